@@ -62,7 +62,7 @@ TEST(SCrc32Test, PiecesEqualOneShotAtEveryLengthAndSplit)
     std::vector<uint8_t> bytes(300);
     for (size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = uint8_t(i * 131 + 7);
-    for (int32_t length = 1; length <= 40; ++length)
+    for (int32_t length = 1; length <= 130; ++length)
     {
         ASSERT_EQ(SToCrc32(bytes.data(), length), ReferenceCrc(bytes.data(), size_t(length)));
     }
