@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+// Conversions between character sets by iconv name ("utf-8", "utf-16le", "gbk",
+// ...). Output and terminator both fit inside the given output size; a result
+// of -1 (unknown character set, bad or incomplete input, output too small)
+// leaves the bytes converted so far in the buffer and touches nothing past it.
+
+/// Converts `length` bytes of `charset` text to UTF-8 plus a zero byte; the output length in bytes,
+/// or -1.
+int32_t SConvertToUtf8(const char* text, uint32_t length, char* out, uint32_t outSize,
+                       const char* charset);
+/// Converts `length` bytes of UTF-8 to `charset` plus a zero byte; the output length in bytes, or
+/// -1.
+int32_t SConvertFromUtf8(const char* text, uint32_t length, char* out, uint32_t outSize,
+                         const char* charset);
+/// Converts `length` bytes of `charset` text to UTF-16LE plus a zero unit; the output length in
+/// bytes, or -1.
+int32_t SConvertToUtf16(const char* text, uint32_t length, uint16_t* out, uint32_t outSize,
+                        const char* charset);
+/// Converts `units` UTF-16LE units to `charset` plus a zero byte; the output length in bytes, or
+/// -1.
+int32_t SConvertFromUtf16(const uint16_t* text, uint32_t units, char* out, uint32_t outSize,
+                          const char* charset);
+/// The number of 16-bit units before the first zero unit (0 for null).
+uint32_t SWideStrLen(const uint16_t* text);

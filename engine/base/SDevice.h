@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+/// The device facts, filled once per process.
+struct SDEVICEINFO
+{
+    char MachineName[64] = {};  ///< the hardware model, e.g. "x86_64"
+    int32_t CpuCount = 0;       ///< processors online, -1 when unknown
+    int32_t PhysicalMemory = 0; ///< bytes, clamped to 2,147,483,647; -1 when unknown
+};
+
+/// Copies the device facts (read at the first call, kept for the process); 1, or 0 for a null
+/// record.
+int32_t SGetDeviceInfo(SDEVICEINFO* info);
+/// Writes the machine's hardware name when it fits in `size` bytes with its terminator; 1, else 0.
+int32_t SGetMachineName(char* buffer, uint32_t size);
+/// The number of processors online, -1 on failure.
+int32_t SGetCpuCount();
+/// The physical memory in bytes, clamped to 2,147,483,647; -1 on failure.
+int32_t SGetPhysicalMemory();
