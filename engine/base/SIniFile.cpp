@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "engine/base/SMemory.h"
+#include "engine/base/STextFile.h"
+
 int32_t SIniFile::WriteVal(const char* section, const char* key, const char* value)
 {
     return WriteString(section, key, value);
@@ -79,4 +82,35 @@ void SIniFile::Clear()
 {
     RemoveAllSections();
     m_strings.FreeAll();
+}
+
+int32_t SIniFile::Load(const char* path)
+{
+    char* text = STextFile::Load(path, nullptr);
+    if (!text)
+        return 0;
+    int32_t result = Parse(text);
+    SCFree(text);
+    return result;
+}
+
+int32_t SIniFile::Save(const char* path)
+{
+    // Comments and blank lines of a loaded file are not kept; sections and
+    // keys come out in first-seen order.
+    std::string text;
+    for (const SINISECTION& section : m_sections)
+    {
+        text += section.name;
+        text += "\r\n";
+        for (const SINIKEY& key : section.keys)
+        {
+            text += key.name;
+            text += '=';
+            if (key.value)
+                text += key.value;
+            text += "\r\n";
+        }
+    }
+    return STextFile::Save(path, text.data(), text.size());
 }

@@ -1,9 +1,13 @@
 #include "engine/base/SIniFile.h"
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "tests/engine/base/TTempDir.h"
 
 namespace
 {
@@ -171,5 +175,64 @@ TEST(SIniFileTest, RemovalsAndClear)
     EXPECT_STREQ(ini.NextIterSec(), "");
     EXPECT_EQ(ini.WriteVal("A", "k", "again"), 1);
     EXPECT_STREQ(ini.GetStr("A", "k", ""), "again");
+}
+} // namespace
+
+namespace
+{
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+TEST(SIniFileFilesTest, SavesCrLfLinesThatLoadBack)
+{
+    TTempDir dir;
+    std::string source = dir / "in.ini";
+    std::ofstream(source, std::ios::binary) << EXAMPLE;
+    SIniFile ini;
+    ASSERT_EQ(ini.Load(source.c_str()), 1);
+    std::string saved = dir / "sub/out.ini";
+    ASSERT_EQ(ini.Save(saved.c_str()), 1);
+    EXPECT_EQ(ReadFile(saved), "[MAIN]\r\na=1\r\n[Game]\r\nb= x y \r\n");
+
+    SIniFile again;
+    ASSERT_EQ(again.Load(saved.c_str()), 1);
+    EXPECT_STREQ(again.GetStr("Game", "b", ""), " x y ");
+    ASSERT_EQ(again.Save((dir / "again.ini").c_str()), 1);
+    EXPECT_EQ(ReadFile(dir / "again.ini"), ReadFile(saved));
+}
+
+TEST(SIniFileFilesTest, SavesNullValuesAndKeylessSections)
+{
+    TTempDir dir;
+    SIniFile ini;
+    ASSERT_EQ(ini.WriteVal("S", "k", nullptr), 1);
+    ASSERT_EQ(ini.WriteVal("T", "", "v"), 1);
+    ini.RemoveKey("T", "");
+    ASSERT_EQ(ini.Save((dir / "x.ini").c_str()), 1);
+    EXPECT_EQ(ReadFile(dir / "x.ini"), "[S]\r\nk=\r\n[T]\r\n");
+}
+
+TEST(SIniFileFilesTest, FailuresLeaveTheStoreAndReportZero)
+{
+    TTempDir dir;
+    SIniFile ini;
+    ASSERT_EQ(ini.Parse(EXAMPLE), 1);
+    EXPECT_EQ(ini.Load((dir / "missing.ini").c_str()), 0);
+    EXPECT_EQ(ini.Load(nullptr), 0);
+    EXPECT_STREQ(ini.GetStr("Game", "b", ""), " x y ");
+    EXPECT_EQ(ini.Save(dir.Path().c_str()), 0);  // a folder
+
+    // An empty store leaves an empty file and reports 0.
+    SIniFile empty;
+    EXPECT_EQ(empty.Save((dir / "empty.ini").c_str()), 0);
+    EXPECT_EQ(ReadFile(dir / "empty.ini"), "");
+    // An empty file loads as an empty store.
+    ASSERT_EQ(ini.Load((dir / "empty.ini").c_str()), 1);
+    EXPECT_EQ(ini.GetSecNum(), 0);
 }
 } // namespace

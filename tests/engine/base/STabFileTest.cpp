@@ -1,9 +1,14 @@
-#include "engine/base/STabCtrl.h"
+#include "engine/base/STabFile.h"
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "engine/base/STabRFile.h"
+#include "tests/engine/base/TTempDir.h"
 
 namespace
 {
@@ -154,5 +159,79 @@ TEST(STabCtrlTest, ColumnsAndRowsAreInsertedAndRemoved)
     EXPECT_EQ(tab.InsertBefore(4), 0);
     EXPECT_EQ(tab.RemoveRow(4), 0);
     EXPECT_EQ(tab.RemoveRow(0), 0);
+}
+} // namespace
+
+namespace
+{
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+TEST(STabFileTest, SaveWritesTheHeaderWidthOnEveryRow)
+{
+    TTempDir dir;
+    std::string source = dir / "in.txt";
+    std::ofstream(source, std::ios::binary) << "A\tB\r\n1\t2\t3\r\n4\r\n\r\n";
+    STabFile tab;
+    ASSERT_EQ(tab.Load(source.c_str()), 1);
+    ASSERT_EQ(tab.GetHeight(), 4);
+    std::string saved = dir / "deep/out.txt";
+    ASSERT_EQ(tab.Save(saved.c_str()), 1);
+    EXPECT_EQ(ReadFile(saved), "A\tB\r\n1\t2\r\n4\t\r\n\t\r\n");
+
+    STabFile again;
+    ASSERT_EQ(again.Load(saved.c_str()), 1);
+    ASSERT_EQ(again.Save((dir / "again.txt").c_str()), 1);
+    EXPECT_EQ(ReadFile(dir / "again.txt"), ReadFile(saved));
+}
+
+TEST(STabFileTest, LoadAppendsRows)
+{
+    TTempDir dir;
+    std::string source = dir / "in.txt";
+    std::ofstream(source, std::ios::binary) << "Id\r\n1\r\n";
+    STabFile tab;
+    ASSERT_EQ(tab.Load(source.c_str()), 1);
+    ASSERT_EQ(tab.Load(source.c_str()), 1);
+    EXPECT_EQ(tab.GetHeight(), 4);
+    EXPECT_STREQ(tab.GetStr(3, 1), "Id");
+    EXPECT_EQ(tab.Load((dir / "missing.txt").c_str()), 0);
+    EXPECT_EQ(tab.GetHeight(), 4);
+
+    tab.Clear();
+    EXPECT_EQ(tab.GetHeight(), 0);
+    EXPECT_EQ(tab.GetWidth(), 0);
+    ASSERT_EQ(tab.Load(source.c_str()), 1);
+    EXPECT_EQ(tab.GetHeight(), 2);
+}
+
+TEST(STabFileTest, ATableWithoutHeaderCellsSavesNothing)
+{
+    TTempDir dir;
+    STabFile tab;
+    ASSERT_EQ(tab.WriteVal(5, 3, "v", -1), 1);
+    EXPECT_EQ(tab.Save((dir / "empty.txt").c_str()), 0);
+    EXPECT_EQ(ReadFile(dir / "empty.txt"), "");
+    EXPECT_EQ(tab.Save(dir.Path().c_str()), 0);  // a folder
+}
+
+TEST(STabFileTest, ReadOnlyTablesLoadFromFiles)
+{
+    TTempDir dir;
+    std::string source = dir / "in.txt";
+    std::ofstream(source, std::ios::binary) << "Id\tName\r\n1\ta\r\n2\r\n";
+    STabRFile tab;
+    EXPECT_EQ(tab.Load((dir / "missing.txt").c_str()), 0);
+    ASSERT_EQ(tab.Load(source.c_str()), 1);
+    EXPECT_EQ(tab.GetHeight(), 3);
+    EXPECT_EQ(tab.GetColumnCount(), 2);
+    char name[8];
+    EXPECT_EQ(tab.GetStrByName(2, "Name", "", name, sizeof(name)), 1);
+    EXPECT_STREQ(name, "a");
 }
 } // namespace
