@@ -41,8 +41,8 @@ private:
     int32_t AddPage();
 
     int32_t m_initialised = 0;
-    char* m_freeHead = nullptr;  // each free block's first 8 bytes link to the next
-    char* m_pageHead = nullptr;  // each page's first 8 bytes link to the previous page
+    char* m_freeHead = nullptr; // each free block's first 8 bytes link to the next
+    char* m_pageHead = nullptr; // each page's first 8 bytes link to the previous page
     int32_t m_pagesInUse = 0;
     int32_t m_blockSize = 0;
     int32_t m_blocksPerPage = 0;

@@ -79,7 +79,7 @@ uint32_t SIniCtrl::HashName(const char* name)
             int32_t c = static_cast<signed char>(name[position - 1]);
             hash += static_cast<uint32_t>(c) * position;
             hash %= 0x8000000Bu;
-            hash *= 0xFFFFFFEFu;  // 2^32 - 17, that is -17
+            hash *= 0xFFFFFFEFu; // 2^32 - 17, that is -17
         }
     }
     return hash ^ 0x12345678u;
@@ -274,8 +274,7 @@ int32_t SIniCtrl::ReadInt(const char* section, const char* key, int32_t defaultV
     return entry ? 1 : 0;
 }
 
-int32_t SIniCtrl::ReadFloat(const char* section, const char* key, float* value,
-                            float defaultValue)
+int32_t SIniCtrl::ReadFloat(const char* section, const char* key, float* value, float defaultValue)
 {
     SINIKEY* entry = FindKey(FindSection(section), key);
     float result = defaultValue;

@@ -57,8 +57,8 @@ public:
     int32_t FindValue(const char* section, const char* key, char* buffer, int32_t size);
     /// 1 when FindValue found the key; else the default (when given) is
     /// copied the same way and the result is 0; 0 for a null buffer.
-    int32_t ReadString(const char* section, const char* key, const char* defaultValue,
-                       char* buffer, int32_t size);
+    int32_t ReadString(const char* section, const char* key, const char* defaultValue, char* buffer,
+                       int32_t size);
     /// 1 with the decimal value (of the first 31 characters; an empty value
     /// gives 0) when the key exists; else the default and 0.
     int32_t ReadInt(const char* section, const char* key, int32_t defaultValue, int32_t* value);

@@ -143,8 +143,7 @@ int32_t SSegmentIntersectBox(const SRay& ray, const SBox& box, float* entry, flo
     {
         for (int j = i + 1; j < 3; ++j)
         {
-            if (std::fabs(Axis(ray.direction, order[j])) >
-                std::fabs(Axis(ray.direction, order[i])))
+            if (std::fabs(Axis(ray.direction, order[j])) > std::fabs(Axis(ray.direction, order[i])))
             {
                 int swap = order[i];
                 order[i] = order[j];

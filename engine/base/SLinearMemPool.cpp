@@ -18,8 +18,7 @@ char* PreviousPage(const char* page)
 }
 } // namespace
 
-SLinearMemPool::SLinearMemPool(int32_t pageSize)
-    : m_pageSize(pageSize > 0 ? pageSize : 0)
+SLinearMemPool::SLinearMemPool(int32_t pageSize) : m_pageSize(pageSize > 0 ? pageSize : 0)
 {
 }
 

@@ -34,6 +34,6 @@ private:
     int32_t m_pageSize = 0;
     char* m_position = nullptr;
     int32_t m_bytesLeft = 0;
-    char* m_lastPage = nullptr;  // pages link backwards through a header
+    char* m_lastPage = nullptr; // pages link backwards through a header
     int32_t m_pageCount = 0;
 };

@@ -59,8 +59,7 @@ int32_t SLockFreeMemPool::Init(int32_t elementSize, int32_t maxCount, int32_t al
 
     m_blockTable = new (std::nothrow) std::atomic<char*>[static_cast<size_t>(slots)];
     m_chunkTable = new (std::nothrow) std::atomic<char*>[static_cast<size_t>(chunkCount)];
-    if (!m_blockTable || !m_chunkTable ||
-        !m_blockStack.Init(static_cast<int32_t>(slots), 0) ||
+    if (!m_blockTable || !m_chunkTable || !m_blockStack.Init(static_cast<int32_t>(slots), 0) ||
         !m_chunkStack.Init(static_cast<int32_t>(chunkCount), 0))
     {
         delete[] m_blockTable;
@@ -114,9 +113,9 @@ int32_t SLockFreeMemPool::Grow()
     if (m_alignment <= MALLOC_ALIGNMENT)
         chunk = static_cast<char*>(SCMalloc(static_cast<size_t>(m_chunkSize)));
     else
-        chunk = static_cast<char*>(std::aligned_alloc(
-            static_cast<size_t>(m_alignment),
-            static_cast<size_t>(RoundUp(m_chunkSize, m_alignment))));
+        chunk = static_cast<char*>(
+            std::aligned_alloc(static_cast<size_t>(m_alignment),
+                               static_cast<size_t>(RoundUp(m_chunkSize, m_alignment))));
     if (!chunk)
         return 0;
     m_chunkTable[chunkSlot].store(chunk, std::memory_order_release);

@@ -65,10 +65,10 @@ private:
     int32_t m_initialised = 0;
     std::atomic<char*>* m_blockTable = nullptr;
     SLockFreeIndexStack m_blockStack;
-    int32_t m_blockCounter = 0;  // the next block slot never used yet
+    int32_t m_blockCounter = 0; // the next block slot never used yet
     std::atomic<char*>* m_chunkTable = nullptr;
     SLockFreeIndexStack m_chunkStack;
-    int32_t m_chunkCounter = 0;  // the next chunk slot never used yet
+    int32_t m_chunkCounter = 0; // the next chunk slot never used yet
     int32_t m_chunkSize = 0;
     int32_t m_elementSize = 0;
     int32_t m_blocksPerChunk = 0;

@@ -11,5 +11,9 @@ struct SMatrix4
 };
 
 // Constant-initialised: valid before any static initialiser runs.
-inline constexpr SMatrix4 SMatrix4::IDENTITY{{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f,
-                                              0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f}};
+// clang-format off
+inline constexpr SMatrix4 SMatrix4::IDENTITY{{1.0f, 0.0f, 0.0f, 0.0f,
+                                              0.0f, 1.0f, 0.0f, 0.0f,
+                                              0.0f, 0.0f, 1.0f, 0.0f,
+                                              0.0f, 0.0f, 0.0f, 1.0f}};
+// clang-format on

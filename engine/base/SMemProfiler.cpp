@@ -55,9 +55,8 @@ void SMemProfiler::WriteReport() const
     for (const auto& entry : m_counts)
         lines.push_back(SMEM_PROFILE_INFO{entry.first, entry.second});
     std::stable_sort(lines.begin(), lines.end(),
-                     [](const SMEM_PROFILE_INFO& a, const SMEM_PROFILE_INFO& b) {
-                         return a.count < b.count;
-                     });
+                     [](const SMEM_PROFILE_INFO& a, const SMEM_PROFILE_INFO& b)
+                     { return a.count < b.count; });
 
     std::string text = "------------------ Mem Profile -----------------------\n";
     char line[64];

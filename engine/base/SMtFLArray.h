@@ -8,8 +8,7 @@
 /// A thread-safe pool of T addressed by slot index: any thread may take and
 /// return slots without a lock (see SLockFreeMemPool). Elements are not
 /// destroyed when their slot is returned; their owners finish them first.
-template <typename T>
-class SMtFLArray
+template <typename T> class SMtFLArray
 {
 public:
     SMtFLArray() = default;

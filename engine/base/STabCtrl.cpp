@@ -120,8 +120,8 @@ const char* STabCtrl::GetStr(int32_t row, int32_t column) const
     return cell ? cell->text : nullptr;
 }
 
-int32_t STabCtrl::GetStrCopy(int32_t row, int32_t column, const char* defaultValue,
-                             char* buffer, int32_t bufferSize) const
+int32_t STabCtrl::GetStrCopy(int32_t row, int32_t column, const char* defaultValue, char* buffer,
+                             int32_t bufferSize) const
 {
     if (!buffer || bufferSize <= 0)
         return 0;
@@ -136,8 +136,7 @@ int32_t STabCtrl::GetStrCopy(int32_t row, int32_t column, const char* defaultVal
     return 0;
 }
 
-int32_t STabCtrl::GetInt(int32_t row, int32_t column, int32_t defaultValue,
-                         int32_t* value) const
+int32_t STabCtrl::GetInt(int32_t row, int32_t column, int32_t defaultValue, int32_t* value) const
 {
     const char* text = nullptr;
     int32_t size = 0;

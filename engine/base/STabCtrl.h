@@ -53,8 +53,7 @@ public:
     /// default and 0.
     int32_t GetInt(int32_t row, int32_t column, int32_t defaultValue, int32_t* value) const;
     /// GetInt of the named column; a missing name gives the default and 0.
-    int32_t GetIntByName(int32_t row, const char* name, int32_t defaultValue,
-                         int32_t* value) const;
+    int32_t GetIntByName(int32_t row, const char* name, int32_t defaultValue, int32_t* value) const;
     /// Stores length bytes of the text (up to its zero byte when negative),
     /// adding empty rows and cells up to the position; 1, or 0 for a row or
     /// column below 1, a null text or a text of 32,768 bytes or more.

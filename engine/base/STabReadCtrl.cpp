@@ -80,8 +80,7 @@ int32_t STabReadCtrl::GetHeight() const
 
 const char* STabReadCtrl::CellAt(int32_t row, int32_t column) const
 {
-    if (row < 1 || static_cast<size_t>(row) > m_rows.size() || column < 1 ||
-        column > m_columnCount)
+    if (row < 1 || static_cast<size_t>(row) > m_rows.size() || column < 1 || column > m_columnCount)
         return nullptr;
     return m_rows[static_cast<size_t>(row) - 1][column - 1];
 }
@@ -99,8 +98,7 @@ int32_t STabReadCtrl::FindColumn(const char* name) const
     return -1;
 }
 
-int32_t STabReadCtrl::GetCell(int32_t row, int32_t column, const char** text,
-                              int32_t* size) const
+int32_t STabReadCtrl::GetCell(int32_t row, int32_t column, const char** text, int32_t* size) const
 {
     bool inRange = row >= 1 && static_cast<size_t>(row) <= m_rows.size() && column >= 1 &&
                    column <= m_columnCount;
@@ -120,8 +118,8 @@ int32_t STabReadCtrl::GetCell(int32_t row, int32_t column, const char** text,
     return 1;
 }
 
-int32_t STabReadCtrl::GetStr(int32_t row, int32_t column, const char* defaultValue,
-                             char* buffer, int32_t bufferSize) const
+int32_t STabReadCtrl::GetStr(int32_t row, int32_t column, const char* defaultValue, char* buffer,
+                             int32_t bufferSize) const
 {
     if (!buffer || bufferSize <= 0)
         return 0;
@@ -165,8 +163,7 @@ int32_t STabReadCtrl::GetIntByName(int32_t row, const char* name, int32_t defaul
     return GetInt(row, FindColumn(name), defaultValue, value);
 }
 
-int32_t STabReadCtrl::GetFloat(int32_t row, int32_t column, float* value,
-                               float defaultValue) const
+int32_t STabReadCtrl::GetFloat(int32_t row, int32_t column, float* value, float defaultValue) const
 {
     const char* text = nullptr;
     int32_t size = 0;

@@ -46,8 +46,7 @@ public:
     /// 1 with the decimal value when GetCell succeeds; else the default and 0.
     int32_t GetInt(int32_t row, int32_t column, int32_t defaultValue, int32_t* value) const;
     /// GetInt of the named column.
-    int32_t GetIntByName(int32_t row, const char* name, int32_t defaultValue,
-                         int32_t* value) const;
+    int32_t GetIntByName(int32_t row, const char* name, int32_t defaultValue, int32_t* value) const;
     /// 1 with the value as a float when GetCell succeeds; else the default and 0.
     int32_t GetFloat(int32_t row, int32_t column, float* value, float defaultValue) const;
 

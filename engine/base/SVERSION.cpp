@@ -14,8 +14,7 @@ int32_t SVersionIsNewer(const SVERSION& a, const SVERSION& b)
 
 int32_t SVersionIsNewerOrEqual(const SVERSION& a, const SVERSION& b)
 {
-    if (a.Major == b.Major && a.Minor == b.Minor && a.Revision == b.Revision &&
-        a.Build == b.Build)
+    if (a.Major == b.Major && a.Minor == b.Minor && a.Revision == b.Revision && a.Build == b.Build)
         return 1;
     return SVersionIsNewer(a, b);
 }

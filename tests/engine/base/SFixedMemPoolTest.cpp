@@ -18,11 +18,10 @@ struct LayoutCase
 TEST(SFixedMemPoolTest, LayoutFollowsTheBlockSize)
 {
     const LayoutCase cases[] = {
-        {100, 40, 4096},  // 4,088 / 100
-        {4, 511, 4096},   // blocks of at least 8 bytes
-        {8, 511, 4096},
-        {4088, 1, 4096},  // 4,088 + 8 still fits a page
-        {4089, 1, 4097},  // one block per page of size + 8
+        {100, 40, 4096},                  // 4,088 / 100
+        {4, 511, 4096},                   // blocks of at least 8 bytes
+        {8, 511, 4096},  {4088, 1, 4096}, // 4,088 + 8 still fits a page
+        {4089, 1, 4097},                  // one block per page of size + 8
         {5000, 1, 5008},
     };
     for (const LayoutCase& c : cases)

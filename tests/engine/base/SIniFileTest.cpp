@@ -88,8 +88,8 @@ TEST(SIniFileTest, KeyWithoutEqualsHasAnEmptyValue)
 
 TEST(SIniFileTest, LongLinesAreSkipped)
 {
-    std::string longest = "k=" + std::string(2044, 'v');    // 2,046 characters
-    std::string tooLong = "j=" + std::string(2045, 'v');    // 2,047 characters
+    std::string longest = "k=" + std::string(2044, 'v'); // 2,046 characters
+    std::string tooLong = "j=" + std::string(2045, 'v'); // 2,047 characters
     SIniFile ini;
     ASSERT_EQ(ini.Parse((longest + "\r\n" + tooLong + "\r\n").c_str()), 1);
     EXPECT_EQ(std::strlen(ini.GetStr("MAIN", "k", "")), 2044u);
@@ -225,7 +225,7 @@ TEST(SIniFileFilesTest, FailuresLeaveTheStoreAndReportZero)
     EXPECT_EQ(ini.Load((dir / "missing.ini").c_str()), 0);
     EXPECT_EQ(ini.Load(nullptr), 0);
     EXPECT_STREQ(ini.GetStr("Game", "b", ""), " x y ");
-    EXPECT_EQ(ini.Save(dir.Path().c_str()), 0);  // a folder
+    EXPECT_EQ(ini.Save(dir.Path().c_str()), 0); // a folder
 
     // An empty store leaves an empty file and reports 0.
     SIniFile empty;

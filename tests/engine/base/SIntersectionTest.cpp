@@ -11,7 +11,7 @@ const SBox UNIT_BOX{{-1, -1, -1}, {1, 1, 1}, SBox::FINITE};
 
 TEST(SIntersectionTest, RayAgainstPlane)
 {
-    SPlane ground{{0, 1, 0}, 0};  // y = 0
+    SPlane ground{{0, 1, 0}, 0}; // y = 0
     float distance = -1.0f;
     EXPECT_EQ(SRayIntersectPlane({{0, 5, 0}, {0, -1, 0}}, ground, &distance), 1);
     EXPECT_FLOAT_EQ(distance, 5.0f);
@@ -26,13 +26,13 @@ TEST(SIntersectionTest, RayAgainstPlane)
 
 TEST(SIntersectionTest, PlaneDistanceAndBoxSide)
 {
-    SPlane plane{{0, 0, 1}, -2};  // z = 2
+    SPlane plane{{0, 0, 1}, -2}; // z = 2
     EXPECT_FLOAT_EQ(plane.DistanceToPoint({0, 0, 5}), 3.0f);
     const SVector3 half{1, 1, 1};
     EXPECT_EQ(plane.BoxSide({0, 0, 5}, half), SPlane::FRONT);
     EXPECT_EQ(plane.BoxSide({0, 0, -5}, half), SPlane::BEHIND);
     EXPECT_EQ(plane.BoxSide({0, 0, 2.5f}, half), SPlane::STRADDLING);
-    EXPECT_EQ(plane.BoxSide({0, 0, 3}, half), SPlane::STRADDLING);  // touching counts
+    EXPECT_EQ(plane.BoxSide({0, 0, 3}, half), SPlane::STRADDLING); // touching counts
 }
 
 TEST(SIntersectionTest, RayAgainstBox)
@@ -75,8 +75,7 @@ TEST(SIntersectionTest, SegmentAgainstBoxClipsTheInterval)
     EXPECT_EQ(entry, 0.0f);
     EXPECT_FLOAT_EQ(exit, 0.5f);
     // Nearly parallel to an axis: only the slab test on it.
-    EXPECT_EQ(SSegmentIntersectBox({{-5, 2, 0}, {1, 0.00005f, 0}}, UNIT_BOX, nullptr, nullptr),
-              0);
+    EXPECT_EQ(SSegmentIntersectBox({{-5, 2, 0}, {1, 0.00005f, 0}}, UNIT_BOX, nullptr, nullptr), 0);
     EXPECT_EQ(SSegmentIntersectBox({{-5, 0.5f, 0}, {1, 0.00005f, 0}}, UNIT_BOX, nullptr, nullptr),
               1);
     // Box behind the start.
@@ -108,7 +107,7 @@ TEST(SIntersectionTest, LinesAndSegmentsAgainstSpheres)
     EXPECT_EQ(distance, 0.0f);
 
     EXPECT_EQ(SSegmentTouchesSphere({{0, 0, 0}, {1, 0, 0}}, sphere, 10.0f), 1);
-    EXPECT_EQ(SSegmentTouchesSphere({{0, 0, 0}, {1, 0, 0}}, sphere, 3.0f), 0);  // ends short
+    EXPECT_EQ(SSegmentTouchesSphere({{0, 0, 0}, {1, 0, 0}}, sphere, 3.0f), 0); // ends short
     EXPECT_EQ(SSegmentTouchesSphere({{0, 2, 0}, {1, 0, 0}}, sphere, 10.0f), 0);
 }
 

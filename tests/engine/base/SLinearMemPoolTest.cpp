@@ -24,7 +24,7 @@ TEST(SLinearMemPoolTest, BumpsWithoutAlignmentAndAbandonsThePageRest)
     char* a = static_cast<char*>(pool.Alloc(3));
     char* b = static_cast<char*>(pool.Alloc(5));
     EXPECT_EQ(b, a + 3);
-    char* c = static_cast<char*>(pool.Alloc(9));  // 8 left: a new page
+    char* c = static_cast<char*>(pool.Alloc(9)); // 8 left: a new page
     ASSERT_NE(c, nullptr);
     EXPECT_NE(c, a + 8);
     EXPECT_EQ(pool.GetPageCount(), 2);

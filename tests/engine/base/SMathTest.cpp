@@ -27,11 +27,11 @@ TEST(SMathTest, AnglesMapToTableIndices)
     };
     const Case cases[] = {
         {0.0f, 0},
-        {-1e-7f, 65535},                         // one step further on
-        {static_cast<float>(M_PI) / 2, 16384},  // the single product rounds up
+        {-1e-7f, 65535},                       // one step further on
+        {static_cast<float>(M_PI) / 2, 16384}, // the single product rounds up
         {-static_cast<float>(M_PI) / 2, 65535 - 16384},
         {6.2831855f, 0},
-        {300000.0f, 31488},  // beyond 200,000: the 64-bit path
+        {300000.0f, 31488}, // beyond 200,000: the 64-bit path
         {-300000.0f, 65535 - 31488},
         {1e30f, 0},
         {SMATH_POS_INFINITY, 0},

@@ -52,14 +52,13 @@ TEST_F(SMemProfilerTest, ReportListsSizesByCount)
     ASSERT_GT(fileName.size(), 4u);
     EXPECT_EQ(fileName.substr(fileName.size() - 4), ".log");
     EXPECT_EQ(fileName.find_first_not_of("0123456789abcdef"), fileName.size() - 4);
-    EXPECT_EQ(ReadReport(fileName),
-              "------------------ Mem Profile -----------------------\n"
-              "Total:64\n"
-              "MemSize\tAllocTimes\n"
-              "32\t1\n"
-              "16\t3\n"
-              "------------------ End -------------------------------\n"
-              "\n");
+    EXPECT_EQ(ReadReport(fileName), "------------------ Mem Profile -----------------------\n"
+                                    "Total:64\n"
+                                    "MemSize\tAllocTimes\n"
+                                    "32\t1\n"
+                                    "16\t3\n"
+                                    "------------------ End -------------------------------\n"
+                                    "\n");
 }
 
 TEST_F(SMemProfilerTest, DisabledProfilerCountsAndWritesNothing)

@@ -28,7 +28,7 @@ TEST(SMtFLArrayTest, OneChunkHoldsItsBlocksAndNoMore)
     EXPECT_EQ(pool.GetPool().GetChunkCount(), 1);
     EXPECT_EQ(pool.GetPool().GetBlockSize(), 156);
     EXPECT_EQ(pool.GetPool().GetElementOffset(), 4);
-    EXPECT_EQ(pool.GetMemUsed(), 26 * 16 + 12);  // no chunk made yet
+    EXPECT_EQ(pool.GetMemUsed(), 26 * 16 + 12); // no chunk made yet
     std::set<int32_t> slots;
     for (int i = 0; i < 26; ++i)
     {
@@ -109,7 +109,7 @@ TEST(SMtFLArrayTest, InitRefusesBadArgumentsAndSecondCalls)
     EXPECT_EQ(pool.GetMemUsed(), 0);
     EXPECT_EQ(pool.Init(0, 10), 0);
     EXPECT_EQ(pool.Init(152, 0), 0);
-    EXPECT_EQ(pool.Init(100, 10), 0);  // smaller than the element type
+    EXPECT_EQ(pool.Init(100, 10), 0); // smaller than the element type
     ASSERT_EQ(pool.Init(152, 10), 1);
     EXPECT_EQ(pool.Init(152, 10), 0);
     EXPECT_EQ(pool.GetMaxCount(), 10);

@@ -33,41 +33,43 @@ TEST(SMtFLArrayThreadsTest, ThreadsNeverShareASlot)
     std::vector<std::thread> threads;
     for (int t = 0; t < THREADS; ++t)
     {
-        threads.emplace_back([&, t] {
-            int32_t held[16];
-            for (int round = 0; round < 3000; ++round)
+        threads.emplace_back(
+            [&, t]
             {
-                int count = 0;
-                for (int k = 0; k < 16; ++k)
+                int32_t held[16];
+                for (int round = 0; round < 3000; ++round)
                 {
-                    int32_t slot = pool.AllocIndex();
-                    if (slot < 0)
-                        break;
-                    if (owned[static_cast<size_t>(slot)].exchange(1) != 0)
-                        ++shared;
-                    Slot* element = pool.GetElement(slot);
-                    if (!element)
+                    int count = 0;
+                    for (int k = 0; k < 16; ++k)
                     {
-                        ++badElement;
-                        continue;
+                        int32_t slot = pool.AllocIndex();
+                        if (slot < 0)
+                            break;
+                        if (owned[static_cast<size_t>(slot)].exchange(1) != 0)
+                            ++shared;
+                        Slot* element = pool.GetElement(slot);
+                        if (!element)
+                        {
+                            ++badElement;
+                            continue;
+                        }
+                        element->owner = t;
+                        element->payload = round;
+                        held[count++] = slot;
                     }
-                    element->owner = t;
-                    element->payload = round;
-                    held[count++] = slot;
+                    for (int k = 0; k < count; ++k)
+                    {
+                        Slot* element = pool.GetElement(held[k]);
+                        if (element->owner != t)
+                            ++shared;
+                        owned[static_cast<size_t>(held[k])] = 0;
+                        if (k % 2 == 0)
+                            pool.FreeIndex(held[k]);
+                        else
+                            pool.Free(element);
+                    }
                 }
-                for (int k = 0; k < count; ++k)
-                {
-                    Slot* element = pool.GetElement(held[k]);
-                    if (element->owner != t)
-                        ++shared;
-                    owned[static_cast<size_t>(held[k])] = 0;
-                    if (k % 2 == 0)
-                        pool.FreeIndex(held[k]);
-                    else
-                        pool.Free(element);
-                }
-            }
-        });
+            });
     }
     for (auto& thread : threads)
         thread.join();

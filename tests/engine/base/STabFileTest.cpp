@@ -39,8 +39,8 @@ TEST(STabCtrlTest, RowEndsFollowTheCarriageReturn)
         int32_t height;
     };
     const Case cases[] = {
-        {"", 0},        {"a", 1},          {"a\r\n", 1},   {"a\r\n\r\n", 2},
-        {"a\rb\r", 2},  {"a\nb\r\n", 1},   {"\r\n", 1},
+        {"", 0},       {"a", 1},        {"a\r\n", 1}, {"a\r\n\r\n", 2},
+        {"a\rb\r", 2}, {"a\nb\r\n", 1}, {"\r\n", 1},
     };
     for (const Case& c : cases)
     {
@@ -217,7 +217,7 @@ TEST(STabFileTest, ATableWithoutHeaderCellsSavesNothing)
     ASSERT_EQ(tab.WriteVal(5, 3, "v", -1), 1);
     EXPECT_EQ(tab.Save((dir / "empty.txt").c_str()), 0);
     EXPECT_EQ(ReadFile(dir / "empty.txt"), "");
-    EXPECT_EQ(tab.Save(dir.Path().c_str()), 0);  // a folder
+    EXPECT_EQ(tab.Save(dir.Path().c_str()), 0); // a folder
 }
 
 TEST(STabFileTest, ReadOnlyTablesLoadFromFiles)

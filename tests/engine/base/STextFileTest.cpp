@@ -40,7 +40,7 @@ TEST(STextFileTest, LoadsWholeFilesZeroTerminated)
         SCFree(text);
     }
     EXPECT_EQ(STextFile::Load((dir / "missing.txt").c_str(), nullptr), nullptr);
-    EXPECT_EQ(STextFile::Load(dir.Path().c_str(), nullptr), nullptr);  // a folder
+    EXPECT_EQ(STextFile::Load(dir.Path().c_str(), nullptr), nullptr); // a folder
     EXPECT_EQ(STextFile::Load(nullptr, nullptr), nullptr);
 }
 
@@ -55,7 +55,7 @@ TEST(STextFileTest, SavesIntoNewFoldersAndReplaces)
     // Nothing to write: the file is left empty and the result is 0.
     EXPECT_EQ(STextFile::Save(path.c_str(), "", 0), 0);
     EXPECT_EQ(ReadAll(path), "");
-    EXPECT_EQ(STextFile::Save((dir / "a/b").c_str(), "x", 1), 0);  // a folder
+    EXPECT_EQ(STextFile::Save((dir / "a/b").c_str(), "x", 1), 0); // a folder
     EXPECT_EQ(STextFile::Save(nullptr, "x", 1), 0);
 }
 } // namespace
