@@ -216,7 +216,8 @@ TEST_F(SExtract7zTest, LongNamesAndPathsAreRefusedNotCut)
 
 TEST_F(SExtract7zTest, WithoutFullPathsFilesLandFlat)
 {
-    ASSERT_TRUE(Write7z(Archive(), {{"a/b/c.txt", false, "c"}, {"d", true, ""}, {"e.txt", false, "e"}}));
+    ASSERT_TRUE(
+        Write7z(Archive(), {{"a/b/c.txt", false, "c"}, {"d", true, ""}, {"e.txt", false, "e"}}));
     ASSERT_TRUE(std::filesystem::create_directories(Dest()));
     Strings names;
     ASSERT_EQ(SExtract7z(Archive().c_str(), names, 0, Dest().c_str()), 1);
