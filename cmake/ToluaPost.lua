@@ -68,7 +68,7 @@ end
 for pos in src:gmatch("()%(bool%)") do
     refuse(pos, "bool conversion: declare truth values as int, never bool")
 end
-for pos in src:gmatch("()strncpy%(") do
+for pos in src:gmatch("()strncpy%(%(char%*%)%s*[^,]+,%(const char%*%)tolua_tostring") do
     refuse(pos, "char array bound as a string: declare its element type through a typedef")
 end
 for pos, name in src:gmatch("()(tolua_to[%w_]*cppstring)") do

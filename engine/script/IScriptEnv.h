@@ -197,7 +197,8 @@ template <class T> int32_t SScriptPushTyped(IScriptEnv& env, T value)
     }
     else if constexpr (std::is_pointer_v<T>)
     {
-        return env.PushObject(SSCRIPTOBJARG(const_cast<void*>(static_cast<const void*>(value)), nullptr));
+        return env.PushObject(
+            SSCRIPTOBJARG(const_cast<void*>(static_cast<const void*>(value)), nullptr));
     }
     else
     {

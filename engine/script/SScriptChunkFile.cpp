@@ -11,7 +11,9 @@ namespace
 constexpr uint64_t CHUNK_ALIGN = 4096;
 } // namespace
 
-SScriptChunkFile::SScriptChunkFile() : m_size(0) {}
+SScriptChunkFile::SScriptChunkFile() : m_size(0)
+{
+}
 
 SScriptChunkFile::~SScriptChunkFile() = default;
 
@@ -19,6 +21,24 @@ void SScriptChunkFile::Free()
 {
     m_data.reset();
     m_size = 0;
+}
+
+int32_t SScriptChunkFile::RoundedSize(uint64_t size, uint64_t* rounded)
+{
+    // In 64 bits the rounding cannot wrap for any size a file or package
+    // entry reports (in 32 bits sizes above 4,294,963,200 would give 0).
+    if (rounded == nullptr || size > std::numeric_limits<uint64_t>::max() - (CHUNK_ALIGN - 1))
+    {
+        return 0;
+    }
+    uint64_t result = (size + CHUNK_ALIGN - 1) & ~(CHUNK_ALIGN - 1);
+    if (result > std::numeric_limits<size_t>::max() ||
+        result > static_cast<uint64_t>(std::numeric_limits<std::ptrdiff_t>::max()))
+    {
+        return 0;
+    }
+    *rounded = result;
+    return 1;
 }
 
 int32_t SScriptChunkFile::Read(const char* name, const char* scriptPak)
@@ -45,16 +65,11 @@ int32_t SScriptChunkFile::Read(const char* name, const char* scriptPak)
     {
         return 1;
     }
-    // The size comes from outside: round it up in 64 bits, where it cannot
-    // wrap, and refuse what does not fit in memory, as an unopenable file.
+    // The size comes from outside: what does not fit in memory fails as an
+    // unopenable file.
     uint64_t size = static_cast<uint64_t>(length);
-    if (size > std::numeric_limits<uint64_t>::max() - (CHUNK_ALIGN - 1))
-    {
-        return 0;
-    }
-    uint64_t rounded = (size + CHUNK_ALIGN - 1) & ~(CHUNK_ALIGN - 1);
-    if (rounded > std::numeric_limits<size_t>::max() ||
-        rounded > static_cast<uint64_t>(std::numeric_limits<std::ptrdiff_t>::max()))
+    uint64_t rounded = 0;
+    if (!RoundedSize(size, &rounded))
     {
         return 0;
     }

@@ -27,6 +27,10 @@ public:
     /// Frees the bytes.
     void Free();
 
+    /// The buffer size for a chunk of `size` bytes: rounded up to a multiple
+    /// of 4096 in 64 bits; 0 when the result does not fit in memory.
+    static int32_t RoundedSize(uint64_t size, uint64_t* rounded);
+
 private:
     std::unique_ptr<char[]> m_data;
     size_t m_size;

@@ -83,8 +83,8 @@ int HasMetamethod(lua_State* L, int index, const char* event)
     {
         return 0;
     }
-    lua_pushstring(L, event);  // mt event
-    lua_rawget(L, -2);         // mt handler
+    lua_pushstring(L, event); // mt event
+    lua_rawget(L, -2);        // mt handler
     int has = lua_isnil(L, -1) ? 0 : 1;
     lua_pop(L, 2); //
     return has;
@@ -141,9 +141,9 @@ int TolvekPrint(lua_State* L)
     lua_getfield(L, LUA_GLOBALSINDEX, "tostring"); // args tostring
     for (int i = 1; i <= count; ++i)
     {
-        lua_pushvalue(L, -1);  // args tostring tostring
-        lua_pushvalue(L, i);   // args tostring tostring arg
-        lua_call(L, 1, 1);     // args tostring text
+        lua_pushvalue(L, -1); // args tostring tostring
+        lua_pushvalue(L, i);  // args tostring tostring arg
+        lua_call(L, 1, 1);    // args tostring text
         const char* text = lua_tostring(L, -1);
         if (text == nullptr)
         {
@@ -270,8 +270,8 @@ int DebugSetLocal(lua_State* L)
             lua_pop(L, 1); // ...
             if (name[0] != '(' && strcmp(name, wanted) == 0)
             {
-                lua_pushvalue(L, 2);             // ... value
-                lua_setlocal(L, &frame, n);      // ...
+                lua_pushvalue(L, 2);        // ... value
+                lua_setlocal(L, &frame, n); // ...
                 set = 1;
                 break;
             }
@@ -338,8 +338,8 @@ int DebugSetUpValue(lua_State* L)
             lua_pop(L, 1); // ... function
             if (name[0] != '(' && strcmp(name, wanted) == 0)
             {
-                lua_pushvalue(L, 2);                // ... function value
-                lua_setupvalue(L, function, n);     // ... function
+                lua_pushvalue(L, 2);            // ... function value
+                lua_setupvalue(L, function, n); // ... function
                 set = 1;
                 break;
             }
@@ -384,7 +384,8 @@ void DumpStackHook(lua_State* L, lua_Debug*)
     }
     name[used] = '\0';
     char chunk[256];
-    int length = snprintf(chunk, sizeof(chunk), "print(Tolvek.ErrorFunc('Stack for %s \\n'))", name);
+    int length =
+        snprintf(chunk, sizeof(chunk), "print(Tolvek.ErrorFunc('Stack for %s \\n'))", name);
     if (length < 0 || static_cast<size_t>(length) >= sizeof(chunk))
     {
         return;
@@ -504,26 +505,26 @@ int SScriptEnv::StartUp(lua_State* L)
         lua_call(L, 1, 0);                  //
     }
 
-    lua_pushlightuserdata(L, env);                                // env
-    lua_pushcclosure(L, ErrorHandler, 1);                         // handler
-    env->m_errorHandlerRef = luaL_ref(L, LUA_REGISTRYINDEX);      //
+    lua_pushlightuserdata(L, env);                           // env
+    lua_pushcclosure(L, ErrorHandler, 1);                    // handler
+    env->m_errorHandlerRef = luaL_ref(L, LUA_REGISTRYINDEX); //
     if (env->m_errorHandlerRef == NO_REF)
     {
         return luaL_error(L, "no registry reference for the error handler");
     }
 
     static const luaL_Reg rootFunctions[] = {
-        {"GetEnvName", TolvekGetEnvName},   {"Loadfile", TolvekLoadfile},
-        {"Dofile", TolvekDofile},           {"IsLoaded", TolvekIsLoaded},
-        {"Print", TolvekPrint},             {"GetCurMemUsed", TolvekGetCurMemUsed},
+        {"GetEnvName", TolvekGetEnvName}, {"Loadfile", TolvekLoadfile},
+        {"Dofile", TolvekDofile},         {"IsLoaded", TolvekIsLoaded},
+        {"Print", TolvekPrint},           {"GetCurMemUsed", TolvekGetCurMemUsed},
         {"ErrorFunc", ErrorHandler},
     };
     lua_newtable(L); // Tolvek
     for (const luaL_Reg& function : rootFunctions)
     {
-        lua_pushlightuserdata(L, env);              // Tolvek env
-        lua_pushcclosure(L, function.func, 1);      // Tolvek closure
-        lua_setfield(L, -2, function.name);         // Tolvek
+        lua_pushlightuserdata(L, env);         // Tolvek env
+        lua_pushcclosure(L, function.func, 1); // Tolvek closure
+        lua_setfield(L, -2, function.name);    // Tolvek
     }
     lua_setfield(L, LUA_GLOBALSINDEX, "Tolvek"); //
 
@@ -549,15 +550,15 @@ int SScriptEnv::StartUp(lua_State* L)
     };
     for (const luaL_Reg& function : debugFunctions)
     {
-        lua_pushlightuserdata(L, env);              // Tolvek Debug env
-        lua_pushcclosure(L, function.func, 1);      // Tolvek Debug closure
-        lua_setfield(L, -2, function.name);         // Tolvek Debug
+        lua_pushlightuserdata(L, env);         // Tolvek Debug env
+        lua_pushcclosure(L, function.func, 1); // Tolvek Debug closure
+        lua_setfield(L, -2, function.name);    // Tolvek Debug
     }
     lua_pop(L, 2); //
 
-    lua_pushlightuserdata(L, env);             // env
-    lua_setfield(L, LUA_GLOBALSINDEX, "Env");  //
-    lua_pushlightuserdata(L, env);             // env
+    lua_pushlightuserdata(L, env);                        // env
+    lua_setfield(L, LUA_GLOBALSINDEX, "Env");             //
+    lua_pushlightuserdata(L, env);                        // env
     lua_setfield(L, LUA_REGISTRYINDEX, ENV_REGISTRY_KEY); //
     return 0;
 }
@@ -835,8 +836,8 @@ int32_t SScriptEnv::RegisterFunctions(const char* tableName, const luaL_Reg* lis
     }
     const char* name = tableName != nullptr && tableName[0] != '\0' ? tableName : "_G";
     // Raw access: registration works whatever metatable scripts gave _G.
-    lua_pushstring(L, name);          // name
-    lua_rawget(L, LUA_GLOBALSINDEX);  // table
+    lua_pushstring(L, name);         // name
+    lua_rawget(L, LUA_GLOBALSINDEX); // table
     int created = 0;
     if (lua_isnil(L, -1))
     {
@@ -851,16 +852,16 @@ int32_t SScriptEnv::RegisterFunctions(const char* tableName, const luaL_Reg* lis
     }
     for (const luaL_Reg* entry = list; entry->func != nullptr; ++entry)
     {
-        lua_pushstring(L, entry->name);          // table name
-        lua_pushlightuserdata(L, this);          // table name env
-        lua_pushcclosure(L, entry->func, 1);     // table name closure
-        lua_rawset(L, -3);                       // table
+        lua_pushstring(L, entry->name);      // table name
+        lua_pushlightuserdata(L, this);      // table name env
+        lua_pushcclosure(L, entry->func, 1); // table name closure
+        lua_rawset(L, -3);                   // table
     }
     if (created)
     {
-        lua_pushstring(L, name);          // table name
-        lua_pushvalue(L, -2);             // table name table
-        lua_rawset(L, LUA_GLOBALSINDEX);  // table
+        lua_pushstring(L, name);         // table name
+        lua_pushvalue(L, -2);            // table name table
+        lua_rawset(L, LUA_GLOBALSINDEX); // table
     }
     lua_pop(L, 1); //
     return 1;
@@ -1255,11 +1256,11 @@ int32_t SScriptEnv::SetStep(const char* key, size_t length)
         lua_rawset(L, -3);               // table
         return 1;
     }
-    lua_pushcfunction(L, ProtectedSet); // table value set
-    lua_pushvalue(L, -3);               // table value set table
-    lua_pushlstring(L, key, length);    // table value set table key
-    lua_pushvalue(L, -4);               // table value set table key value
-    int result = lua_pcall(L, 3, 0, 0); // table value [message]
+    lua_pushcfunction(L, ProtectedSet);   // table value set
+    lua_pushvalue(L, -3);                 // table value set table
+    lua_pushlstring(L, key, length);      // table value set table key
+    lua_pushvalue(L, -4);                 // table value set table key value
+    int result = lua_pcall(L, 3, 0, 0);   // table value [message]
     lua_settop(L, result != 0 ? -3 : -2); // table
     return result == 0 ? 1 : 0;
 }
@@ -1357,7 +1358,7 @@ int32_t SScriptEnv::SetGlobalByPath(const char* path)
             prefix[prefixLength] = '\0';
             if (GetFunction(prefix, 0, nullptr) && lua_checkstack(L, 6)) // ... value steps... table
             {
-                lua_pushvalue(L, top);                     // ... value steps... table value
+                lua_pushvalue(L, top);                        // ... value steps... table value
                 result = SetStep(last + 1, strlen(last + 1)); // ... value steps... table
             }
         }
@@ -1423,9 +1424,9 @@ int32_t SScriptEnv::SetFieldPath(const char* const* names)
         lua_settop(L, top); // ... value
         return 0;
     }
-    lua_pushvalue(L, top);                                        // ... table value
+    lua_pushvalue(L, top);                                                // ... table value
     int32_t result = SetStep(names[count - 1], strlen(names[count - 1])); // ... table
-    lua_settop(L, top - 1);                                       // ...
+    lua_settop(L, top - 1);                                               // ...
     return result;
 }
 

@@ -6,7 +6,9 @@
 struct SScriptPath
 {
     /// The path table.function, such as ("TaskEnv", "Refresh").
-    SScriptPath(const char* table, const char* function) : names{table, function, nullptr, nullptr} {}
+    SScriptPath(const char* table, const char* function) : names{table, function, nullptr, nullptr}
+    {
+    }
 
     const char* names[4];
 };

@@ -12,8 +12,8 @@ const char* const FRAME_TYPE = "SScriptStackFrame";
 // table.
 int PushDebugTable(lua_State* L)
 {
-    lua_pushstring(L, "Tolvek");        // "Tolvek"
-    lua_rawget(L, LUA_GLOBALSINDEX);    // Tolvek
+    lua_pushstring(L, "Tolvek");     // "Tolvek"
+    lua_rawget(L, LUA_GLOBALSINDEX); // Tolvek
     if (!lua_istable(L, -1))
     {
         lua_pop(L, 1); //

@@ -15,7 +15,7 @@ int SetCollectorOf(lua_State* L, const char* typeName, lua_CFunction collector)
         lua_pop(L, 1); //
         return 0;
     }
-    lua_pushstring(L, ".collector");  // mt key
+    lua_pushstring(L, ".collector"); // mt key
     lua_pushcfunction(L, collector); // mt key collector
     lua_rawset(L, -3);               // mt
     lua_pop(L, 1);                   //

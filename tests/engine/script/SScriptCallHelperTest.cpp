@@ -22,21 +22,23 @@ protected:
     {
         EXPECT_NE(env.env, nullptr);
         env->SetPrinter(&printer);
-        EXPECT_EQ(env->DoString("A = { B = { name = 'AB' } }\n"
-                                "function A.B:c(x) return self.name, x end\n"
-                                "function Echo(...) return ... end\n"
-                                "function Three() return 1, 2, 3 end\n"
-                                "function Types(...)\n"
-                                "  local out = {}\n"
-                                "  for i = 1, select('#', ...) do\n"
-                                "    out[#out + 1] = type((select(i, ...)))\n"
-                                "  end\n"
-                                "  return table.concat(out, ',')\n"
-                                "end\n"
-                                "function Fail() local t = nil return t.x end\n"
-                                "TaskEnv = { count = 0 }\n"
-                                "function TaskEnv:Refresh(n) self.count = self.count + n return self.count end\n"),
-                  1)
+        EXPECT_EQ(
+            env->DoString(
+                "A = { B = { name = 'AB' } }\n"
+                "function A.B:c(x) return self.name, x end\n"
+                "function Echo(...) return ... end\n"
+                "function Three() return 1, 2, 3 end\n"
+                "function Types(...)\n"
+                "  local out = {}\n"
+                "  for i = 1, select('#', ...) do\n"
+                "    out[#out + 1] = type((select(i, ...)))\n"
+                "  end\n"
+                "  return table.concat(out, ',')\n"
+                "end\n"
+                "function Fail() local t = nil return t.x end\n"
+                "TaskEnv = { count = 0 }\n"
+                "function TaskEnv:Refresh(n) self.count = self.count + n return self.count end\n"),
+            1)
             << printer.Joined();
     }
 

@@ -35,10 +35,7 @@ protected:
     }
 
     // Runs `text` and expects it to succeed.
-    void Run(const char* text)
-    {
-        ASSERT_EQ(env->DoString(text), 1) << printer.Joined();
-    }
+    void Run(const char* text) { ASSERT_EQ(env->DoString(text), 1) << printer.Joined(); }
 
     // The global `name` as a number.
     double Number(const char* name)
@@ -233,7 +230,8 @@ TEST_F(ScriptEnvTest, LoadfileCompilesWithoutRunning)
     Run("r = select('#', Tolvek.Loadfile('x', 'scripts/bad.lua'))");
     EXPECT_EQ(Number("r"), 0);
     EXPECT_EQ(printer.pieces.size(), 1u);
-    EXPECT_EQ(printer.pieces[0].rfind("scripts/bad.lua:1: unexpected symbol near '+'", 0), 0u) << printer.pieces[0];
+    EXPECT_EQ(printer.pieces[0].rfind("scripts/bad.lua:1: unexpected symbol near '+'", 0), 0u)
+        << printer.pieces[0];
 }
 
 namespace
@@ -618,7 +616,8 @@ TEST_F(ScriptEnvTest, RegisterFunctions)
 {
     static const luaL_Reg functions[] = {
         {"EnvName",
-         [](lua_State* L) -> int {
+         [](lua_State* L) -> int
+         {
              SScriptEnv* found = SScriptEnv::FromLuaState(L);
              lua_pushstring(L, found != nullptr ? found->GetEnvName() : "none");
              return 1;
@@ -642,10 +641,12 @@ TEST_F(ScriptEnvTest, FromLuaStateUsesTheGlobalEnvOutsideClosures)
 {
     lua_State* L = env->GetLuaState();
     EXPECT_EQ(SScriptEnv::FromLuaState(L), env.env);
-    lua_pushcfunction(L, [](lua_State* state) -> int {
-        lua_pushboolean(state, SScriptEnv::FromLuaState(state) != nullptr);
-        return 1;
-    });
+    lua_pushcfunction(L,
+                      [](lua_State* state) -> int
+                      {
+                          lua_pushboolean(state, SScriptEnv::FromLuaState(state) != nullptr);
+                          return 1;
+                      });
     lua_setglobal(L, "HasEnv");
     Run("r = HasEnv() and 1 or 0");
     EXPECT_EQ(Number("r"), 1);

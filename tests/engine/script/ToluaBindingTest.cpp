@@ -108,14 +108,17 @@ TEST_F(ToluaBindingTest, ArrayOfTypedefElementsHoldsNumbers)
 
 TEST_F(ToluaBindingTest, ArgumentErrorsUseTheGeneratorTexts)
 {
-    EXPECT_EQ(ErrorOf("probe:Set(true)"), "[string \"local ok, message = pcall(function() probe:...\"]:1: "
-                                          "error in function 'Set'.\n"
-                                          "     argument #2 is 'boolean'; 'number' expected.\n");
-    EXPECT_NE(ErrorOf("probe:Set(1, 2)").find("error in function 'Set'.\n"
-                                             "     argument #3 is 'number'; '[no object]' expected.\n"),
+    EXPECT_EQ(ErrorOf("probe:Set(true)"),
+              "[string \"local ok, message = pcall(function() probe:...\"]:1: "
+              "error in function 'Set'.\n"
+              "     argument #2 is 'boolean'; 'number' expected.\n");
+    EXPECT_NE(ErrorOf("probe:Set(1, 2)")
+                  .find("error in function 'Set'.\n"
+                        "     argument #3 is 'number'; '[no object]' expected.\n"),
               std::string::npos);
-    EXPECT_NE(ErrorOf("probe.Set(5)").find("error in function 'Set'.\n"
-                                          "     argument #1 is 'number'; 'TBindProbe' expected.\n"),
+    EXPECT_NE(ErrorOf("probe.Set(5)")
+                  .find("error in function 'Set'.\n"
+                        "     argument #1 is 'number'; 'TBindProbe' expected.\n"),
               std::string::npos);
 }
 

@@ -40,7 +40,10 @@ public:
     int GetInt() const { return m_int; }
     TBindValue MakeValue(int v) const { return TBindValue(v); }
     static int LiveValues() { return TBindValue::s_live; }
-    static int ValueOf(const TBindValue* value) { return value != nullptr ? value->GetValue() : -1; }
+    static int ValueOf(const TBindValue* value)
+    {
+        return value != nullptr ? value->GetValue() : -1;
+    }
 
     uint8_t bytes[4];
 
