@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+
+/// A bump allocator over pages of one size: texts and records that live as
+/// long as their table. Nothing is freed singly; FreeAll returns every page.
+/// One thread at a time (its owner's).
+class SLinearMemPool
+{
+public:
+    /// An empty pool; a page size <= 0 leaves it 0 (see SetPageSize).
+    explicit SLinearMemPool(int32_t pageSize = 0);
+    ~SLinearMemPool();
+    SLinearMemPool(const SLinearMemPool&) = delete;
+    SLinearMemPool& operator=(const SLinearMemPool&) = delete;
+
+    /// Sets the page size while it is still 0 and size > 0; 1 when set.
+    int32_t SetPageSize(int32_t size);
+    /// The next count bytes of the current page (no alignment), starting a
+    /// new page when fewer are left; null for a count below 0 or above the
+    /// page size, a page size of 0, or no memory.
+    void* Alloc(int32_t count);
+    /// Does nothing: memory returns only through FreeAll.
+    void Free(void* block);
+    /// Frees every page; the next Alloc starts a new one.
+    void FreeAll();
+
+    int32_t GetPageSize() const { return m_pageSize; }
+    /// Bytes left in the current page.
+    int32_t GetBytesLeft() const { return m_bytesLeft; }
+    int32_t GetPageCount() const { return m_pageCount; }
+
+private:
+    int32_t m_pageSize = 0;
+    char* m_position = nullptr;
+    int32_t m_bytesLeft = 0;
+    char* m_lastPage = nullptr; // pages link backwards through a header
+    int32_t m_pageCount = 0;
+};

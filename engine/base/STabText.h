@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The row format shared by the tab-table readers: rows end at CR (an LF
+// right after it belongs to the end), cells are cut at TAB, the text ends at
+// its first zero byte.
+
+/// The most bytes of one row that a reader keeps; the rest of a longer row
+/// is dropped, since tables also arrive in downloads.
+constexpr int32_t STAB_ROW_LIMIT = 32767;
+
+/// Finds the next row at cursor: 1 with its start and length (cut to
+/// STAB_ROW_LIMIT) and the cursor moved past its end; 0 at the end of the
+/// text. A final CR LF starts no further row.
+inline int32_t STabNextRow(const char*& cursor, const char*& row, size_t& length)
+{
+    if (!cursor || *cursor == '\0')
+        return 0;
+    row = cursor;
+    while (*cursor && *cursor != '\r')
+        ++cursor;
+    length = static_cast<size_t>(cursor - row);
+    if (length > static_cast<size_t>(STAB_ROW_LIMIT))
+        length = STAB_ROW_LIMIT;
+    if (*cursor == '\r')
+    {
+        ++cursor;
+        if (*cursor == '\n')
+            ++cursor;
+    }
+    return 1;
+}
+
+/// The length of the cell starting at `cell` within `left` bytes of a row.
+inline size_t STabCellLength(const char* cell, size_t left)
+{
+    size_t length = 0;
+    while (length < left && cell[length] != '\t')
+        ++length;
+    return length;
+}
+
+/// Removes every blank and tab in place (header cells); the new length.
+inline size_t STabRemoveBlanks(char* text, size_t length)
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < length; ++i)
+    {
+        if (text[i] != ' ' && text[i] != '\t')
+            text[kept++] = text[i];
+    }
+    text[kept] = '\0';
+    return kept;
+}
+
+/// Copies a cell into a caller's buffer: the smaller of the buffer size and
+/// the cell size (length + 1), the last byte copied set to 0.
+inline void STabCopyCell(char* buffer, int32_t bufferSize, const char* text, int32_t size)
+{
+    int32_t count = bufferSize < size ? bufferSize : size;
+    for (int32_t i = 0; i < count - 1; ++i)
+        buffer[i] = text[i];
+    buffer[count - 1] = '\0';
+}
+
+/// Copies a default text into a caller's buffer: at most the buffer size,
+/// the last byte of the buffer set to 0.
+inline void STabCopyDefault(char* buffer, int32_t bufferSize, const char* text)
+{
+    int32_t i = 0;
+    if (text)
+    {
+        for (; i < bufferSize && text[i] != '\0'; ++i)
+            buffer[i] = text[i];
+    }
+    for (; i < bufferSize; ++i)
+        buffer[i] = '\0';
+    buffer[bufferSize - 1] = '\0';
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+/// Whole-file reads and writes of the text tables (INI and tab files): a
+/// file is read at once into a zero-terminated buffer and written with one
+/// call. Any thread may call them.
+class STextFile
+{
+public:
+    /// Reads the whole file into a new buffer of its size rounded up to the
+    /// next multiple of 4,096 bytes, with a zero byte after the text; the
+    /// buffer (the caller frees it with SCFree) and its text length, or null
+    /// when the file cannot be opened or read completely.
+    static char* Load(const char* path, size_t* length);
+    /// Creates (or truncates) the plain file, creating missing parent
+    /// folders, and writes the bytes in one call; 1 when every byte was
+    /// written, 0 otherwise (no bytes to write count as a failure and leave
+    /// an empty file).
+    static int32_t Save(const char* path, const char* data, size_t size);
+};
