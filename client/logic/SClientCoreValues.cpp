@@ -3,6 +3,7 @@
 namespace
 {
 SOutput* g_clientLog = nullptr;
+IScriptEnv* g_clientScriptEnv = nullptr;
 SEfStatMgr* g_efStatMgr = nullptr;
 STimeTaskScheduler* g_timeTaskScheduler = nullptr;
 ILogicGraphic* g_logicGraphic = nullptr;
@@ -16,6 +17,16 @@ SOutput* SGetClientLog()
 void SSetClientLog(SOutput* log)
 {
     g_clientLog = log;
+}
+
+IScriptEnv* SGetClientScriptEnv()
+{
+    return g_clientScriptEnv;
+}
+
+void SSetClientScriptEnv(IScriptEnv* env)
+{
+    g_clientScriptEnv = env;
 }
 
 SEfStatMgr* SGetEFStatMgr()

@@ -6,6 +6,7 @@
 // logic thread only.
 
 class ILogicGraphic;
+class IScriptEnv;
 class SEfStatMgr;
 class SOutput;
 class STimeTaskScheduler;
@@ -14,6 +15,11 @@ class STimeTaskScheduler;
 SOutput* SGetClientLog();
 /// Makes `log` the client log (null: none); not owned.
 void SSetClientLog(SOutput* log);
+
+/// The logic's script environment "Client", or null while none exists.
+IScriptEnv* SGetClientScriptEnv();
+/// Makes `env` the logic's script environment (null: none); borrowed, no reference is taken.
+void SSetClientScriptEnv(IScriptEnv* env);
 
 /// The core's frame statistics, or null while no core exists.
 SEfStatMgr* SGetEFStatMgr();

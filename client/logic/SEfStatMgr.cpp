@@ -6,6 +6,7 @@
 #include "client/logic/ILogicGraphic.h"
 #include "client/logic/SClientCoreValues.h"
 #include "engine/base/STime.h"
+#include "engine/script/IScriptEnv.h"
 
 namespace
 {
@@ -113,6 +114,13 @@ void SEfStatMgr::EndFrame()
         snprintf(text, sizeof(text), "MaxLogicFrame:%d\n", static_cast<int32_t>(m_slowestFrame));
         SendLine(LINE_MAX_FRAME, text);
         m_slowestFrame = 0;
+    }
+
+    if (IScriptEnv* env = SGetClientScriptEnv())
+    {
+        uint32_t calls = env->GetCallCount();
+        m_scriptCalls += calls - m_prevScriptCalls;
+        m_prevScriptCalls = calls;
     }
 
     if (now - m_scriptReportTime > REPORT_PERIOD_MS)

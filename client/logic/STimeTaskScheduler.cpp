@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "client/logic/ILogicGraphic.h"
 #include "client/logic/SClientCoreValues.h"
 #include "engine/base/STime.h"
+#include "engine/script/IScriptEnv.h"
+#include "engine/script/SScriptCallHelper.h"
 
 namespace
 {
@@ -74,6 +77,20 @@ int32_t STimeTaskScheduler::RegTimeTrigger(int32_t rateClass, STimeTriggerFunc c
     return 1;
 }
 
+void STimeTaskScheduler::RunScriptCallback(void* object)
+{
+    if (IScriptEnv* env = SGetClientScriptEnv())
+        env->DoString(static_cast<const std::string*>(object)->c_str());
+}
+
+int32_t STimeTaskScheduler::RegScriptCallback(const char* text, int32_t rateClass)
+{
+    if (text == nullptr || !IsRateClass(rateClass))
+        return 0;
+    m_scriptTexts.push_back(std::make_unique<std::string>(text));
+    return RegTimeTrigger(rateClass, &RunScriptCallback, m_scriptTexts.back().get(), 0);
+}
+
 void STimeTaskScheduler::ResetTimeTrigger(int32_t rateClass, STimeTriggerFunc callback)
 {
     if (!IsRateClass(rateClass))
@@ -125,7 +142,8 @@ void STimeTaskScheduler::ChgTimeScale(int32_t duration, float scale)
     if (!(scale > 0.0f) || !std::isfinite(scale))
         return;
     m_scale = scale;
-    m_scaleEnd = duration == -1 ? 0 : Now() + duration;
+    m_scaleEnds = duration != -1;
+    m_scaleEnd = m_scaleEnds ? Now() + duration : 0;
     ApplyScale(scale);
 }
 
@@ -148,10 +166,11 @@ void STimeTaskScheduler::SpreadPhases()
 
 void STimeTaskScheduler::Tick()
 {
-    if (m_scaleEnd != 0 && Now() > m_scaleEnd)
+    if (m_scaleEnds && Now() > m_scaleEnd)
     {
         m_scale = 1.0f;
         m_scaleEnd = 0;
+        m_scaleEnds = false;
         ApplyScale(1.0f);
     }
     if (m_scale == 0.0f)
@@ -185,7 +204,39 @@ void STimeTaskScheduler::Tick()
         }
     }
 
+    RunDelayTasks();
     m_lastTickTime = Now();
+}
+
+void STimeTaskScheduler::RunDelayTasks()
+{
+    // Tasks pushed by the tasks run here wait for the next tick, even when
+    // already due: a task that pushes itself again without a delay would
+    // otherwise keep the walk going for ever.
+    const uint64_t pushedBefore = m_nextSerial;
+    size_t i = 0;
+    while (i < m_delayTasks.size())
+    {
+        IScriptEnv* env = SGetClientScriptEnv();
+        if (env == nullptr)
+            return;
+        SDlyTaskTrigger& task = m_delayTasks[i];
+        if (static_cast<uint32_t>(Now()) < task.DueTime)
+            return;
+        if (m_pause[task.PauseClass] || task.Serial >= pushedBefore)
+        {
+            ++i;
+            continue;
+        }
+        std::string text = std::move(task.Text);
+        m_delayTasks.erase(m_delayTasks.begin() + static_cast<std::ptrdiff_t>(i));
+        // A failing text prints its error through the environment; the task
+        // is gone all the same.
+        env->DoString(text.c_str());
+        // The text may have pushed or deleted tasks: walk again from the
+        // head, which keeps the order since the list stays sorted.
+        i = 0;
+    }
 }
 
 int32_t STimeTaskScheduler::IsPaused(int32_t pauseClass) const
@@ -223,6 +274,12 @@ int32_t SRegTimeTrigger(int32_t rateClass, STimeTriggerFunc callback, void* obje
     return scheduler ? scheduler->RegTimeTrigger(rateClass, callback, object, pauseClass) : 0;
 }
 
+int32_t SRegScriptCallback(const char* text, int32_t rateClass)
+{
+    STimeTaskScheduler* scheduler = SGetTimeTaskScheduler();
+    return scheduler ? scheduler->RegScriptCallback(text, rateClass) : 0;
+}
+
 void SResetTimeTrigger(int32_t rateClass, STimeTriggerFunc callback)
 {
     if (STimeTaskScheduler* scheduler = SGetTimeTaskScheduler())
@@ -245,6 +302,20 @@ void STimeTaskEnablePause(int32_t pause, int32_t pauseClass)
 {
     if (STimeTaskScheduler* scheduler = SGetTimeTaskScheduler())
         scheduler->EnablePause(pause, pauseClass);
+}
+
+void SChgTimeScale(float scale, int32_t duration)
+{
+    STimeTaskScheduler* scheduler = SGetTimeTaskScheduler();
+    if (scheduler == nullptr)
+        return;
+    scheduler->ChgTimeScale(duration, scale);
+    IScriptEnv* env = SGetClientScriptEnv();
+    if (env == nullptr)
+        return;
+    SScriptCallHelper call(env, "OnCoreEvent.OnChgTimeScale", 0);
+    if (call.IsPrepared() && call.PushArg(scale, duration))
+        call.Call();
 }
 
 float SGetScriptTimeScale()

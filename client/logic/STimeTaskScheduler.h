@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,9 @@ public:
     /// to 4 becomes 0); 1, or 0 for a rate class outside 0 to 8 or a null callback.
     int32_t RegTimeTrigger(int32_t rateClass, STimeTriggerFunc callback, void* object,
                            int32_t pauseClass);
+    /// Keeps a copy of the text and appends an entry (pause class 0) that runs it in the logic's
+    /// script environment; 1, or 0 for a null text or a rate class outside 0 to 8.
+    int32_t RegScriptCallback(const char* text, int32_t rateClass);
     /// The first entry of the rate class with that callback runs next one period from now;
     /// nothing for a rate class outside 0 to 8 or no such entry.
     void ResetTimeTrigger(int32_t rateClass, STimeTriggerFunc callback);
@@ -78,7 +82,8 @@ public:
     /// Spreads the entries of each list over its period, the first calls one second from now;
     /// the base time becomes now.
     void SpreadPhases();
-    /// One logic frame: ends an expired time scale, runs the due entries, then the due tasks.
+    /// One logic frame: ends an expired time scale, runs the due entries, then the due tasks (when
+    /// the logic's script environment exists).
     void Tick();
 
     /// The time scale (1.0 at start).
@@ -115,13 +120,22 @@ private:
     int64_t EffectivePeriod(int64_t period) const;
     /// Hands the scale to the graphics time and the sound play rate.
     void ApplyScale(float scale) const;
+    /// Runs the due delayed tasks that are not paused, in due order.
+    void RunDelayTasks();
+    /// The entry callback of script callbacks: runs the text `object` points to.
+    static void RunScriptCallback(void* object);
 
     SRateList m_lists[STTL_NUM];
     uint32_t m_baseTime = 0;
     int64_t m_lastTickTime = 0;
     float m_scale = 1.0f;
     int64_t m_scaleEnd = 0;
+    // Whether the scale has an end: an end computed as 0 (a duration of 0
+    // right at the base time) is a real end, not "until changed".
+    bool m_scaleEnds = false;
     int32_t m_pause[PAUSE_CLASS_NUM] = {};
+    // The texts of the script callbacks; their entries point to them.
+    std::vector<std::unique_ptr<std::string>> m_scriptTexts;
     std::vector<SDlyTaskTrigger> m_delayTasks;
     uint64_t m_nextSerial = 0;
 };
@@ -129,6 +143,9 @@ private:
 /// Registers a trigger with the core's scheduler (see RegTimeTrigger); 0 without a scheduler.
 int32_t SRegTimeTrigger(int32_t rateClass, STimeTriggerFunc callback, void* object,
                         int32_t pauseClass);
+/// Registers a script callback with the core's scheduler (see RegScriptCallback); 0 without a
+/// scheduler.
+int32_t SRegScriptCallback(const char* text, int32_t rateClass);
 /// Restarts a trigger's period in the core's scheduler (see ResetTimeTrigger).
 void SResetTimeTrigger(int32_t rateClass, STimeTriggerFunc callback);
 /// Queues a delayed task in the core's scheduler (see PushDelayTask).
@@ -137,6 +154,10 @@ void SPushDlyTimeTask(const char* text, int32_t delay, int32_t pauseClass = 0);
 void SDelDlyTimeTask(int32_t pauseClass);
 /// Pauses or resumes a pause class of the core's scheduler (see EnablePause).
 void STimeTaskEnablePause(int32_t pause, int32_t pauseClass = 0);
+/// Changes the core's time scale (see ChgTimeScale), then calls OnCoreEvent.OnChgTimeScale of the
+/// logic's script environment with the scale and the duration when it exists; nothing without a
+/// scheduler.
+void SChgTimeScale(float scale, int32_t duration);
 /// The core's time scale, or 0 without a scheduler.
 float SGetScriptTimeScale();
 /// The end of the core's time scale (0: until changed), or 0 without a scheduler.

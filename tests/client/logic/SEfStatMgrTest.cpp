@@ -8,6 +8,8 @@
 #include "client/logic/SClientCoreValues.h"
 #include "client/logic/SEfStatScope.h"
 #include "engine/base/STime.h"
+#include "engine/script/SScriptCallHelper.h"
+#include "tests/client/logic/TClientScriptEnv.h"
 #include "tests/client/logic/TLogicGraphicRecorder.h"
 
 namespace
@@ -155,6 +157,36 @@ TEST_F(SEfStatMgrTest, ScriptCallLineWithoutScriptEnvironment)
     STimeSetTestMilliSecondes(5001);
     m_stats.EndFrame();
     EXPECT_EQ(m_graphic.TextsOf(8001), std::vector<std::string>{"ScriptCall Per seconds:0\n"});
+}
+
+TEST_F(SEfStatMgrTest, ScriptCallsPerSecond)
+{
+    TClientScriptEnv client;
+    client.Run("function f() end");
+    auto calls = [&](int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            SScriptCallHelper call(client.Env(), "f", 0);
+            EXPECT_EQ(call.Call(), 1);
+        }
+    };
+    calls(3); // before the first frame: counted with it
+    Frame(10);
+    calls(4);
+    STimeSetTestMilliSecondes(3000);
+    Frame(10);
+    calls(5);
+    STimeSetTestMilliSecondes(5001);
+    m_stats.EndFrame();
+    // 12 calls in the period: 12 / 5 = 2 per second.
+    EXPECT_EQ(m_graphic.TextsOf(8001), std::vector<std::string>{"ScriptCall Per seconds:2\n"});
+    // The next period counts from 0 again.
+    calls(9);
+    STimeSetTestMilliSecondes(10002);
+    m_stats.EndFrame();
+    EXPECT_EQ(m_graphic.TextsOf(8001), (std::vector<std::string>{"ScriptCall Per seconds:2\n",
+                                                                 "ScriptCall Per seconds:1\n"}));
 }
 
 TEST_F(SEfStatMgrTest, ResetZeroesCountersAndReportTime)

@@ -11,6 +11,7 @@
 
 #include "client/logic/SClientCoreValues.h"
 #include "engine/base/STime.h"
+#include "tests/client/logic/TClientScriptEnv.h"
 #include "tests/client/logic/TLogicGraphicRecorder.h"
 
 namespace
@@ -315,6 +316,24 @@ TEST_F(STimeTaskSchedulerTest, TimeScaleEndsAtTheFirstTickAfterIt)
     EXPECT_EQ(m_graphic.PlayRates, (std::vector<float>{2.0f, 1.0f}));
 }
 
+TEST_F(STimeTaskSchedulerTest, TimeScaleEndingRightAtTheBaseTime)
+{
+    // Now minus base is 0, so the end is 0 as well: still an end, not
+    // "until changed".
+    m_scheduler->ChgTimeScale(0, 2.0f);
+    EXPECT_EQ(m_scheduler->GetTimeScaleEnd(), 0);
+    m_scheduler->Tick();
+    EXPECT_EQ(m_scheduler->GetTimeScale(), 2.0f);
+    TickAfter(1);
+    EXPECT_EQ(m_scheduler->GetTimeScale(), 1.0f);
+    // A negative duration other than -1 ends at the next tick.
+    STimeAdvanceTestMilliSecondes(5);
+    m_scheduler->ChgTimeScale(-6, 2.0f);
+    EXPECT_EQ(m_scheduler->GetTimeScaleEnd(), 0);
+    m_scheduler->Tick();
+    EXPECT_EQ(m_scheduler->GetTimeScale(), 1.0f);
+}
+
 TEST_F(STimeTaskSchedulerTest, TimeScaleWithDurationAndUntilChanged)
 {
     m_scheduler->ChgTimeScale(300, 0.5f);
@@ -379,6 +398,185 @@ TEST_F(STimeTaskSchedulerTest, DelayTasksKeptInDueOrder)
     ASSERT_EQ(m_scheduler->GetDelayTaskCount(), 3u);
     EXPECT_EQ(m_scheduler->GetDelayTask(1)->Text, "c");
     EXPECT_EQ(m_scheduler->GetDelayTask(1)->PauseClass, 0);
+}
+
+// Script functions of the scheduler for the tests' chunks:
+// Push(text, delay[, class]), Del(class), Pause(flag, class).
+const luaL_Reg SCHEDULER_FUNCTIONS[] = {
+    {"Push",
+     [](lua_State* L) -> int
+     {
+         SPushDlyTimeTask(lua_tostring(L, 1), int32_t(lua_tointeger(L, 2)),
+                          int32_t(luaL_optinteger(L, 3, 0)));
+         return 0;
+     }},
+    {"Del",
+     [](lua_State* L) -> int
+     {
+         SDelDlyTimeTask(int32_t(lua_tointeger(L, 1)));
+         return 0;
+     }},
+    {"Pause",
+     [](lua_State* L) -> int
+     {
+         STimeTaskEnablePause(int32_t(lua_tointeger(L, 1)), int32_t(lua_tointeger(L, 2)));
+         return 0;
+     }},
+    {nullptr, nullptr},
+};
+
+class STimeTaskSchedulerScriptTest : public STimeTaskSchedulerTest
+{
+protected:
+    void SetUp() override
+    {
+        STimeTaskSchedulerTest::SetUp();
+        m_client = std::make_unique<TClientScriptEnv>();
+        ASSERT_EQ(m_client->Env()->RegisterFunctions(nullptr, SCHEDULER_FUNCTIONS), 1);
+        m_client->Run("log = ''");
+    }
+    void TearDown() override
+    {
+        m_client.reset();
+        STimeTaskSchedulerTest::TearDown();
+    }
+
+    std::unique_ptr<TClientScriptEnv> m_client;
+};
+
+TEST_F(STimeTaskSchedulerScriptTest, ScriptCallbacksRunInClient)
+{
+    EXPECT_EQ(SRegScriptCallback("log = log .. 'a'", STTL_10FPS), 1);
+    EXPECT_EQ(SRegScriptCallback("log = log .. 'b'", STTL_5FPS), 1);
+    EXPECT_EQ(SRegScriptCallback(nullptr, STTL_10FPS), 0);
+    EXPECT_EQ(SRegScriptCallback("log = 'x'", STTL_NUM), 0);
+    EXPECT_EQ(SRegScriptCallback("log = 'x'", -1), 0);
+    EXPECT_EQ(m_scheduler->GetTriggerCount(STTL_10FPS), 1u);
+    EXPECT_EQ(m_scheduler->GetTrigger(STTL_10FPS, 0)->PauseClass, 0);
+    TickAfter(100);
+    EXPECT_EQ(m_client->Text("log"), "a");
+    TickAfter(300); // 4 periods of 100, 2 of 200: classes in order
+    EXPECT_EQ(m_client->Text("log"), "aaaabb");
+    // The text was copied; pause class 0 stops it.
+    STimeTaskEnablePause(1, 0);
+    TickAfter(1000);
+    EXPECT_EQ(m_client->Text("log"), "aaaabb");
+    // Without the environment the entries run nothing.
+    STimeTaskEnablePause(0, 0);
+    SSetClientScriptEnv(nullptr);
+    TickAfter(100);
+    SSetClientScriptEnv(m_client->Env());
+    EXPECT_EQ(m_client->Text("log"), "aaaabb");
+    SSetTimeTaskScheduler(nullptr);
+    EXPECT_EQ(SRegScriptCallback("log = 'x'", STTL_1FPS), 0);
+}
+
+TEST_F(STimeTaskSchedulerScriptTest, DelayedTasksRunWhenDueInOrder)
+{
+    SPushDlyTimeTask("log = log .. '2'", 30);
+    SPushDlyTimeTask("log = log .. '1'", 20);
+    SPushDlyTimeTask("log = log .. '3'", 30);
+    TickAfter(19);
+    EXPECT_EQ(m_client->Text("log"), "");
+    EXPECT_EQ(m_scheduler->GetDelayTaskCount(), 3u);
+    TickAfter(11);
+    EXPECT_EQ(m_client->Text("log"), "123");
+    EXPECT_EQ(m_scheduler->GetDelayTaskCount(), 0u);
+    // Without the environment due tasks wait.
+    SSetClientScriptEnv(nullptr);
+    SPushDlyTimeTask("log = log .. '4'", 0);
+    TickAfter(5);
+    EXPECT_EQ(m_scheduler->GetDelayTaskCount(), 1u);
+    SSetClientScriptEnv(m_client->Env());
+    TickAfter(0);
+    EXPECT_EQ(m_client->Text("log"), "1234");
+}
+
+TEST_F(STimeTaskSchedulerScriptTest, PauseClassOneStopsItsTriggersAndTasksOnly)
+{
+    TCounter login, other;
+    m_scheduler->RegTimeTrigger(STTL_10FPS, &CountCall, &login, 1);
+    m_scheduler->RegTimeTrigger(STTL_10FPS, &CountCall, &other, 0);
+    SPushDlyTimeTask("log = log .. 'p'", 10, 1);
+    SPushDlyTimeTask("log = log .. 'q'", 20, 2);
+    SPushDlyTimeTask("log = log .. 'r'", 150, 1);
+    STimeTaskEnablePause(1, 1);
+    TickAfter(100);
+    // The paused task stays queued; the later one of class 2 runs.
+    EXPECT_EQ(m_client->Text("log"), "q");
+    EXPECT_EQ(m_scheduler->GetDelayTaskCount(), 2u);
+    EXPECT_EQ(login.Calls, 0);
+    EXPECT_EQ(other.Calls, 1);
+    STimeTaskEnablePause(0, 1);
+    TickAfter(100);
+    EXPECT_EQ(m_client->Text("log"), "qpr");
+    EXPECT_EQ(login.Calls, 1);
+    EXPECT_EQ(other.Calls, 2);
+}
+
+TEST_F(STimeTaskSchedulerScriptTest, FailingTaskPrintsItsErrorAndIsGone)
+{
+    SPushDlyTimeTask("error('boom')", 0);
+    SPushDlyTimeTask("log = log .. 'after'", 0);
+    TickAfter(0);
+    EXPECT_NE(m_client->Printed.find("boom"), std::string::npos) << m_client->Printed;
+    EXPECT_EQ(m_client->Text("log"), "after");
+    EXPECT_EQ(m_scheduler->GetDelayTaskCount(), 0u);
+}
+
+TEST_F(STimeTaskSchedulerScriptTest, TasksThatPushAndDeleteTasks)
+{
+    // A task that deletes the other due tasks of its class: they never run.
+    SPushDlyTimeTask("log = log .. 'd'; Del(0)", 0);
+    SPushDlyTimeTask("log = log .. 'x'", 0);
+    SPushDlyTimeTask("log = log .. 'k'", 0, 3);
+    TickAfter(0);
+    EXPECT_EQ(m_client->Text("log"), "dk");
+    // A task that pushes itself without a delay runs once per tick.
+    m_client->Run("log = ''; function again() log = log .. 'a'; Push('again()', 0) end");
+    SPushDlyTimeTask("again()", 0);
+    TickAfter(1);
+    EXPECT_EQ(m_client->Text("log"), "a");
+    TickAfter(0);
+    EXPECT_EQ(m_client->Text("log"), "aa");
+    EXPECT_EQ(m_scheduler->GetDelayTaskCount(), 1u);
+    SDelDlyTimeTask(0);
+    // A task that pauses the class of the tasks behind it.
+    m_client->Run("log = ''");
+    SPushDlyTimeTask("log = log .. '1'; Pause(1, 2)", 0);
+    SPushDlyTimeTask("log = log .. '2'", 0, 2);
+    SPushDlyTimeTask("log = log .. '3'", 0);
+    TickAfter(0);
+    EXPECT_EQ(m_client->Text("log"), "13");
+    EXPECT_EQ(m_scheduler->GetDelayTaskCount(), 1u);
+}
+
+TEST_F(STimeTaskSchedulerScriptTest, ChgTimeScaleRaisesTheScriptEvent)
+{
+    // Without OnCoreEvent nothing is called and nothing printed.
+    SChgTimeScale(2.0f, 0);
+    EXPECT_EQ(m_client->Printed, "");
+    EXPECT_EQ(m_graphic.Dilations, (std::vector<float>{2.0f}));
+    EXPECT_EQ(m_graphic.PlayRates, (std::vector<float>{2.0f}));
+    TickAfter(1);
+    EXPECT_EQ(m_graphic.Dilations, (std::vector<float>{2.0f, 1.0f}));
+    EXPECT_EQ(m_graphic.PlayRates, (std::vector<float>{2.0f, 1.0f}));
+
+    m_client->Run(
+        "OnCoreEvent = { OnChgTimeScale = function(s, d) log = log .. s .. ',' .. d .. ';'"
+        " end }");
+    SChgTimeScale(0.5f, -1);
+    EXPECT_EQ(m_client->Text("log"), "0.5,-1;");
+    EXPECT_EQ(SGetScriptTimeScale(), 0.5f);
+    EXPECT_EQ(SGetScriptTimeScaleEnd(), 0);
+    SChgTimeScale(4.0f, 250);
+    EXPECT_EQ(m_client->Text("log"), "0.5,-1;4,250;");
+    EXPECT_EQ(SGetScriptTimeScaleEnd(), 251);
+
+    // Without a scheduler nothing happens at all.
+    SSetTimeTaskScheduler(nullptr);
+    SChgTimeScale(3.0f, 0);
+    EXPECT_EQ(m_client->Text("log"), "0.5,-1;4,250;");
 }
 
 TEST_F(STimeTaskSchedulerTest, ScriptFunctionsWithoutScheduler)
