@@ -1,6 +1,5 @@
 #include "engine/base/SPAK_LIST_FILE_INFO.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -148,10 +147,9 @@ int32_t CopyEntries(zip_t* target, zip_t* source)
         zip_source_t* data = zip_source_zip(target, source, index, 0, 0, -1);
         if (data == nullptr)
             return 0;
-        int32_t added = existing < 0
-                            ? zip_file_add(target, name, data, ZIP_FL_ENC_GUESS) >= 0
-                            : zip_file_replace(target, static_cast<zip_uint64_t>(existing), data,
-                                               0) == 0;
+        int32_t added = existing < 0 ? zip_file_add(target, name, data, ZIP_FL_ENC_GUESS) >= 0
+                                     : zip_file_replace(target, static_cast<zip_uint64_t>(existing),
+                                                        data, 0) == 0;
         if (!added)
         {
             zip_source_free(data);
@@ -183,7 +181,9 @@ int32_t SPAK_LIST_FILE_INFO::Load(const char* path)
     return 1;
 }
 
-void SPAK_LIST_FILE_INFO::Unload() {}
+void SPAK_LIST_FILE_INFO::Unload()
+{
+}
 
 int32_t SPAK_LIST_FILE_INFO::ChooseUpdatePackage(uint64_t size) const
 {

@@ -233,7 +233,8 @@ int64_t Inflate(SPakEntry* entry, unsigned char* out, uint32_t size)
             if (left == 0)
                 break;
             uint32_t chunk = left < ENTRY_BUFFER_SIZE ? left : ENTRY_BUFFER_SIZE;
-            ssize_t got = ReadAt(entry->fd, entry->buffer, chunk, entry->dataOffset + entry->consumed);
+            ssize_t got =
+                ReadAt(entry->fd, entry->buffer, chunk, entry->dataOffset + entry->consumed);
             if (got <= 0)
                 break;
             entry->consumed += static_cast<uint32_t>(got);
@@ -256,8 +257,8 @@ int64_t ReadStored(SPakEntry* entry, unsigned char* out, uint32_t size)
     uint32_t done = 0;
     while (done < size)
     {
-        ssize_t got = ReadAt(entry->fd, out + done, size - done,
-                             entry->dataOffset + entry->position + done);
+        ssize_t got =
+            ReadAt(entry->fd, out + done, size - done, entry->dataOffset + entry->position + done);
         if (got <= 0)
             break;
         done += static_cast<uint32_t>(got);
@@ -275,8 +276,8 @@ int64_t ReadEntry(SPakEntry* entry, void* buffer, uint32_t size)
     if (size == 0)
         return 0;
     auto* out = static_cast<unsigned char*>(buffer);
-    int64_t got = entry->method == METHOD_DEFLATED ? Inflate(entry, out, size)
-                                                   : ReadStored(entry, out, size);
+    int64_t got =
+        entry->method == METHOD_DEFLATED ? Inflate(entry, out, size) : ReadStored(entry, out, size);
     if (got > 0)
         entry->position += static_cast<uint32_t>(got);
     return got;
@@ -365,8 +366,8 @@ int32_t SPakEntryOpen(const SPakArchive* archive, const char* name, SPakEntry** 
     }
     // The local header's own name and extra lengths may differ from the
     // central record's; the data follows the local ones.
-    opened->dataOffset =
-        static_cast<int64_t>(record->offset) + LOCAL_HEADER_SIZE + Get16(local + 26) + Get16(local + 28);
+    opened->dataOffset = static_cast<int64_t>(record->offset) + LOCAL_HEADER_SIZE +
+                         Get16(local + 26) + Get16(local + 28);
     opened->usize = record->usize;
     opened->csize = record->csize;
     opened->crc32 = record->crc32;

@@ -119,7 +119,7 @@ public:
 private:
     int32_t m_initialised = 0;
     std::vector<SUpdatePakInfo> m_updatePaks; // highest number first
-    std::vector<SPAKWRWRAPPER> m_basePaks; // in list order
+    std::vector<SPAKWRWRAPPER> m_basePaks;    // in list order
     // The downloaders are created by Init and EnableURICache once they exist;
     // until then both stay null and every download operation answers as
     // without them.

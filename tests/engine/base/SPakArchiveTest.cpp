@@ -296,7 +296,8 @@ TEST_F(SPakArchiveTest, SeeksInDeflatedData)
     ASSERT_EQ(SPakEntryOpen(archive, "scripts/ui/main.lua", &entry), 1);
     std::vector<char> buffer(1000);
     uint32_t count = 0;
-    auto readAt = [&](uint32_t size) {
+    auto readAt = [&](uint32_t size)
+    {
         EXPECT_EQ(SPakEntryRead(entry, buffer.data(), size, &count), 1);
         return std::string(buffer.data(), count);
     };
@@ -346,6 +347,7 @@ TEST_F(SPakArchiveTest, DamagedDeflateDataFailsTheRead)
     EXPECT_EQ(count, 0u);
     EXPECT_EQ(SPakEntrySeek(entry, 5000, 0), -1);
     SPakEntryClose(entry);
+    SPakArchiveClose(archive);
 
     // A stated size beyond the compressed data: the read ends where the data
     // ends, then fails.

@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Test archives made by python3's zipfile, an independent ZIP writer and
@@ -74,44 +75,68 @@ inline std::string TRunPython(const std::string& scriptPath, const std::string& 
     return output;
 }
 
-// Writes the archive; the local-header offset of each member by name, or an
+// One archive to write: its path and its members.
+using TZipArchive = std::pair<std::string, std::vector<TZipEntry>>;
+
+// Writes the archives in one run of python; by archive path, the
+// local-header offset of each member by name, or an empty map when python
+// failed.
+inline std::map<std::string, std::map<std::string, long>>
+TMakeZips(const std::vector<TZipArchive>& archives)
+{
+    std::string source = "import sys, zipfile\n"
+                         "archives = [\n";
+    for (const TZipArchive& archive : archives)
+    {
+        source += " (bytes.fromhex('" + THex(archive.first) + "').decode('utf-8'), [\n";
+        for (const TZipEntry& entry : archive.second)
+        {
+            source += "  (bytes.fromhex('" + THex(entry.name) + "').decode('utf-8'), " +
+                      std::to_string(entry.method) + ", " + std::to_string(entry.level) +
+                      ", bytes.fromhex('" + THex(entry.data) + "')),\n";
+        }
+        source += " ]),\n";
+    }
+    source += "]\n"
+              "for path, members in archives:\n"
+              "    with zipfile.ZipFile(path, 'w') as archive:\n"
+              "        for name, method, level, data in members:\n"
+              "            info = zipfile.ZipInfo(name, date_time=(2020, 1, 2, 3, 4, 6))\n"
+              "            info.compress_type = method\n"
+              "            archive.writestr(info, data, compresslevel=level)\n"
+              "    with zipfile.ZipFile(path) as archive:\n"
+              "        for info in archive.infolist():\n"
+              "            print(path.encode('utf-8').hex(), info.filename.encode('utf-8').hex(),\n"
+              "                  info.header_offset)\n";
+    std::map<std::string, std::map<std::string, long>> offsets;
+    if (archives.empty())
+        return offsets;
+    bool ok = false;
+    std::string output = TRunPython(archives.front().first + ".py", source, {}, &ok);
+    if (!ok)
+        return offsets;
+    auto unhex = [](const std::string& hex)
+    {
+        std::string text;
+        for (size_t i = 0; i + 1 < hex.size(); i += 2)
+            text.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+        return text;
+    };
+    std::istringstream lines(output);
+    std::string hexPath;
+    std::string hexName;
+    long offset;
+    while (lines >> hexPath >> hexName >> offset)
+        offsets[unhex(hexPath)][unhex(hexName)] = offset;
+    return offsets;
+}
+
+// Writes one archive; the local-header offset of each member by name, or an
 // empty map when python failed.
 inline std::map<std::string, long> TMakeZip(const std::string& path,
                                             const std::vector<TZipEntry>& entries)
 {
-    std::string source = "import sys, zipfile\n"
-                         "members = [\n";
-    for (const TZipEntry& entry : entries)
-    {
-        source += "  (bytes.fromhex('" + THex(entry.name) + "').decode('utf-8'), " +
-                  std::to_string(entry.method) + ", " + std::to_string(entry.level) +
-                  ", bytes.fromhex('" + THex(entry.data) + "')),\n";
-    }
-    source += "]\n"
-              "with zipfile.ZipFile(sys.argv[1], 'w') as archive:\n"
-              "    for name, method, level, data in members:\n"
-              "        info = zipfile.ZipInfo(name, date_time=(2020, 1, 2, 3, 4, 6))\n"
-              "        info.compress_type = method\n"
-              "        archive.writestr(info, data, compresslevel=level)\n"
-              "with zipfile.ZipFile(sys.argv[1]) as archive:\n"
-              "    for info in archive.infolist():\n"
-              "        print(info.filename.encode('utf-8').hex(), info.header_offset)\n";
-    bool ok = false;
-    std::string output = TRunPython(path + ".py", source, {path}, &ok);
-    std::map<std::string, long> offsets;
-    if (!ok)
-        return offsets;
-    std::istringstream lines(output);
-    std::string hexName;
-    long offset;
-    while (lines >> hexName >> offset)
-    {
-        std::string name;
-        for (size_t i = 0; i + 1 < hexName.size(); i += 2)
-            name.push_back(static_cast<char>(std::stoi(hexName.substr(i, 2), nullptr, 16)));
-        offsets[name] = offset;
-    }
-    return offsets;
+    return TMakeZips({{path, entries}})[path];
 }
 
 // The offset of the end-of-central-directory record, or npos.
