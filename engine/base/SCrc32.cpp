@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+#include "engine/base/SFile.h"
+
 namespace
 {
 constexpr uint32_t POLYNOMIAL = 0xEDB88320u;
@@ -146,5 +148,39 @@ uint32_t SToCrc32(const void* bytes, int32_t length)
     SCrc32Update(&state, bytes, length);
     uint32_t result;
     SCrc32Final(state, &result);
+    return result;
+}
+
+int32_t SGetFileCrc(const char* path, uint32_t* result)
+{
+    *result = 0;
+    SFile file;
+    file.SetDescriptor(SFile::Open(path, 0));
+    if (file.GetDescriptor() < 0)
+        return 0;
+    int64_t length = SFile::GetFileLength(file.GetDescriptor());
+    if (length == 0)
+        return 1;
+    uint32_t state;
+    SCrc32Init(&state);
+    uint8_t buffer[1024] = {};
+    int64_t total = 0;
+    uint32_t got = 0;
+    while (SFile::Read(file.GetDescriptor(), buffer, 1023, got) && got != 0)
+    {
+        SCrc32Update(&state, buffer, int32_t(got));
+        total += got;
+    }
+    // A file that changed size while it was read has no valid checksum.
+    if (total != length)
+        return 0;
+    SCrc32Final(state, result);
+    return 1;
+}
+
+uint32_t SGetFileCrcExt(const char* path)
+{
+    uint32_t result = 0;
+    SGetFileCrc(path, &result);
     return result;
 }

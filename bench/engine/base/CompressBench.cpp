@@ -45,8 +45,8 @@ void BM_LzoAdapterDecompress(benchmark::State& state)
     for (auto _ : state)
     {
         uint32_t length = MESSAGE_SIZE;
-        benchmark::DoNotOptimize(lzo.Decompress(out.data(), &length, packed.bytes.data(),
-                                                packed.length));
+        benchmark::DoNotOptimize(
+            lzo.Decompress(out.data(), &length, packed.bytes.data(), packed.length));
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * MESSAGE_SIZE);

@@ -31,8 +31,13 @@ std::string Decode(const std::string& text)
 TEST(SBase64Test, EncodesWithPadding)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"", ""},       {"f", "Zg=="},         {"fo", "Zm8="},       {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
         {"\xFB\xFF\xBF", "+/+/"},
     };
     for (const auto& c : cases)
@@ -66,11 +71,11 @@ TEST(SBase64Test, DecodeIsLenient)
         {"Zm9vYmFy", "foobar"},
         {"Zg==", "f"},
         {"Zm8=", "fo"},
-        {"Zm9v\r\nYm Fy", "foobar"},      // blanks and line breaks skipped
+        {"Zm9v\r\nYm Fy", "foobar"}, // blanks and line breaks skipped
         {" Z\tg = = ", "f"},
-        {"Zg==Zm9v", "f"},                // stops at the first padded group
-        {"Zm9vYg", "foo"},                // a trailing short group is dropped
-        {"Zm*9v", "foo"},                 // characters outside the alphabet skipped
+        {"Zg==Zm9v", "f"}, // stops at the first padded group
+        {"Zm9vYg", "foo"}, // a trailing short group is dropped
+        {"Zm*9v", "foo"},  // characters outside the alphabet skipped
         {"", ""},
     };
     for (const auto& c : cases)

@@ -1,9 +1,14 @@
 #include "engine/base/SCrc32.h"
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "tests/engine/base/TTempDir.h"
 
 namespace
 {
@@ -80,5 +85,42 @@ TEST(SCrc32Test, PiecesEqualOneShotAtEveryLengthAndSplit)
     }
     // An unaligned start goes through the same loop.
     EXPECT_EQ(SToCrc32(bytes.data() + 3, 100), ReferenceCrc(bytes.data() + 3, 100));
+}
+TEST(SCrc32Test, FileCrc)
+{
+    TTempDir dir;
+    std::string data(5000, '\0');
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = char(i * 31 + i / 7);
+    std::ofstream(dir / "data", std::ios::binary) << data;
+    std::ofstream(dir / "digits", std::ios::binary) << "123456789";
+    std::ofstream(dir / "empty", std::ios::binary).close();
+    uint32_t result = 1;
+    EXPECT_EQ(SGetFileCrc((dir / "digits").c_str(), &result), 1);
+    EXPECT_EQ(result, 0xCBF43926u);
+    EXPECT_EQ(SGetFileCrc((dir / "data").c_str(), &result), 1);
+    EXPECT_EQ(result, SToCrc32(data.data(), int32_t(data.size())));
+    EXPECT_EQ(SGetFileCrcExt((dir / "data").c_str()), result);
+    result = 1;
+    EXPECT_EQ(SGetFileCrc((dir / "empty").c_str(), &result), 1);
+    EXPECT_EQ(result, 0u);
+    result = 1;
+    EXPECT_EQ(SGetFileCrc((dir / "missing").c_str(), &result), 0);
+    EXPECT_EQ(result, 0u);
+    EXPECT_EQ(SGetFileCrcExt((dir / "missing").c_str()), 0u);
+    EXPECT_EQ(SGetFileCrc(nullptr, &result), 0);
+}
+
+TEST(SCrc32Test, FileWhoseSizeDiffersFromItsContentFails)
+{
+    // Kernel attribute files report a size of a page but hold a short text.
+    const char* path = "/sys/kernel/mm/transparent_hugepage/enabled";
+    std::ifstream in(path, std::ios::binary);
+    std::string text(std::istreambuf_iterator<char>(in), {});
+    if (text.empty() || text.size() == 4096)
+        GTEST_SKIP() << "no kernel attribute file to read";
+    uint32_t result = 1;
+    EXPECT_EQ(SGetFileCrc(path, &result), 0);
+    EXPECT_EQ(result, 0u);
 }
 } // namespace

@@ -34,9 +34,9 @@ private:
 
 std::vector<unsigned char> WithLength(uint32_t length, const std::string& bytes)
 {
-    std::vector<unsigned char> out(4);
+    std::vector<unsigned char> out(4 + bytes.size());
     memcpy(out.data(), &length, 4);
-    out.insert(out.end(), bytes.begin(), bytes.end());
+    std::copy(bytes.begin(), bytes.end(), out.begin() + 4);
     return out;
 }
 

@@ -42,9 +42,9 @@ std::vector<uint8_t> Compress(SMLZOCompressor& lzo, const std::vector<uint8_t>& 
 TEST(SMLZOCompressorTest, RoundTrips)
 {
     SMLZOCompressor lzo;
-    const std::vector<uint8_t> inputs[] = {
-        RandomBytes(12288, 1), RepetitiveBytes(12288), RandomBytes(1, 2), RepetitiveBytes(100000),
-        std::vector<uint8_t>(5000, 0)};
+    const std::vector<uint8_t> inputs[] = {RandomBytes(12288, 1), RepetitiveBytes(12288),
+                                           RandomBytes(1, 2), RepetitiveBytes(100000),
+                                           std::vector<uint8_t>(5000, 0)};
     for (const std::vector<uint8_t>& input : inputs)
     {
         SCOPED_TRACE(input.size());
@@ -115,9 +115,9 @@ TEST(SMLZOCompressorTest, MatchesTheLibrarysOwnStream)
     std::vector<uint8_t> packed(SMLZOCompressor::GetWorstCaseSize(4096));
     std::vector<uint8_t> work(LZO1X_1_MEM_COMPRESS);
     lzo_uint packedLength = packed.size();
-    ASSERT_EQ(lzo1x_1_compress(input.data(), input.size(), packed.data(), &packedLength,
-                               work.data()),
-              LZO_E_OK);
+    ASSERT_EQ(
+        lzo1x_1_compress(input.data(), input.size(), packed.data(), &packedLength, work.data()),
+        LZO_E_OK);
     SMLZOCompressor lzo;
     std::vector<uint8_t> out(12288);
     uint32_t length = uint32_t(out.size());

@@ -125,20 +125,17 @@ TEST_F(SPacketRingTest, RefusedRecordsWriteNothing)
 struct WrapCase
 {
     const char* name;
-    uint32_t offset;  // where the record's length field starts
-    uint32_t length;  // payload length
+    uint32_t offset;   // where the record's length field starts
+    uint32_t length;   // payload length
     int32_t payloadAt; // expected payload position, -1 for the overflow area
 };
 
 TEST_F(SPacketRingTest, RecordsWrapAnywhere)
 {
     const WrapCase cases[] = {
-        {"length split 1/3", 99, 10, 3},
-        {"length split 2/2", 98, 10, 2},
-        {"length split 3/1", 97, 10, 1},
-        {"length ends at the ring's end", 96, 10, 0},
-        {"payload split", 90, 20, -1},
-        {"payload ends at the ring's end", 80, 16, -1},
+        {"length split 1/3", 99, 10, 3}, {"length split 2/2", 98, 10, 2},
+        {"length split 3/1", 97, 10, 1}, {"length ends at the ring's end", 96, 10, 0},
+        {"payload split", 90, 20, -1},   {"payload ends at the ring's end", 80, 16, -1},
     };
     for (const WrapCase& c : cases)
     {

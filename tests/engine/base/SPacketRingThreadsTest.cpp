@@ -51,14 +51,16 @@ TEST(SPacketRingThreadsTest, RecordsArriveInOrderAndIntact)
 {
     SFifo fifo;
     ASSERT_EQ(fifo.Create(LENGTH, LARGEST), 1);
-    std::thread writer([&] {
-        for (uint32_t sequence = 0; sequence < RECORDS; ++sequence)
+    std::thread writer(
+        [&]
         {
-            std::vector<uint8_t> record = MakeRecord(sequence);
-            while (!fifo.PutPacket(record.data(), uint32_t(record.size())))
-                std::this_thread::yield();
-        }
-    });
+            for (uint32_t sequence = 0; sequence < RECORDS; ++sequence)
+            {
+                std::vector<uint8_t> record = MakeRecord(sequence);
+                while (!fifo.PutPacket(record.data(), uint32_t(record.size())))
+                    std::this_thread::yield();
+            }
+        });
     uint32_t errors = 0;
     uint32_t sequence = 0;
     while (sequence < RECORDS)
@@ -84,37 +86,39 @@ TEST(SPacketRingThreadsTest, DirectWritesReassembleIntoRecords)
 {
     SFifo fifo;
     ASSERT_EQ(fifo.Create(LENGTH, LARGEST), 1);
-    std::thread writer([&] {
-        std::vector<uint8_t> pending;
-        size_t sent = 0;
-        uint32_t sequence = 0;
-        uint32_t pieceSeed = 1;
-        while (sequence < RECORDS || sent < pending.size())
+    std::thread writer(
+        [&]
         {
-            if (sent == pending.size() && sequence < RECORDS)
+            std::vector<uint8_t> pending;
+            size_t sent = 0;
+            uint32_t sequence = 0;
+            uint32_t pieceSeed = 1;
+            while (sequence < RECORDS || sent < pending.size())
             {
-                std::vector<uint8_t> record = MakeRecord(sequence++);
-                uint32_t length = uint32_t(record.size());
-                pending.assign(reinterpret_cast<uint8_t*>(&length),
-                               reinterpret_cast<uint8_t*>(&length) + 4);
-                pending.insert(pending.end(), record.begin(), record.end());
-                sent = 0;
+                if (sent == pending.size() && sequence < RECORDS)
+                {
+                    std::vector<uint8_t> record = MakeRecord(sequence++);
+                    uint32_t length = uint32_t(record.size());
+                    pending.assign(reinterpret_cast<uint8_t*>(&length),
+                                   reinterpret_cast<uint8_t*>(&length) + 4);
+                    pending.insert(pending.end(), record.begin(), record.end());
+                    sent = 0;
+                }
+                uint32_t space = 0;
+                uint8_t* at = fifo.GetWriteSpace(&space);
+                if (!at)
+                {
+                    std::this_thread::yield();
+                    continue;
+                }
+                pieceSeed = Mix(pieceSeed);
+                uint32_t piece = 1 + pieceSeed % 700;
+                piece = std::min<uint32_t>({piece, space, uint32_t(pending.size() - sent)});
+                std::memcpy(at, pending.data() + sent, piece);
+                ASSERT_EQ(fifo.CommitWrite(piece), 1);
+                sent += piece;
             }
-            uint32_t space = 0;
-            uint8_t* at = fifo.GetWriteSpace(&space);
-            if (!at)
-            {
-                std::this_thread::yield();
-                continue;
-            }
-            pieceSeed = Mix(pieceSeed);
-            uint32_t piece = 1 + pieceSeed % 700;
-            piece = std::min<uint32_t>({piece, space, uint32_t(pending.size() - sent)});
-            std::memcpy(at, pending.data() + sent, piece);
-            ASSERT_EQ(fifo.CommitWrite(piece), 1);
-            sent += piece;
-        }
-    });
+        });
     uint32_t errors = 0;
     uint32_t sequence = 0;
     while (sequence < RECORDS)
@@ -138,14 +142,16 @@ TEST(SPacketRingThreadsTest, DirectReadsSeeTheRecordStream)
 {
     SFifo fifo;
     ASSERT_EQ(fifo.Create(LENGTH, LARGEST), 1);
-    std::thread writer([&] {
-        for (uint32_t sequence = 0; sequence < RECORDS; ++sequence)
+    std::thread writer(
+        [&]
         {
-            std::vector<uint8_t> record = MakeRecord(sequence);
-            while (!fifo.PutPacket(record.data(), uint32_t(record.size())))
-                std::this_thread::yield();
-        }
-    });
+            for (uint32_t sequence = 0; sequence < RECORDS; ++sequence)
+            {
+                std::vector<uint8_t> record = MakeRecord(sequence);
+                while (!fifo.PutPacket(record.data(), uint32_t(record.size())))
+                    std::this_thread::yield();
+            }
+        });
     uint32_t errors = 0;
     uint32_t sequence = 0;
     std::vector<uint8_t> stream;

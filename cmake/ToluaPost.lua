@@ -1,0 +1,218 @@
+-- Post-processing of tolua++ output: makes generated bindings follow the
+-- project's binding rules, or refuses the package.
+--   lua5.1 ToluaPost.lua <generated .cpp> <output .cpp> <package name>
+--
+-- What it changes:
+--   * every number read from Lua goes through a saturating conversion of
+--     engine/script/SToluaSupport.h (truncate toward zero, clamp to the type,
+--     NaN to 0; 8- and 16-bit types as 32-bit of that signedness, then the low
+--     bits) in place of a C cast, whose out-of-range results are undefined;
+--   * the null-self messages name the binding's Lua name (tolua++ writes the
+--     C++ name, which differs for names renamed with '@');
+--   * a user type that the package only declares and that a binding returns
+--     by value gets a collector that deletes it (tolua++ would free() memory
+--     it allocated with new);
+--   * TOLUA_RELEASE, which drops every argument check, stops the build.
+-- What it refuses (the build fails with the reason):
+--   * Lua booleans (scripts pass and receive truth values as numbers);
+--   * a number read into a type it does not know;
+--   * char arrays bound as strings (declare the element type through a
+--     typedef to get an array of numbers);
+--   * std::string arguments: a Lua error raised after their conversion would
+--     skip the string's destructor.
+
+local inPath, outPath, pkgName = arg[1], arg[2], arg[3]
+if not inPath or not outPath then
+    io.stderr:write("usage: lua5.1 ToluaPost.lua <generated> <output> [package]\n")
+    os.exit(2)
+end
+pkgName = pkgName or inPath
+
+local file = assert(io.open(inPath, "rb"))
+local src = file:read("*a")
+file:close()
+
+local problems = {}
+
+-- Start positions and names of the generated functions, for messages.
+local functionStarts = {}
+for pos, name in src:gmatch("()static int ([%w_]+)%s*%(lua_State%*") do
+    functionStarts[#functionStarts + 1] = { pos = pos, name = name }
+end
+
+local function where(text, pos)
+    local line = 1
+    for _ in text:sub(1, pos):gmatch("\n") do
+        line = line + 1
+    end
+    local inFunction
+    for _, f in ipairs(functionStarts) do
+        if f.pos <= pos then
+            inFunction = f.name
+        end
+    end
+    if inFunction then
+        return string.format("line %d (%s)", line, inFunction)
+    end
+    return string.format("line %d", line)
+end
+
+local function refuse(pos, message)
+    problems[#problems + 1] = string.format("%s: %s: %s", pkgName, where(src, pos), message)
+end
+
+-- Refused constructs, looked for in the untouched output.
+for pos, name in src:gmatch("()(tolua_[%w_]*boolean[%w_]*)") do
+    refuse(pos, "Lua boolean (" .. name .. "): declare truth values as int, never bool")
+end
+for pos in src:gmatch("()%(bool%)") do
+    refuse(pos, "bool conversion: declare truth values as int, never bool")
+end
+for pos in src:gmatch("()strncpy%(%(char%*%)%s*[^,]+,%(const char%*%)tolua_tostring") do
+    refuse(pos, "char array bound as a string: declare its element type through a typedef")
+end
+for pos, name in src:gmatch("()(tolua_to[%w_]*cppstring)") do
+    refuse(pos, "std::string argument (" .. name .. "): take const char* instead")
+end
+
+-- Saturating conversions of numbers read from Lua.
+local converters = {
+    ["int"] = "SToluaToInt32",
+    ["signed"] = "SToluaToInt32",
+    ["signed int"] = "SToluaToInt32",
+    ["unsigned"] = "SToluaToUInt32",
+    ["unsigned int"] = "SToluaToUInt32",
+    ["short"] = "SToluaToInt16",
+    ["short int"] = "SToluaToInt16",
+    ["signed short"] = "SToluaToInt16",
+    ["signed short int"] = "SToluaToInt16",
+    ["unsigned short"] = "SToluaToUInt16",
+    ["unsigned short int"] = "SToluaToUInt16",
+    ["char"] = "SToluaToInt8",
+    ["signed char"] = "SToluaToInt8",
+    ["unsigned char"] = "SToluaToUInt8",
+    ["long"] = "SToluaToInt64",
+    ["long int"] = "SToluaToInt64",
+    ["signed long"] = "SToluaToInt64",
+    ["signed long int"] = "SToluaToInt64",
+    ["long long"] = "SToluaToInt64",
+    ["long long int"] = "SToluaToInt64",
+    ["signed long long"] = "SToluaToInt64",
+    ["signed long long int"] = "SToluaToInt64",
+    ["unsigned long"] = "SToluaToUInt64",
+    ["unsigned long int"] = "SToluaToUInt64",
+    ["unsigned long long"] = "SToluaToUInt64",
+    ["unsigned long long int"] = "SToluaToUInt64",
+    ["float"] = "SToluaToFloat",
+    ["double"] = "SToluaToDouble",
+    ["lua_Number"] = "SToluaToDouble",
+}
+
+local function normaliseType(text)
+    text = text:gsub("%s+", " ")
+    text = text:gsub("^ ", ""):gsub(" $", "")
+    text = text:gsub("^const ", "")
+    return text
+end
+
+local out = src:gsub("()%(([^()]*)%)(%s*)(tolua_to%a*number)(%b())",
+    function(pos, castType, space, reader, args)
+        local converter = converters[normaliseType(castType)]
+        if not converter then
+            refuse(pos, "number read into unknown type '" .. castType .. "'")
+            return nil
+        end
+        return "(" .. castType .. ")" .. space .. converter .. "(" .. reader .. args .. ")"
+    end)
+
+-- Every number read must now go through a converter.
+local searchFrom = 1
+while true do
+    local s, e = out:find("tolua_to%a*number%(", searchFrom)
+    if not s then
+        break
+    end
+    local before = out:sub(1, s - 1)
+    if not before:match("SToluaTo%w+%($") then
+        refuse(s, "number read without a conversion")
+    end
+    searchFrom = e + 1
+end
+
+-- Lua names of the generated functions, from the registrations.
+local functionNames = {}
+local variableNames = {}
+for lname, cname in out:gmatch('tolua_function%(tolua_S,"([^"]*)",([%w_]+)%)') do
+    if not functionNames[cname] then
+        functionNames[cname] = lname
+    end
+end
+for lname, getter, setter in out:gmatch('tolua_variable%(tolua_S,"([^"]*)",([%w_]+),([%w_]+)%)') do
+    variableNames[getter] = lname
+    variableNames[setter] = lname
+end
+
+out = out:gsub("(static int ([%w_]+)%s*%(lua_State%* tolua_S%)\n{\n)(.-)(\n}\n)",
+    function(head, cname, body, tail)
+        local fname = functionNames[cname]
+        if fname then
+            body = body:gsub("\"invalid 'self' in function '[^']*'\"", function()
+                return "\"invalid 'self' in function '" .. fname .. "'\""
+            end)
+        end
+        local vname = variableNames[cname]
+        if vname then
+            body = body:gsub("\"invalid 'self' in accessing variable '[^']*'\"", function()
+                return "\"invalid 'self' in accessing variable '" .. vname .. "'\""
+            end)
+        end
+        return head .. body .. tail
+    end)
+
+-- Collectors that tolua++ writes for by-value results but registers only for
+-- classes: a type the package merely declares would otherwise be released
+-- with free().
+local registrations = {}
+for collector, typeName in out:gmatch(
+        "static int (tolua_collect_[%w_]+) %(lua_State%* tolua_S%)\n{\n%s*([^\n]-)%* self =") do
+    local uses = 0
+    for _ in out:gmatch(collector .. "[^%w_]") do
+        uses = uses + 1
+    end
+    if uses == 1 then
+        registrations[#registrations + 1] = string.format(
+            '\n SToluaSetCollector(tolua_S,"%s",%s);', normaliseType(typeName), collector)
+    end
+end
+if #registrations > 0 then
+    local found
+    out, found = out:gsub("(\n tolua_reg_types%(tolua_S%);)", function(call)
+        return call .. table.concat(registrations)
+    end, 1)
+    if found ~= 1 then
+        refuse(1, "no type registration to attach collectors to")
+    end
+end
+
+-- Our conversions and collector helper, and no release build of the checks.
+local includes
+out, includes = out:gsub('(#include "tolua%+%+%.h"\n)', function(line)
+    return line .. '#include "engine/script/SToluaSupport.h"\n'
+        .. "#ifdef TOLUA_RELEASE\n"
+        .. "#error \"TOLUA_RELEASE drops the argument checks every binding must make\"\n"
+        .. "#endif\n"
+end, 1)
+if includes ~= 1 then
+    refuse(1, "no #include \"tolua++.h\" found")
+end
+
+if #problems > 0 then
+    io.stderr:write(table.concat(problems, "\n"), "\n")
+    os.exit(1)
+end
+
+local tmpPath = outPath .. ".tmp"
+local result = assert(io.open(tmpPath, "wb"))
+result:write(out)
+result:close()
+assert(os.rename(tmpPath, outPath))

@@ -1,0 +1,74 @@
+# Lua 5.1, the tolua++ runtime and the generation of script packages.
+#
+# Bindings are written as .pkg files; tolua++5.1 turns each master .pkg into
+# tolua_<name>_open at build time, and ToluaPost.lua then makes the generated
+# code follow the project's binding rules (saturating number conversions, the
+# Lua name in null-self messages, collectors for declared-only types returned
+# by value, no Lua booleans). Generated code lives in the build tree only.
+
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(LUA51 REQUIRED IMPORTED_TARGET lua5.1)
+find_library(TOLUA_LIBRARY NAMES tolua++5.1 REQUIRED)
+find_path(TOLUA_INCLUDE_DIR tolua++.h REQUIRED)
+find_program(TOLUA_GENERATOR tolua++5.1 REQUIRED)
+find_program(LUA_INTERPRETER lua5.1 REQUIRED)
+
+# Lua and the tolua++ runtime, for every target that includes lua.h or
+# tolua++.h.
+if(NOT TARGET tolvek_lua)
+    add_library(tolvek_lua INTERFACE)
+    target_include_directories(tolvek_lua INTERFACE ${TOLUA_INCLUDE_DIR})
+    target_link_libraries(tolvek_lua INTERFACE ${TOLUA_LIBRARY} PkgConfig::LUA51)
+endif()
+
+set(TOLVEK_TOLUA_GENERATE ${CMAKE_CURRENT_LIST_DIR}/ToluaGenerate.cmake)
+set(TOLVEK_TOLUA_POST ${CMAKE_CURRENT_LIST_DIR}/ToluaPost.lua)
+
+# Collects the files a .pkg pulls in with $pfile, $cfile, $hfile, $ifile and
+# $lfile, recursively. tolua++ opens them relative to its working directory,
+# which is the folder of the master .pkg, so every name resolves against
+# `base`.
+function(tolvek_tolua_scan file base out)
+    set(found ${${out}})
+    file(STRINGS "${file}" lines REGEX "^[ \t]*\\$[pchil]file[ \t]")
+    foreach(line IN LISTS lines)
+        if(line MATCHES "^[ \t]*\\$([pchil])file[ \t]*\"([^\"]+)\"")
+            set(kind ${CMAKE_MATCH_1})
+            get_filename_component(dep "${CMAKE_MATCH_2}" ABSOLUTE BASE_DIR "${base}")
+            if(NOT dep IN_LIST found)
+                list(APPEND found "${dep}")
+                if(kind STREQUAL "p" AND EXISTS "${dep}")
+                    tolvek_tolua_scan("${dep}" "${base}" found)
+                endif()
+            endif()
+        endif()
+    endforeach()
+    set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# tolvek_tolua_package(target name pkg [DEPENDS file...])
+# Generates tolua_<name>_open from the master package `pkg` at build time and
+# compiles it into `target`. Files the package includes are found by scanning
+# it; DEPENDS adds more (headers named by $#include, for example).
+function(tolvek_tolua_package target name pkg)
+    cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+    get_filename_component(pkg "${pkg}" ABSOLUTE)
+    get_filename_component(pkgDir "${pkg}" DIRECTORY)
+    set(deps "")
+    tolvek_tolua_scan("${pkg}" "${pkgDir}" deps)
+    # A new include line in any package file must rescan.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${pkg}" ${deps})
+
+    set(out "${CMAKE_CURRENT_BINARY_DIR}/tolua/tolua_${name}.cpp")
+    add_custom_command(
+        OUTPUT "${out}"
+        COMMAND ${CMAKE_COMMAND}
+            "-DTOLUA=${TOLUA_GENERATOR}" "-DLUA=${LUA_INTERPRETER}"
+            "-DPOST=${TOLVEK_TOLUA_POST}" "-DPKG=${pkg}" "-DNAME=${name}" "-DOUT=${out}"
+            -P "${TOLVEK_TOLUA_GENERATE}"
+        DEPENDS "${pkg}" ${deps} ${ARG_DEPENDS} "${TOLVEK_TOLUA_GENERATE}" "${TOLVEK_TOLUA_POST}"
+        COMMENT "Generating tolua_${name}_open from ${name}.pkg"
+        VERBATIM)
+    target_sources(${target} PRIVATE "${out}")
+    target_link_libraries(${target} PUBLIC tolvek_lua)
+endfunction()

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+struct lua_State;
+typedef int (*lua_CFunction)(lua_State* L);
+
+// Conversions of Lua numbers (doubles) to engine integer and float types, used
+// by every generated binding and by the script environment's typed reads. A C
+// cast of an out-of-range double is undefined; these truncate toward zero,
+// clamp to the type's bounds and turn NaN into 0. 8- and 16-bit types are
+// converted as a 32-bit integer of the same signedness, and the low bits are
+// kept (300 given for an unsigned 8-bit value gives 44).
+
+/// x truncated toward zero, clamped to the signed 32-bit range; NaN gives 0.
+inline int32_t SToluaToInt32(double x)
+{
+    if (std::isnan(x))
+    {
+        return 0;
+    }
+    if (x <= -2147483648.0)
+    {
+        return INT32_MIN;
+    }
+    if (x >= 2147483647.0)
+    {
+        return INT32_MAX;
+    }
+    return static_cast<int32_t>(x);
+}
+
+/// x truncated toward zero, clamped to 0..4294967295; NaN gives 0.
+inline uint32_t SToluaToUInt32(double x)
+{
+    if (std::isnan(x) || x <= 0.0)
+    {
+        return 0;
+    }
+    if (x >= 4294967295.0)
+    {
+        return UINT32_MAX;
+    }
+    return static_cast<uint32_t>(x);
+}
+
+/// x truncated toward zero, clamped to the signed 64-bit range; NaN gives 0.
+inline int64_t SToluaToInt64(double x)
+{
+    if (std::isnan(x))
+    {
+        return 0;
+    }
+    // 2^63 is the first double above the range; -2^63 is exact.
+    if (x <= -9223372036854775808.0)
+    {
+        return INT64_MIN;
+    }
+    if (x >= 9223372036854775808.0)
+    {
+        return INT64_MAX;
+    }
+    return static_cast<int64_t>(x);
+}
+
+/// x truncated toward zero, clamped to the unsigned 64-bit range; NaN gives 0.
+inline uint64_t SToluaToUInt64(double x)
+{
+    if (std::isnan(x) || x <= 0.0)
+    {
+        return 0;
+    }
+    if (x >= 18446744073709551616.0)
+    {
+        return UINT64_MAX;
+    }
+    return static_cast<uint64_t>(x);
+}
+
+/// The low 16 bits of the signed 32-bit conversion.
+inline int16_t SToluaToInt16(double x)
+{
+    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(SToluaToInt32(x))));
+}
+
+/// The low 16 bits of the unsigned 32-bit conversion.
+inline uint16_t SToluaToUInt16(double x)
+{
+    return static_cast<uint16_t>(SToluaToUInt32(x));
+}
+
+/// The low 8 bits of the signed 32-bit conversion.
+inline int8_t SToluaToInt8(double x)
+{
+    return static_cast<int8_t>(static_cast<uint8_t>(static_cast<uint32_t>(SToluaToInt32(x))));
+}
+
+/// The low 8 bits of the unsigned 32-bit conversion.
+inline uint8_t SToluaToUInt8(double x)
+{
+    return static_cast<uint8_t>(SToluaToUInt32(x));
+}
+
+/// x rounded to the nearest float; beyond the float range it becomes an
+/// infinity, as IEEE rounding gives, without the undefined C conversion.
+inline float SToluaToFloat(double x)
+{
+    // FLT_MAX plus half of its last unit: from there on the nearest float is
+    // the infinity.
+    const double overflow = 3.4028235677973366e38;
+    const double largest = 3.4028234663852886e38;
+    if (x > largest)
+    {
+        return x >= overflow ? HUGE_VALF : static_cast<float>(largest);
+    }
+    if (x < -largest)
+    {
+        return x <= -overflow ? -HUGE_VALF : -static_cast<float>(largest);
+    }
+    return static_cast<float>(x);
+}
+
+/// x itself: doubles pass unchanged.
+inline double SToluaToDouble(double x)
+{
+    return x;
+}
+
+/// Makes `collector` the collector of the user type `typeName` and of its
+/// constant form, for Lua-owned values of a type that the package declares
+/// without a class. 1 when both types are known to the state, else 0.
+int SToluaSetCollector(lua_State* L, const char* typeName, lua_CFunction collector);

@@ -1,0 +1,121 @@
+-- Start-up chunk of every script environment, run once when the environment
+-- opens its debugger package. The table Tolvek and its engine functions exist
+-- already; the engine adds GetLocal, SetLocal, GetUpValue and SetUpValue to
+-- Tolvek.Debug right after this chunk.
+
+-- Guards the global table: with 0 no new global can be created any more
+-- (existing ones still change), with anything else the guard goes.
+function Tolvek.GlobalModiMode(nEnable)
+    if nEnable == 0 then
+        setmetatable(_G, {
+            __newindex = function(t, k, v)
+                print("Can't create global var...")
+            end,
+        })
+    else
+        setmetatable(_G, nil)
+    end
+end
+
+-- Runs a file unless it has already run without error.
+function Tolvek.Require(filename)
+    if Tolvek.IsLoaded(filename) == 0 then
+        Tolvek.Dofile(filename)
+    end
+end
+
+-- Evaluation in the scope of a stack frame, for the debugger. StackFrame is
+-- the frame being inspected, FrameEnv the environment of its function;
+-- C2SRPCGate and S2CRPCGate are the objects that debugger calls go through.
+Tolvek.Debug = {
+    StackFrame = nil,
+    FrameEnv = nil,
+    C2SRPCGate = nil,
+    S2CRPCGate = nil,
+}
+
+-- The metatable of an evaluation scope: names are the frame's locals, then
+-- its function's upvalues, then the fields of the function's environment.
+Tolvek.Debug.ExcEnvMt = {
+    __index = function(t, name)
+        local Debug = Tolvek.Debug
+        local value = Debug.GetLocal(name)
+        if value ~= nil then
+            return value
+        end
+        value = Debug.GetUpValue(name)
+        if value ~= nil then
+            return value
+        end
+        if Debug.FrameEnv ~= nil then
+            return rawget(Debug.FrameEnv, name)
+        end
+        return nil
+    end,
+    __newindex = function(t, name, value)
+        local Debug = Tolvek.Debug
+        if Debug.SetLocal(name, value) == 1 then
+            return
+        end
+        if Debug.SetUpValue(name, value) == 1 then
+            return
+        end
+        if Debug.FrameEnv ~= nil then
+            rawset(Debug.FrameEnv, name, value)
+        end
+    end,
+}
+
+-- The type and the text of a value; a table is written as {[k]=v,...}.
+function Tolvek.Debug.DumpExp(exp)
+    local valueText
+    if type(exp) == "table" then
+        local parts = {}
+        for k, v in pairs(exp) do
+            parts[#parts + 1] = "[" .. tostring(k) .. "]=" .. tostring(v)
+        end
+        valueText = "{" .. table.concat(parts, ",") .. "}"
+    else
+        valueText = tostring(exp)
+    end
+    return tolua.type(exp), valueText
+end
+
+-- Runs a compiled chunk in a fresh evaluation scope.
+local function RunAtLayer(chunk)
+    setfenv(chunk, setmetatable({}, Tolvek.Debug.ExcEnvMt))
+    return pcall(chunk)
+end
+
+-- The type and text of an expression evaluated in the frame's scope;
+-- "Unkown", "Unkown" when it does not compile or fails.
+function Tolvek.Debug:ExpParseToDumpAtLayer(exp_str)
+    local chunk = loadstring("return " .. exp_str)
+    if chunk == nil then
+        return "Unkown", "Unkown"
+    end
+    local ok, result = RunAtLayer(chunk)
+    if not ok then
+        return "Unkown", "Unkown"
+    end
+    return Tolvek.Debug.DumpExp(result)
+end
+
+-- Runs a text in the frame's scope; a compile error is ignored, a run-time
+-- error printed.
+function Tolvek.Debug:DoStringAtLayer(str)
+    local chunk = loadstring(str)
+    if chunk == nil then
+        return
+    end
+    local ok, message = RunAtLayer(chunk)
+    if not ok then
+        print(message)
+    end
+end
+
+print = Tolvek.Print
+loadfile = Tolvek.Loadfile
+dofile = Tolvek.Dofile
+module = nil
+require = Tolvek.Require

@@ -1,0 +1,154 @@
+#include <string>
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include "engine/script/SScriptEnv.h"
+#include "tests/engine/script/ScriptTestSupport.h"
+#include "tests/engine/script/pkg/TBindProbe.h"
+
+// Generated from pkg/TestBind.pkg.
+int tolua_TestBind_open(lua_State* tolua_S);
+
+int TBindValue::s_live = 0;
+
+namespace
+{
+class ToluaBindingTest : public ::testing::Test
+{
+protected:
+    ToluaBindingTest() : env(SCreateScriptEnv("Client"))
+    {
+        EXPECT_NE(env.env, nullptr);
+        env->SetPrinter(&printer);
+        EXPECT_EQ(tolua_TestBind_open(env->GetLuaState()), 1);
+        Run("probe = TBindProbe:new()");
+    }
+
+    ~ToluaBindingTest() override { Run("probe:delete()"); }
+
+    void Run(const std::string& text)
+    {
+        ASSERT_EQ(env->DoString(text.c_str()), 1) << text << "\n" << printer.Joined();
+    }
+
+    // The result of the Lua expression `expression` as text.
+    std::string Eval(const std::string& expression)
+    {
+        Run("result = tostring(" + expression + ")");
+        lua_State* L = env->GetLuaState();
+        lua_getglobal(L, "result");
+        std::string value = lua_tostring(L, -1);
+        lua_pop(L, 1);
+        return value;
+    }
+
+    // The error text of calling `call` protected.
+    std::string ErrorOf(const std::string& call)
+    {
+        Run("local ok, message = pcall(function() " + call + " end) result = tostring(message)");
+        lua_State* L = env->GetLuaState();
+        lua_getglobal(L, "result");
+        std::string value = lua_tostring(L, -1);
+        lua_pop(L, 1);
+        return value;
+    }
+
+    RecordingPrinter printer;
+    EnvHolder env;
+};
+} // namespace
+
+TEST_F(ToluaBindingTest, NumbersSaturateInsteadOfWrapping)
+{
+    struct Case
+    {
+        const char* call;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"probe:Set(3.7)", "3"},
+        {"probe:Set(-3.7)", "-3"},
+        {"probe:Set(1e12)", "2147483647"},
+        {"probe:Set(-1e12)", "-2147483648"},
+        {"probe:Set(0/0)", "0"},
+        {"probe:Set('42')", "42"},
+        {"probe:SetUInt(-1)", "0"},
+        {"probe:SetUInt(4294967296)", "4294967295"},
+        {"probe:SetUInt8(300)", "44"},
+        {"probe:SetUInt8(-1)", "0"},
+        {"probe:SetInt8(200)", "-56"},
+        {"probe:SetInt16(40000)", "-25536"},
+        {"probe:SetUInt16(65537)", "1"},
+        {"probe:SetInt64(-1e30)", "-9.2233720368548e+18"},
+        {"probe:SetFloat(0.1) == 0.1 and 1 or 0", "0"},
+        {"probe:SetFloat(1e300)", "inf"},
+        {"probe:SetDouble(0.1)", "0.1"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(Eval(c.call), c.expected) << c.call;
+    }
+    Run("probe:Set(12.9)");
+    EXPECT_EQ(Eval("probe:Value()"), "12");
+}
+
+TEST_F(ToluaBindingTest, ArrayOfTypedefElementsHoldsNumbers)
+{
+    Run("probe.bytes[0] = 300 probe.bytes[3] = -1");
+    EXPECT_EQ(Eval("probe.bytes[0]"), "44");
+    EXPECT_EQ(Eval("probe.bytes[3]"), "0");
+    EXPECT_NE(ErrorOf("return probe.bytes[4]").find(":1: array indexing out of range."),
+              std::string::npos);
+    EXPECT_NE(ErrorOf("return probe.bytes[-1]").find(":1: array indexing out of range."),
+              std::string::npos);
+    EXPECT_NE(ErrorOf("return probe.bytes[1e20]").find(":1: array indexing out of range."),
+              std::string::npos);
+}
+
+TEST_F(ToluaBindingTest, ArgumentErrorsUseTheGeneratorTexts)
+{
+    EXPECT_EQ(ErrorOf("probe:Set(true)"),
+              "[string \"local ok, message = pcall(function() probe:...\"]:1: "
+              "error in function 'Set'.\n"
+              "     argument #2 is 'boolean'; 'number' expected.\n");
+    EXPECT_NE(ErrorOf("probe:Set(1, 2)")
+                  .find("error in function 'Set'.\n"
+                        "     argument #3 is 'number'; '[no object]' expected.\n"),
+              std::string::npos);
+    EXPECT_NE(ErrorOf("probe.Set(5)")
+                  .find("error in function 'Set'.\n"
+                        "     argument #1 is 'number'; 'TBindProbe' expected.\n"),
+              std::string::npos);
+}
+
+TEST_F(ToluaBindingTest, NullSelfNamesTheLuaName)
+{
+    // Value is the Lua name of the C++ method GetInt.
+    EXPECT_NE(ErrorOf("TBindProbe.Value(nil)").find("invalid 'self' in function 'Value'"),
+              std::string::npos);
+    EXPECT_NE(ErrorOf("TBindProbe.Set(nil, 1)").find("invalid 'self' in function 'Set'"),
+              std::string::npos);
+    EXPECT_NE(ErrorOf("TBindProbe.delete(nil)").find("invalid 'self' in function 'delete'"),
+              std::string::npos);
+}
+
+TEST_F(ToluaBindingTest, DeclaredOnlyValuesReturnedByValueAreDeleted)
+{
+    int before = TBindValue::s_live;
+    Run("values = {} for i = 1, 5 do values[i] = probe:MakeValue(i) end");
+    EXPECT_EQ(TBindValue::s_live, before + 5);
+    EXPECT_EQ(Eval("TBindProbe:ValueOf(values[3])"), "3");
+    EXPECT_EQ(Eval("tolua.type(values[1])"), "TBindValue");
+    Run("values = nil");
+    env->CollectGarbage(-1);
+    EXPECT_EQ(TBindValue::s_live, before);
+    EXPECT_EQ(Eval("TBindProbe:LiveValues()"), std::to_string(before));
+}
+
+TEST_F(ToluaBindingTest, LocalObjectsAreCollectedOnce)
+{
+    Run("local p = TBindProbe() p:Set(1) p = TBindProbe:new_local()");
+    env->CollectGarbage(-1);
+    EXPECT_EQ(Eval("probe:Set(2)"), "2");
+}
