@@ -21,8 +21,11 @@ class SGraphicObject;
 class SMapTrackStore
 {
 public:
+    /// The tracks have not been read to their end.
     static constexpr int32_t STATE_NOT_READ = 0;
+    /// Every track is read.
     static constexpr int32_t STATE_READ = 1;
+    /// Every stored action has had its PostLoad.
     static constexpr int32_t STATE_POST_LOADED = 2;
 
     SMapTrackStore();
