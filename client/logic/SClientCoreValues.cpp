@@ -7,6 +7,9 @@ IScriptEnv* g_clientScriptEnv = nullptr;
 SEfStatMgr* g_efStatMgr = nullptr;
 STimeTaskScheduler* g_timeTaskScheduler = nullptr;
 ILogicGraphic* g_logicGraphic = nullptr;
+SHostWaitCallback g_hostWaitCallback = nullptr;
+void* g_hostWaitData = nullptr;
+ILogicCfgMgr* g_logicCfgMgr = nullptr;
 } // namespace
 
 SOutput* SGetClientLog()
@@ -57,4 +60,30 @@ ILogicGraphic* SGetLogicGraphic()
 void SSetLogicGraphic(ILogicGraphic* graphic)
 {
     g_logicGraphic = graphic;
+}
+
+SHostWaitCallback SGetHostWaitCallback()
+{
+    return g_hostWaitCallback;
+}
+
+void* SGetHostWaitData()
+{
+    return g_hostWaitData;
+}
+
+void SSetHostWaitCallback(SHostWaitCallback callback, void* data)
+{
+    g_hostWaitCallback = callback;
+    g_hostWaitData = data;
+}
+
+ILogicCfgMgr* SGetLogicCfgMgr()
+{
+    return g_logicCfgMgr;
+}
+
+void SSetLogicCfgMgr(ILogicCfgMgr* registry)
+{
+    g_logicCfgMgr = registry;
 }

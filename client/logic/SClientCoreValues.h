@@ -5,6 +5,9 @@
 // tests set them directly. None is owned here, and each is read and set on the
 // logic thread only.
 
+#include <cstdint>
+
+class ILogicCfgMgr;
 class ILogicGraphic;
 class IScriptEnv;
 class SEfStatMgr;
@@ -35,3 +38,20 @@ void SSetTimeTaskScheduler(STimeTaskScheduler* scheduler);
 ILogicGraphic* SGetLogicGraphic();
 /// Makes `graphic` the graphics calls of the logic (null: none); not owned.
 void SSetLogicGraphic(ILogicGraphic* graphic);
+
+/// The host's wait callback: called with its data pointer during long loads;
+/// nonzero asks a waiting loop to go on, 0 to give up.
+using SHostWaitCallback = int32_t (*)(void* data);
+
+/// The host's wait callback, or null while the host gave none.
+SHostWaitCallback SGetHostWaitCallback();
+/// The data pointer the wait callback is called with.
+void* SGetHostWaitData();
+/// Makes `callback` with `data` the host's wait callback (null: none); neither is owned.
+void SSetHostWaitCallback(SHostWaitCallback callback, void* data);
+
+/// The process's configuration-table registry, or null while none exists.
+ILogicCfgMgr* SGetLogicCfgMgr();
+/// Makes `registry` the process's configuration-table registry (null: none); borrowed, no
+/// reference is taken.
+void SSetLogicCfgMgr(ILogicCfgMgr* registry);

@@ -62,6 +62,8 @@ public:
     /// The instance set by SetInstance, or null.
     static SPakfileMgr* GetInstance();
 
+    /// 1 between a successful Init and Shutdown.
+    int32_t IsInitialised() const { return m_initialised; }
     /// The local-first flag of the package list.
     int32_t IsLocalFirst() const { return m_local; }
     /// 1 when the path exists as a package entry, a piece file or a plain
