@@ -15,6 +15,7 @@
 #include "engine/script/SScriptCallHelper.h"
 #include "engine/script/SScriptChunkFile.h"
 #include "engine/script/SScriptStackFrame.h"
+#include "engine/script/SScriptValPacker.h"
 #include "engine/script/SToluaSupport.h"
 
 // Generated from ScriptDbg.pkg: the debugger's user types and the start-up
@@ -1045,13 +1046,7 @@ int32_t SScriptEnv::PushPackedValues(SSCRIPTPACKEDBUF buffer)
     {
         return 0;
     }
-    if (buffer.length <= 0)
-    {
-        return 1;
-    }
-    // The decoder of the packed value encoding is not part of this
-    // environment yet: no value decodes.
-    return 0;
+    return SScriptValPacker::PushPacked(m_luaState, buffer.data, buffer.length);
 }
 
 int32_t SScriptEnv::NewTable()

@@ -1,0 +1,253 @@
+#include "engine/script/SBinaryPacker.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include <lua.hpp>
+#include <tolua++.h>
+
+#include "engine/script/SScriptEnv.h"
+#include "engine/script/SScriptValPacker.h"
+
+namespace
+{
+// The length word in front of every record of WriteScriptVal.
+constexpr int32_t RECORD_HEAD = 4;
+} // namespace
+
+SBinaryPacker::SBinaryPacker() : m_isRefMem(1), m_buffer(nullptr), m_capacity(0), m_position(0)
+{
+}
+
+SBinaryPacker::~SBinaryPacker()
+{
+    FreeRefMemory();
+    m_buffer = nullptr;
+    m_capacity = 0;
+    m_position = 0;
+}
+
+void SBinaryPacker::FreeRefMemory()
+{
+    if (m_isRefMem == 0 && m_buffer != nullptr && m_capacity != 0)
+    {
+        std::free(m_buffer);
+        m_buffer = nullptr;
+        m_capacity = 0;
+    }
+}
+
+void SBinaryPacker::Reinit(void* buffer, int32_t size)
+{
+    FreeRefMemory();
+    m_buffer = static_cast<uint8_t*>(buffer);
+    m_capacity = size < 0 ? 0 : size;
+    m_position = 0;
+    m_isRefMem = 1;
+}
+
+uint64_t SBinaryPacker::NeededCapacity(uint32_t size, uint32_t unit)
+{
+    if (unit == 0)
+    {
+        return size;
+    }
+    uint64_t step = static_cast<uint64_t>(unit) * 1024u;
+    return (static_cast<uint64_t>(size) + step - 1) & ~(step - 1);
+}
+
+void SBinaryPacker::ChkReinit(uint32_t size, uint32_t unit)
+{
+    uint64_t needed = NeededCapacity(size, unit);
+    if (m_isRefMem == 0 && m_buffer != nullptr && static_cast<uint64_t>(m_capacity) >= needed)
+    {
+        m_position = 0;
+        return;
+    }
+    Reallocinit(size, unit);
+}
+
+void SBinaryPacker::Reallocinit(uint32_t size, uint32_t unit)
+{
+    FreeRefMemory();
+    m_buffer = nullptr;
+    m_capacity = 0;
+    m_position = 0;
+    m_isRefMem = 0;
+    uint64_t needed = NeededCapacity(size, unit);
+    // A capacity the 32-bit fields cannot hold leaves the packer without a
+    // buffer instead of wrapping to a small one.
+    if (needed == 0 || needed > 0x7FFFFFFFu)
+    {
+        return;
+    }
+    m_buffer = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(needed)));
+    // A failed allocation keeps the capacity without a buffer; every write
+    // checks the buffer first.
+    m_capacity = static_cast<int32_t>(needed);
+}
+
+void SBinaryPacker::Clear()
+{
+    m_position = 0;
+}
+
+int32_t SBinaryPacker::Fits(int32_t count) const
+{
+    return m_buffer != nullptr && m_capacity != 0 && count >= 0 && m_position >= 0 &&
+                   m_capacity - m_position >= count
+               ? 1
+               : 0;
+}
+
+int32_t SBinaryPacker::WriteLE(uint32_t value, int32_t count)
+{
+    if (!Fits(count))
+    {
+        return 0;
+    }
+    for (int32_t i = 0; i < count; ++i)
+    {
+        m_buffer[m_position + i] = static_cast<uint8_t>(value >> (8 * i));
+    }
+    m_position += count;
+    return 1;
+}
+
+int32_t SBinaryPacker::WriteInt(int32_t value)
+{
+    return WriteLE(static_cast<uint32_t>(value), 4);
+}
+
+int32_t SBinaryPacker::WriteUInt(uint32_t value)
+{
+    return WriteLE(value, 4);
+}
+
+int32_t SBinaryPacker::WriteShort(int16_t value)
+{
+    return WriteLE(static_cast<uint16_t>(value), 2);
+}
+
+int32_t SBinaryPacker::WriteUShort(uint16_t value)
+{
+    return WriteLE(value, 2);
+}
+
+int32_t SBinaryPacker::WriteChar(int8_t value)
+{
+    return WriteLE(static_cast<uint8_t>(value), 1);
+}
+
+int32_t SBinaryPacker::WriteByte(uint8_t value)
+{
+    return WriteLE(value, 1);
+}
+
+int32_t SBinaryPacker::WritePBuff(const void* data, int32_t length)
+{
+    if (data == nullptr || !Fits(length))
+    {
+        return 0;
+    }
+    // The source may be this packer's own written bytes.
+    std::memmove(m_buffer + m_position, data, static_cast<size_t>(length));
+    m_position += length;
+    return 1;
+}
+
+int32_t SBinaryPacker::WriteBinary(const SBinaryPacker* other)
+{
+    // A packer without a buffer has nothing to copy from: refused as null data.
+    return other != nullptr ? WritePBuff(other->m_buffer, other->m_position) : 0;
+}
+
+int32_t SBinaryPacker::WriteString(const char* text)
+{
+    if (text == nullptr)
+    {
+        return 0;
+    }
+    size_t length = std::strlen(text);
+    if (length >= 0x7FFFFFFFu)
+    {
+        return 0;
+    }
+    return WritePBuff(text, static_cast<int32_t>(length) + 1);
+}
+
+int32_t SBinaryPacker::MoveToPos(int32_t pos)
+{
+    if (m_buffer == nullptr || m_capacity == 0 || pos < 0 || pos >= m_capacity)
+    {
+        return 0;
+    }
+    m_position = pos;
+    return 1;
+}
+
+int32_t SBinaryPacker::MoveFront(int32_t n)
+{
+    if (m_buffer == nullptr || m_capacity == 0)
+    {
+        return 0;
+    }
+    int64_t target = static_cast<int64_t>(m_position) + n;
+    if (target < 0 || target > m_capacity)
+    {
+        return 0;
+    }
+    m_position = static_cast<int32_t>(target);
+    return 1;
+}
+
+int32_t SBinaryPacker::IsValid() const
+{
+    return m_buffer != nullptr && m_capacity != 0 ? 1 : 0;
+}
+
+void* SBinaryPacker::GetCurPtr() const
+{
+    return GetCurBytePtr();
+}
+
+SPBYTE SBinaryPacker::GetCurBytePtr() const
+{
+    return m_buffer != nullptr ? m_buffer + m_position : nullptr;
+}
+
+int SBinaryPacker::WriteScriptVal(lua_State* L)
+{
+    int top = lua_gettop(L);
+    tolua_Error error;
+    SBinaryPacker* packer = nullptr;
+    if (top >= 1 && lua_type(L, 1) == LUA_TUSERDATA &&
+        tolua_isusertype(L, 1, "SBinaryPacker", 0, &error))
+    {
+        packer = static_cast<SBinaryPacker*>(tolua_tousertype(L, 1, nullptr));
+    }
+    SScriptEnv* env = SScriptEnv::FromLuaState(L);
+    int32_t result = 0;
+    if (packer != nullptr && env != nullptr && packer->Fits(RECORD_HEAD))
+    {
+        int32_t head = packer->m_position;
+        packer->WriteUInt(0);
+        SScriptValPacker values;
+        values.Attach(reinterpret_cast<char*>(packer->m_buffer + packer->m_position),
+                      packer->m_capacity - packer->m_position);
+        // Encoding failures leave the zero length: an empty record.
+        if (values.PushScriptVals(*env, 2, top - 1))
+        {
+            uint32_t length = static_cast<uint32_t>(values.GetLength());
+            for (int i = 0; i < RECORD_HEAD; ++i)
+            {
+                packer->m_buffer[head + i] = static_cast<uint8_t>(length >> (8 * i));
+            }
+            packer->m_position += values.GetLength();
+            result = 1;
+        }
+    }
+    lua_settop(L, top);
+    lua_pushnumber(L, result); // ... result
+    return 1;
+}

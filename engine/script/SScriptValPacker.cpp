@@ -1,0 +1,486 @@
+#include "engine/script/SScriptValPacker.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include <lua.hpp>
+#include <tolua++.h>
+
+#include "engine/script/IScriptEnv.h"
+#include "engine/script/SBinaryPacker.h"
+#include "engine/script/SToluaSupport.h"
+
+namespace
+{
+const char* const PACKER_TYPE = "SBinaryPacker";
+// Blocks and strings carry a 16-bit length.
+constexpr size_t MAX_BLOCK = 0xFFFF;
+// A positive number this close to its unsigned conversion counts as whole.
+// The constant is the single-precision 0.0001 that the peers use.
+constexpr double WHOLE_TOLERANCE = static_cast<double>(0.0001f);
+
+uint16_t ReadU16(const char* p)
+{
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(p);
+    return static_cast<uint16_t>(b[0] | (b[1] << 8));
+}
+
+uint32_t ReadU32(const char* p)
+{
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(p);
+    return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
+           (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
+}
+
+// 1 when SBinaryPacker is a registered type whose Lua-owned objects are
+// deleted by a collector (without one tolua++ would free() them).
+int PackerTypeCollects(lua_State* L)
+{
+    luaL_getmetatable(L, PACKER_TYPE); // mt
+    int collects = 0;
+    if (lua_istable(L, -1))
+    {
+        lua_pushstring(L, ".collector"); // mt key
+        lua_rawget(L, -2);               // mt collector
+        collects = lua_iscfunction(L, -1);
+        lua_pop(L, 1); // mt
+    }
+    lua_pop(L, 1); //
+    return collects;
+}
+
+// Decodes one value of at most `n` bytes at `data` inside `depth` tables and
+// pushes it; its size goes to `used` and its tag to `tag`. 0, pushing
+// nothing, when it does not decode.
+int32_t DecodeOne(lua_State* L, char* data, int32_t n, int32_t depth, int32_t* used, char* tag)
+{
+    if (n < 1 || !lua_checkstack(L, 4))
+    {
+        return 0;
+    }
+    *tag = data[0];
+    switch (data[0])
+    {
+    case 'r':
+    case 'R':
+    case 'o':
+        if (n < 2)
+        {
+            return 0;
+        }
+        if (data[0] == 'r')
+        {
+            lua_pushnumber(L, static_cast<int8_t>(data[1])); // value
+        }
+        else if (data[0] == 'R')
+        {
+            lua_pushnumber(L, static_cast<uint8_t>(data[1])); // value
+        }
+        else
+        {
+            // Pushed as a zero-terminated text like the other strings.
+            char text[2] = {data[1], '\0'};
+            lua_pushstring(L, text); // value
+        }
+        *used = 2;
+        return 1;
+    case 'h':
+    case 'H':
+        if (n < 3)
+        {
+            return 0;
+        }
+        if (data[0] == 'h')
+        {
+            lua_pushnumber(L, static_cast<int16_t>(ReadU16(data + 1))); // value
+        }
+        else
+        {
+            lua_pushnumber(L, ReadU16(data + 1)); // value
+        }
+        *used = 3;
+        return 1;
+    case 'i':
+    case 'u':
+    case 'f':
+        if (n < 5)
+        {
+            return 0;
+        }
+        if (data[0] == 'i')
+        {
+            lua_pushnumber(L, static_cast<int32_t>(ReadU32(data + 1))); // value
+        }
+        else if (data[0] == 'u')
+        {
+            lua_pushnumber(L, ReadU32(data + 1)); // value
+        }
+        else
+        {
+            uint32_t bits = ReadU32(data + 1);
+            float value;
+            std::memcpy(&value, &bits, sizeof(value));
+            lua_pushnumber(L, static_cast<lua_Number>(value)); // value
+        }
+        *used = 5;
+        return 1;
+    case 'S':
+    {
+        if (n < 2)
+        {
+            return 0;
+        }
+        int32_t length = static_cast<uint8_t>(data[1]);
+        if (n < length + 3)
+        {
+            return 0;
+        }
+        // The terminator's place: a buffer from the writer holds 0 there.
+        data[length + 2] = '\0';
+        lua_pushstring(L, data + 2); // value
+        *used = length + 3;
+        return 1;
+    }
+    case 's':
+    {
+        if (n < 3)
+        {
+            return 0;
+        }
+        int32_t length = ReadU16(data + 1);
+        if (n < length + 4)
+        {
+            return 0;
+        }
+        data[length + 3] = '\0';
+        lua_pushstring(L, data + 3); // value
+        *used = length + 4;
+        return 1;
+    }
+    case 'B':
+    {
+        if (n < 3)
+        {
+            return 0;
+        }
+        int32_t length = ReadU16(data + 1);
+        if (n < length + 3 || !PackerTypeCollects(L))
+        {
+            return 0;
+        }
+        SBinaryPacker* packer = new (std::nothrow) SBinaryPacker();
+        if (packer == nullptr)
+        {
+            return 0;
+        }
+        packer->ChkReinit(static_cast<uint32_t>(length), 1);
+        if (length > 0 && !packer->WritePBuff(data + 3, length))
+        {
+            delete packer;
+            return 0;
+        }
+        tolua_pushusertype_and_takeownership(L, packer, PACKER_TYPE); // value
+        *used = length + 3;
+        return 1;
+    }
+    case 'b':
+        lua_pushstring(L, ""); // value
+        *used = 1;
+        return 1;
+    case 'n':
+        lua_pushnil(L); // nil
+        *used = 1;
+        return 1;
+    case 't':
+    {
+        if (depth >= SScriptValPacker::MAX_TABLE_DEPTH)
+        {
+            return 0;
+        }
+        int top = lua_gettop(L);
+        lua_newtable(L); // table
+        int32_t pos = 1;
+        for (;;)
+        {
+            int32_t size = 0;
+            char keyTag = 0;
+            if (!DecodeOne(L, data + pos, n - pos, depth + 1, &size, &keyTag)) // table key
+            {
+                lua_settop(L, top); //
+                return 0;
+            }
+            pos += size;
+            if (keyTag == 'n')
+            {
+                lua_pop(L, 1); // table
+                break;
+            }
+            char valueTag = 0;
+            if (!DecodeOne(L, data + pos, n - pos, depth + 1, &size, &valueTag)) // table key value
+            {
+                lua_settop(L, top); //
+                return 0;
+            }
+            pos += size;
+            // Lua refuses a NaN key with an error, which must not escape.
+            if (lua_type(L, -2) == LUA_TNUMBER && std::isnan(lua_tonumber(L, -2)))
+            {
+                lua_settop(L, top); //
+                return 0;
+            }
+            if (lua_isnil(L, -1))
+            {
+                lua_pop(L, 2); // table
+            }
+            else
+            {
+                lua_rawset(L, -3); // table
+            }
+        }
+        *used = pos;
+        return 1;
+    }
+    default:
+        return 0;
+    }
+}
+} // namespace
+
+SScriptValPacker::SScriptValPacker() : m_buffer(nullptr), m_capacity(0), m_length(0)
+{
+}
+
+int32_t SScriptValPacker::Attach(char* buffer, int32_t capacity)
+{
+    if (m_buffer != nullptr || buffer == nullptr)
+    {
+        return 0;
+    }
+    m_buffer = buffer;
+    m_capacity = capacity;
+    return 1;
+}
+
+int32_t SScriptValPacker::Free() const
+{
+    return m_buffer != nullptr ? m_capacity - m_length : 0;
+}
+
+int32_t SScriptValPacker::Write(const void* bytes, int32_t count)
+{
+    if (count < 0 || Free() < count)
+    {
+        return 0;
+    }
+    if (count > 0)
+    {
+        std::memcpy(m_buffer + m_length, bytes, static_cast<size_t>(count));
+        m_length += count;
+    }
+    return 1;
+}
+
+int32_t SScriptValPacker::PushInt(int32_t value)
+{
+    uint32_t bits = static_cast<uint32_t>(value);
+    if (value >= -127 && value <= 127)
+    {
+        const char bytes[2] = {'r', static_cast<char>(bits)};
+        return Write(bytes, 2);
+    }
+    if (value >= -32767 && value <= 32767)
+    {
+        const char bytes[3] = {'h', static_cast<char>(bits), static_cast<char>(bits >> 8)};
+        return Write(bytes, 3);
+    }
+    const char bytes[5] = {'i', static_cast<char>(bits), static_cast<char>(bits >> 8),
+                           static_cast<char>(bits >> 16), static_cast<char>(bits >> 24)};
+    return Write(bytes, 5);
+}
+
+int32_t SScriptValPacker::PushUInt(uint32_t value)
+{
+    if (value <= 127)
+    {
+        const char bytes[2] = {'R', static_cast<char>(value)};
+        return Write(bytes, 2);
+    }
+    if (value <= 65535)
+    {
+        const char bytes[3] = {'H', static_cast<char>(value), static_cast<char>(value >> 8)};
+        return Write(bytes, 3);
+    }
+    const char bytes[5] = {'u', static_cast<char>(value), static_cast<char>(value >> 8),
+                           static_cast<char>(value >> 16), static_cast<char>(value >> 24)};
+    return Write(bytes, 5);
+}
+
+int32_t SScriptValPacker::PushString(const char* text)
+{
+    if (text == nullptr)
+    {
+        return 0;
+    }
+    size_t length = std::strlen(text);
+    if (length == 0)
+    {
+        const char bytes[3] = {'S', 0, 0};
+        return Write(bytes, 3);
+    }
+    if (length == 1)
+    {
+        const char bytes[2] = {'o', text[0]};
+        return Write(bytes, 2);
+    }
+    if (length > MAX_BLOCK || Free() < static_cast<int32_t>(length) + 4)
+    {
+        return 0;
+    }
+    const char head[3] = {'s', static_cast<char>(length), static_cast<char>(length >> 8)};
+    Write(head, 3);
+    Write(text, static_cast<int32_t>(length));
+    const char end = 0;
+    Write(&end, 1);
+    return 1;
+}
+
+int32_t SScriptValPacker::PushTableBegin()
+{
+    const char tag = 't';
+    return Write(&tag, 1);
+}
+
+int32_t SScriptValPacker::PushNil()
+{
+    const char tag = 'n';
+    return Write(&tag, 1);
+}
+
+int32_t SScriptValPacker::PushTableKeyVal(int32_t key, uint32_t value)
+{
+    return PushInt(key) && PushUInt(value) ? 1 : 0;
+}
+
+int32_t SScriptValPacker::PushScriptVals(IScriptEnv& env, int32_t first, int32_t count)
+{
+    lua_State* L = env.GetLuaState();
+    if (L == nullptr || first < 1)
+    {
+        return 0;
+    }
+    if (count <= 0)
+    {
+        return 1;
+    }
+    if (static_cast<int64_t>(lua_gettop(L)) < static_cast<int64_t>(first) + count - 1)
+    {
+        return 0;
+    }
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (!PushLuaValue(L, first + i, 0))
+        {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int32_t SScriptValPacker::PushEnvValues(IScriptEnv* env, int32_t first, int32_t count)
+{
+    return env != nullptr ? PushScriptVals(*env, first, count) : 0;
+}
+
+int32_t SScriptValPacker::PushPacked(lua_State* L, char* data, int32_t length)
+{
+    if (L == nullptr || data == nullptr)
+    {
+        return 0;
+    }
+    int32_t pos = 0;
+    while (pos < length)
+    {
+        int32_t used = 0;
+        char tag = 0;
+        if (!DecodeOne(L, data + pos, length - pos, 0, &used, &tag)) // ... value
+        {
+            return 0;
+        }
+        pos += used;
+    }
+    return 1;
+}
+
+int32_t SScriptValPacker::PushLuaValue(lua_State* L, int index, int32_t depth)
+{
+    switch (lua_type(L, index))
+    {
+    case LUA_TNIL:
+        return PushNil();
+    case LUA_TNUMBER:
+    {
+        double x = lua_tonumber(L, index);
+        uint32_t u = SToluaToUInt32(x);
+        if (x > 0 && std::fabs(static_cast<double>(u) - x) < WHOLE_TOLERANCE)
+        {
+            return PushUInt(u);
+        }
+        return PushInt(SToluaToInt32(x));
+    }
+    case LUA_TSTRING:
+        return PushString(lua_tostring(L, index));
+    case LUA_TTABLE:
+    {
+        // Also ends a table that holds itself.
+        if (depth >= MAX_TABLE_DEPTH || !lua_checkstack(L, 4) || !PushTableBegin())
+        {
+            return 0;
+        }
+        int top = lua_gettop(L);
+        lua_pushnil(L);                 // nil
+        while (lua_next(L, index) != 0) // key value
+        {
+            int key = lua_gettop(L) - 1;
+            if (!PushLuaValue(L, key, depth + 1) || !PushLuaValue(L, key + 1, depth + 1))
+            {
+                lua_settop(L, top); //
+                return 0;
+            }
+            lua_pop(L, 1); // key
+        }
+        return PushNil();
+    }
+    case LUA_TUSERDATA:
+    {
+        tolua_Error error;
+        if (!lua_checkstack(L, 4) || !tolua_isusertype(L, index, PACKER_TYPE, 0, &error))
+        {
+            return 0;
+        }
+        const SBinaryPacker* packer =
+            static_cast<const SBinaryPacker*>(tolua_tousertype(L, index, nullptr));
+        if (packer == nullptr)
+        {
+            return 0;
+        }
+        int32_t length = packer->GetPackedSize();
+        const void* bytes = packer->GetPtr();
+        if (length < 0 || static_cast<size_t>(length) > MAX_BLOCK ||
+            (bytes == nullptr && length > 0) || Free() < length + 3)
+        {
+            return 0;
+        }
+        const char head[3] = {'B', static_cast<char>(length), static_cast<char>(length >> 8)};
+        Write(head, 3);
+        if (length > 0)
+        {
+            Write(bytes, length);
+        }
+        return 1;
+    }
+    default:
+        // Booleans, functions, threads and light userdata have no packed form.
+        return 0;
+    }
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+class IScriptEnv;
+struct lua_State;
+
+/// Writer of the packed script value encoding, the wire format of remote
+/// calls to and from the game server: each value is a tag byte and a payload
+/// whose width depends on the value, little-endian, unaligned, with no count.
+///
+///   'r' i8, 'h' i16, 'i' i32          signed integers (narrowest form)
+///   'R' u8 (0..127), 'H' u16, 'u' u32 unsigned integers
+///   'o' c                              a one-byte string
+///   'S' 00 00                          the empty string
+///   's' u16 length, bytes, 00          strings of two or more bytes
+///   't' key value ... 'n'              a table
+///   'n'                                nil (and the end of a table)
+///   'B' u16 length, bytes              a binary block (an SBinaryPacker)
+///   'b', 'f' f32                       read only: the empty string, a float
+///
+/// The writer fills a buffer its caller owns; every push writes its whole
+/// value and returns 1, or writes nothing and returns 0 when it does not fit.
+/// The server reads the same bytes, so the forms (-128 as 'h', 'R' only up
+/// to 127) are kept exactly. Runs on the thread that owns the environment.
+class SScriptValPacker
+{
+public:
+    /// Tables nested deeper than this fail both the encoding and the decoding.
+    static constexpr int32_t MAX_TABLE_DEPTH = 32;
+
+    SScriptValPacker();
+
+    /// Attaches `buffer` of `capacity` bytes (not owned; the length is kept);
+    /// 0 when a buffer is attached already or `buffer` is null.
+    int32_t Attach(char* buffer, int32_t capacity);
+    /// Bytes written so far.
+    int32_t GetLength() const { return m_length; }
+
+    /// 'r', 'h' or 'i'; 0 when it does not fit.
+    int32_t PushInt(int32_t value);
+    /// 'R', 'H' or 'u'; 0 when it does not fit.
+    int32_t PushUInt(uint32_t value);
+    /// 'S', 'o' or 's' by length; 0 for null text, a text of 65536 bytes or
+    /// more, or when it does not fit.
+    int32_t PushString(const char* text);
+    /// 't'; 0 when it does not fit.
+    int32_t PushTableBegin();
+    /// 'n' (nil, or the end of a table); 0 when it does not fit.
+    int32_t PushNil();
+    /// PushInt of the key, then PushUInt of the value; 0 at the first that
+    /// does not fit (the key stays written).
+    int32_t PushTableKeyVal(int32_t key, uint32_t value);
+
+    /// Pushes up to eight values by type (int and shorter integers with
+    /// PushInt, unsigned int with PushUInt, texts with PushString); 0 at the
+    /// first that does not fit, the values before it staying written.
+    template <class... Values> int32_t PushVal(Values... values)
+    {
+        static_assert(sizeof...(Values) <= 8, "PushVal takes at most eight values");
+        return (PushOne(values) && ...) ? 1 : 0;
+    }
+
+    /// Encodes the `count` Lua values from stack index `first` (1 or more) of
+    /// `env`: nil, numbers (positive whole numbers unsigned, others truncated
+    /// to signed), strings (cut at a zero byte), tables and SBinaryPacker
+    /// objects. 0 for an index outside the stack, another type, a table nested
+    /// deeper than MAX_TABLE_DEPTH or a value that does not fit; what was
+    /// written before the failure stays. 1 for a count of 0 or less.
+    int32_t PushScriptVals(IScriptEnv& env, int32_t first, int32_t count);
+    /// PushScriptVals; 0 for a null environment.
+    int32_t PushEnvValues(IScriptEnv* env, int32_t first, int32_t count);
+
+    /// Decodes `length` bytes at `data` and pushes each value onto the stack
+    /// of `L`; 1 when all decoded (also for a length of 0 or less), 0 at the
+    /// first value that does not (a truncated value, an unknown tag, a table
+    /// without its end or nested too deep, a NaN key, a binary block where
+    /// SBinaryPacker is not registered with a collector, or no stack room);
+    /// the values before it stay pushed. 0 for null data. Writes the zero
+    /// terminators of strings into `data`. Never raises a Lua error but for
+    /// out-of-memory. A binary block becomes a Lua-owned SBinaryPacker.
+    static int32_t PushPacked(lua_State* L, char* data, int32_t length);
+
+private:
+    template <class T> int32_t PushOne(T value)
+    {
+        if constexpr (std::is_same_v<T, unsigned int>)
+        {
+            return PushUInt(value);
+        }
+        else if constexpr (std::is_same_v<T, const char*> || std::is_same_v<T, char*>)
+        {
+            return PushString(value);
+        }
+        else if constexpr (std::is_integral_v<T> && sizeof(T) <= sizeof(int32_t))
+        {
+            return PushInt(static_cast<int32_t>(value));
+        }
+        else
+        {
+            static_assert(std::is_same_v<T, void>, "no packed form for this type");
+            return 0;
+        }
+    }
+
+    // Free bytes: capacity minus length.
+    int32_t Free() const;
+    // Writes `count` bytes when they fit.
+    int32_t Write(const void* bytes, int32_t count);
+    // Encodes the Lua value at absolute index `index` inside `depth` tables.
+    int32_t PushLuaValue(lua_State* L, int index, int32_t depth);
+
+    char* m_buffer; // not owned; null until attached
+    int32_t m_capacity;
+    int32_t m_length;
+};
