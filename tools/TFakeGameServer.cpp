@@ -322,11 +322,9 @@ int32_t TFakeGameServer::WaitFrames(size_t count, uint32_t timeoutMs)
 int32_t TFakeGameServer::WaitClosed(uint32_t connection, uint32_t timeoutMs)
 {
     std::unique_lock<std::mutex> guard(m_lock);
-    return m_changed.wait_for(guard, std::chrono::milliseconds(timeoutMs),
-                              [&] {
-                                  return connection < m_peers.size() &&
-                                         m_peers[connection].Socket == -1;
-                              })
+    return m_changed.wait_for(
+               guard, std::chrono::milliseconds(timeoutMs),
+               [&] { return connection < m_peers.size() && m_peers[connection].Socket == -1; })
                ? 1
                : 0;
 }

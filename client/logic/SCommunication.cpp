@@ -6,6 +6,7 @@
 #include <lua.hpp>
 
 #include "client/logic/IConnection.h"
+#include "client/logic/SC2SRPCCaller.h"
 #include "client/logic/SClientCoreValues.h"
 #include "client/logic/SClientModules.h"
 #include "client/logic/SEfStatMgr.h"
@@ -48,14 +49,14 @@ struct SFixedLength
 };
 
 constexpr SFixedLength FIXED_LENGTHS[] = {
-    {1, 5},   {4, 78},  {7, 9},   {8, 13},  {10, 2},  {11, 74}, {12, 278}, {13, 9},  {14, 1},
+    {1, 5},   {4, 78},  {7, 9},   {8, 13},  {10, 2},   {11, 74}, {12, 278}, {13, 9},  {14, 1},
     {15, 7},  {16, 3},  {17, 2},  {18, 6},  {19, 505}, {20, 5},  {22, 1},   {26, 6},  {27, 21},
-    {28, 8},  {32, 36}, {33, 5},  {34, 32}, {35, 22}, {36, 21}, {37, 12},  {38, 13}, {39, 15},
-    {40, 13}, {41, 12}, {42, 13}, {43, 5},  {44, 27}, {45, 19}, {46, 34},  {47, 9},  {48, 21},
-    {49, 41}, {50, 29}, {51, 27}, {53, 25}, {54, 11}, {55, 5},  {56, 17},  {57, 26}, {58, 26},
-    {59, 20}, {60, 11}, {61, 8},  {62, 5},  {63, 17}, {66, 7},  {67, 7},   {68, 9},  {69, 20},
-    {70, 17}, {71, 9},  {72, 25}, {73, 6},  {75, 7},  {77, 17}, {78, 47},  {79, 52}, {80, 27},
-    {82, 22}, {84, 5},  {86, 11}, {87, 12}, {88, 9},  {89, 10}, {91, 4},   {93, 10}, {103, 5},
+    {28, 8},  {32, 36}, {33, 5},  {34, 32}, {35, 22},  {36, 21}, {37, 12},  {38, 13}, {39, 15},
+    {40, 13}, {41, 12}, {42, 13}, {43, 5},  {44, 27},  {45, 19}, {46, 34},  {47, 9},  {48, 21},
+    {49, 41}, {50, 29}, {51, 27}, {53, 25}, {54, 11},  {55, 5},  {56, 17},  {57, 26}, {58, 26},
+    {59, 20}, {60, 11}, {61, 8},  {62, 5},  {63, 17},  {66, 7},  {67, 7},   {68, 9},  {69, 20},
+    {70, 17}, {71, 9},  {72, 25}, {73, 6},  {75, 7},   {77, 17}, {78, 47},  {79, 52}, {80, 27},
+    {82, 22}, {84, 5},  {86, 11}, {87, 12}, {88, 9},   {89, 10}, {91, 4},   {93, 10}, {103, 5},
 };
 
 uint32_t ReadU32(const uint8_t* bytes)
@@ -105,24 +106,30 @@ int ProtectedGet(lua_State* L)
 }
 
 // Replaces the key on top by table[key], the table being at the absolute
-// index `table`; a failing metamethod gives nil. Needs 2 free stack slots.
+// index `table`; a failing metamethod gives nil. Needs 3 free stack slots.
 void GetField(lua_State* L, int table)
 {
-    if (!luaL_getmetafield(L, table, "__index")) // ... key
+    if (lua_getmetatable(L, table)) // ... key mt
     {
-        lua_rawget(L, table); // ... value
-        return;
+        lua_pushliteral(L, "__index"); // ... key mt "__index"
+        lua_rawget(L, -2);             // ... key mt index
+        int hasIndex = !lua_isnil(L, -1);
+        lua_pop(L, 2); // ... key
+        if (hasIndex)
+        {
+            lua_pushcfunction(L, ProtectedGet); // ... key get
+            lua_insert(L, -2);                  // ... get key
+            lua_pushvalue(L, table);            // ... get key table
+            lua_insert(L, -2);                  // ... get table key
+            if (lua_pcall(L, 2, 1, 0) != 0)     // ... value or message
+            {
+                lua_pop(L, 1);  // ...
+                lua_pushnil(L); // ... nil
+            }
+            return;
+        }
     }
-    lua_pop(L, 1);                      // ... key
-    lua_pushcfunction(L, ProtectedGet); // ... key get
-    lua_insert(L, -2);                  // ... get key
-    lua_pushvalue(L, table);            // ... get key table
-    lua_insert(L, -2);                  // ... get table key
-    if (lua_pcall(L, 2, 1, 0) != 0)     // ... value or message
-    {
-        lua_pop(L, 1);  // ...
-        lua_pushnil(L); // ... nil
-    }
+    lua_rawget(L, table); // ... value
 }
 
 // Whether the value at `index` can be called: a function, or a value whose
@@ -167,6 +174,32 @@ void SCommunication::OpenHighIds()
     {
         m_fixedLength[id] = ANY;
     }
+}
+
+int32_t SCommunication::LoadS2CScript()
+{
+    static const luaL_Reg callFunctions[] = {
+        {"SCallSvr", SCallSvr},         {"SCallSvrET", SCallSvrET}, {"SCallSvrENT", SCallSvrENT},
+        {"SCallSvrSENT", SCallSvrSENT}, {nullptr, nullptr},
+    };
+    IScriptEnv* env = SGetClientScriptEnv();
+    if (env == nullptr || !env->DoFile("./scripts/s2crpc.lua") ||
+        !env->RegisterFunctions(nullptr, callFunctions))
+    {
+        return 0;
+    }
+    // The sequence counter goes on: the server may still hold numbers of an
+    // earlier start.
+    m_pingSamples.clear();
+    m_headLastSent = NOT_SENT;
+    m_headStartTime = 0;
+    m_pingAcceptTime = 0;
+    m_sendingHeld = 0;
+    m_requesting = 0;
+    m_traceSwitch = 0;
+    m_requestingCount = 0;
+    m_lastReceive = SGetMilliSecondes();
+    return 1;
 }
 
 int32_t SCommunication::Poll()
@@ -372,29 +405,43 @@ void SCommunication::OnScriptCall(uint8_t* message, uint32_t length)
     SEfStatScope scope(SEFSTAT_CLIENT_RPC);
     int top = lua_gettop(L);
     // The most the lookups below push at once.
-    if (!lua_checkstack(L, 6))
-    {
-        return;
-    }
-    lua_pushvalue(L, LUA_GLOBALSINDEX); // _G
-    lua_pushliteral(L, "S2C");          // _G "S2C"
-    GetField(L, top + 1);               // _G S2C
-    if (!lua_istable(L, -1))
+    if (!lua_checkstack(L, 6) || !env->PushErrorHandler()) // handler
     {
         lua_settop(L, top); //
         return;
     }
-    lua_pushnumber(L, lua_Number(ReadU32(message + 1))); // _G S2C index
-    GetField(L, top + 2);                                // _G S2C function
-    if (IsCallable(L, -1))
+    // The global is read raw: a guard on the globals table never runs here.
+    lua_pushliteral(L, "S2C");       // handler "S2C"
+    lua_rawget(L, LUA_GLOBALSINDEX); // handler S2C
+    if (lua_istable(L, -1))
     {
-        SScriptCallHelper call(env, -1, 0); // _G S2C function handler function
-        SSCRIPTPACKEDBUF arguments{reinterpret_cast<char*>(message + SCRIPT_CALL_HEAD),
-                                   int32_t(length - SCRIPT_CALL_HEAD)};
-        // Arguments that do not decode skip the call.
-        if (call.IsPrepared() && env->PushPackedValues(arguments)) // ... function arguments
+        uint32_t index = ReadU32(message + 1);
+        // A table without a metatable is read raw, and an index that fits
+        // an int directly.
+        int hasMetatable = lua_getmetatable(L, top + 2); // handler S2C [mt]
+        if (hasMetatable)
         {
-            call.Call();
+            lua_pop(L, 1); // handler S2C
+        }
+        if (index <= 0x7FFFFFFFu && !hasMetatable)
+        {
+            lua_rawgeti(L, top + 2, int(index)); // handler S2C function
+        }
+        else
+        {
+            lua_pushnumber(L, lua_Number(index)); // handler S2C index
+            GetField(L, top + 2);                 // handler S2C function
+        }
+        if (IsCallable(L, -1))
+        {
+            SSCRIPTPACKEDBUF arguments{reinterpret_cast<char*>(message + SCRIPT_CALL_HEAD),
+                                       int32_t(length - SCRIPT_CALL_HEAD)};
+            // Arguments that do not decode skip the call. The environment's
+            // call counts it and prints an error.
+            if (env->PushPackedValues(arguments)) // handler S2C function arguments
+            {
+                env->PCall(lua_gettop(L) - (top + 3), 0, top + 1); // handler S2C [message]
+            }
         }
     }
     lua_settop(L, top); //

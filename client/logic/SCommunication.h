@@ -102,8 +102,7 @@ public:
     /// Wraps the message in an envelope (20, the next sequence number, the message) and queues
     /// it; the head is sent at once when the queue was empty. 1, or 0 when the envelope would be
     /// longer than MAX_SEND_PAYLOAD (no sequence number is taken) or cannot be allocated.
-    int32_t PushReliable(const void* message, uint32_t length, int32_t timeout,
-                         int32_t requesting);
+    int32_t PushReliable(const void* message, uint32_t length, int32_t timeout, int32_t requesting);
     /// Drops the head when its time-out passed or no connected connection exists (and so on for
     /// the next heads); otherwise, in game, sends it when it was not sent since it became head
     /// or 30 s ago.

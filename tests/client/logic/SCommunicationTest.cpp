@@ -19,6 +19,7 @@
 #include "tests/client/logic/TClientScriptEnv.h"
 #include "tests/client/logic/TCoreEvents.h"
 #include "tests/client/logic/TMemConnection.h"
+#include "tests/client/logic/TScriptLoader.h"
 
 namespace
 {
@@ -145,14 +146,14 @@ protected:
 TEST_F(SCommunicationTest, FixedLengthTable)
 {
     const std::map<int, int> fixed = {
-        {1, 5},   {4, 78},  {7, 9},   {8, 13},  {10, 2},  {11, 74}, {12, 278}, {13, 9},  {14, 1},
+        {1, 5},   {4, 78},  {7, 9},   {8, 13},  {10, 2},   {11, 74}, {12, 278}, {13, 9},  {14, 1},
         {15, 7},  {16, 3},  {17, 2},  {18, 6},  {19, 505}, {20, 5},  {22, 1},   {26, 6},  {27, 21},
-        {28, 8},  {32, 36}, {33, 5},  {34, 32}, {35, 22}, {36, 21}, {37, 12},  {38, 13}, {39, 15},
-        {40, 13}, {41, 12}, {42, 13}, {43, 5},  {44, 27}, {45, 19}, {46, 34},  {47, 9},  {48, 21},
-        {49, 41}, {50, 29}, {51, 27}, {53, 25}, {54, 11}, {55, 5},  {56, 17},  {57, 26}, {58, 26},
-        {59, 20}, {60, 11}, {61, 8},  {62, 5},  {63, 17}, {66, 7},  {67, 7},   {68, 9},  {69, 20},
-        {70, 17}, {71, 9},  {72, 25}, {73, 6},  {75, 7},  {77, 17}, {78, 47},  {79, 52}, {80, 27},
-        {82, 22}, {84, 5},  {86, 11}, {87, 12}, {88, 9},  {89, 10}, {91, 4},   {93, 10}, {103, 5}};
+        {28, 8},  {32, 36}, {33, 5},  {34, 32}, {35, 22},  {36, 21}, {37, 12},  {38, 13}, {39, 15},
+        {40, 13}, {41, 12}, {42, 13}, {43, 5},  {44, 27},  {45, 19}, {46, 34},  {47, 9},  {48, 21},
+        {49, 41}, {50, 29}, {51, 27}, {53, 25}, {54, 11},  {55, 5},  {56, 17},  {57, 26}, {58, 26},
+        {59, 20}, {60, 11}, {61, 8},  {62, 5},  {63, 17},  {66, 7},  {67, 7},   {68, 9},  {69, 20},
+        {70, 17}, {71, 9},  {72, 25}, {73, 6},  {75, 7},   {77, 17}, {78, 47},  {79, 52}, {80, 27},
+        {82, 22}, {84, 5},  {86, 11}, {87, 12}, {88, 9},   {89, 10}, {91, 4},   {93, 10}, {103, 5}};
     SCommunication fresh;
     for (int id = 0; id < 256; ++id)
     {
@@ -227,7 +228,8 @@ TEST_F(SCommunicationTest, BrokenContainersAreRefusedWhole)
         {"a single byte where a length is due", Bytes("00 00") + Body({good}) + Bytes("03")},
         {"packed without a valid body", Bytes("00 01 11 22 33")},
         {"packed past the unpack size", Bytes("00 01") + Packed(Body({big + "x"}))},
-        {"packed with a length past the body", Bytes("00 01") + Packed(Body({good}) + Bytes("09 00 60"))},
+        {"packed with a length past the body",
+         Bytes("00 01") + Packed(Body({good}) + Bytes("09 00 60"))},
     };
     for (const auto& c : cases)
     {
@@ -354,6 +356,13 @@ TEST_F(SCommunicationTest, ScriptCallsRunS2CFunctions)
     EXPECT_EQ(calls(), "7:0");
     EXPECT_EQ(Dispatch(Bytes("02 00 28 6B EE")), 1);
     EXPECT_EQ(calls(), "big");
+    // Guarded globals and a metatable on S2C without __index change nothing.
+    EXPECT_EQ(m_script.Env()->SetGlobalModiMode(0), 1);
+    m_script.Run("setmetatable(S2C, {__newindex = rawset})");
+    EXPECT_EQ(Dispatch(Bytes("02 07 00 00 00")), 1);
+    EXPECT_EQ(Dispatch(Bytes("02 00 28 6B EE")), 1);
+    EXPECT_EQ(calls(), "7:0,big");
+    EXPECT_EQ(m_script.Env()->SetGlobalModiMode(1), 1);
     // Shorter than 5 bytes: ignored, still accepted.
     EXPECT_EQ(Dispatch(Bytes("02 07 00 00")), 1);
     EXPECT_EQ(calls(), "");
@@ -734,5 +743,94 @@ TEST_F(SCommunicationTest, ConnectionChecks)
     SResetPingSamples(1);
     EXPECT_EQ(m_comm.GetConnection(), &connection);
     EXPECT_EQ(m_comm.GetPingAcceptTime(), 0u);
+}
+} // namespace
+
+namespace
+{
+TEST_F(SCommunicationTest, ScriptCallsTakePackedArguments)
+{
+    m_script.Run(R"(
+        Calls = {}
+        S2C = {}
+        S2C[1] = function(...)
+            local text = select('#', ...) .. ':'
+            for i = 1, select('#', ...) do
+                local value = select(i, ...)
+                if type(value) == 'table' then
+                    value = 'table ' .. tostring(value[1]) .. ' ' .. tostring(value[2])
+                end
+                text = text .. ' ' .. tostring(value)
+            end
+            Calls[#Calls + 1] = text
+        end
+        function CallText() CallList = table.concat(Calls, ',') Calls = {} end
+    )");
+    lua_State* L = m_script.Env()->GetLuaState();
+    int top = lua_gettop(L);
+    const struct
+    {
+        const char* message;
+        const char* call;
+    } cases[] = {
+        {"02 01 00 00 00 52 01 6F 61", "2: 1 a"},
+        {"02 01 00 00 00 72 FF 73 03 00 61 62 63 00 6E", "3: -1 abc nil"},
+        {"02 01 00 00 00 74 52 01 52 0A 52 02 52 14 6E", "1: table 10 20"},
+        // Arguments that do not decode skip the call.
+        {"02 01 00 00 00 52 01 73 09 00 61 62", ""},
+        {"02 01 00 00 00 52 01 7A", ""},
+        {"02 01 00 00 00 74 52 01", ""},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(Dispatch(Bytes(c.message)), 1) << c.message;
+        m_script.Run("CallText()");
+        EXPECT_EQ(m_script.Text("CallList"), c.call) << c.message;
+        EXPECT_EQ(lua_gettop(L), top) << c.message;
+    }
+    EXPECT_EQ(m_script.Printed, "");
+}
+
+TEST_F(SCommunicationTest, LoadS2CScriptRunsAndResets)
+{
+    TScriptLoader loader;
+    m_script.Env()->SetScriptLoader(&loader);
+    // Without the script the communication does not start.
+    EXPECT_EQ(m_comm.LoadS2CScript(), 0);
+    loader.Chunks["./scripts/s2crpc.lua"] = "S2C = {";
+    EXPECT_EQ(m_comm.LoadS2CScript(), 0);
+    EXPECT_EQ(m_script.Text("SCallSvr"), "<nil>");
+
+    loader.Chunks["./scripts/s2crpc.lua"] = "S2C = {[3] = function(n) Got = n end}";
+    TMemConnection connection;
+    Connect(connection);
+    SSetTestLoginState(10);
+    const std::string request = Bytes("00 11 22 33 44");
+    SSendMsgToServer(request.data(), 5, 1, -1, 1);
+    m_comm.ResetPingSamples(1);
+    m_comm.SetTraceSwitch(1);
+    STimeAdvanceTestMilliSecondes(59000);
+    EXPECT_EQ(m_comm.LoadS2CScript(), 1);
+    EXPECT_EQ(m_comm.GetPingAcceptTime(), 0u);
+    EXPECT_EQ(m_comm.GetRequestingCount(), 0);
+    EXPECT_EQ(m_comm.GetSequence(), 1u);
+    // The last-receive time is now: no silence time-out 2 s later.
+    STimeAdvanceTestMilliSecondes(2000);
+    EXPECT_EQ(m_comm.Poll(), 0);
+    // The head counts as not sent: it goes out again.
+    EXPECT_EQ(SentRequests(connection),
+              (std::vector<std::string>{"14 01 00 00 00 00 11 22 33 44",
+                                        "14 01 00 00 00 00 11 22 33 44"}));
+    Dispatch(Bytes("02 03 00 00 00 52 09"));
+    EXPECT_EQ(m_script.Text("Got"), "9");
+    EXPECT_TRUE(m_comm.GetTrace().empty());
+    m_script.Run("Kind = type(SCallSvr) .. type(SCallSvrET) .. type(SCallSvrENT) .. "
+                 "type(SCallSvrSENT)");
+    EXPECT_EQ(m_script.Text("Kind"), "functionfunctionfunctionfunction");
+    m_script.Env()->SetScriptLoader(nullptr);
+
+    SSetClientScriptEnv(nullptr);
+    EXPECT_EQ(m_comm.LoadS2CScript(), 0);
+    SSetClientScriptEnv(m_script.Env());
 }
 } // namespace

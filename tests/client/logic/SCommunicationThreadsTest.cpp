@@ -18,6 +18,7 @@
 #include "tests/client/logic/TBytes.h"
 #include "tests/client/logic/TClientScriptEnv.h"
 #include "tests/client/logic/TCoreEvents.h"
+#include "tests/client/logic/TScriptLoader.h"
 #include "tools/TFakeGameServer.h"
 
 // The communication over the real transport against the loopback fake
@@ -64,6 +65,14 @@ protected:
         SSetCurNetState(1);
         m_comm.OpenHighIds();
         m_modules.Register(&m_module, 4, 255);
+        m_loader.Chunks["./scripts/s2crpc.lua"] = R"(
+            Calls = {}
+            S2C = {}
+            S2C[7] = function(...) Calls[#Calls + 1] = '7:' .. table.concat({...}, ' ') end
+            S2C[1] = function(...) Calls[#Calls + 1] = '1:' .. table.concat({...}, ' ') end
+        )";
+        m_script.Env()->SetScriptLoader(&m_loader);
+        ASSERT_EQ(m_comm.LoadS2CScript(), 1);
         InstallCoreEventRecorder(m_script);
         ASSERT_EQ(m_server.Start(), 1);
         m_client = SCreateClient();
@@ -84,7 +93,15 @@ protected:
         SSetClientModules(nullptr);
         SSetCommunication(nullptr);
         SSetClientLog(nullptr);
+        m_script.Env()->SetScriptLoader(nullptr);
         STimeClearTestClock();
+    }
+
+    // Runs `call` in Lua and gives its result as text.
+    std::string Call(const std::string& call)
+    {
+        m_script.Run(("Result = " + call).c_str());
+        return m_script.Text("Result");
     }
 
     // Opens a connection to the server, counts it as the login does, and
@@ -179,6 +196,7 @@ protected:
     }
 
     TClientScriptEnv m_script;
+    TScriptLoader m_loader;
     SStrOutput m_log;
     size_t m_logTaken = 0;
     SCommunication m_comm;
@@ -200,8 +218,7 @@ TEST_F(SCommunicationThreadsTest, LengthChecksOverTheTransport)
     ASSERT_TRUE(Deliver({std::string(278, '\x0C'), Bytes("60"), std::string(300, '\x60'),
                          Bytes("C8 01 02"), std::string(277, '\x0C')}));
     EXPECT_TRUE(m_dropped);
-    EXPECT_EQ(m_module.Messages,
-              (std::vector<std::string>{"12:278", "96:1", "96:300", "200:3"}));
+    EXPECT_EQ(m_module.Messages, (std::vector<std::string>{"12:278", "96:1", "96:300", "200:3"}));
     EXPECT_EQ(TakeLog(), "Invalid protocol s2c\n");
     EXPECT_EQ(Events(), "ConRefresh 0");
     EXPECT_EQ(SGetConnectionCounter(), counter - 1);
@@ -286,17 +303,17 @@ TEST_F(SCommunicationThreadsTest, PingsOverTheTransport)
 
 TEST_F(SCommunicationThreadsTest, ScriptCallsOverTheTransport)
 {
-    m_script.Run(R"(
-        Calls = {}
-        S2C = {[7] = function(...) Calls[#Calls + 1] = '7:' .. select('#', ...) end}
-    )");
     lua_State* L = m_script.Env()->GetLuaState();
     int top = lua_gettop(L);
     Connect();
-    ASSERT_TRUE(Deliver({TServer::ScriptCall(7, ""), Bytes("02 07 00 00")}));
+    EXPECT_EQ(Hex(TServer::ScriptCall(1, Bytes("52 01 6F 61"))), "02 01 00 00 00 52 01 6F 61");
+    ASSERT_TRUE(Deliver({TServer::ScriptCall(7, ""), Bytes("02 07 00 00"),
+                         TServer::ScriptCall(1, Bytes("52 01 6F 61")),
+                         TServer::ScriptCall(1, Bytes("52 01 73 05 00 61")),
+                         TServer::Container({TServer::ScriptCall(7, Bytes("53 00 00 72 FF"))})}));
     EXPECT_FALSE(m_dropped);
     m_script.Run("CallList = table.concat(Calls, ',')");
-    EXPECT_EQ(m_script.Text("CallList"), "7:0");
+    EXPECT_EQ(m_script.Text("CallList"), "7:,1:1 a,7: -1");
     EXPECT_EQ(lua_gettop(L), top);
 }
 
@@ -336,13 +353,24 @@ TEST_F(SCommunicationThreadsTest, ConnectionChanges)
     EXPECT_EQ(SGetConnectionCounter(), counter - 1);
 }
 
+TEST_F(SCommunicationThreadsTest, NamedCallsOverTheTransport)
+{
+    EXPECT_EQ(Call("SCallSvr('FetchRolels')"), "0");
+    Connect();
+    EXPECT_EQ(Call("SCallSvr('FetchRolels')"), "1");
+    EXPECT_EQ(Call("SCallSvr()"), "0");
+    EXPECT_EQ(Call("SCallSvr('X', 1, 'a')"), "1");
+    ASSERT_TRUE(FlushRequests());
+    EXPECT_EQ(RealRequests(),
+              (std::vector<std::string>{"00 4A 96 4A 4C", "00 4B 36 B2 B7 52 01 6F 61"}));
+}
+
 TEST_F(SCommunicationThreadsTest, QueueOverTheTransport)
 {
     SSetTestLoginState(10);
     Connect();
-    const std::string request = Bytes("00 4B 36 B2 B7 52 01");
-    EXPECT_EQ(SSendMsgToServer(request.data(), 7, 1, 30000, 1), 1);
-    EXPECT_EQ(SSendMsgToServer(request.data(), 7, 1, 30000, 1), 1);
+    EXPECT_EQ(Call("SCallSvrET('X', 1)"), "1");
+    EXPECT_EQ(Call("SCallSvrET('X', 1)"), "1");
     ASSERT_TRUE(FlushRequests());
     EXPECT_EQ(RealRequests(), std::vector<std::string>{"14 01 00 00 00 00 4B 36 B2 B7 52 01"});
     // A resend after 30,000 ms is byte for byte the same.
@@ -362,7 +390,7 @@ TEST_F(SCommunicationThreadsTest, QueueOverTheTransport)
     ASSERT_TRUE(Deliver({TServer::Ack(2)}));
     EXPECT_EQ(Events(), "RequestingDataFinished 0");
     SDisconnected();
-    EXPECT_EQ(SSendMsgToServer(request.data(), 7, 1, -1, 1), 1);
+    EXPECT_EQ(Call("SCallSvrENT('X', 1)"), "1");
     EXPECT_EQ(Events(), "ConRefresh 0, Disconnected");
     Connect();
     ASSERT_TRUE(PollUntil([&] { return m_comm.GetQueueSize() == 0; }));
@@ -375,8 +403,7 @@ TEST_F(SCommunicationThreadsTest, QueueOverTheTransport)
 TEST_F(SCommunicationThreadsTest, QueueOutsideTheGameTimesOut)
 {
     Connect();
-    const std::string request = Bytes("00 11 22 33 44");
-    EXPECT_EQ(SSendMsgToServer(request.data(), 5, 1, 30000, 1), 1);
+    EXPECT_EQ(Call("SCallSvrET('X', 1)"), "1");
     STimeAdvanceTestMilliSecondes(30000);
     m_comm.TouchReceive();
     ASSERT_TRUE(FlushRequests());

@@ -14,8 +14,8 @@ inline std::string Bytes(const char* hex)
     {
         if (*c == ' ')
             continue;
-        unsigned nibble = (*c >= '0' && *c <= '9') ? unsigned(*c - '0')
-                                                   : unsigned((*c | 0x20) - 'a' + 10);
+        unsigned nibble =
+            (*c >= '0' && *c <= '9') ? unsigned(*c - '0') : unsigned((*c | 0x20) - 'a' + 10);
         value = value << 4 | nibble;
         if (++digits == 2)
         {
