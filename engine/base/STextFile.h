@@ -4,8 +4,9 @@
 #include <cstdint>
 
 /// Whole-file reads and writes of the text tables (INI and tab files): a
-/// file is read at once into a zero-terminated buffer and written with one
-/// call. Any thread may call them.
+/// file is read at once through the package file system (SPakfile) into a
+/// zero-terminated buffer, and written to a plain file with one call. Any
+/// thread may call them.
 class STextFile
 {
 public:
@@ -14,9 +15,9 @@ public:
     /// buffer (the caller frees it with SCFree) and its text length, or null
     /// when the file cannot be opened or read completely.
     static char* Load(const char* path, size_t* length);
-    /// Creates (or truncates) the plain file, creating missing parent
-    /// folders, and writes the bytes in one call; 1 when every byte was
-    /// written, 0 otherwise (no bytes to write count as a failure and leave
-    /// an empty file).
+    /// Writes the bytes in one call to a new file beside the plain file (its
+    /// missing parent folders created) and renames it over the file; 1 when
+    /// every byte was written, 0 otherwise, the old file then left as it was
+    /// (no bytes to write count as a failure but leave an empty file).
     static int32_t Save(const char* path, const char* data, size_t size);
 };

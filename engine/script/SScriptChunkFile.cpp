@@ -3,7 +3,7 @@
 #include <limits>
 #include <new>
 
-#include "engine/base/SFile.h"
+#include "engine/base/SPakfile.h"
 
 namespace
 {
@@ -43,31 +43,31 @@ int32_t SScriptChunkFile::RoundedSize(uint64_t size, uint64_t* rounded)
 
 int32_t SScriptChunkFile::Read(const char* name, const char* scriptPak)
 {
-    // Plain files are looked at whatever package scripts are limited to.
-    (void)scriptPak;
     Free();
     if (name == nullptr)
     {
         return 0;
     }
-    SFile file;
-    file.SetDescriptor(SFile::Open(name, 0));
-    if (file.GetDescriptor() < 0)
+    // An empty package name means no limit on the base packages.
+    const char* pakName = scriptPak != nullptr && scriptPak[0] != 0 ? scriptPak : nullptr;
+    SPakfile file;
+    if (!file.Open(name, pakName))
     {
         return 0;
     }
-    int64_t length = SFile::GetFileLength(file.GetDescriptor());
-    if (length < 0)
+    uint32_t high = 0;
+    uint32_t low = file.GetFileSize(&high);
+    if (low == 0xFFFFFFFFu && high == 0)
     {
         return 0;
     }
-    if (length == 0)
+    // The size comes from a package or a download: what does not fit in
+    // memory fails as an unopenable file.
+    uint64_t size = (static_cast<uint64_t>(high) << 32) | low;
+    if (size == 0)
     {
         return 1;
     }
-    // The size comes from outside: what does not fit in memory fails as an
-    // unopenable file.
-    uint64_t size = static_cast<uint64_t>(length);
     uint64_t rounded = 0;
     if (!RoundedSize(size, &rounded))
     {
@@ -78,15 +78,15 @@ int32_t SScriptChunkFile::Read(const char* name, const char* scriptPak)
     {
         return 0;
     }
-    // Read at most the size asked at the start; a file that grew meanwhile
-    // is cut there, one that shrank gives the bytes that came.
+    // Read at most the size asked at the start; the chunk is the bytes that
+    // actually came.
     uint64_t done = 0;
     while (done < size)
     {
         uint64_t want = size - done;
         uint32_t piece = want > 0x40000000u ? 0x40000000u : static_cast<uint32_t>(want);
         uint32_t count = 0;
-        if (!SFile::Read(file.GetDescriptor(), data.get() + done, piece, count) || count == 0)
+        if (!file.ReadFile(data.get() + done, piece, &count) || count == 0)
         {
             break;
         }

@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <memory>
 
-/// The bytes of one script chunk, read whole from a file relative to the
-/// working directory. Used by the script environment on its own thread.
+/// The bytes of one script chunk, read whole through the package file system
+/// (pieces, update and base packages, plain files). Used by the script
+/// environment on its own thread.
 class SScriptChunkFile
 {
 public:
@@ -15,10 +16,9 @@ public:
     SScriptChunkFile(const SScriptChunkFile&) = delete;
     SScriptChunkFile& operator=(const SScriptChunkFile&) = delete;
 
-    /// Reads the chunk `name`; `scriptPak` names the package that package
-    /// lookups are limited to (plain files are found whatever it says). 0
-    /// when the file cannot be opened, its size does not fit in memory or the
-    /// buffer cannot be allocated.
+    /// Reads the chunk `name`; a non-empty `scriptPak` limits the choice among
+    /// the base packages to that one. 0 when the file cannot be opened, its
+    /// size does not fit in memory or the buffer cannot be allocated.
     int32_t Read(const char* name, const char* scriptPak);
     /// The bytes read; null when none.
     const char* GetData() const { return m_data.get(); }

@@ -1,5 +1,9 @@
 #include "engine/base/STextFile.h"
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -57,5 +61,31 @@ TEST(STextFileTest, SavesIntoNewFoldersAndReplaces)
     EXPECT_EQ(ReadAll(path), "");
     EXPECT_EQ(STextFile::Save((dir / "a/b").c_str(), "x", 1), 0); // a folder
     EXPECT_EQ(STextFile::Save(nullptr, "x", 1), 0);
+}
+
+TEST(STextFileTest, AFailedSaveKeepsTheOldFileWhole)
+{
+    TTempDir dir;
+    std::string path = dir / "settings.ini";
+    const std::string oldText = "[Old]\r\nkey=value\r\n";
+    const std::string newText = "[New]\r\nlonger=text\r\n";
+    ASSERT_EQ(STextFile::Save(path.c_str(), oldText.data(), oldText.size()), 1);
+    // Writes stop after 8 bytes: the new text is cut short on the disk.
+    rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 8;
+    auto previous = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    int32_t result = STextFile::Save(path.c_str(), newText.data(), newText.size());
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, previous);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadAll(path), oldText);
+    // Nothing is left beside it.
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 1u);
 }
 } // namespace

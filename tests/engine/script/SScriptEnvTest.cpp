@@ -10,9 +10,11 @@
 #include <lua.hpp>
 
 #include "engine/script/IScriptDbgSessionHost.h"
+#include "engine/base/SPakfileMgr.h"
 #include "engine/script/IScriptDoFileHook.h"
 #include "engine/script/IScriptLoader.h"
 #include "engine/script/SScriptStackFrame.h"
+#include "tests/engine/base/TZipMaker.h"
 #include "tests/engine/script/ScriptTestSupport.h"
 
 namespace
@@ -843,4 +845,45 @@ TEST_F(ScriptEnvTest, DumpExpWritesTypesAndTables)
     EXPECT_EQ(Text("v2"), "s");
     EXPECT_EQ(Text("t3"), "nil");
     EXPECT_EQ(Text("v3"), "nil");
+}
+
+// Scripts of the game come from its packages: a base package holds the
+// script, a second one the same name with other text, and the script package
+// name narrows the choice among base packages.
+TEST_F(ScriptEnvTest, RunsScriptsFromAFixturePackage)
+{
+    TempWorkDir dir;
+    dir.Write("paklist.txt", "[PakDir]\r\n./res/\r\n[PakUpdateNamePerfix]\r\nupdate\r\n"
+                             "[AutoDownload]\r\n./autodownload\r\n[AutoDownloadDir]\r\n./download\r\n"
+                             "[Paks]\r\nscript.spk\r\nother.spk\r\n\r\n[Local]\r\n0\r\n");
+    std::filesystem::create_directories("res");
+    ASSERT_EQ(TMakeZips({{"res/script.spk",
+                          {{"Scripts/Pak.lua", "fromPak = 'script'\nlocal t = {}\nreturn t.x.y\n", 8}}},
+                         {"res/other.spk", {{"scripts/pak.lua", "fromPak = 'other'\n", 0}}}})
+                  .size(),
+              2u);
+    SPakfileMgr manager;
+    ASSERT_EQ(manager.Init("paklist.txt", 0, nullptr), 1);
+    SPakfileMgr::SetInstance(&manager);
+
+    int top = env->GetTop();
+    EXPECT_EQ(env->DoFile("scripts/pak.lua"), 0);
+    EXPECT_EQ(Text("fromPak"), "script");
+    EXPECT_EQ(printer.pieces,
+              std::vector<std::string>{"[Client] Error:\n"
+                                       "scripts/pak.lua:3: attempt to index field 'x' (a nil value)\n"
+                                       "StackTrace:\n"
+                                       "scripts/pak.lua Line:3 in main chunk\n"});
+    EXPECT_EQ(env->GetTop(), top);
+
+    // The name is the package's stored path, as the package list makes it.
+    EXPECT_EQ(env->SetScriptPak("./Res/other.spk"), 1);
+    EXPECT_EQ(env->DoFile("./Scripts\\PAK.lua"), 1) << printer.Joined();
+    EXPECT_EQ(Text("fromPak"), "other");
+    EXPECT_EQ(env->IsLoaded("./Scripts\\PAK.lua"), 1);
+    EXPECT_EQ(env->IsLoaded("scripts/pak.lua"), 0);
+    EXPECT_EQ(env->GetTop(), top);
+
+    manager.Shutdown();
+    SPakfileMgr::SetInstance(nullptr);
 }

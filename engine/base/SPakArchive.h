@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+
+// The package reader: ZIP archives (.spk) read through zziplib's disk layer,
+// with an index of the entries keyed by the CRC-32 of the normalised entry
+// name, and entries that each read through a descriptor and a 32 KiB buffer
+// of their own.
+//
+// An archive is built when it opens and only read afterwards, so lookups may
+// come from any thread without a lock; each entry is used by one thread at a
+// time, and different entries (of one archive or not) may be read at once.
+// An entry must be closed before its archive.
+
+/// An open archive with its entry index.
+struct SPakArchive;
+/// An open entry of an archive.
+struct SPakEntry;
+
+/// Longest entry name (and archive path) in bytes that the reader keeps.
+constexpr uint32_t SPAK_MAX_NAME = 255;
+
+/// Writes the normalised form of `text` (lower-case ASCII letters, '/' as the
+/// only separator, one leading '.' and a separator after it dropped, no CR or
+/// LF) into `output`, which holds strlen(text) + 1 bytes; with
+/// `dropTrailingSlash` one trailing '/' is removed. 1, or 0 for a null text.
+int32_t SPakNormalizeName(const char* text, char* output, int32_t dropTrailingSlash);
+
+/// Opens the archive at `path` and builds its index; 1 with `*archive` set,
+/// or 0 when the path is longer than SPAK_MAX_NAME, the file is missing or
+/// not a ZIP, or its central directory cannot be read.
+int32_t SPakArchiveOpen(const char* path, SPakArchive** archive);
+/// Frees the archive and its index (nothing for null); 1.
+int32_t SPakArchiveClose(SPakArchive* archive);
+/// 1 when the index holds the key of the normalised `name`, else 0.
+int32_t SPakArchiveHasEntry(const SPakArchive* archive, const char* name);
+
+/// Opens the entry of the normalised `name` for reading; 1 with `*entry` set,
+/// or 0 (errno set from zziplib's code) when it is not indexed, is neither
+/// stored nor deflated, or its local header cannot be read or is damaged.
+int32_t SPakEntryOpen(const SPakArchive* archive, const char* name, SPakEntry** entry);
+/// Closes the entry and its descriptor (nothing for null); 1.
+int32_t SPakEntryClose(SPakEntry* entry);
+/// Reads up to `size` bytes of the uncompressed data; 1 with `*count` set (0
+/// at the end of the entry), or 0 with count 0 for a null entry or when the
+/// data cannot be read or inflated.
+int32_t SPakEntryRead(SPakEntry* entry, void* buffer, uint32_t size, uint32_t* count);
+/// 1 with the entry's CRC-32 from the central directory, 0 for a null entry.
+int32_t SPakEntryGetCrc(const SPakEntry* entry, uint32_t* crc);
+/// The uncompressed size; 0 for a null entry.
+uint32_t SPakEntryGetSize(const SPakEntry* entry);
+/// The position in the uncompressed data; 0 for a null entry.
+uint32_t SPakEntryTell(const SPakEntry* entry);
+/// Moves to `offset` from the start (origin 0), the position (1) or the end
+/// (2); the new position, -1 when it would leave the data (nothing moves) or
+/// the data cannot be read up to it, 0 for a null entry.
+int64_t SPakEntrySeek(SPakEntry* entry, uint32_t offset, int32_t origin);
