@@ -153,7 +153,7 @@ int32_t SPakDownloader::Run()
         if (taken)
             StartTask(task.path);
         if (m_busy)
-            DrainEvents();
+            TakeEvent();
         RetryInstalls();
         SSleepOneMs();
     }
@@ -248,10 +248,13 @@ void SPakDownloader::StartTask(const std::string& path)
         FinishTask(false);
 }
 
-void SPakDownloader::DrainEvents()
+void SPakDownloader::TakeEvent()
 {
+    // One event per pass: while a transfer runs the downloader keeps producing progress events,
+    // so draining until it has none would never return to the queue, and a cancel or the stop
+    // would wait for ever. One event is also at most one step of the transfer.
     SDTaskEvent event;
-    while (m_busy && m_download->PopTaskEvent(&event))
+    if (m_busy && m_download->PopTaskEvent(&event))
     {
         // Events of another file (left from an earlier batch) are not this transfer's.
         const bool ours = strncmp(event.name, m_tempFile.c_str(), sizeof(event.name)) == 0;
@@ -326,8 +329,7 @@ void SPakDownloader::FinishTask(bool succeeded)
     ClearCurrent();
 }
 
-bool SPakDownloader::Install(const std::string& path, const std::string& file,
-                             uint32_t& retryTime)
+bool SPakDownloader::Install(const std::string& path, const std::string& file, uint32_t& retryTime)
 {
     if (!m_manager->InstallPiece(path.c_str(), file.c_str()))
     {
@@ -345,7 +347,8 @@ void SPakDownloader::RetryInstalls()
     for (auto it = m_installs.begin(); it != m_installs.end();)
     {
         // The clock wraps: "before" is a negative difference.
-        if (static_cast<int32_t>(now - it->retryTime) < 0 || !Install(it->path, it->file, it->retryTime))
+        if (static_cast<int32_t>(now - it->retryTime) < 0 ||
+            !Install(it->path, it->file, it->retryTime))
             ++it;
         else
             it = m_installs.erase(it);
@@ -374,9 +377,10 @@ void SPakDownloader::Post(int32_t type, const std::string& path, uint64_t a, uin
     const bool outcome = type == MSG_READY || type == MSG_FAILED;
     // Outcomes keep their order behind those still waiting for room; progress and speed are
     // dropped when there is none, as the next report replaces them.
-    if (outcome && !m_pending.empty())
+    if (!m_pending.empty())
     {
-        m_pending.push_back(message);
+        if (outcome)
+            m_pending.push_back(message);
         return;
     }
     if (!m_ring.PutPacket(&message, sizeof(message)) && outcome)

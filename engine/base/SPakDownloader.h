@@ -88,7 +88,8 @@ public:
 
 private:
     void StartTask(const std::string& path);
-    void DrainEvents();
+    // Takes one event of the running transfer and acts on it.
+    void TakeEvent();
     void FinishTask(bool succeeded);
     // Copies the file into the path's piece; on failure sets the retry time 100 ms on.
     bool Install(const std::string& path, const std::string& file, uint32_t& retryTime);

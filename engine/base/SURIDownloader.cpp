@@ -122,7 +122,7 @@ int32_t SURIDownloader::Run()
         if (taken)
             StartTask(task);
         if (m_busy)
-            DrainEvents();
+            TakeEvent();
         SSleepOneMs();
     }
     m_download->Pause();
@@ -190,10 +190,13 @@ void SURIDownloader::StartTask(const SURIDownloadTask& task)
         FinishTask(false);
 }
 
-void SURIDownloader::DrainEvents()
+void SURIDownloader::TakeEvent()
 {
+    // One event per pass: while a transfer runs the downloader keeps producing progress events,
+    // so draining until it has none would never return to the queue, and a cancel or the stop
+    // would wait for ever. One event is also at most one step of the transfer.
     SDTaskEvent event;
-    while (m_busy && m_download->PopTaskEvent(&event))
+    if (m_busy && m_download->PopTaskEvent(&event))
     {
         switch (event.type)
         {

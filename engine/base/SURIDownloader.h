@@ -69,7 +69,8 @@ public:
 
 private:
     void StartTask(const SURIDownloadTask& task);
-    void DrainEvents();
+    // Takes one event of the running transfer and acts on it.
+    void TakeEvent();
     void FinishTask(bool succeeded);
     void Post(int32_t status, const std::string& path, int32_t requestId);
     void FlushPending();

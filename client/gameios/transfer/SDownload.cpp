@@ -281,9 +281,11 @@ void SDownload::LogError(const char* file, const char* url, int32_t code)
         m_log->WriteCString("FileName: ").WriteCString(file);
     if (url != nullptr && url[0] != '\0')
         m_log->WriteCString(". UrlName: ").WriteCString(url);
-    m_log->WriteCString(".  Last Error Number: ").WriteUInt32(static_cast<uint32_t>(SGetLastError()));
+    m_log->WriteCString(".  Last Error Number: ")
+        .WriteUInt32(static_cast<uint32_t>(SGetLastError()));
     if (code >= 0)
-        m_log->WriteCString(". Error:").WriteCString(curl_easy_strerror(static_cast<CURLcode>(code)));
+        m_log->WriteCString(". Error:")
+            .WriteCString(curl_easy_strerror(static_cast<CURLcode>(code)));
     else
         m_log->WriteCString(". Error info: ");
 }
@@ -380,7 +382,8 @@ int32_t SDownload::BlockOne(void* handle, const SDTaskInfo& task)
         m_lastError = 2;
         return 0;
     }
-    auto refused = [&](CURLcode code) {
+    auto refused = [&](CURLcode code)
+    {
         SFile::Close(file);
         LogLine(task.path, task.url, code, " in the procession of setting block download option!");
         m_lastError = code;
@@ -480,7 +483,8 @@ int32_t SDownload::BlockOne(void* handle, const SDTaskInfo& task)
     if (code != CURLE_OK)
         return refused(code);
 
-    auto failed = [&](int32_t failure) {
+    auto failed = [&](int32_t failure)
+    {
         SFile::Close(file);
         SDirDelete(temp);
         LogLine(task.path, task.url, failure,
@@ -660,7 +664,8 @@ int32_t SDownload::UnblockDownload(const SDTaskInfo* tasks, int32_t count, int32
 
 int32_t SDownload::QueueTask(const SDTaskInfo& info, int32_t resume)
 {
-    auto fail = [&](int32_t event, int32_t error) {
+    auto fail = [&](int32_t event, int32_t error)
+    {
         Clear();
         PushEvent(event, nullptr, 0, 0, 0);
         m_lastError = error;
@@ -675,7 +680,8 @@ int32_t SDownload::QueueTask(const SDTaskInfo& info, int32_t resume)
     }
     if (!Terminated(info.path) || !MakeTempPath(info.path, temp))
     {
-        LogLine(nullptr, info.url, -1, "File can't open or create when download with unblock curl!");
+        LogLine(nullptr, info.url, -1,
+                "File can't open or create when download with unblock curl!");
         return fail(SDTE_FAILED, 2);
     }
     if (info.crc != 0 && SDirIsExist(info.path) && FileCrcIs(info.path, info.crc))
@@ -759,7 +765,8 @@ int32_t SDownload::QueueTask(const SDTaskInfo& info, int32_t resume)
         code = SetSafetyOptions(easy);
     if (code != CURLE_OK)
     {
-        LogLine(info.path, info.url, code, " in the procession of setting unblock download option!");
+        LogLine(info.path, info.url, code,
+                " in the procession of setting unblock download option!");
         return fail(SDTE_FAILED, code);
     }
 
@@ -808,7 +815,8 @@ int32_t SDownload::QueueTask(const SDTaskInfo& info, int32_t resume)
         code = curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, RECEIVE_BUFFER);
     if (code != CURLE_OK)
     {
-        LogLine(info.path, info.url, code, " in the procession of setting unblock download option!");
+        LogLine(info.path, info.url, code,
+                " in the procession of setting unblock download option!");
         return fail(SDTE_FAILED, code);
     }
     task.retriesLeft = m_tryTimes;
@@ -888,7 +896,8 @@ int32_t SDownload::RestartAll()
 
 int32_t SDownload::DoMulPerform(int32_t& running)
 {
-    auto fail = [&](const char* message, int32_t code) {
+    auto fail = [&](const char* message, int32_t code)
+    {
         LogError(nullptr, nullptr, -1);
         if (m_log != nullptr)
             m_log->WriteCString(message).WriteInt32(code);
@@ -983,7 +992,8 @@ int32_t SDownload::PopTaskEvent(SDTaskEvent* out)
         }
         --task->retriesLeft;
         curl_easy_setopt(task->handle, CURLOPT_DNS_CACHE_TIMEOUT, DNS_CACHE_TIMEOUT);
-        if ((code == CURLE_OPERATION_TIMEDOUT || code == CURLE_RANGE_ERROR) && !Realign(*task, true))
+        if ((code == CURLE_OPERATION_TIMEDOUT || code == CURLE_RANGE_ERROR) &&
+            !Realign(*task, true))
         {
             LogLine(task->task.path, task->task.url, -1,
                     "Unblock download module trying download again failed when set_resume_from "

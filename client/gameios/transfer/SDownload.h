@@ -76,8 +76,7 @@ private:
     bool Realign(STask& task, bool fromStart);
     STask* FindTask(void* handle);
     void RemoveTask(STask* task);
-    void PushEvent(int32_t type, const char* name, int64_t value1, int64_t value2,
-                   int64_t value3);
+    void PushEvent(int32_t type, const char* name, int64_t value1, int64_t value2, int64_t value3);
     void PushFileName(const char* url);
     // Starts an error line: stamp, file, URL, errno and libcurl's text for `code` (none when -1).
     void LogError(const char* file, const char* url, int32_t code);

@@ -92,7 +92,7 @@ TEST_F(SPakDownloaderThreadsTest, EveryFailureEndsInMessageOneWithoutAPiece)
     {
         const char* name;
         std::string descriptor;
-        std::string serve;      // the server file that exists, "" for none
+        std::string serve; // the server file that exists, "" for none
         uint32_t trailerCrc;
         bool fetched;
     };
@@ -101,9 +101,9 @@ TEST_F(SPakDownloaderThreadsTest, EveryFailureEndsInMessageOneWithoutAPiece)
         {"not on the server", "p.bin\t" + crc + "\t\tpieces\r\n", "", Crc(content), true},
         {"content differs from its trailer", "p.bin\t" + crc + "\t\tpieces\r\n", "p.bin",
          Crc(content) + 1, true},
-        {"trailer differs from the descriptor", "p.bin\t" + std::to_string(Crc(content) + 7) +
-                                                    "\t\tpieces\r\n",
-         "p.bin", Crc(content), true},
+        {"trailer differs from the descriptor",
+         "p.bin\t" + std::to_string(Crc(content) + 7) + "\t\tpieces\r\n", "p.bin", Crc(content),
+         true},
         {"name leaves the folder", "../x\t" + crc + "\t\tpieces\r\n", "", 0, false},
         {"name with a folder", "a/p.bin\t" + crc + "\t\tpieces\r\n", "", 0, false},
         {"name is a dot", ".\t" + crc + "\t\tpieces\r\n", "", 0, false},
@@ -148,8 +148,8 @@ TEST_F(SPakDownloaderThreadsTest, FilesThatNeedNoDownloadAreReadyAtOnce)
     ASSERT_EQ(m_manager.AddDownloadTask(PATH, 1), 1);
 
     EXPECT_EQ(TReadPakMessages(m_manager, 3),
-              (std::vector<TPakMsg>{{0, "plain.txt", 0, 0}, {0, "nodescriptor.txt", 0, 0},
-                                    {0, PATH, 0, 0}}));
+              (std::vector<TPakMsg>{
+                  {0, "plain.txt", 0, 0}, {0, "nodescriptor.txt", 0, 0}, {0, PATH, 0, 0}}));
     EXPECT_EQ(m_script.StartedCount(), 0u);
     EXPECT_EQ(SDirIsExist(delivered.c_str()), 0);
     EXPECT_EQ(SPieceFile::Verify(PieceOf(PATH).c_str()), 1);
@@ -201,8 +201,10 @@ TEST_F(SPakDownloaderThreadsTest, CancelEndsOnlyTheRunningPathAndDropsQueuedOnes
     // A path that needs no download is not cancelled.
     m_manager.CancelDownload("sentinel.txt");
     m_manager.CancelDownload("data/held.bin");
+    // The held transfer reports progress at every poll: the cancel is taken all the same.
     std::vector<TPakMsg> messages = TReadPakMessages(m_manager, 1);
-    EXPECT_EQ(messages, (std::vector<TPakMsg>{{1, "data/held.bin", 0, 0}}));
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), (TPakMsg{1, "data/held.bin", 0, 0}));
     ASSERT_EQ(m_manager.AddDownloadTask("sentinel.txt", 1), 1);
     EXPECT_EQ(TReadPakMessages(m_manager, 1), (std::vector<TPakMsg>{{0, "sentinel.txt", 0, 0}}));
     EXPECT_EQ(m_script.StartedUrls(),
@@ -254,8 +256,15 @@ TEST_F(SPakDownloaderThreadsTest, OutcomesAreKeptWhenTheRingIsFull)
     ASSERT_EQ(m_manager.AddDownloadTask("data/held.bin", 1), 1);
     ASSERT_TRUE(TWaitUntil([&] { return m_script.StartedCount() == 1; }, 120000));
     std::vector<TPakMsg> messages = TReadPakMessages(m_manager, count);
-    ASSERT_EQ(messages.size(), static_cast<size_t>(count));
+    // The held transfer's progress may follow them once there is room again.
+    std::vector<TPakMsg> outcomes;
     for (const TPakMsg& message : messages)
+    {
+        if (message.type != SPakDownloader::MSG_PROGRESS)
+            outcomes.push_back(message);
+    }
+    ASSERT_EQ(outcomes.size(), static_cast<size_t>(count));
+    for (const TPakMsg& message : outcomes)
         ASSERT_EQ(message, (TPakMsg{0, "plain.txt", 0, 0}));
 }
 
@@ -264,7 +273,17 @@ TEST_F(SPakDownloaderThreadsTest, TheManagerOwnsTheDownloader)
     EXPECT_EQ(m_manager.AddDownloadTask(nullptr, 1), 0);
     EXPECT_EQ(m_manager.AddDownloadTask("", 1), 0);
     EXPECT_EQ(m_manager.AddDownloadTask(std::string(256, 'a').c_str(), 1), 0);
+    // Shut down during a transfer that never ends: the thread stops, and its lock goes.
+    TWriteDescriptor(m_manager, "data/held.bin", "held.bin\t1\t\tpieces\r\n");
+    {
+        std::lock_guard<std::mutex> guard(m_script.lock);
+        m_script.held.push_back(std::string(URL) + "/pieces/held.bin");
+    }
+    ASSERT_EQ(m_manager.AddDownloadTask("data/held.bin", 1), 1);
+    ASSERT_TRUE(TWaitUntil([&] { return m_script.StartedCount() == 1; }));
+    EXPECT_EQ(TListFolder("download"), (std::vector<std::string>{"held.bin.lok"}));
     m_manager.Shutdown();
+    EXPECT_TRUE(TListFolder("download").empty());
     EXPECT_EQ(m_manager.DownloadSupport(), 0);
     EXPECT_EQ(m_manager.AddDownloadTask(PATH, 1), 0);
     EXPECT_EQ(m_manager.GetDownloadMessage(), nullptr);

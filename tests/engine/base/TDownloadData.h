@@ -52,16 +52,18 @@ inline std::vector<TPakMsg> TReadPakMessages(SPakfileMgr& manager, size_t outcom
 {
     std::vector<TPakMsg> messages;
     size_t seen = 0;
-    TWaitUntil([&] {
-        while (const SPakDownloader::SPakDownloadMsg* message = manager.GetDownloadMessage())
+    TWaitUntil(
+        [&]
         {
-            messages.push_back(TPakMsg{message->type, message->path, message->a, message->b});
-            if (message->type == SPakDownloader::MSG_READY ||
-                message->type == SPakDownloader::MSG_FAILED)
-                ++seen;
-        }
-        return seen >= outcomes;
-    });
+            while (const SPakDownloader::SPakDownloadMsg* message = manager.GetDownloadMessage())
+            {
+                messages.push_back(TPakMsg{message->type, message->path, message->a, message->b});
+                if (message->type == SPakDownloader::MSG_READY ||
+                    message->type == SPakDownloader::MSG_FAILED)
+                    ++seen;
+            }
+            return seen >= outcomes;
+        });
     return messages;
 }
 
@@ -85,11 +87,14 @@ inline std::ostream& operator<<(std::ostream& out, const TUriMsg& message)
 inline std::vector<TUriMsg> TReadUriMessages(SPakfileMgr& manager, size_t count)
 {
     std::vector<TUriMsg> messages;
-    TWaitUntil([&] {
-        while (const SURIDownloader::SURIDownloadMsg* message = manager.GetURIMessage())
-            messages.push_back(TUriMsg{message->status, message->localPath, message->requestId});
-        return messages.size() >= count;
-    });
+    TWaitUntil(
+        [&]
+        {
+            while (const SURIDownloader::SURIDownloadMsg* message = manager.GetURIMessage())
+                messages.push_back(
+                    TUriMsg{message->status, message->localPath, message->requestId});
+            return messages.size() >= count;
+        });
     return messages;
 }
 

@@ -14,17 +14,18 @@
 // A scripted stand-in for the HTTP downloader, installed as the engine's
 // download factory. A started transfer whose URL has a body writes it to the
 // record's path and reports, after the events queued for it, SDTE_FILE_DONE
-// with the path; a URL marked "held" reports nothing until cancelled; any
-// other URL fails (SDTE_FAILED). Clear (the cancel) reports SDTE_FAILED.
+// with the path; a URL marked "held" never ends but reports progress at every
+// poll, as a stalled transfer does, until cancelled; any other URL fails
+// (SDTE_FAILED). Clear (the cancel) reports SDTE_FAILED.
 // The worker thread calls the fake while the test thread scripts it: the
 // script is shared under a mutex.
 struct TFakeScript
 {
     std::mutex lock;
-    std::map<std::string, std::string> bodies; // URL -> bytes
+    std::map<std::string, std::string> bodies;              // URL -> bytes
     std::map<std::string, std::vector<SDTaskEvent>> before; // URL -> events before the done
     std::vector<std::string> held;
-    std::vector<SDTaskInfo> started; // every UnblockDownload's record
+    std::vector<SDTaskInfo> started;         // every UnblockDownload's record
     std::vector<std::vector<int32_t>> flags; // its resume and resetSet flags
     int clears = 0;
     int pauses = 0;
@@ -88,6 +89,7 @@ public:
         ++g_fakeScript->clears;
         m_events.clear();
         m_events.push_back(TEvent(SDTE_FAILED, ""));
+        m_held.clear();
     }
     int32_t BlockDownload(const SDTaskInfo*, int32_t) override { return 0; }
     int32_t UnblockDownload(const SDTaskInfo* tasks, int32_t count, int32_t resume,
@@ -103,8 +105,12 @@ public:
         for (const std::string& held : g_fakeScript->held)
         {
             if (held == url)
+            {
+                m_held = tasks[0].path;
                 return 1;
+            }
         }
+        m_held.clear();
         auto body = g_fakeScript->bodies.find(url);
         if (body == g_fakeScript->bodies.end())
         {
@@ -124,6 +130,8 @@ public:
     int32_t PopTaskEvent(SDTaskEvent* out) override
     {
         std::lock_guard<std::mutex> guard(g_fakeScript->lock);
+        if (m_events.empty() && !m_held.empty())
+            m_events.push_back(TEvent(SDTE_PROGRESS, m_held, 1, 2));
         if (m_events.empty())
             return 0;
         *out = m_events.front();
@@ -144,4 +152,5 @@ public:
 private:
     ~TFakeDownload() override = default;
     std::deque<SDTaskEvent> m_events;
+    std::string m_held; // the local path of a held transfer
 };

@@ -94,8 +94,9 @@ TEST_F(SDownloadTest, TheAttemptBudgetHoldsUntilACallSucceeds)
 TEST_F(SDownloadTest, OtherHttpErrorsFailAtOnce)
 {
     Serve("a.bin", "alpha");
-    for (const char* switches : {R"({"/a.bin": {"status": [501]}})", R"({"/a.bin": {"status": [404]}})",
-                                 R"({"/a.bin": {"status": [403]}})"})
+    for (const char* switches :
+         {R"({"/a.bin": {"status": [501]}})", R"({"/a.bin": {"status": [404]}})",
+          R"({"/a.bin": {"status": [403]}})"})
     {
         SCOPED_TRACE(switches);
         const size_t before = m_server->Gets().size();
@@ -192,14 +193,23 @@ TEST_F(SDownloadTest, BrokenTransfersEndByteExact)
     };
     const std::vector<Case> cases = {
         // Continued from what arrived.
-        {"drop with CRC", R"({"/f.bin": {"drop_after": 15000}})", true, "",
+        {"drop with CRC",
+         R"({"/f.bin": {"drop_after": 15000}})",
+         true,
+         "",
          {"GET /f.bin", "GET /f.bin bytes=15000-"}},
         // Without a CRC nothing is joined: fetched again from the start.
-        {"drop without CRC", R"({"/f.bin": {"drop_after": 15000, "drop_times": 1}})", false, "",
+        {"drop without CRC",
+         R"({"/f.bin": {"drop_after": 15000, "drop_times": 1}})",
+         false,
+         "",
          {"GET /f.bin", "GET /f.bin"}},
         // A server without ranges answers 200: the range error starts over.
-        {"range ignored", R"({"/f.bin": {"ignore_range": true}})", true,
-         content.substr(0, 10000), {"GET /f.bin bytes=10000-", "GET /f.bin"}},
+        {"range ignored",
+         R"({"/f.bin": {"ignore_range": true}})",
+         true,
+         content.substr(0, 10000),
+         {"GET /f.bin bytes=10000-", "GET /f.bin"}},
         // A stale, longer temporary file leaves no tail behind.
         {"stale tail without CRC", "{}", false, content + std::string(5000, 'x'), {"GET /f.bin"}},
     };
@@ -211,8 +221,9 @@ TEST_F(SDownloadTest, BrokenTransfersEndByteExact)
             TWriteFile(Local("f.bin.tmp"), c.temp);
         m_server->SetSwitches(c.switches);
         const size_t before = m_server->Gets().size();
-        const SDTaskInfo task = c.crc ? Task("f.bin", Crc(content), static_cast<int64_t>(content.size()))
-                                      : Task("f.bin", 0, 0);
+        const SDTaskInfo task =
+            c.crc ? Task("f.bin", Crc(content), static_cast<int64_t>(content.size()))
+                  : Task("f.bin", 0, 0);
         EXPECT_EQ(Block(task), 1);
         Gets gets = m_server->Gets();
         EXPECT_EQ(Gets(gets.begin() + static_cast<long>(before), gets.end()), c.gets);
@@ -276,9 +287,9 @@ TEST_F(SDownloadTest, ABatchReportsItsFilesNewestFirst)
     EXPECT_EQ(event.type, SDTE_START);
     EXPECT_EQ(event.value1, 2);
     std::vector<SDTaskEvent> events = RunBatch();
-    EXPECT_EQ(Only(events, {SDTE_FILE_NAME, SDTE_FILE_DONE, SDTE_ALL_DONE, SDTE_FAILED}),
-              (std::vector<std::string>{"2 b.bin", "4 " + Local("a.bin"), "4 " + Local("b.bin"),
-                                        "10 "}));
+    EXPECT_EQ(
+        Only(events, {SDTE_FILE_NAME, SDTE_FILE_DONE, SDTE_ALL_DONE, SDTE_FAILED}),
+        (std::vector<std::string>{"2 b.bin", "4 " + Local("a.bin"), "4 " + Local("b.bin"), "10 "}));
     EXPECT_EQ(TReadFile(Local("a.bin")), TSampleText(20000, 4));
     EXPECT_EQ(TReadFile(Local("b.bin")), TSampleText(30000, 5));
     EXPECT_EQ(m_server->Gets(), (Gets{"GET /a.bin", "GET /b.bin"}));
@@ -321,7 +332,8 @@ TEST_F(SDownloadTest, StopKeepsTheTemporaryFileAndClearDeletesIt)
     Serve("s.bin", content);
     m_server->SetSwitches(R"({"/s.bin": {"stall": true, "stall_after": 5000}})");
     const SDTaskInfo task = Task("s.bin", Crc(content), 20000);
-    auto runUntilStalled = [&] {
+    auto runUntilStalled = [&]
+    {
         ASSERT_EQ(m_download->UnblockDownload(&task, 1, 1, 1), 1);
         for (int round = 0; round < 200 && SFileGetFileLength(Local("s.bin.tmp").c_str()) < 5000;
              ++round)

@@ -35,8 +35,8 @@ public:
         int pipeFds[2];
         if (pipe(pipeFds) != 0)
             return;
-        std::vector<std::string> words = {"python3", std::string(TOLVEK_TOOLS_DIR) +
-                                                         "/http_test_server.py",
+        std::vector<std::string> words = {"python3",
+                                          std::string(TOLVEK_TOOLS_DIR) + "/http_test_server.py",
                                           root, m_log, m_switches};
         std::vector<char*> argv;
         for (std::string& word : words)
