@@ -1,0 +1,85 @@
+#include "ui/gameui/SXMLElem.h"
+
+#include <sstream>
+
+namespace
+{
+// Reads a number from the start of the text as the standard stream extraction does: leading
+// blanks skipped, reading stops at the first character that cannot continue the number, and a
+// text that does not begin with one gives 0.
+template <class T> T ReadNumber(const std::string& text)
+{
+    std::istringstream in(text);
+    T value = T();
+    in >> value;
+    return value;
+}
+} // namespace
+
+SXMLElem::~SXMLElem()
+{
+    Reset();
+}
+
+void SXMLElem::AddChild(SXMLElem* child)
+{
+    if (child == nullptr)
+        return;
+    child->m_parent = this;
+    m_children.push_back(child);
+}
+
+SXMLElem* SXMLElem::GetChild(uint32_t index) const
+{
+    return index < m_children.size() ? m_children[index] : nullptr;
+}
+
+void SXMLElem::SetAttr(const std::string& name, const std::string& value)
+{
+    if (name.empty())
+        return;
+    auto found = m_attrs.find(name);
+    if (found != m_attrs.end())
+        found->second.Value = value;
+    else
+        m_attrs.emplace(name, SXMLAttr(value));
+}
+
+std::string SXMLElem::GetAttr(const std::string& name, const std::string& defaultValue) const
+{
+    auto found = m_attrs.find(name);
+    return found != m_attrs.end() ? found->second.Value : defaultValue;
+}
+
+int32_t SXMLElem::GetAttrInt(const std::string& name, int32_t defaultValue) const
+{
+    std::string text = GetAttr(name, "");
+    return text.empty() ? defaultValue : ReadNumber<int32_t>(text);
+}
+
+uint32_t SXMLElem::GetAttrUInt(const std::string& name, uint32_t defaultValue) const
+{
+    std::string text = GetAttr(name, "");
+    return text.empty() ? defaultValue : ReadNumber<uint32_t>(text);
+}
+
+float SXMLElem::GetAttrFloat(const std::string& name, float defaultValue) const
+{
+    std::string text = GetAttr(name, "");
+    return text.empty() ? defaultValue : ReadNumber<float>(text);
+}
+
+void SXMLElem::CopyAttrs(std::map<std::string, std::string>& map) const
+{
+    for (const auto& attr : m_attrs)
+        map[attr.first] = attr.second.Value;
+}
+
+void SXMLElem::Reset()
+{
+    m_name.clear();
+    m_attrs.clear();
+    for (SXMLElem* child : m_children)
+        delete child;
+    m_children.clear();
+}

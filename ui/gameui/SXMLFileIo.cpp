@@ -1,0 +1,103 @@
+#include "ui/gameui/SXMLFileIo.h"
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "engine/base/SPakfile.h"
+#include "ui/gameui/STiXmlDocument.h"
+#include "ui/gameui/SXMLElem.h"
+
+bool SXMLFileIo::Read(const char* path, SXMLElem* root, std::ostream* log)
+{
+    const char* name = path != nullptr ? path : "";
+    SPakfile file;
+    if (path == nullptr || root == nullptr || !file.Open(path))
+    {
+        if (log != nullptr)
+            *log << "Open pack file failed. File name is " << name << "." << std::endl;
+        return false;
+    }
+    STiXmlDocument document;
+    const uint32_t size = file.GetFileSize(nullptr);
+    // One byte more, zero: the parser's input ends there.
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[static_cast<size_t>(size) + 1]());
+    uint32_t count = 0;
+    if (buffer != nullptr && file.ReadFile(buffer.get(), size, &count) && count != 0)
+        document.LoadFromBuffer(buffer.get(), count);
+    buffer.reset();
+    file.Close();
+    const TiXmlElement* fileRoot = document.FirstChildElement();
+    if (fileRoot == nullptr)
+    {
+        if (log != nullptr)
+            *log << "Null point of pRoot in file " << name << "." << std::endl;
+        return false;
+    }
+    ReadElem(fileRoot, root);
+    return true;
+}
+
+bool SXMLFileIo::Write(const SXMLElem* root, const char* path, bool bom)
+{
+    if (root == nullptr || path == nullptr)
+        return false;
+    TiXmlDocument document;
+    document.LinkEndChild(WriteElem(root, nullptr));
+    FILE* file = fopen(path, "wb");
+    if (file == nullptr)
+        return true;
+    if (bom)
+    {
+        static const unsigned char MARK[3] = {0xEF, 0xBB, 0xBF};
+        fwrite(MARK, 1, sizeof(MARK), file);
+    }
+    document.SaveFile(file);
+    fclose(file);
+    return true;
+}
+
+void SXMLFileIo::ReadElem(const TiXmlElement* xmlElement, SXMLElem* elem)
+{
+    if (xmlElement == nullptr || elem == nullptr)
+        return;
+    const char* tag = xmlElement->Value();
+    if (tag != nullptr && tag[0] != '\0')
+        elem->SetName(tag);
+    for (const TiXmlAttribute* attr = xmlElement->FirstAttribute(); attr != nullptr;
+         attr = attr->Next())
+    {
+        const char* attrName = attr->Name();
+        if (attrName == nullptr || attrName[0] == '\0')
+            continue;
+        const char* value = attr->Value();
+        elem->SetAttr(attrName, value != nullptr ? value : "");
+    }
+    for (const TiXmlElement* child = xmlElement->FirstChildElement(); child != nullptr;
+         child = child->NextSiblingElement())
+    {
+        SXMLElem* childElem = new SXMLElem();
+        ReadElem(child, childElem);
+        elem->AddChild(childElem);
+    }
+}
+
+TiXmlElement* SXMLFileIo::WriteElem(const SXMLElem* elem, TiXmlElement* parent)
+{
+    TiXmlElement* xmlElement = new TiXmlElement(elem->CopyString().c_str());
+    std::map<std::string, std::string> attrs;
+    elem->CopyAttrs(attrs);
+    for (const auto& attr : attrs)
+        xmlElement->SetAttribute(attr.first.c_str(), attr.second.c_str());
+    for (uint32_t i = 0; i < elem->GetChildCount(); ++i)
+    {
+        const SXMLElem* child = elem->GetChild(i);
+        if (child != nullptr)
+            WriteElem(child, xmlElement);
+    }
+    if (parent != nullptr)
+        parent->LinkEndChild(xmlElement);
+    return xmlElement;
+}

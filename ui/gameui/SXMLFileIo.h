@@ -1,0 +1,28 @@
+#pragma once
+
+#include <iosfwd>
+
+class SXMLElem;
+class TiXmlElement;
+
+/// Converts between the UI services' XML tree (SXMLElem) and TinyXML: reads a
+/// game file through the package file system into a tree, writes a tree to a
+/// plain file. No state; made on the stack for one read or write.
+class SXMLFileIo
+{
+public:
+    /// Reads the file at `path` into `root` (see ReadElem); false when the file cannot be opened
+    /// or holds no root element, with a message in `log` when one is given (root unchanged then).
+    /// A parse error is not reported: the elements read before it are kept.
+    bool Read(const char* path, SXMLElem* root, std::ostream* log);
+    /// Writes the tree under `root` to the plain file `path` (truncated), with the UTF-8
+    /// byte-order mark first when `bom` is set and no XML declaration; true whenever a tree is
+    /// given (a file that cannot be written is not reported).
+    bool Write(const SXMLElem* root, const char* path, bool bom);
+    /// Copies the XML element into `elem`: its tag when it has one, every named attribute (an
+    /// existing one replaced) and every child element, appended as new children.
+    void ReadElem(const TiXmlElement* xmlElement, SXMLElem* elem);
+    /// A new XML element for `elem` and its subtree, attributes in name order, linked as the last
+    /// child of `parent` when one is given (which then owns it; else the caller does).
+    TiXmlElement* WriteElem(const SXMLElem* elem, TiXmlElement* parent);
+};
