@@ -33,23 +33,6 @@ uint32_t ReadU32(const char* p)
            (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
 }
 
-// 1 when SBinaryPacker is a registered type whose Lua-owned objects are
-// deleted by a collector (without one tolua++ would free() them).
-int PackerTypeCollects(lua_State* L)
-{
-    luaL_getmetatable(L, PACKER_TYPE); // mt
-    int collects = 0;
-    if (lua_istable(L, -1))
-    {
-        lua_pushstring(L, ".collector"); // mt key
-        lua_rawget(L, -2);               // mt collector
-        collects = lua_iscfunction(L, -1);
-        lua_pop(L, 1); // mt
-    }
-    lua_pop(L, 1); //
-    return collects;
-}
-
 // Decodes one value of at most `n` bytes at `data` inside `depth` tables and
 // pushes it; its size goes to `used` and its tag to `tag`. 0, pushing
 // nothing, when it does not decode.
@@ -165,7 +148,7 @@ int32_t DecodeOne(lua_State* L, char* data, int32_t n, int32_t depth, int32_t* u
             return 0;
         }
         int32_t length = ReadU16(data + 1);
-        if (n < length + 3 || !PackerTypeCollects(L))
+        if (n < length + 3 || !SToluaHasCollector(L, PACKER_TYPE))
         {
             return 0;
         }

@@ -35,3 +35,22 @@ int SToluaSetCollector(lua_State* L, const char* typeName, lua_CFunction collect
     lua_pop(L, 1); //
     return plain && constant ? 1 : 0;
 }
+
+int SToluaHasCollector(lua_State* L, const char* typeName)
+{
+    if (L == nullptr || typeName == nullptr || !lua_checkstack(L, 2))
+    {
+        return 0;
+    }
+    luaL_getmetatable(L, typeName); // mt
+    int collects = 0;
+    if (lua_istable(L, -1))
+    {
+        lua_pushstring(L, ".collector"); // mt key
+        lua_rawget(L, -2);               // mt collector
+        collects = lua_iscfunction(L, -1);
+        lua_pop(L, 1); // mt
+    }
+    lua_pop(L, 1); //
+    return collects;
+}

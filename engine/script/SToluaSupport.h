@@ -131,3 +131,7 @@ inline double SToluaToDouble(double x)
 /// constant form, for Lua-owned values of a type that the package declares
 /// without a class. 1 when both types are known to the state, else 0.
 int SToluaSetCollector(lua_State* L, const char* typeName, lua_CFunction collector);
+
+/// 1 when the user type `typeName` is known to the state and has a collector
+/// (tolua++ would otherwise release its Lua-owned objects with free()).
+int SToluaHasCollector(lua_State* L, const char* typeName);

@@ -438,6 +438,18 @@ TEST_F(ScriptValTest, PackersEncodeAsBinaryBlocks)
     // The whole block must fit.
     Encode("p", &ok, 5);
     EXPECT_EQ(ok, 0);
+    // A block's length has 16 bits: 65535 bytes fit, 65536 do not.
+    std::vector<uint8_t> bytes(65536, 0xAB);
+    SBinaryPacker big;
+    big.Reinit(bytes.data(), 65536);
+    big.MoveFront(65535);
+    tolua_pushusertype(L, &big, "SBinaryPacker");
+    lua_setglobal(L, "big");
+    EXPECT_EQ(Encode("big", &ok, 70000).size(), 65538u);
+    EXPECT_EQ(ok, 1);
+    big.MoveFront(1);
+    Encode("big", &ok, 70000);
+    EXPECT_EQ(ok, 0);
     // Other tolua++ objects are refused.
     Encode("SBinaryParser:new_local()", &ok);
     EXPECT_EQ(ok, 0);

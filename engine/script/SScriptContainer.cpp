@@ -1,0 +1,44 @@
+#include "engine/script/SScriptContainer.h"
+
+#include "engine/script/SBinaryVector.h"
+#include "engine/script/SScriptNumberList.h"
+#include "engine/script/SScriptNumberMap.h"
+#include "engine/script/SScriptNumberVector.h"
+#include "engine/script/SScriptObjectList.h"
+#include "engine/script/SScriptObjectNumberMap.h"
+#include "engine/script/SScriptObjectStrMap.h"
+#include "engine/script/SScriptObjectVector.h"
+#include "engine/script/SScriptStringList.h"
+
+SScriptContainer* SCreateScriptContainer(int32_t type)
+{
+    switch (type)
+    {
+    case ssc_iobjmap:
+        return new SScriptObjectIntMap();
+    case ssc_uobjmap:
+        return new SScriptObjectUIntMap();
+    case ssc_sobjmap:
+        return new SScriptObjectStrMap();
+    case ssc_objvector:
+        return new SScriptObjectVector();
+    case ssc_objlist:
+        return new SScriptObjectList();
+    case ssc_ilist:
+        return new SScriptIntList();
+    case ssc_ulist:
+        return new SScriptUIntList();
+    case ssc_slist:
+        return new SScriptStringList();
+    case ssc_ivector:
+        return new SScriptIntVector();
+    case ssc_uvector:
+        return new SScriptUIntVector();
+    case ssc_uimap:
+        return new SScriptUIntIntMap();
+    case ssc_binvector:
+        return new SBinaryVector();
+    default:
+        return nullptr;
+    }
+}

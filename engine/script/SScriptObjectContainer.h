@@ -1,0 +1,19 @@
+#pragma once
+
+#include "engine/script/SScriptContainer.h"
+
+class SScriptObject;
+
+/// The base of the containers that hold script objects (the three maps, the
+/// vector and the list).
+class SScriptObjectContainer : public SScriptContainer
+{
+public:
+    /// A new empty script object that belongs to nobody yet.
+    static SScriptObject* Create();
+    /// Destroys `object` with everything it owns; nothing for null.
+    static void Destroy(SScriptObject* object);
+
+protected:
+    explicit SScriptObjectContainer(SScriptContainerType type) : SScriptContainer(type) {}
+};
