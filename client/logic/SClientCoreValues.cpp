@@ -22,6 +22,10 @@ int32_t g_curNetState = 0;
 std::atomic<int32_t> g_connectionCounter{0};
 uint32_t g_unixTimeStamp = 0;
 int32_t g_testLoginState = 0;
+SLogicMath* g_mathUtil = nullptr;
+int32_t* g_randomSeeds = nullptr;
+int32_t g_randomSeedCount = 0;
+uint32_t g_playerSetSvrTime = 0;
 } // namespace
 
 SOutput* SGetClientLog()
@@ -169,4 +173,40 @@ int32_t SGetLoginState()
 void SSetTestLoginState(int32_t state)
 {
     g_testLoginState = state;
+}
+
+SLogicMath* SGetMathUtil()
+{
+    return g_mathUtil;
+}
+
+void SSetMathUtil(SLogicMath* math)
+{
+    g_mathUtil = math;
+}
+
+int32_t* SGetRandomSeeds()
+{
+    return g_randomSeeds;
+}
+
+int32_t SGetRandomSeedCount()
+{
+    return g_randomSeedCount;
+}
+
+void SSetRandomSeeds(int32_t* seeds, int32_t count)
+{
+    g_randomSeeds = seeds;
+    g_randomSeedCount = count;
+}
+
+uint32_t SGetPlayerSetSvrTime()
+{
+    return g_playerSetSvrTime;
+}
+
+void SSetPlayerSetSvrTime(uint32_t seconds)
+{
+    g_playerSetSvrTime = seconds;
 }

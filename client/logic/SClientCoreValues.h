@@ -13,6 +13,7 @@ class IScriptEnv;
 class SClientModules;
 class SCommunication;
 class SEfStatMgr;
+class SLogicMath;
 class SMLZOCompressor;
 class SOutput;
 class STimeTaskScheduler;
@@ -96,3 +97,21 @@ void SRefreshUnixTimeStamp();
 int32_t SGetLoginState();
 /// Test seam: makes SGetLoginState answer `state`.
 void SSetTestLoginState(int32_t state);
+
+/// The logic math object the host gave the logic, or null while none is set.
+SLogicMath* SGetMathUtil();
+/// Makes `math` the logic math object (null: none); not owned.
+void SSetMathUtil(SLogicMath* math);
+
+/// The core's table of script-owned random seeds, or null while none exists.
+int32_t* SGetRandomSeeds();
+/// The number of seeds of the last table made (it stays when the table is freed).
+int32_t SGetRandomSeedCount();
+/// Makes `seeds` with `count` entries the core's seed table (null: none); the caller frees the
+/// table it replaces.
+void SSetRandomSeeds(int32_t* seeds, int32_t count);
+
+/// The server's unix time as the player set keeps it, or 0 while no player set feeds it.
+uint32_t SGetPlayerSetSvrTime();
+/// Stores the server's unix time of the player set (0: none).
+void SSetPlayerSetSvrTime(uint32_t seconds);
