@@ -1,6 +1,7 @@
 #include "client/logic/SClientCoreValues.h"
 
 #include <atomic>
+#include <string>
 
 #include "engine/base/STime.h"
 
@@ -17,15 +18,23 @@ ILogicCfgMgr* g_logicCfgMgr = nullptr;
 SCommunication* g_communication = nullptr;
 SMLZOCompressor* g_lzoCompressor = nullptr;
 SClientModules* g_clientModules = nullptr;
+IClient* g_tcpClient = nullptr;
 int32_t g_curNetState = 0;
 // Changed by the login's connect threads and by the logic thread.
 std::atomic<int32_t> g_connectionCounter{0};
-uint32_t g_unixTimeStamp = 0;
-int32_t g_testLoginState = 0;
+// Sampled by the logic thread, read by the login's connect threads as well.
+std::atomic<uint32_t> g_unixTimeStamp{0};
 SLogicMath* g_mathUtil = nullptr;
 int32_t* g_randomSeeds = nullptr;
 int32_t g_randomSeedCount = 0;
 uint32_t g_playerSetSvrTime = 0;
+int32_t g_appType = TVK_APP_NORMAL;
+std::string g_deviceIdText;
+int32_t g_jailbreakFlag = 0;
+std::string g_svrAdText;
+int32_t g_curVersion[4] = {};
+// The longest server-ad text kept.
+constexpr size_t SVRAD_MAX = 255;
 } // namespace
 
 SOutput* SGetClientLog()
@@ -134,6 +143,16 @@ void SSetClientModules(SClientModules* modules)
     g_clientModules = modules;
 }
 
+IClient* SGetTcpClient()
+{
+    return g_tcpClient;
+}
+
+void SSetTcpClient(IClient* client)
+{
+    g_tcpClient = client;
+}
+
 int32_t SGetCurNetState()
 {
     return g_curNetState;
@@ -156,23 +175,13 @@ int32_t SAddConnectionCounter(int32_t delta)
 
 uint32_t SUnixTimeStamp()
 {
-    return g_unixTimeStamp;
+    return g_unixTimeStamp.load(std::memory_order_acquire);
 }
 
 void SRefreshUnixTimeStamp()
 {
     // The frame's time is an unsigned 32-bit count of seconds.
-    g_unixTimeStamp = static_cast<uint32_t>(SGetTime());
-}
-
-int32_t SGetLoginState()
-{
-    return g_testLoginState;
-}
-
-void SSetTestLoginState(int32_t state)
-{
-    g_testLoginState = state;
+    g_unixTimeStamp.store(static_cast<uint32_t>(SGetTime()), std::memory_order_release);
 }
 
 SLogicMath* SGetMathUtil()
@@ -209,4 +218,57 @@ uint32_t SGetPlayerSetSvrTime()
 void SSetPlayerSetSvrTime(uint32_t seconds)
 {
     g_playerSetSvrTime = seconds;
+}
+
+int32_t SGAppType()
+{
+    return g_appType;
+}
+
+void SSetAppType(int32_t type)
+{
+    g_appType = type;
+}
+
+const char* SGetDeviceIdText()
+{
+    return g_deviceIdText.c_str();
+}
+
+void SSetDeviceIdText(const char* text)
+{
+    g_deviceIdText = text != nullptr ? text : "";
+}
+
+int32_t SGetJailbreakFlag()
+{
+    return g_jailbreakFlag;
+}
+
+void SSetJailbreakFlag(int32_t flag)
+{
+    g_jailbreakFlag = flag;
+}
+
+const char* SGetSvrAdText()
+{
+    return g_svrAdText.c_str();
+}
+
+void SSetSvrAdText(const char* text)
+{
+    g_svrAdText = text != nullptr ? std::string(text).substr(0, SVRAD_MAX) : "";
+}
+
+const int32_t* SGetCurVersionInfo()
+{
+    return g_curVersion;
+}
+
+void SSetCurVersionInfo(int32_t major, int32_t minor, int32_t revision, int32_t build)
+{
+    g_curVersion[0] = major;
+    g_curVersion[1] = minor;
+    g_curVersion[2] = revision;
+    g_curVersion[3] = build;
 }

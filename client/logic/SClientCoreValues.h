@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class IClient;
 class ILogicCfgMgr;
 class ILogicGraphic;
 class IScriptEnv;
@@ -75,6 +76,11 @@ SClientModules* SGetClientModules();
 /// Makes `modules` the core's logic module container (null: none); not owned.
 void SSetClientModules(SClientModules* modules);
 
+/// The TCP client of the game server connection, or null while none runs.
+IClient* SGetTcpClient();
+/// Makes `client` the TCP client (null: none); not owned. Set before any login starts.
+void SSetTcpClient(IClient* client);
+
 /// The network state the host reported: 0 none, 1 Wi-Fi, 2 other (0 at start).
 int32_t SGetCurNetState();
 /// Stores the network state the host found.
@@ -87,16 +93,38 @@ int32_t SGetConnectionCounter();
 int32_t SAddConnectionCounter(int32_t delta);
 
 /// The frame's unix time: seconds of the calendar clock sampled at the start of the logic frame
-/// (0 until first sampled).
+/// (0 until first sampled). Any thread: the login's connect threads read it.
 uint32_t SUnixTimeStamp();
 /// Samples the calendar clock (SGetTime) into the frame's unix time.
 void SRefreshUnixTimeStamp();
 
-/// The login module's state (10: in game). Test seam until the login module exists: it is the
-/// value last given to SSetTestLoginState, 0 at start.
-int32_t SGetLoginState();
-/// Test seam: makes SGetLoginState answer `state`.
-void SSetTestLoginState(int32_t state);
+/// The application types (SGAppType).
+constexpr int32_t TVK_APP_NORMAL = 0;
+constexpr int32_t TVK_APP_TINY = 1;
+constexpr int32_t TVK_APP_WEB = 2;
+constexpr int32_t TVK_APP_PARSER = 3;
+
+/// The application type, TVK_APP_NORMAL at start.
+int32_t SGAppType();
+/// Stores the application type (the core does it at creation).
+void SSetAppType(int32_t type);
+/// The device identifier text the host gave at creation ("" until then); it goes into the login
+/// packets.
+const char* SGetDeviceIdText();
+/// Stores a copy of the device identifier text (null: "").
+void SSetDeviceIdText(const char* text);
+/// 1 when the host reported a jailbroken device, else 0.
+int32_t SGetJailbreakFlag();
+/// Stores the jailbreak flag.
+void SSetJailbreakFlag(int32_t flag);
+/// The server-ad text (key SvrAd of ad.ini), "" when there is none.
+const char* SGetSvrAdText();
+/// Stores a copy of the server-ad text, cut to 255 characters (null: "").
+void SSetSvrAdText(const char* text);
+/// The installed version, four numbers: major, minor, revision, build (0 until read).
+const int32_t* SGetCurVersionInfo();
+/// Stores the installed version.
+void SSetCurVersionInfo(int32_t major, int32_t minor, int32_t revision, int32_t build);
 
 /// The logic math object the host gave the logic, or null while none is set.
 SLogicMath* SGetMathUtil();

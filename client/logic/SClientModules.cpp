@@ -12,8 +12,21 @@ constexpr int32_t NO_LAST_ID = -1;
 SClientModules::SClientModules()
 {
     // The registration order is the order of Init, UnInit and OnExit.
+    Register(&m_loginMgr, 3, 3);
     Register(&m_userFuncMgr, NO_FIRST_ID, NO_LAST_ID);
     Register(&m_dynamicDataMgr, NO_FIRST_ID, NO_LAST_ID);
+}
+
+SClientLoginMgr* SGetLoginMgr()
+{
+    SClientModules* modules = SGetClientModules();
+    return modules != nullptr ? &modules->GetLoginMgr() : nullptr;
+}
+
+int32_t SGetLoginState()
+{
+    SClientLoginMgr* loginMgr = SGetLoginMgr();
+    return loginMgr != nullptr ? loginMgr->GetCurState() : 0;
 }
 
 SUserFuncMgr* SGetUserFuncMgr()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/logic/SClientLoginMgr.h"
 #include "client/logic/SDynamicDataMgr.h"
 #include "client/logic/SLogicModuleList.h"
 #include "client/logic/SUserFuncMgr.h"
@@ -16,6 +17,8 @@ public:
     /// Constructs the modules and registers them.
     SClientModules();
 
+    /// The login module.
+    SClientLoginMgr& GetLoginMgr() { return m_loginMgr; }
     /// The user-function module.
     SUserFuncMgr& GetUserFuncMgr() { return m_userFuncMgr; }
     /// The dynamic data module.
@@ -23,10 +26,15 @@ public:
 
 private:
     // The modules in construction order; destruction runs backwards.
+    SClientLoginMgr m_loginMgr;
     SUserFuncMgr m_userFuncMgr;
     SDynamicDataMgr m_dynamicDataMgr;
 };
 
+/// The login module of the core's container, or null while no container is set.
+SClientLoginMgr* SGetLoginMgr();
+/// The login state (10: in game) of the core's login module; 0 while no container is set.
+int32_t SGetLoginState();
 /// The user-function module of the core's container, or null while no container is set.
 SUserFuncMgr* SGetUserFuncMgr();
 /// The dynamic data module of the core's container, or null while no container is set.

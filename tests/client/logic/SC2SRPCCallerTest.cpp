@@ -8,6 +8,7 @@
 #include <lua.hpp>
 
 #include "client/logic/SClientCoreValues.h"
+#include "client/logic/SClientModules.h"
 #include "client/logic/SCommunication.h"
 #include "engine/base/STime.h"
 #include "tests/client/logic/TBytes.h"
@@ -39,7 +40,7 @@ protected:
     {
         STimeSetTestMilliSecondes(5000);
         SSetCommunication(&m_comm);
-        SSetTestLoginState(0);
+        SSetClientModules(&m_modules);
         m_loader.Chunks["./scripts/s2crpc.lua"] = "S2C = {}";
         m_script.Env()->SetScriptLoader(&m_loader);
         ASSERT_EQ(m_comm.LoadS2CScript(), 1);
@@ -48,7 +49,7 @@ protected:
     void TearDown() override
     {
         m_script.Env()->SetScriptLoader(nullptr);
-        SSetTestLoginState(0);
+        SSetClientModules(nullptr);
         SSetCommunication(nullptr);
         STimeClearTestClock();
     }
@@ -75,6 +76,7 @@ protected:
     TClientScriptEnv m_script;
     TScriptLoader m_loader;
     SCommunication m_comm;
+    SClientModules m_modules;
     TMemConnection m_connection;
 };
 
@@ -146,7 +148,7 @@ TEST_F(SC2SRPCCallerTest, QueuedScriptCalls)
     EXPECT_EQ(m_comm.GetQueueSize(), 2u);
     EXPECT_EQ(m_comm.GetRequestingCount(), 1);
 
-    SSetTestLoginState(10);
+    m_modules.GetLoginMgr().SetLoginState(10);
     Connect();
     EXPECT_EQ(Call("SCallSvrET('X', 1)"), "1");
     m_comm.Poll();

@@ -8,6 +8,7 @@
 
 #include "client/logic/IClientLogicModule.h"
 #include "client/logic/SClientCoreValues.h"
+#include "client/logic/STimeTaskScheduler.h"
 #include "engine/base/SPakfileMgr.h"
 #include "tests/client/logic/TClientScriptEnv.h"
 #include "tests/client/logic/TScriptLoader.h"
@@ -16,29 +17,36 @@
 
 namespace
 {
-TEST(SClientModulesTest, TheCoreModulesAreRegisteredInOrderWithoutMessages)
+TEST(SClientModulesTest, TheCoreModulesAreRegisteredInOrderWithTheirMessages)
 {
     SClientModules modules;
-    ASSERT_EQ(modules.GetModuleCount(), 2u);
-    EXPECT_EQ(modules.GetModule(0), &modules.GetUserFuncMgr());
-    EXPECT_EQ(modules.GetModule(1), &modules.GetDynamicDataMgr());
+    ASSERT_EQ(modules.GetModuleCount(), 3u);
+    EXPECT_EQ(modules.GetModule(0), &modules.GetLoginMgr());
+    EXPECT_EQ(modules.GetModule(1), &modules.GetUserFuncMgr());
+    EXPECT_EQ(modules.GetModule(2), &modules.GetDynamicDataMgr());
     for (int id = 0; id < 256; ++id)
-        EXPECT_EQ(modules.GetMsgModule(uint8_t(id)), nullptr) << id;
+        EXPECT_EQ(modules.GetMsgModule(uint8_t(id)), id == 3 ? &modules.GetLoginMgr() : nullptr)
+            << id;
 }
 
 TEST(SClientModulesTest, GettersReachTheModulesOfTheCoreContainer)
 {
+    EXPECT_EQ(SGetLoginMgr(), nullptr);
+    EXPECT_EQ(SGetLoginState(), 0);
     EXPECT_EQ(SGetUserFuncMgr(), nullptr);
     EXPECT_EQ(SGetDynamicDataMgr(), nullptr);
     SClientModules modules;
     SSetClientModules(&modules);
+    EXPECT_EQ(SGetLoginMgr(), &modules.GetLoginMgr());
+    modules.GetLoginMgr().SetLoginState(7);
+    EXPECT_EQ(SGetLoginState(), 7);
     EXPECT_EQ(SGetUserFuncMgr(), &modules.GetUserFuncMgr());
     EXPECT_EQ(SGetDynamicDataMgr(), &modules.GetDynamicDataMgr());
     SSetClientModules(nullptr);
 }
 
 // The container's modules come up in a "Client" environment whose package
-// declares their types: both globals exist afterwards.
+// declares their types: their globals exist afterwards.
 TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
 {
     TTempDir dir;
@@ -54,15 +62,21 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
         TScriptLoader loader;
         loader.Chunks["./scripts/userfunc/preload_c.lua"] = "UserFunc = {}";
         env.Env()->SetScriptLoader(&loader);
-        TDeclareToluaTypes(env.Env()->GetLuaState(), {"SUserFuncMgr", "SDynamicDataMgr"});
+        TDeclareToluaTypes(env.Env()->GetLuaState(),
+                           {"SClientLoginMgr", "SUserFuncMgr", "SDynamicDataMgr"});
+        STimeTaskScheduler scheduler;
+        SSetTimeTaskScheduler(&scheduler);
         SClientModules modules;
 
         EXPECT_EQ(modules.InitAll(), 1);
         lua_State* L = env.Env()->GetLuaState();
+        EXPECT_EQ(TGlobalObject(L, "LoginMgr"), &modules.GetLoginMgr());
+        EXPECT_EQ(scheduler.GetTriggerCount(STTL_10FPS), 1u);
         EXPECT_EQ(TGlobalObject(L, "UserFuncMgr"), &modules.GetUserFuncMgr());
         EXPECT_EQ(TGlobalObject(L, "G_DataMgr"), &modules.GetDynamicDataMgr());
         EXPECT_NE(modules.GetDynamicDataMgr().AllocateMapMgr(), nullptr);
         modules.UnInitAll();
+        SSetTimeTaskScheduler(nullptr);
     }
     manager.Shutdown();
     SPakfileMgr::SetInstance(nullptr);

@@ -92,14 +92,12 @@ protected:
         SSetCommunication(&m_comm);
         SSetClientModules(&m_modules);
         SSetLZOCompressor(&m_lzo);
-        SSetTestLoginState(0);
         SSetCurNetState(0);
         m_comm.OpenHighIds();
         InstallCoreEventRecorder(m_script);
     }
     void TearDown() override
     {
-        SSetTestLoginState(0);
         SSetLZOCompressor(nullptr);
         SSetClientModules(nullptr);
         SSetCommunication(nullptr);
@@ -563,7 +561,7 @@ TEST_F(SCommunicationTest, UnqueuedRequests)
 
 TEST_F(SCommunicationTest, QueueSendsOneAtATimeInGame)
 {
-    SSetTestLoginState(10);
+    m_modules.GetLoginMgr().SetLoginState(10);
     TMemConnection connection;
     Connect(connection);
     const std::string request = Bytes("00 4B 36 B2 B7 52 01");
@@ -632,7 +630,7 @@ TEST_F(SCommunicationTest, QueueHeadTimesOutOutsideTheGame)
 
 TEST_F(SCommunicationTest, QueueWithoutConnection)
 {
-    SSetTestLoginState(10);
+    m_modules.GetLoginMgr().SetLoginState(10);
     const std::string request = Bytes("00 11 22 33 44");
     // With a time-out: Disconnected, refused, no number taken.
     EXPECT_EQ(SSendMsgToServer(request.data(), 5, 1, 30000, 1), 0);
@@ -668,7 +666,7 @@ TEST_F(SCommunicationTest, QueueWithoutConnection)
 
 TEST_F(SCommunicationTest, TimedHeadsDropWhenTheConnectionIsGone)
 {
-    SSetTestLoginState(10);
+    m_modules.GetLoginMgr().SetLoginState(10);
     TMemConnection connection;
     Connect(connection);
     const std::string request = Bytes("00 11 22 33 44");
@@ -686,7 +684,7 @@ TEST_F(SCommunicationTest, TimedHeadsDropWhenTheConnectionIsGone)
 
 TEST_F(SCommunicationTest, OversizedEnvelopeRefused)
 {
-    SSetTestLoginState(10);
+    m_modules.GetLoginMgr().SetLoginState(10);
     TMemConnection connection;
     Connect(connection);
     std::string request(SCommunication::MAX_SEND_PAYLOAD - 4, 'x');
@@ -702,7 +700,7 @@ TEST_F(SCommunicationTest, OversizedEnvelopeRefused)
 
 TEST_F(SCommunicationTest, ResetEndsTheGame)
 {
-    SSetTestLoginState(10);
+    m_modules.GetLoginMgr().SetLoginState(10);
     TMemConnection connection;
     int32_t counter = SGetConnectionCounter();
     Connect(connection);
@@ -804,7 +802,7 @@ TEST_F(SCommunicationTest, LoadS2CScriptRunsAndResets)
     loader.Chunks["./scripts/s2crpc.lua"] = "S2C = {[3] = function(n) Got = n end}";
     TMemConnection connection;
     Connect(connection);
-    SSetTestLoginState(10);
+    m_modules.GetLoginMgr().SetLoginState(10);
     const std::string request = Bytes("00 11 22 33 44");
     SSendMsgToServer(request.data(), 5, 1, -1, 1);
     m_comm.ResetPingSamples(1);

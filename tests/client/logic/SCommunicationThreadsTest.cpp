@@ -61,7 +61,6 @@ protected:
         SSetCommunication(&m_comm);
         SSetClientModules(&m_modules);
         SSetLZOCompressor(&m_lzo);
-        SSetTestLoginState(0);
         SSetCurNetState(1);
         m_comm.OpenHighIds();
         m_modules.Register(&m_module, 4, 255);
@@ -88,7 +87,6 @@ protected:
             m_client->Release();
         }
         m_server.Stop();
-        SSetTestLoginState(0);
         SSetLZOCompressor(nullptr);
         SSetClientModules(nullptr);
         SSetCommunication(nullptr);
@@ -367,7 +365,7 @@ TEST_F(SCommunicationThreadsTest, NamedCallsOverTheTransport)
 
 TEST_F(SCommunicationThreadsTest, QueueOverTheTransport)
 {
-    SSetTestLoginState(10);
+    m_modules.GetLoginMgr().SetLoginState(10);
     Connect();
     EXPECT_EQ(Call("SCallSvrET('X', 1)"), "1");
     EXPECT_EQ(Call("SCallSvrET('X', 1)"), "1");

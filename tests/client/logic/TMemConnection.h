@@ -38,13 +38,21 @@ public:
     const uint8_t* Recv(uint32_t) override { return nullptr; }
     void Shutdown() override { ++ShutdownCalls; }
     int32_t IsConnected() override { return Connected; }
-    void GetPeerInfo(const char**, uint16_t*) override {}
+    void GetPeerInfo(const char** address, uint16_t* port) override
+    {
+        if (address)
+            *address = PeerAddress.c_str();
+        if (port)
+            *port = PeerPort;
+    }
     void GetLocalInfo(const char**, uint16_t*) override {}
 
     std::deque<std::string> Incoming;
     std::vector<std::string> Sent;
     int32_t Connected = 1;
     int32_t ShutdownCalls = 0;
+    std::string PeerAddress = "127.0.0.1";
+    uint16_t PeerPort = 0;
 
 private:
     std::string m_current;
