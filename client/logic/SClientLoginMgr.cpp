@@ -528,7 +528,8 @@ void SClientLoginMgr::ConnectThreadProc()
     bool done = false;
     // The budget is compared unsigned: -1 never ends the loop.
     while (!m_stopRequest.load(std::memory_order_acquire) &&
-           SUnixTimeStamp() - start < static_cast<uint32_t>(m_budget.load(std::memory_order_acquire)))
+           SUnixTimeStamp() - start <
+               static_cast<uint32_t>(m_budget.load(std::memory_order_acquire)))
     {
         if (SGetMilliSecondes() - last > RETRY_GAP_MS)
         {
@@ -1212,8 +1213,8 @@ void SClientLoginMgr::OrderReconnect()
     const std::string account = m_account;
     const std::string password = m_password;
     const std::string extraText = m_extraText;
-    StartLogin(host.c_str(), m_port, account.c_str(), password.c_str(), -1, m_loginType, "", "",
-               0, "", 0, m_loginTag, m_loginMode, extraText.c_str(), 1);
+    StartLogin(host.c_str(), m_port, account.c_str(), password.c_str(), -1, m_loginType, "", "", 0,
+               "", 0, m_loginTag, m_loginMode, extraText.c_str(), 1);
 }
 
 void SClientLoginMgr::ClearLogoutState()
@@ -1549,9 +1550,13 @@ void SClientLoginMgr::UpdateSvrListFile(int32_t success)
         EndSvrListRefresh();
         return;
     }
+    // Only what this archive holds may become the list: nothing left from an earlier refresh,
+    // nothing from an archive that was refused half way.
+    SDirDelete(EXTRACTED_LIST);
     std::vector<std::string> names;
     if (!SExtract7z(ARCHIVE_PATH, names, 1, "./update/"))
     {
+        SDirDelete(EXTRACTED_LIST);
         EndSvrListRefresh();
         return;
     }

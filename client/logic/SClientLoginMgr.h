@@ -295,9 +295,9 @@ private:
     /// The shared tail of the request starts: reuse test, stop of a login under way, new thread.
     void BeginRequest(SStart kind, int32_t budget);
     /// Stores the data of StartLogin and StartAuth.
-    void StoreLoginData(const char* host, int32_t port, const char* account,
-                        const char* password, int32_t loginTag, int32_t loginMode,
-                        const char* extraText, int32_t lowerCase);
+    void StoreLoginData(const char* host, int32_t port, const char* account, const char* password,
+                        int32_t loginTag, int32_t loginMode, const char* extraText,
+                        int32_t lowerCase);
     /// 1 when the communication holds a connected connection to exactly this host and port.
     int32_t IsConnectedTo(const std::string& host, int32_t port) const;
     /// The current data as a connect thread's copy.

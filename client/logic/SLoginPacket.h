@@ -12,18 +12,18 @@
 /// What a login or authentication packet carries.
 struct SLoginPacketInfo
 {
-    std::string Account;        ///< the account as sent
-    std::string Password;       ///< the password text (the digest of TransPwd)
-    std::string ExtraText;      ///< the text of login mode 1
-    std::string Token;          ///< the exchange token of a server switch
-    std::string SvrAd;          ///< the server-ad text of ad.ini
-    std::string DeviceId;       ///< the device identifier text
+    std::string Account;   ///< the account as sent
+    std::string Password;  ///< the password text (the digest of TransPwd)
+    std::string ExtraText; ///< the text of login mode 1
+    std::string Token;     ///< the exchange token of a server switch
+    std::string SvrAd;     ///< the server-ad text of ad.ini
+    std::string DeviceId;  ///< the device identifier text
     uint32_t LoginTag = 0xFFFFFFFFu;
-    int32_t LoginType = 0;      ///< only its low byte is sent
-    int32_t LoginMode = 0;      ///< 1 sends the extra text (sub-type 0x09)
-    int32_t IsLogin = 1;        ///< 1 for a login, 0 for an authentication
-    int32_t Jailbroken = 0;     ///< selects the platform byte: 3 when set, else 2
-    int32_t Version[4] = {};    ///< major, minor, revision, build
+    int32_t LoginType = 0;         ///< only its low byte is sent
+    int32_t LoginMode = 0;         ///< 1 sends the extra text (sub-type 0x09)
+    int32_t IsLogin = 1;           ///< 1 for a login, 0 for an authentication
+    int32_t Jailbroken = 0;        ///< selects the platform byte: 3 when set, else 2
+    int32_t Version[4] = {};       ///< major, minor, revision, build
     uint32_t ClientValues[8] = {}; ///< the player module's eight values; low 16 bits sent
 };
 

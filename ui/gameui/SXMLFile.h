@@ -47,6 +47,6 @@ private:
     /// frontier runs empty; the children of those that fail go to its back.
     template <class Test> SXMLElem* Next(const Test& test);
 
-    SXMLElem* m_root = nullptr;      // non-owning
-    std::deque<SXMLElem*> m_queue;   // non-owning
+    SXMLElem* m_root = nullptr;    // non-owning
+    std::deque<SXMLElem*> m_queue; // non-owning
 };

@@ -41,8 +41,7 @@ protected:
     }
     void Msg(const std::string& message)
     {
-        Login().OnMsg(reinterpret_cast<const uint8_t*>(message.data()),
-                      uint32_t(message.size()));
+        Login().OnMsg(reinterpret_cast<const uint8_t*>(message.data()), uint32_t(message.size()));
     }
     // The packets sent since the last call, as hex, and forgets them.
     std::vector<std::string> Sent()
@@ -355,10 +354,14 @@ TEST_F(SClientLoginMgrTest, DeletionCountdownTexts)
         uint32_t seconds;
         std::string text;
     } cases[] = {
-        {90000, "deleted in 1d" + tail},  {86400, "deleted in 24h" + tail},
-        {3000, "deleted in 1h" + tail},   {7300, "deleted in 2h" + tail},
-        {0, "deleted in 1h" + tail},      {86401 * 3, "deleted in 3d" + tail},
-        {0xFFFFFFFEu, "deleted in 49710d" + tail}, {0xFFFFFFFFu, ""},
+        {90000, "deleted in 1d" + tail},
+        {86400, "deleted in 24h" + tail},
+        {3000, "deleted in 1h" + tail},
+        {7300, "deleted in 2h" + tail},
+        {0, "deleted in 1h" + tail},
+        {86401 * 3, "deleted in 3d" + tail},
+        {0xFFFFFFFEu, "deleted in 49710d" + tail},
+        {0xFFFFFFFFu, ""},
     };
     for (const auto& c : cases)
     {
@@ -391,7 +394,7 @@ TEST_F(SClientLoginMgrTest, RoleListEventsRenameAndRushTime)
     TakeRoles({TNamedRole("a")});
     EXPECT_EQ(Login().Rename(0, "b"), 1);
     EXPECT_EQ(Sent(), std::vector<std::string>{Hex(Bytes("02 05") + "a" + std::string(34, '\0') +
-                                                    "b" + std::string(34, '\0'))});
+                                                   "b" + std::string(34, '\0'))});
     EXPECT_EQ(Login().Rename(1, "c"), 0);
     EXPECT_EQ(Login().Rename(-1, "c"), 0);
     Login().SetLoginState(9);
@@ -419,7 +422,8 @@ TEST_F(SClientLoginMgrTest, ARememberedRoleIsSelectedAtOnce)
     Login().SetLoginState(4);
     Msg(TRoleList(1, 1, 0, {TNamedRole("hero")}));
     EXPECT_EQ(Login().GetCurState(), 10);
-    EXPECT_EQ(Sent(), std::vector<std::string>{Hex(Bytes("02 03") + "hero" + std::string(31, '\0'))});
+    EXPECT_EQ(Sent(),
+              std::vector<std::string>{Hex(Bytes("02 03") + "hero" + std::string(31, '\0'))});
     // The list itself is not taken.
     EXPECT_EQ(Login().GetRoleListSize(), 0u);
     EXPECT_EQ(m_services.Take(), "");
@@ -485,8 +489,8 @@ TEST_F(SClientLoginMgrTest, CreateRoleChecksFirst)
     Login().SetLoginState(9);
     Msg(TRoleList(1, 2, 0, {TNamedRole("a"), TNamedRole(std::string(34, 'x'))}));
     EXPECT_EQ(Login().GetCurState(), 10);
-    EXPECT_EQ(Sent(), std::vector<std::string>{Hex(Bytes("02 03") + std::string(34, 'x') +
-                                                    std::string(1, '\0'))});
+    EXPECT_EQ(Sent(), std::vector<std::string>{
+                          Hex(Bytes("02 03") + std::string(34, 'x') + std::string(1, '\0'))});
 
     // The role list may forbid creation.
     Login().FixSeledRole("");
@@ -518,8 +522,8 @@ TEST_F(SClientLoginMgrTest, DelRoleChecksFirst)
     EXPECT_EQ(Login().GetCurState(), 7);
     std::vector<std::string> sent = Sent();
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0], Hex(Bytes("02 02") + "hero" + std::string(31, '\0') +
-                           std::string(127, 'p') + std::string(1, '\0')));
+    EXPECT_EQ(sent[0], Hex(Bytes("02 02") + "hero" + std::string(31, '\0') + std::string(127, 'p') +
+                           std::string(1, '\0')));
 }
 
 TEST_F(SClientLoginMgrTest, PagesAndTheRoleListRequest)
@@ -730,6 +734,25 @@ TEST_F(SClientLoginMgrTest, RoleScreensAreKeptFromTheSilenceTimeOut)
         m_comm.Poll();
     }
     EXPECT_FALSE(Connected());
+}
+
+TEST_F(SClientLoginMgrTest, NewRoleNameWords)
+{
+    EXPECT_STREQ(Login().GetNewroleName(1, 1), "w0");
+    EXPECT_STREQ(Login().GetNewroleName(1, 5), "w4");
+    EXPECT_STREQ(Login().GetNewroleName(1, 6), "");
+    EXPECT_STREQ(Login().GetNewroleName(1, 0), "");
+    EXPECT_STREQ(Login().GetNewroleName(2, 1), "");
+    EXPECT_EQ(Login().GetNewroleTbWordCnt(1), 5);
+    EXPECT_EQ(Login().GetNewroleTbWordCnt(33), 0);
+    ASSERT_EQ(Login().GainAllNewroleWord(1, "Words"), 1);
+    m_script.Run(
+        "WordText = ''  for i = 1, 6 do WordText = WordText .. tostring(Words[i]) .. ' ' end");
+    EXPECT_EQ(m_script.Text("WordText"), "w0 nil w2 nil w4 nil ");
+    ASSERT_EQ(Login().GainAllNewroleWord(9, "None"), 1);
+    m_script.Run("NoneText = type(None) .. ' ' .. tostring(next(None))");
+    EXPECT_EQ(m_script.Text("NoneText"), "table nil");
+    EXPECT_EQ(Login().GainAllNewroleWord(1, ""), 0);
 }
 
 TEST_F(SClientLoginMgrTest, MemoryFigure)

@@ -62,9 +62,9 @@ TEST(SLoginPacketTest, ShortLoginHasEveryFieldInPlace)
     EXPECT_EQ(f[4].find_first_not_of('\0', 32), std::string::npos);
     EXPECT_EQ(f[5] + " " + f[6] + " " + f[7] + " " + f[8], "1 2 3 -4");
     EXPECT_EQ(TCString(f[9]), "DEV-1");
-    EXPECT_EQ(f[10], "1");  // a login
-    EXPECT_EQ(f[11], "2");  // not jailbroken
-    EXPECT_EQ(f[12], "5");  // the login type's low byte
+    EXPECT_EQ(f[10], "1"); // a login
+    EXPECT_EQ(f[11], "2"); // not jailbroken
+    EXPECT_EQ(f[12], "5"); // the login type's low byte
     EXPECT_EQ(TCString(f[13]), "tok");
     EXPECT_EQ(TCString(f[14]), "ad");
     // The low 16 bits of the eight values.
@@ -108,14 +108,10 @@ TEST(SLoginPacketTest, ThePasswordAndAccountLengthsChooseTheForm)
         size_t length;
     };
     const Case cases[] = {
-        {32, 127, 0, 0, 0x00, 540},
-        {32, 128, 0, 0, 0x08, 541},
-        {33, 10, 0, 0, 0x08, 423},
-        {5, 7778, 0, 0, 0x08, 413 + 7778},
-        {5, 7779, 0, 0, -1, 0},
-        {32, 10, 1, 7778, 0x09, 413 + 7778},
-        {32, 10, 1, 7779, -1, 0},
-        {33, 10, 1, 5, -1, 0},
+        {32, 127, 0, 0, 0x00, 540}, {32, 128, 0, 0, 0x08, 541},
+        {33, 10, 0, 0, 0x08, 423},  {5, 7778, 0, 0, 0x08, 413 + 7778},
+        {5, 7779, 0, 0, -1, 0},     {32, 10, 1, 7778, 0x09, 413 + 7778},
+        {32, 10, 1, 7779, -1, 0},   {33, 10, 1, 5, -1, 0},
         {5, 9000, 1, 0, 0x09, 413},
     };
     for (const Case& c : cases)
@@ -170,8 +166,8 @@ TEST(SLoginPacketTest, RequestsOfAccountsAndRoles)
 {
     EXPECT_EQ(Hex(Str(SBuildAccountRequest(0xFFFFFFFFu))), "02 06 FF FF FF FF");
 
-    std::vector<std::string> f =
-        TUnpack("<BB33s33s95sI", Str(SBuildRegisterPacket("user", std::string(40, 'd').c_str(), 9)));
+    std::vector<std::string> f = TUnpack(
+        "<BB33s33s95sI", Str(SBuildRegisterPacket("user", std::string(40, 'd').c_str(), 9)));
     ASSERT_EQ(f.size(), 6u);
     EXPECT_EQ(f[0] + f[1], "27");
     EXPECT_EQ(TCString(f[2]), "user");

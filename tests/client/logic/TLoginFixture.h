@@ -9,6 +9,7 @@
 #include "client/logic/SClientCoreValues.h"
 #include "client/logic/SClientModules.h"
 #include "client/logic/SCommunication.h"
+#include "client/logic/SNameGenCfg.h"
 #include "client/logic/SStringRes.h"
 #include "client/logic/STextFilter.h"
 #include "client/logic/STimeTaskScheduler.h"
@@ -46,7 +47,11 @@ protected:
                       Rows({"flag\ttext\tlist", "\t\t", "0\tbad\t0"}));
         ASSERT_EQ(m_registry->Register("StringRes", SStringResCreator::GetInstance(), 0), 1);
         ASSERT_EQ(m_registry->Register("TextFilter", STextFilterCreator::GetInstance(), 0), 1);
+        WriteGameFile("settings/player/names/gen1.txt",
+                      Rows({"namgen_keyword", "", "w0", "w1", "w2", "w3", "w4"}));
+        ASSERT_EQ(SGlobalRegNameGenCfg(), 1);
         ASSERT_EQ(m_registry->LoadAll(), 1);
+        SFetchNameGenCfgs();
         ASSERT_EQ(STakeClientCfgReader("StringRes", &SGetClientCfgReaders()->stringRes), 1);
         ASSERT_EQ(STakeClientCfgReader("TextFilter", &SGetClientCfgReaders()->textFilter), 1);
         STimeSetTestMilliSecondes(START_MS);

@@ -15,7 +15,8 @@
 // download factory. A started transfer whose URL has a body writes it to the
 // record's path and reports, after the events queued for it, SDTE_FILE_DONE
 // with the path; a URL marked "held" never ends but reports progress at every
-// poll, as a stalled transfer does, until cancelled; any other URL fails
+// poll, as a stalled transfer does, until cancelled; a URL marked "refused"
+// does not start (UnblockDownload gives 0); any other URL fails
 // (SDTE_FAILED). Clear (the cancel) reports SDTE_FAILED.
 // The worker thread calls the fake while the test thread scripts it: the
 // script is shared under a mutex.
@@ -25,6 +26,7 @@ struct TFakeScript
     std::map<std::string, std::string> bodies;              // URL -> bytes
     std::map<std::string, std::vector<SDTaskEvent>> before; // URL -> events before the done
     std::vector<std::string> held;
+    std::vector<std::string> refused;
     std::vector<SDTaskInfo> started;         // every UnblockDownload's record
     std::vector<std::vector<int32_t>> flags; // its resume and resetSet flags
     int clears = 0;
@@ -102,6 +104,11 @@ public:
         g_fakeScript->started.push_back(tasks[0]);
         g_fakeScript->flags.push_back({resume, resetSet});
         const std::string url = tasks[0].url;
+        for (const std::string& refused : g_fakeScript->refused)
+        {
+            if (refused == url)
+                return 0;
+        }
         for (const std::string& held : g_fakeScript->held)
         {
             if (held == url)
