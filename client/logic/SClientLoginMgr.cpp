@@ -510,6 +510,9 @@ void SClientLoginMgr::ClearConnections()
         // The connect thread counted it.
         SAddConnectionCounter(-1);
         connection->Shutdown();
+        // Its login packet went out with the exchange token, which is used up.
+        if (m_connectRequest.Pending == REQUEST_LOGIN || m_connectRequest.Pending == REQUEST_AUTH)
+            ClearExchange();
     }
     m_pendingRequest = REQUEST_NONE;
 }
