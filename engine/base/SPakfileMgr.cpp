@@ -99,9 +99,6 @@ SPakfileMgr::~SPakfileMgr()
 int32_t SPakfileMgr::Init(const char* listPath, int32_t option, const char* url)
 {
     (void)option;
-    // The download URL is for the package downloader, which Init does not
-    // create: without one, files are found only where they already are.
-    (void)url;
     if (listPath == nullptr || !SDirIsExist(listPath))
         return 0;
     Shutdown();
@@ -131,12 +128,36 @@ int32_t SPakfileMgr::Init(const char* listPath, int32_t option, const char* url)
         if (SPakArchiveOpen(path.c_str(), &archive))
             m_basePaks.push_back(SPAKWRWRAPPER{archive, path});
     }
+    if (url != nullptr && url[0] != '\0' && !m_autoDownloadDir.empty())
+    {
+        // A downloader that cannot start is not kept: without it the files are found only where
+        // they already are, rather than queued to a thread that never runs.
+        m_pakDownloader = new SPakDownloader(this, m_pakDir.c_str());
+        if (!m_pakDownloader->Start(m_autoDownloadDir.c_str(), url))
+        {
+            delete m_pakDownloader;
+            m_pakDownloader = nullptr;
+        }
+    }
     m_initialised = 1;
     return 1;
 }
 
 void SPakfileMgr::Shutdown()
 {
+    // The URI downloader may have been enabled on a manager that was never initialised.
+    if (m_pakDownloader != nullptr)
+    {
+        m_pakDownloader->Stop();
+        delete m_pakDownloader;
+        m_pakDownloader = nullptr;
+    }
+    if (m_uriDownloader != nullptr)
+    {
+        m_uriDownloader->Stop();
+        delete m_uriDownloader;
+        m_uriDownloader = nullptr;
+    }
     if (!m_initialised)
         return;
     for (SPAKWRWRAPPER& package : m_basePaks)
@@ -367,14 +388,49 @@ int32_t SPakfileMgr::DownloadSupport() const
 
 int32_t SPakfileMgr::AddDownloadTask(const char* path, int32_t append)
 {
-    (void)path;
-    (void)append;
-    // Only a package downloader can queue a download, and Init makes none.
-    return 0;
+    if (m_pakDownloader == nullptr)
+        return 0;
+    return m_pakDownloader->AddTask(path, append == 1 ? 1 : 0);
 }
 
 void SPakfileMgr::CancelDownload(const char* path)
 {
-    // Nothing is queued without a package downloader.
-    (void)path;
+    if (m_pakDownloader != nullptr && NeedDownload(path))
+        m_pakDownloader->Cancel(path);
+}
+
+const SPakDownloader::SPakDownloadMsg* SPakfileMgr::GetDownloadMessage()
+{
+    return m_pakDownloader != nullptr ? m_pakDownloader->GetMessage() : nullptr;
+}
+
+int32_t SPakfileMgr::EnableURICache(const char* directory)
+{
+    if (m_uriDownloader != nullptr)
+        return 1;
+    if (directory == nullptr || directory[0] == '\0')
+        return 0;
+    m_uriDownloader = new SURIDownloader();
+    if (!m_uriDownloader->Start(directory))
+    {
+        delete m_uriDownloader;
+        m_uriDownloader = nullptr;
+        return 0;
+    }
+    return 1;
+}
+
+int32_t SPakfileMgr::ClearURICache(const char* subFolder)
+{
+    return m_uriDownloader != nullptr ? m_uriDownloader->ClearCache(subFolder) : 0;
+}
+
+int32_t SPakfileMgr::LoadURI(const char* uri, int32_t requestId, const char* subFolder)
+{
+    return m_uriDownloader != nullptr ? m_uriDownloader->AddTask(uri, requestId, subFolder) : 0;
+}
+
+const SURIDownloader::SURIDownloadMsg* SPakfileMgr::GetURIMessage()
+{
+    return m_uriDownloader != nullptr ? m_uriDownloader->GetMessage() : nullptr;
 }

@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/SPakDownloader.h"
+#include "engine/base/SURIDownloader.h"
+
 struct SPakArchive;
 struct SPakEntry;
 class SPieceFile;
-class SPakDownloader;
-class SURIDownloader;
 
 /// The name key of a path: the CRC-32 of the path normalised with its
 /// trailing slash kept, then 0 and 0 in `key`; 1, or 0 for a null or empty
@@ -31,7 +32,10 @@ struct SPAKWRWRAPPER
 ///
 /// Init and Shutdown run while no other thread uses the manager; in between
 /// the package lists are only read, so lookups, entry reads and the other
-/// operations may come from any thread without a lock.
+/// operations may come from any thread without a lock. The download
+/// operations forward to the downloaders, whose queues have their own locks;
+/// each downloader's messages have one reader thread. EnableURICache and
+/// ClearURICache come from the script thread.
 class SPakfileMgr
 {
 public:
@@ -51,17 +55,21 @@ public:
 
     /// Parses the package list at `listPath` and opens the update packages
     /// (numbered from 0 to the first missing one) and the base packages that
-    /// open; `option` has no effect and `url` names the download server. 1,
-    /// or 0 for a null path or a list that does not exist.
+    /// open; `option` has no effect. With a non-empty `url` (the download
+    /// server) and a download folder in the list, starts the package
+    /// downloader (none when it cannot start). 1, or 0 for a null path or a
+    /// list that does not exist.
     int32_t Init(const char* listPath, int32_t option, const char* url);
-    /// Closes every package and clears the lists; nothing when not
-    /// initialised.
+    /// Stops and frees both downloaders, closes every package and clears the
+    /// lists.
     void Shutdown();
     /// Makes `manager` (or null) the instance SPakfile and the loaders use.
     static void SetInstance(SPakfileMgr* manager);
     /// The instance set by SetInstance, or null.
     static SPakfileMgr* GetInstance();
 
+    /// 1 between a successful Init and Shutdown.
+    int32_t IsInitialised() const { return m_initialised; }
     /// The local-first flag of the package list.
     int32_t IsLocalFirst() const { return m_local; }
     /// 1 when the path exists as a package entry, a piece file or a plain
@@ -115,14 +123,28 @@ public:
     /// Queues a cancel of the path's download when a package downloader
     /// exists and the path still needs downloading.
     void CancelDownload(const char* path);
+    /// The package downloader's next message (valid until the next call), or
+    /// null without one or without a downloader.
+    const SPakDownloader::SPakDownloadMsg* GetDownloadMessage();
+    /// Creates and starts the URI downloader on the folder; 1, also when one
+    /// exists already (its folder is kept), 0 for a null or empty folder or
+    /// when it cannot start.
+    int32_t EnableURICache(const char* directory);
+    /// Deletes the URI cache folder, or only its sub-folder when one is given;
+    /// 0 without a URI downloader, for a sub-folder outside the cache or when
+    /// the deletion fails.
+    int32_t ClearURICache(const char* subFolder);
+    /// Queues a URI download answered with `requestId`; 0 without a URI
+    /// downloader or when it refuses the request.
+    int32_t LoadURI(const char* uri, int32_t requestId, const char* subFolder);
+    /// The URI downloader's next answer (valid until the next call), or null.
+    const SURIDownloader::SURIDownloadMsg* GetURIMessage();
 
 private:
     int32_t m_initialised = 0;
     std::vector<SUpdatePakInfo> m_updatePaks; // highest number first
     std::vector<SPAKWRWRAPPER> m_basePaks;    // in list order
-    // The downloaders are created by Init and EnableURICache once they exist;
-    // until then both stay null and every download operation answers as
-    // without them.
+    // Owned: made by Init and EnableURICache, stopped and freed by Shutdown.
     SPakDownloader* m_pakDownloader = nullptr;
     SURIDownloader* m_uriDownloader = nullptr;
     std::string m_pakDir;

@@ -69,3 +69,26 @@ int32_t SPathGetDir(const char* path, char* destination, uint32_t size)
     destination[length] = '\0';
     return 1;
 }
+
+int32_t SPathIsInside(const char* path)
+{
+    if (path == nullptr || path[0] == '/' || path[0] == '\\')
+        return 0;
+    const char* component = path;
+    for (const char* at = path;; ++at)
+    {
+        const unsigned char c = static_cast<unsigned char>(*at);
+        if (c == '\0' || c == '/' || c == '\\')
+        {
+            if (at - component == 2 && component[0] == '.' && component[1] == '.')
+                return 0;
+            if (c == '\0')
+                return 1;
+            component = at + 1;
+        }
+        else if (c < 0x20 || c == 0x7F)
+        {
+            return 0;
+        }
+    }
+}

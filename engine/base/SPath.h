@@ -16,3 +16,7 @@ int32_t SPathAppend(char* path, const char* component, uint32_t size);
 /// Copies the text before the last '/' into `destination` (`size` bytes); 1, or 0 with the
 /// destination untouched when there is no '/' or it does not fit.
 int32_t SPathGetDir(const char* path, char* destination, uint32_t size);
+/// 1 when the path stays inside the folder it is taken relative to: not absolute (no leading '/'
+/// or '\'), no ".." component (between '/' or '\' separators) and no control character; 0
+/// otherwise or for null. The empty path is inside.
+int32_t SPathIsInside(const char* path);

@@ -99,4 +99,21 @@ TEST(SPathTest, TextHelpers)
     EXPECT_EQ(SBinToHex(bytes, hex, 0), 0u);
     EXPECT_STREQ(hex, "");
 }
+
+TEST(SPathTest, InsideMeansRelativeWithoutClimbing)
+{
+    struct Case
+    {
+        const char* path;
+        int32_t inside;
+    };
+    const Case cases[] = {
+        {"", 1},     {"faces", 1}, {"a/b/c", 1}, {"./a", 1},     {"a..b/c", 1},
+        {"...", 1},  {"..", 0},    {"../x", 0},  {"a/../b", 0},  {"a\\..\\b", 0},
+        {"a/..", 0}, {"/abs", 0},  {"\\abs", 0}, {"a/\001b", 0}, {"a\x7f", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SPathIsInside(c.path), c.inside) << c.path;
+    EXPECT_EQ(SPathIsInside(nullptr), 0);
+}
 } // namespace

@@ -1,0 +1,1232 @@
+#include "client/gameios/transfer/SDownload.h"
+
+#include <sys/select.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <type_traits>
+
+#include <curl/curl.h>
+
+#include "engine/base/SCrc32.h"
+#include "engine/base/SDir.h"
+#include "engine/base/SFile.h"
+#include "engine/base/SOutput.h"
+#include "engine/base/SPlatform.h"
+#include "engine/base/SSleep.h"
+#include "engine/base/STime.h"
+
+static_assert(std::is_same<curl_off_t, int64_t>::value, "libcurl offsets are 64-bit here");
+
+namespace
+{
+constexpr const char* USER_AGENT = "libcurl-agent/1.0";
+constexpr size_t NAME_SIZE = 256;
+// Redirects are followed, but not forever and never to another protocol.
+constexpr long MAX_REDIRECTS = 10;
+// A transfer slower than a byte a second for a minute has stalled: it ends as a time-out (28),
+// which the retry rule then treats like any other time-out.
+constexpr long LOW_SPEED_LIMIT = 1;
+constexpr long LOW_SPEED_TIME = 60;
+constexpr long DNS_CACHE_TIMEOUT = 5;
+constexpr long RECEIVE_BUFFER = 16384;
+constexpr uint32_t RETRY_PAUSE_MS = 1000;
+constexpr uint32_t PROGRESS_PERIOD_MS = 100;
+constexpr uint32_t SAMPLE_PERIOD_MS = 1000;
+constexpr size_t MAX_SPEED_SAMPLES = 5;
+
+CURL* Easy(void* handle)
+{
+    return static_cast<CURL*>(handle);
+}
+
+CURLM* Multi(void* handle)
+{
+    return static_cast<CURLM*>(handle);
+}
+
+// True when the text ends within its 256-byte field.
+bool Terminated(const char* text)
+{
+    return memchr(text, '\0', NAME_SIZE) != nullptr;
+}
+
+// "<path>.tmp" into a 256-byte buffer; false when it does not fit, since a cut name would be
+// another file's.
+bool MakeTempPath(const char* path, char* temp)
+{
+    int written = snprintf(temp, NAME_SIZE, "%s%s", path, ".tmp");
+    return written > 0 && static_cast<size_t>(written) < NAME_SIZE;
+}
+
+bool FileCrcIs(const char* path, uint32_t crc)
+{
+    uint32_t actual = 0;
+    return SGetFileCrc(path, &actual) && actual == crc;
+}
+
+// Empties the file and puts its position at 0.
+bool Truncate(int32_t file)
+{
+    return ftruncate(file, 0) == 0 && SFile::Seek(file, 0, 0) == 0;
+}
+
+int32_t OpenOrCreate(const char* path)
+{
+    int32_t file = SFile::Open(path, SFile::MODE_WRITE);
+    if (file == -1)
+        file = SFile::Create(path, 0);
+    return file;
+}
+
+// Sets the options both modes share after their own: only http and https, for redirects too,
+// with a bounded number of them, certificate checks, and the stall limit.
+CURLcode SetSafetyOptions(CURL* easy)
+{
+    CURLcode code = curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, LOW_SPEED_LIMIT);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, LOW_SPEED_TIME);
+    return code;
+}
+
+// Retry rule of both modes: name resolution, partial files, time-outs and range errors, and the
+// server errors 500, 502, 503 and 504 (not 501).
+bool IsRetryable(CURL* easy, CURLcode code)
+{
+    switch (code)
+    {
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_RANGE_ERROR:
+        return true;
+    case CURLE_HTTP_RETURNED_ERROR:
+    {
+        long status = 0;
+        if (easy == nullptr || curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK)
+            return false;
+        return status == 500 || status == 502 || status == 503 || status == 504;
+    }
+    default:
+        return false;
+    }
+}
+
+// Moves the finished file into place; when renaming keeps failing, copies it and deletes the
+// source (removing the copy again when the source cannot be deleted).
+bool MoveTempFile(const char* from, const char* to)
+{
+    for (int attempt = 0; attempt < 20; ++attempt)
+    {
+        if (SDirMove(from, to, 1))
+            return true;
+    }
+    if (!SDirCopy(from, to, 1))
+        return false;
+    if (!SDirDelete(from))
+    {
+        SDirDelete(to);
+        return false;
+    }
+    return true;
+}
+
+// The part of the URL after its last '/' (or '\' when it has none), the whole URL when it has
+// neither.
+const char* LastComponent(const char* url)
+{
+    const char* slash = strrchr(url, '/');
+    if (slash == nullptr)
+        slash = strrchr(url, '\\');
+    return slash != nullptr ? slash + 1 : url;
+}
+} // namespace
+
+/// One task of a batch: its copy of the caller's record, its transfer and its temporary file.
+struct SDownload::STask
+{
+    SDownload* owner = nullptr; // non-owning; handed to the progress callback with the task
+    char tempPath[NAME_SIZE] = {};
+    SDTaskInfo task = {};
+    CURL* handle = nullptr;
+    bool added = false; // the handle is a member of the transfer set
+    int32_t file = -1;
+    double speed = 0;
+    double lastReceived = 0;
+    int32_t retriesLeft = 0;
+    bool resuming = false; // temporary files may be continued (resume flag and CRC given)
+    int64_t offset = 0;    // where the current request starts; counted in the done bytes
+};
+
+SDownload::SDownload() = default;
+
+SDownload::~SDownload()
+{
+    EndTasks(true, true);
+    // Tasks a failed removal left behind, and a set that refused to go.
+    for (std::unique_ptr<STask>& task : m_tasks)
+    {
+        if (task->handle != nullptr)
+            curl_easy_cleanup(task->handle);
+        SFile::Close(task->file);
+    }
+    m_tasks.clear();
+    if (m_multi != nullptr)
+        curl_multi_cleanup(Multi(m_multi));
+}
+
+uint32_t SDownload::AddRef()
+{
+    return 1;
+}
+
+uint32_t SDownload::Release()
+{
+    delete this;
+    return 1;
+}
+
+uint32_t SDownload::GetRefCount()
+{
+    return 1;
+}
+
+int32_t SDownload::Init(SOutput* log)
+{
+    m_recvLimit = DEFAULT_RECV_LIMIT;
+    m_noBatch = 1;
+    m_maxConnections = 1;
+    m_paused = 0;
+    m_tryTimes = DEFAULT_TRY_TIMES;
+    m_connectTimeout = DEFAULT_CONNECT_TIMEOUT;
+    m_totalBytes = 0;
+    m_doneBytes = 0;
+    m_sampleBytes = 0;
+    m_lastProgressTime = 0;
+    m_lastSampleTime = 0;
+    m_lastError = 0;
+    m_speedSamples.clear();
+    // A set left by an earlier batch would otherwise be lost with its memory; its handles leave
+    // it with it.
+    if (m_multi != nullptr)
+        curl_multi_cleanup(Multi(m_multi));
+    m_multi = nullptr;
+    for (std::unique_ptr<STask>& task : m_tasks)
+        task->added = false;
+    if (log != nullptr)
+        m_log = log;
+    return 1;
+}
+
+void SDownload::Clear()
+{
+    EndTasks(true, true);
+}
+
+int32_t SDownload::Stop()
+{
+    if (m_noBatch)
+        return 1;
+    return EndTasks(false, true);
+}
+
+int32_t SDownload::EndTasks(bool deleteFiles, bool destroySet)
+{
+    // The walk stops at the first handle the set refuses to give back; those tasks stay listed
+    // and are freed with the object.
+    while (!m_tasks.empty())
+    {
+        STask& task = *m_tasks.front();
+        if (task.added && m_multi != nullptr &&
+            curl_multi_remove_handle(Multi(m_multi), task.handle) != CURLM_OK)
+            break;
+        if (task.handle != nullptr)
+            curl_easy_cleanup(task.handle);
+        SFile::Close(task.file);
+        if (deleteFiles && SDirIsExist(task.tempPath))
+            SDirDelete(task.tempPath);
+        m_tasks.erase(m_tasks.begin());
+    }
+    if (!destroySet || m_multi == nullptr)
+        return 1;
+    if (curl_multi_cleanup(Multi(m_multi)) != CURLM_OK)
+        return 0;
+    m_multi = nullptr;
+    return 1;
+}
+
+void SDownload::LogError(const char* file, const char* url, int32_t code)
+{
+    if (m_log == nullptr)
+        return;
+    // The message of the previous error ends here, on the line it was written to.
+    m_log->EndLine(0);
+    char stamp[1024];
+    SGetDateTimeString(stamp, sizeof(stamp));
+    m_log->WriteCString(stamp).WriteCString(">>");
+    if (file != nullptr && file[0] != '\0')
+        m_log->WriteCString("FileName: ").WriteCString(file);
+    if (url != nullptr && url[0] != '\0')
+        m_log->WriteCString(". UrlName: ").WriteCString(url);
+    m_log->WriteCString(".  Last Error Number: ")
+        .WriteUInt32(static_cast<uint32_t>(SGetLastError()));
+    if (code >= 0)
+        m_log->WriteCString(". Error:")
+            .WriteCString(curl_easy_strerror(static_cast<CURLcode>(code)));
+    else
+        m_log->WriteCString(". Error info: ");
+}
+
+void SDownload::LogLine(const char* file, const char* url, int32_t code, const char* message)
+{
+    LogError(file, url, code);
+    if (m_log != nullptr)
+        m_log->WriteCString(message);
+}
+
+size_t SDownload::OnWrite(char* data, size_t size, size_t count, void* target)
+{
+    const int32_t file = *static_cast<int32_t*>(target);
+    const size_t total = size * count;
+    size_t done = 0;
+    while (done < total)
+    {
+        uint32_t written = 0;
+        if (!SFile::Write(file, data + done, static_cast<uint32_t>(total - done), written) ||
+            written == 0)
+            break;
+        done += written;
+    }
+    // A short count ends the transfer with libcurl's write error, which is not retried.
+    return done;
+}
+
+int SDownload::OnXferInfo(void* record, int64_t dlTotal, int64_t dlNow, int64_t, int64_t)
+{
+    STask* task = static_cast<STask*>(record);
+    task->owner->OnProgress(*task, dlTotal, dlNow);
+    return 0;
+}
+
+// ---- blocking mode -------------------------------------------------------------------------
+
+int32_t SDownload::BlockDownload(const SDTaskInfo* tasks, int32_t count)
+{
+    EndTasks(true, true);
+    CURL* easy = curl_easy_init();
+    if (easy == nullptr)
+    {
+        m_lastError = 1;
+        LogLine(nullptr, nullptr, 0,
+                "Create easy curl failed in the procession of the block download!");
+        return 0;
+    }
+    if (count <= 0 || tasks == nullptr)
+    {
+        m_tryTimes = DEFAULT_TRY_TIMES;
+        curl_easy_cleanup(easy);
+        return 1;
+    }
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (!BlockOne(easy, tasks[i]))
+        {
+            curl_easy_cleanup(easy);
+            return 0;
+        }
+    }
+    m_tryTimes = DEFAULT_TRY_TIMES;
+    curl_easy_cleanup(easy);
+    return 1;
+}
+
+int32_t SDownload::BlockOne(void* handle, const SDTaskInfo& task)
+{
+    CURL* easy = Easy(handle);
+    char temp[NAME_SIZE];
+    if (!Terminated(task.url))
+    {
+        m_lastError = CURLE_URL_MALFORMAT;
+        LogLine(nullptr, nullptr, CURLE_URL_MALFORMAT,
+                " in the procession of setting block download option!");
+        return 0;
+    }
+    if (!Terminated(task.path) || !MakeTempPath(task.path, temp))
+    {
+        m_lastError = 2;
+        LogLine(nullptr, task.url, -1,
+                "File can't open or create in the procession of set the block curl!");
+        return 0;
+    }
+    if (task.crc != 0 && SDirIsExist(task.path) && FileCrcIs(task.path, task.crc))
+        return 1;
+
+    int32_t file = OpenOrCreate(temp);
+    if (file == -1)
+    {
+        LogLine(task.path, task.url, -1,
+                "File can't open or create in the procession of set the block curl!");
+        m_lastError = 2;
+        return 0;
+    }
+    auto refused = [&](CURLcode code)
+    {
+        SFile::Close(file);
+        LogLine(task.path, task.url, code, " in the procession of setting block download option!");
+        m_lastError = code;
+        return 0;
+    };
+
+    curl_easy_reset(easy);
+    CURLcode code = curl_easy_setopt(easy, CURLOPT_URL, task.url);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &SDownload::OnWrite);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_WRITEDATA, &file);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(m_connectTimeout));
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_USERAGENT, USER_AGENT);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_MAX_RECV_SPEED_LARGE,
+                                static_cast<curl_off_t>(m_recvLimit));
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_DNS_CACHE_TIMEOUT, DNS_CACHE_TIMEOUT);
+    if (code == CURLE_OK)
+        code = SetSafetyOptions(easy);
+    if (code != CURLE_OK)
+        return refused(code);
+
+    // Where the request starts. Only a file with a CRC is continued, since only then can the
+    // joined result be checked; everything else starts from an emptied file so that no stale
+    // tail survives behind shorter data.
+    int64_t offset = 0;
+    if (task.crc != 0)
+    {
+        const int64_t length = SFile::GetFileLength(file);
+        if (length >= 0 && length < task.size)
+        {
+            offset = length;
+        }
+        else if (length == task.size && FileCrcIs(temp, task.crc))
+        {
+            // Complete already: a request from its length would be refused (416) and lose it.
+            SFile::Close(file);
+            if (!SDirMove(temp, task.path, 1))
+            {
+                LogError(task.path, task.url, -1);
+                if (m_log != nullptr)
+                    m_log->WriteCString("Can't remove file ")
+                        .WriteCString(temp)
+                        .WriteCString(" to file ")
+                        .WriteCString(task.path)
+                        .WriteCString(" in the process of the block download! Errno:")
+                        .WriteUInt32(static_cast<uint32_t>(SGetLastError()));
+                return 0;
+            }
+            return 1;
+        }
+        else
+        {
+            SFile::Close(file);
+            if (!SDirDelete(temp))
+            {
+                m_lastError = 2;
+                LogLine(task.path, task.url, -1,
+                        " Delete file failed when deal the reconnection in the procession of "
+                        "using the block curl.");
+                return 0;
+            }
+            file = SFile::Create(temp, 0);
+            if (file == -1)
+            {
+                m_lastError = 2;
+                LogLine(task.path, task.url, -1,
+                        " Create file failed when deal the reconnection in the procession of "
+                        "using the block curl.");
+                return 0;
+            }
+        }
+    }
+    else if (!Truncate(file))
+    {
+        SFile::Close(file);
+        m_lastError = 2;
+        LogLine(task.path, task.url, -1,
+                "File can't open or create in the procession of set the block curl!");
+        return 0;
+    }
+    SFile::Seek(file, 0, offset);
+    code = curl_easy_setopt(easy, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(offset));
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                                static_cast<curl_off_t>(MAX_FILE_SIZE));
+    if (code != CURLE_OK)
+        return refused(code);
+
+    auto failed = [&](int32_t failure)
+    {
+        SFile::Close(file);
+        SDirDelete(temp);
+        LogLine(task.path, task.url, failure,
+                ". Happened in the block download. Can't download the file!");
+        // A task that found the attempt budget spent made no transfer: it reports a time-out.
+        m_lastError = failure >= 0 ? failure : CURLE_OPERATION_TIMEDOUT;
+        return 0;
+    };
+    // The attempt budget is shared by every task of the call: each perform takes one.
+    if (m_tryTimes <= 0)
+        return failed(-1);
+    --m_tryTimes;
+    code = curl_easy_perform(easy);
+    while (code != CURLE_OK)
+    {
+        if (!IsRetryable(easy, code) || m_tryTimes <= 0)
+            return failed(code);
+        // Bring the file and the offset into line before asking again, so that no received
+        // byte is written twice: a time-out or a range error starts over, a file that may be
+        // continued goes on from its length, any other starts over as well.
+        const bool fromStart =
+            code == CURLE_OPERATION_TIMEDOUT || code == CURLE_RANGE_ERROR || task.crc == 0;
+        if (fromStart)
+        {
+            if (!Truncate(file))
+                return failed(code);
+            offset = 0;
+        }
+        else
+        {
+            offset = SFile::GetFileLength(file);
+            if (offset < 0 || SFile::Seek(file, 0, offset) != offset)
+                return failed(code);
+        }
+        if (curl_easy_setopt(easy, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(offset)) !=
+            CURLE_OK)
+            return failed(code);
+        SSleep(RETRY_PAUSE_MS);
+        --m_tryTimes;
+        code = curl_easy_perform(easy);
+    }
+    SFile::Close(file);
+
+    if (task.crc != 0 && !FileCrcIs(temp, task.crc))
+    {
+        SDirDelete(temp);
+        LogLine(task.path, task.url, -1,
+                "Block download successfully, but check download file's crc failed.");
+        m_lastError = 0;
+        return 0;
+    }
+    // A rename replaces the old file in one step.
+    if (!SDirMove(temp, task.path, 1))
+    {
+        LogError(task.path, task.url, -1);
+        if (m_log != nullptr)
+            m_log->WriteCString("Can't remove file ")
+                .WriteCString(temp)
+                .WriteCString(" to file ")
+                .WriteCString(task.path)
+                .WriteCString(" in the process of the block download! Errno:")
+                .WriteUInt32(static_cast<uint32_t>(SGetLastError()));
+        return 0;
+    }
+    return 1;
+}
+
+// ---- batch mode ----------------------------------------------------------------------------
+
+void SDownload::PushEvent(int32_t type, const char* name, int64_t value1, int64_t value2,
+                          int64_t value3)
+{
+    SDTaskEvent event = {};
+    event.type = type;
+    if (name != nullptr)
+        snprintf(event.name, sizeof(event.name), "%s", name);
+    event.value1 = value1;
+    event.value2 = value2;
+    event.value3 = value3;
+    m_events.push_back(event);
+}
+
+void SDownload::PushFileName(const char* url)
+{
+    const char* name = LastComponent(url);
+    if (name[0] != '\0')
+        PushEvent(SDTE_FILE_NAME, name, 0, 0, 0);
+}
+
+SDownload::STask* SDownload::FindTask(void* handle)
+{
+    for (std::unique_ptr<STask>& task : m_tasks)
+    {
+        if (task->handle == handle)
+            return task.get();
+    }
+    return nullptr;
+}
+
+void SDownload::RemoveTask(STask* task)
+{
+    for (auto it = m_tasks.begin(); it != m_tasks.end(); ++it)
+    {
+        if (it->get() == task)
+        {
+            m_tasks.erase(it);
+            return;
+        }
+    }
+}
+
+int32_t SDownload::UnblockDownload(const SDTaskInfo* tasks, int32_t count, int32_t resume,
+                                   int32_t resetSet)
+{
+    // Each batch reports only its own events.
+    m_events.clear();
+    EndTasks(true, resetSet != 0);
+    if (m_multi == nullptr)
+    {
+        m_multi = curl_multi_init();
+        if (m_multi == nullptr)
+        {
+            m_lastError = 1;
+            LogLine(nullptr, nullptr, -1, "Multi curl init failed!");
+            Clear();
+            PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
+            return 0;
+        }
+    }
+    if (count <= 0 || tasks == nullptr)
+    {
+        m_lastError = 1;
+        LogLine(nullptr, nullptr, -1, "No task in the process of the unblock download!");
+        Clear();
+        PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
+        return 0;
+    }
+    m_noBatch = 0;
+    m_totalBytes = 0;
+    m_doneBytes = 0;
+    PushEvent(SDTE_START, nullptr, count, 0, 0);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (!QueueTask(tasks[i], resume))
+            return 0;
+    }
+    CURLMcode multiCode = curl_multi_setopt(Multi(m_multi), CURLMOPT_MAX_TOTAL_CONNECTIONS,
+                                            static_cast<long>(m_maxConnections));
+    if (multiCode != CURLM_OK)
+    {
+        LogError(nullptr, nullptr, -1);
+        if (m_log != nullptr)
+            m_log->WriteCString("MultiCode ")
+                .WriteInt32(multiCode)
+                .WriteCString(" when set the curlmopt_max_total_connections! ");
+        Clear();
+        PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
+        m_lastError = 89 + multiCode;
+        return 0;
+    }
+    int running = 0;
+    multiCode = curl_multi_perform(Multi(m_multi), &running);
+    if (multiCode != CURLM_OK)
+    {
+        LogError(nullptr, nullptr, -1);
+        if (m_log != nullptr)
+            m_log->WriteCString("MultiCode ").WriteInt32(multiCode);
+        Clear();
+        PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
+        m_lastError = 89 + multiCode;
+        return 0;
+    }
+    if (Terminated(tasks[0].url))
+        PushFileName(tasks[0].url);
+    return 1;
+}
+
+int32_t SDownload::QueueTask(const SDTaskInfo& info, int32_t resume)
+{
+    auto fail = [&](int32_t event, int32_t error)
+    {
+        Clear();
+        PushEvent(event, nullptr, 0, 0, 0);
+        m_lastError = error;
+        return 0;
+    };
+    char temp[NAME_SIZE];
+    if (!Terminated(info.url))
+    {
+        LogLine(nullptr, nullptr, CURLE_URL_MALFORMAT,
+                " in the procession of setting unblock download option!");
+        return fail(SDTE_FAILED, CURLE_URL_MALFORMAT);
+    }
+    if (!Terminated(info.path) || !MakeTempPath(info.path, temp))
+    {
+        LogLine(nullptr, info.url, -1,
+                "File can't open or create when download with unblock curl!");
+        return fail(SDTE_FAILED, 2);
+    }
+    if (info.crc != 0 && SDirIsExist(info.path) && FileCrcIs(info.path, info.crc))
+    {
+        PushEvent(SDTE_FILE_DONE, info.path, 0, 0, 0);
+        return 1;
+    }
+    if (!resume && SDirIsExist(temp))
+        SDirDelete(temp);
+
+    // The record is listed at once, so that every failure below closes and deletes its file.
+    m_tasks.push_back(std::make_unique<STask>());
+    STask& task = *m_tasks.back();
+    task.owner = this;
+    memcpy(task.tempPath, temp, sizeof(temp));
+    task.task = info;
+    task.resuming = resume != 0 && info.crc != 0;
+    task.file = OpenOrCreate(temp);
+    if (task.file == -1)
+    {
+        LogLine(info.path, info.url, -1,
+                "File can't open or create when download with unblock curl!");
+        return fail(SDTE_FAILED, 2);
+    }
+    if (task.resuming)
+    {
+        const int64_t length = SFile::GetFileLength(task.file);
+        if (length == info.size && FileCrcIs(temp, info.crc))
+        {
+            // Complete already: a request from its length would be refused (416) and lose it.
+            SFile::Close(task.file);
+            task.file = -1;
+            if (!MoveTempFile(temp, info.path))
+            {
+                LogLine(info.path, info.url, -1, "Renaming file failed!");
+                if (m_log != nullptr)
+                    m_log->EndLine(0);
+                return fail(SDTE_FAILED, 2);
+            }
+            m_tasks.pop_back();
+            PushEvent(SDTE_FILE_DONE, info.path, 0, 0, 0);
+            return 1;
+        }
+    }
+    m_totalBytes += info.size;
+    task.handle = curl_easy_init();
+    if (task.handle == nullptr)
+    {
+        LogLine(info.path, info.url, -1, "Easy curl init failed when using unblock download curl!");
+        return fail(SDTE_FAILED, 1);
+    }
+    CURL* easy = task.handle;
+    CURLcode code = curl_easy_setopt(easy, CURLOPT_URL, task.task.url);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &SDownload::OnWrite);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_WRITEDATA, &task.file);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_USERAGENT, USER_AGENT);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                                static_cast<curl_off_t>(MAX_FILE_SIZE));
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_MAX_RECV_SPEED_LARGE,
+                                static_cast<curl_off_t>(m_recvLimit));
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(m_connectTimeout));
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &SDownload::OnXferInfo);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &task);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    if (code == CURLE_OK)
+        code = SetSafetyOptions(easy);
+    if (code != CURLE_OK)
+    {
+        LogLine(info.path, info.url, code,
+                " in the procession of setting unblock download option!");
+        return fail(SDTE_FAILED, code);
+    }
+
+    int64_t offset = 0;
+    if (task.resuming)
+    {
+        const int64_t length = SFile::GetFileLength(task.file);
+        if (length >= 0 && length < info.size)
+        {
+            offset = length;
+        }
+        else
+        {
+            // Longer than expected, or of full length with a wrong CRC: start over.
+            SFile::Close(task.file);
+            task.file = -1;
+            if (!SDirDelete(temp))
+            {
+                LogLine(info.path, info.url, -1,
+                        "Can't delete file when deal the break point in the procession of "
+                        "unblock download!");
+                return fail(SDTE_RESUME_ERROR, 2);
+            }
+            task.file = SFile::Create(temp, 0);
+            if (task.file == -1)
+            {
+                LogLine(info.path, info.url, -1,
+                        "Can't create file when deal the break point in the procession of "
+                        "unblock download!");
+                return fail(SDTE_RESUME_ERROR, 2);
+            }
+        }
+    }
+    else if (!Truncate(task.file))
+    {
+        // Without resuming the file is written from its start: no stale tail may stay.
+        LogLine(info.path, info.url, -1,
+                "File can't open or create when download with unblock curl!");
+        return fail(SDTE_FAILED, 2);
+    }
+    task.offset = offset;
+    m_doneBytes += offset;
+    SFile::Seek(task.file, 0, offset);
+    code = curl_easy_setopt(easy, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(offset));
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, RECEIVE_BUFFER);
+    if (code != CURLE_OK)
+    {
+        LogLine(info.path, info.url, code,
+                " in the procession of setting unblock download option!");
+        return fail(SDTE_FAILED, code);
+    }
+    task.retriesLeft = m_tryTimes;
+    CURLMcode multiCode = curl_multi_add_handle(Multi(m_multi), easy);
+    if (multiCode != CURLM_OK)
+    {
+        LogError(info.path, info.url, -1);
+        if (m_log != nullptr)
+            m_log->WriteCString("MultiCode ").WriteInt32(multiCode);
+        return fail(SDTE_FAILED, 89 + multiCode);
+    }
+    task.added = true;
+    return 1;
+}
+
+bool SDownload::Realign(STask& task, bool fromStart)
+{
+    int64_t offset = 0;
+    if (!fromStart && task.resuming)
+    {
+        offset = SFile::GetFileLength(task.file);
+        if (offset < 0 || SFile::Seek(task.file, 0, offset) != offset)
+            return false;
+    }
+    else if (!Truncate(task.file))
+    {
+        return false;
+    }
+    m_doneBytes += offset - task.offset;
+    task.offset = offset;
+    return curl_easy_setopt(task.handle, CURLOPT_RESUME_FROM_LARGE,
+                            static_cast<curl_off_t>(offset)) == CURLE_OK;
+}
+
+int32_t SDownload::RestartAll()
+{
+    for (std::unique_ptr<STask>& task : m_tasks)
+    {
+        CURLMcode multiCode = curl_multi_remove_handle(Multi(m_multi), task->handle);
+        if (multiCode != CURLM_OK)
+        {
+            LogLine(nullptr, nullptr, -1,
+                    "Unblock download module trying download again failed when "
+                    "multi_remove_handle");
+            Clear();
+            PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
+            m_lastError = 89 + multiCode;
+            return 0;
+        }
+        task->added = false;
+        // A transfer that was under way has moved its file on: it goes on from there (or starts
+        // over), never from its first offset, so no byte is written twice.
+        if (!Realign(*task, false))
+        {
+            LogLine(task->task.path, task->task.url, -1,
+                    "Unblock download module trying download again failed when "
+                    "set_resume_from for dealing break point!");
+            Clear();
+            PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
+            m_lastError = 2;
+            return 0;
+        }
+        multiCode = curl_multi_add_handle(Multi(m_multi), task->handle);
+        if (multiCode != CURLM_OK)
+        {
+            LogLine(nullptr, nullptr, -1,
+                    "Unblock download module trying download again failed when multi_add_handle");
+            Clear();
+            PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
+            m_lastError = 89 + multiCode;
+            return 0;
+        }
+        task->added = true;
+    }
+    return 1;
+}
+
+int32_t SDownload::DoMulPerform(int32_t& running)
+{
+    auto fail = [&](const char* message, int32_t code)
+    {
+        LogError(nullptr, nullptr, -1);
+        if (m_log != nullptr)
+            m_log->WriteCString(message).WriteInt32(code);
+        Clear();
+        PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
+        return 0;
+    };
+    if (m_multi == nullptr)
+        return fail("MultiCode ", CURLM_BAD_HANDLE);
+    CURLM* multi = Multi(m_multi);
+    long timeout = -1;
+    if (curl_multi_timeout(multi, &timeout) != CURLM_OK)
+        timeout = -1;
+    long waitMs = 1000;
+    if (timeout >= 1 && timeout < 2000)
+        waitMs = timeout;
+    int stillRunning = running;
+    if (timeout < 1)
+    {
+        CURLMcode code = curl_multi_perform(multi, &stillRunning);
+        if (code != CURLM_OK)
+            return fail("MultiCode ", code);
+        running = stillRunning;
+    }
+    fd_set readSet;
+    fd_set writeSet;
+    fd_set errorSet;
+    FD_ZERO(&readSet);
+    FD_ZERO(&writeSet);
+    FD_ZERO(&errorSet);
+    int maxFd = -1;
+    CURLMcode code = curl_multi_fdset(multi, &readSet, &writeSet, &errorSet, &maxFd);
+    if (code != CURLM_OK)
+        return fail("MultiFdset Error! MultiErrorNumber:", code);
+    // With nothing queued there is nothing to wait for.
+    if (!m_tasks.empty())
+    {
+        if (maxFd >= FD_SETSIZE)
+        {
+            // select cannot take such descriptors; libcurl's own wait can.
+            curl_multi_wait(multi, nullptr, 0, static_cast<int>(waitMs), nullptr);
+        }
+        else
+        {
+            timeval wait;
+            wait.tv_sec = waitMs / 1000;
+            wait.tv_usec = (waitMs % 1000) * 1000;
+            if (select(maxFd + 1, &readSet, &writeSet, &errorSet, &wait) == -1)
+                return 1;
+        }
+    }
+    code = curl_multi_perform(multi, &stillRunning);
+    if (code != CURLM_OK)
+        return fail("MultiCode ", code);
+    running = stillRunning;
+    return 1;
+}
+
+int32_t SDownload::PopTaskEvent(SDTaskEvent* out)
+{
+    if (m_noBatch || m_paused)
+        return 0;
+    int32_t running = 1;
+    if (m_events.empty() && !DoMulPerform(running))
+    {
+        LogLine(nullptr, nullptr, -1, "DoMulPerform failed when pop task event!");
+        return 0;
+    }
+    int queued = 0;
+    CURLMsg* message = m_multi != nullptr ? curl_multi_info_read(Multi(m_multi), &queued) : nullptr;
+    if (message == nullptr || message->msg != CURLMSG_DONE)
+    {
+        if (message == nullptr && m_tasks.empty() && running == 0 && !m_paused)
+        {
+            PushEvent(SDTE_ALL_DONE, nullptr, 0, 0, 0);
+            Clear();
+            return 0;
+        }
+    }
+    else if (message->data.result != CURLE_OK)
+    {
+        const CURLcode code = message->data.result;
+        STask* task = FindTask(message->easy_handle);
+        if (task == nullptr || !IsRetryable(message->easy_handle, code) || task->retriesLeft <= 0)
+        {
+            LogLine(task != nullptr ? task->task.path : nullptr,
+                    task != nullptr ? task->task.url : nullptr, code, "  All failed!");
+            Clear();
+            PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
+            m_lastError = code;
+            return 0;
+        }
+        --task->retriesLeft;
+        curl_easy_setopt(task->handle, CURLOPT_DNS_CACHE_TIMEOUT, DNS_CACHE_TIMEOUT);
+        if ((code == CURLE_OPERATION_TIMEDOUT || code == CURLE_RANGE_ERROR) &&
+            !Realign(*task, true))
+        {
+            LogLine(task->task.path, task->task.url, -1,
+                    "Unblock download module trying download again failed when set_resume_from "
+                    "for dealing break point!");
+            Clear();
+            PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
+            m_lastError = 2;
+            return 0;
+        }
+        // The failing task starts over after a time-out or range error: its file is empty now,
+        // so realigning it again in the restart keeps it at 0.
+        if (!RestartAll())
+            return 0;
+        SSleep(RETRY_PAUSE_MS);
+        return 0;
+    }
+    else
+    {
+        STask* task = FindTask(message->easy_handle);
+        if (task == nullptr)
+        {
+            LogLine(nullptr, nullptr, -1, "  All failed!");
+            Clear();
+            PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
+            return 0;
+        }
+        if (task->task.crc != 0 && !FileCrcIs(task->tempPath, task->task.crc))
+        {
+            if (task->retriesLeft <= 0)
+            {
+                LogLine(task->task.path, task->task.url, -1,
+                        "Get the limit of try times, when check crc in one task complete!");
+                Clear();
+                PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
+                return 0;
+            }
+            --task->retriesLeft;
+            // Fetched again from its first byte.
+            if (!Realign(*task, true))
+            {
+                LogLine(task->task.path, task->task.url, -1,
+                        "Set curl option error! Failure is in the procession of checking crc, "
+                        "when one task complete!");
+                Clear();
+                PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
+                m_lastError = 2;
+                return 0;
+            }
+            if (!RestartAll())
+                return 0;
+            SSleep(RETRY_PAUSE_MS);
+            return 0;
+        }
+        CURLMcode multiCode = curl_multi_remove_handle(Multi(m_multi), task->handle);
+        if (multiCode != CURLM_OK)
+        {
+            LogError(task->task.path, task->task.url, -1);
+            if (m_log != nullptr)
+                m_log->WriteCString("When one mission complete, multi_remove_handle failed!")
+                    .WriteCString(" Multi error number:")
+                    .WriteInt32(multiCode);
+            Clear();
+            PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
+            m_lastError = 89 + multiCode;
+            return 0;
+        }
+        task->added = false;
+        SFile::Close(task->file);
+        task->file = -1;
+        char path[NAME_SIZE];
+        memcpy(path, task->task.path, sizeof(path));
+        if (!MoveTempFile(task->tempPath, path))
+        {
+            LogLine(path, task->task.url, -1, "Renaming file failed!");
+            if (m_log != nullptr)
+                m_log->EndLine(0);
+            curl_easy_cleanup(task->handle);
+            RemoveTask(task);
+            Clear();
+            PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
+            return 0;
+        }
+        curl_easy_cleanup(task->handle);
+        RemoveTask(task);
+        const int64_t length = SFileGetFileLength(path);
+        if (m_tasks.empty() && running == 0 && !m_paused)
+        {
+            PushEvent(SDTE_ALL_DONE, nullptr, 0, 0, 0);
+            PushEvent(SDTE_FILE_DONE, path, 0, 0, 0);
+            m_doneBytes += length;
+            return 0;
+        }
+        PushEvent(SDTE_FILE_DONE, path, 0, 0, 0);
+        m_doneBytes += length;
+        if (!m_tasks.empty())
+            PushFileName(m_tasks.front()->task.url);
+        return 0;
+    }
+    if (m_events.empty() || out == nullptr)
+        return 0;
+    *out = m_events.back();
+    m_events.pop_back();
+    return 1;
+}
+
+void SDownload::OnProgress(STask& task, int64_t expected, int64_t received)
+{
+    if (m_tasks.empty())
+        return;
+    const uint32_t now = SGetMilliSecondes();
+    if (static_cast<double>(received) > task.lastReceived)
+        m_sampleBytes += received - static_cast<int64_t>(task.lastReceived);
+    task.lastReceived = static_cast<double>(received);
+    if (static_cast<uint32_t>(now - m_lastProgressTime) > PROGRESS_PERIOD_MS)
+    {
+        m_lastProgressTime = now;
+        if (expected > 0 && received > 0 && expected >= received)
+            PushEvent(SDTE_PROGRESS, task.task.path, received, expected,
+                      static_cast<int32_t>(GetSpeed() * 1024));
+    }
+    const uint32_t sinceSample = now - m_lastSampleTime;
+    if (sinceSample > SAMPLE_PERIOD_MS)
+    {
+        if (m_totalBytes != 0)
+            PushEvent(SDTE_TOTAL, nullptr, m_doneBytes, m_totalBytes, 0);
+        // The task whose report closes a second takes the whole batch's throughput.
+        if (m_sampleBytes != 0)
+            task.speed = static_cast<double>(m_sampleBytes) / sinceSample;
+        m_lastSampleTime = now;
+        m_sampleBytes = 0;
+        if (m_speedSamples.size() >= MAX_SPEED_SAMPLES)
+            m_speedSamples.pop_front();
+        m_speedSamples.push_back(static_cast<int64_t>(task.speed));
+        int64_t sum = 0;
+        for (int64_t sample : m_speedSamples)
+            sum += sample;
+        int64_t average = sum / static_cast<int64_t>(m_speedSamples.size());
+        if (average < 0)
+            average = 0;
+        const int64_t remaining = average >= 1 ? (m_totalBytes - m_doneBytes) / average : 0;
+        PushEvent(SDTE_SPEED, nullptr, average, remaining, 0);
+    }
+}
+
+double SDownload::GetSpeed()
+{
+    double sum = 0;
+    for (const std::unique_ptr<STask>& task : m_tasks)
+        sum += task->speed;
+    return sum;
+}
+
+void SDownload::SetTryTimes(int32_t tries, int32_t connectTimeout)
+{
+    if (tries != 0)
+        m_tryTimes = tries;
+    if (connectTimeout == 0)
+        return;
+    m_connectTimeout = connectTimeout;
+    if (m_multi == nullptr)
+        return;
+    for (std::unique_ptr<STask>& task : m_tasks)
+        curl_easy_setopt(task->handle, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeout));
+}
+
+int32_t SDownload::SetMaxRecvSpeed(int32_t kbPerSecond)
+{
+    m_recvLimit = static_cast<uint32_t>(kbPerSecond) * 1024u;
+    if (m_noBatch || m_multi == nullptr)
+        return 0;
+    for (std::unique_ptr<STask>& task : m_tasks)
+    {
+        if (curl_easy_setopt(task->handle, CURLOPT_MAX_RECV_SPEED_LARGE,
+                             static_cast<curl_off_t>(m_recvLimit)) != CURLE_OK)
+            return 0;
+    }
+    return 1;
+}
+
+int32_t SDownload::SetMaxConnections(int64_t n)
+{
+    if (n < 0)
+        return 0;
+    m_maxConnections = n;
+    if (m_noBatch || m_multi == nullptr)
+        return 0;
+    return curl_multi_setopt(Multi(m_multi), CURLMOPT_MAX_TOTAL_CONNECTIONS,
+                             static_cast<long>(n)) == CURLM_OK
+               ? 1
+               : 0;
+}
+
+int32_t SDownload::Resume()
+{
+    if (!m_paused || m_multi == nullptr)
+        return 0;
+    for (std::unique_ptr<STask>& task : m_tasks)
+        curl_easy_pause(task->handle, CURLPAUSE_CONT);
+    m_paused = 0;
+    return 1;
+}
+
+int32_t SDownload::Pause()
+{
+    if (m_paused || m_multi == nullptr)
+        return 0;
+    for (std::unique_ptr<STask>& task : m_tasks)
+        curl_easy_pause(task->handle, CURLPAUSE_ALL);
+    m_paused = 1;
+    return 1;
+}
+
+int32_t SDownload::IsPaused()
+{
+    return m_paused;
+}
+
+int32_t SDownload::GetLastError()
+{
+    return m_lastError;
+}
+
+IDownload* SCreateDownload()
+{
+    return new (std::nothrow) SDownload();
+}
+
+int32_t SInitHttp()
+{
+    return curl_global_init(CURL_GLOBAL_ALL) == CURLE_OK ? 1 : 0;
+}
+
+void SUninitHttp()
+{
+    curl_global_cleanup();
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "engine/base/IDownload.h"
+
+/// The HTTP and HTTPS downloader on libcurl: BlockDownload fetches a list of
+/// files on one easy handle; UnblockDownload starts a batch on a multi handle
+/// (the transfer set) that PopTaskEvent drives. Only http and https are
+/// spoken, certificates are checked, redirects are bounded and a transfer
+/// that stalls for a minute fails as a time-out. Failures go to the optional
+/// log stream and the last error. Not reference counted: Release destroys it.
+/// One thread at a time uses an object; the write and progress callbacks run
+/// inside its calls on that thread.
+class SDownload final : public IDownload
+{
+public:
+    /// Most attempts of a blocking call or per task of a batch, by default.
+    static constexpr int32_t DEFAULT_TRY_TIMES = 60;
+    /// Default connect time-out in seconds.
+    static constexpr int32_t DEFAULT_CONNECT_TIMEOUT = 60;
+    /// Default receive limit in bytes per second.
+    static constexpr uint32_t DEFAULT_RECV_LIMIT = 102400000;
+    /// The largest file accepted, in bytes.
+    static constexpr int64_t MAX_FILE_SIZE = 2048000000;
+
+    SDownload();
+    SDownload(const SDownload&) = delete;
+    SDownload& operator=(const SDownload&) = delete;
+
+    /// 1; no count is kept.
+    uint32_t AddRef() override;
+    /// Ends any batch as Clear does and destroys the object; 1.
+    uint32_t Release() override;
+    /// 1.
+    uint32_t GetRefCount() override;
+
+    int32_t Init(SOutput* log) override;
+    void Clear() override;
+    int32_t BlockDownload(const SDTaskInfo* tasks, int32_t count) override;
+    int32_t UnblockDownload(const SDTaskInfo* tasks, int32_t count, int32_t resume,
+                            int32_t resetSet) override;
+    int32_t Stop() override;
+    double GetSpeed() override;
+    void SetTryTimes(int32_t tries, int32_t connectTimeout) override;
+    int32_t SetMaxRecvSpeed(int32_t kbPerSecond) override;
+    int32_t PopTaskEvent(SDTaskEvent* out) override;
+    int32_t SetMaxConnections(int64_t n) override;
+    int32_t Resume() override;
+    int32_t Pause() override;
+    int32_t IsPaused() override;
+    int32_t GetLastError() override;
+
+private:
+    struct STask;
+
+    ~SDownload() override;
+
+    // Blocking mode: one task on the call's handle.
+    int32_t BlockOne(void* handle, const SDTaskInfo& task);
+    // Batch mode: queues one task; 1, 0 after a failure that ended the batch, 2 when the file
+    // was in place already.
+    int32_t QueueTask(const SDTaskInfo& task, int32_t resume);
+    // Removes the running tasks, deleting their temporary files when `deleteFiles`; destroys the
+    // set when `destroySet`; 0 when the set could not be destroyed.
+    int32_t EndTasks(bool deleteFiles, bool destroySet);
+    // One step of the transfer set; 0 after a failure that ended the batch.
+    int32_t DoMulPerform(int32_t& running);
+    // Puts every running transfer back into the set so that it starts again, each continuing
+    // from its file's length where resuming applies and from 0 otherwise; 0 after a failure.
+    int32_t RestartAll();
+    // Brings a task's file and resume offset into line: from its length, or from 0.
+    bool Realign(STask& task, bool fromStart);
+    STask* FindTask(void* handle);
+    void RemoveTask(STask* task);
+    void PushEvent(int32_t type, const char* name, int64_t value1, int64_t value2, int64_t value3);
+    void PushFileName(const char* url);
+    // Starts an error line: stamp, file, URL, errno and libcurl's text for `code` (none when -1).
+    void LogError(const char* file, const char* url, int32_t code);
+    // LogError followed by the message.
+    void LogLine(const char* file, const char* url, int32_t code, const char* message);
+    void OnProgress(STask& task, int64_t expected, int64_t received);
+
+    static size_t OnWrite(char* data, size_t size, size_t count, void* target);
+    static int OnXferInfo(void* record, int64_t dlTotal, int64_t dlNow, int64_t ulTotal,
+                          int64_t ulNow);
+
+    void* m_multi = nullptr; // the transfer set (CURLM)
+    uint32_t m_recvLimit = DEFAULT_RECV_LIMIT;
+    int32_t m_noBatch = 1;
+    int64_t m_maxConnections = 1;
+    int32_t m_paused = 0;
+    int32_t m_tryTimes = DEFAULT_TRY_TIMES;
+    int32_t m_connectTimeout = DEFAULT_CONNECT_TIMEOUT;
+    SOutput* m_log = nullptr; // not owned
+    int64_t m_totalBytes = 0;
+    int64_t m_doneBytes = 0;
+    int64_t m_sampleBytes = 0;
+    uint32_t m_lastProgressTime = 0;
+    uint32_t m_lastSampleTime = 0;
+    int32_t m_lastError = 0;
+    std::deque<int64_t> m_speedSamples;
+    std::vector<std::unique_ptr<STask>> m_tasks;
+    std::vector<SDTaskEvent> m_events; // a stack: the newest is popped first
+};
+
+/// A new SDownload with the defaults and no log (the caller releases it), or null.
+IDownload* SCreateDownload();
+/// Starts libcurl with all its global features; 1, or 0 on failure. Pairs with SUninitHttp.
+int32_t SInitHttp();
+/// Ends libcurl's global state started by SInitHttp.
+void SUninitHttp();

@@ -1,0 +1,420 @@
+#include "client/gameios/transfer/SDownload.h"
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/base/SFile.h"
+#include "engine/base/STime.h"
+#include "tests/client/gameios/transfer/TTransferFixture.h"
+
+namespace
+{
+using Gets = std::vector<std::string>;
+
+class SDownloadTest : public TTransferFixture
+{
+protected:
+    // One blocking download of a single task.
+    int32_t Block(const SDTaskInfo& task) { return m_download->BlockDownload(&task, 1); }
+
+    bool Exists(const std::string& path) const { return SDirIsExist(path.c_str()) != 0; }
+
+    // Pops events until the batch ends (SDTE_ALL_DONE or SDTE_FAILED) or too many rounds passed.
+    std::vector<SDTaskEvent> RunBatch()
+    {
+        std::vector<SDTaskEvent> events;
+        for (int round = 0; round < 2000; ++round)
+        {
+            SDTaskEvent event;
+            if (!m_download->PopTaskEvent(&event))
+                continue;
+            events.push_back(event);
+            if (event.type == SDTE_ALL_DONE || event.type == SDTE_FAILED)
+                break;
+        }
+        return events;
+    }
+
+    // The events of these types only, as "type name" texts.
+    static std::vector<std::string> Only(const std::vector<SDTaskEvent>& events,
+                                         std::vector<int32_t> types)
+    {
+        std::vector<std::string> kept;
+        for (const SDTaskEvent& event : events)
+        {
+            for (int32_t type : types)
+            {
+                if (event.type == type)
+                    kept.push_back(std::to_string(type) + " " + event.name);
+            }
+        }
+        return kept;
+    }
+};
+
+TEST_F(SDownloadTest, ServerErrorsAreRetriedUntilTheFileArrives)
+{
+    const std::string content = TSampleText(30000, 1);
+    Serve("a.bin", content);
+    m_server->SetSwitches(R"({"/a.bin": {"status": [503, 502]}})");
+    ASSERT_EQ(Block(Task("a.bin", 0, 0)), 1);
+    EXPECT_EQ(m_server->Gets(), (Gets{"GET /a.bin", "GET /a.bin", "GET /a.bin"}));
+    EXPECT_EQ(TReadFile(Local("a.bin")), content);
+    EXPECT_FALSE(Exists(Local("a.bin.tmp")));
+    ASSERT_FALSE(m_server->Requests().empty());
+    EXPECT_EQ(m_server->Requests()[0], "GET\t/a.bin\t\tlibcurl-agent/1.0");
+}
+
+TEST_F(SDownloadTest, TheAttemptBudgetHoldsUntilACallSucceeds)
+{
+    Serve("a.bin", "alpha");
+    Serve("b.bin", "beta");
+    m_server->SetSwitches(R"({"/a.bin": {"status": [503, 503, 503]}})");
+    m_download->SetTryTimes(2, 0);
+    EXPECT_EQ(Block(Task("a.bin", 0, 0)), 0);
+    EXPECT_EQ(m_download->GetLastError(), 22);
+    EXPECT_EQ(m_server->Gets(), (Gets{"GET /a.bin", "GET /a.bin"}));
+    EXPECT_FALSE(Exists(Local("a.bin.tmp")));
+    // The failed call spent the budget: the next makes no request.
+    EXPECT_EQ(Block(Task("b.bin", 0, 0)), 0);
+    EXPECT_EQ(m_server->Gets().size(), 2u);
+    EXPECT_FALSE(Exists(Local("b.bin")));
+    // A success restores the default of 60.
+    m_download->SetTryTimes(1, 0);
+    EXPECT_EQ(Block(Task("b.bin", 0, 0)), 1);
+    m_server->SetSwitches(R"({"/a.bin": {"status": [500, 504]}})");
+    EXPECT_EQ(Block(Task("a.bin", 0, 0)), 1);
+    EXPECT_EQ(TReadFile(Local("a.bin")), "alpha");
+    EXPECT_EQ(m_server->Gets().size(), 6u);
+}
+
+TEST_F(SDownloadTest, OtherHttpErrorsFailAtOnce)
+{
+    Serve("a.bin", "alpha");
+    for (const char* switches :
+         {R"({"/a.bin": {"status": [501]}})", R"({"/a.bin": {"status": [404]}})",
+          R"({"/a.bin": {"status": [403]}})"})
+    {
+        SCOPED_TRACE(switches);
+        const size_t before = m_server->Gets().size();
+        m_server->SetSwitches(switches);
+        EXPECT_EQ(Block(Task("a.bin", 0, 0)), 0);
+        EXPECT_EQ(m_download->GetLastError(), 22);
+        EXPECT_EQ(m_server->Gets().size(), before + 1);
+        EXPECT_FALSE(Exists(Local("a.bin.tmp")));
+        EXPECT_FALSE(Exists(Local("a.bin")));
+        m_download->SetTryTimes(60, 0);
+    }
+    // A file the server does not have.
+    EXPECT_EQ(Block(Task("missing.bin", 0, 0)), 0);
+    EXPECT_EQ(m_download->GetLastError(), 22);
+    EXPECT_FALSE(Exists(Local("missing.bin.tmp")));
+}
+
+TEST_F(SDownloadTest, AFailureWritesOneErrorLine)
+{
+    const int64_t seconds = 1400000000;
+    STimeSetTestTime(seconds);
+    char stamp[STIME_TEXT_SIZE];
+    SFormatDateTime(seconds, stamp);
+    m_server->SetSwitches(R"({"/a.bin": {"status": [501]}})");
+    const SDTaskInfo task = Task("a.bin", 0, 0);
+    EXPECT_EQ(Block(task), 0);
+    STimeClearTestClock();
+    const std::string expected = std::string("\n") + stamp + ">>FileName: " + task.path +
+                                 ". UrlName: " + task.url + ".  Last Error Number: ";
+    const std::string& text = m_log.GetString();
+    ASSERT_EQ(text.substr(0, expected.size()), expected);
+    EXPECT_TRUE(std::regex_match(text.substr(expected.size()),
+                                 std::regex("[0-9]+\\. Error:HTTP response code said error\\. "
+                                            "Happened in the block download\\. Can't download "
+                                            "the file!")))
+        << text;
+}
+
+TEST_F(SDownloadTest, TemporaryFilesAreContinuedOnlyWhenTheyCanBe)
+{
+    const std::string content = TSampleText(40000, 2);
+    Serve("f.bin", content);
+    std::string wrong = content;
+    wrong[100] ^= 1;
+    struct Case
+    {
+        const char* name;
+        const char* temp; // "" none
+        bool inPlace;
+        Gets gets;
+    };
+    const std::vector<Case> cases = {
+        {"shorter", "prefix", false, {"GET /f.bin bytes=10000-"}},
+        {"full length, right CRC", "full", false, {}},
+        {"longer", "longer", false, {"GET /f.bin"}},
+        {"full length, wrong CRC", "wrong", false, {"GET /f.bin"}},
+        {"file in place", "", true, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SDirDelete(Local("f.bin").c_str());
+        const std::string temp = c.temp;
+        if (temp == "prefix")
+            TWriteFile(Local("f.bin.tmp"), content.substr(0, 10000));
+        else if (temp == "full")
+            TWriteFile(Local("f.bin.tmp"), content);
+        else if (temp == "longer")
+            TWriteFile(Local("f.bin.tmp"), content + "tail");
+        else if (temp == "wrong")
+            TWriteFile(Local("f.bin.tmp"), wrong);
+        if (c.inPlace)
+            TWriteFile(Local("f.bin"), content);
+        const size_t before = m_server->Gets().size();
+        EXPECT_EQ(Block(Task("f.bin", Crc(content), static_cast<int64_t>(content.size()))), 1);
+        Gets gets = m_server->Gets();
+        EXPECT_EQ(Gets(gets.begin() + static_cast<long>(before), gets.end()), c.gets);
+        EXPECT_EQ(TReadFile(Local("f.bin")), content);
+        EXPECT_FALSE(Exists(Local("f.bin.tmp")));
+    }
+}
+
+TEST_F(SDownloadTest, BrokenTransfersEndByteExact)
+{
+    const std::string content = TSampleText(40000, 3);
+    Serve("f.bin", content);
+    struct Case
+    {
+        const char* name;
+        std::string switches;
+        bool crc;
+        std::string temp;
+        Gets gets;
+    };
+    const std::vector<Case> cases = {
+        // Continued from what arrived.
+        {"drop with CRC",
+         R"({"/f.bin": {"drop_after": 15000}})",
+         true,
+         "",
+         {"GET /f.bin", "GET /f.bin bytes=15000-"}},
+        // Without a CRC nothing is joined: fetched again from the start.
+        {"drop without CRC",
+         R"({"/f.bin": {"drop_after": 15000, "drop_times": 1}})",
+         false,
+         "",
+         {"GET /f.bin", "GET /f.bin"}},
+        // A server without ranges answers 200: the range error starts over.
+        {"range ignored",
+         R"({"/f.bin": {"ignore_range": true}})",
+         true,
+         content.substr(0, 10000),
+         {"GET /f.bin bytes=10000-", "GET /f.bin"}},
+        // A stale, longer temporary file leaves no tail behind.
+        {"stale tail without CRC", "{}", false, content + std::string(5000, 'x'), {"GET /f.bin"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SDirDelete(Local("f.bin").c_str());
+        if (!c.temp.empty())
+            TWriteFile(Local("f.bin.tmp"), c.temp);
+        m_server->SetSwitches(c.switches);
+        const size_t before = m_server->Gets().size();
+        const SDTaskInfo task =
+            c.crc ? Task("f.bin", Crc(content), static_cast<int64_t>(content.size()))
+                  : Task("f.bin", 0, 0);
+        EXPECT_EQ(Block(task), 1);
+        Gets gets = m_server->Gets();
+        EXPECT_EQ(Gets(gets.begin() + static_cast<long>(before), gets.end()), c.gets);
+        EXPECT_EQ(TReadFile(Local("f.bin")), content);
+        EXPECT_FALSE(Exists(Local("f.bin.tmp")));
+    }
+}
+
+TEST_F(SDownloadTest, AWrongChecksumFailsWithoutARetry)
+{
+    Serve("f.bin", "content");
+    EXPECT_EQ(Block(Task("f.bin", Crc("other"), 7)), 0);
+    EXPECT_EQ(m_download->GetLastError(), 0);
+    EXPECT_EQ(m_server->Gets(), (Gets{"GET /f.bin"}));
+    EXPECT_FALSE(Exists(Local("f.bin.tmp")));
+    EXPECT_FALSE(Exists(Local("f.bin")));
+    EXPECT_NE(m_log.GetString().find("Block download successfully, but check download file's crc "
+                                     "failed."),
+              std::string::npos);
+}
+
+TEST_F(SDownloadTest, RefusesWhatItCannotFetchSafely)
+{
+    // Only http and https are spoken.
+    SDTaskInfo task = Task("x.bin", 0, 0);
+    snprintf(task.url, sizeof(task.url), "%s", "file:///etc/passwd");
+    EXPECT_EQ(Block(task), 0);
+    EXPECT_EQ(m_download->GetLastError(), 1); // CURLE_UNSUPPORTED_PROTOCOL
+    EXPECT_FALSE(Exists(Local("x.bin")));
+    // A temporary name that would have to be cut.
+    task = Task("x.bin", 0, 0);
+    const std::string longPath = m_dir.Path() + "/" + std::string(253 - m_dir.Path().size(), 'n');
+    ASSERT_EQ(longPath.size(), 254u);
+    snprintf(task.path, sizeof(task.path), "%s", longPath.c_str());
+    EXPECT_EQ(Block(task), 0);
+    EXPECT_EQ(m_download->GetLastError(), 2);
+    EXPECT_TRUE(m_server->Gets().empty());
+    EXPECT_EQ(m_download->UnblockDownload(&task, 1, 1, 1), 0);
+    EXPECT_EQ(m_download->GetLastError(), 2);
+    SDTaskEvent event;
+    ASSERT_EQ(m_download->PopTaskEvent(&event), 1);
+    EXPECT_EQ(event.type, SDTE_FAILED);
+    // Nothing to do is done.
+    EXPECT_EQ(m_download->BlockDownload(nullptr, 0), 1);
+    EXPECT_EQ(m_download->UnblockDownload(nullptr, 0, 1, 1), 0);
+    EXPECT_EQ(m_download->GetLastError(), 1);
+}
+
+TEST_F(SDownloadTest, ABatchReportsItsFilesNewestFirst)
+{
+    Serve("a.bin", TSampleText(20000, 4));
+    Serve("b.bin", TSampleText(30000, 5));
+    const SDTaskInfo tasks[] = {Task("a.bin", Crc(TSampleText(20000, 4)), 20000),
+                                Task("b.bin", Crc(TSampleText(30000, 5)), 30000)};
+    ASSERT_EQ(m_download->UnblockDownload(tasks, 2, 1, 1), 1);
+    SDTaskEvent event;
+    ASSERT_EQ(m_download->PopTaskEvent(&event), 1);
+    EXPECT_EQ(event.type, SDTE_FILE_NAME);
+    EXPECT_STREQ(event.name, "a.bin");
+    ASSERT_EQ(m_download->PopTaskEvent(&event), 1);
+    EXPECT_EQ(event.type, SDTE_START);
+    EXPECT_EQ(event.value1, 2);
+    std::vector<SDTaskEvent> events = RunBatch();
+    EXPECT_EQ(
+        Only(events, {SDTE_FILE_NAME, SDTE_FILE_DONE, SDTE_ALL_DONE, SDTE_FAILED}),
+        (std::vector<std::string>{"2 b.bin", "4 " + Local("a.bin"), "4 " + Local("b.bin"), "10 "}));
+    EXPECT_EQ(TReadFile(Local("a.bin")), TSampleText(20000, 4));
+    EXPECT_EQ(TReadFile(Local("b.bin")), TSampleText(30000, 5));
+    EXPECT_EQ(m_server->Gets(), (Gets{"GET /a.bin", "GET /b.bin"}));
+
+    // Run again, everything is in place: no request, and the done files among the start events.
+    ASSERT_EQ(m_download->UnblockDownload(tasks, 2, 1, 1), 1);
+    events = RunBatch();
+    EXPECT_EQ(Only(events, {SDTE_START, SDTE_FILE_NAME, SDTE_FILE_DONE, SDTE_ALL_DONE}),
+              (std::vector<std::string>{"2 a.bin", "4 " + Local("b.bin"), "4 " + Local("a.bin"),
+                                        "0 ", "10 "}));
+    EXPECT_EQ(m_server->Gets().size(), 2u);
+}
+
+TEST_F(SDownloadTest, ABatchRefetchesAFileWithAWrongChecksumWhileItHasRetries)
+{
+    Serve("a.bin", "content");
+    m_download->SetTryTimes(1, 0);
+    const SDTaskInfo task = Task("a.bin", Crc("other"), 7);
+    ASSERT_EQ(m_download->UnblockDownload(&task, 1, 1, 1), 1);
+    std::vector<SDTaskEvent> events = RunBatch();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().type, SDTE_FAILED);
+    EXPECT_EQ(m_server->Gets(), (Gets{"GET /a.bin", "GET /a.bin"}));
+    EXPECT_FALSE(Exists(Local("a.bin.tmp")));
+    EXPECT_FALSE(Exists(Local("a.bin")));
+
+    // A file the server does not have ends the batch at once.
+    const SDTaskInfo missing = Task("missing.bin", 0, 0);
+    ASSERT_EQ(m_download->UnblockDownload(&missing, 1, 1, 1), 1);
+    events = RunBatch();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().type, SDTE_FAILED);
+    EXPECT_EQ(m_download->GetLastError(), 22);
+    EXPECT_FALSE(Exists(Local("missing.bin.tmp")));
+}
+
+TEST_F(SDownloadTest, StopKeepsTheTemporaryFileAndClearDeletesIt)
+{
+    const std::string content = TSampleText(20000, 6);
+    Serve("s.bin", content);
+    m_server->SetSwitches(R"({"/s.bin": {"stall": true, "stall_after": 5000}})");
+    const SDTaskInfo task = Task("s.bin", Crc(content), 20000);
+    auto runUntilStalled = [&]
+    {
+        ASSERT_EQ(m_download->UnblockDownload(&task, 1, 1, 1), 1);
+        for (int round = 0; round < 200 && SFileGetFileLength(Local("s.bin.tmp").c_str()) < 5000;
+             ++round)
+        {
+            SDTaskEvent event;
+            m_download->PopTaskEvent(&event);
+        }
+        ASSERT_EQ(SFileGetFileLength(Local("s.bin.tmp").c_str()), 5000);
+    };
+    runUntilStalled();
+    EXPECT_EQ(m_download->Stop(), 1);
+    EXPECT_EQ(SFileGetFileLength(Local("s.bin.tmp").c_str()), 5000);
+
+    // The next batch continues it.
+    m_server->SetSwitches("{}");
+    ASSERT_EQ(m_download->UnblockDownload(&task, 1, 1, 1), 1);
+    std::vector<SDTaskEvent> events = RunBatch();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().type, SDTE_ALL_DONE);
+    EXPECT_EQ(TReadFile(Local("s.bin")), content);
+    EXPECT_EQ(m_server->Gets(), (Gets{"GET /s.bin", "GET /s.bin bytes=5000-"}));
+
+    SDirDelete(Local("s.bin").c_str());
+    m_server->SetSwitches(R"({"/s.bin": {"stall": true, "stall_after": 5000}})");
+    runUntilStalled();
+    m_download->Clear();
+    EXPECT_FALSE(Exists(Local("s.bin.tmp")));
+    // The cleared batch reports its failure.
+    SDTaskEvent event;
+    int32_t popped = 0;
+    for (int round = 0; round < 10 && !popped; ++round)
+        popped = m_download->PopTaskEvent(&event);
+    ASSERT_EQ(popped, 1);
+    EXPECT_EQ(event.type, SDTE_FAILED);
+}
+
+TEST_F(SDownloadTest, ABatchCompletesAFullTemporaryFileWithoutARequest)
+{
+    const std::string content = TSampleText(20000, 7);
+    Serve("f.bin", content);
+    TWriteFile(Local("f.bin.tmp"), content);
+    TWriteFile(Local("g.bin.tmp"), content.substr(0, 8000));
+    Serve("g.bin", content);
+    const SDTaskInfo tasks[] = {Task("f.bin", Crc(content), 20000),
+                                Task("g.bin", Crc(content), 20000)};
+    ASSERT_EQ(m_download->UnblockDownload(tasks, 2, 1, 1), 1);
+    std::vector<SDTaskEvent> events = RunBatch();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().type, SDTE_ALL_DONE);
+    EXPECT_EQ(TReadFile(Local("f.bin")), content);
+    EXPECT_EQ(TReadFile(Local("g.bin")), content);
+    EXPECT_EQ(m_server->Gets(), (Gets{"GET /g.bin bytes=8000-"}));
+
+    // Without resuming, a temporary file is dropped first.
+    SDirDelete(Local("g.bin").c_str());
+    TWriteFile(Local("g.bin.tmp"), content.substr(0, 8000));
+    ASSERT_EQ(m_download->UnblockDownload(&tasks[1], 1, 0, 1), 1);
+    events = RunBatch();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().type, SDTE_ALL_DONE);
+    EXPECT_EQ(TReadFile(Local("g.bin")), content);
+    EXPECT_EQ(m_server->Gets().back(), "GET /g.bin");
+}
+
+TEST_F(SDownloadTest, PausedBatchesDoNoWork)
+{
+    Serve("a.bin", "alpha");
+    EXPECT_EQ(m_download->Pause(), 0); // no batch
+    const SDTaskInfo task = Task("a.bin", 0, 0);
+    ASSERT_EQ(m_download->UnblockDownload(&task, 1, 1, 1), 1);
+    SDTaskEvent event;
+    ASSERT_EQ(m_download->Pause(), 1);
+    EXPECT_EQ(m_download->IsPaused(), 1);
+    EXPECT_EQ(m_download->Pause(), 0);
+    EXPECT_EQ(m_download->PopTaskEvent(&event), 0);
+    ASSERT_EQ(m_download->Resume(), 1);
+    EXPECT_EQ(m_download->IsPaused(), 0);
+    std::vector<SDTaskEvent> events = RunBatch();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().type, SDTE_ALL_DONE);
+    EXPECT_EQ(TReadFile(Local("a.bin")), "alpha");
+    EXPECT_EQ(m_download->SetMaxConnections(-1), 0);
+}
+} // namespace

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+// Removes the proxy settings of the environment, so that libcurl speaks to
+// 127.0.0.1 directly. Call it before any thread starts.
+inline void TClearProxies()
+{
+    for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
+                             "ALL_PROXY", "no_proxy", "NO_PROXY"})
+        unsetenv(name);
+}
+
+// The test HTTP server of tools/ on 127.0.0.1 at a free port, serving the
+// folder `root`; its request log and switch file live in `work`. Stopped and
+// reaped when the object goes.
+class THttpServer
+{
+public:
+    THttpServer(const std::string& root, const std::string& work)
+        : m_log(work + "/requests.log"), m_switches(work + "/switches.json")
+    {
+        int pipeFds[2];
+        if (pipe(pipeFds) != 0)
+            return;
+        std::vector<std::string> words = {"python3",
+                                          std::string(TOLVEK_TOOLS_DIR) + "/http_test_server.py",
+                                          root, m_log, m_switches};
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+        if (posix_spawnp(&m_pid, "python3", &actions, nullptr, argv.data(), environ) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(pipeFds[1]);
+        // The server prints its port first.
+        std::string line;
+        while (m_pid > 0 && line.find('\n') == std::string::npos)
+        {
+            pollfd wait = {pipeFds[0], POLLIN, 0};
+            if (poll(&wait, 1, 30000) <= 0)
+                break;
+            char buffer[64];
+            ssize_t got = read(pipeFds[0], buffer, sizeof(buffer));
+            if (got <= 0)
+                break;
+            line.append(buffer, static_cast<size_t>(got));
+        }
+        close(pipeFds[0]);
+        m_port = atoi(line.c_str());
+    }
+
+    ~THttpServer()
+    {
+        if (m_pid > 0)
+        {
+            kill(m_pid, SIGTERM);
+            int status = 0;
+            waitpid(m_pid, &status, 0);
+        }
+    }
+
+    THttpServer(const THttpServer&) = delete;
+    THttpServer& operator=(const THttpServer&) = delete;
+
+    int Port() const { return m_port; }
+    // The URL of a path of the served folder ("/a.bin").
+    std::string Url(const std::string& path) const
+    {
+        return "http://127.0.0.1:" + std::to_string(m_port) + path;
+    }
+    // Replaces the switches (JSON text); the request counts start again.
+    void SetSwitches(const std::string& json) const
+    {
+        std::ofstream(m_switches, std::ios::trunc) << json;
+    }
+    // The requests so far, one "method\tpath\tRange\tUser-Agent" each.
+    std::vector<std::string> Requests() const
+    {
+        std::vector<std::string> lines;
+        std::ifstream in(m_log);
+        std::string line;
+        while (std::getline(in, line))
+            lines.push_back(line);
+        return lines;
+    }
+    // The requests so far without their user agents: "method path [range]".
+    std::vector<std::string> Gets() const
+    {
+        std::vector<std::string> gets;
+        for (const std::string& line : Requests())
+        {
+            std::istringstream fields(line);
+            std::string method;
+            std::string path;
+            std::string range;
+            std::getline(fields, method, '\t');
+            std::getline(fields, path, '\t');
+            std::getline(fields, range, '\t');
+            gets.push_back(method + " " + path + (range.empty() ? "" : " " + range));
+        }
+        return gets;
+    }
+
+private:
+    std::string m_log;
+    std::string m_switches;
+    pid_t m_pid = -1;
+    int m_port = 0;
+};

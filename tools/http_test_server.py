@@ -1,0 +1,165 @@
+#!/usr/bin/env python3
+"""A small HTTP file server for the transfer tests (standard library only).
+
+Usage: http_test_server.py ROOT LOG [SWITCHES]
+
+Serves the files under ROOT on 127.0.0.1 at a free port and prints that port
+on its first line of output. "Range: bytes=N-" gives 206 with Content-Range,
+or 416 when N is at or past the end. Each request is appended to LOG as one
+line: method, path, Range and User-Agent, separated by tabs (empty when a
+header is absent).
+
+SWITCHES, when given, is a JSON file read again at every request: an object
+from request paths to switches, each optional:
+  "status": [503, 503]  answer the first requests of the path with these
+                        statuses (one each), then serve the file
+  "drop_after": N       send only N bytes of the body, then close
+  "drop_times": K       ... for the first K requests that serve the body (1)
+  "ignore_range": true  answer every request with the whole file (200)
+  "stall": true         send the headers and "stall_after" bytes (0), then
+                        nothing until the client leaves
+The request counts of a path start again whenever the file's text changes.
+"""
+
+import http.server
+import json
+import os
+import socketserver
+import sys
+import threading
+import time
+
+ROOT = os.path.realpath(sys.argv[1])
+LOG = sys.argv[2]
+SWITCHES = sys.argv[3] if len(sys.argv) > 3 else None
+
+lock = threading.Lock()
+state = {"text": None, "counts": {}}
+
+
+def switches_for(path):
+    """The switches of the path and the number of earlier requests of it."""
+    text = ""
+    if SWITCHES and os.path.exists(SWITCHES):
+        with open(SWITCHES, "r", encoding="utf-8") as handle:
+            text = handle.read()
+    with lock:
+        if text != state["text"]:
+            state["text"] = text
+            state["counts"] = {}
+        index = state["counts"].get(path, 0)
+        state["counts"][path] = index + 1
+    table = json.loads(text) if text.strip() else {}
+    return table.get(path, {}), index
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    server_version = "TolvekTest/1.0"
+
+    def log_message(self, format, *args):
+        pass
+
+    def record(self):
+        line = "\t".join([self.command, self.path, self.headers.get("Range", ""),
+                          self.headers.get("User-Agent", "")])
+        with lock:
+            with open(LOG, "a", encoding="utf-8") as handle:
+                handle.write(line + "\n")
+
+    def local_path(self):
+        relative = self.path.split("?", 1)[0].lstrip("/")
+        path = os.path.realpath(os.path.join(ROOT, relative))
+        if path != ROOT and not path.startswith(ROOT + os.sep):
+            return None
+        return path if os.path.isfile(path) else None
+
+    def send_status(self, status):
+        body = ("status %d\n" % status).encode()
+        self.send_response(status)
+        self.send_header("Content-Type", "text/plain")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        if self.command != "HEAD":
+            self.wfile.write(body)
+
+    def do_HEAD(self):
+        self.do_GET()
+
+    def do_GET(self):
+        self.record()
+        switches, index = switches_for(self.path)
+        statuses = switches.get("status", [])
+        if index < len(statuses):
+            self.send_status(statuses[index])
+            return
+        path = self.local_path()
+        if path is None:
+            self.send_status(404)
+            return
+        with open(path, "rb") as handle:
+            data = handle.read()
+        size = len(data)
+        start = 0
+        wanted = self.headers.get("Range", "")
+        if wanted and not switches.get("ignore_range", False):
+            spec = wanted.strip()
+            if not spec.startswith("bytes=") or not spec[6:].endswith("-") \
+                    or not spec[6:-1].isdigit():
+                self.send_status(400)
+                return
+            start = int(spec[6:-1])
+            if start >= size:
+                self.send_response(416)
+                self.send_header("Content-Range", "bytes */%d" % size)
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+                return
+            self.send_response(206)
+            self.send_header("Content-Range", "bytes %d-%d/%d" % (start, size - 1, size))
+        else:
+            self.send_response(200)
+        body = data[start:]
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        if self.command == "HEAD":
+            return
+        served = index - len(statuses)
+        if switches.get("stall", False):
+            self.wfile.write(body[:switches.get("stall_after", 0)])
+            self.wfile.flush()
+            self.stall()
+            return
+        if "drop_after" in switches and served < switches.get("drop_times", 1):
+            self.wfile.write(body[:switches["drop_after"]])
+            self.wfile.flush()
+            self.close_connection = True
+            return
+        self.wfile.write(body)
+
+    def stall(self):
+        """Sends nothing more until the client closes the connection."""
+        self.connection.settimeout(0.1)
+        while True:
+            try:
+                if self.connection.recv(1) == b"":
+                    return
+            except OSError as error:
+                if not isinstance(error, TimeoutError) and "timed out" not in str(error):
+                    return
+            time.sleep(0.05)
+
+
+class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+
+def main():
+    server = Server(("127.0.0.1", 0), Handler)
+    print(server.server_address[1], flush=True)
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()
