@@ -2,28 +2,21 @@
 
 #include <cstdint>
 
+#include "engine/base/SPakDownloader.h"
+#include "engine/base/SURIDownloader.h"
+
 /// The package file manager's download operations as the resource loader
 /// uses them: whether a file must be fetched, the package downloader's queue
-/// and messages, and the URI downloader's requests and answers. Called on the
+/// and messages, and the URI downloader's requests and answers. SPakfileMgr
+/// implements it; tests put a recording fake in its place. Called on the
 /// resource loader's thread only.
 class IPakfileMgrDownloads
 {
 public:
     /// A package downloader message: type 0 ready, 1 failed, 2 progress, 3 speed, for `path`.
-    struct SDownloadMsg
-    {
-        int32_t type;
-        char path[256];
-        uint64_t a;
-        uint64_t b;
-    };
+    using SDownloadMsg = SPakDownloader::SPakDownloadMsg;
     /// A URI downloader answer: status 0 the file is at `localPath`, 1 failed, for `requestId`.
-    struct SURIMsg
-    {
-        int32_t status;
-        char localPath[256];
-        int32_t requestId;
-    };
+    using SURIMsg = SURIDownloader::SURIDownloadMsg;
 
     /// 1 when the file must still be downloaded before it can be read.
     virtual int32_t NeedDownload(const char* path) const = 0;

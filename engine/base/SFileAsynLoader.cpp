@@ -10,6 +10,7 @@
 #include "engine/base/SGraphicObject.h"
 #include "engine/base/SMapTrackStore.h"
 #include "engine/base/SPakfile.h"
+#include "engine/base/SPakfileMgr.h"
 #include "engine/base/SResourceRegistry.h"
 #include "engine/base/SSleep.h"
 #include "engine/base/STime.h"
@@ -101,14 +102,12 @@ static_assert(sizeof(SUriRecord) + 4 <= SFileAsynLoader::LARGEST_RECORD, "record
 static_assert(sizeof(SCheckRecord) + 4 <= SFileAsynLoader::LARGEST_RECORD, "record too large");
 static_assert(sizeof(SPlainRecord) + 4 <= SFileAsynLoader::LARGEST_RECORD, "record too large");
 
-template <class T>
-int32_t SendRecord(SThreadParamData& ring, const T& record, const char* name)
+template <class T> int32_t SendRecord(SThreadParamData& ring, const T& record, const char* name)
 {
     return ring.Send(&record, sizeof(T), 0, name);
 }
 
-template <class T>
-bool ReadRecord(const std::vector<uint8_t>& bytes, T& record)
+template <class T> bool ReadRecord(const std::vector<uint8_t>& bytes, T& record)
 {
     if (bytes.size() != sizeof(T))
         return false;
@@ -141,8 +140,8 @@ struct SGroupRule
 // Tested in this order; the first class the resource is or derives from
 // gives its waiting queue.
 constexpr SGroupRule GROUP_RULES[] = {
-    {"SMaterial", 2},     {"SStaticMesh", 3},    {"SMap", 1},
-    {"SEffect", 5},       {"SSkeletalMesh", 4},  {"SSkelAnimation", 4},
+    {"SMaterial", 2},        {"SStaticMesh", 3},   {"SMap", 1},
+    {"SEffect", 5},          {"SSkeletalMesh", 4}, {"SSkelAnimation", 4},
     {"SSkeletalMeshCFG", 4}, {"SAudioFile", 6},
 };
 
@@ -158,8 +157,9 @@ int32_t ClassGroup(const SCRuntime* runtime)
 
 int32_t ClampGroup(int32_t group)
 {
-    return group < 0 ? 0 : (group >= SFileAsynLoader::GROUP_COUNT ? SFileAsynLoader::GROUP_COUNT - 1
-                                                                  : group);
+    return group < 0
+               ? 0
+               : (group >= SFileAsynLoader::GROUP_COUNT ? SFileAsynLoader::GROUP_COUNT - 1 : group);
 }
 
 uint32_t FileKey(const char* fileName)
@@ -284,7 +284,7 @@ void SFileAsynLoader::SetTestPakfileMgr(IPakfileMgrDownloads* manager)
 
 IPakfileMgrDownloads* SFileAsynLoader::CurrentManager() const
 {
-    return m_testManager;
+    return m_testManager != nullptr ? m_testManager : SPakfileMgr::GetInstance();
 }
 
 int32_t SFileAsynLoader::Overlapped(SGraphicObject* object, const char* fileName, int32_t priority)
@@ -293,7 +293,8 @@ int32_t SFileAsynLoader::Overlapped(SGraphicObject* object, const char* fileName
         return 0;
     IResourceHost* host = SGetResourceHost();
     const SCRuntime* classDesc = object->GetRuntimeClass();
-    const uint32_t key = SResourceKey(CurrentRegistry(host), classDesc->className, object->GetName());
+    const uint32_t key =
+        SResourceKey(CurrentRegistry(host), classDesc->className, object->GetName());
 
     STextureUriFunc textureUri = g_textureUri.load();
     const char* uri = textureUri != nullptr && IsClassOrDerived(classDesc, "STexture")
@@ -570,8 +571,8 @@ void SFileAsynLoader::PostLoadFile(uint8_t* buffer, uint32_t key, uint32_t count
     }
 }
 
-void SFileAsynLoader::PostBreathWaits(uint8_t* pixels, uint32_t key, uint32_t count,
-                                      uint32_t width, uint32_t height, uint32_t pitch)
+void SFileAsynLoader::PostBreathWaits(uint8_t* pixels, uint32_t key, uint32_t count, uint32_t width,
+                                      uint32_t height, uint32_t pitch)
 {
     SBreathRecord record{};
     record.op = OP_BREATH_WAITS;
@@ -902,7 +903,8 @@ void SFileAsynLoader::RunCompletion(const std::vector<uint8_t>& bytes)
                 {
                     int32_t result = 0;
                     if (record.buffer != nullptr && record.success)
-                        result = SGraphicObject::LoadFromBuffer(object, record.buffer, record.count);
+                        result =
+                            SGraphicObject::LoadFromBuffer(object, record.buffer, record.count);
                     object->FileOverlapAsynComplete(nullptr, result ? 1 : 0);
                 }
                 object->Release();
@@ -929,8 +931,8 @@ void SFileAsynLoader::RunCompletion(const std::vector<uint8_t>& bytes)
                 int32_t result = 0;
                 STextureSetImageFunc setImage = g_textureSetImage.load();
                 if (record.hasPixels && record.pixels != nullptr && setImage != nullptr)
-                    result = setImage(object, record.pixels, record.count, record.width,
-                                      record.height);
+                    result =
+                        setImage(object, record.pixels, record.count, record.width, record.height);
                 object->FileOverlapAsynComplete(nullptr, result ? 1 : 0);
             }
             object->Release();

@@ -89,7 +89,8 @@ int32_t SThreadParamData::Send(const void* record, uint32_t size, int32_t blocki
     // for good.
     if (uint64_t(size) + 4 > m_ring.GetLargestPacket())
     {
-        SGraphicOutputLine("Warning: RingBuffer Record Too Large. Desc:  " + NameText(name) + SizeText(size));
+        SGraphicOutputLine("Warning: RingBuffer Record Too Large. Desc:  " + NameText(name) +
+                           SizeText(size));
         return 0;
     }
     // Records read in their sending order: a new one must not pass those

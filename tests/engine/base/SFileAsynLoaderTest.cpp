@@ -75,8 +75,7 @@ protected:
     }
 
     // The registry's resource of that class and name; the test holds it.
-    template <class T = SGraphicObject>
-    T* Make(const char* className, const char* name)
+    template <class T = SGraphicObject> T* Make(const char* className, const char* name)
     {
         SGraphicObject* object = SResourceFindOrCreate(&m_host.m_registry, className, name, 1);
         EXPECT_NE(object, nullptr);
@@ -147,9 +146,9 @@ TEST_F(SFileAsynLoaderTest, AFileLoadsInTheBackgroundAndAMissingOneFails)
     EXPECT_EQ(rock->m_value, 77u);
     EXPECT_EQ(none->IsFailed(), 1);
     EXPECT_EQ(none->IsPending(), 0);
-    EXPECT_EQ(m_host.TakeLines(), std::vector<std::string>{
-                                      "Tolvek Graphic Warning Load File Mesh/none.SStaticMesh "
-                                      "FAILED!!"});
+    EXPECT_EQ(m_host.TakeLines(),
+              std::vector<std::string>{"Tolvek Graphic Warning Load File Mesh/none.SStaticMesh "
+                                       "FAILED!!"});
     // Without download checking the package manager is not asked.
     EXPECT_EQ(m_manager.m_needDownloadCalls, 0);
     EXPECT_TRUE(m_manager.TakeCalls().empty());
@@ -164,9 +163,9 @@ TEST_F(SFileAsynLoaderTest, AFileThatCannotBeReadWholeFails)
     Pass();
     m_loader.ProcessTasks(0);
     EXPECT_EQ(mesh->IsFailed(), 1);
-    EXPECT_EQ(m_host.TakeLines(), std::vector<std::string>{
-                                      "Tolvek Graphic Warning Load File Mesh/folder.SStaticMesh "
-                                      "FAILED!!"});
+    EXPECT_EQ(m_host.TakeLines(),
+              std::vector<std::string>{"Tolvek Graphic Warning Load File Mesh/folder.SStaticMesh "
+                                       "FAILED!!"});
 }
 
 TEST_F(SFileAsynLoaderTest, NamesAndUrisThatWouldBeCutAreRefused)
@@ -205,7 +204,8 @@ TEST_F(SFileAsynLoaderTest, ProcessTasksRunsAtMostElevenCompletions)
         ASSERT_EQ(meshes.back()->LoadOverlapped(0), 1);
     }
     Pass();
-    auto loaded = [&]() {
+    auto loaded = [&]()
+    {
         return std::count_if(meshes.begin(), meshes.end(),
                              [](SStaticMesh* mesh) { return mesh->IsLoaded() != 0; });
     };
@@ -230,7 +230,8 @@ TEST_F(SFileAsynLoaderTest, TheTimeBudgetStopsAfterSevenMilliseconds)
         sounds.push_back(sound);
     }
     Pass();
-    auto done = [&]() {
+    auto done = [&]()
+    {
         return std::count_if(sounds.begin(), sounds.end(),
                              [](SAudioFile* sound) { return sound->m_completions.load() != 0; });
     };
@@ -311,10 +312,10 @@ TEST_F(SFileAsynLoaderTest, DroppedCompletionsGiveBackTheirReferences)
     }
     EXPECT_EQ(sound->GetRefCount(), 1u + inRing + SThreadParamData::CACHE_LIMIT);
     std::vector<std::string> lines = m_host.TakeLines();
-    auto count = [&](const std::string& line) {
-        return static_cast<uint32_t>(std::count(lines.begin(), lines.end(), line));
-    };
-    EXPECT_EQ(count("Tolvek Graphic Warning: RingBuffer Is Full. Desc:  LoadFile DataSize: 40"), 1u);
+    auto count = [&](const std::string& line)
+    { return static_cast<uint32_t>(std::count(lines.begin(), lines.end(), line)); };
+    EXPECT_EQ(count("Tolvek Graphic Warning: RingBuffer Is Full. Desc:  LoadFile DataSize: 40"),
+              1u);
     EXPECT_EQ(count("Tolvek Graphic RingBuffer Cache Data Is Full Send LoadFile Failed!"),
               posted - inRing - SThreadParamData::CACHE_LIMIT);
     // Each pass from the one that filled the ring tried to move the cache in.
@@ -350,7 +351,8 @@ TEST_F(SFileAsynLoaderTest, AFullRequestRingIsReInitialisedWhenFoundEmpty)
     EXPECT_EQ(TAudioLoads::s_files.size(), 2000u);
     EXPECT_TRUE(m_host.TakeLines().empty());
     Pass();
-    EXPECT_EQ(m_host.TakeLines(), std::vector<std::string>{"Tolvek Graphic TaskQueue Full ReInit! "});
+    EXPECT_EQ(m_host.TakeLines(),
+              std::vector<std::string>{"Tolvek Graphic TaskQueue Full ReInit! "});
     Pass();
     EXPECT_TRUE(m_host.TakeLines().empty());
     m_loader.Stop();
@@ -410,8 +412,8 @@ TEST_F(SFileAsynLoaderDownloadTest, ClassesGoToTheirGroups)
         int32_t group;
     };
     const Case cases[] = {
-        {"STexture", 2},       {"SStaticMesh", 3},    {"SMap", 1},
-        {"SEffect", 5},    {"SSkeletalMesh", 4},  {"SSkelAnimation", 4},
+        {"STexture", 2},         {"SStaticMesh", 3},       {"SMap", 1},
+        {"SEffect", 5},          {"SSkeletalMesh", 4},     {"SSkelAnimation", 4},
         {"SSkeletalMeshCFG", 4}, {"SLightMapResource", 0},
     };
     for (const Case& c : cases)
@@ -450,7 +452,8 @@ TEST_F(SFileAsynLoaderDownloadTest, AnUrgentRequestTakesBackEveryOtherBackground
     const std::string c = Request("SEffect", "c", 1);
     const std::string a = Request("SStaticMesh", "a", 2);
     Pass();
-    EXPECT_EQ(m_manager.TakeCalls(), (std::vector<std::string>{"Add " + b, "Add " + c, "Add " + a}));
+    EXPECT_EQ(m_manager.TakeCalls(),
+              (std::vector<std::string>{"Add " + b, "Add " + c, "Add " + a}));
 
     const std::string d = Request("SStaticMesh", "d", 1);
     Pass();
@@ -555,11 +558,10 @@ TEST_F(SFileAsynLoaderDownloadTest, WaitingQueuesStartInOrderNewestFirstSixPerQu
     std::vector<std::string> calls = m_manager.TakeCalls();
     ASSERT_EQ(calls.size(), 12u + 10u);
     const std::vector<std::string> starts(calls.begin() + 12, calls.end());
-    EXPECT_EQ(starts, (std::vector<std::string>{"Add " + light, "Add " + t1, "Add " + t0,
-                                                "Add " + meshes[7], "Add " + meshes[6],
-                                                "Add " + meshes[5], "Add " + meshes[4],
-                                                "Add " + meshes[3], "Add " + meshes[2],
-                                                "Add " + effect}));
+    EXPECT_EQ(starts, (std::vector<std::string>{
+                          "Add " + light, "Add " + t1, "Add " + t0, "Add " + meshes[7],
+                          "Add " + meshes[6], "Add " + meshes[5], "Add " + meshes[4],
+                          "Add " + meshes[3], "Add " + meshes[2], "Add " + effect}));
     EXPECT_EQ(m_loader.GetWaitingCount(3), 2u);
     EXPECT_EQ(WhereIs(meshes[0]), 3);
     EXPECT_EQ(WhereIs(meshes[1]), 3);
@@ -852,8 +854,7 @@ protected:
 
     int32_t IdOf(STexture* texture)
     {
-        return static_cast<int32_t>(
-            SResourceKey(nullptr, "STexture", texture->GetName()));
+        return static_cast<int32_t>(SResourceKey(nullptr, "STexture", texture->GetName()));
     }
 };
 
@@ -863,9 +864,8 @@ TEST_F(SFileAsynLoaderUriTest, ATextureAskedForTwiceIsFetchedOnce)
     ASSERT_EQ(pic->LoadOverlapped(0), 1);
     ASSERT_EQ(m_loader.Overlapped(pic, "Texture/pic.STexture", 0), 1);
     Pass();
-    EXPECT_EQ(m_manager.TakeCalls(),
-              std::vector<std::string>{"LoadURI http://127.0.0.1/pic.png " +
-                                       std::to_string(IdOf(pic))});
+    EXPECT_EQ(m_manager.TakeCalls(), std::vector<std::string>{"LoadURI http://127.0.0.1/pic.png " +
+                                                              std::to_string(IdOf(pic))});
     EXPECT_EQ(m_loader.GetURIRequestCount(), 1u);
 }
 

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/IDownload.h"
+#include "tests/engine/base/TDownloadData.h"
+#include "tests/engine/base/TFakeDownload.h"
 #include "tests/engine/base/TLoaderFakes.h"
 #include "tests/engine/base/TResourceClasses.h"
 #include "tests/engine/base/TResourceFakes.h"
@@ -84,26 +87,30 @@ TEST_F(SFileAsynLoaderThreadsTest, ThreadsWaitForTheirResourcesBesideTheRenderTh
     EXPECT_EQ(m_loader.Start(), 1);
 
     std::atomic<bool> waitersDone{false};
-    std::thread render([&]() {
-        while (!waitersDone.load())
+    std::thread render(
+        [&]()
         {
-            m_loader.ProcessTasks(0);
-            std::this_thread::yield();
-        }
-    });
+            while (!waitersDone.load())
+            {
+                m_loader.ProcessTasks(0);
+                std::this_thread::yield();
+            }
+        });
     std::vector<std::thread> waiters;
     std::vector<int32_t> results(COUNT, -1);
     for (int thread = 0; thread < 3; ++thread)
     {
-        waiters.emplace_back([&, thread]() {
-            for (int i = thread; i < COUNT; i += 3)
+        waiters.emplace_back(
+            [&, thread]()
             {
-                // Some are queued first by someone else.
-                if (i % 2 == 0)
-                    meshes[i]->LoadOverlapped(0);
-                results[i] = SGraphicObject::WaitLoaded(meshes[i]);
-            }
-        });
+                for (int i = thread; i < COUNT; i += 3)
+                {
+                    // Some are queued first by someone else.
+                    if (i % 2 == 0)
+                        meshes[i]->LoadOverlapped(0);
+                    results[i] = SGraphicObject::WaitLoaded(meshes[i]);
+                }
+            });
     }
     for (std::thread& waiter : waiters)
         waiter.join();
@@ -169,18 +176,21 @@ TEST_F(SFileAsynLoaderThreadsTest, DownloadedFilesLoadWhileRequestsComeFromEvery
     std::vector<std::thread> posters;
     for (int thread = 0; thread < 4; ++thread)
     {
-        posters.emplace_back([&, thread]() {
-            for (int i = thread; i < COUNT; i += 4)
+        posters.emplace_back(
+            [&, thread]()
             {
-                meshes[i]->LoadOverlapped(i % 3);
-                meshes[i]->UpdateDownLoadRevision();
-                if (i % 5 == 0)
-                    m_loader.CancelDownLoad();
-                ++posted;
-            }
-        });
+                for (int i = thread; i < COUNT; i += 4)
+                {
+                    meshes[i]->LoadOverlapped(i % 3);
+                    meshes[i]->UpdateDownLoadRevision();
+                    if (i % 5 == 0)
+                        m_loader.CancelDownLoad();
+                    ++posted;
+                }
+            });
     }
-    auto allDone = [&]() {
+    auto allDone = [&]()
+    {
         for (SStaticMesh* mesh : meshes)
         {
             if (mesh->IsPending() || (!mesh->IsLoaded() && !mesh->IsFailed()))
@@ -189,7 +199,8 @@ TEST_F(SFileAsynLoaderThreadsTest, DownloadedFilesLoadWhileRequestsComeFromEvery
         return true;
     };
     std::atomic<bool> stop{false};
-    auto completions = [&]() {
+    auto completions = [&]()
+    {
         while (!stop.load())
         {
             m_loader.ProcessTasks(0);
@@ -219,6 +230,141 @@ TEST_F(SFileAsynLoaderThreadsTest, DownloadedFilesLoadWhileRequestsComeFromEvery
     m_loader.Stop();
     EXPECT_EQ(TAudioLoads::s_deadSounds, 0);
     m_host->TakeLines();
+}
+
+// The real package manager over the fixture packages, with its package and
+// URI downloaders on the scripted HTTP downloader, and the loader's own
+// thread.
+class SFileAsynLoaderEndToEndThreadsTest : public TGameData
+{
+protected:
+    static constexpr const char* URL = "http://fake.invalid";
+
+    void SetUp() override
+    {
+        TGameData::SetUp();
+        g_fakeScript = &m_script;
+        SSetDownloadFactory(&TFakeDownload::Create);
+        ASSERT_EQ(m_manager.Init("paklist.txt", 0, URL), 1);
+        ASSERT_EQ(m_manager.DownloadSupport(), 1);
+        ASSERT_EQ(m_manager.EnableURICache("Cache"), 1);
+        m_host = std::make_unique<TResourceHost>();
+        m_host->m_loader = &m_loader;
+        m_host->m_downloadEnabled = 1;
+        m_host->m_decoder = &TImageCodec::Decode;
+        m_host->m_release = &TImageCodec::Release;
+        TImageCodec::Clear();
+        SSetTextureUriFunc(&TTextureUri);
+        SSetTextureSetImageFunc(&TTextureSetImage);
+    }
+
+    void TearDown() override
+    {
+        // The loader's thread calls the manager: it ends first.
+        m_loader.Stop();
+        for (SGraphicObject* object : m_held)
+            object->Release();
+        m_held.clear();
+        m_host.reset();
+        SSetTextureUriFunc(nullptr);
+        SSetTextureSetImageFunc(nullptr);
+        m_manager.Shutdown();
+        SSetDownloadFactory(nullptr);
+        g_fakeScript = nullptr;
+        TGameData::TearDown();
+    }
+
+    template <class T> T* Make(const char* className, const char* name)
+    {
+        SGraphicObject* object = SResourceFindOrCreate(&m_host->m_registry, className, name, 1);
+        m_held.push_back(object);
+        return static_cast<T*>(object);
+    }
+
+    TFakeScript m_script;
+    std::unique_ptr<TResourceHost> m_host;
+    SFileAsynLoader m_loader;
+    std::vector<SGraphicObject*> m_held;
+};
+
+TEST_F(SFileAsynLoaderEndToEndThreadsTest, AResourceIsDownloadedAsItsPieceAndLoaded)
+{
+    SStaticMesh* far = Make<SStaticMesh>("SStaticMesh", "far");
+    const std::string fileName = FileNameOf(far);
+    const std::string content = MeshFile("far", 4242);
+    TWriteDescriptor(m_manager, fileName.c_str(),
+                     "far.bin\t" + std::to_string(TCrc(content)) + "\t\tpieces\r\n");
+    {
+        std::lock_guard<std::mutex> guard(m_script.lock);
+        m_script.bodies[std::string(URL) + "/pieces/far.bin"] =
+            TLzma(TPieceBytes(content, TCrc(content)));
+    }
+    ASSERT_EQ(m_manager.NeedDownload(fileName.c_str()), 1);
+    ASSERT_EQ(m_loader.Start(), 1);
+
+    EXPECT_EQ(SGraphicObject::WaitLoaded(far), 1);
+    EXPECT_EQ(far->m_value, 4242u);
+    EXPECT_EQ(m_script.StartedUrls(),
+              std::vector<std::string>{"http://fake.invalid/pieces/far.bin"});
+    EXPECT_EQ(m_manager.NeedDownload(fileName.c_str()), 0);
+}
+
+TEST_F(SFileAsynLoaderEndToEndThreadsTest, AFileInAPackageLoadsAndAMissingOneFails)
+{
+    m_manager.Shutdown();
+    std::filesystem::create_directories("res");
+    ASSERT_EQ(
+        TMakeZip("res/meshes.spk", {{"Mesh/packed.SStaticMesh", MeshFile("packed", 31), 8}}).size(),
+        1u);
+    TWriteFile("paklist.txt", "[PakDir]\r\n./res/\r\n[PakUpdateNamePerfix]\r\nupdate\r\n"
+                              "[AutoDownload]\r\n./autodownload\r\n"
+                              "[AutoDownloadDir]\r\n./download\r\n[Paks]\r\nmeshes.spk\r\n");
+    ASSERT_EQ(m_manager.Init("paklist.txt", 0, URL), 1);
+    SStaticMesh* packed = Make<SStaticMesh>("SStaticMesh", "packed");
+    SStaticMesh* missing = Make<SStaticMesh>("SStaticMesh", "missing");
+    ASSERT_EQ(m_loader.Start(), 1);
+    EXPECT_EQ(SGraphicObject::WaitLoaded(packed), 1);
+    EXPECT_EQ(packed->m_value, 31u);
+    EXPECT_EQ(SGraphicObject::WaitLoaded(missing), 0);
+    EXPECT_EQ(m_host->TakeLines(),
+              std::vector<std::string>{
+                  "Tolvek Graphic Warning Load File Mesh/missing.SStaticMesh FAILED!!"});
+    EXPECT_EQ(m_script.StartedCount(), 0u);
+}
+
+TEST_F(SFileAsynLoaderEndToEndThreadsTest, AFileWithoutADescriptorIsLoadedOrFailsAtOnce)
+{
+    SStaticMesh* plain = Make<SStaticMesh>("SStaticMesh", "plain");
+    SStaticMesh* missing = Make<SStaticMesh>("SStaticMesh", "missing");
+    TWriteGameFile(FileNameOf(plain), MeshFile("plain", 8));
+    ASSERT_EQ(m_loader.Start(), 1);
+    EXPECT_EQ(SGraphicObject::WaitLoaded(plain), 1);
+    EXPECT_EQ(SGraphicObject::WaitLoaded(missing), 0);
+    EXPECT_EQ(m_host->TakeLines(),
+              std::vector<std::string>{
+                  "Tolvek Graphic Warning Load File Mesh/missing.SStaticMesh FAILED!!"});
+    EXPECT_EQ(m_script.StartedCount(), 0u);
+}
+
+TEST_F(SFileAsynLoaderEndToEndThreadsTest, AUriTextureIsFetchedDecodedAndLoaded)
+{
+    STexture* local = Make<STexture>("STexture", "local");
+    local->m_uri = "file://./Pics/Local.png";
+    STexture* remote = Make<STexture>("STexture", "remote");
+    remote->m_uri = "http://pictures.invalid/remote.png";
+    STexture* lost = Make<STexture>("STexture", "lost");
+    lost->m_uri = "http://pictures.invalid/lost.png";
+    {
+        std::lock_guard<std::mutex> guard(m_script.lock);
+        m_script.bodies[remote->m_uri] = "png bytes";
+    }
+    ASSERT_EQ(m_loader.Start(), 1);
+    EXPECT_EQ(SGraphicObject::WaitLoaded(local), 1);
+    EXPECT_EQ(SGraphicObject::WaitLoaded(remote), 1);
+    EXPECT_EQ(SGraphicObject::WaitLoaded(lost), 0);
+    EXPECT_EQ(remote->m_mip.size(), 16u);
+    EXPECT_EQ(TImageCodec::s_decodes, 2);
+    EXPECT_EQ(TImageCodec::s_releases, 2);
 }
 
 TEST(SFileAsynLoaderNoFacadeThreadsTest, WithoutAFacadeTheThreadEndsAtOnce)

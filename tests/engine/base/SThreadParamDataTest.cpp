@@ -77,12 +77,8 @@ TEST(SThreadParamDataCreateTest, RoundsTheBufferAndRefusesTooLargeRecords)
         uint32_t bufferSize;
     };
     const Case cases[] = {
-        {5000, 100, 1, 8192},
-        {8192, 4094, 0, 0},
-        {8192, 4093, 1, 8192},
-        {4096, 64, 1, 4096},
-        {1, 64, 1, 4096},
-        {0, 64, 0, 0},
+        {5000, 100, 1, 8192}, {8192, 4094, 0, 0}, {8192, 4093, 1, 8192},
+        {4096, 64, 1, 4096},  {1, 64, 1, 4096},   {0, 64, 0, 0},
     };
     for (const Case& c : cases)
     {
@@ -104,9 +100,9 @@ TEST_F(SThreadParamDataTest, AFullRingCachesAndTheCacheHoldsAtMost4096Records)
     EXPECT_EQ(SendNext(), 1);
     EXPECT_EQ(m_ring.IsFull(), 1);
     EXPECT_EQ(m_ring.GetCacheCount(), 1u);
-    EXPECT_EQ(m_host.TakeLines(), std::vector<std::string>{
-                                      "Tolvek Graphic Warning: RingBuffer Is Full. Desc:  "
-                                      "Overlapped DataSize: 60"});
+    EXPECT_EQ(m_host.TakeLines(),
+              std::vector<std::string>{"Tolvek Graphic Warning: RingBuffer Is Full. Desc:  "
+                                       "Overlapped DataSize: 60"});
 
     for (uint32_t i = 1; i < SThreadParamData::CACHE_LIMIT; ++i)
         ASSERT_EQ(SendNext(), 1);
@@ -146,9 +142,10 @@ TEST_F(SThreadParamDataTest, ARecordLargerThanTheRingTakesIsRefused)
     EXPECT_EQ(m_ring.Send(big.data(), SMALL_LARGEST - 3, 0, "Big"), 0);
     EXPECT_EQ(m_ring.Send(big.data(), SMALL_LARGEST - 3, 1, "Big"), 0);
     EXPECT_EQ(m_ring.GetCacheCount(), 0u);
-    EXPECT_EQ(m_host.TakeLines(),
-              std::vector<std::string>(
-                  2, "Tolvek Graphic Warning: RingBuffer Record Too Large. Desc:  Big DataSize: 61"));
+    EXPECT_EQ(
+        m_host.TakeLines(),
+        std::vector<std::string>(
+            2, "Tolvek Graphic Warning: RingBuffer Record Too Large. Desc:  Big DataSize: 61"));
     EXPECT_EQ(m_ring.Send(big.data(), SMALL_LARGEST - 4, 0, "Big"), 1);
     EXPECT_EQ(m_ring.Send(nullptr, 4, 0, "Null"), 0);
 }
@@ -173,10 +170,9 @@ TEST_F(SThreadParamDataTest, RecordsAreReadInTheOrderTheyWereSent)
         // The ring has room again, but the cache is not empty: the new
         // record must queue behind the cached one.
         {"ring full, cache empty", {{'S', 62}, {'S', 1}, {'R', 1}, {'S', 1}}, 2},
-        {"ring free, cache not empty",
-         {{'S', 70}, {'R', 20}, {'S', 5}, {'C', 1}, {'S', 5}},
-         0},
-        {"ring full, cache not empty", {{'S', 70}, {'S', 5}, {'C', 1}, {'R', 62}, {'C', 1}, {'S', 3}},
+        {"ring free, cache not empty", {{'S', 70}, {'R', 20}, {'S', 5}, {'C', 1}, {'S', 5}}, 0},
+        {"ring full, cache not empty",
+         {{'S', 70}, {'S', 5}, {'C', 1}, {'R', 62}, {'C', 1}, {'S', 3}},
          0},
     };
     for (const Case& c : cases)

@@ -46,19 +46,21 @@ TEST(SThreadParamDataThreadsTest, ManySendersKeepTheirOrderThroughRingAndCache)
     std::vector<std::thread> senders;
     for (uint32_t sender = 0; sender < SENDERS; ++sender)
     {
-        senders.emplace_back([&ring, sender]() {
-            for (uint32_t sequence = 0; sequence < EACH;)
+        senders.emplace_back(
+            [&ring, sender]()
             {
-                std::vector<uint8_t> bytes = Record(sender, sequence);
-                if (ring.Send(bytes.data(), RECORD_SIZE, 0, "Overlapped"))
-                    ++sequence;
-                else
-                    std::this_thread::yield(); // the cache is full: the reader catches up
-                // Any thread may move the cache in, as ProcessTasks does.
-                if (sequence % 16 == 0)
-                    ring.ReSendCache();
-            }
-        });
+                for (uint32_t sequence = 0; sequence < EACH;)
+                {
+                    std::vector<uint8_t> bytes = Record(sender, sequence);
+                    if (ring.Send(bytes.data(), RECORD_SIZE, 0, "Overlapped"))
+                        ++sequence;
+                    else
+                        std::this_thread::yield(); // the cache is full: the reader catches up
+                    // Any thread may move the cache in, as ProcessTasks does.
+                    if (sequence % 16 == 0)
+                        ring.ReSendCache();
+                }
+            });
     }
 
     std::vector<uint32_t> next(SENDERS, 0);
@@ -102,7 +104,8 @@ TEST(SThreadParamDataThreadsTest, TwoReadersTakeEveryRecordOnceAndWhole)
     std::vector<std::atomic<int>> seen(COUNT);
     std::atomic<bool> broken{false};
 
-    auto reader = [&]() {
+    auto reader = [&]()
+    {
         std::vector<uint8_t> record;
         while (taken.load() < COUNT && !broken.load())
         {
@@ -150,14 +153,16 @@ TEST(SThreadParamDataThreadsTest, BlockingSendsWaitForTheReader)
     ASSERT_EQ(ring.Create(4096, 64), 1);
     constexpr uint32_t COUNT = 500;
     std::atomic<bool> allSent{true};
-    std::thread sender([&]() {
-        for (uint32_t sequence = 0; sequence < COUNT; ++sequence)
+    std::thread sender(
+        [&]()
         {
-            std::vector<uint8_t> bytes = Record(1, sequence);
-            if (!ring.Send(bytes.data(), RECORD_SIZE, 1, "Block"))
-                allSent.store(false);
-        }
-    });
+            for (uint32_t sequence = 0; sequence < COUNT; ++sequence)
+            {
+                std::vector<uint8_t> bytes = Record(1, sequence);
+                if (!ring.Send(bytes.data(), RECORD_SIZE, 1, "Block"))
+                    allSent.store(false);
+            }
+        });
     std::vector<uint32_t> read;
     std::vector<uint8_t> record;
     bool intact = true;
