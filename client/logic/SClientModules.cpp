@@ -1,41 +1,29 @@
 #include "client/logic/SClientModules.h"
 
-#include "client/logic/IClientLogicModule.h"
+#include "client/logic/SClientCoreValues.h"
 
-SClientModules::SClientModules() : m_msgTable{}
+namespace
 {
+// The modules without messages give an empty range.
+constexpr int32_t NO_FIRST_ID = 0;
+constexpr int32_t NO_LAST_ID = -1;
+} // namespace
+
+SClientModules::SClientModules()
+{
+    // The registration order is the order of Init, UnInit and OnExit.
+    Register(&m_userFuncMgr, NO_FIRST_ID, NO_LAST_ID);
+    Register(&m_dynamicDataMgr, NO_FIRST_ID, NO_LAST_ID);
 }
 
-void SClientModules::Register(IClientLogicModule* module, int32_t first, int32_t last)
+SUserFuncMgr* SGetUserFuncMgr()
 {
-    if (module == nullptr)
-    {
-        return;
-    }
-    m_modules.push_back(module);
-    if (first < 0 || first > last || last >= MSG_ID_NUM)
-    {
-        return;
-    }
-    for (int32_t id = first; id <= last; ++id)
-    {
-        m_msgTable[id] = module;
-    }
+    SClientModules* modules = SGetClientModules();
+    return modules != nullptr ? &modules->GetUserFuncMgr() : nullptr;
 }
 
-void SClientModules::Dispatch(const uint8_t* message, uint32_t length)
+SDynamicDataMgr* SGetDynamicDataMgr()
 {
-    if (message == nullptr || length == 0)
-    {
-        return;
-    }
-    if (IClientLogicModule* module = m_msgTable[message[0]])
-    {
-        module->OnMsg(message, length);
-    }
-}
-
-IClientLogicModule* SClientModules::GetModule(uint32_t index) const
-{
-    return index < m_modules.size() ? m_modules[index] : nullptr;
+    SClientModules* modules = SGetClientModules();
+    return modules != nullptr ? &modules->GetDynamicDataMgr() : nullptr;
 }

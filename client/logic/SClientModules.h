@@ -1,39 +1,33 @@
 #pragma once
 
-#include <cstdint>
-#include <vector>
+#include "client/logic/SDynamicDataMgr.h"
+#include "client/logic/SLogicModuleList.h"
+#include "client/logic/SUserFuncMgr.h"
 
-class IClientLogicModule;
-
-/// The container of the game logic's modules: a list that fixes the order of
-/// their initialisation and exit, and a table of 256 module pointers that
-/// routes each server message by its id byte. Logic thread only.
-class SClientModules
+/// The container of the game logic's modules: the modules are its members,
+/// constructed in the order they are declared, and it registers them in its
+/// list and message table in the order of their Init, UnInit and OnExit (see
+/// SLogicModuleList). Adding a module: declare the member at its place in the
+/// construction order and add its Register line at its place in the
+/// constructor, with its message ids. Logic thread only.
+class SClientModules : public SLogicModuleList
 {
 public:
-    /// The number of message ids.
-    static constexpr int32_t MSG_ID_NUM = 256;
-
-    /// An empty module list and an empty message table.
+    /// Constructs the modules and registers them.
     SClientModules();
 
-    /// Appends the module to the list and, when 0 <= first <= last <= 255, routes the ids first
-    /// to last to it (a later registration of an id replaces an earlier one); nothing for a null
-    /// module.
-    void Register(IClientLogicModule* module, int32_t first, int32_t last);
-    /// Hands the message to the module registered for its id byte (OnMsg); nothing for a null
-    /// message, a length of 0 or an id without a module.
-    void Dispatch(const uint8_t* message, uint32_t length);
-
-    /// The number of registered modules.
-    uint32_t GetModuleCount() const { return static_cast<uint32_t>(m_modules.size()); }
-    /// The module at `index` of the list, or null when there is none.
-    IClientLogicModule* GetModule(uint32_t index) const;
-    /// The module registered for the message id, or null.
-    IClientLogicModule* GetMsgModule(uint8_t id) const { return m_msgTable[id]; }
+    /// The user-function module.
+    SUserFuncMgr& GetUserFuncMgr() { return m_userFuncMgr; }
+    /// The dynamic data module.
+    SDynamicDataMgr& GetDynamicDataMgr() { return m_dynamicDataMgr; }
 
 private:
-    // Not owned: the modules are members of the container's owner.
-    std::vector<IClientLogicModule*> m_modules;
-    IClientLogicModule* m_msgTable[MSG_ID_NUM];
+    // The modules in construction order; destruction runs backwards.
+    SUserFuncMgr m_userFuncMgr;
+    SDynamicDataMgr m_dynamicDataMgr;
 };
+
+/// The user-function module of the core's container, or null while no container is set.
+SUserFuncMgr* SGetUserFuncMgr();
+/// The dynamic data module of the core's container, or null while no container is set.
+SDynamicDataMgr* SGetDynamicDataMgr();

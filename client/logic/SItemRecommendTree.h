@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+
+/// An item of SItemRecommendTree: its type, then its id.
+struct SItemRecommendInfo
+{
+    uint8_t Type = 0;
+    uint32_t Id = 0;
+};
+
+/// The order of items under one score: by Type, then by the Id's bytes from
+/// the least to the most significant (so Id 256 comes before Id 1). Items
+/// with equal Type and Id are the same item.
+struct SItemRecommendInfoLess
+{
+    bool operator()(const SItemRecommendInfo& a, const SItemRecommendInfo& b) const;
+};
+
+/// A script container of scores, each with a set of distinct (Type, Id)
+/// items, and an iteration position over the scores. A score exists only
+/// while it holds an item. Main thread only.
+class SItemRecommendTree
+{
+public:
+    SItemRecommendTree() : m_iter(m_scores.end()) {}
+    SItemRecommendTree(const SItemRecommendTree&) = delete;
+    SItemRecommendTree& operator=(const SItemRecommendTree&) = delete;
+
+    /// Adds the item (type, id) under score; nothing when it is there already.
+    void Insert(int32_t score, uint32_t id, uint8_t type);
+    /// Removes the item (type, id) from score; a score left empty is removed, a position on it
+    /// moving to the next score first. Nothing when the item is not there.
+    void Delete(int32_t score, uint32_t id, uint8_t type);
+    /// Removes every score; the position goes past the last score.
+    void Clear();
+    /// An item of `type` under the greatest score not above maxScore, when that score is above
+    /// minScore; null otherwise (lower scores are never examined). Valid until the tree changes.
+    const SItemRecommendInfo* FindFirstLower(int32_t maxScore, int32_t minScore,
+                                             uint8_t type) const;
+    /// Puts the position on the lowest score.
+    void BeginIter() { m_iter = m_scores.begin(); }
+    /// The score at the position, moving the position to the next score; -1 past the last score.
+    int32_t NextScore();
+
+private:
+    using SItemSet = std::set<SItemRecommendInfo, SItemRecommendInfoLess>;
+
+    std::map<int32_t, SItemSet> m_scores;
+    std::map<int32_t, SItemSet>::iterator m_iter;
+};
