@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/IPakfileMgrDownloads.h"
 #include "engine/base/SPakDownloader.h"
 #include "engine/base/SURIDownloader.h"
 
@@ -36,7 +37,7 @@ struct SPAKWRWRAPPER
 /// operations forward to the downloaders, whose queues have their own locks;
 /// each downloader's messages have one reader thread. EnableURICache and
 /// ClearURICache come from the script thread.
-class SPakfileMgr
+class SPakfileMgr : public IPakfileMgrDownloads
 {
 public:
     /// An opened update package: its number, path and archive.
@@ -49,7 +50,7 @@ public:
 
     SPakfileMgr() = default;
     /// Shuts the manager down.
-    ~SPakfileMgr();
+    ~SPakfileMgr() override;
     SPakfileMgr(const SPakfileMgr&) = delete;
     SPakfileMgr& operator=(const SPakfileMgr&) = delete;
 
@@ -113,19 +114,19 @@ public:
     /// 1 when the file must still be downloaded: it has a descriptor, is not
     /// a plain file, has no piece with the descriptor's CRC-32 and no package
     /// entry with that CRC-32.
-    int32_t NeedDownload(const char* path) const;
+    int32_t NeedDownload(const char* path) const override;
 
     /// 1 when a package downloader exists.
-    int32_t DownloadSupport() const;
+    int32_t DownloadSupport() const override;
     /// Queues a download of the path on the package downloader; 0 without
     /// one.
-    int32_t AddDownloadTask(const char* path, int32_t append);
+    int32_t AddDownloadTask(const char* path, int32_t append) override;
     /// Queues a cancel of the path's download when a package downloader
     /// exists and the path still needs downloading.
-    void CancelDownload(const char* path);
+    void CancelDownload(const char* path) override;
     /// The package downloader's next message (valid until the next call), or
     /// null without one or without a downloader.
-    const SPakDownloader::SPakDownloadMsg* GetDownloadMessage();
+    const SPakDownloader::SPakDownloadMsg* GetDownloadMessage() override;
     /// Creates and starts the URI downloader on the folder; 1, also when one
     /// exists already (its folder is kept), 0 for a null or empty folder or
     /// when it cannot start.
@@ -136,9 +137,9 @@ public:
     int32_t ClearURICache(const char* subFolder);
     /// Queues a URI download answered with `requestId`; 0 without a URI
     /// downloader or when it refuses the request.
-    int32_t LoadURI(const char* uri, int32_t requestId, const char* subFolder);
+    int32_t LoadURI(const char* uri, int32_t requestId, const char* subFolder) override;
     /// The URI downloader's next answer (valid until the next call), or null.
-    const SURIDownloader::SURIDownloadMsg* GetURIMessage();
+    const SURIDownloader::SURIDownloadMsg* GetURIMessage() override;
 
 private:
     int32_t m_initialised = 0;

@@ -1,6 +1,7 @@
 #include "tests/engine/base/TResourceClasses.h"
 
 #include "engine/base/SArchive.h"
+#include "engine/base/STime.h"
 
 S_IMPLEMENT_CLASS(SStaticMesh, SGraphicObject);
 S_IMPLEMENT_ABSTRACT_CLASS(SMaterial, SGraphicObject);
@@ -12,6 +13,7 @@ S_IMPLEMENT_CLASS(SSkeletalMesh, SGraphicObject);
 S_IMPLEMENT_CLASS(SSkelAnimation, SGraphicObject);
 S_IMPLEMENT_CLASS(SSkeletalMeshCFG, SGraphicObject);
 S_IMPLEMENT_CLASS(SCameraAction, SGraphicObject);
+S_IMPLEMENT_CLASS(SAudioFile, SGraphicObject);
 S_IMPLEMENT_CLASS(TPlainResource, SGraphicObject);
 S_IMPLEMENT_CLASS(TNotResource, SObject);
 
@@ -90,4 +92,13 @@ void TPlainResource::Serialize(SArchive& archive)
 void TSetActionMapName(SGraphicObject* action, const char* mapName)
 {
     static_cast<SCameraAction*>(action)->m_mapName = mapName;
+}
+
+void SAudioFile::FileOverlapAsynComplete(void* reserved, int32_t result)
+{
+    ++m_completions;
+    m_lastResult = result;
+    if (m_completeMs != 0)
+        STimeAdvanceTestMilliSecondes(m_completeMs);
+    SGraphicObject::FileOverlapAsynComplete(reserved, result);
 }

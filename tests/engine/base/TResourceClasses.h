@@ -50,9 +50,18 @@ protected:
     ~SMaterial() override { ++s_destroyed; }
 };
 
+// A texture: its source URI (empty for a texture read from its file) and
+// the one mip level a URI load gives it.
 class STexture : public SMaterial
 {
     S_DECLARE_CLASS(STexture)
+
+public:
+    std::string m_uri;
+    std::string m_mip;
+    uint32_t m_mipWidth = 0;
+    uint32_t m_mipHeight = 0;
+    int m_setImageCalls = 0;
 };
 
 class SMap : public SGraphicObject
@@ -112,6 +121,24 @@ public:
 
 protected:
     ~SCameraAction() override;
+};
+
+// A sound: counts its completions and may move the test clock on in each
+// (a completion that takes that long).
+class SAudioFile : public SGraphicObject, public TDestroyCount<SAudioFile>
+{
+    S_DECLARE_CLASS(SAudioFile)
+
+public:
+    void Serialize(SArchive&) override {}
+    void FileOverlapAsynComplete(void* reserved, int32_t result) override;
+
+    std::atomic<int> m_completions{0};
+    std::atomic<int32_t> m_lastResult{-2};
+    uint32_t m_completeMs = 0;
+
+protected:
+    ~SAudioFile() override { ++s_destroyed; }
 };
 
 // A resource class without a folder.

@@ -30,10 +30,23 @@ public:
     }
 
     int32_t IsDownloadEnabled() override { return m_downloadEnabled; }
+    int32_t IsDownloadAllowed() override { return m_downloadAllowed; }
     int32_t IsLowMemState() override { return m_lowMemory; }
     SResourceRegistry* GetResourceRegistry() override { return &m_registry; }
     IResourceLoader* GetResourceLoader() override { return m_loader; }
     SMapTrackStore* GetTrackStore() override { return m_store.get(); }
+    SGraphicObject* FindOpenMap(uint32_t key) override
+    {
+        for (SGraphicObject* map : m_openMaps)
+        {
+            if (map != nullptr &&
+                SResourceKey(nullptr, map->GetRuntimeClass()->className, map->GetName()) == key)
+                return map;
+        }
+        return nullptr;
+    }
+    SDecodeImageFileFunc GetImageDecoder() override { return m_decoder; }
+    SFreeImageDataFunc GetImageRelease() override { return m_release; }
     void OutputLine(const char* line) override
     {
         std::lock_guard<std::mutex> guard(m_linesLock);
@@ -49,6 +62,10 @@ public:
     }
 
     int32_t m_downloadEnabled = 0;
+    int32_t m_downloadAllowed = 1;
+    SGraphicObject* m_openMaps[4] = {}; // borrowed
+    SDecodeImageFileFunc m_decoder = nullptr;
+    SFreeImageDataFunc m_release = nullptr;
     int32_t m_lowMemory = 0;
     IResourceLoader* m_loader = nullptr;
     SResourceRegistry m_registry;
