@@ -308,7 +308,7 @@ private:
     /// Forgets the exchange token, host and port.
     void ClearExchange();
 
-    /// The role-list result handlers by state.
+    /// The handlers of message 3 by state.
     void OnPreLoginResult(const uint8_t* message, uint32_t length);
     void OnAuthResult(const uint8_t* message, uint32_t length);
     void OnLoginAccountResult(const uint8_t* message, uint32_t length);
