@@ -170,8 +170,10 @@ uint32_t FileKey(const char* fileName)
 // Copies a text whose length was checked against the buffer.
 void CopyText(char* out, size_t size, const char* text)
 {
-    std::strncpy(out, text, size - 1);
-    out[size - 1] = '\0';
+    // Zero-filled to the end, as records go through the rings whole.
+    size_t length = strnlen(text, size - 1);
+    std::memcpy(out, text, length);
+    std::memset(out + length, 0, size - length);
 }
 
 void ReleaseObject(SGraphicObject* object)
