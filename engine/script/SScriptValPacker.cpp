@@ -35,10 +35,12 @@ uint32_t ReadU32(const char* p)
 
 // Decodes one value of at most `n` bytes at `data` inside `depth` tables and
 // pushes it; its size goes to `used` and its tag to `tag`. 0, pushing
-// nothing, when it does not decode.
-int32_t DecodeOne(lua_State* L, char* data, int32_t n, int32_t depth, int32_t* used, char* tag)
+// nothing, when it does not decode. With `roomChecked` the caller has made
+// sure of the stack room the value needs.
+int32_t DecodeOne(lua_State* L, char* data, int32_t n, int32_t depth, int32_t* used, char* tag,
+                  bool roomChecked = false)
 {
-    if (n < 1 || !lua_checkstack(L, 4))
+    if (n < 1 || (!roomChecked && !lua_checkstack(L, 4)))
     {
         return 0;
     }
@@ -381,15 +383,29 @@ int32_t SScriptValPacker::PushPacked(lua_State* L, char* data, int32_t length)
     {
         return 0;
     }
+    // Stack room is asked for in batches: each top-level value leaves one
+    // slot used and needs at most 4 while it is decoded (nested tables ask
+    // for their own).
+    constexpr int32_t ROOM_BATCH = 64;
+    int32_t room = 0;
     int32_t pos = 0;
     while (pos < length)
     {
+        if (room < 4)
+        {
+            if (!lua_checkstack(L, ROOM_BATCH))
+            {
+                return 0;
+            }
+            room = ROOM_BATCH;
+        }
         int32_t used = 0;
         char tag = 0;
-        if (!DecodeOne(L, data + pos, length - pos, 0, &used, &tag)) // ... value
+        if (!DecodeOne(L, data + pos, length - pos, 0, &used, &tag, true)) // ... value
         {
             return 0;
         }
+        --room;
         pos += used;
     }
     return 1;
