@@ -18,10 +18,10 @@ build() {
 }
 
 run() {
-    local dir=$1
-    shift
+    local dir=$1 none=$2
+    shift 2
     local args=(--test-dir "$here/build/$dir" -j "$jobs" --timeout 300 --output-on-failure
-                --no-tests=error "$@")
+                --no-tests="$none" "$@")
     if [ -n "$filter" ]; then
         args+=(-R "$filter")
     fi
@@ -33,7 +33,13 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 
 build asan asan
-run asan
+run asan error
 
+# The asan run holds every test, so a name that matches no `threads` test is
+# no error here.
 build tsan tsan
-run tsan -L threads
+if [ -n "$filter" ]; then
+    run tsan ignore -L threads
+else
+    run tsan error -L threads
+fi

@@ -350,6 +350,24 @@ TEST_F(ScriptValTest, DecoderPushesEveryKind)
     EXPECT_EQ(decoded, bytes);
 }
 
+TEST_F(ScriptValTest, DecoderPushesThousandsOfTopLevelValues)
+{
+    // Far more values than Lua's default stack room: the decoder must ask for
+    // room as it goes.
+    Bytes bytes;
+    for (int i = 0; i < 5000; ++i)
+    {
+        bytes.push_back(0x52);
+        bytes.push_back(static_cast<unsigned char>(i % 251));
+    }
+    ASSERT_EQ(Decode(bytes), 1);
+    ASSERT_EQ(lua_gettop(L), 5000);
+    EXPECT_EQ(lua_tonumber(L, 1), 0);
+    EXPECT_EQ(lua_tonumber(L, 4999), 4998 % 251);
+    EXPECT_EQ(lua_tonumber(L, 5000), 4999 % 251);
+    lua_settop(L, 0);
+}
+
 TEST_F(ScriptValTest, DecoderWritesTheStringTerminators)
 {
     // The terminator places hold other bytes: the decoder writes zeros there.
