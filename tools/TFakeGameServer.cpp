@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <chrono>
 
-#include "engine/base/SMLZOCompressor.h"
+#include "engine/base/codec/SMLZOCompressor.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include <string>
 #include <type_traits>
 
-#include "engine/base/ITolvek.h"
+#include "engine/base/core/ITolvek.h"
 
 struct lua_State;
 struct luaL_Reg;

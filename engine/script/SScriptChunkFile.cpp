@@ -3,7 +3,7 @@
 #include <limits>
 #include <new>
 
-#include "engine/base/SPakfile.h"
+#include "engine/base/pak/SPakfile.h"
 
 namespace
 {

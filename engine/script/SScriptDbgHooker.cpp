@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/base/SSleep.h"
+#include "engine/base/system/SSleep.h"
 #include "engine/script/IScriptDbgNetConnection.h"
 #include "engine/script/IScriptEnv.h"
 #include "engine/script/SScriptCallHelper.h"

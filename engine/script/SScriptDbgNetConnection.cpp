@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "engine/base/SSocket.h"
+#include "engine/base/system/SSocket.h"
 
 namespace
 {

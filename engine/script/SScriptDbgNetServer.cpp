@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "engine/base/SSocket.h"
+#include "engine/base/system/SSocket.h"
 #include "engine/script/SScriptDbgNetConnection.h"
 
 namespace

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/base/SSleep.h"
-#include "engine/base/STime.h"
+#include "engine/base/system/SSleep.h"
+#include "engine/base/system/STime.h"
 #include "engine/script/IScriptDbgNetConnection.h"
 #include "engine/script/IScriptDbgValidator.h"
 #include "engine/script/IScriptEnv.h"

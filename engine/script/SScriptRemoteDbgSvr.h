@@ -6,8 +6,8 @@
 #include <map>
 #include <string>
 
-#include "engine/base/SMutex.h"
-#include "engine/base/SThreadHelper.h"
+#include "engine/base/core/SMutex.h"
+#include "engine/base/core/SThreadHelper.h"
 #include "engine/script/IScriptDbgSessionHost.h"
 #include "engine/script/IScriptRemoteDbgSvr.h"
 

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/base/SMLZOCompressor.h"
+#include "engine/base/codec/SMLZOCompressor.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "engine/base/SPakfile.h"
+#include "engine/base/pak/SPakfile.h"
 #include "ui/gameui/STiXmlDocument.h"
 #include "ui/gameui/SXMLElem.h"
 

@@ -9,12 +9,12 @@
 
 #include <lua.hpp>
 
-#include "client/logic/IClientLogicModule.h"
-#include "client/logic/IConnection.h"
-#include "client/logic/SClientCoreValues.h"
-#include "client/logic/SClientModules.h"
-#include "client/logic/SCommunication.h"
-#include "engine/base/SFifo.h"
+#include "client/logic/core/IClientLogicModule.h"
+#include "client/logic/core/IConnection.h"
+#include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SClientModules.h"
+#include "client/logic/core/SCommunication.h"
+#include "engine/base/io/SFifo.h"
 #include "engine/script/IScriptEnv.h"
 
 namespace

@@ -5,7 +5,7 @@
 
 #include <zlib.h>
 
-#include "engine/base/SCrc32.h"
+#include "engine/base/codec/SCrc32.h"
 
 namespace
 {

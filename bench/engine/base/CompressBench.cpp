@@ -6,7 +6,7 @@
 
 #include <lzo/lzo1x.h>
 
-#include "engine/base/SMLZOCompressor.h"
+#include "engine/base/codec/SMLZOCompressor.h"
 
 namespace
 {

@@ -12,8 +12,8 @@
 
 #include <zip.h>
 
-#include "engine/base/SPakfile.h"
-#include "engine/base/SPakfileMgr.h"
+#include "engine/base/pak/SPakfile.h"
+#include "engine/base/pak/SPakfileMgr.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
 // Costs of the synchronisation primitives on their uncontended paths.
 #include <benchmark/benchmark.h>
 
-#include "engine/base/SLockFreeIndexStack.h"
-#include "engine/base/SObject.h"
-#include "engine/base/SSpinLock.h"
+#include "engine/base/core/SLockFreeIndexStack.h"
+#include "engine/base/core/SObject.h"
+#include "engine/base/core/SSpinLock.h"
 
 namespace
 {

@@ -10,13 +10,13 @@
 
 #include <curl/curl.h>
 
-#include "engine/base/SCrc32.h"
-#include "engine/base/SDir.h"
-#include "engine/base/SFile.h"
-#include "engine/base/SOutput.h"
-#include "engine/base/SPlatform.h"
-#include "engine/base/SSleep.h"
-#include "engine/base/STime.h"
+#include "engine/base/codec/SCrc32.h"
+#include "engine/base/system/SDir.h"
+#include "engine/base/system/SFile.h"
+#include "engine/base/io/SOutput.h"
+#include "engine/base/system/SPlatform.h"
+#include "engine/base/system/SSleep.h"
+#include "engine/base/system/STime.h"
 
 static_assert(std::is_same<curl_off_t, int64_t>::value, "libcurl offsets are 64-bit here");
 

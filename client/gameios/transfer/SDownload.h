@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/base/IDownload.h"
+#include "engine/base/pak/IDownload.h"
 
 /// The HTTP and HTTPS downloader on libcurl: BlockDownload fetches a list of
 /// files on one easy handle; UnblockDownload starts a batch on a multi handle

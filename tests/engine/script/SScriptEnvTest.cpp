@@ -10,11 +10,11 @@
 #include <lua.hpp>
 
 #include "engine/script/IScriptDbgSessionHost.h"
-#include "engine/base/SPakfileMgr.h"
+#include "engine/base/pak/SPakfileMgr.h"
 #include "engine/script/IScriptDoFileHook.h"
 #include "engine/script/IScriptLoader.h"
 #include "engine/script/SScriptStackFrame.h"
-#include "tests/engine/base/TZipMaker.h"
+#include "tests/engine/base/support/TZipMaker.h"
 #include "tests/engine/script/ScriptTestSupport.h"
 
 namespace

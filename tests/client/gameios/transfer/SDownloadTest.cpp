@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/base/SFile.h"
-#include "engine/base/STime.h"
+#include "engine/base/system/SFile.h"
+#include "engine/base/system/STime.h"
 #include "tests/client/gameios/transfer/TTransferFixture.h"
 
 namespace

@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/base/SMD5.h"
-#include "engine/base/SPakfile.h"
-#include "engine/base/SPieceFile.h"
+#include "engine/base/codec/SMD5.h"
+#include "engine/base/pak/SPakfile.h"
+#include "engine/base/pak/SPieceFile.h"
 #include "tests/client/gameios/transfer/THttpServer.h"
-#include "tests/engine/base/TDownloadData.h"
+#include "tests/engine/base/pak/TDownloadData.h"
 
 // The engine's package and URI downloaders on the HTTP downloader, against the test server.
 namespace

@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "client/gameios/transfer/SDownload.h"
-#include "engine/base/SCrc32.h"
-#include "engine/base/SDir.h"
-#include "engine/base/SStrOutput.h"
+#include "engine/base/codec/SCrc32.h"
+#include "engine/base/system/SDir.h"
+#include "engine/base/io/SStrOutput.h"
 #include "tests/client/gameios/transfer/THttpServer.h"
-#include "tests/engine/base/TTempDir.h"
-#include "tests/engine/base/TZipMaker.h"
+#include "tests/engine/base/support/TTempDir.h"
+#include "tests/engine/base/support/TZipMaker.h"
 
 // A test HTTP server on a fresh folder ("srv" served, "local" for the
 // downloads) and a downloader logging into a string.

@@ -1,5 +1,5 @@
 // A concrete class defined only in a library; tests create it by name.
-#include "engine/base/SObject.h"
+#include "engine/base/core/SObject.h"
 
 namespace
 {

@@ -1,0 +1,92 @@
+#include "client/logic/config/SClientCfgReaders.h"
+
+#include "client/logic/config/ILogicCfgMgr.h"
+#include "client/logic/config/ILogicCfgReader.h"
+#include "client/logic/core/SAudioCfg.h"
+#include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SMultivalCfg.h"
+#include "client/logic/core/SRepresentStyle.h"
+#include "client/logic/core/SStringRes.h"
+#include "client/logic/core/STextFilter.h"
+#include "client/logic/core/SToolTxt.h"
+
+namespace
+{
+SClientCfgReaders g_readers;
+
+// The table a reader holds. The registry builds each of these names with
+// the creator of its own class, so the cast is exact.
+template <class T> T* HeldTable(ILogicCfgReader* reader)
+{
+    return reader ? static_cast<T*>(reader->GetCfg()) : nullptr;
+}
+} // namespace
+
+SClientCfgReaders* SGetClientCfgReaders()
+{
+    return &g_readers;
+}
+
+int32_t STakeClientCfgReader(const char* name, ILogicCfgReader** slot)
+{
+    ILogicCfgReader* reader = nullptr;
+    if (name)
+    {
+        auto found = g_readers.taken.find(name);
+        if (found != g_readers.taken.end())
+        {
+            reader = found->second;
+        }
+        else if (ILogicCfgMgr* registry = SGetLogicCfgMgr())
+        {
+            reader = registry->GetReader(name);
+            if (reader)
+                g_readers.taken.emplace(name, reader);
+        }
+    }
+    if (slot)
+        *slot = reader;
+    return reader ? 1 : 0;
+}
+
+void SReleaseClientCfgReaders()
+{
+    for (auto& [name, reader] : g_readers.taken)
+        reader->Release();
+    g_readers = SClientCfgReaders{};
+}
+
+SStringRes* SGetStringRes()
+{
+    return HeldTable<SStringRes>(g_readers.stringRes);
+}
+
+SToolTxt* SGetToolTxt()
+{
+    return HeldTable<SToolTxt>(g_readers.scriptRes);
+}
+
+SMultivalCfg* SGetMultivalCfg()
+{
+    return HeldTable<SMultivalCfg>(g_readers.multiVal);
+}
+
+SRepresentStyle* SGetRepresentStyle()
+{
+    return HeldTable<SRepresentStyle>(g_readers.representStyle);
+}
+
+SAudioCfg* SGetAudioCfg()
+{
+    return HeldTable<SAudioCfg>(g_readers.audioCfg);
+}
+
+STextFilter* SGetTextFilter()
+{
+    return HeldTable<STextFilter>(g_readers.textFilter);
+}
+
+ILogicCfgReader** SGetNameGenCfg()
+{
+    return g_readers.nameGen;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/logic/config/ILogicCfg.h"
+#include "client/logic/config/SLogicCfgFileText.h"
+
+struct SIniConfigKeyValDec;
+struct SIniConfigSectionDec;
+
+/// An INI table: one record with a slot per declared key, addressed by
+/// section and key number. Built on the loading or update thread, then read
+/// without locks; getters never fail (bad numbers give -1, 0 or ""). They
+/// address slots by position and do not look at the key's kind.
+/// Subclasses add typed getters and may convert values with SetInt right
+/// after the base Load.
+class SIniConfigHelper : public ILogicCfg
+{
+public:
+    /// An empty table (count 1) of the file at `path` with the creator's sections, which must
+    /// outlive it.
+    SIniConfigHelper(const char* path, const std::vector<SIniConfigSectionDec>* sections);
+
+    uint32_t AddRef() override;
+    uint32_t Release() override;
+    uint32_t GetRefCount() override;
+    /// Builds the record: a key whose partner "<key>Updatable" holds a nonzero integer in the new
+    /// file (or every key without `previous`) is read from the file, every other key keeps
+    /// `previous`'s value. 1, or 0 without content, for a text that does not parse, with no
+    /// declared keys or without memory.
+    int32_t Load(ILogicCfg* previous) override;
+    /// Reads the file whole (see SLogicCfgFileText).
+    void ReadFile() override;
+    /// The record size rounded up to a multiple of 1024; 0 without a record.
+    uint32_t GetMemSize() override;
+
+    /// The slot as an int; -1 without a record or for a section or key number out of range.
+    int32_t GetInt(int32_t section, int32_t key) const;
+    /// The slot as a float; 0 in the same cases.
+    float GetFloat(int32_t section, int32_t key) const;
+    /// The slot's text; "" in the same cases.
+    const char* GetStr(int32_t section, int32_t key) const;
+    /// Writes the int into the slot; nothing in the same cases.
+    void SetInt(int32_t section, int32_t key, int32_t value);
+    /// The file path.
+    const char* GetFilePath() const { return m_path.c_str(); }
+
+protected:
+    ~SIniConfigHelper() override;
+
+    /// The slot of that section and key when `bytes` of it lie in the record, else null.
+    char* SlotAt(int32_t section, int32_t key, int32_t bytes) const;
+
+private:
+    std::unique_ptr<char[]> m_record;
+    std::atomic<int32_t> m_refCount{1};
+    const std::vector<SIniConfigSectionDec>* m_sections; // the creator's, shared
+    std::string m_path;
+    SLogicCfgFileText m_content;
+    // The record's size at the load: keys declared later are not in it.
+    int32_t m_recordSize = 0;
+};

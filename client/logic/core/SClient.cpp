@@ -1,0 +1,164 @@
+#include "client/logic/core/SClient.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <cstring>
+#include <new>
+
+#include "client/logic/core/SPollCnn.h"
+#include "engine/base/system/SSleep.h"
+
+namespace
+{
+// A dotted IPv4 text that fits the slot's address field whole.
+bool IsDottedAddress(const char* address)
+{
+    if (address == nullptr || strnlen(address, SPollCnn::ADDRESS_SIZE) >= SPollCnn::ADDRESS_SIZE)
+        return false;
+    in_addr parsed{};
+    return inet_pton(AF_INET, address, &parsed) == 1;
+}
+} // namespace
+
+IClient* SCreateClient()
+{
+    return new (std::nothrow) SClient();
+}
+
+SClient::SClient() : m_ioThread(this), m_connectThread(this)
+{
+    m_ioThread.BindFirst(&SClient::IoThreadProc);
+    m_connectThread.BindFirst(&SClient::ConnectThreadProc);
+}
+
+SClient::~SClient()
+{
+    Stop();
+}
+
+uint32_t SClient::Release()
+{
+    delete this;
+    return 0;
+}
+
+int32_t SClient::Start(uint32_t sendSize, uint32_t recvSize, uint32_t largestPacket,
+                       uint32_t slotCount)
+{
+    if (m_slots || m_running.load())
+        return 0;
+    m_slots.reset(new (std::nothrow) SPollCnn[slotCount]);
+    if (!m_slots)
+        return 0;
+    m_slotCount = slotCount;
+    for (uint32_t i = 0; i < slotCount; ++i)
+    {
+        if (!m_slots[i].Create(sendSize, recvSize, largestPacket))
+        {
+            Stop();
+            return 0;
+        }
+    }
+    m_running.store(1);
+    if (!m_ioThread.Start(0) || !m_connectThread.Start(0))
+    {
+        Stop();
+        return 0;
+    }
+    return 1;
+}
+
+void SClient::Stop()
+{
+    m_running.store(0);
+    m_ioThread.Join();
+    m_connectThread.Join();
+    for (uint32_t i = 0; i < m_slotCount; ++i)
+        m_slots[i].Close();
+    m_slots.reset();
+    m_slotCount = 0;
+}
+
+IConnection* SClient::AllocateClient(const char* address, int32_t port, int32_t asynchronous)
+{
+    // A longer or malformed address is refused rather than cut to another one.
+    if (!IsDottedAddress(address))
+        return nullptr;
+    for (uint32_t i = 0; i < m_slotCount; ++i)
+    {
+        SPollCnn& slot = m_slots[i];
+        if (!slot.TryTake())
+            continue;
+        slot.SetPeer(address, static_cast<uint16_t>(port));
+        if (asynchronous)
+        {
+            // Published last: the connect thread then sees the peer.
+            slot.m_connectPending.store(asynchronous);
+            return &slot;
+        }
+        if (slot.Connect())
+            return &slot;
+        slot.PutBack();
+        return nullptr;
+    }
+    return nullptr;
+}
+
+void SClient::IoThreadProc()
+{
+    while (m_running.load())
+    {
+        for (uint32_t i = 0; i < m_slotCount; ++i)
+        {
+            SPollCnn& slot = m_slots[i];
+            if (slot.m_slotState.load() != 1)
+                continue;
+            slot.ServeShutdown();
+            // A slot freed just now may already be someone else's.
+            if (slot.m_slotState.load() != 1)
+                continue;
+            slot.ServeSend();
+            slot.ServeRecv();
+        }
+        SSleepOneMs();
+    }
+}
+
+void SClient::ConnectThreadProc()
+{
+    while (m_running.load())
+    {
+        for (uint32_t i = 0; i < m_slotCount; ++i)
+        {
+            SPollCnn& slot = m_slots[i];
+            if (slot.m_slotState.load() == 1)
+                slot.ServeConnect();
+        }
+        SSleepOneMs();
+    }
+}
+
+int32_t SGetHostIP(const char* name, char* buffer, uint32_t size)
+{
+    if (name == nullptr || buffer == nullptr || size == 0)
+        return 0;
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(name, nullptr, &hints, &found) != 0 || found == nullptr)
+        return 0;
+    char dotted[INET_ADDRSTRLEN] = {};
+    const sockaddr_in* first = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
+    bool ok = inet_ntop(AF_INET, &first->sin_addr, dotted, sizeof(dotted)) != nullptr;
+    freeaddrinfo(found);
+    if (!ok)
+        return 0;
+    size_t length = strnlen(dotted, size - 1);
+    memcpy(buffer, dotted, length);
+    buffer[length] = '\0';
+    return 1;
+}

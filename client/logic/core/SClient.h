@@ -1,0 +1,54 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "client/logic/core/IClient.h"
+#include "engine/base/core/SThreadHelper.h"
+
+class SPollCnn;
+
+/// The TCP client: the slot array and the two threads that serve it. The I/O
+/// thread moves bytes between every connected slot's socket and FIFOs without
+/// blocking and frees slots that were shut down; the connect thread performs
+/// the asynchronous connects and retries them. Start, Stop and Release belong
+/// to the owning thread; AllocateClient may run on any thread.
+class SClient : public IClient
+{
+public:
+    SClient();
+
+    /// Returns 1; the client is not counted.
+    uint32_t AddRef() override { return 1; }
+    /// Deletes the client at once (stopping it first); returns 0.
+    uint32_t Release() override;
+    /// Returns 1.
+    uint32_t GetRefCount() override { return 1; }
+
+    int32_t Start(uint32_t sendSize, uint32_t recvSize, uint32_t largestPacket,
+                  uint32_t slotCount) override;
+    void Stop() override;
+    IConnection* AllocateClient(const char* address, int32_t port, int32_t asynchronous) override;
+
+    /// The I/O thread's body: serves every slot in use each pass until Stop.
+    void IoThreadProc();
+    /// The connect thread's body: connects the slots asking for it each pass until Stop.
+    void ConnectThreadProc();
+
+protected:
+    ~SClient() override;
+
+private:
+    SThreadHelper<SClient> m_ioThread;
+    SThreadHelper<SClient> m_connectThread;
+    // 1 between a successful Start and Stop; the threads poll it.
+    std::atomic<int32_t> m_running{0};
+    std::unique_ptr<SPollCnn[]> m_slots;
+    uint32_t m_slotCount = 0;
+};
+
+/// Writes the first IPv4 address of the host `name` (system lookup) as dotted text into `buffer`,
+/// cut to size - 1 characters and terminated; 1, or 0 for a null name or buffer, a size of 0 or a
+/// failed lookup.
+int32_t SGetHostIP(const char* name, char* buffer, uint32_t size);

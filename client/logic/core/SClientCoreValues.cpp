@@ -1,0 +1,274 @@
+#include "client/logic/core/SClientCoreValues.h"
+
+#include <atomic>
+#include <string>
+
+#include "engine/base/system/STime.h"
+
+namespace
+{
+SOutput* g_clientLog = nullptr;
+IScriptEnv* g_clientScriptEnv = nullptr;
+SEfStatMgr* g_efStatMgr = nullptr;
+STimeTaskScheduler* g_timeTaskScheduler = nullptr;
+ILogicGraphic* g_logicGraphic = nullptr;
+SHostWaitCallback g_hostWaitCallback = nullptr;
+void* g_hostWaitData = nullptr;
+ILogicCfgMgr* g_logicCfgMgr = nullptr;
+SCommunication* g_communication = nullptr;
+SMLZOCompressor* g_lzoCompressor = nullptr;
+SClientModules* g_clientModules = nullptr;
+IClient* g_tcpClient = nullptr;
+int32_t g_curNetState = 0;
+// Changed by the login's connect threads and by the logic thread.
+std::atomic<int32_t> g_connectionCounter{0};
+// Sampled by the logic thread, read by the login's connect threads as well.
+std::atomic<uint32_t> g_unixTimeStamp{0};
+SLogicMath* g_mathUtil = nullptr;
+int32_t* g_randomSeeds = nullptr;
+int32_t g_randomSeedCount = 0;
+uint32_t g_playerSetSvrTime = 0;
+int32_t g_appType = TVK_APP_NORMAL;
+std::string g_deviceIdText;
+int32_t g_jailbreakFlag = 0;
+std::string g_svrAdText;
+int32_t g_curVersion[4] = {};
+// The longest server-ad text kept.
+constexpr size_t SVRAD_MAX = 255;
+} // namespace
+
+SOutput* SGetClientLog()
+{
+    return g_clientLog;
+}
+
+void SSetClientLog(SOutput* log)
+{
+    g_clientLog = log;
+}
+
+IScriptEnv* SGetClientScriptEnv()
+{
+    return g_clientScriptEnv;
+}
+
+void SSetClientScriptEnv(IScriptEnv* env)
+{
+    g_clientScriptEnv = env;
+}
+
+SEfStatMgr* SGetEFStatMgr()
+{
+    return g_efStatMgr;
+}
+
+void SSetEFStatMgr(SEfStatMgr* statMgr)
+{
+    g_efStatMgr = statMgr;
+}
+
+STimeTaskScheduler* SGetTimeTaskScheduler()
+{
+    return g_timeTaskScheduler;
+}
+
+void SSetTimeTaskScheduler(STimeTaskScheduler* scheduler)
+{
+    g_timeTaskScheduler = scheduler;
+}
+
+ILogicGraphic* SGetLogicGraphic()
+{
+    return g_logicGraphic;
+}
+
+void SSetLogicGraphic(ILogicGraphic* graphic)
+{
+    g_logicGraphic = graphic;
+}
+
+SHostWaitCallback SGetHostWaitCallback()
+{
+    return g_hostWaitCallback;
+}
+
+void* SGetHostWaitData()
+{
+    return g_hostWaitData;
+}
+
+void SSetHostWaitCallback(SHostWaitCallback callback, void* data)
+{
+    g_hostWaitCallback = callback;
+    g_hostWaitData = data;
+}
+
+ILogicCfgMgr* SGetLogicCfgMgr()
+{
+    return g_logicCfgMgr;
+}
+
+void SSetLogicCfgMgr(ILogicCfgMgr* registry)
+{
+    g_logicCfgMgr = registry;
+}
+
+SCommunication* SGetCommunication()
+{
+    return g_communication;
+}
+
+void SSetCommunication(SCommunication* communication)
+{
+    g_communication = communication;
+}
+
+SMLZOCompressor* SGetLZOCompressor()
+{
+    return g_lzoCompressor;
+}
+
+void SSetLZOCompressor(SMLZOCompressor* compressor)
+{
+    g_lzoCompressor = compressor;
+}
+
+SClientModules* SGetClientModules()
+{
+    return g_clientModules;
+}
+
+void SSetClientModules(SClientModules* modules)
+{
+    g_clientModules = modules;
+}
+
+IClient* SGetTcpClient()
+{
+    return g_tcpClient;
+}
+
+void SSetTcpClient(IClient* client)
+{
+    g_tcpClient = client;
+}
+
+int32_t SGetCurNetState()
+{
+    return g_curNetState;
+}
+
+void SSetCurNetState(int32_t state)
+{
+    g_curNetState = state;
+}
+
+int32_t SGetConnectionCounter()
+{
+    return g_connectionCounter.load();
+}
+
+int32_t SAddConnectionCounter(int32_t delta)
+{
+    return g_connectionCounter.fetch_add(delta) + delta;
+}
+
+uint32_t SUnixTimeStamp()
+{
+    return g_unixTimeStamp.load(std::memory_order_acquire);
+}
+
+void SRefreshUnixTimeStamp()
+{
+    // The frame's time is an unsigned 32-bit count of seconds.
+    g_unixTimeStamp.store(static_cast<uint32_t>(SGetTime()), std::memory_order_release);
+}
+
+SLogicMath* SGetMathUtil()
+{
+    return g_mathUtil;
+}
+
+void SSetMathUtil(SLogicMath* math)
+{
+    g_mathUtil = math;
+}
+
+int32_t* SGetRandomSeeds()
+{
+    return g_randomSeeds;
+}
+
+int32_t SGetRandomSeedCount()
+{
+    return g_randomSeedCount;
+}
+
+void SSetRandomSeeds(int32_t* seeds, int32_t count)
+{
+    g_randomSeeds = seeds;
+    g_randomSeedCount = count;
+}
+
+uint32_t SGetPlayerSetSvrTime()
+{
+    return g_playerSetSvrTime;
+}
+
+void SSetPlayerSetSvrTime(uint32_t seconds)
+{
+    g_playerSetSvrTime = seconds;
+}
+
+int32_t SGAppType()
+{
+    return g_appType;
+}
+
+void SSetAppType(int32_t type)
+{
+    g_appType = type;
+}
+
+const char* SGetDeviceIdText()
+{
+    return g_deviceIdText.c_str();
+}
+
+void SSetDeviceIdText(const char* text)
+{
+    g_deviceIdText = text != nullptr ? text : "";
+}
+
+int32_t SGetJailbreakFlag()
+{
+    return g_jailbreakFlag;
+}
+
+void SSetJailbreakFlag(int32_t flag)
+{
+    g_jailbreakFlag = flag;
+}
+
+const char* SGetSvrAdText()
+{
+    return g_svrAdText.c_str();
+}
+
+void SSetSvrAdText(const char* text)
+{
+    g_svrAdText = text != nullptr ? std::string(text).substr(0, SVRAD_MAX) : "";
+}
+
+const int32_t* SGetCurVersionInfo()
+{
+    return g_curVersion;
+}
+
+void SSetCurVersionInfo(int32_t major, int32_t minor, int32_t revision, int32_t build)
+{
+    g_curVersion[0] = major;
+    g_curVersion[1] = minor;
+    g_curVersion[2] = revision;
+    g_curVersion[3] = build;
+}

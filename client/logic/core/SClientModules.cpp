@@ -1,0 +1,42 @@
+#include "client/logic/core/SClientModules.h"
+
+#include "client/logic/core/SClientCoreValues.h"
+
+namespace
+{
+// The modules without messages give an empty range.
+constexpr int32_t NO_FIRST_ID = 0;
+constexpr int32_t NO_LAST_ID = -1;
+} // namespace
+
+SClientModules::SClientModules()
+{
+    // The registration order is the order of Init, UnInit and OnExit.
+    Register(&m_loginMgr, 3, 3);
+    Register(&m_userFuncMgr, NO_FIRST_ID, NO_LAST_ID);
+    Register(&m_dynamicDataMgr, NO_FIRST_ID, NO_LAST_ID);
+}
+
+SClientLoginMgr* SGetLoginMgr()
+{
+    SClientModules* modules = SGetClientModules();
+    return modules != nullptr ? &modules->GetLoginMgr() : nullptr;
+}
+
+int32_t SGetLoginState()
+{
+    SClientLoginMgr* loginMgr = SGetLoginMgr();
+    return loginMgr != nullptr ? loginMgr->GetCurState() : 0;
+}
+
+SUserFuncMgr* SGetUserFuncMgr()
+{
+    SClientModules* modules = SGetClientModules();
+    return modules != nullptr ? &modules->GetUserFuncMgr() : nullptr;
+}
+
+SDynamicDataMgr* SGetDynamicDataMgr()
+{
+    SClientModules* modules = SGetClientModules();
+    return modules != nullptr ? &modules->GetDynamicDataMgr() : nullptr;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "client/logic/login/SClientLoginMgr.h"
+#include "client/logic/data/SDynamicDataMgr.h"
+#include "client/logic/core/SLogicModuleList.h"
+#include "client/logic/core/SUserFuncMgr.h"
+
+/// The container of the game logic's modules: the modules are its members,
+/// constructed in the order they are declared, and it registers them in its
+/// list and message table in the order of their Init, UnInit and OnExit (see
+/// SLogicModuleList). Adding a module: declare the member at its place in the
+/// construction order and add its Register line at its place in the
+/// constructor, with its message ids. Logic thread only.
+class SClientModules : public SLogicModuleList
+{
+public:
+    /// Constructs the modules and registers them.
+    SClientModules();
+
+    /// The login module.
+    SClientLoginMgr& GetLoginMgr() { return m_loginMgr; }
+    /// The user-function module.
+    SUserFuncMgr& GetUserFuncMgr() { return m_userFuncMgr; }
+    /// The dynamic data module.
+    SDynamicDataMgr& GetDynamicDataMgr() { return m_dynamicDataMgr; }
+
+private:
+    // The modules in construction order; destruction runs backwards.
+    SClientLoginMgr m_loginMgr;
+    SUserFuncMgr m_userFuncMgr;
+    SDynamicDataMgr m_dynamicDataMgr;
+};
+
+/// The login module of the core's container, or null while no container is set.
+SClientLoginMgr* SGetLoginMgr();
+/// The login state (10: in game) of the core's login module; 0 while no container is set.
+int32_t SGetLoginState();
+/// The user-function module of the core's container, or null while no container is set.
+SUserFuncMgr* SGetUserFuncMgr();
+/// The dynamic data module of the core's container, or null while no container is set.
+SDynamicDataMgr* SGetDynamicDataMgr();

@@ -1,0 +1,243 @@
+#include "client/logic/core/SPollCnn.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "engine/base/system/SSocket.h"
+
+// The FIFOs hold records whose length field is in the machine's order, and
+// the socket side copies raw bytes: that is the stream's little-endian length
+// only on a little-endian machine.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+              "the packet framing needs a little-endian machine");
+
+namespace
+{
+// A send or receive that failed only because the socket would block, or was
+// interrupted before it moved anything: try again in the next pass.
+bool WouldBlock(int error)
+{
+    return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
+}
+} // namespace
+
+SPollCnn::SPollCnn() = default;
+
+SPollCnn::~SPollCnn()
+{
+    Close();
+}
+
+int32_t SPollCnn::SendPak(const void* data, uint32_t length)
+{
+    return m_sendFifo.PutPacket(data, length);
+}
+
+const uint8_t* SPollCnn::RecvPak(uint32_t* length)
+{
+    uint32_t ignored = 0;
+    return m_recvFifo.GetPacket(length ? length : &ignored);
+}
+
+int32_t SPollCnn::Send(const void* data, uint32_t length)
+{
+    return m_sendFifo.Write(data, length);
+}
+
+const uint8_t* SPollCnn::Recv(uint32_t count)
+{
+    return m_recvFifo.Read(count);
+}
+
+void SPollCnn::Shutdown()
+{
+    if (m_slotState.load() == 1)
+        m_shutdownRequested.store(1);
+}
+
+int32_t SPollCnn::IsConnected()
+{
+    return m_socket.load() != -1 ? 1 : 0;
+}
+
+void SPollCnn::GetPeerInfo(const char** address, uint16_t* port)
+{
+    if (address)
+        *address = m_peerAddress;
+    if (port)
+        *port = m_peerPort;
+}
+
+void SPollCnn::GetLocalInfo(const char** address, uint16_t* port)
+{
+    if (address)
+        *address = m_localAddress;
+    if (port)
+        *port = m_localPort;
+}
+
+int32_t SPollCnn::Create(uint32_t sendSize, uint32_t recvSize, uint32_t largestPacket)
+{
+    if (m_sendFifo.Create(sendSize, largestPacket) && m_recvFifo.Create(recvSize, largestPacket))
+        return 1;
+    m_sendFifo.Release();
+    m_recvFifo.Release();
+    return 0;
+}
+
+int32_t SPollCnn::TryTake()
+{
+    int32_t expected = 0;
+    return m_slotState.compare_exchange_strong(expected, 1) ? 1 : 0;
+}
+
+void SPollCnn::PutBack()
+{
+    int32_t expected = 1;
+    m_slotState.compare_exchange_strong(expected, 0);
+}
+
+void SPollCnn::SetPeer(const char* address, uint16_t port)
+{
+    // The caller checked the text: a dotted IPv4 address fits whole.
+    size_t length = strnlen(address, ADDRESS_SIZE - 1);
+    memcpy(m_peerAddress, address, length);
+    m_peerAddress[length] = '\0';
+    m_peerPort = port;
+}
+
+int32_t SPollCnn::Connect()
+{
+    if (m_socket.load() != -1)
+        return 0;
+    int32_t sock = SSocketConnect(m_peerAddress, m_peerPort);
+    if (sock == -1)
+        return 0;
+    if (!SSocketSetNoDelay(sock) || !SSocketSetNonBlocking(sock) ||
+        !SSocketGetPeerAddr(sock, m_peerAddress, ADDRESS_SIZE, m_peerPort) ||
+        !SSocketGetLocalAddr(sock, m_localAddress, ADDRESS_SIZE, m_localPort))
+    {
+        SSocketClose(sock);
+        return 0;
+    }
+    // Published last: whoever sees the socket open sees the addresses too.
+    m_socket.store(sock);
+    return 1;
+}
+
+void SPollCnn::ServeShutdown()
+{
+    if (!m_shutdownRequested.load())
+        return;
+    // The connect thread holds the lock while it connects this slot: try
+    // again in the next pass.
+    int32_t expected = 0;
+    if (!m_slotLock.compare_exchange_strong(expected, 1))
+        return;
+    SSocketClose(m_socket.load());
+    ClearAddresses();
+    m_sendFifo.Reset();
+    m_recvFifo.Reset();
+    m_socket.store(-1);
+    m_connectPending.store(0);
+    m_shutdownRequested.store(0);
+    m_slotLock.store(0);
+    PutBack();
+}
+
+void SPollCnn::ServeSend()
+{
+    int32_t sock = m_socket.load();
+    if (sock == -1 || m_shutdownRequested.load() || m_connectPending.load())
+        return;
+    for (;;)
+    {
+        uint32_t count = 0;
+        const uint8_t* data = m_sendFifo.GetReadData(&count);
+        if (!data)
+            return;
+        int32_t sent = SSocketSend(sock, data, count);
+        if (sent < 0)
+        {
+            if (!WouldBlock(errno))
+                CloseSocket();
+            return;
+        }
+        if (sent == 0)
+            return;
+        m_sendFifo.CommitRead(uint32_t(sent));
+    }
+}
+
+void SPollCnn::ServeRecv()
+{
+    int32_t sock = m_socket.load();
+    if (sock == -1 || m_shutdownRequested.load() || m_connectPending.load())
+        return;
+    for (;;)
+    {
+        uint32_t count = 0;
+        uint8_t* space = m_recvFifo.GetWriteSpace(&count);
+        if (!space)
+            return;
+        int32_t received = SSocketRecv(sock, space, count);
+        if (received < 0)
+        {
+            if (!WouldBlock(errno))
+                CloseSocket();
+            return;
+        }
+        // 0 bytes: the peer closed its side.
+        if (received == 0)
+        {
+            CloseSocket();
+            return;
+        }
+        m_recvFifo.CommitWrite(uint32_t(received));
+    }
+}
+
+void SPollCnn::ServeConnect()
+{
+    if (!m_connectPending.load() || m_shutdownRequested.load())
+        return;
+    int32_t expected = 0;
+    if (!m_slotLock.compare_exchange_strong(expected, 1))
+        return;
+    // A shutdown may have cleared the request since the test above. A failed
+    // connect stays pending and is tried again in the next pass.
+    if (m_connectPending.load())
+    {
+        m_sendFifo.Reset();
+        m_recvFifo.Reset();
+        if (Connect())
+            m_connectPending.store(0);
+    }
+    m_slotLock.store(0);
+}
+
+void SPollCnn::CloseSocket()
+{
+    // Queued bytes stay in the FIFOs until the slot is shut down.
+    SSocketClose(m_socket.exchange(-1));
+}
+
+void SPollCnn::Close()
+{
+    SSocketClose(m_socket.exchange(-1));
+    m_sendFifo.Release();
+    m_recvFifo.Release();
+    ClearAddresses();
+    m_connectPending.store(0);
+    m_shutdownRequested.store(0);
+    m_slotLock.store(0);
+    m_slotState.store(0);
+}
+
+void SPollCnn::ClearAddresses()
+{
+    memset(m_peerAddress, 0, sizeof(m_peerAddress));
+    memset(m_localAddress, 0, sizeof(m_localAddress));
+    m_peerPort = 0;
+    m_localPort = 0;
+}

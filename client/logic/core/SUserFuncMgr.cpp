@@ -1,0 +1,138 @@
+#include "client/logic/core/SUserFuncMgr.h"
+
+#include <cstdio>
+
+#include <lua.hpp>
+
+#include "client/logic/core/SClientCoreValues.h"
+#include "engine/base/io/SOutput.h"
+#include "engine/base/io/STabFile.h"
+#include "engine/script/IScriptEnv.h"
+#include "engine/script/SScriptCallHelper.h"
+
+namespace
+{
+constexpr const char* PRELOAD_SCRIPT = "./scripts/userfunc/preload_c.lua";
+constexpr const char* NATIVE_FUNC_TABLE = "./settings/nativefunc.txt";
+constexpr const char* USER_FUNC_SCRIPT = "./scripts/userfunc/%d_c.lua";
+// The size DumpMemory reports: the module keeps no data of its own.
+constexpr uint32_t DUMP_SIZE = 8;
+
+// UserFunc id -> UserFunc[id]. Run as a protected call: a metamethod of the
+// table may raise an error.
+int ReadEntry(lua_State* L)
+{
+    lua_gettable(L, 1); // UserFunc value
+    return 1;
+}
+
+// Pushes UserFunc[id] on the stack of `env`; 0, with the stack as found, when
+// UserFunc is not a table or reading it fails.
+int32_t PushUserFunc(IScriptEnv* env, int32_t id)
+{
+    lua_State* L = env->GetLuaState();
+    int top = lua_gettop(L);
+    if (!lua_checkstack(L, 4))
+    {
+        return 0;
+    }
+    // GetFunction reads the global without raising an error, whatever guards
+    // the globals table.
+    env->GetFunction("UserFunc", 0, nullptr); // [steps...] UserFunc
+    if (lua_gettop(L) == top || !lua_istable(L, -1))
+    {
+        lua_settop(L, top); //
+        return 0;
+    }
+    lua_pushvalue(L, -1);            // [steps...] UserFunc UserFunc
+    lua_replace(L, top + 1);         // UserFunc ... UserFunc
+    lua_settop(L, top + 1);          // UserFunc
+    lua_pushcfunction(L, ReadEntry); // UserFunc read
+    lua_insert(L, top + 1);          // read UserFunc
+    lua_pushinteger(L, id);          // read UserFunc id
+    if (lua_pcall(L, 2, 1, 0) != 0)  // value or message
+    {
+        lua_settop(L, top); //
+        return 0;
+    }
+    return 1;
+}
+
+// Calls UserFunc[id] with the arguments; the stack is left as found.
+template <class... Args> void CallEntry(int32_t id, Args... args)
+{
+    IScriptEnv* env = SGetClientScriptEnv();
+    if (env == nullptr || env->GetLuaState() == nullptr)
+    {
+        return;
+    }
+    int32_t top = env->GetTop();
+    if (PushUserFunc(env, id)) // value
+    {
+        SScriptCallHelper call(env, -1, 0);
+        // A call with an argument missing would hand the function wrong objects.
+        if (call.IsPrepared() && call.PushArg(args...))
+        {
+            call.Call();
+        }
+    }
+    env->SetTop(top); //
+}
+} // namespace
+
+int32_t SUserFuncMgr::Init()
+{
+    IScriptEnv* env = SGetClientScriptEnv();
+    if (env == nullptr)
+    {
+        return 0;
+    }
+    int32_t top = env->GetTop();
+    if (!env->PushObject(SSCRIPTOBJARG(this, "SUserFuncMgr"))) // this
+    {
+        env->SetTop(top);
+        return 0;
+    }
+    if (!env->SetGlobalByPath("UserFuncMgr")) //
+    {
+        env->SetTop(top);
+        return 0;
+    }
+    if (!env->DoFile(PRELOAD_SCRIPT))
+    {
+        return 0;
+    }
+    // The first row names the columns and the table has one row more than it
+    // has user-function scripts.
+    STabFile table;
+    table.Load(NATIVE_FUNC_TABLE);
+    int32_t last = table.GetHeight() - 2;
+    char name[64];
+    for (int32_t i = 1; i <= last; ++i)
+    {
+        std::snprintf(name, sizeof(name), USER_FUNC_SCRIPT, i);
+        // A script that fails has printed its error; the others still run.
+        env->DoFile(name);
+    }
+    return 1;
+}
+
+uint32_t SUserFuncMgr::DumpMemory(SOutput* stream)
+{
+    if (stream != nullptr)
+    {
+        stream->WriteText("SUserFuncMgr:").WriteUInt32(DUMP_SIZE).EndLine(0);
+    }
+    return DUMP_SIZE;
+}
+
+void SUserFuncMgr::CallUserFunc(int32_t id, SNpc* npc)
+{
+    CallEntry(id, SSCRIPTOBJARG(npc, "SNpc"));
+}
+
+void SUserFuncMgr::CallUserFunc3(int32_t id, SNpc* npc, SSkill* skill, SNpc* target)
+{
+    CallEntry(id, SSCRIPTOBJARG(npc, "SNpc"), SSCRIPTOBJARG(skill, "SSkill"),
+              SSCRIPTOBJARG(target, "SNpc"));
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+#include "client/logic/core/IClientLogicModule.h"
+
+class SNpc;
+class SSkill;
+
+/// The logic module through which native code calls script functions by
+/// number: the entries of the Lua table `UserFunc` of the logic's script
+/// environment, defined by the user-function scripts its Init runs. Published
+/// to Lua as `UserFuncMgr`. Logic thread only.
+class SUserFuncMgr : public IClientLogicModule
+{
+public:
+    /// Publishes the module as the global UserFuncMgr (type "SUserFuncMgr") of the logic's script
+    /// environment, then runs "./scripts/userfunc/preload_c.lua" and "./scripts/userfunc/%d_c.lua"
+    /// for 1 to the rows of "./settings/nativefunc.txt" less 2; 1, or 0 without an environment,
+    /// when publishing fails or the preload script fails (a failing numbered script is skipped).
+    int32_t Init() override;
+    /// Does nothing.
+    void UnInit() override {}
+    /// Writes "SUserFuncMgr:8" and a line end; returns 8.
+    uint32_t DumpMemory(SOutput* stream) override;
+
+    /// Calls UserFunc[id](npc), the NPC typed "SNpc"; nothing when there is no environment,
+    /// UserFunc is not a table, the entry is nil or an argument cannot be pushed. The stack is
+    /// left as found.
+    void CallUserFunc(int32_t id, SNpc* npc);
+    /// Calls UserFunc[id](npc, skill, target), typed "SNpc", "SSkill" and "SNpc"; nothing as for
+    /// CallUserFunc.
+    void CallUserFunc3(int32_t id, SNpc* npc, SSkill* skill, SNpc* target);
+};

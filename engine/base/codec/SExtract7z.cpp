@@ -1,0 +1,194 @@
+#include "engine/base/codec/SExtract7z.h"
+
+#include <clocale>
+#include <cstring>
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <errno.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/base/system/SFile.h"
+#include "engine/base/core/SMemory.h"
+
+namespace
+{
+// Entry names and destination paths stay below this many bytes; longer ones
+// are refused rather than cut, since a cut path names another file.
+constexpr size_t PATH_LIMIT = 256;
+constexpr size_t DATA_BLOCK = 65536;
+
+// Archives arrive over the network: an entry may only name a place inside
+// the destination folder.
+bool IsSafeName(const char* name)
+{
+    if (name[0] == '\0' || name[0] == '/')
+        return false;
+    const char* segment = name;
+    for (;;)
+    {
+        const char* end = std::strchr(segment, '/');
+        size_t length = end ? size_t(end - segment) : std::strlen(segment);
+        if (length == 2 && segment[0] == '.' && segment[1] == '.')
+            return false;
+        if (!end)
+            return true;
+        segment = end + 1;
+    }
+}
+
+// mkdir with mode 0777; a folder that exists already is fine.
+bool MakeFolder(const char* path)
+{
+    if (::mkdir(path, 0777) == 0)
+        return true;
+    if (errno != EEXIST)
+        return false;
+    struct stat info;
+    return ::stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Makes every folder along path: each prefix that ends before a "/".
+void MakeFoldersAlong(const char* path)
+{
+    char prefix[PATH_LIMIT];
+    for (const char* slash = std::strchr(path + 1, '/'); slash; slash = std::strchr(slash + 1, '/'))
+    {
+        size_t length = size_t(slash - path);
+        std::memcpy(prefix, path, length);
+        prefix[length] = '\0';
+        // Failures show up when the entry itself is made.
+        MakeFolder(prefix);
+    }
+}
+
+bool WriteAll(int32_t file, const void* bytes, size_t size)
+{
+    const uint8_t* p = static_cast<const uint8_t*>(bytes);
+    while (size > 0)
+    {
+        uint32_t written = 0;
+        if (!SFile::Write(file, p, uint32_t(size), written) || written == 0)
+            return false;
+        p += written;
+        size -= written;
+    }
+    return true;
+}
+
+// Writes the current entry's data to path, created or truncated, through
+// block (DATA_BLOCK bytes).
+bool ExtractFile(archive* reader, const char* path, uint8_t* block)
+{
+    int32_t file = SFile::Create(path, SFile::MODE_TRUNCATE);
+    if (file < 0)
+        return false;
+    bool ok = true;
+    for (;;)
+    {
+        la_ssize_t got = archive_read_data(reader, block, DATA_BLOCK);
+        if (got == 0)
+            break;
+        if (got < 0 || !WriteAll(file, block, size_t(got)))
+        {
+            ok = false;
+            break;
+        }
+    }
+    // SFile::Close reports nothing; a failed close (data not stored) must
+    // fail the extraction.
+    if (::close(file) != 0)
+        ok = false;
+    return ok;
+}
+
+int32_t ExtractAll(archive* reader, std::vector<std::string>& names, int32_t fullPaths,
+                   const char* destFolder, uint8_t* block)
+{
+    size_t folderLength = std::strlen(destFolder);
+    for (;;)
+    {
+        archive_entry* entry = nullptr;
+        int status = archive_read_next_header(reader, &entry);
+        if (status == ARCHIVE_EOF)
+            return 1;
+        if (status != ARCHIVE_OK)
+            return 0;
+        const char* name = archive_entry_pathname_utf8(entry);
+        if (!name || std::strlen(name) >= PATH_LIMIT || !IsSafeName(name))
+            return 0;
+        bool isFolder = archive_entry_filetype(entry) == AE_IFDIR;
+        if (!fullPaths)
+        {
+            if (isFolder)
+                continue;
+            const char* slash = std::strrchr(name, '/');
+            if (slash)
+                name = slash + 1;
+            if (name[0] == '\0' || std::strcmp(name, "..") == 0)
+                return 0;
+        }
+        if (!isFolder)
+            names.push_back(archive_entry_pathname_utf8(entry));
+        size_t nameLength = std::strlen(name);
+        if (folderLength + nameLength >= PATH_LIMIT)
+            return 0;
+        char path[PATH_LIMIT];
+        std::memcpy(path, destFolder, folderLength);
+        std::memcpy(path + folderLength, name, nameLength + 1);
+        if (fullPaths)
+            MakeFoldersAlong(path);
+        if (isFolder ? !MakeFolder(path) : !ExtractFile(reader, path, block))
+            return 0;
+    }
+}
+
+// Entry names are stored as UTF-16; libarchive converts them through the
+// character set of the calling thread's locale, which must therefore be
+// UTF-8 while the archive is read. Set for this thread only.
+class Utf8ThreadLocale
+{
+public:
+    Utf8ThreadLocale()
+        : m_locale(newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr)))
+    {
+        if (m_locale)
+            m_previous = uselocale(m_locale);
+    }
+    ~Utf8ThreadLocale()
+    {
+        if (m_locale)
+        {
+            uselocale(m_previous);
+            freelocale(m_locale);
+        }
+    }
+    Utf8ThreadLocale(const Utf8ThreadLocale&) = delete;
+    Utf8ThreadLocale& operator=(const Utf8ThreadLocale&) = delete;
+
+private:
+    locale_t m_locale;
+    locale_t m_previous = static_cast<locale_t>(nullptr);
+};
+} // namespace
+
+int32_t SExtract7z(const char* archivePath, std::vector<std::string>& names, int32_t fullPaths,
+                   const char* destFolder)
+{
+    if (!archivePath)
+        return 0;
+    Utf8ThreadLocale utf8;
+    uint8_t* block = static_cast<uint8_t*>(SCMalloc(DATA_BLOCK));
+    archive* reader = archive_read_new();
+    int32_t result = 0;
+    if (block && reader && archive_read_support_format_7zip(reader) == ARCHIVE_OK &&
+        archive_read_open_filename(reader, archivePath, DATA_BLOCK) == ARCHIVE_OK)
+    {
+        result = ExtractAll(reader, names, fullPaths, destFolder ? destFolder : "", block);
+    }
+    if (reader)
+        archive_read_free(reader);
+    SCFree(block);
+    return result;
+}

@@ -1,0 +1,290 @@
+#include "engine/base/io/SIniCtrl.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/base/io/STextNumber.h"
+
+namespace
+{
+// A line of this length or more is skipped.
+constexpr size_t LINE_LIMIT = 2047;
+// A section line counts with at most this many characters.
+constexpr size_t SECTION_LINE_LIMIT = 127;
+const char MAIN_SECTION[] = "[MAIN]";
+
+// The name as stored: with its brackets.
+std::string Bracketed(const char* section)
+{
+    if (section[0] == '[')
+        return section;
+    std::string name("[");
+    name += section;
+    name += ']';
+    return name;
+}
+
+// Removes every blank and tab in place; returns the new length.
+size_t RemoveBlanks(char* text, size_t length)
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < length; ++i)
+    {
+        if (text[i] != ' ' && text[i] != '\t')
+            text[kept++] = text[i];
+    }
+    text[kept] = '\0';
+    return kept;
+}
+
+void CopyBounded(char* buffer, int32_t size, const char* text)
+{
+    if (size <= 0)
+        return;
+    size_t length = text ? std::strlen(text) : 0;
+    if (length > static_cast<size_t>(size) - 1)
+        length = static_cast<size_t>(size) - 1;
+    if (length)
+        std::memcpy(buffer, text, length);
+    buffer[length] = '\0';
+}
+
+// The first `limit` characters of a value, terminated.
+void CopyPrefix(char* buffer, size_t limit, const char* value)
+{
+    size_t length = value ? std::strlen(value) : 0;
+    if (length > limit)
+        length = limit;
+    if (length)
+        std::memcpy(buffer, value, length);
+    buffer[length] = '\0';
+}
+} // namespace
+
+SIniCtrl::SIniCtrl() : m_iterator(m_sections.end()), m_strings(STRING_PAGE_SIZE)
+{
+}
+
+SIniCtrl::~SIniCtrl() = default;
+
+uint32_t SIniCtrl::HashName(const char* name)
+{
+    uint32_t hash = 0;
+    if (name)
+    {
+        for (uint32_t position = 1; name[position - 1] != '\0'; ++position)
+        {
+            // Bytes count as signed 8-bit numbers.
+            int32_t c = static_cast<signed char>(name[position - 1]);
+            hash += static_cast<uint32_t>(c) * position;
+            hash %= 0x8000000Bu;
+            hash *= 0xFFFFFFEFu; // 2^32 - 17, that is -17
+        }
+    }
+    return hash ^ 0x12345678u;
+}
+
+char* SIniCtrl::CopyText(const char* text, size_t length)
+{
+    if (length >= static_cast<size_t>(STRING_PAGE_SIZE))
+        return nullptr;
+    char* copy = static_cast<char*>(m_strings.Alloc(static_cast<int32_t>(length + 1)));
+    if (!copy)
+        return nullptr;
+    if (length)
+        std::memcpy(copy, text, length);
+    copy[length] = '\0';
+    return copy;
+}
+
+SIniCtrl::SectionList::iterator SIniCtrl::FindSectionPosition(const char* section)
+{
+    if (!section)
+        return m_sections.end();
+    uint32_t hash = HashName(Bracketed(section).c_str());
+    for (auto it = m_sections.begin(); it != m_sections.end(); ++it)
+    {
+        if (it->nameHash == hash)
+            return it;
+    }
+    return m_sections.end();
+}
+
+SINISECTION* SIniCtrl::FindSection(const char* section)
+{
+    auto it = FindSectionPosition(section);
+    return it == m_sections.end() ? nullptr : &*it;
+}
+
+SINIKEY* SIniCtrl::FindKey(SINISECTION* section, const char* key)
+{
+    if (!section || !key)
+        return nullptr;
+    uint32_t hash = HashName(key);
+    for (SINIKEY& entry : section->keys)
+    {
+        if (entry.nameHash == hash)
+            return &entry;
+    }
+    return nullptr;
+}
+
+void SIniCtrl::RemoveAllSections()
+{
+    m_sections.clear();
+    m_iterator = m_sections.end();
+}
+
+int32_t SIniCtrl::WriteString(const char* section, const char* key, const char* value)
+{
+    if (!section || !key)
+        return 0;
+    // Every text is copied before anything is linked, so a text that does
+    // not fit leaves the store as it was.
+    const char* valueCopy = nullptr;
+    if (value)
+    {
+        valueCopy = CopyText(value, std::strlen(value));
+        if (!valueCopy)
+            return 0;
+    }
+    std::string sectionName = Bracketed(section);
+    SINISECTION* target = FindSection(sectionName.c_str());
+    const char* sectionCopy = nullptr;
+    if (!target)
+    {
+        sectionCopy = CopyText(sectionName.c_str(), sectionName.size());
+        if (!sectionCopy)
+            return 0;
+    }
+    SINIKEY* entry = FindKey(target, key);
+    const char* keyCopy = nullptr;
+    if (!entry)
+    {
+        keyCopy = CopyText(key, std::strlen(key));
+        if (!keyCopy)
+            return 0;
+    }
+    if (!target)
+    {
+        m_sections.push_back(SINISECTION{HashName(sectionCopy), sectionCopy, {}});
+        target = &m_sections.back();
+    }
+    if (!entry)
+    {
+        target->keys.push_back(SINIKEY{HashName(keyCopy), keyCopy, nullptr});
+        entry = &target->keys.back();
+    }
+    entry->value = valueCopy;
+    return 1;
+}
+
+int32_t SIniCtrl::WriteInt(const char* section, const char* key, int32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof(text), "%d", value);
+    return WriteString(section, key, text);
+}
+
+int32_t SIniCtrl::Parse(const char* text)
+{
+    RemoveAllSections();
+    if (!text)
+        return 1;
+    char line[LINE_LIMIT + 1];
+    char section[SECTION_LINE_LIMIT + 1];
+    std::strcpy(section, MAIN_SECTION);
+    const char* cursor = text;
+    while (*cursor)
+    {
+        // A line ends at CR only; an LF right after the CR belongs to the end.
+        const char* start = cursor;
+        while (*cursor && *cursor != '\r')
+            ++cursor;
+        size_t length = static_cast<size_t>(cursor - start);
+        if (*cursor == '\r')
+        {
+            ++cursor;
+            if (*cursor == '\n')
+                ++cursor;
+        }
+        if (length == 0 || length >= LINE_LIMIT || start[0] == '#' || start[0] == ';')
+            continue;
+        if (start[0] == '[')
+        {
+            size_t kept = length < SECTION_LINE_LIMIT ? length : SECTION_LINE_LIMIT;
+            std::memcpy(section, start, kept);
+            RemoveBlanks(section, kept);
+            continue;
+        }
+        std::memcpy(line, start, length);
+        line[length] = '\0';
+        char* equals = static_cast<char*>(std::memchr(line, '=', length));
+        const char* value = "";
+        size_t keyLength = length;
+        if (equals)
+        {
+            *equals = '\0';
+            value = equals + 1;
+            keyLength = static_cast<size_t>(equals - line);
+        }
+        RemoveBlanks(line, keyLength);
+        if (!WriteString(section, line, value))
+            return 0;
+    }
+    return 1;
+}
+
+int32_t SIniCtrl::FindValue(const char* section, const char* key, char* buffer, int32_t size)
+{
+    SINIKEY* entry = FindKey(FindSection(section), key);
+    if (!entry)
+        return 0;
+    if (buffer)
+        CopyBounded(buffer, size, entry->value);
+    return 1;
+}
+
+int32_t SIniCtrl::ReadString(const char* section, const char* key, const char* defaultValue,
+                             char* buffer, int32_t size)
+{
+    if (!buffer)
+        return 0;
+    if (FindValue(section, key, buffer, size))
+        return 1;
+    if (defaultValue)
+        CopyBounded(buffer, size, defaultValue);
+    return 0;
+}
+
+int32_t SIniCtrl::ReadInt(const char* section, const char* key, int32_t defaultValue,
+                          int32_t* value)
+{
+    SINIKEY* entry = FindKey(FindSection(section), key);
+    int32_t result = defaultValue;
+    if (entry)
+    {
+        char digits[32];
+        CopyPrefix(digits, 31, entry->value);
+        result = STextToInt32(digits);
+    }
+    if (value)
+        *value = result;
+    return entry ? 1 : 0;
+}
+
+int32_t SIniCtrl::ReadFloat(const char* section, const char* key, float* value, float defaultValue)
+{
+    SINIKEY* entry = FindKey(FindSection(section), key);
+    float result = defaultValue;
+    if (entry)
+    {
+        char digits[64];
+        CopyPrefix(digits, 63, entry->value);
+        result = STextToFloat(digits);
+    }
+    if (value)
+        *value = result;
+    return entry ? 1 : 0;
+}

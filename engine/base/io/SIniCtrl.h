@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+
+#include "engine/base/core/SLinearMemPool.h"
+
+/// A key of an INI section; its texts live in the owner's string memory.
+struct SINIKEY
+{
+    uint32_t nameHash;
+    const char* name;
+    /// Null before the first value is set.
+    const char* value;
+};
+
+/// A section of an INI store, named with its brackets ("[MAIN]").
+struct SINISECTION
+{
+    uint32_t nameHash;
+    const char* name;
+    std::list<SINIKEY> keys;
+};
+
+/// INI text parsed into sections of key-value pairs. Sections and keys are
+/// known by the hash of their names: two names with the same hash are the
+/// same name. Section arguments may be given with or without brackets; a
+/// name that does not begin with '[' is looked up as "[name]". All texts
+/// stay in the store's string memory until SIniFile::Clear or destruction.
+/// One thread at a time.
+class SIniCtrl
+{
+public:
+    /// Bytes of one page of string memory: the longest name or value + 1.
+    static constexpr int32_t STRING_PAGE_SIZE = 4096;
+
+    SIniCtrl();
+    virtual ~SIniCtrl();
+    SIniCtrl(const SIniCtrl&) = delete;
+    SIniCtrl& operator=(const SIniCtrl&) = delete;
+
+    /// The hash of a name (brackets included for sections).
+    static uint32_t HashName(const char* name);
+
+    /// Empties the store and reads the text (up to its first zero byte); 1,
+    /// or 0 when the string memory runs out (the text read so far stays).
+    int32_t Parse(const char* text);
+    /// Sets the value, creating the section and the key at the ends of their
+    /// lists when missing; 1, or 0 for a null section or key or a text that
+    /// does not fit a page of string memory (nothing is changed then).
+    int32_t WriteString(const char* section, const char* key, const char* value);
+    /// WriteString of the number in decimal.
+    int32_t WriteInt(const char* section, const char* key, int32_t value);
+    /// 1 when the key exists, its value copied into the buffer (at most
+    /// size - 1 bytes, always terminated); 0 when the section or key is missing.
+    int32_t FindValue(const char* section, const char* key, char* buffer, int32_t size);
+    /// 1 when FindValue found the key; else the default (when given) is
+    /// copied the same way and the result is 0; 0 for a null buffer.
+    int32_t ReadString(const char* section, const char* key, const char* defaultValue, char* buffer,
+                       int32_t size);
+    /// 1 with the decimal value (of the first 31 characters; an empty value
+    /// gives 0) when the key exists; else the default and 0.
+    int32_t ReadInt(const char* section, const char* key, int32_t defaultValue, int32_t* value);
+    /// 1 with the value (of the first 63 characters) as a float when the key
+    /// exists; else the default and 0.
+    int32_t ReadFloat(const char* section, const char* key, float* value, float defaultValue);
+
+protected:
+    using SectionList = std::list<SINISECTION>;
+
+    /// The section of that name (bracketed when needed), or null.
+    SINISECTION* FindSection(const char* section);
+    SectionList::iterator FindSectionPosition(const char* section);
+    /// The key of that name in the section, or null.
+    static SINIKEY* FindKey(SINISECTION* section, const char* key);
+    /// Removes every section; the texts stay in the string memory.
+    void RemoveAllSections();
+    /// Copies length bytes and a zero into the string memory; null when it
+    /// does not fit a page.
+    char* CopyText(const char* text, size_t length);
+
+    SectionList m_sections;
+    SectionList::iterator m_iterator;
+    SLinearMemPool m_strings;
+};

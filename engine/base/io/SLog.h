@@ -1,0 +1,82 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+
+#include "engine/base/core/SMutex.h"
+#include "engine/base/io/SStrOutput.h"
+
+/// Receives every finished log line of every SLog, stamp to line feed.
+using SLogSinkFunc = void (*)(const char* line, void* userData);
+
+/// A log file: typed text writes collect one line, EndLine stamps it with the
+/// local date and time ("YYYY-MM-DD hh:mm:ss -> text\n"), appends it to the
+/// file and flushes. Any thread may write; Write, Printf and EndLine hold the
+/// log's recursive lock, so a line is written and emptied as one step. A line
+/// left unended is shared: the next writer's text joins it.
+class SLog : public SStrOutput
+{
+public:
+    /// Opens the path (appended to, or emptied when `truncate` is not 0); an empty or unopenable
+    /// path drops every line.
+    SLog(const char* path, uint32_t truncate);
+    /// Flushes and closes the file.
+    ~SLog() override;
+
+    /// Flushes and closes the file, then opens `path` as the constructor does unless it is empty.
+    void Reopen(const char* path, uint32_t truncate);
+    /// 1 while the typed writes and EndLine act (the start), 0 while they do nothing.
+    uint32_t IsEnabled() const { return m_enabled.load(); }
+    /// Turns the typed writes and EndLine on (1) or off (0); Write, Printf's text and WriteHex stay
+    /// on.
+    void SetEnabled(uint32_t enabled) { m_enabled.store(enabled); }
+
+    /// Appends the bytes, up to the count or a zero byte, to the line under the lock; returns the
+    /// count.
+    uint32_t Write(const void* bytes, uint32_t count) override;
+    /// Does nothing.
+    SOutput& WriteText(const char* text) override;
+    /// Formats (cut below TEXT_SIZE bytes), appends and ends the line (EndLine(0)) under one lock.
+    SOutput& Printf(const char* format, ...) override __attribute__((format(printf, 2, 3)));
+    /// Does nothing.
+    SOutput& WriteRawString(const std::string& text) override;
+    /// When enabled: appends the text.
+    SOutput& WriteString(const std::string& text) override;
+    /// When enabled: appends the text.
+    SOutput& WriteCString(const char* text) override;
+    /// When enabled: appends "%d".
+    SOutput& WriteInt8(int8_t value) override;
+    /// When enabled: appends "%u".
+    SOutput& WriteUInt8(uint8_t value) override;
+    /// When enabled: appends "%d".
+    SOutput& WriteInt16(int16_t value) override;
+    /// When enabled: appends "%u".
+    SOutput& WriteUInt16(uint16_t value) override;
+    /// When enabled: appends "%d".
+    SOutput& WriteInt32(int32_t value) override;
+    /// When enabled: appends "%u".
+    SOutput& WriteUInt32(uint32_t value) override;
+    /// When enabled: appends "%lld".
+    SOutput& WriteInt64(int64_t value) override;
+    /// When enabled: appends "%llu".
+    SOutput& WriteUInt64(uint64_t value) override;
+    /// When enabled: appends "%f".
+    SOutput& WriteFloat(float value) override;
+    /// When enabled: appends two hex digits per byte (at most MAX_TEXT_BYTES bytes).
+    SOutput& WriteBytes(const void* bytes, uint32_t count) override;
+    /// When enabled: stamps the line (19 blanks for a continuation), writes it with " -> " and
+    /// "\n", flushes, empties it.
+    SOutput& EndLine(uint32_t continuation) override;
+
+private:
+    void Open(const char* path, uint32_t truncate);
+    void CloseFile();
+
+    FILE* m_file = nullptr;
+    SMutex m_lock; // guards the line buffer and the file
+    std::atomic<uint32_t> m_enabled{1};
+};
+
+/// Test seam: `sink` gets each finished line of any log (it must not log); null removes it.
+void SLogSetTestSink(SLogSinkFunc sink, void* userData);

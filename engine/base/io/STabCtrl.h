@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/base/core/SLinearMemPool.h"
+
+/// One cell of an editable tab table.
+struct STABLINEDATA
+{
+    /// Zero-terminated, in the table's string memory.
+    const char* text;
+    /// Length of the text + 1.
+    int32_t size;
+};
+
+/// An editable tab-separated table: row 1 names the columns, rows and
+/// columns count from 1, and each row keeps as many cells as it was given.
+/// Cell texts live in the table's string memory until Clear or destruction
+/// (written-over texts included). One thread at a time.
+class STabCtrl
+{
+public:
+    /// Bytes of one page of string memory: the longest cell + 1.
+    static constexpr int32_t STRING_PAGE_SIZE = 32768;
+
+    STabCtrl();
+    virtual ~STabCtrl();
+    STabCtrl(const STabCtrl&) = delete;
+    STabCtrl& operator=(const STabCtrl&) = delete;
+
+    /// Appends the rows of the text (blanks removed from the header cells
+    /// when the table had no rows); 1, or 0 when memory runs out.
+    int32_t Parse(const char* text);
+
+    /// The number of cells of row 1; 0 for an empty table.
+    int32_t GetWidth() const;
+    /// The number of rows, row 1 included.
+    int32_t GetHeight() const;
+    /// The column whose row-1 cell equals the name (case-sensitive), or -1.
+    int32_t FindColumn(const char* name) const;
+    /// 1 with the text and its size (length + 1) of an existing, non-empty
+    /// cell; else 0, the text set to "" when the cell exists but is empty.
+    int32_t GetCell(int32_t row, int32_t column, const char** text, int32_t* size) const;
+    /// The cell's text (possibly empty) when the cell exists, else null.
+    const char* GetStr(int32_t row, int32_t column) const;
+    /// 1 with the cell copied into the buffer (cut to fit, terminated) when
+    /// GetCell succeeds; else the default copied the same way and 0.
+    int32_t GetStrCopy(int32_t row, int32_t column, const char* defaultValue, char* buffer,
+                       int32_t bufferSize) const;
+    /// 1 with the decimal value of the cell when GetCell succeeds; else the
+    /// default and 0.
+    int32_t GetInt(int32_t row, int32_t column, int32_t defaultValue, int32_t* value) const;
+    /// GetInt of the named column; a missing name gives the default and 0.
+    int32_t GetIntByName(int32_t row, const char* name, int32_t defaultValue, int32_t* value) const;
+    /// Stores length bytes of the text (up to its zero byte when negative),
+    /// adding empty rows and cells up to the position; 1, or 0 for a row or
+    /// column below 1, a null text or a text of 32,768 bytes or more.
+    int32_t WriteVal(int32_t row, int32_t column, const char* text, int32_t length);
+    /// WriteVal of the number in decimal.
+    int32_t WriteInt(int32_t row, int32_t column, int32_t value);
+    /// The column of the name in row 1, appended after the last cell when
+    /// missing; -1 for a null or empty name or when it cannot be written.
+    int32_t InsertColAtEnd(const char* name);
+    /// Inserts an empty row after an existing row; 1, or 0.
+    int32_t InsertRowAfter(int32_t row);
+    /// Inserts an empty row before an existing row; 1, or 0.
+    int32_t InsertBefore(int32_t row);
+    /// Removes an existing row (its texts stay in memory); 1, or 0.
+    int32_t RemoveRow(int32_t row);
+
+protected:
+    using Row = std::vector<STABLINEDATA>;
+
+    /// The cell when the row and the column exist, else null.
+    const STABLINEDATA* CellAt(int32_t row, int32_t column) const;
+    char* CopyText(const char* text, size_t length);
+
+    SLinearMemPool m_strings;
+    std::vector<Row> m_rows;
+};

@@ -1,0 +1,44 @@
+#include "engine/base/io/STabFile.h"
+
+#include <string>
+
+#include "engine/base/core/SMemory.h"
+#include "engine/base/io/STextFile.h"
+
+int32_t STabFile::Load(const char* path)
+{
+    char* text = STextFile::Load(path, nullptr);
+    if (!text)
+        return 0;
+    int32_t result = Parse(text);
+    SCFree(text);
+    return result;
+}
+
+int32_t STabFile::Save(const char* path)
+{
+    const size_t width = static_cast<size_t>(GetWidth());
+    std::string text;
+    if (width > 0)
+    {
+        for (const Row& row : m_rows)
+        {
+            // Short rows are padded with empty cells, cells beyond the width dropped.
+            for (size_t column = 0; column < width; ++column)
+            {
+                if (column > 0)
+                    text += '\t';
+                if (column < row.size())
+                    text += row[column].text;
+            }
+            text += "\r\n";
+        }
+    }
+    return STextFile::Save(path, text.data(), text.size());
+}
+
+void STabFile::Clear()
+{
+    m_rows.clear();
+    m_strings.FreeAll();
+}

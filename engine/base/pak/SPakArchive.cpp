@@ -1,0 +1,473 @@
+#include "engine/base/pak/SPakArchive.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+// The fetch macros read the little-endian fields through helper functions
+// instead of unaligned loads: directory records sit at any byte offset.
+#ifndef ZZIP_HAVE_ALIGNED_ACCESS_REQUIRED
+#define ZZIP_HAVE_ALIGNED_ACCESS_REQUIRED 1
+#endif
+#include <zlib.h>
+#include <zzip/fetch.h>
+#include <zzip/format.h>
+#include <zzip/mmapped.h>
+#include <zzip/zzip.h>
+
+#include "engine/base/codec/SCrc32.h"
+
+namespace
+{
+constexpr uint32_t ENTRY_BUFFER_SIZE = 32 * 1024;
+constexpr uint32_t LOCAL_HEADER_SIZE = 30;
+constexpr uint32_t METHOD_STORED = 0;
+constexpr uint32_t METHOD_DEFLATED = 8;
+// The end record may be followed by a comment of up to 65,535 bytes.
+constexpr size_t MAX_TRAILER_SEARCH = 0xFFFF;
+
+uint16_t Get16(const unsigned char* bytes)
+{
+    return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
+}
+
+ssize_t ReadAt(int fd, void* buffer, size_t size, int64_t offset)
+{
+    ssize_t done;
+    do
+        done = pread(fd, buffer, size, static_cast<off_t>(offset));
+    while (done < 0 && errno == EINTR);
+    return done;
+}
+
+// Reports a failure the way zziplib does: its code mapped onto errno.
+int32_t Fail(int code)
+{
+    errno = zzip_errno(code);
+    return 0;
+}
+} // namespace
+
+// One central-directory record as the index keeps it.
+struct SPakDirHdr
+{
+    uint32_t usize;
+    uint32_t csize;
+    uint32_t crc32;
+    uint32_t offset; // of the local header
+    uint16_t method;
+    std::string name;
+};
+
+struct SPakArchive
+{
+    std::string path;
+    std::vector<SPakDirHdr> records;
+    std::map<uint32_t, uint32_t> index; // key -> position in records
+};
+
+struct SPakEntry
+{
+    int fd = -1;
+    unsigned char* buffer = nullptr;
+    uint32_t crc32 = 0;
+    uint32_t usize = 0;
+    uint32_t csize = 0;
+    int64_t dataOffset = 0;
+    uint16_t method = 0;
+    uint32_t position = 0; // in the uncompressed data
+    uint32_t consumed = 0; // compressed bytes handed to the inflater
+    z_stream stream{};
+    bool streamReady = false;
+};
+
+int32_t SPakNormalizeName(const char* text, char* output, int32_t dropTrailingSlash)
+{
+    if (text == nullptr || output == nullptr)
+        return 0;
+    // Exactly one leading '.' goes, and a separator right after it: "./a" and
+    // ".\a" give "a", ".hidden" gives "hidden", "../a" gives "./a".
+    if (*text == '.')
+    {
+        ++text;
+        if (*text == '/' || *text == '\\')
+            ++text;
+    }
+    char* out = output;
+    for (; *text != '\0'; ++text)
+    {
+        char c = *text;
+        if (c == '\r' || c == '\n')
+            continue;
+        if (c == '\\')
+            c = '/';
+        else if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        *out++ = c;
+    }
+    if (dropTrailingSlash && out != output && out[-1] == '/')
+        --out;
+    *out = '\0';
+    return 1;
+}
+
+namespace
+{
+// The end-of-central-directory record: the last "PK\5\6" whose comment ends
+// within the file.
+const zzip_disk_trailer* FindTrailer(const zzip_byte_t* begin, const zzip_byte_t* end)
+{
+    const size_t size = static_cast<size_t>(end - begin);
+    if (size < zzip_disk_trailer_headerlength)
+        return nullptr;
+    size_t last = size - zzip_disk_trailer_headerlength;
+    size_t first = last > MAX_TRAILER_SEARCH ? last - MAX_TRAILER_SEARCH : 0;
+    for (size_t at = last + 1; at-- > first;)
+    {
+        auto* trailer = reinterpret_cast<const zzip_disk_trailer*>(begin + at);
+        if (!zzip_disk_trailer_check_magic(trailer))
+            continue;
+        size_t comment = zzip_disk_trailer_get_comment(const_cast<zzip_disk_trailer*>(trailer));
+        if (at + zzip_disk_trailer_headerlength + comment <= size)
+            return trailer;
+    }
+    return nullptr;
+}
+
+// Reads the central directory of the mapped archive into the index; 0 when
+// it is not a ZIP or a record cannot be read.
+int32_t BuildIndex(const zzip_byte_t* begin, const zzip_byte_t* end, SPakArchive& archive)
+{
+    const zzip_disk_trailer* trailer = FindTrailer(begin, end);
+    if (trailer == nullptr)
+        return Fail(ZZIP_DIR_EDH_MISSING);
+    auto* fields = const_cast<zzip_disk_trailer*>(trailer);
+    const uint32_t entries = zzip_disk_trailer_get_entries(fields);
+    const uint64_t rootSize = zzip_disk_trailer_get_rootsize(fields);
+    const uint64_t rootSeek = zzip_disk_trailer_get_rootseek(fields);
+    const uint64_t fileSize = static_cast<uint64_t>(end - begin);
+    if (rootSeek > fileSize)
+        return Fail(ZZIP_DIR_SEEK);
+
+    std::vector<char> normalized(SPAK_MAX_NAME + 1);
+    uint64_t offset = 0; // from the start of the directory
+    for (uint32_t i = 0; i < entries; ++i)
+    {
+        const uint64_t at = rootSeek + offset;
+        auto* record = reinterpret_cast<zzip_disk_entry*>(const_cast<zzip_byte_t*>(begin + at));
+        // Bytes without a record's magic end the directory (a count larger
+        // than the records there are reaches the end record).
+        if (at + 4 <= fileSize && !zzip_disk_entry_check_magic(record))
+            break;
+        if (at + zzip_disk_entry_headerlength > fileSize)
+            return Fail(ZZIP_DIR_READ);
+        const uint64_t length = zzip_disk_entry_headerlength + zzip_disk_entry_sizeof_tails(record);
+        if (at + length > fileSize)
+            return Fail(ZZIP_DIR_READ);
+        // Records that run past the stated directory size are cut off.
+        if (offset + length > rootSize)
+            break;
+        offset += length;
+
+        const uint16_t nameLength = zzip_disk_entry_get_namlen(record);
+        // Longer names do not occur in the packages; they are never cut to
+        // fit, so such a record is not indexed at all.
+        if (nameLength > SPAK_MAX_NAME)
+            continue;
+        SPakDirHdr header;
+        header.usize = zzip_disk_entry_get_usize(record);
+        header.csize = zzip_disk_entry_get_csize(record);
+        header.crc32 = zzip_disk_entry_get_crc32(record);
+        header.offset = zzip_disk_entry_get_offset(record);
+        header.method = zzip_disk_entry_get_compr(record);
+        header.name.assign(zzip_disk_entry_to_filename(record), nameLength);
+        SPakNormalizeName(header.name.c_str(), normalized.data(), 0);
+        uint32_t key = SToCrc32(normalized.data(), static_cast<int32_t>(strlen(normalized.data())));
+        // A later record of the same key replaces the earlier one.
+        archive.index[key] = static_cast<uint32_t>(archive.records.size());
+        archive.records.push_back(std::move(header));
+    }
+    return 1;
+}
+
+const SPakDirHdr* FindRecord(const SPakArchive* archive, const char* name)
+{
+    if (archive == nullptr || name == nullptr)
+        return nullptr;
+    uint32_t key = SToCrc32(name, static_cast<int32_t>(strlen(name)));
+    auto it = archive->index.find(key);
+    return it == archive->index.end() ? nullptr : &archive->records[it->second];
+}
+
+void FreeEntry(SPakEntry* entry)
+{
+    if (entry->streamReady)
+        inflateEnd(&entry->stream);
+    if (entry->fd != -1)
+        close(entry->fd);
+    delete[] entry->buffer;
+    delete entry;
+}
+
+// Inflates up to `size` bytes at the entry's position; the bytes produced, or
+// -1 when none came because the data is damaged or cannot be read.
+int64_t Inflate(SPakEntry* entry, unsigned char* out, uint32_t size)
+{
+    z_stream& stream = entry->stream;
+    stream.next_out = out;
+    stream.avail_out = size;
+    // The loop ends early at the end of the stream, at the end of the
+    // compressed bytes, or at damage; the bytes produced until then count.
+    while (stream.avail_out > 0)
+    {
+        if (stream.avail_in == 0)
+        {
+            uint32_t left = entry->csize - entry->consumed;
+            if (left == 0)
+                break;
+            uint32_t chunk = left < ENTRY_BUFFER_SIZE ? left : ENTRY_BUFFER_SIZE;
+            ssize_t got =
+                ReadAt(entry->fd, entry->buffer, chunk, entry->dataOffset + entry->consumed);
+            if (got <= 0)
+                break;
+            entry->consumed += static_cast<uint32_t>(got);
+            stream.next_in = entry->buffer;
+            stream.avail_in = static_cast<uInt>(got);
+        }
+        if (inflate(&stream, Z_SYNC_FLUSH) != Z_OK)
+            break;
+    }
+    uint32_t produced = size - stream.avail_out;
+    // Data that ends before its stated size is as damaged as a broken read.
+    if (produced == 0)
+        return -1;
+    return produced;
+}
+
+// Reads up to `size` stored bytes at the entry's position; as Inflate.
+int64_t ReadStored(SPakEntry* entry, unsigned char* out, uint32_t size)
+{
+    uint32_t done = 0;
+    while (done < size)
+    {
+        ssize_t got =
+            ReadAt(entry->fd, out + done, size - done, entry->dataOffset + entry->position + done);
+        if (got <= 0)
+            break;
+        done += static_cast<uint32_t>(got);
+    }
+    return done == 0 && size > 0 ? -1 : done;
+}
+
+// Reads at the position and moves it on; the bytes read (never beyond the
+// stated size), or -1 as Inflate.
+int64_t ReadEntry(SPakEntry* entry, void* buffer, uint32_t size)
+{
+    uint32_t left = entry->usize - entry->position;
+    if (size > left)
+        size = left;
+    if (size == 0)
+        return 0;
+    auto* out = static_cast<unsigned char*>(buffer);
+    int64_t got =
+        entry->method == METHOD_DEFLATED ? Inflate(entry, out, size) : ReadStored(entry, out, size);
+    if (got > 0)
+        entry->position += static_cast<uint32_t>(got);
+    return got;
+}
+} // namespace
+
+int32_t SPakArchiveOpen(const char* path, SPakArchive** archive)
+{
+    if (path == nullptr || archive == nullptr)
+        return 0;
+    // The path is kept for the entries to open their descriptors with; a cut
+    // one would name another file.
+    if (strlen(path) > SPAK_MAX_NAME)
+        return Fail(ZZIP_DIR_OPEN);
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd == -1)
+        return 0;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0)
+    {
+        close(fd);
+        return Fail(ZZIP_DIR_STAT);
+    }
+    // The file is mapped here and handed to zziplib's disk layer: Debian's
+    // build of zzip_disk_mmap has no mmap and would read the whole package
+    // into memory instead. Only the pages of the directory are touched.
+    const size_t size = static_cast<size_t>(info.st_size);
+    void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    close(fd);
+    if (mapped == MAP_FAILED)
+        return Fail(ZZIP_DIR_READ);
+    ZZIP_DISK disk;
+    zzip_disk_init(&disk, mapped, size);
+    auto* opened = new SPakArchive;
+    opened->path = path;
+    int32_t built = BuildIndex(disk.buffer, disk.endbuf, *opened);
+    munmap(mapped, size);
+    if (!built)
+    {
+        delete opened;
+        return 0;
+    }
+    *archive = opened;
+    return 1;
+}
+
+int32_t SPakArchiveClose(SPakArchive* archive)
+{
+    delete archive;
+    return 1;
+}
+
+int32_t SPakArchiveHasEntry(const SPakArchive* archive, const char* name)
+{
+    return FindRecord(archive, name) != nullptr ? 1 : 0;
+}
+
+int32_t SPakEntryOpen(const SPakArchive* archive, const char* name, SPakEntry** entry)
+{
+    if (entry == nullptr)
+        return 0;
+    const SPakDirHdr* record = FindRecord(archive, name);
+    if (record == nullptr)
+        return Fail(ZZIP_ENOENT);
+    if (record->method != METHOD_STORED && record->method != METHOD_DEFLATED)
+        return Fail(ZZIP_UNSUPP_COMPR);
+
+    auto* opened = new SPakEntry;
+    opened->fd = open(archive->path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (opened->fd == -1)
+    {
+        FreeEntry(opened);
+        return Fail(ZZIP_DIR_OPEN);
+    }
+    opened->buffer = new unsigned char[ENTRY_BUFFER_SIZE];
+    unsigned char local[LOCAL_HEADER_SIZE];
+    if (ReadAt(opened->fd, local, LOCAL_HEADER_SIZE, record->offset) != LOCAL_HEADER_SIZE)
+    {
+        FreeEntry(opened);
+        return Fail(ZZIP_DIR_READ);
+    }
+    if (local[0] != 'P' || local[1] != 'K' || local[2] != 3 || local[3] != 4)
+    {
+        FreeEntry(opened);
+        return Fail(ZZIP_CORRUPTED);
+    }
+    // The local header's own name and extra lengths may differ from the
+    // central record's; the data follows the local ones.
+    opened->dataOffset = static_cast<int64_t>(record->offset) + LOCAL_HEADER_SIZE +
+                         Get16(local + 26) + Get16(local + 28);
+    opened->usize = record->usize;
+    opened->csize = record->csize;
+    opened->crc32 = record->crc32;
+    opened->method = record->method;
+    if (opened->method == METHOD_DEFLATED)
+    {
+        if (inflateInit2(&opened->stream, -MAX_WBITS) != Z_OK)
+        {
+            FreeEntry(opened);
+            return Fail(ZZIP_OUTOFMEM);
+        }
+        opened->streamReady = true;
+    }
+    *entry = opened;
+    return 1;
+}
+
+int32_t SPakEntryClose(SPakEntry* entry)
+{
+    if (entry != nullptr)
+        FreeEntry(entry);
+    return 1;
+}
+
+int32_t SPakEntryRead(SPakEntry* entry, void* buffer, uint32_t size, uint32_t* count)
+{
+    if (count != nullptr)
+        *count = 0;
+    if (entry == nullptr || (buffer == nullptr && size > 0))
+        return 0;
+    int64_t got = ReadEntry(entry, buffer, size);
+    if (got < 0)
+        return 0;
+    if (count != nullptr)
+        *count = static_cast<uint32_t>(got);
+    return 1;
+}
+
+int32_t SPakEntryGetCrc(const SPakEntry* entry, uint32_t* crc)
+{
+    if (entry == nullptr || crc == nullptr)
+        return 0;
+    *crc = entry->crc32;
+    return 1;
+}
+
+uint32_t SPakEntryGetSize(const SPakEntry* entry)
+{
+    return entry != nullptr ? entry->usize : 0;
+}
+
+uint32_t SPakEntryTell(const SPakEntry* entry)
+{
+    return entry != nullptr ? entry->position : 0;
+}
+
+int64_t SPakEntrySeek(SPakEntry* entry, uint32_t offset, int32_t origin)
+{
+    if (entry == nullptr)
+        return 0;
+    int64_t target;
+    switch (origin)
+    {
+    case 0:
+        target = offset;
+        break;
+    case 1:
+        target = static_cast<int64_t>(entry->position) + offset;
+        break;
+    case 2:
+        target = static_cast<int64_t>(entry->usize) + offset;
+        break;
+    default:
+        return -1;
+    }
+    if (target > entry->usize)
+        return -1;
+    if (entry->method != METHOD_DEFLATED)
+    {
+        entry->position = static_cast<uint32_t>(target);
+        return target;
+    }
+    // A deflate stream only runs forwards: going back restarts it.
+    if (target < entry->position)
+    {
+        if (inflateReset(&entry->stream) != Z_OK)
+            return -1;
+        entry->stream.avail_in = 0;
+        entry->consumed = 0;
+        entry->position = 0;
+    }
+    unsigned char skip[16 * 1024];
+    while (entry->position < target)
+    {
+        int64_t want = target - entry->position;
+        if (want > static_cast<int64_t>(sizeof(skip)))
+            want = sizeof(skip);
+        // The position stays wherever the damage stopped the skip.
+        if (ReadEntry(entry, skip, static_cast<uint32_t>(want)) <= 0)
+            return -1;
+    }
+    return target;
+}

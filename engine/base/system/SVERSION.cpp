@@ -1,0 +1,20 @@
+#include "engine/base/system/SVERSION.h"
+
+int32_t SVersionIsNewer(const SVERSION& a, const SVERSION& b)
+{
+    const uint32_t left[4] = {a.Major, a.Minor, a.Revision, a.Build};
+    const uint32_t right[4] = {b.Major, b.Minor, b.Revision, b.Build};
+    for (int i = 0; i < 4; ++i)
+    {
+        if (left[i] != right[i])
+            return left[i] > right[i] ? 1 : 0;
+    }
+    return 0;
+}
+
+int32_t SVersionIsNewerOrEqual(const SVERSION& a, const SVERSION& b)
+{
+    if (a.Major == b.Major && a.Minor == b.Minor && a.Revision == b.Revision && a.Build == b.Build)
+        return 1;
+    return SVersionIsNewer(a, b);
+}

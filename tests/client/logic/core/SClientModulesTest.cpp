@@ -1,0 +1,85 @@
+#include "client/logic/core/SClientModules.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "client/logic/core/IClientLogicModule.h"
+#include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/STimeTaskScheduler.h"
+#include "engine/base/pak/SPakfileMgr.h"
+#include "tests/client/logic/support/TClientScriptEnv.h"
+#include "tests/client/logic/support/TScriptLoader.h"
+#include "tests/client/logic/support/TToluaTypes.h"
+#include "tests/engine/base/support/TTempDir.h"
+
+namespace
+{
+TEST(SClientModulesTest, TheCoreModulesAreRegisteredInOrderWithTheirMessages)
+{
+    SClientModules modules;
+    ASSERT_EQ(modules.GetModuleCount(), 3u);
+    EXPECT_EQ(modules.GetModule(0), &modules.GetLoginMgr());
+    EXPECT_EQ(modules.GetModule(1), &modules.GetUserFuncMgr());
+    EXPECT_EQ(modules.GetModule(2), &modules.GetDynamicDataMgr());
+    for (int id = 0; id < 256; ++id)
+        EXPECT_EQ(modules.GetMsgModule(uint8_t(id)), id == 3 ? &modules.GetLoginMgr() : nullptr)
+            << id;
+}
+
+TEST(SClientModulesTest, GettersReachTheModulesOfTheCoreContainer)
+{
+    EXPECT_EQ(SGetLoginMgr(), nullptr);
+    EXPECT_EQ(SGetLoginState(), 0);
+    EXPECT_EQ(SGetUserFuncMgr(), nullptr);
+    EXPECT_EQ(SGetDynamicDataMgr(), nullptr);
+    SClientModules modules;
+    SSetClientModules(&modules);
+    EXPECT_EQ(SGetLoginMgr(), &modules.GetLoginMgr());
+    modules.GetLoginMgr().SetLoginState(7);
+    EXPECT_EQ(SGetLoginState(), 7);
+    EXPECT_EQ(SGetUserFuncMgr(), &modules.GetUserFuncMgr());
+    EXPECT_EQ(SGetDynamicDataMgr(), &modules.GetDynamicDataMgr());
+    SSetClientModules(nullptr);
+}
+
+// The container's modules come up in a "Client" environment whose package
+// declares their types: their globals exist afterwards.
+TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
+{
+    TTempDir dir;
+    std::filesystem::path oldCwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    std::ofstream("paklist.txt", std::ios::binary)
+        << "[PakDir]\r\n./res\r\n[PakUpdateNamePerfix]\r\nupdate\r\n[Paks]\r\n\r\n[Local]\r\n0\r\n";
+    SPakfileMgr manager;
+    ASSERT_EQ(manager.Init("paklist.txt", 0, nullptr), 1);
+    SPakfileMgr::SetInstance(&manager);
+    {
+        TClientScriptEnv env;
+        TScriptLoader loader;
+        loader.Chunks["./scripts/userfunc/preload_c.lua"] = "UserFunc = {}";
+        env.Env()->SetScriptLoader(&loader);
+        TDeclareToluaTypes(env.Env()->GetLuaState(),
+                           {"SClientLoginMgr", "SUserFuncMgr", "SDynamicDataMgr"});
+        STimeTaskScheduler scheduler;
+        SSetTimeTaskScheduler(&scheduler);
+        SClientModules modules;
+
+        EXPECT_EQ(modules.InitAll(), 1);
+        lua_State* L = env.Env()->GetLuaState();
+        EXPECT_EQ(TGlobalObject(L, "LoginMgr"), &modules.GetLoginMgr());
+        EXPECT_EQ(scheduler.GetTriggerCount(STTL_10FPS), 1u);
+        EXPECT_EQ(TGlobalObject(L, "UserFuncMgr"), &modules.GetUserFuncMgr());
+        EXPECT_EQ(TGlobalObject(L, "G_DataMgr"), &modules.GetDynamicDataMgr());
+        EXPECT_NE(modules.GetDynamicDataMgr().AllocateMapMgr(), nullptr);
+        modules.UnInitAll();
+        SSetTimeTaskScheduler(nullptr);
+    }
+    manager.Shutdown();
+    SPakfileMgr::SetInstance(nullptr);
+    std::filesystem::current_path(oldCwd);
+}
+} // namespace

@@ -1,0 +1,463 @@
+#include "client/logic/core/SClient.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "client/logic/core/IConnection.h"
+#include "engine/base/system/SSleep.h"
+
+namespace
+{
+// How long the tests wait for the client's threads before they give up.
+constexpr int WAIT_MS = 10000;
+
+// The sizes and slot count the logic core starts the client with.
+constexpr uint32_t SEND_SIZE = 73728;
+constexpr uint32_t RECV_SIZE = 524288;
+constexpr uint32_t LARGEST = 24576;
+constexpr uint32_t SLOTS = 3;
+
+// Polls the condition every millisecond until it holds or WAIT_MS passed.
+bool WaitUntil(const std::function<bool()>& condition)
+{
+    for (int i = 0; i < WAIT_MS; ++i)
+    {
+        if (condition())
+            return true;
+        SSleepOneMs();
+    }
+    return condition();
+}
+
+// A listening socket on 127.0.0.1 with a port the system picked, or with a
+// given port.
+class TListener
+{
+public:
+    explicit TListener(uint16_t port = 0)
+    {
+        m_socket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        int on = 1;
+        setsockopt(m_socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port);
+        socklen_t length = sizeof(address);
+        if (bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+            listen(m_socket, 8) == 0 &&
+            getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            m_port = ntohs(address.sin_port);
+    }
+    ~TListener() { Close(); }
+    void Close()
+    {
+        if (m_socket != -1)
+            close(m_socket);
+        m_socket = -1;
+    }
+    // The next connection, waited for; -1 when none came.
+    int Accept()
+    {
+        pollfd entry{m_socket, POLLIN, 0};
+        if (poll(&entry, 1, WAIT_MS) != 1)
+            return -1;
+        return accept(m_socket, nullptr, nullptr);
+    }
+    uint16_t Port() const { return m_port; }
+
+private:
+    int m_socket = -1;
+    uint16_t m_port = 0;
+};
+
+// A port on 127.0.0.1 that nobody listens on (it was just free).
+uint16_t ClosedPort()
+{
+    TListener probe;
+    return probe.Port();
+}
+
+// The test's end of a connection: blocking reads and writes with a limit.
+class TPeer
+{
+public:
+    explicit TPeer(int socket) : m_socket(socket) {}
+    ~TPeer() { Close(); }
+    void Close()
+    {
+        if (m_socket != -1)
+            close(m_socket);
+        m_socket = -1;
+    }
+    bool IsOpen() const { return m_socket != -1; }
+
+    // Exactly `count` bytes, or fewer when the limit passed or the client closed.
+    std::string Read(size_t count)
+    {
+        std::string bytes;
+        while (bytes.size() < count)
+        {
+            pollfd entry{m_socket, POLLIN, 0};
+            if (poll(&entry, 1, WAIT_MS) != 1)
+                break;
+            char buffer[65536];
+            size_t want = std::min(sizeof(buffer), count - bytes.size());
+            ssize_t got = recv(m_socket, buffer, want, 0);
+            if (got <= 0)
+                break;
+            bytes.append(buffer, size_t(got));
+        }
+        return bytes;
+    }
+    // One packet as the client frames it: length, then payload.
+    std::string ReadPacket()
+    {
+        std::string field = Read(4);
+        if (field.size() != 4)
+            return "<no length>";
+        uint32_t length = 0;
+        memcpy(&length, field.data(), 4);
+        return Read(length);
+    }
+    bool Write(const std::string& bytes)
+    {
+        size_t done = 0;
+        while (done < bytes.size())
+        {
+            ssize_t sent = send(m_socket, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+            if (sent <= 0)
+                return false;
+            done += size_t(sent);
+        }
+        return true;
+    }
+    // True when no byte is waiting after a short look.
+    bool NothingWaiting()
+    {
+        pollfd entry{m_socket, POLLIN, 0};
+        return poll(&entry, 1, 50) == 0;
+    }
+
+private:
+    int m_socket;
+};
+
+// The stream framing: a little-endian length, then the payload.
+std::string Framed(const std::string& payload)
+{
+    uint32_t length = uint32_t(payload.size());
+    const unsigned char field[4] = {
+        static_cast<unsigned char>(length), static_cast<unsigned char>(length >> 8),
+        static_cast<unsigned char>(length >> 16), static_cast<unsigned char>(length >> 24)};
+    return std::string(reinterpret_cast<const char*>(field), 4) + payload;
+}
+
+std::string Pattern(size_t count, unsigned seed)
+{
+    std::string bytes(count, '\0');
+    for (size_t i = 0; i < count; ++i)
+        bytes[i] = char((i * 31 + seed) & 0xFF);
+    return bytes;
+}
+
+// The next complete packet, waited for; "<none>" when none came.
+std::string WaitPacket(IConnection* connection)
+{
+    std::string packet = "<none>";
+    WaitUntil(
+        [&]
+        {
+            uint32_t length = 0;
+            const uint8_t* data = connection->RecvPak(&length);
+            if (!data)
+                return false;
+            packet.assign(reinterpret_cast<const char*>(data), length);
+            return true;
+        });
+    return packet;
+}
+
+class SClientThreadsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_client = SCreateClient();
+        ASSERT_NE(m_client, nullptr);
+        ASSERT_EQ(m_client->Start(SEND_SIZE, RECV_SIZE, LARGEST, SLOTS), 1);
+        ASSERT_NE(m_listener.Port(), 0);
+    }
+    void TearDown() override
+    {
+        if (m_client)
+            m_client->Release();
+    }
+
+    // A slot connected at once to the listener, and the test's end of it.
+    IConnection* Connect(std::unique_ptr<TPeer>& peer)
+    {
+        IConnection* connection = m_client->AllocateClient("127.0.0.1", m_listener.Port(), 0);
+        if (connection)
+            peer = std::make_unique<TPeer>(m_listener.Accept());
+        return connection;
+    }
+
+    IClient* m_client = nullptr;
+    TListener m_listener;
+};
+
+TEST_F(SClientThreadsTest, StartTwiceAndRestart)
+{
+    EXPECT_EQ(m_client->Start(SEND_SIZE, RECV_SIZE, LARGEST, SLOTS), 0);
+    m_client->Stop();
+    EXPECT_EQ(m_client->AllocateClient("127.0.0.1", m_listener.Port(), 0), nullptr);
+    ASSERT_EQ(m_client->Start(SEND_SIZE, RECV_SIZE, LARGEST, SLOTS), 1);
+    std::unique_ptr<TPeer> peer;
+    EXPECT_NE(Connect(peer), nullptr);
+    EXPECT_EQ(m_client->AddRef(), 1u);
+    EXPECT_EQ(m_client->GetRefCount(), 1u);
+}
+
+TEST_F(SClientThreadsTest, StartRefusesFifosThatCannotHoldAPacket)
+{
+    IClient* client = SCreateClient();
+    // A buffer must be larger than twice the largest packet plus 4 bytes.
+    EXPECT_EQ(client->Start(8192, RECV_SIZE, 4094, 2), 0);
+    EXPECT_EQ(client->AllocateClient("127.0.0.1", m_listener.Port(), 0), nullptr);
+    // The failed start left nothing behind: a good one works.
+    EXPECT_EQ(client->Start(SEND_SIZE, RECV_SIZE, LARGEST, 1), 1);
+    client->Release();
+}
+
+TEST_F(SClientThreadsTest, PacketsCrossBothWaysByteExact)
+{
+    std::unique_ptr<TPeer> peer;
+    IConnection* connection = Connect(peer);
+    ASSERT_NE(connection, nullptr);
+    ASSERT_TRUE(peer->IsOpen());
+    EXPECT_EQ(connection->IsConnected(), 1);
+    EXPECT_EQ(connection->AddRef(), 1u);
+    EXPECT_EQ(connection->Release(), 0u);
+    EXPECT_EQ(connection->GetRefCount(), 1u);
+
+    const char* address = nullptr;
+    uint16_t port = 0;
+    connection->GetPeerInfo(&address, &port);
+    EXPECT_STREQ(address, "127.0.0.1");
+    EXPECT_EQ(port, m_listener.Port());
+    connection->GetLocalInfo(&address, &port);
+    EXPECT_STREQ(address, "127.0.0.1");
+    EXPECT_NE(port, 0);
+    connection->GetLocalInfo(nullptr, nullptr);
+
+    // The length field counts against the largest packet: 24,572 bytes of
+    // payload fit, 24,573 are refused whole.
+    std::string largest = Pattern(LARGEST - 4, 1);
+    EXPECT_EQ(connection->SendPak(largest.data(), uint32_t(largest.size())), 1);
+    std::string tooLarge = Pattern(LARGEST - 3, 2);
+    EXPECT_EQ(connection->SendPak(tooLarge.data(), uint32_t(tooLarge.size())), 0);
+    EXPECT_EQ(connection->SendPak("abc", 3), 1);
+    EXPECT_EQ(peer->Read(4 + largest.size()), Framed(largest));
+    EXPECT_EQ(peer->Read(4 + 3), Framed("abc"));
+    EXPECT_TRUE(peer->NothingWaiting());
+
+    // Raw bytes go out as they are.
+    EXPECT_EQ(connection->Send("xyz", 3), 1);
+    EXPECT_EQ(peer->Read(3), "xyz");
+
+    // A received packet may use the whole largest size.
+    std::string incoming = Pattern(LARGEST, 3);
+    ASSERT_TRUE(peer->Write(Framed(incoming)));
+    EXPECT_EQ(WaitPacket(connection), incoming);
+
+    // A zero length is taken out of the stream without a packet; the packet
+    // behind it comes with the next call. One write: the three records arrive
+    // together.
+    ASSERT_TRUE(peer->Write(Framed("first") + Framed("") + Framed("second")));
+    EXPECT_EQ(WaitPacket(connection), "first");
+    uint32_t length = 99;
+    EXPECT_EQ(connection->RecvPak(&length), nullptr);
+    EXPECT_EQ(length, 0u);
+    const uint8_t* data = connection->RecvPak(&length);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), length), "second");
+    EXPECT_EQ(connection->RecvPak(&length), nullptr);
+
+    // Raw bytes come in as they are.
+    ASSERT_TRUE(peer->Write("12345"));
+    std::string raw;
+    EXPECT_TRUE(WaitUntil(
+        [&]
+        {
+            const uint8_t* bytes = connection->Recv(5);
+            if (bytes)
+                raw.assign(reinterpret_cast<const char*>(bytes), 5);
+            return bytes != nullptr;
+        }));
+    EXPECT_EQ(raw, "12345");
+}
+
+TEST_F(SClientThreadsTest, ManyPacketsInOrderBothWays)
+{
+    std::unique_ptr<TPeer> peer;
+    IConnection* connection = Connect(peer);
+    ASSERT_NE(connection, nullptr);
+    // More than the send FIFO holds at once: the writer waits for room.
+    std::string expected;
+    for (unsigned i = 0; i < 200; ++i)
+    {
+        std::string payload = Pattern(1000 + i, i);
+        ASSERT_TRUE(WaitUntil(
+            [&] { return connection->SendPak(payload.data(), uint32_t(payload.size())) == 1; }));
+        expected += Framed(payload);
+        if (i % 20 == 19)
+        {
+            EXPECT_EQ(peer->Read(expected.size()), expected) << i;
+            expected.clear();
+        }
+    }
+    std::string stream;
+    for (unsigned i = 0; i < 200; ++i)
+        stream += Framed(Pattern(2000 + i, i));
+    ASSERT_TRUE(peer->Write(stream));
+    for (unsigned i = 0; i < 200; ++i)
+        ASSERT_EQ(WaitPacket(connection), Pattern(2000 + i, i)) << i;
+}
+
+TEST_F(SClientThreadsTest, RefusedConnectFreesTheSlotAndAFourthIsRefused)
+{
+    std::vector<std::unique_ptr<TPeer>> peers(SLOTS);
+    for (uint32_t i = 0; i + 1 < SLOTS; ++i)
+        ASSERT_NE(Connect(peers[i]), nullptr) << i;
+    // A connect at once to a closed port: null, and the last slot is free again.
+    EXPECT_EQ(m_client->AllocateClient("127.0.0.1", ClosedPort(), 0), nullptr);
+    ASSERT_NE(Connect(peers[SLOTS - 1]), nullptr);
+    EXPECT_EQ(m_client->AllocateClient("127.0.0.1", m_listener.Port(), 0), nullptr);
+    EXPECT_EQ(m_client->AllocateClient("127.0.0.1", m_listener.Port(), 1), nullptr);
+}
+
+TEST_F(SClientThreadsTest, AddressesThatAreNotDottedIPv4AreRefused)
+{
+    const char* refused[] = {nullptr,
+                             "",
+                             "localhost",
+                             "1.2.3",
+                             "127.0.0.1 ",
+                             "127.0.0.1xxxxxxxxxxxxxxxxxxxxx",
+                             "0127.000.000.001",
+                             "1111111111111111111127.0.0.1"};
+    for (const char* address : refused)
+        EXPECT_EQ(m_client->AllocateClient(address, m_listener.Port(), 1), nullptr)
+            << (address ? address : "(null)");
+    // None of them took a slot; the port is taken as 16 bits.
+    std::vector<std::unique_ptr<TPeer>> peers(SLOTS);
+    for (uint32_t i = 0; i < SLOTS; ++i)
+    {
+        IConnection* connection =
+            m_client->AllocateClient("127.0.0.1", int32_t(m_listener.Port()) + 65536, 0);
+        ASSERT_NE(connection, nullptr) << i;
+        peers[i] = std::make_unique<TPeer>(m_listener.Accept());
+    }
+}
+
+TEST_F(SClientThreadsTest, PeerCloseKeepsTheSlotUntilShutdown)
+{
+    std::vector<std::unique_ptr<TPeer>> peers(SLOTS);
+    std::vector<IConnection*> slots;
+    for (uint32_t i = 0; i < SLOTS; ++i)
+    {
+        slots.push_back(Connect(peers[i]));
+        ASSERT_NE(slots.back(), nullptr);
+    }
+    // A packet sent just before the close stays readable.
+    ASSERT_TRUE(peers[0]->Write(Framed("last words")));
+    peers[0]->Close();
+    EXPECT_TRUE(WaitUntil([&] { return slots[0]->IsConnected() == 0; }));
+    EXPECT_EQ(WaitPacket(slots[0]), "last words");
+    // Still in use: no slot is free.
+    EXPECT_EQ(m_client->AllocateClient("127.0.0.1", m_listener.Port(), 0), nullptr);
+
+    slots[0]->Shutdown();
+    std::unique_ptr<TPeer> peer;
+    IConnection* again = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (again = Connect(peer)) != nullptr; }));
+    EXPECT_EQ(again, slots[0]);
+    // The freed slot starts empty: nothing of the old connection is left.
+    uint32_t length = 0;
+    EXPECT_EQ(again->RecvPak(&length), nullptr);
+    EXPECT_EQ(again->SendPak("new", 3), 1);
+    EXPECT_EQ(peer->ReadPacket(), "new");
+    const char* address = nullptr;
+    again->GetPeerInfo(&address, nullptr);
+    EXPECT_STREQ(address, "127.0.0.1");
+}
+
+TEST_F(SClientThreadsTest, AsynchronousConnect)
+{
+    IConnection* connection = m_client->AllocateClient("127.0.0.1", m_listener.Port(), 1);
+    ASSERT_NE(connection, nullptr);
+    TPeer peer(m_listener.Accept());
+    ASSERT_TRUE(peer.IsOpen());
+    ASSERT_TRUE(WaitUntil([&] { return connection->IsConnected() == 1; }));
+    EXPECT_EQ(connection->SendPak("hello", 5), 1);
+    EXPECT_EQ(peer.ReadPacket(), "hello");
+    ASSERT_TRUE(peer.Write(Framed("world")));
+    EXPECT_EQ(WaitPacket(connection), "world");
+}
+
+TEST_F(SClientThreadsTest, AsynchronousConnectIsRetriedUntilThePeerListens)
+{
+    uint16_t port = ClosedPort();
+    IConnection* connection = m_client->AllocateClient("127.0.0.1", port, 1);
+    ASSERT_NE(connection, nullptr);
+    // Several passes of the connect thread fail.
+    SSleep(20);
+    EXPECT_EQ(connection->IsConnected(), 0);
+    TListener late(port);
+    ASSERT_EQ(late.Port(), port);
+    TPeer peer(late.Accept());
+    ASSERT_TRUE(peer.IsOpen());
+    ASSERT_TRUE(WaitUntil([&] { return connection->IsConnected() == 1; }));
+    EXPECT_EQ(connection->SendPak("late", 4), 1);
+    EXPECT_EQ(peer.ReadPacket(), "late");
+}
+
+TEST_F(SClientThreadsTest, ShutdownEndsAPendingConnect)
+{
+    IConnection* connection = m_client->AllocateClient("127.0.0.1", ClosedPort(), 1);
+    ASSERT_NE(connection, nullptr);
+    connection->Shutdown();
+    std::unique_ptr<TPeer> peer;
+    IConnection* again = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (again = Connect(peer)) == connection; }));
+    EXPECT_EQ(again->IsConnected(), 1);
+}
+
+TEST_F(SClientThreadsTest, StopClosesTheConnections)
+{
+    std::unique_ptr<TPeer> peer;
+    ASSERT_NE(Connect(peer), nullptr);
+    m_client->Stop();
+    // The peer sees the close.
+    EXPECT_EQ(peer->Read(1), "");
+    // Release of a running client stops it first.
+    ASSERT_EQ(m_client->Start(SEND_SIZE, RECV_SIZE, LARGEST, SLOTS), 1);
+    ASSERT_NE(Connect(peer), nullptr);
+    m_client->Release();
+    m_client = nullptr;
+    EXPECT_EQ(peer->Read(1), "");
+}
+} // namespace

@@ -1,0 +1,257 @@
+#include "engine/base/codec/SExtract7z.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <clocale>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/engine/base/support/TTempDir.h"
+
+namespace
+{
+using Strings = std::vector<std::string>;
+
+struct TEntry
+{
+    std::string name; // UTF-8
+    bool folder;
+    std::string data;
+    std::string link = {}; // a symbolic link to this target when not empty
+};
+
+// Writes a 7z archive with libarchive's writer. Names go in as UTF-8, which
+// the writer takes from the thread's locale.
+bool Write7z(const std::string& path, const std::vector<TEntry>& entries)
+{
+    locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    if (!utf8)
+        return false;
+    locale_t previous = uselocale(utf8);
+    archive* writer = archive_write_new();
+    bool ok = archive_write_set_format_7zip(writer) == ARCHIVE_OK &&
+              archive_write_open_filename(writer, path.c_str()) == ARCHIVE_OK;
+    for (const TEntry& e : entries)
+    {
+        if (!ok)
+            break;
+        archive_entry* entry = archive_entry_new();
+        archive_entry_set_pathname_utf8(entry, e.name.c_str());
+        archive_entry_set_filetype(entry, e.folder ? AE_IFDIR : AE_IFREG);
+        if (!e.link.empty())
+        {
+            archive_entry_set_filetype(entry, AE_IFLNK);
+            archive_entry_set_symlink(entry, e.link.c_str());
+        }
+        archive_entry_set_perm(entry, e.folder ? 0755 : 0644);
+        archive_entry_set_size(entry, la_int64_t(e.data.size()));
+        ok = archive_write_header(writer, entry) == ARCHIVE_OK;
+        if (ok && !e.data.empty())
+            ok = archive_write_data(writer, e.data.data(), e.data.size()) ==
+                 la_ssize_t(e.data.size());
+        archive_entry_free(entry);
+    }
+    ok = archive_write_close(writer) == ARCHIVE_OK && ok;
+    archive_write_free(writer);
+    uselocale(previous);
+    freelocale(utf8);
+    return ok;
+}
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool IsFolder(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Every path under root, relative to it, sorted.
+Strings Tree(const std::string& root)
+{
+    Strings paths;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, error);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+        paths.push_back(std::filesystem::relative(it->path(), root).string());
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+class SExtract7zTest : public ::testing::Test
+{
+protected:
+    std::string Archive() const { return m_dir / "in.7z"; }
+    std::string Dest() const { return m_dir / "x/"; }
+
+    TTempDir m_dir;
+};
+
+TEST_F(SExtract7zTest, ExtractsFilesAndFoldersIntoTheDestination)
+{
+    ASSERT_TRUE(Write7z(Archive(), {{"a/b/c.txt", false, "hello"}, {"d", true, ""}}));
+    Strings names;
+    ASSERT_EQ(SExtract7z(Archive().c_str(), names, 1, Dest().c_str()), 1);
+    EXPECT_EQ(names, Strings{"a/b/c.txt"});
+    EXPECT_EQ(ReadBytes(Dest() + "a/b/c.txt"), "hello");
+    EXPECT_TRUE(IsFolder(Dest() + "d"));
+    EXPECT_EQ(Tree(Dest()), (Strings{"a", "a/b", "a/b/c.txt", "d"}));
+}
+
+TEST_F(SExtract7zTest, RelativeDestinationAsCallersPassIt)
+{
+    ASSERT_TRUE(Write7z(Archive(), {{"a/b/c.txt", false, "hello"}, {"d", true, ""}}));
+    std::string previous = std::filesystem::current_path().string();
+    ASSERT_EQ(chdir(m_dir.Path().c_str()), 0);
+    Strings names;
+    int32_t result = SExtract7z("in.7z", names, 1, "./x/");
+    ASSERT_EQ(chdir(previous.c_str()), 0);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(ReadBytes(m_dir / "x/a/b/c.txt"), "hello");
+    EXPECT_TRUE(IsFolder(m_dir / "x/d"));
+}
+
+TEST_F(SExtract7zTest, NamesComeInArchiveOrderAndFilesAreReplaced)
+{
+    std::string big(200000, 'z');
+    ASSERT_TRUE(Write7z(Archive(), {{"one.txt", false, "1"},
+                                    {"sub/two.bin", false, big},
+                                    {"three.txt", false, "3"},
+                                    {"empty.txt", false, ""}}));
+    ASSERT_TRUE(std::filesystem::create_directories(Dest()));
+    std::ofstream(Dest() + "one.txt") << "an older and longer text";
+    Strings names;
+    ASSERT_EQ(SExtract7z(Archive().c_str(), names, 1, Dest().c_str()), 1);
+    EXPECT_EQ(names, (Strings{"one.txt", "sub/two.bin", "three.txt", "empty.txt"}));
+    EXPECT_EQ(ReadBytes(Dest() + "one.txt"), "1");
+    EXPECT_EQ(ReadBytes(Dest() + "sub/two.bin"), big);
+    EXPECT_EQ(ReadBytes(Dest() + "empty.txt"), "");
+    // Names are appended to what the caller had.
+    ASSERT_EQ(SExtract7z(Archive().c_str(), names, 1, Dest().c_str()), 1);
+    EXPECT_EQ(names.size(), 8u);
+}
+
+TEST_F(SExtract7zTest, NonAsciiNamesKeepTheirUtf8Bytes)
+{
+    const std::string name = "caf\xC3\xA9/\xE6\x97\xA5\xE6\x9C\xAC.txt";
+    ASSERT_TRUE(Write7z(Archive(), {{name, false, "x"}}));
+    Strings names;
+    ASSERT_EQ(SExtract7z(Archive().c_str(), names, 1, Dest().c_str()), 1);
+    EXPECT_EQ(names, Strings{name});
+    EXPECT_EQ(ReadBytes(Dest() + name), "x");
+}
+
+TEST_F(SExtract7zTest, NamesLeavingTheDestinationAreRefused)
+{
+    const char* evil[] = {"../evil", "a/../../evil", "..", "/tmp/evil-abs", "a/..", "../"};
+    for (const char* name : evil)
+    {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(Write7z(Archive(), {{"good.txt", false, "ok"}, {name, false, "bad"}}));
+        Strings names;
+        EXPECT_EQ(SExtract7z(Archive().c_str(), names, 1, Dest().c_str()), 0);
+        // What came before stays; nothing was written outside x/.
+        EXPECT_EQ(names, Strings{"good.txt"});
+        EXPECT_EQ(Tree(m_dir.Path()), (Strings{"in.7z", "x", "x/good.txt"}));
+        std::filesystem::remove_all(Dest());
+    }
+    // Dots inside names are ordinary characters.
+    ASSERT_TRUE(Write7z(Archive(), {{"a/..b/.c/./d..", false, "fine"}}));
+    Strings names;
+    EXPECT_EQ(SExtract7z(Archive().c_str(), names, 1, Dest().c_str()), 1);
+    EXPECT_EQ(ReadBytes(Dest() + "a/..b/.c/d.."), "fine");
+}
+
+TEST_F(SExtract7zTest, LinkEntriesNeverBecomeLinks)
+{
+    std::string outside = m_dir / "outside";
+    ASSERT_TRUE(std::filesystem::create_directories(outside));
+    ASSERT_TRUE(Write7z(Archive(), {{"l", false, "", outside}, {"l/evil", false, "evil"}}));
+    Strings names;
+    EXPECT_EQ(SExtract7z(Archive().c_str(), names, 1, Dest().c_str()), 0);
+    EXPECT_FALSE(std::filesystem::is_symlink(Dest() + "l"));
+    EXPECT_TRUE(Tree(outside).empty());
+}
+
+TEST_F(SExtract7zTest, LongNamesAndPathsAreRefusedNotCut)
+{
+    const std::string dest = Dest();
+    // Destination plus name of exactly 255 bytes fits.
+    std::string fits(255 - dest.size(), 'f');
+    ASSERT_TRUE(Write7z(Archive(), {{fits, false, "1"}}));
+    Strings names;
+    EXPECT_EQ(SExtract7z(Archive().c_str(), names, 1, dest.c_str()), 1);
+    EXPECT_EQ(ReadBytes(dest + fits), "1");
+    // One more byte does not, and no shorter file appears in its place.
+    std::string over = fits + "g";
+    ASSERT_TRUE(Write7z(Archive(), {{over, false, "2"}}));
+    names.clear();
+    EXPECT_EQ(SExtract7z(Archive().c_str(), names, 1, dest.c_str()), 0);
+    EXPECT_EQ(Tree(dest), Strings{fits});
+    // A name of 256 bytes is refused whatever the destination.
+    std::string longName = std::string(200, 'a') + "/" + std::string(55, 'b');
+    ASSERT_EQ(longName.size(), 256u);
+    ASSERT_TRUE(Write7z(Archive(), {{longName, false, "3"}}));
+    std::string previous = std::filesystem::current_path().string();
+    ASSERT_EQ(chdir(dest.c_str()), 0);
+    names.clear();
+    int32_t result = SExtract7z(Archive().c_str(), names, 1, nullptr);
+    ASSERT_EQ(chdir(previous.c_str()), 0);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Tree(dest), Strings{fits});
+}
+
+TEST_F(SExtract7zTest, WithoutFullPathsFilesLandFlat)
+{
+    ASSERT_TRUE(
+        Write7z(Archive(), {{"a/b/c.txt", false, "c"}, {"d", true, ""}, {"e.txt", false, "e"}}));
+    ASSERT_TRUE(std::filesystem::create_directories(Dest()));
+    Strings names;
+    ASSERT_EQ(SExtract7z(Archive().c_str(), names, 0, Dest().c_str()), 1);
+    EXPECT_EQ(names, (Strings{"a/b/c.txt", "e.txt"}));
+    EXPECT_EQ(Tree(Dest()), (Strings{"c.txt", "e.txt"}));
+}
+
+TEST_F(SExtract7zTest, UnreadableArchivesFail)
+{
+    Strings names;
+    EXPECT_EQ(SExtract7z((m_dir / "missing.7z").c_str(), names, 1, Dest().c_str()), 0);
+    EXPECT_EQ(SExtract7z(nullptr, names, 1, Dest().c_str()), 0);
+    std::ofstream(m_dir / "junk.7z") << "this is not an archive";
+    EXPECT_EQ(SExtract7z((m_dir / "junk.7z").c_str(), names, 1, Dest().c_str()), 0);
+    // A damaged data block: the entry's data cannot be decoded.
+    std::string data(50000, '\0');
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = char(i * 7 + i / 13);
+    ASSERT_TRUE(Write7z(Archive(), {{"f.bin", false, data}}));
+    std::string bytes = ReadBytes(Archive());
+    bytes[100] ^= 0x5A;
+    std::ofstream(m_dir / "bad.7z", std::ios::binary) << bytes;
+    EXPECT_EQ(SExtract7z((m_dir / "bad.7z").c_str(), names, 1, Dest().c_str()), 0);
+    // Cut short.
+    std::ofstream(m_dir / "cut.7z", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    EXPECT_EQ(SExtract7z((m_dir / "cut.7z").c_str(), names, 1, Dest().c_str()), 0);
+}
+
+TEST_F(SExtract7zTest, EntryOverAnExistingFolderFails)
+{
+    ASSERT_TRUE(Write7z(Archive(), {{"a", false, "file where a folder is"}}));
+    ASSERT_TRUE(std::filesystem::create_directories(Dest() + "a"));
+    Strings names;
+    EXPECT_EQ(SExtract7z(Archive().c_str(), names, 1, Dest().c_str()), 0);
+    EXPECT_EQ(names, Strings{"a"});
+}
+} // namespace

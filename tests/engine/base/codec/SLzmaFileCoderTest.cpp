@@ -1,0 +1,215 @@
+#include "engine/base/codec/SLzmaFileCoder.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/engine/base/support/TTempDir.h"
+
+extern char** environ;
+
+namespace
+{
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+// Runs python3 with the script and arguments (no shell); its exit status.
+int RunPython(const std::string& script, const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> words = {"python3", "-c", script};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawnp(&child, "python3", nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// Reads argv[1] as LZMA-alone (liblzma) and writes the bytes to argv[2].
+const char* PY_DECODE = "import lzma, sys\n"
+                        "data = open(sys.argv[1], 'rb').read()\n"
+                        "open(sys.argv[2], 'wb').write(lzma.decompress(data, "
+                        "format=lzma.FORMAT_ALONE))\n";
+// Encodes argv[1] as LZMA-alone without stored size (end marker) to argv[2].
+const char* PY_ENCODE = "import lzma, sys\n"
+                        "data = open(sys.argv[1], 'rb').read()\n"
+                        "open(sys.argv[2], 'wb').write(lzma.compress(data, "
+                        "format=lzma.FORMAT_ALONE))\n";
+
+std::string MixedData(size_t length)
+{
+    std::string bytes(length, '\0');
+    uint32_t seed = 77;
+    const char text[] = "the quick brown fox jumps over the lazy dog ";
+    for (size_t i = 0; i < length; ++i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        bytes[i] = (i / 4096) % 3 == 0 ? char(seed >> 24) : text[i % (sizeof(text) - 1)];
+    }
+    return bytes;
+}
+
+int32_t Code(const char* mode, const std::string& in, const std::string& out)
+{
+    const char* arguments[] = {mode, in.c_str(), out.c_str()};
+    return SLzmaFileCoder(3, arguments);
+}
+
+class SLzmaFileCoderTest : public ::testing::Test
+{
+protected:
+    std::string Path(const char* name) const { return m_dir / name; }
+
+    TTempDir m_dir;
+};
+
+TEST_F(SLzmaFileCoderTest, WrongArgumentsFailWithoutOutput)
+{
+    WriteBytes(Path("in"), "data");
+    std::string in = Path("in");
+    std::string out = Path("out");
+    EXPECT_EQ(Code("x", in, out), 0);
+    EXPECT_EQ(Code("dd", in, out), 0);
+    EXPECT_EQ(Code("", in, out), 0);
+    const char* two[] = {"e", in.c_str()};
+    EXPECT_EQ(SLzmaFileCoder(2, two), 0);
+    const char* four[] = {"e", in.c_str(), out.c_str(), "extra"};
+    EXPECT_EQ(SLzmaFileCoder(4, four), 0);
+    EXPECT_EQ(SLzmaFileCoder(1, four), 0);
+    EXPECT_EQ(SLzmaFileCoder(3, nullptr), 0);
+    EXPECT_FALSE(Exists(out));
+    // A missing input or an output that cannot be created.
+    EXPECT_EQ(Code("e", Path("missing"), out), 0);
+    EXPECT_FALSE(Exists(out));
+    EXPECT_EQ(Code("e", in, Path("no/such/folder/out")), 0);
+}
+
+TEST_F(SLzmaFileCoderTest, EmptyFileHasTheLevelFiveHeader)
+{
+    WriteBytes(Path("empty"), "");
+    ASSERT_EQ(Code("e", Path("empty"), Path("empty.lzma")), 1);
+    std::string packed = ReadBytes(Path("empty.lzma"));
+    ASSERT_GT(packed.size(), 13u);
+    EXPECT_EQ(packed.substr(0, 13), std::string("\x5D\x00\x00\x00\x01\0\0\0\0\0\0\0\0", 13));
+    WriteBytes(Path("out"), "old contents");
+    ASSERT_EQ(Code("D", Path("empty.lzma"), Path("out")), 1);
+    EXPECT_EQ(ReadBytes(Path("out")), "");
+}
+
+TEST_F(SLzmaFileCoderTest, RoundTripsAcrossManyBlocks)
+{
+    std::string data = MixedData(300000);
+    WriteBytes(Path("in"), data);
+    ASSERT_EQ(Code("E", Path("in"), Path("in.lzma")), 1);
+    std::string packed = ReadBytes(Path("in.lzma"));
+    ASSERT_GE(packed.size(), 13u);
+    // The stored size, little-endian.
+    EXPECT_EQ(packed.substr(5, 8), std::string("\xE0\x93\x04\0\0\0\0\0", 8));
+    EXPECT_LT(packed.size(), data.size() / 2);
+    ASSERT_EQ(Code("d", Path("in.lzma"), Path("out")), 1);
+    EXPECT_EQ(ReadBytes(Path("out")), data);
+}
+
+TEST_F(SLzmaFileCoderTest, OurOutputDecodesWithLiblzma)
+{
+    std::string data = MixedData(200000);
+    WriteBytes(Path("in"), data);
+    ASSERT_EQ(Code("e", Path("in"), Path("in.lzma")), 1);
+    ASSERT_EQ(RunPython(PY_DECODE, {Path("in.lzma"), Path("py.out")}), 0);
+    EXPECT_EQ(ReadBytes(Path("py.out")), data);
+}
+
+TEST_F(SLzmaFileCoderTest, LiblzmaOutputWithEndMarkerDecodes)
+{
+    std::string data = MixedData(150000);
+    WriteBytes(Path("in"), data);
+    ASSERT_EQ(RunPython(PY_ENCODE, {Path("in"), Path("py.lzma")}), 0);
+    std::string packed = ReadBytes(Path("py.lzma"));
+    ASSERT_GT(packed.size(), 13u);
+    EXPECT_EQ(packed.substr(5, 8), std::string(8, '\xFF'));
+    ASSERT_EQ(Code("d", Path("py.lzma"), Path("out")), 1);
+    EXPECT_EQ(ReadBytes(Path("out")), data);
+
+    // Cut before the end marker: a data error, whatever was written stays.
+    WriteBytes(Path("cut.lzma"), packed.substr(0, packed.size() - 8));
+    EXPECT_EQ(Code("d", Path("cut.lzma"), Path("cut.out")), 0);
+    EXPECT_TRUE(Exists(Path("cut.out")));
+}
+
+TEST_F(SLzmaFileCoderTest, DamagedInputFails)
+{
+    std::string data = MixedData(100000);
+    WriteBytes(Path("in"), data);
+    ASSERT_EQ(Code("e", Path("in"), Path("in.lzma")), 1);
+    std::string packed = ReadBytes(Path("in.lzma"));
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+    };
+    std::string flipped = packed;
+    flipped[flipped.size() / 2] ^= 0x55;
+    std::string badProps = packed;
+    badProps[0] = char(0xE1); // lc/lp/pb beyond their ranges
+    std::string longer = packed;
+    longer[5] = char(uint8_t(longer[5]) + 1); // one byte more than the stream holds
+    const Case cases[] = {
+        {"short header", packed.substr(0, 12)},
+        {"cut stream", packed.substr(0, packed.size() / 2)},
+        {"flipped byte", flipped},
+        {"bad properties", badProps},
+        {"size beyond the stream", longer},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteBytes(Path("bad.lzma"), c.bytes);
+        EXPECT_EQ(Code("d", Path("bad.lzma"), Path("bad.out")), 0);
+    }
+}
+
+TEST_F(SLzmaFileCoderTest, UnsizedOutputIsBounded)
+{
+    EXPECT_EQ(SLZMA_UNSIZED_OUTPUT_LIMIT, 4294967294ull);
+    // 200,000 zero bytes pack into a few hundred.
+    WriteBytes(Path("zeros"), std::string(200000, '\0'));
+    ASSERT_EQ(RunPython(PY_ENCODE, {Path("zeros"), Path("zeros.lzma")}), 0);
+    ASSERT_LT(ReadBytes(Path("zeros.lzma")).size(), 2000u);
+    EXPECT_EQ(SLzmaDecodeFile(Path("zeros.lzma").c_str(), Path("out").c_str(), 199999), 0);
+    // Nothing past the limit reached the disk.
+    EXPECT_LE(ReadBytes(Path("out")).size(), 199999u);
+    EXPECT_EQ(SLzmaDecodeFile(Path("zeros.lzma").c_str(), Path("out").c_str(), 200000), 1);
+    EXPECT_EQ(ReadBytes(Path("out")), std::string(200000, '\0'));
+    // A stored size is its own bound.
+    ASSERT_EQ(Code("e", Path("zeros"), Path("sized.lzma")), 1);
+    EXPECT_EQ(SLzmaDecodeFile(Path("sized.lzma").c_str(), Path("out").c_str(), 10), 1);
+}
+} // namespace

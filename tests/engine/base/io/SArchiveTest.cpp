@@ -1,0 +1,201 @@
+#include "engine/base/io/SArchive.h"
+
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/base/io/SGFileArchive.h"
+#include "engine/base/io/SGMemArchive.h"
+#include "engine/base/core/SMemory.h"
+#include "tests/engine/base/resource/TResourceFakes.h"
+#include "tests/engine/base/support/TTempDir.h"
+#include "tests/engine/base/support/TZipMaker.h"
+
+namespace
+{
+const char TEN[] = "0123456789";
+
+TEST(SGMemArchiveTest, ReadsAreCutAtTheEnd)
+{
+    SGMemArchive archive(TEN, 10, 0);
+    char buffer[4];
+    EXPECT_EQ(archive.Read(buffer, 4), 4u);
+    EXPECT_EQ(std::string(buffer, 4), "0123");
+    EXPECT_EQ(archive.Read(buffer, 4), 4u);
+    EXPECT_EQ(archive.IsEOF(), 0);
+    std::memset(buffer, 'x', sizeof(buffer));
+    EXPECT_EQ(archive.Read(buffer, 4), 2u);
+    EXPECT_EQ(std::string(buffer, 4), "89xx");
+    EXPECT_EQ(archive.IsEOF(), 1);
+    EXPECT_EQ(archive.Tell(), 10u);
+    EXPECT_EQ(archive.Read(buffer, 4), 0u);
+}
+
+TEST(SGMemArchiveTest, SkipClampsAndSeekDoesNot)
+{
+    SGMemArchive archive(TEN, 10, 0);
+    archive.Seek(3);
+    EXPECT_EQ(archive.Skip(100), 10u);
+    EXPECT_EQ(archive.Tell(), 10u);
+    EXPECT_EQ(archive.Seek(20), 20u);
+    EXPECT_EQ(archive.Tell(), 20u);
+    EXPECT_EQ(archive.IsEOF(), 1);
+    char buffer[4];
+    EXPECT_EQ(archive.Read(buffer, 4), 0u);
+    // From past the end a skip comes back to the end.
+    EXPECT_EQ(archive.Skip(1), 10u);
+    archive.Seek(2);
+    EXPECT_EQ(archive.Skip(5), 7u);
+}
+
+TEST(SGMemArchiveTest, TypedReadsComeFromTheImageLittleEndian)
+{
+    const unsigned char bytes[] = {0x78, 0x56, 0x34, 0x12, 0xAA};
+    SGMemArchive archive(bytes, sizeof(bytes), 0);
+    uint32_t value = 0;
+    archive.ReadUInt32(value);
+    EXPECT_EQ(value, 0x12345678u);
+    // A read that runs dry leaves the destination as it was.
+    uint32_t partial = 7;
+    archive.ReadUInt32(partial);
+    EXPECT_EQ(archive.IsEOF(), 1);
+    EXPECT_EQ(archive.IsSaving(), 0u);
+    EXPECT_EQ(archive.GetSize(), 5u);
+    EXPECT_EQ(archive.GetBuffer(), nullptr);
+    EXPECT_EQ(archive.Reserved(), 0u);
+    EXPECT_EQ(archive.IsBinary(), 1u);
+}
+
+TEST(SGMemArchiveTest, WritesAreIgnoredAndVersionIsCarried)
+{
+    SGMemArchive archive(TEN, 10, 0);
+    EXPECT_EQ(archive.Write("ab", 2), 2u);
+    EXPECT_EQ(archive.WriteData("ab", 2), 0u);
+    EXPECT_EQ(archive.Tell(), 0u);
+    EXPECT_EQ(archive.GetVersion(), 0u);
+    archive.SetVersion(300);
+    EXPECT_EQ(archive.GetVersion(), 300u);
+}
+
+TEST(SGMemArchiveTest, CloseFreesAnOwnedImageAndResets)
+{
+    // The sanitizer build reports a block that is never freed.
+    void* image = SCMalloc(10);
+    std::memcpy(image, TEN, 10);
+    SGMemArchive archive(image, 10, 1);
+    archive.SetVersion(366);
+    archive.Seek(4);
+    archive.SetFailed();
+    archive.Close();
+    EXPECT_EQ(archive.GetSize(), 0u);
+    EXPECT_EQ(archive.Tell(), 0u);
+    EXPECT_EQ(archive.GetVersion(), 0u);
+    EXPECT_EQ(archive.IsEOF(), 1);
+    EXPECT_EQ(archive.HasFailed(), 0);
+
+    // Destroyed without Close, an owned image is freed too.
+    void* other = SCMalloc(4);
+    std::memset(other, 0, 4);
+    SGMemArchive owning(other, 4, 1);
+}
+
+TEST(SArchiveTest, ReadCStringRefusesTextsThatDoNotFit)
+{
+    struct Case
+    {
+        std::string bytes;
+        uint32_t size;
+        const char* text;
+        int32_t failed;
+    };
+    const Case cases[] = {
+        {TStr("rock") + "!", 5, "rock", 0},
+        {TStr("rocks"), 5, "", 1}, // needs 6 bytes
+        {TStr("") + "!", 1, "", 0},
+        {TU32(4) + "ro", 8, "", 1}, // ends early: a cut name
+        {TU32(0xFFFFFFFFu) + "abcd", 256, "", 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.size);
+        SGMemArchive archive(c.bytes.data(), static_cast<uint32_t>(c.bytes.size()), 0);
+        char buffer[256];
+        std::memset(buffer, 'x', sizeof(buffer));
+        archive.ReadCString(buffer, c.size);
+        EXPECT_STREQ(buffer, c.text);
+        EXPECT_EQ(archive.HasFailed(), c.failed);
+    }
+}
+
+TEST(SArchiveTest, AFailedArchiveReadsNothingMore)
+{
+    std::string bytes = TStr("rocks") + TU32(7);
+    SGMemArchive archive(bytes.data(), static_cast<uint32_t>(bytes.size()), 0);
+    char name[4];
+    archive.ReadCString(name, sizeof(name));
+    ASSERT_EQ(archive.HasFailed(), 1);
+    uint32_t value = 99;
+    archive.ReadUInt32(value);
+    EXPECT_EQ(value, 99u);
+    char raw[4];
+    EXPECT_EQ(archive.Read(raw, 4), 0u);
+}
+
+TEST(SGFileArchiveTest, SavingWritesLittleEndianIntoAPlainFile)
+{
+    TTempDir dir;
+    std::string path = dir / "sub/out.bin";
+    {
+        SGFileArchive archive(1, 0);
+        EXPECT_EQ(archive.IsSaving(), 1u);
+        EXPECT_EQ(archive.GetVersion(), 0u);
+        ASSERT_EQ(archive.Open(path.c_str()), 1);
+        archive.WriteUInt32(0x12345678u);
+        archive.WriteCString("ab");
+        EXPECT_EQ(archive.WriteData("z", 1), 1u);
+        EXPECT_EQ(archive.Tell(), 11u);
+        EXPECT_EQ(archive.HasFailed(), 0);
+    }
+    EXPECT_EQ(TReadFile(path), std::string("\x78\x56\x34\x12\x02\x00\x00\x00"
+                                           "abz",
+                                           11));
+
+    // Saving again empties the file first.
+    SGFileArchive again(1, 0);
+    ASSERT_EQ(again.Open(path.c_str()), 1);
+    again.WriteUInt8(1);
+    again.Close();
+    EXPECT_EQ(TReadFile(path).size(), 1u);
+}
+
+TEST(SGFileArchiveTest, ReadingMovesThroughTheFile)
+{
+    TTempDir dir;
+    std::string path = dir / "in.bin";
+    TWriteFile(path, TU32(7) + "abcdef");
+    SGFileArchive archive(0, 301);
+    EXPECT_EQ(archive.IsSaving(), 0u);
+    EXPECT_EQ(archive.GetVersion(), 301u);
+    ASSERT_EQ(archive.Open(path.c_str()), 1);
+    EXPECT_EQ(archive.GetSize(), 10u);
+    uint32_t value = 0;
+    archive.ReadUInt32(value);
+    EXPECT_EQ(value, 7u);
+    EXPECT_EQ(archive.Skip(2), 6u);
+    char buffer[8] = {};
+    EXPECT_EQ(archive.Read(buffer, 8), 4u);
+    EXPECT_STREQ(buffer, "cdef");
+    EXPECT_EQ(archive.IsEOF(), 1);
+    EXPECT_EQ(archive.Seek(4), 4u);
+    EXPECT_EQ(archive.IsEOF(), 0);
+    EXPECT_EQ(archive.FromDevice(buffer, 1), 1u);
+    EXPECT_EQ(buffer[0], 'a');
+    archive.Close();
+    EXPECT_EQ(archive.IsEOF(), 1);
+
+    SGFileArchive missing(0, 0);
+    EXPECT_EQ(missing.Open((dir / "none.bin").c_str()), 0);
+    EXPECT_EQ(missing.Read(buffer, 1), 0u);
+}
+} // namespace

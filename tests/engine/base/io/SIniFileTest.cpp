@@ -1,0 +1,238 @@
+#include "engine/base/io/SIniFile.h"
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/engine/base/support/TTempDir.h"
+
+namespace
+{
+const char EXAMPLE[] = "a=1\r\n[Game]\r\nb = x y \r\n#c=2\r\n";
+
+TEST(SIniFileTest, HashesNamesAsStored)
+{
+    EXPECT_EQ(SIniCtrl::HashName(""), 0x12345678u);
+    EXPECT_EQ(SIniCtrl::HashName("abc"), 0xEDCD2E32u);
+    EXPECT_EQ(SIniCtrl::HashName("[MAIN]"), 0xE59D5FCBu);
+}
+
+TEST(SIniFileTest, ParsesSectionsKeysAndComments)
+{
+    SIniFile ini;
+    ASSERT_EQ(ini.Parse(EXAMPLE), 1);
+    EXPECT_EQ(ini.GetSecNum(), 2);
+    EXPECT_STREQ(ini.GetStr("[MAIN]", "a", "none"), "1");
+    EXPECT_STREQ(ini.GetStr("MAIN", "a", "none"), "1");
+    // Blanks around the key go; the value keeps all of its own.
+    EXPECT_STREQ(ini.GetStr("Game", "b", "none"), " x y ");
+    EXPECT_STREQ(ini.GetStr("[Game]", "b", "none"), " x y ");
+    EXPECT_STREQ(ini.GetStr("Game", "#c", "none"), "none");
+    EXPECT_STREQ(ini.GetStr("Game", "c", "none"), "none");
+    ini.RestartIterSec();
+    EXPECT_STREQ(ini.NextIterSec(), "[MAIN]");
+    EXPECT_STREQ(ini.NextIterSec(), "[Game]");
+    EXPECT_STREQ(ini.NextIterSec(), "");
+    EXPECT_STREQ(ini.NextIterSec(), "");
+}
+
+TEST(SIniFileTest, OnlyCarriageReturnEndsALine)
+{
+    SIniFile ini;
+    ASSERT_EQ(ini.Parse("a=1\n[Game]\nb = x y \n#c=2\n"), 1);
+    EXPECT_EQ(ini.GetSecNum(), 1);
+    EXPECT_STREQ(ini.GetStr("MAIN", "a", ""), "1\n[Game]\nb = x y \n#c=2\n");
+    // A CR alone ends a line too.
+    ASSERT_EQ(ini.Parse("[S]\rk=v\r"), 1);
+    EXPECT_STREQ(ini.GetStr("S", "k", ""), "v");
+    EXPECT_EQ(ini.IsSecExist("MAIN"), 0);
+}
+
+TEST(SIniFileTest, SectionLinesLoseTheirBlanks)
+{
+    SIniFile ini;
+    ASSERT_EQ(ini.Parse("[ My Sec ]\r\nk=v\r\n[Empty]\r\n[\tTail ] x\r\nt=1\r\n"), 1);
+    EXPECT_EQ(ini.IsSecExist("MySec"), 1);
+    EXPECT_EQ(ini.IsSecExist("[MySec]"), 1);
+    // A section line without keys adds nothing.
+    EXPECT_EQ(ini.IsSecExist("Empty"), 0);
+    // What follows the closing bracket stays part of the name.
+    EXPECT_EQ(ini.IsSecExist("[Tail]x"), 1);
+    EXPECT_EQ(ini.IsSecExist(""), 0);
+    EXPECT_EQ(ini.IsSecExist(nullptr), 0);
+    EXPECT_EQ(ini.GetSecNum(), 2);
+}
+
+TEST(SIniFileTest, KeyWithoutEqualsHasAnEmptyValue)
+{
+    SIniFile ini;
+    ASSERT_EQ(ini.Parse("[S]\r\nname\r\nn=12abc\r\nf=2.5\r\n"), 1);
+    EXPECT_STREQ(ini.GetStr("S", "name", "dflt"), "dflt");
+    int32_t number = -1;
+    EXPECT_EQ(ini.ReadInt("S", "name", 7, &number), 1);
+    EXPECT_EQ(number, 0);
+    EXPECT_EQ(ini.ReadInt("S", "n", 7, &number), 1);
+    EXPECT_EQ(number, 12);
+    EXPECT_EQ(ini.ReadInt("S", "missing", 7, &number), 0);
+    EXPECT_EQ(number, 7);
+    EXPECT_EQ(ini.GetInt("Nope", "n", -4), -4);
+    float value = 0.0f;
+    EXPECT_EQ(ini.ReadFloat("S", "f", &value, 1.0f), 1);
+    EXPECT_EQ(value, 2.5f);
+    EXPECT_EQ(ini.ReadFloat("S", "g", &value, 1.5f), 0);
+    EXPECT_EQ(value, 1.5f);
+}
+
+TEST(SIniFileTest, LongLinesAreSkipped)
+{
+    std::string longest = "k=" + std::string(2044, 'v'); // 2,046 characters
+    std::string tooLong = "j=" + std::string(2045, 'v'); // 2,047 characters
+    SIniFile ini;
+    ASSERT_EQ(ini.Parse((longest + "\r\n" + tooLong + "\r\n").c_str()), 1);
+    EXPECT_EQ(std::strlen(ini.GetStr("MAIN", "k", "")), 2044u);
+    EXPECT_STREQ(ini.GetStr("MAIN", "j", "none"), "none");
+}
+
+TEST(SIniFileTest, LastValueOfARepeatedKeyWins)
+{
+    SIniFile ini;
+    ASSERT_EQ(ini.Parse("[S]\r\nk=1\r\nk=2\r\n[T]\r\nx=0\r\n[S]\r\nk=3\r\n"), 1);
+    EXPECT_STREQ(ini.GetStr("S", "k", ""), "3");
+    EXPECT_EQ(ini.GetSecNum(), 2);
+    // Parse empties the store first.
+    ASSERT_EQ(ini.Parse("[U]\r\ny=1\r\n"), 1);
+    EXPECT_EQ(ini.GetSecNum(), 1);
+    EXPECT_EQ(ini.IsSecExist("S"), 0);
+}
+
+TEST(SIniFileTest, ReadsAreBoundedAndTerminated)
+{
+    SIniFile ini;
+    ASSERT_EQ(ini.WriteVal("S", "k", "0123456789"), 1);
+    char buffer[4];
+    std::memset(buffer, 'z', sizeof(buffer));
+    EXPECT_EQ(ini.FindValue("S", "k", buffer, sizeof(buffer)), 1);
+    EXPECT_STREQ(buffer, "012");
+    std::memset(buffer, 'z', sizeof(buffer));
+    EXPECT_EQ(ini.ReadString("S", "none", "abcdefgh", buffer, sizeof(buffer)), 0);
+    EXPECT_STREQ(buffer, "abc");
+    EXPECT_EQ(ini.ReadString("S", "k", "d", nullptr, 4), 0);
+    EXPECT_EQ(ini.FindValue("S", "none", buffer, sizeof(buffer)), 0);
+    EXPECT_EQ(ini.FindValue("T", "k", buffer, sizeof(buffer)), 0);
+    ASSERT_EQ(ini.WriteVal("S", "empty", ""), 1);
+    std::memset(buffer, 'z', sizeof(buffer));
+    EXPECT_EQ(ini.FindValue("S", "empty", buffer, sizeof(buffer)), 1);
+    EXPECT_STREQ(buffer, "");
+}
+
+TEST(SIniFileTest, WritesCreateAndReplace)
+{
+    SIniFile ini;
+    EXPECT_EQ(ini.WriteVal("Game", "a", "1"), 1);
+    EXPECT_EQ(ini.WriteInt("[Game]", "b", -42), 1);
+    EXPECT_EQ(ini.WriteVal("Other", "a", "x"), 1);
+    EXPECT_EQ(ini.WriteVal("Game", "a", "2"), 1);
+    EXPECT_EQ(ini.GetSecNum(), 2);
+    EXPECT_STREQ(ini.GetStr("Game", "a", ""), "2");
+    EXPECT_EQ(ini.GetInt("Game", "b", 0), -42);
+    ini.RestartIterSec();
+    EXPECT_STREQ(ini.NextIterSec(), "[Game]");
+    EXPECT_STREQ(ini.NextIterSec(), "[Other]");
+
+    // Null names and texts that do not fit the string memory are refused.
+    EXPECT_EQ(ini.WriteVal(nullptr, "a", "1"), 0);
+    EXPECT_EQ(ini.WriteVal("Game", nullptr, "1"), 0);
+    std::string huge(4096, 'h');
+    EXPECT_EQ(ini.WriteVal("New", "a", huge.c_str()), 0);
+    EXPECT_EQ(ini.IsSecExist("New"), 0);
+    EXPECT_EQ(ini.WriteVal("Game", "a", huge.substr(0, 4095).c_str()), 1);
+}
+
+TEST(SIniFileTest, RemovalsAndClear)
+{
+    SIniFile ini;
+    ASSERT_EQ(ini.Parse("[A]\r\nk=1\r\nj=2\r\n[B]\r\nk=1\r\n[C]\r\nk=1\r\n"), 1);
+    ini.RemoveKey("A", "k");
+    EXPECT_STREQ(ini.GetStr("A", "k", "gone"), "gone");
+    EXPECT_STREQ(ini.GetStr("A", "j", ""), "2");
+    ini.RemoveKey("A", "none");
+    ini.RemoveKey("Z", "j");
+
+    // Removing the section under the iterator moves the iterator on.
+    ini.RestartIterSec();
+    EXPECT_STREQ(ini.NextIterSec(), "[A]");
+    ini.RemoveSec("B");
+    EXPECT_STREQ(ini.NextIterSec(), "[C]");
+    EXPECT_EQ(ini.GetSecNum(), 2);
+    ini.RemoveSec("none");
+    EXPECT_EQ(ini.GetSecNum(), 2);
+
+    ini.Clear();
+    EXPECT_EQ(ini.GetSecNum(), 0);
+    EXPECT_STREQ(ini.NextIterSec(), "");
+    EXPECT_EQ(ini.WriteVal("A", "k", "again"), 1);
+    EXPECT_STREQ(ini.GetStr("A", "k", ""), "again");
+}
+} // namespace
+
+namespace
+{
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+TEST(SIniFileFilesTest, SavesCrLfLinesThatLoadBack)
+{
+    TTempDir dir;
+    std::string source = dir / "in.ini";
+    std::ofstream(source, std::ios::binary) << EXAMPLE;
+    SIniFile ini;
+    ASSERT_EQ(ini.Load(source.c_str()), 1);
+    std::string saved = dir / "sub/out.ini";
+    ASSERT_EQ(ini.Save(saved.c_str()), 1);
+    EXPECT_EQ(ReadFile(saved), "[MAIN]\r\na=1\r\n[Game]\r\nb= x y \r\n");
+
+    SIniFile again;
+    ASSERT_EQ(again.Load(saved.c_str()), 1);
+    EXPECT_STREQ(again.GetStr("Game", "b", ""), " x y ");
+    ASSERT_EQ(again.Save((dir / "again.ini").c_str()), 1);
+    EXPECT_EQ(ReadFile(dir / "again.ini"), ReadFile(saved));
+}
+
+TEST(SIniFileFilesTest, SavesNullValuesAndKeylessSections)
+{
+    TTempDir dir;
+    SIniFile ini;
+    ASSERT_EQ(ini.WriteVal("S", "k", nullptr), 1);
+    ASSERT_EQ(ini.WriteVal("T", "", "v"), 1);
+    ini.RemoveKey("T", "");
+    ASSERT_EQ(ini.Save((dir / "x.ini").c_str()), 1);
+    EXPECT_EQ(ReadFile(dir / "x.ini"), "[S]\r\nk=\r\n[T]\r\n");
+}
+
+TEST(SIniFileFilesTest, FailuresLeaveTheStoreAndReportZero)
+{
+    TTempDir dir;
+    SIniFile ini;
+    ASSERT_EQ(ini.Parse(EXAMPLE), 1);
+    EXPECT_EQ(ini.Load((dir / "missing.ini").c_str()), 0);
+    EXPECT_EQ(ini.Load(nullptr), 0);
+    EXPECT_STREQ(ini.GetStr("Game", "b", ""), " x y ");
+    EXPECT_EQ(ini.Save(dir.Path().c_str()), 0); // a folder
+
+    // An empty store leaves an empty file and reports 0.
+    SIniFile empty;
+    EXPECT_EQ(empty.Save((dir / "empty.ini").c_str()), 0);
+    EXPECT_EQ(ReadFile(dir / "empty.ini"), "");
+    // An empty file loads as an empty store.
+    ASSERT_EQ(ini.Load((dir / "empty.ini").c_str()), 1);
+    EXPECT_EQ(ini.GetSecNum(), 0);
+}
+} // namespace

@@ -1,0 +1,237 @@
+#include "engine/base/io/STabFile.h"
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/base/io/STabRFile.h"
+#include "tests/engine/base/support/TTempDir.h"
+
+namespace
+{
+TEST(STabCtrlTest, ParsesRowsAndCells)
+{
+    STabCtrl tab;
+    ASSERT_EQ(tab.Parse("Skill Id\tName\r\n1\t a b \r\n\r\n2\r\n"), 1);
+    EXPECT_EQ(tab.GetHeight(), 4);
+    EXPECT_EQ(tab.GetWidth(), 2);
+    // Header cells lose their blanks, data cells keep them.
+    EXPECT_EQ(tab.FindColumn("SkillId"), 1);
+    EXPECT_EQ(tab.FindColumn("Skill Id"), -1);
+    EXPECT_EQ(tab.FindColumn("name"), -1);
+    EXPECT_STREQ(tab.GetStr(2, 2), " a b ");
+    // The empty middle line is a row of one empty cell.
+    EXPECT_STREQ(tab.GetStr(3, 1), "");
+    EXPECT_EQ(tab.GetStr(3, 2), nullptr);
+    EXPECT_STREQ(tab.GetStr(4, 1), "2");
+    EXPECT_EQ(tab.GetStr(5, 1), nullptr);
+    EXPECT_EQ(tab.GetStr(0, 1), nullptr);
+}
+
+TEST(STabCtrlTest, RowEndsFollowTheCarriageReturn)
+{
+    struct Case
+    {
+        const char* text;
+        int32_t height;
+    };
+    const Case cases[] = {
+        {"", 0},       {"a", 1},        {"a\r\n", 1}, {"a\r\n\r\n", 2},
+        {"a\rb\r", 2}, {"a\nb\r\n", 1}, {"\r\n", 1},
+    };
+    for (const Case& c : cases)
+    {
+        STabCtrl tab;
+        ASSERT_EQ(tab.Parse(c.text), 1);
+        EXPECT_EQ(tab.GetHeight(), c.height) << c.text;
+    }
+    STabCtrl tab;
+    ASSERT_EQ(tab.Parse("a\nb\tc"), 1);
+    EXPECT_STREQ(tab.GetStr(1, 1), "a\nb");
+}
+
+TEST(STabCtrlTest, TypedReadsTreatEmptyCellsAsMissing)
+{
+    STabCtrl tab;
+    ASSERT_EQ(tab.Parse("Id\tName\tEmpty\r\n42\tabcdefghij\t\r\n"), 1);
+    const char* text = "unchanged";
+    int32_t size = -1;
+    EXPECT_EQ(tab.GetCell(2, 2, &text, &size), 1);
+    EXPECT_STREQ(text, "abcdefghij");
+    EXPECT_EQ(size, 11);
+    size = -1;
+    EXPECT_EQ(tab.GetCell(2, 3, &text, &size), 0);
+    EXPECT_STREQ(text, "");
+    text = "unchanged";
+    EXPECT_EQ(tab.GetCell(2, 4, &text, &size), 0);
+    EXPECT_STREQ(text, "unchanged");
+
+    char buffer[4];
+    EXPECT_EQ(tab.GetStrCopy(2, 2, "dflt", buffer, sizeof(buffer)), 1);
+    EXPECT_STREQ(buffer, "abc");
+    EXPECT_EQ(tab.GetStrCopy(2, 3, "dflt", buffer, sizeof(buffer)), 0);
+    EXPECT_STREQ(buffer, "dfl");
+    EXPECT_EQ(tab.GetStrCopy(2, 3, nullptr, buffer, sizeof(buffer)), 0);
+    EXPECT_STREQ(buffer, "");
+
+    int32_t value = 0;
+    EXPECT_EQ(tab.GetInt(2, 1, -1, &value), 1);
+    EXPECT_EQ(value, 42);
+    EXPECT_EQ(tab.GetInt(2, 3, -1, &value), 0);
+    EXPECT_EQ(value, -1);
+    EXPECT_EQ(tab.GetIntByName(2, "Id", -1, &value), 1);
+    EXPECT_EQ(value, 42);
+    EXPECT_EQ(tab.GetIntByName(2, "Nope", -5, &value), 0);
+    EXPECT_EQ(value, -5);
+}
+
+TEST(STabCtrlTest, KeepsEveryCellOfALongerRow)
+{
+    STabCtrl tab;
+    ASSERT_EQ(tab.Parse("A\tB\r\n1\t2\t3\t4\r\n"), 1);
+    EXPECT_EQ(tab.GetWidth(), 2);
+    EXPECT_STREQ(tab.GetStr(2, 4), "4");
+}
+
+TEST(STabCtrlTest, RowsLongerThanTheLimitAreCut)
+{
+    std::string text = "H\r\n" + std::string(40000, 'x') + "\tend\r\nnext\r\n";
+    STabCtrl tab;
+    ASSERT_EQ(tab.Parse(text.c_str()), 1);
+    ASSERT_EQ(tab.GetHeight(), 3);
+    EXPECT_EQ(std::strlen(tab.GetStr(2, 1)), 32767u);
+    EXPECT_EQ(tab.GetStr(2, 2), nullptr);
+    EXPECT_STREQ(tab.GetStr(3, 1), "next");
+}
+
+TEST(STabCtrlTest, WriteValGrowsTheTable)
+{
+    STabCtrl tab;
+    EXPECT_EQ(tab.WriteVal(5, 3, "v", -1), 1);
+    EXPECT_EQ(tab.GetHeight(), 5);
+    EXPECT_EQ(tab.GetWidth(), 0);
+    EXPECT_STREQ(tab.GetStr(5, 1), "");
+    EXPECT_STREQ(tab.GetStr(5, 3), "v");
+    EXPECT_EQ(tab.GetStr(4, 1), nullptr);
+
+    EXPECT_EQ(tab.WriteVal(0, 1, "v", -1), 0);
+    EXPECT_EQ(tab.WriteVal(1, 0, "v", -1), 0);
+    EXPECT_EQ(tab.WriteVal(1, 1, nullptr, -1), 0);
+    EXPECT_EQ(tab.WriteVal(5, 3, "abcdef", 3), 1);
+    const char* text = nullptr;
+    int32_t size = 0;
+    EXPECT_EQ(tab.GetCell(5, 3, &text, &size), 1);
+    EXPECT_STREQ(text, "abc");
+    EXPECT_EQ(size, 4);
+    EXPECT_EQ(tab.WriteInt(5, 2, -17), 1);
+    EXPECT_STREQ(tab.GetStr(5, 2), "-17");
+    std::string huge(32768, 'h');
+    EXPECT_EQ(tab.WriteVal(1, 1, huge.c_str(), -1), 0);
+    EXPECT_EQ(tab.WriteVal(1, 1, huge.c_str(), 32767), 1);
+}
+
+TEST(STabCtrlTest, ColumnsAndRowsAreInsertedAndRemoved)
+{
+    STabCtrl tab;
+    EXPECT_EQ(tab.InsertColAtEnd(""), -1);
+    EXPECT_EQ(tab.InsertColAtEnd(nullptr), -1);
+    EXPECT_EQ(tab.InsertColAtEnd("Id"), 1);
+    EXPECT_EQ(tab.InsertColAtEnd("Name"), 2);
+    EXPECT_EQ(tab.InsertColAtEnd("Id"), 1);
+    EXPECT_EQ(tab.GetWidth(), 2);
+
+    ASSERT_EQ(tab.WriteVal(2, 1, "two", -1), 1);
+    EXPECT_EQ(tab.InsertRowAfter(1), 1);
+    EXPECT_EQ(tab.GetHeight(), 3);
+    EXPECT_STREQ(tab.GetStr(3, 1), "two");
+    EXPECT_EQ(tab.GetStr(2, 1), nullptr);
+    EXPECT_EQ(tab.InsertBefore(3), 1);
+    EXPECT_STREQ(tab.GetStr(4, 1), "two");
+    EXPECT_EQ(tab.RemoveRow(2), 1);
+    EXPECT_EQ(tab.GetHeight(), 3);
+    EXPECT_STREQ(tab.GetStr(3, 1), "two");
+
+    EXPECT_EQ(tab.InsertRowAfter(0), 0);
+    EXPECT_EQ(tab.InsertRowAfter(4), 0);
+    EXPECT_EQ(tab.InsertBefore(4), 0);
+    EXPECT_EQ(tab.RemoveRow(4), 0);
+    EXPECT_EQ(tab.RemoveRow(0), 0);
+}
+} // namespace
+
+namespace
+{
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+TEST(STabFileTest, SaveWritesTheHeaderWidthOnEveryRow)
+{
+    TTempDir dir;
+    std::string source = dir / "in.txt";
+    std::ofstream(source, std::ios::binary) << "A\tB\r\n1\t2\t3\r\n4\r\n\r\n";
+    STabFile tab;
+    ASSERT_EQ(tab.Load(source.c_str()), 1);
+    ASSERT_EQ(tab.GetHeight(), 4);
+    std::string saved = dir / "deep/out.txt";
+    ASSERT_EQ(tab.Save(saved.c_str()), 1);
+    EXPECT_EQ(ReadFile(saved), "A\tB\r\n1\t2\r\n4\t\r\n\t\r\n");
+
+    STabFile again;
+    ASSERT_EQ(again.Load(saved.c_str()), 1);
+    ASSERT_EQ(again.Save((dir / "again.txt").c_str()), 1);
+    EXPECT_EQ(ReadFile(dir / "again.txt"), ReadFile(saved));
+}
+
+TEST(STabFileTest, LoadAppendsRows)
+{
+    TTempDir dir;
+    std::string source = dir / "in.txt";
+    std::ofstream(source, std::ios::binary) << "Id\r\n1\r\n";
+    STabFile tab;
+    ASSERT_EQ(tab.Load(source.c_str()), 1);
+    ASSERT_EQ(tab.Load(source.c_str()), 1);
+    EXPECT_EQ(tab.GetHeight(), 4);
+    EXPECT_STREQ(tab.GetStr(3, 1), "Id");
+    EXPECT_EQ(tab.Load((dir / "missing.txt").c_str()), 0);
+    EXPECT_EQ(tab.GetHeight(), 4);
+
+    tab.Clear();
+    EXPECT_EQ(tab.GetHeight(), 0);
+    EXPECT_EQ(tab.GetWidth(), 0);
+    ASSERT_EQ(tab.Load(source.c_str()), 1);
+    EXPECT_EQ(tab.GetHeight(), 2);
+}
+
+TEST(STabFileTest, ATableWithoutHeaderCellsSavesNothing)
+{
+    TTempDir dir;
+    STabFile tab;
+    ASSERT_EQ(tab.WriteVal(5, 3, "v", -1), 1);
+    EXPECT_EQ(tab.Save((dir / "empty.txt").c_str()), 0);
+    EXPECT_EQ(ReadFile(dir / "empty.txt"), "");
+    EXPECT_EQ(tab.Save(dir.Path().c_str()), 0); // a folder
+}
+
+TEST(STabFileTest, ReadOnlyTablesLoadFromFiles)
+{
+    TTempDir dir;
+    std::string source = dir / "in.txt";
+    std::ofstream(source, std::ios::binary) << "Id\tName\r\n1\ta\r\n2\r\n";
+    STabRFile tab;
+    EXPECT_EQ(tab.Load((dir / "missing.txt").c_str()), 0);
+    ASSERT_EQ(tab.Load(source.c_str()), 1);
+    EXPECT_EQ(tab.GetHeight(), 3);
+    EXPECT_EQ(tab.GetColumnCount(), 2);
+    char name[8];
+    EXPECT_EQ(tab.GetStrByName(2, "Name", "", name, sizeof(name)), 1);
+    EXPECT_STREQ(name, "a");
+}
+} // namespace

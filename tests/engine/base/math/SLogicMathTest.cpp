@@ -1,0 +1,308 @@
+#include "engine/base/math/SLogicMath.h"
+
+#include <cstdint>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+TEST(SLogicMathTest, HostTablesHaveTheSinglePrecisionValues)
+{
+    SLogicMath math;
+    ASSERT_EQ(math.Init(65535, 65536, 65536), 1);
+    EXPECT_EQ(math.GetSqrtCount(), 65535);
+    EXPECT_EQ(math.GetAngleSteps(), 65536);
+    EXPECT_EQ(math.GetHalfSteps(), 32768);
+    EXPECT_EQ(math.GetScale(), 65536);
+
+    EXPECT_EQ(math.GetSqrtTable()[0], 0);
+    EXPECT_EQ(math.GetSqrtTable()[65534], 255);
+    EXPECT_EQ(math.GetSqrtTable()[4095], 63);
+
+    EXPECT_EQ(math.GetSinTable()[0], 0);
+    EXPECT_EQ(math.GetSinTable()[16384], 65536); // a double product gives 65,535
+    EXPECT_EQ(math.GetCosTable()[0], 65536);
+    EXPECT_EQ(math.GetSinTable()[49152], -65536);
+    // Near a quarter turn the tangent leaves the 32-bit range.
+    EXPECT_EQ(math.GetTanTable()[16384], INT32_MIN);
+    EXPECT_EQ(math.GetTanTable()[8192], 65536);
+
+    const int32_t* halfTurn = math.GetHalfTurnTanTable();
+    EXPECT_EQ(halfTurn[0], INT32_MIN);          // the angle lies just short of -pi/2
+    EXPECT_NEAR(halfTurn[1], -684087872, 1000); // a double angle gives about -683,909,120
+    EXPECT_NEAR(halfTurn[32767], 684087872, 1000);
+    EXPECT_EQ(halfTurn[16384], 0);
+    for (int j = 2; j < 32768; ++j)
+        ASSERT_LE(halfTurn[j - 1], halfTurn[j]) << j;
+
+    EXPECT_EQ(math.GetASinTable()[0], -16383);
+    EXPECT_EQ(math.GetASinTable()[65536], 0);
+    EXPECT_EQ(math.GetACosTable()[65536], 16383);
+    EXPECT_EQ(math.GetACosTable()[0], 32767);
+}
+
+TEST(SLogicMathTest, ZeroScaleStoresTheFieldsOnly)
+{
+    SLogicMath math;
+    ASSERT_EQ(math.Init(100, 360, 1000), 1);
+    EXPECT_EQ(math.GetSinTable()[90], 1000);
+    EXPECT_EQ(math.Init(10, 20, 0), 0);
+    EXPECT_EQ(math.GetSqrtCount(), 10);
+    EXPECT_EQ(math.GetAngleSteps(), 20);
+    EXPECT_EQ(math.GetHalfSteps(), 10);
+    EXPECT_EQ(math.GetScale(), 0);
+    // No table of the earlier Init is left to disagree with the new counts.
+    EXPECT_EQ(math.GetSqrtTable(), nullptr);
+    EXPECT_EQ(math.GetSinTable(), nullptr);
+    EXPECT_EQ(math.GetHalfTurnTanTable(), nullptr);
+}
+
+TEST(SLogicMathTest, SecondInitReplacesTheTables)
+{
+    SLogicMath math;
+    ASSERT_EQ(math.Init(16, 8, 100), 1);
+    ASSERT_EQ(math.Init(4, 5, 10), 1); // an odd step count
+    EXPECT_EQ(math.GetSqrtTable()[3], 1);
+    EXPECT_EQ(math.GetHalfSteps(), 2);
+    EXPECT_EQ(math.GetSinTable()[0], 0);
+    EXPECT_EQ(math.GetASinTable()[19], 0); // (5 - 1) / 2pi * asin(0.9) truncated
+    // Entries for step pairs (0, 1) and (2, 3); step 4 has no half entry.
+    EXPECT_EQ(math.GetHalfTurnTanTable()[1], 0);
+}
+
+// The host's math object, built once for the operation tests.
+class SLogicMathOpsTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_math = new SLogicMath();
+        ASSERT_EQ(s_math->Init(65535, 65536, 65536), 1);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_math;
+        s_math = nullptr;
+    }
+
+    static SLogicMath* s_math;
+};
+
+SLogicMath* SLogicMathOpsTest::s_math = nullptr;
+
+TEST_F(SLogicMathOpsTest, SqrtUsesTheTableThenOneNewtonStep)
+{
+    const struct
+    {
+        int64_t value;
+        int32_t root;
+    } cases[] = {
+        {0, 0},
+        {-5, 0},
+        {65534, 255},
+        // Shift 4: guess 4 * table[4095] = 252, (65535 / 252 + 252) >> 1.
+        {65535, 256},
+        // Shift 24: guess 4096 * table[59604] = 999,424.
+        {1000000000000LL, 1000000},
+        // Beyond every shift the guess is the count itself; the low 32 bits stay.
+        {1LL << 50, 163841},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(s_math->Sqrt(c.value), c.root) << c.value;
+}
+
+TEST_F(SLogicMathOpsTest, NegativeAnglesIndexOneEntryFurther)
+{
+    const int32_t* sine = s_math->GetSinTable();
+    const int32_t* cosine = s_math->GetCosTable();
+    EXPECT_EQ(s_math->Sin(-1), sine[65534]);
+    EXPECT_EQ(s_math->Sin(-65536), sine[65535]);
+    EXPECT_EQ(s_math->Cos(-1), cosine[65534]);
+    EXPECT_EQ(s_math->Sin(65536), sine[0]);
+    EXPECT_EQ(s_math->Sin(65537 + 16383), sine[16384]);
+    EXPECT_EQ(s_math->Sin(-65537), sine[65534]);
+    // The two entries differ, so the rule is visible.
+    EXPECT_NE(sine[65534], sine[65535]);
+}
+
+TEST_F(SLogicMathOpsTest, ArcFunctionsClampAndWrap)
+{
+    EXPECT_EQ(s_math->AngleACos(-65537), 32768);
+    EXPECT_EQ(s_math->AngleACos(65536), 0);
+    EXPECT_EQ(s_math->AngleACos(0), 16383);
+    EXPECT_EQ(s_math->AngleACos(-65536), 32767);
+    EXPECT_EQ(s_math->AngleASin(-65537), 49152);
+    EXPECT_EQ(s_math->AngleASin(65536), 16384);
+    EXPECT_EQ(s_math->AngleASin(0), 0);
+    // asin(-0.5) is -5,461 steps, turned positive.
+    EXPECT_EQ(s_math->AngleASin(-32768), 60075);
+}
+
+TEST_F(SLogicMathOpsTest, AtanOfSlopesAndVectors)
+{
+    // Slope 0 lies between the entries of -1 and 0 steps.
+    EXPECT_EQ(s_math->AngleAtan(0), 65535);
+    EXPECT_EQ(s_math->AngleAtan(65536), 8191);
+    EXPECT_EQ(s_math->AngleAtan(-65536), 57343);
+    EXPECT_EQ(s_math->AngleAtan(INT32_MAX), 16384);
+    EXPECT_EQ(s_math->AngleAtan(INT32_MIN + 1), 49152);
+
+    EXPECT_EQ(s_math->AngleAtan(0, 5), 16384);
+    EXPECT_EQ(s_math->AngleAtan(0, 0), 49151);
+    EXPECT_EQ(s_math->AngleAtan(0, -5), 49151);
+    EXPECT_EQ(s_math->AngleAtan(1, 1), 8191);
+    EXPECT_EQ(s_math->AngleAtan(1, -1), 57343);
+    // The left half-plane adds half a turn (one step less below the axis),
+    // without reducing the sum below a full turn.
+    EXPECT_EQ(s_math->AngleAtan(-1, 0), s_math->AngleAtan(0) + 32767);
+    EXPECT_EQ(s_math->AngleAtan(-1, 1), s_math->AngleAtan(-65536) + 32768);
+    EXPECT_EQ(s_math->AngleAtan(-1, -1), s_math->AngleAtan(65536) + 32767);
+}
+
+TEST_F(SLogicMathOpsTest, SteepVectorsKeepTheirSide)
+{
+    // 65,536 * 40,000 does not fit 32 bits; the slope saturates instead of
+    // turning negative, so the angle stays on the side of y.
+    EXPECT_EQ(s_math->AngleAtan(1, 40000), 16384);
+    EXPECT_EQ(s_math->AngleAtan(1, -40000), 49152);
+    // Left half-plane: three quarters plus half a turn, unreduced (a quarter turn).
+    EXPECT_EQ(s_math->AngleAtan(-1, 40000), 49152 + 32768);
+}
+
+TEST_F(SLogicMathOpsTest, RotByZAxisGoesThroughTheArcCosine)
+{
+    EXPECT_EQ(s_math->RotByZAxis(-3, 0), 32768);
+    EXPECT_EQ(s_math->RotByZAxis(5, 0), 0);
+    EXPECT_EQ(s_math->RotByZAxis(0, 1), 16383);
+    EXPECT_EQ(s_math->RotByZAxis(1, 1), 8192);
+    // Below the axis: 65,535 minus the angle for |y|.
+    EXPECT_EQ(s_math->RotByZAxis(0, -1), 65535 - 16383);
+    EXPECT_EQ(s_math->RotByZAxis(1, -1), 65535 - s_math->RotByZAxis(1, 1));
+    EXPECT_EQ(s_math->RotByZAxis(-7, -7), 65535 - s_math->RotByZAxis(-7, 7));
+}
+
+TEST_F(SLogicMathOpsTest, AngleBetweenLines)
+{
+    const SLogicVectorBase x{1, 0, 0};
+    const SLogicVectorBase y{0, 1, 0};
+    const SLogicVectorBase minusX{-1, 0, 0};
+    const SLogicVectorBase zero{};
+    EXPECT_EQ(s_math->AngleBetweenLine(x, y), 16383);
+    EXPECT_EQ(s_math->AngleBetweenLine(x, x), 0);
+    EXPECT_EQ(s_math->AngleBetweenLine(x, minusX), 32767);
+    EXPECT_EQ(s_math->AngleBetweenLine(zero, x), 0);
+    EXPECT_EQ(s_math->AngleBetweenLine(x, zero), 0);
+}
+
+TEST_F(SLogicMathOpsTest, PlaneRotationsUseTheTableEntries)
+{
+    int32_t x = 0;
+    int32_t y = 0;
+    s_math->TransDeltaLocalToWorld(65536, 0, 16384, &x, &y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 65536);
+    // Angle -1 reads entry 65,534: (65,536, -12), not entry 65,535's (65,536, -6).
+    s_math->TransDeltaLocalToWorld(65536, 0, -1, &x, &y);
+    EXPECT_EQ(x, s_math->GetCosTable()[65534]);
+    EXPECT_EQ(y, s_math->GetSinTable()[65534]);
+    EXPECT_EQ(y, -12);
+    s_math->TransDeltaWorldToLocal(0, 65536, 16384, &x, &y);
+    EXPECT_EQ(x, 65536);
+    EXPECT_EQ(y, 0);
+    // Division truncates toward zero: 3 * cos(8192) / 65536 = 2.12.
+    s_math->TransDeltaLocalToWorld(3, 0, 8192, &x, &y);
+    EXPECT_EQ(x, 2);
+    EXPECT_EQ(y, 2);
+    s_math->TransDeltaLocalToWorld(-3, 0, 8192, &x, &y);
+    EXPECT_EQ(x, -2);
+    EXPECT_EQ(y, -2);
+
+    SLogicVectorBase out;
+    s_math->RotVectorByZAxis(SLogicVectorBase{65536, 0, 77}, 16384, &out);
+    EXPECT_EQ(out.x, 0);
+    EXPECT_EQ(out.y, 65536);
+    EXPECT_EQ(out.z, 77);
+    // The output may be the input.
+    SLogicVectorBase same{65536, 0, 5};
+    s_math->RotVectorByZAxis(same, 16384, &same);
+    EXPECT_EQ(same.x, 0);
+    EXPECT_EQ(same.y, 65536);
+    EXPECT_EQ(same.z, 5);
+}
+
+TEST_F(SLogicMathOpsTest, SpatialRotationTurnsRollThenPitchThenYaw)
+{
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t z = 0;
+    s_math->TransDeltaLocalToWorld(11, -22, 33, 0, 0, 0, &x, &y, &z);
+    EXPECT_EQ(x, 11);
+    EXPECT_EQ(y, -22);
+    EXPECT_EQ(z, 33);
+    s_math->TransDeltaLocalToWorld(65536, 0, 0, 16384, 0, 0, &x, &y, &z);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 65536);
+    EXPECT_EQ(z, 0);
+    s_math->TransDeltaLocalToWorld(65536, 0, 0, 0, 16384, 0, &x, &y, &z);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    EXPECT_EQ(z, -65536);
+    s_math->TransDeltaLocalToWorld(0, 65536, 0, 0, 0, 16384, &x, &y, &z);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    EXPECT_EQ(z, 65536);
+    // Roll first: y turns into z, pitch then turns that z into x, yaw leaves x on the x axis
+    // of a half turn.
+    s_math->TransDeltaLocalToWorld(0, 65536, 0, 32768, 16384, 16384, &x, &y, &z);
+    EXPECT_EQ(x, -65536);
+    EXPECT_EQ(y, 0);
+    EXPECT_EQ(z, 0);
+}
+
+TEST_F(SLogicMathOpsTest, ProjectionReflectionAndSpeed)
+{
+    SLogicVectorBase out{9, 9, 9};
+    s_math->ProjectVector(SLogicVectorBase{}, SLogicVectorBase{5, 7, 9}, &out);
+    EXPECT_EQ(out.x, 0);
+    EXPECT_EQ(out.y, 0);
+    EXPECT_EQ(out.z, 0);
+    s_math->ProjectVector(SLogicVectorBase{2, 0, 0}, SLogicVectorBase{5, 7, 9}, &out);
+    EXPECT_EQ(out.x, 5);
+    EXPECT_EQ(out.y, 0);
+    EXPECT_EQ(out.z, 0);
+    s_math->ProjectVector(SLogicVectorBase{3, 3, 0}, SLogicVectorBase{-1, 0, 4}, &out);
+    EXPECT_EQ(out.x, 0); // 3 * -3 / 18 truncates to 0
+    EXPECT_EQ(out.y, 0);
+
+    const SLogicVectorBase direction{3, -4, 5};
+    SLogicVectorBase reflected = s_math->ReflectDir(direction, SLogicVectorBase{});
+    EXPECT_EQ(reflected.x, 3);
+    EXPECT_EQ(reflected.y, -4);
+    EXPECT_EQ(reflected.z, 5);
+    reflected = s_math->ReflectDir(direction, SLogicVectorBase{0, 2, 0});
+    EXPECT_EQ(reflected.x, 3);
+    EXPECT_EQ(reflected.y, 4);
+    EXPECT_EQ(reflected.z, 5);
+
+    const SLogicVectorBase from{0, 0, 0};
+    const SLogicVectorBase to{300, 400, 1000};
+    EXPECT_EQ(s_math->CaluLastSpeed(from, to, 0, 20), 0);
+    EXPECT_EQ(s_math->CaluLastSpeed(from, SLogicVectorBase{0, 0, 50}, 10, 20), 0);
+    // 1000 * 10 / 500 - 500 * 20 / 20.
+    EXPECT_EQ(s_math->CaluLastSpeed(from, to, 10, 20), -480);
+    // Each quotient truncates toward zero: 7 * 3 / 500 = 0, 500 * 1 / 6 = 83.
+    EXPECT_EQ(s_math->CaluLastSpeed(from, SLogicVectorBase{300, 400, 7}, 3, 1), -83);
+}
+
+TEST_F(SLogicMathOpsTest, UnInitFreesTheTablesAndKeepsTheCounts)
+{
+    SLogicMath math;
+    ASSERT_EQ(math.Init(16, 8, 100), 1);
+    math.UnInit();
+    EXPECT_EQ(math.GetSqrtTable(), nullptr);
+    EXPECT_EQ(math.GetHalfTurnTanTable(), nullptr);
+    EXPECT_EQ(math.GetAngleSteps(), 8);
+    ASSERT_EQ(math.Init(16, 8, 100), 1);
+    EXPECT_EQ(math.Sqrt(9), 3);
+}
+} // namespace

@@ -1,0 +1,366 @@
+#include "engine/base/pak/SPakArchive.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <zzip/zzip.h>
+
+#include "engine/base/codec/SCrc32.h"
+#include "tests/engine/base/support/TTempDir.h"
+#include "tests/engine/base/support/TZipMaker.h"
+
+namespace
+{
+std::string Normalize(const char* text, int32_t drop)
+{
+    std::vector<char> out(strlen(text) + 1);
+    EXPECT_EQ(SPakNormalizeName(text, out.data(), drop), 1);
+    return out.data();
+}
+
+TEST(SPakNormalizeNameTest, MakesEverySpellingOneName)
+{
+    struct Case
+    {
+        const char* text;
+        int32_t drop;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"./Scripts\\UI\\Main.lua", 0, "scripts/ui/main.lua"},
+        {"scripts/ui/main.lua", 0, "scripts/ui/main.lua"},
+        {".\\SCRIPTS/ui\\main.LUA", 0, "scripts/ui/main.lua"},
+        {".hidden", 0, "hidden"},
+        {".", 0, ""},
+        {"./", 0, ""},
+        {"./", 1, ""},
+        {"../a", 0, "./a"},
+        {"dir/", 1, "dir"},
+        {"dir/", 0, "dir/"},
+        {"dir//", 1, "dir/"},
+        {"a\r\nb\n", 0, "ab"},
+        {"\xC3\x84/X", 0, "\xC3\x84/x"}, // UTF-8 bytes pass unchanged
+        {"", 1, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Normalize(c.text, c.drop), c.expected) << c.text;
+    char out[4];
+    EXPECT_EQ(SPakNormalizeName(nullptr, out, 0), 0);
+}
+
+class SPakArchiveTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_main = TSampleText(100000, 1); // several 32 KiB buffers of input
+        m_path = m_dir / "test.spk";
+        m_offsets = TMakeZip(m_path, {
+                                         {"Scripts/UI/Main.lua", m_main, 8},
+                                         {"readme.txt", "stored bytes\r\n", 0},
+                                         {"x.bin", "bzip2 data", 12},
+                                         {"A.txt", "first", 8},
+                                         {"a.txt", "second", 8},
+                                         {"Dir/", "", 0},
+                                         {"empty.txt", "", 8},
+                                     });
+        ASSERT_EQ(m_offsets.size(), 7u);
+        m_bytes = TReadFile(m_path);
+    }
+
+    // The whole entry read in blocks of `block` bytes.
+    static std::string ReadAll(SPakEntry* entry, uint32_t block)
+    {
+        std::string all;
+        std::vector<char> buffer(block);
+        uint32_t count = 0;
+        while (SPakEntryRead(entry, buffer.data(), block, &count) && count > 0)
+            all.append(buffer.data(), count);
+        return all;
+    }
+
+    std::string Reopen(const std::string& bytes)
+    {
+        std::string path = m_dir / "patched.spk";
+        TWriteFile(path, bytes);
+        return path;
+    }
+
+    TTempDir m_dir;
+    std::string m_path;
+    std::string m_main;
+    std::string m_bytes;
+    std::map<std::string, long> m_offsets;
+};
+
+TEST_F(SPakArchiveTest, ReadsStoredAndDeflatedEntriesByNormalisedName)
+{
+    SPakArchive* archive = nullptr;
+    ASSERT_EQ(SPakArchiveOpen(m_path.c_str(), &archive), 1);
+    EXPECT_EQ(SPakArchiveHasEntry(archive, "scripts/ui/main.lua"), 1);
+    // The reader takes names as given: callers normalise them first.
+    EXPECT_EQ(SPakArchiveHasEntry(archive, "Scripts/UI/Main.lua"), 0);
+    EXPECT_EQ(SPakArchiveHasEntry(archive, "dir/"), 1);
+    EXPECT_EQ(SPakArchiveHasEntry(archive, "missing.txt"), 0);
+
+    struct Case
+    {
+        const char* name;
+        std::string data;
+    };
+    const Case cases[] = {{"scripts/ui/main.lua", m_main},
+                          {"readme.txt", "stored bytes\r\n"},
+                          {"a.txt", "second"}, // the later of two records of one key
+                          {"empty.txt", ""}};
+    for (const Case& c : cases)
+    {
+        for (uint32_t block : {1u, 4096u, 200000u})
+        {
+            SPakEntry* entry = nullptr;
+            ASSERT_EQ(SPakEntryOpen(archive, c.name, &entry), 1) << c.name;
+            EXPECT_EQ(SPakEntryGetSize(entry), c.data.size());
+            uint32_t crc = 0;
+            EXPECT_EQ(SPakEntryGetCrc(entry, &crc), 1);
+            EXPECT_EQ(crc, SToCrc32(c.data.data(), static_cast<int32_t>(c.data.size())));
+            EXPECT_EQ(ReadAll(entry, block), c.data) << c.name << " " << block;
+            // At the end a read succeeds with nothing.
+            char byte;
+            uint32_t count = 7;
+            EXPECT_EQ(SPakEntryRead(entry, &byte, 1, &count), 1);
+            EXPECT_EQ(count, 0u);
+            EXPECT_EQ(SPakEntryTell(entry), c.data.size());
+            SPakEntryClose(entry);
+        }
+    }
+    SPakArchiveClose(archive);
+}
+
+TEST_F(SPakArchiveTest, RefusesOtherMethodsAndMissingNames)
+{
+    SPakArchive* archive = nullptr;
+    ASSERT_EQ(SPakArchiveOpen(m_path.c_str(), &archive), 1);
+    EXPECT_EQ(SPakArchiveHasEntry(archive, "x.bin"), 1);
+    SPakEntry* entry = nullptr;
+    errno = 0;
+    EXPECT_EQ(SPakEntryOpen(archive, "x.bin", &entry), 0);
+    EXPECT_EQ(errno, zzip_errno(ZZIP_UNSUPP_COMPR));
+    EXPECT_EQ(entry, nullptr);
+    EXPECT_EQ(SPakEntryOpen(archive, "missing.txt", &entry), 0);
+    EXPECT_EQ(SPakEntryOpen(nullptr, "a.txt", &entry), 0);
+    EXPECT_EQ(entry, nullptr);
+    SPakArchiveClose(archive);
+
+    // Null entries.
+    uint32_t count = 9;
+    char byte;
+    EXPECT_EQ(SPakEntryRead(nullptr, &byte, 1, &count), 0);
+    EXPECT_EQ(count, 0u);
+    uint32_t crc;
+    EXPECT_EQ(SPakEntryGetCrc(nullptr, &crc), 0);
+    EXPECT_EQ(SPakEntryGetSize(nullptr), 0u);
+    EXPECT_EQ(SPakEntryTell(nullptr), 0u);
+    EXPECT_EQ(SPakEntrySeek(nullptr, 5, 0), 0);
+    EXPECT_EQ(SPakEntryClose(nullptr), 1);
+    EXPECT_EQ(SPakArchiveClose(nullptr), 1);
+    EXPECT_EQ(SPakArchiveHasEntry(nullptr, "a.txt"), 0);
+}
+
+TEST_F(SPakArchiveTest, DamagedLocalHeaderFailsThatEntryOnly)
+{
+    std::string bytes = m_bytes;
+    bytes[m_offsets["readme.txt"] + 2] = 9; // "PK\9\4"
+    SPakArchive* archive = nullptr;
+    ASSERT_EQ(SPakArchiveOpen(Reopen(bytes).c_str(), &archive), 1);
+    SPakEntry* entry = nullptr;
+    errno = 0;
+    EXPECT_EQ(SPakEntryOpen(archive, "readme.txt", &entry), 0);
+    EXPECT_EQ(errno, zzip_errno(ZZIP_CORRUPTED));
+    ASSERT_EQ(SPakEntryOpen(archive, "a.txt", &entry), 1);
+    EXPECT_EQ(ReadAll(entry, 64), "second");
+    SPakEntryClose(entry);
+    SPakArchiveClose(archive);
+}
+
+TEST_F(SPakArchiveTest, LocalHeaderBeyondTheFileIsAReadFailure)
+{
+    // Point the central record of the last entry past the end of the file.
+    std::string bytes = m_bytes;
+    size_t record = bytes.rfind(std::string("PK\x01\x02", 4));
+    ASSERT_NE(record, std::string::npos);
+    TPut32(bytes, record + 42, static_cast<unsigned long>(bytes.size() - 10));
+    SPakArchive* archive = nullptr;
+    ASSERT_EQ(SPakArchiveOpen(Reopen(bytes).c_str(), &archive), 1);
+    SPakEntry* entry = nullptr;
+    errno = 0;
+    EXPECT_EQ(SPakEntryOpen(archive, "empty.txt", &entry), 0);
+    EXPECT_EQ(errno, zzip_errno(ZZIP_DIR_READ));
+    SPakArchiveClose(archive);
+}
+
+TEST_F(SPakArchiveTest, EndRecordAndDirectorySizeDecideWhatIsIndexed)
+{
+    const size_t end = TFindEndRecord(m_bytes);
+    ASSERT_NE(end, std::string::npos);
+    const size_t firstRecord = 46 + strlen("Scripts/UI/Main.lua");
+
+    // No entries: opens with an empty index.
+    std::string none = m_bytes;
+    TPut16(none, end + 8, 0);
+    TPut16(none, end + 10, 0);
+    SPakArchive* archive = nullptr;
+    ASSERT_EQ(SPakArchiveOpen(Reopen(none).c_str(), &archive), 1);
+    EXPECT_EQ(SPakArchiveHasEntry(archive, "scripts/ui/main.lua"), 0);
+    SPakArchiveClose(archive);
+
+    // A size that cuts record 2: only record 1 is indexed.
+    std::string cut = m_bytes;
+    TPut32(cut, end + 12, static_cast<unsigned long>(firstRecord + 5));
+    ASSERT_EQ(SPakArchiveOpen(Reopen(cut).c_str(), &archive), 1);
+    EXPECT_EQ(SPakArchiveHasEntry(archive, "scripts/ui/main.lua"), 1);
+    EXPECT_EQ(SPakArchiveHasEntry(archive, "readme.txt"), 0);
+    SPakArchiveClose(archive);
+
+    // A size that cuts record 1 already: nothing is indexed.
+    TPut32(cut, end + 12, static_cast<unsigned long>(firstRecord - 1));
+    ASSERT_EQ(SPakArchiveOpen(Reopen(cut).c_str(), &archive), 1);
+    EXPECT_EQ(SPakArchiveHasEntry(archive, "scripts/ui/main.lua"), 0);
+    SPakArchiveClose(archive);
+
+    // A directory that starts beyond the file cannot be read.
+    std::string far = m_bytes;
+    TPut32(far, end + 16, static_cast<unsigned long>(m_bytes.size() + 100));
+    EXPECT_EQ(SPakArchiveOpen(Reopen(far).c_str(), &archive), 0);
+
+    // A record that runs past the end of the file cannot be read.
+    std::string past = m_bytes;
+    size_t last = past.rfind(std::string("PK\x01\x02", 4));
+    TPut16(past, last + 28, 60000);
+    EXPECT_EQ(SPakArchiveOpen(Reopen(past).c_str(), &archive), 0);
+
+    // More records counted than there are: the walk stops at the bytes that
+    // are no record (the end record itself).
+    std::string many = m_bytes;
+    TPut16(many, end + 8, 200);
+    TPut16(many, end + 10, 200);
+    TPut32(many, end + 12, 0xFFFFFF);
+    ASSERT_EQ(SPakArchiveOpen(Reopen(many).c_str(), &archive), 1);
+    EXPECT_EQ(SPakArchiveHasEntry(archive, "empty.txt"), 1);
+    SPakArchiveClose(archive);
+}
+
+TEST_F(SPakArchiveTest, RefusesFilesThatAreNoArchives)
+{
+    SPakArchive* archive = nullptr;
+    EXPECT_EQ(SPakArchiveOpen((m_dir / "missing.spk").c_str(), &archive), 0);
+    TWriteFile(m_dir / "text.spk", "just text, no end record");
+    EXPECT_EQ(SPakArchiveOpen((m_dir / "text.spk").c_str(), &archive), 0);
+    TWriteFile(m_dir / "empty.spk", "");
+    EXPECT_EQ(SPakArchiveOpen((m_dir / "empty.spk").c_str(), &archive), 0);
+    EXPECT_EQ(SPakArchiveOpen(m_dir.Path().c_str(), &archive), 0); // a folder
+    EXPECT_EQ(SPakArchiveOpen(nullptr, &archive), 0);
+    EXPECT_EQ(archive, nullptr);
+
+    // The path is kept whole or the archive does not open.
+    std::string longPath = m_dir.Path() + "/" + std::string(254 - m_dir.Path().size(), 'p');
+    ASSERT_EQ(longPath.size(), SPAK_MAX_NAME);
+    TWriteFile(longPath, m_bytes);
+    ASSERT_EQ(SPakArchiveOpen(longPath.c_str(), &archive), 1);
+    SPakArchiveClose(archive);
+    archive = nullptr;
+    EXPECT_EQ(SPakArchiveOpen((longPath + "q").c_str(), &archive), 0);
+    EXPECT_EQ(archive, nullptr);
+}
+
+TEST_F(SPakArchiveTest, NamesOver255BytesAreNotIndexed)
+{
+    const std::string longest(255, 'n');
+    const std::string tooLong(256, 'm');
+    std::string path = m_dir / "names.spk";
+    ASSERT_EQ(TMakeZip(path, {{longest, "kept", 0}, {tooLong, "dropped", 0}}).size(), 2u);
+    SPakArchive* archive = nullptr;
+    ASSERT_EQ(SPakArchiveOpen(path.c_str(), &archive), 1);
+    EXPECT_EQ(SPakArchiveHasEntry(archive, longest.c_str()), 1);
+    EXPECT_EQ(SPakArchiveHasEntry(archive, tooLong.c_str()), 0);
+    EXPECT_EQ(SPakArchiveHasEntry(archive, tooLong.substr(0, 255).c_str()), 0);
+    SPakArchiveClose(archive);
+}
+
+TEST_F(SPakArchiveTest, SeeksInDeflatedData)
+{
+    SPakArchive* archive = nullptr;
+    ASSERT_EQ(SPakArchiveOpen(m_path.c_str(), &archive), 1);
+    SPakEntry* entry = nullptr;
+    ASSERT_EQ(SPakEntryOpen(archive, "scripts/ui/main.lua", &entry), 1);
+    std::vector<char> buffer(1000);
+    uint32_t count = 0;
+    auto readAt = [&](uint32_t size)
+    {
+        EXPECT_EQ(SPakEntryRead(entry, buffer.data(), size, &count), 1);
+        return std::string(buffer.data(), count);
+    };
+
+    EXPECT_EQ(SPakEntrySeek(entry, 70000, 0), 70000); // forwards across buffers
+    EXPECT_EQ(readAt(100), m_main.substr(70000, 100));
+    EXPECT_EQ(SPakEntrySeek(entry, 10, 0), 10); // backwards: restarts
+    EXPECT_EQ(SPakEntryTell(entry), 10u);
+    EXPECT_EQ(readAt(100), m_main.substr(10, 100));
+    EXPECT_EQ(SPakEntrySeek(entry, 500, 1), 610);
+    EXPECT_EQ(readAt(50), m_main.substr(610, 50));
+    // From the end: the offset counts onwards, so only 0 stays inside.
+    EXPECT_EQ(SPakEntrySeek(entry, 0, 2), static_cast<int64_t>(m_main.size()));
+    EXPECT_EQ(readAt(10), "");
+    EXPECT_EQ(SPakEntrySeek(entry, 1, 2), -1);
+    EXPECT_EQ(SPakEntryTell(entry), m_main.size());
+    EXPECT_EQ(SPakEntrySeek(entry, 0xFFFFFFFFu, 1), -1);
+    EXPECT_EQ(SPakEntrySeek(entry, 0, 3), -1);
+    EXPECT_EQ(SPakEntrySeek(entry, 99990, 0), 99990);
+    EXPECT_EQ(readAt(1000), m_main.substr(99990));
+    SPakEntryClose(entry);
+
+    // A stored entry moves without reading.
+    ASSERT_EQ(SPakEntryOpen(archive, "readme.txt", &entry), 1);
+    EXPECT_EQ(SPakEntrySeek(entry, 7, 0), 7);
+    EXPECT_EQ(readAt(100), "bytes\r\n");
+    EXPECT_EQ(SPakEntrySeek(entry, 0, 0), 0);
+    EXPECT_EQ(readAt(6), "stored");
+    SPakEntryClose(entry);
+    SPakArchiveClose(archive);
+}
+
+TEST_F(SPakArchiveTest, DamagedDeflateDataFailsTheRead)
+{
+    // Garbage in place of the compressed bytes of the big entry.
+    std::string bytes = m_bytes;
+    size_t data = m_offsets["Scripts/UI/Main.lua"] + 30 + strlen("Scripts/UI/Main.lua");
+    for (size_t i = 0; i < 64; ++i)
+        bytes[data + i] = static_cast<char>(0xFF);
+    SPakArchive* archive = nullptr;
+    ASSERT_EQ(SPakArchiveOpen(Reopen(bytes).c_str(), &archive), 1);
+    SPakEntry* entry = nullptr;
+    ASSERT_EQ(SPakEntryOpen(archive, "scripts/ui/main.lua", &entry), 1);
+    std::vector<char> buffer(m_main.size());
+    uint32_t count = 5;
+    EXPECT_EQ(SPakEntryRead(entry, buffer.data(), static_cast<uint32_t>(buffer.size()), &count), 0);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(SPakEntrySeek(entry, 5000, 0), -1);
+    SPakEntryClose(entry);
+    SPakArchiveClose(archive);
+
+    // A stated size beyond the compressed data: the read ends where the data
+    // ends, then fails.
+    std::string grown = m_bytes;
+    size_t record = grown.find(std::string("PK\x01\x02", 4));
+    TPut32(grown, record + 24, static_cast<unsigned long>(m_main.size() + 10));
+    ASSERT_EQ(SPakArchiveOpen(Reopen(grown).c_str(), &archive), 1);
+    ASSERT_EQ(SPakEntryOpen(archive, "scripts/ui/main.lua", &entry), 1);
+    std::vector<char> all(m_main.size() + 10);
+    EXPECT_EQ(SPakEntryRead(entry, all.data(), static_cast<uint32_t>(all.size()), &count), 1);
+    EXPECT_EQ(std::string(all.data(), count), m_main);
+    EXPECT_EQ(SPakEntryRead(entry, all.data(), 10, &count), 0);
+    SPakEntryClose(entry);
+    SPakArchiveClose(archive);
+}
+} // namespace

@@ -1,0 +1,234 @@
+#include "engine/base/pak/SPakfile.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/base/system/SDir.h"
+#include "tests/engine/base/pak/TGameData.h"
+
+namespace
+{
+// The whole file through the handle.
+std::string ReadAll(SPakfile& file)
+{
+    std::string all;
+    char buffer[3000];
+    uint32_t count = 0;
+    while (file.ReadFile(buffer, sizeof(buffer), &count) && count > 0)
+        all.append(buffer, count);
+    return all;
+}
+
+std::string OpenAndRead(const char* path, const char* pakName = nullptr)
+{
+    SPakfile file;
+    if (!file.Open(path, pakName))
+        return "<none>";
+    return ReadAll(file);
+}
+
+class SPakfileTest : public TGameData
+{
+};
+
+TEST_F(SPakfileTest, OpensPackageEntriesUnderAnySpelling)
+{
+    for (const char* spelling :
+         {"./Scripts/UI/Main.lua", "scripts/ui/main.lua", ".\\SCRIPTS/ui\\main.LUA"})
+    {
+        SPakfile file;
+        ASSERT_EQ(file.Open(spelling), 1) << spelling;
+        EXPECT_EQ(file.GetKind(), SPakfile::KIND_ENTRY);
+        uint32_t high = 9;
+        EXPECT_EQ(file.GetFileSize(&high), m_main.size());
+        EXPECT_EQ(high, 0u);
+        EXPECT_EQ(ReadAll(file), m_main);
+        EXPECT_EQ(file.IsEOF(), 1);
+    }
+    EXPECT_EQ(OpenAndRead("./Scripts/Both.lua"), "update1 both");
+    EXPECT_EQ(OpenAndRead("settings/override.txt", "res/base.spk"), "from update0");
+    EXPECT_EQ(OpenAndRead("shared.txt", "res/extra.spk"), "extra");
+    EXPECT_EQ(OpenAndRead("nowhere.txt"), "<none>");
+}
+
+TEST_F(SPakfileTest, EntriesMoveAndRefuseWrites)
+{
+    SPakfile file;
+    ASSERT_EQ(file.Open("./Scripts/UI/Main.lua", nullptr, SPAKFILE_OPEN_WRITE), 1);
+    char buffer[16];
+    uint32_t count = 5;
+    EXPECT_EQ(file.WriteFile("x", 1, &count), 0);
+    EXPECT_EQ(count, 0u);
+    int32_t high = 77;
+    EXPECT_EQ(file.SetFilePointer(60000, &high, SPAKFILE_BEGIN), 60000u);
+    EXPECT_EQ(high, 77); // untouched for entries
+    EXPECT_EQ(file.SetFilePointer(5, nullptr, SPAKFILE_CURRENT), 60005u);
+    ASSERT_EQ(file.ReadFile(buffer, sizeof(buffer), &count), 1);
+    EXPECT_EQ(std::string(buffer, count), m_main.substr(60005, 16));
+    EXPECT_EQ(file.SetFilePointer(3, nullptr, SPAKFILE_BEGIN), 3u); // backwards
+    ASSERT_EQ(file.ReadFile(buffer, 4, &count), 1);
+    EXPECT_EQ(std::string(buffer, count), m_main.substr(3, 4));
+    uint32_t position = 0;
+    EXPECT_EQ(file.GetFilePointer(&position), 7u);
+    EXPECT_EQ(position, 0u);
+    EXPECT_EQ(file.IsEOF(), 0);
+    EXPECT_EQ(file.SetFilePointer(0, nullptr, SPAKFILE_END), m_main.size());
+    EXPECT_EQ(file.IsEOF(), 1);
+    EXPECT_EQ(file.ReadFile(buffer, 4, &count), 1);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(file.SetFilePointer(1, nullptr, SPAKFILE_END), 0xFFFFFFFFu);
+}
+
+TEST_F(SPakfileTest, LocalDecidesBetweenPlainFilesAndEntries)
+{
+    TWriteFile("shared.txt", "plain shared");
+    EXPECT_EQ(OpenAndRead("shared.txt"), "base");
+    EXPECT_EQ(OpenAndRead("paklist.txt").substr(0, 8), "[PakDir]"); // only on disk
+    Reinit(1);
+    EXPECT_EQ(OpenAndRead("shared.txt"), "plain shared");
+    EXPECT_EQ(OpenAndRead("extra/only.txt"), "only extra");
+    EXPECT_EQ(OpenAndRead("nowhere.txt"), "<none>");
+    // Local first does not fall back to the plain file once it was absent.
+    EXPECT_EQ(OpenAndRead(".\\nowhere.txt"), "<none>");
+}
+
+TEST_F(SPakfileTest, PiecesNeedADownloader)
+{
+    const char* path = "./scripts/both.lua";
+    TWriteFile(PiecePath(path), PieceBytes("from the piece", Crc("from the piece")));
+    // Without a package downloader the piece is passed over for the entry.
+    EXPECT_EQ(OpenAndRead(path), "update1 both");
+    const char* only = "./scripts/pieceonly.lua";
+    TWriteFile(PiecePath(only), PieceBytes("piece only", Crc("piece only")));
+    EXPECT_EQ(OpenAndRead(only), "<none>");
+    EXPECT_EQ(m_manager.IsPathExist(only), 1);
+}
+
+TEST_F(SPakfileTest, PlainFilesHaveSixtyFourBitSizes)
+{
+    const std::string big = "big.bin";
+    TWriteFile(big, "");
+    std::filesystem::resize_file(big, (1ull << 32) + 5); // sparse
+    SPakfile file;
+    ASSERT_EQ(file.Open(big.c_str()), 1);
+    EXPECT_EQ(file.GetKind(), SPakfile::KIND_PLAIN);
+    uint32_t high = 0;
+    EXPECT_EQ(file.GetFileSize(&high), 5u);
+    EXPECT_EQ(high, 1u);
+    int32_t seekHigh = 1;
+    EXPECT_EQ(file.SetFilePointer(2, &seekHigh, SPAKFILE_BEGIN), 2u);
+    EXPECT_EQ(seekHigh, 1);
+    uint32_t positionHigh = 0;
+    EXPECT_EQ(file.GetFilePointer(&positionHigh), 2u);
+    EXPECT_EQ(positionHigh, 1u);
+    // A high word of -1 moves backwards.
+    seekHigh = -1;
+    EXPECT_EQ(file.SetFilePointer(0xFFFFFFFDu, &seekHigh, SPAKFILE_END), 2u);
+    EXPECT_EQ(seekHigh, 1);
+    EXPECT_EQ(file.IsEOF(), 0);
+    // Without a high word the offset is unsigned.
+    EXPECT_EQ(file.SetFilePointer(7, nullptr, SPAKFILE_BEGIN), 7u);
+    EXPECT_EQ(file.GetFilePointer(nullptr), 7u);
+}
+
+TEST_F(SPakfileTest, ModesOfPlainFiles)
+{
+    TWriteFile("settings/plain.txt", "abcdef");
+    uint32_t count = 0;
+    {
+        SPakfile file;
+        ASSERT_EQ(file.Open("settings/plain.txt"), 1);
+        EXPECT_EQ(file.WriteFile("X", 1, &count), 0);
+    }
+    {
+        // Reading and writing, neither created nor truncated.
+        SPakfile file;
+        ASSERT_EQ(file.Open("settings/plain.txt", nullptr, SPAKFILE_OPEN_WRITE), 1);
+        EXPECT_EQ(file.WriteFile("XY", 2, &count), 1);
+        EXPECT_EQ(count, 2u);
+        char rest[8];
+        EXPECT_EQ(file.ReadFile(rest, sizeof(rest), &count), 1);
+        EXPECT_EQ(std::string(rest, count), "cdef");
+    }
+    EXPECT_EQ(TReadFile("settings/plain.txt"), "XYcdef");
+    SPakfile file;
+    EXPECT_EQ(file.Open("settings/new.txt", nullptr, SPAKFILE_OPEN_WRITE), 0);
+    EXPECT_FALSE(SDirIsExist("settings/new.txt"));
+    EXPECT_EQ(file.Open("settings/plain.txt", nullptr, SPAKFILE_OPEN_WRITE | 8), 1);
+    file.Close();
+    EXPECT_EQ(TReadFile("settings/plain.txt"), "XYcdef");
+}
+
+TEST_F(SPakfileTest, CreateMakesPlainFiles)
+{
+    SPakfile file;
+    ASSERT_EQ(file.Create("saved/deep/a.txt", 0), 1);
+    EXPECT_EQ(file.GetKind(), SPakfile::KIND_PLAIN);
+    uint32_t count = 0;
+    EXPECT_EQ(file.WriteFile("hello", 5, &count), 1);
+    EXPECT_EQ(file.Create("other.txt", 1), 0); // already open
+    file.Close();
+    EXPECT_EQ(TReadFile("saved/deep/a.txt"), "hello");
+    EXPECT_EQ(file.Create("saved/deep/a.txt", 0), 0);
+    EXPECT_EQ(TReadFile("saved/deep/a.txt"), "hello");
+    ASSERT_EQ(file.Create("saved\\deep\\a.txt", 1), 1);
+    file.Close();
+    EXPECT_EQ(TReadFile("saved/deep/a.txt"), "");
+    EXPECT_EQ(file.Create(nullptr, 1), 0);
+}
+
+TEST_F(SPakfileTest, HandlesThatAreNotOpen)
+{
+    SPakfile file;
+    char buffer[4];
+    uint32_t count = 3;
+    uint32_t high = 4;
+    int32_t seekHigh = 5;
+    EXPECT_EQ(file.IsOpen(), 0);
+    EXPECT_EQ(file.ReadFile(buffer, 4, &count), 0);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(file.WriteFile(buffer, 4, &count), 0);
+    EXPECT_EQ(file.GetFileSize(&high), 0xFFFFFFFFu);
+    EXPECT_EQ(file.GetFilePointer(&high), 0xFFFFFFFFu);
+    EXPECT_EQ(file.SetFilePointer(0, &seekHigh, SPAKFILE_BEGIN), 0xFFFFFFFFu);
+    EXPECT_EQ(file.IsEOF(), 1);
+    file.Close();
+
+    // An open handle refuses another Open and keeps what it holds.
+    ASSERT_EQ(file.Open("shared.txt"), 1);
+    EXPECT_EQ(file.Open("paklist.txt"), 0);
+    EXPECT_EQ(ReadAll(file), "base");
+    file.Close();
+    EXPECT_EQ(file.GetKind(), SPakfile::KIND_NONE);
+    ASSERT_EQ(file.Open("paklist.txt"), 1);
+    EXPECT_EQ(file.GetKind(), SPakfile::KIND_PLAIN);
+    EXPECT_EQ(file.Open(nullptr), 0);
+}
+
+TEST_F(SPakfileTest, LongPathsFailRatherThanOpenAnotherFile)
+{
+    // A plain file whose path is 255 characters long.
+    std::string folder = std::string(120, 'd') + "/" + std::string(120, 'e');
+    SDirCreate(folder.c_str(), 0);
+    std::string path = folder + "/" + std::string(255 - folder.size() - 1, 'f');
+    ASSERT_EQ(path.size(), 255u);
+    TWriteFile(path, "the 255-character file");
+    EXPECT_EQ(OpenAndRead(path.c_str()), "the 255-character file");
+    // One more character would be cut to that file's path.
+    EXPECT_EQ(OpenAndRead((path + "g").c_str()), "<none>");
+    SPakfile file;
+    EXPECT_EQ(file.Create((path + "g").c_str(), 1), 0);
+}
+
+TEST_F(SPakfileTest, WithoutAManagerOnlyPlainFilesOpen)
+{
+    SPakfileMgr::SetInstance(nullptr);
+    EXPECT_EQ(OpenAndRead("shared.txt"), "<none>");
+    TWriteFile("shared.txt", "plain shared");
+    EXPECT_EQ(OpenAndRead("shared.txt"), "plain shared");
+    EXPECT_EQ(OpenAndRead(".\\shared.txt"), "plain shared");
+}
+} // namespace
