@@ -21,7 +21,7 @@ constexpr size_t DATA_BLOCK = 65536;
 
 // Archives arrive over the network: an entry may only name a place inside
 // the destination folder.
-bool IsSafeName(const char* name)
+bool IsSafeEntryName(const char* name)
 {
     if (name[0] == '\0' || name[0] == '/')
         return false;
@@ -63,20 +63,6 @@ void MakeFoldersAlong(const char* path)
     }
 }
 
-bool WriteAll(int32_t file, const void* bytes, size_t size)
-{
-    const uint8_t* p = static_cast<const uint8_t*>(bytes);
-    while (size > 0)
-    {
-        uint32_t written = 0;
-        if (!SFile::Write(file, p, uint32_t(size), written) || written == 0)
-            return false;
-        p += written;
-        size -= written;
-    }
-    return true;
-}
-
 // Writes the current entry's data to path, created or truncated, through
 // block (DATA_BLOCK bytes).
 bool ExtractFile(archive* reader, const char* path, uint8_t* block)
@@ -90,7 +76,7 @@ bool ExtractFile(archive* reader, const char* path, uint8_t* block)
         la_ssize_t got = archive_read_data(reader, block, DATA_BLOCK);
         if (got == 0)
             break;
-        if (got < 0 || !WriteAll(file, block, size_t(got)))
+        if (got < 0 || !SFile::WriteAll(file, block, size_t(got)))
         {
             ok = false;
             break;
@@ -116,7 +102,7 @@ int32_t ExtractAll(archive* reader, std::vector<std::string>& names, int32_t ful
         if (status != ARCHIVE_OK)
             return 0;
         const char* name = archive_entry_pathname_utf8(entry);
-        if (!name || std::strlen(name) >= PATH_LIMIT || !IsSafeName(name))
+        if (!name || std::strlen(name) >= PATH_LIMIT || !IsSafeEntryName(name))
             return 0;
         bool isFolder = archive_entry_filetype(entry) == AE_IFDIR;
         if (!fullPaths)

@@ -11,7 +11,7 @@
 namespace
 {
 constexpr size_t BLOCK_SIZE = 65536;
-constexpr size_t HEADER_SIZE = LZMA_PROPS_SIZE + 8;
+constexpr size_t LZMA_HEADER_SIZE = LZMA_PROPS_SIZE + 8;
 
 void* SdkAlloc(void*, size_t size)
 {
@@ -24,22 +24,6 @@ void SdkFree(void*, void* address)
 }
 
 ISzAlloc g_sdkAlloc = {SdkAlloc, SdkFree};
-
-// Writes all of the bytes; false on a failed or short write.
-bool WriteAll(int32_t file, const void* bytes, size_t size)
-{
-    const uint8_t* p = static_cast<const uint8_t*>(bytes);
-    while (size > 0)
-    {
-        uint32_t chunk = size > 0x40000000u ? 0x40000000u : uint32_t(size);
-        uint32_t written = 0;
-        if (!SFile::Write(file, p, chunk, written) || written == 0)
-            return false;
-        p += written;
-        size -= written;
-    }
-    return true;
-}
 
 // Reads until size bytes came or the file ends; the count read.
 size_t ReadFull(int32_t file, void* bytes, size_t size)
@@ -79,7 +63,7 @@ SRes ReadFromFile(void* p, void* buffer, size_t* size)
 
 size_t WriteToFile(void* p, const void* buffer, size_t size)
 {
-    return WriteAll(static_cast<FileOutStream*>(p)->file, buffer, size) ? size : 0;
+    return SFile::WriteAll(static_cast<FileOutStream*>(p)->file, buffer, size) ? size : 0;
 }
 
 int32_t Encode(int32_t input, int32_t output)
@@ -97,14 +81,14 @@ int32_t Encode(int32_t input, int32_t output)
     int32_t result = 0;
     if (LzmaEnc_SetProps(encoder, &props) == SZ_OK)
     {
-        uint8_t header[HEADER_SIZE];
+        uint8_t header[LZMA_HEADER_SIZE];
         SizeT propsSize = LZMA_PROPS_SIZE;
         if (LzmaEnc_WriteProperties(encoder, header, &propsSize) == SZ_OK &&
             propsSize == LZMA_PROPS_SIZE)
         {
             for (int i = 0; i < 8; ++i)
                 header[LZMA_PROPS_SIZE + i] = uint8_t(uint64_t(length) >> (8 * i));
-            if (WriteAll(output, header, HEADER_SIZE))
+            if (SFile::WriteAll(output, header, LZMA_HEADER_SIZE))
             {
                 FileInStream in = {{ReadFromFile}, input};
                 FileOutStream out = {{WriteToFile}, output};
@@ -149,7 +133,7 @@ int32_t DecodeStream(CLzmaDec* decoder, int32_t input, int32_t output, uint64_t 
         // small download must not be able to fill the disk.
         if (!sizeStored && produced > unsizedLimit)
             return 0;
-        if (outProcessed != 0 && !WriteAll(output, outBlock, outProcessed))
+        if (outProcessed != 0 && !SFile::WriteAll(output, outBlock, outProcessed))
             return 0;
         if (res != SZ_OK)
             return 0;
@@ -162,8 +146,8 @@ int32_t DecodeStream(CLzmaDec* decoder, int32_t input, int32_t output, uint64_t 
 
 int32_t Decode(int32_t input, int32_t output, uint64_t unsizedLimit)
 {
-    uint8_t header[HEADER_SIZE];
-    if (ReadFull(input, header, HEADER_SIZE) != HEADER_SIZE)
+    uint8_t header[LZMA_HEADER_SIZE];
+    if (ReadFull(input, header, LZMA_HEADER_SIZE) != LZMA_HEADER_SIZE)
         return 0;
     uint64_t size = 0;
     for (int i = 0; i < 8; ++i)

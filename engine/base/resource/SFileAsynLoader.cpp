@@ -125,7 +125,7 @@ uint32_t OpOf(const std::vector<uint8_t>& bytes)
 
 // A class of a later subsystem, looked up by name: this layer never includes
 // its header.
-bool IsClassOrDerived(const SCRuntime* runtime, const char* className)
+bool IsLoaderClassOrDerived(const SCRuntime* runtime, const char* className)
 {
     const SCRuntime* base = SCRuntime::FindClass(className);
     return base != nullptr && runtime != nullptr && SCRuntime::IsDerivedFrom(base, runtime) != 0;
@@ -149,7 +149,7 @@ int32_t ClassGroup(const SCRuntime* runtime)
 {
     for (const SGroupRule& rule : GROUP_RULES)
     {
-        if (IsClassOrDerived(runtime, rule.className))
+        if (IsLoaderClassOrDerived(runtime, rule.className))
             return rule.group;
     }
     return 0;
@@ -299,7 +299,7 @@ int32_t SFileAsynLoader::Overlapped(SGraphicObject* object, const char* fileName
         SResourceKey(CurrentRegistry(host), classDesc->className, object->GetName());
 
     STextureUriFunc textureUri = g_textureUri.load();
-    const char* uri = textureUri != nullptr && IsClassOrDerived(classDesc, "STexture")
+    const char* uri = textureUri != nullptr && IsLoaderClassOrDerived(classDesc, "STexture")
                           ? textureUri(object)
                           : nullptr;
     if (uri != nullptr)
@@ -325,7 +325,7 @@ int32_t SFileAsynLoader::Overlapped(SGraphicObject* object, const char* fileName
     }
     // The sound travels as a pointer: the record holds a reference, so the
     // sound outlives the request even when its owner lets it go.
-    SGraphicObject* sound = IsClassOrDerived(classDesc, "SAudioFile") ? object : nullptr;
+    SGraphicObject* sound = IsLoaderClassOrDerived(classDesc, "SAudioFile") ? object : nullptr;
     if (sound != nullptr)
         sound->AddRef();
     int32_t result = 0;
@@ -900,7 +900,7 @@ void SFileAsynLoader::RunCompletion(const std::vector<uint8_t>& bytes)
             {
                 // Held while it parses, in case its last other owner lets go.
                 object->AddRef();
-                isMap = IsClassOrDerived(object->GetRuntimeClass(), "SMap");
+                isMap = IsLoaderClassOrDerived(object->GetRuntimeClass(), "SMap");
                 if (object->IsPending())
                 {
                     int32_t result = 0;
@@ -925,7 +925,7 @@ void SFileAsynLoader::RunCompletion(const std::vector<uint8_t>& bytes)
         if (!ReadRecord(bytes, record))
             break;
         SGraphicObject* object = SResourceFind(CurrentRegistry(host), record.key);
-        if (object != nullptr && IsClassOrDerived(object->GetRuntimeClass(), "STexture"))
+        if (object != nullptr && IsLoaderClassOrDerived(object->GetRuntimeClass(), "STexture"))
         {
             object->AddRef();
             if (object->IsPending())

@@ -16,6 +16,7 @@
 #include "engine/base/codec/SCrc32.h"
 #include "tests/client/logic/login/TLoginFixture.h"
 #include "tests/engine/base/pak/TFakeDownload.h"
+#include "tests/engine/base/support/TFileBytes.h"
 
 // The server list: parsing "./serverlist.cfg" and refreshing it through a
 // scripted downloader and 7z archives made by the test. The working folder
@@ -60,12 +61,6 @@ std::string Make7z(const std::vector<TEntry>& entries)
     std::string bytes((std::istreambuf_iterator<char>(in)), {});
     std::filesystem::remove(path);
     return bytes;
-}
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
 std::string Crc(const std::string& bytes)
@@ -217,7 +212,7 @@ TEST_F(SClientLoginSvrListTest, AStaleListIsReplaced)
     EXPECT_EQ(Login().GetDownloadStep(), 1);
     EXPECT_TRUE(std::filesystem::is_directory("update"));
     ASSERT_TRUE(Finish());
-    EXPECT_EQ(ReadText("serverlist.cfg"), NEW_LIST);
+    EXPECT_EQ(TReadFileBytes("serverlist.cfg"), NEW_LIST);
     EXPECT_FALSE(std::filesystem::exists("update/serverlist.crc"));
     EXPECT_FALSE(std::filesystem::exists("update/serverlist.tmp"));
     EXPECT_FALSE(std::filesystem::exists("update/serverlist.cfg"));
@@ -266,7 +261,7 @@ TEST_F(SClientLoginSvrListTest, ChecksumsThatAreNoNumbersEndTheRefresh)
             << text;
     }
     EXPECT_EQ(m_download.started.size(), 5u);
-    EXPECT_EQ(ReadText("serverlist.cfg"), OLD_LIST);
+    EXPECT_EQ(TReadFileBytes("serverlist.cfg"), OLD_LIST);
     // An empty checksum file cannot be read.
     m_download.bodies[CRC_URL] = "";
     TakeLog();
@@ -283,7 +278,7 @@ TEST_F(SClientLoginSvrListTest, WithoutAChecksumAddressOrListTheListIsFetched)
     Login().ReqDownloadSvrList();
     EXPECT_EQ(Login().GetDownloadStep(), 2);
     ASSERT_TRUE(Finish());
-    EXPECT_EQ(ReadText("serverlist.cfg"), NEW_LIST);
+    EXPECT_EQ(TReadFileBytes("serverlist.cfg"), NEW_LIST);
     ASSERT_EQ(m_download.started.size(), 1u);
     EXPECT_STREQ(m_download.started[0].url, LIST_URL);
 
@@ -293,7 +288,7 @@ TEST_F(SClientLoginSvrListTest, WithoutAChecksumAddressOrListTheListIsFetched)
     m_download.bodies[CRC_URL] = "7";
     Login().ReqDownloadSvrList();
     ASSERT_TRUE(Finish());
-    EXPECT_EQ(ReadText("serverlist.cfg"), NEW_LIST);
+    EXPECT_EQ(TReadFileBytes("serverlist.cfg"), NEW_LIST);
     EXPECT_EQ(m_download.started.size(), 3u);
 }
 
@@ -318,7 +313,7 @@ TEST_F(SClientLoginSvrListTest, ArchivesThatDoNotGiveAListKeepTheOldOne)
         Login().ReqDownloadSvrList();
         ASSERT_TRUE(Finish()) << i;
         EXPECT_EQ(TakeLog(), logs[i]) << i;
-        EXPECT_EQ(ReadText("serverlist.cfg"), OLD_LIST) << i;
+        EXPECT_EQ(TReadFileBytes("serverlist.cfg"), OLD_LIST) << i;
         EXPECT_FALSE(std::filesystem::exists("x")) << i;
         EXPECT_EQ(Events(), "") << i;
     }
@@ -350,7 +345,7 @@ TEST_F(SClientLoginSvrListTest, FailedTransfersEndTheRefreshQuietly)
     Login().ReqDownloadSvrList();
     ASSERT_TRUE(Finish());
     EXPECT_EQ(m_download.started.size(), 4u);
-    EXPECT_EQ(ReadText("serverlist.cfg"), OLD_LIST);
+    EXPECT_EQ(TReadFileBytes("serverlist.cfg"), OLD_LIST);
     EXPECT_EQ(Events(), "");
 }
 

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/engine/base/support/TTempDir.h"
+#include "tests/engine/base/support/TFileBytes.h"
 
 namespace
 {
@@ -67,12 +68,6 @@ bool Write7z(const std::string& path, const std::vector<TEntry>& entries)
     return ok;
 }
 
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 bool IsFolder(const std::string& path)
 {
     struct stat info;
@@ -106,7 +101,7 @@ TEST_F(SExtract7zTest, ExtractsFilesAndFoldersIntoTheDestination)
     Strings names;
     ASSERT_EQ(SExtract7z(Archive().c_str(), names, 1, Dest().c_str()), 1);
     EXPECT_EQ(names, Strings{"a/b/c.txt"});
-    EXPECT_EQ(ReadBytes(Dest() + "a/b/c.txt"), "hello");
+    EXPECT_EQ(TReadFileBytes(Dest() + "a/b/c.txt"), "hello");
     EXPECT_TRUE(IsFolder(Dest() + "d"));
     EXPECT_EQ(Tree(Dest()), (Strings{"a", "a/b", "a/b/c.txt", "d"}));
 }
@@ -120,7 +115,7 @@ TEST_F(SExtract7zTest, RelativeDestinationAsCallersPassIt)
     int32_t result = SExtract7z("in.7z", names, 1, "./x/");
     ASSERT_EQ(chdir(previous.c_str()), 0);
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(ReadBytes(m_dir / "x/a/b/c.txt"), "hello");
+    EXPECT_EQ(TReadFileBytes(m_dir / "x/a/b/c.txt"), "hello");
     EXPECT_TRUE(IsFolder(m_dir / "x/d"));
 }
 
@@ -136,9 +131,9 @@ TEST_F(SExtract7zTest, NamesComeInArchiveOrderAndFilesAreReplaced)
     Strings names;
     ASSERT_EQ(SExtract7z(Archive().c_str(), names, 1, Dest().c_str()), 1);
     EXPECT_EQ(names, (Strings{"one.txt", "sub/two.bin", "three.txt", "empty.txt"}));
-    EXPECT_EQ(ReadBytes(Dest() + "one.txt"), "1");
-    EXPECT_EQ(ReadBytes(Dest() + "sub/two.bin"), big);
-    EXPECT_EQ(ReadBytes(Dest() + "empty.txt"), "");
+    EXPECT_EQ(TReadFileBytes(Dest() + "one.txt"), "1");
+    EXPECT_EQ(TReadFileBytes(Dest() + "sub/two.bin"), big);
+    EXPECT_EQ(TReadFileBytes(Dest() + "empty.txt"), "");
     // Names are appended to what the caller had.
     ASSERT_EQ(SExtract7z(Archive().c_str(), names, 1, Dest().c_str()), 1);
     EXPECT_EQ(names.size(), 8u);
@@ -151,7 +146,7 @@ TEST_F(SExtract7zTest, NonAsciiNamesKeepTheirUtf8Bytes)
     Strings names;
     ASSERT_EQ(SExtract7z(Archive().c_str(), names, 1, Dest().c_str()), 1);
     EXPECT_EQ(names, Strings{name});
-    EXPECT_EQ(ReadBytes(Dest() + name), "x");
+    EXPECT_EQ(TReadFileBytes(Dest() + name), "x");
 }
 
 TEST_F(SExtract7zTest, NamesLeavingTheDestinationAreRefused)
@@ -172,7 +167,7 @@ TEST_F(SExtract7zTest, NamesLeavingTheDestinationAreRefused)
     ASSERT_TRUE(Write7z(Archive(), {{"a/..b/.c/./d..", false, "fine"}}));
     Strings names;
     EXPECT_EQ(SExtract7z(Archive().c_str(), names, 1, Dest().c_str()), 1);
-    EXPECT_EQ(ReadBytes(Dest() + "a/..b/.c/d.."), "fine");
+    EXPECT_EQ(TReadFileBytes(Dest() + "a/..b/.c/d.."), "fine");
 }
 
 TEST_F(SExtract7zTest, LinkEntriesNeverBecomeLinks)
@@ -194,7 +189,7 @@ TEST_F(SExtract7zTest, LongNamesAndPathsAreRefusedNotCut)
     ASSERT_TRUE(Write7z(Archive(), {{fits, false, "1"}}));
     Strings names;
     EXPECT_EQ(SExtract7z(Archive().c_str(), names, 1, dest.c_str()), 1);
-    EXPECT_EQ(ReadBytes(dest + fits), "1");
+    EXPECT_EQ(TReadFileBytes(dest + fits), "1");
     // One more byte does not, and no shorter file appears in its place.
     std::string over = fits + "g";
     ASSERT_TRUE(Write7z(Archive(), {{over, false, "2"}}));
@@ -237,7 +232,7 @@ TEST_F(SExtract7zTest, UnreadableArchivesFail)
     for (size_t i = 0; i < data.size(); ++i)
         data[i] = char(i * 7 + i / 13);
     ASSERT_TRUE(Write7z(Archive(), {{"f.bin", false, data}}));
-    std::string bytes = ReadBytes(Archive());
+    std::string bytes = TReadFileBytes(Archive());
     bytes[100] ^= 0x5A;
     std::ofstream(m_dir / "bad.7z", std::ios::binary) << bytes;
     EXPECT_EQ(SExtract7z((m_dir / "bad.7z").c_str(), names, 1, Dest().c_str()), 0);
