@@ -1,0 +1,12 @@
+#include "engine/graphic/SPreShaderConfig.h"
+
+#include "engine/base/codec/SCrc32.h"
+
+// Keys are the record's bytes as they lie in memory, which are the values'
+// little-endian bytes: stored key lists depend on that order.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "shader keys hash little-endian values");
+
+uint32_t SPreShaderConfig::GetProgramKey() const
+{
+    return SToCrc32(this, static_cast<int32_t>(sizeof(SPreShaderConfig)));
+}

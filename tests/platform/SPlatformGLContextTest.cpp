@@ -1,0 +1,3 @@
+#include "platform/SPlatformGLContext.h"
+
+#include <gtest/gtest.h>

@@ -1,0 +1,5 @@
+#include "platform/SPlatformView.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/SPlatformLayer.h"
