@@ -554,6 +554,8 @@ TEST_F(TGLDeviceTest, UnusedResourcesExpireAtTimedPasses)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
+        // A fresh device per case; the one before goes first (it holds the fake facade).
+        m_device.reset();
         m_device = std::make_unique<THeadlessDevice>();
         ASSERT_EQ(1, m_device->BringUp());
         Adapter()->SetLowMemState(c.lowMemory, 0);
@@ -569,6 +571,7 @@ TEST_F(TGLDeviceTest, UnusedResourcesExpireAtTimedPasses)
         EXPECT_EQ(c.freedOlder, older);
         EXPECT_EQ(c.freedNewer, newer);
         EXPECT_EQ(c.step, Adapter()->GetTotalTime());
+        m_device->ReleaseAdapter(); // before the counters go
     }
 }
 
