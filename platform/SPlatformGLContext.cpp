@@ -24,15 +24,17 @@ thread_local SPlatformGLContext* t_current = nullptr;
 
 EGLDisplay GetDisplay()
 {
-    std::call_once(g_displayOnce, [] {
-        EGLDisplay display =
-            eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-        if (display == EGL_NO_DISPLAY)
-            return;
-        if (eglInitialize(display, nullptr, nullptr) != EGL_TRUE)
-            return;
-        g_display = display;
-    });
+    std::call_once(g_displayOnce,
+                   []
+                   {
+                       EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA,
+                                                                  EGL_DEFAULT_DISPLAY, nullptr);
+                       if (display == EGL_NO_DISPLAY)
+                           return;
+                       if (eglInitialize(display, nullptr, nullptr) != EGL_TRUE)
+                           return;
+                       g_display = display;
+                   });
     return g_display;
 }
 
@@ -107,11 +109,10 @@ void* SPlatformGLContext::GetProcAddress(const char* name)
     return reinterpret_cast<void*>(eglGetProcAddress(name));
 }
 
-uint32_t SPlatformGLContext::RenderbufferStorageFromDrawable(uint32_t target,
-                                                             SPlatformLayer* layer)
+uint32_t SPlatformGLContext::RenderbufferStorageFromDrawable(uint32_t target, SPlatformLayer* layer)
 {
-    if (SPlatformGLContextEGL::t_current != this || layer == nullptr ||
-        target != GL_RENDERBUFFER || SPlatformHasFault(SPLATFORM_FAULT_DRAWABLE_STORAGE))
+    if (SPlatformGLContextEGL::t_current != this || layer == nullptr || target != GL_RENDERBUFFER ||
+        SPlatformHasFault(SPLATFORM_FAULT_DRAWABLE_STORAGE))
         return 0;
     const uint32_t width = layer->GetPixelWidth();
     const uint32_t height = layer->GetPixelHeight();
@@ -184,8 +185,8 @@ uint32_t SPlatformGLContext::CopyDrawableForPresent()
 uint32_t SPlatformGLContext::PresentRenderbuffer(uint32_t target)
 {
     SPlatformLayer* layer = m_drawable.Get();
-    if (SPlatformGLContextEGL::t_current != this || target != GL_RENDERBUFFER ||
-        layer == nullptr || SPlatformHasFault(SPLATFORM_FAULT_PRESENT))
+    if (SPlatformGLContextEGL::t_current != this || target != GL_RENDERBUFFER || layer == nullptr ||
+        SPlatformHasFault(SPLATFORM_FAULT_PRESENT))
         return 0;
     GLint renderbuffer = 0;
     glGetIntegerv(GL_RENDERBUFFER_BINDING, &renderbuffer);

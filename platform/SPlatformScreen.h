@@ -10,8 +10,8 @@ class SPlatformScreen
 public:
     struct Facts
     {
-        float Scale = 2.0f;          ///< pixels per point
-        uint32_t AnswersScale = 1;   ///< 0: the screen cannot tell its scale (1.0 is used)
+        float Scale = 2.0f;            ///< pixels per point
+        uint32_t AnswersScale = 1;     ///< 0: the screen cannot tell its scale (1.0 is used)
         float AppFrameWidth = 320.0f;  ///< the application frame's width in points
         float AppFrameHeight = 480.0f; ///< the application frame's height in points
     };

@@ -10,8 +10,7 @@ constexpr uint64_t SIZE = 16;
 
 uint64_t* HeaderOf(const void* records)
 {
-    return reinterpret_cast<uint64_t*>(
-        static_cast<uint8_t*>(const_cast<void*>(records)) - SIZE);
+    return reinterpret_cast<uint64_t*>(static_cast<uint8_t*>(const_cast<void*>(records)) - SIZE);
 }
 } // namespace SArrayBlockHeader
 

@@ -17,9 +17,9 @@ public:
     /// Sets up the view, the GL context and the frame buffer; 1, or 0 after logging why. Of
     /// the arguments only the view is read: the size comes from the screen, and the context
     /// renders single-sampled whatever `multisample` asks.
-    virtual int32_t Init(uint32_t width, uint32_t height, SPlatformView* view,
-                         uint32_t displayMode, uint32_t deviceValue, uint32_t threaded,
-                         uint32_t multisample, uint32_t reserved) = 0;
+    virtual int32_t Init(uint32_t width, uint32_t height, SPlatformView* view, uint32_t displayMode,
+                         uint32_t deviceValue, uint32_t threaded, uint32_t multisample,
+                         uint32_t reserved) = 0;
     /// Makes the GL context current while the frame buffer is valid; 1 when it did.
     virtual int32_t MakeCurrent() = 0;
     /// Shows the finished frame; 1 when it was presented.

@@ -77,8 +77,8 @@ int32_t SGLES2EAGLContext::Init(uint32_t /*width*/, uint32_t /*height*/, SPlatfo
         // Views without a content scale: grow the bounds to pixels, shrink the transform back.
         const SPlatformRect bounds = view->GetBounds();
         view->SetBounds(SPlatformRect{0.0f, 0.0f, scale * bounds.Width, scale * bounds.Height});
-        view->SetTransform(SPlatformTransformScale(view->GetTransform(), 1.0f / scale,
-                                                   1.0f / scale));
+        view->SetTransform(
+            SPlatformTransformScale(view->GetTransform(), 1.0f / scale, 1.0f / scale));
     }
 
     // Multisampling stays off whatever was asked.
@@ -101,8 +101,8 @@ int32_t SGLES2EAGLContext::CreateFrameBuffers()
     gl.GenRenderbuffers(1, &colorBuffer);
     m_colorBuffer = colorBuffer;
     gl.BindRenderbuffer(GL_RENDERBUFFER, m_colorBuffer);
-    if (!m_glContext || m_glContext->RenderbufferStorageFromDrawable(GL_RENDERBUFFER,
-                                                                     m_layer.Get()) == 0)
+    if (!m_glContext ||
+        m_glContext->RenderbufferStorageFromDrawable(GL_RENDERBUFFER, m_layer.Get()) == 0)
     {
         SGraphicOutputLine("renderbufferStorage Failed! ");
         DeleteFrameBufferNames();
@@ -127,8 +127,7 @@ int32_t SGLES2EAGLContext::CreateFrameBuffers()
     m_depthBuffer = depthBuffer;
     gl.BindRenderbuffer(GL_RENDERBUFFER, m_depthBuffer);
     gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24_OES, m_width, m_height);
-    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                               m_depthBuffer);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depthBuffer);
     m_colorBits = 32;
     m_depthBits = 24;
 

@@ -115,8 +115,7 @@ int32_t SOpenGLES2Adapter::SetDisplayMode(const SAdapterDisplayMode* mode,
     ReleaseAllObjects();
     SOpenGLES2AdapterState::ReportProgress(progress, "Context Init");
     if (!m_context || m_context->Init(mode->Width, mode->Height, mode->View, mode->DisplayMode,
-                                      mode->DeviceValue, mode->Threaded, 1,
-                                      mode->Multisample) == 0)
+                                      mode->DeviceValue, mode->Threaded, 1, mode->Multisample) == 0)
         return 0;
     m_displayWidth = mode->Width;
     m_displayHeight = mode->Height;
@@ -300,8 +299,7 @@ void SOpenGLES2Adapter::Finish()
     SGLGetDispatch().Finish();
 }
 
-int32_t SOpenGLES2Adapter::ResetDisplayMode(const SAdapterDisplayMode* /*mode*/,
-                                            uint32_t /*flag*/)
+int32_t SOpenGLES2Adapter::ResetDisplayMode(const SAdapterDisplayMode* /*mode*/, uint32_t /*flag*/)
 {
     return 1;
 }
@@ -313,7 +311,9 @@ IRenderInterface* SOpenGLES2Adapter::BeginRender(const SGraphicViewport* /*viewp
     return nullptr;
 }
 
-void SOpenGLES2Adapter::EndRender(IRenderInterface* /*renderInterface*/) {}
+void SOpenGLES2Adapter::EndRender(IRenderInterface* /*renderInterface*/)
+{
+}
 
 void SOpenGLES2Adapter::Tick(float elapsedSeconds)
 {

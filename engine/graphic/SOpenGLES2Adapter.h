@@ -24,9 +24,9 @@ public:
     /// Entries of the device capability record.
     enum DeviceCap : uint32_t
     {
-        CAP_MAX_TEXTURE_UNITS = 12, ///< GL's texture image units
-        CAP_SHADOW_MAP_FORMAT = 32, ///< pixel format of shadow-map render targets
-        CAP_FONT_FORMAT = 33,       ///< pixel format of the font glyph texture
+        CAP_MAX_TEXTURE_UNITS = 12,  ///< GL's texture image units
+        CAP_SHADOW_MAP_FORMAT = 32,  ///< pixel format of shadow-map render targets
+        CAP_FONT_FORMAT = 33,        ///< pixel format of the font glyph texture
         CAP_BACK_BUFFER_FORMAT = 34, ///< 3 on a 16-bit back buffer, else 1
         CAP_COUNT = 61,
     };

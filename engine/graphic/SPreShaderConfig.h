@@ -15,12 +15,12 @@ struct SPixelStageProperty
     int32_t ColorArg0 = 2;
     int32_t ColorArg1 = 2;
     int32_t ColorArg2 = 2;
-    int32_t ResultArg = 2;       ///< where the result also goes
+    int32_t ResultArg = 2; ///< where the result also goes
     int32_t AlphaArg0 = 2;
     int32_t AlphaArg1 = 2;
     int32_t AlphaArg2 = 2;
-    int32_t HasTexMatrix = 0;    ///< the coordinate passes through the stage's texture matrix
-    int32_t TexCoordSource = 0;  ///< which coordinate varying the stage reads
+    int32_t HasTexMatrix = 0;   ///< the coordinate passes through the stage's texture matrix
+    int32_t TexCoordSource = 0; ///< which coordinate varying the stage reads
     int32_t IsBumpStage = 0;
     int32_t IsLightMapStage = 0;
 };

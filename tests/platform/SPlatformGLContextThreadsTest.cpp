@@ -15,12 +15,14 @@ TEST(SPlatformGLContextThreadsTest, CurrentContextBelongsToOneThread)
     SPlatformGLContext* seenThere = mine;
     uint32_t takenThere = 1;
     uint32_t clearedThere = 0;
-    std::thread other([&] {
-        seenThere = SPlatformGLContext::GetCurrent();
-        // Current here already: EGL refuses it to a second thread.
-        takenThere = SPlatformGLContext::SetCurrent(mine);
-        clearedThere = SPlatformGLContext::SetCurrent(nullptr);
-    });
+    std::thread other(
+        [&]
+        {
+            seenThere = SPlatformGLContext::GetCurrent();
+            // Current on the test thread: EGL refuses it to this one.
+            takenThere = SPlatformGLContext::SetCurrent(mine);
+            clearedThere = SPlatformGLContext::SetCurrent(nullptr);
+        });
     other.join();
 
     EXPECT_EQ(nullptr, seenThere);

@@ -86,7 +86,8 @@ TEST_F(SGLES2EAGLContextTest, LandscapeViewAtScreenScaleGetsPixelStorage)
     glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_INTERNAL_FORMAT, &format);
     EXPECT_EQ(GL_DEPTH_COMPONENT24_OES, format);
     glBindFramebuffer(GL_FRAMEBUFFER, m_context->GetFrameBuffer());
-    EXPECT_EQ(static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
+    EXPECT_EQ(static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE),
+              glCheckFramebufferStatus(GL_FRAMEBUFFER));
 }
 
 TEST_F(SGLES2EAGLContextTest, ScreenWithoutScaleCountsAsOne)
@@ -267,8 +268,7 @@ TEST_F(SGLES2EAGLContextTest, DestroyingTwiceLogsOnceAndPresentThenDoesNothing)
     // The context stayed current: the frame buffer comes back on it.
     EXPECT_EQ(1, m_context->RecreateFrameBuffers());
     EXPECT_EQ(1u, m_context->IsValid());
-    EXPECT_EQ(std::vector<std::string>{"Tolvek Graphic Frame Buffer Created!"},
-              m_device->Lines());
+    EXPECT_EQ(std::vector<std::string>{"Tolvek Graphic Frame Buffer Created!"}, m_device->Lines());
 }
 
 TEST_F(SGLES2EAGLContextTest, StartRenderBindsTheFrameBuffer)
@@ -277,8 +277,8 @@ TEST_F(SGLES2EAGLContextTest, StartRenderBindsTheFrameBuffer)
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     TGLRecorder recorder;
     m_context->StartRender();
-    EXPECT_EQ((std::vector<TGLCall>{{"glBindFramebuffer",
-                                     {GL_FRAMEBUFFER, double(m_context->GetFrameBuffer())}}}),
+    EXPECT_EQ((std::vector<TGLCall>{
+                  {"glBindFramebuffer", {GL_FRAMEBUFFER, double(m_context->GetFrameBuffer())}}}),
               recorder.Calls());
 }
 
@@ -318,9 +318,9 @@ TEST_F(SGLES2EAGLContextTest, PresentDiscardsOnlyWithTheExtensionAndItsEntry)
             EXPECT_EQ(GL_READ_FRAMEBUFFER_APPLE, discard.args.at(0));
             EXPECT_EQ(2.0, discard.args.at(1));
         }
-        EXPECT_EQ((TGLCall{"glBindRenderbuffer",
-                           {GL_RENDERBUFFER, double(m_context->GetColorBuffer())}}),
-                  recorder.Calls().back());
+        EXPECT_EQ(
+            (TGLCall{"glBindRenderbuffer", {GL_RENDERBUFFER, double(m_context->GetColorBuffer())}}),
+            recorder.Calls().back());
         EXPECT_EQ(++presented, layer->GetPresentCount());
     }
     EXPECT_EQ(2u, m_device->Lines().size()); // those of Init: nothing failed

@@ -34,7 +34,8 @@ private:
     int32_t* m_destroyed;
 };
 
-std::vector<std::string> WithPrefix(const std::vector<std::string>& lines, const std::string& prefix)
+std::vector<std::string> WithPrefix(const std::vector<std::string>& lines,
+                                    const std::string& prefix)
 {
     std::vector<std::string> found;
     for (const std::string& line : lines)
@@ -64,9 +65,9 @@ TEST(SOpenGLES2AdapterUpTest, ComesUpHeadlessAndLogsWhatItFound)
         ASSERT_EQ(1, device.BringUp());
         SOpenGLES2Adapter* adapter = device.Adapter();
 
-        EXPECT_EQ((std::vector<std::string>{"Context Init", "Context Capability Check",
-                                            "Shaders Init"}),
-                  device.ProgressTexts());
+        EXPECT_EQ(
+            (std::vector<std::string>{"Context Init", "Context Capability Check", "Shaders Init"}),
+            device.ProgressTexts());
         const std::vector<std::string> lines = device.Lines();
         ASSERT_GE(lines.size(), 10u);
         EXPECT_EQ("Tolvek Graphic EAGLInit Width: 48.000000 Height: 64.0000001.000000", lines[0]);
@@ -95,9 +96,8 @@ TEST(SOpenGLES2AdapterUpTest, ComesUpHeadlessAndLogsWhatItFound)
                            std::to_string(RealInteger(GL_MAX_TEXTURE_SIZE)));
         expected.push_back("Tolvek Graphic GLSL Version: " +
                            RealString(GL_SHADING_LANGUAGE_VERSION));
-        expected.push_back("Tolvek Graphic Renderer: " + RealString(GL_RENDERER) +
-                           " Vendor: " + RealString(GL_VENDOR) +
-                           " Version: " + RealString(GL_VERSION));
+        expected.push_back("Tolvek Graphic Renderer: " + RealString(GL_RENDERER) + " Vendor: " +
+                           RealString(GL_VENDOR) + " Version: " + RealString(GL_VERSION));
         EXPECT_EQ(expected, std::vector<std::string>(lines.begin() + 2, lines.end()));
         EXPECT_EQ(count, WithPrefix(lines, "Tolvek Graphic OpenGL Support ").size());
 
@@ -291,8 +291,8 @@ TEST_F(TGLDeviceTest, ExtensionsAreFoundByPlainSubstring)
         EXPECT_EQ(expected, WithPrefix(m_device->Lines(), "Tolvek Graphic OpenGL Support "));
         for (uint32_t i = 0; i < SGLX_COUNT; ++i)
         {
-            const bool flagged = std::find(c.flags.begin(), c.flags.end(), SGLExtension(i)) !=
-                                 c.flags.end();
+            const bool flagged =
+                std::find(c.flags.begin(), c.flags.end(), SGLExtension(i)) != c.flags.end();
             EXPECT_EQ(flagged ? 1u : 0u, Adapter()->HasExtension(SGLExtension(i)))
                 << SGLExtensionName(i);
         }
@@ -545,10 +545,8 @@ TEST_F(TGLDeviceTest, UnusedResourcesExpireAtTimedPasses)
         int32_t freedNewer;   // last used at frame 1
     };
     const Case cases[] = {
-        {"pass at 12 s", 0, 600, 12.0f, 1, 0},
-        {"no pass at 11.5 s", 0, 600, 11.5f, 0, 0},
-        {"one frame short", 0, 599, 12.0f, 0, 0},
-        {"low memory at 6 s", 1, 300, 6.0f, 1, 0},
+        {"pass at 12 s", 0, 600, 12.0f, 1, 0},         {"no pass at 11.5 s", 0, 600, 11.5f, 0, 0},
+        {"one frame short", 0, 599, 12.0f, 0, 0},      {"low memory at 6 s", 1, 300, 6.0f, 1, 0},
         {"low memory before 6 s", 1, 300, 5.5f, 0, 0},
     };
     for (const Case& c : cases)

@@ -38,8 +38,7 @@ inline TRGBA TGLReadPixel(int32_t x, int32_t y)
 }
 
 // The pixel at (x, y) of a frame copy (rows top first, 4 bytes per pixel).
-inline TRGBA TGLCopyPixel(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t x,
-                          uint32_t y)
+inline TRGBA TGLCopyPixel(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t x, uint32_t y)
 {
     const size_t at = (static_cast<size_t>(y) * width + x) * 4;
     if (at + 4 > rgba.size())

@@ -24,10 +24,7 @@ struct TGLCall
     std::string name;
     std::vector<double> args;
 
-    bool operator==(const TGLCall& other) const
-    {
-        return name == other.name && args == other.args;
-    }
+    bool operator==(const TGLCall& other) const { return name == other.name && args == other.args; }
 };
 
 inline std::ostream& operator<<(std::ostream& out, const TGLCall& call)
