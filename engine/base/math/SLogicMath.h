@@ -12,8 +12,9 @@
 ///
 /// Angles are signed 32-bit in steps of 1/angle-steps of a turn; sines and
 /// cosines are fixed-point with the scale as 1.0. Products and sums are
-/// formed in 64 bits, divisions truncate toward zero and results keep their
-/// low 32 bits. The operations need a successful Init; they never fail.
+/// formed in 64 bits (wrapping past them, see SLogicArith), divisions truncate
+/// toward zero and results keep their low 32 bits. The operations need a
+/// successful Init; they never fail.
 ///
 /// Built once by the host before the logic starts and only read afterwards:
 /// every operation is a pure function of its inputs and the tables, so any
