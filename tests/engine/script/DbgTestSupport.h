@@ -79,9 +79,9 @@ inline int TOpenDescriptors()
 // How a front end goes away in the middle of a frame.
 enum class TCloseMode
 {
-    Fin,      // closes its socket
-    HalfFin,  // shuts its sending side and keeps reading
-    Reset,    // closes with a reset, dropping what is unsent
+    Fin,     // closes its socket
+    HalfFin, // shuts its sending side and keeps reading
+    Reset,   // closes with a reset, dropping what is unsent
 };
 
 // Parts of frames that a front end may leave behind: one byte of a header,

@@ -321,8 +321,8 @@ TEST_F(DbgHookerThreadsTest, FrontEndLeavingMidFrameWhileStoppedLetsTheScriptRun
                          std::to_string(partial.size()) + " bytes left");
             // Attaching succeeds only once the session is free again.
             std::unique_ptr<TDbgClient> client = Attach();
-            ASSERT_TRUE(
-                client->SendFrame(TCommand("AddBreakPoint", TPackString("./t.lua") + TPackUInt(2))));
+            ASSERT_TRUE(client->SendFrame(
+                TCommand("AddBreakPoint", TPackString("./t.lua") + TPackUInt(2))));
             std::future<void> done = script.Post([this] { env->DoFile("./t.lua"); });
             ASSERT_EQ(client->Next(), TMessage("Break", "\n@./t.lua@2@In main chunk"));
             ASSERT_TRUE(client->SendRaw(partial));
