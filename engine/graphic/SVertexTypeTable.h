@@ -9,8 +9,6 @@ struct SVertexTypeTable
 {
     /// Highest vertex type number.
     static constexpr int32_t LAST_TYPE = 18;
-    /// Most attributes a type has.
-    static constexpr uint32_t MAX_ATTRIBUTES = 8;
 
     /// The attribute names of `type` in location order (location i is element i), with
     /// `vertexFlags` choosing type 12's tangent-frame order; their count in `count`. Type 9
