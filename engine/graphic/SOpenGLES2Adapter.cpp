@@ -272,6 +272,7 @@ void SOpenGLES2Adapter::ReleaseResources()
 int32_t SOpenGLES2Adapter::ReleaseAllObjects()
 {
     ReleaseResources();
+    m_shaderCache.Clear();
     return 1;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/graphic/IAdapter.h"
 #include "engine/graphic/SEngineCapability.h"
 #include "engine/graphic/SGLExtension.h"
+#include "engine/graphic/SOpenGLES2ShaderCache.h"
 #include "engine/graphic/SPreShaderConfig.h"
 
 class SGLES2EAGLContext;
@@ -120,6 +121,31 @@ public:
     /// The display size of the last SetDisplayMode, in pixels.
     uint32_t GetDisplayWidth() const { return m_displayWidth; }
     uint32_t GetDisplayHeight() const { return m_displayHeight; }
+    /// Precision of generated shaders: 0 highp float and int, 1 mediump float, 2 mediump float
+    /// and int. The device always has 2.
+    static constexpr uint32_t PRECISION_LEVEL = 2;
+    uint32_t GetPrecisionLevel() const { return PRECISION_LEVEL; }
+    /// The vertex shader kept under `vertexKey` (borrowed), built from `config` on a miss;
+    /// null when it cannot be built.
+    SOpenGLES2VertexShader* GetVertexShader(uint32_t vertexKey, const SPreShaderConfig& config)
+    {
+        return m_shaderCache.GetVertexShader(vertexKey, config);
+    }
+    /// The pixel shader kept under `programKey` (borrowed), built from `config` on a miss;
+    /// null when it cannot be built.
+    SOpenGLES2PixelShader* GetPixelShader(uint32_t programKey, const SPreShaderConfig& config)
+    {
+        return m_shaderCache.GetPixelShader(programKey, config);
+    }
+    /// The program of `config` (borrowed), kept under its program key and linked on a miss;
+    /// null when it cannot be built.
+    SOpenGLES2Program* GetProgram(const SPreShaderConfig& config)
+    {
+        return m_shaderCache.GetProgram(config);
+    }
+    /// The compiled shaders and linked programs.
+    const SOpenGLES2ShaderCache& GetShaderCache() const { return m_shaderCache; }
+
     /// The pre-compile list, by the program key of each record.
     const std::map<uint32_t, SPreShaderConfig>& GetPreShaderConfigs() const
     {
@@ -153,4 +179,5 @@ private:
     uint32_t m_skipPreShader = 0;
     uint32_t m_frameBuffersValid = 1;
     uint32_t m_extensions[SGLX_COUNT] = {};
+    SOpenGLES2ShaderCache m_shaderCache{this};
 };
