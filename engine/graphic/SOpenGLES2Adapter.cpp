@@ -12,7 +12,12 @@
 #include "engine/graphic/SArrayBlock.h"
 #include "engine/graphic/SGLDispatch.h"
 #include "engine/graphic/SGLES2EAGLContext.h"
+#include "engine/graphic/SOpenGLES2IndexStream_IOB.h"
+#include "engine/graphic/SOpenGLES2PixelFormat.h"
 #include "engine/graphic/SOpenGLES2Resource.h"
+#include "engine/graphic/SOpenGLES2Texture.h"
+#include "engine/graphic/SOpenGLES2VertexDecl.h"
+#include "engine/graphic/SOpenGLES2VertexStream_VBO.h"
 
 namespace SOpenGLES2AdapterState
 {
@@ -261,6 +266,115 @@ int32_t SOpenGLES2Adapter::HasResource(uint64_t key)
     return m_resources.count(key) != 0 ? 1 : 0;
 }
 
+SOpenGLES2Texture* SOpenGLES2Adapter::GetTexture(uint64_t key)
+{
+    SOpenGLES2Resource* found = FindResource(key);
+    if (found == nullptr)
+        found = StoreResource(std::make_unique<SOpenGLES2Texture>(this, key));
+    return found->AsTexture();
+}
+
+SOpenGLES2VertexStream_VBO* SOpenGLES2Adapter::GetVertexStream(uint64_t key, uint32_t dynamic)
+{
+    SOpenGLES2Resource* found = FindResource(key);
+    if (found == nullptr)
+        found = StoreResource(std::make_unique<SOpenGLES2VertexStream_VBO>(this, key, dynamic));
+    return found->AsVertexStream();
+}
+
+SOpenGLES2IndexStream_IOB* SOpenGLES2Adapter::GetIndexStream(uint64_t key)
+{
+    SOpenGLES2Resource* found = FindResource(key);
+    if (found == nullptr)
+        found = StoreResource(std::make_unique<SOpenGLES2IndexStream_IOB>(this, key, 0));
+    return found->AsIndexStream();
+}
+
+SOpenGLES2VertexStream_VBO* SOpenGLES2Adapter::GetDynamicVertexStream(uint32_t slot)
+{
+    if (slot >= DYNAMIC_VERTEX_SLOTS)
+        return nullptr;
+    std::unique_ptr<SOpenGLES2VertexStream_VBO>& buffer =
+        m_dynamicVertexBuffers[m_currentSet][slot];
+    if (!buffer)
+    {
+        buffer = std::make_unique<SOpenGLES2VertexStream_VBO>(this, 0, 1);
+        buffer->Allocate(DYNAMIC_VERTEX_BYTES);
+    }
+    return buffer.get();
+}
+
+SOpenGLES2IndexStream_IOB* SOpenGLES2Adapter::GetDynamicIndexStream(uint32_t slot)
+{
+    if (slot >= DYNAMIC_INDEX_SLOTS)
+        return nullptr;
+    std::unique_ptr<SOpenGLES2IndexStream_IOB>& buffer = m_dynamicIndexBuffers[m_currentSet][slot];
+    if (!buffer)
+    {
+        buffer = std::make_unique<SOpenGLES2IndexStream_IOB>(this, 0, 1);
+        buffer->Allocate(DYNAMIC_INDEX_BYTES);
+    }
+    return buffer.get();
+}
+
+SOpenGLES2VertexDecl* SOpenGLES2Adapter::GetVertexDecl(uint32_t /*vertexType*/,
+                                                       SVertexStream* const* streams, int32_t count)
+{
+    if (SOpenGLES2VertexDecl::IsDescribable(streams, count) == 0)
+        return nullptr;
+    std::unique_ptr<SOpenGLES2VertexDecl>& decl =
+        m_vertexDecls[SOpenGLES2VertexDecl::MakeVertexDeclKey(streams, count)];
+    if (!decl)
+        decl = std::make_unique<SOpenGLES2VertexDecl>(this, streams, count);
+    return decl.get();
+}
+
+uint32_t SOpenGLES2Adapter::GetGLFormat(uint32_t format, uint32_t* glFormat) const
+{
+    SOpenGLES2PixelFormat::Support support;
+    support.Etc1 = HasExtension(SGLX_OES_compressed_ETC1_RGB8_texture);
+    support.Bgra = HasExtension(SGLX_EXT_texture_format_BGRA8888);
+    support.Pvrtc = HasExtension(SGLX_IMG_texture_compression_pvrtc);
+    return SOpenGLES2PixelFormat::GetGLFormat(format, support, glFormat);
+}
+
+uint32_t SOpenGLES2Adapter::GetGLType(uint32_t format) const
+{
+    return SOpenGLES2PixelFormat::GetGLType(format);
+}
+
+void SOpenGLES2Adapter::ReleaseDynamicBuffers()
+{
+    for (auto& set : m_dynamicIndexBuffers)
+        for (auto& buffer : set)
+            buffer.reset();
+    for (auto& set : m_dynamicVertexBuffers)
+        for (auto& buffer : set)
+            buffer.reset();
+}
+
+void SOpenGLES2Adapter::ReleaseTextures(uint32_t renderTargets)
+{
+    for (auto it = m_resources.begin(); it != m_resources.end();)
+    {
+        SOpenGLES2Texture* texture = it->second->AsTexture();
+        // A render target is marked when made; an ordinary texture has no frame buffer.
+        const bool doomed =
+            texture != nullptr && (renderTargets != 0 ? texture->IsRenderTarget() != 0
+                                                      : texture->GetFrameBufferName() == 0);
+        if (doomed)
+        {
+            std::unique_ptr<SOpenGLES2Resource> dropped = std::move(it->second);
+            it = m_resources.erase(it);
+            dropped.reset();
+        }
+        else
+        {
+            ++it;
+        }
+    }
+}
+
 void SOpenGLES2Adapter::ReleaseResources()
 {
     // Emptied first, destroyed after: a destructor finds a consistent map.
@@ -271,8 +385,10 @@ void SOpenGLES2Adapter::ReleaseResources()
 
 int32_t SOpenGLES2Adapter::ReleaseAllObjects()
 {
+    ReleaseDynamicBuffers();
     ReleaseResources();
     m_shaderCache.Clear();
+    m_vertexDecls.clear();
     return 1;
 }
 
@@ -358,11 +474,15 @@ void SOpenGLES2Adapter::SetRenderSettings(const SEngineCapability* row)
 {
     if (row == nullptr)
         return;
+    // Textures are uploaded again, with the new number of skipped levels, at their next use.
+    if (row->StartMipIdx != m_renderSettings.StartMipIdx)
+        ReleaseTextures(0);
     m_renderSettings = *row;
 }
 
 void SOpenGLES2Adapter::RestoreFrameBuffers()
 {
+    ReleaseTextures(1);
     if (m_context)
     {
         m_context->RecreateFrameBuffers();
@@ -376,6 +496,7 @@ void SOpenGLES2Adapter::RestoreFrameBuffers()
 
 void SOpenGLES2Adapter::ReleaseFrameBuffers()
 {
+    ReleaseTextures(1);
     if (m_context)
         m_context->DestroyFrameBuffers();
     m_frameBuffersValid = 0;
@@ -392,7 +513,10 @@ void SOpenGLES2Adapter::SetLowMemState(uint32_t state, uint32_t flag)
 {
     m_lowMemState = state;
     if (flag != 0 && state != 0)
+    {
+        ReleaseDynamicBuffers();
         ReleaseResources();
+    }
 }
 
 void SOpenGLES2Adapter::SetGlobalParam(const float* values)

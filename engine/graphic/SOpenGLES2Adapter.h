@@ -8,10 +8,16 @@
 #include "engine/graphic/SEngineCapability.h"
 #include "engine/graphic/SGLExtension.h"
 #include "engine/graphic/SOpenGLES2ShaderCache.h"
+#include "engine/graphic/SOpenGLES2StreamStaging.h"
 #include "engine/graphic/SPreShaderConfig.h"
 
 class SGLES2EAGLContext;
+class SOpenGLES2IndexStream_IOB;
 class SOpenGLES2Resource;
+class SOpenGLES2Texture;
+class SOpenGLES2VertexDecl;
+class SOpenGLES2VertexStream_VBO;
+class SVertexStream;
 
 /// The OpenGL ES 2 device, a process-wide singleton made by SCreateAdapter.
 /// It owns the rendering context and every GPU object it keeps for the
@@ -95,6 +101,52 @@ public:
     /// How many objects are kept.
     size_t GetResourceCount() const { return m_resources.size(); }
 
+    /// Slots of dynamic vertex and index buffers in each of the two sets, and the bytes such a
+    /// buffer starts with.
+    static constexpr uint32_t DYNAMIC_VERTEX_SLOTS = 9;
+    static constexpr uint32_t DYNAMIC_INDEX_SLOTS = 10;
+    static constexpr uint32_t DYNAMIC_VERTEX_BYTES = 65536;
+    static constexpr uint32_t DYNAMIC_INDEX_BYTES = 32768;
+
+    /// The texture kept for the key (borrowed), made empty when missing; null when the key
+    /// holds another kind of object.
+    SOpenGLES2Texture* GetTexture(uint64_t key);
+    /// The vertex buffer kept for the key (borrowed), made (dynamic or not) when missing; null
+    /// when the key holds another kind of object.
+    SOpenGLES2VertexStream_VBO* GetVertexStream(uint64_t key, uint32_t dynamic);
+    /// The index buffer kept for the key (borrowed), made when missing; null when the key holds
+    /// another kind of object.
+    SOpenGLES2IndexStream_IOB* GetIndexStream(uint64_t key);
+    /// The dynamic vertex buffer of `slot` (0..8) in the frame's set (borrowed), made with its
+    /// first storage on first use; null for another slot.
+    SOpenGLES2VertexStream_VBO* GetDynamicVertexStream(uint32_t slot);
+    /// The dynamic index buffer of `slot` (0..9) in the frame's set (borrowed), made with its
+    /// first storage on first use; null for another slot.
+    SOpenGLES2IndexStream_IOB* GetDynamicIndexStream(uint32_t slot);
+    /// The declaration of the streams' combined element list (borrowed), made when missing;
+    /// null when the set cannot be described (more than 16 streams, a missing stream). The
+    /// vertex type is not read.
+    SOpenGLES2VertexDecl* GetVertexDecl(uint32_t vertexType, SVertexStream* const* streams,
+                                        int32_t count);
+    /// How many declarations are kept.
+    size_t GetVertexDeclCount() const { return m_vertexDecls.size(); }
+    /// The GL format of an engine pixel format by the device's extensions into `glFormat`; the
+    /// format actually used (22 for one the device cannot take).
+    uint32_t GetGLFormat(uint32_t format, uint32_t* glFormat) const;
+    /// The GL data type of an engine pixel format.
+    uint32_t GetGLType(uint32_t format) const;
+    /// The staging and scratch buffers of vertex and index transfers.
+    SOpenGLES2StreamStaging& GetStreamStaging() { return m_streamStaging; }
+
+    /// Set by uploads that bound GL buffers or textures themselves; the render interface binds
+    /// its own again and clears them.
+    uint32_t GetArrayBufferDirty() const { return m_arrayBufferDirty; }
+    void SetArrayBufferDirty(uint32_t dirty) { m_arrayBufferDirty = dirty; }
+    uint32_t GetIndexBufferDirty() const { return m_indexBufferDirty; }
+    void SetIndexBufferDirty(uint32_t dirty) { m_indexBufferDirty = dirty; }
+    uint32_t GetTextureBindingDirty() const { return m_textureBindingDirty; }
+    void SetTextureBindingDirty(uint32_t dirty) { m_textureBindingDirty = dirty; }
+
     /// The rendering context (borrowed), or null before Init.
     SGLES2EAGLContext* GetContext() const { return m_context.get(); }
     /// Seconds summed over every Tick: the engine's shader time.
@@ -158,11 +210,17 @@ private:
 
     void ReleaseResources();
     void ExpireResources();
+    void ReleaseDynamicBuffers();
+    // Destroys the render-target textures (1) or the textures without a frame buffer (0).
+    void ReleaseTextures(uint32_t renderTargets);
 
     uint32_t m_refCount = 0;
     uint32_t m_deviceCaps[CAP_COUNT] = {};
     std::unique_ptr<SGLES2EAGLContext> m_context;
     std::map<uint64_t, std::unique_ptr<SOpenGLES2Resource>> m_resources;
+    std::map<uint64_t, std::unique_ptr<SOpenGLES2VertexDecl>> m_vertexDecls;
+    std::unique_ptr<SOpenGLES2VertexStream_VBO> m_dynamicVertexBuffers[2][DYNAMIC_VERTEX_SLOTS];
+    std::unique_ptr<SOpenGLES2IndexStream_IOB> m_dynamicIndexBuffers[2][DYNAMIC_INDEX_SLOTS];
     uint32_t m_currentSet = 0;
     uint32_t m_otherSet = 1;
     float m_totalTime = 0.0f;
@@ -180,4 +238,8 @@ private:
     uint32_t m_frameBuffersValid = 1;
     uint32_t m_extensions[SGLX_COUNT] = {};
     SOpenGLES2ShaderCache m_shaderCache{this};
+    uint32_t m_arrayBufferDirty = 0;
+    uint32_t m_indexBufferDirty = 0;
+    uint32_t m_textureBindingDirty = 0;
+    SOpenGLES2StreamStaging m_streamStaging;
 };

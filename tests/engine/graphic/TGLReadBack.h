@@ -2,12 +2,16 @@
 
 // Reading back what GL drew, outside the GL table so that a recording
 // dispatch sees nothing of it: pixels of the bound frame buffer, pixels of a
-// presented frame's copy, and the GL objects alive in the current context.
+// presented frame's copy, texels of a texture, the bytes of a buffer, and
+// the GL objects alive in the current context.
 #include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
 
 #include <cstdint>
 #include <ostream>
 #include <vector>
+
+#include "platform/SPlatformGLContext.h"
 
 struct TRGBA
 {
@@ -71,4 +75,45 @@ inline TGLLiveObjects TGLCountLiveObjects(GLuint limit = 1024)
         live.shaders += glIsShader(name) == GL_TRUE ? 1 : 0;
     }
     return live;
+}
+
+// The texel at (x, y) of level 0 of the 2-D texture `texture` (a colour-renderable format), read
+// through a frame buffer made for the purpose; the frame buffer bound before stays bound.
+inline TRGBA TGLReadTexel(GLuint texture, int32_t x, int32_t y)
+{
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLuint frameBuffer = 0;
+    glGenFramebuffers(1, &frameBuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    TRGBA texel{};
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
+        texel = TGLReadPixel(x, y);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    glDeleteFramebuffers(1, &frameBuffer);
+    return texel;
+}
+
+// The first `size` bytes of the GL buffer `name` of `target`, read through a read mapping (the
+// context's own ES 3 entry points); empty when GL cannot map it. Binds 0 to the target after.
+inline std::vector<uint8_t> TGLReadBuffer(GLenum target, GLuint name, uint32_t size)
+{
+    auto mapRange = reinterpret_cast<PFNGLMAPBUFFERRANGEEXTPROC>(
+        SPlatformGLContext::GetProcAddress("glMapBufferRange"));
+    auto unmap = reinterpret_cast<PFNGLUNMAPBUFFEROESPROC>(
+        SPlatformGLContext::GetProcAddress("glUnmapBuffer"));
+    std::vector<uint8_t> bytes;
+    if (mapRange == nullptr || unmap == nullptr)
+        return bytes;
+    glBindBuffer(target, name);
+    const void* mapping = mapRange(target, 0, size, GL_MAP_READ_BIT_EXT);
+    if (mapping != nullptr)
+    {
+        const uint8_t* first = static_cast<const uint8_t*>(mapping);
+        bytes.assign(first, first + size);
+        unmap(target);
+    }
+    glBindBuffer(target, 0);
+    return bytes;
 }
