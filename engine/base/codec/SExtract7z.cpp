@@ -12,7 +12,9 @@
 #include "engine/base/system/SFile.h"
 #include "engine/base/core/SMemory.h"
 
-namespace
+// File-local helpers, named after the file so that a unity build keeps them
+// apart from the other coders' helpers.
+namespace SExtract7zImpl
 {
 // Entry names and destination paths stay below this many bytes; longer ones
 // are refused rather than cut, since a cut path names another file.
@@ -77,9 +79,19 @@ bool WriteAll(int32_t file, const void* bytes, size_t size)
     return true;
 }
 
+// The bytes written so far against the most the whole extraction may write.
+struct OutputBudget
+{
+    uint64_t written;
+    uint64_t limit;
+
+    bool Takes(uint64_t count) const { return count <= limit - written; }
+};
+
 // Writes the current entry's data to path, created or truncated, through
-// block (DATA_BLOCK bytes).
-bool ExtractFile(archive* reader, const char* path, uint8_t* block)
+// block (DATA_BLOCK bytes). A file that fails is removed: cut short, it is not
+// the entry, and a bomb must leave no bulk behind.
+bool ExtractFile(archive* reader, const char* path, uint8_t* block, OutputBudget& budget)
 {
     int32_t file = SFile::Create(path, SFile::MODE_TRUNCATE);
     if (file < 0)
@@ -90,21 +102,26 @@ bool ExtractFile(archive* reader, const char* path, uint8_t* block)
         la_ssize_t got = archive_read_data(reader, block, DATA_BLOCK);
         if (got == 0)
             break;
-        if (got < 0 || !WriteAll(file, block, size_t(got)))
+        if (got < 0 || !budget.Takes(uint64_t(got)) || !WriteAll(file, block, size_t(got)))
         {
             ok = false;
             break;
         }
+        budget.written += uint64_t(got);
     }
     // SFile::Close reports nothing; a failed close (data not stored) must
     // fail the extraction.
+    struct stat info;
+    bool regular = fstat(file, &info) == 0 && S_ISREG(info.st_mode);
     if (::close(file) != 0)
         ok = false;
+    if (!ok && regular)
+        ::unlink(path);
     return ok;
 }
 
 int32_t ExtractAll(archive* reader, std::vector<std::string>& names, int32_t fullPaths,
-                   const char* destFolder, uint8_t* block)
+                   const char* destFolder, uint8_t* block, OutputBudget& budget)
 {
     size_t folderLength = std::strlen(destFolder);
     for (;;)
@@ -137,9 +154,14 @@ int32_t ExtractAll(archive* reader, std::vector<std::string>& names, int32_t ful
         char path[PATH_LIMIT];
         std::memcpy(path, destFolder, folderLength);
         std::memcpy(path + folderLength, name, nameLength + 1);
+        // The size the entry declares is what the reader will hand out: refuse
+        // it before anything of it is written.
+        if (!isFolder && archive_entry_size_is_set(entry) &&
+            (archive_entry_size(entry) < 0 || !budget.Takes(uint64_t(archive_entry_size(entry)))))
+            return 0;
         if (fullPaths)
             MakeFoldersAlong(path);
-        if (isFolder ? !MakeFolder(path) : !ExtractFile(reader, path, block))
+        if (isFolder ? !MakeFolder(path) : !ExtractFile(reader, path, block, budget))
             return 0;
     }
 }
@@ -171,11 +193,12 @@ private:
     locale_t m_locale;
     locale_t m_previous = static_cast<locale_t>(nullptr);
 };
-} // namespace
+} // namespace SExtract7zImpl
 
 int32_t SExtract7z(const char* archivePath, std::vector<std::string>& names, int32_t fullPaths,
-                   const char* destFolder)
+                   const char* destFolder, uint64_t outputLimit)
 {
+    using namespace SExtract7zImpl;
     if (!archivePath)
         return 0;
     Utf8ThreadLocale utf8;
@@ -185,7 +208,8 @@ int32_t SExtract7z(const char* archivePath, std::vector<std::string>& names, int
     if (block && reader && archive_read_support_format_7zip(reader) == ARCHIVE_OK &&
         archive_read_open_filename(reader, archivePath, DATA_BLOCK) == ARCHIVE_OK)
     {
-        result = ExtractAll(reader, names, fullPaths, destFolder ? destFolder : "", block);
+        OutputBudget budget = {0, outputLimit};
+        result = ExtractAll(reader, names, fullPaths, destFolder ? destFolder : "", block, budget);
     }
     if (reader)
         archive_read_free(reader);
