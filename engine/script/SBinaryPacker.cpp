@@ -6,7 +6,6 @@
 #include <lua.hpp>
 #include <tolua++.h>
 
-#include "engine/script/SScriptEnv.h"
 #include "engine/script/SScriptValPacker.h"
 
 namespace
@@ -226,17 +225,18 @@ int SBinaryPacker::WriteScriptVal(lua_State* L)
     {
         packer = static_cast<SBinaryPacker*>(tolua_tousertype(L, 1, nullptr));
     }
-    SScriptEnv* env = SScriptEnv::FromLuaState(L);
     int32_t result = 0;
-    if (packer != nullptr && env != nullptr && packer->Fits(RECORD_HEAD))
+    if (packer != nullptr && packer->Fits(RECORD_HEAD))
     {
         int32_t head = packer->m_position;
         packer->WriteUInt(0);
         SScriptValPacker values;
         values.Attach(reinterpret_cast<char*>(packer->m_buffer + packer->m_position),
                       packer->m_capacity - packer->m_position);
-        // Encoding failures leave the zero length: an empty record.
-        if (values.PushScriptVals(*env, 2, top - 1))
+        // Encoding failures leave the zero length: an empty record. The
+        // values are on the calling thread's stack, which inside a coroutine
+        // is not the environment's own.
+        if (values.PushScriptVals(L, 2, top - 1))
         {
             uint32_t length = static_cast<uint32_t>(values.GetLength());
             for (int i = 0; i < RECORD_HEAD; ++i)

@@ -114,6 +114,29 @@ void SScriptDbgNetConnection::CheckPeerClosed()
     }
 }
 
+int32_t SScriptDbgNetConnection::PeekWhole(void* bytes, uint32_t count)
+{
+    ssize_t got = Receive(m_socket, bytes, count, MSG_PEEK);
+    if (got == 0 || (got == -1 && errno != EAGAIN && errno != EWOULDBLOCK))
+    {
+        // Closed with nothing left to read, or failed.
+        m_connected = 0;
+        return 0;
+    }
+    if (got < static_cast<ssize_t>(count))
+    {
+        // Part of a frame is there. Once the peer has closed, the rest never
+        // comes, and the bytes that did hide the close from every peek: ask
+        // the socket itself.
+        if (got > 0)
+        {
+            CheckPeerClosed();
+        }
+        return 0;
+    }
+    return 1;
+}
+
 int32_t SScriptDbgNetConnection::Recv(void* buffer, uint32_t capacity)
 {
     if (!SetBlocking(m_socket, 0))
@@ -123,13 +146,7 @@ int32_t SScriptDbgNetConnection::Recv(void* buffer, uint32_t capacity)
     if (m_pendingLength == 0)
     {
         uint8_t header[2];
-        ssize_t got = Receive(m_socket, header, sizeof(header), MSG_PEEK);
-        if (got == 0 || (got == -1 && errno != EAGAIN && errno != EWOULDBLOCK))
-        {
-            m_connected = 0;
-            return 0;
-        }
-        if (got < static_cast<ssize_t>(sizeof(header)))
+        if (!PeekWhole(header, sizeof(header)))
         {
             return 0;
         }
@@ -152,13 +169,7 @@ int32_t SScriptDbgNetConnection::Recv(void* buffer, uint32_t capacity)
         CheckPeerClosed();
         return 0;
     }
-    ssize_t got = Receive(m_socket, buffer, m_pendingLength, MSG_PEEK);
-    if (got == 0)
-    {
-        m_connected = 0;
-        return 0;
-    }
-    if (got < static_cast<ssize_t>(m_pendingLength))
+    if (!PeekWhole(buffer, m_pendingLength))
     {
         return 0;
     }

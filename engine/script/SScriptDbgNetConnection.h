@@ -27,9 +27,13 @@ private:
 
     // Sends every byte, waiting; 1 when all of them left.
     int32_t SendAll(const uint8_t* bytes, uint32_t count);
-    // Clears the connected flag when the peer has shut its side, which a
-    // frame stuck in front of the unread data would otherwise hide.
+    // Clears the connected flag when the peer has shut its side or reset the
+    // connection, which unread data in front would otherwise hide.
     void CheckPeerClosed();
+    // Peeks at the next `count` bytes; 1 when all of them are there. Clears
+    // the connected flag when the peer closed or the socket failed, however
+    // many of them arrived first.
+    int32_t PeekWhole(void* bytes, uint32_t count);
 
     int32_t m_socket;
     int32_t m_connected;

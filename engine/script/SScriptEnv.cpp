@@ -1206,15 +1206,28 @@ int32_t SScriptEnv::ToUserType(int32_t index, void** object)
         return 1;
     }
     lua_State* L = m_luaState;
+    if (index < 0 && index > LUA_REGISTRYINDEX)
+    {
+        // Made absolute: the metatable is pushed before the value is read.
+        index = lua_gettop(L) + index + 1;
+    }
     int type = lua_type(L, index);
     if (type == LUA_TLIGHTUSERDATA)
     {
         *object = lua_touserdata(L, index);
     }
-    else if (type == LUA_TUSERDATA && lua_objlen(L, index) >= sizeof(void*))
+    else if (type == LUA_TUSERDATA && lua_objlen(L, index) >= sizeof(void*) &&
+             lua_checkstack(L, 2) && lua_getmetatable(L, index)) // mt
     {
-        // A tolua++ user object is a block holding the object pointer.
-        *object = *static_cast<void**>(lua_touserdata(L, index));
+        // A tolua++ user object is a block holding the object pointer, and
+        // its metatable is one that tolua++ registered with the type's name.
+        // Other full userdata (a file of the io library) hold something else.
+        lua_rawget(L, LUA_REGISTRYINDEX); // name or nil
+        if (lua_type(L, -1) == LUA_TSTRING)
+        {
+            *object = *static_cast<void**>(lua_touserdata(L, index));
+        }
+        lua_pop(L, 1); //
     }
     return 1;
 }
@@ -1427,21 +1440,33 @@ int32_t SScriptEnv::SetFieldPath(const char* const* names)
 
 int32_t SScriptEnv::PushErrorHandler()
 {
-    if (!m_initialised || !lua_checkstack(m_luaState, 1))
+    return PushErrorHandlerOn(m_luaState);
+}
+
+int32_t SScriptEnv::PushErrorHandlerOn(lua_State* thread)
+{
+    if (!m_initialised || thread == nullptr || !lua_checkstack(thread, 1))
     {
         return 0;
     }
-    lua_rawgeti(m_luaState, LUA_REGISTRYINDEX, m_errorHandlerRef); // handler
+    // The registry is shared by every thread of the state.
+    lua_rawgeti(thread, LUA_REGISTRYINDEX, m_errorHandlerRef); // handler
     return 1;
 }
 
 int32_t SScriptEnv::PCall(int32_t argCount, int32_t resultCount, int32_t handlerIndex)
 {
-    if (!m_initialised)
+    return PCallOn(m_luaState, argCount, resultCount, handlerIndex);
+}
+
+int32_t SScriptEnv::PCallOn(lua_State* thread, int32_t argCount, int32_t resultCount,
+                            int32_t handlerIndex)
+{
+    if (!m_initialised || thread == nullptr)
     {
         return 0;
     }
-    lua_State* L = m_luaState;
+    lua_State* L = thread;
     int top = lua_gettop(L);
     if (handlerIndex < 0)
     {

@@ -88,6 +88,16 @@ public:
     /// neither is there.
     static SScriptEnv* FromLuaState(lua_State* L);
 
+    /// PushErrorHandler onto `thread`, a Lua thread of this environment's
+    /// state (the state itself or a coroutine); 0 when not initialised, for
+    /// null or without stack room.
+    int32_t PushErrorHandlerOn(lua_State* thread);
+    /// PCall on `thread`, a Lua thread of this environment's state: the call
+    /// is counted and an error text is printed; 0 when not initialised, for
+    /// null, when the function and handler are not there or when the call
+    /// fails.
+    int32_t PCallOn(lua_State* thread, int32_t argCount, int32_t resultCount, int32_t handlerIndex);
+
     /// Loads chunk `name` (from the loader, else from the files) and leaves the
     /// compiled function on the stack; 0 when it cannot be read or does not
     /// compile (a compile error is printed). Pushes one value on success only.

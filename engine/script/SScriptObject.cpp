@@ -5,6 +5,7 @@
 #include "engine/script/SScriptNumberList.h"
 #include "engine/script/SScriptNumberMap.h"
 #include "engine/script/SScriptNumberVector.h"
+#include "engine/script/SScriptObjectContainer.h"
 #include "engine/script/SScriptObjectList.h"
 #include "engine/script/SScriptObjectNumberMap.h"
 #include "engine/script/SScriptObjectStrMap.h"
@@ -22,16 +23,49 @@ SScriptObject::~SScriptObject()
 
 void SScriptObject::DestroyContainers()
 {
-    for (SScriptContainer*& container : m_containers)
+    std::vector<SScriptContainer*> work;
+    for (SScriptContainer* container : m_containers)
     {
         if (container != nullptr)
         {
-            container->Clear();
-            delete container;
-            container = nullptr;
+            work.push_back(container);
         }
     }
     m_containers.clear();
+    DestroyContainerTree(work);
+}
+
+void SScriptObject::DestroyContainerTree(std::vector<SScriptContainer*>& work)
+{
+    // Scripts chain objects through containers to any depth. Destroying an
+    // object that still owns containers would recurse once per level, and a
+    // long enough chain overflows the stack; so before a container destroys
+    // its objects, their containers are taken from them onto the work list.
+    std::vector<SScriptObject*> held;
+    while (!work.empty())
+    {
+        SScriptContainer* container = work.back();
+        work.pop_back();
+        held.clear();
+        SScriptObjectContainer::AppendHeld(container, held);
+        for (SScriptObject* object : held)
+        {
+            if (object == nullptr)
+            {
+                continue;
+            }
+            for (SScriptContainer* inner : object->m_containers)
+            {
+                if (inner != nullptr)
+                {
+                    work.push_back(inner);
+                }
+            }
+            object->m_containers.clear();
+        }
+        container->Clear();
+        delete container;
+    }
 }
 
 void SScriptObject::ResetNumProbCnt(int32_t n)
@@ -84,8 +118,9 @@ void SScriptObject::ResetContainer(int32_t i, int32_t type)
     SScriptContainer*& slot = m_containers[static_cast<size_t>(i)];
     if (slot != nullptr)
     {
-        slot->Clear();
-        delete slot;
+        std::vector<SScriptContainer*> work(1, slot);
+        slot = nullptr;
+        DestroyContainerTree(work);
     }
     slot = SCreateScriptContainer(type);
 }

@@ -134,6 +134,9 @@ private:
     SScriptContainer* ContainerOfType(int32_t i, int32_t type) const;
     // Clears and destroys every container and empties the slots.
     void DestroyContainers();
+    // Clears and destroys the containers on `work` and everything they own,
+    // without recursing once per level of objects; empties `work`.
+    static void DestroyContainerTree(std::vector<SScriptContainer*>& work);
 
     std::vector<uint32_t> m_nums;
     std::vector<std::string> m_strs;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/script/SScriptContainer.h"
 
 class SScriptObject;
@@ -13,6 +15,10 @@ public:
     static SScriptObject* Create();
     /// Destroys `object` with everything it owns; nothing for null.
     static void Destroy(SScriptObject* object);
+    /// Appends every object `container` holds to `held`, null elements
+    /// included, in the container's order; nothing for the kinds that hold
+    /// no objects.
+    static void AppendHeld(const SScriptContainer* container, std::vector<SScriptObject*>& held);
 
 protected:
     explicit SScriptObjectContainer(SScriptContainerType type) : SScriptContainer(type) {}

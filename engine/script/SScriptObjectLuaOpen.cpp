@@ -5,6 +5,7 @@
 #include <string>
 #include <type_traits>
 #include <unordered_set>
+#include <vector>
 
 #include <lua.hpp>
 #include <tolua++.h>
@@ -12,7 +13,6 @@
 #include "engine/script/SBinaryPacker.h"
 #include "engine/script/SBinaryParser.h"
 #include "engine/script/SBinaryVector.h"
-#include "engine/script/SScriptCallHelper.h"
 #include "engine/script/SScriptEnv.h"
 #include "engine/script/SScriptNumberList.h"
 #include "engine/script/SScriptNumberMap.h"
@@ -26,9 +26,9 @@
 #include "engine/script/SToluaSupport.h"
 
 // The functions below run inside Lua, which raises errors with longjmp: the
-// only C++ objects with destructors they keep are the call helpers around a
-// protected call, and the set built after it; everything that must survive a
-// raised error lives in Lua userdata on the stack.
+// only C++ objects with destructors they keep are the containers that find
+// what a fill left, built after its protected call; everything that must
+// survive a raised error lives in Lua userdata on the stack.
 
 namespace
 {
@@ -52,24 +52,27 @@ const char* const CONTAINER_TYPES[ssc_cnt] = {
     "SBinaryVector",
 };
 
-// The filler of the start-up chunk that FromTable calls, index = kind.
+// The root table that holds the fillers of the start-up chunk.
+const char* const ROOT_TABLE = "Tolvek";
+
+// The filler that FromTable calls, a function of the root table, index = kind.
 const char* const FILLERS[ssc_cnt] = {
     nullptr,
-    "Tolvek.TableFillContainerObjMap",
-    "Tolvek.TableFillContainerObjMap",
-    "Tolvek.TableFillContainerObjMap",
-    "Tolvek.TableFillContainerNormObj",
-    "Tolvek.TableFillContainerNormObj",
-    "Tolvek.TableFillContainerNorm",
-    "Tolvek.TableFillContainerNorm",
-    "Tolvek.TableFillContainerNorm",
-    "Tolvek.TableFillContainerNorm",
-    "Tolvek.TableFillContainerNorm",
-    "Tolvek.TableFillContainerMap",
-    "Tolvek.TableFillContainerNormBin",
+    "TableFillContainerObjMap",
+    "TableFillContainerObjMap",
+    "TableFillContainerObjMap",
+    "TableFillContainerNormObj",
+    "TableFillContainerNormObj",
+    "TableFillContainerNorm",
+    "TableFillContainerNorm",
+    "TableFillContainerNorm",
+    "TableFillContainerNorm",
+    "TableFillContainerNorm",
+    "TableFillContainerMap",
+    "TableFillContainerNormBin",
 };
 
-const char* const OBJECT_FILLER = "Tolvek.TableFileScriptObject";
+const char* const OBJECT_FILLER = "TableFileScriptObject";
 
 // Stack slots one level of a table conversion uses, tolua++ pushes included.
 constexpr int LEVEL_STACK = 8;
@@ -556,69 +559,40 @@ void DetachOwned(lua_State* L, SScriptContainer* container, size_t* count)
     *count = n;
 }
 
-void CollectHeld(const SScriptContainer* container, std::unordered_set<const void*>& held);
-
-void CollectHeldObject(const SScriptObject* object, std::unordered_set<const void*>& held)
-{
-    if (object == nullptr || !held.insert(object).second)
-    {
-        return;
-    }
-    for (int32_t i = 0; i < object->GetContainerCnt(); ++i)
-    {
-        const SScriptContainer* container = object->GetContainer(i);
-        if (container != nullptr)
-        {
-            CollectHeld(container, held);
-        }
-    }
-}
-
-// Every object and packer held in the tree below `container`.
+// Every object and packer held in the tree below `container`. A work list
+// in place of recursion: scripts chain objects to any depth.
 void CollectHeld(const SScriptContainer* container, std::unordered_set<const void*>& held)
 {
-    switch (container->GetType())
+    std::vector<const SScriptContainer*> work(1, container);
+    std::vector<SScriptObject*> objects;
+    while (!work.empty())
     {
-    case ssc_iobjmap:
-        for (const auto& item : static_cast<const SScriptObjectIntMap*>(container)->GetItems())
+        const SScriptContainer* next = work.back();
+        work.pop_back();
+        if (next->GetType() == ssc_binvector)
         {
-            CollectHeldObject(item.second, held);
+            for (const auto& item : static_cast<const SBinaryVector*>(next)->GetItems())
+            {
+                held.insert(item->packer);
+            }
+            continue;
         }
-        break;
-    case ssc_uobjmap:
-        for (const auto& item : static_cast<const SScriptObjectUIntMap*>(container)->GetItems())
+        objects.clear();
+        SScriptObjectContainer::AppendHeld(next, objects);
+        for (const SScriptObject* object : objects)
         {
-            CollectHeldObject(item.second, held);
+            if (object == nullptr || !held.insert(object).second)
+            {
+                continue;
+            }
+            for (int32_t i = 0; i < object->GetContainerCnt(); ++i)
+            {
+                if (object->GetContainer(i) != nullptr)
+                {
+                    work.push_back(object->GetContainer(i));
+                }
+            }
         }
-        break;
-    case ssc_sobjmap:
-        for (const auto& item : static_cast<const SScriptObjectStrMap*>(container)->GetItems())
-        {
-            CollectHeldObject(item.second, held);
-        }
-        break;
-    case ssc_objvector:
-        for (const SScriptObject* object :
-             static_cast<const SScriptObjectVector*>(container)->GetItems())
-        {
-            CollectHeldObject(object, held);
-        }
-        break;
-    case ssc_objlist:
-        for (const SScriptObject* object :
-             static_cast<const SScriptObjectList*>(container)->GetItems())
-        {
-            CollectHeldObject(object, held);
-        }
-        break;
-    case ssc_binvector:
-        for (const auto& item : static_cast<const SBinaryVector*>(container)->GetItems())
-        {
-            held.insert(item->packer);
-        }
-        break;
-    default:
-        break;
     }
 }
 
@@ -649,15 +623,35 @@ void DestroyUnadopted(SScriptContainer* container, void** pending, size_t count)
     }
 }
 
-// Calls `filler` (table, target) as a protected call; an error is printed.
-void CallFiller(SScriptEnv* env, const char* filler, void* target, const char* type)
+// Calls the root table's `filler` (table, target) with the environment's
+// error handler, as a protected call on the calling thread `L`, whose
+// argument 2 is the table: inside a coroutine that thread is not the
+// environment's own state. An error is printed. The stack is left as found.
+void CallFiller(lua_State* L, SScriptEnv* env, const char* filler, void* target, const char* type)
 {
-    SScriptCallHelper call(env, filler, 0); // handler steps... filler
-    if (call.IsPrepared() && env->PushValue(2) &&
-        env->PushObject(SSCRIPTOBJARG(target, type))) // ... filler table target
+    int top = lua_gettop(L);
+    if (!lua_checkstack(L, LEVEL_STACK) || !env->PushErrorHandlerOn(L)) // ... [handler]
     {
-        call.Call();
+        lua_settop(L, top); // ...
+        return;
     }
+    // Raw reads: a metamethod could raise an error here, where the objects
+    // taken out of the container are owned by nobody.
+    lua_pushstring(L, ROOT_TABLE);   // ... handler name
+    lua_rawget(L, LUA_GLOBALSINDEX); // ... handler root
+    if (lua_istable(L, -1))
+    {
+        lua_pushstring(L, filler); // ... handler root name
+        lua_rawget(L, -2);         // ... handler root function
+        lua_remove(L, -2);         // ... handler function
+        if (!lua_isnil(L, -1))
+        {
+            lua_pushvalue(L, 2);            // ... handler function table
+            PushTyped(L, target, type);     // ... handler function table target
+            env->PCallOn(L, 2, 0, top + 1); // ... handler [message]
+        }
+    }
+    lua_settop(L, top); // ...
 }
 
 // FromTable(self, table) -> its last argument
@@ -676,7 +670,7 @@ template <class C> int ContainerFromTable(lua_State* L)
     size_t count = 0;
     DetachOwned(L, self, &count); // ... [pending]
     void** pending = count > 0 ? static_cast<void**>(lua_touserdata(L, -1)) : nullptr;
-    CallFiller(env, FILLERS[KindOf<C>::value], self, CONTAINER_TYPES[KindOf<C>::value]);
+    CallFiller(L, env, FILLERS[KindOf<C>::value], self, CONTAINER_TYPES[KindOf<C>::value]);
     DestroyUnadopted(self, pending, count);
     lua_settop(L, top);    // ...
     lua_pushvalue(L, top); // ... last
@@ -693,7 +687,7 @@ int ObjectFromTable(lua_State* L)
     {
         return 0;
     }
-    CallFiller(env, OBJECT_FILLER, self, OBJECT_TYPE);
+    CallFiller(L, env, OBJECT_FILLER, self, OBJECT_TYPE);
     lua_settop(L, top);    // ...
     lua_pushvalue(L, top); // ... last
     return 1;

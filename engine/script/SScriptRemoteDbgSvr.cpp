@@ -19,6 +19,11 @@ const char* const DEFAULT_ADDRESS = "127.0.0.1";
 constexpr uint32_t LOGIN_FRAME_CAPACITY = 16384;
 // An id AddSession never hands out: it is the environment's failure value.
 constexpr uint32_t INVALID_SESSION_ID = 0xFFFFFFFFu;
+// A front end that has not logged in this long after it connected is let go,
+// and no more than this many may wait to log in at once: without a login
+// nobody holds the server's descriptors for long.
+constexpr uint32_t LOGIN_TIME_OUT_MS = 30000;
+constexpr uint32_t MAX_PENDING_LOGINS = 16;
 
 // Message codes of front ends before they are attached.
 constexpr uint8_t CODE_DISCONNECT = 0;
@@ -212,24 +217,46 @@ void SScriptRemoteDbgSvr::FreeSession(uint32_t id)
     }
 }
 
+void SScriptRemoteDbgSvr::AcceptPending()
+{
+    uint32_t waiting = 0;
+    for (const DbgLogginSession& session : m_loggingSessions)
+    {
+        waiting += session.state == 1 ? 1 : 0;
+    }
+    for (;;)
+    {
+        IScriptDbgNetConnection* connection = m_listener->Accept();
+        if (connection == nullptr)
+        {
+            return;
+        }
+        if (waiting >= MAX_PENDING_LOGINS)
+        {
+            // Taken only to be closed at once: left in the backlog it would
+            // wait there with nobody telling it to go.
+            connection->Release();
+            continue;
+        }
+        uint32_t now = SGetMilliSecondes();
+        m_loggingSessions.push_back(DbgLogginSession{connection, 1, now, now, std::string()});
+        ++waiting;
+    }
+}
+
 void SScriptRemoteDbgSvr::ThreadMain()
 {
     std::vector<uint8_t> frame(LOGIN_FRAME_CAPACITY);
     while (m_running.load(std::memory_order_acquire))
     {
-        for (;;)
-        {
-            IScriptDbgNetConnection* connection = m_listener->Accept();
-            if (connection == nullptr)
-            {
-                break;
-            }
-            m_loggingSessions.push_back(
-                DbgLogginSession{connection, 1, SGetMilliSecondes(), std::string()});
-        }
+        AcceptPending();
         for (auto it = m_loggingSessions.begin(); it != m_loggingSessions.end();)
         {
-            if (!it->connection->IsConnected())
+            // The login time-out counts from the connection, not from the
+            // last message: messages that are ignored before a login must
+            // not keep it waiting for ever.
+            if (!it->connection->IsConnected() ||
+                (it->state == 1 && SGetMilliSecondes() - it->accepted >= LOGIN_TIME_OUT_MS))
             {
                 it->connection->Release();
                 it = m_loggingSessions.erase(it);

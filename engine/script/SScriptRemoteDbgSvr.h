@@ -19,7 +19,9 @@ class SScriptDbgHooker;
 /// The remote script debugger server. Every script environment attached to it
 /// is a debug session with its own hooker; the server thread logs front ends
 /// in, lists the sessions and hands a front end's connection to the hooker of
-/// the session it attaches to.
+/// the session it attaches to. A front end that closes is dropped; one that
+/// has not logged in 30 s after connecting is closed, and so is a connection
+/// made while 16 others wait to log in.
 ///
 /// Threads: Create, SetValidator, Start, Stop, IsRunning and Release on the
 /// owning thread, which must also be the thread of the environments still
@@ -61,6 +63,7 @@ private:
         IScriptDbgNetConnection* connection; // owned
         int32_t state;                       // 1 connected, 2 logged in, 3 attached
         uint32_t lastActive;                 // ms: accepted or last message
+        uint32_t accepted;                   // ms: when it connected
         std::string userName;
     };
 
@@ -69,6 +72,9 @@ private:
 
     // The server thread's body.
     void ThreadMain();
+    // Takes every connection waiting at the listener; those beyond the
+    // number that may wait to log in are closed at once.
+    void AcceptPending();
     // Handles one frame of a logging session; 1 when the session must be
     // dropped (its connection closed, or handed to a hooker).
     int32_t Dispatch(DbgLogginSession& session, uint8_t* payload, uint32_t length);

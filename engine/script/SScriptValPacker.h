@@ -69,6 +69,9 @@ public:
     /// deeper than MAX_TABLE_DEPTH or a value that does not fit; what was
     /// written before the failure stays. 1 for a count of 0 or less.
     int32_t PushScriptVals(IScriptEnv& env, int32_t first, int32_t count);
+    /// PushScriptVals from the stack of the Lua thread `L` (the state of an
+    /// environment or a coroutine of it), as Lua C functions must; 0 for null.
+    int32_t PushScriptVals(lua_State* L, int32_t first, int32_t count);
     /// PushScriptVals; 0 for a null environment.
     int32_t PushEnvValues(IScriptEnv* env, int32_t first, int32_t count);
 

@@ -9,6 +9,11 @@
 #include "client/logic/core/SStringRes.h"
 #include "client/logic/core/STextFilter.h"
 #include "client/logic/core/SToolTxt.h"
+#include "client/logic/world/SMapPosPathCfg.h"
+#include "client/logic/world/SMapReviveCfg.h"
+#include "client/logic/world/SMapSpawnCfg.h"
+#include "client/logic/world/SMapTemplateSet.h"
+#include "client/logic/world/SMapTrapCfg.h"
 
 namespace
 {
@@ -27,13 +32,14 @@ SClientCfgReaders* SGetClientCfgReaders()
     return &g_readers;
 }
 
-int32_t STakeClientCfgReader(const char* name, ILogicCfgReader** slot)
+int32_t STakeCfgReader(std::map<std::string, ILogicCfgReader*>* taken, const char* name,
+                       ILogicCfgReader** slot)
 {
     ILogicCfgReader* reader = nullptr;
-    if (name)
+    if (name && taken)
     {
-        auto found = g_readers.taken.find(name);
-        if (found != g_readers.taken.end())
+        auto found = taken->find(name);
+        if (found != taken->end())
         {
             reader = found->second;
         }
@@ -41,12 +47,17 @@ int32_t STakeClientCfgReader(const char* name, ILogicCfgReader** slot)
         {
             reader = registry->GetReader(name);
             if (reader)
-                g_readers.taken.emplace(name, reader);
+                taken->emplace(name, reader);
         }
     }
     if (slot)
         *slot = reader;
     return reader ? 1 : 0;
+}
+
+int32_t STakeClientCfgReader(const char* name, ILogicCfgReader** slot)
+{
+    return STakeCfgReader(&g_readers.taken, name, slot);
 }
 
 void SReleaseClientCfgReaders()
@@ -89,4 +100,29 @@ STextFilter* SGetTextFilter()
 ILogicCfgReader** SGetNameGenCfg()
 {
     return g_readers.nameGen;
+}
+
+SMapTemplateSet* SGetMapTemplateSet()
+{
+    return HeldTable<SMapTemplateSet>(g_readers.mapTemplate);
+}
+
+SMapReviveCfg* SGetMapReviveCfg(int32_t mapId)
+{
+    return SLookupMapReviveCfg(g_readers.mapRevive, mapId);
+}
+
+SMapPosPathCfg* SGetMapPosPathCfg(int32_t mapId)
+{
+    return SLookupMapPosPathCfg(g_readers.mapPosPath, mapId);
+}
+
+SMapSpawnCfg* SGetMapSpawnCfg(int32_t mapId)
+{
+    return SLookupMapSpawnCfg(g_readers.mapSpawn, mapId);
+}
+
+SMapTrapCfg* SGetMapTrapCfg(int32_t mapId)
+{
+    return SLookupMapTrapCfg(g_readers.mapTrap, mapId);
 }

@@ -6,6 +6,11 @@
 
 class ILogicCfgReader;
 class SAudioCfg;
+class SMapPosPathCfg;
+class SMapReviveCfg;
+class SMapSpawnCfg;
+class SMapTemplateSet;
+class SMapTrapCfg;
 class SMultivalCfg;
 class SRepresentStyle;
 class SStringRes;
@@ -14,6 +19,9 @@ class SToolTxt;
 
 /// The number of name-generator tables ("namegen1" to "namegen32").
 constexpr int32_t SNAMEGEN_CFG_COUNT = 32;
+/// The map template ids that may have per-map tables (revive points, position paths, spawns,
+/// traps) and a cached navigation: 1 to SMAP_CFG_COUNT.
+constexpr int32_t SMAP_CFG_COUNT = 1024;
 
 /// The logic core's reader record: one reader for each registered table the
 /// core reads, taken once the tables are loaded and kept until the core ends;
@@ -29,6 +37,13 @@ struct SClientCfgReaders
     ILogicCfgReader* audioCfg = nullptr;       ///< "AudioCfg"
     /// "namegen%d" of slot + 1; null where no generator is registered.
     ILogicCfgReader* nameGen[SNAMEGEN_CFG_COUNT] = {};
+    ILogicCfgReader* mapTemplate = nullptr; ///< "MapTemplate"
+    /// The per-map tables of map id slot + 1 ("MReve_%d", "MPath_%d", "MSpawn_%d",
+    /// "MTrap_%d"); null where the map has no such table.
+    ILogicCfgReader* mapRevive[SMAP_CFG_COUNT] = {};
+    ILogicCfgReader* mapPosPath[SMAP_CFG_COUNT] = {};
+    ILogicCfgReader* mapSpawn[SMAP_CFG_COUNT] = {};
+    ILogicCfgReader* mapTrap[SMAP_CFG_COUNT] = {};
     /// Every reader taken, one reference each.
     std::map<std::string, ILogicCfgReader*> taken;
 };
@@ -39,6 +54,12 @@ SClientCfgReaders* SGetClientCfgReaders();
 /// under that name, else a new one from the process registry, recorded by name. 1, or 0 with the
 /// slot null when there is no registry or no table of that name is registered.
 int32_t STakeClientCfgReader(const char* name, ILogicCfgReader** slot);
+/// Puts a reader of the registered table `name` into `slot` (when given): the one in `taken`
+/// under that name, else a new one from the process registry, added to `taken`, which holds its
+/// reference. 1, or 0 with the slot null when `taken` is null, there is no registry or no table
+/// of that name is registered.
+int32_t STakeCfgReader(std::map<std::string, ILogicCfgReader*>* taken, const char* name,
+                       ILogicCfgReader** slot);
 /// Releases every reader taken and empties the record.
 void SReleaseClientCfgReaders();
 
@@ -52,3 +73,11 @@ SAudioCfg* SGetAudioCfg();
 STextFilter* SGetTextFilter();
 /// The name-generator reader group: SNAMEGEN_CFG_COUNT slots, generator n in slot n - 1.
 ILogicCfgReader** SGetNameGenCfg();
+/// The map template table.
+SMapTemplateSet* SGetMapTemplateSet();
+/// The per-map tables of map template id `mapId`: null outside 1 to SMAP_CFG_COUNT, when the
+/// map has no such file or its reader holds no table.
+SMapReviveCfg* SGetMapReviveCfg(int32_t mapId);
+SMapPosPathCfg* SGetMapPosPathCfg(int32_t mapId);
+SMapSpawnCfg* SGetMapSpawnCfg(int32_t mapId);
+SMapTrapCfg* SGetMapTrapCfg(int32_t mapId);

@@ -2,12 +2,12 @@
 
 #include "client/logic/config/ILogicCfg.h"
 #include "client/logic/config/ILogicCfgCreator.h"
-#include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/config/SLogicCfgLoadBuffer.h"
 #include "client/logic/config/SLogicCfgReader.h"
 #include "client/logic/config/SLogicCfgStrPool.h"
 #include "client/logic/config/SLogicCfgUpdater.h"
 #include "client/logic/config/SLogicCfgWriter.h"
+#include "client/logic/core/SClientCoreValues.h"
 #include "engine/base/io/SOutput.h"
 #include "engine/base/system/STime.h"
 
@@ -119,8 +119,9 @@ int32_t SLogicCfgMgr::LoadAll()
         auto* writer = new SLogicCfgWriter(item);
         writer->Prepare();
         int32_t installed = writer->Commit();
-        // Readers taken earlier still hold the replaced instance: it must
-        // stay (and the load counts as failed, as nobody will switch them).
+        // Readers taken earlier that have not switched count as a failure.
+        // The replaced instance is theirs then: the writer drops only its
+        // own reference, and the instance goes when the last of them leaves.
         int32_t switched = installed ? writer->IsAllSwitched() : 0;
         if (switched)
             writer->ReleaseOld();
@@ -161,7 +162,7 @@ void SLogicCfgMgr::Clear()
     {
         if (ILogicCfg* table = item.table.exchange(nullptr))
             table->Release();
-        item.switchedCount.store(0);
+        item.switchedCount = 0;
     }
     m_items.clear();
     m_loadOrder.clear();

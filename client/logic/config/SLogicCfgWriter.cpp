@@ -1,5 +1,7 @@
 #include "client/logic/config/SLogicCfgWriter.h"
 
+#include <mutex>
+
 #include "client/logic/config/ILogicCfg.h"
 #include "client/logic/config/ILogicCfgCreator.h"
 #include "client/logic/config/SLogicCfgItem.h"
@@ -13,6 +15,10 @@ SLogicCfgWriter::~SLogicCfgWriter()
     // Nobody else can reach an instance that was never installed.
     if (m_prepared)
         m_prepared->Release();
+    // Readers that still read the replaced instance hold references of their
+    // own: it goes when the last of them leaves it, not with this writer.
+    if (m_replaced)
+        m_replaced->Release();
 }
 
 uint32_t SLogicCfgWriter::AddRef()
@@ -52,6 +58,8 @@ int32_t SLogicCfgWriter::Commit()
 {
     if (!m_prepared)
         return 0;
+    // Loaded outside the lock (it reads a file): only writers change the
+    // entry's table, and one writer works on an entry at a time.
     ILogicCfg* installed = m_item->table.load(std::memory_order_acquire);
     if (!m_prepared->Load(installed))
     {
@@ -59,21 +67,25 @@ int32_t SLogicCfgWriter::Commit()
         m_prepared = nullptr;
         return 0;
     }
-    m_replaced = installed;
-    // The count must read 0 before any reader can see the new table and
-    // count its switch: the release store below orders the two.
-    m_item->switchedCount.store(0, std::memory_order_relaxed);
-    m_item->table.store(m_prepared, std::memory_order_release);
+    ILogicCfg* earlier = m_replaced; // from an earlier commit of this writer
+    {
+        std::lock_guard<std::mutex> guard(m_item->lock);
+        m_replaced = m_item->table.load(std::memory_order_relaxed);
+        // A fresh instance has no reader yet.
+        m_item->switchedCount = 0;
+        ++m_item->installCount;
+        m_item->table.store(m_prepared, std::memory_order_release);
+    }
     m_prepared = nullptr;
+    if (earlier)
+        earlier->Release();
     return 1;
 }
 
 int32_t SLogicCfgWriter::IsAllSwitched()
 {
-    return m_item->switchedCount.load(std::memory_order_acquire) ==
-                   m_item->readerCount.load(std::memory_order_acquire)
-               ? 1
-               : 0;
+    std::lock_guard<std::mutex> guard(m_item->lock);
+    return m_item->switchedCount == m_item->readerCount ? 1 : 0;
 }
 
 int32_t SLogicCfgWriter::ReleaseOld()
@@ -88,15 +100,22 @@ int32_t SLogicCfgWriter::ReleaseOld()
 
 int32_t SLogicCfgWriter::Rollback()
 {
-    if (m_item->switchedCount.load(std::memory_order_acquire) != 0)
-        return 0;
-    if (m_replaced)
+    ILogicCfg* dropped = nullptr;
     {
-        ILogicCfg* installed = m_item->table.load(std::memory_order_acquire);
-        m_item->table.store(m_replaced, std::memory_order_release);
-        m_replaced = nullptr;
-        if (installed)
-            installed->Release();
+        // Checked and swapped under the entry's lock: no reader can take the
+        // new instance between the two.
+        std::lock_guard<std::mutex> guard(m_item->lock);
+        if (m_item->switchedCount != 0)
+            return 0;
+        if (m_replaced)
+        {
+            dropped = m_item->table.load(std::memory_order_relaxed);
+            m_item->table.store(m_replaced, std::memory_order_release);
+            ++m_item->installCount;
+            m_replaced = nullptr;
+        }
     }
+    if (dropped)
+        dropped->Release();
     return 1;
 }

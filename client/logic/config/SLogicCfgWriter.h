@@ -17,8 +17,8 @@ public:
     explicit SLogicCfgWriter(SLogicCfgItem* item);
 
     uint32_t AddRef() override;
-    /// At 0 frees the writer; an instance prepared and never committed is released with it, the
-    /// replaced instance is not (readers may still hold it).
+    /// At 0 frees the writer and drops its references: an instance prepared and never committed
+    /// goes with it, the replaced instance lives on while readers still hold it.
     uint32_t Release() override;
     uint32_t GetRefCount() override;
     void Prepare() override;
@@ -33,6 +33,6 @@ protected:
 private:
     SLogicCfgItem* m_item;           // non-owning
     ILogicCfg* m_prepared = nullptr; // owned until installed
-    ILogicCfg* m_replaced = nullptr; // the reference the entry held
+    ILogicCfg* m_replaced = nullptr; // the reference the entry held, until released
     std::atomic<int32_t> m_refCount{1};
 };

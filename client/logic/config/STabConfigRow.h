@@ -18,6 +18,8 @@ public:
     void Set(const STabConfigDec* dec, const char* record, int32_t colCount);
     /// 1 when the handle points at a row.
     int32_t IsValid() const;
+    /// 1 when the handle holds a column layout and a row (the same test as IsValid).
+    int32_t IsBound() const { return IsValid(); }
     /// The int cell of the column; -1 for an empty handle, a column out of range or not an int
     /// column.
     int32_t GetInt(int32_t col) const;

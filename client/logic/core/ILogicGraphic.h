@@ -2,8 +2,11 @@
 
 #include <cstdint>
 
-/// The calls of the graphics facade that the logic core makes: the time
-/// scale of the tick scheduler and the debug lines of the frame statistics.
+class INavigation;
+
+/// The calls of the graphics facade that the logic makes: the time scale of
+/// the tick scheduler, the debug lines of the frame statistics and the
+/// navigation data of the maps.
 /// The core connects it to the graphics facade; logic thread only.
 class ILogicGraphic
 {
@@ -16,4 +19,9 @@ public:
     virtual void SetSoundPlayRate(float rate) = 0;
     /// Hands over one debug text line numbered `line`; it shows nothing.
     virtual void ReservedSlot178(int32_t line, const char* text) = 0;
+    /// Loads the navigation (".Nav") of the map scene `resName` at once; `size` is the map's
+    /// width | height << 32 in logic units, `out` an integer passed in as 0. The navigation
+    /// with one reference for the caller, or null when the scene has none.
+    virtual INavigation* LoadNavigation(const char* resName, int32_t* out, uint64_t size,
+                                        int32_t flags) = 0;
 };

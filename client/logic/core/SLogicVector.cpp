@@ -1,6 +1,7 @@
 #include "client/logic/core/SLogicVector.h"
 
 #include "client/logic/core/SClientCoreValues.h"
+#include "engine/base/math/SLogicArith.h"
 #include "engine/base/math/SLogicMath.h"
 
 namespace
@@ -8,15 +9,10 @@ namespace
 // The fixed-point 1.0 of a normalised vector.
 constexpr int64_t UNIT_LENGTH = 65536;
 
+// Far vectors overflow the sum of squares: it wraps (see SLogicArith).
 int64_t LengthSquared(const SLogicVectorBase& v)
 {
-    return static_cast<int64_t>(v.x) * v.x + static_cast<int64_t>(v.y) * v.y +
-           static_cast<int64_t>(v.z) * v.z;
-}
-
-int32_t Low32(int64_t value)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
+    return SLogicArith::LengthSquared(v.x, v.y, v.z);
 }
 } // namespace
 
@@ -28,9 +24,9 @@ int32_t SLogicVector::Normalize()
     const int32_t length = math->Sqrt(LengthSquared(*this));
     if (length != 0)
     {
-        x = Low32(x * UNIT_LENGTH / length);
-        y = Low32(y * UNIT_LENGTH / length);
-        z = Low32(z * UNIT_LENGTH / length);
+        x = SLogicArith::Low32(x * UNIT_LENGTH / length);
+        y = SLogicArith::Low32(y * UNIT_LENGTH / length);
+        z = SLogicArith::Low32(z * UNIT_LENGTH / length);
     }
     return length;
 }
@@ -44,9 +40,9 @@ int32_t SLogicVector::Extend(const SLogicVectorBase& direction, int32_t distance
     const int32_t length = math->Sqrt(LengthSquared(along));
     if (length != 0)
     {
-        x = Low32(x + static_cast<int64_t>(along.x) * distance / length);
-        y = Low32(y + static_cast<int64_t>(along.y) * distance / length);
-        z = Low32(z + static_cast<int64_t>(along.z) * distance / length);
+        x = SLogicArith::Low32(x + static_cast<int64_t>(along.x) * distance / length);
+        y = SLogicArith::Low32(y + static_cast<int64_t>(along.y) * distance / length);
+        z = SLogicArith::Low32(z + static_cast<int64_t>(along.z) * distance / length);
     }
     return length;
 }
@@ -57,8 +53,8 @@ void SLogicVector::ExtendByAngle(int32_t angle, int32_t distance)
     if (!math)
         return;
     // The arithmetic shift floors: a step of -1/65,536 still moves by -1.
-    x = Low32(x + ((static_cast<int64_t>(math->Cos(angle)) * distance) >> 16));
-    y = Low32(y + ((static_cast<int64_t>(math->Sin(angle)) * distance) >> 16));
+    x = SLogicArith::Low32(x + ((static_cast<int64_t>(math->Cos(angle)) * distance) >> 16));
+    y = SLogicArith::Low32(y + ((static_cast<int64_t>(math->Sin(angle)) * distance) >> 16));
 }
 
 void SLogicVector::TransLocalToWorld(int32_t angle)

@@ -15,11 +15,43 @@ constexpr int32_t FILTER_HEAD_ROWS = 2;
 // A word or pattern is read into a buffer of this size.
 constexpr int32_t ENTRY_BUFFER = 256;
 
-// The bytes of the character at `text` within `left` bytes: two when a byte of
-// 0x80 or more is followed by another one, else one.
-size_t CharLength(const unsigned char* text, size_t left)
+// The bytes of the character at `text` within `left` (at least 1) bytes. Texts
+// are UTF-8: a well-formed sequence is one character, its lead byte giving its
+// length; any other byte is a character by itself. (Stepping by byte pairs, as
+// for a double-byte encoding, would decide by the bytes before a word whether
+// it is found at all.)
+size_t TextFilterCharLength(const unsigned char* text, size_t left)
 {
-    return left >= 2 && text[0] >= 0x80 && text[1] >= 0x80 ? 2 : 1;
+    const unsigned char lead = text[0];
+    size_t length = 1;
+    // The range of the byte after the lead: narrower for some leads, which
+    // rules out overlong forms, surrogates and values past U+10FFFF.
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF)
+    {
+        length = 2;
+    }
+    else if (lead >= 0xE0 && lead <= 0xEF)
+    {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : low;
+        high = lead == 0xED ? 0x9F : high;
+    }
+    else if (lead >= 0xF0 && lead <= 0xF4)
+    {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : low;
+        high = lead == 0xF4 ? 0x8F : high;
+    }
+    if (length == 1 || left < length || text[1] < low || text[1] > high)
+        return 1;
+    for (size_t i = 2; i < length; ++i)
+    {
+        if (text[i] < 0x80 || text[i] > 0xBF)
+            return 1;
+    }
+    return length;
 }
 
 // The offset of the first place, on a character boundary, where the word's
@@ -34,7 +66,7 @@ int64_t FindWord(const char* text, size_t length, const char* word, size_t wordL
     {
         if (std::memcmp(bytes + position, word, wordLength) == 0)
             return static_cast<int64_t>(position);
-        position += CharLength(bytes + position, length - position);
+        position += TextFilterCharLength(bytes + position, length - position);
     }
     return -1;
 }
@@ -45,13 +77,7 @@ bool IsAsciiLetterOrDigit(unsigned char byte)
            (byte >= 'a' && byte <= 'z');
 }
 
-// Lead bytes of a two-byte name character.
-bool IsNameLeadByte(unsigned char byte)
-{
-    return (byte >= 0x81 && byte <= 0xA0) || (byte >= 0xAA && byte <= 0xFE);
-}
-
-// Bytes no name may hold, inside two-byte characters too.
+// Bytes no name may hold, wherever they stand.
 const char NAME_FORBIDDEN_BYTES[] = ",;'\"\\()[]<>=-`|";
 } // namespace
 
@@ -169,19 +195,22 @@ int32_t STextFilter::IsTextPass(const char* text, int32_t list) const
     char copy[PASS_TEXT_LIMIT + 1];
     size_t used = 0;
     const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    while (*bytes)
+    const size_t total = std::strlen(text);
+    size_t position = 0;
+    while (position < total)
     {
-        const size_t length = CharLength(bytes, bytes[1] ? 2 : 1);
-        if (length == 1 && *bytes == ' ')
+        const size_t length = TextFilterCharLength(bytes + position, total - position);
+        if (bytes[position] == ' ')
         {
-            ++bytes;
+            ++position;
             continue;
         }
+        // A character is copied whole or ends the copy.
         if (used + length > static_cast<size_t>(PASS_TEXT_LIMIT))
             break;
-        std::memcpy(copy + used, bytes, length);
+        std::memcpy(copy + used, bytes + position, length);
         used += length;
-        bytes += length;
+        position += length;
     }
     copy[used] = '\0';
 
@@ -196,24 +225,19 @@ int32_t STextFilter::IsRoleNamePass(const char* name) const
 {
     if (!name || name[0] == '\0')
         return 0;
+    // Characters of other scripts are taken whole, any other high byte alone;
+    // every one-byte character must be a letter or a digit. Stepping by byte
+    // pairs would let the byte after a stray high byte ("_" in "\xE4_") pass
+    // unchecked.
     const auto* bytes = reinterpret_cast<const unsigned char*>(name);
-    while (*bytes)
+    const size_t total = std::strlen(name);
+    size_t position = 0;
+    while (position < total)
     {
-        const unsigned char byte = *bytes;
-        if (byte < 0x80)
-        {
-            if (!IsAsciiLetterOrDigit(byte))
-                return 0;
-            ++bytes;
-        }
-        else if (IsNameLeadByte(byte) && bytes[1] >= 0x40 && bytes[1] <= 0xFE)
-        {
-            bytes += 2;
-        }
-        else
-        {
-            ++bytes;
-        }
+        const unsigned char byte = bytes[position];
+        if (byte < 0x80 && !IsAsciiLetterOrDigit(byte))
+            return 0;
+        position += TextFilterCharLength(bytes + position, total - position);
     }
     if (std::strpbrk(name, NAME_FORBIDDEN_BYTES))
         return 0;

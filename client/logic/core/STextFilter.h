@@ -15,9 +15,9 @@ class ITinyRegexp;
 /// and refused in names, list 1 is refused in names (and is the default list
 /// of the pass check), list 2 is only reported. Words are bucketed by their
 /// first byte and compared byte-exact, starting only at character boundaries
-/// of the two-byte rule: a byte of 0x80 or more forms one character with the
-/// next byte when that one is 0x80 or more too. The words live in the
-/// configuration tables' string pool, the patterns belong to the table.
+/// of UTF-8: a well-formed sequence is one character, any other byte one by
+/// itself. The words live in the configuration tables' string pool, the
+/// patterns belong to the table.
 /// Loaded on the loading thread and never changed afterwards, so the checks
 /// may run without locks; the count changes atomically.
 class STextFilter : public ILogicCfg
@@ -52,8 +52,9 @@ public:
     /// 1 when the text, without its blanks, holds no word and matches no pattern of the list;
     /// 1 for a null or empty text, 0 for a list outside 0 to 2.
     int32_t IsTextPass(const char* text, int32_t list) const;
-    /// 1 when the name is made of ASCII letters, digits and two-byte characters, holds none of
-    /// the bytes , ; ' " \ ( ) [ ] < > = - ` | and passes lists 1 and 0; else 0 (also when empty).
+    /// 1 when the name's one-byte characters are all ASCII letters and digits (other characters
+    /// and stray high bytes are taken), it holds none of the bytes , ; ' " \ ( ) [ ] < > = - ` |
+    /// and it passes lists 1 and 0; else 0 (also when empty).
     int32_t IsRoleNamePass(const char* name) const;
 
     /// The number of words of the list, 0 outside 0 to 2.

@@ -5,7 +5,9 @@
 #include <new>
 
 #include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/core/SClientCoreValues.h"
 #include "engine/base/io/SIniFile.h"
+#include "engine/base/io/SOutput.h"
 #include "engine/base/io/STabRFile.h"
 
 namespace
@@ -87,7 +89,21 @@ int32_t SToolTxt::CountFiles(int32_t category)
         if (!ini.Load("./settings/npc/npccfg.ini"))
             return 0;
         int32_t count = ini.GetInt("NpcCommonVar", "npc_max_ai_num", DEFAULT_FILE_COUNT);
-        // The value sizes the file table: a negative one means no file.
+        // The value sizes the file table: a negative one means no file, and a
+        // wrong table must not make it allocate (and open) without end.
+        if (count > MAX_AI_FILE_COUNT)
+        {
+            if (SOutput* log = SGetClientLog())
+            {
+                log->WriteCString("npc_max_ai_num ");
+                log->WriteInt32(count);
+                log->WriteCString(" is above ");
+                log->WriteInt32(MAX_AI_FILE_COUNT);
+                log->WriteCString(", cut to it");
+                log->EndLine(0);
+            }
+            return MAX_AI_FILE_COUNT;
+        }
         return count < 0 ? 0 : count;
     }
     case 4:

@@ -21,6 +21,8 @@ public:
     static constexpr int32_t CATEGORY_COUNT = 6;
     /// Bytes of a page of the text pool; a longer text gets a block of its own.
     static constexpr int32_t TEXT_PAGE_SIZE = 1024;
+    /// The most AI text files the NPC configuration may ask for; a larger count is cut to it.
+    static constexpr int32_t MAX_AI_FILE_COUNT = 4096;
 
     /// An empty table with the count 1.
     SToolTxt();

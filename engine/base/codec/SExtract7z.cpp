@@ -12,7 +12,9 @@
 #include "engine/base/system/SFile.h"
 #include "engine/base/core/SMemory.h"
 
-namespace
+// File-local helpers, named after the file so that a unity build keeps them
+// apart from the other coders' helpers.
+namespace SExtract7zImpl
 {
 // Entry names and destination paths stay below this many bytes; longer ones
 // are refused rather than cut, since a cut path names another file.
@@ -21,7 +23,7 @@ constexpr size_t DATA_BLOCK = 65536;
 
 // Archives arrive over the network: an entry may only name a place inside
 // the destination folder.
-bool IsSafeEntryName(const char* name)
+bool IsSafeName(const char* name)
 {
     if (name[0] == '\0' || name[0] == '/')
         return false;
@@ -63,9 +65,19 @@ void MakeFoldersAlong(const char* path)
     }
 }
 
+// The bytes written so far against the most the whole extraction may write.
+struct OutputBudget
+{
+    uint64_t written;
+    uint64_t limit;
+
+    bool Takes(uint64_t count) const { return count <= limit - written; }
+};
+
 // Writes the current entry's data to path, created or truncated, through
-// block (DATA_BLOCK bytes).
-bool ExtractFile(archive* reader, const char* path, uint8_t* block)
+// block (DATA_BLOCK bytes). A file that fails is removed: cut short, it is not
+// the entry, and a bomb must leave no bulk behind.
+bool ExtractFile(archive* reader, const char* path, uint8_t* block, OutputBudget& budget)
 {
     int32_t file = SFile::Create(path, SFile::MODE_TRUNCATE);
     if (file < 0)
@@ -76,21 +88,26 @@ bool ExtractFile(archive* reader, const char* path, uint8_t* block)
         la_ssize_t got = archive_read_data(reader, block, DATA_BLOCK);
         if (got == 0)
             break;
-        if (got < 0 || !SFile::WriteAll(file, block, size_t(got)))
+        if (got < 0 || !budget.Takes(uint64_t(got)) || !SFile::WriteAll(file, block, size_t(got)))
         {
             ok = false;
             break;
         }
+        budget.written += uint64_t(got);
     }
     // SFile::Close reports nothing; a failed close (data not stored) must
     // fail the extraction.
+    struct stat info;
+    bool regular = fstat(file, &info) == 0 && S_ISREG(info.st_mode);
     if (::close(file) != 0)
         ok = false;
+    if (!ok && regular)
+        ::unlink(path);
     return ok;
 }
 
 int32_t ExtractAll(archive* reader, std::vector<std::string>& names, int32_t fullPaths,
-                   const char* destFolder, uint8_t* block)
+                   const char* destFolder, uint8_t* block, OutputBudget& budget)
 {
     size_t folderLength = std::strlen(destFolder);
     for (;;)
@@ -102,7 +119,7 @@ int32_t ExtractAll(archive* reader, std::vector<std::string>& names, int32_t ful
         if (status != ARCHIVE_OK)
             return 0;
         const char* name = archive_entry_pathname_utf8(entry);
-        if (!name || std::strlen(name) >= PATH_LIMIT || !IsSafeEntryName(name))
+        if (!name || std::strlen(name) >= PATH_LIMIT || !IsSafeName(name))
             return 0;
         bool isFolder = archive_entry_filetype(entry) == AE_IFDIR;
         if (!fullPaths)
@@ -123,9 +140,14 @@ int32_t ExtractAll(archive* reader, std::vector<std::string>& names, int32_t ful
         char path[PATH_LIMIT];
         std::memcpy(path, destFolder, folderLength);
         std::memcpy(path + folderLength, name, nameLength + 1);
+        // The size the entry declares is what the reader will hand out: refuse
+        // it before anything of it is written.
+        if (!isFolder && archive_entry_size_is_set(entry) &&
+            (archive_entry_size(entry) < 0 || !budget.Takes(uint64_t(archive_entry_size(entry)))))
+            return 0;
         if (fullPaths)
             MakeFoldersAlong(path);
-        if (isFolder ? !MakeFolder(path) : !ExtractFile(reader, path, block))
+        if (isFolder ? !MakeFolder(path) : !ExtractFile(reader, path, block, budget))
             return 0;
     }
 }
@@ -157,11 +179,12 @@ private:
     locale_t m_locale;
     locale_t m_previous = static_cast<locale_t>(nullptr);
 };
-} // namespace
+} // namespace SExtract7zImpl
 
 int32_t SExtract7z(const char* archivePath, std::vector<std::string>& names, int32_t fullPaths,
-                   const char* destFolder)
+                   const char* destFolder, uint64_t outputLimit)
 {
+    using namespace SExtract7zImpl;
     if (!archivePath)
         return 0;
     Utf8ThreadLocale utf8;
@@ -171,7 +194,8 @@ int32_t SExtract7z(const char* archivePath, std::vector<std::string>& names, int
     if (block && reader && archive_read_support_format_7zip(reader) == ARCHIVE_OK &&
         archive_read_open_filename(reader, archivePath, DATA_BLOCK) == ARCHIVE_OK)
     {
-        result = ExtractAll(reader, names, fullPaths, destFolder ? destFolder : "", block);
+        OutputBudget budget = {0, outputLimit};
+        result = ExtractAll(reader, names, fullPaths, destFolder ? destFolder : "", block, budget);
     }
     if (reader)
         archive_read_free(reader);

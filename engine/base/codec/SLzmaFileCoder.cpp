@@ -1,5 +1,8 @@
 #include "engine/base/codec/SLzmaFileCoder.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 
 #include <lzma/LzmaDec.h>
@@ -8,10 +11,12 @@
 #include "engine/base/system/SFile.h"
 #include "engine/base/core/SMemory.h"
 
-namespace
+// File-local helpers, named after the file so that a unity build keeps them
+// apart from the other coders' helpers.
+namespace SLzmaFileCoderImpl
 {
 constexpr size_t BLOCK_SIZE = 65536;
-constexpr size_t LZMA_HEADER_SIZE = LZMA_PROPS_SIZE + 8;
+constexpr size_t HEADER_SIZE = LZMA_PROPS_SIZE + 8;
 
 void* SdkAlloc(void*, size_t size)
 {
@@ -81,14 +86,14 @@ int32_t Encode(int32_t input, int32_t output)
     int32_t result = 0;
     if (LzmaEnc_SetProps(encoder, &props) == SZ_OK)
     {
-        uint8_t header[LZMA_HEADER_SIZE];
+        uint8_t header[HEADER_SIZE];
         SizeT propsSize = LZMA_PROPS_SIZE;
         if (LzmaEnc_WriteProperties(encoder, header, &propsSize) == SZ_OK &&
             propsSize == LZMA_PROPS_SIZE)
         {
             for (int i = 0; i < 8; ++i)
                 header[LZMA_PROPS_SIZE + i] = uint8_t(uint64_t(length) >> (8 * i));
-            if (SFile::WriteAll(output, header, LZMA_HEADER_SIZE))
+            if (SFile::WriteAll(output, header, HEADER_SIZE))
             {
                 FileInStream in = {{ReadFromFile}, input};
                 FileOutStream out = {{WriteToFile}, output};
@@ -102,8 +107,10 @@ int32_t Encode(int32_t input, int32_t output)
     return result;
 }
 
+// Decodes the stream after the header. size is the stored size when
+// sizeStored, and limit bounds the output of a stream without one.
 int32_t DecodeStream(CLzmaDec* decoder, int32_t input, int32_t output, uint64_t size,
-                     bool sizeStored, uint64_t unsizedLimit, uint8_t* inBlock, uint8_t* outBlock)
+                     bool sizeStored, uint64_t limit, uint8_t* inBlock, uint8_t* outBlock)
 {
     size_t inPos = 0;
     size_t inSize = 0;
@@ -131,7 +138,7 @@ int32_t DecodeStream(CLzmaDec* decoder, int32_t input, int32_t output, uint64_t 
         produced += outProcessed;
         // Without a stored size only the end marker bounds the output; a
         // small download must not be able to fill the disk.
-        if (!sizeStored && produced > unsizedLimit)
+        if (!sizeStored && produced > limit)
             return 0;
         if (outProcessed != 0 && !SFile::WriteAll(output, outBlock, outProcessed))
             return 0;
@@ -144,50 +151,85 @@ int32_t DecodeStream(CLzmaDec* decoder, int32_t input, int32_t output, uint64_t 
     }
 }
 
-int32_t Decode(int32_t input, int32_t output, uint64_t unsizedLimit)
+// A decoding whose header has been read and accepted, before any output.
+class HeaderedDecoder
 {
-    uint8_t header[LZMA_HEADER_SIZE];
-    if (ReadFull(input, header, LZMA_HEADER_SIZE) != LZMA_HEADER_SIZE)
-        return 0;
-    uint64_t size = 0;
-    for (int i = 0; i < 8; ++i)
-        size |= uint64_t(header[LZMA_PROPS_SIZE + i]) << (8 * i);
-    bool sizeStored = size != UINT64_MAX;
+public:
+    HeaderedDecoder() { LzmaDec_Construct(&m_decoder); }
+    ~HeaderedDecoder() { LzmaDec_Free(&m_decoder, &g_sdkAlloc); }
+    HeaderedDecoder(const HeaderedDecoder&) = delete;
+    HeaderedDecoder& operator=(const HeaderedDecoder&) = delete;
 
-    CLzmaDec decoder;
-    LzmaDec_Construct(&decoder);
-    if (LzmaDec_Allocate(&decoder, header, LZMA_PROPS_SIZE, &g_sdkAlloc) != SZ_OK)
-        return 0;
-    LzmaDec_Init(&decoder);
-    uint8_t* inBlock = static_cast<uint8_t*>(SCMalloc(BLOCK_SIZE));
-    uint8_t* outBlock = static_cast<uint8_t*>(SCMalloc(BLOCK_SIZE));
-    int32_t result = 0;
-    if (inBlock && outBlock)
+    // Reads the header and sets the decoder up from it. Refuses a short
+    // header, properties the decoder does not take and a stored size above
+    // limit: the stored size is what the caller's disk will be asked for.
+    bool Start(int32_t input, uint64_t limit)
     {
-        result = DecodeStream(&decoder, input, output, size, sizeStored, unsizedLimit, inBlock,
-                              outBlock);
+        uint8_t header[HEADER_SIZE];
+        if (ReadFull(input, header, HEADER_SIZE) != HEADER_SIZE)
+            return false;
+        m_size = 0;
+        for (int i = 0; i < 8; ++i)
+            m_size |= uint64_t(header[LZMA_PROPS_SIZE + i]) << (8 * i);
+        m_sizeStored = m_size != UINT64_MAX;
+        if (m_sizeStored && m_size > limit)
+            return false;
+        m_limit = limit;
+        if (LzmaDec_Allocate(&m_decoder, header, LZMA_PROPS_SIZE, &g_sdkAlloc) != SZ_OK)
+            return false;
+        LzmaDec_Init(&m_decoder);
+        return true;
     }
-    SCFree(inBlock);
-    SCFree(outBlock);
-    LzmaDec_Free(&decoder, &g_sdkAlloc);
-    return result;
-}
 
-int32_t Run(bool encode, const char* inputPath, const char* outputPath, uint64_t unsizedLimit)
+    int32_t Decode(int32_t input, int32_t output)
+    {
+        uint8_t* inBlock = static_cast<uint8_t*>(SCMalloc(BLOCK_SIZE));
+        uint8_t* outBlock = static_cast<uint8_t*>(SCMalloc(BLOCK_SIZE));
+        int32_t result = 0;
+        if (inBlock && outBlock)
+        {
+            result = DecodeStream(&m_decoder, input, output, m_size, m_sizeStored, m_limit, inBlock,
+                                  outBlock);
+        }
+        SCFree(inBlock);
+        SCFree(outBlock);
+        return result;
+    }
+
+private:
+    CLzmaDec m_decoder;
+    uint64_t m_size = 0;
+    bool m_sizeStored = false;
+    uint64_t m_limit = 0;
+};
+
+int32_t Run(bool encode, const char* inputPath, const char* outputPath, uint64_t limit)
 {
     SFile input;
     input.SetDescriptor(SFile::Open(inputPath, 0));
     if (input.GetDescriptor() < 0 || !outputPath)
         return 0;
-    SFile output;
-    output.SetDescriptor(SFile::Create(outputPath, SFile::MODE_TRUNCATE));
-    if (output.GetDescriptor() < 0)
+    // What the header tells is checked before the output is created, so a
+    // refused file costs no disk and leaves the output path as it was.
+    HeaderedDecoder decoder;
+    if (!encode && !decoder.Start(input.GetDescriptor(), limit))
         return 0;
-    if (encode)
-        return Encode(input.GetDescriptor(), output.GetDescriptor());
-    return Decode(input.GetDescriptor(), output.GetDescriptor(), unsizedLimit);
+    int32_t output = SFile::Create(outputPath, SFile::MODE_TRUNCATE);
+    if (output < 0)
+        return 0;
+    int32_t result = encode ? Encode(input.GetDescriptor(), output)
+                            : decoder.Decode(input.GetDescriptor(), output);
+    // A partial output is not the file: it must not be taken for it. Only a
+    // regular file is removed; a device or pipe named as output stays.
+    struct stat info;
+    bool regular = fstat(output, &info) == 0 && S_ISREG(info.st_mode);
+    if (::close(output) != 0)
+        result = 0;
+    if (!result && regular)
+        unlink(outputPath);
+    return result;
 }
-} // namespace
+} // namespace SLzmaFileCoderImpl
 
 int32_t SLzmaFileCoder(int32_t argumentCount, const char* const* arguments)
 {
@@ -204,10 +246,10 @@ int32_t SLzmaFileCoder(int32_t argumentCount, const char* const* arguments)
     else
         return 0;
     const char* outputPath = argumentCount == 3 ? arguments[2] : nullptr;
-    return Run(encode, arguments[1], outputPath, SLZMA_UNSIZED_OUTPUT_LIMIT);
+    return SLzmaFileCoderImpl::Run(encode, arguments[1], outputPath, SLZMA_OUTPUT_LIMIT);
 }
 
-int32_t SLzmaDecodeFile(const char* inputPath, const char* outputPath, uint64_t unsizedLimit)
+int32_t SLzmaDecodeFile(const char* inputPath, const char* outputPath, uint64_t outputLimit)
 {
-    return Run(false, inputPath, outputPath, unsizedLimit);
+    return SLzmaFileCoderImpl::Run(false, inputPath, outputPath, outputLimit);
 }

@@ -40,9 +40,11 @@ public:
 
     /// The most backtracking steps one match may take.
     static constexpr unsigned long MATCH_LIMIT = 1000000;
-    /// The deepest recursion one match may reach (about 500 stack bytes per
-    /// level).
-    static constexpr unsigned long MATCH_LIMIT_RECURSION = 5000;
+    /// The deepest recursion one match may reach. The system's PCRE recurses
+    /// on the stack, about 500 bytes per level: 800 levels stay near 400 KB,
+    /// so a match fits a thread stack of 512 KiB with room for the frames of
+    /// its caller.
+    static constexpr unsigned long MATCH_LIMIT_RECURSION = 800;
 
 private:
     /// pcre_exec's result for the text from offset start: the number of

@@ -30,7 +30,9 @@ SFixedMemPool::~SFixedMemPool()
 
 int32_t SFixedMemPool::Init(int32_t blockSize, int32_t blockLimit)
 {
-    if (blockSize <= 0 || m_initialised)
+    // A page holds its link and at least one block: a size whose page would
+    // pass the 32-bit page size does not fit.
+    if (blockSize <= 0 || blockSize > INT32_MAX - LINK_SIZE || m_initialised)
         return 0;
     // Pages left from before a ClearFlag were threaded for another layout.
     ReleaseAll();

@@ -14,7 +14,8 @@ public:
     SFixedMemPool& operator=(const SFixedMemPool&) = delete;
 
     /// Sets the block size and the block limit (-1 unlimited); 0 for a block
-    /// size <= 0 or a pool already initialised, else 1.
+    /// size <= 0, one whose page would not fit in 32 bits (above INT32_MAX -
+    /// 8) or a pool already initialised, else 1.
     int32_t Init(int32_t blockSize, int32_t blockLimit);
     /// A free block (not cleared); null when not initialised, when the page
     /// limit is reached or the system has no memory.

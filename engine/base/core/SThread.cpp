@@ -39,6 +39,10 @@ void* SThread::Entry(void* self)
 
 int32_t SThread::Start(uint32_t stackSize)
 {
+    // A second thread would overwrite the handle of the first, which could
+    // then never be joined and would run on against a reused object.
+    if (m_started)
+        return 0;
     pthread_attr_t attr;
     if (pthread_attr_init(&attr) != 0)
         return 0;
@@ -47,11 +51,13 @@ int32_t SThread::Start(uint32_t stackSize)
         ok = pthread_attr_setstacksize(&attr, stackSize) == 0;
     if (ok && m_detached)
         ok = pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED) == 0;
+    pthread_t handle{};
     if (ok)
-        ok = pthread_create(&m_handle, &attr, &SThread::Entry, this) == 0;
+        ok = pthread_create(&handle, &attr, &SThread::Entry, this) == 0;
     pthread_attr_destroy(&attr);
     if (!ok)
         return 0;
+    m_handle = handle;
     m_hasHandle = true;
     m_started = 1;
     return 1;

@@ -23,7 +23,8 @@ public:
     virtual void Reserved();
 
     /// Creates the thread with that stack size (0: system default), detached
-    /// when the object was made so; 1, or 0 when the thread cannot be created.
+    /// when the object was made so; 1, or 0 when the thread cannot be created
+    /// or was started and not joined since (a detached thread stays started).
     int32_t Start(uint32_t stackSize);
     /// Waits for the thread to end; 1, or 0 when there is no handle, the
     /// thread was not started, it is detached, or the wait fails.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/base/core/SMemory.h"
+#include "engine/base/math/SLogicArith.h"
 
 namespace
 {
@@ -112,17 +113,6 @@ void SLogicMath::UnInit()
     FreeTables();
 }
 
-namespace
-{
-// The low 32 bits of a 64-bit intermediate: every result of the logic math
-// is stored this way, and 32-bit products and sums wrap this way without
-// signed overflow.
-int32_t Low32(int64_t value)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
-}
-} // namespace
-
 int32_t SLogicMath::AngleIndex(int32_t angle) const
 {
     int32_t rest = angle % m_angleSteps;
@@ -160,7 +150,8 @@ int32_t SLogicMath::Sqrt(int64_t value) const
     // Only a table far smaller than the host's can give a guess of 0.
     if (guess <= 0)
         guess = 1;
-    return Low32(static_cast<int64_t>(static_cast<uint64_t>(value / guess + guess) >> 1));
+    return SLogicArith::Low32(
+        static_cast<int64_t>(static_cast<uint64_t>(value / guess + guess) >> 1));
 }
 
 int32_t SLogicMath::AngleACos(int32_t value) const
@@ -227,14 +218,10 @@ int32_t SLogicMath::AngleAtan(int32_t x, int32_t y) const
 {
     if (x == 0)
         return y > 0 ? m_angleSteps / 4 : m_angleSteps - m_angleSteps / 4 - 1;
-    int64_t slope = static_cast<int64_t>(m_scale) * y / x;
-    // A slope beyond 32 bits is steeper than any entry of the tangent table;
-    // cut to 32 bits it could change sign and point the other way.
-    if (slope > INT32_MAX)
-        slope = INT32_MAX;
-    else if (slope < INT32_MIN)
-        slope = INT32_MIN;
-    int32_t angle = AngleAtan(static_cast<int32_t>(slope));
+    // The slope keeps its low 32 bits like every stored result: a slope too
+    // steep for 32 bits may turn round, and the server computes the same.
+    const int32_t slope = SLogicArith::Low32(static_cast<int64_t>(m_scale) * y / x);
+    int32_t angle = AngleAtan(slope);
     if (x > 0)
         return angle;
     // Left half-plane: half a turn on, one step less below the axis. The sum
@@ -246,11 +233,14 @@ int32_t SLogicMath::RotByZAxis(int32_t x, int32_t y) const
 {
     if (y == 0)
         return x >= 0 ? 0 : m_halfSteps;
+    // Far coordinates overflow the products: they wrap (see SLogicArith).
+    // The divisor is at least 1 or wraps to the most negative value, never 0.
     const int64_t xx = static_cast<int64_t>(x) * x;
     const int64_t yy = static_cast<int64_t>(y) * y;
-    int32_t cosine = Sqrt(static_cast<int64_t>(m_scale) * xx / (xx + yy) * m_scale);
+    const int64_t ratio = SLogicArith::Div(SLogicArith::Mul(m_scale, xx), SLogicArith::Add(xx, yy));
+    int32_t cosine = Sqrt(SLogicArith::Mul(ratio, m_scale));
     if (x < 0)
-        cosine = -cosine;
+        cosine = SLogicArith::Low32(-static_cast<int64_t>(cosine));
     int32_t angle = AngleACos(cosine);
     if (y < 0)
         angle = m_angleSteps - 1 - angle;
@@ -259,17 +249,12 @@ int32_t SLogicMath::RotByZAxis(int32_t x, int32_t y) const
 
 int32_t SLogicMath::AngleBetweenLine(const SLogicVectorBase& a, const SLogicVectorBase& b) const
 {
-    auto lengthSquared = [](const SLogicVectorBase& v)
-    {
-        return static_cast<int64_t>(v.x) * v.x + static_cast<int64_t>(v.y) * v.y +
-               static_cast<int64_t>(v.z) * v.z;
-    };
-    const int64_t product = static_cast<int64_t>(Sqrt(lengthSquared(a))) * Sqrt(lengthSquared(b));
+    const int64_t product = static_cast<int64_t>(Sqrt(SLogicArith::LengthSquared(a.x, a.y, a.z))) *
+                            Sqrt(SLogicArith::LengthSquared(b.x, b.y, b.z));
     if (product == 0)
         return 0;
-    const int64_t dot = static_cast<int64_t>(a.x) * b.x + static_cast<int64_t>(a.y) * b.y +
-                        static_cast<int64_t>(a.z) * b.z;
-    return AngleACos(Low32(static_cast<int64_t>(m_scale) * dot / product));
+    const int64_t dot = SLogicArith::Dot(a.x, a.y, a.z, b.x, b.y, b.z);
+    return AngleACos(SLogicArith::Low32(SLogicArith::Div(SLogicArith::Mul(m_scale, dot), product)));
 }
 
 void SLogicMath::TransDeltaLocalToWorld(int32_t x, int32_t y, int32_t angle, int32_t* outX,
@@ -277,8 +262,8 @@ void SLogicMath::TransDeltaLocalToWorld(int32_t x, int32_t y, int32_t angle, int
 {
     const int64_t c = Cos(angle);
     const int64_t s = Sin(angle);
-    const int32_t worldX = Low32((c * x - s * y) / m_scale);
-    const int32_t worldY = Low32((s * x + c * y) / m_scale);
+    const int32_t worldX = SLogicArith::Low32((c * x - s * y) / m_scale);
+    const int32_t worldY = SLogicArith::Low32((s * x + c * y) / m_scale);
     *outX = worldX;
     *outY = worldY;
 }
@@ -288,8 +273,8 @@ void SLogicMath::TransDeltaWorldToLocal(int32_t x, int32_t y, int32_t angle, int
 {
     const int64_t c = Cos(angle);
     const int64_t s = Sin(angle);
-    const int32_t localX = Low32((c * x + s * y) / m_scale);
-    const int32_t localY = Low32((c * y - s * x) / m_scale);
+    const int32_t localX = SLogicArith::Low32((c * x + s * y) / m_scale);
+    const int32_t localY = SLogicArith::Low32((c * y - s * x) / m_scale);
     *outX = localX;
     *outY = localY;
 }
@@ -302,16 +287,16 @@ void SLogicMath::TransDeltaLocalToWorld(int32_t x, int32_t y, int32_t z, int32_t
     // in 32 bits before the next one.
     int64_t c = Cos(roll);
     int64_t s = Sin(roll);
-    const int32_t y1 = Low32((c * y - s * z) / m_scale);
-    const int32_t z1 = Low32((s * y + c * z) / m_scale);
+    const int32_t y1 = SLogicArith::Low32((c * y - s * z) / m_scale);
+    const int32_t z1 = SLogicArith::Low32((s * y + c * z) / m_scale);
     c = Cos(pitch);
     s = Sin(pitch);
-    const int32_t z2 = Low32((c * z1 - s * x) / m_scale);
-    const int32_t x2 = Low32((c * x + s * z1) / m_scale);
+    const int32_t z2 = SLogicArith::Low32((c * z1 - s * x) / m_scale);
+    const int32_t x2 = SLogicArith::Low32((c * x + s * z1) / m_scale);
     c = Cos(yaw);
     s = Sin(yaw);
-    *outX = Low32((c * x2 - s * y1) / m_scale);
-    *outY = Low32((s * x2 + c * y1) / m_scale);
+    *outX = SLogicArith::Low32((c * x2 - s * y1) / m_scale);
+    *outY = SLogicArith::Low32((s * x2 + c * y1) / m_scale);
     *outZ = z2;
 }
 
@@ -326,19 +311,18 @@ void SLogicMath::RotVectorByZAxis(const SLogicVectorBase& vector, int32_t angle,
 void SLogicMath::ProjectVector(const SLogicVectorBase& a, const SLogicVectorBase& b,
                                SLogicVectorBase* out) const
 {
-    const int64_t divisor = static_cast<int64_t>(a.x) * a.x + static_cast<int64_t>(a.y) * a.y +
-                            static_cast<int64_t>(a.z) * a.z;
+    // Only the zero vector has a sum of squares of 0, wrapped or not.
+    const int64_t divisor = SLogicArith::LengthSquared(a.x, a.y, a.z);
     if (divisor == 0)
     {
         *out = SLogicVectorBase{};
         return;
     }
-    const int64_t dot = static_cast<int64_t>(a.x) * b.x + static_cast<int64_t>(a.y) * b.y +
-                        static_cast<int64_t>(a.z) * b.z;
+    const int64_t dot = SLogicArith::Dot(a.x, a.y, a.z, b.x, b.y, b.z);
     const SLogicVectorBase source = a;
-    out->x = Low32(source.x * dot / divisor);
-    out->y = Low32(source.y * dot / divisor);
-    out->z = Low32(source.z * dot / divisor);
+    out->x = SLogicArith::Low32(SLogicArith::Div(SLogicArith::Mul(source.x, dot), divisor));
+    out->y = SLogicArith::Low32(SLogicArith::Div(SLogicArith::Mul(source.y, dot), divisor));
+    out->z = SLogicArith::Low32(SLogicArith::Div(SLogicArith::Mul(source.z, dot), divisor));
 }
 
 SLogicVectorBase SLogicMath::ReflectDir(const SLogicVectorBase& direction,
@@ -358,9 +342,9 @@ SLogicVectorBase SLogicMath::ReflectDir(const SLogicVectorBase& direction,
         2.0f * (ux * static_cast<float>(direction.x) + uy * static_cast<float>(direction.y) +
                 uz * static_cast<float>(direction.z));
     SLogicVectorBase result;
-    result.x = Low32(static_cast<int64_t>(direction.x) - Truncate(ux * twice));
-    result.y = Low32(static_cast<int64_t>(direction.y) - Truncate(uy * twice));
-    result.z = Low32(static_cast<int64_t>(direction.z) - Truncate(uz * twice));
+    result.x = SLogicArith::Low32(static_cast<int64_t>(direction.x) - Truncate(ux * twice));
+    result.y = SLogicArith::Low32(static_cast<int64_t>(direction.y) - Truncate(uy * twice));
+    result.z = SLogicArith::Low32(static_cast<int64_t>(direction.z) - Truncate(uz * twice));
     return result;
 }
 
@@ -369,18 +353,21 @@ int32_t SLogicMath::CaluLastSpeed(const SLogicVectorBase& from, const SLogicVect
 {
     if (time == 0)
         return 0;
-    const int64_t dx = Low32(static_cast<int64_t>(from.x) - to.x);
-    const int64_t dy = Low32(static_cast<int64_t>(from.y) - to.y);
-    const int32_t distance = Sqrt(dx * dx + dy * dy);
+    const int64_t dx = SLogicArith::Low32(static_cast<int64_t>(from.x) - to.x);
+    const int64_t dy = SLogicArith::Low32(static_cast<int64_t>(from.y) - to.y);
+    const int32_t distance = Sqrt(SLogicArith::Add(dx * dx, dy * dy));
     if (distance == 0)
         return 0;
     // 32-bit arithmetic throughout: each product and quotient wraps as a
     // 32-bit value would.
-    const int32_t rise = Low32(static_cast<int64_t>(to.z) - from.z);
-    const int32_t climb = Low32(static_cast<int64_t>(rise) * time);
-    const int32_t twiceTime = Low32(static_cast<int64_t>(time) * 2);
-    const int32_t fall = Low32(static_cast<int64_t>(distance) * gravity);
+    const int32_t rise = SLogicArith::Low32(static_cast<int64_t>(to.z) - from.z);
+    const int32_t climb = SLogicArith::Low32(static_cast<int64_t>(rise) * time);
+    const int32_t twiceTime = SLogicArith::Low32(static_cast<int64_t>(time) * 2);
+    const int32_t fall = SLogicArith::Low32(static_cast<int64_t>(distance) * gravity);
     // Only a time of -2^31 doubles to 0; it has no fall term to divide.
-    const int32_t fallSpeed = twiceTime == 0 ? 0 : Low32(static_cast<int64_t>(fall) / twiceTime);
-    return Low32(static_cast<int64_t>(Low32(static_cast<int64_t>(climb) / distance)) - fallSpeed);
+    const int32_t fallSpeed =
+        twiceTime == 0 ? 0 : SLogicArith::Low32(static_cast<int64_t>(fall) / twiceTime);
+    return SLogicArith::Low32(
+        static_cast<int64_t>(SLogicArith::Low32(static_cast<int64_t>(climb) / distance)) -
+        fallSpeed);
 }

@@ -4,6 +4,8 @@
 
 #include "engine/base/math/SLogicVectorBase.h"
 
+struct SNavBaseShape;
+
 /// The integer lookup tables of the game logic (square roots, sines,
 /// cosines, tangents, arc sines, arc cosines and the half-turn tangents) and
 /// the integer geometry built on them. Every client builds the tables with
@@ -12,8 +14,9 @@
 ///
 /// Angles are signed 32-bit in steps of 1/angle-steps of a turn; sines and
 /// cosines are fixed-point with the scale as 1.0. Products and sums are
-/// formed in 64 bits, divisions truncate toward zero and results keep their
-/// low 32 bits. The operations need a successful Init; they never fail.
+/// formed in 64 bits (wrapping past them, see SLogicArith), divisions truncate
+/// toward zero and results keep their low 32 bits. The operations need a
+/// successful Init; they never fail.
 ///
 /// Built once by the host before the logic starts and only read afterwards:
 /// every operation is a pure function of its inputs and the tables, so any
@@ -76,6 +79,12 @@ public:
     /// arithmetic); 0 for a zero time or no horizontal distance.
     int32_t CaluLastSpeed(const SLogicVectorBase& from, const SLogicVectorBase& to, int32_t time,
                           int32_t gravity) const;
+
+    // Shape tests (SLogicMathShape.cpp).
+
+    /// 1 when the point lies in the shape, else 0 (also for an unknown kind). Sizes of the
+    /// sphere, the box and the cylinders below 20 count as 20; squares are taken in 64 bits.
+    int32_t PointIntersetShape(const SLogicVectorBase& point, const SNavBaseShape& shape) const;
 
     int32_t GetSqrtCount() const { return m_sqrtCount; }
     int32_t GetAngleSteps() const { return m_angleSteps; }

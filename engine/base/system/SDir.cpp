@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,7 +13,9 @@
 #include "engine/base/system/SFile.h"
 #include "engine/base/system/SPath.h"
 
-namespace
+// File-local helpers, named after the file so that a unity build keeps them
+// apart from those of other files.
+namespace SDirImpl
 {
 constexpr uint32_t COPY_BLOCK = 8192;
 
@@ -96,7 +99,103 @@ int32_t CopyFile(const char* from, const char* to, uint32_t replace)
         unlink(to);
     return ok ? 1 : 0;
 }
-} // namespace
+
+// The path without trailing '/' ("/" stays).
+std::string WithoutTrailingSlashes(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+// The absolute path that `path` names, with links, "." and ".." resolved.
+// The part that does not exist yet is joined on by its text: the operations
+// below make it of plain folders, where ".." means the folder above. With
+// followLast clear a link at the end is taken as itself, not as its target.
+// False when the path cannot be resolved (a file in the way, no access).
+bool ResolvePath(const char* path, bool followLast, std::string& resolved)
+{
+    if (path == nullptr || path[0] == '\0')
+        return false;
+    std::vector<std::string> pending; // missing components, the last one first
+    std::string current = WithoutTrailingSlashes(path);
+    for (;;)
+    {
+        struct stat info;
+        bool takeAsLink = !followLast && pending.empty() && lstat(current.c_str(), &info) == 0 &&
+                          S_ISLNK(info.st_mode);
+        if (!takeAsLink)
+        {
+            char* real = realpath(current.c_str(), nullptr);
+            if (real != nullptr)
+            {
+                resolved = real;
+                free(real);
+                break;
+            }
+            if (errno != ENOENT || current == "." || current == "/")
+                return false;
+        }
+        size_t slash = current.rfind('/');
+        pending.push_back(slash == std::string::npos ? current : current.substr(slash + 1));
+        current = slash == std::string::npos ? "." : slash == 0 ? "/" : current.substr(0, slash);
+        current = WithoutTrailingSlashes(current);
+    }
+    for (auto it = pending.rbegin(); it != pending.rend(); ++it)
+    {
+        if (*it == "." || it->empty())
+            continue;
+        if (*it == "..")
+        {
+            size_t slash = resolved.rfind('/');
+            resolved.erase(slash == 0 ? 1 : slash);
+            continue;
+        }
+        if (resolved.back() != '/')
+            resolved += '/';
+        resolved += *it;
+    }
+    return true;
+}
+
+// True when `inner` lies below the folder `outer` (both resolved).
+bool IsBelow(const std::string& inner, const std::string& outer)
+{
+    if (outer == "/")
+        return inner.size() > 1;
+    return inner.size() > outer.size() && inner.compare(0, outer.size(), outer) == 0 &&
+           inner[outer.size()] == '/';
+}
+
+// True when both name one existing file, by another path as well (a hard
+// link or a second mount of the folder).
+bool IsSameFile(const char* from, const char* to, bool followFrom)
+{
+    struct stat fromInfo;
+    struct stat toInfo;
+    int fromResult = followFrom ? stat(from, &fromInfo) : lstat(from, &fromInfo);
+    return fromResult == 0 && stat(to, &toInfo) == 0 && fromInfo.st_dev == toInfo.st_dev &&
+           fromInfo.st_ino == toInfo.st_ino;
+}
+
+// Whether a move or copy from `from` to `to` may start. It would work on
+// itself when both name one place (the target's replacing or truncating
+// destroys the source), when the target lies inside the source (the walk
+// would take in its own output, and a move would delete it with the source),
+// or, with replace, when the source lies inside the target (replacing
+// deletes the target first, the source with it). followFrom: the source is
+// taken through a link, as a copy does.
+bool MayTransfer(const char* from, const char* to, uint32_t replace, bool followFrom)
+{
+    std::string source;
+    std::string target;
+    if (!ResolvePath(from, followFrom, source) || !ResolvePath(to, true, target))
+        return false;
+    if (source == target || IsBelow(target, source) || IsSameFile(from, to, followFrom))
+        return false;
+    return !(replace && IsBelow(source, target));
+}
+} // namespace SDirImpl
 
 int32_t SDirCreate(const char* path, uint32_t replace)
 {
@@ -128,13 +227,13 @@ int32_t SDirDelete(const char* path)
     if (!S_ISDIR(info.st_mode))
         return unlink(path) == 0 ? 1 : 0;
     std::vector<std::string> names;
-    if (!ListEntries(path, names))
+    if (!SDirImpl::ListEntries(path, names))
         return 0;
     bool ok = true;
     char child[SPATH_SIZE];
     for (const std::string& name : names)
     {
-        if (!JoinEntry(path, name, child) || !SDirDelete(child))
+        if (!SDirImpl::JoinEntry(path, name, child) || !SDirDelete(child))
             ok = false;
     }
     if (!ok)
@@ -156,7 +255,7 @@ int32_t SDirIsDirectory(const char* path)
 
 int32_t SDirMove(const char* from, const char* to, uint32_t replace)
 {
-    if (from == nullptr || to == nullptr)
+    if (from == nullptr || to == nullptr || !SDirImpl::MayTransfer(from, to, replace, false))
         return 0;
     struct stat info;
     // A link is renamed as a link: following it would move the files of a
@@ -166,15 +265,15 @@ int32_t SDirMove(const char* from, const char* to, uint32_t replace)
     if (!SDirCreate(to, replace))
         return 0;
     std::vector<std::string> names;
-    if (!ListEntries(from, names))
+    if (!SDirImpl::ListEntries(from, names))
         return 0;
     bool ok = true;
     char fromChild[SPATH_SIZE];
     char toChild[SPATH_SIZE];
     for (const std::string& name : names)
     {
-        if (!JoinEntry(from, name, fromChild) || !JoinEntry(to, name, toChild) ||
-            !SDirMove(fromChild, toChild, replace))
+        if (!SDirImpl::JoinEntry(from, name, fromChild) ||
+            !SDirImpl::JoinEntry(to, name, toChild) || !SDirMove(fromChild, toChild, replace))
             ok = false;
     }
     // Deleting the source after a failed entry would lose that entry.
@@ -185,22 +284,22 @@ int32_t SDirMove(const char* from, const char* to, uint32_t replace)
 
 int32_t SDirCopy(const char* from, const char* to, uint32_t replace)
 {
-    if (from == nullptr || to == nullptr)
+    if (from == nullptr || to == nullptr || !SDirImpl::MayTransfer(from, to, replace, true))
         return 0;
     if (!SDirIsDirectory(from))
-        return CopyFile(from, to, replace);
+        return SDirImpl::CopyFile(from, to, replace);
     if (!SDirCreate(to, replace))
         return 0;
     std::vector<std::string> names;
-    if (!ListEntries(from, names))
+    if (!SDirImpl::ListEntries(from, names))
         return 0;
     bool ok = true;
     char fromChild[SPATH_SIZE];
     char toChild[SPATH_SIZE];
     for (const std::string& name : names)
     {
-        if (!JoinEntry(from, name, fromChild) || !JoinEntry(to, name, toChild) ||
-            !SDirCopy(fromChild, toChild, replace))
+        if (!SDirImpl::JoinEntry(from, name, fromChild) ||
+            !SDirImpl::JoinEntry(to, name, toChild) || !SDirCopy(fromChild, toChild, replace))
             ok = false;
     }
     return ok ? 1 : 0;

@@ -17,10 +17,11 @@ int32_t SDirIsExist(const char* path);
 int32_t SDirIsDirectory(const char* path);
 /// Renames a file or link; moves a directory entry by entry into `to` (created, emptied first when
 /// `replace` is set) and removes `from`; 1 on success, 0 otherwise (`from` is kept when an entry
-/// could not be moved).
+/// could not be moved). Refused with 0, before anything changes, when both paths resolve to one
+/// place, when `to` lies inside `from`, or with `replace` when `from` lies inside `to`.
 int32_t SDirMove(const char* from, const char* to, uint32_t replace);
 /// Copies a file (an existing target is replaced only with `replace`, else kept with result 1) or a
-/// directory tree; 1 when everything was copied, else 0.
+/// directory tree; 1 when everything was copied, else 0. Refused like SDirMove.
 int32_t SDirCopy(const char* from, const char* to, uint32_t replace);
 /// Makes the path the working directory; 1, or 0 for null or failure.
 int32_t SDirChange(const char* path);

@@ -25,9 +25,11 @@ protected:
 
     void OpenExtension() { EXPECT_EQ(SScriptObjectLuaOpen(L), 1); }
 
+    // Runs `text`, inside a coroutine when `inCoroutine` is set.
     void Run(const std::string& text)
     {
-        ASSERT_EQ(env->DoString(text.c_str()), 1) << text << "\n" << printer.Joined();
+        std::string code = inCoroutine ? TInCoroutine(text) : text;
+        ASSERT_EQ(env->DoString(code.c_str()), 1) << code << "\n" << printer.Joined();
     }
 
     // The Lua expression `expression` as text ("nil" for nil).
@@ -54,4 +56,5 @@ protected:
     RecordingPrinter printer;
     EnvHolder env;
     lua_State* L;
+    bool inCoroutine = false;
 };

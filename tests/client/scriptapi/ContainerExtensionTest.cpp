@@ -6,10 +6,10 @@
 
 namespace
 {
-class ContainerExtensionTest : public ClientScriptTest
+class ContainerExtensionBase : public ClientScriptTest
 {
 protected:
-    ContainerExtensionTest()
+    ContainerExtensionBase()
     {
         OpenExtension();
         Run("function tag(o, n) o:ResetNumProbCnt(1) o:SetNumAsInt(0, n) return o end "
@@ -41,9 +41,24 @@ protected:
             "end");
     }
 };
+
+// Every operation runs on the state's own thread and, as scripts also call
+// them, inside a coroutine, whose stack is another.
+class ContainerExtensionTest : public ContainerExtensionBase,
+                               public ::testing::WithParamInterface<bool>
+{
+protected:
+    ContainerExtensionTest() { inCoroutine = GetParam(); }
+};
+
+using ContainerExtensionDeepTest = ContainerExtensionBase;
 } // namespace
 
-TEST_F(ContainerExtensionTest, ObjectMapTablesShallowAndDeep)
+INSTANTIATE_TEST_SUITE_P(Threads, ContainerExtensionTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info)
+                         { return info.param ? "Coroutine" : "MainThread"; });
+
+TEST_P(ContainerExtensionTest, ObjectMapTablesShallowAndDeep)
 {
     Run("m = SScriptObjectIntMap() a = tag(m:CreateAdd(-5), 7)");
     for (const char* shallow : {"m:ToTable(true)", "m:ToTable(0)", "m:ToTable()", "m:ToTable(nil)"})
@@ -67,7 +82,7 @@ TEST_F(ContainerExtensionTest, ObjectMapTablesShallowAndDeep)
               "7 true 0");
 }
 
-TEST_F(ContainerExtensionTest, ScriptObjectTable)
+TEST_P(ContainerExtensionTest, ScriptObjectTable)
 {
     Run("o = SScriptObject()");
     EXPECT_EQ(Eval("dump(o:ToTable())"),
@@ -83,7 +98,7 @@ TEST_F(ContainerExtensionTest, ScriptObjectTable)
               "0000");
 }
 
-TEST_F(ContainerExtensionTest, ScriptObjectRoundTripsWithEveryKind)
+TEST_P(ContainerExtensionTest, ScriptObjectRoundTripsWithEveryKind)
 {
     Run("o = SScriptObject() "
         "o:ResetNumProbCnt(2) o:SetNumAsInt(0, -7) o:SetNumAsUInt(1, 4000000000) "
@@ -119,7 +134,7 @@ TEST_F(ContainerExtensionTest, ScriptObjectRoundTripsWithEveryKind)
     EXPECT_EQ(printer.Joined(), "");
 }
 
-TEST_F(ContainerExtensionTest, DeepBinaryVectorCopiesSurviveCollection)
+TEST_P(ContainerExtensionTest, DeepBinaryVectorCopiesSurviveCollection)
 {
     Run("v = SBinaryVector() local p = v:CreateAddBack() p:ChkReinit(4) p:WriteByte(1) "
         "p:WriteByte(2) p:WriteByte(3) v:PushBack(nil) "
@@ -142,7 +157,7 @@ TEST_F(ContainerExtensionTest, DeepBinaryVectorCopiesSurviveCollection)
     EXPECT_EQ(Eval("w:GetCount()"), "0");
 }
 
-TEST_F(ContainerExtensionTest, ShallowTablesGiveTheSameObjectsBack)
+TEST_P(ContainerExtensionTest, ShallowTablesGiveTheSameObjectsBack)
 {
     Run("m = SScriptObjectIntMap() a = tag(m:CreateAdd(1), 1) b = tag(m:CreateAdd(2), 2) "
         "m:FromTable(m:ToTable(0))");
@@ -159,7 +174,7 @@ TEST_F(ContainerExtensionTest, ShallowTablesGiveTheSameObjectsBack)
     EXPECT_EQ(Eval("tostring(m:Find(2)) .. mark(m:Find(1))"), "nil1");
 }
 
-TEST_F(ContainerExtensionTest, ObjectVectorTakesOnlyDeepTables)
+TEST_P(ContainerExtensionTest, ObjectVectorTakesOnlyDeepTables)
 {
     Run("v = SScriptObjectVector() tag(v:CreateAddBack(), 1) tag(v:CreateAddBack(), 2) "
         "v:FromTable(v:ToTable(1))");
@@ -172,7 +187,7 @@ TEST_F(ContainerExtensionTest, ObjectVectorTakesOnlyDeepTables)
     EXPECT_EQ(Eval("v:GetCount()"), "0");
 }
 
-TEST_F(ContainerExtensionTest, ValueContainersRoundTrip)
+TEST_P(ContainerExtensionTest, ValueContainersRoundTrip)
 {
     struct Case
     {
@@ -198,7 +213,7 @@ TEST_F(ContainerExtensionTest, ValueContainersRoundTrip)
     EXPECT_EQ(printer.Joined(), "");
 }
 
-TEST_F(ContainerExtensionTest, FillErrorsStopAtTheElement)
+TEST_P(ContainerExtensionTest, FillErrorsStopAtTheElement)
 {
     Run("l = SScriptIntList() l:PushBack(9) back = l:FromTable({1, 2, {}, 4})");
     EXPECT_NE(printer.Joined().find("[Client] Error:"), std::string::npos);
@@ -206,7 +221,7 @@ TEST_F(ContainerExtensionTest, FillErrorsStopAtTheElement)
     EXPECT_EQ(Eval("l:GetCount() .. l:GetFront() .. l:GetBack() .. type(back)"), "212table");
 }
 
-TEST_F(ContainerExtensionTest, WrongSelfReturnsNothing)
+TEST_P(ContainerExtensionTest, WrongSelfReturnsNothing)
 {
     Run("l = SScriptIntList() l:PushBack(1)");
     const char* calls[] = {"SScriptIntList.ToTable()",
@@ -225,7 +240,7 @@ TEST_F(ContainerExtensionTest, WrongSelfReturnsNothing)
     EXPECT_EQ(Eval("l:GetCount()"), "1");
 }
 
-TEST_F(ContainerExtensionTest, SortOrdersObjects)
+TEST_P(ContainerExtensionTest, SortOrdersObjects)
 {
     Run("v = SScriptObjectVector() for _, n in ipairs({5, 3, 9, 1, 3, 7}) do "
         "tag(v:CreateAddBack(), n) end "
@@ -239,7 +254,7 @@ TEST_F(ContainerExtensionTest, SortOrdersObjects)
     EXPECT_EQ(Eval("marks(v)"), "9 7 5 3 3 1");
 }
 
-TEST_F(ContainerExtensionTest, SortSurvivesBadComparisons)
+TEST_P(ContainerExtensionTest, SortSurvivesBadComparisons)
 {
     Run("v = SScriptObjectVector() for i = 1, 20 do tag(v:CreateAddBack(), i) end "
         "function sum(v) local s = 0 for i = 0, v:GetCount() - 1 do s = s + mark(v:GetVal(i)) "
@@ -257,5 +272,24 @@ TEST_F(ContainerExtensionTest, SortSurvivesBadComparisons)
     Run("v:Sort(function(a, b) if v:GetCount() > 2 then v:RemoveDestroyBack() end return false "
         "end)");
     EXPECT_EQ(Eval("v:GetCount()"), "2");
+    EXPECT_EQ(printer.Joined(), "");
+}
+
+TEST_F(ContainerExtensionDeepTest, DeepObjectChainsAreWalkedWithoutRecursion)
+{
+    // 100,000 objects, each holding the next in an object list.
+    Run("l = SScriptObjectList() local o = l:CreateAddBack() tag(o, 1) "
+        "for i = 1, 100000 do o:ResetContainerCnt(1) o:ResetContainer(0, 5) "
+        "o = o:GetContainerAsObjList(0):CreateAddBack() end "
+        "tag(o, 2) first = l:GetFront()");
+    // The fill hands the object back; finding what it kept walks the chain.
+    Run("l:FromTable(l:ToTable(0))");
+    EXPECT_EQ(Eval("l:GetCount() .. tostring(l:GetFront() == first) .. mark(first)"), "1true1");
+    // The table form of the chain needs more stack than Lua gives: an error,
+    // and the chain stays.
+    EXPECT_NE(ErrorOf("l:ToTable(1)").find("stack overflow"), std::string::npos);
+    EXPECT_EQ(Eval("first:GetContainerAsObjList(0):GetCount()"), "1");
+    Run("l:Clear()");
+    EXPECT_EQ(Eval("l:GetCount()"), "0");
     EXPECT_EQ(printer.Joined(), "");
 }

@@ -1,15 +1,20 @@
 #pragma once
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +41,56 @@ inline uint16_t TFreePort()
     close(probe);
     return port;
 }
+
+// Waits until `condition` holds, checking every millisecond, for at most
+// `limitMs`; true when it held.
+inline bool TWaitFor(const std::function<bool()>& condition, int limitMs = 20000)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+        {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// The number of descriptors this process holds open.
+inline int TOpenDescriptors()
+{
+    int count = 0;
+    DIR* fds = opendir("/proc/self/fd");
+    if (fds == nullptr)
+    {
+        return -1;
+    }
+    while (dirent* entry = readdir(fds))
+    {
+        count += entry->d_name[0] != '.' ? 1 : 0;
+    }
+    closedir(fds);
+    // Less the one that lists them.
+    return count - 1;
+}
+
+// How a front end goes away in the middle of a frame.
+enum class TCloseMode
+{
+    Fin,     // closes its socket
+    HalfFin, // shuts its sending side and keeps reading
+    Reset,   // closes with a reset, dropping what is unsent
+};
+
+// Parts of frames that a front end may leave behind: one byte of a header,
+// a whole header, and a header with part of its payload.
+inline const std::string T_PARTIAL_FRAMES[] = {
+    std::string("\x05", 1),
+    std::string("\x05\x00", 2),
+    std::string("\x05\x00\x00Pa", 5),
+};
 
 // Bytes from a text that may hold zero bytes: TBytes("\x00" "ab", 3).
 inline std::string TBytes(const char* bytes, size_t count)
@@ -151,6 +206,45 @@ public:
         {
             close(m_socket);
             m_socket = -1;
+        }
+    }
+
+    // Goes away as `mode` says.
+    void CloseAs(TCloseMode mode)
+    {
+        if (mode == TCloseMode::HalfFin)
+        {
+            shutdown(m_socket, SHUT_WR);
+            return;
+        }
+        if (mode == TCloseMode::Reset)
+        {
+            linger reset{1, 0};
+            setsockopt(m_socket, SOL_SOCKET, SO_LINGER, &reset, sizeof(reset));
+        }
+        Close();
+    }
+
+    // True when the server closes the connection within `limitMs` (anything
+    // it sends first is skipped).
+    bool ClosedByServerWithin(int limitMs = 20000)
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+        for (;;)
+        {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd watched{m_socket, POLLIN, 0};
+            if (left.count() <= 0 || poll(&watched, 1, static_cast<int>(left.count())) == 0)
+            {
+                return false;
+            }
+            char bytes[256];
+            ssize_t got = recv(m_socket, bytes, sizeof(bytes), MSG_DONTWAIT);
+            if (got == 0 || (got == -1 && errno == ECONNRESET))
+            {
+                return true;
+            }
         }
     }
 

@@ -267,8 +267,9 @@ TEST(BinaryParserTest, MovesMayReachTheEnd)
 namespace
 {
 // The packer and parser classes of the test package, with the two record
-// functions added as the container extension adds them.
-class ScriptRecordTest : public ::testing::Test
+// functions added as the container extension adds them. Scripts run on the
+// state's own thread and inside a coroutine, whose stack is another.
+class ScriptRecordTest : public ::testing::TestWithParam<bool>
 {
 protected:
     ScriptRecordTest() : env(SCreateScriptEnv("Client"))
@@ -294,7 +295,8 @@ protected:
 
     void Run(const std::string& text)
     {
-        ASSERT_EQ(env->DoString(text.c_str()), 1) << text << "\n" << printer.Joined();
+        std::string code = GetParam() ? TInCoroutine(text) : text;
+        ASSERT_EQ(env->DoString(code.c_str()), 1) << code << "\n" << printer.Joined();
     }
 
     std::string Eval(const std::string& expression)
@@ -313,7 +315,11 @@ protected:
 };
 } // namespace
 
-TEST_F(ScriptRecordTest, WriteScriptValStoresALengthAndTheValues)
+INSTANTIATE_TEST_SUITE_P(Threads, ScriptRecordTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info)
+                         { return info.param ? "Coroutine" : "MainThread"; });
+
+TEST_P(ScriptRecordTest, WriteScriptValStoresALengthAndTheValues)
 {
     EXPECT_EQ(Eval("p:WriteScriptVal(1, 'a')"), "1");
     EXPECT_EQ(Written(packer), (Bytes{0x04, 0x00, 0x00, 0x00, 0x52, 0x01, 0x6F, 0x61}));
@@ -325,7 +331,7 @@ TEST_F(ScriptRecordTest, WriteScriptValStoresALengthAndTheValues)
     EXPECT_EQ(Eval("select('#', r:ReadScriptVal())"), "0");
 }
 
-TEST_F(ScriptRecordTest, FailedEncodingLeavesAnEmptyRecord)
+TEST_P(ScriptRecordTest, FailedEncodingLeavesAnEmptyRecord)
 {
     EXPECT_EQ(Eval("p:WriteScriptVal(1, true)"), "0");
     EXPECT_EQ(Written(packer), (Bytes{0x00, 0x00, 0x00, 0x00}));
@@ -338,7 +344,7 @@ TEST_F(ScriptRecordTest, FailedEncodingLeavesAnEmptyRecord)
     EXPECT_EQ(Eval("t[1] .. t[2][1] .. s"), "12x");
 }
 
-TEST_F(ScriptRecordTest, WrongArgumentsAndFullPackers)
+TEST_P(ScriptRecordTest, WrongArgumentsAndFullPackers)
 {
     EXPECT_EQ(Eval("SBinaryPacker.WriteScriptVal()"), "0");
     EXPECT_EQ(Eval("SBinaryPacker.WriteScriptVal(5, 1)"), "0");
@@ -359,7 +365,7 @@ TEST_F(ScriptRecordTest, WrongArgumentsAndFullPackers)
     EXPECT_EQ(tiny.GetCurPos(), 4);
 }
 
-TEST_F(ScriptRecordTest, BadRecordsGiveNoValues)
+TEST_P(ScriptRecordTest, BadRecordsGiveNoValues)
 {
     // A stated length beyond the bytes: nothing, the position behind the word.
     uint8_t overlong[] = {0x09, 0x00, 0x00, 0x00, 0x52, 0x01};

@@ -309,3 +309,39 @@ TEST_F(DbgHookerThreadsTest, OversizedCommandHoldsBackTheCommandsBehindIt)
     EXPECT_EQ(reply, TBytes("\x03\x00", 2));
     script.Run([this] { EXPECT_EQ(printer.Joined(), "6\n"); });
 }
+
+TEST_F(DbgHookerThreadsTest, FrontEndLeavingMidFrameWhileStoppedLetsTheScriptRunOn)
+{
+    int runs = 0;
+    for (TCloseMode mode : {TCloseMode::Fin, TCloseMode::HalfFin, TCloseMode::Reset})
+    {
+        for (const std::string& partial : T_PARTIAL_FRAMES)
+        {
+            SCOPED_TRACE("mode " + std::to_string(static_cast<int>(mode)) + ", " +
+                         std::to_string(partial.size()) + " bytes left");
+            // Attaching succeeds only once the session is free again.
+            std::unique_ptr<TDbgClient> client = Attach();
+            ASSERT_TRUE(client->SendFrame(
+                TCommand("AddBreakPoint", TPackString("./t.lua") + TPackUInt(2))));
+            std::future<void> done = script.Post([this] { env->DoFile("./t.lua"); });
+            ASSERT_EQ(client->Next(), TMessage("Break", "\n@./t.lua@2@In main chunk"));
+            ASSERT_TRUE(client->SendRaw(partial));
+            client->CloseAs(mode);
+            if (mode == TCloseMode::HalfFin)
+            {
+                EXPECT_TRUE(client->ClosedByServerWithin());
+            }
+            // A script that stays stopped keeps the test from ending: the
+            // runner's time-out reports it.
+            done.get();
+            ++runs;
+        }
+    }
+    // Every run went on to its end, without the old breakpoints.
+    std::string expected;
+    for (int i = 0; i < runs; ++i)
+    {
+        expected += "6\n";
+    }
+    script.Run([this, &expected] { EXPECT_EQ(printer.Joined(), expected); });
+}

@@ -144,6 +144,38 @@ TEST_F(DbgNetConnectionTest, PeerClosingIsNoticed)
     EXPECT_EQ(connection->IsConnected(), 0);
 }
 
+TEST_F(DbgNetConnectionTest, PeerLeavingMidFrameIsNoticed)
+{
+    // A whole frame first, then part of another: the whole one is still
+    // delivered, then the connection reports the peer gone, however it left.
+    for (TCloseMode mode : {TCloseMode::Fin, TCloseMode::HalfFin, TCloseMode::Reset})
+    {
+        for (const std::string& partial : T_PARTIAL_FRAMES)
+        {
+            SCOPED_TRACE("mode " + std::to_string(static_cast<int>(mode)) + ", " +
+                         std::to_string(partial.size()) + " bytes left");
+            TDbgClient peer(port);
+            ASSERT_TRUE(peer.IsConnected());
+            IScriptDbgNetConnection* accepted = listener->Accept();
+            ASSERT_NE(accepted, nullptr);
+            ASSERT_TRUE(peer.SendFrame("whole"));
+            ASSERT_TRUE(peer.SendRaw(partial));
+            char buffer[16];
+            EXPECT_TRUE(TWaitFor([&] { return accepted->Recv(buffer, sizeof(buffer)) == 5; }));
+            EXPECT_EQ(std::string(buffer, 5), "whole");
+            peer.CloseAs(mode);
+            bool noticed = TWaitFor(
+                [&]
+                {
+                    EXPECT_EQ(accepted->Recv(buffer, sizeof(buffer)), 0);
+                    return accepted->IsConnected() == 0;
+                });
+            accepted->Release();
+            ASSERT_TRUE(noticed);
+        }
+    }
+}
+
 TEST_F(DbgNetConnectionTest, SendWritesOneFrameOfAtMost65535Bytes)
 {
     ASSERT_NE(connection, nullptr);

@@ -422,6 +422,28 @@ TEST_F(ScriptEnvTest, TextAndFloatAndUserTypeReads)
     found = &object;
     EXPECT_EQ(env->ToUserType(env->GetTop() + 1, &found), 1);
     EXPECT_EQ(found, nullptr);
+    // Full userdata that are not user objects hold no object pointer: a file
+    // of the io library, a proxy, an empty block.
+    const char* foreign[] = {"io.stdout", "newproxy(true)", "newproxy(false)"};
+    for (const char* expression : foreign)
+    {
+        ASSERT_EQ(env->DoString((std::string("foreign = ") + expression).c_str()), 1);
+        lua_getglobal(L, "foreign");
+        found = &object;
+        EXPECT_EQ(env->ToUserType(-1, &found), 1);
+        EXPECT_EQ(found, nullptr) << expression;
+        lua_pop(L, 1);
+    }
+    memset(lua_newuserdata(L, 16), 0xAB, 16);
+    found = &object;
+    EXPECT_EQ(env->ToUserType(-1, &found), 1);
+    EXPECT_EQ(found, nullptr);
+    lua_pop(L, 1);
+    // A user object below other values is still found at its negative index.
+    EXPECT_EQ(env->PushObject(SSCRIPTOBJARG(&object, "SScriptDbgHooker")), 1);
+    env->PushInt(1);
+    EXPECT_EQ(env->ToUserType(-2, &found), 1);
+    EXPECT_EQ(found, &object);
 }
 
 TEST_F(ScriptEnvTest, PushObjectTypedUntypedAndUnknown)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include "engine/base/system/STime.h"
 #include "engine/script/IScriptEnv.h"
 #include "tests/engine/script/DbgTestSupport.h"
 #include "tests/engine/script/ScriptTestSupport.h"
@@ -102,6 +103,22 @@ const std::string ATTACH_OK = TBytes("\x03\x00", 2);
 const std::string ATTACH_UNKNOWN = TBytes("\x03\x02", 2);
 const std::string ATTACH_TAKEN = TBytes("\x03\x03", 2);
 const std::string EMPTY_LIST = TBytes("\x02\x00", 2);
+
+// Removes the test clock at the end of a scope.
+struct TestClockHolder
+{
+    explicit TestClockHolder(uint32_t ms) { STimeSetTestMilliSecondes(ms); }
+    ~TestClockHolder() { STimeClearTestClock(); }
+    TestClockHolder(const TestClockHolder&) = delete;
+    TestClockHolder& operator=(const TestClockHolder&) = delete;
+};
+
+// Sends a login the validator refuses and reads the reply: true when it came,
+// so the server has taken the connection and it waits to log in.
+bool WaitingToLogIn(TDbgClient& client)
+{
+    return client.SendFrame(TLoginPayload("test", "wrong")) && client.Next() == LOGIN_REFUSED;
+}
 
 class RemoteDbgSvrTest : public ::testing::Test
 {
@@ -362,4 +379,88 @@ TEST(RemoteDbgSvrRelease, DetachesTheEnvironmentsStillAttached)
     // The hook went with the session.
     EXPECT_EQ(lua_gethook(env->GetLuaState()), nullptr);
     EXPECT_EQ(env->DoString("local x = 1"), 1);
+}
+
+TEST_F(RemoteDbgSvrTest, FrontEndsLeavingMidFrameAreDropped)
+{
+    for (int loggedIn = 0; loggedIn < 2; ++loggedIn)
+    {
+        for (TCloseMode mode : {TCloseMode::Fin, TCloseMode::HalfFin, TCloseMode::Reset})
+        {
+            for (const std::string& partial : T_PARTIAL_FRAMES)
+            {
+                SCOPED_TRACE("logged in " + std::to_string(loggedIn) + ", mode " +
+                             std::to_string(static_cast<int>(mode)) + ", " +
+                             std::to_string(partial.size()) + " bytes left");
+                int before = TOpenDescriptors();
+                TDbgClient client(port);
+                ASSERT_TRUE(loggedIn ? client.Login() : WaitingToLogIn(client));
+                ASSERT_TRUE(client.SendRaw(partial));
+                client.CloseAs(mode);
+                if (mode == TCloseMode::HalfFin)
+                {
+                    ASSERT_TRUE(client.ClosedByServerWithin());
+                    client.Close();
+                }
+                // The server lets go of the connection's descriptor.
+                ASSERT_TRUE(TWaitFor([&] { return TOpenDescriptors() == before; }))
+                    << TOpenDescriptors() << " descriptors, " << before << " before";
+            }
+        }
+    }
+    TDbgClient after(port);
+    EXPECT_TRUE(after.Login());
+}
+
+TEST(RemoteDbgSvrLogin, FrontEndsThatDoNotLogInAreLetGo)
+{
+    TestClockHolder clock(5000);
+    TValidator validator;
+    ServerHolder server;
+    server->SetValidator(&validator);
+    uint16_t port = StartOnFreePort(server.server);
+    ASSERT_NE(port, 0);
+
+    // 30 s after connecting, a front end that has not logged in is closed,
+    // whatever it sent meanwhile; one that logged in stays.
+    TDbgClient quiet(port);
+    TDbgClient busy(port);
+    TDbgClient member(port);
+    ASSERT_TRUE(WaitingToLogIn(quiet));
+    ASSERT_TRUE(WaitingToLogIn(busy));
+    ASSERT_TRUE(member.Login());
+    STimeAdvanceTestMilliSecondes(29999);
+    ASSERT_TRUE(busy.SendFrame(LIST));
+    ASSERT_TRUE(WaitingToLogIn(busy));
+    STimeAdvanceTestMilliSecondes(1);
+    EXPECT_TRUE(quiet.ClosedByServerWithin());
+    EXPECT_TRUE(busy.ClosedByServerWithin());
+    ASSERT_TRUE(member.SendFrame(LIST));
+    EXPECT_EQ(member.Next(), EMPTY_LIST);
+
+    // At most 16 wait to log in; one more is closed at once. A login makes
+    // room, and so does one that leaves.
+    std::vector<std::unique_ptr<TDbgClient>> waiting;
+    for (int i = 0; i < 16; ++i)
+    {
+        waiting.push_back(std::make_unique<TDbgClient>(port));
+        ASSERT_TRUE(WaitingToLogIn(*waiting.back())) << i;
+    }
+    TDbgClient refused(port);
+    EXPECT_TRUE(refused.ClosedByServerWithin());
+    ASSERT_TRUE(waiting[0]->Login());
+    TDbgClient next(port);
+    ASSERT_TRUE(WaitingToLogIn(next));
+    waiting[1]->Close();
+    // Taken only once the server has seen the other go; until then each new
+    // one is closed.
+    std::unique_ptr<TDbgClient> another;
+    EXPECT_TRUE(TWaitFor(
+        [&]
+        {
+            another = std::make_unique<TDbgClient>(port);
+            return WaitingToLogIn(*another);
+        }));
+    TDbgClient last(port);
+    EXPECT_TRUE(last.ClosedByServerWithin());
 }

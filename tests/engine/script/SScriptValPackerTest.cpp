@@ -1,6 +1,8 @@
 #include "engine/script/SScriptValPacker.h"
 
+#include <cstddef>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -401,6 +403,69 @@ TEST_F(ScriptValTest, DecoderFailuresKeepEarlierValues)
     {
         EXPECT_EQ(Decode(c.bytes), 0) << c.what;
         EXPECT_EQ(lua_gettop(L), c.pushed) << c.what;
+    }
+    lua_settop(L, 0);
+}
+
+TEST_F(ScriptValTest, DecoderStaysInsideBuffersCutAtEveryByte)
+{
+    OpenPacker();
+    // One value per record; each string's terminator place is the last byte
+    // of its value, so a bound that is one byte off writes past the cut.
+    Bytes longString = {0x73, 0x2C, 0x01};
+    longString.insert(longString.end(), 300, 0x78);
+    longString.push_back(0x00);
+    const Bytes records[] = {
+        {0x72, 0xFE},
+        {0x52, 0x7F},
+        {0x6F, 0x61},
+        {0x68, 0x80, 0xFF},
+        {0x48, 0x80, 0x00},
+        {0x69, 0x01, 0x02, 0x03, 0x84},
+        {0x75, 0xFF, 0xFF, 0xFF, 0xFF},
+        {0x66, 0x00, 0x00, 0xC0, 0x3F},
+        {0x53, 0x00, 0x00},
+        {0x53, 0x01, 0x61, 0x00},
+        {0x53, 0x05, 0x68, 0x65, 0x6C, 0x6C, 0x6F, 0x00},
+        {0x73, 0x00, 0x00, 0x00},
+        {0x73, 0x02, 0x00, 0x61, 0x62, 0x00},
+        longString,
+        {0x42, 0x00, 0x00},
+        {0x42, 0x03, 0x00, 0x01, 0x02, 0x03},
+        {0x62},
+        {0x6E},
+        {0x74, 0x6E},
+        {0x74, 0x52, 0x01, 0x73, 0x02, 0x00, 0x61, 0x62, 0x00, 0x6E},
+        {0x74, 0x73, 0x02, 0x00, 0x6B, 0x6B, 0x00, 0x53, 0x01, 0x7A, 0x00, 0x6E},
+        {0x74, 0x6F, 0x6B, 0x74, 0x52, 0x01, 0x42, 0x01, 0x00, 0x07, 0x6E, 0x6E},
+    };
+    const Bytes canary(16, 0xA5);
+    for (const Bytes& record : records)
+    {
+        for (size_t cut = 0; cut <= record.size(); ++cut)
+        {
+            SCOPED_TRACE("tag " + std::to_string(record[0]) + ", " + std::to_string(cut) + " of " +
+                         std::to_string(record.size()) + " bytes");
+            int32_t expected = cut == 0 || cut == record.size() ? 1 : 0;
+            int32_t length = static_cast<int32_t>(cut);
+            // A heap block of exactly the cut: any access past it is one the
+            // address sanitizer reports.
+            std::unique_ptr<char[]> exact(new char[cut]);
+            std::memcpy(exact.get(), record.data(), cut);
+            lua_settop(L, 0);
+            EXPECT_EQ(env->PushPackedValues(SSCRIPTPACKEDBUF{exact.get(), length}), expected);
+            EXPECT_EQ(lua_gettop(L), cut == record.size() ? 1 : 0);
+            // Bytes behind the cut stay as they were, and so do the bytes
+            // before it: the terminator places hold zeros already.
+            Bytes guarded(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(cut));
+            guarded.insert(guarded.end(), canary.begin(), canary.end());
+            Bytes before = guarded;
+            lua_settop(L, 0);
+            EXPECT_EQ(env->PushPackedValues(
+                          SSCRIPTPACKEDBUF{reinterpret_cast<char*>(guarded.data()), length}),
+                      expected);
+            EXPECT_EQ(guarded, before);
+        }
     }
     lua_settop(L, 0);
 }

@@ -32,6 +32,16 @@ public:
     std::vector<std::string> pieces;
 };
 
+// Lua code that runs `code` in a new coroutine and raises its error, if it
+// has one, in the caller: Lua C functions called there get the coroutine's
+// stack, not the state's own.
+inline std::string TInCoroutine(const std::string& code)
+{
+    return "local co = coroutine.create(function() " + code +
+           "\nend) local ok, message = coroutine.resume(co) "
+           "if not ok then error(message, 0) end";
+}
+
 // Releases an environment at the end of a scope.
 struct EnvHolder
 {

@@ -239,6 +239,87 @@ TEST_F(SLogicCfgMgrTest, ReleasedReadersNoLongerHoldTheOldTable)
     writer->Release();
 }
 
+TEST_F(SLogicCfgMgrTest, AReaderThatLeavesAfterSwitchingDoesNotCountForTheOthers)
+{
+    TCountedCreator t;
+    m_registry->Register("T", &t, 0);
+    ASSERT_EQ(m_registry->LoadAll(), 1);
+    TCountedCfg* v1 = Installed("T");
+    ILogicCfgReader* a = m_registry->GetReader("T");
+    ILogicCfgReader* b = m_registry->GetReader("T");
+    ILogicCfgWriter* writer = m_registry->GetWriter("T");
+    writer->Prepare();
+    ASSERT_EQ(writer->Commit(), 1);
+    a->Update();
+    a->Release();
+    // B still reads v1: not all switched, and v1 must survive ReleaseOld.
+    EXPECT_EQ(writer->IsAllSwitched(), 0);
+    writer->ReleaseOld();
+    EXPECT_EQ(t.shared->destroyed, 0);
+    ASSERT_EQ(b->GetCfg(), v1);
+    EXPECT_EQ(static_cast<TCountedCfg*>(b->GetCfg())->Value(), 1);
+
+    b->Update();
+    EXPECT_EQ(writer->IsAllSwitched(), 1);
+    writer->ReleaseOld();
+    EXPECT_EQ(t.shared->destroyed, 1);
+    // B is the only reader left and it switched: a rollback is refused.
+    EXPECT_EQ(writer->Rollback(), 0);
+    writer->Release();
+    b->Release();
+    EXPECT_EQ(t.shared->destroyed, 1);
+}
+
+TEST_F(SLogicCfgMgrTest, ASecondLoadAllLeavesTheOldTablesToTheirLastReader)
+{
+    TCountedCreator t;
+    m_registry->Register("T", &t, 0);
+    ASSERT_EQ(m_registry->LoadAll(), 1);
+    TCountedCfg* v1 = Installed("T");
+    ILogicCfgReader* a = m_registry->GetReader("T");
+    ILogicCfgReader* b = m_registry->GetReader("T");
+
+    EXPECT_EQ(m_registry->LoadAll(), 0);
+    EXPECT_EQ(m_log.GetString(), "T Cfg Load Failed\n");
+    EXPECT_NE(Installed("T"), v1);
+    EXPECT_EQ(a->GetCfg(), v1);
+    // v1 goes once neither reader holds it, whether it switched or left.
+    a->Update();
+    EXPECT_EQ(t.shared->destroyed, 0);
+    EXPECT_EQ(static_cast<TCountedCfg*>(b->GetCfg())->Value(), 1);
+    b->Release();
+    EXPECT_EQ(t.shared->destroyed, 1);
+    a->Release();
+    EXPECT_EQ(t.shared->destroyed, 1);
+    m_registry->Clear();
+    EXPECT_EQ(t.shared->destroyed, 2);
+}
+
+TEST_F(SLogicCfgMgrTest, AWriterThatCommitsTwiceLosesNoInstance)
+{
+    TCountedCreator t;
+    m_registry->Register("T", &t, 0);
+    ASSERT_EQ(m_registry->LoadAll(), 1);
+    ILogicCfgReader* reader = m_registry->GetReader("T");
+    ILogicCfgWriter* writer = m_registry->GetWriter("T");
+    writer->Prepare();
+    ASSERT_EQ(writer->Commit(), 1);
+    writer->Prepare();
+    ASSERT_EQ(writer->Commit(), 1);
+    // The reader still holds the first instance, the writer the second one.
+    EXPECT_EQ(t.shared->destroyed, 0);
+    EXPECT_EQ(static_cast<TCountedCfg*>(reader->GetCfg())->Value(), 1);
+    reader->Update();
+    EXPECT_EQ(static_cast<TCountedCfg*>(reader->GetCfg())->Value(), 3);
+    EXPECT_EQ(t.shared->destroyed, 1);
+    writer->Release();
+    EXPECT_EQ(t.shared->destroyed, 2);
+    reader->Release();
+    m_registry->Clear();
+    EXPECT_EQ(t.shared->created, 3);
+    EXPECT_EQ(t.shared->destroyed, 3);
+}
+
 TEST_F(SLogicCfgMgrTest, FailedCommitLeavesTheEntryAlone)
 {
     TCountedCreator a;

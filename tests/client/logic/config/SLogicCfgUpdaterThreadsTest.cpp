@@ -128,6 +128,27 @@ TEST_F(SLogicCfgUpdaterThreadsTest, StopRollsBackWhileTheReaderHasNotSwitched)
     reader->Release();
 }
 
+TEST_F(SLogicCfgUpdaterThreadsTest, AStoppedUpdateLeavesTheOldTableToItsLastReader)
+{
+    ILogicCfgReader* first = m_registry->GetReader("A");
+    ILogicCfgReader* second = m_registry->GetReader("A");
+    TCountedCfg* oldA = Installed("A");
+    ASSERT_EQ(m_updater->Start({"A"}), 1);
+    ASSERT_TRUE(Reaches("A", SLogicCfgUpdater::TASK_COMMITTED));
+    first->Update();
+    // One reader switched: the rollback is refused and the new table stays.
+    m_updater->Stop();
+    ASSERT_TRUE(Ends());
+    EXPECT_NE(Installed("A"), oldA);
+    m_updater->Reset();
+    EXPECT_EQ(m_a.shared->destroyed, 0);
+    EXPECT_EQ(static_cast<TCountedCfg*>(second->GetCfg())->Value(), 1);
+    second->Release();
+    EXPECT_EQ(m_a.shared->destroyed, 1);
+    first->Release();
+    EXPECT_EQ(m_a.shared->destroyed, 1);
+}
+
 TEST_F(SLogicCfgUpdaterThreadsTest, ReadersKeepReadingWhileTheyAreSwitched)
 {
     ILogicCfgReader* reader = m_registry->GetReader("A");

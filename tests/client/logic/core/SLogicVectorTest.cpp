@@ -74,6 +74,17 @@ TEST_F(SLogicVectorTest, NormalizeAndExtend)
     ExpectVector(q, 6, 8, 0);
 }
 
+TEST_F(SLogicVectorTest, FarVectorsWrapTheirSumOfSquares)
+{
+    // 3 * (2e9)^2 passes 2^63 and wraps negative: no length, nothing moves.
+    SLogicVector far(2000000000, 2000000000, 2000000000);
+    EXPECT_EQ(far.Normalize(), 0);
+    ExpectVector(far, 2000000000, 2000000000, 2000000000);
+    SLogicVector p(1, 2, 3);
+    EXPECT_EQ(p.Extend(far, 10), 0);
+    ExpectVector(p, 1, 2, 3);
+}
+
 TEST_F(SLogicVectorTest, FrameTurnsKeepZ)
 {
     SLogicVector v(65536, 0, 7);

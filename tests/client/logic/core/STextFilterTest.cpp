@@ -116,22 +116,79 @@ TEST_F(STextFilterTest, PassCheckLooksAtTheFirst1022BytesWithoutBlanks)
     EXPECT_EQ(SIsTextPass((std::string(1019, 'a') + "bad").c_str(), 0), 0);
     EXPECT_EQ(SIsTextPass((std::string(1020, 'a') + "bad").c_str(), 0), 1);
     EXPECT_EQ(SIsTextPass((std::string(1019, 'a') + std::string(40, ' ') + "bad").c_str(), 0), 0);
-    // A two-byte character that would pass the limit ends the copy before it.
-    std::string text = std::string(1021, 'a') + "\xB0\xA1" + "bad";
-    EXPECT_EQ(SIsTextPass(text.c_str(), 0), 1);
+    // A character that would pass the limit ends the copy before it.
+    for (const char* character : {"\xC2\xA1", "\xE4\xBD\xA0", "\xF0\x9F\x98\x80"})
+    {
+        const size_t length = std::char_traits<char>::length(character);
+        std::string text = std::string(1023 - length, 'a') + character + "bad";
+        EXPECT_EQ(SIsTextPass(text.c_str(), 0), 1) << length;
+        // Whole up to the limit: the word right after it still fits.
+        text = std::string(1019 - length, 'a') + character + "bad";
+        EXPECT_EQ(SIsTextPass(text.c_str(), 0), 0) << length;
+    }
 }
 
 TEST_F(STextFilterTest, WordsStartOnlyAtCharacterBoundaries)
 {
     InstallCommon();
-    // B0 A1 is one character: the word A1 61 does not begin inside it.
-    EXPECT_EQ(SIsTextPass("\xB0\xA1\x61", 0), 1);
-    EXPECT_EQ(Filter("\xB0\xA1\x61").first, "\xB0\xA1\x61");
+    // C2 A1 is one character: the word A1 61 does not begin inside it.
+    EXPECT_EQ(SIsTextPass("\xC2\xA1\x61", 0), 1);
+    EXPECT_EQ(Filter("\xC2\xA1\x61").first, "\xC2\xA1\x61");
     // After a one-byte character it is found.
     EXPECT_EQ(SIsTextPass("x\xA1\x61", 0), 0);
     EXPECT_EQ(Filter("x\xA1\x61").first, "x**");
-    // A high byte before a low one is a character by itself.
+    // Bytes that are no well-formed sequence are characters by themselves.
+    EXPECT_EQ(Filter("\xB0\xA1\x61").first, "\xB0**");
     EXPECT_EQ(Filter("\xB0z\xA1\x61").first, "\xB0z**");
+    // A lead byte followed by a low byte stands alone: the word right after it is found.
+    const struct
+    {
+        const char* text;
+        const char* masked;
+    } leads[] = {
+        {"\xC3"
+         "bad",
+         "\xC3***"},
+        {"\xE4\xBD"
+         "bad",
+         "\xE4\xBD***"},
+        {"\xF0\x9F\x98"
+         "bad",
+         "\xF0\x9F\x98***"},
+        {"\xE0\x80"
+         "bad",
+         "\xE0\x80***"}, // an overlong form is no sequence either
+    };
+    for (const auto& c : leads)
+    {
+        EXPECT_EQ(Filter(c.text).first, c.masked);
+        EXPECT_EQ(SIsTextPass(c.text, 0), 0);
+    }
+}
+
+// Whether a word is caught must not depend on how many bytes the characters
+// before it take.
+TEST_F(STextFilterTest, Utf8WordsAreCaughtAfterAnyCharacters)
+{
+    const std::string good = "\xE5\xA5\xBD"; // a three-byte word
+    InstallFilter({"0\t" + good + "\t0", "0\t\x98\x80\t0", "0\tspam\t2"});
+    const std::string you = "\xE4\xBD\xA0";
+    const std::string smile = "\xF0\x9F\x98\x80";
+    const std::vector<std::string> prefixes{
+        "",        you,        you + you, you + you + you,
+        "a" + you, "\xC3\xA9", smile,     "ab" + smile + "\xC3\xA9"};
+    for (const std::string& prefix : prefixes)
+    {
+        SCOPED_TRACE(prefix.size());
+        EXPECT_EQ(SIsTextPass((prefix + good).c_str(), 0), 0);
+        EXPECT_EQ(Filter(prefix + good + "!").first, prefix + "***!");
+        EXPECT_EQ(SIsRoleNamePass((prefix + good).c_str()), 0);
+        EXPECT_EQ(Filter(prefix + "spam").second, 1);
+    }
+    // The word 98 80 is the tail of the four-byte character: not found inside it.
+    EXPECT_EQ(SIsTextPass(smile.c_str(), 0), 1);
+    EXPECT_EQ(Filter(smile).first, smile);
+    EXPECT_EQ(SIsRoleNamePass((you + smile).c_str()), 1);
 }
 
 TEST_F(STextFilterTest, FilterMasksListZeroWordsAndReportsListTwo)
@@ -160,7 +217,7 @@ TEST_F(STextFilterTest, OneWordIsMaskedInItsFirstTenPlaces)
     EXPECT_EQ(Filter("badbad-bad").first, "******-***");
 }
 
-TEST_F(STextFilterTest, RoleNamesTakeLettersDigitsAndTwoByteCharacters)
+TEST_F(STextFilterTest, RoleNamesTakeLettersDigitsAndOtherCharacters)
 {
     InstallCommon();
     const struct
@@ -174,15 +231,23 @@ TEST_F(STextFilterTest, RoleNamesTakeLettersDigitsAndTwoByteCharacters)
         {"a b", 0},
         {"a_b", 0},
         {"a-b", 0},
-        {"\xB0\xA1\xB0\xA2", 1},
-        {"x\x80y", 1},   // a high byte alone
-        {"\x81\x5C", 0}, // a backslash inside a two-byte character
-        {"\xB0\x7C", 0}, // a vertical bar inside one
-        {"mybad", 0},    // list 0
-        {"xfoox", 0},    // list 1
-        {"q1", 0},       // a pattern of list 1
-        {"xxy", 0},      // a pattern of list 0
-        {"spam", 1},     // list 2 only reports
+        {"\xE4\xBD\xA0\xE5\xA5\xBD", 1},
+        {"\xC3\xA9t\xC3\xA9"
+         "2",
+         1},
+        {"\xB0\xA1\xB0\xA2", 1}, // high bytes outside sequences are taken one by one
+        {"x\x80y", 1},           // a high byte alone
+        {"\x81\x5C", 0},         // a backslash after a high byte
+        {"\xB0\x7C", 0},         // a vertical bar after one
+        // The byte after a character or a stray high byte is checked as well.
+        {"\xE4\xBD\xA0_", 0},
+        {"\xE4@", 0},
+        {"\xC3\xA9 ", 0},
+        {"mybad", 0}, // list 0
+        {"xfoox", 0}, // list 1
+        {"q1", 0},    // a pattern of list 1
+        {"xxy", 0},   // a pattern of list 0
+        {"spam", 1},  // list 2 only reports
     };
     for (const auto& c : cases)
         EXPECT_EQ(SIsRoleNamePass(c.name), c.pass) << (c.name ? c.name : "(null)");

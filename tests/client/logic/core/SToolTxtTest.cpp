@@ -107,6 +107,7 @@ TEST_F(SToolTxtTest, AiCountComesFromTheNpcConfiguration)
         // A negative count sizes nothing.
         {"[NpcCommonVar]\r\nnpc_max_ai_num=-3\r\n", 0},
         {"[Other]\r\nnpc_max_ai_num=1\r\n", 256},
+        {"[NpcCommonVar]\r\nnpc_max_ai_num=4096\r\n", 4096},
     };
     for (const auto& c : cases)
     {
@@ -115,11 +116,26 @@ TEST_F(SToolTxtTest, AiCountComesFromTheNpcConfiguration)
             WriteGameFile("settings/npc/npccfg.ini", c.ini);
         EXPECT_EQ(SToolTxt::CountFiles(3), c.count) << (c.ini ? c.ini : "no file");
     }
+    EXPECT_EQ(m_log.GetString(), "");
 
     WriteGameFile("settings/npc/npccfg.ini", "[NpcCommonVar]\r\nnpc_max_ai_num=-3\r\n");
     InstallTexts();
     EXPECT_EQ(SGetToolTxt()->GetFileCount(3), 0);
     EXPECT_STREQ(STransToolTxt(3, 1, 0), "");
+}
+
+TEST_F(SToolTxtTest, AnAiCountTooLargeIsCutWithALine)
+{
+    WriteTexts("ai", 2, {"1\tsecond"});
+    // A wrong table must not size gigabytes of file entries.
+    WriteGameFile("settings/npc/npccfg.ini", "[NpcCommonVar]\r\nnpc_max_ai_num=4097\r\n");
+    ASSERT_EQ(SToolTxt::CountFiles(3), SToolTxt::MAX_AI_FILE_COUNT);
+    WriteGameFile("settings/npc/npccfg.ini", "[NpcCommonVar]\r\nnpc_max_ai_num=2000000000\r\n");
+    InstallTexts();
+    EXPECT_EQ(SGetToolTxt()->GetFileCount(3), 4096);
+    EXPECT_STREQ(STransToolTxt(3, 2, 0), "second");
+    EXPECT_EQ(m_log.GetString(), "npc_max_ai_num 4097 is above 4096, cut to it\n"
+                                 "npc_max_ai_num 2000000000 is above 4096, cut to it\n");
 }
 
 TEST_F(SToolTxtTest, TextsLongerThanAPageAreKeptWhole)

@@ -106,6 +106,35 @@ TEST(SComplexDataMgrTest, RangeFilterAfterSortByVal1)
     EXPECT_EQ(FilterIds(mgr), (std::vector<int32_t>{10, 60}));
 }
 
+// A push after a sort may break the order: the filter must not narrow by it.
+TEST(SComplexDataMgrTest, RangeFilterAfterAPushThatBreaksTheOrder)
+{
+    const struct
+    {
+        int32_t order;
+        int32_t pushed;
+        int32_t min;
+        int32_t max;
+        std::vector<int32_t> ids;
+    } cases[] = {
+        {1, 0, NO, 2, {10, 20, 0}}, // ascending, a smaller value at the end
+        {1, 0, 0, 1, {10, 0}},
+        {2, 9, 4, NO, {50, 40, 90}}, // descending, a larger value at the end
+        {2, 9, 9, 9, {90}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.order) + ": " + std::to_string(c.pushed));
+        SComplexDataMgr mgr;
+        for (int32_t value : {3, 5, 1, 4, 2})
+            mgr.PushData(value * 10, value);
+        mgr.Sort(c.order);
+        mgr.PushData(c.pushed * 10, c.pushed);
+        mgr.RangeFilter(c.min, c.max);
+        EXPECT_EQ(FilterIds(mgr), c.ids);
+    }
+}
+
 // Whatever the last sort and the bounds, the result is that of testing every
 // record against all six bounds, in record order.
 TEST(SComplexDataMgrTest, RangeFilterMatchesATestOfEveryRecord)

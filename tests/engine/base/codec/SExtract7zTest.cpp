@@ -249,4 +249,57 @@ TEST_F(SExtract7zTest, EntryOverAnExistingFolderFails)
     EXPECT_EQ(SExtract7z(Archive().c_str(), names, 1, Dest().c_str()), 0);
     EXPECT_EQ(names, Strings{"a"});
 }
+TEST_F(SExtract7zTest, OutputIsBoundedAcrossEntries)
+{
+    EXPECT_EQ(SEXTRACT7Z_OUTPUT_LIMIT, 4294967294ull);
+    // Zeros pack into a few hundred bytes: the archive is small, its output
+    // is not.
+    const std::string first(150000, '\0');
+    const std::string second(150000, '\0');
+    ASSERT_TRUE(Write7z(Archive(), {{"one.bin", false, first}, {"sub/two.bin", false, second}}));
+    ASSERT_LT(ReadBytes(Archive()).size(), 5000u);
+    struct Case
+    {
+        uint64_t limit;
+        int32_t result;
+        Strings tree; // what is on disk afterwards
+    };
+    const Case cases[] = {
+        {300000, 1, {"one.bin", "sub", "sub/two.bin"}},
+        // One byte short: the second file is refused before anything of it
+        // is made.
+        {299999, 0, {"one.bin"}},
+        {150000, 0, {"one.bin"}},
+        {149999, 0, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.limit);
+        std::filesystem::remove_all(Dest());
+        ASSERT_TRUE(std::filesystem::create_directories(Dest()));
+        Strings names;
+        EXPECT_EQ(SExtract7z(Archive().c_str(), names, 1, Dest().c_str(), c.limit), c.result);
+        EXPECT_EQ(Tree(Dest()), c.tree);
+        if (c.result)
+        {
+            EXPECT_EQ(ReadBytes(Dest() + "sub/two.bin"), second);
+        }
+    }
+}
+
+TEST_F(SExtract7zTest, AFileThatFailsIsRemoved)
+{
+    // A damaged block: the file is created, then its data cannot be decoded.
+    std::string data(50000, '\0');
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = char(i * 7 + i / 13);
+    ASSERT_TRUE(Write7z(Archive(), {{"f.bin", false, data}}));
+    std::string bytes = ReadBytes(Archive());
+    bytes[100] ^= 0x5A;
+    std::ofstream(Archive(), std::ios::binary | std::ios::trunc) << bytes;
+    ASSERT_TRUE(std::filesystem::create_directories(Dest()));
+    Strings names;
+    EXPECT_EQ(SExtract7z(Archive().c_str(), names, 1, Dest().c_str()), 0);
+    EXPECT_TRUE(Tree(Dest()).empty());
+}
 } // namespace

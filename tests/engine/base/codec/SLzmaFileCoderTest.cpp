@@ -142,10 +142,11 @@ TEST_F(SLzmaFileCoderTest, LiblzmaOutputWithEndMarkerDecodes)
     ASSERT_EQ(Code("d", Path("py.lzma"), Path("out")), 1);
     EXPECT_EQ(TReadFileBytes(Path("out")), data);
 
-    // Cut before the end marker: a data error, whatever was written stays.
+    // Cut before the end marker: a data error, and what was written of it is
+    // removed.
     TWriteFileBytes(Path("cut.lzma"), packed.substr(0, packed.size() - 8));
     EXPECT_EQ(Code("d", Path("cut.lzma"), Path("cut.out")), 0);
-    EXPECT_TRUE(TPathExists(Path("cut.out")));
+    EXPECT_FALSE(TPathExists(Path("cut.out")));
 }
 
 TEST_F(SLzmaFileCoderTest, DamagedInputFails)
@@ -177,23 +178,50 @@ TEST_F(SLzmaFileCoderTest, DamagedInputFails)
         SCOPED_TRACE(c.name);
         TWriteFileBytes(Path("bad.lzma"), c.bytes);
         EXPECT_EQ(Code("d", Path("bad.lzma"), Path("bad.out")), 0);
+        // No partial output is left to be taken for the file.
+        EXPECT_FALSE(TPathExists(Path("bad.out")));
     }
+}
+
+TEST_F(SLzmaFileCoderTest, StoredSizeAboveTheLimitIsRefusedBeforeAnyOutput)
+{
+    // 200,000 zero bytes with their size stored: a few hundred bytes that
+    // ask for 200,000 on disk.
+    TWriteFileBytes(Path("zeros"), std::string(200000, '\0'));
+    ASSERT_EQ(Code("e", Path("zeros"), Path("sized.lzma")), 1);
+    ASSERT_LT(TReadFileBytes(Path("sized.lzma")).size(), 2000u);
+    TWriteFileBytes(Path("out"), "earlier contents");
+    EXPECT_EQ(SLzmaDecodeFile(Path("sized.lzma").c_str(), Path("out").c_str(), 199999), 0);
+    // Refused on the header: the output path was not even truncated.
+    EXPECT_EQ(TReadFileBytes(Path("out")), "earlier contents");
+    EXPECT_EQ(SLzmaDecodeFile(Path("sized.lzma").c_str(), Path("out").c_str(), 200000), 1);
+    EXPECT_EQ(TReadFileBytes(Path("out")), std::string(200000, '\0'));
+
+    // The default limit: a header that asks for one byte more than a piece
+    // file may hold.
+    std::string packed = TReadFileBytes(Path("sized.lzma"));
+    std::string huge = packed;
+    huge.replace(5, 8, std::string("\xFF\xFF\xFF\xFF\0\0\0\0", 8));
+    TWriteFileBytes(Path("huge.lzma"), huge);
+    TWriteFileBytes(Path("out"), "earlier contents");
+    EXPECT_EQ(Code("d", Path("huge.lzma"), Path("out")), 0);
+    EXPECT_EQ(TReadFileBytes(Path("out")), "earlier contents");
+    EXPECT_FALSE(TPathExists(Path("fresh")));
+    EXPECT_EQ(Code("d", Path("huge.lzma"), Path("fresh")), 0);
+    EXPECT_FALSE(TPathExists(Path("fresh")));
 }
 
 TEST_F(SLzmaFileCoderTest, UnsizedOutputIsBounded)
 {
-    EXPECT_EQ(SLZMA_UNSIZED_OUTPUT_LIMIT, 4294967294ull);
+    EXPECT_EQ(SLZMA_OUTPUT_LIMIT, 4294967294ull);
     // 200,000 zero bytes pack into a few hundred.
     TWriteFileBytes(Path("zeros"), std::string(200000, '\0'));
     ASSERT_EQ(RunPython(PY_ENCODE, {Path("zeros"), Path("zeros.lzma")}), 0);
     ASSERT_LT(TReadFileBytes(Path("zeros.lzma")).size(), 2000u);
     EXPECT_EQ(SLzmaDecodeFile(Path("zeros.lzma").c_str(), Path("out").c_str(), 199999), 0);
-    // Nothing past the limit reached the disk.
-    EXPECT_LE(TReadFileBytes(Path("out")).size(), 199999u);
+    // What was written before the limit was passed is removed.
+    EXPECT_FALSE(TPathExists(Path("out")));
     EXPECT_EQ(SLzmaDecodeFile(Path("zeros.lzma").c_str(), Path("out").c_str(), 200000), 1);
     EXPECT_EQ(TReadFileBytes(Path("out")), std::string(200000, '\0'));
-    // A stored size is its own bound.
-    ASSERT_EQ(Code("e", Path("zeros"), Path("sized.lzma")), 1);
-    EXPECT_EQ(SLzmaDecodeFile(Path("sized.lzma").c_str(), Path("out").c_str(), 10), 1);
 }
 } // namespace

@@ -131,10 +131,12 @@ TEST(SRegexpTest, RunawayMatchesCountAsNoMatch)
     // Catastrophic backtracking stops at the step limit.
     ASSERT_EQ(regexp.Compile("^(a+)+$"), 1);
     EXPECT_EQ(regexp.Match((std::string(40, 'a') + "!").c_str()), 0);
-    // Short texts still match.
+    // Short texts still match: this pattern takes two levels per character,
+    // so texts up to about 400 characters stay inside the recursion limit.
     EXPECT_EQ(regexp.Match("aaaa"), 1);
     ASSERT_EQ(regexp.Compile("(a|b)*c"), 1);
-    EXPECT_EQ(regexp.Match((std::string(1000, 'a') + "c").c_str()), 1);
+    EXPECT_EQ(regexp.Match((std::string(300, 'a') + "c").c_str()), 1);
+    EXPECT_EQ(regexp.Match((std::string(500, 'a') + "c").c_str()), 0);
 }
 
 TEST(SRegexpTest, TooManyGroupsCountAsNoMatch)

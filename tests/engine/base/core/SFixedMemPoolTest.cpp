@@ -76,6 +76,26 @@ TEST(SFixedMemPoolTest, BlocksOfAPageComeOutLastFirst)
     EXPECT_EQ(pool.GetPagesInUse(), 2);
 }
 
+TEST(SFixedMemPoolTest, RefusesABlockWhosePageDoesNotFit)
+{
+    // A page is the block and its 8-byte link: above INT32_MAX - 8 its size
+    // does not fit in 32 bits.
+    for (int32_t blockSize : {INT32_MAX, INT32_MAX - 4, INT32_MAX - 7})
+    {
+        SCOPED_TRACE(blockSize);
+        SFixedMemPool pool;
+        EXPECT_EQ(pool.Init(blockSize, 1), 0);
+        EXPECT_EQ(pool.Alloc(), nullptr);
+        // Refused, the pool is still free to take a layout.
+        EXPECT_EQ(pool.Init(32, -1), 1);
+    }
+    SFixedMemPool largest;
+    ASSERT_EQ(largest.Init(INT32_MAX - 8, 1), 1);
+    EXPECT_EQ(largest.GetBlocksPerPage(), 1);
+    EXPECT_EQ(largest.GetPageSize(), INT32_MAX);
+    EXPECT_EQ(largest.GetPageLimit(), 1);
+}
+
 TEST(SFixedMemPoolTest, RefusesBadInitAndUninitialisedUse)
 {
     SFixedMemPool pool;

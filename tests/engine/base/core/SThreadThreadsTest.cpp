@@ -75,6 +75,56 @@ TEST(SThreadThreadsTest, DetachedThreadCannotBeJoined)
         std::this_thread::yield();
 }
 
+// Runs until released, so that it is surely running while the test acts.
+class TGatedThread : public SThread
+{
+public:
+    explicit TGatedThread(uint32_t detached = 0) : SThread(detached, 0)
+    {
+        release.Init(1, 0);
+        finished.Init(1, 0);
+    }
+    int32_t Run() override
+    {
+        runs.fetch_add(1);
+        release.Wait(SEvent::INFINITE_WAIT);
+        finished.Set();
+        return 1;
+    }
+    std::atomic<int> runs{0};
+    SEvent release;
+    SEvent finished;
+};
+
+TEST(SThreadThreadsTest, StartWhileStartedIsRefused)
+{
+    TGatedThread thread;
+    ASSERT_EQ(thread.Start(0), 1);
+    EXPECT_EQ(thread.Start(0), 0);
+    EXPECT_EQ(thread.IsStarted(), 1u);
+    thread.release.Set();
+    EXPECT_EQ(thread.Join(), 1);
+    EXPECT_EQ(thread.runs.load(), 1);
+    // Joined, the object may run again.
+    ASSERT_EQ(thread.Start(0), 1);
+    EXPECT_EQ(thread.Join(), 1);
+    EXPECT_EQ(thread.runs.load(), 2);
+}
+
+TEST(SThreadThreadsTest, ADetachedThreadStaysStarted)
+{
+    TGatedThread thread(1);
+    ASSERT_EQ(thread.Start(0), 1);
+    EXPECT_EQ(thread.Start(0), 0);
+    thread.release.Set();
+    EXPECT_EQ(thread.finished.Wait(SEvent::INFINITE_WAIT), 1);
+    while (thread.IsRunning())
+        std::this_thread::yield();
+    // It cannot be joined, so it is never known to be over.
+    EXPECT_EQ(thread.Start(0), 0);
+    EXPECT_EQ(thread.runs.load(), 1);
+}
+
 struct TOwner
 {
     std::vector<std::string> calls;

@@ -129,6 +129,45 @@ TEST(SIniFileTest, ReadsAreBoundedAndTerminated)
     EXPECT_STREQ(buffer, "");
 }
 
+TEST(SIniFileTest, AValueAsLongAsTheBufferEndsAtItsLastByte)
+{
+    // A buffer of 8 bytes takes 7 characters and the terminator; the guard
+    // bytes after it must stay as they were.
+    constexpr int32_t SIZE = 8;
+    SIniFile ini;
+    ASSERT_EQ(ini.WriteVal("S", "fits", "1234567"), 1);
+    ASSERT_EQ(ini.WriteVal("S", "over", "12345678"), 1);
+    struct Case
+    {
+        const char* key;
+        const char* defaultValue;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"fits", "", 1},
+        {"over", "", 1},
+        {"none", "abcdefg", 0},
+        {"none", "abcdefgh", 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.key) + " " + c.defaultValue);
+        char buffer[SIZE + 4];
+        std::memset(buffer, 'z', sizeof(buffer));
+        EXPECT_EQ(ini.ReadString("S", c.key, c.defaultValue, buffer, SIZE), c.result);
+        EXPECT_EQ(std::strlen(buffer), size_t(SIZE - 1));
+        EXPECT_EQ(std::string(buffer, SIZE - 1), std::string(c.result ? "1234567" : "abcdefg"));
+        EXPECT_EQ(std::string(buffer + SIZE, 4), "zzzz");
+        std::memset(buffer, 'z', sizeof(buffer));
+        EXPECT_EQ(ini.FindValue("S", c.key, buffer, SIZE), c.result);
+        if (c.result)
+        {
+            EXPECT_STREQ(buffer, "1234567");
+        }
+        EXPECT_EQ(std::string(buffer + SIZE, 4), "zzzz");
+    }
+}
+
 TEST(SIniFileTest, WritesCreateAndReplace)
 {
     SIniFile ini;

@@ -159,14 +159,28 @@ TEST_F(SLogicMathOpsTest, AtanOfSlopesAndVectors)
     EXPECT_EQ(s_math->AngleAtan(-1, -1), s_math->AngleAtan(65536) + 32767);
 }
 
-TEST_F(SLogicMathOpsTest, SteepVectorsKeepTheirSide)
+TEST_F(SLogicMathOpsTest, SteepSlopesKeepTheirLow32Bits)
 {
-    // 65,536 * 40,000 does not fit 32 bits; the slope saturates instead of
-    // turning negative, so the angle stays on the side of y.
-    EXPECT_EQ(s_math->AngleAtan(1, 40000), 16384);
-    EXPECT_EQ(s_math->AngleAtan(1, -40000), 49152);
-    // Left half-plane: three quarters plus half a turn, unreduced (a quarter turn).
-    EXPECT_EQ(s_math->AngleAtan(-1, 40000), 49152 + 32768);
+    // 65,536 * y / x past 32 bits keeps its low 32 bits, as the server's
+    // arithmetic does: a steep vector may come out turned round.
+    const struct
+    {
+        int32_t x;
+        int32_t y;
+        int32_t angle;
+    } cases[] = {
+        {1, 32767, 16384},           // 2,147,418,112 still fits: the steepest entry
+        {1, 32768, 49152},           // 2^31 turns into the most negative slope
+        {1, 40000, 49152},           // 2,621,440,000 turns into -1,673,527,296
+        {1, -40000, 16384},          // and the mirror turns into +1,673,527,296
+        {3, 100000, 49152},          // 2,184,533,333 turns into -2,110,433,963
+        {-1, 40000, 16384 + 32768},  // left half-plane: half a turn on, unreduced
+        {-1, -40000, 49152 + 32767}, // below the axis: one step less
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(s_math->AngleAtan(c.x, c.y), c.angle) << c.x << "," << c.y;
+    // 2^32 keeps no bit at all: the slope of a flat vector.
+    EXPECT_EQ(s_math->AngleAtan(1, 65536), s_math->AngleAtan(0));
 }
 
 TEST_F(SLogicMathOpsTest, RotByZAxisGoesThroughTheArcCosine)
@@ -192,6 +206,46 @@ TEST_F(SLogicMathOpsTest, AngleBetweenLines)
     EXPECT_EQ(s_math->AngleBetweenLine(x, minusX), 32767);
     EXPECT_EQ(s_math->AngleBetweenLine(zero, x), 0);
     EXPECT_EQ(s_math->AngleBetweenLine(x, zero), 0);
+}
+
+// Far coordinates overflow the 64-bit products; they wrap the same way on
+// every machine instead of being undefined (the sanitizer build aborts on
+// undefined overflow), and give what the low bits give.
+TEST_F(SLogicMathOpsTest, FarCoordinatesWrapTheirProducts)
+{
+    // 65,536 * 12,000,000^2 passes 2^63: the wrapped ratio is negative, its
+    // square root 0, so the arc-cosine of 0.
+    EXPECT_EQ(s_math->RotByZAxis(12000000, 1), s_math->AngleACos(0));
+    EXPECT_EQ(s_math->RotByZAxis(-12000000, 5), s_math->AngleACos(0));
+    // The sum of squares wraps to the most negative value.
+    EXPECT_EQ(s_math->RotByZAxis(INT32_MIN, INT32_MIN), 65535 - s_math->AngleACos(0));
+    // Just inside the range the result is exact: cos 45 degrees.
+    EXPECT_EQ(s_math->RotByZAxis(11000000, 11000000), s_math->AngleACos(46340));
+
+    const SLogicVectorBase far{12000000, 0, 0};
+    // 65,536 * 1.44e14 wraps; divided by 12,000,000^2 it gives -7.
+    EXPECT_EQ(s_math->AngleBetweenLine(far, far), s_math->AngleACos(-7));
+    const SLogicVectorBase corner{INT32_MIN, INT32_MIN, INT32_MIN};
+    // The sums of squares wrap negative: no length, no angle.
+    EXPECT_EQ(s_math->AngleBetweenLine(corner, corner), 0);
+    EXPECT_EQ(s_math->AngleBetweenLine(SLogicVectorBase{1, 0, 0}, corner), 0);
+
+    SLogicVectorBase out{9, 9, 9};
+    s_math->ProjectVector(far, far, &out);
+    EXPECT_EQ(out.x, -41624); // 12,000,000 * 1.44e14 wrapped, over 1.44e14
+    EXPECT_EQ(out.y, 0);
+    EXPECT_EQ(out.z, 0);
+    s_math->ProjectVector(corner, corner, &out);
+    EXPECT_EQ(out.x, 0); // 2^93 keeps no low bit
+    EXPECT_EQ(out.z, 0);
+    const SLogicVectorBase big{2000000000, 2000000000, 0};
+    s_math->ProjectVector(big, SLogicVectorBase{2000000000, -1, 5}, &out);
+    EXPECT_EQ(out.x, 0);
+    EXPECT_EQ(out.y, 0);
+
+    EXPECT_EQ(s_math->CaluLastSpeed(SLogicVectorBase{INT32_MIN, INT32_MIN, 0},
+                                    SLogicVectorBase{0, 0, 0}, 10, 20),
+              0); // 2^62 + 2^62 wraps negative: no distance
 }
 
 TEST_F(SLogicMathOpsTest, PlaneRotationsUseTheTableEntries)

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,133 @@ TEST(SDirTest, MoveKeepsTheSourceWhenAnEntryCannotMove)
 
     EXPECT_EQ(SDirMove(from.c_str(), longTree.tree.c_str(), 0), 0);
     EXPECT_EQ(TReadFileBytes(from + "/f"), "only copy");
+}
+
+// Every path under root with what it holds: a file's bytes, a link's
+// target, "/" for a folder.
+std::map<std::string, std::string> Snapshot(const std::string& root)
+{
+    std::map<std::string, std::string> entries;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(root, error);
+         it != fs::recursive_directory_iterator(); it.increment(error))
+    {
+        std::string name = fs::relative(it->path(), root).string();
+        if (it->is_symlink())
+            entries[name] = "-> " + fs::read_symlink(it->path()).string();
+        else if (it->is_directory())
+            entries[name] = "/";
+        else
+            entries[name] = TReadFileBytes(it->path().string());
+    }
+    return entries;
+}
+
+enum class TTransfer
+{
+    MOVE,
+    COPY,
+};
+
+struct TSelfCase
+{
+    TTransfer op;
+    const char* from; // relative to the test folder, which is the working folder
+    const char* to;
+    uint32_t replace;
+};
+
+TEST(SDirTest, MovesAndCopiesOntoThemselvesChangeNothing)
+{
+    TTempDir dir;
+    fs::create_directories(dir / "a/child/deeper");
+    TWriteFileBytes(dir / "a/f", "top");
+    TWriteFileBytes(dir / "a/child/g", "inner");
+    fs::create_directory_symlink("a", dir / "link");
+    fs::create_hard_link(dir / "a/f", dir / "hard");
+    const TSelfCase cases[] = {
+        // The same place, by any spelling.
+        {TTransfer::MOVE, "a", "a", 0},
+        {TTransfer::MOVE, "a", "a/", 0},
+        {TTransfer::MOVE, "a", "a", 1},
+        {TTransfer::MOVE, "a", "./a/child/..", 1},
+        {TTransfer::COPY, "a", "a", 0},
+        {TTransfer::COPY, "a", "a", 1},
+        {TTransfer::COPY, "a/", "link", 1},
+        {TTransfer::COPY, "a/f", "a/f", 1},
+        {TTransfer::COPY, "a/f", "link/f", 1},
+        {TTransfer::COPY, "a/f", "hard", 1},
+        {TTransfer::MOVE, "a/f", "a/f", 0},
+        // The target inside the source, existing or not.
+        {TTransfer::MOVE, "a", "a/child", 0},
+        {TTransfer::MOVE, "a", "a/new", 0},
+        {TTransfer::MOVE, "a", "link/new/deeper", 1},
+        {TTransfer::COPY, "a", "a/child", 0},
+        {TTransfer::COPY, "a", "a/new", 0},
+        {TTransfer::COPY, "link", "a/child/new", 0},
+        // The source inside the target, which replacing deletes first.
+        {TTransfer::MOVE, "a/child", "a", 1},
+        {TTransfer::MOVE, "a/child/deeper", "link", 1},
+        {TTransfer::COPY, "a/child", "a", 1},
+        {TTransfer::COPY, "a/child", "a/child/..", 1},
+    };
+    fs::path previous = fs::current_path();
+    fs::current_path(dir.Path());
+    const auto before = Snapshot(dir.Path());
+    for (const TSelfCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.op == TTransfer::MOVE ? "move " : "copy ") + c.from + " to " +
+                     c.to + (c.replace ? " replacing" : ""));
+        int32_t result = c.op == TTransfer::MOVE ? SDirMove(c.from, c.to, c.replace)
+                                                 : SDirCopy(c.from, c.to, c.replace);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(Snapshot(dir.Path()), before);
+    }
+    fs::current_path(previous);
+}
+
+TEST(SDirTest, NeighboursAndSourcesInsideTheTargetStillWork)
+{
+    TTempDir dir;
+    std::string a = dir / "a";
+    fs::create_directories(a + "/child");
+    TWriteFileBytes(a + "/child/g", "inner");
+    // A sibling whose name starts with the source's is not inside it.
+    EXPECT_EQ(SDirCopy(a.c_str(), (dir / "ab").c_str(), 0), 1);
+    EXPECT_EQ(TReadFileBytes(dir / "ab/child/g"), "inner");
+    EXPECT_EQ(SDirMove((dir / "ab").c_str(), (dir / "a-moved").c_str(), 0), 1);
+    EXPECT_EQ(TReadFileBytes(dir / "a-moved/child/g"), "inner");
+    // Without replace, the entries of a folder may move up into its parent.
+    EXPECT_EQ(SDirMove((a + "/child").c_str(), a.c_str(), 0), 1);
+    EXPECT_EQ(TReadFileBytes(a + "/g"), "inner");
+    EXPECT_FALSE(TPathExists(a + "/child"));
+}
+
+TEST(SDirTest, JoinedPathsFitUpTo255Bytes)
+{
+    // Tree walks join a folder and an entry name in a 256-byte buffer: 255
+    // bytes and the terminator fit, 256 bytes do not.
+    TTempDir dir;
+    std::string folder = dir / "d";
+    fs::create_directories(folder);
+    for (size_t length : {size_t(SPATH_SIZE) - 1, size_t(SPATH_SIZE)})
+    {
+        SCOPED_TRACE(length);
+        std::string name(length - folder.size() - 1, 'n');
+        std::string child = folder + "/" + name;
+        ASSERT_EQ(child.size(), length);
+        TWriteFileBytes(child, "x");
+        std::string copy = dir / "e";
+        ASSERT_EQ(copy.size(), folder.size());
+        int32_t fits = length < SPATH_SIZE ? 1 : 0;
+        EXPECT_EQ(SDirCopy(folder.c_str(), copy.c_str(), 1), fits);
+        EXPECT_EQ(TPathExists(copy + "/" + name), fits == 1);
+        EXPECT_EQ(SDirDelete(folder.c_str()), fits);
+        EXPECT_EQ(TPathExists(child), fits == 0);
+        fs::remove_all(folder);
+        fs::remove_all(copy);
+        fs::create_directories(folder);
+    }
 }
 
 void CollectName(const char* name, void* userData)

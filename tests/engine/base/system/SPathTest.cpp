@@ -45,6 +45,29 @@ TEST(SPathTest, AppendRefusesWhatDoesNotFit)
     EXPECT_STREQ(path, "abc/def");
 }
 
+TEST(SPathTest, AppendFillsAPathBufferExactly)
+{
+    // In a buffer of SPATH_SIZE bytes a joined path of 255 bytes fits with
+    // its terminator; one of 256 does not, and nothing is written.
+    for (size_t length : {size_t(SPATH_SIZE) - 1, size_t(SPATH_SIZE)})
+    {
+        SCOPED_TRACE(length);
+        char buffer[SPATH_SIZE + 8];
+        memset(buffer, '#', sizeof(buffer));
+        strcpy(buffer, "dir/");
+        std::string component = "/" + std::string(length - strlen("dir/"), 'c');
+        int32_t fits = length < SPATH_SIZE ? 1 : 0;
+        EXPECT_EQ(SPathAppend(buffer, component.c_str(), SPATH_SIZE), fits);
+        EXPECT_EQ(std::string(buffer), fits ? "dir" + component : "dir/");
+        for (size_t i = SPATH_SIZE; i < sizeof(buffer); ++i)
+            EXPECT_EQ(buffer[i], '#') << i;
+        if (!fits)
+        {
+            EXPECT_EQ(buffer[strlen("dir/") + 1], '#');
+        }
+    }
+}
+
 TEST(SPathTest, GetDirTakesTheTextBeforeTheLastSlash)
 {
     char dir[SPATH_SIZE] = "untouched";

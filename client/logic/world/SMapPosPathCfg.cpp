@@ -1,0 +1,78 @@
+#include "client/logic/world/SMapPosPathCfg.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "client/logic/config/SClientCfgReaders.h"
+
+namespace SMapPosPathCfgFamily
+{
+STabConfigFamily& Get()
+{
+    static SMapPosPathCfgCreatorImp declaring;
+    static STabConfigFamily family(&declaring, SMAP_CFG_COUNT, "./settings/map/path/%d.txt",
+                                   "MPath_%d", STabConfigFamily::SPARSE, 0);
+    return family;
+}
+} // namespace SMapPosPathCfgFamily
+
+SMapPosPathCfg::SMapPosPathCfg(const char* path, const STabConfigDec* dec) : STabIdTable(path, dec)
+{
+}
+
+SMapPosPathCfg::~SMapPosPathCfg() = default;
+
+bool SMapPosPathCfg::GetPathDetailExport(int32_t row, int32_t col, char* out) const
+{
+    if (!out)
+        return false;
+    std::memset(out, 0, SMAP_PATH_DETAIL_SIZE);
+    if (col < 0 || col >= COL_COUNT)
+        return false;
+    const char* text = GetIdStr(row, col);
+    if (!text || text[0] == '\0')
+        return false;
+    // A path cut short would lead elsewhere: a text too long is refused.
+    const size_t length = std::strlen(text);
+    if (length >= static_cast<size_t>(SMAP_PATH_DETAIL_SIZE))
+        return false;
+    std::memcpy(out, text, length + 1);
+    return true;
+}
+
+SMapPosPathCfgCreatorImp::SMapPosPathCfgCreatorImp()
+{
+    DecColInt("from_revive_id");
+    char name[32];
+    for (int32_t k = 1; k < SMapPosPathCfg::COL_COUNT; ++k)
+    {
+        std::snprintf(name, sizeof(name), "to_revive_id_%d", k);
+        DecColStr(name, SMAP_PATH_DETAIL_SIZE);
+    }
+}
+
+ILogicCfg* SMapPosPathCfgCreatorImp::CreateAt(const char* path)
+{
+    return new SMapPosPathCfg(path, &m_dec);
+}
+
+int32_t SGlobalRegMapPosPathCfg()
+{
+    return SMapPosPathCfgFamily::Get().RegisterAll();
+}
+
+void SClearMapPosPathCfgs(ILogicCfgReader** readers)
+{
+    SMapPosPathCfgFamily::Get().ClearReaders(readers);
+}
+
+void SFetchMapPosPathCfgs(ILogicCfgReader** readers, std::map<std::string, ILogicCfgReader*>* taken)
+{
+    SMapPosPathCfgFamily::Get().FetchReaders(readers, taken);
+}
+
+SMapPosPathCfg* SLookupMapPosPathCfg(ILogicCfgReader* const* readers, int32_t id)
+{
+    // Every member is built by the family's creator, so the cast is exact.
+    return static_cast<SMapPosPathCfg*>(SMapPosPathCfgFamily::Get().Lookup(readers, id));
+}

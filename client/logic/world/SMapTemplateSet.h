@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+
+#include "client/logic/config/STabConfigCreator.h"
+#include "client/logic/config/STabConfigHelper.h"
+
+class STabConfigRow;
+
+/// Positions of the map template columns that the logic reads by meaning.
+struct SMapTemplateCol
+{
+    static constexpr int32_t MAP_ID = 0;
+    static constexpr int32_t MAP_NAME = 1;
+    static constexpr int32_t MAP_RES_NAME = 2;
+    static constexpr int32_t MAP_DESC = 4;
+    static constexpr int32_t MAP_WIDTH = 5;
+    static constexpr int32_t MAP_HIGHT = 6;
+    static constexpr int32_t MAP_CATE = 7;
+    static constexpr int32_t MAP_TYPE = 8;
+    static constexpr int32_t MAP_ISINSTANCE = 9;
+    static constexpr int32_t MAP_NORMAL_INSTANCE_RWD_ID = 10;
+    static constexpr int32_t MAP_INSTANCE_DIRECTOR_NPC_ID = 24;
+    static constexpr int32_t MAP_INSTANCE_DIRECTOR_USEPLACE = 25;
+    static constexpr int32_t MAP_FLAGS = 32;
+    static constexpr int32_t MAP_ACTIVITY_AUTOCHG_ID = 33;
+    static constexpr int32_t MAP_SKILL_LIMIT_CATE_0 = 34;
+    static constexpr int32_t MAP_SWAP_MUSIC = 39;
+    static constexpr int32_t MAP_PARENT_ID = 40;
+    static constexpr int32_t MAP_LEAVE_RP_FUNC = 46;
+    static constexpr int32_t MAP_INSTANCE_ENTER_LIMIT_0 = 51;
+    static constexpr int32_t MAP_USER_REVIVE_DETAIL = 68;
+    static constexpr int32_t MAP_DEFENTER_MAP_ID = 69;
+    static constexpr int32_t MAP_DEFENTER_MAP_POS = 70;
+    static constexpr int32_t MAP_INSTANCE_FIGHT_0 = 71;
+    static constexpr int32_t MAP_INSTANCE_RAND_0 = 86;
+    static constexpr int32_t MAP_INSTANCE_HERO_RAND_0 = 96;
+    static constexpr int32_t MAP_INSTANCE_DROP_GIFT_0 = 106;
+    /// The first of the three groups of instance user functions and chat ids.
+    static constexpr int32_t MAP_INSTANCE_USERFUNC_ENTER = 124;
+    /// The number of columns.
+    static constexpr int32_t COUNT = 160;
+};
+
+/// The map flag bit that makes the map geometry ask its navigation with the full check.
+constexpr int32_t SMAP_FLAG_FULL_CHECK = 0x2000;
+
+/// The map template table ("MapTemplate"): one row per map, template id t
+/// in row t - 1 (the `map_id` column is not consulted). Read without locks
+/// once loaded.
+class SMapTemplateSet : public STabConfigHelper
+{
+public:
+    /// An empty table (count 1) of the file at `path` with the creator's declaration.
+    SMapTemplateSet(const char* path, const STabConfigDec* dec);
+
+protected:
+    ~SMapTemplateSet() override;
+};
+
+/// The creator of "MapTemplate": "./settings/map/maptemplate.txt" with its 160 columns.
+class SMapTemplateSetCreator : public STabConfigCreator
+{
+public:
+    SMapTemplateSetCreator();
+    /// A new, empty SMapTemplateSet (caller releases).
+    ILogicCfg* Create() override;
+    /// The process's creator of "MapTemplate".
+    static SMapTemplateSetCreator* GetInstance();
+};
+
+/// Empties the handle, then binds row templateId - 1 of the map template table
+/// (SGetMapTemplateSet); 1 when bound, 0 for a missing table or row.
+int32_t SGetMapTemplateRow(STabConfigRow* handle, int32_t templateId);
