@@ -257,7 +257,7 @@ TEST_F(SExtract7zTest, OutputIsBoundedAcrossEntries)
     const std::string first(150000, '\0');
     const std::string second(150000, '\0');
     ASSERT_TRUE(Write7z(Archive(), {{"one.bin", false, first}, {"sub/two.bin", false, second}}));
-    ASSERT_LT(ReadBytes(Archive()).size(), 5000u);
+    ASSERT_LT(TReadFileBytes(Archive()).size(), 5000u);
     struct Case
     {
         uint64_t limit;
@@ -282,7 +282,7 @@ TEST_F(SExtract7zTest, OutputIsBoundedAcrossEntries)
         EXPECT_EQ(Tree(Dest()), c.tree);
         if (c.result)
         {
-            EXPECT_EQ(ReadBytes(Dest() + "sub/two.bin"), second);
+            EXPECT_EQ(TReadFileBytes(Dest() + "sub/two.bin"), second);
         }
     }
 }
@@ -294,7 +294,7 @@ TEST_F(SExtract7zTest, AFileThatFailsIsRemoved)
     for (size_t i = 0; i < data.size(); ++i)
         data[i] = char(i * 7 + i / 13);
     ASSERT_TRUE(Write7z(Archive(), {{"f.bin", false, data}}));
-    std::string bytes = ReadBytes(Archive());
+    std::string bytes = TReadFileBytes(Archive());
     bytes[100] ^= 0x5A;
     std::ofstream(Archive(), std::ios::binary | std::ios::trunc) << bytes;
     ASSERT_TRUE(std::filesystem::create_directories(Dest()));
