@@ -236,7 +236,8 @@ int SBinaryPacker::WriteScriptVal(lua_State* L)
         values.Attach(reinterpret_cast<char*>(packer->m_buffer + packer->m_position),
                       packer->m_capacity - packer->m_position);
         // Encoding failures leave the zero length: an empty record.
-        if (values.PushScriptVals(*env, 2, top - 1))
+        // From the calling thread's own stack: a coroutine's arguments are there.
+        if (values.PushLuaValues(L, 2, top - 1))
         {
             uint32_t length = static_cast<uint32_t>(values.GetLength());
             for (int i = 0; i < RECORD_HEAD; ++i)

@@ -349,7 +349,11 @@ int32_t SScriptValPacker::PushTableKeyVal(int32_t key, uint32_t value)
 
 int32_t SScriptValPacker::PushScriptVals(IScriptEnv& env, int32_t first, int32_t count)
 {
-    lua_State* L = env.GetLuaState();
+    return PushLuaValues(env.GetLuaState(), first, count);
+}
+
+int32_t SScriptValPacker::PushLuaValues(lua_State* L, int32_t first, int32_t count)
+{
     if (L == nullptr || first < 1)
     {
         return 0;

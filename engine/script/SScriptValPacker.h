@@ -63,11 +63,14 @@ public:
     }
 
     /// Encodes the `count` Lua values from stack index `first` (1 or more) of
-    /// `env`: nil, numbers (positive whole numbers unsigned, others truncated
-    /// to signed), strings (cut at a zero byte), tables and SBinaryPacker
-    /// objects. 0 for an index outside the stack, another type, a table nested
-    /// deeper than MAX_TABLE_DEPTH or a value that does not fit; what was
-    /// written before the failure stays. 1 for a count of 0 or less.
+    /// `L`, a Lua thread of an environment: nil, numbers (positive whole
+    /// numbers unsigned, others truncated to signed), strings (cut at a zero
+    /// byte), tables and SBinaryPacker objects. 0 for a null state, an index
+    /// outside the stack, another type, a table nested deeper than
+    /// MAX_TABLE_DEPTH or a value that does not fit; what was written before
+    /// the failure stays. 1 for a count of 0 or less.
+    int32_t PushLuaValues(lua_State* L, int32_t first, int32_t count);
+    /// PushLuaValues on the stack of the environment's main state.
     int32_t PushScriptVals(IScriptEnv& env, int32_t first, int32_t count);
     /// PushScriptVals; 0 for a null environment.
     int32_t PushEnvValues(IScriptEnv* env, int32_t first, int32_t count);

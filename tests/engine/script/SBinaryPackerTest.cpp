@@ -325,6 +325,13 @@ TEST_F(ScriptRecordTest, WriteScriptValStoresALengthAndTheValues)
     EXPECT_EQ(Eval("select('#', r:ReadScriptVal())"), "0");
 }
 
+TEST_F(ScriptRecordTest, CoroutinesWriteTheirOwnValues)
+{
+    Run("co = coroutine.wrap(function() return p:WriteScriptVal(1, 'a') end)");
+    EXPECT_EQ(Eval("co()"), "1");
+    EXPECT_EQ(Written(packer), (Bytes{0x04, 0x00, 0x00, 0x00, 0x52, 0x01, 0x6F, 0x61}));
+}
+
 TEST_F(ScriptRecordTest, FailedEncodingLeavesAnEmptyRecord)
 {
     EXPECT_EQ(Eval("p:WriteScriptVal(1, true)"), "0");
