@@ -12,9 +12,9 @@
 
 namespace
 {
-// Far deeper than a 1 MiB stack allows any recursion to go.
-constexpr uint32_t DEPTH = 100000;
-constexpr uint32_t SMALL_STACK = 1u << 20;
+// Far deeper than a 512 KiB stack allows any recursion to go.
+constexpr uint32_t DEPTH = 50000;
+constexpr uint32_t SMALL_STACK = 512u << 10;
 
 // Runs a function on a thread with a small stack and waits for it: code
 // that recursed once per level of these trees would overflow it at once.
