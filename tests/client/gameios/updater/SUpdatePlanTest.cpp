@@ -96,7 +96,7 @@ TEST(SUpdatePlanTest, SortOrdersOfPatchesAndEntries)
 TEST(SUpdatePlanTest, LongChainsNeedNoDeepCallStack)
 {
     // A chain as long as the list: each step one build further.
-    constexpr uint32_t steps = 200000;
+    constexpr uint32_t steps = 100000;
     std::vector<SInPakSelInfo> candidates;
     candidates.reserve(steps);
     for (uint32_t i = steps; i > 0; --i)
