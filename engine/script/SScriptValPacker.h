@@ -63,15 +63,17 @@ public:
     }
 
     /// Encodes the `count` Lua values from stack index `first` (1 or more) of
-    /// `env`: nil, numbers (positive whole numbers unsigned, others truncated
-    /// to signed), strings (cut at a zero byte), tables and SBinaryPacker
-    /// objects. 0 for an index outside the stack, another type, a table nested
-    /// deeper than MAX_TABLE_DEPTH or a value that does not fit; what was
-    /// written before the failure stays. 1 for a count of 0 or less.
-    int32_t PushScriptVals(IScriptEnv& env, int32_t first, int32_t count);
-    /// PushScriptVals from the stack of the Lua thread `L` (the state of an
-    /// environment or a coroutine of it), as Lua C functions must; 0 for null.
+    /// `L`, a Lua thread of an environment: nil, numbers (positive whole
+    /// numbers unsigned, others truncated to signed), strings (cut at a zero
+    /// byte), tables and SBinaryPacker objects. 0 for a null state, an index
+    /// outside the stack, another type, a table nested deeper than
+    /// MAX_TABLE_DEPTH or a value that does not fit; what was written before
+    /// the failure stays. 1 for a count of 0 or less.
+    /// Lua C functions pass their own `L`, since inside a coroutine the
+    /// values are on the coroutine's stack, not the environment's.
     int32_t PushScriptVals(lua_State* L, int32_t first, int32_t count);
+    /// PushScriptVals on the stack of the environment's main state.
+    int32_t PushScriptVals(IScriptEnv& env, int32_t first, int32_t count);
     /// PushScriptVals; 0 for a null environment.
     int32_t PushEnvValues(IScriptEnv* env, int32_t first, int32_t count);
 

@@ -1,6 +1,7 @@
 #include "ui/gameui/SXMLElem.h"
 
 #include <sstream>
+#include <vector>
 
 namespace
 {
@@ -79,7 +80,18 @@ void SXMLElem::Reset()
 {
     m_name.clear();
     m_attrs.clear();
-    for (SXMLElem* child : m_children)
-        delete child;
-    m_children.clear();
+    // Every element below is taken off its parent before it is deleted, so
+    // no destructor descends: the depth of a tree is no limit here.
+    std::vector<SXMLElem*> pending;
+    pending.swap(m_children);
+    while (!pending.empty())
+    {
+        SXMLElem* elem = pending.back();
+        pending.pop_back();
+        if (elem == nullptr)
+            continue;
+        pending.insert(pending.end(), elem->m_children.begin(), elem->m_children.end());
+        elem->m_children.clear();
+        delete elem;
+    }
 }

@@ -22,7 +22,7 @@ class SXMLElem
 public:
     /// An element without name, attributes, children or parent.
     SXMLElem() = default;
-    /// Deletes the children, recursively.
+    /// Deletes the children and everything below them.
     ~SXMLElem();
     SXMLElem(const SXMLElem&) = delete;
     SXMLElem& operator=(const SXMLElem&) = delete;

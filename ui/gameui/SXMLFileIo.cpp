@@ -5,6 +5,8 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/base/pak/SPakfile.h"
 #include "ui/gameui/STiXmlDocument.h"
@@ -63,24 +65,35 @@ void SXMLFileIo::ReadElem(const TiXmlElement* xmlElement, SXMLElem* elem)
 {
     if (xmlElement == nullptr || elem == nullptr)
         return;
-    const char* tag = xmlElement->Value();
-    if (tag != nullptr && tag[0] != '\0')
-        elem->SetName(tag);
-    for (const TiXmlAttribute* attr = xmlElement->FirstAttribute(); attr != nullptr;
-         attr = attr->Next())
+    // A list of elements still to copy instead of recursion: the depth of a
+    // tree is no limit here.
+    std::vector<std::pair<const TiXmlElement*, SXMLElem*>> pending;
+    pending.emplace_back(xmlElement, elem);
+    while (!pending.empty())
     {
-        const char* attrName = attr->Name();
-        if (attrName == nullptr || attrName[0] == '\0')
-            continue;
-        const char* value = attr->Value();
-        elem->SetAttr(attrName, value != nullptr ? value : "");
-    }
-    for (const TiXmlElement* child = xmlElement->FirstChildElement(); child != nullptr;
-         child = child->NextSiblingElement())
-    {
-        SXMLElem* childElem = new SXMLElem();
-        ReadElem(child, childElem);
-        elem->AddChild(childElem);
+        const TiXmlElement* source = pending.back().first;
+        SXMLElem* target = pending.back().second;
+        pending.pop_back();
+        const char* tag = source->Value();
+        if (tag != nullptr && tag[0] != '\0')
+            target->SetName(tag);
+        for (const TiXmlAttribute* attr = source->FirstAttribute(); attr != nullptr;
+             attr = attr->Next())
+        {
+            const char* attrName = attr->Name();
+            if (attrName == nullptr || attrName[0] == '\0')
+                continue;
+            const char* value = attr->Value();
+            target->SetAttr(attrName, value != nullptr ? value : "");
+        }
+        // The children are added here, in document order; each is filled in later.
+        for (const TiXmlElement* child = source->FirstChildElement(); child != nullptr;
+             child = child->NextSiblingElement())
+        {
+            SXMLElem* childElem = new SXMLElem();
+            target->AddChild(childElem);
+            pending.emplace_back(child, childElem);
+        }
     }
 }
 

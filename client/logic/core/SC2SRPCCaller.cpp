@@ -4,7 +4,9 @@
 
 #include <lua.hpp>
 
+#include "client/logic/core/SClientCoreValues.h"
 #include "engine/base/codec/SCrc32.h"
+#include "engine/base/io/SOutput.h"
 #include "engine/script/SScriptEnv.h"
 
 int32_t SPackRPCHead(const char* name, char* buffer, int32_t size)
@@ -22,27 +24,43 @@ int32_t SPackRPCHead(const char* name, char* buffer, int32_t size)
     return SRPC_HEAD_SIZE;
 }
 
-namespace
+namespace SC2SRPCCallerScript
 {
+// Whether `L` is a thread of the environment's Lua state (the main one or a
+// coroutine): all threads of one state share its registry.
+bool IsThreadOf(SScriptEnv* env, lua_State* L)
+{
+    lua_State* main = env->GetLuaState();
+    return main != nullptr &&
+           lua_topointer(main, LUA_REGISTRYINDEX) == lua_topointer(L, LUA_REGISTRYINDEX);
+}
+
 // The body of the four script functions: name, values... -> 1 or 0.
-int CallServer(lua_State* L, int32_t queued, int32_t timeout, int32_t requesting)
+int CallServer(lua_State* L, const char* function, int32_t queued, int32_t timeout,
+               int32_t requesting)
 {
     // A state outside every environment is left untouched.
     SScriptEnv* env = SScriptEnv::FromLuaState(L);
-    if (env == nullptr)
+    if (env == nullptr || !IsThreadOf(env, L))
     {
+        if (SOutput* log = SGetClientLog())
+        {
+            log->WriteCString(function);
+            log->WriteCString(" refused: the calling Lua state belongs to no script environment");
+            log->EndLine(0);
+        }
         return 0;
     }
     int top = lua_gettop(L);
     int32_t result = 0;
-    // The values are read from the environment's own stack: a call from
-    // another Lua thread (a coroutine) has its arguments elsewhere.
-    if (top >= 1 && lua_type(L, 1) == LUA_TSTRING && env->GetLuaState() == L)
+    // The values are read from the calling thread's own stack: a coroutine
+    // has its arguments there, not on the environment's main stack.
+    if (top >= 1 && lua_type(L, 1) == LUA_TSTRING)
     {
         // Nothing here has a destructor: a Lua error raised while packing
         // (out of memory) unwinds past it safely.
         SC2SRPCCaller<SRPC_SCRIPT_SIZE> caller(lua_tostring(L, 1));
-        if (caller.PushEnvValues(env, 2, top - 1))
+        if (caller.PushScriptVals(L, 2, top - 1))
         {
             result = caller.DoCall(queued, timeout, requesting);
         }
@@ -50,24 +68,24 @@ int CallServer(lua_State* L, int32_t queued, int32_t timeout, int32_t requesting
     lua_pushnumber(L, result); // ... result
     return 1;
 }
-} // namespace
+} // namespace SC2SRPCCallerScript
 
 int SCallSvr(lua_State* L)
 {
-    return CallServer(L, 0, 30000, 1);
+    return SC2SRPCCallerScript::CallServer(L, "SCallSvr", 0, 30000, 1);
 }
 
 int SCallSvrET(lua_State* L)
 {
-    return CallServer(L, 1, 30000, 1);
+    return SC2SRPCCallerScript::CallServer(L, "SCallSvrET", 1, 30000, 1);
 }
 
 int SCallSvrENT(lua_State* L)
 {
-    return CallServer(L, 1, -1, 1);
+    return SC2SRPCCallerScript::CallServer(L, "SCallSvrENT", 1, -1, 1);
 }
 
 int SCallSvrSENT(lua_State* L)
 {
-    return CallServer(L, 1, -1, 0);
+    return SC2SRPCCallerScript::CallServer(L, "SCallSvrSENT", 1, -1, 0);
 }

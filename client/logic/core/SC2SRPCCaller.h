@@ -60,7 +60,10 @@ private:
 };
 
 /// Lua: SCallSvr(name, ...) sends a named call unqueued (time-out 30000, requesting); returns 1
-/// when it was handed on, else 0 (no name, a value that cannot be packed, no connection).
+/// when it was handed on, else 0 (no name, a value that cannot be packed, no connection). Called
+/// from any thread of an environment's Lua state (a coroutine too), it packs that thread's values;
+/// called from a state of no environment it logs the refusal and returns nothing. Its siblings
+/// below do the same.
 int SCallSvr(lua_State* L);
 /// Lua: SCallSvrET(name, ...) queues a named call with the time-out 30000, requesting.
 int SCallSvrET(lua_State* L);

@@ -99,7 +99,7 @@ IConnection* SClient::AllocateClient(const char* address, int32_t port, int32_t 
             slot.m_connectPending.store(asynchronous);
             return &slot;
         }
-        if (slot.Connect())
+        if (slot.Connect(m_connectTimeoutMs.load()))
             return &slot;
         slot.PutBack();
         return nullptr;
@@ -131,11 +131,12 @@ void SClient::ConnectThreadProc()
 {
     while (m_running.load())
     {
+        const uint32_t timeoutMs = m_connectTimeoutMs.load();
         for (uint32_t i = 0; i < m_slotCount; ++i)
         {
             SPollCnn& slot = m_slots[i];
             if (slot.m_slotState.load() == 1)
-                slot.ServeConnect();
+                slot.ServeConnect(timeoutMs);
         }
         SSleepOneMs();
     }

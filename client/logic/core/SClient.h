@@ -12,11 +12,17 @@ class SPollCnn;
 /// The TCP client: the slot array and the two threads that serve it. The I/O
 /// thread moves bytes between every connected slot's socket and FIFOs without
 /// blocking and frees slots that were shut down; the connect thread performs
-/// the asynchronous connects and retries them. Start, Stop and Release belong
-/// to the owning thread; AllocateClient may run on any thread.
+/// the asynchronous connects and retries them: it starts each without waiting
+/// and looks at every attempt under way once per pass, so one peer that does
+/// not answer holds up no other slot. A connect gives up after the connect
+/// time limit. Start, Stop and Release belong to the owning thread;
+/// AllocateClient and the time limit's accessors may run on any thread.
 class SClient : public IClient
 {
 public:
+    /// The connect time limit at start: as long as the login waits for one attempt.
+    static constexpr uint32_t DEFAULT_CONNECT_TIMEOUT_MS = 8000;
+
     SClient();
 
     /// Returns 1; the client is not counted.
@@ -31,6 +37,11 @@ public:
     void Stop() override;
     IConnection* AllocateClient(const char* address, int32_t port, int32_t asynchronous) override;
 
+    /// Sets how long a connect may take, in ms, from the next attempt on (both kinds).
+    void SetConnectTimeout(uint32_t timeoutMs) { m_connectTimeoutMs.store(timeoutMs); }
+    /// How long a connect may take, in ms.
+    uint32_t GetConnectTimeout() const { return m_connectTimeoutMs.load(); }
+
     /// The I/O thread's body: serves every slot in use each pass until Stop.
     void IoThreadProc();
     /// The connect thread's body: connects the slots asking for it each pass until Stop.
@@ -44,6 +55,7 @@ private:
     SThreadHelper<SClient> m_connectThread;
     // 1 between a successful Start and Stop; the threads poll it.
     std::atomic<int32_t> m_running{0};
+    std::atomic<uint32_t> m_connectTimeoutMs{DEFAULT_CONNECT_TIMEOUT_MS};
     std::unique_ptr<SPollCnn[]> m_slots;
     uint32_t m_slotCount = 0;
 };

@@ -36,8 +36,6 @@ constexpr uint8_t ENVELOPE_ID = 20;
 constexpr uint32_t ENVELOPE_HEAD = 5;
 // A script call's head: id and the 32-bit index.
 constexpr uint32_t SCRIPT_CALL_HEAD = 5;
-// "Not sent since it became head or since the connection changed."
-constexpr uint32_t NOT_SENT = 0xFFFFFFFFu;
 // The length after opening the high ids: any.
 constexpr int32_t ANY = SCommunication::ANY_LENGTH;
 
@@ -191,7 +189,7 @@ int32_t SCommunication::LoadS2CScript()
     // The sequence counter goes on: the server may still hold numbers of an
     // earlier start.
     m_pingSamples.clear();
-    m_headLastSent = NOT_SENT;
+    m_headSent = false;
     m_headStartTime = 0;
     m_pingAcceptTime = 0;
     m_sendingHeld = 0;
@@ -478,7 +476,7 @@ void SCommunication::SetConnection(IConnection* connection)
     if (connection != nullptr)
     {
         m_lastReceive = SGetMilliSecondes();
-        m_headLastSent = NOT_SENT;
+        m_headSent = false;
     }
     else
     {
@@ -595,7 +593,7 @@ int32_t SCommunication::PushReliable(const void* message, uint32_t length, int32
     m_queue.push_back(std::move(request));
     if (m_queue.size() == 1)
     {
-        m_headLastSent = NOT_SENT;
+        m_headSent = false;
         m_headStartTime = SGetMilliSecondes();
         SendHead();
     }
@@ -623,10 +621,11 @@ void SCommunication::SendHead()
         {
             return;
         }
-        if (m_headLastSent != NOT_SENT && now - m_headLastSent < RESEND_MS)
+        if (m_headSent && now - m_headLastSent < RESEND_MS)
         {
             return;
         }
+        m_headSent = true;
         m_headLastSent = now;
         if (m_connection != nullptr && m_sendingHeld <= 0)
         {
@@ -663,7 +662,7 @@ int32_t SCommunication::RemoveHead(int32_t timedOut)
     m_queue.pop_front();
     if (!m_queue.empty())
     {
-        m_headLastSent = NOT_SENT;
+        m_headSent = false;
         m_headStartTime = SGetMilliSecondes();
         return 1;
     }

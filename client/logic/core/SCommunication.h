@@ -162,6 +162,9 @@ private:
     IConnection* m_connection = nullptr; // borrowed from the TCP client
     uint32_t m_lastReceive = 0;
     std::deque<SRequest> m_queue;
+    // Whether the head was sent since it became head or since the connection
+    // changed, and when: every millisecond value is a time, 0xFFFFFFFF too.
+    bool m_headSent = false;
     uint32_t m_headLastSent = 0;
     uint32_t m_headStartTime = 0;
     uint32_t m_sequence = 0;

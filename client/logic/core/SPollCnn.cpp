@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/base/system/SSocket.h"
+#include "engine/base/system/STime.h"
 
 // The FIFOs hold records whose length field is in the machine's order, and
 // the socket side copies raw bytes: that is the stream's little-endian length
@@ -106,13 +107,23 @@ void SPollCnn::SetPeer(const char* address, uint16_t port)
     m_peerPort = port;
 }
 
-int32_t SPollCnn::Connect()
+int32_t SPollCnn::Connect(uint32_t timeoutMs)
 {
     if (m_socket.load() != -1)
         return 0;
-    int32_t sock = SSocketConnect(m_peerAddress, m_peerPort);
+    int32_t sock = SSocketConnectStart(m_peerAddress, m_peerPort);
     if (sock == -1)
         return 0;
+    if (SSocketConnectWait(sock, timeoutMs) != 1)
+    {
+        SSocketClose(sock);
+        return 0;
+    }
+    return Adopt(sock);
+}
+
+int32_t SPollCnn::Adopt(int32_t sock)
+{
     if (!SSocketSetNoDelay(sock) || !SSocketSetNonBlocking(sock) ||
         !SSocketGetPeerAddr(sock, m_peerAddress, ADDRESS_SIZE, m_peerPort) ||
         !SSocketGetLocalAddr(sock, m_localAddress, ADDRESS_SIZE, m_localPort))
@@ -197,22 +208,52 @@ void SPollCnn::ServeRecv()
     }
 }
 
-void SPollCnn::ServeConnect()
+void SPollCnn::ServeConnect(uint32_t timeoutMs)
 {
+    if (m_attemptSocket != -1)
+    {
+        ContinueConnect(timeoutMs);
+        return;
+    }
     if (!m_connectPending.load() || m_shutdownRequested.load())
         return;
     int32_t expected = 0;
     if (!m_slotLock.compare_exchange_strong(expected, 1))
         return;
-    // A shutdown may have cleared the request since the test above. A failed
-    // connect stays pending and is tried again in the next pass.
-    if (m_connectPending.load())
+    // A shutdown may have cleared the request since the test above. A
+    // connect that fails to start stays pending and is tried again in the
+    // next pass, as does a slot that somehow still has a socket.
+    if (!m_connectPending.load() || m_socket.load() != -1)
     {
-        m_sendFifo.Reset();
-        m_recvFifo.Reset();
-        if (Connect())
-            m_connectPending.store(0);
+        m_slotLock.store(0);
+        return;
     }
+    m_sendFifo.Reset();
+    m_recvFifo.Reset();
+    m_attemptSocket = SSocketConnectStart(m_peerAddress, m_peerPort);
+    if (m_attemptSocket == -1)
+    {
+        m_slotLock.store(0);
+        return;
+    }
+    m_attemptStart = SGetMilliSecondes();
+    ContinueConnect(timeoutMs);
+}
+
+void SPollCnn::ContinueConnect(uint32_t timeoutMs)
+{
+    // A shutdown ends the attempt at once: the I/O thread frees the slot as
+    // soon as the lock is back.
+    const int32_t state = m_shutdownRequested.load() ? -1 : SSocketConnectWait(m_attemptSocket, 0);
+    if (state == 0 && SGetMilliSecondes() - m_attemptStart < timeoutMs)
+        return;
+    const int32_t sock = m_attemptSocket;
+    m_attemptSocket = -1;
+    // Ended without a connection: still pending, tried again in the next pass.
+    if (state != 1)
+        SSocketClose(sock);
+    else if (Adopt(sock))
+        m_connectPending.store(0);
     m_slotLock.store(0);
 }
 
@@ -225,6 +266,8 @@ void SPollCnn::CloseSocket()
 void SPollCnn::Close()
 {
     SSocketClose(m_socket.exchange(-1));
+    SSocketClose(m_attemptSocket);
+    m_attemptSocket = -1;
     m_sendFifo.Release();
     m_recvFifo.Release();
     ClearAddresses();

@@ -9,10 +9,11 @@
 /// A connection slot of SClient. The owning logic thread writes the send FIFO
 /// and reads the receive FIFO; the client's I/O thread moves the bytes between
 /// the FIFOs and the non-blocking socket, and closes and frees the slot; the
-/// client's connect thread performs asynchronous connects. Each FIFO has one
-/// writer and one reader. The FIFOs are emptied only while the logic leaves
-/// the slot alone: by the I/O thread when it frees the slot, and by the
-/// connect thread before an asynchronous connect.
+/// client's connect thread performs asynchronous connects, each a non-blocking
+/// attempt it looks at once per pass while it holds this slot's lock. Each
+/// FIFO has one writer and one reader. The FIFOs are emptied only while the
+/// logic leaves the slot alone: by the I/O thread when it frees the slot, and
+/// by the connect thread before an asynchronous connect.
 class SPollCnn : public IConnection
 {
 public:
@@ -49,16 +50,24 @@ private:
     void PutBack();
     /// Records the peer address (a checked dotted text) and port before a connect.
     void SetPeer(const char* address, uint16_t port);
-    /// Connects to the recorded peer, blocking; 1 with the socket stored, else 0.
-    int32_t Connect();
+    /// Connects to the recorded peer, waiting at most `timeoutMs`; 1 with the socket stored,
+    /// else 0.
+    int32_t Connect(uint32_t timeoutMs);
+    /// Makes a connected socket the slot's (no delay, non-blocking, addresses recorded); 1, or 0
+    /// after closing it.
+    int32_t Adopt(int32_t sock);
     /// I/O thread: frees the slot when a shutdown is asked for and the slot lock is free.
     void ServeShutdown();
     /// I/O thread: sends queued bytes until the FIFO is empty or the socket would block.
     void ServeSend();
     /// I/O thread: receives into the FIFO until it is full or the socket would block.
     void ServeRecv();
-    /// Connect thread: runs a pending asynchronous connect under the slot lock.
-    void ServeConnect();
+    /// Connect thread: starts a pending asynchronous connect under the slot lock, or looks at
+    /// the one under way: it ends connected, failed (tried again in the next pass), after
+    /// `timeoutMs` (likewise) or at a shutdown, and the lock is given back then.
+    void ServeConnect(uint32_t timeoutMs);
+    /// Connect thread: looks at the attempt under way once, without waiting.
+    void ContinueConnect(uint32_t timeoutMs);
     /// I/O thread: closes the socket after an error or the peer's close.
     void CloseSocket();
     /// After both threads ended: closes the socket, frees the FIFOs and frees the slot.
@@ -83,6 +92,10 @@ private:
     std::atomic<int32_t> m_shutdownRequested{0};
     // 0 free, 1 held: keeps a connect and a close of the slot apart.
     std::atomic<int32_t> m_slotLock{0};
+    // The connect thread's attempt under way (-1: none) and when it began;
+    // touched by the connect thread alone, and by Close once it has ended.
+    int32_t m_attemptSocket = -1;
+    uint32_t m_attemptStart = 0;
     // 0 free, 1 in use; changed only by compare-and-swap.
     std::atomic<int32_t> m_slotState{0};
 };

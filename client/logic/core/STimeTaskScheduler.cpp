@@ -34,12 +34,24 @@ STimeTaskScheduler::STimeTaskScheduler()
 {
     for (int32_t i = 0; i < STTL_NUM; ++i)
         m_lists[i].Period = PERIODS[i];
-    m_baseTime = SGetMilliSecondes();
+    StartClock();
 }
 
-int64_t STimeTaskScheduler::Now() const
+void STimeTaskScheduler::StartClock()
 {
-    return static_cast<int64_t>(static_cast<uint32_t>(SGetMilliSecondes() - m_baseTime));
+    m_baseTime = SGetMilliSecondes();
+    m_lastReading = m_baseTime;
+    m_clock = 0;
+}
+
+int64_t STimeTaskScheduler::Now()
+{
+    // The 32-bit clock wraps every 49.7 days; its steps, taken modulo 2^32,
+    // add up to a time that does not.
+    const uint32_t reading = SGetMilliSecondes();
+    m_clock += static_cast<uint32_t>(reading - m_lastReading);
+    m_lastReading = reading;
+    return m_clock;
 }
 
 int64_t STimeTaskScheduler::EffectivePeriod(int64_t period) const
@@ -111,13 +123,13 @@ void STimeTaskScheduler::PushDelayTask(const char* text, int32_t delay, int32_t 
         return;
     SDlyTaskTrigger task;
     task.Text = text;
-    task.DueTime = SGetMilliSecondes() + static_cast<uint32_t>(delay) - m_baseTime;
+    task.DueTime = Now() + delay;
     task.PauseClass = IsPauseClass(pauseClass) ? pauseClass : 0;
     task.Serial = m_nextSerial++;
     // Behind every task due no later: tasks due at the same time keep their
     // push order.
     auto at = std::upper_bound(m_delayTasks.begin(), m_delayTasks.end(), task.DueTime,
-                               [](uint32_t due, const SDlyTaskTrigger& other)
+                               [](int64_t due, const SDlyTaskTrigger& other)
                                { return due < other.DueTime; });
     m_delayTasks.insert(at, std::move(task));
 }
@@ -160,7 +172,7 @@ void STimeTaskScheduler::SpreadPhases()
         for (int64_t k = 0; k < count; ++k)
             list.Entries[size_t(k)].LastRun = FIRST_RUN_DELAY - list.Period + k * step;
     }
-    m_baseTime = SGetMilliSecondes();
+    StartClock();
     m_lastTickTime = Now();
 }
 
@@ -221,7 +233,7 @@ void STimeTaskScheduler::RunDelayTasks()
         if (env == nullptr)
             return;
         SDlyTaskTrigger& task = m_delayTasks[i];
-        if (static_cast<uint32_t>(Now()) < task.DueTime)
+        if (Now() < task.DueTime)
             return;
         if (m_pause[task.PauseClass] || task.Serial >= pushedBefore)
         {

@@ -27,8 +27,10 @@ using STimeTriggerFunc = void (*)(void* object);
 /// class, that catch up missed periods up to a limit; five pause classes; a
 /// time scale that speeds every rate up or down and goes to the graphics time
 /// and the sound play rate; and delayed script texts. Times are milliseconds
-/// relative to the base time. Logic thread only; callbacks may register
-/// triggers and push or delete delayed tasks while a tick runs.
+/// relative to the base time on the scheduler's own 64-bit clock, which adds
+/// up the steps of the 32-bit millisecond clock and so runs on across its
+/// wraps. Logic thread only; callbacks may register triggers and push or
+/// delete delayed tasks while a tick runs.
 class STimeTaskScheduler
 {
 public:
@@ -50,7 +52,7 @@ public:
     struct SDlyTaskTrigger
     {
         std::string Text;       ///< the Lua text
-        uint32_t DueTime = 0;   ///< relative due time
+        int64_t DueTime = 0;    ///< relative due time
         int32_t PauseClass = 0; ///< 0 to 4
         uint64_t Serial = 0;    ///< push order; tasks pushed during a walk wait for the next tick
     };
@@ -114,8 +116,11 @@ private:
         std::vector<STimeTrigger> Entries;
     };
 
-    /// Now minus the base time, as an unsigned 32-bit value widened.
-    int64_t Now() const;
+    /// The time since the base time: the scheduler's clock advanced by the millisecond clock's
+    /// step since the last reading (read at least once per tick, so no step reaches 2^32).
+    int64_t Now();
+    /// Starts the scheduler's clock at 0 with the base time now.
+    void StartClock();
     /// The period divided by the scale, truncated, kept within 1 to 2^31 - 1.
     int64_t EffectivePeriod(int64_t period) const;
     /// Hands the scale to the graphics time and the sound play rate.
@@ -127,6 +132,9 @@ private:
 
     SRateList m_lists[STTL_NUM];
     uint32_t m_baseTime = 0;
+    // The millisecond clock at the last reading and the scheduler's clock then.
+    uint32_t m_lastReading = 0;
+    int64_t m_clock = 0;
     int64_t m_lastTickTime = 0;
     float m_scale = 1.0f;
     int64_t m_scaleEnd = 0;

@@ -8,27 +8,27 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/IClient.h"
 #include "client/logic/core/IConnection.h"
-#include "client/logic/login/ILoginServices.h"
 #include "client/logic/core/SC2SRPCCaller.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SCommunication.h"
-#include "client/logic/login/SLoginPacket.h"
 #include "client/logic/core/SNameGenCfg.h"
 #include "client/logic/core/SStringRes.h"
 #include "client/logic/core/STextFilter.h"
 #include "client/logic/core/STimeTaskScheduler.h"
-#include "engine/base/pak/IDownload.h"
+#include "client/logic/login/ILoginServices.h"
+#include "client/logic/login/SLoginPacket.h"
 #include "engine/base/codec/SCrc32.h"
-#include "engine/base/system/SDir.h"
 #include "engine/base/codec/SExtract7z.h"
-#include "engine/base/system/SFile.h"
 #include "engine/base/codec/SGuid.h"
-#include "engine/base/io/SIniFile.h"
 #include "engine/base/codec/SMD5.h"
+#include "engine/base/io/SIniFile.h"
 #include "engine/base/io/SOutput.h"
+#include "engine/base/pak/IDownload.h"
+#include "engine/base/system/SDir.h"
+#include "engine/base/system/SFile.h"
 #include "engine/base/system/SSleep.h"
 #include "engine/base/system/STime.h"
 #include "engine/script/IScriptEnv.h"
@@ -1566,8 +1566,26 @@ void SClientLoginMgr::UpdateSvrListFile(int32_t success)
     SDirDelete(ARCHIVE_PATH);
     // Only a plain file replaces the list, in one rename: a failed move keeps the old list.
     struct stat info;
-    if (lstat(EXTRACTED_LIST, &info) != 0 || !S_ISREG(info.st_mode) ||
-        rename(EXTRACTED_LIST, SERVER_LIST) != 0)
+    if (lstat(EXTRACTED_LIST, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        SDirDelete(EXTRACTED_LIST);
+        LogLine("Base Cfg update move cfg failed");
+        EndSvrListRefresh();
+        return;
+    }
+    // A list the reader refuses (no root element, elements nested past its
+    // limit) is a broken download: it would leave no server to choose at
+    // every start, so the old list stays.
+    SXMLElem check;
+    if (!SXMLFile().Load(EXTRACTED_LIST, &check, nullptr))
+    {
+        SDirDelete(EXTRACTED_LIST);
+        LogLine(std::string("Svr list update refused: ") + EXTRACTED_LIST +
+                " holds no server list");
+        EndSvrListRefresh();
+        return;
+    }
+    if (rename(EXTRACTED_LIST, SERVER_LIST) != 0)
     {
         SDirDelete(EXTRACTED_LIST);
         LogLine("Base Cfg update move cfg failed");

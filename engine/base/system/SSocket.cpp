@@ -4,9 +4,12 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 
 namespace
@@ -51,6 +54,55 @@ int32_t SSocketConnect(const char* address, uint16_t port)
         return -1;
     }
     return sock;
+}
+
+int32_t SSocketConnectStart(const char* address, uint16_t port)
+{
+    if (address == nullptr)
+        return -1;
+    sockaddr_in peer{};
+    peer.sin_family = AF_INET;
+    peer.sin_port = htons(port);
+    if (inet_pton(AF_INET, address, &peer.sin_addr) != 1)
+        return -1;
+    int32_t sock = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (sock == -1)
+        return -1;
+    // EINTR: the connect goes on without us, as EINPROGRESS says.
+    if (connect(sock, reinterpret_cast<const sockaddr*>(&peer), sizeof(peer)) != 0 &&
+        errno != EINPROGRESS && errno != EINTR)
+    {
+        close(sock);
+        return -1;
+    }
+    return sock;
+}
+
+int32_t SSocketConnectWait(int32_t socket, uint32_t waitMs)
+{
+    if (socket == -1)
+        return -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    pollfd entry{socket, POLLOUT, 0};
+    int ready = 0;
+    for (;;)
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        ready = poll(&entry, 1, left.count() > 0 ? static_cast<int>(left.count()) : 0);
+        if (ready >= 0 || errno != EINTR)
+            break;
+    }
+    if (ready < 0)
+        return -1;
+    if (ready == 0)
+        return 0;
+    // The connect's own result: writable with an error is a failure too.
+    int error = 0;
+    socklen_t length = sizeof(error);
+    if (getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0)
+        return -1;
+    return (entry.revents & POLLOUT) != 0 ? 1 : -1;
 }
 
 int32_t SSocketSetNonBlocking(int32_t socket)

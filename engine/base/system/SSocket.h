@@ -6,6 +6,12 @@
 
 /// Connects a new TCP socket to the dotted IPv4 address and port, blocking; the socket, or -1.
 int32_t SSocketConnect(const char* address, uint16_t port);
+/// Starts connecting a new non-blocking TCP socket to the dotted IPv4 address and port; the
+/// socket, connected or still connecting (see SSocketConnectWait), or -1.
+int32_t SSocketConnectStart(const char* address, uint16_t port);
+/// Waits at most `waitMs` for the end of a connect begun by SSocketConnectStart: 1 connected,
+/// 0 still connecting, -1 failed (the socket stays open in every case).
+int32_t SSocketConnectWait(int32_t socket, uint32_t waitMs);
 /// Adds the non-blocking flag; 1 on success, else 0.
 int32_t SSocketSetNonBlocking(int32_t socket);
 /// Turns Nagle's algorithm off; 1 on success, else 0.

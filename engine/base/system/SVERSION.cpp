@@ -1,5 +1,21 @@
 #include "engine/base/system/SVERSION.h"
 
+bool SVERSION::operator<(const SVERSION& other) const
+{
+    return SVersionIsNewer(other, *this) != 0;
+}
+
+bool SVERSION::operator<=(const SVERSION& other) const
+{
+    return SVersionIsNewerOrEqual(other, *this) != 0;
+}
+
+bool SVERSION::operator==(const SVERSION& other) const
+{
+    return Major == other.Major && Minor == other.Minor && Revision == other.Revision &&
+           Build == other.Build;
+}
+
 int32_t SVersionIsNewer(const SVERSION& a, const SVERSION& b)
 {
     const uint32_t left[4] = {a.Major, a.Minor, a.Revision, a.Build};
@@ -14,7 +30,7 @@ int32_t SVersionIsNewer(const SVERSION& a, const SVERSION& b)
 
 int32_t SVersionIsNewerOrEqual(const SVERSION& a, const SVERSION& b)
 {
-    if (a.Major == b.Major && a.Minor == b.Minor && a.Revision == b.Revision && a.Build == b.Build)
+    if (a == b)
         return 1;
     return SVersionIsNewer(a, b);
 }

@@ -96,6 +96,22 @@ TEST_F(SXMLFileTest, ElementsBeforeAParseErrorAreKept)
     EXPECT_TRUE(loaded);
 }
 
+TEST_F(SXMLFileTest, FilesNestedTooDeeplyHoldNoRootElement)
+{
+    // 280 KB that would take the parser 40,000 levels down.
+    std::string bytes;
+    for (int i = 0; i < 40000; ++i)
+        bytes += "<a>";
+    for (int i = 0; i < 40000; ++i)
+        bytes += "</a>";
+    WriteBytes(m_dir / "deep.xml", bytes);
+    SXMLElem root;
+    root.SetName("kept");
+    EXPECT_FALSE(SXMLFile().Load((m_dir / "deep.xml").c_str(), &root, &m_log));
+    EXPECT_EQ(m_log.str(), "Null point of pRoot in file " + (m_dir / "deep.xml") + ".\n");
+    EXPECT_EQ(Dump(root), "kept{}()");
+}
+
 TEST_F(SXMLFileTest, ReadingIntoATreeReplacesAttributesAndAppendsChildren)
 {
     STiXmlDocument document;

@@ -10,11 +10,12 @@
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SCommunication.h"
+#include "engine/base/io/SStrOutput.h"
 #include "engine/base/system/STime.h"
-#include "tests/client/logic/support/TBytes.h"
-#include "tests/client/logic/support/TClientScriptEnv.h"
 #include "tests/client/logic/core/TCoreEvents.h"
 #include "tests/client/logic/core/TMemConnection.h"
+#include "tests/client/logic/support/TBytes.h"
+#include "tests/client/logic/support/TClientScriptEnv.h"
 #include "tests/client/logic/support/TScriptLoader.h"
 
 namespace
@@ -39,6 +40,7 @@ protected:
     void SetUp() override
     {
         STimeSetTestMilliSecondes(5000);
+        SSetClientLog(&m_log);
         SSetCommunication(&m_comm);
         SSetClientModules(&m_modules);
         m_loader.Chunks["./scripts/s2crpc.lua"] = "S2C = {}";
@@ -51,6 +53,7 @@ protected:
         m_script.Env()->SetScriptLoader(nullptr);
         SSetClientModules(nullptr);
         SSetCommunication(nullptr);
+        SSetClientLog(nullptr);
         STimeClearTestClock();
     }
 
@@ -78,6 +81,7 @@ protected:
     SCommunication m_comm;
     SClientModules m_modules;
     TMemConnection m_connection;
+    SStrOutput m_log;
 };
 
 TEST_F(SC2SRPCCallerTest, CallerPacksBehindTheHead)
@@ -173,19 +177,39 @@ int CallFromForeignState(lua_State* L)
     return lua_gettop(L);
 }
 
-TEST_F(SC2SRPCCallerTest, StatesOfNoEnvironmentAreLeftAlone)
+TEST_F(SC2SRPCCallerTest, StatesOfNoEnvironmentAreLeftAloneWithALogLine)
 {
     Connect();
     std::unique_ptr<lua_State, void (*)(lua_State*)> state(luaL_newstate(), lua_close);
     ASSERT_NE(state, nullptr);
     EXPECT_EQ(CallFromForeignState(state.get()), 0);
     EXPECT_TRUE(m_connection.Sent.empty());
-
-    // A coroutine of the environment has its arguments on its own stack:
-    // the call is refused.
-    m_script.Run("local co = coroutine.create(function() return SCallSvr('X') end) "
-                 "local ok, value = coroutine.resume(co) Result = tostring(ok) .. ' ' .. value");
-    EXPECT_EQ(m_script.Text("Result"), "true 0");
+    EXPECT_EQ(m_log.GetString(),
+              "SCallSvr refused: the calling Lua state belongs to no script environment\n");
+    // Nor does a foreign state get in by naming an environment.
+    lua_pushlightuserdata(state.get(), m_script.Env());
+    lua_setglobal(state.get(), "Env");
+    EXPECT_EQ(CallFromForeignState(state.get()), 0);
     EXPECT_TRUE(m_connection.Sent.empty());
+}
+
+TEST_F(SC2SRPCCallerTest, CoroutinesSendTheirOwnValues)
+{
+    Connect();
+    m_modules.GetLoginMgr().SetLoginState(10);
+    // The main stack holds other values while the coroutine calls.
+    m_script.Run("function Send(f) return coroutine.wrap(function(...) "
+                 "local r = f(...) coroutine.yield(r) end) end "
+                 "Result = table.concat({Send(SCallSvr)('X', 1, 'a'), "
+                 "Send(SCallSvrET)('X', 2), Send(SCallSvrENT)('X', 3), "
+                 "Send(SCallSvrSENT)('X', 4)}, ' ')");
+    EXPECT_EQ(m_script.Text("Result"), "1 1 1 1");
+    EXPECT_EQ(Sent(), (std::vector<std::string>{
+                          "00 4B 36 B2 B7 52 01 6F 61",
+                          "14 01 00 00 00 00 4B 36 B2 B7 52 02",
+                      }));
+    EXPECT_EQ(m_comm.GetQueueSize(), 3u);
+    EXPECT_EQ(m_comm.GetRequestingCount(), 2);
+    EXPECT_EQ(m_log.GetString(), "");
 }
 } // namespace

@@ -69,6 +69,49 @@ private:
     uint16_t m_port = 0;
 };
 
+// A listener on 127.0.0.1 that never accepts and whose queue of connections
+// waiting to be accepted is full: the system drops further connection
+// requests, so a connect to it neither succeeds nor fails for minutes.
+class TFullListener
+{
+public:
+    TFullListener()
+    {
+        m_socket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+            listen(m_socket, 0) != 0 ||
+            getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        // A queue of length 0 holds one connection: the first filler gets in; the
+        // others, not waited for, make sure of it where a queue holds more.
+        for (int i = 0; i < 3; ++i)
+        {
+            int filler = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | (i ? SOCK_NONBLOCK : 0), 0);
+            m_fillers.push_back(filler);
+            if (connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 &&
+                i == 0)
+                return;
+        }
+        m_port = ntohs(address.sin_port);
+    }
+    ~TFullListener()
+    {
+        for (int filler : m_fillers)
+            close(filler);
+        close(m_socket);
+    }
+    uint16_t Port() const { return m_port; }
+
+private:
+    int m_socket = -1;
+    std::vector<int> m_fillers;
+    uint16_t m_port = 0;
+};
+
 // A port on 127.0.0.1 that nobody listens on (it was just free).
 uint16_t ClosedPort()
 {
@@ -430,6 +473,51 @@ TEST_F(SClientThreadsTest, ShutdownEndsAPendingConnect)
     IConnection* again = nullptr;
     ASSERT_TRUE(TWaitUntil([&] { return (again = Connect(peer)) == connection; }));
     EXPECT_EQ(again->IsConnected(), 1);
+}
+
+TEST_F(SClientThreadsTest, AnUnansweredConnectHoldsUpNoOtherSlot)
+{
+    TFullListener unanswered;
+    ASSERT_NE(unanswered.Port(), 0);
+    IConnection* stuck = m_client->AllocateClient("127.0.0.1", unanswered.Port(), 1);
+    ASSERT_NE(stuck, nullptr);
+    IConnection* healthy = m_client->AllocateClient("127.0.0.1", m_listener.Port(), 1);
+    ASSERT_NE(healthy, nullptr);
+    TPeer peer(m_listener.Accept());
+    ASSERT_TRUE(peer.IsOpen());
+    ASSERT_TRUE(WaitUntil([&] { return healthy->IsConnected() == 1; }));
+    EXPECT_EQ(stuck->IsConnected(), 0);
+    EXPECT_EQ(healthy->SendPak("through", 7), 1);
+    EXPECT_EQ(peer.ReadPacket(), "through");
+
+    // The last slot taken, a shutdown during the attempt frees the slot.
+    std::unique_ptr<TPeer> third;
+    ASSERT_NE(Connect(third), nullptr);
+    stuck->Shutdown();
+    std::unique_ptr<TPeer> fourth;
+    IConnection* again = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (again = Connect(fourth)) != nullptr; }));
+    EXPECT_EQ(again, stuck);
+    EXPECT_EQ(again->IsConnected(), 1);
+}
+
+TEST_F(SClientThreadsTest, ConnectsGiveUpAtTheTimeLimit)
+{
+    TFullListener unanswered;
+    ASSERT_NE(unanswered.Port(), 0);
+    SClient* client = static_cast<SClient*>(m_client);
+    EXPECT_EQ(client->GetConnectTimeout(), 8000u);
+    client->SetConnectTimeout(200);
+    // At once: null after the limit, and the slot is free again.
+    EXPECT_EQ(m_client->AllocateClient("127.0.0.1", unanswered.Port(), 0), nullptr);
+    std::vector<std::unique_ptr<TPeer>> peers(SLOTS);
+    for (uint32_t i = 0; i < SLOTS; ++i)
+        EXPECT_NE(Connect(peers[i]), nullptr) << i;
+    // An attempt under way when the client stops is closed with it.
+    m_client->Stop();
+    ASSERT_EQ(m_client->Start(SEND_SIZE, RECV_SIZE, LARGEST, SLOTS), 1);
+    ASSERT_NE(m_client->AllocateClient("127.0.0.1", unanswered.Port(), 1), nullptr);
+    m_client->Stop();
 }
 
 TEST_F(SClientThreadsTest, StopClosesTheConnections)

@@ -15,10 +15,10 @@
 #include "engine/base/codec/SMLZOCompressor.h"
 #include "engine/base/io/SStrOutput.h"
 #include "engine/base/system/STime.h"
-#include "tests/client/logic/support/TBytes.h"
-#include "tests/client/logic/support/TClientScriptEnv.h"
 #include "tests/client/logic/core/TCoreEvents.h"
 #include "tests/client/logic/core/TMemConnection.h"
+#include "tests/client/logic/support/TBytes.h"
+#include "tests/client/logic/support/TClientScriptEnv.h"
 #include "tests/client/logic/support/TScriptLoader.h"
 
 namespace
@@ -604,6 +604,30 @@ TEST_F(SCommunicationTest, QueueSendsOneAtATimeInGame)
     // An acknowledgement for an empty queue still finishes.
     Dispatch(Bytes("67 09 00 00 00"));
     EXPECT_EQ(Events(), "RequestingDataFinished 0");
+}
+
+TEST_F(SCommunicationTest, HeadSentAtTheClocksLastMillisecondWaitsForItsResend)
+{
+    m_modules.GetLoginMgr().SetLoginState(10);
+    TMemConnection connection;
+    Connect(connection);
+    STimeSetTestMilliSecondes(0xFFFFFFFFu);
+    m_comm.TouchReceive();
+    const std::string request = Bytes("00 4B 36 B2 B7 52 01");
+    EXPECT_EQ(SSendMsgToServer(request.data(), 7, 1, -1, 1), 1);
+    EXPECT_EQ(SentRequests(connection).size(), 1u);
+    // The polls after it, the clock wrapped, leave it until 30,000 ms have passed.
+    for (uint32_t step : {1u, 29998u})
+    {
+        STimeAdvanceTestMilliSecondes(step);
+        m_comm.TouchReceive();
+        m_comm.Poll();
+        EXPECT_EQ(SentRequests(connection).size(), 1u) << step;
+    }
+    STimeAdvanceTestMilliSecondes(1);
+    m_comm.TouchReceive();
+    m_comm.Poll();
+    EXPECT_EQ(SentRequests(connection).size(), 2u);
 }
 
 TEST_F(SCommunicationTest, QueueHeadTimesOutOutsideTheGame)

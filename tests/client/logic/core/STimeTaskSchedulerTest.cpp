@@ -11,8 +11,8 @@
 
 #include "client/logic/core/SClientCoreValues.h"
 #include "engine/base/system/STime.h"
-#include "tests/client/logic/support/TClientScriptEnv.h"
 #include "tests/client/logic/core/TLogicGraphicRecorder.h"
+#include "tests/client/logic/support/TClientScriptEnv.h"
 
 namespace
 {
@@ -380,7 +380,7 @@ TEST_F(STimeTaskSchedulerTest, DelayTasksKeptInDueOrder)
     m_scheduler->PushDelayTask("neg", -1, 0);
     ASSERT_EQ(m_scheduler->GetDelayTaskCount(), 4u);
     const char* order[] = {"a", "b1", "b2", "b3"};
-    const uint32_t due[] = {50, 100, 100, 100};
+    const int64_t due[] = {50, 100, 100, 100};
     for (uint32_t i = 0; i < 4; ++i)
     {
         EXPECT_EQ(m_scheduler->GetDelayTask(i)->Text, order[i]);
@@ -549,6 +549,37 @@ TEST_F(STimeTaskSchedulerScriptTest, TasksThatPushAndDeleteTasks)
     TickAfter(0);
     EXPECT_EQ(m_client->Text("log"), "13");
     EXPECT_EQ(m_scheduler->GetDelayTaskCount(), 1u);
+}
+
+TEST_F(STimeTaskSchedulerScriptTest, TriggersAndTasksGoOnBeyondTheMillisecondClocksRange)
+{
+    TCounter counter;
+    m_scheduler->RegTimeTrigger(STTL_1FPS, &CountCall, &counter, 0);
+    m_scheduler->SpreadPhases();
+    // 2^32 - 500 ms later, in steps the 32-bit clock can tell apart (it wraps
+    // on the way, START_MS after the base time); each tick catches up 5 calls.
+    const int64_t quarter = int64_t(1) << 30;
+    for (int i = 0; i < 3; ++i)
+        TickAfter(uint32_t(quarter));
+    TickAfter(uint32_t(quarter - 500));
+    EXPECT_EQ(counter.Calls, 20);
+    EXPECT_EQ(m_scheduler->GetLastTickTime(), 4 * quarter - 500);
+    // Due past 2^32 ms of the scheduler's time.
+    SPushDlyTimeTask("log = log .. 't'", 1000);
+    EXPECT_EQ(m_scheduler->GetDelayTask(0)->DueTime, 4 * quarter + 500);
+    counter.Calls = 0;
+    TickAfter(600);
+    EXPECT_EQ(counter.Calls, 1);
+    TickAfter(399);
+    EXPECT_EQ(m_client->Text("log"), "");
+    TickAfter(1);
+    EXPECT_EQ(m_client->Text("log"), "t");
+    // The trigger keeps its rate and its phase: whole seconds after the base time.
+    for (int i = 0; i < 10; ++i)
+        TickAfter(500);
+    EXPECT_EQ(counter.Calls, 6);
+    EXPECT_EQ(m_scheduler->GetTrigger(STTL_1FPS, 0)->LastRun, int64_t(4294972000));
+    EXPECT_EQ(m_scheduler->GetLastTickTime(), 4 * quarter + 5500);
 }
 
 TEST_F(STimeTaskSchedulerScriptTest, ChgTimeScaleRaisesTheScriptEvent)

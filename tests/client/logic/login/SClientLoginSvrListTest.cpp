@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/base/pak/IDownload.h"
 #include "engine/base/codec/SCrc32.h"
+#include "engine/base/pak/IDownload.h"
 #include "tests/client/logic/login/TLoginFixture.h"
 #include "tests/engine/base/pak/TFakeDownload.h"
 #include "tests/engine/base/support/TFileBytes.h"
@@ -70,6 +70,17 @@ std::string Crc(const std::string& bytes)
 
 const char* const OLD_LIST = "<l><g><s N=\"old\" A=\"10.0.0.1\" P=\"1\"/></g></l>";
 const char* const NEW_LIST = "<l><g><s N=\"new\" A=\"10.0.0.2\" P=\"2\"/></g></l>";
+
+// A list whose elements nest 40,000 deep.
+std::string DeepList()
+{
+    std::string text;
+    for (int i = 0; i < 40000; ++i)
+        text += "<a>";
+    for (int i = 0; i < 40000; ++i)
+        text += "</a>";
+    return text;
+}
 
 // The script of the fake downloader. It outlives each test's module, which releases a downloader
 // it still holds when it is destroyed.
@@ -190,6 +201,11 @@ TEST_F(SClientLoginSvrListTest, AFileThatDoesNotLoadLeavesTheListEmpty)
     WriteFile("serverlist.cfg", "<!-- nothing -->");
     Login().LoadSvrList();
     EXPECT_EQ(Events(), "");
+    // Nested past the reader's limit: refused before the parser goes down.
+    WriteFile("serverlist.cfg", DeepList());
+    Login().LoadSvrList();
+    EXPECT_EQ(Login().GetSvrCnt(), 0);
+    EXPECT_EQ(Events(), "");
 }
 
 TEST_F(SClientLoginSvrListTest, TheStartSceneParsesTheList)
@@ -296,15 +312,22 @@ TEST_F(SClientLoginSvrListTest, ArchivesThatDoNotGiveAListKeepTheOldOne)
 {
     WriteFile("serverlist.cfg", OLD_LIST);
     Launcher(LIST_URL, "");
+    const std::string refused =
+        "Downloading SvrList\nSvr list update refused: ./update/serverlist.cfg holds no server "
+        "list\n";
     const std::vector<std::vector<TEntry>> archives = {
         {{"serverlist.cfg", NEW_LIST}, {"../x", "evil"}},
         {{"other.cfg", NEW_LIST}},
         {{"serverlist.cfg", "", true}, {"serverlist.cfg/inner", "x"}},
+        {{"serverlist.cfg", DeepList()}},
+        {{"serverlist.cfg", "<!-- no list -->"}},
     };
     const std::vector<std::string> logs = {
         "Downloading SvrList\n",
         "Downloading SvrList\nBase Cfg update move cfg failed\n",
         "Downloading SvrList\nBase Cfg update move cfg failed\n",
+        refused,
+        refused,
     };
     for (size_t i = 0; i < archives.size(); ++i)
     {
@@ -318,7 +341,7 @@ TEST_F(SClientLoginSvrListTest, ArchivesThatDoNotGiveAListKeepTheOldOne)
         EXPECT_EQ(Events(), "") << i;
     }
     EXPECT_FALSE(std::filesystem::exists("update/serverlist.cfg"));
-    EXPECT_EQ(m_download.released, 3);
+    EXPECT_EQ(m_download.released, 5);
 }
 
 TEST_F(SClientLoginSvrListTest, FailedTransfersEndTheRefreshQuietly)

@@ -1,0 +1,6 @@
+#include "client/gameios/updater/SUpdateAppInfo.h"
+
+void SUpdateAppInfo::Clear()
+{
+    *this = SUpdateAppInfo();
+}

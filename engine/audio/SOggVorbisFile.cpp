@@ -1,0 +1,128 @@
+#include "engine/audio/SOggVorbisFile.h"
+
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "engine/base/pak/SPakfile.h"
+
+namespace SOggVorbisFileCallbacks
+{
+size_t Read(void* buffer, size_t size, size_t count, void* source)
+{
+    if (size == 0 || count == 0)
+        return 0;
+    // vorbisfile asks for bytes (size 1); larger requests than a handle
+    // reads at once are simply answered in part.
+    const size_t wanted = count > SIZE_MAX / size ? SIZE_MAX : size * count;
+    uint32_t got = 0;
+    static_cast<SPakfile*>(source)->ReadFile(
+        buffer, static_cast<uint32_t>(std::min<size_t>(wanted, UINT32_MAX)), &got);
+    return got;
+}
+
+int Seek(void* source, ogg_int64_t offset, int whence)
+{
+    SPAKFILE_SET_ORIGIN origin = SPAKFILE_BEGIN;
+    if (whence == SPAKFILE_CURRENT)
+        origin = SPAKFILE_CURRENT;
+    else if (whence == SPAKFILE_END)
+        origin = SPAKFILE_END;
+    int32_t high = static_cast<int32_t>(offset >> 32);
+    const uint32_t at = static_cast<SPakfile*>(source)->SetFilePointer(
+        static_cast<uint32_t>(offset), &high, origin);
+    return at == 0xFFFFFFFFu ? -1 : 0;
+}
+
+// The handle belongs to the caller, who closes it.
+int Close(void* /*source*/)
+{
+    return 0;
+}
+
+long Tell(void* source)
+{
+    const uint32_t at = static_cast<SPakfile*>(source)->GetFilePointer(nullptr);
+    return at == 0xFFFFFFFFu ? -1 : static_cast<long>(at);
+}
+} // namespace SOggVorbisFileCallbacks
+
+SOggVorbisFile::SOggVorbisFile() : m_vorbis(std::make_unique<OggVorbis_File>())
+{
+}
+
+SOggVorbisFile::~SOggVorbisFile()
+{
+    Close();
+}
+
+int32_t SOggVorbisFile::Open(SPakfile* file)
+{
+    Close();
+    if (file == nullptr)
+        return 0;
+    const ov_callbacks callbacks = {&SOggVorbisFileCallbacks::Read, &SOggVorbisFileCallbacks::Seek,
+                                    &SOggVorbisFileCallbacks::Close,
+                                    &SOggVorbisFileCallbacks::Tell};
+    if (ov_open_callbacks(file, m_vorbis.get(), nullptr, 0, callbacks) != 0)
+        return 0;
+    m_open = 1;
+    return 1;
+}
+
+void SOggVorbisFile::Close()
+{
+    if (!m_open)
+        return;
+    ov_clear(m_vorbis.get());
+    m_open = 0;
+}
+
+uint32_t SOggVorbisFile::GetChannels()
+{
+    const vorbis_info* info = m_open ? ov_info(m_vorbis.get(), -1) : nullptr;
+    return info != nullptr && info->channels > 0 ? static_cast<uint32_t>(info->channels) : 0;
+}
+
+int64_t SOggVorbisFile::GetRate()
+{
+    const vorbis_info* info = m_open ? ov_info(m_vorbis.get(), -1) : nullptr;
+    return info != nullptr ? static_cast<int64_t>(info->rate) : 0;
+}
+
+int64_t SOggVorbisFile::GetTotalSamples()
+{
+    return m_open ? static_cast<int64_t>(ov_pcm_total(m_vorbis.get(), -1)) : -1;
+}
+
+uint32_t SOggVorbisFile::Read(uint8_t* buffer, uint32_t size)
+{
+    if (!m_open || buffer == nullptr)
+        return 0;
+    uint32_t done = 0;
+    while (done < size)
+    {
+        const int wanted = static_cast<int>(std::min<uint32_t>(size - done, INT_MAX));
+        int link = 0;
+        const long got = ov_read(m_vorbis.get(), reinterpret_cast<char*>(buffer + done), wanted,
+                                 0 /* little-endian */, 2 /* 16-bit */, 1 /* signed */, &link);
+        // A hole in the data is skipped; the end and real errors end the stream.
+        if (got == OV_HOLE)
+            continue;
+        if (got <= 0)
+            break;
+        done += static_cast<uint32_t>(std::min<long>(got, wanted));
+    }
+    return done;
+}
+
+int32_t SOggVorbisFile::TimeSeek(double seconds)
+{
+    return m_open && ov_time_seek(m_vorbis.get(), seconds) == 0 ? 1 : 0;
+}
+
+double SOggVorbisFile::TimeTell()
+{
+    return m_open ? ov_time_tell(m_vorbis.get()) : 0.0;
+}

@@ -1,0 +1,170 @@
+#include "client/gameios/updater/SUpdateFileUtil.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/client/gameios/updater/TUpdaterFixture.h"
+#include "tests/engine/base/support/TTempDir.h"
+
+namespace
+{
+constexpr uint32_t CHECK_CRC = 3421780262u; // CRC-32 of "123456789"
+
+std::vector<std::string> Entries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(SUpdateFileUtilTest, SplitPathAtTheLastSlash)
+{
+    struct Case
+    {
+        const char* path;
+        int32_t result;
+        const char* folder;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"a/b/c.txt", 1, "a/b", "c.txt"}, {"/x", 1, "", "x"},
+        {"dir/", 1, "dir", ""},           {"http://host/list.spk", 1, "http://host", "list.spk"},
+        {"noslash", 0, "unset", "unset"}, {"", 0, "unset", "unset"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string folder = "unset";
+        std::string name = "unset";
+        EXPECT_EQ(SSplitPath(c.path, &folder, &name), c.result) << c.path;
+        EXPECT_EQ(folder, c.folder) << c.path;
+        EXPECT_EQ(name, c.name) << c.path;
+    }
+    std::string name;
+    EXPECT_EQ(SSplitPath("a/b", nullptr, &name), 1);
+    EXPECT_EQ(name, "b");
+    EXPECT_EQ(SSplitPath(nullptr, nullptr, nullptr), 0);
+}
+
+TEST(SUpdateFileUtilTest, CrcOfFilesAndBuffers)
+{
+    TTempDir dir;
+    TWriteFile(dir / "check", "123456789");
+    TWriteFile(dir / "empty", "");
+    struct Case
+    {
+        std::string path;
+        int32_t result;
+        uint32_t crc;
+    };
+    const Case cases[] = {
+        {dir / "check", 1, CHECK_CRC},
+        {dir / "empty", 1, 0},
+        {dir / "missing", 0, 0},
+        {dir.Path(), 0, 0}, // a folder cannot be read to its length
+    };
+    for (const Case& c : cases)
+    {
+        uint32_t crc = 77;
+        EXPECT_EQ(SCalcFileCrc32(c.path.c_str(), &crc), c.result) << c.path;
+        EXPECT_EQ(crc, c.crc) << c.path;
+    }
+    EXPECT_EQ(SCalcBufferCrc32("123456789", 9), CHECK_CRC);
+    EXPECT_EQ(SCalcBufferCrc32("", 0), 0u);
+    // The file and buffer forms agree on a file larger than one read block.
+    std::string big(100000, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>(i * 7 + 3);
+    TWriteFile(dir / "big", big);
+    uint32_t crc = 0;
+    ASSERT_EQ(SCalcFileCrc32((dir / "big").c_str(), &crc), 1);
+    EXPECT_EQ(crc, SCalcBufferCrc32(big.data(), big.size()));
+}
+
+TEST(SUpdateFileUtilTest, CopyKeepsTheModeAndOwnerOfTheReplacedFile)
+{
+    TTempDir dir;
+    const std::string source = dir / "source.bin";
+    const std::string target = dir / "place/target.bin";
+    std::filesystem::create_directories(dir / "place");
+    TWriteFile(source, "new content");
+    TWriteFile(target, "old");
+    ASSERT_EQ(chmod(target.c_str(), 0644), 0);
+    ASSERT_EQ(chmod(source.c_str(), 0600), 0);
+    const bool root = geteuid() == 0;
+    if (root)
+    {
+        ASSERT_EQ(chown(target.c_str(), 1234, 4321), 0);
+    }
+
+    ASSERT_EQ(SMoveFileKeepMode(source.c_str(), target.c_str(), SMOVE_FILE_COPY), 1);
+
+    EXPECT_EQ(TReadFile(target), "new content");
+    EXPECT_FALSE(std::filesystem::exists(source));
+    struct stat info;
+    ASSERT_EQ(stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+    if (root)
+    {
+        EXPECT_EQ(info.st_uid, 1234u);
+        EXPECT_EQ(info.st_gid, 4321u);
+    }
+    EXPECT_EQ(Entries(dir / "place"), std::vector<std::string>{"target.bin"});
+}
+
+TEST(SUpdateFileUtilTest, CopyAndRenameCreateTheTargetFolders)
+{
+    TTempDir dir;
+    for (int32_t mode : {SMOVE_FILE_COPY, 1})
+    {
+        SCOPED_TRACE(mode);
+        const std::string source = dir / "source.bin";
+        const std::string target = dir / ("a/b" + std::to_string(mode) + "/file.bin");
+        TWriteFile(source, "payload");
+        ASSERT_EQ(SMoveFileKeepMode(source.c_str(), target.c_str(), mode), 1);
+        EXPECT_EQ(TReadFile(target), "payload");
+        EXPECT_FALSE(std::filesystem::exists(source));
+    }
+    // A target without a folder part is refused.
+    TWriteFile(dir / "source.bin", "payload");
+    EXPECT_EQ(SMoveFileKeepMode((dir / "source.bin").c_str(), "file.bin", SMOVE_FILE_COPY), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir / "source.bin"));
+}
+
+TEST(SUpdateFileUtilTest, FailedCopyLeavesTheOldTargetAndNoTemporaryFile)
+{
+    TTempDir dir;
+    const std::string target = dir / "place/target.bin";
+    std::filesystem::create_directories(dir / "place");
+    std::filesystem::create_directories(dir / "folder");
+    TWriteFile(target, "old content");
+    // /proc/self/mem opens as a regular file but fails its first read.
+    const std::string sources[] = {"/proc/self/mem", dir / "folder", dir / "missing"};
+    for (const std::string& source : sources)
+    {
+        SCOPED_TRACE(source);
+        EXPECT_EQ(SMoveFileKeepMode(source.c_str(), target.c_str(), SMOVE_FILE_COPY), 0);
+        EXPECT_EQ(TReadFile(target), "old content");
+        EXPECT_EQ(Entries(dir / "place"), std::vector<std::string>{"target.bin"});
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
+}
+
+TEST(SUpdateFileUtilTest, CopyOntoItselfKeepsTheFile)
+{
+    TTempDir dir;
+    const std::string path = dir / "same.bin";
+    TWriteFile(path, "kept");
+    EXPECT_EQ(SMoveFileKeepMode(path.c_str(), path.c_str(), SMOVE_FILE_COPY), 1);
+    EXPECT_EQ(TReadFile(path), "kept");
+    EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"same.bin"});
+}
+} // namespace
