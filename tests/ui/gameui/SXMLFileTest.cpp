@@ -104,7 +104,7 @@ TEST_F(SXMLFileTest, FilesNestedTooDeeplyHoldNoRootElement)
         bytes += "<a>";
     for (int i = 0; i < 40000; ++i)
         bytes += "</a>";
-    WriteBytes(m_dir / "deep.xml", bytes);
+    TWriteFileBytes(m_dir / "deep.xml", bytes);
     SXMLElem root;
     root.SetName("kept");
     EXPECT_FALSE(SXMLFile().Load((m_dir / "deep.xml").c_str(), &root, &m_log));

@@ -15,7 +15,7 @@
 
 namespace
 {
-constexpr uint32_t CHECK_CRC = 3421780262u; // CRC-32 of "123456789"
+constexpr uint32_t CHECK_TEXT_CRC = 3421780262u; // CRC-32 of "123456789"
 
 std::vector<std::string> Entries(const std::string& folder)
 {
@@ -66,7 +66,7 @@ TEST(SUpdateFileUtilTest, CrcOfFilesAndBuffers)
         uint32_t crc;
     };
     const Case cases[] = {
-        {dir / "check", 1, CHECK_CRC},
+        {dir / "check", 1, CHECK_TEXT_CRC},
         {dir / "empty", 1, 0},
         {dir / "missing", 0, 0},
         {dir.Path(), 0, 0}, // a folder cannot be read to its length
@@ -77,7 +77,7 @@ TEST(SUpdateFileUtilTest, CrcOfFilesAndBuffers)
         EXPECT_EQ(SCalcFileCrc32(c.path.c_str(), &crc), c.result) << c.path;
         EXPECT_EQ(crc, c.crc) << c.path;
     }
-    EXPECT_EQ(SCalcBufferCrc32("123456789", 9), CHECK_CRC);
+    EXPECT_EQ(SCalcBufferCrc32("123456789", 9), CHECK_TEXT_CRC);
     EXPECT_EQ(SCalcBufferCrc32("", 0), 0u);
     // The file and buffer forms agree on a file larger than one read block.
     std::string big(100000, '\0');

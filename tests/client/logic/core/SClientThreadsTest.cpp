@@ -485,7 +485,7 @@ TEST_F(SClientThreadsTest, AnUnansweredConnectHoldsUpNoOtherSlot)
     ASSERT_NE(healthy, nullptr);
     TPeer peer(m_listener.Accept());
     ASSERT_TRUE(peer.IsOpen());
-    ASSERT_TRUE(WaitUntil([&] { return healthy->IsConnected() == 1; }));
+    ASSERT_TRUE(TWaitUntil([&] { return healthy->IsConnected() == 1; }));
     EXPECT_EQ(stuck->IsConnected(), 0);
     EXPECT_EQ(healthy->SendPak("through", 7), 1);
     EXPECT_EQ(peer.ReadPacket(), "through");
@@ -496,7 +496,7 @@ TEST_F(SClientThreadsTest, AnUnansweredConnectHoldsUpNoOtherSlot)
     stuck->Shutdown();
     std::unique_ptr<TPeer> fourth;
     IConnection* again = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (again = Connect(fourth)) != nullptr; }));
+    ASSERT_TRUE(TWaitUntil([&] { return (again = Connect(fourth)) != nullptr; }));
     EXPECT_EQ(again, stuck);
     EXPECT_EQ(again->IsConnected(), 1);
 }
