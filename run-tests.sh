@@ -22,7 +22,8 @@ build() {
 run() {
     local dir=$1
     shift
-    ctest --test-dir "$here/build/$dir" -j "$jobs" --output-on-failure --no-tests=error "$@"
+    # Twice as many tests as cores: some wait on sockets, peers and timers.
+    ctest --test-dir "$here/build/$dir" -j "$((jobs * 2))" --output-on-failure --no-tests=error "$@"
 }
 
 if [ -n "$filter" ]; then
