@@ -19,6 +19,14 @@ namespace
 std::atomic<SSceneNodeSerializeFunc> g_sceneNodeSerialize{nullptr};
 std::atomic<SEffectResSerializeFunc> g_effectResSerialize{nullptr};
 std::atomic<uint32_t> g_resourceKeyCounter{0};
+std::atomic<uint32_t> g_loadRequestCounter{0};
+
+// A new load request number, never 0 (the number of an object never requested).
+uint32_t NextLoadRequest()
+{
+    uint32_t request = g_loadRequestCounter.fetch_add(1) + 1;
+    return request != 0 ? request : g_loadRequestCounter.fetch_add(1) + 1;
+}
 
 // Bytes of the name buffers of references and embedded objects.
 constexpr uint32_t REF_NAME_SIZE = 256;
@@ -235,6 +243,8 @@ int32_t SGraphicObject::LoadOverlapped(int32_t priority)
         return 0;
     m_loaded.store(0);
     m_failed.store(0);
+    // The loader's records carry this number: only their completion ends this load.
+    m_loadRequest.store(NextLoadRequest());
     char fileName[FILE_NAME_SIZE];
     IResourceLoader* loader = CurrentLoader();
     int32_t result = 0;

@@ -83,6 +83,10 @@ public:
     int32_t IsLoaded() const { return m_loaded.load(); }
     /// 1 after a load that failed.
     int32_t IsFailed() const { return m_failed.load(); }
+    /// The number of the object's latest background load request (0 before its first): the
+    /// loader completes an object only for the request it was last asked, so a completion of an
+    /// earlier request, or of another object of the same name that is gone, is dropped.
+    uint32_t GetLoadRequest() const { return m_loadRequest.load(); }
 
     /// The registry key, or NO_KEY. Registry bookkeeping.
     uint32_t GetRegistryKey() const { return m_registryKey; }
@@ -99,6 +103,7 @@ protected:
     std::atomic<int32_t> m_pending{0};
     std::atomic<int32_t> m_loaded{0};
     std::atomic<int32_t> m_failed{0};
+    std::atomic<uint32_t> m_loadRequest{0};
     uint32_t m_registryKey = NO_KEY;
 };
 

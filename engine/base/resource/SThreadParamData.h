@@ -74,6 +74,9 @@ public:
     /// Takes every record left, those of the ring and then the cached ones, in order; both end
     /// empty.
     void TakeAll(std::vector<std::vector<uint8_t>>& records);
+    /// TakeAll and Free in one step under the lock: a record sent by another thread meanwhile is
+    /// either among those taken or refused, never freed unseen.
+    void FreeTakingAll(std::vector<std::vector<uint8_t>>& records);
 
     /// The buffer's size in bytes (0 without one).
     uint32_t GetBufferSize() const { return m_bufferSize; }
