@@ -961,7 +961,7 @@ void SFileAsynLoader::RunCompletion(const std::vector<uint8_t>& bytes)
         bool isMap = false;
         if (record.sound != nullptr)
         {
-            if (record.sound->IsPending() && record.sound->GetLoadRequest() == record.request)
+            if (record.request != 0 && record.sound->GetLoadRequest() == record.request)
                 record.sound->FileOverlapAsynComplete(nullptr, record.success);
             record.sound->Release();
         }

@@ -206,7 +206,7 @@ void SGraphicObject::FileOverlapAsynComplete(void* /*reserved*/, int32_t result)
         m_loaded.store(1);
         m_failed.store(0);
     }
-    m_pending.store(0);
+    m_pendingRequest.store(0);
 }
 
 int32_t SGraphicObject::Save()
@@ -237,28 +237,28 @@ int32_t SGraphicObject::LoadOverlapped(int32_t priority)
     // Pending is taken before the request leaves: the completion may run on
     // another thread before Overlapped returns, and a completion that finds
     // the object not pending is dropped. Taking it atomically also keeps two
-    // threads from queueing the same object twice.
-    int32_t idle = 0;
-    if (!m_pending.compare_exchange_strong(idle, 1))
+    // threads from queueing the same object twice. Pending is the request's
+    // number, which the loader's records carry: only their completion ends
+    // this load.
+    uint32_t idle = 0;
+    if (!m_pendingRequest.compare_exchange_strong(idle, NextLoadRequest()))
         return 0;
     m_loaded.store(0);
     m_failed.store(0);
-    // The loader's records carry this number: only their completion ends this load.
-    m_loadRequest.store(NextLoadRequest());
     char fileName[FILE_NAME_SIZE];
     IResourceLoader* loader = CurrentLoader();
     int32_t result = 0;
     if (loader != nullptr && GetFileName(this, fileName))
         result = loader->Overlapped(this, fileName, priority);
     if (!result)
-        m_pending.store(0);
+        m_pendingRequest.store(0);
     return result;
 }
 
 void SGraphicObject::UpdateDownLoadRevision()
 {
     IResourceHost* host = SGetResourceHost();
-    if (host == nullptr || !host->IsDownloadEnabled() || !m_pending.load())
+    if (host == nullptr || !host->IsDownloadEnabled() || !IsPending())
         return;
     IResourceLoader* loader = host->GetResourceLoader();
     char fileName[FILE_NAME_SIZE];
