@@ -25,8 +25,9 @@ struct SRingBufferData
 /// Threads: any number of senders and readers. The ring's recursive lock
 /// guards the positions, the full mark and the cache, and is never held while
 /// sleeping. Read hands out a pointer into the ring and so serves one reader
-/// only; rings with several readers use ReadCopy. Create and Free only while
-/// no other thread uses the ring.
+/// only; rings with several readers use ReadCopy. Create only while no other
+/// thread uses the ring; after Free (or FreeTakingAll) other threads' sends
+/// and reads find no buffer and do nothing.
 class SThreadParamData
 {
 public:
