@@ -327,7 +327,8 @@ void SOpenGLES2RenderInterface::SetLight(uint32_t index, const SRenderLight* lig
         top.HasPointLight = 0;
         return;
     }
-    if (light->Kind == SRenderLight::KIND_OTHER)
+    // Kinds other than point and directional are not drawn: nothing of them counts.
+    if (light->Kind >= SRenderLight::KIND_OTHER)
         return;
     if (m_adapter->GetRenderSettings().PointLightEnable == 0 &&
         light->Kind != SRenderLight::KIND_DIRECTIONAL)

@@ -7,7 +7,7 @@
 struct SRenderLight
 {
     /// Light kinds.
-    enum Kind : uint32_t
+    enum LightKind : uint32_t
     {
         KIND_POINT = 0,
         KIND_DIRECTIONAL = 1,

@@ -536,10 +536,12 @@ TEST_F(TRenderInterfaceTest, LightsAreSetInAscendingOrder)
     EXPECT_EQ(50.0f, top.PointLight.Range);
     EXPECT_EQ(-2.0f, top.DirLight.ViewDirection[1]);
 
-    // Index 8 and kind 2 are ignored as a whole, also at index 0.
+    // Index 8 and kinds 2 and above are ignored as a whole, also at index 0.
     SRenderLight other = sun;
     other.Kind = SRenderLight::KIND_OTHER;
     RI().SetLight(8, &sun);
+    RI().SetLight(0, &other);
+    other.Kind = 7;
     RI().SetLight(0, &other);
     EXPECT_EQ(1u, top.HasDirLight);
     EXPECT_EQ(1u, top.HasPointLight);
