@@ -8,6 +8,7 @@
 #include "engine/graphic/SGLDispatch.h"
 #include "engine/graphic/SIndexStream.h"
 #include "engine/graphic/SOpenGLES2Adapter.h"
+#include "engine/graphic/SOpenGLES2RenderInterface.h"
 #include "engine/graphic/SOpenGLES2StreamStaging.h"
 #include "engine/graphic/SOpenGLES2VertexStream_VBO.h"
 
@@ -42,7 +43,9 @@ SOpenGLES2IndexStream_IOB::~SOpenGLES2IndexStream_IOB() = default;
 
 int32_t SOpenGLES2IndexStream_IOB::Upload(SIndexStream* stream)
 {
-    return UploadWithStreams(stream, nullptr, 0);
+    const SOpenGLES2SavedState* top = GetAdapter()->GetRenderInterface().GetCurrentSnapshot();
+    const uint32_t count = std::min(top->StreamCount, SOpenGLES2SavedState::MAX_STREAMS);
+    return UploadWithStreams(stream, top->Streams, count);
 }
 
 int32_t SOpenGLES2IndexStream_IOB::UploadWithStreams(SIndexStream* stream,

@@ -2,12 +2,6 @@
 
 #include <algorithm>
 
-// Registers a stand-in under the family's class name with the family's base.
-#define TGL_REGISTER_STAND_IN(ClassName, FamilyName, BaseClass, Creator, Abstract)                 \
-    SCRuntime ClassName::s_runtime = {                                                             \
-        FamilyName, sizeof(ClassName), Creator, &BaseClass::s_runtime, nullptr, 0, Abstract};      \
-    static SClassRegistrar s_registrar##ClassName(&ClassName::s_runtime)
-
 SObject* TStandInMaterial::CreateInstance()
 {
     return nullptr;

@@ -1,0 +1,26 @@
+#include "client/logic/actor/IPlayerCtrServices.h"
+
+namespace
+{
+// Installed by the player control module; read on the logic thread only.
+IPlayerCtrServices* g_playerCtrServices = nullptr;
+} // namespace
+
+void IPlayerCtrServices::PlayAudio(int32_t, int32_t, int32_t, int32_t, int32_t, void*)
+{
+}
+
+void IPlayerCtrServices::StopAudio(int32_t)
+{
+}
+
+void SSetPlayerCtrServices(IPlayerCtrServices* services)
+{
+    g_playerCtrServices = services;
+}
+
+IPlayerCtrServices& SGetPlayerCtrServices()
+{
+    static IPlayerCtrServices none;
+    return g_playerCtrServices ? *g_playerCtrServices : none;
+}
