@@ -61,8 +61,7 @@ int32_t SAudioFile::LoadOverlapped(int32_t priority)
         return 0;
     // Loading is taken before the request leaves: the completion may run
     // before Overlapped returns, and it only completes a loading file.
-    int32_t idle = 0;
-    if (!m_pending.compare_exchange_strong(idle, 1))
+    if (TakeLoadRequest() == 0)
         return 0;
     m_loaded.store(0);
     IResourceHost* host = SGetResourceHost();
@@ -70,7 +69,7 @@ int32_t SAudioFile::LoadOverlapped(int32_t priority)
     const int32_t result =
         loader != nullptr ? loader->Overlapped(this, m_path.c_str(), priority) : 0;
     if (!result)
-        m_pending.store(0);
+        ClearLoadRequest();
     return result;
 }
 
