@@ -23,9 +23,9 @@ constexpr int32_t PLATFORM_AUDIO_ERR_THREAD = -5;
 /// size before enqueueing it.
 struct SPlatformAudioQueueBuffer
 {
-    void* audioData = nullptr;            ///< the buffer's bytes
-    uint32_t audioDataBytesCapacity = 0;  ///< room in bytes
-    uint32_t audioDataByteSize = 0;       ///< bytes to play
+    void* audioData = nullptr;           ///< the buffer's bytes
+    uint32_t audioDataBytesCapacity = 0; ///< room in bytes
+    uint32_t audioDataByteSize = 0;      ///< bytes to play
 };
 
 class IPlatformAudioOutputQueue;

@@ -33,8 +33,6 @@ int32_t CheckAL(const char* where)
 }
 } // namespace SPlatformALOutputQueueDetail
 
-using namespace SPlatformALOutputQueueDetail;
-
 struct SPlatformALOutputQueue::SALState
 {
     ALCdevice* device = nullptr;
@@ -62,7 +60,8 @@ int32_t SPlatformALOutputQueue::Create(const SPlatformAudioStreamDescription& fo
     const bool bitsFit = format.bitsPerChannel == 8 || format.bitsPerChannel == 16;
     const bool channelsFit = format.channelsPerFrame == 1 || format.channelsPerFrame == 2;
     if (callback == nullptr || format.formatId != PLATFORM_AUDIO_FORMAT_LINEAR_PCM || !bitsFit ||
-        !channelsFit || format.bytesPerFrame != format.channelsPerFrame * format.bitsPerChannel / 8 ||
+        !channelsFit ||
+        format.bytesPerFrame != format.channelsPerFrame * format.bitsPerChannel / 8 ||
         !(format.sampleRate >= 1.0 && format.sampleRate <= 384000.0))
         return PLATFORM_AUDIO_ERR_PARAM;
     // 16-bit samples are signed, 8-bit ones unsigned, as OpenAL takes them.
@@ -104,31 +103,32 @@ int32_t SPlatformALOutputQueue::Open()
     m_al->device = alcOpenDevice(nullptr);
     if (m_al->device == nullptr)
     {
-        LogLine("no output device");
+        SPlatformALOutputQueueDetail::LogLine("no output device");
         return PLATFORM_AUDIO_ERR_DEVICE;
     }
     if (alcIsExtensionPresent(m_al->device, "ALC_EXT_thread_local_context") != ALC_TRUE)
     {
-        LogLine("the device has no thread-local contexts");
+        SPlatformALOutputQueueDetail::LogLine("the device has no thread-local contexts");
         return PLATFORM_AUDIO_ERR_DEVICE;
     }
     m_al->setThreadContext = reinterpret_cast<PFNALCSETTHREADCONTEXTPROC>(
         alcGetProcAddress(m_al->device, "alcSetThreadContext"));
     if (m_al->setThreadContext == nullptr)
     {
-        LogLine("alcSetThreadContext is missing");
+        SPlatformALOutputQueueDetail::LogLine("alcSetThreadContext is missing");
         return PLATFORM_AUDIO_ERR_DEVICE;
     }
     // Creating a context does not make it current anywhere.
     m_al->context = alcCreateContext(m_al->device, nullptr);
     if (m_al->context == nullptr)
     {
-        LogLine("alcCreateContext failed with " + std::to_string(alcGetError(m_al->device)));
+        SPlatformALOutputQueueDetail::LogLine("alcCreateContext failed with " +
+                                              std::to_string(alcGetError(m_al->device)));
         return PLATFORM_AUDIO_ERR_DEVICE;
     }
     if (!m_thread.Start(0))
     {
-        LogLine("the queue's thread did not start");
+        SPlatformALOutputQueueDetail::LogLine("the queue's thread did not start");
         return PLATFORM_AUDIO_ERR_THREAD;
     }
     return PLATFORM_AUDIO_OK;
@@ -146,7 +146,7 @@ void SPlatformALOutputQueue::Close()
 
 bool SPlatformALOutputQueue::IsQueueThread() const
 {
-    return t_queueOfThread == this;
+    return SPlatformALOutputQueueDetail::t_queueOfThread == this;
 }
 
 SPlatformALOutputQueue::SSlot*
@@ -246,7 +246,7 @@ void SPlatformALOutputQueue::StopOnThread()
     alSourceStop(m_al->source);
     // Detaching the buffers empties the source's queue, played or not.
     alSourcei(m_al->source, AL_BUFFER, 0);
-    CheckAL("Stop");
+    SPlatformALOutputQueueDetail::CheckAL("Stop");
     std::lock_guard<std::mutex> guard(m_lock);
     for (SSlot* slot : m_playing)
         slot->queued = false;
@@ -270,7 +270,7 @@ void SPlatformALOutputQueue::ReclaimPlayed(std::vector<SSlot*>& played)
     {
         ALuint id = 0;
         alSourceUnqueueBuffers(m_al->source, 1, &id);
-        if (CheckAL("unqueueing a played buffer"))
+        if (SPlatformALOutputQueueDetail::CheckAL("unqueueing a played buffer"))
             break;
         // The source gives buffers back in the order it took them.
         played.push_back(m_playing.front());
@@ -285,7 +285,7 @@ void SPlatformALOutputQueue::QueueFresh(std::deque<SSlot*>& fresh)
         if (slot->alBuffer == 0)
         {
             alGenBuffers(1, &slot->alBuffer);
-            if (CheckAL("creating a buffer"))
+            if (SPlatformALOutputQueueDetail::CheckAL("creating a buffer"))
                 slot->alBuffer = 0;
         }
         bool queued = false;
@@ -294,10 +294,10 @@ void SPlatformALOutputQueue::QueueFresh(std::deque<SSlot*>& fresh)
             alBufferData(slot->alBuffer, m_al->format, slot->buffer.audioData,
                          static_cast<ALsizei>(slot->buffer.audioDataByteSize),
                          static_cast<ALsizei>(m_format.sampleRate));
-            if (!CheckAL("filling a buffer"))
+            if (!SPlatformALOutputQueueDetail::CheckAL("filling a buffer"))
             {
                 alSourceQueueBuffers(m_al->source, 1, &slot->alBuffer);
-                queued = !CheckAL("queueing a buffer");
+                queued = !SPlatformALOutputQueueDetail::CheckAL("queueing a buffer");
             }
         }
         if (queued)
@@ -338,23 +338,22 @@ void SPlatformALOutputQueue::DeliverPlayed(std::vector<SSlot*>& played, uint64_t
 
 void SPlatformALOutputQueue::Run()
 {
-    t_queueOfThread = this;
+    SPlatformALOutputQueueDetail::t_queueOfThread = this;
     m_al->setThreadContext(m_al->context);
     alGenSources(1, &m_al->source);
-    CheckAL("creating the source");
+    SPlatformALOutputQueueDetail::CheckAL("creating the source");
 
     std::vector<SSlot*> played;
     std::deque<SSlot*> fresh;
     std::unique_lock<std::mutex> lock(m_lock);
     for (;;)
     {
-        auto hasWork = [&] {
-            return m_exit || m_stopRequests != m_stopsDone || !m_pending.empty();
-        };
+        auto hasWork = [&]
+        { return m_exit || m_stopRequests != m_stopsDone || !m_pending.empty(); };
         if (m_playing.empty())
             m_wake.wait(lock, hasWork);
         else
-            m_wake.wait_for(lock, POLL_INTERVAL, hasWork);
+            m_wake.wait_for(lock, SPlatformALOutputQueueDetail::POLL_INTERVAL, hasWork);
         if (m_exit)
             break;
         if (m_stopRequests != m_stopsDone)
@@ -379,7 +378,7 @@ void SPlatformALOutputQueue::Run()
             // from the first one still waiting.
             if (state != AL_PLAYING)
                 alSourcePlay(m_al->source);
-            CheckAL("playing");
+            SPlatformALOutputQueueDetail::CheckAL("playing");
         }
         DeliverPlayed(played, stops);
         lock.lock();
@@ -394,8 +393,8 @@ void SPlatformALOutputQueue::Run()
         if (slot->alBuffer != 0)
             alDeleteBuffers(1, &slot->alBuffer);
     }
-    CheckAL("closing");
+    SPlatformALOutputQueueDetail::CheckAL("closing");
     m_playing.clear();
     m_al->setThreadContext(nullptr);
-    t_queueOfThread = nullptr;
+    SPlatformALOutputQueueDetail::t_queueOfThread = nullptr;
 }

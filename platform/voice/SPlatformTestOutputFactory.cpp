@@ -7,8 +7,8 @@ SPlatformTestOutputFactory::SPlatformTestOutputFactory() = default;
 SPlatformTestOutputFactory::~SPlatformTestOutputFactory() = default;
 
 int32_t SPlatformTestOutputFactory::NewOutput(const SPlatformAudioStreamDescription& format,
-                                              SPlatformAudioOutputCallback callback,
-                                              void* userData, IPlatformAudioOutputQueue** queue)
+                                              SPlatformAudioOutputCallback callback, void* userData,
+                                              IPlatformAudioOutputQueue** queue)
 {
     if (queue == nullptr)
         return PLATFORM_AUDIO_ERR_PARAM;

@@ -203,8 +203,8 @@ void Decapsulator::convertOggToPCMWithData(const std::string& data)
                     codec.decode(packet.packet, static_cast<int32_t>(packet.bytes), samples);
                 if (count <= 0)
                     continue;
-                const uint32_t bytes = static_cast<uint32_t>(
-                    std::min<int32_t>(count, SpeexCodec::FRAME_SAMPLES) * 2);
+                const uint32_t bytes =
+                    static_cast<uint32_t>(std::min<int32_t>(count, SpeexCodec::FRAME_SAMPLES) * 2);
                 if (decodedBytes + bytes > MAX_DECODED_BYTES)
                 {
                     limitReached = true;

@@ -72,6 +72,6 @@ private:
     int32_t m_packetNo = 0; // the task's
     std::unique_ptr<RawAudioDataPlayer> m_player;
     DecapsulatingDelegate* const m_delegate; // not owned
-    std::string m_fileData; // handed to the task before it starts
+    std::string m_fileData;                  // handed to the task before it starts
     std::unique_ptr<SThreadHelper<Decapsulator>> m_task;
 };

@@ -37,12 +37,12 @@ void PutLE32(unsigned char* out, int32_t value)
 }
 } // namespace EncapsulatingOperationDetail
 
-using namespace EncapsulatingOperationDetail;
-
 EncapsulatingOperation::EncapsulatingOperation(Encapsulator* parent) : m_parent(parent)
 {
     std::memset(&m_oggPage, 0, sizeof(m_oggPage));
-    ogg_stream_init(&m_oggStreamState, static_cast<int>(RandomWord() % SERIAL_BOUND));
+    ogg_stream_init(&m_oggStreamState,
+                    static_cast<int>(EncapsulatingOperationDetail::RandomWord() %
+                                     EncapsulatingOperationDetail::SERIAL_BOUND));
 }
 
 EncapsulatingOperation::~EncapsulatingOperation()
@@ -74,7 +74,7 @@ void EncapsulatingOperation::main()
         }
         if (frame.empty())
         {
-            SSleep(IDLE_SLEEP_MS);
+            SSleep(EncapsulatingOperationDetail::IDLE_SLEEP_MS);
             continue;
         }
         int16_t samples[FRAME_SAMPLES];
@@ -106,10 +106,11 @@ void EncapsulatingOperation::writeHeaderWithComment(const std::string& comment)
     unsigned char header[HEADER_BYTES] = {};
     std::memcpy(header, "Speex   ", 8);
     std::memcpy(header + 8, speexHeader.speex_version, sizeof(speexHeader.speex_version));
-    const int32_t fields[13] = {1, static_cast<int32_t>(HEADER_BYTES), 8000, 0, 4, 1, -1,
-                                static_cast<int32_t>(FRAME_SAMPLES), 1, 1, 0, 0, 0};
+    const int32_t fields[13] = {1,  static_cast<int32_t>(HEADER_BYTES),  8000, 0, 4, 1,
+                                -1, static_cast<int32_t>(FRAME_SAMPLES), 1,    1, 0, 0,
+                                0};
     for (int i = 0; i < 13; ++i)
-        PutLE32(header + 28 + 4 * i, fields[i]);
+        EncapsulatingOperationDetail::PutLE32(header + 28 + 4 * i, fields[i]);
     ogg_packet packet;
     std::memset(&packet, 0, sizeof(packet));
     packet.packet = header;
@@ -122,7 +123,8 @@ void EncapsulatingOperation::writeHeaderWithComment(const std::string& comment)
     SVoiceLog("ogg header writed\n");
 
     std::string body(4, '\0');
-    PutLE32(reinterpret_cast<unsigned char*>(&body[0]), static_cast<int32_t>(comment.size()));
+    EncapsulatingOperationDetail::PutLE32(reinterpret_cast<unsigned char*>(&body[0]),
+                                          static_cast<int32_t>(comment.size()));
     body += comment;
     body.append(4, '\0');
     std::memset(&packet, 0, sizeof(packet));

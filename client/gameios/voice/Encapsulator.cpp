@@ -87,8 +87,8 @@ void Encapsulator::prepareForEncapsulating()
     // The header and comment pages go out on this thread before the task starts, so the stream
     // and the page buffer are never used by two threads at once.
     m_encapsulationOperation->writeHeaderWithComment(COMMENT_TEXT);
-    m_operationQueue = std::make_unique<SThreadHelper<EncapsulatingOperation>>(
-        m_encapsulationOperation.get());
+    m_operationQueue =
+        std::make_unique<SThreadHelper<EncapsulatingOperation>>(m_encapsulationOperation.get());
     m_operationQueue->BindFirst(&EncapsulatingOperation::main);
     if (!m_operationQueue->Start(0))
     {
@@ -125,7 +125,8 @@ void Encapsulator::stopEncapsulating(bool cancel)
 
 void Encapsulator::encapsulatingOver(const EncapsulatingOperation* sender)
 {
-    SVoiceLog("encapsulatingOver by <EncapsulatingOperation: %p>", static_cast<const void*>(sender));
+    SVoiceLog("encapsulatingOver by <EncapsulatingOperation: %p>",
+              static_cast<const void*>(sender));
     if (EncapsulatingDelegate* delegate = m_delegete.load())
         delegate->encapsulatingOver();
 }

@@ -176,9 +176,8 @@ bool RawAudioDataPlayer::readPCMAndPlayLocked(IPlatformAudioOutputQueue* queue, 
                             m_emptyAudioQueueBufferIndexs.end(), index);
         if (it != m_emptyAudioQueueBufferIndexs.end())
             m_emptyAudioQueueBufferIndexs.erase(it);
-        const auto count = static_cast<uint32_t>(
-            std::min<uint64_t>(available, std::min(MAX_BYTES_PER_BUFFER,
-                                                   buffer->audioDataBytesCapacity)));
+        const auto count = static_cast<uint32_t>(std::min<uint64_t>(
+            available, std::min(MAX_BYTES_PER_BUFFER, buffer->audioDataBytesCapacity)));
         std::memcpy(buffer->audioData, m_pcmData.data() + m_readedBytes, count);
         buffer->audioDataByteSize = count;
         m_readedBytes += count;

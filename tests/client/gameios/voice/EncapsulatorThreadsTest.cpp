@@ -57,7 +57,8 @@ std::vector<TPage> WriteFile(const std::string& path, const std::string& pcm, si
     writer.setDelegate(&ends);
     writer.prepareForEncapsulating();
     for (size_t at = 0; at < pcm.size(); at += piece)
-        writer.inputPCMDataFromBuffer(pcm.data() + at, static_cast<uint32_t>(std::min(piece, pcm.size() - at)));
+        writer.inputPCMDataFromBuffer(pcm.data() + at,
+                                      static_cast<uint32_t>(std::min(piece, pcm.size() - at)));
     writer.stopEncapsulating(false);
     EXPECT_TRUE(ends.WaitForEnd());
     return TVoiceFiles::ParsePages(TVoiceFiles::ReadFile(path));
@@ -88,8 +89,7 @@ void ExpectHeaderAndComment(const std::vector<TPage>& pages)
     EXPECT_EQ(comment.serial, header.serial);
     EXPECT_EQ(comment.sequence, 1u);
     ASSERT_EQ(comment.packets.size(), 1u);
-    EXPECT_EQ(comment.packets[0],
-              std::string("\x1B\0\0\0Encoded with:test by qorvy \0\0\0\0", 35));
+    EXPECT_EQ(comment.packets[0], std::string("\x1B\0\0\0Encoded with:test by qorvy \0\0\0\0", 35));
 }
 } // namespace
 
@@ -98,7 +98,8 @@ TEST(EncapsulatorThreadsTest, ShortRecordingGivesHeaderAndCommentPagesAndStillEn
     TTempDir dir;
     TVoiceLogCapture log;
     TEndCounter ends;
-    const std::vector<TPage> pages = WriteFile(dir / "short.spx", TVoiceFiles::MakePcm(1).substr(0, 319), 319, ends);
+    const std::vector<TPage> pages =
+        WriteFile(dir / "short.spx", TVoiceFiles::MakePcm(1).substr(0, 319), 319, ends);
     ASSERT_EQ(pages.size(), 2u);
     ExpectHeaderAndComment(pages);
     EXPECT_EQ(ends.Count(), 1);

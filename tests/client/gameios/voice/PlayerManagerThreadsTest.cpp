@@ -43,11 +43,14 @@ protected:
     // queue play buffer after buffer until the end is reported; returns the bytes played.
     std::string PlayToEnd(const std::string& path)
     {
-        const size_t decodedBefore = m_log.Count("decode ogg to pcm: ");
+        // The reader's last line names the file's size; an earlier playback's is another.
+        const std::string decoded =
+            "decode ogg to pcm: " + std::to_string(TVoiceFiles::ReadFile(path).size()) + " -> ";
+        const size_t decodedBefore = m_log.Count(decoded);
         SPlatformTestOutputQueue* queue = StartPlaying(path);
         if (queue == nullptr)
             return std::string();
-        EXPECT_TRUE(m_log.WaitFor("decode ogg to pcm: ", decodedBefore + 1));
+        EXPECT_TRUE(m_log.WaitFor(decoded, decodedBefore + 1));
         for (int i = 0; i < 100000 && m_stops.Count() == 0; ++i)
         {
             if (!queue->CompleteNextBuffer())
@@ -96,10 +99,10 @@ TEST_F(PlayerManagerThreadsTest, PlaysEveryDecodedByteInOrderAndReportsTheEndOnc
 TEST_F(PlayerManagerThreadsTest, FilesPagedOtherwiseDecodeToTheSamplesOfTheirPackets)
 {
     // Flushed every three packets, another serial, the end flag on the last page.
-    const std::vector<std::string> packets =
-        TVoiceFiles::ReferenceEncode(TVoiceFiles::MakePcm(20));
-    const std::string header = TVoiceFiles::ParsePages(
-        TVoiceFiles::ReadFile(WriteVoiceFile("model.spx", 1)))[0].packets[0];
+    const std::vector<std::string> packets = TVoiceFiles::ReferenceEncode(TVoiceFiles::MakePcm(20));
+    const std::string header =
+        TVoiceFiles::ParsePages(TVoiceFiles::ReadFile(WriteVoiceFile("model.spx", 1)))[0]
+            .packets[0];
     std::string file = MakePage(4242, 0, 0, 2, {header}) +
                        MakePage(4242, 1, 0, 0, {std::string("\x05\0\0\0vendor\0\0\0\0", 13)});
     uint32_t sequence = 2;
@@ -132,10 +135,9 @@ TEST_F(PlayerManagerThreadsTest, PagesBeforeTheHeaderAreSkipped)
 
 TEST_F(PlayerManagerThreadsTest, APageTheStreamRefusesEndsTheReadingAndWhatCameBeforePlays)
 {
-    const std::vector<std::string> packets =
-        TVoiceFiles::ReferenceEncode(TVoiceFiles::MakePcm(10));
-    const std::vector<TVoiceFiles::TPage> model = TVoiceFiles::ParsePages(
-        TVoiceFiles::ReadFile(WriteVoiceFile("model.spx", 1)));
+    const std::vector<std::string> packets = TVoiceFiles::ReferenceEncode(TVoiceFiles::MakePcm(10));
+    const std::vector<TVoiceFiles::TPage> model =
+        TVoiceFiles::ParsePages(TVoiceFiles::ReadFile(WriteVoiceFile("model.spx", 1)));
     const std::vector<std::string> first(packets.begin(), packets.begin() + 5);
     const std::vector<std::string> second(packets.begin() + 5, packets.end());
     const std::string file = MakePage(7, 0, 0, 2, model[0].packets) +
@@ -151,8 +153,8 @@ TEST_F(PlayerManagerThreadsTest, APageTheStreamRefusesEndsTheReadingAndWhatCameB
 TEST_F(PlayerManagerThreadsTest, PacketsLongerThanTwoHundredBytesAreSkippedAndLoggedOnce)
 {
     std::vector<std::string> packets = TVoiceFiles::ReferenceEncode(TVoiceFiles::MakePcm(8));
-    const std::vector<TVoiceFiles::TPage> model = TVoiceFiles::ParsePages(
-        TVoiceFiles::ReadFile(WriteVoiceFile("model.spx", 1)));
+    const std::vector<TVoiceFiles::TPage> model =
+        TVoiceFiles::ParsePages(TVoiceFiles::ReadFile(WriteVoiceFile("model.spx", 1)));
     std::vector<std::string> withBig = packets;
     withBig.insert(withBig.begin() + 2, Packet(300, 'x'));
     withBig.insert(withBig.begin() + 5, Packet(201, 'y'));

@@ -29,7 +29,8 @@ inline std::string MakePcm(size_t frames)
         noise = noise * 1103515245u + 12345u;
         const double t = static_cast<double>(i) / 8000.0;
         const double tone = 9000.0 * std::sin(2.0 * M_PI * (300.0 + 200.0 * t) * t);
-        const auto sample = static_cast<int16_t>(tone + static_cast<int>((noise >> 16) % 801) - 400);
+        const auto sample =
+            static_cast<int16_t>(tone + static_cast<int>((noise >> 16) % 801) - 400);
         std::memcpy(&pcm[i * 2], &sample, 2);
     }
     return pcm;
@@ -60,8 +61,8 @@ struct TPage
 };
 
 // Builds a page of whole packets (each below 255 × 255 bytes) with its checksum.
-inline std::string MakePage(uint32_t serial, uint32_t sequence, int64_t granule,
-                            uint8_t headerType, const std::vector<std::string>& packets)
+inline std::string MakePage(uint32_t serial, uint32_t sequence, int64_t granule, uint8_t headerType,
+                            const std::vector<std::string>& packets)
 {
     std::string lacing;
     std::string body;
