@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/gameios/voice/Decapsulator.h"
 #include "platform/voice/SPlatformAudioSessionRecorder.h"
 #include "platform/voice/SPlatformProximitySensor.h"
 #include "platform/voice/SPlatformTestOutputFactory.h"
@@ -278,4 +279,33 @@ TEST_F(PlayerManagerThreadsTest, SessionFollowsPlaybackAndTheProximitySensor)
     // Monitoring is off: the sensor no longer moves the sound.
     sensor.SetProximityState(true);
     EXPECT_EQ(session.GetCategory(), Session::CATEGORY_AMBIENT);
+}
+
+TEST_F(PlayerManagerThreadsTest, DecodingStopsAtTwoMinutesOfSound)
+{
+    // 6,120 one-byte packets would decode to 1,958,400 bytes; 6,000 of them are played.
+    const std::vector<TVoiceFiles::TPage> model =
+        TVoiceFiles::ParsePages(TVoiceFiles::ReadFile(WriteVoiceFile("model.spx", 1)));
+    std::string file =
+        MakePage(7, 0, 0, 2, model[0].packets) + MakePage(7, 1, 0, 0, model[1].packets);
+    for (uint32_t page = 0; page < 24; ++page)
+        file += MakePage(7, 2 + page, 160 * 255 * (page + 1), 0,
+                         std::vector<std::string>(255, std::string(1, '\x11')));
+    const std::string path = m_dir / "endless.spx";
+    TVoiceFiles::WriteFile(path, file);
+    const std::string played = PlayToEnd(path);
+    EXPECT_EQ(played.size(), static_cast<size_t>(Decapsulator::MAX_DECODED_BYTES));
+    EXPECT_EQ(m_log.Count("voice file decodes past 1920000 bytes, the rest is dropped: "), 1u);
+}
+
+TEST_F(PlayerManagerThreadsTest, AFileLargerThanTheLimitIsNotReadAndEndsAtOnce)
+{
+    const std::string path = m_dir / "huge.spx";
+    TVoiceFiles::WriteFile(path, TVoiceFiles::ReadFile(WriteVoiceFile("model.spx", 10)) +
+                                     std::string(Decapsulator::MAX_FILE_BYTES, '\0'));
+    SPlatformTestOutputQueue* queue = StartPlaying(path);
+    ASSERT_NE(queue, nullptr);
+    ASSERT_TRUE(m_stops.WaitFor(1));
+    EXPECT_EQ(m_log.Count("voice file too large ("), 1u);
+    EXPECT_TRUE(queue->GetEnqueuedBytes().empty());
 }
