@@ -9,6 +9,11 @@
 #include "client/logic/core/SStringRes.h"
 #include "client/logic/core/STextFilter.h"
 #include "client/logic/core/SToolTxt.h"
+#include "client/logic/world/SCombatCfgCfg.h"
+#include "client/logic/world/SInstFightSet.h"
+#include "client/logic/world/SInstRwdCfg.h"
+#include "client/logic/world/SInstRwdSingleCfg.h"
+#include "client/logic/world/SInstanceChoice.h"
 #include "client/logic/world/SMapPosPathCfg.h"
 #include "client/logic/world/SMapReviveCfg.h"
 #include "client/logic/world/SMapSpawnCfg.h"
@@ -125,4 +130,29 @@ SMapSpawnCfg* SGetMapSpawnCfg(int32_t mapId)
 SMapTrapCfg* SGetMapTrapCfg(int32_t mapId)
 {
     return SLookupMapTrapCfg(g_readers.mapTrap, mapId);
+}
+
+SInstanceChoice* SGetInstanceChoice()
+{
+    return HeldTable<SInstanceChoice>(g_readers.instanceChoice);
+}
+
+SInstFightSet* SGetInstFightSet()
+{
+    return HeldTable<SInstFightSet>(g_readers.instFight);
+}
+
+SCombatCfgCfg* SGetCombatCfgCfg()
+{
+    return HeldTable<SCombatCfgCfg>(g_readers.combatCfg);
+}
+
+SInstRwdCfg* SGetInstRwdCfg(int32_t id)
+{
+    return SLookupInstRwdCfg(g_readers.instRwd, id);
+}
+
+SInstRwdSingleCfg* SGetInstRwdSingleCfg(int32_t id)
+{
+    return SLookupInstRwdSingleCfg(g_readers.instRwdSingle, id);
 }

@@ -34,6 +34,8 @@ struct TMapRow
     int32_t parent = 0;
     int32_t activity = 0;
     int32_t reviveDetail = 0;
+    int32_t leaveFunc = 0;
+    std::string swapMusic = "music";
     // Normal, hero and nightmare fight ids, five each.
     std::vector<int32_t> fights = std::vector<int32_t>(15, 0);
     std::vector<int32_t> skillLimits = std::vector<int32_t>(5, 0);
@@ -115,7 +117,9 @@ protected:
                                         "map_flags",
                                         "map_activity_autochg_id",
                                         "map_parent_id",
-                                        "map_user_revive_detail"};
+                                        "map_user_revive_detail",
+                                        "map_leave_rp_func",
+                                        "map_swap_music"};
         for (int32_t n = 0; n < 5; ++n)
             header.push_back("map_skill_limit_cate_" + Num(n));
         for (const char* level : {"", "hero_", "nightmare_"})
@@ -138,7 +142,9 @@ protected:
                                          Num(m.flags),
                                          Num(m.activity),
                                          Num(m.parent),
-                                         Num(m.reviveDetail)};
+                                         Num(m.reviveDetail),
+                                         Num(m.leaveFunc),
+                                         m.swapMusic};
             for (int32_t value : m.skillLimits)
                 row.push_back(Num(value));
             for (int32_t value : m.fights)
