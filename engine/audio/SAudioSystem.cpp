@@ -101,7 +101,6 @@ struct SFactorRecord
     float factor;
 };
 
-
 void RunPlaySound(const void* bytes)
 {
     const auto r = Unpack<SPlaySoundRecord>(bytes);

@@ -193,7 +193,7 @@ public:
     int32_t IsAllPaused() const { return m_allPaused; }
     /// The distance scale given to Init.
     float GetDistanceScale() const { return m_distanceScale; }
-    /// A stream channel (render thread).
+    /// The stream channel of an index below MAX_STREAMS (render thread).
     const SStreamChannel& GetStreamChannel(uint32_t index) const { return m_streams[index]; }
     /// The music decoder, null before Init and after the shutdown (render thread).
     SOggStream* GetOggStream() const { return m_oggStream.get(); }

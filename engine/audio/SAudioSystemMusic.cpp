@@ -114,13 +114,10 @@ void SAudioSystem::OnMusicLoaded(int32_t result, SAudioFile* file)
     // Without its first chunk the music is primed with silence and streams
     // from its beginning.
     const double start = file->GetData() != nullptr ? file->GetStreamStart() : 0.0;
-    const int32_t slot =
-        m_oggStream != nullptr
-            ? m_oggStream->OpenStream(file, nullptr, SStreamChannel::BUFFER_SIZE,
-                                      (request.flags & SOUND_FLAG_LOOP) ? 1 : 0, 0,
-                                      uint32_t(request.loopPause > 0 ? request.loopPause : 0),
-                                      start)
-            : -1;
+    const int32_t loop = (request.flags & SOUND_FLAG_LOOP) ? 1 : 0;
+    const uint32_t loopPause = request.loopPause > 0 ? uint32_t(request.loopPause) : 0;
+    const int32_t slot = m_oggStream->OpenStream(file, nullptr, SStreamChannel::BUFFER_SIZE, loop,
+                                                 0, loopPause, start);
     // Every slot taken: the request keeps waiting, the stream channel stays
     // free.
     if (slot < 0)
@@ -189,7 +186,8 @@ void SAudioSystem::PrimeStream(SStreamChannel& stream, SAudioFile* file)
 {
     const uint32_t size = SStreamChannel::BUFFER_SIZE;
     const uint8_t* chunk = file->GetData();
-    const bool whole = chunk != nullptr && file->GetDataSize() >= SStreamChannel::BUFFER_COUNT * size;
+    const bool whole =
+        chunk != nullptr && file->GetDataSize() >= SStreamChannel::BUFFER_COUNT * size;
     if (!whole)
         stream.scratch.assign(size, 0);
     for (uint32_t k = 0; k < SStreamChannel::BUFFER_COUNT; ++k)

@@ -182,14 +182,13 @@ void SOggStream::ServeSlot(SOggStreamSlot& slot, int32_t index)
         return;
     SScopedLock guard(slot.lock);
     // The slot may have been closed between the look and the lock.
-    if (!slot.inUse.load(std::memory_order_acquire) ||
-        slot.filled.load(std::memory_order_acquire))
+    if (!slot.inUse.load(std::memory_order_acquire) || slot.filled.load(std::memory_order_acquire))
         return;
     if (m_fillHook != nullptr)
         m_fillHook(m_fillHookUser, index);
     uint32_t ended = 0;
-    const int32_t opened = slot.openPending.load(std::memory_order_acquire) ? OpenSlotStream(slot)
-                                                                            : 1;
+    const int32_t opened =
+        slot.openPending.load(std::memory_order_acquire) ? OpenSlotStream(slot) : 1;
     if (opened == 1)
     {
         ended = Fill(slot);
@@ -256,8 +255,8 @@ uint32_t SOggStream::Fill(SOggStreamSlot& slot)
         m_file->Close();
         return 1;
     }
-    const SOggDecodeEnd end = slot.vorbis.Decode(slot.buffer, slot.length, slot.loop,
-                                                 slot.loopPause);
+    const SOggDecodeEnd end =
+        slot.vorbis.Decode(slot.buffer, slot.length, slot.loop, slot.loopPause);
     if (end == SOGG_DECODE_PAUSED)
     {
         slot.pauseActive = 1;

@@ -16,9 +16,9 @@ struct SOggStreamSlot
     SOggVorbisFile vorbis; ///< reads through the decoder's shared file handle
     uint32_t channels = 0;
     int64_t rate = 0;
-    std::string path;              ///< the streamed file, opened again for every fill
-    uint8_t* buffer = nullptr;     ///< where the next fill writes (not owned)
-    uint32_t length = 0;           ///< bytes of that fill
+    std::string path;                ///< the streamed file, opened again for every fill
+    uint8_t* buffer = nullptr;       ///< where the next fill writes (not owned)
+    uint32_t length = 0;             ///< bytes of that fill
     std::atomic<uint32_t> filled{1}; ///< 1: no fill pending; 0: a fill is requested
     std::atomic<uint32_t> ended{0};  ///< the stream reached its end without looping
     uint32_t loop = 0;

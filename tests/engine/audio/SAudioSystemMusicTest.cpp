@@ -251,6 +251,21 @@ TEST_F(SAudioSystemMusicTest, MusicsThatFailToLoadTakeNoStreamChannel)
     EXPECT_EQ(PlayMusic("music/short1.ogg", 1), 0) << "a failed music stays failed";
 }
 
+TEST_F(SAudioSystemMusicTest, AMusicThatFindsNoChannelGivesItsStreamBack)
+{
+    Loaded(CLICK);
+    for (int32_t key = 100; key < 127; ++key)
+        ASSERT_EQ(m_audio->PlaySound(CLICK, 1, 0, key, 0, 1.0f, 1.0f, -1.0f), 1);
+    ASSERT_EQ(InUse(), 27u);
+    ASSERT_EQ(PlayMusic(BGM, 4), 1);
+    RunLoader();
+    EXPECT_TRUE(Has(Lines(), "Tolvek Graphic Warning: No Channel For Play Sound: music/bgm.ogg"));
+    EXPECT_EQ(FreeStreams(), SAudioSystem::MAX_STREAMS);
+    EXPECT_EQ(SlotsInUse(), 0u);
+    EXPECT_TRUE(m_audio->GetDelayedMusic().empty());
+    EXPECT_EQ(m_audio->LoadAudioFile(BGM)->IsLoaded(), 0);
+}
+
 TEST_F(SAudioSystemMusicTest, AReplayedMusicKeepsPlayingAndIsCaughtFromItsFadeOut)
 {
     const SSourceChannel* channel = Start(BGM, 4);
@@ -261,7 +276,8 @@ TEST_F(SAudioSystemMusicTest, AReplayedMusicKeepsPlayingAndIsCaughtFromItsFadeOu
     Lines();
 
     EXPECT_EQ(PlayMusic(BGM, 9), 1);
-    EXPECT_EQ(Lines(), std::vector<std::string>{"Tolvek Graphic Warning: Replay Music: MUSIC/bgm.ogg"});
+    EXPECT_EQ(Lines(),
+              std::vector<std::string>{"Tolvek Graphic Warning: Replay Music: MUSIC/bgm.ogg"});
     EXPECT_EQ(channel->key, 4);
     EXPECT_EQ(channel->fading, 1u);
     EXPECT_NEAR(channel->fadeStart, 0.6f, 1e-5f);
@@ -282,10 +298,10 @@ TEST_F(SAudioSystemMusicTest, AReplayedMusicWithoutAFadeOnlyLogs)
     const int32_t slot = SlotOf(channel);
     TOwner owner;
     EXPECT_EQ(PlayMusic("bgm.ogg", 9), 1);
-    EXPECT_EQ(m_audio->PlayOwnerSound(owner.Get(), BGM, 0, SVector3{}, 1.0f, 1.0f, 1.0f, 10.0f),
-              1);
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"Tolvek Graphic Warning: Replay Music: bgm.ogg",
-                                                 "Tolvek Graphic Warning: Replay Music: MUSIC/bgm.ogg"}));
+    EXPECT_EQ(m_audio->PlayOwnerSound(owner.Get(), BGM, 0, SVector3{}, 1.0f, 1.0f, 1.0f, 10.0f), 1);
+    EXPECT_EQ(Lines(),
+              (std::vector<std::string>{"Tolvek Graphic Warning: Replay Music: bgm.ogg",
+                                        "Tolvek Graphic Warning: Replay Music: MUSIC/bgm.ogg"}));
     EXPECT_EQ(channel->fading, 0u);
     EXPECT_EQ(channel->key, 4);
     EXPECT_EQ(InUse(), 1u);
@@ -396,7 +412,7 @@ TEST_F(SAudioSystemMusicTest, StopAllSoundCanKeepTheMusic)
     ASSERT_EQ(m_audio->PlaySound(CLICK, 1, 0, 1, 0, 1.0f, 1.0f, -1.0f), 1);
     const SSourceChannel* music = Start(BGM, 4);
     ASSERT_NE(music, nullptr);
-    ASSERT_EQ(PlayMusic("music/m1.ogg", 5), 1);                            // waits
+    ASSERT_EQ(PlayMusic("music/m1.ogg", 5), 1);                             // waits
     ASSERT_EQ(m_audio->PlaySound(OTHER, 0, 0, 2, 0, 1.0f, 1.0f, -1.0f), 1); // waits
 
     m_audio->_StopAllSound(1);

@@ -34,7 +34,7 @@ protected:
         STimeSetTestMilliSecondes(START_MS);
         m_cwd = std::make_unique<TCurrentDir>(m_dir.Path());
         std::filesystem::create_directories("music");
-        TWriteFile("music/bgm.ogg", TMusicOgg(2.25));  // 294912 bytes of PCM
+        TWriteFile("music/bgm.ogg", TMusicOgg(2.25)); // 294912 bytes of PCM
         TWriteFile("music/even.ogg", TMusicOgg(2.5)); // ends on a 64 KiB boundary
         TWriteFile("music/bad.ogg", std::string(5000, 'x'));
         m_bgm = TReferencePCM("music/bgm.ogg");
@@ -194,12 +194,11 @@ TEST_F(SOggStreamTest, AnImmediateOpenFillsOnTheCallingThread)
 {
     ASSERT_EQ(m_stream.Init(16), 1);
     std::vector<uint8_t> first(FILL, 0xAB);
-    const int32_t slot = m_stream.OpenStream(File("music/bgm.ogg"), first.data(), FILL, 0, 1, 0,
-                                             STREAM_START);
+    const int32_t slot =
+        m_stream.OpenStream(File("music/bgm.ogg"), first.data(), FILL, 0, 1, 0, STREAM_START);
     ASSERT_EQ(slot, 0);
     EXPECT_EQ(m_stream.IsFilled(slot), 1);
-    EXPECT_EQ(TFirstDifference(std::string(first.begin(), first.end()), m_bgm.substr(0, FILL)),
-              "")
+    EXPECT_EQ(TFirstDifference(std::string(first.begin(), first.end()), m_bgm.substr(0, FILL)), "")
         << "an immediate open starts at the beginning";
     EXPECT_EQ(TFirstDifference(Next(slot), m_bgm.substr(FILL, FILL)), "");
 

@@ -48,8 +48,7 @@ inline std::string TFirstDifference(const std::string& got, const std::string& w
     while (at < got.size() && at < want.size() && got[at] == want[at])
         ++at;
     std::ostringstream text;
-    text << "sizes " << got.size() << " and " << want.size() << ", first difference at byte "
-         << at;
+    text << "sizes " << got.size() << " and " << want.size() << ", first difference at byte " << at;
     return text.str();
 }
 
