@@ -129,7 +129,7 @@ int32_t SAudioFile::LoadMusic(SOggVorbisFile& vorbis)
         SAudioFileLog::AllocFailed(MUSIC_CHUNK);
         return 0;
     }
-    vorbis.Read(chunk, MUSIC_CHUNK);
+    vorbis.Decode(chunk, MUSIC_CHUNK, 0, 0);
     m_streamStart = vorbis.TimeTell();
     delete[] m_data;
     m_data = chunk;
@@ -156,7 +156,7 @@ int32_t SAudioFile::LoadSound(SOggVorbisFile& vorbis)
     }
     // Bounded by the allocation: a stream longer than its stated total is
     // cut, a shorter one leaves silence.
-    vorbis.Read(pcm, size);
+    vorbis.Decode(pcm, size, 0, 0);
     delete[] m_data;
     m_data = pcm;
     m_dataSize = size;
