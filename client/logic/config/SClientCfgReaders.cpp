@@ -1,5 +1,11 @@
 #include "client/logic/config/SClientCfgReaders.h"
 
+#include "client/logic/actor/SCreatureTemplateSet.h"
+#include "client/logic/actor/SNpcCfg.h"
+#include "client/logic/actor/SNpcDropSet.h"
+#include "client/logic/actor/SNpcFigureSet.h"
+#include "client/logic/actor/SNpcScaleCfg.h"
+#include "client/logic/actor/SNpcTemplateSet.h"
 #include "client/logic/config/ILogicCfgMgr.h"
 #include "client/logic/config/ILogicCfgReader.h"
 #include "client/logic/core/SAudioCfg.h"
@@ -125,4 +131,34 @@ SMapSpawnCfg* SGetMapSpawnCfg(int32_t mapId)
 SMapTrapCfg* SGetMapTrapCfg(int32_t mapId)
 {
     return SLookupMapTrapCfg(g_readers.mapTrap, mapId);
+}
+
+SNpcTemplateSet* SGetNpcTemplateSet()
+{
+    return HeldTable<SNpcTemplateSet>(g_readers.npcTemplate);
+}
+
+SNpcCfg* SNpcComVar()
+{
+    return HeldTable<SNpcCfg>(g_readers.npcCfg);
+}
+
+SNpcScaleCfg* SGetNpcScaleCfg()
+{
+    return HeldTable<SNpcScaleCfg>(g_readers.npcScale);
+}
+
+SNpcDropSet* SGetNpcDropSet()
+{
+    return HeldTable<SNpcDropSet>(g_readers.npcDrop);
+}
+
+SNpcFigureSet* SGetNpcFigureSet()
+{
+    return HeldTable<SNpcFigureSet>(g_readers.npcFigure);
+}
+
+SCreatureTemplateSet* SGetCreatureTemplateSet()
+{
+    return HeldTable<SCreatureTemplateSet>(g_readers.creature);
 }

@@ -6,12 +6,18 @@
 
 class ILogicCfgReader;
 class SAudioCfg;
+class SCreatureTemplateSet;
 class SMapPosPathCfg;
 class SMapReviveCfg;
 class SMapSpawnCfg;
 class SMapTemplateSet;
 class SMapTrapCfg;
 class SMultivalCfg;
+class SNpcCfg;
+class SNpcDropSet;
+class SNpcFigureSet;
+class SNpcScaleCfg;
+class SNpcTemplateSet;
 class SRepresentStyle;
 class SStringRes;
 class STextFilter;
@@ -44,6 +50,12 @@ struct SClientCfgReaders
     ILogicCfgReader* mapPosPath[SMAP_CFG_COUNT] = {};
     ILogicCfgReader* mapSpawn[SMAP_CFG_COUNT] = {};
     ILogicCfgReader* mapTrap[SMAP_CFG_COUNT] = {};
+    ILogicCfgReader* npcCfg = nullptr;      ///< "NpcCfg"
+    ILogicCfgReader* npcTemplate = nullptr; ///< "NpcTemplate"
+    ILogicCfgReader* npcScale = nullptr;    ///< "NpcScale"
+    ILogicCfgReader* npcDrop = nullptr;     ///< "NpcDrop"
+    ILogicCfgReader* npcFigure = nullptr;   ///< "NpcFigure"
+    ILogicCfgReader* creature = nullptr;    ///< "creature"
     /// Every reader taken, one reference each.
     std::map<std::string, ILogicCfgReader*> taken;
 };
@@ -81,3 +93,12 @@ SMapReviveCfg* SGetMapReviveCfg(int32_t mapId);
 SMapPosPathCfg* SGetMapPosPathCfg(int32_t mapId);
 SMapSpawnCfg* SGetMapSpawnCfg(int32_t mapId);
 SMapTrapCfg* SGetMapTrapCfg(int32_t mapId);
+/// The NPC tables: the template table, the NPC configuration, the model scales, the drops and the
+/// figures.
+SNpcTemplateSet* SGetNpcTemplateSet();
+SNpcCfg* SNpcComVar();
+SNpcScaleCfg* SGetNpcScaleCfg();
+SNpcDropSet* SGetNpcDropSet();
+SNpcFigureSet* SGetNpcFigureSet();
+/// The creature table.
+SCreatureTemplateSet* SGetCreatureTemplateSet();
