@@ -121,6 +121,14 @@ TEST_F(TActorBenchTest, HooksAnswerAsTheTestSaysAndRemovedFunctionsAreAbsent)
     // Other functions of the table still record.
     CallWithNpc("OnPlayerEvent", "LevelUp", 0, &npc, 2, 1);
     EXPECT_EQ(Journal().Take(), std::vector<std::string>{"OnPlayerEvent.LevelUp(SNpc#4, 2, 1)"});
+
+    // More tables can be recorded, also while the scripts guard their globals.
+    Script().Env()->SetGlobalModiMode(0);
+    Script().Record("NpcAi");
+    Script().Run("NpcAi.OnRevive(1)");
+    Script().Env()->SetGlobalModiMode(1);
+    EXPECT_EQ(Journal().Take(), std::vector<std::string>{"NpcAi.OnRevive(1)"});
+    EXPECT_EQ(Script().Printed(), "");
 }
 
 TEST_F(TActorBenchTest, RepresentationFakeKeepsTheLastPositionAndDirection)

@@ -40,7 +40,8 @@ function TBench.Record(name)
         if TBench.removed[path] then return nil end
         return Recorder(name, key, path)
     end })
-    _G[name] = t
+    -- Raw: the global guard of the scripts' modification mode may be on.
+    rawset(_G, name, t)
 end
 )";
 
@@ -79,6 +80,9 @@ std::string ValueText(lua_State* L, int index, const TBenchJournal& journal)
         return "table";
     case LUA_TUSERDATA:
     {
+        // A tolua++ object holds its pointer; other userdata may be smaller.
+        if (lua_objlen(L, index) < sizeof(void*))
+            return "userdata";
         std::string text = journal.ObjectText(tolua_typename(L, index), // name
                                               *static_cast<void**>(lua_touserdata(L, index)));
         lua_pop(L, 1); //
@@ -176,7 +180,7 @@ void TBenchScript::Remove(const std::string& path)
     const size_t dot = path.find('.');
     if (dot == std::string::npos && path.find('[') == std::string::npos)
     {
-        Run(path + " = nil");
+        Run("rawset(_G, '" + path + "', nil)");
         return;
     }
     std::string text = "TBench.removed['" + path + "'] = true";
