@@ -1,5 +1,11 @@
 #include "client/logic/config/SClientCfgReaders.h"
 
+#include "client/logic/actor/SCreatureTemplateSet.h"
+#include "client/logic/actor/SNpcCfg.h"
+#include "client/logic/actor/SNpcDropSet.h"
+#include "client/logic/actor/SNpcFigureSet.h"
+#include "client/logic/actor/SNpcScaleCfg.h"
+#include "client/logic/actor/SNpcTemplateSet.h"
 #include "client/logic/config/ILogicCfgMgr.h"
 #include "client/logic/config/ILogicCfgReader.h"
 #include "client/logic/core/SAudioCfg.h"
@@ -155,4 +161,34 @@ SInstRwdCfg* SGetInstRwdCfg(int32_t id)
 SInstRwdSingleCfg* SGetInstRwdSingleCfg(int32_t id)
 {
     return SLookupInstRwdSingleCfg(g_readers.instRwdSingle, id);
+}
+
+SNpcTemplateSet* SGetNpcTemplateSet()
+{
+    return HeldTable<SNpcTemplateSet>(g_readers.npcTemplate);
+}
+
+SNpcCfg* SNpcComVar()
+{
+    return HeldTable<SNpcCfg>(g_readers.npcCfg);
+}
+
+SNpcScaleCfg* SGetNpcScaleCfg()
+{
+    return HeldTable<SNpcScaleCfg>(g_readers.npcScale);
+}
+
+SNpcDropSet* SGetNpcDropSet()
+{
+    return HeldTable<SNpcDropSet>(g_readers.npcDrop);
+}
+
+SNpcFigureSet* SGetNpcFigureSet()
+{
+    return HeldTable<SNpcFigureSet>(g_readers.npcFigure);
+}
+
+SCreatureTemplateSet* SGetCreatureTemplateSet()
+{
+    return HeldTable<SCreatureTemplateSet>(g_readers.creature);
 }

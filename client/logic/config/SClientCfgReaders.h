@@ -11,12 +11,18 @@ class SInstFightSet;
 class SInstRwdCfg;
 class SInstRwdSingleCfg;
 class SInstanceChoice;
+class SCreatureTemplateSet;
 class SMapPosPathCfg;
 class SMapReviveCfg;
 class SMapSpawnCfg;
 class SMapTemplateSet;
 class SMapTrapCfg;
 class SMultivalCfg;
+class SNpcCfg;
+class SNpcDropSet;
+class SNpcFigureSet;
+class SNpcScaleCfg;
+class SNpcTemplateSet;
 class SRepresentStyle;
 class SStringRes;
 class STextFilter;
@@ -58,6 +64,12 @@ struct SClientCfgReaders
     /// none is registered.
     ILogicCfgReader* instRwd[SINSTRWD_CFG_COUNT] = {};
     ILogicCfgReader* instRwdSingle[SINSTRWD_CFG_COUNT] = {};
+    ILogicCfgReader* npcCfg = nullptr;      ///< "NpcCfg"
+    ILogicCfgReader* npcTemplate = nullptr; ///< "NpcTemplate"
+    ILogicCfgReader* npcScale = nullptr;    ///< "NpcScale"
+    ILogicCfgReader* npcDrop = nullptr;     ///< "NpcDrop"
+    ILogicCfgReader* npcFigure = nullptr;   ///< "NpcFigure"
+    ILogicCfgReader* creature = nullptr;    ///< "creature"
     /// Every reader taken, one reference each.
     std::map<std::string, ILogicCfgReader*> taken;
 };
@@ -103,3 +115,12 @@ SCombatCfgCfg* SGetCombatCfgCfg();
 /// none is held.
 SInstRwdCfg* SGetInstRwdCfg(int32_t id);
 SInstRwdSingleCfg* SGetInstRwdSingleCfg(int32_t id);
+/// The NPC tables: the template table, the NPC configuration, the model scales, the drops and the
+/// figures.
+SNpcTemplateSet* SGetNpcTemplateSet();
+SNpcCfg* SNpcComVar();
+SNpcScaleCfg* SGetNpcScaleCfg();
+SNpcDropSet* SGetNpcDropSet();
+SNpcFigureSet* SGetNpcFigureSet();
+/// The creature table.
+SCreatureTemplateSet* SGetCreatureTemplateSet();

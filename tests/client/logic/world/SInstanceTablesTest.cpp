@@ -16,11 +16,6 @@
 
 namespace
 {
-std::string Num(int32_t value)
-{
-    return std::to_string(value);
-}
-
 // Declarations ----------------------------------------------------------
 
 TEST(SInstanceTablesDeclTest, ColumnsAreDeclaredInFileOrder)
