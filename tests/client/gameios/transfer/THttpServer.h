@@ -35,7 +35,13 @@ public:
         int pipeFds[2];
         if (pipe(pipeFds) != 0)
             return;
-        std::vector<std::string> words = {"python3",
+        // An interpreter named by the build starts faster than one found on the PATH.
+#ifdef TOLVEK_PYTHON3
+        const char* python = TOLVEK_PYTHON3;
+#else
+        const char* python = "python3";
+#endif
+        std::vector<std::string> words = {python,
                                           std::string(TOLVEK_TOOLS_DIR) + "/http_test_server.py",
                                           root, m_log, m_switches};
         std::vector<char*> argv;
@@ -46,7 +52,7 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
         posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-        if (posix_spawnp(&m_pid, "python3", &actions, nullptr, argv.data(), environ) != 0)
+        if (posix_spawnp(&m_pid, python, &actions, nullptr, argv.data(), environ) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(pipeFds[1]);

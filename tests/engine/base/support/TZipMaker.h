@@ -57,7 +57,12 @@ inline std::string TRunPython(const std::string& scriptPath, const std::string& 
                               const std::vector<std::string>& args, bool* ok)
 {
     TWriteFile(scriptPath, source);
+    // An interpreter named by the build starts faster than one found on the PATH.
+#ifdef TOLVEK_PYTHON3
+    std::string command = std::string("'") + TOLVEK_PYTHON3 + "' '" + scriptPath + "'";
+#else
     std::string command = "python3 '" + scriptPath + "'";
+#endif
     for (const std::string& arg : args)
         command += " '" + arg + "'";
     std::string output;
