@@ -45,7 +45,8 @@ std::string PathUrl(const TUpdateServerFile& file)
 std::vector<std::string> SplitBytes(const std::string& served, int32_t parts)
 {
     std::vector<std::string> pieces;
-    const size_t each = (served.size() + static_cast<size_t>(parts) - 1) / static_cast<size_t>(parts);
+    const size_t each =
+        (served.size() + static_cast<size_t>(parts) - 1) / static_cast<size_t>(parts);
     for (int32_t k = 0; k < parts; ++k)
     {
         const size_t start = std::min(served.size(), each * static_cast<size_t>(k));
@@ -94,8 +95,7 @@ int32_t TUpdateServerBuilder::WriteFile(const std::string& path, const std::stri
 }
 
 int32_t TUpdateServerBuilder::WriteServed(const TUpdateServerRelease& release,
-                                          const TUpdateServerFile& file,
-                                          const std::string& served)
+                                          const TUpdateServerFile& file, const std::string& served)
 {
     const std::string path = release.Folder + "/" + TUpdateServerBuilderLists::PathUrl(file);
     if (file.Parts <= 1)
@@ -204,9 +204,10 @@ int32_t TUpdateServerBuilder::Build(const TUpdateServerRelease& release)
     return !package.empty() && WriteFile(release.Folder + "/updatelist.spk", package) ? 1 : 0;
 }
 
-int32_t TUpdateServerBuilder::WriteConfig(
-    const std::string& path, const std::vector<std::pair<std::string, std::string>>& keys,
-    int32_t scrambled)
+int32_t
+TUpdateServerBuilder::WriteConfig(const std::string& path,
+                                  const std::vector<std::pair<std::string, std::string>>& keys,
+                                  int32_t scrambled)
 {
     std::vector<std::string> lines = {"[UpdateCfg]"};
     for (const auto& [key, value] : keys)

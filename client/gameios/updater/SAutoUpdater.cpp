@@ -452,8 +452,8 @@ int32_t SAutoUpdater::ReadConfig(const char* cfgUrl, std::string& listUrl, std::
         return 0;
     }
     SIniCtrl store;
-    const int32_t read = m_cfgScrambled ? ReadScrambledIni(path.c_str(), store)
-                                        : ReadIni(path.c_str(), store);
+    const int32_t read =
+        m_cfgScrambled ? ReadScrambledIni(path.c_str(), store) : ReadIni(path.c_str(), store);
     if (!read)
     {
         SUpdateLog(m_log, m_cfgScrambled ? "Failed decrpyt list file." : "Failed read list file.",

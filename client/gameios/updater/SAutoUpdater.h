@@ -42,10 +42,10 @@ public:
     /// Results of BuildUpdateList.
     enum SBuildResult : int32_t
     {
-        BUILD_UPDATE = 0,     ///< the plan is ready: start the run
-        BUILD_NOTHING = 1,    ///< the versions are equal: nothing to do
-        BUILD_NO_LISTS = 2,   ///< the lists could not be fetched or read
-        BUILD_NO_PLAN = 4,    ///< the plan could not be built
+        BUILD_UPDATE = 0,   ///< the plan is ready: start the run
+        BUILD_NOTHING = 1,  ///< the versions are equal: nothing to do
+        BUILD_NO_LISTS = 2, ///< the lists could not be fetched or read
+        BUILD_NO_PLAN = 4,  ///< the plan could not be built
     };
 
     SAutoUpdater();

@@ -122,8 +122,7 @@ int32_t SExecUpdateThread::StartRun()
     return 1;
 }
 
-int32_t SExecUpdateThread::PushUpdateEvent(int32_t code, int64_t value, int64_t size,
-                                           int64_t extra)
+int32_t SExecUpdateThread::PushUpdateEvent(int32_t code, int64_t value, int64_t size, int64_t extra)
 {
     SUpdateEvent event = {};
     event.Kind = SUPDATE_EVENT_UPDATER;
@@ -303,14 +302,14 @@ int32_t SExecUpdateThread::PrepareTasks(std::vector<SDTaskInfo>& tasks, int64_t&
         }
         if (!info.NeedDownload)
             continue;
-        taskCount += info.IsSplit && !info.IsImUpdate ? static_cast<int32_t>(info.SplitFiles.size())
-                                                      : 1;
+        taskCount +=
+            info.IsSplit && !info.IsImUpdate ? static_cast<int32_t>(info.SplitFiles.size()) : 1;
         if (info.IsSplit)
         {
             for (const SUpdateSplitFileInfo& part : info.SplitFiles)
             {
-                tasks.push_back(
-                    SExecUpdateThreadRun::MakeTask(part.Url, part.PathSave, part.FileCRC, part.Size));
+                tasks.push_back(SExecUpdateThreadRun::MakeTask(part.Url, part.PathSave,
+                                                               part.FileCRC, part.Size));
                 totalBytes += part.Size;
             }
         }

@@ -40,8 +40,8 @@ int32_t AppendFile(int32_t target, const std::string& path, int32_t& found)
     int64_t copied = 0;
     while (copied < length)
     {
-        const uint32_t want = length - copied < MERGE_BLOCK ? static_cast<uint32_t>(length - copied)
-                                                            : MERGE_BLOCK;
+        const uint32_t want =
+            length - copied < MERGE_BLOCK ? static_cast<uint32_t>(length - copied) : MERGE_BLOCK;
         uint32_t got = 0;
         if (!SFile::Read(source.GetDescriptor(), block.get(), want, got) || got == 0)
             return 0;
@@ -184,7 +184,8 @@ int32_t SExecUpdateThread::DecompressFile(SUpdateFileInfo& info)
     if (!extracted)
     {
         char line[1024];
-        snprintf(line, sizeof(line), "Failed decompress file. PathSave : %s Name : %s LastError : %u",
+        snprintf(line, sizeof(line),
+                 "Failed decompress file. PathSave : %s Name : %s LastError : %u",
                  info.PathSave.c_str(), info.Name.c_str(), static_cast<uint32_t>(error));
         SUpdateLog(m_log, line);
     }

@@ -18,9 +18,9 @@ enum SUpdateEventCode : int32_t
     SUEC_BEGUN = 1,       ///< the update thread has begun its run
     SUEC_DOWNLOADED = 2,  ///< every download is done; joining, decompressing and placing follow
     SUEC_SELF_UPDATE = 3, ///< the self-update files were handled: the application must be updated
-    SUEC_SUCCESS = 4,     ///< the game data are at the target version (also when nothing was needed)
-    SUEC_STOPPED = 5,     ///< stopped by Stop, or the download was refused at SUEC_ASK
-    SUEC_ASK = 6,         ///< asks before downloading: Value tasks, Size bytes, Extra the reply cell
+    SUEC_SUCCESS = 4, ///< the game data are at the target version (also when nothing was needed)
+    SUEC_STOPPED = 5, ///< stopped by Stop, or the download was refused at SUEC_ASK
+    SUEC_ASK = 6,     ///< asks before downloading: Value tasks, Size bytes, Extra the reply cell
 };
 
 /// Reasons of SUEC_FAILED.
@@ -52,8 +52,7 @@ struct SUpdateEvent
 /// the cell, so it is written as an atomic from whichever thread polls the events.
 inline void SReplyUpdateEvent(const SUpdateEvent& event, int32_t answer)
 {
-    auto* cell =
-        reinterpret_cast<std::atomic<int32_t>*>(static_cast<uintptr_t>(event.Extra));
+    auto* cell = reinterpret_cast<std::atomic<int32_t>*>(static_cast<uintptr_t>(event.Extra));
     if (cell != nullptr)
         cell->store(answer);
 }

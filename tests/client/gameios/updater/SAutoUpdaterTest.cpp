@@ -70,7 +70,8 @@ TEST_F(SAutoUpdaterTest, EqualVersionsSucceedAtOnceWithoutARun)
     EXPECT_EQ(LocalVersion(m_updater), (SVERSION{1, 0, 3, 0}));
     // Only the list package was fetched; it and its lists are gone.
     EXPECT_EQ(RequestedPaths(), (std::vector<std::string>{"/1_0_3_0/armv7/main/updatelist.spk"}));
-    for (const char* name : {"update/updatelist.spk", "update/outerlist.ini", "update/innerlist.ini"})
+    for (const char* name :
+         {"update/updatelist.spk", "update/outerlist.ini", "update/innerlist.ini"})
         EXPECT_FALSE(SDirIsExist(name)) << name;
     EXPECT_FALSE(SDirIsExist("a.txt"));
     EXPECT_TRUE(HasLine("UpdateInfo  Local:1.0.3.0 To 1.0.3.0"));
@@ -213,15 +214,14 @@ TEST_F(SAutoUpdaterTest, FoldersThatCannotBeMadeFail)
 {
     SLog log((m_dir / "given.log").c_str(), 1);
     TWriteFile("blocked", "a file where the folder should be");
-    EXPECT_EQ(m_updater->CheckLocalEnv("blocked", "./version.ini", "paklist.txt", "", "", &log, 0,
-                                       ""),
-              0);
+    EXPECT_EQ(
+        m_updater->CheckLocalEnv("blocked", "./version.ini", "paklist.txt", "", "", &log, 0, ""),
+        0);
     EXPECT_EQ(UpdaterError(), SAutoUpdater::ERROR_CREATE_UPDATE_DIR);
     SDirCreate("update", 0);
     TWriteFile("update/Tmp", "a file where the folder should be");
-    EXPECT_EQ(m_updater->CheckLocalEnv("update", "./version.ini", "paklist.txt", "", "", &log, 0,
-                                       ""),
-              0);
+    EXPECT_EQ(
+        m_updater->CheckLocalEnv("update", "./version.ini", "paklist.txt", "", "", &log, 0, ""), 0);
     EXPECT_EQ(UpdaterError(), SAutoUpdater::ERROR_CREATE_DOWNLOAD_DIR);
     const std::string text = TReadFile(m_dir / "given.log");
     EXPECT_NE(text.find("Failed create update dir."), std::string::npos) << text;
@@ -285,9 +285,12 @@ TEST_F(SAutoUpdaterTest, ConfigurationsThatFailStartNothing)
     auto keys = [&](const std::string& dir)
     {
         return std::vector<std::pair<std::string, std::string>>{
-            {"UpdateDirName", dir},       {"VersionFileName", "./version.ini"},
-            {"PakListFileName", "paklist.txt"}, {"OutInnerListURL", list},
-            {"OutPakFileURL", BaseUrl(Release())}, {"InPakFileURL", BaseUrl(Release())}};
+            {"UpdateDirName", dir},
+            {"VersionFileName", "./version.ini"},
+            {"PakListFileName", "paklist.txt"},
+            {"OutInnerListURL", list},
+            {"OutPakFileURL", BaseUrl(Release())},
+            {"InPakFileURL", BaseUrl(Release())}};
     };
     std::vector<std::pair<std::string, std::string>> missingKey = keys("update");
     missingKey.pop_back();

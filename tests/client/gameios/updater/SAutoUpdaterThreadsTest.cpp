@@ -58,10 +58,10 @@ protected:
         SDirCreate((m_dir / "zips").c_str(), 0);
         const std::string c = m_dir / "zips/c.zip";
         const std::string patch = m_dir / "zips/patch.zip";
-        EXPECT_EQ(TMakeZips({{c, {{"ui/c.lua", "c script"}}},
-                             {patch, {{"maps/p.map", "patched map"}}}})
-                      .size(),
-                  2u);
+        EXPECT_EQ(
+            TMakeZips({{c, {{"ui/c.lua", "c script"}}}, {patch, {{"maps/p.map", "patched map"}}}})
+                .size(),
+            2u);
         m_cZip = TReadFile(c);
         m_patchZip = TReadFile(patch);
     }
@@ -95,7 +95,10 @@ protected:
         return release;
     }
 
-    static std::string Served(const std::string& name) { return std::string("/") + FOLDER + "/files/" + name; }
+    static std::string Served(const std::string& name)
+    {
+        return std::string("/") + FOLDER + "/files/" + name;
+    }
 
     // How often the path was requested.
     int Requests(const std::string& path) const
@@ -119,8 +122,8 @@ protected:
     std::string m_patchZip;
     const std::string A = TSampleText(3000, 1);
     const std::string B = TSampleText(5001, 2);
-    const std::string OLD_VERSION = TUpdateServerBuilder::VersionFileText("1.0.2.7", "1.0.2.7",
-                                                                          "1.0.0.5");
+    const std::string OLD_VERSION =
+        TUpdateServerBuilder::VersionFileText("1.0.2.7", "1.0.2.7", "1.0.0.5");
     // Packages at the target already: no patch chain is needed.
     const std::string PAK_AT_TARGET =
         TUpdateServerBuilder::VersionFileText("1.0.2.7", "1.0.3.0", "1.0.0.5");
@@ -135,11 +138,10 @@ TEST_F(SAutoUpdaterThreadsTest, WholeRunPlacesEverythingAndUpdatesTheVersion)
     ASSERT_EQ(StartOn(release, SUPDATE_START_ASK), 1);
     const std::vector<TUpdateEventCopy> events = WaitForEnd();
 
-    EXPECT_EQ(UpdaterCodes(events),
-              (Codes{SUEC_BEGUN, SUEC_ASK, SUEC_DOWNLOADED, SUEC_SUCCESS}));
+    EXPECT_EQ(UpdaterCodes(events), (Codes{SUEC_BEGUN, SUEC_ASK, SUEC_DOWNLOADED, SUEC_SUCCESS}));
     int64_t served = 0;
-    for (const char* name : {"a.txt.7z", "b.bin.001", "b.bin.002", "c.zip",
-                                    "patch_1.0.2.7_1.0.3.0"})
+    for (const char* name :
+         {"a.txt.7z", "b.bin.001", "b.bin.002", "c.zip", "patch_1.0.2.7_1.0.3.0"})
     {
         served += static_cast<int64_t>(TReadFile(m_dir / ("srv" + Served(name))).size());
         EXPECT_EQ(Requests(Served(name)), 1) << name;
@@ -171,8 +173,8 @@ TEST_F(SAutoUpdaterThreadsTest, WholeRunPlacesEverythingAndUpdatesTheVersion)
                                                            {"maps/p.map", "patched map"}}));
     EXPECT_EQ(TReadFile("version.ini"),
               TUpdateServerBuilder::VersionFileText("1.0.3.0", "1.0.3.0", "1.0.0.5"));
-    for (const char* left : {"update/Tmp", "update/outerlist.ini", "update/innerlist.ini",
-                             "update/updatelist.spk"})
+    for (const char* left :
+         {"update/Tmp", "update/outerlist.ini", "update/innerlist.ini", "update/updatelist.spk"})
         EXPECT_FALSE(SDirIsExist(left)) << left;
     SVERSION local{};
     m_updater->GetLocalVersion(&local);
@@ -292,7 +294,8 @@ TEST_F(SAutoUpdaterThreadsTest, StopDuringAStalledDownloadLeavesNoTemporaryFile)
     ASSERT_EQ(CheckEnv(), 1);
     const TUpdateServerRelease release = FullRelease();
     ASSERT_EQ(Publish(release), 1);
-    m_server->SetSwitches("{\"" + Served("b.bin.001") + "\": {\"stall\": true, \"stall_after\": 100}}");
+    m_server->SetSwitches("{\"" + Served("b.bin.001") +
+                          "\": {\"stall\": true, \"stall_after\": 100}}");
     ASSERT_EQ(StartOn(release, 0), 1);
     ASSERT_TRUE(WaitForRequest(Served("b.bin.001")));
     EXPECT_EQ(m_updater->Stop(), 1);
@@ -436,6 +439,27 @@ TEST_F(SAutoUpdaterThreadsTest, ArchivesCannotWriteOutsideTheDownloadFolder)
     for (const char* outside : {"evil", "update/evil", "update/Tmp/evil", "e.txt"})
         EXPECT_FALSE(SDirIsExist(outside)) << outside;
     EXPECT_TRUE(HasLine("ProcCompressedFiles Fail"));
+}
+
+TEST_F(SAutoUpdaterThreadsTest, PackageFilesNeedAPackageFolder)
+{
+    TWriteFile("version.ini", PAK_AT_TARGET);
+    SDirDelete("paklist.txt");
+    ASSERT_EQ(CheckEnv(), 1);
+    MakeZips();
+    TUpdateServerRelease release;
+    release.Folder = FOLDER;
+    release.Version = "1.0.3.0";
+    TUpdateServerFile c = File("c.zip", m_cZip, "./res/c.zip", 0);
+    c.UpdateMethod = SUPDATE_METHOD_PACKAGE;
+    release.Outer = {c};
+    ASSERT_EQ(Publish(release), 1);
+    ASSERT_EQ(StartOn(release, 0), 1);
+    ExpectFailedWith(WaitForEnd(), SUFR_RUN);
+    EXPECT_TRUE(HasLine("Failed update pak-file. failed"));
+    // Without a list the package folder would be the root of the file system.
+    EXPECT_FALSE(SDirIsExist("/0.spk"));
+    EXPECT_EQ(TReadFile("version.ini"), PAK_AT_TARGET);
 }
 
 TEST_F(SAutoUpdaterThreadsTest, ScrambledConfigurationStartsTheRun)

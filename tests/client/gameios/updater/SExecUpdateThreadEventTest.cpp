@@ -132,13 +132,12 @@ TEST_F(SExecUpdateThreadEventTest, SelfUpdateFilesAreDeletedOnlyInsideTheUpdateF
 TEST_F(SExecUpdateThreadEventTest, VersionFileKeepsItsOtherKeys)
 {
     ApplyFolders();
-    TWriteFile(m_info.VersionFile, TIniText({"[Version]", "MajorVersion=1", "MinorVersion=0",
-                                             "RevisionVersion=2", "BuildVersion=7",
-                                             "PakVersionMajor=1", "PakVersionMinor=0",
-                                             "PakVersionRevision=2", "PakVersionBuild=7",
-                                             "AppVersionMajor=3", "AppVersionMinor=1",
-                                             "AppVersionRevision=4", "AppVersionBuild=1",
-                                             "[Other]", "Key=value"}));
+    TWriteFile(m_info.VersionFile,
+               TIniText({"[Version]", "MajorVersion=1", "MinorVersion=0", "RevisionVersion=2",
+                         "BuildVersion=7", "PakVersionMajor=1", "PakVersionMinor=0",
+                         "PakVersionRevision=2", "PakVersionBuild=7", "AppVersionMajor=3",
+                         "AppVersionMinor=1", "AppVersionRevision=4", "AppVersionBuild=1",
+                         "[Other]", "Key=value"}));
     const SVERSION app{1, 0, 3, 0};
     const SVERSION pak{1, 0, 3, 1};
     ASSERT_EQ(m_thread.UpdateLocalVersionFile(app, pak), 1);
@@ -146,8 +145,8 @@ TEST_F(SExecUpdateThreadEventTest, VersionFileKeepsItsOtherKeys)
               TIniText({"[Version]", "MajorVersion=1", "MinorVersion=0", "RevisionVersion=3",
                         "BuildVersion=0", "PakVersionMajor=1", "PakVersionMinor=0",
                         "PakVersionRevision=3", "PakVersionBuild=1", "AppVersionMajor=3",
-                        "AppVersionMinor=1", "AppVersionRevision=4", "AppVersionBuild=1",
-                        "[Other]", "Key=value"}));
+                        "AppVersionMinor=1", "AppVersionRevision=4", "AppVersionBuild=1", "[Other]",
+                        "Key=value"}));
     EXPECT_EQ(m_thread.GetInfo().LocalVersion, app);
     EXPECT_EQ(m_thread.GetInfo().LocalPakVersion, pak);
 }
@@ -164,10 +163,9 @@ TEST_F(SExecUpdateThreadEventTest, MissingVersionFileIsNotCreated)
 TEST_F(SExecUpdateThreadEventTest, AFailedVersionWriteLeavesTheOldFileWhole)
 {
     ApplyFolders();
-    const std::string old = TIniText({"[Version]", "MajorVersion=1", "MinorVersion=0",
-                                      "RevisionVersion=2", "BuildVersion=7", "PakVersionMajor=1",
-                                      "PakVersionMinor=0", "PakVersionRevision=2",
-                                      "PakVersionBuild=7"});
+    const std::string old = TIniText(
+        {"[Version]", "MajorVersion=1", "MinorVersion=0", "RevisionVersion=2", "BuildVersion=7",
+         "PakVersionMajor=1", "PakVersionMinor=0", "PakVersionRevision=2", "PakVersionBuild=7"});
     TWriteFile(m_info.VersionFile, old);
     // In a child whose files may not grow past 40 bytes, the new text breaks
     // off in the middle of its write.
@@ -186,7 +184,8 @@ TEST_F(SExecUpdateThreadEventTest, AFailedVersionWriteLeavesTheOldFileWhole)
     std::vector<std::string> left;
     SDirWalk(
         m_dir.Path().c_str(),
-        [](const char* name, void* data) { static_cast<std::vector<std::string>*>(data)->push_back(name); },
+        [](const char* name, void* data)
+        { static_cast<std::vector<std::string>*>(data)->push_back(name); },
         &left);
     for (const std::string& name : left)
         EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;

@@ -157,8 +157,8 @@ protected:
     }
 
     // Polls until an event satisfies the test; the events up to it.
-    std::vector<TUpdateEventCopy> WaitForEvent(
-        const std::function<bool(const TUpdateEventCopy&)>& wanted)
+    std::vector<TUpdateEventCopy>
+    WaitForEvent(const std::function<bool(const TUpdateEventCopy&)>& wanted)
     {
         std::vector<TUpdateEventCopy> events;
         const auto limit = std::chrono::steady_clock::now() + WAIT_LIMIT;
@@ -213,7 +213,8 @@ protected:
         {
             const size_t space = get.find(' ');
             const size_t end = get.find(' ', space + 1);
-            paths.push_back(get.substr(space + 1, end == std::string::npos ? end : end - space - 1));
+            paths.push_back(
+                get.substr(space + 1, end == std::string::npos ? end : end - space - 1));
         }
         return paths;
     }
