@@ -18,6 +18,9 @@ from request paths to switches, each optional:
   "ignore_range": true  answer every request with the whole file (200)
   "stall": true         send the headers and "stall_after" bytes (0), then
                         nothing until the client leaves
+  "keep_alive": true    keep the connection open for the next request
+  "extra": "text"       send the text after the body, beyond its Content-Length,
+                        "extra_delay" seconds (0) after the body
 The request counts of a path start again whenever the file's text changes.
 """
 
@@ -121,6 +124,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         body = data[start:]
         self.send_header("Content-Type", "application/octet-stream")
         self.send_header("Content-Length", str(len(body)))
+        if switches.get("keep_alive", False):
+            self.send_header("Connection", "keep-alive")
+            self.close_connection = False
         self.end_headers()
         if self.command == "HEAD":
             return
@@ -136,6 +142,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.close_connection = True
             return
         self.wfile.write(body)
+        if "extra" in switches:
+            self.wfile.flush()
+            time.sleep(switches.get("extra_delay", 0))
+            self.wfile.write(switches["extra"].encode())
 
     def stall(self):
         """Sends nothing more until the client closes the connection."""
@@ -153,6 +163,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
 class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
     daemon_threads = True
     allow_reuse_address = True
+
+    def handle_error(self, request, client_address):
+        """A client that leaves in the middle of an answer is no error of the server."""
+        if isinstance(sys.exc_info()[1], (BrokenPipeError, ConnectionResetError)):
+            return
+        super().handle_error(request, client_address)
 
 
 def main():

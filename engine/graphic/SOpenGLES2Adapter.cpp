@@ -1,6 +1,8 @@
 #include "engine/graphic/SOpenGLES2Adapter.h"
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,6 +14,7 @@
 #include "engine/graphic/SArrayBlock.h"
 #include "engine/graphic/SGLDispatch.h"
 #include "engine/graphic/SGLES2EAGLContext.h"
+#include "engine/graphic/SGraphicViewport.h"
 #include "engine/graphic/SOpenGLES2IndexStream_IOB.h"
 #include "engine/graphic/SOpenGLES2PixelFormat.h"
 #include "engine/graphic/SOpenGLES2Resource.h"
@@ -77,6 +80,8 @@ SOpenGLES2Adapter::SOpenGLES2Adapter()
 
 SOpenGLES2Adapter::~SOpenGLES2Adapter()
 {
+    // A mask material released now still finds the device it releases its texture from.
+    m_renderInterface.SetViewportMask(nullptr);
     ReleaseAllObjects();
     m_context.reset();
     if (SOpenGLES2AdapterState::g_instance == this)
@@ -126,6 +131,8 @@ int32_t SOpenGLES2Adapter::SetDisplayMode(const SAdapterDisplayMode* mode,
     m_displayHeight = mode->Height;
     SOpenGLES2AdapterState::ReportProgress(progress, "Context Capability Check");
     CheckCapability();
+    // A new context starts from GL's defaults; the mirror of GL state starts from its own.
+    m_renderInterface.ResetDeviceState();
     SOpenGLES2AdapterState::ReportProgress(progress, "Shaders Init");
     return 1;
 }
@@ -240,6 +247,8 @@ SOpenGLES2Resource* SOpenGLES2Adapter::StoreResource(std::unique_ptr<SOpenGLES2R
     // The one kept before goes only after the map no longer holds it.
     std::unique_ptr<SOpenGLES2Resource> old = std::move(m_resources[kept->GetResourceKey()]);
     m_resources[kept->GetResourceKey()] = std::move(resource);
+    if (old)
+        m_renderInterface.ForgetResource(old.get());
     old.reset();
     return kept;
 }
@@ -257,6 +266,7 @@ int32_t SOpenGLES2Adapter::ReleaseResource(uint64_t key)
         return 0;
     std::unique_ptr<SOpenGLES2Resource> doomed = std::move(found->second);
     m_resources.erase(found);
+    m_renderInterface.ForgetResource(doomed.get());
     doomed.reset();
     return 1;
 }
@@ -345,6 +355,7 @@ uint32_t SOpenGLES2Adapter::GetGLType(uint32_t format) const
 
 void SOpenGLES2Adapter::ReleaseDynamicBuffers()
 {
+    m_renderInterface.ForgetResource(nullptr);
     for (auto& set : m_dynamicIndexBuffers)
         for (auto& buffer : set)
             buffer.reset();
@@ -366,6 +377,7 @@ void SOpenGLES2Adapter::ReleaseTextures(uint32_t renderTargets)
         {
             std::unique_ptr<SOpenGLES2Resource> dropped = std::move(it->second);
             it = m_resources.erase(it);
+            m_renderInterface.ForgetResource(dropped.get());
             dropped.reset();
         }
         else
@@ -380,6 +392,7 @@ void SOpenGLES2Adapter::ReleaseResources()
     // Emptied first, destroyed after: a destructor finds a consistent map.
     std::map<uint64_t, std::unique_ptr<SOpenGLES2Resource>> doomed;
     doomed.swap(m_resources);
+    m_renderInterface.ForgetResource(nullptr);
     doomed.clear();
 }
 
@@ -388,7 +401,10 @@ int32_t SOpenGLES2Adapter::ReleaseAllObjects()
     ReleaseDynamicBuffers();
     ReleaseResources();
     m_shaderCache.Clear();
+    // The snapshots let go of the declarations with every other GPU object above.
     m_vertexDecls.clear();
+    // The mirror of GL state named some of them.
+    m_renderInterface.ForgetDeviceBindings();
     return 1;
 }
 
@@ -421,15 +437,43 @@ int32_t SOpenGLES2Adapter::ResetDisplayMode(const SAdapterDisplayMode* /*mode*/,
     return 1;
 }
 
-IRenderInterface* SOpenGLES2Adapter::BeginRender(const SGraphicViewport* /*viewport*/)
+IRenderInterface* SOpenGLES2Adapter::BeginRender(const SGraphicViewport* viewport)
 {
+    const uint32_t width = viewport != nullptr ? viewport->Width : 0;
+    const uint32_t height = viewport != nullptr ? viewport->Height : 0;
+    m_renderInterface.BeginFrame(static_cast<int32_t>(std::min<uint32_t>(width, INT32_MAX)),
+                                 static_cast<int32_t>(std::min<uint32_t>(height, INT32_MAX)));
     if (m_context)
         m_context->StartRender();
-    return nullptr;
+    return &m_renderInterface;
 }
 
 void SOpenGLES2Adapter::EndRender(IRenderInterface* /*renderInterface*/)
 {
+    // There is one interface: whatever the caller hands back, its frame ends.
+    m_renderInterface.EndFrame();
+}
+
+int32_t SOpenGLES2Adapter::GetVertexSlotUsage(uint32_t slot) const
+{
+    return slot < DYNAMIC_VERTEX_SLOTS ? m_dynamicUsage[slot] : 0;
+}
+
+void SOpenGLES2Adapter::SetVertexSlotUsage(uint32_t slot, int32_t mode)
+{
+    if (slot < DYNAMIC_VERTEX_SLOTS)
+        m_dynamicUsage[slot] = mode;
+}
+
+int32_t SOpenGLES2Adapter::GetIndexSlotUsage(uint32_t slot) const
+{
+    return slot < DYNAMIC_INDEX_SLOTS ? m_dynamicUsage[DYNAMIC_VERTEX_SLOTS + slot] : 0;
+}
+
+void SOpenGLES2Adapter::SetIndexSlotUsage(uint32_t slot, int32_t mode)
+{
+    if (slot < DYNAMIC_INDEX_SLOTS)
+        m_dynamicUsage[DYNAMIC_VERTEX_SLOTS + slot] = mode;
 }
 
 void SOpenGLES2Adapter::Tick(float elapsedSeconds)
@@ -455,6 +499,7 @@ void SOpenGLES2Adapter::ExpireResources()
         {
             std::unique_ptr<SOpenGLES2Resource> doomed = std::move(it->second);
             it = m_resources.erase(it);
+            m_renderInterface.ForgetResource(doomed.get());
             doomed.reset();
         }
         else

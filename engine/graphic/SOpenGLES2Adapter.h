@@ -7,6 +7,8 @@
 #include "engine/graphic/IAdapter.h"
 #include "engine/graphic/SEngineCapability.h"
 #include "engine/graphic/SGLExtension.h"
+#include "engine/graphic/SOpenGLES2DeviceState.h"
+#include "engine/graphic/SOpenGLES2RenderInterface.h"
 #include "engine/graphic/SOpenGLES2ShaderCache.h"
 #include "engine/graphic/SOpenGLES2StreamStaging.h"
 #include "engine/graphic/SPreShaderConfig.h"
@@ -64,10 +66,11 @@ public:
     void Present(const SGraphicViewport* viewport) override;
     void Finish() override;
     int32_t ResetDisplayMode(const SAdapterDisplayMode* mode, uint32_t flag) override;
-    /// Makes the context current with its frame buffer bound. The render interface that a
-    /// frame draws through is not part of this device yet: the result is null.
+    /// Starts the render interface's frame on the viewport's width and height (0 x 0 without
+    /// a record) and the default frame buffer, then makes the context current with its frame
+    /// buffer bound; the render interface (owned by the device).
     IRenderInterface* BeginRender(const SGraphicViewport* viewport) override;
-    /// Nothing to take back while BeginRender hands out no render interface.
+    /// Ends the render interface's frame.
     void EndRender(IRenderInterface* renderInterface) override;
     void Tick(float elapsedSeconds) override;
     int32_t Reserved2() override { return 0; }
@@ -147,6 +150,19 @@ public:
     uint32_t GetTextureBindingDirty() const { return m_textureBindingDirty; }
     void SetTextureBindingDirty(uint32_t dirty) { m_textureBindingDirty = dirty; }
 
+    /// The render interface every frame draws through.
+    SOpenGLES2RenderInterface& GetRenderInterface() { return m_renderInterface; }
+    /// The GL state the next draw wants, and the mirror of what GL has; only the render
+    /// interface changes them.
+    SOpenGLES2DeviceState& GetPendingDeviceState() { return m_pendingDeviceState; }
+    SOpenGLES2DeviceState& GetCurrentDeviceState() { return m_currentDeviceState; }
+    /// Batching mode (0, 1 or 2) of dynamic vertex buffer `slot` (0..8), and of dynamic index
+    /// buffer `slot` (0..9); 0 for another slot, which cannot be set.
+    int32_t GetVertexSlotUsage(uint32_t slot) const;
+    void SetVertexSlotUsage(uint32_t slot, int32_t mode);
+    int32_t GetIndexSlotUsage(uint32_t slot) const;
+    void SetIndexSlotUsage(uint32_t slot, int32_t mode);
+
     /// The rendering context (borrowed), or null before Init.
     SGLES2EAGLContext* GetContext() const { return m_context.get(); }
     /// Seconds summed over every Tick: the engine's shader time.
@@ -221,6 +237,7 @@ private:
     std::map<uint64_t, std::unique_ptr<SOpenGLES2VertexDecl>> m_vertexDecls;
     std::unique_ptr<SOpenGLES2VertexStream_VBO> m_dynamicVertexBuffers[2][DYNAMIC_VERTEX_SLOTS];
     std::unique_ptr<SOpenGLES2IndexStream_IOB> m_dynamicIndexBuffers[2][DYNAMIC_INDEX_SLOTS];
+    int32_t m_dynamicUsage[DYNAMIC_VERTEX_SLOTS + DYNAMIC_INDEX_SLOTS] = {};
     uint32_t m_currentSet = 0;
     uint32_t m_otherSet = 1;
     float m_totalTime = 0.0f;
@@ -238,6 +255,10 @@ private:
     uint32_t m_frameBuffersValid = 1;
     uint32_t m_extensions[SGLX_COUNT] = {};
     SOpenGLES2ShaderCache m_shaderCache{this};
+    // After the maps: a material the interface lets go of may still release its GPU texture.
+    SOpenGLES2RenderInterface m_renderInterface{this};
+    SOpenGLES2DeviceState m_currentDeviceState;
+    SOpenGLES2DeviceState m_pendingDeviceState;
     uint32_t m_arrayBufferDirty = 0;
     uint32_t m_indexBufferDirty = 0;
     uint32_t m_textureBindingDirty = 0;

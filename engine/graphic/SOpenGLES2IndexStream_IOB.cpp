@@ -8,6 +8,7 @@
 #include "engine/graphic/SGLDispatch.h"
 #include "engine/graphic/SIndexStream.h"
 #include "engine/graphic/SOpenGLES2Adapter.h"
+#include "engine/graphic/SOpenGLES2RenderInterface.h"
 #include "engine/graphic/SOpenGLES2StreamStaging.h"
 #include "engine/graphic/SOpenGLES2VertexStream_VBO.h"
 
@@ -42,7 +43,9 @@ SOpenGLES2IndexStream_IOB::~SOpenGLES2IndexStream_IOB() = default;
 
 int32_t SOpenGLES2IndexStream_IOB::Upload(SIndexStream* stream)
 {
-    return UploadWithStreams(stream, nullptr, 0);
+    const SOpenGLES2SavedState* top = GetAdapter()->GetRenderInterface().GetCurrentSnapshot();
+    const uint32_t count = std::min(top->StreamCount, SOpenGLES2SavedState::MAX_STREAMS);
+    return UploadWithStreams(stream, top->Streams, count);
 }
 
 int32_t SOpenGLES2IndexStream_IOB::UploadWithStreams(SIndexStream* stream,
@@ -58,6 +61,8 @@ int32_t SOpenGLES2IndexStream_IOB::UploadWithStreams(SIndexStream* stream,
     const int32_t size = stream != nullptr ? stream->GetDataSize() : 0;
     if (size < 1)
         return 0;
+    // The vertex buffers are bound and unbound below, behind the draw's binding.
+    adapter->SetArrayBufferDirty(1);
 
     const SGLDispatch& gl = SGLGetDispatch();
     for (uint32_t i = 0; i < count; ++i)

@@ -20,8 +20,7 @@ public:
 
     SOpenGLES2IndexStream_IOB* AsIndexStream() override { return this; }
     uint32_t GetBufferSize() override { return m_buffer.GetCapacity(); }
-    /// The upload with the vertex buffers the render interface has bound. No render interface
-    /// binds streams yet, so none counts as bound and the result is 0.
+    /// UploadWithStreams with the vertex buffers bound in the render interface's top snapshot.
     int32_t Upload(SIndexStream* stream) override;
     void Allocate(uint32_t bytes) override;
     int32_t Append(SIndexStream* stream) override;

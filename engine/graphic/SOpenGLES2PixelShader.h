@@ -5,6 +5,7 @@
 
 #include "engine/graphic/SOpenGLES2Shader.h"
 
+class SShaderText;
 struct SPreShaderConfig;
 
 /// A compiled fragment shader. The adapter caches it by the program key of
@@ -19,6 +20,12 @@ public:
 /// The text of a material key whose vertex type has no material body: solid red, so that
 /// such a key shows on screen.
 extern const char* const SOLID_RED_FRAGMENT_TEXT;
+
+/// Fills `text` with the fragment text of `key`'s pixel class under the precision header of
+/// `precisionLevel`, registering the uniforms it declares; false when the key gets no text (a
+/// class outside 0 to 15, texture numbers beyond the eight samplers). Keys without a body get
+/// the header alone.
+bool GenerateFragmentText(const SPreShaderConfig& key, uint32_t precisionLevel, SShaderText* text);
 
 /// Generates the fragment text of `key`'s pixel class under the precision header of
 /// `precisionLevel` and compiles it. Null, without a message, for a class outside 0 to 15

@@ -41,6 +41,11 @@ public:
     /// staging buffer; nothing when nothing is staged.
     void FlushIndices(SOpenGLES2IndexStream_IOB* buffer);
 
+    /// Empties the vertex staging buffer (its room stays).
+    void ClearVertices() { m_vertexData.clear(); }
+    /// Empties the index staging buffer (its room stays).
+    void ClearIndices() { m_indexData.clear(); }
+
     const std::vector<uint8_t>& GetVertexData() const { return m_vertexData; }
     const std::vector<uint8_t>& GetIndexData() const { return m_indexData; }
     /// One stream's data on its way to GL; users empty it when done.

@@ -125,6 +125,33 @@ bool IsRetryable(CURL* easy, CURLcode code)
     }
 }
 
+// A transfer that failed on a connection kept from an earlier transfer, before any sound
+// answer: the connection was spoiled (a server that sent more than it announced leaves bytes
+// that read as a broken answer to the next request), not the file. Asked again on a new
+// connection, the file arrives.
+bool IsStaleConnection(CURL* easy, CURLcode code)
+{
+    switch (code)
+    {
+    case CURLE_UNSUPPORTED_PROTOCOL: // leftover bytes read as an HTTP/0.9 answer
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+        break;
+    default:
+        return false;
+    }
+    // A connection was used (a transfer refused before connecting has no local port), and no
+    // new one was made for this transfer.
+    long connects = -1;
+    long localPort = 0;
+    return easy != nullptr &&
+           curl_easy_getinfo(easy, CURLINFO_NUM_CONNECTS, &connects) == CURLE_OK &&
+           curl_easy_getinfo(easy, CURLINFO_LOCAL_PORT, &localPort) == CURLE_OK &&
+           connects == 0 && localPort > 0;
+}
+
 // Moves the finished file into place; when renaming keeps failing, copies it and deletes the
 // source (removing the copy again when the source cannot be deleted).
 bool MoveTempFile(const char* from, const char* to)
@@ -208,6 +235,7 @@ int32_t SDownload::Init(SOutput* log)
 {
     m_recvLimit = DEFAULT_RECV_LIMIT;
     m_noBatch = 1;
+    m_batchState = BATCH_ENDED;
     m_maxConnections = 1;
     m_paused = 0;
     m_tryTimes = DEFAULT_TRY_TIMES;
@@ -233,6 +261,7 @@ int32_t SDownload::Init(SOutput* log)
 
 void SDownload::Clear()
 {
+    CancelBatch();
     EndTasks(true, true);
 }
 
@@ -240,7 +269,21 @@ int32_t SDownload::Stop()
 {
     if (m_noBatch)
         return 1;
+    CancelBatch();
     return EndTasks(false, true);
+}
+
+void SDownload::CancelBatch()
+{
+    // Cut short by its caller: the batch reports its failure once what it queued is taken.
+    if (m_batchState == BATCH_RUNNING)
+        m_batchState = BATCH_CANCELLED;
+}
+
+void SDownload::EndBatch()
+{
+    m_batchState = BATCH_ENDED;
+    EndTasks(true, true);
 }
 
 int32_t SDownload::EndTasks(bool deleteFiles, bool destroySet)
@@ -500,7 +543,10 @@ int32_t SDownload::BlockOne(void* handle, const SDTaskInfo& task)
     code = curl_easy_perform(easy);
     while (code != CURLE_OK)
     {
-        if (!IsRetryable(easy, code) || m_tryTimes <= 0)
+        const bool stale = IsStaleConnection(easy, code);
+        if ((!stale && !IsRetryable(easy, code)) || m_tryTimes <= 0)
+            return failed(code);
+        if (stale && curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L) != CURLE_OK)
             return failed(code);
         // Bring the file and the offset into line before asking again, so that no received
         // byte is written twice: a time-out or a range error starts over, a file that may be
@@ -609,7 +655,7 @@ int32_t SDownload::UnblockDownload(const SDTaskInfo* tasks, int32_t count, int32
         {
             m_lastError = 1;
             LogLine(nullptr, nullptr, -1, "Multi curl init failed!");
-            Clear();
+            EndBatch();
             PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
             return 0;
         }
@@ -618,11 +664,12 @@ int32_t SDownload::UnblockDownload(const SDTaskInfo* tasks, int32_t count, int32
     {
         m_lastError = 1;
         LogLine(nullptr, nullptr, -1, "No task in the process of the unblock download!");
-        Clear();
+        EndBatch();
         PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
         return 0;
     }
     m_noBatch = 0;
+    m_batchState = BATCH_RUNNING;
     m_totalBytes = 0;
     m_doneBytes = 0;
     PushEvent(SDTE_START, nullptr, count, 0, 0);
@@ -640,7 +687,7 @@ int32_t SDownload::UnblockDownload(const SDTaskInfo* tasks, int32_t count, int32
             m_log->WriteCString("MultiCode ")
                 .WriteInt32(multiCode)
                 .WriteCString(" when set the curlmopt_max_total_connections! ");
-        Clear();
+        EndBatch();
         PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
         m_lastError = 89 + multiCode;
         return 0;
@@ -652,7 +699,7 @@ int32_t SDownload::UnblockDownload(const SDTaskInfo* tasks, int32_t count, int32
         LogError(nullptr, nullptr, -1);
         if (m_log != nullptr)
             m_log->WriteCString("MultiCode ").WriteInt32(multiCode);
-        Clear();
+        EndBatch();
         PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
         m_lastError = 89 + multiCode;
         return 0;
@@ -666,7 +713,7 @@ int32_t SDownload::QueueTask(const SDTaskInfo& info, int32_t resume)
 {
     auto fail = [&](int32_t event, int32_t error)
     {
-        Clear();
+        EndBatch();
         PushEvent(event, nullptr, 0, 0, 0);
         m_lastError = error;
         return 0;
@@ -861,7 +908,7 @@ int32_t SDownload::RestartAll()
             LogLine(nullptr, nullptr, -1,
                     "Unblock download module trying download again failed when "
                     "multi_remove_handle");
-            Clear();
+            EndBatch();
             PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
             m_lastError = 89 + multiCode;
             return 0;
@@ -874,7 +921,7 @@ int32_t SDownload::RestartAll()
             LogLine(task->task.path, task->task.url, -1,
                     "Unblock download module trying download again failed when "
                     "set_resume_from for dealing break point!");
-            Clear();
+            EndBatch();
             PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
             m_lastError = 2;
             return 0;
@@ -884,7 +931,7 @@ int32_t SDownload::RestartAll()
         {
             LogLine(nullptr, nullptr, -1,
                     "Unblock download module trying download again failed when multi_add_handle");
-            Clear();
+            EndBatch();
             PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
             m_lastError = 89 + multiCode;
             return 0;
@@ -901,7 +948,7 @@ int32_t SDownload::DoMulPerform(int32_t& running)
         LogError(nullptr, nullptr, -1);
         if (m_log != nullptr)
             m_log->WriteCString(message).WriteInt32(code);
-        Clear();
+        EndBatch();
         PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
         return 0;
     };
@@ -960,6 +1007,17 @@ int32_t SDownload::PopTaskEvent(SDTaskEvent* out)
 {
     if (m_noBatch || m_paused)
         return 0;
+    if (m_batchState != BATCH_RUNNING)
+    {
+        // The batch is over: what it queued is handed out, and a batch its caller cut short then
+        // reports its failure, once. There is nothing left to run.
+        if (m_events.empty() && m_batchState == BATCH_CANCELLED)
+        {
+            m_batchState = BATCH_ENDED;
+            PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
+        }
+        return TakeEvent(out);
+    }
     int32_t running = 1;
     if (m_events.empty() && !DoMulPerform(running))
     {
@@ -973,7 +1031,7 @@ int32_t SDownload::PopTaskEvent(SDTaskEvent* out)
         if (message == nullptr && m_tasks.empty() && running == 0 && !m_paused)
         {
             PushEvent(SDTE_ALL_DONE, nullptr, 0, 0, 0);
-            Clear();
+            EndBatch();
             return 0;
         }
     }
@@ -981,24 +1039,28 @@ int32_t SDownload::PopTaskEvent(SDTaskEvent* out)
     {
         const CURLcode code = message->data.result;
         STask* task = FindTask(message->easy_handle);
-        if (task == nullptr || !IsRetryable(message->easy_handle, code) || task->retriesLeft <= 0)
+        const bool stale = task != nullptr && IsStaleConnection(message->easy_handle, code);
+        if (task == nullptr || (!stale && !IsRetryable(message->easy_handle, code)) ||
+            task->retriesLeft <= 0)
         {
             LogLine(task != nullptr ? task->task.path : nullptr,
                     task != nullptr ? task->task.url : nullptr, code, "  All failed!");
-            Clear();
+            EndBatch();
             PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
             m_lastError = code;
             return 0;
         }
         --task->retriesLeft;
         curl_easy_setopt(task->handle, CURLOPT_DNS_CACHE_TIMEOUT, DNS_CACHE_TIMEOUT);
+        if (stale)
+            curl_easy_setopt(task->handle, CURLOPT_FRESH_CONNECT, 1L);
         if ((code == CURLE_OPERATION_TIMEDOUT || code == CURLE_RANGE_ERROR) &&
             !Realign(*task, true))
         {
             LogLine(task->task.path, task->task.url, -1,
                     "Unblock download module trying download again failed when set_resume_from "
                     "for dealing break point!");
-            Clear();
+            EndBatch();
             PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
             m_lastError = 2;
             return 0;
@@ -1016,7 +1078,7 @@ int32_t SDownload::PopTaskEvent(SDTaskEvent* out)
         if (task == nullptr)
         {
             LogLine(nullptr, nullptr, -1, "  All failed!");
-            Clear();
+            EndBatch();
             PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
             return 0;
         }
@@ -1026,7 +1088,7 @@ int32_t SDownload::PopTaskEvent(SDTaskEvent* out)
             {
                 LogLine(task->task.path, task->task.url, -1,
                         "Get the limit of try times, when check crc in one task complete!");
-                Clear();
+                EndBatch();
                 PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
                 return 0;
             }
@@ -1037,7 +1099,7 @@ int32_t SDownload::PopTaskEvent(SDTaskEvent* out)
                 LogLine(task->task.path, task->task.url, -1,
                         "Set curl option error! Failure is in the procession of checking crc, "
                         "when one task complete!");
-                Clear();
+                EndBatch();
                 PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
                 m_lastError = 2;
                 return 0;
@@ -1055,7 +1117,7 @@ int32_t SDownload::PopTaskEvent(SDTaskEvent* out)
                 m_log->WriteCString("When one mission complete, multi_remove_handle failed!")
                     .WriteCString(" Multi error number:")
                     .WriteInt32(multiCode);
-            Clear();
+            EndBatch();
             PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
             m_lastError = 89 + multiCode;
             return 0;
@@ -1072,7 +1134,7 @@ int32_t SDownload::PopTaskEvent(SDTaskEvent* out)
                 m_log->EndLine(0);
             curl_easy_cleanup(task->handle);
             RemoveTask(task);
-            Clear();
+            EndBatch();
             PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
             return 0;
         }
@@ -1081,6 +1143,8 @@ int32_t SDownload::PopTaskEvent(SDTaskEvent* out)
         const int64_t length = SFileGetFileLength(path);
         if (m_tasks.empty() && running == 0 && !m_paused)
         {
+            // The set stays for a batch that keeps it; its connection may serve that batch.
+            m_batchState = BATCH_ENDED;
             PushEvent(SDTE_ALL_DONE, nullptr, 0, 0, 0);
             PushEvent(SDTE_FILE_DONE, path, 0, 0, 0);
             m_doneBytes += length;
@@ -1092,6 +1156,11 @@ int32_t SDownload::PopTaskEvent(SDTaskEvent* out)
             PushFileName(m_tasks.front()->task.url);
         return 0;
     }
+    return TakeEvent(out);
+}
+
+int32_t SDownload::TakeEvent(SDTaskEvent* out)
+{
     if (m_events.empty() || out == nullptr)
         return 0;
     *out = m_events.back();

@@ -11,8 +11,10 @@
 /// files on one easy handle; UnblockDownload starts a batch on a multi handle
 /// (the transfer set) that PopTaskEvent drives. Only http and https are
 /// spoken, certificates are checked, redirects are bounded and a transfer
-/// that stalls for a minute fails as a time-out. Failures go to the optional
-/// log stream and the last error. Not reference counted: Release destroys it.
+/// that stalls for a minute fails as a time-out; a transfer that fails on a
+/// kept connection before any sound answer (bytes another answer left there)
+/// is asked again on a new one. Failures go to the optional log stream and the
+/// last error. Not reference counted: Release destroys it.
 /// One thread at a time uses an object; the write and progress callbacks run
 /// inside its calls on that thread.
 class SDownload final : public IDownload
@@ -67,6 +69,13 @@ private:
     // Removes the running tasks, deleting their temporary files when `deleteFiles`; destroys the
     // set when `destroySet`; 0 when the set could not be destroyed.
     int32_t EndTasks(bool deleteFiles, bool destroySet);
+    // Ends the batch with the outcome the caller has queued or queues next: its tasks go (their
+    // temporary files deleted) with the set.
+    void EndBatch();
+    // Marks a running batch as cut short by its caller (Clear, Stop).
+    void CancelBatch();
+    // Copies the newest queued event to `out` and removes it; 1, or 0 when none is queued.
+    int32_t TakeEvent(SDTaskEvent* out);
     // One step of the transfer set; 0 after a failure that ended the batch.
     int32_t DoMulPerform(int32_t& running);
     // Puts every running transfer back into the set so that it starts again, each continuing
@@ -88,9 +97,19 @@ private:
     static int OnXferInfo(void* record, int64_t dlTotal, int64_t dlNow, int64_t ulTotal,
                           int64_t ulNow);
 
+    // How the current batch stands: running; ended with its outcome queued (all done or failed);
+    // or cut short by Clear or Stop, its failure not yet reported.
+    enum SBatchState
+    {
+        BATCH_RUNNING,
+        BATCH_ENDED,
+        BATCH_CANCELLED,
+    };
+
     void* m_multi = nullptr; // the transfer set (CURLM)
     uint32_t m_recvLimit = DEFAULT_RECV_LIMIT;
     int32_t m_noBatch = 1;
+    SBatchState m_batchState = BATCH_ENDED;
     int64_t m_maxConnections = 1;
     int32_t m_paused = 0;
     int32_t m_tryTimes = DEFAULT_TRY_TIMES;

@@ -17,8 +17,21 @@ public:
     /// Column positions.
     static constexpr int32_t COL_OBJTYPE = 1;
     static constexpr int32_t COL_OBJID = 2;
+    static constexpr int32_t COL_LV = 3;
     static constexpr int32_t COL_X = 4;
+    static constexpr int32_t COL_Y = 5;
+    static constexpr int32_t COL_Z = 6;
+    static constexpr int32_t COL_DIR = 7;
+    static constexpr int32_t COL_RANGE = 10;
+    static constexpr int32_t COL_SPAWN_COUNT = 11;
+    static constexpr int32_t COL_INSTANCE_LV_LIMIT = 12;
+    static constexpr int32_t COL_INSTANCE_LV_LIMIT_MAX = 13;
     static constexpr int32_t COL_NAME = 15;
+    static constexpr int32_t COL_INITDISABLE = 16;
+    static constexpr int32_t COL_AUTOREBORN = 17;
+    static constexpr int32_t COL_CAMP = 19;
+    static constexpr int32_t COL_FLAG = 20;
+    static constexpr int32_t COL_STYLE = 21;
     /// The number of declared columns.
     static constexpr int32_t COL_COUNT = 22;
 

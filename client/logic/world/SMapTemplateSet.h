@@ -33,6 +33,8 @@ struct SMapTemplateCol
     static constexpr int32_t MAP_DEFENTER_MAP_ID = 69;
     static constexpr int32_t MAP_DEFENTER_MAP_POS = 70;
     static constexpr int32_t MAP_INSTANCE_FIGHT_0 = 71;
+    static constexpr int32_t MAP_INSTANCE_HERO_FIGHT_0 = 76;
+    static constexpr int32_t MAP_INSTANCE_NIGHTMARE_FIGHT_0 = 81;
     static constexpr int32_t MAP_INSTANCE_RAND_0 = 86;
     static constexpr int32_t MAP_INSTANCE_HERO_RAND_0 = 96;
     static constexpr int32_t MAP_INSTANCE_DROP_GIFT_0 = 106;

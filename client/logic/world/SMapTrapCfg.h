@@ -23,6 +23,7 @@ public:
     static constexpr int32_t COL_ROL = 7;
     static constexpr int32_t COL_RANGE = 8;
     static constexpr int32_t COL_NAME = 9;
+    static constexpr int32_t COL_ENTER_STATUS_ID = 12;
     static constexpr int32_t COL_CUBE_HALF_X = 17;
     static constexpr int32_t COL_STYLE = 20;
     /// The number of declared columns.

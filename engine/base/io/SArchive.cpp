@@ -1,5 +1,8 @@
 #include "engine/base/io/SArchive.h"
 
+#include <cstring>
+#include <vector>
+
 SArchive::SArchive() : SOutput(1)
 {
 }
@@ -18,7 +21,38 @@ uint32_t SArchive::Reserved()
 
 uint32_t SArchive::ReadBytes(void* buffer, uint32_t count)
 {
-    return FromDevice(buffer, count);
+    if (m_failed || buffer == nullptr)
+        return 0;
+    if (count == 0)
+        return 0;
+    // The bytes arrive in a scratch buffer first: a value that straddles the
+    // end of the data (or of a damaged entry) must not change part of its
+    // destination.
+    uint8_t small[64];
+    std::vector<uint8_t> large;
+    uint8_t* scratch = small;
+    if (count > sizeof(small))
+    {
+        large.resize(count);
+        scratch = large.data();
+    }
+    uint32_t got = 0;
+    while (got < count)
+    {
+        uint32_t read = FromDevice(scratch + got, count - got);
+        if (read == 0)
+            break;
+        got += read;
+    }
+    // Whatever follows a short read would be read from the wrong place: the
+    // archive fails, and every later read returns nothing.
+    if (got != count)
+    {
+        SetFailed();
+        return 0;
+    }
+    std::memcpy(buffer, scratch, count);
+    return count;
 }
 
 SInput& SArchive::ReadCString(char* buffer, uint32_t size)

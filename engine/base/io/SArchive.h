@@ -8,8 +8,9 @@
 /// The stream through which an object's Serialize reads or writes its fields,
 /// always in binary mode. It carries the version of the resource file it
 /// belongs to, and a failure mark: once a read finds data that cannot be
-/// taken (a name longer than its buffer, an object of an unknown class), the
-/// archive keeps the failure and reads nothing more. One thread at a time.
+/// taken (a value cut by the end of the data, a name longer than its buffer,
+/// an object of an unknown class), the archive keeps the failure and reads
+/// nothing more. One thread at a time.
 class SArchive : public SOutput, public SInput
 {
 public:
@@ -46,13 +47,15 @@ public:
     /// Sets the version that Serialize sees (the file header's, while reading).
     virtual void SetVersion(uint32_t version) = 0;
 
-    /// FromDevice: every typed read comes from the device.
+    /// The bytes behind every typed read, from FromDevice: all `count` of them, or none. A read
+    /// that finds fewer bytes leaves `buffer` unchanged, marks the archive failed and returns 0.
     uint32_t ReadBytes(void* buffer, uint32_t count) override;
     /// A 32-bit length, then the text into `buffer` (`size` bytes) with a terminator. A text that
     /// does not fit or ends early leaves an empty text and marks the archive failed.
     SInput& ReadCString(char* buffer, uint32_t size) override;
 
-    /// 1 once a read has failed for good (names too long, unknown classes), else 0.
+    /// 1 once a read has failed for good (data cut short, names too long, unknown classes),
+    /// else 0.
     int32_t HasFailed() const { return m_failed; }
     /// Marks the archive failed: further reads return nothing.
     void SetFailed() { m_failed = 1; }

@@ -112,6 +112,30 @@ void STransformPointsProjected(const SMatrix4& matrix, SVector3* out, const SVec
     }
 }
 
+SMatrix4 SMatrixMultiply(const SMatrix4& a, const SMatrix4& b)
+{
+    SMatrix4 product;
+    for (int32_t row = 0; row < 4; ++row)
+    {
+        for (int32_t column = 0; column < 4; ++column)
+        {
+            float sum = 0.0f;
+            for (int32_t k = 0; k < 4; ++k)
+                sum += a.m[row * 4 + k] * b.m[k * 4 + column];
+            product.m[row * 4 + column] = sum;
+        }
+    }
+    return product;
+}
+
+SVector3 STransformDirection(const SMatrix4& matrix, const SVector3& direction)
+{
+    const float* m = matrix.m;
+    const SVector3& d = direction;
+    return {d.x * m[0] + d.y * m[4] + d.z * m[8], d.x * m[1] + d.y * m[5] + d.z * m[9],
+            d.x * m[2] + d.y * m[6] + d.z * m[10]};
+}
+
 void STransformPoints(const SMatrix4& matrix, void* out, int32_t outStride, const void* in,
                       int32_t inStride, int32_t count)
 {

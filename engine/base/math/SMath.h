@@ -31,6 +31,10 @@ SVector3 SPlaneNormalFrom3Points(const SVector3& p1, const SVector3& p2, const S
 /// Writes (p * M) divided by its fourth component for count packed points.
 void STransformPointsProjected(const SMatrix4& matrix, SVector3* out, const SVector3* in,
                                int32_t count);
+/// The product a * b: with row vectors, a point maps through a first, then b.
+SMatrix4 SMatrixMultiply(const SMatrix4& a, const SMatrix4& b);
+/// d * M of a direction: the upper 3x3 only, no translation, not normalised.
+SVector3 STransformDirection(const SMatrix4& matrix, const SVector3& direction);
 /// Writes p * M (translation included, no divide) for count points read and
 /// written at the given strides in bytes.
 void STransformPoints(const SMatrix4& matrix, void* out, int32_t outStride, const void* in,

@@ -49,7 +49,8 @@ class IDownload : public ITolvek
 public:
     /// Restores every default and keeps `log` (not owned) when not null; 1.
     virtual int32_t Init(SOutput* log) = 0;
-    /// Ends a batch: removes every running task and deletes its temporary file.
+    /// Ends a batch: removes every running task and deletes its temporary file. A batch that was
+    /// still running reports SDTE_FAILED once the events it queued have been taken.
     virtual void Clear() = 0;
     /// Fetches the tasks one after another; 1 when all are in place, 0 at the first failure.
     virtual int32_t BlockDownload(const SDTaskInfo* tasks, int32_t count) = 0;
@@ -57,7 +58,8 @@ public:
     /// an SDTE_FAILED or SDTE_RESUME_ERROR event queued.
     virtual int32_t UnblockDownload(const SDTaskInfo* tasks, int32_t count, int32_t resume,
                                     int32_t resetSet) = 0;
-    /// Ends a batch keeping the temporary files; 0 when the transfer set could not be destroyed.
+    /// Ends a batch keeping the temporary files, reported as Clear reports it; 0 when the transfer
+    /// set could not be destroyed.
     virtual int32_t Stop() = 0;
     /// The running tasks' speed in bytes per millisecond; 0 before any batch.
     virtual double GetSpeed() = 0;
@@ -66,7 +68,8 @@ public:
     /// Sets the receive limit in KB/s; 1 when a running batch took it, else 0.
     virtual int32_t SetMaxRecvSpeed(int32_t kbPerSecond) = 0;
     /// 1 with the newest event copied to `out`; 0 when none is ready (a step of work was done
-    /// instead), before any batch, or while paused.
+    /// instead), before any batch, once an ended batch has handed out all its events, or while
+    /// paused.
     virtual int32_t PopTaskEvent(SDTaskEvent* out) = 0;
     /// Sets the connection limit; 1 when a running batch's set took it, 0 otherwise or for n < 0.
     virtual int32_t SetMaxConnections(int64_t n) = 0;

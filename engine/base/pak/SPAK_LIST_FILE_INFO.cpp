@@ -140,21 +140,31 @@ int32_t CopyEntries(zip_t* target, zip_t* source)
     {
         const zip_uint64_t index = static_cast<zip_uint64_t>(i);
         const char* name = zip_get_name(source, index, ZIP_FL_ENC_RAW);
-        if (name == nullptr)
+        zip_stat_t stat;
+        if (name == nullptr || zip_stat_index(source, index, 0, &stat) != 0 ||
+            (stat.valid & ZIP_STAT_COMP_METHOD) == 0)
             return 0;
         zip_int64_t existing = zip_name_locate(target, name, ZIP_FL_ENC_RAW);
-        // The whole entry, unchanged: libzip copies its compressed bytes.
+        // The whole entry, unchanged: libzip hands over its compressed bytes.
         zip_source_t* data = zip_source_zip(target, source, index, 0, 0, -1);
         if (data == nullptr)
             return 0;
-        int32_t added = existing < 0 ? zip_file_add(target, name, data, ZIP_FL_ENC_GUESS) >= 0
-                                     : zip_file_replace(target, static_cast<zip_uint64_t>(existing),
-                                                        data, 0) == 0;
-        if (!added)
+        zip_int64_t added = existing;
+        if (existing < 0)
+            added = zip_file_add(target, name, data, ZIP_FL_ENC_GUESS);
+        else if (zip_file_replace(target, static_cast<zip_uint64_t>(existing), data, 0) != 0)
+            added = -1;
+        if (added < 0)
         {
             zip_source_free(data);
             return 0;
         }
+        // Left to its default, libzip deflates what the archive stores and so
+        // rewrites it; with the entry's own method the bytes are copied as
+        // they are.
+        if (zip_set_file_compression(target, static_cast<zip_uint64_t>(added), stat.comp_method,
+                                     0) != 0)
+            return 0;
     }
     return 1;
 }

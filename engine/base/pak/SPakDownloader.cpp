@@ -293,8 +293,8 @@ void SPakDownloader::FinishTask(bool succeeded)
     const std::string path = m_currentPath;
     if (!succeeded)
     {
-        Post(MSG_FAILED, path, 0, 0);
         ClearCurrent();
+        Post(MSG_FAILED, path, 0, 0);
         return;
     }
     std::string file = m_tempFile;
@@ -318,14 +318,15 @@ void SPakDownloader::FinishTask(bool succeeded)
     }
     if (!ok)
     {
-        Post(MSG_FAILED, path, 0, 0);
-        ClearCurrent();
+        // Gone before the outcome is told.
         SDirDelete(file.c_str());
+        ClearCurrent();
+        Post(MSG_FAILED, path, 0, 0);
         return;
     }
     uint32_t retryTime = 0;
     if (!Install(path, file, retryTime))
-        m_installs.push_back(SPakCombineTask{path, file, retryTime});
+        m_installs.push_back(SPakCombineTask{path, file, retryTime, 0});
     ClearCurrent();
 }
 
@@ -347,11 +348,27 @@ void SPakDownloader::RetryInstalls()
     for (auto it = m_installs.begin(); it != m_installs.end();)
     {
         // The clock wraps: "before" is a negative difference.
-        if (static_cast<int32_t>(now - it->retryTime) < 0 ||
-            !Install(it->path, it->file, it->retryTime))
+        if (static_cast<int32_t>(now - it->retryTime) < 0)
+        {
             ++it;
-        else
+            continue;
+        }
+        if (Install(it->path, it->file, it->retryTime))
+        {
             it = m_installs.erase(it);
+            continue;
+        }
+        // A piece that can never be put in place (a path too long, a folder that cannot be
+        // written) ends as a failed download rather than being tried for ever.
+        if (++it->retries < MAX_INSTALL_RETRIES)
+        {
+            ++it;
+            continue;
+        }
+        SDirDelete(it->file.c_str());
+        const std::string path = it->path;
+        it = m_installs.erase(it);
+        Post(MSG_FAILED, path, 0, 0);
     }
 }
 

@@ -16,8 +16,10 @@ class SPakfileMgr;
 /// Fetches game files on demand: a queued path that has a download
 /// descriptor is fetched from the download server into the download folder,
 /// unpacked (LZMA-alone), checked as a piece file and installed as the path's
-/// piece; each outcome is posted as an SPakDownloadMsg. One transfer at a
-/// time, on the downloader's own thread.
+/// piece; each outcome is posted as an SPakDownloadMsg, only once the files of
+/// the download folder are as the outcome leaves them (a reader that sees
+/// message 0 or 1 finds no file of that download left there). One transfer at
+/// a time, on the downloader's own thread.
 ///
 /// Threads: Start and Stop belong to the owner (the package file manager);
 /// AddTask and Cancel may come from any thread (the queue has its own lock);
@@ -32,6 +34,9 @@ public:
     static constexpr uint32_t RING_SIZE = 2097152;
     /// The largest record of the message ring.
     static constexpr uint32_t LARGEST_MESSAGE = 4288;
+    /// Retries of a piece that cannot be installed, 100 ms or more apart; after the last one
+    /// fails the download ends as failed (the piece is deleted, message 1 posted).
+    static constexpr uint32_t MAX_INSTALL_RETRIES = 50;
 
     /// A queued request: download (1) or cancel (2) of a path.
     struct SPakDownloadTask
@@ -39,12 +44,14 @@ public:
         std::string path;
         int32_t kind;
     };
-    /// A verified piece whose installation failed, retried from `retryTime` on.
+    /// A verified piece whose installation failed, retried from `retryTime` on; `retries` counts
+    /// the retries that failed.
     struct SPakCombineTask
     {
         std::string path;
         std::string file;
         uint32_t retryTime;
+        uint32_t retries;
     };
     /// One outcome: 0 the file is ready, 1 the download failed, 2 progress (a received, b
     /// total), 3 speed (a bytes per second).

@@ -89,6 +89,11 @@ int32_t SMakeNameKey(const char* path, uint32_t key[3])
     return 1;
 }
 
+SPakfileMgr::SPakfileMgr()
+{
+    m_uriLock.Init();
+}
+
 SPakfileMgr::~SPakfileMgr()
 {
     Shutdown();
@@ -132,12 +137,11 @@ int32_t SPakfileMgr::Init(const char* listPath, int32_t option, const char* url)
     {
         // A downloader that cannot start is not kept: without it the files are found only where
         // they already are, rather than queued to a thread that never runs.
-        m_pakDownloader = new SPakDownloader(this, m_pakDir.c_str());
-        if (!m_pakDownloader->Start(m_autoDownloadDir.c_str(), url))
-        {
-            delete m_pakDownloader;
-            m_pakDownloader = nullptr;
-        }
+        auto* downloader = new SPakDownloader(this, m_pakDir.c_str());
+        if (downloader->Start(m_autoDownloadDir.c_str(), url))
+            m_pakDownloader.store(downloader);
+        else
+            delete downloader;
     }
     m_initialised = 1;
     return 1;
@@ -146,17 +150,15 @@ int32_t SPakfileMgr::Init(const char* listPath, int32_t option, const char* url)
 void SPakfileMgr::Shutdown()
 {
     // The URI downloader may have been enabled on a manager that was never initialised.
-    if (m_pakDownloader != nullptr)
+    if (SPakDownloader* downloader = m_pakDownloader.exchange(nullptr))
     {
-        m_pakDownloader->Stop();
-        delete m_pakDownloader;
-        m_pakDownloader = nullptr;
+        downloader->Stop();
+        delete downloader;
     }
-    if (m_uriDownloader != nullptr)
+    if (SURIDownloader* downloader = m_uriDownloader.exchange(nullptr))
     {
-        m_uriDownloader->Stop();
-        delete m_uriDownloader;
-        m_uriDownloader = nullptr;
+        downloader->Stop();
+        delete downloader;
     }
     if (!m_initialised)
         return;
@@ -383,54 +385,63 @@ int32_t SPakfileMgr::NeedDownload(const char* path) const
 
 int32_t SPakfileMgr::DownloadSupport() const
 {
-    return m_pakDownloader != nullptr ? 1 : 0;
+    return m_pakDownloader.load() != nullptr ? 1 : 0;
 }
 
 int32_t SPakfileMgr::AddDownloadTask(const char* path, int32_t append)
 {
-    if (m_pakDownloader == nullptr)
+    SPakDownloader* downloader = m_pakDownloader.load();
+    if (downloader == nullptr)
         return 0;
-    return m_pakDownloader->AddTask(path, append == 1 ? 1 : 0);
+    return downloader->AddTask(path, append == 1 ? 1 : 0);
 }
 
 void SPakfileMgr::CancelDownload(const char* path)
 {
-    if (m_pakDownloader != nullptr && NeedDownload(path))
-        m_pakDownloader->Cancel(path);
+    SPakDownloader* downloader = m_pakDownloader.load();
+    if (downloader != nullptr && NeedDownload(path))
+        downloader->Cancel(path);
 }
 
 const SPakDownloader::SPakDownloadMsg* SPakfileMgr::GetDownloadMessage()
 {
-    return m_pakDownloader != nullptr ? m_pakDownloader->GetMessage() : nullptr;
+    SPakDownloader* downloader = m_pakDownloader.load();
+    return downloader != nullptr ? downloader->GetMessage() : nullptr;
 }
 
 int32_t SPakfileMgr::EnableURICache(const char* directory)
 {
-    if (m_uriDownloader != nullptr)
+    SScopedLock lock(m_uriLock);
+    if (m_uriDownloader.load() != nullptr)
         return 1;
     if (directory == nullptr || directory[0] == '\0')
         return 0;
-    m_uriDownloader = new SURIDownloader();
-    if (!m_uriDownloader->Start(directory))
+    // Only a downloader whose thread runs is published: the loader's thread
+    // takes the pointer at any moment and keeps using what it took.
+    auto* downloader = new SURIDownloader();
+    if (!downloader->Start(directory))
     {
-        delete m_uriDownloader;
-        m_uriDownloader = nullptr;
+        delete downloader;
         return 0;
     }
+    m_uriDownloader.store(downloader);
     return 1;
 }
 
 int32_t SPakfileMgr::ClearURICache(const char* subFolder)
 {
-    return m_uriDownloader != nullptr ? m_uriDownloader->ClearCache(subFolder) : 0;
+    SURIDownloader* downloader = m_uriDownloader.load();
+    return downloader != nullptr ? downloader->ClearCache(subFolder) : 0;
 }
 
 int32_t SPakfileMgr::LoadURI(const char* uri, int32_t requestId, const char* subFolder)
 {
-    return m_uriDownloader != nullptr ? m_uriDownloader->AddTask(uri, requestId, subFolder) : 0;
+    SURIDownloader* downloader = m_uriDownloader.load();
+    return downloader != nullptr ? downloader->AddTask(uri, requestId, subFolder) : 0;
 }
 
 const SURIDownloader::SURIDownloadMsg* SPakfileMgr::GetURIMessage()
 {
-    return m_uriDownloader != nullptr ? m_uriDownloader->GetMessage() : nullptr;
+    SURIDownloader* downloader = m_uriDownloader.load();
+    return downloader != nullptr ? downloader->GetMessage() : nullptr;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "engine/base/core/SMutex.h"
 
 #include "engine/base/pak/IPakfileMgrDownloads.h"
 #include "engine/base/pak/SPakDownloader.h"
@@ -36,7 +39,9 @@ struct SPAKWRWRAPPER
 /// operations may come from any thread without a lock. The download
 /// operations forward to the downloaders, whose queues have their own locks;
 /// each downloader's messages have one reader thread. EnableURICache and
-/// ClearURICache come from the script thread.
+/// ClearURICache come from the script thread while the loader's thread uses
+/// the URI downloader: a downloader is published only once it runs, and stays
+/// until Shutdown.
 class SPakfileMgr : public IPakfileMgrDownloads
 {
 public:
@@ -48,7 +53,7 @@ public:
         SPakArchive* archive;
     };
 
-    SPakfileMgr() = default;
+    SPakfileMgr();
     /// Shuts the manager down.
     ~SPakfileMgr() override;
     SPakfileMgr(const SPakfileMgr&) = delete;
@@ -145,9 +150,11 @@ private:
     int32_t m_initialised = 0;
     std::vector<SUpdatePakInfo> m_updatePaks; // highest number first
     std::vector<SPAKWRWRAPPER> m_basePaks;    // in list order
-    // Owned: made by Init and EnableURICache, stopped and freed by Shutdown.
-    SPakDownloader* m_pakDownloader = nullptr;
-    SURIDownloader* m_uriDownloader = nullptr;
+    // Owned: made by Init and EnableURICache, published once started, stopped and freed by
+    // Shutdown. Other threads read them while EnableURICache runs.
+    std::atomic<SPakDownloader*> m_pakDownloader{nullptr};
+    std::atomic<SURIDownloader*> m_uriDownloader{nullptr};
+    SMutex m_uriLock; // one EnableURICache at a time
     std::string m_pakDir;
     std::string m_pakUpdateNamePerfix;
     std::string m_autoDownload;

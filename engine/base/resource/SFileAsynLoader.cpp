@@ -35,12 +35,15 @@ enum SLoaderOp : uint32_t
 };
 
 // Records are plain copies; the buffers they name are owned by the record,
-// and a sound they name holds one reference for it.
+// and a sound they name holds one reference for it. Each carries the load
+// request of its object (SGraphicObject::GetLoadRequest): the completion is
+// for that request only.
 struct SUriRecord
 {
     uint32_t op;
     char uri[SFileAsynLoader::MAX_URI + 1];
     uint32_t key;
+    uint32_t request;
 };
 
 struct SCheckRecord
@@ -54,6 +57,7 @@ struct SCheckRecord
     uint32_t time;
     int32_t loadAfterDownload;
     const SCRuntime* classDesc;
+    uint32_t request;
 };
 
 struct SPlainRecord
@@ -61,6 +65,7 @@ struct SPlainRecord
     uint32_t op;
     char fileName[SFileAsynLoader::MAX_FILE_NAME + 1];
     uint32_t key;
+    uint32_t request;
     const SCRuntime* classDesc;
     SGraphicObject* sound;
 };
@@ -83,6 +88,7 @@ struct SLoadFileRecord
     uint32_t key;
     uint32_t count;
     int32_t success;
+    uint32_t request;
     SGraphicObject* sound;
 };
 
@@ -96,6 +102,7 @@ struct SBreathRecord
     uint32_t height;
     uint32_t pitch;
     int32_t hasPixels;
+    uint32_t request;
 };
 
 static_assert(sizeof(SUriRecord) + 4 <= SFileAsynLoader::LARGEST_RECORD, "record too large");
@@ -197,6 +204,53 @@ void LogLoadFailed(const char* fileName)
 {
     SGraphicOutputLine(std::string("Warning Load File ") + fileName + " FAILED!!");
 }
+
+// The object a completion is for, with a reference for the caller: the
+// registry's resource of the key, else the facade's open map of the key; null
+// when there is none, or when the one there now was asked for by another
+// request (the requested object is gone and another of its name took its
+// place, or the object was asked again since).
+SGraphicObject* FindRequested(IResourceHost* host, uint32_t key, uint32_t request)
+{
+    // The reference is taken under the registry's lock: a release on another
+    // thread cannot free the object before it is used.
+    SGraphicObject* object = SResourceFindRef(CurrentRegistry(host), key);
+    if (object == nullptr && host != nullptr)
+    {
+        object = host->FindOpenMap(key);
+        if (object != nullptr)
+            object->AddRef();
+    }
+    if (object != nullptr && object->GetLoadRequest() != request)
+    {
+        object->Release();
+        return nullptr;
+    }
+    return object;
+}
+
+// Ends a load that will never come: the object is neither loaded nor failed,
+// and whoever waits for it returns.
+void CompleteCancelled(SGraphicObject* object)
+{
+    if (object != nullptr && object->IsPending())
+        object->FileOverlapAsynComplete(nullptr, -1);
+}
+
+// Cancels the load of a request that is dropped: a sound it names, else the
+// object of its key when it still waits for this request.
+void CancelRequest(IResourceHost* host, uint32_t key, uint32_t request, SGraphicObject* sound)
+{
+    if (sound != nullptr)
+    {
+        if (sound->GetLoadRequest() == request)
+            CompleteCancelled(sound);
+        return;
+    }
+    SGraphicObject* object = FindRequested(host, key, request);
+    CompleteCancelled(object);
+    ReleaseObject(object);
+}
 } // namespace
 
 void SSetAudioFileLoadFunc(SAudioFileLoadFunc func)
@@ -224,7 +278,7 @@ SFileAsynLoader::~SFileAsynLoader()
 {
     if (m_started)
         Stop();
-    DropEverything();
+    DropEverything({});
 }
 
 int32_t SFileAsynLoader::Start()
@@ -272,10 +326,13 @@ void SFileAsynLoader::Stop()
         Join();
         m_threadStarted = 0;
     }
-    // What was never run still holds buffers and sound references.
-    DropEverything();
-    m_completions.Free();
-    m_requests.Free();
+    // What was never run still holds buffers and sound references, and its
+    // objects wait. The rings are emptied and freed in one step each, so a
+    // request posted meanwhile is either among them or refused.
+    std::vector<std::vector<uint8_t>> left;
+    m_requests.FreeTakingAll(left);
+    m_completions.FreeTakingAll(left);
+    DropEverything(left);
     m_started = 0;
 }
 
@@ -314,6 +371,7 @@ int32_t SFileAsynLoader::Overlapped(SGraphicObject* object, const char* fileName
         record.op = OP_OVERLAPPED_URI;
         CopyText(record.uri, sizeof(record.uri), uri);
         record.key = key;
+        record.request = object->GetLoadRequest();
         return SendRecord(m_requests, record, "Overlapped");
     }
 
@@ -341,6 +399,7 @@ int32_t SFileAsynLoader::Overlapped(SGraphicObject* object, const char* fileName
         record.time = SGetMilliSecondes();
         record.loadAfterDownload = 1;
         record.classDesc = classDesc;
+        record.request = object->GetLoadRequest();
         result = SendRecord(m_requests, record, "Overlapped");
     }
     else
@@ -349,6 +408,7 @@ int32_t SFileAsynLoader::Overlapped(SGraphicObject* object, const char* fileName
         record.op = OP_OVERLAPPED_PLAIN;
         CopyText(record.fileName, sizeof(record.fileName), fileName);
         record.key = key;
+        record.request = object->GetLoadRequest();
         record.classDesc = classDesc;
         record.sound = sound;
         result = SendRecord(m_requests, record, "Overlapped");
@@ -430,7 +490,7 @@ void SFileAsynLoader::RunRequest(const std::vector<uint8_t>& bytes)
     {
         SUriRecord record;
         if (ReadRecord(bytes, record))
-            LoadUriTexture(record.uri, record.key);
+            LoadUriTexture(record.uri, record.key, record.request);
         break;
     }
     case OP_OVERLAPPED_CHECK:
@@ -453,10 +513,11 @@ void SFileAsynLoader::RunRequest(const std::vector<uint8_t>& bytes)
             task.time = record.time;
             task.loadAfterDownload = record.loadAfterDownload;
             task.classDesc = record.classDesc;
+            task.request = record.request;
             QueueDownload(task);
             break;
         }
-        LoadFile(record.fileName, record.key, record.sound);
+        LoadFile(record.fileName, record.key, record.request, record.sound);
         ReleaseObject(record.sound);
         break;
     }
@@ -465,7 +526,7 @@ void SFileAsynLoader::RunRequest(const std::vector<uint8_t>& bytes)
         SPlainRecord record;
         if (!ReadRecord(bytes, record))
             break;
-        LoadFile(record.fileName, record.key, record.sound);
+        LoadFile(record.fileName, record.key, record.request, record.sound);
         ReleaseObject(record.sound);
         break;
     }
@@ -484,7 +545,8 @@ void SFileAsynLoader::RunRequest(const std::vector<uint8_t>& bytes)
     }
 }
 
-void SFileAsynLoader::LoadFile(const char* fileName, uint32_t key, SGraphicObject* sound)
+void SFileAsynLoader::LoadFile(const char* fileName, uint32_t key, uint32_t request,
+                               SGraphicObject* sound)
 {
     if (CurrentManager() != nullptr)
         LoadMapMatinee(SGetResourceHost());
@@ -492,14 +554,14 @@ void SFileAsynLoader::LoadFile(const char* fileName, uint32_t key, SGraphicObjec
     {
         SAudioFileLoadFunc load = g_audioFileLoad.load();
         const int32_t loaded = load != nullptr && load(sound, fileName) ? 1 : 0;
-        PostLoadFile(nullptr, key, 0, loaded, sound);
+        PostLoadFile(nullptr, key, request, 0, loaded, sound);
         return;
     }
     SPakfile file;
     if (!file.Open(fileName))
     {
         LogLoadFailed(fileName);
-        PostLoadFile(nullptr, key, 0, 0, nullptr);
+        PostLoadFile(nullptr, key, request, 0, 0, nullptr);
         return;
     }
     uint32_t high = 0;
@@ -507,7 +569,7 @@ void SFileAsynLoader::LoadFile(const char* fileName, uint32_t key, SGraphicObjec
     if (size == 0xFFFFFFFFu || high != 0)
     {
         LogLoadFailed(fileName);
-        PostLoadFile(nullptr, key, 0, 0, nullptr);
+        PostLoadFile(nullptr, key, request, 0, 0, nullptr);
         return;
     }
     uint8_t* buffer = new (std::nothrow) uint8_t[size == 0 ? 1 : size];
@@ -515,7 +577,7 @@ void SFileAsynLoader::LoadFile(const char* fileName, uint32_t key, SGraphicObjec
     {
         SGraphicOutputLine("Warning Alloc Buffer Failed Size: " + std::to_string(size) +
                            " FileName: " + fileName);
-        PostLoadFile(nullptr, key, 0, 0, nullptr);
+        PostLoadFile(nullptr, key, request, 0, 0, nullptr);
         return;
     }
     uint32_t got = 0;
@@ -532,35 +594,43 @@ void SFileAsynLoader::LoadFile(const char* fileName, uint32_t key, SGraphicObjec
     {
         delete[] buffer;
         LogLoadFailed(fileName);
-        PostLoadFile(nullptr, key, 0, 0, nullptr);
+        PostLoadFile(nullptr, key, request, 0, 0, nullptr);
         return;
     }
-    PostLoadFile(buffer, key, size, 1, nullptr);
+    PostLoadFile(buffer, key, request, size, 1, nullptr);
 }
 
-void SFileAsynLoader::LoadUriTexture(const char* uri, uint32_t key)
+void SFileAsynLoader::LoadUriTexture(const char* uri, uint32_t key, uint32_t request)
 {
     if (CurrentManager() != nullptr)
         LoadMapMatinee(SGetResourceHost());
-    // The same texture already on its way.
-    if (m_uriRequests.count(key) != 0)
+    // The same texture already on its way: its answer serves the latest
+    // request.
+    auto running = m_uriRequests.find(key);
+    if (running != m_uriRequests.end())
+    {
+        running->second.request = request;
         return;
+    }
     IPakfileMgrDownloads* manager = CurrentManager();
     if (manager != nullptr && manager->LoadURI(uri, static_cast<int32_t>(key), nullptr))
     {
-        m_uriRequests[key].uri = uri;
+        SURLResDesc& desc = m_uriRequests[key];
+        desc.uri = uri;
+        desc.request = request;
         return;
     }
-    PostBreathWaits(nullptr, key, 0, 0, 0, 0);
+    PostBreathWaits(nullptr, key, request, 0, 0, 0, 0);
 }
 
-void SFileAsynLoader::PostLoadFile(uint8_t* buffer, uint32_t key, uint32_t count, int32_t success,
-                                   SGraphicObject* sound)
+void SFileAsynLoader::PostLoadFile(uint8_t* buffer, uint32_t key, uint32_t request, uint32_t count,
+                                   int32_t success, SGraphicObject* sound)
 {
     SLoadFileRecord record{};
     record.op = OP_LOAD_FILE;
     record.buffer = buffer;
     record.key = key;
+    record.request = request;
     record.count = count;
     record.success = success;
     record.sound = sound;
@@ -573,13 +643,15 @@ void SFileAsynLoader::PostLoadFile(uint8_t* buffer, uint32_t key, uint32_t count
     }
 }
 
-void SFileAsynLoader::PostBreathWaits(uint8_t* pixels, uint32_t key, uint32_t count, uint32_t width,
-                                      uint32_t height, uint32_t pitch)
+void SFileAsynLoader::PostBreathWaits(uint8_t* pixels, uint32_t key, uint32_t request,
+                                      uint32_t count, uint32_t width, uint32_t height,
+                                      uint32_t pitch)
 {
     SBreathRecord record{};
     record.op = OP_BREATH_WAITS;
     record.pixels = pixels;
     record.key = key;
+    record.request = request;
     record.count = count;
     record.width = width;
     record.height = height;
@@ -732,7 +804,7 @@ void SFileAsynLoader::HandleDownloadMessage(int32_t allowed)
         SDownLoadingTask task = running->second;
         m_downloading.erase(running);
         if (task.loadAfterDownload)
-            LoadFile(task.fileName, task.key, task.sound);
+            LoadFile(task.fileName, task.key, task.request, task.sound);
         ReleaseObject(task.sound);
     }
 }
@@ -809,9 +881,10 @@ void SFileAsynLoader::HandleURIAnswers()
         auto request = m_uriRequests.find(key);
         if (request == m_uriRequests.end())
             continue;
+        const uint32_t loadRequest = request->second.request;
         if (answer->status != 0)
         {
-            PostBreathWaits(nullptr, key, 0, 0, 0, 0);
+            PostBreathWaits(nullptr, key, loadRequest, 0, 0, 0, 0);
             m_uriRequests.erase(request);
             return;
         }
@@ -842,9 +915,10 @@ void SFileAsynLoader::HandleURIAnswers()
                 release(&image);
         }
         if (pixels != nullptr)
-            PostBreathWaits(pixels, key, uint32_t(count), image.width, image.height, image.pitch);
+            PostBreathWaits(pixels, key, loadRequest, uint32_t(count), image.width, image.height,
+                            image.pitch);
         else
-            PostBreathWaits(nullptr, key, 0, 0, 0, 0);
+            PostBreathWaits(nullptr, key, loadRequest, 0, 0, 0, 0);
     }
 }
 
@@ -887,19 +961,16 @@ void SFileAsynLoader::RunCompletion(const std::vector<uint8_t>& bytes)
         bool isMap = false;
         if (record.sound != nullptr)
         {
-            if (record.sound->IsPending())
+            if (record.request != 0 && record.sound->GetLoadRequest() == record.request)
                 record.sound->FileOverlapAsynComplete(nullptr, record.success);
             record.sound->Release();
         }
         else
         {
-            SGraphicObject* object = SResourceFind(CurrentRegistry(host), record.key);
-            if (object == nullptr && host != nullptr)
-                object = host->FindOpenMap(record.key);
+            // Held while it parses, in case its last other owner lets go.
+            SGraphicObject* object = FindRequested(host, record.key, record.request);
             if (object != nullptr)
             {
-                // Held while it parses, in case its last other owner lets go.
-                object->AddRef();
                 isMap = IsClassOrDerived(object->GetRuntimeClass(), "SMap");
                 if (object->IsPending())
                 {
@@ -924,11 +995,10 @@ void SFileAsynLoader::RunCompletion(const std::vector<uint8_t>& bytes)
         SBreathRecord record;
         if (!ReadRecord(bytes, record))
             break;
-        SGraphicObject* object = SResourceFind(CurrentRegistry(host), record.key);
-        if (object != nullptr && IsClassOrDerived(object->GetRuntimeClass(), "STexture"))
+        SGraphicObject* object = FindRequested(host, record.key, record.request);
+        if (object != nullptr)
         {
-            object->AddRef();
-            if (object->IsPending())
+            if (IsClassOrDerived(object->GetRuntimeClass(), "STexture") && object->IsPending())
             {
                 int32_t result = 0;
                 STextureSetImageFunc setImage = g_textureSetImage.load();
@@ -947,27 +1017,36 @@ void SFileAsynLoader::RunCompletion(const std::vector<uint8_t>& bytes)
     }
 }
 
-void SFileAsynLoader::DropEverything()
+void SFileAsynLoader::DropEverything(const std::vector<std::vector<uint8_t>>& records)
 {
-    std::vector<std::vector<uint8_t>> left;
-    m_requests.TakeAll(left);
-    m_completions.TakeAll(left);
-    for (const std::vector<uint8_t>& bytes : left)
+    IResourceHost* host = SGetResourceHost();
+    for (const std::vector<uint8_t>& bytes : records)
     {
         switch (OpOf(bytes))
         {
+        case OP_OVERLAPPED_URI:
+        {
+            SUriRecord record;
+            if (ReadRecord(bytes, record))
+                CancelRequest(host, record.key, record.request, nullptr);
+            break;
+        }
         case OP_OVERLAPPED_CHECK:
         {
             SCheckRecord record;
-            if (ReadRecord(bytes, record))
-                ReleaseObject(record.sound);
+            if (!ReadRecord(bytes, record))
+                break;
+            CancelRequest(host, record.key, record.request, record.sound);
+            ReleaseObject(record.sound);
             break;
         }
         case OP_OVERLAPPED_PLAIN:
         {
             SPlainRecord record;
-            if (ReadRecord(bytes, record))
-                ReleaseObject(record.sound);
+            if (!ReadRecord(bytes, record))
+                break;
+            CancelRequest(host, record.key, record.request, record.sound);
+            ReleaseObject(record.sound);
             break;
         }
         case OP_LOAD_FILE:
@@ -976,29 +1055,41 @@ void SFileAsynLoader::DropEverything()
             if (!ReadRecord(bytes, record))
                 break;
             delete[] record.buffer;
+            CancelRequest(host, record.key, record.request, record.sound);
             ReleaseObject(record.sound);
             break;
         }
         case OP_BREATH_WAITS:
         {
             SBreathRecord record;
-            if (ReadRecord(bytes, record))
-                delete[] record.pixels;
+            if (!ReadRecord(bytes, record))
+                break;
+            delete[] record.pixels;
+            CancelRequest(host, record.key, record.request, nullptr);
             break;
         }
         default:
             break;
         }
     }
+    auto dropTask = [host](SDownLoadingTask& task)
+    {
+        // Full-resource items are only fetched: nobody waits for them.
+        if (task.loadAfterDownload)
+            CancelRequest(host, task.key, task.request, task.sound);
+        ReleaseObject(task.sound);
+    };
     for (auto& entry : m_downloading)
-        ReleaseObject(entry.second.sound);
+        dropTask(entry.second);
     m_downloading.clear();
     for (STaskMap& queue : m_waiting)
     {
         for (auto& entry : queue)
-            ReleaseObject(entry.second.sound);
+            dropTask(entry.second);
         queue.clear();
     }
+    for (const auto& entry : m_uriRequests)
+        CancelRequest(host, entry.first, entry.second.request, nullptr);
     m_fullResList.clear();
     m_uriRequests.clear();
     m_retries.clear();

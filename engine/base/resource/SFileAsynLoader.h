@@ -27,6 +27,7 @@ struct SDownLoadingTask
     uint32_t time = 0;                    ///< milliseconds of the last start or refresh
     int32_t loadAfterDownload = 0;        ///< 1 when the file is loaded once it is ready
     const SCRuntime* classDesc = nullptr; ///< the resource's class, or null
+    uint32_t request = 0;                 ///< the object's load request the task was made for
 };
 
 /// Loads a sound through the audio system on the calling thread; nonzero on success.
@@ -59,10 +60,11 @@ void SSetTextureSetImageFunc(STextureSetImageFunc func);
 class SFileAsynLoader : public SThreadHelper<SFileAsynLoader>, public IResourceLoader
 {
 public:
-    /// A URI texture being fetched.
+    /// A URI texture being fetched, and the latest load request waiting for it.
     struct SURLResDesc
     {
         std::string uri;
+        uint32_t request = 0;
     };
 
     /// Bytes of each ring.
@@ -101,8 +103,11 @@ public:
     /// Creates both rings and starts the thread; 1, also when started already; 0 when a ring
     /// cannot be created or the thread cannot start.
     int32_t Start();
-    /// Ends the loop, runs pending completions once, joins the thread, drops what is left (its
-    /// buffers freed, its sounds released) and frees the rings; nothing when not started.
+    /// Ends the loop, runs pending completions once, joins the thread and frees the rings. What is
+    /// left (queued and cached requests, downloads, URI requests, completions) is dropped: each
+    /// object still waiting for it is completed as cancelled (neither loaded nor failed), so
+    /// nobody waits for it for ever; buffers are freed and sounds released. Nothing when not
+    /// started.
     void Stop();
 
     /// Posts a load request of the object's file; the result of the ring's send (1 when posted or
@@ -159,8 +164,8 @@ private:
     void RunRequests();
     void RunRequest(const std::vector<uint8_t>& record);
     void RunCompletion(const std::vector<uint8_t>& record);
-    void LoadFile(const char* fileName, uint32_t key, SGraphicObject* sound);
-    void LoadUriTexture(const char* uri, uint32_t key);
+    void LoadFile(const char* fileName, uint32_t key, uint32_t request, SGraphicObject* sound);
+    void LoadUriTexture(const char* uri, uint32_t key, uint32_t request);
     void QueueDownload(const SDownLoadingTask& request);
     void RefreshDownload(uint32_t key);
     void CancelRunningDownloads();
@@ -168,12 +173,14 @@ private:
     void StartWaitingDownloads();
     void StartFullResDownloads();
     void HandleURIAnswers();
-    void PostLoadFile(uint8_t* buffer, uint32_t key, uint32_t count, int32_t success,
-                      SGraphicObject* sound);
-    void PostBreathWaits(uint8_t* pixels, uint32_t key, uint32_t count, uint32_t width,
-                         uint32_t height, uint32_t pitch);
+    void PostLoadFile(uint8_t* buffer, uint32_t key, uint32_t request, uint32_t count,
+                      int32_t success, SGraphicObject* sound);
+    void PostBreathWaits(uint8_t* pixels, uint32_t key, uint32_t request, uint32_t count,
+                         uint32_t width, uint32_t height, uint32_t pitch);
     void TakeBack(STaskMap::iterator running);
-    void DropEverything();
+    // Drops the records and everything the loader thread kept, completing every object still
+    // waiting for them as cancelled.
+    void DropEverything(const std::vector<std::vector<uint8_t>>& records);
     IPakfileMgrDownloads* CurrentManager() const;
 
     SThreadParamData m_completions;

@@ -19,6 +19,14 @@ namespace
 std::atomic<SSceneNodeSerializeFunc> g_sceneNodeSerialize{nullptr};
 std::atomic<SEffectResSerializeFunc> g_effectResSerialize{nullptr};
 std::atomic<uint32_t> g_resourceKeyCounter{0};
+std::atomic<uint32_t> g_loadRequestCounter{0};
+
+// A new load request number, never 0 (the number of an object never requested).
+uint32_t NextLoadRequest()
+{
+    uint32_t request = g_loadRequestCounter.fetch_add(1) + 1;
+    return request != 0 ? request : g_loadRequestCounter.fetch_add(1) + 1;
+}
 
 // Bytes of the name buffers of references and embedded objects.
 constexpr uint32_t REF_NAME_SIZE = 256;
@@ -198,7 +206,7 @@ void SGraphicObject::FileOverlapAsynComplete(void* /*reserved*/, int32_t result)
         m_loaded.store(1);
         m_failed.store(0);
     }
-    m_pending.store(0);
+    m_pendingRequest.store(0);
 }
 
 int32_t SGraphicObject::Save()
@@ -229,9 +237,10 @@ int32_t SGraphicObject::LoadOverlapped(int32_t priority)
     // Pending is taken before the request leaves: the completion may run on
     // another thread before Overlapped returns, and a completion that finds
     // the object not pending is dropped. Taking it atomically also keeps two
-    // threads from queueing the same object twice.
-    int32_t idle = 0;
-    if (!m_pending.compare_exchange_strong(idle, 1))
+    // threads from queueing the same object twice. Pending is the request's
+    // number, which the loader's records carry: only their completion ends
+    // this load.
+    if (TakeLoadRequest() == 0)
         return 0;
     m_loaded.store(0);
     m_failed.store(0);
@@ -241,14 +250,21 @@ int32_t SGraphicObject::LoadOverlapped(int32_t priority)
     if (loader != nullptr && GetFileName(this, fileName))
         result = loader->Overlapped(this, fileName, priority);
     if (!result)
-        m_pending.store(0);
+        ClearLoadRequest();
     return result;
+}
+
+uint32_t SGraphicObject::TakeLoadRequest()
+{
+    uint32_t idle = 0;
+    const uint32_t request = NextLoadRequest();
+    return m_pendingRequest.compare_exchange_strong(idle, request) ? request : 0;
 }
 
 void SGraphicObject::UpdateDownLoadRevision()
 {
     IResourceHost* host = SGetResourceHost();
-    if (host == nullptr || !host->IsDownloadEnabled() || !m_pending.load())
+    if (host == nullptr || !host->IsDownloadEnabled() || !IsPending())
         return;
     IResourceLoader* loader = host->GetResourceLoader();
     char fileName[FILE_NAME_SIZE];

@@ -78,11 +78,15 @@ public:
     static int32_t WaitLoaded(SGraphicObject* object);
 
     /// 1 while a background load is queued or running.
-    int32_t IsPending() const { return m_pending.load(); }
+    int32_t IsPending() const { return m_pendingRequest.load() != 0 ? 1 : 0; }
     /// 1 after a load that succeeded.
     int32_t IsLoaded() const { return m_loaded.load(); }
     /// 1 after a load that failed.
     int32_t IsFailed() const { return m_failed.load(); }
+    /// The number of the background load request that is pending (never 0), or 0 when none is:
+    /// the loader completes an object only for that request, so a completion of an earlier
+    /// request, or of another object of the same name that is gone, is dropped.
+    uint32_t GetLoadRequest() const { return m_pendingRequest.load(); }
 
     /// The registry key, or NO_KEY. Registry bookkeeping.
     uint32_t GetRegistryKey() const { return m_registryKey; }
@@ -96,7 +100,14 @@ public:
 protected:
     ~SGraphicObject() override;
 
-    std::atomic<int32_t> m_pending{0};
+    /// Marks a background load pending under a new request number, before the request leaves
+    /// (its completion may run on another thread before Overlapped returns); the number, or 0
+    /// when a load is pending already.
+    uint32_t TakeLoadRequest();
+    /// Clears pending: the request did not leave, or the load ended.
+    void ClearLoadRequest() { m_pendingRequest.store(0); }
+
+    std::atomic<uint32_t> m_pendingRequest{0}; // the pending request's number, 0 when none
     std::atomic<int32_t> m_loaded{0};
     std::atomic<int32_t> m_failed{0};
     uint32_t m_registryKey = NO_KEY;

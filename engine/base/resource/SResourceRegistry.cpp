@@ -174,6 +174,18 @@ SGraphicObject* SResourceFind(SResourceRegistry* registry, uint32_t key)
     return found != registry->m_entries.end() ? found->second : nullptr;
 }
 
+SGraphicObject* SResourceFindRef(SResourceRegistry* registry, uint32_t key)
+{
+    if (registry == nullptr)
+        return nullptr;
+    SScopedLock lock(registry->m_lock);
+    SEntries::iterator found = registry->m_entries.find(key);
+    if (found == registry->m_entries.end() || found->second == nullptr)
+        return nullptr;
+    found->second->AddRef();
+    return found->second;
+}
+
 void SResourceRelease(SResourceRegistry* registry, SGraphicObject* object, int32_t registryAware)
 {
     if (object == nullptr)

@@ -50,8 +50,14 @@ uint32_t SResourceKey(SResourceRegistry* registry, const char* className, const 
 /// characters, a missing resource without `create`, or a class that cannot be made.
 SGraphicObject* SResourceFindOrCreate(SResourceRegistry* registry, const char* className,
                                       const char* name, int32_t create);
-/// The registered resource of the key, or null; no reference is added.
+/// The registered resource of the key, or null; no reference is added, so the pointer is only
+/// good while the caller otherwise knows the object is held.
 SGraphicObject* SResourceFind(SResourceRegistry* registry, uint32_t key);
+/// The registered resource of the key with one reference added for the caller (released with
+/// SResourceRelease or Release), or null. The reference is taken under the registry's lock, so
+/// another thread's release cannot free the object between the lookup and its use: every caller
+/// that keeps the pointer finds it this way.
+SGraphicObject* SResourceFindRef(SResourceRegistry* registry, uint32_t key);
 /// Drops the caller's reference. With `registryAware` set, an object that only the registry then
 /// holds is freed and removed at once (an object of another key under its key is logged).
 void SResourceRelease(SResourceRegistry* registry, SGraphicObject* object, int32_t registryAware);

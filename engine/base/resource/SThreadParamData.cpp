@@ -210,6 +210,13 @@ void SThreadParamData::TakeAll(std::vector<std::vector<uint8_t>>& records)
     m_cache.clear();
 }
 
+void SThreadParamData::FreeTakingAll(std::vector<std::vector<uint8_t>>& records)
+{
+    SScopedLock guard(m_lock);
+    TakeAll(records);
+    Free();
+}
+
 uint32_t SThreadParamData::GetCacheCount()
 {
     SScopedLock guard(m_lock);

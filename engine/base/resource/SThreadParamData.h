@@ -25,8 +25,9 @@ struct SRingBufferData
 /// Threads: any number of senders and readers. The ring's recursive lock
 /// guards the positions, the full mark and the cache, and is never held while
 /// sleeping. Read hands out a pointer into the ring and so serves one reader
-/// only; rings with several readers use ReadCopy. Create and Free only while
-/// no other thread uses the ring.
+/// only; rings with several readers use ReadCopy. Create only while no other
+/// thread uses the ring; after Free (or FreeTakingAll) other threads' sends
+/// and reads find no buffer and do nothing.
 class SThreadParamData
 {
 public:
@@ -74,6 +75,9 @@ public:
     /// Takes every record left, those of the ring and then the cached ones, in order; both end
     /// empty.
     void TakeAll(std::vector<std::vector<uint8_t>>& records);
+    /// TakeAll and Free in one step under the lock: a record sent by another thread meanwhile is
+    /// either among those taken or refused, never freed unseen.
+    void FreeTakingAll(std::vector<std::vector<uint8_t>>& records);
 
     /// The buffer's size in bytes (0 without one).
     uint32_t GetBufferSize() const { return m_bufferSize; }

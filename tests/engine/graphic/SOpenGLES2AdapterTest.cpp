@@ -10,6 +10,7 @@
 
 #include "engine/graphic/SArrayBlock.h"
 #include "engine/graphic/SGLES2EAGLContext.h"
+#include "engine/graphic/SGraphicViewport.h"
 #include "engine/graphic/SOpenGLES2Resource.h"
 #include "platform/SPlatformLayer.h"
 #include "tests/engine/graphic/TGLHeadless.h"
@@ -128,10 +129,14 @@ TEST(SOpenGLES2AdapterUpTest, RedFrameIsPresentedAndALaterAdapterWorks)
         SPlatformLayer* layer = adapter->GetContext()->GetLayer();
         layer->SetCopyFrames(1);
 
-        EXPECT_EQ(nullptr, adapter->BeginRender(nullptr));
-        glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        adapter->EndRender(nullptr);
+        SGraphicViewport viewport;
+        viewport.Width = TGL_FRAME_WIDTH;
+        viewport.Height = TGL_FRAME_HEIGHT;
+        IRenderInterface* frame = adapter->BeginRender(&viewport);
+        ASSERT_EQ(&adapter->GetRenderInterface(), frame);
+        const uint32_t red = 0xFFFF0000;
+        frame->Clear(1, &red, 1, 0, 0, 1.0f);
+        adapter->EndRender(frame);
         adapter->Present(nullptr);
 
         EXPECT_EQ(1u, layer->GetPresentCount());
@@ -462,7 +467,7 @@ TEST_F(TGLDeviceTest, RestoreRendersIntoTheFrameBufferItMade)
 TEST_F(TGLDeviceTest, BeginRenderMakesTheContextCurrentOnItsFrameBuffer)
 {
     SPlatformGLContext::SetCurrent(nullptr);
-    EXPECT_EQ(nullptr, Adapter()->BeginRender(nullptr));
+    EXPECT_EQ(&Adapter()->GetRenderInterface(), Adapter()->BeginRender(nullptr));
     EXPECT_EQ(Adapter()->GetContext()->GetGLContext(), SPlatformGLContext::GetCurrent());
     EXPECT_EQ(uint32_t(RealInteger(GL_FRAMEBUFFER_BINDING)), Adapter()->GetDefaultFrameBuffer());
 }

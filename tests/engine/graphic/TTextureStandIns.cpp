@@ -2,12 +2,6 @@
 
 #include <algorithm>
 
-// Registers a stand-in under the family's class name with the family's base.
-#define TGL_REGISTER_STAND_IN(ClassName, FamilyName, BaseClass, Creator, Abstract)                 \
-    SCRuntime ClassName::s_runtime = {                                                             \
-        FamilyName, sizeof(ClassName), Creator, &BaseClass::s_runtime, nullptr, 0, Abstract};      \
-    static SClassRegistrar s_registrar##ClassName(&ClassName::s_runtime)
-
 SObject* TStandInMaterial::CreateInstance()
 {
     return nullptr;
@@ -85,7 +79,7 @@ const void* TStandInBitmapMaterial::GetFaceMipData(uint32_t, uint32_t, uint32_t*
 int32_t TStandInBitmapMaterial::LoadOverlapped(int32_t priority)
 {
     LoadRequests.push_back(priority);
-    m_pending.store(1);
+    TakeLoadRequest();
     return 1;
 }
 
@@ -93,7 +87,7 @@ void TStandInBitmapMaterial::EndLoad(int32_t loaded)
 {
     m_loaded.store(loaded != 0 ? 1 : 0);
     m_failed.store(loaded != 0 ? 0 : 1);
-    m_pending.store(0);
+    ClearLoadRequest();
 }
 
 TStandInTexture::TStandInTexture()

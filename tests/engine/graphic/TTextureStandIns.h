@@ -10,7 +10,15 @@
 #include <vector>
 
 #include "engine/base/resource/SGraphicObject.h"
+#include "engine/graphic/IMaterialSource.h"
 #include "engine/graphic/ITextureSource.h"
+
+// Registers a stand-in under the family's class name with the family's base (in the stand-in's
+// source file).
+#define TGL_REGISTER_STAND_IN(ClassName, FamilyName, BaseClass, Creator, Abstract)                 \
+    SCRuntime ClassName::s_runtime = {                                                             \
+        FamilyName, sizeof(ClassName), Creator, &BaseClass::s_runtime, nullptr, 0, Abstract};      \
+    static SClassRegistrar s_registrar##ClassName(&ClassName::s_runtime)
 
 // Releases the reference a stand-in is made with.
 struct TReleaseObject
@@ -34,10 +42,17 @@ struct TMipLevel
     uint32_t Height = 0;
 };
 
-// "SMaterial": abstract in the family.
-class TStandInMaterial : public SGraphicObject
+// "SMaterial": abstract in the family; no texture unless a test gives it a handle.
+class TStandInMaterial : public SGraphicObject, public IMaterialSource
 {
     S_DECLARE_CLASS(TStandInMaterial)
+
+public:
+    SGraphicObject* GetMaterialObject() override { return this; }
+    uint64_t GetTextureHandle() override { return TextureHandle; }
+    uint32_t GetTextureFlags() override { return 0; }
+
+    uint64_t TextureHandle = IMaterialSource::NO_TEXTURE;
 
 protected:
     ~TStandInMaterial() override = default;
@@ -52,6 +67,7 @@ class TStandInBitmapMaterial : public TStandInMaterial, public ITextureSource
 public:
     SGraphicObject* GetTextureObject() override { return this; }
     uint32_t GetTextureFlags() override { return Revision; }
+    ITextureSource* AsTextureSource() override { return this; }
     const void* GetMipSize(uint32_t mip, uint32_t* width, uint32_t* height,
                            uint32_t* byteCount) override;
     void ReleaseImageData() override { ++ReleaseCount; }

@@ -1,5 +1,6 @@
 #include "client/gameios/transfer/SDownload.h"
 
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -396,6 +397,124 @@ TEST_F(SDownloadTest, ABatchCompletesAFullTemporaryFileWithoutARequest)
     EXPECT_EQ(events.back().type, SDTE_ALL_DONE);
     EXPECT_EQ(TReadFile(Local("g.bin")), content);
     EXPECT_EQ(m_server->Gets().back(), "GET /g.bin");
+}
+
+TEST_F(SDownloadTest, ABatchIntoALongerTemporaryFileLeavesExactlyTheNewFile)
+{
+    const std::string content = TSampleText(30000, 8);
+    Serve("f.bin", content);
+    struct Case
+    {
+        const char* name;
+        int32_t resume;
+        bool crc;
+    };
+    // The first are the package and URI downloaders' flags.
+    const Case cases[] = {
+        {"resume without CRC", 1, false},
+        {"no resume without CRC", 0, false},
+        {"resume with CRC", 1, true},
+        {"no resume with CRC", 0, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SDirDelete(Local("f.bin").c_str());
+        TWriteFile(Local("f.bin.tmp"), content + std::string(5000, 'x'));
+        const SDTaskInfo task =
+            c.crc ? Task("f.bin", Crc(content), static_cast<int64_t>(content.size()))
+                  : Task("f.bin", 0, 0);
+        ASSERT_EQ(m_download->UnblockDownload(&task, 1, c.resume, 0), 1);
+        std::vector<SDTaskEvent> events = RunBatch();
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.back().type, SDTE_ALL_DONE);
+        EXPECT_EQ(TReadFile(Local("f.bin")), content);
+        EXPECT_FALSE(Exists(Local("f.bin.tmp")));
+    }
+}
+
+TEST_F(SDownloadTest, AnAnswerLongerThanAnnouncedSpoilsNoOtherTransfer)
+{
+    // The server keeps the connection and sends bytes beyond a.bin's Content-Length a moment
+    // after its body: they wait on the connection for the next request.
+    Serve("a.bin", "alpha");
+    Serve("b.bin", "bravo");
+    m_server->SetSwitches(
+        R"({"/a.bin": {"keep_alive": true, "extra": "leftover", "extra_delay": 0.2}})");
+    const SDTaskInfo a = Task("a.bin", 0, 0);
+    const SDTaskInfo b = Task("b.bin", 0, 0);
+    const SDTaskInfo both[] = {a, b};
+    struct Case
+    {
+        const char* name;
+        std::function<bool()> run;
+    };
+    auto batch = [&](const SDTaskInfo* tasks, int32_t count)
+    {
+        if (!m_download->UnblockDownload(tasks, count, 1, 0))
+            return false;
+        std::vector<SDTaskEvent> events = RunBatch();
+        return !events.empty() && events.back().type == SDTE_ALL_DONE;
+    };
+    const Case cases[] = {
+        // The package downloaders' way: one batch per file on a transfer set that is kept.
+        {"batch after batch", [&] { return batch(&a, 1) && batch(&b, 1); }},
+        {"one batch", [&] { return batch(both, 2); }},
+        {"blocking", [&] { return m_download->BlockDownload(both, 2) == 1; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SDirDelete(Local("a.bin").c_str());
+        SDirDelete(Local("b.bin").c_str());
+        const size_t before = m_server->Gets().size();
+        EXPECT_TRUE(c.run());
+        EXPECT_EQ(TReadFile(Local("a.bin")), "alpha");
+        EXPECT_EQ(TReadFile(Local("b.bin")), "bravo");
+        // The spoiled connection is left; b.bin is asked for again on a new one.
+        Gets gets = m_server->Gets();
+        EXPECT_EQ(Gets(gets.begin() + static_cast<long>(before), gets.end()),
+                  (Gets{"GET /a.bin", "GET /b.bin", "GET /b.bin"}));
+        EXPECT_EQ(m_download->GetLastError(), 0);
+    }
+}
+
+TEST_F(SDownloadTest, ABatchEndsOnceAndACancelledOneReportsItsFailureOnce)
+{
+    Serve("a.bin", "alpha");
+    const SDTaskInfo task = Task("a.bin", 0, 0);
+    ASSERT_EQ(m_download->UnblockDownload(&task, 1, 1, 0), 1);
+    std::vector<SDTaskEvent> events = RunBatch();
+    ASSERT_FALSE(events.empty());
+    ASSERT_EQ(events.back().type, SDTE_ALL_DONE);
+    // Polled on after its end, a finished batch has nothing more to say, and nothing failed.
+    SDTaskEvent event;
+    for (int poll = 0; poll < 5; ++poll)
+        EXPECT_EQ(m_download->PopTaskEvent(&event), 0) << event.type;
+    EXPECT_EQ(m_log.GetString(), "");
+
+    // A batch its caller cuts short reports the failure once, after what it had queued.
+    const std::string content = TSampleText(20000, 9);
+    Serve("s.bin", content);
+    m_server->SetSwitches(R"({"/s.bin": {"stall": true, "stall_after": 5000}})");
+    const SDTaskInfo stalled = Task("s.bin", Crc(content), 20000);
+    for (int cut = 0; cut < 2; ++cut)
+    {
+        SCOPED_TRACE(cut == 0 ? "Clear" : "Stop");
+        ASSERT_EQ(m_download->UnblockDownload(&stalled, 1, 1, 0), 1);
+        ASSERT_EQ(m_download->PopTaskEvent(&event), 1);
+        EXPECT_EQ(event.type, SDTE_FILE_NAME);
+        if (cut == 0)
+            m_download->Clear();
+        else
+            EXPECT_EQ(m_download->Stop(), 1);
+        std::vector<int32_t> types;
+        while (m_download->PopTaskEvent(&event))
+            types.push_back(event.type);
+        EXPECT_EQ(types, (std::vector<int32_t>{SDTE_START, SDTE_FAILED}));
+        EXPECT_EQ(m_download->PopTaskEvent(&event), 0);
+    }
+    EXPECT_EQ(m_log.GetString(), "");
 }
 
 TEST_F(SDownloadTest, PausedBatchesDoNoWork)

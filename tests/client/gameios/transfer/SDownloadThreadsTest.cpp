@@ -85,6 +85,34 @@ TEST_F(SDownloadThreadsTest, ADescribedGameFileEndsAsItsPiece)
     EXPECT_EQ(m_server->Gets().size(), 1u);
 }
 
+TEST_F(SDownloadThreadsTest, APieceFetchedAfterAnOverlongAnswerIsInstalled)
+{
+    // The server keeps the connection and sends bytes beyond the first piece's Content-Length a
+    // moment after its body, where the next, unrelated transfer would read them.
+    const std::string first = TSampleText(3000, 4);
+    const std::string second = TSampleText(4000, 5);
+    TWriteDescriptor(m_manager, "data/first.bin",
+                     "first.bin\t" + std::to_string(Crc(first)) + "\t\tpieces\r\n");
+    TWriteDescriptor(m_manager, "data/second.bin",
+                     "second.bin\t" + std::to_string(Crc(second)) + "\t\tpieces\r\n");
+    ServePiece("first.bin", first, Crc(first));
+    ServePiece("second.bin", second, Crc(second));
+    m_server->SetSwitches(R"({"/pieces/first.bin": {"keep_alive": true, "extra": "leftover",)"
+                          R"( "extra_delay": 0.2}})");
+    ASSERT_EQ(m_manager.AddDownloadTask("data/first.bin", 1), 1);
+    ASSERT_EQ(m_manager.AddDownloadTask("data/second.bin", 1), 1);
+    std::vector<TPakMsg> outcomes;
+    for (const TPakMsg& message : TReadPakMessages(m_manager, 2))
+    {
+        if (message.type == SPakDownloader::MSG_READY || message.type == SPakDownloader::MSG_FAILED)
+            outcomes.push_back(message);
+    }
+    EXPECT_EQ(outcomes, (std::vector<TPakMsg>{{0, "data/first.bin", 0, 0},
+                                              {0, "data/second.bin", 0, 0}}));
+    EXPECT_EQ(SPieceFile::Verify(PiecePath("data/second.bin").c_str()), 1);
+    EXPECT_TRUE(TListFolder("download").empty());
+}
+
 TEST_F(SDownloadThreadsTest, AFileThatIsNotTheDescribedPieceIsRefused)
 {
     const std::string content = "piece content";
@@ -175,16 +203,19 @@ TEST_F(SDownloadThreadsTest, UrisAreFetchedOnceAndCachedByTheirDigest)
     TWriteFile("srv/pic.png", "picture");
     ASSERT_EQ(m_manager.EnableURICache("Cache"), 1);
     const std::string uri = m_server->Url("/pic.png");
-    ASSERT_EQ(m_manager.LoadURI(uri.c_str(), 1, nullptr), 1);
-    ASSERT_EQ(m_manager.LoadURI(uri.c_str(), 2, nullptr), 1);
     char digest[33];
     SMD5String(uri.data(), static_cast<uint32_t>(uri.size()), digest, sizeof(digest));
     const std::string cached = std::string("Cache/") + digest;
+    // A longer temporary file left by an earlier run leaves nothing of itself in the cache.
+    TWriteFile(cached + ".tmp", "a longer picture of an earlier run");
+    ASSERT_EQ(m_manager.LoadURI(uri.c_str(), 1, nullptr), 1);
+    ASSERT_EQ(m_manager.LoadURI(uri.c_str(), 2, nullptr), 1);
     EXPECT_EQ(TReadUriMessages(m_manager, 2),
               (std::vector<TUriMsg>{{0, cached, 1}, {0, cached, 2}}));
     EXPECT_EQ(m_server->Gets(), (Gets{"GET /pic.png"}));
     EXPECT_EQ(TReadFile(cached), "picture");
     EXPECT_EQ(SDirIsExist((cached + ".lok").c_str()), 0);
+    EXPECT_EQ(SDirIsExist((cached + ".tmp").c_str()), 0);
 
     // Other schemes are refused by the transfer itself, whatever their case.
     ASSERT_EQ(m_manager.LoadURI("FILE:///etc/passwd", 3, nullptr), 1);

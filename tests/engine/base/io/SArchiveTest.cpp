@@ -59,12 +59,68 @@ TEST(SGMemArchiveTest, TypedReadsComeFromTheImageLittleEndian)
     // A read that runs dry leaves the destination as it was.
     uint32_t partial = 7;
     archive.ReadUInt32(partial);
+    EXPECT_EQ(partial, 7u);
     EXPECT_EQ(archive.IsEOF(), 1);
     EXPECT_EQ(archive.IsSaving(), 0u);
     EXPECT_EQ(archive.GetSize(), 5u);
     EXPECT_EQ(archive.GetBuffer(), nullptr);
     EXPECT_EQ(archive.Reserved(), 0u);
     EXPECT_EQ(archive.IsBinary(), 1u);
+}
+
+TEST(SGMemArchiveTest, AValueCutByTheEndChangesNothingAndFailsTheArchive)
+{
+    const std::string image = "\x01\x02\x03\x04\x05\x06\x07";
+    // Every width, from every position that leaves it short by one or more bytes.
+    for (uint32_t width : {2u, 4u, 8u})
+    {
+        for (uint32_t at = 0; at < 8; ++at)
+        {
+            if (at + width <= image.size())
+                continue;
+            SCOPED_TRACE(std::to_string(width) + " bytes at " + std::to_string(at));
+            SGMemArchive archive(image.data(), static_cast<uint32_t>(image.size()), 0);
+            archive.Seek(at);
+            uint64_t value = 0xAAAAAAAAAAAAAAAAull;
+            if (width == 2)
+            {
+                uint16_t half = 0xAAAA;
+                archive.ReadUInt16(half);
+                value = half | 0xAAAAAAAAAAAA0000ull;
+            }
+            else if (width == 4)
+            {
+                float single = 0;
+                std::memcpy(&single, &value, sizeof(single));
+                archive.ReadFloat(single);
+                uint32_t bits = 0;
+                std::memcpy(&bits, &single, sizeof(bits));
+                value = bits | 0xAAAAAAAA00000000ull;
+            }
+            else
+            {
+                archive.ReadUInt64(value);
+            }
+            EXPECT_EQ(value, 0xAAAAAAAAAAAAAAAAull);
+            EXPECT_EQ(archive.HasFailed(), 1);
+            // Nothing more comes from a failed archive, not even what is left.
+            uint8_t byte = 0xAA;
+            archive.Seek(0);
+            archive.ReadUInt8(byte);
+            EXPECT_EQ(byte, 0xAA);
+        }
+    }
+    // A value that ends exactly at the end is read whole.
+    SGMemArchive archive(image.data(), static_cast<uint32_t>(image.size()), 0);
+    archive.Seek(3);
+    uint32_t value = 0;
+    archive.ReadUInt32(value);
+    EXPECT_EQ(value, 0x07060504u);
+    EXPECT_EQ(archive.HasFailed(), 0);
+    // The raw read still hands out what there is.
+    archive.Seek(5);
+    char raw[4] = {};
+    EXPECT_EQ(archive.Read(raw, 4), 2u);
 }
 
 TEST(SGMemArchiveTest, WritesAreIgnoredAndVersionIsCarried)

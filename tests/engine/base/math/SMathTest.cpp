@@ -123,4 +123,48 @@ TEST(SMathTest, TransformsPointsAsRowVectors)
     EXPECT_FLOAT_EQ(projected[0].y, 2.0f);
     EXPECT_FLOAT_EQ(projected[0].z, 0.5f);
 }
+
+TEST(SMathTest, MatrixProductAppliesTheLeftMatrixFirst)
+{
+    // Scale x by 2, then translate x by 3: (1, 0, 0) goes to 5; the other order gives 8.
+    SMatrix4 scale = SMatrix4::IDENTITY;
+    scale.m[0] = 2.0f;
+    SMatrix4 translate = SMatrix4::IDENTITY;
+    translate.m[12] = 3.0f;
+    const SVector3 point[1] = {{1.0f, 0.0f, 0.0f}};
+    SVector3 out[1];
+    STransformPointsProjected(SMatrixMultiply(scale, translate), out, point, 1);
+    EXPECT_EQ(out[0].x, 5.0f);
+    STransformPointsProjected(SMatrixMultiply(translate, scale), out, point, 1);
+    EXPECT_EQ(out[0].x, 8.0f);
+
+    // Every entry: a general product against one worked by hand.
+    SMatrix4 a;
+    SMatrix4 b;
+    for (int i = 0; i < 16; ++i)
+    {
+        a.m[i] = static_cast<float>(i + 1);
+        b.m[i] = static_cast<float>(16 - i);
+    }
+    const float expected[16] = {80,  70,  60,  50,  240, 214, 188, 162,
+                                400, 358, 316, 274, 560, 502, 444, 386};
+    const SMatrix4 product = SMatrixMultiply(a, b);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(product.m[i], expected[i]) << "entry " << i;
+}
+
+TEST(SMathTest, DirectionsIgnoreTranslationAndLength)
+{
+    // A quarter turn about z with a translation: x goes to y, the translation is dropped.
+    SMatrix4 m = SMatrix4::IDENTITY;
+    m.m[0] = 0.0f;
+    m.m[1] = 1.0f;
+    m.m[4] = -1.0f;
+    m.m[5] = 0.0f;
+    m.m[12] = 100.0f;
+    const SVector3 d = STransformDirection(m, {3.0f, 0.0f, 2.0f});
+    EXPECT_EQ(d.x, 0.0f);
+    EXPECT_EQ(d.y, 3.0f);
+    EXPECT_EQ(d.z, 2.0f);
+}
 } // namespace

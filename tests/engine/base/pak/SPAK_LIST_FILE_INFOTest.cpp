@@ -246,6 +246,30 @@ TEST_F(SPakUpdateTest, ReplacesAndAddsEntriesAsStored)
     EXPECT_NE(result.find(THex(big)), std::string::npos);
 }
 
+TEST_F(SPakUpdateTest, EveryEntryKeepsItsMethodAndItsBytes)
+{
+    // Stored entries large enough that libzip would deflate them, added and replacing, and a
+    // deflated entry at a level libzip would not choose.
+    const std::string target = Package(0);
+    ASSERT_FALSE(TMakeZip(target, {{"runs.txt", "old", 8}}).empty());
+    const std::string listed = m_dir / "download.zip";
+    ASSERT_FALSE(TMakeZip(listed, {{"text.txt", TSampleText(20000, 5), 0},
+                                   {"runs.txt", std::string(3000, 'a'), 0},
+                                   {"packed.txt", TSampleText(50000, 6), 8, 1}})
+                     .empty());
+    const std::string source = Inspect(listed);
+    EXPECT_EQ(m_info.UpdatePackages({listed}, nullptr), 1);
+    const std::string result = Inspect(target);
+    EXPECT_EQ(result.find("bad"), std::string::npos) << result;
+    std::istringstream lines(source);
+    std::string line;
+    while (std::getline(lines, line))
+        EXPECT_NE(result.find(line + "\n"), std::string::npos) << line << "\n" << result;
+    // Stored means stored: the compressed size is the size.
+    EXPECT_NE(result.find(" 20000 0\n"), std::string::npos) << result;
+    EXPECT_NE(result.find(" 3000 0\n"), std::string::npos) << result;
+}
+
 TEST_F(SPakUpdateTest, WritesOneTargetFromSeveralArchives)
 {
     const std::string first = m_dir / "first.zip";

@@ -1,6 +1,8 @@
 #include "engine/base/pak/SPakDownloader.h"
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -47,6 +49,42 @@ protected:
     }
 
     std::string PieceOf(const char* path) { return PiecePath(path); }
+
+    // One round trip of a path that needs no download. A download behind a running transfer
+    // waits, and the downloader takes tasks only at the start of a pass: once the second of two
+    // round trips has come back, the transfer has ended and the pass that took the first one
+    // has also retried its installs.
+    void SyncWithTheDownloader()
+    {
+        for (int trip = 0; trip < 2; ++trip)
+        {
+            ASSERT_EQ(m_manager.AddDownloadTask("sentinel.txt", 1), 1);
+            ASSERT_EQ(TReadPakMessages(m_manager, 1),
+                      (std::vector<TPakMsg>{{0, "sentinel.txt", 0, 0}}));
+        }
+    }
+
+    // Reads messages without pausing until an outcome (0 or 1) comes, and lists the download
+    // folder the moment it is read: what the reader of an outcome finds there.
+    std::vector<std::string> FolderAtOutcome(TPakMsg* outcome)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(TWAIT_MS);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            // No pause: the folder is listed as close to the post as the reader can be.
+            const SPakDownloader::SPakDownloadMsg* message = m_manager.GetDownloadMessage();
+            if (message == nullptr)
+                continue;
+            if (message->type != SPakDownloader::MSG_READY &&
+                message->type != SPakDownloader::MSG_FAILED)
+                continue;
+            std::vector<std::string> folder = TListFolder("download");
+            *outcome = TPakMsg{message->type, message->path, message->a, message->b};
+            return folder;
+        }
+        *outcome = TPakMsg{-1, "", 0, 0};
+        return {};
+    }
 
     TFakeScript m_script;
 };
@@ -238,6 +276,73 @@ TEST_F(SPakDownloaderThreadsTest, AFailedInstallIsRetriedAHundredMillisecondsLat
     EXPECT_EQ(TReadPakMessages(m_manager, 1), (std::vector<TPakMsg>{{0, PATH, 0, 0}}));
     EXPECT_EQ(SPieceFile::Verify(piece.c_str()), 1);
     EXPECT_TRUE(TListFolder("download").empty());
+}
+
+TEST_F(SPakDownloaderThreadsTest, APieceThatCanNeverBeInstalledFailsAfterItsRetries)
+{
+    STimeSetTestMilliSecondes(5000);
+    TWriteFile("sentinel.txt", "plain");
+    TWriteDescriptor(m_manager, "sentinel.txt", "sentinel.txt\t1\t\tpieces\r\n");
+    const std::string content = "piece content";
+    TWriteDescriptor(m_manager, PATH, "p.bin\t" + std::to_string(Crc(content)) + "\t\tpieces\r\n");
+    Serve("p.bin", content, Crc(content));
+    // A folder in the piece's place makes every installation fail.
+    const std::string piece = PieceOf(PATH);
+    SDirCreate((piece + "/blocker").c_str(), 0);
+    ASSERT_EQ(m_manager.AddDownloadTask(PATH, 1), 1);
+    SyncWithTheDownloader();
+    EXPECT_EQ(TListFolder("download"), (std::vector<std::string>{"p.bin.ctmp"}));
+    // Every retry fails; the last one ends the download.
+    for (uint32_t retry = 1; retry < SPakDownloader::MAX_INSTALL_RETRIES; ++retry)
+    {
+        STimeAdvanceTestMilliSecondes(100);
+        SyncWithTheDownloader();
+        ASSERT_EQ(TListFolder("download"), (std::vector<std::string>{"p.bin.ctmp"})) << retry;
+    }
+    STimeAdvanceTestMilliSecondes(100);
+    TPakMsg outcome;
+    EXPECT_TRUE(FolderAtOutcome(&outcome).empty());
+    EXPECT_EQ(outcome, (TPakMsg{1, PATH, 0, 0}));
+    EXPECT_EQ(SDirIsDirectory(piece.c_str()), 1);
+    // Asked again once the way is clear, it is fetched and installed.
+    SDirDelete(piece.c_str());
+    ASSERT_EQ(m_manager.AddDownloadTask(PATH, 1), 1);
+    EXPECT_TRUE(FolderAtOutcome(&outcome).empty());
+    EXPECT_EQ(outcome, (TPakMsg{0, PATH, 0, 0}));
+    EXPECT_EQ(SPieceFile::Verify(piece.c_str()), 1);
+}
+
+// Whoever reads an outcome finds the download folder as the outcome leaves it: no download,
+// unpacked file or lock of that path is left there once message 0 or 1 is out.
+TEST_F(SPakDownloaderThreadsTest, AnOutcomeIsPostedOnlyOnceItsFilesAreGone)
+{
+    const std::string content = "piece content";
+    const std::string line = "\t" + std::to_string(Crc(content)) + "\t\tpieces\r\n";
+    TWriteDescriptor(m_manager, "data/good.bin", "good.bin" + line);
+    TWriteDescriptor(m_manager, "data/damaged.bin", "damaged.bin" + line);
+    TWriteDescriptor(m_manager, "data/missing.bin", "missing.bin" + line);
+    Serve("good.bin", content, Crc(content));
+    Serve("damaged.bin", content, Crc(content) + 1);
+    struct Case
+    {
+        const char* path;
+        int32_t outcome;
+    };
+    const Case cases[] = {
+        {"data/damaged.bin", 1}, {"data/good.bin", 0}, {"data/missing.bin", 1}};
+    for (int round = 0; round < 100; ++round)
+    {
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.path) + " round " + std::to_string(round));
+            // The installed piece goes again, so that every round downloads.
+            SDirDelete(PieceOf(c.path).c_str());
+            ASSERT_EQ(m_manager.AddDownloadTask(c.path, 1), 1);
+            TPakMsg outcome;
+            ASSERT_EQ(FolderAtOutcome(&outcome), std::vector<std::string>{});
+            ASSERT_EQ(outcome, (TPakMsg{c.outcome, c.path, 0, 0}));
+        }
+    }
 }
 
 TEST_F(SPakDownloaderThreadsTest, OutcomesAreKeptWhenTheRingIsFull)

@@ -1,6 +1,8 @@
 #include "engine/base/pak/SURIDownloader.h"
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -123,6 +125,35 @@ TEST_F(SURIDownloaderThreadsTest, RefusesWhatLeavesTheCache)
     // A second enable keeps the folder it has.
     EXPECT_EQ(m_manager.EnableURICache("Other"), 1);
     EXPECT_EQ(SDirIsExist("Other"), 0);
+}
+
+// The loader's thread asks the manager for the URI downloader at any moment while a script
+// enables the cache: it only ever sees a downloader that runs.
+TEST_F(SURIDownloaderThreadsTest, TheLoaderSeesOnlyAUriDownloaderThatRuns)
+{
+    m_manager.Shutdown();
+    // Without a factory no downloader can start.
+    SSetDownloadFactory(nullptr);
+    std::atomic<bool> done{false};
+    std::atomic<int> accepted{0};
+    std::thread loader(
+        [&]
+        {
+            while (!done.load())
+            {
+                if (m_manager.LoadURI("http://a.invalid/x.png", 7, nullptr))
+                    ++accepted;
+                m_manager.GetURIMessage();
+            }
+        });
+    for (int i = 0; i < 300; ++i)
+        EXPECT_EQ(m_manager.EnableURICache("Cache"), 0);
+    EXPECT_EQ(accepted.load(), 0);
+    SSetDownloadFactory(&TFakeDownload::Create);
+    EXPECT_EQ(m_manager.EnableURICache("Cache"), 1);
+    EXPECT_TRUE(TWaitUntil([&] { return accepted.load() > 0; }));
+    done.store(true);
+    loader.join();
 }
 
 TEST_F(SURIDownloaderThreadsTest, WithoutACacheNothingIsQueued)

@@ -274,6 +274,47 @@ TEST_F(SFileAsynLoaderTest, AnObjectNoLongerPendingIsNotTold)
     EXPECT_EQ(rock->m_value, 0u);
 }
 
+TEST_F(SFileAsynLoaderTest, ACompletionEndsOnlyTheRequestItWasMadeFor)
+{
+    // The requested object goes (its last user lets go with the registry-aware flag) while its
+    // file is read; another object of the same name is made and asked for a newer file.
+    SGraphicObject* gone = SResourceFindOrCreate(&m_host.m_registry, "SStaticMesh", "rock", 1);
+    TWriteGameFile(FileNameOf(gone), MeshFile("rock", 1));
+    ASSERT_EQ(gone->LoadOverlapped(0), 1);
+    Pass();
+    const int destroyed = SStaticMesh::s_destroyed.load();
+    SResourceRelease(&m_host.m_registry, gone, 1);
+    EXPECT_EQ(SStaticMesh::s_destroyed.load(), destroyed + 1);
+    TWriteGameFile("Mesh/rock.SStaticMesh", MeshFile("rock", 2));
+    SStaticMesh* rock = Make<SStaticMesh>("SStaticMesh", "rock");
+    ASSERT_EQ(rock->LoadOverlapped(0), 1);
+    // The old file's completion is not the new object's.
+    m_loader.ProcessTasks(0);
+    EXPECT_EQ(rock->IsPending(), 1);
+    EXPECT_EQ(rock->IsLoaded(), 0);
+    EXPECT_EQ(rock->m_value, 0u);
+    Pass();
+    m_loader.ProcessTasks(0);
+    EXPECT_EQ(rock->IsLoaded(), 1);
+    EXPECT_EQ(rock->m_value, 2u);
+
+    // Nor is a completion of a load that was given up and asked again.
+    TWriteGameFile("Mesh/rock.SStaticMesh", MeshFile("rock", 3));
+    rock->FileOverlapAsynComplete(nullptr, -1);
+    ASSERT_EQ(rock->LoadOverlapped(0), 1);
+    Pass();
+    rock->FileOverlapAsynComplete(nullptr, -1);
+    TWriteGameFile("Mesh/rock.SStaticMesh", MeshFile("rock", 4));
+    ASSERT_EQ(rock->LoadOverlapped(0), 1);
+    m_loader.ProcessTasks(0);
+    EXPECT_EQ(rock->IsPending(), 1);
+    EXPECT_EQ(rock->m_value, 2u);
+    Pass();
+    m_loader.ProcessTasks(0);
+    EXPECT_EQ(rock->IsLoaded(), 1);
+    EXPECT_EQ(rock->m_value, 4u);
+}
+
 TEST_F(SFileAsynLoaderTest, ASoundReleasedByItsOwnerWhileQueuedIsValidAtItsCompletion)
 {
     SAudioFile* sound = static_cast<SAudioFile*>(SCRuntime::CreateObjectByName("SAudioFile"));
@@ -334,16 +375,16 @@ TEST_F(SFileAsynLoaderTest, AFullRequestRingIsReInitialisedWhenFoundEmpty)
 {
     SAudioFile* sound = static_cast<SAudioFile*>(SCRuntime::CreateObjectByName("SAudioFile"));
     sound->SetName("flood");
-    // 2,000 requests of 280 bytes (284 with their length): 1,842 fit, the
+    // 2,000 requests of 288 bytes (292 with their length): 1,791 fit, the
     // rest is cached.
     for (int i = 0; i < 2000; ++i)
         ASSERT_EQ(m_loader.Overlapped(sound, "flood.SAudioFile", 0), 1);
-    EXPECT_EQ(m_loader.GetRequestRing().GetCacheCount(), 158u);
+    EXPECT_EQ(m_loader.GetRequestRing().GetCacheCount(), 209u);
     EXPECT_EQ(m_host.TakeLines(),
               std::vector<std::string>{
-                  "Tolvek Graphic Warning: RingBuffer Is Full. Desc:  Overlapped DataSize: 280"});
+                  "Tolvek Graphic Warning: RingBuffer Is Full. Desc:  Overlapped DataSize: 288"});
     Pass();
-    EXPECT_EQ(TAudioLoads::s_files.size(), 1842u);
+    EXPECT_EQ(TAudioLoads::s_files.size(), 1791u);
     // The completion side moves the cached requests in.
     m_loader.ProcessTasks(0);
     EXPECT_EQ(m_loader.GetRequestRing().GetCacheCount(), 0u);
@@ -390,6 +431,67 @@ TEST_F(SFileAsynLoaderTest, StopDropsWaitingWorkAndItsSounds)
     // Not started any more: nothing is accepted.
     SStaticMesh* rock = MeshOnDisk("rock", 1);
     EXPECT_EQ(rock->LoadOverlapped(0), 0);
+}
+
+TEST_F(SFileAsynLoaderTest, StopEndsEveryLoadItDropsAsCancelled)
+{
+    m_host.m_downloadEnabled = 1;
+    m_host.m_decoder = &TImageCodec::Decode;
+    m_host.m_release = &TImageCodec::Release;
+    // Read and waiting for a completion pass: more than one pass runs.
+    std::vector<SGraphicObject*> waiting;
+    for (uint32_t i = 0; i < SFileAsynLoader::MAX_COMPLETIONS + 2; ++i)
+        waiting.push_back(MeshOnDisk(("read" + std::to_string(i)).c_str(), i));
+    for (SGraphicObject* mesh : waiting)
+        ASSERT_EQ(mesh->LoadOverlapped(0), 1);
+    // A download that runs, and one that waits because the downloader takes no more.
+    SStaticMesh* running = Make<SStaticMesh>("SStaticMesh", "running");
+    m_manager.NeedsDownload(FileNameOf(running));
+    ASSERT_EQ(running->LoadOverlapped(2), 1);
+    // A picture being fetched.
+    STexture* picture = Make<STexture>("STexture", "picture");
+    picture->m_uri = "http://127.0.0.1/picture.png";
+    ASSERT_EQ(picture->LoadOverlapped(0), 1);
+    Pass();
+    m_manager.m_acceptDownloads = 0;
+    SStaticMesh* queued = Make<SStaticMesh>("SStaticMesh", "queued");
+    m_manager.NeedsDownload(FileNameOf(queued));
+    ASSERT_EQ(queued->LoadOverlapped(2), 1);
+    Pass();
+    ASSERT_EQ(WhereIs(FileNameOf(running)), -1);
+    ASSERT_EQ(WhereIs(FileNameOf(queued)), 0);
+    ASSERT_EQ(m_loader.GetURIRequestCount(), 1u);
+    // Requests the loader never read, one of them a sound.
+    SStaticMesh* unread = MeshOnDisk("unread", 9);
+    ASSERT_EQ(unread->LoadOverlapped(0), 1);
+    SAudioFile* sound = static_cast<SAudioFile*>(SCRuntime::CreateObjectByName("SAudioFile"));
+    sound->SetName("unheard");
+    ASSERT_EQ(sound->LoadOverlapped(0), 1);
+
+    m_loader.Stop();
+    // The first pass of completions ran; everything else ended as cancelled, and a thread that
+    // waits for any of them returns.
+    std::vector<SGraphicObject*> dropped = {running, picture, queued, unread, sound};
+    for (size_t i = 0; i < waiting.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        if (i < SFileAsynLoader::MAX_COMPLETIONS)
+            EXPECT_EQ(waiting[i]->IsLoaded(), 1);
+        else
+            dropped.push_back(waiting[i]);
+    }
+    for (SGraphicObject* object : dropped)
+    {
+        SCOPED_TRACE(object->GetName());
+        ASSERT_EQ(object->IsPending(), 0);
+        EXPECT_EQ(object->IsLoaded(), 0);
+        EXPECT_EQ(object->IsFailed(), 0);
+        EXPECT_EQ(SGraphicObject::WaitLoaded(object), 0);
+    }
+    EXPECT_EQ(sound->m_lastResult.load(), -1);
+    EXPECT_EQ(sound->GetRefCount(), 1u);
+    sound->Release();
+    m_host.TakeLines();
 }
 
 // Download scheduling.
@@ -757,6 +859,7 @@ TEST_F(SFileAsynLoaderDownloadTest, TheFullResourceListHasOneItemPerLine)
         EXPECT_EQ(list[i].time, 0u);
         EXPECT_EQ(list[i].loadAfterDownload, 0);
         EXPECT_EQ(list[i].sound, nullptr);
+        EXPECT_EQ(list[i].request, 0u);
         EXPECT_EQ(list[i].classDesc, nullptr);
     }
     // A later read replaces the list.

@@ -131,6 +131,64 @@ TEST_F(SFileAsynLoaderThreadsTest, ThreadsWaitForTheirResourcesBesideTheRenderTh
     }
 }
 
+// Users on several threads ask for meshes and let go of them with the registry-aware flag
+// (which frees a mesh at once, also while its load is pending), while completions run on several
+// threads: a completion never touches a mesh that is gone, and only ever ends the load it was
+// made for.
+TEST_F(SFileAsynLoaderThreadsTest, CompletionsOnSeveralThreadsMeetRegistryAwareReleases)
+{
+    constexpr int NAMES = 8;
+    for (int i = 0; i < NAMES; ++i)
+        TWriteGameFile("Mesh/r" + std::to_string(i) + ".SStaticMesh",
+                       MeshFile("r" + std::to_string(i), uint32_t(100 + i)));
+    ASSERT_EQ(m_loader.Start(), 1);
+    SResourceRegistry* registry = &m_host->m_registry;
+    std::atomic<bool> usersDone{false};
+    auto completions = [&]()
+    {
+        while (!usersDone.load())
+        {
+            m_loader.ProcessTasks(0);
+            std::this_thread::yield();
+        }
+    };
+    std::vector<std::thread> completers;
+    for (int thread = 0; thread < 3; ++thread)
+        completers.emplace_back(completions);
+    std::atomic<int> wrongValues{0};
+    std::vector<std::thread> users;
+    for (int user = 0; user < 4; ++user)
+    {
+        users.emplace_back(
+            [&, user]()
+            {
+                for (int round = 0; round < 300; ++round)
+                {
+                    const int index = (round * 3 + user) % NAMES;
+                    auto* mesh = static_cast<SStaticMesh*>(SResourceFindOrCreate(
+                        registry, "SStaticMesh", ("r" + std::to_string(index)).c_str(), 1));
+                    mesh->LoadOverlapped(round % 3);
+                    if (round % 4 == 0)
+                        SGraphicObject::WaitLoaded(mesh);
+                    if (mesh->IsLoaded() && mesh->m_value != uint32_t(100 + index))
+                        ++wrongValues;
+                    SResourceRelease(registry, mesh, 1);
+                }
+            });
+    }
+    for (std::thread& user : users)
+        user.join();
+    usersDone.store(true);
+    for (std::thread& completer : completers)
+        completer.join();
+    m_loader.Stop();
+    EXPECT_EQ(wrongValues.load(), 0);
+    // Whatever the registry still holds is held by it alone.
+    SResourcePurge(registry);
+    EXPECT_TRUE(registry->m_entries.empty());
+    m_host->TakeLines();
+}
+
 TEST_F(SFileAsynLoaderThreadsTest, WithoutADownloaderWaitLoadedReturns)
 {
     m_host->m_downloadEnabled = 1;

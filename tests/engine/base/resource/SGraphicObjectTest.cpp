@@ -201,15 +201,22 @@ TEST_F(SGraphicObjectTest, LoadFromBufferTakesTheFilesName)
 {
     SMaterial* rock = NewRock();
     std::string file = ResourceFile(TLVK, 366, "stone", TU32(1));
-    EXPECT_EQ(SGraphicObject::LoadFromBuffer(rock, file.data(), 8), 1);
+    // A file cut short before its name is damaged: it fails, and the name stays.
+    EXPECT_EQ(SGraphicObject::LoadFromBuffer(rock, file.data(), 8), 0);
+    EXPECT_STREQ(rock->GetName(), "rock");
+    EXPECT_EQ(SGraphicObject::LoadFromBuffer(rock, file.data(), static_cast<uint32_t>(file.size())),
+              1);
+    EXPECT_STREQ(rock->GetName(), "stone");
+    EXPECT_EQ(rock->m_value, 1u);
     // The name is read before the version is tested.
     std::string old = ResourceFile(TLVK, 200, "pebble", "");
     EXPECT_EQ(SGraphicObject::LoadFromBuffer(rock, old.data(), static_cast<uint32_t>(old.size())),
               0);
     EXPECT_STREQ(rock->GetName(), "pebble");
     EXPECT_EQ(m_host.TakeLines(),
-              (std::vector<std::string>{"Tolvek Graphic Warning  Texture/pebble.SMaterial Load "
-                                        "Failed! "}));
+              (std::vector<std::string>{
+                  "Tolvek Graphic Warning  Texture/rock.SMaterial Load Failed! ",
+                  "Tolvek Graphic Warning  Texture/pebble.SMaterial Load Failed! "}));
 
     EXPECT_EQ(SGraphicObject::LoadFromBuffer(rock, nullptr, 10), 0);
     EXPECT_EQ(SGraphicObject::LoadFromBuffer(rock, file.data(), 0), 0);

@@ -228,6 +228,43 @@ TEST_F(SMapTrackStoreTest, ACorruptCountEndsAtTheEndOfTheFile)
     EXPECT_TRUE(m_host.TakeLines().empty());
 }
 
+TEST_F(SMapTrackStoreTest, ATrackEntryShorterThanItsStoredSizeEndsAtItsFirstFailedRead)
+{
+    // The package says the track file is longer than its data, and the file's count lies: reads
+    // past the data fail while the entry's position is still before its stated end.
+    std::filesystem::create_directories("res");
+    const std::string track = "map/track/m1.Matinee";
+    ASSERT_EQ(TMakeZip("res/tracks.spk",
+                       {{"resbase/graphic/mapcurve.txt", "m1\r\nm2\r\n", 8},
+                        {track, TTrackFile(TEmbeddedAction("a", 1), 100000), 8},
+                        {"map/track/m2.Matinee", TTrackFile(TEmbeddedAction("c", 3), 1), 8}})
+                  .size(),
+              3u);
+    std::string package = TReadFile("res/tracks.spk");
+    // Its central record: the name follows the record's 46 bytes.
+    size_t record = package.find(track, package.find(std::string("PK\x01\x02", 4)));
+    ASSERT_NE(record, std::string::npos);
+    record -= 46;
+    ASSERT_EQ(package.compare(record, 4, std::string("PK\x01\x02", 4)), 0);
+    TPut32(package, record + 24, 1000000); // the uncompressed size
+    TWriteFile("res/tracks.spk", package);
+    TWriteFile("paklist.txt", "[PakDir]\r\n./res/\r\n[PakUpdateNamePerfix]\r\nupdate\r\n"
+                              "[AutoDownload]\r\n./autodownload\r\n[AutoDownloadDir]\r\n./download\r\n"
+                              "[Paks]\r\ntracks.spk\r\n\r\n[Local]\r\n0\r\n");
+    ASSERT_EQ(m_manager.Init("paklist.txt", 0, nullptr), 1);
+    SPakfileMgr::SetInstance(&m_manager);
+
+    Load();
+    EXPECT_EQ(m_host.TakeLines(),
+              (std::vector<std::string>{
+                  "Tolvek Graphic LoadMapMatinee: map/track/m1.Matinee Load Failed!"}));
+    EXPECT_EQ(Store().GetState(), SMapTrackStore::STATE_READ);
+    EXPECT_EQ(Store().GetActionCount(Key("m1")), 1u);
+    ASSERT_NE(Find("m1", "a"), nullptr);
+    EXPECT_EQ(Find("m1", "a")->m_value, 1u);
+    EXPECT_NE(Find("m2", "c"), nullptr);
+}
+
 TEST_F(SMapTrackStoreTest, AnUnreadableObjectEndsItsFileAndKeepsWhatWasRead)
 {
     TWriteTrackList("m1\r\nm2\r\n");

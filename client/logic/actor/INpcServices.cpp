@@ -1,0 +1,202 @@
+#include "client/logic/actor/INpcServices.h"
+
+namespace
+{
+// Installed by the NPC module; read on the logic thread only.
+INpcServices* g_npcServices = nullptr;
+} // namespace
+
+SNpc* INpcServices::GetNpc(int32_t)
+{
+    return nullptr;
+}
+
+int32_t INpcServices::IsValid(int32_t)
+{
+    return 0;
+}
+
+int32_t INpcServices::IsClientPlayer(int32_t)
+{
+    return 0;
+}
+
+int32_t INpcServices::IsDead(int32_t)
+{
+    return 0;
+}
+
+int32_t INpcServices::GetKind(int32_t)
+{
+    return -1;
+}
+
+int32_t INpcServices::GetSerialId(int32_t)
+{
+    return 0;
+}
+
+int32_t INpcServices::GetTemplateId(int32_t)
+{
+    return 0;
+}
+
+int32_t INpcServices::GetPlayer(int32_t)
+{
+    return -1;
+}
+
+int32_t INpcServices::GetMapIndex(int32_t)
+{
+    return -1;
+}
+
+void INpcServices::SetMapIndex(int32_t, int32_t)
+{
+}
+
+int32_t INpcServices::GetCellIndex(int32_t)
+{
+    return -1;
+}
+
+void INpcServices::SetCellIndex(int32_t, int32_t)
+{
+}
+
+int32_t INpcServices::GetSyncState(int32_t, int32_t)
+{
+    return -1;
+}
+
+void INpcServices::SetSyncState(int32_t, int32_t, int32_t)
+{
+}
+
+const char* INpcServices::GetSpawnGroupName(int32_t)
+{
+    return "";
+}
+
+void INpcServices::SetSpawnGroupName(int32_t, const char*)
+{
+}
+
+int32_t INpcServices::GetTemplateFlags(int32_t)
+{
+    return 0;
+}
+
+int32_t INpcServices::HasCombatUnit(int32_t)
+{
+    return 0;
+}
+
+SNavContext* INpcServices::GetNavContext(int32_t)
+{
+    return nullptr;
+}
+
+void INpcServices::SetBirthPos(int32_t, const SLogicVectorBase&)
+{
+}
+
+void INpcServices::SetCamp(int32_t, int32_t)
+{
+}
+
+void INpcServices::PlaceAt(int32_t, const SLogicVectorBase&, int32_t, int32_t, int32_t)
+{
+}
+
+void INpcServices::PlaceAtOnEnter(int32_t, const SLogicVectorBase&)
+{
+}
+
+void INpcServices::RefreshOnLeave(int32_t)
+{
+}
+
+void INpcServices::LeaveMap(int32_t)
+{
+}
+
+void INpcServices::Turn(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)
+{
+}
+
+void INpcServices::SetVisible(int32_t, int32_t, int32_t)
+{
+}
+
+void INpcServices::PlayDeathEF(int32_t)
+{
+}
+
+void INpcServices::RepresentSetVisible(int32_t, int32_t, int32_t, int32_t, int32_t)
+{
+}
+
+int32_t INpcServices::CreateNpcInMap(int32_t, int32_t, int32_t, const SLogicVectorBase&, int32_t,
+                                     int32_t, int32_t)
+{
+    return -1;
+}
+
+void INpcServices::Destroy(int32_t)
+{
+}
+
+void INpcServices::RemoveScriptNpc(int32_t)
+{
+}
+
+int32_t INpcServices::FindNpcByTemplateID(int32_t)
+{
+    return -1;
+}
+
+int32_t INpcServices::CheckPlacement(int32_t, int32_t, const SLogicVectorBase&, SLogicVectorBase*)
+{
+    return 0;
+}
+
+int32_t INpcServices::GetTemplateCol39(int32_t)
+{
+    return 0;
+}
+
+void INpcServices::MarkMapReload()
+{
+}
+
+int32_t INpcServices::HasTemplate(int32_t)
+{
+    return 0;
+}
+
+int32_t INpcServices::GetTemplateType(int32_t)
+{
+    return -1;
+}
+
+int32_t INpcServices::GetTemplateSpecialFlag(int32_t)
+{
+    return 0;
+}
+
+const char* INpcServices::GetTemplateIntroduce(int32_t)
+{
+    return "";
+}
+
+void SSetNpcServices(INpcServices* services)
+{
+    g_npcServices = services;
+}
+
+INpcServices& SGetNpcServices()
+{
+    static INpcServices none;
+    return g_npcServices ? *g_npcServices : none;
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/base/math/SLogicVectorBase.h"
+
+class SNpc;
+struct SNavContext;
+
+/// What the maps ask of the NPC module: the NPC set, its NPC records (named
+/// by pool index), their representation and the NPC template table. The NPC
+/// module installs the one implementation when it starts; until then (and in
+/// this base class) a call does nothing and a query answers as for no such
+/// NPC or template. Logic thread only.
+class INpcServices
+{
+public:
+    virtual ~INpcServices() = default;
+
+    // The NPC records.
+
+    /// The NPC record of the slot (for script calls), null when none.
+    virtual SNpc* GetNpc(int32_t npcIndex);
+    /// 1 while the slot holds an NPC.
+    virtual int32_t IsValid(int32_t npcIndex);
+    /// 1 for the NPC that embodies the own player.
+    virtual int32_t IsClientPlayer(int32_t npcIndex);
+    virtual int32_t IsDead(int32_t npcIndex);
+    /// The NPC's kind (0 a player character), -1 when none.
+    virtual int32_t GetKind(int32_t npcIndex);
+    /// The serial id, 0 when none.
+    virtual int32_t GetSerialId(int32_t npcIndex);
+    /// The template id, 0 when none.
+    virtual int32_t GetTemplateId(int32_t npcIndex);
+    /// The player pool index of a player's NPC, -1 for any other.
+    virtual int32_t GetPlayer(int32_t npcIndex);
+    /// The pool index of the map the NPC stands in, -1 when none.
+    virtual int32_t GetMapIndex(int32_t npcIndex);
+    virtual void SetMapIndex(int32_t npcIndex, int32_t mapIndex);
+    /// The index of the map cell that lists the NPC, -1 when none.
+    virtual int32_t GetCellIndex(int32_t npcIndex);
+    virtual void SetCellIndex(int32_t npcIndex, int32_t cellIndex);
+    /// Synchronised state `state` (4: the spawn point, -1 for none); -1 when none.
+    virtual int32_t GetSyncState(int32_t npcIndex, int32_t state);
+    virtual void SetSyncState(int32_t npcIndex, int32_t state, int32_t value);
+    /// The spawn group name, "" when none.
+    virtual const char* GetSpawnGroupName(int32_t npcIndex);
+    virtual void SetSpawnGroupName(int32_t npcIndex, const char* name);
+    /// `npcta_special_flag` of the NPC's template, 0 when none.
+    virtual int32_t GetTemplateFlags(int32_t npcIndex);
+    /// 1 when a combat unit is attached to the NPC.
+    virtual int32_t HasCombatUnit(int32_t npcIndex);
+    /// The NPC's navigation context, null when none.
+    virtual SNavContext* GetNavContext(int32_t npcIndex);
+    virtual void SetBirthPos(int32_t npcIndex, const SLogicVectorBase& pos);
+    virtual void SetCamp(int32_t npcIndex, int32_t camp);
+    /// Moves the NPC to `pos`; (-1, -1, -1) takes it out of the world.
+    virtual void PlaceAt(int32_t npcIndex, const SLogicVectorBase& pos, int32_t moveFlag,
+                         int32_t speedKind, int32_t withHooks);
+    /// PlaceAt with the NPC's own placement flags as it enters a map, then the refresh of its
+    /// representation that follows.
+    virtual void PlaceAtOnEnter(int32_t npcIndex, const SLogicVectorBase& pos);
+    /// The NPC's refresh after the map took it out of its cell.
+    virtual void RefreshOnLeave(int32_t npcIndex);
+    /// Takes the NPC out of its map's registration and display (the map's trap leave included).
+    virtual void LeaveMap(int32_t npcIndex);
+    virtual void Turn(int32_t npcIndex, int32_t direction, int32_t mode, int32_t now, int32_t keep,
+                      int32_t c);
+    virtual void SetVisible(int32_t npcIndex, int32_t a, int32_t b);
+    /// The NPC's representation plays its death effect (GetDeathEF).
+    virtual void PlayDeathEF(int32_t npcIndex);
+    /// A visibility vote (0 to 10) of the NPC's models.
+    virtual void RepresentSetVisible(int32_t npcIndex, int32_t vote, int32_t show,
+                                     int32_t immediate, int32_t fadeMs);
+
+    // The NPC set.
+
+    /// Creates an NPC of the template in the map at `pos`; its pool index, or -1.
+    virtual int32_t CreateNpcInMap(int32_t templateId, int32_t level, int32_t mapIndex,
+                                   const SLogicVectorBase& pos, int32_t flag, int32_t direction,
+                                   int32_t extra);
+    virtual void Destroy(int32_t npcIndex);
+    /// Takes a script NPC out of the active set and its map, keeping its record.
+    virtual void RemoveScriptNpc(int32_t npcIndex);
+    /// The pool index of the first active NPC of the template, -1 when none.
+    virtual int32_t FindNpcByTemplateID(int32_t templateId);
+    /// The placement check of a new NPC: may move `candidate` to the reachable point on the line
+    /// from `centre`; 1 when it may stand there.
+    virtual int32_t CheckPlacement(int32_t templateId, int32_t mapIndex,
+                                   const SLogicVectorBase& centre, SLogicVectorBase* candidate);
+    /// `npcta_reviveframe` of the template (frames of 1/20 s), 0 when none.
+    virtual int32_t GetTemplateCol39(int32_t templateId);
+    /// The client map was reloaded (the set flags it when the map's type is neither 0 nor 5).
+    virtual void MarkMapReload();
+
+    // The NPC template table.
+
+    /// 1 when the template row exists.
+    virtual int32_t HasTemplate(int32_t templateId);
+    /// `npcta_type` of the template, -1 when none.
+    virtual int32_t GetTemplateType(int32_t templateId);
+    /// `npcta_special_flag` of the template, 0 when none.
+    virtual int32_t GetTemplateSpecialFlag(int32_t templateId);
+    /// `npcta_introduce` of the template, "" when none.
+    virtual const char* GetTemplateIntroduce(int32_t templateId);
+};
+
+/// Installs the NPC module's services (null: none); not owned. Logic thread.
+void SSetNpcServices(INpcServices* services);
+/// The installed services, or the base class that answers for no NPC.
+INpcServices& SGetNpcServices();

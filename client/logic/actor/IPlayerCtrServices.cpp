@@ -1,0 +1,52 @@
+#include "client/logic/actor/IPlayerCtrServices.h"
+
+namespace
+{
+// Installed by the player control module; read on the logic thread only.
+IPlayerCtrServices* g_playerCtrServices = nullptr;
+} // namespace
+
+void IPlayerCtrServices::PlayAudio(int32_t, int32_t, int32_t, int32_t, int32_t, void*)
+{
+}
+
+void IPlayerCtrServices::StopAudio(int32_t)
+{
+}
+
+void IPlayerCtrServices::BeginSwitchScene(const char*, void*, int32_t, int32_t)
+{
+}
+
+void IPlayerCtrServices::WaitLoadDone(int32_t, int32_t)
+{
+}
+
+void IPlayerCtrServices::PushDlySwitchScript(const char*)
+{
+}
+
+void IPlayerCtrServices::ReqDlySwitchScene(const char*, int32_t, int32_t, int32_t, const char*,
+                                           int32_t, int32_t, const char*, int32_t)
+{
+}
+
+void IPlayerCtrServices::ResetState()
+{
+}
+
+int32_t IPlayerCtrServices::GetMusicFlag()
+{
+    return 0;
+}
+
+void SSetPlayerCtrServices(IPlayerCtrServices* services)
+{
+    g_playerCtrServices = services;
+}
+
+IPlayerCtrServices& SGetPlayerCtrServices()
+{
+    static IPlayerCtrServices none;
+    return g_playerCtrServices ? *g_playerCtrServices : none;
+}

@@ -1,0 +1,37 @@
+#include "client/logic/actor/IPlayerServices.h"
+
+namespace
+{
+// Installed by the player module; read on the logic thread only.
+IPlayerServices* g_playerServices = nullptr;
+} // namespace
+
+int32_t IPlayerServices::GetClientPlayer()
+{
+    return -1;
+}
+
+SPlayer* IPlayerServices::GetPlayer(int32_t)
+{
+    return nullptr;
+}
+
+int32_t IPlayerServices::GetLastDlger(int32_t)
+{
+    return -1;
+}
+
+void IPlayerServices::ReqInstStep(int32_t, int32_t, int32_t)
+{
+}
+
+void SSetPlayerServices(IPlayerServices* services)
+{
+    g_playerServices = services;
+}
+
+IPlayerServices& SGetPlayerServices()
+{
+    static IPlayerServices none;
+    return g_playerServices ? *g_playerServices : none;
+}

@@ -1,0 +1,40 @@
+#include "client/logic/movie/IMovieSceneServices.h"
+
+namespace
+{
+// Installed by the cut-scene module; read on the logic thread only.
+IMovieSceneServices* g_movieSceneServices = nullptr;
+} // namespace
+
+int32_t IMovieSceneServices::Load(int32_t, int32_t, const SLogicVectorBase&)
+{
+    return 0;
+}
+
+void IMovieSceneServices::Play(int32_t)
+{
+}
+
+void IMovieSceneServices::Stop()
+{
+}
+
+void IMovieSceneServices::Unload()
+{
+}
+
+int32_t IMovieSceneServices::IsLoaded()
+{
+    return 0;
+}
+
+void SSetMovieSceneServices(IMovieSceneServices* services)
+{
+    g_movieSceneServices = services;
+}
+
+IMovieSceneServices& SGetMovieSceneServices()
+{
+    static IMovieSceneServices none;
+    return g_movieSceneServices ? *g_movieSceneServices : none;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/base/math/SLogicVectorBase.h"
+
+/// What the logic modules ask of the cut-scene module (SMovieSceneMgr). The
+/// cut-scene module installs the one implementation when it starts; until
+/// then (and in this base class) a call does nothing and a query answers as
+/// for no cut-scene. Logic thread only.
+class IMovieSceneServices
+{
+public:
+    virtual ~IMovieSceneServices() = default;
+
+    /// Loads cut-scene `movieId` at `pos`; 1 when loaded.
+    virtual int32_t Load(int32_t movieId, int32_t flag, const SLogicVectorBase& pos);
+    /// Plays the loaded cut-scene.
+    virtual void Play(int32_t flag);
+    /// Stops the current cut-scene.
+    virtual void Stop();
+    /// Ends the current cut-scene.
+    virtual void Unload();
+    /// 1 while a cut-scene is loaded.
+    virtual int32_t IsLoaded();
+};
+
+/// Installs the cut-scene module's services (null: none); not owned. Logic thread.
+void SSetMovieSceneServices(IMovieSceneServices* services);
+/// The installed services, or the base class that does nothing.
+IMovieSceneServices& SGetMovieSceneServices();

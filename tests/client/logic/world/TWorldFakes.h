@@ -1,0 +1,461 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "client/logic/actor/INpcServices.h"
+#include "client/logic/actor/IPlayerCtrServices.h"
+#include "client/logic/actor/IPlayerServices.h"
+#include "client/logic/combat/IMissleServices.h"
+#include "client/logic/movie/IMovieSceneServices.h"
+#include "client/logic/movie/IRepresentScenceServices.h"
+#include "client/logic/world/SLMap.h"
+#include "client/logic/world/SLMapPool.h"
+
+// Recording fakes of the modules the maps call, writing one shared journal of
+// calls as text ("Destroy 3", "PlaceAt 3 -1 -1 -1 0 0 1", ...). Each installs
+// itself for its lifetime.
+
+inline std::string TPosText(const SLogicVectorBase& pos)
+{
+    return std::to_string(pos.x) + " " + std::to_string(pos.y) + " " + std::to_string(pos.z);
+}
+
+// An NPC record of the fake NPC module.
+struct TFakeNpc
+{
+    bool valid = true;
+    bool clientPlayer = false;
+    bool dead = false;
+    int32_t kind = 1;
+    int32_t serial = 0;
+    int32_t templateId = 0;
+    int32_t player = -1;
+    int32_t mapIndex = -1;
+    int32_t cellIndex = -1;
+    int32_t spawnState = -1;
+    std::string group;
+    int32_t templateFlags = 0;
+    bool combatUnit = false;
+    SLogicVectorBase pos{-1, -1, -1};
+    SLogicVectorBase birth{-1, -1, -1};
+    int32_t camp = 0;
+    int32_t direction = -1;
+    int32_t createLevel = 0;
+    int32_t createFlag = 0;
+    int32_t createExtra = 0;
+};
+
+// An NPC template of the fake NPC module.
+struct TFakeNpcTemplate
+{
+    int32_t type = 1;
+    int32_t specialFlag = 0;
+    int32_t reviveFrames = 0;
+    std::string introduce;
+};
+
+// The NPC module: records by pool index, templates by id. Creating an NPC
+// enters it into its map through the map pool, destroying it takes it out, as
+// the NPC set does.
+class TFakeNpcServices : public INpcServices
+{
+public:
+    explicit TFakeNpcServices(std::vector<std::string>* journal) : m_journal(journal)
+    {
+        SSetNpcServices(this);
+    }
+    ~TFakeNpcServices() override { SSetNpcServices(nullptr); }
+    TFakeNpcServices(const TFakeNpcServices&) = delete;
+    TFakeNpcServices& operator=(const TFakeNpcServices&) = delete;
+
+    // A valid NPC in slot `index`, not yet in a map.
+    TFakeNpc& Add(int32_t index, int32_t serial = 0, int32_t templateId = 0)
+    {
+        TFakeNpc& npc = npcs[index];
+        npc = TFakeNpc();
+        npc.serial = serial;
+        npc.templateId = templateId;
+        return npc;
+    }
+
+    // The record pointer the maps hand out for slot `index`.
+    SNpc* Ptr(int32_t index) { return reinterpret_cast<SNpc*>(&npcs.at(index)); }
+
+    SNpc* GetNpc(int32_t i) override
+    {
+        TFakeNpc* npc = Find(i);
+        return npc && npc->valid ? reinterpret_cast<SNpc*>(npc) : nullptr;
+    }
+    int32_t IsValid(int32_t i) override { return Find(i) && Find(i)->valid ? 1 : 0; }
+    int32_t IsClientPlayer(int32_t i) override { return Find(i) && Find(i)->clientPlayer; }
+    int32_t IsDead(int32_t i) override { return Find(i) && Find(i)->dead; }
+    int32_t GetKind(int32_t i) override { return Find(i) ? Find(i)->kind : -1; }
+    int32_t GetSerialId(int32_t i) override { return Find(i) ? Find(i)->serial : 0; }
+    int32_t GetTemplateId(int32_t i) override { return Find(i) ? Find(i)->templateId : 0; }
+    int32_t GetPlayer(int32_t i) override { return Find(i) ? Find(i)->player : -1; }
+    int32_t GetMapIndex(int32_t i) override { return Find(i) ? Find(i)->mapIndex : -1; }
+    void SetMapIndex(int32_t i, int32_t map) override
+    {
+        if (Find(i))
+            Find(i)->mapIndex = map;
+    }
+    int32_t GetCellIndex(int32_t i) override { return Find(i) ? Find(i)->cellIndex : -1; }
+    void SetCellIndex(int32_t i, int32_t cell) override
+    {
+        if (Find(i))
+            Find(i)->cellIndex = cell;
+    }
+    int32_t GetSyncState(int32_t i, int32_t state) override
+    {
+        return Find(i) && state == 4 ? Find(i)->spawnState : -1;
+    }
+    void SetSyncState(int32_t i, int32_t state, int32_t value) override
+    {
+        if (Find(i) && state == 4)
+            Find(i)->spawnState = value;
+    }
+    const char* GetSpawnGroupName(int32_t i) override
+    {
+        return Find(i) ? Find(i)->group.c_str() : "";
+    }
+    void SetSpawnGroupName(int32_t i, const char* name) override
+    {
+        if (Find(i))
+            Find(i)->group = name ? name : "";
+    }
+    int32_t GetTemplateFlags(int32_t i) override { return Find(i) ? Find(i)->templateFlags : 0; }
+    int32_t HasCombatUnit(int32_t i) override { return Find(i) && Find(i)->combatUnit; }
+    SNavContext* GetNavContext(int32_t) override { return nullptr; }
+    void SetBirthPos(int32_t i, const SLogicVectorBase& pos) override
+    {
+        if (Find(i))
+            Find(i)->birth = pos;
+    }
+    void SetCamp(int32_t i, int32_t camp) override
+    {
+        if (Find(i))
+            Find(i)->camp = camp;
+    }
+    void PlaceAt(int32_t i, const SLogicVectorBase& pos, int32_t a, int32_t b, int32_t c) override
+    {
+        Log("PlaceAt " + std::to_string(i) + " " + TPosText(pos) + " " + std::to_string(a) + " " +
+            std::to_string(b) + " " + std::to_string(c));
+        if (Find(i))
+            Find(i)->pos = pos;
+    }
+    void PlaceAtOnEnter(int32_t i, const SLogicVectorBase& pos) override
+    {
+        Log("PlaceAtOnEnter " + std::to_string(i) + " " + TPosText(pos));
+        if (Find(i))
+            Find(i)->pos = pos;
+    }
+    void RefreshOnLeave(int32_t i) override { Log("RefreshOnLeave " + std::to_string(i)); }
+    void LeaveMap(int32_t i) override { Log("LeaveMap " + std::to_string(i)); }
+    void Turn(int32_t i, int32_t direction, int32_t mode, int32_t now, int32_t keep,
+              int32_t c) override
+    {
+        Log("Turn " + std::to_string(i) + " " + std::to_string(direction) + " " +
+            std::to_string(mode) + " " + std::to_string(now) + " " + std::to_string(keep) + " " +
+            std::to_string(c));
+        if (Find(i))
+            Find(i)->direction = direction;
+    }
+    void SetVisible(int32_t i, int32_t a, int32_t b) override
+    {
+        Log("SetVisible " + std::to_string(i) + " " + std::to_string(a) + " " + std::to_string(b));
+    }
+    void PlayDeathEF(int32_t i) override { Log("PlayDeathEF " + std::to_string(i)); }
+    void RepresentSetVisible(int32_t i, int32_t vote, int32_t show, int32_t immediate,
+                             int32_t fadeMs) override
+    {
+        Log("Vote " + std::to_string(i) + " " + std::to_string(vote) + " " + std::to_string(show) +
+            " " + std::to_string(immediate) + " " + std::to_string(fadeMs));
+    }
+
+    int32_t CreateNpcInMap(int32_t templateId, int32_t level, int32_t mapIndex,
+                           const SLogicVectorBase& pos, int32_t flag, int32_t direction,
+                           int32_t extra) override
+    {
+        Log("Create " + std::to_string(templateId) + " " + std::to_string(level) + " " +
+            std::to_string(mapIndex) + " " + TPosText(pos) + " " + std::to_string(flag) + " " +
+            std::to_string(direction) + " " + std::to_string(extra));
+        ++createCalls;
+        if (failCreate)
+            return -1;
+        SLMap* map =
+            SLMapPool::GetInstance() ? SLMapPool::GetInstance()->GetElement(mapIndex) : nullptr;
+        if (!map)
+            return -1;
+        const int32_t index = nextIndex++;
+        TFakeNpc& npc = Add(index, 1000 + index, templateId);
+        npc.createLevel = level;
+        npc.createFlag = flag;
+        npc.createExtra = extra;
+        if (!map->AddNpc(index, pos))
+        {
+            npcs.erase(index);
+            return -1;
+        }
+        return index;
+    }
+    void Destroy(int32_t i) override
+    {
+        Log("Destroy " + std::to_string(i));
+        TakeOut(i);
+        if (Find(i))
+            Find(i)->valid = false;
+    }
+    void RemoveScriptNpc(int32_t i) override
+    {
+        Log("RemoveScriptNpc " + std::to_string(i));
+        TakeOut(i);
+    }
+    int32_t FindNpcByTemplateID(int32_t templateId) override
+    {
+        for (auto& [index, npc] : npcs)
+        {
+            if (npc.valid && npc.templateId == templateId)
+                return index;
+        }
+        return -1;
+    }
+    int32_t CheckPlacement(int32_t templateId, int32_t, const SLogicVectorBase& centre,
+                           SLogicVectorBase* candidate) override
+    {
+        Log("CheckPlacement " + std::to_string(templateId) + " " + TPosText(centre) + " " +
+            TPosText(*candidate));
+        if (placementShift)
+            candidate->z += placementShift;
+        return placementFails ? 0 : 1;
+    }
+    int32_t GetTemplateCol39(int32_t t) override
+    {
+        return templates.count(t) ? templates[t].reviveFrames : 0;
+    }
+    int32_t HasTemplate(int32_t t) override { return templates.count(t) ? 1 : 0; }
+    int32_t GetTemplateType(int32_t t) override
+    {
+        return templates.count(t) ? templates[t].type : -1;
+    }
+    int32_t GetTemplateSpecialFlag(int32_t t) override
+    {
+        return templates.count(t) ? templates[t].specialFlag : 0;
+    }
+    const char* GetTemplateIntroduce(int32_t t) override
+    {
+        return templates.count(t) ? templates[t].introduce.c_str() : "";
+    }
+    void MarkMapReload() override { Log("MarkMapReload"); }
+
+    std::map<int32_t, TFakeNpc> npcs;
+    std::map<int32_t, TFakeNpcTemplate> templates;
+    int32_t nextIndex = 100;
+    int32_t createCalls = 0;
+    bool failCreate = false;
+    bool placementFails = false;
+    int32_t placementShift = 0;
+
+private:
+    TFakeNpc* Find(int32_t i)
+    {
+        auto it = npcs.find(i);
+        return it == npcs.end() ? nullptr : &it->second;
+    }
+    // What the NPC set does with an NPC it destroys or removes: it leaves its map.
+    void TakeOut(int32_t i)
+    {
+        TFakeNpc* npc = Find(i);
+        if (!npc || !SLMapPool::GetInstance())
+            return;
+        if (SLMap* map = SLMapPool::GetInstance()->GetElement(npc->mapIndex))
+            map->RmvNpc(i);
+    }
+    void Log(const std::string& line)
+    {
+        if (m_journal)
+            m_journal->push_back(line);
+    }
+
+    std::vector<std::string>* m_journal;
+};
+
+// The player module: an own player with a last dialogue partner.
+class TFakePlayerServices : public IPlayerServices
+{
+public:
+    explicit TFakePlayerServices(std::vector<std::string>* journal) : m_journal(journal)
+    {
+        SSetPlayerServices(this);
+    }
+    ~TFakePlayerServices() override { SSetPlayerServices(nullptr); }
+
+    int32_t GetClientPlayer() override { return clientPlayer; }
+    // The record of the own player is the address of `record`.
+    SPlayer* GetPlayer(int32_t i) override
+    {
+        return i >= 0 && i == clientPlayer ? reinterpret_cast<SPlayer*>(&record) : nullptr;
+    }
+    int32_t GetLastDlger(int32_t) override { return lastDlger; }
+    void ReqInstStep(int32_t player, int32_t a, int32_t b) override
+    {
+        m_journal->push_back("ReqInstStep " + std::to_string(player) + " " + std::to_string(a) +
+                             " " + std::to_string(b));
+    }
+
+    int32_t clientPlayer = -1;
+    int32_t lastDlger = -1;
+    int32_t record = 0;
+
+private:
+    std::vector<std::string>* m_journal;
+};
+
+// The player control, the missile and the cut-scene modules.
+class TFakePlayerCtrServices : public IPlayerCtrServices
+{
+public:
+    explicit TFakePlayerCtrServices(std::vector<std::string>* journal) : m_journal(journal)
+    {
+        SSetPlayerCtrServices(this);
+    }
+    ~TFakePlayerCtrServices() override { SSetPlayerCtrServices(nullptr); }
+
+    void PlayAudio(int32_t id, int32_t channel, int32_t a, int32_t b, int32_t c,
+                   void* data) override
+    {
+        m_journal->push_back("PlayAudio " + std::to_string(id) + " " + std::to_string(channel) +
+                             " " + std::to_string(a) + " " + std::to_string(b) + " " +
+                             std::to_string(c) + (data ? " data" : " null"));
+    }
+    void StopAudio(int32_t id) override { m_journal->push_back("StopAudio " + std::to_string(id)); }
+    void BeginSwitchScene(const char* name, void* data, int32_t a, int32_t b) override
+    {
+        m_journal->push_back(std::string("BeginSwitchScene ") + name +
+                             (data ? " data " : " null ") + std::to_string(a) + " " +
+                             std::to_string(b));
+    }
+    void WaitLoadDone(int32_t a, int32_t b) override
+    {
+        m_journal->push_back("WaitLoadDone " + std::to_string(a) + " " + std::to_string(b));
+    }
+    void PushDlySwitchScript(const char* script) override
+    {
+        m_journal->push_back(std::string("PushDlySwitchScript ") + script);
+    }
+    void ReqDlySwitchScene(const char* scene, int32_t a, int32_t b, int32_t c, const char* music,
+                           int32_t d, int32_t e, const char* text, int32_t f) override
+    {
+        m_journal->push_back(std::string("ReqDlySwitchScene ") + scene + " " + std::to_string(a) +
+                             " " + std::to_string(b) + " " + std::to_string(c) + " " + music + " " +
+                             std::to_string(d) + " " + std::to_string(e) + " '" + text + "' " +
+                             std::to_string(f));
+    }
+    void ResetState() override { m_journal->push_back("ResetState"); }
+    int32_t GetMusicFlag() override { return musicFlag; }
+
+    int32_t musicFlag = 0;
+
+private:
+    std::vector<std::string>* m_journal;
+};
+
+struct TFakeMissile
+{
+    bool valid = true;
+    int32_t mapIndex = -1;
+    int32_t cellIndex = -1;
+    SLogicVectorBase pos{0, 0, 0};
+};
+
+class TFakeMissleServices : public IMissleServices
+{
+public:
+    explicit TFakeMissleServices(std::vector<std::string>* journal) : m_journal(journal)
+    {
+        SSetMissleServices(this);
+    }
+    ~TFakeMissleServices() override { SSetMissleServices(nullptr); }
+
+    int32_t IsValid(int32_t i) override { return missiles.count(i) && missiles[i].valid; }
+    int32_t GetMapIndex(int32_t i) override
+    {
+        return missiles.count(i) ? missiles[i].mapIndex : -1;
+    }
+    void SetMapIndex(int32_t i, int32_t map) override { missiles[i].mapIndex = map; }
+    int32_t GetCellIndex(int32_t i) override
+    {
+        return missiles.count(i) ? missiles[i].cellIndex : -1;
+    }
+    void SetCellIndex(int32_t i, int32_t cell) override { missiles[i].cellIndex = cell; }
+    void SetPos(int32_t i, int32_t x, int32_t y, int32_t z) override
+    {
+        missiles[i].pos = {x, y, z};
+    }
+    void DestroyMissle(int32_t i) override
+    {
+        m_journal->push_back("DestroyMissle " + std::to_string(i));
+    }
+
+    std::map<int32_t, TFakeMissile> missiles;
+
+private:
+    std::vector<std::string>* m_journal;
+};
+
+class TFakeMovieSceneServices : public IMovieSceneServices
+{
+public:
+    explicit TFakeMovieSceneServices(std::vector<std::string>* journal) : m_journal(journal)
+    {
+        SSetMovieSceneServices(this);
+    }
+    ~TFakeMovieSceneServices() override { SSetMovieSceneServices(nullptr); }
+
+    int32_t Load(int32_t movieId, int32_t flag, const SLogicVectorBase& pos) override
+    {
+        m_journal->push_back("MovieLoad " + std::to_string(movieId) + " " + std::to_string(flag) +
+                             " " + TPosText(pos));
+        return 1;
+    }
+    void Play(int32_t flag) override { m_journal->push_back("MoviePlay " + std::to_string(flag)); }
+    void Stop() override { m_journal->push_back("MovieStop"); }
+    void Unload() override
+    {
+        m_journal->push_back("MovieUnload");
+        loaded = 0;
+    }
+    int32_t IsLoaded() override { return loaded; }
+
+    int32_t loaded = 0;
+
+private:
+    std::vector<std::string>* m_journal;
+};
+
+// The representation scene: map music and weather.
+class TFakeRepresentScenceServices : public IRepresentScenceServices
+{
+public:
+    explicit TFakeRepresentScenceServices(std::vector<std::string>* journal) : m_journal(journal)
+    {
+        SSetRepresentScenceServices(this);
+    }
+    ~TFakeRepresentScenceServices() override { SSetRepresentScenceServices(nullptr); }
+
+    void SwitchMapMusic(const char* name, int32_t a, int32_t b) override
+    {
+        m_journal->push_back(std::string("SwitchMapMusic '") + name + "' " + std::to_string(a) +
+                             " " + std::to_string(b));
+    }
+    void SetWeather(const char* name) override
+    {
+        m_journal->push_back(std::string("SetWeather ") + name);
+    }
+
+private:
+    std::vector<std::string>* m_journal;
+};
