@@ -79,10 +79,9 @@ TEST_F(SExtract7zTest, RelativeDestinationAsCallersPassIt)
 TEST_F(SExtract7zTest, NamesComeInArchiveOrderAndFilesAreReplaced)
 {
     std::string big(200000, 'z');
-    ASSERT_TRUE(TWrite7z(Archive(), {{"one.txt", "1"},
-                                    {"sub/two.bin", big},
-                                    {"three.txt", "3"},
-                                    {"empty.txt", ""}}));
+    ASSERT_TRUE(
+        TWrite7z(Archive(),
+                 {{"one.txt", "1"}, {"sub/two.bin", big}, {"three.txt", "3"}, {"empty.txt", ""}}));
     ASSERT_TRUE(std::filesystem::create_directories(Dest()));
     std::ofstream(Dest() + "one.txt") << "an older and longer text";
     Strings names;
@@ -168,8 +167,7 @@ TEST_F(SExtract7zTest, LongNamesAndPathsAreRefusedNotCut)
 
 TEST_F(SExtract7zTest, WithoutFullPathsFilesLandFlat)
 {
-    ASSERT_TRUE(
-        TWrite7z(Archive(), {{"a/b/c.txt", "c"}, {"d", "", 1}, {"e.txt", "e"}}));
+    ASSERT_TRUE(TWrite7z(Archive(), {{"a/b/c.txt", "c"}, {"d", "", 1}, {"e.txt", "e"}}));
     ASSERT_TRUE(std::filesystem::create_directories(Dest()));
     Strings names;
     ASSERT_EQ(SExtract7z(Archive().c_str(), names, 0, Dest().c_str()), 1);
