@@ -1,10 +1,6 @@
 #include "client/logic/login/SClientLoginMgr.h"
 
-#include <archive.h>
-#include <archive_entry.h>
-
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -17,6 +13,7 @@
 #include "tests/client/logic/login/TLoginFixture.h"
 #include "tests/engine/base/pak/TFakeDownload.h"
 #include "tests/engine/base/support/TFileBytes.h"
+#include "tools/T7zMaker.h"
 
 // The server list: parsing "./serverlist.cfg" and refreshing it through a
 // scripted downloader and 7z archives made by the test. The working folder
@@ -26,42 +23,6 @@ namespace
 {
 const char* const LIST_URL = "http://127.0.0.1:1/serverlist.7z";
 const char* const CRC_URL = "http://127.0.0.1:1/serverlist.crc";
-
-struct TEntry
-{
-    std::string Name;
-    std::string Data;
-    bool Folder = false;
-};
-
-// The bytes of a 7z archive of the entries (libarchive's writer).
-std::string Make7z(const std::vector<TEntry>& entries)
-{
-    const std::string path = "made.7z";
-    archive* writer = archive_write_new();
-    bool ok = archive_write_set_format_7zip(writer) == ARCHIVE_OK &&
-              archive_write_open_filename(writer, path.c_str()) == ARCHIVE_OK;
-    for (const TEntry& e : entries)
-    {
-        archive_entry* entry = archive_entry_new();
-        archive_entry_set_pathname(entry, e.Name.c_str());
-        archive_entry_set_filetype(entry, e.Folder ? AE_IFDIR : AE_IFREG);
-        archive_entry_set_perm(entry, e.Folder ? 0755 : 0644);
-        archive_entry_set_size(entry, la_int64_t(e.Data.size()));
-        ok = ok && archive_write_header(writer, entry) == ARCHIVE_OK;
-        if (ok && !e.Data.empty())
-            ok = archive_write_data(writer, e.Data.data(), e.Data.size()) ==
-                 la_ssize_t(e.Data.size());
-        archive_entry_free(entry);
-    }
-    ok = archive_write_close(writer) == ARCHIVE_OK && ok;
-    archive_write_free(writer);
-    EXPECT_TRUE(ok);
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    std::filesystem::remove(path);
-    return bytes;
-}
 
 std::string Crc(const std::string& bytes)
 {
@@ -222,7 +183,7 @@ TEST_F(SClientLoginSvrListTest, AStaleListIsReplaced)
     WriteFile("serverlist.cfg", OLD_LIST);
     Launcher(LIST_URL, CRC_URL);
     m_download.bodies[CRC_URL] = "12345\r\n";
-    m_download.bodies[LIST_URL] = Make7z({{"serverlist.cfg", NEW_LIST}});
+    m_download.bodies[LIST_URL] = TMake7z({{"serverlist.cfg", NEW_LIST}});
     TakeLog();
     Login().ReqDownloadSvrList();
     EXPECT_EQ(Login().GetDownloadStep(), 1);
@@ -290,7 +251,7 @@ TEST_F(SClientLoginSvrListTest, ChecksumsThatAreNoNumbersEndTheRefresh)
 TEST_F(SClientLoginSvrListTest, WithoutAChecksumAddressOrListTheListIsFetched)
 {
     Launcher(LIST_URL, "");
-    m_download.bodies[LIST_URL] = Make7z({{"serverlist.cfg", NEW_LIST}});
+    m_download.bodies[LIST_URL] = TMake7z({{"serverlist.cfg", NEW_LIST}});
     Login().ReqDownloadSvrList();
     EXPECT_EQ(Login().GetDownloadStep(), 2);
     ASSERT_TRUE(Finish());
@@ -315,10 +276,10 @@ TEST_F(SClientLoginSvrListTest, ArchivesThatDoNotGiveAListKeepTheOldOne)
     const std::string refused =
         "Downloading SvrList\nSvr list update refused: ./update/serverlist.cfg holds no server "
         "list\n";
-    const std::vector<std::vector<TEntry>> archives = {
+    const std::vector<std::vector<T7zEntry>> archives = {
         {{"serverlist.cfg", NEW_LIST}, {"../x", "evil"}},
         {{"other.cfg", NEW_LIST}},
-        {{"serverlist.cfg", "", true}, {"serverlist.cfg/inner", "x"}},
+        {{"serverlist.cfg", "", 1}, {"serverlist.cfg/inner", "x"}},
         {{"serverlist.cfg", DeepList()}},
         {{"serverlist.cfg", "<!-- no list -->"}},
     };
@@ -331,7 +292,7 @@ TEST_F(SClientLoginSvrListTest, ArchivesThatDoNotGiveAListKeepTheOldOne)
     };
     for (size_t i = 0; i < archives.size(); ++i)
     {
-        m_download.bodies[LIST_URL] = Make7z(archives[i]);
+        m_download.bodies[LIST_URL] = TMake7z(archives[i]);
         TakeLog();
         Login().ReqDownloadSvrList();
         ASSERT_TRUE(Finish()) << i;
