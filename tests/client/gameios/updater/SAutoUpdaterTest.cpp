@@ -170,7 +170,7 @@ TEST_F(SAutoUpdaterTest, ListPackageThatIsNoArchiveIsDeleted)
 {
     ASSERT_EQ(CheckEnv(), 1);
     SDirCreate((m_dir / "srv/bad").c_str(), 0);
-    TWriteFile(m_dir / "srv/bad/updatelist.spk", "not an archive");
+    TWriteFileBytes(m_dir / "srv/bad/updatelist.spk", "not an archive");
     const std::string base = m_server->Url("/bad/");
     EXPECT_EQ(m_updater->Start((base + "updatelist.spk").c_str(), base.c_str(), base.c_str(), 0),
               0);
@@ -192,14 +192,14 @@ TEST_F(SAutoUpdaterTest, LocalEnvironment)
     EXPECT_EQ(LocalVersion(m_updater), (SVERSION{1, 0, 2, 7}));
 
     // The log was emptied when the updater opened it, so each case reads its own lines.
-    TWriteFile("version.ini", "[Version]\r\nMinorVersion=0\r\n");
+    TWriteFileBytes("version.ini", "[Version]\r\nMinorVersion=0\r\n");
     EXPECT_EQ(CheckEnv(), 0);
     EXPECT_EQ(LogLines().size(), 3u);
     EXPECT_TRUE(HasLine("pFile->GetVal Failed"));
     EXPECT_TRUE(HasLine("Failed get info from local version file."));
     EXPECT_EQ(LocalVersion(m_updater), (SVERSION{1, 0, 2, 7}));
 
-    TWriteFile("version.ini", TUpdateServerBuilder::VersionFileText("1.0.2.7", "", ""));
+    TWriteFileBytes("version.ini", TUpdateServerBuilder::VersionFileText("1.0.2.7", "", ""));
     EXPECT_EQ(CheckEnv(), 0);
     EXPECT_EQ(LogLines().size(), 4u);
     EXPECT_EQ(LogLines()[3], " Failed get info from local version file.");
@@ -213,17 +213,17 @@ TEST_F(SAutoUpdaterTest, LocalEnvironment)
 TEST_F(SAutoUpdaterTest, FoldersThatCannotBeMadeFail)
 {
     SLog log((m_dir / "given.log").c_str(), 1);
-    TWriteFile("blocked", "a file where the folder should be");
+    TWriteFileBytes("blocked", "a file where the folder should be");
     EXPECT_EQ(
         m_updater->CheckLocalEnv("blocked", "./version.ini", "paklist.txt", "", "", &log, 0, ""),
         0);
     EXPECT_EQ(UpdaterError(), SAutoUpdater::ERROR_CREATE_UPDATE_DIR);
     SDirCreate("update", 0);
-    TWriteFile("update/Tmp", "a file where the folder should be");
+    TWriteFileBytes("update/Tmp", "a file where the folder should be");
     EXPECT_EQ(
         m_updater->CheckLocalEnv("update", "./version.ini", "paklist.txt", "", "", &log, 0, ""), 0);
     EXPECT_EQ(UpdaterError(), SAutoUpdater::ERROR_CREATE_DOWNLOAD_DIR);
-    const std::string text = TReadFile(m_dir / "given.log");
+    const std::string text = TReadFileBytes(m_dir / "given.log");
     EXPECT_NE(text.find("Failed create update dir."), std::string::npos) << text;
     EXPECT_NE(text.find("Failed create download dir."), std::string::npos) << text;
     // The caller's log: the updater writes no log of its own.

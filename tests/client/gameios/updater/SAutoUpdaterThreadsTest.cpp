@@ -62,8 +62,8 @@ protected:
             TMakeZips({{c, {{"ui/c.lua", "c script"}}}, {patch, {{"maps/p.map", "patched map"}}}})
                 .size(),
             2u);
-        m_cZip = TReadFile(c);
-        m_patchZip = TReadFile(patch);
+        m_cZip = TReadFileBytes(c);
+        m_patchZip = TReadFileBytes(patch);
     }
 
     static TUpdateServerFile File(const std::string& name, const std::string& data,
@@ -131,7 +131,7 @@ protected:
 
 TEST_F(SAutoUpdaterThreadsTest, WholeRunPlacesEverythingAndUpdatesTheVersion)
 {
-    TWriteFile("version.ini", OLD_VERSION);
+    TWriteFileBytes("version.ini", OLD_VERSION);
     ASSERT_EQ(CheckEnv(), 1);
     const TUpdateServerRelease release = FullRelease();
     ASSERT_EQ(Publish(release), 1);
@@ -143,7 +143,7 @@ TEST_F(SAutoUpdaterThreadsTest, WholeRunPlacesEverythingAndUpdatesTheVersion)
     for (const char* name :
          {"a.txt.7z", "b.bin.001", "b.bin.002", "c.zip", "patch_1.0.2.7_1.0.3.0"})
     {
-        served += static_cast<int64_t>(TReadFile(m_dir / ("srv" + Served(name))).size());
+        served += static_cast<int64_t>(TReadFileBytes(m_dir / ("srv" + Served(name))).size());
         EXPECT_EQ(Requests(Served(name)), 1) << name;
     }
     int doneFiles = 0;
@@ -165,13 +165,13 @@ TEST_F(SAutoUpdaterThreadsTest, WholeRunPlacesEverythingAndUpdatesTheVersion)
     EXPECT_EQ(doneFiles, 5);
     EXPECT_TRUE(allDone);
 
-    EXPECT_EQ(TReadFile("a.txt"), A);
-    EXPECT_EQ(TReadFile("data/b.bin"), B);
+    EXPECT_EQ(TReadFileBytes("a.txt"), A);
+    EXPECT_EQ(TReadFileBytes("data/b.bin"), B);
     EXPECT_FALSE(SDirIsExist("res/c.zip"));
     const std::map<std::string, std::string> package = ZipEntries("res/update0.spk");
     EXPECT_EQ(package, (std::map<std::string, std::string>{{"ui/c.lua", "c script"},
                                                            {"maps/p.map", "patched map"}}));
-    EXPECT_EQ(TReadFile("version.ini"),
+    EXPECT_EQ(TReadFileBytes("version.ini"),
               TUpdateServerBuilder::VersionFileText("1.0.3.0", "1.0.3.0", "1.0.0.5"));
     for (const char* left :
          {"update/Tmp", "update/outerlist.ini", "update/innerlist.ini", "update/updatelist.spk"})
@@ -192,7 +192,7 @@ TEST_F(SAutoUpdaterThreadsTest, WholeRunPlacesEverythingAndUpdatesTheVersion)
 
 TEST_F(SAutoUpdaterThreadsTest, InterruptedRunPlacesNothingAndTheNextOneResumes)
 {
-    TWriteFile("version.ini", OLD_VERSION);
+    TWriteFileBytes("version.ini", OLD_VERSION);
     ASSERT_EQ(CheckEnv(), 1);
     const TUpdateServerRelease release = FullRelease();
     ASSERT_EQ(Publish(release), 1);
@@ -209,7 +209,7 @@ TEST_F(SAutoUpdaterThreadsTest, InterruptedRunPlacesNothingAndTheNextOneResumes)
     EXPECT_TRUE(HasLine("Update failed."));
     for (const char* placed : {"a.txt", "data/b.bin", "res/update0.spk"})
         EXPECT_FALSE(SDirIsExist(placed)) << placed;
-    EXPECT_EQ(TReadFile("version.ini"), OLD_VERSION);
+    EXPECT_EQ(TReadFileBytes("version.ini"), OLD_VERSION);
 
     ASSERT_EQ(StartOn(release, 0), 1);
     EXPECT_EQ(UpdaterCodes(WaitForEnd()), (Codes{SUEC_BEGUN, SUEC_DOWNLOADED, SUEC_SUCCESS}));
@@ -217,18 +217,18 @@ TEST_F(SAutoUpdaterThreadsTest, InterruptedRunPlacesNothingAndTheNextOneResumes)
     EXPECT_EQ(Requests(Served("a.txt.7z")), 1);
     EXPECT_EQ(Requests(Served("b.bin.001")), 1);
     EXPECT_EQ(Requests(Served("b.bin.002")), 2);
-    EXPECT_EQ(TReadFile("a.txt"), A);
-    EXPECT_EQ(TReadFile("data/b.bin"), B);
+    EXPECT_EQ(TReadFileBytes("a.txt"), A);
+    EXPECT_EQ(TReadFileBytes("data/b.bin"), B);
     EXPECT_EQ(ZipEntries("res/update0.spk").size(), 2u);
-    EXPECT_EQ(TReadFile("version.ini"),
+    EXPECT_EQ(TReadFileBytes("version.ini"),
               TUpdateServerBuilder::VersionFileText("1.0.3.0", "1.0.3.0", "1.0.0.5"));
 }
 
 TEST_F(SAutoUpdaterThreadsTest, AFailedDecompressionPlacesNothingAndKeepsWhatWasUnpacked)
 {
     WriteVersion("1.0.2.7", "1.0.3.0", "");
-    TWriteFile("a.txt", "old a");
-    TWriteFile("d.txt", "old d");
+    TWriteFileBytes("a.txt", "old a");
+    TWriteFileBytes("d.txt", "old d");
     ASSERT_EQ(CheckEnv(), 1);
     TUpdateServerRelease release;
     release.Folder = FOLDER;
@@ -245,8 +245,8 @@ TEST_F(SAutoUpdaterThreadsTest, AFailedDecompressionPlacesNothingAndKeepsWhatWas
     ExpectFailedWith(WaitForEnd(), SUFR_RUN);
     EXPECT_TRUE(HasLine("Failed check crc after decompress. name= d.txt"));
     EXPECT_TRUE(HasLine("ProcCompressedFiles Fail"));
-    EXPECT_EQ(TReadFile("a.txt"), "old a");
-    EXPECT_EQ(TReadFile("d.txt"), "old d");
+    EXPECT_EQ(TReadFileBytes("a.txt"), "old a");
+    EXPECT_EQ(TReadFileBytes("d.txt"), "old d");
 
     release.Outer[1].Archive.clear();
     ASSERT_EQ(Publish(release), 1);
@@ -255,13 +255,13 @@ TEST_F(SAutoUpdaterThreadsTest, AFailedDecompressionPlacesNothingAndKeepsWhatWas
     // a.txt came from what the first run unpacked: its archive is gone.
     EXPECT_EQ(Requests(Served("a.txt.7z")), 1);
     EXPECT_EQ(Requests(Served("d.txt.7z")), 2);
-    EXPECT_EQ(TReadFile("a.txt"), A);
-    EXPECT_EQ(TReadFile("d.txt"), "right d");
+    EXPECT_EQ(TReadFileBytes("a.txt"), A);
+    EXPECT_EQ(TReadFileBytes("d.txt"), "right d");
 }
 
 TEST_F(SAutoUpdaterThreadsTest, RefusingTheDownloadStopsTheRun)
 {
-    TWriteFile("version.ini", OLD_VERSION);
+    TWriteFileBytes("version.ini", OLD_VERSION);
     ASSERT_EQ(CheckEnv(), 1);
     const TUpdateServerRelease release = FullRelease();
     ASSERT_EQ(Publish(release), 1);
@@ -274,7 +274,7 @@ TEST_F(SAutoUpdaterThreadsTest, RefusingTheDownloadStopsTheRun)
 
 TEST_F(SAutoUpdaterThreadsTest, StopWhileTheQuestionWaitsEndsTheRun)
 {
-    TWriteFile("version.ini", OLD_VERSION);
+    TWriteFileBytes("version.ini", OLD_VERSION);
     ASSERT_EQ(CheckEnv(), 1);
     const TUpdateServerRelease release = FullRelease();
     ASSERT_EQ(Publish(release), 1);
@@ -290,7 +290,7 @@ TEST_F(SAutoUpdaterThreadsTest, StopWhileTheQuestionWaitsEndsTheRun)
 
 TEST_F(SAutoUpdaterThreadsTest, StopDuringAStalledDownloadLeavesNoTemporaryFile)
 {
-    TWriteFile("version.ini", OLD_VERSION);
+    TWriteFileBytes("version.ini", OLD_VERSION);
     ASSERT_EQ(CheckEnv(), 1);
     const TUpdateServerRelease release = FullRelease();
     ASSERT_EQ(Publish(release), 1);
@@ -309,12 +309,12 @@ TEST_F(SAutoUpdaterThreadsTest, StopDuringAStalledDownloadLeavesNoTemporaryFile)
     for (const std::string& name : left)
         EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
     EXPECT_FALSE(SDirIsExist("a.txt"));
-    EXPECT_EQ(TReadFile("version.ini"), OLD_VERSION);
+    EXPECT_EQ(TReadFileBytes("version.ini"), OLD_VERSION);
 }
 
 TEST_F(SAutoUpdaterThreadsTest, ASecondStartDuringARunStopsItAndFails)
 {
-    TWriteFile("version.ini", OLD_VERSION);
+    TWriteFileBytes("version.ini", OLD_VERSION);
     ASSERT_EQ(CheckEnv(), 1);
     const TUpdateServerRelease release = FullRelease();
     ASSERT_EQ(Publish(release), 1);
@@ -336,7 +336,7 @@ TEST_F(SAutoUpdaterThreadsTest, ASecondStartDuringARunStopsItAndFails)
     ASSERT_EQ(StartOn(release, SUPDATE_START_ASK), 1);
     EXPECT_EQ(UpdaterCodes(WaitForEnd()),
               (Codes{SUEC_BEGUN, SUEC_ASK, SUEC_DOWNLOADED, SUEC_SUCCESS}));
-    EXPECT_EQ(TReadFile("a.txt"), A);
+    EXPECT_EQ(TReadFileBytes("a.txt"), A);
 }
 
 TEST_F(SAutoUpdaterThreadsTest, FlagsForceAndSkipTheInnerList)
@@ -348,7 +348,7 @@ TEST_F(SAutoUpdaterThreadsTest, FlagsForceAndSkipTheInnerList)
     // Equal versions: only forced is there a run, and the inner list's patch does not apply.
     ASSERT_EQ(StartOn(release, SUPDATE_START_FORCE), 1);
     EXPECT_EQ(UpdaterCodes(WaitForEnd()), (Codes{SUEC_BEGUN, SUEC_DOWNLOADED, SUEC_SUCCESS}));
-    EXPECT_EQ(TReadFile("a.txt"), A);
+    EXPECT_EQ(TReadFileBytes("a.txt"), A);
     EXPECT_EQ(ZipEntries("res/update0.spk"),
               (std::map<std::string, std::string>{{"ui/c.lua", "c script"}}));
 
@@ -359,15 +359,15 @@ TEST_F(SAutoUpdaterThreadsTest, FlagsForceAndSkipTheInnerList)
     ASSERT_EQ(StartOn(release, SUPDATE_START_NO_INNER), 1);
     EXPECT_EQ(UpdaterCodes(WaitForEnd()), (Codes{SUEC_BEGUN, SUEC_DOWNLOADED, SUEC_SUCCESS}));
     EXPECT_EQ(Requests(Served("patch_1.0.2.7_1.0.3.0")), 0);
-    EXPECT_EQ(TReadFile("a.txt"), A);
-    EXPECT_EQ(TReadFile("version.ini"),
+    EXPECT_EQ(TReadFileBytes("a.txt"), A);
+    EXPECT_EQ(TReadFileBytes("version.ini"),
               TUpdateServerBuilder::VersionFileText("1.0.3.0", "1.0.3.0", ""));
 }
 
 TEST_F(SAutoUpdaterThreadsTest, AnEmptyPlanStillWritesTheTargetVersion)
 {
     WriteVersion("1.0.2.7", "1.0.3.0", "");
-    TWriteFile("a.txt", "present");
+    TWriteFileBytes("a.txt", "present");
     ASSERT_EQ(CheckEnv(), 1);
     TUpdateServerRelease release;
     release.Folder = FOLDER;
@@ -378,14 +378,14 @@ TEST_F(SAutoUpdaterThreadsTest, AnEmptyPlanStillWritesTheTargetVersion)
     ASSERT_EQ(Publish(release), 1);
     ASSERT_EQ(StartOn(release, SUPDATE_START_ASK), 1);
     EXPECT_EQ(UpdaterCodes(WaitForEnd()), (Codes{SUEC_BEGUN, SUEC_SUCCESS}));
-    EXPECT_EQ(TReadFile("a.txt"), "present");
-    EXPECT_EQ(TReadFile("version.ini"),
+    EXPECT_EQ(TReadFileBytes("a.txt"), "present");
+    EXPECT_EQ(TReadFileBytes("version.ini"),
               TUpdateServerBuilder::VersionFileText("1.0.3.0", "1.0.3.0", ""));
 }
 
 TEST_F(SAutoUpdaterThreadsTest, ImmediateFilesArePlacedAsTheyArrive)
 {
-    TWriteFile("version.ini", OLD_VERSION);
+    TWriteFileBytes("version.ini", OLD_VERSION);
     ASSERT_EQ(CheckEnv(), 1);
     TUpdateServerRelease release = FullRelease();
     TUpdateServerFile now = File("now.txt", "placed at once", "./now.txt", 10);
@@ -396,13 +396,13 @@ TEST_F(SAutoUpdaterThreadsTest, ImmediateFilesArePlacedAsTheyArrive)
     m_server->SetSwitches("{\"" + Served("b.bin.002") + "\": {\"status\": [404]}}");
     ASSERT_EQ(StartOn(release, 0), 1);
     ExpectFailedWith(WaitForEnd(), SUFR_RUN);
-    EXPECT_EQ(TReadFile("now.txt"), "placed at once");
+    EXPECT_EQ(TReadFileBytes("now.txt"), "placed at once");
     EXPECT_FALSE(SDirIsExist("a.txt"));
 }
 
 TEST_F(SAutoUpdaterThreadsTest, SelfUpdatePlansCopyNothingHere)
 {
-    TWriteFile("version.ini", PAK_AT_TARGET);
+    TWriteFileBytes("version.ini", PAK_AT_TARGET);
     ASSERT_EQ(CheckEnv(), 1);
     TUpdateServerRelease release;
     release.Folder = FOLDER;
@@ -419,12 +419,12 @@ TEST_F(SAutoUpdaterThreadsTest, SelfUpdatePlansCopyNothingHere)
     // A self-update run handles nothing else.
     EXPECT_EQ(Requests(Served("a.txt")), 0);
     EXPECT_FALSE(SDirIsExist("a.txt"));
-    EXPECT_EQ(TReadFile("version.ini"), PAK_AT_TARGET);
+    EXPECT_EQ(TReadFileBytes("version.ini"), PAK_AT_TARGET);
 }
 
 TEST_F(SAutoUpdaterThreadsTest, ArchivesCannotWriteOutsideTheDownloadFolder)
 {
-    TWriteFile("version.ini", PAK_AT_TARGET);
+    TWriteFileBytes("version.ini", PAK_AT_TARGET);
     ASSERT_EQ(CheckEnv(), 1);
     TUpdateServerRelease release;
     release.Folder = FOLDER;
@@ -443,7 +443,7 @@ TEST_F(SAutoUpdaterThreadsTest, ArchivesCannotWriteOutsideTheDownloadFolder)
 
 TEST_F(SAutoUpdaterThreadsTest, PackageFilesNeedAPackageFolder)
 {
-    TWriteFile("version.ini", PAK_AT_TARGET);
+    TWriteFileBytes("version.ini", PAK_AT_TARGET);
     SDirDelete("paklist.txt");
     ASSERT_EQ(CheckEnv(), 1);
     MakeZips();
@@ -459,12 +459,12 @@ TEST_F(SAutoUpdaterThreadsTest, PackageFilesNeedAPackageFolder)
     EXPECT_TRUE(HasLine("Failed update pak-file. failed"));
     // Without a list the package folder would be the root of the file system.
     EXPECT_FALSE(SDirIsExist("/0.spk"));
-    EXPECT_EQ(TReadFile("version.ini"), PAK_AT_TARGET);
+    EXPECT_EQ(TReadFileBytes("version.ini"), PAK_AT_TARGET);
 }
 
 TEST_F(SAutoUpdaterThreadsTest, ScrambledConfigurationStartsTheRun)
 {
-    TWriteFile("version.ini", OLD_VERSION);
+    TWriteFileBytes("version.ini", OLD_VERSION);
     ASSERT_EQ(CheckEnv(), 1);
     TUpdateServerRelease release;
     release.Folder = FOLDER;
@@ -487,7 +487,7 @@ TEST_F(SAutoUpdaterThreadsTest, ScrambledConfigurationStartsTheRun)
     ASSERT_EQ(m_updater->StartFromCfg(m_server->Url("/cfg/update.cfg").c_str()), 1);
     EXPECT_FALSE(SDirIsExist("update/update.cfg"));
     EXPECT_EQ(UpdaterCodes(WaitForEnd()), (Codes{SUEC_BEGUN, SUEC_DOWNLOADED, SUEC_SUCCESS}));
-    EXPECT_EQ(TReadFile("a.txt"), A);
+    EXPECT_EQ(TReadFileBytes("a.txt"), A);
     EXPECT_TRUE(HasLine("Do Ignore innerlist.. do no pak update"));
 }
 } // namespace

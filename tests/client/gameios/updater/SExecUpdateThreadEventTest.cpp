@@ -109,9 +109,9 @@ TEST_F(SExecUpdateThreadEventTest, SelfUpdateFilesAreDeletedOnlyInsideTheUpdateF
 {
     m_info.UpdateDir = m_dir / "update";
     SDirCreate(m_info.UpdateDir.c_str(), 0);
-    TWriteFile(m_dir / "update/vxsfup.ini", "ini");
-    TWriteFile(m_dir / "update/vxsfup.dat", "dat");
-    TWriteFile(m_dir / "victim", "kept");
+    TWriteFileBytes(m_dir / "update/vxsfup.ini", "ini");
+    TWriteFileBytes(m_dir / "update/vxsfup.dat", "dat");
+    TWriteFileBytes(m_dir / "victim", "kept");
     m_info.SelfUpdateIni = "vxsfup.ini";
     m_info.SelfUpdateDat = "vxsfup.dat";
     Apply();
@@ -124,7 +124,7 @@ TEST_F(SExecUpdateThreadEventTest, SelfUpdateFilesAreDeletedOnlyInsideTheUpdateF
         m_info.SelfUpdateIni = name;
         m_info.SelfUpdateDat = name;
         Apply();
-        EXPECT_EQ(TReadFile(m_dir / "victim"), "kept") << name;
+        EXPECT_EQ(TReadFileBytes(m_dir / "victim"), "kept") << name;
     }
     EXPECT_EQ(m_thread.GetErrorCode(), 0);
 }
@@ -132,7 +132,7 @@ TEST_F(SExecUpdateThreadEventTest, SelfUpdateFilesAreDeletedOnlyInsideTheUpdateF
 TEST_F(SExecUpdateThreadEventTest, VersionFileKeepsItsOtherKeys)
 {
     ApplyFolders();
-    TWriteFile(m_info.VersionFile,
+    TWriteFileBytes(m_info.VersionFile,
                TIniText({"[Version]", "MajorVersion=1", "MinorVersion=0", "RevisionVersion=2",
                          "BuildVersion=7", "PakVersionMajor=1", "PakVersionMinor=0",
                          "PakVersionRevision=2", "PakVersionBuild=7", "AppVersionMajor=3",
@@ -141,7 +141,7 @@ TEST_F(SExecUpdateThreadEventTest, VersionFileKeepsItsOtherKeys)
     const SVERSION app{1, 0, 3, 0};
     const SVERSION pak{1, 0, 3, 1};
     ASSERT_EQ(m_thread.UpdateLocalVersionFile(app, pak), 1);
-    EXPECT_EQ(TReadFile(m_info.VersionFile),
+    EXPECT_EQ(TReadFileBytes(m_info.VersionFile),
               TIniText({"[Version]", "MajorVersion=1", "MinorVersion=0", "RevisionVersion=3",
                         "BuildVersion=0", "PakVersionMajor=1", "PakVersionMinor=0",
                         "PakVersionRevision=3", "PakVersionBuild=1", "AppVersionMajor=3",
@@ -166,7 +166,7 @@ TEST_F(SExecUpdateThreadEventTest, AFailedVersionWriteLeavesTheOldFileWhole)
     const std::string old = TIniText(
         {"[Version]", "MajorVersion=1", "MinorVersion=0", "RevisionVersion=2", "BuildVersion=7",
          "PakVersionMajor=1", "PakVersionMinor=0", "PakVersionRevision=2", "PakVersionBuild=7"});
-    TWriteFile(m_info.VersionFile, old);
+    TWriteFileBytes(m_info.VersionFile, old);
     // In a child whose files may not grow past 40 bytes, the new text breaks
     // off in the middle of its write.
     auto child = [this]
@@ -180,7 +180,7 @@ TEST_F(SExecUpdateThreadEventTest, AFailedVersionWriteLeavesTheOldFileWhole)
         _exit(written == 0 && kept ? 0 : 1);
     };
     EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(TReadFile(m_info.VersionFile), old);
+    EXPECT_EQ(TReadFileBytes(m_info.VersionFile), old);
     std::vector<std::string> left;
     SDirWalk(
         m_dir.Path().c_str(),

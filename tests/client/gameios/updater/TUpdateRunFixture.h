@@ -19,6 +19,7 @@
 #include "engine/base/system/SSleep.h"
 #include "tests/client/gameios/transfer/THttpServer.h"
 #include "tests/engine/base/support/TTempDir.h"
+#include "tests/engine/base/support/TFileBytes.h"
 #include "tests/engine/base/support/TZipMaker.h"
 #include "tools/TUpdateServerBuilder.h"
 
@@ -59,7 +60,7 @@ protected:
         ASSERT_EQ(chdir((m_dir / "data").c_str()), 0);
         m_server = std::make_unique<THttpServer>(m_dir / "srv", m_dir.Path());
         ASSERT_GT(m_server->Port(), 0);
-        TWriteFile("paklist.txt", "[PakDir]\r\nres\r\n[PakUpdateNamePerfix]\r\nupdate\r\n"
+        TWriteFileBytes("paklist.txt", "[PakDir]\r\nres\r\n[PakUpdateNamePerfix]\r\nupdate\r\n"
                                   "[AutoDownload]\r\nautodownload\r\n"
                                   "[AutoDownloadDir]\r\ndownload\r\n"
                                   "[Paks]\r\nbase.spk\r\n\r\n[Local]\r\n0\r\n[OnlyInPak]\r\n");
@@ -96,7 +97,7 @@ protected:
     static void WriteVersion(const std::string& app, const std::string& pak,
                              const std::string& installed)
     {
-        TWriteFile("version.ini", TUpdateServerBuilder::VersionFileText(app, pak, installed));
+        TWriteFileBytes("version.ini", TUpdateServerBuilder::VersionFileText(app, pak, installed));
     }
 
     std::string BaseUrl(const TUpdateServerRelease& release) const
@@ -223,7 +224,7 @@ protected:
     static std::vector<std::string> LogLines()
     {
         std::vector<std::string> lines;
-        const std::string text = TReadFile("update/update.log");
+        const std::string text = TReadFileBytes("update/update.log");
         size_t start = 0;
         while (start < text.size())
         {
