@@ -31,6 +31,7 @@ SIOSLauncher::SIOSLauncher() = default;
 
 SIOSLauncher::~SIOSLauncher()
 {
+    m_closing.store(1, std::memory_order_release);
     if (m_thread && m_thread->IsStarted() != 0)
         m_thread->Join();
     m_thread.reset();
@@ -89,9 +90,19 @@ int32_t SIOSLauncher::PostAndWait(int32_t type, const char* text)
     SLauncherMsg msg;
     SLauncherMsg::Make(&msg, type, 0, 0, text, &reply);
     while (PutMsg(msg) == 0)
+    {
+        if (m_closing.load(std::memory_order_acquire) != 0)
+            return 0;
         SSleepOneMs();
+    }
     while (reply.load(std::memory_order_acquire) == 0)
+    {
+        // The screen that would answer is going: the record stays unhandled in the ring,
+        // which goes with it, so the flag is never written after this returns.
+        if (m_closing.load(std::memory_order_acquire) != 0)
+            return 0;
         SSleepOneMs();
+    }
     return 1;
 }
 

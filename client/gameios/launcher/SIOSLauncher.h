@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -40,7 +41,7 @@ public:
 
     SIOSLauncher();
     /// Waits for the launcher thread to end (it has posted its last message by the time the
-    /// screen goes) and frees the ring.
+    /// screen goes; a wait for an answer gives up) and frees the ring.
     ~SIOSLauncher();
     SIOSLauncher(const SIOSLauncher&) = delete;
     SIOSLauncher& operator=(const SIOSLauncher&) = delete;
@@ -62,7 +63,8 @@ public:
     int32_t PutMsg(const SLauncherMsg& msg);
     /// Launcher thread: posts a message that the screen answers (LMSG_WAIT_NETWORK,
     /// LMSG_DOWNLOAD_NOTICE) and sleeps in 1 ms steps until the answer; a full ring is tried
-    /// again every 1 ms, since a lost message would never be answered. Returns 1.
+    /// again every 1 ms, since a lost message would never be answered. 1 once answered, 0
+    /// when the launcher is being destroyed first (nobody is left to answer).
     int32_t PostAndWait(int32_t type, const char* text);
 
     /// Main thread, from the screen's timer: the tip rotation, the hold after a jump of the
@@ -117,5 +119,6 @@ private:
     std::list<std::string> m_extractLists[2];
 
     Body m_body;
+    std::atomic<uint32_t> m_closing{0}; // set by the destructor: waits for an answer give up
     uint32_t m_pumping = 0; // a pump is running: an alert's nested loop must not re-enter it
 };

@@ -199,3 +199,28 @@ TEST_F(SIOSLauncherThreadsTest, DownloadNoticeAsksOnlyAwayFromWifi)
         ASSERT_TRUE(WaitFor([this] { return m_bodyDone.load() != 0; }));
     }
 }
+
+TEST_F(SIOSLauncherThreadsTest, DestroyingTheScreenReleasesAThreadWaitingForAnAnswer)
+{
+    std::atomic<int32_t> waited{-1};
+    std::atomic<int32_t> queued{-1};
+    StartScreen(
+        [&](SIOSLauncher& launcher)
+        {
+            waited.store(launcher.PostAndWait(LMSG_WAIT_NETWORK, nullptr));
+            // Nothing drains the ring any more: the next wait never gets its record in.
+            while (launcher.PostMsg(LMSG_FAILED, 0, 0, nullptr) != 0)
+            {
+            }
+            queued.store(launcher.PostAndWait(LMSG_DOWNLOAD_NOTICE, "notice"));
+            return 1;
+        },
+        false);
+    // The test takes the network record off the ring itself and never answers it.
+    uint32_t length = 0;
+    ASSERT_TRUE(WaitFor([&] { return Launcher().GetFifo().GetPacket(&length) != nullptr; }));
+    m_screen.reset(); // joins the launcher thread
+    EXPECT_EQ(0, waited.load());
+    EXPECT_EQ(0, queued.load());
+    EXPECT_EQ(1u, m_bodyDone.load());
+}
