@@ -201,7 +201,12 @@ void SLauncherViewController::SetBarValue(float value)
 void SLauncherViewController::HandleMsg(const SLauncherMsg& msg)
 {
     if (m_parent == nullptr || m_view == nullptr || !m_launcher)
+    {
+        // Without a screen to show it on, a waiting launcher thread still gets its answer.
+        if (msg.reply != nullptr)
+            msg.reply->store(1, std::memory_order_release);
         return;
+    }
     switch (msg.type)
     {
     case LMSG_START_GAME:
