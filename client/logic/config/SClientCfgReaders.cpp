@@ -20,6 +20,7 @@
 #include "client/logic/world/SInstRwdCfg.h"
 #include "client/logic/world/SInstRwdSingleCfg.h"
 #include "client/logic/world/SInstanceChoice.h"
+#include "client/logic/world/SMapPathSet.h"
 #include "client/logic/world/SMapPosPathCfg.h"
 #include "client/logic/world/SMapReviveCfg.h"
 #include "client/logic/world/SMapSpawnCfg.h"
@@ -151,6 +152,11 @@ SInstFightSet* SGetInstFightSet()
 SCombatCfgCfg* SGetCombatCfgCfg()
 {
     return HeldTable<SCombatCfgCfg>(g_readers.combatCfg);
+}
+
+SMapPathSet* SGetMapPathSet()
+{
+    return HeldTable<SMapPathSet>(g_readers.pathSet);
 }
 
 SInstRwdCfg* SGetInstRwdCfg(int32_t id)

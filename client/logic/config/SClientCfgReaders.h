@@ -12,6 +12,7 @@ class SInstRwdCfg;
 class SInstRwdSingleCfg;
 class SInstanceChoice;
 class SCreatureTemplateSet;
+class SMapPathSet;
 class SMapPosPathCfg;
 class SMapReviveCfg;
 class SMapSpawnCfg;
@@ -60,6 +61,7 @@ struct SClientCfgReaders
     ILogicCfgReader* instanceChoice = nullptr; ///< "InstanceChoice"
     ILogicCfgReader* instFight = nullptr;      ///< "InstFight"
     ILogicCfgReader* combatCfg = nullptr;      ///< "CombatCfg"
+    ILogicCfgReader* pathSet = nullptr;        ///< "PathSet"
     /// The reward tables of reward id slot + 1 ("instrwd%d", "instrwdsingle%d"); null where
     /// none is registered.
     ILogicCfgReader* instRwd[SINSTRWD_CFG_COUNT] = {};
@@ -111,6 +113,8 @@ SMapTrapCfg* SGetMapTrapCfg(int32_t mapId);
 SInstanceChoice* SGetInstanceChoice();
 SInstFightSet* SGetInstFightSet();
 SCombatCfgCfg* SGetCombatCfgCfg();
+/// The path set.
+SMapPathSet* SGetMapPathSet();
 /// The reward tables of instance reward id `id`: null outside 1 to SINSTRWD_CFG_COUNT or while
 /// none is held.
 SInstRwdCfg* SGetInstRwdCfg(int32_t id);
