@@ -24,10 +24,10 @@ int32_t SSkillNumeric::RegisterAll()
     for (int32_t n = 0; n < FILE_COUNT; ++n)
     {
         std::snprintf(path, sizeof(path), "./settings/skill/numeric_%d.txt", n);
-        SSkillNumericCreator* creator = SSkillNumericCreator::GetInstance(n);
-        creator->SetFilePath(path);
         if (!files || !files->IsPathExist(path))
             continue;
+        SSkillNumericCreator* creator = SSkillNumericCreator::GetInstance(n);
+        creator->SetFilePath(path);
         std::snprintf(name, sizeof(name), "SkillNumeric_%d", n);
         if (!registry->Register(name, creator, 0))
             return 0;

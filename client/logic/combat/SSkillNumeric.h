@@ -24,8 +24,8 @@ public:
     /// An empty table (count 1) of the file at `path` with the creator's declaration.
     SSkillNumeric(const char* path, const STabConfigDec* dec);
 
-    /// For n = 0 .. FILE_COUNT - 1: sets creator n's path to "./settings/skill/numeric_<n>.txt"
-    /// and, when that path exists in the package file system, registers it as
+    /// For n = 0 .. FILE_COUNT - 1 whose "./settings/skill/numeric_<n>.txt" exists in the
+    /// package file system: sets creator n's path to it and registers the creator as
     /// "SkillNumeric_<n>" (flag 0) with the process registry. 1, or 0 at once without a
     /// registry or when a registration fails. Logic thread.
     static int32_t RegisterAll();

@@ -450,9 +450,10 @@ TEST_F(SSkillNumericTest, ExistingFilesRegisterAndOnlyTheFirstFiveBind)
         EXPECT_EQ(SGetSkillNumeric(n), nullptr) << n;
     EXPECT_EQ(readers->taken.count("SkillNumeric_0"), 1u);
     EXPECT_EQ(readers->taken.count("SkillNumeric_7"), 0u);
-    // The creators carry their own paths.
+    // The registered creators carry their own paths.
     EXPECT_STREQ(SSkillNumericCreator::GetInstance(7)->GetFilePath(),
                  "./settings/skill/numeric_7.txt");
+    EXPECT_NE(SSkillNumericCreator::GetInstance(2), SSkillNumericCreator::GetInstance(7));
     EXPECT_EQ(SSkillNumericCreator::GetInstance(10), nullptr);
     EXPECT_EQ(SSkillNumericCreator::GetInstance(-1), nullptr);
 
