@@ -6,6 +6,13 @@
 #include "client/logic/actor/SNpcFigureSet.h"
 #include "client/logic/actor/SNpcScaleCfg.h"
 #include "client/logic/actor/SNpcTemplateSet.h"
+#include "client/logic/combat/SMainSeriesRelationSet.h"
+#include "client/logic/combat/SProfSkillMainSeriesRelationSet.h"
+#include "client/logic/combat/SSkillCtrlSet.h"
+#include "client/logic/combat/SSkillLvRtCfg.h"
+#include "client/logic/combat/SSkillNumeric.h"
+#include "client/logic/combat/SSkillTemplateSet.h"
+#include "client/logic/combat/SStatusTemplateSet.h"
 #include "client/logic/config/ILogicCfgMgr.h"
 #include "client/logic/config/ILogicCfgReader.h"
 #include "client/logic/core/SAudioCfg.h"
@@ -197,4 +204,41 @@ SNpcFigureSet* SGetNpcFigureSet()
 SCreatureTemplateSet* SGetCreatureTemplateSet()
 {
     return HeldTable<SCreatureTemplateSet>(g_readers.creature);
+}
+
+// Skill and status tables ----------------------------------------------------
+
+SSkillTemplateSet* SGetSkillTemplateSet()
+{
+    return HeldTable<SSkillTemplateSet>(g_readers.skillTemplate);
+}
+
+SMainSeriesRelationSet* SGetMainSkillSet()
+{
+    return HeldTable<SMainSeriesRelationSet>(g_readers.mainSkill);
+}
+
+SProfSkillMainSeriesRelationSet* SGetProfSeriesSkillSet()
+{
+    return HeldTable<SProfSkillMainSeriesRelationSet>(g_readers.profSeriesSkill);
+}
+
+SSkillLvRtCfg* SGetSkillRtCfgSet()
+{
+    return HeldTable<SSkillLvRtCfg>(g_readers.skillRtCfg);
+}
+
+SSkillCtrlSet* SGetSkillCtrlSet()
+{
+    return HeldTable<SSkillCtrlSet>(g_readers.skillCtrlCfg);
+}
+
+SStatusTemplateSet* SGetStatusTemplateSet()
+{
+    return HeldTable<SStatusTemplateSet>(g_readers.npcStatus);
+}
+
+SSkillNumeric* SGetSkillNumeric(int32_t index)
+{
+    return g_readers.skillNumeric.GetTable(index);
 }

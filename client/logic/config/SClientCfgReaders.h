@@ -4,6 +4,8 @@
 #include <map>
 #include <string>
 
+#include "client/logic/combat/SSkillNumericSet.h"
+
 class ILogicCfgReader;
 class SAudioCfg;
 class SCombatCfgCfg;
@@ -28,6 +30,14 @@ class SRepresentStyle;
 class SStringRes;
 class STextFilter;
 class SToolTxt;
+// Skill and status tables.
+class SMainSeriesRelationSet;
+class SProfSkillMainSeriesRelationSet;
+class SSkillCtrlSet;
+class SSkillLvRtCfg;
+class SSkillNumeric;
+class SSkillTemplateSet;
+class SStatusTemplateSet;
 
 /// The number of name-generator tables ("namegen1" to "namegen32").
 constexpr int32_t SNAMEGEN_CFG_COUNT = 32;
@@ -72,6 +82,17 @@ struct SClientCfgReaders
     ILogicCfgReader* npcDrop = nullptr;     ///< "NpcDrop"
     ILogicCfgReader* npcFigure = nullptr;   ///< "NpcFigure"
     ILogicCfgReader* creature = nullptr;    ///< "creature"
+
+    // Skill and status tables.
+    ILogicCfgReader* skillTemplate = nullptr;   ///< "SkillTemplate"
+    ILogicCfgReader* mainSkill = nullptr;       ///< "MainSkill"
+    ILogicCfgReader* profSeriesSkill = nullptr; ///< "ProfSeriesSkill"
+    ILogicCfgReader* npcStatus = nullptr;       ///< "NpcStatus"
+    ILogicCfgReader* skillRtCfg = nullptr;      ///< "SkillRtCfg"
+    ILogicCfgReader* skillCtrlCfg = nullptr;    ///< "SkillCtrlCfg"
+    /// "SkillNumeric_0" to "SkillNumeric_4"; Bind fills them.
+    SSkillNumericSet skillNumeric;
+
     /// Every reader taken, one reference each.
     std::map<std::string, ILogicCfgReader*> taken;
 };
@@ -128,3 +149,17 @@ SNpcDropSet* SGetNpcDropSet();
 SNpcFigureSet* SGetNpcFigureSet();
 /// The creature table.
 SCreatureTemplateSet* SGetCreatureTemplateSet();
+
+// Skill and status tables ----------------------------------------------------
+/// The skill template, main-series, profession-series, skill level and skill control tables and
+/// the status template table held by the core's readers (borrowed), null while the reader is
+/// missing or holds no table.
+SSkillTemplateSet* SGetSkillTemplateSet();
+SMainSeriesRelationSet* SGetMainSkillSet();
+SProfSkillMainSeriesRelationSet* SGetProfSeriesSkillSet();
+SSkillLvRtCfg* SGetSkillRtCfgSet();
+SSkillCtrlSet* SGetSkillCtrlSet();
+SStatusTemplateSet* SGetStatusTemplateSet();
+/// The skill numeric table in slot `index` (0 to 4); null for another index (a negative one
+/// too), an empty slot or a reader that holds no table.
+SSkillNumeric* SGetSkillNumeric(int32_t index);
