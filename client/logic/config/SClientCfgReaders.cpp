@@ -1,9 +1,12 @@
 #include "client/logic/config/SClientCfgReaders.h"
 
 #include "client/logic/actor/SCreatureTemplateSet.h"
+#include "client/logic/actor/SNpcAniCfgSet.h"
 #include "client/logic/actor/SNpcCfg.h"
 #include "client/logic/actor/SNpcDropSet.h"
 #include "client/logic/actor/SNpcFigureSet.h"
+#include "client/logic/actor/SNpcMotionSet.h"
+#include "client/logic/actor/SNpcResSet.h"
 #include "client/logic/actor/SNpcScaleCfg.h"
 #include "client/logic/actor/SNpcTemplateSet.h"
 #include "client/logic/config/ILogicCfgMgr.h"
@@ -191,4 +194,19 @@ SNpcFigureSet* SGetNpcFigureSet()
 SCreatureTemplateSet* SGetCreatureTemplateSet()
 {
     return HeldTable<SCreatureTemplateSet>(g_readers.creature);
+}
+
+SNpcAniCfgSet* SGetNpcAniCfgSet()
+{
+    return HeldTable<SNpcAniCfgSet>(g_readers.npcAniCfg);
+}
+
+SNpcResSet* SGetNpcResSet()
+{
+    return HeldTable<SNpcResSet>(g_readers.npcRes);
+}
+
+SNpcMotionSet* SGetNpcMotionSet()
+{
+    return HeldTable<SNpcMotionSet>(g_readers.npcMotion);
 }

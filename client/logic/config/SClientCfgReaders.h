@@ -18,9 +18,12 @@ class SMapSpawnCfg;
 class SMapTemplateSet;
 class SMapTrapCfg;
 class SMultivalCfg;
+class SNpcAniCfgSet;
 class SNpcCfg;
 class SNpcDropSet;
 class SNpcFigureSet;
+class SNpcMotionSet;
+class SNpcResSet;
 class SNpcScaleCfg;
 class SNpcTemplateSet;
 class SRepresentStyle;
@@ -70,6 +73,9 @@ struct SClientCfgReaders
     ILogicCfgReader* npcDrop = nullptr;     ///< "NpcDrop"
     ILogicCfgReader* npcFigure = nullptr;   ///< "NpcFigure"
     ILogicCfgReader* creature = nullptr;    ///< "creature"
+    ILogicCfgReader* npcAniCfg = nullptr;   ///< "Anicfgs"
+    ILogicCfgReader* npcRes = nullptr;      ///< "NpcRes"
+    ILogicCfgReader* npcMotion = nullptr;   ///< "MotionCfg"
     /// Every reader taken, one reference each.
     std::map<std::string, ILogicCfgReader*> taken;
 };
@@ -124,3 +130,7 @@ SNpcDropSet* SGetNpcDropSet();
 SNpcFigureSet* SGetNpcFigureSet();
 /// The creature table.
 SCreatureTemplateSet* SGetCreatureTemplateSet();
+/// The NPC model tables: the animation names and groups, the model resources and the motions.
+SNpcAniCfgSet* SGetNpcAniCfgSet();
+SNpcResSet* SGetNpcResSet();
+SNpcMotionSet* SGetNpcMotionSet();
