@@ -382,28 +382,27 @@ TEST_F(SNpcMotionSetTest, TruncatedFilesParseWithinTheirBytes)
     WriteMotion("hero", "");
     SLogicCfgHold hold("Anicfgs");
     const auto* aniCfg = static_cast<const SNpcAniCfgSet*>(hold.Get());
-    SNpcMotionSet* set = LoadMotions();
-    ASSERT_NE(set, nullptr);
-    std::vector<std::string> files;
     for (const MotionCase& c : MotionCases())
-        files.push_back(c.file);
-    for (const std::string& file : files)
     {
-        for (size_t size = 0; size <= file.size(); ++size)
+        SCOPED_TRACE(c.what);
+        // A fresh set for each file: the cuts append to the same records.
+        SNpcMotionSet* set = LoadMotions();
+        ASSERT_NE(set, nullptr);
+        for (size_t size = 0; size <= c.file.size(); ++size)
         {
             std::unique_ptr<uint8_t[]> bytes(new uint8_t[size ? size : 1]);
-            std::memcpy(bytes.get(), file.data(), size);
+            std::memcpy(bytes.get(), c.file.data(), size);
             set->ParseFigure(2, bytes.get(), static_cast<int64_t>(size), aniCfg);
             set->ParseMoveLines(bytes.get(), static_cast<int64_t>(size));
         }
+        set->Release();
     }
-    set->Release();
 
     // A cut inside the second animation keeps the first.
     const std::string two = BodyFile(2, {Animation("run", PayloadBytes(2, Keys(10, 1))),
                                          Animation("walk", PayloadBytes(2, Keys(10, 1)))});
     WriteMotion("hero", two.substr(0, two.size() - 5));
-    set = LoadMotions();
+    SNpcMotionSet* set = LoadMotions();
     ASSERT_NE(set, nullptr);
     EXPECT_NE(set->GetMotion(1, RUN), nullptr);
     EXPECT_EQ(set->GetMotion(1, WALK), nullptr);
