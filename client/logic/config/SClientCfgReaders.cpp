@@ -1,9 +1,12 @@
 #include "client/logic/config/SClientCfgReaders.h"
 
 #include "client/logic/actor/SCreatureTemplateSet.h"
+#include "client/logic/actor/SNpcAniCfgSet.h"
 #include "client/logic/actor/SNpcCfg.h"
 #include "client/logic/actor/SNpcDropSet.h"
 #include "client/logic/actor/SNpcFigureSet.h"
+#include "client/logic/actor/SNpcMotionSet.h"
+#include "client/logic/actor/SNpcResSet.h"
 #include "client/logic/actor/SNpcScaleCfg.h"
 #include "client/logic/actor/SNpcTemplateSet.h"
 #include "client/logic/combat/SMainSeriesRelationSet.h"
@@ -241,4 +244,19 @@ SStatusTemplateSet* SGetStatusTemplateSet()
 SSkillNumeric* SGetSkillNumeric(int32_t index)
 {
     return g_readers.skillNumeric.GetTable(index);
+}
+
+SNpcAniCfgSet* SGetNpcAniCfgSet()
+{
+    return HeldTable<SNpcAniCfgSet>(g_readers.npcAniCfg);
+}
+
+SNpcResSet* SGetNpcResSet()
+{
+    return HeldTable<SNpcResSet>(g_readers.npcRes);
+}
+
+SNpcMotionSet* SGetNpcMotionSet()
+{
+    return HeldTable<SNpcMotionSet>(g_readers.npcMotion);
 }

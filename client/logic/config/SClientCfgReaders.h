@@ -21,9 +21,12 @@ class SMapSpawnCfg;
 class SMapTemplateSet;
 class SMapTrapCfg;
 class SMultivalCfg;
+class SNpcAniCfgSet;
 class SNpcCfg;
 class SNpcDropSet;
 class SNpcFigureSet;
+class SNpcMotionSet;
+class SNpcResSet;
 class SNpcScaleCfg;
 class SNpcTemplateSet;
 class SRepresentStyle;
@@ -93,6 +96,9 @@ struct SClientCfgReaders
     /// "SkillNumeric_0" to "SkillNumeric_4"; Bind fills them.
     SSkillNumericSet skillNumeric;
 
+    ILogicCfgReader* npcAniCfg = nullptr;   ///< "Anicfgs"
+    ILogicCfgReader* npcRes = nullptr;      ///< "NpcRes"
+    ILogicCfgReader* npcMotion = nullptr;   ///< "MotionCfg"
     /// Every reader taken, one reference each.
     std::map<std::string, ILogicCfgReader*> taken;
 };
@@ -163,3 +169,7 @@ SStatusTemplateSet* SGetStatusTemplateSet();
 /// The skill numeric table in slot `index` (0 to 4); null for another index (a negative one
 /// too), an empty slot or a reader that holds no table.
 SSkillNumeric* SGetSkillNumeric(int32_t index);
+/// The NPC model tables: the animation names and groups, the model resources and the motions.
+SNpcAniCfgSet* SGetNpcAniCfgSet();
+SNpcResSet* SGetNpcResSet();
+SNpcMotionSet* SGetNpcMotionSet();
