@@ -61,8 +61,7 @@ int32_t SAudioFile::LoadOverlapped(int32_t priority)
         return 0;
     // Loading is taken before the request leaves: the completion may run
     // before Overlapped returns, and it only completes a loading file.
-    int32_t idle = 0;
-    if (!m_pending.compare_exchange_strong(idle, 1))
+    if (TakeLoadRequest() == 0)
         return 0;
     m_loaded.store(0);
     IResourceHost* host = SGetResourceHost();
@@ -70,7 +69,7 @@ int32_t SAudioFile::LoadOverlapped(int32_t priority)
     const int32_t result =
         loader != nullptr ? loader->Overlapped(this, m_path.c_str(), priority) : 0;
     if (!result)
-        m_pending.store(0);
+        ClearLoadRequest();
     return result;
 }
 
@@ -130,7 +129,7 @@ int32_t SAudioFile::LoadMusic(SOggVorbisFile& vorbis)
         SAudioFileLog::AllocFailed(MUSIC_CHUNK);
         return 0;
     }
-    vorbis.Read(chunk, MUSIC_CHUNK);
+    vorbis.Decode(chunk, MUSIC_CHUNK, 0, 0);
     m_streamStart = vorbis.TimeTell();
     delete[] m_data;
     m_data = chunk;
@@ -157,7 +156,7 @@ int32_t SAudioFile::LoadSound(SOggVorbisFile& vorbis)
     }
     // Bounded by the allocation: a stream longer than its stated total is
     // cut, a shorter one leaves silence.
-    vorbis.Read(pcm, size);
+    vorbis.Decode(pcm, size, 0, 0);
     delete[] m_data;
     m_data = pcm;
     m_dataSize = size;

@@ -101,11 +101,6 @@ struct SFactorRecord
     float factor;
 };
 
-struct SSystemRecord
-{
-    SAudioSystem* system;
-};
-
 void RunPlaySound(const void* bytes)
 {
     const auto r = Unpack<SPlaySoundRecord>(bytes);
@@ -144,7 +139,8 @@ void RunPauseAllSound(const void* bytes)
 
 void RunStopAllSound(const void* bytes)
 {
-    Unpack<SSystemRecord>(bytes).system->_StopAllSound();
+    const auto r = Unpack<SFlagRecord>(bytes);
+    r.system->_StopAllSound(r.flag);
 }
 
 void RunSetSoundVolumeFactor(const void* bytes)
@@ -207,6 +203,12 @@ void SAudioSystem::SetAudioSession(IAudioSession* session)
     m_session = session;
 }
 
+void SAudioSystem::SetStreamFillHook(SOggStreamFillHook hook, void* user)
+{
+    m_fillHook = hook;
+    m_fillHookUser = user;
+}
+
 int32_t SAudioSystem::Init(uint32_t sourceCount, int32_t /*unused*/, int32_t useAudioSession,
                            float distanceScale)
 {
@@ -220,8 +222,16 @@ int32_t SAudioSystem::Init(uint32_t sourceCount, int32_t /*unused*/, int32_t use
         m_rolloff = 1.0f;
     if (!OpenDevice(sourceCount))
         return 0;
+    for (SStreamChannel& stream : m_streams)
+        stream = SStreamChannel();
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     alDopplerFactor(m_dopplerFactor);
+    if (!StartDecoder())
+    {
+        SGraphicOutputLine("OggStream Init Failed! ");
+        CloseDevice();
+        return 0;
+    }
     SSetAudioFileLoadFunc(&SAudioFile::LoadByLoader);
     m_initialised.store(1);
     SGraphicOutputLine("AudioSystem:Initialized");
@@ -347,6 +357,7 @@ void SAudioSystem::Shutdown()
     m_files.clear();
     m_delayedMusic.clear();
     m_delayedSounds.clear();
+    StopDecoder();
     CloseDevice();
     m_initialised.store(0);
 }
@@ -452,9 +463,9 @@ void SAudioSystem::StopAllSound()
 {
     using namespace SAudioSystemCommands;
     if (m_host == nullptr || !m_host->IsThreaded())
-        _StopAllSound();
+        _StopAllSound(0);
     else
-        Post(m_host, "StopAllSound", &RunStopAllSound, SSystemRecord{this});
+        Post(m_host, "StopAllSound", &RunStopAllSound, SFlagRecord{this, 0});
 }
 
 void SAudioSystem::SetMusicVolumeFactor(float factor)

@@ -1,15 +1,19 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "engine/audio/IAudioSystem.h"
 #include "engine/audio/SAudioDeviceOpener.h"
 #include "engine/audio/SDelayPlay.h"
+#include "engine/audio/SOggStream.h"
 #include "engine/audio/SPlaySoundDesc.h"
 #include "engine/audio/SSourceChannel.h"
+#include "engine/audio/SStreamChannel.h"
 #include "engine/base/core/SMutex.h"
 #include "engine/base/math/SVector3.h"
 
@@ -21,14 +25,16 @@ class SGraphicObject;
 /// The engine's audio system on OpenAL: the output device and context, a fixed set of channels
 /// (one OpenAL source each), the cache of sound files, and the requests that wait for their file
 /// to load. Sounds play from one buffer each, 2-D or at a world position that may follow an owner
-/// scene node; every request carries a key that stops, pauses and fades can match. Gains follow
+/// scene node; music streams through one of eight stream channels, fed by the music decoder's
+/// thread. Every request carries a key that stops, pauses and fades can match. Gains follow
 /// one rule: volume × music factor for music, volume × sound factor otherwise, clamped to 0..1,
 /// and 0 while the facade's rendering is suspended.
 ///
 /// Threads: everything that touches OpenAL (Init, the direct operations, the posted operations'
 /// implementations, Update) runs on the render thread, or on the one thread of an unthreaded
 /// facade. The public operations 4 to 12 may come from any thread: they are posted to the render
-/// thread through the host when it runs one. The getters read atomics. BeginInterruption,
+/// thread through the host when it runs one. The getters read atomics. The music decoder runs
+/// its own thread, started by Init and stopped by the shutdown. BeginInterruption,
 /// EndInterruption and the session's listener run on the main thread; one lock serialises them
 /// with Update. AddRef and Release belong to the facade and the host at start-up and shutdown.
 class SAudioSystem : public IAudioSystem
@@ -46,6 +52,10 @@ public:
     static constexpr uint32_t COMMAND_NAME_SIZE = 64;
     /// The longest lower-cased path of a file.
     static constexpr uint32_t MAX_PATH = 255;
+    /// Musics that stream at once.
+    static constexpr uint32_t MAX_STREAMS = 8;
+    /// Streams the music decoder serves.
+    static constexpr uint32_t DECODER_SLOTS = 16;
 
     /// The creator's reference is the first; `host` (the facade) outlives the system.
     explicit SAudioSystem(IAudioHost* host);
@@ -91,8 +101,9 @@ public:
     void _PauseSound(const char* name, int32_t pause, int32_t key);
     /// PauseAllSound's work.
     void _PauseAllSound(int32_t pause);
-    /// StopAllSound's work.
-    void _StopAllSound();
+    /// StopAllSound's work (posted with 0): every channel stops and every waiting request goes;
+    /// with `keepMusic` music channels and waiting music are left alone.
+    void _StopAllSound(int32_t keepMusic);
     /// SetSoundVolumeFactor's work.
     void _SetSoundVolumeFactor(float factor);
     /// SetMusicVolumeFactor's work.
@@ -118,6 +129,11 @@ public:
     /// before Init, for a WAV or unclassified name, a path over MAX_PATH characters, absolute or
     /// with a ".." segment (all silent), or an unknown extension (logged).
     SAudioFile* LoadAudioFile(const char* name);
+    /// Fades the file's first channel out over `milliseconds` and stops it.
+    void FadeOutSound(const char* name, int32_t milliseconds);
+    /// Gives every channel of the file its gain times `level` (0 while rendering is suspended);
+    /// the channel's volume stays, so the next fade or factor change drops the level.
+    void SetSoundLevel(const char* name, float level);
     /// Fades the file's channel of that owner to `targetVolume` over `seconds`.
     void IncreaseOwnerSound(const char* name, SGraphicObject* owner, int32_t stopAtEnd,
                             float targetVolume, float seconds);
@@ -136,11 +152,14 @@ public:
     // The files' side (render thread).
 
     /// A load of the file ended with `result`: a sound gets its buffer and its waiting requests
-    /// play, or they are dropped when it failed.
+    /// play, a music gets a stream channel and a decoder slot and its waiting request plays; they
+    /// are dropped when the load failed.
     void OnFileLoaded(int32_t result, SAudioFile* file);
-    /// Unloads a loaded file: its channels stop, its buffer goes and its data is freed; a loading
-    /// file only loses its waiting music request.
+    /// Unloads a loaded file: its channels stop, its buffer or its stream goes and its data is
+    /// freed; a loading file only loses its waiting music request.
     void ReleaseFile(SAudioFile* file);
+    /// Takes the first free stream channel, zeroed; its index, or -1 (logged) when all are taken.
+    int32_t AllocStreamChannel();
 
     // Set-up seams, before Init.
 
@@ -149,6 +168,8 @@ public:
     /// The audio session used with Init's flag (null: none, the session steps succeed); it
     /// outlives the system.
     void SetAudioSession(IAudioSession* session);
+    /// Test seam: the music decoder runs `hook` at the start of every fill.
+    void SetStreamFillHook(SOggStreamFillHook hook, void* user);
 
     // State, for the facade and tests.
 
@@ -172,6 +193,10 @@ public:
     int32_t IsAllPaused() const { return m_allPaused; }
     /// The distance scale given to Init.
     float GetDistanceScale() const { return m_distanceScale; }
+    /// The stream channel of an index below MAX_STREAMS (render thread).
+    const SStreamChannel& GetStreamChannel(uint32_t index) const { return m_streams[index]; }
+    /// The music decoder, null before Init and after the shutdown (render thread).
+    SOggStream* GetOggStream() const { return m_oggStream.get(); }
 
 protected:
     /// Shuts down when still initialised.
@@ -195,9 +220,18 @@ private:
     void StopChannel(SSourceChannel& channel);
     void FinishChannel(SSourceChannel& channel);
     SSourceChannel* FindPlayingChannel(SAudioFile* file);
+    void MakePlayDesc(const SDelayPlay& request, SAudioFile* file, SPlaySoundDesc* desc) const;
     int32_t RescueMusic(SAudioFile* file, const char* name);
     void OnSoundLoaded(int32_t result, SAudioFile* file);
     void OnMusicLoaded(int32_t result, SAudioFile* file);
+    void StartStream(SAudioFile* file, int32_t streamIndex, int32_t slot);
+    void PrimeStream(SStreamChannel& stream, SAudioFile* file);
+    void RefillStream(SSourceChannel& channel);
+    SStreamChannel* StreamOf(const SSourceChannel& channel);
+    void CloseDecoderSlot(SAudioFile* file);
+    void ReleaseStream(SAudioFile* file);
+    int32_t StartDecoder();
+    void StopDecoder();
     SDelayPlay* FindDelayedMusic(uint32_t fileId);
     void DropDelayedMusic(uint32_t fileId);
     void DropDelayedSounds(uint32_t fileId);
@@ -205,6 +239,8 @@ private:
     void StorePendingFade(SDelayPlay& request, float target, int32_t milliseconds,
                           int32_t stopAtEnd);
     float GainOf(const SSourceChannel& channel) const;
+    float ScaledGainOf(const SSourceChannel& channel, float scale) const;
+    int32_t ScaleFileMusic(SAudioFile* file, float scale);
     void SetGain(const SSourceChannel& channel, float gain);
     void EndFinishedChannels(uint32_t now);
     void StepChannel(SSourceChannel& channel, float seconds, int32_t suspended);
@@ -226,6 +262,10 @@ private:
     std::map<uint32_t, SAudioFile*> m_files; // one reference each
     std::vector<SDelayPlay> m_delayedMusic;
     std::vector<SDelayPlaySound> m_delayedSounds;
+    std::array<SStreamChannel, MAX_STREAMS> m_streams;
+    std::unique_ptr<SOggStream> m_oggStream; // made and started by Init
+    SOggStreamFillHook m_fillHook = nullptr;
+    void* m_fillHookUser = nullptr; // not owned
     std::atomic<int32_t> m_initialised{0};
     std::atomic<float> m_soundFactor{1.0f};
     std::atomic<float> m_musicFactor{1.0f};

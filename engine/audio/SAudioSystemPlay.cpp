@@ -173,10 +173,19 @@ int32_t SAudioSystem::PlayOnChannel(const SPlaySoundDesc& request)
     SPlaySoundDesc desc = request;
     if (desc.file->IsStreamed())
         desc.flags |= SOUND_FLAG_MUSIC;
-    // Music plays only through a stream channel; without one its request
-    // waits like one whose file is loading.
-    if (state == FILE_PENDING ||
-        ((desc.flags & SOUND_FLAG_MUSIC) && desc.file->GetStreamChannel() < 0))
+    // Music plays only through its stream, set up when its load completes.
+    // A loaded music without one (its stop let go of the decoder, or no
+    // decoder slot was free) loads again and starts anew.
+    if (state == FILE_READY && (desc.flags & SOUND_FLAG_MUSIC) &&
+        (desc.file->GetStreamChannel() < 0 || desc.file->GetDecoderSlot() < 0))
+    {
+        ReleaseFile(desc.file);
+        if (CheckFileReady(desc.file) != FILE_PENDING)
+            return 0;
+        DelayRequest(desc);
+        return 1;
+    }
+    if (state == FILE_PENDING)
     {
         DelayRequest(desc);
         return 1;
@@ -235,7 +244,11 @@ void SAudioSystem::StartOnChannel(SSourceChannel& channel, const SPlaySoundDesc&
     alSource3f(source, AL_VELOCITY, 0.0f, 0.0f, 0.0f);
     alSourcef(source, AL_ROLLOFF_FACTOR, desc.rolloff);
     alSourcei(source, AL_SOURCE_RELATIVE, relative ? AL_TRUE : AL_FALSE);
-    alSourcei(source, AL_BUFFER, static_cast<ALint>(desc.file->GetBuffer()));
+    SStreamChannel* stream = StreamOf(channel);
+    if (stream != nullptr)
+        alSourceQueueBuffers(source, SStreamChannel::BUFFER_COUNT, stream->buffers);
+    else
+        alSourcei(source, AL_BUFFER, static_cast<ALint>(desc.file->GetBuffer()));
     alSourcePlay(source);
     if (m_allPaused)
         PauseOwnerSound(desc.owner, desc.file, 1, desc.key);
@@ -392,9 +405,12 @@ int32_t SAudioSystem::PlayOwnerSound(SGraphicObject* owner, const char* name, ui
 
 void SAudioSystem::StopChannel(SSourceChannel& channel)
 {
+    SAudioFile* file = channel.file;
+    // The decoder lets go of a music first (a fill in progress ends).
+    if ((channel.flags & SOUND_FLAG_MUSIC) && file != nullptr)
+        CloseDecoderSlot(file);
     alSourceStop(channel.source);
     alSourcei(channel.source, AL_BUFFER, 0);
-    SAudioFile* file = channel.file;
     const uint32_t source = channel.source;
     channel = SSourceChannel();
     channel.source = source;
@@ -496,16 +512,17 @@ int32_t SAudioSystem::_StopSound(const char* name, int32_t key)
     return StopOwnerSound(nullptr, file, key);
 }
 
-void SAudioSystem::_StopAllSound()
+void SAudioSystem::_StopAllSound(int32_t keepMusic)
 {
     if (!m_initialised.load())
         return;
     for (SSourceChannel& channel : m_channels)
     {
-        if (channel.inUse)
+        if (channel.inUse && !(keepMusic && (channel.flags & SOUND_FLAG_MUSIC)))
             StopOwnerSound(channel.owner, channel.file, channel.key);
     }
-    m_delayedMusic.clear();
+    if (!keepMusic)
+        m_delayedMusic.clear();
     m_delayedSounds.clear();
 }
 
@@ -684,37 +701,6 @@ void SAudioSystem::OnSoundLoaded(int32_t result, SAudioFile* file)
     }
 }
 
-void SAudioSystem::OnMusicLoaded(int32_t result, SAudioFile* file)
-{
-    const uint32_t id = file->GetId();
-    // A failed music stays failed, as a failed sound does: its request can
-    // never play.
-    if (result == 0)
-    {
-        DropDelayedMusic(id);
-        file->FreeDecodedData();
-        return;
-    }
-    if (FindDelayedMusic(id) == nullptr)
-    {
-        file->ReleaseData();
-        return;
-    }
-    if (file->GetTotalPCM() == 0)
-    {
-        DropDelayedMusic(id);
-        file->ReleaseData();
-        return;
-    }
-    if (file->GetData() == nullptr)
-    {
-        file->ReleaseData();
-        return;
-    }
-    // Music is not streamed yet: the request waits with the first chunk
-    // until the sweep drops it.
-}
-
 void SAudioSystem::ReleaseFile(SAudioFile* file)
 {
     if (file == nullptr || !m_initialised.load())
@@ -731,7 +717,11 @@ void SAudioSystem::ReleaseFile(SAudioFile* file)
         if (channel.inUse && channel.file == file)
             StopChannel(channel);
     }
-    if (!file->IsStreamed())
+    if (file->IsStreamed())
+    {
+        ReleaseStream(file);
+    }
+    else
     {
         const ALuint buffer = file->GetBuffer();
         if (buffer != 0 && alIsBuffer(buffer))

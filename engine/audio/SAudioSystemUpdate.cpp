@@ -42,6 +42,15 @@ float SAudioSystem::GainOf(const SSourceChannel& channel) const
     return ClampGain(channel.volume * factor);
 }
 
+float SAudioSystem::ScaledGainOf(const SSourceChannel& channel, float scale) const
+{
+    if (m_host != nullptr && m_host->IsRenderSuspended())
+        return 0.0f;
+    const float factor =
+        (channel.flags & SOUND_FLAG_MUSIC) ? m_musicFactor.load() : m_soundFactor.load();
+    return ClampGain(channel.volume * factor * scale);
+}
+
 void SAudioSystem::SetGain(const SSourceChannel& channel, float gain)
 {
     alSourcef(channel.source, AL_GAIN, gain);
@@ -86,6 +95,11 @@ void SAudioSystem::_IncreaseSound(const char* name, int32_t milliseconds, int32_
     SDelayPlay* request = FindDelayedMusic(file->GetId());
     if (request != nullptr)
         StorePendingFade(*request, targetVolume, milliseconds, stopAtEnd);
+}
+
+void SAudioSystem::FadeOutSound(const char* name, int32_t milliseconds)
+{
+    _IncreaseSound(name, milliseconds, 1, -1, 0.0f);
 }
 
 void SAudioSystem::IncreaseOwnerSound(const char* name, SGraphicObject* owner, int32_t stopAtEnd,
@@ -138,25 +152,42 @@ void SAudioSystem::ScaleMusicVolume(const char* name, float scale)
     if (name == nullptr || !m_initialised.load())
         return;
     SAudioFile* file = LoadAudioFile(name);
-    if (file == nullptr)
+    if (file == nullptr || ScaleFileMusic(file, scale))
         return;
-    bool applied = false;
+    SDelayPlay* request = FindDelayedMusic(file->GetId());
+    if (request != nullptr)
+        request->volumeScale = scale;
+}
+
+int32_t SAudioSystem::ScaleFileMusic(SAudioFile* file, float scale)
+{
+    int32_t applied = 0;
     for (const SSourceChannel& channel : m_channels)
     {
         if (!channel.inUse || channel.file != file || !(channel.flags & SOUND_FLAG_MUSIC))
             continue;
         // The channel's volume stays: the next fade or factor change drops
         // the scale.
-        const bool suspended = m_host != nullptr && m_host->IsRenderSuspended();
-        SetGain(channel,
-                suspended ? 0.0f : ClampGain(channel.volume * m_musicFactor.load() * scale));
-        applied = true;
+        SetGain(channel, ScaledGainOf(channel, scale));
+        applied = 1;
     }
-    if (applied)
+    return applied;
+}
+
+void SAudioSystem::SetSoundLevel(const char* name, float level)
+{
+    if (name == nullptr || !m_initialised.load())
         return;
-    SDelayPlay* request = FindDelayedMusic(file->GetId());
-    if (request != nullptr)
-        request->volumeScale = scale;
+    SAudioFile* file = LoadAudioFile(name);
+    if (file == nullptr)
+        return;
+    for (const SSourceChannel& channel : m_channels)
+    {
+        // As a music's scale: the volume stays, so the next fade or factor
+        // change drops the level.
+        if (channel.inUse && channel.file == file)
+            SetGain(channel, ScaledGainOf(channel, level));
+    }
 }
 
 void SAudioSystem::MuteAll(int32_t mute)
@@ -223,14 +254,29 @@ void SAudioSystem::EndFinishedChannels(uint32_t now)
     {
         if (channel.file != nullptr)
             channel.file->SetLastUsed(now);
-        if (!channel.inUse || (channel.flags & SOUND_FLAG_LOOP))
+        if (!channel.inUse)
+            continue;
+        SStreamChannel* stream = StreamOf(channel);
+        const bool loop = (channel.flags & SOUND_FLAG_LOOP) != 0;
+        if (loop && (stream == nullptr || !stream->active))
             continue;
         // Starts as "not stopped": a query that fails (no current context
         // during an interruption) ends nothing.
         ALint state = AL_PLAYING;
         alGetSourcei(channel.source, AL_SOURCE_STATE, &state);
-        if (state == AL_STOPPED && !(channel.flags & SOUND_FLAG_MUSIC))
+        if (state != AL_STOPPED)
+            continue;
+        // A music's source stops when its buffers ran dry: the refill plays
+        // it again, or ends it once its stream has ended.
+        if (channel.flags & SOUND_FLAG_MUSIC)
+        {
+            if (stream != nullptr)
+                stream->restart = 1;
+        }
+        else
+        {
             FinishChannel(channel);
+        }
     }
 }
 
@@ -254,6 +300,8 @@ void SAudioSystem::StepChannel(SSourceChannel& channel, float seconds, int32_t s
         channel.volume = channel.fadeStart * (1.0f - t) + channel.fadeTarget * t;
         SetGain(channel, GainOf(channel));
     }
+    if (channel.inUse && !channel.paused && channel.active && (channel.flags & SOUND_FLAG_MUSIC))
+        RefillStream(channel);
     if (channel.inUse && !channel.paused && channel.owner != nullptr &&
         !(channel.flags & SOUND_FLAG_RELATIVE) && m_host != nullptr)
     {

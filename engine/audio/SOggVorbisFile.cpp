@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstring>
 
 #include "engine/base/pak/SPakfile.h"
 
@@ -117,9 +119,51 @@ uint32_t SOggVorbisFile::Read(uint8_t* buffer, uint32_t size)
     return done;
 }
 
+SOggDecodeEnd SOggVorbisFile::Decode(uint8_t* buffer, uint32_t size, int32_t loop,
+                                     uint32_t loopPause)
+{
+    if (buffer == nullptr || size == 0)
+        return SOGG_DECODE_FULL;
+    uint32_t done = 0;
+    bool rewound = false;
+    for (;;)
+    {
+        const uint32_t got = Read(buffer + done, size - done);
+        done += got;
+        if (done == size)
+            return SOGG_DECODE_FULL;
+        // The stream yields nothing more. Only a loop without a pause goes
+        // on from the start; one that again yields nothing right after the
+        // rewind has nothing to give.
+        if (!loop || loopPause != 0 || (rewound && got == 0) || !TimeSeek(0.0))
+            break;
+        rewound = true;
+    }
+    std::memset(buffer + done, 0, size - done);
+    if (!loop)
+        return SOGG_DECODE_ENDED;
+    return loopPause != 0 ? SOGG_DECODE_PAUSED : SOGG_DECODE_FULL;
+}
+
 int32_t SOggVorbisFile::TimeSeek(double seconds)
 {
-    return m_open && ov_time_seek(m_vorbis.get(), seconds) == 0 ? 1 : 0;
+    if (!m_open || !(seconds >= 0.0))
+        return 0;
+    OggVorbis_File* vorbis = m_vorbis.get();
+    const int64_t total = ov_pcm_total(vorbis, -1);
+    const vorbis_info* info = ov_info(vorbis, 0);
+    if (ov_streams(vorbis) == 1 && total >= 0 && info != nullptr && info->rate > 0)
+    {
+        // The time is turned into the nearest sample. The library cuts it
+        // instead, and a time read back from a sample position often lies a
+        // hair below it: that sample would be played twice. The end of the
+        // stream is a place to be too (a piece may end exactly there), which
+        // the library's time seek refuses.
+        const double sample = std::round(seconds * double(info->rate));
+        const int64_t target = sample < double(total) ? int64_t(sample) : total;
+        return ov_pcm_seek(vorbis, target) == 0 ? 1 : 0;
+    }
+    return ov_time_seek(vorbis, seconds) == 0 ? 1 : 0;
 }
 
 double SOggVorbisFile::TimeTell()

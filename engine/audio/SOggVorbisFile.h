@@ -6,6 +6,14 @@
 class SPakfile;
 struct OggVorbis_File;
 
+/// How SOggVorbisFile::Decode ended.
+enum SOggDecodeEnd : int32_t
+{
+    SOGG_DECODE_FULL = 0,   ///< the buffer holds stream data to its end (a loop may rewind inside)
+    SOGG_DECODE_ENDED = 1,  ///< a stream that does not loop ended; the rest of the buffer is zero
+    SOGG_DECODE_PAUSED = 2, ///< a looping stream with a loop pause ended; the rest is zero
+};
+
 /// An Ogg Vorbis stream decoded by vorbisfile from an engine file handle. The handle is the
 /// stream's data source: it is not owned, and it may be closed between reads and opened again on
 /// the same path (a stream read in pieces keeps no package file open).
@@ -36,7 +44,12 @@ public:
     /// Decodes 16-bit signed little-endian interleaved samples into `buffer` until `size` bytes
     /// are written or the stream ends; the bytes written (never more than `size`).
     uint32_t Read(uint8_t* buffer, uint32_t size);
-    /// Moves to a time in seconds; 1, or 0 when the stream cannot seek there.
+    /// Fills `size` bytes of `buffer` from the current position. At the end of the stream a
+    /// looping stream without `loopPause` rewinds and goes on (one that yields nothing right after
+    /// a rewind leaves the rest zero); otherwise the rest is zeroed. How it ended.
+    SOggDecodeEnd Decode(uint8_t* buffer, uint32_t size, int32_t loop, uint32_t loopPause);
+    /// Moves to a time in seconds (the end of the stream included); 1, or 0 when the stream
+    /// cannot seek there.
     int32_t TimeSeek(double seconds);
     /// The stream time reached, in seconds (0 when not open).
     double TimeTell();

@@ -166,6 +166,10 @@ int32_t INpcServices::GetTemplateCol39(int32_t)
     return 0;
 }
 
+void INpcServices::MarkMapReload()
+{
+}
+
 int32_t INpcServices::HasTemplate(int32_t)
 {
     return 0;
@@ -179,6 +183,11 @@ int32_t INpcServices::GetTemplateType(int32_t)
 int32_t INpcServices::GetTemplateSpecialFlag(int32_t)
 {
     return 0;
+}
+
+const char* INpcServices::GetTemplateIntroduce(int32_t)
+{
+    return "";
 }
 
 void SSetNpcServices(INpcServices* services)

@@ -90,6 +90,8 @@ public:
                                    const SLogicVectorBase& centre, SLogicVectorBase* candidate);
     /// `npcta_reviveframe` of the template (frames of 1/20 s), 0 when none.
     virtual int32_t GetTemplateCol39(int32_t templateId);
+    /// The client map was reloaded (the set flags it when the map's type is neither 0 nor 5).
+    virtual void MarkMapReload();
 
     // The NPC template table.
 
@@ -99,6 +101,8 @@ public:
     virtual int32_t GetTemplateType(int32_t templateId);
     /// `npcta_special_flag` of the template, 0 when none.
     virtual int32_t GetTemplateSpecialFlag(int32_t templateId);
+    /// `npcta_introduce` of the template, "" when none.
+    virtual const char* GetTemplateIntroduce(int32_t templateId);
 };
 
 /// Installs the NPC module's services (null: none); not owned. Logic thread.

@@ -14,6 +14,32 @@ void IPlayerCtrServices::StopAudio(int32_t)
 {
 }
 
+void IPlayerCtrServices::BeginSwitchScene(const char*, void*, int32_t, int32_t)
+{
+}
+
+void IPlayerCtrServices::WaitLoadDone(int32_t, int32_t)
+{
+}
+
+void IPlayerCtrServices::PushDlySwitchScript(const char*)
+{
+}
+
+void IPlayerCtrServices::ReqDlySwitchScene(const char*, int32_t, int32_t, int32_t, const char*,
+                                           int32_t, int32_t, const char*, int32_t)
+{
+}
+
+void IPlayerCtrServices::ResetState()
+{
+}
+
+int32_t IPlayerCtrServices::GetMusicFlag()
+{
+    return 0;
+}
+
 void SSetPlayerCtrServices(IPlayerCtrServices* services)
 {
     g_playerCtrServices = services;

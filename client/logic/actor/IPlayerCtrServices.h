@@ -4,7 +4,7 @@
 
 /// What the maps ask of the own player's control module. The control module
 /// installs the one implementation when it starts; until then (and in this
-/// base class) a call does nothing. Logic thread only.
+/// base class) a call does nothing and a query answers 0. Logic thread only.
 class IPlayerCtrServices
 {
 public:
@@ -15,6 +15,23 @@ public:
                            void* data);
     /// Stops audio `id`.
     virtual void StopAudio(int32_t id);
+
+    // The scene switch of a map change.
+
+    /// Starts switching to the scene `name`.
+    virtual void BeginSwitchScene(const char* name, void* data, int32_t a, int32_t b);
+    /// Waits for the scene load to finish.
+    virtual void WaitLoadDone(int32_t a, int32_t b);
+    /// Keeps the Lua line `script` and runs it when the pending scene switch is carried out.
+    virtual void PushDlySwitchScript(const char* script);
+    /// Asks for a delayed switch to `scene` with the map music `music`.
+    virtual void ReqDlySwitchScene(const char* scene, int32_t a, int32_t b, int32_t c,
+                                   const char* music, int32_t d, int32_t e, const char* text,
+                                   int32_t f);
+    /// Resets the control state after a map reload.
+    virtual void ResetState();
+    /// 1 while the control module plays music of its own.
+    virtual int32_t GetMusicFlag();
 };
 
 /// Installs the control module's services (null: none); not owned. Logic thread.

@@ -11,6 +11,11 @@ int32_t IPlayerServices::GetClientPlayer()
     return -1;
 }
 
+SPlayer* IPlayerServices::GetPlayer(int32_t)
+{
+    return nullptr;
+}
+
 int32_t IPlayerServices::GetLastDlger(int32_t)
 {
     return -1;

@@ -1,5 +1,11 @@
 #include "client/logic/config/SClientCfgReaders.h"
 
+#include "client/logic/actor/SCreatureTemplateSet.h"
+#include "client/logic/actor/SNpcCfg.h"
+#include "client/logic/actor/SNpcDropSet.h"
+#include "client/logic/actor/SNpcFigureSet.h"
+#include "client/logic/actor/SNpcScaleCfg.h"
+#include "client/logic/actor/SNpcTemplateSet.h"
 #include "client/logic/config/ILogicCfgMgr.h"
 #include "client/logic/config/ILogicCfgReader.h"
 #include "client/logic/core/SAudioCfg.h"
@@ -9,6 +15,11 @@
 #include "client/logic/core/SStringRes.h"
 #include "client/logic/core/STextFilter.h"
 #include "client/logic/core/SToolTxt.h"
+#include "client/logic/world/SCombatCfgCfg.h"
+#include "client/logic/world/SInstFightSet.h"
+#include "client/logic/world/SInstRwdCfg.h"
+#include "client/logic/world/SInstRwdSingleCfg.h"
+#include "client/logic/world/SInstanceChoice.h"
 #include "client/logic/world/SMapPosPathCfg.h"
 #include "client/logic/world/SMapReviveCfg.h"
 #include "client/logic/world/SMapSpawnCfg.h"
@@ -125,4 +136,59 @@ SMapSpawnCfg* SGetMapSpawnCfg(int32_t mapId)
 SMapTrapCfg* SGetMapTrapCfg(int32_t mapId)
 {
     return SLookupMapTrapCfg(g_readers.mapTrap, mapId);
+}
+
+SInstanceChoice* SGetInstanceChoice()
+{
+    return HeldTable<SInstanceChoice>(g_readers.instanceChoice);
+}
+
+SInstFightSet* SGetInstFightSet()
+{
+    return HeldTable<SInstFightSet>(g_readers.instFight);
+}
+
+SCombatCfgCfg* SGetCombatCfgCfg()
+{
+    return HeldTable<SCombatCfgCfg>(g_readers.combatCfg);
+}
+
+SInstRwdCfg* SGetInstRwdCfg(int32_t id)
+{
+    return SLookupInstRwdCfg(g_readers.instRwd, id);
+}
+
+SInstRwdSingleCfg* SGetInstRwdSingleCfg(int32_t id)
+{
+    return SLookupInstRwdSingleCfg(g_readers.instRwdSingle, id);
+}
+
+SNpcTemplateSet* SGetNpcTemplateSet()
+{
+    return HeldTable<SNpcTemplateSet>(g_readers.npcTemplate);
+}
+
+SNpcCfg* SNpcComVar()
+{
+    return HeldTable<SNpcCfg>(g_readers.npcCfg);
+}
+
+SNpcScaleCfg* SGetNpcScaleCfg()
+{
+    return HeldTable<SNpcScaleCfg>(g_readers.npcScale);
+}
+
+SNpcDropSet* SGetNpcDropSet()
+{
+    return HeldTable<SNpcDropSet>(g_readers.npcDrop);
+}
+
+SNpcFigureSet* SGetNpcFigureSet()
+{
+    return HeldTable<SNpcFigureSet>(g_readers.npcFigure);
+}
+
+SCreatureTemplateSet* SGetCreatureTemplateSet()
+{
+    return HeldTable<SCreatureTemplateSet>(g_readers.creature);
 }

@@ -6,12 +6,23 @@
 
 class ILogicCfgReader;
 class SAudioCfg;
+class SCombatCfgCfg;
+class SInstFightSet;
+class SInstRwdCfg;
+class SInstRwdSingleCfg;
+class SInstanceChoice;
+class SCreatureTemplateSet;
 class SMapPosPathCfg;
 class SMapReviveCfg;
 class SMapSpawnCfg;
 class SMapTemplateSet;
 class SMapTrapCfg;
 class SMultivalCfg;
+class SNpcCfg;
+class SNpcDropSet;
+class SNpcFigureSet;
+class SNpcScaleCfg;
+class SNpcTemplateSet;
 class SRepresentStyle;
 class SStringRes;
 class STextFilter;
@@ -22,6 +33,8 @@ constexpr int32_t SNAMEGEN_CFG_COUNT = 32;
 /// The map template ids that may have per-map tables (revive points, position paths, spawns,
 /// traps) and a cached navigation: 1 to SMAP_CFG_COUNT.
 constexpr int32_t SMAP_CFG_COUNT = 1024;
+/// The instance reward ids that may have reward tables: 1 to SINSTRWD_CFG_COUNT.
+constexpr int32_t SINSTRWD_CFG_COUNT = 64;
 
 /// The logic core's reader record: one reader for each registered table the
 /// core reads, taken once the tables are loaded and kept until the core ends;
@@ -44,6 +57,19 @@ struct SClientCfgReaders
     ILogicCfgReader* mapPosPath[SMAP_CFG_COUNT] = {};
     ILogicCfgReader* mapSpawn[SMAP_CFG_COUNT] = {};
     ILogicCfgReader* mapTrap[SMAP_CFG_COUNT] = {};
+    ILogicCfgReader* instanceChoice = nullptr; ///< "InstanceChoice"
+    ILogicCfgReader* instFight = nullptr;      ///< "InstFight"
+    ILogicCfgReader* combatCfg = nullptr;      ///< "CombatCfg"
+    /// The reward tables of reward id slot + 1 ("instrwd%d", "instrwdsingle%d"); null where
+    /// none is registered.
+    ILogicCfgReader* instRwd[SINSTRWD_CFG_COUNT] = {};
+    ILogicCfgReader* instRwdSingle[SINSTRWD_CFG_COUNT] = {};
+    ILogicCfgReader* npcCfg = nullptr;      ///< "NpcCfg"
+    ILogicCfgReader* npcTemplate = nullptr; ///< "NpcTemplate"
+    ILogicCfgReader* npcScale = nullptr;    ///< "NpcScale"
+    ILogicCfgReader* npcDrop = nullptr;     ///< "NpcDrop"
+    ILogicCfgReader* npcFigure = nullptr;   ///< "NpcFigure"
+    ILogicCfgReader* creature = nullptr;    ///< "creature"
     /// Every reader taken, one reference each.
     std::map<std::string, ILogicCfgReader*> taken;
 };
@@ -81,3 +107,20 @@ SMapReviveCfg* SGetMapReviveCfg(int32_t mapId);
 SMapPosPathCfg* SGetMapPosPathCfg(int32_t mapId);
 SMapSpawnCfg* SGetMapSpawnCfg(int32_t mapId);
 SMapTrapCfg* SGetMapTrapCfg(int32_t mapId);
+/// The instance tables.
+SInstanceChoice* SGetInstanceChoice();
+SInstFightSet* SGetInstFightSet();
+SCombatCfgCfg* SGetCombatCfgCfg();
+/// The reward tables of instance reward id `id`: null outside 1 to SINSTRWD_CFG_COUNT or while
+/// none is held.
+SInstRwdCfg* SGetInstRwdCfg(int32_t id);
+SInstRwdSingleCfg* SGetInstRwdSingleCfg(int32_t id);
+/// The NPC tables: the template table, the NPC configuration, the model scales, the drops and the
+/// figures.
+SNpcTemplateSet* SGetNpcTemplateSet();
+SNpcCfg* SNpcComVar();
+SNpcScaleCfg* SGetNpcScaleCfg();
+SNpcDropSet* SGetNpcDropSet();
+SNpcFigureSet* SGetNpcFigureSet();
+/// The creature table.
+SCreatureTemplateSet* SGetCreatureTemplateSet();

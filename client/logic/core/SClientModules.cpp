@@ -7,6 +7,7 @@ namespace
 // The modules without messages give an empty range.
 constexpr int32_t NO_FIRST_ID = 0;
 constexpr int32_t NO_LAST_ID = -1;
+constexpr int32_t MAP_MSG_ID = 102;
 } // namespace
 
 SClientModules::SClientModules()
@@ -14,6 +15,7 @@ SClientModules::SClientModules()
     // The registration order is the order of Init, UnInit and OnExit.
     Register(&m_loginMgr, 3, 3);
     Register(&m_userFuncMgr, NO_FIRST_ID, NO_LAST_ID);
+    Register(&m_mapSet, MAP_MSG_ID, MAP_MSG_ID);
     Register(&m_dynamicDataMgr, NO_FIRST_ID, NO_LAST_ID);
 }
 
@@ -27,6 +29,12 @@ int32_t SGetLoginState()
 {
     SClientLoginMgr* loginMgr = SGetLoginMgr();
     return loginMgr != nullptr ? loginMgr->GetCurState() : 0;
+}
+
+SMapSet* SGetMapSet()
+{
+    SClientModules* modules = SGetClientModules();
+    return modules != nullptr ? &modules->GetMapSet() : nullptr;
 }
 
 SUserFuncMgr* SGetUserFuncMgr()

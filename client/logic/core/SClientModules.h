@@ -1,9 +1,10 @@
 #pragma once
 
-#include "client/logic/login/SClientLoginMgr.h"
-#include "client/logic/data/SDynamicDataMgr.h"
 #include "client/logic/core/SLogicModuleList.h"
 #include "client/logic/core/SUserFuncMgr.h"
+#include "client/logic/data/SDynamicDataMgr.h"
+#include "client/logic/login/SClientLoginMgr.h"
+#include "client/logic/world/SMapSet.h"
 
 /// The container of the game logic's modules: the modules are its members,
 /// constructed in the order they are declared, and it registers them in its
@@ -19,6 +20,8 @@ public:
 
     /// The login module.
     SClientLoginMgr& GetLoginMgr() { return m_loginMgr; }
+    /// The map module.
+    SMapSet& GetMapSet() { return m_mapSet; }
     /// The user-function module.
     SUserFuncMgr& GetUserFuncMgr() { return m_userFuncMgr; }
     /// The dynamic data module.
@@ -27,6 +30,7 @@ public:
 private:
     // The modules in construction order; destruction runs backwards.
     SClientLoginMgr m_loginMgr;
+    SMapSet m_mapSet;
     SUserFuncMgr m_userFuncMgr;
     SDynamicDataMgr m_dynamicDataMgr;
 };
@@ -35,6 +39,8 @@ private:
 SClientLoginMgr* SGetLoginMgr();
 /// The login state (10: in game) of the core's login module; 0 while no container is set.
 int32_t SGetLoginState();
+/// The map module of the core's container, or null while no container is set.
+SMapSet* SGetMapSet();
 /// The user-function module of the core's container, or null while no container is set.
 SUserFuncMgr* SGetUserFuncMgr();
 /// The dynamic data module of the core's container, or null while no container is set.

@@ -26,11 +26,35 @@ int ReadEntry(lua_State* L)
     return 1;
 }
 
-// Pushes UserFunc[id] on the stack of `env`; 0, with the stack as found, when
-// UserFunc is not a table or reading it fails.
-int32_t PushUserFunc(IScriptEnv* env, int32_t id)
+// Calls UserFunc[id] with the arguments; the stack is left as found.
+template <class... Args> void CallEntry(int32_t id, Args... args)
 {
-    lua_State* L = env->GetLuaState();
+    IScriptEnv* env = SGetClientScriptEnv();
+    if (env == nullptr || env->GetLuaState() == nullptr)
+    {
+        return;
+    }
+    int32_t top = env->GetTop();
+    if (SPushUserFunc(env, id)) // value
+    {
+        SScriptCallHelper call(env, -1, 0);
+        // A call with an argument missing would hand the function wrong objects.
+        if (call.IsPrepared() && call.PushArg(args...))
+        {
+            call.Call();
+        }
+    }
+    env->SetTop(top); //
+}
+} // namespace
+
+int32_t SPushUserFunc(IScriptEnv* env, int32_t id)
+{
+    lua_State* L = env != nullptr ? env->GetLuaState() : nullptr;
+    if (L == nullptr)
+    {
+        return 0;
+    }
     int top = lua_gettop(L);
     if (!lua_checkstack(L, 4))
     {
@@ -57,28 +81,6 @@ int32_t PushUserFunc(IScriptEnv* env, int32_t id)
     }
     return 1;
 }
-
-// Calls UserFunc[id] with the arguments; the stack is left as found.
-template <class... Args> void CallEntry(int32_t id, Args... args)
-{
-    IScriptEnv* env = SGetClientScriptEnv();
-    if (env == nullptr || env->GetLuaState() == nullptr)
-    {
-        return;
-    }
-    int32_t top = env->GetTop();
-    if (PushUserFunc(env, id)) // value
-    {
-        SScriptCallHelper call(env, -1, 0);
-        // A call with an argument missing would hand the function wrong objects.
-        if (call.IsPrepared() && call.PushArg(args...))
-        {
-            call.Call();
-        }
-    }
-    env->SetTop(top); //
-}
-} // namespace
 
 int32_t SUserFuncMgr::Init()
 {

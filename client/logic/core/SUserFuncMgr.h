@@ -4,6 +4,7 @@
 
 #include "client/logic/core/IClientLogicModule.h"
 
+class IScriptEnv;
 class SNpc;
 class SSkill;
 
@@ -32,3 +33,7 @@ public:
     /// CallUserFunc.
     void CallUserFunc3(int32_t id, SNpc* npc, SSkill* skill, SNpc* target);
 };
+
+/// Pushes UserFunc[id] of `env` (the value, possibly nil) for a call by stack index; 0, with the
+/// stack as found, without an environment, when UserFunc is not a table or reading it fails.
+int32_t SPushUserFunc(IScriptEnv* env, int32_t id);

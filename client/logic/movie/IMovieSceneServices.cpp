@@ -19,6 +19,15 @@ void IMovieSceneServices::Stop()
 {
 }
 
+void IMovieSceneServices::Unload()
+{
+}
+
+int32_t IMovieSceneServices::IsLoaded()
+{
+    return 0;
+}
+
 void SSetMovieSceneServices(IMovieSceneServices* services)
 {
     g_movieSceneServices = services;

@@ -19,6 +19,10 @@ public:
     virtual void Play(int32_t flag);
     /// Stops the current cut-scene.
     virtual void Stop();
+    /// Ends the current cut-scene.
+    virtual void Unload();
+    /// 1 while a cut-scene is loaded.
+    virtual int32_t IsLoaded();
 };
 
 /// Installs the cut-scene module's services (null: none); not owned. Logic thread.

@@ -31,6 +31,8 @@ public:
     void Free();
     /// The records not in use: CELL_COUNT less those taken; 0 when not initialised.
     int32_t GetFreeCount() const;
+    /// The bytes the pool holds in chunks and index tables; 0 when not initialised.
+    int64_t GetMemUsed() const { return m_pool.GetMemUsed(); }
 
     /// The process's cell pool, or null while none is set.
     static SLMapCellPool* GetInstance();

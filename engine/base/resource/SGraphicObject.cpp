@@ -240,8 +240,7 @@ int32_t SGraphicObject::LoadOverlapped(int32_t priority)
     // threads from queueing the same object twice. Pending is the request's
     // number, which the loader's records carry: only their completion ends
     // this load.
-    uint32_t idle = 0;
-    if (!m_pendingRequest.compare_exchange_strong(idle, NextLoadRequest()))
+    if (TakeLoadRequest() == 0)
         return 0;
     m_loaded.store(0);
     m_failed.store(0);
@@ -251,8 +250,15 @@ int32_t SGraphicObject::LoadOverlapped(int32_t priority)
     if (loader != nullptr && GetFileName(this, fileName))
         result = loader->Overlapped(this, fileName, priority);
     if (!result)
-        m_pendingRequest.store(0);
+        ClearLoadRequest();
     return result;
+}
+
+uint32_t SGraphicObject::TakeLoadRequest()
+{
+    uint32_t idle = 0;
+    const uint32_t request = NextLoadRequest();
+    return m_pendingRequest.compare_exchange_strong(idle, request) ? request : 0;
 }
 
 void SGraphicObject::UpdateDownLoadRevision()

@@ -100,6 +100,13 @@ public:
 protected:
     ~SGraphicObject() override;
 
+    /// Marks a background load pending under a new request number, before the request leaves
+    /// (its completion may run on another thread before Overlapped returns); the number, or 0
+    /// when a load is pending already.
+    uint32_t TakeLoadRequest();
+    /// Clears pending: the request did not leave, or the load ended.
+    void ClearLoadRequest() { m_pendingRequest.store(0); }
+
     std::atomic<uint32_t> m_pendingRequest{0}; // the pending request's number, 0 when none
     std::atomic<int32_t> m_loaded{0};
     std::atomic<int32_t> m_failed{0};

@@ -161,3 +161,8 @@ void STimeClearTestClock()
     g_testMilliSet.store(false);
     g_testTimeSet.store(false);
 }
+
+uint32_t STimeHasTestClock()
+{
+    return g_testMilliSet.load() ? 1 : 0;
+}

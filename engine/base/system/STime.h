@@ -47,3 +47,6 @@ void STimeAdvanceTestMilliSecondes(uint32_t ms);
 void STimeSetTestTime(int64_t seconds);
 /// Test seam: removes both test clocks; the system's clocks take over again.
 void STimeClearTestClock();
+/// 1 while a test millisecond clock is installed (waiting code then moves it on instead of
+/// sleeping), else 0.
+uint32_t STimeHasTestClock();

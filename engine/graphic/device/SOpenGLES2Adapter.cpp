@@ -131,6 +131,8 @@ int32_t SOpenGLES2Adapter::SetDisplayMode(const SAdapterDisplayMode* mode,
     m_displayHeight = mode->Height;
     SOpenGLES2AdapterState::ReportProgress(progress, "Context Capability Check");
     CheckCapability();
+    // A new context starts from GL's defaults; the mirror of GL state starts from its own.
+    m_renderInterface.ResetDeviceState();
     SOpenGLES2AdapterState::ReportProgress(progress, "Shaders Init");
     return 1;
 }
@@ -401,6 +403,8 @@ int32_t SOpenGLES2Adapter::ReleaseAllObjects()
     m_shaderCache.Clear();
     // The snapshots let go of the declarations with every other GPU object above.
     m_vertexDecls.clear();
+    // The mirror of GL state named some of them.
+    m_renderInterface.ForgetDeviceBindings();
     return 1;
 }
 

@@ -6,7 +6,7 @@
 class SOpenGLES2Program;
 class SOpenGLES2VertexDecl;
 
-/// What one texture unit carries at a draw: 27 values of 32 bits, compared as
+/// What one texture unit carries at a draw: 28 values of 32 bits, compared as
 /// bytes.
 struct SOpenGLES2TextureUnit
 {
@@ -22,9 +22,12 @@ struct SOpenGLES2TextureUnit
     uint32_t NoiseStage = 0;
     uint32_t IsViewportMask = 0;
     uint32_t MaskStage = 0;
+    /// For a texture unit, the sampler's index: its sampler uniform and texture matrix follow
+    /// the sampler's stage, so a unit that stays equal keeps both.
+    uint32_t TextureStage = 0;
 };
 
-static_assert(sizeof(SOpenGLES2TextureUnit) == 27 * 4, "a unit record is 27 values of 32 bits");
+static_assert(sizeof(SOpenGLES2TextureUnit) == 28 * 4, "a unit record is 28 values of 32 bits");
 
 /// The GL state a draw wants (the adapter's pending record) or the state GL
 /// has (its current record, the mirror): depth, blending, colour mask,

@@ -61,6 +61,8 @@ int32_t SOpenGLES2IndexStream_IOB::UploadWithStreams(SIndexStream* stream,
     const int32_t size = stream != nullptr ? stream->GetDataSize() : 0;
     if (size < 1)
         return 0;
+    // The vertex buffers are bound and unbound below, behind the draw's binding.
+    adapter->SetArrayBufferDirty(1);
 
     const SGLDispatch& gl = SGLGetDispatch();
     for (uint32_t i = 0; i < count; ++i)

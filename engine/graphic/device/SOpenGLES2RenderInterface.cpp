@@ -151,6 +151,8 @@ void SOpenGLES2RenderInterface::ForgetResource(const SOpenGLES2Resource* resourc
 {
     for (SOpenGLES2SavedState& snapshot : m_snapshots)
         ForgetResource(snapshot, resource);
+    // A buffer going binds 0 to its target: the next draw binds its vertex buffer again.
+    m_adapter->SetArrayBufferDirty(1);
 }
 
 void SOpenGLES2RenderInterface::ForgetResource(SOpenGLES2SavedState& snapshot,
@@ -484,12 +486,6 @@ int32_t SOpenGLES2RenderInterface::CompileByKind(IMaterialSource* material, SFil
         if (found != nullptr)
             return (this->*kind.Compile)(found, info);
     }
-    return 0;
-}
-
-int32_t SOpenGLES2RenderInterface::DrawPrimitive(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
-                                                 uint32_t)
-{
     return 0;
 }
 

@@ -9,9 +9,13 @@
 #include "engine/graphic/device/SOpenGLES2SavedState.h"
 
 class SOpenGLES2Adapter;
+class SOpenGLES2Program;
 class SOpenGLES2Resource;
 class SOpenGLES2Texture;
 struct SFilterInfo;
+struct SOpenGLES2DeviceState;
+struct SOpenGLES2TextureUnit;
+struct SUniformLocaltion;
 
 /// The OpenGL ES 2 render interface. The adapter holds the one instance,
 /// resets it at the start of each frame and hands it out from BeginRender.
@@ -83,7 +87,12 @@ public:
     /// place, into which the material's kind compiles; the compile's result, or 0 when no
     /// kind is found (the template copy stays).
     int32_t SetMaterial(IMaterialSource* material) override;
-    /// The draw itself is not part of this device yet: draws nothing, 0.
+    /// Draws with the top snapshot's one material state: the state is prepared and applied,
+    /// then points (type 0), lines (1), triangles (3), a strip (4) or a fan (5) are drawn,
+    /// indexed when an index buffer is bound; other types draw nothing and succeed. With
+    /// depth of field on, a blending state is drawn again into destination alpha only. 0
+    /// without drawing when the snapshot holds no state or several, or preparing or applying
+    /// fails. The last two values are not read.
     int32_t DrawPrimitive(uint32_t primitiveType, uint32_t firstVertex, uint32_t primitiveCount,
                           uint32_t firstIndex, uint32_t vertexCount,
                           uint32_t lowestVertex) override;
@@ -109,6 +118,36 @@ public:
     void BeginFrame(int32_t width, int32_t height);
     /// Ends the frame: pops back to the base.
     void EndFrame();
+
+    /// Writes the GL state a draw of `state` wants into the adapter's pending record and
+    /// finishes the state's shader key (vertex type, gray, fog, lighting bits); `cullMode` is
+    /// the snapshot's, `firstPass` 0 for the depth-of-field alpha pass. 1, or 0 when no stream
+    /// is bound or the key has no program.
+    int32_t PrepareDraw(SOpenGLES2MaterialState* state, uint32_t cullMode, uint32_t firstPass);
+    /// Brings GL to the pending record, sending only what differs from the mirror of GL (the
+    /// element-array binding always), binds the program with its uniforms and the textures of
+    /// up to eight units. 1, or 0 without a vertex binding or a program; what was changed by
+    /// then stays changed and recorded.
+    int32_t ApplyState(SOpenGLES2MaterialState* state);
+    /// Computes uniform `id` of a draw of `state`, sends it to `entry`'s location and keeps it
+    /// in the entry's cache. Sampler and texture-matrix ids (the units' own), 1, 2 and ids
+    /// beyond 72 are ignored.
+    void UploadUniform(int32_t id, SUniformLocaltion& entry, const SOpenGLES2MaterialState& state);
+    /// UploadUniform, except that a value kept for comparison is not sent when it equals the
+    /// entry's cache.
+    void UploadUniformIfChanged(int32_t id, SUniformLocaltion& entry,
+                                const SOpenGLES2MaterialState& state);
+    /// Sets GL to the initial values of the device-state mirror and resets both records and
+    /// the dirty flags; run at every context creation, so that the mirror and GL agree.
+    void ResetDeviceState();
+    /// A program was made current outside the draw: the next draw binds its own.
+    void ForgetCurrentProgram();
+    /// Programs, array buffers or textures were bound outside the draw, or programs and
+    /// declarations freed: the next draw binds the program, the vertex binding and every
+    /// texture unit again and sends every uniform.
+    void ForgetDeviceBindings();
+    /// Texture units a draw may use: the device's count, at most 8.
+    uint32_t GetUsableTextureUnits() const;
 
     /// The material's GPU texture (borrowed), made on first use and uploaded again when the
     /// material's revision differs, stamped as used in this frame; null when the material has
@@ -165,6 +204,34 @@ private:
     SOpenGLES2VertexStream_VBO* GetStaticVertexBuffer(SVertexStream* stream);
     // Marks a GPU object as used in this frame.
     void Touch(SOpenGLES2Resource* resource) const;
+
+    // DrawPrimitive's passes for the top snapshot's state; the pending colour mask is reset
+    // by the caller whatever they return.
+    int32_t DrawPasses(SOpenGLES2MaterialState* state, uint32_t primitiveType, uint32_t firstVertex,
+                       uint32_t primitiveCount, uint32_t firstIndex);
+    // The GL draw of the prepared primitives.
+    void IssueDraw(uint32_t primitiveType, uint32_t firstVertex, uint32_t primitiveCount,
+                   uint32_t firstIndex) const;
+    // PrepareDraw's steps.
+    void PrepareKey(SOpenGLES2MaterialState* state) const;
+    void PrepareBindings(SOpenGLES2DeviceState& pending) const;
+    void PrepareBlend(SOpenGLES2MaterialState* state, uint32_t firstPass,
+                      SOpenGLES2DeviceState& pending) const;
+    void PrepareCulling(const SOpenGLES2MaterialState& state, uint32_t cullMode,
+                        SOpenGLES2DeviceState& pending);
+    void PrepareUnits(const SOpenGLES2MaterialState& state, SOpenGLES2DeviceState& pending) const;
+    // ApplyState's steps.
+    void ApplyVertexBinding(SOpenGLES2DeviceState& pending);
+    void ApplyFixedFunction(const SOpenGLES2DeviceState& pending);
+    void ApplyUniforms(SOpenGLES2Program* program, const SOpenGLES2MaterialState& state,
+                       uint32_t compare);
+    void ApplyUnits(const SOpenGLES2MaterialState& state);
+    void ApplyUnit(uint32_t index, const SOpenGLES2TextureUnit& pending,
+                   const SOpenGLES2TextureUnit& current, SOpenGLES2Program* program,
+                   const SPreShaderConfig& key) const;
+    // UploadUniform and UploadUniformIfChanged; `compare` 1 for the latter.
+    void SendUniform(int32_t id, SUniformLocaltion& entry, const SOpenGLES2MaterialState& state,
+                     uint32_t compare);
 
     SOpenGLES2Adapter* m_adapter; // non-owning: the adapter owns the interface
     SOpenGLES2SavedState m_snapshots[STACK_SIZE];

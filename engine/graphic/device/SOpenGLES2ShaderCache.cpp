@@ -64,7 +64,12 @@ SOpenGLES2Program* SOpenGLES2ShaderCache::GetProgram(const SPreShaderConfig& con
     const uint32_t programKey = config.GetProgramKey();
     if (SOpenGLES2Program* found = Find(m_programs, programKey))
         return found;
-    return Keep(&m_programs, programKey, LinkShaderProgram(m_adapter, config, programKey));
+    SOpenGLES2Program* built =
+        Keep(&m_programs, programKey, LinkShaderProgram(m_adapter, config, programKey));
+    // Linking made the new program current behind the draw's mirror of GL.
+    if (built != nullptr)
+        m_adapter->GetRenderInterface().ForgetCurrentProgram();
+    return built;
 }
 
 SOpenGLES2VertexShader* SOpenGLES2ShaderCache::FindVertexShader(uint32_t vertexKey) const

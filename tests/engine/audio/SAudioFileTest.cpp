@@ -244,21 +244,17 @@ TEST_F(SAudioFileMusicTest, MusicOfOneChunkOrLessIsRefused)
                            "Tolvek Graphic Warning: Audio music/m.ogg is loaded failed! "}));
 }
 
-TEST_F(SAudioFileMusicTest, LoadedMusicKeepsItsFirstChunkForItsWaitingRequest)
+TEST_F(SAudioFileMusicTest, MusicKeepsItsFirstChunkAndTheTimeAfterIt)
 {
-    EXPECT_EQ(m_audio->PlaySound("ok.ogg", 1, 0, 3, 0, 0.5f, 1.0f, -1.0f), 1);
-    RunLoader();
     SAudioFile* file = m_audio->LoadAudioFile("ok.ogg");
-    EXPECT_EQ(file->IsLoaded(), 1);
+    ASSERT_EQ(file->Load("music/ok.ogg"), 1);
     EXPECT_EQ(file->GetDataSize(), SAudioFile::MUSIC_CHUNK);
+    EXPECT_EQ(file->GetPCMSize(), SAudioFile::MUSIC_CHUNK);
     EXPECT_EQ(file->GetTotalPCM(), 65537 * 4);
-    EXPECT_EQ(file->GetMemorySize(), SAudioFile::MUSIC_CHUNK + sizeof(SAudioFile));
-    EXPECT_NEAR(file->GetStreamStart(), 65536.0 / 44100.0, 0.01);
+    EXPECT_EQ(file->GetSampleRate(), 44100u);
+    EXPECT_DOUBLE_EQ(file->GetStreamStart(), 65536.0 / 44100.0);
     const std::string reference = Reference(m_ok);
     EXPECT_TRUE(Decoded(file) == reference.substr(0, SAudioFile::MUSIC_CHUNK));
-    ASSERT_EQ(m_audio->GetDelayedMusic().size(), 1u);
-    EXPECT_EQ(m_audio->GetDelayedMusic()[0].key, 3);
-    EXPECT_EQ(InUse(), 0u);
     EXPECT_TRUE(Lines().empty());
 }
 

@@ -15,20 +15,6 @@
 
 namespace
 {
-// An owner or scene node: any engine resource object.
-class TOwner
-{
-public:
-    TOwner() : m_object(new SGraphicObject()) {}
-    ~TOwner() { m_object->Release(); }
-    TOwner(const TOwner&) = delete;
-    TOwner& operator=(const TOwner&) = delete;
-    SGraphicObject* Get() const { return m_object; }
-
-private:
-    SGraphicObject* m_object;
-};
-
 class SAudioSystemTest : public TAudioTest
 {
 protected:

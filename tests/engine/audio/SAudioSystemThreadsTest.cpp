@@ -9,15 +9,27 @@
 #include <gtest/gtest.h>
 
 #include "tests/engine/audio/TAudioFixture.h"
+#include "tests/engine/audio/TStreamSupport.h"
 
 namespace
 {
 // The facade runs threaded: a render stand-in thread runs the posted
 // commands, the loader's completions and the frame update, as the render
-// thread does; the test thread is the logic thread.
+// thread does, and moves the loopback device on by one frame's output; the
+// test thread is the logic thread.
 class SAudioSystemThreadsTest : public TAudioTest
 {
 protected:
+    // Output frames of one frame at 60 Hz.
+    static constexpr uint32_t FRAME_OUTPUT = TLoopbackOpener::RATE / 60;
+
+    std::vector<TZipEntry> Entries() override
+    {
+        std::vector<TZipEntry> entries = TAudioTest::Entries();
+        entries.push_back({"music/bgm.ogg", TMusicOgg(2.25), 0});
+        return entries;
+    }
+
     void TearDown() override
     {
         StopRender();
@@ -34,9 +46,15 @@ protected:
                 {
                     m_host.RunPosted();
                     m_loader.ProcessTasks(1);
+                    m_opener.Render(FRAME_OUTPUT);
                     Frame(0.016f);
                     if (WithKey(5) != nullptr)
                         m_keyFivePlays.store(true);
+                    const bool music = WithKey(6) != nullptr;
+                    if (music)
+                        m_musicPlayed.store(true);
+                    else if (m_musicPlayed.load() && m_audio->GetStreamChannel(0).slot == 0)
+                        m_musicEnded.store(true);
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 }
                 m_host.RunPosted();
@@ -66,6 +84,8 @@ protected:
     std::thread m_render;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_keyFivePlays{false};
+    std::atomic<bool> m_musicPlayed{false};
+    std::atomic<bool> m_musicEnded{false};
 };
 
 TEST_F(SAudioSystemThreadsTest, OperationsPostedByTheLogicThreadRunInCallOrder)
@@ -126,5 +146,17 @@ TEST_F(SAudioSystemThreadsTest, ASoundLoadedOnTheLoaderThreadPlaysOnTheRenderThr
     StopRender();
     EXPECT_EQ(m_audio->LoadAudioFile(OTHER)->IsLoaded(), 1);
     EXPECT_TRUE(m_audio->GetDelayedSounds().empty());
+}
+TEST_F(SAudioSystemThreadsTest, AMusicPostedByTheLogicThreadStreamsToItsEnd)
+{
+    m_loader.Stop();
+    ASSERT_EQ(m_loader.Start(), 1);
+    StartRender();
+    EXPECT_EQ(m_audio->PlaySound("MUSIC/bgm.ogg", 0, 0, 6, 0, 1.0f, 1.0f, -1.0f), 1);
+    ASSERT_TRUE(WaitFor([this]() { return m_musicPlayed.load(); }));
+    ASSERT_TRUE(WaitFor([this]() { return m_musicEnded.load(); }));
+    StopRender();
+    EXPECT_EQ(m_audio->LoadAudioFile("bgm.ogg")->IsLoaded(), 0);
+    EXPECT_EQ(m_audio->GetOggStream()->IsSlotInUse(0), 0);
 }
 } // namespace

@@ -21,6 +21,7 @@
 #include "engine/audio/IAudioDeviceOpener.h"
 #include "engine/audio/IAudioHost.h"
 #include "engine/audio/IAudioSession.h"
+#include "engine/base/resource/SGraphicObject.h"
 
 // OpenAL Soft reads its backend list once, at its first use: tests that open
 // the default device use the null backend (CTest sets it too).
@@ -28,6 +29,20 @@ inline void TUseNullAudioDriver()
 {
     setenv("ALSOFT_DRIVERS", "null", 0);
 }
+
+// An owner or scene node: any engine resource object.
+class TOwner
+{
+public:
+    TOwner() : m_object(new SGraphicObject()) {}
+    ~TOwner() { m_object->Release(); }
+    TOwner(const TOwner&) = delete;
+    TOwner& operator=(const TOwner&) = delete;
+    SGraphicObject* Get() const { return m_object; }
+
+private:
+    SGraphicObject* m_object;
+};
 
 // The facade: records posted commands and runs them when asked, on the
 // asking thread (the render stand-in), in the order posted.

@@ -47,6 +47,7 @@ protected:
         ASSERT_EQ(m_loader.StartWithoutThread(), 1);
         m_audio = new SAudioSystem(&m_host);
         m_audio->SetDeviceOpener(&m_opener);
+        BeforeInit();
         ASSERT_EQ(m_audio->Init(32, 0, 0, 1.0f), 1);
         m_resources.TakeLines();
     }
@@ -63,6 +64,9 @@ protected:
         m_cwd.reset();
         STimeClearTestClock();
     }
+
+    // Set-up of the audio system that must come before its Init.
+    virtual void BeforeInit() {}
 
     // Whether the files are read from a package.
     virtual bool Packed() const { return false; }

@@ -20,13 +20,20 @@ namespace
 TEST(SClientModulesTest, TheCoreModulesAreRegisteredInOrderWithTheirMessages)
 {
     SClientModules modules;
-    ASSERT_EQ(modules.GetModuleCount(), 3u);
+    ASSERT_EQ(modules.GetModuleCount(), 4u);
     EXPECT_EQ(modules.GetModule(0), &modules.GetLoginMgr());
     EXPECT_EQ(modules.GetModule(1), &modules.GetUserFuncMgr());
-    EXPECT_EQ(modules.GetModule(2), &modules.GetDynamicDataMgr());
+    EXPECT_EQ(modules.GetModule(2), &modules.GetMapSet());
+    EXPECT_EQ(modules.GetModule(3), &modules.GetDynamicDataMgr());
     for (int id = 0; id < 256; ++id)
-        EXPECT_EQ(modules.GetMsgModule(uint8_t(id)), id == 3 ? &modules.GetLoginMgr() : nullptr)
-            << id;
+    {
+        IClientLogicModule* expected = nullptr;
+        if (id == 3)
+            expected = &modules.GetLoginMgr();
+        else if (id == 102)
+            expected = &modules.GetMapSet();
+        EXPECT_EQ(modules.GetMsgModule(uint8_t(id)), expected) << id;
+    }
 }
 
 TEST(SClientModulesTest, GettersReachTheModulesOfTheCoreContainer)
@@ -34,6 +41,7 @@ TEST(SClientModulesTest, GettersReachTheModulesOfTheCoreContainer)
     EXPECT_EQ(SGetLoginMgr(), nullptr);
     EXPECT_EQ(SGetLoginState(), 0);
     EXPECT_EQ(SGetUserFuncMgr(), nullptr);
+    EXPECT_EQ(SGetMapSet(), nullptr);
     EXPECT_EQ(SGetDynamicDataMgr(), nullptr);
     SClientModules modules;
     SSetClientModules(&modules);
@@ -41,6 +49,7 @@ TEST(SClientModulesTest, GettersReachTheModulesOfTheCoreContainer)
     modules.GetLoginMgr().SetLoginState(7);
     EXPECT_EQ(SGetLoginState(), 7);
     EXPECT_EQ(SGetUserFuncMgr(), &modules.GetUserFuncMgr());
+    EXPECT_EQ(SGetMapSet(), &modules.GetMapSet());
     EXPECT_EQ(SGetDynamicDataMgr(), &modules.GetDynamicDataMgr());
     SSetClientModules(nullptr);
 }
@@ -61,9 +70,10 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
         TClientScriptEnv env;
         TScriptLoader loader;
         loader.Chunks["./scripts/userfunc/preload_c.lua"] = "UserFunc = {}";
+        loader.Chunks["./scripts/map/tvk_mapset.lua"] = "G_MapSet = {}";
         env.Env()->SetScriptLoader(&loader);
         TDeclareToluaTypes(env.Env()->GetLuaState(),
-                           {"SClientLoginMgr", "SUserFuncMgr", "SDynamicDataMgr"});
+                           {"SClientLoginMgr", "SUserFuncMgr", "SMapSet", "SDynamicDataMgr"});
         STimeTaskScheduler scheduler;
         SSetTimeTaskScheduler(&scheduler);
         SClientModules modules;
@@ -72,6 +82,8 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
         lua_State* L = env.Env()->GetLuaState();
         EXPECT_EQ(TGlobalObject(L, "LoginMgr"), &modules.GetLoginMgr());
         EXPECT_EQ(scheduler.GetTriggerCount(STTL_10FPS), 1u);
+        EXPECT_EQ(TGlobalObject(L, "MapSet"), &modules.GetMapSet());
+        EXPECT_EQ(scheduler.GetTriggerCount(STTL_1FPS), 1u);
         EXPECT_EQ(TGlobalObject(L, "UserFuncMgr"), &modules.GetUserFuncMgr());
         EXPECT_EQ(TGlobalObject(L, "G_DataMgr"), &modules.GetDynamicDataMgr());
         EXPECT_NE(modules.GetDynamicDataMgr().AllocateMapMgr(), nullptr);

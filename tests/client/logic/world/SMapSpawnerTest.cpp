@@ -57,7 +57,7 @@ protected:
     // A character template of type `type` reviving after `frames`.
     void Template(int32_t id, int32_t type = 1, int32_t frames = 0, int32_t flags = 0)
     {
-        m_npcs.templates[id] = TFakeNpcTemplate{type, flags, frames};
+        m_npcs.templates[id] = TFakeNpcTemplate{type, flags, frames, ""};
     }
 };
 

@@ -5,8 +5,50 @@
 #include <vector>
 
 #include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapTemplateSet.h"
 #include "tests/client/logic/core/TCoreCfgFixture.h"
+
+// A map template row with the columns the logic map reads.
+struct TMapRow
+{
+    int32_t width = SLMap::CELL_SIZE;
+    int32_t height = SLMap::CELL_SIZE;
+    int32_t type = 0;
+    int32_t isInstance = 0;
+    int32_t cate = 0;
+    int32_t flags = 0;
+    int32_t directorNpc = 0;
+    int32_t directorUse = 0;
+    int32_t parent = 0;
+    int32_t activity = 0;
+    int32_t reviveDetail = 0;
+    int32_t leaveFunc = 0;
+    std::string swapMusic = "music";
+    // Normal, hero and nightmare fight ids, five each.
+    std::vector<int32_t> fights = std::vector<int32_t>(15, 0);
+    std::vector<int32_t> skillLimits = std::vector<int32_t>(5, 0);
+};
+
+// A spawn table row.
+struct TSpawnRow
+{
+    int32_t objType = 0;
+    int32_t objId = 0;
+    int32_t lv = 1;
+    int32_t x = 1000, y = 2000, z = 0;
+    int32_t dir = 0;
+    int32_t range = 0;
+    int32_t count = 1;
+    int32_t lvLimit = -1;
+    int32_t lvLimitMax = -1;
+    std::string name;
+    int32_t initDisable = 0;
+    int32_t autoReborn = 1;
+    int32_t camp = 0;
+    int32_t flag = 0;
+    int32_t style = 2;
+};
 
 // The configuration fixture of the world tables: files under ./settings/map
 // written from rows of cells, registered, loaded and taken into the core's
@@ -14,6 +56,117 @@
 class TWorldCfgFixture : public TCoreCfgFixture
 {
 protected:
+    static std::string Num(int32_t value) { return std::to_string(value); }
+
+    // The map template table: row t - 1 is template t.
+    void WriteTemplates(const std::vector<TMapRow>& maps)
+    {
+        std::vector<std::string> header{"map_id",
+                                        "map_name",
+                                        "map_res_name",
+                                        "map_width",
+                                        "map_hight",
+                                        "map_cate",
+                                        "map_type",
+                                        "map_isinstance",
+                                        "map_instance_director_npc_id",
+                                        "map_instance_director_useplace",
+                                        "map_flags",
+                                        "map_activity_autochg_id",
+                                        "map_parent_id",
+                                        "map_user_revive_detail",
+                                        "map_leave_rp_func",
+                                        "map_swap_music"};
+        for (int32_t n = 0; n < 5; ++n)
+            header.push_back("map_skill_limit_cate_" + Num(n));
+        for (const char* level : {"", "hero_", "nightmare_"})
+            for (int32_t n = 0; n < 5; ++n)
+                header.push_back(std::string("map_instance_") + level + "fight_" + Num(n));
+        std::vector<std::vector<std::string>> rows;
+        for (size_t i = 0; i < maps.size(); ++i)
+        {
+            const TMapRow& m = maps[i];
+            std::vector<std::string> row{Num(int32_t(i) + 1),
+                                         "map" + Num(int32_t(i) + 1),
+                                         "scene" + Num(int32_t(i) + 1),
+                                         Num(m.width),
+                                         Num(m.height),
+                                         Num(m.cate),
+                                         Num(m.type),
+                                         Num(m.isInstance),
+                                         Num(m.directorNpc),
+                                         Num(m.directorUse),
+                                         Num(m.flags),
+                                         Num(m.activity),
+                                         Num(m.parent),
+                                         Num(m.reviveDetail),
+                                         Num(m.leaveFunc),
+                                         m.swapMusic};
+            for (int32_t value : m.skillLimits)
+                row.push_back(Num(value));
+            for (int32_t value : m.fights)
+                row.push_back(Num(value));
+            rows.push_back(row);
+        }
+        WriteTable("settings/map/maptemplate.txt", header, rows);
+    }
+
+    // The spawn table of map `mapId`.
+    void WriteSpawns(int32_t mapId, const std::vector<TSpawnRow>& spawns)
+    {
+        std::vector<std::vector<std::string>> rows;
+        int32_t id = 0;
+        for (const TSpawnRow& s : spawns)
+        {
+            rows.push_back({Num(++id),
+                            Num(s.objType),
+                            Num(s.objId),
+                            Num(s.lv),
+                            Num(s.x),
+                            Num(s.y),
+                            Num(s.z),
+                            Num(s.dir),
+                            "0",
+                            "0",
+                            Num(s.range),
+                            Num(s.count),
+                            Num(s.lvLimit),
+                            Num(s.lvLimitMax),
+                            "0",
+                            s.name,
+                            Num(s.initDisable),
+                            Num(s.autoReborn),
+                            "0",
+                            Num(s.camp),
+                            Num(s.flag),
+                            Num(s.style)});
+        }
+        WriteTable("settings/map/spawn/" + Num(mapId) + ".txt",
+                   {"map_spawn_id",
+                    "map_spawn_objtype",
+                    "map_spawn_objid",
+                    "map_spawn_lv",
+                    "map_spawn_x",
+                    "map_spawn_y",
+                    "map_spawn_z",
+                    "map_spawn_dir",
+                    "map_spawn_rol",
+                    "map_spawn_pitch",
+                    "map_spawn_range",
+                    "map_spawn_count",
+                    "map_spawn_instance_lv_limit",
+                    "map_spawn_instance_lv_limit_max",
+                    "map_spawn_lvoffset",
+                    "map_spawn_name",
+                    "map_spawn_initdisable",
+                    "map_spawn_autoreborn",
+                    "map_spawn_moviestay",
+                    "map_spawn_camp",
+                    "map_spawn_flag",
+                    "map_spawn_style"},
+                   rows);
+    }
+
     // Cells joined with tabs.
     static std::string Cells(const std::vector<std::string>& cells)
     {

@@ -11,6 +11,7 @@
 #include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/combat/IMissleServices.h"
 #include "client/logic/movie/IMovieSceneServices.h"
+#include "client/logic/movie/IRepresentScenceServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SLMapPool.h"
 
@@ -54,6 +55,7 @@ struct TFakeNpcTemplate
     int32_t type = 1;
     int32_t specialFlag = 0;
     int32_t reviveFrames = 0;
+    std::string introduce;
 };
 
 // The NPC module: records by pool index, templates by id. Creating an NPC
@@ -243,6 +245,11 @@ public:
     {
         return templates.count(t) ? templates[t].specialFlag : 0;
     }
+    const char* GetTemplateIntroduce(int32_t t) override
+    {
+        return templates.count(t) ? templates[t].introduce.c_str() : "";
+    }
+    void MarkMapReload() override { Log("MarkMapReload"); }
 
     std::map<int32_t, TFakeNpc> npcs;
     std::map<int32_t, TFakeNpcTemplate> templates;
@@ -287,6 +294,11 @@ public:
     ~TFakePlayerServices() override { SSetPlayerServices(nullptr); }
 
     int32_t GetClientPlayer() override { return clientPlayer; }
+    // The record of the own player is the address of `record`.
+    SPlayer* GetPlayer(int32_t i) override
+    {
+        return i >= 0 && i == clientPlayer ? reinterpret_cast<SPlayer*>(&record) : nullptr;
+    }
     int32_t GetLastDlger(int32_t) override { return lastDlger; }
     void ReqInstStep(int32_t player, int32_t a, int32_t b) override
     {
@@ -296,6 +308,7 @@ public:
 
     int32_t clientPlayer = -1;
     int32_t lastDlger = -1;
+    int32_t record = 0;
 
 private:
     std::vector<std::string>* m_journal;
@@ -319,6 +332,32 @@ public:
                              std::to_string(c) + (data ? " data" : " null"));
     }
     void StopAudio(int32_t id) override { m_journal->push_back("StopAudio " + std::to_string(id)); }
+    void BeginSwitchScene(const char* name, void* data, int32_t a, int32_t b) override
+    {
+        m_journal->push_back(std::string("BeginSwitchScene ") + name +
+                             (data ? " data " : " null ") + std::to_string(a) + " " +
+                             std::to_string(b));
+    }
+    void WaitLoadDone(int32_t a, int32_t b) override
+    {
+        m_journal->push_back("WaitLoadDone " + std::to_string(a) + " " + std::to_string(b));
+    }
+    void PushDlySwitchScript(const char* script) override
+    {
+        m_journal->push_back(std::string("PushDlySwitchScript ") + script);
+    }
+    void ReqDlySwitchScene(const char* scene, int32_t a, int32_t b, int32_t c, const char* music,
+                           int32_t d, int32_t e, const char* text, int32_t f) override
+    {
+        m_journal->push_back(std::string("ReqDlySwitchScene ") + scene + " " + std::to_string(a) +
+                             " " + std::to_string(b) + " " + std::to_string(c) + " " + music + " " +
+                             std::to_string(d) + " " + std::to_string(e) + " '" + text + "' " +
+                             std::to_string(f));
+    }
+    void ResetState() override { m_journal->push_back("ResetState"); }
+    int32_t GetMusicFlag() override { return musicFlag; }
+
+    int32_t musicFlag = 0;
 
 private:
     std::vector<std::string>* m_journal;
@@ -384,6 +423,38 @@ public:
     }
     void Play(int32_t flag) override { m_journal->push_back("MoviePlay " + std::to_string(flag)); }
     void Stop() override { m_journal->push_back("MovieStop"); }
+    void Unload() override
+    {
+        m_journal->push_back("MovieUnload");
+        loaded = 0;
+    }
+    int32_t IsLoaded() override { return loaded; }
+
+    int32_t loaded = 0;
+
+private:
+    std::vector<std::string>* m_journal;
+};
+
+// The representation scene: map music and weather.
+class TFakeRepresentScenceServices : public IRepresentScenceServices
+{
+public:
+    explicit TFakeRepresentScenceServices(std::vector<std::string>* journal) : m_journal(journal)
+    {
+        SSetRepresentScenceServices(this);
+    }
+    ~TFakeRepresentScenceServices() override { SSetRepresentScenceServices(nullptr); }
+
+    void SwitchMapMusic(const char* name, int32_t a, int32_t b) override
+    {
+        m_journal->push_back(std::string("SwitchMapMusic '") + name + "' " + std::to_string(a) +
+                             " " + std::to_string(b));
+    }
+    void SetWeather(const char* name) override
+    {
+        m_journal->push_back(std::string("SetWeather ") + name);
+    }
 
 private:
     std::vector<std::string>* m_journal;

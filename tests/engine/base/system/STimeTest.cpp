@@ -46,7 +46,9 @@ TEST(STimeTest, TestMilliClockReplacesTheMonotonicOne)
     STimeAdvanceTestMilliSecondes(10);
     EXPECT_EQ(SGetMilliSecondes(), 4u);
     EXPECT_EQ(SGetMilliSecondes() - 4294967290u, 10u);
+    EXPECT_EQ(STimeHasTestClock(), 1u);
     STimeClearTestClock();
+    EXPECT_EQ(STimeHasTestClock(), 0u);
     STimeAdvanceTestMilliSecondes(1000000); // no test clock: nothing to move
     EXPECT_LT(SGetMilliSecondes(), 1000000u);
 }

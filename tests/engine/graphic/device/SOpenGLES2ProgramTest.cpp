@@ -246,6 +246,7 @@ TEST_F(SOpenGLES2ProgramCacheTest, SolidRedKeyDrawsRed)
     Adapter()->BeginRender(nullptr);
     glViewport(0, 0, TGL_FRAME_WIDTH, TGL_FRAME_HEIGHT);
     glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE); // the device starts culling front (counter-clockwise) faces
     glClearColor(0, 0, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
 

@@ -79,7 +79,7 @@ const void* TStandInBitmapMaterial::GetFaceMipData(uint32_t, uint32_t, uint32_t*
 int32_t TStandInBitmapMaterial::LoadOverlapped(int32_t priority)
 {
     LoadRequests.push_back(priority);
-    m_pending.store(1);
+    TakeLoadRequest();
     return 1;
 }
 
@@ -87,7 +87,7 @@ void TStandInBitmapMaterial::EndLoad(int32_t loaded)
 {
     m_loaded.store(loaded != 0 ? 1 : 0);
     m_failed.store(loaded != 0 ? 0 : 1);
-    m_pending.store(0);
+    ClearLoadRequest();
 }
 
 TStandInTexture::TStandInTexture()

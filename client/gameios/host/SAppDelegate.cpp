@@ -1,0 +1,481 @@
+#include "client/gameios/host/SAppDelegate.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+#include "client/gameios/launcher/IAppPushHooks.h"
+#include "client/gameios/view/IRootViewController.h"
+#include "platform/SPlatformScreen.h"
+#include "platform/audio/SPlatformAudioSession.h"
+#include "platform/console/SConsole.h"
+#include "platform/crash/SPlatformCrashHandler.h"
+#include "platform/device/SPlatformAdvertisingId.h"
+#include "platform/device/SPlatformBattery.h"
+#include "platform/device/SPlatformFolders.h"
+#include "platform/device/SPlatformNetwork.h"
+#include "platform/device/SPlatformTrace.h"
+#include "platform/driver/SPlatformHeadlessDriver.h"
+
+namespace SAppDelegateState
+{
+std::atomic<SAppDelegate*> g_sharedInstance{nullptr};
+
+constexpr double RADIANS_TO_DEGREES = 180.0 / 3.14159265358979323846;
+
+// a / divisor, with 0 for a divisor of 0 (a sample straight along the remaining axis).
+double SafeRatio(double a, double divisor)
+{
+    return divisor != 0.0 ? a / divisor : 0.0;
+}
+} // namespace SAppDelegateState
+
+int32_t SAppDelegate::Main(int argc, char** argv)
+{
+    if (SPlatformCrashHandler::IsReportMode(argc, argv) != 0)
+        return SPlatformCrashHandler::RunReport(argc, argv);
+    SAppLaunchOptions options;
+    std::string error;
+    if (options.Parse(argc, argv, &error) == 0)
+    {
+        SConsolePrintf("%s\n%s", error.c_str(), SAppLaunchOptions::Usage());
+        return 2;
+    }
+    SPlatformHeadlessDriver driver;
+    if (!options.Events.empty() && driver.LoadEventScript(options.Events.c_str()) == 0)
+        return 1;
+    driver.SetFrameLimit(options.Frames);
+    SAppDelegate delegate(&driver, options);
+    if (delegate.loadProfile() == 0)
+        return 1;
+    // The launch runs inside the loop, as the first thing it does.
+    driver.Post([&delegate] { delegate.didFinishLaunching(); });
+    return driver.Run();
+}
+
+SAppDelegate::SAppDelegate(IPlatformDriver* driver, const SAppLaunchOptions& options)
+    : m_driver(driver), m_options(options)
+{
+    if (m_driver != nullptr)
+        m_driver->AddEventListener(this);
+    m_profile.ApplyToScreen();
+}
+
+SAppDelegate::~SAppDelegate()
+{
+    if (m_driver != nullptr)
+        m_driver->RemoveEventListener(this);
+    if (m_crashHandlerInstalled != 0)
+        SPlatformCrashHandler::Uninstall();
+    SAppDelegate* self = this;
+    SAppDelegateState::g_sharedInstance.compare_exchange_strong(self, nullptr);
+}
+
+SAppDelegate* SAppDelegate::sharedInstance()
+{
+    return SAppDelegateState::g_sharedInstance.load();
+}
+
+uint32_t SAppDelegate::loadProfile()
+{
+    if (m_options.Profile.empty())
+    {
+        m_profile.ApplyToScreen();
+        return 1;
+    }
+    std::string error;
+    if (m_profile.Load(m_options.Profile.c_str(), &error) == 0)
+    {
+        SConsolePrintf("Device profile refused: %s\n", error.c_str());
+        return 0;
+    }
+    m_profile.ApplyToScreen();
+    return 1;
+}
+
+uint32_t SAppDelegate::didFinishLaunching()
+{
+    SConsoleWrite("application enteir \n");
+    SAppDelegateState::g_sharedInstance.store(this);
+    baseAppInit();
+    SConsoleWrite("base init done \n");
+    // The window covers the main screen and the status bar stays hidden: the screen facts
+    // already hold the whole screen as the application's frame.
+    if (m_driver != nullptr && m_driver->HasAccelerometer() != 0)
+        m_motionStarted = 1; // updates every 0.025 s, as often as the driver delivers them
+    // The root view controller comes here, chosen by the idiom, once the view controllers
+    // exist; until then events reach only the delegate.
+    const float version = SystemVersionNumber();
+    if (m_driver != nullptr)
+    {
+        if (version < 8.0f)
+            m_driver->RegisterForRemoteNotifications(NOTIFICATION_TYPES);
+        else
+            m_driver->RegisterUserNotificationSettings(NOTIFICATION_TYPES);
+        m_driver->SetBadgeNumber(0);
+    }
+    if (version >= 7.0f)
+        m_observesInterruptions = 1;
+    SConsoleWrite("App delegete done \n");
+    return 1;
+}
+
+float SAppDelegate::SystemVersionNumber() const
+{
+    // Read as a decimal number: "9.0" is 9, "10.3.1" is 10.3, text that is no number 0.
+    return std::strtof(
+        m_curOSVersion.empty() ? m_profile.SystemVersion.c_str() : m_curOSVersion.c_str(), nullptr);
+}
+
+void SAppDelegate::baseAppInit()
+{
+    m_curOSVersion = m_profile.SystemVersion;
+    MakeFolders();
+    if (SPlatformTrace::IsTraced() == 0)
+        InstallCrashHandler();
+    // Battery monitoring needs no switch here: every question reads the kernel afresh.
+    // No jailbreak on this platform: the flag only picks an update channel.
+    m_isJb = 0;
+    MeasureScreen();
+    std::string error;
+    if (m_bundle.Load(m_options.Bundle, &error) == 0)
+        SConsolePrintf("Bundle information: %s\n", error.c_str());
+    m_bundleVersion = m_bundle.GetVersion();
+    SConsolePrintf("%s\n", m_bundle.GetInfoText().c_str());
+    if (SystemVersionNumber() > 6.0f)
+    {
+        if (SPlatformAdvertisingId::Get(m_options.DataRoot, &m_udid) == 0)
+            SConsoleWrite("Advertising identifier not kept: it changes with the next run\n");
+    }
+    else
+        m_udid = macaddress();
+    m_accelerometerDelegate = 1;
+}
+
+void SAppDelegate::MakeFolders()
+{
+    // Systems up to 5 keep the data among the caches, later ones in the data root itself.
+    m_appDataPath = m_options.DataRoot;
+    if (SystemVersionNumber() <= 5.0f)
+        m_appDataPath += "/Caches";
+    m_userDataPath = m_options.DataRoot + "/Documents";
+    if (SPlatformFolders::MakePrivate(m_appDataPath) == 0)
+        SConsolePrintf("Data folder cannot be made: %s\n", m_appDataPath.c_str());
+    if (SPlatformFolders::MakePrivate(m_userDataPath) == 0)
+        SConsolePrintf("Documents folder cannot be made: %s\n", m_userDataPath.c_str());
+}
+
+void SAppDelegate::InstallCrashHandler()
+{
+    const std::string dumpPath = m_appDataPath + "/dmp";
+    // Not recursive: the data folder was made above.
+    if (mkdir(dumpPath.c_str(), 0700) != 0 && errno != EEXIST)
+    {
+        SConsolePrintf("Dump folder cannot be made: %s\n", dumpPath.c_str());
+        return;
+    }
+    if (SPlatformCrashHandler::Install(dumpPath.c_str()) == 0)
+    {
+        SConsoleWrite("Crash handler not installed\n");
+        return;
+    }
+    m_crashHandlerInstalled = 1;
+    m_dumpPath = dumpPath;
+}
+
+void SAppDelegate::MeasureScreen()
+{
+    const SPlatformScreen::Facts screen = SPlatformScreen::GetMain();
+    const double scale = screen.AnswersScale != 0 ? screen.Scale : 1.0;
+    double base = 160.0;
+    if (m_profile.Idiom == 1)
+        base = 132.0;
+    else if (m_profile.Idiom == 0 || m_profile.Idiom < 0)
+        base = 163.0;
+    const double density = scale * base;
+    m_ppi = static_cast<int32_t>(density);
+    const double w = screenWidth();
+    const double h = screenHight();
+    const int32_t diagonal = static_cast<int32_t>(std::sqrt(w * w + h * h));
+    m_dpiX = diagonal > 0 ? static_cast<int32_t>(density * w / diagonal) : 0;
+    m_dpiY = diagonal > 0 ? static_cast<int32_t>(density * h / diagonal) : 0;
+}
+
+void SAppDelegate::applicationWillResignActive()
+{
+    if (m_viewController != nullptr)
+        m_viewController->notifyApplicationWillResignActive();
+}
+
+void SAppDelegate::applicationDidEnterBackground()
+{
+    if (m_viewController != nullptr)
+        m_viewController->notifyApplicationDidEnterBackground();
+    m_isBackground.store(1);
+    if (HasPushState() != 0)
+        m_pushHooks->SchedulePush();
+}
+
+void SAppDelegate::applicationWillEnterForeground()
+{
+    m_isBackground.store(0);
+    if (m_viewController != nullptr)
+        m_viewController->notifyApplicationWillEnterForeground();
+    if (m_driver != nullptr)
+        m_driver->SetBadgeNumber(0);
+}
+
+void SAppDelegate::applicationDidBecomeActive()
+{
+    if (m_viewController != nullptr)
+        m_viewController->notifyApplicationDidBecomeActive();
+    if (HasPushState() != 0 && m_driver != nullptr)
+        m_driver->CancelLocalNotifications();
+}
+
+void SAppDelegate::applicationWillTerminate()
+{
+    SConsoleWrite("Will terminate\n");
+    if (m_crashHandlerInstalled != 0)
+    {
+        SPlatformCrashHandler::Uninstall();
+        m_crashHandlerInstalled = 0;
+    }
+}
+
+void SAppDelegate::didReceiveLocalNotification()
+{
+    if (m_driver != nullptr)
+        m_driver->SetBadgeNumber(0);
+    SConsoleWrite("local notification recieved\n");
+}
+
+void SAppDelegate::didRegisterUserNotificationSettings()
+{
+    if (m_driver != nullptr)
+        m_driver->RegisterForRemoteNotifications(NOTIFICATION_TYPES);
+}
+
+void SAppDelegate::didRegisterForRemoteNotifications(const char* deviceToken)
+{
+    const std::string text = deviceToken != nullptr ? deviceToken : "";
+    {
+        std::lock_guard<std::mutex> guard(m_tokenLock);
+        m_deviceTocken = text;
+    }
+    SConsolePrintf("Device tocken recved %s\n", text.c_str());
+}
+
+void SAppDelegate::didFailToRegisterForRemoteNotifications()
+{
+    SConsoleWrite("Device tocken recv failed\n");
+}
+
+uint32_t SAppDelegate::handleOpenURL(const char* url)
+{
+    (void)url;
+    return 1;
+}
+
+void SAppDelegate::gameAudioInterruption(uint32_t type, uint32_t shouldResume)
+{
+    if (type == 1)
+    {
+        SPlatformAudioSession::SetActive(0);
+        if (m_viewController != nullptr)
+            m_viewController->notifyAudioBeginInterruption();
+        return;
+    }
+    if (type != 0 || shouldResume != 1)
+        return;
+    SPlatformAudioSession::SetCategory(SPlatformAudioSession::CATEGORY_PLAYBACK);
+    SPlatformAudioSession::SetActive(1);
+    if (m_viewController != nullptr)
+        m_viewController->notifyAudioEndInterruption();
+    SPlatformAudioSession::SetCategory(SPlatformAudioSession::CATEGORY_AMBIENT);
+}
+
+void SAppDelegate::loadAD(const char* name, const char* url)
+{
+    (void)name;
+    (void)url;
+}
+
+void SAppDelegate::onLeavePlatform()
+{
+}
+
+std::string SAppDelegate::deviceTocken() const
+{
+    std::lock_guard<std::mutex> guard(m_tokenLock);
+    return m_deviceTocken;
+}
+
+uint32_t SAppDelegate::HasPushState() const
+{
+    return m_pushHooks != nullptr && m_pushHooks->HasPushState() != 0 ? 1 : 0;
+}
+
+int32_t SAppDelegate::netState() const
+{
+    if (m_profile.NetState >= 0)
+        return m_profile.NetState;
+    return SPlatformNetwork::GetState();
+}
+
+int32_t SAppDelegate::batteryStatus() const
+{
+    SPlatformBattery::State state = SPlatformBattery::STATE_UNKNOWN;
+    SPlatformBattery::Read(SPlatformBattery::DEFAULT_ROOT, &state, nullptr);
+    if (state == SPlatformBattery::STATE_CHARGING)
+        return 2;
+    if (state == SPlatformBattery::STATE_FULL)
+        return 5;
+    return 1;
+}
+
+int32_t SAppDelegate::batteryP() const
+{
+    int32_t percent = -1;
+    SPlatformBattery::Read(SPlatformBattery::DEFAULT_ROOT, nullptr, &percent);
+    // An unknown level counts as -1, that is -100 percent.
+    return percent >= 0 ? percent : -100;
+}
+
+int32_t SAppDelegate::screenWidth() const
+{
+    const SPlatformScreen::Facts screen = SPlatformScreen::GetMain();
+    const float scale = screen.AnswersScale != 0 ? screen.Scale : 1.0f;
+    return static_cast<int32_t>(std::max(screen.AppFrameWidth, screen.AppFrameHeight) * scale);
+}
+
+int32_t SAppDelegate::screenHight() const
+{
+    const SPlatformScreen::Facts screen = SPlatformScreen::GetMain();
+    const float scale = screen.AnswersScale != 0 ? screen.Scale : 1.0f;
+    return static_cast<int32_t>(std::min(screen.AppFrameWidth, screen.AppFrameHeight) * scale);
+}
+
+std::string SAppDelegate::macaddress() const
+{
+    std::string address;
+    if (SPlatformNetwork::GetFirstAddress(&address, nullptr) == 0)
+        SConsoleWrite("Error: no network interface with a hardware address\n");
+    return address;
+}
+
+void SAppDelegate::getAccelerometerPitch(float* pitch, float* roll) const
+{
+    double a = 0.0;
+    double b = 0.0;
+    bool known = m_hasSample != 0;
+    const double x = m_sample[0];
+    const double y = m_sample[1];
+    const double z = m_sample[2];
+    switch (m_profile.Orientation)
+    {
+    case 1: // portrait
+        a = x;
+        b = y;
+        break;
+    case 2: // upside down
+        a = -y;
+        b = -x;
+        break;
+    case 3:
+        a = -y;
+        b = x;
+        break;
+    case 4:
+        a = y;
+        b = -x;
+        break;
+    default:
+        known = false;
+        break;
+    }
+    using SAppDelegateState::SafeRatio;
+    const double pitchDegrees = known ? std::atan(SafeRatio(b, std::sqrt(a * a + z * z))) *
+                                            SAppDelegateState::RADIANS_TO_DEGREES
+                                      : 0.0;
+    const double rollDegrees = known ? std::atan(SafeRatio(a, std::sqrt(b * b + z * z))) *
+                                           SAppDelegateState::RADIANS_TO_DEGREES
+                                     : 0.0;
+    if (pitch != nullptr)
+        *pitch = static_cast<float>(pitchDegrees);
+    if (roll != nullptr)
+        *roll = static_cast<float>(rollDegrees);
+}
+
+uint32_t SAppDelegate::AccelerometerAngles(float x, float y, float z, float angles[3],
+                                           int32_t whole[3])
+{
+    const float length = std::sqrt(x * x + y * y + z * z);
+    // A sample of length 0 has no direction, and one that is not finite none we can use.
+    if (!(length > 0.0f) || !std::isfinite(length))
+        return 0;
+    const float ratios[3] = {x / length, y / length, -z / length};
+    for (int i = 0; i < 3; ++i)
+    {
+        // Rounding can put a ratio just beyond 1, where the arc cosine has no value.
+        const float angle = std::acos(std::min(1.0f, std::max(-1.0f, ratios[i])));
+        angles[i] = angle;
+        whole[i] = static_cast<int32_t>(angle);
+    }
+    return 1;
+}
+
+void SAppDelegate::accelerometerDidAccelerate(float x, float y, float z)
+{
+    float angles[3];
+    int32_t whole[3];
+    if (AccelerometerAngles(x, y, z, angles, whole) == 0)
+        return;
+    // The angles reach the host and its UI here once the host object exists.
+}
+
+void SAppDelegate::OnPlatformEvent(const SPlatformEvent& event)
+{
+    switch (event.Kind)
+    {
+    case SPLATFORM_EVENT_RESIGN_ACTIVE:
+        applicationWillResignActive();
+        break;
+    case SPLATFORM_EVENT_ENTER_BACKGROUND:
+        applicationDidEnterBackground();
+        break;
+    case SPLATFORM_EVENT_ENTER_FOREGROUND:
+        applicationWillEnterForeground();
+        break;
+    case SPLATFORM_EVENT_BECOME_ACTIVE:
+        applicationDidBecomeActive();
+        break;
+    case SPLATFORM_EVENT_TERMINATE:
+        applicationWillTerminate();
+        break;
+    case SPLATFORM_EVENT_INTERRUPTION_BEGIN:
+        if (m_observesInterruptions != 0)
+            gameAudioInterruption(1, 0);
+        break;
+    case SPLATFORM_EVENT_INTERRUPTION_END:
+        if (m_observesInterruptions != 0)
+            gameAudioInterruption(0, event.Resume);
+        break;
+    case SPLATFORM_EVENT_ACCELEROMETER:
+        if (m_motionStarted != 0)
+        {
+            m_sample[0] = event.X;
+            m_sample[1] = event.Y;
+            m_sample[2] = event.Z;
+            m_hasSample = 1;
+        }
+        if (m_accelerometerDelegate != 0)
+            accelerometerDidAccelerate(event.X, event.Y, event.Z);
+        break;
+    default:
+        break; // touches, text and pages belong to the views
+    }
+}

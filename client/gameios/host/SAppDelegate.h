@@ -1,0 +1,169 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "client/gameios/host/SAppLaunchOptions.h"
+#include "platform/device/SPlatformBundle.h"
+#include "platform/device/SPlatformDeviceProfile.h"
+#include "platform/driver/SPlatformEvent.h"
+
+class IAppPushHooks;
+class IPlatformDriver;
+class IRootViewController;
+
+/// The application's delegate: the entry point hands it the driver, it lays
+/// out the folders, installs the crash handler, measures the screen, takes
+/// the device identifier and facts, starts the accelerometer and passes the
+/// application's life-cycle events on to the root view controller. It also
+/// answers the device questions of the host and the scripts. One exists per
+/// run (sharedInstance). Everything runs on the main thread, except the
+/// device-fact getters, which the launcher thread and scripts also call; the
+/// texts they read are set during launch, before any other thread starts.
+class SAppDelegate : public IPlatformEventListener
+{
+public:
+    /// The interface orientations the window allows: portrait, landscape left and right.
+    static constexpr int32_t WINDOW_ORIENTATIONS = 26;
+    /// Notification types asked for: badge, sound and alert.
+    static constexpr uint32_t NOTIFICATION_TYPES = 7;
+
+    /// The program's entry point: in report mode (a crashed copy started this one) runs the
+    /// crash report and returns its status; otherwise reads the options, makes the driver and
+    /// the delegate, launches, runs the main loop and returns its result (2 for bad arguments,
+    /// 1 when the event script or device profile is refused).
+    static int32_t Main(int argc, char** argv);
+
+    /// A delegate on `driver` (borrowed, outlives the delegate) with the launch options.
+    SAppDelegate(IPlatformDriver* driver, const SAppLaunchOptions& options);
+    ~SAppDelegate();
+    SAppDelegate(const SAppDelegate&) = delete;
+    SAppDelegate& operator=(const SAppDelegate&) = delete;
+
+    /// The delegate of the run (borrowed), null before launch and after it ends.
+    static SAppDelegate* sharedInstance();
+
+    /// Reads the device profile named in the options; 1, or 0 with a console line.
+    uint32_t loadProfile();
+    /// The launch sequence; 1.
+    uint32_t didFinishLaunching();
+    /// Folders, crash handler, density, bundle version, device identifier.
+    void baseAppInit();
+
+    // Life-cycle events.
+    void applicationWillResignActive();
+    void applicationDidEnterBackground();
+    void applicationWillEnterForeground();
+    void applicationDidBecomeActive();
+    void applicationWillTerminate();
+    void didReceiveLocalNotification();
+    void didRegisterUserNotificationSettings();
+    void didRegisterForRemoteNotifications(const char* deviceToken);
+    void didFailToRegisterForRemoteNotifications();
+    /// Any address is accepted (1) and nothing else happens.
+    uint32_t handleOpenURL(const char* url);
+    /// WINDOW_ORIENTATIONS.
+    int32_t supportedInterfaceOrientationsForWindow() const { return WINDOW_ORIENTATIONS; }
+    /// An audio interruption: `type` 1 began, 0 ended; `shouldResume` the end's option.
+    void gameAudioInterruption(uint32_t type, uint32_t shouldResume);
+    /// Does nothing on this platform.
+    void loadAD(const char* name, const char* url);
+    /// Does nothing on this platform.
+    void onLeavePlatform();
+
+    // Device facts.
+    /// 1 Wi-Fi, 2 another network, 0 none (the profile's value when it sets one).
+    int32_t netState() const;
+    /// 2 charging, 5 full, 1 otherwise.
+    int32_t batteryStatus() const;
+    /// The charge in percent; -100 without a battery.
+    int32_t batteryP() const;
+    /// The screen's longer side in pixels.
+    int32_t screenWidth() const;
+    /// The screen's shorter side in pixels.
+    int32_t screenHight() const;
+    /// The first network interface's hardware address "XX:XX:XX:XX:XX:XX", or empty.
+    std::string macaddress() const;
+    /// Pitch and roll in degrees from the latest accelerometer sample and the interface
+    /// orientation; both 0 without a sample or in another orientation. Null pointers are
+    /// skipped.
+    void getAccelerometerPitch(float* pitch, float* roll) const;
+    /// An accelerometer sample in g.
+    void accelerometerDidAccelerate(float x, float y, float z);
+    /// The angles of the sample's direction to the axes (x, y and -z), in radians and cut
+    /// to whole radians; 1, or 0 for a sample of length 0 (then ignored).
+    static uint32_t AccelerometerAngles(float x, float y, float z, float angles[3],
+                                        int32_t whole[3]);
+
+    // Launch facts.
+    const std::string& curOSVersion() const { return m_curOSVersion; }
+    const std::string& appDataPath() const { return m_appDataPath; }
+    const std::string& userDataPath() const { return m_userDataPath; }
+    const std::string& bundleVersion() const { return m_bundleVersion; }
+    const std::string& udid() const { return m_udid; }
+    /// The push token's text; empty until one came.
+    std::string deviceTocken() const;
+    uint32_t isJb() const { return m_isJb; }
+    int32_t ppi() const { return m_ppi; }
+    int32_t dpiX() const { return m_dpiX; }
+    int32_t dpiY() const { return m_dpiY; }
+    uint32_t isBackground() const { return m_isBackground.load(); }
+    /// The dump folder when the crash handler is installed, else empty.
+    const std::string& dumpPath() const { return m_dumpPath; }
+
+    /// The driver (borrowed).
+    IPlatformDriver* driver() const { return m_driver; }
+    /// The launch options.
+    const SAppLaunchOptions& options() const { return m_options; }
+    /// The device profile.
+    const SPlatformDeviceProfile& profile() const { return m_profile; }
+    /// The root view controller (borrowed), or null.
+    IRootViewController* viewController() const { return m_viewController; }
+    /// Sets the root view controller (borrowed; null: none).
+    void setViewController(IRootViewController* controller) { m_viewController = controller; }
+    /// Sets the push state's hooks (borrowed; null: none).
+    void setPushHooks(IAppPushHooks* hooks) { m_pushHooks = hooks; }
+
+    /// Delivers a driver event to the operation above that handles it.
+    void OnPlatformEvent(const SPlatformEvent& event) override;
+
+private:
+    float SystemVersionNumber() const;
+    void MakeFolders();
+    void InstallCrashHandler();
+    void MeasureScreen();
+    uint32_t HasPushState() const;
+
+    IPlatformDriver* m_driver;
+    SAppLaunchOptions m_options;
+    SPlatformDeviceProfile m_profile;
+    SPlatformBundle m_bundle;
+    IRootViewController* m_viewController = nullptr;
+    IAppPushHooks* m_pushHooks = nullptr;
+
+    std::string m_curOSVersion;
+    std::string m_appDataPath;
+    std::string m_userDataPath;
+    std::string m_bundleVersion;
+    std::string m_udid;
+    std::string m_dumpPath;
+    mutable std::mutex m_tokenLock; // guards m_deviceTocken
+    std::string m_deviceTocken;
+    uint32_t m_isJb = 0;
+    int32_t m_ppi = 0;
+    int32_t m_dpiX = 0;
+    int32_t m_dpiY = 0;
+    std::atomic<uint32_t> m_isBackground{0};
+    uint32_t m_observesInterruptions = 0;
+    uint32_t m_crashHandlerInstalled = 0;
+
+    // The motion manager: started when the platform has an accelerometer; keeps the latest
+    // sample for pitch and roll.
+    uint32_t m_motionStarted = 0;
+    uint32_t m_hasSample = 0;
+    float m_sample[3] = {};
+    // The accelerometer delegate (the per-sample angles) is set during baseAppInit.
+    uint32_t m_accelerometerDelegate = 0;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+/// The program's command line:
+///
+///     tolvek [--driver headless] [--data-root DIR] [--bundle DIR] [--profile FILE]
+///            [--events FILE] [--frames N]
+///
+/// --data-root: the folder of the application's data (default "$XDG_DATA_HOME/tolvek");
+/// --bundle: the read-only folder the program ships with (default "bundle" beside the
+/// program); --profile: the device profile (JSON; default: built-in values); --events:
+/// the headless driver's event script; --frames: end after that many display frames.
+struct SAppLaunchOptions
+{
+    std::string Driver = "headless";
+    std::string DataRoot;
+    std::string Bundle;
+    std::string Profile;
+    std::string Events;
+    uint32_t Frames = 0;
+
+    /// Reads the arguments after the program's name, then fills the defaults of the folders.
+    /// 1, or 0 with `error` saying which argument is wrong.
+    uint32_t Parse(int argc, char** argv, std::string* error);
+    /// The usage text.
+    static const char* Usage();
+};

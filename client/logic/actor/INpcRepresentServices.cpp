@@ -1,0 +1,34 @@
+#include "client/logic/actor/INpcRepresentServices.h"
+
+namespace
+{
+// Installed by the representation; read on the logic thread only.
+INpcRepresentServices* g_npcRepresentServices = nullptr;
+} // namespace
+
+void INpcRepresentServices::SetPos(int32_t, const SLogicVectorBase&, int32_t, int32_t, int32_t,
+                                   int32_t, int32_t)
+{
+}
+
+int32_t INpcRepresentServices::SetDir(int32_t, int32_t direction, int32_t, int32_t, int32_t,
+                                      int32_t)
+{
+    return direction;
+}
+
+int32_t INpcRepresentServices::GetPosition(int32_t, SLogicVectorBase*)
+{
+    return 0;
+}
+
+void SSetNpcRepresentServices(INpcRepresentServices* services)
+{
+    g_npcRepresentServices = services;
+}
+
+INpcRepresentServices& SGetNpcRepresentServices()
+{
+    static INpcRepresentServices none;
+    return g_npcRepresentServices ? *g_npcRepresentServices : none;
+}

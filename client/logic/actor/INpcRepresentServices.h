@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/base/math/SLogicVectorBase.h"
+
+/// What the NPC code asks of an NPC's representation (its model on the
+/// scene), NPCs named by pool index. The representation installs the one
+/// implementation when it is built; until then (and in this base class) a call
+/// does nothing and a query answers as for an NPC without a model, whose
+/// position is its logic position. Logic thread only.
+class INpcRepresentServices
+{
+public:
+    virtual ~INpcRepresentServices() = default;
+
+    /// Stores `pos` as the representation's position and moves the model by `mode`: 1 at once,
+    /// 2 over 136 ms, 3 over 100 ms, 4 at `speed` + 20, 5 forced with the animation of
+    /// `actionId` and `e`; any other mode only stores it. `a` is not used.
+    virtual void SetPos(int32_t npcIndex, const SLogicVectorBase& pos, int32_t mode, int32_t a,
+                        int32_t speed, int32_t actionId, int32_t e);
+    /// Turns the model to the 16-bit `direction` (at once when `instant` is set) and stores it;
+    /// returns the direction given.
+    virtual int32_t SetDir(int32_t npcIndex, int32_t direction, int32_t instant,
+                           int32_t checkRestore, int32_t time, int32_t mode);
+    /// The model's position into `out`; 0, `out` unchanged, when the NPC has no model: the
+    /// caller takes the logic position then.
+    virtual int32_t GetPosition(int32_t npcIndex, SLogicVectorBase* out);
+};
+
+/// Installs the representation's services (null: none); not owned. Logic thread.
+void SSetNpcRepresentServices(INpcRepresentServices* services);
+/// The installed services, or the base class that answers for no model.
+INpcRepresentServices& SGetNpcRepresentServices();

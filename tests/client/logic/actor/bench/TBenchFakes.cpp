@@ -1,0 +1,43 @@
+#include "tests/client/logic/actor/bench/TBenchFakes.h"
+
+TFakeNpcRepresent::TFakeNpcRepresent(TBenchJournal* journal) : m_journal(journal)
+{
+    SSetNpcRepresentServices(this);
+}
+
+TFakeNpcRepresent::~TFakeNpcRepresent()
+{
+    SSetNpcRepresentServices(nullptr);
+}
+
+void TFakeNpcRepresent::SetPos(int32_t npcIndex, const SLogicVectorBase& pos, int32_t mode,
+                               int32_t a, int32_t speed, int32_t actionId, int32_t e)
+{
+    m_journal->Call("NpcRepresent.SetPos", npcIndex, pos, mode, a, speed, actionId, e);
+    Model& model = m_models[npcIndex];
+    model.placed = true;
+    model.pos = pos;
+}
+
+int32_t TFakeNpcRepresent::SetDir(int32_t npcIndex, int32_t direction, int32_t instant,
+                                  int32_t checkRestore, int32_t time, int32_t mode)
+{
+    m_journal->Call("NpcRepresent.SetDir", npcIndex, direction, instant, checkRestore, time, mode);
+    m_models[npcIndex].direction = direction;
+    return direction;
+}
+
+int32_t TFakeNpcRepresent::GetPosition(int32_t npcIndex, SLogicVectorBase* out)
+{
+    auto model = m_models.find(npcIndex);
+    if (!out || model == m_models.end() || !model->second.placed)
+        return 0;
+    *out = model->second.pos;
+    return 1;
+}
+
+int32_t TFakeNpcRepresent::Direction(int32_t npcIndex) const
+{
+    auto model = m_models.find(npcIndex);
+    return model == m_models.end() ? -1 : model->second.direction;
+}

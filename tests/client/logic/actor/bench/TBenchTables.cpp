@@ -1,0 +1,172 @@
+#include "tests/client/logic/actor/bench/TBenchTables.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "client/logic/actor/SCreatureCfg.h"
+#include "client/logic/actor/SCreatureTemplateSet.h"
+#include "client/logic/actor/SNpcCfg.h"
+#include "client/logic/actor/SNpcDropSet.h"
+#include "client/logic/actor/SNpcFigureSet.h"
+#include "client/logic/actor/SNpcScaleCfg.h"
+#include "client/logic/actor/SNpcTemplateSet.h"
+#include "client/logic/config/ILogicCfgMgr.h"
+#include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/core/SAudioCfg.h"
+#include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SMultivalCfg.h"
+#include "client/logic/core/SRepresentStyle.h"
+#include "client/logic/core/SStringRes.h"
+#include "client/logic/world/SMapPosPathCfg.h"
+#include "client/logic/world/SMapReviveCfg.h"
+#include "client/logic/world/SMapSpawnCfg.h"
+#include "client/logic/world/SMapTemplateSet.h"
+#include "client/logic/world/SMapTrapCfg.h"
+
+namespace TBenchTablesImpl
+{
+using ReaderSlot = ILogicCfgReader* SClientCfgReaders::*;
+using ReaderSlots = ILogicCfgReader* (SClientCfgReaders::*)[SMAP_CFG_COUNT];
+
+// One step of the registration order: a fixed table, or a family of per-map
+// tables registered by its own function.
+struct Step
+{
+    const char* name;
+    ILogicCfgCreator* (*creator)();
+    const char* (*path)();
+    int32_t flag;
+    ReaderSlot slot; // null: the core keeps no reader of it
+    // A family: its folder, registration and reader fetch.
+    const char* folder;
+    int32_t (*registerFamily)();
+    void (*fetchFamily)(ILogicCfgReader**, std::map<std::string, ILogicCfgReader*>*);
+    ReaderSlots slots;
+};
+
+template <class Creator> Step Fixed(const char* name, int32_t flag, ReaderSlot slot)
+{
+    return {name,
+            []() -> ILogicCfgCreator* { return Creator::GetInstance(); },
+            []() { return Creator::GetInstance()->GetFilePath(); },
+            flag,
+            slot,
+            nullptr,
+            nullptr,
+            nullptr,
+            nullptr};
+}
+
+Step Family(const char* name, const char* folder, int32_t (*registerFamily)(),
+            void (*fetchFamily)(ILogicCfgReader**, std::map<std::string, ILogicCfgReader*>*),
+            ReaderSlots slots)
+{
+    return {name, nullptr, nullptr, 0, nullptr, folder, registerFamily, fetchFamily, slots};
+}
+
+// The client's registration order and flags; tables not built yet are left out.
+const std::vector<Step>& Steps()
+{
+    static const std::vector<Step> steps{
+        Fixed<SStringResCreator>("StringRes", 0, &SClientCfgReaders::stringRes),
+        Fixed<SRepresentStyleCreator>("RepresentStyle", 0, &SClientCfgReaders::representStyle),
+        Fixed<SMultivalCfgCreator>("MultiVal", 0, &SClientCfgReaders::multiVal),
+        Fixed<SAudioCfgCreator>("AudioCfg", 0, &SClientCfgReaders::audioCfg),
+        Fixed<SMapTemplateSetCreator>("MapTemplate", 0, &SClientCfgReaders::mapTemplate),
+        Family("MSpawn_", "settings/map/spawn", &SGlobalRegMapSpawnCfg, &SFetchMapSpawnCfgs,
+               &SClientCfgReaders::mapSpawn),
+        Family("MReve_", "settings/map/revive", &SGlobalRegMapReviveCfg, &SFetchMapReviveCfgs,
+               &SClientCfgReaders::mapRevive),
+        Family("MPath_", "settings/map/path", &SGlobalRegMapPosPathCfg, &SFetchMapPosPathCfgs,
+               &SClientCfgReaders::mapPosPath),
+        Family("MTrap_", "settings/map/trap", &SGlobalRegMapTrapCfg, &SFetchMapTrapCfgs,
+               &SClientCfgReaders::mapTrap),
+        Fixed<SNpcScaleCfgCreator>("NpcScale", 0, &SClientCfgReaders::npcScale),
+        Fixed<SNpcTemplateSetCreator>("NpcTemplate", 0, &SClientCfgReaders::npcTemplate),
+        Fixed<SNpcCfgCreator>("NpcCfg", 1, &SClientCfgReaders::npcCfg),
+        Fixed<SNpcDropSetCreator>("NpcDrop", 1, &SClientCfgReaders::npcDrop),
+        Fixed<SNpcFigureSetCreator>("NpcFigure", 1, &SClientCfgReaders::npcFigure),
+        Fixed<SCreatureTemplateSetCreator>("creature", 1, &SClientCfgReaders::creature),
+        Fixed<SCreatureCfgCreator>("CreatureCfg", 1, nullptr),
+    };
+    return steps;
+}
+
+// The steps registered by the last TRegisterWrittenTables.
+std::vector<const Step*>& Registered()
+{
+    static std::vector<const Step*> registered;
+    return registered;
+}
+} // namespace TBenchTablesImpl
+
+void TWriteTabTable(const std::string& path, const std::vector<std::string>& columns,
+                    const std::vector<std::vector<std::string>>& rows)
+{
+    auto line = [](const std::vector<std::string>& cells)
+    {
+        std::string text;
+        for (size_t i = 0; i < cells.size(); ++i)
+            text += (i ? "\t" : "") + cells[i];
+        return text + "\r\n";
+    };
+    std::string text = line(columns) + line(std::vector<std::string>(columns.size(), "0"));
+    for (const auto& row : rows)
+        text += line(row);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+void TWriteIniTable(const std::string& path, const std::string& section,
+                    const std::vector<std::pair<std::string, std::string>>& keys)
+{
+    std::string text = "[" + section + "]\r\n";
+    for (const auto& [key, value] : keys)
+        text += key + "=" + value + "\r\n";
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+int32_t TRegisterWrittenTables(std::vector<std::string>* names)
+{
+    using namespace TBenchTablesImpl;
+    Registered().clear();
+    ILogicCfgMgr* registry = SGetLogicCfgMgr();
+    if (!registry)
+        return 0;
+    for (const Step& step : Steps())
+    {
+        if (step.folder)
+        {
+            if (!std::filesystem::is_directory(step.folder))
+                continue;
+            if (!step.registerFamily())
+                return 0;
+        }
+        else
+        {
+            if (!std::filesystem::exists(step.path()))
+                continue;
+            if (!registry->Register(step.name, step.creator(), step.flag))
+                return 0;
+        }
+        Registered().push_back(&step);
+        if (names)
+            names->push_back(step.name);
+    }
+    return 1;
+}
+
+int32_t TTakeTableReaders()
+{
+    using namespace TBenchTablesImpl;
+    SClientCfgReaders* readers = SGetClientCfgReaders();
+    for (const Step* step : Registered())
+    {
+        if (step->folder)
+            step->fetchFamily(readers->*(step->slots), &readers->taken);
+        else if (step->slot && !STakeClientCfgReader(step->name, &(readers->*(step->slot))))
+            return 0;
+    }
+    return 1;
+}
