@@ -1,6 +1,7 @@
 #pragma once
 
-#include "engine/base/math/SQuaternion.h"
+#include <cstdint>
+
 #include "engine/base/math/SVector3.h"
 
 /// What the graphics facade calls on a skeletal instance (`SSkeletalInstance`,
@@ -8,12 +9,11 @@
 class ISkeletalInstance
 {
 public:
-    /// Creates an effect node named `effectName` linked to the bone `boneName` (empty: the
-    /// instance itself) at `offset` turned by `rotation`, scaled by `scale`; nothing when the
-    /// name is null or the instance is in no scene.
-    virtual void CreateTriggerEffect(const char* effectName, const char* boneName,
-                                     const SVector3& offset, const SQuaternion& rotation,
-                                     float scale) = 0;
+    /// Creates an effect node of the effect resource `effectName` for a trigger, with the second
+    /// name, at `position`, with `value`, scaled by `scale`; nothing when the name is null or
+    /// the instance is in no scene.
+    virtual void CreateTriggerEffect(const char* effectName, const char* secondName,
+                                     const SVector3& position, uint32_t value, float scale) = 0;
 
 protected:
     ~ISkeletalInstance() = default;

@@ -1,7 +1,6 @@
 #include "engine/graphic/facade/SGraphic.h"
 
 #include "engine/base/core/SCRuntime.h"
-#include "engine/base/math/SQuaternion.h"
 #include "engine/base/resource/SGraphicObject.h"
 #include "engine/scene/ISkeletalInstance.h"
 
@@ -127,7 +126,7 @@ void SGraphic::ExecDamageNotify(SGraphic* graphic, const uint8_t* record, uint32
     SDamageNotifyRecord r;
     if (!SReadRecord(record, size, &r) || r.callback == nullptr)
         return;
-    if (r.callback(SNOTIFY_KIND_DAMAGE, r.userWord, &r.ordinal, r.isLast) == 0 || r.ownerId == -1)
+    if (r.callback(SNOTIFY_KIND_DAMAGE, r.userWord, r.payload, r.value) == 0 || r.ownerId == -1)
         return;
     SDamageRepresentRecord command;
     command.header = {&SGraphic::ExecDamageRepresent, 0};
@@ -151,11 +150,9 @@ void SGraphic::ExecDamageRepresent(SGraphic* graphic, const uint8_t* record, uin
         return;
     SDamageEffectData& effect = r.effect;
     effect.effectName[sizeof(effect.effectName) - 1] = '\0';
-    effect.boneName[sizeof(effect.boneName) - 1] = '\0';
-    const SVector3 offset{effect.offset[0], effect.offset[1], effect.offset[2]};
-    const SQuaternion rotation{effect.rotation[0], effect.rotation[1], effect.rotation[2],
-                               effect.rotation[3]};
-    instance->CreateTriggerEffect(effect.effectName, effect.boneName, offset, rotation,
+    effect.secondName[sizeof(effect.secondName) - 1] = '\0';
+    const SVector3 position{effect.position[0], effect.position[1], effect.position[2]};
+    instance->CreateTriggerEffect(effect.effectName, effect.secondName, position, effect.value,
                                   effect.scale);
 }
 

@@ -127,27 +127,27 @@ static_assert(sizeof(SEffectEndRecord) == 48, "effect end record");
 /// The effect a damage notification shows on its owner: what the trigger effect is made of.
 struct SDamageEffectData
 {
-    char effectName[256];
-    char boneName[256];
-    float offset[3];
-    float rotation[4]; ///< quaternion x, y, z, w
+    char effectName[256]; ///< the effect resource
+    char secondName[256];
+    float position[3];
+    uint32_t value;
     float scale;
+    uint32_t reserved[3];
 };
 static_assert(sizeof(SDamageEffectData) == 544, "damage effect data");
 
-/// A damage notification ("Triggered", 600 bytes): callback(4, user word, pointer to the
-/// ordinal, is-last); a nonzero answer for an owner other than -1 posts the effect back to the
-/// render thread ("ThreadDmgRepresentCallBackWhenPlayEffect").
+/// A damage notification of the effect code: callback(4, user word, payload, value); a nonzero
+/// answer for an owner other than -1 posts the effect back to the render thread
+/// ("ThreadDmgRepresentCallBackWhenPlayEffect").
 struct SDamageNotifyRecord
 {
     SRecordHeader header;
     SDamageEffectData effect;
-    uint32_t ordinal;
     SClientCallBack callback;
     uint64_t userWord;
-    uint64_t secondUserWord;
-    uint32_t isLast;
-    int32_t ownerId;
+    uint8_t payload[16];
+    uint32_t value;
+    int32_t ownerId; ///< the scene node that shows the effect; -1 none
 };
 static_assert(sizeof(SDamageNotifyRecord) == 600, "damage notification record");
 

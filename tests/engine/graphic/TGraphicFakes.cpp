@@ -277,12 +277,11 @@ TStandInShadowProject::~TStandInShadowProject()
     TGraphicEvents::Add("destroy SShadowProject");
 }
 
-void TStandInSkeletalInstance::CreateTriggerEffect(const char* effectName, const char* boneName,
-                                                   const SVector3& offset,
-                                                   const SQuaternion& rotation, float scale)
+void TStandInSkeletalInstance::CreateTriggerEffect(const char* effectName, const char* secondName,
+                                                   const SVector3& position, uint32_t value,
+                                                   float scale)
 {
-    TGraphicEvents::Add(std::string("CreateTriggerEffect ") + effectName + " " + boneName + " " +
-                        Number(offset.x) + " " + Number(offset.y) + " " + Number(offset.z) + " " +
-                        Number(rotation.x) + " " + Number(rotation.y) + " " + Number(rotation.z) +
-                        " " + Number(rotation.w) + " " + Number(scale));
+    TGraphicEvents::Add(std::string("CreateTriggerEffect ") + effectName + " " + secondName + " " +
+                        Number(position.x) + " " + Number(position.y) + " " +
+                        Number(position.z) + " " + std::to_string(value) + " " + Number(scale));
 }

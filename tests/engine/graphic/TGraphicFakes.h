@@ -244,8 +244,8 @@ class TStandInSkeletalInstance : public SGraphicObject, public ISkeletalInstance
     S_DECLARE_CLASS(TStandInSkeletalInstance)
 
 public:
-    void CreateTriggerEffect(const char* effectName, const char* boneName, const SVector3& offset,
-                             const SQuaternion& rotation, float scale) override;
+    void CreateTriggerEffect(const char* effectName, const char* secondName,
+                             const SVector3& position, uint32_t value, float scale) override;
 
 protected:
     ~TStandInSkeletalInstance() override = default;

@@ -27,8 +27,6 @@ int32_t ClientCall(uint32_t kind, uint64_t userWord, const void* payload, uint32
         call += std::to_string(triple->a) + "," + std::to_string(triple->b) + "," +
                 std::to_string(triple->c);
     }
-    else if (kind == SNOTIFY_KIND_DAMAGE)
-        call += "ordinal " + std::to_string(*static_cast<const uint32_t*>(payload));
     else
         call += static_cast<const char*>(payload);
     g_calls.push_back(call + " " + std::to_string(value));
@@ -91,16 +89,16 @@ protected:
         SDamageNotifyRecord record{};
         record.header.handler = &SGraphic::ExecDamageNotify;
         std::strcpy(record.effect.effectName, "hit_fire");
-        std::strcpy(record.effect.boneName, "Bip01 Spine");
-        record.effect.offset[0] = 1.0f;
-        record.effect.offset[1] = 2.0f;
-        record.effect.offset[2] = 3.0f;
-        record.effect.rotation[3] = 1.0f;
-        record.effect.scale = 1.0f;
-        record.ordinal = 2;
+        std::strcpy(record.effect.secondName, "Bip01 Spine");
+        record.effect.position[0] = 1.0f;
+        record.effect.position[1] = 2.0f;
+        record.effect.position[2] = 3.0f;
+        record.effect.value = 6;
+        record.effect.scale = 1.5f;
+        std::memcpy(record.payload, "ordinal", 8);
         record.callback = &ClientCall;
         record.userWord = 77;
-        record.isLast = 1;
+        record.value = 1;
         record.ownerId = ownerId;
         return record;
     }
@@ -194,10 +192,10 @@ TEST_F(SGraphicNotifyTest, ADamageNotificationThatIsAnsweredShowsItsEffectOnTheO
     TGraphicEvents::Clear();
     g_answer = 1;
     Deliver(Damage(7), "Triggered");
-    EXPECT_EQ(std::vector<std::string>{"4 77 ordinal 2 1"}, g_calls);
+    EXPECT_EQ(std::vector<std::string>{"4 77 ordinal 1"}, g_calls);
 
     m_graphic->ExecuteCommands();
-    EXPECT_EQ(std::vector<std::string>{"CreateTriggerEffect hit_fire Bip01 Spine 1 2 3 0 0 0 1 1"},
+    EXPECT_EQ(std::vector<std::string>{"CreateTriggerEffect hit_fire Bip01 Spine 1 2 3 6 1.5"},
               TGraphicEvents::Take());
 }
 
@@ -231,7 +229,7 @@ TEST_F(SGraphicNotifyTest, ADamageNotificationWithoutOwnerOrAnswerPostsNothing)
     Deliver(Damage(-1), "Triggered");
     g_answer = 0;
     Deliver(Damage(7), "Triggered");
-    EXPECT_EQ((std::vector<std::string>{"4 77 ordinal 2 1", "4 77 ordinal 2 1"}), g_calls);
+    EXPECT_EQ((std::vector<std::string>{"4 77 ordinal 1", "4 77 ordinal 1"}), g_calls);
     uint32_t size = 0;
     EXPECT_EQ(nullptr, m_graphic->GetCommandRing().Read(&size));
 }
