@@ -173,7 +173,7 @@ void SGraphic::Clear()
     m_graphicCallback = nullptr;
     m_nodeEventCallback = nullptr;
     m_scriptCallback = nullptr;
-    m_effectCallback = nullptr;
+    m_effectCallback.store(nullptr);
     m_frameCallback = nullptr;
     m_nodeEventQueue.clear();
     m_shadowProject = nullptr;

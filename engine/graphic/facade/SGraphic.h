@@ -128,8 +128,9 @@ public:
     float SafeAcos(float value);
     /// The world factor (100).
     float GetFrameDelta() const { return m_worldFactor; }
-    /// Stores the callback that the forwarding executor calls with its record.
-    void SetEffectCallBackFun(SEffectCallBack callback) { m_effectCallback = callback; }
+    /// Stores the callback that the forwarding executor calls with its record (any thread; the
+    /// executor reads it on the render thread).
+    void SetEffectCallBackFun(SEffectCallBack callback) { m_effectCallback.store(callback); }
 
     // The rings.
 
@@ -389,7 +390,7 @@ private:
     SGraphicCallBack m_graphicCallback = nullptr;
     SNodeEventCallBack m_nodeEventCallback = nullptr;
     SGraphicScriptCallBack m_scriptCallback = nullptr;
-    SEffectCallBack m_effectCallback = nullptr;
+    std::atomic<SEffectCallBack> m_effectCallback{nullptr};
     SFrameCallBack m_frameCallback = nullptr;
     std::vector<uint32_t> m_nodeEventQueue;
 

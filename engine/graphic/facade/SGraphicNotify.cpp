@@ -158,6 +158,7 @@ void SGraphic::ExecDamageRepresent(SGraphic* graphic, const uint8_t* record, uin
 
 void SGraphic::ExecForwardEffect(SGraphic* graphic, const uint8_t* record, uint32_t /*size*/)
 {
-    if (graphic->m_effectCallback != nullptr)
-        graphic->m_effectCallback(record, record);
+    const SEffectCallBack callback = graphic->m_effectCallback.load();
+    if (callback != nullptr)
+        callback(record, record);
 }

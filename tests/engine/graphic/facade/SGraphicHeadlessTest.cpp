@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -25,6 +26,16 @@ namespace
 class SGraphicHeadlessTest : public ::testing::Test
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        // llvmpipe draws on worker threads of its own, which synchronise in
+        // code the thread sanitizer does not see, so it reports Mesa's own
+        // hand-overs as races. Drawing on the calling thread keeps the
+        // reports to ours. It must be set before the first display is opened
+        // in this process; an explicit setting wins.
+        setenv("LP_NUM_THREADS", "0", 0);
+    }
+
     void SetUp() override
     {
         SPlatformScreen::Facts screen;
@@ -143,7 +154,10 @@ TEST_F(SGraphicHeadlessTest, ThreadedInitOnARenderThread)
             initResult.store(graphic->Init(&info));
             made.store(graphic);
             while (!stop.load())
+            {
                 graphic->ExecuteCommands();
+                std::this_thread::yield();
+            }
             graphic->Release();
         });
     // Init on the render thread ends either way; its result ends the wait.

@@ -181,7 +181,10 @@ TEST_F(SGraphicRingsTest, ABlockingRecordRunsAfterTheRecordsCachedBeforeIt)
         [&]
         {
             while (!stop.load())
+            {
                 m_graphic->ExecuteCommands();
+                std::this_thread::yield();
+            }
         });
     EXPECT_EQ(1, PostSmall(2000, 1, "OpenMap"));
     EXPECT_EQ(0u, m_graphic->GetCommandRing().GetCacheCount());

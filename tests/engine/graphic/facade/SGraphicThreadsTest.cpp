@@ -50,7 +50,10 @@ TEST_F(SGraphicThreadsTest, RecordsOfSeveralSendersRunOnceEachInEachSendersOrder
         [&]
         {
             while (!stop.load())
+            {
                 m_graphic->ExecuteCommands();
+                std::this_thread::yield();
+            }
         });
     // Two logic threads (the second sends every 50th record blocking, as the
     // map and render switches do) and the loader thread.
