@@ -52,11 +52,10 @@ bool TakesAlphaTexture(uint32_t format)
     }
 }
 
-// Asks for the load of `object` unless one is running; a failed load is not asked again at
-// every draw.
+// Asks for the load of `object` unless one is running; the next compile tries again.
 void RequestLoad(SGraphicObject* object)
 {
-    if (object != nullptr && object->IsPending() == 0 && object->IsFailed() == 0)
+    if (object != nullptr && object->IsPending() == 0)
         object->LoadOverlapped(LOAD_PRIORITY);
 }
 
