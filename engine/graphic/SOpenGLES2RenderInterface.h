@@ -86,8 +86,9 @@ public:
     int32_t SetIndexStream(SIndexStream* stream) override;
     int32_t SetDynamicIndexStream(SIndexStream* stream, uint32_t slot) override;
     /// The top snapshot's states are released and one copy of the template takes their
-    /// place, into which the material's kind compiles; the compile's result, or 0 when no
-    /// kind is found (the template copy stays).
+    /// place, into which the material's kind compiles (a textured or a final material); after
+    /// a success the viewport mask joins the last sampler. The compile's result, or 0 when no
+    /// kind is found (the template copy stays); a failed compile leaves its partial pass.
     int32_t SetMaterial(IMaterialSource* material) override;
     /// Draws with the top snapshot's one material state: the state is prepared and applied,
     /// then points (type 0), lines (1), triangles (3), a strip (4) or a fan (5) are drawn,
