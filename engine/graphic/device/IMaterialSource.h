@@ -2,11 +2,19 @@
 
 #include <cstdint>
 
+class IAniTextureSource;
+class IBitmapMaterialSource;
+class IBlendOperatorSource;
+class IBumpOperatorSource;
+class IColorArgumentSource;
 class IColorFilterSource;
 class IFilterSource;
+class IFinalMaterialSource;
 class ITexCoordFilterSource;
 class ITextureSource;
 class SGraphicObject;
+struct SMaterialParams;
+struct SMaterialRenderFields;
 
 /// What the device reads of every engine material (the material family's
 /// classes, "SMaterial" and its kinds): the object behind it, whose class is
@@ -25,6 +33,12 @@ public:
     virtual uint64_t GetTextureHandle() = 0;
     /// The texture's revision: the device uploads again when it differs from its own copy's.
     virtual uint32_t GetTextureFlags() = 0;
+    /// Copies the material base's render fields into `fields`.
+    virtual void GetRenderFields(SMaterialRenderFields* fields) = 0;
+    /// Copies the material base's run-time parameters into `params`.
+    virtual void GetParams(SMaterialParams* params) = 0;
+    /// Sets the material base's run-time parameters.
+    virtual void SetParams(const SMaterialParams& params) = 0;
 
     /// The texture data of a bitmap material ("SBitmapMaterial" and below), else null.
     virtual ITextureSource* AsTextureSource() { return nullptr; }
@@ -34,6 +48,18 @@ public:
     virtual ITexCoordFilterSource* AsTexCoordFilter() { return nullptr; }
     /// The colour filter of one ("SColorFilter"), else null.
     virtual IColorFilterSource* AsColorFilter() { return nullptr; }
+    /// The bitmap material of one ("SBitmapMaterial" and below), else null.
+    virtual IBitmapMaterialSource* AsBitmapMaterial() { return nullptr; }
+    /// The animated texture of one ("SAniTexture"), else null.
+    virtual IAniTextureSource* AsAniTexture() { return nullptr; }
+    /// The colour argument of one ("SColorArgument" and below), else null.
+    virtual IColorArgumentSource* AsColorArgument() { return nullptr; }
+    /// The blend operator of one ("SBlendOperator"), else null.
+    virtual IBlendOperatorSource* AsBlendOperator() { return nullptr; }
+    /// The bump operator of one ("SBumpOperator"), else null.
+    virtual IBumpOperatorSource* AsBumpOperator() { return nullptr; }
+    /// The final material of one ("SFinalMaterial"), else null.
+    virtual IFinalMaterialSource* AsFinalMaterial() { return nullptr; }
 
     /// Material handle meaning "no texture".
     static constexpr uint64_t NO_TEXTURE = ~uint64_t(0);

@@ -22,4 +22,15 @@ struct SFilterInfo
     uint32_t CoordType = 0;       ///< the kind of generated coordinates
     uint32_t Projected = 0;       ///< the coordinate filter's projection setting
     uint32_t FilterValue = 0;     ///< the coordinate filter's other setting
+
+    /// Scales the coordinates u and v: TexMatrix times diag(scale, scale, 1, 1). The record.
+    SFilterInfo& SetTexScale(float scale)
+    {
+        for (int32_t row = 0; row < 4; ++row)
+        {
+            TexMatrix.m[row * 4 + 0] *= scale;
+            TexMatrix.m[row * 4 + 1] *= scale;
+        }
+        return *this;
+    }
 };

@@ -24,9 +24,14 @@ S_MATERIAL_KIND(STexCoordFilter);
 S_MATERIAL_KIND(SColorFilter);
 S_MATERIAL_KIND(SBlendOperator);
 S_MATERIAL_KIND(SBumpOperator);
+// Nodes of material trees.
+S_MATERIAL_KIND(SColorArgument);
+S_MATERIAL_KIND(SVertexColor);
 // Kinds a material compiles as.
 S_MATERIAL_KIND(SBitmapMaterial);
 S_MATERIAL_KIND(STexture);
+S_MATERIAL_KIND(SAniTexture);
+S_MATERIAL_KIND(SRenderTargetTexture);
 S_MATERIAL_KIND(SFinalMaterial);
 S_MATERIAL_KIND(STerrainMaterial);
 S_MATERIAL_KIND(SNoiseParticelMaterial);

@@ -465,7 +465,11 @@ int32_t SOpenGLES2RenderInterface::SetMaterial(IMaterialSource* material)
     top.MaterialStates[0] = m_statePool.AllocState(&m_baseMaterialState);
     top.MaterialStateCount = 1;
     SFilterInfo info;
-    return CompileByKind(material, &info);
+    const int32_t result = CompileByKind(material, &info);
+    if (result == 0)
+        return 0;
+    ApplyViewportMask();
+    return result;
 }
 
 int32_t SOpenGLES2RenderInterface::CompileByKind(IMaterialSource* material, SFilterInfo* info)
@@ -479,7 +483,11 @@ int32_t SOpenGLES2RenderInterface::CompileByKind(IMaterialSource* material, SFil
     };
     // The kinds in the order they are tried: the first finder that answers decides, so a kind
     // comes before the kinds it derives from. A kind joins with its compile operation.
-    static constexpr std::array<MaterialKind, 0> KINDS{};
+    using namespace SMaterialKind;
+    static constexpr std::array<MaterialKind, 2> KINDS{{
+        {&SGetMaterial<SBitmapMaterial>, &SOpenGLES2RenderInterface::CompileTexturedMaterial},
+        {&SGetMaterial<SFinalMaterial>, &SOpenGLES2RenderInterface::CompileFinalMaterial},
+    }};
     for (const MaterialKind& kind : KINDS)
     {
         IMaterialSource* found = kind.Find(material, info);

@@ -12,7 +12,9 @@ class SOpenGLES2Adapter;
 class SOpenGLES2Program;
 class SOpenGLES2Resource;
 class SOpenGLES2Texture;
+class IFinalMaterialSource;
 struct SFilterInfo;
+struct SMaterialRenderFields;
 struct SOpenGLES2DeviceState;
 struct SOpenGLES2TextureUnit;
 struct SUniformLocaltion;
@@ -84,8 +86,9 @@ public:
     int32_t SetIndexStream(SIndexStream* stream) override;
     int32_t SetDynamicIndexStream(SIndexStream* stream, uint32_t slot) override;
     /// The top snapshot's states are released and one copy of the template takes their
-    /// place, into which the material's kind compiles; the compile's result, or 0 when no
-    /// kind is found (the template copy stays).
+    /// place, into which the material's kind compiles (a textured or a final material); after
+    /// a success the viewport mask joins the last sampler. The compile's result, or 0 when no
+    /// kind is found (the template copy stays); a failed compile leaves its partial pass.
     int32_t SetMaterial(IMaterialSource* material) override;
     /// Draws with the top snapshot's one material state: the state is prepared and applied,
     /// then points (type 0), lines (1), triangles (3), a strip (4) or a fan (5) are drawn,
@@ -197,6 +200,84 @@ private:
     void ForgetResource(SOpenGLES2SavedState& snapshot, const SOpenGLES2Resource* resource);
     // Tries the material kinds in order and compiles the first found; 0 when none is found.
     int32_t CompileByKind(IMaterialSource* material, SFilterInfo* info);
+    // ---- Material compiles: every SetMaterial compiles afresh into the current pass, the
+    // top snapshot's one state; nothing is allocated and nothing kept between compiles. ----
+    friend class TMaterialCompilerProbe;
+
+    // The pass a compile writes: the top snapshot's last state.
+    SOpenGLES2MaterialState& CurrentPass();
+    // Texture units a compile may fill: the units a draw can bind.
+    uint32_t MaxTextureUnits() const { return GetUsableTextureUnits(); }
+    // 1 while the pass has a free sampler record and a free stage record.
+    static int32_t HasFreeRecord(const SOpenGLES2MaterialState& state);
+    // The stage just written and its sampler become part of the pass.
+    static void AdvanceRecords(SOpenGLES2MaterialState& state);
+    // The sampler and stage records a stage is written into; null when all are taken.
+    static SOpenGLES2Sampler* NextSampler(SOpenGLES2MaterialState& state);
+    static SPixelStageProperty* NextStage(SOpenGLES2MaterialState& state);
+
+    // Shared operations (SOpenGLES2RenderInterfaceMaterial.cpp).
+    int32_t BindMaterialTexture(SOpenGLES2Sampler& sampler, SPixelStageProperty& stage,
+                                IMaterialSource* material);
+    void UpdateRenderSource(IMaterialSource* renderTarget);
+    int32_t ApplyTexCoordInfo(SOpenGLES2Sampler& sampler, SOpenGLES2MaterialState& state,
+                              SPixelStageProperty& stage, const SFilterInfo& info);
+    static int32_t AllocTexMatrixBit(SPreShaderConfig& key);
+    static void ApplyBlendMode(SOpenGLES2MaterialState& state, uint32_t blendMode);
+    static uint32_t DepthFuncOf(uint32_t index);
+    static void ApplyRenderStates(SOpenGLES2MaterialState& state,
+                                  const SMaterialRenderFields& fields);
+    int32_t CompileTexturedMaterial(IMaterialSource* material, SFilterInfo* info);
+    int32_t AddLightMapStage(SOpenGLES2MaterialState& state, SPixelStageProperty& stage,
+                             SOpenGLES2Sampler& sampler);
+    void ApplyViewportMask();
+
+    // Material trees (SOpenGLES2RenderInterfaceMaterialNode.cpp).
+    int32_t CompileMaterialNode(IMaterialSource* node, SFilterInfo* info);
+    int32_t CompileNodeAt(IMaterialSource* node, SFilterInfo* info, uint32_t depth);
+    int32_t CompileBitmapNode(IMaterialSource* bitmap, const SFilterInfo& info);
+    int32_t CompileVertexColorNode();
+    int32_t CompileColorArgumentNode(IMaterialSource* argument);
+    int32_t CompileBumpNode(IMaterialSource* bump);
+    int32_t AddBumpInputStage(IMaterialSource* texture, const SFilterInfo& info,
+                              uint32_t checkUnits);
+    int32_t CompileBlendNode(IMaterialSource* blend, SFilterInfo* info, uint32_t depth);
+    int32_t ApplyBlendMask(IMaterialSource* blend, int32_t* maskKind);
+
+    // The final material (SOpenGLES2RenderInterfaceFinalMaterial.cpp).
+    int32_t CompileFinalMaterial(IMaterialSource* material, SFilterInfo* info);
+    // Binds the bitmap into the pass's next records and applies `info` when given; the stage
+    // record, or null when the records are taken or binding or coordinates fail.
+    SPixelStageProperty* BindNextStage(IMaterialSource* bitmap, const SFilterInfo* info);
+    // Stage writers: each fills the pass's next sampler and stage records and leaves the
+    // counters to the caller; 0 when the records are taken or the texture cannot be bound.
+    int32_t AddAlphaStage(IMaterialSource* material, const SFilterInfo* info);
+    int32_t AddSelfIllumStage(IMaterialSource* material, const SFilterInfo* info);
+    int32_t AddSpecularStage(IMaterialSource* material, const SFilterInfo* info,
+                             int32_t levelKind);
+    int32_t AddCombineStage(int32_t colorOp);
+    // The saved-result method: the result so far also goes to TempA.
+    void SaveResult();
+    // The final material's layers (0 fails the compile).
+    int32_t AddFinalLightMap();
+    int32_t AddOpacity(IMaterialSource* opacity);
+    int32_t AddSelfIllumWithOpacity(IFinalMaterialSource* final, SFilterInfo* layerInfo);
+    int32_t AddSelfIllumAlone(IFinalMaterialSource* final, SFilterInfo* layerInfo,
+                              uint32_t* alphaBlend);
+    int32_t AddDetail(IMaterialSource* detail);
+    int32_t AddSpecular(IFinalMaterialSource* final, IMaterialSource* base,
+                        uint32_t withOpacity, uint32_t blendMode, const SFilterInfo& found);
+    int32_t AddSpecularTwoTextures(IFinalMaterialSource* final, IMaterialSource* base,
+                                   uint32_t blendMode, const SFilterInfo& found,
+                                   const SFilterInfo& specularInfo, const SFilterInfo& levelInfo);
+    int32_t AddSpecularSaved(IMaterialSource* specular, IMaterialSource* level,
+                             const SFilterInfo& levelInfo, SFilterInfo* layerInfo);
+    int32_t AddSpecularLevelStages(IMaterialSource* levelTexture, const SFilterInfo& levelInfo);
+    int32_t AddSpecularTint(IMaterialSource* specular, const SFilterInfo& specularInfo,
+                            int32_t colorArg2);
+    void FinishFinalMaterial(IMaterialSource* material, const SFilterInfo& info,
+                             uint32_t alphaBlend);
+
     // Clears stream entries `first` and above.
     void ClearStreams(uint32_t first);
     // The adapter's vertex buffer for a stream's key, filled again when its revision differs;

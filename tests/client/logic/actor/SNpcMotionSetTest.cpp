@@ -41,7 +41,7 @@ TSct::Payload Frames(int32_t frameCount)
     return payload;
 }
 
-TSct::Payload Keys(int32_t frameCount, int32_t transCount)
+TSct::Payload TransKeys(int32_t frameCount, int32_t transCount)
 {
     TSct::Payload payload = Frames(frameCount);
     for (int32_t n = 0; n < transCount; ++n)
@@ -102,7 +102,7 @@ std::vector<MotionCase> MotionCases()
     cases.push_back({"header fields of a version-1 animation",
                      []
                      {
-                         TSct::Payload p = Keys(30, 1);
+                         TSct::Payload p = TransKeys(30, 1);
                          p.byte0 = 7;
                          p.byte1 = 8;
                          p.byte2 = 9;
@@ -133,8 +133,8 @@ std::vector<MotionCase> MotionCases()
                      }});
 
     cases.push_back({"a version-3 file yields no record",
-                     BodyFile(3, {Animation("run", PayloadBytes(2, Keys(10, 1))),
-                                  Animation("walk", PayloadBytes(2, Keys(10, 1)))}),
+                     BodyFile(3, {Animation("run", PayloadBytes(2, TransKeys(10, 1))),
+                                  Animation("walk", PayloadBytes(2, TransKeys(10, 1)))}),
                      [](const SNpcMotionSet* set)
                      {
                          EXPECT_EQ(set->GetMotion(1, RUN), nullptr);
@@ -143,8 +143,8 @@ std::vector<MotionCase> MotionCases()
 
     cases.push_back({"frame count 0 marks the animation absent, also for a later one",
                      BodyFile(2, {Animation("run", PayloadBytes(2, Frames(0))),
-                                  Animation("walk", PayloadBytes(2, Keys(5, 1))),
-                                  Animation("run", PayloadBytes(2, Keys(5, 1)))}),
+                                  Animation("walk", PayloadBytes(2, TransKeys(5, 1))),
+                                  Animation("run", PayloadBytes(2, TransKeys(5, 1)))}),
                      [](const SNpcMotionSet* set)
                      {
                          EXPECT_EQ(set->GetMotion(1, RUN), nullptr);
@@ -154,9 +154,9 @@ std::vector<MotionCase> MotionCases()
     cases.push_back({"two animations of one id append to one record",
                      []
                      {
-                         TSct::Payload first = Keys(10, 2);
+                         TSct::Payload first = TransKeys(10, 2);
                          first.words = {0x30};
-                         TSct::Payload second = Keys(20, 1);
+                         TSct::Payload second = TransKeys(20, 1);
                          second.trans[0].x = 99;
                          second.dmg = {{1, 2, 3}};
                          second.words = {0x40};
@@ -261,10 +261,10 @@ std::vector<MotionCase> MotionCases()
          }});
 
     cases.push_back({"animations of other groups and unknown names are skipped by their size",
-                     File(2, {Group("face", {Animation("run", PayloadBytes(2, Keys(10, 3)))}),
-                              Group("nogroup", {Animation("walk", PayloadBytes(2, Keys(10, 1)))}),
-                              Group("body", {Animation("nothing", PayloadBytes(2, Keys(5, 2))),
-                                             Animation("attack", PayloadBytes(2, Keys(10, 1)))})}),
+                     File(2, {Group("face", {Animation("run", PayloadBytes(2, TransKeys(10, 3)))}),
+                              Group("nogroup", {Animation("walk", PayloadBytes(2, TransKeys(10, 1)))}),
+                              Group("body", {Animation("nothing", PayloadBytes(2, TransKeys(5, 2))),
+                                             Animation("attack", PayloadBytes(2, TransKeys(10, 1)))})}),
                      [](const SNpcMotionSet* set)
                      {
                          EXPECT_EQ(set->GetMotion(1, RUN), nullptr);
@@ -274,9 +274,9 @@ std::vector<MotionCase> MotionCases()
 
     cases.push_back(
         {"names of 64 bytes without a terminator",
-         File(2, {Group(std::string(64, 'b'), {Animation("run", PayloadBytes(2, Keys(10, 1)))}),
-                  Group("body", {Animation(LONG_ANI_NAME, PayloadBytes(2, Keys(10, 1))),
-                                 Animation(LONG_ANI_NAME + "zz", PayloadBytes(2, Keys(11, 1)))})}),
+         File(2, {Group(std::string(64, 'b'), {Animation("run", PayloadBytes(2, TransKeys(10, 1)))}),
+                  Group("body", {Animation(LONG_ANI_NAME, PayloadBytes(2, TransKeys(10, 1))),
+                                 Animation(LONG_ANI_NAME + "zz", PayloadBytes(2, TransKeys(11, 1)))})}),
          [](const SNpcMotionSet* set)
          {
              EXPECT_EQ(set->GetMotion(1, RUN), nullptr);
@@ -290,9 +290,9 @@ std::vector<MotionCase> MotionCases()
     for (int32_t size : {-100, -68, -1})
     {
         cases.push_back({"a negative payload size stops the file, earlier records stay",
-                         BodyFile(2, {Animation("run", PayloadBytes(2, Keys(10, 1))),
-                                      Animation("walk", PayloadBytes(2, Keys(10, 1)), size),
-                                      Animation("attack", PayloadBytes(2, Keys(10, 1)))}),
+                         BodyFile(2, {Animation("run", PayloadBytes(2, TransKeys(10, 1))),
+                                      Animation("walk", PayloadBytes(2, TransKeys(10, 1)), size),
+                                      Animation("attack", PayloadBytes(2, TransKeys(10, 1)))}),
                          [](const SNpcMotionSet* set)
                          {
                              EXPECT_NE(set->GetMotion(1, RUN), nullptr);
@@ -302,9 +302,9 @@ std::vector<MotionCase> MotionCases()
     }
 
     cases.push_back({"a payload size past the file stops it",
-                     BodyFile(2, {Animation("run", PayloadBytes(2, Keys(10, 1))),
-                                  Animation("nothing", PayloadBytes(2, Keys(10, 1)), 0x7FFFFFFF),
-                                  Animation("attack", PayloadBytes(2, Keys(10, 1)))}),
+                     BodyFile(2, {Animation("run", PayloadBytes(2, TransKeys(10, 1))),
+                                  Animation("nothing", PayloadBytes(2, TransKeys(10, 1)), 0x7FFFFFFF),
+                                  Animation("attack", PayloadBytes(2, TransKeys(10, 1)))}),
                      [](const SNpcMotionSet* set)
                      {
                          EXPECT_NE(set->GetMotion(1, RUN), nullptr);
@@ -315,10 +315,10 @@ std::vector<MotionCase> MotionCases()
     auto malformed = [](const char* what, TSct::Payload bad)
     {
         return MotionCase{what,
-                          BodyFile(2, {Animation("run", PayloadBytes(2, Keys(10, 1))),
+                          BodyFile(2, {Animation("run", PayloadBytes(2, TransKeys(10, 1))),
                                        Animation("walk", PayloadBytes(2, bad)),
                                        Animation("run", PayloadBytes(2, bad)),
-                                       Animation("attack", PayloadBytes(2, Keys(10, 1)))}),
+                                       Animation("attack", PayloadBytes(2, TransKeys(10, 1)))}),
                           [](const SNpcMotionSet* set)
                           {
                               const SMotionRecord* run = set->GetMotion(1, RUN);
@@ -329,28 +329,28 @@ std::vector<MotionCase> MotionCases()
                               EXPECT_NE(set->GetMotion(1, ATTACK), nullptr);
                           }};
     };
-    TSct::Payload bad = Keys(10, 2);
+    TSct::Payload bad = TransKeys(10, 2);
     bad.transCount = -1;
     cases.push_back(malformed("negative translation count", bad));
-    bad = Keys(10, 2);
+    bad = TransKeys(10, 2);
     bad.ctrlCountField = 0x7FFFFFFF;
     cases.push_back(malformed("huge control count", bad));
-    bad = Keys(10, 2);
+    bad = TransKeys(10, 2);
     bad.dmgCount = -5;
     cases.push_back(malformed("negative skill-damage count", bad));
-    bad = Keys(10, 2);
+    bad = TransKeys(10, 2);
     bad.dmgCount = 0x40000000;
     cases.push_back(malformed("skill-damage count beyond 32 bits of bytes", bad));
-    bad = Keys(10, 2);
+    bad = TransKeys(10, 2);
     bad.wordCount = -1;
     cases.push_back(malformed("negative word count", bad));
-    bad = Keys(10, 2);
+    bad = TransKeys(10, 2);
     bad.wordCount = 0x40000000;
     cases.push_back(malformed("word count whose bytes wrap 32 bits", bad));
     cases.push_back(
         MotionCase{"a payload of 8 to 11 bytes",
-                   BodyFile(2, {Animation("walk", PayloadBytes(2, Keys(10, 0)).substr(0, 10)),
-                                Animation("attack", PayloadBytes(2, Keys(10, 1)))}),
+                   BodyFile(2, {Animation("walk", PayloadBytes(2, TransKeys(10, 0)).substr(0, 10)),
+                                Animation("attack", PayloadBytes(2, TransKeys(10, 1)))}),
                    [](const SNpcMotionSet* set)
                    {
                        EXPECT_EQ(set->GetMotion(1, WALK), nullptr);
@@ -399,8 +399,8 @@ TEST_F(SNpcMotionSetTest, TruncatedFilesParseWithinTheirBytes)
     }
 
     // A cut inside the second animation keeps the first.
-    const std::string two = BodyFile(2, {Animation("run", PayloadBytes(2, Keys(10, 1))),
-                                         Animation("walk", PayloadBytes(2, Keys(10, 1)))});
+    const std::string two = BodyFile(2, {Animation("run", PayloadBytes(2, TransKeys(10, 1))),
+                                         Animation("walk", PayloadBytes(2, TransKeys(10, 1)))});
     WriteMotion("hero", two.substr(0, two.size() - 5));
     SNpcMotionSet* set = LoadMotions();
     ASSERT_NE(set, nullptr);
@@ -412,11 +412,11 @@ TEST_F(SNpcMotionSetTest, TruncatedFilesParseWithinTheirBytes)
 TEST_F(SNpcMotionSetTest, OnlyTheFirstMebibyteOfAFileIsRead)
 {
     LoadAniCfg();
-    TSct::Payload big = Keys(10, 0);
+    TSct::Payload big = TransKeys(10, 0);
     big.ctrlCount = SNpcMotionSet::READ_BUFFER_SIZE / 48 + 10;
-    WriteMotion("hero", BodyFile(2, {Animation("run", PayloadBytes(2, Keys(10, 1))),
+    WriteMotion("hero", BodyFile(2, {Animation("run", PayloadBytes(2, TransKeys(10, 1))),
                                      Animation("walk", PayloadBytes(2, big)),
-                                     Animation("attack", PayloadBytes(2, Keys(10, 1)))}));
+                                     Animation("attack", PayloadBytes(2, TransKeys(10, 1)))}));
     SNpcMotionSet* set = LoadMotions();
     ASSERT_NE(set, nullptr);
     EXPECT_NE(set->GetMotion(1, RUN), nullptr);
@@ -428,7 +428,7 @@ TEST_F(SNpcMotionSetTest, OnlyTheFirstMebibyteOfAFileIsRead)
 TEST_F(SNpcMotionSetTest, SlotsFollowTheFigureRowsAndMissingFilesLeaveThemEmpty)
 {
     LoadAniCfg();
-    const std::string file = BodyFile(2, {Animation("run", PayloadBytes(2, Keys(10, 1)))});
+    const std::string file = BodyFile(2, {Animation("run", PayloadBytes(2, TransKeys(10, 1)))});
     WriteMotion("hero", file);
     WriteMotion("other", file);
     // "./settings/npc/motion/../x.sct" would name this file.
@@ -463,7 +463,7 @@ TEST_F(SNpcMotionSetTest, TheLoadNeedsTheAnimationTableAndTheFigureFile)
 
     // A figure file without data rows: nothing to read, not even the motion lines.
     WriteFigures({});
-    WriteMotion("moveline", TSct::MoveLines(2, {Animation("line", PayloadBytes(2, Keys(3, 1)))}));
+    WriteMotion("moveline", TSct::MoveLines(2, {Animation("line", PayloadBytes(2, TransKeys(3, 1)))}));
     SNpcMotionSet* set = LoadMotions();
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(set->GetSlotCount(), 0);
@@ -474,7 +474,7 @@ TEST_F(SNpcMotionSetTest, TheLoadNeedsTheAnimationTableAndTheFigureFile)
 TEST_F(SNpcMotionSetTest, MotionLinesAreNamedRecordsOfMovelineSct)
 {
     LoadAniCfg();
-    TSct::Payload bad = Keys(3, 1);
+    TSct::Payload bad = TransKeys(3, 1);
     bad.transCount = -1;
     const struct
     {
@@ -484,25 +484,25 @@ TEST_F(SNpcMotionSetTest, MotionLinesAreNamedRecordsOfMovelineSct)
         std::vector<std::pair<std::string, int32_t>> frames; // line name, frame count (-1: none)
     } cases[] = {
         {"lines in order, a repeated name skipped by its size",
-         TSct::MoveLines(2, {Animation("a", PayloadBytes(2, Keys(3, 1))),
-                             Animation("b", PayloadBytes(2, Keys(4, 1))),
-                             Animation("a", PayloadBytes(2, Keys(5, 2))),
-                             Animation("c", PayloadBytes(2, Keys(6, 1)))}),
+         TSct::MoveLines(2, {Animation("a", PayloadBytes(2, TransKeys(3, 1))),
+                             Animation("b", PayloadBytes(2, TransKeys(4, 1))),
+                             Animation("a", PayloadBytes(2, TransKeys(5, 2))),
+                             Animation("c", PayloadBytes(2, TransKeys(6, 1)))}),
          4,
          {{"a", 3}, {"b", 4}, {"c", 6}}},
         {"a malformed line is named but empty, the next one parses",
          TSct::MoveLines(2, {Animation("bad", PayloadBytes(2, bad)),
-                             Animation("good", PayloadBytes(2, Keys(7, 1)))}),
+                             Animation("good", PayloadBytes(2, TransKeys(7, 1)))}),
          2,
          {{"bad", 0}, {"good", 7}}},
         {"a negative count gives no lines",
-         TSct::MoveLines(2, {Animation("a", PayloadBytes(2, Keys(3, 1)))}, -3),
+         TSct::MoveLines(2, {Animation("a", PayloadBytes(2, TransKeys(3, 1)))}, -3),
          0,
          {{"a", -1}}},
         {"a count beyond the file is cut to what it can hold",
          TSct::MoveLines(2,
-                         {Animation("a", PayloadBytes(2, Keys(3, 1))),
-                          Animation("b", PayloadBytes(2, Keys(4, 1)))},
+                         {Animation("a", PayloadBytes(2, TransKeys(3, 1))),
+                          Animation("b", PayloadBytes(2, TransKeys(4, 1)))},
                          1000000),
          static_cast<int32_t>((2 * (68 + 8 + 4 + 28 + 4 + 4 + 4 + 4)) / 68),
          {{"a", 3}, {"b", 4}}},
@@ -532,8 +532,8 @@ TEST_F(SNpcMotionSetTest, MotionLinesAreNamedRecordsOfMovelineSct)
 
 TEST_F(SNpcMotionSetTest, RegisteredInTheClientOrderAndFoundThroughTheFigureTable)
 {
-    TSct::Payload run = Keys(10, 1);
-    WriteMotion("hero", BodyFile(2, {Animation("idle", PayloadBytes(2, Keys(10, 1))),
+    TSct::Payload run = TransKeys(10, 1);
+    WriteMotion("hero", BodyFile(2, {Animation("idle", PayloadBytes(2, TransKeys(10, 1))),
                                      Animation("run", PayloadBytes(2, run))}));
     std::vector<std::string> names;
     ASSERT_EQ(TRegisterWrittenTables(&names), 1);

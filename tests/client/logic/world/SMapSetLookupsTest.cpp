@@ -16,7 +16,7 @@ namespace
 {
 using TCells = std::map<std::string, std::string>;
 
-std::string N(int32_t value)
+std::string LookupNum(int32_t value)
 {
     return std::to_string(value);
 }
@@ -36,12 +36,12 @@ TCells InstanceTemplate()
              {"map_instance_hero_random_userfunc", "62"}};
     for (int32_t lv = 0; lv < 3; ++lv)
     {
-        t["map_instance_fatigue_" + N(lv)] = N(5 + lv);
-        t["map_instance_win_fatigue_" + N(lv)] = N(1 + lv);
-        t["map_instance_timeslimit_lv_" + N(lv)] = N(21 + lv);
-        t["map_instance_timeslimittype_lv_" + N(lv)] = N(31 + lv);
-        t["map_instance_playerlimit_lv_" + N(lv)] = "99";
-        t["map_instance_playerexpect_lv_" + N(lv)] = "98";
+        t["map_instance_fatigue_" + LookupNum(lv)] = LookupNum(5 + lv);
+        t["map_instance_win_fatigue_" + LookupNum(lv)] = LookupNum(1 + lv);
+        t["map_instance_timeslimit_lv_" + LookupNum(lv)] = LookupNum(21 + lv);
+        t["map_instance_timeslimittype_lv_" + LookupNum(lv)] = LookupNum(31 + lv);
+        t["map_instance_playerlimit_lv_" + LookupNum(lv)] = "99";
+        t["map_instance_playerexpect_lv_" + LookupNum(lv)] = "98";
     }
     t["map_instance_precond_task_id_0"] = "0";
     t["map_instance_precond_task_id_1"] = "5";
@@ -52,28 +52,28 @@ TCells InstanceTemplate()
     {
         const std::string s = levels[lv];
         for (int32_t n = 0; n < 5; ++n)
-            t["map_instance_" + s + "fight_" + N(n)] = N(fights[size_t(5 * lv + n)]);
+            t["map_instance_" + s + "fight_" + LookupNum(n)] = LookupNum(fights[size_t(5 * lv + n)]);
         for (int32_t n = 0; n < 6; ++n)
-            t["map_instance_" + s + "drop_gift" + N(n)] = N(71 + 10 * lv + n);
+            t["map_instance_" + s + "drop_gift" + LookupNum(n)] = LookupNum(71 + 10 * lv + n);
         const int32_t base = 100 * (lv + 1);
-        t["map_instance_" + s + "userfunc_enter"] = N(base + 1);
-        t["map_instance_" + s + "userfunc_fight"] = N(base + 2);
-        t["map_instance_" + s + "userfunc_result_before"] = N(base + 3);
-        t["map_instance_" + s + "userfunc_result_later"] = N(base + 4);
-        t["map_instance_" + s + "chat_enter"] = N(base + 5);
+        t["map_instance_" + s + "userfunc_enter"] = LookupNum(base + 1);
+        t["map_instance_" + s + "userfunc_fight"] = LookupNum(base + 2);
+        t["map_instance_" + s + "userfunc_result_before"] = LookupNum(base + 3);
+        t["map_instance_" + s + "userfunc_result_later"] = LookupNum(base + 4);
+        t["map_instance_" + s + "chat_enter"] = LookupNum(base + 5);
         for (int32_t n = 0; n < 5; ++n)
-            t["map_instance_" + s + "chat_fight" + N(n)] = N(base + 6 + n);
-        t["map_instance_" + s + "chat_resbefore"] = N(base + 11);
-        t["map_instance_" + s + "chat_reslater"] = N(base + 12);
+            t["map_instance_" + s + "chat_fight" + LookupNum(n)] = LookupNum(base + 6 + n);
+        t["map_instance_" + s + "chat_resbefore"] = LookupNum(base + 11);
+        t["map_instance_" + s + "chat_reslater"] = LookupNum(base + 12);
     }
     for (int32_t r = 0; r < 3; ++r)
     {
-        t["map_instance_random_giftid" + N(r)] = N(41 + r);
-        t["map_instance_random_roundnum" + N(r)] = N(44 + r);
-        t["map_instance_random_dropnum" + N(r)] = N(47 + r);
-        t["map_instance_hero_random_giftid" + N(r)] = N(51 + r);
-        t["map_instance_hero_random_roundnum" + N(r)] = N(54 + r);
-        t["map_instance_hero_random_dropnum" + N(r)] = N(57 + r);
+        t["map_instance_random_giftid" + LookupNum(r)] = LookupNum(41 + r);
+        t["map_instance_random_roundnum" + LookupNum(r)] = LookupNum(44 + r);
+        t["map_instance_random_dropnum" + LookupNum(r)] = LookupNum(47 + r);
+        t["map_instance_hero_random_giftid" + LookupNum(r)] = LookupNum(51 + r);
+        t["map_instance_hero_random_roundnum" + LookupNum(r)] = LookupNum(54 + r);
+        t["map_instance_hero_random_dropnum" + LookupNum(r)] = LookupNum(57 + r);
     }
     return t;
 }
@@ -106,16 +106,16 @@ protected:
                      {"instance_choice_group_mapid", "40"}};
         for (int32_t j = 0; j < SInstanceChoice::ENTRY_COUNT; ++j)
         {
-            group["instance_choice_map_id" + N(j) + "_lv0"] = N(j < 4 ? 74 + j : 0);
-            group["instance_choice_map_subimage" + N(j)] = "img" + N(j);
-            group["instance_choice_map_lvmask" + N(j)] = N(j == 3 ? 5 : 3);
-            group["instance_choice_map_rwd_id" + N(j)] = N(200 + j);
-            group["instance_choice_map_hero_rwd_id" + N(j)] = N(300 + j);
-            group["instance_choice_map_desc" + N(j)] = "d" + N(j);
-            group["instance_choice_map_hero_desc" + N(j)] = "h" + N(j);
-            group["instance_choice_map_cond_lvlimit" + N(j)] = N(400 + j);
-            group["instance_choice_map_type" + N(j)] = N(500 + j);
-            group["instance_choice_map_hero_type" + N(j)] = N(600 + j);
+            group["instance_choice_map_id" + LookupNum(j) + "_lv0"] = LookupNum(j < 4 ? 74 + j : 0);
+            group["instance_choice_map_subimage" + LookupNum(j)] = "img" + LookupNum(j);
+            group["instance_choice_map_lvmask" + LookupNum(j)] = LookupNum(j == 3 ? 5 : 3);
+            group["instance_choice_map_rwd_id" + LookupNum(j)] = LookupNum(200 + j);
+            group["instance_choice_map_hero_rwd_id" + LookupNum(j)] = LookupNum(300 + j);
+            group["instance_choice_map_desc" + LookupNum(j)] = "d" + LookupNum(j);
+            group["instance_choice_map_hero_desc" + LookupNum(j)] = "h" + LookupNum(j);
+            group["instance_choice_map_cond_lvlimit" + LookupNum(j)] = LookupNum(400 + j);
+            group["instance_choice_map_type" + LookupNum(j)] = LookupNum(500 + j);
+            group["instance_choice_map_hero_type" + LookupNum(j)] = LookupNum(600 + j);
         }
         WriteNamedTable("settings/map/instancechoice.txt",
                         {group, {{"instance_choice_group_id", "2"}}});

@@ -14,7 +14,7 @@ namespace
 {
 using TCells = std::map<std::string, std::string>;
 
-std::string N(int32_t value)
+std::string RewardNum(int32_t value)
 {
     return std::to_string(value);
 }
@@ -34,7 +34,7 @@ std::vector<std::string> Items(const SDefPlayerRwder& r)
 {
     std::vector<std::string> items;
     for (int32_t i = 0; i < r.ItemCount && i < SDefPlayerRwder::MAX_ITEMS; ++i)
-        items.push_back(N(r.Items[i][0]) + ":" + N(r.Items[i][1]));
+        items.push_back(RewardNum(r.Items[i][0]) + ":" + RewardNum(r.Items[i][1]));
     return items;
 }
 
@@ -48,16 +48,16 @@ protected:
         for (size_t n = 0; n < drops.size(); ++n)
         {
             const TDropRow& d = drops[n];
-            TCells row{{"npc_drop_id", N(int32_t(n) + 1)},          {"npc_drop_desc", "drop"},
-                       {"npc_drop_methord", N(d.method)},           {"npc_drop_exp", N(d.exp)},
-                       {"npc_drop_creature_exp", N(d.creatureExp)}, {"npc_drop_money", N(d.money)}};
+            TCells row{{"npc_drop_id", RewardNum(int32_t(n) + 1)},          {"npc_drop_desc", "drop"},
+                       {"npc_drop_methord", RewardNum(d.method)},           {"npc_drop_exp", RewardNum(d.exp)},
+                       {"npc_drop_creature_exp", RewardNum(d.creatureExp)}, {"npc_drop_money", RewardNum(d.money)}};
             for (size_t k = 0; k < 5; ++k)
             {
                 const std::vector<int32_t> g =
                     k < d.gifts.size() ? d.gifts[k] : std::vector<int32_t>{0, 0, 0};
-                row["npc_drop_gift_id" + N(int32_t(k))] = N(g[0]);
-                row["npc_drop_gift_count" + N(int32_t(k))] = N(g[1]);
-                row["npc_drop_gift_rate" + N(int32_t(k))] = N(g[2]);
+                row["npc_drop_gift_id" + RewardNum(int32_t(k))] = RewardNum(g[0]);
+                row["npc_drop_gift_count" + RewardNum(int32_t(k))] = RewardNum(g[1]);
+                row["npc_drop_gift_rate" + RewardNum(int32_t(k))] = RewardNum(g[2]);
             }
             rows.push_back(row);
         }

@@ -32,6 +32,26 @@ SObject* TStandInColorFilter::CreateInstance()
 {
     return TMaterialStandIns::Create<TStandInColorFilter>();
 }
+SObject* TStandInColorArgument::CreateInstance()
+{
+    return nullptr;
+}
+SObject* TStandInConstColor::CreateInstance()
+{
+    return TMaterialStandIns::Create<TStandInConstColor>();
+}
+SObject* TStandInVertexColor::CreateInstance()
+{
+    return TMaterialStandIns::Create<TStandInVertexColor>();
+}
+SObject* TStandInUserMaterial::CreateInstance()
+{
+    return nullptr;
+}
+SObject* TStandInFinalMaterial::CreateInstance()
+{
+    return TMaterialStandIns::Create<TStandInFinalMaterial>();
+}
 SObject* TStandInBlendOperator::CreateInstance()
 {
     return TMaterialStandIns::Create<TStandInBlendOperator>();
@@ -55,3 +75,11 @@ TGL_REGISTER_STAND_IN(TStandInBlendOperator, "SBlendOperator", TStandInFilter,
                       &TStandInBlendOperator::CreateInstance, 0);
 TGL_REGISTER_STAND_IN(TStandInBumpOperator, "SBumpOperator", TStandInFilter,
                       &TStandInBumpOperator::CreateInstance, 0);
+TGL_REGISTER_STAND_IN(TStandInColorArgument, "SColorArgument", TStandInFilter, nullptr, 1);
+TGL_REGISTER_STAND_IN(TStandInConstColor, "SConstColor", TStandInColorArgument,
+                      &TStandInConstColor::CreateInstance, 0);
+TGL_REGISTER_STAND_IN(TStandInVertexColor, "SVertexColor", TStandInColorArgument,
+                      &TStandInVertexColor::CreateInstance, 0);
+TGL_REGISTER_STAND_IN(TStandInUserMaterial, "SUserMaterial", TStandInMaterial, nullptr, 1);
+TGL_REGISTER_STAND_IN(TStandInFinalMaterial, "SFinalMaterial", TStandInUserMaterial,
+                      &TStandInFinalMaterial::CreateInstance, 0);

@@ -2,13 +2,19 @@
 
 // Stand-ins of the material family's filters, registered under the family's
 // names and bases ("SFilter", "STexCoordFilter" with "SPannerFilter",
-// "SRotatorFilter" and "SCoordsFilter", "SColorFilter", "SBlendOperator",
-// "SBumpOperator"), on top of the texture stand-ins. A filter's input is
-// borrowed: tests keep every material of a chain alive themselves.
+// "SRotatorFilter" and "SCoordsFilter", "SColorFilter", "SColorArgument" with
+// "SConstColor" and "SVertexColor", "SBlendOperator", "SBumpOperator"), and of
+// the final material ("SUserMaterial", "SFinalMaterial"), on top of the
+// texture stand-ins. Inputs and slots are borrowed: tests keep every material
+// of a tree alive themselves.
 #include <cstdint>
 
 #include "engine/base/math/SMatrix4.h"
+#include "engine/graphic/device/IBlendOperatorSource.h"
+#include "engine/graphic/device/IBumpOperatorSource.h"
+#include "engine/graphic/device/IColorArgumentSource.h"
 #include "engine/graphic/device/IColorFilterSource.h"
+#include "engine/graphic/device/IFinalMaterialSource.h"
 #include "engine/graphic/device/IFilterSource.h"
 #include "engine/graphic/device/ITexCoordFilterSource.h"
 #include "tests/engine/graphic/device/TTextureStandIns.h"
@@ -109,20 +115,127 @@ protected:
     ~TStandInColorFilter() override = default;
 };
 
-// "SBlendOperator": a filter whose inputs are materials of their own.
-class TStandInBlendOperator : public TStandInFilter
+// "SColorArgument": abstract; a colour as tests set it.
+class TStandInColorArgument : public TStandInFilter, public IColorArgumentSource
+{
+    S_DECLARE_CLASS(TStandInColorArgument)
+
+public:
+    IColorArgumentSource* AsColorArgument() override { return this; }
+    uint32_t GetColor() override { return Color; }
+
+    uint32_t Color = 0;
+
+protected:
+    ~TStandInColorArgument() override = default;
+};
+
+// "SConstColor".
+class TStandInConstColor : public TStandInColorArgument
+{
+    S_DECLARE_CLASS(TStandInConstColor)
+
+protected:
+    ~TStandInConstColor() override = default;
+};
+
+// "SVertexColor": a colour argument without a colour of its own.
+class TStandInVertexColor : public TStandInColorArgument
+{
+    S_DECLARE_CLASS(TStandInVertexColor)
+
+protected:
+    ~TStandInVertexColor() override = default;
+};
+
+// "SBlendOperator": two operands under a mask, with the operations.
+class TStandInBlendOperator : public TStandInFilter, public IBlendOperatorSource
 {
     S_DECLARE_CLASS(TStandInBlendOperator)
+
+public:
+    IBlendOperatorSource* AsBlendOperator() override { return this; }
+    IMaterialSource* GetMaterial1() override { return Material1; }
+    IMaterialSource* GetMaterial2() override { return Material2; }
+    IMaterialSource* GetMask() override { return Mask; }
+    uint32_t GetColorOp() override { return ColorOp; }
+    uint32_t GetAlphaOp() override { return AlphaOp; }
+    uint32_t GetInvertMask() override { return InvertMask; }
+
+    IMaterialSource* Material1 = nullptr;
+    IMaterialSource* Material2 = nullptr;
+    IMaterialSource* Mask = nullptr;
+    uint32_t ColorOp = 6;
+    uint32_t AlphaOp = 0;
+    uint32_t InvertMask = 0;
 
 protected:
     ~TStandInBlendOperator() override = default;
 };
 
-// "SBumpOperator": likewise.
-class TStandInBumpOperator : public TStandInFilter
+// "SBumpOperator": base, bump map and displaced material, with the bump values.
+class TStandInBumpOperator : public TStandInFilter, public IBumpOperatorSource
 {
     S_DECLARE_CLASS(TStandInBumpOperator)
 
+public:
+    IBumpOperatorSource* AsBumpOperator() override { return this; }
+    IMaterialSource* GetBaseMaterial() override { return BaseMaterial; }
+    IMaterialSource* GetBumpMap() override { return BumpMap; }
+    IMaterialSource* GetEnvMaterial() override { return EnvMaterial; }
+    float GetBumpScale() override { return BumpScale; }
+    float GetBumpOffset() override { return BumpOffset; }
+    const float* GetBumpMatrix() override { return BumpMatrix; }
+    uint32_t GetAnimateBump() override { return AnimateBump; }
+    float GetBumpAnimAmount() override { return BumpAnimAmount; }
+    uint32_t GetBumpMode() override { return BumpMode; }
+
+    IMaterialSource* BaseMaterial = nullptr;
+    IMaterialSource* BumpMap = nullptr;
+    IMaterialSource* EnvMaterial = nullptr;
+    float BumpScale = 0.0f;
+    float BumpOffset = 1.0f;
+    float BumpMatrix[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    uint32_t AnimateBump = 0;
+    float BumpAnimAmount = 0.04f;
+    uint32_t BumpMode = 0;
+
 protected:
     ~TStandInBumpOperator() override = default;
+};
+
+// "SUserMaterial": abstract.
+class TStandInUserMaterial : public TStandInMaterial
+{
+    S_DECLARE_CLASS(TStandInUserMaterial)
+
+protected:
+    ~TStandInUserMaterial() override = default;
+};
+
+// "SFinalMaterial": the materials of its roles.
+class TStandInFinalMaterial : public TStandInUserMaterial, public IFinalMaterialSource
+{
+    S_DECLARE_CLASS(TStandInFinalMaterial)
+
+public:
+    IFinalMaterialSource* AsFinalMaterial() override { return this; }
+    IMaterialSource* GetDiffuse() override { return Diffuse; }
+    IMaterialSource* GetOpacity() override { return Opacity; }
+    IMaterialSource* GetSpecular() override { return Specular; }
+    IMaterialSource* GetSpecularMask() override { return SpecularMask; }
+    IMaterialSource* GetSelfIllum() override { return SelfIllum; }
+    IMaterialSource* GetSelfIllumMask() override { return SelfIllumMask; }
+    IMaterialSource* GetDetail() override { return Detail; }
+
+    IMaterialSource* Diffuse = nullptr;
+    IMaterialSource* Opacity = nullptr;
+    IMaterialSource* Specular = nullptr;
+    IMaterialSource* SpecularMask = nullptr;
+    IMaterialSource* SelfIllum = nullptr;
+    IMaterialSource* SelfIllumMask = nullptr;
+    IMaterialSource* Detail = nullptr;
+
+protected:
+    ~TStandInFinalMaterial() override = default;
 };

@@ -18,6 +18,10 @@ SObject* TStandInCubeMapTexture::CreateInstance()
 {
     return new TStandInCubeMapTexture();
 }
+SObject* TStandInAniTexture::CreateInstance()
+{
+    return new TStandInAniTexture();
+}
 SObject* TStandInRenderTargetTexture::CreateInstance()
 {
     return new TStandInRenderTargetTexture();
@@ -29,6 +33,8 @@ TGL_REGISTER_STAND_IN(TStandInTexture, "STexture", TStandInBitmapMaterial,
                       &TStandInTexture::CreateInstance, 0);
 TGL_REGISTER_STAND_IN(TStandInRenderTargetTexture, "SRenderTargetTexture", TStandInBitmapMaterial,
                       &TStandInRenderTargetTexture::CreateInstance, 0);
+TGL_REGISTER_STAND_IN(TStandInAniTexture, "SAniTexture", TStandInTexture,
+                      &TStandInAniTexture::CreateInstance, 0);
 TGL_REGISTER_STAND_IN(TStandInCubeMapTexture, "SCubeMapTexture", TStandInTexture,
                       &TStandInCubeMapTexture::CreateInstance, 0);
 

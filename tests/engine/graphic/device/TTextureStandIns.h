@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "engine/base/resource/SGraphicObject.h"
+#include "engine/graphic/device/IAniTextureSource.h"
+#include "engine/graphic/device/IBitmapMaterialSource.h"
 #include "engine/graphic/device/IMaterialSource.h"
 #include "engine/graphic/device/ITextureSource.h"
+#include "engine/graphic/device/SMaterialRenderFields.h"
 
 // Registers a stand-in under the family's class name with the family's base (in the stand-in's
 // source file).
@@ -42,7 +45,8 @@ struct TMipLevel
     uint32_t Height = 0;
 };
 
-// "SMaterial": abstract in the family; no texture unless a test gives it a handle.
+// "SMaterial": abstract in the family; no texture unless a test gives it a handle. Its render
+// fields and placement values are the base's, with its defaults.
 class TStandInMaterial : public SGraphicObject, public IMaterialSource
 {
     S_DECLARE_CLASS(TStandInMaterial)
@@ -51,20 +55,39 @@ public:
     SGraphicObject* GetMaterialObject() override { return this; }
     uint64_t GetTextureHandle() override { return TextureHandle; }
     uint32_t GetTextureFlags() override { return 0; }
+    void GetRenderFields(SMaterialRenderFields* fields) override { *fields = Fields; }
+    void GetParams(SMaterialParams* params) override { *params = Params; }
+    void SetParams(const SMaterialParams& params) override { Params = params; }
 
     uint64_t TextureHandle = IMaterialSource::NO_TEXTURE;
+    SMaterialRenderFields Fields;
+    SMaterialParams Params;
 
 protected:
     ~TStandInMaterial() override = default;
 };
 
 // "SBitmapMaterial": the texture operations with the base class's answers,
-// a revision, and a record of load requests and releases of image data.
-class TStandInBitmapMaterial : public TStandInMaterial, public ITextureSource
+// a revision, and a record of load requests and releases of image data; a
+// render source with a count of the drawings of its content, and an alpha
+// texture, as tests set them.
+class TStandInBitmapMaterial : public TStandInMaterial,
+                               public ITextureSource,
+                               public IBitmapMaterialSource
 {
     S_DECLARE_CLASS(TStandInBitmapMaterial)
 
 public:
+    IBitmapMaterialSource* AsBitmapMaterial() override { return this; }
+    IMaterialSource* GetRenderSource() override { return RenderSource; }
+    void RenderContent(IRenderInterface* renderInterface) override
+    {
+        ++RenderContentCalls;
+        ContentDrawnBy = renderInterface;
+    }
+    uint32_t GetPixelFormat() override { return Format; }
+    IMaterialSource* GetAlphaTexture() override { return AlphaTexture; }
+
     SGraphicObject* GetTextureObject() override { return this; }
     uint32_t GetTextureFlags() override { return Revision; }
     ITextureSource* AsTextureSource() override { return this; }
@@ -100,6 +123,10 @@ public:
     uint32_t MagFilter = 2;
     std::vector<int32_t> LoadRequests; // priorities, in order
     uint32_t ReleaseCount = 0;
+    IMaterialSource* RenderSource = nullptr; // borrowed
+    IMaterialSource* AlphaTexture = nullptr; // borrowed
+    uint32_t RenderContentCalls = 0;
+    IRenderInterface* ContentDrawnBy = nullptr;
 
 protected:
     ~TStandInBitmapMaterial() override = default;
@@ -130,6 +157,28 @@ public:
 
 protected:
     ~TStandInTexture() override = default;
+};
+
+// "SAniTexture": the texture of its current frame (borrowed); loaded when made.
+class TStandInAniTexture : public TStandInTexture, public IAniTextureSource
+{
+    S_DECLARE_CLASS(TStandInAniTexture)
+
+public:
+    IAniTextureSource* AsAniTexture() override { return this; }
+    IMaterialSource* GetCurrentTexture() override { return CurrentFrame; }
+    // Back to not loaded, no load running.
+    void Unload()
+    {
+        m_loaded.store(0);
+        m_failed.store(0);
+        ClearLoadRequest();
+    }
+
+    IMaterialSource* CurrentFrame = nullptr;
+
+protected:
+    ~TStandInAniTexture() override = default;
 };
 
 // "SCubeMapTexture": six faces of levels; the level count is the declared one.
