@@ -33,7 +33,7 @@ protected:
     // The reference PCM of a package member, written out for vorbisfile.
     std::string Reference(const std::string& bytes)
     {
-        TWriteFile("reference.ogg", bytes);
+        TWriteFileBytes("reference.ogg", bytes);
         return TReferencePCM("reference.ogg");
     }
 };

@@ -34,9 +34,9 @@ protected:
         STimeSetTestMilliSecondes(START_MS);
         m_cwd = std::make_unique<TCurrentDir>(m_dir.Path());
         std::filesystem::create_directories("music");
-        TWriteFile("music/bgm.ogg", TMusicOgg(2.25)); // 294912 bytes of PCM
-        TWriteFile("music/even.ogg", TMusicOgg(2.5)); // ends on a 64 KiB boundary
-        TWriteFile("music/bad.ogg", std::string(5000, 'x'));
+        TWriteFileBytes("music/bgm.ogg", TMusicOgg(2.25)); // 294912 bytes of PCM
+        TWriteFileBytes("music/even.ogg", TMusicOgg(2.5)); // ends on a 64 KiB boundary
+        TWriteFileBytes("music/bad.ogg", std::string(5000, 'x'));
         m_bgm = TReferencePCM("music/bgm.ogg");
         m_even = TReferencePCM("music/even.ogg");
         ASSERT_EQ(m_bgm.size(), 294912u);
@@ -181,7 +181,7 @@ TEST_F(SOggStreamTest, EveryFillStartsOnTheSampleWherePreviousEndedAtAnyRate)
     ASSERT_EQ(m_stream.Init(16), 1);
     // At 44100 Hz the time of a fill's end, read back as seconds, lies below
     // its sample for the fifteenth fill first.
-    TWriteFile("music/cd.ogg", TEncodeOgg(TTone(44100 * 6, 2, 44100), 2, 44100));
+    TWriteFileBytes("music/cd.ogg", TEncodeOgg(TTone(44100 * 6, 2, 44100), 2, 44100));
     const std::string reference = TReferencePCM("music/cd.ogg");
     const int32_t slot = m_stream.OpenStream(File("music/cd.ogg"), nullptr, FILL, 0, 0, 0, 0.0);
     std::string streamed;
@@ -239,7 +239,7 @@ TEST_F(SOggStreamTest, AFileThatIsNoStreamEndsAndAMissingOneIsSilenceUntilItCome
     const int32_t late = Open("music/late.ogg", 1);
     EXPECT_EQ(TFirstDifference(Next(late), std::string(FILL, '\0')), "");
     EXPECT_EQ(m_stream.IsFinished(late), 0);
-    TWriteFile("music/late.ogg", TMusicOgg(2.25));
+    TWriteFileBytes("music/late.ogg", TMusicOgg(2.25));
     EXPECT_EQ(TFirstDifference(Next(late), m_bgm.substr(262144) + m_bgm.substr(0, 32768)), "");
 }
 

@@ -75,7 +75,7 @@ protected:
     {
         std::filesystem::create_directories("res");
         ASSERT_FALSE(TMakeZip("res/base.spk", Entries()).empty());
-        TWriteFile("paklist.txt", "[PakDir]\r\n./res/\r\n[PakUpdateNamePerfix]\r\nupdate\r\n"
+        TWriteFileBytes("paklist.txt", "[PakDir]\r\n./res/\r\n[PakUpdateNamePerfix]\r\nupdate\r\n"
                                   "[AutoDownload]\r\n./autodownload\r\n"
                                   "[AutoDownloadDir]\r\n./download\r\n[Paks]\r\nbase.spk\r\n");
         ASSERT_EQ(m_pakfiles.Init("paklist.txt", 0, nullptr), 1);
@@ -91,7 +91,7 @@ protected:
             for (char& c : name)
                 c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             std::filesystem::create_directories(std::filesystem::path(name).parent_path());
-            TWriteFile(name, entry.data);
+            TWriteFileBytes(name, entry.data);
         }
     }
 

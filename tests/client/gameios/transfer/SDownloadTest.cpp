@@ -63,7 +63,7 @@ TEST_F(SDownloadTest, ServerErrorsAreRetriedUntilTheFileArrives)
     m_server->SetSwitches(R"({"/a.bin": {"status": [503, 502]}})");
     ASSERT_EQ(Block(Task("a.bin", 0, 0)), 1);
     EXPECT_EQ(m_server->Gets(), (Gets{"GET /a.bin", "GET /a.bin", "GET /a.bin"}));
-    EXPECT_EQ(TReadFile(Local("a.bin")), content);
+    EXPECT_EQ(TReadFileBytes(Local("a.bin")), content);
     EXPECT_FALSE(Exists(Local("a.bin.tmp")));
     ASSERT_FALSE(m_server->Requests().empty());
     EXPECT_EQ(m_server->Requests()[0], "GET\t/a.bin\t\tlibcurl-agent/1.0");
@@ -88,7 +88,7 @@ TEST_F(SDownloadTest, TheAttemptBudgetHoldsUntilACallSucceeds)
     EXPECT_EQ(Block(Task("b.bin", 0, 0)), 1);
     m_server->SetSwitches(R"({"/a.bin": {"status": [500, 504]}})");
     EXPECT_EQ(Block(Task("a.bin", 0, 0)), 1);
-    EXPECT_EQ(TReadFile(Local("a.bin")), "alpha");
+    EXPECT_EQ(TReadFileBytes(Local("a.bin")), "alpha");
     EXPECT_EQ(m_server->Gets().size(), 6u);
 }
 
@@ -162,20 +162,20 @@ TEST_F(SDownloadTest, TemporaryFilesAreContinuedOnlyWhenTheyCanBe)
         SDirDelete(Local("f.bin").c_str());
         const std::string temp = c.temp;
         if (temp == "prefix")
-            TWriteFile(Local("f.bin.tmp"), content.substr(0, 10000));
+            TWriteFileBytes(Local("f.bin.tmp"), content.substr(0, 10000));
         else if (temp == "full")
-            TWriteFile(Local("f.bin.tmp"), content);
+            TWriteFileBytes(Local("f.bin.tmp"), content);
         else if (temp == "longer")
-            TWriteFile(Local("f.bin.tmp"), content + "tail");
+            TWriteFileBytes(Local("f.bin.tmp"), content + "tail");
         else if (temp == "wrong")
-            TWriteFile(Local("f.bin.tmp"), wrong);
+            TWriteFileBytes(Local("f.bin.tmp"), wrong);
         if (c.inPlace)
-            TWriteFile(Local("f.bin"), content);
+            TWriteFileBytes(Local("f.bin"), content);
         const size_t before = m_server->Gets().size();
         EXPECT_EQ(Block(Task("f.bin", Crc(content), static_cast<int64_t>(content.size()))), 1);
         Gets gets = m_server->Gets();
         EXPECT_EQ(Gets(gets.begin() + static_cast<long>(before), gets.end()), c.gets);
-        EXPECT_EQ(TReadFile(Local("f.bin")), content);
+        EXPECT_EQ(TReadFileBytes(Local("f.bin")), content);
         EXPECT_FALSE(Exists(Local("f.bin.tmp")));
     }
 }
@@ -219,7 +219,7 @@ TEST_F(SDownloadTest, BrokenTransfersEndByteExact)
         SCOPED_TRACE(c.name);
         SDirDelete(Local("f.bin").c_str());
         if (!c.temp.empty())
-            TWriteFile(Local("f.bin.tmp"), c.temp);
+            TWriteFileBytes(Local("f.bin.tmp"), c.temp);
         m_server->SetSwitches(c.switches);
         const size_t before = m_server->Gets().size();
         const SDTaskInfo task =
@@ -228,7 +228,7 @@ TEST_F(SDownloadTest, BrokenTransfersEndByteExact)
         EXPECT_EQ(Block(task), 1);
         Gets gets = m_server->Gets();
         EXPECT_EQ(Gets(gets.begin() + static_cast<long>(before), gets.end()), c.gets);
-        EXPECT_EQ(TReadFile(Local("f.bin")), content);
+        EXPECT_EQ(TReadFileBytes(Local("f.bin")), content);
         EXPECT_FALSE(Exists(Local("f.bin.tmp")));
     }
 }
@@ -291,8 +291,8 @@ TEST_F(SDownloadTest, ABatchReportsItsFilesNewestFirst)
     EXPECT_EQ(
         Only(events, {SDTE_FILE_NAME, SDTE_FILE_DONE, SDTE_ALL_DONE, SDTE_FAILED}),
         (std::vector<std::string>{"2 b.bin", "4 " + Local("a.bin"), "4 " + Local("b.bin"), "10 "}));
-    EXPECT_EQ(TReadFile(Local("a.bin")), TSampleText(20000, 4));
-    EXPECT_EQ(TReadFile(Local("b.bin")), TSampleText(30000, 5));
+    EXPECT_EQ(TReadFileBytes(Local("a.bin")), TSampleText(20000, 4));
+    EXPECT_EQ(TReadFileBytes(Local("b.bin")), TSampleText(30000, 5));
     EXPECT_EQ(m_server->Gets(), (Gets{"GET /a.bin", "GET /b.bin"}));
 
     // Run again, everything is in place: no request, and the done files among the start events.
@@ -354,7 +354,7 @@ TEST_F(SDownloadTest, StopKeepsTheTemporaryFileAndClearDeletesIt)
     std::vector<SDTaskEvent> events = RunBatch();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().type, SDTE_ALL_DONE);
-    EXPECT_EQ(TReadFile(Local("s.bin")), content);
+    EXPECT_EQ(TReadFileBytes(Local("s.bin")), content);
     EXPECT_EQ(m_server->Gets(), (Gets{"GET /s.bin", "GET /s.bin bytes=5000-"}));
 
     SDirDelete(Local("s.bin").c_str());
@@ -375,8 +375,8 @@ TEST_F(SDownloadTest, ABatchCompletesAFullTemporaryFileWithoutARequest)
 {
     const std::string content = TSampleText(20000, 7);
     Serve("f.bin", content);
-    TWriteFile(Local("f.bin.tmp"), content);
-    TWriteFile(Local("g.bin.tmp"), content.substr(0, 8000));
+    TWriteFileBytes(Local("f.bin.tmp"), content);
+    TWriteFileBytes(Local("g.bin.tmp"), content.substr(0, 8000));
     Serve("g.bin", content);
     const SDTaskInfo tasks[] = {Task("f.bin", Crc(content), 20000),
                                 Task("g.bin", Crc(content), 20000)};
@@ -384,18 +384,18 @@ TEST_F(SDownloadTest, ABatchCompletesAFullTemporaryFileWithoutARequest)
     std::vector<SDTaskEvent> events = RunBatch();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().type, SDTE_ALL_DONE);
-    EXPECT_EQ(TReadFile(Local("f.bin")), content);
-    EXPECT_EQ(TReadFile(Local("g.bin")), content);
+    EXPECT_EQ(TReadFileBytes(Local("f.bin")), content);
+    EXPECT_EQ(TReadFileBytes(Local("g.bin")), content);
     EXPECT_EQ(m_server->Gets(), (Gets{"GET /g.bin bytes=8000-"}));
 
     // Without resuming, a temporary file is dropped first.
     SDirDelete(Local("g.bin").c_str());
-    TWriteFile(Local("g.bin.tmp"), content.substr(0, 8000));
+    TWriteFileBytes(Local("g.bin.tmp"), content.substr(0, 8000));
     ASSERT_EQ(m_download->UnblockDownload(&tasks[1], 1, 0, 1), 1);
     events = RunBatch();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().type, SDTE_ALL_DONE);
-    EXPECT_EQ(TReadFile(Local("g.bin")), content);
+    EXPECT_EQ(TReadFileBytes(Local("g.bin")), content);
     EXPECT_EQ(m_server->Gets().back(), "GET /g.bin");
 }
 
@@ -420,7 +420,7 @@ TEST_F(SDownloadTest, ABatchIntoALongerTemporaryFileLeavesExactlyTheNewFile)
     {
         SCOPED_TRACE(c.name);
         SDirDelete(Local("f.bin").c_str());
-        TWriteFile(Local("f.bin.tmp"), content + std::string(5000, 'x'));
+        TWriteFileBytes(Local("f.bin.tmp"), content + std::string(5000, 'x'));
         const SDTaskInfo task =
             c.crc ? Task("f.bin", Crc(content), static_cast<int64_t>(content.size()))
                   : Task("f.bin", 0, 0);
@@ -428,7 +428,7 @@ TEST_F(SDownloadTest, ABatchIntoALongerTemporaryFileLeavesExactlyTheNewFile)
         std::vector<SDTaskEvent> events = RunBatch();
         ASSERT_FALSE(events.empty());
         EXPECT_EQ(events.back().type, SDTE_ALL_DONE);
-        EXPECT_EQ(TReadFile(Local("f.bin")), content);
+        EXPECT_EQ(TReadFileBytes(Local("f.bin")), content);
         EXPECT_FALSE(Exists(Local("f.bin.tmp")));
     }
 }
@@ -469,8 +469,8 @@ TEST_F(SDownloadTest, AnAnswerLongerThanAnnouncedSpoilsNoOtherTransfer)
         SDirDelete(Local("b.bin").c_str());
         const size_t before = m_server->Gets().size();
         EXPECT_TRUE(c.run());
-        EXPECT_EQ(TReadFile(Local("a.bin")), "alpha");
-        EXPECT_EQ(TReadFile(Local("b.bin")), "bravo");
+        EXPECT_EQ(TReadFileBytes(Local("a.bin")), "alpha");
+        EXPECT_EQ(TReadFileBytes(Local("b.bin")), "bravo");
         // The spoiled connection is left; b.bin is asked for again on a new one.
         Gets gets = m_server->Gets();
         EXPECT_EQ(Gets(gets.begin() + static_cast<long>(before), gets.end()),
@@ -543,7 +543,7 @@ TEST_F(SDownloadTest, PausedBatchesDoNoWork)
     std::vector<SDTaskEvent> events = RunBatch();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().type, SDTE_ALL_DONE);
-    EXPECT_EQ(TReadFile(Local("a.bin")), "alpha");
+    EXPECT_EQ(TReadFileBytes(Local("a.bin")), "alpha");
     EXPECT_EQ(m_download->SetMaxConnections(-1), 0);
 }
 } // namespace

@@ -50,7 +50,7 @@ protected:
     // Serves the LZMA-alone encoding of a piece of `content` as pieces/`name`.
     void ServePiece(const std::string& name, const std::string& content, uint32_t trailerCrc)
     {
-        TWriteFile("srv/pieces/" + name, TLzma(TPieceBytes(content, trailerCrc)));
+        TWriteFileBytes("srv/pieces/" + name, TLzma(TPieceBytes(content, trailerCrc)));
     }
 
     std::unique_ptr<THttpServer> m_server;
@@ -79,7 +79,7 @@ TEST_F(SDownloadThreadsTest, ADescribedGameFileEndsAsItsPiece)
 
     // A plain file needs no download.
     TWriteDescriptor(m_manager, "plain.txt", "plain.txt\t1\t\tpieces\r\n");
-    TWriteFile("plain.txt", "plain");
+    TWriteFileBytes("plain.txt", "plain");
     ASSERT_EQ(m_manager.AddDownloadTask("plain.txt", 1), 1);
     EXPECT_EQ(TReadPakMessages(m_manager, 1), (std::vector<TPakMsg>{{0, "plain.txt", 0, 0}}));
     EXPECT_EQ(m_server->Gets().size(), 1u);
@@ -160,7 +160,7 @@ TEST_F(SDownloadThreadsTest, CancelStopsTheStalledTransferAndQueuedPathsAreNever
     ServePiece("held.bin", TSampleText(20000, 1), 1);
     ServePiece("queued.bin", "queued", 1);
     m_server->SetSwitches(R"({"/pieces/held.bin": {"stall": true, "stall_after": 100}})");
-    TWriteFile("sentinel.txt", "plain");
+    TWriteFileBytes("sentinel.txt", "plain");
     TWriteDescriptor(m_manager, "sentinel.txt", "sentinel.txt" + line);
 
     ASSERT_EQ(m_manager.AddDownloadTask("data/held.bin", 1), 1);
@@ -183,7 +183,7 @@ TEST_F(SDownloadThreadsTest, ShutdownDuringATransferStopsAndJoinsBothWorkers)
 {
     TWriteDescriptor(m_manager, "data/held.bin", "held.bin\t1\t\tpieces\r\n");
     ServePiece("held.bin", TSampleText(20000, 1), 1);
-    TWriteFile("srv/pic.png", "picture");
+    TWriteFileBytes("srv/pic.png", "picture");
     m_server->SetSwitches(R"({"/pieces/held.bin": {"stall": true, "stall_after": 100},)"
                           R"( "/pic.png": {"stall": true}})");
     ASSERT_EQ(m_manager.EnableURICache("Cache"), 1);
@@ -200,20 +200,20 @@ TEST_F(SDownloadThreadsTest, ShutdownDuringATransferStopsAndJoinsBothWorkers)
 
 TEST_F(SDownloadThreadsTest, UrisAreFetchedOnceAndCachedByTheirDigest)
 {
-    TWriteFile("srv/pic.png", "picture");
+    TWriteFileBytes("srv/pic.png", "picture");
     ASSERT_EQ(m_manager.EnableURICache("Cache"), 1);
     const std::string uri = m_server->Url("/pic.png");
     char digest[33];
     SMD5String(uri.data(), static_cast<uint32_t>(uri.size()), digest, sizeof(digest));
     const std::string cached = std::string("Cache/") + digest;
     // A longer temporary file left by an earlier run leaves nothing of itself in the cache.
-    TWriteFile(cached + ".tmp", "a longer picture of an earlier run");
+    TWriteFileBytes(cached + ".tmp", "a longer picture of an earlier run");
     ASSERT_EQ(m_manager.LoadURI(uri.c_str(), 1, nullptr), 1);
     ASSERT_EQ(m_manager.LoadURI(uri.c_str(), 2, nullptr), 1);
     EXPECT_EQ(TReadUriMessages(m_manager, 2),
               (std::vector<TUriMsg>{{0, cached, 1}, {0, cached, 2}}));
     EXPECT_EQ(m_server->Gets(), (Gets{"GET /pic.png"}));
-    EXPECT_EQ(TReadFile(cached), "picture");
+    EXPECT_EQ(TReadFileBytes(cached), "picture");
     EXPECT_EQ(SDirIsExist((cached + ".lok").c_str()), 0);
     EXPECT_EQ(SDirIsExist((cached + ".tmp").c_str()), 0);
 

@@ -45,7 +45,7 @@ protected:
 
     void Serve(const std::string& name, const std::string& bytes)
     {
-        TWriteFile(m_dir / ("srv/" + name), bytes);
+        TWriteFileBytes(m_dir / ("srv/" + name), bytes);
     }
 
     std::string Local(const std::string& name) const { return m_dir / ("local/" + name); }

@@ -213,7 +213,7 @@ TEST(SGFileArchiveTest, SavingWritesLittleEndianIntoAPlainFile)
         EXPECT_EQ(archive.Tell(), 11u);
         EXPECT_EQ(archive.HasFailed(), 0);
     }
-    EXPECT_EQ(TReadFile(path), std::string("\x78\x56\x34\x12\x02\x00\x00\x00"
+    EXPECT_EQ(TReadFileBytes(path), std::string("\x78\x56\x34\x12\x02\x00\x00\x00"
                                            "abz",
                                            11));
 
@@ -222,14 +222,14 @@ TEST(SGFileArchiveTest, SavingWritesLittleEndianIntoAPlainFile)
     ASSERT_EQ(again.Open(path.c_str()), 1);
     again.WriteUInt8(1);
     again.Close();
-    EXPECT_EQ(TReadFile(path).size(), 1u);
+    EXPECT_EQ(TReadFileBytes(path).size(), 1u);
 }
 
 TEST(SGFileArchiveTest, ReadingMovesThroughTheFile)
 {
     TTempDir dir;
     std::string path = dir / "in.bin";
-    TWriteFile(path, TU32(7) + "abcdef");
+    TWriteFileBytes(path, TU32(7) + "abcdef");
     SGFileArchive archive(0, 301);
     EXPECT_EQ(archive.IsSaving(), 0u);
     EXPECT_EQ(archive.GetVersion(), 301u);

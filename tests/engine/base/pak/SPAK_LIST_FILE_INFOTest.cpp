@@ -54,7 +54,7 @@ class SPakListTest : public ::testing::Test
 protected:
     SPAK_LIST_FILE_INFO Parse(const std::string& text)
     {
-        TWriteFile(m_dir / "paklist.txt", text);
+        TWriteFileBytes(m_dir / "paklist.txt", text);
         SPAK_LIST_FILE_INFO info;
         EXPECT_EQ(info.Load((m_dir / "paklist.txt").c_str()), 1);
         return info;
@@ -66,7 +66,7 @@ protected:
 TEST_F(SPakListTest, ParsesEverySectionInOrder)
 {
     TWorkingDir cwd(m_dir.Path());
-    TWriteFile("paklist.txt", FULL_LIST);
+    TWriteFileBytes("paklist.txt", FULL_LIST);
     SPAK_LIST_FILE_INFO info;
     ASSERT_EQ(info.Load("paklist.txt"), 1);
     EXPECT_EQ(info.PakDir, "res"); // normalised, trailing slash dropped
@@ -79,7 +79,7 @@ TEST_F(SPakListTest, ParsesEverySectionInOrder)
     EXPECT_EQ(info.Loaded, 1);
 
     // A second load reads nothing and keeps the first result.
-    TWriteFile("paklist.txt", "[PakDir]\r\nother\r\n");
+    TWriteFileBytes("paklist.txt", "[PakDir]\r\nother\r\n");
     EXPECT_EQ(info.Load("paklist.txt"), 0);
     EXPECT_EQ(info.PakDir, "res");
     info.Unload();
@@ -91,8 +91,8 @@ TEST_F(SPakListTest, PackageFolderIsRelativeToTheList)
     TWorkingDir cwd(m_dir.Path());
     SDirCreate("data", 0);
     const std::string list = "[PakDir]\n./Res/\n";
-    TWriteFile("paklist.txt", list);
-    TWriteFile("data/paklist.txt", list);
+    TWriteFileBytes("paklist.txt", list);
+    TWriteFileBytes("data/paklist.txt", list);
     struct Case
     {
         const char* listPath;
@@ -208,10 +208,10 @@ TEST_F(SPakUpdateTest, ChoosesTheLastPackageUntilItIsFull)
     const uint64_t size2 = 100000000;
     for (int number = 0; number < 3; ++number)
     {
-        TWriteFile(Package(number), "");
+        TWriteFileBytes(Package(number), "");
         std::filesystem::resize_file(Package(number), number == 2 ? size2 : limit); // sparse
     }
-    TWriteFile(Package(4), "after a gap");
+    TWriteFileBytes(Package(4), "after a gap");
     EXPECT_EQ(m_info.ChooseUpdatePackage(0), 2);
     EXPECT_EQ(m_info.ChooseUpdatePackage(limit - size2), 2);
     EXPECT_EQ(m_info.ChooseUpdatePackage(limit - size2 + 1), 3);
@@ -290,11 +290,11 @@ TEST_F(SPakUpdateTest, FailedRunsLeaveTheTargetAsItWas)
 {
     const std::string target = Package(0);
     ASSERT_FALSE(TMakeZip(target, {{"keep.txt", "kept", 8}}).empty());
-    const std::string before = TReadFile(target);
+    const std::string before = TReadFileBytes(target);
     const std::string good = m_dir / "good.zip";
     ASSERT_FALSE(TMakeZip(good, {{"new.txt", "new", 8}}).empty());
-    TWriteFile(m_dir / "empty.zip", "");
-    TWriteFile(m_dir / "text.zip", "not an archive");
+    TWriteFileBytes(m_dir / "empty.zip", "");
+    TWriteFileBytes(m_dir / "text.zip", "not an archive");
 
     const std::vector<std::vector<std::string>> failing = {
         {good, m_dir / "missing.zip"},
@@ -304,9 +304,9 @@ TEST_F(SPakUpdateTest, FailedRunsLeaveTheTargetAsItWas)
     for (const auto& files : failing)
     {
         EXPECT_EQ(m_info.UpdatePackages(files, nullptr), 0) << files.back();
-        EXPECT_EQ(TReadFile(target), before) << files.back();
+        EXPECT_EQ(TReadFileBytes(target), before) << files.back();
         EXPECT_EQ(m_info.UpdatePackages(files, target.c_str()), 0) << files.back();
-        EXPECT_EQ(TReadFile(target), before) << files.back();
+        EXPECT_EQ(TReadFileBytes(target), before) << files.back();
     }
     // A package that cannot be written fails the run.
     const std::string nowhere = m_dir / "no/such/folder/x.spk";
@@ -345,7 +345,7 @@ void MakeSparseZip(const std::string& path, const std::string& name, uint32_t si
     TPut16(end, 10, 1);
     TPut32(end, 12, static_cast<unsigned long>(central.size()));
     TPut32(end, 16, static_cast<unsigned long>(local.size() + size));
-    TWriteFile(path, local);
+    TWriteFileBytes(path, local);
     std::filesystem::resize_file(path, local.size() + size);
     std::ofstream(path, std::ios::binary | std::ios::app) << central << end;
 }
@@ -355,9 +355,9 @@ TEST_F(SPakUpdateTest, AnEarlierPackageThatCannotBeWrittenFailsTheRun)
     // Package 0 lists a member whose data runs past the end of the file:
     // libzip cannot copy it when it writes the package.
     ASSERT_FALSE(TMakeZip(Package(0), {{"old.txt", "old", 8}}).empty());
-    std::string damaged = TReadFile(Package(0));
+    std::string damaged = TReadFileBytes(Package(0));
     TPut32(damaged, damaged.rfind(std::string("PK\x01\x02", 4)) + 20, 5000);
-    TWriteFile(Package(0), damaged);
+    TWriteFileBytes(Package(0), damaged);
     const std::string small = m_dir / "small.zip";
     ASSERT_FALSE(TMakeZip(small, {{"small.txt", "small", 8}}).empty());
     // Too big for package 0: the run moves on to package 1 and writes 0.
@@ -365,7 +365,7 @@ TEST_F(SPakUpdateTest, AnEarlierPackageThatCannotBeWrittenFailsTheRun)
     MakeSparseZip(big, "big.bin", 134217727);
 
     EXPECT_EQ(m_info.UpdatePackages({small, big}, nullptr), 0);
-    EXPECT_EQ(TReadFile(Package(0)), damaged);
+    EXPECT_EQ(TReadFileBytes(Package(0)), damaged);
     EXPECT_FALSE(SDirIsExist(Package(1).c_str()));
 }
 } // namespace

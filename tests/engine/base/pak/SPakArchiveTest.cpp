@@ -68,7 +68,7 @@ protected:
                                          {"empty.txt", "", 8},
                                      });
         ASSERT_EQ(m_offsets.size(), 7u);
-        m_bytes = TReadFile(m_path);
+        m_bytes = TReadFileBytes(m_path);
     }
 
     // The whole entry read in blocks of `block` bytes.
@@ -85,7 +85,7 @@ protected:
     std::string Reopen(const std::string& bytes)
     {
         std::string path = m_dir / "patched.spk";
-        TWriteFile(path, bytes);
+        TWriteFileBytes(path, bytes);
         return path;
     }
 
@@ -255,9 +255,9 @@ TEST_F(SPakArchiveTest, RefusesFilesThatAreNoArchives)
 {
     SPakArchive* archive = nullptr;
     EXPECT_EQ(SPakArchiveOpen((m_dir / "missing.spk").c_str(), &archive), 0);
-    TWriteFile(m_dir / "text.spk", "just text, no end record");
+    TWriteFileBytes(m_dir / "text.spk", "just text, no end record");
     EXPECT_EQ(SPakArchiveOpen((m_dir / "text.spk").c_str(), &archive), 0);
-    TWriteFile(m_dir / "empty.spk", "");
+    TWriteFileBytes(m_dir / "empty.spk", "");
     EXPECT_EQ(SPakArchiveOpen((m_dir / "empty.spk").c_str(), &archive), 0);
     EXPECT_EQ(SPakArchiveOpen(m_dir.Path().c_str(), &archive), 0); // a folder
     EXPECT_EQ(SPakArchiveOpen(nullptr, &archive), 0);
@@ -266,7 +266,7 @@ TEST_F(SPakArchiveTest, RefusesFilesThatAreNoArchives)
     // The path is kept whole or the archive does not open.
     std::string longPath = m_dir.Path() + "/" + std::string(254 - m_dir.Path().size(), 'p');
     ASSERT_EQ(longPath.size(), SPAK_MAX_NAME);
-    TWriteFile(longPath, m_bytes);
+    TWriteFileBytes(longPath, m_bytes);
     ASSERT_EQ(SPakArchiveOpen(longPath.c_str(), &archive), 1);
     SPakArchiveClose(archive);
     archive = nullptr;

@@ -173,7 +173,7 @@ TEST_F(SPakDownloaderThreadsTest, FilesThatNeedNoDownloadAreReadyAtOnce)
     // A plain file, and a file without a descriptor (never downloaded: the manager says it need
     // not be, so it is as ready as it will ever be).
     TWriteDescriptor(m_manager, "plain.txt", "plain.txt\t5\t\tpieces\r\n");
-    TWriteFile("plain.txt", "on disk");
+    TWriteFileBytes("plain.txt", "on disk");
     ASSERT_EQ(m_manager.AddDownloadTask("plain.txt", 1), 1);
     ASSERT_EQ(m_manager.AddDownloadTask("nodescriptor.txt", 1), 1);
     // A piece delivered with the packages is moved into place and is then current.
@@ -182,7 +182,7 @@ TEST_F(SPakDownloaderThreadsTest, FilesThatNeedNoDownloadAreReadyAtOnce)
     uint32_t key[3];
     ASSERT_EQ(m_manager.GetNameKey(PATH, key), 1);
     const std::string delivered = "res/" + std::to_string(key[0]) + "_0_0.ssk";
-    TWriteFile(delivered, TPieceBytes(content, Crc(content)));
+    TWriteFileBytes(delivered, TPieceBytes(content, Crc(content)));
     ASSERT_EQ(m_manager.AddDownloadTask(PATH, 1), 1);
 
     EXPECT_EQ(TReadPakMessages(m_manager, 3),
@@ -225,7 +225,7 @@ TEST_F(SPakDownloaderThreadsTest, CancelEndsOnlyTheRunningPathAndDropsQueuedOnes
         std::lock_guard<std::mutex> guard(m_script.lock);
         m_script.held.push_back(std::string(URL) + "/pieces/held.bin");
     }
-    TWriteFile("sentinel.txt", "plain");
+    TWriteFileBytes("sentinel.txt", "plain");
     TWriteDescriptor(m_manager, "sentinel.txt", "sentinel.txt" + line);
 
     ASSERT_EQ(m_manager.AddDownloadTask("data/held.bin", 1), 1);
@@ -263,7 +263,7 @@ TEST_F(SPakDownloaderThreadsTest, AFailedInstallIsRetriedAHundredMillisecondsLat
     ASSERT_EQ(m_manager.AddDownloadTask(PATH, 1), 1);
     ASSERT_TRUE(TWaitUntil([&] { return m_script.StartedCount() == 1; }));
     // The next download runs while the install waits; the retry time has not come.
-    TWriteFile("sentinel.txt", "plain");
+    TWriteFileBytes("sentinel.txt", "plain");
     TWriteDescriptor(m_manager, "sentinel.txt", "sentinel.txt\t1\t\tpieces\r\n");
     ASSERT_EQ(m_manager.AddDownloadTask("sentinel.txt", 1), 1);
     EXPECT_EQ(TReadPakMessages(m_manager, 1), (std::vector<TPakMsg>{{0, "sentinel.txt", 0, 0}}));
@@ -281,7 +281,7 @@ TEST_F(SPakDownloaderThreadsTest, AFailedInstallIsRetriedAHundredMillisecondsLat
 TEST_F(SPakDownloaderThreadsTest, APieceThatCanNeverBeInstalledFailsAfterItsRetries)
 {
     STimeSetTestMilliSecondes(5000);
-    TWriteFile("sentinel.txt", "plain");
+    TWriteFileBytes("sentinel.txt", "plain");
     TWriteDescriptor(m_manager, "sentinel.txt", "sentinel.txt\t1\t\tpieces\r\n");
     const std::string content = "piece content";
     TWriteDescriptor(m_manager, PATH, "p.bin\t" + std::to_string(Crc(content)) + "\t\tpieces\r\n");
@@ -348,7 +348,7 @@ TEST_F(SPakDownloaderThreadsTest, AnOutcomeIsPostedOnlyOnceItsFilesAreGone)
 TEST_F(SPakDownloaderThreadsTest, OutcomesAreKeptWhenTheRingIsFull)
 {
     // More outcomes than the ring holds, none read until all are posted.
-    TWriteFile("plain.txt", "on disk");
+    TWriteFileBytes("plain.txt", "on disk");
     TWriteDescriptor(m_manager, "data/held.bin", "held.bin\t1\t\tpieces\r\n");
     {
         std::lock_guard<std::mutex> guard(m_script.lock);

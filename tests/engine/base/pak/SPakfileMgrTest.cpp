@@ -66,9 +66,9 @@ TEST_F(SPakfileMgrTest, ANamedBasePackageRestrictsOnlyTheBaseSearch)
 TEST_F(SPakfileMgrTest, AnEntryThatDoesNotOpenPassesToTheNextPackage)
 {
     m_manager.Shutdown();
-    std::string bytes = TReadFile("res/update1.spk");
+    std::string bytes = TReadFileBytes("res/update1.spk");
     bytes[m_offsets["res/update1.spk"]["scripts/both.lua"]] = 'X';
-    TWriteFile("res/update1.spk", bytes);
+    TWriteFileBytes("res/update1.spk", bytes);
     ASSERT_EQ(m_manager.Init("paklist.txt", 0, nullptr), 1);
     EXPECT_EQ(Find("scripts/both.lua"), "update0 both");
 }
@@ -81,7 +81,7 @@ TEST_F(SPakfileMgrTest, InitAndShutdown)
     EXPECT_EQ(other.FindEntry("shared.txt", nullptr, nullptr), 0);
     // A list whose packages do not exist still initialises.
     SDirCreate("empty", 0);
-    TWriteFile("empty/paklist.txt", "[PakDir]\r\nres\r\n");
+    TWriteFileBytes("empty/paklist.txt", "[PakDir]\r\nres\r\n");
     EXPECT_EQ(other.Init("empty/paklist.txt", 0, nullptr), 1);
     EXPECT_EQ(other.FindEntry("shared.txt", nullptr, nullptr), 0);
     other.Shutdown();
@@ -156,11 +156,11 @@ TEST_F(SPakfileMgrTest, PiecesOpenOnlyWhenValid)
     SPieceFile* piece = nullptr;
     EXPECT_EQ(m_manager.OpenPiece(path, &piece), 0);
 
-    TWriteFile(PiecePath(path), "too short");
+    TWriteFileBytes(PiecePath(path), "too short");
     EXPECT_EQ(m_manager.IsPieceExist(path), 1); // present, content unchecked
     EXPECT_EQ(m_manager.OpenPiece(path, &piece), 0);
 
-    TWriteFile(PiecePath(path), PieceBytes("piece!", Crc("piece!")));
+    TWriteFileBytes(PiecePath(path), PieceBytes("piece!", Crc("piece!")));
     ASSERT_EQ(m_manager.OpenPiece(".\\Scripts/Piece.LUA", &piece), 0); // another folder
     ASSERT_EQ(m_manager.OpenPiece(path, &piece), 1);
     EXPECT_EQ(SPieceFile::GetSize(piece), 6u);
@@ -174,7 +174,7 @@ TEST_F(SPakfileMgrTest, NeedDownloadFollowsTheDescriptor)
     const uint32_t crc = Crc(content);
     auto writeShadow = [&](const char* path, uint32_t expected)
     {
-        TWriteFile(ShadowPath(path),
+        TWriteFileBytes(ShadowPath(path),
                    "server.lzma\t" + std::to_string(expected) + "\tunused\tfolder/sub\r\n");
     };
 
@@ -185,15 +185,15 @@ TEST_F(SPakfileMgrTest, NeedDownloadFollowsTheDescriptor)
     EXPECT_EQ(m_manager.NeedDownload("./scripts/nowhere.lua"), 1);
     EXPECT_EQ(m_manager.NeedDownload(".\\scripts\\nowhere.lua"), 1);
     // A plain file is enough.
-    TWriteFile("scripts/nowhere.lua", "plain");
+    TWriteFileBytes("scripts/nowhere.lua", "plain");
     EXPECT_EQ(m_manager.NeedDownload("./scripts/nowhere.lua"), 0);
 
     // A piece whose trailer CRC is cell 2: no; another CRC: the packages
     // decide.
     writeShadow("./scripts/piece.lua", crc);
-    TWriteFile(PiecePath("./scripts/piece.lua"), PieceBytes(content, crc));
+    TWriteFileBytes(PiecePath("./scripts/piece.lua"), PieceBytes(content, crc));
     EXPECT_EQ(m_manager.NeedDownload("./scripts/piece.lua"), 0);
-    TWriteFile(PiecePath("./scripts/piece.lua"), PieceBytes(content, crc + 1));
+    TWriteFileBytes(PiecePath("./scripts/piece.lua"), PieceBytes(content, crc + 1));
     EXPECT_EQ(m_manager.NeedDownload("./scripts/piece.lua"), 1);
 
     // A package entry: its central-directory CRC against cell 2.
@@ -203,7 +203,7 @@ TEST_F(SPakfileMgrTest, NeedDownloadFollowsTheDescriptor)
     EXPECT_EQ(m_manager.NeedDownload("./shared.txt"), 1);
     // CRCs above 2^31 are read as unsigned numbers.
     writeShadow("./settings/big.txt", 0xFFFFFFF0u);
-    TWriteFile(PiecePath("./settings/big.txt"), PieceBytes("x", 0xFFFFFFF0u));
+    TWriteFileBytes(PiecePath("./settings/big.txt"), PieceBytes("x", 0xFFFFFFF0u));
     EXPECT_EQ(m_manager.NeedDownload("./settings/big.txt"), 0);
     EXPECT_EQ(m_manager.NeedDownload(nullptr), 0);
 }
@@ -213,20 +213,20 @@ TEST_F(SPakfileMgrTest, ShadowInfoGivesCellsOneAndFour)
     char name[256] = "old";
     char folder[256] = "old";
     EXPECT_EQ(m_manager.GetShadowInfo("./scripts/a.lua", name, folder), 0);
-    TWriteFile(ShadowPath("./scripts/a.lua"), "Main.lua.lzma\t123\tx\tscripts/ui\r\nignored\r\n");
+    TWriteFileBytes(ShadowPath("./scripts/a.lua"), "Main.lua.lzma\t123\tx\tscripts/ui\r\nignored\r\n");
     ASSERT_EQ(m_manager.GetShadowInfo("./scripts/a.lua", name, folder), 1);
     EXPECT_STREQ(name, "Main.lua.lzma");
     EXPECT_STREQ(folder, "scripts/ui");
 
-    TWriteFile(ShadowPath("./scripts/b.lua"), "only\r\n");
+    TWriteFileBytes(ShadowPath("./scripts/b.lua"), "only\r\n");
     ASSERT_EQ(m_manager.GetShadowInfo("./scripts/b.lua", name, folder), 1);
     EXPECT_STREQ(name, "only");
     EXPECT_STREQ(folder, "");
 
     // A cell that would have to be cut is refused.
-    TWriteFile(ShadowPath("./scripts/c.lua"), std::string(256, 'n') + "\t1\tx\tf\r\n");
+    TWriteFileBytes(ShadowPath("./scripts/c.lua"), std::string(256, 'n') + "\t1\tx\tf\r\n");
     EXPECT_EQ(m_manager.GetShadowInfo("./scripts/c.lua", name, folder), 0);
-    TWriteFile(ShadowPath("./scripts/c.lua"), std::string(255, 'n') + "\t1\tx\tf\r\n");
+    TWriteFileBytes(ShadowPath("./scripts/c.lua"), std::string(255, 'n') + "\t1\tx\tf\r\n");
     EXPECT_EQ(m_manager.GetShadowInfo("./scripts/c.lua", name, folder), 1);
 }
 
@@ -235,8 +235,8 @@ TEST_F(SPakfileMgrTest, InstallPieceReplacesThePieceInOneStep)
     const char* path = "./scripts/piece.lua";
     const std::string oldPiece = PieceBytes("old piece content", Crc("old piece content"));
     const std::string newPiece = PieceBytes("new", Crc("new"));
-    TWriteFile(PiecePath(path), oldPiece);
-    TWriteFile("download.bin", newPiece);
+    TWriteFileBytes(PiecePath(path), oldPiece);
+    TWriteFileBytes("download.bin", newPiece);
 
     // A reader of the old piece keeps reading the old bytes.
     SPieceFile* reader = nullptr;
@@ -248,8 +248,8 @@ TEST_F(SPakfileMgrTest, InstallPieceReplacesThePieceInOneStep)
     EXPECT_EQ(std::string(buffer, count), "old piece content");
     m_manager.ClosePiece(reader);
 
-    EXPECT_EQ(TReadFile(PiecePath(path)), newPiece);
-    EXPECT_EQ(TReadFile("download.bin"), newPiece); // copied, not moved
+    EXPECT_EQ(TReadFileBytes(PiecePath(path)), newPiece);
+    EXPECT_EQ(TReadFileBytes("download.bin"), newPiece); // copied, not moved
     // Nothing is left beside the piece.
     std::vector<std::string> names;
     for (const auto& item : std::filesystem::directory_iterator("scripts"))
@@ -257,7 +257,7 @@ TEST_F(SPakfileMgrTest, InstallPieceReplacesThePieceInOneStep)
     EXPECT_EQ(names, (std::vector<std::string>{PiecePath(path).substr(10)}));
 
     EXPECT_EQ(m_manager.InstallPiece(path, "missing.bin"), 0);
-    EXPECT_EQ(TReadFile(PiecePath(path)), newPiece);
+    EXPECT_EQ(TReadFileBytes(PiecePath(path)), newPiece);
     EXPECT_EQ(m_manager.InstallPiece(path, "scripts"), 0); // a folder
     // The piece folder is made by the downloader, not here.
     EXPECT_EQ(m_manager.InstallPiece("./nofolder/x.lua", "download.bin"), 0);
@@ -271,7 +271,7 @@ TEST_F(SPakfileMgrTest, PathsExistAnywhere)
     EXPECT_EQ(m_manager.IsPathExist("nowhere.txt"), 0);
     EXPECT_EQ(m_manager.IsPathExist(""), 0);
     EXPECT_EQ(m_manager.IsPathExist(nullptr), 0);
-    TWriteFile(PiecePath("./scripts/piece.lua"), "present");
+    TWriteFileBytes(PiecePath("./scripts/piece.lua"), "present");
     EXPECT_EQ(m_manager.IsPathExist("./scripts/piece.lua"), 1);
     Reinit(1);
     EXPECT_EQ(m_manager.IsPathExist("./scripts/piece.lua"), 1);
@@ -312,7 +312,7 @@ TEST_F(SPakfileMgrTest, TablesLoadFromPackageEntries)
     // Saving writes a plain file, which a local-first list then prefers.
     ASSERT_EQ(ini.WriteVal("[Main]", "Name", "saved"), 1);
     ASSERT_EQ(ini.Save("./settings/game.ini"), 1);
-    EXPECT_EQ(TReadFile("settings/game.ini"), "[Main]\r\nName=saved\r\nLevel=7\r\n");
+    EXPECT_EQ(TReadFileBytes("settings/game.ini"), "[Main]\r\nName=saved\r\nLevel=7\r\n");
     SIniFile packaged;
     ASSERT_EQ(packaged.Load("./settings/game.ini"), 1);
     EXPECT_STREQ(packaged.GetStr("[Main]", "Name", ""), "packaged");

@@ -84,7 +84,7 @@ TEST_F(SPakfileTest, EntriesMoveAndRefuseWrites)
 
 TEST_F(SPakfileTest, LocalDecidesBetweenPlainFilesAndEntries)
 {
-    TWriteFile("shared.txt", "plain shared");
+    TWriteFileBytes("shared.txt", "plain shared");
     EXPECT_EQ(OpenAndRead("shared.txt"), "base");
     EXPECT_EQ(OpenAndRead("paklist.txt").substr(0, 8), "[PakDir]"); // only on disk
     Reinit(1);
@@ -98,11 +98,11 @@ TEST_F(SPakfileTest, LocalDecidesBetweenPlainFilesAndEntries)
 TEST_F(SPakfileTest, PiecesNeedADownloader)
 {
     const char* path = "./scripts/both.lua";
-    TWriteFile(PiecePath(path), PieceBytes("from the piece", Crc("from the piece")));
+    TWriteFileBytes(PiecePath(path), PieceBytes("from the piece", Crc("from the piece")));
     // Without a package downloader the piece is passed over for the entry.
     EXPECT_EQ(OpenAndRead(path), "update1 both");
     const char* only = "./scripts/pieceonly.lua";
-    TWriteFile(PiecePath(only), PieceBytes("piece only", Crc("piece only")));
+    TWriteFileBytes(PiecePath(only), PieceBytes("piece only", Crc("piece only")));
     EXPECT_EQ(OpenAndRead(only), "<none>");
     EXPECT_EQ(m_manager.IsPathExist(only), 1);
 }
@@ -110,7 +110,7 @@ TEST_F(SPakfileTest, PiecesNeedADownloader)
 TEST_F(SPakfileTest, PlainFilesHaveSixtyFourBitSizes)
 {
     const std::string big = "big.bin";
-    TWriteFile(big, "");
+    TWriteFileBytes(big, "");
     std::filesystem::resize_file(big, (1ull << 32) + 5); // sparse
     SPakfile file;
     ASSERT_EQ(file.Open(big.c_str()), 1);
@@ -136,7 +136,7 @@ TEST_F(SPakfileTest, PlainFilesHaveSixtyFourBitSizes)
 
 TEST_F(SPakfileTest, ModesOfPlainFiles)
 {
-    TWriteFile("settings/plain.txt", "abcdef");
+    TWriteFileBytes("settings/plain.txt", "abcdef");
     uint32_t count = 0;
     {
         SPakfile file;
@@ -153,13 +153,13 @@ TEST_F(SPakfileTest, ModesOfPlainFiles)
         EXPECT_EQ(file.ReadFile(rest, sizeof(rest), &count), 1);
         EXPECT_EQ(std::string(rest, count), "cdef");
     }
-    EXPECT_EQ(TReadFile("settings/plain.txt"), "XYcdef");
+    EXPECT_EQ(TReadFileBytes("settings/plain.txt"), "XYcdef");
     SPakfile file;
     EXPECT_EQ(file.Open("settings/new.txt", nullptr, SPAKFILE_OPEN_WRITE), 0);
     EXPECT_FALSE(SDirIsExist("settings/new.txt"));
     EXPECT_EQ(file.Open("settings/plain.txt", nullptr, SPAKFILE_OPEN_WRITE | 8), 1);
     file.Close();
-    EXPECT_EQ(TReadFile("settings/plain.txt"), "XYcdef");
+    EXPECT_EQ(TReadFileBytes("settings/plain.txt"), "XYcdef");
 }
 
 TEST_F(SPakfileTest, CreateMakesPlainFiles)
@@ -171,12 +171,12 @@ TEST_F(SPakfileTest, CreateMakesPlainFiles)
     EXPECT_EQ(file.WriteFile("hello", 5, &count), 1);
     EXPECT_EQ(file.Create("other.txt", 1), 0); // already open
     file.Close();
-    EXPECT_EQ(TReadFile("saved/deep/a.txt"), "hello");
+    EXPECT_EQ(TReadFileBytes("saved/deep/a.txt"), "hello");
     EXPECT_EQ(file.Create("saved/deep/a.txt", 0), 0);
-    EXPECT_EQ(TReadFile("saved/deep/a.txt"), "hello");
+    EXPECT_EQ(TReadFileBytes("saved/deep/a.txt"), "hello");
     ASSERT_EQ(file.Create("saved\\deep\\a.txt", 1), 1);
     file.Close();
-    EXPECT_EQ(TReadFile("saved/deep/a.txt"), "");
+    EXPECT_EQ(TReadFileBytes("saved/deep/a.txt"), "");
     EXPECT_EQ(file.Create(nullptr, 1), 0);
 }
 
@@ -215,7 +215,7 @@ TEST_F(SPakfileTest, LongPathsFailRatherThanOpenAnotherFile)
     SDirCreate(folder.c_str(), 0);
     std::string path = folder + "/" + std::string(255 - folder.size() - 1, 'f');
     ASSERT_EQ(path.size(), 255u);
-    TWriteFile(path, "the 255-character file");
+    TWriteFileBytes(path, "the 255-character file");
     EXPECT_EQ(OpenAndRead(path.c_str()), "the 255-character file");
     // One more character would be cut to that file's path.
     EXPECT_EQ(OpenAndRead((path + "g").c_str()), "<none>");
@@ -227,7 +227,7 @@ TEST_F(SPakfileTest, WithoutAManagerOnlyPlainFilesOpen)
 {
     SPakfileMgr::SetInstance(nullptr);
     EXPECT_EQ(OpenAndRead("shared.txt"), "<none>");
-    TWriteFile("shared.txt", "plain shared");
+    TWriteFileBytes("shared.txt", "plain shared");
     EXPECT_EQ(OpenAndRead("shared.txt"), "plain shared");
     EXPECT_EQ(OpenAndRead(".\\shared.txt"), "plain shared");
 }

@@ -41,7 +41,7 @@ TEST(SPieceFileTest, ReadsTheContentWithoutTheTrailer)
     TTempDir dir;
     const std::string content = TSampleText(50, 2);
     const std::string path = dir / "p.ssk";
-    TWriteFile(path, MakePiece(content));
+    TWriteFileBytes(path, MakePiece(content));
     SPieceFile* piece = SPieceFile::Open(path.c_str());
     ASSERT_NE(piece, nullptr);
     EXPECT_EQ(SPieceFile::GetSize(piece), 50u);
@@ -72,8 +72,8 @@ TEST(SPieceFileTest, AnEmptyPieceOpensButNeverVerifies)
 {
     TTempDir dir;
     const std::string path = dir / "empty.ssk";
-    TWriteFile(path, MakePiece(""));
-    ASSERT_EQ(TReadFile(path).size(), 32u);
+    TWriteFileBytes(path, MakePiece(""));
+    ASSERT_EQ(TReadFileBytes(path).size(), 32u);
     SPieceFile* piece = SPieceFile::Open(path.c_str());
     ASSERT_NE(piece, nullptr);
     EXPECT_EQ(SPieceFile::GetSize(piece), 0u);
@@ -102,7 +102,7 @@ TEST(SPieceFileTest, DamagedTrailersDoNotOpen)
     };
     for (const Case& c : cases)
     {
-        TWriteFile(dir / "bad.ssk", c.bytes);
+        TWriteFileBytes(dir / "bad.ssk", c.bytes);
         EXPECT_EQ(SPieceFile::Open((dir / "bad.ssk").c_str()), nullptr) << c.what;
         EXPECT_EQ(SPieceFile::Verify((dir / "bad.ssk").c_str()), 0) << c.what;
     }
@@ -116,15 +116,15 @@ TEST(SPieceFileTest, VerifyChecksTheContentCrc)
     TTempDir dir;
     const std::string content = TSampleText(20000, 5); // three blocks
     const std::string path = dir / "v.ssk";
-    TWriteFile(path, MakePiece(content));
+    TWriteFileBytes(path, MakePiece(content));
     EXPECT_EQ(SPieceFile::Verify(path.c_str()), 1);
 
     std::string changed = MakePiece(content);
     changed[12345] ^= 1;
-    TWriteFile(path, changed);
+    TWriteFileBytes(path, changed);
     EXPECT_EQ(SPieceFile::Verify(path.c_str()), 0);
 
-    TWriteFile(path, MakePiece(content, 0, true));
+    TWriteFileBytes(path, MakePiece(content, 0, true));
     EXPECT_EQ(SPieceFile::Verify(path.c_str()), 0);
     EXPECT_EQ(SPieceFile::Verify(nullptr), 0);
 }

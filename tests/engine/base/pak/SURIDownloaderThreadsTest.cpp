@@ -47,7 +47,7 @@ TEST_F(SURIDownloaderThreadsTest, LocalReferencesAndCachedFilesAreAnsweredAtOnce
 {
     const std::string uri = "http://127.0.0.1:8000/pic.png";
     ASSERT_EQ(Md5(uri), "D74F741A03D857B1311A652AA81D307F");
-    TWriteFile("Cache/D74F741A03D857B1311A652AA81D307F", "cached");
+    TWriteFileBytes("Cache/D74F741A03D857B1311A652AA81D307F", "cached");
     ASSERT_EQ(m_manager.LoadURI("file://./Cache/Pic.png", 1, nullptr), 1);
     ASSERT_EQ(m_manager.LoadURI(uri.c_str(), 2, nullptr), 1);
     // Only a URI that begins with the local scheme is local, and only inside the game's folder.
@@ -87,8 +87,8 @@ TEST_F(SURIDownloaderThreadsTest, FetchesEachUriOncePerFolder)
     EXPECT_EQ(m_script.started[0].crc, 0u);
     EXPECT_EQ(m_script.flags[0], (std::vector<int32_t>{1, 0}));
     EXPECT_STREQ(m_script.started[1].path, faces.c_str());
-    EXPECT_EQ(TReadFile(plain), "picture");
-    EXPECT_EQ(TReadFile(faces), "picture");
+    EXPECT_EQ(TReadFileBytes(plain), "picture");
+    EXPECT_EQ(TReadFileBytes(faces), "picture");
     // No lock files stay.
     EXPECT_EQ(SDirIsExist((plain + ".lok").c_str()), 0);
 
@@ -119,9 +119,9 @@ TEST_F(SURIDownloaderThreadsTest, RefusesWhatLeavesTheCache)
         EXPECT_EQ(m_manager.LoadURI("http://a.invalid/x.png", 1, folder), 0);
         EXPECT_EQ(m_manager.ClearURICache(folder), 0);
     }
-    TWriteFile("keep.txt", "kept");
+    TWriteFileBytes("keep.txt", "kept");
     EXPECT_EQ(m_manager.ClearURICache("../keep.txt"), 0);
-    EXPECT_EQ(TReadFile("keep.txt"), "kept");
+    EXPECT_EQ(TReadFileBytes("keep.txt"), "kept");
     // A second enable keeps the folder it has.
     EXPECT_EQ(m_manager.EnableURICache("Other"), 1);
     EXPECT_EQ(SDirIsExist("Other"), 0);

@@ -100,11 +100,11 @@ inline uint32_t TCrc(const std::string& bytes)
 // The LZMA-alone encoding of the bytes, made through a scratch file in the working folder.
 inline std::string TLzma(const std::string& bytes)
 {
-    TWriteFile("lzma.in", bytes);
+    TWriteFileBytes("lzma.in", bytes);
     const char* arguments[] = {"e", "lzma.in", "lzma.out"};
     if (!SLzmaFileCoder(3, arguments))
         return "";
-    std::string encoded = TReadFile("lzma.out");
+    std::string encoded = TReadFileBytes("lzma.out");
     SDirDelete("lzma.in");
     SDirDelete("lzma.out");
     return encoded;
@@ -116,7 +116,7 @@ inline void TWriteDescriptor(const SPakfileMgr& manager, const char* path, const
 {
     char descriptor[256];
     manager.GetShadowFilePath(path, descriptor, sizeof(descriptor));
-    TWriteFile(descriptor, line);
+    TWriteFileBytes(descriptor, line);
 }
 
 // The entries of a folder (none when it is missing).

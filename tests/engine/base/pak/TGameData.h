@@ -71,7 +71,7 @@ protected:
 
     void WriteList(int local)
     {
-        TWriteFile("paklist.txt", "[PakDir]\r\n./Res/\r\n[PakUpdateNamePerfix]\r\nupdate\r\n"
+        TWriteFileBytes("paklist.txt", "[PakDir]\r\n./Res/\r\n[PakUpdateNamePerfix]\r\nupdate\r\n"
                                   "[AutoDownload]\r\n./autodownload\r\n"
                                   "[AutoDownloadDir]\r\n./download\r\n"
                                   "[Paks]\r\nbase.spk\r\nextra.spk\r\nmissing.spk\r\n\r\n"

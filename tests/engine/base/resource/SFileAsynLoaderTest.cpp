@@ -1078,7 +1078,7 @@ protected:
                                             {"mesh/stored.sstaticmesh", MeshFile("stored", 32), 0}})
                       .size(),
                   2u);
-        TWriteFile("paklist.txt", "[PakDir]\r\n./res/\r\n[PakUpdateNamePerfix]\r\nupdate\r\n"
+        TWriteFileBytes("paklist.txt", "[PakDir]\r\n./res/\r\n[PakUpdateNamePerfix]\r\nupdate\r\n"
                                   "[AutoDownload]\r\n./autodownload\r\n"
                                   "[AutoDownloadDir]\r\n./download\r\n[Paks]\r\nbase.spk\r\n");
         ASSERT_EQ(m_pakfiles.Init("paklist.txt", 0, nullptr), 1);

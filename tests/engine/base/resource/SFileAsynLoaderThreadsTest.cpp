@@ -379,7 +379,7 @@ TEST_F(SFileAsynLoaderEndToEndThreadsTest, AFileInAPackageLoadsAndAMissingOneFai
     ASSERT_EQ(
         TMakeZip("res/meshes.spk", {{"Mesh/packed.SStaticMesh", MeshFile("packed", 31), 8}}).size(),
         1u);
-    TWriteFile("paklist.txt", "[PakDir]\r\n./res/\r\n[PakUpdateNamePerfix]\r\nupdate\r\n"
+    TWriteFileBytes("paklist.txt", "[PakDir]\r\n./res/\r\n[PakUpdateNamePerfix]\r\nupdate\r\n"
                               "[AutoDownload]\r\n./autodownload\r\n"
                               "[AutoDownloadDir]\r\n./download\r\n[Paks]\r\nmeshes.spk\r\n");
     ASSERT_EQ(m_manager.Init("paklist.txt", 0, URL), 1);

@@ -130,7 +130,7 @@ TEST_F(SGraphicObjectTest, SaveWritesTheHeaderIntoTheClassFolder)
     EXPECT_EQ(rock->IsMarked(), 0u);
     // Written with the saving flag and version 0.
     EXPECT_EQ(rock->m_seenVersion, 0u);
-    const std::string bytes = TReadFile("Texture/rock.SMaterial");
+    const std::string bytes = TReadFileBytes("Texture/rock.SMaterial");
     const unsigned char head[] = {0x54, 0x4C, 0x56, 0x4B, 0x6E, 0x01, 0x00, 0x00,
                                   0x04, 0x00, 0x00, 0x00, 0x72, 0x6F, 0x63, 0x6B};
     ASSERT_EQ(bytes.size(), sizeof(head) + 4);
@@ -144,7 +144,7 @@ TEST_F(SGraphicObjectTest, SaveWritesTheHeaderIntoTheClassFolder)
         static_cast<SGraphicObject*>(SCRuntime::CreateObjectByName("TPlainResource"));
     plain->SetName("thing");
     ASSERT_EQ(plain->Save(), 1);
-    EXPECT_EQ(TReadFile("thing.TPlainResource"), ResourceFile(TLVK, 366, "thing", TU32(0)));
+    EXPECT_EQ(TReadFileBytes("thing.TPlainResource"), ResourceFile(TLVK, 366, "thing", TU32(0)));
     plain->Release();
 }
 
@@ -155,7 +155,7 @@ TEST_F(SGraphicObjectTest, SaveFailsWhereNoFileCanBeMade)
     SMaterial* rock = NewRock();
     rock->SetMarked();
     // A plain file where the folder should be.
-    TWriteFile("Texture", "not a folder");
+    TWriteFileBytes("Texture", "not a folder");
     EXPECT_EQ(rock->Save(), 0);
     EXPECT_EQ(rock->IsMarked(), 1u);
     rock->SetName("../escape");
@@ -259,7 +259,7 @@ TEST_F(SGraphicObjectTest, ASavedResourceReadsBackEqualWithSharedReferences)
     mesh->m_part = part;
     ASSERT_EQ(mesh->Save(), 1);
 
-    const std::string file = TReadFile("Mesh/tree01.SStaticMesh");
+    const std::string file = TReadFileBytes("Mesh/tree01.SStaticMesh");
     SStaticMesh* copy = static_cast<SStaticMesh*>(SCRuntime::CreateObjectByName("SStaticMesh"));
     ASSERT_EQ(SGraphicObject::LoadFromBuffer(copy, file.data(), static_cast<uint32_t>(file.size())),
               1);

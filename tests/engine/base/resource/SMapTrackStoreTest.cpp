@@ -65,7 +65,7 @@ TEST_F(SMapTrackStoreTest, TracksFromAPackageAreReadOnceAndPostLoadedOnce)
          {"Map/Track/M2.matinee", TTrackFile(TEmbeddedAction("c", 3), 1), 0}});
     ASSERT_EQ(zipped.size(), 3u);
     // The sections are found in this order only.
-    TWriteFile("paklist.txt",
+    TWriteFileBytes("paklist.txt",
                "[PakDir]\r\n./res/\r\n[PakUpdateNamePerfix]\r\nupdate\r\n"
                "[AutoDownload]\r\n./autodownload\r\n[AutoDownloadDir]\r\n./download\r\n"
                "[Paks]\r\ntracks.spk\r\n\r\n[Local]\r\n0\r\n");
@@ -240,15 +240,15 @@ TEST_F(SMapTrackStoreTest, ATrackEntryShorterThanItsStoredSizeEndsAtItsFirstFail
                         {"map/track/m2.Matinee", TTrackFile(TEmbeddedAction("c", 3), 1), 8}})
                   .size(),
               3u);
-    std::string package = TReadFile("res/tracks.spk");
+    std::string package = TReadFileBytes("res/tracks.spk");
     // Its central record: the name follows the record's 46 bytes.
     size_t record = package.find(track, package.find(std::string("PK\x01\x02", 4)));
     ASSERT_NE(record, std::string::npos);
     record -= 46;
     ASSERT_EQ(package.compare(record, 4, std::string("PK\x01\x02", 4)), 0);
     TPut32(package, record + 24, 1000000); // the uncompressed size
-    TWriteFile("res/tracks.spk", package);
-    TWriteFile("paklist.txt", "[PakDir]\r\n./res/\r\n[PakUpdateNamePerfix]\r\nupdate\r\n"
+    TWriteFileBytes("res/tracks.spk", package);
+    TWriteFileBytes("paklist.txt", "[PakDir]\r\n./res/\r\n[PakUpdateNamePerfix]\r\nupdate\r\n"
                               "[AutoDownload]\r\n./autodownload\r\n[AutoDownloadDir]\r\n./download\r\n"
                               "[Paks]\r\ntracks.spk\r\n\r\n[Local]\r\n0\r\n");
     ASSERT_EQ(m_manager.Init("paklist.txt", 0, nullptr), 1);

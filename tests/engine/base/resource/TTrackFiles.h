@@ -44,7 +44,7 @@ inline void TWriteGameFile(const std::string& path, const std::string& bytes)
     std::filesystem::path file(path);
     if (file.has_parent_path())
         std::filesystem::create_directories(file.parent_path());
-    TWriteFile(path, bytes);
+    TWriteFileBytes(path, bytes);
 }
 
 inline void TWriteTrackList(const std::string& text)

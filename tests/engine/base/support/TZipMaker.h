@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/engine/base/support/TFileBytes.h"
+
 // Test archives made by python3's zipfile, an independent ZIP writer and
 // checker, at test time in the test's temporary folder.
 
@@ -37,26 +39,13 @@ inline std::string THex(const std::string& bytes)
     return hex;
 }
 
-inline std::string TReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-inline void TWriteFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 // Runs the python source with the arguments (paths of the test's own folder,
 // which hold no quotes) and returns its standard output; `ok` tells whether
 // it ran and exited with 0.
 inline std::string TRunPython(const std::string& scriptPath, const std::string& source,
                               const std::vector<std::string>& args, bool* ok)
 {
-    TWriteFile(scriptPath, source);
+    TWriteFileBytes(scriptPath, source);
     std::string command = std::string(TOLVEK_PYTHON3) + " '" + scriptPath + "'";
     for (const std::string& arg : args)
         command += " '" + arg + "'";
