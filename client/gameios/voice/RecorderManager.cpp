@@ -330,6 +330,12 @@ void RecorderManager::updateLevelMeter()
         delegate->levelMeterChanged(level.peakPower);
 }
 
+void RecorderManager::releaseWriterTask()
+{
+    if (m_encapsulator && !m_writerBusy.load() && !(m_state && m_state->queue != nullptr))
+        m_encapsulator->waitForTask();
+}
+
 void RecorderManager::encapsulatingOver()
 {
     std::string path;

@@ -89,6 +89,10 @@ public:
     /// Whether the writer is still completing a file (or a capture runs); any thread.
     bool isWriterBusy() const { return m_writerBusy.load(); }
 
+    /// Joins the writer's task when no file is being captured or completed (its thread is
+    /// otherwise joined by the next recording); main thread.
+    void releaseWriterTask();
+
     /// The writer's end: the finish report. The writer's task thread.
     void encapsulatingOver() override;
 

@@ -60,10 +60,11 @@ SpeexUtil::~SpeexUtil()
     PlayerManager::sharedManager()->setDelegate(nullptr);
     RecorderManager* recorder = RecorderManager::sharedManager();
     recorder->setDelegate(nullptr);
-    // The writer's task may be inside this service's finish report (and its upload) right now.
+    // The writer's task may be inside this service's finish report right now.
     for (int32_t waited = 0; recorder->isWriterBusy() && waited < SpeexUtilDetail::WRITER_WAIT_MS;
          waited += 5)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    recorder->releaseWriterTask();
 }
 
 void SpeexUtil::setMainLoop(IHostMainLoop* loop)
@@ -209,15 +210,29 @@ void SpeexUtil::recordingFinishedWithFileName(const std::string& path, double ti
     char secondsText[32];
     std::snprintf(secondsText, sizeof(secondsText), "%02li", seconds);
     const std::string result = std::string("2:") + secondsText + ":" + voiceId;
-    post([this, path, result] {
+    // The upload starts on a thread of its own once the report is out, so the writer is free for
+    // the next recording as soon as this returns, however long the server takes.
+    post([this, path, result, voiceId, server] {
         m_isRecording = false;
         m_filename = path;
         reportRecord(result);
         SVoiceLog("----%s", path.c_str());
+        startUpload(path, server, voiceId);
     });
-    // The upload runs here and now; its result is posted after the finish report.
-    UpLoadOperation upload(this);
-    upload.UpLoadingT(path, server, voiceId);
+}
+
+void SpeexUtil::startUpload(const std::string& path, const std::string& server,
+                            const std::string& voiceId)
+{
+    reapTransfers();
+    auto upload = std::make_unique<UpLoadOperation>(this);
+    if (!upload->runInBackground(path, server, voiceId))
+    {
+        SVoiceLog("--upload thread did not start--");
+        reportRecord("0:0:" + voiceId);
+        return;
+    }
+    m_uploads.push_back(std::move(upload));
 }
 
 void SpeexUtil::upLoadSuccess(const std::string& result)
@@ -242,15 +257,7 @@ bool SpeexUtil::uploadRecord(const std::string& type, const std::string& voiceId
         reportRecord("0:0:" + m_voiceUniqueId);
         return false;
     }
-    reapTransfers();
-    auto upload = std::make_unique<UpLoadOperation>(this);
-    if (!upload->runInBackground(path, serverUrl(), voiceId))
-    {
-        SVoiceLog("--re-upload thread did not start--");
-        reportRecord("0:0:" + voiceId);
-        return false;
-    }
-    m_uploads.push_back(std::move(upload));
+    startUpload(path, serverUrl(), voiceId);
     return true;
 }
 

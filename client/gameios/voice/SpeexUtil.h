@@ -27,7 +27,8 @@ class UpLoadOperation;
 /// Threads: the operations run on the main thread, and the delegate is called there only. Reports
 /// from the writer's task, the upload threads, the download workers and the audio output thread
 /// are posted to the main loop; the state (recording, playing, file name, current voice id)
-/// changes only there.
+/// changes only there. Every upload, the one after a recording included, runs on a thread of its
+/// own, so that the writer is free for the next recording while the server answers.
 class SpeexUtil final : public RecordingDelegate,
                         public PlayingDelegate,
                         public UpLoadDelegate,
@@ -100,6 +101,8 @@ private:
     void post(std::function<void()> task);
     std::string serverUrl() const;
     std::string makeVoiceId();
+    // Sends the file on a thread of its own; the result comes through upLoadSuccess.
+    void startUpload(const std::string& path, const std::string& server, const std::string& voiceId);
     void playFile(const std::string& path, const std::string& voiceId);
     void reportRecord(const std::string& result);
     void reportPlayerFinish();

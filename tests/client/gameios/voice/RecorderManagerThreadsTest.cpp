@@ -24,6 +24,15 @@ public:
     void recordingFinishedWithFileName(const std::string& path, double time) override
     {
         Add("finished:" + path + ":" + std::to_string(time));
+        // Holds the writer's task here while the test says so.
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_changed.wait_for(lock, std::chrono::seconds(30), [&] { return !m_hold; });
+    }
+    void Hold(bool hold)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_hold = hold;
+        m_changed.notify_all();
     }
     bool answersLevelMeterChanged() const override { return answersLevel; }
     void levelMeterChanged(float peak) override
@@ -52,6 +61,7 @@ private:
     std::mutex m_lock;
     std::condition_variable m_changed;
     std::vector<std::string> m_events;
+    bool m_hold = false;
 };
 
 class RecorderManagerThreadsTest : public TVoiceServiceFixture
@@ -87,6 +97,31 @@ TEST_F(RecorderManagerThreadsTest, CancelledRecordingIsNeverFinished)
     EXPECT_EQ(m_recording.WaitFor(3),
               (std::vector<std::string>{"stopped", "stopped", "finished:" + second + ":1.000000"}));
     EXPECT_EQ(m_recorder->recordedTimeInterval(), 1.0);
+}
+
+TEST_F(RecorderManagerThreadsTest, StartWhileTheLastFileIsCompletedIsRefusedBeforeAnythingChanges)
+{
+    const std::string first = m_dir / "first";
+    m_recording.Hold(true);
+    ASSERT_EQ(m_recorder->startRecording(first), RecorderManager::START_OK);
+    ASSERT_EQ(Deliver(2), 2u);
+    m_loop.Advance(1000);
+    m_recorder->stopRecording();
+    ASSERT_EQ(m_recording.WaitFor(2).back(), "finished:" + first + ":1.000000");
+    const std::string written = TVoiceFiles::ReadFile(first);
+    const size_t logLines = m_log.Lines().size();
+
+    EXPECT_TRUE(m_recorder->isWriterBusy());
+    EXPECT_EQ(m_recorder->startRecording(m_dir / "second"), RecorderManager::START_BUSY);
+    EXPECT_EQ(SPlatformAudioInputDevice::Shared().GetQueueCount(), 0u);
+    EXPECT_FALSE(FileHelper::sharedInstance()->isExistPath(m_dir / "second"));
+    EXPECT_EQ(TVoiceFiles::ReadFile(first), written);
+    EXPECT_EQ(m_log.Lines().size(), logLines + 1);
+
+    m_recording.Hold(false);
+    ASSERT_TRUE(WaitForWriterIdle());
+    EXPECT_EQ(m_recorder->startRecording(m_dir / "second"), RecorderManager::START_OK);
+    m_recorder->cancelRecording();
 }
 
 TEST_F(RecorderManagerThreadsTest, LevelIsReadEveryTenthOfASecondForADelegateThatAnswers)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "tests/client/gameios/voice/TVoiceServiceFixture.h"
@@ -139,6 +140,7 @@ TEST_F(SpeexUtilThreadsTest, InterruptionAndRouteChangesDuringARecording)
     EXPECT_EQ(m_events.events[1], std::string("onRecordFinish:2:01:") + ID);
 
     // An interruption stops without the tail; notices after the stop reach nothing.
+    ASSERT_TRUE(WaitForWriterIdle());
     m_events.events.clear();
     m_service.setWallClock([] { return 1418371300.0; });
     m_service.startRecord("1");
@@ -171,10 +173,9 @@ TEST_F(SpeexUtilThreadsTest, QueueThatCannotBeMadeReportsStatusThree)
                                          std::string("onRecordFinish:1:0:") + ID}));
 }
 
-TEST_F(SpeexUtilThreadsTest, StartWhileTheLastFileIsStillWrittenIsRefused)
+TEST_F(SpeexUtilThreadsTest, UploadDoesNotHoldTheNextRecording)
 {
-    // The upload, which the writer's task runs after the finish report, waits for the server
-    // until the test lets it answer.
+    // The server answers the uploads only once the test lets it.
     const std::string release = m_dir / "release";
     m_server.SetSwitches("{\"/acceptVoice/index.php\": {\"wait_for\": \"" + release + "\"}}");
     m_service.startRecord("1");
@@ -182,16 +183,24 @@ TEST_F(SpeexUtilThreadsTest, StartWhileTheLastFileIsStillWrittenIsRefused)
     m_loop.Advance(1000);
     m_service.startRecord("1"); // stops at once
     ASSERT_TRUE(WaitForEvents(2));
-    EXPECT_TRUE(RecorderManager::sharedManager()->isWriterBusy());
+    ASSERT_TRUE(WaitForWriterIdle());
+
+    const std::string second = "7_10234_1418371205";
     m_service.setWallClock([] { return 1418371205.0; });
     m_service.startRecord("1");
-    EXPECT_FALSE(m_service.isRecording());
-    EXPECT_EQ(m_events.events.back(), "onRecordFinish:3:0:7_10234_1418371205");
-    // The first recording's upload goes on as usual.
+    EXPECT_TRUE(m_service.isRecording());
+    ASSERT_EQ(Deliver(1), 1u);
+    m_service.startRecord("1");
+    ASSERT_TRUE(WaitForEvents(4));
+    EXPECT_EQ(m_events.events, Expected({std::string("onRecordStart:") + ID,
+                                         std::string("onRecordFinish:2:01:") + ID,
+                                         "onRecordStart:" + second, "onRecordFinish:2:00:" + second}));
     TVoiceFiles::WriteFile(release, "go");
-    ASSERT_TRUE(WaitForEvents(5));
-    EXPECT_EQ(m_events.events.back(), std::string("onRecordFinish:1:0:") + ID);
-    EXPECT_EQ(m_events.events[2], "onRecordStart:7_10234_1418371205");
+    ASSERT_TRUE(WaitForEvents(6));
+    std::vector<std::string> uploads(m_events.events.begin() + 4, m_events.events.end());
+    std::sort(uploads.begin(), uploads.end());
+    EXPECT_EQ(uploads, Expected({std::string("onRecordFinish:1:0:") + ID, "onRecordFinish:1:0:" + second}));
+    ASSERT_TRUE(WaitForWriterIdle());
 }
 
 TEST_F(SpeexUtilThreadsTest, BusyInTheOtherDirection)

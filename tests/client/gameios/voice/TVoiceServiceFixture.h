@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "client/gameios/transfer/SDownload.h"
@@ -123,6 +125,20 @@ protected:
         ASSERT_EQ(Deliver(1), 1u);
         m_loop.Advance(RecorderManager::STOP_TAIL_MS);
         ASSERT_TRUE(WaitForEvents(before + 3));
+        ASSERT_TRUE(WaitForWriterIdle());
+    }
+
+    // Waits (30 s at most) until the writer's task has given its last report back.
+    static bool WaitForWriterIdle()
+    {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (RecorderManager::sharedManager()->isWriterBusy())
+        {
+            if (std::chrono::steady_clock::now() > limit)
+                return false;
+            std::this_thread::yield();
+        }
+        return true;
     }
 
     // The file part of an uploaded form: the bytes between its part header and the closing line.
