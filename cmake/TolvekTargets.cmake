@@ -19,11 +19,45 @@ function(tolvek_setup_flags)
     endif()
 endfunction()
 
+# Settings that only make compiling faster: ccache when it is installed (it
+# keeps its own cache; a cold one costs little), and unity builds, which
+# compile each target's sources in batches so that shared headers are parsed
+# once per batch instead of once per file. Unity builds need file-local names
+# (static functions, anonymous namespaces, macros) that do not clash between
+# the sources of one target.
+function(tolvek_setup_compile_speed)
+    if(TOLVEK_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+        find_program(TOLVEK_CCACHE_PROGRAM ccache)
+        if(TOLVEK_CCACHE_PROGRAM)
+            # Precompiled headers are only cached with these sloppiness
+            # settings; base_dir lets worktrees and clones share the cache.
+            set(launcher ${CMAKE_COMMAND} -E env
+                "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+                "CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}" ${TOLVEK_CCACHE_PROGRAM})
+            set(CMAKE_C_COMPILER_LAUNCHER ${launcher} PARENT_SCOPE)
+            set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher} PARENT_SCOPE)
+        endif()
+    endif()
+    if(TOLVEK_UNITY_BUILD)
+        # A batch includes its sources, so GCC takes their anonymous-namespace
+        # types for types of a header and would warn of every class built on one.
+        add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+        set(CMAKE_UNITY_BUILD ON PARENT_SCOPE)
+        set(CMAKE_UNITY_BUILD_BATCH_SIZE ${TOLVEK_UNITY_BATCH_SIZE} PARENT_SCOPE)
+    endif()
+endfunction()
+
 # Adds a library of the project. Classes register themselves with the class
 # registry from static initialisers, so the libraries are OBJECT libraries:
 # every object file ends up in the programs that use them, referenced or not.
 function(tolvek_add_library name)
-    add_library(${name} OBJECT ${ARGN})
+    # The ThreadSanitizer build runs only the `threads` tests: it builds only
+    # the libraries those programs link.
+    if(TOLVEK_SANITIZE STREQUAL "tsan")
+        add_library(${name} OBJECT EXCLUDE_FROM_ALL ${ARGN})
+    else()
+        add_library(${name} OBJECT ${ARGN})
+    endif()
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     set_property(TARGET ${name} PROPERTY TOLVEK_PROJECT_DEPS "")
 endfunction()

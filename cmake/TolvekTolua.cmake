@@ -70,5 +70,7 @@ function(tolvek_tolua_package target name pkg)
         COMMENT "Generating tolua_${name}_open from ${name}.pkg"
         VERBATIM)
     target_sources(${target} PRIVATE "${out}")
+    # Generated bindings define the same file-local helpers in every package.
+    set_source_files_properties("${out}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     target_link_libraries(${target} PUBLIC tolvek_lua)
 endfunction()

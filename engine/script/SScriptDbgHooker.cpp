@@ -61,7 +61,7 @@ private:
 
 // Pushes Tolvek.Debug with raw reads; 0, pushing nothing, when it is not a
 // table.
-int32_t PushDebugTable(lua_State* L)
+int32_t PushHookerDebugTable(lua_State* L)
 {
     lua_pushstring(L, "Tolvek");     // "Tolvek"
     lua_rawget(L, LUA_GLOBALSINDEX); // Tolvek
@@ -335,7 +335,7 @@ int32_t SScriptDbgHooker::SelectLayer(int32_t level, int32_t fromCommand)
     }
     m_curLayer = level;
     m_layerRecord = record;
-    if (PushDebugTable(L)) // Debug
+    if (PushHookerDebugTable(L)) // Debug
     {
         lua_pushstring(L, "FrameEnv"); // Debug "FrameEnv"
         lua_getinfo(L, "f", &record);  // Debug "FrameEnv" function

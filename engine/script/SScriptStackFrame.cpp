@@ -10,7 +10,7 @@ const char* const FRAME_TYPE = "SScriptStackFrame";
 
 // Pushes Tolvek.Debug with raw reads; 0, pushing nothing, when it is not a
 // table.
-int PushDebugTable(lua_State* L)
+int PushFrameDebugTable(lua_State* L)
 {
     lua_pushstring(L, "Tolvek");     // "Tolvek"
     lua_rawget(L, LUA_GLOBALSINDEX); // Tolvek
@@ -33,7 +33,7 @@ int PushDebugTable(lua_State* L)
 
 int32_t SScriptStackFrame::Publish(lua_State* L, const lua_Debug* frame)
 {
-    if (L == nullptr || !lua_checkstack(L, 4) || !PushDebugTable(L)) // Debug
+    if (L == nullptr || !lua_checkstack(L, 4) || !PushFrameDebugTable(L)) // Debug
     {
         return 0;
     }
@@ -56,7 +56,7 @@ int32_t SScriptStackFrame::Publish(lua_State* L, const lua_Debug* frame)
 
 int32_t SScriptStackFrame::Find(lua_State* L, lua_Debug* frame)
 {
-    if (L == nullptr || frame == nullptr || !lua_checkstack(L, 4) || !PushDebugTable(L)) // Debug
+    if (L == nullptr || frame == nullptr || !lua_checkstack(L, 4) || !PushFrameDebugTable(L)) // Debug
     {
         return 0;
     }

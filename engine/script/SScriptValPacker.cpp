@@ -13,7 +13,7 @@
 
 namespace
 {
-const char* const PACKER_TYPE = "SBinaryPacker";
+const char* const VALPACKER_PACKER_TYPE = "SBinaryPacker";
 // Blocks and strings carry a 16-bit length.
 constexpr size_t MAX_BLOCK = 0xFFFF;
 // A positive number this close to its unsigned conversion counts as whole.
@@ -26,7 +26,7 @@ uint16_t ReadU16(const char* p)
     return static_cast<uint16_t>(b[0] | (b[1] << 8));
 }
 
-uint32_t ReadU32(const char* p)
+uint32_t ReadPackedU32(const char* p)
 {
     const unsigned char* b = reinterpret_cast<const unsigned char*>(p);
     return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
@@ -95,15 +95,15 @@ int32_t DecodeOne(lua_State* L, char* data, int32_t n, int32_t depth, int32_t* u
         }
         if (data[0] == 'i')
         {
-            lua_pushnumber(L, static_cast<int32_t>(ReadU32(data + 1))); // value
+            lua_pushnumber(L, static_cast<int32_t>(ReadPackedU32(data + 1))); // value
         }
         else if (data[0] == 'u')
         {
-            lua_pushnumber(L, ReadU32(data + 1)); // value
+            lua_pushnumber(L, ReadPackedU32(data + 1)); // value
         }
         else
         {
-            uint32_t bits = ReadU32(data + 1);
+            uint32_t bits = ReadPackedU32(data + 1);
             float value;
             std::memcpy(&value, &bits, sizeof(value));
             lua_pushnumber(L, static_cast<lua_Number>(value)); // value
@@ -150,7 +150,7 @@ int32_t DecodeOne(lua_State* L, char* data, int32_t n, int32_t depth, int32_t* u
             return 0;
         }
         int32_t length = ReadU16(data + 1);
-        if (n < length + 3 || !SToluaHasCollector(L, PACKER_TYPE))
+        if (n < length + 3 || !SToluaHasCollector(L, VALPACKER_PACKER_TYPE))
         {
             return 0;
         }
@@ -165,7 +165,7 @@ int32_t DecodeOne(lua_State* L, char* data, int32_t n, int32_t depth, int32_t* u
             delete packer;
             return 0;
         }
-        tolua_pushusertype_and_takeownership(L, packer, PACKER_TYPE); // value
+        tolua_pushusertype_and_takeownership(L, packer, VALPACKER_PACKER_TYPE); // value
         *used = length + 3;
         return 1;
     }
@@ -457,7 +457,7 @@ int32_t SScriptValPacker::PushLuaValue(lua_State* L, int index, int32_t depth)
     case LUA_TUSERDATA:
     {
         tolua_Error error;
-        if (!lua_checkstack(L, 4) || !tolua_isusertype(L, index, PACKER_TYPE, 0, &error))
+        if (!lua_checkstack(L, 4) || !tolua_isusertype(L, index, VALPACKER_PACKER_TYPE, 0, &error))
         {
             return 0;
         }

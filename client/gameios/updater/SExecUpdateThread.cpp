@@ -1,126 +1,105 @@
 #include "client/gameios/updater/SExecUpdateThread.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "client/gameios/transfer/SDownload.h"
 #include "client/gameios/updater/SUpdateFileUtil.h"
-#include "client/gameios/updater/SUpdateIni.h"
-#include "client/gameios/updater/SUpdateKeyName.h"
 #include "client/gameios/updater/SUpdateLog.h"
-#include "client/gameios/updater/SUpdatePlan.h"
-#include "client/gameios/updater/SUpdateText.h"
-#include "client/gameios/updater/SUpdateVersion.h"
-#include "engine/base/io/SIniCtrl.h"
-#include "engine/base/io/SIniFile.h"
 #include "engine/base/io/SLog.h"
+#include "engine/base/pak/IDownload.h"
 #include "engine/base/system/SDir.h"
-#include "engine/base/system/SPath.h"
+#include "engine/base/system/SSleep.h"
 
-namespace SExecUpdateThreadRead
+namespace SExecUpdateThreadRun
 {
-// The list entries decide where files are written on the device: a name is
-// one plain file name, never a path of its own.
-bool IsPlainFileName(const std::string& name)
+// Copies a text into a task field; the plan refuses URLs and paths that do
+// not fit, so a cut never happens here.
+void CopyField(char (&field)[256], const std::string& text)
 {
-    if (name == "." || name == "..")
-        return false;
-    for (unsigned char c : name)
-    {
-        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7F)
-            return false;
-    }
-    return true;
+    snprintf(field, sizeof(field), "%s", text.c_str());
 }
 
-// URLs and paths go into buffers of SUPDATE_TEXT_SIZE bytes when they are
-// fetched: one that would be cut there is refused here.
-bool Fits(const std::string& text)
+SDTaskInfo MakeTask(const std::string& url, const std::string& path, uint32_t crc, int64_t size)
 {
-    return text.size() < SUPDATE_TEXT_SIZE;
+    SDTaskInfo task = {};
+    CopyField(task.url, url);
+    CopyField(task.path, path);
+    task.crc = crc;
+    task.size = size;
+    return task;
 }
 
-const char* Key(SUpdateKeyIndex index)
+// 1 when the file exists and has that CRC-32.
+bool HasCrc(const std::string& path, uint32_t crc)
 {
-    return SUpdateKeyName[index];
+    uint32_t found = 0;
+    return SDirIsExist(path.c_str()) && SCalcFileCrc32(path.c_str(), &found) && found == crc;
 }
 
-int32_t ReadText(SIniCtrl& store, const char* section, SUpdateKeyIndex key, std::string& text)
+// Where a self-update file is looked up: inside the update folder, by a plain
+// name; a name that is empty or would leave the folder gives no path.
+std::string SelfUpdatePath(const SUpdateAppInfo& info, const std::string& name)
 {
-    return SUpdateReadText(store, section, Key(key), SUPDATE_TEXT_SIZE, text);
+    if (name.empty() || name.find("..") != std::string::npos || !SIsPlainFileName(name.c_str()))
+        return std::string();
+    return info.UpdateDir + "/" + name;
 }
-
-// A 64-bit value of which the low 32 bits are kept (CRCs, attributes).
-int32_t ReadLow32(SIniCtrl& store, const char* section, SUpdateKeyIndex key, uint32_t& value)
-{
-    int64_t wide = 0;
-    if (!SUpdateReadInt64(store, section, Key(key), wide))
-        return 0;
-    value = static_cast<uint32_t>(static_cast<uint64_t>(wide));
-    return 1;
-}
-
-// A key that may be missing: 0 then.
-int32_t ReadOptionalInt(SIniCtrl& store, const char* section, SUpdateKeyIndex key)
-{
-    int32_t value = 0;
-    store.ReadInt(section, Key(key), 0, &value);
-    return value;
-}
-
-// The parts of a split entry; 0 at the first missing or unfit key.
-int32_t ReadSplitParts(SIniCtrl& store, const char* section, const std::string& savePrefix,
-                       SUpdateFileInfo& info)
-{
-    int32_t count = 0;
-    if (!SUpdateReadInt(store, section, Key(SUKN_SPLIT_FILES_NUM), count))
-        return 0;
-    for (int32_t k = 0; k < count; ++k)
-    {
-        // Part k carries the number k in its keys and k + 1 in its name.
-        char suffix[16];
-        snprintf(suffix, sizeof(suffix), ".%03d", k + 1);
-        SUpdateSplitFileInfo part;
-        part.Name = info.Name + suffix;
-        part.Url = info.Url + suffix;
-        part.PathSave = savePrefix + part.Name;
-        if (!Fits(part.Url) || !Fits(part.PathSave))
-            return 0;
-        const std::string sizeKey = SUpdateKeyFormat(SUKN_SPLIT_FILE_SIZE, k);
-        const std::string crcKey = SUpdateKeyFormat(SUKN_SPLIT_FILE_CRC, k);
-        int64_t crc = 0;
-        if (!SUpdateReadInt64(store, section, sizeKey.c_str(), part.Size) ||
-            !SUpdateReadInt64(store, section, crcKey.c_str(), crc))
-            return 0;
-        part.FileCRC = static_cast<uint32_t>(static_cast<uint64_t>(crc));
-        info.SplitFiles.push_back(std::move(part));
-    }
-    return 1;
-}
-
-// The four keys of a version family from the first on; a missing key reads as 0.
-SVERSION ReadVersionOrZero(SIniCtrl& store, SUpdateKeyIndex first)
-{
-    uint32_t numbers[4] = {};
-    for (int32_t i = 0; i < 4; ++i)
-    {
-        int32_t value = 0;
-        store.ReadInt(Key(SUKN_VERSION), Key(static_cast<SUpdateKeyIndex>(first + i)), 0, &value);
-        numbers[i] = static_cast<uint32_t>(value);
-    }
-    return SVERSION{numbers[0], numbers[1], numbers[2], numbers[3]};
-}
-} // namespace SExecUpdateThreadRead
+} // namespace SExecUpdateThreadRun
 
 SExecUpdateThread::SExecUpdateThread() = default;
 
-SExecUpdateThread::~SExecUpdateThread() = default;
+SExecUpdateThread::~SExecUpdateThread()
+{
+    // The run reads every member: it must have ended before any goes. It
+    // polls the stop flag between steps and downloader events.
+    if (IsStarted())
+    {
+        SetStop();
+        Join();
+    }
+    if (m_httpDownLoad != nullptr)
+    {
+        m_httpDownLoad->Clear();
+        m_httpDownLoad->Release();
+    }
+}
+
+int32_t SExecUpdateThread::Init()
+{
+    m_stop.store(0);
+    m_info.Clear();
+    m_selfUpdateIniPath.clear();
+    m_selfUpdateDatPath.clear();
+    m_updateList.Clear();
+    if (m_httpDownLoad != nullptr)
+    {
+        m_httpDownLoad->Clear();
+        m_httpDownLoad->Release();
+        m_httpDownLoad = nullptr;
+    }
+    m_log = nullptr;
+    m_errorCode.store(0);
+    m_inRun.store(0);
+    m_downloadError.store(0);
+    return m_events.Create(EVENT_RING_SIZE, EVENT_RECORD_LIMIT);
+}
 
 int32_t SExecUpdateThread::SetInfo(SLog* log, const SUpdateAppInfo& info)
 {
     m_log = log;
     m_info = info;
+    m_selfUpdateIniPath = SExecUpdateThreadRun::SelfUpdatePath(m_info, m_info.SelfUpdateIni);
+    m_selfUpdateDatPath = SExecUpdateThreadRun::SelfUpdatePath(m_info, m_info.SelfUpdateDat);
+    // Self-update files of an earlier run are stale once the settings change.
+    if (!m_selfUpdateIniPath.empty() && SDirIsExist(m_selfUpdateIniPath.c_str()) &&
+        !SDirDelete(m_selfUpdateIniPath.c_str()))
+        Fail(ERROR_DELETE_SELF_UPDATE, "Failed delete update-self config file.");
+    if (!m_selfUpdateDatPath.empty() && SDirIsExist(m_selfUpdateDatPath.c_str()) &&
+        !SDirDelete(m_selfUpdateDatPath.c_str()))
+        Fail(ERROR_DELETE_SELF_UPDATE, "Failed delete update-self dat file.");
     return 1;
 }
 
@@ -130,260 +109,309 @@ void SExecUpdateThread::Fail(int32_t code, const char* line)
     SUpdateLog(m_log, line);
 }
 
-int32_t SExecUpdateThread::ApplyPathReplaces(const char* text, std::string& out) const
+int32_t SExecUpdateThread::StartRun()
 {
-    std::string current = text != nullptr ? text : "";
-    int32_t matched = 0;
-    for (int32_t i = 0; i < SUPDATE_REPLACE_PAIRS; ++i)
+    // Set before the thread exists, so that the caller never sees a started
+    // run as finished before it has begun.
+    m_inRun.store(1);
+    if (!Start(0))
     {
-        if (m_info.ReplaceFrom[i].empty())
+        m_inRun.store(0);
+        return 0;
+    }
+    return 1;
+}
+
+int32_t SExecUpdateThread::PushUpdateEvent(int32_t code, int64_t value, int64_t size, int64_t extra)
+{
+    SUpdateEvent event = {};
+    event.Kind = SUPDATE_EVENT_UPDATER;
+    event.Code = code;
+    event.Value = value;
+    event.Size = size;
+    event.Extra = extra;
+    if (!m_events.PutPacket(&event, sizeof(event)))
+    {
+        SUpdateLog(m_log, "Failed push update event.");
+        return 0;
+    }
+    return 1;
+}
+
+int32_t SExecUpdateThread::PushDownloadEvent(const SDTaskEvent& downloadEvent)
+{
+    SUpdateEvent event = {};
+    event.Kind = SUPDATE_EVENT_DOWNLOAD;
+    event.Code = downloadEvent.type;
+    // The downloader's name may fill its field without a terminator.
+    const size_t length = strnlen(downloadEvent.name, sizeof(downloadEvent.name));
+    const size_t copied = length < sizeof(event.Text) - 1 ? length : sizeof(event.Text) - 1;
+    memcpy(event.Text, downloadEvent.name, copied);
+    event.Text[copied] = '\0';
+    event.Value = downloadEvent.value1;
+    event.Size = downloadEvent.value2;
+    event.Extra = downloadEvent.value3;
+    if (!m_events.PutPacket(&event, sizeof(event)))
+    {
+        SUpdateLog(m_log, "Failed push download event.");
+        return 0;
+    }
+    return 1;
+}
+
+const SUpdateEvent* SExecUpdateThread::PopUpdateEvent()
+{
+    uint32_t length = 0;
+    const uint8_t* payload = m_events.GetPacket(&length);
+    if (payload == nullptr || length != sizeof(SUpdateEvent))
+        return nullptr;
+    // Records lie in the ring at any 4-byte boundary: the copy gives the
+    // caller an aligned record.
+    memcpy(&m_popped, payload, sizeof(m_popped));
+    return &m_popped;
+}
+
+int32_t SExecUpdateThread::ResetEvents()
+{
+    if (m_events.GetBase() != nullptr)
+        m_events.Reset();
+    return 1;
+}
+
+int32_t SExecUpdateThread::Run()
+{
+    const int32_t result = RunSteps();
+    // Cleared after the run's last event, so that a caller who sees the run
+    // finished finds every event in the ring.
+    m_inRun.store(0);
+    return result;
+}
+
+int32_t SExecUpdateThread::RunSteps()
+{
+    SUpdateLog(m_log, "Start update.");
+    PushUpdateEvent(SUEC_BEGUN, 0, 0, 0);
+
+    int32_t selfUpdate = 0;
+    if (!DownloadFiles(selfUpdate))
+    {
+        // A stopped run ends quietly: Stop posts its own event.
+        if (IsStopped())
+            return 0;
+        SUpdateLog(m_log, "Update failed.");
+        PushUpdateEvent(SUEC_FAILED, SUFR_RUN, 0, 0);
+        return 0;
+    }
+    if (selfUpdate)
+    {
+        if (!CopySelfUpdateFiles())
         {
-            out = current;
-            return 1;
+            if (!IsStopped())
+                PushUpdateEvent(SUEC_FAILED, SUFR_FINISH, 0, 0);
+            return 0;
         }
-        int32_t found = 0;
-        current = SReplaceAll(current, m_info.ReplaceFrom[i].c_str(), m_info.ReplaceTo[i].c_str(),
-                              &found);
-        matched |= found;
+        PushUpdateEvent(SUEC_SELF_UPDATE, 0, 0, 0);
+        return 1;
     }
-    if (!matched)
-        return 0;
-    out = current;
-    return 1;
-}
-
-std::string SExecUpdateThread::LocalPath(const SUpdateFileInfo& info) const
-{
-    std::string path;
-    if (!ApplyPathReplaces(info.PathLocal.c_str(), path))
-        path = info.PathLocal;
-    return path;
-}
-
-int32_t SExecUpdateThread::ReadFileInfo(int32_t listKind, SIniCtrl& store, const char* section,
-                                        SUpdateFileInfo& info)
-{
-    info.ListKind = listKind;
-    if (!SExecUpdateThreadRead::ReadText(store, section, SUKN_NAME, info.Name) ||
-        !SExecUpdateThreadRead::IsPlainFileName(info.Name))
-        return 0;
-    if (!SUpdateReadInt64(store, section, SExecUpdateThreadRead::Key(SUKN_SIZE), info.Size))
-        return 0;
-
-    std::string pathUrl;
-    if (!SExecUpdateThreadRead::ReadText(store, section, SUKN_PATH_URL, pathUrl))
-        return 0;
-    info.Url = (listKind == SUPDATE_LIST_INNER ? m_info.InnerPakUrl : m_info.OuterPakUrl) + pathUrl;
-    std::string replaced;
-    if (ApplyPathReplaces(info.Url.c_str(), replaced))
-        info.Url = replaced;
-    if (!SExecUpdateThreadRead::Fits(info.Url))
-        return 0;
-
-    // The listed path stays inside the folder it is taken relative to; the
-    // caller's own replacement pairs may still map it elsewhere.
-    if (!SExecUpdateThreadRead::ReadText(store, section, SUKN_PATH_LOCAL, info.PathLocal) ||
-        !SPathIsInside(info.PathLocal.c_str()))
-        return 0;
-    // Files of one name from different places get different downloads.
-    const uint32_t placeCrc = SCalcBufferCrc32(info.PathLocal.data(), info.PathLocal.size());
-    const std::string savePrefix = m_info.DownloadDir + "/" + std::to_string(placeCrc) + "_";
-    info.PathSave = savePrefix + info.Name;
-    if (!SExecUpdateThreadRead::Fits(info.PathSave))
-        return 0;
-
-    if (!SUpdateReadInt(store, section, SExecUpdateThreadRead::Key(SUKN_IS_COMPRESSED),
-                        info.IsCompressed) ||
-        !SExecUpdateThreadRead::ReadLow32(store, section, SUKN_CRC_BEFORE_DECOMP,
-                                          info.CRCBeforeDecomp) ||
-        !SExecUpdateThreadRead::ReadLow32(store, section, SUKN_CRC_AFTER_DECOMP,
-                                          info.CRCAfterDecomp) ||
-        !SUpdateReadInt(store, section, SExecUpdateThreadRead::Key(SUKN_COMPARE_TYPE),
-                        info.CompareType))
-        return 0;
-
-    std::string fileVersion;
-    if (!SExecUpdateThreadRead::ReadText(store, section, SUKN_FILE_VERSION, fileVersion))
-        return 0;
-    if ((info.CompareType & SUPDATE_COMPARE_VERSION_BITS) != 0 &&
-        !SParseVersionText(fileVersion.c_str(), &info.ToVersion))
-        return 0;
-
-    if (!SUpdateReadInt(store, section, SExecUpdateThreadRead::Key(SUKN_UPDATE_METHOD),
-                        info.UpdateMethod) ||
-        !SUpdateReadInt(store, section, SExecUpdateThreadRead::Key(SUKN_IS_UPDATE_SELF),
-                        info.IsUpdateSelf) ||
-        !SUpdateReadInt(store, section, SExecUpdateThreadRead::Key(SUKN_UPDATE_WEIGHT),
-                        info.UpdateWeight) ||
-        !SExecUpdateThreadRead::ReadLow32(store, section, SUKN_FILE_ATTRIBUTE, info.FileAttribute))
-        return 0;
-    info.IsImUpdate = SExecUpdateThreadRead::ReadOptionalInt(store, section, SUKN_IS_IM_UPDATE);
-    info.IsSplit = SExecUpdateThreadRead::ReadOptionalInt(store, section, SUKN_IS_SPLIT);
-    if (info.IsSplit != 0 &&
-        !SExecUpdateThreadRead::ReadSplitParts(store, section, savePrefix, info))
-        return 0;
-    return 1;
-}
-
-int32_t SExecUpdateThread::ReadOuterList(SIniCtrl& store)
-{
-    // Every build of the plan starts from an empty list.
-    m_updateList.Clear();
-    if (!ReadOuterTotalInfo(store))
-        return 0;
-    if (!CollectOuterFiles(store))
+    if (!DoAfterUpdateSuccess())
     {
-        SUpdateLog(m_log, "Failed generate update list.");
+        // Stopped inside the last step: the version file may not have been
+        // written, so no success is reported.
+        if (IsStopped())
+            return 1;
+        PushUpdateEvent(SUEC_FAILED, SUFR_FINISH, 0, 0);
         return 0;
     }
+    SUpdateLog(m_log, "Success update.");
+    PushUpdateEvent(SUEC_SUCCESS, 0, 0, 0);
     return 1;
 }
 
-int32_t SExecUpdateThread::ReadOuterTotalInfo(SIniCtrl& store)
+int32_t SExecUpdateThread::DownloadFiles(int32_t& selfUpdate)
 {
-    const char* section = SExecUpdateThreadRead::Key(SUKN_TOTAL_INFO);
-    if (!SUpdateReadText(store, section, SExecUpdateThreadRead::Key(SUKN_CMD_FIRST),
-                         SUPDATE_CMD_SIZE, m_updateList.CmdFirst) ||
-        !SUpdateReadText(store, section, SExecUpdateThreadRead::Key(SUKN_CMD_LAST),
-                         SUPDATE_CMD_SIZE, m_updateList.CmdLast) ||
-        !SUpdateReadInt(store, section, SExecUpdateThreadRead::Key(SUKN_OUTER_PAK_FILE_NUMS),
-                        m_updateList.OuterPakFileNums))
+    selfUpdate = 0;
+    if (IsStopped())
+        return 0;
+    std::vector<SUpdateFileInfo>& files = m_updateList.FileList;
+    if (files.empty())
+        return 1;
+    // A self-update run handles nothing else.
+    if (files.front().IsUpdateSelf)
     {
-        Fail(ERROR_OUTER_TOTAL_INFO, "Failed read info from out-list file.");
-        return 0;
+        std::vector<SUpdateFileInfo> selfFiles;
+        for (SUpdateFileInfo& info : files)
+        {
+            if (info.IsUpdateSelf)
+                selfFiles.push_back(std::move(info));
+        }
+        files.swap(selfFiles);
     }
-    return 1;
+
+    std::vector<SDTaskInfo> tasks;
+    int64_t totalBytes = 0;
+    if (!PrepareTasks(tasks, totalBytes))
+        return 0;
+    const int32_t count = static_cast<int32_t>(tasks.size());
+    if (count > 0)
+    {
+        if ((m_info.StartFlags & SUPDATE_START_ASK) && !AskBeforeDownload(count, totalBytes))
+            return 0;
+        // A successful run deletes the download folder; the next one makes it again.
+        if (!SDirIsExist(m_info.DownloadDir.c_str()))
+            SDirCreate(m_info.DownloadDir.c_str(), 0);
+        if (!DoDownLoadTask(1, tasks.data(), count))
+            return 0;
+    }
+    PushUpdateEvent(SUEC_DOWNLOADED, 0, 0, 0);
+    return ProcessFiles(selfUpdate);
 }
 
-int32_t SExecUpdateThread::CollectOuterFiles(SIniCtrl& store)
+int32_t SExecUpdateThread::PrepareTasks(std::vector<SDTaskInfo>& tasks, int64_t& totalBytes)
 {
-    for (int32_t i = 0; i < m_updateList.OuterPakFileNums; ++i)
+    int32_t taskCount = 0;
+    for (SUpdateFileInfo& info : m_updateList.FileList)
     {
         if (IsStopped())
             return 0;
-        const std::string section = SUpdateKeyFormat(SUKN_OUTER_PAK_FILE, i);
-        SUpdateFileInfo info;
-        if (!ReadFileInfo(SUPDATE_LIST_OUTER, store, section.c_str(), info))
+        if (info.IsImUpdate)
         {
-            Fail(ERROR_OUTER_FORMAT, "Out-List file format wrong.");
-            return 0;
+            info.NeedDownload = 1;
         }
-        if (!PkgUpdateDetail(info))
-            m_updateList.FileList.push_back(std::move(info));
-    }
-    // Stable, so that entries equal in both keys keep the list's order.
-    std::stable_sort(m_updateList.FileList.begin(), m_updateList.FileList.end(),
-                     CompareUpdateOrder);
-    return 1;
-}
-
-int32_t SExecUpdateThread::ReadInnerList(SIniCtrl& store)
-{
-    if (!ReadInnerTotalInfo(store))
-        return 0;
-    if (!CollectInnerFiles(store))
-    {
-        SUpdateLog(m_log, "Failed generate update list.");
-        return 0;
-    }
-    return 1;
-}
-
-int32_t SExecUpdateThread::ReadInnerTotalInfo(SIniCtrl& store)
-{
-    if (!SUpdateReadInt(store, SExecUpdateThreadRead::Key(SUKN_TOTAL_INFO),
-                        SExecUpdateThreadRead::Key(SUKN_INNER_PAK_FILE_NUMS),
-                        m_updateList.InnerPakFileNums))
-    {
-        Fail(ERROR_INNER_TOTAL_INFO, "Failed read info from in-list file.");
-        return 0;
-    }
-    return 1;
-}
-
-int32_t SExecUpdateThread::CollectInnerFiles(SIniCtrl& store)
-{
-    if (m_info.LocalPakVersion == m_info.TargetPakVersion)
-        return 1;
-    std::vector<SUpdateFileInfo> entries;
-    for (int32_t i = 0; i < m_updateList.InnerPakFileNums && !IsStopped(); ++i)
-    {
-        const std::string section = SUpdateKeyFormat(SUKN_INNER_PAK_FILE, i);
-        std::string name;
-        if (!SExecUpdateThreadRead::ReadText(store, section.c_str(), SUKN_NAME, name))
-            return 0;
-        SVERSION from{};
-        SVERSION to{};
-        // Patches that are no step between the application versions are passed over.
-        if (!SParsePatchVersions(name.c_str(), &from, &to) ||
-            !SIsPatchInRange(m_info.LocalVersion, m_info.TargetVersion, from, to))
+        else if (info.IsSplit)
+        {
+            // Without a CRC the joined file cannot be told whole: it is not
+            // fetched, and joining it fails.
+            if (info.CRCBeforeDecomp == 0)
+                info.NeedDownload = 0;
+            else if (SExecUpdateThreadRun::HasCrc(info.PathSave, info.CRCBeforeDecomp))
+                info.NeedDownload = info.NeedMerge = 0;
+        }
+        else if (info.CRCBeforeDecomp != 0)
+        {
+            // What an interrupted run left complete is not fetched again.
+            if (SExecUpdateThreadRun::HasCrc(info.PathSave, info.CRCBeforeDecomp))
+                info.NeedDownload = 0;
+            const std::string unpacked = info.PathSave + ".dbk";
+            if (info.IsCompressed && info.CRCAfterDecomp != 0 &&
+                SExecUpdateThreadRun::HasCrc(unpacked, info.CRCAfterDecomp))
+            {
+                info.NeedDownload = 0;
+                info.IsCompressed = 0;
+                info.PathSave = unpacked;
+            }
+        }
+        if (!info.NeedDownload)
             continue;
-        SUpdateFileInfo info;
-        info.FromVersion = from;
-        info.ToVersion = to;
-        if (!ReadFileInfo(SUPDATE_LIST_INNER, store, section.c_str(), info))
+        taskCount +=
+            info.IsSplit && !info.IsImUpdate ? static_cast<int32_t>(info.SplitFiles.size()) : 1;
+        if (info.IsSplit)
         {
-            Fail(ERROR_INNER_FORMAT, "In-List file format wrong.");
-            return 0;
+            for (const SUpdateSplitFileInfo& part : info.SplitFiles)
+            {
+                tasks.push_back(SExecUpdateThreadRun::MakeTask(part.Url, part.PathSave,
+                                                               part.FileCRC, part.Size));
+                totalBytes += part.Size;
+            }
         }
-        entries.push_back(std::move(info));
+        else
+        {
+            tasks.push_back(SExecUpdateThreadRun::MakeTask(info.Url, info.PathSave,
+                                                           info.CRCBeforeDecomp, info.Size));
+            totalBytes += info.Size;
+        }
     }
-    if (IsStopped())
-        return 0;
-
-    // The entries stay where they are from here on: the candidates point at them.
-    std::vector<SInPakSelInfo> candidates;
-    candidates.reserve(entries.size());
-    for (SUpdateFileInfo& entry : entries)
-        candidates.push_back(SInPakSelInfo{&entry, entry.FromVersion, entry.ToVersion, 0});
-    if (!SelectPatchChain(candidates, m_info.LocalPakVersion, m_info.TargetPakVersion))
+    // An immediate entry is one task, which a split file cannot be.
+    if (static_cast<int32_t>(tasks.size()) != taskCount)
     {
-        Fail(ERROR_NO_PATCH_CHAIN, "Failed generate optimal list to update pak-files.");
+        Fail(ERROR_TASK_INDEX, "Wrong index for downloading file.");
         return 0;
-    }
-    if (IsStopped())
-        return 0;
-    for (const SInPakSelInfo& candidate : candidates)
-    {
-        if (candidate.Chosen)
-            m_updateList.FileList.push_back(std::move(*candidate.FileInfo));
     }
     return 1;
 }
 
-int32_t SExecUpdateThread::PkgUpdateDetail(const SUpdateFileInfo& info)
+int32_t SExecUpdateThread::AskBeforeDownload(int32_t taskCount, int64_t totalBytes)
 {
-    const std::string localPath = LocalPath(info);
-    if ((info.CompareType & SUPDATE_COMPARE_PACKAGE) == 0 && !SDirIsExist(localPath.c_str()))
+    char line[128];
+    snprintf(line, sizeof(line), "TotalUpdate Num:%d Size:%lld", taskCount,
+             static_cast<long long>(totalBytes));
+    SUpdateLog(m_log, "UpdateInfo ", line);
+    m_reply.store(-1);
+    PushUpdateEvent(SUEC_ASK, taskCount, totalBytes,
+                    static_cast<int64_t>(reinterpret_cast<uintptr_t>(&m_reply)));
+    // A stop ends the wait too: the caller may stop instead of answering.
+    while (m_reply.load() == -1 && !IsStopped())
+        SSleepOneMs();
+    if (IsStopped())
         return 0;
-    if (info.CompareType & SUPDATE_COMPARE_APP_VERSION)
+    if (m_reply.load() == 0)
     {
-        // An unreadable version file or missing keys count as version 0.0.0.0.
-        SIniFile versionFile;
-        versionFile.Load(m_info.VersionFile.c_str());
-        if (SExecUpdateThreadRead::ReadVersionOrZero(versionFile, SUKN_APP_VERSION_MAJOR) <
-            info.ToVersion)
-            return 0;
+        PushUpdateEvent(SUEC_STOPPED, 0, 0, 0);
+        return 0;
     }
-    if (info.CompareType & SUPDATE_COMPARE_PACKAGE)
+    return 1;
+}
+
+int32_t SExecUpdateThread::DoDownLoadTask(int32_t forward, const SDTaskInfo* tasks, int32_t count)
+{
+    if (tasks == nullptr || count <= 0)
+        return 1;
+    if (IsStopped())
+        return 0;
+    if (m_httpDownLoad == nullptr)
     {
-        if (m_log != nullptr)
+        m_httpDownLoad = SCreateDownload();
+        if (m_httpDownLoad == nullptr || !m_httpDownLoad->Init(m_log))
         {
-            const std::string line = "PkgUpdateDetail: Name:" + m_info.PackageName + " to " +
-                                     info.Name + "Version:" + std::to_string(m_info.PackageNumber) +
-                                     " to" + std::to_string(info.ToVersion.Major);
-            m_log->Printf("%s", line.c_str());
-        }
-        if (info.Name != m_info.PackageName)
-            return 1;
-        if (m_info.PackageNumber < info.ToVersion.Major)
+            Fail(ERROR_DOWNLOADER, "DoDownLoadTask -> m_HttpDownLoad->Init Failed");
             return 0;
+        }
     }
-    if ((info.CompareType & SUPDATE_COMPARE_CRC) == 0)
-        return 1;
-    const uint32_t expected = info.IsCompressed ? info.CRCAfterDecomp : info.CRCBeforeDecomp;
-    if (expected == 0)
-        return 1;
-    uint32_t crc = 0;
-    return SCalcFileCrc32(localPath.c_str(), &crc) && crc == expected ? 1 : 0;
+    if (!m_httpDownLoad->UnblockDownload(tasks, count, 1, 1))
+    {
+        m_downloadError.store(m_httpDownLoad->GetLastError());
+        Fail(ERROR_START_DOWNLOAD, "DoDownLoadTask -> Failed start download.");
+        return 0;
+    }
+    int32_t done = 0;
+    SDTaskEvent event;
+    while (!done && !IsStopped())
+    {
+        // The downloader paces this loop: it waits for its sockets.
+        if (!m_httpDownLoad->PopTaskEvent(&event))
+            continue;
+        if (event.type == SDTE_FILE_DONE)
+            PlaceImmediate(event.name);
+        if (forward && !PushDownloadEvent(event))
+            Fail(ERROR_PUSH_DOWNLOAD_EVENT,
+                 "DoDownLoadTask -> Failed push download event to update thread.");
+        if (event.type == SDTE_ALL_DONE)
+        {
+            SUpdateLog(m_log, "Success download files.");
+            done = 1;
+        }
+        else if (event.type == SDTE_FAILED)
+        {
+            m_errorCode.store(ERROR_DOWNLOAD_FAILED);
+            break;
+        }
+    }
+    m_downloadError.store(m_httpDownLoad->GetLastError());
+    // Stopped or failed: the unfinished temporary files go; finished files
+    // stay for the next run, which checks them by their CRC-32.
+    m_httpDownLoad->Clear();
+    return done;
+}
+
+void SExecUpdateThread::PlaceImmediate(const char* pathSave)
+{
+    for (SUpdateFileInfo& info : m_updateList.FileList)
+    {
+        if (info.PathSave != pathSave)
+            continue;
+        // Immediate files go into place as they arrive; the later steps skip
+        // them, and their results do not decide the run.
+        if (info.IsImUpdate && DecompressFile(info))
+            MoveToLocal(info);
+        return;
+    }
 }

@@ -73,6 +73,19 @@ int32_t SSplitPath(const char* path, std::string* folder, std::string* fileName)
     return 1;
 }
 
+int32_t SIsPlainFileName(const char* name)
+{
+    if (name == nullptr || name[0] == '\0' || strcmp(name, ".") == 0 || strcmp(name, "..") == 0)
+        return 0;
+    for (const char* at = name; *at != '\0'; ++at)
+    {
+        const unsigned char c = static_cast<unsigned char>(*at);
+        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7F)
+            return 0;
+    }
+    return 1;
+}
+
 int32_t SCalcFileCrc32(const char* path, uint32_t* crc)
 {
     *crc = 0;

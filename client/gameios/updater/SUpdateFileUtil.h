@@ -15,6 +15,10 @@ constexpr int32_t SMOVE_FILE_COPY = 0;
 /// behind it, each written only when its output is given; 1, or 0 with nothing written when the
 /// path is null or has no '/'.
 int32_t SSplitPath(const char* path, std::string* folder, std::string* fileName);
+/// 1 when the text is one plain file name: not empty, "." or "..", and without '/', '\' or a
+/// control character; 0 otherwise or for null. Names that come from the update server or its
+/// lists must be such names before they become part of a path.
+int32_t SIsPlainFileName(const char* name);
 /// 1 with the CRC-32 of the whole file in `crc` (0 for an empty file); 0 with `crc` 0 when the
 /// file cannot be opened or the bytes read do not add up to its length.
 int32_t SCalcFileCrc32(const char* path, uint32_t* crc);

@@ -89,6 +89,40 @@ int32_t SUpdateReadInt64(SIniCtrl& store, const char* section, const char* key, 
     return 1;
 }
 
+int32_t SUpdateReadVersion(SIniCtrl& store, SUpdateKeyIndex first, SVERSION& version,
+                           SUpdateKeyIndex* missing)
+{
+    uint32_t numbers[4] = {};
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        const SUpdateKeyIndex key = static_cast<SUpdateKeyIndex>(first + i);
+        int32_t value = 0;
+        if (!SUpdateReadInt(store, SUpdateKeyName[SUKN_VERSION], SUpdateKeyName[key], value))
+        {
+            if (missing != nullptr)
+                *missing = key;
+            return 0;
+        }
+        // Versions are unsigned: a number written past 2^31 comes back through its 32 bits.
+        numbers[i] = static_cast<uint32_t>(value);
+    }
+    version = SVERSION{numbers[0], numbers[1], numbers[2], numbers[3]};
+    return 1;
+}
+
+int32_t SUpdateWriteVersion(SIniCtrl& store, SUpdateKeyIndex first, const SVERSION& version)
+{
+    const uint32_t numbers[4] = {version.Major, version.Minor, version.Revision, version.Build};
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        const SUpdateKeyIndex key = static_cast<SUpdateKeyIndex>(first + i);
+        if (!store.WriteInt(SUpdateKeyName[SUKN_VERSION], SUpdateKeyName[key],
+                            static_cast<int32_t>(numbers[i])))
+            return 0;
+    }
+    return 1;
+}
+
 std::string SUpdateKeyFormat(SUpdateKeyIndex index, int32_t number)
 {
     char name[64];

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "client/gameios/updater/SUpdateKeyName.h"
+#include "engine/base/system/SVERSION.h"
 
 class SIniCtrl;
 
@@ -33,5 +34,13 @@ int32_t SUpdateReadInt(SIniCtrl& store, const char* section, const char* key, in
 /// 1 with the value as a signed 64-bit decimal number when the key exists and its text is
 /// shorter than SUPDATE_TEXT_SIZE bytes; 0 otherwise.
 int32_t SUpdateReadInt64(SIniCtrl& store, const char* section, const char* key, int64_t& value);
+/// Reads the four keys of a version family of section "Version", `first` naming its major key
+/// (SUKN_MAJOR_VERSION, SUKN_PAK_VERSION_MAJOR or SUKN_APP_VERSION_MAJOR); 1 with the version, or
+/// 0 with `version` untouched and `missing` (when given) set to the first key that is missing.
+int32_t SUpdateReadVersion(SIniCtrl& store, SUpdateKeyIndex first, SVERSION& version,
+                           SUpdateKeyIndex* missing);
+/// Sets the four keys of that version family in section "Version" (decimal); 1, or 0 when the
+/// store cannot take them.
+int32_t SUpdateWriteVersion(SIniCtrl& store, SUpdateKeyIndex first, const SVERSION& version);
 /// The name of that index with `number` in place of its "%d".
 std::string SUpdateKeyFormat(SUpdateKeyIndex index, int32_t number);

@@ -10,7 +10,7 @@
 namespace
 {
 const char UPDATABLE_SUFFIX[] = "Updatable";
-const char EMPTY_TEXT[] = "";
+const char INI_EMPTY_TEXT[] = "";
 constexpr uint32_t MEM_SIZE_UNIT = 1024;
 
 // Copies at most width - 1 bytes of the text into a slot of `width` bytes, terminated.
@@ -118,7 +118,7 @@ int32_t SIniConfigHelper::Load(ILogicCfg* previous)
             }
             else if (fromFile)
             {
-                ini.ReadString(section.name.c_str(), key.name.c_str(), EMPTY_TEXT, slot, key.width);
+                ini.ReadString(section.name.c_str(), key.name.c_str(), INI_EMPTY_TEXT, slot, key.width);
             }
             else
             {
@@ -178,7 +178,7 @@ float SIniConfigHelper::GetFloat(int32_t section, int32_t key) const
 const char* SIniConfigHelper::GetStr(int32_t section, int32_t key) const
 {
     const char* slot = SlotAt(section, key, 1);
-    return slot ? slot : EMPTY_TEXT;
+    return slot ? slot : INI_EMPTY_TEXT;
 }
 
 void SIniConfigHelper::SetInt(int32_t section, int32_t key, int32_t value)

@@ -12,8 +12,8 @@
 namespace
 {
 // The file rows before the data: column names, update flags.
-constexpr int32_t HEAD_ROWS = 2;
-const char EMPTY_TEXT[] = "";
+constexpr int32_t TAB_HEAD_ROWS = 2;
+const char TAB_EMPTY_TEXT[] = "";
 
 template <class T> void PutCell(char* cell, T value)
 {
@@ -61,7 +61,7 @@ int32_t STabConfigHelper::Load(ILogicCfg* previous)
         return 0;
     m_content.Forget();
 
-    const int64_t rows = static_cast<int64_t>(tab.GetHeight()) - HEAD_ROWS;
+    const int64_t rows = static_cast<int64_t>(tab.GetHeight()) - TAB_HEAD_ROWS;
     if (rows < 0)
         return 0;
     const int32_t colCount = m_dec ? static_cast<int32_t>(m_dec->cols.size()) : 0;
@@ -88,12 +88,12 @@ int32_t STabConfigHelper::Load(ILogicCfg* previous)
         int32_t position;
         std::memcpy(&position, positions + 4 * j, sizeof(position));
         int32_t flag = 0;
-        tab.GetInt(HEAD_ROWS, position, 0, &flag);
+        tab.GetInt(TAB_HEAD_ROWS, position, 0, &flag);
         for (int32_t i = 0; i < static_cast<int32_t>(rows); ++i)
         {
             char* cell = block.get() + static_cast<int64_t>(i) * rowSize + col.offset;
             const bool keep = old && flag != 1 && i < old->m_rowCount;
-            const int32_t fileRow = i + HEAD_ROWS + 1;
+            const int32_t fileRow = i + TAB_HEAD_ROWS + 1;
             if (col.kind == STabConfigCol::KIND_INT)
             {
                 int32_t value = -1;
@@ -114,12 +114,12 @@ int32_t STabConfigHelper::Load(ILogicCfg* previous)
             }
             else
             {
-                const char* source = EMPTY_TEXT;
+                const char* source = TAB_EMPTY_TEXT;
                 if (keep)
                     source = old->GetStr(i, j);
                 else
                     tab.GetCell(fileRow, position, &source, nullptr);
-                const char* copy = source[0] == '\0' ? EMPTY_TEXT : SLogicCfgStrPool::Copy(source);
+                const char* copy = source[0] == '\0' ? TAB_EMPTY_TEXT : SLogicCfgStrPool::Copy(source);
                 if (!copy)
                     return 0;
                 PutCell(cell, copy);
@@ -172,7 +172,7 @@ const char* STabConfigHelper::GetStr(int32_t row, int32_t col) const
 {
     const char* cell = CellAt(row, col, STabConfigCol::KIND_STR);
     if (!cell)
-        return EMPTY_TEXT;
+        return TAB_EMPTY_TEXT;
     const char* text;
     std::memcpy(&text, cell, sizeof(text));
     return text;

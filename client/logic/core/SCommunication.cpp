@@ -57,7 +57,7 @@ constexpr SFixedLength FIXED_LENGTHS[] = {
     {82, 22}, {84, 5},  {86, 11}, {87, 12}, {88, 9},   {89, 10}, {91, 4},   {93, 10}, {103, 5},
 };
 
-uint32_t ReadU32(const uint8_t* bytes)
+uint32_t ReadMessageU32(const uint8_t* bytes)
 {
     return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
            uint32_t(bytes[3]) << 24;
@@ -297,7 +297,7 @@ int32_t SCommunication::DispatchAt(uint8_t* message, uint32_t length, int32_t de
         Trace(message, length);
         return 1;
     case MSG_REQUEST_ACK:
-        OnRequestAck(ReadU32(message + 1), 0);
+        OnRequestAck(ReadMessageU32(message + 1), 0);
         return 1;
     default:
         if (SClientModules* modules = SGetClientModules())
@@ -365,7 +365,7 @@ int32_t SCommunication::OpenContainer(uint8_t* message, uint32_t length, int32_t
 
 void SCommunication::OnPing(const uint8_t* message)
 {
-    uint32_t stamp = ReadU32(message + 1);
+    uint32_t stamp = ReadMessageU32(message + 1);
     if (m_pingAcceptTime == 0 || stamp < m_pingAcceptTime)
     {
         return;
@@ -413,7 +413,7 @@ void SCommunication::OnScriptCall(uint8_t* message, uint32_t length)
     lua_rawget(L, LUA_GLOBALSINDEX); // handler S2C
     if (lua_istable(L, -1))
     {
-        uint32_t index = ReadU32(message + 1);
+        uint32_t index = ReadMessageU32(message + 1);
         // A table without a metatable is read raw, and an index that fits
         // an int directly.
         int hasMetatable = lua_getmetatable(L, top + 2); // handler S2C [mt]
@@ -642,7 +642,7 @@ void SCommunication::OnRequestAck(uint32_t sequence, int32_t timedOut)
         SetRequesting(0, timedOut);
         return;
     }
-    if (ReadU32(m_queue.front().Envelope.get() + 1) != sequence)
+    if (ReadMessageU32(m_queue.front().Envelope.get() + 1) != sequence)
     {
         // The server acknowledges in order: another number is stale.
         return;

@@ -43,7 +43,7 @@ template <size_t N> int32_t IdAt(const int32_t (&ids)[N], int32_t index, int32_t
     return slot >= 0 && slot < static_cast<int64_t>(N) ? ids[slot] : 0;
 }
 
-const char EMPTY_TEXT[] = "";
+const char STRINGRES_EMPTY_TEXT[] = "";
 } // namespace
 
 SStringRes::SStringRes(const char* path, const STabConfigDec* dec) : STabConfigHelper(path, dec)
@@ -55,7 +55,7 @@ SStringRes::~SStringRes() = default;
 const char* SStringRes::GetText(int32_t id) const
 {
     if (id <= 0)
-        return EMPTY_TEXT;
+        return STRINGRES_EMPTY_TEXT;
     return GetStr(id - 1, 0);
 }
 
@@ -161,12 +161,12 @@ int32_t SStringRes::IBOperRetStrId(int32_t index) const
 
 const char* SStringRes::GetAppendAttrDesc(int32_t) const
 {
-    return EMPTY_TEXT;
+    return STRINGRES_EMPTY_TEXT;
 }
 
 const char* SStringRes::GetNpcElemAttrName(int32_t) const
 {
-    return EMPTY_TEXT;
+    return STRINGRES_EMPTY_TEXT;
 }
 
 int32_t SStringRes::GetNpcElemAttrTipsId(int32_t) const
@@ -176,7 +176,7 @@ int32_t SStringRes::GetNpcElemAttrTipsId(int32_t) const
 
 const char* SStringRes::GetNpcDebuffAttrName(int32_t) const
 {
-    return EMPTY_TEXT;
+    return STRINGRES_EMPTY_TEXT;
 }
 
 int32_t SStringRes::GetNpcDebuffAttrTipsId(int32_t) const
@@ -203,5 +203,5 @@ SStringResCreator* SStringResCreator::GetInstance()
 const char* SIdToString(int32_t id)
 {
     SStringRes* table = SGetStringRes();
-    return table ? table->GetText(id) : EMPTY_TEXT;
+    return table ? table->GetText(id) : STRINGRES_EMPTY_TEXT;
 }

@@ -11,7 +11,7 @@ namespace
 {
 const char FILTER_PATH[] = "./settings/chat/textfilter.txt";
 // The file rows before the entries: column names, update flags.
-constexpr int32_t HEAD_ROWS = 2;
+constexpr int32_t FILTER_HEAD_ROWS = 2;
 // A word or pattern is read into a buffer of this size.
 constexpr int32_t ENTRY_BUFFER = 256;
 
@@ -119,7 +119,7 @@ int32_t STextFilter::Load(ILogicCfg*)
         return 0;
     const int32_t height = table.GetHeight();
     char text[ENTRY_BUFFER];
-    for (int32_t row = HEAD_ROWS + 1; row <= height; ++row)
+    for (int32_t row = FILTER_HEAD_ROWS + 1; row <= height; ++row)
     {
         int32_t flag = 0;
         int32_t listNumber = 0;

@@ -12,7 +12,7 @@
 
 namespace
 {
-const char EMPTY_TEXT[] = "";
+const char TOOLTXT_EMPTY_TEXT[] = "";
 const char TEXT_FOLDER[] = "./settings/scriptres";
 // Category 1 to 6.
 const char* const CATEGORY_NAMES[SToolTxt::CATEGORY_COUNT] = {"dlg",    "task",  "ai",
@@ -20,7 +20,7 @@ const char* const CATEGORY_NAMES[SToolTxt::CATEGORY_COUNT] = {"dlg",    "task", 
 // The count when the category's count file cannot be read.
 constexpr int32_t DEFAULT_FILE_COUNT = 256;
 // The file rows before the data: column names, update flags.
-constexpr int32_t HEAD_ROWS = 2;
+constexpr int32_t TOOLTXT_HEAD_ROWS = 2;
 // The column of a file's texts.
 constexpr int32_t TEXT_COLUMN = 2;
 
@@ -160,22 +160,22 @@ void SToolTxt::ReadCategory(int32_t category)
         STabRFile table;
         if (!table.Load(path))
             continue;
-        const int32_t rows = table.GetHeight() - HEAD_ROWS;
+        const int32_t rows = table.GetHeight() - TOOLTXT_HEAD_ROWS;
         if (rows < 1)
             continue;
         std::vector<const char*>& texts = entry.files[file - 1].texts;
         texts.reserve(static_cast<size_t>(rows));
         for (int32_t row = 0; row < rows; ++row)
         {
-            const char* text = EMPTY_TEXT;
+            const char* text = TOOLTXT_EMPTY_TEXT;
             int32_t size = 0;
-            if (table.GetCell(row + HEAD_ROWS + 1, TEXT_COLUMN, &text, &size) == 0)
+            if (table.GetCell(row + TOOLTXT_HEAD_ROWS + 1, TEXT_COLUMN, &text, &size) == 0)
             {
-                text = EMPTY_TEXT;
+                text = TOOLTXT_EMPTY_TEXT;
                 size = 1;
             }
             const char* kept = Keep(text, size - 1);
-            texts.push_back(kept ? kept : EMPTY_TEXT);
+            texts.push_back(kept ? kept : TOOLTXT_EMPTY_TEXT);
         }
     }
 }
@@ -197,13 +197,13 @@ int32_t SToolTxt::GetFileCount(int32_t category) const
 const char* SToolTxt::GetText(int32_t category, int32_t file, int32_t row) const
 {
     if (category < 1 || category > CATEGORY_COUNT)
-        return EMPTY_TEXT;
+        return TOOLTXT_EMPTY_TEXT;
     const Category& entry = m_categories[category - 1];
     if (file < 1 || file > entry.fileCount)
-        return EMPTY_TEXT;
+        return TOOLTXT_EMPTY_TEXT;
     const std::vector<const char*>& texts = entry.files[file - 1].texts;
     if (row < 0 || static_cast<size_t>(row) >= texts.size())
-        return EMPTY_TEXT;
+        return TOOLTXT_EMPTY_TEXT;
     return texts[static_cast<size_t>(row)];
 }
 
@@ -221,5 +221,5 @@ SToolTxtCreator* SToolTxtCreator::GetInstance()
 const char* STransToolTxt(int32_t category, int32_t file, int32_t row)
 {
     SToolTxt* table = SGetToolTxt();
-    return table ? table->GetText(category, file, row) : EMPTY_TEXT;
+    return table ? table->GetText(category, file, row) : TOOLTXT_EMPTY_TEXT;
 }

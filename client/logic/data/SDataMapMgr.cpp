@@ -5,7 +5,7 @@
 namespace
 {
 constexpr int32_t NOT_FOUND = -1;
-constexpr int32_t SORT_DESCENDING = 2;
+constexpr int32_t MAP_SORT_DESCENDING = 2;
 } // namespace
 
 void SDataMapMgr::Clear()
@@ -84,7 +84,7 @@ void SDataMapMgr::Sort(int32_t type)
 {
     m_sorted.clear();
     m_sorted.reserve(m_map.size());
-    if (type == SORT_DESCENDING)
+    if (type == MAP_SORT_DESCENDING)
     {
         for (auto entry = m_map.rbegin(); entry != m_map.rend(); ++entry)
             m_sorted.push_back(SMiniData{entry->second, entry->first});

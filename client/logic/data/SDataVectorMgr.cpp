@@ -6,7 +6,7 @@
 namespace
 {
 constexpr int32_t SORT_ASCENDING = 1;
-constexpr int32_t SORT_DESCENDING = 2;
+constexpr int32_t VECTOR_SORT_DESCENDING = 2;
 } // namespace
 
 void SDataVectorMgr::PushData(int32_t index, int32_t sortVal)
@@ -33,7 +33,7 @@ void SDataVectorMgr::SortData(int32_t type)
     if (type == SORT_ASCENDING)
         std::sort(m_data.begin(), m_data.end(),
                   [](const SMiniData& a, const SMiniData& b) { return a.SortVal < b.SortVal; });
-    else if (type == SORT_DESCENDING)
+    else if (type == VECTOR_SORT_DESCENDING)
         std::sort(m_data.begin(), m_data.end(),
                   [](const SMiniData& a, const SMiniData& b) { return a.SortVal > b.SortVal; });
 }

@@ -64,7 +64,7 @@ constexpr int32_t KIND_ACCOUNT = 3;
 constexpr uint32_t RESULT_TEXT = 7;
 // A generated account: the account text in bytes 2-34, the password text from byte 35.
 constexpr uint32_t ACCOUNT_TEXT = 2;
-constexpr uint32_t ACCOUNT_FIELD = 33;
+constexpr uint32_t LOGIN_ACCOUNT_FIELD = 33;
 constexpr uint32_t PASSWORD_TEXT = 35;
 constexpr uint32_t ONE_DAY = 86400;
 constexpr uint32_t ONE_HOUR = 3600;
@@ -94,7 +94,7 @@ uint32_t ReadU16(const uint8_t* bytes)
     return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8;
 }
 
-uint32_t ReadU32(const uint8_t* bytes)
+uint32_t ReadLoginU32(const uint8_t* bytes)
 {
     return ReadU16(bytes) | ReadU16(bytes + 2) << 16;
 }
@@ -738,7 +738,7 @@ void SClientLoginMgr::OnPreLoginResult(const uint8_t* message, uint32_t length)
     {
         if (length < PASSWORD_TEXT + 1)
             return;
-        const std::string account = TextAt(message, length, ACCOUNT_TEXT, ACCOUNT_FIELD);
+        const std::string account = TextAt(message, length, ACCOUNT_TEXT, LOGIN_ACCOUNT_FIELD);
         const std::string password = TextAt(message, length, PASSWORD_TEXT, length);
         RaiseLoginEvent("GenAccSuc", account.c_str(), password.c_str());
         return;
@@ -899,16 +899,16 @@ void SClientLoginMgr::ReadRoleRecord(const uint8_t* record, int32_t position, in
     role.Level = record[37];
     role.Face = record[38];
     role.LastMapTemplateId = static_cast<int16_t>(ReadU16(record + 43));
-    FormatDestroyTime(ReadU32(record + 45), role.DestroyTime);
+    FormatDestroyTime(ReadLoginU32(record + 45), role.DestroyTime);
     for (int32_t i = 0; i < 6; ++i)
         role.Figure[i] = record[49 + i];
     for (int32_t i = 0; i < 4; ++i)
         role.BodyEffect[i] = static_cast<int32_t>(ReadU16(record + 55 + 2 * i));
     role.CurActTitle = ReadU16(record + 63);
-    role.TitleOvertime = ReadU32(record + 65);
-    role.UserHairColor = ReadU32(record + 69);
+    role.TitleOvertime = ReadLoginU32(record + 65);
+    role.UserHairColor = ReadLoginU32(record + 69);
     role.StoneIdx = record[73] == 255 ? -1 : record[73];
-    role.LastPlayingDate = ReadU32(record + 74);
+    role.LastPlayingDate = ReadLoginU32(record + 74);
     role.IPForbid = record[78];
     role.SvrIdx = position;
     role.nIdx = slot;
@@ -952,7 +952,7 @@ void SClientLoginMgr::OnRoleList(const uint8_t* message, uint32_t length)
     if (length < ROLE_LIST_HEAD + ROLE_RECORD * count)
         return;
     ILoginServices* services = SGetLoginServices();
-    m_svrIndex = static_cast<int32_t>(ReadU32(message + 6));
+    m_svrIndex = static_cast<int32_t>(ReadLoginU32(message + 6));
     if (m_enterExc)
     {
         m_state = STATE_WAIT_ROLE_LIST;
@@ -982,7 +982,7 @@ void SClientLoginMgr::OnRoleList(const uint8_t* message, uint32_t length)
     uint32_t newest = 0;
     for (uint32_t i = 0; i < count; ++i)
     {
-        const uint32_t date = ReadU32(message + ROLE_LIST_HEAD + ROLE_RECORD * i + 74);
+        const uint32_t date = ReadLoginU32(message + ROLE_LIST_HEAD + ROLE_RECORD * i + 74);
         if (date >= newest)
         {
             newest = date;
@@ -1024,7 +1024,7 @@ void SClientLoginMgr::OnRoleList(const uint8_t* message, uint32_t length)
                 services->ScenePrepareCreateRole();
         }
     }
-    const uint32_t rushTime = ReadU32(message + 10);
+    const uint32_t rushTime = ReadLoginU32(message + 10);
     if (rushTime != 0)
     {
         m_enterExc = 1;

@@ -65,20 +65,6 @@ void MakeFoldersAlong(const char* path)
     }
 }
 
-bool WriteAll(int32_t file, const void* bytes, size_t size)
-{
-    const uint8_t* p = static_cast<const uint8_t*>(bytes);
-    while (size > 0)
-    {
-        uint32_t written = 0;
-        if (!SFile::Write(file, p, uint32_t(size), written) || written == 0)
-            return false;
-        p += written;
-        size -= written;
-    }
-    return true;
-}
-
 // The bytes written so far against the most the whole extraction may write.
 struct OutputBudget
 {
@@ -102,7 +88,7 @@ bool ExtractFile(archive* reader, const char* path, uint8_t* block, OutputBudget
         la_ssize_t got = archive_read_data(reader, block, DATA_BLOCK);
         if (got == 0)
             break;
-        if (got < 0 || !budget.Takes(uint64_t(got)) || !WriteAll(file, block, size_t(got)))
+        if (got < 0 || !budget.Takes(uint64_t(got)) || !SFile::WriteAll(file, block, size_t(got)))
         {
             ok = false;
             break;

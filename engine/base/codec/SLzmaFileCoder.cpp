@@ -30,22 +30,6 @@ void SdkFree(void*, void* address)
 
 ISzAlloc g_sdkAlloc = {SdkAlloc, SdkFree};
 
-// Writes all of the bytes; false on a failed or short write.
-bool WriteAll(int32_t file, const void* bytes, size_t size)
-{
-    const uint8_t* p = static_cast<const uint8_t*>(bytes);
-    while (size > 0)
-    {
-        uint32_t chunk = size > 0x40000000u ? 0x40000000u : uint32_t(size);
-        uint32_t written = 0;
-        if (!SFile::Write(file, p, chunk, written) || written == 0)
-            return false;
-        p += written;
-        size -= written;
-    }
-    return true;
-}
-
 // Reads until size bytes came or the file ends; the count read.
 size_t ReadFull(int32_t file, void* bytes, size_t size)
 {
@@ -84,7 +68,7 @@ SRes ReadFromFile(void* p, void* buffer, size_t* size)
 
 size_t WriteToFile(void* p, const void* buffer, size_t size)
 {
-    return WriteAll(static_cast<FileOutStream*>(p)->file, buffer, size) ? size : 0;
+    return SFile::WriteAll(static_cast<FileOutStream*>(p)->file, buffer, size) ? size : 0;
 }
 
 int32_t Encode(int32_t input, int32_t output)
@@ -109,7 +93,7 @@ int32_t Encode(int32_t input, int32_t output)
         {
             for (int i = 0; i < 8; ++i)
                 header[LZMA_PROPS_SIZE + i] = uint8_t(uint64_t(length) >> (8 * i));
-            if (WriteAll(output, header, HEADER_SIZE))
+            if (SFile::WriteAll(output, header, HEADER_SIZE))
             {
                 FileInStream in = {{ReadFromFile}, input};
                 FileOutStream out = {{WriteToFile}, output};
@@ -156,7 +140,7 @@ int32_t DecodeStream(CLzmaDec* decoder, int32_t input, int32_t output, uint64_t 
         // small download must not be able to fill the disk.
         if (!sizeStored && produced > limit)
             return 0;
-        if (outProcessed != 0 && !WriteAll(output, outBlock, outProcessed))
+        if (outProcessed != 0 && !SFile::WriteAll(output, outBlock, outProcessed))
             return 0;
         if (res != SZ_OK)
             return 0;

@@ -10,7 +10,7 @@
 namespace
 {
 constexpr int32_t CHUNK_SIZE = 4096;
-constexpr int32_t HEADER_SIZE = 4;
+constexpr int32_t BLOCK_HEADER_SIZE = 4;
 // What the system allocator guarantees without asking.
 constexpr int32_t MALLOC_ALIGNMENT = alignof(std::max_align_t);
 
@@ -34,7 +34,7 @@ int32_t SLockFreeMemPool::Init(int32_t elementSize, int32_t maxCount, int32_t al
     // The element follows its 4-byte header at the next multiple of its
     // alignment, and every block keeps that alignment; for elements aligned
     // to 4 or less this is a header of 4 and a block of size + 4.
-    int64_t offset = RoundUp(HEADER_SIZE, alignment);
+    int64_t offset = RoundUp(BLOCK_HEADER_SIZE, alignment);
     int64_t block = RoundUp(offset + elementSize, alignment);
     if (block > INT32_MAX)
         return 0;

@@ -7,9 +7,9 @@
 
 namespace
 {
-constexpr size_t RESERVED_ROWS = 128;
+constexpr size_t READ_RESERVED_ROWS = 128;
 constexpr int32_t ROW_PAGE_UNIT = 4096;
-const char EMPTY_TEXT[] = "";
+const char READ_EMPTY_TEXT[] = "";
 } // namespace
 
 STabReadCtrl::STabReadCtrl() : m_strings(STRING_PAGE_SIZE)
@@ -36,7 +36,7 @@ int32_t STabReadCtrl::Parse(const char* text)
             tabs += rowText[i] == '\t' ? 1 : 0;
         m_columnCount += tabs + 1;
     }
-    m_rows.reserve(RESERVED_ROWS);
+    m_rows.reserve(READ_RESERVED_ROWS);
     int32_t pageSize = (m_columnCount * 8 + ROW_PAGE_UNIT - 1) / ROW_PAGE_UNIT * ROW_PAGE_UNIT;
     if (m_rowMemory.GetPageSize() == 0)
         m_rowMemory.SetPageSize(pageSize);
@@ -106,7 +106,7 @@ int32_t STabReadCtrl::GetCell(int32_t row, int32_t column, const char** text, in
     if (!cell || cell[0] == '\0')
     {
         if (inRange && text)
-            *text = EMPTY_TEXT;
+            *text = READ_EMPTY_TEXT;
         if (size)
             *size = 0;
         return 0;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/base/system/SDir.h"
+#include "engine/base/system/SFile.h"
 #include "engine/base/core/SMemory.h"
 #include "engine/base/pak/SPakfile.h"
 
@@ -14,15 +15,6 @@ namespace
 {
 constexpr uint64_t BUFFER_UNIT = 4096;
 
-// Flushes a finished file to the disk before it is renamed into place.
-void SyncFile(const char* path)
-{
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd == -1)
-        return;
-    fsync(fd);
-    close(fd);
-}
 } // namespace
 
 char* STextFile::Load(const char* path, size_t* length)
@@ -88,7 +80,7 @@ int32_t STextFile::Save(const char* path, const char* data, size_t size)
         SDirDelete(temporary.c_str());
         return 0;
     }
-    SyncFile(temporary.c_str());
+    SFile::Sync(temporary.c_str());
     if (rename(temporary.c_str(), path) != 0)
     {
         SDirDelete(temporary.c_str());

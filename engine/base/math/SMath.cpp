@@ -8,7 +8,7 @@ namespace
 // 2 pi and 65,536 / 2 pi as single floats; the table arithmetic is single
 // precision throughout, since the index rounding is behaviour (pi / 2 must
 // land on entry 16,384, which a double product misses).
-constexpr float TWO_PI = 6.2831855f;
+constexpr float MATH_TWO_PI = 6.2831855f;
 constexpr float STEPS_PER_RADIAN = 10430.378f;
 constexpr float ONE_STEP = 1.0f / 65536.0f;
 // Beyond this angle the product no longer fits a 32-bit integer.
@@ -24,7 +24,7 @@ struct STableBuilder
     {
         for (int32_t i = 0; i < SMATH_TABLE_SIZE; ++i)
         {
-            float angle = static_cast<float>(i) * TWO_PI * ONE_STEP;
+            float angle = static_cast<float>(i) * MATH_TWO_PI * ONE_STEP;
             g_sinTable[i] = std::sin(angle);
             g_tanTable[i] = std::tan(angle);
         }
@@ -45,7 +45,7 @@ int32_t StepsModulo(float product, bool int32Path)
     return static_cast<int32_t>(static_cast<int64_t>(product) & 0xFFFF);
 }
 
-SVector3 Sub(const SVector3& a, const SVector3& b)
+SVector3 SubVector(const SVector3& a, const SVector3& b)
 {
     return {a.x - b.x, a.y - b.y, a.z - b.z};
 }
@@ -88,8 +88,8 @@ float SFastTan(float angle)
 
 SVector3 SPlaneNormalFrom3Points(const SVector3& p1, const SVector3& p2, const SVector3& p3)
 {
-    SVector3 a = Sub(p2, p1);
-    SVector3 b = Sub(p3, p1);
+    SVector3 a = SubVector(p2, p1);
+    SVector3 b = SubVector(p3, p1);
     SVector3 cross{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
     float length = std::sqrt(cross.x * cross.x + cross.y * cross.y + cross.z * cross.z);
     if (length < 1e-8f)

@@ -16,7 +16,7 @@
 
 namespace
 {
-constexpr int32_t SPIN_COUNT = 5000;
+constexpr int32_t DOWNLOADER_SPIN_COUNT = 5000;
 constexpr uint32_t INSTALL_RETRY_MS = 100;
 // The longest name the transfer record and the derived files (".ctmp" is the longest ending)
 // may have.
@@ -33,7 +33,7 @@ bool HasControl(const std::string& text)
 }
 
 // A file name from a descriptor: one plain component.
-bool IsSafeName(const std::string& name)
+bool IsPlainFileName(const std::string& name)
 {
     return !name.empty() && name != "." && name != ".." &&
            name.find_first_of("/\\") == std::string::npos && !HasControl(name);
@@ -58,7 +58,7 @@ int32_t SPakDownloader::Start(const char* downloadDir, const char* serverUrl)
         return 0;
     if (!SDirCreate(downloadDir, 0))
         return 0;
-    m_queueLock.SetSpinCount(SPIN_COUNT);
+    m_queueLock.SetSpinCount(DOWNLOADER_SPIN_COUNT);
     m_buffer.assign(RING_SIZE, 0);
     if (!m_ring.Init(m_buffer.data(), RING_SIZE, LARGEST_MESSAGE))
         return 0;
@@ -218,7 +218,7 @@ void SPakDownloader::StartTask(const std::string& path)
     const std::string serverDir = serverFolder;
     const std::string temp = m_downloadDir + "/" + name;
     const std::string url = m_serverUrl + "/" + serverDir + "/" + name;
-    if (!IsSafeName(name) || !SPathIsInside(serverDir.c_str()) || url.size() > MAX_NAME ||
+    if (!IsPlainFileName(name) || !SPathIsInside(serverDir.c_str()) || url.size() > MAX_NAME ||
         temp.size() + strlen(".ctmp") > MAX_NAME)
     {
         Post(MSG_FAILED, path, 0, 0);

@@ -60,16 +60,6 @@ int32_t FormatPath(char* output, uint32_t capacity, const char* format, ...)
     return 1;
 }
 
-// Flushes a finished file to the disk before it is renamed into place.
-void SyncFile(const char* path)
-{
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd == -1)
-        return;
-    fsync(fd);
-    close(fd);
-}
-
 // Cell 2 of a descriptor: an unsigned decimal, 0 when empty.
 uint32_t ParseCrc(const char* text)
 {
@@ -261,7 +251,7 @@ int32_t SPakfileMgr::InstallPiece(const char* path, const char* file) const
         SDirDelete(temporary.c_str());
         return 0;
     }
-    SyncFile(temporary.c_str());
+    SFile::Sync(temporary.c_str());
     if (rename(temporary.c_str(), piece) != 0)
     {
         SDirDelete(temporary.c_str());

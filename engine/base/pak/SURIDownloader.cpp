@@ -12,7 +12,7 @@
 
 namespace
 {
-constexpr int32_t SPIN_COUNT = 5000;
+constexpr int32_t URI_SPIN_COUNT = 5000;
 constexpr int32_t TASK_DOWNLOAD = 1;
 constexpr const char* LOCAL_PREFIX = "file://";
 // The cache file and its ".tmp" must fit the transfer record's 256 bytes.
@@ -32,7 +32,7 @@ int32_t SURIDownloader::Start(const char* cacheDir)
         return 0;
     if (!SDirCreate(cacheDir, 0))
         return 0;
-    m_queueLock.SetSpinCount(SPIN_COUNT);
+    m_queueLock.SetSpinCount(URI_SPIN_COUNT);
     m_buffer.assign(RING_SIZE, 0);
     if (!m_ring.Init(m_buffer.data(), RING_SIZE, LARGEST_MESSAGE))
         return 0;

@@ -132,7 +132,7 @@ uint32_t OpOf(const std::vector<uint8_t>& bytes)
 
 // A class of a later subsystem, looked up by name: this layer never includes
 // its header.
-bool IsClassOrDerived(const SCRuntime* runtime, const char* className)
+bool IsLoaderClassOrDerived(const SCRuntime* runtime, const char* className)
 {
     const SCRuntime* base = SCRuntime::FindClass(className);
     return base != nullptr && runtime != nullptr && SCRuntime::IsDerivedFrom(base, runtime) != 0;
@@ -156,7 +156,7 @@ int32_t ClassGroup(const SCRuntime* runtime)
 {
     for (const SGroupRule& rule : GROUP_RULES)
     {
-        if (IsClassOrDerived(runtime, rule.className))
+        if (IsLoaderClassOrDerived(runtime, rule.className))
             return rule.group;
     }
     return 0;
@@ -356,7 +356,7 @@ int32_t SFileAsynLoader::Overlapped(SGraphicObject* object, const char* fileName
         SResourceKey(CurrentRegistry(host), classDesc->className, object->GetName());
 
     STextureUriFunc textureUri = g_textureUri.load();
-    const char* uri = textureUri != nullptr && IsClassOrDerived(classDesc, "STexture")
+    const char* uri = textureUri != nullptr && IsLoaderClassOrDerived(classDesc, "STexture")
                           ? textureUri(object)
                           : nullptr;
     if (uri != nullptr)
@@ -383,7 +383,7 @@ int32_t SFileAsynLoader::Overlapped(SGraphicObject* object, const char* fileName
     }
     // The sound travels as a pointer: the record holds a reference, so the
     // sound outlives the request even when its owner lets it go.
-    SGraphicObject* sound = IsClassOrDerived(classDesc, "SAudioFile") ? object : nullptr;
+    SGraphicObject* sound = IsLoaderClassOrDerived(classDesc, "SAudioFile") ? object : nullptr;
     if (sound != nullptr)
         sound->AddRef();
     int32_t result = 0;
@@ -971,7 +971,7 @@ void SFileAsynLoader::RunCompletion(const std::vector<uint8_t>& bytes)
             SGraphicObject* object = FindRequested(host, record.key, record.request);
             if (object != nullptr)
             {
-                isMap = IsClassOrDerived(object->GetRuntimeClass(), "SMap");
+                isMap = IsLoaderClassOrDerived(object->GetRuntimeClass(), "SMap");
                 if (object->IsPending())
                 {
                     int32_t result = 0;
@@ -998,7 +998,7 @@ void SFileAsynLoader::RunCompletion(const std::vector<uint8_t>& bytes)
         SGraphicObject* object = FindRequested(host, record.key, record.request);
         if (object != nullptr)
         {
-            if (IsClassOrDerived(object->GetRuntimeClass(), "STexture") && object->IsPending())
+            if (IsLoaderClassOrDerived(object->GetRuntimeClass(), "STexture") && object->IsPending())
             {
                 int32_t result = 0;
                 STextureSetImageFunc setImage = g_textureSetImage.load();

@@ -33,7 +33,7 @@ constexpr uint32_t REF_NAME_SIZE = 256;
 
 // A class of a later subsystem, looked up by name: this layer only tests
 // against it and never includes its header.
-bool IsClassOrDerived(const SCRuntime* runtime, const char* className)
+bool IsResourceClassOrDerived(const SCRuntime* runtime, const char* className)
 {
     const SCRuntime* base = SCRuntime::FindClass(className);
     return base != nullptr && SCRuntime::IsDerivedFrom(base, runtime) != 0;
@@ -63,12 +63,12 @@ const char* FolderOf(const SCRuntime* runtime, bool lightMapsInMaps)
         return nullptr;
     for (const SFolderRule& rule : FOLDER_RULES)
     {
-        if (IsClassOrDerived(runtime, rule.className))
+        if (IsResourceClassOrDerived(runtime, rule.className))
             return rule.folder;
         // The registry files light maps with their maps; file names do not
         // (a light map names its own path).
         if (lightMapsInMaps && std::strcmp(rule.className, "SMap") == 0 &&
-            IsClassOrDerived(runtime, "SLightMapResource"))
+            IsResourceClassOrDerived(runtime, "SLightMapResource"))
             return "Map/";
     }
     return nullptr;
@@ -76,7 +76,7 @@ const char* FolderOf(const SCRuntime* runtime, bool lightMapsInMaps)
 
 // Names become paths: one that is absolute or climbs out with ".." would
 // reach files outside the game folder.
-bool IsSafeName(const char* name)
+bool IsSafeResourceName(const char* name)
 {
     if (name[0] == '/' || name[0] == '\\')
         return false;
@@ -102,7 +102,7 @@ IResourceLoader* CurrentLoader()
 
 bool IsEffect(SGraphicObject* object)
 {
-    return IsClassOrDerived(object->GetRuntimeClass(), "SEffect");
+    return IsResourceClassOrDerived(object->GetRuntimeClass(), "SEffect");
 }
 
 // The data of an embedded object after its names: an effect's scene-node part
@@ -292,7 +292,7 @@ int32_t SGraphicObject::GetFileName(SGraphicObject* object, char* fileName)
     if (fileName == nullptr)
         return 0;
     fileName[0] = '\0';
-    if (object == nullptr || !IsSafeName(object->GetName()))
+    if (object == nullptr || !IsSafeResourceName(object->GetName()))
         return 0;
     const char* folder = GetResFolder(object);
     int length = std::snprintf(fileName, FILE_NAME_SIZE, "%s%s.%s", folder ? folder : "",

@@ -55,3 +55,8 @@ int32_t SGetPhysicalMemory()
         static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(pageSize);
     return bytes > 2147483647ULL ? 2147483647 : static_cast<int32_t>(bytes);
 }
+
+int32_t SIsJailbroken()
+{
+    return 0;
+}

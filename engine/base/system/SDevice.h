@@ -19,3 +19,6 @@ int32_t SGetMachineName(char* buffer, uint32_t size);
 int32_t SGetCpuCount();
 /// The physical memory in bytes, clamped to 2,147,483,647; -1 on failure.
 int32_t SGetPhysicalMemory();
+/// 1 when the device lets an application replace files outside its own folders (a jailbroken
+/// phone), else 0. A Linux system is never such a device: 0.
+int32_t SIsJailbroken();

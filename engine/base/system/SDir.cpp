@@ -56,19 +56,6 @@ bool JoinEntry(const char* dir, const std::string& name, char* out)
     return true;
 }
 
-bool WriteAll(int32_t file, const char* bytes, uint32_t count)
-{
-    while (count > 0)
-    {
-        uint32_t written = 0;
-        if (!SFile::Write(file, bytes, count, written))
-            return false;
-        bytes += written;
-        count -= written;
-    }
-    return true;
-}
-
 int32_t CopyFile(const char* from, const char* to, uint32_t replace)
 {
     int32_t source = SFile::Open(from, 0);
@@ -92,7 +79,7 @@ int32_t CopyFile(const char* from, const char* to, uint32_t replace)
         while (got < 0 && errno == EINTR);
         if (got == 0)
             break;
-        if (got < 0 || !WriteAll(target, block.data(), static_cast<uint32_t>(got)))
+        if (got < 0 || !SFile::WriteAll(target, block.data(), static_cast<uint32_t>(got)))
         {
             ok = false;
             break;

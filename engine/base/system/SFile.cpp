@@ -114,3 +114,28 @@ int64_t SFileGetFileLength(const char* path)
         return -1;
     return info.st_size;
 }
+
+int32_t SFile::WriteAll(int32_t file, const void* bytes, size_t size)
+{
+    const uint8_t* p = static_cast<const uint8_t*>(bytes);
+    while (size > 0)
+    {
+        // One write moves at most 1 GiB, so the count fits its 32 bits.
+        uint32_t chunk = size > 0x40000000u ? 0x40000000u : uint32_t(size);
+        uint32_t written = 0;
+        if (!Write(file, p, chunk, written) || written == 0)
+            return 0;
+        p += written;
+        size -= written;
+    }
+    return 1;
+}
+
+void SFile::Sync(const char* path)
+{
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd == -1)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 /// Plain files by descriptor (-1: no file). The static operations work on any
@@ -48,6 +49,11 @@ public:
     static int32_t IsEOF(int32_t file);
     /// Closes the descriptor; nothing for -1.
     static void Close(int32_t file);
+    /// Writes all `size` bytes, in as many writes as it takes; 1, or 0 on a failed or empty write.
+    static int32_t WriteAll(int32_t file, const void* bytes, size_t size);
+    /// Flushes the file at `path` to the disk (before it is renamed into place); nothing when it
+    /// cannot be opened.
+    static void Sync(const char* path);
 
 private:
     int32_t m_file = -1;

@@ -45,13 +45,6 @@ std::vector<std::string> WithPrefix(const std::vector<std::string>& lines,
     return found;
 }
 
-GLint RealInteger(GLenum name)
-{
-    GLint value = 0;
-    glGetIntegerv(name, &value);
-    return value;
-}
-
 std::string RealString(GLenum name)
 {
     const GLubyte* text = glGetString(name);
@@ -84,17 +77,17 @@ TEST(SOpenGLES2AdapterUpTest, ComesUpHeadlessAndLogsWhatItFound)
         const size_t count = expected.size();
         ASSERT_GT(count, 0u);
         expected.push_back("Tolvek Graphic Max Texture Unit: " +
-                           std::to_string(RealInteger(GL_MAX_TEXTURE_IMAGE_UNITS)));
+                           std::to_string(TGLGetInteger(GL_MAX_TEXTURE_IMAGE_UNITS)));
         expected.push_back("Tolvek Graphic Max VertexShader Attr:\t" +
-                           std::to_string(RealInteger(GL_MAX_VERTEX_ATTRIBS)));
+                           std::to_string(TGLGetInteger(GL_MAX_VERTEX_ATTRIBS)));
         expected.push_back("Tolvek Graphic Max VertexShader Uniforms:" +
-                           std::to_string(RealInteger(GL_MAX_VERTEX_UNIFORM_VECTORS)));
+                           std::to_string(TGLGetInteger(GL_MAX_VERTEX_UNIFORM_VECTORS)));
         expected.push_back("Tolvek Graphic Nax Varying Vectors:\t\t" +
-                           std::to_string(RealInteger(GL_MAX_VARYING_VECTORS)));
+                           std::to_string(TGLGetInteger(GL_MAX_VARYING_VECTORS)));
         expected.push_back("Tolvek Graphic Max PixelShader Vectors:\t" +
-                           std::to_string(RealInteger(GL_MAX_FRAGMENT_UNIFORM_VECTORS)));
+                           std::to_string(TGLGetInteger(GL_MAX_FRAGMENT_UNIFORM_VECTORS)));
         expected.push_back("Tolvek Graphic Max TextureSize:          " +
-                           std::to_string(RealInteger(GL_MAX_TEXTURE_SIZE)));
+                           std::to_string(TGLGetInteger(GL_MAX_TEXTURE_SIZE)));
         expected.push_back("Tolvek Graphic GLSL Version: " +
                            RealString(GL_SHADING_LANGUAGE_VERSION));
         expected.push_back("Tolvek Graphic Renderer: " + RealString(GL_RENDERER) + " Vendor: " +
@@ -105,7 +98,7 @@ TEST(SOpenGLES2AdapterUpTest, ComesUpHeadlessAndLogsWhatItFound)
         // Frames render into a complete frame buffer of the display's size.
         SGLES2EAGLContext* context = adapter->GetContext();
         EXPECT_EQ(context->GetFrameBuffer(), adapter->GetDefaultFrameBuffer());
-        EXPECT_EQ(uint32_t(RealInteger(GL_FRAMEBUFFER_BINDING)), adapter->GetDefaultFrameBuffer());
+        EXPECT_EQ(uint32_t(TGLGetInteger(GL_FRAMEBUFFER_BINDING)), adapter->GetDefaultFrameBuffer());
         EXPECT_EQ(static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE),
                   glCheckFramebufferStatus(GL_FRAMEBUFFER));
         EXPECT_EQ(TGL_FRAME_WIDTH, context->GetWidth());
@@ -241,7 +234,7 @@ TEST(SOpenGLES2AdapterCapsTest, CapabilityRecordBeforeAndAfterTheCheck)
 
     ASSERT_EQ(1, device.SetDisplayMode());
     std::vector<uint32_t> after(61, 0);
-    after[12] = uint32_t(RealInteger(GL_MAX_TEXTURE_IMAGE_UNITS));
+    after[12] = uint32_t(TGLGetInteger(GL_MAX_TEXTURE_IMAGE_UNITS));
     after[26] = 256;
     after[27] = 512;
     after[28] = 1024;
@@ -448,7 +441,7 @@ TEST_F(TGLDeviceTest, RestoreRendersIntoTheFrameBufferItMade)
     EXPECT_NE(first, context->GetFrameBuffer());
     EXPECT_NE(intruder, Adapter()->GetDefaultFrameBuffer());
     EXPECT_EQ(context->GetFrameBuffer(), Adapter()->GetDefaultFrameBuffer());
-    EXPECT_EQ(uint32_t(RealInteger(GL_FRAMEBUFFER_BINDING)), Adapter()->GetDefaultFrameBuffer());
+    EXPECT_EQ(uint32_t(TGLGetInteger(GL_FRAMEBUFFER_BINDING)), Adapter()->GetDefaultFrameBuffer());
     glDeleteFramebuffers(1, &intruder);
 
     // Frames draw and present again.
@@ -469,7 +462,7 @@ TEST_F(TGLDeviceTest, BeginRenderMakesTheContextCurrentOnItsFrameBuffer)
     SPlatformGLContext::SetCurrent(nullptr);
     EXPECT_EQ(&Adapter()->GetRenderInterface(), Adapter()->BeginRender(nullptr));
     EXPECT_EQ(Adapter()->GetContext()->GetGLContext(), SPlatformGLContext::GetCurrent());
-    EXPECT_EQ(uint32_t(RealInteger(GL_FRAMEBUFFER_BINDING)), Adapter()->GetDefaultFrameBuffer());
+    EXPECT_EQ(uint32_t(TGLGetInteger(GL_FRAMEBUFFER_BINDING)), Adapter()->GetDefaultFrameBuffer());
 }
 
 TEST_F(TGLDeviceTest, SecondDisplayModeReplacesTheContext)

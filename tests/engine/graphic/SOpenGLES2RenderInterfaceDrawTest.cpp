@@ -16,6 +16,7 @@
 #include "engine/graphic/SOpenGLES2IndexStream_IOB.h"
 #include "engine/graphic/SRenderLight.h"
 #include "tests/engine/graphic/TDrawDevice.h"
+#include "tests/engine/graphic/TGLReadBack.h"
 
 namespace
 {
@@ -35,13 +36,6 @@ void Textured(SOpenGLES2MaterialState& state, SOpenGLES2Texture* texture)
     state.ShaderConfig.VertexType = 4;
     state.Samplers[0].Texture = texture;
     state.SamplerCount = 1;
-}
-
-GLint RealInteger(GLenum name)
-{
-    GLint value = 0;
-    glGetIntegerv(name, &value);
-    return value;
 }
 
 // The device-state record is at its initial values.
@@ -73,20 +67,20 @@ TEST_F(TDrawTest, EveryContextStartsWhereTheMirrorStarts)
     for (int pass = 0; pass < 2; ++pass)
     {
         SCOPED_TRACE(pass);
-        EXPECT_EQ(GL_LEQUAL, RealInteger(GL_DEPTH_FUNC));
+        EXPECT_EQ(GL_LEQUAL, TGLGetInteger(GL_DEPTH_FUNC));
         GLboolean depthWrite = GL_FALSE;
         glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrite);
         EXPECT_EQ(GL_TRUE, depthWrite);
         EXPECT_EQ(GL_FALSE, glIsEnabled(GL_BLEND));
-        EXPECT_EQ(GL_SRC_ALPHA, RealInteger(GL_BLEND_SRC_RGB));
-        EXPECT_EQ(GL_ONE_MINUS_SRC_ALPHA, RealInteger(GL_BLEND_DST_RGB));
+        EXPECT_EQ(GL_SRC_ALPHA, TGLGetInteger(GL_BLEND_SRC_RGB));
+        EXPECT_EQ(GL_ONE_MINUS_SRC_ALPHA, TGLGetInteger(GL_BLEND_DST_RGB));
         GLboolean colour[4] = {};
         glGetBooleanv(GL_COLOR_WRITEMASK, colour);
         EXPECT_TRUE(colour[0] && colour[1] && colour[2] && colour[3]);
         EXPECT_EQ(GL_TRUE, glIsEnabled(GL_CULL_FACE));
-        EXPECT_EQ(GL_FRONT, RealInteger(GL_CULL_FACE_MODE));
-        EXPECT_EQ(0, RealInteger(GL_CURRENT_PROGRAM));
-        EXPECT_EQ(GL_TEXTURE0, RealInteger(GL_ACTIVE_TEXTURE));
+        EXPECT_EQ(GL_FRONT, TGLGetInteger(GL_CULL_FACE_MODE));
+        EXPECT_EQ(0, TGLGetInteger(GL_CURRENT_PROGRAM));
+        EXPECT_EQ(GL_TEXTURE0, TGLGetInteger(GL_ACTIVE_TEXTURE));
         ExpectInitial(Current());
         ExpectInitial(Pending());
 
@@ -330,7 +324,7 @@ TEST_F(TDrawTest, CullingFollowsModeMirrorAndTwoSidedStates)
         EXPECT_EQ(static_cast<GLboolean>(c.enabled), glIsEnabled(GL_CULL_FACE));
         if (c.enabled != 0)
         {
-            EXPECT_EQ(static_cast<GLint>(c.face), RealInteger(GL_CULL_FACE_MODE));
+            EXPECT_EQ(static_cast<GLint>(c.face), TGLGetInteger(GL_CULL_FACE_MODE));
         }
         // The snapshot's mode itself stays as it was set.
         EXPECT_EQ(c.mode, Top().CullMode);
@@ -359,7 +353,7 @@ TEST_F(TDrawTest, DepthCompareComesFromTheStateUnlessOverridden)
         state.DepthFunc = GL_EQUAL;
         state.DepthWrite = 0;
         ASSERT_EQ(1, DrawQuad());
-        EXPECT_EQ(static_cast<GLint>(c.want), RealInteger(GL_DEPTH_FUNC));
+        EXPECT_EQ(static_cast<GLint>(c.want), TGLGetInteger(GL_DEPTH_FUNC));
         GLboolean depthWrite = GL_TRUE;
         glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrite);
         EXPECT_EQ(GL_FALSE, depthWrite);
@@ -843,7 +837,7 @@ TEST_F(TDrawTest, ProgramLinkedBetweenDrawsIsReplacedByTheDrawsOwn)
     EXPECT_EQ((std::vector<TArgs>{{double(own->GetName())}}), TArgsOf(recorder, "glUseProgram"));
     EXPECT_EQ((std::vector<TArgs>{{double(LocationOf(own, SUT_Texture0)), 0}}),
               TArgsOf(recorder, "glUniform1i"));
-    EXPECT_EQ(own->GetName(), RealInteger(GL_CURRENT_PROGRAM));
+    EXPECT_EQ(own->GetName(), TGLGetInteger(GL_CURRENT_PROGRAM));
     EndFrame();
 }
 

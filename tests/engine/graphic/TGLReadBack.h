@@ -32,6 +32,14 @@ inline std::ostream& operator<<(std::ostream& out, const TRGBA& pixel)
                << int(pixel.a) << ")";
 }
 
+/// An integer state of the current GL context, read past any recording dispatch.
+inline GLint TGLGetInteger(GLenum name)
+{
+    GLint value = 0;
+    glGetIntegerv(name, &value);
+    return value;
+}
+
 // The pixel at (x, y) of the frame buffer bound now; (0, 0) is the bottom left.
 inline TRGBA TGLReadPixel(int32_t x, int32_t y)
 {

@@ -96,7 +96,7 @@ std::string ListRecord(uint32_t id, const std::string& envName, const std::strin
     return record;
 }
 
-const std::string LIST = std::string(1, '\x02');
+const std::string LIST_COMMAND = std::string(1, '\x02');
 const std::string LOGIN_OK = TBytes("\x01\x00", 2);
 const std::string LOGIN_REFUSED = TBytes("\x01\x02", 2);
 const std::string ATTACH_OK = TBytes("\x03\x00", 2);
@@ -199,7 +199,7 @@ TEST_F(RemoteDbgSvrTest, LoginAcceptsOnlyWhatTheValidatorAccepts)
 
     // A second login gets no reply: the list answered next is the next frame.
     ASSERT_TRUE(client.SendFrame(TLoginPayload("test", "pw")));
-    ASSERT_TRUE(client.SendFrame(LIST));
+    ASSERT_TRUE(client.SendFrame(LIST_COMMAND));
     EXPECT_EQ(client.Next(), EMPTY_LIST);
     EXPECT_EQ(validator.asked.load(), 3);
 }
@@ -240,7 +240,7 @@ TEST_F(RemoteDbgSvrTest, WithoutValidatorEveryLoginIsRefused)
     EXPECT_EQ(client.Next(), LOGIN_REFUSED);
     // Still connected, and not logged in: the list is ignored.
     server->SetValidator(&validator);
-    ASSERT_TRUE(client.SendFrame(LIST));
+    ASSERT_TRUE(client.SendFrame(LIST_COMMAND));
     ASSERT_TRUE(client.SendFrame(TLoginPayload("test", "pw")));
     EXPECT_EQ(client.Next(), LOGIN_OK);
 }
@@ -248,7 +248,7 @@ TEST_F(RemoteDbgSvrTest, WithoutValidatorEveryLoginIsRefused)
 TEST_F(RemoteDbgSvrTest, MessagesBeforeLoginAreIgnored)
 {
     TDbgClient client(port);
-    ASSERT_TRUE(client.SendFrame(LIST));
+    ASSERT_TRUE(client.SendFrame(LIST_COMMAND));
     ASSERT_TRUE(client.SendFrame(TAttachPayload(0)));
     ASSERT_TRUE(client.SendFrame(TLoginPayload("test", "pw")));
     EXPECT_EQ(client.Next(), LOGIN_OK);
@@ -287,7 +287,7 @@ TEST_F(RemoteDbgSvrTest, EmptyFrameIsSkipped)
     TDbgClient client(port);
     ASSERT_TRUE(client.Login());
     ASSERT_TRUE(client.SendRaw(TBytes("\x00\x00", 2)));
-    ASSERT_TRUE(client.SendFrame(LIST));
+    ASSERT_TRUE(client.SendFrame(LIST_COMMAND));
     EXPECT_EQ(client.Next(), EMPTY_LIST);
 }
 
@@ -298,7 +298,7 @@ TEST_F(RemoteDbgSvrTest, ListShowsSessionsInIdOrder)
     ASSERT_EQ(env->AttachDebugger(server.server), 1);
     TDbgClient client(port);
     ASSERT_TRUE(client.Login());
-    ASSERT_TRUE(client.SendFrame(LIST));
+    ASSERT_TRUE(client.SendFrame(LIST_COMMAND));
     std::string reply = client.Next();
     EXPECT_EQ(reply.size(), 198u);
     EXPECT_EQ(reply, TBytes("\x02\x01", 2) + ListRecord(0, "DbgTest", ""));
@@ -311,14 +311,14 @@ TEST_F(RemoteDbgSvrTest, ListShowsSessionsInIdOrder)
     EXPECT_EQ(client.Next(), ATTACH_OK);
     TDbgClient lister(port);
     ASSERT_TRUE(lister.Login());
-    ASSERT_TRUE(lister.SendFrame(LIST));
+    ASSERT_TRUE(lister.SendFrame(LIST_COMMAND));
     EXPECT_EQ(lister.Next(), TBytes("\x02\x02", 2) + ListRecord(0, "DbgTest", "test") +
                                  ListRecord(1, std::string(127, 'n'), ""));
 
     // Detached sessions leave the list.
     ASSERT_EQ(env->AttachDebugger(nullptr), 1);
     ASSERT_EQ(second->AttachDebugger(nullptr), 1);
-    ASSERT_TRUE(lister.SendFrame(LIST));
+    ASSERT_TRUE(lister.SendFrame(LIST_COMMAND));
     EXPECT_EQ(lister.Next(), EMPTY_LIST);
 }
 
@@ -333,7 +333,7 @@ TEST_F(RemoteDbgSvrTest, ListHoldsAtMost64Sessions)
     }
     TDbgClient client(port);
     ASSERT_TRUE(client.Login());
-    ASSERT_TRUE(client.SendFrame(LIST));
+    ASSERT_TRUE(client.SendFrame(LIST_COMMAND));
     std::string reply = client.Next();
     ASSERT_EQ(reply.size(), 12546u);
     EXPECT_EQ(static_cast<uint8_t>(reply[1]), 64);

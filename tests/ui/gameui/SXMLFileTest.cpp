@@ -9,23 +9,13 @@
 #include <gtest/gtest.h>
 
 #include "tests/engine/base/support/TTempDir.h"
+#include "tests/engine/base/support/TFileBytes.h"
 #include "ui/gameui/STiXmlDocument.h"
 #include "ui/gameui/SXMLElem.h"
 #include "ui/gameui/SXMLFileIo.h"
 
 namespace
 {
-void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // The tree as one line: name{attr=value,...}(children...).
 std::string Dump(const SXMLElem& elem)
 {
@@ -47,7 +37,7 @@ class SXMLFileTest : public ::testing::Test
 protected:
     std::string Load(const std::string& bytes, bool* loaded = nullptr)
     {
-        WriteBytes(m_dir / "f.xml", bytes);
+        TWriteFileBytes(m_dir / "f.xml", bytes);
         SXMLElem root;
         SXMLFile file;
         bool ok = file.Load((m_dir / "f.xml").c_str(), &root, &m_log);
@@ -114,7 +104,7 @@ TEST_F(SXMLFileTest, FilesNestedTooDeeplyHoldNoRootElement)
         bytes += "<a>";
     for (int i = 0; i < 40000; ++i)
         bytes += "</a>";
-    WriteBytes(m_dir / "deep.xml", bytes);
+    TWriteFileBytes(m_dir / "deep.xml", bytes);
     SXMLElem root;
     root.SetName("kept");
     EXPECT_FALSE(SXMLFile().Load((m_dir / "deep.xml").c_str(), &root, &m_log));
@@ -173,11 +163,11 @@ TEST_F(SXMLFileTest, WrittenTreesReadBackTheSame)
     SXMLFile file;
     EXPECT_TRUE(file.Save(plain.c_str(), &root, false));
     EXPECT_TRUE(file.Save(marked.c_str(), &root, true));
-    const std::string bytes = ReadBytes(plain);
+    const std::string bytes = TReadFileBytes(plain);
     EXPECT_EQ(bytes.find("<?xml"), std::string::npos);
     EXPECT_EQ(bytes.rfind("<root", 0), 0u);
     EXPECT_LT(bytes.find("a="), bytes.find("z="));
-    EXPECT_EQ(ReadBytes(marked), "\xEF\xBB\xBF" + bytes);
+    EXPECT_EQ(TReadFileBytes(marked), "\xEF\xBB\xBF" + bytes);
     for (const std::string& path : {plain, marked})
     {
         SXMLElem back;

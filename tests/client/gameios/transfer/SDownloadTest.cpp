@@ -487,8 +487,18 @@ TEST_F(SDownloadTest, ABatchEndsOnceAndACancelledOneReportsItsFailureOnce)
     std::vector<SDTaskEvent> events = RunBatch();
     ASSERT_FALSE(events.empty());
     ASSERT_EQ(events.back().type, SDTE_ALL_DONE);
-    // Polled on after its end, a finished batch has nothing more to say, and nothing failed.
+    // Polled on after its end, a finished batch hands out only what it had queued beneath its
+    // end (events come out newest first: a progress report of the last transfer may lie under
+    // SDTE_ALL_DONE), never a second end, and then has nothing more to say; nothing failed.
     SDTaskEvent event;
+    int leftovers = 0;
+    while (leftovers < 16 && m_download->PopTaskEvent(&event))
+    {
+        ++leftovers;
+        EXPECT_TRUE(event.type == SDTE_PROGRESS || event.type == SDTE_TOTAL ||
+                    event.type == SDTE_SPEED)
+            << event.type;
+    }
     for (int poll = 0; poll < 5; ++poll)
         EXPECT_EQ(m_download->PopTaskEvent(&event), 0) << event.type;
     EXPECT_EQ(m_log.GetString(), "");

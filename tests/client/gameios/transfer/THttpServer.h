@@ -35,7 +35,7 @@ public:
         int pipeFds[2];
         if (pipe(pipeFds) != 0)
             return;
-        std::vector<std::string> words = {"python3",
+        std::vector<std::string> words = {TOLVEK_PYTHON3,
                                           std::string(TOLVEK_TOOLS_DIR) + "/http_test_server.py",
                                           root, m_log, m_switches};
         std::vector<char*> argv;
@@ -46,7 +46,7 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
         posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-        if (posix_spawnp(&m_pid, "python3", &actions, nullptr, argv.data(), environ) != 0)
+        if (posix_spawn(&m_pid, TOLVEK_PYTHON3, &actions, nullptr, argv.data(), environ) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(pipeFds[1]);

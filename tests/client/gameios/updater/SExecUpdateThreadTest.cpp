@@ -94,7 +94,7 @@ protected:
     void MakeLocalFile(const std::string& name, const std::string& bytes)
     {
         std::filesystem::create_directories(m_dir / "local");
-        TWriteFile(m_dir / ("local/" + name), bytes);
+        TWriteFileBytes(m_dir / ("local/" + name), bytes);
     }
 };
 
@@ -388,7 +388,7 @@ TEST_F(SExecUpdateThreadTest, WhetherAnEntryIsNeeded)
 TEST_F(SExecUpdateThreadTest, AppVersionComparesWithTheVersionFile)
 {
     MakeLocalFile("app.bin", "x");
-    TWriteFile(m_info.VersionFile, TIniText({"[Version]", "AppVersionMajor=1", "AppVersionMinor=2",
+    TWriteFileBytes(m_info.VersionFile, TIniText({"[Version]", "AppVersionMajor=1", "AppVersionMinor=2",
                                              "AppVersionRevision=0", "AppVersionBuild=0"}));
     struct Case
     {
@@ -414,7 +414,7 @@ TEST_F(SExecUpdateThreadTest, AppVersionComparesWithTheVersionFile)
 TEST_F(SExecUpdateThreadTest, OuterListKeepsNeededEntriesSelfUpdateFirstThenByWeight)
 {
     MakeLocalFile("have.bin", "123456789");
-    TWriteFile(
+    TWriteFileBytes(
         m_dir / "outerlist.ini",
         OuterList({{{"Name", "five"}, {"UpdateWeight", "5"}, {"PathLocal", "./local/5"}},
                    {{"Name", "have"}, {"UpdateWeight", "7"}, {"PathLocal", "./local/have.bin"}},

@@ -15,7 +15,7 @@
 
 namespace
 {
-constexpr uint32_t CHECK_CRC = 3421780262u; // CRC-32 of "123456789"
+constexpr uint32_t CHECK_TEXT_CRC = 3421780262u; // CRC-32 of "123456789"
 
 std::vector<std::string> Entries(const std::string& folder)
 {
@@ -57,8 +57,8 @@ TEST(SUpdateFileUtilTest, SplitPathAtTheLastSlash)
 TEST(SUpdateFileUtilTest, CrcOfFilesAndBuffers)
 {
     TTempDir dir;
-    TWriteFile(dir / "check", "123456789");
-    TWriteFile(dir / "empty", "");
+    TWriteFileBytes(dir / "check", "123456789");
+    TWriteFileBytes(dir / "empty", "");
     struct Case
     {
         std::string path;
@@ -66,7 +66,7 @@ TEST(SUpdateFileUtilTest, CrcOfFilesAndBuffers)
         uint32_t crc;
     };
     const Case cases[] = {
-        {dir / "check", 1, CHECK_CRC},
+        {dir / "check", 1, CHECK_TEXT_CRC},
         {dir / "empty", 1, 0},
         {dir / "missing", 0, 0},
         {dir.Path(), 0, 0}, // a folder cannot be read to its length
@@ -77,13 +77,13 @@ TEST(SUpdateFileUtilTest, CrcOfFilesAndBuffers)
         EXPECT_EQ(SCalcFileCrc32(c.path.c_str(), &crc), c.result) << c.path;
         EXPECT_EQ(crc, c.crc) << c.path;
     }
-    EXPECT_EQ(SCalcBufferCrc32("123456789", 9), CHECK_CRC);
+    EXPECT_EQ(SCalcBufferCrc32("123456789", 9), CHECK_TEXT_CRC);
     EXPECT_EQ(SCalcBufferCrc32("", 0), 0u);
     // The file and buffer forms agree on a file larger than one read block.
     std::string big(100000, '\0');
     for (size_t i = 0; i < big.size(); ++i)
         big[i] = static_cast<char>(i * 7 + 3);
-    TWriteFile(dir / "big", big);
+    TWriteFileBytes(dir / "big", big);
     uint32_t crc = 0;
     ASSERT_EQ(SCalcFileCrc32((dir / "big").c_str(), &crc), 1);
     EXPECT_EQ(crc, SCalcBufferCrc32(big.data(), big.size()));
@@ -95,8 +95,8 @@ TEST(SUpdateFileUtilTest, CopyKeepsTheModeAndOwnerOfTheReplacedFile)
     const std::string source = dir / "source.bin";
     const std::string target = dir / "place/target.bin";
     std::filesystem::create_directories(dir / "place");
-    TWriteFile(source, "new content");
-    TWriteFile(target, "old");
+    TWriteFileBytes(source, "new content");
+    TWriteFileBytes(target, "old");
     ASSERT_EQ(chmod(target.c_str(), 0644), 0);
     ASSERT_EQ(chmod(source.c_str(), 0600), 0);
     const bool root = geteuid() == 0;
@@ -107,7 +107,7 @@ TEST(SUpdateFileUtilTest, CopyKeepsTheModeAndOwnerOfTheReplacedFile)
 
     ASSERT_EQ(SMoveFileKeepMode(source.c_str(), target.c_str(), SMOVE_FILE_COPY), 1);
 
-    EXPECT_EQ(TReadFile(target), "new content");
+    EXPECT_EQ(TReadFileBytes(target), "new content");
     EXPECT_FALSE(std::filesystem::exists(source));
     struct stat info;
     ASSERT_EQ(stat(target.c_str(), &info), 0);
@@ -128,13 +128,13 @@ TEST(SUpdateFileUtilTest, CopyAndRenameCreateTheTargetFolders)
         SCOPED_TRACE(mode);
         const std::string source = dir / "source.bin";
         const std::string target = dir / ("a/b" + std::to_string(mode) + "/file.bin");
-        TWriteFile(source, "payload");
+        TWriteFileBytes(source, "payload");
         ASSERT_EQ(SMoveFileKeepMode(source.c_str(), target.c_str(), mode), 1);
-        EXPECT_EQ(TReadFile(target), "payload");
+        EXPECT_EQ(TReadFileBytes(target), "payload");
         EXPECT_FALSE(std::filesystem::exists(source));
     }
     // A target without a folder part is refused.
-    TWriteFile(dir / "source.bin", "payload");
+    TWriteFileBytes(dir / "source.bin", "payload");
     EXPECT_EQ(SMoveFileKeepMode((dir / "source.bin").c_str(), "file.bin", SMOVE_FILE_COPY), 0);
     EXPECT_TRUE(std::filesystem::exists(dir / "source.bin"));
 }
@@ -145,14 +145,14 @@ TEST(SUpdateFileUtilTest, FailedCopyLeavesTheOldTargetAndNoTemporaryFile)
     const std::string target = dir / "place/target.bin";
     std::filesystem::create_directories(dir / "place");
     std::filesystem::create_directories(dir / "folder");
-    TWriteFile(target, "old content");
+    TWriteFileBytes(target, "old content");
     // /proc/self/mem opens as a regular file but fails its first read.
     const std::string sources[] = {"/proc/self/mem", dir / "folder", dir / "missing"};
     for (const std::string& source : sources)
     {
         SCOPED_TRACE(source);
         EXPECT_EQ(SMoveFileKeepMode(source.c_str(), target.c_str(), SMOVE_FILE_COPY), 0);
-        EXPECT_EQ(TReadFile(target), "old content");
+        EXPECT_EQ(TReadFileBytes(target), "old content");
         EXPECT_EQ(Entries(dir / "place"), std::vector<std::string>{"target.bin"});
     }
     EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
@@ -162,9 +162,9 @@ TEST(SUpdateFileUtilTest, CopyOntoItselfKeepsTheFile)
 {
     TTempDir dir;
     const std::string path = dir / "same.bin";
-    TWriteFile(path, "kept");
+    TWriteFileBytes(path, "kept");
     EXPECT_EQ(SMoveFileKeepMode(path.c_str(), path.c_str(), SMOVE_FILE_COPY), 1);
-    EXPECT_EQ(TReadFile(path), "kept");
+    EXPECT_EQ(TReadFileBytes(path), "kept");
     EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"same.bin"});
 }
 } // namespace

@@ -32,8 +32,8 @@ std::string Value(SIniCtrl& store, const char* key)
 TEST(SUpdateIniTest, ReadsPlainFilesWhole)
 {
     TTempDir dir;
-    TWriteFile(dir / "cfg.ini", UPDATE_CFG);
-    TWriteFile(dir / "empty.ini", "");
+    TWriteFileBytes(dir / "cfg.ini", UPDATE_CFG);
+    TWriteFileBytes(dir / "empty.ini", "");
     SIniCtrl store;
     ASSERT_EQ(ReadIni((dir / "cfg.ini").c_str(), store), 1);
     EXPECT_EQ(Value(store, "OutInnerListURL"), "http://127.0.0.1/list/updatelist.spk");
@@ -52,7 +52,7 @@ TEST(SUpdateIniTest, ScrambledConfigurationReadsWithTheKey)
     TTempDir dir;
     std::string scrambled = UPDATE_CFG;
     SXorScramble(scrambled.data(), scrambled.size(), SUPDATE_SCRAMBLE_KEY);
-    TWriteFile(dir / "cfg.dat", scrambled);
+    TWriteFileBytes(dir / "cfg.dat", scrambled);
 
     SIniCtrl store;
     ASSERT_EQ(ReadScrambledIni((dir / "cfg.dat").c_str(), store), 1);

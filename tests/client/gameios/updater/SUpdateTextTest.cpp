@@ -81,7 +81,7 @@ TEST(SUpdateTextTest, LogLineJoinsPiecesUpToTheFirstEmptyOne)
         SUpdateLog(&log, "100%s", "%d");
         SUpdateLog(nullptr, "nothing");
     }
-    const std::string text = TReadFile(path);
+    const std::string text = TReadFileBytes(path);
     std::vector<std::string> tails;
     size_t start = 0;
     for (size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start))

@@ -13,21 +13,8 @@
 #include "client/gameios/updater/SExecUpdateThread.h"
 #include "client/gameios/updater/SUpdateAppInfo.h"
 #include "engine/base/io/SLog.h"
+#include "tests/engine/base/support/TFileBytes.h"
 #include "tests/engine/base/support/TTempDir.h"
-
-// Writes a file with the given bytes; the folder must exist.
-inline void TWriteFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-// The whole file, or "" when it cannot be read.
-inline std::string TReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // INI text of the lines, each ended by CR LF as the engine's INI reader expects.
 inline std::string TIniText(const std::vector<std::string>& lines)
@@ -71,7 +58,7 @@ protected:
     std::vector<std::string> LogLines() const
     {
         std::vector<std::string> lines;
-        const std::string text = TReadFile(m_dir / "update.log");
+        const std::string text = TReadFileBytes(m_dir / "update.log");
         size_t start = 0;
         while (start < text.size())
         {

@@ -10,21 +10,10 @@
 #include "client/logic/config/ILogicCfgReader.h"
 #include "engine/base/system/SSleep.h"
 #include "tests/client/logic/config/TCfgFixture.h"
+#include "tests/engine/base/support/TWaitUntil.h"
 
 namespace
 {
-// Polls the condition every millisecond for up to 20 s; true once it holds.
-bool WaitFor(const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 20000; ++i)
-    {
-        if (condition())
-            return true;
-        SSleepOneMs();
-    }
-    return condition();
-}
-
 class SLogicCfgUpdaterThreadsTest : public TCfgFixture
 {
 protected:
@@ -51,12 +40,12 @@ protected:
 
     bool Ends()
     {
-        return WaitFor([this] { return m_updater->IsRunning() == 0; });
+        return TWaitUntil([this] { return m_updater->IsRunning() == 0; });
     }
 
     bool Reaches(const char* name, int32_t state)
     {
-        return WaitFor([&] { return m_updater->GetTaskState(name) == state; });
+        return TWaitUntil([&] { return m_updater->GetTaskState(name) == state; });
     }
 
     TCountedCreator m_a;
@@ -168,7 +157,7 @@ TEST_F(SLogicCfgUpdaterThreadsTest, ReadersKeepReadingWhileTheyAreSwitched)
     // The reader reads its table and switches, as a frame would, until the
     // old instance is no longer needed.
     int32_t seen = 0;
-    bool done = WaitFor(
+    bool done = TWaitUntil(
         [&]
         {
             seen = static_cast<TCountedCfg*>(reader->GetCfg())->Value();
@@ -211,7 +200,7 @@ TEST_F(SLogicCfgUpdaterThreadsTest, PackageFlagRunsOnAManagerNotInUse)
     m_a.shared->onRead = [&] { initialisedWhileRead = m_manager.IsInitialised(); };
     ASSERT_EQ(packaged->Start({"A"}), 1);
     packaged->Finish();
-    ASSERT_TRUE(WaitFor([&] { return packaged->IsRunning() == 0; }));
+    ASSERT_TRUE(TWaitUntil([&] { return packaged->IsRunning() == 0; }));
     EXPECT_EQ(packaged->GetTaskState("A"), SLogicCfgUpdater::TASK_DONE);
     EXPECT_EQ(initialisedWhileRead, 1);
     EXPECT_EQ(m_manager.IsInitialised(), 0);
@@ -219,7 +208,7 @@ TEST_F(SLogicCfgUpdaterThreadsTest, PackageFlagRunsOnAManagerNotInUse)
     // Without a manager the thread ends at once with its tasks pending.
     SPakfileMgr::SetInstance(nullptr);
     ASSERT_EQ(packaged->Start({"A"}), 1);
-    ASSERT_TRUE(WaitFor([&] { return packaged->IsRunning() == 0; }));
+    ASSERT_TRUE(TWaitUntil([&] { return packaged->IsRunning() == 0; }));
     EXPECT_EQ(packaged->GetTaskState("A"), SLogicCfgUpdater::TASK_PENDING);
     packaged->Release();
     m_a.shared->onRead = nullptr;

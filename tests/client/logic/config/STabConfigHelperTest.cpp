@@ -13,7 +13,7 @@
 
 namespace
 {
-const char PATH[] = "./settings/table.txt";
+const char TABLE_PATH[] = "./settings/table.txt";
 
 // Rows joined with CR LF, the last one ended too.
 std::string Rows(const std::vector<std::string>& rows)
@@ -31,7 +31,7 @@ protected:
     // it does not load. The registry owns it.
     STabConfigHelper* Build(STabConfigCreator& creator, const std::vector<std::string>& rows)
     {
-        WriteFile(PATH, Rows(rows));
+        WriteFile(TABLE_PATH, Rows(rows));
         return creator.DoCreate();
     }
 
@@ -43,10 +43,10 @@ protected:
 
 TEST_F(STabConfigHelperTest, ReloadTakesOnlyFlaggedColumnsForOldRows)
 {
-    STabConfigCreator creator(PATH);
+    STabConfigCreator creator(TABLE_PATH);
     creator.DecColInt("a");
     creator.DecColStr("b");
-    WriteFile(PATH, Rows({"b\ta", "", "x\t1", "y\t2"}));
+    WriteFile(TABLE_PATH, Rows({"b\ta", "", "x\t1", "y\t2"}));
     m_registry->Register("T", &creator, 0);
     ASSERT_EQ(m_registry->LoadAll(), 1);
     STabConfigHelper* first = Installed("T");
@@ -56,7 +56,7 @@ TEST_F(STabConfigHelperTest, ReloadTakesOnlyFlaggedColumnsForOldRows)
     EXPECT_EQ(first->GetInt(1, 0), 2);
     EXPECT_STREQ(first->GetStr(1, 1), "y");
 
-    WriteFile(PATH, Rows({"b\ta", "1\t0", "X\t10", "Y\t20", "Z\t30"}));
+    WriteFile(TABLE_PATH, Rows({"b\ta", "1\t0", "X\t10", "Y\t20", "Z\t30"}));
     ILogicCfgWriter* writer = m_registry->GetWriter("T");
     writer->Prepare();
     ASSERT_EQ(writer->Commit(), 1);
@@ -72,7 +72,7 @@ TEST_F(STabConfigHelperTest, ReloadTakesOnlyFlaggedColumnsForOldRows)
     }
 
     // Fewer rows than before: the new count, old values where not flagged.
-    WriteFile(PATH, Rows({"a\tb", "\t", "7\tQ"}));
+    WriteFile(TABLE_PATH, Rows({"a\tb", "\t", "7\tQ"}));
     writer = m_registry->GetWriter("T");
     writer->Prepare();
     ASSERT_EQ(writer->Commit(), 1);
@@ -110,7 +110,7 @@ TEST_F(STabConfigHelperTest, OnlyAFlagOfExactlyOneTakesTheNewValues)
 
 TEST_F(STabConfigHelperTest, ColumnsAreFoundByNameInAnyOrder)
 {
-    STabConfigCreator creator(PATH);
+    STabConfigCreator creator(TABLE_PATH);
     creator.DecColStr("Name");
     creator.DecColFloat("Scale");
     creator.DecColInt("Id");
@@ -130,7 +130,7 @@ TEST_F(STabConfigHelperTest, ColumnsAreFoundByNameInAnyOrder)
 
 TEST_F(STabConfigHelperTest, CellsAndGettersGiveDefaultsForWhatIsNotThere)
 {
-    STabConfigCreator creator(PATH);
+    STabConfigCreator creator(TABLE_PATH);
     creator.DecColInt("i");
     creator.DecColStr("s");
     creator.DecColFloat("f");
@@ -167,7 +167,7 @@ TEST_F(STabConfigHelperTest, CellsAndGettersGiveDefaultsForWhatIsNotThere)
 
 TEST_F(STabConfigHelperTest, RowHandlesPointAtLoadedRows)
 {
-    STabConfigCreator creator(PATH);
+    STabConfigCreator creator(TABLE_PATH);
     creator.DecColInt("Id");
     creator.DecColStr("Name");
     STabConfigHelper* table = Build(creator, {"Id\tName", "", "1\tsword", "2\tshield"});
@@ -205,7 +205,7 @@ TEST_F(STabConfigHelperTest, HeadRowsDecideWhetherAFileLoads)
           Case{{"Id", ""}, false, false}, Case{{"Id", "", "1"}, false, true}})
     {
         SCOPED_TRACE(Rows(test.rows));
-        STabConfigCreator creator(PATH);
+        STabConfigCreator creator(TABLE_PATH);
         if (test.declare)
             creator.DecColInt("Id");
         STabConfigHelper* table = Build(creator, test.rows);
@@ -222,7 +222,7 @@ TEST_F(STabConfigHelperTest, HeadRowsDecideWhetherAFileLoads)
 
 TEST_F(STabConfigHelperTest, LongTextsAreKeptWhole)
 {
-    STabConfigCreator creator(PATH);
+    STabConfigCreator creator(TABLE_PATH);
     creator.DecColStr("Text");
     const std::string fits(2047, 'a');
     const std::string pageSized(2048, 'b');
@@ -237,7 +237,7 @@ TEST_F(STabConfigHelperTest, LongTextsAreKeptWhole)
     // Kept whole through a reload too.
     m_registry->Register("T", &creator, 0);
     ASSERT_EQ(m_registry->LoadAll(), 1);
-    WriteFile(PATH, Rows({"Text", "0", "new"}));
+    WriteFile(TABLE_PATH, Rows({"Text", "0", "new"}));
     ILogicCfgWriter* writer = m_registry->GetWriter("T");
     writer->Prepare();
     ASSERT_EQ(writer->Commit(), 1);
@@ -250,7 +250,7 @@ TEST_F(STabConfigHelperTest, BlocksBeyondThirtyTwoBitsAreRefused)
 {
     // 480,000 string columns of 9 bytes and 1,000 rows need 4,321,920,000
     // bytes, which would wrap to 26,952,704 in 32 bits.
-    STabConfigCreator creator(PATH);
+    STabConfigCreator creator(TABLE_PATH);
     for (int32_t i = 0; i < 480000; ++i)
         creator.DecColStr("a");
     std::vector<std::string> rows{"a", ""};
@@ -260,7 +260,7 @@ TEST_F(STabConfigHelperTest, BlocksBeyondThirtyTwoBitsAreRefused)
 
 TEST_F(STabConfigHelperTest, ColumnsDeclaredAfterLoadingAreNotInTheRows)
 {
-    STabConfigCreator creator(PATH);
+    STabConfigCreator creator(TABLE_PATH);
     creator.DecColInt("Id");
     STabConfigHelper* table = Build(creator, {"Id\tLevel", "", "1\t5"});
     ASSERT_NE(table, nullptr);
@@ -295,11 +295,11 @@ TEST_F(STabConfigHelperTest, SubclassesConvertCellsAfterTheBaseLoad)
     class TDoubledCreator : public STabConfigCreator
     {
     public:
-        TDoubledCreator() : STabConfigCreator(PATH) { DecColInt("v"); }
+        TDoubledCreator() : STabConfigCreator(TABLE_PATH) { DecColInt("v"); }
         ILogicCfg* Create() override { return new TDoubled(GetFilePath(), GetDeclaration()); }
     };
     TDoubledCreator creator;
-    WriteFile(PATH, Rows({"v", "", "21"}));
+    WriteFile(TABLE_PATH, Rows({"v", "", "21"}));
     m_registry->Register("D", &creator, 0);
     ASSERT_EQ(m_registry->LoadAll(), 1);
     EXPECT_EQ(Installed("D")->GetInt(0, 0), 42);

@@ -17,29 +17,15 @@
 
 #include "client/logic/core/IConnection.h"
 #include "engine/base/system/SSleep.h"
+#include "tests/engine/base/support/TWaitUntil.h"
 
 namespace
 {
-// How long the tests wait for the client's threads before they give up.
-constexpr int WAIT_MS = 10000;
-
 // The sizes and slot count the logic core starts the client with.
 constexpr uint32_t SEND_SIZE = 73728;
 constexpr uint32_t RECV_SIZE = 524288;
 constexpr uint32_t LARGEST = 24576;
 constexpr uint32_t SLOTS = 3;
-
-// Polls the condition every millisecond until it holds or WAIT_MS passed.
-bool WaitUntil(const std::function<bool()>& condition)
-{
-    for (int i = 0; i < WAIT_MS; ++i)
-    {
-        if (condition())
-            return true;
-        SSleepOneMs();
-    }
-    return condition();
-}
 
 // A listening socket on 127.0.0.1 with a port the system picked, or with a
 // given port.
@@ -72,7 +58,7 @@ public:
     int Accept()
     {
         pollfd entry{m_socket, POLLIN, 0};
-        if (poll(&entry, 1, WAIT_MS) != 1)
+        if (poll(&entry, 1, TWAIT_MS) != 1)
             return -1;
         return accept(m_socket, nullptr, nullptr);
     }
@@ -154,7 +140,7 @@ public:
         while (bytes.size() < count)
         {
             pollfd entry{m_socket, POLLIN, 0};
-            if (poll(&entry, 1, WAIT_MS) != 1)
+            if (poll(&entry, 1, TWAIT_MS) != 1)
                 break;
             char buffer[65536];
             size_t want = std::min(sizeof(buffer), count - bytes.size());
@@ -220,7 +206,7 @@ std::string Pattern(size_t count, unsigned seed)
 std::string WaitPacket(IConnection* connection)
 {
     std::string packet = "<none>";
-    WaitUntil(
+    TWaitUntil(
         [&]
         {
             uint32_t length = 0;
@@ -342,7 +328,7 @@ TEST_F(SClientThreadsTest, PacketsCrossBothWaysByteExact)
     // Raw bytes come in as they are.
     ASSERT_TRUE(peer->Write("12345"));
     std::string raw;
-    EXPECT_TRUE(WaitUntil(
+    EXPECT_TRUE(TWaitUntil(
         [&]
         {
             const uint8_t* bytes = connection->Recv(5);
@@ -363,7 +349,7 @@ TEST_F(SClientThreadsTest, ManyPacketsInOrderBothWays)
     for (unsigned i = 0; i < 200; ++i)
     {
         std::string payload = Pattern(1000 + i, i);
-        ASSERT_TRUE(WaitUntil(
+        ASSERT_TRUE(TWaitUntil(
             [&] { return connection->SendPak(payload.data(), uint32_t(payload.size())) == 1; }));
         expected += Framed(payload);
         if (i % 20 == 19)
@@ -428,7 +414,7 @@ TEST_F(SClientThreadsTest, PeerCloseKeepsTheSlotUntilShutdown)
     // A packet sent just before the close stays readable.
     ASSERT_TRUE(peers[0]->Write(Framed("last words")));
     peers[0]->Close();
-    EXPECT_TRUE(WaitUntil([&] { return slots[0]->IsConnected() == 0; }));
+    EXPECT_TRUE(TWaitUntil([&] { return slots[0]->IsConnected() == 0; }));
     EXPECT_EQ(WaitPacket(slots[0]), "last words");
     // Still in use: no slot is free.
     EXPECT_EQ(m_client->AllocateClient("127.0.0.1", m_listener.Port(), 0), nullptr);
@@ -436,7 +422,7 @@ TEST_F(SClientThreadsTest, PeerCloseKeepsTheSlotUntilShutdown)
     slots[0]->Shutdown();
     std::unique_ptr<TPeer> peer;
     IConnection* again = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (again = Connect(peer)) != nullptr; }));
+    ASSERT_TRUE(TWaitUntil([&] { return (again = Connect(peer)) != nullptr; }));
     EXPECT_EQ(again, slots[0]);
     // The freed slot starts empty: nothing of the old connection is left.
     uint32_t length = 0;
@@ -454,7 +440,7 @@ TEST_F(SClientThreadsTest, AsynchronousConnect)
     ASSERT_NE(connection, nullptr);
     TPeer peer(m_listener.Accept());
     ASSERT_TRUE(peer.IsOpen());
-    ASSERT_TRUE(WaitUntil([&] { return connection->IsConnected() == 1; }));
+    ASSERT_TRUE(TWaitUntil([&] { return connection->IsConnected() == 1; }));
     EXPECT_EQ(connection->SendPak("hello", 5), 1);
     EXPECT_EQ(peer.ReadPacket(), "hello");
     ASSERT_TRUE(peer.Write(Framed("world")));
@@ -473,7 +459,7 @@ TEST_F(SClientThreadsTest, AsynchronousConnectIsRetriedUntilThePeerListens)
     ASSERT_EQ(late.Port(), port);
     TPeer peer(late.Accept());
     ASSERT_TRUE(peer.IsOpen());
-    ASSERT_TRUE(WaitUntil([&] { return connection->IsConnected() == 1; }));
+    ASSERT_TRUE(TWaitUntil([&] { return connection->IsConnected() == 1; }));
     EXPECT_EQ(connection->SendPak("late", 4), 1);
     EXPECT_EQ(peer.ReadPacket(), "late");
 }
@@ -485,7 +471,7 @@ TEST_F(SClientThreadsTest, ShutdownEndsAPendingConnect)
     connection->Shutdown();
     std::unique_ptr<TPeer> peer;
     IConnection* again = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (again = Connect(peer)) == connection; }));
+    ASSERT_TRUE(TWaitUntil([&] { return (again = Connect(peer)) == connection; }));
     EXPECT_EQ(again->IsConnected(), 1);
 }
 
@@ -499,7 +485,7 @@ TEST_F(SClientThreadsTest, AnUnansweredConnectHoldsUpNoOtherSlot)
     ASSERT_NE(healthy, nullptr);
     TPeer peer(m_listener.Accept());
     ASSERT_TRUE(peer.IsOpen());
-    ASSERT_TRUE(WaitUntil([&] { return healthy->IsConnected() == 1; }));
+    ASSERT_TRUE(TWaitUntil([&] { return healthy->IsConnected() == 1; }));
     EXPECT_EQ(stuck->IsConnected(), 0);
     EXPECT_EQ(healthy->SendPak("through", 7), 1);
     EXPECT_EQ(peer.ReadPacket(), "through");
@@ -510,7 +496,7 @@ TEST_F(SClientThreadsTest, AnUnansweredConnectHoldsUpNoOtherSlot)
     stuck->Shutdown();
     std::unique_ptr<TPeer> fourth;
     IConnection* again = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (again = Connect(fourth)) != nullptr; }));
+    ASSERT_TRUE(TWaitUntil([&] { return (again = Connect(fourth)) != nullptr; }));
     EXPECT_EQ(again, stuck);
     EXPECT_EQ(again->IsConnected(), 1);
 }

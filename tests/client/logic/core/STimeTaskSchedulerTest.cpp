@@ -18,7 +18,7 @@ namespace
 {
 // The test clock starts here, away from 0 so that relative and absolute
 // times differ.
-constexpr uint32_t START_MS = 50000;
+constexpr uint32_t SCHEDULER_START_MS = 50000;
 
 struct TCounter
 {
@@ -45,7 +45,7 @@ class STimeTaskSchedulerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        STimeSetTestMilliSecondes(START_MS);
+        STimeSetTestMilliSecondes(SCHEDULER_START_MS);
         m_scheduler = std::make_unique<STimeTaskScheduler>();
         SSetTimeTaskScheduler(m_scheduler.get());
         SSetLogicGraphic(&m_graphic);
@@ -74,7 +74,7 @@ TEST_F(STimeTaskSchedulerTest, PeriodsOfTheRateClasses)
     for (int32_t c = 0; c < STTL_NUM; ++c)
         EXPECT_EQ(m_scheduler->GetPeriod(c), periods[c]) << c;
     EXPECT_EQ(m_scheduler->GetPeriod(STTL_NUM), 0);
-    EXPECT_EQ(m_scheduler->GetBaseTime(), START_MS);
+    EXPECT_EQ(m_scheduler->GetBaseTime(), SCHEDULER_START_MS);
     EXPECT_EQ(m_scheduler->GetTimeScale(), 1.0f);
     EXPECT_EQ(m_scheduler->GetTimeScaleEnd(), 0);
 }
@@ -170,7 +170,7 @@ TEST_F(STimeTaskSchedulerTest, SpreadPhasesOfThreeTriggers)
         m_scheduler->RegTimeTrigger(STTL_3FPS, &CountCall, &counter, 0);
     STimeAdvanceTestMilliSecondes(1234);
     m_scheduler->SpreadPhases();
-    EXPECT_EQ(m_scheduler->GetBaseTime(), START_MS + 1234);
+    EXPECT_EQ(m_scheduler->GetBaseTime(), SCHEDULER_START_MS + 1234);
     EXPECT_EQ(m_scheduler->GetLastTickTime(), 0);
     EXPECT_EQ(m_scheduler->GetTrigger(STTL_3FPS, 0)->LastRun, 700);
     EXPECT_EQ(m_scheduler->GetTrigger(STTL_3FPS, 1)->LastRun, 800);

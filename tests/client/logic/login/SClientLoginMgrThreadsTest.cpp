@@ -15,6 +15,7 @@
 #include "tests/client/logic/login/TLoginMessages.h"
 #include "tests/client/logic/login/TStruct.h"
 #include "tools/TFakeGameServer.h"
+#include "tests/engine/base/support/TWaitUntil.h"
 
 // The login over the real transport against the loopback fake game server,
 // with the connect threads running. The logic's clocks are test clocks: the
@@ -24,20 +25,6 @@
 
 namespace
 {
-// How long a test waits for the threads before it gives up.
-constexpr int WAIT_MS = 20000;
-
-bool WaitUntil(const std::function<bool()>& condition)
-{
-    for (int i = 0; i < WAIT_MS; ++i)
-    {
-        if (condition())
-            return true;
-        SSleepOneMs();
-    }
-    return condition();
-}
-
 // The TCP client, with every connection request recorded with the test clock's time.
 class TRecordingClient : public IClient
 {
@@ -115,12 +102,12 @@ protected:
     bool WaitPolls(uint32_t count = 3)
     {
         const uint32_t start = Login().GetConnectPollCount();
-        return WaitUntil([&] { return Login().GetConnectPollCount() - start >= count; });
+        return TWaitUntil([&] { return Login().GetConnectPollCount() - start >= count; });
     }
     // Runs the routine until the state is `state`.
     bool RoutineUntil(int32_t state)
     {
-        return WaitUntil(
+        return TWaitUntil(
             [&]
             {
                 Login().Routine();
@@ -130,7 +117,7 @@ protected:
     // Polls the communication until the state is `state`.
     bool PollUntil(int32_t state)
     {
-        return WaitUntil(
+        return TWaitUntil(
             [&]
             {
                 m_comm.Poll();
@@ -151,7 +138,7 @@ protected:
     // Waits until `count` login requests arrived.
     bool WaitRequests(size_t count)
     {
-        return WaitUntil([&] { return Frames().size() >= count; });
+        return TWaitUntil([&] { return Frames().size() >= count; });
     }
     // Lets the connect thread make its first attempt (once it has taken its start time) and waits
     // for the request to arrive.
@@ -236,7 +223,7 @@ TEST_F(SClientLoginMgrThreadsTest, AttemptsComeAfterASecondAndWaitEightSeconds)
     ASSERT_TRUE(WaitPolls());
     EXPECT_TRUE(m_client->Attempts().empty());
     STimeSetTestMilliSecondes(start + 1001);
-    ASSERT_TRUE(WaitUntil([&] { return m_client->Attempts().size() == 1; }));
+    ASSERT_TRUE(TWaitUntil([&] { return m_client->Attempts().size() == 1; }));
     EXPECT_EQ(m_client->Attempts()[0], start + 1001);
     // The attempt's wait has begun; at 7,999 ms it goes on, at 8,000 it ends.
     ASSERT_TRUE(WaitPolls());
@@ -249,7 +236,7 @@ TEST_F(SClientLoginMgrThreadsTest, AttemptsComeAfterASecondAndWaitEightSeconds)
     ASSERT_TRUE(WaitPolls());
     EXPECT_EQ(m_client->Attempts().size(), 1u);
     STimeSetTestMilliSecondes(start + 1001 + 8000 + 1001);
-    ASSERT_TRUE(WaitUntil([&] { return m_client->Attempts().size() == 2; }));
+    ASSERT_TRUE(TWaitUntil([&] { return m_client->Attempts().size() == 2; }));
     EXPECT_EQ(m_client->Attempts()[1], start + 1001 + 8000 + 1001);
     EXPECT_EQ(SGetConnectionCounter(), m_counterBefore);
     EXPECT_EQ(Login().GetCurState(), 1);
@@ -268,7 +255,7 @@ TEST_F(SClientLoginMgrThreadsTest, AttemptsComeAfterASecondAndWaitEightSeconds)
 TEST_F(SClientLoginMgrThreadsTest, TheBudgetEndsTheThreadWithATimeOut)
 {
     Login().StartLogin("127.0.0.1", m_port, "a", "b", 0);
-    ASSERT_TRUE(WaitUntil(
+    ASSERT_TRUE(TWaitUntil(
         [&]
         {
             Login().Routine();
@@ -282,7 +269,7 @@ TEST_F(SClientLoginMgrThreadsTest, TheBudgetEndsTheThreadWithATimeOut)
     Login().StartLogin("127.0.0.1", closed, "a", "b", 2);
     ASSERT_TRUE(WaitPolls());
     STimeAdvanceTestMilliSecondes(1001);
-    ASSERT_TRUE(WaitUntil([&] { return m_client->Attempts().size() == 1; }));
+    ASSERT_TRUE(TWaitUntil([&] { return m_client->Attempts().size() == 1; }));
     ASSERT_TRUE(WaitPolls());
     STimeAdvanceTestMilliSecondes(8000);
     STimeSetTestTime(START_TIME + 1);
@@ -292,7 +279,7 @@ TEST_F(SClientLoginMgrThreadsTest, TheBudgetEndsTheThreadWithATimeOut)
     EXPECT_EQ(Events(), "");
     STimeSetTestTime(START_TIME + 2);
     SRefreshUnixTimeStamp();
-    ASSERT_TRUE(WaitUntil(
+    ASSERT_TRUE(TWaitUntil(
         [&]
         {
             Login().Routine();
@@ -371,7 +358,7 @@ TEST_F(SClientLoginMgrThreadsTest, AReconnectInGameReturnsToTheRole)
 
     // The connection is lost; the script leaves the reconnect to the login.
     m_server.CloseConnection();
-    ASSERT_TRUE(WaitUntil([&] { return m_comm.Poll() == 1; }));
+    ASSERT_TRUE(TWaitUntil([&] { return m_comm.Poll() == 1; }));
     Login().OrderReconnect();
     EXPECT_EQ(Events(), "ReqReconnect");
     EXPECT_EQ(Login().IsGameReconnecting(), 1);

@@ -1,10 +1,6 @@
 #include "client/logic/login/SClientLoginMgr.h"
 
-#include <archive.h>
-#include <archive_entry.h>
-
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -16,6 +12,8 @@
 #include "engine/base/pak/IDownload.h"
 #include "tests/client/logic/login/TLoginFixture.h"
 #include "tests/engine/base/pak/TFakeDownload.h"
+#include "tests/engine/base/support/TFileBytes.h"
+#include "tools/T7zMaker.h"
 
 // The server list: parsing "./serverlist.cfg" and refreshing it through a
 // scripted downloader and 7z archives made by the test. The working folder
@@ -25,48 +23,6 @@ namespace
 {
 const char* const LIST_URL = "http://127.0.0.1:1/serverlist.7z";
 const char* const CRC_URL = "http://127.0.0.1:1/serverlist.crc";
-
-struct TEntry
-{
-    std::string Name;
-    std::string Data;
-    bool Folder = false;
-};
-
-// The bytes of a 7z archive of the entries (libarchive's writer).
-std::string Make7z(const std::vector<TEntry>& entries)
-{
-    const std::string path = "made.7z";
-    archive* writer = archive_write_new();
-    bool ok = archive_write_set_format_7zip(writer) == ARCHIVE_OK &&
-              archive_write_open_filename(writer, path.c_str()) == ARCHIVE_OK;
-    for (const TEntry& e : entries)
-    {
-        archive_entry* entry = archive_entry_new();
-        archive_entry_set_pathname(entry, e.Name.c_str());
-        archive_entry_set_filetype(entry, e.Folder ? AE_IFDIR : AE_IFREG);
-        archive_entry_set_perm(entry, e.Folder ? 0755 : 0644);
-        archive_entry_set_size(entry, la_int64_t(e.Data.size()));
-        ok = ok && archive_write_header(writer, entry) == ARCHIVE_OK;
-        if (ok && !e.Data.empty())
-            ok = archive_write_data(writer, e.Data.data(), e.Data.size()) ==
-                 la_ssize_t(e.Data.size());
-        archive_entry_free(entry);
-    }
-    ok = archive_write_close(writer) == ARCHIVE_OK && ok;
-    archive_write_free(writer);
-    EXPECT_TRUE(ok);
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    std::filesystem::remove(path);
-    return bytes;
-}
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
 
 std::string Crc(const std::string& bytes)
 {
@@ -227,13 +183,13 @@ TEST_F(SClientLoginSvrListTest, AStaleListIsReplaced)
     WriteFile("serverlist.cfg", OLD_LIST);
     Launcher(LIST_URL, CRC_URL);
     m_download.bodies[CRC_URL] = "12345\r\n";
-    m_download.bodies[LIST_URL] = Make7z({{"serverlist.cfg", NEW_LIST}});
+    m_download.bodies[LIST_URL] = TMake7z({{"serverlist.cfg", NEW_LIST}});
     TakeLog();
     Login().ReqDownloadSvrList();
     EXPECT_EQ(Login().GetDownloadStep(), 1);
     EXPECT_TRUE(std::filesystem::is_directory("update"));
     ASSERT_TRUE(Finish());
-    EXPECT_EQ(ReadText("serverlist.cfg"), NEW_LIST);
+    EXPECT_EQ(TReadFileBytes("serverlist.cfg"), NEW_LIST);
     EXPECT_FALSE(std::filesystem::exists("update/serverlist.crc"));
     EXPECT_FALSE(std::filesystem::exists("update/serverlist.tmp"));
     EXPECT_FALSE(std::filesystem::exists("update/serverlist.cfg"));
@@ -282,7 +238,7 @@ TEST_F(SClientLoginSvrListTest, ChecksumsThatAreNoNumbersEndTheRefresh)
             << text;
     }
     EXPECT_EQ(m_download.started.size(), 5u);
-    EXPECT_EQ(ReadText("serverlist.cfg"), OLD_LIST);
+    EXPECT_EQ(TReadFileBytes("serverlist.cfg"), OLD_LIST);
     // An empty checksum file cannot be read.
     m_download.bodies[CRC_URL] = "";
     TakeLog();
@@ -295,11 +251,11 @@ TEST_F(SClientLoginSvrListTest, ChecksumsThatAreNoNumbersEndTheRefresh)
 TEST_F(SClientLoginSvrListTest, WithoutAChecksumAddressOrListTheListIsFetched)
 {
     Launcher(LIST_URL, "");
-    m_download.bodies[LIST_URL] = Make7z({{"serverlist.cfg", NEW_LIST}});
+    m_download.bodies[LIST_URL] = TMake7z({{"serverlist.cfg", NEW_LIST}});
     Login().ReqDownloadSvrList();
     EXPECT_EQ(Login().GetDownloadStep(), 2);
     ASSERT_TRUE(Finish());
-    EXPECT_EQ(ReadText("serverlist.cfg"), NEW_LIST);
+    EXPECT_EQ(TReadFileBytes("serverlist.cfg"), NEW_LIST);
     ASSERT_EQ(m_download.started.size(), 1u);
     EXPECT_STREQ(m_download.started[0].url, LIST_URL);
 
@@ -309,7 +265,7 @@ TEST_F(SClientLoginSvrListTest, WithoutAChecksumAddressOrListTheListIsFetched)
     m_download.bodies[CRC_URL] = "7";
     Login().ReqDownloadSvrList();
     ASSERT_TRUE(Finish());
-    EXPECT_EQ(ReadText("serverlist.cfg"), NEW_LIST);
+    EXPECT_EQ(TReadFileBytes("serverlist.cfg"), NEW_LIST);
     EXPECT_EQ(m_download.started.size(), 3u);
 }
 
@@ -320,10 +276,10 @@ TEST_F(SClientLoginSvrListTest, ArchivesThatDoNotGiveAListKeepTheOldOne)
     const std::string refused =
         "Downloading SvrList\nSvr list update refused: ./update/serverlist.cfg holds no server "
         "list\n";
-    const std::vector<std::vector<TEntry>> archives = {
+    const std::vector<std::vector<T7zEntry>> archives = {
         {{"serverlist.cfg", NEW_LIST}, {"../x", "evil"}},
         {{"other.cfg", NEW_LIST}},
-        {{"serverlist.cfg", "", true}, {"serverlist.cfg/inner", "x"}},
+        {{"serverlist.cfg", "", 1}, {"serverlist.cfg/inner", "x"}},
         {{"serverlist.cfg", DeepList()}},
         {{"serverlist.cfg", "<!-- no list -->"}},
     };
@@ -336,12 +292,12 @@ TEST_F(SClientLoginSvrListTest, ArchivesThatDoNotGiveAListKeepTheOldOne)
     };
     for (size_t i = 0; i < archives.size(); ++i)
     {
-        m_download.bodies[LIST_URL] = Make7z(archives[i]);
+        m_download.bodies[LIST_URL] = TMake7z(archives[i]);
         TakeLog();
         Login().ReqDownloadSvrList();
         ASSERT_TRUE(Finish()) << i;
         EXPECT_EQ(TakeLog(), logs[i]) << i;
-        EXPECT_EQ(ReadText("serverlist.cfg"), OLD_LIST) << i;
+        EXPECT_EQ(TReadFileBytes("serverlist.cfg"), OLD_LIST) << i;
         EXPECT_FALSE(std::filesystem::exists("x")) << i;
         EXPECT_EQ(Events(), "") << i;
     }
@@ -373,7 +329,7 @@ TEST_F(SClientLoginSvrListTest, FailedTransfersEndTheRefreshQuietly)
     Login().ReqDownloadSvrList();
     ASSERT_TRUE(Finish());
     EXPECT_EQ(m_download.started.size(), 4u);
-    EXPECT_EQ(ReadText("serverlist.cfg"), OLD_LIST);
+    EXPECT_EQ(TReadFileBytes("serverlist.cfg"), OLD_LIST);
     EXPECT_EQ(Events(), "");
 }
 

@@ -1,12 +1,9 @@
 #include "engine/base/codec/SExtract7z.h"
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,62 +13,12 @@
 #include <gtest/gtest.h>
 
 #include "tests/engine/base/support/TTempDir.h"
+#include "tests/engine/base/support/TFileBytes.h"
+#include "tools/T7zMaker.h"
 
 namespace
 {
 using Strings = std::vector<std::string>;
-
-struct TEntry
-{
-    std::string name; // UTF-8
-    bool folder;
-    std::string data;
-    std::string link = {}; // a symbolic link to this target when not empty
-};
-
-// Writes a 7z archive with libarchive's writer. Names go in as UTF-8, which
-// the writer takes from the thread's locale.
-bool Write7z(const std::string& path, const std::vector<TEntry>& entries)
-{
-    locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-    if (!utf8)
-        return false;
-    locale_t previous = uselocale(utf8);
-    archive* writer = archive_write_new();
-    bool ok = archive_write_set_format_7zip(writer) == ARCHIVE_OK &&
-              archive_write_open_filename(writer, path.c_str()) == ARCHIVE_OK;
-    for (const TEntry& e : entries)
-    {
-        if (!ok)
-            break;
-        archive_entry* entry = archive_entry_new();
-        archive_entry_set_pathname_utf8(entry, e.name.c_str());
-        archive_entry_set_filetype(entry, e.folder ? AE_IFDIR : AE_IFREG);
-        if (!e.link.empty())
-        {
-            archive_entry_set_filetype(entry, AE_IFLNK);
-            archive_entry_set_symlink(entry, e.link.c_str());
-        }
-        archive_entry_set_perm(entry, e.folder ? 0755 : 0644);
-        archive_entry_set_size(entry, la_int64_t(e.data.size()));
-        ok = archive_write_header(writer, entry) == ARCHIVE_OK;
-        if (ok && !e.data.empty())
-            ok = archive_write_data(writer, e.data.data(), e.data.size()) ==
-                 la_ssize_t(e.data.size());
-        archive_entry_free(entry);
-    }
-    ok = archive_write_close(writer) == ARCHIVE_OK && ok;
-    archive_write_free(writer);
-    uselocale(previous);
-    freelocale(utf8);
-    return ok;
-}
-
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 bool IsFolder(const std::string& path)
 {
@@ -102,43 +49,42 @@ protected:
 
 TEST_F(SExtract7zTest, ExtractsFilesAndFoldersIntoTheDestination)
 {
-    ASSERT_TRUE(Write7z(Archive(), {{"a/b/c.txt", false, "hello"}, {"d", true, ""}}));
+    ASSERT_TRUE(TWrite7z(Archive(), {{"a/b/c.txt", "hello"}, {"d", "", 1}}));
     Strings names;
     ASSERT_EQ(SExtract7z(Archive().c_str(), names, 1, Dest().c_str()), 1);
     EXPECT_EQ(names, Strings{"a/b/c.txt"});
-    EXPECT_EQ(ReadBytes(Dest() + "a/b/c.txt"), "hello");
+    EXPECT_EQ(TReadFileBytes(Dest() + "a/b/c.txt"), "hello");
     EXPECT_TRUE(IsFolder(Dest() + "d"));
     EXPECT_EQ(Tree(Dest()), (Strings{"a", "a/b", "a/b/c.txt", "d"}));
 }
 
 TEST_F(SExtract7zTest, RelativeDestinationAsCallersPassIt)
 {
-    ASSERT_TRUE(Write7z(Archive(), {{"a/b/c.txt", false, "hello"}, {"d", true, ""}}));
+    ASSERT_TRUE(TWrite7z(Archive(), {{"a/b/c.txt", "hello"}, {"d", "", 1}}));
     std::string previous = std::filesystem::current_path().string();
     ASSERT_EQ(chdir(m_dir.Path().c_str()), 0);
     Strings names;
     int32_t result = SExtract7z("in.7z", names, 1, "./x/");
     ASSERT_EQ(chdir(previous.c_str()), 0);
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(ReadBytes(m_dir / "x/a/b/c.txt"), "hello");
+    EXPECT_EQ(TReadFileBytes(m_dir / "x/a/b/c.txt"), "hello");
     EXPECT_TRUE(IsFolder(m_dir / "x/d"));
 }
 
 TEST_F(SExtract7zTest, NamesComeInArchiveOrderAndFilesAreReplaced)
 {
     std::string big(200000, 'z');
-    ASSERT_TRUE(Write7z(Archive(), {{"one.txt", false, "1"},
-                                    {"sub/two.bin", false, big},
-                                    {"three.txt", false, "3"},
-                                    {"empty.txt", false, ""}}));
+    ASSERT_TRUE(
+        TWrite7z(Archive(),
+                 {{"one.txt", "1"}, {"sub/two.bin", big}, {"three.txt", "3"}, {"empty.txt", ""}}));
     ASSERT_TRUE(std::filesystem::create_directories(Dest()));
     std::ofstream(Dest() + "one.txt") << "an older and longer text";
     Strings names;
     ASSERT_EQ(SExtract7z(Archive().c_str(), names, 1, Dest().c_str()), 1);
     EXPECT_EQ(names, (Strings{"one.txt", "sub/two.bin", "three.txt", "empty.txt"}));
-    EXPECT_EQ(ReadBytes(Dest() + "one.txt"), "1");
-    EXPECT_EQ(ReadBytes(Dest() + "sub/two.bin"), big);
-    EXPECT_EQ(ReadBytes(Dest() + "empty.txt"), "");
+    EXPECT_EQ(TReadFileBytes(Dest() + "one.txt"), "1");
+    EXPECT_EQ(TReadFileBytes(Dest() + "sub/two.bin"), big);
+    EXPECT_EQ(TReadFileBytes(Dest() + "empty.txt"), "");
     // Names are appended to what the caller had.
     ASSERT_EQ(SExtract7z(Archive().c_str(), names, 1, Dest().c_str()), 1);
     EXPECT_EQ(names.size(), 8u);
@@ -147,11 +93,11 @@ TEST_F(SExtract7zTest, NamesComeInArchiveOrderAndFilesAreReplaced)
 TEST_F(SExtract7zTest, NonAsciiNamesKeepTheirUtf8Bytes)
 {
     const std::string name = "caf\xC3\xA9/\xE6\x97\xA5\xE6\x9C\xAC.txt";
-    ASSERT_TRUE(Write7z(Archive(), {{name, false, "x"}}));
+    ASSERT_TRUE(TWrite7z(Archive(), {{name, "x"}}));
     Strings names;
     ASSERT_EQ(SExtract7z(Archive().c_str(), names, 1, Dest().c_str()), 1);
     EXPECT_EQ(names, Strings{name});
-    EXPECT_EQ(ReadBytes(Dest() + name), "x");
+    EXPECT_EQ(TReadFileBytes(Dest() + name), "x");
 }
 
 TEST_F(SExtract7zTest, NamesLeavingTheDestinationAreRefused)
@@ -160,7 +106,7 @@ TEST_F(SExtract7zTest, NamesLeavingTheDestinationAreRefused)
     for (const char* name : evil)
     {
         SCOPED_TRACE(name);
-        ASSERT_TRUE(Write7z(Archive(), {{"good.txt", false, "ok"}, {name, false, "bad"}}));
+        ASSERT_TRUE(TWrite7z(Archive(), {{"good.txt", "ok"}, {name, "bad"}}));
         Strings names;
         EXPECT_EQ(SExtract7z(Archive().c_str(), names, 1, Dest().c_str()), 0);
         // What came before stays; nothing was written outside x/.
@@ -169,17 +115,17 @@ TEST_F(SExtract7zTest, NamesLeavingTheDestinationAreRefused)
         std::filesystem::remove_all(Dest());
     }
     // Dots inside names are ordinary characters.
-    ASSERT_TRUE(Write7z(Archive(), {{"a/..b/.c/./d..", false, "fine"}}));
+    ASSERT_TRUE(TWrite7z(Archive(), {{"a/..b/.c/./d..", "fine"}}));
     Strings names;
     EXPECT_EQ(SExtract7z(Archive().c_str(), names, 1, Dest().c_str()), 1);
-    EXPECT_EQ(ReadBytes(Dest() + "a/..b/.c/d.."), "fine");
+    EXPECT_EQ(TReadFileBytes(Dest() + "a/..b/.c/d.."), "fine");
 }
 
 TEST_F(SExtract7zTest, LinkEntriesNeverBecomeLinks)
 {
     std::string outside = m_dir / "outside";
     ASSERT_TRUE(std::filesystem::create_directories(outside));
-    ASSERT_TRUE(Write7z(Archive(), {{"l", false, "", outside}, {"l/evil", false, "evil"}}));
+    ASSERT_TRUE(TWrite7z(Archive(), {{"l", "", 0, outside}, {"l/evil", "evil"}}));
     Strings names;
     EXPECT_EQ(SExtract7z(Archive().c_str(), names, 1, Dest().c_str()), 0);
     EXPECT_FALSE(std::filesystem::is_symlink(Dest() + "l"));
@@ -191,20 +137,20 @@ TEST_F(SExtract7zTest, LongNamesAndPathsAreRefusedNotCut)
     const std::string dest = Dest();
     // Destination plus name of exactly 255 bytes fits.
     std::string fits(255 - dest.size(), 'f');
-    ASSERT_TRUE(Write7z(Archive(), {{fits, false, "1"}}));
+    ASSERT_TRUE(TWrite7z(Archive(), {{fits, "1"}}));
     Strings names;
     EXPECT_EQ(SExtract7z(Archive().c_str(), names, 1, dest.c_str()), 1);
-    EXPECT_EQ(ReadBytes(dest + fits), "1");
+    EXPECT_EQ(TReadFileBytes(dest + fits), "1");
     // One more byte does not, and no shorter file appears in its place.
     std::string over = fits + "g";
-    ASSERT_TRUE(Write7z(Archive(), {{over, false, "2"}}));
+    ASSERT_TRUE(TWrite7z(Archive(), {{over, "2"}}));
     names.clear();
     EXPECT_EQ(SExtract7z(Archive().c_str(), names, 1, dest.c_str()), 0);
     EXPECT_EQ(Tree(dest), Strings{fits});
     // A name of 256 bytes is refused whatever the destination.
     std::string longName = std::string(200, 'a') + "/" + std::string(55, 'b');
     ASSERT_EQ(longName.size(), 256u);
-    ASSERT_TRUE(Write7z(Archive(), {{longName, false, "3"}}));
+    ASSERT_TRUE(TWrite7z(Archive(), {{longName, "3"}}));
     std::string previous = std::filesystem::current_path().string();
     ASSERT_EQ(chdir(dest.c_str()), 0);
     names.clear();
@@ -216,8 +162,7 @@ TEST_F(SExtract7zTest, LongNamesAndPathsAreRefusedNotCut)
 
 TEST_F(SExtract7zTest, WithoutFullPathsFilesLandFlat)
 {
-    ASSERT_TRUE(
-        Write7z(Archive(), {{"a/b/c.txt", false, "c"}, {"d", true, ""}, {"e.txt", false, "e"}}));
+    ASSERT_TRUE(TWrite7z(Archive(), {{"a/b/c.txt", "c"}, {"d", "", 1}, {"e.txt", "e"}}));
     ASSERT_TRUE(std::filesystem::create_directories(Dest()));
     Strings names;
     ASSERT_EQ(SExtract7z(Archive().c_str(), names, 0, Dest().c_str()), 1);
@@ -236,8 +181,8 @@ TEST_F(SExtract7zTest, UnreadableArchivesFail)
     std::string data(50000, '\0');
     for (size_t i = 0; i < data.size(); ++i)
         data[i] = char(i * 7 + i / 13);
-    ASSERT_TRUE(Write7z(Archive(), {{"f.bin", false, data}}));
-    std::string bytes = ReadBytes(Archive());
+    ASSERT_TRUE(TWrite7z(Archive(), {{"f.bin", data}}));
+    std::string bytes = TReadFileBytes(Archive());
     bytes[100] ^= 0x5A;
     std::ofstream(m_dir / "bad.7z", std::ios::binary) << bytes;
     EXPECT_EQ(SExtract7z((m_dir / "bad.7z").c_str(), names, 1, Dest().c_str()), 0);
@@ -248,7 +193,7 @@ TEST_F(SExtract7zTest, UnreadableArchivesFail)
 
 TEST_F(SExtract7zTest, EntryOverAnExistingFolderFails)
 {
-    ASSERT_TRUE(Write7z(Archive(), {{"a", false, "file where a folder is"}}));
+    ASSERT_TRUE(TWrite7z(Archive(), {{"a", "file where a folder is"}}));
     ASSERT_TRUE(std::filesystem::create_directories(Dest() + "a"));
     Strings names;
     EXPECT_EQ(SExtract7z(Archive().c_str(), names, 1, Dest().c_str()), 0);
@@ -261,8 +206,8 @@ TEST_F(SExtract7zTest, OutputIsBoundedAcrossEntries)
     // is not.
     const std::string first(150000, '\0');
     const std::string second(150000, '\0');
-    ASSERT_TRUE(Write7z(Archive(), {{"one.bin", false, first}, {"sub/two.bin", false, second}}));
-    ASSERT_LT(ReadBytes(Archive()).size(), 5000u);
+    ASSERT_TRUE(TWrite7z(Archive(), {{"one.bin", first}, {"sub/two.bin", second}}));
+    ASSERT_LT(TReadFileBytes(Archive()).size(), 5000u);
     struct Case
     {
         uint64_t limit;
@@ -287,7 +232,7 @@ TEST_F(SExtract7zTest, OutputIsBoundedAcrossEntries)
         EXPECT_EQ(Tree(Dest()), c.tree);
         if (c.result)
         {
-            EXPECT_EQ(ReadBytes(Dest() + "sub/two.bin"), second);
+            EXPECT_EQ(TReadFileBytes(Dest() + "sub/two.bin"), second);
         }
     }
 }
@@ -298,8 +243,8 @@ TEST_F(SExtract7zTest, AFileThatFailsIsRemoved)
     std::string data(50000, '\0');
     for (size_t i = 0; i < data.size(); ++i)
         data[i] = char(i * 7 + i / 13);
-    ASSERT_TRUE(Write7z(Archive(), {{"f.bin", false, data}}));
-    std::string bytes = ReadBytes(Archive());
+    ASSERT_TRUE(TWrite7z(Archive(), {{"f.bin", data}}));
+    std::string bytes = TReadFileBytes(Archive());
     bytes[100] ^= 0x5A;
     std::ofstream(Archive(), std::ios::binary | std::ios::trunc) << bytes;
     ASSERT_TRUE(std::filesystem::create_directories(Dest()));

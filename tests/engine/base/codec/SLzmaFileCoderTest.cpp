@@ -13,39 +13,23 @@
 #include <gtest/gtest.h>
 
 #include "tests/engine/base/support/TTempDir.h"
+#include "tests/engine/base/support/TFileBytes.h"
 
 extern char** environ;
 
 namespace
 {
-void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-bool Exists(const std::string& path)
-{
-    struct stat info;
-    return stat(path.c_str(), &info) == 0;
-}
-
 // Runs python3 with the script and arguments (no shell); its exit status.
 int RunPython(const std::string& script, const std::vector<std::string>& arguments)
 {
-    std::vector<std::string> words = {"python3", "-c", script};
+    std::vector<std::string> words = {TOLVEK_PYTHON3, "-c", script};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
     pid_t child = 0;
-    if (posix_spawnp(&child, "python3", nullptr, nullptr, argv.data(), environ) != 0)
+    if (posix_spawn(&child, TOLVEK_PYTHON3, nullptr, nullptr, argv.data(), environ) != 0)
         return -1;
     int status = 0;
     if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
@@ -93,7 +77,7 @@ protected:
 
 TEST_F(SLzmaFileCoderTest, WrongArgumentsFailWithoutOutput)
 {
-    WriteBytes(Path("in"), "data");
+    TWriteFileBytes(Path("in"), "data");
     std::string in = Path("in");
     std::string out = Path("out");
     EXPECT_EQ(Code("x", in, out), 0);
@@ -105,72 +89,72 @@ TEST_F(SLzmaFileCoderTest, WrongArgumentsFailWithoutOutput)
     EXPECT_EQ(SLzmaFileCoder(4, four), 0);
     EXPECT_EQ(SLzmaFileCoder(1, four), 0);
     EXPECT_EQ(SLzmaFileCoder(3, nullptr), 0);
-    EXPECT_FALSE(Exists(out));
+    EXPECT_FALSE(TPathExists(out));
     // A missing input or an output that cannot be created.
     EXPECT_EQ(Code("e", Path("missing"), out), 0);
-    EXPECT_FALSE(Exists(out));
+    EXPECT_FALSE(TPathExists(out));
     EXPECT_EQ(Code("e", in, Path("no/such/folder/out")), 0);
 }
 
 TEST_F(SLzmaFileCoderTest, EmptyFileHasTheLevelFiveHeader)
 {
-    WriteBytes(Path("empty"), "");
+    TWriteFileBytes(Path("empty"), "");
     ASSERT_EQ(Code("e", Path("empty"), Path("empty.lzma")), 1);
-    std::string packed = ReadBytes(Path("empty.lzma"));
+    std::string packed = TReadFileBytes(Path("empty.lzma"));
     ASSERT_GT(packed.size(), 13u);
     EXPECT_EQ(packed.substr(0, 13), std::string("\x5D\x00\x00\x00\x01\0\0\0\0\0\0\0\0", 13));
-    WriteBytes(Path("out"), "old contents");
+    TWriteFileBytes(Path("out"), "old contents");
     ASSERT_EQ(Code("D", Path("empty.lzma"), Path("out")), 1);
-    EXPECT_EQ(ReadBytes(Path("out")), "");
+    EXPECT_EQ(TReadFileBytes(Path("out")), "");
 }
 
 TEST_F(SLzmaFileCoderTest, RoundTripsAcrossManyBlocks)
 {
     std::string data = MixedData(300000);
-    WriteBytes(Path("in"), data);
+    TWriteFileBytes(Path("in"), data);
     ASSERT_EQ(Code("E", Path("in"), Path("in.lzma")), 1);
-    std::string packed = ReadBytes(Path("in.lzma"));
+    std::string packed = TReadFileBytes(Path("in.lzma"));
     ASSERT_GE(packed.size(), 13u);
     // The stored size, little-endian.
     EXPECT_EQ(packed.substr(5, 8), std::string("\xE0\x93\x04\0\0\0\0\0", 8));
     EXPECT_LT(packed.size(), data.size() / 2);
     ASSERT_EQ(Code("d", Path("in.lzma"), Path("out")), 1);
-    EXPECT_EQ(ReadBytes(Path("out")), data);
+    EXPECT_EQ(TReadFileBytes(Path("out")), data);
 }
 
 TEST_F(SLzmaFileCoderTest, OurOutputDecodesWithLiblzma)
 {
     std::string data = MixedData(200000);
-    WriteBytes(Path("in"), data);
+    TWriteFileBytes(Path("in"), data);
     ASSERT_EQ(Code("e", Path("in"), Path("in.lzma")), 1);
     ASSERT_EQ(RunPython(PY_DECODE, {Path("in.lzma"), Path("py.out")}), 0);
-    EXPECT_EQ(ReadBytes(Path("py.out")), data);
+    EXPECT_EQ(TReadFileBytes(Path("py.out")), data);
 }
 
 TEST_F(SLzmaFileCoderTest, LiblzmaOutputWithEndMarkerDecodes)
 {
     std::string data = MixedData(150000);
-    WriteBytes(Path("in"), data);
+    TWriteFileBytes(Path("in"), data);
     ASSERT_EQ(RunPython(PY_ENCODE, {Path("in"), Path("py.lzma")}), 0);
-    std::string packed = ReadBytes(Path("py.lzma"));
+    std::string packed = TReadFileBytes(Path("py.lzma"));
     ASSERT_GT(packed.size(), 13u);
     EXPECT_EQ(packed.substr(5, 8), std::string(8, '\xFF'));
     ASSERT_EQ(Code("d", Path("py.lzma"), Path("out")), 1);
-    EXPECT_EQ(ReadBytes(Path("out")), data);
+    EXPECT_EQ(TReadFileBytes(Path("out")), data);
 
     // Cut before the end marker: a data error, and what was written of it is
     // removed.
-    WriteBytes(Path("cut.lzma"), packed.substr(0, packed.size() - 8));
+    TWriteFileBytes(Path("cut.lzma"), packed.substr(0, packed.size() - 8));
     EXPECT_EQ(Code("d", Path("cut.lzma"), Path("cut.out")), 0);
-    EXPECT_FALSE(Exists(Path("cut.out")));
+    EXPECT_FALSE(TPathExists(Path("cut.out")));
 }
 
 TEST_F(SLzmaFileCoderTest, DamagedInputFails)
 {
     std::string data = MixedData(100000);
-    WriteBytes(Path("in"), data);
+    TWriteFileBytes(Path("in"), data);
     ASSERT_EQ(Code("e", Path("in"), Path("in.lzma")), 1);
-    std::string packed = ReadBytes(Path("in.lzma"));
+    std::string packed = TReadFileBytes(Path("in.lzma"));
     struct Case
     {
         const char* name;
@@ -192,10 +176,10 @@ TEST_F(SLzmaFileCoderTest, DamagedInputFails)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        WriteBytes(Path("bad.lzma"), c.bytes);
+        TWriteFileBytes(Path("bad.lzma"), c.bytes);
         EXPECT_EQ(Code("d", Path("bad.lzma"), Path("bad.out")), 0);
         // No partial output is left to be taken for the file.
-        EXPECT_FALSE(Exists(Path("bad.out")));
+        EXPECT_FALSE(TPathExists(Path("bad.out")));
     }
 }
 
@@ -203,41 +187,41 @@ TEST_F(SLzmaFileCoderTest, StoredSizeAboveTheLimitIsRefusedBeforeAnyOutput)
 {
     // 200,000 zero bytes with their size stored: a few hundred bytes that
     // ask for 200,000 on disk.
-    WriteBytes(Path("zeros"), std::string(200000, '\0'));
+    TWriteFileBytes(Path("zeros"), std::string(200000, '\0'));
     ASSERT_EQ(Code("e", Path("zeros"), Path("sized.lzma")), 1);
-    ASSERT_LT(ReadBytes(Path("sized.lzma")).size(), 2000u);
-    WriteBytes(Path("out"), "earlier contents");
+    ASSERT_LT(TReadFileBytes(Path("sized.lzma")).size(), 2000u);
+    TWriteFileBytes(Path("out"), "earlier contents");
     EXPECT_EQ(SLzmaDecodeFile(Path("sized.lzma").c_str(), Path("out").c_str(), 199999), 0);
     // Refused on the header: the output path was not even truncated.
-    EXPECT_EQ(ReadBytes(Path("out")), "earlier contents");
+    EXPECT_EQ(TReadFileBytes(Path("out")), "earlier contents");
     EXPECT_EQ(SLzmaDecodeFile(Path("sized.lzma").c_str(), Path("out").c_str(), 200000), 1);
-    EXPECT_EQ(ReadBytes(Path("out")), std::string(200000, '\0'));
+    EXPECT_EQ(TReadFileBytes(Path("out")), std::string(200000, '\0'));
 
     // The default limit: a header that asks for one byte more than a piece
     // file may hold.
-    std::string packed = ReadBytes(Path("sized.lzma"));
+    std::string packed = TReadFileBytes(Path("sized.lzma"));
     std::string huge = packed;
     huge.replace(5, 8, std::string("\xFF\xFF\xFF\xFF\0\0\0\0", 8));
-    WriteBytes(Path("huge.lzma"), huge);
-    WriteBytes(Path("out"), "earlier contents");
+    TWriteFileBytes(Path("huge.lzma"), huge);
+    TWriteFileBytes(Path("out"), "earlier contents");
     EXPECT_EQ(Code("d", Path("huge.lzma"), Path("out")), 0);
-    EXPECT_EQ(ReadBytes(Path("out")), "earlier contents");
-    EXPECT_FALSE(Exists(Path("fresh")));
+    EXPECT_EQ(TReadFileBytes(Path("out")), "earlier contents");
+    EXPECT_FALSE(TPathExists(Path("fresh")));
     EXPECT_EQ(Code("d", Path("huge.lzma"), Path("fresh")), 0);
-    EXPECT_FALSE(Exists(Path("fresh")));
+    EXPECT_FALSE(TPathExists(Path("fresh")));
 }
 
 TEST_F(SLzmaFileCoderTest, UnsizedOutputIsBounded)
 {
     EXPECT_EQ(SLZMA_OUTPUT_LIMIT, 4294967294ull);
     // 200,000 zero bytes pack into a few hundred.
-    WriteBytes(Path("zeros"), std::string(200000, '\0'));
+    TWriteFileBytes(Path("zeros"), std::string(200000, '\0'));
     ASSERT_EQ(RunPython(PY_ENCODE, {Path("zeros"), Path("zeros.lzma")}), 0);
-    ASSERT_LT(ReadBytes(Path("zeros.lzma")).size(), 2000u);
+    ASSERT_LT(TReadFileBytes(Path("zeros.lzma")).size(), 2000u);
     EXPECT_EQ(SLzmaDecodeFile(Path("zeros.lzma").c_str(), Path("out").c_str(), 199999), 0);
     // What was written before the limit was passed is removed.
-    EXPECT_FALSE(Exists(Path("out")));
+    EXPECT_FALSE(TPathExists(Path("out")));
     EXPECT_EQ(SLzmaDecodeFile(Path("zeros.lzma").c_str(), Path("out").c_str(), 200000), 1);
-    EXPECT_EQ(ReadBytes(Path("out")), std::string(200000, '\0'));
+    EXPECT_EQ(TReadFileBytes(Path("out")), std::string(200000, '\0'));
 }
 } // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/engine/base/support/TTempDir.h"
+#include "tests/engine/base/support/TFileBytes.h"
 
 namespace
 {
@@ -219,14 +220,6 @@ TEST(SIniFileTest, RemovalsAndClear)
 
 namespace
 {
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 TEST(SIniFileFilesTest, SavesCrLfLinesThatLoadBack)
 {
     TTempDir dir;
@@ -236,13 +229,13 @@ TEST(SIniFileFilesTest, SavesCrLfLinesThatLoadBack)
     ASSERT_EQ(ini.Load(source.c_str()), 1);
     std::string saved = dir / "sub/out.ini";
     ASSERT_EQ(ini.Save(saved.c_str()), 1);
-    EXPECT_EQ(ReadFile(saved), "[MAIN]\r\na=1\r\n[Game]\r\nb= x y \r\n");
+    EXPECT_EQ(TReadFileBytes(saved), "[MAIN]\r\na=1\r\n[Game]\r\nb= x y \r\n");
 
     SIniFile again;
     ASSERT_EQ(again.Load(saved.c_str()), 1);
     EXPECT_STREQ(again.GetStr("Game", "b", ""), " x y ");
     ASSERT_EQ(again.Save((dir / "again.ini").c_str()), 1);
-    EXPECT_EQ(ReadFile(dir / "again.ini"), ReadFile(saved));
+    EXPECT_EQ(TReadFileBytes(dir / "again.ini"), TReadFileBytes(saved));
 }
 
 TEST(SIniFileFilesTest, SavesNullValuesAndKeylessSections)
@@ -253,7 +246,7 @@ TEST(SIniFileFilesTest, SavesNullValuesAndKeylessSections)
     ASSERT_EQ(ini.WriteVal("T", "", "v"), 1);
     ini.RemoveKey("T", "");
     ASSERT_EQ(ini.Save((dir / "x.ini").c_str()), 1);
-    EXPECT_EQ(ReadFile(dir / "x.ini"), "[S]\r\nk=\r\n[T]\r\n");
+    EXPECT_EQ(TReadFileBytes(dir / "x.ini"), "[S]\r\nk=\r\n[T]\r\n");
 }
 
 TEST(SIniFileFilesTest, FailuresLeaveTheStoreAndReportZero)
@@ -269,7 +262,7 @@ TEST(SIniFileFilesTest, FailuresLeaveTheStoreAndReportZero)
     // An empty store leaves an empty file and reports 0.
     SIniFile empty;
     EXPECT_EQ(empty.Save((dir / "empty.ini").c_str()), 0);
-    EXPECT_EQ(ReadFile(dir / "empty.ini"), "");
+    EXPECT_EQ(TReadFileBytes(dir / "empty.ini"), "");
     // An empty file loads as an empty store.
     ASSERT_EQ(ini.Load((dir / "empty.ini").c_str()), 1);
     EXPECT_EQ(ini.GetSecNum(), 0);

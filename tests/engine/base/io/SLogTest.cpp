@@ -11,15 +11,10 @@
 #include "engine/base/system/STime.h"
 #include "tests/engine/base/io/TLogCheck.h"
 #include "tests/engine/base/support/TTempDir.h"
+#include "tests/engine/base/support/TFileBytes.h"
 
 namespace
 {
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void Collect(const char* line, void* userData)
 {
     static_cast<std::vector<std::string>*>(userData)->push_back(line);
@@ -51,7 +46,7 @@ protected:
         else
             unsetenv("TZ");
         tzset();
-        EXPECT_TRUE(EveryLineIsStamped(ReadText(m_path)));
+        EXPECT_TRUE(EveryLineIsStamped(TReadFileBytes(m_path)));
     }
 
     TTempDir m_dir;
@@ -66,14 +61,14 @@ TEST_F(SLogTest, LineFormat)
 {
     SLog log(m_path.c_str(), 1);
     log.WriteCString("abc").EndLine(0);
-    EXPECT_EQ(ReadText(m_path), "2014-03-05 07:08:09 -> abc\n"); // flushed at once
+    EXPECT_EQ(TReadFileBytes(m_path), "2014-03-05 07:08:09 -> abc\n"); // flushed at once
     log.WriteCString("def").EndLine(1);
     log.EndLine(0); // an empty line is still stamped
     log.WriteCString("n=").WriteInt32(-7).WriteCString(" u=").WriteUInt32(7);
     log.WriteCString(" f=").WriteFloat(0.5f).WriteCString(" h=");
     const unsigned char number[] = {0x34, 0x12};
     log.WriteHex(number, 2).WriteCString(" b=").WriteBytes(number, 2).EndLine(0);
-    EXPECT_EQ(ReadText(m_path), std::string("2014-03-05 07:08:09 -> abc\n") + BLANKS +
+    EXPECT_EQ(TReadFileBytes(m_path), std::string("2014-03-05 07:08:09 -> abc\n") + BLANKS +
                                     " -> def\n"
                                     "2014-03-05 07:08:09 -> \n"
                                     "2014-03-05 07:08:09 -> n=-7 u=7 f=0.500000 h=1234 b=3412\n");
@@ -84,7 +79,7 @@ TEST_F(SLogTest, PrintfWritesOneLineAndTextWritesAreIgnored)
     SLog log(m_path.c_str(), 1);
     log.WriteText("ignored").WriteRawString("ignored too");
     log.Printf("%s %d", "value", 3);
-    EXPECT_EQ(ReadText(m_path), "2014-03-05 07:08:09 -> value 3\n");
+    EXPECT_EQ(TReadFileBytes(m_path), "2014-03-05 07:08:09 -> value 3\n");
 }
 
 TEST_F(SLogTest, UnendedFragmentJoinsTheNextLine)
@@ -92,7 +87,7 @@ TEST_F(SLogTest, UnendedFragmentJoinsTheNextLine)
     SLog log(m_path.c_str(), 1);
     log.WriteCString("left over ");
     log.Printf("next");
-    EXPECT_EQ(ReadText(m_path), "2014-03-05 07:08:09 -> left over next\n");
+    EXPECT_EQ(TReadFileBytes(m_path), "2014-03-05 07:08:09 -> left over next\n");
 }
 
 TEST_F(SLogTest, DisabledLogKeepsOnlyRawWrites)
@@ -104,11 +99,11 @@ TEST_F(SLogTest, DisabledLogKeepsOnlyRawWrites)
     EXPECT_EQ(log.Write("raw", 3), 3u);
     const unsigned char byte[] = {0xAB};
     log.WriteHex(byte, 1);
-    EXPECT_EQ(ReadText(m_path), "");
+    EXPECT_EQ(TReadFileBytes(m_path), "");
     EXPECT_EQ(log.GetString(), "rawAB");
     log.SetEnabled(1);
     log.EndLine(0);
-    EXPECT_EQ(ReadText(m_path), "2014-03-05 07:08:09 -> rawAB\n");
+    EXPECT_EQ(TReadFileBytes(m_path), "2014-03-05 07:08:09 -> rawAB\n");
 }
 
 TEST_F(SLogTest, TruncateFlagAndReopen)
@@ -120,11 +115,11 @@ TEST_F(SLogTest, TruncateFlagAndReopen)
         SLog append(m_path.c_str(), 0);
         append.Printf("new");
     }
-    EXPECT_EQ(ReadText(m_path), "2014-01-01 00:00:00 -> old\n2014-03-05 07:08:09 -> new\n");
+    EXPECT_EQ(TReadFileBytes(m_path), "2014-01-01 00:00:00 -> old\n2014-03-05 07:08:09 -> new\n");
     {
         SLog truncate(m_path.c_str(), 1);
     }
-    EXPECT_EQ(ReadText(m_path), "");
+    EXPECT_EQ(TReadFileBytes(m_path), "");
 
     // The host's way: no file at first, then the real one.
     std::string other = m_dir / "other.log";
@@ -136,9 +131,9 @@ TEST_F(SLogTest, TruncateFlagAndReopen)
     log.Printf("second");
     log.Reopen("", 0);
     log.Printf("dropped too");
-    EXPECT_EQ(ReadText(m_path), "2014-03-05 07:08:09 -> first\n");
-    EXPECT_EQ(ReadText(other), "2014-03-05 07:08:09 -> second\n");
-    EXPECT_TRUE(EveryLineIsStamped(ReadText(other)));
+    EXPECT_EQ(TReadFileBytes(m_path), "2014-03-05 07:08:09 -> first\n");
+    EXPECT_EQ(TReadFileBytes(other), "2014-03-05 07:08:09 -> second\n");
+    EXPECT_TRUE(EveryLineIsStamped(TReadFileBytes(other)));
 
     SLog missing((m_dir / "no/such/folder.log").c_str(), 1);
     missing.Printf("lost silently");

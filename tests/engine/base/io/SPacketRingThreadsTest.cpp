@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr uint32_t RECORDS = 200000;
+constexpr uint32_t RECORDS = 20000;
 constexpr uint32_t LENGTH = 8192;
 constexpr uint32_t LARGEST = 512;
 

@@ -9,6 +9,7 @@
 
 #include "engine/base/io/STabRFile.h"
 #include "tests/engine/base/support/TTempDir.h"
+#include "tests/engine/base/support/TFileBytes.h"
 
 namespace
 {
@@ -164,14 +165,6 @@ TEST(STabCtrlTest, ColumnsAndRowsAreInsertedAndRemoved)
 
 namespace
 {
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 TEST(STabFileTest, SaveWritesTheHeaderWidthOnEveryRow)
 {
     TTempDir dir;
@@ -182,12 +175,12 @@ TEST(STabFileTest, SaveWritesTheHeaderWidthOnEveryRow)
     ASSERT_EQ(tab.GetHeight(), 4);
     std::string saved = dir / "deep/out.txt";
     ASSERT_EQ(tab.Save(saved.c_str()), 1);
-    EXPECT_EQ(ReadFile(saved), "A\tB\r\n1\t2\r\n4\t\r\n\t\r\n");
+    EXPECT_EQ(TReadFileBytes(saved), "A\tB\r\n1\t2\r\n4\t\r\n\t\r\n");
 
     STabFile again;
     ASSERT_EQ(again.Load(saved.c_str()), 1);
     ASSERT_EQ(again.Save((dir / "again.txt").c_str()), 1);
-    EXPECT_EQ(ReadFile(dir / "again.txt"), ReadFile(saved));
+    EXPECT_EQ(TReadFileBytes(dir / "again.txt"), TReadFileBytes(saved));
 }
 
 TEST(STabFileTest, LoadAppendsRows)
@@ -216,7 +209,7 @@ TEST(STabFileTest, ATableWithoutHeaderCellsSavesNothing)
     STabFile tab;
     ASSERT_EQ(tab.WriteVal(5, 3, "v", -1), 1);
     EXPECT_EQ(tab.Save((dir / "empty.txt").c_str()), 0);
-    EXPECT_EQ(ReadFile(dir / "empty.txt"), "");
+    EXPECT_EQ(TReadFileBytes(dir / "empty.txt"), "");
     EXPECT_EQ(tab.Save(dir.Path().c_str()), 0); // a folder
 }
 

@@ -1,31 +1,15 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/base/codec/SLzmaFileCoder.h"
 #include "engine/base/pak/SPakfileMgr.h"
-#include "engine/base/system/SSleep.h"
 #include "tests/engine/base/pak/TGameData.h"
+#include "tests/engine/base/support/TWaitUntil.h"
 
 // What the downloader tests share: waiting for the worker threads, the
 // messages they post, and the files a download server would hold.
-
-// How long the tests wait for a worker thread before they give up.
-constexpr int TWAIT_MS = 20000;
-
-// Polls the condition every millisecond until it holds or `waitMs` passed.
-inline bool TWaitUntil(const std::function<bool()>& condition, int waitMs = TWAIT_MS)
-{
-    for (int i = 0; i < waitMs; ++i)
-    {
-        if (condition())
-            return true;
-        SSleepOneMs();
-    }
-    return condition();
-}
 
 // A package downloader message as the test reads it.
 struct TPakMsg

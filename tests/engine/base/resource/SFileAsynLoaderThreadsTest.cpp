@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -156,6 +157,9 @@ TEST_F(SFileAsynLoaderThreadsTest, CompletionsOnSeveralThreadsMeetRegistryAwareR
     for (int thread = 0; thread < 3; ++thread)
         completers.emplace_back(completions);
     std::atomic<int> wrongValues{0};
+    // A load request on a loaded mesh loads it again, rewriting its value: the users of one
+    // name take turns, so none reads a value while another user's reload writes it.
+    std::mutex nameLocks[NAMES];
     std::vector<std::thread> users;
     for (int user = 0; user < 4; ++user)
     {
@@ -165,6 +169,7 @@ TEST_F(SFileAsynLoaderThreadsTest, CompletionsOnSeveralThreadsMeetRegistryAwareR
                 for (int round = 0; round < 300; ++round)
                 {
                     const int index = (round * 3 + user) % NAMES;
+                    std::lock_guard<std::mutex> turn(nameLocks[index]);
                     auto* mesh = static_cast<SStaticMesh*>(SResourceFindOrCreate(
                         registry, "SStaticMesh", ("r" + std::to_string(index)).c_str(), 1));
                     mesh->LoadOverlapped(round % 3);

@@ -11,14 +11,14 @@
 
 namespace
 {
-constexpr uint32_t START_MS = 1000000;
+constexpr uint32_t REGISTRY_START_MS = 1000000;
 
 class SResourceRegistryTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        STimeSetTestMilliSecondes(START_MS);
+        STimeSetTestMilliSecondes(REGISTRY_START_MS);
         SResourceRegistryInit(m_registry);
     }
     void TearDown() override { STimeClearTestClock(); }
@@ -33,7 +33,7 @@ protected:
     // Advances the clock to `ms` after the start, then sweeps with the frame's seconds.
     void SweepAt(uint32_t ms, float seconds)
     {
-        STimeSetTestMilliSecondes(START_MS + ms);
+        STimeSetTestMilliSecondes(REGISTRY_START_MS + ms);
         SResourceGarbageCollect(m_registry, seconds);
     }
 
@@ -60,7 +60,7 @@ TEST_F(SResourceRegistryTest, OneObjectPerClassAndName)
     EXPECT_EQ(first->GetRefCount(), 3u);
     EXPECT_STREQ(first->GetName(), "tree01");
     EXPECT_EQ(first->GetRegistryKey(), 343904855u);
-    EXPECT_EQ(first->GetLastUseTime(), START_MS);
+    EXPECT_EQ(first->GetLastUseTime(), REGISTRY_START_MS);
     EXPECT_EQ(SResourceFind(m_registry, 343904855u), first);
     EXPECT_EQ(first->GetRefCount(), 3u);
     EXPECT_EQ(SResourceFind(m_registry, 1u), nullptr);
@@ -139,12 +139,12 @@ TEST_F(SResourceRegistryTest, AResourceInUseIsTimedFromItsRelease)
     // The first sweep that finds it idle starts its time.
     SweepAt(40000, 12.0f);
     EXPECT_EQ(Count(), 1u);
-    EXPECT_EQ(mesh->GetLastUseTime(), START_MS + 40000);
+    EXPECT_EQ(mesh->GetLastUseTime(), REGISTRY_START_MS + 40000);
     SweepAt(51999, 12.0f);
     EXPECT_EQ(Count(), 1u);
     // A find restarts its time.
     Get("SStaticMesh", "tree01")->Release();
-    EXPECT_EQ(mesh->GetLastUseTime(), START_MS + 51999);
+    EXPECT_EQ(mesh->GetLastUseTime(), REGISTRY_START_MS + 51999);
     SweepAt(52000, 12.0f);
     EXPECT_EQ(Count(), 1u);
     SweepAt(63999, 12.0f);

@@ -57,7 +57,7 @@ inline std::string TRunPython(const std::string& scriptPath, const std::string& 
                               const std::vector<std::string>& args, bool* ok)
 {
     TWriteFile(scriptPath, source);
-    std::string command = "python3 '" + scriptPath + "'";
+    std::string command = std::string(TOLVEK_PYTHON3) + " '" + scriptPath + "'";
     for (const std::string& arg : args)
         command += " '" + arg + "'";
     std::string output;

@@ -15,28 +15,12 @@
 
 #include "engine/base/system/SPath.h"
 #include "tests/engine/base/support/TTempDir.h"
+#include "tests/engine/base/support/TFileBytes.h"
 
 namespace fs = std::filesystem;
 
 namespace
 {
-void WriteText(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-bool Exists(const std::string& path)
-{
-    std::error_code ignored;
-    return fs::exists(fs::symlink_status(path, ignored));
-}
-
 // A folder path longer than the 256-byte path buffers, and the text a
 // 256-byte buffer would cut it to: that text names a sibling outside it.
 struct LongTree
@@ -69,9 +53,9 @@ TEST(SDirTest, CreateMakesEveryMissingParent)
 
     // A file in the way is no directory.
     std::string file = dir / "file";
-    WriteText(file, "x");
+    TWriteFileBytes(file, "x");
     EXPECT_EQ(SDirCreate(file.c_str(), 0), 0);
-    EXPECT_EQ(ReadText(file), "x");
+    EXPECT_EQ(TReadFileBytes(file), "x");
 }
 
 TEST(SDirTest, CreateWithReplaceEmptiesTheFolder)
@@ -79,7 +63,7 @@ TEST(SDirTest, CreateWithReplaceEmptiesTheFolder)
     TTempDir dir;
     std::string x = dir / "x";
     fs::create_directories(x + "/y/z");
-    WriteText(x + "/y/f", "data");
+    TWriteFileBytes(x + "/y/f", "data");
     EXPECT_EQ(SDirCreate(x.c_str(), 1), 1);
     EXPECT_TRUE(fs::is_directory(x));
     EXPECT_TRUE(fs::is_empty(x));
@@ -90,25 +74,25 @@ TEST(SDirTest, DeleteRemovesATreeButNotWhatItsLinksPointAt)
     TTempDir dir;
     std::string outside = dir / "outside";
     fs::create_directories(outside);
-    WriteText(outside + "/keep.txt", "precious");
+    TWriteFileBytes(outside + "/keep.txt", "precious");
 
     std::string tree = dir / "tree";
     fs::create_directories(tree + "/sub/deeper");
-    WriteText(tree + "/sub/deeper/f", "x");
-    WriteText(tree + "/g", "y");
+    TWriteFileBytes(tree + "/sub/deeper/f", "x");
+    TWriteFileBytes(tree + "/g", "y");
     fs::create_directory_symlink(outside, tree + "/link");
     fs::create_symlink(dir / "nowhere", tree + "/dangling");
 
     EXPECT_EQ(SDirDelete(tree.c_str()), 1);
-    EXPECT_FALSE(Exists(tree));
-    EXPECT_EQ(ReadText(outside + "/keep.txt"), "precious");
+    EXPECT_FALSE(TPathExists(tree));
+    EXPECT_EQ(TReadFileBytes(outside + "/keep.txt"), "precious");
 
     // A link given itself is removed as a link.
     std::string link = dir / "toplink";
     fs::create_directory_symlink(outside, link);
     EXPECT_EQ(SDirDelete(link.c_str()), 1);
-    EXPECT_FALSE(Exists(link));
-    EXPECT_EQ(ReadText(outside + "/keep.txt"), "precious");
+    EXPECT_FALSE(TPathExists(link));
+    EXPECT_EQ(TReadFileBytes(outside + "/keep.txt"), "precious");
 
     EXPECT_EQ(SDirDelete((dir / "missing").c_str()), 0);
     EXPECT_EQ(SDirDelete(nullptr), 0);
@@ -118,12 +102,12 @@ TEST(SDirTest, DeleteRefusesAJoinedPathThatDoesNotFit)
 {
     TTempDir dir;
     LongTree longTree = MakeLongTree(dir);
-    WriteText(longTree.tree + "/f", "inside");
-    WriteText(longTree.cut, "victim");
+    TWriteFileBytes(longTree.tree + "/f", "inside");
+    TWriteFileBytes(longTree.cut, "victim");
 
     EXPECT_EQ(SDirDelete(longTree.tree.c_str()), 0);
-    EXPECT_EQ(ReadText(longTree.cut), "victim");
-    EXPECT_EQ(ReadText(longTree.tree + "/f"), "inside");
+    EXPECT_EQ(TReadFileBytes(longTree.cut), "victim");
+    EXPECT_EQ(TReadFileBytes(longTree.tree + "/f"), "inside");
 }
 
 TEST(SDirTest, CopyFileKeepsOrReplacesTheTarget)
@@ -134,22 +118,22 @@ TEST(SDirTest, CopyFileKeepsOrReplacesTheTarget)
     std::string big(20000, '\0');
     for (size_t i = 0; i < big.size(); ++i)
         big[i] = static_cast<char>(i * 7);
-    WriteText(from, big);
+    TWriteFileBytes(from, big);
     chmod(from.c_str(), 0640);
 
-    WriteText(to, "old");
+    TWriteFileBytes(to, "old");
     EXPECT_EQ(SDirCopy(from.c_str(), to.c_str(), 0), 1);
-    EXPECT_EQ(ReadText(to), "old");
+    EXPECT_EQ(TReadFileBytes(to), "old");
 
     EXPECT_EQ(SDirCopy(from.c_str(), to.c_str(), 1), 1);
-    EXPECT_EQ(ReadText(to), big);
+    EXPECT_EQ(TReadFileBytes(to), big);
     struct stat info;
     ASSERT_EQ(stat(to.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
 
     std::string fresh = dir / "fresh";
     EXPECT_EQ(SDirCopy(from.c_str(), fresh.c_str(), 0), 1);
-    EXPECT_EQ(ReadText(fresh), big);
+    EXPECT_EQ(TReadFileBytes(fresh), big);
 
     EXPECT_EQ(SDirCopy((dir / "missing").c_str(), fresh.c_str(), 1), 0);
     EXPECT_EQ(SDirCopy(nullptr, fresh.c_str(), 1), 0);
@@ -163,53 +147,53 @@ TEST(SDirTest, CopyTree)
     std::string from = dir / "from";
     fs::create_directories(from + "/a/b");
     fs::create_directories(from + "/empty");
-    WriteText(from + "/a/b/f", "deep");
-    WriteText(from + "/top", "top");
+    TWriteFileBytes(from + "/a/b/f", "deep");
+    TWriteFileBytes(from + "/top", "top");
     std::string to = dir / "to";
     EXPECT_EQ(SDirCopy(from.c_str(), to.c_str(), 0), 1);
-    EXPECT_EQ(ReadText(to + "/a/b/f"), "deep");
-    EXPECT_EQ(ReadText(to + "/top"), "top");
+    EXPECT_EQ(TReadFileBytes(to + "/a/b/f"), "deep");
+    EXPECT_EQ(TReadFileBytes(to + "/top"), "top");
     EXPECT_TRUE(fs::is_directory(to + "/empty"));
-    EXPECT_EQ(ReadText(from + "/top"), "top");
+    EXPECT_EQ(TReadFileBytes(from + "/top"), "top");
 
     // Replace starts the target afresh.
-    WriteText(to + "/stale", "x");
+    TWriteFileBytes(to + "/stale", "x");
     EXPECT_EQ(SDirCopy(from.c_str(), to.c_str(), 1), 1);
-    EXPECT_FALSE(Exists(to + "/stale"));
+    EXPECT_FALSE(TPathExists(to + "/stale"));
 
     // An entry whose target path does not fit fails the copy.
     LongTree longTree = MakeLongTree(dir);
     fs::remove(longTree.tree);
     EXPECT_EQ(SDirCopy(from.c_str(), longTree.tree.c_str(), 0), 0);
-    EXPECT_FALSE(Exists(longTree.cut));
+    EXPECT_FALSE(TPathExists(longTree.cut));
 }
 
 TEST(SDirTest, MoveFileAndTree)
 {
     TTempDir dir;
     std::string file = dir / "file";
-    WriteText(file, "f");
+    TWriteFileBytes(file, "f");
     std::string moved = dir / "moved";
     EXPECT_EQ(SDirMove(file.c_str(), moved.c_str(), 0), 1);
-    EXPECT_EQ(ReadText(moved), "f");
-    EXPECT_FALSE(Exists(file));
+    EXPECT_EQ(TReadFileBytes(moved), "f");
+    EXPECT_FALSE(TPathExists(file));
     EXPECT_EQ(SDirMove(file.c_str(), moved.c_str(), 0), 0); // gone already
 
     std::string outside = dir / "outside";
     fs::create_directories(outside);
-    WriteText(outside + "/keep", "k");
+    TWriteFileBytes(outside + "/keep", "k");
     std::string from = dir / "from";
     fs::create_directories(from + "/sub");
-    WriteText(from + "/sub/g", "g");
+    TWriteFileBytes(from + "/sub/g", "g");
     fs::create_directory_symlink(outside, from + "/link");
     std::string to = dir / "to";
     EXPECT_EQ(SDirMove(from.c_str(), to.c_str(), 0), 1);
-    EXPECT_FALSE(Exists(from));
-    EXPECT_EQ(ReadText(to + "/sub/g"), "g");
+    EXPECT_FALSE(TPathExists(from));
+    EXPECT_EQ(TReadFileBytes(to + "/sub/g"), "g");
     // The link moved as a link; the folder it points at kept its file.
     EXPECT_TRUE(fs::is_symlink(to + "/link"));
-    EXPECT_EQ(ReadText(outside + "/keep"), "k");
-    EXPECT_EQ(ReadText(to + "/link/keep"), "k");
+    EXPECT_EQ(TReadFileBytes(outside + "/keep"), "k");
+    EXPECT_EQ(TReadFileBytes(to + "/link/keep"), "k");
 }
 
 TEST(SDirTest, MoveKeepsTheSourceWhenAnEntryCannotMove)
@@ -217,12 +201,12 @@ TEST(SDirTest, MoveKeepsTheSourceWhenAnEntryCannotMove)
     TTempDir dir;
     std::string from = dir / "from";
     fs::create_directories(from);
-    WriteText(from + "/f", "only copy");
+    TWriteFileBytes(from + "/f", "only copy");
     LongTree longTree = MakeLongTree(dir);
     fs::remove(longTree.tree);
 
     EXPECT_EQ(SDirMove(from.c_str(), longTree.tree.c_str(), 0), 0);
-    EXPECT_EQ(ReadText(from + "/f"), "only copy");
+    EXPECT_EQ(TReadFileBytes(from + "/f"), "only copy");
 }
 
 // Every path under root with what it holds: a file's bytes, a link's
@@ -240,7 +224,7 @@ std::map<std::string, std::string> Snapshot(const std::string& root)
         else if (it->is_directory())
             entries[name] = "/";
         else
-            entries[name] = ReadText(it->path().string());
+            entries[name] = TReadFileBytes(it->path().string());
     }
     return entries;
 }
@@ -263,8 +247,8 @@ TEST(SDirTest, MovesAndCopiesOntoThemselvesChangeNothing)
 {
     TTempDir dir;
     fs::create_directories(dir / "a/child/deeper");
-    WriteText(dir / "a/f", "top");
-    WriteText(dir / "a/child/g", "inner");
+    TWriteFileBytes(dir / "a/f", "top");
+    TWriteFileBytes(dir / "a/child/g", "inner");
     fs::create_directory_symlink("a", dir / "link");
     fs::create_hard_link(dir / "a/f", dir / "hard");
     const TSelfCase cases[] = {
@@ -313,16 +297,16 @@ TEST(SDirTest, NeighboursAndSourcesInsideTheTargetStillWork)
     TTempDir dir;
     std::string a = dir / "a";
     fs::create_directories(a + "/child");
-    WriteText(a + "/child/g", "inner");
+    TWriteFileBytes(a + "/child/g", "inner");
     // A sibling whose name starts with the source's is not inside it.
     EXPECT_EQ(SDirCopy(a.c_str(), (dir / "ab").c_str(), 0), 1);
-    EXPECT_EQ(ReadText(dir / "ab/child/g"), "inner");
+    EXPECT_EQ(TReadFileBytes(dir / "ab/child/g"), "inner");
     EXPECT_EQ(SDirMove((dir / "ab").c_str(), (dir / "a-moved").c_str(), 0), 1);
-    EXPECT_EQ(ReadText(dir / "a-moved/child/g"), "inner");
+    EXPECT_EQ(TReadFileBytes(dir / "a-moved/child/g"), "inner");
     // Without replace, the entries of a folder may move up into its parent.
     EXPECT_EQ(SDirMove((a + "/child").c_str(), a.c_str(), 0), 1);
-    EXPECT_EQ(ReadText(a + "/g"), "inner");
-    EXPECT_FALSE(Exists(a + "/child"));
+    EXPECT_EQ(TReadFileBytes(a + "/g"), "inner");
+    EXPECT_FALSE(TPathExists(a + "/child"));
 }
 
 TEST(SDirTest, JoinedPathsFitUpTo255Bytes)
@@ -338,21 +322,21 @@ TEST(SDirTest, JoinedPathsFitUpTo255Bytes)
         std::string name(length - folder.size() - 1, 'n');
         std::string child = folder + "/" + name;
         ASSERT_EQ(child.size(), length);
-        WriteText(child, "x");
+        TWriteFileBytes(child, "x");
         std::string copy = dir / "e";
         ASSERT_EQ(copy.size(), folder.size());
         int32_t fits = length < SPATH_SIZE ? 1 : 0;
         EXPECT_EQ(SDirCopy(folder.c_str(), copy.c_str(), 1), fits);
-        EXPECT_EQ(Exists(copy + "/" + name), fits == 1);
+        EXPECT_EQ(TPathExists(copy + "/" + name), fits == 1);
         EXPECT_EQ(SDirDelete(folder.c_str()), fits);
-        EXPECT_EQ(Exists(child), fits == 0);
+        EXPECT_EQ(TPathExists(child), fits == 0);
         fs::remove_all(folder);
         fs::remove_all(copy);
         fs::create_directories(folder);
     }
 }
 
-void Collect(const char* name, void* userData)
+void CollectName(const char* name, void* userData)
 {
     static_cast<std::vector<std::string>*>(userData)->push_back(name);
 }
@@ -360,16 +344,16 @@ void Collect(const char* name, void* userData)
 TEST(SDirTest, WalkListsEntriesWithSlashes)
 {
     TTempDir dir;
-    WriteText(dir / "a", "");
-    WriteText(dir / "b\\c", "");
+    TWriteFileBytes(dir / "a", "");
+    TWriteFileBytes(dir / "b\\c", "");
     fs::create_directories(dir / "d");
     std::vector<std::string> names;
-    EXPECT_EQ(SDirWalk(dir.Path().c_str(), &Collect, &names), 1);
+    EXPECT_EQ(SDirWalk(dir.Path().c_str(), &CollectName, &names), 1);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"a", "b/c", "d"}));
 
-    EXPECT_EQ(SDirWalk((dir / "missing").c_str(), &Collect, &names), 0);
-    EXPECT_EQ(SDirWalk(nullptr, &Collect, &names), 0);
+    EXPECT_EQ(SDirWalk((dir / "missing").c_str(), &CollectName, &names), 0);
+    EXPECT_EQ(SDirWalk(nullptr, &CollectName, &names), 0);
     EXPECT_EQ(SDirWalk(dir.Path().c_str(), nullptr, &names), 0);
 }
 
@@ -379,18 +363,18 @@ TEST(SDirTest, TreeOperationsUseTheEntrysOwnName)
     TTempDir dir;
     std::string tree = dir / "tree";
     fs::create_directories(tree);
-    WriteText(tree + "/..\\x", "inside");
-    WriteText(dir / "x", "outside");
+    TWriteFileBytes(tree + "/..\\x", "inside");
+    TWriteFileBytes(dir / "x", "outside");
     EXPECT_EQ(SDirDelete(tree.c_str()), 1);
-    EXPECT_FALSE(Exists(tree));
-    EXPECT_EQ(ReadText(dir / "x"), "outside");
+    EXPECT_FALSE(TPathExists(tree));
+    EXPECT_EQ(TReadFileBytes(dir / "x"), "outside");
 }
 
 TEST(SDirTest, ExistenceAndWorkingDirectory)
 {
     TTempDir dir;
     std::string file = dir / "file";
-    WriteText(file, "x");
+    TWriteFileBytes(file, "x");
     EXPECT_EQ(SDirIsExist(file.c_str()), 1);
     EXPECT_EQ(SDirIsDirectory(file.c_str()), 0);
     EXPECT_EQ(SDirIsExist(dir.Path().c_str()), 1);

@@ -12,20 +12,10 @@
 #include <gtest/gtest.h>
 
 #include "tests/engine/base/support/TTempDir.h"
+#include "tests/engine/base/support/TFileBytes.h"
 
 namespace
 {
-void WriteText(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 mode_t Permissions(const std::string& path)
 {
     struct stat info;
@@ -60,9 +50,9 @@ TEST_F(SFileTest, CreateModeBits)
     EXPECT_EQ(Permissions(exec), 0775u);
 
     // An existing file: refused without bit 8, emptied with it.
-    WriteText(plain, "old bytes");
+    TWriteFileBytes(plain, "old bytes");
     EXPECT_EQ(SFile::Create(plain.c_str(), SFile::MODE_WRITE), -1);
-    EXPECT_EQ(ReadText(plain), "old bytes");
+    EXPECT_EQ(TReadFileBytes(plain), "old bytes");
     file = SFile::Create(plain.c_str(), SFile::MODE_TRUNCATE | SFile::MODE_WRITE);
     ASSERT_NE(file, -1);
     EXPECT_EQ(SFile::GetFileLength(file), 0);
@@ -79,7 +69,7 @@ TEST_F(SFileTest, OpenModeBits)
     EXPECT_FALSE(std::ifstream(path).good());
     EXPECT_EQ(SFile::Open(nullptr, 0), -1);
 
-    WriteText(path, "abcdef");
+    TWriteFileBytes(path, "abcdef");
     // Mode 8 alone opens read only and keeps the bytes: writing fails.
     int32_t file = SFile::Open(path.c_str(), SFile::MODE_TRUNCATE);
     ASSERT_NE(file, -1);
@@ -87,7 +77,7 @@ TEST_F(SFileTest, OpenModeBits)
     EXPECT_EQ(SFile::Write(file, "x", 1, count), 0);
     EXPECT_EQ(count, 0u);
     SFile::Close(file);
-    EXPECT_EQ(ReadText(path), "abcdef");
+    EXPECT_EQ(TReadFileBytes(path), "abcdef");
 
     // Mode 2 writes in place; mode 10 truncates.
     file = SFile::Open(path.c_str(), SFile::MODE_WRITE);
@@ -95,7 +85,7 @@ TEST_F(SFileTest, OpenModeBits)
     EXPECT_EQ(SFile::Write(file, "XY", 2, count), 1);
     EXPECT_EQ(count, 2u);
     SFile::Close(file);
-    EXPECT_EQ(ReadText(path), "XYcdef");
+    EXPECT_EQ(TReadFileBytes(path), "XYcdef");
     file = SFile::Open(path.c_str(), SFile::MODE_WRITE | SFile::MODE_TRUNCATE);
     ASSERT_NE(file, -1);
     EXPECT_EQ(SFile::GetFileLength(file), 0);
@@ -105,7 +95,7 @@ TEST_F(SFileTest, OpenModeBits)
 TEST_F(SFileTest, ReadSeekAndEndOfFile)
 {
     std::string path = m_dir / "data";
-    WriteText(path, "0123456789");
+    TWriteFileBytes(path, "0123456789");
     int32_t file = SFile::Open(path.c_str(), 0);
     ASSERT_NE(file, -1);
     EXPECT_EQ(SFile::GetFileLength(file), 10);
@@ -158,14 +148,14 @@ TEST_F(SFileTest, FileLengthByPath)
     std::string path = m_dir / "data";
     EXPECT_EQ(SFileGetFileLength(path.c_str()), -1);
     EXPECT_EQ(SFileGetFileLength(nullptr), -1);
-    WriteText(path, "12345");
+    TWriteFileBytes(path, "12345");
     EXPECT_EQ(SFileGetFileLength(path.c_str()), 5);
 }
 
 TEST_F(SFileTest, ObjectClosesItsDescriptor)
 {
     std::string path = m_dir / "data";
-    WriteText(path, "x");
+    TWriteFileBytes(path, "x");
     int32_t descriptor = -1;
     {
         SFile file;

@@ -1,0 +1,371 @@
+#include "client/gameios/updater/SExecUpdateThread.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/gameios/updater/SUpdateFileUtil.h"
+#include "client/gameios/updater/SUpdateIni.h"
+#include "client/gameios/updater/SUpdateLog.h"
+#include "engine/base/codec/SExtract7z.h"
+#include "engine/base/io/SIniFile.h"
+#include "engine/base/io/SLog.h"
+#include "engine/base/pak/SPAK_LIST_FILE_INFO.h"
+#include "engine/base/system/SDevice.h"
+#include "engine/base/system/SDir.h"
+#include "engine/base/system/SFile.h"
+#include "engine/base/system/SPlatform.h"
+
+namespace SExecUpdateThreadInstall
+{
+// Bytes of one block when split parts are joined.
+constexpr uint32_t MERGE_BLOCK = 65536;
+
+// Appends the whole file at `path` to the open file `target`; 1, or 0 with
+// `found` 0 when it does not open and 1 when a read or write fell short.
+int32_t AppendFile(int32_t target, const std::string& path, int32_t& found)
+{
+    SFile source;
+    source.SetDescriptor(SFile::Open(path.c_str(), 0));
+    found = source.GetDescriptor() >= 0 ? 1 : 0;
+    if (!found)
+        return 0;
+    const int64_t length = SFile::GetFileLength(source.GetDescriptor());
+    if (length < 0)
+        return 0;
+    // Parts are copied in blocks: a part may be as large as any download.
+    std::unique_ptr<char[]> block(new char[MERGE_BLOCK]);
+    int64_t copied = 0;
+    while (copied < length)
+    {
+        const uint32_t want =
+            length - copied < MERGE_BLOCK ? static_cast<uint32_t>(length - copied) : MERGE_BLOCK;
+        uint32_t got = 0;
+        if (!SFile::Read(source.GetDescriptor(), block.get(), want, got) || got == 0)
+            return 0;
+        uint32_t written = 0;
+        if (!SFile::Write(target, block.get(), got, written) || written != got)
+            return 0;
+        copied += got;
+    }
+    return 1;
+}
+
+// The decompression failure line: the archive, the entry and what went wrong.
+void LogDecompressError(SLog* log, const SUpdateFileInfo& info, const char* error)
+{
+    char line[1024];
+    snprintf(line, sizeof(line), "Failed decompress file. PathSave : %s Name : %s Error : %s",
+             info.PathSave.c_str(), info.Name.c_str(), error);
+    SUpdateLog(log, line);
+}
+
+std::string VersionText(const SVERSION& version)
+{
+    char text[64];
+    snprintf(text, sizeof(text), "%d_%d_%d_%d", static_cast<int32_t>(version.Major),
+             static_cast<int32_t>(version.Minor), static_cast<int32_t>(version.Revision),
+             static_cast<int32_t>(version.Build));
+    return text;
+}
+
+// Deletes the file when it exists; 0 only when it exists and stays.
+bool DeleteIfPresent(const std::string& path)
+{
+    return path.empty() || !SDirIsExist(path.c_str()) || SDirDelete(path.c_str());
+}
+} // namespace SExecUpdateThreadInstall
+
+int32_t SExecUpdateThread::ProcessFiles(int32_t& selfUpdate)
+{
+    if (!ProcMergeFiles())
+    {
+        SUpdateLog(m_log, "ProcMergeFiles Fail");
+        return 0;
+    }
+    if (!ProcCompressedFiles())
+    {
+        SUpdateLog(m_log, "ProcCompressedFiles Fail");
+        return 0;
+    }
+    selfUpdate = 0;
+    if (m_updateList.FileList.empty())
+        return 1;
+    if (m_updateList.FileList.front().IsUpdateSelf)
+    {
+        selfUpdate = 1;
+        return 1;
+    }
+    if (IsStopped())
+        return 0;
+    SUpdateLog(m_log, "Do update files.");
+    SPAK_LIST_FILE_INFO pakList;
+    if (!pakList.Load(m_info.PakListFile.c_str()))
+        return 0;
+    const int32_t result = DoUpdateFiles(pakList);
+    pakList.Unload();
+    return result;
+}
+
+int32_t SExecUpdateThread::ProcMergeFiles()
+{
+    for (SUpdateFileInfo& info : m_updateList.FileList)
+    {
+        if (IsStopped())
+            return 0;
+        if (info.IsSplit && info.NeedMerge && !MergeFile(info))
+            return 0;
+    }
+    return 1;
+}
+
+int32_t SExecUpdateThread::MergeFile(SUpdateFileInfo& info)
+{
+    SFile joined;
+    joined.SetDescriptor(SFile::Create(info.PathSave.c_str(), SFile::MODE_TRUNCATE));
+    if (joined.GetDescriptor() < 0)
+    {
+        SUpdateLog(m_log, "MergeFile create failed.", "name=", info.Name.c_str());
+        return 0;
+    }
+    for (const SUpdateSplitFileInfo& part : info.SplitFiles)
+    {
+        int32_t found = 0;
+        if (!SExecUpdateThreadInstall::AppendFile(joined.GetDescriptor(), part.PathSave, found))
+        {
+            SUpdateLog(m_log, found ? "Failed merge split-file." : "Failed find split file.",
+                       "name=", part.Name.c_str());
+            return 0;
+        }
+    }
+    SFile::Close(joined.GetDescriptor());
+    joined.SetDescriptor(-1);
+    uint32_t crc = 0;
+    if (!SCalcFileCrc32(info.PathSave.c_str(), &crc) || crc != info.CRCBeforeDecomp)
+    {
+        SUpdateLog(m_log, "Failed check file crc after merging.", "name=", info.Name.c_str());
+        return 0;
+    }
+    for (const SUpdateSplitFileInfo& part : info.SplitFiles)
+    {
+        if (!SDirDelete(part.PathSave.c_str()))
+            SUpdateLog(m_log, "Failed delete splited-file. name=", part.Name.c_str());
+    }
+    info.NeedMerge = 0;
+    return 1;
+}
+
+int32_t SExecUpdateThread::ProcCompressedFiles()
+{
+    for (SUpdateFileInfo& info : m_updateList.FileList)
+    {
+        if (IsStopped())
+            return 0;
+        if (!info.IsImUpdate && !DecompressFile(info))
+            return 0;
+    }
+    return 1;
+}
+
+int32_t SExecUpdateThread::DecompressFile(SUpdateFileInfo& info)
+{
+    if (!info.IsCompressed)
+        return 1;
+    // Each archive unpacks into a folder of its own beside it, so that what
+    // it holds can replace no other download; the folder goes afterwards.
+    const std::string folder = info.PathSave + ".unpack";
+    SDirDelete(folder.c_str());
+    std::vector<std::string> names;
+    const int32_t extracted = SExtract7z(info.PathSave.c_str(), names, 1, (folder + "/").c_str());
+    const int32_t error = SGetLastError();
+    int32_t ok = 0;
+    if (!extracted)
+    {
+        char line[1024];
+        snprintf(line, sizeof(line),
+                 "Failed decompress file. PathSave : %s Name : %s LastError : %u",
+                 info.PathSave.c_str(), info.Name.c_str(), static_cast<uint32_t>(error));
+        SUpdateLog(m_log, line);
+    }
+    else if (names.size() != 1)
+    {
+        SExecUpdateThreadInstall::LogDecompressError(
+            m_log, info, "The count of file in the package isn't equal to 1!");
+    }
+    else if (!SExecUpdateThreadInstall::DeleteIfPresent(info.PathSave + ".dbk"))
+    {
+        SExecUpdateThreadInstall::LogDecompressError(m_log, info,
+                                                     "Cann't delete file when the dbk file exist!");
+    }
+    else if (!SDirMove((folder + "/" + names.front()).c_str(), (info.PathSave + ".dbk").c_str(), 0))
+    {
+        SExecUpdateThreadInstall::LogDecompressError(m_log, info,
+                                                     "Cann't rename decompression file!");
+    }
+    else
+    {
+        ok = 1;
+    }
+    SDirDelete(folder.c_str());
+    if (!ok)
+        return 0;
+
+    const std::string unpacked = info.PathSave + ".dbk";
+    uint32_t crc = 0;
+    if (info.CRCAfterDecomp != 0 &&
+        (!SCalcFileCrc32(unpacked.c_str(), &crc) || crc != info.CRCAfterDecomp))
+    {
+        SUpdateLog(m_log, "Failed check crc after decompress.", "name=", info.Name.c_str());
+        return 0;
+    }
+    if (!SDirDelete(info.PathSave.c_str()))
+        SUpdateLog(m_log, "Failed delete origin compressed-file.", "name=", info.Name.c_str());
+    info.PathSave = unpacked;
+    info.IsCompressed = 0;
+    return 1;
+}
+
+int32_t SExecUpdateThread::MoveToLocal(const SUpdateFileInfo& info)
+{
+    const std::string target = LocalPath(info);
+    if (SMoveFileKeepMode(info.PathSave.c_str(), target.c_str(), SMOVE_FILE_COPY))
+        return 1;
+    char line[1024];
+    snprintf(line, sizeof(line), "Failed move file [%s] to [%s] Error Code : %u",
+             info.PathSave.c_str(), info.PathLocal.c_str(), static_cast<uint32_t>(SGetLastError()));
+    SUpdateLog(m_log, line);
+    return 0;
+}
+
+int32_t SExecUpdateThread::DoUpdateFiles(const SPAK_LIST_FILE_INFO& pakList)
+{
+    // Immediate entries were placed as they arrived.
+    for (const SUpdateFileInfo& info : m_updateList.FileList)
+    {
+        if (IsStopped())
+            return 0;
+        if (!info.IsUpdateSelf && info.UpdateMethod == SUPDATE_METHOD_FILE && !info.IsImUpdate &&
+            !MoveToLocal(info))
+            return 0;
+    }
+    std::vector<std::string> packageFiles;
+    SVERSION pakVersion{0, 0, 0, 0};
+    for (const SUpdateFileInfo& info : m_updateList.FileList)
+    {
+        if (!info.IsUpdateSelf && info.UpdateMethod == SUPDATE_METHOD_PACKAGE && !info.IsImUpdate)
+        {
+            packageFiles.push_back(info.PathSave);
+            pakVersion = info.ToVersion;
+        }
+    }
+    if (IsStopped())
+        return 0;
+    // Without a package folder the update packages would be written at the
+    // root of the file system.
+    if (!packageFiles.empty() &&
+        (pakList.PakDir.empty() || !pakList.UpdatePackages(packageFiles, nullptr)))
+    {
+        SUpdateLog(m_log, "Failed update pak-file. failed");
+        return 0;
+    }
+    const SVERSION none{0, 0, 0, 0};
+    if (pakVersion != none && !UpdateLocalVersionFile(m_info.LocalVersion, pakVersion))
+    {
+        SUpdateLog(m_log, "UpdateLocalVersionFile..");
+        return 0;
+    }
+    SUpdateLog(m_log, "SExecUpdateThread::DoUpdateFiles to ",
+               SExecUpdateThreadInstall::VersionText(pakVersion).c_str());
+    for (const std::string& path : packageFiles)
+    {
+        if (!SDirDelete(path.c_str()))
+            SUpdateLog(m_log, "Failed delete file. name=", path.c_str());
+    }
+    return 1;
+}
+
+int32_t SExecUpdateThread::UpdateLocalVersionFile(const SVERSION& appVersion,
+                                                  const SVERSION& pakVersion)
+{
+    const char* path = m_info.VersionFile.c_str();
+    const int32_t exists = SDirIsExist(path);
+    SIniFile file;
+    // An existing file that cannot be read would lose its other keys.
+    if (!file.Load(path) && exists)
+        return 0;
+    if (!SUpdateWriteVersion(file, SUKN_MAJOR_VERSION, appVersion) ||
+        !SUpdateWriteVersion(file, SUKN_PAK_VERSION_MAJOR, pakVersion))
+        return 0;
+    // The save writes a new file and renames it over the old one, so a
+    // failure leaves the old file whole.
+    if (exists && !file.Save(path))
+        return 0;
+    m_info.LocalVersion = appVersion;
+    m_info.LocalPakVersion = pakVersion;
+    return 1;
+}
+
+int32_t SExecUpdateThread::DoAfterUpdateSuccess()
+{
+    const char* downloads = m_info.DownloadDir.c_str();
+    if (SDirIsExist(downloads) && !SDirDelete(downloads))
+        SUpdateLog(m_log, "Failed delete dwload dir. name=", downloads);
+    if (!SExecUpdateThreadInstall::DeleteIfPresent(m_selfUpdateIniPath))
+        SUpdateLog(m_log, "Failed delete updatesef config file.");
+    if (!SExecUpdateThreadInstall::DeleteIfPresent(m_selfUpdateDatPath))
+        SUpdateLog(m_log, "Failed delete updatesef dat file.");
+    if (IsStopped())
+        return 0;
+    if (SVersionIsNewer(m_info.TargetVersion, m_info.LocalVersion))
+    {
+        SUpdateLog(m_log, "SExecUpdateThread::DoAfterUpdateSuccess to ",
+                   SExecUpdateThreadInstall::VersionText(m_info.TargetPakVersion).c_str());
+        if (!UpdateLocalVersionFile(m_info.TargetVersion, m_info.TargetPakVersion))
+        {
+            SUpdateLog(m_log, "Failed update local version after update.");
+            return 0;
+        }
+    }
+    SUpdateLog(m_log, "Success update local version.");
+    return 1;
+}
+
+int32_t SExecUpdateThread::CopySelfUpdateFiles()
+{
+    // Only where the platform lets an application replace its own files;
+    // elsewhere the caller learns from the event that the application itself
+    // must be updated.
+    if (!SIsJailbroken())
+        return 1;
+    for (const SUpdateFileInfo& info : m_updateList.FileList)
+    {
+        const std::string target = LocalPath(info);
+        const int32_t moved =
+            SMoveFileKeepMode(info.PathSave.c_str(), target.c_str(), SMOVE_FILE_COPY);
+        char line[1024];
+        snprintf(line, sizeof(line), "Write Move From:%s To %s Error:%u", info.PathSave.c_str(),
+                 target.c_str(), static_cast<uint32_t>(SGetLastError()));
+        SUpdateLog(m_log, line);
+        if (!moved)
+        {
+            if (!IsStopped())
+            {
+                snprintf(line, sizeof(line), "Failed Move From:%s To %s Error:%u",
+                         info.PathSave.c_str(), target.c_str(),
+                         static_cast<uint32_t>(SGetLastError()));
+                SUpdateLog(m_log, line);
+            }
+            return 0;
+        }
+        if (info.CompareType & SUPDATE_COMPARE_APP_VERSION)
+        {
+            SIniFile file;
+            file.Load(m_info.VersionFile.c_str());
+            SUpdateWriteVersion(file, SUKN_APP_VERSION_MAJOR, info.ToVersion);
+            file.Save(m_info.VersionFile.c_str());
+        }
+    }
+    return 1;
+}

@@ -1,0 +1,193 @@
+#include "client/gameios/updater/SExecUpdateThread.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/base/pak/IDownload.h"
+#include "engine/base/system/SDir.h"
+#include "tests/client/gameios/updater/TUpdaterFixture.h"
+
+// The update thread object's event ring, its self-update files and its
+// version file writes, called on the test's own thread.
+
+namespace
+{
+class SExecUpdateThreadEventTest : public TUpdaterFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(m_thread.Init(), 1);
+        Apply();
+    }
+
+    // Settings with an update folder that exists.
+    void ApplyFolders()
+    {
+        m_info.UpdateDir = m_dir / "update";
+        SDirCreate(m_info.UpdateDir.c_str(), 0);
+        Apply();
+    }
+};
+
+class SExecUpdateThreadWithoutInitTest : public TUpdaterFixture
+{
+};
+
+TEST_F(SExecUpdateThreadWithoutInitTest, EventsNeedTheRingOfInit)
+{
+    EXPECT_EQ(m_thread.PopUpdateEvent(), nullptr);
+    EXPECT_EQ(m_thread.PushUpdateEvent(SUEC_BEGUN, 0, 0, 0), 0);
+    EXPECT_EQ(m_thread.ResetEvents(), 1);
+    EXPECT_EQ(m_thread.GetDownloadError(), 0);
+    EXPECT_EQ(LogLines().front(), " Failed push update event.");
+}
+
+TEST_F(SExecUpdateThreadEventTest, RecordsComeOutAsTheyWentIn)
+{
+    ASSERT_EQ(m_thread.PushUpdateEvent(SUEC_ASK, 5, 123456789012LL, -7), 1);
+    SDTaskEvent download = {};
+    download.type = SDTE_PROGRESS;
+    // A name that fills its field has no terminator.
+    memset(download.name, 'n', sizeof(download.name));
+    download.value1 = 10;
+    download.value2 = 20;
+    download.value3 = 30;
+    ASSERT_EQ(m_thread.PushDownloadEvent(download), 1);
+
+    const SUpdateEvent* first = m_thread.PopUpdateEvent();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Kind, SUPDATE_EVENT_UPDATER);
+    EXPECT_EQ(first->Code, SUEC_ASK);
+    EXPECT_STREQ(first->Text, "");
+    EXPECT_EQ(first->Value, 5);
+    EXPECT_EQ(first->Size, 123456789012LL);
+    EXPECT_EQ(first->Extra, -7);
+    const SUpdateEvent* second = m_thread.PopUpdateEvent();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->Kind, SUPDATE_EVENT_DOWNLOAD);
+    EXPECT_EQ(second->Code, SDTE_PROGRESS);
+    EXPECT_EQ(std::string(second->Text), std::string(255, 'n'));
+    EXPECT_EQ(second->Value, 10);
+    EXPECT_EQ(second->Size, 20);
+    EXPECT_EQ(second->Extra, 30);
+    EXPECT_EQ(m_thread.PopUpdateEvent(), nullptr);
+}
+
+TEST_F(SExecUpdateThreadEventTest, AFullRingRefusesUntilReadOrReset)
+{
+    int32_t stored = 0;
+    while (m_thread.PushUpdateEvent(SUEC_BEGUN, stored, 0, 0))
+        ++stored;
+    // 524,288 bytes hold well over a thousand records of 4 + 288 bytes.
+    EXPECT_GT(stored, 1700);
+    EXPECT_EQ(LogLines().back(), " Failed push update event.");
+    SDTaskEvent download = {};
+    EXPECT_EQ(m_thread.PushDownloadEvent(download), 0);
+    EXPECT_EQ(LogLines().back(), " Failed push download event.");
+
+    // The record handed out last stays in place until the next one is taken.
+    ASSERT_NE(m_thread.PopUpdateEvent(), nullptr);
+    EXPECT_EQ(m_thread.PushUpdateEvent(SUEC_SUCCESS, 0, 0, 0), 0);
+    ASSERT_NE(m_thread.PopUpdateEvent(), nullptr);
+    EXPECT_EQ(m_thread.PushUpdateEvent(SUEC_SUCCESS, 0, 0, 0), 1);
+    EXPECT_EQ(m_thread.ResetEvents(), 1);
+    EXPECT_EQ(m_thread.PopUpdateEvent(), nullptr);
+    EXPECT_EQ(m_thread.PushUpdateEvent(SUEC_STOPPED, 0, 0, 0), 1);
+    const SUpdateEvent* event = m_thread.PopUpdateEvent();
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(event->Code, SUEC_STOPPED);
+}
+
+TEST_F(SExecUpdateThreadEventTest, SelfUpdateFilesAreDeletedOnlyInsideTheUpdateFolder)
+{
+    m_info.UpdateDir = m_dir / "update";
+    SDirCreate(m_info.UpdateDir.c_str(), 0);
+    TWriteFileBytes(m_dir / "update/vxsfup.ini", "ini");
+    TWriteFileBytes(m_dir / "update/vxsfup.dat", "dat");
+    TWriteFileBytes(m_dir / "victim", "kept");
+    m_info.SelfUpdateIni = "vxsfup.ini";
+    m_info.SelfUpdateDat = "vxsfup.dat";
+    Apply();
+    EXPECT_FALSE(SDirIsExist((m_dir / "update/vxsfup.ini").c_str()));
+    EXPECT_FALSE(SDirIsExist((m_dir / "update/vxsfup.dat").c_str()));
+    EXPECT_EQ(m_thread.GetErrorCode(), 0);
+
+    for (const char* name : {"../victim", "sub/../../victim", "/victim"})
+    {
+        m_info.SelfUpdateIni = name;
+        m_info.SelfUpdateDat = name;
+        Apply();
+        EXPECT_EQ(TReadFileBytes(m_dir / "victim"), "kept") << name;
+    }
+    EXPECT_EQ(m_thread.GetErrorCode(), 0);
+}
+
+TEST_F(SExecUpdateThreadEventTest, VersionFileKeepsItsOtherKeys)
+{
+    ApplyFolders();
+    TWriteFileBytes(m_info.VersionFile,
+               TIniText({"[Version]", "MajorVersion=1", "MinorVersion=0", "RevisionVersion=2",
+                         "BuildVersion=7", "PakVersionMajor=1", "PakVersionMinor=0",
+                         "PakVersionRevision=2", "PakVersionBuild=7", "AppVersionMajor=3",
+                         "AppVersionMinor=1", "AppVersionRevision=4", "AppVersionBuild=1",
+                         "[Other]", "Key=value"}));
+    const SVERSION app{1, 0, 3, 0};
+    const SVERSION pak{1, 0, 3, 1};
+    ASSERT_EQ(m_thread.UpdateLocalVersionFile(app, pak), 1);
+    EXPECT_EQ(TReadFileBytes(m_info.VersionFile),
+              TIniText({"[Version]", "MajorVersion=1", "MinorVersion=0", "RevisionVersion=3",
+                        "BuildVersion=0", "PakVersionMajor=1", "PakVersionMinor=0",
+                        "PakVersionRevision=3", "PakVersionBuild=1", "AppVersionMajor=3",
+                        "AppVersionMinor=1", "AppVersionRevision=4", "AppVersionBuild=1", "[Other]",
+                        "Key=value"}));
+    EXPECT_EQ(m_thread.GetInfo().LocalVersion, app);
+    EXPECT_EQ(m_thread.GetInfo().LocalPakVersion, pak);
+}
+
+TEST_F(SExecUpdateThreadEventTest, MissingVersionFileIsNotCreated)
+{
+    ApplyFolders();
+    const SVERSION version{1, 0, 3, 0};
+    ASSERT_EQ(m_thread.UpdateLocalVersionFile(version, version), 1);
+    EXPECT_FALSE(SDirIsExist(m_info.VersionFile.c_str()));
+    EXPECT_EQ(m_thread.GetInfo().LocalVersion, version);
+}
+
+TEST_F(SExecUpdateThreadEventTest, AFailedVersionWriteLeavesTheOldFileWhole)
+{
+    ApplyFolders();
+    const std::string old = TIniText(
+        {"[Version]", "MajorVersion=1", "MinorVersion=0", "RevisionVersion=2", "BuildVersion=7",
+         "PakVersionMajor=1", "PakVersionMinor=0", "PakVersionRevision=2", "PakVersionBuild=7"});
+    TWriteFileBytes(m_info.VersionFile, old);
+    // In a child whose files may not grow past 40 bytes, the new text breaks
+    // off in the middle of its write.
+    auto child = [this]
+    {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = {40, 40};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const SVERSION version{1, 0, 3, 0};
+        const int32_t written = m_thread.UpdateLocalVersionFile(version, version);
+        const bool kept = m_thread.GetInfo().LocalVersion == SVERSION{0, 0, 0, 0};
+        _exit(written == 0 && kept ? 0 : 1);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(TReadFileBytes(m_info.VersionFile), old);
+    std::vector<std::string> left;
+    SDirWalk(
+        m_dir.Path().c_str(),
+        [](const char* name, void* data)
+        { static_cast<std::vector<std::string>*>(data)->push_back(name); },
+        &left);
+    for (const std::string& name : left)
+        EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+}
+} // namespace
