@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "client/gameios/transfer/SDownload.h"
@@ -23,6 +21,7 @@
 #include "tests/client/gameios/voice/TVoiceFiles.h"
 #include "tests/client/gameios/voice/TVoiceLogCapture.h"
 #include "tests/engine/base/support/TTempDir.h"
+#include "tests/engine/base/support/TWaitUntil.h"
 
 // Every report of the service as "report:argument", in order; notes reports off the main thread.
 class TSpeexEvents final : public SpeexSdkDelegate
@@ -128,17 +127,10 @@ protected:
         ASSERT_TRUE(WaitForWriterIdle());
     }
 
-    // Waits (30 s at most) until the writer's task has given its last report back.
+    // Waits until the writer's task has given its last report back.
     static bool WaitForWriterIdle()
     {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (RecorderManager::sharedManager()->isWriterBusy())
-        {
-            if (std::chrono::steady_clock::now() > limit)
-                return false;
-            std::this_thread::yield();
-        }
-        return true;
+        return TWaitUntil([] { return !RecorderManager::sharedManager()->isWriterBusy(); });
     }
 
     // The file part of an uploaded form: the bytes between its part header and the closing line.
