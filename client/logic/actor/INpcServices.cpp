@@ -97,6 +97,16 @@ SNavContext* INpcServices::GetNavContext(int32_t)
     return nullptr;
 }
 
+int32_t INpcServices::GetMarkState(int32_t)
+{
+    return 0;
+}
+
+int32_t INpcServices::GetFuncMask(int32_t)
+{
+    return 0;
+}
+
 void INpcServices::SetBirthPos(int32_t, const SLogicVectorBase&)
 {
 }

@@ -50,8 +50,13 @@ public:
     virtual int32_t GetTemplateFlags(int32_t npcIndex);
     /// 1 when a combat unit is attached to the NPC.
     virtual int32_t HasCombatUnit(int32_t npcIndex);
-    /// The NPC's navigation context, null when none.
+    /// The NPC's navigation context (its map body, the record its map geometry queries
+    /// take), null when none.
     virtual SNavContext* GetNavContext(int32_t npcIndex);
+    /// The NPC's collision mark for the map geometry's queries, 0 when none.
+    virtual int32_t GetMarkState(int32_t npcIndex);
+    /// The NPC's function mask for the map geometry's queries, 0 when none.
+    virtual int32_t GetFuncMask(int32_t npcIndex);
     virtual void SetBirthPos(int32_t npcIndex, const SLogicVectorBase& pos);
     virtual void SetCamp(int32_t npcIndex, int32_t camp);
     /// Moves the NPC to `pos`; (-1, -1, -1) takes it out of the world.

@@ -16,12 +16,41 @@ SPlayer* IPlayerServices::GetPlayer(int32_t)
     return nullptr;
 }
 
+int32_t IPlayerServices::GetPoolIndex(const SPlayer*)
+{
+    return -1;
+}
+
+int32_t IPlayerServices::IsValid(int32_t)
+{
+    return 0;
+}
+
+int32_t IPlayerServices::GetNpc(int32_t)
+{
+    return -1;
+}
+
+int32_t IPlayerServices::GetTotalFatigue(int32_t)
+{
+    return 0;
+}
+
+int32_t IPlayerServices::GetTaskCompletedFlag(int32_t, int32_t)
+{
+    return 0;
+}
+
 int32_t IPlayerServices::GetLastDlger(int32_t)
 {
     return -1;
 }
 
 void IPlayerServices::ReqInstStep(int32_t, int32_t, int32_t)
+{
+}
+
+void IPlayerServices::MergeRewardInfo(SDefPlayerRwder*, const SDefPlayerRwder&)
 {
 }
 

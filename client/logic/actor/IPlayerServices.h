@@ -3,6 +3,7 @@
 #include <cstdint>
 
 class SPlayer;
+struct SDefPlayerRwder;
 
 /// What the maps ask of the player module, players named by pool index. The
 /// player module installs the one implementation when it starts; until then
@@ -17,10 +18,25 @@ public:
     virtual int32_t GetClientPlayer();
     /// The player record of the slot (for script calls), null when none.
     virtual SPlayer* GetPlayer(int32_t playerIndex);
+    /// The pool index of a player record, -1 for null or a record of no slot.
+    virtual int32_t GetPoolIndex(const SPlayer* player);
+    /// 1 when the index lies inside the player pool, its slot is filled and the player is valid.
+    virtual int32_t IsValid(int32_t playerIndex);
+    /// The NPC pool index of the player's NPC, -1 when it has none.
+    virtual int32_t GetNpc(int32_t playerIndex);
+    /// The player's total fatigue (the player asks the script table G_FatigueMgr), 0 when none.
+    virtual int32_t GetTotalFatigue(int32_t playerIndex);
+    /// The player's task-completed flag at `flagIndex` (task id - 1, 0 .. 4095): 0 when the task
+    /// is not completed, for an index outside the flags or for no player.
+    virtual int32_t GetTaskCompletedFlag(int32_t playerIndex, int32_t flagIndex);
     /// The NPC pool index of the player's last dialogue partner, -1 when none.
     virtual int32_t GetLastDlger(int32_t playerIndex);
     /// The player asks the server for the next instance step.
     virtual void ReqInstStep(int32_t playerIndex, int32_t a, int32_t b);
+
+    /// SRewardInfo::Merge of `from` into `into`: the totals added, the (id, count) pairs merged
+    /// by id up to 12.
+    virtual void MergeRewardInfo(SDefPlayerRwder* into, const SDefPlayerRwder& from);
 };
 
 /// Installs the player module's services (null: none); not owned. Logic thread.

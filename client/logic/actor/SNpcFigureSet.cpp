@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "client/logic/actor/SNpcAniCfgSet.h"
+#include "client/logic/actor/SNpcMotionSet.h"
 #include "client/logic/config/SClientCfgReaders.h"
 
 namespace SNpcFigureSetColumns
@@ -45,6 +47,18 @@ int32_t SNpcFigureSet::FindRowByRes(const char* res) const
             return row + 1;
     }
     return 0;
+}
+
+SMotionRecord* SNpcFigureSet::FindAni(const SNpcMotionSet* motions, const char* res,
+                                      const char* aniName) const
+{
+    const SNpcAniCfgSet* aniCfg = SGetNpcAniCfgSet();
+    const int32_t figureId = FindRowByRes(res);
+    int32_t aniId = 0;
+    // Id 0 is the animation no figure is asked for by name.
+    if (!motions || !aniCfg || figureId == 0 || !aniCfg->FindAniId(aniName, &aniId) || aniId == 0)
+        return nullptr;
+    return motions->GetMotion(figureId, aniId);
 }
 
 SNpcFigureSetCreator::SNpcFigureSetCreator() : STabConfigCreator("./settings/npc/npcfigures.txt")

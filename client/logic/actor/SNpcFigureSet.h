@@ -6,6 +6,9 @@
 #include "client/logic/config/STabConfigHelper.h"
 #include "client/logic/config/STabConfigRow.h"
 
+class SNpcMotionSet;
+struct SMotionRecord;
+
 /// Positions of the NPC figure columns.
 struct SNpcFigureCol
 {
@@ -52,6 +55,11 @@ public:
     /// The 1-based number of the first row whose `npc_figure_res` is `res` exactly (case
     /// counts); 0 for a null or empty name or when no row has it.
     int32_t FindRowByRes(const char* res) const;
+    /// The motion of the figure whose `npc_figure_res` is `res` for the animation named `aniName`
+    /// (its id through SGetNpcAniCfgSet): null without a motion set, for an unknown resource or
+    /// name, for the animation of id 0, or when the motion set has none.
+    SMotionRecord* FindAni(const SNpcMotionSet* motions, const char* res,
+                           const char* aniName) const;
 
 protected:
     ~SNpcFigureSet() override;

@@ -1,11 +1,21 @@
 #include "client/logic/config/SClientCfgReaders.h"
 
 #include "client/logic/actor/SCreatureTemplateSet.h"
+#include "client/logic/actor/SNpcAniCfgSet.h"
 #include "client/logic/actor/SNpcCfg.h"
 #include "client/logic/actor/SNpcDropSet.h"
 #include "client/logic/actor/SNpcFigureSet.h"
+#include "client/logic/actor/SNpcMotionSet.h"
+#include "client/logic/actor/SNpcResSet.h"
 #include "client/logic/actor/SNpcScaleCfg.h"
 #include "client/logic/actor/SNpcTemplateSet.h"
+#include "client/logic/combat/SMainSeriesRelationSet.h"
+#include "client/logic/combat/SProfSkillMainSeriesRelationSet.h"
+#include "client/logic/combat/SSkillCtrlSet.h"
+#include "client/logic/combat/SSkillLvRtCfg.h"
+#include "client/logic/combat/SSkillNumeric.h"
+#include "client/logic/combat/SSkillTemplateSet.h"
+#include "client/logic/combat/SStatusTemplateSet.h"
 #include "client/logic/config/ILogicCfgMgr.h"
 #include "client/logic/config/ILogicCfgReader.h"
 #include "client/logic/core/SAudioCfg.h"
@@ -20,6 +30,7 @@
 #include "client/logic/world/SInstRwdCfg.h"
 #include "client/logic/world/SInstRwdSingleCfg.h"
 #include "client/logic/world/SInstanceChoice.h"
+#include "client/logic/world/SMapPathSet.h"
 #include "client/logic/world/SMapPosPathCfg.h"
 #include "client/logic/world/SMapReviveCfg.h"
 #include "client/logic/world/SMapSpawnCfg.h"
@@ -153,6 +164,11 @@ SCombatCfgCfg* SGetCombatCfgCfg()
     return HeldTable<SCombatCfgCfg>(g_readers.combatCfg);
 }
 
+SMapPathSet* SGetMapPathSet()
+{
+    return HeldTable<SMapPathSet>(g_readers.pathSet);
+}
+
 SInstRwdCfg* SGetInstRwdCfg(int32_t id)
 {
     return SLookupInstRwdCfg(g_readers.instRwd, id);
@@ -191,4 +207,56 @@ SNpcFigureSet* SGetNpcFigureSet()
 SCreatureTemplateSet* SGetCreatureTemplateSet()
 {
     return HeldTable<SCreatureTemplateSet>(g_readers.creature);
+}
+
+// Skill and status tables ----------------------------------------------------
+
+SSkillTemplateSet* SGetSkillTemplateSet()
+{
+    return HeldTable<SSkillTemplateSet>(g_readers.skillTemplate);
+}
+
+SMainSeriesRelationSet* SGetMainSkillSet()
+{
+    return HeldTable<SMainSeriesRelationSet>(g_readers.mainSkill);
+}
+
+SProfSkillMainSeriesRelationSet* SGetProfSeriesSkillSet()
+{
+    return HeldTable<SProfSkillMainSeriesRelationSet>(g_readers.profSeriesSkill);
+}
+
+SSkillLvRtCfg* SGetSkillRtCfgSet()
+{
+    return HeldTable<SSkillLvRtCfg>(g_readers.skillRtCfg);
+}
+
+SSkillCtrlSet* SGetSkillCtrlSet()
+{
+    return HeldTable<SSkillCtrlSet>(g_readers.skillCtrlCfg);
+}
+
+SStatusTemplateSet* SGetStatusTemplateSet()
+{
+    return HeldTable<SStatusTemplateSet>(g_readers.npcStatus);
+}
+
+SSkillNumeric* SGetSkillNumeric(int32_t index)
+{
+    return g_readers.skillNumeric.GetTable(index);
+}
+
+SNpcAniCfgSet* SGetNpcAniCfgSet()
+{
+    return HeldTable<SNpcAniCfgSet>(g_readers.npcAniCfg);
+}
+
+SNpcResSet* SGetNpcResSet()
+{
+    return HeldTable<SNpcResSet>(g_readers.npcRes);
+}
+
+SNpcMotionSet* SGetNpcMotionSet()
+{
+    return HeldTable<SNpcMotionSet>(g_readers.npcMotion);
 }

@@ -4,6 +4,8 @@
 #include <map>
 #include <string>
 
+#include "client/logic/combat/SSkillNumericSet.h"
+
 class ILogicCfgReader;
 class SAudioCfg;
 class SCombatCfgCfg;
@@ -12,21 +14,33 @@ class SInstRwdCfg;
 class SInstRwdSingleCfg;
 class SInstanceChoice;
 class SCreatureTemplateSet;
+class SMapPathSet;
 class SMapPosPathCfg;
 class SMapReviveCfg;
 class SMapSpawnCfg;
 class SMapTemplateSet;
 class SMapTrapCfg;
 class SMultivalCfg;
+class SNpcAniCfgSet;
 class SNpcCfg;
 class SNpcDropSet;
 class SNpcFigureSet;
+class SNpcMotionSet;
+class SNpcResSet;
 class SNpcScaleCfg;
 class SNpcTemplateSet;
 class SRepresentStyle;
 class SStringRes;
 class STextFilter;
 class SToolTxt;
+// Skill and status tables.
+class SMainSeriesRelationSet;
+class SProfSkillMainSeriesRelationSet;
+class SSkillCtrlSet;
+class SSkillLvRtCfg;
+class SSkillNumeric;
+class SSkillTemplateSet;
+class SStatusTemplateSet;
 
 /// The number of name-generator tables ("namegen1" to "namegen32").
 constexpr int32_t SNAMEGEN_CFG_COUNT = 32;
@@ -60,6 +74,7 @@ struct SClientCfgReaders
     ILogicCfgReader* instanceChoice = nullptr; ///< "InstanceChoice"
     ILogicCfgReader* instFight = nullptr;      ///< "InstFight"
     ILogicCfgReader* combatCfg = nullptr;      ///< "CombatCfg"
+    ILogicCfgReader* pathSet = nullptr;        ///< "PathSet"
     /// The reward tables of reward id slot + 1 ("instrwd%d", "instrwdsingle%d"); null where
     /// none is registered.
     ILogicCfgReader* instRwd[SINSTRWD_CFG_COUNT] = {};
@@ -70,6 +85,20 @@ struct SClientCfgReaders
     ILogicCfgReader* npcDrop = nullptr;     ///< "NpcDrop"
     ILogicCfgReader* npcFigure = nullptr;   ///< "NpcFigure"
     ILogicCfgReader* creature = nullptr;    ///< "creature"
+
+    // Skill and status tables.
+    ILogicCfgReader* skillTemplate = nullptr;   ///< "SkillTemplate"
+    ILogicCfgReader* mainSkill = nullptr;       ///< "MainSkill"
+    ILogicCfgReader* profSeriesSkill = nullptr; ///< "ProfSeriesSkill"
+    ILogicCfgReader* npcStatus = nullptr;       ///< "NpcStatus"
+    ILogicCfgReader* skillRtCfg = nullptr;      ///< "SkillRtCfg"
+    ILogicCfgReader* skillCtrlCfg = nullptr;    ///< "SkillCtrlCfg"
+    /// "SkillNumeric_0" to "SkillNumeric_4"; Bind fills them.
+    SSkillNumericSet skillNumeric;
+
+    ILogicCfgReader* npcAniCfg = nullptr;   ///< "Anicfgs"
+    ILogicCfgReader* npcRes = nullptr;      ///< "NpcRes"
+    ILogicCfgReader* npcMotion = nullptr;   ///< "MotionCfg"
     /// Every reader taken, one reference each.
     std::map<std::string, ILogicCfgReader*> taken;
 };
@@ -111,6 +140,8 @@ SMapTrapCfg* SGetMapTrapCfg(int32_t mapId);
 SInstanceChoice* SGetInstanceChoice();
 SInstFightSet* SGetInstFightSet();
 SCombatCfgCfg* SGetCombatCfgCfg();
+/// The path set.
+SMapPathSet* SGetMapPathSet();
 /// The reward tables of instance reward id `id`: null outside 1 to SINSTRWD_CFG_COUNT or while
 /// none is held.
 SInstRwdCfg* SGetInstRwdCfg(int32_t id);
@@ -124,3 +155,21 @@ SNpcDropSet* SGetNpcDropSet();
 SNpcFigureSet* SGetNpcFigureSet();
 /// The creature table.
 SCreatureTemplateSet* SGetCreatureTemplateSet();
+
+// Skill and status tables ----------------------------------------------------
+/// The skill template, main-series, profession-series, skill level and skill control tables and
+/// the status template table held by the core's readers (borrowed), null while the reader is
+/// missing or holds no table.
+SSkillTemplateSet* SGetSkillTemplateSet();
+SMainSeriesRelationSet* SGetMainSkillSet();
+SProfSkillMainSeriesRelationSet* SGetProfSeriesSkillSet();
+SSkillLvRtCfg* SGetSkillRtCfgSet();
+SSkillCtrlSet* SGetSkillCtrlSet();
+SStatusTemplateSet* SGetStatusTemplateSet();
+/// The skill numeric table in slot `index` (0 to 4); null for another index (a negative one
+/// too), an empty slot or a reader that holds no table.
+SSkillNumeric* SGetSkillNumeric(int32_t index);
+/// The NPC model tables: the animation names and groups, the model resources and the motions.
+SNpcAniCfgSet* SGetNpcAniCfgSet();
+SNpcResSet* SGetNpcResSet();
+SNpcMotionSet* SGetNpcMotionSet();

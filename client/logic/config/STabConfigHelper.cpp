@@ -82,6 +82,7 @@ int32_t STabConfigHelper::Load(ILogicCfg* previous)
                 tab.FindColumn(m_dec->cols[static_cast<size_t>(j)].name.c_str()));
 
     const auto* old = dynamic_cast<const STabConfigHelper*>(previous);
+    std::vector<uint8_t> keptCols(static_cast<size_t>(colCount), 0);
     for (int32_t j = 0; j < colCount; ++j)
     {
         const STabConfigCol& col = m_dec->cols[static_cast<size_t>(j)];
@@ -89,6 +90,7 @@ int32_t STabConfigHelper::Load(ILogicCfg* previous)
         std::memcpy(&position, positions + 4 * j, sizeof(position));
         int32_t flag = 0;
         tab.GetInt(TAB_HEAD_ROWS, position, 0, &flag);
+        keptCols[static_cast<size_t>(j)] = old && flag != 1 ? 1 : 0;
         for (int32_t i = 0; i < static_cast<int32_t>(rows); ++i)
         {
             char* cell = block.get() + static_cast<int64_t>(i) * rowSize + col.offset;
@@ -130,6 +132,8 @@ int32_t STabConfigHelper::Load(ILogicCfg* previous)
     m_rowCount = static_cast<int32_t>(rows);
     m_rowSize = rowSize;
     m_colCount = colCount;
+    m_keptCols = std::move(keptCols);
+    m_keptRows = old ? old->m_rowCount : 0;
     return 1;
 }
 
@@ -146,6 +150,13 @@ char* STabConfigHelper::CellAt(int32_t row, int32_t col, int32_t kind) const
     if (column.kind != kind)
         return nullptr;
     return m_block.get() + static_cast<int64_t>(row) * m_rowSize + column.offset;
+}
+
+int32_t STabConfigHelper::IsCellKept(int32_t row, int32_t col) const
+{
+    if (row < 0 || row >= m_rowCount || row >= m_keptRows || col < 0 || col >= m_colCount)
+        return 0;
+    return m_keptCols[static_cast<size_t>(col)];
 }
 
 int32_t STabConfigHelper::GetInt(int32_t row, int32_t col) const

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "client/logic/config/ILogicCfg.h"
 #include "client/logic/config/SLogicCfgFileText.h"
@@ -57,6 +58,10 @@ protected:
 
     /// The cell of a loaded row and column of that kind, or null.
     char* CellAt(int32_t row, int32_t col, int32_t kind) const;
+    /// 1 when the last Load took the cell from the previous instance rather than from the file
+    /// (a column not flagged for update, a row the previous instance had); 0 otherwise. Lets a
+    /// subclass that converts cells after Load leave the already converted ones alone.
+    int32_t IsCellKept(int32_t row, int32_t col) const;
 
 private:
     std::unique_ptr<char[]> m_block; // rows, then one file position per column
@@ -69,4 +74,8 @@ private:
     // are not in the rows.
     int32_t m_rowSize = 0;
     int32_t m_colCount = 0;
+    // Which columns the last Load kept from the previous instance, for its
+    // first m_keptRows rows.
+    std::vector<uint8_t> m_keptCols;
+    int32_t m_keptRows = 0;
 };

@@ -46,11 +46,11 @@ constexpr int32_t REWARD_MAP_TYPE = 1;
 // The trap style of traps without one.
 constexpr int32_t NO_STYLE = -1;
 // Trap table columns read here.
-constexpr int32_t TRAP_X = 2;
-constexpr int32_t TRAP_Y = 3;
-constexpr int32_t TRAP_Z = 4;
-constexpr int32_t TRAP_MAP_ID = 10;
-constexpr int32_t TRAP_INSCHOICE_ID = 14;
+constexpr int32_t TRAP_X = SMapTrapCfg::COL_X;
+constexpr int32_t TRAP_Y = SMapTrapCfg::COL_X + 1;
+constexpr int32_t TRAP_Z = SMapTrapCfg::COL_X + 2;
+constexpr int32_t TRAP_MAP_ID = SMapTrapCfg::COL_MAP_ID;
+constexpr int32_t TRAP_INSCHOICE_ID = SMapTrapCfg::COL_INSCHOICE_ID;
 
 // Calls table.function(args...) (with `self`, table:function) in the client
 // script environment, inside the script profiling scope; a missing function

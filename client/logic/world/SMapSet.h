@@ -12,6 +12,7 @@
 #include "client/logic/world/SDefPlayerRwder.h"
 
 class SLMap;
+class SPlayer;
 
 /// A trap link that a script added to a map: the trap it starts from, the
 /// trap it leads to and a name, as the script passed them.
@@ -63,6 +64,21 @@ public:
     static constexpr int32_t SHORTCUT_FLAG = 0x200;
     /// The most entries of an instance group that may link a map.
     static constexpr int32_t GROUP_MAP_MAX = 20;
+    /// Results of ChkEnterCond.
+    static constexpr int32_t ENTER_OK = 0;
+    static constexpr int32_t ENTER_UNKNOWN = 1;
+    static constexpr int32_t ENTER_NO_FATIGUE = 0x40;
+    static constexpr int32_t ENTER_NO_TASK = 0x4000;
+    /// The bit of ChkEnterCond's flags that asks for the fatigue check.
+    static constexpr int32_t ENTER_CHECK_FATIGUE = 0x40;
+    /// The task ids that a prerequisite may name (the player's task-completed flags).
+    static constexpr int32_t TASK_FLAG_COUNT = 4096;
+    /// The largest instance level (0 normal, 1 hero, 2 nightmare).
+    static constexpr int32_t MAX_INSTANCE_LEVEL = 2;
+    /// Random drop rounds per instance level.
+    static constexpr int32_t RAND_ROUNDS = 3;
+    /// The most rounds of one random drop cycle (the bits of the round mask).
+    static constexpr int32_t RAND_CYCLE_MAX = 32;
 
     /// No maps (indices -1), no links, no extra traps, seed 0.
     SMapSet();
@@ -189,6 +205,146 @@ public:
     /// Reads "map,x,y,z" (decimal integers) into `out`; true only when all four were read.
     static bool ParseMapPos(const char* text, SMapTarget* out);
 
+    // Enter checks.
+
+    /// Whether player `playerIndex` may enter map `mapId` at instance `level`: ENTER_OK;
+    /// ENTER_NO_TASK when the level's prerequisite task (1 .. 4096; below 1 none) is not
+    /// completed or lies past the flags; ENTER_NO_FATIGUE when `flags` has
+    /// ENTER_CHECK_FATIGUE and the player's total fatigue is below the level's fatigue plus
+    /// win fatigue; ENTER_UNKNOWN for a player not valid, a missing template row, a level
+    /// outside 0 .. 2 or a player without NPC.
+    int32_t ChkEnterCond(int32_t mapId, int32_t playerIndex, int32_t level, int32_t flags) const;
+    /// ENTER_UNKNOWN for a null player, else ChkEnterCond with the player's pool index.
+    int32_t BasicChkCanEnter(int32_t mapId, const SPlayer* player, int32_t level,
+                             int32_t flags) const;
+
+    // Look-ups in the map template table, by template id. Each gives 0 (or "") for a
+    // missing row or an index outside its range; levels are 0 .. 2.
+
+    const char* GetMapName(int32_t id) const;
+    const char* GetMapDesc(int32_t id) const;
+    int32_t GetMapType(int32_t id) const;
+    /// Any cell by column index.
+    int32_t GetTemplateInt(int32_t id, int32_t col) const;
+    const char* GetTemplateStr(int32_t id, int32_t col) const;
+    /// Always 0.
+    int32_t GetInstanceMinLv(int32_t id) const;
+    int32_t GetFatigueCost(int32_t id, int32_t lv) const;
+    int32_t GetWinFatigueCost(int32_t id, int32_t lv) const;
+    /// Always 0.
+    int32_t GetReqPlayerCount(int32_t id, int32_t lv) const;
+    /// Always 0.
+    int32_t GetRecommendLv(int32_t id, int32_t lv) const;
+    /// `map_parent_id`, or `id` itself when that is 0; -1 for a missing row.
+    int32_t GetInstParentTemplateId(int32_t id) const;
+    int32_t GetEnterTimesLimit(int32_t id, int32_t lv) const;
+    int32_t GetMapCondRefreshType(int32_t id, int32_t lv) const;
+    /// Reward id `k`: 0 normal, 1 hero, 2 arena.
+    int32_t GetMapInstRwdId(int32_t id, int32_t k) const;
+    /// Fight id `n` (0 .. 4) of level `lv`.
+    int32_t GetMapCombatId(int32_t id, int32_t lv, int32_t n) const;
+    /// The number of leading fight ids of level `lv` above 0 (0 .. 5).
+    int32_t GetMapCombatCnt(int32_t id, int32_t lv) const;
+    /// The random gift id, rounds per cycle and drops per cycle of random round `r` (0 .. 2)
+    /// of level `lv`: levels 0 and 1 only.
+    int32_t GetMapInstRandGiftId(int32_t id, int32_t lv, int32_t r) const;
+    int32_t GetMapInstRandTimes(int32_t id, int32_t lv, int32_t r) const;
+    int32_t GetMapInstRandDropTimes(int32_t id, int32_t lv, int32_t r) const;
+    /// The hero random user function for `lv` 1, else the normal one.
+    int32_t GetRandUserFunc(int32_t id, int32_t lv) const;
+    /// Drop gift `n` (0 .. 5) of level `lv`.
+    int32_t GetInstRewardGiftId(int32_t id, int32_t lv, int32_t n) const;
+    /// The combat user functions and chat ids of level `lv`.
+    int32_t GetCombatEnterFuncId(int32_t id, int32_t lv) const;
+    int32_t GetCombatFightFuncId(int32_t id, int32_t lv) const;
+    int32_t GetCombatResBeforeFuncId(int32_t id, int32_t lv) const;
+    int32_t GetCombatResLaterFuncId(int32_t id, int32_t lv) const;
+    int32_t GetCombatEnterChatId(int32_t id, int32_t lv) const;
+    int32_t GetCombatResBeforeChatId(int32_t id, int32_t lv) const;
+    int32_t GetCombatResLaterChatId(int32_t id, int32_t lv) const;
+    /// Fight chat id `n` (0 .. 4) of level `lv`.
+    int32_t GetCombatFightChatId(int32_t id, int32_t lv, int32_t n) const;
+
+    // Look-ups in the instance choice table, by group id `g`, entry `j` (0 .. 19) and mode
+    // `h` (0 normal, 1 hero). Each gives 0 (or "") for a missing row or an index outside its
+    // range.
+
+    const char* GetInstanceGroupName(int32_t g) const;
+    const char* GetInstanceGroupDesc(int32_t g) const;
+    const char* GetInstanceGroupImage(int32_t g) const;
+    /// The group's effect of mode `h`; null (not "") for a missing row.
+    const char* GetInstanceGroupEffect(int32_t g, int32_t h) const;
+    int32_t GetInstanceGroupLvLimit(int32_t g, int32_t h) const;
+    int32_t GetInstanceGroupFuncId(int32_t g) const;
+    int32_t GetInstacneGroupMapID(int32_t g) const;
+    int32_t GetInstanceGroupMapSubId(int32_t g, int32_t j) const;
+    /// 1 when bit 2 (4) of entry `j`'s level mask is set.
+    int32_t ChkIsHeroInst(int32_t g, int32_t j) const;
+    const char* GetInstanceGroupMapSubDesc(int32_t g, int32_t j, int32_t h) const;
+    int32_t GetMapLvLimit(int32_t g, int32_t j) const;
+    const char* GetMapSubImage(int32_t g, int32_t j) const;
+    int32_t GetInstanceGroupRwdId(int32_t g, int32_t j, int32_t h) const;
+    int32_t GetMapInstType(int32_t g, int32_t j, int32_t h) const;
+    /// 0 for `lv` below 0, else 1 exactly when group `g` has a row; `j` is not used.
+    int32_t IsInstanceGroupMapSubLvEnabled(int32_t g, int32_t j, int32_t lv) const;
+    /// The group and the entry under which the table lists `mapId`, 0 when it lists none.
+    int32_t GetInstGroupId(int32_t mapId) const;
+    int32_t GetInstSelId(int32_t mapId) const;
+    /// The entries of a group: GROUP_MAP_MAX.
+    int32_t GetGroupMapMaxNum() const { return GROUP_MAP_MAX; }
+
+    // Look-ups in the per-map tables; 0 for a missing table or row.
+
+    /// The position of revive point `reviveId` of map `mapId`.
+    int32_t GetRevPosX(int32_t mapId, int32_t reviveId) const;
+    int32_t GetRevPosY(int32_t mapId, int32_t reviveId) const;
+    int32_t GetRevPosZ(int32_t mapId, int32_t reviveId) const;
+    /// The first revive point of map `mapId` named `name`.
+    int32_t FindRevivePos(int32_t mapId, const char* name) const;
+    /// The position, instance group and style of trap `trapId` of map `mapId`.
+    int32_t GetTrapPosX(int32_t mapId, int32_t trapId) const;
+    int32_t GetTrapPosY(int32_t mapId, int32_t trapId) const;
+    int32_t GetTrapPosZ(int32_t mapId, int32_t trapId) const;
+    int32_t GetTrapInstanceGroupId(int32_t mapId, int32_t trapId) const;
+    int32_t GetTrapStyle(int32_t mapId, int32_t trapId) const;
+
+    // Instance rewards and random drops. Every draw steps the seed the caller passes
+    // (SLogicRandBySeed; a null seed steps the shared one), so client and server draw alike.
+
+    /// The instance, NPC and result rewarder, each zeroed first.
+    SDefPlayerRwder* GetInstRwder();
+    SDefPlayerRwder* GetNpcRwder();
+    SDefPlayerRwder* GetResultRwder();
+    /// Merges the NPC (result) rewarder into the instance rewarder (SRewardInfo::Merge).
+    void CombineNpcRwd();
+    void CombineResultRwd();
+    /// FillNpcDrop with money added.
+    void GetNpcCommonRwd(int32_t dropId, int32_t* seed, SDefPlayerRwder* rwder) const;
+    /// Row `dropId` of the NPC drop table into `rwder`: its experience and creature experience
+    /// (assigned), its money (added, with `addMoney`), then its gifts by its method (0 jurge,
+    /// 1 multi, 2 all, other none). Nothing for an id outside the rows or a null rewarder.
+    void FillNpcDrop(int32_t dropId, SDefPlayerRwder* rwder, int32_t* seed, int32_t addMoney) const;
+    /// The gift fillers: the row's five gifts in order, each selected one appended as (id,
+    /// count) unless its count is below 1; a selected gift with an id below 1, or one that
+    /// finds the rewarder full, ends the walk. Jurge: one draw r out of 20000, and every gift
+    /// from the first whose running sum of rates passes r is selected. Multi: a draw per gift,
+    /// selected when below its rate. All: every gift, no draw.
+    void GenItemJurgeRwd(int32_t dropId, SDefPlayerRwder* rwder, int32_t* seed) const;
+    void GenItemMultiRwd(int32_t dropId, SDefPlayerRwder* rwder, int32_t* seed) const;
+    void GenItemAllRwd(int32_t dropId, SDefPlayerRwder* rwder) const;
+    /// At the start of a cycle of random round `r` of map `mapId` at level `lv` (a `round`
+    /// that is a multiple of the cycle's m = min(rounds, 32) rounds): draws which rounds of the
+    /// cycle drop (the round mask: all bits when the drops reach m, else `d` distinct bits
+    /// below m from a partial shuffle) and returns true. false with the mask kept otherwise,
+    /// for a level or round index outside 0 .. 2, a missing row or no rounds.
+    bool ChkRandomResult(int32_t mapId, int32_t lv, int32_t r, int32_t round, int32_t* seed);
+    uint32_t GetRandSeed() const { return m_randSeed; }
+    void SetRandSeed(uint32_t seed) { m_randSeed = seed; }
+    /// The module's seed, for the seeded draws.
+    int32_t* GetRandPSeed();
+    /// The round mask of the last cycle drawn.
+    uint32_t GetRandomRes() const { return m_randomMask; }
+
     // State kept for other parts.
 
     /// The instance-group cursor of the instance choice table, -1 before the first BeginIter.
@@ -212,12 +368,14 @@ private:
     /// Calls OnMapEvent.OnMapReload(resource name, NPC table, trap table, previous).
     static void CallOnMapReload(const char* resName, const std::vector<uint32_t>& npcs,
                                 const std::vector<int32_t>& traps, int32_t previous);
+    /// The gift filler of `method` (0 jurge, 1 multi, 2 all; others none).
+    void FillGifts(int32_t method, int32_t dropId, SDefPlayerRwder* rwder, int32_t* seed) const;
     /// Records a link of source `source` to `dest` through the trap at `pos`.
     void AddLink(int32_t source, uint32_t dest, const SLogicVector& pos, int32_t group,
                  int32_t entry);
 
     uint32_t m_randSeed = 0;
-    int32_t m_randomMask = 0;
+    uint32_t m_randomMask = 0;
     int32_t m_combatMapIndex = -1;
     // A position in the instance choice's group list rather than a pointer
     // into it, so a reloaded table cannot leave it dangling.

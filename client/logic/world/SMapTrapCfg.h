@@ -23,7 +23,10 @@ public:
     static constexpr int32_t COL_ROL = 7;
     static constexpr int32_t COL_RANGE = 8;
     static constexpr int32_t COL_NAME = 9;
+    static constexpr int32_t COL_MAP_ID = 10;
+    static constexpr int32_t COL_TOREVIVE_ID = 11;
     static constexpr int32_t COL_ENTER_STATUS_ID = 12;
+    static constexpr int32_t COL_INSCHOICE_ID = 14;
     static constexpr int32_t COL_CUBE_HALF_X = 17;
     static constexpr int32_t COL_STYLE = 20;
     /// The number of declared columns.

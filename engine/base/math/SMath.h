@@ -39,3 +39,6 @@ SVector3 STransformDirection(const SMatrix4& matrix, const SVector3& direction);
 /// written at the given strides in bytes.
 void STransformPoints(const SMatrix4& matrix, void* out, int32_t outStride, const void* in,
                       int32_t inStride, int32_t count);
+/// Writes the inverse of `matrix` into `out` (which may be `matrix`); 1, or 0 with `out`
+/// unchanged when the matrix is singular.
+int32_t SMatrixInverse(const SMatrix4& matrix, SMatrix4* out);

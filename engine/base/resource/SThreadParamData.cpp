@@ -93,12 +93,11 @@ int32_t SThreadParamData::Send(const void* record, uint32_t size, int32_t blocki
                            SizeText(size));
         return 0;
     }
-    // Records read in their sending order: a new one must not pass those
-    // still cached.
+    if (PutBehindCache(record, size))
+        return 1;
+    // Behind records still cached, a non-blocking record joins them.
     if (!blocking && !m_cache.empty())
         return CacheRecord(record, size, name);
-    if (m_ring.PutPacket(record, size))
-        return 1;
     m_full = 1;
     SGraphicOutputLine((name != nullptr ? "Warning: RingBuffer Is Full. Desc:  " + NameText(name)
                                         : std::string("Warning: RingBuffer Is Full. ")) +
@@ -107,7 +106,7 @@ int32_t SThreadParamData::Send(const void* record, uint32_t size, int32_t blocki
     {
         for (uint32_t attempt = 0; attempt < BLOCKING_TRIES; ++attempt)
         {
-            if (m_buffer != nullptr && m_ring.PutPacket(record, size))
+            if (m_buffer != nullptr && PutBehindCache(record, size))
                 return 1;
             SGraphicOutputLine(name != nullptr ? "ReSend Data Failed: " + NameText(name)
                                                : std::string("ReSend Data Failed!"));
@@ -120,6 +119,16 @@ int32_t SThreadParamData::Send(const void* record, uint32_t size, int32_t blocki
         return 0;
     }
     return CacheRecord(record, size, name);
+}
+
+int32_t SThreadParamData::PutBehindCache(const void* record, uint32_t size)
+{
+    // Records are read in their sending order: a new one goes into the ring
+    // only once every record cached before it is there.
+    MoveCacheIntoRing(0);
+    if (!m_cache.empty())
+        return 0;
+    return m_ring.PutPacket(record, size);
 }
 
 const uint8_t* SThreadParamData::Read(uint32_t* size)
@@ -153,6 +162,11 @@ int32_t SThreadParamData::ReadCopy(std::vector<uint8_t>& record)
 void SThreadParamData::ReSendCache()
 {
     SScopedLock guard(m_lock);
+    MoveCacheIntoRing(1);
+}
+
+void SThreadParamData::MoveCacheIntoRing(int32_t logFailure)
+{
     while (!m_cache.empty())
     {
         SRingBufferData& entry = m_cache.front();
@@ -163,8 +177,9 @@ void SThreadParamData::ReSendCache()
         }
         if (m_buffer == nullptr || !m_ring.PutPacket(entry.bytes.data(), entry.size))
         {
-            SGraphicOutputLine("Warning: ReSend RingBufferData Failed Desc: " + entry.desc +
-                               SizeText(entry.size));
+            if (logFailure)
+                SGraphicOutputLine("Warning: ReSend RingBufferData Failed Desc: " + entry.desc +
+                                   SizeText(entry.size));
             return;
         }
         m_cache.pop_front();

@@ -54,8 +54,8 @@ public:
     /// Appends one record named `name` (may be null). 1 when it was put into the ring or cached;
     /// 0 when dropped: no buffer, a null record with a size, a record larger than the ring takes
     /// (logged), a full cache (logged), or a blocking send whose 1,000 tries all failed (logged).
-    /// While the cache holds records, a non-blocking record joins it, so records are read in
-    /// the order they were sent.
+    /// Every try first moves cached records into the ring; the record goes in only behind all of
+    /// them, so records are read in the order they were sent.
     int32_t Send(const void* record, uint32_t size, int32_t blocking, const char* name);
     /// The next whole record and its size under the lock, or null; the pointer stays valid until
     /// the next read, so only one thread may read this way.
@@ -89,6 +89,12 @@ public:
 private:
     // Appends a copy to the cache (lock held); 0 when the cache is full (logged).
     int32_t CacheRecord(const void* record, uint32_t size, const char* name);
+    // Moves cached records into the ring, then the record when none is left cached (lock held);
+    // 1 when the record was put.
+    int32_t PutBehindCache(const void* record, uint32_t size);
+    // Moves cached records into the ring in their order until one does not fit (lock held); that
+    // one is logged when `logFailure` is set.
+    void MoveCacheIntoRing(int32_t logFailure);
     // Takes the next record into `record` under the lock; 1 when there was one.
     int32_t Take(std::vector<uint8_t>& record);
 

@@ -430,12 +430,12 @@ TEST(RemoteDbgSvrLogin, FrontEndsThatDoNotLogInAreLetGo)
     ASSERT_TRUE(WaitingToLogIn(busy));
     ASSERT_TRUE(member.Login());
     STimeAdvanceTestMilliSecondes(29999);
-    ASSERT_TRUE(busy.SendFrame(LIST));
+    ASSERT_TRUE(busy.SendFrame(LIST_COMMAND));
     ASSERT_TRUE(WaitingToLogIn(busy));
     STimeAdvanceTestMilliSecondes(1);
     EXPECT_TRUE(quiet.ClosedByServerWithin());
     EXPECT_TRUE(busy.ClosedByServerWithin());
-    ASSERT_TRUE(member.SendFrame(LIST));
+    ASSERT_TRUE(member.SendFrame(LIST_COMMAND));
     EXPECT_EQ(member.Next(), EMPTY_LIST);
 
     // At most 16 wait to log in; one more is closed at once. A login makes

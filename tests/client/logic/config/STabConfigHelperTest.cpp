@@ -85,20 +85,20 @@ TEST_F(STabConfigHelperTest, ReloadTakesOnlyFlaggedColumnsForOldRows)
 
 TEST_F(STabConfigHelperTest, OnlyAFlagOfExactlyOneTakesTheNewValues)
 {
-    STabConfigCreator creator(PATH);
+    STabConfigCreator creator(TABLE_PATH);
     const char* const flags[] = {"1", "2", "abc", "", "-1", "0"};
     const char* const names[] = {"c1", "c2", "c3", "c4", "c5", "c6"};
     for (const char* name : names)
         creator.DecColInt(name);
     const std::string head = "c1\tc2\tc3\tc4\tc5\tc6";
-    WriteFile(PATH, Rows({head, "", "7\t7\t7\t7\t7\t7"}));
+    WriteFile(TABLE_PATH, Rows({head, "", "7\t7\t7\t7\t7\t7"}));
     m_registry->Register("T", &creator, 0);
     ASSERT_EQ(m_registry->LoadAll(), 1);
 
     std::string flagRow;
     for (const char* flag : flags)
         flagRow += std::string(flagRow.empty() ? "" : "\t") + flag;
-    WriteFile(PATH, Rows({head, flagRow, "8\t8\t8\t8\t8\t8"}));
+    WriteFile(TABLE_PATH, Rows({head, flagRow, "8\t8\t8\t8\t8\t8"}));
     ILogicCfgWriter* writer = m_registry->GetWriter("T");
     writer->Prepare();
     ASSERT_EQ(writer->Commit(), 1);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -165,6 +167,52 @@ protected:
                     "map_spawn_flag",
                     "map_spawn_style"},
                    rows);
+    }
+
+    // A point of a map's point (revive) table: its position and direction.
+    struct TPointRow
+    {
+        int32_t x = 0, y = 0, z = 0;
+        int32_t yaw = 0;
+    };
+
+    // The point (revive) table of map `mapId`: point n is row n - 1, named "p<n>".
+    void WritePoints(int32_t mapId, const std::vector<TPointRow>& points)
+    {
+        std::vector<std::vector<std::string>> rows;
+        int32_t id = 0;
+        for (const TPointRow& p : points)
+        {
+            ++id;
+            rows.push_back({Num(id), Num(p.x), Num(p.y), Num(p.z), Num(p.yaw), "p" + Num(id)});
+        }
+        WriteTable("settings/map/revive/" + Num(mapId) + ".txt",
+                   {"revive_id", "revive_pos_info_x", "revive_pos_info_y", "revive_pos_info_z",
+                    "revive_pos_info_yaw", "revive_name"},
+                   rows);
+    }
+
+    // A table file whose header is every column the rows name, in name order; a column a row
+    // does not name is empty there.
+    static void WriteNamedTable(const std::string& path,
+                                const std::vector<std::map<std::string, std::string>>& rows)
+    {
+        std::set<std::string> names;
+        for (const auto& row : rows)
+            for (const auto& [name, value] : row)
+                names.insert(name);
+        std::vector<std::vector<std::string>> cells;
+        for (const auto& row : rows)
+        {
+            std::vector<std::string> line;
+            for (const std::string& name : names)
+            {
+                auto found = row.find(name);
+                line.push_back(found != row.end() ? found->second : "");
+            }
+            cells.push_back(line);
+        }
+        WriteTable(path, std::vector<std::string>(names.begin(), names.end()), cells);
     }
 
     // Cells joined with tabs.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "client/logic/combat/IMissleServices.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/movie/IRepresentScenceServices.h"
+#include "client/logic/world/SDefPlayerRwder.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SLMapPool.h"
 
@@ -47,6 +49,10 @@ struct TFakeNpc
     int32_t createLevel = 0;
     int32_t createFlag = 0;
     int32_t createExtra = 0;
+    // What the map geometry's queries of the NPC take.
+    SNavContext* navContext = nullptr;
+    int32_t markState = 0;
+    int32_t funcMask = 0;
 };
 
 // An NPC template of the fake NPC module.
@@ -129,7 +135,12 @@ public:
     }
     int32_t GetTemplateFlags(int32_t i) override { return Find(i) ? Find(i)->templateFlags : 0; }
     int32_t HasCombatUnit(int32_t i) override { return Find(i) && Find(i)->combatUnit; }
-    SNavContext* GetNavContext(int32_t) override { return nullptr; }
+    SNavContext* GetNavContext(int32_t i) override
+    {
+        return Find(i) ? Find(i)->navContext : nullptr;
+    }
+    int32_t GetMarkState(int32_t i) override { return Find(i) ? Find(i)->markState : 0; }
+    int32_t GetFuncMask(int32_t i) override { return Find(i) ? Find(i)->funcMask : 0; }
     void SetBirthPos(int32_t i, const SLogicVectorBase& pos) override
     {
         if (Find(i))
@@ -283,7 +294,9 @@ private:
     std::vector<std::string>* m_journal;
 };
 
-// The player module: an own player with a last dialogue partner.
+// The player module: an own player with a last dialogue partner, the state
+// the enter checks read (valid slots, NPC, fatigue, completed tasks) and the
+// reward merge.
 class TFakePlayerServices : public IPlayerServices
 {
 public:
@@ -299,16 +312,43 @@ public:
     {
         return i >= 0 && i == clientPlayer ? reinterpret_cast<SPlayer*>(&record) : nullptr;
     }
+    int32_t GetPoolIndex(const SPlayer* player) override
+    {
+        return player && player == reinterpret_cast<const SPlayer*>(&record) ? clientPlayer : -1;
+    }
+    int32_t IsValid(int32_t i) override { return validPlayers.count(i) ? 1 : 0; }
+    int32_t GetNpc(int32_t) override { return npc; }
+    int32_t GetTotalFatigue(int32_t player) override
+    {
+        m_journal->push_back("GetTotalFatigue " + std::to_string(player));
+        return fatigue;
+    }
+    int32_t GetTaskCompletedFlag(int32_t player, int32_t flagIndex) override
+    {
+        m_journal->push_back("TaskFlag " + std::to_string(player) + " " +
+                             std::to_string(flagIndex));
+        return completedFlags.count(flagIndex) ? 1 : 0;
+    }
     int32_t GetLastDlger(int32_t) override { return lastDlger; }
     void ReqInstStep(int32_t player, int32_t a, int32_t b) override
     {
         m_journal->push_back("ReqInstStep " + std::to_string(player) + " " + std::to_string(a) +
                              " " + std::to_string(b));
     }
+    // Records the merge and adds the experience, enough to tell which record went where.
+    void MergeRewardInfo(SDefPlayerRwder* into, const SDefPlayerRwder& from) override
+    {
+        m_journal->push_back("Merge " + std::to_string(from.Exp));
+        into->Exp += from.Exp;
+    }
 
     int32_t clientPlayer = -1;
     int32_t lastDlger = -1;
     int32_t record = 0;
+    std::set<int32_t> validPlayers;
+    int32_t npc = -1;
+    int32_t fatigue = 0;
+    std::set<int32_t> completedFlags;
 
 private:
     std::vector<std::string>* m_journal;

@@ -167,4 +167,47 @@ TEST(SMathTest, DirectionsIgnoreTranslationAndLength)
     EXPECT_EQ(d.y, 3.0f);
     EXPECT_EQ(d.z, 2.0f);
 }
+TEST(SMathTest, AMatrixTimesItsInverseIsTheIdentity)
+{
+    // A perspective projection after a turn and a move: the range of values a view-projection
+    // matrix has.
+    const SMatrix4 matrix{{0.8f, 0.1f, -0.6f, 0.0f, 0.0f, 0.98f, 0.16f, 0.0f, 0.6f, -0.13f, 0.79f,
+                           0.0f, 12.0f, -40.0f, 500.0f, 1.0f}};
+    SMatrix4 projection{};
+    projection.m[0] = 1.81f;
+    projection.m[5] = 2.41f;
+    projection.m[10] = 100015.0f / 99985.0f;
+    projection.m[11] = 1.0f;
+    projection.m[14] = -3000000.0f / 99985.0f;
+    for (const SMatrix4& m : {matrix, projection})
+    {
+        SMatrix4 inverse{};
+        ASSERT_EQ(1, SMatrixInverse(m, &inverse));
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j)
+            {
+                float sum = 0.0f;
+                for (int k = 0; k < 4; ++k)
+                    sum += m.m[i * 4 + k] * inverse.m[k * 4 + j];
+                EXPECT_NEAR(i == j ? 1.0f : 0.0f, sum, 1e-4f) << i << "," << j;
+            }
+    }
+    // In place gives the same.
+    SMatrix4 inverse{};
+    ASSERT_EQ(1, SMatrixInverse(matrix, &inverse));
+    SMatrix4 same = matrix;
+    ASSERT_EQ(1, SMatrixInverse(same, &same));
+    EXPECT_EQ(0, std::memcmp(inverse.m, same.m, sizeof(inverse.m)));
+}
+
+TEST(SMathTest, ASingularMatrixHasNoInverse)
+{
+    SMatrix4 singular = SMatrix4::IDENTITY;
+    singular.m[10] = 0.0f; // a flattened axis
+    SMatrix4 out = SMatrix4::IDENTITY;
+    out.m[1] = 7.0f;
+    EXPECT_EQ(0, SMatrixInverse(singular, &out));
+    EXPECT_EQ(7.0f, out.m[1]);
+    EXPECT_EQ(0, SMatrixInverse(SMatrix4{}, &out));
+}
 } // namespace

@@ -340,17 +340,44 @@ TEST_F(SThreadParamDataTest, ABlockingSendGivesUpAfter1000Tries)
     EXPECT_EQ(lines[1000], "Tolvek Graphic ReSend Data Failed: Block");
 }
 
-TEST_F(SThreadParamDataTest, ABlockingSendPassesTheCache)
+TEST_F(SThreadParamDataTest, ABlockingSendGoesInBehindTheCache)
 {
     for (uint32_t i = 0; i < RECORDS_THAT_FIT + 1; ++i)
         ASSERT_EQ(SendNext(), 1);
+    // Three records read give back the room of two: one for the cached
+    // record, one for the blocking one behind it.
     std::vector<uint8_t> record;
-    ASSERT_EQ(m_ring.ReadCopy(record), 1);
-    ASSERT_EQ(m_ring.ReadCopy(record), 1);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(m_ring.ReadCopy(record), 1);
     m_host.TakeLines();
-    // Blocking records go straight into the ring when it has room.
     EXPECT_EQ(SendNext("Block", 1), 1);
-    EXPECT_EQ(m_ring.GetCacheCount(), 1u);
+    EXPECT_EQ(m_ring.GetCacheCount(), 0u);
     EXPECT_TRUE(m_host.TakeLines().empty());
+
+    std::vector<uint32_t> read;
+    Drain(read);
+    ASSERT_EQ(read.size(), RECORDS_THAT_FIT + 2 - 3);
+    for (uint32_t i = 0; i < read.size(); ++i)
+        ASSERT_EQ(read[i], i + 3);
+}
+
+TEST_F(SThreadParamDataTest, ASendMovesTheCacheIntoTheRingFirst)
+{
+    for (uint32_t i = 0; i < RECORDS_THAT_FIT + 2; ++i)
+        ASSERT_EQ(SendNext(), 1);
+    ASSERT_EQ(m_ring.GetCacheCount(), 2u);
+    std::vector<uint8_t> record;
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(m_ring.ReadCopy(record), 1);
+    m_host.TakeLines();
+    // Room for three: both cached records, then the new one.
+    EXPECT_EQ(SendNext(), 1);
+    EXPECT_EQ(m_ring.GetCacheCount(), 0u);
+    EXPECT_TRUE(m_host.TakeLines().empty());
+    std::vector<uint32_t> read;
+    Drain(read);
+    ASSERT_EQ(read.size(), RECORDS_THAT_FIT + 3 - 4);
+    for (uint32_t i = 0; i < read.size(); ++i)
+        ASSERT_EQ(read[i], i + 4);
 }
 } // namespace

@@ -5,9 +5,12 @@
 
 #include "client/logic/actor/SCreatureCfg.h"
 #include "client/logic/actor/SCreatureTemplateSet.h"
+#include "client/logic/actor/SNpcAniCfgSet.h"
 #include "client/logic/actor/SNpcCfg.h"
 #include "client/logic/actor/SNpcDropSet.h"
 #include "client/logic/actor/SNpcFigureSet.h"
+#include "client/logic/actor/SNpcMotionSet.h"
+#include "client/logic/actor/SNpcResSet.h"
 #include "client/logic/actor/SNpcScaleCfg.h"
 #include "client/logic/actor/SNpcTemplateSet.h"
 #include "client/logic/config/ILogicCfgMgr.h"
@@ -57,6 +60,21 @@ template <class Creator> Step Fixed(const char* name, int32_t flag, ReaderSlot s
             nullptr};
 }
 
+// A table with its own file handling: registered when `marker` (a file or a folder) exists.
+template <class Creator>
+Step Own(const char* name, int32_t flag, ReaderSlot slot, const char* (*marker)())
+{
+    return {name,
+            []() -> ILogicCfgCreator* { return Creator::GetInstance(); },
+            marker,
+            flag,
+            slot,
+            nullptr,
+            nullptr,
+            nullptr,
+            nullptr};
+}
+
 Step Family(const char* name, const char* folder, int32_t (*registerFamily)(),
             void (*fetchFamily)(ILogicCfgReader**, std::map<std::string, ILogicCfgReader*>*),
             ReaderSlots slots)
@@ -85,9 +103,15 @@ const std::vector<Step>& Steps()
         Fixed<SNpcTemplateSetCreator>("NpcTemplate", 0, &SClientCfgReaders::npcTemplate),
         Fixed<SNpcCfgCreator>("NpcCfg", 1, &SClientCfgReaders::npcCfg),
         Fixed<SNpcDropSetCreator>("NpcDrop", 1, &SClientCfgReaders::npcDrop),
+        Own<SNpcAniCfgCreator>("Anicfgs", 1, &SClientCfgReaders::npcAniCfg,
+                               []() { return "./settings/npc/res/aniname.txt"; }),
         Fixed<SNpcFigureSetCreator>("NpcFigure", 1, &SClientCfgReaders::npcFigure),
+        Own<SNpcResSetCreator>("NpcRes", 1, &SClientCfgReaders::npcRes,
+                               []() { return "./settings/npc/res/common.ini"; }),
         Fixed<SCreatureTemplateSetCreator>("creature", 1, &SClientCfgReaders::creature),
         Fixed<SCreatureCfgCreator>("CreatureCfg", 1, nullptr),
+        Own<SNpcMotionSetCreator>("MotionCfg", 1, &SClientCfgReaders::npcMotion,
+                                  []() { return "./settings/npc/motion"; }),
     };
     return steps;
 }

@@ -11,8 +11,9 @@
 // flags — loaded together, and taken into the core's reader record, so that
 // the accessors (SGetNpcTemplateSet, SNpcComVar, SGetMapTemplateSet, ...)
 // answer from them. A table is registered when its file exists (for a family
-// of per-map tables, when its folder does). Logic thread, with the process
-// registry set.
+// of per-map tables, when its folder does; "Anicfgs" with aniname.txt, "NpcRes"
+// with common.ini, "MotionCfg" with the folder settings/npc/motion). Logic
+// thread, with the process registry set.
 //
 // A table of a later module joins the list in TBenchTables.cpp at its place
 // in the registration order.

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+
+#include "client/gameios/launcher/SLauncherMsg.h"
+#include "engine/base/core/SThreadHelper.h"
+#include "engine/base/io/SFifo.h"
+
+class ILauncherHost;
+class SLauncherViewController;
+
+/// The launcher: its thread does the slow work before the game starts and
+/// describes every change of the launcher screen as a message in a ring,
+/// which the screen's timer drains on the main thread. The launcher thread
+/// is the ring's only writer (the posting operations); the main thread is its
+/// only reader (PumpMessages) and owns the progress and tip fields. Created
+/// by the screen when its view loads, destroyed with the screen.
+class SIOSLauncher
+{
+public:
+    /// The ring: a buffer of RING_CAPACITY bytes rounded up to whole pages, of which
+    /// RING_CAPACITY carry records of at most RING_LARGEST_PACKET bytes.
+    static constexpr uint32_t RING_CAPACITY = 268000;
+    static constexpr uint32_t RING_LARGEST_PACKET = 2144;
+    /// Numbered tips Tips0 to Tips20.
+    static constexpr int32_t TIP_COUNT = 21;
+    /// Milliseconds a tip stays before the next one.
+    static constexpr uint32_t TIP_PERIOD_MS = 5000;
+    /// Milliseconds after Init before the bar moves, and per glide step.
+    static constexpr uint32_t STEP_MS = 50;
+    /// Milliseconds a jump of the bar stays before further messages.
+    static constexpr uint32_t JUMP_HOLD_MS = 100;
+
+    /// The steps the launcher thread runs (see SetBody).
+    using Body = std::function<int32_t(SIOSLauncher& launcher)>;
+
+    SIOSLauncher();
+    /// Waits for the launcher thread to end (it has posted its last message by the time the
+    /// screen goes; a wait for an answer gives up) and frees the ring.
+    ~SIOSLauncher();
+    SIOSLauncher(const SIOSLauncher&) = delete;
+    SIOSLauncher& operator=(const SIOSLauncher&) = delete;
+
+    /// Replaces the steps of the launcher thread; before Init. Main thread.
+    void SetBody(Body body) { m_body = std::move(body); }
+    /// Keeps the host (borrowed), creates the ring and starts the launcher thread, then sets
+    /// the screen state; 1, or 0 when the ring refuses its buffer (no thread then) or the
+    /// thread cannot start. Main thread.
+    int32_t Init(ILauncherHost* appDelegate);
+    /// The launcher thread's body: the steps given to SetBody (none: nothing is posted); their
+    /// result.
+    int32_t Run();
+
+    /// Launcher thread: posts one message; 1, or 0 when the ring has no room (the message is
+    /// lost).
+    int32_t PostMsg(int32_t type, int32_t param1, int32_t param2, const char* text);
+    /// Launcher thread: posts an already built message once; 1, or 0 when the ring is full.
+    int32_t PutMsg(const SLauncherMsg& msg);
+    /// Launcher thread: posts a message that the screen answers (LMSG_WAIT_NETWORK,
+    /// LMSG_DOWNLOAD_NOTICE) and sleeps in 1 ms steps until the answer; a full ring is tried
+    /// again every 1 ms, since a lost message would never be answered. 1 once answered, 0
+    /// when the launcher is being destroyed first (nobody is left to answer).
+    int32_t PostAndWait(int32_t type, const char* text);
+
+    /// Main thread, from the screen's timer: the tip rotation, the hold after a jump of the
+    /// bar, the messages that are there, then one step of the bar's glide. A call made while
+    /// a message's alert is up returns at once. The start and hide messages end the call, and
+    /// may have destroyed the launcher: nothing of it is touched after them.
+    void PumpMessages(SLauncherViewController* screen);
+
+    // Main thread: the screen's state.
+    float GetProgressTarget() const { return m_progressTarget; }
+    void SetProgressTarget(float target) { m_progressTarget = target; }
+    float GetProgressStep() const { return m_progressStep; }
+    void SetProgressStep(float step) { m_progressStep = step; }
+    uint32_t GetStepBase() const { return m_stepBase; }
+    uint32_t GetHoldUntil() const { return m_holdUntil; }
+    void SetHoldUntil(uint32_t clock) { m_holdUntil = clock; }
+    uint32_t GetTipsOn() const { return m_tipsOn; }
+    void SetTipsOn(uint32_t on) { m_tipsOn = on; }
+    const std::string& GetCustomTip() const { return m_customTip; }
+    /// Makes `tip` the rotating tip from now on.
+    void SetCustomTip(const std::string& tip);
+    uint32_t GetCustomTipSet() const { return m_customTipSet; }
+    uint32_t GetLastTipTime() const { return m_lastTipTime; }
+    int32_t GetTipIndex() const { return m_tipIndex; }
+
+    /// The host (borrowed), or null before Init.
+    ILauncherHost* GetAppDelegate() const { return m_appDelegate; }
+    /// The ring (its writer is the launcher thread, its reader the main thread).
+    SFifo& GetFifo() { return m_fifo; }
+    /// The two lists of archives of the first-run install and the flag that picks one.
+    std::list<std::string>& GetExtractList(int32_t index) { return m_extractLists[index & 1]; }
+    int32_t GetExtractListFlag() const { return m_extractListFlag; }
+    void SetExtractListFlag(int32_t flag) { m_extractListFlag = flag; }
+
+private:
+    void RotateTip(SLauncherViewController* screen);
+    void StepProgress(SLauncherViewController* screen);
+
+    float m_progressTarget = 0.0f;
+    float m_progressStep = 0.0f;
+    uint32_t m_stepBase = 0;
+    uint32_t m_holdUntil = 0;
+    uint32_t m_tipsOn = 0;
+    std::string m_customTip;
+    uint32_t m_customTipSet = 0;
+    uint32_t m_lastTipTime = 0;
+    int32_t m_tipIndex = 0;
+    ILauncherHost* m_appDelegate = nullptr; // non-owning
+    SFifo m_fifo;
+    std::unique_ptr<SThreadHelper<SIOSLauncher>> m_thread;
+    int32_t m_extractListFlag = 0;
+    std::list<std::string> m_extractLists[2];
+
+    Body m_body;
+    std::atomic<uint32_t> m_closing{0}; // set by the destructor: waits for an answer give up
+    uint32_t m_pumping = 0; // a pump is running: an alert's nested loop must not re-enter it
+};

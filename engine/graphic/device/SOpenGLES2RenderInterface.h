@@ -1,0 +1,255 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/base/math/SMatrix4.h"
+#include "engine/graphic/device/IRenderInterface.h"
+#include "engine/graphic/device/SOpenGLES2MaterialState.h"
+#include "engine/graphic/device/SOpenGLES2MaterialStatePool.h"
+#include "engine/graphic/device/SOpenGLES2SavedState.h"
+
+class SOpenGLES2Adapter;
+class SOpenGLES2Program;
+class SOpenGLES2Resource;
+class SOpenGLES2Texture;
+struct SFilterInfo;
+struct SOpenGLES2DeviceState;
+struct SOpenGLES2TextureUnit;
+struct SUniformLocaltion;
+
+/// The OpenGL ES 2 render interface. The adapter holds the one instance,
+/// resets it at the start of each frame and hands it out from BeginRender.
+/// Render state lives in a stack of 32 snapshots whose base is the frame's
+/// own; setters only write the top snapshot, and GL render state waits for
+/// the draw, except where an operation says it acts at once. Material states
+/// come from a pool and are held by the snapshots by reference count. Render
+/// thread only; no locks.
+class SOpenGLES2RenderInterface : public IRenderInterface
+{
+public:
+    /// Entries of the snapshot stack.
+    static constexpr uint32_t STACK_SIZE = 32;
+    /// Most skinning matrices a draw takes.
+    static constexpr uint32_t MAX_BONES = 24;
+    /// Lights a set may hold (indices 0..7).
+    static constexpr uint32_t MAX_LIGHTS = 8;
+
+    /// The snapshots and the template state constructed, every field at its default.
+    explicit SOpenGLES2RenderInterface(SOpenGLES2Adapter* adapter);
+    /// Deletes every material state, releases the viewport mask.
+    ~SOpenGLES2RenderInterface();
+    SOpenGLES2RenderInterface(const SOpenGLES2RenderInterface&) = delete;
+    SOpenGLES2RenderInterface& operator=(const SOpenGLES2RenderInterface&) = delete;
+
+    void PushState() override;
+    void PopState() override;
+    void SetViewport(int32_t x, int32_t y, int32_t width, int32_t height) override;
+    /// Colour: scissor off, all channels written, then the colour cleared; depth: writes on
+    /// and the depth test enabled; stencil: every bit written. The device-state records take
+    /// the masks forced here. One glClear, also with no flag set.
+    void Clear(uint32_t colorFlag, const uint32_t* color, uint32_t depthFlag, uint32_t stencilFlag,
+               uint32_t stencilValue, float depth) override;
+    /// Binds the target's frame buffer and sets the viewport to the target's size (3/2 of it
+    /// when the quality row enlarges render targets); 1 also when it has no frame buffer or is
+    /// bound already (nothing changes then). 0 with a warning when it has no GPU texture.
+    int32_t SetRenderTarget(IMaterialSource* target) override;
+    void SetCullMode(uint32_t mode) override;
+    void SetAmbientColor(const uint32_t* color) override;
+    void SetLighting(uint32_t enable, uint32_t doubleModulate, uint32_t vertexColorModulate,
+                     uint32_t doubleIntensity, IMaterialSource* lightMap,
+                     uint32_t lightMapTexCoord) override;
+    /// Index 0 drops the lights set before. The one point light is the first after that; a
+    /// later directional light replaces an earlier one. Ignored: an index above 7, a kind of 2
+    /// or above, a kind other than directional while the quality row has no point lights. A
+    /// null record drops both lights.
+    void SetLight(uint32_t index, const SRenderLight* light) override;
+    void SetFog(uint32_t enable, const uint32_t* color, float start, float end) override;
+    void Reserved1() override {}
+    void SetTransform(uint32_t kind, const SMatrix4* matrix) override;
+    void SetDepthBias(uint32_t flag, float factor, float units) override;
+    void Reserved2() override {}
+    void Reserved3() override {}
+    void SetGrayOutput(uint32_t flag) override { m_grayOutput = flag; }
+    /// With a vertex type of 12 or 18 and lighting on, the current material state is marked
+    /// lit first.
+    int32_t SetVertexFormat(uint32_t vertexType, SVertexStream* const* streams) override;
+    /// The stream's data is appended to the slot's buffer, unless the slot holds a flushed
+    /// batch: the stream is then drawn from its recorded offset.
+    int32_t SetVertexStream(uint32_t vertexType, SVertexStream* stream, uint32_t slot) override;
+    /// Dynamic streams are appended to dynamic slot 0. The declaration, offsets and vertex
+    /// type of the last single-stream binding stay.
+    int32_t SetVertexStreams(uint32_t vertexType, SVertexStream* const* streams,
+                             uint32_t count) override;
+    /// Also sets the stream's start offset to 0.
+    int32_t SetIndexStream(SIndexStream* stream) override;
+    int32_t SetDynamicIndexStream(SIndexStream* stream, uint32_t slot) override;
+    /// The top snapshot's states are released and one copy of the template takes their
+    /// place, into which the material's kind compiles; the compile's result, or 0 when no
+    /// kind is found (the template copy stays).
+    int32_t SetMaterial(IMaterialSource* material) override;
+    /// Draws with the top snapshot's one material state: the state is prepared and applied,
+    /// then points (type 0), lines (1), triangles (3), a strip (4) or a fan (5) are drawn,
+    /// indexed when an index buffer is bound; other types draw nothing and succeed. With
+    /// depth of field on, a blending state is drawn again into destination alpha only. 0
+    /// without drawing when the snapshot holds no state or several, or preparing or applying
+    /// fails. The last two values are not read.
+    int32_t DrawPrimitive(uint32_t primitiveType, uint32_t firstVertex, uint32_t primitiveCount,
+                          uint32_t firstIndex, uint32_t vertexCount,
+                          uint32_t lowestVertex) override;
+    /// A count below 0 counts as 0; a null array keeps none.
+    void SetBoneMatrices(int32_t count, const SMatrix4* matrices) override;
+    void SetDepthFuncOverride(uint32_t flag, int32_t compareIndex) override;
+    int32_t SetScissor(uint32_t flag, int32_t top, int32_t bottom, int32_t left,
+                       int32_t right) override;
+    int32_t Reserved4() override { return 1; }
+    int32_t Reserved5() override { return 0; }
+    void SetDepthOfField(uint32_t flag, float nearDistance, float focusDistance,
+                         float farDistance) override;
+    void SetVertexStreamUsage(uint32_t mode, uint32_t slot) override;
+    void UpdateVertexStream(SVertexStream* stream, uint32_t slot) override;
+    void SetIndexStreamUsage(uint32_t mode, uint32_t slot) override;
+    void UpdateIndexStream(SIndexStream* stream, uint32_t slot) override;
+    void SetMirror(uint32_t flag) override { m_mirror = flag; }
+    void SetViewportMask(IMaterialSource* mask) override;
+
+    /// Starts a frame on a target of `width` x `height` pixels: the base snapshot renders into
+    /// the adapter's default frame buffer with that viewport, and the frame works in a copy of
+    /// it pushed on top. No GL call: the adapter binds the frame buffer.
+    void BeginFrame(int32_t width, int32_t height);
+    /// Ends the frame: pops back to the base.
+    void EndFrame();
+
+    /// Writes the GL state a draw of `state` wants into the adapter's pending record and
+    /// finishes the state's shader key (vertex type, gray, fog, lighting bits); `cullMode` is
+    /// the snapshot's, `firstPass` 0 for the depth-of-field alpha pass. 1, or 0 when no stream
+    /// is bound or the key has no program.
+    int32_t PrepareDraw(SOpenGLES2MaterialState* state, uint32_t cullMode, uint32_t firstPass);
+    /// Brings GL to the pending record, sending only what differs from the mirror of GL (the
+    /// element-array binding always), binds the program with its uniforms and the textures of
+    /// up to eight units. 1, or 0 without a vertex binding or a program; what was changed by
+    /// then stays changed and recorded.
+    int32_t ApplyState(SOpenGLES2MaterialState* state);
+    /// Computes uniform `id` of a draw of `state`, sends it to `entry`'s location and keeps it
+    /// in the entry's cache. Sampler and texture-matrix ids (the units' own), 1, 2 and ids
+    /// beyond 72 are ignored.
+    void UploadUniform(int32_t id, SUniformLocaltion& entry, const SOpenGLES2MaterialState& state);
+    /// UploadUniform, except that a value kept for comparison is not sent when it equals the
+    /// entry's cache.
+    void UploadUniformIfChanged(int32_t id, SUniformLocaltion& entry,
+                                const SOpenGLES2MaterialState& state);
+    /// Sets GL to the initial values of the device-state mirror and resets both records and
+    /// the dirty flags; run at every context creation, so that the mirror and GL agree.
+    void ResetDeviceState();
+    /// A program was made current outside the draw: the next draw binds its own.
+    void ForgetCurrentProgram();
+    /// Programs, array buffers or textures were bound outside the draw, or programs and
+    /// declarations freed: the next draw binds the program, the vertex binding and every
+    /// texture unit again and sends every uniform.
+    void ForgetDeviceBindings();
+    /// Texture units a draw may use: the device's count, at most 8.
+    uint32_t GetUsableTextureUnits() const;
+
+    /// The material's GPU texture (borrowed), made on first use and uploaded again when the
+    /// material's revision differs, stamped as used in this frame; null when the material has
+    /// no texture or the upload fails.
+    SOpenGLES2Texture* GetMaterialTexture(IMaterialSource* material);
+
+    /// Drops every reference to `resource` (to every GPU object and vertex declaration when
+    /// null) from the snapshots and the material states they hold, before the adapter destroys
+    /// it: a snapshot that loses a bound buffer has no streams until they are bound again, and
+    /// a sampler that loses its texture has none.
+    void ForgetResource(const SOpenGLES2Resource* resource);
+
+    /// The adapter that owns the interface (non-owning).
+    SOpenGLES2Adapter* GetAdapter() const { return m_adapter; }
+    /// The top snapshot, which every setter writes.
+    SOpenGLES2SavedState* GetCurrentSnapshot() { return m_currentSnapshot; }
+    const SOpenGLES2SavedState* GetCurrentSnapshot() const { return m_currentSnapshot; }
+    /// Snapshot `index` (0..31); entry 0 is the frame's base.
+    const SOpenGLES2SavedState& GetSnapshot(uint32_t index) const { return m_snapshots[index]; }
+    /// The index of the top snapshot.
+    uint32_t GetStackDepth() const { return m_stackDepth; }
+    /// The template every new material state copies.
+    const SOpenGLES2MaterialState& GetBaseMaterialState() const { return m_baseMaterialState; }
+    /// The pool of free material states.
+    const SOpenGLES2MaterialStatePool& GetStatePool() const { return m_statePool; }
+    /// The skinning matrices waiting for the next draw, and how many.
+    const SMatrix4* GetBonePalette() const { return m_bonePalette; }
+    uint32_t GetBoneCount() const { return m_boneCount; }
+    uint32_t GetDepthFuncOverride() const { return m_depthFuncOverride; }
+    int32_t GetDepthFuncOverrideIndex() const { return m_depthFuncOverrideIndex; }
+    uint32_t GetGrayOutput() const { return m_grayOutput; }
+    /// Near, focus and far distances and the largest blur.
+    const float* GetDofParams() const { return m_dofParams; }
+    uint32_t GetDepthOfField() const { return m_depthOfField; }
+    const float* GetNoiseSpeed() const { return m_noiseSpeed; }
+    float GetNoiseDistortionPower() const { return m_noiseDistortionPower; }
+    const float* GetNoiseHeightPower() const { return m_noiseHeightPower; }
+    const float* GetNoiseTime2() const { return m_noiseTime2; }
+    uint32_t GetMirror() const { return m_mirror; }
+    /// The viewport mask material (borrowed; the interface holds a reference), or null.
+    IMaterialSource* GetViewportMask() const { return m_viewportMask; }
+
+private:
+    // Drops the snapshot's material states (one reference each) and clears its entries.
+    void ReleaseMaterialStates(SOpenGLES2SavedState& snapshot);
+    // ForgetResource for one snapshot and the states it holds.
+    void ForgetResource(SOpenGLES2SavedState& snapshot, const SOpenGLES2Resource* resource);
+    // Tries the material kinds in order and compiles the first found; 0 when none is found.
+    int32_t CompileByKind(IMaterialSource* material, SFilterInfo* info);
+    // Clears stream entries `first` and above.
+    void ClearStreams(uint32_t first);
+    // The adapter's vertex buffer for a stream's key, filled again when its revision differs;
+    // null when the key holds another kind of object.
+    SOpenGLES2VertexStream_VBO* GetStaticVertexBuffer(SVertexStream* stream);
+    // Marks a GPU object as used in this frame.
+    void Touch(SOpenGLES2Resource* resource) const;
+
+    // DrawPrimitive's passes for the top snapshot's state; the pending colour mask is reset
+    // by the caller whatever they return.
+    int32_t DrawPasses(SOpenGLES2MaterialState* state, uint32_t primitiveType, uint32_t firstVertex,
+                       uint32_t primitiveCount, uint32_t firstIndex);
+    // The GL draw of the prepared primitives.
+    void IssueDraw(uint32_t primitiveType, uint32_t firstVertex, uint32_t primitiveCount,
+                   uint32_t firstIndex) const;
+    // PrepareDraw's steps.
+    void PrepareKey(SOpenGLES2MaterialState* state) const;
+    void PrepareBindings(SOpenGLES2DeviceState& pending) const;
+    void PrepareBlend(SOpenGLES2MaterialState* state, uint32_t firstPass,
+                      SOpenGLES2DeviceState& pending) const;
+    void PrepareCulling(const SOpenGLES2MaterialState& state, uint32_t cullMode,
+                        SOpenGLES2DeviceState& pending);
+    void PrepareUnits(const SOpenGLES2MaterialState& state, SOpenGLES2DeviceState& pending) const;
+    // ApplyState's steps.
+    void ApplyVertexBinding(SOpenGLES2DeviceState& pending);
+    void ApplyFixedFunction(const SOpenGLES2DeviceState& pending);
+    void ApplyUniforms(SOpenGLES2Program* program, const SOpenGLES2MaterialState& state,
+                       uint32_t compare);
+    void ApplyUnits(const SOpenGLES2MaterialState& state);
+    void ApplyUnit(uint32_t index, const SOpenGLES2TextureUnit& pending,
+                   const SOpenGLES2TextureUnit& current, SOpenGLES2Program* program,
+                   const SPreShaderConfig& key) const;
+    // UploadUniform and UploadUniformIfChanged; `compare` 1 for the latter.
+    void SendUniform(int32_t id, SUniformLocaltion& entry, const SOpenGLES2MaterialState& state,
+                     uint32_t compare);
+
+    SOpenGLES2Adapter* m_adapter; // non-owning: the adapter owns the interface
+    SOpenGLES2SavedState m_snapshots[STACK_SIZE];
+    SOpenGLES2SavedState* m_currentSnapshot = &m_snapshots[0];
+    uint32_t m_stackDepth = 0;
+    const SOpenGLES2MaterialState m_baseMaterialState;
+    SOpenGLES2MaterialStatePool m_statePool;
+    SMatrix4 m_bonePalette[MAX_BONES] = {};
+    uint32_t m_boneCount = 0;
+    uint32_t m_depthFuncOverride = 0;
+    uint32_t m_grayOutput = 0;
+    int32_t m_depthFuncOverrideIndex = 3;
+    float m_dofParams[4] = {50.0f, 50.0f, 10000.0f, 1.0f};
+    uint32_t m_depthOfField = 0;
+    float m_noiseSpeed[2] = {0.68f, 0.75f};
+    float m_noiseDistortionPower = 0.1f;
+    float m_noiseHeightPower[4] = {0.44f, 0.0f, 0.29f, 0.0f};
+    float m_noiseTime2[2] = {};
+    uint32_t m_mirror = 0;
+    IMaterialSource* m_viewportMask = nullptr; // one reference held
+};

@@ -1,0 +1,524 @@
+#include "engine/graphic/facade/SGraphic.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/base/core/SCRuntime.h"
+#include "engine/base/core/SObject.h"
+#include "engine/base/io/SOutput.h"
+#include "engine/base/math/SQuaternion.h"
+#include "engine/base/resource/SFileAsynLoader.h"
+#include "engine/base/resource/SGraphicObject.h"
+#include "engine/base/resource/SMapTrackStore.h"
+#include "engine/base/resource/SResourceRegistry.h"
+#include "engine/graphic/device/IAdapter.h"
+#include "engine/graphic/device/IRenderInterface.h"
+#include "engine/graphic/device/SAdapterDisplayMode.h"
+#include "engine/graphic/facade/SSceneCreators.h"
+#include "engine/graphic/facade/SViewport.h"
+#include "engine/scene/ICamera.h"
+#include "engine/scene/INavigation.h"
+#include "engine/scene/IOctreeSceneManager.h"
+#include "engine/scene/IShadowProject.h"
+#include "engine/scene/IViewController.h"
+
+std::atomic<SGraphic*> g_Graphic{nullptr};
+
+namespace SGraphicState
+{
+// The test seam's device creator; set before a facade is made.
+std::atomic<SGraphic::SAdapterCreator> g_adapterCreator{nullptr};
+
+constexpr float PI = 3.14159265358979323846f;
+// Below this width-to-height ratio the UI scales by width.
+constexpr float WIDE_SCREEN_RATIO = 1.6666666f;
+constexpr float UI_REFERENCE_WIDTH = 800.0f;
+constexpr float UI_REFERENCE_HEIGHT = 480.0f;
+
+float AspectOf(uint32_t width, uint32_t height)
+{
+    // A size without height has no shape: it keeps a square projection.
+    return height != 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+}
+
+void Report(const SGraphicInitInfo& info, const char* text)
+{
+    if (info.progress != nullptr)
+        info.progress(text, info.progressData);
+}
+
+// An object of the class registered under `className`, holding one reference;
+// null when no such class is registered or it cannot be made.
+SObject* CreateByClassName(const char* className)
+{
+    SCRuntime* runtime = SCRuntime::FindClass(className);
+    SObject* object = SCRuntime::CreateObject(runtime);
+    if (object != nullptr && object->IsKindOf(runtime) == 0)
+    {
+        object->Release();
+        return nullptr;
+    }
+    return object;
+}
+
+ITolvek* CreateWith(ITolvek* (*creator)())
+{
+    return creator != nullptr ? creator() : nullptr;
+}
+
+template <class T> void ReleaseAndClear(T*& object)
+{
+    if (object != nullptr)
+        object->Release();
+    object = nullptr;
+}
+} // namespace SGraphicState
+
+SGraphic* CreateGraphic(SOutput* log)
+{
+    SGraphic* graphic = g_Graphic.load();
+    if (graphic != nullptr)
+        return graphic;
+    graphic = new SGraphic(log);
+    g_Graphic.store(graphic);
+    graphic->AddRef();
+    return graphic;
+}
+
+void SGraphic::SetAdapterCreator(SAdapterCreator creator)
+{
+    SGraphicState::g_adapterCreator.store(creator);
+}
+
+SGraphic::SGraphic(SOutput* log) : m_log(log)
+{
+    m_sceneLock.Init();
+    m_trackStore = std::make_unique<SMapTrackStore>();
+    // The resource layer logs and reads its switches through the facade from
+    // now on.
+    SSetResourceHost(this);
+    Clear();
+}
+
+SGraphic::~SGraphic()
+{
+    if (m_initialised.load())
+        TearDown();
+    else
+        // A failed Init keeps the device it made; nothing else of it exists.
+        ReleaseDevice();
+    m_commands.Free();
+    m_callbacks.Free();
+    m_trackStore.reset();
+    if (SGetResourceHost() == this)
+        SSetResourceHost(nullptr);
+    SGraphic* self = this;
+    g_Graphic.compare_exchange_strong(self, nullptr);
+}
+
+void SGraphic::Clear()
+{
+    m_refCount = 0;
+    m_device = nullptr;
+    m_worldFactor = WORLD_FACTOR;
+    m_frameCounter = 0;
+    m_displayMode = 0;
+    m_multisample = 0;
+    m_totalTime = 0.0f;
+    m_cycleTime = 0.0f;
+    m_timeScale = 1.0f;
+    m_timeDilations.clear();
+    m_dilation = 1.0f;
+    m_frameDelta = 0.0f;
+    m_fps = 0.0f;
+    m_postSwitchTimer = 0.0f;
+    m_postSwitchCounter0 = 1;
+    m_postSwitchCounter1 = 1;
+    m_viewport = SGraphicViewport();
+    m_clientWidth = 0;
+    m_clientHeight = 0;
+    m_offscreenWidth = 0;
+    m_offscreenHeight = 0;
+    m_uiScale = 1.0f;
+    m_viewController = nullptr;
+    m_sceneRenderEnabled = 1;
+    m_scenePaused = 0;
+    m_scenePausedUi = 0;
+    m_onlyDynamicRender = 0;
+    m_onlyDynamicColor = 0;
+    m_deferredFocus0 = 0;
+    m_deferredFocus1 = 0;
+    m_currentSlot = 0;
+    for (SGraphicMapSlot& slot : m_mapSlots)
+        slot = SGraphicMapSlot();
+    m_pendingSwitchSlot = -1;
+    m_openingMapName.clear();
+    m_focusNode = nullptr;
+    m_frameTimes.clear();
+    m_threaded.store(0);
+    m_initialised.store(0);
+    m_discardCommands.store(0);
+    m_renderSuspended = 0;
+    m_renderWanted = 1;
+    m_restorePending = 0;
+    m_resumeTime = 0.0f;
+    m_applicationState = 0;
+    m_windowTermPending = 0;
+    m_deviceReleased = 0;
+    m_textureQuality.store(0);
+    m_downloadOnDemand.store(0);
+    m_resourceDownload.store(1);
+    m_uiFrameLimit = 0;
+    m_frameInterval = DEFAULT_FRAME_INTERVAL;
+    m_graphicCallback = nullptr;
+    m_nodeEventCallback = nullptr;
+    m_scriptCallback = nullptr;
+    m_effectCallback.store(nullptr);
+    m_frameCallback = nullptr;
+    m_nodeEventQueue.clear();
+    m_shadowProject = nullptr;
+    m_warningFlags = 0;
+}
+
+uint32_t SGraphic::AddRef()
+{
+    return ++m_refCount;
+}
+
+uint32_t SGraphic::Release()
+{
+    if (m_refCount == 0)
+        return 0;
+    if (--m_refCount != 0)
+        return m_refCount;
+    delete this;
+    return 0;
+}
+
+int32_t SGraphic::Init(const SGraphicInitInfo* info)
+{
+    if (m_initialised.load())
+        return 1;
+    if (info == nullptr)
+        return 0;
+    m_threaded.store(info->threaded != 0 ? 1 : 0);
+    if (!CreateDevice(*info) || !InitAdapter(*info) || !SetDisplay(*info))
+        return 0;
+    InitEngine(*info);
+    if (m_threaded.load())
+        CreateRings();
+    m_initialised.store(1);
+    ReportDisplaySize(info->width, info->height);
+    return 1;
+}
+
+int32_t SGraphic::CreateDevice(const SGraphicInitInfo& info)
+{
+    // A failed Init kept the device of its try: a second try starts with a
+    // device of its own, holding one reference as the first would have.
+    ReleaseDevice();
+    SAdapterCreator creator = SGraphicState::g_adapterCreator.load();
+    m_device = creator != nullptr ? creator() : SCreateAdapter();
+    if (m_device == nullptr)
+    {
+        SGraphicOutputLine("SCreateAdapter Failed");
+        return 0;
+    }
+    m_lowDensityScreen = info.lowDensityScreen;
+    m_loaderQueryHook = info.loaderQueryHook;
+    m_loaderNotifyHook = info.loaderNotifyHook;
+    m_downloadOnDemand.store(info.downloadOnDemand != 0 ? 1 : 0);
+    return 1;
+}
+
+int32_t SGraphic::InitAdapter(const SGraphicInitInfo& info)
+{
+    SGraphicState::Report(info, "Adapter Init");
+    if (m_device->Init(nullptr) == 0)
+    {
+        SGraphicOutputLine("Adapter init Failed ");
+        return 0;
+    }
+    return 1;
+}
+
+int32_t SGraphic::SetDisplay(const SGraphicInitInfo& info)
+{
+    SGraphicState::Report(info, "Display Init");
+    SAdapterDisplayMode mode;
+    mode.Kind = 1;
+    mode.DisplayMode = info.displayMode;
+    mode.Multisample = info.multisample;
+    mode.DeviceValue = info.deviceValue;
+    mode.Reserved0 = 0;
+    mode.Threaded = m_threaded.load() != 0 ? 1 : 0;
+    mode.Reserved1 = 0;
+    mode.Reserved2 = 2;
+    mode.Width = info.width;
+    mode.Height = info.height;
+    mode.View = info.view;
+    SAdapterProgress progress;
+    progress.TextCallback = info.progress;
+    progress.CountCallback = &SGraphic::DisplayHookProxy;
+    progress.UserData = info.progressData;
+    m_displayMode = info.displayMode;
+    m_multisample = info.multisample;
+    m_scriptCallback = info.scriptCallback;
+    m_displayHook = info.displayHook;
+    if (m_device->SetDisplayMode(&mode, &progress) == 0)
+    {
+        SGraphicOutputLine("SetDisplayMode Failed! ");
+        return 0;
+    }
+    return 1;
+}
+
+void SGraphic::DisplayHookProxy(const int32_t* doneAndTotal)
+{
+    SGraphic* graphic = g_Graphic.load();
+    if (graphic == nullptr || graphic->m_displayHook == nullptr || doneAndTotal == nullptr)
+        return;
+    const uint32_t counts[2] = {static_cast<uint32_t>(doneAndTotal[0]),
+                                static_cast<uint32_t>(doneAndTotal[1])};
+    graphic->m_displayHook(counts);
+}
+
+void SGraphic::InitEngine(const SGraphicInitInfo& info)
+{
+    m_textureQuality.store(info.textureQuality);
+    if (info.textureQuality != 0)
+        m_device->SetLowMemState(info.textureQuality, 0);
+
+    SGraphicState::Report(info, "Engine Init");
+    m_viewport.X = 0;
+    m_viewport.Y = 0;
+    m_viewport.Width = info.width;
+    m_viewport.Height = info.height;
+    m_viewport.MinZ = 0.0f;
+    m_viewport.MaxZ = 1.0f;
+    m_mainView =
+        std::make_unique<SViewport>(info.view, info.width, info.height, SViewport::SCENE_FLAGS,
+                                    SGraphicState::AspectOf(info.width, info.height));
+
+    CreateEngineSingletons(info);
+
+    m_clientWidth = info.width;
+    m_clientHeight = info.height;
+    UpdateOffscreenView();
+
+    const float ratio = SGraphicState::AspectOf(info.width, info.height);
+    m_uiScale = ratio < SGraphicState::WIDE_SCREEN_RATIO
+                    ? static_cast<float>(info.width) / SGraphicState::UI_REFERENCE_WIDTH
+                    : static_cast<float>(info.height) / SGraphicState::UI_REFERENCE_HEIGHT;
+
+    CreateViewController();
+    ClearFirstFrame();
+
+    IShadowProject* shadows = dynamic_cast<IShadowProject*>(m_shadowProject);
+    if (shadows != nullptr && shadows->GetShadowMapSize() == 0)
+        m_mainView->Flags &= ~SViewport::FLAG_SHADOWS;
+
+    WarmUpRender();
+}
+
+void SGraphic::CreateEngineSingletons(const SGraphicInitInfo& info)
+{
+    const SSceneCreators creators = SGetSceneCreators();
+    m_loader = std::make_unique<SFileAsynLoader>();
+    m_registry = std::make_unique<SResourceRegistry>();
+    SResourceRegistryInit(m_registry.get());
+    m_fontGlyphTable = SGraphicState::CreateWith(creators.CreateFontGlyphTable);
+    m_loader->Start();
+
+    m_staticMeshTree = SGraphicState::CreateWith(creators.CreateStaticMeshTree);
+    m_imageUnit = SGraphicState::CreateWith(creators.CreateImageUnit);
+    m_shadowProject = SGraphicState::CreateByClassName("SShadowProject");
+    if (info.downloadOnDemand != 0)
+        m_casualDrawList = SGraphicState::CreateWith(creators.CreateCasualDrawList);
+}
+
+void SGraphic::CreateViewController()
+{
+    m_viewController = SGraphicState::CreateByClassName("SViewController");
+    IViewController* controller = dynamic_cast<IViewController*>(m_viewController);
+    if (controller != nullptr)
+        controller->SetCamera(m_mainView->GetCamera());
+}
+
+void SGraphic::ClearFirstFrame()
+{
+    IRenderInterface* renderInterface = m_device->BeginRender(&m_viewport);
+    if (renderInterface == nullptr)
+        return;
+    renderInterface->SetViewport(
+        static_cast<int32_t>(m_viewport.X), static_cast<int32_t>(m_viewport.Y),
+        static_cast<int32_t>(m_viewport.Width), static_cast<int32_t>(m_viewport.Height));
+    const uint32_t black = 0;
+    renderInterface->Clear(1, &black, 1, 1, 0, 1.0f);
+    m_device->EndRender(renderInterface);
+    m_device->Present(&m_viewport);
+}
+
+void SGraphic::WarmUpRender()
+{
+    if (m_device == nullptr || !m_mainView)
+        return;
+    IRenderInterface* renderInterface = m_device->BeginRender(m_mainView.get());
+    if (renderInterface == nullptr)
+        return;
+    const uint32_t black = 0;
+    renderInterface->Clear(1, &black, 1, 1, 0, 1.0f);
+    ICamera* camera = m_mainView->GetCamera();
+    if (camera != nullptr)
+    {
+        camera->SetPosition(SVector3::ZERO);
+        camera->SetRotation(SQuaternion::IDENTITY);
+        camera->UpdateMatrices();
+    }
+    // Nothing is presented: the frame only primes the device.
+    m_device->EndRender(renderInterface);
+}
+
+void SGraphic::UpdateOffscreenView()
+{
+    m_offscreenWidth = m_clientWidth;
+    m_offscreenHeight = m_clientHeight;
+    const float aspect = SGraphicState::AspectOf(m_offscreenWidth, m_offscreenHeight);
+    if (!m_offscreenView)
+    {
+        m_offscreenView =
+            std::make_unique<SViewport>(m_mainView ? m_mainView->View : nullptr, m_offscreenWidth,
+                                        m_offscreenHeight, SViewport::SCENE_FLAGS, aspect);
+        return;
+    }
+    m_offscreenView->Width = m_offscreenWidth;
+    m_offscreenView->Height = m_offscreenHeight;
+    if (ICamera* camera = m_offscreenView->GetCamera())
+        camera->SetAspect(aspect);
+}
+
+void SGraphic::CreateRings()
+{
+    m_commands.Create(COMMAND_RING_SIZE, COMMAND_LARGEST_RECORD);
+    m_callbacks.Create(CALLBACK_RING_SIZE, CALLBACK_LARGEST_RECORD);
+    SGraphicOutputLine("Thread Data Init : Command " + std::to_string(m_commands.GetBufferSize()) +
+                       " Callback " + std::to_string(m_callbacks.GetBufferSize()));
+}
+
+void SGraphic::ReportDisplaySize(uint32_t width, uint32_t height)
+{
+    if (!m_threaded.load())
+    {
+        NotifyUiRendererSize(width, height);
+        return;
+    }
+    struct SDisplaySizeArgs
+    {
+        uint32_t width;
+        uint32_t height;
+    };
+    const SGraphicRecord<SDisplaySizeArgs> record{{&SGraphic::ExecDisplaySize, 0}, {width, height}};
+    PostCallbackRecord(&record, static_cast<uint32_t>(sizeof(record)), "Init");
+}
+
+void SGraphic::NotifyUiRendererSize(uint32_t /*width*/, uint32_t /*height*/)
+{
+    // The UI renderer takes the display size through its size callback; until
+    // a renderer exists there is nobody to tell.
+}
+
+void SGraphic::TearDown()
+{
+    for (SGraphicObject* resource : m_keptResources)
+        if (resource != nullptr)
+            resource->Release();
+    m_keptResources.clear();
+
+    for (SGraphicMapSlot& slot : m_mapSlots)
+    {
+        if (slot.map == nullptr)
+            continue;
+        if (slot.sceneManager != nullptr)
+        {
+            slot.sceneManager->Clear();
+            slot.sceneManager->Destroy();
+            slot.sceneManager = nullptr;
+        }
+        SGraphicState::ReleaseAndClear(slot.map);
+        SGraphicState::ReleaseAndClear(slot.navigation);
+    }
+
+    for (auto& entry : m_nodes)
+        if (entry.second != nullptr)
+            entry.second->Release();
+    m_nodes.clear();
+    for (auto& entry : m_dyingNodes)
+        if (entry.second != nullptr)
+            entry.second->Release();
+    m_dyingNodes.clear();
+    m_focusNode = nullptr;
+
+    SGraphicState::ReleaseAndClear(m_fontGlyphTable);
+    SGraphicState::ReleaseAndClear(m_staticMeshTree);
+    SGraphicState::ReleaseAndClear(m_imageUnit);
+    SGraphicState::ReleaseAndClear(m_shadowProject);
+    SGraphicState::ReleaseAndClear(m_casualDrawList);
+    SGraphicState::ReleaseAndClear(m_viewController);
+
+    // The loader stops (its last completions run) before the registry goes;
+    // the stored camera tracks hold registry resources, so they go first.
+    m_loader.reset();
+    m_trackStore.reset();
+    if (m_registry)
+        SResourceRegistryDestroy(m_registry.get());
+    m_registry.reset();
+
+    ReleaseDevice();
+    m_mainView.reset();
+    m_offscreenView.reset();
+}
+
+void SGraphic::ReleaseDevice()
+{
+    SGraphicState::ReleaseAndClear(m_device);
+}
+
+float SGraphic::SquareRoot(float value)
+{
+    return std::sqrt(value);
+}
+
+float SGraphic::SafeAcos(float value)
+{
+    if (value <= -1.0f)
+        return SGraphicState::PI;
+    if (value >= 1.0f)
+        return 0.0f;
+    return std::acos(value);
+}
+
+IResourceLoader* SGraphic::GetResourceLoader()
+{
+    return m_loader.get();
+}
+
+SGraphicObject* SGraphic::FindOpenMap(uint32_t key)
+{
+    for (SGraphicMapSlot& slot : m_mapSlots)
+    {
+        SGraphicObject* map = slot.map;
+        if (map != nullptr && SResourceKey(m_registry.get(), map->GetRuntimeClass()->className,
+                                           map->GetName()) == key)
+            return map;
+    }
+    return nullptr;
+}
+
+void SGraphic::OutputLine(const char* line)
+{
+    if (m_log == nullptr || line == nullptr)
+        return;
+    std::lock_guard<std::mutex> guard(m_logLock);
+    m_log->WriteCString(line);
+    m_log->EndLine(0);
+}

@@ -1,0 +1,421 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/base/core/SMutex.h"
+#include "engine/base/math/SVector3.h"
+#include "engine/base/resource/IResourceHost.h"
+#include "engine/base/resource/SThreadParamData.h"
+#include "engine/graphic/device/SGraphicViewport.h"
+#include "engine/graphic/facade/SGraphicInitInfo.h"
+#include "engine/graphic/facade/SGraphicRecord.h"
+#include "engine/graphic/facade/SNotifyRecords.h"
+
+class IAdapter;
+class INavigation;
+class IOctreeSceneManager;
+class ITolvek;
+class SFileAsynLoader;
+class SGraphicObject;
+class SMapTrackStore;
+class SObject;
+class SOutput;
+class SViewport;
+struct SResourceRegistry;
+
+/// The logic's engine-event callback: event (1: a map is loaded), two values.
+using SGraphicCallBack = void (*)(int32_t event, int32_t value1, int32_t value2);
+/// The logic's callback of new scene nodes: 0 and a pointer to {u32 node id, node pointer}.
+using SNodeEventCallBack = void (*)(int32_t event, const void* node);
+/// The logic's callback of an applied map switch.
+using SFrameCallBack = void (*)();
+/// The effect callback: called with the record that carries the effect, twice.
+using SEffectCallBack = void (*)(const void* record, const void* sameRecord);
+
+/// A slowing or hastening of the scene's time for a while.
+struct STimeDilation
+{
+    float elapsed = 0.0f;
+    float duration = 0.0f;
+    float factor = 1.0f;
+};
+
+/// One of the four slots of open maps.
+struct SGraphicMapSlot
+{
+    IOctreeSceneManager* sceneManager = nullptr; ///< owned; destroyed with the slot's map
+    INavigation* navigation = nullptr;           ///< one reference
+    SGraphicObject* map = nullptr;               ///< the map object, one reference
+    int32_t id = -1;
+};
+
+/// The graphics facade: the one object through which the host, the game
+/// logic, the UI and the scripts reach rendering, the scene, the camera and
+/// sound. It owns the graphics device and the engine's render-side
+/// singletons, and in threaded mode the two rings between the logic threads
+/// and the render thread: every operation that changes render-side state is
+/// packed into a record of the command ring, which the render thread
+/// executes; what the render side reports travels back through the callback
+/// ring, which the logic thread drains. Unthreaded, operations run at once
+/// and the notifications wait on five pending lists until the frame ends.
+/// It is also the resource layer's host (switches, registry, loader, track
+/// store, open maps, image hooks, log output).
+///
+/// Threads: CreateGraphic, Init, the render-side steps and every command
+/// executor on the render thread (the one thread when unthreaded); posting
+/// operations on any thread; ProcessCallbacks, RunPendingCallbacks and the
+/// callback executors on the logic thread. The reference count is plain: the
+/// host's start-up and shut-down code alone change it.
+class SGraphic : public IResourceHost
+{
+public:
+    /// The command ring: bytes and largest record (its length field included).
+    static constexpr uint32_t COMMAND_RING_SIZE = 4194304;
+    static constexpr uint32_t COMMAND_LARGEST_RECORD = 131120;
+    /// The callback ring: bytes and largest record.
+    static constexpr uint32_t CALLBACK_RING_SIZE = 262144;
+    static constexpr uint32_t CALLBACK_LARGEST_RECORD = 1200;
+    /// World units per logic unit.
+    static constexpr float WORLD_FACTOR = 100.0f;
+    /// The pacing interval of a new facade, in milliseconds.
+    static constexpr uint32_t DEFAULT_FRAME_INTERVAL = 40;
+    /// Bytes of a script text in a record, terminator included.
+    static constexpr uint32_t SCRIPT_TEXT_SIZE = 512;
+
+    /// Makes the device (one reference for the caller), or null.
+    using SAdapterCreator = IAdapter* (*)();
+    /// Test seam: the device comes from `creator` (null: SCreateAdapter).
+    static void SetAdapterCreator(SAdapterCreator creator);
+
+    // Reference counting.
+
+    uint32_t AddRef();
+    /// Destroys the facade at 0 (tearing down what Init made, when it succeeded); the new count.
+    uint32_t Release();
+    uint32_t GetRefCount() const { return m_refCount; }
+
+    // Creation and initialisation.
+
+    /// Brings up the device and the engine's render-side singletons and, threaded, the rings; 1,
+    /// or 0 with a log line when there is no device or it cannot be set up. 1 at once when done
+    /// before.
+    int32_t Init(const SGraphicInitInfo* info);
+    /// Null.
+    void* ReservedSlot5() { return nullptr; }
+    /// The zero vector.
+    SVector3 ReservedSlot144() { return SVector3::ZERO; }
+    /// No effect.
+    void ReservedSlot178(int32_t /*line*/, const char* /*text*/) {}
+    /// No effect.
+    void ReservedSlot179() {}
+    /// No effect.
+    void ReservedSlot180() {}
+    /// Stores the resource-download switch: missing resources are downloaded only while it and
+    /// on-demand download are both set.
+    void ReservedSlot212(int32_t value) { m_resourceDownload.store(value); }
+    /// Posted as "EnableFullScreenDialogMode" when threaded; it has no effect.
+    void EnableFullScreenDialogMode(int32_t value);
+    /// The square root.
+    float SquareRoot(float value);
+    /// Pi at or below -1, 0 at or above 1, else acos.
+    float SafeAcos(float value);
+    /// The world factor (100).
+    float GetFrameDelta() const { return m_worldFactor; }
+    /// Stores the callback that the forwarding executor calls with its record (any thread; the
+    /// executor reads it on the render thread).
+    void SetEffectCallBackFun(SEffectCallBack callback) { m_effectCallback.store(callback); }
+
+    // The rings.
+
+    /// Logic thread, once per logic frame: runs the callback ring, then re-sends the commands
+    /// that did not fit.
+    void ProcessCallbacks();
+    /// Has the render thread drop the records the command ring holds before its next record
+    /// (the cache stays); nothing unthreaded.
+    void DiscardCommands();
+    /// Render thread, once per tick: runs every record of the command ring. A tick that starts
+    /// with an empty ring after an overflow resets the ring, once per overflow.
+    void ExecuteCommands();
+    /// Logic thread: runs every record of the callback ring.
+    void ExecuteCallbacks();
+    /// Unthreaded, after each frame: runs the pending lists (trigger, animation, triggered,
+    /// client, UI) in that order and empties them. What their callbacks add waits for the next
+    /// frame.
+    void RunPendingCallbacks();
+
+    /// The posting routine of every operation: builds the record {executor, 0, args}; unthreaded
+    /// runs it at once (1), threaded sends it to the command ring under `name` (the send's
+    /// result).
+    template <class Args>
+    int32_t PostCommand(SGraphicExecutor executor, const Args& args, int32_t blocking,
+                        const char* name)
+    {
+        SGraphicRecord<Args> record{{executor, 0}, args};
+        return PostCommandRecord(&record, static_cast<uint32_t>(sizeof(record)), blocking, name);
+    }
+    /// The same for a record already built (it begins with its SRecordHeader).
+    int32_t PostCommandRecord(const void* record, uint32_t size, int32_t blocking,
+                              const char* name);
+    /// Render side: sends a record (it begins with its SRecordHeader) to the callback ring,
+    /// non-blocking; the send's result (0 without a ring).
+    int32_t PostCallbackRecord(const void* record, uint32_t size, const char* name);
+
+    /// Unthreaded: a copy of the record waits on its pending list until the frame ends.
+    void PostTriggerCallback(const STriggerNotifyRecord& record);
+    void PostAnimCallback(const SAnimEndRecord& record);
+    void PostTriggeredCallback(const STriggerPassRecord& record);
+    void PostClientCallback(const SClientNotifyRecord& record);
+    void PostUiNotifyCallback(const SPlainNotifyRecord& record);
+
+    // Render-side steps.
+
+    /// Sizes the off-screen view from the client size, making it on first need.
+    void UpdateOffscreenView();
+    /// Runs one frame on the main view without presenting it, so that the first real frame
+    /// finds the device warm.
+    void WarmUpRender();
+
+    // The executors of the callback ring (logic thread) and of the facade's own commands.
+
+    static void ExecDisplaySize(SGraphic* graphic, const uint8_t* record, uint32_t size);
+    static void ExecGraphicEvent(SGraphic* graphic, const uint8_t* record, uint32_t size);
+    static void ExecScript(SGraphic* graphic, const uint8_t* record, uint32_t size);
+    static void ExecAnimEnd(SGraphic* graphic, const uint8_t* record, uint32_t size);
+    static void ExecClientNotify(SGraphic* graphic, const uint8_t* record, uint32_t size);
+    static void ExecPlainNotify(SGraphic* graphic, const uint8_t* record, uint32_t size);
+    static void ExecTriggerNotify(SGraphic* graphic, const uint8_t* record, uint32_t size);
+    static void ExecTriggerText(SGraphic* graphic, const uint8_t* record, uint32_t size);
+    static void ExecTriggerPass(SGraphic* graphic, const uint8_t* record, uint32_t size);
+    static void ExecEffectEnd(SGraphic* graphic, const uint8_t* record, uint32_t size);
+    static void ExecDamageNotify(SGraphic* graphic, const uint8_t* record, uint32_t size);
+    /// Render thread: the damage notification's effect on its owner.
+    static void ExecDamageRepresent(SGraphic* graphic, const uint8_t* record, uint32_t size);
+    /// Calls the effect callback (when set) with the record twice.
+    static void ExecForwardEffect(SGraphic* graphic, const uint8_t* record, uint32_t size);
+    /// The record of EnableFullScreenDialogMode: nothing.
+    static void ExecFullScreenDialogMode(SGraphic* graphic, const uint8_t* record, uint32_t size);
+
+    // IResourceHost.
+
+    int32_t IsDownloadEnabled() override { return m_downloadOnDemand.load(); }
+    int32_t IsDownloadAllowed() override { return m_resourceDownload.load(); }
+    int32_t IsLowMemState() override { return m_textureQuality.load() != 0 ? 1 : 0; }
+    SResourceRegistry* GetResourceRegistry() override { return m_registry.get(); }
+    IResourceLoader* GetResourceLoader() override;
+    SMapTrackStore* GetTrackStore() override { return m_trackStore.get(); }
+    SGraphicObject* FindOpenMap(uint32_t key) override;
+    SDecodeImageFileFunc GetImageDecoder() override { return m_loaderQueryHook; }
+    SFreeImageDataFunc GetImageRelease() override { return m_loaderNotifyHook; }
+    void OutputLine(const char* line) override;
+
+    // State read by the other Parts of the facade.
+
+    int32_t IsThreaded() const { return m_threaded.load(); }
+    int32_t IsInitialised() const { return m_initialised.load(); }
+    /// The device (borrowed), or null.
+    IAdapter* GetDevice() const { return m_device; }
+    /// The viewport of the display.
+    const SGraphicViewport& GetViewport() const { return m_viewport; }
+    /// The main and the off-screen view (borrowed), or null.
+    SViewport* GetMainView() const { return m_mainView.get(); }
+    SViewport* GetOffscreenView() const { return m_offscreenView.get(); }
+    uint32_t GetClientWidth() const { return m_clientWidth; }
+    uint32_t GetClientHeight() const { return m_clientHeight; }
+    uint32_t GetOffscreenWidth() const { return m_offscreenWidth; }
+    uint32_t GetOffscreenHeight() const { return m_offscreenHeight; }
+    float GetUiScale() const { return m_uiScale; }
+    uint32_t GetDisplayMode() const { return m_displayMode; }
+    uint32_t GetMultisample() const { return m_multisample; }
+    uint32_t GetLowDensityScreen() const { return m_lowDensityScreen; }
+    uint32_t GetTextureQuality() const { return m_textureQuality.load(); }
+    /// The camera controller, the shadow projector (borrowed), or null.
+    SObject* GetViewController() const { return m_viewController; }
+    SObject* GetShadowProject() const { return m_shadowProject; }
+    /// The scene module's singletons (borrowed), or null.
+    ITolvek* GetFontGlyphTable() const { return m_fontGlyphTable; }
+    ITolvek* GetStaticMeshTree() const { return m_staticMeshTree; }
+    ITolvek* GetImageUnit() const { return m_imageUnit; }
+    ITolvek* GetCasualDrawList() const { return m_casualDrawList; }
+    /// The rings.
+    SThreadParamData& GetCommandRing() { return m_commands; }
+    SThreadParamData& GetCallbackRing() { return m_callbacks; }
+    /// Render thread: the scene nodes by id (one reference each), the nodes being destroyed, the
+    /// open maps, the resources kept and preloaded (one reference each).
+    std::map<uint32_t, SGraphicObject*>& GetNodeMap() { return m_nodes; }
+    std::map<uint32_t, SGraphicObject*>& GetDyingNodeMap() { return m_dyingNodes; }
+    SGraphicMapSlot& GetMapSlot(uint32_t index) { return m_mapSlots[index & 3]; }
+    std::vector<SGraphicObject*>& GetKeptList() { return m_keptResources; }
+    std::vector<SGraphicObject*>& GetPreloadList() { return m_preloadResources; }
+
+private:
+    friend SGraphic* CreateGraphic(SOutput* log);
+
+    explicit SGraphic(SOutput* log);
+    ~SGraphic() override;
+
+    // Sets every field to its default.
+    void Clear();
+
+    // Init's steps.
+    int32_t CreateDevice(const SGraphicInitInfo& info);
+    int32_t InitAdapter(const SGraphicInitInfo& info);
+    int32_t SetDisplay(const SGraphicInitInfo& info);
+    void InitEngine(const SGraphicInitInfo& info);
+    void CreateEngineSingletons(const SGraphicInitInfo& info);
+    void CreateViewController();
+    void ClearFirstFrame();
+    void CreateRings();
+    void ReportDisplaySize(uint32_t width, uint32_t height);
+    static void DisplayHookProxy(const int32_t* doneAndTotal);
+
+    // What the last Release takes down, in its order.
+    void TearDown();
+    void ReleaseDevice();
+
+    // Calls a notification's callback as its kind says; nothing without a callback.
+    static void Deliver(const STriggerNotifyRecord& record);
+    static void Deliver(const SAnimEndRecord& record);
+    static void Deliver(const STriggerPassRecord& record);
+    static void Deliver(const SClientNotifyRecord& record);
+    static void Deliver(const SPlainNotifyRecord& record);
+
+    // Runs one record of a ring on this thread.
+    void RunRecord(const uint8_t* record, uint32_t size);
+    // Hands the display size to the UI renderer's size callback.
+    void NotifyUiRendererSize(uint32_t width, uint32_t height);
+
+    uint32_t m_refCount = 0;
+    SOutput* m_log = nullptr; // not owned; the host's log outlives the facade
+    std::mutex m_logLock;     // one line at a time into the log
+
+    // The device and the display.
+    IAdapter* m_device = nullptr; // one reference
+    float m_worldFactor = WORLD_FACTOR;
+    uint32_t m_frameCounter = 0;
+    uint32_t m_displayMode = 0;
+    uint32_t m_multisample = 0;
+
+    // Time.
+    float m_totalTime = 0.0f;
+    float m_cycleTime = 0.0f;
+    float m_timeScale = 1.0f;
+    std::vector<STimeDilation> m_timeDilations;
+    float m_dilation = 1.0f;
+    float m_frameDelta = 0.0f;
+    float m_fps = 0.0f;
+    float m_postSwitchTimer = 0.0f;
+    int32_t m_postSwitchCounter0 = 1;
+    int32_t m_postSwitchCounter1 = 1;
+
+    // Viewport and views.
+    SGraphicViewport m_viewport;
+    std::unique_ptr<SViewport> m_mainView;
+    std::unique_ptr<SViewport> m_offscreenView;
+    uint32_t m_clientWidth = 0;
+    uint32_t m_clientHeight = 0;
+    uint32_t m_offscreenWidth = 0;
+    uint32_t m_offscreenHeight = 0;
+    float m_uiScale = 1.0f;
+
+    // The camera controller (one reference).
+    SObject* m_viewController = nullptr;
+
+    // Scene switches.
+    int32_t m_sceneRenderEnabled = 1;
+    int32_t m_scenePaused = 0;
+    int32_t m_scenePausedUi = 0;
+    int32_t m_onlyDynamicRender = 0;
+    uint32_t m_onlyDynamicColor = 0;
+    int32_t m_deferredFocus0 = 0;
+    int32_t m_deferredFocus1 = 0;
+
+    // Maps.
+    uint32_t m_currentSlot = 0;
+    SGraphicMapSlot m_mapSlots[4];
+    int32_t m_pendingSwitchSlot = -1;
+    std::string m_openingMapName;
+
+    // Scene nodes.
+    std::map<uint32_t, SGraphicObject*> m_nodes;
+    std::map<uint32_t, SGraphicObject*> m_dyingNodes;
+    SGraphicObject* m_focusNode = nullptr; // borrowed from the node map
+
+    // Frame-time samples in milliseconds.
+    std::deque<uint32_t> m_frameTimes;
+
+    // Resources kept and preloaded (one reference each).
+    std::vector<SGraphicObject*> m_keptResources;
+    std::vector<SGraphicObject*> m_preloadResources;
+
+    // Threading.
+    SThreadParamData m_callbacks;
+    SThreadParamData m_commands;
+    std::atomic<int32_t> m_threaded{0};
+    std::atomic<int32_t> m_initialised{0};
+    std::atomic<int32_t> m_discardCommands{0};
+    std::vector<STriggerNotifyRecord> m_pendingTriggers;
+    std::vector<SAnimEndRecord> m_pendingAnims;
+    std::vector<STriggerPassRecord> m_pendingTriggered;
+    std::vector<SClientNotifyRecord> m_pendingClients;
+    std::vector<SPlainNotifyRecord> m_pendingUiNotifies;
+
+    // Render state.
+    int32_t m_renderSuspended = 0;
+    int32_t m_renderWanted = 1;
+    int32_t m_restorePending = 0;
+    float m_resumeTime = 0.0f;
+    int32_t m_applicationState = 0;
+    int32_t m_windowTermPending = 0;
+    int32_t m_deviceReleased = 0;
+    std::atomic<uint32_t> m_textureQuality{0};
+    std::atomic<int32_t> m_downloadOnDemand{0};
+    std::atomic<int32_t> m_resourceDownload{1};
+    int32_t m_uiFrameLimit = 0;
+    uint32_t m_frameInterval = DEFAULT_FRAME_INTERVAL;
+
+    // What Init keeps of the host's record.
+    uint32_t m_lowDensityScreen = 0;
+    SDecodeImageFileFunc m_loaderQueryHook = nullptr;
+    SFreeImageDataFunc m_loaderNotifyHook = nullptr;
+    SGraphicDisplayHook m_displayHook = nullptr;
+
+    // Logic callbacks.
+    SGraphicCallBack m_graphicCallback = nullptr;
+    SNodeEventCallBack m_nodeEventCallback = nullptr;
+    SGraphicScriptCallBack m_scriptCallback = nullptr;
+    std::atomic<SEffectCallBack> m_effectCallback{nullptr};
+    SFrameCallBack m_frameCallback = nullptr;
+    std::vector<uint32_t> m_nodeEventQueue;
+
+    // The shadow projector (one reference).
+    SObject* m_shadowProject = nullptr;
+
+    uint32_t m_warningFlags = 0;
+
+    // Guards the scene for the picking and map operations.
+    SMutex m_sceneLock;
+
+    // The engine's render-side singletons.
+    std::unique_ptr<SFileAsynLoader> m_loader;
+    std::unique_ptr<SResourceRegistry> m_registry;
+    std::unique_ptr<SMapTrackStore> m_trackStore;
+    ITolvek* m_fontGlyphTable = nullptr; // one reference each
+    ITolvek* m_staticMeshTree = nullptr;
+    ITolvek* m_imageUnit = nullptr;
+    ITolvek* m_casualDrawList = nullptr;
+};
+
+/// The facade, from its creation until it is destroyed; null otherwise.
+extern std::atomic<SGraphic*> g_Graphic;
+
+/// The facade: made on the first call, which keeps `log` (borrowed; it must outlive the facade)
+/// for every graphics message and gives the facade one reference; later calls return it and add
+/// none. Null when it cannot be made.
+SGraphic* CreateGraphic(SOutput* log);

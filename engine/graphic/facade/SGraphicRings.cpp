@@ -1,0 +1,154 @@
+#include "engine/graphic/facade/SGraphic.h"
+
+#include <utility>
+
+#include "engine/base/resource/IResourceHost.h"
+
+int32_t SGraphic::PostCommandRecord(const void* record, uint32_t size, int32_t blocking,
+                                    const char* name)
+{
+    if (!m_threaded.load())
+    {
+        RunRecord(static_cast<const uint8_t*>(record), size);
+        return 1;
+    }
+    return m_commands.Send(record, size, blocking, name);
+}
+
+int32_t SGraphic::PostCallbackRecord(const void* record, uint32_t size, const char* name)
+{
+    return m_callbacks.Send(record, size, 0, name);
+}
+
+void SGraphic::RunRecord(const uint8_t* record, uint32_t size)
+{
+    SRecordHeader header;
+    if (SReadRecord(record, size, &header) == 0 || header.handler == nullptr)
+        return;
+    header.handler(this, record, size);
+}
+
+void SGraphic::ExecuteCommands()
+{
+    int32_t first = 1;
+    for (;;)
+    {
+        if (m_discardCommands.exchange(0) != 0)
+        {
+            uint32_t dropped = 0;
+            while (m_commands.Read(&dropped) != nullptr)
+            {
+            }
+        }
+        uint32_t size = 0;
+        const uint8_t* record = m_commands.Read(&size);
+        if (record == nullptr)
+        {
+            // After an overflow the ring starts again from its buffer's start
+            // once it has run empty. The check and the reset hold the ring's
+            // lock, so a record put meanwhile is never lost, and the overflow
+            // mark is cleared with it: one reset per overflow.
+            if (first && m_commands.ReInitWhenEmpty())
+                SGraphicOutputLine("Warning: RingBuffer ReInit!");
+            return;
+        }
+        first = 0;
+        RunRecord(record, size);
+    }
+}
+
+void SGraphic::ExecuteCallbacks()
+{
+    for (;;)
+    {
+        uint32_t size = 0;
+        const uint8_t* record = m_callbacks.Read(&size);
+        if (record == nullptr)
+            return;
+        RunRecord(record, size);
+    }
+}
+
+void SGraphic::ProcessCallbacks()
+{
+    ExecuteCallbacks();
+    m_commands.ReSendCache();
+}
+
+void SGraphic::DiscardCommands()
+{
+    // Only the render thread reads the command ring, so it drops the records
+    // itself, before the next one it would run.
+    if (m_threaded.load())
+        m_discardCommands.store(1);
+}
+
+void SGraphic::EnableFullScreenDialogMode(int32_t value)
+{
+    if (!m_threaded.load())
+        return;
+    struct SFlagArgs
+    {
+        int32_t value;
+    };
+    PostCommand(&SGraphic::ExecFullScreenDialogMode, SFlagArgs{value}, 0,
+                "EnableFullScreenDialogMode");
+}
+
+void SGraphic::ExecFullScreenDialogMode(SGraphic* /*graphic*/, const uint8_t* /*record*/,
+                                        uint32_t /*size*/)
+{
+    // Kept so that the posted record has an operation to run; the mode
+    // changes nothing.
+}
+
+void SGraphic::PostTriggerCallback(const STriggerNotifyRecord& record)
+{
+    m_pendingTriggers.push_back(record);
+}
+
+void SGraphic::PostAnimCallback(const SAnimEndRecord& record)
+{
+    m_pendingAnims.push_back(record);
+}
+
+void SGraphic::PostTriggeredCallback(const STriggerPassRecord& record)
+{
+    m_pendingTriggered.push_back(record);
+}
+
+void SGraphic::PostClientCallback(const SClientNotifyRecord& record)
+{
+    m_pendingClients.push_back(record);
+}
+
+void SGraphic::PostUiNotifyCallback(const SPlainNotifyRecord& record)
+{
+    m_pendingUiNotifies.push_back(record);
+}
+
+void SGraphic::RunPendingCallbacks()
+{
+    // Each list is taken whole before its callbacks run: a callback may raise
+    // a new notification, which then waits for the next frame.
+    std::vector<STriggerNotifyRecord> triggers;
+    triggers.swap(m_pendingTriggers);
+    for (const STriggerNotifyRecord& record : triggers)
+        Deliver(record);
+    std::vector<SAnimEndRecord> anims;
+    anims.swap(m_pendingAnims);
+    for (const SAnimEndRecord& record : anims)
+        Deliver(record);
+    std::vector<STriggerPassRecord> triggered;
+    triggered.swap(m_pendingTriggered);
+    for (const STriggerPassRecord& record : triggered)
+        Deliver(record);
+    std::vector<SClientNotifyRecord> clients;
+    clients.swap(m_pendingClients);
+    for (const SClientNotifyRecord& record : clients)
+        Deliver(record);
+    std::vector<SPlainNotifyRecord> notifies;
+    notifies.swap(m_pendingUiNotifies);
+    for (const SPlainNotifyRecord& record : notifies)
+        Deliver(record);
+}

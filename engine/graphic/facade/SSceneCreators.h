@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/base/core/ITolvek.h"
+
+class SGraphicObject;
+
+/// The creators of the scene module's objects that the graphics facade makes
+/// without the class registry: a view's camera and the singletons of its
+/// initialisation. The scene module installs them at start-up; a missing
+/// creator leaves the object absent. Each returns a new object holding one
+/// reference for the caller, or null.
+struct SSceneCreators
+{
+    /// A view's camera (`SCamera`, an object that implements ICamera).
+    SGraphicObject* (*CreateCamera)() = nullptr;
+    /// The bitmap-font glyph table (`SFontGlyphTable`).
+    ITolvek* (*CreateFontGlyphTable)() = nullptr;
+    /// The static-mesh tree (`SStaticMeshTree`).
+    ITolvek* (*CreateStaticMeshTree)() = nullptr;
+    /// The image-unit manager (`SImageUnit`).
+    ITolvek* (*CreateImageUnit)() = nullptr;
+    /// The placeholder-point list of on-demand loading.
+    ITolvek* (*CreateCasualDrawList)() = nullptr;
+};
+
+/// Installs the creators (null: none); at start-up, before the facade is made.
+void SSetSceneCreators(const SSceneCreators* creators);
+/// A copy of the installed creators.
+SSceneCreators SGetSceneCreators();

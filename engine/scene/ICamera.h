@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/base/math/SMatrix4.h"
+#include "engine/base/math/SQuaternion.h"
+#include "engine/base/math/SVector3.h"
+
+/// What the graphics facade and its views use of a camera (`SCamera`, the
+/// frustum the world is drawn through). The scene module's camera object
+/// implements it; the facade reaches it from the camera object with a cast.
+/// Render thread only.
+class ICamera
+{
+public:
+    /// Sets the aspect ratio (width / height) of the projection.
+    virtual void SetAspect(float aspect) = 0;
+    /// The projection type: 0 perspective, else orthographic.
+    virtual int32_t GetProjectionType() = 0;
+    /// Stores the orientation.
+    virtual void SetRotation(const SQuaternion& rotation) = 0;
+    /// Stores the position.
+    virtual void SetPosition(const SVector3& position) = 0;
+    /// The position: the stored one when `raw` is 1, else the one the camera shakes move.
+    virtual SVector3 GetPosition(int32_t raw) = 0;
+    /// The viewing direction (the local +z axis turned by the orientation, see GetPosition).
+    virtual SVector3 GetDirection(int32_t raw) = 0;
+    /// Brings the view and projection matrices and the clip planes up to date.
+    virtual void UpdateMatrices() = 0;
+    /// View x projection, rows for row vectors.
+    virtual const SMatrix4& GetViewProjMatrix() = 0;
+
+protected:
+    ~ICamera() = default;
+};

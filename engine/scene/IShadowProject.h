@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+
+/// What the graphics facade uses of its shadow projector (`SShadowProject`,
+/// made by class name). Render thread only.
+class IShadowProject
+{
+public:
+    /// The side of the square shadow map in pixels; 0 when the projector has none.
+    virtual uint32_t GetShadowMapSize() = 0;
+
+protected:
+    ~IShadowProject() = default;
+};

@@ -1,0 +1,261 @@
+#pragma once
+
+// Recording fakes of what the graphics facade reaches: the device with its
+// render interface, the host's log output, and the scene module's objects
+// (a camera and the singletons from creators; the camera controller, the
+// shadow projector and skeletal instances registered under their class
+// names). Every call they see is appended to one event list, so that tests
+// can check what happened and in which order.
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/base/io/SOutput.h"
+#include "engine/base/math/SMatrix4.h"
+#include "engine/base/resource/SGraphicObject.h"
+#include "engine/graphic/device/IAdapter.h"
+#include "engine/graphic/device/IRenderInterface.h"
+#include "engine/graphic/device/SAdapterDisplayMode.h"
+#include "engine/graphic/facade/SSceneCreators.h"
+#include "engine/scene/ICamera.h"
+#include "engine/scene/IShadowProject.h"
+#include "engine/scene/ISkeletalInstance.h"
+#include "engine/scene/IViewController.h"
+
+// The event list every fake writes to; any thread.
+class TGraphicEvents
+{
+public:
+    static void Add(const std::string& event);
+    // The events so far, emptying the list.
+    static std::vector<std::string> Take();
+    static void Clear() { Take(); }
+
+private:
+    static std::mutex s_lock;
+    static std::vector<std::string> s_events;
+};
+
+// A log output that keeps each ended line.
+class TLineOutput : public SOutput
+{
+public:
+    TLineOutput() : SOutput(0) {}
+    uint32_t Write(const void* bytes, uint32_t count) override;
+    SOutput& EndLine(uint32_t continuation) override;
+    // The lines ended so far, emptying the list.
+    std::vector<std::string> Take();
+
+private:
+    std::mutex m_lock;
+    std::string m_line;
+    std::vector<std::string> m_lines;
+};
+
+// A render interface that records the viewport and clear calls.
+class TFakeRenderInterface : public IRenderInterface
+{
+public:
+    void PushState() override {}
+    void PopState() override {}
+    void SetViewport(int32_t x, int32_t y, int32_t width, int32_t height) override;
+    void Clear(uint32_t colorFlag, const uint32_t* color, uint32_t depthFlag, uint32_t stencilFlag,
+               uint32_t stencilValue, float depth) override;
+    int32_t SetRenderTarget(IMaterialSource*) override { return 0; }
+    void SetCullMode(uint32_t) override {}
+    void SetAmbientColor(const uint32_t*) override {}
+    void SetLighting(uint32_t, uint32_t, uint32_t, uint32_t, IMaterialSource*, uint32_t) override {}
+    void SetLight(uint32_t, const SRenderLight*) override {}
+    void SetFog(uint32_t, const uint32_t*, float, float) override {}
+    void Reserved1() override {}
+    void SetTransform(uint32_t, const SMatrix4*) override {}
+    void SetDepthBias(uint32_t, float, float) override {}
+    void Reserved2() override {}
+    void Reserved3() override {}
+    void SetGrayOutput(uint32_t) override {}
+    int32_t SetVertexFormat(uint32_t, SVertexStream* const*) override { return 0; }
+    int32_t SetVertexStream(uint32_t, SVertexStream*, uint32_t) override { return 0; }
+    int32_t SetVertexStreams(uint32_t, SVertexStream* const*, uint32_t) override { return 0; }
+    int32_t SetIndexStream(SIndexStream*) override { return 0; }
+    int32_t SetDynamicIndexStream(SIndexStream*, uint32_t) override { return 0; }
+    int32_t SetMaterial(IMaterialSource*) override { return 0; }
+    int32_t DrawPrimitive(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) override
+    {
+        return 0;
+    }
+    void SetBoneMatrices(int32_t, const SMatrix4*) override {}
+    void SetDepthFuncOverride(uint32_t, int32_t) override {}
+    int32_t SetScissor(uint32_t, int32_t, int32_t, int32_t, int32_t) override { return 1; }
+    int32_t Reserved4() override { return 1; }
+    int32_t Reserved5() override { return 0; }
+    void SetDepthOfField(uint32_t, float, float, float) override {}
+    void SetVertexStreamUsage(uint32_t, uint32_t) override {}
+    void UpdateVertexStream(SVertexStream*, uint32_t) override {}
+    void SetIndexStreamUsage(uint32_t, uint32_t) override {}
+    void UpdateIndexStream(SIndexStream*, uint32_t) override {}
+    void SetMirror(uint32_t) override {}
+    void SetViewportMask(IMaterialSource*) override {}
+};
+
+// A device that records its calls. How it answers is set through the static
+// switches before the facade makes it (TFakeAdapter::Create is the facade's
+// creator). It deletes itself with its last reference.
+class TFakeAdapter : public IAdapter
+{
+public:
+    // What the next devices answer.
+    static int32_t s_initResult;
+    static int32_t s_displayResult;
+    static int32_t s_giveRenderInterface;
+    // Counts the devices alive.
+    static int32_t s_alive;
+    // Reports (done, total) through the progress record's counts during SetDisplayMode.
+    static int32_t s_reportCounts;
+
+    // The creator the facade calls: a new device with one reference.
+    static IAdapter* Create();
+    // Resets the switches to a device that comes up.
+    static void ResetSwitches();
+
+    uint32_t AddRef() override { return ++m_refCount; }
+    uint32_t Release() override;
+    uint32_t GetRefCount() override { return m_refCount; }
+    int32_t Init(const SPreShaderConfigList* list) override;
+    int32_t SetDisplayMode(const SAdapterDisplayMode* mode,
+                           const SAdapterProgress* progress) override;
+    int32_t QueryContext() override { return 0; }
+    uint32_t* GetDeviceCaps() override { return m_caps; }
+    int32_t ReleaseResource(uint64_t) override { return 0; }
+    int32_t ReleaseAllObjects() override { return 1; }
+    int32_t Reserved1() override { return 0; }
+    void Present(const SGraphicViewport* viewport) override;
+    void Finish() override {}
+    int32_t ResetDisplayMode(const SAdapterDisplayMode*, uint32_t) override { return 1; }
+    IRenderInterface* BeginRender(const SGraphicViewport* viewport) override;
+    void EndRender(IRenderInterface* renderInterface) override;
+    void Tick(float) override {}
+    int32_t Reserved2() override { return 0; }
+    void Reserved3() override {}
+    int32_t Reserved4() override { return 0; }
+    void Reserved5() override {}
+    void Reserved6() override {}
+    void FreeArray(void*, uint32_t) override {}
+    void SetRenderSettings(const SEngineCapability*) override {}
+    void GetDeviceName(char* name, char* vendorName) override;
+    int32_t Reserved7() override { return 0; }
+    void RestoreFrameBuffers() override {}
+    void ReleaseDevice() override {}
+    void SetLowMemState(uint32_t state, uint32_t flag) override;
+    int32_t HasResource(uint64_t) override { return 0; }
+    void ReleaseFrameBuffers() override {}
+    void SetGlobalParam(const float*) override {}
+    void SetGlobalColor(uint32_t) override {}
+
+    // The display-mode record of the last SetDisplayMode.
+    SAdapterDisplayMode m_mode;
+
+private:
+    TFakeAdapter();
+    ~TFakeAdapter() override;
+
+    uint32_t m_refCount = 1;
+    uint32_t m_caps[61] = {};
+    TFakeRenderInterface m_renderInterface;
+};
+
+// A camera with a view-projection matrix a test sets.
+class TFakeCamera : public SGraphicObject, public ICamera
+{
+public:
+    // The scene creator of cameras: a new camera with one reference.
+    static SGraphicObject* Create();
+    static int32_t s_alive;
+
+    void SetAspect(float aspect) override;
+    int32_t GetProjectionType() override { return m_projectionType; }
+    void SetRotation(const SQuaternion& rotation) override;
+    void SetPosition(const SVector3& position) override;
+    SVector3 GetPosition(int32_t) override { return m_position; }
+    SVector3 GetDirection(int32_t) override { return m_direction; }
+    void UpdateMatrices() override;
+    const SMatrix4& GetViewProjMatrix() override { return m_viewProj; }
+
+    SMatrix4 m_viewProj = SMatrix4::IDENTITY;
+    int32_t m_projectionType = 0;
+    SVector3 m_position = {0.0f, 0.0f, 0.0f};
+    SVector3 m_direction = {0.0f, 0.0f, 1.0f};
+    float m_aspect = 0.0f;
+
+protected:
+    TFakeCamera() { ++s_alive; }
+    ~TFakeCamera() override { --s_alive; }
+};
+
+// A singleton of the scene module made by a creator: records its destruction
+// under its name.
+class TFakeSingleton : public ITolvek
+{
+public:
+    explicit TFakeSingleton(const char* name) : m_name(name) {}
+    uint32_t AddRef() override { return ++m_refCount; }
+    uint32_t Release() override;
+    uint32_t GetRefCount() override { return m_refCount; }
+
+private:
+    ~TFakeSingleton() override = default;
+
+    std::string m_name;
+    uint32_t m_refCount = 1;
+};
+
+// The creators of the fakes above, each recording "create <name>".
+SSceneCreators TFakeSceneCreators();
+
+// "SViewController": records the camera it is given and its destruction.
+class TStandInViewController : public SGraphicObject, public IViewController
+{
+    S_DECLARE_CLASS(TStandInViewController)
+
+public:
+    void SetCamera(ICamera* camera) override;
+    static ICamera* s_lastCamera;
+
+protected:
+    ~TStandInViewController() override;
+};
+
+// "SShadowProject": a shadow map of the side a test sets.
+class TStandInShadowProject : public SGraphicObject, public IShadowProject
+{
+    S_DECLARE_CLASS(TStandInShadowProject)
+
+public:
+    uint32_t GetShadowMapSize() override { return s_mapSize; }
+    static uint32_t s_mapSize;
+
+protected:
+    ~TStandInShadowProject() override;
+};
+
+// "SSkeletalInstance": records the trigger effects it is asked for.
+class TStandInSkeletalInstance : public SGraphicObject, public ISkeletalInstance
+{
+    S_DECLARE_CLASS(TStandInSkeletalInstance)
+
+public:
+    void CreateTriggerEffect(const char* effectName, const char* secondName,
+                             const SVector3& position, uint32_t value, float scale) override;
+
+protected:
+    ~TStandInSkeletalInstance() override = default;
+};
+
+// A plain scene node of another class ("SEffect").
+class TStandInEffect : public SGraphicObject
+{
+    S_DECLARE_CLASS(TStandInEffect)
+
+protected:
+    ~TStandInEffect() override = default;
+};

@@ -1,0 +1,171 @@
+#pragma once
+
+// Stand-ins of the material family's texture classes, registered with the
+// class registry under the family's names and bases ("SMaterial",
+// "SBitmapMaterial", "STexture", "SCubeMapTexture", "SRenderTargetTexture"),
+// so that the device tells their kinds apart as it does the real ones'.
+// Their fields are public: tests set them up and read what the device did.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/base/resource/SGraphicObject.h"
+#include "engine/graphic/device/IMaterialSource.h"
+#include "engine/graphic/device/ITextureSource.h"
+
+// Registers a stand-in under the family's class name with the family's base (in the stand-in's
+// source file).
+#define TGL_REGISTER_STAND_IN(ClassName, FamilyName, BaseClass, Creator, Abstract)                 \
+    SCRuntime ClassName::s_runtime = {                                                             \
+        FamilyName, sizeof(ClassName), Creator, &BaseClass::s_runtime, nullptr, 0, Abstract};      \
+    static SClassRegistrar s_registrar##ClassName(&ClassName::s_runtime)
+
+// Releases the reference a stand-in is made with.
+struct TReleaseObject
+{
+    void operator()(SObject* object) const { object->Release(); }
+};
+template <class T> using TStandInPtr = std::unique_ptr<T, TReleaseObject>;
+
+template <class T> TStandInPtr<T> TMakeStandIn(const char* name)
+{
+    TStandInPtr<T> object(new T());
+    object->SetName(name);
+    return object;
+}
+
+// One mip level: its bytes (their count is what the level reports) and its size.
+struct TMipLevel
+{
+    std::vector<uint8_t> Bytes;
+    uint32_t Width = 0;
+    uint32_t Height = 0;
+};
+
+// "SMaterial": abstract in the family; no texture unless a test gives it a handle.
+class TStandInMaterial : public SGraphicObject, public IMaterialSource
+{
+    S_DECLARE_CLASS(TStandInMaterial)
+
+public:
+    SGraphicObject* GetMaterialObject() override { return this; }
+    uint64_t GetTextureHandle() override { return TextureHandle; }
+    uint32_t GetTextureFlags() override { return 0; }
+
+    uint64_t TextureHandle = IMaterialSource::NO_TEXTURE;
+
+protected:
+    ~TStandInMaterial() override = default;
+};
+
+// "SBitmapMaterial": the texture operations with the base class's answers,
+// a revision, and a record of load requests and releases of image data.
+class TStandInBitmapMaterial : public TStandInMaterial, public ITextureSource
+{
+    S_DECLARE_CLASS(TStandInBitmapMaterial)
+
+public:
+    SGraphicObject* GetTextureObject() override { return this; }
+    uint32_t GetTextureFlags() override { return Revision; }
+    ITextureSource* AsTextureSource() override { return this; }
+    const void* GetMipSize(uint32_t mip, uint32_t* width, uint32_t* height,
+                           uint32_t* byteCount) override;
+    void ReleaseImageData() override { ++ReleaseCount; }
+    int32_t HasImageData() override { return ImageData; }
+    uint32_t GetWidthInt() override { return Width; }
+    uint32_t GetHeightInt() override { return Height; }
+    uint32_t GetMipCount() override { return 0; }
+    uint32_t GetTextureSetting0() override { return Format; }
+    uint32_t GetTextureSetting1() override { return AddressU; }
+    uint32_t GetTextureSetting2() override { return AddressV; }
+    uint32_t GetTextureSetting4() override { return MinFilter; }
+    uint32_t GetTextureSetting5() override { return MagFilter; }
+    uint32_t GetHasDepth() override { return 0; }
+    const void* GetFaceMipData(uint32_t face, uint32_t mip, uint32_t* width, uint32_t* height,
+                               uint32_t* byteCount) override;
+
+    // Records the request and marks the load pending, as a queued load is.
+    int32_t LoadOverlapped(int32_t priority) override;
+    // The load ends: loaded (1) or failed (0); pending is cleared.
+    void EndLoad(int32_t loaded);
+
+    uint32_t Revision = 1;
+    int32_t ImageData = 0;
+    uint32_t Width = 0;
+    uint32_t Height = 0;
+    uint32_t Format = 0;
+    uint32_t AddressU = 3;
+    uint32_t AddressV = 3;
+    uint32_t MinFilter = 2;
+    uint32_t MagFilter = 2;
+    std::vector<int32_t> LoadRequests; // priorities, in order
+    uint32_t ReleaseCount = 0;
+
+protected:
+    ~TStandInBitmapMaterial() override = default;
+};
+
+// "STexture": a 2-D texture with its levels, loaded when made.
+class TStandInTexture : public TStandInBitmapMaterial
+{
+    S_DECLARE_CLASS(TStandInTexture)
+
+public:
+    TStandInTexture();
+
+    const void* GetMipSize(uint32_t mip, uint32_t* width, uint32_t* height,
+                           uint32_t* byteCount) override;
+    void ReleaseImageData() override;
+    int32_t HasImageData() override;
+    uint32_t GetMipCount() override { return static_cast<uint32_t>(Mips.size()); }
+
+    // Levels of `format` from `width` x `height` down, halving each time (at least 1), each
+    // holding `bytesOf(w, h)` bytes of a counting pattern.
+    void MakeLevels(uint32_t format, uint32_t width, uint32_t height, uint32_t levels,
+                    uint64_t (*bytesOf)(uint32_t format, uint32_t w, uint32_t h));
+
+    std::vector<TMipLevel> Mips;
+    int32_t KeepImageData = 0;
+    std::vector<uint32_t> MipsAsked; // levels GetMipSize was asked for, in order
+
+protected:
+    ~TStandInTexture() override = default;
+};
+
+// "SCubeMapTexture": six faces of levels; the level count is the declared one.
+class TStandInCubeMapTexture : public TStandInTexture
+{
+    S_DECLARE_CLASS(TStandInCubeMapTexture)
+
+public:
+    const void* GetFaceMipData(uint32_t face, uint32_t mip, uint32_t* width, uint32_t* height,
+                               uint32_t* byteCount) override;
+    void ReleaseImageData() override;
+    int32_t HasImageData() override;
+    uint32_t GetMipCount() override { return MipLevels; }
+
+    // Every face gets the levels MakeLevels would make.
+    void MakeFaces(uint32_t format, uint32_t width, uint32_t height, uint32_t levels,
+                   uint64_t (*bytesOf)(uint32_t format, uint32_t w, uint32_t h));
+
+    std::vector<TMipLevel> Faces[6];
+    uint32_t MipLevels = 5;
+
+protected:
+    ~TStandInCubeMapTexture() override = default;
+};
+
+// "SRenderTargetTexture": always has image data; size, format and depth.
+class TStandInRenderTargetTexture : public TStandInBitmapMaterial
+{
+    S_DECLARE_CLASS(TStandInRenderTargetTexture)
+
+public:
+    TStandInRenderTargetTexture() { ImageData = 1; }
+    uint32_t GetHasDepth() override { return HasDepth; }
+
+    uint32_t HasDepth = 0;
+
+protected:
+    ~TStandInRenderTargetTexture() override = default;
+};
