@@ -19,9 +19,17 @@ from request paths to switches, each optional:
   "stall": true         send the headers and "stall_after" bytes (0), then
                         nothing until the client leaves
   "keep_alive": true    keep the connection open for the next request
+  "wait_for": "path"    (POST) answer only once a file exists at the path
   "extra": "text"       send the text after the body, beyond its Content-Length,
                         "extra_delay" seconds (0) after the body
 The request counts of a path start again whenever the file's text changes.
+
+A GET whose query has the key "file" serves the file of ROOT that the key's value
+names (the path before the query is not looked at).
+
+A POST is answered 200 with the body "ok" (or with the statuses of "status"); its
+body is saved as LOG.postN (N counting POSTs from 1) and its headers as LOG.postN.headers,
+one "Name: value" a line, in the order received.
 """
 
 import http.server
@@ -31,13 +39,16 @@ import socketserver
 import sys
 import threading
 import time
+import urllib.parse
 
 ROOT = os.path.realpath(sys.argv[1])
 LOG = sys.argv[2]
 SWITCHES = sys.argv[3] if len(sys.argv) > 3 else None
 
 lock = threading.Lock()
-state = {"text": None, "counts": {}}
+state = {"text": None, "counts": {}, "posts": 0}
+# The largest POST body kept.
+MAX_POST = 16 * 1024 * 1024
 
 
 def switches_for(path):
@@ -70,7 +81,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 handle.write(line + "\n")
 
     def local_path(self):
-        relative = self.path.split("?", 1)[0].lstrip("/")
+        parts = self.path.split("?", 1)
+        relative = parts[0].lstrip("/")
+        if len(parts) > 1:
+            query = urllib.parse.parse_qs(parts[1], keep_blank_values=True)
+            if "file" in query:
+                relative = query["file"][0]
         path = os.path.realpath(os.path.join(ROOT, relative))
         if path != ROOT and not path.startswith(ROOT + os.sep):
             return None
@@ -84,6 +100,32 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         if self.command != "HEAD":
             self.wfile.write(body)
+
+    def do_POST(self):
+        self.record()
+        length = int(self.headers.get("Content-Length", "0") or "0")
+        body = self.rfile.read(min(length, MAX_POST)) if length > 0 else b""
+        with lock:
+            state["posts"] += 1
+            number = state["posts"]
+        with open("%s.post%d" % (LOG, number), "wb") as handle:
+            handle.write(body)
+        with open("%s.post%d.headers" % (LOG, number), "w", encoding="utf-8") as handle:
+            for name, value in self.headers.items():
+                handle.write("%s: %s\n" % (name, value))
+        switches, index = switches_for(self.path)
+        if "wait_for" in switches:
+            self.wait_for(switches["wait_for"])
+        statuses = switches.get("status", [])
+        if index < len(statuses):
+            self.send_status(statuses[index])
+            return
+        answer = b"ok"
+        self.send_response(200)
+        self.send_header("Content-Type", "text/plain")
+        self.send_header("Content-Length", str(len(answer)))
+        self.end_headers()
+        self.wfile.write(answer)
 
     def do_HEAD(self):
         self.do_GET()
@@ -146,6 +188,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.flush()
             time.sleep(switches.get("extra_delay", 0))
             self.wfile.write(switches["extra"].encode())
+
+    def wait_for(self, path):
+        """Holds the answer until a file exists at the path (30 s at most)."""
+        limit = time.monotonic() + 30
+        while not os.path.exists(path) and time.monotonic() < limit:
+            time.sleep(0.02)
 
     def stall(self):
         """Sends nothing more until the client closes the connection."""

@@ -1,5 +1,7 @@
 #include "platform/voice/SPlatformAudioSessionRecorder.h"
 
+#include <algorithm>
+
 SPlatformAudioSessionRecorder& SPlatformAudioSessionRecorder::Shared()
 {
     static SPlatformAudioSessionRecorder session;
@@ -16,6 +18,8 @@ void SPlatformAudioSessionRecorder::Record(EventKind kind, int32_t value)
 int32_t SPlatformAudioSessionRecorder::SetCategory(Category category)
 {
     std::lock_guard<std::mutex> guard(m_lock);
+    if (m_categoryResult != 0)
+        return m_categoryResult;
     m_category = category;
     Record(EVENT_CATEGORY, category);
     return 0;
@@ -65,4 +69,51 @@ void SPlatformAudioSessionRecorder::ClearEvents()
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_events.clear();
+}
+
+int32_t SPlatformAudioSessionRecorder::AddObserver(Observer observer, void* userData)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    const int32_t id = m_nextObserverId++;
+    m_observers.push_back(SObserver{id, observer, userData});
+    return id;
+}
+
+void SPlatformAudioSessionRecorder::RemoveObserver(int32_t id)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_observers.erase(std::remove_if(m_observers.begin(), m_observers.end(),
+                                     [id](const SObserver& entry) { return entry.id == id; }),
+                      m_observers.end());
+}
+
+void SPlatformAudioSessionRecorder::PostInterruption(uint32_t type)
+{
+    Announce(NOTICE_INTERRUPTION, type);
+}
+
+void SPlatformAudioSessionRecorder::PostRouteChange(uint32_t reason)
+{
+    Announce(NOTICE_ROUTE_CHANGE, reason);
+}
+
+void SPlatformAudioSessionRecorder::Announce(Notice notice, uint32_t value)
+{
+    std::vector<SObserver> toCall;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        toCall = m_observers;
+    }
+    // Without the lock: observers change the session and remove themselves.
+    for (const SObserver& entry : toCall)
+    {
+        if (entry.observer != nullptr)
+            entry.observer(entry.userData, notice, value);
+    }
+}
+
+void SPlatformAudioSessionRecorder::SetCategoryResult(int32_t result)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_categoryResult = result;
 }

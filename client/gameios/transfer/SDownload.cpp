@@ -10,6 +10,7 @@
 
 #include <curl/curl.h>
 
+#include "client/gameios/transfer/SHttpOptions.h"
 #include "engine/base/codec/SCrc32.h"
 #include "engine/base/system/SDir.h"
 #include "engine/base/system/SFile.h"
@@ -24,12 +25,6 @@ namespace
 {
 constexpr const char* USER_AGENT = "libcurl-agent/1.0";
 constexpr size_t NAME_SIZE = 256;
-// Redirects are followed, but not forever and never to another protocol.
-constexpr long MAX_REDIRECTS = 10;
-// A transfer slower than a byte a second for a minute has stalled: it ends as a time-out (28),
-// which the retry rule then treats like any other time-out.
-constexpr long LOW_SPEED_LIMIT = 1;
-constexpr long LOW_SPEED_TIME = 60;
 constexpr long DNS_CACHE_TIMEOUT = 5;
 constexpr long RECEIVE_BUFFER = 16384;
 constexpr uint32_t RETRY_PAUSE_MS = 1000;
@@ -81,24 +76,12 @@ int32_t OpenOrCreate(const char* path)
     return file;
 }
 
-// Sets the options both modes share after their own: only http and https, for redirects too,
-// with a bounded number of them, certificate checks, and the stall limit.
+// Sets the options both modes share after their own. A transfer slower than a byte a second for
+// a minute has stalled: it ends as a time-out (28), which the retry rule then treats like any
+// other time-out.
 CURLcode SetSafetyOptions(CURL* easy)
 {
-    CURLcode code = curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
-    if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, LOW_SPEED_LIMIT);
-    if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, LOW_SPEED_TIME);
-    return code;
+    return static_cast<CURLcode>(SHttpSetSafetyOptions(easy, SHTTP_DEFAULT_STALL_SECONDS));
 }
 
 // Retry rule of both modes: name resolution, partial files, time-outs and range errors, and the

@@ -58,6 +58,10 @@ public:
     /// No more PCM comes; with `cancel` the file is abandoned (no last page, no end report).
     void stopEncapsulating(bool cancel);
 
+    /// Waits for the end of the task and forgets it; a task still encoding is cancelled first.
+    /// For a writer whose file is complete or abandoned, so that its thread does not outlive it.
+    void waitForTask() { endTask(); }
+
     /// The frame list.
     PCMDatas& getPCMDatas() { return m_pcmDatas; }
     /// The bytes of the page being written (the task's).

@@ -119,7 +119,23 @@ public:
         return gets;
     }
 
+    // The body of the `number`-th POST (from 1), as the server saved it.
+    std::string PostBody(int number) const { return ReadAll(m_log + ".post" + std::to_string(number)); }
+    // The headers of the `number`-th POST, one "Name: value" a line.
+    std::string PostHeaders(int number) const
+    {
+        return ReadAll(m_log + ".post" + std::to_string(number) + ".headers");
+    }
+
 private:
+    static std::string ReadAll(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+
     std::string m_log;
     std::string m_switches;
     pid_t m_pid = -1;

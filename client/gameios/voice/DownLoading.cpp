@@ -1,0 +1,219 @@
+#include "client/gameios/voice/DownLoading.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "client/gameios/transfer/SHttpOptions.h"
+#include "client/gameios/voice/DownLoadingDelegate.h"
+#include "client/gameios/voice/FileHelper.h"
+#include "client/gameios/voice/SVoiceLog.h"
+
+namespace DownLoadingDetail
+{
+constexpr const char* QUERY = "/acceptVoice/index.php?act=sendVoice&file=";
+// The code of a failure that is neither libcurl's nor the server's (no worker, refused id).
+constexpr int32_t LOCAL_FAILURE = -1;
+
+struct SReceiver
+{
+    std::string* data;
+    bool tooLarge;
+};
+
+size_t Receive(char* bytes, size_t size, size_t count, void* userData)
+{
+    auto* receiver = static_cast<SReceiver*>(userData);
+    const size_t got = size * count;
+    if (static_cast<int64_t>(receiver->data->size() + got) > DownLoading::MAX_FILE_BYTES)
+    {
+        receiver->tooLarge = true;
+        return 0; // ends the transfer as failed
+    }
+    SVoiceLog("Received data");
+    receiver->data->append(bytes, got);
+    return got;
+}
+
+// A later answer (after a redirect) starts the data again.
+size_t OnHeader(char* bytes, size_t size, size_t count, void* userData)
+{
+    const size_t got = size * count;
+    if (got >= 5 && std::string(bytes, 5) == "HTTP/")
+        static_cast<SReceiver*>(userData)->data->clear();
+    return got;
+}
+
+int StopWhenCancelled(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<std::atomic<bool>*>(userData)->load() ? 1 : 0;
+}
+
+bool IsWebUrl(const std::string& url)
+{
+    return url.compare(0, 7, "http://") == 0 || url.compare(0, 8, "https://") == 0;
+}
+
+// Writes all bytes to a new file named after `pattern` (its last six 'X' made unique), flushed
+// to disk; the name it got (empty when nothing was made). False on any failure.
+bool WriteNewFile(std::string pattern, const std::string& data, std::string& made)
+{
+    made.clear();
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0)
+        return false;
+    made = pattern;
+    size_t done = 0;
+    while (done < data.size())
+    {
+        const ssize_t wrote = ::write(fd, data.data() + done, data.size() - done);
+        if (wrote <= 0)
+            break;
+        done += static_cast<size_t>(wrote);
+    }
+    const bool synced = ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    return done == data.size() && synced && closed;
+}
+} // namespace DownLoadingDetail
+
+DownLoading::DownLoading(DownLoadingDelegate* delegate) : m_delegate(delegate), m_thread(this)
+{
+    m_thread.BindFirst(&DownLoading::run);
+}
+
+DownLoading::~DownLoading()
+{
+    cancel();
+    if (m_thread.IsStarted())
+        m_thread.Join();
+}
+
+void DownLoading::download(const std::string& type, const std::string& serverUrl,
+                           const std::string& voiceId)
+{
+    m_type = type;
+    m_voiceId = voiceId;
+    if (!FileHelper::isSafeName(voiceId) || !DownLoadingDetail::IsWebUrl(serverUrl))
+    {
+        SVoiceLog("Could not create the connection");
+        fail(DownLoadingDetail::LOCAL_FAILURE);
+        return;
+    }
+    m_url = serverUrl + DownLoadingDetail::QUERY + voiceId;
+    SVoiceLog("-urlAsString---%s", m_url.c_str());
+    if (!m_thread.Start(0))
+    {
+        SVoiceLog("Could not create the connection");
+        fail(DownLoadingDetail::LOCAL_FAILURE);
+        return;
+    }
+    SVoiceLog("Successfully created the connection");
+}
+
+void DownLoading::run()
+{
+    std::string data;
+    const int32_t code = fetch(data);
+    if (code != 0)
+    {
+        fail(code);
+        return;
+    }
+    SVoiceLog("下载成功");
+    const std::string path = save(data);
+    if (path.empty())
+    {
+        SVoiceLog("保存失败.");
+        return;
+    }
+    if (m_delegate != nullptr)
+        m_delegate->downLoadingSuccess(path, m_voiceId);
+    SVoiceLog("保存成功.");
+}
+
+int32_t DownLoading::fetch(std::string& data)
+{
+    CURL* easy = curl_easy_init();
+    if (easy == nullptr)
+        return CURLE_FAILED_INIT;
+    DownLoadingDetail::SReceiver receiver{&data, false};
+    CURLcode code = static_cast<CURLcode>(SHttpSetSafetyOptions(easy, TIMEOUT_SECONDS));
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_URL, m_url.c_str());
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(TIMEOUT_SECONDS));
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &DownLoadingDetail::Receive);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_WRITEDATA, &receiver);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &DownLoadingDetail::OnHeader);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_HEADERDATA, &receiver);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION,
+                                &DownLoadingDetail::StopWhenCancelled);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &m_cancelled);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    if (code == CURLE_OK)
+        code = curl_easy_perform(easy);
+    long status = 0;
+    if (code == CURLE_OK)
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(easy);
+    if (receiver.tooLarge)
+        code = CURLE_FILESIZE_EXCEEDED;
+    if (code != CURLE_OK)
+    {
+        SVoiceLog("An error happened");
+        SVoiceLog("%s", curl_easy_strerror(code));
+        return code;
+    }
+    if (status < 200 || status > 299)
+    {
+        SVoiceLog("An error happened");
+        SVoiceLog("the voice server answered %ld", status);
+        return static_cast<int32_t>(status);
+    }
+    return 0;
+}
+
+std::string DownLoading::save(const std::string& data)
+{
+    FileHelper* files = FileHelper::sharedInstance();
+    const std::string path = files->pathForType(m_type, m_voiceId);
+    if (path.empty())
+        return std::string();
+    // Written beside the stored copy and renamed over it: the copy is replaced whole or kept.
+    std::string temporary;
+    if (!DownLoadingDetail::WriteNewFile(path + ".XXXXXX", data, temporary))
+    {
+        if (!temporary.empty())
+            ::unlink(temporary.c_str());
+        return std::string();
+    }
+    if (files->isExistPath(path))
+        SVoiceLog("----%s", path.c_str());
+    if (std::rename(temporary.c_str(), path.c_str()) != 0)
+    {
+        ::unlink(temporary.c_str());
+        return std::string();
+    }
+    return path;
+}
+
+void DownLoading::fail(int32_t code)
+{
+    if (m_delegate != nullptr)
+        m_delegate->downLoadingFail(std::to_string(code), m_voiceId);
+}
