@@ -1,11 +1,8 @@
 #include "client/gameios/voice/DownLoading.h"
 
 #include <curl/curl.h>
-#include <fcntl.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <atomic>
 
 #include "client/gameios/transfer/SHttpOptions.h"
 #include "client/gameios/voice/DownLoadingDelegate.h"
@@ -55,28 +52,6 @@ int StopWhenCancelled(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_o
 bool IsWebUrl(const std::string& url)
 {
     return url.compare(0, 7, "http://") == 0 || url.compare(0, 8, "https://") == 0;
-}
-
-// Writes all bytes to a new file named after `pattern` (its last six 'X' made unique), flushed
-// to disk; the name it got (empty when nothing was made). False on any failure.
-bool WriteNewFile(std::string pattern, const std::string& data, std::string& made)
-{
-    made.clear();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
-        return false;
-    made = pattern;
-    size_t done = 0;
-    while (done < data.size())
-    {
-        const ssize_t wrote = ::write(fd, data.data() + done, data.size() - done);
-        if (wrote <= 0)
-            break;
-        done += static_cast<size_t>(wrote);
-    }
-    const bool synced = ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    return done == data.size() && synced && closed;
 }
 } // namespace DownLoadingDetail
 
@@ -194,21 +169,11 @@ std::string DownLoading::save(const std::string& data)
     const std::string path = files->pathForType(m_type, m_voiceId);
     if (path.empty())
         return std::string();
-    // Written beside the stored copy and renamed over it: the copy is replaced whole or kept.
-    std::string temporary;
-    if (!DownLoadingDetail::WriteNewFile(path + ".XXXXXX", data, temporary))
-    {
-        if (!temporary.empty())
-            ::unlink(temporary.c_str());
-        return std::string();
-    }
     if (files->isExistPath(path))
         SVoiceLog("----%s", path.c_str());
-    if (std::rename(temporary.c_str(), path.c_str()) != 0)
-    {
-        ::unlink(temporary.c_str());
+    // Written beside the stored copy and renamed over it: the copy is replaced whole or kept.
+    if (!files->writeObject(data, path))
         return std::string();
-    }
     return path;
 }
 
