@@ -319,8 +319,11 @@ int32_t SGraphicObject::LoadFromBuffer(SGraphicObject* object, const void* bytes
     archive.ReadCString(name, NAME_SIZE);
     const bool nameRead = !archive.HasFailed();
     // The file's name replaces the object's before anything is tested; a name
-    // that does not fit leaves the object's own.
-    if (nameRead)
+    // that does not fit leaves the object's own. The file is found by the
+    // object's name, so the two are almost always equal: the name is written
+    // only when it differs, since threads that wait for the load read it
+    // (download revisions) while this completion runs.
+    if (nameRead && std::strcmp(object->GetName(), name) != 0)
         object->SetName(name);
     if (version < OLDEST_VERSION)
     {
