@@ -30,7 +30,15 @@ names (the path before the query is not looked at).
 A POST is answered 200 with the body "ok" (or with the statuses of "status"); its
 body is saved as LOG.postN (N counting POSTs from 1) and its headers as LOG.postN.headers,
 one "Name: value" a line, in the order received.
+
+A PUT is read whole (streamed, never kept) and logged with two more fields, the body's length
+and its SHA-256 in hex; it is then answered 200 with the body "ok", or with the statuses of
+"status"; with "drop_after" the connection is closed without an answer instead (for the first
+"drop_times" requests that are not answered by "status"); with "redirect": "URL" the first PUT
+of the path is answered 307 with that Location.
 """
+
+import hashlib
 
 import http.server
 import json
@@ -73,9 +81,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def log_message(self, format, *args):
         pass
 
-    def record(self):
+    def record(self, extra=()):
         line = "\t".join([self.command, self.path, self.headers.get("Range", ""),
-                          self.headers.get("User-Agent", "")])
+                          self.headers.get("User-Agent", "")] + list(extra))
         with lock:
             with open(LOG, "a", encoding="utf-8") as handle:
                 handle.write(line + "\n")
@@ -119,6 +127,41 @@ class Handler(http.server.BaseHTTPRequestHandler):
         statuses = switches.get("status", [])
         if index < len(statuses):
             self.send_status(statuses[index])
+            return
+        answer = b"ok"
+        self.send_response(200)
+        self.send_header("Content-Type", "text/plain")
+        self.send_header("Content-Length", str(len(answer)))
+        self.end_headers()
+        self.wfile.write(answer)
+
+    def do_PUT(self):
+        if self.headers.get("Expect", "").lower() == "100-continue":
+            self.wfile.write(b"HTTP/1.1 100 Continue\r\n\r\n")
+            self.wfile.flush()
+        length = int(self.headers.get("Content-Length", "0") or "0")
+        digest = hashlib.sha256()
+        left = length
+        while left > 0:
+            chunk = self.rfile.read(min(left, 65536))
+            if not chunk:
+                break
+            digest.update(chunk)
+            left -= len(chunk)
+        self.record([str(length - left), digest.hexdigest()])
+        switches, index = switches_for(self.path)
+        statuses = switches.get("status", [])
+        if index < len(statuses):
+            self.send_status(statuses[index])
+            return
+        if "redirect" in switches and index == 0:
+            self.send_response(307)
+            self.send_header("Location", switches["redirect"])
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        if "drop_after" in switches and index - len(statuses) < switches.get("drop_times", 1):
+            self.close_connection = True
             return
         answer = b"ok"
         self.send_response(200)

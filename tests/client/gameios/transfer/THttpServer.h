@@ -119,6 +119,23 @@ public:
         return gets;
     }
 
+    // The PUTs so far: "path length sha256" each (the body's length and hash as received).
+    std::vector<std::string> Puts() const
+    {
+        std::vector<std::string> puts;
+        for (const std::string& line : Requests())
+        {
+            std::vector<std::string> fields;
+            std::istringstream in(line);
+            std::string field;
+            while (std::getline(in, field, '\t'))
+                fields.push_back(field);
+            if (fields.size() >= 6 && fields[0] == "PUT")
+                puts.push_back(fields[1] + " " + fields[4] + " " + fields[5]);
+        }
+        return puts;
+    }
+
     // The body of the `number`-th POST (from 1), as the server saved it.
     std::string PostBody(int number) const { return ReadAll(m_log + ".post" + std::to_string(number)); }
     // The headers of the `number`-th POST, one "Name: value" a line.

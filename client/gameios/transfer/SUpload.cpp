@@ -1,0 +1,750 @@
+#include "client/gameios/transfer/SUpload.h"
+
+#include <sys/select.h>
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include <curl/curl.h>
+
+#include "client/gameios/transfer/SHttpOptions.h"
+#include "engine/base/io/SOutput.h"
+#include "engine/base/system/SDir.h"
+#include "engine/base/system/SFile.h"
+#include "engine/base/system/SSleep.h"
+#include "engine/base/system/STime.h"
+
+namespace SUploadDetail
+{
+constexpr size_t NAME_SIZE = 256;
+constexpr uint32_t RETRY_PAUSE_MS = 1000;
+constexpr uint32_t PROGRESS_PERIOD_MS = 100;
+// Multi-handle failures are reported to the caller as this plus the library's code.
+constexpr int64_t MULTI_ERROR_BASE = 89;
+
+CURL* Easy(void* handle)
+{
+    return static_cast<CURL*>(handle);
+}
+
+CURLM* Multi(void* handle)
+{
+    return static_cast<CURLM*>(handle);
+}
+
+// True when the text ends within its 256-byte field.
+bool Terminated(const char* text)
+{
+    return memchr(text, '\0', NAME_SIZE) != nullptr;
+}
+
+// Retry rule of uploads: name resolution and time-outs, and the server errors 500, 502, 503 and
+// 504; a partial transfer or any other answer is final.
+bool IsRetryable(CURL* easy, CURLcode code)
+{
+    switch (code)
+    {
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_OPERATION_TIMEDOUT:
+        return true;
+    case CURLE_HTTP_RETURNED_ERROR:
+    {
+        long status = 0;
+        if (easy == nullptr || curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK)
+            return false;
+        return status == 500 || status == 502 || status == 503 || status == 504;
+    }
+    default:
+        return false;
+    }
+}
+
+size_t DiscardAnswer(char*, size_t size, size_t count, void*)
+{
+    return size * count;
+}
+
+// The options of one upload shared by both modes, after the mode's own ones: the body comes
+// from `source` (a descriptor) and may be rewound, its length is announced.
+CURLcode SetBodyOptions(CURL* easy, int32_t* source, int64_t length)
+{
+    CURLcode code = curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(length));
+    // The server's answer text is of no use; left to libcurl it would go to the standard output.
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &DiscardAnswer);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    // A redirect or an authentication round sends the body again: it is rewound.
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_SEEKDATA, source);
+    if (code == CURLE_OK)
+        code = static_cast<CURLcode>(SHttpSetSafetyOptions(easy, SHTTP_DEFAULT_STALL_SECONDS));
+    return code;
+}
+
+// A fresh attempt sends the whole file: libcurl does not rewind on its own at the start.
+bool Rewind(int32_t file)
+{
+    return SFile::Seek(file, 0, 0) == 0;
+}
+} // namespace SUploadDetail
+
+using namespace SUploadDetail;
+
+/// One task of a batch, also the record its progress callback receives.
+struct SUpload::STask
+{
+    SUpload* owner = nullptr; // non-owning
+    SUTaskInfo task = {};
+    CURL* handle = nullptr;
+    bool added = false; // the handle is a member of the transfer set
+    int32_t file = -1;
+    double speed = 0;       // bytes per millisecond
+    double lastSent = 0;
+    uint32_t lastReport = 0;
+    int32_t retriesLeft = 0;
+};
+
+SUpload::SUpload() = default;
+
+SUpload::~SUpload()
+{
+    ClearTasks();
+    // Tasks a failed removal left behind, and a set that refused to go.
+    for (std::unique_ptr<STask>& task : m_tasks)
+    {
+        if (task->handle != nullptr)
+            curl_easy_cleanup(task->handle);
+        SFile::Close(task->file);
+    }
+    m_tasks.clear();
+    if (m_multi != nullptr)
+        curl_multi_cleanup(Multi(m_multi));
+}
+
+uint32_t SUpload::AddRef()
+{
+    return 1;
+}
+
+uint32_t SUpload::Release()
+{
+    delete this;
+    return 1;
+}
+
+uint32_t SUpload::GetRefCount()
+{
+    return 1;
+}
+
+int32_t SUpload::Init(SOutput* log)
+{
+    if (log != nullptr)
+        m_log = log;
+    if (curl_global_init(CURL_GLOBAL_ALL) != CURLE_OK)
+        return 0;
+    // An earlier batch goes with its set rather than being forgotten with its memory.
+    ClearTasks();
+    m_events.clear();
+    m_noBatch = 1;
+    m_batchEnded = true;
+    m_paused = 0;
+    m_tryTimes = DEFAULT_TRY_TIMES;
+    m_connectTimeout = DEFAULT_CONNECT_TIMEOUT;
+    m_lastError = 0;
+    return 1;
+}
+
+void SUpload::Uninit()
+{
+    // The handles go before the library's global state they rely on.
+    ClearTasks();
+    curl_global_cleanup();
+}
+
+int32_t SUpload::ClearTasks()
+{
+    if (m_noBatch)
+        return 1;
+    m_batchEnded = true;
+    // The walk stops at the first handle the set refuses to give back; those tasks stay listed
+    // and are freed with the object.
+    while (!m_tasks.empty())
+    {
+        STask& task = *m_tasks.front();
+        if (task.added && m_multi != nullptr &&
+            curl_multi_remove_handle(Multi(m_multi), task.handle) != CURLM_OK)
+            break;
+        if (task.handle != nullptr)
+            curl_easy_cleanup(task.handle);
+        SFile::Close(task.file);
+        m_tasks.erase(m_tasks.begin());
+    }
+    if (m_multi == nullptr)
+        return 1;
+    if (curl_multi_cleanup(Multi(m_multi)) != CURLM_OK)
+        return 0;
+    m_multi = nullptr;
+    return 1;
+}
+
+void SUpload::LogError(const char* file, const char* url, int32_t code)
+{
+    if (m_log == nullptr)
+        return;
+    char stamp[256];
+    SGetDateTimeString(stamp, sizeof(stamp));
+    m_log->WriteCString(stamp).WriteCString(">>");
+    if (file != nullptr && file[0] != '\0')
+        m_log->WriteCString("File: ").WriteCString(file);
+    if (url != nullptr && url[0] != '\0')
+        m_log->WriteCString(". Url: ").WriteCString(url);
+    m_log->WriteCString(". Error info: ");
+    if (code >= 0)
+        m_log->WriteCString(curl_easy_strerror(static_cast<CURLcode>(code)));
+    m_log->EndLine(0);
+}
+
+void SUpload::LogMessage(const char* message)
+{
+    if (m_log != nullptr)
+        m_log->WriteCString(message);
+}
+
+void SUpload::PushEvent(int32_t type, const char* name, int64_t value1, int64_t value2,
+                        int64_t value3)
+{
+    SUTaskEvent event = {};
+    event.type = type;
+    if (name != nullptr)
+        snprintf(event.name, sizeof(event.name), "%s", name);
+    event.value1 = value1;
+    event.value2 = value2;
+    event.value3 = value3;
+    m_events.push_back(event);
+}
+
+size_t SUpload::OnRead(char* buffer, size_t size, size_t count, void* source)
+{
+    const int32_t file = *static_cast<int32_t*>(source);
+    const size_t wanted = size * count;
+    uint32_t got = 0;
+    if (wanted == 0 || SFile::Read(file, buffer, static_cast<uint32_t>(wanted), got) == 0)
+        return 0;
+    return got;
+}
+
+int SUpload::OnSeek(void* source, int64_t offset, int origin)
+{
+    const int32_t file = *static_cast<int32_t*>(source);
+    const int32_t from = origin == SEEK_CUR ? 1 : origin == SEEK_END ? 2 : 0;
+    return SFile::Seek(file, from, offset) < 0 ? CURL_SEEKFUNC_FAIL : CURL_SEEKFUNC_OK;
+}
+
+int32_t SUpload::BlockUpload(const SUTaskInfo* tasks, int32_t count)
+{
+    ClearTasks();
+    CURL* easy = curl_easy_init();
+    if (easy == nullptr)
+    {
+        m_lastError = 1;
+        return 0;
+    }
+    int32_t result = 1;
+    for (int32_t i = 0; i < count && result == 1; ++i)
+        result = BlockOne(easy, tasks[i]);
+    curl_easy_cleanup(easy);
+    return result;
+}
+
+int32_t SUpload::BlockOne(void* handle, const SUTaskInfo& task)
+{
+    CURL* easy = Easy(handle);
+    if (!Terminated(task.url))
+    {
+        LogError(nullptr, nullptr, CURLE_URL_MALFORMAT);
+        PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
+        m_lastError = CURLE_URL_MALFORMAT;
+        return 0;
+    }
+    if (!Terminated(task.path) || !SDirIsExist(task.path))
+    {
+        LogError(nullptr, nullptr, -1);
+        LogMessage("Can't find file in the processing of upload!\r\n");
+        PushEvent(SDTE_FAILED, Terminated(task.path) ? task.path : nullptr, 0, 0, 0);
+        m_lastError = 2;
+        return 0;
+    }
+    int32_t file = SFile::Open(task.path, 0);
+    const int64_t length = file == -1 ? -1 : SFile::GetFileLength(file);
+    if (length < 0)
+    {
+        SFile::Close(file);
+        LogError(nullptr, nullptr, -1);
+        LogMessage("File can't open in the processing of upload!\r\n");
+        PushEvent(SDTE_FAILED, task.path, 0, 0, 0);
+        m_lastError = 2;
+        return 0;
+    }
+
+    curl_easy_reset(easy);
+    CURLcode code = curl_easy_setopt(easy, CURLOPT_URL, task.url);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_READFUNCTION, &SUpload::OnRead);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_READDATA, &file);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(m_connectTimeout));
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_SEEKFUNCTION, &SUpload::OnSeek);
+    if (code == CURLE_OK)
+        code = SetBodyOptions(easy, &file, length);
+    if (code != CURLE_OK)
+    {
+        SFile::Close(file);
+        LogError(task.path, task.url, code);
+        m_lastError = code;
+        return 0;
+    }
+
+    // The try count is the object's budget across all its calls.
+    while (true)
+    {
+        code = Rewind(file) ? curl_easy_perform(easy) : CURLE_READ_ERROR;
+        if (code == CURLE_OK)
+            break;
+        const bool attemptLeft = m_tryTimes > 0;
+        if (attemptLeft)
+            --m_tryTimes;
+        if (!attemptLeft || !IsRetryable(easy, code))
+        {
+            SFile::Close(file);
+            LogError(task.path, task.url, code);
+            PushEvent(SDTE_FAILED, task.path, 0, 0, 0);
+            m_lastError = code;
+            return 0;
+        }
+    }
+    SFile::Close(file);
+    return 1;
+}
+
+int32_t SUpload::UnblockUpload(const SUTaskInfo* tasks, int32_t count)
+{
+    if (!m_noBatch)
+        ClearTasks();
+    m_events.clear();
+    m_paused = 0;
+    if (m_multi == nullptr)
+    {
+        m_multi = curl_multi_init();
+        if (m_multi == nullptr)
+        {
+            m_lastError = 1;
+            return 0;
+        }
+    }
+    if (count < 1 || tasks == nullptr)
+        return 0;
+    m_noBatch = 0;
+    m_batchEnded = false;
+    PushEvent(SDTE_START, nullptr, count, 0, 0);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (QueueTask(tasks[i]) == 0)
+            return 0;
+    }
+    int32_t running = 0;
+    const CURLMcode code = curl_multi_perform(Multi(m_multi), &running);
+    if (code != CURLM_OK)
+    {
+        LogError(nullptr, nullptr, -1);
+        LogMessage("Multi perform failed!");
+        m_lastError = code;
+        FailBatch(nullptr, 0);
+        return 0;
+    }
+    if (tasks[0].url[0] != '\0')
+    {
+        char name[NAME_SIZE];
+        snprintf(name, sizeof(name), "%s", tasks[0].url);
+        const char* slash = strrchr(name, '/');
+        if (slash == nullptr)
+            slash = strrchr(name, '\\');
+        PushEvent(SDTE_FILE_NAME, slash != nullptr ? slash + 1 : name, 0, 0, 0);
+    }
+    return 1;
+}
+
+void SUpload::FailBatch(const char* name, int64_t value1)
+{
+    ClearTasks();
+    PushEvent(SDTE_FAILED, name, value1, 0, 0);
+}
+
+int32_t SUpload::QueueTask(const SUTaskInfo& info)
+{
+    if (!Terminated(info.url))
+    {
+        LogError(nullptr, nullptr, CURLE_URL_MALFORMAT);
+        m_lastError = CURLE_URL_MALFORMAT;
+        FailBatch(nullptr, 0);
+        return 0;
+    }
+    if (!Terminated(info.path) || !SDirIsExist(info.path))
+    {
+        LogError(nullptr, nullptr, -1);
+        LogMessage("Can't find file in the processing of upload!\r\n");
+        m_lastError = 2;
+        // The batch goes: a half-queued batch would otherwise go on sending.
+        FailBatch(Terminated(info.path) ? info.path : nullptr, 0);
+        return 0;
+    }
+    auto task = std::make_unique<STask>();
+    task->owner = this;
+    task->task = info;
+    task->retriesLeft = m_tryTimes;
+    task->file = SFile::Open(info.path, 0);
+    const int64_t length = task->file == -1 ? -1 : SFile::GetFileLength(task->file);
+    if (length < 0)
+    {
+        SFile::Close(task->file);
+        LogError(nullptr, nullptr, -1);
+        LogMessage(" File can't open in the procession of the upload files!");
+        m_lastError = 2;
+        FailBatch(info.path, 0);
+        return 0;
+    }
+    task->handle = curl_easy_init();
+    if (task->handle == nullptr)
+    {
+        SFile::Close(task->file);
+        m_lastError = 1;
+        FailBatch(info.path, 0);
+        return 0;
+    }
+    STask* record = task.get();
+    // Listed before the options are set, so that a failure below frees it with the batch.
+    m_tasks.push_back(std::move(task));
+    CURL* easy = record->handle;
+    CURLcode code = curl_easy_setopt(easy, CURLOPT_URL, info.url);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_READFUNCTION, &SUpload::OnRead);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_READDATA, &record->file);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &SUpload::OnXferInfo);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_XFERINFODATA, record);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(m_connectTimeout));
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_SEEKFUNCTION, &SUpload::OnSeek);
+    if (code == CURLE_OK)
+        code = SetBodyOptions(easy, &record->file, length);
+    if (code != CURLE_OK)
+    {
+        LogError(info.path, info.url, code);
+        m_lastError = code;
+        FailBatch(info.path, 0);
+        return 0;
+    }
+    record->lastReport = SGetMilliSecondes();
+    const CURLMcode added = curl_multi_add_handle(Multi(m_multi), easy);
+    if (added != CURLM_OK)
+    {
+        LogError(info.path, info.url, -1);
+        m_lastError = added;
+        FailBatch(info.path, MULTI_ERROR_BASE + added);
+        return 0;
+    }
+    record->added = true;
+    return 1;
+}
+
+SUpload::STask* SUpload::FindTask(void* handle)
+{
+    for (std::unique_ptr<STask>& task : m_tasks)
+    {
+        if (task->handle == handle)
+            return task.get();
+    }
+    return nullptr;
+}
+
+int32_t SUpload::DoMulPerform(int32_t& running)
+{
+    auto fail = [&](const char* message, int32_t code)
+    {
+        LogError(nullptr, nullptr, -1);
+        if (m_log != nullptr)
+            m_log->WriteCString(message).WriteInt32(code);
+        m_lastError = code;
+        FailBatch(nullptr, 0);
+        return 0;
+    };
+    if (m_multi == nullptr)
+        return fail("MultiCode ", CURLM_BAD_HANDLE);
+    CURLM* multi = Multi(m_multi);
+    long timeout = -1;
+    if (curl_multi_timeout(multi, &timeout) != CURLM_OK)
+        timeout = -1;
+    long waitMs = 1000;
+    if (timeout >= 1 && timeout < 2000)
+        waitMs = timeout;
+    int stillRunning = running;
+    if (timeout < 1)
+    {
+        const CURLMcode code = curl_multi_perform(multi, &stillRunning);
+        if (code != CURLM_OK)
+            return fail("MultiCode ", code);
+        running = stillRunning;
+    }
+    fd_set readSet;
+    fd_set writeSet;
+    fd_set errorSet;
+    FD_ZERO(&readSet);
+    FD_ZERO(&writeSet);
+    FD_ZERO(&errorSet);
+    int maxFd = -1;
+    CURLMcode code = curl_multi_fdset(multi, &readSet, &writeSet, &errorSet, &maxFd);
+    if (code != CURLM_OK)
+        return fail("MultiFdset Error! MultiErrorNumber:", code);
+    if (!m_tasks.empty())
+    {
+        if (maxFd >= FD_SETSIZE)
+        {
+            // select cannot take such descriptors; libcurl's own wait can.
+            curl_multi_wait(multi, nullptr, 0, static_cast<int>(waitMs), nullptr);
+        }
+        else
+        {
+            timeval wait;
+            wait.tv_sec = waitMs / 1000;
+            wait.tv_usec = (waitMs % 1000) * 1000;
+            if (select(maxFd + 1, &readSet, &writeSet, &errorSet, &wait) == -1)
+                return 1;
+        }
+    }
+    code = curl_multi_perform(multi, &stillRunning);
+    if (code != CURLM_OK)
+        return fail("MultiCode ", code);
+    running = stillRunning;
+    return 1;
+}
+
+int32_t SUpload::PopTaskEvent(SUTaskEvent* out)
+{
+    if (m_noBatch || m_paused || out == nullptr)
+        return 0;
+    if (m_events.empty() && !m_batchEnded)
+    {
+        int32_t running = 1;
+        if (DoMulPerform(running) == 0)
+        {
+            LogMessage("DoMulPerform failed when pop task event!");
+            return 0;
+        }
+        int queued = 0;
+        CURLMsg* message = m_multi != nullptr ? curl_multi_info_read(Multi(m_multi), &queued)
+                                              : nullptr;
+        if (message == nullptr)
+        {
+            if (m_tasks.empty() && running == 0)
+            {
+                PushEvent(SDTE_ALL_DONE, nullptr, 0, 0, 0);
+                ClearTasks();
+            }
+        }
+        else if (message->msg == CURLMSG_DONE)
+        {
+            if (message->data.result != CURLE_OK)
+                OnTransferFailed(message->easy_handle, message->data.result);
+            else
+                OnTransferDone(message->easy_handle);
+        }
+        return 0;
+    }
+    if (m_events.empty())
+        return 0;
+    *out = m_events.back();
+    m_events.pop_back();
+    return 1;
+}
+
+void SUpload::OnTransferFailed(void* handle, int32_t code)
+{
+    STask* task = FindTask(handle);
+    const bool retry = task != nullptr && task->retriesLeft > 0 &&
+                       IsRetryable(Easy(handle), static_cast<CURLcode>(code));
+    if (task != nullptr && task->retriesLeft > 0)
+        --task->retriesLeft;
+    if (!retry)
+    {
+        char path[NAME_SIZE] = {};
+        if (task != nullptr)
+        {
+            LogError(task->task.path, task->task.url, code);
+            snprintf(path, sizeof(path), "%s", task->task.path);
+        }
+        m_lastError = code;
+        FailBatch(path[0] != '\0' ? path : nullptr, 0);
+        return;
+    }
+    CURLM* multi = Multi(m_multi);
+    for (std::unique_ptr<STask>& each : m_tasks)
+    {
+        CURLMcode removed = curl_multi_remove_handle(multi, each->handle);
+        if (removed != CURLM_OK)
+        {
+            LogError(nullptr, nullptr, -1);
+            LogMessage("Unblock download module trying download again failed when "
+                       "multi_remove_handle");
+            m_lastError = removed;
+            FailBatch(nullptr, 0);
+            return;
+        }
+        each->added = false;
+        // Each attempt sends the whole file.
+        Rewind(each->file);
+        CURLMcode added = curl_multi_add_handle(multi, each->handle);
+        if (added != CURLM_OK)
+        {
+            LogError(nullptr, nullptr, -1);
+            LogMessage("Unblock download module trying download again failed when "
+                       "multi_add_handle");
+            m_lastError = added;
+            FailBatch(nullptr, 0);
+            return;
+        }
+        each->added = true;
+    }
+    SSleep(RETRY_PAUSE_MS);
+}
+
+void SUpload::OnTransferDone(void* handle)
+{
+    STask* task = FindTask(handle);
+    const CURLMcode removed = curl_multi_remove_handle(Multi(m_multi), Easy(handle));
+    if (removed != CURLM_OK)
+    {
+        LogError(nullptr, nullptr, -1);
+        LogMessage("Multi remove handle error when a task complete!");
+        m_lastError = removed;
+        FailBatch(nullptr, 0);
+        return;
+    }
+    char path[NAME_SIZE] = {};
+    if (task != nullptr)
+    {
+        snprintf(path, sizeof(path), "%s", task->task.path);
+        curl_easy_cleanup(task->handle);
+        SFile::Close(task->file);
+        for (size_t i = 0; i < m_tasks.size(); ++i)
+        {
+            if (m_tasks[i].get() == task)
+            {
+                m_tasks.erase(m_tasks.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            }
+        }
+    }
+    if (m_tasks.empty())
+    {
+        // The stack gives the file first, then the end of the batch.
+        PushEvent(SDTE_ALL_DONE, nullptr, 0, 0, 0);
+        ClearTasks();
+    }
+    PushEvent(SDTE_FILE_DONE, path, 0, 0, 0);
+}
+
+int SUpload::OnXferInfo(void* record, int64_t, int64_t, int64_t ulTotal, int64_t ulNow)
+{
+    STask* task = static_cast<STask*>(record);
+    task->owner->OnProgress(*task, ulTotal, ulNow);
+    return 0;
+}
+
+void SUpload::OnProgress(STask& task, int64_t total, int64_t sent)
+{
+    if (m_tasks.empty())
+        return;
+    const uint32_t now = SGetMilliSecondes();
+    const uint32_t passed = now - task.lastReport;
+    if (passed <= PROGRESS_PERIOD_MS)
+        return;
+    task.speed = (static_cast<double>(sent) - task.lastSent) / passed;
+    task.lastSent = static_cast<double>(sent);
+    task.lastReport = now;
+    PushEvent(SDTE_PROGRESS, nullptr, sent, total, static_cast<int64_t>(GetSpeed() * 1024));
+}
+
+double SUpload::GetSpeed()
+{
+    if (m_noBatch)
+        return 0;
+    double sum = 0;
+    for (std::unique_ptr<STask>& task : m_tasks)
+    {
+        curl_off_t speed = 0;
+        if (curl_easy_getinfo(task->handle, CURLINFO_SPEED_UPLOAD_T, &speed) == CURLE_OK)
+            sum += static_cast<double>(speed);
+    }
+    return sum;
+}
+
+void SUpload::SetTryTimes(int32_t tries, int32_t connectTimeout)
+{
+    if (tries != 0)
+    {
+        m_tryTimes = tries;
+        m_connectTimeout = connectTimeout;
+    }
+    if (m_multi == nullptr)
+        return;
+    for (std::unique_ptr<STask>& task : m_tasks)
+        curl_easy_setopt(task->handle, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeout));
+}
+
+int32_t SUpload::Resume()
+{
+    if (!m_paused || m_noBatch || m_batchEnded)
+        return 0;
+    for (std::unique_ptr<STask>& task : m_tasks)
+        curl_easy_pause(task->handle, CURLPAUSE_CONT);
+    m_paused = 0;
+    return 1;
+}
+
+int32_t SUpload::Pause()
+{
+    if (m_paused || m_noBatch || m_batchEnded)
+        return 0;
+    for (std::unique_ptr<STask>& task : m_tasks)
+        curl_easy_pause(task->handle, CURLPAUSE_ALL);
+    m_paused = 1;
+    return 1;
+}
+
+int32_t SUpload::GetLastError()
+{
+    return m_lastError;
+}
+
+IUpload* SCreateUpload()
+{
+    return new (std::nothrow) SUpload();
+}
