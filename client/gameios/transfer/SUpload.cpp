@@ -70,7 +70,8 @@ size_t DiscardAnswer(char*, size_t size, size_t count, void*)
 // from `source` (a descriptor) and may be rewound, its length is announced.
 CURLcode SetBodyOptions(CURL* easy, int32_t* source, int64_t length)
 {
-    CURLcode code = curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(length));
+    CURLcode code =
+        curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(length));
     // The server's answer text is of no use; left to libcurl it would go to the standard output.
     if (code == CURLE_OK)
         code = curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &DiscardAnswer);
@@ -95,8 +96,6 @@ bool Rewind(int32_t file)
 }
 } // namespace SUploadDetail
 
-using namespace SUploadDetail;
-
 /// One task of a batch, also the record its progress callback receives.
 struct SUpload::STask
 {
@@ -105,7 +104,7 @@ struct SUpload::STask
     CURL* handle = nullptr;
     bool added = false; // the handle is a member of the transfer set
     int32_t file = -1;
-    double speed = 0;       // bytes per millisecond
+    double speed = 0; // bytes per millisecond
     double lastSent = 0;
     uint32_t lastReport = 0;
     int32_t retriesLeft = 0;
@@ -125,7 +124,7 @@ SUpload::~SUpload()
     }
     m_tasks.clear();
     if (m_multi != nullptr)
-        curl_multi_cleanup(Multi(m_multi));
+        curl_multi_cleanup(SUploadDetail::Multi(m_multi));
 }
 
 uint32_t SUpload::AddRef()
@@ -180,7 +179,7 @@ int32_t SUpload::ClearTasks()
     {
         STask& task = *m_tasks.front();
         if (task.added && m_multi != nullptr &&
-            curl_multi_remove_handle(Multi(m_multi), task.handle) != CURLM_OK)
+            curl_multi_remove_handle(SUploadDetail::Multi(m_multi), task.handle) != CURLM_OK)
             break;
         if (task.handle != nullptr)
             curl_easy_cleanup(task.handle);
@@ -189,7 +188,7 @@ int32_t SUpload::ClearTasks()
     }
     if (m_multi == nullptr)
         return 1;
-    if (curl_multi_cleanup(Multi(m_multi)) != CURLM_OK)
+    if (curl_multi_cleanup(SUploadDetail::Multi(m_multi)) != CURLM_OK)
         return 0;
     m_multi = nullptr;
     return 1;
@@ -266,19 +265,19 @@ int32_t SUpload::BlockUpload(const SUTaskInfo* tasks, int32_t count)
 
 int32_t SUpload::BlockOne(void* handle, const SUTaskInfo& task)
 {
-    CURL* easy = Easy(handle);
-    if (!Terminated(task.url))
+    CURL* easy = SUploadDetail::Easy(handle);
+    if (!SUploadDetail::Terminated(task.url))
     {
         LogError(nullptr, nullptr, CURLE_URL_MALFORMAT);
         PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
         m_lastError = CURLE_URL_MALFORMAT;
         return 0;
     }
-    if (!Terminated(task.path) || !SDirIsExist(task.path))
+    if (!SUploadDetail::Terminated(task.path) || !SDirIsExist(task.path))
     {
         LogError(nullptr, nullptr, -1);
         LogMessage("Can't find file in the processing of upload!\r\n");
-        PushEvent(SDTE_FAILED, Terminated(task.path) ? task.path : nullptr, 0, 0, 0);
+        PushEvent(SDTE_FAILED, SUploadDetail::Terminated(task.path) ? task.path : nullptr, 0, 0, 0);
         m_lastError = 2;
         return 0;
     }
@@ -307,7 +306,7 @@ int32_t SUpload::BlockOne(void* handle, const SUTaskInfo& task)
     if (code == CURLE_OK)
         code = curl_easy_setopt(easy, CURLOPT_SEEKFUNCTION, &SUpload::OnSeek);
     if (code == CURLE_OK)
-        code = SetBodyOptions(easy, &file, length);
+        code = SUploadDetail::SetBodyOptions(easy, &file, length);
     if (code != CURLE_OK)
     {
         SFile::Close(file);
@@ -319,13 +318,13 @@ int32_t SUpload::BlockOne(void* handle, const SUTaskInfo& task)
     // The try count is the object's budget across all its calls.
     while (true)
     {
-        code = Rewind(file) ? curl_easy_perform(easy) : CURLE_READ_ERROR;
+        code = SUploadDetail::Rewind(file) ? curl_easy_perform(easy) : CURLE_READ_ERROR;
         if (code == CURLE_OK)
             break;
         const bool attemptLeft = m_tryTimes > 0;
         if (attemptLeft)
             --m_tryTimes;
-        if (!attemptLeft || !IsRetryable(easy, code))
+        if (!attemptLeft || !SUploadDetail::IsRetryable(easy, code))
         {
             SFile::Close(file);
             LogError(task.path, task.url, code);
@@ -364,7 +363,7 @@ int32_t SUpload::UnblockUpload(const SUTaskInfo* tasks, int32_t count)
             return 0;
     }
     int32_t running = 0;
-    const CURLMcode code = curl_multi_perform(Multi(m_multi), &running);
+    const CURLMcode code = curl_multi_perform(SUploadDetail::Multi(m_multi), &running);
     if (code != CURLM_OK)
     {
         LogError(nullptr, nullptr, -1);
@@ -375,7 +374,7 @@ int32_t SUpload::UnblockUpload(const SUTaskInfo* tasks, int32_t count)
     }
     if (tasks[0].url[0] != '\0')
     {
-        char name[NAME_SIZE];
+        char name[SUploadDetail::NAME_SIZE];
         snprintf(name, sizeof(name), "%s", tasks[0].url);
         const char* slash = strrchr(name, '/');
         if (slash == nullptr)
@@ -393,20 +392,20 @@ void SUpload::FailBatch(const char* name, int64_t value1)
 
 int32_t SUpload::QueueTask(const SUTaskInfo& info)
 {
-    if (!Terminated(info.url))
+    if (!SUploadDetail::Terminated(info.url))
     {
         LogError(nullptr, nullptr, CURLE_URL_MALFORMAT);
         m_lastError = CURLE_URL_MALFORMAT;
         FailBatch(nullptr, 0);
         return 0;
     }
-    if (!Terminated(info.path) || !SDirIsExist(info.path))
+    if (!SUploadDetail::Terminated(info.path) || !SDirIsExist(info.path))
     {
         LogError(nullptr, nullptr, -1);
         LogMessage("Can't find file in the processing of upload!\r\n");
         m_lastError = 2;
         // The batch goes: a half-queued batch would otherwise go on sending.
-        FailBatch(Terminated(info.path) ? info.path : nullptr, 0);
+        FailBatch(SUploadDetail::Terminated(info.path) ? info.path : nullptr, 0);
         return 0;
     }
     auto task = std::make_unique<STask>();
@@ -454,7 +453,7 @@ int32_t SUpload::QueueTask(const SUTaskInfo& info)
     if (code == CURLE_OK)
         code = curl_easy_setopt(easy, CURLOPT_SEEKFUNCTION, &SUpload::OnSeek);
     if (code == CURLE_OK)
-        code = SetBodyOptions(easy, &record->file, length);
+        code = SUploadDetail::SetBodyOptions(easy, &record->file, length);
     if (code != CURLE_OK)
     {
         LogError(info.path, info.url, code);
@@ -463,12 +462,12 @@ int32_t SUpload::QueueTask(const SUTaskInfo& info)
         return 0;
     }
     record->lastReport = SGetMilliSecondes();
-    const CURLMcode added = curl_multi_add_handle(Multi(m_multi), easy);
+    const CURLMcode added = curl_multi_add_handle(SUploadDetail::Multi(m_multi), easy);
     if (added != CURLM_OK)
     {
         LogError(info.path, info.url, -1);
         m_lastError = added;
-        FailBatch(info.path, MULTI_ERROR_BASE + added);
+        FailBatch(info.path, SUploadDetail::MULTI_ERROR_BASE + added);
         return 0;
     }
     record->added = true;
@@ -498,7 +497,7 @@ int32_t SUpload::DoMulPerform(int32_t& running)
     };
     if (m_multi == nullptr)
         return fail("MultiCode ", CURLM_BAD_HANDLE);
-    CURLM* multi = Multi(m_multi);
+    CURLM* multi = SUploadDetail::Multi(m_multi);
     long timeout = -1;
     if (curl_multi_timeout(multi, &timeout) != CURLM_OK)
         timeout = -1;
@@ -559,8 +558,9 @@ int32_t SUpload::PopTaskEvent(SUTaskEvent* out)
             return 0;
         }
         int queued = 0;
-        CURLMsg* message = m_multi != nullptr ? curl_multi_info_read(Multi(m_multi), &queued)
-                                              : nullptr;
+        CURLMsg* message = m_multi != nullptr
+                               ? curl_multi_info_read(SUploadDetail::Multi(m_multi), &queued)
+                               : nullptr;
         if (message == nullptr)
         {
             if (m_tasks.empty() && running == 0)
@@ -588,13 +588,14 @@ int32_t SUpload::PopTaskEvent(SUTaskEvent* out)
 void SUpload::OnTransferFailed(void* handle, int32_t code)
 {
     STask* task = FindTask(handle);
-    const bool retry = task != nullptr && task->retriesLeft > 0 &&
-                       IsRetryable(Easy(handle), static_cast<CURLcode>(code));
+    const bool retry =
+        task != nullptr && task->retriesLeft > 0 &&
+        SUploadDetail::IsRetryable(SUploadDetail::Easy(handle), static_cast<CURLcode>(code));
     if (task != nullptr && task->retriesLeft > 0)
         --task->retriesLeft;
     if (!retry)
     {
-        char path[NAME_SIZE] = {};
+        char path[SUploadDetail::NAME_SIZE] = {};
         if (task != nullptr)
         {
             LogError(task->task.path, task->task.url, code);
@@ -604,7 +605,7 @@ void SUpload::OnTransferFailed(void* handle, int32_t code)
         FailBatch(path[0] != '\0' ? path : nullptr, 0);
         return;
     }
-    CURLM* multi = Multi(m_multi);
+    CURLM* multi = SUploadDetail::Multi(m_multi);
     for (std::unique_ptr<STask>& each : m_tasks)
     {
         CURLMcode removed = curl_multi_remove_handle(multi, each->handle);
@@ -619,7 +620,7 @@ void SUpload::OnTransferFailed(void* handle, int32_t code)
         }
         each->added = false;
         // Each attempt sends the whole file.
-        Rewind(each->file);
+        SUploadDetail::Rewind(each->file);
         CURLMcode added = curl_multi_add_handle(multi, each->handle);
         if (added != CURLM_OK)
         {
@@ -632,13 +633,14 @@ void SUpload::OnTransferFailed(void* handle, int32_t code)
         }
         each->added = true;
     }
-    SSleep(RETRY_PAUSE_MS);
+    SSleep(SUploadDetail::RETRY_PAUSE_MS);
 }
 
 void SUpload::OnTransferDone(void* handle)
 {
     STask* task = FindTask(handle);
-    const CURLMcode removed = curl_multi_remove_handle(Multi(m_multi), Easy(handle));
+    const CURLMcode removed =
+        curl_multi_remove_handle(SUploadDetail::Multi(m_multi), SUploadDetail::Easy(handle));
     if (removed != CURLM_OK)
     {
         LogError(nullptr, nullptr, -1);
@@ -647,7 +649,7 @@ void SUpload::OnTransferDone(void* handle)
         FailBatch(nullptr, 0);
         return;
     }
-    char path[NAME_SIZE] = {};
+    char path[SUploadDetail::NAME_SIZE] = {};
     if (task != nullptr)
     {
         snprintf(path, sizeof(path), "%s", task->task.path);
@@ -684,7 +686,7 @@ void SUpload::OnProgress(STask& task, int64_t total, int64_t sent)
         return;
     const uint32_t now = SGetMilliSecondes();
     const uint32_t passed = now - task.lastReport;
-    if (passed <= PROGRESS_PERIOD_MS)
+    if (passed <= SUploadDetail::PROGRESS_PERIOD_MS)
         return;
     task.speed = (static_cast<double>(sent) - task.lastSent) / passed;
     task.lastSent = static_cast<double>(sent);
