@@ -134,6 +134,7 @@ int32_t SOpenGLES2Adapter::SetDisplayMode(const SAdapterDisplayMode* mode,
     // A new context starts from GL's defaults; the mirror of GL state starts from its own.
     m_renderInterface.ResetDeviceState();
     SOpenGLES2AdapterState::ReportProgress(progress, "Shaders Init");
+    InitPreShader(progress != nullptr ? progress->CountCallback : nullptr, progress);
     return 1;
 }
 

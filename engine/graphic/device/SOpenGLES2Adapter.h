@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "engine/graphic/device/IAdapter.h"
+#include "engine/graphic/device/SAdapterProgress.h"
 #include "engine/graphic/device/SEngineCapability.h"
 #include "engine/graphic/device/SGLExtension.h"
 #include "engine/graphic/device/SOpenGLES2DeviceState.h"
@@ -15,6 +17,7 @@
 
 class SGLES2EAGLContext;
 class SOpenGLES2IndexStream_IOB;
+class SOpenGLES2Program;
 class SOpenGLES2Resource;
 class SOpenGLES2Texture;
 class SOpenGLES2VertexDecl;
@@ -213,6 +216,19 @@ public:
     }
     /// The compiled shaders and linked programs.
     const SOpenGLES2ShaderCache& GetShaderCache() const { return m_shaderCache; }
+
+    /// Builds the program of every record of the pre-compile list (nothing on the device that
+    /// skips it, which only leaves its cache file), draws once with each on the first start on
+    /// this device, reports counts to `countCallback` (may be null) and texts to `progress`,
+    /// then empties the list.
+    void InitPreShader(SAdapterProgressCount countCallback, const SAdapterProgress* progress);
+    /// One draw with `program` that is never presented, so the driver finishes its work on the
+    /// program now; nothing for a null or failed program or while the application is inactive.
+    void WarmUpProgram(const SOpenGLES2Program* program);
+    /// The name of the file whose presence says the warm-up draws already ran on this device:
+    /// the ASCII letters and digits of the device name, lower-cased, and ".program"; empty when
+    /// the device name has none.
+    std::string GetPreShaderMarkerName();
 
     /// The pre-compile list, by the program key of each record.
     const std::map<uint32_t, SPreShaderConfig>& GetPreShaderConfigs() const

@@ -60,7 +60,8 @@ TEST(SOpenGLES2AdapterUpTest, ComesUpHeadlessAndLogsWhatItFound)
         SOpenGLES2Adapter* adapter = device.Adapter();
 
         EXPECT_EQ(
-            (std::vector<std::string>{"Context Init", "Context Capability Check", "Shaders Init"}),
+            (std::vector<std::string>{"Context Init", "Context Capability Check", "Shaders Init",
+                                      "Load Shader Program", "Compiling Program"}),
             device.ProgressTexts());
         const std::vector<std::string> lines = device.Lines();
         ASSERT_GE(lines.size(), 10u);
@@ -92,7 +93,9 @@ TEST(SOpenGLES2AdapterUpTest, ComesUpHeadlessAndLogsWhatItFound)
                            RealString(GL_SHADING_LANGUAGE_VERSION));
         expected.push_back("Tolvek Graphic Renderer: " + RealString(GL_RENDERER) + " Vendor: " +
                            RealString(GL_VENDOR) + " Version: " + RealString(GL_VERSION));
-        EXPECT_EQ(expected, std::vector<std::string>(lines.begin() + 2, lines.end()));
+        // The pre-compile of the (empty) list reports its cost last.
+        ASSERT_EQ(1u, WithPrefix({lines.back()}, "Tolvek Graphic InitPreShader Cost ").size());
+        EXPECT_EQ(expected, std::vector<std::string>(lines.begin() + 2, lines.end() - 1));
         EXPECT_EQ(count, WithPrefix(lines, "Tolvek Graphic OpenGL Support ").size());
 
         // Frames render into a complete frame buffer of the display's size.

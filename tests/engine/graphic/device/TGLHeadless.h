@@ -21,6 +21,7 @@
 #include "platform/SPlatformScreen.h"
 #include "platform/SPlatformView.h"
 #include "tests/engine/base/resource/TResourceFakes.h"
+#include "tests/engine/base/support/TTempDir.h"
 
 // The small screen of the fixtures: an application frame of 48 x 64 points at
 // scale 1, so the device renders landscape into 64 x 48 pixels.
@@ -80,12 +81,18 @@ private:
 
 // The device on a small view. Made in steps so that a test can change the
 // platform stand-in or install a recording dispatch first: Create (the
-// adapter and Init), then SetDisplayMode; BringUp does both.
+// adapter and Init), then SetDisplayMode; BringUp does both. The files the
+// device leaves (its start-up markers) land in the working folder, which is
+// the device's own temporary folder or the one given.
 class THeadlessDevice
 {
 public:
-    THeadlessDevice()
+    THeadlessDevice() : THeadlessDevice(std::string()) {}
+    explicit THeadlessDevice(const std::string& folder)
     {
+        if (folder.empty())
+            m_ownDir = std::make_unique<TTempDir>();
+        m_cwd = std::make_unique<TCurrentDir>(folder.empty() ? m_ownDir->Path() : folder);
         SPlatformScreen::Facts screen;
         screen.Scale = 1.0f;
         screen.AppFrameWidth = TGL_SCREEN_WIDTH;
@@ -144,6 +151,8 @@ private:
         static_cast<std::vector<std::string>*>(userData)->push_back(text);
     }
 
+    std::unique_ptr<TTempDir> m_ownDir;
+    std::unique_ptr<TCurrentDir> m_cwd;
     TPlatformDefaults m_defaults;
     TResourceHost m_host;
     SPlatformView* m_view = nullptr;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <cstdlib>
 #include <atomic>
 #include <chrono>
@@ -38,6 +39,8 @@ protected:
 
     void SetUp() override
     {
+        // The device leaves its start-up marker in the working folder.
+        m_cwd = std::make_unique<TCurrentDir>(m_dir.Path());
         SPlatformScreen::Facts screen;
         screen.Scale = 1.0f;
         screen.AppFrameWidth = TGL_SCREEN_WIDTH;
@@ -72,6 +75,8 @@ protected:
         static_cast<std::vector<std::string>*>(userData)->push_back(text);
     }
 
+    TTempDir m_dir;
+    std::unique_ptr<TCurrentDir> m_cwd;
     TPlatformDefaults m_defaults;
     SPlatformView* m_view = nullptr;
     TLineOutput m_log;
@@ -90,7 +95,8 @@ TEST_F(SGraphicHeadlessTest, UnthreadedInitBringsTheDeviceUpAndTheLastReleaseTak
         ASSERT_EQ(1, graphic->Init(&info));
         EXPECT_EQ(
             (std::vector<std::string>{"Adapter Init", "Display Init", "Context Init",
-                                      "Context Capability Check", "Shaders Init", "Engine Init"}),
+                                      "Context Capability Check", "Shaders Init", "Load Shader Program",
+                                      "Compiling Program", "Engine Init"}),
             m_progress);
         SOpenGLES2Adapter* adapter = SOpenGLES2Adapter::GetSingleton();
         ASSERT_NE(nullptr, adapter);
