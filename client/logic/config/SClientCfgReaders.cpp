@@ -25,6 +25,7 @@
 #include "client/logic/core/SStringRes.h"
 #include "client/logic/core/STextFilter.h"
 #include "client/logic/core/SToolTxt.h"
+#include "client/logic/task/SActivityCfg.h"
 #include "client/logic/task/STaskCfgSet.h"
 #include "client/logic/task/STaskSeriesCfg.h"
 #include "client/logic/task/STaskVal.h"
@@ -279,4 +280,9 @@ STaskSeriesCfg* SGetTaskSeriesCfg()
 STaskVal* SGetTaskValDesc()
 {
     return HeldTable<STaskVal>(g_readers.taskValDesc);
+}
+
+SActivityCfg* SGetActivityCfg()
+{
+    return HeldTable<SActivityCfg>(g_readers.activity);
 }

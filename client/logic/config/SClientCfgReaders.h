@@ -43,6 +43,7 @@ class SSkillNumeric;
 class SSkillTemplateSet;
 class SStatusTemplateSet;
 // Task tables.
+class SActivityCfg;
 class STaskCfgSet;
 class STaskSeriesCfg;
 class STaskVal;
@@ -109,6 +110,7 @@ struct SClientCfgReaders
     ILogicCfgReader* task = nullptr;        ///< "task"
     ILogicCfgReader* taskSeries = nullptr;  ///< "TaskSeries"
     ILogicCfgReader* taskValDesc = nullptr; ///< "taskvaldesc"
+    ILogicCfgReader* activity = nullptr;    ///< "activitycfg"
     /// "taskrewarditem1" to "taskrewarditem10" with their weight totals; SFetchTaskRwdItemCfgs
     /// fills them.
     STaskRwdItemCfgs taskRwdItems;
@@ -188,8 +190,9 @@ SNpcResSet* SGetNpcResSet();
 SNpcMotionSet* SGetNpcMotionSet();
 
 // Task tables ------------------------------------------------------------------
-/// The task table, the task series table and the task value descriptions held by the core's
-/// readers (borrowed), null while the reader is missing or holds no table.
+/// The task table, the task series table, the task value descriptions and the activity table
+/// held by the core's readers (borrowed), null while the reader is missing or holds no table.
 STaskCfgSet* SGetTaskCfgSet();
 STaskSeriesCfg* SGetTaskSeriesCfg();
 STaskVal* SGetTaskValDesc();
+SActivityCfg* SGetActivityCfg();

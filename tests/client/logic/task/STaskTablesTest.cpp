@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "client/logic/config/ILogicCfgReader.h"
+#include "client/logic/task/SActivityCfg.h"
 #include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/task/STaskRwdItemCfgs.h"
 #include "client/logic/task/STaskRwdItemSet.h"
@@ -59,6 +60,36 @@ TEST(STaskTablesDeclTest, FilesAndColumnsAreDeclaredInTheirFixedOrder)
                  "./settings/dummy/taskvaldesc.txt");
     ExpectColumns(STaskValCreator::GetInstance(), 3,
                   {{0, "taskval_syncable"}, {1, "taskval_clientchgable"}, {2, "taskval_dscasmoney"}});
+}
+
+TEST(STaskTablesDeclTest, ActivityTablesAreDeclaredInTheirFixedOrder)
+{
+    EXPECT_STREQ(SActivityCfgCreator::GetInstance()->GetFilePath(), "./settings/player/activity.txt");
+    ExpectColumns(SActivityCfgCreator::GetInstance(), SActivityCol::COUNT,
+                  {{0, "activity_id"},
+                   {4, "activity_name"},
+                   {8, "activity_instruction"},
+                   {13, "activity_datetime_user_func_id"},
+                   {14, "activity_date_type"},
+                   {15, "activity_begin_date"},
+                   {16, "activity_begin_time"},
+                   {18, "activity_user_func_id"}});
+    EXPECT_EQ(SActivityCol::COUNT, 19);
+    EXPECT_EQ(SActivityCfgCreator::GetInstance()->GetDeclaration()->cols[16].kind,
+              STabConfigCol::KIND_STR);
+    EXPECT_STREQ(SFirstGiftCfgCreator::GetInstance()->GetFilePath(),
+                 "./settings/player/firstgift.txt");
+    ExpectColumns(SFirstGiftCfgCreator::GetInstance(), 12,
+                  {{0, "firstgift_rs_0"},
+                   {1, "firstgift_rs_1"},
+                   {2, "firstgift_goodsname0"},
+                   {3, "firstgift_goodsnum0"},
+                   {10, "firstgift_goodsname4"},
+                   {11, "firstgift_goodsnum4"}});
+    EXPECT_STREQ(SNonregularActCfgCreator::GetInstance()->GetFilePath(),
+                 "settings/player/nonregularact.txt");
+    ExpectColumns(SNonregularActCfgCreator::GetInstance(), 5,
+                  {{0, "nonregularact_id"}, {3, "nonregularact_desc"}, {4, "nonregularact_groupid"}});
 }
 
 TEST(STaskTablesDeclTest, TheTenRewardItemCreatorsCarryNoPath)
@@ -128,6 +159,7 @@ protected:
         STakeClientCfgReader("task", &readers->task);
         STakeClientCfgReader("TaskSeries", &readers->taskSeries);
         STakeClientCfgReader("taskvaldesc", &readers->taskValDesc);
+        STakeClientCfgReader("activitycfg", &readers->activity);
         return 1;
     }
 
@@ -170,6 +202,30 @@ TEST_F(STaskTablesTest, TasksAnswerByIdAndEmptyOutsideTheRows)
     EXPECT_EQ(tasks->ChkFlag(1, STaskFlag::NOT_GUARDABLE), 0);
     EXPECT_EQ(tasks->ChkFlag(2, STaskFlag::NOT_GUARDABLE), 1);
     EXPECT_EQ(tasks->ChkFlag(3, -1), 0);
+}
+
+TEST_F(STaskTablesTest, ActivityTableLoadsAndAnswersThroughItsAccessor)
+{
+    EXPECT_EQ(SGetActivityCfg(), nullptr);
+    const STabConfigDec* dec = SActivityCfgCreator::GetInstance()->GetDeclaration();
+    std::vector<std::string> header, row;
+    for (const auto& col : dec->cols)
+    {
+        header.push_back(col.name);
+        row.push_back(col.kind == STabConfigCol::KIND_STR ? "" : "0");
+    }
+    row[SActivityCol::ID] = "1";
+    row[SActivityCol::DATE_TYPE] = "2";
+    row[SActivityCol::BEGIN_DATE] = "20";
+    row[SActivityCol::BEGIN_TIME] = "10|30";
+    WriteTable("settings/player/activity.txt", header, {row});
+    ASSERT_EQ(InstallAll({{"activitycfg", SActivityCfgCreator::GetInstance()}}), 1);
+    const SActivityCfg* activities = SGetActivityCfg();
+    ASSERT_NE(activities, nullptr);
+    EXPECT_EQ(activities->GetRowNum(), 1);
+    EXPECT_EQ(activities->GetInt(0, SActivityCol::DATE_TYPE), SActivityDateType::MONTHLY);
+    EXPECT_STREQ(activities->GetStr(0, SActivityCol::BEGIN_DATE), "20");
+    EXPECT_STREQ(activities->GetStr(0, SActivityCol::BEGIN_TIME), "10|30");
 }
 
 TEST_F(STaskTablesTest, SeriesAndValueDescriptionsAnswerByNumber)
