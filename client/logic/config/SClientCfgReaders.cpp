@@ -25,6 +25,10 @@
 #include "client/logic/core/SStringRes.h"
 #include "client/logic/core/STextFilter.h"
 #include "client/logic/core/SToolTxt.h"
+#include "client/logic/task/SActivityCfg.h"
+#include "client/logic/task/STaskCfgSet.h"
+#include "client/logic/task/STaskSeriesCfg.h"
+#include "client/logic/task/STaskVal.h"
 #include "client/logic/world/SCombatCfgCfg.h"
 #include "client/logic/world/SInstFightSet.h"
 #include "client/logic/world/SInstRwdCfg.h"
@@ -259,4 +263,26 @@ SNpcResSet* SGetNpcResSet()
 SNpcMotionSet* SGetNpcMotionSet()
 {
     return HeldTable<SNpcMotionSet>(g_readers.npcMotion);
+}
+
+// Task tables ------------------------------------------------------------------
+
+STaskCfgSet* SGetTaskCfgSet()
+{
+    return HeldTable<STaskCfgSet>(g_readers.task);
+}
+
+STaskSeriesCfg* SGetTaskSeriesCfg()
+{
+    return HeldTable<STaskSeriesCfg>(g_readers.taskSeries);
+}
+
+STaskVal* SGetTaskValDesc()
+{
+    return HeldTable<STaskVal>(g_readers.taskValDesc);
+}
+
+SActivityCfg* SGetActivityCfg()
+{
+    return HeldTable<SActivityCfg>(g_readers.activity);
 }

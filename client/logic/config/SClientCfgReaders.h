@@ -5,6 +5,7 @@
 #include <string>
 
 #include "client/logic/combat/SSkillNumericSet.h"
+#include "client/logic/task/STaskRwdItemCfgs.h"
 
 class ILogicCfgReader;
 class SAudioCfg;
@@ -41,6 +42,11 @@ class SSkillLvRtCfg;
 class SSkillNumeric;
 class SSkillTemplateSet;
 class SStatusTemplateSet;
+// Task tables.
+class SActivityCfg;
+class STaskCfgSet;
+class STaskSeriesCfg;
+class STaskVal;
 
 /// The number of name-generator tables ("namegen1" to "namegen32").
 constexpr int32_t SNAMEGEN_CFG_COUNT = 32;
@@ -99,6 +105,15 @@ struct SClientCfgReaders
     ILogicCfgReader* npcAniCfg = nullptr;   ///< "Anicfgs"
     ILogicCfgReader* npcRes = nullptr;      ///< "NpcRes"
     ILogicCfgReader* npcMotion = nullptr;   ///< "MotionCfg"
+
+    // Task tables.
+    ILogicCfgReader* task = nullptr;        ///< "task"
+    ILogicCfgReader* taskSeries = nullptr;  ///< "TaskSeries"
+    ILogicCfgReader* taskValDesc = nullptr; ///< "taskvaldesc"
+    ILogicCfgReader* activity = nullptr;    ///< "activitycfg"
+    /// "taskrewarditem1" to "taskrewarditem10" with their weight totals; SFetchTaskRwdItemCfgs
+    /// fills them.
+    STaskRwdItemCfgs taskRwdItems;
     /// Every reader taken, one reference each.
     std::map<std::string, ILogicCfgReader*> taken;
 };
@@ -173,3 +188,11 @@ SSkillNumeric* SGetSkillNumeric(int32_t index);
 SNpcAniCfgSet* SGetNpcAniCfgSet();
 SNpcResSet* SGetNpcResSet();
 SNpcMotionSet* SGetNpcMotionSet();
+
+// Task tables ------------------------------------------------------------------
+/// The task table, the task series table, the task value descriptions and the activity table
+/// held by the core's readers (borrowed), null while the reader is missing or holds no table.
+STaskCfgSet* SGetTaskCfgSet();
+STaskSeriesCfg* SGetTaskSeriesCfg();
+STaskVal* SGetTaskValDesc();
+SActivityCfg* SGetActivityCfg();
