@@ -11,7 +11,9 @@ SGMemArchive::SGMemArchive(const void* image, uint32_t size, uint32_t ownsImage)
 {
 }
 
-SGMemArchive::SGMemArchive() : m_image(nullptr), m_size(0), m_ownsImage(1) {}
+SGMemArchive::SGMemArchive() : m_image(nullptr), m_size(0), m_ownsImage(1)
+{
+}
 
 int32_t SGMemArchive::Open(const char* path)
 {

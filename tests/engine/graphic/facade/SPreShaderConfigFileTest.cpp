@@ -47,14 +47,21 @@ void TExpectStage(const SPixelStageProperty& stage, int32_t s, int32_t alphaText
 {
     const int32_t b = 1000 * s + 100;
     const std::vector<std::pair<const char*, std::pair<int32_t, int32_t>>> cases = {
-        {"AlphaArg0", {stage.AlphaArg0, b + 0}},     {"AlphaArg1", {stage.AlphaArg1, b + 1}},
-        {"AlphaArg2", {stage.AlphaArg2, b + 2}},     {"AlphaOp", {stage.AlphaOp, b + 3}},
-        {"IsCubeMap", {stage.IsCubeMap, b + 4}},     {"IsLightMap", {stage.IsLightMapStage, b + 5}},
-        {"IsBump", {stage.IsBumpStage, b + 6}},      {"ColorArg0", {stage.ColorArg0, b + 7}},
-        {"ColorArg1", {stage.ColorArg1, b + 8}},     {"ColorArg2", {stage.ColorArg2, b + 9}},
-        {"ColorOp", {stage.ColorOp, b + 10}},        {"ResultArg", {stage.ResultArg, b + 11}},
+        {"AlphaArg0", {stage.AlphaArg0, b + 0}},
+        {"AlphaArg1", {stage.AlphaArg1, b + 1}},
+        {"AlphaArg2", {stage.AlphaArg2, b + 2}},
+        {"AlphaOp", {stage.AlphaOp, b + 3}},
+        {"IsCubeMap", {stage.IsCubeMap, b + 4}},
+        {"IsLightMap", {stage.IsLightMapStage, b + 5}},
+        {"IsBump", {stage.IsBumpStage, b + 6}},
+        {"ColorArg0", {stage.ColorArg0, b + 7}},
+        {"ColorArg1", {stage.ColorArg1, b + 8}},
+        {"ColorArg2", {stage.ColorArg2, b + 9}},
+        {"ColorOp", {stage.ColorOp, b + 10}},
+        {"ResultArg", {stage.ResultArg, b + 11}},
         {"TexCoordSource", {stage.TexCoordSource, b + 12}},
-        {"HasTexture", {stage.HasTexture, b + 13}},  {"StageValue3", {stage.StageValue3, b + 14}},
+        {"HasTexture", {stage.HasTexture, b + 13}},
+        {"StageValue3", {stage.StageValue3, b + 14}},
         {"HasTexMatrix", {stage.HasTexMatrix, b + 15}},
         {"HasAlphaTexture", {stage.HasAlphaTexture, alphaTexture}},
     };
@@ -92,9 +99,8 @@ TEST_F(SPreShaderConfigFileTest, MissingOrWrongFilesGiveAnEmptyList)
     EXPECT_EQ(missing->Count, 0u);
 
     const std::string record = TInts({7, 1, 0, 0, 2, 0, 0, 3}) + TStages(16);
-    for (const std::string& bytes :
-         {TInts({3}) + "TLVX" + TInts({1}) + record, Header(3, 0) + record, std::string(),
-          std::string("TLV")})
+    for (const std::string& bytes : {TInts({3}) + "TLVX" + TInts({1}) + record,
+                                     Header(3, 0) + record, std::string(), std::string("TLV")})
     {
         TList list = Load(bytes);
         ASSERT_NE(list, nullptr);
@@ -106,8 +112,8 @@ TEST_F(SPreShaderConfigFileTest, MissingOrWrongFilesGiveAnEmptyList)
 
 TEST_F(SPreShaderConfigFileTest, VersionFiveReadsEveryFieldInFileOrder)
 {
-    TList list = Load(Header(5, 1) +
-                      TInts({11, 12, 13, 3, 15, 16, 17, 18, 19, 20, 21, 22}) + TStages(17));
+    TList list =
+        Load(Header(5, 1) + TInts({11, 12, 13, 3, 15, 16, 17, 18, 19, 20, 21, 22}) + TStages(17));
     ASSERT_EQ(list->Count, 1u);
     const SPreShaderConfig& c = list->Configs[0];
     EXPECT_EQ(c.SpecularEnabled, 11);
@@ -129,16 +135,15 @@ TEST_F(SPreShaderConfigFileTest, VersionFiveReadsEveryFieldInFileOrder)
 TEST_F(SPreShaderConfigFileTest, OlderVersionsLeaveOutWhatTheyDoNotStore)
 {
     // Version 4: no alpha-texture value in the stages.
-    TList four = Load(Header(4, 1) +
-                      TInts({11, 12, 13, 3, 15, 16, 17, 18, 19, 20, 21, 22}) + TStages(16));
+    TList four =
+        Load(Header(4, 1) + TInts({11, 12, 13, 3, 15, 16, 17, 18, 19, 20, 21, 22}) + TStages(16));
     ASSERT_EQ(four->Count, 1u);
     EXPECT_EQ(four->Configs[0].SpecularMapTexture, 22);
     for (int32_t s = 0; s < 16; ++s)
         TExpectStage(four->Configs[0].Stages[s], s, 0);
 
     // Version 3: no samplers.
-    TList three = Load(Header(3, 1) + TInts({11, 12, 13, 3, 15, 16, 17, 18, 19, 20}) +
-                       TStages(16));
+    TList three = Load(Header(3, 1) + TInts({11, 12, 13, 3, 15, 16, 17, 18, 19, 20}) + TStages(16));
     ASSERT_EQ(three->Count, 1u);
     EXPECT_EQ(three->Configs[0].AutoCoordDivideW, 20);
     EXPECT_EQ(three->Configs[0].NormalMapTexture, -1);
@@ -220,7 +225,8 @@ TEST_F(SPreShaderConfigFileTest, ACountBeyondTheFileGivesTheRecordsItsBytesStart
 {
     // A huge count over 100 bytes: one record is started, its unread values read as 0 where
     // they go through a temporary and keep their defaults otherwise.
-    std::string bytes = Header(5, 0x7FFFFFFF) + TInts({11, 12, 13, 3, 15, 16, 17, 18, 19, 20, 21, 22}) +
+    std::string bytes = Header(5, 0x7FFFFFFF) +
+                        TInts({11, 12, 13, 3, 15, 16, 17, 18, 19, 20, 21, 22}) +
                         TInts({200, 201, 202, 203, 204, 205, 206, 207, 208, 209});
     ASSERT_EQ(bytes.size(), 100u);
     TList list = Load(bytes);
