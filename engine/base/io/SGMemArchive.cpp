@@ -3,11 +3,52 @@
 #include <cstring>
 
 #include "engine/base/core/SMemory.h"
+#include "engine/base/pak/SPakfile.h"
 
 SGMemArchive::SGMemArchive(const void* image, uint32_t size, uint32_t ownsImage)
     : m_image(static_cast<const uint8_t*>(image)), m_size(image != nullptr ? size : 0),
       m_ownsImage(ownsImage)
 {
+}
+
+SGMemArchive::SGMemArchive() : m_image(nullptr), m_size(0), m_ownsImage(1)
+{
+}
+
+int32_t SGMemArchive::Open(const char* path)
+{
+    Close();
+    SPakfile file;
+    if (file.Open(path) == 0)
+        return 0;
+    uint32_t size = file.GetFileSize(nullptr);
+    if (size == 0 || size == 0xFFFFFFFFu)
+        return 0;
+    uint8_t* image = static_cast<uint8_t*>(SCMalloc(static_cast<size_t>(size) + 1));
+    if (image == nullptr)
+        return 0;
+    image[size] = 0;
+    uint32_t total = 0;
+    int32_t lastRead = 0;
+    uint32_t count = 0;
+    do
+    {
+        count = 0;
+        lastRead = file.ReadFile(image + total, size - total, &count);
+        total += count < size - total ? count : size - total;
+        // A package entry reports success with no bytes at its end.
+    } while (lastRead != 0 && count != 0 && total < size);
+    file.Close();
+    // A file that ends before its size leaves nothing to parse.
+    if (lastRead == 0 || total != size)
+    {
+        SCFree(image);
+        return 0;
+    }
+    m_image = image;
+    m_size = size;
+    m_ownsImage = 1;
+    return 1;
 }
 
 SGMemArchive::~SGMemArchive()

@@ -13,8 +13,16 @@ public:
     /// Reads the `size` bytes of `image` (a null image counts as empty); with `ownsImage` 1 the
     /// archive frees the image (an SCMalloc block) when closed or destroyed.
     SGMemArchive(const void* image, uint32_t size, uint32_t ownsImage);
+    /// An empty archive, to be filled by Open.
+    SGMemArchive();
     /// Releases an owned image.
     ~SGMemArchive() override;
+
+    /// Replaces what the archive holds with the whole game file `path`, read through the
+    /// package file system into an owned image with a zero byte after its end; the position
+    /// is 0. 1, or 0 (the archive then empty) for a file that is missing, empty or cannot be
+    /// read to its end.
+    int32_t Open(const char* path);
 
     /// Writes nothing; returns `count` unchanged.
     uint32_t Write(const void* bytes, uint32_t count) override;

@@ -14,6 +14,7 @@
 #include "engine/graphic/device/IAdapter.h"
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/graphic/device/SAdapterDisplayMode.h"
+#include "engine/graphic/facade/SPreShaderConfigFile.h"
 #include "engine/graphic/facade/SSceneCreators.h"
 #include "engine/graphic/facade/SViewport.h"
 #include "engine/scene/ICamera.h"
@@ -234,7 +235,11 @@ int32_t SGraphic::CreateDevice(const SGraphicInitInfo& info)
 int32_t SGraphic::InitAdapter(const SGraphicInitInfo& info)
 {
     SGraphicState::Report(info, "Adapter Init");
-    if (m_device->Init(nullptr) == 0)
+    // The device keeps its own copies of the listed keys.
+    SPreShaderConfigList* shaders = LoadPreShaderConfig();
+    int32_t initialised = m_device->Init(shaders);
+    FreePreShaderConfig(shaders);
+    if (initialised == 0)
     {
         SGraphicOutputLine("Adapter init Failed ");
         return 0;

@@ -156,6 +156,33 @@ TEST(SGMemArchiveTest, CloseFreesAnOwnedImageAndResets)
     SGMemArchive owning(other, 4, 1);
 }
 
+TEST(SGMemArchiveTest, OpenReadsTheWholeGameFile)
+{
+    TTempDir dir;
+    std::string path = dir / "data.bin";
+    TWriteFileBytes(path, TU32(7) + "abcdef");
+    SGMemArchive archive;
+    ASSERT_EQ(archive.Open(path.c_str()), 1);
+    EXPECT_EQ(archive.GetSize(), 10u);
+    EXPECT_EQ(archive.Tell(), 0u);
+    uint32_t value = 0;
+    archive.ReadUInt32(value);
+    EXPECT_EQ(value, 7u);
+    char buffer[8] = {};
+    EXPECT_EQ(archive.Read(buffer, 8), 6u);
+    EXPECT_STREQ(buffer, "abcdef");
+
+    // Opening again replaces the image; what cannot be read leaves the archive empty.
+    TWriteFileBytes(dir / "empty.bin", "");
+    for (const std::string& name : {std::string("empty.bin"), std::string("none.bin")})
+    {
+        ASSERT_EQ(archive.Open(path.c_str()), 1);
+        EXPECT_EQ(archive.Open((dir / name).c_str()), 0) << name;
+        EXPECT_EQ(archive.GetSize(), 0u) << name;
+        EXPECT_EQ(archive.Read(buffer, 1), 0u) << name;
+    }
+}
+
 TEST(SArchiveTest, ReadCStringRefusesTextsThatDoNotFit)
 {
     struct Case
