@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <string>
 
 /// The stall limit of the downloads: a transfer slower than a byte a second for this long fails
 /// as a time-out.
@@ -11,3 +13,10 @@ constexpr int32_t SHTTP_DEFAULT_STALL_SECONDS = 60;
 /// the stall limit: slower than a byte a second for `stallSeconds` fails as a time-out. Returns
 /// libcurl's result (0 when every option was taken).
 int32_t SHttpSetSafetyOptions(void* easy, int32_t stallSeconds);
+
+/// True for an address of the two protocols the transfers speak ("http://", "https://").
+bool SHttpIsWebUrl(const std::string& url);
+
+/// Makes the transfer on `easy` (a CURL*) end as aborted once `cancelled` is set, which another
+/// thread may do at any time; the flag must outlive the transfer. Returns libcurl's result.
+int32_t SHttpStopWhenSet(void* easy, const std::atomic<bool>* cancelled);

@@ -44,15 +44,6 @@ size_t OnHeader(char* bytes, size_t size, size_t count, void* userData)
     return got;
 }
 
-int StopWhenCancelled(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
-{
-    return static_cast<std::atomic<bool>*>(userData)->load() ? 1 : 0;
-}
-
-bool IsWebUrl(const std::string& url)
-{
-    return url.compare(0, 7, "http://") == 0 || url.compare(0, 8, "https://") == 0;
-}
 } // namespace DownLoadingDetail
 
 DownLoading::DownLoading(DownLoadingDelegate* delegate) : m_delegate(delegate), m_thread(this)
@@ -72,7 +63,7 @@ void DownLoading::download(const std::string& type, const std::string& serverUrl
 {
     m_type = type;
     m_voiceId = voiceId;
-    if (!FileHelper::isSafeName(voiceId) || !DownLoadingDetail::IsWebUrl(serverUrl))
+    if (!FileHelper::isSafeName(voiceId) || !SHttpIsWebUrl(serverUrl))
     {
         SVoiceLog("Could not create the connection");
         fail(DownLoadingDetail::LOCAL_FAILURE);
@@ -134,12 +125,7 @@ int32_t DownLoading::fetch(std::string& data)
     if (code == CURLE_OK)
         code = curl_easy_setopt(easy, CURLOPT_HEADERDATA, &receiver);
     if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION,
-                                &DownLoadingDetail::StopWhenCancelled);
-    if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &m_cancelled);
-    if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        code = static_cast<CURLcode>(SHttpStopWhenSet(easy, &m_cancelled));
     if (code == CURLE_OK)
         code = curl_easy_perform(easy);
     long status = 0;

@@ -19,16 +19,6 @@ size_t DropBody(char* /*bytes*/, size_t size, size_t count, void* /*userData*/)
     return size * count;
 }
 
-int StopWhenCancelled(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
-{
-    return static_cast<std::atomic<bool>*>(userData)->load() ? 1 : 0;
-}
-
-bool IsWebUrl(const std::string& url)
-{
-    return url.compare(0, 7, "http://") == 0 || url.compare(0, 8, "https://") == 0;
-}
-
 // The whole file, when it exists and is no larger than the limit.
 bool ReadWhole(const std::string& path, std::string& bytes)
 {
@@ -82,7 +72,7 @@ void UpLoadOperation::UpLoadingT(const std::string& path, const std::string& ser
         return;
     }
     SVoiceLog("----------------%s", voiceId.c_str());
-    if (!UpLoadOperationDetail::IsWebUrl(serverUrl))
+    if (!SHttpIsWebUrl(serverUrl))
     {
         SVoiceLog("....unsupported voice server URL \"%s\"", serverUrl.c_str());
         report(false, voiceId);
@@ -126,12 +116,7 @@ bool UpLoadOperation::send(const std::string& url, const std::string& body)
     if (code == CURLE_OK)
         code = curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &UpLoadOperationDetail::DropBody);
     if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION,
-                                &UpLoadOperationDetail::StopWhenCancelled);
-    if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &m_cancelled);
-    if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        code = static_cast<CURLcode>(SHttpStopWhenSet(easy, &m_cancelled));
     if (code == CURLE_OK)
         code = curl_easy_perform(easy);
     long status = 0;
