@@ -74,6 +74,13 @@ protected:
         m_recorder->setDelegate(&m_recording);
     }
 
+    // A held report would keep the writer busy past the fixture's wait for it.
+    void TearDown() override
+    {
+        m_recording.Hold(false);
+        TVoiceServiceFixture::TearDown();
+    }
+
     RecorderManager* m_recorder = RecorderManager::sharedManager();
     TRecordingEvents m_recording;
 };
@@ -133,6 +140,7 @@ TEST_F(RecorderManagerThreadsTest, LevelIsReadEveryTenthOfASecondForADelegateTha
     m_recorder->stopRecording();
     m_loop.Advance(1000);
     m_recording.WaitFor(2);
+    ASSERT_TRUE(WaitForWriterIdle());
     ASSERT_EQ(m_recording.peaks.size(), 3u);
     // The tone's amplitude of 12000 out of 32768.
     EXPECT_NEAR(m_recording.peaks[0], 12000.0 / 32768.0, 0.01);

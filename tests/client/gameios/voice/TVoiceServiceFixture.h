@@ -82,6 +82,9 @@ protected:
 
     void TearDown() override
     {
+        // The writer's task reports to the recorder's delegate from its own thread: it must be
+        // done before the delegate goes away, or its last report lands on a freed object.
+        EXPECT_TRUE(WaitForWriterIdle());
         PlayerManager* player = PlayerManager::sharedManager();
         player->setDelegate(nullptr);
         player->stopPlaying();
