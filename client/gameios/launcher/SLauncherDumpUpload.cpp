@@ -13,8 +13,8 @@
 
 namespace SLauncherDumpUploadDetail
 {
-// Bytes of the "DumpURL" value, its terminator included.
-constexpr int32_t DUMP_URL_SIZE = 256;
+// The longest "DumpURL" taken; a longer one is refused rather than cut to another address.
+constexpr size_t DUMP_URL_MAX = 255;
 // The statuses by which the server says it kept a report.
 constexpr long FIRST_ACCEPTED = 200;
 constexpr long LAST_ACCEPTED = 204;
@@ -100,9 +100,8 @@ std::string SLauncherDumpUpload::ReadDumpUrl(const std::string& dataDir)
     SIniFile settings;
     if (settings.Load((dataDir + "/gamesettings.ini").c_str()) == 0)
         return std::string();
-    char value[SLauncherDumpUploadDetail::DUMP_URL_SIZE] = {};
-    settings.ReadString("Game", "DumpURL", "", value, sizeof(value));
-    return value;
+    const std::string value = settings.GetStr("Game", "DumpURL", "");
+    return value.size() <= SLauncherDumpUploadDetail::DUMP_URL_MAX ? value : std::string();
 }
 
 int32_t SLauncherDumpUpload::Send(const std::string& path, const std::string& url)

@@ -23,7 +23,8 @@ public:
     static std::string MakeUrl(const std::string& dumpUrl, const std::string& name);
 
 private:
-    // Reads "DumpURL" of the folder's gamesettings.ini; empty when missing or unreadable.
+    // Reads "DumpURL" of the folder's gamesettings.ini; empty when missing, unreadable or longer
+    // than 255 bytes.
     static std::string ReadDumpUrl(const std::string& dataDir);
     // Sends one report: 1 when the server accepted it, else 0 after the console lines.
     static int32_t Send(const std::string& path, const std::string& url);

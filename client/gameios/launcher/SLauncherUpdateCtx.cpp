@@ -16,8 +16,6 @@
 
 namespace SLauncherUpdateCtxDetail
 {
-// Bytes of a value of launcher.cfg, its terminator included.
-constexpr int32_t CFG_VALUE_SIZE = 256;
 // The most bytes of a CRC file that are read.
 constexpr uint32_t CRC_TEXT_BYTES = 255;
 
@@ -38,13 +36,14 @@ const SRequiredKey REQUIRED_KEYS[] = {
     {"OpName", &SLauncherUpdateCtx::opName, "OpName Load failed!"},
 };
 
-// Reads a value of section "Cfg"; 1 with `value` set when the key is there.
+// Reads a value of section "Cfg" whole (a value cut short would name another address); 1 with
+// `value` set when the key is there, even with an empty value.
 int32_t ReadCfg(SIniFile& cfg, const char* key, std::string& value)
 {
-    char text[CFG_VALUE_SIZE] = {};
-    if (cfg.ReadString("Cfg", key, "", text, sizeof(text)) == 0)
+    char probe[1];
+    if (cfg.ReadString("Cfg", key, "", probe, sizeof(probe)) == 0)
         return 0;
-    value = text;
+    value = cfg.GetStr("Cfg", key, "");
     return 1;
 }
 

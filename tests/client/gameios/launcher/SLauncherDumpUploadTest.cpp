@@ -144,6 +144,11 @@ TEST_F(SLauncherDumpUploadTest, NoAddressOrNoReportSendsNothing)
     EXPECT_TRUE(HasReport("r.zip"));
     EXPECT_FALSE(m_console.Contains("Sending"));
 
+    // An address too long to be taken whole.
+    SetDumpUrl(Url("dump/") + std::string(256, 'd'));
+    EXPECT_EQ(SLauncherDumpUpload::SendOne(DataDir()), 0);
+    EXPECT_TRUE(m_server->Requests().empty());
+
     SetDumpUrl("file:///tmp/dump/");
     EXPECT_EQ(SLauncherDumpUpload::SendOne(DataDir()), 0);
     EXPECT_TRUE(HasReport("r.zip"));

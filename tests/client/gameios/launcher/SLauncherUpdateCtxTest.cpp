@@ -120,6 +120,17 @@ TEST_F(SLauncherUpdateCtxTest, WithoutUpdateTipsTheCfgLoadsAndTheTipRefreshHasNo
     EXPECT_TRUE(m_server->Requests().empty());
 }
 
+TEST_F(SLauncherUpdateCtxTest, PresentButEmptyValuesLoadAndLongValuesStayWhole)
+{
+    const std::string longUrl = "http://h/" + std::string(300, 'u');
+    TWriteFileBytes(Data("launcher.cfg"), "[Cfg]\r\nBaseUrl=" + longUrl +
+                                              "\r\nSelfUrl=s\r\nSelfCRCUrl=\r\nSvrLsUrl=l\r\n"
+                                              "SvrLsCRCUrl=c\r\nOpName=o\r\nVerUrl=v\r\n");
+    ASSERT_EQ(m_ctx->LoadLauncherCfg(), 1);
+    EXPECT_EQ(m_ctx->selfCrcUrl, "");
+    EXPECT_EQ(m_ctx->baseUrl, longUrl);
+}
+
 TEST_F(SLauncherUpdateCtxTest, TheLocalFilesCrcMeansNoDownload)
 {
     TWriteFileBytes(Data("launcher.cfg"), "local");
