@@ -356,16 +356,20 @@ TEST_F(SIOSLauncherUpdateThreadsTest, ALargeDownloadIsAnnouncedAndGoesOn)
     struct Case
     {
         size_t bytes;
-        const char* notice; // null: none
+        const char* strings; // laid over the usual ones
+        const char* notice;  // null: none
     };
     const Case cases[] = {
-        {10000, nullptr},
-        {20480, "Fetch 20 KB?"},
-        {3145728, "Fetch 3.0 MB?"},
+        {10000, "", nullptr},
+        {20480, "", "Fetch 20 KB?"},
+        {3145728, "", "Fetch 3.0 MB?"},
+        // A text whose conversion does not take the number is shown as it stands.
+        {20480, "DownloadNotice=Fetch %s now\n", "Fetch %s now"},
     };
     for (const Case& test : cases)
     {
         SCOPED_TRACE(test.bytes);
+        m_host.Strings.Parse(std::string(STRINGS) + test.strings);
         WriteLocalVersion("1.0.2.7", "1.0.0.0");
         ASSERT_EQ(Publish({test.bytes}), 1);
         m_records.clear();
