@@ -61,7 +61,8 @@ char ConversionOf(const std::string& format)
             continue;
         while (at < format.size() && std::string("-+ #0").find(format[at]) != std::string::npos)
             ++at;
-        while (at < format.size() && ((format[at] >= '0' && format[at] <= '9') || format[at] == '.'))
+        while (at < format.size() &&
+               ((format[at] >= '0' && format[at] <= '9') || format[at] == '.'))
             ++at;
         if (at >= format.size() || kind != 0)
             return 0;
@@ -431,8 +432,7 @@ int32_t SIOSLauncher::HandleDownloadEvent(SLauncherUpdateCtx& ctx, SUpdateCounte
                           counters.s);
             PostMsg(LMSG_SMALL_TEXT, 0, 0, stage);
         }
-        PostMsg(LMSG_PROGRESS, static_cast<int32_t>(Div(Mod(counters.i, g) * 100, g)), 0,
-                nullptr);
+        PostMsg(LMSG_PROGRESS, static_cast<int32_t>(Div(Mod(counters.i, g) * 100, g)), 0, nullptr);
     }
     else if (event.Code == SDTE_PROGRESS)
     {

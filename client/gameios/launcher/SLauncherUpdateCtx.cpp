@@ -51,7 +51,10 @@ int32_t ReadCfg(SIniFile& cfg, const char* key, std::string& value)
 int32_t Fetch(IDownload* download, const std::string& url, const std::string& path, uint32_t crc)
 {
     SDTaskInfo task;
-    return SLauncherUpdateCtx::MakeTask(task, url, path, crc) != 0 && download->BlockDownload(&task, 1) != 0 ? 1 : 0;
+    return SLauncherUpdateCtx::MakeTask(task, url, path, crc) != 0 &&
+                   download->BlockDownload(&task, 1) != 0
+               ? 1
+               : 0;
 }
 
 // Releases the downloader it holds when it goes.

@@ -176,8 +176,7 @@ protected:
     {
         for (size_t i = 0; i < m_records.size(); ++i)
             if (m_records[i] == record)
-                return Records(m_records.begin() + static_cast<std::ptrdiff_t>(i),
-                               m_records.end());
+                return Records(m_records.begin() + static_cast<std::ptrdiff_t>(i), m_records.end());
         return {};
     }
 
@@ -199,7 +198,9 @@ protected:
 // The records of the preparation and the version check, up to the decision.
 Records Opening()
 {
-    return {Detail("PrepareUpdate"), Progress(0, 0), Progress(5, 100),
+    return {Detail("PrepareUpdate"),
+            Progress(0, 0),
+            Progress(5, 100),
             {LMSG_VERSION_TEXT, 0, 0, "Version:1.0.0"}};
 }
 
@@ -342,7 +343,7 @@ TEST_F(SIOSLauncherUpdateThreadsTest, FilesDoneMoveTheCounterByStages)
     EXPECT_TRUE(Run());
     // N = 5: three stages of two files.
     EXPECT_EQ(OfType(LMSG_SMALL_TEXT), (Records{Small("0/3"), Small("1/3"), Small("1/3"),
-                                               Small("2/3"), Small("3/3"), Small("")}));
+                                                Small("2/3"), Small("3/3"), Small("")}));
     Records bar;
     for (const TRecord& record : From(Detail("Fetching")))
         if (record.Type == LMSG_PROGRESS && record.Param2 == 0)
@@ -381,6 +382,21 @@ TEST_F(SIOSLauncherUpdateThreadsTest, ALargeDownloadIsAnnouncedAndGoesOn)
             EXPECT_EQ(notices, (Records{{LMSG_DOWNLOAD_NOTICE, 0, 0, test.notice}}));
         EXPECT_EQ(TReadFileBytes(Data("f0.bin")).size(), test.bytes);
     }
+}
+
+TEST_F(SIOSLauncherUpdateThreadsTest, TheDumpStepSendsFromTheApplicationDataFolder)
+{
+    SIOSLauncher launcher;
+    // Without a host there is no folder to look in.
+    EXPECT_EQ(launcher.UploadDump(), 0);
+    std::filesystem::create_directories(Data("dmp"));
+    TWriteFileBytes(Data("dmp/r.zip"), "x");
+    TWriteFileBytes(Data("gamesettings.ini"), "[Game]\r\nDumpURL=" + Url("dump/") + "\r\n");
+    // The thread's body is empty: Init only keeps the host here.
+    ASSERT_EQ(launcher.Init(&m_host), 1);
+    EXPECT_EQ(launcher.UploadDump(), 1);
+    EXPECT_EQ(Requested(), (std::vector<std::string>{"/dump/r.zip"}));
+    EXPECT_FALSE(TPathExists(Data("dmp/r.zip")));
 }
 
 TEST_F(SIOSLauncherUpdateThreadsTest, AFailedUpdateShowsUpdateFailed)

@@ -24,8 +24,7 @@ std::string Pattern()
 }
 constexpr const char* PATTERN_PUT =
     "200000 d1c71896dc379a7f1037e8a3a194eeb147a8e0e789ed6f2708e0983f1226bb66";
-constexpr const char* X_PUT =
-    "1 2d711642b726b04401627ca9fbac32f5c8530fb1903cc4db02258717921a4881";
+constexpr const char* X_PUT = "1 2d711642b726b04401627ca9fbac32f5c8530fb1903cc4db02258717921a4881";
 
 class SLauncherDumpUploadTest : public TLauncherUpdateFixture
 {
@@ -76,8 +75,8 @@ TEST_F(SLauncherDumpUploadTest, TheFirstReportIsSentWholeAndDeletedOnceAccepted)
     EXPECT_EQ(m_server->Puts(), (Lines{std::string("/dump/a.zip ") + PATTERN_PUT}));
     EXPECT_FALSE(HasReport("a.zip"));
     EXPECT_TRUE(HasReport("b.zip"));
-    EXPECT_TRUE(m_console.Contains("Sending:" + Data("dmp/a.zip") + " To:" + Url("dump/a.zip") +
-                                   "\n"));
+    EXPECT_TRUE(
+        m_console.Contains("Sending:" + Data("dmp/a.zip") + " To:" + Url("dump/a.zip") + "\n"));
     // The next start sends the other one.
     EXPECT_EQ(SLauncherDumpUpload::SendOne(DataDir()), 1);
     EXPECT_EQ(m_server->Puts().back(), std::string("/dump/b.zip ") + X_PUT);

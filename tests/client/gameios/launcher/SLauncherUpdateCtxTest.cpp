@@ -13,8 +13,8 @@
 // against the loopback server.
 namespace
 {
-const char* const CFG_KEYS[] = {"BaseUrl", "SelfUrl", "SelfCRCUrl", "SvrLsUrl",
-                                "SvrLsCRCUrl", "OpName"};
+const char* const CFG_KEYS[] = {"BaseUrl",  "SelfUrl",     "SelfCRCUrl",
+                                "SvrLsUrl", "SvrLsCRCUrl", "OpName"};
 
 class SLauncherUpdateCtxTest : public TLauncherUpdateFixture
 {
@@ -82,8 +82,8 @@ TEST_F(SLauncherUpdateCtxTest, LoadLauncherCfgReadsTheKeysOfTheDevicesChannel)
 TEST_F(SLauncherUpdateCtxTest, AMissingRequiredKeyFailsAndKeepsTheKeysBeforeIt)
 {
     const std::string path = Data("launcher.cfg");
-    const std::vector<std::string> order = {"BaseUrl", "SelfUrl", "SelfCRCUrl", "SvrLsUrl",
-                                            "SvrLsCRCUrl", "OpName", "VerUrl"};
+    const std::vector<std::string> order = {"BaseUrl",     "SelfUrl", "SelfCRCUrl", "SvrLsUrl",
+                                            "SvrLsCRCUrl", "OpName",  "VerUrl"};
     for (size_t missing = 0; missing < order.size(); ++missing)
     {
         SCOPED_TRACE(order[missing]);
@@ -93,8 +93,9 @@ TEST_F(SLauncherUpdateCtxTest, AMissingRequiredKeyFailsAndKeepsTheKeysBeforeIt)
         WriteCfg(order[missing]);
         EXPECT_EQ(ctx.LoadLauncherCfg(), 0);
         EXPECT_TRUE(HasLogLine("Base Cfg:" + path + order[missing] + " Load failed!"));
-        const std::string* fields[] = {&ctx.baseUrl, &ctx.selfUrl, &ctx.selfCrcUrl,
-                                       &ctx.svrLsUrl, &ctx.svrLsCrcUrl, &ctx.opName, &ctx.verUrl};
+        const std::string* fields[] = {&ctx.baseUrl,  &ctx.selfUrl,     &ctx.selfCrcUrl,
+                                       &ctx.svrLsUrl, &ctx.svrLsCrcUrl, &ctx.opName,
+                                       &ctx.verUrl};
         for (size_t i = 0; i < order.size(); ++i)
             EXPECT_EQ(*fields[i], i < missing ? order[i] + "-value" : "") << order[i];
     }
@@ -112,8 +113,8 @@ TEST_F(SLauncherUpdateCtxTest, WithoutUpdateTipsTheCfgLoadsAndTheTipRefreshHasNo
     m_ctx->updateTipsUrl = "";
     ASSERT_EQ(m_ctx->LoadLauncherCfg(), 1);
     EXPECT_EQ(m_ctx->updateTipsUrl, "");
-    EXPECT_EQ(m_ctx->UpdateCfgByCrc("updatetips.ini", Data("updatetips.ini"),
-                                    m_ctx->updateTipsUrl, "", "", 0),
+    EXPECT_EQ(m_ctx->UpdateCfgByCrc("updatetips.ini", Data("updatetips.ini"), m_ctx->updateTipsUrl,
+                                    "", "", 0),
               0);
     EXPECT_TRUE(HasLogLine("Downloading:"));
     EXPECT_TRUE(HasLogLine("updatetips.ini no way to upate.."));
@@ -188,6 +189,18 @@ TEST_F(SLauncherUpdateCtxTest, AnEmptyCrcUrlDownloadsUncheckedAndReplaces)
     EXPECT_EQ(TReadFileBytes(Data("launcher.cfg")), "remote");
 }
 
+TEST_F(SLauncherUpdateCtxTest, AFailedReplacementLosesNothing)
+{
+    // The local path is a folder with a file in it: the download cannot take its place.
+    std::filesystem::create_directories(Data("cfgdir"));
+    TWriteFileBytes(Data("cfgdir/kept"), "kept");
+    Serve("cfg", "remote");
+    EXPECT_EQ(m_ctx->UpdateCfgByCrc("launcher.cfg", Data("cfgdir"), Url("cfg"), "", "", 0), 1);
+    EXPECT_TRUE(HasLogLine("Base Cfg update move cfg failed"));
+    EXPECT_TRUE(HasLogLine("Done."));
+    EXPECT_EQ(TReadFileBytes(Data("cfgdir/kept")), "kept");
+}
+
 TEST_F(SLauncherUpdateCtxTest, FailedDownloadsKeepTheLocalFile)
 {
     TWriteFileBytes(Data("launcher.cfg"), "local");
@@ -230,8 +243,9 @@ TEST_F(SLauncherUpdateCtxTest, ABrokenServerListArchiveIsReported)
     Serve("serverlist.crc", "12345");
     EXPECT_EQ(m_ctx->UpdateServerList(), 0);
     bool logged = false;
-    const std::string start = "Failed decompress file. PathSave : " + Data("update/serverlist.cfg") +
-                              " Name : " + DataDir() + "/ LastError : ";
+    const std::string start =
+        "Failed decompress file. PathSave : " + Data("update/serverlist.cfg") +
+        " Name : " + DataDir() + "/ LastError : ";
     for (const std::string& line : LogLines())
         logged = logged || line.rfind(start, 0) == 0;
     EXPECT_TRUE(logged);
