@@ -4,8 +4,8 @@
 
 class IMaterialSource;
 
-/// The fields of the bloom combine of the scene and its bloom ("SBloomPostRenderMaterial"), as its view copies them. Materials are
-/// borrowed, each possibly null.
+/// The fields of the bloom combine of the scene and its bloom ("SBloomPostRenderMaterial"), as its
+/// view copies them. Materials are borrowed, each possibly null.
 struct SBloomPostRenderMaterialFields
 {
     IMaterialSource* Scene = nullptr;
@@ -16,8 +16,8 @@ struct SBloomPostRenderMaterialFields
     float BaseSaturation = 1.0f;
 };
 
-/// What the device reads of the bloom combine of the scene and its bloom ("SBloomPostRenderMaterial").
-/// Render thread only.
+/// What the device reads of the bloom combine of the scene and its bloom
+/// ("SBloomPostRenderMaterial"). Render thread only.
 class IBloomPostRenderMaterialSource
 {
 public:

@@ -4,8 +4,8 @@
 
 class IMaterialSource;
 
-/// The fields of the bright pass of bloom ("SBloomPreMaterial"), as its view copies them. Materials are
-/// borrowed, each possibly null.
+/// The fields of the bright pass of bloom ("SBloomPreMaterial"), as its view copies them. Materials
+/// are borrowed, each possibly null.
 struct SBloomPreMaterialFields
 {
     IMaterialSource* Source = nullptr;

@@ -4,8 +4,9 @@
 
 class IMaterialSource;
 
-/// The fields of a dissolving particle (also a particle material): its noise ("SCorrosionParticelMaterial"), as its view copies them. Materials are
-/// borrowed, each possibly null.
+/// The fields of a dissolving particle (also a particle material): its noise
+/// ("SCorrosionParticelMaterial"), as its view copies them. Materials are borrowed, each possibly
+/// null.
 struct SCorrosionParticleMaterialFields
 {
     uint32_t NoiseMode = 0;
@@ -18,8 +19,8 @@ struct SCorrosionParticleMaterialFields
     float ParamY = 1.0f;
 };
 
-/// What the device reads of a dissolving particle (also a particle material): its noise ("SCorrosionParticelMaterial").
-/// Render thread only.
+/// What the device reads of a dissolving particle (also a particle material): its noise
+/// ("SCorrosionParticelMaterial"). Render thread only.
 class ICorrosionParticleMaterialSource
 {
 public:

@@ -4,8 +4,8 @@
 
 class IMaterialSource;
 
-/// The fields of depth of field: the scene over its blurred copy ("SDepthOfFieldMaterial"), as its view copies them. Materials are
-/// borrowed, each possibly null.
+/// The fields of depth of field: the scene over its blurred copy ("SDepthOfFieldMaterial"), as its
+/// view copies them. Materials are borrowed, each possibly null.
 struct SDepthOfFieldMaterialFields
 {
     IMaterialSource* Scene = nullptr;
@@ -15,8 +15,8 @@ struct SDepthOfFieldMaterialFields
     float CoCFilter[12][4] = {};
 };
 
-/// What the device reads of depth of field: the scene over its blurred copy ("SDepthOfFieldMaterial").
-/// Render thread only.
+/// What the device reads of depth of field: the scene over its blurred copy
+/// ("SDepthOfFieldMaterial"). Render thread only.
 class IDepthOfFieldMaterialSource
 {
 public:

@@ -4,8 +4,8 @@
 
 class IMaterialSource;
 
-/// The fields of a screen distortion: the scene shifted by a particle's distortion texture ("SDistortMaterial"), as its view copies them. Materials are
-/// borrowed, each possibly null.
+/// The fields of a screen distortion: the scene shifted by a particle's distortion texture
+/// ("SDistortMaterial"), as its view copies them. Materials are borrowed, each possibly null.
 struct SDistortMaterialFields
 {
     IMaterialSource* Particle = nullptr; ///< a particle material
@@ -13,8 +13,8 @@ struct SDistortMaterialFields
     float Strength = 0.0f;
 };
 
-/// What the device reads of a screen distortion: the scene shifted by a particle's distortion texture ("SDistortMaterial").
-/// Render thread only.
+/// What the device reads of a screen distortion: the scene shifted by a particle's distortion
+/// texture ("SDistortMaterial"). Render thread only.
 class IDistortMaterialSource
 {
 public:

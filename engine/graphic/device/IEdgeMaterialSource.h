@@ -4,12 +4,12 @@
 
 class IMaterialSource;
 
-/// The fields of an edge highlight over a source material ("SEdgeMaterial"), as its view copies them. Materials are
-/// borrowed, each possibly null.
+/// The fields of an edge highlight over a source material ("SEdgeMaterial"), as its view copies
+/// them. Materials are borrowed, each possibly null.
 struct SEdgeMaterialFields
 {
     uint32_t EdgeColor = 0xFFFFFFFF; ///< 0xAARRGGBB
-    uint32_t Blend = 0; ///< alpha blending
+    uint32_t Blend = 0;              ///< alpha blending
     IMaterialSource* Source = nullptr;
     float EyeDir[3] = {1.0f, 0.0f, 0.0f};
 };

@@ -4,8 +4,8 @@
 
 class IMaterialSource;
 
-/// The fields of a material faded to an alpha ("SFadeMaterial"), as its view copies them. Materials are
-/// borrowed, each possibly null.
+/// The fields of a material faded to an alpha ("SFadeMaterial"), as its view copies them. Materials
+/// are borrowed, each possibly null.
 struct SFadeMaterialFields
 {
     IMaterialSource* Base = nullptr;

@@ -4,8 +4,8 @@
 
 class IMaterialSource;
 
-/// The fields of one direction of a gaussian blur ("SGaussBlurMaterial"), as its view copies them. Materials are
-/// borrowed, each possibly null.
+/// The fields of one direction of a gaussian blur ("SGaussBlurMaterial"), as its view copies them.
+/// Materials are borrowed, each possibly null.
 struct SGaussBlurMaterialFields
 {
     IMaterialSource* Source = nullptr;

@@ -4,8 +4,9 @@
 
 class IMaterialSource;
 
-/// The fields of the motion-blur fade of the current frame over the previous ("SMotionBlurFadeMaterial"), as its view copies them. Materials are
-/// borrowed, each possibly null.
+/// The fields of the motion-blur fade of the current frame over the previous
+/// ("SMotionBlurFadeMaterial"), as its view copies them. Materials are borrowed, each possibly
+/// null.
 struct SMotionBlurFadeMaterialFields
 {
     IMaterialSource* Current = nullptr;
@@ -13,8 +14,8 @@ struct SMotionBlurFadeMaterialFields
     float FadePower = 0.95f;
 };
 
-/// What the device reads of the motion-blur fade of the current frame over the previous ("SMotionBlurFadeMaterial").
-/// Render thread only.
+/// What the device reads of the motion-blur fade of the current frame over the previous
+/// ("SMotionBlurFadeMaterial"). Render thread only.
 class IMotionBlurFadeMaterialSource
 {
 public:

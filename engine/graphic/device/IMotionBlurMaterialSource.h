@@ -4,8 +4,8 @@
 
 class IMaterialSource;
 
-/// The fields of a radial blur of a source ("SMotionBlurMaterial"), as its view copies them. Materials are
-/// borrowed, each possibly null.
+/// The fields of a radial blur of a source ("SMotionBlurMaterial"), as its view copies them.
+/// Materials are borrowed, each possibly null.
 struct SMotionBlurMaterialFields
 {
     IMaterialSource* Source = nullptr;

@@ -4,8 +4,8 @@
 
 class IMaterialSource;
 
-/// The fields of a flat shadow of a source material ("SShadowMaterial"), as its view copies them. Materials are
-/// borrowed, each possibly null.
+/// The fields of a flat shadow of a source material ("SShadowMaterial"), as its view copies them.
+/// Materials are borrowed, each possibly null.
 struct SShadowMaterialFields
 {
     IMaterialSource* Source = nullptr;

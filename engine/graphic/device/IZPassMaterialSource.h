@@ -4,8 +4,8 @@
 
 class IMaterialSource;
 
-/// The fields of a depth-only pass of a source material ("SZPassMaterial"), as its view copies them. Materials are
-/// borrowed, each possibly null.
+/// The fields of a depth-only pass of a source material ("SZPassMaterial"), as its view copies
+/// them. Materials are borrowed, each possibly null.
 struct SZPassMaterialFields
 {
     IMaterialSource* Source = nullptr; ///< or none

@@ -301,7 +301,8 @@ void SOpenGLES2RenderInterface::WriteStage(SPixelStageProperty& stage, int32_t c
                                            int32_t colorArg1, int32_t colorArg2, int32_t alphaOp,
                                            int32_t alphaArg1, int32_t alphaArg2)
 {
-    const auto write = [](int32_t& field, int32_t value) {
+    const auto write = [](int32_t& field, int32_t value)
+    {
         if (value != KEEP)
             field = value;
     };

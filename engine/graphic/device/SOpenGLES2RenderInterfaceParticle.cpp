@@ -140,8 +140,7 @@ int32_t SOpenGLES2RenderInterface::CompileParticleMaterial(IMaterialSource* mate
         if (particle.Rotate != 0)
         {
             SMatrix4 turning = SMatrix4::IDENTITY;
-            SetTurningBumpMatrix(turning, 9.0f * m_adapter->GetTotalTime(),
-                                 particle.RotateScale);
+            SetTurningBumpMatrix(turning, 9.0f * m_adapter->GetTotalTime(), particle.RotateScale);
             bump[0] = turning.m[0];
             bump[1] = turning.m[1];
             bump[2] = turning.m[4];

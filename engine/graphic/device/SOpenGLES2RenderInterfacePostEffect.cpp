@@ -61,11 +61,9 @@ int32_t ProjectorOp(uint32_t code)
 // The projector's colour as 0xAARRGGBB, each component times 255 and truncated.
 uint32_t ProjectorColor(const float* rgba)
 {
-    const auto byteOf = [](float value) {
-        return static_cast<uint32_t>(static_cast<int32_t>(value * 255.0f)) & 0xFF;
-    };
-    return byteOf(rgba[3]) << 24 | byteOf(rgba[0]) << 16 | byteOf(rgba[1]) << 8 |
-           byteOf(rgba[2]);
+    const auto byteOf = [](float value)
+    { return static_cast<uint32_t>(static_cast<int32_t>(value * 255.0f)) & 0xFF; };
+    return byteOf(rgba[3]) << 24 | byteOf(rgba[0]) << 16 | byteOf(rgba[1]) << 8 | byteOf(rgba[2]);
 }
 
 // The identity with the projected u and v shifted by `d` (homogeneous row 2).
@@ -397,8 +395,7 @@ int32_t SOpenGLES2RenderInterface::CompileMotionBlurFadeMaterial(IMaterialSource
 
 // ---- Fade and distortion ----
 
-int32_t SOpenGLES2RenderInterface::CompileFadeMaterial(IMaterialSource* material,
-                                                       SFilterInfo* info)
+int32_t SOpenGLES2RenderInterface::CompileFadeMaterial(IMaterialSource* material, SFilterInfo* info)
 {
     using namespace SOpenGLES2RenderInterfacePostEffect;
     IFadeMaterialSource* view = material->AsFadeMaterial();

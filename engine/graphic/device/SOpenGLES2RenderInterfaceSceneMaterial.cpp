@@ -5,8 +5,8 @@
 #include "engine/graphic/device/SOpenGLES2RenderInterface.h"
 
 #include "engine/base/core/SObject.h"
-#include "engine/base/resource/SGraphicObject.h"
 #include "engine/base/math/SMath.h"
+#include "engine/base/resource/SGraphicObject.h"
 #include "engine/graphic/device/IColorArgumentSource.h"
 #include "engine/graphic/device/ICorrosionMaterialSource.h"
 #include "engine/graphic/device/ICorrosionParticleMaterialSource.h"
@@ -234,9 +234,9 @@ int32_t SOpenGLES2RenderInterface::CompileTerrainMaterial(IMaterialSource* mater
     return 1;
 }
 
-int32_t SOpenGLES2RenderInterface::AddTerrainLayer(IMaterialSource* texture,
-                                                   IMaterialSource* mask, SFilterInfo* info,
-                                                   float scaleU, float scaleV, float rotation)
+int32_t SOpenGLES2RenderInterface::AddTerrainLayer(IMaterialSource* texture, IMaterialSource* mask,
+                                                   SFilterInfo* info, float scaleU, float scaleV,
+                                                   float rotation)
 {
     using namespace SOpenGLES2RenderInterfaceSceneMaterial;
     if (IsBitmap(texture) == 0 || IsBitmap(mask) == 0)
@@ -287,8 +287,7 @@ int32_t SOpenGLES2RenderInterface::CompileFluidMaterial(IMaterialSource* materia
     return 1;
 }
 
-int32_t SOpenGLES2RenderInterface::CompileSimpleFluid(IMaterialSource* material,
-                                                      SFilterInfo* info)
+int32_t SOpenGLES2RenderInterface::CompileSimpleFluid(IMaterialSource* material, SFilterInfo* info)
 {
     using namespace SOpenGLES2RenderInterfaceSceneMaterial;
     SFluidMaterialFields fluid;
@@ -357,7 +356,8 @@ int32_t SOpenGLES2RenderInterface::CompileFullFluid(IMaterialSource* material)
     if (fluid.Ground != nullptr)
     {
         // What the stages so far made waits in Temp while the ground is sampled.
-        if (key.StageCount > 0 && key.StageCount <= static_cast<int32_t>(SPreShaderConfig::STAGE_COUNT))
+        if (key.StageCount > 0 &&
+            key.StageCount <= static_cast<int32_t>(SPreShaderConfig::STAGE_COUNT))
             key.Stages[key.StageCount - 1].ResultArg = ARG_TEMP;
         SFilterInfo groundInfo;
         SPixelStageProperty* stage =
@@ -443,7 +443,8 @@ int32_t SOpenGLES2RenderInterface::CompileCorrosionMaterial(IMaterialSource* mat
 
     SOpenGLES2MaterialState& state = CurrentPass();
     SPreShaderConfig& key = state.ShaderConfig;
-    const auto colorFlag = [](uint32_t subMode) {
+    const auto colorFlag = [](uint32_t subMode)
+    {
         switch (subMode)
         {
         case 1:
@@ -456,7 +457,8 @@ int32_t SOpenGLES2RenderInterface::CompileCorrosionMaterial(IMaterialSource* mat
             return SPF_CORROSION_COLOR_ADD;
         }
     };
-    const auto noiseFlag = [](uint32_t noiseMode) {
+    const auto noiseFlag = [](uint32_t noiseMode)
+    {
         switch (noiseMode)
         {
         case 1:
@@ -596,8 +598,7 @@ int32_t SOpenGLES2RenderInterface::CompileNormalMapMaterial(IMaterialSource* mat
 
 // ---- Edge, depth pass and shadow ----
 
-int32_t SOpenGLES2RenderInterface::CompileEdgeMaterial(IMaterialSource* material,
-                                                       SFilterInfo* info)
+int32_t SOpenGLES2RenderInterface::CompileEdgeMaterial(IMaterialSource* material, SFilterInfo* info)
 {
     IEdgeMaterialSource* view = material->AsEdgeMaterial();
     if (view == nullptr)
@@ -691,8 +692,7 @@ int32_t SOpenGLES2RenderInterface::CompileShadowMaterial(IMaterialSource* materi
     return CompileColorShadow(shadow.ShadowColor);
 }
 
-int32_t SOpenGLES2RenderInterface::CompileFinalShadow(IMaterialSource* final,
-                                                      uint32_t shadowColor)
+int32_t SOpenGLES2RenderInterface::CompileFinalShadow(IMaterialSource* final, uint32_t shadowColor)
 {
     using namespace SOpenGLES2RenderInterfaceSceneMaterial;
     IMaterialSource* scratch = ShadowScratch(&m_shadowFinal, "SFinalMaterial");

@@ -57,9 +57,9 @@ TEST_F(TPostEffectTest, ProjectorOverATextureIsAStageOfGeneratedCoordinates)
     // Without world space: the view-space position through the projection.
     EXPECT_EQ(2, Pass().ShaderConfig.AutoCoordMode);
     EXPECT_EQ(0x20, Pass().ShaderConfig.AutoCoordTarget);
-    TExpectMatrix(SMatrixMultiply(SMatrixMultiply(Top().World, Top().View),
-                                  TScale(0.5f, 0.25f, 1.0f)),
-                  Pass().AutoCoordMatrix);
+    TExpectMatrix(
+        SMatrixMultiply(SMatrixMultiply(Top().World, Top().View), TScale(0.5f, 0.25f, 1.0f)),
+        Pass().AutoCoordMatrix);
     EXPECT_EQ(uint32_t(GL_ONE), Pass().BlendDst);
     EXPECT_EQ(1u, Pass().TwoSided);
     EXPECT_EQ(0u, Pass().DepthWrite);
@@ -71,8 +71,7 @@ TEST_F(TPostEffectTest, ProjectorOverATextureIsAStageOfGeneratedCoordinates)
     projector->F.WorldSpace = 1;
     ASSERT_EQ(1, RI().SetMaterial(projector));
     EXPECT_EQ(5, Pass().ShaderConfig.AutoCoordMode);
-    TExpectMatrix(SMatrixMultiply(Top().World, TScale(0.5f, 0.25f, 1.0f)),
-                  Pass().AutoCoordMatrix);
+    TExpectMatrix(SMatrixMultiply(Top().World, TScale(0.5f, 0.25f, 1.0f)), Pass().AutoCoordMatrix);
 }
 
 TEST_F(TPostEffectTest, ProjectorColourAndCombineTable)
@@ -113,7 +112,8 @@ TEST_F(TPostEffectTest, ProjectorTurnsTheImageAboutItsCentre)
     const SMatrix4& m = Pass().AutoCoordMatrix;
     // Projected coordinates enter as (u, v, 1, 0): the third component is their homogeneous
     // one.
-    const auto project = [&m](float x, float y) {
+    const auto project = [&m](float x, float y)
+    {
         const float u = x * m.m[0] + y * m.m[4] + m.m[8];
         const float v = x * m.m[1] + y * m.m[5] + m.m[9];
         return std::make_pair(u, v);
@@ -158,8 +158,8 @@ TEST_F(TPostEffectTest, ProjectorOverAFinalMaterialCompilesItsDiffuse)
 
 TEST_F(TPostEffectTest, ProjectorOfAnotherMaterialFailsWithItsMessage)
 {
-    for (IMaterialSource* laid : {static_cast<IMaterialSource*>(Color(0xFF000000)),
-                                  static_cast<IMaterialSource*>(nullptr)})
+    for (IMaterialSource* laid :
+         {static_cast<IMaterialSource*>(Color(0xFF000000)), static_cast<IMaterialSource*>(nullptr)})
     {
         EXPECT_EQ(0, RI().SetMaterial(Projector(laid)));
         EXPECT_EQ((Lines_t{"Tolvek Graphic Project Material allowed just a Texture or a "
@@ -183,8 +183,7 @@ TEST_F(TPostEffectTest, ProjectedTextureProgramKeepsAMissingTexture)
     EXPECT_EQ(0x20, Stage(0).TexCoordSource);
     EXPECT_EQ(5, Pass().ShaderConfig.AutoCoordMode);
     EXPECT_EQ(1, Pass().ShaderConfig.AutoCoordProjected);
-    TExpectMatrix(SMatrixMultiply(TTranslation(0, 0, 5), TScale(2, 2, 1)),
-                  Pass().AutoCoordMatrix);
+    TExpectMatrix(SMatrixMultiply(TTranslation(0, 0, 5), TScale(2, 2, 1)), Pass().AutoCoordMatrix);
     EXPECT_EQ(uint32_t(GL_SRC_ALPHA), Pass().BlendSrc);
     EXPECT_EQ(0u, Pass().DepthWrite);
     EXPECT_EQ(1u, Pass().TextureUnitsUsed);

@@ -51,11 +51,9 @@ TEST_F(TSceneMaterialTest, TerrainLayerCountsChooseTheProgram)
     };
     const Case cases[] = {
         {5, 0, SPC_TERRAIN2, 4, 0}, // more than three: the first two
-        {4, 0, SPC_TERRAIN2, 4, 0},
-        {3, 0, SPC_TERRAIN3, 6, 0},
+        {4, 0, SPC_TERRAIN2, 4, 0}, {3, 0, SPC_TERRAIN3, 6, 0},
         {2, 1, SPC_TERRAIN2, 4, 0}, // the no-mask flag is the one-layer program's
-        {1, 0, SPC_TERRAIN1, 2, 0},
-        {1, 1, SPC_TERRAIN1, 2, SPF_NO_BASE_MASK},
+        {1, 0, SPC_TERRAIN1, 2, 0}, {1, 1, SPC_TERRAIN1, 2, SPF_NO_BASE_MASK},
     };
     for (const Case& c : cases)
     {

@@ -89,23 +89,44 @@ SObject* TStandInMotionBlurFadeMaterial::CreateInstance()
     return TSceneMaterialStandIns::Create<TStandInMotionBlurFadeMaterial>();
 }
 
-TGL_REGISTER_STAND_IN(TStandInTerrainMaterial, "STerrainMaterial", TStandInMaterial, &TStandInTerrainMaterial::CreateInstance, 0);
-TGL_REGISTER_STAND_IN(TStandInFrameFilter, "SFrameFilter", TStandInTexCoordFilter, &TStandInFrameFilter::CreateInstance, 0);
-TGL_REGISTER_STAND_IN(TStandInFluidMaterial, "SFluidMaterial", TStandInMaterial, &TStandInFluidMaterial::CreateInstance, 0);
-TGL_REGISTER_STAND_IN(TStandInParticleMaterial, "SParticleMaterial", TStandInMaterial, &TStandInParticleMaterial::CreateInstance, 0);
-TGL_REGISTER_STAND_IN(TStandInNoiseParticleMaterial, "SNoiseParticelMaterial", TStandInParticleMaterial, &TStandInNoiseParticleMaterial::CreateInstance, 0);
-TGL_REGISTER_STAND_IN(TStandInCorrosionParticleMaterial, "SCorrosionParticelMaterial", TStandInParticleMaterial, &TStandInCorrosionParticleMaterial::CreateInstance, 0);
-TGL_REGISTER_STAND_IN(TStandInCorrosionMaterial, "SCorrosionMaterial", TStandInMaterial, &TStandInCorrosionMaterial::CreateInstance, 0);
-TGL_REGISTER_STAND_IN(TStandInNormalMapMaterial, "SNormalMapMaterial", TStandInMaterial, &TStandInNormalMapMaterial::CreateInstance, 0);
-TGL_REGISTER_STAND_IN(TStandInEdgeMaterial, "SEdgeMaterial", TStandInMaterial, &TStandInEdgeMaterial::CreateInstance, 0);
-TGL_REGISTER_STAND_IN(TStandInZPassMaterial, "SZPassMaterial", TStandInMaterial, &TStandInZPassMaterial::CreateInstance, 0);
-TGL_REGISTER_STAND_IN(TStandInShadowMaterial, "SShadowMaterial", TStandInMaterial, &TStandInShadowMaterial::CreateInstance, 0);
-TGL_REGISTER_STAND_IN(TStandInProjectMaterial, "SProjectMaterial", TStandInMaterial, &TStandInProjectMaterial::CreateInstance, 0);
-TGL_REGISTER_STAND_IN(TStandInMotionBlurMaterial, "SMotionBlurMaterial", TStandInMaterial, &TStandInMotionBlurMaterial::CreateInstance, 0);
-TGL_REGISTER_STAND_IN(TStandInDistortMaterial, "SDistortMaterial", TStandInMaterial, &TStandInDistortMaterial::CreateInstance, 0);
-TGL_REGISTER_STAND_IN(TStandInBloomPreMaterial, "SBloomPreMaterial", TStandInMaterial, &TStandInBloomPreMaterial::CreateInstance, 0);
-TGL_REGISTER_STAND_IN(TStandInGaussBlurMaterial, "SGaussBlurMaterial", TStandInMaterial, &TStandInGaussBlurMaterial::CreateInstance, 0);
-TGL_REGISTER_STAND_IN(TStandInBloomPostRenderMaterial, "SBloomPostRenderMaterial", TStandInMaterial, &TStandInBloomPostRenderMaterial::CreateInstance, 0);
-TGL_REGISTER_STAND_IN(TStandInFadeMaterial, "SFadeMaterial", TStandInMaterial, &TStandInFadeMaterial::CreateInstance, 0);
-TGL_REGISTER_STAND_IN(TStandInDepthOfFieldMaterial, "SDepthOfFieldMaterial", TStandInMaterial, &TStandInDepthOfFieldMaterial::CreateInstance, 0);
-TGL_REGISTER_STAND_IN(TStandInMotionBlurFadeMaterial, "SMotionBlurFadeMaterial", TStandInMaterial, &TStandInMotionBlurFadeMaterial::CreateInstance, 0);
+TGL_REGISTER_STAND_IN(TStandInTerrainMaterial, "STerrainMaterial", TStandInMaterial,
+                      &TStandInTerrainMaterial::CreateInstance, 0);
+TGL_REGISTER_STAND_IN(TStandInFrameFilter, "SFrameFilter", TStandInTexCoordFilter,
+                      &TStandInFrameFilter::CreateInstance, 0);
+TGL_REGISTER_STAND_IN(TStandInFluidMaterial, "SFluidMaterial", TStandInMaterial,
+                      &TStandInFluidMaterial::CreateInstance, 0);
+TGL_REGISTER_STAND_IN(TStandInParticleMaterial, "SParticleMaterial", TStandInMaterial,
+                      &TStandInParticleMaterial::CreateInstance, 0);
+TGL_REGISTER_STAND_IN(TStandInNoiseParticleMaterial, "SNoiseParticelMaterial",
+                      TStandInParticleMaterial, &TStandInNoiseParticleMaterial::CreateInstance, 0);
+TGL_REGISTER_STAND_IN(TStandInCorrosionParticleMaterial, "SCorrosionParticelMaterial",
+                      TStandInParticleMaterial, &TStandInCorrosionParticleMaterial::CreateInstance,
+                      0);
+TGL_REGISTER_STAND_IN(TStandInCorrosionMaterial, "SCorrosionMaterial", TStandInMaterial,
+                      &TStandInCorrosionMaterial::CreateInstance, 0);
+TGL_REGISTER_STAND_IN(TStandInNormalMapMaterial, "SNormalMapMaterial", TStandInMaterial,
+                      &TStandInNormalMapMaterial::CreateInstance, 0);
+TGL_REGISTER_STAND_IN(TStandInEdgeMaterial, "SEdgeMaterial", TStandInMaterial,
+                      &TStandInEdgeMaterial::CreateInstance, 0);
+TGL_REGISTER_STAND_IN(TStandInZPassMaterial, "SZPassMaterial", TStandInMaterial,
+                      &TStandInZPassMaterial::CreateInstance, 0);
+TGL_REGISTER_STAND_IN(TStandInShadowMaterial, "SShadowMaterial", TStandInMaterial,
+                      &TStandInShadowMaterial::CreateInstance, 0);
+TGL_REGISTER_STAND_IN(TStandInProjectMaterial, "SProjectMaterial", TStandInMaterial,
+                      &TStandInProjectMaterial::CreateInstance, 0);
+TGL_REGISTER_STAND_IN(TStandInMotionBlurMaterial, "SMotionBlurMaterial", TStandInMaterial,
+                      &TStandInMotionBlurMaterial::CreateInstance, 0);
+TGL_REGISTER_STAND_IN(TStandInDistortMaterial, "SDistortMaterial", TStandInMaterial,
+                      &TStandInDistortMaterial::CreateInstance, 0);
+TGL_REGISTER_STAND_IN(TStandInBloomPreMaterial, "SBloomPreMaterial", TStandInMaterial,
+                      &TStandInBloomPreMaterial::CreateInstance, 0);
+TGL_REGISTER_STAND_IN(TStandInGaussBlurMaterial, "SGaussBlurMaterial", TStandInMaterial,
+                      &TStandInGaussBlurMaterial::CreateInstance, 0);
+TGL_REGISTER_STAND_IN(TStandInBloomPostRenderMaterial, "SBloomPostRenderMaterial", TStandInMaterial,
+                      &TStandInBloomPostRenderMaterial::CreateInstance, 0);
+TGL_REGISTER_STAND_IN(TStandInFadeMaterial, "SFadeMaterial", TStandInMaterial,
+                      &TStandInFadeMaterial::CreateInstance, 0);
+TGL_REGISTER_STAND_IN(TStandInDepthOfFieldMaterial, "SDepthOfFieldMaterial", TStandInMaterial,
+                      &TStandInDepthOfFieldMaterial::CreateInstance, 0);
+TGL_REGISTER_STAND_IN(TStandInMotionBlurFadeMaterial, "SMotionBlurFadeMaterial", TStandInMaterial,
+                      &TStandInMotionBlurFadeMaterial::CreateInstance, 0);

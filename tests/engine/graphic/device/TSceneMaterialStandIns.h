@@ -112,7 +112,8 @@ protected:
 };
 
 // "SNoiseParticelMaterial".
-class TStandInNoiseParticleMaterial : public TStandInParticleMaterial, public INoiseParticleMaterialSource
+class TStandInNoiseParticleMaterial : public TStandInParticleMaterial,
+                                      public INoiseParticleMaterialSource
 {
     S_DECLARE_CLASS(TStandInNoiseParticleMaterial)
 
@@ -128,7 +129,8 @@ protected:
 };
 
 // "SCorrosionParticelMaterial".
-class TStandInCorrosionParticleMaterial : public TStandInParticleMaterial, public ICorrosionParticleMaterialSource
+class TStandInCorrosionParticleMaterial : public TStandInParticleMaterial,
+                                          public ICorrosionParticleMaterialSource
 {
     S_DECLARE_CLASS(TStandInCorrosionParticleMaterial)
 
@@ -295,7 +297,8 @@ protected:
 };
 
 // "SBloomPostRenderMaterial".
-class TStandInBloomPostRenderMaterial : public TStandInMaterial, public IBloomPostRenderMaterialSource
+class TStandInBloomPostRenderMaterial : public TStandInMaterial,
+                                        public IBloomPostRenderMaterialSource
 {
     S_DECLARE_CLASS(TStandInBloomPostRenderMaterial)
 
