@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 class IScriptEnv;
@@ -38,13 +39,41 @@ public:
     /// Bytes written so far.
     int32_t GetLength() const { return m_length; }
 
+    // The pushes of numbers and short strings are written here, inline: the
+    // request builders call them for every argument.
+
     /// 'r', 'h' or 'i'; 0 when it does not fit.
-    int32_t PushInt(int32_t value);
+    int32_t PushInt(int32_t value)
+    {
+        uint32_t bits = static_cast<uint32_t>(value);
+        if (value >= -127 && value <= 127)
+            return PutTagged('r', bits, 1);
+        if (value >= -32767 && value <= 32767)
+            return PutTagged('h', bits, 2);
+        return PutTagged('i', bits, 4);
+    }
     /// 'R', 'H' or 'u'; 0 when it does not fit.
-    int32_t PushUInt(uint32_t value);
+    int32_t PushUInt(uint32_t value)
+    {
+        if (value <= 127)
+            return PutTagged('R', value, 1);
+        if (value <= 65535)
+            return PutTagged('H', value, 2);
+        return PutTagged('u', value, 4);
+    }
     /// 'S', 'o' or 's' by length; 0 for null text, a text of 65536 bytes or
     /// more, or when it does not fit.
-    int32_t PushString(const char* text);
+    int32_t PushString(const char* text)
+    {
+        if (text == nullptr)
+            return 0;
+        size_t length = std::strlen(text);
+        if (length == 0)
+            return PutTagged('S', 0, 2);
+        if (length == 1)
+            return PutTagged('o', static_cast<unsigned char>(text[0]), 1);
+        return PushLongString(text, length);
+    }
     /// 't'; 0 when it does not fit.
     int32_t PushTableBegin();
     /// 'n' (nil, or the end of a table); 0 when it does not fit.
@@ -109,6 +138,21 @@ private:
         }
     }
 
+    // Writes the tag and the low `width` bytes of `bits`, least significant
+    // first, when they fit.
+    int32_t PutTagged(char tag, uint32_t bits, int32_t width)
+    {
+        if (m_buffer == nullptr || m_capacity - m_length < width + 1)
+            return 0;
+        char* out = m_buffer + m_length;
+        out[0] = tag;
+        for (int32_t i = 0; i < width; ++i)
+            out[1 + i] = static_cast<char>(bits >> (8 * i));
+        m_length += width + 1;
+        return 1;
+    }
+    // 's' for a text of `length` (2 or more) bytes.
+    int32_t PushLongString(const char* text, size_t length);
     // Free bytes: capacity minus length.
     int32_t Free() const;
     // Writes `count` bytes when they fit.

@@ -14,6 +14,47 @@ constexpr size_t LINE_LIMIT = 2047;
 constexpr size_t SECTION_LINE_LIMIT = 127;
 const char MAIN_SECTION[] = "[MAIN]";
 
+// The name hash fed one byte at a time (bytes count as signed 8-bit
+// numbers, positions from 1).
+class SIniNameHasher
+{
+public:
+    void Feed(char byte)
+    {
+        ++m_position;
+        m_hash += static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(byte))) *
+                  m_position;
+        m_hash %= 0x8000000Bu;
+        m_hash *= 0xFFFFFFEFu; // 2^32 - 17, that is -17
+    }
+    void Feed(const char* text)
+    {
+        for (; *text != '\0'; ++text)
+            Feed(*text);
+    }
+    uint32_t Result() const { return m_hash ^ 0x12345678u; }
+
+private:
+    uint32_t m_hash = 0;
+    uint32_t m_position = 0;
+};
+
+// The hash of the section's name as stored (with its brackets), without
+// building that name.
+uint32_t SectionHash(const char* section)
+{
+    SIniNameHasher hasher;
+    if (section[0] == '[')
+    {
+        hasher.Feed(section);
+        return hasher.Result();
+    }
+    hasher.Feed('[');
+    hasher.Feed(section);
+    hasher.Feed(']');
+    return hasher.Result();
+}
+
 // The name as stored: with its brackets.
 std::string Bracketed(const char* section)
 {
@@ -70,19 +111,10 @@ SIniCtrl::~SIniCtrl() = default;
 
 uint32_t SIniCtrl::HashName(const char* name)
 {
-    uint32_t hash = 0;
+    SIniNameHasher hasher;
     if (name)
-    {
-        for (uint32_t position = 1; name[position - 1] != '\0'; ++position)
-        {
-            // Bytes count as signed 8-bit numbers.
-            int32_t c = static_cast<signed char>(name[position - 1]);
-            hash += static_cast<uint32_t>(c) * position;
-            hash %= 0x8000000Bu;
-            hash *= 0xFFFFFFEFu; // 2^32 - 17, that is -17
-        }
-    }
-    return hash ^ 0x12345678u;
+        hasher.Feed(name);
+    return hasher.Result();
 }
 
 char* SIniCtrl::CopyText(const char* text, size_t length)
@@ -102,13 +134,8 @@ SIniCtrl::SectionList::iterator SIniCtrl::FindSectionPosition(const char* sectio
 {
     if (!section)
         return m_sections.end();
-    uint32_t hash = HashName(Bracketed(section).c_str());
-    for (auto it = m_sections.begin(); it != m_sections.end(); ++it)
-    {
-        if (it->nameHash == hash)
-            return it;
-    }
-    return m_sections.end();
+    auto found = m_sectionIndex.find(SectionHash(section));
+    return found == m_sectionIndex.end() ? m_sections.end() : found->second;
 }
 
 SINISECTION* SIniCtrl::FindSection(const char* section)
@@ -121,18 +148,34 @@ SINIKEY* SIniCtrl::FindKey(SINISECTION* section, const char* key)
 {
     if (!section || !key)
         return nullptr;
-    uint32_t hash = HashName(key);
-    for (SINIKEY& entry : section->keys)
-    {
-        if (entry.nameHash == hash)
-            return &entry;
-    }
-    return nullptr;
+    auto found = m_keyIndex.find(KeySlot(section->nameHash, HashName(key)));
+    return found == m_keyIndex.end() ? nullptr : &*found->second;
+}
+
+void SIniCtrl::EraseSection(SectionList::iterator section)
+{
+    for (const SINIKEY& key : section->keys)
+        m_keyIndex.erase(KeySlot(section->nameHash, key.nameHash));
+    m_sectionIndex.erase(section->nameHash);
+    m_sections.erase(section);
+}
+
+void SIniCtrl::EraseKey(SINISECTION* section, const char* key)
+{
+    if (!section || !key)
+        return;
+    auto found = m_keyIndex.find(KeySlot(section->nameHash, HashName(key)));
+    if (found == m_keyIndex.end())
+        return;
+    section->keys.erase(found->second);
+    m_keyIndex.erase(found);
 }
 
 void SIniCtrl::RemoveAllSections()
 {
     m_sections.clear();
+    m_sectionIndex.clear();
+    m_keyIndex.clear();
     m_iterator = m_sections.end();
 }
 
@@ -149,11 +192,11 @@ int32_t SIniCtrl::WriteString(const char* section, const char* key, const char* 
         if (!valueCopy)
             return 0;
     }
-    std::string sectionName = Bracketed(section);
-    SINISECTION* target = FindSection(sectionName.c_str());
+    SINISECTION* target = FindSection(section);
     const char* sectionCopy = nullptr;
     if (!target)
     {
+        std::string sectionName = Bracketed(section);
         sectionCopy = CopyText(sectionName.c_str(), sectionName.size());
         if (!sectionCopy)
             return 0;
@@ -168,13 +211,17 @@ int32_t SIniCtrl::WriteString(const char* section, const char* key, const char* 
     }
     if (!target)
     {
-        m_sections.push_back(SINISECTION{HashName(sectionCopy), sectionCopy, {}});
-        target = &m_sections.back();
+        auto added = m_sections.insert(m_sections.end(),
+                                       SINISECTION{HashName(sectionCopy), sectionCopy, {}});
+        m_sectionIndex.emplace(added->nameHash, added);
+        target = &*added;
     }
     if (!entry)
     {
-        target->keys.push_back(SINIKEY{HashName(keyCopy), keyCopy, nullptr});
-        entry = &target->keys.back();
+        auto added =
+            target->keys.insert(target->keys.end(), SINIKEY{HashName(keyCopy), keyCopy, nullptr});
+        m_keyIndex.emplace(KeySlot(target->nameHash, added->nameHash), added);
+        entry = &*added;
     }
     entry->value = valueCopy;
     return 1;

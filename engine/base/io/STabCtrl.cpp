@@ -9,7 +9,6 @@
 namespace
 {
 constexpr size_t RESERVED_ROWS = 128;
-constexpr size_t RESERVED_CELLS = 128;
 const char EMPTY_TEXT[] = "";
 } // namespace
 
@@ -38,11 +37,13 @@ int32_t STabCtrl::Parse(const char* text)
     const char* cursor = text;
     const char* rowText;
     size_t rowLength;
+    // Cells are gathered in one scratch row and each row keeps a copy of
+    // exactly its cells: a large table holds no spare room per row.
+    Row row;
     while (STabNextRow(cursor, rowText, rowLength))
     {
         bool header = m_rows.empty();
-        Row row;
-        row.reserve(RESERVED_CELLS);
+        row.clear();
         size_t offset = 0;
         for (;;)
         {
@@ -58,7 +59,7 @@ int32_t STabCtrl::Parse(const char* text)
                 break;
             offset = next + 1;
         }
-        m_rows.push_back(std::move(row));
+        m_rows.emplace_back(row.begin(), row.end());
     }
     return 1;
 }
