@@ -232,21 +232,6 @@ int32_t DecodeOne(lua_State* L, char* data, int32_t n, int32_t depth, int32_t* u
 }
 } // namespace
 
-SScriptValPacker::SScriptValPacker() : m_buffer(nullptr), m_capacity(0), m_length(0)
-{
-}
-
-int32_t SScriptValPacker::Attach(char* buffer, int32_t capacity)
-{
-    if (m_buffer != nullptr || buffer == nullptr)
-    {
-        return 0;
-    }
-    m_buffer = buffer;
-    m_capacity = capacity;
-    return 1;
-}
-
 int32_t SScriptValPacker::Free() const
 {
     return m_buffer != nullptr ? m_capacity - m_length : 0;
@@ -263,20 +248,6 @@ int32_t SScriptValPacker::Write(const void* bytes, int32_t count)
         std::memcpy(m_buffer + m_length, bytes, static_cast<size_t>(count));
         m_length += count;
     }
-    return 1;
-}
-
-int32_t SScriptValPacker::PushLongString(const char* text, size_t length)
-{
-    if (length > MAX_BLOCK || Free() < static_cast<int32_t>(length) + 4)
-    {
-        return 0;
-    }
-    const char head[3] = {'s', static_cast<char>(length), static_cast<char>(length >> 8)};
-    Write(head, 3);
-    Write(text, static_cast<int32_t>(length));
-    const char end = 0;
-    Write(&end, 1);
     return 1;
 }
 

@@ -30,12 +30,21 @@ class SScriptValPacker
 public:
     /// Tables nested deeper than this fail both the encoding and the decoding.
     static constexpr int32_t MAX_TABLE_DEPTH = 32;
+    /// The longest string in bytes: its length is a 16-bit field.
+    static constexpr size_t MAX_STRING = 0xFFFF;
 
-    SScriptValPacker();
+    SScriptValPacker() : m_buffer(nullptr), m_capacity(0), m_length(0) {}
 
     /// Attaches `buffer` of `capacity` bytes (not owned; the length is kept);
     /// 0 when a buffer is attached already or `buffer` is null.
-    int32_t Attach(char* buffer, int32_t capacity);
+    int32_t Attach(char* buffer, int32_t capacity)
+    {
+        if (m_buffer != nullptr || buffer == nullptr)
+            return 0;
+        m_buffer = buffer;
+        m_capacity = capacity;
+        return 1;
+    }
     /// Bytes written so far.
     int32_t GetLength() const { return m_length; }
 
@@ -142,17 +151,36 @@ private:
     // first, when they fit.
     int32_t PutTagged(char tag, uint32_t bits, int32_t width)
     {
-        if (m_buffer == nullptr || m_capacity - m_length < width + 1)
+        // The members are read once and the bytes stored in one copy: a
+        // store through char* could otherwise make the compiler read the
+        // members again after every byte.
+        char* buffer = m_buffer;
+        const int32_t length = m_length;
+        if (buffer == nullptr || m_capacity - length < width + 1)
             return 0;
-        char* out = m_buffer + m_length;
-        out[0] = tag;
-        for (int32_t i = 0; i < width; ++i)
-            out[1 + i] = static_cast<char>(bits >> (8 * i));
-        m_length += width + 1;
+        const char bytes[5] = {tag, static_cast<char>(bits), static_cast<char>(bits >> 8),
+                               static_cast<char>(bits >> 16), static_cast<char>(bits >> 24)};
+        std::memcpy(buffer + length, bytes, static_cast<size_t>(width) + 1);
+        m_length = length + width + 1;
         return 1;
     }
     // 's' for a text of `length` (2 or more) bytes.
-    int32_t PushLongString(const char* text, size_t length);
+    int32_t PushLongString(const char* text, size_t length)
+    {
+        char* buffer = m_buffer;
+        const int32_t used = m_length;
+        if (length > MAX_STRING || buffer == nullptr ||
+            m_capacity - used < static_cast<int32_t>(length) + 4)
+            return 0;
+        char* out = buffer + used;
+        out[0] = 's';
+        out[1] = static_cast<char>(length);
+        out[2] = static_cast<char>(length >> 8);
+        std::memcpy(out + 3, text, length);
+        out[3 + length] = '\0';
+        m_length = used + static_cast<int32_t>(length) + 4;
+        return 1;
+    }
     // Free bytes: capacity minus length.
     int32_t Free() const;
     // Writes `count` bytes when they fit.

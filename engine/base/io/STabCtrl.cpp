@@ -1,5 +1,6 @@
 #include "engine/base/io/STabCtrl.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -33,7 +34,12 @@ char* STabCtrl::CopyText(const char* text, size_t length)
 
 int32_t STabCtrl::Parse(const char* text)
 {
-    m_rows.reserve(m_rows.size() + RESERVED_ROWS);
+    // Room for every row of the text at once (one more than its CRs at
+    // most): a large table does not grow its row array step by step.
+    size_t rowEnds = 0;
+    for (const char* c = text; c != nullptr && *c != '\0'; ++c)
+        rowEnds += *c == '\r' ? 1 : 0;
+    m_rows.reserve(m_rows.size() + std::max(RESERVED_ROWS, rowEnds + 1));
     const char* cursor = text;
     const char* rowText;
     size_t rowLength;
