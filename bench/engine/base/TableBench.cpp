@@ -85,16 +85,19 @@ size_t HeapInUse()
 template <class Table> void LoadTable(benchmark::State& state, const char* kind)
 {
     const std::string& path = GetTableFiles().Path(kind, int(state.range(0)));
-    size_t held = 0;
     for (auto _ : state)
     {
-        size_t before = HeapInUse();
         auto table = std::make_unique<Table>();
         if (!table->Load(path.c_str()))
             state.SkipWithError("the file did not load");
-        held = HeapInUse() - before;
         benchmark::DoNotOptimize(table.get());
     }
+    // The heap a loaded table holds, measured outside the timed loads: the
+    // heap statistics walk the allocator's free lists.
+    size_t before = HeapInUse();
+    auto table = std::make_unique<Table>();
+    table->Load(path.c_str());
+    size_t held = HeapInUse() - before;
     double fileBytes = double(std::filesystem::file_size(path));
     state.counters["MiB file"] = fileBytes / (1 << 20);
     state.counters["MiB held"] = double(held) / (1 << 20);

@@ -37,8 +37,9 @@ int32_t STabCtrl::Parse(const char* text)
     // Room for every row of the text at once (one more than its CRs at
     // most): a large table does not grow its row array step by step.
     size_t rowEnds = 0;
-    for (const char* c = text; c != nullptr && *c != '\0'; ++c)
-        rowEnds += *c == '\r' ? 1 : 0;
+    for (const char* c = text ? std::strchr(text, '\r') : nullptr; c != nullptr;
+         c = std::strchr(c + 1, '\r'))
+        ++rowEnds;
     m_rows.reserve(m_rows.size() + std::max(RESERVED_ROWS, rowEnds + 1));
     const char* cursor = text;
     const char* rowText;
