@@ -41,7 +41,7 @@ private:
 
 // The hash of the section's name as stored (with its brackets), without
 // building that name.
-uint32_t SectionHash(const char* section)
+uint32_t SIniSectionHash(const char* section)
 {
     SIniNameHasher hasher;
     if (section[0] == '[')
@@ -134,7 +134,7 @@ SIniCtrl::SectionList::iterator SIniCtrl::FindSectionPosition(const char* sectio
 {
     if (!section)
         return m_sections.end();
-    auto found = m_sectionIndex.find(SectionHash(section));
+    auto found = m_sectionIndex.find(SIniSectionHash(section));
     return found == m_sectionIndex.end() ? m_sections.end() : found->second;
 }
 

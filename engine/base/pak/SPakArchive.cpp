@@ -32,7 +32,7 @@ namespace
 constexpr uint32_t ENTRY_BUFFER_SIZE = 32 * 1024;
 // Inflate states an archive keeps for reuse once their entries close; more
 // than this many entries open at once make and free their own.
-constexpr size_t POOLED_INFLATERS = 8;
+constexpr size_t PAK_POOLED_INFLATERS = 8;
 constexpr uint32_t LOCAL_HEADER_SIZE = 30;
 constexpr uint32_t METHOD_STORED = 0;
 constexpr uint32_t METHOD_DEFLATED = 8;
@@ -246,7 +246,7 @@ const SPakDirHdr* FindRecord(const SPakArchive* archive, const char* name)
 
 // An inflater for a new entry: a pooled one, or a new one; null when memory
 // runs out.
-SPakInflater* TakeInflater(const SPakArchive* archive)
+SPakInflater* PakTakeInflater(const SPakArchive* archive)
 {
     {
         std::lock_guard<std::mutex> lock(archive->poolLock);
@@ -270,14 +270,14 @@ SPakInflater* TakeInflater(const SPakArchive* archive)
 
 // Hands the inflater back, ready for a fresh stream, or frees it when it
 // cannot be reset or the pool is full.
-void ReturnInflater(const SPakArchive* archive, SPakInflater* inflater)
+void PakReturnInflater(const SPakArchive* archive, SPakInflater* inflater)
 {
     if (inflateReset(&inflater->stream) == Z_OK)
     {
         inflater->stream.next_in = nullptr;
         inflater->stream.avail_in = 0;
         std::lock_guard<std::mutex> lock(archive->poolLock);
-        if (archive->pool.size() < POOLED_INFLATERS)
+        if (archive->pool.size() < PAK_POOLED_INFLATERS)
         {
             archive->pool.push_back(inflater);
             return;
@@ -290,7 +290,7 @@ void ReturnInflater(const SPakArchive* archive, SPakInflater* inflater)
 void FreeEntry(SPakEntry* entry)
 {
     if (entry->inflater != nullptr)
-        ReturnInflater(entry->archive, entry->inflater);
+        PakReturnInflater(entry->archive, entry->inflater);
     delete entry;
 }
 
@@ -348,7 +348,7 @@ int64_t ReadStored(SPakEntry* entry, unsigned char* out, uint32_t size)
 // when they complete the data and it does not match the directory. Bytes
 // that do not follow on from those checked so far (after a seek) end the
 // check of this entry.
-bool CheckCrc(SPakEntry* entry, const unsigned char* bytes, uint32_t from, uint32_t count)
+bool PakCheckEntryCrc(SPakEntry* entry, const unsigned char* bytes, uint32_t from, uint32_t count)
 {
     if (!entry->checkCrc || entry->crcMatched)
         return true;
@@ -368,7 +368,7 @@ bool CheckCrc(SPakEntry* entry, const unsigned char* bytes, uint32_t from, uint3
 }
 
 // Data read again from the start is checked again (unless it matched).
-void RestartCrc(SPakEntry* entry)
+void PakRestartEntryCrc(SPakEntry* entry)
 {
     if (entry->crcMatched)
         return;
@@ -388,7 +388,7 @@ int64_t ReadEntry(SPakEntry* entry, void* buffer, uint32_t size)
     if (size == 0)
     {
         // An empty entry is checked at its first read.
-        if (!CheckCrc(entry, out, entry->position, 0))
+        if (!PakCheckEntryCrc(entry, out, entry->position, 0))
         {
             errno = zzip_errno(ZZIP_CORRUPTED);
             return -1;
@@ -399,7 +399,7 @@ int64_t ReadEntry(SPakEntry* entry, void* buffer, uint32_t size)
         entry->method == METHOD_DEFLATED ? Inflate(entry, out, size) : ReadStored(entry, out, size);
     if (got <= 0)
         return got;
-    if (!CheckCrc(entry, out, entry->position, static_cast<uint32_t>(got)))
+    if (!PakCheckEntryCrc(entry, out, entry->position, static_cast<uint32_t>(got)))
     {
         errno = zzip_errno(ZZIP_CORRUPTED);
         return -1;
@@ -499,7 +499,7 @@ int32_t SPakEntryOpen(const SPakArchive* archive, const char* name, SPakEntry** 
     SCrc32Init(&opened->crcState);
     if (opened->method == METHOD_DEFLATED)
     {
-        opened->inflater = TakeInflater(archive);
+        opened->inflater = PakTakeInflater(archive);
         if (opened->inflater == nullptr)
         {
             FreeEntry(opened);
@@ -573,7 +573,7 @@ int64_t SPakEntrySeek(SPakEntry* entry, uint32_t offset, int32_t origin)
     if (entry->method != METHOD_DEFLATED)
     {
         if (target == 0)
-            RestartCrc(entry);
+            PakRestartEntryCrc(entry);
         entry->position = static_cast<uint32_t>(target);
         return target;
     }
@@ -586,7 +586,7 @@ int64_t SPakEntrySeek(SPakEntry* entry, uint32_t offset, int32_t origin)
         stream.avail_in = 0;
         entry->consumed = 0;
         entry->position = 0;
-        RestartCrc(entry);
+        PakRestartEntryCrc(entry);
     }
     unsigned char skip[16 * 1024];
     while (entry->position < target)
