@@ -1,5 +1,6 @@
 #include "engine/base/io/SIniCtrl.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,6 +14,8 @@ constexpr size_t LINE_LIMIT = 2047;
 // A section line counts with at most this many characters.
 constexpr size_t SECTION_LINE_LIMIT = 127;
 const char MAIN_SECTION[] = "[MAIN]";
+// The most names an index is sized for before a parse.
+constexpr size_t INI_INDEX_RESERVE_LIMIT = size_t(1) << 20;
 
 // The name hash fed one byte at a time (bytes count as signed 8-bit
 // numbers, positions from 1).
@@ -234,11 +237,32 @@ int32_t SIniCtrl::WriteInt(const char* section, const char* key, int32_t value)
     return WriteString(section, key, text);
 }
 
+void SIniCtrl::ReserveIndexes(const char* text)
+{
+    // At most one key per line and one section per line that starts with
+    // '['; sized at once, the indexes are not rebuilt as a large text grows
+    // them.
+    size_t lines = 1;
+    size_t sections = text[0] == '[' ? 1 : 0;
+    for (const char* end = std::strchr(text, '\r'); end != nullptr;
+         end = std::strchr(end + 1, '\r'))
+    {
+        ++lines;
+        const char* next = end[1] == '\n' ? end + 2 : end + 1;
+        sections += *next == '[' ? 1 : 0;
+    }
+    // Blank lines and repeated keys count too, so a text of nothing else
+    // must not reserve without bound.
+    m_sectionIndex.reserve(std::min(sections + 1, INI_INDEX_RESERVE_LIMIT));
+    m_keyIndex.reserve(std::min(lines - sections, INI_INDEX_RESERVE_LIMIT));
+}
+
 int32_t SIniCtrl::Parse(const char* text)
 {
     RemoveAllSections();
     if (!text)
         return 1;
+    ReserveIndexes(text);
     char line[LINE_LIMIT + 1];
     char section[SECTION_LINE_LIMIT + 1];
     std::strcpy(section, MAIN_SECTION);

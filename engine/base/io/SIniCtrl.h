@@ -93,6 +93,8 @@ protected:
     SLinearMemPool m_strings;
 
 private:
+    // Sizes the indexes for the lines of a text about to be parsed.
+    void ReserveIndexes(const char* text);
     // The key index's key: the section's hash above the key's.
     static uint64_t KeySlot(uint32_t sectionHash, uint32_t keyHash)
     {
