@@ -17,7 +17,8 @@
 std::atomic<SAudioSystem*> g_AudioSystem{nullptr};
 
 // The records of the posted operations: plain bytes that the host copies into
-// its command ring, each run by its function on the render thread.
+// its command ring, each run by its function on the render thread with the
+// audio system that exists then. Their fields follow the host's record layout.
 namespace SAudioSystemCommands
 {
 // Copies a name into a record's field; 0 when it does not fit (a cut name
@@ -43,7 +44,6 @@ template <class T> T Unpack(const void* bytes)
 
 struct SPlaySoundRecord
 {
-    SAudioSystem* system;
     char name[SAudioSystem::COMMAND_NAME_SIZE];
     float volume;
     int32_t loop;
@@ -54,7 +54,6 @@ struct SPlaySoundRecord
 
 struct SPlayNodeSoundRecord
 {
-    SAudioSystem* system;
     char name[SAudioSystem::COMMAND_NAME_SIZE];
     float volume;
     int32_t loop;
@@ -66,14 +65,12 @@ struct SPlayNodeSoundRecord
 
 struct SStopSoundRecord
 {
-    SAudioSystem* system;
     char name[SAudioSystem::COMMAND_NAME_SIZE];
     int32_t key;
 };
 
 struct SIncreaseSoundRecord
 {
-    SAudioSystem* system;
     char name[SAudioSystem::COMMAND_NAME_SIZE];
     float target;
     int32_t milliseconds;
@@ -83,7 +80,6 @@ struct SIncreaseSoundRecord
 
 struct SPauseSoundRecord
 {
-    SAudioSystem* system;
     char name[SAudioSystem::COMMAND_NAME_SIZE];
     int32_t pause;
     int32_t key;
@@ -91,68 +87,66 @@ struct SPauseSoundRecord
 
 struct SFlagRecord
 {
-    SAudioSystem* system;
     int32_t flag;
 };
 
 struct SFactorRecord
 {
-    SAudioSystem* system;
     float factor;
 };
 
-void RunPlaySound(const void* bytes)
+void RunPlaySound(SAudioSystem* system, const void* bytes)
 {
     const auto r = Unpack<SPlaySoundRecord>(bytes);
-    r.system->_PlaySound(r.name, r.loop, r.key, r.loopPause, r.volume);
+    system->_PlaySound(r.name, r.loop, r.key, r.loopPause, r.volume);
 }
 
-void RunPlayNodeSound(const void* bytes)
+void RunPlayNodeSound(SAudioSystem* system, const void* bytes)
 {
     const auto r = Unpack<SPlayNodeSoundRecord>(bytes);
-    r.system->_PlayNodeSound(r.name, r.loop, r.nodeId, r.mode, r.priority, r.volume);
+    system->_PlayNodeSound(r.name, r.loop, r.nodeId, r.mode, r.priority, r.volume);
 }
 
-void RunStopSound(const void* bytes)
+void RunStopSound(SAudioSystem* system, const void* bytes)
 {
     const auto r = Unpack<SStopSoundRecord>(bytes);
-    r.system->_StopSound(r.name, r.key);
+    system->_StopSound(r.name, r.key);
 }
 
-void RunIncreaseSound(const void* bytes)
+void RunIncreaseSound(SAudioSystem* system, const void* bytes)
 {
     const auto r = Unpack<SIncreaseSoundRecord>(bytes);
-    r.system->_IncreaseSound(r.name, r.milliseconds, r.stopAtEnd, r.key, r.target);
+    system->_IncreaseSound(r.name, r.milliseconds, r.stopAtEnd, r.key, r.target);
 }
 
-void RunPauseSound(const void* bytes)
+void RunPauseSound(SAudioSystem* system, const void* bytes)
 {
     const auto r = Unpack<SPauseSoundRecord>(bytes);
-    r.system->_PauseSound(r.name, r.pause, r.key);
+    system->_PauseSound(r.name, r.pause, r.key);
 }
 
-void RunPauseAllSound(const void* bytes)
+void RunPauseAllSound(SAudioSystem* system, const void* bytes)
 {
     const auto r = Unpack<SFlagRecord>(bytes);
-    r.system->_PauseAllSound(r.flag);
+    system->_PauseAllSound(r.flag);
 }
 
-void RunStopAllSound(const void* bytes)
+// The record has no fields: stop-all keeps no music.
+void RunStopAllSound(SAudioSystem* system, const void* /*bytes*/)
 {
-    const auto r = Unpack<SFlagRecord>(bytes);
-    r.system->_StopAllSound(r.flag);
+    system->_StopAllSound(0);
 }
 
-void RunSetSoundVolumeFactor(const void* bytes)
-{
-    const auto r = Unpack<SFactorRecord>(bytes);
-    r.system->_SetSoundVolumeFactor(r.factor);
-}
-
-void RunSetMusicVolumeFactor(const void* bytes)
+void RunSetSoundVolumeFactor(SAudioSystem* system, const void* bytes)
 {
     const auto r = Unpack<SFactorRecord>(bytes);
-    r.system->_SetMusicVolumeFactor(r.factor);
+    system->_SetSoundVolumeFactor(r.factor);
+}
+
+void RunSetMusicVolumeFactor(SAudioSystem* system, const void* bytes)
+{
+    const auto r = Unpack<SFactorRecord>(bytes);
+    system->_SetMusicVolumeFactor(r.factor);
 }
 
 template <class T>
@@ -376,7 +370,7 @@ int32_t SAudioSystem::PlaySound(const char* name, int32_t loop, int32_t /*unused
         return 0;
     if (m_host == nullptr || !m_host->IsThreaded())
         return _PlaySound(name, loop, key, loopPause, volume);
-    SPlaySoundRecord record{this, {}, volume, loop, key, loopPause, last};
+    SPlaySoundRecord record{{}, volume, loop, key, loopPause, last};
     if (!CopyName(record.name, name))
         return 0;
     return Post(m_host, "PlaySound", &RunPlaySound, record) ? 1 : 0;
@@ -391,7 +385,7 @@ int32_t SAudioSystem::PlayNodeSound(const char* name, int32_t loop, int32_t node
         _PlayNodeSound(name, loop, nodeId, mode, priority, volume);
         return 1;
     }
-    SPlayNodeSoundRecord record{this, {}, volume, loop, nodeId, mode, priority, last};
+    SPlayNodeSoundRecord record{{}, volume, loop, nodeId, mode, priority, last};
     if (CopyName(record.name, name))
         Post(m_host, "PlayNodeSound", &RunPlayNodeSound, record);
     return 1;
@@ -404,7 +398,7 @@ int32_t SAudioSystem::StopSound(const char* name, int32_t key)
         return 1;
     if (m_host == nullptr || !m_host->IsThreaded())
         return _StopSound(name, key);
-    SStopSoundRecord record{this, {}, key};
+    SStopSoundRecord record{{}, key};
     if (CopyName(record.name, name))
         Post(m_host, "StopSound", &RunStopSound, record);
     return 1;
@@ -421,7 +415,7 @@ void SAudioSystem::IncreaseSound(const char* name, int32_t milliseconds, int32_t
         _IncreaseSound(name, milliseconds, stopAtEnd, key, targetVolume);
         return;
     }
-    SIncreaseSoundRecord record{this, {}, targetVolume, milliseconds, stopAtEnd, key};
+    SIncreaseSoundRecord record{{}, targetVolume, milliseconds, stopAtEnd, key};
     if (CopyName(record.name, name))
         Post(m_host, "IncreaseSound", &RunIncreaseSound, record);
 }
@@ -436,7 +430,7 @@ void SAudioSystem::PauseSound(const char* name, int32_t pause, int32_t key)
         _PauseSound(name, pause, key);
         return;
     }
-    SPauseSoundRecord record{this, {}, pause, key};
+    SPauseSoundRecord record{{}, pause, key};
     if (CopyName(record.name, name))
         Post(m_host, "PauseSound", &RunPauseSound, record);
 }
@@ -447,7 +441,7 @@ void SAudioSystem::SetSoundVolumeFactor(float factor)
     if (m_host == nullptr || !m_host->IsThreaded())
         _SetSoundVolumeFactor(factor);
     else
-        Post(m_host, "SetSoundVolumeFactor", &RunSetSoundVolumeFactor, SFactorRecord{this, factor});
+        Post(m_host, "SetSoundVolumeFactor", &RunSetSoundVolumeFactor, SFactorRecord{factor});
 }
 
 void SAudioSystem::PauseAllSound(int32_t pause)
@@ -456,7 +450,7 @@ void SAudioSystem::PauseAllSound(int32_t pause)
     if (m_host == nullptr || !m_host->IsThreaded())
         _PauseAllSound(pause);
     else
-        Post(m_host, "PauseAllSound", &RunPauseAllSound, SFlagRecord{this, pause});
+        Post(m_host, "PauseAllSound", &RunPauseAllSound, SFlagRecord{pause});
 }
 
 void SAudioSystem::StopAllSound()
@@ -465,7 +459,7 @@ void SAudioSystem::StopAllSound()
     if (m_host == nullptr || !m_host->IsThreaded())
         _StopAllSound(0);
     else
-        Post(m_host, "StopAllSound", &RunStopAllSound, SFlagRecord{this, 0});
+        m_host->PostCommand("StopAllSound", &RunStopAllSound, nullptr, 0);
 }
 
 void SAudioSystem::SetMusicVolumeFactor(float factor)
@@ -474,7 +468,7 @@ void SAudioSystem::SetMusicVolumeFactor(float factor)
     if (m_host == nullptr || !m_host->IsThreaded())
         _SetMusicVolumeFactor(factor);
     else
-        Post(m_host, "SetMusicVolumeFactor", &RunSetMusicVolumeFactor, SFactorRecord{this, factor});
+        Post(m_host, "SetMusicVolumeFactor", &RunSetMusicVolumeFactor, SFactorRecord{factor});
 }
 
 float SAudioSystem::GetMusicVolumeFactor(int32_t flag)

@@ -6,6 +6,8 @@
 #include "engine/base/math/SQuaternion.h"
 #include "engine/base/math/SVector3.h"
 
+class IRenderInterface;
+
 /// What the graphics facade and its views use of a camera (`SCamera`, the
 /// frustum the world is drawn through). The scene module's camera object
 /// implements it; the facade reaches it from the camera object with a cast.
@@ -29,6 +31,17 @@ public:
     virtual void UpdateMatrices() = 0;
     /// View x projection, rows for row vectors.
     virtual const SMatrix4& GetViewProjMatrix() = 0;
+    /// The view matrix and the projection matrix, rows for row vectors.
+    virtual const SMatrix4& GetViewMatrix() = 0;
+    virtual const SMatrix4& GetProjMatrix() = 0;
+    /// The up vector (see GetPosition).
+    virtual SVector3 GetUp(int32_t raw) = 0;
+    /// Copies the far and near planes, position, rotation, projection type and flags to `target`.
+    virtual void CopyViewTo(ICamera* target) = 0;
+    /// The frame's step: shakes, moves and the attached effect, by `seconds` of world time.
+    virtual void Update(float seconds) = 0;
+    /// Draws the effect attached to the camera, when it has one.
+    virtual void RenderAttachedEffect(IRenderInterface* renderInterface) = 0;
 
 protected:
     ~ICamera() = default;

@@ -9,6 +9,8 @@ class IShadowProject
 public:
     /// The side of the square shadow map in pixels; 0 when the projector has none.
     virtual uint32_t GetShadowMapSize() = 0;
+    /// Takes the side of the current quality row's shadow map.
+    virtual void SetShadowMapSize(int32_t size) = 0;
 
 protected:
     ~IShadowProject() = default;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/audio/SAudioSystem.h"
 #include "engine/base/core/SCRuntime.h"
 #include "engine/base/core/SObject.h"
 #include "engine/base/io/SOutput.h"
@@ -29,6 +30,8 @@ namespace SGraphicState
 {
 // The test seam's device creator; set before a facade is made.
 std::atomic<SGraphic::SAdapterCreator> g_adapterCreator{nullptr};
+// The test seam's ring capacities: command size, largest, callback size, largest (0: normal).
+std::atomic<uint32_t> g_ringCapacities[4] = {{0}, {0}, {0}, {0}};
 
 constexpr float PI = 3.14159265358979323846f;
 // Below this width-to-height ratio the UI scales by width.
@@ -106,8 +109,12 @@ SGraphic::~SGraphic()
     if (m_initialised.load())
         TearDown();
     else
-        // A failed Init keeps the device it made; nothing else of it exists.
+    {
+        // A failed Init keeps the device it made; nothing else of it exists
+        // but the audio system, which may be asked for before Init.
         ReleaseDevice();
+        ReleaseAudioSystem();
+    }
     m_commands.Free();
     m_callbacks.Free();
     m_trackStore.reset();
@@ -171,6 +178,11 @@ void SGraphic::Clear()
     m_resourceDownload.store(1);
     m_uiFrameLimit = 0;
     m_frameInterval = DEFAULT_FRAME_INTERVAL;
+    m_directSwitch = 0;
+    m_lastFrameStamp = 0;
+    m_soundPlayRate = 1.0f;
+    m_emitterCount = 0;
+    m_effectCount = 0;
     m_graphicCallback = nullptr;
     m_nodeEventCallback = nullptr;
     m_scriptCallback = nullptr;
@@ -268,7 +280,7 @@ int32_t SGraphic::SetDisplay(const SGraphicInitInfo& info)
     progress.UserData = info.progressData;
     m_displayMode = info.displayMode;
     m_multisample = info.multisample;
-    m_scriptCallback = info.scriptCallback;
+    m_scriptCallback.store(info.scriptCallback);
     m_displayHook = info.displayHook;
     if (m_device->SetDisplayMode(&mode, &progress) == 0)
     {
@@ -291,6 +303,7 @@ void SGraphic::DisplayHookProxy(const int32_t* doneAndTotal)
 void SGraphic::InitEngine(const SGraphicInitInfo& info)
 {
     m_textureQuality.store(info.textureQuality);
+    m_lowDensityScreen = info.lowDensityScreen;
     if (info.textureQuality != 0)
         m_device->SetLowMemState(info.textureQuality, 0);
 
@@ -305,6 +318,7 @@ void SGraphic::InitEngine(const SGraphicInitInfo& info)
         std::make_unique<SViewport>(info.view, info.width, info.height, SViewport::SCENE_FLAGS,
                                     SGraphicState::AspectOf(info.width, info.height));
 
+    LoadQualityTable(info);
     CreateEngineSingletons(info);
 
     m_clientWidth = info.width;
@@ -323,7 +337,24 @@ void SGraphic::InitEngine(const SGraphicInitInfo& info)
     if (shadows != nullptr && shadows->GetShadowMapSize() == 0)
         m_mainView->Flags &= ~SViewport::FLAG_SHADOWS;
 
+    SetRenderLevel(m_quality.GetMaxRenderLevel(), 1);
     WarmUpRender();
+}
+
+void SGraphic::LoadQualityTable(const SGraphicInitInfo& info)
+{
+    char name[256] = {};
+    char vendor[256] = {};
+    m_device->GetDeviceName(name, vendor);
+    name[sizeof(name) - 1] = '\0';
+    SGpuCardContext context;
+    context.threaded = m_threaded.load();
+    context.width = info.width;
+    context.height = info.height;
+    context.lowDensityScreen = info.lowDensityScreen;
+    int32_t download = m_downloadOnDemand.load();
+    m_quality.LoadGpuCardInfo(name, context, &download);
+    m_downloadOnDemand.store(download);
 }
 
 void SGraphic::CreateEngineSingletons(const SGraphicInitInfo& info)
@@ -386,8 +417,12 @@ void SGraphic::WarmUpRender()
 
 void SGraphic::UpdateOffscreenView()
 {
-    m_offscreenWidth = m_clientWidth;
-    m_offscreenHeight = m_clientHeight;
+    // Before Init there is no view to follow.
+    if (!m_mainView)
+        return;
+    const uint32_t shift = m_quality.GetDownSample() != 0 ? 1 : 0;
+    m_offscreenWidth = m_clientWidth >> shift;
+    m_offscreenHeight = m_clientHeight >> shift;
     const float aspect = SGraphicState::AspectOf(m_offscreenWidth, m_offscreenHeight);
     if (!m_offscreenView)
     {
@@ -402,15 +437,34 @@ void SGraphic::UpdateOffscreenView()
         camera->SetAspect(aspect);
 }
 
+void SGraphic::SetRingCapacities(uint32_t commandSize, uint32_t commandLargest,
+                                 uint32_t callbackSize, uint32_t callbackLargest)
+{
+    SGraphicState::g_ringCapacities[0].store(commandSize);
+    SGraphicState::g_ringCapacities[1].store(commandLargest);
+    SGraphicState::g_ringCapacities[2].store(callbackSize);
+    SGraphicState::g_ringCapacities[3].store(callbackLargest);
+}
+
 void SGraphic::CreateRings()
 {
-    m_commands.Create(COMMAND_RING_SIZE, COMMAND_LARGEST_RECORD);
-    m_callbacks.Create(CALLBACK_RING_SIZE, CALLBACK_LARGEST_RECORD);
+    using SGraphicState::g_ringCapacities;
+    const bool ownCommand = g_ringCapacities[0].load() != 0 || g_ringCapacities[1].load() != 0;
+    const bool ownCallback = g_ringCapacities[2].load() != 0 || g_ringCapacities[3].load() != 0;
+    m_commands.Create(ownCommand ? g_ringCapacities[0].load() : COMMAND_RING_SIZE,
+                      ownCommand ? g_ringCapacities[1].load() : COMMAND_LARGEST_RECORD);
+    m_callbacks.Create(ownCallback ? g_ringCapacities[2].load() : CALLBACK_RING_SIZE,
+                       ownCallback ? g_ringCapacities[3].load() : CALLBACK_LARGEST_RECORD);
     SGraphicOutputLine("Thread Data Init : Command " + std::to_string(m_commands.GetBufferSize()) +
                        " Callback " + std::to_string(m_callbacks.GetBufferSize()));
 }
 
 void SGraphic::ReportDisplaySize(uint32_t width, uint32_t height)
+{
+    ReportSize(width, height, "Init");
+}
+
+void SGraphic::ReportSize(uint32_t width, uint32_t height, const char* name)
 {
     if (!m_threaded.load())
     {
@@ -423,7 +477,7 @@ void SGraphic::ReportDisplaySize(uint32_t width, uint32_t height)
         uint32_t height;
     };
     const SGraphicRecord<SDisplaySizeArgs> record{{&SGraphic::ExecDisplaySize, 0}, {width, height}};
-    PostCallbackRecord(&record, static_cast<uint32_t>(sizeof(record)), "Init");
+    PostCallbackRecord(&record, static_cast<uint32_t>(sizeof(record)), name);
 }
 
 void SGraphic::NotifyUiRendererSize(uint32_t /*width*/, uint32_t /*height*/)
@@ -479,6 +533,7 @@ void SGraphic::TearDown()
     m_registry.reset();
 
     ReleaseDevice();
+    ReleaseAudioSystem();
     m_mainView.reset();
     m_offscreenView.reset();
 }

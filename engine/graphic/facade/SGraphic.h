@@ -9,19 +9,23 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/IAudioHost.h"
 #include "engine/base/core/SMutex.h"
 #include "engine/base/math/SVector3.h"
 #include "engine/base/resource/IResourceHost.h"
 #include "engine/base/resource/SThreadParamData.h"
 #include "engine/graphic/device/SGraphicViewport.h"
+#include "engine/graphic/facade/SEngineCapabilityTable.h"
 #include "engine/graphic/facade/SGraphicInitInfo.h"
 #include "engine/graphic/facade/SGraphicRecord.h"
 #include "engine/graphic/facade/SNotifyRecords.h"
 
 class IAdapter;
 class INavigation;
+class IRenderInterface;
 class IOctreeSceneManager;
 class ITolvek;
+class SAudioSystem;
 class SFileAsynLoader;
 class SGraphicObject;
 class SMapTrackStore;
@@ -38,6 +42,17 @@ using SNodeEventCallBack = void (*)(int32_t event, const void* node);
 using SFrameCallBack = void (*)();
 /// The effect callback: called with the record that carries the effect, twice.
 using SEffectCallBack = void (*)(const void* record, const void* sameRecord);
+
+/// A display setting asked of ResetDisplaySetting (20 bytes, copied whole into its record).
+struct SGraphicDisplaySetting
+{
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t displayMode = 0;
+    uint32_t reserved = 0;
+    uint32_t multisample = 0;
+};
+static_assert(sizeof(SGraphicDisplaySetting) == 20, "the setting's record is 40 bytes");
 
 /// A slowing or hastening of the scene's time for a while.
 struct STimeDilation
@@ -73,7 +88,7 @@ struct SGraphicMapSlot
 /// operations on any thread; ProcessCallbacks, RunPendingCallbacks and the
 /// callback executors on the logic thread. The reference count is plain: the
 /// host's start-up and shut-down code alone change it.
-class SGraphic : public IResourceHost
+class SGraphic : public IResourceHost, public IAudioHost
 {
 public:
     /// The command ring: bytes and largest record (its length field included).
@@ -88,11 +103,30 @@ public:
     static constexpr uint32_t DEFAULT_FRAME_INTERVAL = 40;
     /// Bytes of a script text in a record, terminator included.
     static constexpr uint32_t SCRIPT_TEXT_SIZE = 512;
+    /// The pacing interval reported without the UI frame limit, and the cap of the table's.
+    static constexpr uint32_t CAPPED_FRAME_INTERVAL = 33;
+    /// Pacing with only dynamic objects drawn: threshold and reported interval.
+    static constexpr uint32_t DYNAMIC_FRAME_THRESHOLD = 15;
+    static constexpr uint32_t DYNAMIC_FRAME_INTERVAL = 16;
+    /// Pacing while the application is not active.
+    static constexpr uint32_t INACTIVE_FRAME_THRESHOLD = 60;
+    /// Frame-time samples older than this (ms) leave the average, all but the last two.
+    static constexpr uint32_t FRAME_SAMPLE_WINDOW = 100;
+    /// The second timer restarts after this many seconds.
+    static constexpr float CYCLE_SECONDS = 1800.0f;
+    /// The scaled time runs at least this fast.
+    static constexpr float MIN_DILATION = 0.1f;
+    /// Idle device resources are released this long after a resume (seconds).
+    static constexpr float RESTORE_DELAY = 1.5f;
 
     /// Makes the device (one reference for the caller), or null.
     using SAdapterCreator = IAdapter* (*)();
     /// Test seam: the device comes from `creator` (null: SCreateAdapter).
     static void SetAdapterCreator(SAdapterCreator creator);
+    /// Test seam: the rings a later threaded Init makes (bytes and largest record each; 0 for
+    /// both of a ring keeps its normal capacity).
+    static void SetRingCapacities(uint32_t commandSize, uint32_t commandLargest,
+                                  uint32_t callbackSize, uint32_t callbackLargest);
 
     // Reference counting.
 
@@ -131,6 +165,85 @@ public:
     /// Stores the callback that the forwarding executor calls with its record (any thread; the
     /// executor reads it on the render thread).
     void SetEffectCallBackFun(SEffectCallBack callback) { m_effectCallback.store(callback); }
+    /// The audio system, made on the first call (the facade keeps one reference), with one more
+    /// reference for the caller; works before Init. Null when it cannot be made.
+    SAudioSystem* GetAudioSystem();
+
+    // Render quality.
+
+    /// Posts "SetRenderQuality": the level becomes current unless it is already or lies outside
+    /// 0 to 4; threaded the send's result, else 1.
+    int32_t SetRenderQuality(int32_t level);
+    /// The current level (any thread).
+    uint32_t GetRenderQuality() const { return m_quality.GetCurrentLevel(); }
+    /// The highest level the quality file allows (any thread).
+    uint32_t GetMaxRenderQuality() const { return m_quality.GetMaxRenderLevel(); }
+    /// Render side: makes `level` current (again when forced); the off-screen view, the shadow
+    /// projector and the device follow the new row. A level outside 0 to 4 is ignored.
+    void SetRenderLevel(uint32_t level, int32_t force);
+    /// Render side: stores the down-sample mode; a change rebuilds the off-screen view.
+    void SetDownSample(uint32_t mode);
+    /// The quality table (render side; its levels may be read anywhere).
+    SEngineCapabilityTable& GetQualityTable() { return m_quality; }
+
+    // The frame.
+
+    /// Render thread (the host's frame unthreaded): paces by the quality table, runs one frame
+    /// when its interval has passed (else sleeps 1 ms), then the commands posted meanwhile.
+    void Tick();
+    /// Render side: time, world update, render and device ageing of one frame.
+    void Frame();
+    /// Render side: draws and presents the frame unless rendering is stopped.
+    void Render();
+    /// Pushes `clock` onto the frame-time samples; the average interval in ms over the last
+    /// 100 ms (the last two samples always count), 0 with fewer than two samples.
+    float FrameIntervalAverage(uint32_t clock);
+    /// The pacing interval of the last tick, at most 33 (any thread).
+    uint32_t GetFrameInterval() const;
+
+    // Switches (any thread unless said; threaded, each posts its record under its name).
+
+    /// Stops (0) or resumes rendering; stopping returns once the render thread has stopped, or
+    /// at once when its record could not be sent.
+    void EnableRender(int32_t enable);
+    /// Stops or resumes rendering at once: the flags change on the calling thread; the device's
+    /// and the audio's steps run on the render thread before its next frame.
+    void EnableRenderDirect(int32_t enable);
+    /// 1 while rendering is not suspended.
+    int32_t IsRenderEnabled() const { return m_renderSuspended.load() == 0 ? 1 : 0; }
+    /// 0 active; non-zero paces at 60 ms; 2 also stops rendering. Takes effect at once.
+    void SetApplicationState(int32_t state) { m_applicationState.store(state); }
+    /// Paces by the table's UI column while set. Takes effect at once.
+    void EnableUiFrameLimit(int32_t enable) { m_uiFrameLimit.store(enable); }
+    /// Application state := enable != 0 and down-sample := enable.
+    void EnableSavePowerRender(int32_t enable);
+    /// Only dynamic objects are drawn while set; the scene target is cleared to `color`.
+    void SetOnlyDynamicObjRender(int32_t enable, uint32_t color);
+    /// 0: frames only clear; the scene is not drawn.
+    void SetSceneRenderEnable(int32_t enable);
+    /// The low-memory level: texture quality, and the device frees what it can.
+    void EnableLowMemState(int32_t level);
+    /// The window ends: the device is released and rendering never resumes.
+    void HandleWindowTerm();
+    /// The UI renderer drops its attack billboards but kinds 6 and 7.
+    void ClearAttackBillboard();
+    /// Changes the display; threaded the send's result, else _ResetDisplaySetting's.
+    int32_t ResetDisplaySetting(const SGraphicDisplaySetting* setting);
+    /// Render side: 1 applied or unchanged, 0 without a device or when the device refuses.
+    int32_t _ResetDisplaySetting(const SGraphicDisplaySetting& setting);
+    /// Narrows the client area to at most the display size (threaded: posted).
+    void UpdateClientViewport(uint32_t width, uint32_t height);
+    /// Render side: UpdateClientViewport's work.
+    void _UpdateClientViewport(uint32_t width, uint32_t height);
+    /// The engine-event callback (posted); the other two take effect at once.
+    void SetGraphicCallBackFun(SGraphicCallBack callback);
+    void SetNodeEventCallBackFun(SNodeEventCallBack callback)
+    {
+        m_nodeEventCallback.store(callback);
+    }
+    void SetFrameCallBackFun(SFrameCallBack callback) { m_frameCallback.store(callback); }
+    /// Hands a script text (at most 511 characters) to the logic's script callback.
+    void ExecScript(const char* text);
 
     // The rings.
 
@@ -186,7 +299,7 @@ public:
 
     static void ExecDisplaySize(SGraphic* graphic, const uint8_t* record, uint32_t size);
     static void ExecGraphicEvent(SGraphic* graphic, const uint8_t* record, uint32_t size);
-    static void ExecScript(SGraphic* graphic, const uint8_t* record, uint32_t size);
+    static void ExecScriptRecord(SGraphic* graphic, const uint8_t* record, uint32_t size);
     static void ExecAnimEnd(SGraphic* graphic, const uint8_t* record, uint32_t size);
     static void ExecClientNotify(SGraphic* graphic, const uint8_t* record, uint32_t size);
     static void ExecPlainNotify(SGraphic* graphic, const uint8_t* record, uint32_t size);
@@ -215,9 +328,18 @@ public:
     SFreeImageDataFunc GetImageRelease() override { return m_loaderNotifyHook; }
     void OutputLine(const char* line) override;
 
+    // IAudioHost.
+
+    int32_t IsThreaded() override { return m_threaded.load(); }
+    int32_t PostCommand(const char* name, SAudioCommandFunc run, const void* record,
+                        uint32_t size) override;
+    float GetSoundPlayRate() override { return m_soundPlayRate.load(); }
+    int32_t IsRenderSuspended() override { return m_renderSuspended.load(); }
+    SGraphicObject* FindSceneNode(int32_t nodeId) override;
+    int32_t GetOwnerWorldPosition(SGraphicObject* owner, SVector3* position) override;
+
     // State read by the other Parts of the facade.
 
-    int32_t IsThreaded() const { return m_threaded.load(); }
     int32_t IsInitialised() const { return m_initialised.load(); }
     /// The device (borrowed), or null.
     IAdapter* GetDevice() const { return m_device; }
@@ -235,6 +357,36 @@ public:
     uint32_t GetMultisample() const { return m_multisample; }
     uint32_t GetLowDensityScreen() const { return m_lowDensityScreen; }
     uint32_t GetTextureQuality() const { return m_textureQuality.load(); }
+    /// Frames rendered so far (render side).
+    uint32_t GetFrameCounter() const { return m_frameCounter; }
+    /// The scaled total time, the second timer, the scaled frame delta, the dilation of the
+    /// last frame and the smoothed frames per second (render side).
+    float GetTotalTime() const { return m_totalTime; }
+    float GetCycleTime() const { return m_cycleTime; }
+    float GetSceneDelta() const { return m_frameDelta; }
+    float GetDilation() const { return m_dilation; }
+    float GetFps() const { return m_fps; }
+    /// The time dilations; the first one's clock runs (render side).
+    std::vector<STimeDilation>& GetTimeDilations() { return m_timeDilations; }
+    /// Render-state flags (any thread).
+    int32_t GetRenderWanted() const { return m_renderWanted.load(); }
+    int32_t GetApplicationState() const { return m_applicationState.load(); }
+    int32_t IsDeviceReleased() const { return m_deviceReleased; }
+    int32_t IsRestorePending() const { return m_restorePending; }
+    int32_t IsSceneRenderEnabled() const { return m_sceneRenderEnabled; }
+    /// The frame-time samples (render side).
+    const std::deque<uint32_t>& GetFrameTimes() const { return m_frameTimes; }
+    /// Sets the scene's pause (its second value: UI effects pause too); render side.
+    void SetScenePaused(int32_t paused, int32_t pausesUi)
+    {
+        m_scenePaused = paused;
+        m_scenePausedUi = pausesUi;
+    }
+    /// The facade's lock of the scene: the render thread holds it around the world's update and
+    /// the commands; direct queries of other threads take it.
+    SMutex& GetSceneLock() { return m_sceneLock; }
+    /// The current map slot's index (render side).
+    uint32_t GetCurrentSlot() const { return m_currentSlot; }
     /// The camera controller, the shadow projector (borrowed), or null.
     SObject* GetViewController() const { return m_viewController; }
     SObject* GetShadowProject() const { return m_shadowProject; }
@@ -268,6 +420,7 @@ private:
     int32_t InitAdapter(const SGraphicInitInfo& info);
     int32_t SetDisplay(const SGraphicInitInfo& info);
     void InitEngine(const SGraphicInitInfo& info);
+    void LoadQualityTable(const SGraphicInitInfo& info);
     void CreateEngineSingletons(const SGraphicInitInfo& info);
     void CreateViewController();
     void ClearFirstFrame();
@@ -278,6 +431,7 @@ private:
     // What the last Release takes down, in its order.
     void TearDown();
     void ReleaseDevice();
+    void ReleaseAudioSystem();
 
     // Calls a notification's callback as its kind says; nothing without a callback.
     static void Deliver(const STriggerNotifyRecord& record);
@@ -285,6 +439,37 @@ private:
     static void Deliver(const STriggerPassRecord& record);
     static void Deliver(const SClientNotifyRecord& record);
     static void Deliver(const SPlainNotifyRecord& record);
+
+    // The render switch's steps on the render side (also EnableRenderDirect's, deferred).
+    void ApplyRenderSwitch(int32_t enable, int32_t wasSuspended);
+    // EnableRenderDirect's steps that a threaded call left to the render thread.
+    void RunDeferredRenderSwitch();
+    // Frame's world steps (8 to 17), under the scene lock.
+    void UpdateWorld(float worldDelta);
+    // Frame's time steps: the scaled delta of `seconds`.
+    float AdvanceTime(float seconds);
+    // Whether Render draws nothing this frame.
+    int32_t IsRenderBlocked();
+    // Render's scene steps (4 a to f), or the clear that stands for them.
+    void RenderScene(IRenderInterface* renderInterface);
+    // Tells the UI renderer a new size: on the callback ring under `name` when threaded.
+    void ReportSize(uint32_t width, uint32_t height, const char* name);
+    // The audio system when it exists (borrowed).
+    SAudioSystem* AudioSystem() const;
+
+    static void ExecSetRenderQuality(SGraphic* graphic, const uint8_t* record, uint32_t size);
+    static void ExecEnableRender(SGraphic* graphic, const uint8_t* record, uint32_t size);
+    static void ExecEnableSavePowerRender(SGraphic* graphic, const uint8_t* record, uint32_t size);
+    static void ExecSetOnlyDynamicObjRender(SGraphic* graphic, const uint8_t* record,
+                                            uint32_t size);
+    static void ExecSetSceneRenderEnable(SGraphic* graphic, const uint8_t* record, uint32_t size);
+    static void ExecEnableLowMemState(SGraphic* graphic, const uint8_t* record, uint32_t size);
+    static void ExecHandleWindowTerm(SGraphic* graphic, const uint8_t* record, uint32_t size);
+    static void ExecClearAttackBillboard(SGraphic* graphic, const uint8_t* record, uint32_t size);
+    static void ExecResetDisplaySetting(SGraphic* graphic, const uint8_t* record, uint32_t size);
+    static void ExecUpdateClientViewport(SGraphic* graphic, const uint8_t* record, uint32_t size);
+    static void ExecSetGraphicCallBackFun(SGraphic* graphic, const uint8_t* record, uint32_t size);
+    static void ExecAudioCommand(SGraphic* graphic, const uint8_t* record, uint32_t size);
 
     // Runs one record of a ring on this thread.
     void RunRecord(const uint8_t* record, uint32_t size);
@@ -366,19 +551,27 @@ private:
     std::vector<SClientNotifyRecord> m_pendingClients;
     std::vector<SPlainNotifyRecord> m_pendingUiNotifies;
 
-    // Render state.
-    int32_t m_renderSuspended = 0;
-    int32_t m_renderWanted = 1;
+    // Render state. The flags other threads write or read are atomics.
+    std::atomic<int32_t> m_renderSuspended{0};
+    std::atomic<int32_t> m_renderWanted{1};
     int32_t m_restorePending = 0;
     float m_resumeTime = 0.0f;
-    int32_t m_applicationState = 0;
-    int32_t m_windowTermPending = 0;
+    std::atomic<int32_t> m_applicationState{0};
+    std::atomic<int32_t> m_windowTermPending{0};
     int32_t m_deviceReleased = 0;
+    // EnableRenderDirect's steps left to the render thread: 0 none, else DIRECT_* bits.
+    std::atomic<int32_t> m_directSwitch{0};
+    uint32_t m_lastFrameStamp = 0;
     std::atomic<uint32_t> m_textureQuality{0};
     std::atomic<int32_t> m_downloadOnDemand{0};
     std::atomic<int32_t> m_resourceDownload{1};
-    int32_t m_uiFrameLimit = 0;
-    uint32_t m_frameInterval = DEFAULT_FRAME_INTERVAL;
+    std::atomic<int32_t> m_uiFrameLimit{0};
+    std::atomic<uint32_t> m_frameInterval{DEFAULT_FRAME_INTERVAL};
+    std::atomic<float> m_soundPlayRate{1.0f};
+    uint32_t m_emitterCount = 0;
+    uint32_t m_effectCount = 0;
+    SEngineCapabilityTable m_quality;
+    std::atomic<SAudioSystem*> m_audioSystem{nullptr}; // one reference
 
     // What Init keeps of the host's record.
     uint32_t m_lowDensityScreen = 0;
@@ -387,11 +580,11 @@ private:
     SGraphicDisplayHook m_displayHook = nullptr;
 
     // Logic callbacks.
-    SGraphicCallBack m_graphicCallback = nullptr;
-    SNodeEventCallBack m_nodeEventCallback = nullptr;
-    SGraphicScriptCallBack m_scriptCallback = nullptr;
+    std::atomic<SGraphicCallBack> m_graphicCallback{nullptr};
+    std::atomic<SNodeEventCallBack> m_nodeEventCallback{nullptr};
+    std::atomic<SGraphicScriptCallBack> m_scriptCallback{nullptr};
     std::atomic<SEffectCallBack> m_effectCallback{nullptr};
-    SFrameCallBack m_frameCallback = nullptr;
+    std::atomic<SFrameCallBack> m_frameCallback{nullptr};
     std::vector<uint32_t> m_nodeEventQueue;
 
     // The shadow projector (one reference).

@@ -55,21 +55,23 @@ void SGraphic::ExecDisplaySize(SGraphic* graphic, const uint8_t* record, uint32_
 
 void SGraphic::ExecGraphicEvent(SGraphic* graphic, const uint8_t* /*record*/, uint32_t /*size*/)
 {
-    if (graphic->m_graphicCallback != nullptr)
-        graphic->m_graphicCallback(1, 0, 0);
+    const SGraphicCallBack callback = graphic->m_graphicCallback.load();
+    if (callback != nullptr)
+        callback(1, 0, 0);
 }
 
-void SGraphic::ExecScript(SGraphic* graphic, const uint8_t* record, uint32_t size)
+void SGraphic::ExecScriptRecord(SGraphic* graphic, const uint8_t* record, uint32_t size)
 {
     struct SScriptRecord
     {
         SRecordHeader header;
         char text[SCRIPT_TEXT_SIZE];
     } r;
-    if (!SReadRecord(record, size, &r) || graphic->m_scriptCallback == nullptr)
+    const SGraphicScriptCallBack callback = graphic->m_scriptCallback.load();
+    if (!SReadRecord(record, size, &r) || callback == nullptr)
         return;
     r.text[SCRIPT_TEXT_SIZE - 1] = '\0';
-    graphic->m_scriptCallback(r.text, record);
+    callback(r.text, record);
 }
 
 void SGraphic::ExecAnimEnd(SGraphic* /*graphic*/, const uint8_t* record, uint32_t size)

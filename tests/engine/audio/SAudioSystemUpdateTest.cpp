@@ -228,6 +228,7 @@ protected:
         SAudioSystemUpdateTest::SetUp();
         m_audio->Release();
         m_audio = new SAudioSystem(&m_host);
+        m_host.m_system = m_audio;
         m_audio->SetDeviceOpener(&m_opener);
         m_audio->SetAudioSession(&m_session);
         g_AudioSystem.store(m_audio);

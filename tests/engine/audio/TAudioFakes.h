@@ -46,6 +46,8 @@ private:
 
 // The facade: records posted commands and runs them when asked, on the
 // asking thread (the render stand-in), in the order posted.
+class SAudioSystem;
+
 class TAudioHost : public IAudioHost
 {
 public:
@@ -62,7 +64,9 @@ public:
     {
         std::lock_guard<std::mutex> guard(m_lock);
         const uint8_t* bytes = static_cast<const uint8_t*>(record);
-        m_commands.push_back({name, run, std::vector<uint8_t>(bytes, bytes + size)});
+        m_commands.push_back({name, run,
+                              bytes != nullptr ? std::vector<uint8_t>(bytes, bytes + size)
+                                               : std::vector<uint8_t>()});
         m_posted.push_back(name);
         return 1;
     }
@@ -92,7 +96,7 @@ public:
         }
         for (const Command& command : batch)
         {
-            command.run(command.record.data());
+            command.run(m_system, command.record.data());
             std::lock_guard<std::mutex> guard(m_lock);
             m_executed.push_back(command.name);
         }
@@ -110,6 +114,7 @@ public:
     }
 
     std::atomic<int32_t> m_threaded{0};
+    SAudioSystem* m_system = nullptr; // borrowed: what the posted commands run on
     float m_playRate = 1.0f;
     int32_t m_suspended = 0;
     std::map<int32_t, SGraphicObject*> m_nodes;      // borrowed

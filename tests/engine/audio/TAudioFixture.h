@@ -46,6 +46,7 @@ protected:
         m_resources.m_loader = &m_loader;
         ASSERT_EQ(m_loader.StartWithoutThread(), 1);
         m_audio = new SAudioSystem(&m_host);
+        m_host.m_system = m_audio;
         m_audio->SetDeviceOpener(&m_opener);
         BeforeInit();
         ASSERT_EQ(m_audio->Init(32, 0, 0, 1.0f), 1);
@@ -76,8 +77,8 @@ protected:
         std::filesystem::create_directories("res");
         ASSERT_FALSE(TMakeZip("res/base.spk", Entries()).empty());
         TWriteFileBytes("paklist.txt", "[PakDir]\r\n./res/\r\n[PakUpdateNamePerfix]\r\nupdate\r\n"
-                                  "[AutoDownload]\r\n./autodownload\r\n"
-                                  "[AutoDownloadDir]\r\n./download\r\n[Paks]\r\nbase.spk\r\n");
+                                       "[AutoDownload]\r\n./autodownload\r\n"
+                                       "[AutoDownloadDir]\r\n./download\r\n[Paks]\r\nbase.spk\r\n");
         ASSERT_EQ(m_pakfiles.Init("paklist.txt", 0, nullptr), 1);
         SPakfileMgr::SetInstance(&m_pakfiles);
     }

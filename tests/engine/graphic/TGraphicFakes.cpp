@@ -5,6 +5,7 @@
 
 #include "engine/graphic/device/SAdapterDisplayMode.h"
 #include "engine/graphic/device/SAdapterProgress.h"
+#include "engine/graphic/device/SEngineCapability.h"
 #include "engine/graphic/device/SGraphicViewport.h"
 
 namespace TGraphicFakesText
@@ -74,6 +75,13 @@ void TFakeRenderInterface::Clear(uint32_t colorFlag, const uint32_t* color, uint
                         Number(depth));
 }
 
+void TFakeRenderInterface::SetTransform(uint32_t kind, const SMatrix4* /*matrix*/)
+{
+    TGraphicEvents::Add("SetTransform " + Number(kind));
+}
+
+int32_t TFakeAdapter::s_resetResult = 1;
+std::string TFakeAdapter::s_deviceName = "fake_IOS";
 int32_t TFakeAdapter::s_initResult = 1;
 int32_t TFakeAdapter::s_displayResult = 1;
 int32_t TFakeAdapter::s_giveRenderInterface = 1;
@@ -92,6 +100,8 @@ void TFakeAdapter::ResetSwitches()
     s_displayResult = 1;
     s_giveRenderInterface = 1;
     s_reportCounts = 0;
+    s_resetResult = 1;
+    s_deviceName = "fake_IOS";
 }
 
 TFakeAdapter::TFakeAdapter()
@@ -149,9 +159,48 @@ void TFakeAdapter::EndRender(IRenderInterface* /*renderInterface*/)
     TGraphicEvents::Add("EndRender");
 }
 
+void TFakeAdapter::Finish()
+{
+    TGraphicEvents::Add("Finish");
+}
+
+int32_t TFakeAdapter::ResetDisplayMode(const SAdapterDisplayMode* mode, uint32_t flag)
+{
+    m_mode = *mode;
+    TGraphicEvents::Add("ResetDisplayMode " + Number(mode->Width) + "x" + Number(mode->Height) +
+                        " " + Number(flag));
+    return s_resetResult;
+}
+
+void TFakeAdapter::Tick(float seconds)
+{
+    TGraphicEvents::Add("device Tick " + Number(seconds));
+}
+
+void TFakeAdapter::SetRenderSettings(const SEngineCapability* row)
+{
+    m_rowFpsLimit = row != nullptr ? row->FPSLimitTime : -1;
+    m_rowShadowMapSize = row != nullptr ? row->ShadowMapSize : -1;
+}
+
+void TFakeAdapter::RestoreFrameBuffers()
+{
+    TGraphicEvents::Add("RestoreFrameBuffers");
+}
+
+void TFakeAdapter::ReleaseDevice()
+{
+    TGraphicEvents::Add("ReleaseDevice");
+}
+
+void TFakeAdapter::ReleaseFrameBuffers()
+{
+    TGraphicEvents::Add("ReleaseFrameBuffers");
+}
+
 void TFakeAdapter::GetDeviceName(char* name, char* vendorName)
 {
-    std::strcpy(name, "fake_IOS");
+    std::snprintf(name, 256, "%s", s_deviceName.c_str());
     std::strcpy(vendorName, "fake_IOS");
 }
 
@@ -189,6 +238,32 @@ void TFakeCamera::SetPosition(const SVector3& position)
 void TFakeCamera::UpdateMatrices()
 {
     TGraphicEvents::Add("camera UpdateMatrices");
+}
+
+void TFakeCamera::CopyViewTo(ICamera* /*target*/)
+{
+    TGraphicEvents::Add("camera CopyViewTo");
+}
+
+void TFakeCamera::Update(float seconds)
+{
+    TGraphicEvents::Add("camera Update " + Number(seconds));
+}
+
+void TFakeCamera::RenderAttachedEffect(IRenderInterface* /*renderInterface*/)
+{
+    TGraphicEvents::Add("camera effect");
+}
+
+void TFakeSingleton::Update(float seconds)
+{
+    TGraphicEvents::Add(m_name + " Update " + Number(seconds));
+}
+
+void TFakeSingleton::Render(IRenderInterface* /*renderInterface*/, SViewport* /*view*/,
+                            int32_t pass)
+{
+    TGraphicEvents::Add(m_name + " pass " + Number(pass));
 }
 
 uint32_t TFakeSingleton::Release()
@@ -265,12 +340,27 @@ void TStandInViewController::SetCamera(ICamera* camera)
     TGraphicEvents::Add(camera != nullptr ? "controller SetCamera" : "controller SetCamera none");
 }
 
+void TStandInViewController::Update(float seconds)
+{
+    TGraphicEvents::Add("controller Update " + Number(seconds));
+}
+
+void TStandInViewController::PostUpdate(float seconds)
+{
+    TGraphicEvents::Add("controller PostUpdate " + Number(seconds));
+}
+
 TStandInViewController::~TStandInViewController()
 {
     TGraphicEvents::Add("destroy SViewController");
 }
 
 uint32_t TStandInShadowProject::s_mapSize = 2048;
+
+void TStandInShadowProject::SetShadowMapSize(int32_t size)
+{
+    TGraphicEvents::Add("shadow map " + Number(size));
+}
 
 TStandInShadowProject::~TStandInShadowProject()
 {
@@ -282,6 +372,16 @@ void TStandInSkeletalInstance::CreateTriggerEffect(const char* effectName, const
                                                    float scale)
 {
     TGraphicEvents::Add(std::string("CreateTriggerEffect ") + effectName + " " + secondName + " " +
-                        Number(position.x) + " " + Number(position.y) + " " +
-                        Number(position.z) + " " + std::to_string(value) + " " + Number(scale));
+                        Number(position.x) + " " + Number(position.y) + " " + Number(position.z) +
+                        " " + std::to_string(value) + " " + Number(scale));
+}
+
+void TFakeScene::Update(float seconds)
+{
+    TGraphicEvents::Add("scene Update " + Number(seconds));
+}
+
+void TFakeScene::Render(IRenderInterface* /*renderInterface*/, SViewport* /*view*/)
+{
+    TGraphicEvents::Add("scene Render");
 }

@@ -19,6 +19,8 @@
 #include "engine/graphic/device/SAdapterDisplayMode.h"
 #include "engine/graphic/facade/SSceneCreators.h"
 #include "engine/scene/ICamera.h"
+#include "engine/scene/IImageUnit.h"
+#include "engine/scene/IOctreeSceneManager.h"
 #include "engine/scene/IShadowProject.h"
 #include "engine/scene/ISkeletalInstance.h"
 #include "engine/scene/IViewController.h"
@@ -69,7 +71,7 @@ public:
     void SetLight(uint32_t, const SRenderLight*) override {}
     void SetFog(uint32_t, const uint32_t*, float, float) override {}
     void Reserved1() override {}
-    void SetTransform(uint32_t, const SMatrix4*) override {}
+    void SetTransform(uint32_t kind, const SMatrix4* matrix) override;
     void SetDepthBias(uint32_t, float, float) override {}
     void Reserved2() override {}
     void Reserved3() override {}
@@ -112,6 +114,10 @@ public:
     static int32_t s_alive;
     // Reports (done, total) through the progress record's counts during SetDisplayMode.
     static int32_t s_reportCounts;
+    // What ResetDisplayMode answers.
+    static int32_t s_resetResult;
+    // The renderer name GetDeviceName reports ("fake_IOS" by default).
+    static std::string s_deviceName;
 
     // The creator the facade calls: a new device with one reference.
     static IAdapter* Create();
@@ -130,30 +136,33 @@ public:
     int32_t ReleaseAllObjects() override { return 1; }
     int32_t Reserved1() override { return 0; }
     void Present(const SGraphicViewport* viewport) override;
-    void Finish() override {}
-    int32_t ResetDisplayMode(const SAdapterDisplayMode*, uint32_t) override { return 1; }
+    void Finish() override;
+    int32_t ResetDisplayMode(const SAdapterDisplayMode* mode, uint32_t flag) override;
     IRenderInterface* BeginRender(const SGraphicViewport* viewport) override;
     void EndRender(IRenderInterface* renderInterface) override;
-    void Tick(float) override {}
+    void Tick(float seconds) override;
     int32_t Reserved2() override { return 0; }
     void Reserved3() override {}
     int32_t Reserved4() override { return 0; }
     void Reserved5() override {}
     void Reserved6() override {}
     void FreeArray(void*, uint32_t) override {}
-    void SetRenderSettings(const SEngineCapability*) override {}
+    void SetRenderSettings(const SEngineCapability* row) override;
     void GetDeviceName(char* name, char* vendorName) override;
     int32_t Reserved7() override { return 0; }
-    void RestoreFrameBuffers() override {}
-    void ReleaseDevice() override {}
+    void RestoreFrameBuffers() override;
+    void ReleaseDevice() override;
     void SetLowMemState(uint32_t state, uint32_t flag) override;
     int32_t HasResource(uint64_t) override { return 0; }
-    void ReleaseFrameBuffers() override {}
+    void ReleaseFrameBuffers() override;
     void SetGlobalParam(const float*) override {}
     void SetGlobalColor(uint32_t) override {}
 
-    // The display-mode record of the last SetDisplayMode.
+    // The display-mode record of the last SetDisplayMode or ResetDisplayMode.
     SAdapterDisplayMode m_mode;
+    // The row of the last SetRenderSettings.
+    int32_t m_rowFpsLimit = -1;
+    int32_t m_rowShadowMapSize = -1;
 
 private:
     TFakeAdapter();
@@ -180,8 +189,17 @@ public:
     SVector3 GetDirection(int32_t) override { return m_direction; }
     void UpdateMatrices() override;
     const SMatrix4& GetViewProjMatrix() override { return m_viewProj; }
+    const SMatrix4& GetViewMatrix() override { return m_view; }
+    const SMatrix4& GetProjMatrix() override { return m_proj; }
+    SVector3 GetUp(int32_t) override { return m_up; }
+    void CopyViewTo(ICamera* target) override;
+    void Update(float seconds) override;
+    void RenderAttachedEffect(IRenderInterface*) override;
 
     SMatrix4 m_viewProj = SMatrix4::IDENTITY;
+    SMatrix4 m_view = SMatrix4::IDENTITY;
+    SMatrix4 m_proj = SMatrix4::IDENTITY;
+    SVector3 m_up = {0.0f, 1.0f, 0.0f};
     int32_t m_projectionType = 0;
     SVector3 m_position = {0.0f, 0.0f, 0.0f};
     SVector3 m_direction = {0.0f, 0.0f, 1.0f};
@@ -193,11 +211,13 @@ protected:
 };
 
 // A singleton of the scene module made by a creator: records its destruction
-// under its name.
-class TFakeSingleton : public ITolvek
+// under its name; as the image units it records its updates and passes.
+class TFakeSingleton : public ITolvek, public IImageUnit
 {
 public:
     explicit TFakeSingleton(const char* name) : m_name(name) {}
+    void Update(float seconds) override;
+    void Render(IRenderInterface*, SViewport*, int32_t pass) override;
     uint32_t AddRef() override { return ++m_refCount; }
     uint32_t Release() override;
     uint32_t GetRefCount() override { return m_refCount; }
@@ -219,6 +239,8 @@ class TStandInViewController : public SGraphicObject, public IViewController
 
 public:
     void SetCamera(ICamera* camera) override;
+    void Update(float seconds) override;
+    void PostUpdate(float seconds) override;
     static ICamera* s_lastCamera;
 
 protected:
@@ -232,6 +254,7 @@ class TStandInShadowProject : public SGraphicObject, public IShadowProject
 
 public:
     uint32_t GetShadowMapSize() override { return s_mapSize; }
+    void SetShadowMapSize(int32_t size) override;
     static uint32_t s_mapSize;
 
 protected:
@@ -258,4 +281,18 @@ class TStandInEffect : public SGraphicObject
 
 protected:
     ~TStandInEffect() override = default;
+};
+
+// A map's scene that records its frame's steps, being emptied and destroyed.
+class TFakeScene final : public IOctreeSceneManager
+{
+public:
+    void Update(float seconds) override;
+    void Render(IRenderInterface*, SViewport*) override;
+    void Clear() override { TGraphicEvents::Add("scene Clear"); }
+    void Destroy() override
+    {
+        TGraphicEvents::Add("scene Destroy");
+        delete this;
+    }
 };

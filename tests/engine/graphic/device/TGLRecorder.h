@@ -5,15 +5,20 @@
 // which is the real GL entry unless the test replaced it. Tests override GL
 // strings and integer limits, make calls do nothing (a forced failure: the
 // result is zero) or run their own function, and remove entries to stand for
-// a platform without them. One recorder at a time, on the GL thread.
+// a platform without them. One recorder at a time, on the GL thread: the
+// thread that makes it owns the context, and a call from any other thread
+// fails the test and does nothing.
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/graphic/device/SGLDispatch.h"
 
@@ -117,12 +122,15 @@ public:
         m_calls.push_back(TGLCall{name, std::move(args)});
     }
     const SGLDispatch& Behaviour() const { return m_behaviour; }
+    // 1 on the thread that made the recorder (the context's).
+    bool OnOwnerThread() const { return std::this_thread::get_id() == m_owner; }
 
 private:
     template <auto Member> void Install(const char* name);
     static const GLubyte* GetStringOverride(GLenum name);
     static void GetIntegervOverride(GLenum name, GLint* data);
 
+    std::thread::id m_owner = std::this_thread::get_id();
     SGLDispatch m_real;
     SGLDispatch m_behaviour;
     std::vector<TGLCall> m_calls;
@@ -139,6 +147,11 @@ template <auto Member, typename R, typename... A> struct Wrap<Member, R (*)(A...
     static R Call(A... args)
     {
         TGLRecorder* recorder = Active();
+        if (!recorder->OnOwnerThread())
+        {
+            ADD_FAILURE() << name << " called off the thread that owns the GL context";
+            return Nothing(args...);
+        }
         recorder->Record(name, {ToArg(args)...});
         return (recorder->Behaviour().*Member)(args...);
     }

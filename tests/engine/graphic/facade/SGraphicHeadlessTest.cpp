@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
-#include <cstdlib>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,10 +14,12 @@
 #include "engine/graphic/device/SOpenGLES2Adapter.h"
 #include "engine/graphic/facade/SViewport.h"
 #include "platform/SPlatformFaults.h"
+#include "platform/SPlatformLayer.h"
 #include "platform/SPlatformScreen.h"
 #include "platform/SPlatformView.h"
 #include "tests/engine/graphic/TGraphicFakes.h"
 #include "tests/engine/graphic/device/TGLHeadless.h"
+#include "tests/engine/graphic/device/TGLRecorder.h"
 
 // The facade on the real headless device (Mesa's surfaceless EGL): Init
 // unthreaded and on a render thread, the failure of the display set-up, and
@@ -93,11 +95,10 @@ TEST_F(SGraphicHeadlessTest, UnthreadedInitBringsTheDeviceUpAndTheLastReleaseTak
         ASSERT_NE(nullptr, graphic);
         const SGraphicInitInfo info = Info(0);
         ASSERT_EQ(1, graphic->Init(&info));
-        EXPECT_EQ(
-            (std::vector<std::string>{"Adapter Init", "Display Init", "Context Init",
-                                      "Context Capability Check", "Shaders Init", "Load Shader Program",
-                                      "Compiling Program", "Engine Init"}),
-            m_progress);
+        EXPECT_EQ((std::vector<std::string>{
+                      "Adapter Init", "Display Init", "Context Init", "Context Capability Check",
+                      "Shaders Init", "Load Shader Program", "Compiling Program", "Engine Init"}),
+                  m_progress);
         SOpenGLES2Adapter* adapter = SOpenGLES2Adapter::GetSingleton();
         ASSERT_NE(nullptr, adapter);
         EXPECT_EQ(adapter, graphic->GetDevice());
@@ -194,6 +195,85 @@ TEST_F(SGraphicHeadlessTest, ThreadedInitOnARenderThread)
     std::vector<std::string> lines = m_log.Take();
     EXPECT_NE(std::find(lines.begin(), lines.end(),
                         "Tolvek Graphic Thread Data Init : Command 4194304 Callback 262144"),
+              lines.end());
+}
+// The frame counter as the render thread last reported it.
+std::atomic<uint32_t> g_reportedFrames{0};
+
+void ReportFrames(SGraphic* graphic, const uint8_t*, uint32_t)
+{
+    g_reportedFrames.store(graphic->GetFrameCounter());
+}
+
+TEST_F(SGraphicHeadlessTest, ARenderThreadTicksWhileTheLogicPostsSuspendsAndResumes)
+{
+    g_reportedFrames.store(0);
+    std::atomic<SGraphic*> made{nullptr};
+    std::atomic<int32_t> initResult{-1};
+    std::atomic<int32_t> stop{0};
+    std::thread render(
+        [&]
+        {
+            SGraphic* graphic = CreateGraphic(&m_log);
+            const SGraphicInitInfo info = Info(1);
+            const int32_t result = graphic->Init(&info);
+            {
+                // Every GL call from here on must come from this thread.
+                TGLRecorder recorder;
+                // Nothing clears a frame with the scene on until post-processing exists.
+                graphic->SetSceneRenderEnable(0);
+                made.store(graphic);
+                initResult.store(result);
+                while (result == 1 && !stop.load())
+                    graphic->Tick();
+            }
+            graphic->Release();
+        });
+    while (initResult.load() < 0)
+        std::this_thread::yield();
+    SGraphic* graphic = made.load();
+    ASSERT_EQ(1, initResult.load());
+    SPlatformLayer* layer = m_view->GetLayer();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    struct SNoArgs
+    {
+        uint32_t unused;
+    };
+    // Waits for `frames` more frames, draining the callbacks as the logic frame does.
+    auto waitFrames = [&](uint32_t frames)
+    {
+        const uint32_t target = g_reportedFrames.load() + frames;
+        while (g_reportedFrames.load() < target && std::chrono::steady_clock::now() < deadline)
+        {
+            graphic->PostCommand(&ReportFrames, SNoArgs{0}, 0, "ReportFrames");
+            graphic->ProcessCallbacks();
+            std::this_thread::yield();
+        }
+        return g_reportedFrames.load() >= target;
+    };
+
+    ASSERT_TRUE(waitFrames(3));
+    const uint32_t presentedBefore = layer->GetPresentCount();
+    EXPECT_GT(presentedBefore, 0u);
+    graphic->UpdateClientViewport(TGL_FRAME_WIDTH, TGL_FRAME_HEIGHT / 2);
+    graphic->SetRenderQuality(2);
+    graphic->EnableRender(0);
+    EXPECT_EQ(0, graphic->IsRenderEnabled());
+    const uint32_t presentedSuspended = layer->GetPresentCount();
+    ASSERT_TRUE(waitFrames(3)) << "the world runs while suspended";
+    EXPECT_EQ(presentedSuspended, layer->GetPresentCount()) << "nothing is presented";
+    graphic->EnableRender(1);
+    // The device gets its frame buffers back 1.5 s of frames after the resume; presents follow.
+    while (layer->GetPresentCount() == presentedSuspended &&
+           std::chrono::steady_clock::now() < deadline)
+        waitFrames(1);
+    EXPECT_GT(layer->GetPresentCount(), presentedSuspended);
+    EXPECT_EQ(1, graphic->IsRenderEnabled());
+    stop.store(1);
+    render.join();
+    std::vector<std::string> lines = m_log.Take();
+    EXPECT_EQ(std::find(lines.begin(), lines.end(),
+                        "Tolvek Graphic Warning FrameBuffer Created Failed! "),
               lines.end());
 }
 } // namespace

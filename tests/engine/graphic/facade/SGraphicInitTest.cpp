@@ -72,6 +72,7 @@ TEST_F(SGraphicInitTest, InitBringsTheFacadeUpInItsOrder)
                   "Clear 1 0 1 1 0 1",
                   "EndRender",
                   "Present 1136x640",
+                  "shadow map 2048",
                   "BeginRender 1136x640", // the warm-up frame, not presented
                   "Clear 1 0 1 1 0 1",
                   "camera SetPosition 0 0 0",
@@ -266,18 +267,6 @@ TEST_F(SGraphicInitTest, WithoutTheSceneModuleItsObjectsAreAbsent)
     EXPECT_NE(nullptr, m_graphic->GetViewController());
     EXPECT_EQ(nullptr, TStandInViewController::s_lastCamera);
 }
-
-// A scene that records being emptied and destroyed.
-class TFakeScene final : public IOctreeSceneManager
-{
-public:
-    void Clear() override { TGraphicEvents::Add("scene Clear"); }
-    void Destroy() override
-    {
-        TGraphicEvents::Add("scene Destroy");
-        delete this;
-    }
-};
 
 // A resource that records its destruction under its name.
 class TNamedObject : public SGraphicObject

@@ -241,7 +241,7 @@ TEST_F(SGraphicNotifyTest, AScriptRecordReachesTheHostsScriptCallback)
         char text[512];
     } args;
     SCopyRecordText(args.text, std::string(600, 'a').c_str());
-    const SGraphicRecord<SScriptArgs> record{{&SGraphic::ExecScript, 0}, args};
+    const SGraphicRecord<SScriptArgs> record{{&SGraphic::ExecScriptRecord, 0}, args};
     ASSERT_EQ(528u, sizeof(record));
     Deliver(record, "ExecScript");
     EXPECT_EQ(std::vector<std::string>{"script 511 aaa record"}, g_calls);

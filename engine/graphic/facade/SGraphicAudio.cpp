@@ -1,0 +1,93 @@
+#include "engine/graphic/facade/SGraphic.h"
+
+#include <cstring>
+
+#include "engine/audio/SAudioSystem.h"
+#include "engine/base/resource/SGraphicObject.h"
+
+namespace SGraphicAudio
+{
+// The largest argument block of an audio record (the node sound's is 88 bytes).
+constexpr uint32_t MAX_AUDIO_ARGS = 112;
+
+// Serialises the first GetAudioSystem calls of the host's threads.
+std::mutex g_audioCreation;
+} // namespace SGraphicAudio
+
+SAudioSystem* SGraphic::GetAudioSystem()
+{
+    std::lock_guard<std::mutex> guard(SGraphicAudio::g_audioCreation);
+    SAudioSystem* audio = m_audioSystem.load();
+    if (audio == nullptr)
+    {
+        // The creation's reference is the facade's.
+        audio = new SAudioSystem(this);
+        m_audioSystem.store(audio);
+        g_AudioSystem.store(audio);
+    }
+    audio->AddRef();
+    return audio;
+}
+
+SAudioSystem* SGraphic::AudioSystem() const
+{
+    return m_audioSystem.load();
+}
+
+void SGraphic::ReleaseAudioSystem()
+{
+    SAudioSystem* audio = m_audioSystem.exchange(nullptr);
+    if (audio == nullptr)
+        return;
+    // Posted audio records find no system from now on, even while a holder keeps it alive.
+    SAudioSystem* expected = audio;
+    g_AudioSystem.compare_exchange_strong(expected, nullptr);
+    audio->Release();
+}
+
+int32_t SGraphic::PostCommand(const char* name, SAudioCommandFunc run, const void* record,
+                              uint32_t size)
+{
+    if (run == nullptr || (record == nullptr && size != 0) || size > SGraphicAudio::MAX_AUDIO_ARGS)
+        return 0;
+    if (!m_threaded.load())
+    {
+        if (SAudioSystem* audio = AudioSystem())
+            run(audio, record);
+        return 1;
+    }
+    // An audio record carries the audio's own operation where the facade's records carry
+    // their adjustment: the executor hands the arguments to it.
+    alignas(8) uint8_t bytes[sizeof(SRecordHeader) + SGraphicAudio::MAX_AUDIO_ARGS] = {};
+    SRecordHeader header{&SGraphic::ExecAudioCommand, reinterpret_cast<uintptr_t>(run)};
+    std::memcpy(bytes, &header, sizeof(header));
+    if (size != 0)
+        std::memcpy(bytes + sizeof(header), record, size);
+    const uint32_t total = static_cast<uint32_t>(sizeof(header)) + ((size + 7u) & ~7u);
+    return m_commands.Send(bytes, total, 0, name);
+}
+
+void SGraphic::ExecAudioCommand(SGraphic* graphic, const uint8_t* record, uint32_t size)
+{
+    SRecordHeader header;
+    if (!SReadRecord(record, size, &header) || header.adjustment == 0)
+        return;
+    // The records of a system already gone do nothing.
+    SAudioSystem* audio = graphic->AudioSystem();
+    if (audio == nullptr)
+        return;
+    const SAudioCommandFunc run = reinterpret_cast<SAudioCommandFunc>(header.adjustment);
+    run(audio, record + sizeof(SRecordHeader));
+}
+
+SGraphicObject* SGraphic::FindSceneNode(int32_t nodeId)
+{
+    auto found = m_nodes.find(static_cast<uint32_t>(nodeId));
+    return found != m_nodes.end() ? found->second : nullptr;
+}
+
+int32_t SGraphic::GetOwnerWorldPosition(SGraphicObject* /*owner*/, SVector3* /*position*/)
+{
+    // Scene nodes bring their world positions with them; until then no owner has one.
+    return 0;
+}

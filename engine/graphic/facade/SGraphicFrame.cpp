@@ -1,0 +1,255 @@
+#include "engine/graphic/facade/SGraphic.h"
+
+#include <algorithm>
+
+#include "engine/audio/SAudioSystem.h"
+#include "engine/base/core/SObject.h"
+#include "engine/base/resource/SFileAsynLoader.h"
+#include "engine/base/resource/SGraphicObject.h"
+#include "engine/base/resource/SResourceRegistry.h"
+#include "engine/base/system/SSleep.h"
+#include "engine/base/system/STime.h"
+#include "engine/graphic/device/IAdapter.h"
+#include "engine/graphic/device/IRenderInterface.h"
+#include "engine/graphic/facade/SViewport.h"
+#include "engine/scene/ICamera.h"
+#include "engine/scene/IImageUnit.h"
+#include "engine/scene/IOctreeSceneManager.h"
+#include "engine/scene/IViewController.h"
+
+namespace SGraphicFrameSteps
+{
+// What a new scene node's event hands the logic.
+struct SNodeEvent
+{
+    uint32_t id;
+    SGraphicObject* node;
+};
+
+const SVector3 DEFAULT_UP{0.0f, 1.0f, 0.0f};
+const SVector3 DEFAULT_DIRECTION{0.0f, 0.0f, 1.0f};
+} // namespace SGraphicFrameSteps
+
+void SGraphic::Tick()
+{
+    // A direct switch of another thread left its device and audio steps to this thread; they
+    // come before the next frame.
+    RunDeferredRenderSwitch();
+
+    const uint32_t clock = SGetMilliSecondes();
+    const SEngineCapability& row = m_quality.Current();
+    uint32_t interval = static_cast<uint32_t>(row.FPSLimitTime);
+    uint32_t current = CAPPED_FRAME_INTERVAL;
+    if (m_uiFrameLimit.load() != 0)
+    {
+        interval = static_cast<uint32_t>(row.UIFPSLimitTime);
+        current = interval;
+    }
+    if (m_onlyDynamicRender != 0)
+    {
+        current = DYNAMIC_FRAME_INTERVAL;
+        interval = DYNAMIC_FRAME_THRESHOLD;
+    }
+    m_frameInterval.store(current);
+    interval = std::min(interval, current);
+    const uint32_t threshold = m_applicationState.load() != 0 ? INACTIVE_FRAME_THRESHOLD : interval;
+    if (clock - m_lastFrameStamp < threshold)
+    {
+        SSleepOneMs();
+        return;
+    }
+    m_lastFrameStamp = clock;
+    Frame();
+    if (m_threaded.load())
+    {
+        {
+            SScopedLock lock(m_sceneLock);
+            ExecuteCommands();
+        }
+        m_callbacks.ReSendCache();
+    }
+    else
+        RunPendingCallbacks();
+}
+
+uint32_t SGraphic::GetFrameInterval() const
+{
+    return std::min(m_frameInterval.load(), CAPPED_FRAME_INTERVAL);
+}
+
+float SGraphic::FrameIntervalAverage(uint32_t clock)
+{
+    m_frameTimes.push_back(clock);
+    if (m_frameTimes.size() < 2)
+        return 0.0f;
+    while (m_frameTimes.size() > 2 && clock - m_frameTimes.front() > FRAME_SAMPLE_WINDOW)
+        m_frameTimes.pop_front();
+    return static_cast<float>(m_frameTimes.back() - m_frameTimes.front()) /
+           static_cast<float>(m_frameTimes.size() - 1);
+}
+
+float SGraphic::AdvanceTime(float seconds)
+{
+    float dilation = m_timeScale;
+    for (const STimeDilation& entry : m_timeDilations)
+        dilation *= entry.factor;
+    dilation = std::max(dilation, MIN_DILATION);
+    m_dilation = dilation;
+    const float scaled = seconds * dilation;
+    m_totalTime += scaled;
+    m_cycleTime += scaled;
+    m_resumeTime += scaled;
+    m_frameDelta = scaled;
+    m_emitterCount = 0;
+    m_effectCount = 0;
+    if (m_cycleTime >= CYCLE_SECONDS)
+        m_cycleTime = 0.0f;
+    // Every dilation scales the time, but only the first one's clock runs: they take turns.
+    if (!m_timeDilations.empty())
+    {
+        STimeDilation& first = m_timeDilations.front();
+        first.elapsed += scaled;
+        if (first.elapsed >= first.duration)
+            m_timeDilations.erase(m_timeDilations.begin());
+    }
+    return scaled;
+}
+
+void SGraphic::Frame()
+{
+    if (!m_initialised.load() || m_device == nullptr)
+        return;
+    const float seconds = FrameIntervalAverage(SGetMilliSecondes()) * 0.001f;
+    if (seconds != 0.0f)
+        m_fps = (1.0f / seconds) * 0.02f + m_fps * 0.98f;
+    if (m_postSwitchTimer > 0.0f)
+        m_postSwitchTimer -= seconds;
+    const float scaled = AdvanceTime(seconds);
+    const float worldDelta = m_scenePaused != 0 ? 0.0f : scaled;
+    {
+        // Threads that query the scene directly take this lock too.
+        SScopedLock lock(m_sceneLock);
+        UpdateWorld(worldDelta);
+    }
+    Render();
+    ++m_frameCounter;
+    if (m_renderSuspended.load() == 0 && m_deviceReleased == 0 && m_applicationState.load() != 2 &&
+        m_windowTermPending.load() == 0)
+    {
+        m_device->Tick(seconds);
+        if (m_registry)
+            SResourceGarbageCollect(m_registry.get(), seconds);
+    }
+    if (m_loader)
+        m_loader->ProcessTasks(0);
+}
+
+void SGraphic::UpdateWorld(float worldDelta)
+{
+    using namespace SGraphicFrameSteps;
+    if (!m_threaded.load())
+    {
+        // Threaded, the node events travel on the callback ring instead.
+        const SNodeEventCallBack callback = m_nodeEventCallback.load();
+        std::vector<uint32_t> queue;
+        queue.swap(m_nodeEventQueue);
+        for (uint32_t id : queue)
+        {
+            auto found = m_nodes.find(id);
+            if (found != m_nodes.end() && callback != nullptr)
+            {
+                const SNodeEvent event{id, found->second};
+                callback(0, &event);
+            }
+        }
+    }
+    if (IImageUnit* units = dynamic_cast<IImageUnit*>(m_imageUnit))
+        units->Update(worldDelta);
+
+    ICamera* camera = m_mainView ? m_mainView->GetCamera() : nullptr;
+    if (camera != nullptr)
+        camera->Update(worldDelta);
+    if (IOctreeSceneManager* scene = m_mapSlots[m_currentSlot & 3].sceneManager)
+        scene->Update(worldDelta);
+
+    if (SAudioSystem* audio = AudioSystem())
+    {
+        if (camera != nullptr)
+            audio->Update(camera->GetPosition(0), camera->GetUp(0), camera->GetDirection(0),
+                          worldDelta);
+        else
+            audio->Update(SVector3::ZERO, DEFAULT_UP, DEFAULT_DIRECTION, worldDelta);
+    }
+
+    if (IViewController* controller = dynamic_cast<IViewController*>(m_viewController))
+    {
+        controller->Update(worldDelta);
+        controller->PostUpdate(worldDelta);
+    }
+}
+
+int32_t SGraphic::IsRenderBlocked()
+{
+    if (m_renderSuspended.load() != 0 || m_deviceReleased != 0 || m_applicationState.load() == 2 ||
+        m_windowTermPending.load() != 0 || m_renderWanted.load() == 0)
+        return 1;
+    // The system took the audio away (a call): nothing is drawn until it gives it back.
+    SAudioSystem* audio = AudioSystem();
+    return audio != nullptr && audio->IsInterrupted() ? 1 : 0;
+}
+
+void SGraphic::Render()
+{
+    if (m_device == nullptr || IsRenderBlocked())
+        return;
+    if (m_restorePending != 0 && m_resumeTime >= RESTORE_DELAY)
+    {
+        m_restorePending = 0;
+        m_device->RestoreFrameBuffers();
+    }
+    IRenderInterface* renderInterface = m_device->BeginRender(&m_viewport);
+    if (renderInterface == nullptr)
+        return;
+    RenderScene(renderInterface);
+    IImageUnit* units = dynamic_cast<IImageUnit*>(m_imageUnit);
+    if (units != nullptr)
+        units->Render(renderInterface, m_mainView.get(), 1);
+    if (units != nullptr)
+        units->Render(renderInterface, m_mainView.get(), 0);
+    m_device->EndRender(renderInterface);
+    if (m_renderWanted.load() == 1)
+        m_device->Present(&m_viewport);
+}
+
+void SGraphic::RenderScene(IRenderInterface* renderInterface)
+{
+    if (m_sceneRenderEnabled == 0)
+    {
+        const uint32_t black = 0;
+        renderInterface->Clear(1, &black, 1, 1, 0, 1.0f);
+        return;
+    }
+    SViewport* view = m_mainView.get();
+    ICamera* mainCamera = view != nullptr ? view->GetCamera() : nullptr;
+    if (m_offscreenView)
+    {
+        ICamera* offscreen = m_offscreenView->GetCamera();
+        if (mainCamera != nullptr && offscreen != nullptr)
+        {
+            mainCamera->CopyViewTo(offscreen);
+            offscreen->UpdateMatrices();
+        }
+        view = m_offscreenView.get();
+    }
+    if (view == nullptr)
+        return;
+    if (ICamera* camera = view->GetCamera())
+    {
+        renderInterface->SetTransform(1, &camera->GetViewMatrix());
+        renderInterface->SetTransform(2, &camera->GetProjMatrix());
+    }
+    if (IOctreeSceneManager* scene = m_mapSlots[m_currentSlot & 3].sceneManager)
+        scene->Render(renderInterface, view);
+    if (mainCamera != nullptr)
+        mainCamera->RenderAttachedEffect(renderInterface);
+}

@@ -1,0 +1,177 @@
+#include "engine/graphic/facade/SGraphic.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/audio/SAudioSystem.h"
+#include "tests/engine/graphic/facade/TGraphicFixture.h"
+
+// A render thread ticks the facade while the logic thread posts numbered
+// records mixed with real operations and render switches, drains the
+// callbacks and suspends and resumes rendering; small rings make the caches
+// work.
+namespace
+{
+constexpr uint32_t RECORDS = 20000;
+constexpr uint32_t SCRIPT_EVERY = 4;
+constexpr uint32_t SWITCH_EVERY = 1000;
+constexpr uint32_t AUDIO_EVERY = 10;
+
+struct SNumberArgs
+{
+    uint32_t number;
+};
+
+// Render thread until joined.
+std::vector<uint32_t> g_ran;
+std::vector<uint32_t> g_wrongFactors;
+std::atomic<uint32_t> g_ranCount{0};
+// Logic thread.
+std::vector<std::string> g_scripts;
+
+float FactorOf(uint32_t number)
+{
+    return static_cast<float>(number % 1000) * 0.001f;
+}
+
+void RunNumbered(SGraphic* graphic, const uint8_t* record, uint32_t size)
+{
+    SGraphicRecord<SNumberArgs> r;
+    if (!SReadRecord(record, size, &r))
+        return;
+    const uint32_t number = r.args.number;
+    g_ran.push_back(number);
+    if (number % SCRIPT_EVERY == 0)
+        graphic->ExecScript(std::to_string(number).c_str());
+    // The audio record posted just before this one has run.
+    if (number % AUDIO_EVERY == 0)
+    {
+        SAudioSystem* audio = g_AudioSystem.load();
+        if (audio == nullptr || audio->GetSoundVolumeFactor(0) != FactorOf(number))
+            g_wrongFactors.push_back(number);
+    }
+    g_ranCount.fetch_add(1);
+}
+
+void KeepScript(const char* text, const void* /*record*/)
+{
+    g_scripts.push_back(text);
+}
+
+class SGraphicTickThreadsTest : public TGraphicTest
+{
+protected:
+    void SetUp() override
+    {
+        // About 2,000 small records fit the command ring; 300 fit the callback ring.
+        SGraphic::SetRingCapacities(65536, 4096, 16384, 1200);
+        TGraphicTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        TGraphicTest::TearDown();
+        SGraphic::SetRingCapacities(0, 0, 0, 0);
+    }
+};
+
+TEST_F(SGraphicTickThreadsTest, TheLogicPostsWhileTheRenderThreadTicks)
+{
+    g_ran.clear();
+    g_wrongFactors.clear();
+    g_ranCount.store(0);
+    g_scripts.clear();
+    SGraphicInitInfo info = Info(64, 48, 1);
+    info.scriptCallback = &KeepScript;
+    ASSERT_EQ(1, m_graphic->Init(&info));
+    ASSERT_EQ(65536u, m_graphic->GetCommandRing().GetBufferSize());
+    // Frames as fast as the render thread goes; set before it starts.
+    m_graphic->GetQualityTable().MutableRow(m_graphic->GetRenderQuality()).FPSLimitTime = 1;
+    // OpenAL Soft's null backend (the program's environment) stands in for a sound card.
+    SAudioSystem* audio = m_graphic->GetAudioSystem();
+    ASSERT_EQ(1, audio->Init(8, 0, 0, 1.0f));
+    TGraphicEvents::Clear();
+
+    std::atomic<int32_t> stop{0};
+    std::thread render(
+        [&]
+        {
+            while (!stop.load())
+                m_graphic->Tick();
+        });
+
+    int32_t suspendedAfterDisable = 1;
+    for (uint32_t i = 0; i < RECORDS; ++i)
+    {
+        // A logic frame does a bounded amount of work: it stays a little ahead of the render
+        // thread and takes the scripts back before their cache could overflow.
+        while (i - g_ranCount.load() > 2000 ||
+               g_ranCount.load() / SCRIPT_EVERY > g_scripts.size() + 1000)
+        {
+            m_graphic->ProcessCallbacks();
+            std::this_thread::yield();
+        }
+        if (i % AUDIO_EVERY == 0)
+            audio->SetSoundVolumeFactor(FactorOf(i));
+        EXPECT_EQ(1, m_graphic->PostCommand(&RunNumbered, SNumberArgs{i}, 0, "Numbered"));
+        if (i % 7 == 0)
+            m_graphic->SetSceneRenderEnable(i % 2);
+        if (i % 101 == 0)
+            m_graphic->UpdateClientViewport(64, 48 - i % 3);
+        if (i % 100 == 0)
+            m_graphic->ProcessCallbacks();
+        if (i % SWITCH_EVERY == 500)
+        {
+            m_graphic->EnableRender(0);
+            suspendedAfterDisable &= m_graphic->IsRenderEnabled() == 0 ? 1 : 0;
+            m_graphic->EnableRender(1);
+        }
+        // The logic's frames keep the cache short, as a real logic thread's would.
+        while (m_graphic->GetCommandRing().GetCacheCount() > 3000)
+        {
+            m_graphic->ProcessCallbacks();
+            std::this_thread::yield();
+        }
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while ((g_ranCount.load() < RECORDS || g_scripts.size() < RECORDS / SCRIPT_EVERY) &&
+           std::chrono::steady_clock::now() < deadline)
+    {
+        m_graphic->ProcessCallbacks();
+        std::this_thread::yield();
+    }
+    stop.store(1);
+    render.join();
+    m_graphic->ProcessCallbacks();
+    audio->Release();
+
+    EXPECT_EQ(1, suspendedAfterDisable) << "EnableRender(0) returned before the suspension";
+    ASSERT_EQ(RECORDS, g_ran.size());
+    for (uint32_t i = 0; i < RECORDS; ++i)
+        ASSERT_EQ(i, g_ran[i]);
+    ASSERT_EQ(RECORDS / SCRIPT_EVERY, g_scripts.size());
+    for (uint32_t i = 0; i < g_scripts.size(); ++i)
+        ASSERT_EQ(std::to_string(i * SCRIPT_EVERY), g_scripts[i]);
+    EXPECT_TRUE(g_wrongFactors.empty()) << "audio records ran out of order";
+    const std::vector<std::string> events = TGraphicEvents::Take();
+    EXPECT_GT(std::count(events.begin(), events.end(), "Present 64x48"), 0);
+    EXPECT_EQ(1, m_graphic->IsRenderEnabled());
+}
+
+TEST_F(SGraphicTickThreadsTest, EnableRenderZeroReturnsWhenItsRecordCannotBeSent)
+{
+    // No record of 17 bytes or more fits this ring, and no render thread runs.
+    SGraphic::SetRingCapacities(4096, 16, 0, 0);
+    InitQuietly(1);
+    m_graphic->EnableRender(0);
+    EXPECT_EQ(1, m_graphic->IsRenderEnabled());
+    EXPECT_EQ(0, m_graphic->GetRenderWanted());
+}
+} // namespace
