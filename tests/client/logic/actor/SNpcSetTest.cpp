@@ -446,6 +446,66 @@ TEST_F(SNpcSetTest, DestroyAllExceptClientKeepsTheOwnPlayersNpcAndUnInitEndsAll)
     EXPECT_EQ(Pool().GetUsedCount(), 1);
 }
 
+TEST_F(SNpcSetTest, ThePlayerMapWalkStepsOverEntriesErasedUnderIt)
+{
+    WriteCommonTemplates();
+    WriteMaps({0});
+    StartSet();
+    const int32_t mapIndex = Maps().LoadMap(1)->GetIndex();
+    const int32_t first = Enter(4, mapIndex);
+    const int32_t second = Enter(5, mapIndex);
+    const int32_t third = Enter(4, mapIndex);
+    const uint32_t ids[] = {100, 200, 300};
+    const int32_t npcs[] = {first, second, third};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        Npc(npcs[i])->SetPlayerRoleId(ids[i]);
+        Set().InsertPlayerId(ids[i], npcs[i]);
+    }
+    EXPECT_EQ(Set().FindPlayerNpc(200), Npc(second));
+    EXPECT_EQ(Set().FindPlayerNpc(201), nullptr);
+    Set().BeginLocalPlayerNpcIter();
+    EXPECT_EQ(Set().NextLocalPlayerNpcIter(), Npc(first));
+    // The NPC under the cursor goes: its player id leaves the map and the walk moves on.
+    Set().Destroy(second);
+    EXPECT_EQ(Set().FindPlayerNpc(200), nullptr);
+    EXPECT_EQ(Set().NextLocalPlayerNpcIter(), Npc(third));
+    EXPECT_EQ(Set().NextLocalPlayerNpcIter(), nullptr);
+    // An entry whose NPC is no longer valid stops the walk where it stands.
+    Set().InsertPlayerId(50, 480);
+    Set().BeginLocalPlayerNpcIter();
+    EXPECT_EQ(Set().NextLocalPlayerNpcIter(), nullptr);
+    EXPECT_EQ(Set().NextLocalPlayerNpcIter(), nullptr);
+    Set().ErasePlayerId(50);
+    EXPECT_EQ(Set().NextLocalPlayerNpcIter(), Npc(first));
+}
+
+TEST_F(SNpcSetTest, VisibilityVotesReachEveryActiveNpcAndTheOwnPlayers)
+{
+    WriteCommonTemplates();
+    WriteMaps({0});
+    StartSet();
+    const int32_t mapIndex = Maps().LoadMap(1)->GetIndex();
+    const int32_t a = Enter(1, mapIndex);
+    const int32_t b = Enter(2, mapIndex);
+    const int32_t own = Set().Create(4, 1, 0, 1, 0, 0, 1);
+    Fakes().players->clientPlayer = 0;
+    Fakes().players->npc = own;
+    Journal().Clear();
+    Set().SetAllVisible(0, 1);
+    auto line = [](int32_t index, int32_t vote, int32_t show)
+    {
+        return "NpcRepresent.SetVisible(" + std::to_string(index) + ", " + std::to_string(vote) +
+               ", " + std::to_string(show) + ", 1250)";
+    };
+    EXPECT_EQ(Journal().Take(), (std::vector<std::string>{line(a, 1, 0), line(b, 1, 0),
+                                                          line(own, 1, 0)}));
+    m_head.hideCandidates.insert(b);
+    Set().VisibleForAllPlayer(0);
+    EXPECT_EQ(Set().GetVisibleForOtherPlayers(), 0);
+    EXPECT_EQ(Journal().Take(), std::vector<std::string>{line(b, 2, 0)});
+}
+
 TEST_F(SNpcSetTest, TemplateTargetsComeFromTheAutopathColumns)
 {
     WriteNpcTemplates({{{"npcta_npc_autopath_fix", "5,10,20,30"}, {"npcta_type", "1"}},
@@ -469,6 +529,29 @@ TEST_F(SNpcSetTest, TemplateTargetsComeFromTheAutopathColumns)
     EXPECT_EQ(desc->GetTemplateId(), 2);
     EXPECT_EQ(Set().GetDescNpc(9), nullptr);
     EXPECT_EQ(Set().GetActiveCount(), 0);
+}
+
+TEST_F(SNpcSetTest, AMoveIsClampedInTheMapUnlessTheTemplateKeepsItsHeight)
+{
+    WriteNpcTemplates({{{"npcta_type", "1"}, {"npcta_reviveframe", "1000"}},
+                       {{"npcta_type", "1"}, {"npcta_special_flag", "2"}}});
+    WriteMaps({0});
+    StartSet();
+    const int32_t mapIndex = Maps().LoadMap(1)->GetIndex();
+    const SLogicVectorBase from{1000, 1000, 0};
+    const SLogicVectorBase to{3000, 1000, 40};
+    SLogicVectorBase out;
+    EXPECT_EQ(Set().ClampMovePos(9, mapIndex, from, to, &out), 0);
+    EXPECT_EQ(out.x, 3000);
+    EXPECT_EQ(Set().ClampMovePos(2, 7, from, to, &out), 1);
+    EXPECT_EQ(Set().ClampMovePos(1, 7, from, to, &out), 0);
+    // A map without navigation lets every move through.
+    out = {};
+    EXPECT_EQ(Set().ClampMovePos(1, mapIndex, from, to, &out), 1);
+    EXPECT_EQ(out.x, 3000);
+    EXPECT_EQ(out.y, 1000);
+    EXPECT_EQ(Set().GetTemplateCol39(1), 20);
+    EXPECT_EQ(Set().GetTemplateCol39(9), 0);
 }
 
 TEST_F(SNpcSetTest, MemoryDumpMessagesAndBossesAnswerAsTheModuleSays)
