@@ -398,10 +398,12 @@ void SNpcSet::Destroy(int32_t index)
     SNpc* npc = SNpcSetImpl::ValidNpc(index);
     if (!npc)
         return;
+    const uint32_t serial = npc->GetSerial();
     RemoveScriptNpc(index);
-    // A callback of the removal may have destroyed it already.
+    // A callback of the removal may have destroyed it already, and the slot may hold another
+    // NPC by now.
     npc = SNpcSetImpl::ValidNpc(index);
-    if (!npc)
+    if (!npc || npc->GetSerial() != serial)
         return;
     const int32_t own = npc->IsClientPlayer();
     npc->Release();

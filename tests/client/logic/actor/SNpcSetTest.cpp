@@ -289,6 +289,25 @@ TEST_F(SNpcSetTest, ACallbackThatDestroysTheNpcUnderTheWalkCursorLeavesTheWalkWh
     EXPECT_EQ(Set().FindIndexBySerial(6), third);
 }
 
+TEST_F(SNpcSetTest, ADestroyFromItsOwnRemovalCallbackReleasesTheNpcOnce)
+{
+    WriteCommonTemplates();
+    WriteMaps({0});
+    StartSet();
+    const int32_t used = Pool().GetUsedCount();
+    const int32_t index = Enter(1, Maps().LoadMap(1)->GetIndex());
+    lua_register(Script().Env()->GetLuaState(), "TDestroyNpc", &DestroyFromScript);
+    Script().Hook("G_NpcSet.DestroyScriptNpc",
+                  "function(self, npc) if not Done then Done = true TDestroyNpc(" +
+                      std::to_string(index) + ") end end");
+    Journal().Clear();
+    Set().Destroy(index);
+    EXPECT_EQ(Journal().Matching("OnRepresentEvent.OnNpcRPDestroy").size(), 1u);
+    EXPECT_EQ(Journal().Matching("G_NpcSet:DestroyScriptNpc").size(), 2u);
+    EXPECT_EQ(Npc(index), nullptr);
+    EXPECT_EQ(Pool().GetUsedCount(), used);
+}
+
 TEST_F(SNpcSetTest, TheDisplayRefreshVisitsEightStepsPerTickRoundTheActiveSet)
 {
     WriteCommonTemplates();
