@@ -22,6 +22,24 @@ int32_t INpcRepresentServices::GetPosition(int32_t, SLogicVectorBase*)
     return 0;
 }
 
+void INpcRepresentServices::Release(int32_t)
+{
+}
+
+void INpcRepresentServices::SetVisible(int32_t, int32_t, int32_t, int32_t)
+{
+}
+
+int32_t INpcRepresentServices::GetRPID(int32_t)
+{
+    return -1;
+}
+
+void INpcRepresentServices::SetModelMovement(int32_t, const SLogicVectorBase&,
+                                             const SLogicVectorBase&)
+{
+}
+
 void SSetNpcRepresentServices(INpcRepresentServices* services)
 {
     g_npcRepresentServices = services;

@@ -26,6 +26,17 @@ public:
     /// The model's position into `out`; 0, `out` unchanged, when the NPC has no model: the
     /// caller takes the logic position then.
     virtual int32_t GetPosition(int32_t npcIndex, SLogicVectorBase* out);
+
+    /// Takes the NPC's models off the scene and gives back what the representation holds.
+    virtual void Release(int32_t npcIndex);
+    /// Visibility vote `vote` (0 to 10) of the NPC's models: `show` 1 or 0, faded over `fadeMs`.
+    virtual void SetVisible(int32_t npcIndex, int32_t vote, int32_t show, int32_t fadeMs);
+    /// The represent-unit id of the NPC's active model, -1 when it has none.
+    virtual int32_t GetRPID(int32_t npcIndex);
+    /// Hands the summed motion to the NPC's active model, which then moves by itself: velocity
+    /// in units per second, acceleration in units per second squared, per axis.
+    virtual void SetModelMovement(int32_t npcIndex, const SLogicVectorBase& velocity,
+                                  const SLogicVectorBase& acceleration);
 };
 
 /// Installs the representation's services (null: none); not owned. Logic thread.

@@ -24,4 +24,12 @@ public:
     /// with one reference for the caller, or null when the scene has none.
     virtual INavigation* LoadNavigation(const char* resName, int32_t* out, uint64_t size,
                                         int32_t flags) = 0;
+    /// Creates an animated scene node and returns its id (a represent id), -1 when it cannot.
+    virtual int32_t CreateAnimation(int32_t flags)
+    {
+        (void)flags;
+        return -1;
+    }
+    /// Destroys the scene node of the id.
+    virtual void DestroySceneNode(int32_t id) { (void)id; }
 };

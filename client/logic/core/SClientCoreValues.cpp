@@ -25,6 +25,7 @@ std::atomic<int32_t> g_connectionCounter{0};
 // Sampled by the logic thread, read by the login's connect threads as well.
 std::atomic<uint32_t> g_unixTimeStamp{0};
 SLogicMath* g_mathUtil = nullptr;
+void* g_editorHost = nullptr;
 int32_t* g_randomSeeds = nullptr;
 int32_t g_randomSeedCount = 0;
 uint32_t g_playerSetSvrTime = 0;
@@ -182,6 +183,16 @@ void SRefreshUnixTimeStamp()
 {
     // The frame's time is an unsigned 32-bit count of seconds.
     g_unixTimeStamp.store(static_cast<uint32_t>(SGetTime()), std::memory_order_release);
+}
+
+void* SGetEditorHost()
+{
+    return g_editorHost;
+}
+
+void SSetEditorHost(void* host)
+{
+    g_editorHost = host;
 }
 
 SLogicMath* SGetMathUtil()

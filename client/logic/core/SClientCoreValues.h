@@ -126,6 +126,12 @@ const int32_t* SGetCurVersionInfo();
 /// Stores the installed version.
 void SSetCurVersionInfo(int32_t major, int32_t minor, int32_t revision, int32_t build);
 
+/// The editor host handed to the core at start-up, or null (the device host hands none). Logic
+/// code only tests whether it exists.
+void* SGetEditorHost();
+/// Makes `host` the editor host (null: none); not owned.
+void SSetEditorHost(void* host);
+
 /// The logic math object the host gave the logic, or null while none is set.
 SLogicMath* SGetMathUtil();
 /// Makes `math` the logic math object (null: none); not owned.

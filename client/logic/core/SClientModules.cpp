@@ -16,6 +16,7 @@ SClientModules::SClientModules()
     Register(&m_loginMgr, 3, 3);
     Register(&m_userFuncMgr, NO_FIRST_ID, NO_LAST_ID);
     Register(&m_mapSet, MAP_MSG_ID, MAP_MSG_ID);
+    Register(&m_npcSet, SNpcSet::MSG_FIRST, SNpcSet::MSG_LAST);
     Register(&m_dynamicDataMgr, NO_FIRST_ID, NO_LAST_ID);
 }
 
@@ -35,6 +36,12 @@ SMapSet* SGetMapSet()
 {
     SClientModules* modules = SGetClientModules();
     return modules != nullptr ? &modules->GetMapSet() : nullptr;
+}
+
+SNpcSet* SGetNpcSet()
+{
+    SClientModules* modules = SGetClientModules();
+    return modules != nullptr ? &modules->GetNpcSet() : nullptr;
 }
 
 SUserFuncMgr* SGetUserFuncMgr()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/logic/actor/SNpcSet.h"
 #include "client/logic/core/SLogicModuleList.h"
 #include "client/logic/core/SUserFuncMgr.h"
 #include "client/logic/data/SDynamicDataMgr.h"
@@ -22,6 +23,8 @@ public:
     SClientLoginMgr& GetLoginMgr() { return m_loginMgr; }
     /// The map module.
     SMapSet& GetMapSet() { return m_mapSet; }
+    /// The NPC module.
+    SNpcSet& GetNpcSet() { return m_npcSet; }
     /// The user-function module.
     SUserFuncMgr& GetUserFuncMgr() { return m_userFuncMgr; }
     /// The dynamic data module.
@@ -31,6 +34,7 @@ private:
     // The modules in construction order; destruction runs backwards.
     SClientLoginMgr m_loginMgr;
     SMapSet m_mapSet;
+    SNpcSet m_npcSet;
     SUserFuncMgr m_userFuncMgr;
     SDynamicDataMgr m_dynamicDataMgr;
 };
@@ -41,6 +45,8 @@ SClientLoginMgr* SGetLoginMgr();
 int32_t SGetLoginState();
 /// The map module of the core's container, or null while no container is set.
 SMapSet* SGetMapSet();
+/// The NPC module of the core's container, or null while no container is set.
+SNpcSet* SGetNpcSet();
 /// The user-function module of the core's container, or null while no container is set.
 SUserFuncMgr* SGetUserFuncMgr();
 /// The dynamic data module of the core's container, or null while no container is set.

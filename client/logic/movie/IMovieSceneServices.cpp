@@ -28,6 +28,16 @@ int32_t IMovieSceneServices::IsLoaded()
     return 0;
 }
 
+int32_t IMovieSceneServices::IsPlaying()
+{
+    return 0;
+}
+
+SNpc* IMovieSceneServices::FindNpcRoleById(uint32_t)
+{
+    return nullptr;
+}
+
 void SSetMovieSceneServices(IMovieSceneServices* services)
 {
     g_movieSceneServices = services;

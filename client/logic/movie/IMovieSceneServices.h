@@ -4,6 +4,8 @@
 
 #include "engine/base/math/SLogicVectorBase.h"
 
+class SNpc;
+
 /// What the logic modules ask of the cut-scene module (SMovieSceneMgr). The
 /// cut-scene module installs the one implementation when it starts; until
 /// then (and in this base class) a call does nothing and a query answers as
@@ -23,6 +25,10 @@ public:
     virtual void Unload();
     /// 1 while a cut-scene is loaded.
     virtual int32_t IsLoaded();
+    /// 1 while a cut-scene plays.
+    virtual int32_t IsPlaying();
+    /// The NPC of the role that stands for the NPC of serial id `serial`, null when none.
+    virtual SNpc* FindNpcRoleById(uint32_t serial);
 };
 
 /// Installs the cut-scene module's services (null: none); not owned. Logic thread.

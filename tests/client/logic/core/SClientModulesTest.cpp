@@ -20,11 +20,12 @@ namespace
 TEST(SClientModulesTest, TheCoreModulesAreRegisteredInOrderWithTheirMessages)
 {
     SClientModules modules;
-    ASSERT_EQ(modules.GetModuleCount(), 4u);
+    ASSERT_EQ(modules.GetModuleCount(), 5u);
     EXPECT_EQ(modules.GetModule(0), &modules.GetLoginMgr());
     EXPECT_EQ(modules.GetModule(1), &modules.GetUserFuncMgr());
     EXPECT_EQ(modules.GetModule(2), &modules.GetMapSet());
-    EXPECT_EQ(modules.GetModule(3), &modules.GetDynamicDataMgr());
+    EXPECT_EQ(modules.GetModule(3), &modules.GetNpcSet());
+    EXPECT_EQ(modules.GetModule(4), &modules.GetDynamicDataMgr());
     for (int id = 0; id < 256; ++id)
     {
         IClientLogicModule* expected = nullptr;
@@ -32,6 +33,8 @@ TEST(SClientModulesTest, TheCoreModulesAreRegisteredInOrderWithTheirMessages)
             expected = &modules.GetLoginMgr();
         else if (id == 102)
             expected = &modules.GetMapSet();
+        else if (id >= 23 && id <= 73)
+            expected = &modules.GetNpcSet();
         EXPECT_EQ(modules.GetMsgModule(uint8_t(id)), expected) << id;
     }
 }
@@ -42,6 +45,7 @@ TEST(SClientModulesTest, GettersReachTheModulesOfTheCoreContainer)
     EXPECT_EQ(SGetLoginState(), 0);
     EXPECT_EQ(SGetUserFuncMgr(), nullptr);
     EXPECT_EQ(SGetMapSet(), nullptr);
+    EXPECT_EQ(SGetNpcSet(), nullptr);
     EXPECT_EQ(SGetDynamicDataMgr(), nullptr);
     SClientModules modules;
     SSetClientModules(&modules);
@@ -50,6 +54,7 @@ TEST(SClientModulesTest, GettersReachTheModulesOfTheCoreContainer)
     EXPECT_EQ(SGetLoginState(), 7);
     EXPECT_EQ(SGetUserFuncMgr(), &modules.GetUserFuncMgr());
     EXPECT_EQ(SGetMapSet(), &modules.GetMapSet());
+    EXPECT_EQ(SGetNpcSet(), &modules.GetNpcSet());
     EXPECT_EQ(SGetDynamicDataMgr(), &modules.GetDynamicDataMgr());
     SSetClientModules(nullptr);
 }
@@ -71,11 +76,14 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
         TScriptLoader loader;
         loader.Chunks["./scripts/userfunc/preload_c.lua"] = "UserFunc = {}";
         loader.Chunks["./scripts/map/tvk_mapset.lua"] = "G_MapSet = {}";
+        loader.Chunks["./scripts/npc/preload_c.lua"] = "G_NpcSet = {}";
         env.Env()->SetScriptLoader(&loader);
         TDeclareToluaTypes(env.Env()->GetLuaState(),
-                           {"SClientLoginMgr", "SUserFuncMgr", "SMapSet", "SDynamicDataMgr"});
+                           {"SClientLoginMgr", "SUserFuncMgr", "SMapSet", "SNpcSet",
+                            "SDynamicDataMgr"});
         STimeTaskScheduler scheduler;
         SSetTimeTaskScheduler(&scheduler);
+        ASSERT_EQ(SNpcSet::InitPool(), 1);
         SClientModules modules;
 
         EXPECT_EQ(modules.InitAll(), 1);
@@ -83,11 +91,14 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
         EXPECT_EQ(TGlobalObject(L, "LoginMgr"), &modules.GetLoginMgr());
         EXPECT_EQ(scheduler.GetTriggerCount(STTL_10FPS), 1u);
         EXPECT_EQ(TGlobalObject(L, "MapSet"), &modules.GetMapSet());
-        EXPECT_EQ(scheduler.GetTriggerCount(STTL_1FPS), 1u);
+        EXPECT_EQ(TGlobalObject(L, "NpcSet"), &modules.GetNpcSet());
+        EXPECT_EQ(scheduler.GetTriggerCount(STTL_1FPS), 2u);
+        EXPECT_EQ(scheduler.GetTriggerCount(STTL_40FPS), 1u);
         EXPECT_EQ(TGlobalObject(L, "UserFuncMgr"), &modules.GetUserFuncMgr());
         EXPECT_EQ(TGlobalObject(L, "G_DataMgr"), &modules.GetDynamicDataMgr());
         EXPECT_NE(modules.GetDynamicDataMgr().AllocateMapMgr(), nullptr);
         modules.UnInitAll();
+        SNpcSet::UnInitPool();
         SSetTimeTaskScheduler(nullptr);
     }
     manager.Shutdown();

@@ -36,6 +36,11 @@ int32_t TFakeNpcRepresent::GetPosition(int32_t npcIndex, SLogicVectorBase* out)
     return 1;
 }
 
+void TFakeNpcRepresent::SetVisible(int32_t npcIndex, int32_t vote, int32_t show, int32_t fadeMs)
+{
+    m_journal->Call("NpcRepresent.SetVisible", npcIndex, vote, show, fadeMs);
+}
+
 int32_t TFakeNpcRepresent::Direction(int32_t npcIndex) const
 {
     auto model = m_models.find(npcIndex);

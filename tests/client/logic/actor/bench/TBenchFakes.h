@@ -8,8 +8,8 @@
 #include "tests/client/logic/actor/bench/TBenchJournal.h"
 #include "tests/client/logic/world/TWorldFakes.h"
 
-// The NPC representation: every call goes to the journal
-// ("NpcRepresent.SetPos(3, (1000, 2000, 0), 1, 0, 0, -1, -1)"); the last
+// The NPC representation: every call of SetPos, SetDir and SetVisible goes to
+// the journal ("NpcRepresent.SetPos(3, (1000, 2000, 0), 1, 0, 0, -1, -1)"); the last
 // position and direction set are kept per NPC, and the position is what
 // GetPosition answers (none before the first SetPos: the NPC has no model
 // then). Queries are not journalled.
@@ -26,6 +26,7 @@ public:
     int32_t SetDir(int32_t npcIndex, int32_t direction, int32_t instant, int32_t checkRestore,
                    int32_t time, int32_t mode) override;
     int32_t GetPosition(int32_t npcIndex, SLogicVectorBase* out) override;
+    void SetVisible(int32_t npcIndex, int32_t vote, int32_t show, int32_t fadeMs) override;
 
     // The last direction set for the NPC, -1 before any.
     int32_t Direction(int32_t npcIndex) const;

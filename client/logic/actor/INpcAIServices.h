@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+/// What the NPC record asks of its AI part (SNpcAI), NPCs named by pool
+/// index. The AI module installs the one implementation when it is built;
+/// until then (and in this base class) a call does nothing: the AI is off.
+/// Logic thread only.
+class INpcAIServices
+{
+public:
+    virtual ~INpcAIServices() = default;
+
+    /// Resets the AI part of a record taken for a new use.
+    virtual void Init(int32_t npcIndex);
+    /// Sets the AI type (the template's `npcta_aitype`, negative values as 0) and reads the AI's
+    /// template data.
+    virtual void LoadTemplate(int32_t npcIndex, int32_t aiType);
+    /// The AI's step of one NPC update (20 a second).
+    virtual void Step(int32_t npcIndex);
+    /// Restarts the AI of a (re)created NPC (the script event NpcAi.OnRevive).
+    virtual void OnRevive(int32_t npcIndex);
+    /// Gives back what the AI part holds when the NPC is released.
+    virtual void Release(int32_t npcIndex);
+};
+
+/// Installs the AI module's services (null: none); not owned. Logic thread.
+void SSetNpcAIServices(INpcAIServices* services);
+/// The installed services, or the base class that does nothing.
+INpcAIServices& SGetNpcAIServices();

@@ -1,0 +1,392 @@
+#include "client/logic/actor/SNpc.h"
+
+#include <cstring>
+
+#include "client/logic/actor/INpcAIServices.h"
+#include "client/logic/actor/INpcCombatEFServices.h"
+#include "client/logic/actor/INpcRepresentServices.h"
+#include "client/logic/actor/SNpcCfg.h"
+#include "client/logic/actor/SNpcPool.h"
+#include "client/logic/actor/SNpcScriptCall.h"
+#include "client/logic/actor/SNpcSet.h"
+#include "client/logic/actor/SNpcTemplateSet.h"
+#include "client/logic/combat/INpcSkillListServices.h"
+#include "client/logic/combat/INpcStatusListServices.h"
+#include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/core/SUserFuncMgr.h"
+#include "client/logic/core/SClientModules.h"
+#include "client/logic/world/SLMap.h"
+#include "client/logic/world/SLMapHandle.h"
+
+namespace SNpcImpl
+{
+// The synchronised state words a record starts with.
+constexpr uint32_t INIT_SYNC_STATES[SNpc::SYNC_STATE_COUNT] = {
+    0, 0x190, 100, 0, 0xFFFFFFFFu, 0, 0, 0xFFFFFFFFu};
+constexpr int32_t STATE_FLAGS = 1;
+constexpr int32_t STATE_RES_ID = 3;
+// Base values of the compound table at Init.
+constexpr int32_t BASE_LIFEUPLIMIT = 100;
+constexpr int32_t BASE_RUNSPEED = 100;
+constexpr int32_t BASE_WALKSPEED = 100;
+constexpr int32_t BASE_ATTACKSPEED = 0;
+// Template skills: the first nine skill columns; ids 1 .. 4000 are skills.
+constexpr int32_t TEMPLATE_SKILL_COUNT = 9;
+constexpr int32_t MAX_TEMPLATE_SKILL = 4000;
+constexpr int32_t TEMPLATE_SKILL_LEVEL = 1;
+// Player NPCs show their first four figures.
+constexpr uint32_t PLAYER_FIGURE = 1;
+// Map types in which players do not fight each other, and the type of open fights.
+constexpr int32_t FIGHT_FREE_TYPES[] = {0, 1, 4, 5};
+constexpr int32_t MAP_TYPE_2 = 2;
+// Periods of the staggered work of the NPC step, in steps.
+constexpr uint32_t STATUS_PERIOD = 20;
+
+void CopyName(char* to, size_t size, const char* from)
+{
+    std::strncpy(to, from ? from : "", size - 1);
+    to[size - 1] = '\0';
+}
+
+int32_t TemplateInt(int32_t templateId, int32_t column)
+{
+    SNpcTemplateRow row;
+    row.Fetch(templateId);
+    return row.IsValid() ? row.GetInt(column) : 0;
+}
+} // namespace SNpcImpl
+
+SNpc::SNpc() = default;
+
+// The members go in reverse order of declaration: the pending drops first, the
+// AI part's place last.
+SNpc::~SNpc() = default;
+
+int32_t SNpc::Init(int32_t poolIndex, uint32_t serial)
+{
+    StoreInitValues(poolIndex, serial);
+    InitParts(poolIndex);
+    return 1;
+}
+
+void SNpc::StoreInitValues(int32_t poolIndex, uint32_t serial)
+{
+    using namespace SNpcImpl;
+    m_pendingDestroy = 0;
+    m_kind = npc_type_normal;
+    m_poolIndex = poolIndex;
+    m_playerIndex = -1;
+    m_serial = serial;
+    m_name[0] = '\0';
+    m_killerGuard = -1;
+    m_appendName[0] = '\0';
+    m_playerSex = 0;
+    m_tickCount = 0;
+    m_lastMoveTick = 0;
+    m_templateId = 0;
+    m_describe[0] = '\0';
+    std::memset(m_valueBuffs, 0, sizeof(m_valueBuffs));
+    std::memset(m_unValueBuffs, 0, sizeof(m_unValueBuffs));
+    m_mapAreaId = 0;
+    m_owner.Reset();
+    m_userId = 0;
+    m_mapIndex = -1;
+    m_cellIndex = -1;
+    m_mapBody = SNpcMapBody{};
+    m_bodyRegistered = 0;
+    m_spawnPos = {-1, -1, -1};
+    m_modelUpdate = 1;
+    m_pos = {-1, -1, -1};
+    m_direction = 0;
+    m_wantedDirection = 0;
+    m_canTurn = 1;
+    m_profession = 0;
+    m_level = MIN_LEVEL;
+    m_life = 100;
+    m_mana = 100;
+    m_camp = 0;
+    std::memcpy(m_syncStates, INIT_SYNC_STATES, sizeof(m_syncStates));
+    m_killExp = 0;
+    m_noDmgDeathCount = 0;
+    m_targetIndex = -1;
+    m_targetSerial = 0;
+    m_followers.clear();
+    m_leader.Reset();
+    m_castTarget.Reset();
+    m_serialCopy = serial;
+    m_groundState = -1;
+    m_combatUnit = nullptr;
+    m_combatDead = 0;
+    m_combatDeadType = 0;
+    m_scaleOverride = 0;
+    m_taskState = 0;
+    m_playerRoleId = 0;
+    m_collisionMask = -1;
+    m_lastUIShowType = 0;
+    m_syncFlags = 0;
+    m_dirtyFlags = 0;
+    m_bloodShowTime = 0;
+    m_rpFlag = 0;
+    m_groundTilt = 0;
+    m_hideAction = 0;
+    m_clampNegative = 1;
+    m_headShown = 1;
+    m_nameShown = 1;
+    m_bloodShown = 1;
+    m_refreshRequest = 0;
+}
+
+void SNpc::InitParts(int32_t poolIndex)
+{
+    using namespace SNpcImpl;
+    for (SCompoundVar& var : m_compound)
+        var.Clear();
+    m_compound[CA_LIFEUPLIMIT].Set(SCompoundVar::compound_base_idx, BASE_LIFEUPLIMIT);
+    m_compound[CA_RUNSPEED].Set(SCompoundVar::compound_base_idx, BASE_RUNSPEED);
+    m_compound[CA_WALKSPEED].Set(SCompoundVar::compound_base_idx, BASE_WALKSPEED);
+    m_compound[CA_ATTACKSPEED].Set(SCompoundVar::compound_base_idx, BASE_ATTACKSPEED);
+    std::vector<SCompoundVar>().swap(m_exCompound);
+    const int32_t exCount = SNpcSet::GetNpcCompoundValNum();
+    if (exCount > 0)
+        m_exCompound.resize(static_cast<size_t>(exCount));
+    for (SCompoundVar& var : m_range)
+        var.Clear();
+    std::memset(m_figures, 0, sizeof(m_figures));
+    std::memset(m_titles, 0, sizeof(m_titles));
+    m_action.Init(poolIndex);
+    const SNpcCfg* cfg = SNpcComVar();
+    const int32_t relax = cfg ? cfg->GetInt(0, npc_relax_interval) : 0;
+    m_relaxCountdown[0] = relax;
+    m_relaxCountdown[1] = relax;
+    m_numeric.Init(poolIndex);
+    SGetNpcSkillListServices().Init(poolIndex);
+    SGetNpcStatusListServices().Init(poolIndex);
+    SGetNpcAIServices().Init(poolIndex);
+    m_owner.Reset();
+    SGetNpcCombatEFServices().Init(poolIndex);
+    // A record filled again without a release keeps no second block.
+    if (m_attrValues)
+        SNpcSet::FreeAttrValues(m_attrValues);
+    m_attrValues = SNpcSet::AllocAttrValues();
+}
+
+int32_t SNpc::InitWithParams(int32_t poolIndex, uint32_t serial, int32_t templateId,
+                             uint32_t level, int32_t levelGroup, int32_t resFlag, int32_t withRP)
+{
+    Init(poolIndex, serial);
+    return ApplyTemplate(templateId, level, levelGroup, resFlag, withRP);
+}
+
+int32_t SNpc::ApplyTemplate(int32_t templateId, uint32_t level, int32_t levelGroup,
+                            int32_t resFlag, int32_t withRP)
+{
+    using namespace SNpcImpl;
+    using Col = SNpcTemplateCol;
+    (void)levelGroup;
+    (void)resFlag;
+    if (level > MAX_LEVEL)
+        return 0;
+    SNpcTemplateRow row;
+    row.Fetch(templateId);
+    if (!row.IsValid())
+        return 0;
+    m_level = level;
+    m_templateId = templateId;
+    CopyName(m_name, sizeof(m_name), row.GetStr(Col::NPCTA_NAME));
+    m_kind = row.GetInt(Col::NPCTA_TYPE);
+    if (row.GetInt(Col::NPCTA_BARRIER) != 0 || m_kind == npc_type_player)
+        m_syncStates[STATE_FLAGS] |= STATE1_BLOCKING;
+    if (row.GetInt(Col::NPCTA_SPECIAL_FLAG) & SPECIAL_UNATTACKABLE)
+        m_syncStates[STATE_FLAGS] |= STATE1_UNATTACKABLE;
+    m_compound[CA_RUNSPEED].Set(SCompoundVar::compound_append_idx, row.GetInt(Col::NPCTA_RUNSPEED));
+    m_compound[CA_ATTACKSPEED].Set(SCompoundVar::compound_base_idx,
+                                   row.GetInt(Col::NPCTA_ATTACKSPEED));
+    if (m_kind != npc_type_player)
+    {
+        if (level != 0)
+        {
+            // The level attributes of the level group join here with the attribute loading.
+            ApplyTemplateSkills(row);
+        }
+        m_life = m_compound[CA_LIFEUPLIMIT].Get(SCompoundVar::compound_base_idx);
+        const int32_t aiType = row.GetInt(Col::NPCTA_AITYPE);
+        SGetNpcAIServices().LoadTemplate(m_poolIndex, aiType < 0 ? 0 : aiType);
+    }
+    else
+    {
+        m_profession = (templateId - 1) >> 1;
+        m_playerSex = static_cast<uint32_t>(templateId - 1) & 1u;
+    }
+    m_syncStates[STATE_RES_ID] = withRP ? static_cast<uint32_t>(row.GetInt(Col::NPCTA_RES)) : 0;
+    if (m_kind == npc_type_player)
+    {
+        for (int32_t i = 0; i < FIGURE_COMMON_COUNT; ++i)
+            m_figures[i] = PLAYER_FIGURE;
+    }
+    if (withRP)
+    {
+        // The resource change and the ministun display join here with the representation
+        // hooks; the head info is hidden after the event.
+        SNpcCallScript("OnRepresentEvent", "OnNpcRPCreate", 0, SSCRIPTOBJARG(this, "SNpc"));
+    }
+    m_bloodShowTime = 0;
+    const int32_t reviveFunc = row.GetInt(Col::NPCTA_BUFFID_ONREVIVE);
+    if (reviveFunc >= 1)
+    {
+        if (SUserFuncMgr* userFuncs = SGetUserFuncMgr())
+            userFuncs->CallUserFunc(reviveFunc, this);
+    }
+    return 1;
+}
+
+void SNpc::ApplyTemplateSkills(const SNpcTemplateRow& row)
+{
+    using namespace SNpcImpl;
+    for (int32_t i = 0; i < TEMPLATE_SKILL_COUNT; ++i)
+    {
+        const int32_t skillId = row.GetInt(SNpcTemplateCol::NPCTA_SKILL_0 + i);
+        if (skillId >= 1 && skillId <= MAX_TEMPLATE_SKILL)
+            SGetNpcSkillListServices().AddSkill(m_poolIndex, skillId, TEMPLATE_SKILL_LEVEL);
+    }
+}
+
+void SNpc::ReleaseParts()
+{
+    if (m_attrValues)
+    {
+        SNpcSet::FreeAttrValues(m_attrValues);
+        m_attrValues = nullptr;
+    }
+    SGetNpcSkillListServices().Release(m_poolIndex);
+    SGetNpcStatusListServices().Release(m_poolIndex);
+    m_numeric.Unit();
+    m_action.Reset(0);
+    SGetNpcAIServices().Release(m_poolIndex);
+    SGetNpcCombatEFServices().Release(m_poolIndex);
+}
+
+void SNpc::Invalidate()
+{
+    m_serial = 0;
+    m_poolIndex = -1;
+    m_playerIndex = -1;
+    m_mapIndex = -1;
+    m_cellIndex = -1;
+}
+
+void SNpc::ReleaseUnshown()
+{
+    ReleaseParts();
+    Invalidate();
+}
+
+void SNpc::Release()
+{
+    ReleaseParts();
+    SNpcCallScript("OnRepresentEvent", "RmvHeadInfo", 0, SSCRIPTOBJARG(this, "SNpc"));
+    SNpcCallScript("OnMapEvent", "NpcInfoDel", 0, SSCRIPTOBJARG(this, "SNpc"));
+    if (m_poolIndex >= 0 && m_poolIndex == SNpcPool::Get().GetClientNpcIndex())
+    {
+        if (SNpcSet* set = SGetNpcSet())
+        {
+            SNpcCallScript("OnRepresentEvent", "DestroyModel", 0,
+                           SSCRIPTOBJARG(set->GetModelNpc(0), "SNpc"));
+            set->UnitModel(0);
+        }
+    }
+    SNpcCallScript("OnRepresentEvent", "OnNpcRPDestroy", 0, SSCRIPTOBJARG(this, "SNpc"));
+    SGetNpcRepresentServices().Release(m_poolIndex);
+    Invalidate();
+}
+
+void SNpc::TimeTrigger20FPS()
+{
+    using namespace SNpcImpl;
+    ++m_tickCount;
+    // The head info refreshes (on request and every sixth step) join here with the head
+    // display.
+    SGetNpcAIServices().Step(m_poolIndex);
+    // The pending turn joins here with the placement.
+    if (m_tickCount % STATUS_PERIOD == m_serial % STATUS_PERIOD)
+    {
+        SGetNpcStatusListServices().Step(m_poolIndex);
+        SGetNpcCombatEFServices().Step(m_poolIndex);
+    }
+    // The action part's step of 50 ms joins here with the action commands.
+}
+
+SLMap* SNpc::GetMap() const
+{
+    return SLMapHandle(m_mapIndex).GetMap();
+}
+
+uint32_t SNpc::GetSyncState(int32_t index) const
+{
+    return index >= 0 && index < SYNC_STATE_COUNT ? m_syncStates[index] : 0;
+}
+
+int32_t SNpc::GetFunctionType() const
+{
+    return SNpcImpl::TemplateInt(m_templateId, SNpcTemplateCol::NPCTA_FUNCTION);
+}
+
+int32_t SNpc::ChkFunctionType(int32_t mask) const
+{
+    return (GetFunctionType() & mask) != 0 ? 1 : 0;
+}
+
+int32_t SNpc::GetTemplateFlags() const
+{
+    return SNpcImpl::TemplateInt(m_templateId, SNpcTemplateCol::NPCTA_SPECIAL_FLAG);
+}
+
+int64_t SNpc::GetDistSqToNpc(int32_t npcIndex) const
+{
+    const SNpc* other = SNpcPool::Get().GetValidNpc(npcIndex);
+    if (!other)
+        return 0;
+    const SLMap* mine = GetMap();
+    const SLMap* theirs = other->GetMap();
+    if (mine != theirs)
+        return INT64_MAX;
+    const int64_t dx = static_cast<int64_t>(other->m_pos.x) - m_pos.x;
+    const int64_t dy = static_cast<int64_t>(other->m_pos.y) - m_pos.y;
+    return dx * dx + dy * dy;
+}
+
+int32_t SNpc::IsRelationFreeMap() const
+{
+    const SLMap* map = GetMap();
+    if (!map)
+        return 1;
+    const int32_t type = map->GetType();
+    for (int32_t freeType : SNpcImpl::FIGHT_FREE_TYPES)
+    {
+        if (type == freeType)
+            return 1;
+    }
+    return 0;
+}
+
+int32_t SNpc::IsInMapType2() const
+{
+    const SLMap* map = GetMap();
+    return map && map->GetType() == SNpcImpl::MAP_TYPE_2 ? 1 : 0;
+}
+
+SNpc* SNpc::GetOwner() const
+{
+    if (!m_owner.IsInMap(m_mapIndex))
+        return nullptr;
+    return SNpcPool::Get().GetValidNpc(m_owner.GetPoolIndex());
+}
+
+const SCompoundVar* SNpc::GetCompound(int32_t index) const
+{
+    return index >= 0 && index < COMPOUND_COUNT ? &m_compound[index] : nullptr;
+}
+
+uint32_t SNpc::GetFigure(int32_t index) const
+{
+    return index >= 0 && index < FIGURE_COUNT ? m_figures[index] : 0;
+}

@@ -1,0 +1,296 @@
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <string>
+#include <vector>
+
+#include "client/logic/actor/SCompoundVar.h"
+#include "client/logic/actor/SNpcAction.h"
+#include "client/logic/actor/SNpcNumeric.h"
+#include "client/logic/actor/SNpcRef.h"
+#include "engine/base/math/SLogicVectorBase.h"
+#include "engine/scene/INavigation.h"
+
+class SCombatUnit;
+class SNpcTemplateRow;
+class SLMap;
+
+/// The NPC types (script constants `npc_type_player` .. `npc_type_sceneobj`).
+enum SNpcType : int32_t
+{
+    npc_type_player = 0,
+    npc_type_normal = 1,
+    npc_type_dialoger = 2,
+    npc_type_creature = 3,
+    npc_type_sceneobj = 4,
+};
+
+/// The collision body an NPC registers in its map's geometry, with the
+/// navigation context its map queries take.
+struct SNpcMapBody
+{
+    uint32_t shape = 0;
+    uint32_t facing = 0;
+    uint32_t bossFlag = 0;
+    SLogicVectorBase pos{-1, -1, -1};
+    int32_t height = 0;
+    int32_t radius = 0;
+    int32_t blockC = -1;
+    int32_t unusedWord = -1;
+    int32_t ownerIndex = -1;
+    int32_t blockD = 2;
+    int32_t blockC2 = 0;
+    SLogicVectorBase pos2;
+    int32_t radius2 = 0;
+    int32_t height2 = 0;
+    SNavContext nav;
+};
+
+/// An NPC that follows its leader, kept by the leader.
+struct SNpcFollower
+{
+    uint32_t removed = 0;
+    int32_t npcIndex = -1;
+    uint32_t serial = 0;
+};
+
+/// The logic object of every actor the client shows: monsters, dialog NPCs,
+/// creatures, scene objects, other players and the own player's body. Records
+/// live in the fixed NPC pool (SNpcPool) and never move; the pool constructs
+/// one in place when it hands out a slot, the NPC set fills it (Init or
+/// InitWithParams), releases it and destroys it when it frees the slot. Other
+/// NPCs are reached by pool index and serial id (SNpcRef), never by a bare
+/// pointer. The AI, the skill and status lists, the representation and the
+/// combat-effect part are reached through their modules' services by the
+/// record's pool index. Main thread only.
+class SNpc
+{
+public:
+    static constexpr int32_t NAME_SIZE = 32;
+    static constexpr int32_t DESCRIBE_SIZE = 256;
+    static constexpr uint32_t MIN_LEVEL = 1;
+    static constexpr uint32_t MAX_LEVEL = 255;
+    static constexpr int32_t BUFF_COUNT = 3;
+    static constexpr int32_t SYNC_STATE_COUNT = 8;
+    static constexpr int32_t COMPOUND_COUNT = 16;
+    static constexpr int32_t RANGE_COUNT = 2;
+    static constexpr int32_t FIGURE_COUNT = 6;
+    static constexpr int32_t FIGURE_COMMON_COUNT = 4;
+    static constexpr int32_t TITLE_COUNT = 8;
+    /// Compound attribute indexes set at Init.
+    static constexpr int32_t CA_LIFEUPLIMIT = 0;
+    static constexpr int32_t CA_RUNSPEED = 13;
+    static constexpr int32_t CA_WALKSPEED = 14;
+    static constexpr int32_t CA_ATTACKSPEED = 15;
+    /// Synchronised state 1 bits set from the template.
+    static constexpr uint32_t STATE1_BLOCKING = 0x8;
+    static constexpr uint32_t STATE1_UNATTACKABLE = 0x2000;
+    /// The template's special flag bit that makes the NPC unattackable.
+    static constexpr int32_t SPECIAL_UNATTACKABLE = 0x200000;
+
+    /// Serial id 0 (not in use), every part built, the references empty.
+    SNpc();
+    ~SNpc();
+    SNpc(const SNpc&) = delete;
+    SNpc& operator=(const SNpc&) = delete;
+
+    /// Resets the record for a new use in pool slot `poolIndex` with serial id `serial`; 1.
+    int32_t Init(int32_t poolIndex, uint32_t serial);
+    /// Init, then fills the record from template row `templateId` at `level` (0: no level
+    /// attributes and no template skills) of level group `levelGroup`; with `withRP` the
+    /// representation is made. 0 for a level above 255 or a template without a row (the record
+    /// is then initialised but not filled).
+    int32_t InitWithParams(int32_t poolIndex, uint32_t serial, int32_t templateId,
+                           uint32_t level, int32_t levelGroup, int32_t resFlag, int32_t withRP);
+    /// The template step of InitWithParams alone (without Init); 0 as InitWithParams.
+    int32_t ApplyTemplate(int32_t templateId, uint32_t level, int32_t levelGroup, int32_t resFlag,
+                          int32_t withRP);
+    /// Gives back everything the NPC holds and raises its removal events; the record is then
+    /// not valid (serial 0, pool, player and map indexes -1).
+    void Release();
+    /// Release of a record that never entered the world (a failed initialisation): its parts
+    /// and attribute block go back without the removal events.
+    void ReleaseUnshown();
+    /// 1 while the serial id is non-zero.
+    int32_t IsValid() const { return m_serial != 0 ? 1 : 0; }
+    /// The NPC's step, 20 a second (half of the NPCs on each call of the set's 40-a-second tick).
+    void TimeTrigger20FPS();
+    /// The 5-a-second hook: does nothing.
+    void TimeTrigger5FPS() {}
+
+    // Identity.
+    int32_t GetPoolIndex() const { return m_poolIndex; }
+    uint32_t GetSerial() const { return m_serial; }
+    int32_t GetKind() const { return m_kind; }
+    int32_t GetTemplateId() const { return m_templateId; }
+    const char* GetName() const { return m_name; }
+    uint32_t GetLevel() const { return m_level; }
+    int32_t GetPlayerIndex() const { return m_playerIndex; }
+    void SetPlayerIndex(int32_t playerIndex) { m_playerIndex = playerIndex; }
+    /// 1 when the NPC embodies the own player (player index 0).
+    int32_t IsClientPlayer() const { return m_playerIndex == 0 ? 1 : 0; }
+    /// The player name: the empty text for every NPC.
+    const char* GetPlayerName() const { return ""; }
+    int32_t GetProfession() const { return m_profession; }
+    uint32_t GetPlayerSex() const { return m_playerSex; }
+    uint32_t GetTickCount() const { return m_tickCount; }
+    /// The role id of a player NPC: the key of the NPC set's player map and of the team's
+    /// member list; 0 none.
+    uint32_t GetPlayerRoleId() const { return m_playerRoleId; }
+    void SetPlayerRoleId(uint32_t id) { m_playerRoleId = id; }
+
+    // Flags of the NPC set.
+    uint32_t IsPendingDestroy() const { return m_pendingDestroy; }
+    void SetPendingDestroy(uint32_t on) { m_pendingDestroy = on; }
+    int32_t GetCamp() const { return m_camp; }
+    void SetCamp(int32_t camp) { m_camp = camp; }
+    uint32_t IsHideAction() const { return m_hideAction; }
+    SCombatUnit* GetCombatUnit() const { return m_combatUnit; }
+    /// The combat dead flag.
+    uint32_t IsDead() const { return m_combatDead; }
+    void SetCombatUnitDead(uint32_t dead, int32_t type)
+    {
+        m_combatDead = dead;
+        m_combatDeadType = type;
+    }
+
+    // Place.
+    int32_t GetMapIndex() const { return m_mapIndex; }
+    void SetMapIndex(int32_t mapIndex) { m_mapIndex = mapIndex; }
+    int32_t GetCellIndex() const { return m_cellIndex; }
+    void SetCellIndex(int32_t cellIndex) { m_cellIndex = cellIndex; }
+    /// The live map of the map index, null when none.
+    SLMap* GetMap() const;
+    const SLogicVectorBase& GetPosition() const { return m_pos; }
+    /// Stores the logic position as it is, without the placement's hooks.
+    void StorePosition(const SLogicVectorBase& pos) { m_pos = pos; }
+    const SLogicVectorBase& GetSpawnPos() const { return m_spawnPos; }
+    void SetSpawnPos(const SLogicVectorBase& pos) { m_spawnPos = pos; }
+    const std::string& GetSpawnGroupName() const { return m_spawnGroupName; }
+    void SetSpawnGroupName(const char* name) { m_spawnGroupName = name ? name : ""; }
+    SNpcMapBody& GetMapBody() { return m_mapBody; }
+
+    // State and relations.
+    /// Synchronised state word `index` (0 to 7); 0 for another index.
+    uint32_t GetSyncState(int32_t index) const;
+    /// The template's `npcta_function`, 0 without a row.
+    int32_t GetFunctionType() const;
+    /// 1 when `mask` and the function type share a bit.
+    int32_t ChkFunctionType(int32_t mask) const;
+    /// The template's `npcta_special_flag`, 0 without a row.
+    int32_t GetTemplateFlags() const;
+    /// The squared plane distance to the NPC of pool slot `npcIndex`: 0 when that slot is not
+    /// valid; INT64_MAX when the two stand in different maps (or one in none).
+    int64_t GetDistSqToNpc(int32_t npcIndex) const;
+    /// 1 in no map or a map of type 0, 1, 4 or 5 (no fights between players), else 0.
+    int32_t IsRelationFreeMap() const;
+    /// 1 in a map of type 2.
+    int32_t IsInMapType2() const;
+    /// The owner while the owner reference resolves in this NPC's map, else null.
+    SNpc* GetOwner() const;
+    const SNpcRef& GetOwnerRef() const { return m_owner; }
+
+    // Attributes and parts.
+    int32_t GetLife() const { return m_life; }
+    int32_t GetMana() const { return m_mana; }
+    /// Compound attribute `index` (0 to 15), null for another index.
+    const SCompoundVar* GetCompound(int32_t index) const;
+    const std::vector<SCompoundVar>& GetExCompounds() const { return m_exCompound; }
+    /// Figure slot `index` (0 to 5), 0 for another index.
+    uint32_t GetFigure(int32_t index) const;
+    /// The attribute value block from the NPC set, null when none.
+    int32_t* GetAttrValues() const { return m_attrValues; }
+    SNpcAction& GetAction() { return m_action; }
+    const SNpcAction& GetAction() const { return m_action; }
+    SNpcNumeric& GetNumeric() { return m_numeric; }
+    uint32_t GetBloodShowTime() const { return m_bloodShowTime; }
+
+private:
+    void StoreInitValues(int32_t poolIndex, uint32_t serial);
+    void ReleaseParts();
+    void Invalidate();
+    void InitParts(int32_t poolIndex);
+    void ApplyTemplateSkills(const SNpcTemplateRow& row);
+
+    uint32_t m_pendingDestroy = 0;
+    int32_t m_kind = npc_type_normal;
+    int32_t m_poolIndex = -1;
+    int32_t m_playerIndex = -1;
+    uint32_t m_serial = 0;
+    char m_name[NAME_SIZE] = {};
+    int32_t m_killerGuard = -1;
+    char m_appendName[NAME_SIZE] = {};
+    uint32_t m_playerSex = 0;
+    uint32_t m_tickCount = 0;
+    uint32_t m_lastMoveTick = 0;
+    int32_t m_templateId = 0;
+    char m_describe[DESCRIBE_SIZE] = {};
+    int32_t m_valueBuffs[BUFF_COUNT] = {};
+    int32_t m_unValueBuffs[BUFF_COUNT] = {};
+    // The AI part (SNpcAI) joins here; until then INpcAIServices by pool index.
+    uint32_t m_mapAreaId = 0;
+    SNpcRef m_owner;
+    uint32_t m_userId = 0;
+    int32_t m_mapIndex = -1;
+    int32_t m_cellIndex = -1;
+    SNpcMapBody m_mapBody;
+    uint32_t m_bodyRegistered = 0;
+    SLogicVectorBase m_spawnPos{-1, -1, -1};
+    uint32_t m_modelUpdate = 1;
+    SLogicVectorBase m_pos{-1, -1, -1};
+    uint32_t m_direction = 0;
+    uint32_t m_wantedDirection = 0;
+    uint32_t m_canTurn = 1;
+    int32_t m_profession = 0;
+    uint32_t m_level = 1;
+    int32_t m_life = 100;
+    int32_t m_mana = 100;
+    int32_t m_camp = 0;
+    uint32_t m_syncStates[SYNC_STATE_COUNT] = {};
+    SCompoundVar m_compound[COMPOUND_COUNT];
+    std::vector<SCompoundVar> m_exCompound;
+    SCompoundVar m_range[RANGE_COUNT];
+    uint32_t m_figures[FIGURE_COUNT] = {};
+    int32_t m_titles[TITLE_COUNT] = {};
+    SNpcAction m_action;
+    int32_t m_relaxCountdown[2] = {};
+    SNpcNumeric m_numeric;
+    // The skill list (SNpcSkillList) and the status list (SNpcStatusList) join here; until
+    // then INpcSkillListServices and INpcStatusListServices by pool index.
+    uint32_t m_killExp = 0;
+    int32_t m_noDmgDeathCount = 0;
+    int32_t m_targetIndex = -1;
+    uint32_t m_targetSerial = 0;
+    std::list<SNpcFollower> m_followers;
+    SNpcRef m_leader;
+    SNpcRef m_castTarget;
+    uint32_t m_serialCopy = 0;
+    int32_t m_groundState = -1;
+    std::string m_spawnGroupName;
+    char m_masterName[NAME_SIZE] = {};
+    SCombatUnit* m_combatUnit = nullptr;
+    uint32_t m_combatDead = 0;
+    int32_t m_combatDeadType = 0;
+    uint32_t m_scaleOverride = 0;
+    uint32_t m_taskState = 0;
+    uint32_t m_playerRoleId = 0;
+    // The representation (SNpcRepresent with its two model units), the combat-effect part
+    // (SNpcCombatEFHelper) and the editor unit join here; until then their services by pool
+    // index.
+    int32_t m_collisionMask = -1;
+    uint32_t m_lastUIShowType = 0;
+    std::list<int32_t> m_pendingDrops;
+    uint32_t m_syncFlags = 0;
+    uint32_t m_dirtyFlags = 0;
+    uint32_t m_bloodShowTime = 0;
+    uint32_t m_rpFlag = 0;
+    int32_t m_groundTilt = 0;
+    uint32_t m_hideAction = 0;
+    uint32_t m_clampNegative = 1;
+    uint32_t m_headShown = 1;
+    uint32_t m_nameShown = 1;
+    uint32_t m_bloodShown = 1;
+    uint32_t m_refreshRequest = 0;
+    int32_t* m_attrValues = nullptr;
+};

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "client/logic/actor/SNpcMotion.h"
+
+/// The action part embedded in every NPC record: it decides and times the
+/// NPC's bodily actions (stand, run, cast, hurt, death, revive, special
+/// actions, ...) in action frames of 50 ms, from a current, a previous and a
+/// queued command, and moves the NPC through its motion record. Reaches its
+/// NPC through the NPC pool by index; unbound (-1) every operation does
+/// nothing. Main thread only.
+class SNpcAction
+{
+public:
+    /// One command: an action kind (0 none) with four numbers whose meaning depends on the kind,
+    /// and the animation name of a normal act.
+    struct SNpcActionCmd
+    {
+        int32_t kind = 0;
+        int32_t param1 = 0;
+        int32_t param2 = 0;
+        int32_t param3 = 0;
+        int32_t param4 = 0;
+        std::string text;
+    };
+
+    SNpcAction() = default;
+
+    /// Binds the part to pool slot `npcIndex` for a new use: interruptible, nothing paused or
+    /// blocked, the three commands empty, the motion bound and cleared, the clocks at now,
+    /// frame divisor 1, no death started, turns unlocked.
+    void Init(int32_t npcIndex);
+    /// Unbinds the part and its motion (`unused` is not read).
+    void Reset(int32_t unused);
+
+    int32_t GetNpcIndex() const { return m_npcIndex; }
+    const SNpcActionCmd& GetPrevCmd() const { return m_prevCmd; }
+    const SNpcActionCmd& GetCurCmd() const { return m_curCmd; }
+    const SNpcActionCmd& GetNewCmd() const { return m_newCmd; }
+    int32_t GetPauseFrames() const { return m_pauseFrames; }
+    int32_t GetRunBlockFrames() const { return m_runBlockFrames; }
+    uint32_t IsInterruptible() const { return m_interruptible; }
+    int32_t GetFrameDivisor() const { return m_frameDivisor; }
+    uint32_t IsDeathStarted() const { return m_deathStarted; }
+    uint32_t GetInitTime() const { return m_initTime; }
+    SNpcMotion& GetMotion() { return m_motion; }
+    const SNpcMotion& GetMotion() const { return m_motion; }
+
+private:
+    int32_t m_npcIndex = -1;
+    SNpcActionCmd m_prevCmd;
+    SNpcActionCmd m_curCmd;
+    SNpcActionCmd m_newCmd;
+    // The per-kind state block joins here with the action commands.
+    int32_t m_pauseFrames = 0;
+    int32_t m_runBlockFrames = 0;
+    uint32_t m_tickRemainderMs = 0;
+    uint32_t m_interruptible = 1;
+    SNpcMotion m_motion;
+    uint32_t m_initTime = 0;
+    uint32_t m_supportCheckTime = 0;
+    uint32_t m_supportDirty = 0;
+    int32_t m_frameDivisor = 1;
+    uint32_t m_deathStarted = 0;
+    // The damage helper of the combat's damage records joins here.
+    uint32_t m_turnLockUntilMs = 0;
+};

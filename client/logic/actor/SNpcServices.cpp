@@ -1,0 +1,248 @@
+#include "client/logic/actor/SNpcServices.h"
+
+#include "client/logic/actor/INpcRepresentServices.h"
+#include "client/logic/actor/SNpc.h"
+#include "client/logic/actor/SNpcPool.h"
+#include "client/logic/actor/SNpcSet.h"
+#include "client/logic/actor/SNpcTemplateSet.h"
+#include "client/logic/core/SClientModules.h"
+
+namespace SNpcServicesImpl
+{
+SNpcServices g_services;
+
+SNpc* Npc(int32_t npcIndex)
+{
+    return SNpcPool::Get().GetValidNpc(npcIndex);
+}
+
+SNpcTemplateRow Row(int32_t templateId)
+{
+    SNpcTemplateRow row;
+    row.Fetch(templateId);
+    return row;
+}
+} // namespace SNpcServicesImpl
+
+void SNpcServices::Install()
+{
+    SSetNpcServices(&SNpcServicesImpl::g_services);
+}
+
+void SNpcServices::Uninstall()
+{
+    if (&SGetNpcServices() == &SNpcServicesImpl::g_services)
+        SSetNpcServices(nullptr);
+}
+
+SNpc* SNpcServices::GetNpc(int32_t npcIndex)
+{
+    return SNpcServicesImpl::Npc(npcIndex);
+}
+
+int32_t SNpcServices::IsValid(int32_t npcIndex)
+{
+    return SNpcServicesImpl::Npc(npcIndex) ? 1 : 0;
+}
+
+int32_t SNpcServices::IsClientPlayer(int32_t npcIndex)
+{
+    const SNpc* npc = SNpcServicesImpl::Npc(npcIndex);
+    return npc ? npc->IsClientPlayer() : 0;
+}
+
+int32_t SNpcServices::IsDead(int32_t npcIndex)
+{
+    const SNpc* npc = SNpcServicesImpl::Npc(npcIndex);
+    return npc && npc->IsDead() ? 1 : 0;
+}
+
+int32_t SNpcServices::GetKind(int32_t npcIndex)
+{
+    const SNpc* npc = SNpcServicesImpl::Npc(npcIndex);
+    return npc ? npc->GetKind() : -1;
+}
+
+int32_t SNpcServices::GetSerialId(int32_t npcIndex)
+{
+    const SNpc* npc = SNpcServicesImpl::Npc(npcIndex);
+    return npc ? static_cast<int32_t>(npc->GetSerial()) : 0;
+}
+
+int32_t SNpcServices::GetTemplateId(int32_t npcIndex)
+{
+    const SNpc* npc = SNpcServicesImpl::Npc(npcIndex);
+    return npc ? npc->GetTemplateId() : 0;
+}
+
+int32_t SNpcServices::GetPlayer(int32_t npcIndex)
+{
+    const SNpc* npc = SNpcServicesImpl::Npc(npcIndex);
+    return npc && npc->GetKind() == npc_type_player ? npc->GetPlayerIndex() : -1;
+}
+
+int32_t SNpcServices::GetMapIndex(int32_t npcIndex)
+{
+    const SNpc* npc = SNpcServicesImpl::Npc(npcIndex);
+    return npc ? npc->GetMapIndex() : -1;
+}
+
+void SNpcServices::SetMapIndex(int32_t npcIndex, int32_t mapIndex)
+{
+    if (SNpc* npc = SNpcServicesImpl::Npc(npcIndex))
+        npc->SetMapIndex(mapIndex);
+}
+
+int32_t SNpcServices::GetCellIndex(int32_t npcIndex)
+{
+    const SNpc* npc = SNpcServicesImpl::Npc(npcIndex);
+    return npc ? npc->GetCellIndex() : -1;
+}
+
+void SNpcServices::SetCellIndex(int32_t npcIndex, int32_t cellIndex)
+{
+    if (SNpc* npc = SNpcServicesImpl::Npc(npcIndex))
+        npc->SetCellIndex(cellIndex);
+}
+
+int32_t SNpcServices::GetSyncState(int32_t npcIndex, int32_t state)
+{
+    const SNpc* npc = SNpcServicesImpl::Npc(npcIndex);
+    return npc ? static_cast<int32_t>(npc->GetSyncState(state)) : -1;
+}
+
+const char* SNpcServices::GetSpawnGroupName(int32_t npcIndex)
+{
+    const SNpc* npc = SNpcServicesImpl::Npc(npcIndex);
+    return npc ? npc->GetSpawnGroupName().c_str() : "";
+}
+
+void SNpcServices::SetSpawnGroupName(int32_t npcIndex, const char* name)
+{
+    if (SNpc* npc = SNpcServicesImpl::Npc(npcIndex))
+        npc->SetSpawnGroupName(name);
+}
+
+int32_t SNpcServices::GetTemplateFlags(int32_t npcIndex)
+{
+    const SNpc* npc = SNpcServicesImpl::Npc(npcIndex);
+    return npc ? npc->GetTemplateFlags() : 0;
+}
+
+int32_t SNpcServices::HasCombatUnit(int32_t npcIndex)
+{
+    const SNpc* npc = SNpcServicesImpl::Npc(npcIndex);
+    return npc && npc->GetCombatUnit() ? 1 : 0;
+}
+
+SNavContext* SNpcServices::GetNavContext(int32_t npcIndex)
+{
+    SNpc* npc = SNpcServicesImpl::Npc(npcIndex);
+    return npc ? &npc->GetMapBody().nav : nullptr;
+}
+
+void SNpcServices::SetBirthPos(int32_t npcIndex, const SLogicVectorBase& pos)
+{
+    if (SNpc* npc = SNpcServicesImpl::Npc(npcIndex))
+        npc->SetSpawnPos(pos);
+}
+
+void SNpcServices::SetCamp(int32_t npcIndex, int32_t camp)
+{
+    if (SNpc* npc = SNpcServicesImpl::Npc(npcIndex))
+        npc->SetCamp(camp);
+}
+
+void SNpcServices::PlaceAt(int32_t npcIndex, const SLogicVectorBase& pos, int32_t, int32_t,
+                           int32_t)
+{
+    if (SNpc* npc = SNpcServicesImpl::Npc(npcIndex))
+        npc->StorePosition(pos);
+}
+
+void SNpcServices::PlaceAtOnEnter(int32_t npcIndex, const SLogicVectorBase& pos)
+{
+    if (SNpc* npc = SNpcServicesImpl::Npc(npcIndex))
+        npc->StorePosition(pos);
+}
+
+void SNpcServices::RepresentSetVisible(int32_t npcIndex, int32_t vote, int32_t show, int32_t,
+                                       int32_t fadeMs)
+{
+    if (SNpcServicesImpl::Npc(npcIndex))
+        SGetNpcRepresentServices().SetVisible(npcIndex, vote, show, fadeMs);
+}
+
+int32_t SNpcServices::CreateNpcInMap(int32_t templateId, int32_t level, int32_t mapIndex,
+                                     const SLogicVectorBase& pos, int32_t flag, int32_t direction,
+                                     int32_t extra)
+{
+    SNpcSet* set = SGetNpcSet();
+    return set ? set->CreateNpcInMap(templateId, level, mapIndex, pos, 0, 0, 1, extra, "", 0, flag,
+                                     direction, 1)
+               : -1;
+}
+
+void SNpcServices::Destroy(int32_t npcIndex)
+{
+    if (SNpcSet* set = SGetNpcSet())
+        set->Destroy(npcIndex);
+}
+
+void SNpcServices::RemoveScriptNpc(int32_t npcIndex)
+{
+    if (SNpcSet* set = SGetNpcSet())
+        set->RemoveScriptNpc(npcIndex);
+}
+
+int32_t SNpcServices::FindNpcByTemplateID(int32_t templateId)
+{
+    SNpcSet* set = SGetNpcSet();
+    const SNpc* npc = set ? set->FindNpcByTemplateID(templateId) : nullptr;
+    return npc ? npc->GetPoolIndex() : -1;
+}
+
+int32_t SNpcServices::CheckPlacement(int32_t templateId, int32_t mapIndex,
+                                     const SLogicVectorBase& centre, SLogicVectorBase* candidate)
+{
+    SNpcSet* set = SGetNpcSet();
+    if (!set || !candidate)
+        return 0;
+    const SLogicVectorBase to = *candidate;
+    return set->ClampMovePos(templateId, mapIndex, centre, to, candidate);
+}
+
+int32_t SNpcServices::GetTemplateCol39(int32_t templateId)
+{
+    SNpcSet* set = SGetNpcSet();
+    return set ? set->GetTemplateCol39(templateId) : 0;
+}
+
+void SNpcServices::MarkMapReload()
+{
+    if (SNpcSet* set = SGetNpcSet())
+        set->OnClientMapChecked();
+}
+
+int32_t SNpcServices::HasTemplate(int32_t templateId)
+{
+    return SNpcServicesImpl::Row(templateId).IsValid();
+}
+
+int32_t SNpcServices::GetTemplateType(int32_t templateId)
+{
+    SNpcTemplateRow row = SNpcServicesImpl::Row(templateId);
+    return row.IsValid() ? row.GetInt(SNpcTemplateCol::NPCTA_TYPE) : -1;
+}
+
+int32_t SNpcServices::GetTemplateSpecialFlag(int32_t templateId)
+{
+    SNpcTemplateRow row = SNpcServicesImpl::Row(templateId);
+    return row.IsValid() ? row.GetInt(SNpcTemplateCol::NPCTA_SPECIAL_FLAG) : 0;
+}
+
+const char* SNpcServices::GetTemplateIntroduce(int32_t templateId)
+{
+    SNpcTemplateRow row = SNpcServicesImpl::Row(templateId);
+    return row.IsValid() ? row.GetStr(SNpcTemplateCol::NPCTA_INTRODUCE) : "";
+}

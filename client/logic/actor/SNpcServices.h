@@ -1,0 +1,64 @@
+#pragma once
+
+#include "client/logic/actor/INpcServices.h"
+
+/// The NPC module's answers to what the maps ask of it (INpcServices), over
+/// the NPC pool and the NPC set of the core's container. Installed while the
+/// NPC pool exists. Operations of NPC parts that are not built yet keep the
+/// base class's answer. Logic thread only.
+class SNpcServices : public INpcServices
+{
+public:
+    /// Installs the process's instance.
+    static void Install();
+    /// Removes it when it is the installed one.
+    static void Uninstall();
+
+    SNpc* GetNpc(int32_t npcIndex) override;
+    int32_t IsValid(int32_t npcIndex) override;
+    int32_t IsClientPlayer(int32_t npcIndex) override;
+    int32_t IsDead(int32_t npcIndex) override;
+    int32_t GetKind(int32_t npcIndex) override;
+    int32_t GetSerialId(int32_t npcIndex) override;
+    int32_t GetTemplateId(int32_t npcIndex) override;
+    int32_t GetPlayer(int32_t npcIndex) override;
+    int32_t GetMapIndex(int32_t npcIndex) override;
+    void SetMapIndex(int32_t npcIndex, int32_t mapIndex) override;
+    int32_t GetCellIndex(int32_t npcIndex) override;
+    void SetCellIndex(int32_t npcIndex, int32_t cellIndex) override;
+    int32_t GetSyncState(int32_t npcIndex, int32_t state) override;
+    const char* GetSpawnGroupName(int32_t npcIndex) override;
+    void SetSpawnGroupName(int32_t npcIndex, const char* name) override;
+    int32_t GetTemplateFlags(int32_t npcIndex) override;
+    int32_t HasCombatUnit(int32_t npcIndex) override;
+    SNavContext* GetNavContext(int32_t npcIndex) override;
+    void SetBirthPos(int32_t npcIndex, const SLogicVectorBase& pos) override;
+    void SetCamp(int32_t npcIndex, int32_t camp) override;
+    /// Stores the position (the placement's hooks come with the placement).
+    void PlaceAt(int32_t npcIndex, const SLogicVectorBase& pos, int32_t moveFlag,
+                 int32_t speedKind, int32_t withHooks) override;
+    void PlaceAtOnEnter(int32_t npcIndex, const SLogicVectorBase& pos) override;
+    void RepresentSetVisible(int32_t npcIndex, int32_t vote, int32_t show, int32_t immediate,
+                             int32_t fadeMs) override;
+
+    /// SNpcSet::CreateNpcInMap with own 0, serial 0, revive 1, `flag` as the revive mode,
+    /// `direction` as the facing, `extra` as the unused value, no spawn group, camp 0 and the
+    /// model.
+    int32_t CreateNpcInMap(int32_t templateId, int32_t level, int32_t mapIndex,
+                           const SLogicVectorBase& pos, int32_t flag, int32_t direction,
+                           int32_t extra) override;
+    void Destroy(int32_t npcIndex) override;
+    void RemoveScriptNpc(int32_t npcIndex) override;
+    int32_t FindNpcByTemplateID(int32_t templateId) override;
+    /// SNpcSet::ClampMovePos from `centre` to `*candidate` into `*candidate`.
+    int32_t CheckPlacement(int32_t templateId, int32_t mapIndex, const SLogicVectorBase& centre,
+                           SLogicVectorBase* candidate) override;
+    int32_t GetTemplateCol39(int32_t templateId) override;
+    /// SNpcSet::OnClientMapChecked.
+    void MarkMapReload() override;
+
+    int32_t HasTemplate(int32_t templateId) override;
+    int32_t GetTemplateType(int32_t templateId) override;
+    int32_t GetTemplateSpecialFlag(int32_t templateId) override;
+    const char* GetTemplateIntroduce(int32_t templateId) override;
+};

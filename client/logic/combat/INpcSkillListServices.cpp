@@ -1,0 +1,30 @@
+#include "client/logic/combat/INpcSkillListServices.h"
+
+namespace
+{
+// Installed by its module; read on the logic thread only.
+INpcSkillListServices* g_npcSkillListServices = nullptr;
+} // namespace
+
+void INpcSkillListServices::Init(int32_t)
+{
+}
+
+void INpcSkillListServices::AddSkill(int32_t, int32_t, int32_t)
+{
+}
+
+void INpcSkillListServices::Release(int32_t)
+{
+}
+
+void SSetNpcSkillListServices(INpcSkillListServices* services)
+{
+    g_npcSkillListServices = services;
+}
+
+INpcSkillListServices& SGetNpcSkillListServices()
+{
+    static INpcSkillListServices none;
+    return g_npcSkillListServices ? *g_npcSkillListServices : none;
+}

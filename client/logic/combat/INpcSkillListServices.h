@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+/// What the NPC record asks of its skill list (SNpcSkillList), NPCs named by
+/// pool index. The skill module installs the one implementation when it is
+/// built; until then (and in this base class) a call does nothing: no skill
+/// is held. Logic thread only.
+class INpcSkillListServices
+{
+public:
+    virtual ~INpcSkillListServices() = default;
+
+    /// Empties the skill list of a record taken for a new use.
+    virtual void Init(int32_t npcIndex);
+    /// Adds skill `skillId` at `level` to the NPC's list.
+    virtual void AddSkill(int32_t npcIndex, int32_t skillId, int32_t level);
+    /// Gives back the skills the NPC holds when it is released.
+    virtual void Release(int32_t npcIndex);
+};
+
+/// Installs the skill module's services (null: none); not owned. Logic thread.
+void SSetNpcSkillListServices(INpcSkillListServices* services);
+/// The installed services, or the base class that does nothing.
+INpcSkillListServices& SGetNpcSkillListServices();

@@ -1,0 +1,172 @@
+#include "client/logic/actor/SNpcPool.h"
+
+#include <cstdint>
+#include <set>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "client/logic/actor/INpcServices.h"
+#include "client/logic/actor/SNpc.h"
+#include "client/logic/actor/SNpcSet.h"
+
+namespace
+{
+class SNpcPoolTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_EQ(SNpcSet::InitPool(), 1); }
+    void TearDown() override { SNpcSet::UnInitPool(); }
+
+    static SNpcPool& Pool() { return SNpcPool::Get(); }
+};
+
+TEST_F(SNpcPoolTest, StartUpReservesTheFirstSlotForTheOwnPlayerAndInstallsTheServices)
+{
+    EXPECT_EQ(Pool().GetClientNpcIndex(), 0);
+    EXPECT_EQ(Pool().GetUsedCount(), 1);
+    EXPECT_EQ(SNpcSet::InitPool(), 0);
+    EXPECT_EQ(SNpcSet::GetAttrCount(), 0);
+    // The reserved record is built but not in use.
+    ASSERT_NE(Pool().GetNpc(0), nullptr);
+    EXPECT_EQ(Pool().GetValidNpc(0), nullptr);
+    EXPECT_NE(&SGetNpcServices(), nullptr);
+    uint32_t serial = 0;
+    const int32_t index = SNpcSet::AllocNpc(0, &serial);
+    ASSERT_GT(index, 0);
+    Pool().GetNpc(index)->Init(index, serial);
+    EXPECT_EQ(SGetNpcServices().IsValid(index), 1);
+    EXPECT_EQ(SGetNpcServices().GetSerialId(index), static_cast<int32_t>(serial));
+}
+
+TEST_F(SNpcPoolTest, SerialIdsRunFromOneTo4999AndNeverGiveZero)
+{
+    struct Case
+    {
+        uint32_t counter;
+        std::vector<uint32_t> serials;
+    };
+    const Case cases[] = {
+        {1, {1, 2, 3}},
+        {4998, {4998, 4999, 1, 2}},
+        {4999, {4999, 1}},
+        {5000, {1, 2}},
+        {0, {1, 2}},
+        {0xFFFFFFFFu, {1, 2}},
+    };
+    for (const Case& c : cases)
+    {
+        Pool().SetSerialCounter(c.counter);
+        std::vector<uint32_t> got;
+        for (size_t i = 0; i < c.serials.size(); ++i)
+            got.push_back(Pool().NextSerial());
+        EXPECT_EQ(got, c.serials) << c.counter;
+    }
+}
+
+TEST_F(SNpcPoolTest, TheReservedSlotServesOneOwnPlayerAtATime)
+{
+    uint32_t serial = 0;
+    Pool().SetSerialCounter(7);
+    EXPECT_EQ(SNpcSet::AllocNpc(1, &serial), 0);
+    EXPECT_EQ(serial, 7u);
+    EXPECT_EQ(SNpcSet::AllocNpc(1, &serial), -1);
+    SNpc* own = Pool().GetNpc(0);
+    SNpcSet::FreeNpc(1, 0);
+    // The record stays built in its slot, and the slot can be taken again.
+    EXPECT_EQ(Pool().GetNpc(0), own);
+    EXPECT_EQ(SNpcSet::AllocNpc(1, &serial), 0);
+    // Freed without the own flag, it still goes back to the reserved list, and only once.
+    SNpcSet::FreeNpc(0, 0);
+    SNpcSet::FreeNpc(0, 0);
+    EXPECT_EQ(Pool().GetNpc(0), own);
+    EXPECT_EQ(SNpcSet::AllocNpc(1, &serial), 0);
+    EXPECT_EQ(SNpcSet::AllocNpc(1, &serial), -1);
+}
+
+TEST_F(SNpcPoolTest, The500SlotsRunOutAndAFreedSlotIsBuiltAfresh)
+{
+    std::set<int32_t> taken;
+    uint32_t serial = 0;
+    for (int32_t i = 1; i < SNpcPool::NPC_COUNT; ++i)
+    {
+        const int32_t index = SNpcSet::AllocNpc(0, &serial);
+        ASSERT_GE(index, 1) << i;
+        taken.insert(index);
+    }
+    EXPECT_EQ(taken.size(), 499u);
+    EXPECT_EQ(SNpcSet::AllocNpc(0, &serial), -1);
+    const int32_t freed = *taken.begin();
+    Pool().GetNpc(freed)->Init(freed, 55);
+    SNpcSet::FreeNpc(0, freed);
+    EXPECT_EQ(Pool().GetNpc(freed), nullptr);
+    EXPECT_EQ(SNpcSet::AllocNpc(0, &serial), freed);
+    EXPECT_EQ(Pool().GetNpc(freed)->GetSerial(), 0u);
+    // Freeing an index without a record changes nothing.
+    SNpcSet::FreeNpc(0, 600);
+    SNpcSet::FreeNpc(0, -1);
+    EXPECT_EQ(Pool().GetUsedCount(), SNpcPool::NPC_COUNT);
+}
+
+TEST_F(SNpcPoolTest, AttributeBlocksTakeTheSizeOfTheFirstAllocation)
+{
+    EXPECT_EQ(SNpcSet::AllocAttrValues(), nullptr);
+    EXPECT_EQ(SNpcSet::AllocateAttr(0), 1);
+    EXPECT_EQ(SNpcSet::AllocateAttr(-3), 1);
+    EXPECT_EQ(SNpcSet::GetAttrCount(), 0);
+    EXPECT_EQ(SNpcSet::AllocateAttr(4), 1);
+    EXPECT_EQ(SNpcSet::AllocateAttr(8), 0);
+    EXPECT_EQ(SNpcSet::GetAttrCount(), 4);
+    int32_t* block = SNpcSet::AllocAttrValues();
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block[0] | block[1] | block[2] | block[3], 0);
+    block[3] = 77;
+    SNpcSet::FreeAttrValues(block);
+    // A block given again is cleared.
+    int32_t* again = SNpcSet::AllocAttrValues();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again[3], 0);
+    SNpcSet::FreeAttrValues(again);
+    // The shut-down forgets the size: a new start-up may choose another.
+    SNpcSet::UnInitPool();
+    EXPECT_EQ(SNpcSet::GetAttrCount(), 0);
+    ASSERT_EQ(SNpcSet::InitPool(), 1);
+    EXPECT_EQ(SNpcSet::AllocateAttr(8), 1);
+    EXPECT_EQ(SNpcSet::GetAttrCount(), 8);
+}
+
+TEST_F(SNpcPoolTest, TheCompoundCountSizesTheExValuesOfEveryInit)
+{
+    EXPECT_EQ(SNpcSet::InitNpcCompoundValNum(0), 0);
+    EXPECT_EQ(SNpcSet::InitNpcCompoundValNum(3), 1);
+    EXPECT_EQ(SNpcSet::InitNpcCompoundValNum(-1), 0);
+    EXPECT_EQ(SNpcSet::GetNpcCompoundValNum(), 3);
+    uint32_t serial = 0;
+    const int32_t index = SNpcSet::AllocNpc(0, &serial);
+    SNpc* npc = Pool().GetNpc(index);
+    npc->Init(index, serial);
+    EXPECT_EQ(npc->GetExCompounds().size(), 3u);
+    EXPECT_EQ(npc->GetExCompounds()[2].Get(3), 0);
+    SNpcSet::InitNpcCompoundValNum(1);
+    npc->Init(index, serial);
+    EXPECT_EQ(npc->GetExCompounds().size(), 1u);
+}
+
+TEST_F(SNpcPoolTest, ShutDownDestroysTheRecordsStillInUse)
+{
+    ASSERT_EQ(SNpcSet::AllocateAttr(2), 1);
+    SNpcSet::InitNpcCompoundValNum(4);
+    uint32_t serial = 0;
+    for (int32_t own : {1, 0, 0})
+    {
+        const int32_t index = SNpcSet::AllocNpc(own, &serial);
+        Pool().GetNpc(index)->Init(index, serial);
+    }
+    // Run under the leak checker: the ex values and blocks of these records go with the pool.
+    SNpcSet::UnInitPool();
+    EXPECT_EQ(Pool().GetNpc(0), nullptr);
+    EXPECT_EQ(Pool().GetClientNpcIndex(), -1);
+    EXPECT_EQ(SNpcSet::AllocNpc(0, &serial), -1);
+    ASSERT_EQ(SNpcSet::InitPool(), 1);
+}
+} // namespace

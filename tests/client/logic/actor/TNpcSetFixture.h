@@ -1,0 +1,166 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "client/logic/actor/INpcAIServices.h"
+#include "client/logic/actor/INpcHeadServices.h"
+#include "client/logic/actor/SNpc.h"
+#include "client/logic/actor/SNpcPool.h"
+#include "client/logic/actor/SNpcSet.h"
+#include "client/logic/combat/INpcSkillListServices.h"
+#include "client/logic/combat/INpcStatusListServices.h"
+#include "tests/client/logic/actor/bench/TActorBench.h"
+
+// Recording fakes of the NPC parts not built yet. Calls that matter for an
+// order go to the bench's journal ("SkillList.AddSkill(3, 5, 1)"); the steps
+// that run on every update are only counted per NPC.
+class TFakeNpcAI : public INpcAIServices
+{
+public:
+    explicit TFakeNpcAI(TBenchJournal* journal) : m_journal(journal) { SSetNpcAIServices(this); }
+    ~TFakeNpcAI() override { SSetNpcAIServices(nullptr); }
+    void LoadTemplate(int32_t npcIndex, int32_t aiType) override
+    {
+        m_journal->Call("NpcAI.LoadTemplate", npcIndex, aiType);
+    }
+    void Step(int32_t npcIndex) override { ++steps[npcIndex]; }
+    void OnRevive(int32_t npcIndex) override { m_journal->Call("NpcAI.OnRevive", npcIndex); }
+
+    std::map<int32_t, int32_t> steps;
+
+private:
+    TBenchJournal* m_journal;
+};
+
+class TFakeNpcHead : public INpcHeadServices
+{
+public:
+    explicit TFakeNpcHead(TBenchJournal* journal) : m_journal(journal)
+    {
+        SSetNpcHeadServices(this);
+    }
+    ~TFakeNpcHead() override { SSetNpcHeadServices(nullptr); }
+    void OnNpcCommonUpdate(int32_t npcIndex) override
+    {
+        m_journal->Call("NpcHead.OnNpcCommonUpdate", npcIndex);
+    }
+    int32_t IsHideCandidate(int32_t npcIndex) override
+    {
+        return hideCandidates.count(npcIndex) ? 1 : 0;
+    }
+
+    std::set<int32_t> hideCandidates;
+
+private:
+    TBenchJournal* m_journal;
+};
+
+class TFakeSkillList : public INpcSkillListServices
+{
+public:
+    explicit TFakeSkillList(TBenchJournal* journal) : m_journal(journal)
+    {
+        SSetNpcSkillListServices(this);
+    }
+    ~TFakeSkillList() override { SSetNpcSkillListServices(nullptr); }
+    void AddSkill(int32_t npcIndex, int32_t skillId, int32_t level) override
+    {
+        m_journal->Call("SkillList.AddSkill", npcIndex, skillId, level);
+    }
+
+private:
+    TBenchJournal* m_journal;
+};
+
+class TFakeStatusList : public INpcStatusListServices
+{
+public:
+    TFakeStatusList() { SSetNpcStatusListServices(this); }
+    ~TFakeStatusList() override { SSetNpcStatusListServices(nullptr); }
+    void Step(int32_t npcIndex) override { ++steps[npcIndex]; }
+
+    std::map<int32_t, int32_t> steps;
+};
+
+// A bench test of the NPC module: the NPC pool started (and shut down at the
+// end), the part fakes installed, NPC objects named in the journal by their
+// pool index, and helpers for the NPC template table and the module's start.
+class TNpcSetFixture : public TActorBench
+{
+protected:
+    using Cells = std::map<std::string, std::string>;
+
+    void SetUp() override
+    {
+        TActorBench::SetUp();
+        ASSERT_EQ(SNpcSet::InitPool(), 1);
+        Journal().SetIndexer("SNpc", [](void* npc) { return static_cast<SNpc*>(npc)->GetPoolIndex(); });
+    }
+
+    void TearDown() override
+    {
+        SNpcSet::UnInitPool();
+        TActorBench::TearDown();
+    }
+
+    SNpcSet& Set() { return Net().Modules().GetNpcSet(); }
+    static SNpcPool& Pool() { return SNpcPool::Get(); }
+    static SNpc* Npc(int32_t index) { return SNpcPool::Get().GetValidNpc(index); }
+
+    // The NPC template table: row t - 1 is template t; each row names its cells, the others
+    // hold 0 (an empty cell would read -1).
+    static void WriteNpcTemplates(const std::vector<Cells>& rows)
+    {
+        std::vector<std::string> columns{"npcta_id"};
+        for (const Cells& row : rows)
+            for (const auto& cell : row)
+                if (std::find(columns.begin(), columns.end(), cell.first) == columns.end())
+                    columns.push_back(cell.first);
+        std::vector<std::vector<std::string>> cells;
+        for (size_t i = 0; i < rows.size(); ++i)
+        {
+            std::vector<std::string> line{std::to_string(i + 1)};
+            for (size_t c = 1; c < columns.size(); ++c)
+            {
+                auto cell = rows[i].find(columns[c]);
+                line.push_back(cell == rows[i].end() ? "0" : cell->second);
+            }
+            cells.push_back(line);
+        }
+        TWriteTabTable("./settings/npc/npctemplate.txt", columns, cells);
+    }
+
+    // The NPC scripts: the preload file and AI scripts 1 .. aiScripts.
+    static void WriteScripts(int32_t aiScripts)
+    {
+        WriteGameFile("scripts/npc/preload_c.lua", "Preloaded = (Preloaded or 0) + 1\n");
+        for (int32_t i = 1; i <= aiScripts; ++i)
+            WriteGameFile("scripts/npc/ai/" + std::to_string(i) + "_c.lua",
+                          "AiLoaded = (AiLoaded or '') .. '" + std::to_string(i) + "'\n");
+    }
+
+    // Writes the scripts and the configuration, loads the tables and starts the module; the
+    // journal is emptied afterwards.
+    void StartSet(int32_t aiNum = 1)
+    {
+        WriteScripts(3);
+        WriteIni("./settings/npc/npccfg.ini", "NpcCommonVar",
+                 {{"npc_max_ai_num", std::to_string(aiNum)}, {"npc_relax_interval", "3000"}});
+        LoadTables();
+        Script().Returns("G_NpcSet.ScriptInit", "1");
+        ASSERT_EQ(Set().Init(), 1) << Script().Printed();
+        Journal().Clear();
+    }
+
+    TFakeNpcAI m_ai{&Journal()};
+    TFakeNpcHead m_head{&Journal()};
+    TFakeSkillList m_skills{&Journal()};
+    TFakeStatusList m_statuses;
+};
