@@ -225,6 +225,9 @@ TEST_F(SLzmaFileCoderTest, UnsizedOutputIsBounded)
     EXPECT_EQ(SLzmaDecodeFile(Path("zeros.lzma").c_str(), Path("out").c_str(), 200000), 1);
     EXPECT_EQ(TReadFileBytes(Path("out")), std::string(200000, '\0'));
 }
+// Sanitizers reserve more address space than the limit below.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#define TLZMA_SMALL_ADDRESS_SPACE 1
 // Decodes in a child process that may map at most 1 GiB; 1 when the
 // decoding succeeded there.
 int32_t DecodeInSmallAddressSpace(const std::string& in, const std::string& out, uint64_t limit)
@@ -241,6 +244,7 @@ int32_t DecodeInSmallAddressSpace(const std::string& in, const std::string& out,
         return 0;
     return WEXITSTATUS(status) == 0 ? 1 : 0;
 }
+#endif
 
 TEST_F(SLzmaFileCoderTest, TheDictionaryIsNeverLargerThanTheOutput)
 {
@@ -261,8 +265,7 @@ TEST_F(SLzmaFileCoderTest, TheDictionaryIsNeverLargerThanTheOutput)
         TWriteFileBytes(Path("huge.lzma"), packed);
         ASSERT_EQ(SLzmaDecodeFile(Path("huge.lzma").c_str(), Path("out").c_str(), 1u << 20), 1);
         EXPECT_EQ(TReadFileBytes(Path("out")), data);
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-        // Sanitizers reserve more address space than the limit.
+#ifdef TLZMA_SMALL_ADDRESS_SPACE
         EXPECT_EQ(DecodeInSmallAddressSpace(Path("huge.lzma"), Path("small"), 1u << 20), 1);
         EXPECT_EQ(TReadFileBytes(Path("small")), data);
 #endif
