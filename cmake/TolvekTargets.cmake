@@ -17,6 +17,17 @@ function(tolvek_setup_flags)
     elseif(NOT TOLVEK_SANITIZE STREQUAL "")
         message(FATAL_ERROR "TOLVEK_SANITIZE must be empty, asan or tsan")
     endif()
+    if(TOLVEK_FUZZ)
+        # Every library gets libFuzzer's coverage hooks and the address and
+        # undefined-behaviour checks; only the fuzz programs link libFuzzer's
+        # main (tests/fuzz).
+        if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR NOT TOLVEK_SANITIZE STREQUAL "")
+            message(FATAL_ERROR "TOLVEK_FUZZ needs clang (CC=clang CXX=clang++) and no TOLVEK_SANITIZE")
+        endif()
+        add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                            -fno-sanitize-recover=undefined -O1 -gline-tables-only)
+        add_link_options(-fsanitize=address,undefined)
+    endif()
 endfunction()
 
 # Settings that only make compiling faster: ccache when it is installed (it

@@ -17,6 +17,8 @@ namespace SLzmaFileCoderImpl
 {
 constexpr size_t BLOCK_SIZE = 65536;
 constexpr size_t HEADER_SIZE = LZMA_PROPS_SIZE + 8;
+// The smallest dictionary the decoder uses, whatever the header states.
+constexpr uint32_t DICTIONARY_MIN = 1u << 12;
 
 void* SdkAlloc(void*, size_t size)
 {
@@ -175,6 +177,7 @@ public:
         if (m_sizeStored && m_size > limit)
             return false;
         m_limit = limit;
+        LimitDictionary(header, m_sizeStored ? m_size : limit);
         if (LzmaDec_Allocate(&m_decoder, header, LZMA_PROPS_SIZE, &g_sdkAlloc) != SZ_OK)
             return false;
         LzmaDec_Init(&m_decoder);
@@ -197,6 +200,22 @@ public:
     }
 
 private:
+    // The decoder allocates the dictionary the header states (up to 4 GiB)
+    // at once; no match reaches further back than the output goes, so a
+    // dictionary of the most the output may hold decodes the same bytes.
+    static void LimitDictionary(uint8_t* header, uint64_t most)
+    {
+        uint32_t stated = 0;
+        for (int i = 0; i < 4; ++i)
+            stated |= uint32_t(header[1 + i]) << (8 * i);
+        if (most < DICTIONARY_MIN)
+            most = DICTIONARY_MIN;
+        if (stated <= most)
+            return;
+        for (int i = 0; i < 4; ++i)
+            header[1 + i] = uint8_t(most >> (8 * i));
+    }
+
     CLzmaDec m_decoder;
     uint64_t m_size = 0;
     bool m_sizeStored = false;

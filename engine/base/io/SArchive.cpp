@@ -19,6 +19,23 @@ uint32_t SArchive::Reserved()
     return 0;
 }
 
+int32_t SArchive::EnterEmbedded()
+{
+    if (m_embeddedDepth >= MAX_EMBEDDED_DEPTH)
+    {
+        SetFailed();
+        return 0;
+    }
+    ++m_embeddedDepth;
+    return 1;
+}
+
+void SArchive::LeaveEmbedded()
+{
+    if (m_embeddedDepth > 0)
+        --m_embeddedDepth;
+}
+
 uint32_t SArchive::ReadBytes(void* buffer, uint32_t count)
 {
     if (m_failed || buffer == nullptr)

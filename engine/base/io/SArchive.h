@@ -60,6 +60,18 @@ public:
     /// Marks the archive failed: further reads return nothing.
     void SetFailed() { m_failed = 1; }
 
+    /// The deepest that objects embedded in one another may nest in what is read: the reader
+    /// of embedded objects goes down one call per level, so the data must not decide how deep.
+    static constexpr int32_t MAX_EMBEDDED_DEPTH = 64;
+    /// Enters one more level of embedded objects while reading; 1, or 0 with the archive marked
+    /// failed when that would pass MAX_EMBEDDED_DEPTH. Each 1 is followed by LeaveEmbedded.
+    int32_t EnterEmbedded();
+    /// Leaves the level that EnterEmbedded entered.
+    void LeaveEmbedded();
+
 protected:
     int32_t m_failed = 0;
+
+private:
+    int32_t m_embeddedDepth = 0;
 };

@@ -341,7 +341,11 @@ int64_t ReadStored(SPakEntry* entry, unsigned char* out, uint32_t size)
             break;
         done += static_cast<uint32_t>(got);
     }
-    return done == 0 && size > 0 ? -1 : done;
+    // Spelled out: in one conditional expression -1 would become the
+    // unsigned 4294967295 of `done`'s type, a read of 4 GiB.
+    if (done == 0 && size > 0)
+        return -1;
+    return done;
 }
 
 // Carries the CRC-32 check over `count` bytes just read at `from`; false

@@ -424,7 +424,13 @@ int32_t SReadEmbeddedObject(SArchive& archive, SGraphicObject*& object)
     }
     SGraphicObject* embedded = static_cast<SGraphicObject*>(created);
     embedded->SetName(objectName);
-    SerializeEmbeddedData(archive, embedded);
+    // An embedded object may embed others: each level reads through here
+    // again, and a file must not decide how deep the calls go.
+    if (archive.EnterEmbedded())
+    {
+        SerializeEmbeddedData(archive, embedded);
+        archive.LeaveEmbedded();
+    }
     if (archive.HasFailed())
     {
         embedded->Release();

@@ -1,6 +1,7 @@
 #include "engine/base/codec/SLzmaFileCoder.h"
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -223,5 +224,51 @@ TEST_F(SLzmaFileCoderTest, UnsizedOutputIsBounded)
     EXPECT_FALSE(TPathExists(Path("out")));
     EXPECT_EQ(SLzmaDecodeFile(Path("zeros.lzma").c_str(), Path("out").c_str(), 200000), 1);
     EXPECT_EQ(TReadFileBytes(Path("out")), std::string(200000, '\0'));
+}
+// Sanitizers reserve more address space than the limit below.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#define TLZMA_SMALL_ADDRESS_SPACE 1
+// Decodes in a child process that may map at most 1 GiB; 1 when the
+// decoding succeeded there.
+int32_t DecodeInSmallAddressSpace(const std::string& in, const std::string& out, uint64_t limit)
+{
+    pid_t child = fork();
+    if (child == 0)
+    {
+        rlimit space = {1u << 30, 1u << 30};
+        setrlimit(RLIMIT_AS, &space);
+        _exit(SLzmaDecodeFile(in.c_str(), out.c_str(), limit) == 1 ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return 0;
+    return WEXITSTATUS(status) == 0 ? 1 : 0;
+}
+#endif
+
+TEST_F(SLzmaFileCoderTest, TheDictionaryIsNeverLargerThanTheOutput)
+{
+    // Headers that state a 4 GiB dictionary for a few bytes of output, with
+    // the size stored (our encoder) and without it (liblzma's): the decoder
+    // allocated the whole dictionary at once, which a small file must not
+    // make it do.
+    const std::string data = MixedData(5000);
+    TWriteFileBytes(Path("in"), data);
+    ASSERT_EQ(Code("e", Path("in"), Path("sized.lzma")), 1);
+    ASSERT_EQ(RunPython(PY_ENCODE, {Path("in"), Path("unsized.lzma")}), 0);
+    for (const char* name : {"sized.lzma", "unsized.lzma"})
+    {
+        SCOPED_TRACE(name);
+        std::string packed = TReadFileBytes(Path(name));
+        ASSERT_GT(packed.size(), 13u);
+        packed.replace(1, 4, "\xFF\xFF\xFF\xFF");
+        TWriteFileBytes(Path("huge.lzma"), packed);
+        ASSERT_EQ(SLzmaDecodeFile(Path("huge.lzma").c_str(), Path("out").c_str(), 1u << 20), 1);
+        EXPECT_EQ(TReadFileBytes(Path("out")), data);
+#ifdef TLZMA_SMALL_ADDRESS_SPACE
+        EXPECT_EQ(DecodeInSmallAddressSpace(Path("huge.lzma"), Path("small"), 1u << 20), 1);
+        EXPECT_EQ(TReadFileBytes(Path("small")), data);
+#endif
+    }
 }
 } // namespace

@@ -330,6 +330,41 @@ TEST_F(SPakArchiveTest, SeeksInDeflatedData)
     SPakArchiveClose(archive);
 }
 
+TEST_F(SPakArchiveTest, StoredDataCutShortFailsTheRead)
+{
+    // The central record of the stored entry states a size past the end of
+    // the file: the read ends where the file ends, then fails. It used to
+    // report a read of 4,294,967,295 bytes and move the position back by one.
+    std::string bytes = m_bytes;
+    size_t record = bytes.find(std::string("PK\x01\x02", 4));
+    while (record != std::string::npos && bytes.compare(record + 46, 10, "readme.txt") != 0)
+        record = bytes.find(std::string("PK\x01\x02", 4), record + 4);
+    ASSERT_NE(record, std::string::npos);
+    const uint32_t stated = static_cast<uint32_t>(bytes.size() + 1000);
+    TPut32(bytes, record + 20, stated);
+    TPut32(bytes, record + 24, stated);
+    SPakArchive* archive = nullptr;
+    ASSERT_EQ(SPakArchiveOpen(Reopen(bytes).c_str(), &archive), 1);
+    SPakEntry* entry = nullptr;
+    ASSERT_EQ(SPakEntryOpen(archive, "readme.txt", &entry), 1);
+    const uint32_t left = static_cast<uint32_t>(
+        bytes.size() - (m_offsets["readme.txt"] + 30 + strlen("readme.txt")));
+    std::vector<char> buffer(stated);
+    uint32_t count = 0;
+    EXPECT_EQ(SPakEntryRead(entry, buffer.data(), stated, &count), 1);
+    EXPECT_EQ(count, left);
+    EXPECT_EQ(std::string(buffer.data(), 14), "stored bytes\r\n");
+    for (uint32_t block : {1u, 4096u})
+    {
+        count = 5;
+        EXPECT_EQ(SPakEntryRead(entry, buffer.data(), block, &count), 0);
+        EXPECT_EQ(count, 0u);
+        EXPECT_EQ(SPakEntryTell(entry), left);
+    }
+    SPakEntryClose(entry);
+    SPakArchiveClose(archive);
+}
+
 TEST_F(SPakArchiveTest, DamagedDeflateDataFailsTheRead)
 {
     // Garbage in place of the compressed bytes of the big entry.

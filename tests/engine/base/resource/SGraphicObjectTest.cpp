@@ -581,6 +581,40 @@ TEST_F(SGraphicObjectTest, AnUnknownEmbeddedClassFailsTheWholeLoad)
     mesh->Release();
 }
 
+// A mesh file whose part embeds a part, `levels` deep.
+std::string NestedMeshFile(int levels)
+{
+    std::string body;
+    for (int level = 0; level < levels; ++level)
+        body += TU32(uint32_t(level)) + TU32(0) + TU32(1) + TStr("SStaticMesh") + TStr("p");
+    body += TU32(uint32_t(levels)) + TU32(0) + TU32(0);
+    return ResourceFile(TLVK, 366, "tree01", body);
+}
+
+TEST_F(SGraphicObjectTest, EmbeddedObjectsNestAtMost64Deep)
+{
+    // The reader goes down one call per level: a file nested this deep used
+    // to overflow the stack instead of failing.
+    for (int levels : {SArchive::MAX_EMBEDDED_DEPTH, SArchive::MAX_EMBEDDED_DEPTH + 1, 200000})
+    {
+        SCOPED_TRACE(levels);
+        const bool fits = levels <= SArchive::MAX_EMBEDDED_DEPTH;
+        std::string file = NestedMeshFile(levels);
+        SStaticMesh* mesh =
+            static_cast<SStaticMesh*>(SCRuntime::CreateObjectByName("SStaticMesh"));
+        EXPECT_EQ(
+            SGraphicObject::LoadFromBuffer(mesh, file.data(), static_cast<uint32_t>(file.size())),
+            fits ? 1 : 0);
+        int depth = 0;
+        for (SStaticMesh* part = mesh; part->m_part != nullptr;
+             part = static_cast<SStaticMesh*>(part->m_part))
+            ++depth;
+        EXPECT_EQ(depth, fits ? levels : 0);
+        EXPECT_EQ(m_host.TakeLines().size(), fits ? 0u : 1u);
+        mesh->Release();
+    }
+}
+
 // Records the order of the calls the installed functions receive.
 std::vector<std::string> g_calls;
 

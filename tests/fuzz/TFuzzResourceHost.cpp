@@ -1,0 +1,7 @@
+#include "tests/fuzz/TFuzzResourceHost.h"
+
+TResourceHost& TFuzzResourceHost()
+{
+    static TResourceHost host;
+    return host;
+}

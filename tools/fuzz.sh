@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Fuzzes one target of tests/fuzz for a time, or every target one after the
+# other:
+#   tools/fuzz.sh TARGET [SECONDS]     (e.g. tools/fuzz.sh ini 600)
+#   tools/fuzz.sh all [SECONDS]
+# Builds the clang fuzz build (build/fuzz) when needed, runs the program
+# fuzz_TARGET single-process on its corpus (tests/fuzz/corpus/TARGET, read
+# only) and a work folder (build/fuzz-work/TARGET) that collects the inputs of
+# new coverage, then prints the executions, any input that broke the target,
+# and the command that adds what is new to the corpus. SECONDS defaults to
+# 600. FUZZ_BUILD_JOBS (default 3) bounds the build's parallel jobs.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+target=${1:-}
+seconds=${2:-600}
+build=$here/build/fuzz
+work=$here/build/fuzz-work
+corpus=$here/tests/fuzz/corpus
+
+if [ -z "$target" ]; then
+    echo "usage: $0 TARGET|all [SECONDS]" >&2
+    echo "targets: $(ls "$corpus" | tr '\n' ' ')" >&2
+    exit 2
+fi
+
+"$here/setup.sh"
+
+if [ ! -f "$build/build.ninja" ]; then
+    CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+        -DTOLVEK_FUZZ=ON -DTOLVEK_BUILD_TESTS=OFF
+fi
+
+fuzz_one() {
+    local name=$1
+    if [ ! -d "$corpus/$name" ]; then
+        echo "fuzz: no target $name (targets: $(ls "$corpus" | tr '\n' ' '))" >&2
+        return 2
+    fi
+    # Runs of this script side by side build one at a time.
+    flock "$build/.build.lock" cmake --build "$build" -j "${FUZZ_BUILD_JOBS:-3}" --target "fuzz_$name"
+    mkdir -p "$work/$name/new" "$work/$name/found"
+    local log=$work/$name/fuzz.log
+    echo "fuzz: $name for $seconds s (log: $log)"
+    # A run that finds a fault stops there; the input is kept in found/.
+    local status=0
+    (cd "$work/$name" && "$build/tests/fuzz/fuzz_$name" -max_total_time="$seconds" \
+        -timeout=20 -print_final_stats=1 -artifact_prefix="$work/$name/found/" \
+        "$work/$name/new" "$corpus/$name") >"$log" 2>&1 || status=$?
+    local runs
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+    echo "fuzz: $name: ${runs:-?} executions, exit status $status"
+    # Slow units are only reported; crashes, leaks, time-outs and running
+    # out of memory break the target.
+    local found
+    found=$(ls -1 "$work/$name/found" | grep -v '^slow-unit-' || true)
+    if [ -n "$found" ]; then
+        echo "fuzz: $name: inputs that broke the target (fix, then add each to $corpus/$name" \
+             "under a name that says what it found):"
+        echo "$found" | sed "s|^|    $work/$name/found/|"
+        grep -m1 -A12 'ERROR\|fuzz check failed\|deadly signal' "$log" || true
+    fi
+    echo "fuzz: $name: to add the inputs of new coverage to the corpus:"
+    echo "    $build/tests/fuzz/fuzz_$name -merge=1 $corpus/$name $work/$name/new"
+    return $status
+}
+
+if [ "$target" = all ]; then
+    failed=0
+    for dir in "$corpus"/*/; do
+        fuzz_one "$(basename "$dir")" || failed=1
+    done
+    exit $failed
+fi
+fuzz_one "$target"
