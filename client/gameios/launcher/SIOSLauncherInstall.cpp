@@ -93,7 +93,9 @@ std::string SIOSLauncher::DataDir()
 
 std::string SIOSLauncher::GameLogPath()
 {
-    return DataDir() + "/gameclient.log";
+    // Without a data folder there is no log: an empty path opens nothing.
+    const std::string dataDir = DataDir();
+    return dataDir.empty() ? std::string() : dataDir + "/gameclient.log";
 }
 
 int32_t SIOSLauncher::InstallAndCheckVersion()

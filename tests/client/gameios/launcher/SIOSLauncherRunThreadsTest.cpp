@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/gameios/launcher/ILauncherPushSetup.h"
 #include "client/gameios/updater/IAutoUpdater.h"
 #include "engine/base/io/SLog.h"
 #include "engine/base/system/SDevice.h"
@@ -45,6 +46,20 @@ std::string Noise(size_t size, uint32_t seed)
     return bytes;
 }
 
+// The push state's set-up: marks its place among the records with a record of its own.
+class TPushSetup : public ILauncherPushSetup
+{
+public:
+    SIOSLauncher* Launcher = nullptr;
+    ILauncherHost* Seen = nullptr;
+
+    void SetUpPushState(ILauncherHost* appDelegate) override
+    {
+        Seen = appDelegate;
+        Launcher->PostMsg(LMSG_DETAIL_TEXT2, 0, 0, "push set up");
+    }
+};
+
 std::string InstalledVersion(const std::string& version)
 {
     return TUpdateServerBuilder::VersionFileText("", "", version);
@@ -55,6 +70,7 @@ class SIOSLauncherRunThreadsTest : public TLauncherUpdateFixture
 protected:
     void SetUp() override
     {
+        m_serverAtSetUp = false; // only the whole run needs it
         TLauncherUpdateFixture::SetUp();
         SDeviceSetTestCpuCount(1);
         m_host.AppDataPath = DataDir();
@@ -111,6 +127,8 @@ protected:
         std::atomic<int32_t> done{0};
         SIOSLauncher launcher;
         m_launcher = &launcher;
+        m_push.Launcher = &launcher;
+        launcher.SetPushSetup(&m_push);
         m_host.OnPrepareGameRate = [&launcher](int32_t percent, int32_t ms)
         { launcher.PostMsg(LMSG_PROGRESS, percent, ms, nullptr); };
         if (body)
@@ -198,6 +216,7 @@ protected:
     }
 
     TLauncherFakeHost m_host;
+    TPushSetup m_push;
     Records m_records;
     SIOSLauncher* m_launcher = nullptr;
 };
@@ -544,6 +563,7 @@ TEST_F(SIOSLauncherRunThreadsTest, AWholeFirstRunStartsTheGame)
 {
     // The bundle's configuration names the loopback server, whose resources are those of the
     // bundle: nothing to update.
+    StartServer();
     TWriteFileBytes(Bundle("launcher.cfg"),
                     "[Cfg]\r\nBaseUrl=" + Url("") + "\r\nSelfUrl=" + Url("cfg/launcher.cfg") +
                         "\r\nSelfCRCUrl=" + Url("cfg/launcher.cfg.crc") +
@@ -570,11 +590,13 @@ TEST_F(SIOSLauncherRunThreadsTest, AWholeFirstRunStartsTheGame)
     for (const TRecord& record :
          {Small(""), Kind(LMSG_WAIT_NETWORK), Detail("PrepareUpdate"), Progress(0, 0),
           Progress(5, 100), TRecord{LMSG_VERSION_TEXT, 0, 0, "Version:1.0.0"},
-          Detail("StartupPrepare"), Progress(0, 0), Detail("Welcomeback"), Progress(0, 0),
+          Detail("StartupPrepare"), Progress(0, 0), TRecord{LMSG_DETAIL_TEXT2, 0, 0, "push set up"},
+          Detail("Welcomeback"), Progress(0, 0),
           Progress(0, 0), Progress(3, 200), Progress(15, 3000), Progress(85, 100),
           Progress(99, 6000), Progress(100, 0), Kind(LMSG_START_GAME)})
         expected.push_back(record);
     EXPECT_EQ(m_records, expected);
+    EXPECT_EQ(m_push.Seen, &m_host);
 
     EXPECT_EQ(TReadFileBytes(Data("res1/data.bin")), Noise(300, 1));
     EXPECT_EQ(TReadFileBytes(Data("res2/data.bin")), Noise(200, 2));
