@@ -182,8 +182,7 @@ private:
     int32_t InstallBundle(const std::string& bundle, const std::string& dataDir);
     int32_t RecordPackagedVersion(const std::string& dataDir, const SVERSION& packaged);
     int32_t ExtractResOneCore(const std::string& resDir, const std::string& dataDir, SLog& log);
-    int32_t ExtractResTwoThreads(const std::string& resDir, const std::string& dataDir,
-                                 SLog& log);
+    int32_t ExtractResTwoThreads(const std::string& resDir, const std::string& dataDir, SLog& log);
     std::string DataDir();
     std::string GameLogPath();
 

@@ -153,8 +153,7 @@ protected:
                 std::memcpy(&msg, payload, sizeof(msg));
                 const TRecord record{msg.type, msg.param1, msg.param2, msg.text};
                 m_records.push_back(record);
-                while (onRecord && !onRecord(record) &&
-                       std::chrono::steady_clock::now() < limit)
+                while (onRecord && !onRecord(record) && std::chrono::steady_clock::now() < limit)
                     SSleepOneMs();
                 if (msg.reply != nullptr)
                     msg.reply->store(1);
@@ -290,9 +289,8 @@ TEST_F(SIOSLauncherRunThreadsTest, PackagedBundleRecordsItsVersionForTheUpdater)
     ASSERT_NE(updater, nullptr);
     ASSERT_EQ(updater->Init(), 1);
     SLog log((DataDir() + "/check.log").c_str(), 1);
-    EXPECT_EQ(updater->CheckLocalEnv((DataDir() + "/update").c_str(),
-                                     Data("version.ini").c_str(), Data("paklist.txt").c_str(),
-                                     "", "", &log, 0, ""),
+    EXPECT_EQ(updater->CheckLocalEnv((DataDir() + "/update").c_str(), Data("version.ini").c_str(),
+                                     Data("paklist.txt").c_str(), "", "", &log, 0, ""),
               1);
     SVERSION local{1, 1, 1, 1};
     updater->GetLocalVersion(&local);
@@ -302,7 +300,8 @@ TEST_F(SIOSLauncherRunThreadsTest, PackagedBundleRecordsItsVersionForTheUpdater)
 
 TEST_F(SIOSLauncherRunThreadsTest, PackagedVersionKeepsTheOtherKeysOfAnOlderFile)
 {
-    const std::string older = TUpdateServerBuilder::VersionFileText("1.0.2.7", "1.0.0.0", "1.0.0.0");
+    const std::string older =
+        TUpdateServerBuilder::VersionFileText("1.0.2.7", "1.0.0.0", "1.0.0.0");
     TWriteFileBytes(Data("version.ini"), older);
     TWriteFileBytes(Bundle("pkgversion.ini"), InstalledVersion("1.0.0.1"));
     EXPECT_EQ(Install(), 1);
@@ -330,9 +329,9 @@ TEST_F(SIOSLauncherRunThreadsTest, TwoThreadsSplitTheArchivesByWeight)
     Records perArchive;
     for (const TRecord& record : OfType(LMSG_PROGRESS))
         perArchive.push_back(record);
-    EXPECT_EQ(perArchive, (Records{Progress(0, 0), Progress(95, 10000), Progress(100, 0),
-                                   Progress(0, 0), Progress(95, 10000), Progress(100, 0),
-                                   Progress(0, 0)}));
+    EXPECT_EQ(perArchive,
+              (Records{Progress(0, 0), Progress(95, 10000), Progress(100, 0), Progress(0, 0),
+                       Progress(95, 10000), Progress(100, 0), Progress(0, 0)}));
     for (int32_t i = 1; i <= 4; ++i)
         EXPECT_EQ(TReadFileBytes(Data("res" + std::to_string(i) + "/data.bin")),
                   Noise(std::vector<size_t>{5000, 3000, 4000, 1000}[i - 1], i));
@@ -474,10 +473,9 @@ TEST_F(SIOSLauncherRunThreadsTest, NetworkWaitHoldsTheThreadUntilAnswered)
                 });
     EXPECT_TRUE(checkedWhileWaiting);
     // No launcher.cfg in the data folder: the update check fails after its first texts.
-    const Records expected = {Detail("FirstRun"),       Progress(0, 0), Kind(LMSG_PREPARE_GAME),
-                              Small(""),                Kind(LMSG_WAIT_NETWORK),
-                              Detail("PrepareUpdate"),  Progress(0, 0),
-                              Detail("UpdateFailed"),   Kind(LMSG_FAILED)};
+    const Records expected = {Detail("FirstRun"), Progress(0, 0),          Kind(LMSG_PREPARE_GAME),
+                              Small(""),          Kind(LMSG_WAIT_NETWORK), Detail("PrepareUpdate"),
+                              Progress(0, 0),     Detail("UpdateFailed"),  Kind(LMSG_FAILED)};
     EXPECT_EQ(m_records, expected);
     const std::string console = m_console.Text();
     EXPECT_LT(console.find("ChkDump\n"), console.find("ChkBackupFlag cost "));
@@ -566,9 +564,8 @@ TEST_F(SIOSLauncherRunThreadsTest, AWholeFirstRunStartsTheGame)
     StartServer();
     TWriteFileBytes(Bundle("launcher.cfg"),
                     "[Cfg]\r\nBaseUrl=" + Url("") + "\r\nSelfUrl=" + Url("cfg/launcher.cfg") +
-                        "\r\nSelfCRCUrl=" + Url("cfg/launcher.cfg.crc") +
-                        "\r\nSvrLsUrl=" + Url("cfg/serverlist.7z") +
-                        "\r\nSvrLsCRCUrl=" + Url("cfg/serverlist.crc") +
+                        "\r\nSelfCRCUrl=" + Url("cfg/launcher.cfg.crc") + "\r\nSvrLsUrl=" +
+                        Url("cfg/serverlist.7z") + "\r\nSvrLsCRCUrl=" + Url("cfg/serverlist.crc") +
                         "\r\nOpName=main\r\nUpdateTips=" + Url("cfg/updatetips.ini") +
                         "\r\nVerUrl=" + Url("cfg/version.cfg") +
                         "\r\nAppURL=https://apps.example/tolvek\r\n");
@@ -591,9 +588,9 @@ TEST_F(SIOSLauncherRunThreadsTest, AWholeFirstRunStartsTheGame)
          {Small(""), Kind(LMSG_WAIT_NETWORK), Detail("PrepareUpdate"), Progress(0, 0),
           Progress(5, 100), TRecord{LMSG_VERSION_TEXT, 0, 0, "Version:1.0.0"},
           Detail("StartupPrepare"), Progress(0, 0), TRecord{LMSG_DETAIL_TEXT2, 0, 0, "push set up"},
-          Detail("Welcomeback"), Progress(0, 0),
-          Progress(0, 0), Progress(3, 200), Progress(15, 3000), Progress(85, 100),
-          Progress(99, 6000), Progress(100, 0), Kind(LMSG_START_GAME)})
+          Detail("Welcomeback"), Progress(0, 0), Progress(0, 0), Progress(3, 200),
+          Progress(15, 3000), Progress(85, 100), Progress(99, 6000), Progress(100, 0),
+          Kind(LMSG_START_GAME)})
         expected.push_back(record);
     EXPECT_EQ(m_records, expected);
     EXPECT_EQ(m_push.Seen, &m_host);
