@@ -9,8 +9,11 @@
 /// strings, the root view controller's steps of the hand-over to the game,
 /// the host object (SIOSApp) with its initialisation, the modal alert, the
 /// opening of web addresses and the main loop's timers. The device facts
-/// (appDataPath, bundleVersion, isJb, netState) may be asked from any thread;
-/// everything else belongs to the main thread.
+/// (appDataPath, bundlePath, bundleVersion, isJb, netState) may be asked from
+/// any thread. The launcher thread also reads the host object's flags
+/// (hasHostApp, hostMultiCore, hostGraphicPercent, hostGraphicReady), runs
+/// hostInit on a multi-core device and reports the engine's preparation
+/// through prepareGameRate; everything else belongs to the main thread.
 class ILauncherHost
 {
 public:
@@ -20,6 +23,8 @@ public:
     // The application delegate.
     /// The application-data folder.
     virtual std::string appDataPath() = 0;
+    /// The application's read-only bundle folder, or empty when there is none.
+    virtual std::string bundlePath() = 0;
     /// The application's version text from the bundle.
     virtual std::string bundleVersion() = 0;
     /// 1 on a jailbroken device (never on this platform), else 0.
@@ -42,12 +47,20 @@ public:
     virtual void prepareGame() = 0;
     /// Shows the game view and enables its updates.
     virtual void switchGame() = 0;
+    /// Has the launcher screen show the engine's preparation: a progress message of `percent`
+    /// gliding over `milliseconds` (nothing without a launcher screen). The launcher thread's
+    /// call: the message goes into the launcher's ring, whose writer that thread is.
+    virtual void prepareGameRate(int32_t percent, int32_t milliseconds) = 0;
 
     // The host object.
     /// 1 once the host object exists, else 0.
     virtual uint32_t hasHostApp() = 0;
     /// The host object's multi-core flag (0 without a host object).
     virtual int32_t hostMultiCore() = 0;
+    /// The host object's graphics initialisation progress, 0 to 100 (0 without a host object).
+    virtual int32_t hostGraphicPercent() = 0;
+    /// 1 once the host object's graphics facade and audio system are ready, else 0.
+    virtual int32_t hostGraphicReady() = 0;
     /// Runs the game's initialisation (SIOSApp::Init); its result.
     virtual int32_t hostInit() = 0;
 

@@ -65,11 +65,6 @@ int32_t SIOSLauncher::Init(ILauncherHost* appDelegate)
     return 1;
 }
 
-int32_t SIOSLauncher::Run()
-{
-    return m_body ? m_body(*this) : 1;
-}
-
 int32_t SIOSLauncher::PutMsg(const SLauncherMsg& msg)
 {
     return m_fifo.PutPacket(&msg, sizeof(SLauncherMsg));

@@ -10,8 +10,11 @@
 #include "client/gameios/launcher/SLauncherMsg.h"
 #include "engine/base/core/SThreadHelper.h"
 #include "engine/base/io/SFifo.h"
+#include "engine/base/system/SVERSION.h"
 
 class ILauncherHost;
+class ILauncherPushSetup;
+class SLog;
 class SLauncherUpdateCtx;
 class SLauncherViewController;
 
@@ -36,6 +39,8 @@ public:
     static constexpr uint32_t STEP_MS = 50;
     /// Milliseconds a jump of the bar stays before further messages.
     static constexpr uint32_t JUMP_HOLD_MS = 100;
+    /// gameclient.log is emptied at the start of a run when it is longer than this.
+    static constexpr int64_t GAME_LOG_LIMIT = 262144;
 
     /// The steps the launcher thread runs (see SetBody).
     using Body = std::function<int32_t(SIOSLauncher& launcher)>;
@@ -49,13 +54,50 @@ public:
 
     /// Replaces the steps of the launcher thread; before Init. Main thread.
     void SetBody(Body body) { m_body = std::move(body); }
+    /// Sets the push state's set-up run after the update check (borrowed; null: the step is
+    /// skipped); before Init. Main thread.
+    void SetPushSetup(ILauncherPushSetup* pushSetup) { m_pushSetup = pushSetup; }
     /// Keeps the host (borrowed), creates the ring and starts the launcher thread, then sets
     /// the screen state; 1, or 0 when the ring refuses its buffer (no thread then) or the
     /// thread cannot start. Main thread.
     int32_t Init(ILauncherHost* appDelegate);
-    /// The launcher thread's body: the steps given to SetBody (none: nothing is posted); their
-    /// result.
+    /// The launcher thread's body: the steps given to SetBody, or else the launcher's own run
+    /// from the first-run install to the start message (a failed step ends it with
+    /// LMSG_FAILED); the result of the last put.
     int32_t Run();
+
+    /// Launcher thread: installs the bundle's archives when the data folder holds no version as
+    /// new as the bundle's, or records the version of a bundle that carries its packages
+    /// unpacked (pkgversion.ini); 1 when the game may go on, 0 on a failure (its log line is in
+    /// gameclient.log; nothing was posted for it).
+    int32_t InstallAndCheckVersion();
+    /// Launcher thread: extracts the 7z archive at `archivePath` with its folders into
+    /// `destDir`; nonzero on success. Any thread.
+    int32_t ExtractArchive(const std::string& archivePath, const std::string& destDir);
+    /// Copies the bundle file `sourcePath` to `destDir`/`name` (the folder made when missing)
+    /// through a temporary file renamed over the destination; 1, or 0 without a bundle or when
+    /// the folder cannot be made or the copy fails.
+    int32_t CopyBundleFile(const std::string& sourcePath, const std::string& destDir,
+                           const std::string& name);
+    /// The second extraction thread's body: extracts the list that GetExtractListFlag picks
+    /// (list 1 when it is 1, list 0 otherwise) into the data folder and stops at the first
+    /// failure with a log line of its own; 1 when every archive was extracted. Posts nothing.
+    int32_t ExtractSecondList();
+    /// Launcher thread: the backup-exclusion step. Linux has no device backup to keep the data
+    /// folder out of: only the step's cost goes to the console.
+    void ChkBackupFlag();
+    /// Launcher thread: on a multi-core device with a host object, glides the bar while the
+    /// render thread readies the graphics, then runs the game's initialisation here; nothing
+    /// otherwise (the screen initialises the game with the start message).
+    void PrepareEngine();
+    /// Launcher thread: posts LMSG_START_GAME, retried every 1 ms while the ring is full (the
+    /// first failure leaves "Update ring buffer full!" in gameclient.log); 1 once posted, 0 when
+    /// the launcher is being destroyed first.
+    int32_t PostStartGame();
+
+    /// Reads the four "AppVersion..." values of section "Version" of the INI file at `path`
+    /// (0 for a missing one) into `version`; 1, or 0 with zeros when the file cannot be read.
+    static int32_t ReadAppVersion(const std::string& path, SVERSION* version);
 
     /// Launcher thread: posts one message; 1, or 0 when the ring has no room (the message is
     /// lost).
@@ -136,6 +178,14 @@ private:
     // The bundle's localized text of `key` (the key itself without a host).
     std::string Localized(const char* key);
 
+    // The steps of the install; see SIOSLauncherInstall.cpp.
+    int32_t InstallBundle(const std::string& bundle, const std::string& dataDir);
+    int32_t RecordPackagedVersion(const std::string& dataDir, const SVERSION& packaged);
+    int32_t ExtractResOneCore(const std::string& resDir, const std::string& dataDir, SLog& log);
+    int32_t ExtractResTwoThreads(const std::string& resDir, const std::string& dataDir, SLog& log);
+    std::string DataDir();
+    std::string GameLogPath();
+
     void RotateTip(SLauncherViewController* screen);
     void StepProgress(SLauncherViewController* screen);
 
@@ -155,6 +205,9 @@ private:
     std::list<std::string> m_extractLists[2];
 
     static std::atomic<int32_t> s_showHiddenServer; // the last version check's finding
+
+    ILauncherPushSetup* m_pushSetup = nullptr; // non-owning
+    int32_t m_secondListResult = 0; // written by the second extraction thread, read after its join
 
     Body m_body;
     std::atomic<uint32_t> m_closing{0}; // set by the destructor: waits for an answer give up

@@ -101,17 +101,6 @@ SVERSION ParseVersion(const char* text)
                     static_cast<uint32_t>(parts[2]), static_cast<uint32_t>(parts[3])};
 }
 
-// The installed application version of the data folder's version.ini (0 for what is missing).
-SVERSION ReadAppVersion(const std::string& dataDir)
-{
-    SIniFile file;
-    if (file.Load((dataDir + "/version.ini").c_str()) == 0)
-        return SVERSION{};
-    return SVERSION{static_cast<uint32_t>(file.GetInt("Version", "AppVersionMajor", 0)),
-                    static_cast<uint32_t>(file.GetInt("Version", "AppVersionMinor", 0)),
-                    static_cast<uint32_t>(file.GetInt("Version", "AppVersionRevision", 0)),
-                    static_cast<uint32_t>(file.GetInt("Version", "AppVersionBuild", 0))};
-}
 } // namespace SIOSLauncherUpdate
 
 std::atomic<int32_t> SIOSLauncher::s_showHiddenServer{0};
@@ -214,7 +203,9 @@ int32_t SIOSLauncher::CheckVersion(SLauncherUpdateCtx& ctx)
     int32_t decision = DECIDE_NONE;
     if (ReadServerVersions(ctx) != 0)
     {
-        if (ReadAppVersion(ctx.dataDir) < ctx.pkgVersion)
+        SVERSION installed{};
+        ReadAppVersion(ctx.dataDir + "/version.ini", &installed);
+        if (installed < ctx.pkgVersion)
             decision = DECIDE_APP;
         else if (SVersionIsNewerOrEqual(ctx.localVersion, ctx.latestVersion) != 0)
             ctx.LogLine("Version OK no need update...");

@@ -71,6 +71,7 @@ void SLauncherViewController::viewDidLoad()
     }
     m_launcher.reset(new SIOSLauncher());
     m_launcher->SetBody(m_launcherBody);
+    m_launcher->SetPushSetup(m_pushSetup);
     m_launcher->Init(m_parent); // the screen goes on without its thread
     if (m_parent != nullptr)
         m_timer = m_parent->addTimer(PUMP_PERIOD_MS, PUMP_PERIOD_MS, [this] { routine(); });

@@ -9,6 +9,7 @@
 #include "platform/SPlatformGeometry.h"
 
 class ILauncherHost;
+class ILauncherPushSetup;
 class IPlatformLauncherView;
 
 /// Moves the progress bar `bar` of `view` to `value` (0.0 to 1.0) with its thumb riding on
@@ -37,6 +38,8 @@ public:
 
     /// The steps the launcher thread runs instead of its own (before viewDidLoad).
     void SetLauncherBody(SIOSLauncher::Body body) { m_launcherBody = std::move(body); }
+    /// The push state's set-up the launcher runs (borrowed; before viewDidLoad).
+    void SetPushSetup(ILauncherPushSetup* pushSetup) { m_pushSetup = pushSetup; }
 
     /// Hides the bar, thumb and tip label, creates and starts the launcher, starts the pump
     /// timer, keeps the view's loaded bounds and makes the honey picture tappable.
@@ -93,4 +96,5 @@ private:
     uint32_t m_timer = 0;
     double m_rcOriginal[4] = {}; // the view's bounds as loaded: x, y, width, height
     SIOSLauncher::Body m_launcherBody;
+    ILauncherPushSetup* m_pushSetup = nullptr; // non-owning
 };

@@ -158,8 +158,7 @@ int32_t ExtractAll(archive* reader, std::vector<std::string>& names, int32_t ful
 class Utf8ThreadLocale
 {
 public:
-    Utf8ThreadLocale()
-        : m_locale(newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr)))
+    Utf8ThreadLocale() : m_locale(Shared())
     {
         if (m_locale)
             m_previous = uselocale(m_locale);
@@ -167,15 +166,22 @@ public:
     ~Utf8ThreadLocale()
     {
         if (m_locale)
-        {
             uselocale(m_previous);
-            freelocale(m_locale);
-        }
     }
     Utf8ThreadLocale(const Utf8ThreadLocale&) = delete;
     Utf8ThreadLocale& operator=(const Utf8ThreadLocale&) = delete;
 
 private:
+    // One locale object for the process, made once and never freed: threads may share it, and
+    // extractions on several threads at once would otherwise load and unload the locale's data
+    // side by side.
+    static locale_t Shared()
+    {
+        static const locale_t locale =
+            newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+        return locale;
+    }
+
     locale_t m_locale;
     locale_t m_previous = static_cast<locale_t>(nullptr);
 };

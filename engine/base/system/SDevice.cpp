@@ -3,10 +3,13 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 
 namespace
 {
+std::atomic<int32_t> g_deviceTestCpuCount{0};
+
 SDEVICEINFO ReadDeviceInfo()
 {
     SDEVICEINFO info;
@@ -23,7 +26,15 @@ int32_t SGetDeviceInfo(SDEVICEINFO* info)
         return 0;
     static const SDEVICEINFO device = ReadDeviceInfo();
     *info = device;
+    const int32_t testCount = g_deviceTestCpuCount.load();
+    if (testCount > 0)
+        info->CpuCount = testCount;
     return 1;
+}
+
+void SDeviceSetTestCpuCount(int32_t count)
+{
+    g_deviceTestCpuCount.store(count > 0 ? count : 0);
 }
 
 int32_t SGetMachineName(char* buffer, uint32_t size)

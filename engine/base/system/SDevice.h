@@ -11,8 +11,11 @@ struct SDEVICEINFO
 };
 
 /// Copies the device facts (read at the first call, kept for the process); 1, or 0 for a null
-/// record.
+/// record. Any thread.
 int32_t SGetDeviceInfo(SDEVICEINFO* info);
+/// Test seam: a count above 0 replaces the CPU count that SGetDeviceInfo reports; 0 gives the
+/// machine's back. Any thread.
+void SDeviceSetTestCpuCount(int32_t count);
 /// Writes the machine's hardware name when it fits in `size` bytes with its terminator; 1, else 0.
 int32_t SGetMachineName(char* buffer, uint32_t size);
 /// The number of processors online, -1 on failure.

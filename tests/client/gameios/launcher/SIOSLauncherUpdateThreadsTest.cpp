@@ -13,6 +13,7 @@
 #include "client/gameios/launcher/SLauncherMsg.h"
 #include "engine/base/system/SSleep.h"
 #include "tests/client/gameios/launcher/TLauncherFakeHost.h"
+#include "tests/client/gameios/launcher/TLauncherRecord.h"
 #include "tests/client/gameios/launcher/TLauncherUpdateFixture.h"
 #include "tools/T7zMaker.h"
 #include "tools/TUpdateServerBuilder.h"
@@ -23,46 +24,6 @@
 // the ring and answers the records that wait for an answer.
 namespace
 {
-// One record as the screen would take it.
-struct TRecord
-{
-    int32_t Type = 0;
-    int32_t Param1 = 0;
-    int32_t Param2 = 0;
-    std::string Text;
-
-    bool operator==(const TRecord& other) const
-    {
-        return Type == other.Type && Param1 == other.Param1 && Param2 == other.Param2 &&
-               Text == other.Text;
-    }
-};
-
-std::ostream& operator<<(std::ostream& out, const TRecord& record)
-{
-    return out << "{" << record.Type << ", " << record.Param1 << ", " << record.Param2 << ", \""
-               << record.Text << "\"}";
-}
-
-using Records = std::vector<TRecord>;
-
-TRecord Detail(const std::string& text)
-{
-    return {LMSG_DETAIL_TEXT, 0, 0, text};
-}
-TRecord Progress(int32_t percent, int32_t ms)
-{
-    return {LMSG_PROGRESS, percent, ms, ""};
-}
-TRecord Small(const std::string& text)
-{
-    return {LMSG_SMALL_TEXT, 0, 0, text};
-}
-TRecord Tips(int32_t on)
-{
-    return {LMSG_TIPS, on, 0, ""};
-}
-
 const char* const STRINGS = "CurVersion=Version\n"
                             "Updateprocessing=Fetching\n"
                             "Updating=Installing\n"

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "client/gameios/host/ILauncherHost.h"
@@ -13,7 +16,10 @@
 // The host of the launcher in tests: main-loop timers on the test clock
 // (Advance moves the clock from due timer to due timer and runs them), the
 // host's calls written to a list, device facts and alert answers set by the
-// test. Main thread only.
+// test. Main thread only, except what the launcher thread asks of the host
+// object (its flags, hostInit, prepareGameRate): the fields it reads are set
+// before the thread starts or are atomic, and its calls are written to Calls
+// under a lock (read Calls once the thread has ended).
 class TLauncherFakeHost : public ILauncherHost
 {
 public:
@@ -28,13 +34,21 @@ public:
     std::function<int32_t(const Alert& alert)> OnAlert;
     // Runs inside hideLauncher (the root view controller destroys the screen there).
     std::function<void()> OnHideLauncher;
+    // Runs inside prepareGameRate (the launcher thread's call; the root view controller posts
+    // the progress through the launcher screen).
+    std::function<void(int32_t percent, int32_t milliseconds)> OnPrepareGameRate;
 
     std::string AppDataPath = "/nonexistent";
+    std::string BundlePath;
     std::string BundleVersion = "1.0.0";
     uint32_t IsJb = 0;
     int32_t NetState = 2;
     uint32_t HasHostApp = 0;
     int32_t MultiCore = 1;
+    std::atomic<int32_t> GraphicPercent{0};
+    std::atomic<int32_t> GraphicReady{0};
+    // The thread hostInit last ran on.
+    std::thread::id InitThread;
     SPlatformLocalizedStrings Strings;
 
     std::vector<std::string> Calls;
@@ -42,6 +56,7 @@ public:
     std::vector<std::string> OpenedUrls;
 
     std::string appDataPath() override { return AppDataPath; }
+    std::string bundlePath() override { return BundlePath; }
     std::string bundleVersion() override { return BundleVersion; }
     uint32_t isJb() override { return IsJb; }
     int32_t netState() override { return NetState; }
@@ -57,10 +72,19 @@ public:
     void startGame() override { Calls.push_back("startGame"); }
     void prepareGame() override { Calls.push_back("prepareGame"); }
     void switchGame() override { Calls.push_back("switchGame"); }
+    void prepareGameRate(int32_t percent, int32_t milliseconds) override
+    {
+        if (OnPrepareGameRate)
+            OnPrepareGameRate(percent, milliseconds);
+    }
     uint32_t hasHostApp() override { return HasHostApp; }
     int32_t hostMultiCore() override { return HasHostApp != 0 ? MultiCore : 0; }
+    int32_t hostGraphicPercent() override { return HasHostApp != 0 ? GraphicPercent.load() : 0; }
+    int32_t hostGraphicReady() override { return HasHostApp != 0 ? GraphicReady.load() : 0; }
     int32_t hostInit() override
     {
+        std::lock_guard<std::mutex> guard(m_callsLock);
+        InitThread = std::this_thread::get_id();
         Calls.push_back("hostInit");
         return 1;
     }
@@ -139,6 +163,7 @@ private:
         Task Work;
     };
 
+    std::mutex m_callsLock; // guards Calls against the launcher thread's hostInit
     uint32_t m_nextId = 1;
     uint64_t m_nextOrder = 0;
     std::map<uint32_t, Timer> m_timers;

@@ -38,6 +38,13 @@ protected:
         m_oldDir = cwd;
         std::filesystem::create_directories(m_dir / "srv");
         std::filesystem::create_directories(m_dir / "data");
+        if (m_serverAtSetUp)
+            StartServer();
+    }
+
+    // Starts the server (SetUp does unless m_serverAtSetUp was cleared before).
+    void StartServer()
+    {
         m_server = std::make_unique<THttpServer>(m_dir / "srv", m_dir.Path());
         ASSERT_GT(m_server->Port(), 0);
     }
@@ -123,5 +130,6 @@ protected:
     TTempDir m_dir;
     TConsoleCapture m_console;
     std::string m_oldDir;
+    bool m_serverAtSetUp = true;
     std::unique_ptr<THttpServer> m_server;
 };

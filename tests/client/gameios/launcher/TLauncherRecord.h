@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "client/gameios/launcher/SLauncherMsg.h"
+
+// One record of the launcher's ring as the screen would take it.
+struct TRecord
+{
+    int32_t Type = 0;
+    int32_t Param1 = 0;
+    int32_t Param2 = 0;
+    std::string Text;
+
+    bool operator==(const TRecord& other) const
+    {
+        return Type == other.Type && Param1 == other.Param1 && Param2 == other.Param2 &&
+               Text == other.Text;
+    }
+};
+
+inline std::ostream& operator<<(std::ostream& out, const TRecord& record)
+{
+    return out << "{" << record.Type << ", " << record.Param1 << ", " << record.Param2 << ", \""
+               << record.Text << "\"}";
+}
+
+using Records = std::vector<TRecord>;
+
+inline TRecord Detail(const std::string& text)
+{
+    return {LMSG_DETAIL_TEXT, 0, 0, text};
+}
+inline TRecord Progress(int32_t percent, int32_t ms)
+{
+    return {LMSG_PROGRESS, percent, ms, ""};
+}
+inline TRecord Small(const std::string& text)
+{
+    return {LMSG_SMALL_TEXT, 0, 0, text};
+}
+inline TRecord Tips(int32_t on)
+{
+    return {LMSG_TIPS, on, 0, ""};
+}
+inline TRecord Kind(int32_t type)
+{
+    return {type, 0, 0, ""};
+}
