@@ -30,11 +30,11 @@ struct SNumberArgs
 };
 
 // Render thread until joined.
-std::vector<uint32_t> g_ran;
+std::vector<uint32_t> g_tickRan;
 std::vector<uint32_t> g_wrongFactors;
 std::atomic<uint32_t> g_ranCount{0};
 // Logic thread.
-std::vector<std::string> g_scripts;
+std::vector<std::string> g_tickScripts;
 
 float FactorOf(uint32_t number)
 {
@@ -47,7 +47,7 @@ void RunNumbered(SGraphic* graphic, const uint8_t* record, uint32_t size)
     if (!SReadRecord(record, size, &r))
         return;
     const uint32_t number = r.args.number;
-    g_ran.push_back(number);
+    g_tickRan.push_back(number);
     if (number % SCRIPT_EVERY == 0)
         graphic->ExecScript(std::to_string(number).c_str());
     // The audio record posted just before this one has run.
@@ -60,9 +60,9 @@ void RunNumbered(SGraphic* graphic, const uint8_t* record, uint32_t size)
     g_ranCount.fetch_add(1);
 }
 
-void KeepScript(const char* text, const void* /*record*/)
+void KeepTickScript(const char* text, const void* /*record*/)
 {
-    g_scripts.push_back(text);
+    g_tickScripts.push_back(text);
 }
 
 class SGraphicTickThreadsTest : public TGraphicTest
@@ -84,12 +84,12 @@ protected:
 
 TEST_F(SGraphicTickThreadsTest, TheLogicPostsWhileTheRenderThreadTicks)
 {
-    g_ran.clear();
+    g_tickRan.clear();
     g_wrongFactors.clear();
     g_ranCount.store(0);
-    g_scripts.clear();
+    g_tickScripts.clear();
     SGraphicInitInfo info = Info(64, 48, 1);
-    info.scriptCallback = &KeepScript;
+    info.scriptCallback = &KeepTickScript;
     ASSERT_EQ(1, m_graphic->Init(&info));
     ASSERT_EQ(65536u, m_graphic->GetCommandRing().GetBufferSize());
     // Frames as fast as the render thread goes; set before it starts.
@@ -113,7 +113,7 @@ TEST_F(SGraphicTickThreadsTest, TheLogicPostsWhileTheRenderThreadTicks)
         // A logic frame does a bounded amount of work: it stays a little ahead of the render
         // thread and takes the scripts back before their cache could overflow.
         while (i - g_ranCount.load() > 2000 ||
-               g_ranCount.load() / SCRIPT_EVERY > g_scripts.size() + 1000)
+               g_ranCount.load() / SCRIPT_EVERY > g_tickScripts.size() + 1000)
         {
             m_graphic->ProcessCallbacks();
             std::this_thread::yield();
@@ -141,7 +141,7 @@ TEST_F(SGraphicTickThreadsTest, TheLogicPostsWhileTheRenderThreadTicks)
         }
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while ((g_ranCount.load() < RECORDS || g_scripts.size() < RECORDS / SCRIPT_EVERY) &&
+    while ((g_ranCount.load() < RECORDS || g_tickScripts.size() < RECORDS / SCRIPT_EVERY) &&
            std::chrono::steady_clock::now() < deadline)
     {
         m_graphic->ProcessCallbacks();
@@ -153,12 +153,12 @@ TEST_F(SGraphicTickThreadsTest, TheLogicPostsWhileTheRenderThreadTicks)
     audio->Release();
 
     EXPECT_EQ(1, suspendedAfterDisable) << "EnableRender(0) returned before the suspension";
-    ASSERT_EQ(RECORDS, g_ran.size());
+    ASSERT_EQ(RECORDS, g_tickRan.size());
     for (uint32_t i = 0; i < RECORDS; ++i)
-        ASSERT_EQ(i, g_ran[i]);
-    ASSERT_EQ(RECORDS / SCRIPT_EVERY, g_scripts.size());
-    for (uint32_t i = 0; i < g_scripts.size(); ++i)
-        ASSERT_EQ(std::to_string(i * SCRIPT_EVERY), g_scripts[i]);
+        ASSERT_EQ(i, g_tickRan[i]);
+    ASSERT_EQ(RECORDS / SCRIPT_EVERY, g_tickScripts.size());
+    for (uint32_t i = 0; i < g_tickScripts.size(); ++i)
+        ASSERT_EQ(std::to_string(i * SCRIPT_EVERY), g_tickScripts[i]);
     EXPECT_TRUE(g_wrongFactors.empty()) << "audio records ran out of order";
     const std::vector<std::string> events = TGraphicEvents::Take();
     EXPECT_GT(std::count(events.begin(), events.end(), "Present 64x48"), 0);
