@@ -4,6 +4,7 @@
 #include "client/logic/core/SUserFuncMgr.h"
 #include "client/logic/data/SDynamicDataMgr.h"
 #include "client/logic/login/SClientLoginMgr.h"
+#include "client/logic/task/STaskMgr.h"
 #include "client/logic/world/SMapSet.h"
 
 /// The container of the game logic's modules: the modules are its members,
@@ -22,6 +23,8 @@ public:
     SClientLoginMgr& GetLoginMgr() { return m_loginMgr; }
     /// The map module.
     SMapSet& GetMapSet() { return m_mapSet; }
+    /// The task module.
+    STaskMgr& GetTaskMgr() { return m_taskMgr; }
     /// The user-function module.
     SUserFuncMgr& GetUserFuncMgr() { return m_userFuncMgr; }
     /// The dynamic data module.
@@ -31,6 +34,7 @@ private:
     // The modules in construction order; destruction runs backwards.
     SClientLoginMgr m_loginMgr;
     SMapSet m_mapSet;
+    STaskMgr m_taskMgr;
     SUserFuncMgr m_userFuncMgr;
     SDynamicDataMgr m_dynamicDataMgr;
 };

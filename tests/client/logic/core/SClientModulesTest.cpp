@@ -20,16 +20,19 @@ namespace
 TEST(SClientModulesTest, TheCoreModulesAreRegisteredInOrderWithTheirMessages)
 {
     SClientModules modules;
-    ASSERT_EQ(modules.GetModuleCount(), 4u);
+    ASSERT_EQ(modules.GetModuleCount(), 5u);
     EXPECT_EQ(modules.GetModule(0), &modules.GetLoginMgr());
     EXPECT_EQ(modules.GetModule(1), &modules.GetUserFuncMgr());
     EXPECT_EQ(modules.GetModule(2), &modules.GetMapSet());
-    EXPECT_EQ(modules.GetModule(3), &modules.GetDynamicDataMgr());
+    EXPECT_EQ(modules.GetModule(3), &modules.GetTaskMgr());
+    EXPECT_EQ(modules.GetModule(4), &modules.GetDynamicDataMgr());
     for (int id = 0; id < 256; ++id)
     {
         IClientLogicModule* expected = nullptr;
         if (id == 3)
             expected = &modules.GetLoginMgr();
+        else if (id == 94)
+            expected = &modules.GetTaskMgr();
         else if (id == 102)
             expected = &modules.GetMapSet();
         EXPECT_EQ(modules.GetMsgModule(uint8_t(id)), expected) << id;
@@ -43,6 +46,7 @@ TEST(SClientModulesTest, GettersReachTheModulesOfTheCoreContainer)
     EXPECT_EQ(SGetUserFuncMgr(), nullptr);
     EXPECT_EQ(SGetMapSet(), nullptr);
     EXPECT_EQ(SGetDynamicDataMgr(), nullptr);
+    EXPECT_EQ(SGetTaskMgr(), nullptr);
     SClientModules modules;
     SSetClientModules(&modules);
     EXPECT_EQ(SGetLoginMgr(), &modules.GetLoginMgr());
@@ -51,6 +55,7 @@ TEST(SClientModulesTest, GettersReachTheModulesOfTheCoreContainer)
     EXPECT_EQ(SGetUserFuncMgr(), &modules.GetUserFuncMgr());
     EXPECT_EQ(SGetMapSet(), &modules.GetMapSet());
     EXPECT_EQ(SGetDynamicDataMgr(), &modules.GetDynamicDataMgr());
+    EXPECT_EQ(SGetTaskMgr(), &modules.GetTaskMgr());
     SSetClientModules(nullptr);
 }
 
