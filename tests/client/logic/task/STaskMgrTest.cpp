@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "client/logic/task/STaskCfgSet.h"
+#include "client/scriptapi/ClientAllOpen.h"
 #include "engine/base/io/SMemOutput.h"
 #include "tests/client/logic/task/TTaskBench.h"
 
@@ -103,6 +104,11 @@ TEST_F(STaskMgrTest, TableReadersAndTheDump)
     EXPECT_EQ(SGetTaskCategory(1), 2);
     EXPECT_EQ(SGetTaskCategory(0), 0);
     EXPECT_EQ(SGetTaskCategory(7), 0);
+    // The scripts reach it as a root function of the client package.
+    ASSERT_EQ(tolua_client_all_open(Script().Env()->GetLuaState()), 1);
+    Script().Run("Categories = SGetTaskCategory(1) .. ',' .. SGetTaskCategory(0) .. ',' .. "
+                 "SGetTaskCategory(7)");
+    EXPECT_EQ(Script().Text("Categories"), "2,0,0");
 
     SMemOutput<64> out(0);
     const uint32_t size = TaskMgr().DumpMemory(&out);
