@@ -232,21 +232,6 @@ int32_t DecodeOne(lua_State* L, char* data, int32_t n, int32_t depth, int32_t* u
 }
 } // namespace
 
-SScriptValPacker::SScriptValPacker() : m_buffer(nullptr), m_capacity(0), m_length(0)
-{
-}
-
-int32_t SScriptValPacker::Attach(char* buffer, int32_t capacity)
-{
-    if (m_buffer != nullptr || buffer == nullptr)
-    {
-        return 0;
-    }
-    m_buffer = buffer;
-    m_capacity = capacity;
-    return 1;
-}
-
 int32_t SScriptValPacker::Free() const
 {
     return m_buffer != nullptr ? m_capacity - m_length : 0;
@@ -263,70 +248,6 @@ int32_t SScriptValPacker::Write(const void* bytes, int32_t count)
         std::memcpy(m_buffer + m_length, bytes, static_cast<size_t>(count));
         m_length += count;
     }
-    return 1;
-}
-
-int32_t SScriptValPacker::PushInt(int32_t value)
-{
-    uint32_t bits = static_cast<uint32_t>(value);
-    if (value >= -127 && value <= 127)
-    {
-        const char bytes[2] = {'r', static_cast<char>(bits)};
-        return Write(bytes, 2);
-    }
-    if (value >= -32767 && value <= 32767)
-    {
-        const char bytes[3] = {'h', static_cast<char>(bits), static_cast<char>(bits >> 8)};
-        return Write(bytes, 3);
-    }
-    const char bytes[5] = {'i', static_cast<char>(bits), static_cast<char>(bits >> 8),
-                           static_cast<char>(bits >> 16), static_cast<char>(bits >> 24)};
-    return Write(bytes, 5);
-}
-
-int32_t SScriptValPacker::PushUInt(uint32_t value)
-{
-    if (value <= 127)
-    {
-        const char bytes[2] = {'R', static_cast<char>(value)};
-        return Write(bytes, 2);
-    }
-    if (value <= 65535)
-    {
-        const char bytes[3] = {'H', static_cast<char>(value), static_cast<char>(value >> 8)};
-        return Write(bytes, 3);
-    }
-    const char bytes[5] = {'u', static_cast<char>(value), static_cast<char>(value >> 8),
-                           static_cast<char>(value >> 16), static_cast<char>(value >> 24)};
-    return Write(bytes, 5);
-}
-
-int32_t SScriptValPacker::PushString(const char* text)
-{
-    if (text == nullptr)
-    {
-        return 0;
-    }
-    size_t length = std::strlen(text);
-    if (length == 0)
-    {
-        const char bytes[3] = {'S', 0, 0};
-        return Write(bytes, 3);
-    }
-    if (length == 1)
-    {
-        const char bytes[2] = {'o', text[0]};
-        return Write(bytes, 2);
-    }
-    if (length > MAX_BLOCK || Free() < static_cast<int32_t>(length) + 4)
-    {
-        return 0;
-    }
-    const char head[3] = {'s', static_cast<char>(length), static_cast<char>(length >> 8)};
-    Write(head, 3);
-    Write(text, static_cast<int32_t>(length));
-    const char end = 0;
-    Write(&end, 1);
     return 1;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 class IScriptEnv;
@@ -29,22 +30,59 @@ class SScriptValPacker
 public:
     /// Tables nested deeper than this fail both the encoding and the decoding.
     static constexpr int32_t MAX_TABLE_DEPTH = 32;
+    /// The longest string in bytes: its length is a 16-bit field.
+    static constexpr size_t MAX_STRING = 0xFFFF;
 
-    SScriptValPacker();
+    SScriptValPacker() : m_buffer(nullptr), m_capacity(0), m_length(0) {}
 
     /// Attaches `buffer` of `capacity` bytes (not owned; the length is kept);
     /// 0 when a buffer is attached already or `buffer` is null.
-    int32_t Attach(char* buffer, int32_t capacity);
+    int32_t Attach(char* buffer, int32_t capacity)
+    {
+        if (m_buffer != nullptr || buffer == nullptr)
+            return 0;
+        m_buffer = buffer;
+        m_capacity = capacity;
+        return 1;
+    }
     /// Bytes written so far.
     int32_t GetLength() const { return m_length; }
 
+    // The pushes of numbers and short strings are written here, inline: the
+    // request builders call them for every argument.
+
     /// 'r', 'h' or 'i'; 0 when it does not fit.
-    int32_t PushInt(int32_t value);
+    int32_t PushInt(int32_t value)
+    {
+        uint32_t bits = static_cast<uint32_t>(value);
+        if (value >= -127 && value <= 127)
+            return PutTagged('r', bits, 1);
+        if (value >= -32767 && value <= 32767)
+            return PutTagged('h', bits, 2);
+        return PutTagged('i', bits, 4);
+    }
     /// 'R', 'H' or 'u'; 0 when it does not fit.
-    int32_t PushUInt(uint32_t value);
+    int32_t PushUInt(uint32_t value)
+    {
+        if (value <= 127)
+            return PutTagged('R', value, 1);
+        if (value <= 65535)
+            return PutTagged('H', value, 2);
+        return PutTagged('u', value, 4);
+    }
     /// 'S', 'o' or 's' by length; 0 for null text, a text of 65536 bytes or
     /// more, or when it does not fit.
-    int32_t PushString(const char* text);
+    int32_t PushString(const char* text)
+    {
+        if (text == nullptr)
+            return 0;
+        size_t length = std::strlen(text);
+        if (length == 0)
+            return PutTagged('S', 0, 2);
+        if (length == 1)
+            return PutTagged('o', static_cast<unsigned char>(text[0]), 1);
+        return PushLongString(text, length);
+    }
     /// 't'; 0 when it does not fit.
     int32_t PushTableBegin();
     /// 'n' (nil, or the end of a table); 0 when it does not fit.
@@ -109,6 +147,40 @@ private:
         }
     }
 
+    // Writes the tag and the low `width` bytes of `bits`, least significant
+    // first, when they fit.
+    int32_t PutTagged(char tag, uint32_t bits, int32_t width)
+    {
+        // The members are read once and the bytes stored in one copy: a
+        // store through char* could otherwise make the compiler read the
+        // members again after every byte.
+        char* buffer = m_buffer;
+        const int32_t length = m_length;
+        if (buffer == nullptr || m_capacity - length < width + 1)
+            return 0;
+        const char bytes[5] = {tag, static_cast<char>(bits), static_cast<char>(bits >> 8),
+                               static_cast<char>(bits >> 16), static_cast<char>(bits >> 24)};
+        std::memcpy(buffer + length, bytes, static_cast<size_t>(width) + 1);
+        m_length = length + width + 1;
+        return 1;
+    }
+    // 's' for a text of `length` (2 or more) bytes.
+    int32_t PushLongString(const char* text, size_t length)
+    {
+        char* buffer = m_buffer;
+        const int32_t used = m_length;
+        if (length > MAX_STRING || buffer == nullptr ||
+            m_capacity - used < static_cast<int32_t>(length) + 4)
+            return 0;
+        char* out = buffer + used;
+        out[0] = 's';
+        out[1] = static_cast<char>(length);
+        out[2] = static_cast<char>(length >> 8);
+        std::memcpy(out + 3, text, length);
+        out[3 + length] = '\0';
+        m_length = used + static_cast<int32_t>(length) + 4;
+        return 1;
+    }
     // Free bytes: capacity minus length.
     int32_t Free() const;
     // Writes `count` bytes when they fit.

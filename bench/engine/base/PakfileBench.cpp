@@ -1,12 +1,16 @@
-// Reading every entry of a package of about 50 MB through SPakfile beside
-// libzip reading the same entries from the same file. The package is written
-// once by libzip into a temporary folder: deflated entries of half text, half
-// noise, and a few stored ones.
+// Reading every entry of a package through SPakfile beside libzip reading the
+// same entries from the same file, for two packages written once by libzip
+// into a temporary folder: 50,000 small entries (a few hundred bytes to a few
+// KiB, as scripts and tables are) and 180 large ones of 512 KiB (as textures
+// and sounds are). Entries are deflated, one in ten stored, half text, half
+// noise. libzip checks each entry's CRC-32 when its end is read; the package
+// reader does the same only with its CRC check turned on, so the like-for-like
+// pair is SPakfile with "crc:1" beside libzip.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,24 +18,47 @@
 
 #include "engine/base/pak/SPakfile.h"
 #include "engine/base/pak/SPakfileMgr.h"
+#include "tests/engine/base/support/TTempDir.h"
 
 namespace
 {
-constexpr int ENTRY_COUNT = 180;
-constexpr size_t ENTRY_SIZE = 512 * 1024;
 constexpr uint32_t READ_SIZE = 64 * 1024;
+
+enum BPakKind
+{
+    BPAK_SMALL = 0,
+    BPAK_LARGE = 1,
+};
+
+struct BPakShape
+{
+    int count;
+    size_t (*size)(int index);
+};
+
+size_t SmallEntrySize(int index)
+{
+    return 200 + size_t(index * 7919 % 4000);
+}
+
+size_t LargeEntrySize(int)
+{
+    return 512 * 1024;
+}
+
+const BPakShape SHAPES[] = {{50000, SmallEntrySize}, {180, LargeEntrySize}};
 
 std::string EntryName(int index)
 {
     return "data/File" + std::to_string(index) + ".bin";
 }
 
-std::vector<char> EntryBytes(int index)
+std::vector<char> EntryBytes(int index, size_t size)
 {
     static const char text[] = "npc 4711 moves to 1024,768 facing 90; skill 33 hits for 120. ";
-    std::vector<char> bytes(ENTRY_SIZE);
+    std::vector<char> bytes(size);
     uint32_t seed = 1234u + static_cast<uint32_t>(index);
-    for (size_t i = 0; i < ENTRY_SIZE; ++i)
+    for (size_t i = 0; i < size; ++i)
     {
         seed = seed * 1664525u + 1013904223u;
         bytes[i] = (i / 256) % 2 ? static_cast<char>(seed >> 24) : text[i % (sizeof(text) - 1)];
@@ -39,74 +66,71 @@ std::vector<char> EntryBytes(int index)
     return bytes;
 }
 
-// The fixture: a folder with paklist.txt and res/bench.spk, removed at exit.
-struct Fixture
+// A folder with paklist.txt and res/bench.spk, removed at exit; the manager
+// is published while a benchmark of this package runs.
+struct BPakFixture
 {
-    std::string folder;
-    std::string package;
-    std::string list;
+    TTempDir folder;
+    std::string package = folder / "res/bench.spk";
+    std::string list = folder / "paklist.txt";
+    BPakShape shape;
+    std::vector<std::string> names;
     uint64_t totalBytes = 0;
     SPakfileMgr manager;
 
-    Fixture()
+    explicit BPakFixture(const BPakShape& wanted) : shape(wanted)
     {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tvk-bench-XXXXXX").string();
-        folder = mkdtemp(pattern.data()) ? pattern : std::string();
-        std::filesystem::create_directories(folder + "/res");
-        package = folder + "/res/bench.spk";
-        list = folder + "/paklist.txt";
+        std::filesystem::create_directories(folder / "res");
+        // The package folder is relative to the list's folder.
         std::ofstream(list) << "[PakDir]\nres\n[PakUpdateNamePerfix]\nupdate\n[AutoDownload]\nad\n"
                                "[AutoDownloadDir]\ndd\n[Paks]\nbench.spk\n\n[Local]\n0\n";
         int error = 0;
         zip_t* archive = zip_open(package.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
         std::vector<std::vector<char>> contents;
-        for (int i = 0; i < ENTRY_COUNT; ++i)
+        contents.reserve(size_t(shape.count));
+        for (int i = 0; i < shape.count; ++i)
         {
-            contents.push_back(EntryBytes(i));
+            names.push_back(EntryName(i));
+            contents.push_back(EntryBytes(i, shape.size(i)));
             zip_source_t* source =
                 zip_source_buffer(archive, contents.back().data(), contents.back().size(), 0);
-            zip_int64_t index = zip_file_add(archive, EntryName(i).c_str(), source, 0);
+            zip_int64_t index = zip_file_add(archive, names.back().c_str(), source, 0);
             zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
                                      i % 10 == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 6);
-            totalBytes += ENTRY_SIZE;
+            totalBytes += contents.back().size();
         }
         zip_close(archive);
         manager.Init(list.c_str(), 0, nullptr);
-        SPakfileMgr::SetInstance(&manager);
     }
 
-    ~Fixture()
-    {
-        SPakfileMgr::SetInstance(nullptr);
-        manager.Shutdown();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
+    ~BPakFixture() { manager.Shutdown(); }
 };
 
-Fixture& GetFixture()
+BPakFixture& GetPakFixture(int kind)
 {
-    static Fixture fixture;
-    return fixture;
+    static std::unique_ptr<BPakFixture> fixtures[2];
+    if (!fixtures[kind])
+        fixtures[kind] = std::make_unique<BPakFixture>(SHAPES[kind]);
+    return *fixtures[kind];
 }
 
-void BM_SPakfileReadEveryEntry(benchmark::State& state)
+// args: package kind, CRC check.
+void BM_SPakfileReadAll(benchmark::State& state)
 {
-    Fixture& fixture = GetFixture();
-    state.counters["package MB"] =
-        static_cast<double>(std::filesystem::file_size(fixture.package)) / (1024 * 1024);
+    BPakFixture& fixture = GetPakFixture(int(state.range(0)));
+    fixture.manager.SetCheckCrc(int32_t(state.range(1)));
+    SPakfileMgr::SetInstance(&fixture.manager);
     std::vector<char> buffer(READ_SIZE);
     for (auto _ : state)
     {
         uint64_t total = 0;
-        for (int i = 0; i < ENTRY_COUNT; ++i)
+        for (const std::string& name : fixture.names)
         {
             SPakfile file;
-            if (!file.Open(EntryName(i).c_str()))
+            if (!file.Open(name.c_str()))
             {
                 state.SkipWithError("an entry did not open");
-                return;
+                break;
             }
             uint32_t count = 0;
             while (file.ReadFile(buffer.data(), READ_SIZE, &count) && count > 0)
@@ -116,13 +140,23 @@ void BM_SPakfileReadEveryEntry(benchmark::State& state)
             state.SkipWithError("short read");
         benchmark::DoNotOptimize(buffer.data());
     }
+    SPakfileMgr::SetInstance(nullptr);
+    fixture.manager.SetCheckCrc(0);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fixture.totalBytes));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * fixture.shape.count);
 }
-BENCHMARK(BM_SPakfileReadEveryEntry)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SPakfileReadAll)
+    ->ArgNames({"large", "crc"})
+    ->Args({BPAK_SMALL, 0})
+    ->Args({BPAK_SMALL, 1})
+    ->Args({BPAK_LARGE, 0})
+    ->Args({BPAK_LARGE, 1})
+    ->Unit(benchmark::kMillisecond);
 
-void BM_LibzipReadEveryEntry(benchmark::State& state)
+// libzip always checks the CRC-32 at an entry's end.
+void BM_LibzipReadAll(benchmark::State& state)
 {
-    Fixture& fixture = GetFixture();
+    BPakFixture& fixture = GetPakFixture(int(state.range(0)));
     int error = 0;
     // Opened once, as the package file system opens its packages once.
     zip_t* archive = zip_open(fixture.package.c_str(), ZIP_RDONLY, &error);
@@ -130,9 +164,9 @@ void BM_LibzipReadEveryEntry(benchmark::State& state)
     for (auto _ : state)
     {
         uint64_t total = 0;
-        for (int i = 0; i < ENTRY_COUNT; ++i)
+        for (const std::string& name : fixture.names)
         {
-            zip_file_t* file = zip_fopen(archive, EntryName(i).c_str(), 0);
+            zip_file_t* file = zip_fopen(archive, name.c_str(), 0);
             if (file == nullptr)
             {
                 state.SkipWithError("an entry did not open");
@@ -149,6 +183,11 @@ void BM_LibzipReadEveryEntry(benchmark::State& state)
     }
     zip_discard(archive);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fixture.totalBytes));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * fixture.shape.count);
 }
-BENCHMARK(BM_LibzipReadEveryEntry)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibzipReadAll)
+    ->ArgNames({"large"})
+    ->Arg(BPAK_SMALL)
+    ->Arg(BPAK_LARGE)
+    ->Unit(benchmark::kMillisecond);
 } // namespace

@@ -12,6 +12,7 @@
 #include "engine/base/io/SFifo.h"
 
 class ILauncherHost;
+class SLauncherUpdateCtx;
 class SLauncherViewController;
 
 /// The launcher: its thread does the slow work before the game starts and
@@ -67,6 +68,18 @@ public:
     /// when the launcher is being destroyed first (nobody is left to answer).
     int32_t PostAndWait(int32_t type, const char* text);
 
+    /// Launcher thread: sends at most one pending crash report of the application-data folder;
+    /// 1 when one was accepted (and deleted), else 0. Errors go to the console only.
+    int32_t UploadDump();
+    /// Launcher thread: refreshes launcher.cfg, checks the versions with the update server and
+    /// updates the resources, posting the screen's messages, then refreshes the server list; true
+    /// when the game may start, false when the run must end (its texts were posted: the update
+    /// failed or the application itself must be updated) or the launcher is being destroyed.
+    bool PrepareUpdate();
+    /// 1 when the last version check found the server's resources older than the local ones
+    /// (the host then shows the hidden servers), else 0. Any thread.
+    static int32_t ShowHiddenServer();
+
     /// Main thread, from the screen's timer: the tip rotation, the hold after a jump of the
     /// bar, the messages that are there, then one step of the bar's glide. A call made while
     /// a message's alert is up returns at once. The start and hide messages end the call, and
@@ -100,6 +113,29 @@ public:
     void SetExtractListFlag(int32_t flag) { m_extractListFlag = flag; }
 
 private:
+    // The counters of the resource update's progress: download tasks, stages shown, tasks per
+    // stage plus one, tasks finished.
+    struct SUpdateCounters
+    {
+        int32_t n = 0;
+        int32_t s = 0;
+        int32_t g = 0;
+        int32_t i = 0;
+    };
+
+    // The steps of PrepareUpdate; see SIOSLauncherUpdate.cpp.
+    int32_t PrepareUpdateCtx(SLauncherUpdateCtx& ctx);
+    int32_t CheckVersion(SLauncherUpdateCtx& ctx);
+    int32_t ReadServerVersions(SLauncherUpdateCtx& ctx);
+    void ShowUpdateTips(SLauncherUpdateCtx& ctx);
+    bool RequestAppUpdate(SLauncherUpdateCtx& ctx);
+    bool RunResourceUpdate(SLauncherUpdateCtx& ctx);
+    int32_t HandleUpdateEvent(SLauncherUpdateCtx& ctx, SUpdateCounters& counters);
+    int32_t HandleDownloadEvent(SLauncherUpdateCtx& ctx, SUpdateCounters& counters);
+    int32_t AnswerDownloadNotice(SLauncherUpdateCtx& ctx, SUpdateCounters& counters);
+    // The bundle's localized text of `key` (the key itself without a host).
+    std::string Localized(const char* key);
+
     void RotateTip(SLauncherViewController* screen);
     void StepProgress(SLauncherViewController* screen);
 
@@ -117,6 +153,8 @@ private:
     std::unique_ptr<SThreadHelper<SIOSLauncher>> m_thread;
     int32_t m_extractListFlag = 0;
     std::list<std::string> m_extractLists[2];
+
+    static std::atomic<int32_t> s_showHiddenServer; // the last version check's finding
 
     Body m_body;
     std::atomic<uint32_t> m_closing{0}; // set by the destructor: waits for an answer give up

@@ -1,6 +1,10 @@
 #include "client/gameios/transfer/SHttpOptions.h"
 
+#include <cstdio>
+
 #include <curl/curl.h>
+
+#include "engine/base/system/SFile.h"
 
 namespace SHttpOptionsDetail
 {
@@ -12,6 +16,23 @@ constexpr long LOW_SPEED_LIMIT = 1;
 int StopWhenSet(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
     return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0;
+}
+
+size_t ReadBody(char* buffer, size_t size, size_t count, void* source)
+{
+    const int32_t file = *static_cast<int32_t*>(source);
+    const size_t wanted = size * count;
+    uint32_t got = 0;
+    if (wanted == 0 || SFile::Read(file, buffer, static_cast<uint32_t>(wanted), got) == 0)
+        return 0;
+    return got;
+}
+
+int SeekBody(void* source, curl_off_t offset, int origin)
+{
+    const int32_t file = *static_cast<int32_t*>(source);
+    const int32_t from = origin == SEEK_CUR ? 1 : origin == SEEK_END ? 2 : 0;
+    return SFile::Seek(file, from, offset) < 0 ? CURL_SEEKFUNC_FAIL : CURL_SEEKFUNC_OK;
 }
 } // namespace SHttpOptionsDetail
 
@@ -53,5 +74,24 @@ int32_t SHttpStopWhenSet(void* easy, const std::atomic<bool>* cancelled)
         code = curl_easy_setopt(handle, CURLOPT_XFERINFODATA, cancelled);
     if (code == CURLE_OK)
         code = curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    return code;
+}
+
+int32_t SHttpSetFileBody(void* easy, int32_t* file, int64_t length)
+{
+    CURL* handle = static_cast<CURL*>(easy);
+    if (handle == nullptr || file == nullptr)
+        return CURLE_BAD_FUNCTION_ARGUMENT;
+    CURLcode code = curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(handle, CURLOPT_READFUNCTION, &SHttpOptionsDetail::ReadBody);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(handle, CURLOPT_READDATA, file);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(handle, CURLOPT_SEEKFUNCTION, &SHttpOptionsDetail::SeekBody);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(handle, CURLOPT_SEEKDATA, file);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(handle, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(length));
     return code;
 }

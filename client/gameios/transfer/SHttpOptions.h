@@ -20,3 +20,9 @@ bool SHttpIsWebUrl(const std::string& url);
 /// Makes the transfer on `easy` (a CURL*) end as aborted once `cancelled` is set, which another
 /// thread may do at any time; the flag must outlive the transfer. Returns libcurl's result.
 int32_t SHttpStopWhenSet(void* easy, const std::atomic<bool>* cancelled);
+
+/// Makes the transfer on `easy` (a CURL*) an upload whose body is read from the open descriptor
+/// `*file` (which must outlive the transfer), announced as `length` bytes; the body is rewound
+/// whenever libcurl must send it again (a redirect, an authentication round). Returns libcurl's
+/// result.
+int32_t SHttpSetFileBody(void* easy, int32_t* file, int64_t length);

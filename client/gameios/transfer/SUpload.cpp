@@ -66,24 +66,17 @@ size_t DiscardAnswer(char*, size_t size, size_t count, void*)
     return size * count;
 }
 
-// The options of one upload shared by both modes, after the mode's own ones: the body comes
-// from `source` (a descriptor) and may be rewound, its length is announced.
-CURLcode SetBodyOptions(CURL* easy, int32_t* source, int64_t length)
+// The options of one upload shared by both modes, after the mode's own ones and the body's.
+CURLcode SetAnswerOptions(CURL* easy)
 {
-    CURLcode code =
-        curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(length));
     // The server's answer text is of no use; left to libcurl it would go to the standard output.
-    if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &DiscardAnswer);
+    CURLcode code = curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &DiscardAnswer);
     if (code == CURLE_OK)
         code = curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     if (code == CURLE_OK)
         code = curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
     if (code == CURLE_OK)
         code = curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    // A redirect or an authentication round sends the body again: it is rewound.
-    if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_SEEKDATA, source);
     if (code == CURLE_OK)
         code = static_cast<CURLcode>(SHttpSetSafetyOptions(easy, SHTTP_DEFAULT_STALL_SECONDS));
     return code;
@@ -230,23 +223,6 @@ void SUpload::PushEvent(int32_t type, const char* name, int64_t value1, int64_t 
     m_events.push_back(event);
 }
 
-size_t SUpload::OnRead(char* buffer, size_t size, size_t count, void* source)
-{
-    const int32_t file = *static_cast<int32_t*>(source);
-    const size_t wanted = size * count;
-    uint32_t got = 0;
-    if (wanted == 0 || SFile::Read(file, buffer, static_cast<uint32_t>(wanted), got) == 0)
-        return 0;
-    return got;
-}
-
-int SUpload::OnSeek(void* source, int64_t offset, int origin)
-{
-    const int32_t file = *static_cast<int32_t*>(source);
-    const int32_t from = origin == SEEK_CUR ? 1 : origin == SEEK_END ? 2 : 0;
-    return SFile::Seek(file, from, offset) < 0 ? CURL_SEEKFUNC_FAIL : CURL_SEEKFUNC_OK;
-}
-
 int32_t SUpload::BlockUpload(const SUTaskInfo* tasks, int32_t count)
 {
     ClearTasks();
@@ -296,17 +272,11 @@ int32_t SUpload::BlockOne(void* handle, const SUTaskInfo& task)
     curl_easy_reset(easy);
     CURLcode code = curl_easy_setopt(easy, CURLOPT_URL, task.url);
     if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_READFUNCTION, &SUpload::OnRead);
-    if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_READDATA, &file);
+        code = static_cast<CURLcode>(SHttpSetFileBody(easy, &file, length));
     if (code == CURLE_OK)
         code = curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(m_connectTimeout));
     if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
-    if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_SEEKFUNCTION, &SUpload::OnSeek);
-    if (code == CURLE_OK)
-        code = SUploadDetail::SetBodyOptions(easy, &file, length);
+        code = SUploadDetail::SetAnswerOptions(easy);
     if (code != CURLE_OK)
     {
         SFile::Close(file);
@@ -437,11 +407,7 @@ int32_t SUpload::QueueTask(const SUTaskInfo& info)
     CURL* easy = record->handle;
     CURLcode code = curl_easy_setopt(easy, CURLOPT_URL, info.url);
     if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
-    if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_READFUNCTION, &SUpload::OnRead);
-    if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_READDATA, &record->file);
+        code = static_cast<CURLcode>(SHttpSetFileBody(easy, &record->file, length));
     if (code == CURLE_OK)
         code = curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     if (code == CURLE_OK)
@@ -451,9 +417,7 @@ int32_t SUpload::QueueTask(const SUTaskInfo& info)
     if (code == CURLE_OK)
         code = curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(m_connectTimeout));
     if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_SEEKFUNCTION, &SUpload::OnSeek);
-    if (code == CURLE_OK)
-        code = SUploadDetail::SetBodyOptions(easy, &record->file, length);
+        code = SUploadDetail::SetAnswerOptions(easy);
     if (code != CURLE_OK)
     {
         LogError(info.path, info.url, code);

@@ -74,8 +74,6 @@ private:
     void LogMessage(const char* message);
     void OnProgress(STask& task, int64_t total, int64_t sent);
 
-    static size_t OnRead(char* buffer, size_t size, size_t count, void* source);
-    static int OnSeek(void* source, int64_t offset, int origin);
     static int OnXferInfo(void* record, int64_t dlTotal, int64_t dlNow, int64_t ulTotal,
                           int64_t ulNow);
 

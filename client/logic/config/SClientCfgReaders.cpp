@@ -30,6 +30,7 @@
 #include "client/logic/task/STaskSeriesCfg.h"
 #include "client/logic/task/STaskVal.h"
 #include "client/logic/world/SCombatCfgCfg.h"
+#include "client/logic/world/SItemCfg.h"
 #include "client/logic/world/SInstFightSet.h"
 #include "client/logic/world/SInstRwdCfg.h"
 #include "client/logic/world/SInstRwdSingleCfg.h"
@@ -285,4 +286,31 @@ STaskVal* SGetTaskValDesc()
 SActivityCfg* SGetActivityCfg()
 {
     return HeldTable<SActivityCfg>(g_readers.activity);
+}
+
+// Item and shop tables ------------------------------------------------------------
+
+SItemCfg* SItemStrVar()
+{
+    return HeldTable<SItemCfg>(g_readers.itemCfg);
+}
+
+const char* SItemStrVar(int32_t index)
+{
+    const SItemCfg* items = SItemStrVar();
+    return items ? items->GetStrVar(index) : "";
+}
+
+STabConfigReaderRow SGetObjTemplate(int32_t templateId)
+{
+    if (templateId == 0)
+        return STabConfigReaderRow();
+    // Template id t is row t - 1; a negative id lands outside the rows and
+    // reads as missing (without t - 1 wrapping for the lowest one).
+    return STabConfigReaderRow(g_readers.obj, templateId > 0 ? templateId - 1 : -1);
+}
+
+SBuysellCfgGroup* SGetBuysellCfg()
+{
+    return &g_readers.buysell;
 }

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "client/logic/combat/SSkillNumericSet.h"
+#include "client/logic/config/STabConfigReaderRow.h"
 #include "client/logic/task/STaskRwdItemCfgs.h"
+#include "client/logic/world/SBuysellCfgGroup.h"
 
 class ILogicCfgReader;
 class SAudioCfg;
@@ -47,6 +49,8 @@ class SActivityCfg;
 class STaskCfgSet;
 class STaskSeriesCfg;
 class STaskVal;
+// Item tables.
+class SItemCfg;
 
 /// The number of name-generator tables ("namegen1" to "namegen32").
 constexpr int32_t SNAMEGEN_CFG_COUNT = 32;
@@ -114,6 +118,13 @@ struct SClientCfgReaders
     /// "taskrewarditem1" to "taskrewarditem10" with their weight totals; SFetchTaskRwdItemCfgs
     /// fills them.
     STaskRwdItemCfgs taskRwdItems;
+
+    // Item and shop tables.
+    ILogicCfgReader* obj = nullptr;         ///< "obj"
+    ILogicCfgReader* itemCfg = nullptr;     ///< "ItemCfg"
+    ILogicCfgReader* resourceCfg = nullptr; ///< "ResourceCfg"
+    /// "buysellinfo" and "buysell1" to "buysell100"; SFetchBuySellCfgs fills it.
+    SBuysellCfgGroup buysell;
     /// Every reader taken, one reference each.
     std::map<std::string, ILogicCfgReader*> taken;
 };
@@ -196,3 +207,16 @@ STaskCfgSet* SGetTaskCfgSet();
 STaskSeriesCfg* SGetTaskSeriesCfg();
 STaskVal* SGetTaskValDesc();
 SActivityCfg* SGetActivityCfg();
+
+// Item and shop tables ------------------------------------------------------------
+/// The item settings held by the core's reader (borrowed), null while the reader is missing or
+/// holds no table.
+SItemCfg* SItemStrVar();
+/// The text of key `index` of the item settings' section `ItemStrVar`; "" for a key outside
+/// 0 .. 22, a key missing from the file or without the table.
+const char* SItemStrVar(int32_t index);
+/// A handle of row `templateId` - 1 of the world-object template table with the reader of "obj";
+/// an empty handle (no reader, row 0) for id 0.
+STabConfigReaderRow SGetObjTemplate(int32_t templateId);
+/// The shop reader group: the shop list and the shops 1 to 100.
+SBuysellCfgGroup* SGetBuysellCfg();

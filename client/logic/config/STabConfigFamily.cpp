@@ -70,7 +70,7 @@ int32_t STabConfigFamily::FormatName(int32_t id, char* name, size_t size) const
 
 int32_t STabConfigFamily::TakesPart(const char* path) const
 {
-    if (m_mode == SPARSE)
+    if (m_mode == SPARSE || m_mode == CONTIGUOUS_EXISTING)
     {
         const SPakfileMgr* files = SPakfileMgr::GetInstance();
         return files && files->IsPathExist(path) ? 1 : 0;

@@ -61,6 +61,9 @@ public:
     static constexpr int32_t SPARSE = 0;
     /// Numbers take part from 1 upward while their file opens; the first that does not ends it.
     static constexpr int32_t CONTIGUOUS = 1;
+    /// Numbers take part from 1 upward while the package file system's path test finds their
+    /// file; the first it does not find ends it.
+    static constexpr int32_t CONTIGUOUS_EXISTING = 2;
 
     /// A family of `count` members built by `declaring` (borrowed, outlives the family);
     /// `pathFormat` and `nameFormat` hold one "%d"; `flag` is the registration flag.

@@ -1,9 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 
 #include "client/logic/world/SItemTemplateId.h"
+
+/// Orders item template ids bytewise, as the item conditions are kept.
+struct SItemTemplateIdLess
+{
+    bool operator()(const SItemTemplateId& a, const SItemTemplateId& b) const
+    {
+        return std::memcmp(a.words, b.words, sizeof(a.words)) < 0;
+    }
+};
 
 /// The record of one process task (a task in progress) of a player.
 struct SPlayerTaskNote
@@ -25,7 +35,7 @@ struct SPlayerTaskNote
     /// The unix time (SUnixTimeStamp) at which each timer value was received.
     uint32_t stamps[SLOT_COUNT] = {0, 0, 0, 0, 0};
     /// Item conditions: item template id to its usable flag.
-    std::map<SItemTemplateId, uint32_t> itemConds;
+    std::map<SItemTemplateId, uint32_t, SItemTemplateIdLess> itemConds;
     /// 1 once SetTaskFinished was called.
     uint32_t finished = 0;
 };

@@ -94,10 +94,10 @@ int32_t SProcTaskQueryer::IsTimeCondFailed(uint32_t i) const
 void SProcTaskQueryer::SetItemUsable(int32_t a, int32_t b, int32_t c, int32_t d, uint32_t flag)
 {
     SItemTemplateId id;
-    id.words[0] = a;
-    id.words[1] = b;
-    id.words[2] = c;
-    id.words[3] = d;
+    id.words[0] = static_cast<uint32_t>(a);
+    id.words[1] = static_cast<uint32_t>(b);
+    id.words[2] = static_cast<uint32_t>(c);
+    id.words[3] = static_cast<uint32_t>(d);
     Note().itemConds[id] = flag;
     const uint32_t t = GetID();
     STaskMgr* taskMgr = SGetTaskMgr();

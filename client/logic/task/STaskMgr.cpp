@@ -11,7 +11,6 @@
 #include "client/logic/task/STaskCfgSet.h"
 #include "client/logic/task/STaskOpenRule.h"
 #include "client/logic/task/STaskScriptCall.h"
-#include "client/logic/world/IItemServices.h"
 #include "engine/base/io/SOutput.h"
 
 namespace STaskMgrImpl
@@ -174,11 +173,8 @@ SItem* STaskMgr::GetCondItem(uint32_t t)
     {
         if (usable == 0)
             continue;
-        IItemServices& items = SGetItemServices();
-        SItem* item = items.GetTaskScratchItem();
-        if (item)
-            items.InitFromTemplate(item, -1, 0, id, 1); // the item comes back whatever it says
-        return item;
+        m_condItem.InitFromTemplate(-1, 0, id, 1); // the item comes back whatever it says
+        return &m_condItem;
     }
     return nullptr;
 }

@@ -4,8 +4,7 @@
 #include <set>
 
 #include "client/logic/core/IClientLogicModule.h"
-
-class SItem;
+#include "client/logic/world/SItem.h"
 
 /// Application icons raised for recommended tasks and the activity sign-up.
 namespace STaskApp
@@ -69,9 +68,10 @@ public:
     /// The task the player is signed up for, 0 when none.
     uint32_t GetCurSignupTaskId() const { return m_curSignupTaskId; }
 
-    /// The scratch item described with the item of the first usable item condition (in key
-    /// order) of the own player's process task `t`; null when there is no own player, no such
-    /// process task, no usable condition or no item object. The item stays the module's.
+    /// The scratch item set up (SItem::InitFromTemplate(-1, 0, id, 1)) with the template id of
+    /// the first usable item condition (in key order) of the own player's process task `t`,
+    /// whatever the set-up answered; null when there is no own player, no such process task or
+    /// no usable condition. The item stays the module's.
     SItem* GetCondItem(uint32_t t);
 
     /// The opening-time questions on task `t`: open now (1/0); seconds until its start
@@ -99,6 +99,9 @@ private:
     // Entries 1 and 2 count the recommended tasks of application type 1 and
     // 2; entry 3 is the first-guide flag; entry 0 is not used.
     int32_t m_appCounters[4] = {0, 0, 0, 0};
+    // The item an item condition is described with; it gets no template
+    // reference here, so its set-up fails and leaves it as constructed.
+    SItem m_condItem;
 };
 
 /// The task module of the core's container, or null while no container is set.

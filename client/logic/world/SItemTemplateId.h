@@ -1,20 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
-/// The id of an item template: four 32-bit words. Ordered bytewise, as the
-/// item-condition maps of the task state compare them.
+/// The id of an item template: four 32-bit words (16 bytes) as the server
+/// sends them; word 0 is the item's general kind.
 struct SItemTemplateId
 {
-    int32_t words[4] = {0, 0, 0, 0};
-
-    bool operator<(const SItemTemplateId& other) const
-    {
-        return std::memcmp(words, other.words, sizeof(words)) < 0;
-    }
-    bool operator==(const SItemTemplateId& other) const
-    {
-        return std::memcmp(words, other.words, sizeof(words)) == 0;
-    }
+    uint32_t words[4] = {0, 0, 0, 0};
 };

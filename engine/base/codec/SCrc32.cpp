@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "engine/base/system/SFile.h"
 
@@ -12,6 +14,8 @@ constexpr uint32_t POLYNOMIAL = 0xEDB88320u;
 // one lane is followed by LANES * 8 - 1 bytes before that lane's next word.
 constexpr int LANES = 5;
 constexpr int BLOCK = LANES * 8;
+// Bytes of one read of SGetFileCrc.
+constexpr size_t CRC32_FILE_READ_BLOCK = size_t(1) << 20;
 
 struct CrcTables
 {
@@ -161,14 +165,22 @@ int32_t SGetFileCrc(const char* path, uint32_t* result)
     int64_t length = SFile::GetFileLength(file.GetDescriptor());
     if (length == 0)
         return 1;
+    if (length < 0)
+        return 0;
+    // Large reads keep the system calls few; a small file needs no more
+    // than its size (and one byte to see that it did not grow).
+    const size_t block =
+        length < int64_t(CRC32_FILE_READ_BLOCK) ? size_t(length) + 1 : CRC32_FILE_READ_BLOCK;
+    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[block]);
+    if (!buffer)
+        return 0;
     uint32_t state;
     SCrc32Init(&state);
-    uint8_t buffer[1024] = {};
     int64_t total = 0;
     uint32_t got = 0;
-    while (SFile::Read(file.GetDescriptor(), buffer, 1023, got) && got != 0)
+    while (SFile::Read(file.GetDescriptor(), buffer.get(), uint32_t(block), got) && got != 0)
     {
-        SCrc32Update(&state, buffer, int32_t(got));
+        SCrc32Update(&state, buffer.get(), int32_t(got));
         total += got;
     }
     // A file that changed size while it was read has no valid checksum.

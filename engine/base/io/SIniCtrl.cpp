@@ -1,5 +1,6 @@
 #include "engine/base/io/SIniCtrl.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,6 +14,49 @@ constexpr size_t LINE_LIMIT = 2047;
 // A section line counts with at most this many characters.
 constexpr size_t SECTION_LINE_LIMIT = 127;
 const char MAIN_SECTION[] = "[MAIN]";
+// The most names an index is sized for before a parse.
+constexpr size_t INI_INDEX_RESERVE_LIMIT = size_t(1) << 20;
+
+// The name hash fed one byte at a time (bytes count as signed 8-bit
+// numbers, positions from 1).
+class SIniNameHasher
+{
+public:
+    void Feed(char byte)
+    {
+        ++m_position;
+        m_hash += static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(byte))) *
+                  m_position;
+        m_hash %= 0x8000000Bu;
+        m_hash *= 0xFFFFFFEFu; // 2^32 - 17, that is -17
+    }
+    void Feed(const char* text)
+    {
+        for (; *text != '\0'; ++text)
+            Feed(*text);
+    }
+    uint32_t Result() const { return m_hash ^ 0x12345678u; }
+
+private:
+    uint32_t m_hash = 0;
+    uint32_t m_position = 0;
+};
+
+// The hash of the section's name as stored (with its brackets), without
+// building that name.
+uint32_t SIniSectionHash(const char* section)
+{
+    SIniNameHasher hasher;
+    if (section[0] == '[')
+    {
+        hasher.Feed(section);
+        return hasher.Result();
+    }
+    hasher.Feed('[');
+    hasher.Feed(section);
+    hasher.Feed(']');
+    return hasher.Result();
+}
 
 // The name as stored: with its brackets.
 std::string Bracketed(const char* section)
@@ -70,19 +114,10 @@ SIniCtrl::~SIniCtrl() = default;
 
 uint32_t SIniCtrl::HashName(const char* name)
 {
-    uint32_t hash = 0;
+    SIniNameHasher hasher;
     if (name)
-    {
-        for (uint32_t position = 1; name[position - 1] != '\0'; ++position)
-        {
-            // Bytes count as signed 8-bit numbers.
-            int32_t c = static_cast<signed char>(name[position - 1]);
-            hash += static_cast<uint32_t>(c) * position;
-            hash %= 0x8000000Bu;
-            hash *= 0xFFFFFFEFu; // 2^32 - 17, that is -17
-        }
-    }
-    return hash ^ 0x12345678u;
+        hasher.Feed(name);
+    return hasher.Result();
 }
 
 char* SIniCtrl::CopyText(const char* text, size_t length)
@@ -102,13 +137,8 @@ SIniCtrl::SectionList::iterator SIniCtrl::FindSectionPosition(const char* sectio
 {
     if (!section)
         return m_sections.end();
-    uint32_t hash = HashName(Bracketed(section).c_str());
-    for (auto it = m_sections.begin(); it != m_sections.end(); ++it)
-    {
-        if (it->nameHash == hash)
-            return it;
-    }
-    return m_sections.end();
+    auto found = m_sectionIndex.find(SIniSectionHash(section));
+    return found == m_sectionIndex.end() ? m_sections.end() : found->second;
 }
 
 SINISECTION* SIniCtrl::FindSection(const char* section)
@@ -121,18 +151,34 @@ SINIKEY* SIniCtrl::FindKey(SINISECTION* section, const char* key)
 {
     if (!section || !key)
         return nullptr;
-    uint32_t hash = HashName(key);
-    for (SINIKEY& entry : section->keys)
-    {
-        if (entry.nameHash == hash)
-            return &entry;
-    }
-    return nullptr;
+    auto found = m_keyIndex.find(KeySlot(section->nameHash, HashName(key)));
+    return found == m_keyIndex.end() ? nullptr : &*found->second;
+}
+
+void SIniCtrl::EraseSection(SectionList::iterator section)
+{
+    for (const SINIKEY& key : section->keys)
+        m_keyIndex.erase(KeySlot(section->nameHash, key.nameHash));
+    m_sectionIndex.erase(section->nameHash);
+    m_sections.erase(section);
+}
+
+void SIniCtrl::EraseKey(SINISECTION* section, const char* key)
+{
+    if (!section || !key)
+        return;
+    auto found = m_keyIndex.find(KeySlot(section->nameHash, HashName(key)));
+    if (found == m_keyIndex.end())
+        return;
+    section->keys.erase(found->second);
+    m_keyIndex.erase(found);
 }
 
 void SIniCtrl::RemoveAllSections()
 {
     m_sections.clear();
+    m_sectionIndex.clear();
+    m_keyIndex.clear();
     m_iterator = m_sections.end();
 }
 
@@ -149,11 +195,11 @@ int32_t SIniCtrl::WriteString(const char* section, const char* key, const char* 
         if (!valueCopy)
             return 0;
     }
-    std::string sectionName = Bracketed(section);
-    SINISECTION* target = FindSection(sectionName.c_str());
+    SINISECTION* target = FindSection(section);
     const char* sectionCopy = nullptr;
     if (!target)
     {
+        std::string sectionName = Bracketed(section);
         sectionCopy = CopyText(sectionName.c_str(), sectionName.size());
         if (!sectionCopy)
             return 0;
@@ -168,13 +214,17 @@ int32_t SIniCtrl::WriteString(const char* section, const char* key, const char* 
     }
     if (!target)
     {
-        m_sections.push_back(SINISECTION{HashName(sectionCopy), sectionCopy, {}});
-        target = &m_sections.back();
+        auto added = m_sections.insert(m_sections.end(),
+                                       SINISECTION{HashName(sectionCopy), sectionCopy, {}});
+        m_sectionIndex.emplace(added->nameHash, added);
+        target = &*added;
     }
     if (!entry)
     {
-        target->keys.push_back(SINIKEY{HashName(keyCopy), keyCopy, nullptr});
-        entry = &target->keys.back();
+        auto added =
+            target->keys.insert(target->keys.end(), SINIKEY{HashName(keyCopy), keyCopy, nullptr});
+        m_keyIndex.emplace(KeySlot(target->nameHash, added->nameHash), added);
+        entry = &*added;
     }
     entry->value = valueCopy;
     return 1;
@@ -187,11 +237,32 @@ int32_t SIniCtrl::WriteInt(const char* section, const char* key, int32_t value)
     return WriteString(section, key, text);
 }
 
+void SIniCtrl::ReserveIndexes(const char* text)
+{
+    // At most one key per line and one section per line that starts with
+    // '['; sized at once, the indexes are not rebuilt as a large text grows
+    // them.
+    size_t lines = 1;
+    size_t sections = text[0] == '[' ? 1 : 0;
+    for (const char* end = std::strchr(text, '\r'); end != nullptr;
+         end = std::strchr(end + 1, '\r'))
+    {
+        ++lines;
+        const char* next = end[1] == '\n' ? end + 2 : end + 1;
+        sections += *next == '[' ? 1 : 0;
+    }
+    // Blank lines and repeated keys count too, so a text of nothing else
+    // must not reserve without bound.
+    m_sectionIndex.reserve(std::min(sections + 1, INI_INDEX_RESERVE_LIMIT));
+    m_keyIndex.reserve(std::min(lines - sections, INI_INDEX_RESERVE_LIMIT));
+}
+
 int32_t SIniCtrl::Parse(const char* text)
 {
     RemoveAllSections();
     if (!text)
         return 1;
+    ReserveIndexes(text);
     char line[LINE_LIMIT + 1];
     char section[SECTION_LINE_LIMIT + 1];
     std::strcpy(section, MAIN_SECTION);

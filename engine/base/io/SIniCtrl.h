@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <unordered_map>
 
 #include "engine/base/core/SLinearMemPool.h"
 
@@ -25,7 +26,9 @@ struct SINISECTION
 
 /// INI text parsed into sections of key-value pairs. Sections and keys are
 /// known by the hash of their names: two names with the same hash are the
-/// same name. Section arguments may be given with or without brackets; a
+/// same name. Beside the lists (which keep the first-seen order) an index by
+/// hash finds a section or key at once, so loading grows linearly with the
+/// text. Section arguments may be given with or without brackets; a
 /// name that does not begin with '[' is looked up as "[name]". All texts
 /// stay in the store's string memory until SIniFile::Clear or destruction.
 /// One thread at a time.
@@ -68,12 +71,17 @@ public:
 
 protected:
     using SectionList = std::list<SINISECTION>;
+    using KeyList = std::list<SINIKEY>;
 
     /// The section of that name (bracketed when needed), or null.
     SINISECTION* FindSection(const char* section);
     SectionList::iterator FindSectionPosition(const char* section);
     /// The key of that name in the section, or null.
-    static SINIKEY* FindKey(SINISECTION* section, const char* key);
+    SINIKEY* FindKey(SINISECTION* section, const char* key);
+    /// Removes the section and its keys (a valid position of the list).
+    void EraseSection(SectionList::iterator section);
+    /// Removes the key of that name from the section when it is there.
+    void EraseKey(SINISECTION* section, const char* key);
     /// Removes every section; the texts stay in the string memory.
     void RemoveAllSections();
     /// Copies length bytes and a zero into the string memory; null when it
@@ -83,4 +91,16 @@ protected:
     SectionList m_sections;
     SectionList::iterator m_iterator;
     SLinearMemPool m_strings;
+
+private:
+    // Sizes the indexes for the lines of a text about to be parsed.
+    void ReserveIndexes(const char* text);
+    // The key index's key: the section's hash above the key's.
+    static uint64_t KeySlot(uint32_t sectionHash, uint32_t keyHash)
+    {
+        return (static_cast<uint64_t>(sectionHash) << 32) | keyHash;
+    }
+
+    std::unordered_map<uint32_t, SectionList::iterator> m_sectionIndex;
+    std::unordered_map<uint64_t, KeyList::iterator> m_keyIndex;
 };

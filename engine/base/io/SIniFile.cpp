@@ -59,23 +59,12 @@ void SIniFile::RemoveSec(const char* section)
     // The iterator must not be left on the removed section.
     if (m_iterator == it)
         ++m_iterator;
-    m_sections.erase(it);
+    EraseSection(it);
 }
 
 void SIniFile::RemoveKey(const char* section, const char* key)
 {
-    SINISECTION* target = FindSection(section);
-    if (!target || !key)
-        return;
-    uint32_t hash = HashName(key);
-    for (auto it = target->keys.begin(); it != target->keys.end(); ++it)
-    {
-        if (it->nameHash == hash)
-        {
-            target->keys.erase(it);
-            return;
-        }
-    }
+    EraseKey(FindSection(section), key);
 }
 
 void SIniFile::Clear()

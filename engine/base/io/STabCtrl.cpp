@@ -1,5 +1,6 @@
 #include "engine/base/io/STabCtrl.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -9,7 +10,6 @@
 namespace
 {
 constexpr size_t RESERVED_ROWS = 128;
-constexpr size_t RESERVED_CELLS = 128;
 const char EMPTY_TEXT[] = "";
 } // namespace
 
@@ -34,15 +34,23 @@ char* STabCtrl::CopyText(const char* text, size_t length)
 
 int32_t STabCtrl::Parse(const char* text)
 {
-    m_rows.reserve(m_rows.size() + RESERVED_ROWS);
+    // Room for every row of the text at once (one more than its CRs at
+    // most): a large table does not grow its row array step by step.
+    size_t rowEnds = 0;
+    for (const char* c = text ? std::strchr(text, '\r') : nullptr; c != nullptr;
+         c = std::strchr(c + 1, '\r'))
+        ++rowEnds;
+    m_rows.reserve(m_rows.size() + std::max(RESERVED_ROWS, rowEnds + 1));
     const char* cursor = text;
     const char* rowText;
     size_t rowLength;
+    // Cells are gathered in one scratch row and each row keeps a copy of
+    // exactly its cells: a large table holds no spare room per row.
+    Row row;
     while (STabNextRow(cursor, rowText, rowLength))
     {
         bool header = m_rows.empty();
-        Row row;
-        row.reserve(RESERVED_CELLS);
+        row.clear();
         size_t offset = 0;
         for (;;)
         {
@@ -58,7 +66,7 @@ int32_t STabCtrl::Parse(const char* text)
                 break;
             offset = next + 1;
         }
-        m_rows.push_back(std::move(row));
+        m_rows.emplace_back(row.begin(), row.end());
     }
     return 1;
 }

@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,9 @@
 namespace
 {
 constexpr uint32_t ENTRY_BUFFER_SIZE = 32 * 1024;
+// Inflate states an archive keeps for reuse once their entries close; more
+// than this many entries open at once make and free their own.
+constexpr size_t PAK_POOLED_INFLATERS = 8;
 constexpr uint32_t LOCAL_HEADER_SIZE = 30;
 constexpr uint32_t METHOD_STORED = 0;
 constexpr uint32_t METHOD_DEFLATED = 8;
@@ -66,17 +72,44 @@ struct SPakDirHdr
     std::string name;
 };
 
+// The inflate state and the compressed-data buffer of a deflated entry,
+// handed from one entry to the next of the same archive.
+struct SPakInflater
+{
+    z_stream stream{};
+    unsigned char buffer[ENTRY_BUFFER_SIZE];
+};
+
 struct SPakArchive
 {
     std::string path;
+    // Open for the archive's life; every entry reads through it with pread,
+    // which does not move a shared position, so entries on several threads
+    // do not disturb each other.
+    int fd = -1;
+    std::atomic<int32_t> checkCrc{0};
     std::vector<SPakDirHdr> records;
     std::map<uint32_t, uint32_t> index; // key -> position in records
+    // Inflaters of closed entries; entries open and close on any thread.
+    mutable std::mutex poolLock;
+    mutable std::vector<SPakInflater*> pool;
+
+    ~SPakArchive()
+    {
+        for (SPakInflater* inflater : pool)
+        {
+            inflateEnd(&inflater->stream);
+            delete inflater;
+        }
+        if (fd != -1)
+            close(fd);
+    }
 };
 
 struct SPakEntry
 {
-    int fd = -1;
-    unsigned char* buffer = nullptr;
+    const SPakArchive* archive = nullptr;
+    SPakInflater* inflater = nullptr; // deflated entries only
     uint32_t crc32 = 0;
     uint32_t usize = 0;
     uint32_t csize = 0;
@@ -84,8 +117,13 @@ struct SPakEntry
     uint16_t method = 0;
     uint32_t position = 0; // in the uncompressed data
     uint32_t consumed = 0; // compressed bytes handed to the inflater
-    z_stream stream{};
-    bool streamReady = false;
+    // With the check on: the CRC-32 register of the uncompressed bytes read
+    // in order from the start, how many they are, and whether the whole
+    // data matched the directory's CRC-32.
+    bool checkCrc = false;
+    bool crcMatched = false;
+    uint32_t crcState = 0;
+    uint32_t crcCovered = 0;
 };
 
 int32_t SPakNormalizeName(const char* text, char* output, int32_t dropTrailingSlash)
@@ -206,13 +244,53 @@ const SPakDirHdr* FindRecord(const SPakArchive* archive, const char* name)
     return it == archive->index.end() ? nullptr : &archive->records[it->second];
 }
 
+// An inflater for a new entry: a pooled one, or a new one; null when memory
+// runs out.
+SPakInflater* PakTakeInflater(const SPakArchive* archive)
+{
+    {
+        std::lock_guard<std::mutex> lock(archive->poolLock);
+        if (!archive->pool.empty())
+        {
+            SPakInflater* inflater = archive->pool.back();
+            archive->pool.pop_back();
+            return inflater;
+        }
+    }
+    auto* inflater = new (std::nothrow) SPakInflater;
+    if (inflater == nullptr)
+        return nullptr;
+    if (inflateInit2(&inflater->stream, -MAX_WBITS) != Z_OK)
+    {
+        delete inflater;
+        return nullptr;
+    }
+    return inflater;
+}
+
+// Hands the inflater back, ready for a fresh stream, or frees it when it
+// cannot be reset or the pool is full.
+void PakReturnInflater(const SPakArchive* archive, SPakInflater* inflater)
+{
+    if (inflateReset(&inflater->stream) == Z_OK)
+    {
+        inflater->stream.next_in = nullptr;
+        inflater->stream.avail_in = 0;
+        std::lock_guard<std::mutex> lock(archive->poolLock);
+        if (archive->pool.size() < PAK_POOLED_INFLATERS)
+        {
+            archive->pool.push_back(inflater);
+            return;
+        }
+    }
+    inflateEnd(&inflater->stream);
+    delete inflater;
+}
+
 void FreeEntry(SPakEntry* entry)
 {
-    if (entry->streamReady)
-        inflateEnd(&entry->stream);
-    if (entry->fd != -1)
-        close(entry->fd);
-    delete[] entry->buffer;
+    if (entry->inflater != nullptr)
+        PakReturnInflater(entry->archive, entry->inflater);
     delete entry;
 }
 
@@ -220,7 +298,7 @@ void FreeEntry(SPakEntry* entry)
 // -1 when none came because the data is damaged or cannot be read.
 int64_t Inflate(SPakEntry* entry, unsigned char* out, uint32_t size)
 {
-    z_stream& stream = entry->stream;
+    z_stream& stream = entry->inflater->stream;
     stream.next_out = out;
     stream.avail_out = size;
     // The loop ends early at the end of the stream, at the end of the
@@ -233,12 +311,12 @@ int64_t Inflate(SPakEntry* entry, unsigned char* out, uint32_t size)
             if (left == 0)
                 break;
             uint32_t chunk = left < ENTRY_BUFFER_SIZE ? left : ENTRY_BUFFER_SIZE;
-            ssize_t got =
-                ReadAt(entry->fd, entry->buffer, chunk, entry->dataOffset + entry->consumed);
+            ssize_t got = ReadAt(entry->archive->fd, entry->inflater->buffer, chunk,
+                                 entry->dataOffset + entry->consumed);
             if (got <= 0)
                 break;
             entry->consumed += static_cast<uint32_t>(got);
-            stream.next_in = entry->buffer;
+            stream.next_in = entry->inflater->buffer;
             stream.avail_in = static_cast<uInt>(got);
         }
         if (inflate(&stream, Z_SYNC_FLUSH) != Z_OK)
@@ -257,8 +335,8 @@ int64_t ReadStored(SPakEntry* entry, unsigned char* out, uint32_t size)
     uint32_t done = 0;
     while (done < size)
     {
-        ssize_t got =
-            ReadAt(entry->fd, out + done, size - done, entry->dataOffset + entry->position + done);
+        ssize_t got = ReadAt(entry->archive->fd, out + done, size - done,
+                             entry->dataOffset + entry->position + done);
         if (got <= 0)
             break;
         done += static_cast<uint32_t>(got);
@@ -266,20 +344,67 @@ int64_t ReadStored(SPakEntry* entry, unsigned char* out, uint32_t size)
     return done == 0 && size > 0 ? -1 : done;
 }
 
+// Carries the CRC-32 check over `count` bytes just read at `from`; false
+// when they complete the data and it does not match the directory. Bytes
+// that do not follow on from those checked so far (after a seek) end the
+// check of this entry.
+bool PakCheckEntryCrc(SPakEntry* entry, const unsigned char* bytes, uint32_t from, uint32_t count)
+{
+    if (!entry->checkCrc || entry->crcMatched)
+        return true;
+    if (from != entry->crcCovered)
+    {
+        entry->checkCrc = false;
+        return true;
+    }
+    SCrc32Update(&entry->crcState, bytes, static_cast<int32_t>(count));
+    entry->crcCovered += count;
+    if (entry->crcCovered < entry->usize)
+        return true;
+    uint32_t crc = 0;
+    SCrc32Final(entry->crcState, &crc);
+    entry->crcMatched = crc == entry->crc32;
+    return entry->crcMatched;
+}
+
+// Data read again from the start is checked again (unless it matched).
+void PakRestartEntryCrc(SPakEntry* entry)
+{
+    if (entry->crcMatched)
+        return;
+    SCrc32Init(&entry->crcState);
+    entry->crcCovered = 0;
+}
+
 // Reads at the position and moves it on; the bytes read (never beyond the
-// stated size), or -1 as Inflate.
+// stated size), or -1 as Inflate, also when the CRC check finds the whole
+// data does not match (the position then stays where it was).
 int64_t ReadEntry(SPakEntry* entry, void* buffer, uint32_t size)
 {
     uint32_t left = entry->usize - entry->position;
     if (size > left)
         size = left;
-    if (size == 0)
-        return 0;
     auto* out = static_cast<unsigned char*>(buffer);
+    if (size == 0)
+    {
+        // An empty entry is checked at its first read.
+        if (!PakCheckEntryCrc(entry, out, entry->position, 0))
+        {
+            errno = zzip_errno(ZZIP_CORRUPTED);
+            return -1;
+        }
+        return 0;
+    }
     int64_t got =
         entry->method == METHOD_DEFLATED ? Inflate(entry, out, size) : ReadStored(entry, out, size);
-    if (got > 0)
-        entry->position += static_cast<uint32_t>(got);
+    if (got <= 0)
+        return got;
+    if (!PakCheckEntryCrc(entry, out, entry->position, static_cast<uint32_t>(got)))
+    {
+        errno = zzip_errno(ZZIP_CORRUPTED);
+        return -1;
+    }
+    entry->position += static_cast<uint32_t>(got);
     return got;
 }
 } // namespace
@@ -288,8 +413,7 @@ int32_t SPakArchiveOpen(const char* path, SPakArchive** archive)
 {
     if (path == nullptr || archive == nullptr)
         return 0;
-    // The path is kept for the entries to open their descriptors with; a cut
-    // one would name another file.
+    // A path that would have to be cut names another file.
     if (strlen(path) > SPAK_MAX_NAME)
         return Fail(ZZIP_DIR_OPEN);
     int fd = open(path, O_RDONLY | O_CLOEXEC);
@@ -306,13 +430,18 @@ int32_t SPakArchiveOpen(const char* path, SPakArchive** archive)
     // into memory instead. Only the pages of the directory are touched.
     const size_t size = static_cast<size_t>(info.st_size);
     void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    close(fd);
     if (mapped == MAP_FAILED)
+    {
+        close(fd);
         return Fail(ZZIP_DIR_READ);
+    }
     ZZIP_DISK disk;
     zzip_disk_init(&disk, mapped, size);
     auto* opened = new SPakArchive;
     opened->path = path;
+    // The archive keeps the descriptor its index was read from, so entries
+    // read the very file the index describes.
+    opened->fd = fd;
     int32_t built = BuildIndex(disk.buffer, disk.endbuf, *opened);
     munmap(mapped, size);
     if (!built)
@@ -330,6 +459,12 @@ int32_t SPakArchiveClose(SPakArchive* archive)
     return 1;
 }
 
+void SPakArchiveSetCheckCrc(SPakArchive* archive, int32_t check)
+{
+    if (archive != nullptr)
+        archive->checkCrc.store(check != 0 ? 1 : 0, std::memory_order_relaxed);
+}
+
 int32_t SPakArchiveHasEntry(const SPakArchive* archive, const char* name)
 {
     return FindRecord(archive, name) != nullptr ? 1 : 0;
@@ -345,25 +480,13 @@ int32_t SPakEntryOpen(const SPakArchive* archive, const char* name, SPakEntry** 
     if (record->method != METHOD_STORED && record->method != METHOD_DEFLATED)
         return Fail(ZZIP_UNSUPP_COMPR);
 
-    auto* opened = new SPakEntry;
-    opened->fd = open(archive->path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (opened->fd == -1)
-    {
-        FreeEntry(opened);
-        return Fail(ZZIP_DIR_OPEN);
-    }
-    opened->buffer = new unsigned char[ENTRY_BUFFER_SIZE];
     unsigned char local[LOCAL_HEADER_SIZE];
-    if (ReadAt(opened->fd, local, LOCAL_HEADER_SIZE, record->offset) != LOCAL_HEADER_SIZE)
-    {
-        FreeEntry(opened);
+    if (ReadAt(archive->fd, local, LOCAL_HEADER_SIZE, record->offset) != LOCAL_HEADER_SIZE)
         return Fail(ZZIP_DIR_READ);
-    }
     if (local[0] != 'P' || local[1] != 'K' || local[2] != 3 || local[3] != 4)
-    {
-        FreeEntry(opened);
         return Fail(ZZIP_CORRUPTED);
-    }
+    auto* opened = new SPakEntry;
+    opened->archive = archive;
     // The local header's own name and extra lengths may differ from the
     // central record's; the data follows the local ones.
     opened->dataOffset = static_cast<int64_t>(record->offset) + LOCAL_HEADER_SIZE +
@@ -372,14 +495,16 @@ int32_t SPakEntryOpen(const SPakArchive* archive, const char* name, SPakEntry** 
     opened->csize = record->csize;
     opened->crc32 = record->crc32;
     opened->method = record->method;
+    opened->checkCrc = archive->checkCrc.load(std::memory_order_relaxed) != 0;
+    SCrc32Init(&opened->crcState);
     if (opened->method == METHOD_DEFLATED)
     {
-        if (inflateInit2(&opened->stream, -MAX_WBITS) != Z_OK)
+        opened->inflater = PakTakeInflater(archive);
+        if (opened->inflater == nullptr)
         {
             FreeEntry(opened);
             return Fail(ZZIP_OUTOFMEM);
         }
-        opened->streamReady = true;
     }
     *entry = opened;
     return 1;
@@ -447,17 +572,21 @@ int64_t SPakEntrySeek(SPakEntry* entry, uint32_t offset, int32_t origin)
         return -1;
     if (entry->method != METHOD_DEFLATED)
     {
+        if (target == 0)
+            PakRestartEntryCrc(entry);
         entry->position = static_cast<uint32_t>(target);
         return target;
     }
     // A deflate stream only runs forwards: going back restarts it.
     if (target < entry->position)
     {
-        if (inflateReset(&entry->stream) != Z_OK)
+        z_stream& stream = entry->inflater->stream;
+        if (inflateReset(&stream) != Z_OK)
             return -1;
-        entry->stream.avail_in = 0;
+        stream.avail_in = 0;
         entry->consumed = 0;
         entry->position = 0;
+        PakRestartEntryCrc(entry);
     }
     unsigned char skip[16 * 1024];
     while (entry->position < target)

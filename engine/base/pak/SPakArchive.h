@@ -4,8 +4,9 @@
 
 // The package reader: ZIP archives (.spk) read through zziplib's disk layer,
 // with an index of the entries keyed by the CRC-32 of the normalised entry
-// name, and entries that each read through a descriptor and a 32 KiB buffer
-// of their own.
+// name. An archive keeps its file open; its entries read through that one
+// descriptor at their own positions (pread), and a deflated entry borrows an
+// inflate state with a 32 KiB buffer from the archive's pool while it is open.
 //
 // An archive is built when it opens and only read afterwards, so lookups may
 // come from any thread without a lock; each entry is used by one thread at a
@@ -32,6 +33,11 @@ int32_t SPakNormalizeName(const char* text, char* output, int32_t dropTrailingSl
 int32_t SPakArchiveOpen(const char* path, SPakArchive** archive);
 /// Frees the archive and its index (nothing for null); 1.
 int32_t SPakArchiveClose(SPakArchive* archive);
+/// With `check` nonzero, entries opened from now on check their data against
+/// the CRC-32 of the directory once it has been read in order to its end: a
+/// mismatch makes that last read fail. Off when an archive opens. Nothing
+/// for a null archive.
+void SPakArchiveSetCheckCrc(SPakArchive* archive, int32_t check);
 /// 1 when the index holds the key of the normalised `name`, else 0.
 int32_t SPakArchiveHasEntry(const SPakArchive* archive, const char* name);
 
@@ -42,8 +48,11 @@ int32_t SPakEntryOpen(const SPakArchive* archive, const char* name, SPakEntry** 
 /// Closes the entry and its descriptor (nothing for null); 1.
 int32_t SPakEntryClose(SPakEntry* entry);
 /// Reads up to `size` bytes of the uncompressed data; 1 with `*count` set (0
-/// at the end of the entry), or 0 with count 0 for a null entry or when the
-/// data cannot be read or inflated.
+/// at the end of the entry), or 0 with count 0 for a null entry, when the
+/// data cannot be read or inflated, or when the CRC check is on and the data
+/// read in order from the start up to its end does not match (the position
+/// stays before those bytes; data reached by a seek forwards of a stored
+/// entry is not checked).
 int32_t SPakEntryRead(SPakEntry* entry, void* buffer, uint32_t size, uint32_t* count);
 /// 1 with the entry's CRC-32 from the central directory, 0 for a null entry.
 int32_t SPakEntryGetCrc(const SPakEntry* entry, uint32_t* crc);

@@ -114,6 +114,7 @@ int32_t SPakfileMgr::Init(const char* listPath, int32_t option, const char* url)
         SPakArchive* archive = nullptr;
         if (!SPakArchiveOpen(path.c_str(), &archive))
             break;
+        SPakArchiveSetCheckCrc(archive, m_checkCrc);
         m_updatePaks.insert(m_updatePaks.begin(), SUpdatePakInfo{number, path, archive});
     }
     for (const std::string& name : list.Paks)
@@ -121,7 +122,10 @@ int32_t SPakfileMgr::Init(const char* listPath, int32_t option, const char* url)
         std::string path = m_pakDir + "/" + name;
         SPakArchive* archive = nullptr;
         if (SPakArchiveOpen(path.c_str(), &archive))
+        {
+            SPakArchiveSetCheckCrc(archive, m_checkCrc);
             m_basePaks.push_back(SPAKWRWRAPPER{archive, path});
+        }
     }
     if (url != nullptr && url[0] != '\0' && !m_autoDownloadDir.empty())
     {
@@ -179,6 +183,15 @@ int32_t SPakfileMgr::IsPathExist(const char* path) const
     if (m_local)
         return SDirIsExist(copy) || IsPieceExist(copy) || FindEntry(copy, nullptr, nullptr) ? 1 : 0;
     return FindEntry(copy, nullptr, nullptr) || IsPieceExist(copy) || SDirIsExist(copy) ? 1 : 0;
+}
+
+void SPakfileMgr::SetCheckCrc(int32_t check)
+{
+    m_checkCrc = check != 0 ? 1 : 0;
+    for (const SUpdatePakInfo& package : m_updatePaks)
+        SPakArchiveSetCheckCrc(package.archive, m_checkCrc);
+    for (const SPAKWRWRAPPER& package : m_basePaks)
+        SPakArchiveSetCheckCrc(package.archive, m_checkCrc);
 }
 
 int32_t SPakfileMgr::FindEntry(const char* path, const char* pakName, SPakEntry** entry) const

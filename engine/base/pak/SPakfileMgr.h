@@ -78,6 +78,11 @@ public:
     int32_t IsInitialised() const { return m_initialised; }
     /// The local-first flag of the package list.
     int32_t IsLocalFirst() const { return m_local; }
+    /// With `check` nonzero, package entries opened from now on (in the
+    /// packages open now and in those a later Init opens) check their data
+    /// against the CRC-32 of the directory (SPakArchiveSetCheckCrc). Off by
+    /// default; set while no other thread opens entries.
+    void SetCheckCrc(int32_t check);
     /// 1 when the path exists as a package entry, a piece file or a plain
     /// file; 0 for a null, empty or over-long path.
     int32_t IsPathExist(const char* path) const;
@@ -160,4 +165,5 @@ private:
     std::string m_autoDownload;
     std::string m_autoDownloadDir;
     int32_t m_local = 0;
+    int32_t m_checkCrc = 0;
 };

@@ -9,6 +9,8 @@ class IColorArgumentSource
 public:
     /// The colour now, 0xAARRGGBB.
     virtual uint32_t GetColor() = 0;
+    /// Sets the colour of a constant colour ("SConstColor"); other arguments ignore it.
+    virtual void SetColor(uint32_t color) = 0;
 
 protected:
     ~IColorArgumentSource() = default;

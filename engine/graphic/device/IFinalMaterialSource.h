@@ -16,6 +16,10 @@ public:
     virtual IMaterialSource* GetSelfIllum() = 0;
     virtual IMaterialSource* GetSelfIllumMask() = 0;
     virtual IMaterialSource* GetDetail() = 0;
+    /// Sets the diffuse and the opacity roles (borrowed, each possibly null): the device fills
+    /// a scratch final material of its own through them.
+    virtual void SetDiffuse(IMaterialSource* diffuse) = 0;
+    virtual void SetOpacity(IMaterialSource* opacity) = 0;
 
 protected:
     ~IFinalMaterialSource() = default;

@@ -3,6 +3,26 @@
 #include <cstdint>
 
 class IAniTextureSource;
+class ITerrainMaterialSource;
+class IFluidMaterialSource;
+class IParticleMaterialSource;
+class INoiseParticleMaterialSource;
+class ICorrosionMaterialSource;
+class ICorrosionParticleMaterialSource;
+class INormalMapMaterialSource;
+class IEdgeMaterialSource;
+class IZPassMaterialSource;
+class IShadowMaterialSource;
+class IProjectMaterialSource;
+class IMotionBlurMaterialSource;
+class IDistortMaterialSource;
+class IBloomPreMaterialSource;
+class IGaussBlurMaterialSource;
+class IBloomPostRenderMaterialSource;
+class IFadeMaterialSource;
+class IDepthOfFieldMaterialSource;
+class IMotionBlurFadeMaterialSource;
+class IFrameFilterSource;
 class IBitmapMaterialSource;
 class IBlendOperatorSource;
 class IBumpOperatorSource;
@@ -39,6 +59,8 @@ public:
     virtual void GetParams(SMaterialParams* params) = 0;
     /// Sets the material base's run-time parameters.
     virtual void SetParams(const SMaterialParams& params) = 0;
+    /// Sets the material base's render fields (the device fills its own scratch materials).
+    virtual void SetRenderFields(const SMaterialRenderFields& fields) = 0;
 
     /// The texture data of a bitmap material ("SBitmapMaterial" and below), else null.
     virtual ITextureSource* AsTextureSource() { return nullptr; }
@@ -60,6 +82,31 @@ public:
     virtual IBumpOperatorSource* AsBumpOperator() { return nullptr; }
     /// The final material of one ("SFinalMaterial"), else null.
     virtual IFinalMaterialSource* AsFinalMaterial() { return nullptr; }
+
+    /// The frame-animation filter of a particle's frame filter, else null.
+    virtual IFrameFilterSource* AsFrameFilter() { return nullptr; }
+    // The views of the kinds that compile with a program of their own, each null for a
+    // material of another kind.
+    virtual ITerrainMaterialSource* AsTerrainMaterial() { return nullptr; }
+    virtual IFluidMaterialSource* AsFluidMaterial() { return nullptr; }
+    /// Also given by the particle kinds (noise and corrosion particles).
+    virtual IParticleMaterialSource* AsParticleMaterial() { return nullptr; }
+    virtual INoiseParticleMaterialSource* AsNoiseParticleMaterial() { return nullptr; }
+    virtual ICorrosionMaterialSource* AsCorrosionMaterial() { return nullptr; }
+    virtual ICorrosionParticleMaterialSource* AsCorrosionParticleMaterial() { return nullptr; }
+    virtual INormalMapMaterialSource* AsNormalMapMaterial() { return nullptr; }
+    virtual IEdgeMaterialSource* AsEdgeMaterial() { return nullptr; }
+    virtual IZPassMaterialSource* AsZPassMaterial() { return nullptr; }
+    virtual IShadowMaterialSource* AsShadowMaterial() { return nullptr; }
+    virtual IProjectMaterialSource* AsProjectMaterial() { return nullptr; }
+    virtual IMotionBlurMaterialSource* AsMotionBlurMaterial() { return nullptr; }
+    virtual IDistortMaterialSource* AsDistortMaterial() { return nullptr; }
+    virtual IBloomPreMaterialSource* AsBloomPreMaterial() { return nullptr; }
+    virtual IGaussBlurMaterialSource* AsGaussBlurMaterial() { return nullptr; }
+    virtual IBloomPostRenderMaterialSource* AsBloomPostRenderMaterial() { return nullptr; }
+    virtual IFadeMaterialSource* AsFadeMaterial() { return nullptr; }
+    virtual IDepthOfFieldMaterialSource* AsDepthOfFieldMaterial() { return nullptr; }
+    virtual IMotionBlurFadeMaterialSource* AsMotionBlurFadeMaterial() { return nullptr; }
 
     /// Material handle meaning "no texture".
     static constexpr uint64_t NO_TEXTURE = ~uint64_t(0);

@@ -69,6 +69,9 @@ SOpenGLES2RenderInterface::~SOpenGLES2RenderInterface()
     for (SOpenGLES2SavedState& snapshot : m_snapshots)
         ReleaseMaterialStates(snapshot);
     SetViewportMask(nullptr);
+    for (IMaterialSource* scratch : {m_shadowFinal, m_shadowDiffuseColor, m_shadowColor})
+        if (scratch != nullptr)
+            scratch->GetMaterialObject()->Release();
 }
 
 // ---- The snapshot stack ----
@@ -465,14 +468,14 @@ int32_t SOpenGLES2RenderInterface::SetMaterial(IMaterialSource* material)
     top.MaterialStates[0] = m_statePool.AllocState(&m_baseMaterialState);
     top.MaterialStateCount = 1;
     SFilterInfo info;
-    const int32_t result = CompileByKind(material, &info);
+    const int32_t result = CompileFoundKind(material, &info);
     if (result == 0)
         return 0;
     ApplyViewportMask();
     return result;
 }
 
-int32_t SOpenGLES2RenderInterface::CompileByKind(IMaterialSource* material, SFilterInfo* info)
+int32_t SOpenGLES2RenderInterface::CompileFoundKind(IMaterialSource* material, SFilterInfo* info)
 {
     using Finder = IMaterialSource* (*)(IMaterialSource*, SFilterInfo*);
     using Compiler = int32_t (SOpenGLES2RenderInterface::*)(IMaterialSource*, SFilterInfo*);
@@ -482,11 +485,32 @@ int32_t SOpenGLES2RenderInterface::CompileByKind(IMaterialSource* material, SFil
         Compiler Compile;
     };
     // The kinds in the order they are tried: the first finder that answers decides, so a kind
-    // comes before the kinds it derives from. A kind joins with its compile operation.
+    // comes before the kinds it derives from (the noise and corrosion particles before the
+    // particle).
     using namespace SMaterialKind;
-    static constexpr std::array<MaterialKind, 2> KINDS{{
-        {&SGetMaterial<SBitmapMaterial>, &SOpenGLES2RenderInterface::CompileTexturedMaterial},
-        {&SGetMaterial<SFinalMaterial>, &SOpenGLES2RenderInterface::CompileFinalMaterial},
+    using RI = SOpenGLES2RenderInterface;
+    static constexpr std::array<MaterialKind, 21> KINDS{{
+        {&SGetMaterial<SBitmapMaterial>, &RI::CompileTexturedMaterial},
+        {&SGetMaterial<SFinalMaterial>, &RI::CompileFinalMaterial},
+        {&SGetMaterial<STerrainMaterial>, &RI::CompileTerrainMaterial},
+        {&SGetMaterial<SNoiseParticelMaterial>, &RI::CompileNoiseParticleKind},
+        {&SGetMaterial<SCorrosionParticelMaterial>, &RI::CompileCorrosionParticleMaterial},
+        {&SGetMaterial<SParticleMaterial>, &RI::CompileParticleMaterial},
+        {&SGetMaterial<SEdgeMaterial>, &RI::CompileEdgeMaterial},
+        {&SGetMaterial<SZPassMaterial>, &RI::CompileZPassMaterial},
+        {&SGetMaterial<SFluidMaterial>, &RI::CompileFluidMaterial},
+        {&SGetMaterial<SShadowMaterial>, &RI::CompileShadowMaterial},
+        {&SGetMaterial<SProjectMaterial>, &RI::CompileProjectMaterial},
+        {&SGetMaterial<SMotionBlurMaterial>, &RI::CompileMotionBlurMaterial},
+        {&SGetMaterial<SDistortMaterial>, &RI::CompileDistortMaterial},
+        {&SGetMaterial<SBloomPreMaterial>, &RI::CompileBloomPreMaterial},
+        {&SGetMaterial<SGaussBlurMaterial>, &RI::CompileGaussBlurMaterial},
+        {&SGetMaterial<SBloomPostRenderMaterial>, &RI::CompileBloomPostRenderMaterial},
+        {&SGetMaterial<SFadeMaterial>, &RI::CompileFadeMaterial},
+        {&SGetMaterial<SDepthOfFieldMaterial>, &RI::CompileDepthOfFieldMaterial},
+        {&SGetMaterial<SNormalMapMaterial>, &RI::CompileNormalMapMaterial},
+        {&SGetMaterial<SCorrosionMaterial>, &RI::CompileCorrosionMaterial},
+        {&SGetMaterial<SMotionBlurFadeMaterial>, &RI::CompileMotionBlurFadeMaterial},
     }};
     for (const MaterialKind& kind : KINDS)
     {

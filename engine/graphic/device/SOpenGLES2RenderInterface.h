@@ -13,6 +13,7 @@ class SOpenGLES2Program;
 class SOpenGLES2Resource;
 class SOpenGLES2Texture;
 class IFinalMaterialSource;
+struct SParticleMaterialFields;
 struct SFilterInfo;
 struct SMaterialRenderFields;
 struct SOpenGLES2DeviceState;
@@ -199,7 +200,7 @@ private:
     // ForgetResource for one snapshot and the states it holds.
     void ForgetResource(SOpenGLES2SavedState& snapshot, const SOpenGLES2Resource* resource);
     // Tries the material kinds in order and compiles the first found; 0 when none is found.
-    int32_t CompileByKind(IMaterialSource* material, SFilterInfo* info);
+    int32_t CompileFoundKind(IMaterialSource* material, SFilterInfo* info);
     // ---- Material compiles: every SetMaterial compiles afresh into the current pass, the
     // top snapshot's one state; nothing is allocated and nothing kept between compiles. ----
     friend class TMaterialCompilerProbe;
@@ -231,6 +232,24 @@ private:
     int32_t AddLightMapStage(SOpenGLES2MaterialState& state, SPixelStageProperty& stage,
                              SOpenGLES2Sampler& sampler);
     void ApplyViewportMask();
+    // The material a bitmap material is sampled from: its render source, brought up to date and
+    // drawn, when it has one; else the material itself.
+    IMaterialSource* ResolveRenderSource(IMaterialSource* material);
+    // One line after the device's prefix, through the resource host.
+    static void GraphicLine(const char* text);
+    // Stage fields left as the template has them.
+    static constexpr int32_t KEEP = -1;
+    // Writes the colour operation and arguments and the alpha operation and arguments of a
+    // stage; KEEP leaves a field alone.
+    static void WriteStage(SPixelStageProperty& stage, int32_t colorOp, int32_t colorArg1,
+                           int32_t colorArg2, int32_t alphaOp, int32_t alphaArg1,
+                           int32_t alphaArg2);
+    // Alpha blending: source alpha over the frame, fog as it is.
+    static void ApplyAlphaBlend(SOpenGLES2MaterialState& state);
+    // Additive blending with black fog.
+    static void ApplyAdditiveBlend(SOpenGLES2MaterialState& state);
+    // The bump matrix turned by `angle` radians and scaled by `scale`.
+    static void SetTurningBumpMatrix(SMatrix4& matrix, float angle, float scale);
 
     // Material trees (SOpenGLES2RenderInterfaceMaterialNode.cpp).
     int32_t CompileMaterialNode(IMaterialSource* node, SFilterInfo* info);
@@ -277,6 +296,65 @@ private:
                             int32_t colorArg2);
     void FinishFinalMaterial(IMaterialSource* material, const SFilterInfo& info,
                              uint32_t alphaBlend);
+
+    // The special scene materials (SOpenGLES2RenderInterfaceSceneMaterial.cpp).
+    // Kinds a wrapped material may compile as, besides a textured material.
+    static constexpr uint32_t WRAP_FINAL = 0x1;
+    static constexpr uint32_t WRAP_NORMAL_MAP = 0x2;
+    static constexpr uint32_t WRAP_PARTICLE = 0x4;
+    // Compiles a wrapped material as the first of the kinds `wrapKinds` allows that it is, else
+    // as a textured material with `info`; 0 for no material.
+    int32_t CompileByKind(IMaterialSource* material, SFilterInfo* info, uint32_t wrapKinds);
+    int32_t CompileTerrainMaterial(IMaterialSource* material, SFilterInfo* info);
+    int32_t AddTerrainLayer(IMaterialSource* texture, IMaterialSource* mask, SFilterInfo* info,
+                            float scaleU, float scaleV, float rotation);
+    int32_t CompileFluidMaterial(IMaterialSource* material, SFilterInfo* info);
+    int32_t CompileSimpleFluid(IMaterialSource* material, SFilterInfo* info);
+    int32_t CompileFullFluid(IMaterialSource* material);
+    int32_t AddFluidReflection(IMaterialSource* material);
+    int32_t CompileCorrosionMaterial(IMaterialSource* material, SFilterInfo* info);
+    int32_t CompileCorrosionParticleMaterial(IMaterialSource* material, SFilterInfo* info);
+    int32_t CompileNormalMapMaterial(IMaterialSource* material, SFilterInfo* info);
+    int32_t AddSamplerOnly(IMaterialSource* material, int32_t* index);
+    int32_t CompileEdgeMaterial(IMaterialSource* material, SFilterInfo* info);
+    int32_t CompileZPassMaterial(IMaterialSource* material, SFilterInfo* info);
+    int32_t CompileShadowMaterial(IMaterialSource* material, SFilterInfo* info);
+    int32_t CompileFinalShadow(IMaterialSource* final, uint32_t shadowColor);
+    int32_t CompileTextureShadow(IMaterialSource* texture, const SFilterInfo& info,
+                                 uint32_t shadowColor);
+    int32_t CompileColorShadow(uint32_t shadowColor);
+    // A scratch material of the shadow compile: made by class name on first use, then kept.
+    IMaterialSource* ShadowScratch(IMaterialSource** slot, const char* className);
+
+    // Particles (SOpenGLES2RenderInterfaceParticle.cpp).
+    int32_t CompileParticleMaterial(IMaterialSource* material, SFilterInfo* info);
+    int32_t AddParticleMainStages(const SParticleMaterialFields& particle, IMaterialSource* main,
+                                  SFilterInfo* info, const SFilterInfo* frameInfo);
+    int32_t AddParticleColorStages(const SParticleMaterialFields& particle);
+    int32_t AddPremultiplyStage();
+    // The bump stage of a particle's distortion texture, with `bumpMatrix` (m00, m01, m10,
+    // m11); `frameInfo` gets the frame filters' record when the particle has frame filters.
+    int32_t AddDistortionStage(const SParticleMaterialFields& particle, IMaterialSource* texture,
+                               const float* bumpMatrix, SFilterInfo* frameInfo);
+    int32_t CompileNoiseParticleMaterial(IMaterialSource* material);
+    // The noise particle in the dispatch, which hands every kind its record.
+    int32_t CompileNoiseParticleKind(IMaterialSource* material, SFilterInfo* info);
+
+    // The projector and the post effects (SOpenGLES2RenderInterfacePostEffect.cpp).
+    int32_t CompileProjectMaterial(IMaterialSource* material, SFilterInfo* info);
+    int32_t CompileProjectedTexture(IMaterialSource* material);
+    int32_t CompileProjectCascade(IMaterialSource* material);
+    int32_t CompileMotionBlurMaterial(IMaterialSource* material, SFilterInfo* info);
+    int32_t CompileDistortMaterial(IMaterialSource* material, SFilterInfo* info);
+    int32_t CompileBloomPreMaterial(IMaterialSource* material, SFilterInfo* info);
+    int32_t CompileGaussBlurMaterial(IMaterialSource* material, SFilterInfo* info);
+    int32_t CompileBloomPostRenderMaterial(IMaterialSource* material, SFilterInfo* info);
+    int32_t CompileFadeMaterial(IMaterialSource* material, SFilterInfo* info);
+    int32_t CompileDepthOfFieldMaterial(IMaterialSource* material, SFilterInfo* info);
+    int32_t CompileMotionBlurFadeMaterial(IMaterialSource* material, SFilterInfo* info);
+    // Binds `material` into the pass's next records as a plain texture stage and advances;
+    // 0 for no material or when it cannot be bound.
+    int32_t AddSourceStage(IMaterialSource* material);
 
     // Clears stream entries `first` and above.
     void ClearStreams(uint32_t first);
@@ -333,4 +411,9 @@ private:
     float m_noiseTime2[2] = {};
     uint32_t m_mirror = 0;
     IMaterialSource* m_viewportMask = nullptr; // one reference held
+    // The shadow compile's scratch materials, one reference each; the final material holds no
+    // input between compiles.
+    IMaterialSource* m_shadowFinal = nullptr;
+    IMaterialSource* m_shadowDiffuseColor = nullptr;
+    IMaterialSource* m_shadowColor = nullptr;
 };

@@ -5,9 +5,6 @@
 // combining the two in a last stage (the "MulityPass" of the messages).
 #include "engine/graphic/device/SOpenGLES2RenderInterface.h"
 
-#include <cstdio>
-
-#include "engine/base/resource/IResourceHost.h"
 #include "engine/graphic/device/IColorArgumentSource.h"
 #include "engine/graphic/device/IFilterSource.h"
 #include "engine/graphic/device/IFinalMaterialSource.h"
@@ -38,18 +35,6 @@ constexpr int32_t OP_ADD_BY_OWN_ALPHA = 19;
 constexpr int32_t LEVEL_NONE = 0;
 constexpr int32_t LEVEL_TEXTURE = 1;
 constexpr int32_t LEVEL_COLOR = 2;
-
-// The final material's messages: one line each after the device's prefix, written from the
-// stack (a compile allocates nothing).
-void FinalLine(const char* text)
-{
-    IResourceHost* host = SGetResourceHost();
-    if (host == nullptr)
-        return;
-    char line[128];
-    std::snprintf(line, sizeof(line), "Tolvek Graphic %s", text);
-    host->OutputLine(line);
-}
 
 // The stage operation that tints by a colour filter's operation.
 int32_t TintOp(uint32_t filterColorOp)
@@ -321,7 +306,7 @@ int32_t SOpenGLES2RenderInterface::AddOpacity(IMaterialSource* opacity)
     {
         if (state.TextureUnitsUsed >= MaxTextureUnits())
         {
-            FinalLine("No Stage Left For OpacityTex! ");
+            GraphicLine("No Stage Left For OpacityTex! ");
             return 0;
         }
         if (AddAlphaStage(bitmap, &opacityInfo) == 0)
@@ -336,7 +321,7 @@ int32_t SOpenGLES2RenderInterface::AddOpacity(IMaterialSource* opacity)
     // its alpha as the opacity.
     if (state.TFactor != 0)
     {
-        FinalLine("No Stage Left For Opacity TFactor! ");
+        GraphicLine("No Stage Left For Opacity TFactor! ");
         return 0;
     }
     SPixelStageProperty* stage = NextStage(state);
@@ -364,20 +349,20 @@ int32_t SOpenGLES2RenderInterface::AddSelfIllumWithOpacity(IFinalMaterialSource*
     IMaterialSource* mask = SGetMaterial<SBitmapMaterial>(final->GetSelfIllumMask(), &maskInfo);
     if (opacity == nullptr)
     {
-        FinalLine("Opacity Must be Texture On MulityPass! ");
+        GraphicLine("Opacity Must be Texture On MulityPass! ");
         return 0;
     }
     if (CompileMaterialNode(final->GetSelfIllum(), layerInfo) == 0)
         return 0;
     if (mask == nullptr)
     {
-        FinalLine("SelfIllumMask Error! ");
+        GraphicLine("SelfIllumMask Error! ");
         return 0;
     }
     SOpenGLES2MaterialState& state = CurrentPass();
     if (state.TextureUnitsUsed >= MaxTextureUnits())
     {
-        FinalLine("No Stage Left For SelfIllumMask MulityPass! ");
+        GraphicLine("No Stage Left For SelfIllumMask MulityPass! ");
         return 0;
     }
     if (AddAlphaStage(mask, &maskInfo) == 0)
@@ -425,12 +410,12 @@ int32_t SOpenGLES2RenderInterface::AddSelfIllumAlone(IFinalMaterialSource* final
     }
     if (mask == nullptr)
     {
-        FinalLine("SelfIllumMask Error! ");
+        GraphicLine("SelfIllumMask Error! ");
         return 0;
     }
     if (state.TextureUnitsUsed >= MaxTextureUnits())
     {
-        FinalLine("No Stage Left For SelfIllumMask MulityPass! ");
+        GraphicLine("No Stage Left For SelfIllumMask MulityPass! ");
         return 0;
     }
     if (AddAlphaStage(mask, &maskInfo) == 0)
@@ -606,7 +591,7 @@ int32_t SOpenGLES2RenderInterface::AddSpecularSaved(IMaterialSource* specular,
     IMaterialSource* levelTexture = SGetMaterial<SBitmapMaterial>(level, nullptr);
     if (levelTexture == nullptr)
     {
-        FinalLine("Specular MulityPass Error! ");
+        GraphicLine("Specular MulityPass Error! ");
         return 0;
     }
     return AddSpecularLevelStages(levelTexture, levelInfo);
@@ -619,7 +604,7 @@ int32_t SOpenGLES2RenderInterface::AddSpecularLevelStages(IMaterialSource* level
     SOpenGLES2MaterialState& state = CurrentPass();
     if (state.TextureUnitsUsed >= MaxTextureUnits())
     {
-        SOpenGLES2RenderInterfaceFinalMaterial::FinalLine("No Stage Left For Specular MulityPass! ");
+        GraphicLine("No Stage Left For Specular MulityPass! ");
         return 0;
     }
     if (AddAlphaStage(levelTexture, &levelInfo) == 0)

@@ -4,7 +4,10 @@
 // the textured material, the light-map stage and the viewport mask.
 #include "engine/graphic/device/SOpenGLES2RenderInterface.h"
 
+#include <cstdio>
+
 #include "engine/base/math/SMath.h"
+#include "engine/base/resource/IResourceHost.h"
 #include "engine/base/resource/SGraphicObject.h"
 #include "engine/graphic/device/IAniTextureSource.h"
 #include "engine/graphic/device/IBitmapMaterialSource.h"
@@ -188,19 +191,8 @@ int32_t SOpenGLES2RenderInterface::BindMaterialTexture(SOpenGLES2Sampler& sample
             return 0;
     }
 
-    // A material drawn from a render target lets the target draw its content first.
     IBitmapMaterialSource* bitmap = material->AsBitmapMaterial();
-    IMaterialSource* textureMaterial = material;
-    IMaterialSource* source = bitmap != nullptr ? bitmap->GetRenderSource() : nullptr;
-    if (source != nullptr)
-    {
-        if (Is<SRenderTargetTexture>(source) != 0)
-            UpdateRenderSource(source);
-        bitmap->RenderContent(this);
-        textureMaterial = bitmap->GetRenderSource();
-    }
-
-    SOpenGLES2Texture* texture = GetMaterialTexture(textureMaterial);
+    SOpenGLES2Texture* texture = GetMaterialTexture(ResolveRenderSource(material));
     sampler.Texture = texture;
     if (texture == nullptr)
         return 0;
@@ -221,6 +213,19 @@ int32_t SOpenGLES2RenderInterface::BindMaterialTexture(SOpenGLES2Sampler& sample
         ++state.TextureUnitsUsed;
     }
     return 1;
+}
+
+IMaterialSource* SOpenGLES2RenderInterface::ResolveRenderSource(IMaterialSource* material)
+{
+    // A material drawn from a render target lets the target draw its content first.
+    IBitmapMaterialSource* bitmap = material != nullptr ? material->AsBitmapMaterial() : nullptr;
+    IMaterialSource* source = bitmap != nullptr ? bitmap->GetRenderSource() : nullptr;
+    if (source == nullptr)
+        return material;
+    if (SMaterialKind::Is<SMaterialKind::SRenderTargetTexture>(source) != 0)
+        UpdateRenderSource(source);
+    bitmap->RenderContent(this);
+    return bitmap->GetRenderSource();
 }
 
 void SOpenGLES2RenderInterface::UpdateRenderSource(IMaterialSource* renderTarget)
@@ -290,6 +295,67 @@ int32_t SOpenGLES2RenderInterface::ApplyTexCoordInfo(SOpenGLES2Sampler& sampler,
     return 1;
 }
 
+// ---- Stages, blending and messages ----
+
+void SOpenGLES2RenderInterface::WriteStage(SPixelStageProperty& stage, int32_t colorOp,
+                                           int32_t colorArg1, int32_t colorArg2, int32_t alphaOp,
+                                           int32_t alphaArg1, int32_t alphaArg2)
+{
+    const auto write = [](int32_t& field, int32_t value)
+    {
+        if (value != KEEP)
+            field = value;
+    };
+    write(stage.ColorOp, colorOp);
+    write(stage.ColorArg1, colorArg1);
+    write(stage.ColorArg2, colorArg2);
+    write(stage.AlphaOp, alphaOp);
+    write(stage.AlphaArg1, alphaArg1);
+    write(stage.AlphaArg2, alphaArg2);
+}
+
+void SOpenGLES2RenderInterface::ApplyAlphaBlend(SOpenGLES2MaterialState& state)
+{
+    state.BlendSrc = GL_SRC_ALPHA;
+    state.BlendDst = GL_ONE_MINUS_SRC_ALPHA;
+    state.BlendEnable = 1;
+    state.FogColorOverride = 0;
+}
+
+void SOpenGLES2RenderInterface::ApplyAdditiveBlend(SOpenGLES2MaterialState& state)
+{
+    // Fog fades an added colour towards black, which leaves the frame as it was.
+    state.BlendSrc = GL_ONE;
+    state.BlendDst = GL_ONE;
+    state.BlendEnable = 1;
+    state.FogColorOverride = 1;
+    state.FogColor = 0;
+}
+
+void SOpenGLES2RenderInterface::SetTurningBumpMatrix(SMatrix4& matrix, float angle, float scale)
+{
+    // The cosine is the sine a quarter turn on, as the sine table gives it.
+    constexpr float QUARTER_TURN = 1.5707964f;
+    const float sine = SFastSin(angle);
+    const float cosine = SFastSin(angle + QUARTER_TURN);
+    float* m = matrix.m;
+    m[0] = scale * cosine;
+    m[1] = -(scale * sine);
+    m[4] = scale * sine;
+    m[5] = scale * cosine;
+}
+
+void SOpenGLES2RenderInterface::GraphicLine(const char* text)
+{
+    // Written from the stack: a compile allocates nothing.
+    IResourceHost* host = SGetResourceHost();
+    if (host == nullptr)
+        return;
+    char line[128];
+    std::snprintf(line, sizeof(line), "Tolvek Graphic %s", text);
+    host->OutputLine(line);
+}
+
 // ---- Render states ----
 
 void SOpenGLES2RenderInterface::ApplyBlendMode(SOpenGLES2MaterialState& state, uint32_t blendMode)
@@ -336,7 +402,8 @@ int32_t SOpenGLES2RenderInterface::CompileTexturedMaterial(IMaterialSource* mate
                                                            SFilterInfo* info)
 {
     using SOpenGLES2RenderInterfaceMaterial::LitVertexType;
-    if (CompileMaterialNode(material, info) == 0)
+    // A wrapping kind may hand over no material: there is nothing to draw.
+    if (material == nullptr || CompileMaterialNode(material, info) == 0)
         return 0;
     SOpenGLES2MaterialState& state = CurrentPass();
     SPreShaderConfig& key = state.ShaderConfig;

@@ -39,9 +39,6 @@ constexpr int32_t MASK_VERTEX_ALPHA = 3;
 // stage records could never compile, and a deeper walk would only spend the stack.
 constexpr uint32_t MAX_BLEND_DEPTH = SPreShaderConfig::STAGE_COUNT;
 
-// A quarter turn as the rotation of bump matrices has it.
-constexpr float QUARTER_TURN = 1.5707964f;
-
 // The tree's messages are whole lines of their own.
 void NodeLine(const char* line)
 {
@@ -278,14 +275,8 @@ int32_t SOpenGLES2RenderInterface::CompileBumpNode(IMaterialSource* bump)
         float* m = state.BumpMatrix.m;
         if (view->GetAnimateBump() != 0)
         {
-            const float angle = 9.0f * m_adapter->GetTotalTime();
-            const float scale = view->GetBumpAnimAmount();
-            const float sine = SFastSin(angle);
-            const float cosine = SFastSin(angle + QUARTER_TURN);
-            m[0] = scale * cosine;
-            m[1] = -(scale * sine);
-            m[4] = scale * sine;
-            m[5] = scale * cosine;
+            SetTurningBumpMatrix(state.BumpMatrix, 9.0f * m_adapter->GetTotalTime(),
+                                 view->GetBumpAnimAmount());
         }
         else if (const float* matrix = view->GetBumpMatrix())
         {

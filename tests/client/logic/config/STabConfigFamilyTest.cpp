@@ -90,6 +90,17 @@ TEST_F(STabConfigFamilyTest, ContiguousFamilyStopsAtTheFirstFileThatDoesNotOpen)
     EXPECT_EQ(m_registry->GetLoadOrder(), (std::vector<std::string>{"fam1", "fam2"}));
 }
 
+TEST_F(STabConfigFamilyTest, ContiguousExistingFamilyStopsAtTheFirstPathNotFound)
+{
+    WriteMember(1);
+    WriteMember(2);
+    WriteMember(4);
+    STabConfigFamily family(&m_declaring, 5, "./settings/fam/%d.txt", "fam%d",
+                            STabConfigFamily::CONTIGUOUS_EXISTING, 1);
+    ASSERT_EQ(family.RegisterAll(), 1);
+    EXPECT_EQ(m_registry->GetLoadOrder(), (std::vector<std::string>{"fam1", "fam2"}));
+}
+
 TEST_F(STabConfigFamilyTest, FailedRegistrationStopsTheFamily)
 {
     WriteMember(1);

@@ -324,11 +324,23 @@ TEST_F(SPlayerTaskTest, ItemConditionsDescribeTheFirstUsableItem)
     query->SetItemUsable(1, 2, 3, 4, 1);
     EXPECT_EQ(Journal().Take(), (std::vector<std::string>{
                                     "OnTaskEvent.ItemCondChg(2, nil)",
-                                    "Item.InitFromTemplate(-1, 0, 5, 6, 7, 8, 1)",
-                                    "OnTaskEvent.ItemCondChg(2, SItem#7)",
-                                    "Item.InitFromTemplate(-1, 0, 1, 2, 3, 4, 1)",
-                                    "OnTaskEvent.ItemCondChg(2, SItem#7)",
+                                    "OnTaskEvent.ItemCondChg(2, SItem#0)",
+                                    "OnTaskEvent.ItemCondChg(2, SItem#0)",
                                 }));
+    // The item has no template reference: its set-up fails and leaves it as constructed.
+    const SItem* item = TaskMgr().GetCondItem(BRANCH);
+    ASSERT_NE(item, nullptr);
+    EXPECT_STREQ(item->GetUniqueId(), "");
+    EXPECT_EQ(item->GetGeneral(), 0);
+    // The first usable condition in bytewise key order: 1,2,3,4 before 5,6,7,8; and
+    // 0x100 (bytes 00 01 ..) before 2 (bytes 02 00 ..).
+    SItemTemplateIdLess less;
+    SItemTemplateId low;
+    SItemTemplateId high;
+    low.words[0] = 0x100;
+    high.words[0] = 2;
+    EXPECT_TRUE(less(low, high));
+    EXPECT_FALSE(less(high, low));
 }
 
 TEST_F(SPlayerTaskTest, TaskValuesChangeWholeByByteAndByBit)

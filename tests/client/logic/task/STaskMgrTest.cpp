@@ -124,11 +124,11 @@ TEST_F(STaskMgrTest, ConditionItemNeedsTheOwnPlayersProcessTask)
     Task().Init(0);
     Task().AddProcTask(1);
     EXPECT_EQ(TaskMgr().GetCondItem(1), nullptr);
+    Task().GetProcTaskQuery(1)->SetItemUsable(4, 3, 2, 1, 0);
+    EXPECT_EQ(TaskMgr().GetCondItem(1), nullptr);
     Task().GetProcTaskQuery(1)->SetItemUsable(4, 3, 2, 1, 2);
-    Journal().Clear();
     EXPECT_NE(TaskMgr().GetCondItem(1), nullptr);
-    EXPECT_EQ(Journal().Take(),
-              std::vector<std::string>{"Item.InitFromTemplate(-1, 0, 4, 3, 2, 1, 1)"});
+    EXPECT_EQ(TaskMgr().GetCondItem(2), nullptr);
     Players().clientPlayer = -1;
     EXPECT_EQ(TaskMgr().GetCondItem(1), nullptr);
 }

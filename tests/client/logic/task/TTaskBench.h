@@ -78,7 +78,7 @@ struct TTaskValRow
 };
 
 // The bench of the task tests: the actor bench with the task fakes (own
-// player 0 owning `Players().task`, movie dialogues, team, items), the task
+// player 0 owning `Players().task`, movie dialogues, team), the task
 // callback tables recorded, the task requests known by name. Fixture tables
 // are written with the Write* helpers and loaded with LoadTables.
 class TTaskBench : public TActorBench
@@ -91,11 +91,11 @@ protected:
         m_players.emplace(&Journal());
         m_dialogs.emplace(&Journal());
         m_team.emplace();
-        m_items.emplace(&Journal());
         for (const char* table : {"TaskEnv", "OnTaskEvent", "OnAppEvent", "OnCombatEvent"})
             Script().Record(table);
         Script().DeclareTypes({"SItem"});
-        Journal().SetIndexer("SItem", [](void* item) { return *static_cast<int32_t*>(item); });
+        // The only item pushed is the task module's condition item: "SItem#0".
+        Journal().SetIndexer("SItem", [](void*) { return 0; });
         Net().KnowRequests({"ReqRcvT", "ReqRcvTTm", "RspRcvT", "CancelRcv", "ReqAbandonT",
                             "ReqShareT", "RspRwordT", "NtyTskEvt", "ReqChgTaskVal"});
         Journal().Clear();
@@ -103,7 +103,6 @@ protected:
 
     void TearDown() override
     {
-        m_items.reset();
         m_team.reset();
         m_dialogs.reset();
         m_players.reset();
@@ -181,5 +180,4 @@ private:
     std::optional<TFakeTaskPlayers> m_players;
     std::optional<TFakeMovieDialogs> m_dialogs;
     std::optional<TFakeTeam> m_team;
-    std::optional<TFakeItems> m_items;
 };

@@ -6,9 +6,7 @@
 
 #include "client/logic/movie/IMovieDialogServices.h"
 #include "client/logic/task/SPlayerTask.h"
-#include "client/logic/world/IItemServices.h"
 #include "client/logic/world/ITeamServices.h"
-#include "client/logic/world/SItemTemplateId.h"
 #include "tests/client/logic/actor/bench/TBenchJournal.h"
 #include "tests/client/logic/world/TWorldFakes.h"
 
@@ -90,29 +88,4 @@ public:
     int32_t GetOwnRole() override { return ownRole; }
 
     int32_t ownRole = 0;
-};
-
-// The item module: one scratch item (the address of `scratch`, "SItem#7" in
-// the journal with the indexer the bench sets) whose set-up is journalled.
-class TFakeItems : public IItemServices
-{
-public:
-    explicit TFakeItems(TBenchJournal* journal) : m_journal(journal) { SSetItemServices(this); }
-    ~TFakeItems() override { SSetItemServices(nullptr); }
-    TFakeItems(const TFakeItems&) = delete;
-    TFakeItems& operator=(const TFakeItems&) = delete;
-
-    SItem* GetTaskScratchItem() override { return reinterpret_cast<SItem*>(&scratch); }
-    int32_t InitFromTemplate(SItem*, int32_t a, int32_t b, const SItemTemplateId& id,
-                             int32_t count) override
-    {
-        m_journal->Call("Item.InitFromTemplate", a, b, id.words[0], id.words[1], id.words[2],
-                        id.words[3], count);
-        return 0;
-    }
-
-    int32_t scratch = 7;
-
-private:
-    TBenchJournal* m_journal;
 };

@@ -111,6 +111,30 @@ TEST(SCrc32Test, FileCrc)
     EXPECT_EQ(SGetFileCrc(nullptr, &result), 0);
 }
 
+TEST(SCrc32Test, FileCrcAroundTheReadBlock)
+{
+    // Files are read in blocks of 1 MiB: one byte short of a block, a whole
+    // block, one byte more and several blocks all give the CRC of the bytes.
+    TTempDir dir;
+    const size_t block = size_t(1) << 20;
+    std::vector<uint8_t> data(3 * block + 5);
+    uint32_t seed = 7;
+    for (uint8_t& byte : data)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        byte = uint8_t(seed >> 24);
+    }
+    for (size_t length : {block - 1, block, block + 1, data.size()})
+    {
+        std::string path = dir / ("file" + std::to_string(length));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(data.data()), std::streamsize(length));
+        uint32_t result = 0;
+        EXPECT_EQ(SGetFileCrc(path.c_str(), &result), 1) << length;
+        EXPECT_EQ(result, SToCrc32(data.data(), int32_t(length))) << length;
+    }
+}
+
 TEST(SCrc32Test, FileWhoseSizeDiffersFromItsContentFails)
 {
     // Kernel attribute files report a size of a page but hold a short text.

@@ -216,6 +216,52 @@ TEST(SIniFileTest, RemovalsAndClear)
     EXPECT_EQ(ini.WriteVal("A", "k", "again"), 1);
     EXPECT_STREQ(ini.GetStr("A", "k", ""), "again");
 }
+
+TEST(SIniFileTest, RemovedNamesComeBackAtTheEnd)
+{
+    SIniFile ini;
+    ASSERT_EQ(ini.Parse("[A]\r\nk=1\r\nj=2\r\n[B]\r\nk=3\r\n"), 1);
+    ini.RemoveSec("A");
+    EXPECT_EQ(ini.IsSecExist("A"), 0);
+    EXPECT_EQ(ini.ReadInt("A", "j", -1, nullptr), 0);
+    ini.RemoveKey("B", "k");
+    EXPECT_EQ(ini.FindValue("B", "k", nullptr, 0), 0);
+    // Written again, the section follows B and starts without its old keys;
+    // the key comes back at the end of its section.
+    EXPECT_EQ(ini.WriteVal("[A]", "k", "4"), 1);
+    EXPECT_EQ(ini.WriteVal("B", "m", "5"), 1);
+    EXPECT_EQ(ini.WriteVal("B", "k", "6"), 1);
+    EXPECT_STREQ(ini.GetStr("A", "j", "none"), "none");
+    EXPECT_STREQ(ini.GetStr("A", "k", ""), "4");
+    TTempDir dir;
+    ASSERT_EQ(ini.Save((dir / "back.ini").c_str()), 1);
+    EXPECT_EQ(TReadFileBytes(dir / "back.ini"), "[B]\r\nm=5\r\nk=6\r\n[A]\r\nk=4\r\n");
+    // A new parse forgets every name of the old text.
+    ASSERT_EQ(ini.Parse("[C]\r\nk=7\r\n"), 1);
+    EXPECT_EQ(ini.IsSecExist("B"), 0);
+    EXPECT_STREQ(ini.GetStr("C", "k", ""), "7");
+    EXPECT_EQ(ini.GetSecNum(), 1);
+}
+
+TEST(SIniFileTest, ManySectionsKeepTheirOrderAndKeys)
+{
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        text += "[S" + std::to_string(i) + "]\r\na=" + std::to_string(i) + "\r\nb=x\r\n";
+    // A later section line of an earlier name adds to that section.
+    text += "[S5]\r\nc=late\r\n";
+    SIniFile ini;
+    ASSERT_EQ(ini.Parse(text.c_str()), 1);
+    EXPECT_EQ(ini.GetSecNum(), 3000);
+    ini.RestartIterSec();
+    for (int i = 0; i < 3000; ++i)
+    {
+        ASSERT_EQ(ini.NextIterSec(), "[S" + std::to_string(i) + "]");
+        ASSERT_EQ(ini.GetInt(("S" + std::to_string(i)).c_str(), "a", -1), i);
+    }
+    EXPECT_STREQ(ini.GetStr("S5", "c", ""), "late");
+    EXPECT_STREQ(ini.GetStr("S6", "c", "none"), "none");
+}
 } // namespace
 
 namespace

@@ -363,4 +363,128 @@ TEST_F(SPakArchiveTest, DamagedDeflateDataFailsTheRead)
     SPakEntryClose(entry);
     SPakArchiveClose(archive);
 }
+
+// The offset of the central directory record of `name`.
+size_t CentralRecord(const std::string& bytes, const std::string& name)
+{
+    for (size_t at = bytes.find(std::string("PK\x01\x02", 4)); at != std::string::npos;
+         at = bytes.find(std::string("PK\x01\x02", 4), at + 4))
+    {
+        if (bytes.compare(at + 46, name.size(), name) == 0)
+            return at;
+    }
+    return std::string::npos;
+}
+
+TEST_F(SPakArchiveTest, CrcCheckFailsTheReadThatCompletesDamagedData)
+{
+    // The directory's CRC-32 of the big deflated entry and of the empty one
+    // made wrong, and a byte of the stored entry's data changed.
+    std::string bytes = m_bytes;
+    const size_t crcField = 16;
+    size_t main = CentralRecord(bytes, "Scripts/UI/Main.lua");
+    size_t empty = CentralRecord(bytes, "empty.txt");
+    ASSERT_NE(main, std::string::npos);
+    ASSERT_NE(empty, std::string::npos);
+    TPut32(bytes, main + crcField, SToCrc32(m_main.data(), int32_t(m_main.size())) ^ 1u);
+    TPut32(bytes, empty + crcField, 7);
+    bytes[m_offsets["readme.txt"] + 30 + strlen("readme.txt")] = 'S';
+    const std::string path = Reopen(bytes);
+
+    SPakArchive* archive = nullptr;
+    ASSERT_EQ(SPakArchiveOpen(path.c_str(), &archive), 1);
+    // Off by default: the damage goes unnoticed.
+    SPakEntry* entry = nullptr;
+    ASSERT_EQ(SPakEntryOpen(archive, "scripts/ui/main.lua", &entry), 1);
+    EXPECT_EQ(ReadAll(entry, 4096), m_main);
+    SPakEntryClose(entry);
+    ASSERT_EQ(SPakEntryOpen(archive, "readme.txt", &entry), 1);
+    EXPECT_EQ(ReadAll(entry, 64), "Stored bytes\r\n");
+    SPakEntryClose(entry);
+
+    SPakArchiveSetCheckCrc(archive, 1);
+    ASSERT_EQ(SPakEntryOpen(archive, "scripts/ui/main.lua", &entry), 1);
+    // Every read before the last one delivers; the one reaching the end fails
+    // and leaves the position before its bytes.
+    std::vector<char> buffer(40000);
+    uint32_t count = 0;
+    EXPECT_EQ(SPakEntryRead(entry, buffer.data(), 40000, &count), 1);
+    EXPECT_EQ(SPakEntryRead(entry, buffer.data(), 40000, &count), 1);
+    EXPECT_EQ(SPakEntryRead(entry, buffer.data(), 40000, &count), 0);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(SPakEntryTell(entry), 80000u);
+    EXPECT_EQ(SPakEntryRead(entry, buffer.data(), 40000, &count), 0);
+    // Read again from the start, it is checked again.
+    EXPECT_EQ(SPakEntrySeek(entry, 0, 0), 0);
+    EXPECT_EQ(SPakEntryRead(entry, buffer.data(), 40000, &count), 1);
+    EXPECT_EQ(SPakEntrySeek(entry, 99999, 0), 99999); // skips through the data
+    EXPECT_EQ(SPakEntryRead(entry, buffer.data(), 10, &count), 0);
+    SPakEntryClose(entry);
+
+    const char* damaged[] = {"readme.txt", "empty.txt"};
+    for (const char* name : damaged)
+    {
+        ASSERT_EQ(SPakEntryOpen(archive, name, &entry), 1) << name;
+        count = 5;
+        EXPECT_EQ(SPakEntryRead(entry, buffer.data(), 64, &count), 0) << name;
+        EXPECT_EQ(count, 0u) << name;
+        SPakEntryClose(entry);
+    }
+    // A stored entry entered by a seek is not checked: its start was not read.
+    ASSERT_EQ(SPakEntryOpen(archive, "readme.txt", &entry), 1);
+    EXPECT_EQ(SPakEntrySeek(entry, 7, 0), 7);
+    EXPECT_EQ(ReadAll(entry, 64), "bytes\r\n");
+    SPakEntryClose(entry);
+    SPakArchiveClose(archive);
+}
+
+TEST_F(SPakArchiveTest, CrcCheckPassesSoundEntries)
+{
+    SPakArchive* archive = nullptr;
+    ASSERT_EQ(SPakArchiveOpen(m_path.c_str(), &archive), 1);
+    SPakArchiveSetCheckCrc(archive, 1);
+    const std::pair<const char*, std::string> entries[] = {
+        {"scripts/ui/main.lua", m_main},
+        {"readme.txt", "stored bytes\r\n"},
+        {"a.txt", "second"},
+        {"empty.txt", ""},
+    };
+    // Twice each, so pooled inflaters serve the second round.
+    for (int round = 0; round < 2; ++round)
+    {
+        for (const auto& [name, expected] : entries)
+        {
+            SPakEntry* entry = nullptr;
+            ASSERT_EQ(SPakEntryOpen(archive, name, &entry), 1) << name;
+            EXPECT_EQ(ReadAll(entry, 1000), expected) << name;
+            char end[4];
+            uint32_t count = 5;
+            EXPECT_EQ(SPakEntryRead(entry, end, 4, &count), 1) << name;
+            EXPECT_EQ(count, 0u) << name;
+            SPakEntryClose(entry);
+        }
+    }
+    // Several entries open at once each have their own inflater.
+    SPakEntry* first = nullptr;
+    SPakEntry* second = nullptr;
+    ASSERT_EQ(SPakEntryOpen(archive, "scripts/ui/main.lua", &first), 1);
+    ASSERT_EQ(SPakEntryOpen(archive, "scripts/ui/main.lua", &second), 1);
+    std::string one;
+    std::string two;
+    std::vector<char> buffer(3000);
+    uint32_t count = 0;
+    while (one.size() < m_main.size() || two.size() < m_main.size())
+    {
+        ASSERT_EQ(SPakEntryRead(first, buffer.data(), 3000, &count), 1);
+        one.append(buffer.data(), count);
+        ASSERT_EQ(SPakEntryRead(second, buffer.data(), 1700, &count), 1);
+        two.append(buffer.data(), count);
+    }
+    EXPECT_EQ(one, m_main);
+    EXPECT_EQ(two, m_main);
+    SPakEntryClose(first);
+    SPakEntryClose(second);
+    SPakArchiveSetCheckCrc(nullptr, 1);
+    SPakArchiveClose(archive);
+}
 } // namespace

@@ -66,4 +66,63 @@ TEST(SPakArchiveThreadsTest, TwoReadersOfOneArchiveAtOnce)
     EXPECT_EQ(results[0], first);
     EXPECT_EQ(results[1], second);
 }
+
+TEST(SPakArchiveThreadsTest, ManyReadersShareTheDescriptorAndTheInflaters)
+{
+    TTempDir dir;
+    const std::string path = dir / "many.spk";
+    std::vector<std::string> contents;
+    std::vector<TZipEntry> entries;
+    for (int i = 0; i < 6; ++i)
+    {
+        contents.push_back(TSampleText(20000 + 7000 * i, 20 + i));
+        entries.push_back({"e" + std::to_string(i) + ".txt", contents.back(), i == 3 ? 0 : 8});
+    }
+    ASSERT_EQ(TMakeZip(path, entries).size(), entries.size());
+    SPakArchive* archive = nullptr;
+    ASSERT_EQ(SPakArchiveOpen(path.c_str(), &archive), 1);
+    SPakArchiveSetCheckCrc(archive, 1);
+
+    // More readers than the pool keeps, each opening every entry in its own
+    // order, some of them twice at once.
+    constexpr int READERS = 12;
+    constexpr int ROUNDS = 10;
+    std::vector<int> wrong(READERS, 0);
+    auto reader = [&](int index)
+    {
+        std::vector<char> buffer(3000 + 100 * index);
+        for (int round = 0; round < ROUNDS; ++round)
+        {
+            for (size_t k = 0; k < contents.size(); ++k)
+            {
+                size_t which = (k + size_t(index)) % contents.size();
+                SPakEntry* entry = nullptr;
+                SPakEntry* again = nullptr;
+                if (!SPakEntryOpen(archive, entries[which].name.c_str(), &entry) ||
+                    !SPakEntryOpen(archive, entries[which].name.c_str(), &again))
+                {
+                    ++wrong[index];
+                    SPakEntryClose(entry);
+                    continue;
+                }
+                std::string all;
+                uint32_t count = 0;
+                while (SPakEntryRead(entry, buffer.data(), uint32_t(buffer.size()), &count) &&
+                       count > 0)
+                    all.append(buffer.data(), count);
+                SPakEntryClose(again);
+                SPakEntryClose(entry);
+                if (all != contents[which])
+                    ++wrong[index];
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int i = 0; i < READERS; ++i)
+        threads.emplace_back(reader, i);
+    for (std::thread& thread : threads)
+        thread.join();
+    SPakArchiveClose(archive);
+    EXPECT_EQ(wrong, std::vector<int>(READERS, 0));
+}
 } // namespace

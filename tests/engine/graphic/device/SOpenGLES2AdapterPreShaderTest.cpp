@@ -43,6 +43,47 @@ std::vector<SPreShaderConfig> FiveKeys()
             PreShaderKey(SPC_DEPTH, 3)};
 }
 
+// A key of every program class, with the vertex key that supplies its varyings and the
+// textured stages it samples: terrain on type 11 with its layer matrices, noise with its three
+// textures and coordinates, the others on type 4 quads.
+std::vector<SPreShaderConfig> KeysOfEveryClass()
+{
+    std::vector<SPreShaderConfig> keys;
+    const int32_t layerCoords = SVF_TEX_MATRIX0 | SVertexFlagTexMatrix(1) | SVertexFlagTexMatrix(2);
+    for (int32_t pixelClass = SPC_MATERIAL; pixelClass < SPC_COUNT; ++pixelClass)
+    {
+        SPreShaderConfig key = PreShaderKey(pixelClass, 4);
+        int32_t textured = 1;
+        if (pixelClass >= SPC_TERRAIN1 && pixelClass <= SPC_TERRAIN3)
+        {
+            key.VertexType = 11;
+            key.VertexFlags = layerCoords;
+            textured = 0;
+        }
+        else if (pixelClass == SPC_PROJECTED)
+        {
+            key.VertexFlags = SVF_TEX_MATRIX0;
+        }
+        else if (pixelClass == SPC_NOISE || pixelClass == SPC_NOISE_RADIAL)
+        {
+            key.VertexFlags = pixelClass == SPC_NOISE ? SVF_NOISE : 0;
+            textured = 3;
+        }
+        key.StageCount = textured;
+        for (int32_t j = 0; j < textured; ++j)
+        {
+            SPixelStageProperty& stage = key.Stages[j];
+            stage.HasTexture = 1;
+            stage.ColorOp = 2;
+            stage.ColorArg2 = 4;
+            stage.AlphaOp = 2;
+            stage.AlphaArg2 = 4;
+        }
+        keys.push_back(key);
+    }
+    return keys;
+}
+
 // The marker GL's own renderer string gives: its ASCII letters and digits with the device
 // suffix, lower-cased, and ".program".
 std::string MarkerFromGL()
@@ -161,6 +202,30 @@ TEST_F(SOpenGLES2AdapterPreShaderTest, SecondStartOnTheSameFolderBuildsButDrawsN
     EXPECT_EQ(5u, recorder.CallsOf("glLinkProgram").size());
     EXPECT_TRUE(recorder.CallsOf("glDrawArrays").empty());
     EXPECT_TRUE(recorder.CallsOf("glGenBuffers").empty());
+}
+
+TEST_F(SOpenGLES2AdapterPreShaderTest, KeysOfEveryClassAreBuiltBeforeTheFirstFrame)
+{
+    const std::vector<SPreShaderConfig> keys = KeysOfEveryClass();
+    {
+        std::unique_ptr<THeadlessDevice> first = NewDevice(keys);
+        TGLRecorder recorder;
+        ASSERT_EQ(1, first->SetDisplayMode());
+        for (const SPreShaderConfig& key : keys)
+            EXPECT_NE(nullptr, first->Adapter()->GetShaderCache().FindProgram(key.GetProgramKey()))
+                << "class " << key.PixelClass;
+        EXPECT_EQ(keys.size(), recorder.CallsOf("glDrawArrays").size());
+        const std::vector<std::string> lines = first->Lines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(0u, lines.back().rfind("Tolvek Graphic InitPreShader Cost ", 0));
+        for (const std::string& line : lines)
+            EXPECT_EQ(std::string::npos, line.find("Failed")) << line;
+    }
+    std::unique_ptr<THeadlessDevice> second = NewDevice(keys);
+    TGLRecorder recorder;
+    ASSERT_EQ(1, second->SetDisplayMode());
+    EXPECT_EQ(keys.size(), recorder.CallsOf("glLinkProgram").size());
+    EXPECT_TRUE(recorder.CallsOf("glDrawArrays").empty());
 }
 
 TEST_F(SOpenGLES2AdapterPreShaderTest, VertexFlagsFollowThePixelFlagsExceptForTheDepthPass)

@@ -36,6 +36,7 @@ enum class TQuadLayout
     PositionTexture, // InPosition, InTexCoord0
     Lit,             // InPosition, InNormal, InTexCoord0
     Skinned,         // InPosition, InNormal, InTexCoord0, InBoneIndex, InBoneWeight
+    TwoTextures,     // InPosition, InTexCoord0, InTexCoord1
 };
 
 // A stage that samples its texture at TexCoord0 and replaces the colour and alpha with it; a
@@ -147,10 +148,12 @@ protected:
         m_vertices = TVertexStream();
         m_vertices.Key = 0x1000F + (static_cast<uint64_t>(layout) << 8);
         m_vertices.Elements = {TElement(SVertexElement::TYPE_FLOAT3, 0)};
-        if (layout != TQuadLayout::Position && layout != TQuadLayout::PositionTexture)
+        if (layout == TQuadLayout::Lit || layout == TQuadLayout::Skinned)
             m_vertices.Elements.push_back(TElement(SVertexElement::TYPE_FLOAT3, 3));
         if (layout != TQuadLayout::Position)
             m_vertices.Elements.push_back(TElement(SVertexElement::TYPE_FLOAT2, 5));
+        if (layout == TQuadLayout::TwoTextures)
+            m_vertices.Elements.push_back(TElement(SVertexElement::TYPE_FLOAT2, 5, 1));
         if (layout == TQuadLayout::Skinned)
         {
             m_vertices.Elements.push_back(TElement(SVertexElement::TYPE_FLOAT4, 2));
@@ -164,6 +167,8 @@ protected:
             if (layout == TQuadLayout::Lit || layout == TQuadLayout::Skinned)
                 floats.insert(floats.end(), {0.0f, 0.0f, -1.0f});
             if (layout != TQuadLayout::Position)
+                floats.insert(floats.end(), {0.5f, 0.5f});
+            if (layout == TQuadLayout::TwoTextures)
                 floats.insert(floats.end(), {0.5f, 0.5f});
             if (layout == TQuadLayout::Skinned)
                 floats.insert(floats.end(), {0, 0, 0, 0, 1, 0, 0, 0});

@@ -123,6 +123,7 @@ class TStandInColorArgument : public TStandInFilter, public IColorArgumentSource
 public:
     IColorArgumentSource* AsColorArgument() override { return this; }
     uint32_t GetColor() override { return Color; }
+    void SetColor(uint32_t color) override { Color = color; }
 
     uint32_t Color = 0;
 
@@ -227,6 +228,8 @@ public:
     IMaterialSource* GetSelfIllum() override { return SelfIllum; }
     IMaterialSource* GetSelfIllumMask() override { return SelfIllumMask; }
     IMaterialSource* GetDetail() override { return Detail; }
+    void SetDiffuse(IMaterialSource* diffuse) override { Diffuse = diffuse; }
+    void SetOpacity(IMaterialSource* opacity) override { Opacity = opacity; }
 
     IMaterialSource* Diffuse = nullptr;
     IMaterialSource* Opacity = nullptr;

@@ -58,6 +58,7 @@ public:
     void GetRenderFields(SMaterialRenderFields* fields) override { *fields = Fields; }
     void GetParams(SMaterialParams* params) override { *params = Params; }
     void SetParams(const SMaterialParams& params) override { Params = params; }
+    void SetRenderFields(const SMaterialRenderFields& fields) override { Fields = fields; }
 
     uint64_t TextureHandle = IMaterialSource::NO_TEXTURE;
     SMaterialRenderFields Fields;

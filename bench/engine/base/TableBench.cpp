@@ -1,0 +1,136 @@
+// Loading tab tables (STabFile, the editable form, and STabRFile, the
+// read-only form) of 10,000 and 100,000 rows and INI files (SIniFile) of
+// 1,000 to 16,000 sections, from files the benchmark writes once into a
+// temporary folder. "MiB held" is the heap a loaded table keeps (the file's
+// text buffer is freed by then); the peak of a load is that plus the file.
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/base/io/SIniFile.h"
+#include "engine/base/io/STabFile.h"
+#include "engine/base/io/STabRFile.h"
+#include "tests/engine/base/support/TTempDir.h"
+
+namespace
+{
+constexpr int TAB_COLUMNS = 12;
+constexpr int INI_KEYS = 4;
+
+// Rows of 12 cells of about 120 bytes in all: ids, numbers and a name.
+std::string TabText(int rows)
+{
+    std::string text =
+        "Id\tName\tLevel\tHp\tMp\tAttack\tDefence\tSpeed\tSkill\tModel\tDrop\tNote\r\n";
+    for (int row = 1; row < rows; ++row)
+    {
+        text += std::to_string(100000 + row);
+        text += "\tMonster number " + std::to_string(row);
+        for (int column = 2; column < TAB_COLUMNS - 1; ++column)
+            text += '\t' + std::to_string((row * 7919 + column * 104729) % 100000);
+        text += "\tnone\r\n";
+    }
+    return text;
+}
+
+std::string IniText(int sections)
+{
+    std::string text;
+    for (int section = 0; section < sections; ++section)
+    {
+        text += "[Section" + std::to_string(section) + "]\r\n";
+        for (int key = 0; key < INI_KEYS; ++key)
+            text +=
+                "Key" + std::to_string(key) + " = value " + std::to_string(section * key) + "\r\n";
+    }
+    return text;
+}
+
+struct BTableFiles
+{
+    TTempDir folder;
+    std::map<std::string, std::string> paths;
+
+    // The file of that kind and size, written at its first use.
+    const std::string& Path(const char* kind, int size)
+    {
+        std::string name = std::string(kind) + std::to_string(size);
+        auto found = paths.find(name);
+        if (found != paths.end())
+            return found->second;
+        std::string path = folder / name;
+        std::ofstream(path, std::ios::binary)
+            << (std::string(kind) == "tab" ? TabText(size) : IniText(size));
+        return paths[name] = path;
+    }
+};
+
+BTableFiles& GetTableFiles()
+{
+    static BTableFiles files;
+    return files;
+}
+
+size_t HeapInUse()
+{
+    return mallinfo2().uordblks;
+}
+
+template <class Table> void LoadTable(benchmark::State& state, const char* kind)
+{
+    const std::string& path = GetTableFiles().Path(kind, int(state.range(0)));
+    for (auto _ : state)
+    {
+        auto table = std::make_unique<Table>();
+        if (!table->Load(path.c_str()))
+            state.SkipWithError("the file did not load");
+        benchmark::DoNotOptimize(table.get());
+    }
+    // The heap a loaded table holds, measured outside the timed loads: the
+    // heap statistics walk the allocator's free lists.
+    size_t before = HeapInUse();
+    auto table = std::make_unique<Table>();
+    table->Load(path.c_str());
+    size_t held = HeapInUse() - before;
+    double fileBytes = double(std::filesystem::file_size(path));
+    state.counters["MiB file"] = fileBytes / (1 << 20);
+    state.counters["MiB held"] = double(held) / (1 << 20);
+    state.counters["per item"] =
+        benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fileBytes));
+}
+
+void BM_STabFileLoad(benchmark::State& state)
+{
+    LoadTable<STabFile>(state, "tab");
+}
+BENCHMARK(BM_STabFileLoad)->ArgName("rows")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_STabRFileLoad(benchmark::State& state)
+{
+    LoadTable<STabRFile>(state, "tab");
+}
+BENCHMARK(BM_STabRFileLoad)
+    ->ArgName("rows")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_SIniFileLoad(benchmark::State& state)
+{
+    LoadTable<SIniFile>(state, "ini");
+}
+BENCHMARK(BM_SIniFileLoad)
+    ->ArgName("sections")
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(16000)
+    ->Unit(benchmark::kMillisecond);
+} // namespace

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+class IMaterialSource;
+
+/// The fields of depth of field: the scene over its blurred copy ("SDepthOfFieldMaterial"), as its
+/// view copies them. Materials are borrowed, each possibly null.
+struct SDepthOfFieldMaterialFields
+{
+    IMaterialSource* Scene = nullptr;
+    IMaterialSource* Blurred = nullptr;
+    float BasePixelPercent[4] = {};
+    float PrePixelPercent[4] = {};
+    float CoCFilter[12][4] = {};
+};
+
+/// What the device reads of depth of field: the scene over its blurred copy
+/// ("SDepthOfFieldMaterial"). Render thread only.
+class IDepthOfFieldMaterialSource
+{
+public:
+    /// Copies the material's fields into `fields`.
+    virtual void GetFields(SDepthOfFieldMaterialFields* fields) = 0;
+
+protected:
+    ~IDepthOfFieldMaterialSource() = default;
+};

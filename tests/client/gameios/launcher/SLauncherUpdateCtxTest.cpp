@@ -1,0 +1,274 @@
+#include "client/gameios/launcher/SLauncherUpdateCtx.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/client/gameios/launcher/TLauncherFakeHost.h"
+#include "tests/client/gameios/launcher/TLauncherUpdateFixture.h"
+#include "tools/T7zMaker.h"
+
+// The launcher configuration and the refresh of a file by its CRC file,
+// against the loopback server.
+namespace
+{
+const char* const CFG_KEYS[] = {"BaseUrl",  "SelfUrl",     "SelfCRCUrl",
+                                "SvrLsUrl", "SvrLsCRCUrl", "OpName"};
+
+class SLauncherUpdateCtxTest : public TLauncherUpdateFixture
+{
+protected:
+    void SetUp() override
+    {
+        TLauncherUpdateFixture::SetUp();
+        m_ctx = std::make_unique<SLauncherUpdateCtx>(&m_host);
+        m_ctx->dataDir = DataDir();
+        m_ctx->log.Reopen(Data("gameclient.log").c_str(), 0);
+    }
+    void TearDown() override
+    {
+        m_ctx.reset();
+        TLauncherUpdateFixture::TearDown();
+    }
+
+    // launcher.cfg with every key but `without`, values "<key>-value".
+    void WriteCfg(const std::string& without) const
+    {
+        std::string text = "[Cfg]\r\n";
+        for (const char* key : CFG_KEYS)
+            if (without != key)
+                text += std::string(key) + "=" + key + "-value\r\n";
+        for (const char* key : {"VerUrl", "JBVerUrl"})
+            if (without != key)
+                text += std::string(key) + "=" + key + "-value\r\n";
+        if (without != "UpdateTips")
+            text += "UpdateTips=UpdateTips-value\r\n";
+        TWriteFileBytes(Data("launcher.cfg"), text);
+    }
+
+    int32_t Refresh(const std::string& fileUrl, const std::string& crcUrl, int32_t archive = 0)
+    {
+        return m_ctx->UpdateCfgByCrc("launcher.cfg", Data("launcher.cfg"), fileUrl, crcUrl,
+                                     "launcher.cfg.crc", archive);
+    }
+
+    TLauncherFakeHost m_host;
+    std::unique_ptr<SLauncherUpdateCtx> m_ctx;
+};
+
+TEST_F(SLauncherUpdateCtxTest, LoadLauncherCfgReadsTheKeysOfTheDevicesChannel)
+{
+    for (uint32_t jailbroken : {0u, 1u})
+    {
+        m_host.IsJb = jailbroken;
+        SLauncherUpdateCtx ctx(&m_host);
+        ctx.dataDir = DataDir();
+        ctx.tipText = "old tip";
+        WriteCfg("");
+        ASSERT_EQ(ctx.LoadLauncherCfg(), 1);
+        EXPECT_EQ(ctx.baseUrl, "BaseUrl-value");
+        EXPECT_EQ(ctx.selfUrl, "SelfUrl-value");
+        EXPECT_EQ(ctx.selfCrcUrl, "SelfCRCUrl-value");
+        EXPECT_EQ(ctx.svrLsUrl, "SvrLsUrl-value");
+        EXPECT_EQ(ctx.svrLsCrcUrl, "SvrLsCRCUrl-value");
+        EXPECT_EQ(ctx.opName, "OpName-value");
+        EXPECT_EQ(ctx.updateTipsUrl, "UpdateTips-value");
+        EXPECT_EQ(ctx.verUrl, jailbroken ? "JBVerUrl-value" : "VerUrl-value");
+        EXPECT_EQ(ctx.tipText, "");
+    }
+}
+
+TEST_F(SLauncherUpdateCtxTest, AMissingRequiredKeyFailsAndKeepsTheKeysBeforeIt)
+{
+    const std::string path = Data("launcher.cfg");
+    const std::vector<std::string> order = {"BaseUrl",     "SelfUrl", "SelfCRCUrl", "SvrLsUrl",
+                                            "SvrLsCRCUrl", "OpName",  "VerUrl"};
+    for (size_t missing = 0; missing < order.size(); ++missing)
+    {
+        SCOPED_TRACE(order[missing]);
+        SLauncherUpdateCtx ctx(&m_host);
+        ctx.dataDir = DataDir();
+        ctx.log.Reopen(Data("gameclient.log").c_str(), 1);
+        WriteCfg(order[missing]);
+        EXPECT_EQ(ctx.LoadLauncherCfg(), 0);
+        EXPECT_TRUE(HasLogLine("Base Cfg:" + path + order[missing] + " Load failed!"));
+        const std::string* fields[] = {&ctx.baseUrl,  &ctx.selfUrl,     &ctx.selfCrcUrl,
+                                       &ctx.svrLsUrl, &ctx.svrLsCrcUrl, &ctx.opName,
+                                       &ctx.verUrl};
+        for (size_t i = 0; i < order.size(); ++i)
+            EXPECT_EQ(*fields[i], i < missing ? order[i] + "-value" : "") << order[i];
+    }
+    std::filesystem::remove(path);
+    SLauncherUpdateCtx ctx(&m_host);
+    ctx.dataDir = DataDir();
+    ctx.log.Reopen(Data("gameclient.log").c_str(), 1);
+    EXPECT_EQ(ctx.LoadLauncherCfg(), 0);
+    EXPECT_TRUE(HasLogLine("Base Cfg:" + path + " Load failed!"));
+}
+
+TEST_F(SLauncherUpdateCtxTest, WithoutUpdateTipsTheCfgLoadsAndTheTipRefreshHasNoWay)
+{
+    WriteCfg("UpdateTips");
+    m_ctx->updateTipsUrl = "";
+    ASSERT_EQ(m_ctx->LoadLauncherCfg(), 1);
+    EXPECT_EQ(m_ctx->updateTipsUrl, "");
+    EXPECT_EQ(m_ctx->UpdateCfgByCrc("updatetips.ini", Data("updatetips.ini"), m_ctx->updateTipsUrl,
+                                    "", "", 0),
+              0);
+    EXPECT_TRUE(HasLogLine("Downloading:"));
+    EXPECT_TRUE(HasLogLine("updatetips.ini no way to upate.."));
+    EXPECT_TRUE(m_server->Requests().empty());
+}
+
+TEST_F(SLauncherUpdateCtxTest, PresentButEmptyValuesLoadAndLongValuesStayWhole)
+{
+    const std::string longUrl = "http://h/" + std::string(300, 'u');
+    TWriteFileBytes(Data("launcher.cfg"), "[Cfg]\r\nBaseUrl=" + longUrl +
+                                              "\r\nSelfUrl=s\r\nSelfCRCUrl=\r\nSvrLsUrl=l\r\n"
+                                              "SvrLsCRCUrl=c\r\nOpName=o\r\nVerUrl=v\r\n");
+    ASSERT_EQ(m_ctx->LoadLauncherCfg(), 1);
+    EXPECT_EQ(m_ctx->selfCrcUrl, "");
+    EXPECT_EQ(m_ctx->baseUrl, longUrl);
+}
+
+TEST_F(SLauncherUpdateCtxTest, TheLocalFilesCrcMeansNoDownload)
+{
+    TWriteFileBytes(Data("launcher.cfg"), "local");
+    Serve("cfg.crc", CrcText("local"));
+    Serve("cfg", "remote");
+    EXPECT_EQ(Refresh(Url("cfg"), Url("cfg.crc")), 1);
+    EXPECT_EQ(Requested(), (std::vector<std::string>{"/cfg.crc"}));
+    EXPECT_TRUE(HasLogLine("Downloading:" + Url("cfg")));
+    EXPECT_TRUE(HasLogLine("Base Cfg no need upate.."));
+    EXPECT_EQ(TReadFileBytes(Data("launcher.cfg")), "local");
+    EXPECT_FALSE(TPathExists(Data("update/launcher.cfg.crc")));
+}
+
+TEST_F(SLauncherUpdateCtxTest, ACrcFileWithoutANumberDecidesNothing)
+{
+    for (const char* crc : {"0", "abc", ""})
+    {
+        SCOPED_TRACE(crc);
+        TWriteFileBytes(Data("launcher.cfg"), "local");
+        Serve("cfg.crc", crc);
+        Serve("cfg", "remote");
+        EXPECT_EQ(Refresh(Url("cfg"), Url("cfg.crc")), 0);
+        EXPECT_FALSE(WasRequested("/cfg"));
+        EXPECT_EQ(TReadFileBytes(Data("launcher.cfg")), "local");
+        // The CRC file stays for a look at what the server sent.
+        EXPECT_EQ(TReadFileBytes(Data("update/launcher.cfg.crc")), crc);
+    }
+    EXPECT_TRUE(HasLogLine("launcher.cfg update crc read file failed.."));
+}
+
+TEST_F(SLauncherUpdateCtxTest, ANewerFileIsCheckedAgainstItsCrcAndReplacesTheLocalOne)
+{
+    TWriteFileBytes(Data("launcher.cfg"), "local");
+    Serve("cfg.crc", CrcText("remote"));
+    Serve("cfg", "remote");
+    EXPECT_EQ(Refresh(Url("cfg"), Url("cfg.crc")), 1);
+    EXPECT_EQ(TReadFileBytes(Data("launcher.cfg")), "remote");
+    EXPECT_FALSE(TPathExists(Data("update/launcher.cfg")));
+    EXPECT_TRUE(HasLogLine("Done."));
+
+    // A file that does not match its CRC is not taken; the old one goes on.
+    Serve("cfg.crc", CrcText("newer"));
+    Serve("cfg", "broken");
+    EXPECT_EQ(Refresh(Url("cfg"), Url("cfg.crc")), 1);
+    EXPECT_EQ(TReadFileBytes(Data("launcher.cfg")), "remote");
+    EXPECT_TRUE(HasLogLine("launcher.cfg Cfg update download cfg failed"));
+}
+
+TEST_F(SLauncherUpdateCtxTest, AnEmptyCrcUrlDownloadsUncheckedAndReplaces)
+{
+    TWriteFileBytes(Data("launcher.cfg"), "local");
+    Serve("cfg", "remote");
+    EXPECT_EQ(Refresh(Url("cfg"), ""), 1);
+    EXPECT_EQ(Requested(), (std::vector<std::string>{"/cfg"}));
+    EXPECT_EQ(TReadFileBytes(Data("launcher.cfg")), "remote");
+}
+
+TEST_F(SLauncherUpdateCtxTest, AFailedReplacementLosesNothing)
+{
+    // The local path is a folder with a file in it: the download cannot take its place.
+    std::filesystem::create_directories(Data("cfgdir"));
+    TWriteFileBytes(Data("cfgdir/kept"), "kept");
+    Serve("cfg", "remote");
+    EXPECT_EQ(m_ctx->UpdateCfgByCrc("launcher.cfg", Data("cfgdir"), Url("cfg"), "", "", 0), 1);
+    EXPECT_TRUE(HasLogLine("Base Cfg update move cfg failed"));
+    EXPECT_TRUE(HasLogLine("Done."));
+    EXPECT_EQ(TReadFileBytes(Data("cfgdir/kept")), "kept");
+}
+
+TEST_F(SLauncherUpdateCtxTest, FailedDownloadsKeepTheLocalFile)
+{
+    TWriteFileBytes(Data("launcher.cfg"), "local");
+    // No CRC file on the server.
+    EXPECT_EQ(Refresh(Url("cfg"), Url("cfg.crc")), 0);
+    EXPECT_TRUE(HasLogLine("launcher.cfg update crc download failed.."));
+    // No file on the server: the caller goes on with the local one.
+    EXPECT_EQ(Refresh(Url("cfg"), ""), 1);
+    EXPECT_TRUE(HasLogLine("launcher.cfg Cfg update download cfg failed"));
+    EXPECT_EQ(TReadFileBytes(Data("launcher.cfg")), "local");
+    // No name or no local path.
+    EXPECT_EQ(m_ctx->UpdateCfgByCrc("", Data("x"), Url("cfg"), "", "", 0), 0);
+    EXPECT_EQ(m_ctx->UpdateCfgByCrc("x", "", Url("cfg"), "", "", 0), 0);
+}
+
+TEST_F(SLauncherUpdateCtxTest, TheServerListArchiveIsUnpackedIntoTheDataFolder)
+{
+    m_ctx->svrLsUrl = Url("serverlist.7z");
+    m_ctx->svrLsCrcUrl = Url("serverlist.crc");
+    Serve("serverlist.7z", TMake7z({{"serverlist.cfg", "servers v2"}}));
+    Serve("serverlist.crc", CrcText("servers v2"));
+    // No local list: its CRC counts as 0, so the archive is fetched.
+    EXPECT_EQ(m_ctx->UpdateServerList(), 1);
+    EXPECT_EQ(TReadFileBytes(Data("serverlist.cfg")), "servers v2");
+    EXPECT_FALSE(TPathExists(Data("update/serverlist.cfg")));
+    EXPECT_TRUE(WasRequested("/serverlist.7z"));
+
+    // Now current: only the CRC file is fetched.
+    const size_t before = Requested().size();
+    EXPECT_EQ(m_ctx->UpdateServerList(), 1);
+    EXPECT_EQ(Requested().size(), before + 1);
+    EXPECT_EQ(Requested().back(), "/serverlist.crc");
+}
+
+TEST_F(SLauncherUpdateCtxTest, ABrokenServerListArchiveIsReported)
+{
+    m_ctx->svrLsUrl = Url("serverlist.7z");
+    m_ctx->svrLsCrcUrl = Url("serverlist.crc");
+    Serve("serverlist.7z", "not an archive");
+    Serve("serverlist.crc", "12345");
+    EXPECT_EQ(m_ctx->UpdateServerList(), 0);
+    bool logged = false;
+    const std::string start =
+        "Failed decompress file. PathSave : " + Data("update/serverlist.cfg") +
+        " Name : " + DataDir() + "/ LastError : ";
+    for (const std::string& line : LogLines())
+        logged = logged || line.rfind(start, 0) == 0;
+    EXPECT_TRUE(logged);
+}
+
+TEST_F(SLauncherUpdateCtxTest, ResetForgetsTheRunsValues)
+{
+    WriteCfg("");
+    ASSERT_EQ(m_ctx->LoadLauncherCfg(), 1);
+    m_ctx->libPath = "lib";
+    m_ctx->tipText = "tip";
+    m_ctx->localVersion = SVERSION{1, 2, 3, 4};
+    m_ctx->latestVersion = SVERSION{1, 2, 3, 5};
+    m_ctx->lastEvent.Code = 4;
+    m_ctx->Reset();
+    for (const std::string* text :
+         {&m_ctx->dataDir, &m_ctx->libPath, &m_ctx->baseUrl, &m_ctx->selfUrl, &m_ctx->selfCrcUrl,
+          &m_ctx->verUrl, &m_ctx->svrLsUrl, &m_ctx->svrLsCrcUrl, &m_ctx->opName,
+          &m_ctx->updateTipsUrl, &m_ctx->tipText})
+        EXPECT_EQ(*text, "");
+    EXPECT_EQ(m_ctx->localVersion, SVERSION{});
+    EXPECT_EQ(m_ctx->latestVersion, SVERSION{});
+    EXPECT_EQ(m_ctx->lastEvent.Code, 0);
+    EXPECT_EQ(m_ctx->updater, nullptr);
+}
+} // namespace
