@@ -50,6 +50,30 @@ void IPlayerServices::ReqInstStep(int32_t, int32_t, int32_t)
 {
 }
 
+SPlayerTask* IPlayerServices::GetPlayerTask(int32_t)
+{
+    return nullptr;
+}
+
+int32_t IPlayerServices::GetLevel(int32_t)
+{
+    return 0;
+}
+
+uint32_t IPlayerServices::GetTeamId(int32_t)
+{
+    return 0;
+}
+
+void IPlayerServices::OnNewroleFlagExChged(int32_t)
+{
+}
+
+int32_t IPlayerServices::GetTaskValNum()
+{
+    return -1;
+}
+
 void IPlayerServices::MergeRewardInfo(SDefPlayerRwder*, const SDefPlayerRwder&)
 {
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 class SPlayer;
+class SPlayerTask;
 struct SDefPlayerRwder;
 
 /// What the maps ask of the player module, players named by pool index. The
@@ -33,6 +34,19 @@ public:
     virtual int32_t GetLastDlger(int32_t playerIndex);
     /// The player asks the server for the next instance step.
     virtual void ReqInstStep(int32_t playerIndex, int32_t a, int32_t b);
+
+    /// The task state the player owns, null for no player.
+    virtual SPlayerTask* GetPlayerTask(int32_t playerIndex);
+    /// The player's level (SPlayer::GetLevel), 0 for no player.
+    virtual int32_t GetLevel(int32_t playerIndex);
+    /// The player's team id (SPlayer::GetTeamId), 0 when it is in no team or for no player.
+    virtual uint32_t GetTeamId(int32_t playerIndex);
+    /// Tells the player that its new-role flags (task value 1) changed
+    /// (SPlayer::OnNewroleFlagExChged).
+    virtual void OnNewroleFlagExChged(int32_t playerIndex);
+    /// The number of task values a player holds: `player_taskval_num` of the PlayerCfg table
+    /// (section PlayerCommonVar), -1 when the key or the table is missing.
+    virtual int32_t GetTaskValNum();
 
     /// SRewardInfo::Merge of `from` into `into`: the totals added, the (id, count) pairs merged
     /// by id up to 12.

@@ -8,6 +8,7 @@ namespace
 constexpr int32_t NO_FIRST_ID = 0;
 constexpr int32_t NO_LAST_ID = -1;
 constexpr int32_t MAP_MSG_ID = 102;
+constexpr int32_t TASK_MSG_ID = 94;
 } // namespace
 
 SClientModules::SClientModules()
@@ -17,6 +18,7 @@ SClientModules::SClientModules()
     Register(&m_userFuncMgr, NO_FIRST_ID, NO_LAST_ID);
     Register(&m_mapSet, MAP_MSG_ID, MAP_MSG_ID);
     Register(&m_npcSet, SNpcSet::MSG_FIRST, SNpcSet::MSG_LAST);
+    Register(&m_taskMgr, TASK_MSG_ID, TASK_MSG_ID);
     Register(&m_dynamicDataMgr, NO_FIRST_ID, NO_LAST_ID);
 }
 

@@ -5,6 +5,7 @@
 #include "client/logic/core/SUserFuncMgr.h"
 #include "client/logic/data/SDynamicDataMgr.h"
 #include "client/logic/login/SClientLoginMgr.h"
+#include "client/logic/task/STaskMgr.h"
 #include "client/logic/world/SMapSet.h"
 
 /// The container of the game logic's modules: the modules are its members,
@@ -25,6 +26,8 @@ public:
     SMapSet& GetMapSet() { return m_mapSet; }
     /// The NPC module.
     SNpcSet& GetNpcSet() { return m_npcSet; }
+    /// The task module.
+    STaskMgr& GetTaskMgr() { return m_taskMgr; }
     /// The user-function module.
     SUserFuncMgr& GetUserFuncMgr() { return m_userFuncMgr; }
     /// The dynamic data module.
@@ -35,6 +38,7 @@ private:
     SClientLoginMgr m_loginMgr;
     SMapSet m_mapSet;
     SNpcSet m_npcSet;
+    STaskMgr m_taskMgr;
     SUserFuncMgr m_userFuncMgr;
     SDynamicDataMgr m_dynamicDataMgr;
 };

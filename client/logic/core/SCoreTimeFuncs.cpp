@@ -6,6 +6,7 @@
 #include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SStringRes.h"
+#include "client/logic/task/STaskTimeObj.h"
 #include "engine/base/io/SMemOutput.h"
 
 namespace
@@ -81,13 +82,7 @@ uint32_t SFixFromDataTime(const SDATETIME& record)
 
 uint32_t SFixCurPointDayTime(int32_t offset, uint32_t seconds, int32_t hour)
 {
-    SDATETIME record;
-    SToDataTime(seconds, &record);
-    // The day before when the hour has not come yet today; the conversion
-    // back normalises day 0 to the last day of the previous month.
-    const int32_t day = record.Hour >= hour ? record.Day : record.Day - 1;
-    const uint32_t point = ToUnixTime(record.Year, record.Month, day, hour, 0, 0);
-    return static_cast<uint32_t>(offset) + point;
+    return static_cast<uint32_t>(offset) + SCalcFixPointDayTime(seconds, hour);
 }
 
 int32_t SChkInMonthDayRange(int32_t m1, int32_t d1, int32_t m2, int32_t d2)

@@ -3,12 +3,79 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "client/logic/task/STaskTextScan.h"
+#include "engine/base/system/STime.h"
+
 SActivityCfg::SActivityCfg(const char* path, const STabConfigDec* dec)
     : STabConfigHelper(path, dec)
 {
 }
 
 SActivityCfg::~SActivityCfg() = default;
+
+uint32_t SActivityCfg::GetActivityStartTime(uint32_t activity, uint32_t now) const
+{
+    // Rows beyond the table read as the framework answers: -1 and "".
+    const int32_t row = activity != 0 && activity <= static_cast<uint32_t>(GetRowNum())
+                            ? static_cast<int32_t>(activity - 1)
+                            : -1;
+    SDATETIME at;
+    SToDataTime(now, &at);
+    at.Hour = 0;
+    at.Minute = 0;
+    at.Second = 0;
+    const char* beginTime = GetStr(row, SActivityCol::BEGIN_TIME);
+    if (beginTime && beginTime[0])
+    {
+        int32_t time[2] = {at.Hour, at.Minute};
+        STaskScanInts(beginTime, "|", time, 2);
+        at.Hour = time[0];
+        at.Minute = time[1];
+    }
+    const char* beginDate = GetStr(row, SActivityCol::BEGIN_DATE);
+    if (beginDate && beginDate[0])
+    {
+        switch (GetInt(row, SActivityCol::DATE_TYPE))
+        {
+        case SActivityDateType::WEEKLY:
+        {
+            int32_t weekDay = 0;
+            STaskScanInts(beginDate, "", &weekDay, 1);
+            // Calendar days back, so that the time of day holds across a change of daylight
+            // saving.
+            at.Day -= at.WeekDay >= weekDay ? at.WeekDay - weekDay : at.WeekDay + 7 - weekDay;
+            break;
+        }
+        case SActivityDateType::MONTHLY:
+        {
+            const int32_t today = at.Day;
+            STaskScanInts(beginDate, "", &at.Day, 1);
+            if (at.Day > today)
+            {
+                if (--at.Month < 1)
+                {
+                    at.Month = 12;
+                    --at.Year;
+                }
+            }
+            break;
+        }
+        case SActivityDateType::YEARLY:
+        {
+            int32_t date[2] = {at.Month, at.Day};
+            // The month is taken one lower than written, as the game's tables have it.
+            if (STaskScanInts(beginDate, "|", date, 2) >= 1 && date[0] != 0)
+                --date[0];
+            at.Month = date[0];
+            at.Day = date[1];
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return static_cast<uint32_t>(SFromDataTime(&at));
+}
 
 SActivityCfgCreator::SActivityCfgCreator() : STabConfigCreator("./settings/player/activity.txt")
 {

@@ -51,6 +51,14 @@ public:
     /// An empty table (count 1) of the file at `path` with the creator's declaration.
     SActivityCfg(const char* path, const STabConfigDec* dec);
 
+    /// The unix time of the latest start of activity `activity` (row activity - 1) as of the
+    /// unix time `now`, built on the local date of `now`: the begin time ("h|m", 00:00 when
+    /// empty) of today (date types 0, 4, 5 and an empty begin date), of the latest day with the
+    /// begin weekday ("w", today included; type 1), of the begin day of this month or, when that
+    /// is still to come, of the month before ("d"; type 2), or of the begin month and day ("m|d";
+    /// type 3, the month read one lower). An activity outside the table starts today at 00:00.
+    uint32_t GetActivityStartTime(uint32_t activity, uint32_t now) const;
+
 protected:
     ~SActivityCfg() override;
 };

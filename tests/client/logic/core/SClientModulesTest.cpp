@@ -20,17 +20,20 @@ namespace
 TEST(SClientModulesTest, TheCoreModulesAreRegisteredInOrderWithTheirMessages)
 {
     SClientModules modules;
-    ASSERT_EQ(modules.GetModuleCount(), 5u);
+    ASSERT_EQ(modules.GetModuleCount(), 6u);
     EXPECT_EQ(modules.GetModule(0), &modules.GetLoginMgr());
     EXPECT_EQ(modules.GetModule(1), &modules.GetUserFuncMgr());
     EXPECT_EQ(modules.GetModule(2), &modules.GetMapSet());
     EXPECT_EQ(modules.GetModule(3), &modules.GetNpcSet());
-    EXPECT_EQ(modules.GetModule(4), &modules.GetDynamicDataMgr());
+    EXPECT_EQ(modules.GetModule(4), &modules.GetTaskMgr());
+    EXPECT_EQ(modules.GetModule(5), &modules.GetDynamicDataMgr());
     for (int id = 0; id < 256; ++id)
     {
         IClientLogicModule* expected = nullptr;
         if (id == 3)
             expected = &modules.GetLoginMgr();
+        else if (id == 94)
+            expected = &modules.GetTaskMgr();
         else if (id == 102)
             expected = &modules.GetMapSet();
         else if (id >= 23 && id <= 73)
@@ -47,6 +50,7 @@ TEST(SClientModulesTest, GettersReachTheModulesOfTheCoreContainer)
     EXPECT_EQ(SGetMapSet(), nullptr);
     EXPECT_EQ(SGetNpcSet(), nullptr);
     EXPECT_EQ(SGetDynamicDataMgr(), nullptr);
+    EXPECT_EQ(SGetTaskMgr(), nullptr);
     SClientModules modules;
     SSetClientModules(&modules);
     EXPECT_EQ(SGetLoginMgr(), &modules.GetLoginMgr());
@@ -56,6 +60,7 @@ TEST(SClientModulesTest, GettersReachTheModulesOfTheCoreContainer)
     EXPECT_EQ(SGetMapSet(), &modules.GetMapSet());
     EXPECT_EQ(SGetNpcSet(), &modules.GetNpcSet());
     EXPECT_EQ(SGetDynamicDataMgr(), &modules.GetDynamicDataMgr());
+    EXPECT_EQ(SGetTaskMgr(), &modules.GetTaskMgr());
     SSetClientModules(nullptr);
 }
 

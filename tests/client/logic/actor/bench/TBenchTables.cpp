@@ -20,6 +20,10 @@
 #include "client/logic/core/SMultivalCfg.h"
 #include "client/logic/core/SRepresentStyle.h"
 #include "client/logic/core/SStringRes.h"
+#include "client/logic/task/SActivityCfg.h"
+#include "client/logic/task/STaskCfgSet.h"
+#include "client/logic/task/STaskSeriesCfg.h"
+#include "client/logic/task/STaskVal.h"
 #include "client/logic/world/SMapPosPathCfg.h"
 #include "client/logic/world/SMapReviveCfg.h"
 #include "client/logic/world/SMapSpawnCfg.h"
@@ -89,7 +93,11 @@ const std::vector<Step>& Steps()
         Fixed<SStringResCreator>("StringRes", 0, &SClientCfgReaders::stringRes),
         Fixed<SRepresentStyleCreator>("RepresentStyle", 0, &SClientCfgReaders::representStyle),
         Fixed<SMultivalCfgCreator>("MultiVal", 0, &SClientCfgReaders::multiVal),
+        Fixed<STaskCfgSetCreator>("task", 0, &SClientCfgReaders::task),
+        Fixed<STaskSeriesCfgCreator>("TaskSeries", 0, &SClientCfgReaders::taskSeries),
         Fixed<SAudioCfgCreator>("AudioCfg", 0, &SClientCfgReaders::audioCfg),
+        Fixed<SActivityCfgCreator>("activitycfg", 1, &SClientCfgReaders::activity),
+        Fixed<STaskValCreator>("taskvaldesc", 0, &SClientCfgReaders::taskValDesc),
         Fixed<SMapTemplateSetCreator>("MapTemplate", 0, &SClientCfgReaders::mapTemplate),
         Family("MSpawn_", "settings/map/spawn", &SGlobalRegMapSpawnCfg, &SFetchMapSpawnCfgs,
                &SClientCfgReaders::mapSpawn),

@@ -1,0 +1,24 @@
+#include "client/logic/world/ITeamServices.h"
+
+namespace ITeamServicesImpl
+{
+// Installed by the team module; read on the logic thread only.
+ITeamServices* g_teamServices = nullptr;
+} // namespace ITeamServicesImpl
+
+int32_t ITeamServices::GetOwnRole()
+{
+    return 0;
+}
+
+void SSetTeamServices(ITeamServices* services)
+{
+    ITeamServicesImpl::g_teamServices = services;
+}
+
+ITeamServices& SGetTeamServices()
+{
+    static ITeamServices none;
+    ITeamServices* installed = ITeamServicesImpl::g_teamServices;
+    return installed ? *installed : none;
+}
