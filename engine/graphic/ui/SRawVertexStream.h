@@ -13,8 +13,7 @@
 /// changed, so the device uploads again exactly then. The owner fills and
 /// empties it on the render thread; emptying keeps the capacity, so a stream
 /// refilled every rebuild allocates only while it grows.
-template <typename Vertex>
-class SRawVertexStream : public SVertexStream
+template <typename Vertex> class SRawVertexStream : public SVertexStream
 {
 public:
     SRawVertexStream() : m_resourceKey(SNewResourceKey(15)) {}

@@ -4,7 +4,9 @@
 
 #include "engine/base/resource/SGraphicObject.h"
 
-SRenderUIRTVertexStream::SRenderUIRTVertexStream() : m_resourceKey(SNewResourceKey(15)) {}
+SRenderUIRTVertexStream::SRenderUIRTVertexStream() : m_resourceKey(SNewResourceKey(15))
+{
+}
 
 int32_t SRenderUIRTVertexStream::GetData(void* destination)
 {

@@ -76,8 +76,8 @@ SMatrix4 SUiTransform::MainMatrix(const SVector3& translation, const SVector3& r
     scaling.m[10] = scale.z;
     SMatrix4 m = SMatrixMultiply(Translation(-pivot.x, -pivot.y, -pivot.z), scaling);
     m = SMatrixMultiply(m, EulerRotationMatrix(rotation));
-    return SMatrixMultiply(m, Translation(translation.x + pivot.x, translation.y + pivot.y,
-                                          translation.z + pivot.z));
+    return SMatrixMultiply(
+        m, Translation(translation.x + pivot.x, translation.y + pivot.y, translation.z + pivot.z));
 }
 
 SMatrix4 SUiTransform::GetMatrix() const

@@ -71,10 +71,10 @@ TEST(SUiTransformTest, SingleAxisRotationsTurnCounterClockwise)
 TEST(SUiTransformTest, EulerAnglesApplyZThenXThenY)
 {
     const SVector3 angles{30.0f, 45.0f, 60.0f};
-    const SMatrix4 composed = SMatrixMultiply(
-        SMatrixMultiply(SUiTransform::EulerRotationMatrix({0, 0, angles.z}),
-                        SUiTransform::EulerRotationMatrix({angles.x, 0, 0})),
-        SUiTransform::EulerRotationMatrix({0, angles.y, 0}));
+    const SMatrix4 composed =
+        SMatrixMultiply(SMatrixMultiply(SUiTransform::EulerRotationMatrix({0, 0, angles.z}),
+                                        SUiTransform::EulerRotationMatrix({angles.x, 0, 0})),
+                        SUiTransform::EulerRotationMatrix({0, angles.y, 0}));
     const SMatrix4 euler = SUiTransform::EulerRotationMatrix(angles);
     for (int i = 0; i < 16; ++i)
         EXPECT_NEAR(euler.m[i], composed.m[i], 1e-5f) << i;
@@ -106,8 +106,7 @@ TEST(SUiTransformTest, InverseOfTheMainMatrixUndoesTheVertexTransform)
     const SVector3 moved = TransformOne(t, touch);
 
     SMatrix4 inverse;
-    ASSERT_EQ(SMatrixInverse(SUiTransform::MainMatrix(t.translation, t.rotation, t.pivot,
-                                                      t.scale),
+    ASSERT_EQ(SMatrixInverse(SUiTransform::MainMatrix(t.translation, t.rotation, t.pivot, t.scale),
                              &inverse),
               1);
     SVector3 back{};

@@ -1,6 +1,6 @@
+#include "engine/graphic/ui/SUiVertexStream.h"
 #include "engine/graphic/ui/SRenderUIRTVertexStream.h"
 #include "engine/graphic/ui/SSpriteUiVertexStream.h"
-#include "engine/graphic/ui/SUiVertexStream.h"
 
 #include <gtest/gtest.h>
 
