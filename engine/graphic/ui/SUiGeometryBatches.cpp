@@ -53,10 +53,10 @@ void SUiGeometryBatches::RenderVertices(uint32_t key, int32_t kind, const _SUiVe
         data.runs.back().textureId != textureId || data.runs.back().mode != mode)
         data.runs.push_back(SGeomeBufferElemInfo{kind, have, -1, mode, textureId});
     data.dirty = 1;
-    if (have + count >= MAX_BUFFER_VERTICES)
+    const int64_t total = static_cast<int64_t>(have) + count; // no overflow for any count
+    if (total >= MAX_BUFFER_VERTICES)
     {
-        SGraphicOutputLine("Warning: RenderVertices Count Out of Range! " +
-                           std::to_string(have + count));
+        SGraphicOutputLine("Warning: RenderVertices Count Out of Range! " + std::to_string(total));
         return;
     }
     data.raw.insert(data.raw.end(), vertices, vertices + count);

@@ -62,6 +62,14 @@ TEST_F(SUiGeometryBatchesTest, BufferReachingTheLimitIsRefusedAndKeepsItsVertice
                   "Tolvek Graphic Warning: RenderVertices Count Out of Range! 5000"});
     EXPECT_EQ(batches.FindRenderData(1)->raw.size(), 4998u);
     EXPECT_EQ(batches.FindRenderData(1)->runs.back().last, 4997);
+
+    // A count near the integer limit is refused, not wrapped around.
+    const _SUiVertex one{};
+    batches.RenderVertices(1, 0, &one, INT32_MAX, 2, 0);
+    EXPECT_EQ(host.TakeLines(),
+              std::vector<std::string>{
+                  "Tolvek Graphic Warning: RenderVertices Count Out of Range! 2147488645"});
+    EXPECT_EQ(batches.FindRenderData(1)->raw.size(), 4998u);
 }
 
 TEST_F(SUiGeometryBatchesTest, RefusedRunOfANewTextureAddsNothingToTheBatches)
