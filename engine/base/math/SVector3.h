@@ -7,6 +7,13 @@ struct SVector3
     float y;
     float z;
 
+    /// True when every component lies within `tolerance` of zero.
+    constexpr bool IsNearlyZero(float tolerance = 1e-4f) const
+    {
+        return x <= tolerance && x >= -tolerance && y <= tolerance && y >= -tolerance &&
+               z <= tolerance && z >= -tolerance;
+    }
+
     static const SVector3 ZERO;
     static const SVector3 UNIT_X;
     static const SVector3 UNIT_Y;
