@@ -1,5 +1,6 @@
 #include "client/logic/actor/SNpc.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "client/logic/actor/INpcAIServices.h"
@@ -17,6 +18,7 @@
 #include "client/logic/core/SClientModules.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SLMapHandle.h"
+#include "engine/base/system/STime.h"
 
 namespace SNpcImpl
 {
@@ -54,6 +56,32 @@ int32_t TemplateInt(int32_t templateId, int32_t column)
     row.Fetch(templateId);
     return row.IsValid() ? row.GetInt(column) : 0;
 }
+// The level attributes in loading order: the first template column and the
+// compound attribute whose base it gives (-1: the kill experience).
+struct LevelAttrSource
+{
+    int32_t firstColumn;
+    int32_t attr;
+};
+constexpr int32_t LEVEL_KILLEXP = -1;
+constexpr LevelAttrSource LEVEL_ATTRS[] = {
+    {SNpcTemplateCol::NPCTA_LIFE_0, 0},
+    {SNpcTemplateCol::NPCTA_KILLEXP_0, LEVEL_KILLEXP},
+    {SNpcTemplateCol::NPCTA_MINISTUN_0, 11},
+    {SNpcTemplateCol::NPCTA_MINISTUNRESIST_0, 12},
+    {SNpcTemplateCol::NPCTA_EXPLODE_0, 5},
+    {SNpcTemplateCol::NPCTA_EXPLODERIST_0, 6},
+    {SNpcTemplateCol::NPCTA_BREAK_0, 9},
+    {SNpcTemplateCol::NPCTA_BREAKRIST_0, 10},
+    {SNpcTemplateCol::NPCTA_DOT0_DAMAGE_LOW_0, 1},
+    {SNpcTemplateCol::NPCTA_DOT1_DAMAGE_LOW_0, 2},
+    {SNpcTemplateCol::NPCTA_DOT0_DEFENSE_0, 3},
+    {SNpcTemplateCol::NPCTA_DOT1_DEFENSE_0, 4},
+    {SNpcTemplateCol::NPCTA_SPEED_0, 15},
+};
+// Each level attribute has three groups of four columns.
+constexpr int32_t LEVEL_GROUP_COUNT = 3;
+constexpr int32_t LEVEL_GROUP_WIDTH = 4;
 } // namespace SNpcImpl
 
 SNpc::SNpc() = default;
@@ -182,7 +210,6 @@ int32_t SNpc::ApplyTemplate(int32_t templateId, uint32_t level, int32_t levelGro
 {
     using namespace SNpcImpl;
     using Col = SNpcTemplateCol;
-    (void)levelGroup;
     (void)resFlag;
     if (level > MAX_LEVEL)
         return 0;
@@ -205,7 +232,7 @@ int32_t SNpc::ApplyTemplate(int32_t templateId, uint32_t level, int32_t levelGro
     {
         if (level != 0)
         {
-            // The level attributes of the level group join here with the attribute loading.
+            LoadLevelAttr(levelGroup);
             ApplyTemplateSkills(row);
         }
         m_life = m_compound[CA_LIFEUPLIMIT].Get(SCompoundVar::compound_base_idx);
@@ -389,4 +416,373 @@ const SCompoundVar* SNpc::GetCompound(int32_t index) const
 uint32_t SNpc::GetFigure(int32_t index) const
 {
     return index >= 0 && index < FIGURE_COUNT ? m_figures[index] : 0;
+}
+
+int32_t SNpc::GetCompoundAttr(int32_t attr, int32_t member) const
+{
+    if (attr < 0 || attr >= COMPOUND_COUNT)
+        return 0;
+    return m_compound[attr].Get(member);
+}
+
+void SNpc::SetCompoundAttr(int32_t attr, int32_t member, int32_t value)
+{
+    if (attr < 0 || attr >= COMPOUND_COUNT || member < 0 ||
+        member > SCompoundVar::compound_current_idx)
+        return;
+    SCompoundVar& var = m_compound[attr];
+    if (var.Get(member) == value)
+        return;
+    const int32_t oldCurrent = var.Get(SCompoundVar::compound_current_idx);
+    var.Set(member, value);
+    AfterCompoundChange(attr, oldCurrent);
+}
+
+void SNpc::ModCompoundAttr(int32_t attr, int32_t member, int32_t delta)
+{
+    if (attr < 0 || attr >= COMPOUND_COUNT || member < 0 ||
+        member > SCompoundVar::compound_current_idx || delta == 0)
+        return;
+    SCompoundVar& var = m_compound[attr];
+    const int32_t oldCurrent = var.Get(SCompoundVar::compound_current_idx);
+    var.Modify(member, delta);
+    AfterCompoundChange(attr, oldCurrent);
+}
+
+void SNpc::AfterCompoundChange(int32_t attr, int32_t oldCurrent)
+{
+    SCompoundVar& var = m_compound[attr];
+    if (m_clampNegative && var.Get(SCompoundVar::compound_current_idx) < 0)
+        var.Set(SCompoundVar::compound_current_idx, 0);
+    if (var.Get(SCompoundVar::compound_current_idx) == oldCurrent || m_playerIndex != 0)
+        return;
+    if (attr == CA_LIFEUPLIMIT)
+        SNpcCallScript("OnPlayerEvent", "LifeChged", 0);
+    m_dirtyFlags |= DIRTY_ATTRS;
+}
+
+int32_t SNpc::GetUICompoundAttr(int32_t n) const
+{
+    // A negative n would name no attribute: it shows 0.
+    if (n < 0)
+        return 0;
+    return GetCompoundAttr(n / 2);
+}
+
+int32_t SNpc::GetDotDamage(int32_t damage, int32_t member) const
+{
+    if (damage < 0 || damage > 1)
+        return 0;
+    return GetCompoundAttr(1 + damage, member);
+}
+
+int32_t SNpc::GetDotDefense(int32_t defence, int32_t member) const
+{
+    if (defence < 0 || defence > 12)
+        return 0;
+    return GetCompoundAttr(3 + defence, member);
+}
+
+int32_t SNpc::IsAttrChangeRefused(const char* refusal) const
+{
+    if (SGetNpcSkillListServices().GetAttrChangeGuard() <= 0)
+        return 0;
+    SNpcTrace(refusal);
+    return 1;
+}
+
+void SNpc::ModDotDamage(int32_t damage, int32_t member, int32_t delta)
+{
+    if (IsAttrChangeRefused("Invalid ModDotDamage"))
+        return;
+    ModCompoundAttr(damage + 1, member, delta);
+}
+
+void SNpc::ModDotDefense(int32_t defence, int32_t member, int32_t delta)
+{
+    if (IsAttrChangeRefused("Invalid ModDotDefense"))
+        return;
+    if (defence < 0 || defence > 1)
+        return;
+    ModCompoundAttr(3 + defence, member, delta);
+}
+
+void SNpc::ModExplode(int32_t member, int32_t delta)
+{
+    if (IsAttrChangeRefused("Invalid ModExplode"))
+        return;
+    ModCompoundAttr(5, member, delta);
+}
+
+void SNpc::ModLifeUpLimit(int32_t member, int32_t delta)
+{
+    if (IsAttrChangeRefused("Invalid ModLifeUpLimit"))
+        return;
+    ModCompoundAttr(CA_LIFEUPLIMIT, member, delta);
+}
+
+void SNpc::CombatModLifeUpLimit(int32_t member, int32_t delta)
+{
+    const int64_t oldMax = GetLifeUpLimit();
+    ModCompoundAttr(CA_LIFEUPLIMIT, member, delta);
+    const int64_t newMax = GetLifeUpLimit();
+    // 64-bit sums: the same results as 32 bits wherever those did not overflow.
+    const int64_t kept = std::min<int64_t>(m_life, newMax) + newMax - oldMax;
+    const int64_t life = std::min<int64_t>(newMax, kept);
+    SetLife(static_cast<int32_t>(std::max<int64_t>(0, life)));
+}
+
+int32_t SNpc::GetExCompoundAttr(int32_t n, int32_t member) const
+{
+    if (n < 0 || n >= static_cast<int32_t>(m_exCompound.size()))
+        return 0;
+    return m_exCompound[static_cast<size_t>(n)].Get(member);
+}
+
+void SNpc::SetExCompoundAttr(int32_t n, int32_t member, int32_t value)
+{
+    if (n < 0 || n >= static_cast<int32_t>(m_exCompound.size()))
+        return;
+    m_exCompound[static_cast<size_t>(n)].Set(member, value);
+}
+
+void SNpc::ModExCompoundAttr(int32_t n, int32_t member, int32_t delta)
+{
+    if (n < 0 || n >= static_cast<int32_t>(m_exCompound.size()))
+        return;
+    m_exCompound[static_cast<size_t>(n)].Modify(member, delta);
+}
+
+void SNpc::SetPairAttr(int32_t rangeAttr, int32_t group, int32_t member, int32_t value)
+{
+    if (rangeAttr != 0 || group < 0 || group >= RANGE_COUNT || member < 0 ||
+        member > SCompoundVar::compound_current_idx)
+        return;
+    SCompoundVar& var = m_range[group];
+    if (var.Get(member) == value)
+        return;
+    var.Set(member, value);
+    if (m_clampNegative && var.Get(SCompoundVar::compound_current_idx) < 0)
+        var.Set(SCompoundVar::compound_current_idx, 0);
+    if (m_playerIndex == 0)
+        m_dirtyFlags |= DIRTY_ATTRS;
+}
+
+const SCompoundVar* SNpc::GetRangeAttr(int32_t group) const
+{
+    return group >= 0 && group < RANGE_COUNT ? &m_range[group] : nullptr;
+}
+
+int32_t SNpc::GetLife() const
+{
+    return std::min(m_life, GetLifeUpLimit());
+}
+
+int32_t SNpc::IsClientTarget() const
+{
+    const SNpc* own = SNpcPool::Get().GetNpc(SNpcPool::Get().GetClientNpcIndex());
+    return own && own != this && own->m_targetIndex == m_poolIndex &&
+                   own->m_targetSerial == m_serial && m_serial != 0
+               ? 1
+               : 0;
+}
+
+void SNpc::SetLife(int32_t value)
+{
+    const int32_t life = value < 0 ? 0 : value;
+    if (life == m_life)
+        return;
+    m_life = life;
+    if (value <= 0 && m_noDmgDeathCount != 0)
+        m_life = 1;
+    m_dirtyFlags |= DIRTY_ATTRS | DIRTY_LIFE;
+    m_bloodShowTime = SGetMilliSecondes();
+    if (m_playerIndex == 0)
+    {
+        NotifySelfAttrChged();
+        SNpcCallScript("OnPlayerEvent", "LifeChged", 0);
+    }
+    if (IsClientTarget())
+        SNpcCallScript("OnTargetNpcEvent", "LifeChged", 0, SSCRIPTOBJARG(this, "SNpc"));
+}
+
+void SNpc::ModLife(int32_t delta)
+{
+    const int32_t maximum = GetLifeUpLimit();
+    if (m_combatDead || delta == 0 || maximum <= 0)
+        return;
+    const int64_t life = static_cast<int64_t>(m_life) + delta;
+    SetLife(static_cast<int32_t>(std::min<int64_t>(maximum, std::max<int64_t>(0, life))));
+}
+
+void SNpc::ModLifeP(int32_t percent)
+{
+    if (IsAttrChangeRefused("Invalid ModLifeP"))
+        return;
+    const int32_t maximum = GetLifeUpLimit();
+    if (percent == 0 || maximum <= 0)
+        return;
+    const int64_t d = static_cast<int64_t>(maximum) * percent;
+    int32_t delta;
+    if (d >= 214748364800LL)
+        delta = 2147483647;
+    else if (d < -214748364799LL)
+        delta = -2147483647;
+    else
+        delta = static_cast<int32_t>(d / 100);
+    ModLife(delta);
+}
+
+int32_t SNpc::GetLifePercent() const
+{
+    const int32_t maximum = GetLifeUpLimit();
+    if (maximum <= 0)
+        return 0;
+    // A 64-bit product: a life above 21,474,836 would overflow 32 bits.
+    const int64_t percent = static_cast<int64_t>(std::min(m_life, maximum)) * 100 / maximum;
+    return static_cast<int32_t>(std::min<int64_t>(100, std::max<int64_t>(0, percent)));
+}
+
+void SNpc::SetLifePercent(int32_t percent)
+{
+    const int32_t maximum = GetLifeUpLimit();
+    if (percent < 0 || maximum < 0)
+        return;
+    if (percent == 0)
+    {
+        SetLife(0);
+        return;
+    }
+    const int64_t d = static_cast<int64_t>(maximum) * percent;
+    SetLife(d >= 214748364800LL ? 2147483647 : static_cast<int32_t>(d / 100));
+}
+
+void SNpc::OnLifeChged()
+{
+    m_dirtyFlags |= DIRTY_ATTRS | DIRTY_LIFE;
+    m_bloodShowTime = SGetMilliSecondes();
+    if (m_playerIndex == 0)
+        NotifySelfAttrChged();
+}
+
+void SNpc::SetMana(int32_t value)
+{
+    const int32_t mana = value < 0 ? 0 : value;
+    if (mana == m_mana)
+        return;
+    m_mana = mana;
+    OnManaChged();
+}
+
+void SNpc::OnManaChged()
+{
+    m_dirtyFlags |= DIRTY_ATTRS | DIRTY_MANA;
+    m_bloodShowTime = SGetMilliSecondes();
+    if (m_playerIndex == 0)
+    {
+        NotifySelfAttrChged();
+        SNpcCallScript("OnPlayerEvent", "ManaChged", 0);
+    }
+    if (IsClientTarget())
+        SNpcCallScript("OnTargetNpcEvent", "ManaChged", 0, SSCRIPTOBJARG(this, "SNpc"));
+}
+
+void SNpc::NotifySelfAttrChged()
+{
+    if (m_playerIndex != 0 || !(m_dirtyFlags & DIRTY_ATTRS))
+        return;
+    SNpcCallScript("OnPlayerEvent", "SelfAttrChged", 0);
+    m_dirtyFlags &= ~DIRTY_ATTRS;
+}
+
+void SNpc::SetValueBuffVal(int32_t n, int32_t value)
+{
+    if (n >= 0 && n < BUFF_COUNT)
+        m_valueBuffs[n] = value;
+}
+
+void SNpc::SetUnValueBuffVal(int32_t n, int32_t value)
+{
+    if (n >= 0 && n < BUFF_COUNT)
+        m_unValueBuffs[n] = value;
+}
+
+int32_t SNpc::GetValueBuffVal(int32_t n) const
+{
+    return n >= 0 && n < BUFF_COUNT ? m_valueBuffs[n] : -1;
+}
+
+int32_t SNpc::GetUnValueBuffVal(int32_t n) const
+{
+    return n >= 0 && n < BUFF_COUNT ? m_unValueBuffs[n] : 0;
+}
+
+void SNpc::ModValueBuffVal(int32_t n, int32_t delta)
+{
+    // Script-owned values: the sum wraps as the scripts' 32-bit numbers do, without
+    // undefined behaviour.
+    if (n >= 0 && n < BUFF_COUNT)
+        m_valueBuffs[n] = static_cast<int32_t>(static_cast<uint32_t>(m_valueBuffs[n]) +
+                                               static_cast<uint32_t>(delta));
+}
+
+void SNpc::SetAttrVal(int32_t n, int32_t value)
+{
+    if (m_attrValues && n >= 0 && n < SNpcSet::GetAttrCount())
+        m_attrValues[n] = value;
+}
+
+int32_t SNpc::GetAttrVal(int32_t n) const
+{
+    return m_attrValues && n >= 0 && n < SNpcSet::GetAttrCount() ? m_attrValues[n] : 0;
+}
+
+void SNpc::ModAttrVal(int32_t n, int32_t delta)
+{
+    SetAttrVal(n, static_cast<int32_t>(static_cast<uint32_t>(GetAttrVal(n)) +
+                                       static_cast<uint32_t>(delta)));
+}
+
+void SNpc::LoadLevelAttr(int32_t levelGroup)
+{
+    using namespace SNpcImpl;
+    for (const LevelAttrSource& source : LEVEL_ATTRS)
+    {
+        const bool isAttr = source.attr != LEVEL_KILLEXP;
+        const int32_t value = LoadLevelAttrCircle(levelGroup, source.firstColumn, isAttr);
+        if (isAttr)
+            m_compound[source.attr].Set(SCompoundVar::compound_base_idx, value);
+        else
+            m_killExp = static_cast<uint32_t>(value);
+    }
+    SNpcCallScript("G_NpcSet", "LoadLevelAttr", 1, SSCRIPTOBJARG(this, "SNpc"), levelGroup);
+}
+
+int32_t SNpc::LoadLevelAttrCircle(int32_t levelGroup, int32_t firstColumn, bool isAttr)
+{
+    using namespace SNpcImpl;
+    if (IScriptEnv* env = SGetClientScriptEnv())
+    {
+        SEfStatScope scope(SEFSTAT_CLIENT_SCRIPT);
+        SScriptCallHelper call(env, SScriptPath("G_NpcSet", "LoadLevelAttrCircle"), 1);
+        int32_t handled = 0;
+        int32_t value = 0;
+        if (call.IsPrepared() &&
+            call.PushArg(SSCRIPTOBJARG(this, "SNpc"), static_cast<int32_t>(m_level), levelGroup,
+                         firstColumn, isAttr) &&
+            call.Call() && call.GetResult(handled, value) && handled != 0)
+            return value;
+    }
+    if (levelGroup >= LEVEL_GROUP_COUNT)
+        return 0;
+    const int32_t column = firstColumn + (levelGroup < 0 ? 0 : levelGroup * LEVEL_GROUP_WIDTH);
+    SNpcTemplateRow row;
+    row.Fetch(m_templateId);
+    if (!row.IsValid())
+        return 0;
+    const int32_t k = row.GetInt(column);
+    if (k < 1)
+        return 0;
+    return SNpcNumeric::CalcByLevel(static_cast<int32_t>(m_level), k, row.GetInt(column + 1),
+                                    row.GetInt(column + 2), row.GetInt(column + 3));
 }

@@ -192,8 +192,113 @@ public:
     const SNpcRef& GetOwnerRef() const { return m_owner; }
 
     // Attributes and parts.
-    int32_t GetLife() const { return m_life; }
-    int32_t GetMana() const { return m_mana; }
+    /// Display dirty flag bits.
+    static constexpr uint32_t DIRTY_ATTRS = 0x1;
+    static constexpr uint32_t DIRTY_LIFE = 0x4;
+    static constexpr uint32_t DIRTY_MANA = 0x8;
+    uint32_t GetDirtyFlags() const { return m_dirtyFlags; }
+    uint32_t GetClampNegative() const { return m_clampNegative; }
+    void SetClampNegative(uint32_t on) { m_clampNegative = on; }
+
+    /// Member `member` (0..3) of compound attribute `attr` (0..15); 0 for other indexes.
+    int32_t GetCompoundAttr(int32_t attr, int32_t member = SCompoundVar::compound_current_idx) const;
+    /// Stores a member of a compound attribute (other indexes, or the value already held, are
+    /// ignored); a negative current value becomes 0 while the clamp-negative flag is set. For
+    /// the own player's NPC a changed current value sets the attributes dirty bit and, for
+    /// the life maximum, raises OnPlayerEvent.LifeChged.
+    void SetCompoundAttr(int32_t attr, int32_t member, int32_t value);
+    /// As SetCompoundAttr with a saturated addition; a delta of 0 is ignored.
+    void ModCompoundAttr(int32_t attr, int32_t member, int32_t delta);
+    /// The current value of attribute n / 2; 0 when n is negative or n / 2 is above 15.
+    int32_t GetUICompoundAttr(int32_t n) const;
+    int32_t GetRunSpeed(int32_t member = 3) const { return GetCompoundAttr(13, member); }
+    int32_t GetAttackSpeed(int32_t member = 3) const { return GetCompoundAttr(15, member); }
+    int32_t GetMiniStun(int32_t member = 3) const { return GetCompoundAttr(11, member); }
+    int32_t GetMiniStunRist(int32_t member = 3) const { return GetCompoundAttr(12, member); }
+    int32_t GetBreak(int32_t member = 3) const { return GetCompoundAttr(9, member); }
+    int32_t GetBreakResist(int32_t member = 3) const { return GetCompoundAttr(10, member); }
+    int32_t GetExplode(int32_t member = 3) const { return GetCompoundAttr(5, member); }
+    int32_t GetExplodeRist(int32_t member = 3) const { return GetCompoundAttr(6, member); }
+    int32_t GetIgnoreRst() const { return GetCompoundAttr(7); }
+    int32_t GetDecreaseDmg() const { return GetCompoundAttr(8); }
+    int32_t GetIgnoreDefDamage(int32_t member = 3) const { return GetCompoundAttr(7, member); }
+    int32_t GetFinalDecDamage(int32_t member = 3) const { return GetCompoundAttr(8, member); }
+    int32_t GetPhyDamage() const { return GetCompoundAttr(1); }
+    int32_t GetMagDamage() const { return GetCompoundAttr(2); }
+    int32_t GetPhyDefense() const { return GetCompoundAttr(3); }
+    int32_t GetMagDefense() const { return GetCompoundAttr(4); }
+    int32_t GetLifeUpLimit(int32_t member = 3) const { return GetCompoundAttr(0, member); }
+    void ModRunSpeed(int32_t member, int32_t delta) { ModCompoundAttr(13, member, delta); }
+    void ModAttackSpeed(int32_t member, int32_t delta) { ModCompoundAttr(15, member, delta); }
+    void ModMiniStun(int32_t member, int32_t delta) { ModCompoundAttr(11, member, delta); }
+    void ModMiniStunRist(int32_t member, int32_t delta) { ModCompoundAttr(12, member, delta); }
+    void ModBreak(int32_t member, int32_t delta) { ModCompoundAttr(9, member, delta); }
+    void ModBreakResist(int32_t member, int32_t delta) { ModCompoundAttr(10, member, delta); }
+    void ModExplodeRist(int32_t member, int32_t delta) { ModCompoundAttr(6, member, delta); }
+    void ModIgnoreRst(int32_t delta) { ModCompoundAttr(7, SCompoundVar::compound_append_idx, delta); }
+    void ModDecreaseDmg(int32_t delta) { ModCompoundAttr(8, SCompoundVar::compound_append_idx, delta); }
+    void SetLifeUpLimit(int32_t member, int32_t value) { SetCompoundAttr(0, member, value); }
+    /// Member of damage attribute 1 + damage (damage 0, 1); 0 otherwise.
+    int32_t GetDotDamage(int32_t damage, int32_t member = 3) const;
+    /// Member of defence attribute 3 + defence (defence 0..12); 0 otherwise.
+    int32_t GetDotDefense(int32_t defence, int32_t member = 3) const;
+    /// Guarded modifiers: refused while the skill manager's attribute guard is above 0.
+    void ModDotDamage(int32_t damage, int32_t member, int32_t delta);
+    void ModDotDefense(int32_t defence, int32_t member, int32_t delta);
+    void ModExplode(int32_t member, int32_t delta);
+    void ModLifeUpLimit(int32_t member, int32_t delta);
+    /// Changes the life maximum; the life follows a growth and is cut by a fall.
+    void CombatModLifeUpLimit(int32_t member, int32_t delta);
+
+    /// Member of ex compound attribute n; 0 out of range.
+    int32_t GetExCompoundAttr(int32_t n, int32_t member = 3) const;
+    void SetExCompoundAttr(int32_t n, int32_t member, int32_t value);
+    void ModExCompoundAttr(int32_t n, int32_t member, int32_t delta);
+    /// Stores a member of range attribute 0 (group 0 low, 1 high); other numbers are ignored.
+    void SetPairAttr(int32_t rangeAttr, int32_t group, int32_t member, int32_t value);
+    /// Range value `group` (0, 1), null for another group.
+    const SCompoundVar* GetRangeAttr(int32_t group) const;
+
+    /// The smaller of life and the life maximum.
+    int32_t GetLife() const;
+    /// The stored life, which may stand above the maximum.
+    int32_t GetLifeValue() const { return m_life; }
+    void SetLife(int32_t value);
+    void ModLife(int32_t delta);
+    void ModLifeP(int32_t percent);
+    int32_t GetLifePercent() const;
+    void SetLifePercent(int32_t percent);
+    /// Marks a life change for the display (and the own player's attribute event).
+    void OnLifeChged();
+    void ForceNoDmgDead(int32_t on) { m_noDmgDeathCount += on != 0 ? 1 : -1; }
+    /// The smaller of mana and its maximum 0: a stored mana never shows.
+    int32_t GetMana() const { return m_mana < 0 ? m_mana : 0; }
+    /// The stored mana.
+    int32_t GetManaValue() const { return m_mana; }
+    int32_t GetManaUpLimit() const { return 0; }
+    int32_t GetManaPercent() const { return m_playerIndex == 0 ? 0 : 100; }
+    void SetMana(int32_t value);
+    /// Does nothing: mana is only ever set.
+    void ModMana(int32_t) {}
+    /// For the own player's NPC with the attributes dirty bit set: OnPlayerEvent.SelfAttrChged
+    /// and the bit cleared.
+    void NotifySelfAttrChged();
+
+    void SetValueBuffVal(int32_t n, int32_t value);
+    void SetUnValueBuffVal(int32_t n, int32_t value);
+    /// Value buff n (0..2); -1 out of range.
+    int32_t GetValueBuffVal(int32_t n) const;
+    /// Un-value buff n (0..2); 0 out of range.
+    int32_t GetUnValueBuffVal(int32_t n) const;
+    void ModValueBuffVal(int32_t n, int32_t delta);
+    /// Value n of the attribute value block (0 <= n < the NPC set's attribute count).
+    void SetAttrVal(int32_t n, int32_t value);
+    int32_t GetAttrVal(int32_t n) const;
+    void ModAttrVal(int32_t n, int32_t delta);
+    /// Loads the level attributes of level group `levelGroup` from the template (or from
+    /// G_NpcSet.LoadLevelAttrCircle when it answers handled), then G_NpcSet.LoadLevelAttr.
+    void LoadLevelAttr(int32_t levelGroup);
+    uint32_t GetKillExp() const { return m_killExp; }
     /// Compound attribute `index` (0 to 15), null for another index.
     const SCompoundVar* GetCompound(int32_t index) const;
     const std::vector<SCompoundVar>& GetExCompounds() const { return m_exCompound; }
@@ -212,6 +317,16 @@ private:
     void Invalidate();
     void InitParts(int32_t poolIndex);
     void ApplyTemplateSkills(const SNpcTemplateRow& row);
+    /// 1 (with the refusal traced) while the skill manager's attribute guard is above 0.
+    int32_t IsAttrChangeRefused(const char* refusal) const;
+    /// The common end of Set/ModCompoundAttr: clamp, then the own player's marks.
+    void AfterCompoundChange(int32_t attr, int32_t oldCurrent);
+    /// The own player's NPC is targeting this NPC.
+    int32_t IsClientTarget() const;
+    void OnManaChged();
+    /// One level attribute of the NPC's level from the group's template columns starting at
+    /// `firstColumn` (or the script's answer).
+    int32_t LoadLevelAttrCircle(int32_t levelGroup, int32_t firstColumn, bool isAttr);
 
     uint32_t m_pendingDestroy = 0;
     int32_t m_kind = npc_type_normal;

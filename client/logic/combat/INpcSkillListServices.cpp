@@ -18,6 +18,11 @@ void INpcSkillListServices::Release(int32_t)
 {
 }
 
+int32_t INpcSkillListServices::GetAttrChangeGuard() const
+{
+    return 0;
+}
+
 void SSetNpcSkillListServices(INpcSkillListServices* services)
 {
     g_npcSkillListServices = services;

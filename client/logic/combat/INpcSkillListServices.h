@@ -17,6 +17,9 @@ public:
     virtual void AddSkill(int32_t npcIndex, int32_t skillId, int32_t level);
     /// Gives back the skills the NPC holds when it is released.
     virtual void Release(int32_t npcIndex);
+    /// The skill manager's attribute-change guard: while above 0 the guarded attribute
+    /// modifiers of NPCs refuse changes. 0 here: nothing is refused.
+    virtual int32_t GetAttrChangeGuard() const;
 };
 
 /// Installs the skill module's services (null: none); not owned. Logic thread.

@@ -98,7 +98,7 @@ TEST_F(SNpcRecordsTest, InitStoresTheStartValuesOfEveryField)
     EXPECT_EQ(npc->GetKind(), npc_type_normal);
     EXPECT_EQ(npc->GetLevel(), 1u);
     EXPECT_EQ(npc->GetLife(), 100);
-    EXPECT_EQ(npc->GetMana(), 100);
+    EXPECT_EQ(npc->GetManaValue(), 100);
     EXPECT_EQ(npc->GetMapIndex(), -1);
     EXPECT_EQ(npc->GetCellIndex(), -1);
     EXPECT_EQ(npc->GetPosition().x, -1);
@@ -133,6 +133,9 @@ TEST_F(SNpcRecordsTest, InitStoresTheStartValuesOfEveryField)
 TEST_F(SNpcRecordsTest, TheTemplateStepFillsTheRecordFromItsRow)
 {
     LoadNpcTables();
+    // The level hooks are left to the attribute tests.
+    Script().Remove("G_NpcSet.LoadLevelAttrCircle");
+    Script().Remove("G_NpcSet.LoadLevelAttr");
     const int32_t index = Make(1, 3);
     SNpc* npc = Pool().GetNpc(index);
     const std::string self = "SNpc#" + std::to_string(index);
@@ -148,8 +151,10 @@ TEST_F(SNpcRecordsTest, TheTemplateStepFillsTheRecordFromItsRow)
     EXPECT_EQ(npc->GetSyncState(1), 0x190u | 0x2000u);
     EXPECT_EQ(npc->GetSyncState(3), 33u);
     EXPECT_EQ(npc->GetCompound(13)->Get(SCompoundVar::compound_current_idx), 120);
-    EXPECT_EQ(npc->GetCompound(15)->Get(SCompoundVar::compound_current_idx), 9);
-    EXPECT_EQ(npc->GetLife(), 100);
+    // The row has no level formulas: the level attributes (attack speed and life maximum
+    // among them) load as 0, and the life follows the maximum.
+    EXPECT_EQ(npc->GetCompound(15)->Get(SCompoundVar::compound_current_idx), 0);
+    EXPECT_EQ(npc->GetLife(), 0);
     EXPECT_EQ(npc->GetFigure(0), 0u);
     EXPECT_EQ(npc->GetTemplateFlags(), 0x200000);
 
@@ -158,6 +163,8 @@ TEST_F(SNpcRecordsTest, TheTemplateStepFillsTheRecordFromItsRow)
     EXPECT_TRUE(Journal().Matching("SkillList").empty());
     EXPECT_TRUE(Journal().Matching("OnRepresentEvent").empty());
     EXPECT_EQ(Pool().GetNpc(quiet)->GetSyncState(3), 0u);
+    EXPECT_EQ(Pool().GetNpc(quiet)->GetCompound(15)->Get(SCompoundVar::compound_current_idx), 9);
+    EXPECT_EQ(Pool().GetNpc(quiet)->GetLife(), 100);
     Journal().Clear();
 
     // A barrier makes a blocking body; a player takes profession and sex from the template id.

@@ -133,6 +133,9 @@ TEST_F(SNpcSetTest, AnNpcIsCreatedEnteredFoundAndDestroyedWithItsEventsInOrder)
     StartSet();
     SLMap* map = Maps().LoadMap(1);
     ASSERT_NE(map, nullptr);
+    // The level hooks are left to the attribute tests.
+    Script().Remove("G_NpcSet.LoadLevelAttrCircle");
+    Script().Remove("G_NpcSet.LoadLevelAttr");
     const int32_t index = Set().CreateNpcInMap(1, 3, map->GetIndex(), {1000, 2000, 0}, 0, 0, 0, 0,
                                                "group", 7, 0, 0, 1);
     ASSERT_GE(index, 0);

@@ -74,6 +74,9 @@ public:
     {
         m_journal->Call("SkillList.AddSkill", npcIndex, skillId, level);
     }
+    int32_t GetAttrChangeGuard() const override { return guard; }
+
+    int32_t guard = 0;
 
 private:
     TBenchJournal* m_journal;
