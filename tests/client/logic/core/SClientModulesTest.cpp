@@ -20,16 +20,22 @@ namespace
 TEST(SClientModulesTest, TheCoreModulesAreRegisteredInOrderWithTheirMessages)
 {
     SClientModules modules;
-    ASSERT_EQ(modules.GetModuleCount(), 4u);
+    ASSERT_EQ(modules.GetModuleCount(), 6u);
     EXPECT_EQ(modules.GetModule(0), &modules.GetLoginMgr());
     EXPECT_EQ(modules.GetModule(1), &modules.GetUserFuncMgr());
     EXPECT_EQ(modules.GetModule(2), &modules.GetMapSet());
     EXPECT_EQ(modules.GetModule(3), &modules.GetDynamicDataMgr());
+    EXPECT_EQ(modules.GetModule(4), &modules.GetRankingMgr());
+    EXPECT_EQ(modules.GetModule(5), &modules.GetIBShop());
     for (int id = 0; id < 256; ++id)
     {
         IClientLogicModule* expected = nullptr;
         if (id == 3)
             expected = &modules.GetLoginMgr();
+        else if (id == 99)
+            expected = &modules.GetRankingMgr();
+        else if (id == 100)
+            expected = &modules.GetIBShop();
         else if (id == 102)
             expected = &modules.GetMapSet();
         EXPECT_EQ(modules.GetMsgModule(uint8_t(id)), expected) << id;
@@ -43,6 +49,8 @@ TEST(SClientModulesTest, GettersReachTheModulesOfTheCoreContainer)
     EXPECT_EQ(SGetUserFuncMgr(), nullptr);
     EXPECT_EQ(SGetMapSet(), nullptr);
     EXPECT_EQ(SGetDynamicDataMgr(), nullptr);
+    EXPECT_EQ(SGetRankingMgr(), nullptr);
+    EXPECT_EQ(SGetIBShop(), nullptr);
     SClientModules modules;
     SSetClientModules(&modules);
     EXPECT_EQ(SGetLoginMgr(), &modules.GetLoginMgr());
@@ -51,6 +59,8 @@ TEST(SClientModulesTest, GettersReachTheModulesOfTheCoreContainer)
     EXPECT_EQ(SGetUserFuncMgr(), &modules.GetUserFuncMgr());
     EXPECT_EQ(SGetMapSet(), &modules.GetMapSet());
     EXPECT_EQ(SGetDynamicDataMgr(), &modules.GetDynamicDataMgr());
+    EXPECT_EQ(SGetRankingMgr(), &modules.GetRankingMgr());
+    EXPECT_EQ(SGetIBShop(), &modules.GetIBShop());
     SSetClientModules(nullptr);
 }
 
@@ -73,7 +83,8 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
         loader.Chunks["./scripts/map/tvk_mapset.lua"] = "G_MapSet = {}";
         env.Env()->SetScriptLoader(&loader);
         TDeclareToluaTypes(env.Env()->GetLuaState(),
-                           {"SClientLoginMgr", "SUserFuncMgr", "SMapSet", "SDynamicDataMgr"});
+                           {"SClientLoginMgr", "SUserFuncMgr", "SMapSet", "SDynamicDataMgr",
+                            "SClientRankingMgr", "SClientIBShop"});
         STimeTaskScheduler scheduler;
         SSetTimeTaskScheduler(&scheduler);
         SClientModules modules;
@@ -81,11 +92,13 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
         EXPECT_EQ(modules.InitAll(), 1);
         lua_State* L = env.Env()->GetLuaState();
         EXPECT_EQ(TGlobalObject(L, "LoginMgr"), &modules.GetLoginMgr());
-        EXPECT_EQ(scheduler.GetTriggerCount(STTL_10FPS), 1u);
+        EXPECT_EQ(scheduler.GetTriggerCount(STTL_10FPS), 2u);
         EXPECT_EQ(TGlobalObject(L, "MapSet"), &modules.GetMapSet());
         EXPECT_EQ(scheduler.GetTriggerCount(STTL_1FPS), 1u);
         EXPECT_EQ(TGlobalObject(L, "UserFuncMgr"), &modules.GetUserFuncMgr());
         EXPECT_EQ(TGlobalObject(L, "G_DataMgr"), &modules.GetDynamicDataMgr());
+        EXPECT_EQ(TGlobalObject(L, "RankMgr"), &modules.GetRankingMgr());
+        EXPECT_EQ(TGlobalObject(L, "IBMgr"), &modules.GetIBShop());
         EXPECT_NE(modules.GetDynamicDataMgr().AllocateMapMgr(), nullptr);
         modules.UnInitAll();
         SSetTimeTaskScheduler(nullptr);
