@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-std::string STableTextFormat::Format(const char* format, const STableTextArg* args,
-                                     size_t argCount, size_t bufferSize)
+std::string STableTextFormat::Format(const char* format, const STableTextArg* args, size_t argCount,
+                                     size_t bufferSize)
 {
     std::string out;
     if (!format || bufferSize == 0)

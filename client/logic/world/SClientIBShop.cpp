@@ -52,7 +52,8 @@ uint32_t U32(const uint8_t* at)
 void CopyWireText(char* field, const uint8_t* at, size_t size)
 {
     const void* zero = std::memchr(at, 0, size - 1);
-    const size_t length = zero ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - at) : size - 1;
+    const size_t length =
+        zero ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - at) : size - 1;
     std::memcpy(field, at, length);
     field[length] = '\0';
 }
@@ -73,7 +74,8 @@ void CallScript(bool profiled, const char* table, const char* function, int32_t 
     if (!call.IsPrepared() || !call.PushArg(args...))
         return;
     if (packed && !packed->empty() &&
-        !env->PushPackedValues(SSCRIPTPACKEDBUF{packed->data(), static_cast<int32_t>(packed->size())}))
+        !env->PushPackedValues(
+            SSCRIPTPACKEDBUF{packed->data(), static_cast<int32_t>(packed->size())}))
         return;
     call.Call();
 }
@@ -198,8 +200,9 @@ void SClientIBShop::OnSearchResult(const uint8_t* message, uint32_t length)
     {
         const uint8_t* entry = message + start;
         const uint32_t sellId = U32(entry);
-        const bool held = std::any_of(m_goods.begin(), m_goods.end(),
-                                      [sellId](const SClientIbItemDesc& g) { return g.SellId == sellId; });
+        const bool held =
+            std::any_of(m_goods.begin(), m_goods.end(),
+                        [sellId](const SClientIbItemDesc& g) { return g.SellId == sellId; });
         if (!held)
             m_goods.push_back(ReadGood(entry, mode));
         const uint32_t tail = U32(entry + ENTRY_SIZE - 4);
@@ -224,18 +227,19 @@ void SClientIBShop::OnBuyMoneyResult(const uint8_t* message, uint32_t length)
     if (length < BUY_MONEY_HEAD)
         return;
     const int32_t count = message[6];
-    if (count > MAX_BUY_MONEY || length < BUY_MONEY_HEAD + BUY_MONEY_SIZE * static_cast<uint32_t>(count))
+    if (count > MAX_BUY_MONEY ||
+        length < BUY_MONEY_HEAD + BUY_MONEY_SIZE * static_cast<uint32_t>(count))
         return;
     m_buyMoney.clear();
     for (int32_t i = 0; i < count; ++i)
     {
         const uint8_t* entry = message + BUY_MONEY_HEAD + BUY_MONEY_SIZE * i;
-        m_buyMoney.push_back(SClientIbBuyMoneyDesc{U32(entry), U32(entry + 4),
-                                                   static_cast<int32_t>(U32(entry + 8)),
-                                                   U32(entry + 12)});
+        m_buyMoney.push_back(SClientIbBuyMoneyDesc{
+            U32(entry), U32(entry + 4), static_cast<int32_t>(U32(entry + 8)), U32(entry + 12)});
     }
-    CallScript(true, "OnIBEvent", "OnSearchIBRet", 0, nullptr, static_cast<int32_t>(I16(message + 2)),
-               count, static_cast<int32_t>(I16(message + 4)), static_cast<int32_t>(message[7]));
+    CallScript(true, "OnIBEvent", "OnSearchIBRet", 0, nullptr,
+               static_cast<int32_t>(I16(message + 2)), count,
+               static_cast<int32_t>(I16(message + 4)), static_cast<int32_t>(message[7]));
     m_state = STATE_IDLE;
 }
 
@@ -276,8 +280,8 @@ void SClientIBShop::Close()
     SGetNpcServices().UnitModel(MODEL_SLOT);
 }
 
-void SClientIBShop::Search(int32_t a1, int32_t a2, int32_t a3, int32_t a4, uint32_t a5,
-                           int32_t a6, int32_t a7, const char* a8, const char* a9, uint32_t a10)
+void SClientIBShop::Search(int32_t a1, int32_t a2, int32_t a3, int32_t a4, uint32_t a5, int32_t a6,
+                           int32_t a7, const char* a8, const char* a9, uint32_t a10)
 {
     if (!a8 || !a9 || a2 < 0 || a2 >= SClientIBShopImpl::SEARCH_KINDS)
         return;
@@ -316,7 +320,7 @@ void SClientIBShop::DoSearch(const SSearchArgs& args)
 SClientIbItemDesc* SClientIBShop::GetSellItemByIdx(int32_t i)
 {
     return i >= 0 && static_cast<size_t>(i) < m_goods.size() ? &m_goods[static_cast<size_t>(i)]
-                                                              : nullptr;
+                                                             : nullptr;
 }
 
 void SClientIBShop::AddToBox(uint32_t sellId, const char* receiver)
@@ -348,8 +352,9 @@ void SClientIBShop::ChgBuyChoice(int32_t i, int32_t timeChoice, int32_t selected
 
 int32_t SClientIBShop::GetCurBoxItemTimeChoice(int32_t i) const
 {
-    return i >= 0 && static_cast<size_t>(i) < m_box.size() ? m_box[static_cast<size_t>(i)].timeChoice
-                                                            : 0;
+    return i >= 0 && static_cast<size_t>(i) < m_box.size()
+               ? m_box[static_cast<size_t>(i)].timeChoice
+               : 0;
 }
 
 int32_t SClientIBShop::GetCurBoxItemSeledAttr(int32_t i) const

@@ -108,8 +108,8 @@ public:
     void Close();
     /// Sends a search, or queues it while an operation is in flight; nothing when a8 or a9 is
     /// null or a2 is outside 0 .. 14.
-    void Search(int32_t a1, int32_t a2, int32_t a3, int32_t a4, uint32_t a5, int32_t a6,
-                int32_t a7, const char* a8, const char* a9, uint32_t a10);
+    void Search(int32_t a1, int32_t a2, int32_t a3, int32_t a4, uint32_t a5, int32_t a6, int32_t a7,
+                const char* a8, const char* a9, uint32_t a10);
     int32_t GetSellItemsCnt() const { return static_cast<int32_t>(m_goods.size()); }
     /// Good `i`, null outside.
     SClientIbItemDesc* GetSellItemByIdx(int32_t i);

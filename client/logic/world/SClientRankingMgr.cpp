@@ -91,7 +91,8 @@ void CallScript(const char* table, const char* function, int32_t self, std::vect
     if (!call.IsPrepared() || !call.PushArg(args...))
         return;
     if (packed && !packed->empty() &&
-        !env->PushPackedValues(SSCRIPTPACKEDBUF{packed->data(), static_cast<int32_t>(packed->size())}))
+        !env->PushPackedValues(
+            SSCRIPTPACKEDBUF{packed->data(), static_cast<int32_t>(packed->size())}))
         return;
     call.Call();
 }
@@ -148,7 +149,8 @@ public:
         const char* format = Format(cell);
         if (StrType(cell) != STR_FORMAT || !*format)
             return;
-        m_out->SetCell(cell, STableTextFormat::Format(format, {text}, SRkLsRecord::CELL_SIZE).c_str());
+        m_out->SetCell(cell,
+                       STableTextFormat::Format(format, {text}, SRkLsRecord::CELL_SIZE).c_str());
     }
 
 private:
@@ -459,7 +461,8 @@ void SClientRankingMgr::FormatRecord(const uint8_t* wire, int32_t dataType, int3
             cells.Text(1, first);
             cells.Number(2, value);
             const SStringRes* texts = SGetStringRes();
-            const char* format = texts ? texts->GetText(texts->RankStrIdByIndex(RANK_TIME_TEXT)) : "";
+            const char* format =
+                texts ? texts->GetText(texts->RankStrIdByIndex(RANK_TIME_TEXT)) : "";
             cells.Text(3, STableTextFormat::Format(format, {shortB / 60, shortB % 60},
                                                    SRkLsRecord::CELL_SIZE));
         }
@@ -485,8 +488,9 @@ void SClientRankingMgr::FormatRecord(const uint8_t* wire, int32_t dataType, int3
 
 int32_t SClientRankingMgr::GetRkLsID(int32_t i) const
 {
-    return i >= 0 && static_cast<size_t>(i) < m_index.size() ? m_index[static_cast<size_t>(i)].listId
-                                                               : 0;
+    return i >= 0 && static_cast<size_t>(i) < m_index.size()
+               ? m_index[static_cast<size_t>(i)].listId
+               : 0;
 }
 
 int32_t SClientRankingMgr::GetRkLsType(int32_t list) const

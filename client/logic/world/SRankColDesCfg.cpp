@@ -14,8 +14,7 @@ int32_t SRankColDesCfg::Load(ILogicCfg* previous)
     return STabConfigHelper::Load(previous) ? 1 : 0;
 }
 
-SRankColDesCreator::SRankColDesCreator()
-    : STabConfigCreator("./settings/task/rankcoldes.txt")
+SRankColDesCreator::SRankColDesCreator() : STabConfigCreator("./settings/task/rankcoldes.txt")
 {
     DecColInt("rank_col_id");
     for (int32_t i = 0; i < SRankColDesCfg::GROUP_COUNT; ++i)

@@ -26,8 +26,7 @@ template <size_t N> void CopyText(char (&field)[N], const char* text)
 }
 } // namespace SRankListSetImpl
 
-SRankListSet::SRankListSet(const char* path, const STabConfigDec* dec)
-    : STabConfigHelper(path, dec)
+SRankListSet::SRankListSet(const char* path, const STabConfigDec* dec) : STabConfigHelper(path, dec)
 {
 }
 
@@ -104,8 +103,8 @@ void SRankListSet::FillRecord(int32_t row, const STabConfigHelper& colDes,
                 continue;
             SRankColRecord& col = label.cols[c];
             col.widthScale = static_cast<uint8_t>(width);
-            CopyText(col.title,
-                     colDes.GetStr(desRow, SRankColDesCfg::GroupCol(c, SRankColDesCfg::FIELD_NAME)));
+            CopyText(col.title, colDes.GetStr(desRow, SRankColDesCfg::GroupCol(
+                                                          c, SRankColDesCfg::FIELD_NAME)));
             col.uiType = static_cast<uint8_t>(
                 colDes.GetInt(desRow, SRankColDesCfg::GroupCol(c, SRankColDesCfg::FIELD_UI_TYPE)));
             col.strType = static_cast<uint8_t>(
@@ -151,8 +150,9 @@ const SRankColRecord* SRankListSet::FindCountedCol(int32_t list, int32_t label, 
 
 int32_t SRankListSet::GetIdAt(int32_t i) const
 {
-    return i >= 0 && static_cast<size_t>(i) < m_records.size() ? m_records[static_cast<size_t>(i)].id
-                                                                 : 0;
+    return i >= 0 && static_cast<size_t>(i) < m_records.size()
+               ? m_records[static_cast<size_t>(i)].id
+               : 0;
 }
 
 int32_t SRankListSet::IsEnabled(int32_t list) const
@@ -276,8 +276,7 @@ int32_t SRankListSet::FindInstRankList(int32_t instance) const
     return found == m_instLists.end() ? 0 : found->second;
 }
 
-SRankListSetCreator::SRankListSetCreator()
-    : STabConfigCreator("./settings/task/ranklist.txt")
+SRankListSetCreator::SRankListSetCreator() : STabConfigCreator("./settings/task/ranklist.txt")
 {
     using SRankListSetImpl::TEXT_WIDTH;
     DecColInt("ranklist_id");

@@ -67,17 +67,17 @@ std::string Good(uint32_t sellId, const std::string& name, int16_t price,
     text.resize(32, '\0');
     entry += text;
     entry += U32(11) + U32(12) + U32(13) + U32(14); // template id
-    entry += U16(0xFFFE);                            // limit 0: -2
-    entry += char(3);                                // tag
-    entry += char(4);                                // cut
+    entry += U16(0xFFFE);                           // limit 0: -2
+    entry += char(3);                               // tag
+    entry += char(4);                               // cut
     entry += U16(uint16_t(price));
     entry += char(0);
-    entry += U16(0) + U16(0);                        // limits A and B
-    entry += U32(3600);                              // limit time
-    entry += U16(5);                                 // limit C
-    entry += char(1);                                // can use bind
+    entry += U16(0) + U16(0); // limits A and B
+    entry += U32(3600);       // limit time
+    entry += U16(5);          // limit C
+    entry += char(1);         // can use bind
     entry.resize(102, '\0');
-    entry += std::string(256, 'd');                  // description without a zero
+    entry += std::string(256, 'd'); // description without a zero
     entry += U32(uint32_t(tail.size())) + tail;
     return entry;
 }
@@ -190,18 +190,20 @@ protected:
 
     static std::string SearchCall(int32_t mask)
     {
-        return Call("IBSpSrch", [mask](SScriptValPacker& p) {
-            p.PushInt(1);
-            p.PushInt(2);
-            p.PushInt(mask);
-            p.PushInt(4);
-            p.PushUInt(5);
-            p.PushInt(6);
-            p.PushInt(7);
-            p.PushString("x");
-            p.PushString("y");
-            p.PushUInt(10);
-        });
+        return Call("IBSpSrch",
+                    [mask](SScriptValPacker& p)
+                    {
+                        p.PushInt(1);
+                        p.PushInt(2);
+                        p.PushInt(mask);
+                        p.PushInt(4);
+                        p.PushUInt(5);
+                        p.PushInt(6);
+                        p.PushInt(7);
+                        p.PushString("x");
+                        p.PushString("y");
+                        p.PushUInt(10);
+                    });
     }
 
     void SearchWith(int32_t a2, int32_t a3, const char* a8 = "x")
@@ -322,7 +324,7 @@ TEST_F(SClientIBShopTest, MalformedResultsAreIgnoredWhole)
     moneyHead += U16(1) + U16(2);
     const std::string bad[] = {
         Result(109, 1, {}),
-        Result(2, 1, {Good(2, "b", 1)}),              // the second entry is missing
+        Result(2, 1, {Good(2, "b", 1)}), // the second entry is missing
         Result(1, 1, {Good(2, "b", 1).substr(0, 361)}),
         Result(2, 1, {Good(2, "b", 1), overlong}),
         Result(1, 1, {hugeTail}),
@@ -363,13 +365,16 @@ TEST_F(SClientIBShopTest, BoxIsBoughtFirstAddedFirst)
     EXPECT_EQ(m_shop.GetCurBoxItemSeledAttr(2), 5);
     EXPECT_EQ(m_shop.GetCurBoxItemSeledAttr(3), 0);
 
-    auto buy = [](uint32_t sellId, const char* receiver, int32_t time, int32_t attr) {
-        return Call("IBBuy", [=](SScriptValPacker& p) {
-            p.PushUInt(sellId);
-            p.PushString(receiver);
-            p.PushInt(time);
-            p.PushInt(attr);
-        });
+    auto buy = [](uint32_t sellId, const char* receiver, int32_t time, int32_t attr)
+    {
+        return Call("IBBuy",
+                    [=](SScriptValPacker& p)
+                    {
+                        p.PushUInt(sellId);
+                        p.PushString(receiver);
+                        p.PushInt(time);
+                        p.PushInt(attr);
+                    });
     };
     m_shop.BuyItemsInBox();
     EXPECT_EQ(m_shop.GetState(), SClientIBShop::STATE_BUY);
@@ -433,7 +438,8 @@ TEST_F(SClientIBShopTest, OpenShowsTheOwnCharacterInTheModelSlot)
     EXPECT_EQ(m_shop.GetIBAmount(3), 0);
     SStrOutput dump;
     EXPECT_EQ(m_shop.DumpMemory(&dump), uint32_t(sizeof(SClientIBShop)));
-    EXPECT_EQ(dump.GetString().rfind("SClientIBShop:" + std::to_string(sizeof(SClientIBShop)), 0), 0u);
+    EXPECT_EQ(dump.GetString().rfind("SClientIBShop:" + std::to_string(sizeof(SClientIBShop)), 0),
+              0u);
     m_shop.Clear();
     EXPECT_EQ(m_shop.GetOpenShop(), 0);
 }

@@ -172,9 +172,11 @@ protected:
         TRankList plain;
         plain.order = 1;
         plain.labels = {{"five", 5, 1}, {"nine", 9, 1}};
-        const std::vector<TRankCol> formats{
-            {1, 0, 11, "a", 1}, {1, 0, 12, "b", 1}, {1, 0, 13, "c", 1}, {1, 0, 14, "d", 1},
-            {1, 0, 15, "e", 1}};
+        const std::vector<TRankCol> formats{{1, 0, 11, "a", 1},
+                                            {1, 0, 12, "b", 1},
+                                            {1, 0, 13, "c", 1},
+                                            {1, 0, 14, "d", 1},
+                                            {1, 0, 15, "e", 1}};
         std::vector<TRankCol> mixed = formats;
         mixed[2].strType = 1;
         mixed[4].strType = 2;
@@ -242,8 +244,9 @@ TEST_F(SClientRankingMgrTest, IndexListsEnabledListsByOrder)
 
     SStrOutput dump;
     EXPECT_EQ(m_mgr.DumpMemory(&dump), uint32_t(sizeof(SClientRankingMgr)));
-    EXPECT_EQ(dump.GetString().rfind("SClientRankingMgr:" + std::to_string(sizeof(SClientRankingMgr)), 0),
-              0u);
+    EXPECT_EQ(
+        dump.GetString().rfind("SClientRankingMgr:" + std::to_string(sizeof(SClientRankingMgr)), 0),
+        0u);
 }
 
 TEST_F(SClientRankingMgrTest, PageFormatsRecordsAndCallsTheScripts)
@@ -289,8 +292,8 @@ TEST_F(SClientRankingMgrTest, SociatyAndArenaRecords)
     Receive(Page(1, 1, 1, 1, 7, 3, {Wire(1, "Clan", "x", 0, 125, 77)}));
     EXPECT_EQ(Cells(m_mgr.GetRkLsRecord(1, 0)), "c0<1>,,,,,,");
     // Arena, score type 7 (label 3): short B, then the number at the start of the second text.
-    Receive(Page(1, 2, 1, 2, 7, 3,
-                 {Wire(1, "Dee", "17ab", 0, 6, 1), Wire(2, "Eve", "ab", 0, -3, 1)}));
+    Receive(
+        Page(1, 2, 1, 2, 7, 3, {Wire(1, "Dee", "17ab", 0, 6, 1), Wire(2, "Eve", "ab", 0, -3, 1)}));
     EXPECT_EQ(Cells(m_mgr.GetRkLsRecord(1, 0)), "c0<1>,c1<Dee>,c2<6>,c3<17>,,,");
     EXPECT_EQ(Cells(m_mgr.GetRkLsRecord(1, 1)), "c0<2>,c1<Eve>,c2<-3>,c3<0>,,,");
     // Other data types: the rank only.
@@ -305,9 +308,9 @@ TEST_F(SClientRankingMgrTest, ShortAndOversizedPagesAreIgnored)
     Journal();
     const std::string records = Wire(1, "x", "", 0, 0, 0) + Wire(2, "y", "", 0, 0, 0);
     const std::string bad[] = {
-        Page(1, 0, 1, 3, 5, 0, {records}),                     // three announced, two present
+        Page(1, 0, 1, 3, 5, 0, {records}),                    // three announced, two present
         Page(1, 0, 1, 32, 5, 0, {std::string(32 * 54, 'a')}), // 32 records
-        Page(1, 0, 1, 0, 5, 0, {}).substr(0, 15),              // no room for the head
+        Page(1, 0, 1, 0, 5, 0, {}).substr(0, 15),             // no room for the head
         Self(0, 1, 0, 5, 0, Wire(1, "x", "", 0, 0, 0)).substr(0, 68),
         InstRecord(1, 1, 1, 1).substr(0, 208),
         InstRecord(3, 1, 1, 1).substr(0, 208),

@@ -19,15 +19,14 @@ TEST(SRankTablesDeclTest, ColumnsAreDeclaredInFileOrder)
 {
     const STabConfigDec* list = SRankListSetCreator::GetInstance()->GetDeclaration();
     ASSERT_EQ(list->cols.size(), 49u);
-    const std::pair<int32_t, const char*> listNames[] = {
-        {0, "ranklist_id"},
-        {2, "ranklist_desc"},
-        {12, "ranklist_show_type"},
-        {13, "ranklist_label_name_0"},
-        {14, "ranklist_label_score_type_id0"},
-        {17, "ranklist_label_is_shou_banner0"},
-        {18, "ranklist_label_col_des_0"},
-        {48, "ranklist_label_col_des_5"}};
+    const std::pair<int32_t, const char*> listNames[] = {{0, "ranklist_id"},
+                                                         {2, "ranklist_desc"},
+                                                         {12, "ranklist_show_type"},
+                                                         {13, "ranklist_label_name_0"},
+                                                         {14, "ranklist_label_score_type_id0"},
+                                                         {17, "ranklist_label_is_shou_banner0"},
+                                                         {18, "ranklist_label_col_des_0"},
+                                                         {48, "ranklist_label_col_des_5"}};
     for (const auto& [col, name] : listNames)
         EXPECT_EQ(list->cols[size_t(col)].name, name) << col;
     EXPECT_EQ(std::string(SRankListSetCreator::GetInstance()->GetFilePath()),

@@ -52,11 +52,10 @@ protected:
     void WriteRankTables(const std::vector<TRankList>& lists,
                          const std::vector<std::vector<TRankCol>>& colDes)
     {
-        std::vector<std::string> header{"ranklist_id",       "ranklist_name",
-                                        "ranklist_desc",     "ranklist_group_id",
-                                        "ranklist_enable",   "ranklist_type",
-                                        "ranklist_orderid",  "ranklist_isofen_lookover",
-                                        "ranklist_show_type"};
+        std::vector<std::string> header{
+            "ranklist_id",       "ranklist_name", "ranklist_desc",    "ranklist_group_id",
+            "ranklist_enable",   "ranklist_type", "ranklist_orderid", "ranklist_isofen_lookover",
+            "ranklist_show_type"};
         for (int32_t j = 0; j < 6; ++j)
         {
             header.push_back("ranklist_label_name_" + Num(j));
@@ -95,8 +94,8 @@ protected:
             for (size_t c = 0; c < 6; ++c)
             {
                 const TRankCol col = c < colDes[i].size() ? colDes[i][c] : TRankCol{0, 0, 0, "", 0};
-                for (const std::string& cell : {Num(col.uiType), Num(col.strType), Num(col.strId),
-                                                col.name, Num(col.width)})
+                for (const std::string& cell :
+                     {Num(col.uiType), Num(col.strType), Num(col.strId), col.name, Num(col.width)})
                     row.push_back(cell);
             }
             desRows.push_back(row);
