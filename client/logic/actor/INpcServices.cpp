@@ -200,6 +200,24 @@ const char* INpcServices::GetTemplateIntroduce(int32_t)
     return "";
 }
 
+int32_t INpcServices::InitModel(int32_t, int32_t)
+{
+    return -1;
+}
+
+void INpcServices::UnitModel(int32_t)
+{
+}
+
+int32_t INpcServices::GetFigure(int32_t, int32_t)
+{
+    return 0;
+}
+
+void INpcServices::ChgFigure(int32_t, int32_t, int32_t)
+{
+}
+
 void SSetNpcServices(INpcServices* services)
 {
     g_npcServices = services;

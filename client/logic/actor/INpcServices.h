@@ -97,6 +97,15 @@ public:
     virtual int32_t GetTemplateCol39(int32_t templateId);
     /// The client map was reloaded (the set flags it when the map's type is neither 0 nor 5).
     virtual void MarkMapReload();
+    /// Creates the model NPC of model slot `slot` (0 .. 4) with the template; its pool index, or
+    /// -1 when none was made.
+    virtual int32_t InitModel(int32_t slot, int32_t templateId);
+    /// Releases the model NPC of slot `slot` (0 .. 4).
+    virtual void UnitModel(int32_t slot);
+    /// The resource id of figure part `part` (0 .. 3) of the NPC, 0 when none.
+    virtual int32_t GetFigure(int32_t npcIndex, int32_t part);
+    /// Sets figure part `part` (0 .. 3) of the NPC and refreshes its model.
+    virtual void ChgFigure(int32_t npcIndex, int32_t part, int32_t resourceId);
 
     // The NPC template table.
 

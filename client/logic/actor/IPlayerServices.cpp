@@ -78,6 +78,10 @@ void IPlayerServices::MergeRewardInfo(SDefPlayerRwder*, const SDefPlayerRwder&)
 {
 }
 
+void IPlayerServices::SetPoint(int32_t, int32_t, int32_t)
+{
+}
+
 void SSetPlayerServices(IPlayerServices* services)
 {
     g_playerServices = services;

@@ -51,6 +51,8 @@ public:
     /// SRewardInfo::Merge of `from` into `into`: the totals added, the (id, count) pairs merged
     /// by id up to 12.
     virtual void MergeRewardInfo(SDefPlayerRwder* into, const SDefPlayerRwder& from);
+    /// Sets point value `index` of the player (the player raises OnPlayerEvent.OnPointChged).
+    virtual void SetPoint(int32_t playerIndex, int32_t index, int32_t value);
 };
 
 /// Installs the player module's services (null: none); not owned. Logic thread.

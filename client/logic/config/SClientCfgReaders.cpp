@@ -41,6 +41,7 @@
 #include "client/logic/world/SMapSpawnCfg.h"
 #include "client/logic/world/SMapTemplateSet.h"
 #include "client/logic/world/SMapTrapCfg.h"
+#include "client/logic/world/SRankListSet.h"
 
 namespace
 {
@@ -313,4 +314,9 @@ STabConfigReaderRow SGetObjTemplate(int32_t templateId)
 SBuysellCfgGroup* SGetBuysellCfg()
 {
     return &g_readers.buysell;
+}
+
+SRankListSet* SGetRankListSet()
+{
+    return HeldTable<SRankListSet>(g_readers.rankList);
 }

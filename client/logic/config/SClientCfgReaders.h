@@ -51,6 +51,8 @@ class STaskSeriesCfg;
 class STaskVal;
 // Item tables.
 class SItemCfg;
+// Rank tables.
+class SRankListSet;
 
 /// The number of name-generator tables ("namegen1" to "namegen32").
 constexpr int32_t SNAMEGEN_CFG_COUNT = 32;
@@ -125,6 +127,9 @@ struct SClientCfgReaders
     ILogicCfgReader* resourceCfg = nullptr; ///< "ResourceCfg"
     /// "buysellinfo" and "buysell1" to "buysell100"; SFetchBuySellCfgs fills it.
     SBuysellCfgGroup buysell;
+
+    // Rank tables.
+    ILogicCfgReader* rankList = nullptr; ///< "RankList"
     /// Every reader taken, one reference each.
     std::map<std::string, ILogicCfgReader*> taken;
 };
@@ -220,3 +225,8 @@ const char* SItemStrVar(int32_t index);
 STabConfigReaderRow SGetObjTemplate(int32_t templateId);
 /// The shop reader group: the shop list and the shops 1 to 100.
 SBuysellCfgGroup* SGetBuysellCfg();
+
+// Rank tables -----------------------------------------------------------------------
+/// The rank-list table held by the core's reader (borrowed), null while the reader is missing or
+/// holds no table.
+SRankListSet* SGetRankListSet();

@@ -18,7 +18,9 @@ SClientModules::SClientModules()
     Register(&m_userFuncMgr, NO_FIRST_ID, NO_LAST_ID);
     Register(&m_mapSet, MAP_MSG_ID, MAP_MSG_ID);
     Register(&m_npcSet, SNpcSet::MSG_FIRST, SNpcSet::MSG_LAST);
+    Register(&m_rankingMgr, SClientRankingMgr::MSG_ID, SClientRankingMgr::MSG_ID);
     Register(&m_taskMgr, TASK_MSG_ID, TASK_MSG_ID);
+    Register(&m_ibShop, SClientIBShop::MSG_ID, SClientIBShop::MSG_ID);
     Register(&m_dynamicDataMgr, NO_FIRST_ID, NO_LAST_ID);
 }
 
@@ -56,4 +58,16 @@ SDynamicDataMgr* SGetDynamicDataMgr()
 {
     SClientModules* modules = SGetClientModules();
     return modules != nullptr ? &modules->GetDynamicDataMgr() : nullptr;
+}
+
+SClientRankingMgr* SGetRankingMgr()
+{
+    SClientModules* modules = SGetClientModules();
+    return modules != nullptr ? &modules->GetRankingMgr() : nullptr;
+}
+
+SClientIBShop* SGetIBShop()
+{
+    SClientModules* modules = SGetClientModules();
+    return modules != nullptr ? &modules->GetIBShop() : nullptr;
 }

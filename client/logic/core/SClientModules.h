@@ -6,6 +6,8 @@
 #include "client/logic/data/SDynamicDataMgr.h"
 #include "client/logic/login/SClientLoginMgr.h"
 #include "client/logic/task/STaskMgr.h"
+#include "client/logic/world/SClientIBShop.h"
+#include "client/logic/world/SClientRankingMgr.h"
 #include "client/logic/world/SMapSet.h"
 
 /// The container of the game logic's modules: the modules are its members,
@@ -32,6 +34,10 @@ public:
     SUserFuncMgr& GetUserFuncMgr() { return m_userFuncMgr; }
     /// The dynamic data module.
     SDynamicDataMgr& GetDynamicDataMgr() { return m_dynamicDataMgr; }
+    /// The ranking module.
+    SClientRankingMgr& GetRankingMgr() { return m_rankingMgr; }
+    /// The item-bill shop module.
+    SClientIBShop& GetIBShop() { return m_ibShop; }
 
 private:
     // The modules in construction order; destruction runs backwards.
@@ -39,6 +45,8 @@ private:
     SMapSet m_mapSet;
     SNpcSet m_npcSet;
     STaskMgr m_taskMgr;
+    SClientRankingMgr m_rankingMgr;
+    SClientIBShop m_ibShop;
     SUserFuncMgr m_userFuncMgr;
     SDynamicDataMgr m_dynamicDataMgr;
 };
@@ -55,3 +63,7 @@ SNpcSet* SGetNpcSet();
 SUserFuncMgr* SGetUserFuncMgr();
 /// The dynamic data module of the core's container, or null while no container is set.
 SDynamicDataMgr* SGetDynamicDataMgr();
+/// The ranking module of the core's container, or null while no container is set.
+SClientRankingMgr* SGetRankingMgr();
+/// The item-bill shop module of the core's container, or null while no container is set.
+SClientIBShop* SGetIBShop();

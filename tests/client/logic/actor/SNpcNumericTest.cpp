@@ -9,8 +9,8 @@
 
 namespace
 {
-constexpr int32_t kMax = 2147483647;
-constexpr int32_t kMin = -2147483647;
+constexpr int32_t kNumericMax = 2147483647;
+constexpr int32_t kNumericMin = -2147483647;
 
 struct LevelCase
 {
@@ -28,15 +28,15 @@ TEST(SNpcNumericTest, CalcByLevelTruncatesAndSaturatesWithoutWrapping)
         // 214,748,364,800 is the first product that gives the largest value.
         {1, 1, 0, 0, 214748364, 2147483},
         {1, 200, 0, 0, 1073741823, 2147483646},
-        {1, 200, 0, 0, 1073741824, kMax},
-        {255, 2147483647, 2147483647, 0, 0, kMax},
-        {255, 2147483647, 2147483647, 2147483647, 2147483647, kMax},
+        {1, 200, 0, 0, 1073741824, kNumericMax},
+        {255, 2147483647, 2147483647, 0, 0, kNumericMax},
+        {255, 2147483647, 2147483647, 2147483647, 2147483647, kNumericMax},
         // Products beyond 64 bits keep their sign.
-        {255, -2147483647, 2147483647, 2147483647, 2147483647, kMin},
-        {255, 2147483647, -2147483647, 0, 0, kMin},
+        {255, -2147483647, 2147483647, 2147483647, 2147483647, kNumericMin},
+        {255, 2147483647, -2147483647, 0, 0, kNumericMin},
         // A negative quotient below -2147483647 no longer wraps to a positive value.
-        {1, 100, 0, 0, -2147483647, kMin},
-        {1, 300, 0, 0, -2147483647, kMin},
+        {1, 100, 0, 0, -2147483647, kNumericMin},
+        {1, 300, 0, 0, -2147483647, kNumericMin},
     };
     for (const LevelCase& c : cases)
         EXPECT_EQ(SNpcNumeric::CalcByLevel(c.level, c.k, c.a, c.b, c.c), c.expected)

@@ -20,13 +20,15 @@ namespace
 TEST(SClientModulesTest, TheCoreModulesAreRegisteredInOrderWithTheirMessages)
 {
     SClientModules modules;
-    ASSERT_EQ(modules.GetModuleCount(), 6u);
+    ASSERT_EQ(modules.GetModuleCount(), 8u);
     EXPECT_EQ(modules.GetModule(0), &modules.GetLoginMgr());
     EXPECT_EQ(modules.GetModule(1), &modules.GetUserFuncMgr());
     EXPECT_EQ(modules.GetModule(2), &modules.GetMapSet());
     EXPECT_EQ(modules.GetModule(3), &modules.GetNpcSet());
-    EXPECT_EQ(modules.GetModule(4), &modules.GetTaskMgr());
-    EXPECT_EQ(modules.GetModule(5), &modules.GetDynamicDataMgr());
+    EXPECT_EQ(modules.GetModule(4), &modules.GetRankingMgr());
+    EXPECT_EQ(modules.GetModule(5), &modules.GetTaskMgr());
+    EXPECT_EQ(modules.GetModule(6), &modules.GetIBShop());
+    EXPECT_EQ(modules.GetModule(7), &modules.GetDynamicDataMgr());
     for (int id = 0; id < 256; ++id)
     {
         IClientLogicModule* expected = nullptr;
@@ -34,6 +36,10 @@ TEST(SClientModulesTest, TheCoreModulesAreRegisteredInOrderWithTheirMessages)
             expected = &modules.GetLoginMgr();
         else if (id == 94)
             expected = &modules.GetTaskMgr();
+        else if (id == 99)
+            expected = &modules.GetRankingMgr();
+        else if (id == 100)
+            expected = &modules.GetIBShop();
         else if (id == 102)
             expected = &modules.GetMapSet();
         else if (id >= 23 && id <= 73)
@@ -51,6 +57,8 @@ TEST(SClientModulesTest, GettersReachTheModulesOfTheCoreContainer)
     EXPECT_EQ(SGetNpcSet(), nullptr);
     EXPECT_EQ(SGetDynamicDataMgr(), nullptr);
     EXPECT_EQ(SGetTaskMgr(), nullptr);
+    EXPECT_EQ(SGetRankingMgr(), nullptr);
+    EXPECT_EQ(SGetIBShop(), nullptr);
     SClientModules modules;
     SSetClientModules(&modules);
     EXPECT_EQ(SGetLoginMgr(), &modules.GetLoginMgr());
@@ -61,6 +69,8 @@ TEST(SClientModulesTest, GettersReachTheModulesOfTheCoreContainer)
     EXPECT_EQ(SGetNpcSet(), &modules.GetNpcSet());
     EXPECT_EQ(SGetDynamicDataMgr(), &modules.GetDynamicDataMgr());
     EXPECT_EQ(SGetTaskMgr(), &modules.GetTaskMgr());
+    EXPECT_EQ(SGetRankingMgr(), &modules.GetRankingMgr());
+    EXPECT_EQ(SGetIBShop(), &modules.GetIBShop());
     SSetClientModules(nullptr);
 }
 
@@ -85,7 +95,7 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
         env.Env()->SetScriptLoader(&loader);
         TDeclareToluaTypes(env.Env()->GetLuaState(),
                            {"SClientLoginMgr", "SUserFuncMgr", "SMapSet", "SNpcSet",
-                            "SDynamicDataMgr"});
+                            "SDynamicDataMgr", "SClientRankingMgr", "SClientIBShop"});
         STimeTaskScheduler scheduler;
         SSetTimeTaskScheduler(&scheduler);
         ASSERT_EQ(SNpcSet::InitPool(), 1);
@@ -94,13 +104,15 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
         EXPECT_EQ(modules.InitAll(), 1);
         lua_State* L = env.Env()->GetLuaState();
         EXPECT_EQ(TGlobalObject(L, "LoginMgr"), &modules.GetLoginMgr());
-        EXPECT_EQ(scheduler.GetTriggerCount(STTL_10FPS), 1u);
+        EXPECT_EQ(scheduler.GetTriggerCount(STTL_10FPS), 2u);
         EXPECT_EQ(TGlobalObject(L, "MapSet"), &modules.GetMapSet());
         EXPECT_EQ(TGlobalObject(L, "NpcSet"), &modules.GetNpcSet());
         EXPECT_EQ(scheduler.GetTriggerCount(STTL_1FPS), 2u);
         EXPECT_EQ(scheduler.GetTriggerCount(STTL_40FPS), 1u);
         EXPECT_EQ(TGlobalObject(L, "UserFuncMgr"), &modules.GetUserFuncMgr());
         EXPECT_EQ(TGlobalObject(L, "G_DataMgr"), &modules.GetDynamicDataMgr());
+        EXPECT_EQ(TGlobalObject(L, "RankMgr"), &modules.GetRankingMgr());
+        EXPECT_EQ(TGlobalObject(L, "IBMgr"), &modules.GetIBShop());
         EXPECT_NE(modules.GetDynamicDataMgr().AllocateMapMgr(), nullptr);
         modules.UnInitAll();
         SNpcSet::UnInitPool();
