@@ -22,6 +22,10 @@ int32_t INpcRepresentServices::GetPosition(int32_t, SLogicVectorBase*)
     return 0;
 }
 
+void INpcRepresentServices::AddBodyEF(int32_t, int32_t, int32_t, int32_t)
+{
+}
+
 void SSetNpcRepresentServices(INpcRepresentServices* services)
 {
     g_npcRepresentServices = services;

@@ -26,6 +26,8 @@ public:
     /// The model's position into `out`; 0, `out` unchanged, when the NPC has no model: the
     /// caller takes the logic position then.
     virtual int32_t GetPosition(int32_t npcIndex, SLogicVectorBase* out);
+    /// Adds the body effect `effectId` to the NPC's model.
+    virtual void AddBodyEF(int32_t npcIndex, int32_t effectId, int32_t a, int32_t b);
 };
 
 /// Installs the representation's services (null: none); not owned. Logic thread.

@@ -54,6 +54,24 @@ void IPlayerServices::MergeRewardInfo(SDefPlayerRwder*, const SDefPlayerRwder&)
 {
 }
 
+uint32_t IPlayerServices::GetID(int32_t)
+{
+    return 0;
+}
+
+uint32_t IPlayerServices::GetTeamId(int32_t)
+{
+    return 0;
+}
+
+void IPlayerServices::SetTeamId(int32_t, uint32_t)
+{
+}
+
+void IPlayerServices::ChgMapChnl(int32_t, int32_t)
+{
+}
+
 void SSetPlayerServices(IPlayerServices* services)
 {
     g_playerServices = services;

@@ -37,6 +37,14 @@ public:
     /// SRewardInfo::Merge of `from` into `into`: the totals added, the (id, count) pairs merged
     /// by id up to 12.
     virtual void MergeRewardInfo(SDefPlayerRwder* into, const SDefPlayerRwder& from);
+
+    /// The player's role id, 0 when none.
+    virtual uint32_t GetID(int32_t playerIndex);
+    /// The player's team id, 0 when it is in no team or there is no player.
+    virtual uint32_t GetTeamId(int32_t playerIndex);
+    virtual void SetTeamId(int32_t playerIndex, uint32_t teamId);
+    /// Asks the server to move the player to `channel` of its map (nothing in an instance).
+    virtual void ChgMapChnl(int32_t playerIndex, int32_t channel);
 };
 
 /// Installs the player module's services (null: none); not owned. Logic thread.

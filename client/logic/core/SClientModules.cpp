@@ -8,6 +8,9 @@ namespace
 constexpr int32_t NO_FIRST_ID = 0;
 constexpr int32_t NO_LAST_ID = -1;
 constexpr int32_t MAP_MSG_ID = 102;
+constexpr int32_t TEAM_MSG_ID = 95;
+constexpr int32_t MAIL_MSG_ID = 97;
+constexpr int32_t AUCTION_MSG_ID = 98;
 } // namespace
 
 SClientModules::SClientModules()
@@ -16,6 +19,9 @@ SClientModules::SClientModules()
     Register(&m_loginMgr, 3, 3);
     Register(&m_userFuncMgr, NO_FIRST_ID, NO_LAST_ID);
     Register(&m_mapSet, MAP_MSG_ID, MAP_MSG_ID);
+    Register(&m_teamMgr, TEAM_MSG_ID, TEAM_MSG_ID);
+    Register(&m_mailMgr, MAIL_MSG_ID, MAIL_MSG_ID);
+    Register(&m_auctionMgr, AUCTION_MSG_ID, AUCTION_MSG_ID);
     Register(&m_dynamicDataMgr, NO_FIRST_ID, NO_LAST_ID);
 }
 
@@ -35,6 +41,12 @@ SMapSet* SGetMapSet()
 {
     SClientModules* modules = SGetClientModules();
     return modules != nullptr ? &modules->GetMapSet() : nullptr;
+}
+
+SClientTeamMgr* SGetTeamMgr()
+{
+    SClientModules* modules = SGetClientModules();
+    return modules != nullptr ? &modules->GetTeamMgr() : nullptr;
 }
 
 SUserFuncMgr* SGetUserFuncMgr()

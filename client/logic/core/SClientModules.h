@@ -4,6 +4,9 @@
 #include "client/logic/core/SUserFuncMgr.h"
 #include "client/logic/data/SDynamicDataMgr.h"
 #include "client/logic/login/SClientLoginMgr.h"
+#include "client/logic/world/SClientAuctionMgr.h"
+#include "client/logic/world/SClientMailMgr.h"
+#include "client/logic/world/SClientTeamMgr.h"
 #include "client/logic/world/SMapSet.h"
 
 /// The container of the game logic's modules: the modules are its members,
@@ -22,6 +25,12 @@ public:
     SClientLoginMgr& GetLoginMgr() { return m_loginMgr; }
     /// The map module.
     SMapSet& GetMapSet() { return m_mapSet; }
+    /// The team module.
+    SClientTeamMgr& GetTeamMgr() { return m_teamMgr; }
+    /// The mail module.
+    SClientMailMgr& GetMailMgr() { return m_mailMgr; }
+    /// The auction module.
+    SClientAuctionMgr& GetAuctionMgr() { return m_auctionMgr; }
     /// The user-function module.
     SUserFuncMgr& GetUserFuncMgr() { return m_userFuncMgr; }
     /// The dynamic data module.
@@ -31,6 +40,9 @@ private:
     // The modules in construction order; destruction runs backwards.
     SClientLoginMgr m_loginMgr;
     SMapSet m_mapSet;
+    SClientTeamMgr m_teamMgr;
+    SClientMailMgr m_mailMgr;
+    SClientAuctionMgr m_auctionMgr;
     SUserFuncMgr m_userFuncMgr;
     SDynamicDataMgr m_dynamicDataMgr;
 };
