@@ -20,11 +20,14 @@ namespace
 TEST(SClientModulesTest, TheCoreModulesAreRegisteredInOrderWithTheirMessages)
 {
     SClientModules modules;
-    ASSERT_EQ(modules.GetModuleCount(), 4u);
+    ASSERT_EQ(modules.GetModuleCount(), 7u);
     EXPECT_EQ(modules.GetModule(0), &modules.GetLoginMgr());
     EXPECT_EQ(modules.GetModule(1), &modules.GetUserFuncMgr());
     EXPECT_EQ(modules.GetModule(2), &modules.GetMapSet());
-    EXPECT_EQ(modules.GetModule(3), &modules.GetDynamicDataMgr());
+    EXPECT_EQ(modules.GetModule(3), &modules.GetTeamMgr());
+    EXPECT_EQ(modules.GetModule(4), &modules.GetMailMgr());
+    EXPECT_EQ(modules.GetModule(5), &modules.GetAuctionMgr());
+    EXPECT_EQ(modules.GetModule(6), &modules.GetDynamicDataMgr());
     for (int id = 0; id < 256; ++id)
     {
         IClientLogicModule* expected = nullptr;
@@ -32,6 +35,12 @@ TEST(SClientModulesTest, TheCoreModulesAreRegisteredInOrderWithTheirMessages)
             expected = &modules.GetLoginMgr();
         else if (id == 102)
             expected = &modules.GetMapSet();
+        else if (id == 95)
+            expected = &modules.GetTeamMgr();
+        else if (id == 97)
+            expected = &modules.GetMailMgr();
+        else if (id == 98)
+            expected = &modules.GetAuctionMgr();
         EXPECT_EQ(modules.GetMsgModule(uint8_t(id)), expected) << id;
     }
 }
@@ -43,6 +52,7 @@ TEST(SClientModulesTest, GettersReachTheModulesOfTheCoreContainer)
     EXPECT_EQ(SGetUserFuncMgr(), nullptr);
     EXPECT_EQ(SGetMapSet(), nullptr);
     EXPECT_EQ(SGetDynamicDataMgr(), nullptr);
+    EXPECT_EQ(SGetTeamMgr(), nullptr);
     SClientModules modules;
     SSetClientModules(&modules);
     EXPECT_EQ(SGetLoginMgr(), &modules.GetLoginMgr());
@@ -51,6 +61,7 @@ TEST(SClientModulesTest, GettersReachTheModulesOfTheCoreContainer)
     EXPECT_EQ(SGetUserFuncMgr(), &modules.GetUserFuncMgr());
     EXPECT_EQ(SGetMapSet(), &modules.GetMapSet());
     EXPECT_EQ(SGetDynamicDataMgr(), &modules.GetDynamicDataMgr());
+    EXPECT_EQ(SGetTeamMgr(), &modules.GetTeamMgr());
     SSetClientModules(nullptr);
 }
 
@@ -73,7 +84,8 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
         loader.Chunks["./scripts/map/tvk_mapset.lua"] = "G_MapSet = {}";
         env.Env()->SetScriptLoader(&loader);
         TDeclareToluaTypes(env.Env()->GetLuaState(),
-                           {"SClientLoginMgr", "SUserFuncMgr", "SMapSet", "SDynamicDataMgr"});
+                           {"SClientLoginMgr", "SUserFuncMgr", "SMapSet", "SDynamicDataMgr",
+                            "SClientTeamMgr", "SClientMailMgr", "SClientAuctionMgr"});
         STimeTaskScheduler scheduler;
         SSetTimeTaskScheduler(&scheduler);
         SClientModules modules;
@@ -81,7 +93,12 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
         EXPECT_EQ(modules.InitAll(), 1);
         lua_State* L = env.Env()->GetLuaState();
         EXPECT_EQ(TGlobalObject(L, "LoginMgr"), &modules.GetLoginMgr());
-        EXPECT_EQ(scheduler.GetTriggerCount(STTL_10FPS), 1u);
+        // The login module's tick and the mail module's.
+        EXPECT_EQ(scheduler.GetTriggerCount(STTL_10FPS), 2u);
+        EXPECT_EQ(scheduler.GetTriggerCount(STTL_3FPS), 1u);
+        EXPECT_EQ(TGlobalObject(L, "TeamMgr"), &modules.GetTeamMgr());
+        EXPECT_EQ(TGlobalObject(L, "MailMgr"), &modules.GetMailMgr());
+        EXPECT_EQ(TGlobalObject(L, "AucMgr"), &modules.GetAuctionMgr());
         EXPECT_EQ(TGlobalObject(L, "MapSet"), &modules.GetMapSet());
         EXPECT_EQ(scheduler.GetTriggerCount(STTL_1FPS), 1u);
         EXPECT_EQ(TGlobalObject(L, "UserFuncMgr"), &modules.GetUserFuncMgr());
