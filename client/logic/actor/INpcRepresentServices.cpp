@@ -40,6 +40,10 @@ void INpcRepresentServices::SetModelMovement(int32_t, const SLogicVectorBase&,
 {
 }
 
+void INpcRepresentServices::AddBodyEF(int32_t, int32_t, int32_t, int32_t)
+{
+}
+
 void SSetNpcRepresentServices(INpcRepresentServices* services)
 {
     g_npcRepresentServices = services;

@@ -37,6 +37,8 @@ public:
     /// in units per second, acceleration in units per second squared, per axis.
     virtual void SetModelMovement(int32_t npcIndex, const SLogicVectorBase& velocity,
                                   const SLogicVectorBase& acceleration);
+    /// Adds the body effect `effectId` to the NPC's model.
+    virtual void AddBodyEF(int32_t npcIndex, int32_t effectId, int32_t a, int32_t b);
 };
 
 /// Installs the representation's services (null: none); not owned. Logic thread.

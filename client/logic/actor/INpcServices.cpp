@@ -218,6 +218,60 @@ void INpcServices::ChgFigure(int32_t, int32_t, int32_t)
 {
 }
 
+int32_t INpcServices::GetLevel(int32_t)
+{
+    return 0;
+}
+
+int32_t INpcServices::GetLifePercent(int32_t)
+{
+    return 0;
+}
+
+int32_t INpcServices::GetManaPercent(int32_t)
+{
+    return 0;
+}
+
+SLogicVectorBase INpcServices::GetPos(int32_t)
+{
+    SLogicVectorBase none;
+    none.x = -1;
+    none.y = -1;
+    none.z = -1;
+    return none;
+}
+
+const char* INpcServices::GetName(int32_t)
+{
+    return "";
+}
+
+int32_t INpcServices::GetProf(int32_t)
+{
+    return 0;
+}
+
+int32_t INpcServices::GetSex(int32_t)
+{
+    return 0;
+}
+
+uint32_t INpcServices::GetPlayerId(int32_t)
+{
+    return 0;
+}
+
+int32_t INpcServices::GetSyncFlags(int32_t)
+{
+    return 0;
+}
+
+int32_t INpcServices::FindPlayerNpc(uint32_t)
+{
+    return -1;
+}
+
 void SSetNpcServices(INpcServices* services)
 {
     g_npcServices = services;

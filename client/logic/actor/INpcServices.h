@@ -78,7 +78,28 @@ public:
     virtual void RepresentSetVisible(int32_t npcIndex, int32_t vote, int32_t show,
                                      int32_t immediate, int32_t fadeMs);
 
+    /// The NPC's level, 0 when none.
+    virtual int32_t GetLevel(int32_t npcIndex);
+    /// Life and mana in percent of their maximum, 0 when none.
+    virtual int32_t GetLifePercent(int32_t npcIndex);
+    virtual int32_t GetManaPercent(int32_t npcIndex);
+    /// The NPC's logic position, (-1, -1, -1) when none.
+    virtual SLogicVectorBase GetPos(int32_t npcIndex);
+    /// The NPC's name, "" when none.
+    virtual const char* GetName(int32_t npcIndex);
+    /// Profession and sex, 0 when none.
+    virtual int32_t GetProf(int32_t npcIndex);
+    virtual int32_t GetSex(int32_t npcIndex);
+    /// The player id of a player character's NPC, 0 for any other.
+    virtual uint32_t GetPlayerId(int32_t npcIndex);
+    /// The sync flags (the low three bits are set once the server synchronised the NPC); 0 when
+    /// none.
+    virtual int32_t GetSyncFlags(int32_t npcIndex);
+
     // The NPC set.
+
+    /// The pool index of the visible NPC of the player with id `playerId`, -1 when none.
+    virtual int32_t FindPlayerNpc(uint32_t playerId);
 
     /// Creates an NPC of the template in the map at `pos`; its pool index, or -1.
     virtual int32_t CreateNpcInMap(int32_t templateId, int32_t level, int32_t mapIndex,

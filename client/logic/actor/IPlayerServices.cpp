@@ -82,6 +82,19 @@ void IPlayerServices::SetPoint(int32_t, int32_t, int32_t)
 {
 }
 
+uint32_t IPlayerServices::GetID(int32_t)
+{
+    return 0;
+}
+
+void IPlayerServices::SetTeamId(int32_t, uint32_t)
+{
+}
+
+void IPlayerServices::ChgMapChnl(int32_t, int32_t)
+{
+}
+
 void SSetPlayerServices(IPlayerServices* services)
 {
     g_playerServices = services;

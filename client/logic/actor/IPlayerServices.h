@@ -53,6 +53,12 @@ public:
     virtual void MergeRewardInfo(SDefPlayerRwder* into, const SDefPlayerRwder& from);
     /// Sets point value `index` of the player (the player raises OnPlayerEvent.OnPointChged).
     virtual void SetPoint(int32_t playerIndex, int32_t index, int32_t value);
+
+    /// The player's role id, 0 when none.
+    virtual uint32_t GetID(int32_t playerIndex);
+    virtual void SetTeamId(int32_t playerIndex, uint32_t teamId);
+    /// Asks the server to move the player to `channel` of its map (nothing in an instance).
+    virtual void ChgMapChnl(int32_t playerIndex, int32_t channel);
 };
 
 /// Installs the player module's services (null: none); not owned. Logic thread.

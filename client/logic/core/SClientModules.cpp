@@ -9,6 +9,9 @@ constexpr int32_t NO_FIRST_ID = 0;
 constexpr int32_t NO_LAST_ID = -1;
 constexpr int32_t MAP_MSG_ID = 102;
 constexpr int32_t TASK_MSG_ID = 94;
+constexpr int32_t TEAM_MSG_ID = 95;
+constexpr int32_t MAIL_MSG_ID = 97;
+constexpr int32_t AUCTION_MSG_ID = 98;
 } // namespace
 
 SClientModules::SClientModules()
@@ -18,6 +21,9 @@ SClientModules::SClientModules()
     Register(&m_userFuncMgr, NO_FIRST_ID, NO_LAST_ID);
     Register(&m_mapSet, MAP_MSG_ID, MAP_MSG_ID);
     Register(&m_npcSet, SNpcSet::MSG_FIRST, SNpcSet::MSG_LAST);
+    Register(&m_teamMgr, TEAM_MSG_ID, TEAM_MSG_ID);
+    Register(&m_mailMgr, MAIL_MSG_ID, MAIL_MSG_ID);
+    Register(&m_auctionMgr, AUCTION_MSG_ID, AUCTION_MSG_ID);
     Register(&m_rankingMgr, SClientRankingMgr::MSG_ID, SClientRankingMgr::MSG_ID);
     Register(&m_taskMgr, TASK_MSG_ID, TASK_MSG_ID);
     Register(&m_ibShop, SClientIBShop::MSG_ID, SClientIBShop::MSG_ID);
@@ -46,6 +52,12 @@ SNpcSet* SGetNpcSet()
 {
     SClientModules* modules = SGetClientModules();
     return modules != nullptr ? &modules->GetNpcSet() : nullptr;
+}
+
+SClientTeamMgr* SGetTeamMgr()
+{
+    SClientModules* modules = SGetClientModules();
+    return modules != nullptr ? &modules->GetTeamMgr() : nullptr;
 }
 
 SUserFuncMgr* SGetUserFuncMgr()

@@ -6,8 +6,11 @@
 #include "client/logic/data/SDynamicDataMgr.h"
 #include "client/logic/login/SClientLoginMgr.h"
 #include "client/logic/task/STaskMgr.h"
+#include "client/logic/world/SClientAuctionMgr.h"
 #include "client/logic/world/SClientIBShop.h"
+#include "client/logic/world/SClientMailMgr.h"
 #include "client/logic/world/SClientRankingMgr.h"
+#include "client/logic/world/SClientTeamMgr.h"
 #include "client/logic/world/SMapSet.h"
 
 /// The container of the game logic's modules: the modules are its members,
@@ -30,6 +33,12 @@ public:
     SNpcSet& GetNpcSet() { return m_npcSet; }
     /// The task module.
     STaskMgr& GetTaskMgr() { return m_taskMgr; }
+    /// The team module.
+    SClientTeamMgr& GetTeamMgr() { return m_teamMgr; }
+    /// The mail module.
+    SClientMailMgr& GetMailMgr() { return m_mailMgr; }
+    /// The auction module.
+    SClientAuctionMgr& GetAuctionMgr() { return m_auctionMgr; }
     /// The user-function module.
     SUserFuncMgr& GetUserFuncMgr() { return m_userFuncMgr; }
     /// The dynamic data module.
@@ -45,6 +54,9 @@ private:
     SMapSet m_mapSet;
     SNpcSet m_npcSet;
     STaskMgr m_taskMgr;
+    SClientTeamMgr m_teamMgr;
+    SClientMailMgr m_mailMgr;
+    SClientAuctionMgr m_auctionMgr;
     SClientRankingMgr m_rankingMgr;
     SClientIBShop m_ibShop;
     SUserFuncMgr m_userFuncMgr;

@@ -20,15 +20,18 @@ namespace
 TEST(SClientModulesTest, TheCoreModulesAreRegisteredInOrderWithTheirMessages)
 {
     SClientModules modules;
-    ASSERT_EQ(modules.GetModuleCount(), 8u);
+    ASSERT_EQ(modules.GetModuleCount(), 11u);
     EXPECT_EQ(modules.GetModule(0), &modules.GetLoginMgr());
     EXPECT_EQ(modules.GetModule(1), &modules.GetUserFuncMgr());
     EXPECT_EQ(modules.GetModule(2), &modules.GetMapSet());
     EXPECT_EQ(modules.GetModule(3), &modules.GetNpcSet());
-    EXPECT_EQ(modules.GetModule(4), &modules.GetRankingMgr());
-    EXPECT_EQ(modules.GetModule(5), &modules.GetTaskMgr());
-    EXPECT_EQ(modules.GetModule(6), &modules.GetIBShop());
-    EXPECT_EQ(modules.GetModule(7), &modules.GetDynamicDataMgr());
+    EXPECT_EQ(modules.GetModule(4), &modules.GetTeamMgr());
+    EXPECT_EQ(modules.GetModule(5), &modules.GetMailMgr());
+    EXPECT_EQ(modules.GetModule(6), &modules.GetAuctionMgr());
+    EXPECT_EQ(modules.GetModule(7), &modules.GetRankingMgr());
+    EXPECT_EQ(modules.GetModule(8), &modules.GetTaskMgr());
+    EXPECT_EQ(modules.GetModule(9), &modules.GetIBShop());
+    EXPECT_EQ(modules.GetModule(10), &modules.GetDynamicDataMgr());
     for (int id = 0; id < 256; ++id)
     {
         IClientLogicModule* expected = nullptr;
@@ -44,6 +47,12 @@ TEST(SClientModulesTest, TheCoreModulesAreRegisteredInOrderWithTheirMessages)
             expected = &modules.GetMapSet();
         else if (id >= 23 && id <= 73)
             expected = &modules.GetNpcSet();
+        else if (id == 95)
+            expected = &modules.GetTeamMgr();
+        else if (id == 97)
+            expected = &modules.GetMailMgr();
+        else if (id == 98)
+            expected = &modules.GetAuctionMgr();
         EXPECT_EQ(modules.GetMsgModule(uint8_t(id)), expected) << id;
     }
 }
@@ -59,6 +68,7 @@ TEST(SClientModulesTest, GettersReachTheModulesOfTheCoreContainer)
     EXPECT_EQ(SGetTaskMgr(), nullptr);
     EXPECT_EQ(SGetRankingMgr(), nullptr);
     EXPECT_EQ(SGetIBShop(), nullptr);
+    EXPECT_EQ(SGetTeamMgr(), nullptr);
     SClientModules modules;
     SSetClientModules(&modules);
     EXPECT_EQ(SGetLoginMgr(), &modules.GetLoginMgr());
@@ -71,6 +81,7 @@ TEST(SClientModulesTest, GettersReachTheModulesOfTheCoreContainer)
     EXPECT_EQ(SGetTaskMgr(), &modules.GetTaskMgr());
     EXPECT_EQ(SGetRankingMgr(), &modules.GetRankingMgr());
     EXPECT_EQ(SGetIBShop(), &modules.GetIBShop());
+    EXPECT_EQ(SGetTeamMgr(), &modules.GetTeamMgr());
     SSetClientModules(nullptr);
 }
 
@@ -95,7 +106,8 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
         env.Env()->SetScriptLoader(&loader);
         TDeclareToluaTypes(env.Env()->GetLuaState(),
                            {"SClientLoginMgr", "SUserFuncMgr", "SMapSet", "SNpcSet",
-                            "SDynamicDataMgr", "SClientRankingMgr", "SClientIBShop"});
+                            "SDynamicDataMgr", "SClientRankingMgr", "SClientIBShop",
+                            "SClientTeamMgr", "SClientMailMgr", "SClientAuctionMgr"});
         STimeTaskScheduler scheduler;
         SSetTimeTaskScheduler(&scheduler);
         ASSERT_EQ(SNpcSet::InitPool(), 1);
@@ -104,7 +116,14 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
         EXPECT_EQ(modules.InitAll(), 1);
         lua_State* L = env.Env()->GetLuaState();
         EXPECT_EQ(TGlobalObject(L, "LoginMgr"), &modules.GetLoginMgr());
-        EXPECT_EQ(scheduler.GetTriggerCount(STTL_10FPS), 2u);
+        // The login module's tick, the mail module's and the item-bill shop's.
+        EXPECT_EQ(scheduler.GetTriggerCount(STTL_10FPS), 3u);
+        EXPECT_EQ(scheduler.GetTriggerCount(STTL_3FPS), 1u);
+        EXPECT_EQ(TGlobalObject(L, "TeamMgr"), &modules.GetTeamMgr());
+        // The task module asks the started team module for the own role.
+        EXPECT_EQ(&SGetTeamServices(), static_cast<ITeamServices*>(&modules.GetTeamMgr()));
+        EXPECT_EQ(TGlobalObject(L, "MailMgr"), &modules.GetMailMgr());
+        EXPECT_EQ(TGlobalObject(L, "AucMgr"), &modules.GetAuctionMgr());
         EXPECT_EQ(TGlobalObject(L, "MapSet"), &modules.GetMapSet());
         EXPECT_EQ(TGlobalObject(L, "NpcSet"), &modules.GetNpcSet());
         EXPECT_EQ(scheduler.GetTriggerCount(STTL_1FPS), 2u);
@@ -115,6 +134,7 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
         EXPECT_EQ(TGlobalObject(L, "IBMgr"), &modules.GetIBShop());
         EXPECT_NE(modules.GetDynamicDataMgr().AllocateMapMgr(), nullptr);
         modules.UnInitAll();
+        EXPECT_NE(&SGetTeamServices(), static_cast<ITeamServices*>(&modules.GetTeamMgr()));
         SNpcSet::UnInitPool();
         SSetTimeTaskScheduler(nullptr);
     }
