@@ -543,9 +543,11 @@ TEST_F(SIOSLauncherRunThreadsTest, StartMessageWaitsForRoomInAFullRing)
         },
         [&](const TRecord&)
         {
-            // The first record is taken only once the thread has hit the full ring and logged it.
-            if (drained++ == 0)
-                return full.load() != 0 && HasLogLine("Update ring buffer full!");
+            // The first record is taken only once the thread has hit the full ring and logged it
+            // (the fixture asks again every millisecond until it is).
+            if (drained == 0 && (full.load() == 0 || !HasLogLine("Update ring buffer full!")))
+                return false;
+            ++drained;
             return true;
         });
     ASSERT_FALSE(m_records.empty());
