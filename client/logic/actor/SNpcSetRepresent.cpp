@@ -80,8 +80,7 @@ int32_t OwnPlayer()
 // The NPC of the own player, null while either is missing.
 const SNpc* OwnPlayerNpc(int32_t player)
 {
-    return player >= 0 ? SNpcPool::Get().GetValidNpc(SGetPlayerServices().GetNpc(player))
-                       : nullptr;
+    return player >= 0 ? SNpcPool::Get().GetValidNpc(SGetPlayerServices().GetNpc(player)) : nullptr;
 }
 } // namespace SNpcSetRepresentImpl
 

@@ -105,9 +105,9 @@ protected:
             TWriteTabTable("./settings/npc/res/anigroup.txt", {"action_group_name"}, {{"A"}});
             TWriteTabTable("./settings/npc/npcfigures.txt", {"npc_figure_id", "npc_figure_res"},
                            {{"1", "hero"}});
-            TWriteIniTable("./settings/npc/res/common.ini", "Data",
-                           {{"CommonNormalFaceName", "face_normal"},
-                            {"CommonFightFaceName", "face_fight"}});
+            TWriteIniTable(
+                "./settings/npc/res/common.ini", "Data",
+                {{"CommonNormalFaceName", "face_normal"}, {"CommonFightFaceName", "face_fight"}});
             TWriteTabTable("./settings/npc/res/figuredesc.txt", {"figure_name"}, {{"body"}});
             TWriteTabTable("./settings/npc/res/bodyef.txt", {"body_ef_pos"}, {{"0"}});
         }
