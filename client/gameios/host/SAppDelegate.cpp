@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "client/gameios/host/SIOSApp.h"
 #include "client/gameios/launcher/IAppPushHooks.h"
 #include "client/gameios/view/IRootViewController.h"
 #include "platform/SPlatformScreen.h"
@@ -217,6 +218,8 @@ void SAppDelegate::applicationDidEnterBackground()
     m_isBackground.store(1);
     if (HasPushState() != 0)
         m_pushHooks->SchedulePush();
+    if (SIOSApp* app = g_App.load())
+        app->OnEnterBackground();
 }
 
 void SAppDelegate::applicationWillEnterForeground()
@@ -306,6 +309,11 @@ void SAppDelegate::loadAD(const char* name, const char* url)
 
 void SAppDelegate::onLeavePlatform()
 {
+}
+
+SPlatformView* SAppDelegate::renderView() const
+{
+    return m_viewController != nullptr ? m_viewController->renderView() : nullptr;
 }
 
 std::string SAppDelegate::deviceTocken() const
@@ -434,7 +442,8 @@ void SAppDelegate::accelerometerDidAccelerate(float x, float y, float z)
     int32_t whole[3];
     if (AccelerometerAngles(x, y, z, angles, whole) == 0)
         return;
-    // The angles reach the host and its UI here once the host object exists.
+    if (SIOSApp* app = g_App.load())
+        app->OnAccelerometer(angles, whole);
 }
 
 void SAppDelegate::OnPlatformEvent(const SPlatformEvent& event)

@@ -13,6 +13,7 @@
 class IAppPushHooks;
 class IPlatformDriver;
 class IRootViewController;
+class SPlatformView;
 
 /// The application's delegate: the entry point hands it the driver, it lays
 /// out the folders, installs the crash handler, measures the screen, takes
@@ -123,6 +124,9 @@ public:
     IRootViewController* viewController() const { return m_viewController; }
     /// Sets the root view controller (borrowed; null: none).
     void setViewController(IRootViewController* controller) { m_viewController = controller; }
+    /// The game view that the graphics draw into (the root view controller's; borrowed), or
+    /// null.
+    SPlatformView* renderView() const;
     /// Sets the push state's hooks (borrowed; null: none).
     void setPushHooks(IAppPushHooks* hooks) { m_pushHooks = hooks; }
 

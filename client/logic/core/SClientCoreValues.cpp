@@ -31,6 +31,7 @@ int32_t g_randomSeedCount = 0;
 uint32_t g_playerSetSvrTime = 0;
 int32_t g_appType = TVK_APP_NORMAL;
 std::string g_deviceIdText;
+std::string g_deviceTokenText;
 int32_t g_jailbreakFlag = 0;
 std::string g_svrAdText;
 int32_t g_curVersion[4] = {};
@@ -249,6 +250,16 @@ const char* SGetDeviceIdText()
 void SSetDeviceIdText(const char* text)
 {
     g_deviceIdText = text != nullptr ? text : "";
+}
+
+const char* SGetDeviceTokenText()
+{
+    return g_deviceTokenText.c_str();
+}
+
+void SSetDeviceTokenText(const char* text)
+{
+    g_deviceTokenText = text != nullptr ? text : "";
 }
 
 int32_t SGetJailbreakFlag()

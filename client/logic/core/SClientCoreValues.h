@@ -113,6 +113,10 @@ void SSetAppType(int32_t type);
 const char* SGetDeviceIdText();
 /// Stores a copy of the device identifier text (null: "").
 void SSetDeviceIdText(const char* text);
+/// The push-notification device token the host gave at start-up ("" until then).
+const char* SGetDeviceTokenText();
+/// Stores a copy of the device token text (null: "").
+void SSetDeviceTokenText(const char* text);
 /// 1 when the host reported a jailbroken device, else 0.
 int32_t SGetJailbreakFlag();
 /// Stores the jailbreak flag.

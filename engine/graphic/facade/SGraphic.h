@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "engine/audio/IAudioHost.h"
+#include "engine/audio/SAudioSystem.h"
 #include "engine/base/core/SMutex.h"
 #include "engine/base/math/SVector3.h"
 #include "engine/base/resource/IResourceHost.h"
 #include "engine/base/resource/SThreadParamData.h"
 #include "engine/graphic/device/SGraphicViewport.h"
+#include "engine/graphic/facade/IGraphic.h"
 #include "engine/graphic/facade/SEngineCapabilityTable.h"
 #include "engine/graphic/facade/SGraphicInitInfo.h"
 #include "engine/graphic/facade/SGraphicRecord.h"
@@ -88,7 +90,7 @@ struct SGraphicMapSlot
 /// operations on any thread; ProcessCallbacks, RunPendingCallbacks and the
 /// callback executors on the logic thread. The reference count is plain: the
 /// host's start-up and shut-down code alone change it.
-class SGraphic : public IResourceHost, public IAudioHost
+class SGraphic : public IResourceHost, public IAudioHost, public IGraphic
 {
 public:
     /// The command ring: bytes and largest record (its length field included).
@@ -140,7 +142,7 @@ public:
     /// Brings up the device and the engine's render-side singletons and, threaded, the rings; 1,
     /// or 0 with a log line when there is no device or it cannot be set up. 1 at once when done
     /// before.
-    int32_t Init(const SGraphicInitInfo* info);
+    int32_t Init(const SGraphicInitInfo* info) override;
     /// Null.
     void* ReservedSlot5() { return nullptr; }
     /// The zero vector.
@@ -167,17 +169,19 @@ public:
     void SetEffectCallBackFun(SEffectCallBack callback) { m_effectCallback.store(callback); }
     /// The audio system, made on the first call (the facade keeps one reference), with one more
     /// reference for the caller; works before Init. Null when it cannot be made.
-    SAudioSystem* GetAudioSystem();
+    SAudioSystem* GetAudioSystem() override;
+    /// Null: the UI renderer is not part of the facade yet.
+    IUiRenderer* GetUiRenderer() override { return nullptr; }
 
     // Render quality.
 
     /// Posts "SetRenderQuality": the level becomes current unless it is already or lies outside
     /// 0 to 4; threaded the send's result, else 1.
-    int32_t SetRenderQuality(int32_t level);
+    int32_t SetRenderQuality(int32_t level) override;
     /// The current level (any thread).
-    uint32_t GetRenderQuality() const { return m_quality.GetCurrentLevel(); }
+    uint32_t GetRenderQuality() const override { return m_quality.GetCurrentLevel(); }
     /// The highest level the quality file allows (any thread).
-    uint32_t GetMaxRenderQuality() const { return m_quality.GetMaxRenderLevel(); }
+    uint32_t GetMaxRenderQuality() const override { return m_quality.GetMaxRenderLevel(); }
     /// Render side: makes `level` current (again when forced); the off-screen view, the shadow
     /// projector and the device follow the new row. A level outside 0 to 4 is ignored.
     void SetRenderLevel(uint32_t level, int32_t force);
@@ -190,7 +194,7 @@ public:
 
     /// Render thread (the host's frame unthreaded): paces by the quality table, runs one frame
     /// when its interval has passed (else sleeps 1 ms), then the commands posted meanwhile.
-    void Tick();
+    void Tick() override;
     /// Render side: time, world update, render and device ageing of one frame.
     void Frame();
     /// Render side: draws and presents the frame unless rendering is stopped.
@@ -199,24 +203,24 @@ public:
     /// 100 ms (the last two samples always count), 0 with fewer than two samples.
     float FrameIntervalAverage(uint32_t clock);
     /// The pacing interval of the last tick, at most 33 (any thread).
-    uint32_t GetFrameInterval() const;
+    uint32_t GetFrameInterval() const override;
 
     // Switches (any thread unless said; threaded, each posts its record under its name).
 
     /// Stops (0) or resumes rendering; stopping returns once the render thread has stopped, or
     /// at once when its record could not be sent.
-    void EnableRender(int32_t enable);
+    void EnableRender(int32_t enable) override;
     /// Stops or resumes rendering at once: the flags change on the calling thread; the device's
     /// and the audio's steps run on the render thread before its next frame.
     void EnableRenderDirect(int32_t enable);
     /// 1 while rendering is not suspended.
     int32_t IsRenderEnabled() const { return m_renderSuspended.load() == 0 ? 1 : 0; }
     /// 0 active; non-zero paces at 60 ms; 2 also stops rendering. Takes effect at once.
-    void SetApplicationState(int32_t state) { m_applicationState.store(state); }
+    void SetApplicationState(int32_t state) override { m_applicationState.store(state); }
     /// Paces by the table's UI column while set. Takes effect at once.
     void EnableUiFrameLimit(int32_t enable) { m_uiFrameLimit.store(enable); }
     /// Application state := enable != 0 and down-sample := enable.
-    void EnableSavePowerRender(int32_t enable);
+    void EnableSavePowerRender(int32_t enable) override;
     /// Only dynamic objects are drawn while set; the scene target is cleared to `color`.
     void SetOnlyDynamicObjRender(int32_t enable, uint32_t color);
     /// 0: frames only clear; the scene is not drawn.
@@ -224,7 +228,7 @@ public:
     /// The low-memory level: texture quality, and the device frees what it can.
     void EnableLowMemState(int32_t level);
     /// The window ends: the device is released and rendering never resumes.
-    void HandleWindowTerm();
+    void HandleWindowTerm() override;
     /// The UI renderer drops its attack billboards but kinds 6 and 7.
     void ClearAttackBillboard();
     /// Changes the display; threaded the send's result, else _ResetDisplaySetting's.
@@ -249,7 +253,7 @@ public:
 
     /// Logic thread, once per logic frame: runs the callback ring, then re-sends the commands
     /// that did not fit.
-    void ProcessCallbacks();
+    void ProcessCallbacks() override;
     /// Has the render thread drop the records the command ring holds before its next record
     /// (the cache stays); nothing unthreaded.
     void DiscardCommands();

@@ -1,0 +1,172 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "client/gameios/host/STimeRecorder.h"
+#include "engine/base/core/SThreadHelper.h"
+#include "engine/base/io/SFifo.h"
+#include "engine/base/io/SLog.h"
+#include "engine/base/math/SLogicMath.h"
+#include "ui/gameui/IUIAppHelper.h"
+
+class IAudioSystem;
+class IClientInterface;
+class IGraphic;
+class IUiManager;
+class IUiRenderer;
+class SAppDelegate;
+class SOutput;
+class SPakfileMgr;
+
+/// The engine-side host of the application: the one object that creates the
+/// engine singletons in their order and owns them for the whole run, starts
+/// the render thread on a multi-core device and runs the game's start-up.
+/// The root view controller creates it; it is never destroyed and not
+/// reference counted. The platform side reaches it through g_App.
+///
+/// Threads: construction, the frame step and (single-core) Init on the main
+/// thread; on a multi-core device the render thread runs InitGraphic and the
+/// graphics tick, and the launcher thread runs Init once m_bGraphicReady is 1.
+/// The flags and statistics that cross threads are atomics: m_bGraphicReady
+/// and m_bReady are stored with release after the last step they announce
+/// and read with acquire, so that a thread that reads 1 sees the objects made
+/// before them whole. m_pGraphic and m_pAudio may be read at any time (null
+/// until made); m_Client, m_pUIManager and m_pUIRenderer belong to the thread
+/// that runs Init until m_bReady is 1, and to the main thread afterwards.
+class SIOSApp : public IUIAppHelper
+{
+public:
+    /// The ring of script texts for the UI: bytes and largest packet.
+    static constexpr uint32_t SCRIPT_RING_SIZE = 4096;
+    static constexpr uint32_t SCRIPT_RING_PACKET = 512;
+    /// Sources the audio system opens.
+    static constexpr uint32_t AUDIO_SOURCES = 32;
+    /// The densest screen (pixels per inch) that still counts as a low-density screen.
+    static constexpr int32_t LOW_DENSITY_PPI = 179;
+    /// The text that ends every failed start-up's log entry.
+    static constexpr const char* INIT_FAILED = "TolvekGame UI Init failed";
+
+    /// Test seam: the maker of the graphics facade (null: CreateGraphic). Set before a host is
+    /// made.
+    using SGraphicCreator = IGraphic* (*)(SOutput* log);
+    static void SetGraphicCreator(SGraphicCreator creator);
+    /// Test seam: called on the polling thread after each 1 ms wait for the foreground, with
+    /// the number of waits so far (null: none).
+    using SBackgroundPollHook = void (*)(uint32_t polls);
+    static void SetBackgroundPollHook(SBackgroundPollHook hook);
+
+    /// Makes the host and publishes it as g_App; with the application delegate's facts it moves
+    /// into the application-data folder, opens "gameclient.log" there and, on a multi-core
+    /// device, starts the render thread. Without a delegate it stops after publishing itself.
+    SIOSApp();
+    SIOSApp(const SIOSApp&) = delete;
+    SIOSApp& operator=(const SIOSApp&) = delete;
+
+    /// Not reference counted: 0.
+    uint32_t AddRef() override { return 0; }
+    uint32_t Release() override { return 0; }
+    uint32_t GetRefCount() override { return 0; }
+
+    /// Creates and starts the graphics facade and the audio system; 1, else 0. Waits while the
+    /// application is in the background.
+    int32_t InitGraphic();
+    /// The render thread's body: InitGraphic, then render turns until m_bQuit.
+    void RenderThreadMain();
+    /// One turn of the render thread: the graphics tick (unless paused) with its statistics,
+    /// then a 1 ms sleep.
+    void RenderTurn();
+    /// The game's start-up; success is m_bReady = 1.
+    void Init();
+
+    /// The UI step: update and render once the graphics' frame interval has passed.
+    void StepUI();
+    /// The wait callback of the client's long loads (`context` is the host): 0 while quitting,
+    /// else 1 after keeping the client and the UI going.
+    static int32_t OnLogicWait(void* context);
+    /// Runs the text in the UI state at once when there are a delegate and a UI manager.
+    void RunUIScript(const char* text);
+    /// The graphics capabilities: quality 2 (the device's best when there is a graphics
+    /// facade), 800 x 480, the three volumes 100 and 0. Null pointers are skipped.
+    void GetGraphicCaps(int32_t* quality, int32_t* width, int32_t* height, int32_t* music,
+                        int32_t* sound, int32_t* mainVolume, int32_t* reserved);
+    /// The graphics' start-up progress {done, total}: done * 100 / total into m_nLoadPercent
+    /// when total is not 0.
+    static void GraphicProgressCallback(const uint32_t* doneAndTotal);
+
+    /// The delegate's accelerometer angles (radians, and cut to whole radians): kept when the
+    /// accelerometer is enabled and handed to a ready UI.
+    void OnAccelerometer(const float angles[3], const int32_t whole[3]);
+    /// The application went into the background: a ready UI collects its garbage.
+    void OnEnterBackground();
+
+    // The host's data, in this order; see the class comment for the threads.
+    std::atomic<uint32_t> m_bReady{0};
+    std::atomic<uint32_t> m_bGraphicReady{0};
+    std::atomic<int32_t> m_nLoadPercent{0};
+    std::atomic<uint32_t> m_bPaused{0};
+    std::atomic<uint32_t> m_bQuit{0};
+    uint32_t m_nLastUITime = 0;
+    SAppDelegate* m_pDelegate = nullptr;
+    uint32_t m_bMultiThread = 0;
+    std::unique_ptr<SThreadHelper<SIOSApp>> m_pRenderThread;
+    uint32_t m_nLastNetStateTime = 0;
+    SPakfileMgr* m_pPakfileMgr = nullptr;
+    IClientInterface* m_Client = nullptr;
+    IUiManager* m_pUIManager = nullptr;
+    IUiRenderer* m_pUIRenderer = nullptr;
+    std::atomic<IGraphic*> m_pGraphic{nullptr};
+    std::atomic<IAudioSystem*> m_pAudio{nullptr};
+    SLogicMath m_Math;
+    int32_t m_nScreenWidth = 0;
+    int32_t m_nScreenHeight = 0;
+    uint32_t m_bDownloadRes = 0;
+    int32_t m_nDisplayQuality = 0;
+    int32_t m_nMusicVolume = 100;
+    int32_t m_nSoundVolume = 100;
+    int32_t m_nMainVolume = 100;
+    uint32_t m_bMute = 0;
+    int32_t m_nGraphicOption = 0;
+    SFifo m_ScriptRing;
+    int32_t m_nAccel[3] = {};
+    uint32_t m_bAccelValid = 0;
+    std::atomic<uint32_t> m_bAccelEnabled{0};
+    SLog m_Log;
+    std::atomic<uint32_t> m_bStatEnabled{0};
+    STimeRecorder m_GraphicTime;
+    STimeRecorder m_LogicTime;
+    STimeRecorder m_UITime;
+    STimeRecorder m_KeyTime;
+
+private:
+    // Never destroyed: the host lives until the process ends.
+    ~SIOSApp() override = default;
+
+    // Sleeps 1 ms at a time while the application is in the background.
+    void WaitForForeground();
+    // Writes `text` and INIT_FAILED to the log as one entry; the host stays not ready.
+    void FailInit(const char* text);
+    // Init's steps.
+    uint32_t InitBase();
+    uint32_t InitClient();
+    void LoadSettings();
+    void ApplySettings();
+    uint32_t InitUi();
+    uint32_t StartGame();
+    std::string DeviceText() const;
+    // The graphics tick of a single-core device, which renders in the host's own frame.
+    void TickIfSingleCore();
+
+    std::string m_appDataPath;
+    // The statistics window of the render thread (the frame step keeps its own).
+    SStatWindow m_renderStatWindow;
+};
+
+/// The host, from the end of its construction on; null before.
+extern std::atomic<SIOSApp*> g_App;
+
+/// The graphics' script callback: runs the text in the UI state through g_App's RunUIScript;
+/// nothing without a host.
+void GraphicScriptCallback(const char* text, const void* record);

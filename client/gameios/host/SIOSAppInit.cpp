@@ -1,0 +1,256 @@
+#include <unistd.h>
+
+#include <string>
+
+#include "client/gameios/host/SAppDelegate.h"
+#include "client/gameios/host/SIOSApp.h"
+#include "client/logic/core/IClientInterface.h"
+#include "client/logic/core/SClientCoreValues.h"
+#include "engine/audio/IAudioSystem.h"
+#include "engine/base/io/SIniFile.h"
+#include "engine/base/pak/SPakfileMgr.h"
+#include "engine/base/system/SDevice.h"
+#include "engine/base/system/STime.h"
+#include "engine/graphic/facade/IGraphic.h"
+#include "platform/console/SConsole.h"
+#include "ui/gameui/IGameConfigs.h"
+#include "ui/gameui/IUiManager.h"
+#include "ui/gameui/SUIGameConfigs.h"
+
+namespace SIOSAppInit
+{
+// The logic math's tables: square roots, angle steps, scale.
+constexpr int32_t MATH_SQRT_COUNT = 0xFFFF;
+constexpr int32_t MATH_ANGLE_STEPS = 0x10000;
+constexpr int32_t MATH_SCALE = 0x10000;
+// The name the system gives itself in the device text.
+constexpr const char* SYSTEM_NAME = "iOS";
+// The settings store and its section.
+constexpr const char* CONFIGS_NAME = "common_configs";
+constexpr const char* CONFIGS_SECTION = "GameConfigs";
+// The highest render quality a stored setting may ask for.
+constexpr int32_t MAX_STORED_QUALITY = 3;
+} // namespace SIOSAppInit
+
+void SIOSApp::FailInit(const char* text)
+{
+    m_Log.Printf("%s%s", text, INIT_FAILED);
+}
+
+void SIOSApp::TickIfSingleCore()
+{
+    if (m_bMultiThread != 0)
+        return;
+    if (IGraphic* graphic = m_pGraphic.load())
+        graphic->Tick();
+}
+
+void SIOSApp::Init()
+{
+    if (InitBase() == 0 || InitClient() == 0)
+        return;
+    LoadSettings();
+    ApplySettings();
+    if (InitUi() == 0 || StartGame() == 0)
+        return;
+    m_Log.Printf("%s", "Tolvek Game init done");
+    m_bReady.store(1, std::memory_order_release);
+}
+
+// Steps 1 to 9: the log, the math, the packages, the folders and values the logic reads, the
+// script ring and, on a single-core device, the graphics.
+uint32_t SIOSApp::InitBase()
+{
+    // Without the delegate there is no data folder to keep the log and the game's files in.
+    if (m_pDelegate == nullptr)
+        return 0;
+    if (chdir(m_appDataPath.c_str()) != 0)
+    {
+        // Start-up goes on in the folder it has.
+    }
+    m_Log.Reopen((m_appDataPath + "/gameclient.log").c_str(), 0);
+    m_Log.Printf("%s", "App log ................");
+    if (m_Math.Init(SIOSAppInit::MATH_SQRT_COUNT, SIOSAppInit::MATH_ANGLE_STEPS,
+                    SIOSAppInit::MATH_SCALE) == 0)
+    {
+        m_Log.Printf("%s", "Math Failed ");
+        return 0;
+    }
+
+    m_pPakfileMgr = new SPakfileMgr();
+    std::string resourceUrl;
+    SIniFile launcherCfg;
+    if (launcherCfg.Load("./launcher.cfg") != 0)
+        resourceUrl = launcherCfg.GetStr("Cfg", "GameResUrl", "");
+    m_bDownloadRes = resourceUrl.empty() ? 0 : 1;
+    if (m_pPakfileMgr->Init("paklist.txt", 0, resourceUrl.c_str()) == 0)
+        m_Log.Printf("%s", "PakfileMgr Init failed");
+    SPakfileMgr::SetInstance(m_pPakfileMgr);
+
+    SUIGameConfigs::SetUsersRoot((m_pDelegate->userDataPath() + "/users").c_str());
+    const std::string token = m_pDelegate->deviceTocken();
+    if (!token.empty())
+        SSetDeviceTokenText(token.c_str());
+    m_Log.Printf("Multithread:%u", m_bMultiThread);
+    m_ScriptRing.Create(SCRIPT_RING_SIZE, SCRIPT_RING_PACKET);
+    SSetCurNetState(m_pDelegate->netState());
+    SConsoleWrite("Base iNIT\n");
+
+    if (m_bMultiThread == 0 && InitGraphic() == 0)
+        return 0;
+    // A multi-core device starts Init only once its render thread has the graphics; a caller
+    // that comes early gets a failed start rather than a host without graphics.
+    if (m_bGraphicReady.load(std::memory_order_acquire) == 0)
+    {
+        FailInit("Graphics not ready.\n");
+        return 0;
+    }
+    return 1;
+}
+
+// Step 10: the client interface.
+uint32_t SIOSApp::InitClient()
+{
+    const SClientInterfaceCreators creators = SGetClientInterfaceCreators();
+    // A local record that nothing reads; it goes with this function on every path.
+    const SClientStartupInfo startup;
+    if (creators.Create != nullptr)
+        creators.Create(&m_Log, &startup, TVK_APP_NORMAL, m_pDelegate->udid().c_str(),
+                        static_cast<int32_t>(m_pDelegate->isJb()));
+    m_Client = creators.NewInterface != nullptr ? creators.NewInterface() : nullptr;
+    if (m_Client == nullptr || m_Client->Init(m_pGraphic.load(), &m_Math) == 0)
+    {
+        m_Log.Printf("%s", "Client create failed");
+        return 0;
+    }
+    m_Log.Printf("%s", "Tolvek Game Logic done..");
+    return 1;
+}
+
+// Steps 11 and 12: the defaults, then the stored settings.
+void SIOSApp::LoadSettings()
+{
+    GetGraphicCaps(&m_nDisplayQuality, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    m_nMusicVolume = 100;
+    m_nSoundVolume = 100;
+    m_nMainVolume = 100;
+    IGameConfigs* configs = GetGameCommonConfigs();
+    if (configs == nullptr)
+        return;
+    using SIOSAppInit::CONFIGS_SECTION;
+    configs->Load(SIOSAppInit::CONFIGS_NAME, "", 0);
+    m_nDisplayQuality = configs->GetInt(CONFIGS_SECTION, "DisplayQuality", m_nDisplayQuality);
+    m_nMusicVolume = configs->GetInt(CONFIGS_SECTION, "MusicVolume", m_nMusicVolume);
+    m_nSoundVolume = configs->GetInt(CONFIGS_SECTION, "SoundVolume", m_nSoundVolume);
+    m_nMainVolume = configs->GetInt(CONFIGS_SECTION, "MainVolume", m_nMainVolume);
+    m_bMute = configs->GetInt(CONFIGS_SECTION, "Mute", 0) != 0 ? 1 : 0;
+}
+
+// Steps 13 and 14: the render quality and the audio factors.
+void SIOSApp::ApplySettings()
+{
+    IGraphic* graphic = m_pGraphic.load();
+    const int32_t quality = m_nDisplayQuality;
+    if (quality != static_cast<int32_t>(graphic->GetRenderQuality()) && quality >= 0 &&
+        quality <= SIOSAppInit::MAX_STORED_QUALITY)
+    {
+        if (m_pUIManager != nullptr)
+            m_pUIManager->SetFontQuality(quality);
+        graphic->SetRenderQuality(quality);
+    }
+    IAudioSystem* audio = m_pAudio.load();
+    const float music =
+        m_bMute != 0 ? 0.0f : static_cast<float>(m_nMainVolume * m_nMusicVolume) / 10000.0f;
+    const float sound =
+        m_bMute != 0 ? 0.0f : static_cast<float>(m_nMainVolume * m_nSoundVolume) / 10000.0f;
+    audio->SetMusicVolumeFactor(music);
+    audio->SetSoundVolumeFactor(sound);
+}
+
+// Steps 15 to 20: the UI renderer, the UI manager and its first frame.
+uint32_t SIOSApp::InitUi()
+{
+    IGraphic* graphic = m_pGraphic.load();
+    m_pUIRenderer = graphic->GetUiRenderer();
+    if (m_pUIRenderer == nullptr)
+    {
+        FailInit("CreateUiRenderer failed.\n");
+        return 0;
+    }
+    m_pUIManager = CreateUiManager();
+    if (m_pUIManager == nullptr)
+    {
+        FailInit("Create ui manager failed.\n");
+        return 0;
+    }
+    if (m_Client == nullptr)
+    {
+        FailInit("m_Client is null point.\n");
+        return 0;
+    }
+    if (m_pUIManager->Init(&m_Log, m_pUIRenderer, m_Client->GetScriptState(), 0, graphic,
+                           m_pAudio.load(), m_nScreenWidth, m_nScreenHeight, "", this, &m_Math, 0,
+                           0, 1) == 0)
+    {
+        FailInit("Initialize ui manager failed.\n");
+        return 0;
+    }
+    SIniFile settings;
+    if (settings.Load("./gamesettings.ini") == 0)
+    {
+        FailInit("Load gamesettings failed.\n");
+        return 0;
+    }
+    m_pUIManager->SetResourceLanguage(settings.GetStr("Game", "ResLang", ""));
+    SConsoleWrite("ui iNIT\n");
+
+    m_pUIManager->SetDisplaySize(m_nScreenWidth, m_nScreenHeight, 0);
+    m_pUIManager->CreateDefaultSheet(1);
+    m_Log.Printf("%s", "Logo show\n");
+    m_pUIManager->Update(0.01f);
+    m_pUIManager->Render();
+    TickIfSingleCore();
+    m_nLastUITime = SGetMilliSecondes();
+    return 1;
+}
+
+std::string SIOSApp::DeviceText() const
+{
+    std::string model = m_pDelegate->profile().Model;
+    if (model.empty())
+    {
+        SDEVICEINFO device;
+        SGetDeviceInfo(&device);
+        model = device.MachineName;
+    }
+    return model + "|" + m_pDelegate->udid() + "|" + SIOSAppInit::SYSTEM_NAME +
+           m_pDelegate->curOSVersion();
+}
+
+// Steps 21 to 25: the client's two start stages and the UI's start scripts.
+uint32_t SIOSApp::StartGame()
+{
+    IAudioSystem* audio = m_pAudio.load();
+    const std::string deviceText = DeviceText();
+    if (m_Client->InitCore(audio, nullptr, &SIOSApp::OnLogicWait, this, nullptr, 0,
+                           deviceText.c_str()) == 0)
+    {
+        FailInit("");
+        return 0;
+    }
+    m_pUIManager->Update(1.0f);
+    m_pUIManager->Render();
+    TickIfSingleCore();
+    if (m_Client->InitCore(audio, nullptr, &SIOSApp::OnLogicWait, this, nullptr, 1, "") == 0)
+    {
+        FailInit("");
+        return 0;
+    }
+    m_nLastUITime = SGetMilliSecondes();
+    m_Log.Printf("%s", "Executing UIScripts.\n");
+    m_pUIManager->ExecuteScriptString("dofile('./scripts/ui/tvk_main.lua')");
+    m_pUIManager->ExecuteScriptString("LoginMgr:ShowStartBackScence();");
+    m_Log.Printf("%s", "End Execute UIScripts.\n");
+    m_nLastUITime = SGetMilliSecondes();
+    return 1;
+}
