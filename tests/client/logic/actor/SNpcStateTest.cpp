@@ -54,6 +54,7 @@ protected:
         TSpawnRow second;
         second.dir = 222;
         second.name = "south";
+        second.movieStay = 1;
         WriteSpawns(1, {first, second});
         StartSet();
         m_map = Maps().LoadMap(1);
@@ -192,6 +193,14 @@ TEST_F(SNpcStateTest, SpawnPointStatesReadTheMapsSpawnTable)
     npc->SetSyncState(4, 0);
     EXPECT_EQ(npc->GetSpawnGroupName(), "north");
     EXPECT_EQ(npc->GetSpawnRowValue7(), 111);
+    // A point that stays visible in cut-scenes is shown while one plays.
+    EXPECT_TRUE(Journal().Take().empty());
+    Fakes().movie->playing = 1;
+    npc->SetSyncState(4, 1);
+    npc->SetSyncState(4, 0);
+    EXPECT_EQ(Journal().Take(), Lines{"NpcRepresent.SetVisible(" +
+                                      std::to_string(npc->GetPoolIndex()) + ", 1, 1, 1250)"});
+    Fakes().movie->playing = 0;
     // A point beyond the table reads 0 and names no group.
     npc->SetSyncState(4, 5);
     EXPECT_EQ(npc->GetSpawnGroupName(), "");
