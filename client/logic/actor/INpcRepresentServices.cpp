@@ -57,6 +57,30 @@ void INpcRepresentServices::EnableSelEF(int32_t, int32_t)
 {
 }
 
+void INpcRepresentServices::ShowNode(uint32_t, int32_t)
+{
+}
+
+void INpcRepresentServices::SetNodeFigureRes(uint32_t, int32_t)
+{
+}
+
+void INpcRepresentServices::PlayNodeAction(uint32_t, int32_t, int32_t, int32_t)
+{
+}
+
+void INpcRepresentServices::PlayNodeFacialAction(uint32_t, const char*)
+{
+}
+
+void INpcRepresentServices::AttachNodePart(uint32_t, int32_t, int32_t, int32_t)
+{
+}
+
+void INpcRepresentServices::DetachNodePart(uint32_t, int32_t)
+{
+}
+
 void SSetNpcRepresentServices(INpcRepresentServices* services)
 {
     g_npcRepresentServices = services;

@@ -48,6 +48,21 @@ public:
     virtual void SetActRate(int32_t npcIndex, float rate);
     /// Shows (1) or hides (0) the selection effect on the NPC's model.
     virtual void EnableSelEF(int32_t npcIndex, int32_t on);
+
+    // A bare scene node: a model of the UI that is no NPC's, named by its represent id.
+
+    /// Shows (1) or hides (0) the node, faded over 1250 ms.
+    virtual void ShowNode(uint32_t node, int32_t visible);
+    /// Gives the node the model resource of figure row `figureId` (nothing without that row).
+    virtual void SetNodeFigureRes(uint32_t node, int32_t figureId);
+    /// Plays the animation of `actionId` on the node (looping when `loop` is -1).
+    virtual void PlayNodeAction(uint32_t node, int32_t actionId, int32_t value, int32_t loop);
+    /// Plays the facial animation `name` on the node.
+    virtual void PlayNodeFacialAction(uint32_t node, const char* name);
+    /// Attaches record `record` of part `part` of figure `figureId` to the node.
+    virtual void AttachNodePart(uint32_t node, int32_t figureId, int32_t part, int32_t record);
+    /// Takes part `part` off the node.
+    virtual void DetachNodePart(uint32_t node, int32_t part);
 };
 
 /// Installs the representation's services (null: none); not owned. Logic thread.

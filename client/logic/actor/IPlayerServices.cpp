@@ -87,6 +87,11 @@ uint32_t IPlayerServices::GetID(int32_t)
     return 0;
 }
 
+const char* IPlayerServices::GetName(int32_t)
+{
+    return "";
+}
+
 void IPlayerServices::SetTeamId(int32_t, uint32_t)
 {
 }

@@ -56,6 +56,8 @@ public:
 
     /// The player's role id, 0 when none.
     virtual uint32_t GetID(int32_t playerIndex);
+    /// The player's name, "" for no player (never null).
+    virtual const char* GetName(int32_t playerIndex);
     virtual void SetTeamId(int32_t playerIndex, uint32_t teamId);
     /// Asks the server to move the player to `channel` of its map (nothing in an instance).
     virtual void ChgMapChnl(int32_t playerIndex, int32_t channel);

@@ -199,6 +199,22 @@ public:
     int32_t RequireRPID() const;
     void AbandonRPID(int32_t id) const;
 
+    // Dressing a bare scene node `unit` (a UI model that is no NPC's) as an NPC or a player;
+    // nothing without the template row that gives its model.
+
+    /// The template's model resource, every part taken off, action 0 played looping.
+    void SwitchRPByNpcTemplateID(uint32_t unit, int32_t templateId);
+    /// The model of profession `prof`'s player template, the node hidden, part 0 at record
+    /// `headFigure` and parts 1 to 5 at record 1, the normal face, action 0 looping.
+    void SwitchRPByProfAndHeadFigure(uint32_t unit, int32_t prof, int32_t headFigure);
+    /// As SwitchRPByProfAndHeadFigure from the own player's NPC (its profession and six
+    /// figures) when the own player's id is `playerId`; else nothing.
+    void SwitchRPByPlayerID(uint32_t unit, uint32_t playerId);
+    /// As SwitchRPByPlayerID when the own player's name is `name`.
+    void SwitchRPByPlayerName(uint32_t unit, const char* name);
+    /// While the own player exists, dresses `unit` from `npc`'s profession and six figures.
+    void OnLocalInfoLoaded(SNpc* npc, uint32_t unit);
+
     // Template readers of the scripts (0 or "" without a row).
 
     const char* GetNpcName(int32_t templateId) const;

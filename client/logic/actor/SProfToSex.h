@@ -2,6 +2,6 @@
 
 #include <cstdint>
 
-/// The sex of a player profession: 0 for profession 0, 1 for professions 1 and 2, 0 for any
-/// other value.
+/// The sex of a player profession: 1 for professions 1 and 2 (archer, warlock), 0 for
+/// profession 0 (knight) and for every other value.
 int32_t SProfToSex(int32_t profession);
