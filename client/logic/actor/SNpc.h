@@ -459,7 +459,7 @@ public:
     const SNpcRef& GetCastTargetRef() const { return m_castTarget; }
     /// The squared plane distance to `npc`; INT64_MAX for null or another map.
     int64_t DistanceSquareTo(const SNpc* npc) const;
-    /// 1 when `npc` stands closer than `r` on the plane.
+    /// 1 when `npc` stands closer than `r` on the plane; 0 for null or a released NPC.
     int32_t IsInRange(const SNpc* npc, int32_t r) const;
     /// 1 when the NPC stands `r` or farther from its spawn position on the plane.
     int32_t IsFarFromSpawn(int32_t r) const;

@@ -193,6 +193,9 @@ int64_t SNpc::DistanceSquareTo(const SNpc* npc) const
 
 int32_t SNpc::IsInRange(const SNpc* npc, int32_t r) const
 {
+    // A released NPC measures 0 away; it is no longer anywhere, so it is not in range.
+    if (!npc || !npc->IsValid())
+        return 0;
     // The square in 64 bits: a range above 46340 would overflow 32.
     const int64_t range = r;
     return DistanceSquareTo(npc) < range * range ? 1 : 0;

@@ -192,6 +192,12 @@ TEST_F(SNpcRelationsTest, DistancesUseSixtyFourBitSquares)
     SNpc* away = Enter(1, {1000, 1000, 0}, m_other);
     EXPECT_EQ(a->DistanceSquareTo(away), INT64_MAX);
     EXPECT_EQ(a->IsInRange(away, 2147483647), 0);
+    // A released NPC measures 0 away but is in no range.
+    SNpc* gone = Enter(1, {1000, 1000, 0});
+    Set().RemoveScriptNpc(gone->GetPoolIndex());
+    gone->Release();
+    EXPECT_EQ(a->DistanceSquareTo(gone), 0);
+    EXPECT_EQ(a->IsInRange(gone, 100), 0);
 
     b->SetSpawnPos({1000, 1000, 0});
     EXPECT_EQ(b->IsFarFromSpawn(40000), 1);
