@@ -142,9 +142,9 @@ void SNpc::LeaveLeader()
     SNpc* leader = SNpcRelationsImpl::Resolve(m_leader.GetPoolIndex(), m_leader.GetSerial());
     if (leader)
     {
-        leader->m_followers.remove_if([this](const SNpcFollower& node) {
-            return node.npcIndex == m_poolIndex && node.serial == m_serial;
-        });
+        leader->m_followers.remove_if(
+            [this](const SNpcFollower& node)
+            { return node.npcIndex == m_poolIndex && node.serial == m_serial; });
     }
     m_leader.Reset();
 }
@@ -278,8 +278,8 @@ SNpc* SNpc::SearchNearestNpc(int32_t mask, int32_t range, int32_t ownerFilter,
                 continue;
             if (templateId != 0 && npc->m_templateId != templateId)
                 continue;
-            const bool owned = npc->m_owner.GetPoolIndex() == m_poolIndex &&
-                               npc->m_owner.GetSerial() == m_serial;
+            const bool owned =
+                npc->m_owner.GetPoolIndex() == m_poolIndex && npc->m_owner.GetSerial() == m_serial;
             if (ownerFilter != -1 && ownerFilter != (owned ? 1 : 0))
                 continue;
             if (!(mask & set->GetRelation(m_poolIndex, index)))

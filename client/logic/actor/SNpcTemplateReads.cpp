@@ -172,8 +172,7 @@ int32_t SNpc::GetFigureValue() const
     using namespace SNpcTemplateReadsImpl;
     if (m_kind != npc_type_player)
         return 0;
-    const SNpcFigurePart* part =
-        FigurePart(*this, PART_FIGURE_VALUE, m_figures[PART_FIGURE_VALUE]);
+    const SNpcFigurePart* part = FigurePart(*this, PART_FIGURE_VALUE, m_figures[PART_FIGURE_VALUE]);
     return part && part->actionGroup != -1 ? part->actionGroup : 0;
 }
 

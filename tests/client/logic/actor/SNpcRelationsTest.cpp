@@ -26,13 +26,14 @@ protected:
     void SetUp() override
     {
         TNpcSetFixture::SetUp();
-        WriteNpcTemplates({{{"npcta_name", "wolf"},
-                            {"npcta_type", "1"},
-                            {"npcta_barrier", "0"},
-                            {"npcta_special_flag", "0"}},
-                           {{"npcta_name", "hero"}, {"npcta_type", "0"}, {"npcta_radius", "100"}},
-                           {{"npcta_name", "cat"}, {"npcta_type", "3"}},
-                           {{"npcta_name", "bear"}, {"npcta_type", "1"}, {"npcta_runspeed", "30"}}});
+        WriteNpcTemplates(
+            {{{"npcta_name", "wolf"},
+              {"npcta_type", "1"},
+              {"npcta_barrier", "0"},
+              {"npcta_special_flag", "0"}},
+             {{"npcta_name", "hero"}, {"npcta_type", "0"}, {"npcta_radius", "100"}},
+             {{"npcta_name", "cat"}, {"npcta_type", "3"}},
+             {{"npcta_name", "bear"}, {"npcta_type", "1"}, {"npcta_runspeed", "30"}}});
         TMapRow fights;
         fights.type = 3;
         fights.width = 2 * SLMap::CELL_SIZE;
@@ -60,7 +61,10 @@ protected:
         Journal().Clear();
     }
 
-    static std::string Self(const SNpc* npc) { return "SNpc#" + std::to_string(npc->GetPoolIndex()); }
+    static std::string Self(const SNpc* npc)
+    {
+        return "SNpc#" + std::to_string(npc->GetPoolIndex());
+    }
 
     int32_t m_map = -1;
     int32_t m_other = -1;
@@ -329,14 +333,15 @@ TEST_F(SNpcRelationsTest, ACombatCopyTakesTheSourcesFightingValues)
     EXPECT_STREQ(copy->GetName(), "original");
     EXPECT_EQ(copy->GetSyncState(1), 0x190u);
     const std::string to = std::to_string(copy->GetPoolIndex());
-    EXPECT_EQ(Journal().Take(),
-              (Lines{"G_NpcSet:CombatCpyFrom(" + Self(copy) + ", " + Self(source) + ")",
-                     "SkillList.CopyFrom(" + to + ", " + std::to_string(source->GetPoolIndex()) + ")",
-                     "NpcRepresent.AddBodyEF(" + to + ", 11, 1, 1)",
-                     "NpcRepresent.AddBodyEF(" + to + ", 12, 1, 1)",
-                     "OnRepresentEvent.MinistunLStateChged(" + Self(copy) + ")",
-                     "OnRepresentEvent.MinistunLStateChged(" + Self(copy) + ")",
-                     "OnRepresentEvent.MinistunLStateChged(" + Self(copy) + ")"}));
+    EXPECT_EQ(
+        Journal().Take(),
+        (Lines{"G_NpcSet:CombatCpyFrom(" + Self(copy) + ", " + Self(source) + ")",
+               "SkillList.CopyFrom(" + to + ", " + std::to_string(source->GetPoolIndex()) + ")",
+               "NpcRepresent.AddBodyEF(" + to + ", 11, 1, 1)",
+               "NpcRepresent.AddBodyEF(" + to + ", 12, 1, 1)",
+               "OnRepresentEvent.MinistunLStateChged(" + Self(copy) + ")",
+               "OnRepresentEvent.MinistunLStateChged(" + Self(copy) + ")",
+               "OnRepresentEvent.MinistunLStateChged(" + Self(copy) + ")"}));
 }
 
 TEST_F(SNpcRelationsTest, ACombatCopyHookThatAnswersHandledTakesItOver)

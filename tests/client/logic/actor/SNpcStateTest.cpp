@@ -70,7 +70,10 @@ protected:
         return Npc(index);
     }
 
-    static std::string Self(const SNpc* npc) { return "SNpc#" + std::to_string(npc->GetPoolIndex()); }
+    static std::string Self(const SNpc* npc)
+    {
+        return "SNpc#" + std::to_string(npc->GetPoolIndex());
+    }
 
     SLMap* m_map = nullptr;
 };
@@ -206,8 +209,8 @@ TEST_F(SNpcStateTest, SpawnPointStatesReadTheMapsSpawnTable)
     EXPECT_EQ(npc->GetSpawnGroupName(), "");
     EXPECT_EQ(npc->GetSpawnRowValue7(), 0);
     // Map 2 has no spawn table.
-    SNpc* other = Npc(Set().CreateNpcInMap(1, 1, Maps().LoadMap(2)->GetIndex(), {1000, 2000, 0},
-                                           0, 0, 0, 0, "kept", 0, 0, 0, 1));
+    SNpc* other = Npc(Set().CreateNpcInMap(1, 1, Maps().LoadMap(2)->GetIndex(), {1000, 2000, 0}, 0,
+                                           0, 0, 0, "kept", 0, 0, 0, 1));
     ASSERT_NE(other, nullptr);
     other->SetSyncState(4, 1);
     EXPECT_EQ(other->GetSpawnGroupName(), "kept");

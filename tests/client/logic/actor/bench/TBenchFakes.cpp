@@ -60,7 +60,8 @@ int32_t TFakeNpcRepresent::GetBodyEF(int32_t npcIndex, int32_t pos, int32_t slot
 
 void TFakeNpcRepresent::SetActRate(int32_t npcIndex, float rate)
 {
-    m_journal->Call("NpcRepresent.SetActRate", npcIndex, static_cast<int32_t>(rate * 100.0f + 0.5f));
+    m_journal->Call("NpcRepresent.SetActRate", npcIndex,
+                    static_cast<int32_t>(rate * 100.0f + 0.5f));
 }
 
 void TFakeNpcRepresent::EnableSelEF(int32_t npcIndex, int32_t on)
