@@ -14,9 +14,9 @@
 namespace
 {
 using Lines = std::vector<std::string>;
-constexpr int32_t kBase = SCompoundVar::compound_base_idx;
-constexpr int32_t kAppend = SCompoundVar::compound_append_idx;
-constexpr int32_t kPercent = SCompoundVar::compound_percent_idx;
+constexpr int32_t kCopyBase = SCompoundVar::compound_base_idx;
+constexpr int32_t kCopyAppend = SCompoundVar::compound_append_idx;
+constexpr int32_t kCopyPercent = SCompoundVar::compound_percent_idx;
 
 // Relations of NPCs in maps 1 and 2 (one cell each); template 1 a normal NPC, 2 a player NPC, 3
 // a creature, 4 a normal NPC with run speed 30.
@@ -307,10 +307,10 @@ TEST_F(SNpcRelationsTest, ACombatCopyTakesTheSourcesFightingValues)
     SNpc* copy = Enter(1);
     for (int32_t attr = 0; attr < SNpc::COMPOUND_COUNT; ++attr)
     {
-        source->SetCompoundAttr(attr, kBase, 100 + attr);
-        source->SetCompoundAttr(attr, kPercent, 500);
-        copy->SetCompoundAttr(attr, kBase, 7);
-        copy->SetCompoundAttr(attr, kAppend, 3);
+        source->SetCompoundAttr(attr, kCopyBase, 100 + attr);
+        source->SetCompoundAttr(attr, kCopyPercent, 500);
+        copy->SetCompoundAttr(attr, kCopyBase, 7);
+        copy->SetCompoundAttr(attr, kCopyAppend, 3);
     }
     source->SetName("original");
     Fakes().represent->bodyEffects[std::make_tuple(source->GetPoolIndex(), 0, 0)] = 11;
@@ -321,13 +321,13 @@ TEST_F(SNpcRelationsTest, ACombatCopyTakesTheSourcesFightingValues)
     copy->CombatCpyFrom(source);
     for (int32_t attr : {0, 1, 2, 3, 4, 5, 6, 9, 10})
     {
-        EXPECT_EQ(copy->GetCompoundAttr(attr, kBase), source->GetCompoundAttr(attr)) << attr;
-        EXPECT_EQ(copy->GetCompoundAttr(attr, kAppend), 0) << attr;
+        EXPECT_EQ(copy->GetCompoundAttr(attr, kCopyBase), source->GetCompoundAttr(attr)) << attr;
+        EXPECT_EQ(copy->GetCompoundAttr(attr, kCopyAppend), 0) << attr;
         EXPECT_EQ(copy->GetCompoundAttr(attr), source->GetCompoundAttr(attr)) << attr;
     }
     // Attack speed takes the base and keeps its addition; 7, 8 and 11 to 14 stay.
-    EXPECT_EQ(copy->GetCompoundAttr(15, kBase), source->GetCompoundAttr(15));
-    EXPECT_EQ(copy->GetCompoundAttr(15, kAppend), 3);
+    EXPECT_EQ(copy->GetCompoundAttr(15, kCopyBase), source->GetCompoundAttr(15));
+    EXPECT_EQ(copy->GetCompoundAttr(15, kCopyAppend), 3);
     for (int32_t attr : {7, 8, 11, 12, 13, 14})
         EXPECT_EQ(copy->GetCompoundAttr(attr), 10) << attr;
     EXPECT_STREQ(copy->GetName(), "original");
@@ -348,7 +348,7 @@ TEST_F(SNpcRelationsTest, ACombatCopyHookThatAnswersHandledTakesItOver)
 {
     SNpc* source = Enter(4);
     SNpc* copy = Enter(1);
-    source->SetCompoundAttr(1, kBase, 50);
+    source->SetCompoundAttr(1, kCopyBase, 50);
     Script().Returns("G_NpcSet.CombatCpyFrom", "1");
     copy->CombatCpyFrom(source);
     EXPECT_EQ(copy->GetCompoundAttr(1), 0);
@@ -362,20 +362,20 @@ TEST_F(SNpcRelationsTest, ACombatCopyHookThatAnswersHandledTakesItOver)
 TEST_F(SNpcRelationsTest, ResettingAdditionsKeepsOnlyTheTemplatesRunSpeed)
 {
     SNpc* bear = Enter(4);
-    EXPECT_EQ(bear->GetRunSpeed(kAppend), 30);
-    bear->ModRunSpeed(kAppend, 20);
-    bear->ModCompoundAttr(1, kPercent, 100);
-    bear->SetPairAttr(0, 1, kAppend, 9);
+    EXPECT_EQ(bear->GetRunSpeed(kCopyAppend), 30);
+    bear->ModRunSpeed(kCopyAppend, 20);
+    bear->ModCompoundAttr(1, kCopyPercent, 100);
+    bear->SetPairAttr(0, 1, kCopyAppend, 9);
     bear->SetFightState(1);
     // Without a spawn point nothing changes.
     bear->ResetAppendAttrs();
-    EXPECT_EQ(bear->GetRunSpeed(kAppend), 50);
+    EXPECT_EQ(bear->GetRunSpeed(kCopyAppend), 50);
     bear->SetSyncState(4, 0);
     bear->ResetAppendAttrs();
-    EXPECT_EQ(bear->GetRunSpeed(kAppend), 30);
+    EXPECT_EQ(bear->GetRunSpeed(kCopyAppend), 30);
     EXPECT_EQ(bear->GetRunSpeed(), 130);
-    EXPECT_EQ(bear->GetCompoundAttr(1, kPercent), 0);
-    EXPECT_EQ(bear->GetRangeAttr(1)->Get(kAppend), 0);
+    EXPECT_EQ(bear->GetCompoundAttr(1, kCopyPercent), 0);
+    EXPECT_EQ(bear->GetRangeAttr(1)->Get(kCopyAppend), 0);
     EXPECT_EQ(bear->IsFightState(), 0u);
 }
 
