@@ -16,11 +16,14 @@ namespace
 using Lines = std::vector<std::string>;
 
 // The team module: its two notices go to the journal.
-class TFakeTeam : public ITeamServices
+class TTeamNoticeRecorder : public ITeamServices
 {
 public:
-    explicit TFakeTeam(TBenchJournal* journal) : m_journal(journal) { SSetTeamServices(this); }
-    ~TFakeTeam() override { SSetTeamServices(nullptr); }
+    explicit TTeamNoticeRecorder(TBenchJournal* journal) : m_journal(journal)
+    {
+        SSetTeamServices(this);
+    }
+    ~TTeamNoticeRecorder() override { SSetTeamServices(nullptr); }
     void NtyMembLeave(int32_t npcIndex) override { m_journal->Call("Team.NtyMembLeave", npcIndex); }
     void ApplyMemberMark(int32_t npcIndex) override
     {
@@ -168,7 +171,7 @@ TEST_F(SNpcStateTest, VipColourAndCombatActionStates)
 TEST_F(SNpcStateTest, TeamIdChangesTellTheTeamOfOtherPlayersNpcs)
 {
     Start();
-    TFakeTeam team(&Journal());
+    TTeamNoticeRecorder team(&Journal());
     SNpc* npc = Enter(2);
     const std::string index = std::to_string(npc->GetPoolIndex());
     // Without an own team nothing is told.
