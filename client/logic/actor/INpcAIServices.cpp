@@ -26,6 +26,11 @@ void INpcAIServices::Release(int32_t)
 {
 }
 
+void INpcAIServices::SendInterActEvent(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                       int32_t)
+{
+}
+
 void SSetNpcAIServices(INpcAIServices* services)
 {
     g_npcAIServices = services;

@@ -22,6 +22,10 @@ public:
     virtual void OnRevive(int32_t npcIndex);
     /// Gives back what the AI part holds when the NPC is released.
     virtual void Release(int32_t npcIndex);
+    /// Hands the NPC's AI, when it is enabled, the interaction event of NPC `fromIndex` with the
+    /// five values.
+    virtual void SendInterActEvent(int32_t npcIndex, int32_t fromIndex, int32_t a, int32_t b,
+                                   int32_t c, int32_t d, int32_t e);
 };
 
 /// Installs the AI module's services (null: none); not owned. Logic thread.

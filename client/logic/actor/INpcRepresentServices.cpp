@@ -44,6 +44,19 @@ void INpcRepresentServices::AddBodyEF(int32_t, int32_t, int32_t, int32_t)
 {
 }
 
+int32_t INpcRepresentServices::GetBodyEF(int32_t, int32_t, int32_t)
+{
+    return 0;
+}
+
+void INpcRepresentServices::SetActRate(int32_t, float)
+{
+}
+
+void INpcRepresentServices::EnableSelEF(int32_t, int32_t)
+{
+}
+
 void INpcRepresentServices::ShowNode(uint32_t, int32_t)
 {
 }

@@ -40,6 +40,15 @@ public:
     /// Adds the body effect `effectId` to the NPC's model.
     virtual void AddBodyEF(int32_t npcIndex, int32_t effectId, int32_t a, int32_t b);
 
+    // State, target and combat copies.
+    /// The effect id in body-effect slot `slot` (0 to 7) of position `pos` (0 to 4); 0 when the
+    /// slot is free, outside the ranges or the NPC has no representation.
+    virtual int32_t GetBodyEF(int32_t npcIndex, int32_t pos, int32_t slot);
+    /// The rate at which the NPC's model plays its actions (1 the normal pace).
+    virtual void SetActRate(int32_t npcIndex, float rate);
+    /// Shows (1) or hides (0) the selection effect on the NPC's model.
+    virtual void EnableSelEF(int32_t npcIndex, int32_t on);
+
     // A bare scene node: a model of the UI that is no NPC's, named by its represent id.
 
     /// Shows (1) or hides (0) the node, faded over 1250 ms.

@@ -40,6 +40,10 @@ int32_t IPlayerCtrServices::GetMusicFlag()
     return 0;
 }
 
+void IPlayerCtrServices::OnFightChged()
+{
+}
+
 void SSetPlayerCtrServices(IPlayerCtrServices* services)
 {
     g_playerCtrServices = services;

@@ -32,6 +32,9 @@ public:
     virtual void ResetState();
     /// 1 while the control module plays music of its own.
     virtual int32_t GetMusicFlag();
+    /// The own player's NPC entered or left the fight state (the module raises
+    /// OnPlayerEvent.OnFightChged).
+    virtual void OnFightChged();
 };
 
 /// Installs the control module's services (null: none); not owned. Logic thread.

@@ -13,6 +13,7 @@
 #include "engine/scene/INavigation.h"
 
 class SCombatUnit;
+class SPlayer;
 class SNpcTemplateRow;
 class SLMap;
 
@@ -311,6 +312,169 @@ public:
     SNpcNumeric& GetNumeric() { return m_numeric; }
     uint32_t GetBloodShowTime() const { return m_bloodShowTime; }
 
+    // Combat copies and the return home (attributes).
+    /// Makes this NPC a combat copy of `source` (G_NpcSet.CombatCpyFrom may take it over): its
+    /// fighting attributes, skills, body effects and name; then it may attack and be attacked.
+    void CombatCpyFrom(SNpc* source);
+    /// For an NPC of a spawn point: out of the fight state, every addition of the attributes and
+    /// range values dropped, the run speed addition of the template back.
+    void ResetAppendAttrs();
+
+    // Template readers (0 without a template row).
+    static constexpr int32_t AI_PARAM_COUNT = 20;
+    static constexpr int32_t TEMPLATE_SKILL_SLOTS = 10;
+    static constexpr int32_t DROP_GROUP_COUNT = 3;
+    static constexpr int32_t DROP_SLOT_COUNT = 4;
+    /// The sex of the profession (player NPCs).
+    int32_t GetSex() const;
+    int32_t IsGamerType() const { return 0; }
+    int32_t IsCombatPlayer() const { return 0; }
+    int32_t CalcCombatVal() const { return 0; }
+    int32_t GetCombatType() const;
+    int32_t GetCombatDefType() const;
+    int32_t GetQuality() const;
+    int32_t GetDiaId() const;
+    /// 1 when `cate` is one of the template's three categories.
+    int32_t IsCate(int32_t cate) const;
+    /// AI parameter i (0..19); 0 for another i.
+    int32_t GetAIParam(int32_t i) const;
+    /// Template skill column i (0..9); 0 for another i.
+    int32_t GetTemplateSkillId(int32_t i) const;
+    /// The drop of group 0..2, slot 0..3; 0 for other numbers.
+    int32_t GetNpcDropId(int32_t group, int32_t slot) const;
+    /// The model scale in thousandths: the override, else the template's scale row, else 1000.
+    int32_t GetScaleP() const;
+    /// Radius and height of the figure of the resource id, scaled; 0 without a figure row.
+    int32_t GetR() const;
+    int32_t GetH() const;
+    /// The backward move kind of the figure of GetResId.
+    int32_t GetMoveBackType() const;
+    /// The figure id the NPC shows: for a player NPC on a mount the mount's figure, else the
+    /// resource id (state 3).
+    int32_t GetResId() const;
+    /// The action group of a player NPC's figure 2 (0 when none; 0 for other NPCs).
+    int32_t GetFigureValue() const;
+    /// 1 when the life percent is at or below the template's hurt-state percent (no maximum:
+    /// 1; a negative percent: 0).
+    int32_t GetHurtStateOk() const;
+    int32_t GetTemplateRadius() const;
+    int32_t GetDeathMovieId() const;
+    int32_t GetDlgStyle() const;
+    int32_t GetDeathLieFrame() const;
+    int32_t GetBarrierAutoFlag() const;
+    /// 0 without a row, 1 for a player NPC, else the template's barrier.
+    int32_t GetBarrierKind() const;
+
+    // Names and texts.
+    const char* GetAppendName() const { return m_appendName; }
+    const char* GetDescribe() const { return m_describe; }
+    const char* GetMasterName() const { return m_masterName; }
+    /// Null or "" clears the name; a different name is stored (31 bytes) and shown.
+    void SetName(const char* text);
+    /// As SetName; a player NPC's append name passes the text filter first.
+    void SetAppendName(const char* text);
+    /// Stores up to 255 bytes; with `mark` a changed text is shown.
+    void SetDescribe(const char* text, int32_t mark);
+    /// Stores up to 31 bytes; null is ignored.
+    void SetMasterName(const char* text);
+    /// Title i (0..7); 0 for another i.
+    int32_t GetTitle(int32_t i) const;
+    /// Stores title i (0..7) when it changes and shows it.
+    void ChgTitle(int32_t id, int32_t i);
+    uint32_t GetUserId() const { return m_userId; }
+    void SetUserId(uint32_t id) { m_userId = id; }
+    /// G_ChatMgr:ShowNpcMsg with the NPC and the text.
+    void TalkAround(const char* text);
+    /// G_ChatMgr:ShowNpcMsg with the NPC, the text of string id `textId` and `extra`.
+    void TalkAroundID(int32_t textId, int32_t extra);
+
+    // Level, kind and the synchronised state words.
+    /// Stores `level` clamped to 1..255 when it differs and raises OnMapEvent.OnNpcLvUp.
+    void SetLevel(uint32_t level);
+    /// The NPC type becomes `kind`.
+    void SetKind(int32_t kind) { m_kind = kind; }
+    /// Stores state word `index` (0 to 7) when it changes and reacts to the change.
+    void SetSyncState(int32_t index, uint32_t value);
+    /// The reaction to a change of state word `index` from `oldValue`.
+    void OnSyncStateChg(int32_t index, uint32_t oldValue);
+    /// OnRepresentEvent.AngerStateChg with the NPC and the anger bit.
+    void OnAngerStateChg();
+    uint32_t GetColor() const { return m_syncStates[6]; }
+    /// State 6 (no reaction); the head info is shown again.
+    void SetColor(uint32_t colour);
+    void SetCombatAction(uint32_t value) { SetSyncState(7, value); }
+    uint32_t GetActAccPercent() const { return m_syncStates[2]; }
+    void SetActAccPercent(uint32_t value) { SetSyncState(2, value); }
+    /// State 2 changed by `delta` without the change reaction; the model's action rate follows.
+    void ModActAccPercent(int32_t delta);
+    /// State 2 clamped to 0..255: the pace of the action part.
+    int32_t GetActSpeed() const;
+    /// Sets or clears the fight state bit of state 1 with its change reaction.
+    void SetFightState(uint32_t on, uint32_t ignored = 1);
+    uint32_t IsFightState() const { return (m_syncStates[1] >> 2) & 1u; }
+    /// Sets or clears `bits` of state 1 with its change reaction.
+    void SetBroadcastFlag(uint32_t bits, uint32_t on);
+    void SetVip(uint32_t level) { SetSyncState(5, level); }
+    uint32_t GetVip() const { return m_syncStates[5]; }
+    /// Sets or clears the blocking body bit of state 1 (nothing when it already has the value).
+    void SetBarrier(uint32_t on);
+    /// The NPC's collision class for its map's geometry: 0 none, 4 to 7.
+    int32_t GetMarkState() const;
+    /// The collision mask word while the NPC is in no map, 0 in a map.
+    int32_t GetFuncMask() const;
+    void SetFuncMask(int32_t mask) { m_collisionMask = mask; }
+    /// Column 7 (the facing) of the NPC's spawn row in its map's spawn table; 0 without a map,
+    /// a spawn table or a spawn point.
+    int32_t GetSpawnRowValue7() const;
+
+    // Relations.
+    /// The target after CheckTarget, null when none.
+    SNpc* GetTargetNpc();
+    /// SetTargetIndex with the NPC's pool index (null: -1).
+    void SetTargetNpc(SNpc* npc);
+    SNpc* GetCurCombatTarget() const { return nullptr; }
+    int32_t GetTargetIndex() const { return m_targetIndex; }
+    uint32_t GetTargetSerial() const { return m_targetSerial; }
+    /// -1 clears; another index must name a valid NPC. A new target is stored and, for the own
+    /// player's NPC, reported (OnTargetNpcEvent.TargetChged).
+    void SetTargetIndex(int32_t index);
+    /// Clears a target that no longer stands in this NPC's map.
+    void CheckTarget();
+    /// 1 when the owner is set: refused while the old owner lives in this NPC's map or when the
+    /// new one stands in another map.
+    int32_t SetOwner(SNpc* owner);
+    int32_t SetOwnerIndex(int32_t index);
+    /// The player this player NPC embodies, null for other NPCs.
+    SPlayer* GetPlayer() const;
+    /// A player NPC's player, else its owner's player.
+    SPlayer* GetRltPlayer() const;
+    /// Leaves the current leader and follows the NPC of `index` (-1: none) in the same map.
+    void SetLeader(int32_t index);
+    /// The leader's pool index while the reference resolves, else -1 (the reference reset).
+    int32_t GetLeaderIndex();
+    const std::list<SNpcFollower>& GetFollowers() const { return m_followers; }
+    std::list<SNpcFollower>& GetFollowers() { return m_followers; }
+    /// The target of the last cast (reset, then set when `index` names a valid NPC).
+    void SetCastTarget(int32_t index);
+    const SNpcRef& GetCastTargetRef() const { return m_castTarget; }
+    /// The squared plane distance to `npc`; INT64_MAX for null or another map.
+    int64_t DistanceSquareTo(const SNpc* npc) const;
+    /// 1 when `npc` stands closer than `r` on the plane; 0 for null or a released NPC.
+    int32_t IsInRange(const SNpc* npc, int32_t r) const;
+    /// 1 when the NPC stands `r` or farther from its spawn position on the plane.
+    int32_t IsFarFromSpawn(int32_t r) const;
+    /// 1 when the player's NPC stands within the template radius of this NPC.
+    int32_t IsPlayerInRadius(int32_t playerIndex) const;
+    /// 1 when this NPC may attack the NPC of `index` under the attack `flags`.
+    int32_t ChkAttackable(int32_t index, int32_t flags) const;
+    /// The nearest NPC of the map cells within `range` whose relation shares a bit of `mask`,
+    /// filtered by owner (-1: any; 1 owned by this NPC; 0 not) and template (0: any); null when
+    /// none.
+    SNpc* SearchNearestNpc(int32_t mask, int32_t range, int32_t ownerFilter,
+                           int32_t templateId) const;
+    /// The AI of `npc`, when enabled, gets the interaction event of this NPC with the values.
+    void SendInterActEvent(SNpc* npc, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e);
+
 private:
     void StoreInitValues(int32_t poolIndex, uint32_t serial);
     void ReleaseParts();
@@ -327,6 +491,19 @@ private:
     /// One level attribute of the NPC's level from the group's template columns starting at
     /// `firstColumn` (or the script's answer).
     int32_t LoadLevelAttrCircle(int32_t levelGroup, int32_t firstColumn, bool isAttr);
+
+    // State and relations.
+    /// State 1 with `bits` set (on) or cleared, through SetSyncState.
+    void ChgStateFlags(uint32_t bits, uint32_t on);
+    void OnStateFlagsChg(uint32_t oldFlags);
+    void OnDeathStateChg(uint32_t oldFlags);
+    void OnSpawnPointChg();
+    /// The representation's action rate from a state 2 value.
+    void ApplyActRate(uint32_t value);
+    /// The target change of the own player's NPC.
+    void OnTargetChged(int32_t oldIndex, uint32_t oldSerial);
+    /// Takes this NPC's node out of its leader's follower list.
+    void LeaveLeader();
 
     uint32_t m_pendingDestroy = 0;
     int32_t m_kind = npc_type_normal;

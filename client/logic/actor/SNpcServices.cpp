@@ -246,3 +246,27 @@ const char* SNpcServices::GetTemplateIntroduce(int32_t templateId)
     SNpcTemplateRow row = SNpcServicesImpl::Row(templateId);
     return row.IsValid() ? row.GetStr(SNpcTemplateCol::NPCTA_INTRODUCE) : "";
 }
+
+void SNpcServices::SetSyncState(int32_t npcIndex, int32_t state, int32_t value)
+{
+    if (SNpc* npc = SNpcServicesImpl::Npc(npcIndex))
+        npc->SetSyncState(state, static_cast<uint32_t>(value));
+}
+
+int32_t SNpcServices::GetMarkState(int32_t npcIndex)
+{
+    const SNpc* npc = SNpcServicesImpl::Npc(npcIndex);
+    return npc ? npc->GetMarkState() : 0;
+}
+
+int32_t SNpcServices::GetFuncMask(int32_t npcIndex)
+{
+    const SNpc* npc = SNpcServicesImpl::Npc(npcIndex);
+    return npc ? npc->GetFuncMask() : 0;
+}
+
+uint32_t SNpcServices::GetPlayerId(int32_t npcIndex)
+{
+    const SNpc* npc = SNpcServicesImpl::Npc(npcIndex);
+    return npc && npc->GetKind() == npc_type_player ? npc->GetPlayerRoleId() : 0;
+}

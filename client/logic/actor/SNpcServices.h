@@ -61,4 +61,11 @@ public:
     int32_t GetTemplateType(int32_t templateId) override;
     int32_t GetTemplateSpecialFlag(int32_t templateId) override;
     const char* GetTemplateIntroduce(int32_t templateId) override;
+
+    // State and relations.
+    void SetSyncState(int32_t npcIndex, int32_t state, int32_t value) override;
+    int32_t GetMarkState(int32_t npcIndex) override;
+    int32_t GetFuncMask(int32_t npcIndex) override;
+    /// The role id of a player NPC, 0 for any other.
+    uint32_t GetPlayerId(int32_t npcIndex) override;
 };

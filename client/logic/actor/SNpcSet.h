@@ -229,6 +229,13 @@ public:
     int32_t IsNpcCate(int32_t templateId, int32_t cate) const;
     int32_t GetNpcMapId(int32_t templateId) const;
     void ChkCombatCfgs() {}
+
+    // Texts and values the scripts hand to an NPC by serial id (nothing for an unknown one).
+    void ProcessNpcName(uint32_t serial, const char* text);
+    void ProcessNpcAppName(uint32_t serial, const char* text);
+    /// SetDescribe without marking the head display.
+    void ProcessNpcDesc(uint32_t serial, const char* text);
+    void ProcessNpcSynvValBuff(uint32_t serial, int32_t n, int32_t value);
     void GetNpcTasks(const char* name, int32_t n) { (void)name, (void)n; }
 
     // Ticks.

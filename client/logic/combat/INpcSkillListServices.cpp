@@ -23,6 +23,10 @@ int32_t INpcSkillListServices::GetAttrChangeGuard() const
     return 0;
 }
 
+void INpcSkillListServices::CopyFrom(int32_t, int32_t)
+{
+}
+
 void SSetNpcSkillListServices(INpcSkillListServices* services)
 {
     g_npcSkillListServices = services;

@@ -20,6 +20,9 @@ public:
     /// The skill manager's attribute-change guard: while above 0 the guarded attribute
     /// modifiers of NPCs refuse changes. 0 here: nothing is refused.
     virtual int32_t GetAttrChangeGuard() const;
+    /// Empties the NPC's list, then adds every skill of the source NPC's list at its level (a
+    /// combat copy).
+    virtual void CopyFrom(int32_t npcIndex, int32_t sourceIndex);
 };
 
 /// Installs the skill module's services (null: none); not owned. Logic thread.

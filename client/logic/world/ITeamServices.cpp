@@ -11,6 +11,14 @@ int32_t ITeamServices::GetOwnRole()
     return 0;
 }
 
+void ITeamServices::NtyMembLeave(int32_t)
+{
+}
+
+void ITeamServices::ApplyMemberMark(int32_t)
+{
+}
+
 void SSetTeamServices(ITeamServices* services)
 {
     ITeamServicesImpl::g_teamServices = services;

@@ -12,6 +12,10 @@ public:
 
     /// The own player's role in its team (2 = captain), 0 when none.
     virtual int32_t GetOwnRole();
+    /// Tells the scripts that the player of the NPC left the own team.
+    virtual void NtyMembLeave(int32_t npcIndex);
+    /// Shows the team mark of a listed member's player NPC on its model.
+    virtual void ApplyMemberMark(int32_t npcIndex);
 };
 
 /// Installs the team module's services (null: none); not owned. Logic thread.

@@ -126,9 +126,9 @@ public:
     /// index, or model Prof * 2 + Sex + 1 and index -1 without one; 0 when n is no member.
     int32_t GetMemberByIdx(int32_t n, int32_t* modelId, int32_t* npcIndex);
     /// Shows the team mark of a member's player NPC on its model.
-    void ApplyMemberMark(int32_t npcIndex);
+    void ApplyMemberMark(int32_t npcIndex) override;
     /// Tells the scripts that the player of the NPC left the team's view.
-    void NtyMembLeave(int32_t npcIndex);
+    void NtyMembLeave(int32_t npcIndex) override;
     /// The own role (2: captain).
     int32_t GetOwnRole() override { return m_ownRole; }
     int32_t GetBigTeamFlag() const { return m_bigTeam; }

@@ -32,6 +32,11 @@ public:
     }
     void Step(int32_t npcIndex) override { ++steps[npcIndex]; }
     void OnRevive(int32_t npcIndex) override { m_journal->Call("NpcAI.OnRevive", npcIndex); }
+    void SendInterActEvent(int32_t npcIndex, int32_t fromIndex, int32_t a, int32_t b, int32_t c,
+                           int32_t d, int32_t e) override
+    {
+        m_journal->Call("NpcAI.SendInterActEvent", npcIndex, fromIndex, a, b, c, d, e);
+    }
 
     std::map<int32_t, int32_t> steps;
 
@@ -75,6 +80,10 @@ public:
         m_journal->Call("SkillList.AddSkill", npcIndex, skillId, level);
     }
     int32_t GetAttrChangeGuard() const override { return guard; }
+    void CopyFrom(int32_t npcIndex, int32_t sourceIndex) override
+    {
+        m_journal->Call("SkillList.CopyFrom", npcIndex, sourceIndex);
+    }
 
     int32_t guard = 0;
 

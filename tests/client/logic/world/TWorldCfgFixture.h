@@ -47,6 +47,7 @@ struct TSpawnRow
     std::string name;
     int32_t initDisable = 0;
     int32_t autoReborn = 1;
+    int32_t movieStay = 0;
     int32_t camp = 0;
     int32_t flag = 0;
     int32_t style = 2;
@@ -138,7 +139,7 @@ protected:
                             s.name,
                             Num(s.initDisable),
                             Num(s.autoReborn),
-                            "0",
+                            Num(s.movieStay),
                             Num(s.camp),
                             Num(s.flag),
                             Num(s.style)});

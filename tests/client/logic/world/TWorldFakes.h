@@ -342,7 +342,10 @@ public:
         into->Exp += from.Exp;
     }
 
+    uint32_t GetTeamId(int32_t i) override { return i >= 0 && i == clientPlayer ? teamId : 0; }
+
     int32_t clientPlayer = -1;
+    uint32_t teamId = 0;
     int32_t lastDlger = -1;
     int32_t record = 0;
     std::set<int32_t> validPlayers;
@@ -396,6 +399,7 @@ public:
     }
     void ResetState() override { m_journal->push_back("ResetState"); }
     int32_t GetMusicFlag() override { return musicFlag; }
+    void OnFightChged() override { m_journal->push_back("OnFightChged"); }
 
     int32_t musicFlag = 0;
 
@@ -469,8 +473,10 @@ public:
         loaded = 0;
     }
     int32_t IsLoaded() override { return loaded; }
+    int32_t IsPlaying() override { return playing; }
 
     int32_t loaded = 0;
+    int32_t playing = 0;
 
 private:
     std::vector<std::string>* m_journal;

@@ -46,3 +46,25 @@ int32_t TFakeNpcRepresent::Direction(int32_t npcIndex) const
     auto model = m_models.find(npcIndex);
     return model == m_models.end() ? -1 : model->second.direction;
 }
+
+void TFakeNpcRepresent::AddBodyEF(int32_t npcIndex, int32_t effectId, int32_t a, int32_t b)
+{
+    m_journal->Call("NpcRepresent.AddBodyEF", npcIndex, effectId, a, b);
+}
+
+int32_t TFakeNpcRepresent::GetBodyEF(int32_t npcIndex, int32_t pos, int32_t slot)
+{
+    auto effect = bodyEffects.find(std::make_tuple(npcIndex, pos, slot));
+    return effect == bodyEffects.end() ? 0 : effect->second;
+}
+
+void TFakeNpcRepresent::SetActRate(int32_t npcIndex, float rate)
+{
+    m_journal->Call("NpcRepresent.SetActRate", npcIndex,
+                    static_cast<int32_t>(rate * 100.0f + 0.5f));
+}
+
+void TFakeNpcRepresent::EnableSelEF(int32_t npcIndex, int32_t on)
+{
+    m_journal->Call("NpcRepresent.EnableSelEF", npcIndex, on);
+}

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <tuple>
 
 #include "client/logic/actor/INpcRepresentServices.h"
 #include "tests/client/logic/actor/bench/TBenchJournal.h"
@@ -27,9 +28,18 @@ public:
                    int32_t time, int32_t mode) override;
     int32_t GetPosition(int32_t npcIndex, SLogicVectorBase* out) override;
     void SetVisible(int32_t npcIndex, int32_t vote, int32_t show, int32_t fadeMs) override;
+    void AddBodyEF(int32_t npcIndex, int32_t effectId, int32_t a, int32_t b) override;
+    // The effect the test put in `bodyEffects`, 0 elsewhere.
+    int32_t GetBodyEF(int32_t npcIndex, int32_t pos, int32_t slot) override;
+    // Journalled in hundredths: "NpcRepresent.SetActRate(3, 150)".
+    void SetActRate(int32_t npcIndex, float rate) override;
+    void EnableSelEF(int32_t npcIndex, int32_t on) override;
 
     // The last direction set for the NPC, -1 before any.
     int32_t Direction(int32_t npcIndex) const;
+
+    // Body effects by (NPC, position, slot).
+    std::map<std::tuple<int32_t, int32_t, int32_t>, int32_t> bodyEffects;
 
 private:
     struct Model
