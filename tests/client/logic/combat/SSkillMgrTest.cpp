@@ -1,6 +1,8 @@
 #include "client/logic/combat/SSkillMgr.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -8,7 +10,11 @@
 #include <lua.hpp>
 
 #include "client/logic/combat/SSkillTemplateSet.h"
+#include "client/logic/actor/SMotionRecord.h"
+#include "client/logic/actor/SNpcFigureSet.h"
+#include "client/logic/config/SClientCfgReaders.h"
 #include "engine/base/io/SStrOutput.h"
+#include "tests/client/logic/actor/TSctBuilder.h"
 #include "tests/client/logic/combat/TSkillBench.h"
 
 namespace
@@ -309,12 +315,47 @@ TEST_F(SSkillMgrTest, TemplateHelpersReadTheRowOrAnswerForNone)
     EXPECT_EQ(Mgr().GetCtrlDmgP(1, 0), 0);
 }
 
-TEST_F(SSkillMgrTest, ModifySkillDmgParamOfAnUnknownAnimationOnlyDoesNothing)
+TEST_F(SSkillMgrTest, ModifySkillDmgParamChangesAKeyFrameAndRepeatsTheCommand)
 {
+    // Figure "f" with animation "a" holding two skill-damage key frames.
+    TWriteTabTable("./settings/npc/res/aniname.txt", {"ani_name"}, {{"idle"}, {"a"}});
+    TWriteTabTable("./settings/npc/res/anigroup.txt", {"action_group_name"}, {{"body"}});
+    TWriteTabTable("./settings/npc/npcfigures.txt", {"npc_figure_id", "npc_figure_res"},
+                   {{"1", "f"}});
+    TSct::Payload payload;
+    payload.dmg = {{1, 2, 3}, {4, 5, 6}};
+    std::filesystem::create_directories("settings/npc/motion");
+    std::ofstream("settings/npc/motion/f.sct", std::ios::binary)
+        << TSct::File(2, {TSct::Group("body", {TSct::Animation("a", TSct::PayloadBytes(2, payload))})});
     Start({{}});
-    Mgr().ModifySkillDmgParam("f", "a", 0, 7, 30.0f, 15.0f);
+    SMotionRecord* motion = SGetNpcFigureSet()->FindAni(SGetNpcMotionSet(), "f", "a");
+    ASSERT_NE(motion, nullptr);
+    ASSERT_EQ(motion->skillDmgKeys.size(), 2u);
+
+    Mgr().ModifySkillDmgParam("f", "a", 1, 7, 30.0f, 15.0f);
+    const SMotionSkillDmgKeyFrame& key = motion->skillDmgKeys[1];
+    EXPECT_EQ(key.GetStartFrame(), 10);
+    EXPECT_EQ(key.GetEndFrame(), 20);
+    EXPECT_EQ(key.GetParam(), 7);
+    EXPECT_EQ(motion->skillDmgKeys[0].GetStartFrame(), 1);
+    EXPECT_EQ(Journal().Take(),
+              (std::vector<std::string>{"G_ChatMgr.ReqChatInRoom(1, \"SkillMgr:ModifySkillDmgParam("
+                                        "'f','a',1,7,30.000000,15.000000)\")"}));
+    // Rounded from two thirds: 2 x 1 / 3 + 0.5 and 2 x 2 / 3 + 0.5.
+    Mgr().ModifySkillDmgParam("f", "a", 0, 65535, 2.0f, 1.0f);
+    EXPECT_EQ(motion->skillDmgKeys[0].GetStartFrame(), 1);
+    EXPECT_EQ(motion->skillDmgKeys[0].GetEndFrame(), 1);
+    EXPECT_EQ(motion->skillDmgKeys[0].GetParam(), 65535);
+    Journal().Clear();
+
+    // An index at the key count or below 0, an unknown figure or animation: nothing.
+    Mgr().ModifySkillDmgParam("f", "a", 2, 7, 30.0f, 15.0f);
+    Mgr().ModifySkillDmgParam("f", "a", -1, 7, 30.0f, 15.0f);
+    Mgr().ModifySkillDmgParam("g", "a", 0, 7, 30.0f, 15.0f);
+    Mgr().ModifySkillDmgParam("f", "b", 0, 7, 30.0f, 15.0f);
     Mgr().ModifySkillDmgParam(nullptr, "a", 0, 7, 30.0f, 15.0f);
     EXPECT_TRUE(Journal().Take().empty());
+    EXPECT_EQ(key.GetParam(), 7);
 }
 
 TEST_F(SSkillMgrTest, TheNpcRecordsAddTemplateSkillsAndReadTheGuardThroughTheModule)
