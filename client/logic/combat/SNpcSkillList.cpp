@@ -256,8 +256,7 @@ void SNpcSkillList::SetUsingSkillId(int32_t row, int32_t slot, int32_t skillId)
     m_using[row][slot] = skillId;
 }
 
-void SNpcSkillList::DoChgUsingSkill(int32_t row, int32_t slot, int32_t skillId,
-                                    int32_t flag) const
+void SNpcSkillList::DoChgUsingSkill(int32_t row, int32_t slot, int32_t skillId, int32_t flag) const
 {
     SNpc* npc = OwnerNpc();
     if (!npc)
@@ -266,21 +265,20 @@ void SNpcSkillList::DoChgUsingSkill(int32_t row, int32_t slot, int32_t skillId,
                    static_cast<uint32_t>(skillId), flag);
 }
 
-void SNpcSkillList::ReqChgUsingSkill(int32_t row, int32_t slot, int32_t skillId,
-                                     int32_t flag) const
+void SNpcSkillList::ReqChgUsingSkill(int32_t row, int32_t slot, int32_t skillId, int32_t flag) const
 {
     const int32_t playerIndex = OwnerPlayer();
     if (playerIndex < 0)
         return;
     SPlayer* player = SGetPlayerServices().GetPlayer(playerIndex);
-    SNpcCallScript("G_SkillMgr", "ReqChgUsingSkill", 1, SSCRIPTOBJARG(player, "SPlayer"), row,
-                   slot, static_cast<uint32_t>(skillId), flag);
+    SNpcCallScript("G_SkillMgr", "ReqChgUsingSkill", 1, SSCRIPTOBJARG(player, "SPlayer"), row, slot,
+                   static_cast<uint32_t>(skillId), flag);
 }
 
 // Casting ---------------------------------------------------------------------------------
 
-int32_t SNpcSkillList::CanCast(int32_t skillId, int32_t mode, int32_t a, int32_t b,
-                               int32_t checks, SSkillApproach* approach, SSkill** found) const
+int32_t SNpcSkillList::CanCast(int32_t skillId, int32_t mode, int32_t a, int32_t b, int32_t checks,
+                               SSkillApproach* approach, SSkill** found) const
 {
     SSkill* skill = FindSkill(skillId);
     if (found)

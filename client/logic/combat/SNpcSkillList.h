@@ -84,8 +84,8 @@ public:
 
     /// The cast check of a held skill for the owner (SSkill::ChkCastCondition with `checks`);
     /// 1 when the list does not hold the skill. `found` (may be null) receives the skill.
-    int32_t CanCast(int32_t skillId, int32_t mode, int32_t a, int32_t b,
-                    int32_t checks, SSkillApproach* approach, SSkill** found) const;
+    int32_t CanCast(int32_t skillId, int32_t mode, int32_t a, int32_t b, int32_t checks,
+                    SSkillApproach* approach, SSkill** found) const;
     /// The script form: all checks, no approach record.
     int32_t CanCast(int32_t skillId, int32_t mode, int32_t a, int32_t b) const;
 

@@ -487,8 +487,7 @@ int32_t SSkill::GetShowDamageVal(int32_t k) const
     const int64_t val = row.GetInt(first);
     const int64_t lvp = row.GetInt(first + 1);
     const int64_t lvp2 = row.GetInt(first + 2);
-    return Wrap32(((l * (l * lvp2 + lvp) + val * LEVEL_SCALE) * GetDamagePercent()) /
-                  LEVEL_SCALE);
+    return Wrap32(((l * (l * lvp2 + lvp) + val * LEVEL_SCALE) * GetDamagePercent()) / LEVEL_SCALE);
 }
 
 int32_t SSkill::GetCombatVal() const
@@ -498,10 +497,10 @@ int32_t SSkill::GetCombatVal() const
     if (!FetchRow(&row))
         return 0;
     const int64_t level = m_level;
-    return SSkillImpl::Wrap32(
-        (level * (level * row.GetInt(Col::COMBATVAL_CALC_C_SQUARE) +
-                  row.GetInt(Col::COMBATVAL_CALC_C_SCALE) + row.GetInt(Col::COMBATVAL_CALC_C_FIX))) /
-        SSkillImpl::LEVEL_SCALE);
+    return SSkillImpl::Wrap32((level * (level * row.GetInt(Col::COMBATVAL_CALC_C_SQUARE) +
+                                        row.GetInt(Col::COMBATVAL_CALC_C_SCALE) +
+                                        row.GetInt(Col::COMBATVAL_CALC_C_FIX))) /
+                              SSkillImpl::LEVEL_SCALE);
 }
 
 int32_t SSkill::GetCurUserDataVal(int32_t k) const
@@ -665,8 +664,8 @@ int32_t SSkill::IsForbiddenInMap(const SNpc& caster) const
     return 0;
 }
 
-int32_t SSkill::ChkCastTarget(const SNpc& caster, int32_t style, int32_t mode, int32_t a,
-                              int32_t b, int32_t checks, SSkillApproach* approach) const
+int32_t SSkill::ChkCastTarget(const SNpc& caster, int32_t style, int32_t mode, int32_t a, int32_t b,
+                              int32_t checks, SSkillApproach* approach) const
 {
     using namespace SSkillImpl;
     if (!caster.GetMap() || caster.IsDead())
@@ -931,8 +930,7 @@ int32_t SSkill::StripTest(const SLogicVectorBase& origin, const SLogicVectorBase
         return 1;
     const int32_t heading =
         static_cast<int32_t>((static_cast<int64_t>(param->direction) + param->offset) & (TURN - 1));
-    const int32_t diff =
-        FoldAngle(heading - math->RotByZAxis(Wrap32(dx), Wrap32(dy)));
+    const int32_t diff = FoldAngle(heading - math->RotByZAxis(Wrap32(dx), Wrap32(dy)));
     if (diff > STRIP_MAX_ANGLE)
     {
         param->output = STRIP_FAIL;

@@ -209,8 +209,8 @@ public:
     /// Works out the cast target (mode, a, b) of `caster` at `target` or `point` (each may be
     /// null); `fetchFlag` (may be null) receives the fetch flag. 0 when a target was set, 1 for no
     /// caster, a missing row or a point skill without a point, 6 when no target NPC was found.
-    int32_t CalcCastTarget(SNpc* caster, SNpc* target, const SLogicVectorBase* point,
-                           int32_t* mode, int32_t* a, int32_t* b, int32_t* fetchFlag) const;
+    int32_t CalcCastTarget(SNpc* caster, SNpc* target, const SLogicVectorBase* point, int32_t* mode,
+                           int32_t* a, int32_t* b, int32_t* fetchFlag) const;
     /// The nearest NPC the caster may hit in a strip along `direction` within twice the check
     /// radius, searched in the caster's map cell and its eight neighbours; -1 when none.
     int32_t SearchAutoTarget(const SNpc& caster, int32_t direction) const;

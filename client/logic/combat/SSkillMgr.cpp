@@ -166,8 +166,8 @@ void SSkillMgr::UnInit()
 
 uint32_t SSkillMgr::DumpMemory(SOutput* stream)
 {
-    const uint32_t bytes =
-        static_cast<uint32_t>(SSkillPool::Get().GetMemUsed()) + static_cast<uint32_t>(sizeof(*this));
+    const uint32_t bytes = static_cast<uint32_t>(SSkillPool::Get().GetMemUsed()) +
+                           static_cast<uint32_t>(sizeof(*this));
     if (stream)
         stream->WriteText("SSkillMgr:").WriteUInt32(bytes).EndLine(0);
     return bytes;
@@ -240,8 +240,8 @@ void SSkillMgr::OnSkillList(const uint8_t* message, uint32_t length)
     {
         for (int32_t slot = 0; slot < SNpcSkillList::USING_SLOTS; ++slot)
         {
-            const uint32_t at =
-                SKILL_LIST_USING + 2 * static_cast<uint32_t>(SNpcSkillList::USING_SLOTS * row + slot);
+            const uint32_t at = SKILL_LIST_USING +
+                                2 * static_cast<uint32_t>(SNpcSkillList::USING_SLOTS * row + slot);
             list->DoChgUsingSkill(row, slot, ReadU16(message + at), USING_FLAG_SERVER);
         }
     }

@@ -49,7 +49,8 @@ public:
     void OnMsg(const uint8_t* message, uint32_t length) override;
 
     // INpcSkillListServices.
-    /// Adds the skill at `level` to the skill list of the NPC of `npcIndex` (SNpcSkillList::AddSkill).
+    /// Adds the skill at `level` to the skill list of the NPC of `npcIndex`
+    /// (SNpcSkillList::AddSkill).
     void AddSkill(int32_t npcIndex, int32_t skillId, int32_t level) override;
     int32_t GetAttrChangeGuard() const override { return m_attrGuard; }
 

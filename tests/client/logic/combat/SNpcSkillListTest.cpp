@@ -42,8 +42,7 @@ protected:
 TEST_F(SNpcSkillListTest, AddSkillTakesANewIdOnceAndRaisesTheEventForTheOwnPlayer)
 {
     StartList();
-    const std::string isNew =
-        Net().Modules().GetLoginMgr().IsActProcessing() ? "false" : "true";
+    const std::string isNew = Net().Modules().GetLoginMgr().IsActProcessing() ? "false" : "true";
     EXPECT_EQ(Hero().AddSkill(3, 4), 1);
     EXPECT_EQ(Hero().AddSkill(3, 9), 0);
     EXPECT_EQ(Hero().FindSkill(3)->GetLevel(), 4);
@@ -240,10 +239,11 @@ TEST_F(SNpcSkillListTest, MainSeriesQueriesNeedTheOwnersPlayer)
 
 TEST_F(SNpcSkillListTest, MainSeriesComeFromTheProfessionAndSeriesTables)
 {
-    TWriteTabTable("./settings/skill/mainskill.txt",
-                   {"mainseries_id", "mainseries_name", "mainseries_icon", "mainseries_learntype",
-                    "mainseries_subskill_0", "mainseries_subskill_1", "mainseries_subskill_2"},
-                   {{"1", "fire", "ico1", "0", "5", "4001", "7"}, {"2", "ice", "ico2", "0", "-3", "0", "0"}});
+    TWriteTabTable(
+        "./settings/skill/mainskill.txt",
+        {"mainseries_id", "mainseries_name", "mainseries_icon", "mainseries_learntype",
+         "mainseries_subskill_0", "mainseries_subskill_1", "mainseries_subskill_2"},
+        {{"1", "fire", "ico1", "0", "5", "4001", "7"}, {"2", "ice", "ico2", "0", "-3", "0", "0"}});
     TWriteTabTable("./settings/skill/profseriesskill.txt",
                    {"prof_main_prof", "prof_main_series", "prof_main_mainseries_0",
                     "prof_main_mainseries_1", "prof_main_mainseries_2"},

@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
-#include "client/logic/combat/SSkillTemplateSet.h"
 #include "client/logic/actor/SMotionRecord.h"
 #include "client/logic/actor/SNpcFigureSet.h"
+#include "client/logic/combat/SSkillTemplateSet.h"
 #include "client/logic/config/SClientCfgReaders.h"
 #include "engine/base/io/SStrOutput.h"
 #include "tests/client/logic/actor/TSctBuilder.h"
@@ -204,7 +204,7 @@ TEST_F(SSkillMgrTest, CastResultsStopTheNpcAndReportErrors)
 TEST_F(SSkillMgrTest, CastErrorTextsFollowTheCodeTable)
 {
     const std::vector<std::pair<int32_t, int32_t>> table{
-        {0, 0},   {1, 145}, {2, 0},   {3, 0},   {4, 147}, {5, 148}, {6, 149}, {7, 150},
+        {0, 0},   {1, 145}, {2, 0},    {3, 0},  {4, 147}, {5, 148}, {6, 149}, {7, 150},
         {8, 151}, {9, 152}, {10, 154}, {11, 0}, {14, 0},  {15, 0},  {-1, 0}};
     for (const auto& [code, id] : table)
         EXPECT_EQ(SSkillMgr::CastErrorTextId(code), id) << code;
@@ -325,8 +325,8 @@ TEST_F(SSkillMgrTest, ModifySkillDmgParamChangesAKeyFrameAndRepeatsTheCommand)
     TSct::Payload payload;
     payload.dmg = {{1, 2, 3}, {4, 5, 6}};
     std::filesystem::create_directories("settings/npc/motion");
-    std::ofstream("settings/npc/motion/f.sct", std::ios::binary)
-        << TSct::File(2, {TSct::Group("body", {TSct::Animation("a", TSct::PayloadBytes(2, payload))})});
+    std::ofstream("settings/npc/motion/f.sct", std::ios::binary) << TSct::File(
+        2, {TSct::Group("body", {TSct::Animation("a", TSct::PayloadBytes(2, payload))})});
     Start({{}});
     SMotionRecord* motion = SGetNpcFigureSet()->FindAni(SGetNpcMotionSet(), "f", "a");
     ASSERT_NE(motion, nullptr);

@@ -23,22 +23,25 @@ protected:
         AT_POINT = 4,
         FAR_NPC = 5,
         LIMITED = 6,
+        LIMITED_NPC = 7,
     };
 
-    // The map forbids category 9, which skill LIMITED has.
+    // The map forbids category 9, which skills LIMITED and LIMITED_NPC have.
     void StartCastSkills()
     {
         TMapRow map;
         map.skillLimits = {0, 9, 0, 0, 0};
         Start({{{"skill_attr_style", "1"}},
-               {{"skill_attr_style", "0"}, {"skill_attr_attack_radius", "100"},
+               {{"skill_attr_style", "0"},
+                {"skill_attr_attack_radius", "100"},
                 {"skill_attr_target", "6"}},
                {{"skill_attr_style", "2"}},
-               {{"skill_attr_style", "3"}, {"skill_attr_cast_radius", "100"},
+               {{"skill_attr_style", "3"},
+                {"skill_attr_cast_radius", "100"},
                 {"skill_attr_attack_radius", "5"}},
                {{"skill_attr_style", "0"}, {"skill_attr_attack_radius", "1601"}},
                {{"skill_attr_style", "1"}, {"skill_attr_category_2", "9"}},
-               {{"skill_attr_style", "0"}, {"skill_attr_category_2", "9"}}}, // 7
+               {{"skill_attr_style", "0"}, {"skill_attr_category_2", "9"}}},
 
               map);
         m_hero = EnterClientPlayer({1000, 1000, 0});
@@ -92,7 +95,7 @@ TEST_F(SSkillTest, CastChecksReturnTheFirstCodeThatApplies)
         {"direction style with a negative direction", AT_DIR, -2, -1, 0, 7, 1},
         {"direction style with a point", AT_DIR, 10, 10, 0, 7, 1},
         {"direction style", AT_DIR, -2, 65535, 0, 7, 0},
-        {"a category the map forbids", 7, -1, wolf, 0, 7, 11},
+        {"a category the map forbids", LIMITED_NPC, -1, wolf, 0, 7, 11},
         {"self style ignores the map", LIMITED, 0, 0, 0, 7, 0},
         {"a point with a negative coordinate", AT_POINT, -5, 1000, 0, 7, 1},
         {"a point just in range", AT_POINT, 1119, 1000, 0, 7, 0},
@@ -202,10 +205,14 @@ TEST_F(SSkillTest, CastDirectionsComeFromTheTargetModeWithThePitchClamped)
         int32_t pitch;
     };
     const std::vector<Case> cases{
-        {-1, 0, 0x12345000, 0x1234, 0x4000}, {-1, 0, 0x12344000, 0x1234, 0x4000},
-        {-1, 0, 0x1234FFFF, 0x1234, 0xFFFF}, {-1, 0, static_cast<int32_t>(0xFFFF7FFF), 0xFFFF, 0x4000},
-        {-2, 77, 0x8000, 77, 0xC000},        {-2, 77, 0xBFFF, 77, 0xC000},
-        {-2, 77, 0xC000, 77, 0xC000},        {-2, 77, 0x4001, 77, 0x4000},
+        {-1, 0, 0x12345000, 0x1234, 0x4000},
+        {-1, 0, 0x12344000, 0x1234, 0x4000},
+        {-1, 0, 0x1234FFFF, 0x1234, 0xFFFF},
+        {-1, 0, static_cast<int32_t>(0xFFFF7FFF), 0xFFFF, 0x4000},
+        {-2, 77, 0x8000, 77, 0xC000},
+        {-2, 77, 0xBFFF, 77, 0xC000},
+        {-2, 77, 0xC000, 77, 0xC000},
+        {-2, 77, 0x4001, 77, 0x4000},
         {-2, 77, 0x1000, 77, 0x1000},
     };
     for (const Case& c : cases)
@@ -232,29 +239,37 @@ TEST_F(SSkillTest, CastTargetsFollowTheStyle)
     int32_t mode = 9;
     int32_t a = 9;
     int32_t b = 9;
-    EXPECT_EQ(Skill(AT_POINT)->CalcCastTarget(Npc(m_hero), nullptr, &point, &mode, &a, &b, nullptr), 0);
+    EXPECT_EQ(Skill(AT_POINT)->CalcCastTarget(Npc(m_hero), nullptr, &point, &mode, &a, &b, nullptr),
+              0);
     EXPECT_EQ(std::vector<int32_t>({mode, a, b}), std::vector<int32_t>({1000, 3000, 5}));
-    EXPECT_EQ(Skill(AT_POINT)->CalcCastTarget(Npc(m_hero), nullptr, nullptr, &mode, &a, &b, nullptr), 1);
-    EXPECT_EQ(Skill(AT_DIR)->CalcCastTarget(Npc(m_hero), nullptr, &point, &mode, &a, &b, nullptr), 0);
+    EXPECT_EQ(
+        Skill(AT_POINT)->CalcCastTarget(Npc(m_hero), nullptr, nullptr, &mode, &a, &b, nullptr), 1);
+    EXPECT_EQ(Skill(AT_DIR)->CalcCastTarget(Npc(m_hero), nullptr, &point, &mode, &a, &b, nullptr),
+              0);
     EXPECT_EQ(std::vector<int32_t>({mode, a, b}), std::vector<int32_t>({-2, towardPoint, 0}));
     // Without a point or a target: the caster's own facing.
-    EXPECT_EQ(Skill(AT_DIR)->CalcCastTarget(Npc(m_hero), nullptr, nullptr, &mode, &a, &b, nullptr), 0);
+    EXPECT_EQ(Skill(AT_DIR)->CalcCastTarget(Npc(m_hero), nullptr, nullptr, &mode, &a, &b, nullptr),
+              0);
     EXPECT_EQ(a, 0x2000);
     EXPECT_EQ(Skill(SELF)->CalcCastTarget(Npc(m_hero), nullptr, &point, &mode, &a, &b, nullptr), 0);
     EXPECT_EQ(std::vector<int32_t>({mode, a, b}), std::vector<int32_t>({0, 0, 0}));
     // An NPC skill at an attackable target NPC.
     m_use.attackable.insert({m_hero, m_wolf});
     int32_t fetch = 3;
-    EXPECT_EQ(Skill(AT_NPC)->CalcCastTarget(Npc(m_hero), Npc(m_wolf), nullptr, &mode, &a, &b, &fetch), 0);
+    EXPECT_EQ(
+        Skill(AT_NPC)->CalcCastTarget(Npc(m_hero), Npc(m_wolf), nullptr, &mode, &a, &b, &fetch), 0);
     EXPECT_EQ(mode, -1);
     EXPECT_EQ(a, m_wolf);
-    EXPECT_EQ(b, static_cast<int32_t>(
-                     static_cast<uint32_t>(TBenchMaps::Math()->RotByZAxis(2000, 0)) << 16));
+    EXPECT_EQ(b, static_cast<int32_t>(static_cast<uint32_t>(TBenchMaps::Math()->RotByZAxis(2000, 0))
+                                      << 16));
     EXPECT_EQ(fetch, 0);
     // Not attackable, no self bit, no point: no target.
     m_use.attackable.clear();
-    EXPECT_EQ(Skill(AT_NPC)->CalcCastTarget(Npc(m_hero), Npc(m_wolf), nullptr, &mode, &a, &b, nullptr), 6);
-    EXPECT_EQ(Skill(AT_NPC)->CalcCastTarget(nullptr, Npc(m_wolf), nullptr, &mode, &a, &b, nullptr), 1);
+    EXPECT_EQ(
+        Skill(AT_NPC)->CalcCastTarget(Npc(m_hero), Npc(m_wolf), nullptr, &mode, &a, &b, nullptr),
+        6);
+    EXPECT_EQ(Skill(AT_NPC)->CalcCastTarget(nullptr, Npc(m_wolf), nullptr, &mode, &a, &b, nullptr),
+              1);
 }
 
 TEST_F(SSkillTest, TheAutomaticSearchTakesTheNearestAttackableNpcInTheStrip)
@@ -425,7 +440,8 @@ TEST_F(SSkillTest, StatusUserFunctionsRunForMatchingMasks)
     skill->DeppendStatus(wolf);
     const std::string h = "SNpc#" + std::to_string(hero);
     const std::string w = "SNpc#" + std::to_string(wolf);
-    EXPECT_EQ(Journal().Take(), (std::vector<std::string>{"UserFunc[11](" + h + ", SSkill#1, " + w + ")",
-                                                          "UserFunc[12](" + w + ", SSkill#1, nil)"}));
+    EXPECT_EQ(Journal().Take(),
+              (std::vector<std::string>{"UserFunc[11](" + h + ", SSkill#1, " + w + ")",
+                                        "UserFunc[12](" + w + ", SSkill#1, nil)"}));
 }
 } // namespace

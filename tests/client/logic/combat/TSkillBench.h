@@ -122,7 +122,7 @@ protected:
             {
                 auto cell = rows[i].find(columns[c]);
                 auto fallback = valid.find(columns[c]);
-                line.push_back(cell != rows[i].end()          ? cell->second
+                line.push_back(cell != rows[i].end()     ? cell->second
                                : fallback != valid.end() ? fallback->second
                                                          : "0");
             }
