@@ -100,6 +100,16 @@ void IPlayerServices::ChgMapChnl(int32_t, int32_t)
 {
 }
 
+int32_t IPlayerServices::GetProf(int32_t)
+{
+    return 0;
+}
+
+int32_t IPlayerServices::GetSeries(int32_t)
+{
+    return 0;
+}
+
 void SSetPlayerServices(IPlayerServices* services)
 {
     g_playerServices = services;

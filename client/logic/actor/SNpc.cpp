@@ -187,7 +187,7 @@ void SNpc::InitParts(int32_t poolIndex)
     m_relaxCountdown[0] = relax;
     m_relaxCountdown[1] = relax;
     m_numeric.Init(poolIndex);
-    SGetNpcSkillListServices().Init(poolIndex);
+    m_skillList.Init(poolIndex);
     SGetNpcStatusListServices().Init(poolIndex);
     SGetNpcAIServices().Init(poolIndex);
     m_owner.Reset();
@@ -284,7 +284,7 @@ void SNpc::ReleaseParts()
         SNpcSet::FreeAttrValues(m_attrValues);
         m_attrValues = nullptr;
     }
-    SGetNpcSkillListServices().Release(m_poolIndex);
+    m_skillList.Unit();
     SGetNpcStatusListServices().Release(m_poolIndex);
     m_numeric.Unit();
     m_action.Reset(0);

@@ -9,6 +9,7 @@
 #include "client/logic/actor/SNpcAction.h"
 #include "client/logic/actor/SNpcNumeric.h"
 #include "client/logic/actor/SNpcRef.h"
+#include "client/logic/combat/SNpcSkillList.h"
 #include "engine/base/math/SLogicVectorBase.h"
 #include "engine/scene/INavigation.h"
 
@@ -310,6 +311,7 @@ public:
     SNpcAction& GetAction() { return m_action; }
     const SNpcAction& GetAction() const { return m_action; }
     SNpcNumeric& GetNumeric() { return m_numeric; }
+    SNpcSkillList& GetSkillList() { return m_skillList; }
     uint32_t GetBloodShowTime() const { return m_bloodShowTime; }
 
     // Combat copies and the return home (attributes).
@@ -548,8 +550,9 @@ private:
     SNpcAction m_action;
     int32_t m_relaxCountdown[2] = {};
     SNpcNumeric m_numeric;
-    // The skill list (SNpcSkillList) and the status list (SNpcStatusList) join here; until
-    // then INpcSkillListServices and INpcStatusListServices by pool index.
+    SNpcSkillList m_skillList;
+    // The status list (SNpcStatusList) joins here; until then INpcStatusListServices by pool
+    // index.
     uint32_t m_killExp = 0;
     int32_t m_noDmgDeathCount = 0;
     int32_t m_targetIndex = -1;

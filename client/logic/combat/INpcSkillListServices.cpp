@@ -6,15 +6,7 @@ namespace
 INpcSkillListServices* g_npcSkillListServices = nullptr;
 } // namespace
 
-void INpcSkillListServices::Init(int32_t)
-{
-}
-
 void INpcSkillListServices::AddSkill(int32_t, int32_t, int32_t)
-{
-}
-
-void INpcSkillListServices::Release(int32_t)
 {
 }
 

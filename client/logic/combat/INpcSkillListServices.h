@@ -2,21 +2,17 @@
 
 #include <cstdint>
 
-/// What the NPC record asks of its skill list (SNpcSkillList), NPCs named by
-/// pool index. The skill module installs the one implementation when it is
-/// built; until then (and in this base class) a call does nothing: no skill
-/// is held. Logic thread only.
+/// What the NPC record asks of the skill module beyond its own skill list,
+/// NPCs named by pool index. The skill module (SSkillMgr) installs the one
+/// implementation while it is initialised; otherwise (and in this base class)
+/// a call does nothing. Logic thread only.
 class INpcSkillListServices
 {
 public:
     virtual ~INpcSkillListServices() = default;
 
-    /// Empties the skill list of a record taken for a new use.
-    virtual void Init(int32_t npcIndex);
     /// Adds skill `skillId` at `level` to the NPC's list.
     virtual void AddSkill(int32_t npcIndex, int32_t skillId, int32_t level);
-    /// Gives back the skills the NPC holds when it is released.
-    virtual void Release(int32_t npcIndex);
     /// The skill manager's attribute-change guard: while above 0 the guarded attribute
     /// modifiers of NPCs refuse changes. 0 here: nothing is refused.
     virtual int32_t GetAttrChangeGuard() const;

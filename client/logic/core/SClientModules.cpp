@@ -18,6 +18,7 @@ SClientModules::SClientModules()
 {
     // The registration order is the order of Init, UnInit and OnExit.
     Register(&m_loginMgr, 3, 3);
+    Register(&m_skillMgr, SSkillMgr::MSG_FIRST, SSkillMgr::MSG_LAST);
     Register(&m_userFuncMgr, NO_FIRST_ID, NO_LAST_ID);
     Register(&m_mapSet, MAP_MSG_ID, MAP_MSG_ID);
     Register(&m_npcSet, SNpcSet::MSG_FIRST, SNpcSet::MSG_LAST);
@@ -52,6 +53,12 @@ SNpcSet* SGetNpcSet()
 {
     SClientModules* modules = SGetClientModules();
     return modules != nullptr ? &modules->GetNpcSet() : nullptr;
+}
+
+SSkillMgr* SGetSkillMgr()
+{
+    SClientModules* modules = SGetClientModules();
+    return modules != nullptr ? &modules->GetSkillMgr() : nullptr;
 }
 
 SClientTeamMgr* SGetTeamMgr()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/logic/actor/SNpcSet.h"
+#include "client/logic/combat/SSkillMgr.h"
 #include "client/logic/core/SLogicModuleList.h"
 #include "client/logic/core/SUserFuncMgr.h"
 #include "client/logic/data/SDynamicDataMgr.h"
@@ -31,6 +32,8 @@ public:
     SMapSet& GetMapSet() { return m_mapSet; }
     /// The NPC module.
     SNpcSet& GetNpcSet() { return m_npcSet; }
+    /// The skill module.
+    SSkillMgr& GetSkillMgr() { return m_skillMgr; }
     /// The task module.
     STaskMgr& GetTaskMgr() { return m_taskMgr; }
     /// The team module.
@@ -53,6 +56,7 @@ private:
     SClientLoginMgr m_loginMgr;
     SMapSet m_mapSet;
     SNpcSet m_npcSet;
+    SSkillMgr m_skillMgr;
     STaskMgr m_taskMgr;
     SClientTeamMgr m_teamMgr;
     SClientMailMgr m_mailMgr;

@@ -20,18 +20,19 @@ namespace
 TEST(SClientModulesTest, TheCoreModulesAreRegisteredInOrderWithTheirMessages)
 {
     SClientModules modules;
-    ASSERT_EQ(modules.GetModuleCount(), 11u);
+    ASSERT_EQ(modules.GetModuleCount(), 12u);
     EXPECT_EQ(modules.GetModule(0), &modules.GetLoginMgr());
-    EXPECT_EQ(modules.GetModule(1), &modules.GetUserFuncMgr());
-    EXPECT_EQ(modules.GetModule(2), &modules.GetMapSet());
-    EXPECT_EQ(modules.GetModule(3), &modules.GetNpcSet());
-    EXPECT_EQ(modules.GetModule(4), &modules.GetTeamMgr());
-    EXPECT_EQ(modules.GetModule(5), &modules.GetMailMgr());
-    EXPECT_EQ(modules.GetModule(6), &modules.GetAuctionMgr());
-    EXPECT_EQ(modules.GetModule(7), &modules.GetRankingMgr());
-    EXPECT_EQ(modules.GetModule(8), &modules.GetTaskMgr());
-    EXPECT_EQ(modules.GetModule(9), &modules.GetIBShop());
-    EXPECT_EQ(modules.GetModule(10), &modules.GetDynamicDataMgr());
+    EXPECT_EQ(modules.GetModule(1), &modules.GetSkillMgr());
+    EXPECT_EQ(modules.GetModule(2), &modules.GetUserFuncMgr());
+    EXPECT_EQ(modules.GetModule(3), &modules.GetMapSet());
+    EXPECT_EQ(modules.GetModule(4), &modules.GetNpcSet());
+    EXPECT_EQ(modules.GetModule(5), &modules.GetTeamMgr());
+    EXPECT_EQ(modules.GetModule(6), &modules.GetMailMgr());
+    EXPECT_EQ(modules.GetModule(7), &modules.GetAuctionMgr());
+    EXPECT_EQ(modules.GetModule(8), &modules.GetRankingMgr());
+    EXPECT_EQ(modules.GetModule(9), &modules.GetTaskMgr());
+    EXPECT_EQ(modules.GetModule(10), &modules.GetIBShop());
+    EXPECT_EQ(modules.GetModule(11), &modules.GetDynamicDataMgr());
     for (int id = 0; id < 256; ++id)
     {
         IClientLogicModule* expected = nullptr;
@@ -47,6 +48,8 @@ TEST(SClientModulesTest, TheCoreModulesAreRegisteredInOrderWithTheirMessages)
             expected = &modules.GetMapSet();
         else if (id >= 23 && id <= 73)
             expected = &modules.GetNpcSet();
+        else if (id >= 74 && id <= 84)
+            expected = &modules.GetSkillMgr();
         else if (id == 95)
             expected = &modules.GetTeamMgr();
         else if (id == 97)
@@ -69,6 +72,7 @@ TEST(SClientModulesTest, GettersReachTheModulesOfTheCoreContainer)
     EXPECT_EQ(SGetRankingMgr(), nullptr);
     EXPECT_EQ(SGetIBShop(), nullptr);
     EXPECT_EQ(SGetTeamMgr(), nullptr);
+    EXPECT_EQ(SGetSkillMgr(), nullptr);
     SClientModules modules;
     SSetClientModules(&modules);
     EXPECT_EQ(SGetLoginMgr(), &modules.GetLoginMgr());
@@ -82,6 +86,7 @@ TEST(SClientModulesTest, GettersReachTheModulesOfTheCoreContainer)
     EXPECT_EQ(SGetRankingMgr(), &modules.GetRankingMgr());
     EXPECT_EQ(SGetIBShop(), &modules.GetIBShop());
     EXPECT_EQ(SGetTeamMgr(), &modules.GetTeamMgr());
+    EXPECT_EQ(SGetSkillMgr(), &modules.GetSkillMgr());
     SSetClientModules(nullptr);
 }
 
@@ -107,7 +112,8 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
         TDeclareToluaTypes(env.Env()->GetLuaState(),
                            {"SClientLoginMgr", "SUserFuncMgr", "SMapSet", "SNpcSet",
                             "SDynamicDataMgr", "SClientRankingMgr", "SClientIBShop",
-                            "SClientTeamMgr", "SClientMailMgr", "SClientAuctionMgr"});
+                            "SClientTeamMgr", "SClientMailMgr", "SClientAuctionMgr",
+                            "SSkillMgr"});
         STimeTaskScheduler scheduler;
         SSetTimeTaskScheduler(&scheduler);
         ASSERT_EQ(SNpcSet::InitPool(), 1);
@@ -126,6 +132,10 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
         EXPECT_EQ(TGlobalObject(L, "AucMgr"), &modules.GetAuctionMgr());
         EXPECT_EQ(TGlobalObject(L, "MapSet"), &modules.GetMapSet());
         EXPECT_EQ(TGlobalObject(L, "NpcSet"), &modules.GetNpcSet());
+        EXPECT_EQ(TGlobalObject(L, "G_SkillMgr"), &modules.GetSkillMgr());
+        // NPC records reach the started skill module.
+        EXPECT_EQ(&SGetNpcSkillListServices(),
+                  static_cast<INpcSkillListServices*>(&modules.GetSkillMgr()));
         EXPECT_EQ(scheduler.GetTriggerCount(STTL_1FPS), 2u);
         EXPECT_EQ(scheduler.GetTriggerCount(STTL_40FPS), 1u);
         EXPECT_EQ(TGlobalObject(L, "UserFuncMgr"), &modules.GetUserFuncMgr());
@@ -135,6 +145,8 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
         EXPECT_NE(modules.GetDynamicDataMgr().AllocateMapMgr(), nullptr);
         modules.UnInitAll();
         EXPECT_NE(&SGetTeamServices(), static_cast<ITeamServices*>(&modules.GetTeamMgr()));
+        EXPECT_NE(&SGetNpcSkillListServices(),
+                  static_cast<INpcSkillListServices*>(&modules.GetSkillMgr()));
         SNpcSet::UnInitPool();
         SSetTimeTaskScheduler(nullptr);
     }

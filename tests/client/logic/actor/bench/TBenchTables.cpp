@@ -13,6 +13,9 @@
 #include "client/logic/actor/SNpcResSet.h"
 #include "client/logic/actor/SNpcScaleCfg.h"
 #include "client/logic/actor/SNpcTemplateSet.h"
+#include "client/logic/combat/SMainSeriesRelationSet.h"
+#include "client/logic/combat/SProfSkillMainSeriesRelationSet.h"
+#include "client/logic/combat/SSkillTemplateSet.h"
 #include "client/logic/config/ILogicCfgMgr.h"
 #include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SAudioCfg.h"
@@ -107,6 +110,10 @@ const std::vector<Step>& Steps()
                &SClientCfgReaders::mapPosPath),
         Family("MTrap_", "settings/map/trap", &SGlobalRegMapTrapCfg, &SFetchMapTrapCfgs,
                &SClientCfgReaders::mapTrap),
+        Fixed<SSkillTemplateSetCreator>("SkillTemplate", 0, &SClientCfgReaders::skillTemplate),
+        Fixed<SMainSeriesRelationSetCreator>("MainSkill", 0, &SClientCfgReaders::mainSkill),
+        Fixed<SProfMainSeriesRelationSetCreator>("ProfSeriesSkill", 0,
+                                                 &SClientCfgReaders::profSeriesSkill),
         Fixed<SNpcScaleCfgCreator>("NpcScale", 0, &SClientCfgReaders::npcScale),
         Fixed<SNpcTemplateSetCreator>("NpcTemplate", 0, &SClientCfgReaders::npcTemplate),
         Fixed<SNpcCfgCreator>("NpcCfg", 1, &SClientCfgReaders::npcCfg),

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+/// What the skill module asks of NPC records beyond what SNpc offers yet: the
+/// radius, the facing, the attack test between two NPCs and the stop of the
+/// current action, NPCs named by pool index. The NPC record installs the one
+/// implementation when these operations are built; until then (and in this
+/// base class) radius and facing are 0, no NPC may attack another and a stop
+/// does nothing. Logic thread only.
+class INpcSkillUseServices
+{
+public:
+    virtual ~INpcSkillUseServices() = default;
+
+    /// The NPC's radius (SNpc::GetR); 0 for no such NPC.
+    virtual int32_t GetR(int32_t npcIndex);
+    /// The NPC's facing (16-bit angle); 0 for no such NPC.
+    virtual int32_t GetDir(int32_t npcIndex);
+    /// 1 when the NPC may attack the NPC of `targetIndex` under the attack mask `flags`
+    /// (SNpc::ChkAttackable).
+    virtual int32_t ChkAttackable(int32_t npcIndex, int32_t targetIndex, int32_t flags);
+    /// Stops the NPC's current action: its action part cancels the cast (SNpc::StopAction).
+    virtual void StopAction(int32_t npcIndex);
+};
+
+/// Installs the services (null: none); not owned. Logic thread.
+void SSetNpcSkillUseServices(INpcSkillUseServices* services);
+/// The installed services, or the base class.
+INpcSkillUseServices& SGetNpcSkillUseServices();
