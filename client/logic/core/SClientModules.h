@@ -7,6 +7,7 @@
 #include "client/logic/login/SClientLoginMgr.h"
 #include "client/logic/task/STaskMgr.h"
 #include "client/logic/world/SClientAuctionMgr.h"
+#include "client/logic/world/SClientDialogMgr.h"
 #include "client/logic/world/SClientIBShop.h"
 #include "client/logic/world/SClientMailMgr.h"
 #include "client/logic/world/SClientRankingMgr.h"
@@ -31,6 +32,8 @@ public:
     SMapSet& GetMapSet() { return m_mapSet; }
     /// The NPC module.
     SNpcSet& GetNpcSet() { return m_npcSet; }
+    /// The dialogue module.
+    SClientDialogMgr& GetDialogMgr() { return m_dialogMgr; }
     /// The task module.
     STaskMgr& GetTaskMgr() { return m_taskMgr; }
     /// The team module.
@@ -53,6 +56,7 @@ private:
     SClientLoginMgr m_loginMgr;
     SMapSet m_mapSet;
     SNpcSet m_npcSet;
+    SClientDialogMgr m_dialogMgr;
     STaskMgr m_taskMgr;
     SClientTeamMgr m_teamMgr;
     SClientMailMgr m_mailMgr;
