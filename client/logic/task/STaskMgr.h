@@ -125,7 +125,8 @@ public:
     /// The NPC id of a "<N=id>" mark at the start of the text, 0 without one.
     int32_t GetTaskRwdNpcId(const char* text) const;
     /// 1 when the profession limit (sixth number of "a,b,c,d,e,f", -1 when absent) is -1 or the
-    /// own player's profession; 0 otherwise, without an own player or for a null text.
+    /// own player's profession; else 0 (also for any other limit without an own player, and
+    /// for a null text).
     int32_t IsSuitItemProfLmt(const char* text) const;
 
     // The device's local date and time.
