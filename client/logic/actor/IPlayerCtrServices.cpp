@@ -31,6 +31,11 @@ void IPlayerCtrServices::ReqDlySwitchScene(const char*, int32_t, int32_t, int32_
 {
 }
 
+int32_t IPlayerCtrServices::TriggerAutoActScript()
+{
+    return 0;
+}
+
 void IPlayerCtrServices::ResetState()
 {
 }

@@ -28,6 +28,8 @@ public:
     virtual void ReqDlySwitchScene(const char* scene, int32_t a, int32_t b, int32_t c,
                                    const char* music, int32_t d, int32_t e, const char* text,
                                    int32_t f);
+    /// Runs the pending automatic act script and clears it: 1 when one ran, else 0.
+    virtual int32_t TriggerAutoActScript();
     /// Resets the control state after a map reload.
     virtual void ResetState();
     /// 1 while the control module plays music of its own.

@@ -46,6 +46,14 @@ int32_t IPlayerServices::GetLastDlger(int32_t)
     return -1;
 }
 
+void IPlayerServices::RegUIPos(int32_t)
+{
+}
+
+void IPlayerServices::ResetTarget(int32_t)
+{
+}
+
 void IPlayerServices::ReqInstStep(int32_t, int32_t, int32_t)
 {
 }
@@ -56,6 +64,11 @@ SPlayerTask* IPlayerServices::GetPlayerTask(int32_t)
 }
 
 int32_t IPlayerServices::GetLevel(int32_t)
+{
+    return 0;
+}
+
+int32_t IPlayerServices::GetProf(int32_t)
 {
     return 0;
 }

@@ -32,6 +32,10 @@ public:
     virtual int32_t GetTaskCompletedFlag(int32_t playerIndex, int32_t flagIndex);
     /// The NPC pool index of the player's last dialogue partner, -1 when none.
     virtual int32_t GetLastDlger(int32_t playerIndex);
+    /// Records the player's current position for the UI (SPlayer::RegUIPos).
+    virtual void RegUIPos(int32_t playerIndex);
+    /// Clears the player's NPC reference (SPlayer::ResetTarget): no last dialogue NPC after it.
+    virtual void ResetTarget(int32_t playerIndex);
     /// The player asks the server for the next instance step.
     virtual void ReqInstStep(int32_t playerIndex, int32_t a, int32_t b);
 
@@ -39,6 +43,8 @@ public:
     virtual SPlayerTask* GetPlayerTask(int32_t playerIndex);
     /// The player's level (SPlayer::GetLevel), 0 for no player.
     virtual int32_t GetLevel(int32_t playerIndex);
+    /// The player's profession (SPlayer::GetProf), 0 for no player.
+    virtual int32_t GetProf(int32_t playerIndex);
     /// The player's team id (SPlayer::GetTeamId), 0 when it is in no team or for no player.
     virtual uint32_t GetTeamId(int32_t playerIndex);
     /// Tells the player that its new-role flags (task value 1) changed

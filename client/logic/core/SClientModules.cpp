@@ -22,6 +22,7 @@ SClientModules::SClientModules()
     Register(&m_userFuncMgr, NO_FIRST_ID, NO_LAST_ID);
     Register(&m_mapSet, MAP_MSG_ID, MAP_MSG_ID);
     Register(&m_npcSet, SNpcSet::MSG_FIRST, SNpcSet::MSG_LAST);
+    Register(&m_dialogMgr, NO_FIRST_ID, NO_LAST_ID);
     Register(&m_teamMgr, TEAM_MSG_ID, TEAM_MSG_ID);
     Register(&m_mailMgr, MAIL_MSG_ID, MAIL_MSG_ID);
     Register(&m_auctionMgr, AUCTION_MSG_ID, AUCTION_MSG_ID);

@@ -8,6 +8,7 @@
 #include "client/logic/login/SClientLoginMgr.h"
 #include "client/logic/task/STaskMgr.h"
 #include "client/logic/world/SClientAuctionMgr.h"
+#include "client/logic/world/SClientDialogMgr.h"
 #include "client/logic/world/SClientIBShop.h"
 #include "client/logic/world/SClientMailMgr.h"
 #include "client/logic/world/SClientRankingMgr.h"
@@ -34,6 +35,8 @@ public:
     SNpcSet& GetNpcSet() { return m_npcSet; }
     /// The skill module.
     SSkillMgr& GetSkillMgr() { return m_skillMgr; }
+    /// The dialogue module.
+    SClientDialogMgr& GetDialogMgr() { return m_dialogMgr; }
     /// The task module.
     STaskMgr& GetTaskMgr() { return m_taskMgr; }
     /// The team module.
@@ -57,6 +60,7 @@ private:
     SMapSet m_mapSet;
     SNpcSet m_npcSet;
     SSkillMgr m_skillMgr;
+    SClientDialogMgr m_dialogMgr;
     STaskMgr m_taskMgr;
     SClientTeamMgr m_teamMgr;
     SClientMailMgr m_mailMgr;

@@ -337,6 +337,12 @@ void SPlayerTask::ChgTaskDoneCnt(uint32_t t, uint32_t count)
         EvalActivity(t);
 }
 
+void SPlayerTask::SetTaskDoneCnt(uint32_t t, uint8_t count)
+{
+    if (t >= 1 && t <= DONE_COUNT_SIZE)
+        m_doneCounts[t - 1] = count;
+}
+
 void SPlayerTask::ModTaskDoneCnt(uint32_t t, int32_t d)
 {
     const auto count = static_cast<uint32_t>(GetTaskDoneCnt(t));

@@ -88,6 +88,8 @@ public:
     /// For t in 1..4096 and a count (a byte) other than the stored one: stores it and evaluates
     /// t's activity.
     void ChgTaskDoneCnt(uint32_t t, uint32_t count);
+    /// For t in 1..4096: the done count becomes `count` (a byte), without evaluating activities.
+    void SetTaskDoneCnt(uint32_t t, uint8_t count);
     /// ChgTaskDoneCnt(t, done count + d), the byte wrapping.
     void ModTaskDoneCnt(uint32_t t, int32_t d);
     /// The task's `taskdonelimit` (-1 unlimited or outside the table).

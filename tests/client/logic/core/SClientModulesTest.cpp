@@ -20,19 +20,20 @@ namespace
 TEST(SClientModulesTest, TheCoreModulesAreRegisteredInOrderWithTheirMessages)
 {
     SClientModules modules;
-    ASSERT_EQ(modules.GetModuleCount(), 12u);
+    ASSERT_EQ(modules.GetModuleCount(), 13u);
     EXPECT_EQ(modules.GetModule(0), &modules.GetLoginMgr());
     EXPECT_EQ(modules.GetModule(1), &modules.GetSkillMgr());
     EXPECT_EQ(modules.GetModule(2), &modules.GetUserFuncMgr());
     EXPECT_EQ(modules.GetModule(3), &modules.GetMapSet());
     EXPECT_EQ(modules.GetModule(4), &modules.GetNpcSet());
-    EXPECT_EQ(modules.GetModule(5), &modules.GetTeamMgr());
-    EXPECT_EQ(modules.GetModule(6), &modules.GetMailMgr());
-    EXPECT_EQ(modules.GetModule(7), &modules.GetAuctionMgr());
-    EXPECT_EQ(modules.GetModule(8), &modules.GetRankingMgr());
-    EXPECT_EQ(modules.GetModule(9), &modules.GetTaskMgr());
-    EXPECT_EQ(modules.GetModule(10), &modules.GetIBShop());
-    EXPECT_EQ(modules.GetModule(11), &modules.GetDynamicDataMgr());
+    EXPECT_EQ(modules.GetModule(5), &modules.GetDialogMgr());
+    EXPECT_EQ(modules.GetModule(6), &modules.GetTeamMgr());
+    EXPECT_EQ(modules.GetModule(7), &modules.GetMailMgr());
+    EXPECT_EQ(modules.GetModule(8), &modules.GetAuctionMgr());
+    EXPECT_EQ(modules.GetModule(9), &modules.GetRankingMgr());
+    EXPECT_EQ(modules.GetModule(10), &modules.GetTaskMgr());
+    EXPECT_EQ(modules.GetModule(11), &modules.GetIBShop());
+    EXPECT_EQ(modules.GetModule(12), &modules.GetDynamicDataMgr());
     for (int id = 0; id < 256; ++id)
     {
         IClientLogicModule* expected = nullptr;
@@ -108,12 +109,14 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
         loader.Chunks["./scripts/userfunc/preload_c.lua"] = "UserFunc = {}";
         loader.Chunks["./scripts/map/tvk_mapset.lua"] = "G_MapSet = {}";
         loader.Chunks["./scripts/npc/preload_c.lua"] = "G_NpcSet = {}";
+        loader.Chunks["./scripts/dialogue/preload_c.lua"] = "DiagEnv = {}";
+        loader.Chunks["./scripts/task/preload_c.lua"] = "TaskEnv = {}";
         env.Env()->SetScriptLoader(&loader);
         TDeclareToluaTypes(env.Env()->GetLuaState(),
                            {"SClientLoginMgr", "SUserFuncMgr", "SMapSet", "SNpcSet",
                             "SDynamicDataMgr", "SClientRankingMgr", "SClientIBShop",
                             "SClientTeamMgr", "SClientMailMgr", "SClientAuctionMgr",
-                            "SSkillMgr"});
+                            "SSkillMgr", "STaskMgr"});
         STimeTaskScheduler scheduler;
         SSetTimeTaskScheduler(&scheduler);
         ASSERT_EQ(SNpcSet::InitPool(), 1);
@@ -136,12 +139,14 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
         // NPC records reach the started skill module.
         EXPECT_EQ(&SGetNpcSkillListServices(),
                   static_cast<INpcSkillListServices*>(&modules.GetSkillMgr()));
-        EXPECT_EQ(scheduler.GetTriggerCount(STTL_1FPS), 2u);
+        // The map module's, the NPC module's and the task module's.
+        EXPECT_EQ(scheduler.GetTriggerCount(STTL_1FPS), 3u);
         EXPECT_EQ(scheduler.GetTriggerCount(STTL_40FPS), 1u);
         EXPECT_EQ(TGlobalObject(L, "UserFuncMgr"), &modules.GetUserFuncMgr());
         EXPECT_EQ(TGlobalObject(L, "G_DataMgr"), &modules.GetDynamicDataMgr());
         EXPECT_EQ(TGlobalObject(L, "RankMgr"), &modules.GetRankingMgr());
         EXPECT_EQ(TGlobalObject(L, "IBMgr"), &modules.GetIBShop());
+        EXPECT_EQ(TGlobalObject(L, "TaskMgr"), &modules.GetTaskMgr());
         EXPECT_NE(modules.GetDynamicDataMgr().AllocateMapMgr(), nullptr);
         modules.UnInitAll();
         EXPECT_NE(&SGetTeamServices(), static_cast<ITeamServices*>(&modules.GetTeamMgr()));

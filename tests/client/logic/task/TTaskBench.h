@@ -60,6 +60,9 @@ struct TTaskRow
     int32_t publish = 1;
     int32_t scheduleVal = 0;
     int32_t appType = 0;
+    int32_t autorunMask = 0;
+    int32_t recommandLv = -1;
+    int32_t dialogFlag = 0;
 };
 
 // An activity table row.
@@ -78,8 +81,9 @@ struct TTaskValRow
 };
 
 // The bench of the task tests: the actor bench with the task fakes (own
-// player 0 owning `Players().task`, movie dialogues, team), the task
-// callback tables recorded, the task requests known by name. Fixture tables
+// player 0 owning `Players().task`, player control, NPC task marks, movie
+// dialogues, team), the task and dialogue callback tables recorded, the task
+// preload script written, the task requests known by name. Fixture tables
 // are written with the Write* helpers and loaded with LoadTables.
 class TTaskBench : public TActorBench
 {
@@ -88,12 +92,17 @@ protected:
     {
         TActorBench::SetUp();
         Fakes().players.reset();
+        Fakes().control.reset();
         m_players.emplace(&Journal());
+        m_control.emplace(&Journal());
+        m_npcTask.emplace(&Journal());
         m_dialogs.emplace(&Journal());
         m_team.emplace();
-        for (const char* table : {"TaskEnv", "OnTaskEvent", "OnAppEvent", "OnCombatEvent"})
+        for (const char* table : {"TaskEnv", "OnTaskEvent", "OnAppEvent", "OnCombatEvent",
+                                  "DiagEnv", "OnDialogEvent"})
             Script().Record(table);
-        Script().DeclareTypes({"SItem"});
+        Script().DeclareTypes({"SItem", "STaskMgr"});
+        WriteGameFile(TASK_PRELOAD, "TaskPreloaded = (TaskPreloaded or 0) + 1\n");
         // The only item pushed is the task module's condition item: "SItem#0".
         Journal().SetIndexer("SItem", [](void*) { return 0; });
         Net().KnowRequests({"ReqRcvT", "ReqRcvTTm", "RspRcvT", "CancelRcv", "ReqAbandonT",
@@ -105,12 +114,17 @@ protected:
     {
         m_team.reset();
         m_dialogs.reset();
+        m_npcTask.reset();
+        m_control.reset();
         m_players.reset();
         SSetPlayerSetSvrTime(0);
         TActorBench::TearDown();
     }
 
+    static constexpr const char* TASK_PRELOAD = "scripts/task/preload_c.lua";
+
     TFakeTaskPlayers& Players() { return *m_players; }
+    TFakeTaskPlayerCtr& Control() { return *m_control; }
     SPlayerTask& Task() { return m_players->task; }
     TFakeMovieDialogs& Dialogs() { return *m_dialogs; }
     TFakeTeam& Team() { return *m_team; }
@@ -125,12 +139,24 @@ protected:
                              std::to_string(r.category), std::to_string(r.dateType), r.dateParam,
                              r.timeParam, std::to_string(r.direactive),
                              std::to_string(r.doneLimit), std::to_string(r.publish),
-                             std::to_string(r.scheduleVal), std::to_string(r.appType)});
+                             std::to_string(r.scheduleVal), std::to_string(r.appType),
+                             std::to_string(r.autorunMask), std::to_string(r.recommandLv),
+                             std::to_string(r.dialogFlag)});
         TWriteTabTable("./settings/task/task.txt",
                        {"id", "name", "flags", "group", "enabled", "category", "datetype",
                         "dateparam", "timeparam", "direactive", "taskdonelimit", "publish",
-                        "scheduleval", "apptype"},
+                        "scheduleval", "apptype", "autorunmask", "recommandlv",
+                        "task_dialog_flag"},
                        cells);
+    }
+
+    // The StringRes texts: id n is texts[n - 1].
+    static void WriteTexts(const std::vector<std::string>& texts)
+    {
+        std::string file = "STRING\r\n\r\n";
+        for (const std::string& text : texts)
+            file += text + "\r\n";
+        WriteGameFile("settings/stringres.txt", file);
     }
 
     static void WriteActivities(const std::vector<TActivityRow>& rows)
@@ -178,6 +204,8 @@ protected:
 
 private:
     std::optional<TFakeTaskPlayers> m_players;
+    std::optional<TFakeTaskPlayerCtr> m_control;
+    std::optional<TFakeNpcTask> m_npcTask;
     std::optional<TFakeMovieDialogs> m_dialogs;
     std::optional<TFakeTeam> m_team;
 };

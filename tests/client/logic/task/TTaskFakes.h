@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "client/logic/actor/INpcTaskServices.h"
 #include "client/logic/movie/IMovieDialogServices.h"
 #include "client/logic/task/SPlayerTask.h"
 #include "client/logic/world/ITeamServices.h"
@@ -15,7 +16,8 @@
 // Each installs itself for its lifetime.
 
 // The player module: an own player in slot 0 owning the task state `task`,
-// with its level, team id and the task value count of PlayerCfg.
+// with its level, profession, team id, last dialogue NPC (`lastDlger`,
+// cleared by ResetTarget) and the task value count of PlayerCfg.
 class TFakeTaskPlayers : public TFakePlayerServices
 {
 public:
@@ -30,6 +32,13 @@ public:
         return i >= 0 && i == clientPlayer ? &task : nullptr;
     }
     int32_t GetLevel(int32_t i) override { return i == clientPlayer ? level : 0; }
+    int32_t GetProf(int32_t i) override { return i == clientPlayer ? prof : 0; }
+    void RegUIPos(int32_t i) override { m_journal->Call("Player.RegUIPos", i); }
+    void ResetTarget(int32_t i) override
+    {
+        m_journal->Call("Player.ResetTarget", i);
+        lastDlger = -1;
+    }
     uint32_t GetTeamId(int32_t i) override { return i == clientPlayer ? teamId : 0; }
     void OnNewroleFlagExChged(int32_t i) override
     {
@@ -39,6 +48,7 @@ public:
 
     SPlayerTask task;
     int32_t level = 1;
+    int32_t prof = 2;
     uint32_t teamId = 0;
     int32_t taskValNum = 8;
 
@@ -88,4 +98,53 @@ public:
     int32_t GetOwnRole() override { return ownRole; }
 
     int32_t ownRole = 0;
+};
+
+// The player control module: a pending automatic act script (`autoAct`) runs
+// once, is cleared and answers 1.
+class TFakeTaskPlayerCtr : public TFakePlayerCtrServices
+{
+public:
+    explicit TFakeTaskPlayerCtr(TBenchJournal* journal)
+        : TFakePlayerCtrServices(journal->Sink()), m_journal(journal)
+    {
+    }
+
+    int32_t TriggerAutoActScript() override
+    {
+        m_journal->Call("PlayerCtr.TriggerAutoActScript");
+        const int32_t ran = autoAct;
+        autoAct = 0;
+        return ran;
+    }
+
+    int32_t autoAct = 0;
+
+private:
+    TBenchJournal* m_journal;
+};
+
+// The NPCs' task marks and head information, by pool index.
+class TFakeNpcTask : public INpcTaskServices
+{
+public:
+    explicit TFakeNpcTask(TBenchJournal* journal) : m_journal(journal)
+    {
+        SSetNpcTaskServices(this);
+    }
+    ~TFakeNpcTask() override { SSetNpcTaskServices(nullptr); }
+    TFakeNpcTask(const TFakeNpcTask&) = delete;
+    TFakeNpcTask& operator=(const TFakeNpcTask&) = delete;
+
+    void SetTaskState(int32_t npcIndex, uint32_t bits) override
+    {
+        m_journal->Call("NpcTask.SetTaskState", npcIndex, bits);
+    }
+    void RefreshHeadInfo(int32_t npcIndex) override
+    {
+        m_journal->Call("NpcTask.RefreshHeadInfo", npcIndex);
+    }
+
+private:
+    TBenchJournal* m_journal;
 };
