@@ -3,9 +3,18 @@
 // 1,000 to 16,000 sections, from files the benchmark writes once into a
 // temporary folder. "MiB held" is the heap a loaded table keeps (the file's
 // text buffer is freed by then); the peak of a load is that plus the file.
+// "faults" counts the page faults of one timed load and "faults 1st" those
+// of an untimed load before them: the first load of a size faults in all the
+// memory it touches, and the allocator, which gives freed memory back to the
+// system until it has seen blocks of that size, keeps it for the loads after
+// it. On some virtual machines a fault costs tens of microseconds, so a cold
+// load's time there is mostly its faults.
+// The yardsticks (python's csv module and configparser over the same bytes)
+// are timed by table_reference.py beside this file.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -82,9 +91,20 @@ size_t HeapInUse()
     return mallinfo2().uordblks;
 }
 
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 template <class Table> void LoadTable(benchmark::State& state, const char* kind)
 {
     const std::string& path = GetTableFiles().Path(kind, int(state.range(0)));
+    const long coldBefore = MinorFaults();
+    std::make_unique<Table>()->Load(path.c_str());
+    state.counters["faults 1st"] = double(MinorFaults() - coldBefore);
+    const long faultsBefore = MinorFaults();
     for (auto _ : state)
     {
         auto table = std::make_unique<Table>();
@@ -92,6 +112,8 @@ template <class Table> void LoadTable(benchmark::State& state, const char* kind)
             state.SkipWithError("the file did not load");
         benchmark::DoNotOptimize(table.get());
     }
+    state.counters["faults"] =
+        benchmark::Counter(double(MinorFaults() - faultsBefore), benchmark::Counter::kAvgIterations);
     // The heap a loaded table holds, measured outside the timed loads: the
     // heap statistics walk the allocator's free lists.
     size_t before = HeapInUse();

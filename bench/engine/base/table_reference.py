@@ -7,6 +7,7 @@ same machine, and divide: `python3 bench/engine/base/table_reference.py`."""
 import configparser
 import csv
 import os
+import resource
 import statistics
 import tempfile
 import time
@@ -51,14 +52,16 @@ def measure(name, size, text, load, runs):
         with open(path, "w", newline="") as file:
             file.write(text)
         times = []
+        faults = resource.getrusage(resource.RUSAGE_SELF).ru_minflt
         for _ in range(runs):
             start = time.perf_counter()
             load(path)
             times.append(time.perf_counter() - start)
+        faults = resource.getrusage(resource.RUSAGE_SELF).ru_minflt - faults
         median = statistics.median(times)
         print("%-22s %7d  bytes %9d  median %9.2f ms  min %9.2f ms  per item %8.0f ns"
-              % (name, size, os.path.getsize(path), median * 1e3, min(times) * 1e3,
-                 median / size * 1e9))
+              "  faults %7d" % (name, size, os.path.getsize(path), median * 1e3,
+                                min(times) * 1e3, median / size * 1e9, faults // runs))
 
 
 def main():
