@@ -3,12 +3,12 @@
 // 1,000 to 16,000 sections, from files the benchmark writes once into a
 // temporary folder. "MiB held" is the heap a loaded table keeps (the file's
 // text buffer is freed by then); the peak of a load is that plus the file.
-// "faults" counts the page faults of one timed load and "faults 1st" those
-// of an untimed load before them: the first load of a size faults in all the
-// memory it touches, and the allocator, which gives freed memory back to the
-// system until it has seen blocks of that size, keeps it for the loads after
-// it. On some virtual machines a fault costs tens of microseconds, so a cold
-// load's time there is mostly its faults.
+// "faults" counts the page faults of one timed load; "faults 1st" and
+// "ms 1st" are those of the run's first load of that file, before the timed
+// ones: it faults in all the memory it touches, and the allocator, which
+// gives freed memory back to the system until it has seen blocks of that
+// size, may keep it for the loads after it. On some virtual machines a fault
+// costs tens of microseconds, so a cold load's time there is mostly faults.
 // The yardsticks (python's csv module and configparser over the same bytes)
 // are timed by table_reference.py beside this file.
 #include <benchmark/benchmark.h>
@@ -16,6 +16,7 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -98,12 +99,33 @@ long MinorFaults()
     return usage.ru_minflt;
 }
 
+struct BFirstLoad
+{
+    double faults;
+    double milliseconds;
+};
+
+// The faults and time of the first load of the table kind from the path in
+// this run (the benchmark function is called several times per size).
+template <class Table> BFirstLoad FirstLoad(const std::string& path)
+{
+    static std::map<std::string, BFirstLoad> firstLoads;
+    auto found = firstLoads.find(path);
+    if (found != firstLoads.end())
+        return found->second;
+    const long faultsBefore = MinorFaults();
+    const auto start = std::chrono::steady_clock::now();
+    std::make_unique<Table>()->Load(path.c_str());
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    return firstLoads[path] = BFirstLoad{double(MinorFaults() - faultsBefore), took.count()};
+}
+
 template <class Table> void LoadTable(benchmark::State& state, const char* kind)
 {
     const std::string& path = GetTableFiles().Path(kind, int(state.range(0)));
-    const long coldBefore = MinorFaults();
-    std::make_unique<Table>()->Load(path.c_str());
-    state.counters["faults 1st"] = double(MinorFaults() - coldBefore);
+    const BFirstLoad first = FirstLoad<Table>(path);
+    state.counters["faults 1st"] = first.faults;
+    state.counters["ms 1st"] = first.milliseconds;
     const long faultsBefore = MinorFaults();
     for (auto _ : state)
     {
