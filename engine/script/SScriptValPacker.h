@@ -151,16 +151,19 @@ private:
     // first, when they fit.
     int32_t PutTagged(char tag, uint32_t bits, int32_t width)
     {
-        // The members are read once and the bytes stored in one copy: a
-        // store through char* could otherwise make the compiler read the
-        // members again after every byte.
+        // The members are read once, into locals: a store through char*
+        // could otherwise make the compiler read them again after every
+        // byte. The bytes are stored one by one: gathered in a small array
+        // and copied on, they would be read back wider than they were
+        // written, which stalls the processor's store forwarding.
         char* buffer = m_buffer;
         const int32_t length = m_length;
         if (buffer == nullptr || m_capacity - length < width + 1)
             return 0;
-        const char bytes[5] = {tag, static_cast<char>(bits), static_cast<char>(bits >> 8),
-                               static_cast<char>(bits >> 16), static_cast<char>(bits >> 24)};
-        std::memcpy(buffer + length, bytes, static_cast<size_t>(width) + 1);
+        char* out = buffer + length;
+        out[0] = tag;
+        for (int32_t i = 0; i < width; ++i)
+            out[1 + i] = static_cast<char>(bits >> (8 * i));
         m_length = length + width + 1;
         return 1;
     }

@@ -3,10 +3,20 @@
 // 1,000 to 16,000 sections, from files the benchmark writes once into a
 // temporary folder. "MiB held" is the heap a loaded table keeps (the file's
 // text buffer is freed by then); the peak of a load is that plus the file.
+// "faults" counts the page faults of one timed load; "faults 1st" and
+// "ms 1st" are those of the run's first load of that file, before the timed
+// ones: it faults in all the memory it touches, and the allocator, which
+// gives freed memory back to the system until it has seen blocks of that
+// size, may keep it for the loads after it. On some virtual machines a fault
+// costs tens of microseconds, so a cold load's time there is mostly faults.
+// The yardsticks (python's csv module and configparser over the same bytes)
+// are timed by table_reference.py beside this file.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -82,9 +92,41 @@ size_t HeapInUse()
     return mallinfo2().uordblks;
 }
 
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+struct BFirstLoad
+{
+    double faults;
+    double milliseconds;
+};
+
+// The faults and time of the first load of the table kind from the path in
+// this run (the benchmark function is called several times per size).
+template <class Table> BFirstLoad FirstLoad(const std::string& path)
+{
+    static std::map<std::string, BFirstLoad> firstLoads;
+    auto found = firstLoads.find(path);
+    if (found != firstLoads.end())
+        return found->second;
+    const long faultsBefore = MinorFaults();
+    const auto start = std::chrono::steady_clock::now();
+    std::make_unique<Table>()->Load(path.c_str());
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    return firstLoads[path] = BFirstLoad{double(MinorFaults() - faultsBefore), took.count()};
+}
+
 template <class Table> void LoadTable(benchmark::State& state, const char* kind)
 {
     const std::string& path = GetTableFiles().Path(kind, int(state.range(0)));
+    const BFirstLoad first = FirstLoad<Table>(path);
+    state.counters["faults 1st"] = first.faults;
+    state.counters["ms 1st"] = first.milliseconds;
+    const long faultsBefore = MinorFaults();
     for (auto _ : state)
     {
         auto table = std::make_unique<Table>();
@@ -92,6 +134,8 @@ template <class Table> void LoadTable(benchmark::State& state, const char* kind)
             state.SkipWithError("the file did not load");
         benchmark::DoNotOptimize(table.get());
     }
+    state.counters["faults"] =
+        benchmark::Counter(double(MinorFaults() - faultsBefore), benchmark::Counter::kAvgIterations);
     // The heap a loaded table holds, measured outside the timed loads: the
     // heap statistics walk the allocator's free lists.
     size_t before = HeapInUse();

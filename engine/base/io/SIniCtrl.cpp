@@ -16,6 +16,10 @@ constexpr size_t SECTION_LINE_LIMIT = 127;
 const char MAIN_SECTION[] = "[MAIN]";
 // The most names an index is sized for before a parse.
 constexpr size_t INI_INDEX_RESERVE_LIMIT = size_t(1) << 20;
+// A section with more keys than this finds them through an index.
+constexpr size_t INI_LISTED_KEYS = 8;
+// The hash's modulus.
+constexpr uint32_t INI_HASH_MODULUS = 0x8000000Bu;
 
 // The name hash fed one byte at a time (bytes count as signed 8-bit
 // numbers, positions from 1).
@@ -27,7 +31,10 @@ public:
         ++m_position;
         m_hash += static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(byte))) *
                   m_position;
-        m_hash %= 0x8000000Bu;
+        // The remainder by the modulus: twice the modulus exceeds any 32-bit
+        // value, so one subtraction gives it without a division.
+        if (m_hash >= INI_HASH_MODULUS)
+            m_hash -= INI_HASH_MODULUS;
         m_hash *= 0xFFFFFFEFu; // 2^32 - 17, that is -17
     }
     void Feed(const char* text)
@@ -147,18 +154,47 @@ SINISECTION* SIniCtrl::FindSection(const char* section)
     return it == m_sections.end() ? nullptr : &*it;
 }
 
+SINIKEY* SIniCtrl::FindKeyByHash(SINISECTION& section, uint32_t keyHash)
+{
+    if (section.keyIndex.empty())
+    {
+        for (SINIKEY& key : section.keys)
+        {
+            if (key.nameHash == keyHash)
+                return &key;
+        }
+        return nullptr;
+    }
+    auto found = section.keyIndex.find(keyHash);
+    return found == section.keyIndex.end() ? nullptr : &*found->second;
+}
+
 SINIKEY* SIniCtrl::FindKey(SINISECTION* section, const char* key)
 {
     if (!section || !key)
         return nullptr;
-    auto found = m_keyIndex.find(KeySlot(section->nameHash, HashName(key)));
-    return found == m_keyIndex.end() ? nullptr : &*found->second;
+    return FindKeyByHash(*section, HashName(key));
+}
+
+SINIKEY* SIniCtrl::AppendKey(SINISECTION& section, const char* name)
+{
+    auto added = section.keys.insert(section.keys.end(), SINIKEY{HashName(name), name, nullptr});
+    if (!section.keyIndex.empty())
+    {
+        section.keyIndex.emplace(added->nameHash, added);
+    }
+    else if (section.keys.size() > INI_LISTED_KEYS)
+    {
+        // Past a few keys the section indexes them all; from then on the
+        // index holds every key of the section until the last one goes.
+        for (auto it = section.keys.begin(); it != section.keys.end(); ++it)
+            section.keyIndex.emplace(it->nameHash, it);
+    }
+    return &*added;
 }
 
 void SIniCtrl::EraseSection(SectionList::iterator section)
 {
-    for (const SINIKEY& key : section->keys)
-        m_keyIndex.erase(KeySlot(section->nameHash, key.nameHash));
     m_sectionIndex.erase(section->nameHash);
     m_sections.erase(section);
 }
@@ -167,18 +203,30 @@ void SIniCtrl::EraseKey(SINISECTION* section, const char* key)
 {
     if (!section || !key)
         return;
-    auto found = m_keyIndex.find(KeySlot(section->nameHash, HashName(key)));
-    if (found == m_keyIndex.end())
+    const uint32_t keyHash = HashName(key);
+    if (section->keyIndex.empty())
+    {
+        for (auto it = section->keys.begin(); it != section->keys.end(); ++it)
+        {
+            if (it->nameHash == keyHash)
+            {
+                section->keys.erase(it);
+                return;
+            }
+        }
+        return;
+    }
+    auto found = section->keyIndex.find(keyHash);
+    if (found == section->keyIndex.end())
         return;
     section->keys.erase(found->second);
-    m_keyIndex.erase(found);
+    section->keyIndex.erase(found);
 }
 
 void SIniCtrl::RemoveAllSections()
 {
     m_sections.clear();
     m_sectionIndex.clear();
-    m_keyIndex.clear();
     m_iterator = m_sections.end();
 }
 
@@ -186,6 +234,12 @@ int32_t SIniCtrl::WriteString(const char* section, const char* key, const char* 
 {
     if (!section || !key)
         return 0;
+    return WriteToSection(FindSection(section), section, key, value) ? 1 : 0;
+}
+
+SINISECTION* SIniCtrl::WriteToSection(SINISECTION* target, const char* section, const char* key,
+                                      const char* value)
+{
     // Every text is copied before anything is linked, so a text that does
     // not fit leaves the store as it was.
     const char* valueCopy = nullptr;
@@ -193,41 +247,35 @@ int32_t SIniCtrl::WriteString(const char* section, const char* key, const char* 
     {
         valueCopy = CopyText(value, std::strlen(value));
         if (!valueCopy)
-            return 0;
+            return nullptr;
     }
-    SINISECTION* target = FindSection(section);
     const char* sectionCopy = nullptr;
     if (!target)
     {
         std::string sectionName = Bracketed(section);
         sectionCopy = CopyText(sectionName.c_str(), sectionName.size());
         if (!sectionCopy)
-            return 0;
+            return nullptr;
     }
-    SINIKEY* entry = FindKey(target, key);
+    SINIKEY* entry = target ? FindKey(target, key) : nullptr;
     const char* keyCopy = nullptr;
     if (!entry)
     {
         keyCopy = CopyText(key, std::strlen(key));
         if (!keyCopy)
-            return 0;
+            return nullptr;
     }
     if (!target)
     {
         auto added = m_sections.insert(m_sections.end(),
-                                       SINISECTION{HashName(sectionCopy), sectionCopy, {}});
+                                       SINISECTION{HashName(sectionCopy), sectionCopy, {}, {}});
         m_sectionIndex.emplace(added->nameHash, added);
         target = &*added;
     }
     if (!entry)
-    {
-        auto added =
-            target->keys.insert(target->keys.end(), SINIKEY{HashName(keyCopy), keyCopy, nullptr});
-        m_keyIndex.emplace(KeySlot(target->nameHash, added->nameHash), added);
-        entry = &*added;
-    }
+        entry = AppendKey(*target, keyCopy);
     entry->value = valueCopy;
-    return 1;
+    return target;
 }
 
 int32_t SIniCtrl::WriteInt(const char* section, const char* key, int32_t value)
@@ -237,24 +285,20 @@ int32_t SIniCtrl::WriteInt(const char* section, const char* key, int32_t value)
     return WriteString(section, key, text);
 }
 
-void SIniCtrl::ReserveIndexes(const char* text)
+void SIniCtrl::ReserveSectionIndex(const char* text)
 {
-    // At most one key per line and one section per line that starts with
-    // '['; sized at once, the indexes are not rebuilt as a large text grows
-    // them.
-    size_t lines = 1;
+    // At most one section per line that starts with '['; sized at once, the
+    // index is not rebuilt as a large text grows it.
     size_t sections = text[0] == '[' ? 1 : 0;
     for (const char* end = std::strchr(text, '\r'); end != nullptr;
          end = std::strchr(end + 1, '\r'))
     {
-        ++lines;
         const char* next = end[1] == '\n' ? end + 2 : end + 1;
         sections += *next == '[' ? 1 : 0;
     }
-    // Blank lines and repeated keys count too, so a text of nothing else
-    // must not reserve without bound.
+    // Repeated names count too, so a text of nothing else must not reserve
+    // without bound.
     m_sectionIndex.reserve(std::min(sections + 1, INI_INDEX_RESERVE_LIMIT));
-    m_keyIndex.reserve(std::min(lines - sections, INI_INDEX_RESERVE_LIMIT));
 }
 
 int32_t SIniCtrl::Parse(const char* text)
@@ -262,10 +306,13 @@ int32_t SIniCtrl::Parse(const char* text)
     RemoveAllSections();
     if (!text)
         return 1;
-    ReserveIndexes(text);
+    ReserveSectionIndex(text);
     char line[LINE_LIMIT + 1];
     char section[SECTION_LINE_LIMIT + 1];
     std::strcpy(section, MAIN_SECTION);
+    // The section the keys of the current section line went to, once found
+    // or made by its first key.
+    SINISECTION* current = nullptr;
     const char* cursor = text;
     while (*cursor)
     {
@@ -287,6 +334,7 @@ int32_t SIniCtrl::Parse(const char* text)
             size_t kept = length < SECTION_LINE_LIMIT ? length : SECTION_LINE_LIMIT;
             std::memcpy(section, start, kept);
             RemoveBlanks(section, kept);
+            current = nullptr;
             continue;
         }
         std::memcpy(line, start, length);
@@ -301,7 +349,8 @@ int32_t SIniCtrl::Parse(const char* text)
             keyLength = static_cast<size_t>(equals - line);
         }
         RemoveBlanks(line, keyLength);
-        if (!WriteString(section, line, value))
+        current = WriteToSection(current ? current : FindSection(section), section, line, value);
+        if (!current)
             return 0;
     }
     return 1;

@@ -22,13 +22,17 @@ struct SINISECTION
     uint32_t nameHash;
     const char* name;
     std::list<SINIKEY> keys;
+    /// The keys by name hash, once the section holds more than a few keys
+    /// (empty until then: a short list is searched faster than a table).
+    std::unordered_map<uint32_t, std::list<SINIKEY>::iterator> keyIndex;
 };
 
 /// INI text parsed into sections of key-value pairs. Sections and keys are
 /// known by the hash of their names: two names with the same hash are the
 /// same name. Beside the lists (which keep the first-seen order) an index by
-/// hash finds a section or key at once, so loading grows linearly with the
-/// text. Section arguments may be given with or without brackets; a
+/// hash finds a section at once, and each section's own index its keys, so
+/// loading grows linearly with the text and a key is found among its
+/// section's keys alone. Section arguments may be given with or without brackets; a
 /// name that does not begin with '[' is looked up as "[name]". All texts
 /// stay in the store's string memory until SIniFile::Clear or destruction.
 /// One thread at a time.
@@ -93,14 +97,16 @@ protected:
     SLinearMemPool m_strings;
 
 private:
-    // Sizes the indexes for the lines of a text about to be parsed.
-    void ReserveIndexes(const char* text);
-    // The key index's key: the section's hash above the key's.
-    static uint64_t KeySlot(uint32_t sectionHash, uint32_t keyHash)
-    {
-        return (static_cast<uint64_t>(sectionHash) << 32) | keyHash;
-    }
+    // Sizes the section index for the lines of a text about to be parsed.
+    void ReserveSectionIndex(const char* text);
+    // The key of that name hash in the section, or null.
+    static SINIKEY* FindKeyByHash(SINISECTION& section, uint32_t keyHash);
+    // Appends a key to the section's list (and its index when it has one).
+    static SINIKEY* AppendKey(SINISECTION& section, const char* name);
+    // WriteString into the section, or into a new section of that name when
+    // target is null; the section written to, or null when nothing changed.
+    SINISECTION* WriteToSection(SINISECTION* target, const char* section, const char* key,
+                                const char* value);
 
     std::unordered_map<uint32_t, SectionList::iterator> m_sectionIndex;
-    std::unordered_map<uint64_t, KeyList::iterator> m_keyIndex;
 };

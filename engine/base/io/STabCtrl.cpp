@@ -32,25 +32,43 @@ char* STabCtrl::CopyText(const char* text, size_t length)
     return copy;
 }
 
+void STabCtrl::ReserveForText(const char* text)
+{
+    // Rows end at CR, so the text has one more row than CRs at most, and the
+    // rows of a table are mostly as wide as its first one. A ragged text
+    // holds no more cells than it has bytes, which bounds the guess.
+    size_t rowEnds = 0;
+    const char* last = text;
+    for (const char* c = std::strchr(text, '\r'); c != nullptr; c = std::strchr(c + 1, '\r'))
+    {
+        ++rowEnds;
+        last = c;
+    }
+    const size_t textLength = static_cast<size_t>(last - text) + std::strlen(last);
+    const char* firstRow = text;
+    const char* rowText;
+    size_t rowLength = 0;
+    size_t width = 1;
+    if (STabNextRow(firstRow, rowText, rowLength))
+        width += static_cast<size_t>(std::count(rowText, rowText + rowLength, '\t'));
+    const size_t rows = rowEnds + 1;
+    const size_t cells = std::min(rows * width, textLength + 1);
+    m_rows.reserve(m_rows.size() + std::max(RESERVED_ROWS, rows));
+    m_cells.reserve(m_cells.size() + cells);
+}
+
 int32_t STabCtrl::Parse(const char* text)
 {
-    // Room for every row of the text at once (one more than its CRs at
-    // most): a large table does not grow its row array step by step.
-    size_t rowEnds = 0;
-    for (const char* c = text ? std::strchr(text, '\r') : nullptr; c != nullptr;
-         c = std::strchr(c + 1, '\r'))
-        ++rowEnds;
-    m_rows.reserve(m_rows.size() + std::max(RESERVED_ROWS, rowEnds + 1));
+    if (!text)
+        return 1;
+    ReserveForText(text);
     const char* cursor = text;
     const char* rowText;
     size_t rowLength;
-    // Cells are gathered in one scratch row and each row keeps a copy of
-    // exactly its cells: a large table holds no spare room per row.
-    Row row;
     while (STabNextRow(cursor, rowText, rowLength))
     {
         bool header = m_rows.empty();
-        row.clear();
+        const size_t first = m_cells.size();
         size_t offset = 0;
         for (;;)
         {
@@ -58,22 +76,26 @@ int32_t STabCtrl::Parse(const char* text)
             size_t next = offset + cellLength;
             char* cell = CopyText(rowText + offset, cellLength);
             if (!cell)
+            {
+                m_cells.resize(first);
                 return 0;
+            }
             if (header)
                 cellLength = STabRemoveBlanks(cell, cellLength);
-            row.push_back(STABLINEDATA{cell, static_cast<int32_t>(cellLength + 1)});
+            m_cells.push_back(STABLINEDATA{cell, static_cast<int32_t>(cellLength + 1)});
             if (next >= rowLength)
                 break;
             offset = next + 1;
         }
-        m_rows.emplace_back(row.begin(), row.end());
+        const auto count = static_cast<uint32_t>(m_cells.size() - first);
+        m_rows.push_back(Row{first, count, count});
     }
     return 1;
 }
 
 int32_t STabCtrl::GetWidth() const
 {
-    return m_rows.empty() ? 0 : static_cast<int32_t>(m_rows[0].size());
+    return m_rows.empty() ? 0 : static_cast<int32_t>(m_rows[0].count);
 }
 
 int32_t STabCtrl::GetHeight() const
@@ -86,9 +108,9 @@ const STABLINEDATA* STabCtrl::CellAt(int32_t row, int32_t column) const
     if (row < 1 || static_cast<size_t>(row) > m_rows.size())
         return nullptr;
     const Row& cells = m_rows[static_cast<size_t>(row) - 1];
-    if (column < 1 || static_cast<size_t>(column) > cells.size())
+    if (column < 1 || static_cast<uint32_t>(column) > cells.count)
         return nullptr;
-    return &cells[static_cast<size_t>(column) - 1];
+    return RowCells(cells) + (column - 1);
 }
 
 int32_t STabCtrl::FindColumn(const char* name) const
@@ -96,9 +118,10 @@ int32_t STabCtrl::FindColumn(const char* name) const
     if (!name || m_rows.empty())
         return -1;
     const Row& header = m_rows[0];
-    for (size_t i = 0; i < header.size(); ++i)
+    const STABLINEDATA* cells = RowCells(header);
+    for (uint32_t i = 0; i < header.count; ++i)
     {
-        if (std::strcmp(header[i].text, name) == 0)
+        if (std::strcmp(cells[i].text, name) == 0)
             return static_cast<int32_t>(i + 1);
     }
     return -1;
@@ -178,11 +201,40 @@ int32_t STabCtrl::WriteVal(int32_t row, int32_t column, const char* text, int32_
     if (m_rows.size() < static_cast<size_t>(row))
         m_rows.resize(static_cast<size_t>(row));
     Row& cells = m_rows[static_cast<size_t>(row) - 1];
-    if (cells.size() < static_cast<size_t>(column))
-        cells.resize(static_cast<size_t>(column), STABLINEDATA{EMPTY_TEXT, 1});
+    if (cells.count < static_cast<uint32_t>(column))
+        GrowRow(cells, static_cast<uint32_t>(column));
     // The old text stays in the string memory.
-    cells[static_cast<size_t>(column) - 1] = STABLINEDATA{copy, static_cast<int32_t>(count + 1)};
+    m_cells[cells.first + static_cast<size_t>(column) - 1] =
+        STABLINEDATA{copy, static_cast<int32_t>(count + 1)};
     return 1;
+}
+
+void STabCtrl::GrowRow(Row& row, uint32_t count)
+{
+    const STABLINEDATA empty{EMPTY_TEXT, 1};
+    if (count <= row.capacity)
+    {
+        std::fill(m_cells.begin() + static_cast<ptrdiff_t>(row.first + row.count),
+                  m_cells.begin() + static_cast<ptrdiff_t>(row.first + count), empty);
+        row.count = count;
+        return;
+    }
+    if (row.first + row.capacity == m_cells.size())
+    {
+        // The last row of the array grows in place.
+        m_cells.resize(row.first + count, empty);
+        row.count = row.capacity = count;
+        return;
+    }
+    // Any other row moves to the end with room to grow again; its old cells
+    // stay unused until Clear, as written-over texts do.
+    const auto capacity = static_cast<uint32_t>(
+        std::max<uint64_t>(count, std::min<uint64_t>(uint64_t(row.capacity) * 2, UINT32_MAX)));
+    const size_t first = m_cells.size();
+    m_cells.resize(first + capacity, empty);
+    std::copy_n(m_cells.begin() + static_cast<ptrdiff_t>(row.first), row.count,
+                m_cells.begin() + static_cast<ptrdiff_t>(first));
+    row = Row{first, count, capacity};
 }
 
 int32_t STabCtrl::WriteInt(int32_t row, int32_t column, int32_t value)

@@ -18,7 +18,8 @@ struct STABLINEDATA
 /// An editable tab-separated table: row 1 names the columns, rows and
 /// columns count from 1, and each row keeps as many cells as it was given.
 /// Cell texts live in the table's string memory until Clear or destruction
-/// (written-over texts included). One thread at a time.
+/// (written-over texts included). The cells of every row share one array,
+/// so a large table costs no allocation per row. One thread at a time.
 class STabCtrl
 {
 public:
@@ -71,12 +72,28 @@ public:
     int32_t RemoveRow(int32_t row);
 
 protected:
-    using Row = std::vector<STABLINEDATA>;
+    /// A row: `count` cells from `first` in the cell array, with room for
+    /// `capacity` there before the next row's cells.
+    struct Row
+    {
+        size_t first;
+        uint32_t count;
+        uint32_t capacity;
+    };
 
     /// The cell when the row and the column exist, else null.
     const STABLINEDATA* CellAt(int32_t row, int32_t column) const;
+    /// The cells of the row (count of them).
+    const STABLINEDATA* RowCells(const Row& row) const { return m_cells.data() + row.first; }
     char* CopyText(const char* text, size_t length);
 
     SLinearMemPool m_strings;
+    std::vector<STABLINEDATA> m_cells;
     std::vector<Row> m_rows;
+
+private:
+    // Sizes the arrays for the rows of a text about to be parsed.
+    void ReserveForText(const char* text);
+    // Gives the row at least `count` cells, the new ones empty.
+    void GrowRow(Row& row, uint32_t count);
 };

@@ -23,13 +23,14 @@ int32_t STabFile::Save(const char* path)
     {
         for (const Row& row : m_rows)
         {
+            const STABLINEDATA* cells = RowCells(row);
             // Short rows are padded with empty cells, cells beyond the width dropped.
             for (size_t column = 0; column < width; ++column)
             {
                 if (column > 0)
                     text += '\t';
-                if (column < row.size())
-                    text += row[column].text;
+                if (column < row.count)
+                    text += cells[column].text;
             }
             text += "\r\n";
         }
@@ -40,5 +41,7 @@ int32_t STabFile::Save(const char* path)
 void STabFile::Clear()
 {
     m_rows.clear();
+    m_cells.clear();
+    m_cells.shrink_to_fit();
     m_strings.FreeAll();
 }

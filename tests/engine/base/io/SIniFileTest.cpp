@@ -262,6 +262,38 @@ TEST(SIniFileTest, ManySectionsKeepTheirOrderAndKeys)
     EXPECT_STREQ(ini.GetStr("S5", "c", ""), "late");
     EXPECT_STREQ(ini.GetStr("S6", "c", "none"), "none");
 }
+
+TEST(SIniFileTest, ASectionOfManyKeysFindsEachOfThem)
+{
+    // Past a few keys a section finds them through an index; repeats,
+    // removals and keys written back must agree with the ordered list.
+    std::string text = "[Big]\r\n";
+    for (int i = 0; i < 40; ++i)
+        text += "k" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+    text += "k3=again\r\n[Small]\r\nk3=small\r\n";
+    SIniFile ini;
+    ASSERT_EQ(ini.Parse(text.c_str()), 1);
+    for (int i = 0; i < 40; ++i)
+    {
+        const std::string key = "k" + std::to_string(i);
+        ASSERT_STREQ(ini.GetStr("Big", key.c_str(), ""), i == 3 ? "again" : key.substr(1).c_str());
+    }
+    EXPECT_STREQ(ini.GetStr("Small", "k3", ""), "small");
+    EXPECT_STREQ(ini.GetStr("Small", "k4", "none"), "none");
+    for (int i = 0; i < 40; i += 2)
+        ini.RemoveKey("Big", ("k" + std::to_string(i)).c_str());
+    EXPECT_STREQ(ini.GetStr("Big", "k2", "gone"), "gone");
+    EXPECT_STREQ(ini.GetStr("Big", "k3", ""), "again");
+    for (int i = 1; i < 40; i += 2)
+        ini.RemoveKey("Big", ("k" + std::to_string(i)).c_str());
+    EXPECT_STREQ(ini.GetStr("Big", "k39", "gone"), "gone");
+    ASSERT_EQ(ini.WriteVal("Big", "k10", "back"), 1);
+    ASSERT_EQ(ini.WriteVal("Big", "k1", "one"), 1);
+    EXPECT_STREQ(ini.GetStr("Big", "k10", ""), "back");
+    TTempDir dir;
+    ASSERT_EQ(ini.Save((dir / "big.ini").c_str()), 1);
+    EXPECT_EQ(TReadFileBytes(dir / "big.ini"), "[Big]\r\nk10=back\r\nk1=one\r\n[Small]\r\nk3=small\r\n");
+}
 } // namespace
 
 namespace

@@ -161,6 +161,38 @@ TEST(STabCtrlTest, ColumnsAndRowsAreInsertedAndRemoved)
     EXPECT_EQ(tab.RemoveRow(4), 0);
     EXPECT_EQ(tab.RemoveRow(0), 0);
 }
+
+TEST(STabCtrlTest, RowsWidenedInAnyOrderKeepTheirNeighbours)
+{
+    // Parsed rows lie side by side: widening one must not reach into the
+    // next, however often it grows and whichever row grew last.
+    STabCtrl tab;
+    ASSERT_EQ(tab.Parse("A\tB\r\n1\t2\r\n3\t4\r\n"), 1);
+    for (int32_t column = 3; column <= 40; ++column)
+    {
+        for (int32_t row = 1; row <= 3; ++row)
+            ASSERT_EQ(tab.WriteInt(row, column, row * 100 + column), 1);
+    }
+    ASSERT_EQ(tab.InsertRowAfter(1), 1);
+    ASSERT_EQ(tab.WriteVal(2, 2, "new", -1), 1);
+    ASSERT_EQ(tab.WriteVal(1, 42, "last", -1), 1);
+    EXPECT_EQ(tab.GetWidth(), 42);
+    EXPECT_STREQ(tab.GetStr(1, 41), "");
+    EXPECT_STREQ(tab.GetStr(1, 42), "last");
+    EXPECT_STREQ(tab.GetStr(2, 1), "");
+    EXPECT_STREQ(tab.GetStr(2, 2), "new");
+    EXPECT_EQ(tab.GetStr(2, 3), nullptr);
+    const char* firstCells[] = {"A", "B", "1", "2", "3", "4"};
+    for (int32_t row : {1, 3, 4})
+    {
+        const int32_t source = row == 1 ? 1 : row - 1;
+        EXPECT_STREQ(tab.GetStr(row, 1), firstCells[(source - 1) * 2]);
+        EXPECT_STREQ(tab.GetStr(row, 2), firstCells[(source - 1) * 2 + 1]);
+        for (int32_t column = 3; column <= 40; ++column)
+            EXPECT_EQ(std::string(tab.GetStr(row, column)), std::to_string(source * 100 + column));
+        EXPECT_EQ(tab.GetStr(row, 43), nullptr);
+    }
+}
 } // namespace
 
 namespace
