@@ -124,6 +124,9 @@ int32_t TStandInTexture::HasImageData()
 
 int32_t TStandInTexture::AllocateLevel(uint32_t byteCount, uint32_t width, uint32_t height)
 {
+    // A texture made to be filled gets the device key a real texture has from its making.
+    if (TextureHandle == IMaterialSource::NO_TEXTURE)
+        TextureHandle = SNewResourceKey(17);
     Mips.clear();
     TMipLevel level;
     level.Bytes.assign(byteCount, 0);
