@@ -1,5 +1,7 @@
 #include "engine/graphic/facade/SGraphic.h"
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/base/resource/IResourceHost.h"
@@ -18,6 +20,12 @@ void SGraphic::SetScreenShotsPath(const char* path)
 {
     if (path == nullptr)
         return;
+    // A path the record cannot hold whole would name another file once cut.
+    if (std::strlen(path) >= sizeof(SGraphicSceneSettings::SPathArgs::path))
+    {
+        SGraphicOutputLine(std::string("Warning: ScreenShots Path Refused: ") + path);
+        return;
+    }
     SGraphicSceneSettings::SPathArgs args;
     SCopyRecordText(args.path, path);
     PostCommand(&SGraphic::ExecSetScreenShotsPath, args, 0, "SetScreenShotsPath");
