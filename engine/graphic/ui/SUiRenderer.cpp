@@ -173,8 +173,8 @@ int32_t SUiRenderer::_CreateTexture(int32_t id, const char* name)
                            " Invalid");
         return 0;
     }
-    SGraphicObject* object = SResourceFindOrCreate(m_graphic->GetResourceRegistry(), className,
-                                                   objectName, 1);
+    SGraphicObject* object =
+        SResourceFindOrCreate(m_graphic->GetResourceRegistry(), className, objectName, 1);
     if (object == nullptr || m_materialClass == nullptr || object->IsKindOf(m_materialClass) == 0)
     {
         if (object != nullptr)
@@ -204,8 +204,7 @@ int32_t SUiRenderer::CreateTextureFromURL(int32_t id, const char* url)
         return 0;
     SCreateTextureFromURLArgs args{id, {}};
     SCopyRecordText(args.url, url);
-    m_graphic->PostCommand(&SUiRenderer::ExecCreateTextureFromURL, args, 0,
-                           "CreateTextureFromURL");
+    m_graphic->PostCommand(&SUiRenderer::ExecCreateTextureFromURL, args, 0, "CreateTextureFromURL");
     return 1;
 }
 
@@ -352,8 +351,7 @@ void SUiRenderer::ExecRemoveRenderEffect(SGraphic*, const uint8_t* record, uint3
 
 void SUiRenderer::ClearRenderQueue()
 {
-    SUiRendererRecords::PostBare(m_graphic, &SUiRenderer::ExecClearRenderQueue,
-                                 "ClearRenderQueue");
+    SUiRendererRecords::PostBare(m_graphic, &SUiRenderer::ExecClearRenderQueue, "ClearRenderQueue");
 }
 
 void SUiRenderer::ExecClearRenderQueue(SGraphic*, const uint8_t*, uint32_t)

@@ -120,11 +120,10 @@ void SUiRenderer::FlushUpdateBatchRenderVerticesTransform()
 {
     const uint32_t count = m_transformBatch.count;
     if (count >= 1 && count <= SUiTransformBatchRecord::CAPACITY)
-        m_graphic->PostCommandRecord(
-            &m_transformBatch,
-            SUiRendererBatchesDetail::RECORD_HEAD +
-                static_cast<uint32_t>(sizeof(SUiTransformEntry)) * count,
-            1, "UpdateBatchRenderVerticesTransform");
+        m_graphic->PostCommandRecord(&m_transformBatch,
+                                     SUiRendererBatchesDetail::RECORD_HEAD +
+                                         static_cast<uint32_t>(sizeof(SUiTransformEntry)) * count,
+                                     1, "UpdateBatchRenderVerticesTransform");
     m_transformBatch.count = 0;
 }
 

@@ -84,7 +84,10 @@ SGraphicObject* SUiRenderer::Fallback(int32_t index)
     IColorArgumentSource* argument = color != nullptr ? color->AsColorArgument() : nullptr;
     IFinalMaterialSource* finalSource = final != nullptr ? final->AsFinalMaterial() : nullptr;
     IFinalMaterial* finalModes = dynamic_cast<IFinalMaterial*>(finalObject);
-    if (argument == nullptr || finalSource == nullptr || finalModes == nullptr)
+    SGraphicObject* colorResource = dynamic_cast<SGraphicObject*>(colorObject);
+    SGraphicObject* finalResource = dynamic_cast<SGraphicObject*>(finalObject);
+    if (argument == nullptr || finalSource == nullptr || finalModes == nullptr ||
+        colorResource == nullptr || finalResource == nullptr)
     {
         if (colorObject != nullptr)
             colorObject->Release();
@@ -97,8 +100,8 @@ SGraphicObject* SUiRenderer::Fallback(int32_t index)
     // A and C blend like the UI's textured geometry; B keeps the final material's own mode.
     if (index != FALLBACK_B)
         finalModes->SetModeValue(2);
-    m_fallbackColors[index] = dynamic_cast<SGraphicObject*>(colorObject);
-    m_fallbacks[index] = dynamic_cast<SGraphicObject*>(finalObject);
+    m_fallbackColors[index] = colorResource;
+    m_fallbacks[index] = finalResource;
     return m_fallbacks[index];
 }
 

@@ -268,8 +268,7 @@ TEST_F(SUiRendererHeadlessTest, AThreadedUiFrameShowsTexelsWhiteGlyphsLinesAndTh
         {"clear", 220, 40, TRGBA{0, 0, 0, 255}},
     };
     for (const SProbe& probe : probes)
-        EXPECT_EQ(probe.colour, Opaque(TGLCopyPixel(first, width, probe.x, probe.y)))
-            << probe.what;
+        EXPECT_EQ(probe.colour, Opaque(TGLCopyPixel(first, width, probe.x, probe.y))) << probe.what;
 
     // The screenshot of the same frame, decoded.
     uint32_t shotWidth = 0;

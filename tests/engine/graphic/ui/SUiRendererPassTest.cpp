@@ -178,11 +178,10 @@ TEST_F(SUiRendererPassTest, ThePassSetsItsCameraAndStateOnceThenDrawsEachElement
     AddGeometry(10, 6, 1);
     m_renderer->DoRender();
     m_renderer->RenderUiPass(&m_recorder, m_graphic->GetMainView());
-    EXPECT_EQ((std::vector<std::string>{"SetTransform 0", "SetTransform 1", "SetTransform 2",
-                                        "SetCullMode 0", "SetFog 0", "SetIndexStream",
-                                        "SetDepthFuncOverride 1 7", "SetVertexFormat 1",
-                                        "SetMaterial ui/a", "DrawPrimitive 3 0 2",
-                                        "SetDepthFuncOverride 0 7"}),
+    EXPECT_EQ((std::vector<std::string>{
+                  "SetTransform 0", "SetTransform 1", "SetTransform 2", "SetCullMode 0", "SetFog 0",
+                  "SetIndexStream", "SetDepthFuncOverride 1 7", "SetVertexFormat 1",
+                  "SetMaterial ui/a", "DrawPrimitive 3 0 2", "SetDepthFuncOverride 0 7"}),
               m_recorder.Take());
     EXPECT_EQ(&m_renderer->GetGeometry().GetCurrentStream(), m_recorder.Stream);
     // The 64 x 48 view: a screen pixel lands on its clip-space place, y downwards.
@@ -294,8 +293,8 @@ TEST_F(SUiRendererPassTest, EffectsOfAClippedElementGetItsScissorOnce)
     m_renderer->DoRender();
     // Framebuffer rows from the bottom: top = 48 - 4, bottom = 48 - 20.
     const std::vector<std::string> expected{
-        "SetDepthFuncOverride 0 7", "PushState",      "SetScissor 1 28 44 8 40",
-        "SetScissor 0 0 0 0 0",     "PopState",       "SetDepthFuncOverride 1 7"};
+        "SetDepthFuncOverride 0 7", "PushState", "SetScissor 1 28 44 8 40",
+        "SetScissor 0 0 0 0 0",     "PopState",  "SetDepthFuncOverride 1 7"};
     EXPECT_EQ(expected, Pass());
     EXPECT_EQ(1, m_renderer->GetGeometry().GetBatches()[0].scissorReady);
     EXPECT_EQ(expected, Pass());

@@ -130,8 +130,12 @@ TEST_F(SUiRendererThreadsTest, EveryDrawnFrameIsOneDoRendersFrame)
             block.key = key;
             block.count = 6;
             for (_SUiVertex& vertex : block.vertices)
-                vertex = _SUiVertex{static_cast<float>(frame), static_cast<float>(key), 0.0f,
-                                    0xFFFFFFFFu, 0.0f, 0.0f};
+                vertex = _SUiVertex{static_cast<float>(frame),
+                                    static_cast<float>(key),
+                                    0.0f,
+                                    0xFFFFFFFFu,
+                                    0.0f,
+                                    0.0f};
             ui->ClearBatchRenderData(key);
             ui->AddBatchRenderData(&block);
             ui->AddRenderQueue(key);
