@@ -111,6 +111,23 @@ TEST_F(SUiRendererTest, TheRendererExistsAfterInitOnlyAndOnce)
     EXPECT_EQ(0, m_renderer->IsHeadInfoVisible());
 }
 
+TEST_F(SUiRendererTest, TheFacadesTearDownUnpublishesTheRendererAndDropsItsTextures)
+{
+    Start(0);
+    m_renderer->CreateTexture(1, "ui/kept.STexture", 0);
+    TStandInTexture* texture = Texture(1);
+    ASSERT_NE(nullptr, texture);
+    texture->AddRef();
+    const uint32_t held = texture->GetRefCount();
+    // The texture outlives the registry here only through the test's own reference.
+    ReleaseGraphic();
+    EXPECT_EQ(nullptr, g_UiRenderer.load());
+    EXPECT_EQ(1u, m_renderer->GetRefCount()) << "the test's reference keeps it";
+    EXPECT_EQ(0u, m_renderer->GetTextureCount());
+    EXPECT_GT(held, texture->GetRefCount());
+    texture->Release();
+}
+
 TEST_F(SUiRendererTest, CreateTextureRegistersAMaterialOnceAndLogsWhatItRefuses)
 {
     Start(0);
