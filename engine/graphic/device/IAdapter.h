@@ -80,6 +80,13 @@ public:
     virtual void SetGlobalParam(const float* values) = 0;
     /// Sets the rim-lighting colour from 0xAARRGGBB, each channel divided by 255.
     virtual void SetGlobalColor(uint32_t argb) = 0;
+    /// Copies the display's frame as drawn so far (before Present) into `rgba`, `width` x
+    /// `height` pixels of 4 bytes, rows from the bottom up; 1, or 0 (nothing written) without a
+    /// frame to read.
+    virtual int32_t ReadFramePixels(uint32_t /*width*/, uint32_t /*height*/, uint8_t* /*rgba*/)
+    {
+        return 0;
+    }
 
 protected:
     ~IAdapter() override = default;

@@ -428,6 +428,27 @@ void SOpenGLES2Adapter::Present(const SGraphicViewport* /*viewport*/)
     std::swap(m_currentSet, m_otherSet);
 }
 
+int32_t SOpenGLES2Adapter::ReadFramePixels(uint32_t width, uint32_t height, uint8_t* rgba)
+{
+    if (rgba == nullptr || width == 0 || height == 0 || m_frameBuffersValid == 0 || !m_context ||
+        m_context->IsValid() == 0)
+        return 0;
+    const SGLDispatch& gl = SGLGetDispatch();
+    // The frame is read where it is presented from; whatever is bound stays bound.
+    GLint bound = 0;
+    gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, m_defaultFrameBuffer);
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    // Errors of earlier calls are not this read's (GL keeps at most one flag per kind).
+    for (int32_t i = 0; i < 8 && gl.GetError() != GL_NO_ERROR; ++i)
+    {
+    }
+    gl.ReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA,
+                  GL_UNSIGNED_BYTE, rgba);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    return gl.GetError() == GL_NO_ERROR ? 1 : 0;
+}
+
 void SOpenGLES2Adapter::Finish()
 {
     SGLGetDispatch().Finish();

@@ -91,6 +91,7 @@ public:
     int32_t HasResource(uint64_t key) override;
     void ReleaseFrameBuffers() override;
     void SetGlobalParam(const float* values) override;
+    int32_t ReadFramePixels(uint32_t width, uint32_t height, uint8_t* rgba) override;
     void SetGlobalColor(uint32_t argb) override;
 
     /// Probes the GL extensions and limits of the current context and logs them, fills the

@@ -18,6 +18,7 @@
 #include "engine/graphic/facade/SPreShaderConfigFile.h"
 #include "engine/graphic/facade/SSceneCreators.h"
 #include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/ui/SUiRenderer.h"
 #include "engine/scene/ICamera.h"
 #include "engine/scene/INavigation.h"
 #include "engine/scene/IOctreeSceneManager.h"
@@ -191,6 +192,8 @@ void SGraphic::Clear()
     m_nodeEventQueue.clear();
     m_shadowProject = nullptr;
     m_warningFlags = 0;
+    m_screenShotPath.clear();
+    m_screenShotRequest = 0;
 }
 
 uint32_t SGraphic::AddRef()
@@ -480,10 +483,39 @@ void SGraphic::ReportSize(uint32_t width, uint32_t height, const char* name)
     PostCallbackRecord(&record, static_cast<uint32_t>(sizeof(record)), name);
 }
 
-void SGraphic::NotifyUiRendererSize(uint32_t /*width*/, uint32_t /*height*/)
+void SGraphic::NotifyUiRendererSize(uint32_t width, uint32_t height)
 {
-    // The UI renderer takes the display size through its size callback; until
-    // a renderer exists there is nobody to tell.
+    // Until a renderer and its callback exist there is nobody to tell.
+    SUiRenderer* renderer = g_UiRenderer.load();
+    SUiDisplaySizeCallBack callback = renderer != nullptr ? renderer->GetSizeCallback() : nullptr;
+    if (callback != nullptr)
+        callback(width, height);
+}
+
+SUiRenderer* SGraphic::GetUiRenderer()
+{
+    if (!m_initialised.load())
+        return nullptr;
+    SUiRenderer* renderer = g_UiRenderer.load();
+    if (renderer == nullptr)
+    {
+        renderer = new SUiRenderer(this);
+        renderer->AddRef(); // the facade's, dropped at the tear-down
+        g_UiRenderer.store(renderer);
+    }
+    renderer->AddRef();
+    return renderer;
+}
+
+void SGraphic::DestroyUiRenderer()
+{
+    // Posted records that still run find no renderer from here on. Its textures go now, while
+    // the resource registry they belong to still exists.
+    SUiRenderer* renderer = g_UiRenderer.exchange(nullptr);
+    if (renderer == nullptr)
+        return;
+    renderer->ReleaseTextures();
+    renderer->Release();
 }
 
 void SGraphic::TearDown()
@@ -518,6 +550,7 @@ void SGraphic::TearDown()
     m_focusNode = nullptr;
 
     SGraphicState::ReleaseAndClear(m_fontGlyphTable);
+    DestroyUiRenderer();
     SGraphicState::ReleaseAndClear(m_staticMeshTree);
     SGraphicState::ReleaseAndClear(m_imageUnit);
     SGraphicState::ReleaseAndClear(m_shadowProject);

@@ -33,6 +33,7 @@ class SGraphicObject;
 class SMapTrackStore;
 class SObject;
 class SOutput;
+class SUiRenderer;
 class SViewport;
 struct SResourceRegistry;
 
@@ -167,6 +168,9 @@ public:
     /// Stores the callback that the forwarding executor calls with its record (any thread; the
     /// executor reads it on the render thread).
     void SetEffectCallBackFun(SEffectCallBack callback) { m_effectCallback.store(callback); }
+    /// The UI renderer, made on the first call after Init succeeded (the facade keeps that
+    /// reference), with one more reference for the caller; null before Init.
+    SUiRenderer* GetUiRenderer();
     /// The audio system, made on the first call (the facade keeps one reference), with one more
     /// reference for the caller; works before Init. Null when it cannot be made.
     SAudioSystem* GetAudioSystem() override;
@@ -248,6 +252,19 @@ public:
     void SetFrameCallBackFun(SFrameCallBack callback) { m_frameCallback.store(callback); }
     /// Hands a script text (at most 511 characters) to the logic's script callback.
     void ExecScript(const char* text);
+
+    // Scene-wide settings.
+
+    /// Posts "SetScreenShotsPath": screenshots are written to `path` under the screenshot
+    /// folder. A path that is not relative, holds "..", is empty or too long keeps the old one
+    /// (logged). Nothing for null.
+    void SetScreenShotsPath(const char* path);
+    /// Posts "ScreenShots": the next rendered frame is written as a PNG file, then the request
+    /// is cleared.
+    void ScreenShots();
+    /// Render side: the screenshot path and whether one is asked for.
+    const std::string& GetScreenShotsPath() const { return m_screenShotPath; }
+    int32_t IsScreenShotRequested() const { return m_screenShotRequest; }
 
     // The rings.
 
@@ -436,6 +453,7 @@ private:
     void TearDown();
     void ReleaseDevice();
     void ReleaseAudioSystem();
+    void DestroyUiRenderer();
 
     // Calls a notification's callback as its kind says; nothing without a callback.
     static void Deliver(const STriggerNotifyRecord& record);
@@ -474,6 +492,10 @@ private:
     static void ExecUpdateClientViewport(SGraphic* graphic, const uint8_t* record, uint32_t size);
     static void ExecSetGraphicCallBackFun(SGraphic* graphic, const uint8_t* record, uint32_t size);
     static void ExecAudioCommand(SGraphic* graphic, const uint8_t* record, uint32_t size);
+    static void ExecSetScreenShotsPath(SGraphic* graphic, const uint8_t* record, uint32_t size);
+    static void ExecScreenShots(SGraphic* graphic, const uint8_t* record, uint32_t size);
+    // Render's end: writes the frame when a screenshot is asked for, and clears the request.
+    void TakeScreenShot();
 
     // Runs one record of a ring on this thread.
     void RunRecord(const uint8_t* record, uint32_t size);
@@ -595,6 +617,10 @@ private:
     SObject* m_shadowProject = nullptr;
 
     uint32_t m_warningFlags = 0;
+
+    // Render side: the screenshot path and request.
+    std::string m_screenShotPath;
+    int32_t m_screenShotRequest = 0;
 
     // Guards the scene for the picking and map operations.
     SMutex m_sceneLock;

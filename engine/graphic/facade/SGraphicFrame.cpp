@@ -12,6 +12,7 @@
 #include "engine/graphic/device/IAdapter.h"
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/ui/SUiRenderer.h"
 #include "engine/scene/ICamera.h"
 #include "engine/scene/IImageUnit.h"
 #include "engine/scene/IOctreeSceneManager.h"
@@ -214,9 +215,12 @@ void SGraphic::Render()
     IImageUnit* units = dynamic_cast<IImageUnit*>(m_imageUnit);
     if (units != nullptr)
         units->Render(renderInterface, m_mainView.get(), 1);
+    if (SUiRenderer* ui = g_UiRenderer.load())
+        ui->RenderUiPass(renderInterface, m_mainView.get());
     if (units != nullptr)
         units->Render(renderInterface, m_mainView.get(), 0);
     m_device->EndRender(renderInterface);
+    TakeScreenShot();
     if (m_renderWanted.load() == 1)
         m_device->Present(&m_viewport);
 }

@@ -81,6 +81,7 @@ void TFakeRenderInterface::SetTransform(uint32_t kind, const SMatrix4* /*matrix*
 }
 
 int32_t TFakeAdapter::s_resetResult = 1;
+IRenderInterface* TFakeAdapter::s_renderInterface = nullptr;
 std::string TFakeAdapter::s_deviceName = "fake_IOS";
 int32_t TFakeAdapter::s_initResult = 1;
 int32_t TFakeAdapter::s_displayResult = 1;
@@ -102,6 +103,7 @@ void TFakeAdapter::ResetSwitches()
     s_reportCounts = 0;
     s_resetResult = 1;
     s_deviceName = "fake_IOS";
+    s_renderInterface = nullptr;
 }
 
 TFakeAdapter::TFakeAdapter()
@@ -151,7 +153,9 @@ void TFakeAdapter::Present(const SGraphicViewport* viewport)
 IRenderInterface* TFakeAdapter::BeginRender(const SGraphicViewport* viewport)
 {
     TGraphicEvents::Add("BeginRender " + Number(viewport->Width) + "x" + Number(viewport->Height));
-    return s_giveRenderInterface ? &m_renderInterface : nullptr;
+    if (!s_giveRenderInterface)
+        return nullptr;
+    return s_renderInterface != nullptr ? s_renderInterface : &m_renderInterface;
 }
 
 void TFakeAdapter::EndRender(IRenderInterface* /*renderInterface*/)

@@ -118,6 +118,8 @@ public:
     static int32_t s_resetResult;
     // The renderer name GetDeviceName reports ("fake_IOS" by default).
     static std::string s_deviceName;
+    // The render interface BeginRender hands out instead of the device's own (null: its own).
+    static IRenderInterface* s_renderInterface;
 
     // The creator the facade calls: a new device with one reference.
     static IAdapter* Create();

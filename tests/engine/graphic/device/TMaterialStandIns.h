@@ -14,9 +14,10 @@
 #include "engine/graphic/device/IBumpOperatorSource.h"
 #include "engine/graphic/device/IColorArgumentSource.h"
 #include "engine/graphic/device/IColorFilterSource.h"
-#include "engine/graphic/device/IFinalMaterialSource.h"
 #include "engine/graphic/device/IFilterSource.h"
+#include "engine/graphic/device/IFinalMaterialSource.h"
 #include "engine/graphic/device/ITexCoordFilterSource.h"
+#include "engine/scene/IFinalMaterial.h"
 #include "tests/engine/graphic/device/TTextureStandIns.h"
 
 // "SFilter": abstract.
@@ -215,11 +216,14 @@ protected:
 };
 
 // "SFinalMaterial": the materials of its roles.
-class TStandInFinalMaterial : public TStandInUserMaterial, public IFinalMaterialSource
+class TStandInFinalMaterial : public TStandInUserMaterial,
+                              public IFinalMaterialSource,
+                              public IFinalMaterial
 {
     S_DECLARE_CLASS(TStandInFinalMaterial)
 
 public:
+    void SetModeValue(int32_t mode) override { Mode = mode; }
     IFinalMaterialSource* AsFinalMaterial() override { return this; }
     IMaterialSource* GetDiffuse() override { return Diffuse; }
     IMaterialSource* GetOpacity() override { return Opacity; }
@@ -238,6 +242,7 @@ public:
     IMaterialSource* SelfIllum = nullptr;
     IMaterialSource* SelfIllumMask = nullptr;
     IMaterialSource* Detail = nullptr;
+    int32_t Mode = 0;
 
 protected:
     ~TStandInFinalMaterial() override = default;

@@ -122,6 +122,30 @@ int32_t TStandInTexture::HasImageData()
     return IsLoaded() != 0 && IsFailed() == 0 && IsPending() == 0 && !Mips.empty() ? 1 : 0;
 }
 
+int32_t TStandInTexture::AllocateLevel(uint32_t byteCount, uint32_t width, uint32_t height)
+{
+    // A texture made to be filled gets the device key a real texture has from its making.
+    if (TextureHandle == IMaterialSource::NO_TEXTURE)
+        TextureHandle = SNewResourceKey(17);
+    Mips.clear();
+    TMipLevel level;
+    level.Bytes.assign(byteCount, 0);
+    level.Width = width;
+    level.Height = height;
+    Mips.push_back(std::move(level));
+    return 1;
+}
+
+uint8_t* TStandInTexture::GetLevelData(uint32_t* width, uint32_t* height, uint32_t* byteCount)
+{
+    if (Mips.empty() || Mips[0].Bytes.empty())
+        return nullptr;
+    *width = Mips[0].Width;
+    *height = Mips[0].Height;
+    *byteCount = static_cast<uint32_t>(Mips[0].Bytes.size());
+    return Mips[0].Bytes.data();
+}
+
 void TStandInTexture::MakeLevels(uint32_t format, uint32_t width, uint32_t height, uint32_t levels,
                                  uint64_t (*bytesOf)(uint32_t format, uint32_t w, uint32_t h))
 {

@@ -7,6 +7,7 @@
 // Their fields are public: tests set them up and read what the device did.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/base/resource/SGraphicObject.h"
@@ -15,6 +16,8 @@
 #include "engine/graphic/device/IMaterialSource.h"
 #include "engine/graphic/device/ITextureSource.h"
 #include "engine/graphic/device/SMaterialRenderFields.h"
+#include "engine/scene/IMaterial.h"
+#include "engine/scene/ITexture.h"
 
 // Registers a stand-in under the family's class name with the family's base (in the stand-in's
 // source file).
@@ -47,11 +50,12 @@ struct TMipLevel
 
 // "SMaterial": abstract in the family; no texture unless a test gives it a handle. Its render
 // fields and placement values are the base's, with its defaults.
-class TStandInMaterial : public SGraphicObject, public IMaterialSource
+class TStandInMaterial : public SGraphicObject, public IMaterialSource, public IMaterial
 {
     S_DECLARE_CLASS(TStandInMaterial)
 
 public:
+    void MarkUsed() override { ++UsedMarks; }
     SGraphicObject* GetMaterialObject() override { return this; }
     uint64_t GetTextureHandle() override { return TextureHandle; }
     uint32_t GetTextureFlags() override { return 0; }
@@ -61,6 +65,7 @@ public:
     void SetRenderFields(const SMaterialRenderFields& fields) override { Fields = fields; }
 
     uint64_t TextureHandle = IMaterialSource::NO_TEXTURE;
+    uint32_t UsedMarks = 0; // MarkUsed calls so far
     SMaterialRenderFields Fields;
     SMaterialParams Params;
 
@@ -133,13 +138,46 @@ protected:
     ~TStandInBitmapMaterial() override = default;
 };
 
-// "STexture": a 2-D texture with its levels, loaded when made.
-class TStandInTexture : public TStandInBitmapMaterial
+// "STexture": a 2-D texture with its levels, loaded when made; what the UI renderer writes
+// lands in the fields.
+class TStandInTexture : public TStandInBitmapMaterial, public ITexture
 {
     S_DECLARE_CLASS(TStandInTexture)
 
 public:
     TStandInTexture();
+
+    void SetAddressing(uint32_t addressU, uint32_t addressV) override
+    {
+        AddressU = addressU;
+        AddressV = addressV;
+    }
+    void SetFilters(uint32_t minFilter, uint32_t magFilter, uint32_t mipFilter) override
+    {
+        MinFilter = minFilter;
+        MagFilter = magFilter;
+        MipFilter = mipFilter;
+    }
+    void SetSize(uint32_t width, uint32_t height) override
+    {
+        Width = width;
+        Height = height;
+    }
+    void SetMipCount(uint32_t count) override { MipCountSet = count; }
+    void SetPixelFormat(uint32_t format) override { Format = format; }
+    void SetKeepData(int32_t keep) override { KeepImageData = keep; }
+    void SetLoadState(int32_t state) override { LoadState = state; }
+    void SetUrl(const char* url) override { Url = url != nullptr ? url : ""; }
+    int32_t AllocateLevel(uint32_t byteCount, uint32_t width, uint32_t height) override;
+    uint8_t* GetLevelData(uint32_t* width, uint32_t* height, uint32_t* byteCount) override;
+    void IncrementRevision() override { ++Revision; }
+    // Back to not loaded, no load running.
+    void Unload()
+    {
+        m_loaded.store(0);
+        m_failed.store(0);
+        ClearLoadRequest();
+    }
 
     const void* GetMipSize(uint32_t mip, uint32_t* width, uint32_t* height,
                            uint32_t* byteCount) override;
@@ -154,6 +192,10 @@ public:
 
     std::vector<TMipLevel> Mips;
     int32_t KeepImageData = 0;
+    uint32_t MipFilter = 0;
+    uint32_t MipCountSet = 0;
+    int32_t LoadState = 0;
+    std::string Url;
     std::vector<uint32_t> MipsAsked; // levels GetMipSize was asked for, in order
 
 protected:
@@ -168,13 +210,6 @@ class TStandInAniTexture : public TStandInTexture, public IAniTextureSource
 public:
     IAniTextureSource* AsAniTexture() override { return this; }
     IMaterialSource* GetCurrentTexture() override { return CurrentFrame; }
-    // Back to not loaded, no load running.
-    void Unload()
-    {
-        m_loaded.store(0);
-        m_failed.store(0);
-        ClearLoadRequest();
-    }
 
     IMaterialSource* CurrentFrame = nullptr;
 

@@ -1,0 +1,239 @@
+#include "engine/graphic/ui/SUiRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/core/SCRuntime.h"
+#include "engine/base/math/SMath.h"
+#include "engine/base/math/SMatrix4.h"
+#include "engine/base/resource/SGraphicObject.h"
+#include "engine/graphic/device/IColorArgumentSource.h"
+#include "engine/graphic/device/IFinalMaterialSource.h"
+#include "engine/graphic/device/IMaterialSource.h"
+#include "engine/graphic/device/IRenderInterface.h"
+#include "engine/graphic/facade/SViewport.h"
+#include "engine/scene/IFinalMaterial.h"
+#include "engine/scene/IMaterial.h"
+
+namespace SUiRendererPassDetail
+{
+constexpr float NEAR_PLANE = 10.0f;
+constexpr float FAR_PLANE = 2000000.0f;
+constexpr float CAMERA_DISTANCE = 5000.0f;
+constexpr uint32_t FALLBACK_COLOR = 0xFFFFFFFFu;
+// Depth-function override around the UI: always pass.
+constexpr int32_t DEPTH_ALWAYS = 7;
+// Primitive types of DrawPrimitive.
+constexpr uint32_t PRIMITIVE_LINES = 1;
+constexpr uint32_t PRIMITIVE_TRIANGLES = 3;
+// The UI vertex type of the device: position, colour, texture coordinate.
+constexpr uint32_t UI_VERTEX_TYPE = 1;
+
+SMatrix4 ViewMatrix()
+{
+    SMatrix4 view = SMatrix4::IDENTITY;
+    view.m[14] = CAMERA_DISTANCE;
+    return view;
+}
+
+// Screen pixels (y down) onto the view's clip space.
+SMatrix4 ProjectionMatrix(float width, float height)
+{
+    SMatrix4 projection = SMatrix4::IDENTITY;
+    const float depth = 1.0f / (FAR_PLANE - NEAR_PLANE);
+    projection.m[0] = width != 0.0f ? 2.0f / width : 0.0f;
+    projection.m[5] = height != 0.0f ? -2.0f / height : 0.0f;
+    projection.m[10] = depth;
+    projection.m[12] = -1.0f;
+    projection.m[13] = 1.0f;
+    projection.m[14] = -NEAR_PLANE * depth;
+    projection.m[15] = 1.0f;
+    return projection;
+}
+
+int32_t IsIdentity(const SUiTransform& t)
+{
+    return t.rotation.IsNearlyZero() && t.secondRotation.IsNearlyZero() &&
+                   t.translation.IsNearlyZero() && t.scale.x == 1.0f && t.scale.y == 1.0f &&
+                   t.scale.z == 1.0f
+               ? 1
+               : 0;
+}
+
+int32_t ClampTo(float value, int32_t high)
+{
+    const int32_t rounded = static_cast<int32_t>(value + 0.5f);
+    return std::min(std::max(rounded, 0), high);
+}
+
+IMaterialSource* SourceOf(SGraphicObject* object)
+{
+    return dynamic_cast<IMaterialSource*>(object);
+}
+} // namespace SUiRendererPassDetail
+
+SGraphicObject* SUiRenderer::Fallback(int32_t index)
+{
+    using namespace SUiRendererPassDetail;
+    if (m_fallbacks[index] != nullptr)
+        return m_fallbacks[index];
+    SObject* colorObject = SCRuntime::CreateObjectByName("SConstColor");
+    SObject* finalObject = SCRuntime::CreateObjectByName("SFinalMaterial");
+    IMaterialSource* color = dynamic_cast<IMaterialSource*>(colorObject);
+    IMaterialSource* final = dynamic_cast<IMaterialSource*>(finalObject);
+    IColorArgumentSource* argument = color != nullptr ? color->AsColorArgument() : nullptr;
+    IFinalMaterialSource* finalSource = final != nullptr ? final->AsFinalMaterial() : nullptr;
+    IFinalMaterial* finalModes = dynamic_cast<IFinalMaterial*>(finalObject);
+    SGraphicObject* colorResource = dynamic_cast<SGraphicObject*>(colorObject);
+    SGraphicObject* finalResource = dynamic_cast<SGraphicObject*>(finalObject);
+    if (argument == nullptr || finalSource == nullptr || finalModes == nullptr ||
+        colorResource == nullptr || finalResource == nullptr)
+    {
+        if (colorObject != nullptr)
+            colorObject->Release();
+        if (finalObject != nullptr)
+            finalObject->Release();
+        return nullptr;
+    }
+    argument->SetColor(FALLBACK_COLOR);
+    finalSource->SetDiffuse(color);
+    // A and C blend like the UI's textured geometry; B keeps the final material's own mode.
+    if (index != FALLBACK_B)
+        finalModes->SetModeValue(2);
+    m_fallbackColors[index] = colorResource;
+    m_fallbacks[index] = finalResource;
+    return m_fallbacks[index];
+}
+
+void SUiRenderer::ComputeElementScissor(SUiBatchElement& element, int32_t width, int32_t height)
+{
+    using namespace SUiRendererPassDetail;
+    const SUiTransform& t = element.transform;
+    if (!IsIdentity(t))
+    {
+        // Scale and rotate about the pivot moved by the translation; the second rotation
+        // does not take part.
+        const SVector3 centre{t.pivot.x + t.translation.x, t.pivot.y + t.translation.y,
+                              t.pivot.z + t.translation.z};
+        const SMatrix4 m =
+            SUiTransform::MainMatrix(SVector3{0.0f, 0.0f, 0.0f}, t.rotation, centre, t.scale);
+        const float h = static_cast<float>(height);
+        const SIRect& r = element.clipRect;
+        SVector3 corners[4] = {
+            {static_cast<float>(r.left), h - static_cast<float>(r.top), 0.0f},
+            {static_cast<float>(r.right), h - static_cast<float>(r.top), 0.0f},
+            {static_cast<float>(r.left), h - static_cast<float>(r.bottom), 0.0f},
+            {static_cast<float>(r.right), h - static_cast<float>(r.bottom), 0.0f}};
+        STransformPointsProjected(m, corners, corners, 4);
+        float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+        for (const SVector3& c : corners)
+        {
+            minX = std::min(minX, c.x);
+            maxX = std::max(maxX, c.x);
+            minY = std::min(minY, c.y);
+            maxY = std::max(maxY, c.y);
+        }
+        element.clipRect.left = ClampTo(minX, width);
+        element.clipRect.right = ClampTo(maxX, width);
+        element.clipRect.bottom = ClampTo(h - maxY, height);
+        element.clipRect.top = ClampTo(h - minY, height);
+    }
+    element.scissorReady = 1;
+}
+
+int32_t SUiRenderer::DrawWith(IRenderInterface* renderInterface, const SUiBatchElement& element,
+                              SGraphicObject* material)
+{
+    using namespace SUiRendererPassDetail;
+    if (renderInterface->SetMaterial(SourceOf(material)) == 0)
+        return 0;
+    const uint32_t first = static_cast<uint32_t>(element.first);
+    const uint32_t count = static_cast<uint32_t>(element.count);
+    if (element.kind == 1)
+        renderInterface->DrawPrimitive(PRIMITIVE_LINES, first, count / 2, 0, count, first);
+    else
+        renderInterface->DrawPrimitive(PRIMITIVE_TRIANGLES, first, count / 3, 0, count, first);
+    return 1;
+}
+
+void SUiRenderer::RenderElement(IRenderInterface* renderInterface, SUiBatchElement& element,
+                                int32_t width, int32_t height)
+{
+    if (element.count != 0)
+    {
+        SGraphicObject* texture = FindTexture(element.textureId);
+        if (texture != nullptr && texture->IsLoaded() == 0)
+        {
+            // Skipped until it is ready; the batches stay, so it shows once loaded.
+            if (texture->IsPending() == 0)
+                texture->LoadOverlapped(2);
+            return;
+        }
+        if (IMaterial* used = dynamic_cast<IMaterial*>(texture))
+            used->MarkUsed();
+        const int32_t lines = element.kind == 1 ? 1 : 0;
+        if (element.mode == 1)
+        {
+            renderInterface->SetGrayOutput(1);
+            if (DrawWith(renderInterface, element, texture) == 0 && texture == nullptr && !lines)
+                DrawWith(renderInterface, element, Fallback(FALLBACK_A));
+            renderInterface->SetGrayOutput(0);
+        }
+        else if (DrawWith(renderInterface, element, texture) == 0)
+        {
+            if (lines)
+                DrawWith(renderInterface, element, Fallback(FALLBACK_B));
+            else if (texture == nullptr)
+                DrawWith(renderInterface, element, Fallback(FALLBACK_C));
+        }
+    }
+    if (element.styles.empty())
+        return;
+    // The clip rectangle applies to the element's effects only; the effects themselves are
+    // drawn by the UI effect manager.
+    renderInterface->SetDepthFuncOverride(0, SUiRendererPassDetail::DEPTH_ALWAYS);
+    renderInterface->PushState();
+    if (element.clip != 0)
+    {
+        if (element.scissorReady == 0)
+            ComputeElementScissor(element, width, height);
+        const SIRect& r = element.clipRect;
+        renderInterface->SetScissor(1, r.bottom, r.top, r.left, r.right);
+    }
+    // The UI effect manager draws the element's styles here, inside the scissor.
+    if (element.clip != 0)
+    {
+        renderInterface->SetScissor(0, 0, 0, 0, 0);
+    }
+    renderInterface->PopState();
+    renderInterface->SetDepthFuncOverride(1, SUiRendererPassDetail::DEPTH_ALWAYS);
+}
+
+void SUiRenderer::RenderUiPass(IRenderInterface* renderInterface, SViewport* view)
+{
+    using namespace SUiRendererPassDetail;
+    if (renderInterface == nullptr || view == nullptr)
+        return;
+    std::vector<SUiBatchElement>& batches = m_geometry.GetBatches();
+    if (!batches.empty())
+    {
+        const int32_t width = static_cast<int32_t>(view->Width);
+        const int32_t height = static_cast<int32_t>(view->Height);
+        const SMatrix4 view4 = ViewMatrix();
+        const SMatrix4 projection =
+            ProjectionMatrix(static_cast<float>(width), static_cast<float>(height));
+        renderInterface->SetTransform(0, &SMatrix4::IDENTITY);
+        renderInterface->SetTransform(1, &view4);
+        renderInterface->SetTransform(2, &projection);
+        m_sharedTargetUsed = 0;
+        renderInterface->SetCullMode(0);
+        renderInterface->SetFog(0, nullptr, 0.0f, 0.0f);
+        renderInterface->SetIndexStream(nullptr);
+        renderInterface->SetDepthFuncOverride(1, DEPTH_ALWAYS);
+        SVertexStream* streams[1] = {&m_geometry.GetCurrentStream()};
+        if (renderInterface->SetVertexFormat(UI_VERTEX_TYPE, streams) != 0)
+            for (SUiBatchElement& element : batches)
+                RenderElement(renderInterface, element, width, height);
+    }
+    renderInterface->SetDepthFuncOverride(0, DEPTH_ALWAYS);
+}

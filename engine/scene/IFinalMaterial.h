@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+
+/// What the UI renderer writes of a final material (`SFinalMaterial`) that it builds as a
+/// fallback: its mode value. Its colour input is set through the device's view of it.
+/// Render thread only.
+class IFinalMaterial
+{
+public:
+    virtual void SetModeValue(int32_t mode) = 0;
+
+protected:
+    ~IFinalMaterial() = default;
+};
