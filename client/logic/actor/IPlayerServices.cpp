@@ -113,11 +113,6 @@ void IPlayerServices::ChgMapChnl(int32_t, int32_t)
 {
 }
 
-int32_t IPlayerServices::GetProf(int32_t)
-{
-    return 0;
-}
-
 int32_t IPlayerServices::GetSeries(int32_t)
 {
     return 0;

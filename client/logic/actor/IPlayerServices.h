@@ -67,8 +67,6 @@ public:
     virtual void SetTeamId(int32_t playerIndex, uint32_t teamId);
     /// Asks the server to move the player to `channel` of its map (nothing in an instance).
     virtual void ChgMapChnl(int32_t playerIndex, int32_t channel);
-    /// The player's profession (SPlayer::GetProf), 0 for no player.
-    virtual int32_t GetProf(int32_t playerIndex);
     /// The player's series (SPlayer::GetSeries), 0 for no player.
     virtual int32_t GetSeries(int32_t playerIndex);
 };

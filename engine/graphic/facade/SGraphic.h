@@ -21,6 +21,7 @@
 #include "engine/graphic/facade/SGraphicInitInfo.h"
 #include "engine/graphic/facade/SGraphicRecord.h"
 #include "engine/graphic/facade/SNotifyRecords.h"
+#include "engine/graphic/ui/SUiRenderer.h"
 
 class IAdapter;
 class INavigation;
@@ -33,7 +34,6 @@ class SGraphicObject;
 class SMapTrackStore;
 class SObject;
 class SOutput;
-class SUiRenderer;
 class SViewport;
 struct SResourceRegistry;
 
@@ -170,12 +170,10 @@ public:
     void SetEffectCallBackFun(SEffectCallBack callback) { m_effectCallback.store(callback); }
     /// The UI renderer, made on the first call after Init succeeded (the facade keeps that
     /// reference), with one more reference for the caller; null before Init.
-    SUiRenderer* GetUiRenderer();
+    SUiRenderer* GetUiRenderer() override;
     /// The audio system, made on the first call (the facade keeps one reference), with one more
     /// reference for the caller; works before Init. Null when it cannot be made.
     SAudioSystem* GetAudioSystem() override;
-    /// Null: the UI renderer is not part of the facade yet.
-    IUiRenderer* GetUiRenderer() override { return nullptr; }
 
     // Render quality.
 

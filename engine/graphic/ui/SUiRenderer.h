@@ -6,6 +6,7 @@
 
 #include "engine/base/math/SVector3.h"
 #include "engine/graphic/facade/SGraphicRecord.h"
+#include "engine/graphic/ui/IUiRenderer.h"
 #include "engine/graphic/ui/SUiGeometryBatches.h"
 #include "engine/graphic/ui/SUiTransform.h"
 #include "engine/graphic/ui/SUiVertex.h"
@@ -103,7 +104,7 @@ struct SUiGlyphBatchRecord
 /// only on the render thread. Unthreaded, the halves run at once on the one thread.
 /// GetFontTextureSize and ComputeAnimTextureTransform run on the caller's thread. The reference
 /// count is plain: the host's start-up and shut-down code alone change it.
-class SUiRenderer
+class SUiRenderer : public IUiRenderer
 {
 public:
     /// Edge length of the font textures in texels.
