@@ -19,6 +19,7 @@ SClientModules::SClientModules()
     // The registration order is the order of Init, UnInit and OnExit.
     Register(&m_loginMgr, 3, 3);
     Register(&m_userFuncMgr, NO_FIRST_ID, NO_LAST_ID);
+    Register(&m_objSet, SObjSet::MSG_FIRST, SObjSet::MSG_LAST);
     Register(&m_mapSet, MAP_MSG_ID, MAP_MSG_ID);
     Register(&m_npcSet, SNpcSet::MSG_FIRST, SNpcSet::MSG_LAST);
     Register(&m_teamMgr, TEAM_MSG_ID, TEAM_MSG_ID);
@@ -52,6 +53,12 @@ SNpcSet* SGetNpcSet()
 {
     SClientModules* modules = SGetClientModules();
     return modules != nullptr ? &modules->GetNpcSet() : nullptr;
+}
+
+SObjSet* SGetObjSet()
+{
+    SClientModules* modules = SGetClientModules();
+    return modules != nullptr ? &modules->GetObjSet() : nullptr;
 }
 
 SClientTeamMgr* SGetTeamMgr()

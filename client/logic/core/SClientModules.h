@@ -12,6 +12,7 @@
 #include "client/logic/world/SClientRankingMgr.h"
 #include "client/logic/world/SClientTeamMgr.h"
 #include "client/logic/world/SMapSet.h"
+#include "client/logic/world/SObjSet.h"
 
 /// The container of the game logic's modules: the modules are its members,
 /// constructed in the order they are declared, and it registers them in its
@@ -31,6 +32,8 @@ public:
     SMapSet& GetMapSet() { return m_mapSet; }
     /// The NPC module.
     SNpcSet& GetNpcSet() { return m_npcSet; }
+    /// The world-object module.
+    SObjSet& GetObjSet() { return m_objSet; }
     /// The task module.
     STaskMgr& GetTaskMgr() { return m_taskMgr; }
     /// The team module.
@@ -53,6 +56,7 @@ private:
     SClientLoginMgr m_loginMgr;
     SMapSet m_mapSet;
     SNpcSet m_npcSet;
+    SObjSet m_objSet;
     STaskMgr m_taskMgr;
     SClientTeamMgr m_teamMgr;
     SClientMailMgr m_mailMgr;

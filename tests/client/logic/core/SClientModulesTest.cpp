@@ -20,23 +20,26 @@ namespace
 TEST(SClientModulesTest, TheCoreModulesAreRegisteredInOrderWithTheirMessages)
 {
     SClientModules modules;
-    ASSERT_EQ(modules.GetModuleCount(), 11u);
+    ASSERT_EQ(modules.GetModuleCount(), 12u);
     EXPECT_EQ(modules.GetModule(0), &modules.GetLoginMgr());
     EXPECT_EQ(modules.GetModule(1), &modules.GetUserFuncMgr());
-    EXPECT_EQ(modules.GetModule(2), &modules.GetMapSet());
-    EXPECT_EQ(modules.GetModule(3), &modules.GetNpcSet());
-    EXPECT_EQ(modules.GetModule(4), &modules.GetTeamMgr());
-    EXPECT_EQ(modules.GetModule(5), &modules.GetMailMgr());
-    EXPECT_EQ(modules.GetModule(6), &modules.GetAuctionMgr());
-    EXPECT_EQ(modules.GetModule(7), &modules.GetRankingMgr());
-    EXPECT_EQ(modules.GetModule(8), &modules.GetTaskMgr());
-    EXPECT_EQ(modules.GetModule(9), &modules.GetIBShop());
-    EXPECT_EQ(modules.GetModule(10), &modules.GetDynamicDataMgr());
+    EXPECT_EQ(modules.GetModule(2), &modules.GetObjSet());
+    EXPECT_EQ(modules.GetModule(3), &modules.GetMapSet());
+    EXPECT_EQ(modules.GetModule(4), &modules.GetNpcSet());
+    EXPECT_EQ(modules.GetModule(5), &modules.GetTeamMgr());
+    EXPECT_EQ(modules.GetModule(6), &modules.GetMailMgr());
+    EXPECT_EQ(modules.GetModule(7), &modules.GetAuctionMgr());
+    EXPECT_EQ(modules.GetModule(8), &modules.GetRankingMgr());
+    EXPECT_EQ(modules.GetModule(9), &modules.GetTaskMgr());
+    EXPECT_EQ(modules.GetModule(10), &modules.GetIBShop());
+    EXPECT_EQ(modules.GetModule(11), &modules.GetDynamicDataMgr());
     for (int id = 0; id < 256; ++id)
     {
         IClientLogicModule* expected = nullptr;
         if (id == 3)
             expected = &modules.GetLoginMgr();
+        else if (id == 92 || id == 93)
+            expected = &modules.GetObjSet();
         else if (id == 94)
             expected = &modules.GetTaskMgr();
         else if (id == 99)
@@ -69,6 +72,7 @@ TEST(SClientModulesTest, GettersReachTheModulesOfTheCoreContainer)
     EXPECT_EQ(SGetRankingMgr(), nullptr);
     EXPECT_EQ(SGetIBShop(), nullptr);
     EXPECT_EQ(SGetTeamMgr(), nullptr);
+    EXPECT_EQ(SGetObjSet(), nullptr);
     SClientModules modules;
     SSetClientModules(&modules);
     EXPECT_EQ(SGetLoginMgr(), &modules.GetLoginMgr());
@@ -82,6 +86,7 @@ TEST(SClientModulesTest, GettersReachTheModulesOfTheCoreContainer)
     EXPECT_EQ(SGetRankingMgr(), &modules.GetRankingMgr());
     EXPECT_EQ(SGetIBShop(), &modules.GetIBShop());
     EXPECT_EQ(SGetTeamMgr(), &modules.GetTeamMgr());
+    EXPECT_EQ(SGetObjSet(), &modules.GetObjSet());
     SSetClientModules(nullptr);
 }
 
@@ -107,7 +112,7 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
         TDeclareToluaTypes(env.Env()->GetLuaState(),
                            {"SClientLoginMgr", "SUserFuncMgr", "SMapSet", "SNpcSet",
                             "SDynamicDataMgr", "SClientRankingMgr", "SClientIBShop",
-                            "SClientTeamMgr", "SClientMailMgr", "SClientAuctionMgr"});
+                            "SClientTeamMgr", "SClientMailMgr", "SClientAuctionMgr", "SObjSet"});
         STimeTaskScheduler scheduler;
         SSetTimeTaskScheduler(&scheduler);
         ASSERT_EQ(SNpcSet::InitPool(), 1);
@@ -116,8 +121,9 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
         EXPECT_EQ(modules.InitAll(), 1);
         lua_State* L = env.Env()->GetLuaState();
         EXPECT_EQ(TGlobalObject(L, "LoginMgr"), &modules.GetLoginMgr());
-        // The login module's tick, the mail module's and the item-bill shop's.
-        EXPECT_EQ(scheduler.GetTriggerCount(STTL_10FPS), 3u);
+        // The login module's tick, the world objects', the mail module's and the item-bill
+        // shop's.
+        EXPECT_EQ(scheduler.GetTriggerCount(STTL_10FPS), 4u);
         EXPECT_EQ(scheduler.GetTriggerCount(STTL_3FPS), 1u);
         EXPECT_EQ(TGlobalObject(L, "TeamMgr"), &modules.GetTeamMgr());
         // The task module asks the started team module for the own role.
@@ -126,7 +132,8 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
         EXPECT_EQ(TGlobalObject(L, "AucMgr"), &modules.GetAuctionMgr());
         EXPECT_EQ(TGlobalObject(L, "MapSet"), &modules.GetMapSet());
         EXPECT_EQ(TGlobalObject(L, "NpcSet"), &modules.GetNpcSet());
-        EXPECT_EQ(scheduler.GetTriggerCount(STTL_1FPS), 2u);
+        EXPECT_EQ(TGlobalObject(L, "ObjSet"), &modules.GetObjSet());
+        EXPECT_EQ(scheduler.GetTriggerCount(STTL_1FPS), 3u);
         EXPECT_EQ(scheduler.GetTriggerCount(STTL_40FPS), 1u);
         EXPECT_EQ(TGlobalObject(L, "UserFuncMgr"), &modules.GetUserFuncMgr());
         EXPECT_EQ(TGlobalObject(L, "G_DataMgr"), &modules.GetDynamicDataMgr());
