@@ -272,6 +272,20 @@ int32_t INpcServices::FindPlayerNpc(uint32_t)
     return -1;
 }
 
+int32_t INpcServices::FindNpcByID(uint32_t)
+{
+    return -1;
+}
+
+int32_t INpcServices::GetH(int32_t)
+{
+    return 0;
+}
+
+void INpcServices::AddPendingDrop(int32_t, uint32_t)
+{
+}
+
 void SSetNpcServices(INpcServices* services)
 {
     g_npcServices = services;

@@ -138,6 +138,16 @@ public:
     virtual int32_t GetTemplateSpecialFlag(int32_t templateId);
     /// `npcta_introduce` of the template, "" when none.
     virtual const char* GetTemplateIntroduce(int32_t templateId);
+
+    // What the world objects ask of the character that dropped them.
+
+    /// The pool index of the NPC with serial id `serial` (SNpcSet::FindNpcByID), -1 when none.
+    virtual int32_t FindNpcByID(uint32_t serial);
+    /// The NPC's height (SNpc::GetH), 0 when none.
+    virtual int32_t GetH(int32_t npcIndex);
+    /// Appends world object `objectId` to the NPC's list of held drops (SNpc::AddPendingDrop),
+    /// which it releases when it dies or leaves its map.
+    virtual void AddPendingDrop(int32_t npcIndex, uint32_t objectId);
 };
 
 /// Installs the NPC module's services (null: none); not owned. Logic thread.

@@ -202,6 +202,19 @@ int32_t SNpcServices::FindNpcByTemplateID(int32_t templateId)
     return npc ? npc->GetPoolIndex() : -1;
 }
 
+int32_t SNpcServices::FindNpcByID(uint32_t serial)
+{
+    SNpcSet* set = SGetNpcSet();
+    const SNpc* npc = set ? set->FindNpcByID(serial) : nullptr;
+    return npc ? npc->GetPoolIndex() : -1;
+}
+
+SLogicVectorBase SNpcServices::GetPos(int32_t npcIndex)
+{
+    const SNpc* npc = SNpcServicesImpl::Npc(npcIndex);
+    return npc ? npc->GetPosition() : INpcServices::GetPos(npcIndex);
+}
+
 int32_t SNpcServices::CheckPlacement(int32_t templateId, int32_t mapIndex,
                                      const SLogicVectorBase& centre, SLogicVectorBase* candidate)
 {

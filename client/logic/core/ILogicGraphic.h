@@ -2,11 +2,13 @@
 
 #include <cstdint>
 
+class IAudioSystem;
 class INavigation;
 
 /// The calls of the graphics facade that the logic makes: the time scale of
-/// the tick scheduler, the debug lines of the frame statistics and the
-/// navigation data of the maps.
+/// the tick scheduler, the debug lines of the frame statistics, the
+/// navigation data of the maps and the audio system of the world objects'
+/// sounds.
 /// The core connects it to the graphics facade; logic thread only.
 class ILogicGraphic
 {
@@ -32,4 +34,6 @@ public:
     }
     /// Destroys the scene node of the id.
     virtual void DestroySceneNode(int32_t id) { (void)id; }
+    /// The facade's audio system (borrowed), null when there is none.
+    virtual IAudioSystem* GetAudioSystem() { return nullptr; }
 };

@@ -20,6 +20,7 @@ SClientModules::SClientModules()
     Register(&m_loginMgr, 3, 3);
     Register(&m_skillMgr, SSkillMgr::MSG_FIRST, SSkillMgr::MSG_LAST);
     Register(&m_userFuncMgr, NO_FIRST_ID, NO_LAST_ID);
+    Register(&m_objSet, SObjSet::MSG_FIRST, SObjSet::MSG_LAST);
     Register(&m_mapSet, MAP_MSG_ID, MAP_MSG_ID);
     Register(&m_npcSet, SNpcSet::MSG_FIRST, SNpcSet::MSG_LAST);
     Register(&m_dialogMgr, NO_FIRST_ID, NO_LAST_ID);
@@ -60,6 +61,12 @@ SSkillMgr* SGetSkillMgr()
 {
     SClientModules* modules = SGetClientModules();
     return modules != nullptr ? &modules->GetSkillMgr() : nullptr;
+}
+
+SObjSet* SGetObjSet()
+{
+    SClientModules* modules = SGetClientModules();
+    return modules != nullptr ? &modules->GetObjSet() : nullptr;
 }
 
 SClientTeamMgr* SGetTeamMgr()

@@ -14,6 +14,7 @@
 #include "client/logic/world/SClientRankingMgr.h"
 #include "client/logic/world/SClientTeamMgr.h"
 #include "client/logic/world/SMapSet.h"
+#include "client/logic/world/SObjSet.h"
 
 /// The container of the game logic's modules: the modules are its members,
 /// constructed in the order they are declared, and it registers them in its
@@ -37,6 +38,8 @@ public:
     SSkillMgr& GetSkillMgr() { return m_skillMgr; }
     /// The dialogue module.
     SClientDialogMgr& GetDialogMgr() { return m_dialogMgr; }
+    /// The world-object module.
+    SObjSet& GetObjSet() { return m_objSet; }
     /// The task module.
     STaskMgr& GetTaskMgr() { return m_taskMgr; }
     /// The team module.
@@ -61,6 +64,7 @@ private:
     SNpcSet m_npcSet;
     SSkillMgr m_skillMgr;
     SClientDialogMgr m_dialogMgr;
+    SObjSet m_objSet;
     STaskMgr m_taskMgr;
     SClientTeamMgr m_teamMgr;
     SClientMailMgr m_mailMgr;

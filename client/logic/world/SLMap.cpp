@@ -20,6 +20,8 @@
 #include "client/logic/world/SMapReviveCfg.h"
 #include "client/logic/world/SMapTemplateSet.h"
 #include "client/logic/world/SMapTrapCfg.h"
+#include "client/logic/world/SObj.h"
+#include "client/logic/world/SObjPool.h"
 #include "engine/base/system/SRandom.h"
 #include "engine/script/IScriptEnv.h"
 #include "engine/script/SScriptCallHelper.h"
@@ -799,32 +801,33 @@ bool SLMap::MoveMissileCell(int32_t index, int32_t from, int32_t to)
 
 bool SLMap::AddObj(int32_t index, const SLogicVectorBase& pos)
 {
-    if (index < 0 || index >= OBJ_COUNT)
+    SObj* obj = ObjAt(index);
+    const int32_t cellIndex = PosToCellIdx(pos);
+    SLMapCell* cell = GetCell(cellIndex);
+    if (!obj || !cell || !cell->AddObj(index))
         return false;
-    SLMapCell* cell = GetCell(PosToCellIdx(pos));
-    return cell && cell->AddObj(index);
+    obj->SetCellIndex(cellIndex);
+    obj->SetMapIndex(m_poolIndex);
+    obj->ExportSetPos(pos.x, pos.y, pos.z, 1);
+    return true;
 }
 
 void SLMap::RmvObj(int32_t index)
 {
-    if (index < 0 || index >= OBJ_COUNT)
+    SObj* obj = ObjAt(index);
+    SLMapCell* cell = obj ? GetCell(obj->GetCellIndex()) : nullptr;
+    if (!cell)
         return;
-    SLMapCell* cell = GetCell(FindObjCell(index));
-    if (cell)
-        cell->RemoveObj(index);
+    cell->RemoveObj(index);
+    obj->SetCellIndex(-1);
+    obj->SetMapIndex(-1);
+    obj->ExportSetPos(-1, -1, -1, 1);
 }
 
-int32_t SLMap::FindObjCell(int32_t index) const
+SObj* SLMap::ObjAt(int32_t index)
 {
-    for (int32_t i = 0; i < m_cellCount; ++i)
-    {
-        for (int32_t obj : m_cells[i]->GetObjs())
-        {
-            if (obj == index)
-                return i;
-        }
-    }
-    return -1;
+    SObjPool* pool = SObjPool::GetInstance();
+    return index >= 0 && index < OBJ_COUNT && pool ? pool->GetElement(index) : nullptr;
 }
 
 int32_t SLMap::FindNpcIndexById(int32_t serial) const

@@ -10,6 +10,7 @@
 
 class SLMapCell;
 class SNpc;
+class SObj;
 class STabConfigRow;
 struct SNavContext;
 
@@ -236,9 +237,11 @@ public:
     bool AddMissile(int32_t index, const SLogicVectorBase& pos);
     void RmvMissile(int32_t index);
     bool MoveMissileCell(int32_t index, int32_t from, int32_t to);
-    /// Lists world object `index` in the cell of `pos`.
+    /// Lists the live world object `index` in the cell of `pos`; the object then names this map
+    /// and the cell and is placed at `pos` at once. false for no such object or cell.
     bool AddObj(int32_t index, const SLogicVectorBase& pos);
-    /// Takes world object `index` out of the cell that lists it.
+    /// Takes world object `index` out of the cell it names; it then names no map or cell and
+    /// stands at (-1, -1, -1).
     void RmvObj(int32_t index);
     /// The first valid NPC with that serial id (cells in index order), null when none.
     SNpc* FindNpcById(int32_t serial) const;
@@ -266,8 +269,8 @@ private:
     void CallMapSet(const char* function);
     /// The index of the valid NPC with that serial id, -1 when none.
     int32_t FindNpcIndexById(int32_t serial) const;
-    /// The index of the cell listing world object `index`, -1 when none.
-    int32_t FindObjCell(int32_t index) const;
+    /// The live world object of pool index `index`, null when none.
+    static SObj* ObjAt(int32_t index);
 
     int32_t m_poolIndex = -1;
     int32_t m_templateId = 0;

@@ -6,6 +6,7 @@
 
 #include "client/logic/actor/INpcServices.h"
 #include "client/logic/combat/IMissleServices.h"
+#include "client/logic/world/SObjSet.h"
 
 const int32_t SLMapCell::DIR_DX[SLMapCell::DIR_COUNT] = {0, -1, -1, -1, 0, 1, 1, 1};
 const int32_t SLMapCell::DIR_DY[SLMapCell::DIR_COUNT] = {1, 1, 0, -1, -1, -1, 0, 1};
@@ -158,6 +159,7 @@ void SLMapCell::Clear()
     // cell while the walk runs: walk copies of the lists, which are emptied
     // first.
     std::vector<int32_t> npcList(m_npcs.begin(), m_npcs.end());
+    std::vector<int32_t> objList(m_objs.begin(), m_objs.end());
     std::vector<int32_t> missileList(m_missiles.begin(), m_missiles.end());
     m_npcs.clear();
     m_objs.clear();
@@ -173,6 +175,12 @@ void SLMapCell::Clear()
             npcs.RemoveScriptNpc(npc);
         else
             npcs.Destroy(npc);
+    }
+    // Without the object module the objects are only unlisted.
+    if (SObjSet* objects = SGetObjSet())
+    {
+        for (int32_t obj : objList)
+            objects->DestroyByIndex(obj);
     }
     IMissleServices& missiles = SGetMissleServices();
     for (int32_t missile : missileList)

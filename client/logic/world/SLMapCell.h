@@ -58,8 +58,8 @@ public:
     int32_t NextNpcByGroup(const char* group);
 
     /// Empties the cell of its members: the own player's NPC is taken out of the NPC set's
-    /// active set, every other valid NPC destroyed, the missiles destroyed; world objects are
-    /// only unlisted.
+    /// active set, every other valid NPC destroyed, the world objects destroyed (only unlisted
+    /// without the object module), the missiles destroyed.
     void Clear();
     /// Empties the lists and cursors and makes the record free again.
     void Reset();

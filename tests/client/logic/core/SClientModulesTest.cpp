@@ -20,25 +20,28 @@ namespace
 TEST(SClientModulesTest, TheCoreModulesAreRegisteredInOrderWithTheirMessages)
 {
     SClientModules modules;
-    ASSERT_EQ(modules.GetModuleCount(), 13u);
+    ASSERT_EQ(modules.GetModuleCount(), 14u);
     EXPECT_EQ(modules.GetModule(0), &modules.GetLoginMgr());
     EXPECT_EQ(modules.GetModule(1), &modules.GetSkillMgr());
     EXPECT_EQ(modules.GetModule(2), &modules.GetUserFuncMgr());
-    EXPECT_EQ(modules.GetModule(3), &modules.GetMapSet());
-    EXPECT_EQ(modules.GetModule(4), &modules.GetNpcSet());
-    EXPECT_EQ(modules.GetModule(5), &modules.GetDialogMgr());
-    EXPECT_EQ(modules.GetModule(6), &modules.GetTeamMgr());
-    EXPECT_EQ(modules.GetModule(7), &modules.GetMailMgr());
-    EXPECT_EQ(modules.GetModule(8), &modules.GetAuctionMgr());
-    EXPECT_EQ(modules.GetModule(9), &modules.GetRankingMgr());
-    EXPECT_EQ(modules.GetModule(10), &modules.GetTaskMgr());
-    EXPECT_EQ(modules.GetModule(11), &modules.GetIBShop());
-    EXPECT_EQ(modules.GetModule(12), &modules.GetDynamicDataMgr());
+    EXPECT_EQ(modules.GetModule(3), &modules.GetObjSet());
+    EXPECT_EQ(modules.GetModule(4), &modules.GetMapSet());
+    EXPECT_EQ(modules.GetModule(5), &modules.GetNpcSet());
+    EXPECT_EQ(modules.GetModule(6), &modules.GetDialogMgr());
+    EXPECT_EQ(modules.GetModule(7), &modules.GetTeamMgr());
+    EXPECT_EQ(modules.GetModule(8), &modules.GetMailMgr());
+    EXPECT_EQ(modules.GetModule(9), &modules.GetAuctionMgr());
+    EXPECT_EQ(modules.GetModule(10), &modules.GetRankingMgr());
+    EXPECT_EQ(modules.GetModule(11), &modules.GetTaskMgr());
+    EXPECT_EQ(modules.GetModule(12), &modules.GetIBShop());
+    EXPECT_EQ(modules.GetModule(13), &modules.GetDynamicDataMgr());
     for (int id = 0; id < 256; ++id)
     {
         IClientLogicModule* expected = nullptr;
         if (id == 3)
             expected = &modules.GetLoginMgr();
+        else if (id == 92 || id == 93)
+            expected = &modules.GetObjSet();
         else if (id == 94)
             expected = &modules.GetTaskMgr();
         else if (id == 99)
@@ -74,6 +77,7 @@ TEST(SClientModulesTest, GettersReachTheModulesOfTheCoreContainer)
     EXPECT_EQ(SGetIBShop(), nullptr);
     EXPECT_EQ(SGetTeamMgr(), nullptr);
     EXPECT_EQ(SGetSkillMgr(), nullptr);
+    EXPECT_EQ(SGetObjSet(), nullptr);
     SClientModules modules;
     SSetClientModules(&modules);
     EXPECT_EQ(SGetLoginMgr(), &modules.GetLoginMgr());
@@ -88,6 +92,7 @@ TEST(SClientModulesTest, GettersReachTheModulesOfTheCoreContainer)
     EXPECT_EQ(SGetIBShop(), &modules.GetIBShop());
     EXPECT_EQ(SGetTeamMgr(), &modules.GetTeamMgr());
     EXPECT_EQ(SGetSkillMgr(), &modules.GetSkillMgr());
+    EXPECT_EQ(SGetObjSet(), &modules.GetObjSet());
     SSetClientModules(nullptr);
 }
 
@@ -116,7 +121,7 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
                            {"SClientLoginMgr", "SUserFuncMgr", "SMapSet", "SNpcSet",
                             "SDynamicDataMgr", "SClientRankingMgr", "SClientIBShop",
                             "SClientTeamMgr", "SClientMailMgr", "SClientAuctionMgr",
-                            "SSkillMgr", "STaskMgr"});
+                            "SSkillMgr", "STaskMgr", "SObjSet"});
         STimeTaskScheduler scheduler;
         SSetTimeTaskScheduler(&scheduler);
         ASSERT_EQ(SNpcSet::InitPool(), 1);
@@ -125,8 +130,9 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
         EXPECT_EQ(modules.InitAll(), 1);
         lua_State* L = env.Env()->GetLuaState();
         EXPECT_EQ(TGlobalObject(L, "LoginMgr"), &modules.GetLoginMgr());
-        // The login module's tick, the mail module's and the item-bill shop's.
-        EXPECT_EQ(scheduler.GetTriggerCount(STTL_10FPS), 3u);
+        // The login module's tick, the world objects', the mail module's and the item-bill
+        // shop's.
+        EXPECT_EQ(scheduler.GetTriggerCount(STTL_10FPS), 4u);
         EXPECT_EQ(scheduler.GetTriggerCount(STTL_3FPS), 1u);
         EXPECT_EQ(TGlobalObject(L, "TeamMgr"), &modules.GetTeamMgr());
         // The task module asks the started team module for the own role.
@@ -139,8 +145,9 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
         // NPC records reach the started skill module.
         EXPECT_EQ(&SGetNpcSkillListServices(),
                   static_cast<INpcSkillListServices*>(&modules.GetSkillMgr()));
-        // The map module's, the NPC module's and the task module's.
-        EXPECT_EQ(scheduler.GetTriggerCount(STTL_1FPS), 3u);
+        EXPECT_EQ(TGlobalObject(L, "ObjSet"), &modules.GetObjSet());
+        // The map module's, the NPC module's, the world-object module's and the task module's.
+        EXPECT_EQ(scheduler.GetTriggerCount(STTL_1FPS), 4u);
         EXPECT_EQ(scheduler.GetTriggerCount(STTL_40FPS), 1u);
         EXPECT_EQ(TGlobalObject(L, "UserFuncMgr"), &modules.GetUserFuncMgr());
         EXPECT_EQ(TGlobalObject(L, "G_DataMgr"), &modules.GetDynamicDataMgr());

@@ -1,5 +1,6 @@
 #include "client/logic/world/SLMap.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -9,6 +10,8 @@
 
 #include "client/logic/core/SClientModules.h"
 #include "client/logic/world/SLMapCell.h"
+#include "client/logic/world/SObj.h"
+#include "client/logic/world/SObjPool.h"
 #include "engine/base/math/SLogicMath.h"
 #include "engine/base/system/SRandom.h"
 #include "tests/client/logic/world/TLMapFixture.h"
@@ -572,15 +575,36 @@ TEST_F(SLMapTest, MissilesAndObjectsAreListedInTheirCells)
     EXPECT_EQ(TPosText(m_missiles.missiles[3].pos), "-1 -1 -1");
     EXPECT_TRUE(map->GetCell(2)->GetMissiles().empty());
 
+    SObjPool objects;
+    ASSERT_EQ(objects.Init(), 1);
+    SObjPool::SetInstance(&objects);
+    const int32_t a = objects.Require();
+    const int32_t b = objects.Require();
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    const int32_t empty = std::max(a, b) + 1;
     EXPECT_FALSE(map->AddObj(SLMap::OBJ_COUNT, {10, 10, 10}));
     EXPECT_FALSE(map->AddObj(-1, {10, 10, 10}));
-    EXPECT_FALSE(map->AddObj(5, {-10, 10, 10}));
-    ASSERT_TRUE(map->AddObj(5, {90000, 90000, 0}));
-    ASSERT_TRUE(map->AddObj(6, {90000, 90000, 0}));
-    EXPECT_EQ(map->GetCell(8)->GetObjs(), (std::list<int32_t>{5, 6}));
-    map->RmvObj(5);
-    map->RmvObj(7);
-    EXPECT_EQ(map->GetCell(8)->GetObjs(), (std::list<int32_t>{6}));
+    EXPECT_FALSE(map->AddObj(empty, {10, 10, 10}));
+    EXPECT_FALSE(map->AddObj(a, {-10, 10, 10}));
+    ASSERT_TRUE(map->AddObj(a, {90000, 90000, 0}));
+    ASSERT_TRUE(map->AddObj(b, {90000, 90000, 0}));
+    EXPECT_EQ(map->GetCell(8)->GetObjs(), (std::list<int32_t>{a, b}));
+    // The object names its map and cell and stands at the position.
+    const SObj* obj = objects.GetElement(a);
+    EXPECT_EQ(obj->GetMapIndex(), map->GetIndex());
+    EXPECT_EQ(obj->GetCellIndex(), 8);
+    EXPECT_EQ(TPosText(obj->GetPos()), "90000 90000 0");
+    map->RmvObj(a);
+    map->RmvObj(empty);
+    EXPECT_EQ(map->GetCell(8)->GetObjs(), (std::list<int32_t>{b}));
+    EXPECT_EQ(obj->GetMapIndex(), -1);
+    EXPECT_EQ(obj->GetCellIndex(), -1);
+    EXPECT_EQ(TPosText(obj->GetPos()), "-1 -1 -1");
+    // Taken out again, it is not in a cell to leave.
+    map->RmvObj(a);
+    EXPECT_EQ(map->GetCell(8)->GetObjs(), (std::list<int32_t>{b}));
+    SObjPool::SetInstance(nullptr);
 }
 
 TEST_F(SLMapTest, UnloadEmptiesTheCellsThroughTheirModules)
@@ -593,9 +617,14 @@ TEST_F(SLMapTest, UnloadEmptiesTheCellsThroughTheirModules)
     Enter(map, 3, {50000, 10, 0});
     m_missiles.missiles[9] = TFakeMissile();
     ASSERT_TRUE(map->AddMissile(9, {10, 10, 0}));
-    ASSERT_TRUE(map->AddObj(4, {10, 10, 0}));
+    // Without the object module the object is only unlisted.
+    SObjPool objects;
+    ASSERT_EQ(objects.Init(), 1);
+    SObjPool::SetInstance(&objects);
+    ASSERT_TRUE(map->AddObj(objects.Require(), {10, 10, 0}));
     m_journal.clear();
     map->Unload();
+    SObjPool::SetInstance(nullptr);
     EXPECT_EQ(m_journal,
               (Journal{"Destroy 1", "LeaveMap 1", "RefreshOnLeave 1", "PlaceAt 1 -1 -1 -1 0 0 1",
                        "DestroyMissle 9", "RemoveScriptNpc 2", "LeaveMap 2", "RefreshOnLeave 2",

@@ -53,6 +53,7 @@ struct TFakeNpc
     SNavContext* navContext = nullptr;
     int32_t markState = 0;
     int32_t funcMask = 0;
+    int32_t height = 0;
 };
 
 // An NPC template of the fake NPC module.
@@ -261,6 +262,24 @@ public:
         return templates.count(t) ? templates[t].introduce.c_str() : "";
     }
     void MarkMapReload() override { Log("MarkMapReload"); }
+    SLogicVectorBase GetPos(int32_t i) override
+    {
+        return Find(i) ? Find(i)->pos : INpcServices::GetPos(i);
+    }
+    int32_t FindNpcByID(uint32_t serial) override
+    {
+        for (const auto& npc : npcs)
+        {
+            if (npc.second.valid && uint32_t(npc.second.serial) == serial)
+                return npc.first;
+        }
+        return -1;
+    }
+    int32_t GetH(int32_t i) override { return Find(i) ? Find(i)->height : 0; }
+    void AddPendingDrop(int32_t i, uint32_t objectId) override
+    {
+        Log("AddPendingDrop " + std::to_string(i) + " " + std::to_string(objectId));
+    }
 
     std::map<int32_t, TFakeNpc> npcs;
     std::map<int32_t, TFakeNpcTemplate> templates;
@@ -330,6 +349,7 @@ public:
         return completedFlags.count(flagIndex) ? 1 : 0;
     }
     int32_t GetLastDlger(int32_t) override { return lastDlger; }
+    uint32_t GetID(int32_t i) override { return i >= 0 && i == clientPlayer ? roleId : 0; }
     void ReqInstStep(int32_t player, int32_t a, int32_t b) override
     {
         m_journal->push_back("ReqInstStep " + std::to_string(player) + " " + std::to_string(a) +
@@ -350,6 +370,7 @@ public:
     int32_t record = 0;
     std::set<int32_t> validPlayers;
     int32_t npc = -1;
+    uint32_t roleId = 0;
     int32_t fatigue = 0;
     std::set<int32_t> completedFlags;
 

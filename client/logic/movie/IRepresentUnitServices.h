@@ -1,0 +1,180 @@
+#pragma once
+
+#include <cstdint>
+
+/// A logic position of the representation records: three 32-bit values.
+struct SPosParameter
+{
+    int32_t nX = 0;
+    int32_t nY = 0;
+    int32_t nZ = 0;
+};
+
+/// The user data a unit takes at its creation: its type and user index.
+struct SRepresentUserData
+{
+    int32_t type = 0;
+    int32_t userIndex = 0;
+};
+
+/// The parameters of an effect request; the defaults are those of a new
+/// record of the scripts.
+struct SRepresentEFParam
+{
+    static constexpr uint32_t NO_UNIT = 0xFFFFFFFFu;
+
+    uint32_t DestRepId = NO_UNIT;
+    SPosParameter Offset;
+    SPosParameter DestPos;
+    int32_t Scale = 100;
+    float ShakeK = 1.0f;
+    int32_t MoveToDest = 0;
+    int32_t Syn = 0;
+    int32_t OffSetX = 1;
+    int32_t OffSetY = 1;
+    uint32_t ForceSrcRpId = NO_UNIT;
+};
+
+/// Move type 1 of a unit: a move to a logic position (the facade's 44-byte
+/// descriptor, in its order).
+struct SMoveToPosDesc
+{
+    int32_t targetId = -1;
+    int32_t pointCode = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t z = 0;
+    int32_t timed = 0;
+    uint32_t timeMs = 0;
+    uint32_t speed = 0;
+    int32_t value = 0;
+    /// Stored by the facade as a float.
+    uint32_t floatValue = 0;
+    int32_t unused = 0;
+};
+
+/// Called on the logic thread with the descriptor's user data when a move of
+/// type 3 has ended.
+using SMoveDoneFunc = void (*)(uint64_t userData);
+
+/// Move type 3 of a unit: a flight towards a point of the screen.
+struct SFlyToScreenDesc
+{
+    uint32_t screenX = 0;
+    uint32_t screenY = 0;
+    uint32_t timeMs = 0;
+    /// The screen height that sizes the flight's curve.
+    uint32_t screenHeight = 0;
+    int32_t value = 0;
+    SMoveDoneFunc done = nullptr;
+    uint64_t userData = 0;
+};
+
+/// What the logic modules ask of the representation layer's units
+/// (SRepresentUnit and its kinds SMeshUnit and SEffectUnit), each unit named
+/// by the handle the layer gave when it constructed the unit object. The
+/// representation layer installs the one implementation when it starts;
+/// until then (and in this base class) no unit object is made (handle -1),
+/// a call does nothing and a query answers as for a unit without a scene
+/// node. Logic thread only.
+class IRepresentUnitServices
+{
+public:
+    virtual ~IRepresentUnitServices() = default;
+
+    // Unit objects.
+
+    /// Constructs a mesh unit without a node; its handle, -1 when none was made.
+    virtual int32_t NewMeshUnit();
+    /// Constructs an effect unit without a node; its handle, -1 when none was made.
+    virtual int32_t NewEffectUnit();
+    /// Destroys the unit object (giving its node back first); nothing for -1.
+    virtual void DeleteUnit(int32_t unit);
+
+    // Every kind (SRepresentUnit).
+
+    /// The id of the unit's scene node, 0xFFFFFFFF when it has none.
+    virtual uint32_t GetRepresentID(int32_t unit);
+    /// Places the node at once; 1, or 0 without a node.
+    virtual int32_t SetPosition(int32_t unit, int32_t x, int32_t y, int32_t z);
+    /// Moves the node over `time` ms; 1, or 0 without a node.
+    virtual int32_t ChgPosition(int32_t unit, int32_t x, int32_t y, int32_t z, int32_t time);
+    /// The node's current position into the outs; 0 (outs untouched) while the node is not
+    /// known on the render side.
+    virtual int32_t GetPosition(int32_t unit, int32_t* x, int32_t* y, int32_t* z);
+    virtual void ChgScale(int32_t unit, int32_t first, float scale);
+    virtual void SetFade(int32_t unit, int32_t a, int32_t time);
+    /// Shows or hides the node when `visible` differs from the unit's stored visibility.
+    virtual void ShowHide(int32_t unit, int32_t visible, int32_t mode, int32_t time);
+    /// Move type 1; 1, or 0 without a node.
+    virtual int32_t Move(int32_t unit, const SMoveToPosDesc& desc);
+    /// Move type 3; 1, or 0 without a node (the done function is then never called).
+    virtual int32_t Move(int32_t unit, const SFlyToScreenDesc& desc);
+    /// Gives the node back; the unit object stays and can be created again.
+    virtual void Destory(int32_t unit);
+
+    // Mesh units (SMeshUnit).
+
+    /// Creates the unit's animated node (an existing one is destroyed first); 1, or 0 when no
+    /// node was made. `userData` may be null.
+    virtual int32_t MeshCreate(int32_t unit, int32_t pickFlags, const SRepresentUserData* userData,
+                               int32_t report);
+    /// Sets the node's mesh resource `name`.
+    virtual void ResetRes(int32_t unit, int32_t ignored, const char* name);
+    /// Plays action `name` (the full form of the operation).
+    virtual void ExportSetAction(int32_t unit, const char* name, int32_t playKind, int32_t loop,
+                                 int32_t part, int32_t value, int32_t option, int32_t extra,
+                                 float rate, int32_t direction);
+    /// Plays effect `name` carried by the node; the effect id, 0xFFFFFFFF without a node.
+    /// `param` may be null.
+    virtual uint32_t PlayAttachedEF(int32_t unit, int32_t posKind, const char* name,
+                                    int32_t oneShot, const SRepresentEFParam* param);
+    /// Stops an effect the node carries.
+    virtual void StopAttachedEF(int32_t unit, int32_t kind, uint32_t effectId);
+    /// The second form of IsActionDone: 0 only while a non-empty `name` is recorded in one of
+    /// the unit's action slots with `value`; 1 otherwise and without a node.
+    virtual int32_t IsActionInSlot(int32_t unit, const char* name, int32_t value);
+
+    // Effect units (SEffectUnit).
+
+    /// Plays effect `name` as the unit's node at (x, y, z) (an existing node is destroyed
+    /// first); 1, or 0 for an empty name or when no node was made. `param` and `userData` may
+    /// be null.
+    virtual int32_t EffectCreate(int32_t unit, const char* name, int32_t x, int32_t y, int32_t z,
+                                 const SRepresentEFParam* param, int32_t pickFlags,
+                                 const SRepresentUserData* userData, int32_t e);
+    /// Plays a one-shot effect that no unit keeps; 1 when it started, else 0. `param` may be
+    /// null.
+    virtual int32_t PlayOneTimeEffect(const char* name, int32_t x, int32_t y, int32_t z,
+                                      int32_t r1, int32_t r2, int32_t r3,
+                                      const SRepresentEFParam* param);
+};
+
+/// Installs the representation layer's unit services (null: none); not owned. Logic thread.
+void SSetRepresentUnitServices(IRepresentUnitServices* services);
+/// The installed services, or the base class that makes no unit.
+IRepresentUnitServices& SGetRepresentUnitServices();
+
+/// A unit object of the representation layer held for its owner's lifetime:
+/// made when the holder is constructed, deleted when it is destroyed.
+/// Not copyable. Logic thread only.
+class SRepresentUnitHolder
+{
+public:
+    enum SKind
+    {
+        MESH_UNIT,
+        EFFECT_UNIT,
+    };
+
+    explicit SRepresentUnitHolder(SKind kind);
+    ~SRepresentUnitHolder();
+    SRepresentUnitHolder(const SRepresentUnitHolder&) = delete;
+    SRepresentUnitHolder& operator=(const SRepresentUnitHolder&) = delete;
+
+    /// The unit's handle, -1 when the layer made none.
+    int32_t Get() const { return m_unit; }
+
+private:
+    int32_t m_unit;
+};
