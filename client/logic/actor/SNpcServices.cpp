@@ -215,6 +215,12 @@ SLogicVectorBase SNpcServices::GetPos(int32_t npcIndex)
     return npc ? npc->GetPosition() : INpcServices::GetPos(npcIndex);
 }
 
+int32_t SNpcServices::GetH(int32_t npcIndex)
+{
+    const SNpc* npc = SNpcServicesImpl::Npc(npcIndex);
+    return npc ? npc->GetH() : INpcServices::GetH(npcIndex);
+}
+
 int32_t SNpcServices::CheckPlacement(int32_t templateId, int32_t mapIndex,
                                      const SLogicVectorBase& centre, SLogicVectorBase* candidate)
 {

@@ -52,6 +52,7 @@ public:
     int32_t FindNpcByTemplateID(int32_t templateId) override;
     int32_t FindNpcByID(uint32_t serial) override;
     SLogicVectorBase GetPos(int32_t npcIndex) override;
+    int32_t GetH(int32_t npcIndex) override;
     /// SNpcSet::ClampMovePos from `centre` to `*candidate` into `*candidate`.
     int32_t CheckPlacement(int32_t templateId, int32_t mapIndex, const SLogicVectorBase& centre,
                            SLogicVectorBase* candidate) override;

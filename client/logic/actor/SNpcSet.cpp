@@ -12,6 +12,7 @@
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/actor/SNpcServices.h"
+#include "client/logic/actor/SNpcSkillUseServices.h"
 #include "client/logic/actor/SNpcTemplateSet.h"
 #include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/ILogicGraphic.h"
@@ -225,11 +226,13 @@ int32_t SNpcSet::InitPool()
     if (!SNpcPool::Get().Init())
         return 0;
     SNpcServices::Install();
+    SNpcSkillUseServices::Install();
     return 1;
 }
 
 void SNpcSet::UnInitPool()
 {
+    SNpcSkillUseServices::Uninstall();
     SNpcServices::Uninstall();
     SNpcPool::Get().UnInit();
 }

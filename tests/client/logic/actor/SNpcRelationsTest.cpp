@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/actor/INpcSkillUseServices.h"
 #include "client/logic/actor/SCompoundVar.h"
 #include "client/logic/world/SLMap.h"
 #include "tests/client/logic/actor/TNpcSetFixture.h"
@@ -265,6 +266,7 @@ TEST_F(SNpcRelationsTest, AttackabilityFollowsStatesAndRelations)
     EXPECT_EQ(attacker->ChkAttackable(index, 0xFF & ~0x20), 0);
     target->SetCombatUnitDead(0, 0);
     EXPECT_EQ(attacker->ChkAttackable(index, 0x2), 1);
+    EXPECT_EQ(SGetNpcSkillUseServices().ChkAttackable(attacker->GetPoolIndex(), index, 0x2), 1);
     EXPECT_EQ(attacker->ChkAttackable(499, 0xFF), 0);
     // An owned creature stands for its owner: hostile to a player owner needs bit 3.
     SNpc* owner = Enter(2);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/actor/INpcServices.h"
+#include "client/logic/actor/INpcSkillUseServices.h"
 #include "client/logic/actor/SProfToSex.h"
 #include "client/logic/world/ITeamServices.h"
 #include "client/logic/world/SLMap.h"
@@ -321,6 +323,10 @@ TEST_F(SNpcStateTest, ScaleRadiusAndHeightFollowTheScaleAndFigureTables)
     scaled->SetSyncState(3, 1);
     EXPECT_EQ(scaled->GetR(), 60);
     EXPECT_EQ(scaled->GetH(), 301);
+    // The maps and the skill module read the same through their services.
+    EXPECT_EQ(SGetNpcSkillUseServices().GetR(scaled->GetPoolIndex()), 60);
+    EXPECT_EQ(SGetNpcServices().GetH(scaled->GetPoolIndex()), 301);
+    EXPECT_EQ(SGetNpcSkillUseServices().GetR(499), 0);
     EXPECT_EQ(scaled->GetMoveBackType(), 3);
     EXPECT_EQ(scaled->GetResId(), 1);
 }

@@ -17,16 +17,15 @@
 #include "client/logic/combat/SSkillPool.h"
 #include "tests/client/logic/actor/TNpcSetFixture.h"
 
-// The NPC operations the skills ask for that the NPC records do not offer
-// yet: radii, facings and the attack test as the test sets them (nothing may
-// be attacked by default); stops go to the journal ("Npc.StopAction(3)").
+// The NPC operations the skills ask for, as the test sets them: radii,
+// facings and the attack test (nothing may be attacked by default); stops go
+// to the journal ("Npc.StopAction(3)"). Installed over the NPC records'
+// own answers once the NPC pool is started.
 class TFakeSkillUse : public INpcSkillUseServices
 {
 public:
-    explicit TFakeSkillUse(TBenchJournal* journal) : m_journal(journal)
-    {
-        SSetNpcSkillUseServices(this);
-    }
+    explicit TFakeSkillUse(TBenchJournal* journal) : m_journal(journal) {}
+    void Install() { SSetNpcSkillUseServices(this); }
     ~TFakeSkillUse() override { SSetNpcSkillUseServices(nullptr); }
 
     int32_t GetR(int32_t npcIndex) override
@@ -71,6 +70,7 @@ protected:
     void SetUp() override
     {
         TNpcSetFixture::SetUp();
+        m_use.Install();
         ASSERT_EQ(SSkillMgr::InitPool(), 1);
         Journal().SetIndexer("SSkill",
                              [](void* skill) { return static_cast<SSkill*>(skill)->GetSkillId(); });

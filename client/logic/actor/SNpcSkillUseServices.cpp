@@ -1,0 +1,33 @@
+#include "client/logic/actor/SNpcSkillUseServices.h"
+
+#include "client/logic/actor/SNpc.h"
+#include "client/logic/actor/SNpcPool.h"
+
+namespace
+{
+SNpcSkillUseServices g_skillUseServices;
+} // namespace
+
+void SNpcSkillUseServices::Install()
+{
+    SSetNpcSkillUseServices(&g_skillUseServices);
+}
+
+void SNpcSkillUseServices::Uninstall()
+{
+    if (&SGetNpcSkillUseServices() == &g_skillUseServices)
+        SSetNpcSkillUseServices(nullptr);
+}
+
+int32_t SNpcSkillUseServices::GetR(int32_t npcIndex)
+{
+    const SNpc* npc = SNpcPool::Get().GetValidNpc(npcIndex);
+    return npc ? npc->GetR() : INpcSkillUseServices::GetR(npcIndex);
+}
+
+int32_t SNpcSkillUseServices::ChkAttackable(int32_t npcIndex, int32_t targetIndex, int32_t flags)
+{
+    const SNpc* npc = SNpcPool::Get().GetValidNpc(npcIndex);
+    return npc ? npc->ChkAttackable(targetIndex, flags)
+               : INpcSkillUseServices::ChkAttackable(npcIndex, targetIndex, flags);
+}

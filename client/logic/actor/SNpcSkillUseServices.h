@@ -1,0 +1,19 @@
+#pragma once
+
+#include "client/logic/actor/INpcSkillUseServices.h"
+
+/// The NPC records' answers to the skill module: radius and the attack test
+/// from the NPC itself. The facing and the action stop keep the base class's
+/// answers until placement and the action commands are built. Installed while
+/// the NPC pool exists. Logic thread only.
+class SNpcSkillUseServices : public INpcSkillUseServices
+{
+public:
+    /// Installs the process's instance.
+    static void Install();
+    /// Removes it when it is the installed one.
+    static void Uninstall();
+
+    int32_t GetR(int32_t npcIndex) override;
+    int32_t ChkAttackable(int32_t npcIndex, int32_t targetIndex, int32_t flags) override;
+};
