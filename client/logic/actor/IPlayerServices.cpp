@@ -31,6 +31,16 @@ int32_t IPlayerServices::GetNpc(int32_t)
     return -1;
 }
 
+int32_t IPlayerServices::GetProf(int32_t)
+{
+    return -1;
+}
+
+int32_t IPlayerServices::GetSeries(int32_t)
+{
+    return 0;
+}
+
 int32_t IPlayerServices::GetTotalFatigue(int32_t)
 {
     return 0;
