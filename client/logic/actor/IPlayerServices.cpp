@@ -31,6 +31,16 @@ int32_t IPlayerServices::GetNpc(int32_t)
     return -1;
 }
 
+int32_t IPlayerServices::GetProf(int32_t)
+{
+    return -1;
+}
+
+int32_t IPlayerServices::GetSeries(int32_t)
+{
+    return 0;
+}
+
 int32_t IPlayerServices::GetTotalFatigue(int32_t)
 {
     return 0;
@@ -64,11 +74,6 @@ SPlayerTask* IPlayerServices::GetPlayerTask(int32_t)
 }
 
 int32_t IPlayerServices::GetLevel(int32_t)
-{
-    return 0;
-}
-
-int32_t IPlayerServices::GetProf(int32_t)
 {
     return 0;
 }
@@ -111,11 +116,6 @@ void IPlayerServices::SetTeamId(int32_t, uint32_t)
 
 void IPlayerServices::ChgMapChnl(int32_t, int32_t)
 {
-}
-
-int32_t IPlayerServices::GetSeries(int32_t)
-{
-    return 0;
 }
 
 void SSetPlayerServices(IPlayerServices* services)

@@ -43,8 +43,10 @@ public:
     virtual SPlayerTask* GetPlayerTask(int32_t playerIndex);
     /// The player's level (SPlayer::GetLevel), 0 for no player.
     virtual int32_t GetLevel(int32_t playerIndex);
-    /// The player's profession (SPlayer::GetProf), 0 for no player.
+    /// The player's profession (SPlayer::GetProf, its body's), -1 for no player or no body.
     virtual int32_t GetProf(int32_t playerIndex);
+    /// The player's series (synchronised attribute 0), 0 for no player.
+    virtual int32_t GetSeries(int32_t playerIndex);
     /// The player's team id (SPlayer::GetTeamId), 0 when it is in no team or for no player.
     virtual uint32_t GetTeamId(int32_t playerIndex);
     /// Tells the player that its new-role flags (task value 1) changed
@@ -67,8 +69,6 @@ public:
     virtual void SetTeamId(int32_t playerIndex, uint32_t teamId);
     /// Asks the server to move the player to `channel` of its map (nothing in an instance).
     virtual void ChgMapChnl(int32_t playerIndex, int32_t channel);
-    /// The player's series (SPlayer::GetSeries), 0 for no player.
-    virtual int32_t GetSeries(int32_t playerIndex);
 };
 
 /// Installs the player module's services (null: none); not owned. Logic thread.

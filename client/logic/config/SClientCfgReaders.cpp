@@ -9,6 +9,9 @@
 #include "client/logic/actor/SNpcResSet.h"
 #include "client/logic/actor/SNpcScaleCfg.h"
 #include "client/logic/actor/SNpcTemplateSet.h"
+#include "client/logic/actor/SPlayerCfg.h"
+#include "client/logic/actor/SPlayerFaceSet.h"
+#include "client/logic/actor/SPlayerLvCfg.h"
 #include "client/logic/combat/SMainSeriesRelationSet.h"
 #include "client/logic/combat/SProfSkillMainSeriesRelationSet.h"
 #include "client/logic/combat/SSkillCtrlSet.h"
@@ -319,4 +322,30 @@ SBuysellCfgGroup* SGetBuysellCfg()
 SRankListSet* SGetRankListSet()
 {
     return HeldTable<SRankListSet>(g_readers.rankList);
+}
+
+SPlayerCfg* SPlayerComVar()
+{
+    return HeldTable<SPlayerCfg>(g_readers.playerCfg);
+}
+
+SPlayerFaceSet* SGetPlayerFaceSet()
+{
+    return HeldTable<SPlayerFaceSet>(g_readers.playerFace);
+}
+
+STabConfigRow SGetPlayerLvRow(int32_t prof, int32_t series, int32_t level)
+{
+    STabConfigRow row;
+    const SPlayerLvCfg* table = g_readers.playerLv.GetTable(prof, series);
+    // Levels start at 1; checking first keeps level - 1 from overflowing.
+    if (table && level >= 1)
+        table->GetRow(&row, level - 1);
+    return row;
+}
+
+int32_t SGetPlayerMaxLv(int32_t prof, int32_t series)
+{
+    const SPlayerLvCfg* table = g_readers.playerLv.GetTable(prof, series);
+    return table ? table->GetRowNum() : 0;
 }

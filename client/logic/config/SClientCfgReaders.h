@@ -4,8 +4,10 @@
 #include <map>
 #include <string>
 
+#include "client/logic/actor/SPlayerLvSet.h"
 #include "client/logic/combat/SSkillNumericSet.h"
 #include "client/logic/config/STabConfigReaderRow.h"
+#include "client/logic/config/STabConfigRow.h"
 #include "client/logic/task/STaskRwdItemCfgs.h"
 #include "client/logic/world/SBuysellCfgGroup.h"
 
@@ -53,6 +55,9 @@ class STaskVal;
 class SItemCfg;
 // Rank tables.
 class SRankListSet;
+// Player tables.
+class SPlayerCfg;
+class SPlayerFaceSet;
 
 /// The number of name-generator tables ("namegen1" to "namegen32").
 constexpr int32_t SNAMEGEN_CFG_COUNT = 32;
@@ -130,6 +135,12 @@ struct SClientCfgReaders
 
     // Rank tables.
     ILogicCfgReader* rankList = nullptr; ///< "RankList"
+
+    // Player tables.
+    ILogicCfgReader* playerCfg = nullptr;  ///< "PlayerCfg"
+    ILogicCfgReader* playerFace = nullptr; ///< "PlayerFace"
+    /// "PlayerLv00" to "PlayerLv30"; Bind fills them.
+    SPlayerLvSet playerLv;
     /// Every reader taken, one reference each.
     std::map<std::string, ILogicCfgReader*> taken;
 };
@@ -230,3 +241,14 @@ SBuysellCfgGroup* SGetBuysellCfg();
 /// The rank-list table held by the core's reader (borrowed), null while the reader is missing or
 /// holds no table.
 SRankListSet* SGetRankListSet();
+
+// Player tables ---------------------------------------------------------------------
+/// The common player values and the face table held by the core's readers (borrowed), null
+/// while the reader is missing or holds no table.
+SPlayerCfg* SPlayerComVar();
+SPlayerFaceSet* SGetPlayerFaceSet();
+/// A handle of row `level` - 1 of the level-up table of (`prof`, `series`); an empty handle
+/// for a profession outside 0 .. 3, a series other than 0, no table or a row out of range.
+STabConfigRow SGetPlayerLvRow(int32_t prof, int32_t series, int32_t level);
+/// The row count of the level-up table of (`prof`, `series`), 0 without a table.
+int32_t SGetPlayerMaxLv(int32_t prof, int32_t series);

@@ -13,6 +13,9 @@
 #include "client/logic/actor/SNpcResSet.h"
 #include "client/logic/actor/SNpcScaleCfg.h"
 #include "client/logic/actor/SNpcTemplateSet.h"
+#include "client/logic/actor/SPlayerCfg.h"
+#include "client/logic/actor/SPlayerFaceSet.h"
+#include "client/logic/actor/SPlayerLvCfg.h"
 #include "client/logic/combat/SMainSeriesRelationSet.h"
 #include "client/logic/combat/SProfSkillMainSeriesRelationSet.h"
 #include "client/logic/combat/SSkillTemplateSet.h"
@@ -52,6 +55,8 @@ struct Step
     int32_t (*registerFamily)();
     void (*fetchFamily)(ILogicCfgReader**, std::map<std::string, ILogicCfgReader*>*);
     ReaderSlots slots;
+    // A group kept in a reader set of its own: binds that set.
+    void (*bindGroup)(SClientCfgReaders*);
 };
 
 template <class Creator> Step Fixed(const char* name, int32_t flag, ReaderSlot slot)
@@ -61,6 +66,7 @@ template <class Creator> Step Fixed(const char* name, int32_t flag, ReaderSlot s
             []() { return Creator::GetInstance()->GetFilePath(); },
             flag,
             slot,
+            nullptr,
             nullptr,
             nullptr,
             nullptr,
@@ -79,6 +85,7 @@ Step Own(const char* name, int32_t flag, ReaderSlot slot, const char* (*marker)(
             nullptr,
             nullptr,
             nullptr,
+            nullptr,
             nullptr};
 }
 
@@ -86,7 +93,16 @@ Step Family(const char* name, const char* folder, int32_t (*registerFamily)(),
             void (*fetchFamily)(ILogicCfgReader**, std::map<std::string, ILogicCfgReader*>*),
             ReaderSlots slots)
 {
-    return {name, nullptr, nullptr, 0, nullptr, folder, registerFamily, fetchFamily, slots};
+    return {name,   nullptr,        nullptr,     0,     nullptr,
+            folder, registerFamily, fetchFamily, slots, nullptr};
+}
+
+// A group registered by its own function when `folder` exists, its readers bound by `bindGroup`.
+Step Group(const char* name, const char* folder, int32_t (*registerFamily)(),
+           void (*bindGroup)(SClientCfgReaders*))
+{
+    return {name,   nullptr,        nullptr, 0,       nullptr,
+            folder, registerFamily, nullptr, nullptr, bindGroup};
 }
 
 // The client's registration order and flags; tables not built yet are left out.
@@ -100,6 +116,8 @@ const std::vector<Step>& Steps()
         Fixed<STaskSeriesCfgCreator>("TaskSeries", 0, &SClientCfgReaders::taskSeries),
         Fixed<SAudioCfgCreator>("AudioCfg", 0, &SClientCfgReaders::audioCfg),
         Fixed<SActivityCfgCreator>("activitycfg", 1, &SClientCfgReaders::activity),
+        Fixed<SPlayerCfgCreator>("PlayerCfg", 0, &SClientCfgReaders::playerCfg),
+        Fixed<SPlayerFaceSetCreator>("PlayerFace", 0, &SClientCfgReaders::playerFace),
         Fixed<STaskValCreator>("taskvaldesc", 0, &SClientCfgReaders::taskValDesc),
         Fixed<SMapTemplateSetCreator>("MapTemplate", 0, &SClientCfgReaders::mapTemplate),
         Family("MSpawn_", "settings/map/spawn", &SGlobalRegMapSpawnCfg, &SFetchMapSpawnCfgs,
@@ -114,6 +132,8 @@ const std::vector<Step>& Steps()
         Fixed<SMainSeriesRelationSetCreator>("MainSkill", 0, &SClientCfgReaders::mainSkill),
         Fixed<SProfMainSeriesRelationSetCreator>("ProfSeriesSkill", 0,
                                                  &SClientCfgReaders::profSeriesSkill),
+        Group("PlayerLv", "settings/player/playerlv", &SPlayerLvCfg::RegisterAll,
+              [](SClientCfgReaders* readers) { readers->playerLv.Bind(&readers->taken); }),
         Fixed<SNpcScaleCfgCreator>("NpcScale", 0, &SClientCfgReaders::npcScale),
         Fixed<SNpcTemplateSetCreator>("NpcTemplate", 0, &SClientCfgReaders::npcTemplate),
         Fixed<SNpcCfgCreator>("NpcCfg", 1, &SClientCfgReaders::npcCfg),
@@ -202,7 +222,9 @@ int32_t TTakeTableReaders()
     SClientCfgReaders* readers = SGetClientCfgReaders();
     for (const Step* step : Registered())
     {
-        if (step->folder)
+        if (step->bindGroup)
+            step->bindGroup(readers);
+        else if (step->folder)
             step->fetchFamily(readers->*(step->slots), &readers->taken);
         else if (step->slot && !STakeClientCfgReader(step->name, &(readers->*(step->slot))))
             return 0;
