@@ -337,6 +337,8 @@ public:
     }
     int32_t IsValid(int32_t i) override { return validPlayers.count(i) ? 1 : 0; }
     int32_t GetNpc(int32_t) override { return npc; }
+    // The own player is of profession `prof`, series 0.
+    int32_t GetProf(int32_t i) override { return i >= 0 && i == clientPlayer ? prof : -1; }
     int32_t GetTotalFatigue(int32_t player) override
     {
         m_journal->push_back("GetTotalFatigue " + std::to_string(player));
@@ -370,6 +372,7 @@ public:
     int32_t record = 0;
     std::set<int32_t> validPlayers;
     int32_t npc = -1;
+    int32_t prof = 0;
     uint32_t roleId = 0;
     int32_t fatigue = 0;
     std::set<int32_t> completedFlags;
