@@ -123,6 +123,9 @@ TEST_F(SIOSAppStartTest, OnManyCoresTheRenderThreadStartsTheGraphicsAndInitRunsO
     launcher.join();
     ASSERT_TRUE(ready);
     ASSERT_EQ(1u, app->m_bReady.load(std::memory_order_acquire));
+    // The start's steps, taken before the main thread's own step: whether that step updates
+    // the UI depends on how long the start took.
+    const std::vector<std::string> startSteps = FakeSteps(THostJournal::Peek());
     app->m_Client->Update();
     app->StepUI();
     EXPECT_EQ(1u, m_client.m_updates.load());
@@ -134,7 +137,7 @@ TEST_F(SIOSAppStartTest, OnManyCoresTheRenderThreadStartsTheGraphicsAndInitRunsO
     EXPECT_EQ(graphic, app->m_pGraphic.load());
     EXPECT_NE(nullptr, app->m_pAudio.load());
 
-    EXPECT_EQ(ExpectedSteps(), FakeSteps(THostJournal::Peek()));
+    EXPECT_EQ(ExpectedSteps(), startSteps);
     EXPECT_EQ(ReadyEntries(1), HostEntries());
 
     // The test's end: the facade goes on the render thread, then the thread ends.
