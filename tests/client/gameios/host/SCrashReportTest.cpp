@@ -17,7 +17,7 @@
 #include "engine/base/io/SLog.h"
 #include "tests/engine/base/support/TTempDir.h"
 
-namespace
+namespace SCrashReportTestState
 {
 const char* const DUMP_ID = "0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0";
 
@@ -128,7 +128,9 @@ protected:
     std::string m_dump;
     std::string m_log;
 };
-} // namespace
+} // namespace SCrashReportTestState
+
+using namespace SCrashReportTestState;
 
 TEST(SCrashReportNames, AccountIsMadeSafeForFileNames)
 {
