@@ -172,8 +172,7 @@ void SAppDelegate::SetCrashReportTexts()
         model = device.MachineName;
     }
     SPlatformCrashHandler::SetReportText(SCrashReport::TEXT_MODEL, model.c_str());
-    SPlatformCrashHandler::SetReportText(SCrashReport::TEXT_SYSTEM_VERSION,
-                                         m_curOSVersion.c_str());
+    SPlatformCrashHandler::SetReportText(SCrashReport::TEXT_SYSTEM_VERSION, m_curOSVersion.c_str());
     SPlatformCrashHandler::SetReportText(SCrashReport::TEXT_DEVICE_ID, m_udid.c_str());
 }
 

@@ -71,8 +71,7 @@ std::string SCrashReport::CrashArchiveName(const int32_t version[4], const std::
     char prefix[96];
     snprintf(prefix, sizeof(prefix), "%d_%d_%d_%d_%u_", version[0], version[1], version[2],
              version[3], checksum);
-    return prefix + FileNameAccount(account) + "_" + (dumpId != nullptr ? dumpId : "") +
-           ".dmpios";
+    return prefix + FileNameAccount(account) + "_" + (dumpId != nullptr ? dumpId : "") + ".dmpios";
 }
 
 void SCrashReport::ReadMachineFacts(const std::string& appDataPath, Facts* facts)
@@ -80,7 +79,7 @@ void SCrashReport::ReadMachineFacts(const std::string& appDataPath, Facts* facts
     utsname system{};
     if (uname(&system) == 0)
         facts->SystemName = system.sysname;
-    struct sysinfo memory{};
+    struct sysinfo memory = {};
     if (sysinfo(&memory) == 0)
     {
         facts->FreeMemoryKiB = static_cast<uint64_t>(memory.freeram) * memory.mem_unit / 1024;
@@ -88,7 +87,7 @@ void SCrashReport::ReadMachineFacts(const std::string& appDataPath, Facts* facts
     }
     else
         SConsoleWrite("Failed to fetch vm statistics\n");
-    struct statvfs disk{};
+    struct statvfs disk = {};
     facts->DiskSpaceLeftKiB =
         statvfs(appDataPath.c_str(), &disk) == 0
             ? static_cast<int64_t>(static_cast<uint64_t>(disk.f_frsize) * disk.f_bfree / 1024)

@@ -63,8 +63,8 @@ uint32_t SZipWriter::AddFile(const char* filePath, const char* entryName)
     zip_fileinfo info{};
     EntryTime(&info);
     // Zip64 headers only where needed: a dump or log past 4 GiB still fits.
-    if (zipOpenNewFileInZip64(m_zip, entryName, &info, nullptr, 0, nullptr, 0, nullptr,
-                              Z_DEFLATED, Z_DEFAULT_COMPRESSION, 1) != ZIP_OK)
+    if (zipOpenNewFileInZip64(m_zip, entryName, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                              Z_DEFAULT_COMPRESSION, 1) != ZIP_OK)
     {
         fclose(file);
         return 0;

@@ -135,9 +135,9 @@ using namespace SCrashReportTestState;
 TEST(SCrashReportNames, AccountIsMadeSafeForFileNames)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {nullptr, "Unkown"},   {"", "Unkown"},         {"player1", "player1"},
-        {"a/b", "a_b"},        {"..", "_"},            {"../../etc", "____etc"},
-        {"a\\b:c", "a_b_c"},   {"a\nb\x7f", "a_b_"},   {"a.b...c", "a.b_.c"},
+        {nullptr, "Unkown"}, {"", "Unkown"},       {"player1", "player1"},
+        {"a/b", "a_b"},      {"..", "_"},          {"../../etc", "____etc"},
+        {"a\\b:c", "a_b_c"}, {"a\nb\x7f", "a_b_"}, {"a.b...c", "a.b_.c"},
         {"名前", "名前"},
     };
     for (const auto& [account, expected] : cases)
