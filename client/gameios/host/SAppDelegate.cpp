@@ -7,9 +7,11 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "client/gameios/host/SCrashReport.h"
 #include "client/gameios/host/SIOSApp.h"
 #include "client/gameios/launcher/IAppPushHooks.h"
 #include "client/gameios/view/IRootViewController.h"
+#include "engine/base/system/SDevice.h"
 #include "platform/SPlatformScreen.h"
 #include "platform/audio/SPlatformAudioSession.h"
 #include "platform/console/SConsole.h"
@@ -36,6 +38,7 @@ double SafeRatio(double a, double divisor)
 
 int32_t SAppDelegate::Main(int argc, char** argv)
 {
+    SPlatformCrashHandler::SetReportCallback(&SHandleMinidumpCallback);
     if (SPlatformCrashHandler::IsReportMode(argc, argv) != 0)
         return SPlatformCrashHandler::RunReport(argc, argv);
     SAppLaunchOptions options;
@@ -153,7 +156,24 @@ void SAppDelegate::baseAppInit()
     }
     else
         m_udid = macaddress();
+    SetCrashReportTexts();
     m_accelerometerDelegate = 1;
+}
+
+void SAppDelegate::SetCrashReportTexts()
+{
+    if (m_crashHandlerInstalled == 0)
+        return;
+    std::string model = m_profile.Model;
+    if (model.empty())
+    {
+        SDEVICEINFO device;
+        SGetDeviceInfo(&device);
+        model = device.MachineName;
+    }
+    SPlatformCrashHandler::SetReportText(SCrashReport::TEXT_MODEL, model.c_str());
+    SPlatformCrashHandler::SetReportText(SCrashReport::TEXT_SYSTEM_VERSION, m_curOSVersion.c_str());
+    SPlatformCrashHandler::SetReportText(SCrashReport::TEXT_DEVICE_ID, m_udid.c_str());
 }
 
 void SAppDelegate::MakeFolders()

@@ -137,6 +137,8 @@ private:
     float SystemVersionNumber() const;
     void MakeFolders();
     void InstallCrashHandler();
+    // Hands the crash report the device facts only this process knows.
+    void SetCrashReportTexts();
     void MeasureScreen();
     uint32_t HasPushState() const;
 

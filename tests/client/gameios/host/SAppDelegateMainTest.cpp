@@ -48,17 +48,6 @@ protected:
 
     TTempDir m_dir;
 };
-
-std::vector<std::string> g_reported;
-
-int32_t NoteReport(const char* dumpFolder, const char* dumpId, const char* const* texts,
-                   uint32_t textCount)
-{
-    g_reported.assign({dumpFolder, dumpId});
-    for (uint32_t i = 0; i < textCount; ++i)
-        g_reported.push_back(texts[i]);
-    return 1;
-}
 } // namespace
 
 TEST_F(SAppDelegateMainTest, RunsTheLaunchThenTheLoopUntilTerminate)
@@ -124,18 +113,18 @@ TEST_F(SAppDelegateMainTest, RefusesBadArgumentsScriptsAndProfiles)
     }
 }
 
-TEST_F(SAppDelegateMainTest, ReportModeRunsTheReportAndEnds)
+TEST_F(SAppDelegateMainTest, ReportModeRunsTheHostsCrashReportAndEnds)
 {
     TConsoleCapture console;
-    SPlatformCrashHandler::SetReportCallback(nullptr);
+    const std::string dmp = m_dir / "dmp";
+    std::filesystem::create_directory(dmp);
+    std::ofstream(dmp + "/dump-id.dmp") << "dump";
     const std::vector<std::string> report = {
-        SPlatformCrashHandler::REPORT_ARGUMENT, m_dir.Path(), "dump-id", "account", "", "", ""};
-    EXPECT_EQ(1, RunMain(report));
-    EXPECT_TRUE(console.Contains("Crash report: no report callback\n"));
-    SPlatformCrashHandler::SetReportCallback(&NoteReport);
+        SPlatformCrashHandler::REPORT_ARGUMENT, dmp, "dump-id", "account", "", "", ""};
     EXPECT_EQ(0, RunMain(report));
-    SPlatformCrashHandler::SetReportCallback(nullptr);
-    const std::vector<std::string> expected = {m_dir.Path(), "dump-id", "account", "", "", ""};
-    EXPECT_EQ(expected, g_reported);
+    EXPECT_TRUE(console.Contains("SHandleMinidumpCallback \n"));
+    EXPECT_TRUE(console.Contains("Zip saved ... \n"));
+    EXPECT_FALSE(std::filesystem::exists(dmp + "/dump-id.dmp"));
+    EXPECT_TRUE(std::filesystem::exists(dmp + "/0_0_0_0_0_account_dump-id.dmpios.zip"));
     EXPECT_FALSE(console.Contains("application enteir"));
 }
