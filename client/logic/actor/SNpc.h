@@ -708,7 +708,7 @@ private:
     void BuildBody();
     /// The height of a body shaped by the current act's motion.
     int32_t GetBodyMotionHeight() const;
-    /// 1 while this NPC moves or turns its followers: a follower that (through a chain) leads
-    /// this NPC again is not moved twice.
+    /// 1 while this NPC moves or turns its followers: a chain of followers that leads back to
+    /// a moving NPC stops there instead of moving without end.
     uint32_t m_followerGuard = 0;
 };

@@ -35,21 +35,44 @@ bool IsSlotEmpty(const SNpcMotionSlot& slot)
     return IsZeroVector(slot.velocity) && IsZeroVector(slot.acceleration);
 }
 
-// The squared length in 64 bits, kept below the largest value (three squares of 32-bit values
-// can pass it).
-int64_t SquaredLength(int64_t x, int64_t y, int64_t z)
+// The logic math's square root is exact only below about 2^44; a vector whose components stay
+// within 2^21 has a squared length below that.
+constexpr int32_t EXACT_COMPONENT = 1 << 21;
+
+bool IsWithin(int64_t x, int64_t y, int64_t z, int64_t limit)
 {
-    const uint64_t sum = static_cast<uint64_t>(x * x) + static_cast<uint64_t>(y * y) +
-                         static_cast<uint64_t>(z * z);
-    const uint64_t limit = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
-    return static_cast<int64_t>(sum < limit ? sum : limit);
+    return x <= limit && x >= -limit && y <= limit && y >= -limit && z <= limit && z >= -limit;
 }
 
-// The integer length of a squared length; 0 without the logic math.
-int32_t Length(int64_t squared)
+// The integer length of (x, y, z); a long vector is halved until the root is exact and the
+// length doubled back (saturated). 0 without the logic math.
+int32_t Length(int64_t x, int64_t y, int64_t z)
 {
     const SLogicMath* math = SGetMathUtil();
-    return math ? math->Sqrt(squared) : 0;
+    if (!math)
+        return 0;
+    int32_t shift = 0;
+    while (!IsWithin(x, y, z, EXACT_COMPONENT))
+    {
+        x /= 2;
+        y /= 2;
+        z /= 2;
+        ++shift;
+    }
+    const int64_t length = math->Sqrt(x * x + y * y + z * z);
+    return SNpcMotion::Saturate(length << shift);
+}
+
+// The direction of `v` scaled down until the logic math's length of it is exact.
+SLogicVectorBase SafeDirection(SLogicVectorBase v)
+{
+    while (!IsWithin(v.x, v.y, v.z, EXACT_COMPONENT))
+    {
+        v.x /= 2;
+        v.y /= 2;
+        v.z /= 2;
+    }
+    return v;
 }
 
 bool IsTargetSet(const SLogicVectorBase& target)
@@ -153,11 +176,11 @@ void SNpcMotion::SumSlots(SNpcMotionSlot* slots, int32_t ms, int64_t* sum)
         }
         if (limited)
         {
-            const int32_t length = Length(SquaredLength(d[0], d[1], d[2])) >> FIXED_SHIFT;
+            const int32_t length = Length(d[0], d[1], d[2]) >> FIXED_SHIFT;
             if (slot.remaining < length)
             {
                 SLogicVector clipped(0, 0, 0);
-                clipped.Extend(SLogicVectorBase{mean[0], mean[1], mean[2]},
+                clipped.Extend(SafeDirection(SLogicVectorBase{mean[0], mean[1], mean[2]}),
                                Saturate(static_cast<int64_t>(slot.remaining) << FIXED_SHIFT));
                 d[0] = clipped.x;
                 d[1] = clipped.y;
@@ -200,8 +223,7 @@ int32_t SNpcMotion::RunMoveTest(SNpc* npc, const SLogicVectorBase& d, SLogicVect
     const int32_t pushes = npc->GetKind() != npc_type_player && !npc->IsHideAction() ? 1 : 0;
     if (IsTargetSet(m_target))
     {
-        const int32_t distance =
-            Length(SquaredLength(d.x, d.y, 0));
+        const int32_t distance = Length(d.x, d.y, 0);
         return geometry.MoveTestTo(pos, m_target, distance, end, body, mark, mask, &blocked, 0,
                                    notOwn, pushes);
     }

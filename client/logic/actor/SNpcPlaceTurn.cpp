@@ -165,7 +165,9 @@ void SNpc::MoveFollowers(const SLogicVectorBase& delta)
     {
         if (m_serial != serial)
             break;
-        if (SNpc* follower = ResolveFollower(node))
+        SNpc* follower = ResolveFollower(node);
+        // A follower that is moving its own followers already leads this NPC: it moved first.
+        if (follower && !follower->m_followerGuard)
             MoveFollowerBy(follower, delta);
     }
     m_followerGuard = 0;
@@ -188,7 +190,7 @@ void SNpc::TurnFollowers(int32_t angle)
         if (m_serial != serial)
             break;
         SNpc* follower = ResolveFollower(node);
-        if (!follower)
+        if (!follower || follower->m_followerGuard)
             continue;
         const SLogicVectorBase offset{
             SNpcMotion::Saturate(int64_t{follower->m_pos.x} - m_pos.x),
