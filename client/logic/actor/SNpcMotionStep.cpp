@@ -171,7 +171,8 @@ void SNpcMotion::SumSlots(SNpcMotionSlot* slots, int32_t ms, int64_t* sum)
             // 64-bit steps: accelerations and velocities of the server or the scripts may be
             // anything a 32-bit word holds.
             dv[axis] = Saturate(static_cast<int64_t>(acceleration[axis]) * ms / FRAME_MS);
-            mean[axis] = Saturate((static_cast<int64_t>(dv[axis]) + 2 * int64_t{*velocity[axis]}) / 2);
+            mean[axis] =
+                Saturate((static_cast<int64_t>(dv[axis]) + 2 * int64_t{*velocity[axis]}) / 2);
             d[axis] = Saturate(static_cast<int64_t>(mean[axis]) * ms / FRAME_MS);
         }
         if (limited)

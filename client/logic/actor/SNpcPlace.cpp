@@ -258,8 +258,7 @@ int32_t SNpc::GetMapId() const
     return map ? map->GetTemplateID() : 0;
 }
 
-void SNpc::ChgEnvByDir(int32_t dir1, int32_t z1, int32_t dir2, int32_t z2, int32_t c,
-                       int32_t index)
+void SNpc::ChgEnvByDir(int32_t dir1, int32_t z1, int32_t dir2, int32_t z2, int32_t c, int32_t index)
 {
     const SLogicMath* math = SGetMathUtil();
     if (!math)
@@ -295,8 +294,8 @@ int32_t SNpc::GetFallHeight(SLogicVectorBase* out, int32_t raise)
     SLogicVectorBase from = m_pos;
     from.z = SNpcMotion::Saturate(int64_t{from.z} + raise);
     SLogicVectorBase floor = from;
-    if (map->GetFloorHeight(from, &floor, &m_mapBody.nav, GetMarkState(), nullptr,
-                            GetFuncMask()) != 0 ||
+    if (map->GetFloorHeight(from, &floor, &m_mapBody.nav, GetMarkState(), nullptr, GetFuncMask()) !=
+            0 ||
         floor.z > m_pos.z)
         return 0;
     if (out)

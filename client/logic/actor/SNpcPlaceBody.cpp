@@ -147,8 +147,7 @@ void SNpc::OnEnterMap()
     const int32_t own = players.GetClientPlayer();
     if (!IsCurrentMap(m_mapIndex) || !players.IsValid(own))
         return;
-    const int32_t isOwnBody =
-        m_playerRoleId != 0 && players.GetID(own) == m_playerRoleId ? 1 : 0;
+    const int32_t isOwnBody = m_playerRoleId != 0 && players.GetID(own) == m_playerRoleId ? 1 : 0;
     players.OnNpcEnterMap(own, m_poolIndex, isOwnBody);
 }
 

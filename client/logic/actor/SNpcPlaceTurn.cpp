@@ -134,7 +134,7 @@ SNpc* SNpc::ResolveFollower(const SNpcFollower& node) const
         return nullptr;
     const SNpcRef& leader = follower->m_leader;
     return leader.GetPoolIndex() == m_poolIndex && leader.GetSerial() == m_serial ? follower
-                                                                                    : nullptr;
+                                                                                  : nullptr;
 }
 
 void SNpc::MoveFollowerBy(SNpc* follower, const SLogicVectorBase& delta)
@@ -192,10 +192,9 @@ void SNpc::TurnFollowers(int32_t angle)
         SNpc* follower = ResolveFollower(node);
         if (!follower || follower->m_followerGuard)
             continue;
-        const SLogicVectorBase offset{
-            SNpcMotion::Saturate(int64_t{follower->m_pos.x} - m_pos.x),
-            SNpcMotion::Saturate(int64_t{follower->m_pos.y} - m_pos.y),
-            SNpcMotion::Saturate(int64_t{follower->m_pos.z} - m_pos.z)};
+        const SLogicVectorBase offset{SNpcMotion::Saturate(int64_t{follower->m_pos.x} - m_pos.x),
+                                      SNpcMotion::Saturate(int64_t{follower->m_pos.y} - m_pos.y),
+                                      SNpcMotion::Saturate(int64_t{follower->m_pos.z} - m_pos.z)};
         SLogicVectorBase turned;
         math->RotVectorByZAxis(offset, angle, &turned);
         MoveFollowerBy(follower,

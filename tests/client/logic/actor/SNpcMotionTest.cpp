@@ -241,9 +241,8 @@ TEST_F(SNpcMotionTest, HugeValuesSaturateInsteadOfOverflowing)
     for (int32_t s = 1; s < SNpcMotion::SLOT_COUNT; ++s)
         motion.SetSlot(s, {I32_MAX, 0, 0}, {I32_MAX, 0, 0}, 0, 0, 1);
     motion.SetModelDriven(1);
-    EXPECT_EQ(Journal().Take(),
-              Lines{"NpcRepresent.SetModelMovement(" + index +
-                    ", (2097151, -2097152, 100), (2097151, 0, 0))"});
+    EXPECT_EQ(Journal().Take(), Lines{"NpcRepresent.SetModelMovement(" + index +
+                                      ", (2097151, -2097152, 100), (2097151, 0, 0))"});
     motion.SetModelDriven(0);
 
     // Sums of full slots: exact in 64 bits, the fraction carried.

@@ -1,8 +1,8 @@
 #include "client/logic/actor/SNpc.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -10,7 +10,9 @@
 
 #include "client/logic/actor/INpcServices.h"
 #include "client/logic/actor/INpcSkillUseServices.h"
+#include "client/logic/core/SClientModules.h"
 #include "client/logic/world/SLMapCell.h"
+#include "client/logic/world/SMapSet.h"
 #include "tests/client/logic/actor/TNpcPlaceFixture.h"
 
 namespace
@@ -73,7 +75,8 @@ TEST_F(SNpcPlaceTest, TheWantedDirectionAppliesOnTheStepOnceTheActionLetsTurn)
     npc->TimeTrigger20FPS();
     EXPECT_EQ(npc->GetDirection(), 0);
     // A standing NPC turns on its next step, and the model faces the new way.
-    SNpcAction::SNpcActionCmd& cmd = const_cast<SNpcAction::SNpcActionCmd&>(npc->GetAction().GetCurCmd());
+    SNpcAction::SNpcActionCmd& cmd =
+        const_cast<SNpcAction::SNpcActionCmd&>(npc->GetAction().GetCurCmd());
     cmd.kind = 1;
     Journal().Clear();
     npc->TimeTrigger20FPS();
@@ -459,10 +462,11 @@ TEST_F(SNpcPlaceTest, ABodyShapedByItsMotionFollowsTheAct)
     EXPECT_EQ(npc->GetMapBody().shape, 1u);
     Journal().Clear();
     npc->RefreshBodyMotion();
-    EXPECT_EQ(Journal().Matching("NpcRepresent.SetMotionValue(" +
-                                 std::to_string(npc->GetPoolIndex()) + ", ")
-                  .size(),
-              1u);
+    EXPECT_EQ(
+        Journal()
+            .Matching("NpcRepresent.SetMotionValue(" + std::to_string(npc->GetPoolIndex()) + ", ")
+            .size(),
+        1u);
     EXPECT_EQ(npc->IsModelUpdate(), 0u);
     // A cylinder body does not follow.
     SNpc* plain = Enter(5, {1000, 1000, 0});
@@ -484,8 +488,8 @@ TEST_F(SNpcPlaceTest, EnteringAMapSwitchesThePlayersFightState)
 TEST_F(SNpcPlaceTest, CreateNpcInMapTurnsToAPositiveFacing)
 {
     Start();
-    const int32_t index =
-        Set().CreateNpcInMap(1, 1, m_map->GetIndex(), {1000, 1000, 0}, 0, 0, 0, 0, "", 0, 0, 900, 1);
+    const int32_t index = Set().CreateNpcInMap(1, 1, m_map->GetIndex(), {1000, 1000, 0}, 0, 0, 0, 0,
+                                               "", 0, 0, 900, 1);
     ASSERT_GE(index, 0);
     EXPECT_EQ(Npc(index)->GetDirection(), 900);
     EXPECT_EQ(Npc(index)->GetWantedDirection(), 900);
@@ -513,6 +517,70 @@ TEST_F(SNpcPlaceTest, EnvironmentPushesGoToTheirMotionSlot)
     npc->GetAction().GetMotion().GetSlot(3, &v, &a, 0);
     EXPECT_NEAR(std::abs(v.x), 4, 1);
     EXPECT_EQ(npc->GetAction().GetMotion().ArePushesIdle(), 0);
+}
+
+TEST_F(SNpcPlaceTest, CastingNpcsTurnThroughTheirCast)
+{
+    Start();
+    SNpc* npc = Enter(1, {1000, 1000, 0});
+    SNpc* other = Enter(1, {1000, 1000, 0});
+    auto setKind = [](SNpc* who, int32_t kind)
+    { const_cast<SNpcAction::SNpcActionCmd&>(who->GetAction().GetCurCmd()).kind = kind; };
+    setKind(npc, 3);
+    // The cast does not take the turn: the NPC turns itself, in the synchronised mode.
+    npc->Turn(2000, SNpc::ROT_CHG_NORMAL, 1, 1, 0);
+    EXPECT_EQ(npc->GetDirection(), 2000);
+    EXPECT_EQ(Journal().Matching("NpcRepresent.SetDir"),
+              Lines{"NpcRepresent.SetDir(" + std::to_string(npc->GetPoolIndex()) +
+                    ", 2000, 1, 0, -1, 0)"});
+    // The server's turn of a cast: the wanted direction follows.
+    npc->SyncTurn(3000, 0, -1);
+    EXPECT_EQ(npc->GetDirection(), 3000);
+    EXPECT_EQ(npc->GetWantedDirection(), 3000);
+    // Outside a cast it is ignored, and so is a cast turn.
+    setKind(other, 1);
+    other->SyncTurn(3000, 0, -1);
+    other->TurnWhileCasting(3000, 0, -1, 0);
+    EXPECT_EQ(other->GetDirection(), 0);
+    EXPECT_EQ(other->GetWantedDirection(), 0);
+}
+
+TEST_F(SNpcPlaceTest, TheOwnPlayerHearsOfNpcsEnteringAndLeavingItsMap)
+{
+    Start();
+    SMapSet* maps = SGetMapSet();
+    ASSERT_NE(maps, nullptr);
+    maps->ExportReloadClient(4, 0, 0, 0);
+    SLMap* client = maps->GetClientMap();
+    ASSERT_NE(client, nullptr);
+    // No own player yet: nothing to hear.
+    SNpc* early = Enter(1, {1000, 1000, 0}, client);
+    EXPECT_TRUE(Journal().Matching("Player.OnNpc").empty());
+    Players().clientPlayer = 0;
+    Players().validPlayers.insert(0);
+    Players().roleId = 77;
+    Journal().Clear();
+    const int32_t index =
+        Set().CreateNpcInMap(1, 1, client->GetIndex(), {1000, 1000, 0}, 0, 0, 0, 0, "", 0, 0, 0, 1);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(Journal().Matching("Player.OnNpc"),
+              Lines{"Player.OnNpcEnterMap(0, " + std::to_string(index) + ", 0)"});
+    // NPCs of other maps are not the player's concern.
+    Enter(1, {1000, 1000, 0});
+    EXPECT_TRUE(Journal().Matching("Player.OnNpc").empty());
+    // The description NPC of a template found in the client map stands where it is found.
+    SNpc* desc = Set().GetDescNpc(9);
+    ASSERT_NE(desc, nullptr);
+    EXPECT_EQ(desc->GetPosition().x, 500);
+    EXPECT_EQ(desc->GetPosition().y, 600);
+    EXPECT_EQ(Journal().Matching("NpcRepresent.SetPos(" + std::to_string(desc->GetPoolIndex())),
+              Lines{"NpcRepresent.SetPos(" + std::to_string(desc->GetPoolIndex()) +
+                    ", (500, 600, 0), 1, 1, 0, 140, -1)"});
+    const int32_t earlyIndex = early->GetPoolIndex();
+    Journal().Clear();
+    Set().Destroy(earlyIndex);
+    EXPECT_EQ(Journal().Matching("Player.OnNpc"),
+              Lines{"Player.OnNpcLeaveMap(0, " + std::to_string(earlyIndex) + ")"});
 }
 
 } // namespace

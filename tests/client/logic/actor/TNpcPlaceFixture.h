@@ -16,7 +16,8 @@
 class TPlaceRepresent : public TFakeNpcRepresent
 {
 public:
-    explicit TPlaceRepresent(TBenchJournal* journal) : TFakeNpcRepresent(journal), m_journal(journal)
+    explicit TPlaceRepresent(TBenchJournal* journal)
+        : TFakeNpcRepresent(journal), m_journal(journal)
     {
     }
     int32_t GetRotation(int32_t, int32_t* out) override
@@ -126,7 +127,7 @@ private:
 // switch fixed (0x60); 4 of type 0. NPC templates: 1 a plain NPC, 2 a player
 // NPC, 3 a dialog NPC, 4 a scene object, 5 a blocking NPC, 6 a plain NPC that
 // triggers traps, 7 an NPC that keeps its height, 8 a blocking NPC shaped by
-// its motion.
+// its motion, 9 an NPC found at (500, 600, 0) of map 4.
 class TNpcPlaceFixture : public TNpcSetFixture
 {
 protected:
@@ -161,7 +162,8 @@ protected:
                            {{"npcta_type", "1"}, {"npcta_barrier", "1"}},
                            {{"npcta_type", "1"}, {"npcta_special_flag", "524288"}},
                            {{"npcta_type", "1"}, {"npcta_special_flag", "2"}},
-                           {{"npcta_type", "1"}, {"npcta_barrier", "2"}}});
+                           {{"npcta_type", "1"}, {"npcta_barrier", "2"}},
+                           {{"npcta_type", "1"}, {"npcta_npc_autopath_fix", "4,500,600,0"}}});
         TMapRow wide;
         wide.width = 2 * CELL;
         wide.type = 1;
