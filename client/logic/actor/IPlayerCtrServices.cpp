@@ -49,6 +49,10 @@ void IPlayerCtrServices::OnFightChged()
 {
 }
 
+void IPlayerCtrServices::OnEnterMap(int32_t, int32_t)
+{
+}
+
 void SSetPlayerCtrServices(IPlayerCtrServices* services)
 {
     g_playerCtrServices = services;

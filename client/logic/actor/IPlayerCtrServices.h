@@ -37,6 +37,9 @@ public:
     /// The own player's NPC entered or left the fight state (the module raises
     /// OnPlayerEvent.OnFightChged).
     virtual void OnFightChged();
+    /// The own player's NPC is placed in its map by a teleport: `wait` for the scene, `camera`
+    /// reset.
+    virtual void OnEnterMap(int32_t wait, int32_t camera);
 };
 
 /// Installs the control module's services (null: none); not owned. Logic thread.

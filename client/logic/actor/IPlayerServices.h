@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/base/math/SLogicVectorBase.h"
+
 class SPlayer;
 class SPlayerTask;
 struct SDefPlayerRwder;
@@ -69,6 +71,21 @@ public:
     virtual void SetTeamId(int32_t playerIndex, uint32_t teamId);
     /// Asks the server to move the player to `channel` of its map (nothing in an instance).
     virtual void ChgMapChnl(int32_t playerIndex, int32_t channel);
+
+    // What the movement of NPCs tells the player.
+
+    /// 1 when the player's synchronised flag word (attribute 1) shares a bit with `mask`.
+    virtual int32_t ChkFlags(int32_t playerIndex, uint32_t mask);
+    /// The registered UI position (SPlayer::RegUIPos) into `out`; 0 for no player.
+    virtual int32_t GetUIPos(int32_t playerIndex, SLogicVectorBase* out);
+    /// Clears the registered UI position to (-1, -1, -1).
+    virtual void ClearUIPos(int32_t playerIndex);
+    /// The player's body moved.
+    virtual void OnBodyMoved(int32_t playerIndex);
+    /// The NPC entered the player's current map; `own` when it is the player's own body.
+    virtual void OnNpcEnterMap(int32_t playerIndex, int32_t npcIndex, int32_t own);
+    /// The NPC left the player's current map.
+    virtual void OnNpcLeaveMap(int32_t playerIndex, int32_t npcIndex);
 };
 
 /// Installs the player module's services (null: none); not owned. Logic thread.
