@@ -9,6 +9,7 @@
 #include "engine/base/io/SStrOutput.h"
 #include "engine/base/system/STime.h"
 #include "tests/client/logic/combat/TStatusBench.h"
+#include "tools/TFakeGameServer.h"
 
 namespace
 {
@@ -269,6 +270,22 @@ TEST_F(SStatusMgrTest, Message89ChangesPilesOrLifetimeWithTheUiToldOnlyForAnIcon
     EXPECT_EQ(StatusList(hero).FindStatusInstanceByID(shown)->GetCurPileCount(), 4);
     EXPECT_EQ(StatusList(hero).FindStatusInstanceByID(shown)->GetPersist(), 900);
     EXPECT_EQ(StatusList(hero).FindStatusInstanceByID(hidden)->GetPersist(), 800);
+}
+
+TEST_F(SStatusMgrTest, TheServersPredictionNamesTheStatusesThatMessagesWithoutIdsAdded)
+{
+    StartStatuses({{}, {}, {{"status_pilecount", "5"}}});
+    const int32_t wolf = Wolf();
+    const int32_t hero = EnterClientPlayer();
+    const uint32_t serial = Npc(wolf)->GetSerial();
+    for (int32_t templateId : {1, 2})
+        Net().Deliver(TBenchPacket(86).U32(serial).U32(0).I16(templateId).Bytes());
+    Net().Deliver(TBenchPacket(87).U32(0).I16(3).I32(-2).U8(0).Bytes());
+    Net().Deliver(TFakeGameServer::RmvStatus(serial, TFakeGameServer::PredictStatusId(1)));
+    Net().Deliver(TFakeGameServer::ChgStatus(TFakeGameServer::PredictStatusId(2), 1, 4));
+    EXPECT_EQ(StatusList(wolf).IsHaveStatusByTemplateID(1), 1);
+    EXPECT_EQ(StatusList(wolf).IsHaveStatusByTemplateID(2), 0);
+    EXPECT_EQ(StatusList(hero).GetStatusPileCount(3), 4);
 }
 
 // Time ----------------------------------------------------------------------------------------
