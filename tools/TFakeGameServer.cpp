@@ -416,3 +416,22 @@ std::string TFakeGameServer::LoginAnswer(uint8_t kind, const std::string& body)
 {
     return std::string{'\x03', char(kind)} + body;
 }
+
+uint32_t TFakeGameServer::PredictStatusId(uint32_t n)
+{
+    constexpr int64_t FIRST_ID = -1000;
+    const int64_t id = FIRST_ID + int64_t(n);
+    // The client's counter skips 0: from there on every id is one further.
+    return uint32_t(id >= 0 ? id + 1 : id);
+}
+
+std::string TFakeGameServer::RmvStatus(uint32_t serial, uint32_t instanceId)
+{
+    return std::string(1, '\x58') + U32(serial) + U32(instanceId);
+}
+
+std::string TFakeGameServer::ChgStatus(uint32_t instanceId, uint8_t kind, int32_t value)
+{
+    return std::string(1, '\x59') + U32(instanceId) + std::string(1, char(kind)) +
+           U32(uint32_t(value));
+}

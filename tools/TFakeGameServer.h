@@ -91,6 +91,15 @@ public:
     static std::string Ack(uint32_t sequence);
     /// Message 3: a login answer of `kind` followed by `body`.
     static std::string LoginAnswer(uint8_t kind, const std::string& body);
+    /// The instance id the client gives the status it makes as its `n`-th (from 0) since its
+    /// status pool started: its counter runs from -1000 upward and skips 0. Messages 85 to 87
+    /// carry no id, so messages 88 and 89 name those statuses by this prediction.
+    static uint32_t PredictStatusId(uint32_t n);
+    /// Message 88: removes status `instanceId` from the NPC of `serial`.
+    static std::string RmvStatus(uint32_t serial, uint32_t instanceId);
+    /// Message 89: changes status `instanceId` of the own player's NPC (`kind` 0 the lifetime,
+    /// 1 the piles) to `value`.
+    static std::string ChgStatus(uint32_t instanceId, uint8_t kind, int32_t value);
 
 private:
     struct SPeer

@@ -82,6 +82,12 @@ TEST(TFakeGameServerThreadsTest, BuildersMakeTheServerMessages)
     EXPECT_EQ(S::Ack(1), std::string("\x67\x01\0\0\0", 5));
     EXPECT_EQ(S::ScriptCall(7, "\x52\x01"), std::string("\x02\x07\0\0\0\x52\x01", 7));
     EXPECT_EQ(S::LoginAnswer(1, "\x05"), std::string("\x03\x01\x05", 3));
+    EXPECT_EQ(S::PredictStatusId(0), uint32_t(-1000));
+    EXPECT_EQ(S::PredictStatusId(999), uint32_t(-1));
+    EXPECT_EQ(S::PredictStatusId(1000), 1u);
+    EXPECT_EQ(S::RmvStatus(0x04030201, 0xFFFFFC18),
+              std::string("\x58\x01\x02\x03\x04\x18\xFC\xFF\xFF", 9));
+    EXPECT_EQ(S::ChgStatus(1, 0, -2), std::string("\x59\x01\0\0\0\0\xFE\xFF\xFF\xFF", 10));
     EXPECT_EQ(S::Container({"\x60", "\x61\x62"}), std::string("\0\0\x01\0\x60\x02\0\x61\x62", 9));
     std::string packed = S::PackedContainer({"\x60", "\x61\x62"});
     ASSERT_GE(packed.size(), 2u);

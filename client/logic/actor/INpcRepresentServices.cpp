@@ -44,6 +44,10 @@ void INpcRepresentServices::AddBodyEF(int32_t, int32_t, int32_t, int32_t)
 {
 }
 
+void INpcRepresentServices::RmvBodyEF(int32_t, int32_t)
+{
+}
+
 int32_t INpcRepresentServices::GetBodyEF(int32_t, int32_t, int32_t)
 {
     return 0;

@@ -39,6 +39,8 @@ public:
                                   const SLogicVectorBase& acceleration);
     /// Adds the body effect `effectId` to the NPC's model.
     virtual void AddBodyEF(int32_t npcIndex, int32_t effectId, int32_t a, int32_t b);
+    /// Removes the body effect `effectId` from the NPC's model.
+    virtual void RmvBodyEF(int32_t npcIndex, int32_t effectId);
 
     // State, target and combat copies.
     /// The effect id in body-effect slot `slot` (0 to 7) of position `pos` (0 to 4); 0 when the

@@ -10,6 +10,7 @@
 #include "client/logic/actor/SNpcNumeric.h"
 #include "client/logic/actor/SNpcRef.h"
 #include "client/logic/combat/SNpcSkillList.h"
+#include "client/logic/combat/SNpcStatusList.h"
 #include "engine/base/math/SLogicVectorBase.h"
 #include "engine/scene/INavigation.h"
 
@@ -313,6 +314,7 @@ public:
     const SNpcAction& GetAction() const { return m_action; }
     SNpcNumeric& GetNumeric() { return m_numeric; }
     SNpcSkillList& GetSkillList() { return m_skillList; }
+    SNpcStatusList& GetStatusList() { return m_statusList; }
     uint32_t GetBloodShowTime() const { return m_bloodShowTime; }
 
     // Combat copies and the return home (attributes).
@@ -651,8 +653,8 @@ private:
     int32_t m_relaxCountdown[2] = {};
     SNpcNumeric m_numeric;
     SNpcSkillList m_skillList;
-    // The status list (SNpcStatusList) joins here; until then INpcStatusListServices by pool
-    // index.
+    // Bound and emptied through INpcStatusListServices, which the status module answers.
+    SNpcStatusList m_statusList;
     uint32_t m_killExp = 0;
     int32_t m_noDmgDeathCount = 0;
     int32_t m_targetIndex = -1;

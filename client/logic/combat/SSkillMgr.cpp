@@ -11,6 +11,7 @@
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/actor/SNpcSet.h"
+#include "client/logic/combat/SMissleSet.h"
 #include "client/logic/combat/SNpcSkillList.h"
 #include "client/logic/combat/SSkillPool.h"
 #include "client/logic/combat/SSkillTemplateSet.h"
@@ -177,7 +178,7 @@ void SSkillMgr::OnMsg(const uint8_t* message, uint32_t length)
 {
     if (!message || length == 0)
         return;
-    // Ids 77 to 82 belong to the missiles; 83 and 84 are accepted and ignored.
+    // Ids 77 to 82 go on to the missiles; 83 and 84 are accepted and ignored.
     switch (message[0])
     {
     case 74:
@@ -188,6 +189,15 @@ void SSkillMgr::OnMsg(const uint8_t* message, uint32_t length)
         break;
     case 76:
         OnSkillAttrs(message, length);
+        break;
+    case 77:
+    case 78:
+    case 79:
+    case 80:
+    case 81:
+    case 82:
+        if (SMissleSet* missles = SGetMissleSet())
+            missles->OnMissleMsg(message, length);
         break;
     default:
         break;

@@ -19,10 +19,12 @@ SClientModules::SClientModules()
     // The registration order is the order of Init, UnInit and OnExit.
     Register(&m_loginMgr, 3, 3);
     Register(&m_skillMgr, SSkillMgr::MSG_FIRST, SSkillMgr::MSG_LAST);
+    Register(&m_statusMgr, SStatusMgr::MSG_FIRST, SStatusMgr::MSG_LAST);
     Register(&m_userFuncMgr, NO_FIRST_ID, NO_LAST_ID);
     Register(&m_objSet, SObjSet::MSG_FIRST, SObjSet::MSG_LAST);
     Register(&m_mapSet, MAP_MSG_ID, MAP_MSG_ID);
     Register(&m_npcSet, SNpcSet::MSG_FIRST, SNpcSet::MSG_LAST);
+    Register(&m_missleSet, NO_FIRST_ID, NO_LAST_ID);
     Register(&m_dialogMgr, NO_FIRST_ID, NO_LAST_ID);
     Register(&m_teamMgr, TEAM_MSG_ID, TEAM_MSG_ID);
     Register(&m_mailMgr, MAIL_MSG_ID, MAIL_MSG_ID);
@@ -61,6 +63,18 @@ SSkillMgr* SGetSkillMgr()
 {
     SClientModules* modules = SGetClientModules();
     return modules != nullptr ? &modules->GetSkillMgr() : nullptr;
+}
+
+SStatusMgr* SGetStatusMgr()
+{
+    SClientModules* modules = SGetClientModules();
+    return modules != nullptr ? &modules->GetStatusMgr() : nullptr;
+}
+
+SMissleSet* SGetMissleSet()
+{
+    SClientModules* modules = SGetClientModules();
+    return modules != nullptr ? &modules->GetMissleSet() : nullptr;
 }
 
 SObjSet* SGetObjSet()

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "client/logic/actor/SNpcSet.h"
+#include "client/logic/combat/SMissleSet.h"
 #include "client/logic/combat/SSkillMgr.h"
+#include "client/logic/combat/SStatusMgr.h"
 #include "client/logic/core/SLogicModuleList.h"
 #include "client/logic/core/SUserFuncMgr.h"
 #include "client/logic/data/SDynamicDataMgr.h"
@@ -36,6 +38,10 @@ public:
     SNpcSet& GetNpcSet() { return m_npcSet; }
     /// The skill module.
     SSkillMgr& GetSkillMgr() { return m_skillMgr; }
+    /// The status module.
+    SStatusMgr& GetStatusMgr() { return m_statusMgr; }
+    /// The missile module.
+    SMissleSet& GetMissleSet() { return m_missleSet; }
     /// The dialogue module.
     SClientDialogMgr& GetDialogMgr() { return m_dialogMgr; }
     /// The world-object module.
@@ -63,6 +69,8 @@ private:
     SMapSet m_mapSet;
     SNpcSet m_npcSet;
     SSkillMgr m_skillMgr;
+    SStatusMgr m_statusMgr;
+    SMissleSet m_missleSet;
     SClientDialogMgr m_dialogMgr;
     SObjSet m_objSet;
     STaskMgr m_taskMgr;

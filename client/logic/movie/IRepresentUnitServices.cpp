@@ -68,6 +68,18 @@ void IRepresentUnitServices::Destory(int32_t)
 {
 }
 
+void IRepresentUnitServices::SetRotation(int32_t, int32_t, int32_t, int32_t)
+{
+}
+
+void IRepresentUnitServices::ForcePosition(int32_t, int32_t, int32_t, int32_t, const char*, int32_t)
+{
+}
+
+void IRepresentUnitServices::Vanish(int32_t)
+{
+}
+
 int32_t IRepresentUnitServices::MeshCreate(int32_t, int32_t, const SRepresentUserData*, int32_t)
 {
     return 0;

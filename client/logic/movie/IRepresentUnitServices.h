@@ -112,6 +112,14 @@ public:
     virtual int32_t Move(int32_t unit, const SFlyToScreenDesc& desc);
     /// Gives the node back; the unit object stays and can be created again.
     virtual void Destory(int32_t unit);
+    /// Turns the node to the 16-bit angles at once; nothing without a node.
+    virtual void SetRotation(int32_t unit, int32_t yaw, int32_t pitch, int32_t roll);
+    /// Places the node at once with the animation `action` (may be null) and `value`; nothing
+    /// without a node.
+    virtual void ForcePosition(int32_t unit, int32_t x, int32_t y, int32_t z, const char* action,
+                               int32_t value);
+    /// Lets an effect unit's node fade out (SEffectUnit); nothing without a node.
+    virtual void Vanish(int32_t unit);
 
     // Mesh units (SMeshUnit).
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -20,21 +21,16 @@ namespace
 TEST(SClientModulesTest, TheCoreModulesAreRegisteredInOrderWithTheirMessages)
 {
     SClientModules modules;
-    ASSERT_EQ(modules.GetModuleCount(), 14u);
-    EXPECT_EQ(modules.GetModule(0), &modules.GetLoginMgr());
-    EXPECT_EQ(modules.GetModule(1), &modules.GetSkillMgr());
-    EXPECT_EQ(modules.GetModule(2), &modules.GetUserFuncMgr());
-    EXPECT_EQ(modules.GetModule(3), &modules.GetObjSet());
-    EXPECT_EQ(modules.GetModule(4), &modules.GetMapSet());
-    EXPECT_EQ(modules.GetModule(5), &modules.GetNpcSet());
-    EXPECT_EQ(modules.GetModule(6), &modules.GetDialogMgr());
-    EXPECT_EQ(modules.GetModule(7), &modules.GetTeamMgr());
-    EXPECT_EQ(modules.GetModule(8), &modules.GetMailMgr());
-    EXPECT_EQ(modules.GetModule(9), &modules.GetAuctionMgr());
-    EXPECT_EQ(modules.GetModule(10), &modules.GetRankingMgr());
-    EXPECT_EQ(modules.GetModule(11), &modules.GetTaskMgr());
-    EXPECT_EQ(modules.GetModule(12), &modules.GetIBShop());
-    EXPECT_EQ(modules.GetModule(13), &modules.GetDynamicDataMgr());
+    const std::vector<IClientLogicModule*> order{
+        &modules.GetLoginMgr(),      &modules.GetSkillMgr(),  &modules.GetStatusMgr(),
+        &modules.GetUserFuncMgr(),   &modules.GetObjSet(),    &modules.GetMapSet(),
+        &modules.GetNpcSet(),        &modules.GetMissleSet(), &modules.GetDialogMgr(),
+        &modules.GetTeamMgr(),       &modules.GetMailMgr(),   &modules.GetAuctionMgr(),
+        &modules.GetRankingMgr(),    &modules.GetTaskMgr(),   &modules.GetIBShop(),
+        &modules.GetDynamicDataMgr()};
+    ASSERT_EQ(modules.GetModuleCount(), order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        EXPECT_EQ(modules.GetModule(static_cast<uint32_t>(i)), order[i]) << i;
     for (int id = 0; id < 256; ++id)
     {
         IClientLogicModule* expected = nullptr;
@@ -54,6 +50,8 @@ TEST(SClientModulesTest, TheCoreModulesAreRegisteredInOrderWithTheirMessages)
             expected = &modules.GetNpcSet();
         else if (id >= 74 && id <= 84)
             expected = &modules.GetSkillMgr();
+        else if (id >= 85 && id <= 89)
+            expected = &modules.GetStatusMgr();
         else if (id == 95)
             expected = &modules.GetTeamMgr();
         else if (id == 97)
@@ -78,6 +76,8 @@ TEST(SClientModulesTest, GettersReachTheModulesOfTheCoreContainer)
     EXPECT_EQ(SGetTeamMgr(), nullptr);
     EXPECT_EQ(SGetSkillMgr(), nullptr);
     EXPECT_EQ(SGetObjSet(), nullptr);
+    EXPECT_EQ(SGetStatusMgr(), nullptr);
+    EXPECT_EQ(SGetMissleSet(), nullptr);
     SClientModules modules;
     SSetClientModules(&modules);
     EXPECT_EQ(SGetLoginMgr(), &modules.GetLoginMgr());
@@ -93,6 +93,8 @@ TEST(SClientModulesTest, GettersReachTheModulesOfTheCoreContainer)
     EXPECT_EQ(SGetTeamMgr(), &modules.GetTeamMgr());
     EXPECT_EQ(SGetSkillMgr(), &modules.GetSkillMgr());
     EXPECT_EQ(SGetObjSet(), &modules.GetObjSet());
+    EXPECT_EQ(SGetStatusMgr(), &modules.GetStatusMgr());
+    EXPECT_EQ(SGetMissleSet(), &modules.GetMissleSet());
     SSetClientModules(nullptr);
 }
 
@@ -120,8 +122,8 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
         TDeclareToluaTypes(env.Env()->GetLuaState(),
                            {"SClientLoginMgr", "SUserFuncMgr", "SMapSet", "SNpcSet",
                             "SDynamicDataMgr", "SClientRankingMgr", "SClientIBShop",
-                            "SClientTeamMgr", "SClientMailMgr", "SClientAuctionMgr",
-                            "SSkillMgr", "STaskMgr", "SObjSet"});
+                            "SClientTeamMgr", "SClientMailMgr", "SClientAuctionMgr", "SSkillMgr",
+                            "STaskMgr", "SObjSet", "SStatusMgr"});
         STimeTaskScheduler scheduler;
         SSetTimeTaskScheduler(&scheduler);
         ASSERT_EQ(SNpcSet::InitPool(), 1);
@@ -146,6 +148,14 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
         EXPECT_EQ(&SGetNpcSkillListServices(),
                   static_cast<INpcSkillListServices*>(&modules.GetSkillMgr()));
         EXPECT_EQ(TGlobalObject(L, "ObjSet"), &modules.GetObjSet());
+        EXPECT_EQ(TGlobalObject(L, "StatusMgr"), &modules.GetStatusMgr());
+        // NPC records reach their status lists through the status module, the maps their
+        // missiles through the missile module. The map module's and the missile module's
+        // (empty) triggers run 20 times a second.
+        EXPECT_EQ(&SGetNpcStatusListServices(),
+                  static_cast<INpcStatusListServices*>(&modules.GetStatusMgr()));
+        EXPECT_EQ(&SGetMissleServices(), static_cast<IMissleServices*>(&modules.GetMissleSet()));
+        EXPECT_EQ(scheduler.GetTriggerCount(STTL_20FPS), 2u);
         // The map module's, the NPC module's, the world-object module's and the task module's.
         EXPECT_EQ(scheduler.GetTriggerCount(STTL_1FPS), 4u);
         EXPECT_EQ(scheduler.GetTriggerCount(STTL_40FPS), 1u);

@@ -52,6 +52,11 @@ void TFakeNpcRepresent::AddBodyEF(int32_t npcIndex, int32_t effectId, int32_t a,
     m_journal->Call("NpcRepresent.AddBodyEF", npcIndex, effectId, a, b);
 }
 
+void TFakeNpcRepresent::RmvBodyEF(int32_t npcIndex, int32_t effectId)
+{
+    m_journal->Call("NpcRepresent.RmvBodyEF", npcIndex, effectId);
+}
+
 int32_t TFakeNpcRepresent::GetBodyEF(int32_t npcIndex, int32_t pos, int32_t slot)
 {
     auto effect = bodyEffects.find(std::make_tuple(npcIndex, pos, slot));

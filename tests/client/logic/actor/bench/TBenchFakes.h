@@ -29,6 +29,7 @@ public:
     int32_t GetPosition(int32_t npcIndex, SLogicVectorBase* out) override;
     void SetVisible(int32_t npcIndex, int32_t vote, int32_t show, int32_t fadeMs) override;
     void AddBodyEF(int32_t npcIndex, int32_t effectId, int32_t a, int32_t b) override;
+    void RmvBodyEF(int32_t npcIndex, int32_t effectId) override;
     // The effect the test put in `bodyEffects`, 0 elsewhere.
     int32_t GetBodyEF(int32_t npcIndex, int32_t pos, int32_t slot) override;
     // Journalled in hundredths: "NpcRepresent.SetActRate(3, 150)".

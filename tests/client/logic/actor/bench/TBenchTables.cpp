@@ -19,6 +19,7 @@
 #include "client/logic/combat/SMainSeriesRelationSet.h"
 #include "client/logic/combat/SProfSkillMainSeriesRelationSet.h"
 #include "client/logic/combat/SSkillTemplateSet.h"
+#include "client/logic/combat/SStatusTemplateSet.h"
 #include "client/logic/config/ILogicCfgMgr.h"
 #include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SAudioCfg.h"
@@ -132,6 +133,7 @@ const std::vector<Step>& Steps()
         Fixed<SMainSeriesRelationSetCreator>("MainSkill", 0, &SClientCfgReaders::mainSkill),
         Fixed<SProfMainSeriesRelationSetCreator>("ProfSeriesSkill", 0,
                                                  &SClientCfgReaders::profSeriesSkill),
+        Fixed<SStatusTemplateSetCreator>("NpcStatus", 0, &SClientCfgReaders::npcStatus),
         Group("PlayerLv", "settings/player/playerlv", &SPlayerLvCfg::RegisterAll,
               [](SClientCfgReaders* readers) { readers->playerLv.Bind(&readers->taken); }),
         Fixed<SNpcScaleCfgCreator>("NpcScale", 0, &SClientCfgReaders::npcScale),
