@@ -50,12 +50,15 @@ int32_t STabCtrl::Parse(const char* text)
     char* copy = m_texts.Copy(text);
     if (!copy)
         return 0;
-    ParseInPlace(copy);
-    return 1;
+    return ParseInPlace(copy);
 }
 
-void STabCtrl::ParseInPlace(char* text)
+int32_t STabCtrl::ParseInPlace(char* text)
 {
+    // Row indexes into the offset array are 32-bit; a text has no more
+    // cells than bytes.
+    if (m_offsets.size() + std::strlen(text) + 1 > UINT32_MAX)
+        return 0;
     ReserveForText(text);
     char* cursor = text;
     char* rowText;
@@ -77,8 +80,9 @@ void STabCtrl::ParseInPlace(char* text)
                 STabRemoveBlanks(cell, std::strlen(cell));
             }
         }
-        m_rows.push_back(Row{rowText, first, count, count});
+        m_rows.push_back(Row{rowText, static_cast<uint32_t>(first), count});
     }
+    return 1;
 }
 
 int32_t STabCtrl::GetWidth() const
@@ -195,57 +199,78 @@ int32_t STabCtrl::WriteVal(int32_t row, int32_t column, const char* text, int32_
     if (m_rows.size() < static_cast<size_t>(row))
         m_rows.resize(static_cast<size_t>(row));
     Row& cells = m_rows[static_cast<size_t>(row) - 1];
-    EditRow(cells);
-    if (cells.count < static_cast<uint32_t>(column))
-        GrowRow(cells, static_cast<uint32_t>(column));
+    if (!EditRow(cells))
+        return 0;
+    if (cells.count < static_cast<uint32_t>(column) && !GrowRow(cells, static_cast<uint32_t>(column)))
+        return 0;
     // The old text stays in the string memory.
     m_cells[cells.first + static_cast<size_t>(column) - 1] =
         STABLINEDATA{copy, static_cast<int32_t>(count + 1)};
     return 1;
 }
 
-void STabCtrl::EditRow(Row& row)
+uint32_t STabCtrl::RowCapacity(uint32_t count)
+{
+    uint32_t capacity = count == 0 ? 0 : 1;
+    while (capacity < count)
+        capacity <<= 1;
+    return capacity;
+}
+
+bool STabCtrl::AppendCells(uint32_t capacity, uint32_t& first)
+{
+    // Row indexes into the array are 32-bit.
+    if (m_cells.size() + capacity > UINT32_MAX)
+        return false;
+    first = static_cast<uint32_t>(m_cells.size());
+    m_cells.resize(m_cells.size() + capacity, STABLINEDATA{EMPTY_TEXT, 1});
+    return true;
+}
+
+bool STabCtrl::EditRow(Row& row)
 {
     if (!row.text)
-        return;
+        return true;
     // The row's cells keep pointing into its text; its offsets stay unused
     // until Clear.
-    const size_t first = m_cells.size();
-    m_cells.reserve(first + row.count);
+    uint32_t first = 0;
+    if (!AppendCells(RowCapacity(row.count), first))
+        return false;
     for (uint32_t i = 0; i < row.count; ++i)
     {
         const char* text = RowCell(row, i);
-        m_cells.push_back(STABLINEDATA{text, static_cast<int32_t>(std::strlen(text) + 1)});
+        m_cells[first + i] = STABLINEDATA{text, static_cast<int32_t>(std::strlen(text) + 1)};
     }
-    row = Row{nullptr, first, row.count, row.count};
+    row = Row{nullptr, first, row.count};
+    return true;
 }
 
-void STabCtrl::GrowRow(Row& row, uint32_t count)
+bool STabCtrl::GrowRow(Row& row, uint32_t count)
 {
-    const STABLINEDATA empty{EMPTY_TEXT, 1};
-    if (count <= row.capacity)
+    // The slots of a row's capacity beyond its cells are kept empty.
+    const uint32_t capacity = RowCapacity(row.count);
+    if (count <= capacity)
     {
-        std::fill(m_cells.begin() + static_cast<ptrdiff_t>(row.first + row.count),
-                  m_cells.begin() + static_cast<ptrdiff_t>(row.first + count), empty);
         row.count = count;
-        return;
+        return true;
     }
-    if (row.first + row.capacity == m_cells.size())
+    if (row.first + capacity == m_cells.size())
     {
         // The last row of the array grows in place.
-        m_cells.resize(row.first + count, empty);
-        row.count = row.capacity = count;
-        return;
+        uint32_t end = 0;
+        if (!AppendCells(RowCapacity(count) - capacity, end))
+            return false;
+        row.count = count;
+        return true;
     }
-    // Any other row moves to the end with room to grow again; its old cells
-    // stay unused until Clear, as written-over texts do.
-    const auto capacity = static_cast<uint32_t>(
-        std::max<uint64_t>(count, std::min<uint64_t>(uint64_t(row.capacity) * 2, UINT32_MAX)));
-    const size_t first = m_cells.size();
-    m_cells.resize(first + capacity, empty);
-    std::copy_n(m_cells.begin() + static_cast<ptrdiff_t>(row.first), row.count,
-                m_cells.begin() + static_cast<ptrdiff_t>(first));
-    row = Row{nullptr, first, count, capacity};
+    // Any other row moves to the end; its old cells stay unused until Clear,
+    // as written-over texts do.
+    uint32_t first = 0;
+    if (!AppendCells(RowCapacity(count), first))
+        return false;
+    std::copy_n(m_cells.begin() + row.first, row.count, m_cells.begin() + first);
+    row = Row{nullptr, first, count};
+    return true;
 }
 
 int32_t STabCtrl::WriteInt(int32_t row, int32_t column, int32_t value)

@@ -80,17 +80,17 @@ protected:
     /// A row of `count` cells. A parsed row (text not null) has their
     /// offsets from its text from `first` in the offset array; any other
     /// row has their records from `first` in the cell array, with room for
-    /// `capacity` there before the next row's cells.
+    /// RowCapacity(count) there before the next row's cells.
     struct Row
     {
         const char* text;
-        size_t first;
+        uint32_t first;
         uint32_t count;
-        uint32_t capacity;
     };
 
-    /// Appends the rows of a text kept in m_texts, cutting it in place.
-    void ParseInPlace(char* text);
+    /// Appends the rows of a text kept in m_texts, cutting it in place; 1,
+    /// or 0 (nothing appended) when the table would hold too many cells.
+    int32_t ParseInPlace(char* text);
     /// The text of an existing cell (possibly empty) and, when asked, its
     /// size (length + 1); else null.
     const char* CellText(int32_t row, int32_t column, int32_t* size = nullptr) const;
@@ -110,8 +110,14 @@ protected:
 private:
     // Sizes the arrays for the rows of a text about to be parsed.
     void ReserveForText(const char* text);
+    // The slots a row of cell records has: the count rounded up to a power
+    // of two, so rows that grow often move seldom.
+    static uint32_t RowCapacity(uint32_t count);
+    // Appends that many empty cell records; false when the array would
+    // outgrow 32-bit indexes.
+    bool AppendCells(uint32_t capacity, uint32_t& first);
     // Turns a parsed row into a row of cell records at the end of the array.
-    void EditRow(Row& row);
+    bool EditRow(Row& row);
     // Gives the row at least `count` cells, the new ones empty.
-    void GrowRow(Row& row, uint32_t count);
+    bool GrowRow(Row& row, uint32_t count);
 };

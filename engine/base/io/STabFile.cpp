@@ -10,8 +10,7 @@ int32_t STabFile::Load(const char* path)
     char* text = m_texts.Adopt(STextFile::Load(path, nullptr));
     if (!text)
         return 0;
-    ParseInPlace(text);
-    return 1;
+    return ParseInPlace(text);
 }
 
 int32_t STabFile::Save(const char* path)
