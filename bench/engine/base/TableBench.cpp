@@ -1,14 +1,17 @@
 // Loading tab tables (STabFile, the editable form, and STabRFile, the
 // read-only form) of 10,000 and 100,000 rows and INI files (SIniFile) of
 // 1,000 to 16,000 sections, from files the benchmark writes once into a
-// temporary folder. "MiB held" is the heap a loaded table keeps (the file's
-// text buffer is freed by then); the peak of a load is that plus the file.
-// "faults" counts the page faults of one timed load; "faults 1st" and
-// "ms 1st" are those of the run's first load of that file, before the timed
-// ones: it faults in all the memory it touches, and the allocator, which
-// gives freed memory back to the system until it has seen blocks of that
-// size, may keep it for the loads after it. On some virtual machines a fault
-// costs tens of microseconds, so a cold load's time there is mostly faults.
+// temporary folder. "MiB held" is the heap a loaded table keeps: the tab
+// tables keep the file's text, their cells cut out of it in place, so that
+// is also the peak of their load (the INI files free the text, whose size
+// comes on top). "faults" counts the page faults of one timed load; "faults
+// 1st" and "ms 1st" are those of the run's first load of that file, before
+// the timed ones: it faults in all the memory it touches, and the allocator,
+// which gives freed memory back to the system until it has seen blocks of
+// that size, may keep it for the loads after it. On some virtual machines a
+// fault costs tens of microseconds, so a cold load's time there is mostly
+// faults. The first load of one kind warms the memory of the next: run one
+// kind and size alone (--benchmark_filter) for its cold figures.
 // The yardsticks (python's csv module and configparser over the same bytes)
 // are timed by table_reference.py beside this file.
 #include <benchmark/benchmark.h>

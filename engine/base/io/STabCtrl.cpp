@@ -34,61 +34,53 @@ char* STabCtrl::CopyText(const char* text, size_t length)
 
 void STabCtrl::ReserveForText(const char* text)
 {
-    // Rows end at CR, so the text has one more row than CRs at most, and the
-    // rows of a table are mostly as wide as its first one. A ragged text
-    // holds no more cells than it has bytes, which bounds the guess.
-    size_t rowEnds = 0;
-    const char* last = text;
-    for (const char* c = std::strchr(text, '\r'); c != nullptr; c = std::strchr(c + 1, '\r'))
-    {
-        ++rowEnds;
-        last = c;
-    }
-    const size_t textLength = static_cast<size_t>(last - text) + std::strlen(last);
-    const char* firstRow = text;
-    const char* rowText;
-    size_t rowLength = 0;
-    size_t width = 1;
-    if (STabNextRow(firstRow, rowText, rowLength))
-        width += static_cast<size_t>(std::count(rowText, rowText + rowLength, '\t'));
-    const size_t rows = rowEnds + 1;
-    const size_t cells = std::min(rows * width, textLength + 1);
+    // The rows of a table are mostly as wide as its first one; a ragged
+    // text holds no more cells than it has bytes, which bounds the guess.
+    const size_t rows = STabMaxRows(text);
+    const size_t width = STabFirstRowTabs(text) + 1;
+    const size_t cells = std::min(rows * width, std::strlen(text) + 1);
     m_rows.reserve(m_rows.size() + std::max(RESERVED_ROWS, rows));
-    m_cells.reserve(m_cells.size() + cells);
+    m_offsets.reserve(m_offsets.size() + cells);
 }
 
 int32_t STabCtrl::Parse(const char* text)
 {
     if (!text)
         return 1;
+    char* copy = m_texts.Copy(text);
+    if (!copy)
+        return 0;
+    return ParseInPlace(copy);
+}
+
+int32_t STabCtrl::ParseInPlace(char* text)
+{
+    // Row indexes into the offset array are 32-bit; a text has no more
+    // cells than bytes.
+    if (m_offsets.size() + std::strlen(text) + 1 > UINT32_MAX)
+        return 0;
     ReserveForText(text);
-    const char* cursor = text;
-    const char* rowText;
+    char* cursor = text;
+    char* rowText;
     size_t rowLength;
     while (STabNextRow(cursor, rowText, rowLength))
     {
-        bool header = m_rows.empty();
-        const size_t first = m_cells.size();
-        size_t offset = 0;
-        for (;;)
+        const size_t first = m_offsets.size();
+        // A row holds at most STAB_ROW_LIMIT bytes, so its offsets fit.
+        STabSplitRow(rowText, rowLength, [this](size_t offset) {
+            m_offsets.push_back(static_cast<uint16_t>(offset));
+            return true;
+        });
+        const auto count = static_cast<uint32_t>(m_offsets.size() - first);
+        if (m_rows.empty())
         {
-            size_t cellLength = STabCellLength(rowText + offset, rowLength - offset);
-            size_t next = offset + cellLength;
-            char* cell = CopyText(rowText + offset, cellLength);
-            if (!cell)
+            for (size_t i = first; i < m_offsets.size(); ++i)
             {
-                m_cells.resize(first);
-                return 0;
+                char* cell = rowText + m_offsets[i];
+                STabRemoveBlanks(cell, std::strlen(cell));
             }
-            if (header)
-                cellLength = STabRemoveBlanks(cell, cellLength);
-            m_cells.push_back(STABLINEDATA{cell, static_cast<int32_t>(cellLength + 1)});
-            if (next >= rowLength)
-                break;
-            offset = next + 1;
         }
-        const auto count = static_cast<uint32_t>(m_cells.size() - first);
-        m_rows.push_back(Row{first, count, count});
+        m_rows.push_back(Row{rowText, static_cast<uint32_t>(first), count});
     }
     return 1;
 }
@@ -103,14 +95,21 @@ int32_t STabCtrl::GetHeight() const
     return static_cast<int32_t>(m_rows.size());
 }
 
-const STABLINEDATA* STabCtrl::CellAt(int32_t row, int32_t column) const
+const char* STabCtrl::CellText(int32_t row, int32_t column, int32_t* size) const
 {
     if (row < 1 || static_cast<size_t>(row) > m_rows.size())
         return nullptr;
     const Row& cells = m_rows[static_cast<size_t>(row) - 1];
     if (column < 1 || static_cast<uint32_t>(column) > cells.count)
         return nullptr;
-    return RowCells(cells) + (column - 1);
+    const size_t index = static_cast<size_t>(column) - 1;
+    const char* text = RowCell(cells, index);
+    if (size)
+    {
+        *size = cells.text ? static_cast<int32_t>(std::strlen(text) + 1)
+                           : m_cells[cells.first + index].size;
+    }
+    return text;
 }
 
 int32_t STabCtrl::FindColumn(const char* name) const
@@ -118,10 +117,9 @@ int32_t STabCtrl::FindColumn(const char* name) const
     if (!name || m_rows.empty())
         return -1;
     const Row& header = m_rows[0];
-    const STABLINEDATA* cells = RowCells(header);
     for (uint32_t i = 0; i < header.count; ++i)
     {
-        if (std::strcmp(cells[i].text, name) == 0)
+        if (std::strcmp(RowCell(header, i), name) == 0)
             return static_cast<int32_t>(i + 1);
     }
     return -1;
@@ -129,26 +127,26 @@ int32_t STabCtrl::FindColumn(const char* name) const
 
 int32_t STabCtrl::GetCell(int32_t row, int32_t column, const char** text, int32_t* size) const
 {
-    const STABLINEDATA* cell = CellAt(row, column);
+    int32_t cellSize = 0;
+    const char* cell = CellText(row, column, size ? &cellSize : nullptr);
     if (!cell)
         return 0;
-    if (cell->text[0] == '\0')
+    if (cell[0] == '\0')
     {
         if (text)
             *text = EMPTY_TEXT;
         return 0;
     }
     if (text)
-        *text = cell->text;
+        *text = cell;
     if (size)
-        *size = cell->size;
+        *size = cellSize;
     return 1;
 }
 
 const char* STabCtrl::GetStr(int32_t row, int32_t column) const
 {
-    const STABLINEDATA* cell = CellAt(row, column);
-    return cell ? cell->text : nullptr;
+    return CellText(row, column);
 }
 
 int32_t STabCtrl::GetStrCopy(int32_t row, int32_t column, const char* defaultValue, char* buffer,
@@ -201,40 +199,78 @@ int32_t STabCtrl::WriteVal(int32_t row, int32_t column, const char* text, int32_
     if (m_rows.size() < static_cast<size_t>(row))
         m_rows.resize(static_cast<size_t>(row));
     Row& cells = m_rows[static_cast<size_t>(row) - 1];
-    if (cells.count < static_cast<uint32_t>(column))
-        GrowRow(cells, static_cast<uint32_t>(column));
+    if (!EditRow(cells))
+        return 0;
+    if (cells.count < static_cast<uint32_t>(column) && !GrowRow(cells, static_cast<uint32_t>(column)))
+        return 0;
     // The old text stays in the string memory.
     m_cells[cells.first + static_cast<size_t>(column) - 1] =
         STABLINEDATA{copy, static_cast<int32_t>(count + 1)};
     return 1;
 }
 
-void STabCtrl::GrowRow(Row& row, uint32_t count)
+uint32_t STabCtrl::RowCapacity(uint32_t count)
 {
-    const STABLINEDATA empty{EMPTY_TEXT, 1};
-    if (count <= row.capacity)
+    uint32_t capacity = count == 0 ? 0 : 1;
+    while (capacity < count)
+        capacity <<= 1;
+    return capacity;
+}
+
+bool STabCtrl::AppendCells(uint32_t capacity, uint32_t& first)
+{
+    // Row indexes into the array are 32-bit.
+    if (m_cells.size() + capacity > UINT32_MAX)
+        return false;
+    first = static_cast<uint32_t>(m_cells.size());
+    m_cells.resize(m_cells.size() + capacity, STABLINEDATA{EMPTY_TEXT, 1});
+    return true;
+}
+
+bool STabCtrl::EditRow(Row& row)
+{
+    if (!row.text)
+        return true;
+    // The row's cells keep pointing into its text; its offsets stay unused
+    // until Clear.
+    uint32_t first = 0;
+    if (!AppendCells(RowCapacity(row.count), first))
+        return false;
+    for (uint32_t i = 0; i < row.count; ++i)
     {
-        std::fill(m_cells.begin() + static_cast<ptrdiff_t>(row.first + row.count),
-                  m_cells.begin() + static_cast<ptrdiff_t>(row.first + count), empty);
-        row.count = count;
-        return;
+        const char* text = RowCell(row, i);
+        m_cells[first + i] = STABLINEDATA{text, static_cast<int32_t>(std::strlen(text) + 1)};
     }
-    if (row.first + row.capacity == m_cells.size())
+    row = Row{nullptr, first, row.count};
+    return true;
+}
+
+bool STabCtrl::GrowRow(Row& row, uint32_t count)
+{
+    // The slots of a row's capacity beyond its cells are kept empty.
+    const uint32_t capacity = RowCapacity(row.count);
+    if (count <= capacity)
+    {
+        row.count = count;
+        return true;
+    }
+    if (row.first + capacity == m_cells.size())
     {
         // The last row of the array grows in place.
-        m_cells.resize(row.first + count, empty);
-        row.count = row.capacity = count;
-        return;
+        uint32_t end = 0;
+        if (!AppendCells(RowCapacity(count) - capacity, end))
+            return false;
+        row.count = count;
+        return true;
     }
-    // Any other row moves to the end with room to grow again; its old cells
-    // stay unused until Clear, as written-over texts do.
-    const auto capacity = static_cast<uint32_t>(
-        std::max<uint64_t>(count, std::min<uint64_t>(uint64_t(row.capacity) * 2, UINT32_MAX)));
-    const size_t first = m_cells.size();
-    m_cells.resize(first + capacity, empty);
-    std::copy_n(m_cells.begin() + static_cast<ptrdiff_t>(row.first), row.count,
-                m_cells.begin() + static_cast<ptrdiff_t>(first));
-    row = Row{first, count, capacity};
+    // Any other row moves to the end; its old cells stay unused until Clear,
+    // as written-over texts do.
+    uint32_t first = 0;
+    if (!AppendCells(RowCapacity(count), first))
+        return false;
+    std::copy_n(m_cells.begin() + row.first, row.count, m_cells.begin() + first);
+    row = Row{nullptr, first, count};
+    return true;
 }
 
 int32_t STabCtrl::WriteInt(int32_t row, int32_t column, int32_t value)
@@ -259,7 +295,7 @@ int32_t STabCtrl::InsertRowAfter(int32_t row)
 {
     if (row < 1 || static_cast<size_t>(row) > m_rows.size())
         return 0;
-    m_rows.insert(m_rows.begin() + row, Row());
+    m_rows.insert(m_rows.begin() + row, Row{});
     return 1;
 }
 
@@ -267,7 +303,7 @@ int32_t STabCtrl::InsertBefore(int32_t row)
 {
     if (row < 1 || static_cast<size_t>(row) > m_rows.size())
         return 0;
-    m_rows.insert(m_rows.begin() + (row - 1), Row());
+    m_rows.insert(m_rows.begin() + (row - 1), Row{});
     return 1;
 }
 

@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "engine/base/core/SLinearMemPool.h"
+#include "engine/base/io/STabTextStore.h"
 
 /// One cell of an editable tab table.
 struct STABLINEDATA
 {
-    /// Zero-terminated, in the table's string memory.
+    /// Zero-terminated, kept by the table.
     const char* text;
     /// Length of the text + 1.
     int32_t size;
@@ -17,9 +18,12 @@ struct STABLINEDATA
 
 /// An editable tab-separated table: row 1 names the columns, rows and
 /// columns count from 1, and each row keeps as many cells as it was given.
-/// Cell texts live in the table's string memory until Clear or destruction
-/// (written-over texts included). The cells of every row share one array,
-/// so a large table costs no allocation per row. One thread at a time.
+/// Cell texts live in the table until Clear or destruction (written-over
+/// texts included): parsed cells in the parsed text itself, cut in place,
+/// written ones in the string memory. A parsed row keeps only the offsets of
+/// its cells in its text; a row becomes a row of cell records when a cell of
+/// it is written. The rows' offsets and records share one array each, so a
+/// large table costs no allocation per row. One thread at a time.
 class STabCtrl
 {
 public:
@@ -32,7 +36,8 @@ public:
     STabCtrl& operator=(const STabCtrl&) = delete;
 
     /// Appends the rows of the text (blanks removed from the header cells
-    /// when the table had no rows); 1, or 0 when memory runs out.
+    /// when the table had no rows), parsing a copy of it; 1, or 0 when
+    /// memory runs out (the table unchanged).
     int32_t Parse(const char* text);
 
     /// The number of cells of row 1; 0 for an empty table.
@@ -72,28 +77,47 @@ public:
     int32_t RemoveRow(int32_t row);
 
 protected:
-    /// A row: `count` cells from `first` in the cell array, with room for
-    /// `capacity` there before the next row's cells.
+    /// A row of `count` cells. A parsed row (text not null) has their
+    /// offsets from its text from `first` in the offset array; any other
+    /// row has their records from `first` in the cell array, with room for
+    /// RowCapacity(count) there before the next row's cells.
     struct Row
     {
-        size_t first;
+        const char* text;
+        uint32_t first;
         uint32_t count;
-        uint32_t capacity;
     };
 
-    /// The cell when the row and the column exist, else null.
-    const STABLINEDATA* CellAt(int32_t row, int32_t column) const;
-    /// The cells of the row (count of them).
-    const STABLINEDATA* RowCells(const Row& row) const { return m_cells.data() + row.first; }
+    /// Appends the rows of a text kept in m_texts, cutting it in place; 1,
+    /// or 0 (nothing appended) when the table would hold too many cells.
+    int32_t ParseInPlace(char* text);
+    /// The text of an existing cell (possibly empty) and, when asked, its
+    /// size (length + 1); else null.
+    const char* CellText(int32_t row, int32_t column, int32_t* size = nullptr) const;
+    /// The text of cell `index` (from 0, below count) of the row.
+    const char* RowCell(const Row& row, size_t index) const
+    {
+        return row.text ? row.text + m_offsets[row.first + index] : m_cells[row.first + index].text;
+    }
     char* CopyText(const char* text, size_t length);
 
+    STabTextStore m_texts;
     SLinearMemPool m_strings;
+    std::vector<uint16_t> m_offsets;
     std::vector<STABLINEDATA> m_cells;
     std::vector<Row> m_rows;
 
 private:
     // Sizes the arrays for the rows of a text about to be parsed.
     void ReserveForText(const char* text);
+    // The slots a row of cell records has: the count rounded up to a power
+    // of two, so rows that grow often move seldom.
+    static uint32_t RowCapacity(uint32_t count);
+    // Appends that many empty cell records; false when the array would
+    // outgrow 32-bit indexes.
+    bool AppendCells(uint32_t capacity, uint32_t& first);
+    // Turns a parsed row into a row of cell records at the end of the array.
+    bool EditRow(Row& row);
     // Gives the row at least `count` cells, the new ones empty.
-    void GrowRow(Row& row, uint32_t count);
+    bool GrowRow(Row& row, uint32_t count);
 };

@@ -2,17 +2,15 @@
 
 #include <string>
 
-#include "engine/base/core/SMemory.h"
 #include "engine/base/io/STextFile.h"
 
 int32_t STabFile::Load(const char* path)
 {
-    char* text = STextFile::Load(path, nullptr);
+    // The table keeps the file's text: its cells are cut out of it in place.
+    char* text = m_texts.Adopt(STextFile::Load(path, nullptr));
     if (!text)
         return 0;
-    int32_t result = Parse(text);
-    SCFree(text);
-    return result;
+    return ParseInPlace(text);
 }
 
 int32_t STabFile::Save(const char* path)
@@ -23,14 +21,13 @@ int32_t STabFile::Save(const char* path)
     {
         for (const Row& row : m_rows)
         {
-            const STABLINEDATA* cells = RowCells(row);
             // Short rows are padded with empty cells, cells beyond the width dropped.
             for (size_t column = 0; column < width; ++column)
             {
                 if (column > 0)
                     text += '\t';
                 if (column < row.count)
-                    text += cells[column].text;
+                    text += RowCell(row, column);
             }
             text += "\r\n";
         }
@@ -41,7 +38,10 @@ int32_t STabFile::Save(const char* path)
 void STabFile::Clear()
 {
     m_rows.clear();
+    m_offsets.clear();
+    m_offsets.shrink_to_fit();
     m_cells.clear();
     m_cells.shrink_to_fit();
     m_strings.FreeAll();
+    m_texts.Clear();
 }

@@ -1,14 +1,15 @@
 #include "engine/base/io/STabRFile.h"
 
-#include "engine/base/core/SMemory.h"
 #include "engine/base/io/STextFile.h"
 
 int32_t STabRFile::Load(const char* path)
 {
-    char* text = STextFile::Load(path, nullptr);
+    // A reader that holds rows takes no second text.
+    if (!m_rows.empty())
+        return 0;
+    // The reader keeps the file's text: its cells are cut out of it in place.
+    char* text = m_texts.Adopt(STextFile::Load(path, nullptr));
     if (!text)
         return 0;
-    int32_t result = Parse(text);
-    SCFree(text);
-    return result;
+    return ParseInPlace(text);
 }

@@ -1,5 +1,6 @@
 #include "engine/base/io/STabReadCtrl.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/base/io/STabText.h"
@@ -8,67 +9,64 @@
 namespace
 {
 constexpr size_t READ_RESERVED_ROWS = 128;
-constexpr int32_t ROW_PAGE_UNIT = 4096;
 const char READ_EMPTY_TEXT[] = "";
 } // namespace
 
-STabReadCtrl::STabReadCtrl() : m_strings(STRING_PAGE_SIZE)
-{
-}
+STabReadCtrl::STabReadCtrl() = default;
 
 STabReadCtrl::~STabReadCtrl() = default;
 
 int32_t STabReadCtrl::Parse(const char* text)
 {
     // The column count of a second text would be added to the first one's,
-    // and the older rows' arrays would be too short for it.
+    // and the older rows would have too few slots for it.
     if (!m_rows.empty())
         return 0;
-    const char* cursor = text;
-    const char* rowText;
+    if (!text || text[0] == '\0')
+        return 1;
+    char* copy = m_texts.Copy(text);
+    if (!copy)
+        return 0;
+    return ParseInPlace(copy);
+}
+
+int32_t STabReadCtrl::ParseInPlace(char* text)
+{
+    if (!m_rows.empty())
+        return 0;
+    if (!text || text[0] == '\0')
+        return 1;
+    m_columnCount = static_cast<int32_t>(STabFirstRowTabs(text)) + 1;
+    const auto columns = static_cast<size_t>(m_columnCount);
+    const size_t rows = std::max(READ_RESERVED_ROWS, STabMaxRows(text));
+    m_rows.reserve(rows);
+    m_offsets.reserve(rows * columns);
+    char* cursor = text;
+    char* rowText;
     size_t rowLength;
-    if (text && text[0] != '\0')
-    {
-        const char* first = text;
-        STabNextRow(first, rowText, rowLength);
-        int32_t tabs = 0;
-        for (size_t i = 0; i < rowLength; ++i)
-            tabs += rowText[i] == '\t' ? 1 : 0;
-        m_columnCount += tabs + 1;
-    }
-    m_rows.reserve(READ_RESERVED_ROWS);
-    int32_t pageSize = (m_columnCount * 8 + ROW_PAGE_UNIT - 1) / ROW_PAGE_UNIT * ROW_PAGE_UNIT;
-    if (m_rowMemory.GetPageSize() == 0)
-        m_rowMemory.SetPageSize(pageSize);
-    const int32_t arrayBytes = m_columnCount * static_cast<int32_t>(sizeof(const char*));
     while (STabNextRow(cursor, rowText, rowLength))
     {
-        bool header = m_rows.empty();
-        auto cells = static_cast<const char**>(m_rowMemory.Alloc(arrayBytes));
-        if (!cells)
-            return 0;
-        std::memset(cells, 0, static_cast<size_t>(arrayBytes));
-        size_t offset = 0;
-        // Cells beyond the column count are dropped.
-        for (int32_t column = 0; column < m_columnCount; ++column)
+        const size_t first = m_offsets.size();
+        m_offsets.resize(first + columns, ABSENT_CELL);
+        uint16_t* slots = m_offsets.data() + first;
+        size_t column = 0;
+        // A row holds at most STAB_ROW_LIMIT bytes, so its offsets fit;
+        // cells beyond the column count are dropped.
+        STabSplitRow(rowText, rowLength, [&](size_t offset) {
+            if (column == columns)
+                return false;
+            slots[column++] = static_cast<uint16_t>(offset);
+            return true;
+        });
+        if (m_rows.empty())
         {
-            size_t cellLength = STabCellLength(rowText + offset, rowLength - offset);
-            size_t next = offset + cellLength;
-            if (cellLength >= static_cast<size_t>(STRING_PAGE_SIZE))
-                return 0;
-            char* cell = static_cast<char*>(m_strings.Alloc(static_cast<int32_t>(cellLength + 1)));
-            if (!cell)
-                return 0;
-            std::memcpy(cell, rowText + offset, cellLength);
-            cell[cellLength] = '\0';
-            if (header)
-                STabRemoveBlanks(cell, cellLength);
-            cells[column] = cell;
-            if (next >= rowLength)
-                break;
-            offset = next + 1;
+            for (size_t i = 0; i < column; ++i)
+            {
+                char* cell = rowText + slots[i];
+                STabRemoveBlanks(cell, std::strlen(cell));
+            }
         }
-        m_rows.push_back(cells);
+        m_rows.push_back(rowText);
     }
     return 1;
 }
@@ -82,17 +80,20 @@ const char* STabReadCtrl::CellAt(int32_t row, int32_t column) const
 {
     if (row < 1 || static_cast<size_t>(row) > m_rows.size() || column < 1 || column > m_columnCount)
         return nullptr;
-    return m_rows[static_cast<size_t>(row) - 1][column - 1];
+    const size_t index = (static_cast<size_t>(row) - 1) * static_cast<size_t>(m_columnCount) +
+                         static_cast<size_t>(column) - 1;
+    const uint16_t offset = m_offsets[index];
+    return offset == ABSENT_CELL ? nullptr : m_rows[static_cast<size_t>(row) - 1] + offset;
 }
 
 int32_t STabReadCtrl::FindColumn(const char* name) const
 {
     if (!name || m_rows.empty() || m_columnCount == 0)
         return -1;
-    const char* const* header = m_rows[0];
     for (int32_t i = 0; i < m_columnCount; ++i)
     {
-        if (header[i] && std::strcmp(header[i], name) == 0)
+        const char* header = CellAt(1, i + 1);
+        if (header && std::strcmp(header, name) == 0)
             return i + 1;
     }
     return -1;
@@ -102,7 +103,7 @@ int32_t STabReadCtrl::GetCell(int32_t row, int32_t column, const char** text, in
 {
     bool inRange = row >= 1 && static_cast<size_t>(row) <= m_rows.size() && column >= 1 &&
                    column <= m_columnCount;
-    const char* cell = inRange ? m_rows[static_cast<size_t>(row) - 1][column - 1] : nullptr;
+    const char* cell = inRange ? CellAt(row, column) : nullptr;
     if (!cell || cell[0] == '\0')
     {
         if (inRange && text)

@@ -3,25 +3,25 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/base/core/SLinearMemPool.h"
+#include "engine/base/io/STabTextStore.h"
 
 /// The compact read-only form of a tab table: every row has exactly as many
-/// cell slots as the first row has cells, stored as pointer arrays packed
-/// into pages. Rows and columns count from 1; an empty cell counts as
-/// missing for every typed read. One thread at a time.
+/// cell slots as the first row has cells. The cells stay in the parsed text,
+/// cut in place; a row keeps where its text starts and, for each slot, the
+/// offset of its cell there, all rows' offsets in one array. Rows and
+/// columns count from 1; an empty cell counts as missing for every typed
+/// read. One thread at a time.
 class STabReadCtrl
 {
 public:
-    /// Bytes of one page of string memory: the longest cell + 1.
-    static constexpr int32_t STRING_PAGE_SIZE = 32768;
-
     STabReadCtrl();
     virtual ~STabReadCtrl();
     STabReadCtrl(const STabReadCtrl&) = delete;
     STabReadCtrl& operator=(const STabReadCtrl&) = delete;
 
-    /// Reads the text into a reader that holds no rows yet; 1, or 0 when
-    /// the reader already holds rows (nothing changes) or memory runs out.
+    /// Reads a copy of the text into a reader that holds no rows yet; 1, or
+    /// 0 when the reader already holds rows (nothing changes) or memory
+    /// runs out.
     int32_t Parse(const char* text);
 
     /// The number of cell slots of every row.
@@ -51,11 +51,19 @@ public:
     int32_t GetFloat(int32_t row, int32_t column, float* value, float defaultValue) const;
 
 protected:
-    /// The cell pointer, or null when absent or out of range.
+    /// Reads a text kept in m_texts into a reader that holds no rows yet,
+    /// cutting it in place; 1, or 0 when the reader already holds rows.
+    int32_t ParseInPlace(char* text);
+    /// The cell's text, or null when absent or out of range.
     const char* CellAt(int32_t row, int32_t column) const;
 
     int32_t m_columnCount = 0;
-    SLinearMemPool m_strings;
-    SLinearMemPool m_rowMemory;
-    std::vector<const char**> m_rows;
+    STabTextStore m_texts;
+    /// Where each row's text starts.
+    std::vector<const char*> m_rows;
+    /// Column-count offsets per row, ABSENT_CELL for a cell the row lacks.
+    std::vector<uint16_t> m_offsets;
+
+private:
+    static constexpr uint16_t ABSENT_CELL = 0xFFFF;
 };

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // The row format shared by the tab-table readers: rows end at CR (an LF
 // right after it belongs to the end), cells are cut at TAB, the text ends at
@@ -14,13 +15,12 @@ constexpr int32_t STAB_ROW_LIMIT = 32767;
 /// Finds the next row at cursor: 1 with its start and length (cut to
 /// STAB_ROW_LIMIT) and the cursor moved past its end; 0 at the end of the
 /// text. A final CR LF starts no further row.
-inline int32_t STabNextRow(const char*& cursor, const char*& row, size_t& length)
+inline int32_t STabNextRow(char*& cursor, char*& row, size_t& length)
 {
     if (!cursor || *cursor == '\0')
         return 0;
     row = cursor;
-    while (*cursor && *cursor != '\r')
-        ++cursor;
+    cursor = strchrnul(cursor, '\r');
     length = static_cast<size_t>(cursor - row);
     if (length > static_cast<size_t>(STAB_ROW_LIMIT))
         length = STAB_ROW_LIMIT;
@@ -33,13 +33,47 @@ inline int32_t STabNextRow(const char*& cursor, const char*& row, size_t& length
     return 1;
 }
 
-/// The length of the cell starting at `cell` within `left` bytes of a row.
-inline size_t STabCellLength(const char* cell, size_t left)
+/// The number of TABs in the first row of the text.
+inline size_t STabFirstRowTabs(const char* text)
 {
-    size_t length = 0;
-    while (length < left && cell[length] != '\t')
-        ++length;
-    return length;
+    const char* end = strchrnul(text, '\r');
+    size_t length = static_cast<size_t>(end - text);
+    if (length > static_cast<size_t>(STAB_ROW_LIMIT))
+        length = STAB_ROW_LIMIT;
+    size_t tabs = 0;
+    for (size_t i = 0; i < length; ++i)
+        tabs += text[i] == '\t' ? 1 : 0;
+    return tabs;
+}
+
+/// The most rows the text can hold (its CRs + 1), to size a reader's arrays.
+inline size_t STabMaxRows(const char* text)
+{
+    size_t rows = 1;
+    for (const char* c = std::strchr(text, '\r'); c != nullptr; c = std::strchr(c + 1, '\r'))
+        ++rows;
+    return rows;
+}
+
+/// Cuts a row found by STabNextRow in place, for readers whose cells point
+/// into the text: the byte after the row and every TAB in it become zero
+/// bytes, and onCell(offset) is called with the offset of each cell from the
+/// row's start, in order, until it returns false (the cell before the
+/// refused one still ends at its zero byte).
+template <class OnCell> void STabSplitRow(char* row, size_t length, OnCell&& onCell)
+{
+    row[length] = '\0';
+    if (!onCell(size_t{0}))
+        return;
+    for (size_t i = 0; i < length; ++i)
+    {
+        if (row[i] == '\t')
+        {
+            row[i] = '\0';
+            if (!onCell(i + 1))
+                return;
+        }
+    }
 }
 
 /// Removes every blank and tab in place (header cells); the new length.

@@ -1,7 +1,10 @@
 #include "engine/base/io/STextFile.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <cstdio>
 #include <string>
@@ -14,7 +17,26 @@
 namespace
 {
 constexpr uint64_t BUFFER_UNIT = 4096;
+constexpr size_t TEXTFILE_HUGE_PAGE = size_t{2} << 20;
+// From this size on a text is read into memory asked for transparent huge
+// pages: a table of several MiB otherwise costs a page fault per 4 KiB when
+// it is read and again when it is parsed in place, and on virtual machines
+// a fault can cost tens of microseconds.
+constexpr size_t TEXTFILE_HUGE_BUFFER = 4 * TEXTFILE_HUGE_PAGE;
 
+// A buffer of the capacity that SCFree frees.
+char* TextFileBuffer(size_t capacity)
+{
+    if (capacity < TEXTFILE_HUGE_BUFFER)
+        return static_cast<char*>(SCMalloc(capacity));
+    // SCFree is free(), which takes aligned blocks too. The hint is only a
+    // hint: where huge pages are off or scarce, the memory is as usual.
+    void* block = nullptr;
+    if (posix_memalign(&block, TEXTFILE_HUGE_PAGE, capacity) != 0)
+        return nullptr;
+    madvise(block, capacity & ~(TEXTFILE_HUGE_PAGE - 1), MADV_HUGEPAGE);
+    return static_cast<char*>(block);
+}
 } // namespace
 
 char* STextFile::Load(const char* path, size_t* length)
@@ -30,7 +52,7 @@ char* STextFile::Load(const char* path, size_t* length)
     const uint32_t size = low;
     // Always at least one byte more than the text, for its terminator.
     const uint64_t capacity = (size / BUFFER_UNIT + 1) * BUFFER_UNIT;
-    char* buffer = static_cast<char*>(SCMalloc(static_cast<size_t>(capacity)));
+    char* buffer = TextFileBuffer(static_cast<size_t>(capacity));
     if (!buffer)
         return nullptr;
     uint32_t done = 0;

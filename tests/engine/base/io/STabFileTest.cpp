@@ -108,6 +108,62 @@ TEST(STabCtrlTest, RowsLongerThanTheLimitAreCut)
     EXPECT_STREQ(tab.GetStr(3, 1), "next");
 }
 
+TEST(STabCtrlTest, CellsAtTheEndsOfRowsAndText)
+{
+    // The cells are cut out of the parsed text in place: the row end, a
+    // trailing TAB and the text's own end all end a cell.
+    struct Case
+    {
+        const char* text;
+        int32_t height;
+        int32_t lastRowCells;
+        const char* lastCell;
+    };
+    const Case cases[] = {
+        {"A\tB", 1, 2, "B"},         {"A\t", 1, 2, ""},           {"A\tB\r", 1, 2, "B"},
+        {"A\r\n1\t", 2, 2, ""},      {"A\r\n\t\t", 2, 3, ""},    {"A\r\n12\t34\r\n", 2, 2, "34"},
+        {"A\r\n1\r\n\r\n", 3, 1, ""}, {"A\r\n1\n2", 2, 1, "1\n2"},
+    };
+    for (const Case& c : cases)
+    {
+        STabCtrl tab;
+        ASSERT_EQ(tab.Parse(c.text), 1);
+        ASSERT_EQ(tab.GetHeight(), c.height) << c.text;
+        EXPECT_STREQ(tab.GetStr(c.height, c.lastRowCells), c.lastCell) << c.text;
+        EXPECT_EQ(tab.GetStr(c.height, c.lastRowCells + 1), nullptr) << c.text;
+    }
+    // A TAB exactly at the row limit is cut away with the rest of the row.
+    std::string text = "H\r\n" + std::string(32766, 'x') + "\tb\tc\r\nnext";
+    STabCtrl tab;
+    ASSERT_EQ(tab.Parse(text.c_str()), 1);
+    EXPECT_EQ(std::strlen(tab.GetStr(2, 2)), 0u);
+    EXPECT_EQ(tab.GetStr(2, 3), nullptr);
+    EXPECT_STREQ(tab.GetStr(3, 1), "next");
+}
+
+TEST(STabCtrlTest, ParsedTextsStayWholeAndLiveWithTheTable)
+{
+    const std::string text = "Skill Id\tName\r\n1\tone\r\n";
+    STabCtrl tab;
+    ASSERT_EQ(tab.Parse(text.c_str()), 1);
+    // The caller's text is not the one cut up.
+    EXPECT_EQ(text, "Skill Id\tName\r\n1\tone\r\n");
+    const char* one = tab.GetStr(2, 2);
+    ASSERT_EQ(tab.Parse("2\ttwo\r\n"), 1);
+    // Writing a cell of a parsed row keeps its other cells and their texts.
+    ASSERT_EQ(tab.WriteVal(2, 1, "first", -1), 1);
+    ASSERT_EQ(tab.WriteVal(2, 3, "third", -1), 1);
+    EXPECT_EQ(tab.GetStr(2, 2), one);
+    EXPECT_STREQ(one, "one");
+    const char* text2 = nullptr;
+    int32_t size = 0;
+    EXPECT_EQ(tab.GetCell(2, 2, &text2, &size), 1);
+    EXPECT_EQ(size, 4);
+    EXPECT_STREQ(tab.GetStr(2, 1), "first");
+    EXPECT_STREQ(tab.GetStr(3, 2), "two");
+    EXPECT_EQ(tab.FindColumn("SkillId"), 1);
+}
+
 TEST(STabCtrlTest, WriteValGrowsTheTable)
 {
     STabCtrl tab;
@@ -243,6 +299,30 @@ TEST(STabFileTest, ATableWithoutHeaderCellsSavesNothing)
     EXPECT_EQ(tab.Save((dir / "empty.txt").c_str()), 0);
     EXPECT_EQ(TReadFileBytes(dir / "empty.txt"), "");
     EXPECT_EQ(tab.Save(dir.Path().c_str()), 0); // a folder
+}
+
+TEST(STabFileTest, AFileEndingInACellAtTheBufferSize)
+{
+    // 4,096 bytes with no row end: the last cell ends where the text does,
+    // at the first byte past the file.
+    TTempDir dir;
+    std::string source = dir / "in.txt";
+    const std::string header = "Id\tName\r\n";
+    const std::string last(4096 - header.size() - 2, 'n');
+    std::ofstream(source, std::ios::binary) << header << "1\t" << last;
+    STabFile tab;
+    ASSERT_EQ(tab.Load(source.c_str()), 1);
+    ASSERT_EQ(tab.GetHeight(), 2);
+    EXPECT_TRUE(tab.GetStr(2, 2) == last);
+    STabRFile compact;
+    ASSERT_EQ(compact.Load(source.c_str()), 1);
+    EXPECT_EQ(compact.GetCellLength(2, 2), static_cast<int32_t>(last.size()));
+    EXPECT_EQ(compact.Load(source.c_str()), 0);
+    EXPECT_EQ(compact.GetHeight(), 2);
+
+    ASSERT_EQ(tab.WriteVal(2, 1, "7", -1), 1);
+    ASSERT_EQ(tab.Save((dir / "out.txt").c_str()), 1);
+    EXPECT_TRUE(TReadFileBytes(dir / "out.txt") == header + "7\t" + last + "\r\n");
 }
 
 TEST(STabFileTest, ReadOnlyTablesLoadFromFiles)

@@ -81,6 +81,34 @@ TEST(STabReadCtrlTest, RowEndsAndLongRows)
     EXPECT_EQ(tab.GetCellLength(4, 1), 4);
 }
 
+TEST(STabReadCtrlTest, CellsAtTheEndsOfRowsAndText)
+{
+    struct Case
+    {
+        const char* text;
+        int32_t row;
+        int32_t column;
+        int32_t length;
+    };
+    // Trailing TABs, a last cell at the text's end, CR and CR LF row ends,
+    // and the last kept cell of a row with more cells than the header.
+    const Case cases[] = {
+        {"A\tB", 1, 2, 1},          {"A\tB\r", 1, 2, 1},       {"A\tB\r\n1\t", 2, 1, 1},
+        {"A\tB\r\n1\t22", 2, 2, 2},  {"A\tB\r\n1\t22\t3", 2, 2, 2}, {"A\tB\r\n\t\r\n", 2, 2, 0},
+        {"A\tB\r\n1\r\n", 2, 2, 0}, {"A\tB\r12\t3\r", 2, 1, 2},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string original = c.text;
+        STabReadCtrl tab;
+        ASSERT_EQ(tab.Parse(c.text), 1);
+        EXPECT_EQ(tab.GetColumnCount(), 2) << original;
+        EXPECT_EQ(tab.GetCellLength(c.row, c.column), c.length) << original;
+        // The caller's text is not the one cut up.
+        EXPECT_EQ(original, c.text);
+    }
+}
+
 TEST(STabReadCtrlTest, ManyColumnsAndRowsSpanPages)
 {
     std::string header;
