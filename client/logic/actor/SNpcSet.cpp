@@ -12,6 +12,7 @@
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/actor/SNpcServices.h"
+#include "client/logic/actor/SNpcAIServices.h"
 #include "client/logic/actor/SNpcSkillUseServices.h"
 #include "client/logic/actor/SNpcTemplateSet.h"
 #include "client/logic/config/SClientCfgReaders.h"
@@ -227,11 +228,13 @@ int32_t SNpcSet::InitPool()
         return 0;
     SNpcServices::Install();
     SNpcSkillUseServices::Install();
+    SNpcAIServices::Install();
     return 1;
 }
 
 void SNpcSet::UnInitPool()
 {
+    SNpcAIServices::Uninstall();
     SNpcSkillUseServices::Uninstall();
     SNpcServices::Uninstall();
     SNpcPool::Get().UnInit();
