@@ -332,9 +332,14 @@ void SNpc::TimeTrigger20FPS()
     ++m_tickCount;
     // The head info refreshes (on request and every sixth step) join here with the head
     // display.
-    SGetNpcAIServices().Step(m_poolIndex);
-    if (IsValid())
-        ApplyPendingTurn();
+    const int32_t poolIndex = m_poolIndex;
+    const uint32_t serial = m_serial;
+    SGetNpcAIServices().Step(poolIndex);
+    // The AI's scripts may have destroyed this NPC, or its slot may hold another one by now.
+    const SNpc* self = SNpcPool::Get().GetValidNpc(poolIndex);
+    if (self != this || self->GetSerial() != serial)
+        return;
+    ApplyPendingTurn();
     if (m_tickCount % STATUS_PERIOD == m_serial % STATUS_PERIOD)
     {
         SGetNpcStatusListServices().Step(m_poolIndex);

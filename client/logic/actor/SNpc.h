@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "client/logic/actor/SCompoundVar.h"
+#include "client/logic/actor/SNpcAI.h"
 #include "client/logic/actor/SNpcAction.h"
 #include "client/logic/actor/SNpcNumeric.h"
 #include "client/logic/actor/SNpcRef.h"
@@ -310,6 +311,8 @@ public:
     uint32_t GetFigure(int32_t index) const;
     /// The attribute value block from the NPC set, null when none.
     int32_t* GetAttrValues() const { return m_attrValues; }
+    SNpcAI& GetAICtrl() { return m_ai; }
+    const SNpcAI& GetAICtrl() const { return m_ai; }
     SNpcAction& GetAction() { return m_action; }
     const SNpcAction& GetAction() const { return m_action; }
     SNpcNumeric& GetNumeric() { return m_numeric; }
@@ -624,7 +627,7 @@ private:
     char m_describe[DESCRIBE_SIZE] = {};
     int32_t m_valueBuffs[BUFF_COUNT] = {};
     int32_t m_unValueBuffs[BUFF_COUNT] = {};
-    // The AI part (SNpcAI) joins here; until then INpcAIServices by pool index.
+    SNpcAI m_ai;
     uint32_t m_mapAreaId = 0;
     SNpcRef m_owner;
     uint32_t m_userId = 0;

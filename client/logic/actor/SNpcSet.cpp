@@ -8,6 +8,7 @@
 #include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SNpc.h"
+#include "client/logic/actor/SNpcAIServices.h"
 #include "client/logic/actor/SNpcCfg.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcScriptCall.h"
@@ -227,11 +228,13 @@ int32_t SNpcSet::InitPool()
         return 0;
     SNpcServices::Install();
     SNpcSkillUseServices::Install();
+    SNpcAIServices::Install();
     return 1;
 }
 
 void SNpcSet::UnInitPool()
 {
+    SNpcAIServices::Uninstall();
     SNpcSkillUseServices::Uninstall();
     SNpcServices::Uninstall();
     SNpcPool::Get().UnInit();

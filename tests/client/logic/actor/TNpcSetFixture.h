@@ -113,6 +113,8 @@ protected:
     {
         TActorBench::SetUp();
         ASSERT_EQ(SNpcSet::InitPool(), 1);
+        // The pool installs the real AI; these tests record its calls instead.
+        SSetNpcAIServices(&m_ai);
         Journal().SetIndexer("SNpc", [](void* npc) { return static_cast<SNpc*>(npc)->GetPoolIndex(); });
     }
 

@@ -1,0 +1,387 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "client/logic/actor/SNpcAIActSel.h"
+#include "client/logic/actor/SNpcRef.h"
+#include "client/logic/actor/SNpcThreat.h"
+#include "client/logic/world/SPathFollower.h"
+
+class SNpc;
+
+/// One event another NPC sent to this NPC's AI: the sender and five values.
+struct SNpcAIInterEvent
+{
+    SNpcRef sender;
+    int32_t values[5] = {};
+};
+
+/// One step of an action chain, copied by value: the id and texts handed to
+/// NpcAi.ExeDefFunc, its kind (KIND_SCRIPT or KIND_ATOM) and, for a script
+/// action, the id of its follow-up ExeDefFunc calls.
+struct SNpcAIAction
+{
+    static constexpr int32_t KIND_SCRIPT = 0;
+    static constexpr int32_t KIND_ATOM = 1;
+
+    uint32_t id = 0;
+    std::string texts[3];
+    int32_t kind = KIND_SCRIPT;
+    int32_t param = 0;
+};
+
+/// A timer of the AI: an interval and a countdown in steps (-1: unset), the id
+/// OnTimeTrigger reports (0 never fires), the enabled flag, sleep steps and
+/// whether it steps with the fast timers.
+struct SNpcAITimer
+{
+    int32_t interval = -1;
+    int32_t countdown = -1;
+    int32_t id = 0;
+    int32_t enabled = 0;
+    int32_t sleep = 0;
+    int32_t fast = 0;
+};
+
+/// A statistic of the AI: its switch, its sampling interval, the time and value
+/// of the last sample, the increment between the last two samples and the
+/// threshold of OnStscNoti.
+struct SNpcAIStsc
+{
+    int32_t on = 0;
+    int32_t intervalMs = 0;
+    uint32_t lastTimeMs = 0;
+    int32_t lastValue = 0;
+    int32_t increment = 0;
+    int32_t threshold = 0;
+};
+
+/// The client side of an NPC's AI, embedded in every NPC record for the
+/// record's life. The decisions are the Lua scripts' (the script table
+/// NpcAi); this object keeps the AI's state — type, flags, the scripts' data
+/// slots, five timers, the queue of interaction events, two statistics, the
+/// action chain, the atom operation and the weighted action selection — runs
+/// it on a fixed schedule inside the NPC's 20-a-second update and raises the
+/// NpcAi events, each as a method call with the AI type and the NPC first.
+///
+/// Script calls may destroy the NPC (and this object with it): after every
+/// event the AI goes on only while its NPC still holds the slot with the same
+/// serial id. Main thread only.
+class SNpcAI
+{
+public:
+    static constexpr int32_t INT_DATA_COUNT = 16;
+    static constexpr int32_t NPC_DATA_COUNT = 8;
+    static constexpr int32_t STR_DATA_COUNT = 2;
+    static constexpr int32_t TIMER_COUNT = 5;
+    static constexpr int32_t STSC_COUNT = 2;
+    /// NPC data slots kept by ClearAllAINpcData: the current atom target and the atom operation
+    /// target.
+    static constexpr int32_t SLOT_ATOM_TARGET = 6;
+    static constexpr int32_t SLOT_ATOM_OP_TARGET = 7;
+    static constexpr int32_t MAX_CHAIN_ACTIONS = 12;
+    /// A full interaction queue drops its oldest record for a new one.
+    static constexpr int32_t MAX_INTER_EVENTS = 256;
+    /// Updates per second; the once-a-second work runs in phase modulo this.
+    static constexpr uint32_t UPDATES_PER_SECOND = 20;
+    /// AI flag bits.
+    static constexpr uint32_t FLAG_PLACE_MODE_4 = 0x2;
+    static constexpr uint32_t FLAG_DEAD_NO_EVENTS = 0x8;
+    static constexpr uint32_t FLAG_FAST = 0x20;
+    static constexpr uint32_t FLAG_WALK_NEAR_DEST = 0x100000;
+    static constexpr uint32_t FLAG_FOCUS_TARGET = 0x200000;
+    static constexpr uint32_t FLAG_NO_RUN_TO_SPAWN = 0x400000;
+    static constexpr uint32_t FLAG_KEEP_RUN_TYPE_ATOM = 0x2000000;
+    static constexpr uint32_t FLAG_KEEP_RUN_TYPE_ACTION = 0x4000000;
+    /// Chain flag bits.
+    static constexpr uint32_t CHAIN_FORCED = 0x1;
+    static constexpr uint32_t CHAIN_INTERRUPTIBLE = 0x2;
+    static constexpr uint32_t CHAIN_REPORT_ATOM_ENDS = 0x4;
+    /// Atom operation kinds (1 to 8); running to a point is the only one started here.
+    static constexpr uint32_t ATOM_RUN_TO_POS = 2;
+    /// Atom operation limit flag bits.
+    static constexpr uint32_t LIMIT_RESULT = 0x1;
+    static constexpr uint32_t LIMIT_ONLY_BY_TIME = 0x2;
+    static constexpr int32_t DEFAULT_RUN_TYPE = 2;
+
+    /// Every reference reset, the texts and queues empty.
+    SNpcAI();
+
+    // The NPC's calls.
+
+    /// Resets the AI for a new use of the record in pool slot `ownerIndex`; NPC data slots 6 and
+    /// 7 and the interaction queue stay.
+    void Init(int32_t ownerIndex);
+    /// The template setup of an NPC that is not a player: SetAIType(`aiType`) and the AI flags
+    /// from the owner's template column npcta_server_aiflags.
+    void LoadTemplate(int32_t aiType);
+    /// Gives back what the AI holds when the NPC is released: the threat list and the queue.
+    void Unit();
+    /// The step of one NPC update (20 a second).
+    void Tick();
+    /// When the AI is enabled: the revive reset, then NpcAi.OnRevive.
+    void OnRevive();
+    /// When the AI is enabled: NpcAi.OnDeath with the killer (nil when `killerIndex` names no
+    /// live NPC).
+    void OnDeath(int32_t killerIndex);
+    /// A number from 0 to n - 1 of the shared logic random sequence while the owner slot is in
+    /// use; 0 (nothing drawn) otherwise.
+    int32_t Rand(int32_t n) const;
+    /// Queues the event of `sender` with the five values; nothing for a null sender or while the
+    /// owner is dead with FLAG_DEAD_NO_EVENTS set. A full queue drops its oldest record.
+    void PushInterEvent(const SNpc* sender, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e);
+
+    // Script operations: type, enablement, parameters.
+
+    /// 1 when the owner slot holds an NPC that is not dead and the AI type is not 0.
+    int32_t IsEnabled() const;
+    /// Stores `type` when 0 <= type < npc_max_ai_num; otherwise nothing.
+    void SetAIType(int32_t type);
+    /// SetAIType, then the revive reset and NpcAi.OnRevive (when enabled).
+    void ResetAIType(int32_t type);
+    uint32_t GetAIType() const { return m_aiType; }
+    uint32_t GetAIFlags() const { return m_aiFlags; }
+    void SetAIFlags(uint32_t flags) { m_aiFlags = flags; }
+    uint32_t GetTickCount() const { return m_tickCount; }
+    int32_t GetOwnerIndex() const { return m_ownerIndex; }
+    /// The owner's AI parameter `index` (template columns npcta_ai_param_0..19); 0 when the
+    /// owner slot is not in use.
+    int32_t GetAIParam(int32_t index) const;
+
+    // Script operations: data slots.
+
+    /// Integer data `index` (0 to 15); 0 for another index.
+    int32_t GetAIIntData(int32_t index) const;
+    uint32_t GetAIUIntData(int32_t index) const;
+    /// Stores integer data `index` (0 to 15); other indexes are ignored.
+    void SetAIIntData(int32_t index, int32_t value);
+    void SetAIUIntData(int32_t index, uint32_t value);
+    void ModAIIntData(int32_t index, int32_t delta);
+    /// As SetAIIntData / ModAIIntData in the AI of `npc`, when that AI is enabled.
+    void SetNpcAIIntData(SNpc* npc, int32_t index, int32_t value);
+    void ModNpcAIIntData(SNpc* npc, int32_t index, int32_t delta);
+    /// Text data 0 or 1; the empty text for another index.
+    const char* GetAIStrData(int32_t index) const;
+    /// Stores a copy of `text` (null: empty) as text data 0 or 1.
+    void SetAIStrData(int32_t index, const char* text);
+    /// NPC data slot `index` (0 to 7) names `npc` (null: the slot is reset).
+    void SetAINpcData(int32_t index, const SNpc* npc);
+    /// The NPC of slot `index` (0 to 7) while it stands in the owner's map with the same serial
+    /// id; null otherwise.
+    SNpc* GetAINpcData(int32_t index) const;
+    void SetCurAtomTarget(const SNpc* npc) { SetAINpcData(SLOT_ATOM_TARGET, npc); }
+    SNpc* GetCurAtomTarget() const { return GetAINpcData(SLOT_ATOM_TARGET); }
+    void SetAtomOpTarget(const SNpc* npc) { SetAINpcData(SLOT_ATOM_OP_TARGET, npc); }
+    SNpc* GetAtomOpTarget() const { return GetAINpcData(SLOT_ATOM_OP_TARGET); }
+    /// The 16 integer data to 0.
+    void ClearAllAINumData();
+    /// Resets NPC data slots 0 to 5; the atom slots 6 and 7 stay.
+    void ClearAllAINpcData();
+    int32_t GetState() const { return m_state; }
+    void SetState(int32_t state) { m_state = state; }
+    int32_t IsLastAtkHitTgt() const { return m_lastAtkHit != 0 ? 1 : 0; }
+
+    // Script operations: timers.
+
+    /// Sets timer `index` (0 to 4): `intervalMs` in steps of 1000 ms (slow) or, with `fast`, of
+    /// 100 ms under FLAG_FAST and 500 ms otherwise, at least 1 step (0 or below: unset); the
+    /// countdown starts at the interval, the timer enabled and awake.
+    void SetTimer(int32_t index, int32_t intervalMs, int32_t id, int32_t fast = 0);
+    /// Timer `index` fires at its next step.
+    void TriggerTimer(int32_t index);
+    /// Switches a set timer on or off; switching on restarts its countdown.
+    void SetTimerEnable(int32_t index, int32_t on);
+    /// SetTimer with the timer's id and fast flag.
+    void SetTimerInterval(int32_t index, int32_t intervalMs);
+    /// A set timer sleeps `ms` in its steps (truncated; at least 1 for a non-zero ms).
+    void SetTimerSleepTime(int32_t index, int32_t ms);
+    /// Every timer unset.
+    void ClearAllTimer();
+    /// Timer `index` (0 to 4), null for another index.
+    const SNpcAITimer* GetTimer(int32_t index) const;
+
+    // Script operations: statistics.
+
+    /// For type 0 or 1 and a non-zero interval: interval and threshold stored, sampling starts
+    /// now from 0; the switch stays.
+    void SetStscInfo(int32_t type, int32_t intervalMs, int32_t threshold);
+    void SetStscSwitch(int32_t type, int32_t on);
+    /// The increment of type 0 or 1; 0 for another type.
+    int32_t GetStscIncVal(int32_t type) const;
+    /// 1 when both types are equal.
+    int32_t JudgeStscType(int32_t a, int32_t b) const { return a == b ? 1 : 0; }
+
+    // Script operations: events.
+
+    /// NpcAi.OnCombatSchule with the owner's combat unit, when the AI is enabled.
+    void OnCombatChoice();
+    /// NpcAi.OnCommonEvent with the values, the text (null: empty) and the NPC, when the AI is
+    /// enabled.
+    void OnCommonEvent(int32_t a, int32_t b, int32_t c, const char* text = "", SNpc* npc = nullptr);
+
+    // Action chains.
+
+    /// Builds chain `chainId` from up to four (action id, kind, parameter) triples; kept
+    /// unchanged without `force` while an uninterruptible chain runs. Not started.
+    void CreateActChain(uint32_t chainId, int32_t force, int32_t interruptible, uint32_t a1 = 0,
+                        int32_t k1 = 0, int32_t p1 = 0, uint32_t a2 = 0, int32_t k2 = 0,
+                        int32_t p2 = 0, uint32_t a3 = 0, int32_t k3 = 0, int32_t p3 = 0,
+                        uint32_t a4 = 0, int32_t k4 = 0, int32_t p4 = 0);
+    /// Begins an empty chain `chainId` under the same rule as CreateActChain.
+    void BegCrtActChain(uint32_t chainId, int32_t force, int32_t interruptible);
+    /// Appends an action (kind 0 or 1, id not 0) while the chain is not running and holds fewer
+    /// than 12; texts copied (null: empty).
+    void PushOneAct(uint32_t id, int32_t kind, int32_t param, const char* t1 = "",
+                    const char* t2 = "", const char* t3 = "");
+    /// Does nothing.
+    void EndCrtActChain() {}
+    /// Runs the chain from its first action; an empty chain ends at once with result 0.
+    void StartActChain();
+    /// Drops the chain without an event; its id stays.
+    void StopActChain();
+    uint32_t IsActChainRunning() const { return m_chainRunning; }
+    /// The chain id while the chain runs, else 0.
+    uint32_t GetCurActChainId() const { return m_chainRunning ? m_chainId : 0; }
+    /// Chain flag bits from the three values (non-zero sets the bit).
+    void SetActChainFlag(int32_t reportAtomEnds, int32_t forceMark, int32_t interruptible);
+    uint32_t GetActChainFlags() const { return m_chainFlags; }
+    int32_t GetActChainCount() const { return m_chainCount; }
+    int32_t GetCurActIndex() const { return m_chainIndex; }
+
+    // Atom operations.
+
+    /// 1 while an atom operation is set.
+    int32_t IsAtomOpRunning() const { return m_atomKind != 0 ? 1 : 0; }
+    uint32_t GetAtomOpKind() const { return m_atomKind; }
+    uint32_t GetAtomOpId() const { return m_atomId; }
+    /// The running operation's time limit (-1: none), the result the limit reports and whether
+    /// the operation may end only once the limit has passed.
+    void SetAtomOpLmtTime(int32_t limitMs, int32_t result, int32_t onlyByTime);
+    /// Starts running to revive point `pointIndex` of the owner's map as operation `opId`; when
+    /// that cannot start, the operation ends with result 0 at the next second.
+    void AtomRunToRevPos(uint32_t opId, int32_t pointIndex);
+    /// The end of operation `opId` (not 0) with `result`; refused under LIMIT_ONLY_BY_TIME
+    /// until the time limit has passed. Reported when the AI is enabled; drives a chain waiting
+    /// in an atom action.
+    void EndAtomOp(uint32_t opId, int32_t result);
+    /// True when an operation runs with a time limit that has passed; `*result` (when given)
+    /// receives the result to report.
+    bool IsAtomOpTimeOut(int32_t* result) const;
+    int32_t GetRunType() const { return m_runType; }
+    void SetRunType(int32_t runType) { m_runType = runType; }
+
+    // Action selection.
+
+    /// Clears the selection table.
+    void BegCrtActSelSys() { m_actSel.Clear(); }
+    /// Entry `index` (1 to 20) := (weight, decay percent).
+    void SetActSel(int32_t index, int32_t weight, int32_t decayPercent)
+    {
+        m_actSel.Set(index, weight, decayPercent);
+    }
+    /// The total of the counted entries' weights.
+    void EndCrtActSelSys() { m_actSel.SumTotal(); }
+    /// Draws an entry; its index 1 to 20, or 0 for an empty table.
+    int32_t DoActSel();
+    /// The weight of entry `index` (1 to 20); 0 for another index.
+    int32_t GetActSelProb(int32_t index) const { return m_actSel.GetWeight(index); }
+
+    // Parts.
+    SNpcThreat& GetThreat() { return m_threat; }
+    SPathFollower& GetPathFollower() { return m_path; }
+    int32_t GetInterEventCount() const { return static_cast<int32_t>(m_interEvents.size()); }
+
+private:
+    /// The owner while its slot is in use, else null.
+    SNpc* Owner() const;
+    /// The owner's serial id, 0 when its slot is not in use.
+    uint32_t OwnerSerial() const;
+    /// True while the record of pool slot `ownerIndex` is in use with serial `serial`: a script
+    /// call has not destroyed or replaced the NPC this AI belongs to.
+    static bool IsOwnerKept(int32_t ownerIndex, uint32_t serial);
+    /// True when the tick counter is in phase modulo `period` with the owner's serial id.
+    bool IsInPhase(uint32_t period, uint32_t serial) const;
+    void ResetNpcSlots();
+    /// The revive reset before NpcAi.OnRevive.
+    void ReviveReset();
+    /// NpcAi:`event`(type, npc, args...); 1 when the function ran.
+    template <class... Args> int32_t RaiseEvent(const char* event, Args... args) const;
+
+    /// The once-a-second work; false once a script call has destroyed the owner.
+    bool StepOnceASecond(int32_t ownerIndex, uint32_t serial);
+    /// One step of the fast (1) or slow (0) timers; false once a script call has destroyed the
+    /// owner.
+    bool StepTimers(int32_t fast, int32_t ownerIndex, uint32_t serial);
+    bool ProcessInterEvents(int32_t ownerIndex, uint32_t serial);
+    void SampleStatistics();
+    bool NotifyStatistics(int32_t ownerIndex, uint32_t serial);
+    /// The step length in ms of the fast (1) or slow (0) timers under the current flags.
+    int32_t TimerStepMs(int32_t fast) const;
+
+    // Action chains.
+    /// Actions removed, flags 0, not running, count 0, current index -1; the id stays.
+    void DropChain();
+    /// The next action: ExeDefFunc for it (a failed call ends the chain with 0), or the end
+    /// with result 1 after the last.
+    void AdvanceChain();
+    /// Drops the chain, then NpcAi.OnActChainEnd(id, result) when the AI is enabled.
+    void EndChain(int32_t result);
+    /// The once-a-second step of a chain waiting in a script action.
+    void StepChainScriptAction();
+    /// The once-a-second step: a pending end first, then the operation kind's step.
+    void StepAtomOp();
+    /// The end report of operation `opId` with `result`.
+    void ReportAtomEnd(uint32_t opId, int32_t result);
+    /// The run type back to the default (unless FLAG_KEEP_RUN_TYPE_ATOM), walking near the
+    /// destination off.
+    void ResetRunTypeAfterAtom();
+    void ClearAtomOp();
+    /// 1 when the owner can break off its action for a move.
+    static int32_t CanBreakForMove(const SNpc& npc);
+
+    uint32_t m_aiType = 0;
+    int32_t m_ownerIndex = -1;
+    uint32_t m_tickCount = 0;
+    uint32_t m_aiFlags = 0;
+    // The action state of the actions (kind, parameters, countdown, limits) joins here.
+    int32_t m_intData[INT_DATA_COUNT] = {};
+    SNpcRef m_npcData[NPC_DATA_COUNT];
+    std::string m_strData[STR_DATA_COUNT];
+    SNpcAITimer m_timers[TIMER_COUNT];
+    int32_t m_state = 0;
+    // No operation of the client sets it; IsLastAtkHitTgt reads it.
+    int32_t m_lastAtkHit = 0;
+    SNpcThreat m_threat;
+    SPathFollower m_path;
+    int32_t m_runType = DEFAULT_RUN_TYPE;
+    // The patrol and movement state of the actions join here.
+
+    // The atom operation.
+    uint32_t m_atomKind = 0;
+    uint32_t m_atomId = 0;
+    uint32_t m_atomPendingId = 0;
+    uint32_t m_atomPendingResult = 0;
+    uint32_t m_atomStartMs = 0;
+    int32_t m_atomLimitMs = -1;
+    uint32_t m_atomLimitFlags = 0;
+    int32_t m_atomDestX = 0;
+    int32_t m_atomDestY = 0;
+
+    // The action chain.
+    uint32_t m_chainId = 0;
+    std::vector<SNpcAIAction> m_chainActions;
+    uint32_t m_chainFlags = 0;
+    uint32_t m_chainRunning = 0;
+    int32_t m_chainCount = 0;
+    int32_t m_chainIndex = -1;
+
+    SNpcAIStsc m_stscs[STSC_COUNT];
+    // The source of statistic 1; nothing in the client feeds it, so it reads 0.
+    int32_t m_aiCounter = 0;
+    SNpcAIActSel m_actSel;
+    std::vector<SNpcAIInterEvent> m_interEvents;
+    // Set at the first record a full queue dropped; cleared when the queue drains.
+    uint32_t m_interOverflowLogged = 0;
+};
