@@ -1,6 +1,7 @@
 #include "client/logic/combat/SCombatUnit.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "client/logic/actor/INpcHeadServices.h"
 #include "client/logic/actor/INpcRepresentServices.h"
@@ -37,7 +38,17 @@ int32_t Step(uint32_t* seed)
 
 SCombatUnit::SCombatUnit() = default;
 
-SCombatUnit::~SCombatUnit() = default;
+SCombatUnit::~SCombatUnit()
+{
+    // A unit destroyed without its release (its map torn down at shut-down)
+    // must not stay behind in NPCs that outlive it, wherever they stand now.
+    for (const SNpcRef* ref : {&m_curNpc, &m_preNpc})
+    {
+        SNpc* npc = SNpcPool::Get().GetValidNpc(ref->GetPoolIndex());
+        if (npc && npc->GetSerial() == ref->GetSerial() && npc->GetCombatUnit() == this)
+            npc->ClearCombatUnit();
+    }
+}
 
 int32_t SCombatUnit::Init(int32_t unitId, int32_t currentNpcIndex, int32_t preNpcIndex,
                           int32_t side, SCombatMgr* mgr)

@@ -38,6 +38,7 @@ public:
 
     /// Cleared states, `ExOrgPos` (-1, -1, 0), no NPCs, no manager.
     SCombatUnit();
+    /// Unbinds NPCs that still name this unit.
     ~SCombatUnit() override;
 
     // Engine side.

@@ -517,4 +517,46 @@ TEST_F(SCombatMgrTest, EffectUnitsAreIndexed)
     EXPECT_NE(lines[1].find(" EffectCreate fog 5 6 7 "), std::string::npos);
     EXPECT_NE(lines[2].find(" Destory"), std::string::npos);
 }
+TEST_F(SCombatMgrTest, CursorsWalkTheSlotsWithTheirFilters)
+{
+    Start();
+    OpenFight(3);
+    ASSERT_EQ(Mgr().ChgCombatUnit(1, 4, Mgr().GenCombatUnit(FIGHTER, 1, 1), 1), 1);
+    std::vector<SCombatUnit*> u;
+    for (int32_t i = 0; i < 5; ++i)
+        u.push_back(Mgr().GetCombatUnitByPos(1, i));
+    u[1]->GetCurActState()->SetActStep(1);
+
+    Mgr().ResetUnitIter(1);
+    Mgr().LResetUnitIter(1);
+    EXPECT_EQ(Mgr().NextUnitIter(0), u[0]);
+    EXPECT_EQ(Mgr().LNextUnitIter(1), u[1]);
+    EXPECT_EQ(Mgr().NextUnitIter(2), u[2]);
+    EXPECT_EQ(Mgr().LNextUnitIter(1), nullptr);
+    EXPECT_EQ(Mgr().NextUnitIter(0), u[4]); // the empty slot 3 is passed
+    EXPECT_EQ(Mgr().NextUnitIter(0), nullptr);
+    Mgr().ResetUnitIter(1);
+    EXPECT_EQ(Mgr().NextUnitIter(3), nullptr);
+    Mgr().ResetUnitIter(3);
+    EXPECT_EQ(Mgr().NextUnitIter(0), nullptr);
+}
+
+TEST_F(SCombatMgrTest, DeathsHitsAndMarkersReachTheScripts)
+{
+    Start();
+    OpenFight(2);
+    SCombatUnit* a = Mgr().GetCombatUnitByPos(1, 0);
+    SCombatUnit* b = Mgr().GetCombatUnitByPos(1, 1);
+    Mgr().OnUnitDeath(a, 1);
+    Mgr().OnUnitDeath(nullptr, 0);
+    Mgr().OnCombatHit(a, b, -30);
+    EXPECT_EQ(Journal().Matching("G_CombatMgr:On"),
+              (std::vector<std::string>{"G_CombatMgr:OnUnitDeath(SCombatUnit#1, 1)",
+                                        "G_CombatMgr:OnCombatHit(SCombatUnit#1, SCombatUnit#2, -30)"}));
+    Mgr().SetWaitActUnit(a);
+    EXPECT_EQ(Mgr().GetWaitActUnit(), a);
+    EXPECT_EQ(Mgr().CalcCameraRate(), 0.0f); // no own side yet
+    Mgr().ResetSelfSide(2);
+    EXPECT_FLOAT_EQ(Mgr().CalcCameraRate(), 0.5f); // both sides at (0, 0, 0): the lower bound
+}
 } // namespace

@@ -251,4 +251,21 @@ TEST_F(SCombatUnitTest, ReleaseUnbindsTheNpcsAndForgetsTheUnitEverywhere)
     ASSERT_NE(Mgr().GetCommands().GetFrame(5), nullptr);
     EXPECT_EQ(Mgr().GetCommands().GetFrame(5)->front().Unit, nullptr);
 }
+TEST_F(SCombatUnitTest, InitNeedsTwoValidNpcsAndADestroyedUnitLeavesThem)
+{
+    Open();
+    SNpc* current = Unit(1, 0)->GetCurNpc();
+    SNpc* pre = Unit(1, 1)->GetPreNpc();
+    {
+        SCombatUnit unit;
+        EXPECT_EQ(unit.Init(7, current->GetPoolIndex(), 499, 1, nullptr), 0);
+        EXPECT_EQ(unit.GetCurNpc(), nullptr);
+        ASSERT_EQ(unit.Init(7, current->GetPoolIndex(), pre->GetPoolIndex(), 2, nullptr), 1);
+        EXPECT_EQ(unit.GetUnitId(), 7);
+        EXPECT_EQ(unit.GetRandSeed(0), unit.GetGiftSeed() + 1);
+        current->SetCombatUnit(&unit);
+    }
+    EXPECT_EQ(current->GetCombatUnit(), nullptr);
+    EXPECT_EQ(pre->GetCombatUnit(), Unit(1, 1)); // it named another unit
+}
 } // namespace
