@@ -47,8 +47,7 @@ void SCombatMgr::PushExCommand(int32_t frame, SCombatUnit* unit, int32_t kind, i
 void SCombatMgr::ErasePrecalcCmd()
 {
     m_commands.EraseMatching(m_procFrame, m_procFrame,
-                             [](const SUnitCommand& command)
-                             {
+                             [](const SUnitCommand& command) {
                                  return command.Precalc != 0 &&
                                         (!command.Unit || command.Unit->IsTriggering() == 0);
                              });
@@ -57,8 +56,9 @@ void SCombatMgr::ErasePrecalcCmd()
 void SCombatMgr::EraseCmdByKind(int32_t kind, int32_t all)
 {
     m_commands.EraseMatching(INT32_MIN, m_procFrame,
-                             [kind, all](const SUnitCommand& command)
-                             { return command.Kind == kind && (all != 0 || command.Precalc != 0); });
+                             [kind, all](const SUnitCommand& command) {
+                                 return command.Kind == kind && (all != 0 || command.Precalc != 0);
+                             });
 }
 
 void SCombatMgr::EraseCmdByUnit(int32_t unitId, int32_t all)
@@ -67,21 +67,22 @@ void SCombatMgr::EraseCmdByUnit(int32_t unitId, int32_t all)
     if (!unit)
         return;
     m_commands.EraseMatching(INT32_MIN, m_procFrame,
-                             [unit, all](const SUnitCommand& command)
-                             { return command.Unit == unit && (all != 0 || command.Precalc != 0); });
+                             [unit, all](const SUnitCommand& command) {
+                                 return command.Unit == unit && (all != 0 || command.Precalc != 0);
+                             });
 }
 
 void SCombatMgr::CallProcess(const char* function, const SUnitCommand& command)
 {
     SNpcCallScript("G_CombatMgr", function, 1, SSCRIPTOBJARG(this, "SCombatMgr"),
-                   SSCRIPTOBJARG(command.Unit, "SCombatUnit"), command.Kind, command.P1,
-                   command.P2, command.Text.c_str(), command.P3);
+                   SSCRIPTOBJARG(command.Unit, "SCombatUnit"), command.Kind, command.P1, command.P2,
+                   command.Text.c_str(), command.P3);
 }
 
 void SCombatMgr::ProcCommand(int32_t frame)
 {
-    m_commands.Perform(frame, [this](const SUnitCommand& command)
-                       { CallProcess("ProcessCmd", command); });
+    m_commands.Perform(frame,
+                       [this](const SUnitCommand& command) { CallProcess("ProcessCmd", command); });
 }
 
 void SCombatMgr::ProcExCommand(int32_t frame)
@@ -94,7 +95,8 @@ void SCombatMgr::ProcFrame(int32_t n)
 {
     if (n <= 0)
         return;
-    m_procFrame = static_cast<int32_t>(static_cast<uint32_t>(m_procFrame) + static_cast<uint32_t>(n));
+    m_procFrame =
+        static_cast<int32_t>(static_cast<uint32_t>(m_procFrame) + static_cast<uint32_t>(n));
     for (std::vector<SCombatUnit*>& side : m_sides)
     {
         for (size_t i = 0; i < side.size(); ++i)

@@ -121,8 +121,8 @@ SCombatUnit* SCombatMgr::GenCombatUnitByNpc(SNpc* npc, int32_t side)
     if (!npcs || !map || !npc || !npc->IsValid())
         return nullptr;
     const int32_t current = npc->GetPoolIndex();
-    const int32_t pre = npcs->Create(npc->GetTemplateId(), static_cast<int32_t>(npc->GetLevel()),
-                                     -1, 0, 0, 1, 1);
+    const int32_t pre =
+        npcs->Create(npc->GetTemplateId(), static_cast<int32_t>(npc->GetLevel()), -1, 0, 0, 1, 1);
     if (!SNpcPool::Get().GetValidNpc(pre))
         return nullptr;
     SCombatUnit* unit = m_units.New();
@@ -401,8 +401,8 @@ void SCombatMgr::LayOutSide(int32_t side)
         const int32_t i = static_cast<int32_t>(slot);
         int32_t dx = 0;
         int32_t dy = 0;
-        math->TransDeltaLocalToWorld(spaceEx * (i / columns), (1 - i % columns) * space, angle,
-                                     &dx, &dy);
+        math->TransDeltaLocalToWorld(spaceEx * (i / columns), (1 - i % columns) * space, angle, &dx,
+                                     &dy);
         const SLogicVectorBase pos{anchor.x + dx, anchor.y + dy, m_centerPos.z};
         unit->SetPos(pos.x, pos.y, pos.z);
         if (unit->GetCurNpc())

@@ -78,7 +78,8 @@ int32_t SCombatUnit::Init(int32_t unitId, int32_t currentNpcIndex, int32_t preNp
 
     // Every client draws the same unit seeds from the manager's gift seed.
     int32_t* gift = mgr ? reinterpret_cast<int32_t*>(mgr->GetGiftSeedP()) : nullptr;
-    const int32_t base = gift ? SLogicRandBySeed(BASE_SEED_RANGE, gift) : SLogicRand(BASE_SEED_RANGE);
+    const int32_t base =
+        gift ? SLogicRandBySeed(BASE_SEED_RANGE, gift) : SLogicRand(BASE_SEED_RANGE);
     m_giftSeed = static_cast<uint32_t>(base);
     m_giftSeedCopy = m_giftSeed;
     for (uint32_t& seed : m_seeds)
@@ -137,9 +138,10 @@ void SCombatUnit::StepEfProgress()
 {
     if (m_efSteps <= 0)
         return;
-    m_curEfProcess += (static_cast<float>(m_efProcess) - m_curEfProcess) / static_cast<float>(m_efSteps);
-    SGetPlayerCtrServices().ChangeEffectProgress(m_attachEfId, static_cast<int32_t>(SCombatUnitImpl::TICK_MS),
-                                                 m_curEfProcess / 100.0f);
+    m_curEfProcess +=
+        (static_cast<float>(m_efProcess) - m_curEfProcess) / static_cast<float>(m_efSteps);
+    SGetPlayerCtrServices().ChangeEffectProgress(
+        m_attachEfId, static_cast<int32_t>(SCombatUnitImpl::TICK_MS), m_curEfProcess / 100.0f);
     --m_efSteps;
 }
 

@@ -973,13 +973,14 @@ int32_t SSkill::GetLeftCoolDown() const
 int32_t SSkill::CoolDown(int32_t round)
 {
     const int32_t cd = GetCoolDown();
-    m_nextCastRound = static_cast<int32_t>(static_cast<uint32_t>(round) + static_cast<uint32_t>(cd));
+    m_nextCastRound =
+        static_cast<int32_t>(static_cast<uint32_t>(round) + static_cast<uint32_t>(cd));
     return cd;
 }
 
 void SSkill::CoolDownRound(int32_t rounds)
 {
     if (const SCombatUnit* unit = SSkillImpl::OwnerUnit(m_owner))
-        m_nextCastRound =
-            static_cast<int32_t>(static_cast<uint32_t>(unit->GetCurRound()) + static_cast<uint32_t>(rounds));
+        m_nextCastRound = static_cast<int32_t>(static_cast<uint32_t>(unit->GetCurRound()) +
+                                               static_cast<uint32_t>(rounds));
 }

@@ -405,15 +405,14 @@ TEST_F(SCombatMgrTest, AnInstanceFightOpensPlaysAndUnloadsWithEveryUnitBack)
     Journal().Clear();
     Mgr().Play();
     const std::vector<std::string> play = TakeWithout({"NpcRepresent", "Npc.", "u"});
-    const std::vector<std::string> expectedPlay{
-        "OnNoInterruptEnter",
-        "BeginSwitchScene scene2 null 0 0",
-        "WaitLoadDone 1 0",
-        "Wait 300",
-        "ReqSwitchScene scene2 0 1 0 'flash'",
-        "Ctrl.SwitchMapMusic 'battle' 1 1",
-        "LoadCameraCurves",
-        "ApplyCurCameraSet 2000 2010"};
+    const std::vector<std::string> expectedPlay{"OnNoInterruptEnter",
+                                                "BeginSwitchScene scene2 null 0 0",
+                                                "WaitLoadDone 1 0",
+                                                "Wait 300",
+                                                "ReqSwitchScene scene2 0 1 0 'flash'",
+                                                "Ctrl.SwitchMapMusic 'battle' 1 1",
+                                                "LoadCameraCurves",
+                                                "ApplyCurCameraSet 2000 2010"};
     EXPECT_EQ(play, expectedPlay);
     EXPECT_EQ(Mgr().GetState(), SCombatMgr::STATE_PLAY_ASKED);
 
@@ -437,25 +436,24 @@ TEST_F(SCombatMgrTest, AnInstanceFightOpensPlaysAndUnloadsWithEveryUnitBack)
     EXPECT_EQ(Mgr().GetLiveUnitCount(), 0);
     EXPECT_EQ(Mgr().IsNull(), 1);
     EXPECT_EQ(Maps().Pool().GetUsedCount(), usedMaps);
-    const std::vector<std::string> stop = TakeWithout({"NpcRepresent", "Npc.", "G_NpcSet", "u",
-                                                       "OnRepresentEvent", "NpcAI", "OnMapEvent",
-                                                       "SkillList"});
-    const std::vector<std::string> expectedStop{
-        "G_CombatMgr:Unit(SCombatMgr#?)",
-        "G_MapSet:OnUnitDirector(SLMap#1)",
-        "G_CombatMgr:LeaveCombat(SCombatMgr#?)",
-        "Camera.StopEffect",
-        "StopAllSound",
-        "PauseAllSound 0",
-        "ClearAttackBillboard",
-        "GoOnScene",
-        "GoOnMoveCamera",
-        "SwitchMapMusic '' 1 1",
-        "EnableMapMusic 1",
-        "EnableFog 1",
-        "EnableBlur 0",
-        "OnCoreEvent.OnChgTimeScale(-1, 0)",
-        "OnNoInterruptLeave"};
+    const std::vector<std::string> stop =
+        TakeWithout({"NpcRepresent", "Npc.", "G_NpcSet", "u", "OnRepresentEvent", "NpcAI",
+                     "OnMapEvent", "SkillList"});
+    const std::vector<std::string> expectedStop{"G_CombatMgr:Unit(SCombatMgr#?)",
+                                                "G_MapSet:OnUnitDirector(SLMap#1)",
+                                                "G_CombatMgr:LeaveCombat(SCombatMgr#?)",
+                                                "Camera.StopEffect",
+                                                "StopAllSound",
+                                                "PauseAllSound 0",
+                                                "ClearAttackBillboard",
+                                                "GoOnScene",
+                                                "GoOnMoveCamera",
+                                                "SwitchMapMusic '' 1 1",
+                                                "EnableMapMusic 1",
+                                                "EnableFog 1",
+                                                "EnableBlur 0",
+                                                "OnCoreEvent.OnChgTimeScale(-1, 0)",
+                                                "OnNoInterruptLeave"};
     EXPECT_EQ(stop, expectedStop);
 }
 
@@ -466,9 +464,9 @@ TEST_F(SCombatMgrTest, BeginGenOverALoadedCombatRegeneratesQuietly)
     ASSERT_EQ(Mgr().BeginGen(COMBAT_MAP), 1);
     EXPECT_EQ(Mgr().IsReGend(), 1u);
     EXPECT_EQ(Mgr().GetLiveUnitCount(), 0);
-    const std::vector<std::string> lines = TakeWithout({"NpcRepresent", "Npc.", "G_NpcSet", "u",
-                                                        "OnRepresentEvent", "NpcAI", "OnMapEvent",
-                                                        "SkillList", "G_CombatMgr:Unit"});
+    const std::vector<std::string> lines =
+        TakeWithout({"NpcRepresent", "Npc.", "G_NpcSet", "u", "OnRepresentEvent", "NpcAI",
+                     "OnMapEvent", "SkillList", "G_CombatMgr:Unit"});
     const std::vector<std::string> expected{"G_MapSet:OnUnitDirector(SLMap#1)",
                                             "G_CombatMgr:LeaveCombat(SCombatMgr#?)",
                                             "Camera.StopEffect",
@@ -492,8 +490,10 @@ TEST_F(SCombatMgrTest, PausesAndVisibilityReachEveryUnit)
     Journal().Clear();
     Mgr().ShowHideUnits(1, 0, 9);
     Mgr().SetAllUnitsVisible(1);
-    const std::string a = std::to_string(Mgr().GetCombatUnitByPos(1, 0)->GetCurNpc()->GetPoolIndex());
-    const std::string b = std::to_string(Mgr().GetCombatUnitByPos(1, 1)->GetCurNpc()->GetPoolIndex());
+    const std::string a =
+        std::to_string(Mgr().GetCombatUnitByPos(1, 0)->GetCurNpc()->GetPoolIndex());
+    const std::string b =
+        std::to_string(Mgr().GetCombatUnitByPos(1, 1)->GetCurNpc()->GetPoolIndex());
     const std::vector<std::string> expected{"NpcRepresent.SetVisible(" + a + ", 6, 0, 1250)",
                                             "NpcRepresent.SetVisible(" + b + ", 6, 0, 1250)",
                                             "NpcRepresent.SetVisible(" + a + ", 5, 1, 1250)",
@@ -550,9 +550,10 @@ TEST_F(SCombatMgrTest, DeathsHitsAndMarkersReachTheScripts)
     Mgr().OnUnitDeath(a, 1);
     Mgr().OnUnitDeath(nullptr, 0);
     Mgr().OnCombatHit(a, b, -30);
-    EXPECT_EQ(Journal().Matching("G_CombatMgr:On"),
-              (std::vector<std::string>{"G_CombatMgr:OnUnitDeath(SCombatUnit#1, 1)",
-                                        "G_CombatMgr:OnCombatHit(SCombatUnit#1, SCombatUnit#2, -30)"}));
+    EXPECT_EQ(
+        Journal().Matching("G_CombatMgr:On"),
+        (std::vector<std::string>{"G_CombatMgr:OnUnitDeath(SCombatUnit#1, 1)",
+                                  "G_CombatMgr:OnCombatHit(SCombatUnit#1, SCombatUnit#2, -30)"}));
     Mgr().SetWaitActUnit(a);
     EXPECT_EQ(Mgr().GetWaitActUnit(), a);
     EXPECT_EQ(Mgr().CalcCameraRate(), 0.0f); // no own side yet

@@ -39,9 +39,9 @@ protected:
         ASSERT_EQ(Mgr().BeginGen(COMBAT_MAP), 1);
         Mgr().TriggerPlay();
         lua_State* L = Script().Env()->GetLuaState();
-        lua_pushlightuserdata(L, &Mgr());              // mgr
-        lua_pushcclosure(L, &TCombatTimelineCmd, 1);   // function
-        lua_setglobal(L, "TCombatCmd");                //
+        lua_pushlightuserdata(L, &Mgr());            // mgr
+        lua_pushcclosure(L, &TCombatTimelineCmd, 1); // function
+        lua_setglobal(L, "TCombatCmd");              //
         if (!hook.empty())
             Script().Hook("G_CombatMgr.ProcessCmd",
                           "function(self, mgr, unit, kind) (" + hook + ")(kind) end");
