@@ -61,6 +61,23 @@ void INpcRepresentServices::EnableSelEF(int32_t, int32_t)
 {
 }
 
+void INpcRepresentServices::PauseAction(int32_t, int32_t)
+{
+}
+
+void INpcRepresentServices::ResumeAction(int32_t)
+{
+}
+
+void INpcRepresentServices::ExportSetAction(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                            int32_t, int32_t)
+{
+}
+
+void INpcRepresentServices::EnableFade(int32_t, int32_t)
+{
+}
+
 void INpcRepresentServices::ShowNode(uint32_t, int32_t)
 {
 }

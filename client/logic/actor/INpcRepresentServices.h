@@ -51,6 +51,17 @@ public:
     /// Shows (1) or hides (0) the selection effect on the NPC's model.
     virtual void EnableSelEF(int32_t npcIndex, int32_t on);
 
+    // Combat.
+    /// Freezes the NPC's animation for `ms` (-1: until ResumeAction).
+    virtual void PauseAction(int32_t npcIndex, int32_t ms);
+    /// Lets a frozen animation go on.
+    virtual void ResumeAction(int32_t npcIndex);
+    /// Plays the animation of `actionId` with the given play parameters.
+    virtual void ExportSetAction(int32_t npcIndex, int32_t actionId, int32_t a, int32_t b,
+                                 int32_t c, int32_t d, int32_t e, int32_t f);
+    /// Turns the fading of the NPC's models on (1) or off (0).
+    virtual void EnableFade(int32_t npcIndex, int32_t on);
+
     // A bare scene node: a model of the UI that is no NPC's, named by its represent id.
 
     /// Shows (1) or hides (0) the node, faded over 1250 ms.

@@ -286,6 +286,19 @@ void INpcServices::AddPendingDrop(int32_t, uint32_t)
 {
 }
 
+void INpcServices::TurnTo(int32_t, const SLogicVectorBase&, int32_t, int32_t)
+{
+}
+
+void INpcServices::Revive(int32_t, int32_t)
+{
+}
+
+int32_t INpcServices::GetDoing(int32_t)
+{
+    return 0;
+}
+
 void SSetNpcServices(INpcServices* services)
 {
     g_npcServices = services;

@@ -148,6 +148,15 @@ public:
     /// Appends world object `objectId` to the NPC's list of held drops (SNpc::AddPendingDrop),
     /// which it releases when it dies or leaves its map.
     virtual void AddPendingDrop(int32_t npcIndex, uint32_t objectId);
+
+    // What a combat unit asks of its NPCs.
+
+    /// Turns the NPC towards `pos` (SNpc::TurnTo).
+    virtual void TurnTo(int32_t npcIndex, const SLogicVectorBase& pos, int32_t mode, int32_t c);
+    /// Brings a dead NPC back to full life, quietly with `silent` (SNpc::Revive).
+    virtual void Revive(int32_t npcIndex, int32_t silent);
+    /// The NPC's current activity (SNpc::GetDoing), 0 when none.
+    virtual int32_t GetDoing(int32_t npcIndex);
 };
 
 /// Installs the NPC module's services (null: none); not owned. Logic thread.

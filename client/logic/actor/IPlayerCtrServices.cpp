@@ -53,6 +53,42 @@ void IPlayerCtrServices::OnEnterMap(int32_t, int32_t)
 {
 }
 
+void IPlayerCtrServices::Wait(int32_t)
+{
+}
+
+void IPlayerCtrServices::OnNoInterruptEnter()
+{
+}
+
+void IPlayerCtrServices::OnNoInterruptLeave()
+{
+}
+
+void IPlayerCtrServices::SwitchMapMusic(const char*, int32_t, int32_t)
+{
+}
+
+void IPlayerCtrServices::ReqSwitchScene(const char*, int32_t, int32_t, int32_t, const char*)
+{
+}
+
+void IPlayerCtrServices::LoadCameraCurves()
+{
+}
+
+void IPlayerCtrServices::ApplyCurCameraSet(int32_t, float)
+{
+}
+
+void IPlayerCtrServices::ChangeEffectProgress(uint32_t, int32_t, float)
+{
+}
+
+void IPlayerCtrServices::OnUnctrl()
+{
+}
+
 void SSetPlayerCtrServices(IPlayerCtrServices* services)
 {
     g_playerCtrServices = services;

@@ -40,6 +40,27 @@ public:
     /// The own player's NPC is placed in its map by a teleport: `wait` for the scene, `camera`
     /// reset.
     virtual void OnEnterMap(int32_t wait, int32_t camera);
+
+    // What the combat manager and its units ask of the control.
+
+    /// Busy-waits `ms` milliseconds on the logic thread, keeping the application alive.
+    virtual void Wait(int32_t ms);
+    /// Enters / leaves the mode in which the player's input cannot interrupt.
+    virtual void OnNoInterruptEnter();
+    virtual void OnNoInterruptLeave();
+    /// Switches the map music to `name` ("" for none) and notes whether music was asked for.
+    virtual void SwitchMapMusic(const char* name, int32_t a, int32_t b);
+    /// Asks for the switch to `scene` with the scene effect `effect`.
+    virtual void ReqSwitchScene(const char* scene, int32_t a, int32_t b, int32_t c,
+                                const char* effect);
+    /// Loads the camera curves of the combat scene.
+    virtual void LoadCameraCurves();
+    /// Applies the current camera set over `ms` at the zoom `rate`.
+    virtual void ApplyCurCameraSet(int32_t ms, float rate);
+    /// Changes the progress of effect `effectId` to `progress` over `ms`.
+    virtual void ChangeEffectProgress(uint32_t effectId, int32_t ms, float progress);
+    /// Ends every automatic control of the own player.
+    virtual void OnUnctrl();
 };
 
 /// Installs the control module's services (null: none); not owned. Logic thread.

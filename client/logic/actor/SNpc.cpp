@@ -792,3 +792,15 @@ int32_t SNpc::LoadLevelAttrCircle(int32_t levelGroup, int32_t firstColumn, bool 
     return SNpcNumeric::CalcByLevel(static_cast<int32_t>(m_level), k, row.GetInt(column + 1),
                                     row.GetInt(column + 2), row.GetInt(column + 3));
 }
+
+void SNpc::SetCombatUnit(SCombatUnit* unit)
+{
+    // Bit 2 of state 1: the NPC fights.
+    constexpr uint32_t fighting = 0x4;
+    m_combatUnit = unit;
+    const uint32_t old = m_syncStates[1];
+    m_syncStates[1] |= fighting;
+    if (m_syncStates[1] != old)
+        OnSyncStateChg(1, old);
+    SGetNpcRepresentServices().EnableFade(m_poolIndex, 0);
+}

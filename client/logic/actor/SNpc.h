@@ -152,6 +152,11 @@ public:
     void SetCamp(int32_t camp) { m_camp = camp; }
     uint32_t IsHideAction() const { return m_hideAction; }
     SCombatUnit* GetCombatUnit() const { return m_combatUnit; }
+    /// Binds the NPC to its combat unit (borrowed): the fight state bit of state 1 is set with
+    /// its change reaction and the model stops fading.
+    void SetCombatUnit(SCombatUnit* unit);
+    /// Unbinds the combat unit; nothing else changes.
+    void ClearCombatUnit() { m_combatUnit = nullptr; }
     /// The combat dead flag.
     uint32_t IsDead() const { return m_combatDead; }
     void SetCombatUnitDead(uint32_t dead, int32_t type)

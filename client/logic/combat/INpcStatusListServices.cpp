@@ -18,6 +18,10 @@ void INpcStatusListServices::Release(int32_t)
 {
 }
 
+void INpcStatusListServices::CopyStatusesFrom(int32_t, int32_t)
+{
+}
+
 void SSetNpcStatusListServices(INpcStatusListServices* services)
 {
     g_npcStatusListServices = services;

@@ -17,6 +17,10 @@ public:
     virtual void Step(int32_t npcIndex);
     /// Gives back the statuses the NPC holds when it is released.
     virtual void Release(int32_t npcIndex);
+
+    /// Empties the list of `npcIndex`, then gives it a copy of each status of the list of
+    /// `sourceIndex`, in order (a combat unit's roll-back).
+    virtual void CopyStatusesFrom(int32_t npcIndex, int32_t sourceIndex);
 };
 
 /// Installs the status module's services (null: none); not owned. Logic thread.

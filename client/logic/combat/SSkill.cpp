@@ -1,5 +1,6 @@
 #include "client/logic/combat/SSkill.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcPool.h"
+#include "client/logic/combat/SCombatUnit.h"
 #include "client/logic/combat/SMainSeriesRelationSet.h"
 #include "client/logic/combat/SSkillCtrlSet.h"
 #include "client/logic/combat/SSkillMgr.h"
@@ -939,4 +941,46 @@ int32_t SSkill::StripTest(const SLogicVectorBase& origin, const SLogicVectorBase
     const int64_t h = (d * math->Sin(diff)) >> 16;
     param->output = Wrap32(h);
     return h < static_cast<int64_t>(radius) + param->size / 2 ? 1 : 0;
+}
+
+// Cool-down.
+
+namespace SSkillImpl
+{
+// The combat unit of the skill's owner, null when there is none.
+const SCombatUnit* OwnerUnit(int32_t owner)
+{
+    const SNpc* npc = SNpcPool::Get().GetValidNpc(owner);
+    return npc ? npc->GetCombatUnit() : nullptr;
+}
+} // namespace SSkillImpl
+
+int32_t SSkill::IsCooling() const
+{
+    const SCombatUnit* unit = SSkillImpl::OwnerUnit(m_owner);
+    return unit && unit->GetCurRound() < m_nextCastRound ? 1 : 0;
+}
+
+int32_t SSkill::GetLeftCoolDown() const
+{
+    const SCombatUnit* unit = SSkillImpl::OwnerUnit(m_owner);
+    if (!unit)
+        return 0;
+    const int64_t left = static_cast<int64_t>(m_nextCastRound) - unit->GetCurRound();
+    return left > 0 ? static_cast<int32_t>(std::min<int64_t>(left, INT32_MAX)) : 0;
+}
+
+int32_t SSkill::CoolDown(int32_t round)
+{
+    const int32_t cd = GetCoolDown();
+    m_nextCastRound =
+        static_cast<int32_t>(static_cast<uint32_t>(round) + static_cast<uint32_t>(cd));
+    return cd;
+}
+
+void SSkill::CoolDownRound(int32_t rounds)
+{
+    if (const SCombatUnit* unit = SSkillImpl::OwnerUnit(m_owner))
+        m_nextCastRound = static_cast<int32_t>(static_cast<uint32_t>(unit->GetCurRound()) +
+                                               static_cast<uint32_t>(rounds));
 }

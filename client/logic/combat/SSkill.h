@@ -155,6 +155,18 @@ public:
     /// The main series that lists the skill (its 1-based row); 0 for none.
     int32_t GetMainSeriesId() const;
 
+    // Cool-down in combat rounds: the owner's combat unit counts the rounds (none while the
+    // owner is no valid NPC or has no unit).
+
+    /// 1 while the unit's round is below the next cast round; 0 without a unit.
+    int32_t IsCooling() const;
+    /// The rounds left until the next cast round, at least 0; 0 without a unit.
+    int32_t GetLeftCoolDown() const;
+    /// The next cast round := `round` + `skill_attr_combat_cd`; returns that cool-down.
+    int32_t CoolDown(int32_t round);
+    /// The next cast round := the unit's round + `rounds`; nothing without a unit.
+    void CoolDownRound(int32_t rounds);
+
     // Derived values (0 without a row).
 
     /// The damage percent (per mille) at the skill's level.

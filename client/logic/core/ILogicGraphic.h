@@ -36,4 +36,23 @@ public:
     virtual void DestroySceneNode(int32_t id) { (void)id; }
     /// The facade's audio system (borrowed), null when there is none.
     virtual IAudioSystem* GetAudioSystem() { return nullptr; }
+
+    // Around a combat.
+    /// The size of the main view into the outs; both 0 when unknown.
+    virtual void GetViewportSize(int32_t* width, int32_t* height)
+    {
+        *width = 0;
+        *height = 0;
+    }
+    /// Plays the effect `name` over the UI centred at (x, y) at `scale` percent; its handle, -1
+    /// for an empty name or when none plays.
+    virtual int32_t PlayUiEffect(const char* name, int32_t x, int32_t y, int32_t scale)
+    {
+        (void)name, (void)x, (void)y, (void)scale;
+        return -1;
+    }
+    virtual void ClearAttackBillboard() {}
+    /// Lets a paused scene and its camera move go on.
+    virtual void GoOnScene() {}
+    virtual void GoOnMoveCamera() {}
 };

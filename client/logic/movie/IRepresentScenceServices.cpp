@@ -14,6 +14,23 @@ void IRepresentScenceServices::SetWeather(const char*)
 {
 }
 
+void IRepresentScenceServices::EnableMapMusic(int32_t)
+{
+}
+
+void IRepresentScenceServices::EnableFog(int32_t)
+{
+}
+
+void IRepresentScenceServices::EnableBlur(int32_t)
+{
+}
+
+const char* IRepresentScenceServices::GetCurSceneName()
+{
+    return "";
+}
+
 void SSetRepresentScenceServices(IRepresentScenceServices* services)
 {
     g_representScenceServices = services;

@@ -15,6 +15,14 @@ public:
     virtual void SwitchMapMusic(const char* name, int32_t a, int32_t b);
     /// Sets the scene weather `name`.
     virtual void SetWeather(const char* name);
+
+    // Around a combat.
+    /// Lets the map music play (1) or keeps it silent (0).
+    virtual void EnableMapMusic(int32_t on);
+    virtual void EnableFog(int32_t on);
+    virtual void EnableBlur(int32_t on);
+    /// The name of the current scene, "" when none.
+    virtual const char* GetCurSceneName();
 };
 
 /// Installs the representation scene's services (null: none); not owned. Logic thread.

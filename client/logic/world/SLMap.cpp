@@ -126,11 +126,17 @@ bool SLMap::Init(int32_t poolIndex, int32_t templateId, int32_t level, int32_t m
         FailInit();
         return false;
     }
+    m_combatMgr.Reset(poolIndex);
     return true;
 }
 
 void SLMap::Unload()
 {
+    // Only a loaded combat has a scene to give back; every map releases its
+    // manager (the scripts' farewell, the focus NPC).
+    if (!m_combatMgr.IsNull())
+        m_combatMgr.Stop();
+    m_combatMgr.Release();
     for (int32_t i = 0; i < m_cellCount; ++i)
     {
         if (m_cells[i])

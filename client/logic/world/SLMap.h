@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "client/logic/combat/SCombatMgr.h"
 #include "client/logic/world/SLMapHandle.h"
 #include "client/logic/world/SMapGeometry.h"
 #include "client/logic/world/SMapSpawner.h"
@@ -78,6 +79,8 @@ public:
     SMapGeometry& GetGeometry() { return m_geometry; }
     const SLMapHandle& GetHandle() const { return m_handle; }
     SMapSpawner& GetSpawner() { return m_spawner; }
+    /// The map's combat manager (reset by Init, stopped and released by Unload).
+    SCombatMgr& GetCombatMgr() { return m_combatMgr; }
     void OnMapOpen() {}
     void ToClose() {}
     int32_t QueryStub() const { return 0; }
@@ -298,4 +301,5 @@ private:
     int32_t m_gameEnd = 0;
     int32_t m_bossDead = 0;
     char m_ownerName[TEXT_SIZE] = {};
+    SCombatMgr m_combatMgr;
 };

@@ -194,10 +194,13 @@ void SMapSet::OnExit()
 
 void SMapSet::Trigger20FPS()
 {
-    // The combat managers of the client and combat maps step here too, once
-    // the maps carry them.
     if (SLMap* map = GetClientMap())
+    {
         map->GetGeometry().Tick20();
+        map->GetCombatMgr().Tick();
+    }
+    if (SLMap* map = GetCombatMap())
+        map->GetCombatMgr().Tick();
 }
 
 void SMapSet::Trigger100FPS()

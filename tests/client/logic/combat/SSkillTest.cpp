@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/combat/SCombatUnit.h"
 #include "engine/base/math/SLogicMath.h"
 #include "tests/client/logic/combat/TSkillBench.h"
 
@@ -443,5 +444,32 @@ TEST_F(SSkillTest, StatusUserFunctionsRunForMatchingMasks)
     EXPECT_EQ(Journal().Take(),
               (std::vector<std::string>{"UserFunc[11](" + h + ", SSkill#1, " + w + ")",
                                         "UserFunc[12](" + w + ", SSkill#1, nil)"}));
+}
+TEST_F(SSkillTest, CoolDownsCountTheOwnersCombatRounds)
+{
+    Start({{{"skill_attr_combat_cd", "3"}}});
+    const int32_t wolf = Enter(WOLF, {2000, 1000, 0});
+    SSkill* skill = Skill(1);
+    EXPECT_EQ(skill->CoolDown(10), 3);
+    EXPECT_EQ(skill->GetNextCastRound(), 13);
+    // Without an owner, or an owner without a combat unit, there is no round.
+    EXPECT_EQ(skill->IsCooling(), 0);
+    EXPECT_EQ(skill->GetLeftCoolDown(), 0);
+    skill->CoolDownRound(4);
+    EXPECT_EQ(skill->GetNextCastRound(), 13);
+    skill->SetOwner(wolf);
+    EXPECT_EQ(skill->IsCooling(), 0);
+
+    SCombatUnit unit;
+    Npc(wolf)->SetCombatUnit(&unit);
+    unit.SetCurRound(12);
+    EXPECT_EQ(skill->IsCooling(), 1);
+    EXPECT_EQ(skill->GetLeftCoolDown(), 1);
+    unit.SetCurRound(15);
+    EXPECT_EQ(skill->IsCooling(), 0);
+    EXPECT_EQ(skill->GetLeftCoolDown(), 0);
+    skill->CoolDownRound(4);
+    EXPECT_EQ(skill->GetNextCastRound(), 19);
+    Npc(wolf)->ClearCombatUnit();
 }
 } // namespace

@@ -424,8 +424,38 @@ public:
     void ResetState() override { m_journal->push_back("ResetState"); }
     int32_t GetMusicFlag() override { return musicFlag; }
     void OnFightChged() override { m_journal->push_back("OnFightChged"); }
+    void Wait(int32_t ms) override { m_journal->push_back("Wait " + std::to_string(ms)); }
+    void OnNoInterruptEnter() override { m_journal->push_back("OnNoInterruptEnter"); }
+    void OnNoInterruptLeave() override { m_journal->push_back("OnNoInterruptLeave"); }
+    void SwitchMapMusic(const char* name, int32_t a, int32_t b) override
+    {
+        m_journal->push_back(std::string("Ctrl.SwitchMapMusic '") + name + "' " +
+                             std::to_string(a) + " " + std::to_string(b));
+    }
+    void ReqSwitchScene(const char* scene, int32_t a, int32_t b, int32_t c,
+                        const char* effect) override
+    {
+        m_journal->push_back(std::string("ReqSwitchScene ") + scene + " " + std::to_string(a) +
+                             " " + std::to_string(b) + " " + std::to_string(c) + " '" + effect +
+                             "'");
+    }
+    void LoadCameraCurves() override { m_journal->push_back("LoadCameraCurves"); }
+    void ApplyCurCameraSet(int32_t ms, float rate) override
+    {
+        // The rate in thousandths.
+        m_journal->push_back("ApplyCurCameraSet " + std::to_string(ms) + " " +
+                             std::to_string(static_cast<int32_t>(rate * 1000.0f + 0.5f)));
+    }
+    void ChangeEffectProgress(uint32_t effectId, int32_t ms, float progress) override
+    {
+        effectProgress.push_back(progress);
+        m_journal->push_back("ChangeEffectProgress " + std::to_string(effectId) + " " +
+                             std::to_string(ms));
+    }
+    void OnUnctrl() override { m_journal->push_back("OnUnctrl"); }
 
     int32_t musicFlag = 0;
+    std::vector<float> effectProgress; // the progress values of ChangeEffectProgress
 
 private:
     std::vector<std::string>* m_journal;
@@ -525,6 +555,18 @@ public:
     {
         m_journal->push_back(std::string("SetWeather ") + name);
     }
+    void EnableMapMusic(int32_t on) override
+    {
+        m_journal->push_back("EnableMapMusic " + std::to_string(on));
+    }
+    void EnableFog(int32_t on) override { m_journal->push_back("EnableFog " + std::to_string(on)); }
+    void EnableBlur(int32_t on) override
+    {
+        m_journal->push_back("EnableBlur " + std::to_string(on));
+    }
+    const char* GetCurSceneName() override { return sceneName.c_str(); }
+
+    std::string sceneName; // what GetCurSceneName answers
 
 private:
     std::vector<std::string>* m_journal;

@@ -73,3 +73,24 @@ void TFakeNpcRepresent::EnableSelEF(int32_t npcIndex, int32_t on)
 {
     m_journal->Call("NpcRepresent.EnableSelEF", npcIndex, on);
 }
+
+void TFakeNpcRepresent::PauseAction(int32_t npcIndex, int32_t ms)
+{
+    m_journal->Call("NpcRepresent.PauseAction", npcIndex, ms);
+}
+
+void TFakeNpcRepresent::ResumeAction(int32_t npcIndex)
+{
+    m_journal->Call("NpcRepresent.ResumeAction", npcIndex);
+}
+
+void TFakeNpcRepresent::ExportSetAction(int32_t npcIndex, int32_t actionId, int32_t a, int32_t b,
+                                        int32_t c, int32_t d, int32_t e, int32_t f)
+{
+    m_journal->Call("NpcRepresent.ExportSetAction", npcIndex, actionId, a, b, c, d, e, f);
+}
+
+void TFakeNpcRepresent::EnableFade(int32_t npcIndex, int32_t on)
+{
+    m_journal->Call("NpcRepresent.EnableFade", npcIndex, on);
+}

@@ -35,6 +35,11 @@ public:
     // Journalled in hundredths: "NpcRepresent.SetActRate(3, 150)".
     void SetActRate(int32_t npcIndex, float rate) override;
     void EnableSelEF(int32_t npcIndex, int32_t on) override;
+    void PauseAction(int32_t npcIndex, int32_t ms) override;
+    void ResumeAction(int32_t npcIndex) override;
+    void ExportSetAction(int32_t npcIndex, int32_t actionId, int32_t a, int32_t b, int32_t c,
+                         int32_t d, int32_t e, int32_t f) override;
+    void EnableFade(int32_t npcIndex, int32_t on) override;
 
     // The last direction set for the NPC, -1 before any.
     int32_t Direction(int32_t npcIndex) const;

@@ -31,6 +31,8 @@
 #include "client/logic/task/STaskCfgSet.h"
 #include "client/logic/task/STaskSeriesCfg.h"
 #include "client/logic/task/STaskVal.h"
+#include "client/logic/world/SCombatCfgCfg.h"
+#include "client/logic/world/SInstFightSet.h"
 #include "client/logic/world/SMapPosPathCfg.h"
 #include "client/logic/world/SMapReviveCfg.h"
 #include "client/logic/world/SMapSpawnCfg.h"
@@ -121,6 +123,8 @@ const std::vector<Step>& Steps()
         Fixed<SPlayerFaceSetCreator>("PlayerFace", 0, &SClientCfgReaders::playerFace),
         Fixed<STaskValCreator>("taskvaldesc", 0, &SClientCfgReaders::taskValDesc),
         Fixed<SMapTemplateSetCreator>("MapTemplate", 0, &SClientCfgReaders::mapTemplate),
+        Fixed<SInstFightSetCreator>("InstFight", 0, &SClientCfgReaders::instFight),
+        Fixed<SCombatCfgCfgCreator>("CombatCfg", 0, &SClientCfgReaders::combatCfg),
         Family("MSpawn_", "settings/map/spawn", &SGlobalRegMapSpawnCfg, &SFetchMapSpawnCfgs,
                &SClientCfgReaders::mapSpawn),
         Family("MReve_", "settings/map/revive", &SGlobalRegMapReviveCfg, &SFetchMapReviveCfgs,

@@ -1,0 +1,22 @@
+#include "client/logic/movie/IRepresentCameraServices.h"
+
+namespace
+{
+// Installed by the representation layer; read on the logic thread only.
+IRepresentCameraServices* g_representCameraServices = nullptr;
+} // namespace
+
+void IRepresentCameraServices::StopEffect()
+{
+}
+
+void SSetRepresentCameraServices(IRepresentCameraServices* services)
+{
+    g_representCameraServices = services;
+}
+
+IRepresentCameraServices& SGetRepresentCameraServices()
+{
+    static IRepresentCameraServices none;
+    return g_representCameraServices ? *g_representCameraServices : none;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+/// What the logic modules ask of the scene camera (SRepresentCamera). The
+/// representation layer installs the one implementation when it starts;
+/// until then (and in this base class) a call does nothing. Logic thread only.
+class IRepresentCameraServices
+{
+public:
+    virtual ~IRepresentCameraServices() = default;
+
+    /// Stops the camera effect that plays.
+    virtual void StopEffect();
+};
+
+/// Installs the scene camera's services (null: none); not owned. Logic thread.
+void SSetRepresentCameraServices(IRepresentCameraServices* services);
+/// The installed services, or the base class that does nothing.
+IRepresentCameraServices& SGetRepresentCameraServices();
