@@ -29,6 +29,7 @@ public:
     ~TFakeMissleUnits() override { SSetRepresentUnitServices(nullptr); }
 
     int32_t NewEffectUnit() override { return ++m_next; }
+    void RestartNumbers() { m_next = 0; }
     void DeleteUnit(int32_t unit) override { m_journal->Call("Unit.Delete", unit); }
     int32_t SetPosition(int32_t unit, int32_t x, int32_t y, int32_t z) override
     {
@@ -87,6 +88,9 @@ protected:
             m_hero = EnterClientPlayer({1000, 1000, 0});
         m_wolf = Enter(WOLF, {3000, 3000, 0});
         Journal().Clear();
+        // The map's combat manager made its own effect units while the map loaded; the
+        // missiles' units are numbered from 1 after it.
+        m_units.RestartNumbers();
     }
 
     // Message 78 with the serial, skill 1, start (x, 1000, 0), direction (0, 1000, 0), stored
