@@ -49,6 +49,18 @@ void IPlayerCtrServices::OnFightChged()
 {
 }
 
+void IPlayerCtrServices::MarkEndEF()
+{
+}
+
+void IPlayerCtrServices::OnEnterMap(int32_t, int32_t)
+{
+}
+
+void IPlayerCtrServices::StopAutoAct()
+{
+}
+
 void SSetPlayerCtrServices(IPlayerCtrServices* services)
 {
     g_playerCtrServices = services;

@@ -37,6 +37,15 @@ public:
     /// The own player's NPC entered or left the fight state (the module raises
     /// OnPlayerEvent.OnFightChged).
     virtual void OnFightChged();
+
+    // What the own player and the player set ask of the control module.
+
+    /// Ends the presentation of a map switch (SClientPlayerCtrMgr::MarkEndEF).
+    virtual void MarkEndEF();
+    /// The own player entered a new map (SClientPlayerCtrMgr::OnEnterMap).
+    virtual void OnEnterMap(int32_t tiny, int32_t b);
+    /// Stops the automatic action (auto-run, auto-goto, automatic acts).
+    virtual void StopAutoAct();
 };
 
 /// Installs the control module's services (null: none); not owned. Logic thread.

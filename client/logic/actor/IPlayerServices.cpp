@@ -118,6 +118,35 @@ void IPlayerServices::ChgMapChnl(int32_t, int32_t)
 {
 }
 
+uint32_t IPlayerServices::GetSyncAttr(int32_t, int32_t)
+{
+    return 0;
+}
+
+void IPlayerServices::OnLevelUp(int32_t, int32_t, int32_t)
+{
+}
+
+void IPlayerServices::OnDeath(int32_t)
+{
+}
+
+void IPlayerServices::OnChgMapDone(int32_t)
+{
+}
+
+void IPlayerServices::OnBodyMoved(int32_t, const SLogicVectorBase&)
+{
+}
+
+void IPlayerServices::OnNpcEnter(int32_t, int32_t)
+{
+}
+
+void IPlayerServices::OnNpcLeave(int32_t, int32_t)
+{
+}
+
 void SSetPlayerServices(IPlayerServices* services)
 {
     g_playerServices = services;

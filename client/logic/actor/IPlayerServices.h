@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/base/math/SLogicVectorBase.h"
+
 class SPlayer;
 class SPlayerTask;
 struct SDefPlayerRwder;
@@ -69,6 +71,23 @@ public:
     virtual void SetTeamId(int32_t playerIndex, uint32_t teamId);
     /// Asks the server to move the player to `channel` of its map (nothing in an instance).
     virtual void ChgMapChnl(int32_t playerIndex, int32_t channel);
+
+    // What the own player's body (an NPC) tells its player, and asks of it.
+
+    /// Synchronised attribute `index` (0 .. 23) of the player; 0 for another index or no player.
+    virtual uint32_t GetSyncAttr(int32_t playerIndex, int32_t index);
+    /// The body changed level (SPlayer::OnLevelUp).
+    virtual void OnLevelUp(int32_t playerIndex, int32_t newLevel, int32_t oldLevel);
+    /// The body died (SPlayer::OnDeath).
+    virtual void OnDeath(int32_t playerIndex);
+    /// The body entered a map (SPlayer::OnChgMapDone).
+    virtual void OnChgMapDone(int32_t playerIndex);
+    /// The body moved to `pos`: the player's step events (SPlayer::OnBodyMoved).
+    virtual void OnBodyMoved(int32_t playerIndex, const SLogicVectorBase& pos);
+    /// An NPC entered the player's current map (SPlayer::OnNpcEnter).
+    virtual void OnNpcEnter(int32_t playerIndex, int32_t npcIndex);
+    /// An NPC left the player's current map (SPlayer::OnNpcLeave).
+    virtual void OnNpcLeave(int32_t playerIndex, int32_t npcIndex);
 };
 
 /// Installs the player module's services (null: none); not owned. Logic thread.

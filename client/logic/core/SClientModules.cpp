@@ -24,6 +24,7 @@ SClientModules::SClientModules()
     Register(&m_mapSet, MAP_MSG_ID, MAP_MSG_ID);
     Register(&m_npcSet, SNpcSet::MSG_FIRST, SNpcSet::MSG_LAST);
     Register(&m_dialogMgr, NO_FIRST_ID, NO_LAST_ID);
+    Register(&m_playerSet, SPlayerSet::MSG_FIRST, SPlayerSet::MSG_LAST);
     Register(&m_teamMgr, TEAM_MSG_ID, TEAM_MSG_ID);
     Register(&m_mailMgr, MAIL_MSG_ID, MAIL_MSG_ID);
     Register(&m_auctionMgr, AUCTION_MSG_ID, AUCTION_MSG_ID);
@@ -73,6 +74,12 @@ SClientTeamMgr* SGetTeamMgr()
 {
     SClientModules* modules = SGetClientModules();
     return modules != nullptr ? &modules->GetTeamMgr() : nullptr;
+}
+
+SPlayerSet* SGetPlayerSet()
+{
+    SClientModules* modules = SGetClientModules();
+    return modules != nullptr ? &modules->GetPlayerSet() : nullptr;
 }
 
 SUserFuncMgr* SGetUserFuncMgr()

@@ -20,7 +20,7 @@ namespace
 TEST(SClientModulesTest, TheCoreModulesAreRegisteredInOrderWithTheirMessages)
 {
     SClientModules modules;
-    ASSERT_EQ(modules.GetModuleCount(), 14u);
+    ASSERT_EQ(modules.GetModuleCount(), 15u);
     EXPECT_EQ(modules.GetModule(0), &modules.GetLoginMgr());
     EXPECT_EQ(modules.GetModule(1), &modules.GetSkillMgr());
     EXPECT_EQ(modules.GetModule(2), &modules.GetUserFuncMgr());
@@ -28,13 +28,14 @@ TEST(SClientModulesTest, TheCoreModulesAreRegisteredInOrderWithTheirMessages)
     EXPECT_EQ(modules.GetModule(4), &modules.GetMapSet());
     EXPECT_EQ(modules.GetModule(5), &modules.GetNpcSet());
     EXPECT_EQ(modules.GetModule(6), &modules.GetDialogMgr());
-    EXPECT_EQ(modules.GetModule(7), &modules.GetTeamMgr());
-    EXPECT_EQ(modules.GetModule(8), &modules.GetMailMgr());
-    EXPECT_EQ(modules.GetModule(9), &modules.GetAuctionMgr());
-    EXPECT_EQ(modules.GetModule(10), &modules.GetRankingMgr());
-    EXPECT_EQ(modules.GetModule(11), &modules.GetTaskMgr());
-    EXPECT_EQ(modules.GetModule(12), &modules.GetIBShop());
-    EXPECT_EQ(modules.GetModule(13), &modules.GetDynamicDataMgr());
+    EXPECT_EQ(modules.GetModule(7), &modules.GetPlayerSet());
+    EXPECT_EQ(modules.GetModule(8), &modules.GetTeamMgr());
+    EXPECT_EQ(modules.GetModule(9), &modules.GetMailMgr());
+    EXPECT_EQ(modules.GetModule(10), &modules.GetAuctionMgr());
+    EXPECT_EQ(modules.GetModule(11), &modules.GetRankingMgr());
+    EXPECT_EQ(modules.GetModule(12), &modules.GetTaskMgr());
+    EXPECT_EQ(modules.GetModule(13), &modules.GetIBShop());
+    EXPECT_EQ(modules.GetModule(14), &modules.GetDynamicDataMgr());
     for (int id = 0; id < 256; ++id)
     {
         IClientLogicModule* expected = nullptr;
@@ -52,6 +53,8 @@ TEST(SClientModulesTest, TheCoreModulesAreRegisteredInOrderWithTheirMessages)
             expected = &modules.GetMapSet();
         else if (id >= 23 && id <= 73)
             expected = &modules.GetNpcSet();
+        else if (id >= 4 && id <= 22)
+            expected = &modules.GetPlayerSet();
         else if (id >= 74 && id <= 84)
             expected = &modules.GetSkillMgr();
         else if (id == 95)
@@ -71,6 +74,7 @@ TEST(SClientModulesTest, GettersReachTheModulesOfTheCoreContainer)
     EXPECT_EQ(SGetUserFuncMgr(), nullptr);
     EXPECT_EQ(SGetMapSet(), nullptr);
     EXPECT_EQ(SGetNpcSet(), nullptr);
+    EXPECT_EQ(SGetPlayerSet(), nullptr);
     EXPECT_EQ(SGetDynamicDataMgr(), nullptr);
     EXPECT_EQ(SGetTaskMgr(), nullptr);
     EXPECT_EQ(SGetRankingMgr(), nullptr);
@@ -86,6 +90,7 @@ TEST(SClientModulesTest, GettersReachTheModulesOfTheCoreContainer)
     EXPECT_EQ(SGetUserFuncMgr(), &modules.GetUserFuncMgr());
     EXPECT_EQ(SGetMapSet(), &modules.GetMapSet());
     EXPECT_EQ(SGetNpcSet(), &modules.GetNpcSet());
+    EXPECT_EQ(SGetPlayerSet(), &modules.GetPlayerSet());
     EXPECT_EQ(SGetDynamicDataMgr(), &modules.GetDynamicDataMgr());
     EXPECT_EQ(SGetTaskMgr(), &modules.GetTaskMgr());
     EXPECT_EQ(SGetRankingMgr(), &modules.GetRankingMgr());
@@ -116,12 +121,13 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
         loader.Chunks["./scripts/npc/preload_c.lua"] = "G_NpcSet = {}";
         loader.Chunks["./scripts/dialogue/preload_c.lua"] = "DiagEnv = {}";
         loader.Chunks["./scripts/task/preload_c.lua"] = "TaskEnv = {}";
+        loader.Chunks["./scripts/player/tvk_preload_c.lua"] = "SScriptPlayer = {}";
         env.Env()->SetScriptLoader(&loader);
         TDeclareToluaTypes(env.Env()->GetLuaState(),
                            {"SClientLoginMgr", "SUserFuncMgr", "SMapSet", "SNpcSet",
                             "SDynamicDataMgr", "SClientRankingMgr", "SClientIBShop",
                             "SClientTeamMgr", "SClientMailMgr", "SClientAuctionMgr",
-                            "SSkillMgr", "STaskMgr", "SObjSet"});
+                            "SSkillMgr", "STaskMgr", "SObjSet", "SPlayerSet"});
         STimeTaskScheduler scheduler;
         SSetTimeTaskScheduler(&scheduler);
         ASSERT_EQ(SNpcSet::InitPool(), 1);
@@ -146,8 +152,12 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
         EXPECT_EQ(&SGetNpcSkillListServices(),
                   static_cast<INpcSkillListServices*>(&modules.GetSkillMgr()));
         EXPECT_EQ(TGlobalObject(L, "ObjSet"), &modules.GetObjSet());
-        // The map module's, the NPC module's, the world-object module's and the task module's.
-        EXPECT_EQ(scheduler.GetTriggerCount(STTL_1FPS), 4u);
+        EXPECT_EQ(TGlobalObject(L, "G_PlayerSet"), &modules.GetPlayerSet());
+        // Other modules reach the started players' module.
+        EXPECT_EQ(&SGetPlayerServices(), static_cast<IPlayerServices*>(&modules.GetPlayerSet()));
+        // The map module's, the NPC module's, the world-object module's, the players' and the
+        // task module's.
+        EXPECT_EQ(scheduler.GetTriggerCount(STTL_1FPS), 5u);
         EXPECT_EQ(scheduler.GetTriggerCount(STTL_40FPS), 1u);
         EXPECT_EQ(TGlobalObject(L, "UserFuncMgr"), &modules.GetUserFuncMgr());
         EXPECT_EQ(TGlobalObject(L, "G_DataMgr"), &modules.GetDynamicDataMgr());
@@ -157,6 +167,7 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
         EXPECT_NE(modules.GetDynamicDataMgr().AllocateMapMgr(), nullptr);
         modules.UnInitAll();
         EXPECT_NE(&SGetTeamServices(), static_cast<ITeamServices*>(&modules.GetTeamMgr()));
+        EXPECT_NE(&SGetPlayerServices(), static_cast<IPlayerServices*>(&modules.GetPlayerSet()));
         EXPECT_NE(&SGetNpcSkillListServices(),
                   static_cast<INpcSkillListServices*>(&modules.GetSkillMgr()));
         SNpcSet::UnInitPool();
