@@ -268,9 +268,12 @@ void SPlayerSet::Destroy(int32_t poolIndex)
     SPlayer* player = LivePlayer(poolIndex);
     if (player == nullptr)
         return;
+    // A player no longer in the map is being destroyed already (a detach script that destroys
+    // it again): the second call leaves it to the first.
     auto entry = m_players.find(player->GetID());
-    if (entry != m_players.end())
-        ErasePlayer(entry);
+    if (entry == m_players.end() || entry->second != poolIndex)
+        return;
+    ErasePlayer(entry);
     player->DettachWorld();
     player->~SPlayer();
     SPlayerSetImpl::SPlayerPool& pool = SPlayerSetImpl::Pool();

@@ -92,8 +92,12 @@ void SPlayerSet::OnMsgCreatePlayer(const uint8_t* message, uint32_t length)
     }
     SLUUID record;
     std::memcpy(record.bytes, message + 5, SLUUID::SIZE);
+    // The attach scripts may have destroyed the player again: it is looked up, not assumed.
     if (Create(id, name, &record))
-        PublishMe(GetPoolPlayer(m_players.begin()->second));
+    {
+        if (SPlayer* player = FindPlayer(id))
+            PublishMe(player);
+    }
 }
 
 void SPlayerSet::OnMsgDataVersions(const uint8_t* message, uint32_t length)

@@ -15,13 +15,16 @@ namespace
 using Lines = std::vector<std::string>;
 
 // The NPC operations that serve the own player's body: template 1 a player character, 2 a
-// dialogue NPC (style 0), 3 and 4 dialogue NPCs with styles 8 + 2 and 2 + 4.
+// dialogue NPC (style 0), 3 and 4 dialogue NPCs with styles 8 + 2 and 2 + 4; the level-up
+// effect 42.
 class SNpcOwnPlayerTest : public TPlayerFixture
 {
 protected:
     void SetUp() override
     {
         TPlayerFixture::SetUp();
+        WriteIni("./settings/player/playercfg.ini", "PlayerCommonVar",
+                 {{"player_lvup_effect", "42"}});
         Start({{{"npcta_type", "2"}, {"npcta_dlgstyle", "10"}},
                {{"npcta_type", "2"}, {"npcta_dlgstyle", "6"}}});
         m_map = Maps().LoadMap(1);
@@ -103,5 +106,37 @@ TEST_F(SNpcOwnPlayerTest, TheBodysLevelChangeReachesThePlayer)
     SNpc* smith = MakeNpc(2, m_map);
     smith->SetLevel(3);
     EXPECT_TRUE(Journal().Matching("OnPlayerEvent").empty());
+}
+} // namespace
+
+namespace
+{
+// A representation whose models are shown; the effects played on them go to the journal.
+class TShownRepresent : public TFakeNpcRepresent
+{
+public:
+    using TFakeNpcRepresent::TFakeNpcRepresent;
+    int32_t IsVisible(int32_t) override { return 1; }
+    void CastImdEF(int32_t npcIndex, int32_t effectId, int32_t value, int32_t flag) override
+    {
+        journal->Call("NpcRepresent.CastImdEF", npcIndex, effectId, value, flag);
+    }
+
+    TBenchJournal* journal = nullptr;
+};
+
+TEST_F(SNpcOwnPlayerTest, APlayerNpcShowsTheLevelUpEffectOfTheCommonValues)
+{
+    Fakes().represent.reset();
+    TShownRepresent represent(&Journal());
+    represent.journal = &Journal();
+    SPlayer* player = MakePlayer();
+    SNpc* body = MakeBody(player, m_map);
+    SNpc* smith = MakeNpc(2, m_map);
+    body->SetLevel(2);
+    smith->SetLevel(2);
+    EXPECT_EQ(
+        Journal().Matching("NpcRepresent.CastImdEF"),
+        Lines{"NpcRepresent.CastImdEF(" + std::to_string(body->GetPoolIndex()) + ", 42, -1, 1)"});
 }
 } // namespace

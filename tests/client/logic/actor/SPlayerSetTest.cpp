@@ -418,3 +418,34 @@ TEST_F(SPlayerSetTest, BaseAttributesComeFromTheLevelRowOfTheProfession)
     EXPECT_EQ(npc->GetCompoundAttr(1, 0), 77);
 }
 } // namespace
+
+namespace
+{
+TEST_F(SPlayerSetTest, ClientChgMapEntersTheBodyOnlyForAnOwnPlayer)
+{
+    Start();
+    Net().KnowRequests({"MapLReady"});
+    // Without an own player the map is switched and nothing more.
+    PlayerSet().ClientChgMap(1, 0, 1500, 2500, 0);
+    ASSERT_NE(Net().Modules().GetMapSet().GetClientMap(), nullptr);
+    EXPECT_TRUE(Net().TakeSent().empty());
+    EXPECT_TRUE(Journal().Matching("Npc.").empty());
+
+    SPlayer* player = MakePlayer();
+    SNpc* body = MakeBody(player, nullptr);
+    Net().Modules().GetLoginMgr().SetLoginState(SClientLoginMgr::STATE_IN_GAME);
+    PlayerSet().ClientChgMap(2, 0, 1600, 2600, 0);
+    SLMap* map = Net().Modules().GetMapSet().GetClientMap();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->GetTemplateID(), 2);
+    EXPECT_EQ(body->GetMapIndex(), map->GetIndex());
+    EXPECT_EQ(body->GetPosition().y, 2600);
+    EXPECT_EQ(Net().TakeRequests(), Lines{"MapLReady()"});
+    EXPECT_EQ(Journal().Matching("Ctr.OnEnterMap"), Lines{"Ctr.OnEnterMap(0, 0)"});
+    // The representation keeps its place: that step belongs to message 12.
+    EXPECT_TRUE(
+        Journal()
+            .Matching("NpcRepresent.SetPos(" + std::to_string(body->GetPoolIndex()) + ", (1000")
+            .empty());
+}
+} // namespace
