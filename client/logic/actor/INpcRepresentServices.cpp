@@ -110,6 +110,19 @@ void INpcRepresentServices::SetCameraParam(int32_t)
 {
 }
 
+void INpcRepresentServices::SetUnitLogicPos(int32_t, const SLogicVectorBase&)
+{
+}
+
+int32_t INpcRepresentServices::GetRotation(int32_t, int32_t*)
+{
+    return 0;
+}
+
+void INpcRepresentServices::SetMotionValue(int32_t, int32_t)
+{
+}
+
 void SSetNpcRepresentServices(INpcRepresentServices* services)
 {
     g_npcRepresentServices = services;

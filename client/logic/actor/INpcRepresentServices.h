@@ -80,6 +80,16 @@ public:
     virtual void ClearCameraFollow();
     /// Sets the scene camera's parameter (SRepresentCamera::SetCameraParam).
     virtual void SetCameraParam(int32_t value);
+
+    // Placement and turning.
+
+    /// Sets the logic position that the NPC's second model unit keeps.
+    virtual void SetUnitLogicPos(int32_t npcIndex, const SLogicVectorBase& pos);
+    /// The yaw of the NPC's model (a 16-bit direction) into `yaw`; 0, `yaw` unchanged, when the
+    /// NPC has no model.
+    virtual int32_t GetRotation(int32_t npcIndex, int32_t* yaw);
+    /// The motion value of the NPC's model (the height of a body shaped by its motion).
+    virtual void SetMotionValue(int32_t npcIndex, int32_t value);
 };
 
 /// Installs the representation's services (null: none); not owned. Logic thread.

@@ -286,19 +286,11 @@ void INpcServices::AddPendingDrop(int32_t, uint32_t)
 {
 }
 
-void INpcServices::TurnTo(int32_t, const SLogicVectorBase&, int32_t, int32_t)
-{
-}
-
 void INpcServices::StopRun(int32_t, int32_t)
 {
 }
 
 void INpcServices::PlaySpecial(int32_t, int32_t, int32_t)
-{
-}
-
-void INpcServices::MoveToPos(int32_t, const SLogicVectorBase&, int32_t, int32_t)
 {
 }
 

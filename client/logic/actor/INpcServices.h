@@ -149,18 +149,14 @@ public:
     /// which it releases when it dies or leaves its map.
     virtual void AddPendingDrop(int32_t npcIndex, uint32_t objectId);
 
-    // Placement and actions of an NPC that the own player drives (until those parts are built).
+    // Actions of an NPC that the own player drives (until the action part is built).
 
-    /// Turns the NPC toward `pos` (SNpc::TurnTo with `mode` and `flag`).
-    virtual void TurnTo(int32_t npcIndex, const SLogicVectorBase& pos, int32_t mode, int32_t flag);
     /// Stops the NPC's run (SNpc::StopRun).
     virtual void StopRun(int32_t npcIndex, int32_t flag);
     /// The NPC's action part plays special action `specialId` once (mode 0, direction -1, no
     /// move break, interruptible, at 100 %, turning, first play, no chained action) with the
     /// animation of `actionId` (SNpcAction::Special).
     virtual void PlaySpecial(int32_t npcIndex, int32_t specialId, int32_t actionId);
-    /// Moves the NPC to `pos` inside its map (SNpc::MoveToPos).
-    virtual void MoveToPos(int32_t npcIndex, const SLogicVectorBase& pos, int32_t a, int32_t b);
     /// The NPC reacts to its new position (SNpc::PosReact).
     virtual void PosReact(int32_t npcIndex);
 };

@@ -42,10 +42,11 @@ public:
 
     /// Ends the presentation of a map switch (SClientPlayerCtrMgr::MarkEndEF).
     virtual void MarkEndEF();
-    /// The own player entered a new map (SClientPlayerCtrMgr::OnEnterMap).
-    virtual void OnEnterMap(int32_t tiny, int32_t b);
     /// Stops the automatic action (auto-run, auto-goto, automatic acts).
     virtual void StopAutoAct();
+    /// The own player's NPC is placed in its map by a teleport: `wait` for the scene, `camera`
+    /// reset.
+    virtual void OnEnterMap(int32_t wait, int32_t camera);
 };
 
 /// Installs the control module's services (null: none); not owned. Logic thread.

@@ -131,19 +131,29 @@ void IPlayerServices::OnDeath(int32_t)
 {
 }
 
-void IPlayerServices::OnChgMapDone(int32_t)
+int32_t IPlayerServices::ChkFlags(int32_t, uint32_t)
+{
+    return 0;
+}
+
+int32_t IPlayerServices::GetUIPos(int32_t, SLogicVectorBase*)
+{
+    return 0;
+}
+
+void IPlayerServices::ClearUIPos(int32_t)
 {
 }
 
-void IPlayerServices::OnBodyMoved(int32_t, const SLogicVectorBase&)
+void IPlayerServices::OnBodyMoved(int32_t)
 {
 }
 
-void IPlayerServices::OnNpcEnter(int32_t, int32_t)
+void IPlayerServices::OnNpcEnterMap(int32_t, int32_t, int32_t)
 {
 }
 
-void IPlayerServices::OnNpcLeave(int32_t, int32_t)
+void IPlayerServices::OnNpcLeaveMap(int32_t, int32_t)
 {
 }
 

@@ -80,14 +80,21 @@ public:
     virtual void OnLevelUp(int32_t playerIndex, int32_t newLevel, int32_t oldLevel);
     /// The body died (SPlayer::OnDeath).
     virtual void OnDeath(int32_t playerIndex);
-    /// The body entered a map (SPlayer::OnChgMapDone).
-    virtual void OnChgMapDone(int32_t playerIndex);
-    /// The body moved to `pos`: the player's step events (SPlayer::OnBodyMoved).
-    virtual void OnBodyMoved(int32_t playerIndex, const SLogicVectorBase& pos);
-    /// An NPC entered the player's current map (SPlayer::OnNpcEnter).
-    virtual void OnNpcEnter(int32_t playerIndex, int32_t npcIndex);
-    /// An NPC left the player's current map (SPlayer::OnNpcLeave).
-    virtual void OnNpcLeave(int32_t playerIndex, int32_t npcIndex);
+
+    // What the movement of NPCs tells the player.
+
+    /// 1 when the player's synchronised flag word (attribute 1) shares a bit with `mask`.
+    virtual int32_t ChkFlags(int32_t playerIndex, uint32_t mask);
+    /// The registered UI position (SPlayer::RegUIPos) into `out`; 0 for no player.
+    virtual int32_t GetUIPos(int32_t playerIndex, SLogicVectorBase* out);
+    /// Clears the registered UI position to (-1, -1, -1).
+    virtual void ClearUIPos(int32_t playerIndex);
+    /// The player's body moved.
+    virtual void OnBodyMoved(int32_t playerIndex);
+    /// The NPC entered the player's current map; `own` when it is the player's own body.
+    virtual void OnNpcEnterMap(int32_t playerIndex, int32_t npcIndex, int32_t own);
+    /// The NPC left the player's current map.
+    virtual void OnNpcLeaveMap(int32_t playerIndex, int32_t npcIndex);
 };
 
 /// Installs the player module's services (null: none); not owned. Logic thread.

@@ -333,7 +333,8 @@ void SNpc::TimeTrigger20FPS()
     // The head info refreshes (on request and every sixth step) join here with the head
     // display.
     SGetNpcAIServices().Step(m_poolIndex);
-    // The pending turn joins here with the placement.
+    if (IsValid())
+        ApplyPendingTurn();
     if (m_tickCount % STATUS_PERIOD == m_serial % STATUS_PERIOD)
     {
         SGetNpcStatusListServices().Step(m_poolIndex);

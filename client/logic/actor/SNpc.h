@@ -17,6 +17,7 @@ class SCombatUnit;
 class SPlayer;
 class SNpcTemplateRow;
 class SLMap;
+class SLMapCell;
 
 /// The NPC types (script constants `npc_type_player` .. `npc_type_sceneobj`).
 enum SNpcType : int32_t
@@ -478,8 +479,6 @@ public:
     void SendInterActEvent(SNpc* npc, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e);
 
     // The own player's body.
-    /// Turn modes of TurnTo.
-    static constexpr int32_t ROT_CHG_NORMAL = 0;
     /// The greeting: special action GREET_SPECIAL with the animation of GREET_ACTION.
     static constexpr int32_t GREET_SPECIAL = 80;
     static constexpr int32_t GREET_ACTION = 140;
@@ -495,6 +494,105 @@ public:
     /// 0 for non-player NPCs; for a player NPC bit 0 of its player's attribute 1, or 1 when the
     /// player is missing.
     int32_t ChkPlayerFlag0() const;
+
+    // Placement, movement and turning.
+    /// Turn modes (`rot_chg_normal`, `rot_chg_sync`, `rot_chg_null`).
+    static constexpr int32_t ROT_CHG_NORMAL = 0;
+    static constexpr int32_t ROT_CHG_SYNC = 1;
+    static constexpr int32_t ROT_CHG_NULL = 2;
+    /// Stores the position (and the body's copies) and hands it to the model by `moveFlag`;
+    /// with `withHooks` a real move moves the followers, raises the own player's step events
+    /// and runs the trap areas. A position with a negative coordinate is stored only.
+    void PlaceAt(const SLogicVectorBase& pos, int32_t moveFlag, int32_t speedKind,
+                 int32_t withHooks);
+    /// PlaceAt (x, y, z) at once, with the hooks; also for an NPC in no cell.
+    void SetPos(int32_t x, int32_t y, int32_t z);
+    /// Moves the NPC within its map: nothing in no map or cell, or when the point has no cell;
+    /// the NPC changes cell lists as it crosses, then PlaceAt (pos, a, b, with hooks).
+    void MoveToPos(const SLogicVectorBase& pos, int32_t a = 1, int32_t b = 1);
+    void MoveToPos(int32_t x, int32_t y, int32_t z, int32_t a = 1, int32_t b = 1);
+    /// MoveToPos to revive point `reviveId` of the map; nothing without one.
+    void MoveToRevivePos(int32_t reviveId, int32_t a = 1, int32_t b = 1);
+    /// The teleport: the point must lie in the map and find its floor (unless the template keeps
+    /// the height); the own player's NPC tells the player control and may play cut-scene
+    /// `movieId`. 1 when moved, 0 when the map refuses the point.
+    int32_t TransToPos(const SLogicVectorBase& pos, int32_t movieId, int32_t flag);
+    /// TransToPos to revive point `reviveId` with flag 1; 0 without the point.
+    int32_t TransToRevPos(int32_t reviveId, int32_t movieId);
+    /// TurnTo revive point `reviveId` (mode `rot_chg_sync`); nothing without the point.
+    void TurnToRevPos(int32_t reviveId);
+    /// The revive point of the map nearest to the NPC; 0 without a map or a revive table.
+    int32_t FindNearestPosId() const;
+    /// 1 when the NPC stands in a map of template `mapId` within 3-D distance `r` of the point.
+    int32_t ChkPos(int32_t mapId, int32_t x, int32_t y, int32_t z, int32_t r) const;
+    /// The template id of the NPC's map, 0 without one.
+    int32_t GetMapId() const;
+    /// The environment push of motion slot `index`: the vertical offsets z1 and z2 tilted by
+    /// `c` toward the directions dir1 and dir2 become its velocity and acceleration.
+    void ChgEnvByDir(int32_t dir1, int32_t z1, int32_t dir2, int32_t z2, int32_t c, int32_t index);
+    /// MoveToPos (mode 5) to the floor under the NPC.
+    void DropToFloor();
+    /// The height of the NPC above the floor found from its position raised by `raise`, the
+    /// floor point into `out` (else the position); 0 without a map, on a body, without a floor
+    /// or with the floor above the NPC.
+    int32_t GetFallHeight(SLogicVectorBase* out, int32_t raise);
+    /// The floor under the spawn position (the spawn position itself on a body) into `out`; 0
+    /// without a map or a floor.
+    int32_t GetSpawnFloorPos(SLogicVectorBase* out);
+    /// The cached ground state (asked first when not yet known); 2 in no map.
+    int32_t GetGroundState();
+    /// Asks the map's geometry what the NPC stands on (0 air, 1 a body, 2 the floor) and caches
+    /// it; 2 in no map.
+    int32_t QueryGround();
+    /// The map cells around the NPC within `range` into `out` (at most `count`); their number.
+    int32_t ObjAround(SLMapCell** out, int32_t count, int32_t range) const;
+    /// The trap-area test of a move: leaves the old area and enters the new one when they
+    /// differ.
+    void UpdateTrapArea(const SLogicVectorBase& from, const SLogicVectorBase& to,
+                        int32_t speedKind);
+    /// Builds the map body and registers it in the map's geometry when the NPC blocks (barrier
+    /// kind and state-1 bit 3); nothing in no map or a map without bodies (flag 0x20).
+    void RegisterBody();
+    /// Takes a registered body out of the map's geometry.
+    void UnregisterBody();
+    /// A body shaped by the motion takes the height of the current act.
+    void RefreshBodyMotion();
+    uint32_t IsBodyRegistered() const { return m_bodyRegistered; }
+    /// The NPC entered its map: the map's fight switch of a player NPC and the own player's
+    /// notice.
+    void OnEnterMap();
+    /// The NPC leaves its map: its leader, its trap area and its held drops go.
+    void LeaveMap();
+    /// Holds world object `objectId` until the NPC dies or leaves its map.
+    void AddPendingDrop(uint32_t objectId);
+    /// Lets every held world object fly from the NPC to its landing point.
+    void ReleasePendingDrops();
+    int32_t GetPendingDropCount() const { return static_cast<int32_t>(m_pendingDrops.size()); }
+    int32_t GetDirection() const { return static_cast<int32_t>(m_direction); }
+    int32_t GetWantedDirection() const { return static_cast<int32_t>(m_wantedDirection); }
+    uint32_t CanTurnNow() const { return m_canTurn; }
+    void SetCanTurn(uint32_t on) { m_canTurn = on; }
+    uint32_t GetMapAreaId() const { return m_mapAreaId; }
+    void SetMapAreaId(uint32_t id) { m_mapAreaId = id; }
+    uint32_t GetLastMoveTick() const { return m_lastMoveTick; }
+    uint32_t IsModelUpdate() const { return m_modelUpdate; }
+    /// Wraps the direction once into 0..65535 (from a negative one or one above); with `keep`
+    /// it is the wanted direction; with `now` the NPC turns (a casting NPC through its cast);
+    /// then a pending turn applies.
+    void Turn(int32_t direction, int32_t mode = ROT_CHG_SYNC, int32_t now = 1, int32_t keep = 1,
+              int32_t c = 0);
+    /// Faces `direction` when the NPC may turn; a new direction turns the followers around the
+    /// NPC and, for the own player's NPC, raises OnPlayerEvent.Turn.
+    void SetDirection(int32_t direction, int32_t mode, int32_t c);
+    /// A turn during a cast: the cast takes it, or the NPC turns itself.
+    void TurnWhileCasting(int32_t direction, int32_t mode, int32_t c, int32_t d);
+    /// The server's turn of a casting NPC.
+    void SyncTurn(int32_t direction, int32_t mode, int32_t c);
+    /// Turns to the wanted direction when it differs and the action part lets the NPC turn.
+    void ApplyPendingTurn();
+    /// Turns (now, not kept) toward the point unless it lies within 8 units on both axes.
+    void TurnTo(const SLogicVectorBase& point, int32_t mode = ROT_CHG_SYNC, int32_t c = 0);
+    void TurnToPos(int32_t x, int32_t y, int32_t z, int32_t mode = ROT_CHG_SYNC, int32_t c = 0);
 
 private:
     void StoreInitValues(int32_t poolIndex, uint32_t serial);
@@ -607,4 +705,27 @@ private:
     uint32_t m_bloodShown = 1;
     uint32_t m_refreshRequest = 0;
     int32_t* m_attrValues = nullptr;
+
+    // Placement.
+    /// The moved hooks of PlaceAt.
+    void RunMovedHooks(const SLogicVectorBase& from, const SLogicVectorBase& to,
+                       int32_t speedKind);
+    /// OnPlayerEvent.Step and .Moved of the own player's NPC.
+    void RaiseStepEvents();
+    /// Moves every follower by the offset `delta` through the geometry, or places a follower at
+    /// the end of `delta` from its own position; stale follower nodes are dropped.
+    void MoveFollowers(const SLogicVectorBase& delta);
+    /// Turns every follower around this NPC by `angle`.
+    void TurnFollowers(int32_t angle);
+    /// Moves follower `follower` by `delta` through the map's 3-D move test.
+    void MoveFollowerBy(SNpc* follower, const SLogicVectorBase& delta);
+    /// The follower of a node while it still names this NPC as its leader, else null.
+    SNpc* ResolveFollower(const SNpcFollower& node) const;
+    /// Fills the map body from the NPC.
+    void BuildBody();
+    /// The height of a body shaped by the current act's motion.
+    int32_t GetBodyMotionHeight() const;
+    /// 1 while this NPC moves or turns its followers: a chain of followers that leads back to
+    /// a moving NPC stops there instead of moving without end.
+    uint32_t m_followerGuard = 0;
 };

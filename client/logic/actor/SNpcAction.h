@@ -48,6 +48,34 @@ public:
     SNpcMotion& GetMotion() { return m_motion; }
     const SNpcMotion& GetMotion() const { return m_motion; }
 
+    // What placement, turning and motion ask of the action part.
+    /// The kind of the current command (`npcdo_none` .. 15).
+    int32_t GetCurKind() const { return m_curCmd.kind; }
+    /// The NPC moved: the support test is due again.
+    void MarkMoved() { m_supportDirty = 1; }
+    uint32_t IsSupportDirty() const { return m_supportDirty; }
+    /// The speed handed with every placement to the model (units per frame); 0 until a run
+    /// sets it.
+    int32_t GetSpeedWord() const { return m_speedWord; }
+    void SetSpeedWord(int32_t speed) { m_speedWord = speed; }
+    void SetFrameDivisor(int32_t divisor) { m_frameDivisor = divisor; }
+    /// The animation id the model plays for the current kind: 3 while running, 0 while
+    /// standing, 140 (none) otherwise.
+    int32_t GetCurAct() const;
+    /// The turn mode of turns outside a cast, and of turns during a cast.
+    int32_t GetTurnMode() const { return m_turnMode; }
+    int32_t GetCastTurnMode() const { return m_castTurnMode; }
+    /// 1 when the NPC may turn now: never before the turn lock time or during a cut-scene;
+    /// standing, running and jumping always, a turn on the spot never, a special action by its
+    /// turn flag, a cast when its skill turns while casting, any other kind when `a` is 2.
+    int32_t CanTurn(int32_t a) const;
+    /// Re-faces the model to `direction` when the NPC turns.
+    void Reface(int32_t direction, int32_t strafe, int32_t modelFlag);
+    /// 1 when the running cast takes the turn itself; 0 leaves the turn to the NPC.
+    int32_t AcceptCastTurn(int32_t direction, int32_t mode, int32_t c);
+    /// A move of the motion stopped at something; `landed` when it stopped a fall.
+    void OnMoveResult(int32_t flags, int32_t landed);
+
 private:
     int32_t m_npcIndex = -1;
     SNpcActionCmd m_prevCmd;
@@ -66,4 +94,7 @@ private:
     uint32_t m_deathStarted = 0;
     // The damage helper of the combat's damage records joins here.
     uint32_t m_turnLockUntilMs = 0;
+    int32_t m_speedWord = 0;
+    int32_t m_turnMode = 0;
+    int32_t m_castTurnMode = 0;
 };

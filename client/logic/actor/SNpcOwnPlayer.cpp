@@ -42,7 +42,7 @@ void SNpc::GreetAndFace(SNpc* other)
     if ((flags & DLG_GREET_BACK) != 0 &&
         !((flags & DLG_NOT_IN_FIGHT) != 0 && (m_syncStates[1] & STATE1_FIGHT) != 0))
         npcs.PlaySpecial(m_poolIndex, GREET_SPECIAL, GREET_ACTION);
-    npcs.TurnTo(m_poolIndex, other->GetPosition(), ROT_CHG_NORMAL, 0);
+    TurnTo(other->GetPosition(), ROT_CHG_NORMAL, 0);
 }
 
 int32_t SNpc::ChkPlayerFlag0() const

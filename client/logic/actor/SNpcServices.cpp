@@ -153,17 +153,37 @@ void SNpcServices::SetCamp(int32_t npcIndex, int32_t camp)
         npc->SetCamp(camp);
 }
 
-void SNpcServices::PlaceAt(int32_t npcIndex, const SLogicVectorBase& pos, int32_t, int32_t,
-                           int32_t)
+void SNpcServices::PlaceAt(int32_t npcIndex, const SLogicVectorBase& pos, int32_t moveFlag,
+                           int32_t speedKind, int32_t withHooks)
 {
     if (SNpc* npc = SNpcServicesImpl::Npc(npcIndex))
-        npc->StorePosition(pos);
+        npc->PlaceAt(pos, moveFlag, speedKind, withHooks);
 }
 
 void SNpcServices::PlaceAtOnEnter(int32_t npcIndex, const SLogicVectorBase& pos)
 {
+    // The representation's refresh after the entry joins here with the representation.
     if (SNpc* npc = SNpcServicesImpl::Npc(npcIndex))
-        npc->StorePosition(pos);
+        npc->PlaceAt(pos, 1, 0, 1);
+}
+
+void SNpcServices::LeaveMap(int32_t npcIndex)
+{
+    if (SNpc* npc = SNpcServicesImpl::Npc(npcIndex))
+        npc->LeaveMap();
+}
+
+void SNpcServices::Turn(int32_t npcIndex, int32_t direction, int32_t mode, int32_t now,
+                        int32_t keep, int32_t c)
+{
+    if (SNpc* npc = SNpcServicesImpl::Npc(npcIndex))
+        npc->Turn(direction, mode, now, keep, c);
+}
+
+void SNpcServices::AddPendingDrop(int32_t npcIndex, uint32_t objectId)
+{
+    if (SNpc* npc = SNpcServicesImpl::Npc(npcIndex))
+        npc->AddPendingDrop(objectId);
 }
 
 void SNpcServices::RepresentSetVisible(int32_t npcIndex, int32_t vote, int32_t show, int32_t,

@@ -34,10 +34,18 @@ public:
     SNavContext* GetNavContext(int32_t npcIndex) override;
     void SetBirthPos(int32_t npcIndex, const SLogicVectorBase& pos) override;
     void SetCamp(int32_t npcIndex, int32_t camp) override;
-    /// Stores the position (the placement's hooks come with the placement).
+    /// SNpc::PlaceAt.
     void PlaceAt(int32_t npcIndex, const SLogicVectorBase& pos, int32_t moveFlag,
                  int32_t speedKind, int32_t withHooks) override;
+    /// SNpc::PlaceAt with the model placed at once and the hooks.
     void PlaceAtOnEnter(int32_t npcIndex, const SLogicVectorBase& pos) override;
+    /// SNpc::LeaveMap.
+    void LeaveMap(int32_t npcIndex) override;
+    /// SNpc::Turn.
+    void Turn(int32_t npcIndex, int32_t direction, int32_t mode, int32_t now, int32_t keep,
+              int32_t c) override;
+    /// SNpc::AddPendingDrop.
+    void AddPendingDrop(int32_t npcIndex, uint32_t objectId) override;
     void RepresentSetVisible(int32_t npcIndex, int32_t vote, int32_t show, int32_t immediate,
                              int32_t fadeMs) override;
 

@@ -332,7 +332,6 @@ int32_t SNpcSet::CreateNpcInMap(int32_t templateId, int32_t level, int32_t mapIn
 {
     (void)revive;
     (void)reviveMode;
-    (void)facing;
     SLMap* map = SNpcSetImpl::LiveMap(mapIndex);
     if (!map)
         return -1;
@@ -351,8 +350,9 @@ int32_t SNpcSet::CreateNpcInMap(int32_t templateId, int32_t level, int32_t mapIn
         npc->SetSpawnGroupName(spawnGroup);
     if (camp != 0)
         npc->SetCamp(camp);
-    // The turn to `facing` and the revival (`revive` without `own`) join here with the
-    // placement and the revive.
+    if (facing > 0)
+        npc->Turn(facing, SNpc::ROT_CHG_SYNC, 1, 1, 0);
+    // The revival (`revive` without `own`) joins here with the revive.
     return index;
 }
 
@@ -367,7 +367,9 @@ int32_t SNpcSet::AddScriptNpc(int32_t index, int32_t mapIndex, const SLogicVecto
         return 0;
     m_active.emplace(serial, index);
     SNpcCallScript("G_NpcSet", "CreateScriptNpc", 1, SSCRIPTOBJARG(npc, "SNpc"));
-    // The NPC's map-entry handling joins here with the placement.
+    // The script may have removed the NPC again.
+    if (SNpcSetImpl::ValidNpc(index) == npc && npc->GetSerial() == serial && npc->GetMap() == map)
+        npc->OnEnterMap();
     return 1;
 }
 
@@ -812,7 +814,7 @@ SNpc* SNpcSet::GetDescNpc(int32_t templateId)
     SLMap* clientMap = maps ? maps->GetClientMap() : nullptr;
     if (clientMap && ChkTemplateTarget(templateId, &target) &&
         target.mapId == clientMap->GetTemplateID())
-        npc->StorePosition(target.pos);
+        npc->PlaceAt(target.pos, 1, 0, 1);
     return npc;
 }
 

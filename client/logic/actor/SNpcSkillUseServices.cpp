@@ -25,6 +25,12 @@ int32_t SNpcSkillUseServices::GetR(int32_t npcIndex)
     return npc ? npc->GetR() : INpcSkillUseServices::GetR(npcIndex);
 }
 
+int32_t SNpcSkillUseServices::GetDir(int32_t npcIndex)
+{
+    const SNpc* npc = SNpcPool::Get().GetValidNpc(npcIndex);
+    return npc ? npc->GetDirection() : INpcSkillUseServices::GetDir(npcIndex);
+}
+
 int32_t SNpcSkillUseServices::ChkAttackable(int32_t npcIndex, int32_t targetIndex, int32_t flags)
 {
     const SNpc* npc = SNpcPool::Get().GetValidNpc(npcIndex);

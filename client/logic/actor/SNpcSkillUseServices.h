@@ -2,10 +2,10 @@
 
 #include "client/logic/actor/INpcSkillUseServices.h"
 
-/// The NPC records' answers to the skill module: radius and the attack test
-/// from the NPC itself. The facing and the action stop keep the base class's
-/// answers until placement and the action commands are built. Installed while
-/// the NPC pool exists. Logic thread only.
+/// The NPC records' answers to the skill module: radius, facing and the attack
+/// test from the NPC itself. The action stop keeps the base class's answer
+/// until the action commands are built. Installed while the NPC pool exists.
+/// Logic thread only.
 class SNpcSkillUseServices : public INpcSkillUseServices
 {
 public:
@@ -15,5 +15,6 @@ public:
     static void Uninstall();
 
     int32_t GetR(int32_t npcIndex) override;
+    int32_t GetDir(int32_t npcIndex) override;
     int32_t ChkAttackable(int32_t npcIndex, int32_t targetIndex, int32_t flags) override;
 };

@@ -145,8 +145,11 @@ void SNpc::OnStateFlagsChg(uint32_t oldFlags)
     const uint32_t changed = flags ^ oldFlags;
     if ((changed & FLAG_FIGHT) && m_playerIndex == 0)
         SGetPlayerCtrServices().OnFightChged();
-    // A change of the blocking body bit takes the map body out of the geometry and registers it
-    // again; that joins here with the map bodies.
+    if (changed & FLAG_BLOCKING)
+    {
+        UnregisterBody();
+        RegisterBody();
+    }
     if ((oldFlags | flags) & FLAG_MINISTUN)
     {
         SNpcCallScript("OnRepresentEvent", "MinistunLStateChged", 0, SSCRIPTOBJARG(this, "SNpc"));
@@ -232,9 +235,12 @@ void SNpc::SetBroadcastFlag(uint32_t bits, uint32_t on)
 
 void SNpc::SetBarrier(uint32_t on)
 {
-    ChgStateFlags(SNpcStateImpl::FLAG_BLOCKING, on);
-    // The map body is taken out and registered again after the change; that joins here with the
-    // map bodies.
+    using namespace SNpcStateImpl;
+    if (((m_syncStates[STATE_FLAGS] & FLAG_BLOCKING) != 0) == (on != 0))
+        return;
+    ChgStateFlags(FLAG_BLOCKING, on);
+    UnregisterBody();
+    RegisterBody();
 }
 
 int32_t SNpc::GetMarkState() const

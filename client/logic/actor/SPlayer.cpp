@@ -261,22 +261,6 @@ void SPlayer::TimeTrigger1FPS()
     SNpcCallScript("SScriptPlayer", "TimeTrigger1FPS", 1, SPlayerImpl::PlayerArg(this));
 }
 
-void SPlayer::OnBodyMoved(const SLogicVectorBase& pos)
-{
-    if (ChkFlags(FLAG_STEP_EVENTS))
-        SNpcCallScript("OnPlayerEvent", "Step", 0);
-    if (m_uiPos.x < 0 || m_uiPos.y < 0 || m_uiPos.z < 0)
-        return;
-    const int64_t dx = int64_t(pos.x) - m_uiPos.x;
-    const int64_t dy = int64_t(pos.y) - m_uiPos.y;
-    const int64_t dz = int64_t(pos.z) - m_uiPos.z;
-    if (dx * dx + dy * dy + dz * dz <= MOVED_DIST_SQ)
-        return;
-    // Cleared before the call, so that a script that moves the body again raises Moved once.
-    m_uiPos = {-1, -1, -1};
-    SNpcCallScript("OnPlayerEvent", "Moved", 0);
-}
-
 // The body.
 
 SNpc* SPlayer::GetNpc() const

@@ -68,8 +68,6 @@ public:
     };
     /// Attribute 1's bit that makes the body's moves raise the step events.
     static constexpr uint32_t FLAG_STEP_EVENTS = 0x20;
-    /// The squared 3-D distance from the registered UI position beyond which a move raises Moved.
-    static constexpr int64_t MOVED_DIST_SQ = 262144;
 
     /// One world gift record: its bytes are kept, only the count is read.
     struct SCWGift
@@ -122,11 +120,8 @@ public:
     void OnChgMapDone();
     /// The once-a-second work: the god viewer's update, then SScriptPlayer:TimeTrigger1FPS.
     void TimeTrigger1FPS();
-    /// The body moved to `pos`: OnPlayerEvent.Step while attribute 1 has FLAG_STEP_EVENTS; then,
-    /// when the registered UI position is set and lies more than 512 units away, Moved and the
-    /// position cleared.
-    void OnBodyMoved(const SLogicVectorBase& pos);
-    /// Notices that need nothing of the player.
+    /// Notices that need nothing of the player (the body raises the step events itself).
+    void OnBodyMoved() {}
     void OnNpcEnter(int32_t npcIndex) { (void)npcIndex; }
     void OnNpcLeave(int32_t npcIndex) { (void)npcIndex; }
     void OnBodyRevive() {}
@@ -241,6 +236,8 @@ public:
     /// With a body: the registered UI position becomes its position.
     void RegUIPos();
     const SLogicVectorBase& GetUIPos() const { return m_uiPos; }
+    /// No registered UI position: (-1, -1, -1).
+    void ClearUIPos() { m_uiPos = {-1, -1, -1}; }
     /// The last dialogue NPC while it is live in the body's map; else the reference is reset and
     /// null returned (null without a body).
     SNpc* GetLastDlger();

@@ -3,6 +3,8 @@
 #include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/INpcServices.h"
 #include "client/logic/actor/IPlayerServices.h"
+#include "client/logic/actor/SNpc.h"
+#include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcRef.h"
 
 void SPlayerGodViewer::Attach(int32_t playerIndex)
@@ -66,8 +68,9 @@ void SPlayerGodViewer::TimeTrigger1FPS()
         SGetNpcRepresentServices().CameraFollowNpc(m_targetIndex);
     SNpcRef target;
     target.Set(m_targetSerial, m_targetIndex);
+    SNpcPool& pool = SNpcPool::Get();
     if (target.IsInMapOfNpc(body))
-        npcs.MoveToPos(body, npcs.GetPos(m_targetIndex), 0, 1);
+        pool.GetValidNpc(body)->MoveToPos(pool.GetValidNpc(m_targetIndex)->GetPosition(), 0, 1);
     else
         m_targetIndex = -1;
 }

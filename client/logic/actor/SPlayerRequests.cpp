@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "client/logic/actor/INpcServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcScriptCall.h"
@@ -199,10 +198,10 @@ void SPlayer::ReqMapLReady()
 void SPlayer::ReqDialog(int32_t npcIndex)
 {
     const SNpc* npc = SNpcPool::Get().GetValidNpc(npcIndex);
-    const SNpc* body = GetNpc();
+    SNpc* body = GetNpc();
     if (npc == nullptr || body == nullptr || !npc->IsPlayerInRadius(m_poolIndex))
         return;
-    SGetNpcServices().TurnTo(m_npcIndex, npc->GetPosition(), 1, 0);
+    body->TurnTo(npc->GetPosition(), SNpc::ROT_CHG_SYNC, 0);
     SPlayerRequestsImpl::Send("Dialg", SPlayerRequestsImpl::UNQUEUED, npc->GetSerial());
 }
 

@@ -137,10 +137,14 @@ public:
     uint32_t GetSyncAttr(int32_t playerIndex, int32_t index) override;
     void OnLevelUp(int32_t playerIndex, int32_t newLevel, int32_t oldLevel) override;
     void OnDeath(int32_t playerIndex) override;
-    void OnChgMapDone(int32_t playerIndex) override;
-    void OnBodyMoved(int32_t playerIndex, const SLogicVectorBase& pos) override;
-    void OnNpcEnter(int32_t playerIndex, int32_t npcIndex) override;
-    void OnNpcLeave(int32_t playerIndex, int32_t npcIndex) override;
+    int32_t ChkFlags(int32_t playerIndex, uint32_t mask) override;
+    int32_t GetUIPos(int32_t playerIndex, SLogicVectorBase* out) override;
+    void ClearUIPos(int32_t playerIndex) override;
+    void OnBodyMoved(int32_t playerIndex) override;
+    /// An NPC entered the own player's map; its own body's entry is the player's map entry
+    /// (SPlayer::OnChgMapDone).
+    void OnNpcEnterMap(int32_t playerIndex, int32_t npcIndex, int32_t own) override;
+    void OnNpcLeaveMap(int32_t playerIndex, int32_t npcIndex) override;
 
 private:
     using PlayerMap = std::map<uint32_t, int32_t>;

@@ -177,25 +177,44 @@ void SPlayerSet::OnDeath(int32_t playerIndex)
         player->OnDeath();
 }
 
-void SPlayerSet::OnChgMapDone(int32_t playerIndex)
+int32_t SPlayerSet::ChkFlags(int32_t playerIndex, uint32_t mask)
+{
+    const SPlayer* player = LivePlayer(playerIndex);
+    return player != nullptr ? player->ChkFlags(mask) : 0;
+}
+
+int32_t SPlayerSet::GetUIPos(int32_t playerIndex, SLogicVectorBase* out)
+{
+    const SPlayer* player = LivePlayer(playerIndex);
+    if (player == nullptr || out == nullptr)
+        return 0;
+    *out = player->GetUIPos();
+    return 1;
+}
+
+void SPlayerSet::ClearUIPos(int32_t playerIndex)
 {
     if (SPlayer* player = LivePlayer(playerIndex))
+        player->ClearUIPos();
+}
+
+void SPlayerSet::OnBodyMoved(int32_t playerIndex)
+{
+    if (SPlayer* player = LivePlayer(playerIndex))
+        player->OnBodyMoved();
+}
+
+void SPlayerSet::OnNpcEnterMap(int32_t playerIndex, int32_t npcIndex, int32_t own)
+{
+    SPlayer* player = LivePlayer(playerIndex);
+    if (player == nullptr)
+        return;
+    player->OnNpcEnter(npcIndex);
+    if (own)
         player->OnChgMapDone();
 }
 
-void SPlayerSet::OnBodyMoved(int32_t playerIndex, const SLogicVectorBase& pos)
-{
-    if (SPlayer* player = LivePlayer(playerIndex))
-        player->OnBodyMoved(pos);
-}
-
-void SPlayerSet::OnNpcEnter(int32_t playerIndex, int32_t npcIndex)
-{
-    if (SPlayer* player = LivePlayer(playerIndex))
-        player->OnNpcEnter(npcIndex);
-}
-
-void SPlayerSet::OnNpcLeave(int32_t playerIndex, int32_t npcIndex)
+void SPlayerSet::OnNpcLeaveMap(int32_t playerIndex, int32_t npcIndex)
 {
     if (SPlayer* player = LivePlayer(playerIndex))
         player->OnNpcLeave(npcIndex);

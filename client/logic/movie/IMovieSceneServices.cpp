@@ -38,6 +38,16 @@ SNpc* IMovieSceneServices::FindNpcRoleById(uint32_t)
     return nullptr;
 }
 
+int32_t IMovieSceneServices::GetMovieFlags(int32_t)
+{
+    return 0;
+}
+
+int32_t IMovieSceneServices::LoadFacing(int32_t, int32_t, const SLogicVectorBase&, int32_t)
+{
+    return 0;
+}
+
 void SSetMovieSceneServices(IMovieSceneServices* services)
 {
     g_movieSceneServices = services;

@@ -29,6 +29,11 @@ public:
     virtual int32_t IsPlaying();
     /// The NPC of the role that stands for the NPC of serial id `serial`, null when none.
     virtual SNpc* FindNpcRoleById(uint32_t serial);
+    /// The movie table's flag word of `movieId`; 0 when the movie has no row.
+    virtual int32_t GetMovieFlags(int32_t movieId);
+    /// Loads cut-scene `movieId` with `flags` at `pos` facing `direction`; 1 when loaded.
+    virtual int32_t LoadFacing(int32_t movieId, int32_t flags, const SLogicVectorBase& pos,
+                               int32_t direction);
 };
 
 /// Installs the cut-scene module's services (null: none); not owned. Logic thread.

@@ -49,8 +49,9 @@ TEST_F(SNpcOwnPlayerTest, GreetAndFaceFollowsTheDialogueStyle)
     for (const Case& c : {Case{2, false, true, false}, Case{3, false, false, true},
                           Case{4, false, true, true}, Case{4, true, true, false}})
     {
-        SNpc* other = MakeNpc(c.templateId, m_map);
+        SNpc* other = MakeNpc(c.templateId, m_map, {1000, 3000, 0});
         body->SetFightState(c.fight ? 1 : 0);
+        body->Turn(0);
         Journal().Clear();
         body->FaceTarget(other);
         Lines expected;
@@ -59,8 +60,9 @@ TEST_F(SNpcOwnPlayerTest, GreetAndFaceFollowsTheDialogueStyle)
             expected.push_back("Npc.PlaySpecial(" + o + ", 80, 140)");
         if (c.bodyGreets)
             expected.push_back("Npc.PlaySpecial(" + b + ", 80, 140)");
-        expected.push_back("Npc.TurnTo(" + b + ", (1100, 2000, 0), 0, 0)");
         EXPECT_EQ(Journal().Matching("Npc."), expected) << c.templateId << " " << c.fight;
+        // Then the body faces it.
+        EXPECT_NE(body->GetDirection(), 0) << c.templateId;
     }
     // Only a player NPC faces its target; a null target is ignored.
     SNpc* smith = MakeNpc(2, m_map);

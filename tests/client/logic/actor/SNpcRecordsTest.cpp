@@ -307,13 +307,13 @@ TEST_F(SNpcRecordsTest, TheMotionIsBoundByTheActionPartAndHandsItsSumToTheModel)
     LoadNpcTables();
     SNpcMotion motion;
     EXPECT_EQ(motion.GetTarget().x, -1);
-    EXPECT_EQ(motion.GetSlot(3)->velocity.z, -1);
-    EXPECT_EQ(motion.GetSlot(4), nullptr);
+    EXPECT_EQ(motion.GetSlotRecord(3)->velocity.z, -1);
+    EXPECT_EQ(motion.GetSlotRecord(4), nullptr);
     EXPECT_EQ(motion.GetNpcIndex(), -1);
     motion.Init(5);
     EXPECT_EQ(motion.GetNpcIndex(), 5);
     EXPECT_EQ(motion.GetTarget().y, -1);
-    EXPECT_EQ(motion.GetSlot(3)->velocity.z, 0);
+    EXPECT_EQ(motion.GetSlotRecord(3)->velocity.z, 0);
     EXPECT_EQ(motion.GetMode(), SNpcMotion::MODE_NONE);
     motion.Unbind();
     EXPECT_EQ(motion.GetNpcIndex(), -1);

@@ -145,6 +145,8 @@ TEST_F(SNpcSetTest, AnNpcIsCreatedEnteredFoundAndDestroyedWithItsEventsInOrder)
     EXPECT_EQ(Journal().Take(),
               (std::vector<std::string>{"NpcAI.LoadTemplate(" + std::to_string(index) + ", 0)",
                                         "OnRepresentEvent.OnNpcRPCreate(" + self + ")",
+                                        "NpcRepresent.SetPos(" + std::to_string(index) +
+                                            ", (1000, 2000, 0), 1, 1, 0, 140, -1)",
                                         "G_NpcSet:CreateScriptNpc(" + self + ")"}));
     EXPECT_EQ(npc->GetMap(), map);
     EXPECT_EQ(npc->GetLevel(), 3u);

@@ -242,6 +242,8 @@ TEST_F(SPlayerSetTest, SwitchMapEntersTheBodyThenAnsweringTheSameMapOnlyEndsTheS
     EXPECT_EQ(Net().TakeRequests(), Lines{"MapLReady()"});
     EXPECT_EQ(Journal().Matching("Npc.PosReact"), Lines{"Npc.PosReact(0)"});
     EXPECT_EQ(Journal().Matching("Ctr.OnEnterMap"), Lines{"Ctr.OnEnterMap(0, 0)"});
+    // The body's entry is the player's map entry.
+    EXPECT_EQ(Journal().Matching("G_MapSet:OnChgMapDone"), Lines{"G_MapSet:OnChgMapDone()"});
     EXPECT_EQ(Net().Modules().GetLoginMgr().GetCurState(), SClientLoginMgr::STATE_IN_GAME);
     Journal().Clear();
 
@@ -287,8 +289,9 @@ TEST_F(SPlayerSetTest, SelectTargetStopsGreetsAndRemembersTheNpc)
     SLMap* map = Maps().LoadMap(1);
     SPlayer* player = MakePlayer();
     SNpc* body = MakeBody(player, map);
-    SNpc* smith = MakeNpc(2, map);
+    SNpc* smith = MakeNpc(2, map, {1000, 3000, 0});
     ASSERT_NE(smith, nullptr);
+    const int32_t facing = body->GetDirection();
     // An unknown serial does nothing.
     ASSERT_EQ(Net().Deliver(TBenchPacket(20).U32(smith->GetSerial() + 1000).Bytes()), 1);
     EXPECT_TRUE(Journal().Take().empty());
@@ -296,9 +299,10 @@ TEST_F(SPlayerSetTest, SelectTargetStopsGreetsAndRemembersTheNpc)
     ASSERT_EQ(Net().Deliver(TBenchPacket(20).U32(smith->GetSerial()).Bytes()), 1);
     const std::string b = std::to_string(body->GetPoolIndex());
     const std::string s = std::to_string(smith->GetPoolIndex());
-    EXPECT_EQ(Journal().Take(),
-              (Lines{"Npc.StopRun(" + b + ", 1)", "Npc.PlaySpecial(" + s + ", 80, 140)",
-                     "Npc.TurnTo(" + b + ", (1100, 2000, 0), 0, 0)"}));
+    EXPECT_EQ(Journal().Matching("Npc."),
+              (Lines{"Npc.StopRun(" + b + ", 1)", "Npc.PlaySpecial(" + s + ", 80, 140)"}));
+    // The body turned toward the NPC.
+    EXPECT_NE(body->GetDirection(), facing);
     EXPECT_EQ(player->GetTargetRef().GetSerial(), smith->GetSerial());
     EXPECT_EQ(player->GetLastDlger(), smith);
 }

@@ -211,20 +211,20 @@ TEST_F(SPlayerTest, TheSystemCheckSendsTheDeviceTextsCutToTheirFields)
 TEST_F(SPlayerTest, MovesRaiseTheStepEventsAwayFromTheRegisteredPosition)
 {
     SNpc* body = MakeBody(m_player, m_map, {1000, 1000, 0});
-    m_player->OnBodyMoved({1100, 1000, 0});
-    EXPECT_TRUE(Journal().Take().empty());
+    body->MoveToPos({1100, 1000, 0});
+    EXPECT_TRUE(Journal().Matching("OnPlayerEvent").empty());
     m_player->RegUIPos();
-    EXPECT_EQ(m_player->GetUIPos().x, 1000);
+    EXPECT_EQ(m_player->GetUIPos().x, 1100);
     Preset(SPlayer::ATTR_FLAGS, SPlayer::FLAG_STEP_EVENTS);
     // 512 units exactly are not beyond it; 600 are, once.
-    m_player->OnBodyMoved({1512, 1000, 0});
-    EXPECT_EQ(Journal().Take(), Lines{"OnPlayerEvent.Step()"});
-    m_player->OnBodyMoved({1600, 1000, 0});
-    m_player->OnBodyMoved({1700, 1000, 0});
-    EXPECT_EQ(Journal().Take(),
+    body->MoveToPos({1612, 1000, 0});
+    EXPECT_EQ(Journal().Matching("OnPlayerEvent"), Lines{"OnPlayerEvent.Step()"});
+    Journal().Clear();
+    body->MoveToPos({1700, 1000, 0});
+    body->MoveToPos({1800, 1000, 0});
+    EXPECT_EQ(Journal().Matching("OnPlayerEvent"),
               (Lines{"OnPlayerEvent.Step()", "OnPlayerEvent.Moved()", "OnPlayerEvent.Step()"}));
     EXPECT_EQ(m_player->GetUIPos().x, -1);
-    (void)body;
 }
 
 TEST_F(SPlayerTest, DeathMapEntryAndTickReachTheirModules)
@@ -248,15 +248,15 @@ TEST_F(SPlayerTest, DeathMapEntryAndTickReachTheirModules)
 TEST_F(SPlayerTest, ADialogueNeedsTheBodyWithinTheNpcsRadius)
 {
     Net().KnowRequests({"Dialg"});
-    SNpc* smith = MakeNpc(2, m_map, {1100, 2000, 0});
+    SNpc* smith = MakeNpc(2, m_map, {1000, 2200, 0});
     m_player->ReqDialog(smith->GetPoolIndex()); // no body
     EXPECT_TRUE(Net().TakeSent().empty());
     SNpc* body = MakeBody(m_player, m_map, {1000, 2000, 0});
+    const int32_t facing = body->GetDirection();
     m_player->ReqDialog(smith->GetPoolIndex());
     EXPECT_EQ(Net().TakeRequests(), Lines{"Dialg(" + std::to_string(smith->GetSerial()) + ")"});
-    EXPECT_EQ(
-        Journal().Matching("Npc.TurnTo"),
-        Lines{"Npc.TurnTo(" + std::to_string(body->GetPoolIndex()) + ", (1100, 2000, 0), 1, 0)"});
+    // The body turned toward the NPC first.
+    EXPECT_NE(body->GetDirection(), facing);
     SNpc* far = MakeNpc(2, m_map, {5000, 2000, 0});
     m_player->ReqDialog(far->GetPoolIndex());
     m_player->ReqDialog(499);
@@ -293,8 +293,8 @@ TEST_F(SPlayerTest, TheGodViewerFollowsItsTargetInsideTheBodysMap)
     Journal().Clear();
     m_player->TimeTrigger1FPS();
     EXPECT_EQ(viewer->GetTargetIndex(), target->GetPoolIndex());
-    EXPECT_EQ(Journal().Matching("Npc.MoveToPos"),
-              Lines{"Npc.MoveToPos(" + b + ", (3000, 4000, 0), 0, 1)"});
+    EXPECT_EQ(body->GetPosition().x, 3000);
+    EXPECT_EQ(body->GetPosition().y, 4000);
     Journal().Clear();
 
     // A target in another map is looked up again each second and the body stays.
@@ -303,7 +303,7 @@ TEST_F(SPlayerTest, TheGodViewerFollowsItsTargetInsideTheBodysMap)
     viewer->Focus(away->GetSerial());
     m_player->TimeTrigger1FPS();
     m_player->TimeTrigger1FPS();
-    EXPECT_TRUE(Journal().Matching("Npc.MoveToPos").empty());
+    EXPECT_EQ(body->GetPosition().x, 3000);
     EXPECT_EQ(viewer->GetTargetIndex(), -1);
 
     viewer->StopView();

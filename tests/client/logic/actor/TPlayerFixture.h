@@ -17,7 +17,7 @@
 #include "tests/client/logic/actor/TNpcSetFixture.h"
 
 // The NPC operations of parts not built yet that the own player drives: the
-// real NPC services answer, the placement and action calls go to the journal.
+// real NPC services answer, the action calls go to the journal.
 class TPlayerNpcServices : public SNpcServices
 {
 public:
@@ -26,10 +26,6 @@ public:
         SSetNpcServices(this);
     }
     ~TPlayerNpcServices() override { SNpcServices::Install(); }
-    void TurnTo(int32_t npcIndex, const SLogicVectorBase& pos, int32_t mode, int32_t flag) override
-    {
-        m_journal->Call("Npc.TurnTo", npcIndex, pos, mode, flag);
-    }
     void StopRun(int32_t npcIndex, int32_t flag) override
     {
         m_journal->Call("Npc.StopRun", npcIndex, flag);
@@ -37,10 +33,6 @@ public:
     void PlaySpecial(int32_t npcIndex, int32_t specialId, int32_t actionId) override
     {
         m_journal->Call("Npc.PlaySpecial", npcIndex, specialId, actionId);
-    }
-    void MoveToPos(int32_t npcIndex, const SLogicVectorBase& pos, int32_t a, int32_t b) override
-    {
-        m_journal->Call("Npc.MoveToPos", npcIndex, pos, a, b);
     }
     void PosReact(int32_t npcIndex) override { m_journal->Call("Npc.PosReact", npcIndex); }
 
@@ -170,6 +162,7 @@ protected:
             return nullptr;
         body->SetPlayerIndex(player->GetIndex());
         body->SetKind(npc_type_player);
+        body->SetPlayerRoleId(player->GetID());
         player->SetNpcIndex(index);
         Journal().Clear();
         return body;

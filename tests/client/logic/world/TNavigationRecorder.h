@@ -29,6 +29,9 @@ public:
     int32_t floorFound = 1;
     std::vector<SLogicVectorBase> path; // written by FindPath
     float reached[3] = {0, 0, 0};       // written by the float move tests
+    // Open ground: CheckMove and CheckLogicLine reach the end they are given (the rest of `hit`
+    // as set).
+    bool freeMoves = false;
 
     std::vector<Call> calls;
     int32_t refCount = 1;
@@ -103,6 +106,8 @@ public:
         calls.push_back(
             {"CheckMove", *query, start, end, {distance, value, mode, extra0, extra1}, {}});
         *out = hit;
+        if (freeMoves)
+            out->point = end;
         return result;
     }
 
@@ -112,6 +117,8 @@ public:
     {
         calls.push_back({"CheckLogicLine", *query, start, end, {kind, value, mode}, {}});
         *out = hit;
+        if (freeMoves)
+            out->point = end;
         return result;
     }
 
