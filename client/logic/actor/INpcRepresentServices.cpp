@@ -102,6 +102,35 @@ void INpcRepresentServices::DetachNodePart(uint32_t, int32_t)
 {
 }
 
+void INpcRepresentServices::ResetPickFlag(int32_t, int32_t)
+{
+}
+
+void INpcRepresentServices::SetAutoCameraFollow(int32_t, int32_t)
+{
+}
+
+int32_t INpcRepresentServices::IsVisible(int32_t)
+{
+    return 0;
+}
+
+void INpcRepresentServices::CastImdEF(int32_t, int32_t, int32_t, int32_t)
+{
+}
+
+void INpcRepresentServices::CameraFollowNpc(int32_t)
+{
+}
+
+void INpcRepresentServices::ClearCameraFollow()
+{
+}
+
+void INpcRepresentServices::SetCameraParam(int32_t)
+{
+}
+
 void INpcRepresentServices::SetUnitLogicPos(int32_t, const SLogicVectorBase&)
 {
 }

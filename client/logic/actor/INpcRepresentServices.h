@@ -77,6 +77,23 @@ public:
     /// Takes part `part` off the node.
     virtual void DetachNodePart(uint32_t node, int32_t part);
 
+    // The own player's body and the scene camera.
+
+    /// Stores the pick flag of the NPC's model (SNpcRepresent::ResetPickFlag).
+    virtual void ResetPickFlag(int32_t npcIndex, int32_t value);
+    /// Switches the camera's automatic follow of the NPC's model on (non-zero) or off.
+    virtual void SetAutoCameraFollow(int32_t npcIndex, int32_t on);
+    /// 1 while the NPC's main model is shown; 0 without a model.
+    virtual int32_t IsVisible(int32_t npcIndex);
+    /// Plays effect `effectId` on the NPC's model once (SNpcRepresent::CastImdEF).
+    virtual void CastImdEF(int32_t npcIndex, int32_t effectId, int32_t value, int32_t flag);
+    /// The scene camera follows the NPC's main model (SRepresentCamera::Follow with 500, 1, 0).
+    virtual void CameraFollowNpc(int32_t npcIndex);
+    /// The scene camera follows no unit.
+    virtual void ClearCameraFollow();
+    /// Sets the scene camera's parameter (SRepresentCamera::SetCameraParam).
+    virtual void SetCameraParam(int32_t value);
+
     // Placement and turning.
 
     /// Sets the logic position that the NPC's second model unit keeps.

@@ -299,6 +299,18 @@ int32_t INpcServices::GetDoing(int32_t)
     return 0;
 }
 
+void INpcServices::StopRun(int32_t, int32_t)
+{
+}
+
+void INpcServices::PlaySpecial(int32_t, int32_t, int32_t)
+{
+}
+
+void INpcServices::PosReact(int32_t)
+{
+}
+
 void SSetNpcServices(INpcServices* services)
 {
     g_npcServices = services;

@@ -49,6 +49,10 @@ void IPlayerCtrServices::OnFightChged()
 {
 }
 
+void IPlayerCtrServices::MarkEndEF()
+{
+}
+
 void IPlayerCtrServices::OnEnterMap(int32_t, int32_t)
 {
 }
@@ -86,6 +90,10 @@ void IPlayerCtrServices::ChangeEffectProgress(uint32_t, int32_t, float)
 }
 
 void IPlayerCtrServices::OnUnctrl()
+{
+}
+
+void IPlayerCtrServices::StopAutoAct()
 {
 }
 

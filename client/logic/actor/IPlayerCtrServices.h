@@ -37,6 +37,13 @@ public:
     /// The own player's NPC entered or left the fight state (the module raises
     /// OnPlayerEvent.OnFightChged).
     virtual void OnFightChged();
+
+    // What the own player and the player set ask of the control module.
+
+    /// Ends the presentation of a map switch (SClientPlayerCtrMgr::MarkEndEF).
+    virtual void MarkEndEF();
+    /// Stops the automatic action (auto-run, auto-goto, automatic acts).
+    virtual void StopAutoAct();
     /// The own player's NPC is placed in its map by a teleport: `wait` for the scene, `camera`
     /// reset.
     virtual void OnEnterMap(int32_t wait, int32_t camera);

@@ -118,6 +118,19 @@ void IPlayerServices::ChgMapChnl(int32_t, int32_t)
 {
 }
 
+uint32_t IPlayerServices::GetSyncAttr(int32_t, int32_t)
+{
+    return 0;
+}
+
+void IPlayerServices::OnLevelUp(int32_t, int32_t, int32_t)
+{
+}
+
+void IPlayerServices::OnDeath(int32_t)
+{
+}
+
 int32_t IPlayerServices::ChkFlags(int32_t, uint32_t)
 {
     return 0;

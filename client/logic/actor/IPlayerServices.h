@@ -72,6 +72,15 @@ public:
     /// Asks the server to move the player to `channel` of its map (nothing in an instance).
     virtual void ChgMapChnl(int32_t playerIndex, int32_t channel);
 
+    // What the own player's body (an NPC) tells its player, and asks of it.
+
+    /// Synchronised attribute `index` (0 .. 23) of the player; 0 for another index or no player.
+    virtual uint32_t GetSyncAttr(int32_t playerIndex, int32_t index);
+    /// The body changed level (SPlayer::OnLevelUp).
+    virtual void OnLevelUp(int32_t playerIndex, int32_t newLevel, int32_t oldLevel);
+    /// The body died (SPlayer::OnDeath).
+    virtual void OnDeath(int32_t playerIndex);
+
     // What the movement of NPCs tells the player.
 
     /// 1 when the player's synchronised flag word (attribute 1) shares a bit with `mask`.

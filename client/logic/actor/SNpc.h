@@ -488,6 +488,23 @@ public:
     /// The AI of `npc`, when enabled, gets the interaction event of this NPC with the values.
     void SendInterActEvent(SNpc* npc, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e);
 
+    // The own player's body.
+    /// The greeting: special action GREET_SPECIAL with the animation of GREET_ACTION.
+    static constexpr int32_t GREET_SPECIAL = 80;
+    static constexpr int32_t GREET_ACTION = 140;
+    /// Display dirty bits 0, 2 and 3, OnPlayerEvent.LifeChged(), OnPlayerEvent.ManaChged(), then
+    /// NotifySelfAttrChged.
+    void NotifyAllAttrChged();
+    /// For a player NPC: GreetAndFace toward `other` (nothing for null).
+    void FaceTarget(SNpc* other);
+    /// By `other`'s dialogue style: `other` greets unless bit 8 is set; this NPC greets too when
+    /// bit 2 is set, unless bit 4 is set both there and in its state 1; then this NPC turns
+    /// toward `other`.
+    void GreetAndFace(SNpc* other);
+    /// 0 for non-player NPCs; for a player NPC bit 0 of its player's attribute 1, or 1 when the
+    /// player is missing.
+    int32_t ChkPlayerFlag0() const;
+
     // Placement, movement and turning.
     /// Turn modes (`rot_chg_normal`, `rot_chg_sync`, `rot_chg_null`).
     static constexpr int32_t ROT_CHG_NORMAL = 0;

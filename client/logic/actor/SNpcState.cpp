@@ -9,6 +9,7 @@
 #include "client/logic/actor/IPlayerCtrServices.h"
 #include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SNpcScriptCall.h"
+#include "client/logic/actor/SPlayerCfg.h"
 #include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/world/ITeamServices.h"
@@ -71,10 +72,20 @@ void SNpc::SetLevel(uint32_t level)
 {
     if (level == m_level)
         return;
+    const uint32_t oldLevel = m_level;
     m_level = std::min(MAX_LEVEL, std::max(MIN_LEVEL, level));
     SNpcCallScript("OnMapEvent", "OnNpcLvUp", 0, SSCRIPTOBJARG(this, "SNpc"));
-    // The own player's level change and the level-up effect of player NPCs join here with
-    // the player object and the representation.
+    if (IsClientPlayer())
+        SGetPlayerServices().OnLevelUp(m_playerIndex, static_cast<int32_t>(m_level),
+                                       static_cast<int32_t>(oldLevel));
+    INpcRepresentServices& represent = SGetNpcRepresentServices();
+    if (m_kind == npc_type_player && !m_hideAction && represent.IsVisible(m_poolIndex))
+    {
+        const SPlayerCfg* common = SPlayerComVar();
+        const int32_t effect = common ? common->GetInt(0, player_lvup_effect) : 0;
+        if (effect > 0)
+            represent.CastImdEF(m_poolIndex, effect, -1, 1);
+    }
 }
 
 void SNpc::SetSyncState(int32_t index, uint32_t value)

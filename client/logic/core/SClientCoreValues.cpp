@@ -32,6 +32,7 @@ uint32_t g_playerSetSvrTime = 0;
 int32_t g_appType = TVK_APP_NORMAL;
 std::string g_deviceIdText;
 std::string g_deviceTokenText;
+std::string g_deviceDescText;
 int32_t g_jailbreakFlag = 0;
 std::string g_svrAdText;
 int32_t g_curVersion[4] = {};
@@ -260,6 +261,16 @@ const char* SGetDeviceTokenText()
 void SSetDeviceTokenText(const char* text)
 {
     g_deviceTokenText = text != nullptr ? text : "";
+}
+
+const char* SGetDeviceDescText()
+{
+    return g_deviceDescText.c_str();
+}
+
+void SSetDeviceDescText(const char* text)
+{
+    g_deviceDescText = text != nullptr ? text : "";
 }
 
 int32_t SGetJailbreakFlag()

@@ -117,6 +117,11 @@ void SSetDeviceIdText(const char* text);
 const char* SGetDeviceTokenText();
 /// Stores a copy of the device token text (null: "").
 void SSetDeviceTokenText(const char* text);
+/// The device description text the core was given at start ("model|identifier|system
+/// version"; "" until then).
+const char* SGetDeviceDescText();
+/// Stores a copy of the device description text (null: "").
+void SSetDeviceDescText(const char* text);
 /// 1 when the host reported a jailbroken device, else 0.
 int32_t SGetJailbreakFlag();
 /// Stores the jailbreak flag.

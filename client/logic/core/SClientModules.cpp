@@ -26,6 +26,7 @@ SClientModules::SClientModules()
     Register(&m_npcSet, SNpcSet::MSG_FIRST, SNpcSet::MSG_LAST);
     Register(&m_missleSet, NO_FIRST_ID, NO_LAST_ID);
     Register(&m_dialogMgr, NO_FIRST_ID, NO_LAST_ID);
+    Register(&m_playerSet, SPlayerSet::MSG_FIRST, SPlayerSet::MSG_LAST);
     Register(&m_teamMgr, TEAM_MSG_ID, TEAM_MSG_ID);
     Register(&m_mailMgr, MAIL_MSG_ID, MAIL_MSG_ID);
     Register(&m_auctionMgr, AUCTION_MSG_ID, AUCTION_MSG_ID);
@@ -87,6 +88,12 @@ SClientTeamMgr* SGetTeamMgr()
 {
     SClientModules* modules = SGetClientModules();
     return modules != nullptr ? &modules->GetTeamMgr() : nullptr;
+}
+
+SPlayerSet* SGetPlayerSet()
+{
+    SClientModules* modules = SGetClientModules();
+    return modules != nullptr ? &modules->GetPlayerSet() : nullptr;
 }
 
 SUserFuncMgr* SGetUserFuncMgr()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/logic/actor/SNpcSet.h"
+#include "client/logic/actor/SPlayerSet.h"
 #include "client/logic/combat/SMissleSet.h"
 #include "client/logic/combat/SSkillMgr.h"
 #include "client/logic/combat/SStatusMgr.h"
@@ -46,6 +47,8 @@ public:
     SClientDialogMgr& GetDialogMgr() { return m_dialogMgr; }
     /// The world-object module.
     SObjSet& GetObjSet() { return m_objSet; }
+    /// The players' module.
+    SPlayerSet& GetPlayerSet() { return m_playerSet; }
     /// The task module.
     STaskMgr& GetTaskMgr() { return m_taskMgr; }
     /// The team module.
@@ -73,6 +76,7 @@ private:
     SMissleSet m_missleSet;
     SClientDialogMgr m_dialogMgr;
     SObjSet m_objSet;
+    SPlayerSet m_playerSet;
     STaskMgr m_taskMgr;
     SClientTeamMgr m_teamMgr;
     SClientMailMgr m_mailMgr;
@@ -91,6 +95,8 @@ int32_t SGetLoginState();
 SMapSet* SGetMapSet();
 /// The NPC module of the core's container, or null while no container is set.
 SNpcSet* SGetNpcSet();
+/// The players' module of the core's container, or null while no container is set.
+SPlayerSet* SGetPlayerSet();
 /// The user-function module of the core's container, or null while no container is set.
 SUserFuncMgr* SGetUserFuncMgr();
 /// The dynamic data module of the core's container, or null while no container is set.

@@ -25,6 +25,7 @@ TEST(SClientModulesTest, TheCoreModulesAreRegisteredInOrderWithTheirMessages)
         &modules.GetLoginMgr(),      &modules.GetSkillMgr(),  &modules.GetStatusMgr(),
         &modules.GetUserFuncMgr(),   &modules.GetObjSet(),    &modules.GetMapSet(),
         &modules.GetNpcSet(),        &modules.GetMissleSet(), &modules.GetDialogMgr(),
+        &modules.GetPlayerSet(),
         &modules.GetTeamMgr(),       &modules.GetMailMgr(),   &modules.GetAuctionMgr(),
         &modules.GetRankingMgr(),    &modules.GetTaskMgr(),   &modules.GetIBShop(),
         &modules.GetDynamicDataMgr()};
@@ -48,6 +49,8 @@ TEST(SClientModulesTest, TheCoreModulesAreRegisteredInOrderWithTheirMessages)
             expected = &modules.GetMapSet();
         else if (id >= 23 && id <= 73)
             expected = &modules.GetNpcSet();
+        else if (id >= 4 && id <= 22)
+            expected = &modules.GetPlayerSet();
         else if (id >= 74 && id <= 84)
             expected = &modules.GetSkillMgr();
         else if (id >= 85 && id <= 89)
@@ -69,6 +72,7 @@ TEST(SClientModulesTest, GettersReachTheModulesOfTheCoreContainer)
     EXPECT_EQ(SGetUserFuncMgr(), nullptr);
     EXPECT_EQ(SGetMapSet(), nullptr);
     EXPECT_EQ(SGetNpcSet(), nullptr);
+    EXPECT_EQ(SGetPlayerSet(), nullptr);
     EXPECT_EQ(SGetDynamicDataMgr(), nullptr);
     EXPECT_EQ(SGetTaskMgr(), nullptr);
     EXPECT_EQ(SGetRankingMgr(), nullptr);
@@ -86,6 +90,7 @@ TEST(SClientModulesTest, GettersReachTheModulesOfTheCoreContainer)
     EXPECT_EQ(SGetUserFuncMgr(), &modules.GetUserFuncMgr());
     EXPECT_EQ(SGetMapSet(), &modules.GetMapSet());
     EXPECT_EQ(SGetNpcSet(), &modules.GetNpcSet());
+    EXPECT_EQ(SGetPlayerSet(), &modules.GetPlayerSet());
     EXPECT_EQ(SGetDynamicDataMgr(), &modules.GetDynamicDataMgr());
     EXPECT_EQ(SGetTaskMgr(), &modules.GetTaskMgr());
     EXPECT_EQ(SGetRankingMgr(), &modules.GetRankingMgr());
@@ -118,12 +123,14 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
         loader.Chunks["./scripts/npc/preload_c.lua"] = "G_NpcSet = {}";
         loader.Chunks["./scripts/dialogue/preload_c.lua"] = "DiagEnv = {}";
         loader.Chunks["./scripts/task/preload_c.lua"] = "TaskEnv = {}";
+        loader.Chunks["./scripts/player/tvk_preload_c.lua"] = "SScriptPlayer = {}";
         env.Env()->SetScriptLoader(&loader);
         TDeclareToluaTypes(env.Env()->GetLuaState(),
                            {"SClientLoginMgr", "SUserFuncMgr", "SMapSet", "SNpcSet",
                             "SDynamicDataMgr", "SClientRankingMgr", "SClientIBShop",
                             "SClientTeamMgr", "SClientMailMgr", "SClientAuctionMgr", "SSkillMgr",
-                            "STaskMgr", "SObjSet", "SStatusMgr"});
+                            "STaskMgr", "SObjSet", "SStatusMgr",
+                            "SPlayerSet"});
         STimeTaskScheduler scheduler;
         SSetTimeTaskScheduler(&scheduler);
         ASSERT_EQ(SNpcSet::InitPool(), 1);
@@ -156,8 +163,12 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
                   static_cast<INpcStatusListServices*>(&modules.GetStatusMgr()));
         EXPECT_EQ(&SGetMissleServices(), static_cast<IMissleServices*>(&modules.GetMissleSet()));
         EXPECT_EQ(scheduler.GetTriggerCount(STTL_20FPS), 2u);
-        // The map module's, the NPC module's, the world-object module's and the task module's.
-        EXPECT_EQ(scheduler.GetTriggerCount(STTL_1FPS), 4u);
+        EXPECT_EQ(TGlobalObject(L, "G_PlayerSet"), &modules.GetPlayerSet());
+        // Other modules reach the started players' module.
+        EXPECT_EQ(&SGetPlayerServices(), static_cast<IPlayerServices*>(&modules.GetPlayerSet()));
+        // The map module's, the NPC module's, the world-object module's, the players' and the
+        // task module's.
+        EXPECT_EQ(scheduler.GetTriggerCount(STTL_1FPS), 5u);
         EXPECT_EQ(scheduler.GetTriggerCount(STTL_40FPS), 1u);
         EXPECT_EQ(TGlobalObject(L, "UserFuncMgr"), &modules.GetUserFuncMgr());
         EXPECT_EQ(TGlobalObject(L, "G_DataMgr"), &modules.GetDynamicDataMgr());
@@ -167,6 +178,7 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
         EXPECT_NE(modules.GetDynamicDataMgr().AllocateMapMgr(), nullptr);
         modules.UnInitAll();
         EXPECT_NE(&SGetTeamServices(), static_cast<ITeamServices*>(&modules.GetTeamMgr()));
+        EXPECT_NE(&SGetPlayerServices(), static_cast<IPlayerServices*>(&modules.GetPlayerSet()));
         EXPECT_NE(&SGetNpcSkillListServices(),
                   static_cast<INpcSkillListServices*>(&modules.GetSkillMgr()));
         SNpcSet::UnInitPool();

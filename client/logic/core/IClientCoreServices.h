@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+/// What the logic modules ask of the client core that is not built yet: the
+/// game exit. The core installs the one implementation when it starts; until
+/// then (and in this base class) a call does nothing. Logic thread only.
+class IClientCoreServices
+{
+public:
+    virtual ~IClientCoreServices() = default;
+
+    /// The core's game exit (ExitGame): with `notice` non-zero OnLoginEvent.ExitGame, then
+    /// OnCoreEvent.Disconnect(15); every module's OnExit; the connection closed.
+    virtual void ExitGame(int32_t notice);
+};
+
+/// Installs the core's services (null: none); not owned. Logic thread.
+void SSetClientCoreServices(IClientCoreServices* services);
+/// The installed services, or the base class that does nothing.
+IClientCoreServices& SGetClientCoreServices();
