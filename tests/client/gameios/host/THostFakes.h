@@ -64,8 +64,8 @@ public:
     void SetMusicVolumeFactor(float factor) override;
     float GetMusicVolumeFactor(int32_t) override { return m_music; }
     float GetSoundVolumeFactor(int32_t) override { return m_sound; }
-    void BeginInterruption() override {}
-    void EndInterruption() override {}
+    void BeginInterruption() override { THostJournal::Note("audio.BeginInterruption"); }
+    void EndInterruption() override { THostJournal::Note("audio.EndInterruption"); }
 
     float m_music = -1.0f;
     float m_sound = -1.0f;
