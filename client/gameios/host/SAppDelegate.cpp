@@ -12,6 +12,7 @@
 #include "client/gameios/launcher/IAppPushHooks.h"
 #include "client/gameios/view/IRootViewController.h"
 #include "engine/base/system/SDevice.h"
+#include "engine/script/SLuaQuote.h"
 #include "platform/SPlatformScreen.h"
 #include "platform/audio/SPlatformAudioSession.h"
 #include "platform/console/SConsole.h"
@@ -368,6 +369,16 @@ void SAppDelegate::keyboard(bool show, int32_t cursor, const std::string& text, 
 {
     if (m_viewController != nullptr)
         m_viewController->keyboard(show, cursor, text, mask);
+}
+
+void SAppDelegate::loginSuccessful(const std::string& text)
+{
+    SIOSApp* app = g_App.load();
+    if (app == nullptr || app->m_bReady.load(std::memory_order_acquire) == 0 ||
+        app->m_pUIManager == nullptr)
+        return;
+    // The text is a quoted literal: a quote in it must not end the string and run the rest.
+    app->QueueUIScript("OnSdkEvent.Notify(" + SLuaQuote(text) + ")");
 }
 
 SPlatformView* SAppDelegate::renderView() const

@@ -149,6 +149,9 @@ public:
     void refKeyView();
     /// Shows (`show`) the keyboard for `text` with the type of `mask`, or hides it.
     void keyboard(bool show, int32_t cursor, const std::string& text, int32_t mask);
+    /// A platform sign-in's notice: a ready UI gets OnSdkEvent.Notify with `text` as a Lua
+    /// string, queued for the next frame.
+    void loginSuccessful(const std::string& text);
 
 private:
     float SystemVersionNumber() const;

@@ -1,4 +1,5 @@
-// The host's share of keyboard input: the characters the game view passes on.
+// What the platform side hands the UI: the characters the game view passes on and the script
+// texts its callbacks queue for the next frame.
 #include "client/gameios/host/SIOSApp.h"
 #include "engine/base/system/STime.h"
 #include "ui/gameui/IUiManager.h"
@@ -31,4 +32,12 @@ void SIOSApp::OnCharInput(uint32_t code)
     m_pUIManager->OnKeyEvent(KEY_CHAR, static_cast<int32_t>(code));
     if (statistics != 0)
         m_KeyTime.Update(SGetMilliSecondes());
+}
+
+uint32_t SIOSApp::QueueUIScript(const std::string& text)
+{
+    const size_t length = text.size() + 1;
+    if (length > SCRIPT_RING_PACKET)
+        return 0;
+    return m_ScriptRing.PutPacket(text.c_str(), static_cast<uint32_t>(length)) != 0 ? 1 : 0;
 }

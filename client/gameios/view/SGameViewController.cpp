@@ -392,8 +392,8 @@ void SGameViewController::onRecordFinish(const std::string& result)
                           VOICE_ID_LIMIT);
         return;
     }
-    QueueScript(app, "OnRecordEvent.RecFinish(" + SLuaQuote(voiceId) + "," +
-                         std::to_string(status) + "," + std::to_string(seconds) + ")");
+    app->QueueUIScript("OnRecordEvent.RecFinish(" + SLuaQuote(voiceId) + "," +
+                       std::to_string(status) + "," + std::to_string(seconds) + ")");
 }
 
 void SGameViewController::onPlayerFinish(const std::string& voiceId)
@@ -401,16 +401,7 @@ void SGameViewController::onPlayerFinish(const std::string& voiceId)
     SIOSApp* app = g_App.load();
     if (SGameViewControllerState::ReadyUi(app) == nullptr)
         return;
-    QueueScript(app, "OnRecordEvent.PlayFinish(" + SLuaQuote(voiceId) + ")");
-}
-
-void SGameViewController::QueueScript(SIOSApp* app, const std::string& text)
-{
-    // A text is one packet with its terminator, or nothing: a cut call would run a part of it.
-    const size_t length = text.size() + 1;
-    if (length > SIOSApp::SCRIPT_RING_PACKET)
-        return;
-    app->m_ScriptRing.PutPacket(text.c_str(), static_cast<uint32_t>(length));
+    app->QueueUIScript("OnRecordEvent.PlayFinish(" + SLuaQuote(voiceId) + ")");
 }
 
 void SGameViewController::OnPlatformEvent(const SPlatformEvent& event)

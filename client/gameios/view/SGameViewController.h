@@ -120,9 +120,6 @@ public:
     void SetSleepForTest(std::function<void()> sleep) { m_sleep = std::move(sleep); }
 
 private:
-    // Queues a Lua text for the UI state: dropped whole when it does not fit a packet of the
-    // host's ring.
-    void QueueScript(SIOSApp* app, const std::string& text);
     void Sleep();
     void MoveView(int32_t originY);
 

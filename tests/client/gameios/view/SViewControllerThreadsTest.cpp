@@ -245,3 +245,64 @@ TEST_F(SViewControllerThreadsTest, LauncherHostAnswersFromTheDelegateAndTheHost)
     EXPECT_TRUE(m_root->shouldAutorotateToInterfaceOrientation(4));
     EXPECT_FALSE(m_root->shouldAutorotateToInterfaceOrientation(2));
 }
+
+TEST_F(SViewControllerThreadsTest, AnEventScriptDrivesTouchesTextKeyboardAndLifeCycle)
+{
+    SPlatformEventScript script;
+    std::string error;
+    ASSERT_EQ(1u, script.Parse("100 touch-down 1 10.5 20.9\n"
+                               "110 touch-up 1 10.5 20.9\n"
+                               "200 keyboard-shown 65\n"
+                               "210 text a\n"
+                               "220 text \\n\n"
+                               "230 backspace\n"
+                               "240 keyboard-hidden\n"
+                               "300 resign-active\n"
+                               "310 become-active\n"
+                               "500 background\n"
+                               "600 foreground\n"
+                               "1001 quit\n",
+                               "script", &error))
+        << error;
+    m_driver.SetEventScript(script);
+    ShowGame();
+    m_root->gameCtrl()->SetSleepForTest([] {});
+    m_root->startGame();
+    m_delegate->keyboard(true, 0, "", 0);
+    m_driver.Run();
+
+    std::vector<std::string> calls;
+    for (const std::string& call : THostJournal::Take())
+        if (call.rfind("ui.On", 0) == 0 || call.rfind("ui.Get", 0) == 0 ||
+            call.rfind("graphic.EnableRender", 0) == 0 ||
+            call.rfind("graphic.SetApplicationState", 0) == 0)
+            calls.push_back(call);
+    const std::vector<std::string> expected = {
+        "ui.OnTouchEvent 2 1 21 41 0 0",
+        "ui.OnTouchEvent 1 1 21 41 0 0",
+        "ui.GetViewUpPos",
+        "ui.OnKeyEvent 2 97",
+        "ui.OnKeyEvent 0 28",
+        "ui.OnKeyEvent 1 28",
+        "ui.OnKeyEvent 0 14",
+        "graphic.SetApplicationState 1",
+        "graphic.SetApplicationState 0",
+        "graphic.EnableRender 0",
+        "graphic.EnableRender 1",
+    };
+    EXPECT_EQ(expected, calls);
+    EXPECT_FLOAT_EQ(0.0f, m_root->gameCtrl()->view()->GetFrame().Y) << "back after the keyboard";
+    // 60 frames in the second; the six from 500 ms to 583 ms found the game paused.
+    EXPECT_EQ(START_MS + 1001, SGetMilliSecondes());
+    EXPECT_EQ(54u, m_client.m_updates.load());
+}
+
+TEST_F(SViewControllerThreadsTest, SignInNoticeIsQueuedAsAQuotedLuaString)
+{
+    m_delegate->loginSuccessful("it's me");
+    ShowGame();
+    m_root->gameCtrl()->SetSleepForTest([] {});
+    m_root->gameCtrl()->update();
+    EXPECT_NE(-1, THostJournal::Find(THostJournal::Take(),
+                                     "ui.Execute OnSdkEvent.Notify('it\\'s me')"));
+}
