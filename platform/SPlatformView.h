@@ -95,14 +95,13 @@ protected:
     ~SPlatformView() override;
 
 private:
-
     SPlatformRect m_frame;
     SPlatformRect m_bounds;
     float m_contentScale = 1.0f;
     uint32_t m_respondsToScale = 1;
     SPlatformTransform m_transform;
     SPlatformRef<SPlatformLayer> m_layer;
-    SPlatformView* m_superview = nullptr; // non-owning: the superview holds this one
+    SPlatformView* m_superview = nullptr;   // non-owning: the superview holds this one
     std::vector<SPlatformView*> m_subviews; // one retain each
     std::string m_name;
     std::string m_imageFile;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/web/SPlatformActivityIndicator.h"
 #include "platform/web/IPlatformWebViewDelegate.h"
+#include "platform/web/SPlatformActivityIndicator.h"
 #include "tests/platform/TConsoleCapture.h"
 
 // The headless web view: every start asks its delegate, loads end only when told.
@@ -45,9 +45,9 @@ TEST(SPlatformWebViewTest, LoadsAskTheDelegateAndEndWhenTold)
     EXPECT_EQ("http://h/a", view->GetAddress());
     EXPECT_EQ(1u, view->Navigate("http://h/b"));
     view->FailLoad("offline");
-    const std::vector<std::string> expected = {"should http://h/a", "start",      "finish",
-                                               "should deny:x",     "should http://h/b",
-                                               "start",             "fail offline"};
+    const std::vector<std::string> expected = {
+        "should http://h/a", "start", "finish",      "should deny:x",
+        "should http://h/b", "start", "fail offline"};
     EXPECT_EQ(expected, delegate.Calls);
     EXPECT_TRUE(console.Contains("Web view: load http://h/a\n"));
     EXPECT_FALSE(console.Contains("deny:x"));

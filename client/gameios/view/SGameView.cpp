@@ -312,8 +312,8 @@ std::optional<TextPosition> SGameView::positionWithinRange(const TextRange& rang
     return std::nullopt;
 }
 
-std::optional<TextRange> SGameView::characterRangeByExtendingPosition(
-    const TextPosition& position, int32_t direction) const
+std::optional<TextRange> SGameView::characterRangeByExtendingPosition(const TextPosition& position,
+                                                                      int32_t direction) const
 {
     (void)position;
     (void)direction;
@@ -360,8 +360,9 @@ void SGameView::textStylingAtPosition(const TextPosition& position, int32_t dire
     SConsoleWrite("-[SGameView textStylingAtPosition:inDirection:]\n");
 }
 
-std::optional<TextPosition> SGameView::positionWithinRangeAtCharacterOffset(
-    const TextRange& range, uint32_t characterOffset) const
+std::optional<TextPosition>
+SGameView::positionWithinRangeAtCharacterOffset(const TextRange& range,
+                                                uint32_t characterOffset) const
 {
     (void)range;
     (void)characterOffset;
@@ -382,9 +383,9 @@ std::u16string SGameView::Utf16(const std::string& utf8)
 {
     // A UTF-8 byte never gives more than one UTF-16 unit.
     std::vector<uint16_t> units(utf8.size() + 1);
-    const int32_t bytes = SConvertToUtf16(utf8.data(), static_cast<uint32_t>(utf8.size()),
-                                          units.data(),
-                                          static_cast<uint32_t>(units.size() * 2), "utf-8");
+    const int32_t bytes =
+        SConvertToUtf16(utf8.data(), static_cast<uint32_t>(utf8.size()), units.data(),
+                        static_cast<uint32_t>(units.size() * 2), "utf-8");
     if (bytes < 0)
         return std::u16string();
     return std::u16string(units.begin(), units.begin() + bytes / 2);

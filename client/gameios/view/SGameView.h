@@ -136,8 +136,7 @@ public:
     std::optional<TextRange> characterRangeByExtendingPosition(const TextPosition& position,
                                                                int32_t direction) const;
     /// Left to right (0).
-    int32_t baseWritingDirectionForPosition(const TextPosition& position,
-                                            int32_t direction) const;
+    int32_t baseWritingDirectionForPosition(const TextPosition& position, int32_t direction) const;
     void setBaseWritingDirection(int32_t writingDirection, const TextRange& range);
     /// The null rectangle.
     SPlatformRect firstRectForRange(const TextRange& range) const;
@@ -148,11 +147,10 @@ public:
     /// Writes its name to the console; no styling.
     void textStylingAtPosition(const TextPosition& position, int32_t direction) const;
     /// Writes its name to the console; nil.
-    std::optional<TextPosition> positionWithinRangeAtCharacterOffset(
-        const TextRange& range, uint32_t characterOffset) const;
+    std::optional<TextPosition>
+    positionWithinRangeAtCharacterOffset(const TextRange& range, uint32_t characterOffset) const;
     /// Writes its name to the console; 0.
-    uint32_t characterOffsetOfPosition(const TextPosition& position,
-                                       const TextRange& range) const;
+    uint32_t characterOffsetOfPosition(const TextPosition& position, const TextRange& range) const;
     /// The view itself.
     SPlatformView* textInputView() const { return m_view.Get(); }
 

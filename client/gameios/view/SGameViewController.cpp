@@ -326,8 +326,7 @@ void SGameViewController::refKeyView()
     }
 }
 
-void SGameViewController::keyboard(bool show, int32_t cursor, const std::string& text,
-                                   int32_t mask)
+void SGameViewController::keyboard(bool show, int32_t cursor, const std::string& text, int32_t mask)
 {
     if (m_gameView)
         m_gameView->keyboard(show, cursor, text, mask);

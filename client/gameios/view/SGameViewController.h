@@ -100,8 +100,8 @@ public:
     /// Reads a record report "status:seconds:voice id" as "%d:%d:%s" would (missing numbers 0,
     /// a missing id empty; the id ends at white space); 1, or 0 when the id is longer than
     /// VOICE_ID_LIMIT.
-    static uint32_t ParseRecordResult(const std::string& result, int32_t* status,
-                                      int32_t* seconds, std::string* voiceId);
+    static uint32_t ParseRecordResult(const std::string& result, int32_t* status, int32_t* seconds,
+                                      std::string* voiceId);
 
     /// Hands the keyboard's show and hide on.
     void OnPlatformEvent(const SPlatformEvent& event) override;

@@ -19,8 +19,8 @@ bool MakesAddress(const std::string& text)
 {
     if (text.empty())
         return false;
-    return std::none_of(text.begin(), text.end(), [](char c)
-                        { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F; });
+    return std::none_of(text.begin(), text.end(),
+                        [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F; });
 }
 } // namespace SGameWebviewControllerState
 
@@ -112,8 +112,8 @@ bool SGameWebviewController::webViewShouldStartLoad(SPlatformWebView* view,
     if (scheme != "tog" && scheme != "TOG")
         return true;
     // A page may ask for Close and nothing else; no "tog" address is ever loaded.
-    if (colon != std::string::npos && address.compare(colon + 1, std::string::npos,
-                                                      CLOSE_OPERATION) == 0)
+    if (colon != std::string::npos &&
+        address.compare(colon + 1, std::string::npos, CLOSE_OPERATION) == 0)
         Close();
     return false;
 }

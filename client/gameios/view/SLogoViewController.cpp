@@ -26,8 +26,7 @@ float ReadPhase(SIniFile& settings, const char* key)
 SLogoViewController::SLogoViewController(IPlatformDriver* driver, SViewController* parent,
                                          const std::string& appDataPath,
                                          const std::string& bundleFolder)
-    : m_driver(driver), m_parent(parent), m_appDataPath(appDataPath),
-      m_bundleFolder(bundleFolder)
+    : m_driver(driver), m_parent(parent), m_appDataPath(appDataPath), m_bundleFolder(bundleFolder)
 {
 }
 

@@ -26,10 +26,7 @@ public:
     /// Whether both ends are the same position.
     bool isEmpty() const { return m_start == m_end; }
     /// End minus start as a signed 32-bit value.
-    int32_t length() const
-    {
-        return static_cast<int32_t>(m_end.position() - m_start.position());
-    }
+    int32_t length() const { return static_cast<int32_t>(m_end.position() - m_start.position()); }
 
 private:
     TextPosition m_start;

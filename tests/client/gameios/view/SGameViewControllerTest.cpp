@@ -146,8 +146,8 @@ TEST_F(SGameViewControllerTest, RecordReportsAreParsedQuotedAndBounded)
         {"3:0", "OnRecordEvent.RecFinish('',3,0)"},
         {"1:2:a'b", "OnRecordEvent.RecFinish('a\\'b',1,2)"},
         {"1:2:a') os.exit() --", "OnRecordEvent.RecFinish('a\\')',1,2)"},
-        {"0:0:" + std::string(255, 'v'), "OnRecordEvent.RecFinish('" + std::string(255, 'v') +
-                                              "',0,0)"},
+        {"0:0:" + std::string(255, 'v'),
+         "OnRecordEvent.RecFinish('" + std::string(255, 'v') + "',0,0)"},
         {"0:0:" + std::string(256, 'v'), ""},
         {"0:0:" + std::string(600, 'v'), ""},
     };
@@ -162,8 +162,7 @@ TEST_F(SGameViewControllerTest, RecordReportsAreParsedQuotedAndBounded)
             continue;
         }
         ASSERT_NE(nullptr, packet) << item.Report;
-        EXPECT_EQ(item.Queued + '\0',
-                  std::string(reinterpret_cast<const char*>(packet), length));
+        EXPECT_EQ(item.Queued + '\0', std::string(reinterpret_cast<const char*>(packet), length));
     }
     const std::vector<std::string> log = LogLines();
     EXPECT_EQ(2, std::count(log.begin(), log.end(),
@@ -240,9 +239,8 @@ TEST_F(SGameViewControllerTest, LifeCycleSwitchesRenderingPauseAndApplicationSta
     m_controller->notifyAudioBeginInterruption();
     m_controller->notifyAudioEndInterruption();
     const std::vector<std::string> expected = {
-        "graphic.EnableRender 0",        "graphic.EnableRender 1",
-        "graphic.SetApplicationState 1", "graphic.SetApplicationState 0",
-        "audio.BeginInterruption",       "audio.EndInterruption",
+        "graphic.EnableRender 0",        "graphic.EnableRender 1",  "graphic.SetApplicationState 1",
+        "graphic.SetApplicationState 0", "audio.BeginInterruption", "audio.EndInterruption",
     };
     EXPECT_EQ(expected, THostJournal::Take());
     const std::vector<std::string> log = LogLines();

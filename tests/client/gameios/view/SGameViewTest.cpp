@@ -86,7 +86,7 @@ TEST_F(SGameViewTest, TypedCharactersReturnAndBackspaceBecomeKeyEvents)
     Deliver(SPLATFORM_EVENT_INSERT_TEXT, 0, 0, 0, "\xe4\xbd\xa0");
     Deliver(SPLATFORM_EVENT_BACKSPACE);
     const std::vector<std::string> expected = {
-        "ui.OnKeyEvent 2 97", "ui.OnKeyEvent 0 28",    "ui.OnKeyEvent 1 28",
+        "ui.OnKeyEvent 2 97",    "ui.OnKeyEvent 0 28", "ui.OnKeyEvent 1 28",
         "ui.OnKeyEvent 2 20320", "ui.OnKeyEvent 0 14",
     };
     EXPECT_EQ(expected, THostJournal::Take());
@@ -151,10 +151,9 @@ TEST_F(SGameViewTest, ReplaceRangeStaysInsideTheBuffer)
         const std::u16string* Text;
         std::u16string Result;
     } cases[] = {
-        {1, 3, &x, u"aXdef"},
-        {2, 100, &x, u"abX"},  // the end is cut to the buffer
-        {4, 2, &x, u"abcdef"}, // an end before the start changes nothing
-        {6, 7, &x, u"abcdef"}, // a start at the end changes nothing
+        {1, 3, &x, u"aXdef"},       {2, 100, &x, u"abX"}, // the end is cut to the buffer
+        {4, 2, &x, u"abcdef"},                            // an end before the start changes nothing
+        {6, 7, &x, u"abcdef"},                            // a start at the end changes nothing
         {0, 1, nullptr, u"abcdef"},
     };
     for (const auto& item : cases)

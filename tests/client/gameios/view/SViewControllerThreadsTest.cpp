@@ -303,6 +303,6 @@ TEST_F(SViewControllerThreadsTest, SignInNoticeIsQueuedAsAQuotedLuaString)
     ShowGame();
     m_root->gameCtrl()->SetSleepForTest([] {});
     m_root->gameCtrl()->update();
-    EXPECT_NE(-1, THostJournal::Find(THostJournal::Take(),
-                                     "ui.Execute OnSdkEvent.Notify('it\\'s me')"));
+    EXPECT_NE(
+        -1, THostJournal::Find(THostJournal::Take(), "ui.Execute OnSdkEvent.Notify('it\\'s me')"));
 }
