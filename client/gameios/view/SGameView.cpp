@@ -353,11 +353,13 @@ SPlatformRect SGameView::rectForTextWithInset(float inset) const
                          bounds.Height - 2.0f * inset};
 }
 
-void SGameView::textStylingAtPosition(const TextPosition& position, int32_t direction) const
+std::map<std::string, std::string> SGameView::textStylingAtPosition(const TextPosition& position,
+                                                                    int32_t direction) const
 {
     (void)position;
     (void)direction;
     SConsoleWrite("-[SGameView textStylingAtPosition:inDirection:]\n");
+    return {};
 }
 
 std::optional<TextPosition>

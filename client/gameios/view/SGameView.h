@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -114,6 +115,9 @@ public:
     /// Tells the input delegate; the reported selection does not change.
     void setSelectedTextRange(const TextRange& range);
     std::optional<TextRange> markedTextRange() const { return std::nullopt; }
+    /// No style is kept for marked text: empty, and setting one does nothing.
+    std::map<std::string, std::string> markedTextStyle() const { return {}; }
+    void setMarkedTextStyle(const std::map<std::string, std::string>& style) { (void)style; }
     TextPosition beginningOfDocument() const { return TextPosition(0); }
     /// The position before the last unit (length - 1, in 32 bits).
     TextPosition endOfDocument() const;
@@ -144,8 +148,9 @@ public:
     SPlatformRect caretRectForPosition(const TextPosition& position) const;
     /// The bounds inset by `inset` on all sides.
     SPlatformRect rectForTextWithInset(float inset) const;
-    /// Writes its name to the console; no styling.
-    void textStylingAtPosition(const TextPosition& position, int32_t direction) const;
+    /// Writes its name to the console; no styling (empty).
+    std::map<std::string, std::string> textStylingAtPosition(const TextPosition& position,
+                                                             int32_t direction) const;
     /// Writes its name to the console; nil.
     std::optional<TextPosition>
     positionWithinRangeAtCharacterOffset(const TextRange& range, uint32_t characterOffset) const;
