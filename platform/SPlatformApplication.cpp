@@ -1,5 +1,6 @@
 #include "platform/SPlatformApplication.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace SPlatformApplicationState
@@ -7,6 +8,7 @@ namespace SPlatformApplicationState
 std::mutex g_lock; // guards the provider and its value
 SPlatformApplication::StateProvider g_provider = nullptr;
 void* g_userData = nullptr;
+std::atomic<uint32_t> g_networkActivity{0};
 } // namespace SPlatformApplicationState
 
 int32_t SPlatformApplication::GetState()
@@ -27,4 +29,14 @@ void SPlatformApplication::SetStateProvider(StateProvider provider, void* userDa
     std::lock_guard<std::mutex> guard(SPlatformApplicationState::g_lock);
     SPlatformApplicationState::g_provider = provider;
     SPlatformApplicationState::g_userData = userData;
+}
+
+void SPlatformApplication::SetNetworkActivityIndicatorVisible(uint32_t visible)
+{
+    SPlatformApplicationState::g_networkActivity.store(visible != 0 ? 1 : 0);
+}
+
+uint32_t SPlatformApplication::IsNetworkActivityIndicatorVisible()
+{
+    return SPlatformApplicationState::g_networkActivity.load();
 }

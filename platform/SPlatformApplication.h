@@ -22,4 +22,9 @@ public:
     static int32_t GetState();
     /// Installs the provider (null removes it).
     static void SetStateProvider(StateProvider provider, void* userData);
+
+    /// Shows or hides the network activity indicator (headless: only kept).
+    static void SetNetworkActivityIndicatorVisible(uint32_t visible);
+    /// 1 while the network activity indicator is shown.
+    static uint32_t IsNetworkActivityIndicatorVisible();
 };

@@ -25,6 +25,8 @@ enum SPlatformEventKind : uint32_t
     SPLATFORM_EVENT_INTERRUPTION_END = 16, ///< the audio is back; Resume: 1 when play should resume
     SPLATFORM_EVENT_ACCELEROMETER = 17,    ///< a sample in g: X, Y, Z
     SPLATFORM_EVENT_WEB_NAVIGATION = 18,   ///< the shown web page navigates to Text (an address)
+    SPLATFORM_EVENT_WEB_LOAD_FINISH = 19,  ///< the shown web page finished loading
+    SPLATFORM_EVENT_WEB_LOAD_FAIL = 20,    ///< the shown web page failed to load: Text says why
 };
 
 /// One input or life-cycle event, delivered on the main thread. Fields a kind does not name

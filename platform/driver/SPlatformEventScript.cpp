@@ -90,6 +90,7 @@ const Verb g_plainVerbs[] = {
     {"become-active", SPLATFORM_EVENT_BECOME_ACTIVE},
     {"terminate", SPLATFORM_EVENT_TERMINATE},
     {"interruption-begin", SPLATFORM_EVENT_INTERRUPTION_BEGIN},
+    {"page-loaded", SPLATFORM_EVENT_WEB_LOAD_FINISH},
 };
 
 const Verb g_touchVerbs[] = {
@@ -103,6 +104,7 @@ const Verb g_textVerbs[] = {
     {"text", SPLATFORM_EVENT_INSERT_TEXT},
     {"marked", SPLATFORM_EVENT_MARKED_TEXT},
     {"navigate", SPLATFORM_EVENT_WEB_NAVIGATION},
+    {"page-failed", SPLATFORM_EVENT_WEB_LOAD_FAIL},
 };
 
 // The verbs whose argument is the rest of the line, taken as written.

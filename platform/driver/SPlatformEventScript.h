@@ -20,6 +20,7 @@
 ///     <ms> accelerometer <x> <y> <z>
 ///     <ms> alert <button>       answers the next alert, not before <ms>
 ///     <ms> navigate <address>   the shown web page navigates
+///     <ms> page-loaded | page-failed <reason>   the shown web page's load ends
 ///     <ms> quit                 ends the run loop
 ///
 /// Lines run in the order of their times, lines of one time in file order.

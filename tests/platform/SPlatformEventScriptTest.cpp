@@ -46,6 +46,8 @@ TEST(SPlatformEventScriptTest, ReadsEveryKindOfLine)
         {"20 interruption-end 1", SPLATFORM_EVENT_INTERRUPTION_END, 20},
         {"21 accelerometer 0.5 0 -0.866", SPLATFORM_EVENT_ACCELEROMETER, 21},
         {"22 navigate tog:Close", SPLATFORM_EVENT_WEB_NAVIGATION, 22},
+        {"23 page-loaded", SPLATFORM_EVENT_WEB_LOAD_FINISH, 23},
+        {"24 page-failed no route", SPLATFORM_EVENT_WEB_LOAD_FAIL, 24},
     };
     for (const Case& item : cases)
     {
@@ -68,6 +70,7 @@ TEST(SPlatformEventScriptTest, ReadsEveryKindOfLine)
     EXPECT_EQ(" two  words\n\\", ParseOne("0 text  two  words\\n\\\\").Event.Text);
     EXPECT_EQ("", ParseOne("0 marked").Event.Text);
     EXPECT_EQ("http://h:8080/p", ParseOne("0 navigate http://h:8080/p").Event.Text);
+    EXPECT_EQ("no route", ParseOne("0 page-failed no route").Event.Text);
 
     const SPlatformEventScript::Line alert = ParseOne("40 alert 1");
     EXPECT_EQ(SPlatformEventScript::LINE_ALERT, alert.Kind);

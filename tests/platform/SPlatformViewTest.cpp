@@ -73,3 +73,59 @@ TEST(SPlatformViewTest, TransformScaleScalesTheLinearPart)
     EXPECT_EQ(5.0f, scaled.TX);
     EXPECT_EQ(6.0f, scaled.TY);
 }
+
+TEST(SPlatformViewTest, SubviewsStackByIndexAndMoveBetweenSuperviews)
+{
+    SPlatformView* root = SPlatformView::Alloc();
+    SPlatformView* other = SPlatformView::Alloc();
+    SPlatformView* a = SPlatformView::Alloc();
+    SPlatformView* b = SPlatformView::Alloc();
+    SPlatformView* c = SPlatformView::Alloc();
+    root->InsertSubview(a, 1); // cut to the count: the first view
+    root->InsertSubview(b, 2);
+    root->InsertSubview(c, 0);
+    EXPECT_EQ(3u, root->GetSubviewCount());
+    EXPECT_EQ(c, root->GetSubview(0));
+    EXPECT_EQ(a, root->GetSubview(1));
+    EXPECT_EQ(b, root->GetSubview(2));
+    EXPECT_EQ(nullptr, root->GetSubview(3));
+    EXPECT_EQ(root, a->GetSuperview());
+    EXPECT_EQ(2u, a->GetRetainCount()) << "the superview holds a retain";
+
+    // Inserting again moves the view; another superview takes it out of this one.
+    root->InsertSubview(b, 0);
+    EXPECT_EQ(0, root->IndexOfSubview(b));
+    other->AddSubview(a);
+    EXPECT_EQ(-1, root->IndexOfSubview(a));
+    EXPECT_EQ(other, a->GetSuperview());
+    EXPECT_EQ(2u, a->GetRetainCount());
+
+    c->RemoveFromSuperview();
+    c->RemoveFromSuperview(); // without a superview: nothing
+    EXPECT_EQ(nullptr, c->GetSuperview());
+    EXPECT_EQ(1u, c->GetRetainCount());
+    root->InsertSubview(root, 0); // never into itself
+    EXPECT_EQ(1u, root->GetSubviewCount());
+
+    // A superview that goes releases its subviews and they forget it.
+    other->Release();
+    EXPECT_EQ(nullptr, a->GetSuperview());
+    EXPECT_EQ(1u, a->GetRetainCount());
+    for (SPlatformView* view : {root, a, b, c})
+        view->Release();
+}
+
+TEST(SPlatformViewTest, FrameChangesKeepTheBoundsOriginAndNoteTheAnimation)
+{
+    SPlatformView* view = SPlatformView::Alloc();
+    view->InitWithFrame(SPlatformRect{0.0f, 0.0f, 480.0f, 320.0f});
+    view->SetFrameAnimated(SPlatformRect{0.0f, -15.0f, 480.0f, 320.0f}, "ResizeView", 0.3f);
+    EXPECT_FLOAT_EQ(-15.0f, view->GetFrame().Y);
+    EXPECT_FLOAT_EQ(0.0f, view->GetBounds().Y);
+    EXPECT_FLOAT_EQ(320.0f, view->GetBounds().Height);
+    EXPECT_EQ("ResizeView", view->GetAnimationName());
+    EXPECT_FLOAT_EQ(0.3f, view->GetAnimationSeconds());
+    view->SetFrame(SPlatformRect{1.0f, 2.0f, 10.0f, 20.0f});
+    EXPECT_EQ(20u, view->GetLayer()->GetPixelHeight());
+    view->Release();
+}

@@ -39,6 +39,14 @@ public:
     virtual void ExecuteScriptString(const char* text) = 0;
     /// Passes the accelerometer angles (radians) on to the UI.
     virtual void OnGyroscopeChanged(float x, float y, float z) = 0;
+    /// A key (kind 0 down, 1 up; UI key code: 28 Return, 14 Backspace) or a character (kind 2;
+    /// a UTF-16 code unit).
+    virtual void OnKeyEvent(int32_t kind, int32_t code) = 0;
+    /// A touch (kind 0 move, 1 up, 2 down) of finger `id` at `x`, `y` in pixels.
+    virtual void OnTouchEvent(int32_t kind, uint32_t id, int32_t x, int32_t y, int32_t reserved0,
+                              int32_t reserved1) = 0;
+    /// The height of the active input above the screen's bottom edge, in pixels.
+    virtual int32_t GetViewUpPos() = 0;
 
 protected:
     virtual ~IUiManager() = default;

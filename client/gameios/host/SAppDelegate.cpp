@@ -12,6 +12,7 @@
 #include "client/gameios/launcher/IAppPushHooks.h"
 #include "client/gameios/view/IRootViewController.h"
 #include "engine/base/system/SDevice.h"
+#include "engine/script/SLuaQuote.h"
 #include "platform/SPlatformScreen.h"
 #include "platform/audio/SPlatformAudioSession.h"
 #include "platform/console/SConsole.h"
@@ -26,6 +27,7 @@
 namespace SAppDelegateState
 {
 std::atomic<SAppDelegate*> g_sharedInstance{nullptr};
+std::atomic<SAppDelegate::RootViewControllerMaker> g_rootMaker{nullptr};
 
 constexpr double RADIANS_TO_DEGREES = 180.0 / 3.14159265358979323846;
 
@@ -110,8 +112,17 @@ uint32_t SAppDelegate::didFinishLaunching()
     // already hold the whole screen as the application's frame.
     if (m_driver != nullptr && m_driver->HasAccelerometer() != 0)
         m_motionStarted = 1; // updates every 0.025 s, as often as the driver delivers them
-    // The root view controller comes here, chosen by the idiom, once the view controllers
-    // exist; until then events reach only the delegate.
+    // The root view controller by the idiom; the window made key and visible shows the
+    // launcher and the logo.
+    const char* nibName = m_profile.Idiom != 0 ? "tvk_ui_main_ipad" : "tvk_ui_main_iphone";
+    if (SAppDelegate::RootViewControllerMaker maker = SAppDelegateState::g_rootMaker.load())
+        m_ownedRoot.reset(maker(this, nibName));
+    SConsoleWrite("view ready \n");
+    if (m_ownedRoot)
+    {
+        setViewController(m_ownedRoot.get());
+        m_ownedRoot->viewWillAppear();
+    }
     const float version = SystemVersionNumber();
     if (m_driver != nullptr)
     {
@@ -329,6 +340,45 @@ void SAppDelegate::loadAD(const char* name, const char* url)
 
 void SAppDelegate::onLeavePlatform()
 {
+}
+
+void SAppDelegate::SetRootViewControllerMaker(RootViewControllerMaker maker)
+{
+    SAppDelegateState::g_rootMaker.store(maker);
+}
+
+void SAppDelegate::switchToGame()
+{
+    if (m_viewController != nullptr)
+        m_viewController->switchGame();
+}
+
+void SAppDelegate::reinitVoice()
+{
+    if (m_viewController != nullptr)
+        m_viewController->reinitVoice();
+}
+
+void SAppDelegate::refKeyView()
+{
+    if (m_viewController != nullptr)
+        m_viewController->refkeyView();
+}
+
+void SAppDelegate::keyboard(bool show, int32_t cursor, const std::string& text, int32_t mask)
+{
+    if (m_viewController != nullptr)
+        m_viewController->keyboard(show, cursor, text, mask);
+}
+
+void SAppDelegate::loginSuccessful(const std::string& text)
+{
+    SIOSApp* app = g_App.load();
+    if (app == nullptr || app->m_bReady.load(std::memory_order_acquire) == 0 ||
+        app->m_pUIManager == nullptr)
+        return;
+    // The text is a quoted literal: a quote in it must not end the string and run the rest.
+    app->QueueUIScript("OnSdkEvent.Notify(" + SLuaQuote(text) + ")");
 }
 
 SPlatformView* SAppDelegate::renderView() const

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -133,6 +134,25 @@ public:
     /// Delivers a driver event to the operation above that handles it.
     void OnPlatformEvent(const SPlatformEvent& event) override;
 
+    // The root view controller, made at launch, and the host's requests passed on to it.
+    /// Makes the root view controller from the layout `nibName` (the caller owns it).
+    using RootViewControllerMaker = IRootViewController* (*)(SAppDelegate* delegate,
+                                                             const char* nibName);
+    /// Installs the maker the launch uses (null: no root controller is made); the view
+    /// controllers' layer installs it before the launch.
+    static void SetRootViewControllerMaker(RootViewControllerMaker maker);
+    /// The root controller shows the game view with its updates on.
+    void switchToGame();
+    /// The game controller becomes the voice service's delegate.
+    void reinitVoice();
+    /// The game view moves above the keyboard again.
+    void refKeyView();
+    /// Shows (`show`) the keyboard for `text` with the type of `mask`, or hides it.
+    void keyboard(bool show, int32_t cursor, const std::string& text, int32_t mask);
+    /// A platform sign-in's notice: a ready UI gets OnSdkEvent.Notify with `text` as a Lua
+    /// string, queued for the next frame.
+    void loginSuccessful(const std::string& text);
+
 private:
     float SystemVersionNumber() const;
     void MakeFolders();
@@ -172,4 +192,7 @@ private:
     float m_sample[3] = {};
     // The accelerometer delegate (the per-sample angles) is set during baseAppInit.
     uint32_t m_accelerometerDelegate = 0;
+    // The root controller made at launch; last, so that it goes first (its launcher thread
+    // asks the delegate's facts until it is joined).
+    std::unique_ptr<IRootViewController> m_ownedRoot;
 };

@@ -101,6 +101,13 @@ public:
     void OnAccelerometer(const float angles[3], const int32_t whole[3]);
     /// The application went into the background: a ready UI collects its garbage.
     void OnEnterBackground();
+    /// One UTF-16 code unit typed on the keyboard, for a ready UI: a line feed becomes the Return
+    /// key (28 down and up), any other code a character event, timed as key input. Main thread.
+    void OnCharInput(uint32_t code);
+    /// Queues a Lua text for the UI state, run by the next frame: 1, or 0 when it does not fit
+    /// one packet of m_ScriptRing with its terminator or the ring is full (dropped whole, never
+    /// cut). Main thread (the ring's one writer).
+    uint32_t QueueUIScript(const std::string& text);
 
     // The host's data, in this order; see the class comment for the threads.
     std::atomic<uint32_t> m_bReady{0};

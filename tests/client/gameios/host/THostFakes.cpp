@@ -388,6 +388,25 @@ void TFakeUiManager::OnGyroscopeChanged(float x, float y, float z)
     THostJournal::Note("ui.OnGyroscopeChanged");
 }
 
+void TFakeUiManager::OnKeyEvent(int32_t kind, int32_t code)
+{
+    THostJournal::Note("ui.OnKeyEvent " + std::to_string(kind) + " " + std::to_string(code));
+}
+
+void TFakeUiManager::OnTouchEvent(int32_t kind, uint32_t id, int32_t x, int32_t y,
+                                  int32_t reserved0, int32_t reserved1)
+{
+    THostJournal::Note("ui.OnTouchEvent " + std::to_string(kind) + " " + std::to_string(id) +
+                       " " + std::to_string(x) + " " + std::to_string(y) + " " +
+                       std::to_string(reserved0) + " " + std::to_string(reserved1));
+}
+
+int32_t TFakeUiManager::GetViewUpPos()
+{
+    THostJournal::Note("ui.GetViewUpPos");
+    return m_viewUpPos;
+}
+
 // The settings store.
 
 int32_t TFakeConfigs::Load(const char* name, const char* user, int32_t force)

@@ -64,8 +64,8 @@ public:
     void SetMusicVolumeFactor(float factor) override;
     float GetMusicVolumeFactor(int32_t) override { return m_music; }
     float GetSoundVolumeFactor(int32_t) override { return m_sound; }
-    void BeginInterruption() override {}
-    void EndInterruption() override {}
+    void BeginInterruption() override { THostJournal::Note("audio.BeginInterruption"); }
+    void EndInterruption() override { THostJournal::Note("audio.EndInterruption"); }
 
     float m_music = -1.0f;
     float m_sound = -1.0f;
@@ -195,8 +195,13 @@ public:
     void Render() override;
     void ExecuteScriptString(const char* text) override;
     void OnGyroscopeChanged(float x, float y, float z) override;
+    void OnKeyEvent(int32_t kind, int32_t code) override;
+    void OnTouchEvent(int32_t kind, uint32_t id, int32_t x, int32_t y, int32_t reserved0,
+                      int32_t reserved1) override;
+    int32_t GetViewUpPos() override;
 
     int32_t m_initResult = 1;
+    int32_t m_viewUpPos = 0;
     IUiRenderer* m_renderer = nullptr;
     IUIAppHelper* m_helper = nullptr;
     std::vector<float> m_gyro;

@@ -1,0 +1,43 @@
+// What the platform side hands the UI: the characters the game view passes on and the script
+// texts its callbacks queue for the next frame.
+#include "client/gameios/host/SIOSApp.h"
+#include "engine/base/system/STime.h"
+#include "ui/gameui/IUiManager.h"
+
+namespace SIOSAppInput
+{
+// The UI's key events and the key that a typed line feed stands for.
+constexpr int32_t KEY_DOWN = 0;
+constexpr int32_t KEY_UP = 1;
+constexpr int32_t KEY_CHAR = 2;
+constexpr int32_t KEY_RETURN = 28;
+constexpr uint32_t LINE_FEED = 10;
+} // namespace SIOSAppInput
+
+void SIOSApp::OnCharInput(uint32_t code)
+{
+    using namespace SIOSAppInput;
+    // Until the host is ready the UI belongs to the thread that starts it.
+    if (m_bReady.load(std::memory_order_acquire) == 0 || m_pUIManager == nullptr)
+        return;
+    if (code == LINE_FEED)
+    {
+        m_pUIManager->OnKeyEvent(KEY_DOWN, KEY_RETURN);
+        m_pUIManager->OnKeyEvent(KEY_UP, KEY_RETURN);
+        return;
+    }
+    const uint32_t statistics = m_bStatEnabled.load();
+    if (statistics != 0)
+        m_KeyTime.Begin(SGetMilliSecondes());
+    m_pUIManager->OnKeyEvent(KEY_CHAR, static_cast<int32_t>(code));
+    if (statistics != 0)
+        m_KeyTime.Update(SGetMilliSecondes());
+}
+
+uint32_t SIOSApp::QueueUIScript(const std::string& text)
+{
+    const size_t length = text.size() + 1;
+    if (length > SCRIPT_RING_PACKET)
+        return 0;
+    return m_ScriptRing.PutPacket(text.c_str(), static_cast<uint32_t>(length)) != 0 ? 1 : 0;
+}
