@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 class SPlatformView;
 
 /// What the application delegate tells the window's root view controller:
@@ -16,6 +18,18 @@ public:
     virtual void notifyAudioEndInterruption() = 0;
     /// The game view that the graphics draw into (borrowed), or null while there is none.
     virtual SPlatformView* renderView() { return nullptr; }
+    /// Shows the in-game web page on `url` (`show` 1) in place of the game.
+    virtual void triggerWebFromGame(uint32_t /*show*/, const char* /*url*/) {}
+    /// Places the game view above the on-screen keyboard again.
+    virtual void refkeyView() {}
+    /// The game view controller becomes the voice service's receiver again, when there is one.
+    virtual void reinitVoice() {}
+    /// The game view shows (`show` 1) or hides the keyboard with `text` and the input `mask`,
+    /// when there is one.
+    virtual void keyboard(uint32_t /*show*/, int32_t /*cursor*/, const char* /*text*/,
+                          int32_t /*mask*/)
+    {
+    }
 
 protected:
     ~IRootViewController() = default;

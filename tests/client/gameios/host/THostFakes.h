@@ -207,6 +207,14 @@ class TFakeConfigs : public IGameConfigs
 public:
     int32_t Load(const char* name, const char* user, int32_t force) override;
     int32_t GetInt(const char* section, const char* key, int32_t defaultValue) override;
+    void Save() override;
+    void SetInt(const char* section, const char* key, int32_t value) override;
+    void SetUInt(const char* section, const char* key, uint32_t value) override;
+    std::string GetString(const char* section, const char* key,
+                          const char* defaultValue) override;
+    void SetString(const char* section, const char* key, const char* value) override;
+    int32_t GetBool(const char* section, const char* key, int32_t defaultValue) override;
 
-    std::map<std::string, int32_t> m_values; // by key
+    std::map<std::string, int32_t> m_values;      // by key
+    std::map<std::string, std::string> m_texts; // by key
 };
