@@ -308,7 +308,7 @@ int32_t TFakeClient::InitCore(IAudioSystem* /*audio*/, void* editor, SHostWaitCa
 
 lua_State* TFakeClient::GetScriptState()
 {
-    return nullptr;
+    return m_state;
 }
 
 void TFakeClient::Update()
@@ -445,4 +445,9 @@ int32_t TFakeConfigs::GetBool(const char* section, const char* key, int32_t defa
                        std::to_string(defaultValue));
     const auto found = m_values.find(key);
     return found != m_values.end() ? (found->second != 0 ? 1 : 0) : defaultValue;
+}
+
+void TFakeGraphic::EnableSavePowerRender(int32_t enable)
+{
+    THostJournal::Note("graphic.EnableSavePowerRender " + std::to_string(enable));
 }

@@ -89,7 +89,7 @@ public:
     uint32_t GetFrameInterval() const override { return m_frameInterval; }
     void EnableRender(int32_t enable) override;
     void SetApplicationState(int32_t state) override;
-    void EnableSavePowerRender(int32_t) override {}
+    void EnableSavePowerRender(int32_t enable) override;
     void HandleWindowTerm() override {}
 
     int32_t m_initResult = 1;
@@ -175,6 +175,7 @@ public:
     std::atomic<uint32_t> m_updates{0};
     IGraphic* m_graphic = nullptr;
     SLogicMath* m_math = nullptr;
+    lua_State* m_state = nullptr; // what GetScriptState answers (the test's)
 };
 
 class TFakeUiManager : public IUiManager
