@@ -65,9 +65,8 @@ public:
     virtual void SetSoundVolumeFactor(int32_t volume) = 0;
     /// The recommended settings: quality, width, height, music, sound, main volume and mouse
     /// sensitivity; null places are skipped.
-    virtual void GetGraphicCaps(int32_t* quality, int32_t* width, int32_t* height,
-                                int32_t* music, int32_t* sound, int32_t* mainVolume,
-                                int32_t* reserved) = 0;
+    virtual void GetGraphicCaps(int32_t* quality, int32_t* width, int32_t* height, int32_t* music,
+                                int32_t* sound, int32_t* mainVolume, int32_t* reserved) = 0;
     /// The main volume, 0 to 100.
     virtual int32_t GetMainVolume() = 0;
     /// Applies and stores the main volume.
@@ -119,8 +118,8 @@ public:
     virtual void UploadRecord(int32_t type, const char* voiceId) = 0;
     virtual void ClearRecord(int32_t type, const char* voiceId) = 0;
     // Publisher services.
-    virtual void SDKInit(const char* text1, const char* text2, const char* text3,
-                         const char* text4, const char* text5) = 0;
+    virtual void SDKInit(const char* text1, const char* text2, const char* text3, const char* text4,
+                         const char* text5) = 0;
     virtual void SDKLogin(const char* text) = 0;
     virtual void SDKUserCenter(const char* text) = 0;
     virtual void SDKEnterBBS(const char* text) = 0;

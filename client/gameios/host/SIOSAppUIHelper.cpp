@@ -1,12 +1,14 @@
 // The host's services to the UI and the game (IUIAppHelper): settings with
 // their store, volumes, display quality, keyboard, web pages, voice messages,
 // vibration, density and accelerometer. Main thread.
+#include "client/gameios/host/SIOSApp.h"
+
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "client/gameios/host/SAppDelegate.h"
-#include "client/gameios/host/SIOSApp.h"
 #include "client/gameios/launcher/SIOSLauncher.h"
 #include "client/gameios/transfer/SHttpGet.h"
 #include "client/gameios/view/IRootViewController.h"
@@ -109,8 +111,8 @@ void SIOSApp::OpenInputBox(int32_t show, const char* text, int32_t mask)
     if (text == nullptr || m_pDelegate == nullptr)
         return;
     const size_t length = std::strlen(text);
-    const std::string shown =
-        IsUtf8(text, length) != 0 ? std::string(text, length)
+    const std::string shown = IsUtf8(text, length) != 0
+                                  ? std::string(text, length)
                                   : std::string(std::min(length, INPUT_BLANKS_MAX), ' ');
     if (IRootViewController* root = m_pDelegate->viewController())
         root->keyboard(show != 0 ? 1 : 0, 0, shown.c_str(), mask);
@@ -223,9 +225,8 @@ std::string SIOSApp::Account()
 std::string SIOSApp::Password()
 {
     IGameConfigs* configs = GetGameCommonConfigs();
-    return configs != nullptr
-               ? configs->GetString(SIOSAppUIHelper::LOGIN_SECTION, "Password", "")
-               : std::string();
+    return configs != nullptr ? configs->GetString(SIOSAppUIHelper::LOGIN_SECTION, "Password", "")
+                              : std::string();
 }
 
 void SIOSApp::SaveConfigs()

@@ -15,9 +15,12 @@ TEST(SLuaQuoteTest, QuotedTextsReadBackByteForByte)
         "a'b\")",
         "'); os.exit(1) --",
         "back\\slash\\",
-        std::string("nul\0" "9 after", 11),
+        std::string("nul\0"
+                    "9 after",
+                    11),
         "\n\r\t\x01\x1f\x7f",
-        "\x01" "23",
+        "\x01"
+        "23",
         "\xC3\xA9\xFF\xFE high bytes",
         "]] [[ --[[",
     };

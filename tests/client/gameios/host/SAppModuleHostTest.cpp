@@ -136,7 +136,8 @@ TEST_F(SAppModuleHostTest, StatisticsSwitchAndPeaksAreTheHosts)
     m_app->m_LogicTime.Update(25);
     m_app->m_GraphicTime.Begin(0);
     m_app->m_GraphicTime.Update(9);
-    EXPECT_EQ("9,25,70", Run("return SApp.GetGraphicTime(), SApp.GetLogicTime(), SApp.GetUITime()"));
+    EXPECT_EQ("9,25,70",
+              Run("return SApp.GetGraphicTime(), SApp.GetLogicTime(), SApp.GetUITime()"));
     m_app->m_UITime.Begin(0);
     m_app->m_UITime.Update(200);
     EXPECT_EQ("200", Run("return SApp.GetUITime()")) << "the larger of the two peaks";

@@ -229,11 +229,18 @@ TEST_F(SIOSAppUIHelperTest, OperationsOfOtherPlatformsDoNothingAndAnswerTheirFix
     EXPECT_EQ(TCalls{}, THostJournal::Take());
     EXPECT_EQ(TCalls{}, m_helperRoot.m_calls);
 
-    const std::vector<int32_t> answers = {
-        helper->IsCapturing(),   helper->GetIMENum(),     helper->GetCurIME(),
-        helper->IsFullScreen(),  helper->GetMouseSensitivity(), helper->IsFPS(),
-        helper->RecordAccount(), helper->GetAppType(),    helper->ShowDownloadTip(),
-        helper->IsWeb(),         helper->IsTiny(),        helper->SDKDeinit()};
+    const std::vector<int32_t> answers = {helper->IsCapturing(),
+                                          helper->GetIMENum(),
+                                          helper->GetCurIME(),
+                                          helper->IsFullScreen(),
+                                          helper->GetMouseSensitivity(),
+                                          helper->IsFPS(),
+                                          helper->RecordAccount(),
+                                          helper->GetAppType(),
+                                          helper->ShowDownloadTip(),
+                                          helper->IsWeb(),
+                                          helper->IsTiny(),
+                                          helper->SDKDeinit()};
     const std::vector<int32_t> fixed = {0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0};
     EXPECT_EQ(fixed, answers);
     EXPECT_EQ("", helper->GetIMENameByIdx(0));
