@@ -11,6 +11,8 @@ uint32_t SPlatformBundle::Load(const std::string& folder, std::string* error)
     m_identifier.clear();
     m_version.clear();
     m_infoText.clear();
+    m_hasIdentifier = 0;
+    m_hasVersion = 0;
     const std::string path = folder + "/" + INFO_FILE;
     std::ifstream file(path, std::ios::binary);
     if (!file)
@@ -37,6 +39,8 @@ uint32_t SPlatformBundle::Load(const std::string& folder, std::string* error)
         }
     m_identifier = root.value("CFBundleIdentifier", std::string());
     m_version = root.value("CFBundleVersion", std::string());
+    m_hasIdentifier = root.contains("CFBundleIdentifier") ? 1 : 0;
+    m_hasVersion = root.contains("CFBundleVersion") ? 1 : 0;
     m_infoText = text.str();
     return 1;
 }

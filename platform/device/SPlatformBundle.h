@@ -23,6 +23,10 @@ public:
     const std::string& GetIdentifier() const { return m_identifier; }
     /// "CFBundleVersion", or empty.
     const std::string& GetVersion() const { return m_version; }
+    /// 1 when the information file holds "CFBundleIdentifier", else 0.
+    uint32_t HasIdentifier() const { return m_hasIdentifier; }
+    /// 1 when the information file holds "CFBundleVersion", else 0.
+    uint32_t HasVersion() const { return m_hasVersion; }
     /// The whole information file as read, or empty.
     const std::string& GetInfoText() const { return m_infoText; }
 
@@ -31,4 +35,6 @@ private:
     std::string m_identifier;
     std::string m_version;
     std::string m_infoText;
+    uint32_t m_hasIdentifier = 0;
+    uint32_t m_hasVersion = 0;
 };

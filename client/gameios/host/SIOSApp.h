@@ -109,6 +109,118 @@ public:
     /// cut). Main thread (the ring's one writer).
     uint32_t QueueUIScript(const std::string& text);
 
+    // The services to the UI and the game (IUIAppHelper); main thread. Settings go to the
+    // common game configs store and need it; operations of other platforms do nothing.
+    void Exit() override;
+    void ExitThenUpdate() override {}
+    /// `web` not 0: the in-game web page on `url`; else a blocking GET (5 s) whose UTF-8 reply
+    /// goes to OnPlayerEvent.IERet as one quoted Lua string, then the client's KeepAlive. Only
+    /// http and https addresses.
+    void OpenIE(const char* url, int32_t web) override;
+    void SetCursor(const char*) override {}
+    void ShowCursor() override {}
+    void HideCursor() override {}
+    void SetMouseWheelEnable(int32_t) override {}
+    /// A text that is not UTF-8 becomes as many blanks as it has bytes (at most 255).
+    void OpenInputBox(int32_t show, const char* text, int32_t mask) override;
+    void SetEnableIME(int32_t) override {}
+    void BeginCapture(int32_t, int32_t) override {}
+    void EndCapture() override {}
+    int32_t IsCapturing() override { return 0; }
+    void SetCursorImage(const char*, const char*) override {}
+    int32_t GetIMENum() override { return 0; }
+    std::string GetIMENameByIdx(int32_t) override { return std::string(); }
+    void SetIME(int32_t) override {}
+    void SetIMEByName(const char*) override {}
+    int32_t GetCurIME() override { return 0; }
+    void ShowIEWindow() override {}
+    /// Hides the in-game web page as its own Close does.
+    void HideIEWindow() override;
+    void SetIEWindowRect(int32_t, int32_t, int32_t, int32_t) override {}
+    void SetIEWindowURL(const char*) override {}
+    void SetIEWindowAccount(const char*) override {}
+    int32_t IsFullScreen() override { return 1; }
+    void SetFullScreen(int32_t) override {}
+    void GetDisplaySize(int32_t* width, int32_t* height) override;
+    void SetDisplaySize(int32_t, int32_t) override {}
+    int32_t GetDisplayQuality() override { return m_nDisplayQuality; }
+    void SetDisplayQuality(uint32_t quality) override;
+    int32_t GetMouseSensitivity() override { return 0; }
+    void SetMouseSensitivity(int32_t) override {}
+    int32_t GetMusicVolumeFactor() override { return m_nMusicVolume; }
+    void SetMusicVolumeFactor(int32_t volume) override;
+    int32_t GetSoundVolumeFactor() override { return m_nSoundVolume; }
+    void SetSoundVolumeFactor(int32_t volume) override;
+    int32_t GetMainVolume() override { return m_nMainVolume; }
+    void SetMainVolume(int32_t volume) override;
+    void SetMute(uint32_t mute) override;
+    uint32_t IsMute() override { return m_bMute; }
+    void ScreenShoots() override {}
+    void SetFPS(int32_t) override {}
+    int32_t IsFPS() override { return 0; }
+    int32_t WhetherFirstPlays() override;
+    int32_t RecordAccount() override { return 1; }
+    std::string Account() override;
+    std::string Password() override;
+    void SaveConfigs() override;
+    void SetUIntConfig(const char* section, const char* key, uint32_t value) override;
+    void SetStringConfig(const char* section, const char* key, const char* value) override;
+    int32_t GetAppType() override { return 0; }
+    void PostExitMessage() override {}
+    void OpenRecharge(const char*, const char*) override {}
+    int32_t ShowDownloadTip() override { return 0; }
+    int32_t IsWeb() override { return 0; }
+    int32_t IsTiny() override { return 0; }
+    void SetMousePosition(int32_t, int32_t) override {}
+    void InputLeftButton(int32_t, int32_t, int32_t) override {}
+    void InputRightButton(int32_t, int32_t, int32_t) override {}
+    std::string UrlEscape(const char*) override { return std::string(); }
+    std::string GetPlatformParam(int32_t) override { return std::string(); }
+    void Shake(int32_t strength) override;
+    int32_t GetDpiX() override;
+    int32_t GetDpiY() override;
+    void SetGraphicOption(int32_t option) override;
+    int32_t GetGraphicOption() override { return m_nGraphicOption; }
+    void CaratYPositionChanged() override;
+    void InitVoice(const char* gameId, const char* userId, const char* url) override;
+    void StartRecord(int32_t type) override;
+    void StopRecord() override;
+    void StartPlay(int32_t type, const char* voiceId) override;
+    void StopPlay() override;
+    void UploadRecord(int32_t type, const char* voiceId) override;
+    void ClearRecord(int32_t type, const char* voiceId) override;
+    void SDKInit(const char*, const char*, const char*, const char*, const char*) override {}
+    void SDKLogin(const char*) override {}
+    void SDKUserCenter(const char*) override {}
+    void SDKEnterBBS(const char*) override {}
+    void SDKUserFeedback(const char*) override {}
+    void SDKGamePause() override {}
+    void SDKPayment(const char*, const char*, const char*, const char*, const char*, const char*,
+                    const char*, const char*, const char*, const char*, const char*) override
+    {
+    }
+    void SDKLogout(const char*) override {}
+    void AppStoreSDKInit(const char*) override {}
+    void AppStoreSDKUserInit(const char*, const char*, const char*, const char*) override {}
+    void AppStoreSDKAlertInfo(const char*, const char*) override {}
+    void AppStoreSDKPayment(const char*, const char*, const char*, const char*,
+                            const char*) override
+    {
+    }
+    void OnUserInput() override {}
+    int32_t ShowHiddenServer() override;
+    /// http and https addresses only; another is written to the log and ignored.
+    void SysTriggerURL(const char* url) override;
+    int32_t SDKDeinit() override { return 0; }
+    void SDKReAuth(const char*, const char*) override {}
+    uint32_t IsGyroscope() override { return m_bAccelValid; }
+    void GetAccelerometer(float* x, float* y, float* z) override;
+    void EnableGyroscopeSensor(uint32_t enable) override;
+    void EnableDownLoadRes(int32_t) override {}
+    void HandleTouchInput(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override {}
+    /// Both audio factors from the volumes (0 while muted), when there is an audio system.
+    void ApplyVolumes();
+
     // The host's data, in this order; see the class comment for the threads.
     std::atomic<uint32_t> m_bReady{0};
     std::atomic<uint32_t> m_bGraphicReady{0};

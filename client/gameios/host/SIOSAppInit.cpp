@@ -3,6 +3,7 @@
 #include <string>
 
 #include "client/gameios/host/SAppDelegate.h"
+#include "client/gameios/host/SAppModule.h"
 #include "client/gameios/host/SIOSApp.h"
 #include "client/logic/core/IClientInterface.h"
 #include "client/logic/core/SClientCoreValues.h"
@@ -188,6 +189,7 @@ uint32_t SIOSApp::InitUi()
         FailInit("m_Client is null point.\n");
         return 0;
     }
+    SAppModule::Open(m_Client->GetScriptState());
     if (m_pUIManager->Init(&m_Log, m_pUIRenderer, m_Client->GetScriptState(), 0, graphic,
                            m_pAudio.load(), m_nScreenWidth, m_nScreenHeight, "", this, &m_Math, 0,
                            0, 1) == 0)

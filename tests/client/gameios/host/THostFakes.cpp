@@ -308,7 +308,7 @@ int32_t TFakeClient::InitCore(IAudioSystem* /*audio*/, void* editor, SHostWaitCa
 
 lua_State* TFakeClient::GetScriptState()
 {
-    return nullptr;
+    return m_state;
 }
 
 void TFakeClient::Update()
@@ -422,4 +422,51 @@ int32_t TFakeConfigs::GetInt(const char* section, const char* key, int32_t defau
                        std::to_string(defaultValue));
     const auto found = m_values.find(key);
     return found != m_values.end() ? found->second : defaultValue;
+}
+
+void TFakeConfigs::Save()
+{
+    THostJournal::Note("configs.Save");
+}
+
+void TFakeConfigs::SetInt(const char* section, const char* key, int32_t value)
+{
+    THostJournal::Note(std::string("configs.SetInt ") + section + " " + key + " " +
+                       std::to_string(value));
+    m_values[key] = value;
+}
+
+void TFakeConfigs::SetUInt(const char* section, const char* key, uint32_t value)
+{
+    THostJournal::Note(std::string("configs.SetUInt ") + section + " " + key + " " +
+                       std::to_string(value));
+    m_values[key] = static_cast<int32_t>(value);
+}
+
+std::string TFakeConfigs::GetString(const char* section, const char* key,
+                                    const char* defaultValue)
+{
+    THostJournal::Note(std::string("configs.GetString ") + section + " " + key + " '" +
+                       defaultValue + "'");
+    const auto found = m_texts.find(key);
+    return found != m_texts.end() ? found->second : std::string(defaultValue);
+}
+
+void TFakeConfigs::SetString(const char* section, const char* key, const char* value)
+{
+    THostJournal::Note(std::string("configs.SetString ") + section + " " + key + " " + value);
+    m_texts[key] = value;
+}
+
+int32_t TFakeConfigs::GetBool(const char* section, const char* key, int32_t defaultValue)
+{
+    THostJournal::Note(std::string("configs.GetBool ") + section + " " + key + " " +
+                       std::to_string(defaultValue));
+    const auto found = m_values.find(key);
+    return found != m_values.end() ? (found->second != 0 ? 1 : 0) : defaultValue;
+}
+
+void TFakeGraphic::EnableSavePowerRender(int32_t enable)
+{
+    THostJournal::Note("graphic.EnableSavePowerRender " + std::to_string(enable));
 }

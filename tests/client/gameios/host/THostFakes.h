@@ -89,7 +89,7 @@ public:
     uint32_t GetFrameInterval() const override { return m_frameInterval; }
     void EnableRender(int32_t enable) override;
     void SetApplicationState(int32_t state) override;
-    void EnableSavePowerRender(int32_t) override {}
+    void EnableSavePowerRender(int32_t enable) override;
     void HandleWindowTerm() override {}
 
     int32_t m_initResult = 1;
@@ -175,6 +175,7 @@ public:
     std::atomic<uint32_t> m_updates{0};
     IGraphic* m_graphic = nullptr;
     SLogicMath* m_math = nullptr;
+    lua_State* m_state = nullptr; // what GetScriptState answers (the test's)
 };
 
 class TFakeUiManager : public IUiManager
@@ -212,6 +213,14 @@ class TFakeConfigs : public IGameConfigs
 public:
     int32_t Load(const char* name, const char* user, int32_t force) override;
     int32_t GetInt(const char* section, const char* key, int32_t defaultValue) override;
+    void Save() override;
+    void SetInt(const char* section, const char* key, int32_t value) override;
+    void SetUInt(const char* section, const char* key, uint32_t value) override;
+    std::string GetString(const char* section, const char* key,
+                          const char* defaultValue) override;
+    void SetString(const char* section, const char* key, const char* value) override;
+    int32_t GetBool(const char* section, const char* key, int32_t defaultValue) override;
 
-    std::map<std::string, int32_t> m_values; // by key
+    std::map<std::string, int32_t> m_values;      // by key
+    std::map<std::string, std::string> m_texts; // by key
 };
