@@ -10,15 +10,15 @@
 class THelperRoot : public THostRoot
 {
 public:
-    void triggerWebFromGame(uint32_t show, const char* url) override
+    void triggerWebFromGame(bool show, const std::string& url) override
     {
-        m_calls.push_back("web " + std::to_string(show) + " " + url);
+        m_calls.push_back("web " + std::to_string(show ? 1 : 0) + " " + url);
     }
     void refkeyView() override { m_calls.push_back("refkeyView"); }
     void reinitVoice() override { m_calls.push_back("reinitVoice"); }
-    void keyboard(uint32_t show, int32_t cursor, const char* text, int32_t mask) override
+    void keyboard(bool show, int32_t cursor, const std::string& text, int32_t mask) override
     {
-        m_calls.push_back("keyboard " + std::to_string(show) + " " + std::to_string(cursor) + " " +
+        m_calls.push_back("keyboard " + std::to_string(show ? 1 : 0) + " " + std::to_string(cursor) + " " +
                           text + " " + std::to_string(mask));
     }
 
