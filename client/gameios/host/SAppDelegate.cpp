@@ -25,6 +25,7 @@
 #include "platform/device/SPlatformNetwork.h"
 #include "platform/device/SPlatformTrace.h"
 #include "platform/driver/SPlatformHeadlessDriver.h"
+#include "platform/driver/SPlatformStopSignals.h"
 
 namespace SAppDelegateState
 {
@@ -78,7 +79,13 @@ int32_t SAppDelegate::Main(int argc, char** argv, uint32_t exitAtEnd)
         return 1;
     // The launch runs inside the loop, as the first thing it does.
     driver.Post([&delegate] { delegate.didFinishLaunching(); });
+    // In the program, SIGINT and SIGTERM end the run as its other ends do (a caller that
+    // returns from here keeps its own handlers).
+    SPlatformStopSignals stopSignals;
+    if (exitAtEnd != 0)
+        stopSignals.Start(&driver);
     int32_t status = driver.Run();
+    stopSignals.Stop();
     if (timedOut != 0 && options.Frames != 0 && driver.GetFrameCount() < options.Frames)
     {
         SConsolePrintf("Time limit of %u s reached after %u of %u frames\n",

@@ -34,7 +34,8 @@ public:
 
     /// The program's entry point: in report mode (a crashed copy started this one) runs the
     /// crash report and returns its status; otherwise reads the options, makes the driver and
-    /// the delegate, launches, runs the main loop, tells the delegate the application will
+    /// the delegate, launches, runs the main loop (until its frames, its time limit or a
+    /// terminate event; with `exitAtEnd` also SIGINT or SIGTERM), tells the delegate the application will
     /// terminate and returns its result: 2 for bad arguments (with the usage on standard
     /// error), 1 when the bundle is missing, the event script or device profile is refused or
     /// the time limit ends the run before its frames, else 0. With `exitAtEnd` the process

@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/engine/base/support/TTempDir.h"
@@ -28,35 +32,43 @@ protected:
         std::string Err;
     };
 
-    Result Run(std::vector<std::string> words)
+    // Starts the program; its id, or -1.
+    pid_t Spawn(std::vector<std::string> words)
     {
         words.insert(words.begin(), TOLVEK_PROGRAM);
         std::vector<char*> arguments;
         for (std::string& word : words)
             arguments.push_back(word.data());
         arguments.push_back(nullptr);
-        const std::string outPath = m_dir / "out.txt";
-        const std::string errPath = m_dir / "err.txt";
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        Result result;
-        pid_t child = 0;
-        const int spawned =
-            posix_spawn(&child, TOLVEK_PROGRAM, &actions, nullptr, arguments.data(), environ);
+        posix_spawn_file_actions_addopen(&actions, 1, OutPath().c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, ErrPath().c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t child = -1;
+        if (posix_spawn(&child, TOLVEK_PROGRAM, &actions, nullptr, arguments.data(), environ) != 0)
+            child = -1;
         posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0)
-            return result;
+        return child;
+    }
+
+    // Waits for the program's end.
+    Result Finish(pid_t child)
+    {
+        Result result;
         int status = 0;
-        if (waitpid(child, &status, 0) == child && WIFEXITED(status))
+        if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
             result.Status = WEXITSTATUS(status);
-        result.Out = ReadFile(outPath);
-        result.Err = ReadFile(errPath);
+        result.Out = ReadFile(OutPath());
+        result.Err = ReadFile(ErrPath());
         return result;
     }
+
+    Result Run(std::vector<std::string> words) { return Finish(Spawn(std::move(words))); }
+
+    std::string OutPath() const { return m_dir / "out.txt"; }
+    std::string ErrPath() const { return m_dir / "err.txt"; }
 
     static std::string ReadFile(const std::string& path)
     {
@@ -100,4 +112,21 @@ TEST_F(TolvekProgramTest, RunEndsAfterItsFramesWithWillTerminate)
     EXPECT_NE(std::string::npos, terminate) << result.Out;
     EXPECT_EQ(terminate, result.Out.rfind("Will terminate\n"));
     EXPECT_EQ("", result.Err);
+}
+
+TEST_F(TolvekProgramTest, SigtermEndsTheRunWithWillTerminate)
+{
+    const std::string bundle = m_dir / "bundle";
+    ASSERT_EQ(0, mkdir(bundle.c_str(), 0700));
+    const pid_t child = Spawn({"--data-root", m_dir / "data", "--bundle", bundle});
+    ASSERT_GT(child, 0);
+    // The handlers are in place once the launch has run in the loop.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (ReadFile(OutPath()).find("App delegete done \n") == std::string::npos &&
+           std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    kill(child, SIGTERM);
+    const Result result = Finish(child);
+    EXPECT_EQ(0, result.Status) << result.Out;
+    EXPECT_NE(std::string::npos, result.Out.find("Will terminate\n")) << result.Out;
 }
