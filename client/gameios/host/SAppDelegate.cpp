@@ -1,10 +1,12 @@
 #include "client/gameios/host/SAppDelegate.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "client/gameios/host/SCrashReport.h"
@@ -23,6 +25,7 @@
 #include "platform/device/SPlatformNetwork.h"
 #include "platform/device/SPlatformTrace.h"
 #include "platform/driver/SPlatformHeadlessDriver.h"
+#include "platform/driver/SPlatformStopSignals.h"
 
 namespace SAppDelegateState
 {
@@ -38,7 +41,7 @@ double SafeRatio(double a, double divisor)
 }
 } // namespace SAppDelegateState
 
-int32_t SAppDelegate::Main(int argc, char** argv)
+int32_t SAppDelegate::Main(int argc, char** argv, uint32_t exitAtEnd)
 {
     SPlatformCrashHandler::SetReportCallback(&SHandleMinidumpCallback);
     if (SPlatformCrashHandler::IsReportMode(argc, argv) != 0)
@@ -47,19 +50,56 @@ int32_t SAppDelegate::Main(int argc, char** argv)
     std::string error;
     if (options.Parse(argc, argv, &error) == 0)
     {
-        SConsolePrintf("%s\n%s", error.c_str(), SAppLaunchOptions::Usage());
+        fprintf(stderr, "%s\n%s", error.c_str(), SAppLaunchOptions::Usage());
+        fflush(stderr);
         return 2;
+    }
+    struct stat bundle = {};
+    if (stat(options.Bundle.c_str(), &bundle) != 0 || !S_ISDIR(bundle.st_mode))
+    {
+        SConsolePrintf("Bundle not found: %s\n", options.Bundle.c_str());
+        return 1;
     }
     SPlatformHeadlessDriver driver;
     if (!options.Events.empty() && driver.LoadEventScript(options.Events.c_str()) == 0)
         return 1;
     driver.SetFrameLimit(options.Frames);
+    uint32_t timedOut = 0;
+    if (options.TimeLimitSeconds != 0)
+    {
+        const uint64_t limitMs = static_cast<uint64_t>(options.TimeLimitSeconds) * 1000;
+        driver.AddTimer(static_cast<uint32_t>(std::min<uint64_t>(limitMs, UINT32_MAX)), 0,
+                        [&driver, &timedOut] {
+                            timedOut = 1;
+                            driver.Quit();
+                        });
+    }
     SAppDelegate delegate(&driver, options);
     if (delegate.loadProfile() == 0)
         return 1;
     // The launch runs inside the loop, as the first thing it does.
     driver.Post([&delegate] { delegate.didFinishLaunching(); });
-    return driver.Run();
+    // In the program, SIGINT and SIGTERM end the run as its other ends do (a caller that
+    // returns from here keeps its own handlers).
+    SPlatformStopSignals stopSignals;
+    if (exitAtEnd != 0)
+        stopSignals.Start(&driver);
+    int32_t status = driver.Run();
+    stopSignals.Stop();
+    if (timedOut != 0 && options.Frames != 0 && driver.GetFrameCount() < options.Frames)
+    {
+        SConsolePrintf("Time limit of %u s reached after %u of %u frames\n",
+                       options.TimeLimitSeconds, driver.GetFrameCount(), options.Frames);
+        status = 1;
+    }
+    // Every end of a run (frames done, time up, quit, terminate) tells the application.
+    delegate.applicationWillTerminate();
+    fflush(nullptr);
+    // The program ends here without releasing anything: the engine's threads may still be
+    // inside their work and are not joined.
+    if (exitAtEnd != 0)
+        _exit(status);
+    return status;
 }
 
 SAppDelegate::SAppDelegate(IPlatformDriver* driver, const SAppLaunchOptions& options)
@@ -272,6 +312,10 @@ void SAppDelegate::applicationDidBecomeActive()
 
 void SAppDelegate::applicationWillTerminate()
 {
+    // The terminate event and the end of the run both come here; the application hears it once.
+    if (m_terminated != 0)
+        return;
+    m_terminated = 1;
     SConsoleWrite("Will terminate\n");
     if (m_crashHandlerInstalled != 0)
     {

@@ -34,9 +34,13 @@ public:
 
     /// The program's entry point: in report mode (a crashed copy started this one) runs the
     /// crash report and returns its status; otherwise reads the options, makes the driver and
-    /// the delegate, launches, runs the main loop and returns its result (2 for bad arguments,
-    /// 1 when the event script or device profile is refused).
-    static int32_t Main(int argc, char** argv);
+    /// the delegate, launches, runs the main loop (until its frames, its time limit or a
+    /// terminate event; with `exitAtEnd` also SIGINT or SIGTERM), tells the delegate the application will
+    /// terminate and returns its result: 2 for bad arguments (with the usage on standard
+    /// error), 1 when the bundle is missing, the event script or device profile is refused or
+    /// the time limit ends the run before its frames, else 0. With `exitAtEnd` the process
+    /// ends there (_exit) with that status, releasing nothing (the program does that).
+    static int32_t Main(int argc, char** argv, uint32_t exitAtEnd = 0);
 
     /// A delegate on `driver` (borrowed, outlives the delegate) with the launch options.
     SAppDelegate(IPlatformDriver* driver, const SAppLaunchOptions& options);
@@ -184,6 +188,7 @@ private:
     std::atomic<uint32_t> m_isBackground{0};
     uint32_t m_observesInterruptions = 0;
     uint32_t m_crashHandlerInstalled = 0;
+    uint32_t m_terminated = 0;
 
     // The motion manager: started when the platform has an accelerometer; keeps the latest
     // sample for pitch and roll.

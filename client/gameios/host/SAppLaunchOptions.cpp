@@ -7,10 +7,27 @@
 
 #include "platform/device/SPlatformFolders.h"
 
+namespace SAppLaunchOptionsParse
+{
+// Reads a whole number of 32 bits; 1, or 0 with `error` naming the option.
+uint32_t Count(const char* option, const std::string& text, uint32_t* value, std::string* error)
+{
+    const unsigned long long count = std::strtoull(text.c_str(), nullptr, 10);
+    if (text.find_first_not_of("0123456789") != std::string::npos || text.size() > 10 ||
+        count > 0xFFFFFFFFull)
+    {
+        *error = std::string(option) + " needs a whole number, not '" + text + "'";
+        return 0;
+    }
+    *value = static_cast<uint32_t>(count);
+    return 1;
+}
+} // namespace SAppLaunchOptionsParse
+
 const char* SAppLaunchOptions::Usage()
 {
     return "usage: tolvek [--driver headless] [--data-root DIR] [--bundle DIR] "
-           "[--profile FILE] [--events FILE] [--frames N]\n";
+           "[--profile FILE] [--events FILE] [--frames N] [--time-limit SECONDS]\n";
 }
 
 uint32_t SAppLaunchOptions::Parse(int argc, char** argv, std::string* error)
@@ -21,9 +38,11 @@ uint32_t SAppLaunchOptions::Parse(int argc, char** argv, std::string* error)
         std::string* Value;
     };
     std::string frames;
+    std::string timeLimit;
     const Valued options[] = {
         {"--driver", &Driver},   {"--data-root", &DataRoot}, {"--bundle", &Bundle},
         {"--profile", &Profile}, {"--events", &Events},      {"--frames", &frames},
+        {"--time-limit", &timeLimit},
     };
     for (int i = 1; i < argc; ++i)
     {
@@ -49,17 +68,11 @@ uint32_t SAppLaunchOptions::Parse(int argc, char** argv, std::string* error)
         *error = "unknown driver '" + Driver + "'";
         return 0;
     }
-    if (!frames.empty())
-    {
-        char* end = nullptr;
-        const unsigned long long count = std::strtoull(frames.c_str(), &end, 10);
-        if (frames.find_first_not_of("0123456789") != std::string::npos || count > 0xFFFFFFFFull)
-        {
-            *error = "--frames needs a whole number, not '" + frames + "'";
-            return 0;
-        }
-        Frames = static_cast<uint32_t>(count);
-    }
+    if (!frames.empty() && SAppLaunchOptionsParse::Count("--frames", frames, &Frames, error) == 0)
+        return 0;
+    if (!timeLimit.empty() &&
+        SAppLaunchOptionsParse::Count("--time-limit", timeLimit, &TimeLimitSeconds, error) == 0)
+        return 0;
     if (DataRoot.empty())
         DataRoot = SPlatformFolders::DefaultDataRoot();
     if (DataRoot.empty())

@@ -6,12 +6,13 @@
 /// The program's command line:
 ///
 ///     tolvek [--driver headless] [--data-root DIR] [--bundle DIR] [--profile FILE]
-///            [--events FILE] [--frames N]
+///            [--events FILE] [--frames N] [--time-limit SECONDS]
 ///
 /// --data-root: the folder of the application's data (default "$XDG_DATA_HOME/tolvek");
 /// --bundle: the read-only folder the program ships with (default "bundle" beside the
 /// program); --profile: the device profile (JSON; default: built-in values); --events:
-/// the headless driver's event script; --frames: end after that many display frames.
+/// the headless driver's event script; --frames: end after that many display frames;
+/// --time-limit: end the run after that many seconds (0: no limit).
 struct SAppLaunchOptions
 {
     std::string Driver = "headless";
@@ -20,6 +21,7 @@ struct SAppLaunchOptions
     std::string Profile;
     std::string Events;
     uint32_t Frames = 0;
+    uint32_t TimeLimitSeconds = 0;
 
     /// Reads the arguments after the program's name, then fills the defaults of the folders.
     /// 1, or 0 with `error` saying which argument is wrong.

@@ -1,4 +1,5 @@
 #include "client/gameios/host/SAppDelegate.h"
+#include "client/gameios/host/SAppLaunchOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,14 @@ protected:
         return path;
     }
 
+    // An (empty) bundle folder.
+    std::string Bundle()
+    {
+        const std::string path = m_dir / "bundle";
+        std::filesystem::create_directories(path);
+        return path;
+    }
+
     TTempDir m_dir;
 };
 } // namespace
@@ -55,7 +64,7 @@ TEST_F(SAppDelegateMainTest, RunsTheLaunchThenTheLoopUntilTerminate)
     TConsoleCapture console;
     const std::string events = Write("events.txt", "100 background\n250 terminate\n");
     const std::string profile = Write("profile.json", R"({"idiom": 1, "netState": 1})");
-    EXPECT_EQ(0, RunMain({"--data-root", m_dir / "data", "--bundle", m_dir / "bundle", "--profile",
+    EXPECT_EQ(0, RunMain({"--data-root", m_dir / "data", "--bundle", Bundle(), "--profile",
                           profile, "--events", events}));
     const std::string text = console.Text();
     const size_t entered = text.find("application enteir \n");
@@ -67,6 +76,8 @@ TEST_F(SAppDelegateMainTest, RunsTheLaunchThenTheLoopUntilTerminate)
     EXPECT_LT(base, done);
     EXPECT_LT(done, terminate);
     EXPECT_NE(std::string::npos, terminate);
+    // The terminate event and the end of the run tell the application once.
+    EXPECT_EQ(std::string::npos, text.find("Will terminate\n", terminate + 1));
     EXPECT_EQ(250u, SGetMilliSecondes());
     // A bundle without its information file does not stop the launch.
     EXPECT_TRUE(console.Contains("Bundle information: "));
@@ -74,40 +85,82 @@ TEST_F(SAppDelegateMainTest, RunsTheLaunchThenTheLoopUntilTerminate)
     EXPECT_EQ(nullptr, SAppDelegate::sharedInstance());
 }
 
-TEST_F(SAppDelegateMainTest, FrameLimitEndsTheRun)
+TEST_F(SAppDelegateMainTest, FrameLimitEndsTheRunWithWillTerminate)
 {
     TConsoleCapture console;
-    EXPECT_EQ(0, RunMain({"--data-root", m_dir / "data", "--frames", "30"}));
+    EXPECT_EQ(0, RunMain({"--data-root", m_dir / "data", "--bundle", Bundle(), "--frames", "30",
+                          "--time-limit", "1"}));
     EXPECT_EQ(500u, SGetMilliSecondes());
-    EXPECT_TRUE(console.Contains("App delegete done \n"));
+    EXPECT_TRUE(console.Contains("App delegete done \nWill terminate\n"));
+    EXPECT_FALSE(console.Contains("Time limit"));
 }
 
-TEST_F(SAppDelegateMainTest, RefusesBadArgumentsScriptsAndProfiles)
+TEST_F(SAppDelegateMainTest, TimeLimitBeforeTheFramesEndsTheRunWithStatusOne)
+{
+    TConsoleCapture console;
+    EXPECT_EQ(1, RunMain({"--data-root", m_dir / "data", "--bundle", Bundle(), "--frames", "120",
+                          "--time-limit", "1"}));
+    EXPECT_EQ(1000u, SGetMilliSecondes());
+    EXPECT_TRUE(console.Contains("Time limit of 1 s reached after 59 of 120 frames\nWill terminate\n"));
+}
+
+TEST_F(SAppDelegateMainTest, TimeLimitWithoutFramesIsAnOrdinaryEnd)
+{
+    TConsoleCapture console;
+    EXPECT_EQ(0, RunMain({"--data-root", m_dir / "data", "--bundle", Bundle(), "--time-limit", "2"}));
+    EXPECT_EQ(2000u, SGetMilliSecondes());
+    EXPECT_TRUE(console.Contains("Will terminate\n"));
+}
+
+TEST_F(SAppDelegateMainTest, RefusesBadArgumentsOnStandardError)
+{
+    struct Case
+    {
+        std::vector<std::string> Words;
+        const char* Error;
+    };
+    const Case cases[] = {
+        {{"--frames"}, "--frames needs a value\n"},
+        {{"--frames", "12x"}, "--frames needs a whole number, not '12x'\n"},
+        {{"--time-limit", "-1"}, "--time-limit needs a whole number, not '-1'\n"},
+        {{"--time-limit", "99999999999"}, "--time-limit needs a whole number, not '99999999999'\n"},
+        {{"--window"}, "unknown argument '--window'\n"},
+        {{"--driver", "sdl"}, "unknown driver 'sdl'\n"},
+    };
+    for (const Case& c : cases)
+    {
+        TConsoleCapture console;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(2, RunMain(c.Words));
+        const std::string error = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::string(c.Error) + SAppLaunchOptions::Usage(), error);
+        EXPECT_EQ("", console.Text());
+    }
+}
+
+TEST_F(SAppDelegateMainTest, RefusesAMissingBundleScriptsAndProfiles)
 {
     {
         TConsoleCapture console;
-        EXPECT_EQ(2, RunMain({"--frames"}));
-        EXPECT_TRUE(console.Contains("--frames needs a value\nusage: tolvek"));
-    }
-    {
-        TConsoleCapture console;
-        EXPECT_EQ(2, RunMain({"--frames", "12x"}));
-        EXPECT_EQ(2, RunMain({"--window"}));
-        EXPECT_EQ(2, RunMain({"--driver", "sdl"}));
-        EXPECT_TRUE(console.Contains("unknown argument '--window'"));
-        EXPECT_TRUE(console.Contains("unknown driver 'sdl'"));
+        const std::string bundle = m_dir / "no-bundle";
+        Write("file", "");
+        EXPECT_EQ(1, RunMain({"--data-root", m_dir / "data", "--bundle", bundle}));
+        EXPECT_EQ(1, RunMain({"--data-root", m_dir / "data", "--bundle", m_dir / "file"}));
+        EXPECT_EQ("Bundle not found: " + bundle + "\nBundle not found: " + (m_dir / "file") + "\n",
+                  console.Text());
     }
     {
         TConsoleCapture console;
         const std::string events = Write("bad.txt", "0 background\n12x0 touch-down 1 2 3\n");
-        EXPECT_EQ(1, RunMain({"--data-root", m_dir / "data", "--events", events}));
+        EXPECT_EQ(1, RunMain({"--data-root", m_dir / "data", "--bundle", Bundle(), "--events", events}));
         EXPECT_TRUE(console.Contains("Event script refused: " + events + ":2: "));
         EXPECT_FALSE(console.Contains("application enteir"));
     }
     {
         TConsoleCapture console;
         const std::string profile = Write("bad.json", R"({"scale": "two"})");
-        EXPECT_EQ(1, RunMain({"--data-root", m_dir / "data", "--profile", profile}));
+        EXPECT_EQ(1,
+                  RunMain({"--data-root", m_dir / "data", "--bundle", Bundle(), "--profile", profile}));
         EXPECT_TRUE(
             console.Contains("Device profile refused: " + profile + ": bad value of \"scale\"\n"));
     }

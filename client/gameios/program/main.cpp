@@ -1,0 +1,11 @@
+#include "client/gameios/host/SAppDelegate.h"
+#include "client/gameios/view/SViewController.h"
+
+// The client program: the application delegate's entry point with the view
+// controllers' root controller. A run ends the process from inside the entry
+// point, without releasing what the engine's threads may still use.
+int main(int argc, char** argv)
+{
+    SAppDelegate::SetRootViewControllerMaker(&SViewController::Make);
+    return SAppDelegate::Main(argc, argv, 1);
+}
