@@ -345,7 +345,7 @@ void SNpc::TimeTrigger20FPS()
         SGetNpcStatusListServices().Step(m_poolIndex);
         SGetNpcCombatEFServices().Step(m_poolIndex);
     }
-    // The action part's step of 50 ms joins here with the action commands.
+    m_action.Tick(static_cast<int32_t>(SNpcMotion::FRAME_MS));
 }
 
 SLMap* SNpc::GetMap() const

@@ -8,6 +8,9 @@
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "engine/base/system/STime.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace SNpcActionImpl
 {
 // Action kinds.
@@ -25,6 +28,15 @@ constexpr int32_t ACT_NONE = 140;
 constexpr int32_t TURN_ANY_KIND = 2;
 // A special action's turn flag: the low byte of its second parameter.
 constexpr int32_t SPECIAL_TURN_MASK = 0xFF;
+// The synchronised state that holds the action speed percent, and its bounds.
+constexpr int32_t SYNC_ACTION_SPEED = 2;
+constexpr int32_t SPEED_PERCENT_MAX = 255;
+// One action frame.
+constexpr uint32_t FRAME_MS = 50;
+// A full turn, and the amount the directions wrap by.
+constexpr int32_t ANGLE_FULL = 0x10000;
+constexpr int32_t ANGLE_HALF = 0x8000;
+constexpr int32_t ANGLE_WRAP = 0xFFFF;
 } // namespace SNpcActionImpl
 
 void SNpcAction::Init(int32_t npcIndex)
@@ -123,4 +135,78 @@ void SNpcAction::OnMoveResult(int32_t flags, int32_t landed)
     // The run's arrival and the death's settling join here with their kinds.
     (void)flags;
     (void)landed;
+}
+
+void SNpcAction::Tick(int32_t ms)
+{
+    using namespace SNpcActionImpl;
+    const SNpc* npc = SNpcPool::Get().GetValidNpc(m_npcIndex);
+    if (!npc)
+        return;
+    const int32_t percent = std::clamp(static_cast<int32_t>(npc->GetSyncState(SYNC_ACTION_SPEED)),
+                                       0, SPEED_PERCENT_MAX);
+    SGetNpcRepresentServices().SetActRate(m_npcIndex, static_cast<float>(percent) / 100.0f);
+    const uint32_t elapsed = ms > 0 ? static_cast<uint32_t>(ms) : 0u;
+    const uint32_t scaled = static_cast<uint32_t>(percent) * elapsed / 100u + m_tickRemainderMs;
+    const uint32_t frames = scaled / FRAME_MS;
+    for (uint32_t i = 0; i < frames; ++i)
+    {
+        // A frame's work may release the NPC; the frames after it then do nothing.
+        if (!SNpcPool::Get().GetValidNpc(m_npcIndex))
+            return;
+        if (m_runBlockFrames > 0)
+            --m_runBlockFrames;
+        if (m_pauseFrames > 0)
+        {
+            --m_pauseFrames;
+            return;
+        }
+        // The queued command's start, the current kind's frame work and the support test join
+        // here with the kinds.
+        m_motion.Step(FRAME_MS);
+        KeepPrevCmd();
+        m_pauseFrames += m_frameDivisor - 1;
+    }
+    m_tickRemainderMs = scaled - FRAME_MS * frames;
+}
+
+void SNpcAction::KeepPrevCmd()
+{
+    if (m_prevCmd.kind != m_curCmd.kind)
+        m_prevCmd = m_curCmd;
+}
+
+void SNpcAction::PauseAction(int32_t frames)
+{
+    m_pauseFrames = frames;
+    if (frames != 0 && SNpcPool::Get().GetValidNpc(m_npcIndex))
+    {
+        // A huge count pauses the model as long as it can rather than wrapping.
+        const int64_t ms = std::clamp<int64_t>(
+            static_cast<int64_t>(frames) * SNpcActionImpl::FRAME_MS,
+            std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+        SGetNpcRepresentServices().PauseAction(m_npcIndex, static_cast<int32_t>(ms));
+    }
+}
+
+void SNpcAction::StopPauseAction()
+{
+    m_pauseFrames = 0;
+    if (SNpcPool::Get().GetValidNpc(m_npcIndex))
+        SGetNpcRepresentServices().ResumeAction(m_npcIndex);
+}
+
+int32_t SNpcAction::StepAngleToward(int32_t target, int32_t current, int32_t step)
+{
+    using namespace SNpcActionImpl;
+    if (current == target)
+        return target;
+    const int32_t ahead = ((target - current) % ANGLE_FULL + ANGLE_FULL) % ANGLE_FULL;
+    if (ahead <= ANGLE_HALF)
+    {
+        const int32_t next = current + step;
+        return next > ANGLE_WRAP ? next - ANGLE_WRAP : next;
+    }
+    const int32_t next = current - step;
+    return next < 0 ? next + ANGLE_WRAP : next;
 }

@@ -35,7 +35,23 @@ public:
     /// Unbinds the part and its motion (`unused` is not read).
     void Reset(int32_t unused);
 
+    /// Runs the action frames of `ms` elapsed milliseconds, scaled by the NPC's action speed
+    /// percent (0..255): each frame counts the run block down, eats a pause frame (which ends
+    /// the tick and drops its other frames and leftover time) or steps the motion by 50 ms and
+    /// keeps the previous command. The model's action rate follows the speed percent.
+    void Tick(int32_t ms);
+    /// Skips the next `frames` action frames; the model pauses for as long.
+    void PauseAction(int32_t frames);
+    /// Ends a pause at once; the model's action resumes.
+    void StopPauseAction();
+    /// Lets a run start again at once.
+    void ClearRunBlock() { m_runBlockFrames = 0; }
+    /// `current` moved by `step` toward `target` the short way round, wrapping by 0xFFFF;
+    /// `target` itself when the two are equal.
+    static int32_t StepAngleToward(int32_t target, int32_t current, int32_t step);
+
     int32_t GetNpcIndex() const { return m_npcIndex; }
+    uint32_t GetTickRemainderMs() const { return m_tickRemainderMs; }
     const SNpcActionCmd& GetPrevCmd() const { return m_prevCmd; }
     const SNpcActionCmd& GetCurCmd() const { return m_curCmd; }
     const SNpcActionCmd& GetNewCmd() const { return m_newCmd; }
@@ -77,6 +93,9 @@ public:
     void OnMoveResult(int32_t flags, int32_t landed);
 
 private:
+    /// The end of one action frame: the previous command follows a change of kind.
+    void KeepPrevCmd();
+
     int32_t m_npcIndex = -1;
     SNpcActionCmd m_prevCmd;
     SNpcActionCmd m_curCmd;
