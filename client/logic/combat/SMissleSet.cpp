@@ -13,6 +13,7 @@
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SClientModules.h"
+#include "client/logic/core/SMsgBytes.h"
 #include "client/logic/core/STimeTaskScheduler.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SLMapHandle.h"
@@ -37,26 +38,9 @@ constexpr uint32_t CELL_LENGTH = 22;
 constexpr uint32_t ANGLE_LAUNCH_TRAJECTORY = 30;
 constexpr uint32_t TRAJECTORY_VALUES = 5;
 
-int32_t ReadI32(const uint8_t* at)
-{
-    int32_t value;
-    std::memcpy(&value, at, sizeof(value));
-    return value;
-}
-
-int32_t ReadI16(const uint8_t* at)
-{
-    int16_t value;
-    std::memcpy(&value, at, sizeof(value));
-    return value;
-}
-
-int32_t ReadU16(const uint8_t* at)
-{
-    uint16_t value;
-    std::memcpy(&value, at, sizeof(value));
-    return value;
-}
+using SMsgBytes::ReadI32;
+using SMsgBytes::ReadI16;
+using SMsgBytes::ReadU16;
 
 SLogicVectorBase ReadPos(const uint8_t* at)
 {

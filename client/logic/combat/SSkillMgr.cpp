@@ -20,6 +20,7 @@
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SCoreScriptFuncs.h"
+#include "client/logic/core/SMsgBytes.h"
 #include "engine/base/io/SOutput.h"
 
 namespace SSkillMgrImpl
@@ -52,26 +53,9 @@ constexpr size_t CHAT_TEXT_SIZE = 256;
 constexpr int32_t CHAT_ROOM = 1;
 constexpr int32_t CATEGORY_COUNT = 3;
 
-int32_t ReadI32(const uint8_t* at)
-{
-    int32_t value;
-    std::memcpy(&value, at, sizeof(value));
-    return value;
-}
-
-int16_t ReadI16(const uint8_t* at)
-{
-    int16_t value;
-    std::memcpy(&value, at, sizeof(value));
-    return value;
-}
-
-uint16_t ReadU16(const uint8_t* at)
-{
-    uint16_t value;
-    std::memcpy(&value, at, sizeof(value));
-    return value;
-}
+using SMsgBytes::ReadI32;
+using SMsgBytes::ReadI16;
+using SMsgBytes::ReadU16;
 
 void LogShortMessage(uint8_t id, uint32_t length)
 {

@@ -14,6 +14,7 @@
 #include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SClientModules.h"
+#include "client/logic/core/SMsgBytes.h"
 #include "engine/base/io/SOutput.h"
 
 namespace SStatusMgrImpl
@@ -41,26 +42,9 @@ constexpr uint32_t CHG_VALUE = 6;
 constexpr uint8_t CHG_PERSIST = 0;
 constexpr uint8_t CHG_PILES = 1;
 
-int32_t ReadI32(const uint8_t* at)
-{
-    int32_t value;
-    std::memcpy(&value, at, sizeof(value));
-    return value;
-}
-
-uint32_t ReadU32(const uint8_t* at)
-{
-    uint32_t value;
-    std::memcpy(&value, at, sizeof(value));
-    return value;
-}
-
-int16_t ReadI16(const uint8_t* at)
-{
-    int16_t value;
-    std::memcpy(&value, at, sizeof(value));
-    return value;
-}
+using SMsgBytes::ReadI32;
+using SMsgBytes::ReadU32;
+using SMsgBytes::ReadI16;
 
 // One line for a message too short to be read.
 void LogShortMessage(uint8_t id, uint32_t length)
