@@ -10,7 +10,9 @@
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcAIServices.h"
 #include "client/logic/actor/SNpcCfg.h"
+#include "client/logic/actor/SNpcHeadServices.h"
 #include "client/logic/actor/SNpcPool.h"
+#include "client/logic/actor/SNpcRepresentServices.h"
 #include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/actor/SNpcServices.h"
 #include "client/logic/actor/SNpcSkillUseServices.h"
@@ -229,11 +231,15 @@ int32_t SNpcSet::InitPool()
     SNpcServices::Install();
     SNpcSkillUseServices::Install();
     SNpcAIServices::Install();
+    SNpcRepresentServices::Install();
+    SNpcHeadServices::Install();
     return 1;
 }
 
 void SNpcSet::UnInitPool()
 {
+    SNpcHeadServices::Uninstall();
+    SNpcRepresentServices::Uninstall();
     SNpcAIServices::Uninstall();
     SNpcSkillUseServices::Uninstall();
     SNpcServices::Uninstall();
