@@ -144,6 +144,40 @@ void INpcRepresentServices::SetMotionValue(int32_t, int32_t)
 {
 }
 
+void INpcRepresentServices::ExportSetActionRate(int32_t, int32_t, int32_t, int32_t, int32_t,
+                                                int32_t, int32_t, float)
+{
+}
+
+int32_t INpcRepresentServices::IsActionPlaying(int32_t, int32_t)
+{
+    return 0;
+}
+
+void INpcRepresentServices::EnableActLoop(int32_t, int32_t, int32_t)
+{
+}
+
+void INpcRepresentServices::SetActionRate(int32_t, float)
+{
+}
+
+void INpcRepresentServices::TurnBodyPart(int32_t, int32_t, int32_t, int32_t)
+{
+}
+
+void INpcRepresentServices::EnableMoveRPCtrl(int32_t, int32_t)
+{
+}
+
+void INpcRepresentServices::SetStandMode(int32_t, int32_t)
+{
+}
+
+void INpcRepresentServices::SetMotionParam(int32_t, int32_t)
+{
+}
+
 void SSetNpcRepresentServices(INpcRepresentServices* services)
 {
     g_npcRepresentServices = services;

@@ -103,6 +103,26 @@ public:
     virtual int32_t GetRotation(int32_t npcIndex, int32_t* yaw);
     /// The motion value of the NPC's model (the height of a body shaped by its motion).
     virtual void SetMotionValue(int32_t npcIndex, int32_t value);
+
+    // The action part's animations, turns and model controls.
+
+    /// Plays the animation of `actionId` with the play parameters and the rate.
+    virtual void ExportSetActionRate(int32_t npcIndex, int32_t actionId, int32_t a, int32_t b,
+                                     int32_t c, int32_t d, int32_t e, float rate);
+    /// 1 while the model plays the animation of `actionId`; 0 without a model.
+    virtual int32_t IsActionPlaying(int32_t npcIndex, int32_t actionId);
+    /// Switches the looping of the animation of `actionId` on (1) or off (0).
+    virtual void EnableActLoop(int32_t npcIndex, int32_t actionId, int32_t on);
+    /// The rate of the animation the model plays (1 the normal pace).
+    virtual void SetActionRate(int32_t npcIndex, float rate);
+    /// Turns body part `part` of the model to the 16-bit `angle` over `ms` (0: at once).
+    virtual void TurnBodyPart(int32_t npcIndex, int32_t part, int32_t angle, int32_t ms);
+    /// The model moves with its animation's own translation (1) or not (0).
+    virtual void EnableMoveRPCtrl(int32_t npcIndex, int32_t on);
+    /// The model's stand mode.
+    virtual void SetStandMode(int32_t npcIndex, int32_t mode);
+    /// Passes the value of the action part's motion slot 0 to the model.
+    virtual void SetMotionParam(int32_t npcIndex, int32_t value);
 };
 
 /// Installs the representation's services (null: none); not owned. Logic thread.

@@ -97,6 +97,11 @@ void IPlayerCtrServices::StopAutoAct()
 {
 }
 
+int32_t IPlayerCtrServices::IsDirCtrl(int32_t)
+{
+    return 0;
+}
+
 void SSetPlayerCtrServices(IPlayerCtrServices* services)
 {
     g_playerCtrServices = services;

@@ -18,6 +18,7 @@
 #include "engine/scene/INavigation.h"
 
 class SCombatUnit;
+struct SMotionRecord;
 class SPlayer;
 struct SNpcAttrParam;
 class SNpcTemplateRow;
@@ -606,6 +607,63 @@ public:
     /// Turns (now, not kept) toward the point unless it lies within 8 units on both axes.
     void TurnTo(const SLogicVectorBase& point, int32_t mode = ROT_CHG_SYNC, int32_t c = 0);
     void TurnToPos(int32_t x, int32_t y, int32_t z, int32_t mode = ROT_CHG_SYNC, int32_t c = 0);
+
+    // Actions: the figure's motions, run distances and the action part's operations.
+    /// The motion of animation `n` of the figure the NPC shows (GetResId); null when the figure
+    /// has none.
+    SMotionRecord* GetMotion(int32_t n) const;
+    /// 1 when the figure has animation 11.
+    int32_t HasMotion11() const { return GetMotion(11) ? 1 : 0; }
+    /// Fills the skill motion index (entry i = 43 + i for i < 32, else 0); safe to repeat.
+    static void InitAttrIndexTable();
+    /// The motion number of a skill's motion column `i` (0..66); -1 for another i.
+    static int32_t SkillMotionIndex(int32_t i);
+    /// Units per frame of a run (forward or backward) at the run speed and scale; with `raw`
+    /// a figure value above 1024 stays in 1/1024 units.
+    int32_t RunDist(int32_t forward, int32_t raw) const;
+    int32_t GetRunDist(int32_t forward, int32_t raw) const { return RunDist(forward, raw); }
+    /// As RunDist with the walk columns and the walk speed.
+    int32_t WalkDist(int32_t forward, int32_t raw) const;
+    /// Mode 1: WalkDist(1, 0); else RunDist(1, 0).
+    int32_t GetRunDistType(int32_t mode) const;
+    /// The distance per frame of a move in `direction` (backward beyond 20480 off the facing).
+    int32_t GetRunDistDir(int32_t direction, int32_t mode, int32_t raw) const;
+    /// A move of the motion stopped; `landed` when it stopped a fall.
+    void OnMoveResult(int32_t landed) { m_action.OnMoveResult(0, landed); }
+    /// Stores the ground tilt and hands it to the action part (at once with `flag`).
+    void SetGroundTilt(int32_t angle, int32_t flag);
+    int32_t GetGroundTilt() const { return m_groundTilt; }
+    /// The action part's current kind.
+    int32_t GetDoing() const { return m_action.GetCurKind(); }
+    int32_t IsCasting() const { return GetDoing() == SNpcAction::KIND_SKILL ? 1 : 0; }
+    int32_t IsActDead() const { return GetDoing() == SNpcAction::KIND_DEATH ? 1 : 0; }
+    int32_t IsRunning() const { return m_action.IsMoving(); }
+    int32_t IsActionBusy() const { return m_action.IsInterruptible() ? 0 : 1; }
+    int32_t IsDoSpecial(int32_t) const { return 1; }
+    void ForceStand() { m_action.ForceStand(); }
+    void PauseAction(int32_t frames) { m_action.PauseAction(frames); }
+    void PosReact() { m_action.EndAction(); }
+    /// Stands when running (`flag` is not read).
+    void StopRun(int32_t flag);
+    void RefreshStandAction(int32_t force) { m_action.PlayStandAni(0, -1, force); }
+    /// Turns to `direction` at once, then dodges (`type` of distance) toward `side`.
+    void ForceDodge(int32_t direction, int32_t side, int32_t type);
+    /// A jump of `level` (0..2): turned to `turnDirection` when allowed, then in `direction` by
+    /// the run distance when `directed`, else on the spot; `d` the vertical speed.
+    void ForceJump(int32_t direction, int32_t turnDirection, int32_t directed, int32_t level,
+                   int32_t d, int32_t e);
+    int32_t CanBreakForMove() const { return m_action.CanBreakForMove(); }
+    int32_t CanJump() const { return m_action.CanJump(); }
+    int32_t CanPlay(int32_t n) const { return m_action.CanPlay(n); }
+    int32_t GetMoveDir() const { return m_action.GetMoveDir(); }
+    int32_t IsSettled() const { return m_action.IsSettled(); }
+    int32_t IsAttached() const { return m_action.IsAttached(); }
+    int32_t IsCastMovePermitted() const { return m_action.IsCastMovePermitted(); }
+    int32_t PredictPos(int32_t frames, SLogicVectorBase* out) { return m_action.PredictPos(frames, out); }
+    void Detach() { m_action.Detach(); }
+    int32_t CanTurn(int32_t a) const { return m_action.CanTurn(a); }
+    /// A wait of `frames` (above 0) at the NPC's position.
+    void StartWait(int32_t frames);
 
 private:
     void StoreInitValues(int32_t poolIndex, uint32_t serial);
