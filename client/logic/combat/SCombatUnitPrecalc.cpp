@@ -129,10 +129,10 @@ void CopyGlobal(IScriptEnv* env, const char* from, const char* to)
 {
     const int32_t top = env->GetTop();
     const char* const path[] = {from, nullptr};
-    env->PushFieldPath(path); // _G value
+    env->PushFieldPath(path); // value
     if (env->GetTop() > top)
-        env->SetGlobalByPath(to); // _G
-    env->SetTop(top);             //
+        env->SetGlobalByPath(to);
+    env->SetTop(top); //
 }
 
 void SetGlobalNil(IScriptEnv* env, const char* name)
@@ -387,17 +387,20 @@ int32_t SCombatUnit::RunDmgKeyFrames(int64_t first, int64_t last, bool keepRole)
         if (!keepRole)
             SetGlobalNpc(env, "pRole", role);
         env->SetGlobalModiMode(0);
+        // The old pRole stays on the stack while the text runs.
+        int32_t kept = 0;
         if (keepRole)
         {
             const char* const path[] = {"pRole", nullptr};
-            env->PushFieldPath(path); // _G old
+            env->PushFieldPath(path); // old
+            kept = env->GetTop() > top ? env->GetTop() : 0;
             SetGlobalNpc(env, "pRole", role);
         }
         if (!text.empty())
             env->DoString(text.c_str());
-        if (keepRole && env->GetTop() >= top + 2)
+        if (kept != 0)
         {
-            env->PushValue(top + 2); // ... old
+            env->PushValue(kept); // ... old
             env->SetGlobalByPath("pRole");
         }
         env->SetTop(top); //

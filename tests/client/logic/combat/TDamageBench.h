@@ -14,6 +14,7 @@
 #include "client/logic/combat/SSkillDDData.h"
 #include "client/logic/combat/SSkillMgr.h"
 #include "client/logic/combat/SSkillUserSelector.h"
+#include "engine/base/math/SLogicMath.h"
 #include "tests/client/logic/combat/TCombatBench.h"
 #include "tests/client/logic/combat/TSkillBench.h"
 
@@ -52,6 +53,7 @@ private:
 // Gives the bench the skill template writer of the skill bench.
 struct TSkillTables : TSkillBench
 {
+    using TSkillBench::Cells;
     using TSkillBench::WriteSkills;
 };
 
@@ -87,14 +89,23 @@ protected:
         SSkillMgr::UnInitPool();
     }
 
-    // Writes the skills (row i is skill i + 1) and a control-data file for each id of
+    // Writes the skills (row i is skill i + 1; the numbers of the damage calculation 0 unless
+    // named) and a control-data file for each id of
     // `ctrlIds`, the figure rows (figure n + 1 of row n: radius, forward and backward combat
     // run percentages) and the numeric tables given; starts the combat bench and the skill
     // module, opens the combat with two units a side and teaches every NPC every skill.
     void Open(const std::vector<TSkillTables::Cells>& skills, const std::vector<int32_t>& ctrlIds,
               const Rows& figures = {}, const std::map<int32_t, Rows>& numerics = {})
     {
-        TSkillTables::WriteSkills(skills);
+        // Every number the damage calculation reads is named (a column the file lacks reads -1).
+        std::vector<TSkillTables::Cells> rows = skills;
+        for (TSkillTables::Cells& row : rows)
+            for (const char* column :
+                 {"skill_attr_npcdamage_percent", "skill_attr_npcdamage_percent_lv_scale",
+                  "skill_attr_damage_val_0", "skill_attr_damage_val_1", "skill_attr_damage_val_2",
+                  "skill_attr_ministun", "skill_special_flag"})
+                row.emplace(column, "0");
+        TSkillTables::WriteSkills(rows);
         for (int32_t id : ctrlIds)
             WriteGameFile("settings/skill/data/" + std::to_string(id) + ".sdd",
                           std::string("\x00\x00\x00\x00\x1E\x00\x28\x00\xC8\x00\x00\x00\x00\x00", 14));
@@ -121,9 +132,15 @@ protected:
                 ASSERT_NE(unit, nullptr);
                 ASSERT_EQ(Mgr().ChgCombatUnit(side, pos, unit, 1), 1);
                 for (SNpc* npc : {unit->GetCurNpc(), unit->GetPreNpc()})
+                {
                     for (size_t id = 1; id <= skills.size(); ++id)
+                    {
                         if (!npc->GetSkillList().FindSkill(int32_t(id)))
+                        {
                             ASSERT_EQ(npc->GetSkillList().AddSkill(int32_t(id), 1), 1);
+                        }
+                    }
+                }
             }
         Journal().Clear();
     }
