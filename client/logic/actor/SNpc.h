@@ -324,6 +324,8 @@ public:
     const SNpcAI& GetAICtrl() const { return m_ai; }
     SNpcAction& GetAction() { return m_action; }
     const SNpcAction& GetAction() const { return m_action; }
+    /// The action part's damage set (scripts read and clear it).
+    SDamageHelper& GetDamageHelper() { return m_action.GetDamageHelper(); }
     SNpcNumeric& GetNumeric() { return m_numeric; }
     SNpcSkillList& GetSkillList() { return m_skillList; }
     SNpcStatusList& GetStatusList() { return m_statusList; }
