@@ -10,6 +10,7 @@
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcAIServices.h"
 #include "client/logic/actor/SNpcCfg.h"
+#include "client/logic/actor/SNpcCombatEFServices.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/actor/SNpcServices.h"
@@ -229,11 +230,13 @@ int32_t SNpcSet::InitPool()
     SNpcServices::Install();
     SNpcSkillUseServices::Install();
     SNpcAIServices::Install();
+    SNpcCombatEFServices::Install();
     return 1;
 }
 
 void SNpcSet::UnInitPool()
 {
+    SNpcCombatEFServices::Uninstall();
     SNpcAIServices::Uninstall();
     SNpcSkillUseServices::Uninstall();
     SNpcServices::Uninstall();
@@ -278,6 +281,17 @@ int32_t SNpcSet::InitNpcCompoundValNum(int32_t count)
 int32_t SNpcSet::GetNpcCompoundValNum()
 {
     return SNpcPool::Get().GetNpcCompoundValNum();
+}
+
+SCombatInfoDesc* SNpcSet::AllocCombatEFRecord()
+{
+    return SNpcCombatEFServices::Get().AllocRecord();
+}
+
+void SNpcSet::FreeCombatEFRecord(SCombatInfoDesc* record)
+{
+    if (record)
+        SNpcCombatEFServices::Get().FreeRecord(record);
 }
 
 int32_t SNpcSet::ReloadScripts()
