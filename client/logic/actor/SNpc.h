@@ -14,11 +14,14 @@
 #include "client/logic/actor/SNpcRepresent.h"
 #include "client/logic/combat/SNpcSkillList.h"
 #include "client/logic/combat/SNpcStatusList.h"
+#include "client/logic/core/SLogicVector.h"
 #include "engine/base/math/SLogicVectorBase.h"
 #include "engine/scene/INavigation.h"
 
 class SCombatUnit;
 struct SMotionRecord;
+class SNpcCombatEFHelper;
+class SSkill;
 class SPlayer;
 struct SNpcAttrParam;
 class SNpcTemplateRow;
@@ -900,4 +903,71 @@ private:
 
     SNpcRepresent m_represent;
     SNpcPosMarker m_posMarkers[POS_MARKER_COUNT];
+
+public:
+    // The combat display and the client-side commands (SNpcClientCmd.cpp).
+
+    /// The NPC's combat-effect part (borrowed), null while the NPC is in no pool slot.
+    SNpcCombatEFHelper* GetCombatEFHelper() const;
+    /// n steps of the NPC, each followed by 50 ms of its model's animation.
+    void TickFrames(int32_t n);
+    /// Stores the hide-action flag and lets a run start at once; on, the model stops fading.
+    void SetHideAction(uint32_t on);
+    /// Registers the NPC's map body again as a cylinder of its height and radius; nothing in no
+    /// map.
+    void ClientResetColFilterToNut();
+    /// Attaches the model to the current cut-scene's node role `roleName` at tag `tag` and
+    /// seat `seat`; nothing unless all three texts are given.
+    void ClientAttachMovieRole(const char* roleName, const char* tag, const char* seat);
+    void ClientChgFace(const char* faceAct, int32_t value);
+    /// The model's scale in thousandths.
+    void ClientChgScale(int32_t scale);
+    /// Fades the main model in (`in` non-zero) or out over `ms`.
+    void Fade(int32_t in, int32_t ms);
+    /// Visibility vote `vote` of the model, faded over 1250 ms.
+    void SetVisible(int32_t value, int32_t vote);
+    void ResetSoundScale(int32_t ms);
+    void ResetSoundType(int32_t type);
+    /// 100: the model's own alpha; else `percent` / 100.
+    void ResetAlpha(int32_t percent);
+    /// Counts nested pause requests; the model's animation pauses while the count is above 0.
+    void EnableResPause(int32_t on);
+    int32_t GetResPauseCount() const { return m_resPauseCount; }
+    void ClientSleepTrigger(const char* aniName, const char* trigger);
+    /// Turns trigger `trigger` of the animation of action `actionId` on or off.
+    void ClientEnableTrigger(int32_t actionId, const char* trigger, int32_t on);
+    /// ClientEnableTrigger for the animation of the action part's current action.
+    void EnableActTrigger(const char* trigger, int32_t on);
+    /// The position of the NPC's model; (-1, -1, -1) when it has none.
+    SLogicVector GetRPPos() const;
+    /// G_ChatMgr:ShowNpcMsg(npc, text, 0, seconds).
+    void ClientTalk(const char* text, int32_t seconds);
+    /// G_ChatMgr:HideNpcMsg(npc).
+    void HideNpcMsg();
+    /// The screen direction of a cast of `skill`: dir, pitch and fetch (16-bit angles, in and
+    /// out; each may be null).
+    void CalcFetchPos(const SSkill* skill, int32_t* dir, int32_t* pitch, int32_t* fetch);
+    /// The facing of the NPC's model (of its model part 1).
+    int32_t GetModelFacing() const;
+    /// The editor unit; without an editor host, the NPC itself.
+    SNpc* GetEditorNode() { return this; }
+    /// The editor shapes: 0 without an editor host.
+    int32_t ShowCuboidEdUnit(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)
+    {
+        return 0;
+    }
+    int32_t ShowSphereEdUnit(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return 0; }
+    int32_t ShowFanCylinderEdUnit(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)
+    {
+        return 0;
+    }
+    int32_t ShowFanrRangeFanRingEdUnit(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                       int32_t)
+    {
+        return 0;
+    }
+
+private:
+    /// Nested EnableResPause requests.
+    int32_t m_resPauseCount = 0;
 };

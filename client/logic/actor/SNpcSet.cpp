@@ -11,6 +11,7 @@
 #include "client/logic/actor/SNpcAIServices.h"
 #include "client/logic/actor/SNpcCfg.h"
 #include "client/logic/actor/SNpcHeadServices.h"
+#include "client/logic/actor/SNpcCombatEFServices.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcRepresentServices.h"
 #include "client/logic/actor/SNpcScriptCall.h"
@@ -233,6 +234,7 @@ int32_t SNpcSet::InitPool()
     SNpcAIServices::Install();
     SNpcRepresentServices::Install();
     SNpcHeadServices::Install();
+    SNpcCombatEFServices::Install();
     return 1;
 }
 
@@ -240,6 +242,7 @@ void SNpcSet::UnInitPool()
 {
     SNpcHeadServices::Uninstall();
     SNpcRepresentServices::Uninstall();
+    SNpcCombatEFServices::Uninstall();
     SNpcAIServices::Uninstall();
     SNpcSkillUseServices::Uninstall();
     SNpcServices::Uninstall();
@@ -284,6 +287,17 @@ int32_t SNpcSet::InitNpcCompoundValNum(int32_t count)
 int32_t SNpcSet::GetNpcCompoundValNum()
 {
     return SNpcPool::Get().GetNpcCompoundValNum();
+}
+
+SCombatInfoDesc* SNpcSet::AllocCombatEFRecord()
+{
+    return SNpcCombatEFServices::Get().AllocRecord();
+}
+
+void SNpcSet::FreeCombatEFRecord(SCombatInfoDesc* record)
+{
+    if (record)
+        SNpcCombatEFServices::Get().FreeRecord(record);
 }
 
 int32_t SNpcSet::ReloadScripts()

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/base/math/SLogicVectorBase.h"
+
 class IAudioSystem;
 class INavigation;
 
@@ -107,4 +109,23 @@ public:
     }
     virtual void StopUiEffect(int32_t handle) { (void)handle; }
     virtual void SetUiEffectScale(int32_t handle, int32_t percent) { (void)handle, (void)percent; }
+    /// PlayUiEffect with the effect turned by `angle` degrees.
+    virtual int32_t PlayUiEffectRotated(const char* name, int32_t x, int32_t y, int32_t angle,
+                                        int32_t scale)
+    {
+        (void)angle;
+        return PlayUiEffect(name, x, y, scale);
+    }
+    /// Shakes the camera for `ms` with the strengths `a`, `b` and the frequency `c`.
+    virtual void ShakeCamera(int32_t ms, int32_t a, int32_t b, int32_t c)
+    {
+        (void)ms, (void)a, (void)b, (void)c;
+    }
+    /// The view angle in degrees (-180 to 180) from `from` toward `to` as the camera sees it; 0
+    /// when unknown.
+    virtual int32_t GetViewAngleToTarget(const SLogicVectorBase& from, const SLogicVectorBase& to)
+    {
+        (void)from, (void)to;
+        return 0;
+    }
 };
