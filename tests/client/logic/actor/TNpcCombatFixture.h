@@ -244,6 +244,8 @@ protected:
         TSkillBench::SetUp();
         Fakes().represent.reset();
         Fakes().represent = std::make_unique<TCombatRepresent>(&Journal());
+        // The NPC set's bench installed its own head recorder over this one.
+        SSetNpcHeadServices(&m_head);
         Fakes().control.reset();
         Fakes().control = std::make_unique<TCombatControl>(&Journal());
         Fakes().movie.reset();

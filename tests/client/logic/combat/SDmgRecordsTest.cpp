@@ -22,7 +22,7 @@ int32_t Member(const SCompoundVar& value, int32_t member)
     return value.Get(member);
 }
 
-std::vector<int32_t> XYZ(const SLogicVectorBase& v)
+std::vector<int32_t> DmgRecordXYZ(const SLogicVectorBase& v)
 {
     return {v.x, v.y, v.z};
 }
@@ -154,16 +154,16 @@ TEST(SCombatDmgHelperTest, TheCentreIsTheMeanOfTheTargetsFormationPlaces)
     units[1]->SetOrgPos(201, 0, 0);
     auto set = std::make_unique<SCombatDmgHelper>();
     set->PreCalc();
-    EXPECT_EQ(XYZ(*set->GetUnitsCenter()), (std::vector<int32_t>{0, 0, 0}));
+    EXPECT_EQ(DmgRecordXYZ(*set->GetUnitsCenter()), (std::vector<int32_t>{0, 0, 0}));
     set->SelTarget(units[0], units[2]);
     set->SelTarget(units[1], units[2]);
     set->PreCalc();
-    EXPECT_EQ(XYZ(*set->GetUnitsCenter()), (std::vector<int32_t>{150, -50, 5}));
+    EXPECT_EQ(DmgRecordXYZ(*set->GetUnitsCenter()), (std::vector<int32_t>{150, -50, 5}));
     set->SetDeadedRef(MAX32);
     set->ModDeadedRef(1);
     EXPECT_EQ(set->GetDeadedRef(), INT32_MIN);
     set->Clear();
-    EXPECT_EQ(XYZ(*set->GetUnitsCenter()), (std::vector<int32_t>{0, 0, 0}));
+    EXPECT_EQ(DmgRecordXYZ(*set->GetUnitsCenter()), (std::vector<int32_t>{0, 0, 0}));
     EXPECT_EQ(set->GetDeadedRef(), 0);
 }
 
@@ -182,7 +182,7 @@ TEST(SCombatDmgHelperTest, CopySkipsRecordsWithoutBothUnits)
     ASSERT_EQ(to->GetDmgCnt(), 1);
     EXPECT_EQ(to->GetDmgData(0)->DamageUnit, units[1]);
     EXPECT_EQ(to->GetDmgData(0)->Get(1), 44);
-    EXPECT_EQ(XYZ(*to->GetUnitsCenter()), (std::vector<int32_t>{10, 20, 30}));
+    EXPECT_EQ(DmgRecordXYZ(*to->GetUnitsCenter()), (std::vector<int32_t>{10, 20, 30}));
     // A record without target unit is neither dead nor alive: the dead test fails.
     from->GetDmgData(0)->DamageUnit = nullptr;
     EXPECT_EQ(from->ChkUnitDead(0), 0);

@@ -110,6 +110,10 @@ protected:
         Journal().Clear();
     }
 
+    // The NPC pool installs the real head display for the task seam: the bench's recorder
+    // takes the seam back.
+    void ReinstallNpcTaskFake() { SSetNpcTaskServices(&*m_npcTask); }
+
     void TearDown() override
     {
         m_team.reset();
