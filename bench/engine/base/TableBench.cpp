@@ -1,7 +1,7 @@
 // Loading tab tables (STabFile, the editable form, and STabRFile, the
 // read-only form) of 10,000 and 100,000 rows and INI files (SIniFile) of
 // 1,000 to 16,000 sections, from files the benchmark writes once into a
-// temporary folder. "MiB held" is the resident memory a loaded table adds:
+// temporary folder. "MiB held" is the memory a loaded table adds:
 // the tab tables keep the file's text, their cells cut out of it in place,
 // so that is also the peak of their load (the INI files free the text, whose
 // size comes on top). "faults" counts the page faults of one timed load;
@@ -22,6 +22,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -94,9 +95,15 @@ BTableFiles& GetTableFiles()
     return files;
 }
 
-// The process's resident bytes. Large arrays of the tables are mapped apart
-// from the heap, so what a table holds is measured as resident memory, after
-// the heap gave back what it had kept free.
+// The bytes the heap hands out, mapped blocks included.
+size_t HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// The process's resident bytes, after the heap gave back what it had kept
+// free.
 size_t ResidentBytes()
 {
     malloc_trim(0);
@@ -168,11 +175,17 @@ template <class Table> void LoadTable(benchmark::State& state, const char* kind)
     }
     state.counters["faults"] =
         benchmark::Counter(double(MinorFaults() - faultsBefore), benchmark::Counter::kAvgIterations);
-    // The memory a loaded table holds, measured outside the timed loads.
-    size_t before = ResidentBytes();
+    // The memory a loaded table holds, measured outside the timed loads:
+    // the large arrays of the tab tables are mapped apart from the heap, and
+    // the small blocks of the INI files may come from heap pages that stay
+    // resident, so each measure alone can miss a part; the larger counts.
+    const size_t heapBefore = HeapInUse();
+    const size_t residentBefore = ResidentBytes();
     auto table = std::make_unique<Table>();
     table->Load(path.c_str());
-    size_t held = ResidentBytes() - before;
+    const size_t heapGrowth = HeapInUse() - heapBefore;
+    const size_t residentGrowth = ResidentBytes() - residentBefore;
+    const size_t held = std::max(heapGrowth, residentGrowth);
     double fileBytes = double(std::filesystem::file_size(path));
     state.counters["MiB file"] = fileBytes / (1 << 20);
     state.counters["MiB held"] = double(held) / (1 << 20);
