@@ -40,6 +40,7 @@ protected:
     {
         TTaskBench::SetUp();
         ASSERT_EQ(SNpcSet::InitPool(), 1);
+        SSetNpcTaskServices(&NpcTask());
         Journal().SetIndexer("SNpc",
                              [](void* npc) { return static_cast<SNpc*>(npc)->GetPoolIndex(); });
         std::vector<TTaskRow> rows(20);

@@ -202,6 +202,9 @@ protected:
         SSetPlayerSetSvrTime(static_cast<uint32_t>(now));
     }
 
+    // The recording task services of the NPCs (the NPC pool installs the real ones).
+    TFakeNpcTask& NpcTask() { return *m_npcTask; }
+
 private:
     std::optional<TFakeTaskPlayers> m_players;
     std::optional<TFakeTaskPlayerCtr> m_control;
