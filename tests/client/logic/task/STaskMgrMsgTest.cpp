@@ -40,7 +40,7 @@ protected:
     {
         TTaskBench::SetUp();
         ASSERT_EQ(SNpcSet::InitPool(), 1);
-        ReinstallNpcTaskFake();
+        SSetNpcTaskServices(&NpcTask());
         Journal().SetIndexer("SNpc",
                              [](void* npc) { return static_cast<SNpc*>(npc)->GetPoolIndex(); });
         std::vector<TTaskRow> rows(20);

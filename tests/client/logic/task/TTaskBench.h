@@ -110,10 +110,6 @@ protected:
         Journal().Clear();
     }
 
-    // The NPC pool installs the real head display for the task seam: the bench's recorder
-    // takes the seam back.
-    void ReinstallNpcTaskFake() { SSetNpcTaskServices(&*m_npcTask); }
-
     void TearDown() override
     {
         m_team.reset();
@@ -205,6 +201,9 @@ protected:
         SRefreshUnixTimeStamp();
         SSetPlayerSetSvrTime(static_cast<uint32_t>(now));
     }
+
+    // The recording task services of the NPCs (the NPC pool installs the real ones).
+    TFakeNpcTask& NpcTask() { return *m_npcTask; }
 
 private:
     std::optional<TFakeTaskPlayers> m_players;
