@@ -96,14 +96,17 @@ protected:
                                    m_dir / "bundle", "--frames", "300", "--time-limit", "120"});
         EXPECT_EQ(0, result.Status) << result.Out;
         EXPECT_EQ("", result.Err);
-        ExpectInOrder(result.Out,
-                      {"application enteir \n", "base init done \n", "view ready \n",
-                       "App delegete done \n", "Preparing Install\n",
-                       "Launcher view: detailtxt text \"FirstRun\"\n",
-                       "Launcher view: detailtxt text \"PrepareUpdate\"\n",
-                       "ChkUpdate Done\n", "Launcher view: detailtxt text \"StartupPrepare\"\n",
-                       "Launcher view: detailtxt text \"Welcomeback\"\n", "Base iNIT\n",
-                       "Will terminate\n"});
+        // The main thread's lines, the launcher thread's and the launcher screen's each come
+        // in their order; the threads' lines mix.
+        ExpectInOrder(result.Out, {"application enteir \n", "base init done \n", "view ready \n",
+                                   "App delegete done \n", "Will terminate\n"});
+        ExpectInOrder(result.Out, {"Preparing Install\n", "ChkUpdate Done\n", "Base iNIT\n",
+                                   "Will terminate\n"});
+        ExpectInOrder(result.Out, {"Launcher view: detailtxt text \"FirstRun\"\n",
+                                   "Launcher view: detailtxt text \"PrepareUpdate\"\n",
+                                   "Launcher view: detailtxt text \"StartupPrepare\"\n",
+                                   "Launcher view: detailtxt text \"Welcomeback\"\n",
+                                   "Will terminate\n"});
         ExpectInOrder(ReadFile(m_dir / "data/gameclient.log"),
                       {"Begin prepare for first run\n", "Version OK no need update...\n",
                        "App log ................\n", "Multithread:1\n", "Client create failed\n"});
