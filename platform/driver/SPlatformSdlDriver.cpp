@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/SPlatformLayer.h"
 #include "platform/SPlatformScreen.h"
@@ -33,6 +34,18 @@ uint32_t SPlatformSdlDriver::Open(uint32_t width, uint32_t height, const char* t
     {
         if (error != nullptr)
             *error = SDL_GetError();
+        return 0;
+    }
+    // Without a display SDL falls back to a window nobody sees; only a caller that names such
+    // a video driver (SDL_VIDEODRIVER) gets one.
+    const char* video = SDL_GetCurrentVideoDriver();
+    const std::string chosen = video != nullptr ? video : "";
+    const char* asked = getenv("SDL_VIDEODRIVER");
+    if ((chosen == "offscreen" || chosen == "dummy") && (asked == nullptr || chosen != asked))
+    {
+        if (error != nullptr)
+            *error = "no display (SDL's video driver would be " + chosen + ")";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return 0;
     }
     m_window = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_CENTERED,

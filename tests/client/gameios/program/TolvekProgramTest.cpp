@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -140,16 +141,32 @@ TEST_F(TolvekProgramTest, SampleDataStartsTheClientInAWindow)
     unsetenv("SDL_VIDEODRIVER");
 }
 
-TEST_F(TolvekProgramTest, WindowDriverWithoutAWindowSystemIsOneMessage)
+TEST_F(TolvekProgramTest, WindowDriverWithoutADisplayIsOneMessage)
 {
-    setenv("SDL_VIDEODRIVER", "none-such", 1);
     const std::string bundle = m_dir / "bundle";
     ASSERT_EQ(0, mkdir(bundle.c_str(), 0700));
-    const Result result = Run({"--driver", "sdl", "--data-root", m_dir / "data", "--bundle", bundle});
-    unsetenv("SDL_VIDEODRIVER");
-    EXPECT_EQ(1, result.Status);
-    EXPECT_EQ(0u, result.Out.find("Window cannot be opened: ")) << result.Out;
-    EXPECT_EQ(std::string::npos, result.Out.find("application enteir"));
+    // A video driver SDL does not have, and no display at all: SDL's invisible stand-in
+    // window is not taken for one.
+    std::vector<std::pair<std::string, std::string>> kept;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+    {
+        if (const char* value = getenv(name))
+            kept.emplace_back(name, value);
+        unsetenv(name);
+    }
+    for (const char* video : {"none-such", ""})
+    {
+        if (video[0] != '\0')
+            setenv("SDL_VIDEODRIVER", video, 1);
+        const Result result =
+            Run({"--driver", "sdl", "--data-root", m_dir / "data", "--bundle", bundle});
+        unsetenv("SDL_VIDEODRIVER");
+        EXPECT_EQ(1, result.Status) << video;
+        EXPECT_EQ(0u, result.Out.find("Window cannot be opened: ")) << result.Out;
+        EXPECT_EQ(std::string::npos, result.Out.find("application enteir"));
+    }
+    for (const auto& variable : kept)
+        setenv(variable.first.c_str(), variable.second.c_str(), 1);
 }
 
 TEST_F(TolvekProgramTest, UnknownOptionPrintsTheUsageOnStandardError)
