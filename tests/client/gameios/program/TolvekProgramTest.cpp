@@ -93,8 +93,19 @@ protected:
         std::string error;
         ASSERT_EQ(1, TSampleDataBuilder::Build(m_dir.Path(), server.Url("/"), &error)) << error;
         ASSERT_EQ(0, mkdir((m_dir / "data").c_str(), 0700));
-        const Result result = Run({"--driver", driver, "--data-root", m_dir / "data", "--bundle",
-                                   m_dir / "bundle", "--frames", "300", "--time-limit", "120"});
+        // run-client.sh runs 300 frames; how far a start-up gets in that many depends on the
+        // machine's speed, so the test ends the run once the start-up has done all it can, as
+        // the user's SIGTERM would.
+        const std::string log = m_dir / "data/gameclient.log";
+        const pid_t child = Spawn({"--driver", driver, "--data-root", m_dir / "data", "--bundle",
+                                   m_dir / "bundle", "--time-limit", "120"});
+        ASSERT_GT(child, 0);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (ReadFile(log).find("Client create failed\n") == std::string::npos &&
+               std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        kill(child, SIGTERM);
+        const Result result = Finish(child);
         EXPECT_EQ(0, result.Status) << result.Out;
         EXPECT_EQ("", result.Err);
         // The main thread's lines, the launcher thread's and the launcher screen's each come
