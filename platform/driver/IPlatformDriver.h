@@ -77,4 +77,11 @@ public:
     virtual void SetBadgeNumber(int32_t number) = 0;
     /// Vibrates the device once.
     virtual void Vibrate() = 0;
+    /// Shows a short status line (the launcher's progress) where the platform has room for it:
+    /// a window's title. Nothing by default.
+    virtual void SetStatusText(const char* /*text*/) {}
+    /// The in-game web page started loading `address`: a platform without a page of its own
+    /// shows it elsewhere (the system's browser) and delivers the page's events
+    /// (SPLATFORM_EVENT_WEB_*). Nothing by default: the event script plays the page.
+    virtual void ShowWebPage(const char* /*address*/) {}
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/SPlatformLayer.h"
 #include "platform/SPlatformScreen.h"
@@ -33,6 +34,18 @@ uint32_t SPlatformSdlDriver::Open(uint32_t width, uint32_t height, const char* t
     {
         if (error != nullptr)
             *error = SDL_GetError();
+        return 0;
+    }
+    // Without a display SDL falls back to a window nobody sees; only a caller that names such
+    // a video driver (SDL_VIDEODRIVER) gets one.
+    const char* video = SDL_GetCurrentVideoDriver();
+    const std::string chosen = video != nullptr ? video : "";
+    const char* asked = getenv("SDL_VIDEODRIVER");
+    if ((chosen == "offscreen" || chosen == "dummy") && (asked == nullptr || chosen != asked))
+    {
+        if (error != nullptr)
+            *error = "no display (SDL's video driver would be " + chosen + ")";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return 0;
     }
     m_window = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_CENTERED,
@@ -114,31 +127,64 @@ void SPlatformSdlDriver::DeliverKind(uint32_t kind)
 
 void SPlatformSdlDriver::HandleWindowEvent(uint8_t windowEvent)
 {
+    // The application's states go in the platform's order: resign active before the
+    // background, the foreground before becoming active, each change once.
     switch (windowEvent)
     {
     case SDL_WINDOWEVENT_FOCUS_LOST:
-        DeliverKind(SPLATFORM_EVENT_RESIGN_ACTIVE);
+        Resign();
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
-        m_minimised = 1;
-        DeliverKind(SPLATFORM_EVENT_ENTER_BACKGROUND);
+        Resign();
+        if (m_minimised == 0)
+        {
+            m_minimised = 1;
+            DeliverKind(SPLATFORM_EVENT_ENTER_BACKGROUND);
+        }
         break;
     case SDL_WINDOWEVENT_RESTORED:
         if (m_minimised != 0)
         {
             m_minimised = 0;
             DeliverKind(SPLATFORM_EVENT_ENTER_FOREGROUND);
+            BecomeActive();
         }
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-        DeliverKind(SPLATFORM_EVENT_BECOME_ACTIVE);
+        if (m_minimised == 0)
+            BecomeActive();
         break;
     case SDL_WINDOWEVENT_CLOSE:
-        DeliverKind(SPLATFORM_EVENT_TERMINATE);
+        Terminate();
         break;
     default:
         break;
     }
+}
+
+void SPlatformSdlDriver::Resign()
+{
+    if (m_active == 0)
+        return;
+    m_active = 0;
+    DeliverKind(SPLATFORM_EVENT_RESIGN_ACTIVE);
+}
+
+void SPlatformSdlDriver::BecomeActive()
+{
+    if (m_active != 0)
+        return;
+    m_active = 1;
+    DeliverKind(SPLATFORM_EVENT_BECOME_ACTIVE);
+}
+
+void SPlatformSdlDriver::Terminate()
+{
+    // Closing the last window also quits SDL: the application hears it once.
+    if (m_terminated != 0)
+        return;
+    m_terminated = 1;
+    DeliverKind(SPLATFORM_EVENT_TERMINATE);
 }
 
 void SPlatformSdlDriver::HandleSdlEvent(const SDL_Event& event)
@@ -186,7 +232,7 @@ void SPlatformSdlDriver::HandleSdlEvent(const SDL_Event& event)
         HandleWindowEvent(event.window.event);
         break;
     case SDL_QUIT:
-        DeliverKind(SPLATFORM_EVENT_TERMINATE);
+        Terminate();
         break;
     default:
         break;
@@ -261,4 +307,39 @@ uint32_t SPlatformSdlDriver::OpenURL(const char* url)
         return 0;
     }
     return SPlatformUrlOpener::Open(url);
+}
+
+void SPlatformSdlDriver::SetStatusText(const char* text)
+{
+    SetTitle((std::string(TITLE) + " - " + (text != nullptr ? text : "")).c_str());
+}
+
+void SPlatformSdlDriver::ShowWebPage(const char* address)
+{
+    if (m_window == nullptr || OpenURL(address) == 0)
+        return;
+    // From the loop: the page's controller is still inside its load request.
+    Post(
+        [this]
+        {
+            DeliverKind(SPLATFORM_EVENT_WEB_LOAD_FINISH);
+            SDL_MessageBoxButtonData close = {};
+            close.flags =
+                SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+            close.text = "Close";
+            SDL_MessageBoxData box = {};
+            box.flags = SDL_MESSAGEBOX_INFORMATION;
+            box.window = m_window;
+            box.title = TITLE;
+            box.message = "The page is open in your browser.";
+            box.numbuttons = 1;
+            box.buttons = &close;
+            int chosen = 0;
+            // Without a box to show, the page closes at once.
+            SDL_ShowMessageBox(&box, &chosen);
+            SPlatformEvent navigation;
+            navigation.Kind = SPLATFORM_EVENT_WEB_NAVIGATION;
+            navigation.Text = CLOSE_PAGE;
+            Deliver(navigation);
+        });
 }

@@ -47,6 +47,13 @@ public:
     void ShowAlert(const char* title, const char* button1, const char* button2,
                    AlertAnswer answer) override;
     uint32_t OpenURL(const char* url) override;
+    /// The window's title becomes "Tolvek - <text>".
+    void SetStatusText(const char* text) override;
+    /// An http or https page opens in the system's browser; the page counts as loaded, and a
+    /// message box's Close button closes it (a navigation to CLOSE_PAGE).
+    void ShowWebPage(const char* address) override;
+    /// The address the in-game page's Close navigates to.
+    static constexpr const char* CLOSE_PAGE = "tog:Close";
 
     /// The window, or null while none is open.
     SDL_Window* GetWindow() const { return m_window; }
@@ -60,6 +67,9 @@ private:
     void DeliverTouch(uint32_t kind, int32_t x, int32_t y);
     void DeliverKind(uint32_t kind);
     void HandleWindowEvent(uint8_t windowEvent);
+    void Resign();
+    void BecomeActive();
+    void Terminate();
     void ShowPresentedFrame();
 
     SDL_Window* m_window = nullptr;
@@ -68,5 +78,7 @@ private:
     uint32_t m_mouseDown = 0;
     uint32_t m_shownPresents = 0;
     uint32_t m_minimised = 0;
+    uint32_t m_active = 1; // a launched application starts active
+    uint32_t m_terminated = 0;
     std::vector<uint8_t> m_frame;
 };

@@ -212,6 +212,18 @@ void SPlatformHeadlessLauncherView::SetText(int32_t view, const char* text)
         return;
     state->Text = value;
     SConsolePrintf("Launcher view: %s text \"%s\"\n", state->Name.c_str(), value.c_str());
+    if (view == VIEW_DETAILTXT)
+        ReportStatus();
+}
+
+void SPlatformHeadlessLauncherView::ReportStatus()
+{
+    if (!m_statusSink)
+        return;
+    const ViewState* detail = Find(VIEW_DETAILTXT);
+    const int32_t percent = static_cast<int32_t>(std::lround(m_progress * 100.0f));
+    m_statusSink((detail != nullptr ? detail->Text : std::string()) + " " +
+                 std::to_string(percent) + "%");
 }
 
 void SPlatformHeadlessLauncherView::SetUserInteraction(int32_t view, uint32_t enabled)
@@ -317,6 +329,7 @@ void SPlatformHeadlessLauncherView::SetProgress(float value)
         return;
     m_progress = clamped;
     SConsolePrintf("Launcher view: progress %.4f\n", clamped);
+    ReportStatus();
 }
 
 void SPlatformHeadlessLauncherView::SetProgressImages(int32_t filled, int32_t track)

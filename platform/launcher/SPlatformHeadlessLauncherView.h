@@ -44,6 +44,10 @@ public:
     /// A delay function on the driver's one-shot timers (the driver is borrowed and must
     /// outlive the view's animations).
     static DelayFunc DriverDelay(IPlatformDriver* driver);
+    /// Receives "<detail text> <percent>%" whenever the detail label or the progress changes
+    /// (a window shows it in its title).
+    using StatusFunc = std::function<void(const std::string& status)>;
+    void SetStatusSink(StatusFunc sink) { m_statusSink = std::move(sink); }
 
     uint32_t HasView(int32_t view) override;
     SPlatformRect GetFrame(int32_t view) override;
@@ -138,6 +142,8 @@ private:
     };
 
     void BuildLayout();
+    // Hands the status to the sink, when there is one.
+    void ReportStatus();
     void AddView(int32_t view, const char* name, const SPlatformRect& frame);
     ViewState* Find(int32_t view);
     SoundState* FindSound(int32_t player);
@@ -152,6 +158,7 @@ private:
     std::vector<ImageState> m_images; // id n is m_images[n - 1]
     SoundState m_sounds[SOUND_PLAYER_COUNT];
     float m_progress = 0.0f;
+    StatusFunc m_statusSink;
     int32_t m_progressFilled = 0;
     int32_t m_progressTrack = 0;
     std::vector<SPlatformLauncherAnimation> m_animations;

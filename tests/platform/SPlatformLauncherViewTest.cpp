@@ -174,6 +174,19 @@ TEST_F(SPlatformHeadlessLauncherViewTest, LogsEachChangeOnce)
     EXPECT_EQ(1.0f, m_view->GetProgress());
 }
 
+TEST_F(SPlatformHeadlessLauncherViewTest, StatusIsTheDetailTextAndThePercentOnEachChange)
+{
+    std::vector<std::string> statuses;
+    m_view->SetStatusSink([&statuses](const std::string& status) { statuses.push_back(status); });
+    m_view->SetText(View::VIEW_DETAILTXT, "FirstRun");
+    m_view->SetText(View::VIEW_TIPTXT, "a tip");
+    m_view->SetProgress(0.335f);
+    m_view->SetProgress(0.335f);
+    m_view->SetText(View::VIEW_DETAILTXT, "Welcomeback");
+    const std::vector<std::string> expected = {"FirstRun 0%", "FirstRun 34%", "Welcomeback 34%"};
+    EXPECT_EQ(expected, statuses);
+}
+
 TEST_F(SPlatformHeadlessLauncherViewTest, PicturesComeFromFilesAndBundleNamesStayInTheBundle)
 {
     WriteBytes(m_dir / "thumb_1.png", PngHeader(32, 16));

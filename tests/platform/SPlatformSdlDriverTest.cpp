@@ -139,6 +139,7 @@ TEST_F(SPlatformSdlDriverTest, TextInputReturnAndBackspace)
 
 TEST_F(SPlatformSdlDriverTest, FocusAndMinimisingAreTheLifeCycle)
 {
+    PushWindow(SDL_WINDOWEVENT_FOCUS_GAINED); // active from the start: nothing
     PushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
     PushWindow(SDL_WINDOWEVENT_MINIMIZED);
     PushWindow(SDL_WINDOWEVENT_RESTORED);
@@ -162,9 +163,16 @@ TEST_F(SPlatformSdlDriverTest, ClosingTheWindowTerminatesTheRun)
 {
     uint32_t frames = 0;
     m_driver.StartDisplayLink([&] { ++frames; });
-    m_driver.AddTimer(50, 0, [] { PushWindow(SDL_WINDOWEVENT_CLOSE); });
+    m_driver.AddTimer(50, 0,
+                      []
+                      {
+                          PushWindow(SDL_WINDOWEVENT_CLOSE);
+                          SDL_Event quit = {};
+                          quit.type = SDL_QUIT;
+                          SDL_PushEvent(&quit);
+                      });
     EXPECT_EQ(0, m_driver.Run());
-    ASSERT_FALSE(m_events.empty());
+    ASSERT_EQ(1u, m_events.size()) << "terminate, once";
     EXPECT_EQ(SPLATFORM_EVENT_TERMINATE, m_events.back().Kind);
     EXPECT_GE(frames, 2u) << "the display link ran until then";
 }
@@ -208,4 +216,16 @@ TEST_F(SPlatformSdlDriverTest, PresentedFrameIsShownInTheWindow)
     glDeleteRenderbuffers(1, &renderbuffer);
     SPlatformGLContext::SetCurrent(nullptr);
     context->Release();
+}
+
+TEST_F(SPlatformSdlDriverTest, StatusGoesIntoTheTitleAndOtherPagesAreRefused)
+{
+    m_driver.SetStatusText("Welcomeback 85%");
+    EXPECT_STREQ("Tolvek - Welcomeback 85%", SDL_GetWindowTitle(m_driver.GetWindow()));
+
+    m_driver.ShowWebPage("file:///etc/passwd");
+    m_driver.ShowWebPage(nullptr);
+    m_driver.AddTimer(20, 0, [this] { m_driver.Quit(); });
+    m_driver.Run();
+    EXPECT_TRUE(m_events.empty()) << "no page shown, no page events";
 }

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <string>
 
 #include "client/gameios/host/SAppDelegate.h"
@@ -9,8 +11,6 @@
 #include "platform/console/SConsole.h"
 #include "platform/crash/SPlatformCrashHandler.h"
 #include "ui/gameui/IGameConfigs.h"
-
-#include <sys/stat.h>
 
 namespace SIOSAppReport
 {

@@ -94,7 +94,8 @@ void SGameWebviewController::triggerWeb(const std::string& address)
 {
     if (!m_webView || !SGameWebviewControllerState::MakesAddress(address))
         return;
-    m_webView->LoadRequest(address);
+    if (m_webView->LoadRequest(address) != 0 && m_driver != nullptr)
+        m_driver->ShowWebPage(address.c_str());
 }
 
 void SGameWebviewController::Close()

@@ -73,6 +73,10 @@ void SViewController::showLauncher()
     SPlatformView* container = view();
     m_launcherScreen = std::make_unique<SPlatformHeadlessLauncherView>(
         bundlePath(), container->GetBounds(), SPlatformHeadlessLauncherView::DriverDelay(Driver()));
+    // The launcher's detail text and progress also go where the platform shows a status.
+    if (IPlatformDriver* driver = Driver())
+        m_launcherScreen->SetStatusSink([driver](const std::string& status)
+                                        { driver->SetStatusText(status.c_str()); });
     // Kept before its view loads: the launcher thread starts there and asks this controller.
     m_launcherCtrl = new SLauncherViewController(m_launcherScreen.get(), this);
     if (m_launcherBody)

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -92,18 +93,32 @@ protected:
         std::string error;
         ASSERT_EQ(1, TSampleDataBuilder::Build(m_dir.Path(), server.Url("/"), &error)) << error;
         ASSERT_EQ(0, mkdir((m_dir / "data").c_str(), 0700));
-        const Result result = Run({"--driver", driver, "--data-root", m_dir / "data", "--bundle",
-                                   m_dir / "bundle", "--frames", "300", "--time-limit", "120"});
+        // run-client.sh runs 300 frames; how far a start-up gets in that many depends on the
+        // machine's speed, so the test ends the run once the start-up has done all it can, as
+        // the user's SIGTERM would.
+        const std::string log = m_dir / "data/gameclient.log";
+        const pid_t child = Spawn({"--driver", driver, "--data-root", m_dir / "data", "--bundle",
+                                   m_dir / "bundle", "--time-limit", "120"});
+        ASSERT_GT(child, 0);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (ReadFile(log).find("Client create failed\n") == std::string::npos &&
+               std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        kill(child, SIGTERM);
+        const Result result = Finish(child);
         EXPECT_EQ(0, result.Status) << result.Out;
         EXPECT_EQ("", result.Err);
-        ExpectInOrder(result.Out,
-                      {"application enteir \n", "base init done \n", "view ready \n",
-                       "App delegete done \n", "Preparing Install\n",
-                       "Launcher view: detailtxt text \"FirstRun\"\n",
-                       "Launcher view: detailtxt text \"PrepareUpdate\"\n",
-                       "ChkUpdate Done\n", "Launcher view: detailtxt text \"StartupPrepare\"\n",
-                       "Launcher view: detailtxt text \"Welcomeback\"\n", "Base iNIT\n",
-                       "Will terminate\n"});
+        // The main thread's lines, the launcher thread's and the launcher screen's each come
+        // in their order; the threads' lines mix.
+        ExpectInOrder(result.Out, {"application enteir \n", "base init done \n", "view ready \n",
+                                   "App delegete done \n", "Will terminate\n"});
+        ExpectInOrder(result.Out, {"Preparing Install\n", "ChkUpdate Done\n", "Base iNIT\n",
+                                   "Will terminate\n"});
+        ExpectInOrder(result.Out, {"Launcher view: detailtxt text \"FirstRun\"\n",
+                                   "Launcher view: detailtxt text \"PrepareUpdate\"\n",
+                                   "Launcher view: detailtxt text \"StartupPrepare\"\n",
+                                   "Launcher view: detailtxt text \"Welcomeback\"\n",
+                                   "Will terminate\n"});
         ExpectInOrder(ReadFile(m_dir / "data/gameclient.log"),
                       {"Begin prepare for first run\n", "Version OK no need update...\n",
                        "App log ................\n", "Multithread:1\n", "Client create failed\n"});
@@ -137,16 +152,32 @@ TEST_F(TolvekProgramTest, SampleDataStartsTheClientInAWindow)
     unsetenv("SDL_VIDEODRIVER");
 }
 
-TEST_F(TolvekProgramTest, WindowDriverWithoutAWindowSystemIsOneMessage)
+TEST_F(TolvekProgramTest, WindowDriverWithoutADisplayIsOneMessage)
 {
-    setenv("SDL_VIDEODRIVER", "none-such", 1);
     const std::string bundle = m_dir / "bundle";
     ASSERT_EQ(0, mkdir(bundle.c_str(), 0700));
-    const Result result = Run({"--driver", "sdl", "--data-root", m_dir / "data", "--bundle", bundle});
-    unsetenv("SDL_VIDEODRIVER");
-    EXPECT_EQ(1, result.Status);
-    EXPECT_EQ(0u, result.Out.find("Window cannot be opened: ")) << result.Out;
-    EXPECT_EQ(std::string::npos, result.Out.find("application enteir"));
+    // A video driver SDL does not have, and no display at all: SDL's invisible stand-in
+    // window is not taken for one.
+    std::vector<std::pair<std::string, std::string>> kept;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+    {
+        if (const char* value = getenv(name))
+            kept.emplace_back(name, value);
+        unsetenv(name);
+    }
+    for (const char* video : {"none-such", ""})
+    {
+        if (video[0] != '\0')
+            setenv("SDL_VIDEODRIVER", video, 1);
+        const Result result =
+            Run({"--driver", "sdl", "--data-root", m_dir / "data", "--bundle", bundle});
+        unsetenv("SDL_VIDEODRIVER");
+        EXPECT_EQ(1, result.Status) << video;
+        EXPECT_EQ(0u, result.Out.find("Window cannot be opened: ")) << result.Out;
+        EXPECT_EQ(std::string::npos, result.Out.find("application enteir"));
+    }
+    for (const auto& variable : kept)
+        setenv(variable.first.c_str(), variable.second.c_str(), 1);
 }
 
 TEST_F(TolvekProgramTest, UnknownOptionPrintsTheUsageOnStandardError)
