@@ -93,8 +93,18 @@ void IPlayerCtrServices::OnUnctrl()
 {
 }
 
+int32_t IPlayerCtrServices::IsFreeControl()
+{
+    return 0;
+}
+
 void IPlayerCtrServices::StopAutoAct()
 {
+}
+
+int32_t IPlayerCtrServices::IsDirCtrl(int32_t)
+{
+    return 0;
 }
 
 void SSetPlayerCtrServices(IPlayerCtrServices* services)

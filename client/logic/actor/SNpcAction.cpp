@@ -1,10 +1,14 @@
 #include "client/logic/actor/SNpcAction.h"
 
 #include "client/logic/actor/INpcRepresentServices.h"
+#include "client/logic/actor/IPlayerCtrServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/combat/SNpcSkillList.h"
 #include "client/logic/combat/SSkill.h"
+#include "client/logic/combat/SSkillTemplateSet.h"
+#include "client/logic/core/SEfStatMgr.h"
+#include "client/logic/core/SEfStatScope.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "engine/base/system/STime.h"
 
@@ -13,21 +17,16 @@
 
 namespace SNpcActionImpl
 {
-// Action kinds.
-constexpr int32_t KIND_STAND = 1;
-constexpr int32_t KIND_RUN = 2;
-constexpr int32_t KIND_SKILL = 3;
-constexpr int32_t KIND_SPECIAL = 7;
-constexpr int32_t KIND_JUMP = 11;
-constexpr int32_t KIND_TURN = 15;
 // Animation ids of the current act.
 constexpr int32_t ACT_STAND = 0;
+constexpr int32_t ACT_FIGHT_STAND = 1;
 constexpr int32_t ACT_RUN = 3;
-constexpr int32_t ACT_NONE = 140;
 // CanTurn's argument that lets any other kind turn.
 constexpr int32_t TURN_ANY_KIND = 2;
 // A special action's turn flag: the low byte of its second parameter.
 constexpr int32_t SPECIAL_TURN_MASK = 0xFF;
+// The cast flags word's cancel mark.
+constexpr int32_t CAST_CANCELLED = 0x8;
 // The synchronised state that holds the action speed percent, and its bounds.
 constexpr int32_t SYNC_ACTION_SPEED = 2;
 constexpr int32_t SPEED_PERCENT_MAX = 255;
@@ -37,6 +36,11 @@ constexpr uint32_t FRAME_MS = 50;
 constexpr int32_t ANGLE_FULL = 0x10000;
 constexpr int32_t ANGLE_HALF = 0x8000;
 constexpr int32_t ANGLE_WRAP = 0xFFFF;
+// The template flag that keeps an NPC where it is put (no support test, no falls).
+constexpr int32_t FLAG_NO_SUPPORT = 0x800;
+// Ground states of the support test.
+constexpr int32_t GROUND_AIR = 0;
+constexpr int32_t GROUND_BODY = 1;
 } // namespace SNpcActionImpl
 
 void SNpcAction::Init(int32_t npcIndex)
@@ -59,6 +63,8 @@ void SNpcAction::Init(int32_t npcIndex)
     m_speedWord = 0;
     m_turnMode = 0;
     m_castTurnMode = 0;
+    m_state = SNpcActionState{};
+    m_standMode = 0;
 }
 
 void SNpcAction::Reset(int32_t unused)
@@ -71,15 +77,14 @@ void SNpcAction::Reset(int32_t unused)
 int32_t SNpcAction::GetCurAct() const
 {
     using namespace SNpcActionImpl;
-    // The fight stand (animation 1 of a figure that has it) joins here with the figure motions.
     switch (m_curCmd.kind)
     {
     case KIND_RUN:
         return ACT_RUN;
     case KIND_STAND:
-        return ACT_STAND;
+        return IsFight() && HasAni(ACT_FIGHT_STAND) ? ACT_FIGHT_STAND : ACT_STAND;
     default:
-        return ACT_NONE;
+        return ANI_NONE;
     }
 }
 
@@ -105,42 +110,70 @@ int32_t SNpcAction::CanTurn(int32_t a) const
         return (m_curCmd.param2 & SPECIAL_TURN_MASK) != 0 ? 1 : 0;
     if (m_curCmd.kind == KIND_SKILL)
     {
-        // The cast's cancel mark joins here with the cast's state.
-        SNpc* npc = SNpcPool::Get().GetValidNpc(m_npcIndex);
+        SNpc* npc = GetNpc();
         const SSkill* skill = npc ? npc->GetSkillList().FindSkill(m_curCmd.param1) : nullptr;
-        return skill && skill->CanTurnCast() ? 1 : 0;
+        return skill && skill->CanTurnCast() && !(m_state.castFlags & CAST_CANCELLED) ? 1 : 0;
     }
     return 0;
 }
 
 void SNpcAction::Reface(int32_t direction, int32_t strafe, int32_t modelFlag)
 {
-    // Standing, running and special actions replay their animations facing the new way; that
-    // joins here with their kinds. Until then every kind turns the model.
-    if (SNpcPool::Get().GetValidNpc(m_npcIndex))
+    if (!GetNpc())
+        return;
+    switch (m_curCmd.kind)
+    {
+    case KIND_STAND:
+        PlayStandAni(strafe, direction, 0);
+        return;
+    case KIND_RUN:
+        PlayMoveAni(m_state.runDir, m_state.runMode, strafe, m_state.runScale);
+        return;
+    default:
+        // A special action faces through its own idle turn; that joins here with the special
+        // kind. Until then it turns the model as the other kinds do.
         SGetNpcRepresentServices().SetDir(m_npcIndex, direction, strafe, 0, -1, modelFlag);
+        return;
+    }
 }
 
 int32_t SNpcAction::AcceptCastTurn(int32_t direction, int32_t mode, int32_t c)
 {
-    // A cast whose skill may be redirected keeps the turn; that joins here with the cast.
-    (void)direction;
-    (void)mode;
-    (void)c;
-    return 0;
+    // A cast whose skill may be redirected keeps the turn's values for its aim; the NPC then
+    // does not turn by itself.
+    SNpc* npc = GetNpc();
+    if (!npc || m_curCmd.kind != KIND_SKILL)
+        return 0;
+    const SSkill* skill = npc->GetSkillList().FindSkill(m_curCmd.param1);
+    if (!skill || skill->GetTemplateInt(SSkillTemplateCol::CHGDIR_ANGLE_LIMIT) <= 0)
+        return 0;
+    m_state.castExtra[0] = direction;
+    m_state.castExtra[1] = mode;
+    m_state.castExtra[2] = c;
+    return 1;
 }
 
 void SNpcAction::OnMoveResult(int32_t flags, int32_t landed)
 {
-    // The run's arrival and the death's settling join here with their kinds.
     (void)flags;
-    (void)landed;
+    if (!GetNpc())
+        return;
+    if (m_curCmd.kind == KIND_RUN)
+    {
+        m_state.runArrived = 1;
+    }
+    else if (m_curCmd.kind == KIND_DEATH && landed && !m_state.deathSettled)
+    {
+        // The ground tilt of the settled body joins here with the ground tilt computation.
+        m_state.deathSettled = 1;
+    }
 }
 
 void SNpcAction::Tick(int32_t ms)
 {
     using namespace SNpcActionImpl;
-    const SNpc* npc = SNpcPool::Get().GetValidNpc(m_npcIndex);
+    SEfStatScope scope(SEFSTAT_CLIENT_MOTION);
+    const SNpc* npc = GetNpc();
     if (!npc)
         return;
     const int32_t percent = std::clamp(static_cast<int32_t>(npc->GetSyncState(SYNC_ACTION_SPEED)),
@@ -152,7 +185,7 @@ void SNpcAction::Tick(int32_t ms)
     for (uint32_t i = 0; i < frames; ++i)
     {
         // A frame's work may release the NPC; the frames after it then do nothing.
-        if (!SNpcPool::Get().GetValidNpc(m_npcIndex))
+        if (!GetNpc())
             return;
         if (m_runBlockFrames > 0)
             --m_runBlockFrames;
@@ -161,13 +194,108 @@ void SNpcAction::Tick(int32_t ms)
             --m_pauseFrames;
             return;
         }
-        // The queued command's start, the current kind's frame work and the support test join
-        // here with the kinds.
+        ProcessNewCmd();
         m_motion.Step(FRAME_MS);
+        if (!GetNpc())
+            return;
+        UpdateFrame();
+        if (!GetNpc())
+            return;
+        CheckSupport();
         KeepPrevCmd();
         m_pauseFrames += m_frameDivisor - 1;
     }
     m_tickRemainderMs = scaled - FRAME_MS * frames;
+}
+
+SNpc* SNpcAction::GetNpc() const
+{
+    return SNpcPool::Get().GetValidNpc(m_npcIndex);
+}
+
+void SNpcAction::ProcessNewCmd()
+{
+    // Only a turn waits in the queue: DoCmd leaves it there while another turn runs.
+    if (m_newCmd.kind != KIND_TURN || m_curCmd.kind == KIND_TURN)
+        return;
+    StartTurn();
+    m_newCmd.kind = KIND_NONE;
+}
+
+void SNpcAction::UpdateFrame()
+{
+    switch (m_curCmd.kind)
+    {
+    case KIND_STAND:
+        ++m_state.standFrames;
+        UpdateStandMode(1);
+        break;
+    case KIND_RUN:
+        UpdateRun();
+        break;
+    case KIND_SKILL:
+    case KIND_HURT:
+    case KIND_DEATH:
+    case KIND_REVIVE:
+    case KIND_SPECIAL:
+    case KIND_ATTACH:
+    case KIND_NORMAL_ACT:
+        // The frame work of casts, hurts, deaths, revives, special actions, attaches and
+        // normal acts joins here with those kinds.
+        break;
+    case KIND_JUMP:
+        // A jump hands its movement to the model and ends at its first frame; the support
+        // test that follows decides whether a fall starts.
+        StartStand();
+        break;
+    case KIND_DODGE:
+        EndAction();
+        break;
+    case KIND_TURN:
+        UpdateTurn();
+        break;
+    default:
+        break;
+    }
+}
+
+void SNpcAction::CheckSupport()
+{
+    using namespace SNpcActionImpl;
+    SNpc* npc = GetNpc();
+    if (!npc || !npc->GetMap() || npc->IsHideAction())
+        return;
+    npc->RefreshBodyMotion();
+    if ((npc->GetTemplateFlags() & FLAG_NO_SUPPORT) || !m_supportDirty)
+        return;
+    m_supportCheckTime = SGetMilliSecondes();
+    m_supportDirty = 0;
+    const int32_t ground = npc->QueryGround();
+    if (ground == GROUND_BODY)
+    {
+        // The map's geometry keeps no copy of the NPCs' bodies, so the query names none: the
+        // NPC follows no leader.
+        npc->SetLeader(-1);
+    }
+    else if (ground == GROUND_AIR)
+    {
+        npc->SetLeader(-1);
+        switch (m_curCmd.kind)
+        {
+        case KIND_STAND:
+        case KIND_RUN:
+            EndAction();
+            break;
+        case KIND_SKILL:
+        case KIND_DEATH:
+        case KIND_SPECIAL:
+            if (m_motion.GetMode() == SNpcMotion::MODE_GROUND)
+                ApplyGravity();
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 void SNpcAction::KeepPrevCmd()
@@ -179,7 +307,7 @@ void SNpcAction::KeepPrevCmd()
 void SNpcAction::PauseAction(int32_t frames)
 {
     m_pauseFrames = frames;
-    if (frames != 0 && SNpcPool::Get().GetValidNpc(m_npcIndex))
+    if (frames != 0 && GetNpc())
     {
         // A huge count pauses the model as long as it can rather than wrapping.
         const int64_t ms = std::clamp<int64_t>(
@@ -192,7 +320,7 @@ void SNpcAction::PauseAction(int32_t frames)
 void SNpcAction::StopPauseAction()
 {
     m_pauseFrames = 0;
-    if (SNpcPool::Get().GetValidNpc(m_npcIndex))
+    if (GetNpc())
         SGetNpcRepresentServices().ResumeAction(m_npcIndex);
 }
 

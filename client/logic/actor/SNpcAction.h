@@ -5,6 +5,9 @@
 
 #include "client/logic/actor/SNpcMotion.h"
 #include "client/logic/combat/SDamageHelper.h"
+#include "engine/base/math/SLogicVectorBase.h"
+
+class SNpc;
 
 /// The action part embedded in every NPC record: it decides and times the
 /// NPC's bodily actions (stand, run, cast, hurt, death, revive, special
@@ -93,6 +96,176 @@ public:
     /// A move of the motion stopped at something; `landed` when it stopped a fall.
     void OnMoveResult(int32_t flags, int32_t landed);
 
+    // Commands, kinds and queries.
+
+    /// Action kinds (the kind of the current command).
+    static constexpr int32_t KIND_NONE = 0;
+    static constexpr int32_t KIND_STAND = 1;
+    static constexpr int32_t KIND_RUN = 2;
+    static constexpr int32_t KIND_SKILL = 3;
+    static constexpr int32_t KIND_HURT = 4;
+    static constexpr int32_t KIND_DEATH = 5;
+    static constexpr int32_t KIND_REVIVE = 6;
+    static constexpr int32_t KIND_SPECIAL = 7;
+    static constexpr int32_t KIND_ATTACH = 9;
+    static constexpr int32_t KIND_NORMAL_ACT = 10;
+    static constexpr int32_t KIND_JUMP = 11;
+    static constexpr int32_t KIND_DODGE = 13;
+    static constexpr int32_t KIND_WAIT = 14;
+    static constexpr int32_t KIND_TURN = 15;
+    /// The animation id that names none.
+    static constexpr int32_t ANI_NONE = 140;
+
+    /// The per-kind working values; each kind uses only its own fields.
+    struct SNpcActionState
+    {
+        // Stand: frames spent standing, the idle animation playing (ANI_NONE none).
+        int32_t standFrames = 0;
+        int32_t idleAni = ANI_NONE;
+        // Run: the animation choice's result mode (1 walk, 0 run), the given speed (0: the
+        // figure's), the move direction, the target, the frames, the blocked mark, the scale.
+        int32_t runMode = 0;
+        int32_t runSpeed = 0;
+        int32_t runDir = 0;
+        int32_t runTargetX = 0;
+        int32_t runTargetY = 0;
+        int32_t runFrames = 0;
+        int32_t runArrived = 0;
+        float runScale = 1.0f;
+        // Cast: frames, the flags word (bit 3 cancelled, bit 2 move permit), the aim pitch and
+        // three extra aim values.
+        int32_t castFrames = 0;
+        int32_t castFlags = 0;
+        int32_t castPitch = 0;
+        int32_t castExtra[3] = {};
+        // Hurt: frames, end frame, the attacker's pool index and serial id.
+        int32_t hurtFrames = 0;
+        int32_t hurtEndFrame = 0;
+        int32_t hurtAttackerIndex = 0;
+        uint32_t hurtAttackerSerial = 0;
+        // Death: frames (or a negative hold), frames left, the settled mark.
+        int32_t deathFrames = 0;
+        int32_t deathRemaining = 0;
+        int32_t deathSettled = 0;
+        // Special: the move mark, the chained action and its count, the base animation, speed.
+        int32_t specialMove = 0;
+        int32_t specialChained = 0;
+        int32_t specialChainedCount = 0;
+        int32_t specialBaseAni = 0;
+        float specialSpeed = 0.0f;
+        // Attach: the other NPC's pool index (-1 until found), the hold (-1 unlimited).
+        int32_t attachOther = 0;
+        int32_t attachHold = 0;
+        // Normal act: the countdown and the loop-ended mark.
+        int32_t actCountdown = 0;
+        int32_t actLoopEnded = 0;
+        // Jump: the level and the landed mark.
+        int32_t jumpLevel = 0;
+        int32_t jumpLanded = 0;
+        // Dodge and wait: their frames.
+        int32_t dodgeFrames = 0;
+        int32_t waitFrames[3] = {};
+    };
+
+    /// What the animation choice of a move gives: the animation, the direction class (0
+    /// forward, 1 backward, 2 and 3 sideways), the result mode (1 walk, 0 run) and whether the
+    /// figure has backward and sideways animations.
+    struct SNpcMoveAni
+    {
+        int32_t ani = ANI_NONE;
+        int32_t dirClass = 0;
+        int32_t mode = 0;
+        int32_t hasBackward = 1;
+        int32_t hasSide = 1;
+    };
+
+    /// What the stop animation choice gives: the animation (ANI_NONE none), the direction
+    /// class and whether that class had its animation.
+    struct SNpcStopAni
+    {
+        int32_t ani = ANI_NONE;
+        int32_t dirClass = 0;
+        int32_t direct = 1;
+    };
+
+    /// Starts kind `kind` with the parameters now (kinds 8, 10, 12 and 14 do nothing; a turn
+    /// during a turn waits for its end); the start routine's result. A refused start leaves
+    /// `interruptible` as it was.
+    int32_t DoCmd(int32_t kind, int32_t p1, int32_t p2, int32_t p3, int32_t p4);
+    /// Stands at once.
+    void ForceStand();
+    /// Stands at once unless the NPC is dead.
+    void StandIfAlive();
+    /// The end of every kind: a fall when high above the floor, else placed on it, and stand.
+    void EndAction();
+    /// The support test is due; a run is re-issued to its target, else an interruptible NPC
+    /// stands.
+    void RefreshRun();
+    /// Queues a run to (x, y) (z is not read) and tries to start it at once; then the queued
+    /// command is dropped. StartRun's result.
+    int32_t RunTo(int32_t x, int32_t y, int32_t z, int32_t mode, int32_t word);
+    /// A jump (or fall) with the velocity per frame, at `level` (low byte) with `extra`.
+    int32_t Jump(int32_t vx, int32_t vy, int32_t vz, int32_t level, int32_t extra);
+    /// A dodge in `direction` (0..3) of distance type `type` (0..2).
+    void Dodge(int32_t direction, int32_t type);
+    /// Holds the NPC at the point for the AI; only for a count above 0.
+    void StartWait(int32_t x, int32_t y, int32_t z, int32_t frames);
+    /// An unlimited attach ends two frames later.
+    void Detach();
+    /// The editor's free act: no kind, interruptible, the model drives the movement.
+    void EdFreeAct();
+    /// Motion slot 0 gets the velocity and acceleration (whole units), unlimited.
+    void SetMotionVelocity(const SLogicVectorBase& velocity, const SLogicVectorBase& acceleration);
+    /// Flag 2: `a` goes to the model; flag 1: slot 0's velocity; flag 4: its acceleration.
+    void SetMotionSlot0(int32_t a, const SLogicVectorBase& velocity,
+                        const SLogicVectorBase& acceleration, int32_t flags);
+    /// Dying: the model's body part 2 tilts to `angle` (at once with `immediate`, else over
+    /// 200 ms); casting: body part 0 over 200 ms; nothing in other kinds.
+    void SetBodyAngle(int32_t angle, int32_t immediate);
+    /// Plays the idle animation that fits the NPC's state (only while standing unless
+    /// `force`), turning the model toward `direction` (-1: the NPC's).
+    void PlayStandAni(int32_t strafe, int32_t direction, int32_t force);
+    /// Where the NPC will be after `frames` frames into `out`; the direction it moves in.
+    int32_t PredictPos(int32_t frames, SLogicVectorBase* out);
+    /// Runs key-frame Lua `text` with the global `pRole` set to the NPC, restored afterwards;
+    /// skipped without a script environment.
+    void RunKeyFrameText(const char* text);
+
+    /// The current kind, its parameters into the outs given.
+    int32_t GetCurCmd(int32_t* p1, int32_t* p2, int32_t* p3, int32_t* p4) const;
+    int32_t GetStandFrames() const;
+    int32_t IsMoving() const { return m_curCmd.kind == KIND_RUN ? 1 : 0; }
+    /// The run direction while running, else the NPC's direction.
+    int32_t GetMoveDir() const;
+    /// The run target (z 0) while running, else the NPC's position.
+    SLogicVectorBase GetMoveTarget() const;
+    /// 0 while casting; else 1 when not interruptible.
+    int32_t IsBusy() const;
+    /// 1 when a move may break into the current kind now.
+    int32_t CanBreakForMove() const;
+    int32_t CanJump() const;
+    /// 1 when the figure has animation `n` and the NPC is interruptible.
+    int32_t CanPlay(int32_t n) const;
+    int32_t IsCancelableCast() const;
+    int32_t CanCancelCast() const;
+    int32_t IsCastMovePermitted() const;
+    int32_t IsAirAction() const { return m_curCmd.kind == KIND_JUMP ? 1 : 0; }
+    int32_t IsSettled() const;
+    int32_t IsAttached() const;
+    int32_t IsSpecialEndless() const;
+    const SNpcActionState& GetState() const { return m_state; }
+
+    /// The animation choice of a move in direction `moveDir` for an NPC facing `npcDir`.
+    SNpcMoveAni ChooseMoveAni(int32_t mode, int32_t moveDir, int32_t npcDir, int32_t fight) const;
+    /// The stop animation after a run in direction `moveDir` for an NPC facing `npcDir`.
+    SNpcStopAni ChooseStopAni(int32_t moveDir, int32_t npcDir, int32_t fight, int32_t weak) const;
+    /// The direction the body faces while moving in `direction` with the class given.
+    int32_t GetBodyDir(int32_t direction, int32_t dirClass, int32_t hasBackward, int32_t hasSide,
+                       int32_t dirCtrl) const;
+    /// Plays animation `ani` as an idle (replayed `count` times, -1: the turn-in-place choice)
+    /// and turns the model toward `direction` (-1: the NPC's).
+    void PlayIdleTurn(int32_t ani, int32_t strafe, int32_t direction, int32_t count);
+
 private:
     /// The end of one action frame: the previous command follows a change of kind.
     void KeepPrevCmd();
@@ -101,7 +274,7 @@ private:
     SNpcActionCmd m_prevCmd;
     SNpcActionCmd m_curCmd;
     SNpcActionCmd m_newCmd;
-    // The per-kind state block joins here with the action commands.
+    SNpcActionState m_state;
     int32_t m_pauseFrames = 0;
     int32_t m_runBlockFrames = 0;
     uint32_t m_tickRemainderMs = 0;
@@ -123,4 +296,41 @@ private:
     int32_t m_speedWord = 0;
     int32_t m_turnMode = 0;
     int32_t m_castTurnMode = 0;
+
+    // Commands and kinds.
+    /// The live NPC of the index, null when none.
+    SNpc* GetNpc() const;
+    /// Starts a turn left queued by DoCmd once the current turn is over.
+    void ProcessNewCmd();
+    /// The current kind's work of one frame.
+    void UpdateFrame();
+    /// What the NPC stands on, when due.
+    void CheckSupport();
+    /// The steps every start shares: the previous command, the leave of the old kind, the
+    /// current command from the new one and its interruptible value.
+    void BeginKind(int32_t kind);
+    void LeaveAction(int32_t newKind, int32_t newParam1);
+    int32_t StartNewCmd(int32_t kind);
+    void StartStand();
+    void UpdateStandMode(int32_t value);
+    int32_t StartRun();
+    int32_t BeginMove(const SLogicVectorBase& target, int32_t speed, int32_t type, int32_t mode,
+                      int32_t expected);
+    void PlayMoveAni(int32_t direction, int32_t mode, int32_t dirCtrl, float scale);
+    int32_t StepMove(int32_t type);
+    void UpdateRun();
+    int32_t StartJump();
+    void ApplyGravity();
+    void StartDodge();
+    void StartWaitKind();
+    void StartTurn();
+    void UpdateTurn();
+    /// 1 when the NPC's figure has animation `ani`.
+    int32_t HasAni(int32_t ani) const;
+    /// The player control's directional control of the NPC.
+    int32_t GetDirCtrl() const;
+    /// The NPC's fight state.
+    int32_t IsFight() const;
+
+    int32_t m_standMode = 0;
 };

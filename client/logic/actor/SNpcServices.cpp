@@ -309,3 +309,21 @@ uint32_t SNpcServices::GetPlayerId(int32_t npcIndex)
     const SNpc* npc = SNpcServicesImpl::Npc(npcIndex);
     return npc && npc->GetKind() == npc_type_player ? npc->GetPlayerRoleId() : 0;
 }
+
+int32_t SNpcServices::GetDoing(int32_t npcIndex)
+{
+    const SNpc* npc = SNpcServicesImpl::Npc(npcIndex);
+    return npc ? npc->GetDoing() : 0;
+}
+
+void SNpcServices::StopRun(int32_t npcIndex, int32_t flag)
+{
+    if (SNpc* npc = SNpcServicesImpl::Npc(npcIndex))
+        npc->StopRun(flag);
+}
+
+void SNpcServices::PosReact(int32_t npcIndex)
+{
+    if (SNpc* npc = SNpcServicesImpl::Npc(npcIndex))
+        npc->PosReact();
+}

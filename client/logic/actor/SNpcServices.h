@@ -79,4 +79,9 @@ public:
     int32_t GetFuncMask(int32_t npcIndex) override;
     /// The role id of a player NPC, 0 for any other.
     uint32_t GetPlayerId(int32_t npcIndex) override;
+
+    // Actions.
+    int32_t GetDoing(int32_t npcIndex) override;
+    void StopRun(int32_t npcIndex, int32_t flag) override;
+    void PosReact(int32_t npcIndex) override;
 };
