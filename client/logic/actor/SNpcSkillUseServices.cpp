@@ -37,3 +37,11 @@ int32_t SNpcSkillUseServices::ChkAttackable(int32_t npcIndex, int32_t targetInde
     return npc ? npc->ChkAttackable(targetIndex, flags)
                : INpcSkillUseServices::ChkAttackable(npcIndex, targetIndex, flags);
 }
+
+int32_t SNpcSkillUseServices::GetRunDistDir(int32_t npcIndex, int32_t direction, int32_t mode,
+                                            int32_t raw)
+{
+    const SNpc* npc = SNpcPool::Get().GetValidNpc(npcIndex);
+    return npc ? npc->GetRunDistDir(direction, mode, raw)
+               : INpcSkillUseServices::GetRunDistDir(npcIndex, direction, mode, raw);
+}

@@ -2,8 +2,8 @@
 
 #include "client/logic/actor/INpcSkillUseServices.h"
 
-/// The NPC records' answers to the skill module: radius, facing and the attack
-/// test from the NPC itself. The action stop keeps the base class's answer
+/// The NPC records' answers to the skill module: radius, facing, the attack
+/// test and the run distance from the NPC itself. The action stop keeps the base class's answer
 /// until the action commands are built. Installed while the NPC pool exists.
 /// Logic thread only.
 class SNpcSkillUseServices : public INpcSkillUseServices
@@ -17,4 +17,5 @@ public:
     int32_t GetR(int32_t npcIndex) override;
     int32_t GetDir(int32_t npcIndex) override;
     int32_t ChkAttackable(int32_t npcIndex, int32_t targetIndex, int32_t flags) override;
+    int32_t GetRunDistDir(int32_t npcIndex, int32_t direction, int32_t mode, int32_t raw) override;
 };

@@ -65,6 +65,17 @@ SDmgPreData* SCombatDmgHelper::FindDmgData(int32_t unitId)
     return nullptr;
 }
 
+void SCombatDmgHelper::ForgetUnit(const SCombatUnit* unit)
+{
+    for (int32_t i = 0; i < m_count; ++i)
+    {
+        if (m_records[i].DamageUnit == unit)
+            m_records[i].DamageUnit = nullptr;
+        if (m_records[i].LauncherUnit == unit)
+            m_records[i].LauncherUnit = nullptr;
+    }
+}
+
 int32_t SCombatDmgHelper::HasTarget(int32_t unitId) const
 {
     for (int32_t i = 0; i < m_count; ++i)

@@ -60,6 +60,9 @@ public:
     /// Visibility vote 6 of every record's target unit's current NPC; `arg` is not used.
     void SetUnitVisible(int32_t show, int32_t arg = 0);
 
+    /// Records that name `unit` as target or launcher keep their place without it (a unit the
+    /// manager gives back must not stay behind in any set).
+    void ForgetUnit(const SCombatUnit* unit);
     /// 1 when some record's target unit has id `unitId`.
     int32_t HasTarget(int32_t unitId) const;
 

@@ -280,6 +280,8 @@ public:
     /// The range [*first, *last] of frame offsets at which `unit`'s action value, growing by its
     /// speed, is behind no other idle unit; false when there is none.
     bool CalcActValWindow(const SCombatUnit* unit, int32_t* first, int32_t* last) const;
+    /// Takes `unit`, which is being given back, out of every damage set of the manager.
+    void ForgetUnitInDmgSets(const SCombatUnit* unit);
 
 private:
     struct SUnitCursor

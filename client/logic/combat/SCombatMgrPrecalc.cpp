@@ -114,6 +114,16 @@ int32_t SCombatMgr::PrecalcExDamage(int32_t unitId, int32_t)
     return 1;
 }
 
+void SCombatMgr::ForgetUnitInDmgSets(const SCombatUnit* unit)
+{
+    for (SCombatUnit* other : m_units.GetLive())
+    {
+        if (other != unit)
+            other->GetDamageHelper()->ForgetUnit(unit);
+    }
+    m_exDmgHelper.ForgetUnit(unit);
+}
+
 SCombatUnit* SCombatMgr::PrecalcNextUnit()
 {
     std::vector<SCombatUnit*> queue;
@@ -142,6 +152,8 @@ SCombatUnit* SCombatMgr::PrecalcNextUnit()
     {
         SCombatUnit* first = queue.front();
         first->PrecalcActSkill();
+        if (!m_units.IsLive(first))
+            return nullptr;
         first->SetBeginActFrame(m_procFrame);
         return first;
     }
@@ -149,12 +161,19 @@ SCombatUnit* SCombatMgr::PrecalcNextUnit()
     int32_t bestWait = 0;
     for (SCombatUnit* unit : queue)
     {
+        // The user functions of the pre-calculation may have given units back.
+        if (!m_units.IsLive(unit))
+            continue;
         const int32_t wait = CalcUnitWait(unit);
+        if (!m_units.IsLive(unit))
+            continue;
         if (wait == -1)
         {
             unit->ClearActState(1);
             continue;
         }
+        if (best && !m_units.IsLive(best))
+            best = nullptr;
         if (!best || wait < bestWait)
         {
             if (best)
@@ -163,7 +182,7 @@ SCombatUnit* SCombatMgr::PrecalcNextUnit()
             bestWait = wait;
         }
     }
-    return best;
+    return best && m_units.IsLive(best) ? best : nullptr;
 }
 
 int32_t SCombatMgr::CalcUnitWait(SCombatUnit* unit)
@@ -182,12 +201,14 @@ int32_t SCombatMgr::CalcUnitWait(SCombatUnit* unit)
     }
     if (acting.empty())
         return unit->PrecalcActSkill() ? 0 : -1;
-    if (unit->IsTriggering() || !unit->PrecalcActSkill())
+    if (unit->IsTriggering() || !unit->PrecalcActSkill() || !m_units.IsLive(unit))
         return -1;
     int64_t a = 0;
     const SActState& pre = *unit->GetPreActState();
     for (SCombatUnit* other : acting)
     {
+        if (!m_units.IsLive(other))
+            continue;
         const SActState& cur = other->GetCurActStateRef();
         const bool meets = unit->IsActTargeting(other) || other->IsActTargeting(unit);
         const int64_t frames =

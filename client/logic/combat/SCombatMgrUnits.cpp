@@ -84,6 +84,7 @@ void SCombatMgr::ReleaseUnit(SCombatUnit* unit)
         std::replace(side.begin(), side.end(), unit, static_cast<SCombatUnit*>(nullptr));
     m_commands.ForgetUnit(unit);
     m_exCommands.ForgetUnit(unit);
+    ForgetUnitInDmgSets(unit);
     if (m_waitActUnit == unit)
         m_waitActUnit = nullptr;
     if (m_actingUnit == unit)

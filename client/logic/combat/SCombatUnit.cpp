@@ -88,6 +88,7 @@ int32_t SCombatUnit::Init(int32_t unitId, int32_t currentNpcIndex, int32_t preNp
     m_curState.Clear();
     m_preState.Clear();
     m_exState.Clear();
+    m_dmgHelper.Clear();
     m_exOrgDir = 0;
     m_attachEfId = 0;
     m_efProcess = 0;

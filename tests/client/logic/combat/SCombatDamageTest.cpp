@@ -10,6 +10,7 @@
 #include "client/logic/actor/SNpcCfg.h"
 #include "client/logic/combat/SCombatMgr.h"
 #include "client/logic/combat/SSkill.h"
+#include "client/logic/combat/SSkillDamageApplySelector.h"
 #include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SLogicVector.h"
 #include "tests/client/logic/combat/TDamageBench.h"
@@ -115,6 +116,59 @@ TEST_F(SCombatDamageTest, SameTargetsAreFoundAcrossUnits)
     EXPECT_EQ(Unit(1, 0)->IsActSameTargeting(Unit(1, 1)), 1);
     EXPECT_EQ(Unit(1, 0)->IsActSameTargeting(nullptr), 0);
     EXPECT_EQ(Unit(1, 0)->IsActTargeting(nullptr), 0);
+    // A unit given back leaves no record behind.
+    SCombatUnit* gone = Unit(2, 0);
+    Mgr().GetCombatExDmgHelper()->SelTarget(gone, Unit(1, 0));
+    ASSERT_EQ(Mgr().ChgCombatUnit(2, 0, nullptr), 1);
+    EXPECT_EQ(Unit(1, 0)->GetDamageHelper()->GetDmgData(0)->DamageUnit, nullptr);
+    EXPECT_EQ(Unit(1, 1)->GetDamageHelper()->GetDmgData(1)->DamageUnit, nullptr);
+    EXPECT_EQ(Mgr().GetCombatExDmgHelper()->GetDmgData(0)->DamageUnit, nullptr);
+    EXPECT_EQ(Mgr().GetCombatExDmgHelper()->GetDmgData(0)->LauncherUnit, Unit(1, 0));
+    EXPECT_EQ(Unit(1, 0)->IsActSameTargeting(Unit(1, 1)), 0);
+}
+
+TEST_F(SCombatDamageTest, RecordsReachTheirNpcsWhileTheyStandInTheLaunchersMap)
+{
+    Open(SKILLS, {1, 2, 3});
+    SCombatUnit* self = Unit(1, 0);
+    SCombatDmgHelper* set = self->GetDamageHelper();
+    set->SelAll(1, self);
+    ASSERT_EQ(set->GetDmgCnt(), 2);
+    EXPECT_EQ(set->GetDmgData(1)->DamageUnit, Unit(2, 1));
+    KillPre({Unit(1, 1)});
+    set->SelAll(0, self);
+    ASSERT_EQ(set->GetDmgCnt(), 3);
+    EXPECT_EQ(set->GetDmgData(2)->DamageUnit, self);
+    EXPECT_EQ(set->FindDmgData(Unit(2, 1)->GetUnitId()), set->GetDmgData(1));
+    EXPECT_EQ(set->FindDmgData(99), nullptr);
+
+    SDmgPreData* record = set->GetDmgData(0);
+    const int32_t launcher = NpcIndex(self->GetCurNpc());
+    EXPECT_EQ(record->GetLauncher(), self->GetCurNpc());
+    EXPECT_EQ(record->GetDamageNpc(1), Unit(2, 0)->GetPreNpc());
+    EXPECT_EQ(record->GetTarget(), Unit(2, 0)->GetCurNpc());
+    EXPECT_EQ(record->IsValidToLauncher(launcher, 0), 1);
+    EXPECT_EQ(record->IsValidToLauncher(-1, 0), 0);
+    EXPECT_EQ(set->ChkUnitDead(1), 0);
+
+    // The apply selector walks the targets' current NPCs.
+    SSkillDamageApplySelector selector(set, launcher);
+    EXPECT_EQ(selector.RestartIterMightDmg(), Unit(2, 0)->GetCurNpc());
+    EXPECT_EQ(selector.NextMightDmg(), Unit(2, 1)->GetCurNpc());
+    EXPECT_EQ(selector.NextMightDmg(), self->GetCurNpc());
+    EXPECT_EQ(selector.NextMightDmg(), nullptr);
+
+    // Vote 6 of every target's current NPC.
+    set->SetUnitVisible(0, 3);
+    const std::vector<std::string> lines = Journal().Take();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "NpcRepresent.SetVisible(" + std::to_string(NpcIndex(Unit(2, 0)->GetCurNpc())) +
+                            ", 6, 0, 1250)");
+
+    // Once the target's NPC is gone the record reaches nothing.
+    Set().Destroy(NpcIndex(Unit(2, 0)->GetCurNpc()));
+    EXPECT_EQ(record->GetTarget(), nullptr);
+    EXPECT_EQ(record->IsValidToLauncher(launcher, 0), 0);
 }
 
 // Pre-calculation of frames ------------------------------------------------------
