@@ -397,6 +397,32 @@ TEST_F(SNpcCombatEFHelperTest, OwnPlayerHurtPlaysTheEffectOnTheAttackersSide)
     EXPECT_TRUE(Journal().Matching("Graphic.PlayUiEffectRotated").empty());
 }
 
+TEST_F(SNpcCombatEFHelperTest, ClientResultsAreHeldOnePerDamageKeyOfTheMotion)
+{
+    // Without a current delayed skill nothing is made.
+    Owner().ClientAutoSkillResult(100, 100, Npc(m_receiver));
+    EXPECT_EQ(Lent(), 0);
+    const uint32_t ticket = StartDelayedSkill();
+    // The owner shows no figure yet, so no motion gives keys: flagged, no result.
+    Owner().ClientAutoSkillResult(100, 100, Npc(m_receiver));
+    EXPECT_EQ(Owner().GetDlySkill(ticket)->flags, SCombatDlyEF::FLAG_CLIENT_AUTO);
+    EXPECT_EQ(Lent(), 0);
+    Npc(m_owner)->SetSyncState(3, 1);
+    Owner().ClientAutoSkillResult(100, 100, Npc(m_receiver));
+    EXPECT_EQ(Lent(), 2);
+    ASSERT_EQ(Represent().triggers.size(), 2u);
+    Journal().Clear();
+    Represent().Fire(1);
+    const Lines infos = CombatInfos();
+    ASSERT_EQ(infos.size(), 2u);
+    for (const std::string& line : infos)
+    {
+        const int32_t dot = std::stoi(line.substr(line.rfind(", ") + 2));
+        EXPECT_LE(dot, -100) << line;
+        EXPECT_GT(dot, -150) << line;
+    }
+}
+
 TEST_F(SNpcCombatEFHelperTest, PauseShakeShakesTheCameraFor50MsAFrame)
 {
     Owner().PauseShake(3);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "client/logic/actor/SNpcCombatEFServices.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/movie/IRepresentCameraServices.h"
+#include "tests/client/logic/actor/TSctBuilder.h"
 #include "tests/client/logic/combat/TSkillBench.h"
 #include "tests/client/logic/core/TLogicGraphicRecorder.h"
 
@@ -229,7 +232,7 @@ public:
 };
 
 // The skill bench with the combat display's fakes: skill 1 a skill with a
-// hurt effect and cast action 0, skill 2 a skill whose special flag asks for
+// hurt effect, cast action 0 and an NPC damage percent, skill 2 a skill whose special flag asks for
 // the screen fetch; a monster (the owner of the results) and a second monster
 // (the receiver) in the map; the model tables with the hurt effects "left" and
 // "right"; "SCombatInfoDesc" a declared script type.
@@ -261,15 +264,28 @@ protected:
     void StartCombat()
     {
         // The model tables, for the own player's hurt effects of common.ini.
-        TWriteTabTable("./settings/npc/res/aniname.txt", {"ani_name"}, {{"idle"}});
-        TWriteTabTable("./settings/npc/res/anigroup.txt", {"action_group_name"}, {{"A"}});
+        // Animation 43 is the one of skill motion column 0; figure 1 ("hero") has it with two
+        // damage keys.
+        std::vector<std::vector<std::string>> names;
+        for (int32_t id = 0; id < 44; ++id)
+            names.push_back({"ani" + std::to_string(id)});
+        TWriteTabTable("./settings/npc/res/aniname.txt", {"ani_name"}, names);
+        TSct::Payload cast;
+        cast.dmg = {{3, 4}, {8, 9}};
+        std::filesystem::create_directories("settings/npc/motion");
+        std::ofstream("settings/npc/motion/hero.sct", std::ios::binary | std::ios::trunc)
+            << TSct::File(1, {TSct::Group("body", {TSct::Animation("ani43",
+                                                                   TSct::PayloadBytes(1, cast))})});
+        TWriteTabTable("./settings/npc/res/anigroup.txt", {"action_group_name"}, {{"body"}});
         TWriteTabTable("./settings/npc/npcfigures.txt", {"npc_figure_id", "npc_figure_res"},
                        {{"1", "hero"}});
         TWriteIniTable("./settings/npc/res/common.ini", "Data",
                        {{"HurtEFLName", "left"}, {"HurtEFRName", "right"}});
         TWriteTabTable("./settings/npc/res/figuredesc.txt", {"figure_name"}, {{"body"}});
         TWriteTabTable("./settings/npc/res/bodyef.txt", {"body_ef_pos"}, {{"0"}});
-        Start({{{"skill_attr_hurt_ef_name", "burn"}, {"skill_attr_castacion", "0"}},
+        Start({{{"skill_attr_hurt_ef_name", "burn"},
+                {"skill_attr_castacion", "0"},
+                {"skill_attr_npcdamage_percent", "50"}},
                {{"skill_special_flag", "4"}}});
         m_owner = Enter(WOLF, {1000, 1000, 0});
         m_receiver = Enter(WOLF, {1200, 1000, 0});
