@@ -16,12 +16,12 @@ namespace
 using Lines = std::vector<std::string>;
 
 // What G_CombatMgr.ShowCombatInfo does in C++: a script that reaches the engine back.
-std::function<void()> g_onShow;
+std::function<void()> g_combatEFOnShow;
 
-int CallOnShow(lua_State*)
+int CombatEFCallOnShow(lua_State*)
 {
-    if (g_onShow)
-        g_onShow();
+    if (g_combatEFOnShow)
+        g_combatEFOnShow();
     return 0;
 }
 
@@ -36,15 +36,15 @@ protected:
 
     void TearDown() override
     {
-        g_onShow = nullptr;
+        g_combatEFOnShow = nullptr;
         TNpcCombatFixture::TearDown();
     }
 
     // Every show first runs `action` from the scripts.
     void OnShow(std::function<void()> action)
     {
-        g_onShow = std::move(action);
-        const luaL_Reg functions[] = {{"TCombatOnShow", &CallOnShow}, {nullptr, nullptr}};
+        g_combatEFOnShow = std::move(action);
+        const luaL_Reg functions[] = {{"TCombatOnShow", &CombatEFCallOnShow}, {nullptr, nullptr}};
         ASSERT_EQ(Script().Env()->RegisterFunctions(nullptr, functions), 1);
         Script().Hook("G_CombatMgr.ShowCombatInfo", "function() TCombatOnShow() end");
     }
@@ -60,12 +60,11 @@ TEST_F(SNpcCombatEFHelperTest, ResultShownAtOnceGoesThroughTheScriptsInOrder)
 {
     Life(SNpcCombatEFHelper::GROUP_NOW, -50);
     const std::string receiver = std::to_string(m_receiver);
-    EXPECT_EQ(Journal().Take(),
-              (Lines{"G_CombatMgr:ShowCombatInfo(" + Self(m_owner) + ", " + Self(m_receiver) +
-                         ", SCombatInfoDesc#?)",
-                     "NpcHead.RefreshAfterCombatInfo(" + receiver + ")", Info(-50),
-                     "NpcHead.ShowBloodInfo(" + receiver + ", -1)",
-                     "NpcRepresent.CastEF(" + receiver + ", \"burn\", 1, -1)"}));
+    EXPECT_EQ(Journal().Take(), (Lines{"G_CombatMgr:ShowCombatInfo(" + Self(m_owner) + ", " +
+                                           Self(m_receiver) + ", SCombatInfoDesc#?)",
+                                       "NpcHead.RefreshAfterCombatInfo(" + receiver + ")",
+                                       Info(-50), "NpcHead.ShowBloodInfo(" + receiver + ", -1)",
+                                       "NpcRepresent.CastEF(" + receiver + ", \"burn\", 1, -1)"}));
     EXPECT_EQ(Lent(), 0);
 }
 
@@ -200,12 +199,11 @@ TEST_F(SNpcCombatEFHelperTest, HitEffectsPlayOnceAndBeatenEffectsEveryTime)
     const std::string tail = "1000, 1000, 0, " + std::to_string(Npc(m_owner)->GetH()) + ", " +
                              std::to_string(Npc(m_owner)->GetR()) + ", " +
                              std::to_string(100 + m_owner) + ", 6)";
-    EXPECT_EQ(Journal().Matching("NpcRepresent.CastHitEF"),
-              (Lines{"NpcRepresent.CastHitEF(" + std::to_string(m_owner) + ", \"spark\", " + tail,
-                     "NpcRepresent.CastHitEF(" + std::to_string(m_receiver) + ", \"blood\", " +
-                         tail,
-                     "NpcRepresent.CastHitEF(" + std::to_string(m_receiver) + ", \"blood\", " +
-                         tail}));
+    EXPECT_EQ(
+        Journal().Matching("NpcRepresent.CastHitEF"),
+        (Lines{"NpcRepresent.CastHitEF(" + std::to_string(m_owner) + ", \"spark\", " + tail,
+               "NpcRepresent.CastHitEF(" + std::to_string(m_receiver) + ", \"blood\", " + tail,
+               "NpcRepresent.CastHitEF(" + std::to_string(m_receiver) + ", \"blood\", " + tail}));
 }
 
 TEST_F(SNpcCombatEFHelperTest, ManaDodgeAndKillResultsUseTheirOwnEvents)
@@ -216,9 +214,9 @@ TEST_F(SNpcCombatEFHelperTest, ManaDodgeAndKillResultsUseTheirOwnEvents)
     EXPECT_EQ(CombatInfos(),
               (Lines{"OnRepresentEvent.OnCombatInfo(" + Self(m_receiver) + ", 1, 1, 30)",
                      "OnRepresentEvent.OnCombatInfo(" + Self(m_receiver) + ", 2, 2, 0)"}));
-    EXPECT_EQ(Journal().Matching("G_CombatMgr:OnDisplayDead"),
-              (Lines{"G_CombatMgr:OnDisplayDead(" + Self(m_receiver) + ", " + Self(m_owner) +
-                     ")"}));
+    EXPECT_EQ(
+        Journal().Matching("G_CombatMgr:OnDisplayDead"),
+        (Lines{"G_CombatMgr:OnDisplayDead(" + Self(m_receiver) + ", " + Self(m_owner) + ")"}));
 }
 
 TEST_F(SNpcCombatEFHelperTest, TicketsRunFrom1To65534)

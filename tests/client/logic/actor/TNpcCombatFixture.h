@@ -45,9 +45,8 @@ public:
 
     int32_t GetRPID(int32_t npcIndex) override { return 100 + npcIndex; }
     void ResetDmgTriggerBase(int32_t npcIndex, int32_t action, SNpcActionTriggerCallback callback,
-                             uint32_t cookieA, uint32_t cookieB, int32_t i1, int32_t i2,
-                             int32_t i3, const char* name1, const char* name2,
-                             const char* name3) override
+                             uint32_t cookieA, uint32_t cookieB, int32_t i1, int32_t i2, int32_t i3,
+                             const char* name1, const char* name2, const char* name3) override
     {
         m_journal->Call("NpcRepresent.ResetDmgTriggerBase", npcIndex, action, cookieA, cookieB, i1,
                         i2, i3, name1, name2, name3);
@@ -140,10 +139,7 @@ private:
 class TCombatHead : public INpcHeadServices
 {
 public:
-    explicit TCombatHead(TBenchJournal* journal) : m_journal(journal)
-    {
-        SSetNpcHeadServices(this);
-    }
+    explicit TCombatHead(TBenchJournal* journal) : m_journal(journal) { SSetNpcHeadServices(this); }
     ~TCombatHead() override { SSetNpcHeadServices(nullptr); }
     void ShowBloodInfo(int32_t npcIndex, int32_t value) override
     {
@@ -223,10 +219,7 @@ class TCombatMovies : public TFakeMovieSceneServices
 {
 public:
     explicit TCombatMovies(TBenchJournal* journal) : TFakeMovieSceneServices(journal->Sink()) {}
-    int32_t FindNodeRole(const char* name) override
-    {
-        return name && nodeRole == name ? 900 : -1;
-    }
+    int32_t FindNodeRole(const char* name) override { return name && nodeRole == name ? 900 : -1; }
 
     std::string nodeRole;
 };
@@ -274,8 +267,8 @@ protected:
         cast.dmg = {{3, 4}, {8, 9}};
         std::filesystem::create_directories("settings/npc/motion");
         std::ofstream("settings/npc/motion/hero.sct", std::ios::binary | std::ios::trunc)
-            << TSct::File(1, {TSct::Group("body", {TSct::Animation("ani43",
-                                                                   TSct::PayloadBytes(1, cast))})});
+            << TSct::File(1, {TSct::Group(
+                                 "body", {TSct::Animation("ani43", TSct::PayloadBytes(1, cast))})});
         TWriteTabTable("./settings/npc/res/anigroup.txt", {"action_group_name"}, {{"body"}});
         TWriteTabTable("./settings/npc/npcfigures.txt", {"npc_figure_id", "npc_figure_res"},
                        {{"1", "hero"}});
