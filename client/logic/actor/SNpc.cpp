@@ -159,6 +159,7 @@ void SNpc::StoreInitValues(int32_t poolIndex, uint32_t serial)
     m_rpFlag = 0;
     m_groundTilt = 0;
     m_hideAction = 0;
+    m_resPauseCount = 0;
     m_clampNegative = 1;
     m_headShown = 1;
     m_nameShown = 1;

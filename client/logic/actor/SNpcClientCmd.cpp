@@ -127,8 +127,8 @@ void SNpc::SetVisible(int32_t value, int32_t vote)
 
 void SNpc::ResetSoundScale(int32_t ms)
 {
-    SGetNpcRepresentServices().ResetSoundScale(
-        m_poolIndex, static_cast<float>(ms) / SNpcClientCmdImpl::SOUND_SCALE_MS);
+    SGetNpcRepresentServices().ResetSoundScale(m_poolIndex, static_cast<float>(ms) /
+                                                                SNpcClientCmdImpl::SOUND_SCALE_MS);
 }
 
 void SNpc::ResetSoundType(int32_t type)
@@ -186,8 +186,8 @@ SLogicVector SNpc::GetRPPos() const
 
 void SNpc::ClientTalk(const char* text, int32_t seconds)
 {
-    SNpcCallScript("G_ChatMgr", "ShowNpcMsg", 1, SSCRIPTOBJARG(this, "SNpc"), text ? text : "",
-                   0, seconds);
+    SNpcCallScript("G_ChatMgr", "ShowNpcMsg", 1, SSCRIPTOBJARG(this, "SNpc"), text ? text : "", 0,
+                   seconds);
 }
 
 void SNpc::HideNpcMsg()

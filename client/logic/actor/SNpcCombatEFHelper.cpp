@@ -289,8 +289,8 @@ void SNpcCombatEFHelper::ClientAutoSkillResult(int32_t base, int32_t spread, SNp
     for (int32_t j = 0; j < keys; ++j)
     {
         const int64_t amount = static_cast<int64_t>(base) + SLogicRand(spread / 2);
-        OnCombatInfoCome(j, receiverId, npc_sync_combat_life, npc_sync_combat_elem_hold, 0,
-                         skillId, SaturatedNegation(amount));
+        OnCombatInfoCome(j, receiverId, npc_sync_combat_life, npc_sync_combat_elem_hold, 0, skillId,
+                         SaturatedNegation(amount));
     }
 }
 
@@ -309,9 +309,9 @@ void SNpcCombatEFHelper::NotifylDmgCallBack(uint32_t receiverId, int32_t group, 
     const uint32_t cookieA =
         (m_curDlySkillTicket & 0xFFFFu) | (static_cast<uint32_t>(m_ownerIndex) << 16);
     INpcRepresentServices& represent = SGetNpcRepresentServices();
-    represent.ResetDmgTriggerBase(m_ownerIndex, DMG_TRIGGER_ACTION, &SNpcCombatEFHelper::OnDmgTrigger,
-                                  cookieA, receiverId, represent.GetRPID(receiver->GetPoolIndex()),
-                                  group, weakness, hitEf, beatenEf, callbackEf);
+    represent.ResetDmgTriggerBase(
+        m_ownerIndex, DMG_TRIGGER_ACTION, &SNpcCombatEFHelper::OnDmgTrigger, cookieA, receiverId,
+        represent.GetRPID(receiver->GetPoolIndex()), group, weakness, hitEf, beatenEf, callbackEf);
 }
 
 void SNpcCombatEFHelper::OnDlySkillCancel()
@@ -367,8 +367,8 @@ void SNpcCombatEFHelper::ShowSelfHurtEf(SNpc* attacker)
 void SNpcCombatEFHelper::ShowHitEF(const SCombatInfoDesc* desc)
 {
     using namespace SNpcCombatEFHelperImpl;
-    if (!desc || (desc->ComabatType != npc_sync_combat_hurt &&
-                  desc->ComabatType != npc_sync_combat_kill) ||
+    if (!desc ||
+        (desc->ComabatType != npc_sync_combat_hurt && desc->ComabatType != npc_sync_combat_kill) ||
         desc->ElemType == npc_sync_combat_elem_now)
         return;
     SNpc* owner = Owner();
@@ -395,7 +395,7 @@ void SNpcCombatEFHelper::NotifyCombatInfo(SNpc* npc, int32_t kind, int32_t sever
     if (!npc)
         return;
     SGetNpcHeadServices().RefreshAfterCombatInfo(npc->GetPoolIndex());
-    SEfStatScope scope(SEFSTAT_CLIENT_SCRIPT);
+    SEfStatScope scope(SEFSTAT_CLIENT_COMBAT);
     SNpcCallScript("OnRepresentEvent", "OnCombatInfo", 0, NpcArg(npc), kind, severity, dot);
 }
 
@@ -555,8 +555,8 @@ void SNpcCombatEFHelper::DisplayLife(SNpc* owner, SNpc* receiver, SCombatInfoDes
     }
     STabConfigRow row;
     if (desc->ElemType == npc_sync_combat_elem_hold && FetchSkillRow(&row, desc->CastID))
-        SGetNpcRepresentServices().CastEF(receiverIndex, row.GetStr(SSkillTemplateCol::HURT_EF_NAME),
-                                          1, -1);
+        SGetNpcRepresentServices().CastEF(receiverIndex,
+                                          row.GetStr(SSkillTemplateCol::HURT_EF_NAME), 1, -1);
     if (receiver->GetCombatUnit())
     {
         const SMapSet* maps = SGetMapSet();

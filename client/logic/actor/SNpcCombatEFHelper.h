@@ -85,9 +85,9 @@ public:
                           int32_t severity, uint32_t castId, int32_t dot, int32_t lifePercent = -1,
                           uint32_t hitFlag = 0, int32_t frame = 0, const char* hitEf = nullptr,
                           const char* beatenEf = nullptr, const char* callbackEf = nullptr,
-                          int32_t selfUserFunc = 0, int32_t targetUserFunc = 0,
-                          int32_t param1 = -1, int32_t param2 = -1, int32_t param3 = -1,
-                          int32_t param4 = -1, int32_t ignored = 0, int32_t weakness = 0);
+                          int32_t selfUserFunc = 0, int32_t targetUserFunc = 0, int32_t param1 = -1,
+                          int32_t param2 = -1, int32_t param3 = -1, int32_t param4 = -1,
+                          int32_t ignored = 0, int32_t weakness = 0);
     /// The owner starts `skill`, whose results may be held back; its ticket, 0 for null.
     uint32_t OnDlySkillOut(SSkill* skill);
     /// Empties the frame infos.
@@ -97,8 +97,8 @@ public:
     void ClientAutoSkillResult(int32_t base, int32_t spread = 100, SNpc* receiver = nullptr,
                                int32_t n = 1);
     /// Installs the owner's damage trigger for `receiverId` and `group`.
-    void NotifylDmgCallBack(uint32_t receiverId, int32_t group, int32_t weakness,
-                            const char* hitEf, const char* beatenEf, const char* callbackEf);
+    void NotifylDmgCallBack(uint32_t receiverId, int32_t group, int32_t weakness, const char* hitEf,
+                            const char* beatenEf, const char* callbackEf);
     /// Unless a result is being shown: held kill results shown, the current delayed skill
     /// dropped.
     void OnDlySkillCancel();

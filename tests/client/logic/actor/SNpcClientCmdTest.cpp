@@ -119,8 +119,9 @@ TEST_F(SNpcClientCmdTest, TalkAndHideGoToTheChatScripts)
 {
     Cmd()->ClientTalk("hello", 5);
     Cmd()->HideNpcMsg();
-    EXPECT_EQ(Journal().Take(), (Lines{"G_ChatMgr:ShowNpcMsg(" + Self(m_owner) + ", \"hello\", 0, 5)",
-                                       "G_ChatMgr:HideNpcMsg(" + Self(m_owner) + ")"}));
+    EXPECT_EQ(Journal().Take(),
+              (Lines{"G_ChatMgr:ShowNpcMsg(" + Self(m_owner) + ", \"hello\", 0, 5)",
+                     "G_ChatMgr:HideNpcMsg(" + Self(m_owner) + ")"}));
 }
 
 TEST_F(SNpcClientCmdTest, AttachToAMovieNodeNeedsAllThreeNames)
@@ -228,8 +229,9 @@ TEST_F(SNpcClientCmdTest, OwnPlayersCastTargetTakesTheScreenDirection)
     int32_t fetch = 9;
     const SLogicVectorBase point{1000, 3000, 0};
     // Skill 2 is of style 0 (at a target NPC): b carries the direction and the pitch.
-    List(hero).FindSkill(FETCH_SKILL)->CalcCastTarget(Npc(hero), nullptr, &point, &mode, &a, &b,
-                                                      &fetch);
+    List(hero)
+        .FindSkill(FETCH_SKILL)
+        ->CalcCastTarget(Npc(hero), nullptr, &point, &mode, &a, &b, &fetch);
     EXPECT_EQ(fetch, 4000);
     EXPECT_EQ(b, 0xFFFF);
 }

@@ -16,12 +16,12 @@ namespace
 using Lines = std::vector<std::string>;
 
 // What G_CombatMgr.ShowCombatInfo does in C++: a script that reaches the engine back.
-std::function<void()> g_onShow;
+std::function<void()> g_combatEFOnShow;
 
-int CallOnShow(lua_State*)
+int CombatEFCallOnShow(lua_State*)
 {
-    if (g_onShow)
-        g_onShow();
+    if (g_combatEFOnShow)
+        g_combatEFOnShow();
     return 0;
 }
 
@@ -36,15 +36,15 @@ protected:
 
     void TearDown() override
     {
-        g_onShow = nullptr;
+        g_combatEFOnShow = nullptr;
         TNpcCombatFixture::TearDown();
     }
 
     // Every show first runs `action` from the scripts.
     void OnShow(std::function<void()> action)
     {
-        g_onShow = std::move(action);
-        const luaL_Reg functions[] = {{"TCombatOnShow", &CallOnShow}, {nullptr, nullptr}};
+        g_combatEFOnShow = std::move(action);
+        const luaL_Reg functions[] = {{"TCombatOnShow", &CombatEFCallOnShow}, {nullptr, nullptr}};
         ASSERT_EQ(Script().Env()->RegisterFunctions(nullptr, functions), 1);
         Script().Hook("G_CombatMgr.ShowCombatInfo", "function() TCombatOnShow() end");
     }
@@ -60,12 +60,11 @@ TEST_F(SNpcCombatEFHelperTest, ResultShownAtOnceGoesThroughTheScriptsInOrder)
 {
     Life(SNpcCombatEFHelper::GROUP_NOW, -50);
     const std::string receiver = std::to_string(m_receiver);
-    EXPECT_EQ(Journal().Take(),
-              (Lines{"G_CombatMgr:ShowCombatInfo(" + Self(m_owner) + ", " + Self(m_receiver) +
-                         ", SCombatInfoDesc#?)",
-                     "NpcHead.RefreshAfterCombatInfo(" + receiver + ")", Info(-50),
-                     "NpcHead.ShowBloodInfo(" + receiver + ", -1)",
-                     "NpcRepresent.CastEF(" + receiver + ", \"burn\", 1, -1)"}));
+    EXPECT_EQ(Journal().Take(), (Lines{"G_CombatMgr:ShowCombatInfo(" + Self(m_owner) + ", " +
+                                           Self(m_receiver) + ", SCombatInfoDesc#?)",
+                                       "NpcHead.RefreshAfterCombatInfo(" + receiver + ")",
+                                       Info(-50), "NpcHead.ShowBloodInfo(" + receiver + ", -1)",
+                                       "NpcRepresent.CastEF(" + receiver + ", \"burn\", 1, -1)"}));
     EXPECT_EQ(Lent(), 0);
 }
 
@@ -200,12 +199,11 @@ TEST_F(SNpcCombatEFHelperTest, HitEffectsPlayOnceAndBeatenEffectsEveryTime)
     const std::string tail = "1000, 1000, 0, " + std::to_string(Npc(m_owner)->GetH()) + ", " +
                              std::to_string(Npc(m_owner)->GetR()) + ", " +
                              std::to_string(100 + m_owner) + ", 6)";
-    EXPECT_EQ(Journal().Matching("NpcRepresent.CastHitEF"),
-              (Lines{"NpcRepresent.CastHitEF(" + std::to_string(m_owner) + ", \"spark\", " + tail,
-                     "NpcRepresent.CastHitEF(" + std::to_string(m_receiver) + ", \"blood\", " +
-                         tail,
-                     "NpcRepresent.CastHitEF(" + std::to_string(m_receiver) + ", \"blood\", " +
-                         tail}));
+    EXPECT_EQ(
+        Journal().Matching("NpcRepresent.CastHitEF"),
+        (Lines{"NpcRepresent.CastHitEF(" + std::to_string(m_owner) + ", \"spark\", " + tail,
+               "NpcRepresent.CastHitEF(" + std::to_string(m_receiver) + ", \"blood\", " + tail,
+               "NpcRepresent.CastHitEF(" + std::to_string(m_receiver) + ", \"blood\", " + tail}));
 }
 
 TEST_F(SNpcCombatEFHelperTest, ManaDodgeAndKillResultsUseTheirOwnEvents)
@@ -216,9 +214,9 @@ TEST_F(SNpcCombatEFHelperTest, ManaDodgeAndKillResultsUseTheirOwnEvents)
     EXPECT_EQ(CombatInfos(),
               (Lines{"OnRepresentEvent.OnCombatInfo(" + Self(m_receiver) + ", 1, 1, 30)",
                      "OnRepresentEvent.OnCombatInfo(" + Self(m_receiver) + ", 2, 2, 0)"}));
-    EXPECT_EQ(Journal().Matching("G_CombatMgr:OnDisplayDead"),
-              (Lines{"G_CombatMgr:OnDisplayDead(" + Self(m_receiver) + ", " + Self(m_owner) +
-                     ")"}));
+    EXPECT_EQ(
+        Journal().Matching("G_CombatMgr:OnDisplayDead"),
+        (Lines{"G_CombatMgr:OnDisplayDead(" + Self(m_receiver) + ", " + Self(m_owner) + ")"}));
 }
 
 TEST_F(SNpcCombatEFHelperTest, TicketsRunFrom1To65534)
@@ -395,6 +393,32 @@ TEST_F(SNpcCombatEFHelperTest, OwnPlayerHurtPlaysTheEffectOnTheAttackersSide)
     Journal().Clear();
     Owner().OnCombatInfoCome(-2, Serial(hero), 0, 0, 0, SKILL, 10);
     EXPECT_TRUE(Journal().Matching("Graphic.PlayUiEffectRotated").empty());
+}
+
+TEST_F(SNpcCombatEFHelperTest, ClientResultsAreHeldOnePerDamageKeyOfTheMotion)
+{
+    // Without a current delayed skill nothing is made.
+    Owner().ClientAutoSkillResult(100, 100, Npc(m_receiver));
+    EXPECT_EQ(Lent(), 0);
+    const uint32_t ticket = StartDelayedSkill();
+    // The owner shows no figure yet, so no motion gives keys: flagged, no result.
+    Owner().ClientAutoSkillResult(100, 100, Npc(m_receiver));
+    EXPECT_EQ(Owner().GetDlySkill(ticket)->flags, SCombatDlyEF::FLAG_CLIENT_AUTO);
+    EXPECT_EQ(Lent(), 0);
+    Npc(m_owner)->SetSyncState(3, 1);
+    Owner().ClientAutoSkillResult(100, 100, Npc(m_receiver));
+    EXPECT_EQ(Lent(), 2);
+    ASSERT_EQ(Represent().triggers.size(), 2u);
+    Journal().Clear();
+    Represent().Fire(1);
+    const Lines infos = CombatInfos();
+    ASSERT_EQ(infos.size(), 2u);
+    for (const std::string& line : infos)
+    {
+        const int32_t dot = std::stoi(line.substr(line.rfind(", ") + 2));
+        EXPECT_LE(dot, -100) << line;
+        EXPECT_GT(dot, -150) << line;
+    }
 }
 
 TEST_F(SNpcCombatEFHelperTest, PauseShakeShakesTheCameraFor50MsAFrame)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "client/logic/actor/SNpcCombatEFServices.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/movie/IRepresentCameraServices.h"
+#include "tests/client/logic/actor/TSctBuilder.h"
 #include "tests/client/logic/combat/TSkillBench.h"
 #include "tests/client/logic/core/TLogicGraphicRecorder.h"
 
@@ -42,9 +45,8 @@ public:
 
     int32_t GetRPID(int32_t npcIndex) override { return 100 + npcIndex; }
     void ResetDmgTriggerBase(int32_t npcIndex, int32_t action, SNpcActionTriggerCallback callback,
-                             uint32_t cookieA, uint32_t cookieB, int32_t i1, int32_t i2,
-                             int32_t i3, const char* name1, const char* name2,
-                             const char* name3) override
+                             uint32_t cookieA, uint32_t cookieB, int32_t i1, int32_t i2, int32_t i3,
+                             const char* name1, const char* name2, const char* name3) override
     {
         m_journal->Call("NpcRepresent.ResetDmgTriggerBase", npcIndex, action, cookieA, cookieB, i1,
                         i2, i3, name1, name2, name3);
@@ -137,10 +139,7 @@ private:
 class TCombatHead : public INpcHeadServices
 {
 public:
-    explicit TCombatHead(TBenchJournal* journal) : m_journal(journal)
-    {
-        SSetNpcHeadServices(this);
-    }
+    explicit TCombatHead(TBenchJournal* journal) : m_journal(journal) { SSetNpcHeadServices(this); }
     ~TCombatHead() override { SSetNpcHeadServices(nullptr); }
     void ShowBloodInfo(int32_t npcIndex, int32_t value) override
     {
@@ -220,16 +219,13 @@ class TCombatMovies : public TFakeMovieSceneServices
 {
 public:
     explicit TCombatMovies(TBenchJournal* journal) : TFakeMovieSceneServices(journal->Sink()) {}
-    int32_t FindNodeRole(const char* name) override
-    {
-        return name && nodeRole == name ? 900 : -1;
-    }
+    int32_t FindNodeRole(const char* name) override { return name && nodeRole == name ? 900 : -1; }
 
     std::string nodeRole;
 };
 
 // The skill bench with the combat display's fakes: skill 1 a skill with a
-// hurt effect and cast action 0, skill 2 a skill whose special flag asks for
+// hurt effect, cast action 0 and an NPC damage percent, skill 2 a skill whose special flag asks for
 // the screen fetch; a monster (the owner of the results) and a second monster
 // (the receiver) in the map; the model tables with the hurt effects "left" and
 // "right"; "SCombatInfoDesc" a declared script type.
@@ -263,15 +259,28 @@ protected:
     void StartCombat()
     {
         // The model tables, for the own player's hurt effects of common.ini.
-        TWriteTabTable("./settings/npc/res/aniname.txt", {"ani_name"}, {{"idle"}});
-        TWriteTabTable("./settings/npc/res/anigroup.txt", {"action_group_name"}, {{"A"}});
+        // Animation 43 is the one of skill motion column 0; figure 1 ("hero") has it with two
+        // damage keys.
+        std::vector<std::vector<std::string>> names;
+        for (int32_t id = 0; id < 44; ++id)
+            names.push_back({"ani" + std::to_string(id)});
+        TWriteTabTable("./settings/npc/res/aniname.txt", {"ani_name"}, names);
+        TSct::Payload cast;
+        cast.dmg = {{3, 4}, {8, 9}};
+        std::filesystem::create_directories("settings/npc/motion");
+        std::ofstream("settings/npc/motion/hero.sct", std::ios::binary | std::ios::trunc)
+            << TSct::File(1, {TSct::Group(
+                                 "body", {TSct::Animation("ani43", TSct::PayloadBytes(1, cast))})});
+        TWriteTabTable("./settings/npc/res/anigroup.txt", {"action_group_name"}, {{"body"}});
         TWriteTabTable("./settings/npc/npcfigures.txt", {"npc_figure_id", "npc_figure_res"},
                        {{"1", "hero"}});
         TWriteIniTable("./settings/npc/res/common.ini", "Data",
                        {{"HurtEFLName", "left"}, {"HurtEFRName", "right"}});
         TWriteTabTable("./settings/npc/res/figuredesc.txt", {"figure_name"}, {{"body"}});
         TWriteTabTable("./settings/npc/res/bodyef.txt", {"body_ef_pos"}, {{"0"}});
-        Start({{{"skill_attr_hurt_ef_name", "burn"}, {"skill_attr_castacion", "0"}},
+        Start({{{"skill_attr_hurt_ef_name", "burn"},
+                {"skill_attr_castacion", "0"},
+                {"skill_attr_npcdamage_percent", "50"}},
                {{"skill_special_flag", "4"}}});
         m_owner = Enter(WOLF, {1000, 1000, 0});
         m_receiver = Enter(WOLF, {1200, 1000, 0});
