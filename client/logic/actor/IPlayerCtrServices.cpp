@@ -97,6 +97,11 @@ void IPlayerCtrServices::StopAutoAct()
 {
 }
 
+int32_t IPlayerCtrServices::IsFreeControl()
+{
+    return 0;
+}
+
 void SSetPlayerCtrServices(IPlayerCtrServices* services)
 {
     g_playerCtrServices = services;

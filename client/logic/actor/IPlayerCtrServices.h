@@ -68,6 +68,11 @@ public:
     virtual void ChangeEffectProgress(uint32_t effectId, int32_t ms, float progress);
     /// Ends every automatic control of the own player.
     virtual void OnUnctrl();
+
+    // What the NPC action part asks of the control.
+
+    /// 1 when the own body may be steered freely now (no automatic act or route, free to turn).
+    virtual int32_t IsFreeControl();
 };
 
 /// Installs the control module's services (null: none); not owned. Logic thread.

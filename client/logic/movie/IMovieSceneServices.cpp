@@ -48,6 +48,20 @@ int32_t IMovieSceneServices::LoadFacing(int32_t, int32_t, const SLogicVectorBase
     return 0;
 }
 
+int32_t IMovieSceneServices::IsCurLocal()
+{
+    return 0;
+}
+
+void IMovieSceneServices::MovieJump()
+{
+}
+
+int32_t IMovieSceneServices::GetRoleFrame0(const char*, SMovieRoleFrame*)
+{
+    return 0;
+}
+
 void SSetMovieSceneServices(IMovieSceneServices* services)
 {
     g_movieSceneServices = services;

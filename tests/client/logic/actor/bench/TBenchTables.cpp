@@ -22,6 +22,8 @@
 #include "client/logic/combat/SStatusTemplateSet.h"
 #include "client/logic/config/ILogicCfgMgr.h"
 #include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/combat/SCameraCombatCfg.h"
+#include "client/logic/combat/SCombatPosCameraCfg.h"
 #include "client/logic/core/SAudioCfg.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SMultivalCfg.h"
@@ -115,6 +117,10 @@ const std::vector<Step>& Steps()
         Fixed<SStringResCreator>("StringRes", 0, &SClientCfgReaders::stringRes),
         Fixed<SRepresentStyleCreator>("RepresentStyle", 0, &SClientCfgReaders::representStyle),
         Fixed<SMultivalCfgCreator>("MultiVal", 0, &SClientCfgReaders::multiVal),
+        Fixed<SCameraCombatCfgCreator>("CombatCameraCtrl", 0,
+                                       &SClientCfgReaders::combatCameraCtrl),
+        Fixed<SCombatPosCameraCfgCreator>("CombatPosCamera", 0,
+                                          &SClientCfgReaders::combatPosCamera),
         Fixed<STaskCfgSetCreator>("task", 0, &SClientCfgReaders::task),
         Fixed<STaskSeriesCfgCreator>("TaskSeries", 0, &SClientCfgReaders::taskSeries),
         Fixed<SAudioCfgCreator>("AudioCfg", 0, &SClientCfgReaders::audioCfg),
