@@ -57,9 +57,8 @@ int32_t SClientPlayerCtrMgr::Init()
     if (!env)
         return 0;
     const int32_t top = env->GetTop();
-    const int32_t published =
-        env->PushObject(SSCRIPTOBJARG(this, "SClientPlayerCtrMgr")) && // this
-        env->SetGlobalByPath("G_PlayerCtrl");                          //
+    const int32_t published = env->PushObject(SSCRIPTOBJARG(this, "SClientPlayerCtrMgr")) && // this
+                              env->SetGlobalByPath("G_PlayerCtrl");                          //
     env->SetTop(top);
     if (!published)
         return 0;

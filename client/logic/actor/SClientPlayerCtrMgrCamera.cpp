@@ -150,8 +150,8 @@ void SClientPlayerCtrMgr::DoUseCamera(int32_t line, int32_t smooth, int32_t ms)
         CfgInt(cfg, row, SCameraCombatCfg::StyleCol(s, SCameraCombatCfg::COL_POS_X)),
         CfgInt(cfg, row, SCameraCombatCfg::StyleCol(s, SCameraCombatCfg::COL_POS_Y)),
         CfgInt(cfg, row, SCameraCombatCfg::StyleCol(s, SCameraCombatCfg::COL_POS_Z))};
-    play.rotation =
-        SLogicVectorBase{0, CfgInt(cfg, row, SCameraCombatCfg::StyleCol(s, SCameraCombatCfg::COL_DIR)), 0};
+    play.rotation = SLogicVectorBase{
+        0, CfgInt(cfg, row, SCameraCombatCfg::StyleCol(s, SCameraCombatCfg::COL_DIR)), 0};
     play.focusPos = focusPos;
     play.focusRot = SLogicVectorBase{0, focus->GetDirection(), 0};
     play.smooth = smooth;
@@ -214,7 +214,8 @@ void SClientPlayerCtrMgr::LoadCameraCurves()
     for (int32_t style = 0; style < SCameraCombatCfg::STYLE_COUNT; ++style)
     {
         const char* name = SClientPlayerCtrMgrCameraImpl::CfgStr(
-            cfg, m_cameraLine - 1, SCameraCombatCfg::StyleCol(style, SCameraCombatCfg::COL_RESNAME));
+            cfg, m_cameraLine - 1,
+            SCameraCombatCfg::StyleCol(style, SCameraCombatCfg::COL_RESNAME));
         camera.LoadCurve(scene ? scene : "", name);
     }
 }

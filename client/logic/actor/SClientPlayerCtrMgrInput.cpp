@@ -118,8 +118,7 @@ void SClientPlayerCtrMgr::ScreenPick(int32_t x, int32_t y, int32_t mask)
         if (!scene.FindUnitOwner(hit.unit, &kind, &index) || kind != OWNER_NPC)
             return;
         SNpc* picked = SNpcPool::Get().GetValidNpc(index);
-        SNpcCallScript("OnPlayerEvent", "RayPickResult", 0, 1,
-                       SSCRIPTOBJARG(picked, "SNpc"));
+        SNpcCallScript("OnPlayerEvent", "RayPickResult", 0, 1, SSCRIPTOBJARG(picked, "SNpc"));
         return;
     }
     const int32_t code = RayPickCode(hit.kind);
@@ -191,8 +190,7 @@ void SClientPlayerCtrMgr::SwitchMapAudio(int32_t id)
     SwitchMapMusic(AudioName(id), 1, 1);
 }
 
-void SClientPlayerCtrMgr::PlayAudio(int32_t id, int32_t a, int32_t b, int32_t c, int32_t d,
-                                    void*)
+void SClientPlayerCtrMgr::PlayAudio(int32_t id, int32_t a, int32_t b, int32_t c, int32_t d, void*)
 {
     const char* name = AudioName(id);
     if (name[0] == '\0')

@@ -117,8 +117,7 @@ int32_t SClientPlayerCtrMgr::CanSwitchFight()
     const SLMap* map = npc ? npc->GetMap() : nullptr;
     if (!map)
         return 0;
-    return map->HaveSpecialFlagBit(SClientPlayerCtrMgrScriptImpl::MAP_FLAG_NO_FIGHT_SWITCH) ? 0
-                                                                                             : 1;
+    return map->HaveSpecialFlagBit(SClientPlayerCtrMgrScriptImpl::MAP_FLAG_NO_FIGHT_SWITCH) ? 0 : 1;
 }
 
 void SClientPlayerCtrMgr::StepGame()

@@ -29,7 +29,10 @@ public:
     SCameraCombatCfg(const char* path, const STabConfigDec* dec);
 
     /// The column of `offset` in the group of `style`.
-    static int32_t StyleCol(int32_t style, int32_t offset) { return 1 + STYLE_COLUMNS * style + offset; }
+    static int32_t StyleCol(int32_t style, int32_t offset)
+    {
+        return 1 + STYLE_COLUMNS * style + offset;
+    }
 
 protected:
     ~SCameraCombatCfg() override;

@@ -36,10 +36,10 @@ SCombatPosCameraCfgCreator::SCombatPosCameraCfgCreator()
     DecColStr("camera_combat_resname", TEXT_WIDTH);
     DecColStr("camera_combat_circlename", TEXT_WIDTH);
     DecColStr("camera_combat_routinename", TEXT_WIDTH);
-    for (const char* name : {"camera_combat_pos_x", "camera_combat_pos_y", "camera_combat_pos_z",
-                             "camera_combat_camerapos_x", "camera_combat_camerapos_y",
-                             "camera_combat_camerapos_z", "camera_combat_dir",
-                             "camera_combat_dist"})
+    for (const char* name :
+         {"camera_combat_pos_x", "camera_combat_pos_y", "camera_combat_pos_z",
+          "camera_combat_camerapos_x", "camera_combat_camerapos_y", "camera_combat_camerapos_z",
+          "camera_combat_dir", "camera_combat_dist"})
         DecColInt(name);
 }
 

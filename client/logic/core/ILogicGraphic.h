@@ -64,7 +64,10 @@ public:
     {
         (void)callback, (void)object;
     }
-    virtual void SetCurrentViewDistance(int32_t index, float distance) { (void)index, (void)distance; }
+    virtual void SetCurrentViewDistance(int32_t index, float distance)
+    {
+        (void)index, (void)distance;
+    }
     /// Focuses the camera on the represent unit (-1: none).
     virtual void SetViewFocus(int32_t unit) { (void)unit; }
     virtual void SetCameraControlModel(int32_t model, int32_t ms, int32_t c, int32_t d, int32_t e)

@@ -205,6 +205,7 @@ protected:
         WriteCameraTable();
         WriteReviveTable();
         WriteCombatPosTable();
+        TWriteTabTable("./settings/other/audiocfg.txt", {"audio_name"}, {{"a.ogg"}, {""}});
         // Template 51 is the combat focus NPC.
         Start(std::vector<Cells>(49, Cells{{"npcta_name", "focus"}}));
         Script().DeclareTypes({"SClientPlayerCtrMgr"});
@@ -240,9 +241,8 @@ protected:
         for (int s = 0; s < 3; ++s)
         {
             const std::string p = "camera_combat_" + std::to_string(s) + "_";
-            for (const char* c : {"resname", "circlename", "routinename", "pos_x", "pos_y",
-                                  "pos_z", "camerapos_x", "camerapos_x", "camerapos_x", "dir",
-                                  "dist"})
+            for (const char* c : {"resname", "circlename", "routinename", "pos_x", "pos_y", "pos_z",
+                                  "camerapos_x", "camerapos_x", "camerapos_x", "dir", "dist"})
                 columns.push_back(p + c);
         }
         auto row = [](int id)
@@ -264,16 +264,26 @@ protected:
     // Map 1's revive points: point 1 a plain revive point, point 2 the camera point.
     static void WriteReviveTable()
     {
-        std::vector<std::string> columns{
-            "revive_id", "revive_pos_info_x", "revive_pos_info_y", "revive_pos_info_z",
-            "revive_pos_info_rol", "revive_pos_info_pitch", "revive_pos_info_yaw", "revive_name",
-            "revive_type", "revive_camera_offset_x", "revive_camera_offset_y",
-            "revive_camera_offset_z", "revive_camera_offset_rol", "revive_camera_offset_pitch",
-            "revive_camera_offset_yaw"};
-        TWriteTabTable("./settings/map/revive/1.txt", columns,
-                       {{"1", "1000", "2000", "0", "0", "0", "0", "a", "0", "1", "1", "1", "1", "1", "1"},
-                        {"2", "5000", "5000", "0", "0", "0", "0", "b", "1", "11", "12", "13", "14",
-                         "15", "16"}});
+        std::vector<std::string> columns{"revive_id",
+                                         "revive_pos_info_x",
+                                         "revive_pos_info_y",
+                                         "revive_pos_info_z",
+                                         "revive_pos_info_rol",
+                                         "revive_pos_info_pitch",
+                                         "revive_pos_info_yaw",
+                                         "revive_name",
+                                         "revive_type",
+                                         "revive_camera_offset_x",
+                                         "revive_camera_offset_y",
+                                         "revive_camera_offset_z",
+                                         "revive_camera_offset_rol",
+                                         "revive_camera_offset_pitch",
+                                         "revive_camera_offset_yaw"};
+        TWriteTabTable(
+            "./settings/map/revive/1.txt", columns,
+            {{"1", "1000", "2000", "0", "0", "0", "0", "a", "0", "1", "1", "1", "1", "1", "1"},
+             {"2", "5000", "5000", "0", "0", "0", "0", "b", "1", "11", "12", "13", "14", "15",
+              "16"}});
     }
 
     // Combat position 1.
@@ -282,16 +292,15 @@ protected:
         std::vector<std::string> columns{"combatpc_id", "combatpc_desc", "combatpc_mapid"};
         for (int n = 0; n < 6; ++n)
             columns.push_back("combatpc_map_posname" + std::to_string(n));
-        for (const char* c : {"camera_combat_resname", "camera_combat_circlename",
-                              "camera_combat_routinename", "camera_combat_pos_x",
-                              "camera_combat_pos_y", "camera_combat_pos_z",
-                              "camera_combat_camerapos_x", "camera_combat_camerapos_y",
-                              "camera_combat_camerapos_z", "camera_combat_dir",
-                              "camera_combat_dist"})
+        for (const char* c :
+             {"camera_combat_resname", "camera_combat_circlename", "camera_combat_routinename",
+              "camera_combat_pos_x", "camera_combat_pos_y", "camera_combat_pos_z",
+              "camera_combat_camerapos_x", "camera_combat_camerapos_y", "camera_combat_camerapos_z",
+              "camera_combat_dir", "camera_combat_dist"})
             columns.push_back(c);
         TWriteTabTable("./settings/map/combatposcamera.txt", columns,
-                       {{"1", "d", "12", "g0", "g1", "g2", "g3", "g4", "g5", "r", "c", "t", "1", "2",
-                         "3", "4", "5", "6", "7", "8"}});
+                       {{"1", "d", "12", "g0", "g1", "g2", "g3", "g4", "g5", "r",
+                         "c", "t", "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8"}});
     }
 
     SClientPlayerCtrMgr& Ctr() { return Net().Modules().GetPlayerCtrMgr(); }
@@ -353,10 +362,9 @@ TEST_F(SClientPlayerCtrMgrTest, FollowCameraAndScrollSnapBetweenTwoDistances)
     const int32_t unit = SGetNpcRepresentServices().GetRPID(m_body->GetPoolIndex());
     Ctr().SwitchCameraCtrl(2, 0, 1000, -1);
     EXPECT_EQ(Ctr().GetCurViewDistance(), 400);
-    EXPECT_EQ(Journal().Matching("G."),
-              (Lines{"G.SetCurrentViewDistance(0, \"400\")",
-                     "G.SetViewFocus(" + std::to_string(unit) + ")",
-                     "G.SetCameraControlModel(1, 0, 1, 0, 1)"}));
+    EXPECT_EQ(Journal().Matching("G."), (Lines{"G.SetCurrentViewDistance(0, \"400\")",
+                                               "G.SetViewFocus(" + std::to_string(unit) + ")",
+                                               "G.SetCameraControlModel(1, 0, 1, 0, 1)"}));
     Journal().Clear();
 
     Ctr().TouchScroll(1);
@@ -410,7 +418,9 @@ TEST_F(SClientPlayerCtrMgrTest, ScreenPickRaisesTheResultOfEachHitKind)
         Lines events;
     };
     const std::vector<Case> cases{
-        {0, 70, {"OnPlayerEvent.RayPickResult(1, SNpc#" + std::to_string(other->GetPoolIndex()) + ")"}},
+        {0,
+         70,
+         {"OnPlayerEvent.RayPickResult(1, SNpc#" + std::to_string(other->GetPoolIndex()) + ")"}},
         {0, 71, {}},
         {0, 99, {}},
         {1, 0, {"OnPlayerEvent.RayPickResult(2)"}},
@@ -484,9 +494,10 @@ TEST_F(SClientPlayerCtrMgrTest, ChkCameraMovesToTheNearestCameraPoint)
 {
     Ctr().ChkCamera(1);
     Ctr().ChkCamera(0);
-    EXPECT_EQ(Journal().Matching("G.Change"),
-              (Lines{"G.ChangeRelativePos(11, 12, 13, 5000)", "G.ChangeRelativeRot(15, 16, 14, 5000)",
-                     "G.ChangeRelativePos(11, 12, 13, 0)", "G.ChangeRelativeRot(15, 16, 14, 0)"}));
+    EXPECT_EQ(
+        Journal().Matching("G.Change"),
+        (Lines{"G.ChangeRelativePos(11, 12, 13, 5000)", "G.ChangeRelativeRot(15, 16, 14, 5000)",
+               "G.ChangeRelativePos(11, 12, 13, 0)", "G.ChangeRelativeRot(15, 16, 14, 0)"}));
     EXPECT_EQ(Ctr().GetCurCameraMode(), 0);
 
     const int32_t far = 400;
@@ -528,6 +539,54 @@ TEST_F(SClientPlayerCtrMgrTest, AnUnknownPlayerClearsTheTarget)
     m_body->SetTargetNpc(other);
     EXPECT_EQ(Ctr().SetPlayerTarget(424242), 0);
     EXPECT_EQ(m_body->GetTargetIndex(), -1);
+}
+
+TEST_F(SClientPlayerCtrMgrTest, AudioIdsPlayTheirNamesAndCutScenesSilenceThem)
+{
+    TFakeMovieSceneServices& movie = *Fakes().movie;
+    const std::string unit =
+        std::to_string(SGetNpcRepresentServices().GetRPID(m_body->GetPoolIndex()));
+    Ctr().PlayAudio(1, 3, 0, 4, 5, nullptr);
+    Ctr().PlayAudio(2, 3, 0, 4, 5, nullptr); // an empty name
+    Ctr().PlayAudio(9, 3, 0, 4, 5, nullptr); // outside the table
+    movie.playing = 1;
+    Ctr().PlayAudio(1, 3, 0, 4, 5, nullptr); // a cut-scene that is not local
+    Ctr().PlayAudio(1, 3, 1, 4, 5, nullptr); // ... unless asked to
+    Ctr().StopAudio(1);
+    Ctr().StopAudio(2);
+    EXPECT_EQ(
+        Journal().Matching("Scene."),
+        (Lines{"Scene.PlayMusic(\"a.ogg\", 3, 4, " + unit + ", 5)",
+               "Scene.PlayMusic(\"a.ogg\", 3, 4, " + unit + ", 5)", "Scene.StopMusic(\"a.ogg\")"}));
+    EXPECT_EQ(Ctr().NeedHideLocalEf(), 1);
+    Journal().Clear();
+
+    Ctr().SwitchMapAudio(1);
+    EXPECT_EQ(Ctr().GetMusicFlag(), 1);
+    Ctr().SwitchMapAudio(2);
+    EXPECT_EQ(Ctr().GetMusicFlag(), 0);
+    EXPECT_EQ(Journal().Matching("Scene."),
+              (Lines{"Scene.SwitchMapMusic(\"a.ogg\", 1, 1)", "Scene.SwitchMapMusic(\"\", 1, 1)"}));
+}
+
+TEST_F(SClientPlayerCtrMgrTest, SpecialInputAndTheUIEdgeRaiseTheirEvents)
+{
+    Ctr().BeginCatchUserInput(3, 9);
+    Ctr().EndCatchUserInput();
+    // Nothing starts the UI-edge timer: showing the edge leaves it stopped.
+    Ctr().OnUIEdgeVisible(1);
+    EXPECT_EQ(Ctr().GetUIEdgeTime(), 0u);
+    Ctr().OnFightChged();
+    Ctr().OnNoInterruptEnter();
+    Ctr().OnNoInterruptLeave();
+    EXPECT_EQ(Journal().Matching("OnPlayerEvent"),
+              (Lines{"OnPlayerEvent.BeginSpecailInput(3)", "OnPlayerEvent.EndSpecailInput()",
+                     "OnPlayerEvent.OnFightChged()", "OnPlayerEvent.OnNoInterruptEnter()",
+                     "OnPlayerEvent.OnNoInterruptLeave()"}));
+    // With motion 31 and no automatic act, free control follows whether the body may turn.
+    const int32_t canTurn = m_body->GetAction().CanTurn(0) != 0 ? 1 : 0;
+    EXPECT_EQ(Ctr().IsFreeControl(), canTurn);
+    EXPECT_EQ(SGetPlayerCtrServices().IsFreeControl(), canTurn);
 }
 
 // The host's wait callback of the Wait tests: moves the test clock on.

@@ -16,14 +16,14 @@
 #include "client/logic/actor/SPlayerCfg.h"
 #include "client/logic/actor/SPlayerFaceSet.h"
 #include "client/logic/actor/SPlayerLvCfg.h"
+#include "client/logic/combat/SCameraCombatCfg.h"
+#include "client/logic/combat/SCombatPosCameraCfg.h"
 #include "client/logic/combat/SMainSeriesRelationSet.h"
 #include "client/logic/combat/SProfSkillMainSeriesRelationSet.h"
 #include "client/logic/combat/SSkillTemplateSet.h"
 #include "client/logic/combat/SStatusTemplateSet.h"
 #include "client/logic/config/ILogicCfgMgr.h"
 #include "client/logic/config/SClientCfgReaders.h"
-#include "client/logic/combat/SCameraCombatCfg.h"
-#include "client/logic/combat/SCombatPosCameraCfg.h"
 #include "client/logic/core/SAudioCfg.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SMultivalCfg.h"
@@ -117,8 +117,7 @@ const std::vector<Step>& Steps()
         Fixed<SStringResCreator>("StringRes", 0, &SClientCfgReaders::stringRes),
         Fixed<SRepresentStyleCreator>("RepresentStyle", 0, &SClientCfgReaders::representStyle),
         Fixed<SMultivalCfgCreator>("MultiVal", 0, &SClientCfgReaders::multiVal),
-        Fixed<SCameraCombatCfgCreator>("CombatCameraCtrl", 0,
-                                       &SClientCfgReaders::combatCameraCtrl),
+        Fixed<SCameraCombatCfgCreator>("CombatCameraCtrl", 0, &SClientCfgReaders::combatCameraCtrl),
         Fixed<SCombatPosCameraCfgCreator>("CombatPosCamera", 0,
                                           &SClientCfgReaders::combatPosCamera),
         Fixed<STaskCfgSetCreator>("task", 0, &SClientCfgReaders::task),
