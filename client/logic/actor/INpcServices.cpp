@@ -321,6 +321,29 @@ int32_t INpcServices::GetRunDist(int32_t, int32_t, int32_t)
     return 0;
 }
 
+int32_t INpcServices::IsRunning(int32_t)
+{
+    return 0;
+}
+
+int32_t INpcServices::IsCasting(int32_t)
+{
+    return 0;
+}
+
+int32_t INpcServices::HasMotion(int32_t, int32_t)
+{
+    return 0;
+}
+
+void INpcServices::FaceLastDlger(int32_t)
+{
+}
+
+void INpcServices::ReqSwFight(int32_t)
+{
+}
+
 void SSetNpcServices(INpcServices* services)
 {
     g_npcServices = services;

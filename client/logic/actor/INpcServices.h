@@ -177,6 +177,19 @@ public:
                            int32_t g2, int32_t h);
     /// The NPC's run distance per frame (SNpc::GetRunDist); 0 when unknown.
     virtual int32_t GetRunDist(int32_t npcIndex, int32_t a, int32_t b);
+
+    // What the own player's control asks of its body (until the NPC parts that answer exist).
+
+    /// 1 while the NPC runs (SNpc::IsRunning).
+    virtual int32_t IsRunning(int32_t npcIndex);
+    /// 1 while the NPC casts a skill (SNpc::IsCasting).
+    virtual int32_t IsCasting(int32_t npcIndex);
+    /// 1 when the NPC's model resource has motion `motion` (SNpc::GetMotion).
+    virtual int32_t HasMotion(int32_t npcIndex, int32_t motion);
+    /// The NPC turns to its last dialogue partner (SNpc::FaceLastDlger).
+    virtual void FaceLastDlger(int32_t npcIndex);
+    /// The NPC asks the server to switch its fight state (SNpc::ReqSwFight).
+    virtual void ReqSwFight(int32_t npcIndex);
 };
 
 /// Installs the NPC module's services (null: none); not owned. Logic thread.

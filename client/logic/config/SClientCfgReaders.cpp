@@ -12,6 +12,8 @@
 #include "client/logic/actor/SPlayerCfg.h"
 #include "client/logic/actor/SPlayerFaceSet.h"
 #include "client/logic/actor/SPlayerLvCfg.h"
+#include "client/logic/combat/SCameraCombatCfg.h"
+#include "client/logic/combat/SCombatPosCameraCfg.h"
 #include "client/logic/combat/SMainSeriesRelationSet.h"
 #include "client/logic/combat/SProfSkillMainSeriesRelationSet.h"
 #include "client/logic/combat/SSkillCtrlSet.h"
@@ -348,4 +350,14 @@ int32_t SGetPlayerMaxLv(int32_t prof, int32_t series)
 {
     const SPlayerLvCfg* table = g_readers.playerLv.GetTable(prof, series);
     return table ? table->GetRowNum() : 0;
+}
+
+SCameraCombatCfg* SGetCameraCombatCfg()
+{
+    return HeldTable<SCameraCombatCfg>(g_readers.combatCameraCtrl);
+}
+
+SCombatPosCameraCfg* SGetCombatPosCameraCfg()
+{
+    return HeldTable<SCombatPosCameraCfg>(g_readers.combatPosCamera);
 }

@@ -13,6 +13,8 @@
 
 class ILogicCfgReader;
 class SAudioCfg;
+class SCameraCombatCfg;
+class SCombatPosCameraCfg;
 class SCombatCfgCfg;
 class SInstFightSet;
 class SInstRwdCfg;
@@ -143,6 +145,10 @@ struct SClientCfgReaders
     SPlayerLvSet playerLv;
     /// Every reader taken, one reference each.
     std::map<std::string, ILogicCfgReader*> taken;
+
+    // Combat camera tables.
+    ILogicCfgReader* combatCameraCtrl = nullptr; ///< "CombatCameraCtrl"
+    ILogicCfgReader* combatPosCamera = nullptr;  ///< "CombatPosCamera"
 };
 
 /// The core's reader record.
@@ -252,3 +258,9 @@ SPlayerFaceSet* SGetPlayerFaceSet();
 STabConfigRow SGetPlayerLvRow(int32_t prof, int32_t series, int32_t level);
 /// The row count of the level-up table of (`prof`, `series`), 0 without a table.
 int32_t SGetPlayerMaxLv(int32_t prof, int32_t series);
+
+// Combat camera tables ----------------------------------------------------------------
+/// The combat camera sets and the combat positions held by the core's readers (borrowed), null
+/// while the reader is missing or holds no table.
+SCameraCombatCfg* SGetCameraCombatCfg();
+SCombatPosCameraCfg* SGetCombatPosCameraCfg();

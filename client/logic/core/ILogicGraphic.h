@@ -128,4 +128,53 @@ public:
         (void)from, (void)to;
         return 0;
     }
+
+    // The game camera, the scene and the frame, driven by the player control.
+    /// The facade's event callback, called on the logic thread with its object and an event
+    /// code (1: the map is loaded); null removes it.
+    using SGraphicCallBack = void (*)(void* object, int32_t event);
+    virtual void SetGraphicCallBackFun(SGraphicCallBack callback, void* object)
+    {
+        (void)callback, (void)object;
+    }
+    virtual void SetCurrentViewDistance(int32_t index, float distance)
+    {
+        (void)index, (void)distance;
+    }
+    /// Focuses the camera on the represent unit (-1: none).
+    virtual void SetViewFocus(int32_t unit) { (void)unit; }
+    virtual void SetCameraControlModel(int32_t model, int32_t ms, int32_t c, int32_t d, int32_t e)
+    {
+        (void)model, (void)ms, (void)c, (void)d, (void)e;
+    }
+    virtual void SetCameraCurveModelMaxOffsetAngle(int32_t a, int32_t b, int32_t c, int32_t d)
+    {
+        (void)a, (void)b, (void)c, (void)d;
+    }
+    virtual void ChangeViewDistance(int32_t distance, int32_t ms) { (void)distance, (void)ms; }
+    virtual void ClearFreeControlOffsetAngle(float angle) { (void)angle; }
+    /// Moves the camera relative to its focus over `ms`.
+    virtual void ChangeRelativePos(int32_t x, int32_t y, int32_t z, int32_t ms)
+    {
+        (void)x, (void)y, (void)z, (void)ms;
+    }
+    virtual void ChangeRelativeRot(int32_t pitch, int32_t yaw, int32_t rol, int32_t ms)
+    {
+        (void)pitch, (void)yaw, (void)rol, (void)ms;
+    }
+    virtual void ForceLoadResource(const char* name, int32_t flag) { (void)name, (void)flag; }
+    virtual void PauseScene(int32_t flag) { (void)flag; }
+    virtual void SetSceneRenderEnable(int32_t on) { (void)on; }
+    virtual void SetSceneNodeFixedHeadInfoHeight(int32_t a, int32_t b, int32_t c)
+    {
+        (void)a, (void)b, (void)c;
+    }
+    virtual void SetOnlyDynamicObjRender(int32_t on, uint32_t colour) { (void)on, (void)colour; }
+    virtual void ChangeEffectProgress(uint32_t effectId, int32_t ms, float progress)
+    {
+        (void)effectId, (void)ms, (void)progress;
+    }
+    /// Only stores the flags.
+    virtual void SetLogFlags(int32_t flags) { (void)flags; }
+    virtual void EnableUiFrameLimit(int32_t on) { (void)on; }
 };

@@ -27,6 +27,7 @@ SClientModules::SClientModules()
     Register(&m_missleSet, NO_FIRST_ID, NO_LAST_ID);
     Register(&m_dialogMgr, NO_FIRST_ID, NO_LAST_ID);
     Register(&m_playerSet, SPlayerSet::MSG_FIRST, SPlayerSet::MSG_LAST);
+    Register(&m_playerCtrMgr, NO_FIRST_ID, NO_LAST_ID);
     Register(&m_teamMgr, TEAM_MSG_ID, TEAM_MSG_ID);
     Register(&m_mailMgr, MAIL_MSG_ID, MAIL_MSG_ID);
     Register(&m_auctionMgr, AUCTION_MSG_ID, AUCTION_MSG_ID);
@@ -118,4 +119,10 @@ SClientIBShop* SGetIBShop()
 {
     SClientModules* modules = SGetClientModules();
     return modules != nullptr ? &modules->GetIBShop() : nullptr;
+}
+
+SClientPlayerCtrMgr* SGetPlayerCtrMgr()
+{
+    SClientModules* modules = SGetClientModules();
+    return modules != nullptr ? &modules->GetPlayerCtrMgr() : nullptr;
 }

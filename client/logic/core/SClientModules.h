@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/logic/actor/SClientPlayerCtrMgr.h"
 #include "client/logic/actor/SNpcSet.h"
 #include "client/logic/actor/SPlayerSet.h"
 #include "client/logic/combat/SMissleSet.h"
@@ -49,6 +50,8 @@ public:
     SObjSet& GetObjSet() { return m_objSet; }
     /// The players' module.
     SPlayerSet& GetPlayerSet() { return m_playerSet; }
+    /// The player-control module.
+    SClientPlayerCtrMgr& GetPlayerCtrMgr() { return m_playerCtrMgr; }
     /// The task module.
     STaskMgr& GetTaskMgr() { return m_taskMgr; }
     /// The team module.
@@ -77,6 +80,7 @@ private:
     SClientDialogMgr m_dialogMgr;
     SObjSet m_objSet;
     SPlayerSet m_playerSet;
+    SClientPlayerCtrMgr m_playerCtrMgr;
     STaskMgr m_taskMgr;
     SClientTeamMgr m_teamMgr;
     SClientMailMgr m_mailMgr;

@@ -58,6 +58,20 @@ int32_t IMovieSceneServices::FindNodeRole(const char*)
     return -1;
 }
 
+int32_t IMovieSceneServices::IsCurLocal()
+{
+    return 0;
+}
+
+void IMovieSceneServices::MovieJump()
+{
+}
+
+int32_t IMovieSceneServices::GetRoleFrame0(const char*, SMovieRoleFrame*)
+{
+    return 0;
+}
+
 void SSetMovieSceneServices(IMovieSceneServices* services)
 {
     g_movieSceneServices = services;

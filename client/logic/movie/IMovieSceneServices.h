@@ -6,6 +6,13 @@
 
 class SNpc;
 
+/// The frame-0 key frame of a scene role: its position and its three angles.
+struct SMovieRoleFrame
+{
+    SLogicVectorBase pos{0, 0, 0};
+    int32_t rot[3] = {0, 0, 0};
+};
+
 /// What the logic modules ask of the cut-scene module (SMovieSceneMgr). The
 /// cut-scene module installs the one implementation when it starts; until
 /// then (and in this base class) a call does nothing and a query answers as
@@ -38,6 +45,15 @@ public:
     virtual SNpc* FindNpcRole(const char* name);
     /// The represent id of the current cut-scene's node role `name`, -1 when none.
     virtual int32_t FindNodeRole(const char* name);
+
+    // What the player control asks of the cut-scenes.
+    /// 1 when the playing cut-scene is a local one.
+    virtual int32_t IsCurLocal();
+    /// Jumps over the playing cut-scene.
+    virtual void MovieJump();
+    /// The key frame at frame 0 of the loaded scene's role `name` into `out`: 1, or 0 when
+    /// the role or that key frame is missing.
+    virtual int32_t GetRoleFrame0(const char* name, SMovieRoleFrame* out);
 };
 
 /// Installs the cut-scene module's services (null: none); not owned. Logic thread.

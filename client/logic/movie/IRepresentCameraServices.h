@@ -2,6 +2,28 @@
 
 #include <cstdint>
 
+#include "engine/base/math/SLogicVectorBase.h"
+
+/// One play of a configured camera curve around a focus NPC (the values the
+/// facade's PlayFreeControlCurve takes, in its order).
+struct SCameraCurvePlay
+{
+    const char* resName = "";
+    const char* circleName = "";
+    int32_t a = 0;
+    int32_t b = 1;
+    SLogicVectorBase offset{0, 0, 0};
+    SLogicVectorBase rotation{0, 0, 0};
+    SLogicVectorBase focusPos{0, 0, 0};
+    float scale = 1.0f;
+    SLogicVectorBase focusRot{0, 0, 0};
+    int32_t smooth = 0;
+    int32_t ms = 0;
+    int32_t c = 1;
+    const char* routineName = "";
+    const char* endRoutineName = "";
+};
+
 /// What the logic modules ask of the scene camera (SRepresentCamera). The
 /// representation layer installs the one implementation when it starts;
 /// until then (and in this base class) a call does nothing. Logic thread only.
@@ -12,9 +34,35 @@ public:
 
     /// Stops the camera effect that plays.
     virtual void StopEffect();
-    /// The camera's roll, pitch and yaw in 16-bit angle units; the outs are left unchanged
-    /// without a graphics facade.
-    virtual void GetRot(int32_t* roll, int32_t* pitch, int32_t* yaw);
+
+    // The game camera that the player control drives.
+
+    /// The control model the camera returns to by default.
+    virtual void SetDefCtrlModel(int32_t model);
+    /// The camera rotation (the facade's GetCameraRotation) into the outs; 0 each without one.
+    virtual void GetRot(int32_t* a, int32_t* b, int32_t* c);
+    virtual void SetPos(int32_t x, int32_t y, int32_t z);
+    virtual void SetRot(int32_t a, int32_t b, int32_t c);
+    /// Follows the represent unit `unit` (-1: none).
+    virtual void Follow(int32_t unit, int32_t a, int32_t b, int32_t c, const char* name1,
+                        const char* name2);
+    virtual void CurveMove(const char* name1, const char* name2, const char* name3, int32_t ms);
+    /// Plays a configured camera curve (control model 2 over the play's time).
+    virtual void PlayCurve(const SCameraCurvePlay& play);
+    /// Aims at the represent unit over `ms`.
+    virtual void Target(int32_t unit, int32_t ms);
+    /// Loads the map curve `name` of scene `scene`; nothing for an empty name.
+    virtual void LoadCurve(const char* scene, const char* name);
+    virtual void ChgFreeCtrlScale(const char* name, int32_t ms, float rate);
+    /// The full-screen post effect (0: off).
+    virtual void SetCameraParam(int32_t value);
+    /// Turns the camera by `degrees` about the vertical at `rate`.
+    virtual void YawCamera(int32_t degrees, float rate);
+    /// Horizontal and vertical turns by a drag of `amount`.
+    virtual void ClockWise(int32_t amount);
+    virtual void CounterClockWise(int32_t amount);
+    virtual void Up(int32_t amount);
+    virtual void Down(int32_t amount);
 };
 
 /// Installs the scene camera's services (null: none); not owned. Logic thread.

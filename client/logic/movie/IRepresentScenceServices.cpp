@@ -31,6 +31,29 @@ const char* IRepresentScenceServices::GetCurSceneName()
     return "";
 }
 
+void IRepresentScenceServices::PlayMusic(const char*, int32_t, int32_t, int32_t, int32_t)
+{
+}
+
+void IRepresentScenceServices::StopMusic(const char*)
+{
+}
+
+void IRepresentScenceServices::Fade(int32_t, int32_t)
+{
+}
+
+void IRepresentScenceServices::PickUnits(int32_t, int32_t, int32_t, int32_t,
+                                         const SLogicVectorBase*, SScenePickResult* out)
+{
+    *out = SScenePickResult{};
+}
+
+int32_t IRepresentScenceServices::FindUnitOwner(uint32_t, int32_t*, int32_t*)
+{
+    return 0;
+}
+
 void SSetRepresentScenceServices(IRepresentScenceServices* services)
 {
     g_representScenceServices = services;

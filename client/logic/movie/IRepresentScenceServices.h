@@ -2,6 +2,18 @@
 
 #include <cstdint>
 
+#include "engine/base/math/SLogicVectorBase.h"
+
+/// What a pick of the scene at a screen point found: the hit kind (0 a
+/// unit, 1 and 2 a ground hit with a position, 3 nothing), the position and
+/// the represent id of the unit.
+struct SScenePickResult
+{
+    int32_t kind = 3;
+    SLogicVectorBase pos{0, 0, 0};
+    uint32_t unit = 0xFFFFFFFFu;
+};
+
 /// What the logic modules ask of the representation scene (SRepresentScence):
 /// the map music and the weather. The representation layer installs the one
 /// implementation when it starts; until then (and in this base class) a call
@@ -23,6 +35,19 @@ public:
     virtual void EnableBlur(int32_t on);
     /// The name of the current scene, "" when none.
     virtual const char* GetCurSceneName();
+
+    // What the player control asks of the scene.
+    /// Plays music or sound `name`, placed at represent unit `unit` (-1: none).
+    virtual void PlayMusic(const char* name, int32_t a, int32_t c, int32_t unit, int32_t d);
+    virtual void StopMusic(const char* name);
+    virtual void Fade(int32_t a, int32_t b);
+    /// Picks the units at screen point (x, y) with the pick-flag `mask`; `reference` (may be
+    /// null) is the point the pick measures from. The result into `out` (kind 3: nothing).
+    virtual void PickUnits(int32_t x, int32_t y, int32_t mask, int32_t mode,
+                           const SLogicVectorBase* reference, SScenePickResult* out);
+    /// The owner of a represent unit (SRepresentUnitMap::Find): 1 with the owner kind (1 an
+    /// NPC, 2 a world object) and its pool index in the outs, 0 for a unit not known.
+    virtual int32_t FindUnitOwner(uint32_t unit, int32_t* kind, int32_t* index);
 };
 
 /// Installs the representation scene's services (null: none); not owned. Logic thread.

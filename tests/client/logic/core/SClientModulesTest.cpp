@@ -25,7 +25,7 @@ TEST(SClientModulesTest, TheCoreModulesAreRegisteredInOrderWithTheirMessages)
         &modules.GetLoginMgr(),      &modules.GetSkillMgr(),  &modules.GetStatusMgr(),
         &modules.GetUserFuncMgr(),   &modules.GetObjSet(),    &modules.GetMapSet(),
         &modules.GetNpcSet(),        &modules.GetMissleSet(), &modules.GetDialogMgr(),
-        &modules.GetPlayerSet(),
+        &modules.GetPlayerSet(),     &modules.GetPlayerCtrMgr(),
         &modules.GetTeamMgr(),       &modules.GetMailMgr(),   &modules.GetAuctionMgr(),
         &modules.GetRankingMgr(),    &modules.GetTaskMgr(),   &modules.GetIBShop(),
         &modules.GetDynamicDataMgr()};
@@ -82,6 +82,7 @@ TEST(SClientModulesTest, GettersReachTheModulesOfTheCoreContainer)
     EXPECT_EQ(SGetObjSet(), nullptr);
     EXPECT_EQ(SGetStatusMgr(), nullptr);
     EXPECT_EQ(SGetMissleSet(), nullptr);
+    EXPECT_EQ(SGetPlayerCtrMgr(), nullptr);
     SClientModules modules;
     SSetClientModules(&modules);
     EXPECT_EQ(SGetLoginMgr(), &modules.GetLoginMgr());
@@ -100,6 +101,7 @@ TEST(SClientModulesTest, GettersReachTheModulesOfTheCoreContainer)
     EXPECT_EQ(SGetObjSet(), &modules.GetObjSet());
     EXPECT_EQ(SGetStatusMgr(), &modules.GetStatusMgr());
     EXPECT_EQ(SGetMissleSet(), &modules.GetMissleSet());
+    EXPECT_EQ(SGetPlayerCtrMgr(), &modules.GetPlayerCtrMgr());
     SSetClientModules(nullptr);
 }
 
@@ -130,7 +132,7 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
                             "SDynamicDataMgr", "SClientRankingMgr", "SClientIBShop",
                             "SClientTeamMgr", "SClientMailMgr", "SClientAuctionMgr", "SSkillMgr",
                             "STaskMgr", "SObjSet", "SStatusMgr",
-                            "SPlayerSet"});
+                            "SPlayerSet", "SClientPlayerCtrMgr"});
         STimeTaskScheduler scheduler;
         SSetTimeTaskScheduler(&scheduler);
         ASSERT_EQ(SNpcSet::InitPool(), 1);
@@ -139,9 +141,13 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
         EXPECT_EQ(modules.InitAll(), 1);
         lua_State* L = env.Env()->GetLuaState();
         EXPECT_EQ(TGlobalObject(L, "LoginMgr"), &modules.GetLoginMgr());
-        // The login module's tick, the world objects', the mail module's and the item-bill
-        // shop's.
-        EXPECT_EQ(scheduler.GetTriggerCount(STTL_10FPS), 4u);
+        // The login module's tick, the world objects', the player control's, the mail module's
+        // and the item-bill shop's.
+        EXPECT_EQ(scheduler.GetTriggerCount(STTL_10FPS), 5u);
+        EXPECT_EQ(scheduler.GetTriggerCount(STTL_24FPS), 1u);
+        EXPECT_EQ(TGlobalObject(L, "G_PlayerCtrl"), &modules.GetPlayerCtrMgr());
+        EXPECT_EQ(&SGetPlayerCtrServices(),
+                  static_cast<IPlayerCtrServices*>(&modules.GetPlayerCtrMgr()));
         EXPECT_EQ(scheduler.GetTriggerCount(STTL_3FPS), 1u);
         EXPECT_EQ(TGlobalObject(L, "TeamMgr"), &modules.GetTeamMgr());
         // The task module asks the started team module for the own role.
@@ -179,6 +185,8 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
         modules.UnInitAll();
         EXPECT_NE(&SGetTeamServices(), static_cast<ITeamServices*>(&modules.GetTeamMgr()));
         EXPECT_NE(&SGetPlayerServices(), static_cast<IPlayerServices*>(&modules.GetPlayerSet()));
+        EXPECT_NE(&SGetPlayerCtrServices(),
+                  static_cast<IPlayerCtrServices*>(&modules.GetPlayerCtrMgr()));
         EXPECT_NE(&SGetNpcSkillListServices(),
                   static_cast<INpcSkillListServices*>(&modules.GetSkillMgr()));
         SNpcSet::UnInitPool();

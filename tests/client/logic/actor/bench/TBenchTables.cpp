@@ -16,6 +16,8 @@
 #include "client/logic/actor/SPlayerCfg.h"
 #include "client/logic/actor/SPlayerFaceSet.h"
 #include "client/logic/actor/SPlayerLvCfg.h"
+#include "client/logic/combat/SCameraCombatCfg.h"
+#include "client/logic/combat/SCombatPosCameraCfg.h"
 #include "client/logic/combat/SMainSeriesRelationSet.h"
 #include "client/logic/combat/SProfSkillMainSeriesRelationSet.h"
 #include "client/logic/combat/SSkillCtrlSet.h"
@@ -117,6 +119,9 @@ const std::vector<Step>& Steps()
         Fixed<SStringResCreator>("StringRes", 0, &SClientCfgReaders::stringRes),
         Fixed<SRepresentStyleCreator>("RepresentStyle", 0, &SClientCfgReaders::representStyle),
         Fixed<SMultivalCfgCreator>("MultiVal", 0, &SClientCfgReaders::multiVal),
+        Fixed<SCameraCombatCfgCreator>("CombatCameraCtrl", 0, &SClientCfgReaders::combatCameraCtrl),
+        Fixed<SCombatPosCameraCfgCreator>("CombatPosCamera", 0,
+                                          &SClientCfgReaders::combatPosCamera),
         Fixed<STaskCfgSetCreator>("task", 0, &SClientCfgReaders::task),
         Fixed<STaskSeriesCfgCreator>("TaskSeries", 0, &SClientCfgReaders::taskSeries),
         Fixed<SAudioCfgCreator>("AudioCfg", 0, &SClientCfgReaders::audioCfg),

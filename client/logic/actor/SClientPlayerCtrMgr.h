@@ -1,0 +1,271 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "client/logic/actor/IPlayerCtrServices.h"
+#include "client/logic/core/IClientLogicModule.h"
+#include "client/logic/world/SPathFollower.h"
+#include "engine/base/math/SLogicVectorBase.h"
+
+class SLMap;
+class SNpc;
+class SObj;
+
+/// A position of the script records: three 32-bit values.
+struct SLogicPosParameter
+{
+    int32_t nX = 0;
+    int32_t nY = 0;
+    int32_t nZ = 0;
+};
+
+/// The result of the last CheckPickResult (script type SLogicPickResult).
+struct SLogicPickResult
+{
+    /// 0 a scene unit, 1 and 2 a ground hit with a position, 3 nothing.
+    int32_t Type = 0;
+    SLogicPosParameter Pos;
+    SNpc* pNodeNpc = nullptr; ///< the picked NPC, borrowed
+    SObj* pObj = nullptr;     ///< the picked world object, borrowed
+};
+
+/// The control of the own player's body on behalf of the user and the
+/// scripts (Lua global G_PlayerCtrl): the game camera, touch input and the
+/// pick of units on the 3-D view, the special input the server asks for,
+/// music by audio id and a few pass-throughs to the graphics facade. Its
+/// clock is two scheduler ticks, 10 and 24 a second. It installs itself as
+/// the player-control services while it is initialised. Logic thread only,
+/// the graphics callback included (the facade drains it on the logic frame).
+class SClientPlayerCtrMgr : public IClientLogicModule, public IPlayerCtrServices
+{
+public:
+    /// Default camera distances and angle limits (16-bit game angles).
+    static constexpr int32_t NEAR_VIEW_DISTANCE = 120;
+    static constexpr int32_t FAR_VIEW_DISTANCE = 400;
+    static constexpr int32_t DEF_PITCH_MIN = -3640;
+    static constexpr int32_t DEF_PITCH_MAX = 1820;
+    static constexpr int32_t DEF_YAW_MIN = -5461;
+    static constexpr int32_t DEF_YAW_MAX = 5461;
+    /// The number of combat camera lines the camera line is drawn from.
+    static constexpr int32_t CAMERA_LINES = 12;
+    /// The time-out of the remote calls.
+    static constexpr int32_t REQ_TIMEOUT_MS = 30000;
+
+    SClientPlayerCtrMgr();
+    ~SClientPlayerCtrMgr() override;
+    SClientPlayerCtrMgr(const SClientPlayerCtrMgr&) = delete;
+    SClientPlayerCtrMgr& operator=(const SClientPlayerCtrMgr&) = delete;
+
+    // Module frame.
+    /// Registers the ticks, publishes G_PlayerCtrl, resets the record and installs the services;
+    /// 0 when a tick or the global cannot be registered.
+    int32_t Init() override;
+    /// Removes the graphics callback and the services.
+    void UnInit() override;
+    /// Writes "SClientPlayerCtrMgr:" and the record size.
+    uint32_t DumpMemory(SOutput* stream) override;
+    /// Returns the control state to idle.
+    void OnExit() override;
+
+    // The ticks.
+    static void Trigger10FPSInvoker(void* object);
+    static void Trigger24FPSInvoker(void* object);
+    void Trigger10FPS();
+    void Trigger24FPS();
+    /// The facade's event callback (1: the map is loaded).
+    static void GraphicCallBack(void* object, int32_t event);
+    void OnGraphicEvent(int32_t event);
+
+    // What other parts call (the player-control services and more).
+    void PlayAudio(int32_t id, int32_t a, int32_t b, int32_t c, int32_t d, void* data) override;
+    void StopAudio(int32_t id) override;
+    void ResetState() override;
+    int32_t GetMusicFlag() override { return static_cast<int32_t>(m_explicitMapMusic); }
+    void OnFightChged() override;
+    void Wait(int32_t ms) override;
+    void OnNoInterruptEnter() override;
+    void OnNoInterruptLeave() override;
+    void SwitchMapMusic(const char* name, int32_t a, int32_t b) override;
+    void LoadCameraCurves() override;
+    void ApplyCurCameraSet(int32_t ms, float rate) override;
+    void ChangeEffectProgress(uint32_t effectId, int32_t ms, float progress) override;
+    /// Raises OnPlayerEvent.SetVisible(0, 1, in game) and stops the UI-edge timer.
+    void OnSetVisible();
+    /// 1 when the own body may be steered freely now.
+    int32_t IsFreeControl() override;
+    SClientPlayerCtrMgr* Self() { return this; }
+
+    // Script methods: small services.
+    void Revive();
+    void SwitchMapAudio(int32_t id);
+    void DlySwitchMapAudio(const char* name, int32_t value = 1, int32_t delay = 0);
+    /// 1 when the player's NPC became the own NPC's target, else 0 (the target cleared).
+    int32_t SetPlayerTarget(uint32_t playerId);
+    void ResponseDialogInput(const char* text);
+    void ReqCloseCurDlg();
+    void DialogNpcByTmplteId(int32_t templateId);
+    static int32_t BitAnd(int32_t a, int32_t b) { return a & b; }
+    static int32_t BitOr(int32_t a, int32_t b) { return a | b; }
+    static int32_t BitShiftLeft(int32_t a, int32_t n);
+    static int32_t BitShiftRight(int32_t a, int32_t n);
+    static int32_t BitNot(int32_t a) { return ~a; }
+    void TurnBack();
+    void SwitchFight();
+    int32_t CanSwitchFight();
+    void StepGame();
+    const char* GetCurDesplayTime();
+    int32_t NeedHideLocalEf();
+    void OnUIEdgeVisible(int32_t visible);
+    void Fade(int32_t a, int32_t b);
+    void MovieJump();
+    void ForceLoadResource(const char* name, int32_t flag = 0);
+    void PauseScene(int32_t flag = 0);
+    void GoOnScene();
+    void PauseAllSound(int32_t flag);
+    void EnableSceneRender(int32_t on);
+    void SetSceneNodeHeadInfoHeight(int32_t a, int32_t b, int32_t c);
+    void SetOnlyDynamicObjRender(int32_t on, uint32_t colour = 0xFF000000u);
+    /// The script order: the facade takes `c` second and the progress third.
+    void ChangeEffectProgress(int32_t id, int32_t progress, int32_t c);
+    void EnableBlur(int32_t on);
+    void SetLogFlags(int32_t flags);
+    void EnableHighQualityRender(int32_t on);
+    // Methods without effect.
+    void FreshDisplaySettings() {}
+    void Catch(int32_t, int32_t) {}
+    void SendInput(int32_t) {}
+    void TriggerTest() {}
+    void SwitchView() {}
+    void TouchDown(int32_t, int32_t) {}
+    void TouchUp(int32_t, int32_t) {}
+    void TouchClick(int32_t, int32_t) {}
+    void StopAutorun() {}
+    void PushCameraNear() {}
+    void PushCameraFar() {}
+
+    // Touch, pick and special input.
+    void TouchScroll(int32_t direction);
+    void TouchMove(int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t e = 0);
+    void ScreenPick(int32_t x, int32_t y, int32_t mask = 2);
+    /// The module's pick result (the same record every call).
+    SLogicPickResult* CheckPickResult(int32_t x, int32_t y, int32_t third = 15);
+    void BeginCatchUserInput(int32_t kind, int32_t b);
+    void UserInput(int32_t value);
+    void EndCatchUserInput();
+
+    // Camera.
+    void SwitchCameraCtrl(int32_t mode, int32_t smooth = 1, int32_t ms = 1000,
+                          int32_t distance = -1);
+    void DoUseCamera(int32_t line, int32_t smooth = 1, int32_t ms = 2000);
+    void CombatCamera(int32_t smooth = 1, int32_t ms = 2000);
+    void ChkCamera(int32_t smooth, int32_t ms = -1);
+    void UseCurSetCamera() { DoUseCamera(m_cameraLine, 1, 2000); }
+    void ApplyCameraPos(int32_t line, int32_t ms, float rate);
+    void RefreshCameraStyle(int32_t style);
+    void RereshCameraLine(int32_t line);
+    void SetCameraDirty() { m_cameraDirty = 1; }
+    int32_t GetCurUseLine() const { return m_cameraLine; }
+    int32_t GetCurGCStyle() const { return m_cameraStyle; }
+    int32_t GetCurCameraMode() const { return m_cameraMode; }
+    void ChgCameraVDist(int32_t index, int32_t distance);
+    void DefCameraAngle();
+    int32_t GetCurCameraYawMin() const;
+    int32_t GetCurCameraYawMax() const;
+    int32_t GetCurCameraPitchMin() const;
+    int32_t GetCurCameraPitchMax() const;
+    int32_t GetCurCameraYaw();
+    int32_t GetCurCameraPitch();
+    void SetCurCameraPos(int32_t x, int32_t y, int32_t z);
+    void SetCurCameraRot(int32_t a, int32_t b, int32_t c);
+    void SetCurCameraControlModel(int32_t model, int32_t ms, int32_t c = 1, int32_t d = 0,
+                                  int32_t e = 0);
+    void SetCurCameraViewFocus(int32_t unit);
+    void CameraFollow(SNpc* npc, int32_t a = 500, int32_t b = 1, int32_t c = 0,
+                      const char* name1 = "", const char* name2 = "");
+    void CameraCurveMove(const char* name1, const char* name2, const char* name3, int32_t ms);
+    /// Editor export of the camera points of cut-scene 16 into
+    /// "./settings/map/revive/11.txt.output"; 1 when the file was written.
+    int32_t BuildCameraCfg();
+
+    /// -1: nothing sets it after Init.
+    int32_t GetSwitchSceneMapIndex() const { return m_switchSceneMapIndex; }
+
+    // State the tests and the scene switch read.
+    int32_t GetCurViewDistance() const { return m_curViewDistance; }
+    uint32_t IsLoading() const { return m_loading; }
+    void SetLoading(uint32_t on) { m_loading = on; }
+    uint32_t GetUIEdgeTime() const { return m_uiEdgeTime; }
+
+private:
+    /// The own player's NPC, null without the player or its NPC.
+    SNpc* OwnNpc() const;
+    /// The own NPC's active model unit, -1 without one.
+    int32_t OwnUnit() const;
+    /// 1 while a combat runs on the client map.
+    static bool IsClientMapInCombat();
+    /// The music name of audio id `id`, "" outside the table.
+    static const char* AudioName(int32_t id);
+    /// The 10-per-second tick's steps for the living own NPC.
+    void RunDelayedMusic();
+    void ClearRecord();
+
+    // The automatic act and the route (run by the auto-run steps).
+    int32_t m_actCountdown = 0;
+    int32_t m_actKind = 0;
+    int32_t m_actTarget = 0;
+    int32_t m_attackCast[5] = {};
+    int32_t m_attackExtra = 0;
+    int32_t m_gotoKind = 0;
+    uint8_t m_arrivalRecord[260] = {};
+    SLogicVectorBase m_curDest{0, 0, 0};
+    char m_arrivalScript[256] = {};
+    char m_transferScript[256] = {};
+    SLogicVectorBase m_curWayPoint{0, 0, 0};
+    uint32_t m_targetMapId = 0;
+    SLogicVectorBase m_targetPos{-1, -1, -1};
+    uint32_t m_autoRunShown = 0;
+    uint32_t m_autoRunOn = 0;
+    char m_dateTimeText[256] = {};
+    // The camera.
+    int32_t m_nearViewDistance = NEAR_VIEW_DISTANCE;
+    int32_t m_farViewDistance = FAR_VIEW_DISTANCE;
+    uint32_t m_loading = 0;
+    int32_t m_cameraStyle = 0;
+    int32_t m_cameraLine = 1;
+    uint32_t m_cameraDirty = 1;
+    int32_t m_curViewDistance = 0;
+    SLogicVectorBase m_lastWayPoint{-1, -1, -1};
+    SLogicVectorBase m_pendingRunTarget{-1, -1, -1};
+    uint32_t m_pendingRun = 0;
+    int32_t m_cameraMode = 2;
+    SPathFollower m_pathFollower;
+    // The scene switch.
+    int32_t m_loadEffectHandle = -1;
+    uint32_t m_explicitMapMusic = 0;
+    uint32_t m_loadFlags = 0;
+    std::string m_sceneName;
+    std::string m_musicName;
+    std::string m_weatherName;
+    std::string m_afterSwitchScript;
+    uint32_t m_musicOn = 0;
+    uint32_t m_dlySwitchTime = 0;
+    uint32_t m_showAllNpcs = 0;
+    uint32_t m_endEffectTime = 0;
+    uint32_t m_uiEdgeTime = 0;
+    uint32_t m_switchStartTime = 0;
+    int32_t m_pitchMin = -1;
+    int32_t m_pitchMax = -1;
+    int32_t m_yawMin = -1;
+    int32_t m_yawMax = -1;
+    SLogicPickResult m_pickResult;
+    // A delayed map-music switch.
+    int32_t m_dlyMusicKind = 0;
+    uint32_t m_dlyMusicTime = 0;
+    char m_dlyMusicName[256] = {};
+    int32_t m_dlyMusicValue = 0;
+    int32_t m_switchSceneMapIndex = -1;
+};
+
+/// The player-control module of the core's container, or null while no container is set.
+SClientPlayerCtrMgr* SGetPlayerCtrMgr();
