@@ -136,16 +136,23 @@ int32_t SNpcAction::StartNewCmd(int32_t kind)
     return result;
 }
 
-void SNpcAction::BeginKind(int32_t kind)
+void SNpcAction::BeginKind(const SNpcActionCmd& cmd)
+{
+    SNpcActionCmd next = cmd;
+    if (next.kind != KIND_NORMAL_ACT)
+        next.text.clear();
+    m_prevCmd = m_curCmd;
+    LeaveAction(next.kind, next.param1);
+    m_curCmd = next;
+    m_interruptible =
+        next.kind == KIND_STAND || next.kind == KIND_RUN || next.kind == KIND_NORMAL_ACT ? 1 : 0;
+}
+
+void SNpcAction::BeginNewKind(int32_t kind)
 {
     SNpcActionCmd next = m_newCmd;
     next.kind = kind;
-    if (kind != KIND_NORMAL_ACT)
-        next.text.clear();
-    m_prevCmd = m_curCmd;
-    LeaveAction(kind, next.param1);
-    m_curCmd = next;
-    m_interruptible = kind == KIND_STAND || kind == KIND_RUN || kind == KIND_NORMAL_ACT ? 1 : 0;
+    BeginKind(next);
 }
 
 void SNpcAction::LeaveAction(int32_t newKind, int32_t newParam1)
@@ -275,7 +282,7 @@ void SNpcAction::StartWait(int32_t x, int32_t y, int32_t z, int32_t frames)
 
 void SNpcAction::StartWaitKind()
 {
-    BeginKind(KIND_WAIT);
+    BeginNewKind(KIND_WAIT);
     m_state.waitFrames[0] = 0;
     m_state.waitFrames[1] = 0;
     m_state.waitFrames[2] = 0;

@@ -137,7 +137,7 @@ int32_t SNpcAction::StartRun()
         return 1;
     const SLogicVectorBase target{m_newCmd.param1, m_newCmd.param2, 0};
     const int32_t expected = m_newCmd.param4 >> 8;
-    BeginKind(KIND_RUN);
+    BeginNewKind(KIND_RUN);
     m_interruptible = 1;
     m_motion.SetModelDriven(0);
     if (!BeginMove(target, 0, SNpcActionMoveImpl::MOVE_TYPE_TURN, mode, expected) && GetNpc())

@@ -81,8 +81,7 @@ void SNpcAction::StartStand()
 {
     if (m_curCmd.kind == KIND_STAND || !GetNpc())
         return;
-    m_newCmd.param1 = m_newCmd.param2 = m_newCmd.param3 = m_newCmd.param4 = 0;
-    BeginKind(KIND_STAND);
+    BeginKind(SNpcActionCmd{KIND_STAND, 0, 0, 0, 0, ""});
     m_state.standFrames = 0;
     m_state.idleAni = ANI_NONE;
     PlayStandAni(GetDirCtrl(), -1, 0);
@@ -242,7 +241,7 @@ int32_t SNpcAction::StartJump()
     SNpc* npc = GetNpc();
     if (!npc)
         return 0;
-    BeginKind(KIND_JUMP);
+    BeginNewKind(KIND_JUMP);
     const int32_t level = m_curCmd.param4 & 0xFF;
     int32_t ani = level + ANI_JUMP_BASE;
     if (npc->IsFightState() && HasAni(level + ANI_FIGHT_JUMP_BASE))
@@ -271,7 +270,7 @@ void SNpcAction::StartDodge()
     if (!npc || static_cast<uint32_t>(m_newCmd.param1) > 3u ||
         static_cast<uint32_t>(m_newCmd.param2) > 2u)
         return;
-    BeginKind(KIND_DODGE);
+    BeginNewKind(KIND_DODGE);
     const int32_t ani = m_curCmd.param2 == 0 ? ANI_DODGE_BASE + m_curCmd.param1 : ANI_STAND;
     m_state.dodgeFrames = 0;
     npc->MoveToPos(npc->GetPosition(), PLACE_FORCED, 1);
@@ -290,8 +289,10 @@ void SNpcAction::StartTurn()
     SNpc* npc = GetNpc();
     if (!npc)
         return;
-    m_newCmd.param4 = 0;
-    BeginKind(KIND_TURN);
+    SNpcActionCmd turn = m_newCmd;
+    turn.kind = KIND_TURN;
+    turn.param4 = 0;
+    BeginKind(turn);
     const bool positive = m_curCmd.param2 == 1;
     int32_t ani = positive ? ANI_QUARTER_POS : ANI_QUARTER_NEG;
     const int32_t fightAni = positive ? ANI_FIGHT_QUARTER_POS : ANI_FIGHT_QUARTER_NEG;
@@ -324,6 +325,7 @@ void SNpcAction::UpdateTurn()
     else if (direction < 0)
         direction += ANGLE_WRAP;
     npc->Turn(direction, 1, 1, 0, 2);
+    // A turn queued behind this one stays queued: the stand does not touch the new command.
     if (GetNpc())
-        StartNewCmd(KIND_STAND);
+        StartStand();
 }
