@@ -434,6 +434,47 @@ TEST_F(SNpcActionKindsTest, ARunEndsAtItsTargetInStand)
     EXPECT_EQ(npc->GetPosition().y, 1000);
 }
 
+TEST_F(SNpcActionKindsTest, ARunGoesOnWhileItsMovesArriveAndStandsWhenTheMapStopsIt)
+{
+    SNpc* npc = Begin(Anis({0, 3, 96, 100}));
+    npc->SetFightState(1);
+    SNpcAction& action = npc->GetAction();
+    ASSERT_EQ(action.DoCmd(2, 3000, 1000, 0, 0), 1);
+    Nav().freeMoves = false;
+    Nav().hit.point = SLogicVectorBase{1000 + (30 * SGetMathUtil()->Cos(0) >> 16), 1000, 0};
+    action.Tick(50);
+    EXPECT_EQ(action.GetCurKind(), 2);
+    EXPECT_EQ(action.GetState().runArrived, 0);
+    // A wall 5 units on: the run takes the block as its end and stands without a stop action.
+    Nav().hit.point = SLogicVectorBase{npc->GetPosition().x + 5, 1000, 0};
+    Journal().Clear();
+    action.Tick(50);
+    EXPECT_EQ(action.GetCurKind(), 1);
+    EXPECT_EQ(action.GetPrevCmd().kind, 1);
+    EXPECT_TRUE(Journal().Matching("NpcRepresent.Play(" + N(npc) + ", 96").empty());
+}
+
+TEST_F(SNpcActionKindsTest, ARefreshReissuesTheRunOrStands)
+{
+    SNpc* npc = Begin(Anis({0, 3}));
+    npc->SetFightState(1);
+    SNpcAction& action = npc->GetAction();
+    ASSERT_EQ(action.DoCmd(2, 3000, 1000, 0, 900 << 8), 1);
+    EXPECT_EQ(action.GetCurCmd().param4, 900 << 8);
+    action.RefreshRun();
+    EXPECT_EQ(action.GetCurKind(), 2);
+    EXPECT_EQ(action.GetCurCmd().param1, 3000);
+    EXPECT_EQ(action.GetCurCmd().param4, 0);
+    EXPECT_EQ(action.GetPrevCmd().param4, 900 << 8);
+    EXPECT_EQ(action.IsSupportDirty(), 1u);
+    action.DoCmd(13, 0, 0, 0, 0);
+    action.RefreshRun();
+    EXPECT_EQ(action.GetCurKind(), 13);
+    action.SetInterruptible(1);
+    action.RefreshRun();
+    EXPECT_EQ(action.GetCurKind(), 1);
+}
+
 struct ScaleCase
 {
     int32_t expected;
