@@ -111,8 +111,7 @@ SLogicVectorBase AlongDir(int64_t step, int32_t direction)
     if (!math)
         return SLogicVectorBase{0, 0, 0};
     return SLogicVectorBase{SNpcMotion::Saturate((step * math->Cos(direction)) >> TABLE_SHIFT),
-                            SNpcMotion::Saturate((step * math->Sin(direction)) >> TABLE_SHIFT),
-                            0};
+                            SNpcMotion::Saturate((step * math->Sin(direction)) >> TABLE_SHIFT), 0};
 }
 } // namespace SNpcActionMoveImpl
 
@@ -224,7 +223,8 @@ SNpcAction::SNpcMoveAni SNpcAction::ChooseMoveAni(int32_t mode, int32_t moveDir,
     if (diff > MOVE_CLASS_SPAN)
         cls = AngleDist(moveDir, reverse) <= MOVE_CLASS_SPAN ? CLASS_BACKWARD
                                                              : SideClass(moveDir, npcDir);
-    const auto sideFallback = [&]() {
+    const auto sideFallback = [&]()
+    {
         cls = diff > SIDE_FALLBACK_SPAN ? CLASS_BACKWARD : CLASS_FORWARD;
         out.hasSide = 0;
     };
@@ -362,8 +362,7 @@ int32_t SNpcAction::StepMove(int32_t type)
         const int32_t raw = speed * m_frameDivisor > RAW_SPEED ? 1 : 0;
         const SLogicVectorBase velocity = AlongDir(step, m_state.runDir);
         if (pushesIdle)
-            m_motion.SetSlot(0, velocity, SLogicVectorBase{0, 0, 0}, 1, Isqrt(DistSq(dx, dy)),
-                             raw);
+            m_motion.SetSlot(0, velocity, SLogicVectorBase{0, 0, 0}, 1, Isqrt(DistSq(dx, dy)), raw);
         else
             m_motion.SetSlot0VA(velocity, SLogicVectorBase{0, 0, 0}, raw);
     }
@@ -393,9 +392,8 @@ void SNpcAction::UpdateRun()
                     want = (want + ANGLE_HALF) % ANGLE_FULL;
                 const int32_t limit =
                     npc->GetKind() == npc_type_player ? STOP_TURN_PLAYER : STOP_TURN_NPC;
-                finalDir = AngleDist(want, npcDir) <= limit
-                               ? want
-                               : StepAngleToward(want, npcDir, limit);
+                finalDir =
+                    AngleDist(want, npcDir) <= limit ? want : StepAngleToward(want, npcDir, limit);
             }
             // The stop special action (speed 100 %, turn flag 1, one play facing finalDir)
             // joins here with the special kind; until then the run ends in stand.
@@ -419,7 +417,8 @@ SNpcAction::SNpcStopAni SNpcAction::ChooseStopAni(int32_t moveDir, int32_t npcDi
     if (diff >= STOP_CLASS_SPAN)
         cls = AngleDist(moveDir, reverse) < STOP_CLASS_SPAN ? CLASS_BACKWARD
                                                             : SideClass(moveDir, npcDir);
-    const auto pick = [&](int32_t c) {
+    const auto pick = [&](int32_t c)
+    {
         int32_t ani = base + c;
         if (!HasAni(ani) && weak)
             ani = ANI_FIGHT_STOP + c;
@@ -436,4 +435,3 @@ SNpcAction::SNpcStopAni SNpcAction::ChooseStopAni(int32_t moveDir, int32_t npcDi
     out.dirClass = cls;
     return out;
 }
-

@@ -147,9 +147,9 @@ void SNpcAction::PlayIdleTurn(int32_t ani, int32_t strafe, int32_t direction, in
         const int32_t fightAni = other ? ANI_FIGHT_TURN_OTHER : ANI_FIGHT_TURN;
         if (npc->IsFightState() && HasAni(fightAni))
             turnAni = fightAni;
-        duration = int64_t{diff - threshold} * TURN_BASE_MS /
-                       (player ? TURN_SPAN_PLAYER : TURN_SPAN_NPC) +
-                   TURN_BASE_MS;
+        duration =
+            int64_t{diff - threshold} * TURN_BASE_MS / (player ? TURN_SPAN_PLAYER : TURN_SPAN_NPC) +
+            TURN_BASE_MS;
         const SMotionRecord* motion = npc->GetMotion(turnAni);
         if (motion && motion->frameCount != 0)
             duration = int64_t{diff} * motion->frameCount * 1000 / TURN_FRAME_SCALE;
@@ -227,7 +227,8 @@ void SNpcAction::ApplyGravity()
     {
         const SNpcCfg* cfg = SNpcComVar();
         const int32_t g = std::max(1, cfg ? cfg->GetInt(0, npc_defg_normal) : 1);
-        const SLogicVectorBase down{0, 0, SNpcMotion::Saturate(-(int64_t{g} << SNpcMotion::FIXED_SHIFT))};
+        const SLogicVectorBase down{0, 0,
+                                    SNpcMotion::Saturate(-(int64_t{g} << SNpcMotion::FIXED_SHIFT))};
         m_motion.SetSlot0VA(velocity, down, 1);
     }
     if (!m_motion.IsVelocityEnabled())

@@ -123,8 +123,8 @@ protected:
         {
             TSct::Payload payload;
             payload.frameCount = frames;
-            animations.push_back(TSct::Animation("ani" + std::to_string(id),
-                                                 TSct::PayloadBytes(2, payload)));
+            animations.push_back(
+                TSct::Animation("ani" + std::to_string(id), TSct::PayloadBytes(2, payload)));
         }
         std::ofstream("settings/npc/motion/" + res + ".sct", std::ios::binary | std::ios::trunc)
             << TSct::File(2, {TSct::Group("body", animations)});
@@ -194,7 +194,7 @@ TEST_F(SNpcActionKindsTest, TheMoveAnimationFollowsTheDirectionClass)
         int32_t mode, dir, fight, ani, cls, resultMode;
     };
     const std::vector<Case> cases = {
-        {0, 0x1555, 0, 3, 0, 0}, {0, 0x8000, 0, 4, 1, 0}, {0, 0x4000, 0, 32, 3, 0},
+        {0, 0x1555, 0, 3, 0, 0},  {0, 0x8000, 0, 4, 1, 0}, {0, 0x4000, 0, 32, 3, 0},
         {0, 0xC000, 0, 31, 2, 0}, {1, 0, 0, 24, 0, 1},     {0, 0, 1, 5, 0, 0},
         {1, 0x8000, 0, 25, 1, 1}, {7, 0, 0, 140, 0, 7},
     };
@@ -397,8 +397,7 @@ TEST_F(SNpcActionKindsTest, TheRunStartsItsAnimationMotionAndFacing)
                      "NpcRepresent.Play(" + n + ", 3, 1, -1, 2, 0, 0, 100)"}));
     EXPECT_EQ(Journal().Matching("NpcRepresent.TurnBodyPart"),
               (Lines{"NpcRepresent.TurnBodyPart(" + n + ", 2, " + side + ", 150)",
-                     "NpcRepresent.TurnBodyPart(" + n + ", 2, " + std::to_string(dir) +
-                         ", 150)"}));
+                     "NpcRepresent.TurnBodyPart(" + n + ", 2, " + std::to_string(dir) + ", 150)"}));
     EXPECT_EQ(Journal().Matching("NpcRepresent.EnableMoveRPCtrl"),
               (Lines{"NpcRepresent.EnableMoveRPCtrl(" + n + ", 0)",
                      "NpcRepresent.EnableMoveRPCtrl(" + n + ", 1)"}));
@@ -485,8 +484,8 @@ struct ScaleCase
 TEST_F(SNpcActionKindsTest, TheExpectedDistanceScalesTheRun)
 {
     // Straight distance 1001 (1000 units away plus 1), then 2001.
-    const std::vector<ScaleCase> near = {{937, false, 1.0f}, {500, false, 1.3f},
-                                         {2002, false, 0.7f}, {0, false, 1.0f}};
+    const std::vector<ScaleCase> near = {
+        {937, false, 1.0f}, {500, false, 1.3f}, {2002, false, 0.7f}, {0, false, 1.0f}};
     SNpc* npc = Begin(Anis({0, 3}));
     SNpcAction& action = npc->GetAction();
     for (const ScaleCase& c : near)
@@ -698,6 +697,12 @@ TEST_F(SNpcActionKindsTest, PredictionFollowsTheRunOrStaysForOtherKinds)
     EXPECT_EQ(Nav().calls[0].name, "CheckMove");
     EXPECT_EQ(Nav().calls[0].ints[0], 300);
     EXPECT_EQ(out.x, 3000);
+    // Distance times frames past the 32-bit range reaches as far as the range goes.
+    npc->SetActAccPercent(255);
+    Nav().calls.clear();
+    action.PredictPos(2147483647, &out);
+    ASSERT_EQ(Nav().calls.size(), 1u);
+    EXPECT_EQ(Nav().calls[0].ints[0], 2147483647);
 }
 
 TEST_F(SNpcActionKindsTest, AReleasedNpcsActionPartDoesNothing)
