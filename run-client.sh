@@ -1,13 +1,99 @@
 #!/usr/bin/env bash
-# Builds everything in the release build and runs the client.
+# Builds the client in the release build, makes its sample data and runs it:
+#
+#     ./run-client.sh [--window | --headless] [tolvek options...]
+#
+# The sample data goes to build/release/sample/: the bundle, the update
+# server's folder and an emptied data folder, so every run is a first run.
+# The update server (tools/http_test_server.py) listens on a free port of
+# 127.0.0.1 for the length of the run. The client runs 300 frames within
+# 120 s: in a window when a display is present and SDL can open one (or with
+# --window), else without a display (or with --headless). Then the client
+# log's path and lines. The script's status is the client's.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
+build="$here/build/release"
+sample="$build/sample"
+
+mode=auto
+args=()
+for arg in "$@"; do
+    case "$arg" in
+        --window) mode=window ;;
+        --headless) mode=headless ;;
+        *) args+=("$arg") ;;
+    esac
+done
+if [[ $mode == auto ]]; then
+    if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]]; then
+        mode=window
+    else
+        mode=headless
+    fi
+fi
 
 "$here/setup.sh"
-cmake -S "$here" -B "$here/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVEK_UNITY_BUILD=ON
-cmake --build "$here/build/release" -j "$(nproc)"
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVEK_UNITY_BUILD=ON
+cmake --build "$build" -j "$(nproc)" --target tolvek tolvek_sample_data
 
-# There is no client program yet: until there is, this runs the test program
-# of the engine foundation.
-exec "$here/build/release/tests/engine/base/tolvek_base_tests" "$@"
+rm -rf "$sample"
+mkdir -p "$sample/server" "$sample/data"
+
+# The update server, stopped whatever way the script ends.
+server_pid=
+stop_server() {
+    if [[ -n $server_pid ]]; then
+        kill "$server_pid" 2>/dev/null || true
+        wait "$server_pid" 2>/dev/null || true
+        server_pid=
+    fi
+}
+trap stop_server EXIT
+python3 "$here/tools/http_test_server.py" "$sample/server" "$sample/requests.log" \
+    > "$sample/server.port" &
+server_pid=$!
+port=
+for _ in $(seq 300); do
+    port=$(head -n 1 "$sample/server.port" 2>/dev/null || true)
+    [[ -n $port ]] && break
+    kill -0 "$server_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if [[ -z $port ]]; then
+    echo "run-client.sh: the update server did not start" >&2
+    exit 1
+fi
+"$build/tools/tolvek_sample_data" "$sample" "http://127.0.0.1:$port/"
+
+# The graphics draw off screen on Mesa in both modes; the window shows the frames.
+export EGL_PLATFORM=surfaceless
+run_client() {
+    local driver=$1
+    local status=0
+    "$build/client/gameios/program/tolvek" --driver "$driver" \
+        --data-root "$sample/data" --bundle "$sample/bundle" \
+        --frames 300 --time-limit 120 "${args[@]}" | tee "$sample/console.txt" || status=$?
+    return "$status"
+}
+status=0
+if [[ $mode == window ]]; then
+    # A real audio device when there is one, else OpenAL Soft's silent one.
+    ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-pulse,alsa,null} run_client sdl || status=$?
+    if [[ $status -ne 0 ]] && head -n 1 "$sample/console.txt" | grep -q '^Window cannot be opened'
+    then
+        echo "run-client.sh: no window; running without a display"
+        status=0
+        ALSOFT_DRIVERS=null run_client headless || status=$?
+    fi
+else
+    ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null} run_client headless || status=$?
+fi
+stop_server
+
+log="$sample/data/gameclient.log"
+echo "Client log: $log"
+if [[ -f $log ]]; then
+    cat "$log"
+fi
+exit "$status"

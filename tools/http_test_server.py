@@ -10,7 +10,7 @@ line: method, path, Range and User-Agent, separated by tabs (empty when a
 header is absent).
 
 SWITCHES, when given, is a JSON file read again at every request: an object
-from request paths to switches, each optional:
+from request paths to switches ("*" for every path not named), each optional:
   "status": [503, 503]  answer the first requests of the path with these
                         statuses (one each), then serve the file
   "drop_after": N       send only N bytes of the body, then close
@@ -35,7 +35,8 @@ A PUT is read whole (streamed, never kept) and logged with two more fields, the 
 and its SHA-256 in hex; it is then answered 200 with the body "ok", or with the statuses of
 "status"; with "drop_after" the connection is closed without an answer instead (for the first
 "drop_times" requests that are not answered by "status"); with "redirect": "URL" the first PUT
-of the path is answered 307 with that Location.
+of the path is answered 307 with that Location. With "keep": true the body is also saved as
+LOG.putN (N counting kept PUTs from 1) and its headers as LOG.putN.headers, as for a POST.
 """
 
 import hashlib
@@ -54,7 +55,7 @@ LOG = sys.argv[2]
 SWITCHES = sys.argv[3] if len(sys.argv) > 3 else None
 
 lock = threading.Lock()
-state = {"text": None, "counts": {}, "posts": 0}
+state = {"text": None, "counts": {}, "posts": 0, "puts": 0}
 # The largest POST body kept.
 MAX_POST = 16 * 1024 * 1024
 
@@ -72,7 +73,7 @@ def switches_for(path):
         index = state["counts"].get(path, 0)
         state["counts"][path] = index + 1
     table = json.loads(text) if text.strip() else {}
-    return table.get(path, {}), index
+    return table.get(path, table.get("*", {})), index
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -140,6 +141,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(b"HTTP/1.1 100 Continue\r\n\r\n")
             self.wfile.flush()
         length = int(self.headers.get("Content-Length", "0") or "0")
+        switches, index = switches_for(self.path)
+        kept = None
+        if switches.get("keep"):
+            with lock:
+                state["puts"] += 1
+                name = "%s.put%d" % (LOG, state["puts"])
+            with open(name + ".headers", "w", encoding="utf-8") as handle:
+                for header, value in self.headers.items():
+                    handle.write("%s: %s\n" % (header, value))
+            kept = open(name, "wb")
         digest = hashlib.sha256()
         left = length
         while left > 0:
@@ -147,9 +158,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if not chunk:
                 break
             digest.update(chunk)
+            if kept:
+                kept.write(chunk)
             left -= len(chunk)
+        if kept:
+            kept.close()
         self.record([str(length - left), digest.hexdigest()])
-        switches, index = switches_for(self.path)
         statuses = switches.get("status", [])
         if index < len(statuses):
             self.send_status(statuses[index])

@@ -46,6 +46,11 @@ void SPlatformHeadlessDriver::SetEventScript(const SPlatformEventScript& script)
             m_alertReplies.push_back(AlertReply{line.TimeMs, line.Button});
 }
 
+uint32_t SPlatformHeadlessDriver::OpenWindow(std::string*)
+{
+    return 1;
+}
+
 void SPlatformHeadlessDriver::Start()
 {
     if (m_started != 0)

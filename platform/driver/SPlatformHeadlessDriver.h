@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "platform/SPlatformObject.h"
@@ -37,6 +38,9 @@ public:
     void SetFrameLimit(uint32_t frames) { m_frameLimit = frames; }
     /// Display refreshes so far.
     uint32_t GetFrameCount() const { return m_frameCount; }
+    /// Opens the driver's window for the main screen's facts before Run: 1, or 0 with `error`
+    /// set. Without a display there is none to open: 1.
+    virtual uint32_t OpenWindow(std::string* error);
 
     int32_t Run() override;
     uint32_t RunUntil(const std::atomic<uint32_t>& flag) override;

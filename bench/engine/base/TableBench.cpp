@@ -1,25 +1,29 @@
 // Loading tab tables (STabFile, the editable form, and STabRFile, the
 // read-only form) of 10,000 and 100,000 rows and INI files (SIniFile) of
 // 1,000 to 16,000 sections, from files the benchmark writes once into a
-// temporary folder. "MiB held" is the heap a loaded table keeps: the tab
-// tables keep the file's text, their cells cut out of it in place, so that
-// is also the peak of their load (the INI files free the text, whose size
-// comes on top). "faults" counts the page faults of one timed load; "faults
-// 1st" and "ms 1st" are those of the run's first load of that file, before
-// the timed ones: it faults in all the memory it touches, and the allocator,
-// which gives freed memory back to the system until it has seen blocks of
-// that size, may keep it for the loads after it. On some virtual machines a
-// fault costs tens of microseconds, so a cold load's time there is mostly
-// faults. The first load of one kind warms the memory of the next: run one
-// kind and size alone (--benchmark_filter) for its cold figures.
-// The yardsticks (python's csv module and configparser over the same bytes)
-// are timed by table_reference.py beside this file.
+// temporary folder. "MiB held" is the resident memory a loaded table adds:
+// the tab tables keep the file's text, their cells cut out of it in place,
+// so that is also the peak of their load (the INI files free the text, whose
+// size comes on top). "faults" counts the page faults of one timed load;
+// "faults 1st", "ms 1st" and "cpu ms 1st" (its processor time, without the
+// waits for a processor on a busy machine) are those of the run's first load
+// of that file, before the timed ones: it faults in all the memory it
+// touches, and the allocator, which gives freed memory back to the system
+// until it has seen blocks of that size, may keep it for the loads after
+// it. On some virtual machines a fault costs tens of microseconds, so a
+// cold load's time there is mostly faults. The first load of one kind warms
+// the memory of the next: run one kind and size alone (--benchmark_filter)
+// for its cold figures. The yardsticks (python's csv module and configparser
+// over the same bytes) are timed by table_reference.py beside this file.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 #include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -90,9 +94,21 @@ BTableFiles& GetTableFiles()
     return files;
 }
 
-size_t HeapInUse()
+// The process's resident bytes. Large arrays of the tables are mapped apart
+// from the heap, so what a table holds is measured as resident memory, after
+// the heap gave back what it had kept free.
+size_t ResidentBytes()
 {
-    return mallinfo2().uordblks;
+    malloc_trim(0);
+    long pages = 0;
+    long resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r"))
+    {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return size_t(resident) * size_t(sysconf(_SC_PAGESIZE));
 }
 
 long MinorFaults()
@@ -102,10 +118,20 @@ long MinorFaults()
     return usage.ru_minflt;
 }
 
+// The processor time of this thread in milliseconds: on a busy machine the
+// wall time of a single load includes waits for a processor.
+double ThreadCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 struct BFirstLoad
 {
     double faults;
     double milliseconds;
+    double cpuMilliseconds;
 };
 
 // The faults and time of the first load of the table kind from the path in
@@ -117,10 +143,12 @@ template <class Table> BFirstLoad FirstLoad(const std::string& path)
     if (found != firstLoads.end())
         return found->second;
     const long faultsBefore = MinorFaults();
+    const double cpuStart = ThreadCpuMilliseconds();
     const auto start = std::chrono::steady_clock::now();
     std::make_unique<Table>()->Load(path.c_str());
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-    return firstLoads[path] = BFirstLoad{double(MinorFaults() - faultsBefore), took.count()};
+    return firstLoads[path] = BFirstLoad{double(MinorFaults() - faultsBefore), took.count(),
+                                         ThreadCpuMilliseconds() - cpuStart};
 }
 
 template <class Table> void LoadTable(benchmark::State& state, const char* kind)
@@ -129,6 +157,7 @@ template <class Table> void LoadTable(benchmark::State& state, const char* kind)
     const BFirstLoad first = FirstLoad<Table>(path);
     state.counters["faults 1st"] = first.faults;
     state.counters["ms 1st"] = first.milliseconds;
+    state.counters["cpu ms 1st"] = first.cpuMilliseconds;
     const long faultsBefore = MinorFaults();
     for (auto _ : state)
     {
@@ -139,12 +168,11 @@ template <class Table> void LoadTable(benchmark::State& state, const char* kind)
     }
     state.counters["faults"] =
         benchmark::Counter(double(MinorFaults() - faultsBefore), benchmark::Counter::kAvgIterations);
-    // The heap a loaded table holds, measured outside the timed loads: the
-    // heap statistics walk the allocator's free lists.
-    size_t before = HeapInUse();
+    // The memory a loaded table holds, measured outside the timed loads.
+    size_t before = ResidentBytes();
     auto table = std::make_unique<Table>();
     table->Load(path.c_str());
-    size_t held = HeapInUse() - before;
+    size_t held = ResidentBytes() - before;
     double fileBytes = double(std::filesystem::file_size(path));
     state.counters["MiB file"] = fileBytes / (1 << 20);
     state.counters["MiB held"] = double(held) / (1 << 20);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "client/gameios/host/SCrashReport.h"
 #include "client/gameios/host/SIOSApp.h"
@@ -31,6 +32,7 @@ namespace SAppDelegateState
 {
 std::atomic<SAppDelegate*> g_sharedInstance{nullptr};
 std::atomic<SAppDelegate::RootViewControllerMaker> g_rootMaker{nullptr};
+std::atomic<SAppDelegate::WindowDriverMaker> g_windowMaker{nullptr};
 
 constexpr double RADIANS_TO_DEGREES = 180.0 / 3.14159265358979323846;
 
@@ -60,7 +62,20 @@ int32_t SAppDelegate::Main(int argc, char** argv, uint32_t exitAtEnd)
         SConsolePrintf("Bundle not found: %s\n", options.Bundle.c_str());
         return 1;
     }
-    SPlatformHeadlessDriver driver;
+    std::unique_ptr<SPlatformHeadlessDriver> ownedDriver;
+    if (options.Driver == SAppLaunchOptions::WINDOW_DRIVER)
+    {
+        const WindowDriverMaker maker = SAppDelegateState::g_windowMaker.load();
+        ownedDriver.reset(maker != nullptr ? maker() : nullptr);
+        if (!ownedDriver)
+        {
+            SConsolePrintf("Window driver not available: %s\n", options.Driver.c_str());
+            return 1;
+        }
+    }
+    else
+        ownedDriver = std::make_unique<SPlatformHeadlessDriver>();
+    SPlatformHeadlessDriver& driver = *ownedDriver;
     if (!options.Events.empty() && driver.LoadEventScript(options.Events.c_str()) == 0)
         return 1;
     driver.SetFrameLimit(options.Frames);
@@ -77,6 +92,13 @@ int32_t SAppDelegate::Main(int argc, char** argv, uint32_t exitAtEnd)
     SAppDelegate delegate(&driver, options);
     if (delegate.loadProfile() == 0)
         return 1;
+    // The window takes the profile's screen, so it opens once the profile is read.
+    std::string windowError;
+    if (driver.OpenWindow(&windowError) == 0)
+    {
+        SConsolePrintf("Window cannot be opened: %s\n", windowError.c_str());
+        return 1;
+    }
     // The launch runs inside the loop, as the first thing it does.
     driver.Post([&delegate] { delegate.didFinishLaunching(); });
     // In the program, SIGINT and SIGTERM end the run as its other ends do (a caller that
@@ -389,6 +411,11 @@ void SAppDelegate::onLeavePlatform()
 void SAppDelegate::SetRootViewControllerMaker(RootViewControllerMaker maker)
 {
     SAppDelegateState::g_rootMaker.store(maker);
+}
+
+void SAppDelegate::SetWindowDriverMaker(WindowDriverMaker maker)
+{
+    SAppDelegateState::g_windowMaker.store(maker);
 }
 
 void SAppDelegate::switchToGame()

@@ -14,6 +14,7 @@
 class IAppPushHooks;
 class IPlatformDriver;
 class IRootViewController;
+class SPlatformHeadlessDriver;
 class SPlatformView;
 
 /// The application's delegate: the entry point hands it the driver, it lays
@@ -145,6 +146,11 @@ public:
     /// Installs the maker the launch uses (null: no root controller is made); the view
     /// controllers' layer installs it before the launch.
     static void SetRootViewControllerMaker(RootViewControllerMaker maker);
+    /// Makes the driver of `--driver sdl` (the caller owns it), not yet open.
+    using WindowDriverMaker = SPlatformHeadlessDriver* (*)();
+    /// Installs the window driver's maker (null: none, and `--driver sdl` is refused with
+    /// status 1); the program installs it, so that only it links the window system.
+    static void SetWindowDriverMaker(WindowDriverMaker maker);
     /// The root controller shows the game view with its updates on.
     void switchToGame();
     /// The game controller becomes the voice service's delegate.

@@ -26,7 +26,7 @@ uint32_t Count(const char* option, const std::string& text, uint32_t* value, std
 
 const char* SAppLaunchOptions::Usage()
 {
-    return "usage: tolvek [--driver headless] [--data-root DIR] [--bundle DIR] "
+    return "usage: tolvek [--driver headless|sdl] [--data-root DIR] [--bundle DIR] "
            "[--profile FILE] [--events FILE] [--frames N] [--time-limit SECONDS]\n";
 }
 
@@ -63,7 +63,7 @@ uint32_t SAppLaunchOptions::Parse(int argc, char** argv, std::string* error)
         }
         *match->Value = argv[++i];
     }
-    if (Driver != "headless")
+    if (Driver != HEADLESS_DRIVER && Driver != WINDOW_DRIVER)
     {
         *error = "unknown driver '" + Driver + "'";
         return 0;

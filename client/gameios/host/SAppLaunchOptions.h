@@ -5,9 +5,10 @@
 
 /// The program's command line:
 ///
-///     tolvek [--driver headless] [--data-root DIR] [--bundle DIR] [--profile FILE]
+///     tolvek [--driver headless|sdl] [--data-root DIR] [--bundle DIR] [--profile FILE]
 ///            [--events FILE] [--frames N] [--time-limit SECONDS]
 ///
+/// --driver: headless (no display, the default) or sdl (a window);
 /// --data-root: the folder of the application's data (default "$XDG_DATA_HOME/tolvek");
 /// --bundle: the read-only folder the program ships with (default "bundle" beside the
 /// program); --profile: the device profile (JSON; default: built-in values); --events:
@@ -15,7 +16,11 @@
 /// --time-limit: end the run after that many seconds (0: no limit).
 struct SAppLaunchOptions
 {
-    std::string Driver = "headless";
+    /// The two drivers.
+    static constexpr const char* HEADLESS_DRIVER = "headless";
+    static constexpr const char* WINDOW_DRIVER = "sdl";
+
+    std::string Driver = HEADLESS_DRIVER;
     std::string DataRoot;
     std::string Bundle;
     std::string Profile;

@@ -5,11 +5,13 @@
 #include <sys/utsname.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "client/gameios/host/SZipWriter.h"
 #include "engine/base/codec/SCrc32.h"
 #include "engine/base/io/SIniFile.h"
 #include "engine/base/io/SLog.h"
+#include "engine/base/system/SDir.h"
 #include "platform/console/SConsole.h"
 
 namespace SCrashReportState
@@ -30,6 +32,20 @@ std::string ParentFolder(const std::string& path)
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+// "%d_%d_%d_%d_%u_" of the version and the device checksum of `deviceId`.
+std::string NamePrefix(const int32_t version[4], const std::string& deviceId)
+{
+    const uint32_t checksum = SToCrc32(deviceId.data(), static_cast<int32_t>(deviceId.size()));
+    char prefix[96];
+    snprintf(prefix, sizeof(prefix), "%d_%d_%d_%d_%u_", version[0], version[1], version[2],
+             version[3], checksum);
+    return prefix;
+}
+
+void AddEntryName(const char* name, void* names)
+{
+    static_cast<std::vector<std::string>*>(names)->push_back(name);
 }
 } // namespace SCrashReportState
 
@@ -67,11 +83,15 @@ std::string SCrashReport::FileNameAccount(const char* account)
 std::string SCrashReport::CrashArchiveName(const int32_t version[4], const std::string& deviceId,
                                            const char* account, const char* dumpId)
 {
-    const uint32_t checksum = SToCrc32(deviceId.data(), static_cast<int32_t>(deviceId.size()));
-    char prefix[96];
-    snprintf(prefix, sizeof(prefix), "%d_%d_%d_%d_%u_", version[0], version[1], version[2],
-             version[3], checksum);
-    return prefix + FileNameAccount(account) + "_" + (dumpId != nullptr ? dumpId : "") + ".dmpios";
+    return SCrashReportState::NamePrefix(version, deviceId) + FileNameAccount(account) + "_" +
+           (dumpId != nullptr ? dumpId : "") + ".dmpios";
+}
+
+std::string SCrashReport::ReportArchiveName(const int32_t version[4], const std::string& deviceId,
+                                            const char* guid, const char* account)
+{
+    return SCrashReportState::NamePrefix(version, deviceId) + (guid != nullptr ? guid : "") + "_" +
+           FileNameAccount(account) + "_report_ios";
 }
 
 void SCrashReport::ReadMachineFacts(const std::string& appDataPath, Facts* facts)
@@ -130,6 +150,40 @@ uint32_t SCrashReport::ZipCrash(const std::string& dumpFolder, const char* dumpI
     // Only a complete archive replaces the dump: otherwise the dump is all there is.
     if (remove(dumpPath.c_str()) != 0)
         return 0;
+    return 1;
+}
+
+uint32_t SCrashReport::ZipReport(const std::string& dumpFolder, const std::string& logPath,
+                                 const std::string& name)
+{
+    const std::string fileName = name + ".zip";
+    const std::string zipPath = dumpFolder + "/" + fileName;
+    const std::string logEntry = name + ".log";
+    SConsolePrintf("ZipTo:%s\n", zipPath.c_str());
+    SZipWriter zip;
+    if (zip.Create(zipPath.c_str()) == 0)
+        return 0;
+    SConsolePrintf("ZipCreated:%s\n", zipPath.c_str());
+    if (zip.AddFile(logPath.c_str(), logEntry.c_str()) == 0)
+        return 0;
+    SConsolePrintf("ZipAdded:%s To:%s\n", logPath.c_str(), zipPath.c_str());
+    std::vector<std::string> names;
+    SDirWalk(dumpFolder.c_str(), &SCrashReportState::AddEntryName, &names);
+    for (const std::string& entry : names)
+    {
+        // The archive would hold a torn copy of itself; a name the listing turned into a path
+        // (a backslash turned into a slash) would reach outside the folder.
+        if (entry == fileName || entry.find('/') != std::string::npos)
+            continue;
+        // A folder has no bytes to add (its name alone would be an empty entry).
+        const std::string path = dumpFolder + "/" + entry;
+        if (SDirIsExist(path.c_str()) != 0 && SDirIsDirectory(path.c_str()) == 0 &&
+            zip.AddFile(path.c_str(), entry.c_str()) != 0)
+            SConsolePrintf("ZipAdded:%s\n", entry.c_str());
+    }
+    if (zip.Close() == 0)
+        return 0;
+    SConsoleWrite("Zip saved ... \n");
     return 1;
 }
 

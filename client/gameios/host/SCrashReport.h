@@ -50,6 +50,16 @@ public:
     static std::string CrashArchiveName(const int32_t version[4], const std::string& deviceId,
                                         const char* account, const char* dumpId);
 
+    /// "%d_%d_%d_%d_%u_%s_%s_report_ios" of version, the device checksum of `deviceId`, the
+    /// GUID text and the account (made safe).
+    static std::string ReportArchiveName(const int32_t version[4], const std::string& deviceId,
+                                         const char* guid, const char* account);
+    /// Packs the client log as "<name>.log" and every file of `dumpFolder` under its own name
+    /// (not the archive itself) into "<dumpFolder>/<name>.zip"; 1 when the archive was saved,
+    /// else 0 (a partial archive may be left).
+    static uint32_t ZipReport(const std::string& dumpFolder, const std::string& logPath,
+                              const std::string& name);
+
     /// The machine's facts for the report lines: system name from the kernel, memory from
     /// sysinfo, disk space from statvfs of `appDataPath` (0 when it cannot be queried).
     static void ReadMachineFacts(const std::string& appDataPath, Facts* facts);

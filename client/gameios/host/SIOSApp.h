@@ -221,6 +221,16 @@ public:
     /// Both audio factors from the volumes (0 while muted), when there is an audio system.
     void ApplyVolumes();
 
+    /// The client core's report hook: packs the client log and the dump folder's files into a
+    /// report archive in the dump folder and sends it with a PUT (5 s) to "DumpURL" of
+    /// gamesettings.ini, deleting the archive afterwards whatever the answer; without an
+    /// address the archive stays. Nothing without a host and its delegate. Blocks the caller.
+    static void ReportLog();
+    /// The account the store keeps ("Unkown" without a store or account), for report names.
+    static std::string ReportAccount();
+    /// Hands the store's account to the crash handler, for the report of a later crash.
+    static void KeepCrashAccount();
+
     // The host's data, in this order; see the class comment for the threads.
     std::atomic<uint32_t> m_bReady{0};
     std::atomic<uint32_t> m_bGraphicReady{0};

@@ -124,6 +124,7 @@ uint32_t SIOSApp::InitClient()
         m_Log.Printf("%s", "Client create failed");
         return 0;
     }
+    SSetClientReportHook(&SIOSApp::ReportLog);
     m_Log.Printf("%s", "Tolvek Game Logic done..");
     return 1;
 }
@@ -140,6 +141,7 @@ void SIOSApp::LoadSettings()
         return;
     using SIOSAppInit::CONFIGS_SECTION;
     configs->Load(SIOSAppInit::CONFIGS_NAME, "", 0);
+    KeepCrashAccount();
     m_nDisplayQuality = configs->GetInt(CONFIGS_SECTION, "DisplayQuality", m_nDisplayQuality);
     m_nMusicVolume = configs->GetInt(CONFIGS_SECTION, "MusicVolume", m_nMusicVolume);
     m_nSoundVolume = configs->GetInt(CONFIGS_SECTION, "SoundVolume", m_nSoundVolume);

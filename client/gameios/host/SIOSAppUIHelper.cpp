@@ -233,6 +233,7 @@ void SIOSApp::SaveConfigs()
 {
     if (IGameConfigs* configs = GetGameCommonConfigs())
         configs->Save();
+    KeepCrashAccount();
 }
 
 void SIOSApp::SetUIntConfig(const char* section, const char* key, uint32_t value)

@@ -6,7 +6,8 @@
 /// The crash-report upload of the launcher thread: sends at most one report of the `dmp` folder
 /// per start with an HTTP PUT to the server that "DumpURL" of `gamesettings.ini` names, and
 /// deletes it once the server has accepted it. Progress and errors go to the console only.
-/// Launcher thread; libcurl must have been started (SInitHttp).
+/// Launcher thread; libcurl must have been started (SInitHttp). The host's log report sends its
+/// archive the same way.
 class SLauncherDumpUpload
 {
 public:
@@ -22,10 +23,12 @@ public:
     /// then `name` percent-encoded; empty when the name cannot be encoded.
     static std::string MakeUrl(const std::string& dumpUrl, const std::string& name);
 
-private:
-    // Reads "DumpURL" of the folder's gamesettings.ini; empty when missing, unreadable or longer
-    // than 255 bytes.
+    /// "DumpURL" of the folder's gamesettings.ini; empty when missing, unreadable or longer
+    /// than 255 bytes.
     static std::string ReadDumpUrl(const std::string& dataDir);
-    // Sends one report: 1 when the server accepted it, else 0 after the console lines.
+    /// Sends the file at `path` with a PUT to `url` (its length announced, Content-Type
+    /// application/octet-stream) and waits for the answer: 1 when there was no error and the
+    /// status was 200 to 204 (or none), else 0 after the console lines "Sending Error:" and, for
+    /// an error of the transfer itself, "Sending LocalError:". Any thread.
     static int32_t Send(const std::string& path, const std::string& url);
 };

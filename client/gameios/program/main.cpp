@@ -1,11 +1,22 @@
 #include "client/gameios/host/SAppDelegate.h"
 #include "client/gameios/view/SViewController.h"
+#include "platform/driver/SPlatformSdlDriver.h"
+
+namespace TolvekMain
+{
+SPlatformHeadlessDriver* MakeWindowDriver()
+{
+    return new SPlatformSdlDriver();
+}
+} // namespace TolvekMain
 
 // The client program: the application delegate's entry point with the view
-// controllers' root controller. A run ends the process from inside the entry
-// point, without releasing what the engine's threads may still use.
+// controllers' root controller and the window driver. A run ends the process
+// from inside the entry point, without releasing what the engine's threads
+// may still use.
 int main(int argc, char** argv)
 {
     SAppDelegate::SetRootViewControllerMaker(&SViewController::Make);
+    SAppDelegate::SetWindowDriverMaker(&TolvekMain::MakeWindowDriver);
     return SAppDelegate::Main(argc, argv, 1);
 }

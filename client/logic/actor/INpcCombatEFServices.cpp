@@ -18,6 +18,11 @@ void INpcCombatEFServices::Release(int32_t)
 {
 }
 
+SNpcCombatEFHelper* INpcCombatEFServices::GetHelper(int32_t)
+{
+    return nullptr;
+}
+
 void SSetNpcCombatEFServices(INpcCombatEFServices* services)
 {
     g_npcCombatEFServices = services;

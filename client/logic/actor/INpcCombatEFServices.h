@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+class SNpcCombatEFHelper;
+
 /// What the NPC record asks of its combat-effect part (SNpcCombatEFHelper),
 /// NPCs named by pool index. The combat display installs the one
 /// implementation when it is built; until then (and in this base class) a
@@ -17,6 +19,8 @@ public:
     virtual void Step(int32_t npcIndex);
     /// Gives back what the part holds when the NPC is released.
     virtual void Release(int32_t npcIndex);
+    /// The combat-effect part of the NPC (borrowed), null for an index outside the pool.
+    virtual SNpcCombatEFHelper* GetHelper(int32_t npcIndex);
 };
 
 /// Installs the combat display's services (null: none); not owned. Logic thread.

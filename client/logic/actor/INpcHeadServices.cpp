@@ -15,6 +15,14 @@ int32_t INpcHeadServices::IsHideCandidate(int32_t)
     return 0;
 }
 
+void INpcHeadServices::ShowBloodInfo(int32_t, int32_t)
+{
+}
+
+void INpcHeadServices::RefreshAfterCombatInfo(int32_t)
+{
+}
+
 void SSetNpcHeadServices(INpcHeadServices* services)
 {
     g_npcHeadServices = services;

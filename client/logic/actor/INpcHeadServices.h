@@ -15,6 +15,13 @@ public:
     virtual void OnNpcCommonUpdate(int32_t npcIndex);
     /// 1 when the hide rule for other players' NPCs selects the NPC, else 0.
     virtual int32_t IsHideCandidate(int32_t npcIndex);
+
+    // The combat display.
+
+    /// Shows the NPC's blood bar at `value` percent (-1: the NPC's own) (SNpc::ShowBloodInfo).
+    virtual void ShowBloodInfo(int32_t npcIndex, int32_t value);
+    /// Marks the head display for a refresh and refreshes it (SNpc::RefreshAfterCombatInfo).
+    virtual void RefreshAfterCombatInfo(int32_t npcIndex);
 };
 
 /// Installs the head display's services (null: none); not owned. Logic thread.

@@ -154,6 +154,71 @@ int32_t INpcRepresentServices::IsActionPlaying(int32_t, int32_t)
     return 0;
 }
 
+void INpcRepresentServices::ResetDmgTriggerBase(int32_t, int32_t, SNpcActionTriggerCallback,
+                                                uint32_t, uint32_t, int32_t, int32_t, int32_t,
+                                                const char*, const char*, const char*)
+{
+}
+
+void INpcRepresentServices::CastEF(int32_t, const char*, int32_t, int32_t)
+{
+}
+
+void INpcRepresentServices::CastHitEF(int32_t, const char*, int32_t, int32_t, int32_t, int32_t,
+                                      int32_t, int32_t, int32_t)
+{
+}
+
+void INpcRepresentServices::Seek(int32_t, int32_t)
+{
+}
+
+void INpcRepresentServices::ForceReleaseRes(int32_t, int32_t)
+{
+}
+
+void INpcRepresentServices::AttachTo(int32_t, int32_t, const char*, const char*)
+{
+}
+
+void INpcRepresentServices::PlayFaceAct(int32_t, const char*, int32_t)
+{
+}
+
+void INpcRepresentServices::SetScale(int32_t, int32_t, float, float)
+{
+}
+
+void INpcRepresentServices::Fade(int32_t, int32_t, int32_t)
+{
+}
+
+void INpcRepresentServices::ResetSoundScale(int32_t, float)
+{
+}
+
+void INpcRepresentServices::ResetSoundType(int32_t, int32_t)
+{
+}
+
+void INpcRepresentServices::ResetAlpha(int32_t, int32_t, float)
+{
+}
+
+void INpcRepresentServices::EnableCommonTrigger(int32_t, const char*, const char*, int32_t)
+{
+}
+
+const char* INpcRepresentServices::GetAniName(int32_t, int32_t)
+{
+    return "";
+}
+
+int32_t INpcRepresentServices::GetPartRotation(int32_t, int32_t)
+{
+    return 0;
+}
+
 void INpcRepresentServices::EnableActLoop(int32_t, int32_t, int32_t)
 {
 }

@@ -4,6 +4,21 @@
 
 #include "engine/base/math/SLogicVectorBase.h"
 
+/// What an animation trigger hands its callback when it fires: the first
+/// cookie, the group index installed with the trigger and the second cookie
+/// (the receiver's serial id for a damage trigger).
+struct SNpcActionTriggerRecord
+{
+    uint32_t cookieA = 0;
+    int32_t groupIdx = 0;
+    uint32_t cookieB = 0;
+};
+
+/// An animation trigger's callback, called on the logic thread: (trigger type, cookie A, the
+/// fired record) -> 1 when handled.
+using SNpcActionTriggerCallback = uint32_t (*)(int32_t type, uint32_t cookie,
+                                               const SNpcActionTriggerRecord* fired);
+
 /// What the NPC code asks of an NPC's representation (its model on the
 /// scene), NPCs named by pool index. The representation installs the one
 /// implementation when it is built; until then (and in this base class) a call
@@ -123,6 +138,44 @@ public:
     virtual void SetStandMode(int32_t npcIndex, int32_t mode);
     /// Passes the value of the action part's motion slot 0 to the model.
     virtual void SetMotionParam(int32_t npcIndex, int32_t value);
+
+    // The combat display and the client-side commands.
+
+    /// Installs on the active model unit, for the animation of client action `action`, a
+    /// trigger that calls `callback` with the cookies, the integers and the effect names
+    /// (SNpcRepresent::ResetDmgTriggerBase); nothing without an active unit.
+    virtual void ResetDmgTriggerBase(int32_t npcIndex, int32_t action,
+                                     SNpcActionTriggerCallback callback, uint32_t cookieA,
+                                     uint32_t cookieB, int32_t i1, int32_t i2, int32_t i3,
+                                     const char* name1, const char* name2, const char* name3);
+    /// Casts effect `name` on the model (`attach` 1: attached to it) with `value`.
+    virtual void CastEF(int32_t npcIndex, const char* name, int32_t attach, int32_t value);
+    /// Casts the hit effect `name` at (x, y, z) for a body of `height` and `radius`.
+    virtual void CastHitEF(int32_t npcIndex, const char* name, int32_t x, int32_t y, int32_t z,
+                           int32_t height, int32_t radius, int32_t value, int32_t weakness);
+    /// Moves the model's animation on by `ms`.
+    virtual void Seek(int32_t npcIndex, int32_t ms);
+    /// Lets the model's resources go (`flag` 1: at once).
+    virtual void ForceReleaseRes(int32_t npcIndex, int32_t flag);
+    /// Attaches the model at tag `tag` and seat `seat` to the represent unit `targetId`.
+    virtual void AttachTo(int32_t npcIndex, int32_t targetId, const char* tag, const char* seat);
+    /// Plays the facial animation `name` on the main model unit.
+    virtual void PlayFaceAct(int32_t npcIndex, const char* name, int32_t value);
+    /// Scales the model: `scale` in thousandths, `factor` its float, `base` the unit scale.
+    virtual void SetScale(int32_t npcIndex, int32_t scale, float factor, float base);
+    /// Fades the main model unit in (mode 1) or out (mode 2) over `ms`.
+    virtual void Fade(int32_t npcIndex, int32_t mode, int32_t ms);
+    virtual void ResetSoundScale(int32_t npcIndex, float scale);
+    virtual void ResetSoundType(int32_t npcIndex, int32_t type);
+    /// Mode 0: the model's own alpha; mode 1: `alpha` (0 to 1).
+    virtual void ResetAlpha(int32_t npcIndex, int32_t mode, float alpha);
+    /// Turns trigger `trigger` of animation `aniName` of the model unit on or off.
+    virtual void EnableCommonTrigger(int32_t npcIndex, const char* aniName, const char* trigger,
+                                     int32_t on);
+    /// The animation name of client action `actionId` for the NPC's model, "" when none.
+    virtual const char* GetAniName(int32_t npcIndex, int32_t actionId);
+    /// The second component of the node point of model part `part`; 0 without a scene node.
+    virtual int32_t GetPartRotation(int32_t npcIndex, int32_t part);
 };
 
 /// Installs the representation's services (null: none); not owned. Logic thread.

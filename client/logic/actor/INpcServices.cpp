@@ -311,6 +311,16 @@ void INpcServices::PosReact(int32_t)
 {
 }
 
+void INpcServices::OnDamaged(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                            int32_t, int32_t, int32_t, int32_t)
+{
+}
+
+int32_t INpcServices::GetRunDist(int32_t, int32_t, int32_t)
+{
+    return 0;
+}
+
 void SSetNpcServices(INpcServices* services)
 {
     g_npcServices = services;

@@ -168,6 +168,15 @@ public:
     virtual void PlaySpecial(int32_t npcIndex, int32_t specialId, int32_t actionId);
     /// The NPC reacts to its new position (SNpc::PosReact).
     virtual void PosReact(int32_t npcIndex);
+
+    // What the combat helpers ask of an NPC's actions (until they are built).
+
+    /// Applies a hit of `damage` from the NPC of `attackerIndex` (SNpc::OnDamaged).
+    virtual void OnDamaged(int32_t npcIndex, int32_t attackerIndex, int32_t damage, int32_t unread,
+                           int32_t skillId, int32_t d, int32_t e, int32_t f, int32_t g1,
+                           int32_t g2, int32_t h);
+    /// The NPC's run distance per frame (SNpc::GetRunDist); 0 when unknown.
+    virtual int32_t GetRunDist(int32_t npcIndex, int32_t a, int32_t b);
 };
 
 /// Installs the NPC module's services (null: none); not owned. Logic thread.

@@ -25,6 +25,16 @@ void INpcSkillUseServices::StopAction(int32_t)
 {
 }
 
+int32_t INpcSkillUseServices::GetRunDistDir(int32_t, int32_t, int32_t, int32_t)
+{
+    return 0;
+}
+
+void INpcSkillUseServices::OnDamaged(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                     int32_t, int32_t, int32_t, int32_t)
+{
+}
+
 void SSetNpcSkillUseServices(INpcSkillUseServices* services)
 {
     g_npcSkillUseServices = services;

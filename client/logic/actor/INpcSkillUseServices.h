@@ -22,6 +22,16 @@ public:
     virtual int32_t ChkAttackable(int32_t npcIndex, int32_t targetIndex, int32_t flags);
     /// Stops the NPC's current action: its action part cancels the cast (SNpc::StopAction).
     virtual void StopAction(int32_t npcIndex);
+
+    // What the combat's damage records ask of NPC records (0 and nothing until then).
+    /// The NPC's run distance per frame towards `direction` (SNpc::GetRunDistDir with `mode`
+    /// and `raw`); 0 for no such NPC.
+    virtual int32_t GetRunDistDir(int32_t npcIndex, int32_t direction, int32_t mode, int32_t raw);
+    /// A hit from the NPC of `attackerIndex` arrives at the NPC (SNpc::OnDamaged with the same
+    /// arguments).
+    virtual void OnDamaged(int32_t npcIndex, int32_t attackerIndex, int32_t damage, int32_t unread,
+                           int32_t skillId, int32_t d, int32_t e, int32_t f, int32_t g1,
+                           int32_t g2, int32_t h);
 };
 
 /// Installs the services (null: none); not owned. Logic thread.

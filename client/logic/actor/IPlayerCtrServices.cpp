@@ -93,6 +93,11 @@ void IPlayerCtrServices::OnUnctrl()
 {
 }
 
+int32_t IPlayerCtrServices::IsFreeControl()
+{
+    return 0;
+}
+
 void IPlayerCtrServices::StopAutoAct()
 {
 }

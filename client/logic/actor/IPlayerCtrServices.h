@@ -73,6 +73,11 @@ public:
 
     /// 1 while the player steers the NPC of `npcIndex` by direction (strafing); else 0.
     virtual int32_t IsDirCtrl(int32_t npcIndex);
+
+    // What the own player's casts ask of the control.
+
+    /// 1 while the player steers freely (SClientPlayerCtrMgr::IsFreeControl).
+    virtual int32_t IsFreeControl();
 };
 
 /// Installs the control module's services (null: none); not owned. Logic thread.

@@ -43,6 +43,8 @@ constexpr int32_t FIGHT_FREE_TYPES[] = {0, 1, 4, 5};
 constexpr int32_t MAP_TYPE_2 = 2;
 // Periods of the staggered work of the NPC step, in steps.
 constexpr uint32_t STATUS_PERIOD = 20;
+// The head display refreshes every sixth step, by the serial id's phase.
+constexpr uint32_t HEAD_PERIOD = 6;
 
 void CopyName(char* to, size_t size, const char* from)
 {
@@ -330,15 +332,24 @@ void SNpc::TimeTrigger20FPS()
 {
     using namespace SNpcImpl;
     ++m_tickCount;
-    // The head info refreshes (on request and every sixth step) join here with the head
-    // display.
     const int32_t poolIndex = m_poolIndex;
     const uint32_t serial = m_serial;
+    if (m_refreshRequest)
+        RefreshHeadInfo();
+    // The head display's scripts may have destroyed this NPC, or its slot may hold another one.
+    if (SNpcPool::Get().GetValidNpc(poolIndex) != this || m_serial != serial)
+        return;
     SGetNpcAIServices().Step(poolIndex);
     // The AI's scripts may have destroyed this NPC, or its slot may hold another one by now.
     const SNpc* self = SNpcPool::Get().GetValidNpc(poolIndex);
     if (self != this || self->GetSerial() != serial)
         return;
+    if (m_tickCount % HEAD_PERIOD == m_serial % HEAD_PERIOD)
+    {
+        RefreshHeadInfo();
+        if (SNpcPool::Get().GetValidNpc(poolIndex) != this || m_serial != serial)
+            return;
+    }
     ApplyPendingTurn();
     if (m_tickCount % STATUS_PERIOD == m_serial % STATUS_PERIOD)
     {

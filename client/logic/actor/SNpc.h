@@ -9,15 +9,21 @@
 #include "client/logic/actor/SNpcAI.h"
 #include "client/logic/actor/SNpcAction.h"
 #include "client/logic/actor/SNpcNumeric.h"
+#include "client/logic/actor/SNpcPosMarker.h"
 #include "client/logic/actor/SNpcRef.h"
+#include "client/logic/actor/SNpcRepresent.h"
 #include "client/logic/combat/SNpcSkillList.h"
 #include "client/logic/combat/SNpcStatusList.h"
+#include "client/logic/core/SLogicVector.h"
 #include "engine/base/math/SLogicVectorBase.h"
 #include "engine/scene/INavigation.h"
 
 class SCombatUnit;
 struct SMotionRecord;
+class SNpcCombatEFHelper;
+class SSkill;
 class SPlayer;
+struct SNpcAttrParam;
 class SNpcTemplateRow;
 class SLMap;
 class SLMapCell;
@@ -321,6 +327,8 @@ public:
     const SNpcAI& GetAICtrl() const { return m_ai; }
     SNpcAction& GetAction() { return m_action; }
     const SNpcAction& GetAction() const { return m_action; }
+    /// The action part's damage set (scripts read and clear it).
+    SDamageHelper& GetDamageHelper() { return m_action.GetDamageHelper(); }
     SNpcNumeric& GetNumeric() { return m_numeric; }
     SNpcSkillList& GetSkillList() { return m_skillList; }
     SNpcStatusList& GetStatusList() { return m_statusList; }
@@ -799,4 +807,170 @@ private:
     /// 1 while this NPC moves or turns its followers: a chain of followers that leads back to
     /// a moving NPC stops there instead of moving without end.
     uint32_t m_followerGuard = 0;
+
+public:
+    // The representation.
+    static constexpr int32_t POS_MARKER_COUNT = 2;
+    SNpcRepresent& GetRepresent() { return m_represent; }
+    const SNpcRepresent& GetRepresent() const { return m_represent; }
+    /// Position marker `n` (0, 1); null for another number.
+    SNpcPosMarker* GetPosMarker(int32_t n);
+
+    // The head display: what the scripts' OnRepresentEvent shows above the NPC.
+    /// Representation flag word bits of the head display.
+    static constexpr uint32_t RP_HEAD_INFO = 0x1;
+    static constexpr uint32_t RP_NO_FADE_IN = 0x80;
+    static constexpr uint32_t RP_NO_FADE_OUT = 0x100;
+    static constexpr uint32_t DIRTY_HEAD = 0x2;
+    /// The blood bar stays this long after the last life or mana change.
+    static constexpr uint32_t BLOOD_SHOW_MS = 4000;
+    /// The head display decision: boss display, name and blood bar by what is wanted.
+    void ShowHeadInfo();
+    /// ShowHeadInfo while head display is enabled and the hide-action flag is clear, else
+    /// HideHeadInfo.
+    void RefreshHeadInfo();
+    /// While the head is shown: the boss display cleared, OnRepresentEvent.HideHeadInfo.
+    void HideHeadInfo();
+    /// 0 while a combat unit holds the NPC; a dialog NPC only as the own player's last
+    /// dialogue partner; else 1.
+    int32_t IsNameWanted() const;
+    /// The blood bar's wish: by combat unit and type, `flag` for the others.
+    int32_t IsBloodWanted(int32_t flag) const;
+    /// 1 for another player's or a creature NPC outside the own player's team and not owned by
+    /// the own player's NPC.
+    int32_t IsHideCandidate() const;
+    void UpdateNameInfo();
+    void HideNameInfo();
+    void HeadUnSensitive();
+    void ShowBloodInfo(int32_t value);
+    /// The NPC's class for the UI and the mini-map (15..19 by camp, 7 own, ...).
+    int32_t GetUIShowType() const;
+    /// Reports a changed UI show type to OnMapEvent.NpcInfoUpdate.
+    void NpcInfoUpdate();
+    /// NpcInfoUpdate, then OnRepresentEvent.NpcCommonUpdate.
+    void OnNpcCommonUpdate();
+    /// The task mark of the three task bits: its body effect and OnTaskEvent.UpdateNpcTaskState.
+    void SetTaskState(uint32_t bits);
+    uint32_t GetTaskState() const { return m_taskState; }
+    void ClientCombatBlood(int32_t value);
+    void RefreshAfterCombatInfo();
+    int32_t IsUIStaticNpc() const;
+    uint32_t CurNeedShowName() const { return m_headShown; }
+    int32_t NeedTabView() const;
+    const char* GetIntro() const;
+    const char* GetHeadImage() const;
+    int32_t GetHealthBarSize() const;
+    const char* GetDeathEF() const;
+    int32_t IsHeadUIAf() const;
+    const char* GetSaleStr() const;
+    void EnableHeadInfo(int32_t on);
+    void EnableChgResFaidin(int32_t on);
+    void EnableChgResFaidout(int32_t on);
+    uint32_t GetRPFlag() const { return m_rpFlag; }
+    uint32_t IsHeadShown() const { return m_headShown; }
+    uint32_t IsNameShown() const { return m_nameShown; }
+    uint32_t IsBloodShown() const { return m_bloodShown; }
+    uint32_t IsRefreshRequested() const { return m_refreshRequest; }
+
+    // Attribute pre-calculation and combat helpers.
+    /// The pre-calculation NPC becomes this NPC's attributes under `param`.
+    void PreModAttr(const SNpcAttrParam* param);
+    SNpc* GetPreModResult() const;
+    /// The pre-calculation NPC holds the differences of `other` against `param`.
+    void PreCompAttr(const SNpcAttrParam* param, const SNpcAttrParam* other);
+    SNpc* GetCompModResult() const { return GetPreModResult(); }
+    /// Takes `other`'s synchronised states, compound and range attributes.
+    void CopyPrecalcAttr(const SNpc* other);
+    int32_t GetCombatForwardRunP() const;
+    int32_t GetCombatBackwardRunP() const;
+    /// This NPC's run speed made to cover `other`'s run distance.
+    void EqualRunSpeed(const SNpc* other);
+    void CombatModLifeV(int32_t value, const SNpc* source, int32_t b, int32_t c = 1, int32_t d = 0,
+                        int32_t ignored = 2, int32_t e = 1, int32_t f = -2);
+    /// CombatModLifeV by `percent` of the life maximum.
+    void CombatModLifeP(int32_t percent, const SNpc* source, int32_t b, int32_t c = 1,
+                        int32_t d = 0, int32_t ignored = 2, int32_t e = 1, int32_t f = -2);
+    /// Mana has no maximum: these change nothing.
+    void CombatModManaV(int32_t, const SNpc*, int32_t) {}
+    void CombatModManaP(int32_t, const SNpc*, int32_t) {}
+    void ComModLife(int32_t kind, int32_t value, const SNpc* source, int32_t c, int32_t d = 1);
+    /// For the own player's NPC: the fight switch request; 1 when sent.
+    int32_t ReqSwFight() const;
+    /// A player NPC greets and faces its player's last dialogue partner.
+    void FaceLastDlger();
+
+private:
+    void RaiseHeadEvent(const char* function);
+    /// Copies this NPC's attribute state into `target`, then applies `param` there.
+    void ApplyAttrParam(SNpc* target, const SNpcAttrParam& param) const;
+
+    SNpcRepresent m_represent;
+    SNpcPosMarker m_posMarkers[POS_MARKER_COUNT];
+
+public:
+    // The combat display and the client-side commands (SNpcClientCmd.cpp).
+
+    /// The NPC's combat-effect part (borrowed), null while the NPC is in no pool slot.
+    SNpcCombatEFHelper* GetCombatEFHelper() const;
+    /// n steps of the NPC, each followed by 50 ms of its model's animation.
+    void TickFrames(int32_t n);
+    /// Stores the hide-action flag and lets a run start at once; on, the model stops fading.
+    void SetHideAction(uint32_t on);
+    /// Registers the NPC's map body again as a cylinder of its height and radius; nothing in no
+    /// map.
+    void ClientResetColFilterToNut();
+    /// Attaches the model to the current cut-scene's node role `roleName` at tag `tag` and
+    /// seat `seat`; nothing unless all three texts are given.
+    void ClientAttachMovieRole(const char* roleName, const char* tag, const char* seat);
+    void ClientChgFace(const char* faceAct, int32_t value);
+    /// The model's scale in thousandths.
+    void ClientChgScale(int32_t scale);
+    /// Fades the main model in (`in` non-zero) or out over `ms`.
+    void Fade(int32_t in, int32_t ms);
+    /// Visibility vote `vote` of the model, faded over 1250 ms.
+    void SetVisible(int32_t value, int32_t vote);
+    void ResetSoundScale(int32_t ms);
+    void ResetSoundType(int32_t type);
+    /// 100: the model's own alpha; else `percent` / 100.
+    void ResetAlpha(int32_t percent);
+    /// Counts nested pause requests; the model's animation pauses while the count is above 0.
+    void EnableResPause(int32_t on);
+    int32_t GetResPauseCount() const { return m_resPauseCount; }
+    void ClientSleepTrigger(const char* aniName, const char* trigger);
+    /// Turns trigger `trigger` of the animation of action `actionId` on or off.
+    void ClientEnableTrigger(int32_t actionId, const char* trigger, int32_t on);
+    /// ClientEnableTrigger for the animation of the action part's current action.
+    void EnableActTrigger(const char* trigger, int32_t on);
+    /// The position of the NPC's model; (-1, -1, -1) when it has none.
+    SLogicVector GetRPPos() const;
+    /// G_ChatMgr:ShowNpcMsg(npc, text, 0, seconds).
+    void ClientTalk(const char* text, int32_t seconds);
+    /// G_ChatMgr:HideNpcMsg(npc).
+    void HideNpcMsg();
+    /// The screen direction of a cast of `skill`: dir, pitch and fetch (16-bit angles, in and
+    /// out; each may be null).
+    void CalcFetchPos(const SSkill* skill, int32_t* dir, int32_t* pitch, int32_t* fetch);
+    /// The facing of the NPC's model (of its model part 1).
+    int32_t GetModelFacing() const;
+    /// The editor unit; without an editor host, the NPC itself.
+    SNpc* GetEditorNode() { return this; }
+    /// The editor shapes: 0 without an editor host.
+    int32_t ShowCuboidEdUnit(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)
+    {
+        return 0;
+    }
+    int32_t ShowSphereEdUnit(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return 0; }
+    int32_t ShowFanCylinderEdUnit(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)
+    {
+        return 0;
+    }
+    int32_t ShowFanrRangeFanRingEdUnit(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                       int32_t)
+    {
+        return 0;
+    }
+
+private:
+    /// Nested EnableResPause requests.
+    int32_t m_resPauseCount = 0;
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "client/logic/actor/SNpcMotion.h"
+#include "client/logic/combat/SDamageHelper.h"
 #include "engine/base/math/SLogicVectorBase.h"
 
 class SNpc;
@@ -289,6 +290,12 @@ private:
     int32_t m_frameDivisor = 1;
     uint32_t m_deathStarted = 0;
     // The damage helper of the combat's damage records joins here.
+public:
+    /// The NPC's older per-NPC damage set, read and cleared by the scripts.
+    SDamageHelper& GetDamageHelper() { return m_damageHelper; }
+
+private:
+    SDamageHelper m_damageHelper;
     uint32_t m_turnLockUntilMs = 0;
     int32_t m_speedWord = 0;
     int32_t m_turnMode = 0;

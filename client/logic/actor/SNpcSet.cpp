@@ -10,7 +10,10 @@
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcAIServices.h"
 #include "client/logic/actor/SNpcCfg.h"
+#include "client/logic/actor/SNpcHeadServices.h"
+#include "client/logic/actor/SNpcCombatEFServices.h"
 #include "client/logic/actor/SNpcPool.h"
+#include "client/logic/actor/SNpcRepresentServices.h"
 #include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/actor/SNpcServices.h"
 #include "client/logic/actor/SNpcSkillUseServices.h"
@@ -229,11 +232,17 @@ int32_t SNpcSet::InitPool()
     SNpcServices::Install();
     SNpcSkillUseServices::Install();
     SNpcAIServices::Install();
+    SNpcRepresentServices::Install();
+    SNpcHeadServices::Install();
+    SNpcCombatEFServices::Install();
     return 1;
 }
 
 void SNpcSet::UnInitPool()
 {
+    SNpcHeadServices::Uninstall();
+    SNpcRepresentServices::Uninstall();
+    SNpcCombatEFServices::Uninstall();
     SNpcAIServices::Uninstall();
     SNpcSkillUseServices::Uninstall();
     SNpcServices::Uninstall();
@@ -278,6 +287,17 @@ int32_t SNpcSet::InitNpcCompoundValNum(int32_t count)
 int32_t SNpcSet::GetNpcCompoundValNum()
 {
     return SNpcPool::Get().GetNpcCompoundValNum();
+}
+
+SCombatInfoDesc* SNpcSet::AllocCombatEFRecord()
+{
+    return SNpcCombatEFServices::Get().AllocRecord();
+}
+
+void SNpcSet::FreeCombatEFRecord(SCombatInfoDesc* record)
+{
+    if (record)
+        SNpcCombatEFServices::Get().FreeRecord(record);
 }
 
 int32_t SNpcSet::ReloadScripts()

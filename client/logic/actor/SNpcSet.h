@@ -7,6 +7,7 @@
 #include "engine/base/math/SLogicVectorBase.h"
 
 class SNpc;
+struct SCombatInfoDesc;
 
 /// A block of attribute parameters that the scripts fill for the attribute
 /// pre-calculation.
@@ -89,6 +90,11 @@ public:
     static int32_t AllocateAttr(int32_t count);
     static int32_t InitNpcCompoundValNum(int32_t count);
     static int32_t GetNpcCompoundValNum();
+    /// Lends one record of the combat display's pool of 512 (not cleared); null when all are
+    /// lent or the pool is not started.
+    static SCombatInfoDesc* AllocCombatEFRecord();
+    /// Takes a lent record back; nothing for null or any other pointer.
+    static void FreeCombatEFRecord(SCombatInfoDesc* record);
     /// Runs ./scripts/npc/preload_c.lua (0 when it fails) and the AI scripts 1 to
     /// `npc_max_ai_num` - 1 not loaded yet; 1.
     static int32_t ReloadScripts();
@@ -272,7 +278,6 @@ private:
     int32_t m_preCalcNpc = -1;
     int32_t m_models[MODEL_COUNT] = {-1, -1, -1, -1, -1};
     SNpcAttrParam m_attrParams[2];
-    // The combat display's record pool joins here with the combat display.
     uint32_t m_bossSerial = 0;
     int32_t m_visibleForOthers = 0;
     int32_t m_needMiniRefresh = 0;

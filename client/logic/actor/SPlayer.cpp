@@ -10,6 +10,7 @@
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/actor/SPlayerSet.h"
+#include "client/logic/core/SMsgBytes.h"
 #include "client/logic/task/STaskMgr.h"
 
 namespace SPlayerImpl
@@ -18,12 +19,6 @@ namespace SPlayerImpl
 constexpr uint32_t EXP_MSG_LENGTH = 9;
 constexpr uint32_t GIFT_HEAD_LENGTH = 6;
 constexpr uint32_t GIFT_RECORD_LENGTH = 20;
-
-uint32_t ReadU32(const uint8_t* bytes)
-{
-    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-           uint32_t(bytes[3]) << 24;
-}
 
 SSCRIPTOBJARG PlayerArg(SPlayer* player)
 {
@@ -188,7 +183,7 @@ void SPlayer::OnMsgExp(const uint8_t* message, uint32_t length)
     using namespace SPlayerImpl;
     if (message == nullptr || length < EXP_MSG_LENGTH)
         return;
-    const uint64_t raw = uint64_t(ReadU32(message + 1)) | uint64_t(ReadU32(message + 5)) << 32;
+    const uint64_t raw = uint64_t(SMsgBytes::ReadU32(message + 1)) | uint64_t(SMsgBytes::ReadU32(message + 5)) << 32;
     const int64_t old = m_exp.GetExp();
     m_exp.SetExp(static_cast<int64_t>(raw));
     const int32_t diff = static_cast<int32_t>(static_cast<uint32_t>(raw - uint64_t(old)));
@@ -209,10 +204,10 @@ void SPlayer::OnMsgWorldGiftLs(const uint8_t* message, uint32_t length)
         const uint8_t* record = message + GIFT_HEAD_LENGTH + i * GIFT_RECORD_LENGTH;
         SCWGift gift;
         std::memcpy(gift.data, record, sizeof(gift.data));
-        gift.value = ReadU32(record + sizeof(gift.data));
+        gift.value = SMsgBytes::ReadU32(record + sizeof(gift.data));
         m_worldGifts.push_back(gift);
     }
-    SNpcCallScript("OnPlayerEvent", "OnWorldGiftLs", 0, ReadU32(message + 1));
+    SNpcCallScript("OnPlayerEvent", "OnWorldGiftLs", 0, SMsgBytes::ReadU32(message + 1));
 }
 
 void SPlayer::SetTargetNpc(const SNpc* npc)

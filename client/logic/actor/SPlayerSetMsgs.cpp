@@ -15,6 +15,7 @@
 #include "client/logic/core/IClientCoreServices.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SClientModules.h"
+#include "client/logic/core/SMsgBytes.h"
 #include "client/logic/login/ILoginServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapSet.h"
@@ -27,17 +28,6 @@ namespace SPlayerSetMsgsImpl
 constexpr uint32_t CREATE_LENGTH = 78;
 constexpr uint32_t EXCHANGE_LENGTH = 74;
 constexpr uint32_t SWITCH_MAP_LENGTH = 278;
-
-uint32_t ReadU32(const uint8_t* bytes)
-{
-    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-           uint32_t(bytes[3]) << 24;
-}
-
-uint16_t ReadU16(const uint8_t* bytes)
-{
-    return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
-}
 
 /// The text of a fixed field of `size` bytes, cut at its NUL and terminated even without one.
 template <size_t N> const char* FieldText(const uint8_t* field, size_t size, char (&out)[N])
@@ -66,14 +56,14 @@ void SPlayerSet::OnMsgCreatePlayer(const uint8_t* message, uint32_t length)
     using namespace SPlayerSetMsgsImpl;
     if (length < CREATE_LENGTH)
         return;
-    m_svrTime = ReadU32(message + 74);
+    m_svrTime = SMsgBytes::ReadU32(message + 74);
     m_svrTimeAt = SGetMilliSecondes();
     SSetPlayerSetSvrTime(m_svrTime);
     char name[37];
     FieldText(message + 38, 36, name);
     if (SClientLoginMgr* loginMgr = SGetLoginMgr())
         loginMgr->FixSeledRole(name);
-    const uint32_t id = ReadU32(message + 1);
+    const uint32_t id = SMsgBytes::ReadU32(message + 1);
 
     if (!m_players.empty())
     {
@@ -109,7 +99,7 @@ void SPlayerSet::OnMsgDataVersions(const uint8_t* message, uint32_t length)
         const uint8_t* record = message + 1 + i * 3;
         // Slots past the eight versions are not stored.
         if (record[0] < DATA_VERSION_COUNT)
-            m_dataVersions[record[0]] = ReadU16(record + 1);
+            m_dataVersions[record[0]] = SMsgBytes::ReadU16(record + 1);
     }
 }
 
@@ -144,8 +134,8 @@ void SPlayerSet::OnMsgExchangeSvr(const uint8_t* message, uint32_t length)
     char token[51];
     FieldText(message + 1, 16, host);
     FieldText(message + 19, 50, token);
-    const int32_t port = ReadU16(message + 17);
-    const uint32_t value = ReadU32(message + 69);
+    const int32_t port = SMsgBytes::ReadU16(message + 17);
+    const uint32_t value = SMsgBytes::ReadU32(message + 69);
     const int32_t flag = message[73];
     Raise("OnLoginEvent", "OnExchgeSvr", static_cast<const char*>(host), port, value,
           static_cast<const char*>(token), flag);
@@ -162,11 +152,11 @@ void SPlayerSet::OnMsgSwitchMap(const uint8_t* message, uint32_t length)
     using namespace SPlayerSetMsgsImpl;
     if (length < SWITCH_MAP_LENGTH)
         return;
-    const int32_t templateId = ReadU16(message + 1);
-    const int32_t instanceId = static_cast<int32_t>(ReadU32(message + 3));
-    const int32_t x = static_cast<int32_t>(ReadU32(message + 8));
-    const int32_t y = static_cast<int32_t>(ReadU32(message + 12));
-    const int32_t z = static_cast<int32_t>(ReadU32(message + 16));
+    const int32_t templateId = SMsgBytes::ReadU16(message + 1);
+    const int32_t instanceId = static_cast<int32_t>(SMsgBytes::ReadU32(message + 3));
+    const int32_t x = static_cast<int32_t>(SMsgBytes::ReadU32(message + 8));
+    const int32_t y = static_cast<int32_t>(SMsgBytes::ReadU32(message + 12));
+    const int32_t z = static_cast<int32_t>(SMsgBytes::ReadU32(message + 16));
     const int32_t mapValue = static_cast<int8_t>(message[20]);
     SMapSet* mapSet = SGetMapSet();
     if (mapSet == nullptr)
@@ -243,7 +233,7 @@ void SPlayerSet::OnMsgTimerUpdate(const uint8_t* message, uint32_t length)
     using namespace SPlayerSetMsgsImpl;
     if (length < 9)
         return;
-    Raise("OnMapEvent", "OnTimerUpdate", ReadU32(message + 1), ReadU32(message + 5));
+    Raise("OnMapEvent", "OnTimerUpdate", SMsgBytes::ReadU32(message + 1), SMsgBytes::ReadU32(message + 5));
 }
 
 void SPlayerSet::OnMsgClearWorld(const uint8_t*, uint32_t)
@@ -259,7 +249,7 @@ void SPlayerSet::OnMsgDelayedAction(const uint8_t* message, uint32_t length)
     using namespace SPlayerSetMsgsImpl;
     if (length < 6)
         return;
-    const uint32_t value = ReadU32(message + 2);
+    const uint32_t value = SMsgBytes::ReadU32(message + 2);
     // The second argument is the action group, always 0 here.
     switch (message[1])
     {
@@ -283,7 +273,7 @@ void SPlayerSet::OnMsgSyncAttr(const uint8_t* message, uint32_t length)
     if (length < 6)
         return;
     if (SPlayer* player = SGetClientPlayer())
-        player->ChgSyncAttr(message[1], ReadU32(message + 2));
+        player->ChgSyncAttr(message[1], SMsgBytes::ReadU32(message + 2));
 }
 
 void SPlayerSet::OnMsgSelectTarget(const uint8_t* message, uint32_t length)
@@ -294,7 +284,7 @@ void SPlayerSet::OnMsgSelectTarget(const uint8_t* message, uint32_t length)
     SPlayer* player = SGetClientPlayer();
     SNpc* body = player != nullptr ? player->GetNpc() : nullptr;
     SNpcSet* npcSet = SGetNpcSet();
-    SNpc* npc = npcSet != nullptr ? npcSet->FindNpcByID(ReadU32(message + 1)) : nullptr;
+    SNpc* npc = npcSet != nullptr ? npcSet->FindNpcByID(SMsgBytes::ReadU32(message + 1)) : nullptr;
     if (body == nullptr || npc == nullptr)
         return;
     SGetNpcServices().StopRun(body->GetPoolIndex(), 1);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "client/logic/combat/SCombatDmgHelper.h"
 #include "client/logic/combat/SCombatTimeline.h"
 #include "client/logic/combat/SCombatUnit.h"
 #include "client/logic/core/SLogicVector.h"
@@ -257,6 +258,29 @@ public:
     const SCombatTimeline& GetCommands() const { return m_commands; }
     const SCombatTimeline& GetExCommands() const { return m_exCommands; }
 
+    // Ex pre-calculation and turn order (SCombatMgrPrecalc.cpp).
+
+    /// The damage set of the Ex pre-calculation.
+    SCombatDmgHelper* GetCombatExDmgHelper() { return &m_exDmgHelper; }
+    /// The Ex damage set := the targets of skill `skillId` of the unit `unitId` (side 1, then
+    /// side 2); 0 without unit, current NPC, skill or a target.
+    int32_t CalcExDefTargetByAtker(int32_t unitId, int32_t skillId);
+    /// The unit's Ex action state for skill `skillId` at the Ex targets; 0 without unit, current
+    /// NPC, skill or control data.
+    int32_t PrecalcExActSkill(int32_t unitId, int32_t skillId);
+    /// The damage of the unit's Ex skill into the Ex damage set; 0 without unit, current NPC or
+    /// skill.
+    int32_t PrecalcExDamage(int32_t unitId, int32_t ignored = 0);
+    /// The unit to act next by action values, speeds and the frames the acting units still
+    /// need, with its action pre-calculated and `BeginActFrame` set; null when none may act.
+    SCombatUnit* PrecalcNextUnit();
+    /// The frames from `ProcFrame` until `unit` may start, -1 when it may not; sets its
+    /// `BeginActFrame`.
+    int32_t CalcUnitWait(SCombatUnit* unit);
+    /// The range [*first, *last] of frame offsets at which `unit`'s action value, growing by its
+    /// speed, is behind no other idle unit; false when there is none.
+    bool CalcActValWindow(const SCombatUnit* unit, int32_t* first, int32_t* last) const;
+
 private:
     struct SUnitCursor
     {
@@ -343,4 +367,5 @@ private:
     SEfUnit m_efUnits[EF_UNIT_COUNT];
     SLogicVector m_sidePos[2];
     int32_t m_sideRadius[2] = {};
+    SCombatDmgHelper m_exDmgHelper;
 };

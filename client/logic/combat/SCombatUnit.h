@@ -5,12 +5,14 @@
 #include "client/logic/actor/SCompoundVar.h"
 #include "client/logic/actor/SNpcRef.h"
 #include "client/logic/combat/SActState.h"
+#include "client/logic/combat/SCombatDmgHelper.h"
 #include "client/logic/core/SLogicVector.h"
 #include "engine/script/SScriptObject.h"
 
 class SCombatMgr;
 class SNpc;
 class SSkill;
+struct SSkillDDData;
 
 /// One fighter of a combat run by SCombatMgr. It binds two NPCs of the combat
 /// map: the current NPC, which the player sees, and the pre-calculation NPC, a
@@ -189,6 +191,51 @@ public:
     uint32_t GetStrategy() const { return m_strategy; }
     int32_t IsStrategyBusing() const { return m_prepareStrategy != 0 || m_strategy != 0 ? 1 : 0; }
 
+    // Targets, pre-calculation and damage.
+
+    /// The damage set of the unit's action.
+    SCombatDmgHelper* GetDamageHelper() { return &m_dmgHelper; }
+    const SCombatDmgHelper& GetDamageHelperRef() const { return m_dmgHelper; }
+    /// 1 when this unit's damage set holds a record for `unit`'s id; 0 for null.
+    int32_t IsActTargeting(const SCombatUnit* unit) const;
+    /// 1 when some target of `unit`'s damage set is also a target of this unit's; 0 for null.
+    int32_t IsActSameTargeting(const SCombatUnit* unit) const;
+    /// Works out the pre action state of `skill` on the pre-calculation NPC: targets, run-up,
+    /// cast, move-back and end frames. 0, with the pre state cleared, without skill, NPC or
+    /// control data, without a target, or when the NPC cannot run to its trigger point.
+    int32_t PrecalcActSkill(SSkill* skill);
+    /// PrecalcActSkill of the skill `Strategy` names in the pre-calculation NPC's list, or of
+    /// its normal skill without a strategy; 0 when that skill is missing.
+    int32_t PrecalcActSkill();
+    /// The frames of the skill `skillId` of the current NPC into the pre action state, for the
+    /// damage set as it stands (the pre `SkillId` is not written); 0 without NPC, skill or
+    /// control data.
+    int32_t CalcFrameByActSkill(int32_t skillId);
+    /// Selects the targets of the current NPC's skill `skillId` into the damage set; 0 without
+    /// NPC, skill, control data or a target.
+    int32_t SelTargetByActSkill(int32_t skillId);
+    /// The damage of the current state's skill (in the pre-calculation NPC's list) into the
+    /// damage set; 0 without NPC, skill or control data.
+    int32_t PrecalcDamage();
+    /// Runs the scripts of the damage key frames of the current state's skill with `G_SD` set to
+    /// `G_PreSD` and `pRole` to the pre-calculation NPC, restoring both after each; 0 without
+    /// NPC, skill or control data.
+    int32_t ApplyPrecalcDmg();
+    /// The same for the damage key frames at or after `frame` (`after` non-zero) or at or
+    /// before it; `pRole` is nil afterwards.
+    int32_t ApplyPrecalcDmgByFrame(int32_t frame, int32_t after = 1);
+    /// Plays the one-time effect `name` at the current NPC (`where` 0), at the targets' centre
+    /// (1) or nowhere (-1, -1, -1), facing the NPC's direction (`dirMode` 0), its opposite (1)
+    /// or the targets' centre (2), moved `dist` along that direction and `zOffset` up.
+    void CastEF(int32_t where, int32_t dirMode, int32_t dist, const char* name,
+                int32_t zOffset = 0);
+    /// The shared target selection into `set` with this unit as launcher: the skill's user
+    /// function, else the first unit of the aimed side whose pre-calculation NPC (`byPre`) or
+    /// current NPC lives; then the centre. 0 when no record was made.
+    int32_t SelectTargets(SSkill* skill, SCombatDmgHelper* set, bool byPre);
+    /// The opposite of a 16-bit direction: + half a turn up to half a turn, else - half a turn.
+    static int32_t FlipDir(int32_t dir);
+
     // Effect progress and pauses.
 
     uint32_t GetAttachEfId() const { return m_attachEfId; }
@@ -211,6 +258,16 @@ private:
     SNpc* NpcOf(const SNpcRef& ref) const;
     /// One step of the effect progress.
     void StepEfProgress();
+    // SCombatUnitPrecalc.cpp.
+    /// Steps 4 and 5 of the pre-calculation: the frames of `data` for `npc` into the pre state.
+    int32_t CalcActFrames(SSkill* skill, const SSkillDDData& data, SNpc* npc);
+    /// The frames of a skill cast where the unit stands.
+    void CalcInPlaceFrames(SSkill* skill, const SSkillDDData& data, SNpc* npc);
+    /// The frames of a skill cast after a run-up; 0 when the NPC cannot run.
+    int32_t CalcRunUpFrames(const SSkillDDData& data, SNpc* npc);
+    /// Runs the scripts of the current state's damage key frames from `first` to `last`; with
+    /// `keepRole` `pRole` gets its old value back, else nil.
+    int32_t RunDmgKeyFrames(int64_t first, int64_t last, bool keepRole);
 
     int32_t m_unitId = 0;
     int32_t m_side = 0;
@@ -247,4 +304,5 @@ private:
     float m_curEfProcess = 1.0f;
     int32_t m_efSteps = 0;
     int32_t m_pauseTicks = 0;
+    SCombatDmgHelper m_dmgHelper;
 };

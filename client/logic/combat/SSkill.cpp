@@ -822,7 +822,15 @@ int32_t SSkill::CalcCastTarget(SNpc* caster, SNpc* target, const SLogicVectorBas
     if (toward && math && (toward->x != from.x || toward->y != from.y))
         direction = math->RotByZAxis(Wrap32(static_cast<int64_t>(toward->x) - from.x),
                                      Wrap32(static_cast<int64_t>(toward->y) - from.y));
-    const int32_t pitch = 0;
+    int32_t pitch = 0;
+    // The own player's casts follow the screen and the camera.
+    if (caster->IsClientPlayer())
+    {
+        int32_t fetch = 0;
+        caster->CalcFetchPos(this, &direction, &pitch, &fetch);
+        if (fetchFlag)
+            *fetchFlag = fetch;
+    }
     STabConfigRow row;
     if (!FetchRow(&row))
         return CAST_INVALID;

@@ -4,6 +4,9 @@
 
 #include "engine/base/math/SLogicVectorBase.h"
 
+class SCombatDmgHelper;
+class SCombatUnit;
+class SDmgPreData;
 class SNpc;
 class STabConfigRow;
 struct SSkillDDData;
@@ -230,7 +233,30 @@ public:
     static int32_t StripTest(const SLogicVectorBase& origin, const SLogicVectorBase& other,
                              int32_t radius, SSkillStripParam* param);
 
+    // Combat targets and damage (SSkillDamage.cpp).
+
+    /// Runs the target-selection user function (`skill_attr_combat_targetsel_func` above 0)
+    /// with the unit, a selector that fills `set` with the unit as launcher, and the skill.
+    void SelTargetByUserFunc(SCombatDmgHelper* set, SCombatUnit* unit);
+    /// The damage calculation of every record of `set` whose target's pre-calculation NPC stands
+    /// in the map of the caster (`casterIndex`), then the self-filter user function. Nothing
+    /// without set, row or caster.
+    void CalcDamageAll(SCombatDmgHelper* set, int32_t casterIndex);
+    /// Lowers the life of the targets of the records the damage-application user function
+    /// selects (every record without one) by `percent` of their results, at once; a target whose
+    /// life falls below 1 becomes combat-dead. Nothing for percent 0, without set, row or a
+    /// caster in a map.
+    void ApplyPreDmg(SCombatDmgHelper* set, int32_t casterIndex, int32_t ignored, int32_t percent,
+                     int32_t extra, int32_t ignored2);
+    /// Hands every record's result, scaled by `percent`, as a hit to its target's current NPC
+    /// (SNpc::OnDamaged); `flags` bit 2 makes the hits 0; the explode and break bits pass only
+    /// at the control data's first damage key frame.
+    void ApplyDamage(SCombatDmgHelper* set, int32_t casterIndex, int32_t ignored, int32_t percent,
+                     int32_t value, int32_t flags, int32_t frame);
+
 private:
+    /// The damage calculation of one record; `casterUnit` (may be null) rolls the dice.
+    void CalcDamage(SDmgPreData* record, SNpc* caster, SNpc* target);
     /// Binds `row` to the skill's template row; 1 when it exists.
     int32_t FetchRow(STabConfigRow* row) const;
     /// The integer cell of the row; -1 without a row.

@@ -2,8 +2,36 @@
 
 #include <cstdint>
 
+#include "engine/base/math/SLogicVectorBase.h"
+
 class IAudioSystem;
 class INavigation;
+
+/// The facade's record of an action played on a bare scene node.
+struct SSceneNodeActionRecord
+{
+    static constexpr int32_t NAME_SIZE = 64;
+    uint32_t node = 0;
+    char name[NAME_SIZE] = {};
+    int32_t loop = 0;
+    int32_t value = 0;
+    int32_t kind = 2;
+    float rate = 1.0f;
+    int32_t slot = 0;
+    float blend = 0.5f;
+    int32_t reserved[4] = {};
+};
+
+/// The facade's record of an effect played over the UI; its scale is set afterwards.
+struct SUiEffectRecord
+{
+    static constexpr int32_t NAME_SIZE = 64;
+    char name[NAME_SIZE] = {};
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t flag = 1;
+    int32_t value = 0;
+};
 
 /// The calls of the graphics facade that the logic makes: the time scale of
 /// the tick scheduler, the debug lines of the frame statistics, the
@@ -55,4 +83,49 @@ public:
     /// Lets a paused scene and its camera move go on.
     virtual void GoOnScene() {}
     virtual void GoOnMoveCamera() {}
+
+    // The NPC representation: bare scene nodes and its effects over the UI.
+    virtual void SetSceneNodeVisible(uint32_t node, int32_t visible, int32_t a, int32_t ms)
+    {
+        (void)node, (void)visible, (void)a, (void)ms;
+    }
+    virtual void SetAnimationRes(uint32_t node, const char* res) { (void)node, (void)res; }
+    virtual void PlaySceneNodeAction(const SSceneNodeActionRecord& record) { (void)record; }
+    virtual void PlayFacialAction(uint32_t node, const char* name, int32_t a, int32_t b,
+                                  float rate)
+    {
+        (void)node, (void)name, (void)a, (void)b, (void)rate;
+    }
+    virtual void SceneNodeAttach(uint32_t node, const char* part, const char* res)
+    {
+        (void)node, (void)part, (void)res;
+    }
+    virtual void SceneNodeDetach(uint32_t node, const char* part) { (void)node, (void)part; }
+    /// Plays the effect of the record over the UI; its handle, -1 when none plays.
+    virtual int32_t PlayUiEffectRecord(const SUiEffectRecord& record)
+    {
+        (void)record;
+        return -1;
+    }
+    virtual void StopUiEffect(int32_t handle) { (void)handle; }
+    virtual void SetUiEffectScale(int32_t handle, int32_t percent) { (void)handle, (void)percent; }
+    /// PlayUiEffect with the effect turned by `angle` degrees.
+    virtual int32_t PlayUiEffectRotated(const char* name, int32_t x, int32_t y, int32_t angle,
+                                        int32_t scale)
+    {
+        (void)angle;
+        return PlayUiEffect(name, x, y, scale);
+    }
+    /// Shakes the camera for `ms` with the strengths `a`, `b` and the frequency `c`.
+    virtual void ShakeCamera(int32_t ms, int32_t a, int32_t b, int32_t c)
+    {
+        (void)ms, (void)a, (void)b, (void)c;
+    }
+    /// The view angle in degrees (-180 to 180) from `from` toward `to` as the camera sees it; 0
+    /// when unknown.
+    virtual int32_t GetViewAngleToTarget(const SLogicVectorBase& from, const SLogicVectorBase& to)
+    {
+        (void)from, (void)to;
+        return 0;
+    }
 };

@@ -305,3 +305,18 @@ void SSetCurVersionInfo(int32_t major, int32_t minor, int32_t revision, int32_t 
     g_curVersion[2] = revision;
     g_curVersion[3] = build;
 }
+
+namespace SClientCoreValuesReport
+{
+SClientReportHook g_reportHook = nullptr;
+} // namespace SClientCoreValuesReport
+
+SClientReportHook SGetClientReportHook()
+{
+    return SClientCoreValuesReport::g_reportHook;
+}
+
+void SSetClientReportHook(SClientReportHook hook)
+{
+    SClientCoreValuesReport::g_reportHook = hook;
+}

@@ -158,3 +158,10 @@ void SSetRandomSeeds(int32_t* seeds, int32_t count);
 uint32_t SGetPlayerSetSvrTime();
 /// Stores the server's unix time of the player set (0: none).
 void SSetPlayerSetSvrTime(uint32_t seconds);
+
+/// The host's report hook: sends the host's logs when the game asks for a report.
+using SClientReportHook = void (*)();
+/// The report hook, or null while the host gave none.
+SClientReportHook SGetClientReportHook();
+/// Makes `hook` the report hook (null: none).
+void SSetClientReportHook(SClientReportHook hook);

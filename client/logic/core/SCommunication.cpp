@@ -11,6 +11,7 @@
 #include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"
+#include "client/logic/core/SMsgBytes.h"
 #include "engine/base/codec/SMLZOCompressor.h"
 #include "engine/base/io/SOutput.h"
 #include "engine/base/system/STime.h"
@@ -56,12 +57,6 @@ constexpr SFixedLength FIXED_LENGTHS[] = {
     {70, 17}, {71, 9},  {72, 25}, {73, 6},  {75, 7},   {77, 17}, {78, 47},  {79, 52}, {80, 27},
     {82, 22}, {84, 5},  {86, 11}, {87, 12}, {88, 9},   {89, 10}, {91, 4},   {93, 10}, {103, 5},
 };
-
-uint32_t ReadMessageU32(const uint8_t* bytes)
-{
-    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-           uint32_t(bytes[3]) << 24;
-}
 
 void WriteU32(uint8_t* bytes, uint32_t value)
 {
@@ -297,7 +292,7 @@ int32_t SCommunication::DispatchAt(uint8_t* message, uint32_t length, int32_t de
         Trace(message, length);
         return 1;
     case MSG_REQUEST_ACK:
-        OnRequestAck(ReadMessageU32(message + 1), 0);
+        OnRequestAck(SMsgBytes::ReadU32(message + 1), 0);
         return 1;
     default:
         if (SClientModules* modules = SGetClientModules())
@@ -365,7 +360,7 @@ int32_t SCommunication::OpenContainer(uint8_t* message, uint32_t length, int32_t
 
 void SCommunication::OnPing(const uint8_t* message)
 {
-    uint32_t stamp = ReadMessageU32(message + 1);
+    uint32_t stamp = SMsgBytes::ReadU32(message + 1);
     if (m_pingAcceptTime == 0 || stamp < m_pingAcceptTime)
     {
         return;
@@ -413,7 +408,7 @@ void SCommunication::OnScriptCall(uint8_t* message, uint32_t length)
     lua_rawget(L, LUA_GLOBALSINDEX); // handler S2C
     if (lua_istable(L, -1))
     {
-        uint32_t index = ReadMessageU32(message + 1);
+        uint32_t index = SMsgBytes::ReadU32(message + 1);
         // A table without a metatable is read raw, and an index that fits
         // an int directly.
         int hasMetatable = lua_getmetatable(L, top + 2); // handler S2C [mt]
@@ -642,7 +637,7 @@ void SCommunication::OnRequestAck(uint32_t sequence, int32_t timedOut)
         SetRequesting(0, timedOut);
         return;
     }
-    if (ReadMessageU32(m_queue.front().Envelope.get() + 1) != sequence)
+    if (SMsgBytes::ReadU32(m_queue.front().Envelope.get() + 1) != sequence)
     {
         // The server acknowledges in order: another number is stale.
         return;

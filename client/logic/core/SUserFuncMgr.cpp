@@ -26,26 +26,6 @@ int ReadEntry(lua_State* L)
     return 1;
 }
 
-// Calls UserFunc[id] with the arguments; the stack is left as found.
-template <class... Args> void CallEntry(int32_t id, Args... args)
-{
-    IScriptEnv* env = SGetClientScriptEnv();
-    if (env == nullptr || env->GetLuaState() == nullptr)
-    {
-        return;
-    }
-    int32_t top = env->GetTop();
-    if (SPushUserFunc(env, id)) // value
-    {
-        SScriptCallHelper call(env, -1, 0);
-        // A call with an argument missing would hand the function wrong objects.
-        if (call.IsPrepared() && call.PushArg(args...))
-        {
-            call.Call();
-        }
-    }
-    env->SetTop(top); //
-}
 } // namespace
 
 int32_t SPushUserFunc(IScriptEnv* env, int32_t id)
@@ -130,11 +110,11 @@ uint32_t SUserFuncMgr::DumpMemory(SOutput* stream)
 
 void SUserFuncMgr::CallUserFunc(int32_t id, SNpc* npc)
 {
-    CallEntry(id, SSCRIPTOBJARG(npc, "SNpc"));
+    SCallUserFunc(id, SSCRIPTOBJARG(npc, "SNpc"));
 }
 
 void SUserFuncMgr::CallUserFunc3(int32_t id, SNpc* npc, SSkill* skill, SNpc* target)
 {
-    CallEntry(id, SSCRIPTOBJARG(npc, "SNpc"), SSCRIPTOBJARG(skill, "SSkill"),
+    SCallUserFunc(id, SSCRIPTOBJARG(npc, "SNpc"), SSCRIPTOBJARG(skill, "SSkill"),
               SSCRIPTOBJARG(target, "SNpc"));
 }

@@ -3,6 +3,9 @@
 #include <cstdint>
 
 #include "client/logic/core/IClientLogicModule.h"
+#include "client/logic/core/SClientCoreValues.h"
+#include "engine/script/IScriptEnv.h"
+#include "engine/script/SScriptCallHelper.h"
 
 class IScriptEnv;
 class SNpc;
@@ -37,3 +40,27 @@ public:
 /// Pushes UserFunc[id] of `env` (the value, possibly nil) for a call by stack index; 0, with the
 /// stack as found, without an environment, when UserFunc is not a table or reading it fails.
 int32_t SPushUserFunc(IScriptEnv* env, int32_t id);
+
+/// Calls UserFunc[id] of the logic's script environment with the arguments, each pushed by its
+/// type (SScriptPushTyped; objects as SSCRIPTOBJARG); nothing when there is no environment,
+/// UserFunc is not a table, the entry is nil or an argument cannot be pushed. The stack is left
+/// as found.
+template <class... Args> void SCallUserFunc(int32_t id, Args... args)
+{
+    IScriptEnv* env = SGetClientScriptEnv();
+    if (env == nullptr || env->GetLuaState() == nullptr)
+    {
+        return;
+    }
+    int32_t top = env->GetTop();
+    if (SPushUserFunc(env, id)) // value
+    {
+        SScriptCallHelper call(env, -1, 0);
+        // A call with an argument missing would hand the function wrong objects.
+        if (call.IsPrepared() && call.PushArg(args...))
+        {
+            call.Call();
+        }
+    }
+    env->SetTop(top); //
+}

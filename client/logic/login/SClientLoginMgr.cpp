@@ -14,6 +14,7 @@
 #include "client/logic/core/SC2SRPCCaller.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SCommunication.h"
+#include "client/logic/core/SMsgBytes.h"
 #include "client/logic/core/SNameGenCfg.h"
 #include "client/logic/core/SStringRes.h"
 #include "client/logic/core/STextFilter.h"
@@ -88,16 +89,6 @@ const char* const LIST_ARCHIVE = "serverlist.tmp";
 const char* const CRC_PATH = "./update/serverlist.crc";
 const char* const ARCHIVE_PATH = "./update/serverlist.tmp";
 const char* const EXTRACTED_LIST = "./update/serverlist.cfg";
-
-uint32_t ReadU16(const uint8_t* bytes)
-{
-    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8;
-}
-
-uint32_t ReadLoginU32(const uint8_t* bytes)
-{
-    return ReadU16(bytes) | ReadU16(bytes + 2) << 16;
-}
 
 // The text of a login result code ("" without the texts table).
 const char* LoginCodeText(int32_t code)
@@ -898,17 +889,17 @@ void SClientLoginMgr::ReadRoleRecord(const uint8_t* record, int32_t position, in
     role.Prof = record[36];
     role.Level = record[37];
     role.Face = record[38];
-    role.LastMapTemplateId = static_cast<int16_t>(ReadU16(record + 43));
-    FormatDestroyTime(ReadLoginU32(record + 45), role.DestroyTime);
+    role.LastMapTemplateId = static_cast<int16_t>(SMsgBytes::ReadU16(record + 43));
+    FormatDestroyTime(SMsgBytes::ReadU32(record + 45), role.DestroyTime);
     for (int32_t i = 0; i < 6; ++i)
         role.Figure[i] = record[49 + i];
     for (int32_t i = 0; i < 4; ++i)
-        role.BodyEffect[i] = static_cast<int32_t>(ReadU16(record + 55 + 2 * i));
-    role.CurActTitle = ReadU16(record + 63);
-    role.TitleOvertime = ReadLoginU32(record + 65);
-    role.UserHairColor = ReadLoginU32(record + 69);
+        role.BodyEffect[i] = static_cast<int32_t>(SMsgBytes::ReadU16(record + 55 + 2 * i));
+    role.CurActTitle = SMsgBytes::ReadU16(record + 63);
+    role.TitleOvertime = SMsgBytes::ReadU32(record + 65);
+    role.UserHairColor = SMsgBytes::ReadU32(record + 69);
     role.StoneIdx = record[73] == 255 ? -1 : record[73];
-    role.LastPlayingDate = ReadLoginU32(record + 74);
+    role.LastPlayingDate = SMsgBytes::ReadU32(record + 74);
     role.IPForbid = record[78];
     role.SvrIdx = position;
     role.nIdx = slot;
@@ -952,7 +943,7 @@ void SClientLoginMgr::OnRoleList(const uint8_t* message, uint32_t length)
     if (length < ROLE_LIST_HEAD + ROLE_RECORD * count)
         return;
     ILoginServices* services = SGetLoginServices();
-    m_svrIndex = static_cast<int32_t>(ReadLoginU32(message + 6));
+    m_svrIndex = static_cast<int32_t>(SMsgBytes::ReadU32(message + 6));
     if (m_enterExc)
     {
         m_state = STATE_WAIT_ROLE_LIST;
@@ -982,7 +973,7 @@ void SClientLoginMgr::OnRoleList(const uint8_t* message, uint32_t length)
     uint32_t newest = 0;
     for (uint32_t i = 0; i < count; ++i)
     {
-        const uint32_t date = ReadLoginU32(message + ROLE_LIST_HEAD + ROLE_RECORD * i + 74);
+        const uint32_t date = SMsgBytes::ReadU32(message + ROLE_LIST_HEAD + ROLE_RECORD * i + 74);
         if (date >= newest)
         {
             newest = date;
@@ -1024,7 +1015,7 @@ void SClientLoginMgr::OnRoleList(const uint8_t* message, uint32_t length)
                 services->ScenePrepareCreateRole();
         }
     }
-    const uint32_t rushTime = ReadLoginU32(message + 10);
+    const uint32_t rushTime = SMsgBytes::ReadU32(message + 10);
     if (rushTime != 0)
     {
         m_enterExc = 1;

@@ -48,6 +48,16 @@ int32_t IMovieSceneServices::LoadFacing(int32_t, int32_t, const SLogicVectorBase
     return 0;
 }
 
+SNpc* IMovieSceneServices::FindNpcRole(const char*)
+{
+    return nullptr;
+}
+
+int32_t IMovieSceneServices::FindNodeRole(const char*)
+{
+    return -1;
+}
+
 void SSetMovieSceneServices(IMovieSceneServices* services)
 {
     g_movieSceneServices = services;

@@ -34,6 +34,10 @@ public:
     /// Loads cut-scene `movieId` with `flags` at `pos` facing `direction`; 1 when loaded.
     virtual int32_t LoadFacing(int32_t movieId, int32_t flags, const SLogicVectorBase& pos,
                                int32_t direction);
+    /// The NPC of the current cut-scene's role `name`, null when none.
+    virtual SNpc* FindNpcRole(const char* name);
+    /// The represent id of the current cut-scene's node role `name`, -1 when none.
+    virtual int32_t FindNodeRole(const char* name);
 };
 
 /// Installs the cut-scene module's services (null: none); not owned. Logic thread.

@@ -10,6 +10,10 @@ void IRepresentCameraServices::StopEffect()
 {
 }
 
+void IRepresentCameraServices::GetRot(int32_t*, int32_t*, int32_t*)
+{
+}
+
 void SSetRepresentCameraServices(IRepresentCameraServices* services)
 {
     g_representCameraServices = services;

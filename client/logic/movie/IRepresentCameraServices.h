@@ -12,6 +12,9 @@ public:
 
     /// Stops the camera effect that plays.
     virtual void StopEffect();
+    /// The camera's roll, pitch and yaw in 16-bit angle units; the outs are left unchanged
+    /// without a graphics facade.
+    virtual void GetRot(int32_t* roll, int32_t* pitch, int32_t* yaw);
 };
 
 /// Installs the scene camera's services (null: none); not owned. Logic thread.

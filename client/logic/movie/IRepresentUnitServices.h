@@ -156,6 +156,81 @@ public:
     virtual int32_t PlayOneTimeEffect(const char* name, int32_t x, int32_t y, int32_t z,
                                       int32_t r1, int32_t r2, int32_t r3,
                                       const SRepresentEFParam* param);
+
+    // What an NPC's representation (SNpcRepresent) asks of its units besides the above; each
+    // does nothing (a query answers 0, null or -1) without a scene node.
+
+    virtual void SetScale(int32_t unit, int32_t a, float b, float c);
+    virtual void SetShadow(int32_t unit, int32_t mode);
+    /// Takes the node off the unit it is attached to.
+    virtual void DettachFrom(int32_t unit);
+    virtual void ChgMovement(int32_t unit, int32_t x, int32_t y, int32_t z, int32_t value);
+    /// The node's kinematics: velocity and acceleration per axis.
+    virtual void ChgEnv(int32_t unit, const SPosParameter& velocity,
+                        const SPosParameter& acceleration);
+    /// The node's yaw, pitch and roll into the outs; 0 (outs untouched) without a node.
+    virtual int32_t GetRotation(int32_t unit, int32_t* yaw, int32_t* pitch, int32_t* roll);
+    /// The node's screen position into the outs; 0 (outs untouched) without a node.
+    virtual int32_t GetScreenPos(int32_t unit, int32_t* x, int32_t* y);
+    virtual int32_t IsVisible(int32_t unit);
+    virtual void ResetPickFlag(int32_t unit, int32_t value);
+    virtual void Shake(int32_t unit, int32_t a, int32_t b, int32_t c);
+    virtual void Seek(int32_t unit, int32_t time);
+    virtual void EnableSelEF(int32_t unit, int32_t on);
+    virtual void SetBaseFace(int32_t unit, const char* name);
+    virtual void Pause(int32_t unit, int32_t value);
+    virtual void GoOn(int32_t unit);
+    virtual void ResetSoundScale(int32_t unit, int32_t value);
+    virtual void ResetSoundType(int32_t unit, int32_t value);
+    virtual void ForceReleaseRes(int32_t unit, int32_t value);
+    virtual void EnableSound(int32_t unit, int32_t on);
+    virtual void SetAutoCameraFollow(int32_t unit, int32_t value);
+    /// Attaches the node to the node `targetId` at tag `tag` and seat `seat`.
+    virtual void AttachTo(int32_t unit, const char* tag, uint32_t targetId, int32_t a,
+                          const char* seat);
+    virtual void PlayFaceAct(int32_t unit, const char* name, int32_t value);
+    virtual void StopSlotAction(int32_t unit, int32_t slot, int32_t flag);
+    virtual void SetActionRate(int32_t unit, const char* name, float rate);
+    virtual void SetActionDeltaRate(int32_t unit, float rate);
+    virtual void EnableMoveRPCtrl(int32_t unit, int32_t value);
+    virtual void SetLogicCollision(int32_t unit, int32_t a, int32_t b);
+    virtual void SetCollisionFlag(int32_t unit, int32_t value);
+    /// Body rotations of model part `part`; the unit keeps the last angles given per part.
+    virtual void SetBodyRotation(int32_t unit, int32_t part, int32_t a, int32_t b, int32_t c,
+                                 int32_t d);
+    virtual void ChgBodyRotation(int32_t unit, int32_t part, int32_t a, int32_t b, int32_t c,
+                                 int32_t time, int32_t d);
+    virtual void ForceBodyRotation(int32_t unit, int32_t part, int32_t a, int32_t b, int32_t c,
+                                   int32_t time, int32_t d);
+    /// The unit's stored rotation of a part: the part-0 value for part 0, the part-1/2 value for
+    /// parts 1 and 2; -1 for other parts or without a node.
+    virtual int32_t GetBodyRotation(int32_t unit, int32_t part);
+    /// 1 when both body rotation records equal each other and `direction`, else 0.
+    virtual int32_t IsActionRestoreDir(int32_t unit, int32_t direction);
+    /// The name of action part `part`, null when the unit has none.
+    virtual const char* GetActionPartName(int32_t unit, int32_t part);
+    /// A point of the node (for a part: its current angles) into `out`; zero without a node.
+    virtual void QueryNodePoint(int32_t unit, int32_t node, SPosParameter* out);
+    virtual int32_t IsActionPlayed(int32_t unit, const char* name);
+    virtual void SeekCtrlAction(int32_t unit, const char* name, int32_t a, int32_t b,
+                                const SPosParameter& pos, int32_t c, int32_t d);
+    virtual void EnalbeActLoop(int32_t unit, const char* name, int32_t on);
+    virtual int32_t IsActLooping(int32_t unit, const char* name);
+    virtual int32_t IsActionDone(int32_t unit);
+    virtual void SeekActFrame(int32_t unit, const char* name, int32_t a, int32_t b, int32_t c);
+    /// Attaches the model `res` as the part named `partName`.
+    virtual void Attach(int32_t unit, const char* partName, const char* res);
+    virtual void Dettach(int32_t unit, const char* partName);
+    /// The colour of the part named `partName`; a colour whose top byte is 0 removes it.
+    virtual void SetPartColor(int32_t unit, const char* partName, uint32_t color);
+    virtual void ChgAttachedEFRot(int32_t unit, uint32_t effectId, int32_t a, int32_t b,
+                                  int32_t c, int32_t d);
+    virtual void SeekAttachedEF(int32_t unit, uint32_t effectId, int32_t time);
+    virtual void CoverBeatEF(int32_t unit, const char* name);
+    virtual void ResetAlpha(int32_t unit, int32_t a, int32_t b);
+    virtual void EnableCallbackTrigger(int32_t unit, int32_t on);
+    virtual void EnableCameraShake(int32_t unit, float factor);
+    virtual void ShowHitEF(int32_t unit, const char* name, const int32_t (&values)[7]);
 };
 
 /// Installs the representation layer's unit services (null: none); not owned. Logic thread.

@@ -11,6 +11,7 @@
 #include "client/logic/core/SC2SRPCCaller.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SClientModules.h"
+#include "client/logic/core/SMsgBytes.h"
 #include "client/logic/movie/IMovieDialogServices.h"
 #include "client/logic/task/STaskCfgSet.h"
 #include "client/logic/task/STaskMgr.h"
@@ -38,17 +39,6 @@ constexpr const char* MONEY_COLON = "\xA3\xBA";
 constexpr const char* AUTO_RECV_SCRIPT = "TaskEnv:ReqRecvTask(%d)";
 constexpr const char* AUTO_RWD_SCRIPT = "OnTaskEvent.OnRwdDlg(%d)";
 constexpr size_t AUTO_SCRIPT_SIZE = 64;
-
-uint32_t ReadTaskU16(const uint8_t* at)
-{
-    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8;
-}
-
-uint32_t ReadTaskU32(const uint8_t* at)
-{
-    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
-           static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
-}
 
 // The task table's int cell of task t; the framework's -1 without a table.
 int32_t TaskInt(uint32_t t, int32_t col)
@@ -148,7 +138,7 @@ void SPlayerTask::SetAll(const uint8_t* message, uint32_t length)
     m_queryers.clear();
     m_limitViewCnt = 0;
 
-    m_mainTaskProgress = ReadTaskU16(message + ALL_PROGRESS_OFFSET);
+    m_mainTaskProgress = SMsgBytes::ReadU16(message + ALL_PROGRESS_OFFSET);
     std::memcpy(m_doneCounts, message + ALL_DONE_OFFSET, DONE_COUNT_SIZE);
 
     const uint32_t now = SUnixTimeStamp();
@@ -156,12 +146,12 @@ void SPlayerTask::SetAll(const uint8_t* message, uint32_t length)
     for (uint32_t r = 0; r < records; ++r)
     {
         const uint8_t* record = message + ALL_RECORDS_OFFSET + r * ALL_RECORD_SIZE;
-        const uint32_t t = ReadTaskU32(record);
+        const uint32_t t = SMsgBytes::ReadU32(record);
         SPlayerTaskNote note;
         for (uint32_t i = 0; i < SPlayerTaskNote::SLOT_COUNT; ++i)
         {
-            note.params[i] = static_cast<int32_t>(ReadTaskU32(record + 4 + i * 4));
-            note.timers[i] = static_cast<int32_t>(ReadTaskU32(record + 24 + i * 4));
+            note.params[i] = static_cast<int32_t>(SMsgBytes::ReadU32(record + 4 + i * 4));
+            note.timers[i] = static_cast<int32_t>(SMsgBytes::ReadU32(record + 24 + i * 4));
             note.stamps[i] = now;
         }
         StoreProcTask(t, note);

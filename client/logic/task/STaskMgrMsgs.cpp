@@ -1,5 +1,6 @@
 // The task module's handlers of server message 94, one per sub-code (byte 1).
 
+#include "client/logic/core/SMsgBytes.h"
 #include "client/logic/task/STaskMgr.h"
 
 #include "client/logic/actor/INpcTaskServices.h"
@@ -12,26 +13,15 @@
 
 namespace STaskMgrMsgsImpl
 {
+using SMsgBytes::ReadI32;
+using SMsgBytes::ReadU16;
+using SMsgBytes::ReadU32;
+
 constexpr uint32_t SUB_CODE_OFFSET = 1;
 // Shorter messages carry no sub-code.
 constexpr uint32_t MIN_LENGTH = 2;
 // The full task state: progress, 4096 done counts, then the process tasks.
 constexpr uint32_t TASK_STATE_LENGTH = 4104;
-
-uint32_t ReadU16(const uint8_t* at)
-{
-    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8;
-}
-
-uint32_t ReadU32(const uint8_t* at)
-{
-    return ReadU16(at) | ReadU16(at + 2) << 16;
-}
-
-int32_t ReadI32(const uint8_t* at)
-{
-    return static_cast<int32_t>(ReadU32(at));
-}
 
 // The task state of the own player, null without one.
 SPlayerTask* OwnTasks()

@@ -11,6 +11,7 @@
 #include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"
+#include "client/logic/core/SMsgBytes.h"
 #include "client/logic/core/SStringRes.h"
 #include "client/logic/core/STableTextFormat.h"
 #include "engine/base/io/SOutput.h"
@@ -18,6 +19,9 @@
 
 namespace SClientDialogMgrImpl
 {
+using SMsgBytes::ReadU16;
+using SMsgBytes::ReadU32;
+
 constexpr const char* PRELOAD_SCRIPT = "./scripts/dialogue/preload_c.lua";
 constexpr const char* NUMBERED_SCRIPT = "./scripts/dialogue/%d_c.lua";
 constexpr size_t SCRIPT_NAME_SIZE = 256;
@@ -31,16 +35,6 @@ constexpr uint32_t SAY_C_OFFSET = 2;
 constexpr uint32_t SAY_TEXT_OFFSET = 4;
 constexpr uint32_t SAY_FORMAT_OFFSET = 4;
 constexpr uint32_t SAY_FORMAT_TEXT_OFFSET = 6;
-
-uint32_t ReadU16(const uint8_t* at)
-{
-    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8;
-}
-
-uint32_t ReadU32(const uint8_t* at)
-{
-    return ReadU16(at) | ReadU16(at + 2) << 16;
-}
 
 // The text at `*at`, which ends at its terminator or at the end of the
 // message; `*at` moves past the terminator.

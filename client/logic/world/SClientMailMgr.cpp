@@ -8,6 +8,7 @@
 #include "client/logic/core/SCommunication.h"
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"
+#include "client/logic/core/SMsgBytes.h"
 #include "client/logic/core/SStringRes.h"
 #include "client/logic/core/STimeTaskScheduler.h"
 #include "engine/base/io/SOutput.h"
@@ -17,6 +18,9 @@
 
 namespace SClientMailMgrImpl
 {
+using SMsgBytes::ReadI16;
+using SMsgBytes::ReadU32;
+
 constexpr int32_t TICK_PHASE = 0;
 constexpr uint32_t SUB_CODE_COUNT = 8;
 // The bytes each sub-code needs; shorter messages are ignored.
@@ -26,16 +30,6 @@ constexpr int32_t SECONDS_PER_DAY = 86400;
 // The automatic fetch waits this long after a reset before it asks.
 constexpr uint32_t FETCH_DELAY_MS = 200;
 constexpr int32_t FETCH_TIMEOUT_MS = 30000;
-
-uint32_t ReadU32(const uint8_t* at)
-{
-    return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
-}
-
-int32_t ReadI16(const uint8_t* at)
-{
-    return static_cast<int16_t>(uint16_t(at[0] | at[1] << 8));
-}
 
 // Copies a wire text of `size` bytes into `to` (also `size` bytes): its last
 // byte is never kept, so the copy always ends in a zero.

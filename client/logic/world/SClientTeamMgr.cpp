@@ -12,6 +12,7 @@
 #include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"
+#include "client/logic/core/SMsgBytes.h"
 #include "client/logic/core/STimeTaskScheduler.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SLMapPool.h"
@@ -22,6 +23,9 @@
 
 namespace SClientTeamMgrImpl
 {
+using SMsgBytes::ReadI32;
+using SMsgBytes::ReadU32;
+
 constexpr const char* EVENT_TABLE = "OnTeamEvent";
 constexpr const char* MEMBER_TYPE = "SClientTeamMemberInfo";
 constexpr int32_t TICK_PHASE = 0;
@@ -37,16 +41,6 @@ constexpr uint32_t HANDLER_COUNT = 12;
 constexpr uint32_t FIXED_PART[HANDLER_COUNT] = {46, 10, 37, 2, 2, 7, 75, 3, 71, 3, 7, 3};
 // The sync flag bits that tell an NPC the server has synchronised.
 constexpr int32_t SYNCED_BITS = 7;
-
-uint32_t ReadU32(const uint8_t* at)
-{
-    return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
-}
-
-int32_t ReadI32(const uint8_t* at)
-{
-    return static_cast<int32_t>(ReadU32(at));
-}
 
 // Copies at most size - 1 bytes of a wire text, stopping at its zero, and
 // terminates the copy.

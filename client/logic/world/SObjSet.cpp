@@ -6,6 +6,7 @@
 #include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"
+#include "client/logic/core/SMsgBytes.h"
 #include "client/logic/core/STimeTaskScheduler.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SLMapPool.h"
@@ -19,6 +20,10 @@
 
 namespace SObjSetImpl
 {
+using SMsgBytes::ReadI16;
+using SMsgBytes::ReadI32;
+using SMsgBytes::ReadU32;
+
 constexpr int32_t TICK_PHASE = 0;
 // Seconds of life a picked-up object keeps while it flies to the screen.
 constexpr int32_t PICKED_UP_LIFE = 3;
@@ -26,21 +31,6 @@ constexpr int32_t PICKED_UP_LIFE = 3;
 // The one client serial counter of the process: script objects keep their
 // serial as id, so it never restarts while the process runs.
 int32_t g_serialCounter = SObjSet::FIRST_SERIAL;
-
-uint32_t ReadU32(const uint8_t* at)
-{
-    return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
-}
-
-int32_t ReadI32(const uint8_t* at)
-{
-    return static_cast<int32_t>(ReadU32(at));
-}
-
-int32_t ReadI16(const uint8_t* at)
-{
-    return static_cast<int16_t>(uint16_t(at[0] | at[1] << 8));
-}
 
 // The message handlers by message id - SObjSet::MSG_FIRST.
 using SHandler = void (SObjSet::*)(const uint8_t*, uint32_t);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/base/core/SLargeAllocator.h"
 #include "engine/base/core/SLinearMemPool.h"
 #include "engine/base/io/STabTextStore.h"
 
@@ -23,7 +24,8 @@ struct STABLINEDATA
 /// written ones in the string memory. A parsed row keeps only the offsets of
 /// its cells in its text; a row becomes a row of cell records when a cell of
 /// it is written. The rows' offsets and records share one array each, so a
-/// large table costs no allocation per row. One thread at a time.
+/// large table costs no allocation per row, and large arrays sit on huge
+/// pages (SLargeAllocator). One thread at a time.
 class STabCtrl
 {
 public:
@@ -103,9 +105,9 @@ protected:
 
     STabTextStore m_texts;
     SLinearMemPool m_strings;
-    std::vector<uint16_t> m_offsets;
-    std::vector<STABLINEDATA> m_cells;
-    std::vector<Row> m_rows;
+    std::vector<uint16_t, SLargeAllocator<uint16_t>> m_offsets;
+    std::vector<STABLINEDATA, SLargeAllocator<STABLINEDATA>> m_cells;
+    std::vector<Row, SLargeAllocator<Row>> m_rows;
 
 private:
     // Sizes the arrays for the rows of a text about to be parsed.

@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/base/core/SLargeAllocator.h"
 #include "engine/base/io/STabTextStore.h"
 
 /// The compact read-only form of a tab table: every row has exactly as many
 /// cell slots as the first row has cells. The cells stay in the parsed text,
 /// cut in place; a row keeps where its text starts and, for each slot, the
-/// offset of its cell there, all rows' offsets in one array. Rows and
+/// offset of its cell there, all rows' offsets in one array (large arrays on
+/// huge pages, see SLargeAllocator). Rows and
 /// columns count from 1; an empty cell counts as missing for every typed
 /// read. One thread at a time.
 class STabReadCtrl
@@ -60,9 +62,9 @@ protected:
     int32_t m_columnCount = 0;
     STabTextStore m_texts;
     /// Where each row's text starts.
-    std::vector<const char*> m_rows;
+    std::vector<const char*, SLargeAllocator<const char*>> m_rows;
     /// Column-count offsets per row, ABSENT_CELL for a cell the row lacks.
-    std::vector<uint16_t> m_offsets;
+    std::vector<uint16_t, SLargeAllocator<uint16_t>> m_offsets;
 
 private:
     static constexpr uint16_t ABSENT_CELL = 0xFFFF;

@@ -11,30 +11,32 @@
 
 #include "engine/base/system/SDir.h"
 #include "engine/base/system/SFile.h"
+#include "engine/base/core/SLargeAllocator.h"
 #include "engine/base/core/SMemory.h"
 #include "engine/base/pak/SPakfile.h"
 
 namespace
 {
 constexpr uint64_t BUFFER_UNIT = 4096;
-constexpr size_t TEXTFILE_HUGE_PAGE = size_t{2} << 20;
 // From this size on a text is read into memory asked for transparent huge
 // pages: a table of several MiB otherwise costs a page fault per 4 KiB when
 // it is read and again when it is parsed in place, and on virtual machines
 // a fault can cost tens of microseconds.
-constexpr size_t TEXTFILE_HUGE_BUFFER = 4 * TEXTFILE_HUGE_PAGE;
+constexpr size_t TEXTFILE_HUGE_BUFFER = 4 * SLARGE_HUGE_PAGE;
 
-// A buffer of the capacity that SCFree frees.
+// A buffer of at least the capacity that SCFree frees.
 char* TextFileBuffer(size_t capacity)
 {
     if (capacity < TEXTFILE_HUGE_BUFFER)
         return static_cast<char*>(SCMalloc(capacity));
-    // SCFree is free(), which takes aligned blocks too. The hint is only a
-    // hint: where huge pages are off or scarce, the memory is as usual.
+    // Whole huge pages, so the text's last page is a huge one too. SCFree
+    // is free(), which takes aligned blocks too. The hint is only a hint:
+    // where huge pages are off or scarce, the memory is as usual.
+    const size_t pages = (capacity + SLARGE_HUGE_PAGE - 1) & ~(SLARGE_HUGE_PAGE - 1);
     void* block = nullptr;
-    if (posix_memalign(&block, TEXTFILE_HUGE_PAGE, capacity) != 0)
+    if (posix_memalign(&block, SLARGE_HUGE_PAGE, pages) != 0)
         return nullptr;
-    madvise(block, capacity & ~(TEXTFILE_HUGE_PAGE - 1), MADV_HUGEPAGE);
+    madvise(block, pages, MADV_HUGEPAGE);
     return static_cast<char*>(block);
 }
 } // namespace

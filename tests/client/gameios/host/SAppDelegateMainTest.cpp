@@ -125,7 +125,7 @@ TEST_F(SAppDelegateMainTest, RefusesBadArgumentsOnStandardError)
         {{"--time-limit", "-1"}, "--time-limit needs a whole number, not '-1'\n"},
         {{"--time-limit", "99999999999"}, "--time-limit needs a whole number, not '99999999999'\n"},
         {{"--window"}, "unknown argument '--window'\n"},
-        {{"--driver", "sdl"}, "unknown driver 'sdl'\n"},
+        {{"--driver", "x11"}, "unknown driver 'x11'\n"},
     };
     for (const Case& c : cases)
     {
@@ -136,6 +136,13 @@ TEST_F(SAppDelegateMainTest, RefusesBadArgumentsOnStandardError)
         EXPECT_EQ(std::string(c.Error) + SAppLaunchOptions::Usage(), error);
         EXPECT_EQ("", console.Text());
     }
+}
+
+TEST_F(SAppDelegateMainTest, WindowDriverWithoutItsMakerIsOneMessage)
+{
+    TConsoleCapture console;
+    EXPECT_EQ(1, RunMain({"--data-root", m_dir / "data", "--bundle", Bundle(), "--driver", "sdl"}));
+    EXPECT_EQ("Window driver not available: sdl\n", console.Text());
 }
 
 TEST_F(SAppDelegateMainTest, RefusesAMissingBundleScriptsAndProfiles)

@@ -53,6 +53,7 @@ TEST_F(SIOSAppTest, ASingleCoreStartRunsItsStepsInOrderAndBecomesReady)
         "client.New",
         "client.Init",
         "configs.Load common_configs '' 0",
+        "configs.GetString LoginInfo Account 'Unkown'",
         "configs.GetInt GameConfigs DisplayQuality 3",
         "configs.GetInt GameConfigs MusicVolume 100",
         "configs.GetInt GameConfigs SoundVolume 100",

@@ -160,7 +160,9 @@ TEST_F(SIOSAppUIHelperTest, StoreAnswersAndWritesGoThroughTheCommonStore)
     app->SetUIntConfig(nullptr, "Key", 1);
     app->SetStringConfig("Sec", nullptr, "x");
     app->SetStringConfig("Sec", "Name", nullptr);
-    expected = {"configs.Save", "configs.SetUInt Sec Key 4000000000",
+    // Saved, the account is handed to the crash handler again.
+    expected = {"configs.Save", "configs.GetString LoginInfo Account 'Unkown'",
+                "configs.SetUInt Sec Key 4000000000",
                 "configs.SetString Sec Name value"};
     EXPECT_EQ(expected, THostJournal::Take());
 

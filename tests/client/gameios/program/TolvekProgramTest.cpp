@@ -15,7 +15,9 @@
 #include <utility>
 #include <vector>
 
+#include "tests/client/gameios/transfer/THttpServer.h"
 #include "tests/engine/base/support/TTempDir.h"
+#include "tools/TSampleDataBuilder.h"
 
 extern char** environ;
 
@@ -78,9 +80,74 @@ protected:
         return text.str();
     }
 
+    // Runs the program on the sample data as run-client.sh does, with the update server on
+    // 127.0.0.1, and checks what the user sees: the launch, the launcher's first run up to
+    // its update check, the host's start-up up to the first step whose part is missing, the
+    // end of the run and the client log.
+    void RunOnSampleData(const std::string& driver)
+    {
+        TClearProxies();
+        THttpServer server(m_dir / "server", m_dir.Path());
+        ASSERT_GT(server.Port(), 0);
+        std::string error;
+        ASSERT_EQ(1, TSampleDataBuilder::Build(m_dir.Path(), server.Url("/"), &error)) << error;
+        ASSERT_EQ(0, mkdir((m_dir / "data").c_str(), 0700));
+        const Result result = Run({"--driver", driver, "--data-root", m_dir / "data", "--bundle",
+                                   m_dir / "bundle", "--frames", "300", "--time-limit", "120"});
+        EXPECT_EQ(0, result.Status) << result.Out;
+        EXPECT_EQ("", result.Err);
+        ExpectInOrder(result.Out,
+                      {"application enteir \n", "base init done \n", "view ready \n",
+                       "App delegete done \n", "Preparing Install\n",
+                       "Launcher view: detailtxt text \"FirstRun\"\n",
+                       "Launcher view: detailtxt text \"PrepareUpdate\"\n",
+                       "ChkUpdate Done\n", "Launcher view: detailtxt text \"StartupPrepare\"\n",
+                       "Launcher view: detailtxt text \"Welcomeback\"\n", "Base iNIT\n",
+                       "Will terminate\n"});
+        ExpectInOrder(ReadFile(m_dir / "data/gameclient.log"),
+                      {"Begin prepare for first run\n", "Version OK no need update...\n",
+                       "App log ................\n", "Multithread:1\n", "Client create failed\n"});
+    }
+
+    static void ExpectInOrder(const std::string& text, const std::vector<std::string>& lines)
+    {
+        size_t at = 0;
+        for (const std::string& line : lines)
+        {
+            const size_t found = text.find(line, at);
+            ASSERT_NE(std::string::npos, found) << line << " after " << at << " in:\n" << text;
+            at = found + line.size();
+        }
+    }
+
     TTempDir m_dir;
 };
 } // namespace
+
+TEST_F(TolvekProgramTest, SampleDataStartsTheClientWithoutADisplay)
+{
+    RunOnSampleData("headless");
+}
+
+TEST_F(TolvekProgramTest, SampleDataStartsTheClientInAWindow)
+{
+    // SDL's dummy video: a window without a display.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    RunOnSampleData("sdl");
+    unsetenv("SDL_VIDEODRIVER");
+}
+
+TEST_F(TolvekProgramTest, WindowDriverWithoutAWindowSystemIsOneMessage)
+{
+    setenv("SDL_VIDEODRIVER", "none-such", 1);
+    const std::string bundle = m_dir / "bundle";
+    ASSERT_EQ(0, mkdir(bundle.c_str(), 0700));
+    const Result result = Run({"--driver", "sdl", "--data-root", m_dir / "data", "--bundle", bundle});
+    unsetenv("SDL_VIDEODRIVER");
+    EXPECT_EQ(1, result.Status);
+    EXPECT_EQ(0u, result.Out.find("Window cannot be opened: ")) << result.Out;
+    EXPECT_EQ(std::string::npos, result.Out.find("application enteir"));
+}
 
 TEST_F(TolvekProgramTest, UnknownOptionPrintsTheUsageOnStandardError)
 {

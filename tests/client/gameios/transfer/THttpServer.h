@@ -144,6 +144,14 @@ public:
         return ReadAll(m_log + ".post" + std::to_string(number) + ".headers");
     }
 
+    // The body of the `number`-th kept PUT (from 1; switch "keep"), as the server received it.
+    std::string PutBody(int number) const { return ReadAll(m_log + ".put" + std::to_string(number)); }
+    // The headers of the `number`-th kept PUT, one "Name: value" a line.
+    std::string PutHeaders(int number) const
+    {
+        return ReadAll(m_log + ".put" + std::to_string(number) + ".headers");
+    }
+
 private:
     static std::string ReadAll(const std::string& path)
     {

@@ -11,6 +11,7 @@
 
 #include "client/logic/actor/INpcAIServices.h"
 #include "client/logic/actor/INpcHeadServices.h"
+#include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcSet.h"
@@ -115,6 +116,9 @@ protected:
         ASSERT_EQ(SNpcSet::InitPool(), 1);
         // The pool installs the real AI; these tests record its calls instead.
         SSetNpcAIServices(&m_ai);
+        // Likewise the head display and the representation: their own tests call the NPCs.
+        SSetNpcHeadServices(&m_head);
+        SSetNpcRepresentServices(Fakes().represent.get());
         Journal().SetIndexer("SNpc", [](void* npc) { return static_cast<SNpc*>(npc)->GetPoolIndex(); });
     }
 

@@ -234,6 +234,9 @@ TEST_F(SSkillTest, CastDirectionsComeFromTheTargetModeWithThePitchClamped)
 TEST_F(SSkillTest, CastTargetsFollowTheStyle)
 {
     StartCastSkills();
+    // The own player's casts take their direction from the screen (SNpcClientCmdTest); here the
+    // hero casts as any other NPC.
+    Npc(m_hero)->SetPlayerIndex(1);
     m_use.dirs[m_hero] = 0x2000;
     const SLogicVectorBase point{1000, 3000, 5};
     const int32_t towardPoint = TBenchMaps::Math()->RotByZAxis(0, 2000);

@@ -339,4 +339,46 @@ TEST(STabFileTest, ReadOnlyTablesLoadFromFiles)
     EXPECT_EQ(tab.GetStrByName(2, "Name", "", name, sizeof(name)), 1);
     EXPECT_STREQ(name, "a");
 }
+TEST(STabFileTest, LargeTablesLoadEditAndSaveWhole)
+{
+    // Enough rows for the tables' arrays to take their large-block form, and
+    // a second load that grows them past the room the first one sized.
+    const int rows = 70000;
+    std::string text = "Id\tA\tB\tC\tD\tName\r\n";
+    for (int row = 1; row < rows; ++row)
+    {
+        const std::string id = std::to_string(row);
+        text += id + "\t" + std::to_string(row * 3) + "\t\t" + std::to_string(row % 7) + "\tx\tn" +
+                id + "\r\n";
+    }
+    TTempDir dir;
+    std::string source = dir / "large.txt";
+    std::ofstream(source, std::ios::binary) << text;
+
+    STabRFile compact;
+    ASSERT_EQ(compact.Load(source.c_str()), 1);
+    ASSERT_EQ(compact.GetHeight(), rows);
+    STabFile tab;
+    ASSERT_EQ(tab.Load(source.c_str()), 1);
+    ASSERT_EQ(tab.GetHeight(), rows);
+    for (int row = 2; row <= rows; row += 997)
+    {
+        SCOPED_TRACE(row);
+        int32_t value = 0;
+        EXPECT_EQ(compact.GetInt(row, 2, -1, &value), 1);
+        EXPECT_EQ(value, (row - 1) * 3);
+        EXPECT_EQ(compact.GetCellLength(row, 3), 0);
+        EXPECT_TRUE(tab.GetStr(row, 6) == "n" + std::to_string(row - 1));
+    }
+    ASSERT_EQ(tab.Save((dir / "same.txt").c_str()), 1);
+    EXPECT_TRUE(TReadFileBytes(dir / "same.txt") == text);
+
+    ASSERT_EQ(tab.WriteVal(rows / 2, 3, "edited", -1), 1);
+    ASSERT_EQ(tab.Load(source.c_str()), 1);
+    ASSERT_EQ(tab.GetHeight(), 2 * rows);
+    EXPECT_STREQ(tab.GetStr(rows / 2, 3), "edited");
+    EXPECT_STREQ(tab.GetStr(rows / 2, 6), ("n" + std::to_string(rows / 2 - 1)).c_str());
+    EXPECT_STREQ(tab.GetStr(rows + 1, 1), "Id");
+    EXPECT_STREQ(tab.GetStr(2 * rows, 6), ("n" + std::to_string(rows - 1)).c_str());
+}
 } // namespace

@@ -18,6 +18,8 @@
 #include "client/logic/actor/SPlayerLvCfg.h"
 #include "client/logic/combat/SMainSeriesRelationSet.h"
 #include "client/logic/combat/SProfSkillMainSeriesRelationSet.h"
+#include "client/logic/combat/SSkillCtrlSet.h"
+#include "client/logic/combat/SSkillNumeric.h"
 #include "client/logic/combat/SSkillTemplateSet.h"
 #include "client/logic/combat/SStatusTemplateSet.h"
 #include "client/logic/config/ILogicCfgMgr.h"
@@ -138,6 +140,10 @@ const std::vector<Step>& Steps()
         Fixed<SProfMainSeriesRelationSetCreator>("ProfSeriesSkill", 0,
                                                  &SClientCfgReaders::profSeriesSkill),
         Fixed<SStatusTemplateSetCreator>("NpcStatus", 0, &SClientCfgReaders::npcStatus),
+        Own<SSkillCtrlSetCreator>("SkillCtrlCfg", 0, &SClientCfgReaders::skillCtrlCfg,
+                                  []() { return "./settings/skill/data"; }),
+        Group("SkillNumeric", "settings/skill", &SSkillNumeric::RegisterAll,
+              [](SClientCfgReaders* readers) { readers->skillNumeric.Bind(&readers->taken); }),
         Group("PlayerLv", "settings/player/playerlv", &SPlayerLvCfg::RegisterAll,
               [](SClientCfgReaders* readers) { readers->playerLv.Bind(&readers->taken); }),
         Fixed<SNpcScaleCfgCreator>("NpcScale", 0, &SClientCfgReaders::npcScale),

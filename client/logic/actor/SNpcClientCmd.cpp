@@ -1,0 +1,240 @@
+// The client-side commands of SNpc: what scripts and cut-scenes make an NPC
+// do or show without the server, the thin switches of its representation and
+// the screen direction of the own player's casts.
+
+#include "client/logic/actor/SNpc.h"
+
+#include "client/logic/actor/INpcCombatEFServices.h"
+#include "client/logic/actor/INpcRepresentServices.h"
+#include "client/logic/actor/IPlayerCtrServices.h"
+#include "client/logic/actor/SNpcScriptCall.h"
+#include "client/logic/combat/SSkill.h"
+#include "client/logic/combat/SSkillTemplateSet.h"
+#include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/config/STabConfigRow.h"
+#include "client/logic/movie/IMovieSceneServices.h"
+#include "client/logic/movie/IRepresentCameraServices.h"
+#include "client/logic/world/SLMap.h"
+#include "client/logic/world/SMapGeometry.h"
+
+namespace SNpcClientCmdImpl
+{
+constexpr int32_t TICK_MS = 50;
+constexpr int32_t VISIBLE_FADE_MS = 1250;
+constexpr int32_t FADE_IN = 1;
+constexpr int32_t FADE_OUT = 2;
+constexpr uint32_t BODY_CYLINDER = 5;
+constexpr int32_t FULL_ALPHA = 100;
+constexpr int32_t MODEL_PART_FACING = 1;
+constexpr float UNIT_SCALE = 1000.0f;
+constexpr float SOUND_SCALE_MS = 1000.0f;
+// Bit 2 of `skill_special_flag`: the cast aims at a point the player picks on the screen.
+constexpr int32_t SPECIAL_SCREEN_FETCH = 0x4;
+constexpr int32_t FULL_PITCH = 0xFFFF;
+
+bool HasText(const char* text)
+{
+    return text && text[0] != '\0';
+}
+
+void Put(int32_t* out, int32_t value)
+{
+    if (out)
+        *out = value;
+}
+} // namespace SNpcClientCmdImpl
+
+SNpcCombatEFHelper* SNpc::GetCombatEFHelper() const
+{
+    return SGetNpcCombatEFServices().GetHelper(m_poolIndex);
+}
+
+void SNpc::TickFrames(int32_t n)
+{
+    const int32_t index = m_poolIndex;
+    const uint32_t serial = m_serial;
+    for (int32_t i = 0; i < n; ++i)
+    {
+        TimeTrigger20FPS();
+        // A step may run scripts that destroy the NPC.
+        if (m_poolIndex != index || m_serial != serial || serial == 0)
+            return;
+        SGetNpcRepresentServices().Seek(m_poolIndex, SNpcClientCmdImpl::TICK_MS);
+    }
+}
+
+void SNpc::SetHideAction(uint32_t on)
+{
+    m_hideAction = on;
+    m_action.ClearRunBlock();
+    if (on)
+        SGetNpcRepresentServices().EnableFade(m_poolIndex, 0);
+}
+
+void SNpc::ClientResetColFilterToNut()
+{
+    UnregisterBody();
+    SLMap* map = GetMap();
+    if (!map)
+        return;
+    m_mapBody.shape = SNpcClientCmdImpl::BODY_CYLINDER;
+    m_mapBody.height = GetH();
+    m_mapBody.radius = GetR();
+    m_mapBody.ownerIndex = m_poolIndex;
+    m_mapBody.pos = m_pos;
+    m_mapBody.facing = m_direction;
+    if (!m_bodyRegistered)
+    {
+        map->GetGeometry().FlagNpc(&m_mapBody.nav);
+        m_bodyRegistered = 1;
+    }
+}
+
+void SNpc::ClientAttachMovieRole(const char* roleName, const char* tag, const char* seat)
+{
+    using namespace SNpcClientCmdImpl;
+    if (!HasText(roleName) || !HasText(tag) || !HasText(seat))
+        return;
+    const int32_t node = SGetMovieSceneServices().FindNodeRole(roleName);
+    if (node < 0)
+        return;
+    SGetNpcRepresentServices().AttachTo(m_poolIndex, node, tag, seat);
+}
+
+void SNpc::ClientChgFace(const char* faceAct, int32_t value)
+{
+    SGetNpcRepresentServices().PlayFaceAct(m_poolIndex, faceAct ? faceAct : "", value);
+}
+
+void SNpc::ClientChgScale(int32_t scale)
+{
+    using namespace SNpcClientCmdImpl;
+    SGetNpcRepresentServices().SetScale(m_poolIndex, scale, static_cast<float>(scale) / UNIT_SCALE,
+                                        UNIT_SCALE);
+}
+
+void SNpc::Fade(int32_t in, int32_t ms)
+{
+    using namespace SNpcClientCmdImpl;
+    SGetNpcRepresentServices().Fade(m_poolIndex, in != 0 ? FADE_IN : FADE_OUT, ms);
+}
+
+void SNpc::SetVisible(int32_t value, int32_t vote)
+{
+    SGetNpcRepresentServices().SetVisible(m_poolIndex, vote, value,
+                                          SNpcClientCmdImpl::VISIBLE_FADE_MS);
+}
+
+void SNpc::ResetSoundScale(int32_t ms)
+{
+    SGetNpcRepresentServices().ResetSoundScale(
+        m_poolIndex, static_cast<float>(ms) / SNpcClientCmdImpl::SOUND_SCALE_MS);
+}
+
+void SNpc::ResetSoundType(int32_t type)
+{
+    SGetNpcRepresentServices().ResetSoundType(m_poolIndex, type);
+}
+
+void SNpc::ResetAlpha(int32_t percent)
+{
+    using namespace SNpcClientCmdImpl;
+    if (percent == FULL_ALPHA)
+        SGetNpcRepresentServices().ResetAlpha(m_poolIndex, 0, 1.0f);
+    else
+        SGetNpcRepresentServices().ResetAlpha(m_poolIndex, 1,
+                                              static_cast<float>(percent) / FULL_ALPHA);
+}
+
+void SNpc::EnableResPause(int32_t on)
+{
+    const int32_t before = m_resPauseCount;
+    m_resPauseCount += on != 0 ? 1 : -1;
+    if (before <= 0 && m_resPauseCount > 0)
+        SGetNpcRepresentServices().PauseAction(m_poolIndex, -1);
+    else if (before > 0 && m_resPauseCount <= 0)
+        SGetNpcRepresentServices().ResumeAction(m_poolIndex);
+}
+
+void SNpc::ClientSleepTrigger(const char* aniName, const char* trigger)
+{
+    SGetNpcRepresentServices().EnableCommonTrigger(m_poolIndex, aniName ? aniName : "",
+                                                   trigger ? trigger : "", 0);
+}
+
+void SNpc::ClientEnableTrigger(int32_t actionId, const char* trigger, int32_t on)
+{
+    INpcRepresentServices& represent = SGetNpcRepresentServices();
+    const char* name = represent.GetAniName(m_poolIndex, actionId);
+    if (!SNpcClientCmdImpl::HasText(name))
+        return;
+    represent.EnableCommonTrigger(m_poolIndex, name, trigger ? trigger : "", on);
+}
+
+void SNpc::EnableActTrigger(const char* trigger, int32_t on)
+{
+    ClientEnableTrigger(m_action.GetCurAct(), trigger, on);
+}
+
+SLogicVector SNpc::GetRPPos() const
+{
+    SLogicVectorBase pos{-1, -1, -1};
+    if (!SGetNpcRepresentServices().GetPosition(m_poolIndex, &pos))
+        return SLogicVector(-1, -1, -1);
+    return SLogicVector(pos);
+}
+
+void SNpc::ClientTalk(const char* text, int32_t seconds)
+{
+    SNpcCallScript("G_ChatMgr", "ShowNpcMsg", 1, SSCRIPTOBJARG(this, "SNpc"), text ? text : "",
+                   0, seconds);
+}
+
+void SNpc::HideNpcMsg()
+{
+    SNpcCallScript("G_ChatMgr", "HideNpcMsg", 1, SSCRIPTOBJARG(this, "SNpc"));
+}
+
+void SNpc::CalcFetchPos(const SSkill* skill, int32_t* dir, int32_t* pitch, int32_t* fetch)
+{
+    using namespace SNpcClientCmdImpl;
+    const bool own = IsClientPlayer() != 0;
+    if (own && !SGetPlayerCtrServices().IsFreeControl())
+    {
+        Put(dir, GetDirection());
+        Put(pitch, 0);
+        Put(fetch, GetDirection());
+        return;
+    }
+    int32_t roll = 0;
+    int32_t cameraPitch = 0;
+    int32_t yaw = 0;
+    STabConfigRow row;
+    const SSkillTemplateSet* skills = SGetSkillTemplateSet();
+    if (own && skill && skills && skills->FetchRow(&row, skill->GetSkillId()) &&
+        (row.GetInt(SSkillTemplateCol::SPECIAL_FLAG) & SPECIAL_SCREEN_FETCH))
+    {
+        // The scripts pick the two screen points; the direction of such a cast does not
+        // depend on them.
+        for (int32_t i = 0; i < 2; ++i)
+        {
+            int32_t x = 0;
+            SNpcCallScriptInt(&x, "OnPlayerEvent", "OnFetchScreenPos", 0);
+        }
+        SGetRepresentCameraServices().GetRot(&roll, &cameraPitch, &yaw);
+        Put(dir, 0);
+        Put(pitch, FULL_PITCH);
+        Put(fetch, yaw);
+        return;
+    }
+    SGetRepresentCameraServices().GetRot(&roll, &cameraPitch, &yaw);
+    Put(dir, yaw);
+    Put(pitch, FULL_PITCH - cameraPitch);
+    Put(fetch, yaw);
+}
+
+int32_t SNpc::GetModelFacing() const
+{
+    return SGetNpcRepresentServices().GetPartRotation(m_poolIndex,
+                                                      SNpcClientCmdImpl::MODEL_PART_FACING);
+}

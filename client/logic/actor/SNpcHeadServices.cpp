@@ -1,0 +1,47 @@
+#include "client/logic/actor/SNpcHeadServices.h"
+
+#include "client/logic/actor/SNpc.h"
+#include "client/logic/actor/SNpcPool.h"
+
+namespace SNpcHeadServicesImpl
+{
+SNpcHeadServices g_instance;
+} // namespace SNpcHeadServicesImpl
+
+void SNpcHeadServices::Install()
+{
+    SSetNpcHeadServices(&SNpcHeadServicesImpl::g_instance);
+    SSetNpcTaskServices(&SNpcHeadServicesImpl::g_instance);
+}
+
+void SNpcHeadServices::Uninstall()
+{
+    if (&SGetNpcHeadServices() == &SNpcHeadServicesImpl::g_instance)
+        SSetNpcHeadServices(nullptr);
+    if (&SGetNpcTaskServices() == &SNpcHeadServicesImpl::g_instance)
+        SSetNpcTaskServices(nullptr);
+}
+
+void SNpcHeadServices::OnNpcCommonUpdate(int32_t npcIndex)
+{
+    if (SNpc* npc = SNpcPool::Get().GetValidNpc(npcIndex))
+        npc->OnNpcCommonUpdate();
+}
+
+int32_t SNpcHeadServices::IsHideCandidate(int32_t npcIndex)
+{
+    const SNpc* npc = SNpcPool::Get().GetValidNpc(npcIndex);
+    return npc ? npc->IsHideCandidate() : 0;
+}
+
+void SNpcHeadServices::SetTaskState(int32_t npcIndex, uint32_t bits)
+{
+    if (SNpc* npc = SNpcPool::Get().GetValidNpc(npcIndex))
+        npc->SetTaskState(bits);
+}
+
+void SNpcHeadServices::RefreshHeadInfo(int32_t npcIndex)
+{
+    if (SNpc* npc = SNpcPool::Get().GetValidNpc(npcIndex))
+        npc->RefreshHeadInfo();
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "client/logic/actor/INpcHeadServices.h"
+#include "client/logic/actor/INpcTaskServices.h"
+
+/// The NPCs' head display as the NPC set and the task module reach it: every
+/// call goes to the NPC in the named pool slot while it is valid. Installed
+/// while the NPC pool exists. Logic thread only.
+class SNpcHeadServices : public INpcHeadServices, public INpcTaskServices
+{
+public:
+    /// Installs the process's instance for both seams.
+    static void Install();
+    /// Removes it from each seam where it is the installed one.
+    static void Uninstall();
+
+    void OnNpcCommonUpdate(int32_t npcIndex) override;
+    int32_t IsHideCandidate(int32_t npcIndex) override;
+    void SetTaskState(int32_t npcIndex, uint32_t bits) override;
+    void RefreshHeadInfo(int32_t npcIndex) override;
+};

@@ -1,0 +1,195 @@
+#include "client/logic/actor/SNpcRepresentServices.h"
+
+#include "client/logic/actor/SNpc.h"
+#include "client/logic/actor/SNpcPool.h"
+#include "client/logic/actor/SNpcRepresent.h"
+
+namespace SNpcRepresentServicesImpl
+{
+SNpcRepresentServices g_instance;
+
+// The representation of any constructed record: the release runs while the record is emptied.
+SNpcRepresent* Represent(int32_t npcIndex)
+{
+    SNpc* npc = SNpcPool::Get().GetNpc(npcIndex);
+    return npc ? &npc->GetRepresent() : nullptr;
+}
+} // namespace SNpcRepresentServicesImpl
+
+using SNpcRepresentServicesImpl::Represent;
+
+void SNpcRepresentServices::Install()
+{
+    SSetNpcRepresentServices(&SNpcRepresentServicesImpl::g_instance);
+}
+
+void SNpcRepresentServices::Uninstall()
+{
+    if (&SGetNpcRepresentServices() == &SNpcRepresentServicesImpl::g_instance)
+        SSetNpcRepresentServices(nullptr);
+}
+
+void SNpcRepresentServices::SetPos(int32_t npcIndex, const SLogicVectorBase& pos, int32_t mode,
+                                   int32_t a, int32_t speed, int32_t actionId, int32_t e)
+{
+    if (SNpcRepresent* rp = Represent(npcIndex))
+        rp->SetPos(pos, mode, a, speed, actionId, e);
+}
+
+int32_t SNpcRepresentServices::SetDir(int32_t npcIndex, int32_t direction, int32_t instant,
+                                      int32_t checkRestore, int32_t time, int32_t mode)
+{
+    SNpcRepresent* rp = Represent(npcIndex);
+    return rp ? rp->SetDir(direction, instant, checkRestore, time, mode) : direction;
+}
+
+int32_t SNpcRepresentServices::GetPosition(int32_t npcIndex, SLogicVectorBase* out)
+{
+    SNpcRepresent* rp = Represent(npcIndex);
+    return rp ? rp->GetPosition(out) : 0;
+}
+
+void SNpcRepresentServices::Release(int32_t npcIndex)
+{
+    if (SNpcRepresent* rp = Represent(npcIndex))
+        rp->Unit();
+}
+
+void SNpcRepresentServices::SetVisible(int32_t npcIndex, int32_t vote, int32_t show, int32_t fadeMs)
+{
+    if (SNpcRepresent* rp = Represent(npcIndex))
+        rp->SetVisible(vote, show, 0, fadeMs);
+}
+
+int32_t SNpcRepresentServices::GetRPID(int32_t npcIndex)
+{
+    SNpcRepresent* rp = Represent(npcIndex);
+    if (!rp)
+        return -1;
+    return static_cast<int32_t>(SGetRepresentUnitServices().GetRepresentID(rp->GetActiveUnit()));
+}
+
+void SNpcRepresentServices::SetModelMovement(int32_t npcIndex, const SLogicVectorBase& velocity,
+                                             const SLogicVectorBase& acceleration)
+{
+    if (SNpcRepresent* rp = Represent(npcIndex))
+        rp->SetKinematics(velocity, acceleration);
+}
+
+void SNpcRepresentServices::AddBodyEF(int32_t npcIndex, int32_t effectId, int32_t a, int32_t b)
+{
+    if (SNpcRepresent* rp = Represent(npcIndex))
+        rp->AddBodyEF(effectId, a, b);
+}
+
+void SNpcRepresentServices::RmvBodyEF(int32_t npcIndex, int32_t effectId)
+{
+    if (SNpcRepresent* rp = Represent(npcIndex))
+        rp->RmvBodyEF(effectId);
+}
+
+int32_t SNpcRepresentServices::GetBodyEF(int32_t npcIndex, int32_t pos, int32_t slot)
+{
+    SNpcRepresent* rp = Represent(npcIndex);
+    return rp ? rp->GetBodyEF(pos, slot) : 0;
+}
+
+void SNpcRepresentServices::SetActRate(int32_t npcIndex, float rate)
+{
+    if (SNpcRepresent* rp = Represent(npcIndex))
+        rp->SetActionDeltaRate(rate);
+}
+
+void SNpcRepresentServices::EnableSelEF(int32_t npcIndex, int32_t on)
+{
+    if (SNpcRepresent* rp = Represent(npcIndex))
+        rp->EnableSelEF(on);
+}
+
+void SNpcRepresentServices::PauseAction(int32_t npcIndex, int32_t ms)
+{
+    if (SNpcRepresent* rp = Represent(npcIndex))
+        rp->PauseAction(ms);
+}
+
+void SNpcRepresentServices::ResumeAction(int32_t npcIndex)
+{
+    if (SNpcRepresent* rp = Represent(npcIndex))
+        rp->ResumeAction();
+}
+
+void SNpcRepresentServices::ExportSetAction(int32_t npcIndex, int32_t actionId, int32_t a,
+                                            int32_t b, int32_t c, int32_t d, int32_t e, int32_t f)
+{
+    if (SNpcRepresent* rp = Represent(npcIndex))
+        rp->SetAction(actionId, a, b, c, d, e, static_cast<float>(f));
+}
+
+void SNpcRepresentServices::EnableFade(int32_t npcIndex, int32_t on)
+{
+    if (SNpcRepresent* rp = Represent(npcIndex))
+        rp->EnableFade(on);
+}
+
+void SNpcRepresentServices::ShowNode(uint32_t node, int32_t visible)
+{
+    SNpcRepresent::ShowNode(node, visible);
+}
+
+void SNpcRepresentServices::SetNodeFigureRes(uint32_t node, int32_t figureId)
+{
+    SNpcRepresent::SetNodeFigureRes(node, figureId);
+}
+
+void SNpcRepresentServices::PlayNodeAction(uint32_t node, int32_t actionId, int32_t value,
+                                           int32_t loop)
+{
+    SNpcRepresent::PlayNodeAction(node, actionId, value, loop);
+}
+
+void SNpcRepresentServices::PlayNodeFacialAction(uint32_t node, const char* name)
+{
+    SNpcRepresent::PlayNodeFacialAction(node, name);
+}
+
+void SNpcRepresentServices::AttachNodePart(uint32_t node, int32_t figureId, int32_t part,
+                                           int32_t record)
+{
+    SNpcRepresent::AttachNodePart(node, figureId, part, record);
+}
+
+void SNpcRepresentServices::DetachNodePart(uint32_t node, int32_t part)
+{
+    SNpcRepresent::DetachNodePart(node, part);
+}
+
+void SNpcRepresentServices::ResetPickFlag(int32_t npcIndex, int32_t value)
+{
+    if (SNpcRepresent* rp = Represent(npcIndex))
+        rp->ResetPickFlag(value);
+}
+
+void SNpcRepresentServices::SetAutoCameraFollow(int32_t npcIndex, int32_t on)
+{
+    if (SNpcRepresent* rp = Represent(npcIndex))
+        rp->SetAutoCameraFollow(on);
+}
+
+int32_t SNpcRepresentServices::IsVisible(int32_t npcIndex)
+{
+    SNpcRepresent* rp = Represent(npcIndex);
+    return rp ? rp->IsVisible() : 0;
+}
+
+void SNpcRepresentServices::CastImdEF(int32_t npcIndex, int32_t effectId, int32_t value,
+                                      int32_t flag)
+{
+    if (SNpcRepresent* rp = Represent(npcIndex))
+        rp->CastImdEF(effectId, value, flag);
+}
+
+int32_t SNpcRepresentServices::GetRotation(int32_t npcIndex, int32_t* yaw)
+{
+    SNpcRepresent* rp = Represent(npcIndex);
+    return rp ? rp->GetRotation(yaw) : 0;
+}

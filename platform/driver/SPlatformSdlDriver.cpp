@@ -1,0 +1,264 @@
+#include "platform/driver/SPlatformSdlDriver.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/SPlatformLayer.h"
+#include "platform/SPlatformScreen.h"
+#include "platform/SPlatformView.h"
+#include "platform/console/SConsole.h"
+#include "platform/driver/SPlatformUrlOpener.h"
+
+SPlatformSdlDriver::SPlatformSdlDriver() = default;
+
+SPlatformSdlDriver::~SPlatformSdlDriver()
+{
+    if (m_window != nullptr)
+    {
+        SDL_DestroyWindow(m_window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+uint32_t SPlatformSdlDriver::Open(uint32_t width, uint32_t height, const char* title,
+                                  std::string* error)
+{
+    if (m_window != nullptr)
+        return 1;
+    // The program ends its run on SIGINT and SIGTERM itself; SDL must not take them.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        if (error != nullptr)
+            *error = SDL_GetError();
+        return 0;
+    }
+    m_window = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, static_cast<int>(width > 0 ? width : 1),
+                                static_cast<int>(height > 0 ? height : 1), 0);
+    if (m_window == nullptr)
+    {
+        if (error != nullptr)
+            *error = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return 0;
+    }
+    SDL_StartTextInput();
+    // Every presented frame is copied out for the window.
+    if (SPlatformView* view = GetRenderView())
+        view->GetLayer()->SetCopyFrames(1);
+    return 1;
+}
+
+uint32_t SPlatformSdlDriver::OpenWindow(std::string* error)
+{
+    const SPlatformScreen::Facts screen = SPlatformScreen::GetMain();
+    const float scale = screen.AnswersScale != 0 && screen.Scale > 0.0f ? screen.Scale : 1.0f;
+    const float longer = std::max(screen.AppFrameWidth, screen.AppFrameHeight);
+    const float shorter = std::min(screen.AppFrameWidth, screen.AppFrameHeight);
+    SetScale(scale);
+    return Open(static_cast<uint32_t>(std::lround(longer * scale)),
+                static_cast<uint32_t>(std::lround(shorter * scale)), TITLE, error);
+}
+
+void SPlatformSdlDriver::SetTitle(const char* title)
+{
+    if (m_window != nullptr)
+        SDL_SetWindowTitle(m_window, title != nullptr ? title : "");
+}
+
+void SPlatformSdlDriver::StartPump()
+{
+    if (m_pumpTimer == 0 && m_window != nullptr)
+        m_pumpTimer = AddTimer(PUMP_PERIOD_MS, PUMP_PERIOD_MS, [this] { Pump(); });
+}
+
+int32_t SPlatformSdlDriver::Run()
+{
+    StartPump();
+    return SPlatformHeadlessDriver::Run();
+}
+
+uint32_t SPlatformSdlDriver::RunUntil(const std::atomic<uint32_t>& flag)
+{
+    StartPump();
+    return SPlatformHeadlessDriver::RunUntil(flag);
+}
+
+void SPlatformSdlDriver::Pump()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0)
+        HandleSdlEvent(event);
+    ShowPresentedFrame();
+}
+
+void SPlatformSdlDriver::DeliverTouch(uint32_t kind, int32_t x, int32_t y)
+{
+    SPlatformEvent touch;
+    touch.Kind = static_cast<SPlatformEventKind>(kind);
+    touch.TouchId = MOUSE_TOUCH_ID;
+    touch.X = static_cast<float>(x) / m_scale;
+    touch.Y = static_cast<float>(y) / m_scale;
+    Deliver(touch);
+}
+
+void SPlatformSdlDriver::DeliverKind(uint32_t kind)
+{
+    SPlatformEvent event;
+    event.Kind = static_cast<SPlatformEventKind>(kind);
+    Deliver(event);
+}
+
+void SPlatformSdlDriver::HandleWindowEvent(uint8_t windowEvent)
+{
+    switch (windowEvent)
+    {
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        DeliverKind(SPLATFORM_EVENT_RESIGN_ACTIVE);
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        m_minimised = 1;
+        DeliverKind(SPLATFORM_EVENT_ENTER_BACKGROUND);
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+        if (m_minimised != 0)
+        {
+            m_minimised = 0;
+            DeliverKind(SPLATFORM_EVENT_ENTER_FOREGROUND);
+        }
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        DeliverKind(SPLATFORM_EVENT_BECOME_ACTIVE);
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        DeliverKind(SPLATFORM_EVENT_TERMINATE);
+        break;
+    default:
+        break;
+    }
+}
+
+void SPlatformSdlDriver::HandleSdlEvent(const SDL_Event& event)
+{
+    switch (event.type)
+    {
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT && m_mouseDown == 0)
+        {
+            m_mouseDown = 1;
+            DeliverTouch(SPLATFORM_EVENT_TOUCH_DOWN, event.button.x, event.button.y);
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (m_mouseDown != 0)
+            DeliverTouch(SPLATFORM_EVENT_TOUCH_MOVE, event.motion.x, event.motion.y);
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT && m_mouseDown != 0)
+        {
+            m_mouseDown = 0;
+            DeliverTouch(SPLATFORM_EVENT_TOUCH_UP, event.button.x, event.button.y);
+        }
+        break;
+    case SDL_TEXTINPUT:
+    {
+        SPlatformEvent text;
+        text.Kind = SPLATFORM_EVENT_INSERT_TEXT;
+        text.Text = event.text.text;
+        Deliver(text);
+        break;
+    }
+    case SDL_KEYDOWN:
+        if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)
+        {
+            SPlatformEvent text;
+            text.Kind = SPLATFORM_EVENT_INSERT_TEXT;
+            text.Text = "\n";
+            Deliver(text);
+        }
+        else if (event.key.keysym.sym == SDLK_BACKSPACE)
+            DeliverKind(SPLATFORM_EVENT_BACKSPACE);
+        break;
+    case SDL_WINDOWEVENT:
+        HandleWindowEvent(event.window.event);
+        break;
+    case SDL_QUIT:
+        DeliverKind(SPLATFORM_EVENT_TERMINATE);
+        break;
+    default:
+        break;
+    }
+}
+
+void SPlatformSdlDriver::ShowPresentedFrame()
+{
+    SPlatformView* view = GetRenderView();
+    if (m_window == nullptr || view == nullptr)
+        return;
+    SPlatformLayer* layer = view->GetLayer();
+    const uint32_t presents = layer->GetPresentCount();
+    if (presents == m_shownPresents)
+        return;
+    m_shownPresents = presents;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    if (layer->GetFrameCopy(&m_frame, &width, &height) == 0 || width == 0 || height == 0)
+        return;
+    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(
+        m_frame.data(), static_cast<int>(width), static_cast<int>(height), 32,
+        static_cast<int>(width * 4), SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* target = SDL_GetWindowSurface(m_window);
+    if (frame != nullptr && target != nullptr)
+    {
+        SDL_BlitScaled(frame, nullptr, target, nullptr);
+        SDL_UpdateWindowSurface(m_window);
+    }
+    if (frame != nullptr)
+        SDL_FreeSurface(frame);
+}
+
+void SPlatformSdlDriver::ShowAlert(const char* title, const char* button1, const char* button2,
+                                   AlertAnswer answer)
+{
+    if (m_window == nullptr)
+    {
+        SPlatformHeadlessDriver::ShowAlert(title, button1, button2, std::move(answer));
+        return;
+    }
+    SDL_MessageBoxButtonData buttons[2] = {};
+    buttons[0].buttonid = 0;
+    buttons[0].text = button1 != nullptr ? button1 : "";
+    buttons[0].flags = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+    buttons[1].buttonid = 1;
+    buttons[1].text = button2 != nullptr ? button2 : "";
+    SDL_MessageBoxData box = {};
+    box.flags = SDL_MESSAGEBOX_INFORMATION;
+    box.window = m_window;
+    box.title = title != nullptr ? title : "";
+    box.message = box.title;
+    box.numbuttons = button2 != nullptr ? 2 : 1;
+    box.buttons = buttons;
+    int chosen = 0;
+    // Closing the box without a button counts as the first one.
+    if (SDL_ShowMessageBox(&box, &chosen) != 0 || chosen < 0)
+        chosen = 0;
+    // Answered from the loop, never inside ShowAlert: the caller is still setting up its wait.
+    Post([chosen, answer = std::move(answer)]
+         {
+             if (answer)
+                 answer(chosen);
+         });
+}
+
+uint32_t SPlatformSdlDriver::OpenURL(const char* url)
+{
+    if (SPlatformUrlOpener::IsWebAddress(url) == 0)
+    {
+        SConsolePrintf("Open URL refused: %s\n", url != nullptr ? url : "");
+        return 0;
+    }
+    return SPlatformUrlOpener::Open(url);
+}

@@ -1,0 +1,405 @@
+#include "client/logic/actor/SNpcCombatEFHelper.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include "client/logic/actor/SNpcSet.h"
+#include "tests/client/logic/actor/TNpcCombatFixture.h"
+
+namespace
+{
+using Lines = std::vector<std::string>;
+
+// What G_CombatMgr.ShowCombatInfo does in C++: a script that reaches the engine back.
+std::function<void()> g_onShow;
+
+int CallOnShow(lua_State*)
+{
+    if (g_onShow)
+        g_onShow();
+    return 0;
+}
+
+class SNpcCombatEFHelperTest : public TNpcCombatFixture
+{
+protected:
+    void SetUp() override
+    {
+        TNpcCombatFixture::SetUp();
+        StartCombat();
+    }
+
+    void TearDown() override
+    {
+        g_onShow = nullptr;
+        TNpcCombatFixture::TearDown();
+    }
+
+    // Every show first runs `action` from the scripts.
+    void OnShow(std::function<void()> action)
+    {
+        g_onShow = std::move(action);
+        const luaL_Reg functions[] = {{"TCombatOnShow", &CallOnShow}, {nullptr, nullptr}};
+        ASSERT_EQ(Script().Env()->RegisterFunctions(nullptr, functions), 1);
+        Script().Hook("G_CombatMgr.ShowCombatInfo", "function() TCombatOnShow() end");
+    }
+
+    std::string Info(int32_t dot) const
+    {
+        return "OnRepresentEvent.OnCombatInfo(" + Self(m_receiver) + ", 0, 0, " +
+               std::to_string(dot) + ")";
+    }
+};
+
+TEST_F(SNpcCombatEFHelperTest, ResultShownAtOnceGoesThroughTheScriptsInOrder)
+{
+    Life(SNpcCombatEFHelper::GROUP_NOW, -50);
+    const std::string receiver = std::to_string(m_receiver);
+    EXPECT_EQ(Journal().Take(),
+              (Lines{"G_CombatMgr:ShowCombatInfo(" + Self(m_owner) + ", " + Self(m_receiver) +
+                         ", SCombatInfoDesc#?)",
+                     "NpcHead.RefreshAfterCombatInfo(" + receiver + ")", Info(-50),
+                     "NpcHead.ShowBloodInfo(" + receiver + ", -1)",
+                     "NpcRepresent.CastEF(" + receiver + ", \"burn\", 1, -1)"}));
+    EXPECT_EQ(Lent(), 0);
+}
+
+TEST_F(SNpcCombatEFHelperTest, ElemDecidesWhetherAResultIsShown)
+{
+    // Without a delayed skill an elem 0 result of any group is shown at once; 1 and 3 are;
+    // 2 and others are dropped.
+    struct Case
+    {
+        int32_t elem;
+        int32_t group;
+        bool shown;
+    };
+    for (const Case& c : {Case{0, -2, true}, Case{0, 4, true}, Case{1, 0, true}, Case{3, 0, true},
+                          Case{2, -2, false}, Case{7, 0, false}, Case{-1, 0, false}})
+    {
+        Journal().Clear();
+        Life(c.group, -5, c.elem);
+        EXPECT_EQ(CombatInfos().size(), c.shown ? 1u : 0u) << c.elem << " " << c.group;
+    }
+}
+
+TEST_F(SNpcCombatEFHelperTest, ScriptThatShowsTheResultEndsTheDisplay)
+{
+    Script().Returns("G_CombatMgr.ShowCombatInfo", "1");
+    Life(SNpcCombatEFHelper::GROUP_NOW, -50);
+    EXPECT_EQ(Journal().Take(), (Lines{"G_CombatMgr:ShowCombatInfo(" + Self(m_owner) + ", " +
+                                       Self(m_receiver) + ", SCombatInfoDesc#?)"}));
+}
+
+TEST_F(SNpcCombatEFHelperTest, UnknownReceiverIsDropped)
+{
+    Owner().OnCombatInfoCome(-2, 4321, 0, 0, 0, SKILL, -5);
+    EXPECT_TRUE(Journal().Take().empty());
+}
+
+TEST_F(SNpcCombatEFHelperTest, ResultsAreHeldUntilTheTriggerOfTheirKey)
+{
+    const uint32_t ticket = StartDelayedSkill();
+    ASSERT_EQ(ticket, 1u);
+    Life(0, -10);
+    Life(1, -11);
+    Life(2, -12);
+    Life(0, -13);
+    EXPECT_TRUE(CombatInfos().empty());
+    EXPECT_EQ(Lent(), 4);
+    EXPECT_EQ(Owner().IsClean(), 0);
+    // One trigger per group and receiver: cookie A is ticket | owner << 16, cookie B the
+    // receiver; the receiver's represent id, the group and the weakness follow.
+    const uint32_t cookieA = ticket | (static_cast<uint32_t>(m_owner) << 16);
+    const Lines triggers = Journal().Matching("NpcRepresent.ResetDmgTriggerBase");
+    ASSERT_EQ(triggers.size(), 3u);
+    EXPECT_EQ(triggers[1], "NpcRepresent.ResetDmgTriggerBase(" + std::to_string(m_owner) +
+                               ", 140, " + std::to_string(cookieA) + ", " +
+                               std::to_string(Serial(m_receiver)) + ", " +
+                               std::to_string(100 + m_receiver) + ", 1, 0, \"\", \"\", \"\")");
+    Journal().Clear();
+
+    EXPECT_EQ(Represent().Fire(1), 1u);
+    EXPECT_EQ(CombatInfos(), (Lines{Info(-10), Info(-13), Info(-11)}));
+    EXPECT_EQ(Lent(), 1);
+    EXPECT_EQ(Owner().GetCurDlySkillAFGroupIdx(), 1);
+
+    // A later result of a released group for that receiver is shown at once.
+    Journal().Clear();
+    Life(1, -14);
+    EXPECT_EQ(CombatInfos(), (Lines{Info(-14)}));
+    EXPECT_TRUE(Journal().Matching("NpcRepresent.ResetDmgTriggerBase").empty());
+    EXPECT_EQ(Lent(), 1);
+}
+
+TEST_F(SNpcCombatEFHelperTest, ResultOfAnotherSkillIsShownAtOnce)
+{
+    StartDelayedSkill();
+    Owner().OnCombatInfoCome(0, Serial(m_receiver), 0, 0, 0, FETCH_SKILL, -3);
+    EXPECT_EQ(CombatInfos().size(), 1u);
+    EXPECT_EQ(Lent(), 0);
+}
+
+TEST_F(SNpcCombatEFHelperTest, TriggerOfAGoneOwnerOrSkillDoesNothing)
+{
+    StartDelayedSkill();
+    Life(0, -10);
+    Owner().OnDlySkillCancel();
+    Journal().Clear();
+    EXPECT_EQ(Represent().Fire(0), 1u);
+    EXPECT_TRUE(CombatInfos().empty());
+
+    StartDelayedSkill();
+    Life(0, -10);
+    Set().Destroy(m_owner);
+    EXPECT_EQ(Represent().Fire(1), 0u);
+    EXPECT_EQ(Lent(), 0);
+}
+
+TEST_F(SNpcCombatEFHelperTest, SelfUserFunctionRunsOncePerFrameAndTheTargetOneEveryTime)
+{
+    Script().Hook("G_CombatMgr.ShowCombatInfo",
+                  "function(self, owner, receiver) Attacker = owner; Hurt = receiver end");
+    Script().Hook("UserFunc[7]", "function() SelfRole = tostring(rawequal(pRole, Attacker)) end");
+    Script().Hook("UserFunc[8]", "function() TargetRole = tostring(rawequal(pRole, Hurt)) end");
+    // Scripts change only globals that exist once pRole has been set.
+    Script().Run("pRole = 'before'; Attacker = 0; Hurt = 0; SelfRole = 0; TargetRole = 0");
+    for (int32_t i = 0; i < 2; ++i)
+        Owner().OnCombatInfoCome(0, Serial(m_receiver), 3, 3, 0, SKILL, 0, -1, 0, 5, nullptr,
+                                 nullptr, nullptr, 7, 8);
+    EXPECT_EQ(Journal().Matching("UserFunc[7]").size(), 1u);
+    EXPECT_EQ(Journal().Matching("UserFunc[8]").size(), 2u);
+    EXPECT_EQ(Script().Text("SelfRole"), "true");
+    EXPECT_EQ(Script().Text("TargetRole"), "true");
+    EXPECT_EQ(Script().Text("pRole"), "before");
+    ASSERT_NE(Owner().GetDlyInfo(5), nullptr);
+    EXPECT_EQ(Owner().GetDlyInfo(5)->OneTimesFlag, SDlyInfo::DONE_SELF_FUNC);
+    EXPECT_EQ(Owner().GetDlyInfo(6), nullptr);
+    Owner().ClearDlyInfo();
+    EXPECT_EQ(Owner().GetDlyInfo(5), nullptr);
+}
+
+TEST_F(SNpcCombatEFHelperTest, LifeResultWithPauseFlagPausesTheAttackerOncePerFrame)
+{
+    for (int32_t i = 0; i < 2; ++i)
+        Owner().OnCombatInfoCome(-2, Serial(m_receiver), 0, 0, 0, SKILL, -1, -1, 1, 9);
+    EXPECT_EQ(Journal().Matching("NpcRepresent.PauseAction").size(), 1u);
+    EXPECT_EQ(Npc(m_owner)->GetAction().GetPauseFrames(), 2);
+}
+
+TEST_F(SNpcCombatEFHelperTest, HitEffectsPlayOnceAndBeatenEffectsEveryTime)
+{
+    for (int32_t i = 0; i < 2; ++i)
+        Owner().OnCombatInfoCome(-2, Serial(m_receiver), 3, 0, 0, SKILL, 0, -1, 0, 4, "spark",
+                                 "blood", "cb", 0, 0, -1, -1, -1, -1, 0, 6);
+    const std::string tail = "1000, 1000, 0, " + std::to_string(Npc(m_owner)->GetH()) + ", " +
+                             std::to_string(Npc(m_owner)->GetR()) + ", " +
+                             std::to_string(100 + m_owner) + ", 6)";
+    EXPECT_EQ(Journal().Matching("NpcRepresent.CastHitEF"),
+              (Lines{"NpcRepresent.CastHitEF(" + std::to_string(m_owner) + ", \"spark\", " + tail,
+                     "NpcRepresent.CastHitEF(" + std::to_string(m_receiver) + ", \"blood\", " +
+                         tail,
+                     "NpcRepresent.CastHitEF(" + std::to_string(m_receiver) + ", \"blood\", " +
+                         tail}));
+}
+
+TEST_F(SNpcCombatEFHelperTest, ManaDodgeAndKillResultsUseTheirOwnEvents)
+{
+    Owner().OnCombatInfoCome(-2, Serial(m_receiver), 1, 3, 1, SKILL, 30);
+    Owner().OnCombatInfoCome(-2, Serial(m_receiver), 2, 3, 2, SKILL, 30);
+    Owner().OnCombatInfoCome(-2, Serial(m_receiver), 4, 3, 0, SKILL, 0);
+    EXPECT_EQ(CombatInfos(),
+              (Lines{"OnRepresentEvent.OnCombatInfo(" + Self(m_receiver) + ", 1, 1, 30)",
+                     "OnRepresentEvent.OnCombatInfo(" + Self(m_receiver) + ", 2, 2, 0)"}));
+    EXPECT_EQ(Journal().Matching("G_CombatMgr:OnDisplayDead"),
+              (Lines{"G_CombatMgr:OnDisplayDead(" + Self(m_receiver) + ", " + Self(m_owner) +
+                     ")"}));
+}
+
+TEST_F(SNpcCombatEFHelperTest, TicketsRunFrom1To65534)
+{
+    SSkill* skill = List(m_owner).FindSkill(SKILL);
+    EXPECT_EQ(Owner().OnDlySkillOut(nullptr), 0u);
+    uint32_t ticket = 0;
+    for (uint32_t i = 0; i < SNpcCombatEFHelper::MAX_TICKET; ++i)
+        ticket = Owner().OnDlySkillOut(skill);
+    EXPECT_EQ(ticket, 65534u);
+    EXPECT_EQ(Owner().OnDlySkillOut(skill), 1u);
+    EXPECT_EQ(Owner().GetCurDlySkillTicket(), 1u);
+    EXPECT_EQ(Owner().GetCurDlySkillAFId(), static_cast<uint32_t>(SKILL));
+}
+
+TEST_F(SNpcCombatEFHelperTest, NewSkillShowsTheKillsOfTheCurrentOneAndKeepsTheRest)
+{
+    StartDelayedSkill();
+    Life(0, -10);
+    Owner().OnCombatInfoCome(0, Serial(m_receiver), 4, 0, 0, SKILL, 0);
+    Journal().Clear();
+    EXPECT_EQ(StartDelayedSkill(), 2u);
+    EXPECT_EQ(Journal().Matching("G_CombatMgr:OnDisplayDead").size(), 1u);
+    EXPECT_TRUE(CombatInfos().empty());
+    EXPECT_EQ(Lent(), 1);
+    EXPECT_EQ(Owner().GetDlySkillCount(), 2);
+}
+
+TEST_F(SNpcCombatEFHelperTest, CancelShowsHeldKillsAndDropsTheOthers)
+{
+    StartDelayedSkill();
+    Life(0, -10);
+    Owner().OnCombatInfoCome(1, Serial(m_receiver), 4, 0, 0, SKILL, 0);
+    Journal().Clear();
+    Owner().OnDlySkillCancel();
+    EXPECT_EQ(Journal().Matching("G_CombatMgr:OnDisplayDead").size(), 1u);
+    EXPECT_TRUE(CombatInfos().empty());
+    EXPECT_EQ(Lent(), 0);
+    EXPECT_EQ(Owner().GetCurDlySkillTicket(), 0u);
+    EXPECT_EQ(Owner().GetCurDlySkillAFGroupIdx(), -1);
+    EXPECT_EQ(Owner().IsClean(), 1);
+}
+
+TEST_F(SNpcCombatEFHelperTest, DeathAndReleaseGiveEveryRecordBack)
+{
+    StartDelayedSkill();
+    Life(0, -10);
+    StartDelayedSkill();
+    Life(0, -11);
+    Owner().OnDead();
+    EXPECT_EQ(Lent(), 0);
+    EXPECT_EQ(Owner().GetDlySkillCount(), 0);
+
+    StartDelayedSkill();
+    Life(0, -12);
+    Set().Destroy(m_owner);
+    EXPECT_EQ(Lent(), 0);
+    EXPECT_TRUE(CombatInfos().empty());
+}
+
+TEST_F(SNpcCombatEFHelperTest, DelayedSkillUntouchedFor10SecondsExpiresUnshown)
+{
+    const uint32_t ticket = StartDelayedSkill();
+    Life(0, -10);
+    Clock().Frame(SNpcCombatEFHelper::EXPIRY_MS);
+    Owner().Step();
+    ASSERT_NE(Owner().GetDlySkill(ticket), nullptr);
+    // A trigger counts as a touch.
+    Represent().Fire(0);
+    Clock().Frame(SNpcCombatEFHelper::EXPIRY_MS);
+    Owner().Step();
+    ASSERT_NE(Owner().GetDlySkill(ticket), nullptr);
+    Life(1, -11);
+    Journal().Clear();
+    Clock().Frame(1);
+    Owner().Step();
+    EXPECT_EQ(Owner().GetDlySkill(ticket), nullptr);
+    EXPECT_TRUE(CombatInfos().empty());
+    EXPECT_EQ(Lent(), 0);
+}
+
+TEST_F(SNpcCombatEFHelperTest, ExhaustedPoolDropsHeldResultsAndRefills)
+{
+    StartDelayedSkill();
+    for (int32_t i = 0; i < SNpcCombatEFServices::RECORD_COUNT + 3; ++i)
+        Life(i % 4, -1 - i);
+    EXPECT_EQ(Lent(), SNpcCombatEFServices::RECORD_COUNT);
+    EXPECT_EQ(SNpcSet::AllocCombatEFRecord(), nullptr);
+    Owner().OnDlySkillCancel();
+    EXPECT_EQ(Lent(), 0);
+    EXPECT_TRUE(CombatInfos().empty());
+
+    StartDelayedSkill();
+    Journal().Clear();
+    for (int32_t i = 0; i < SNpcCombatEFServices::RECORD_COUNT; ++i)
+        Life(0, -1 - i);
+    EXPECT_EQ(Lent(), SNpcCombatEFServices::RECORD_COUNT);
+    Represent().Fire(Represent().triggers.size() - 1);
+    EXPECT_EQ(CombatInfos().size(), static_cast<size_t>(SNpcCombatEFServices::RECORD_COUNT));
+    EXPECT_EQ(CombatInfos().back(), Info(-SNpcCombatEFServices::RECORD_COUNT));
+    EXPECT_EQ(Lent(), 0);
+}
+
+TEST_F(SNpcCombatEFHelperTest, ScriptThatDestroysTheOwnerDuringAFlushStopsSafely)
+{
+    StartDelayedSkill();
+    Life(0, -10);
+    Life(0, -11);
+    Life(1, -12);
+    OnShow([this]() { Set().Destroy(m_owner); });
+    EXPECT_EQ(Represent().Fire(1), 1u);
+    EXPECT_EQ(Journal().Matching("G_CombatMgr:ShowCombatInfo").size(), 1u);
+    EXPECT_TRUE(CombatInfos().empty());
+    EXPECT_EQ(Lent(), 0);
+}
+
+TEST_F(SNpcCombatEFHelperTest, CancelAndDeathDuringAShowDoNothing)
+{
+    const uint32_t ticket = StartDelayedSkill();
+    Life(0, -10);
+    Life(0, -11);
+    OnShow(
+        [this]()
+        {
+            Owner().OnDlySkillCancel();
+            Owner().OnDead();
+        });
+    Represent().Fire(0);
+    EXPECT_EQ(CombatInfos().size(), 2u);
+    EXPECT_NE(Owner().GetDlySkill(ticket), nullptr);
+    EXPECT_EQ(Owner().GetCurDlySkillTicket(), ticket);
+    EXPECT_EQ(Owner().IsBusy(), 0u);
+}
+
+TEST_F(SNpcCombatEFHelperTest, NewSkillStartedDuringAShowLeavesTheWalkWhole)
+{
+    StartDelayedSkill();
+    Life(0, -10);
+    Owner().OnCombatInfoCome(0, Serial(m_receiver), 4, 0, 0, SKILL, 0);
+    Life(1, -11);
+    int32_t shows = 0;
+    OnShow(
+        [this, &shows]()
+        {
+            if (++shows == 1)
+                StartDelayedSkill();
+        });
+    Represent().Fire(1);
+    EXPECT_EQ(shows, 3);
+    EXPECT_EQ(Owner().GetCurDlySkillTicket(), 2u);
+    EXPECT_EQ(Lent(), 0);
+}
+
+TEST_F(SNpcCombatEFHelperTest, OwnPlayerHurtPlaysTheEffectOnTheAttackersSide)
+{
+    const int32_t hero = EnterClientPlayer({1100, 1000, 0});
+    struct Case
+    {
+        int32_t viewAngle;
+        const char* effect;
+        int32_t angle;
+    };
+    for (const Case& c : {Case{90, "left", 90}, Case{-91, "left", -91}, Case{89, "right", -91},
+                          Case{-90, "right", -270}})
+    {
+        m_graphic.viewAngle = c.viewAngle;
+        Journal().Clear();
+        Owner().OnCombatInfoCome(-2, Serial(hero), 0, 0, 0, SKILL, -10);
+        EXPECT_EQ(Journal().Matching("Graphic.PlayUiEffectRotated"),
+                  (Lines{"Graphic.PlayUiEffectRotated(\"" + std::string(c.effect) +
+                         "\", 400, 300, " + std::to_string(c.angle) + ", 100)"}))
+            << c.viewAngle;
+    }
+    Journal().Clear();
+    Owner().OnCombatInfoCome(-2, Serial(hero), 0, 0, 0, SKILL, 10);
+    EXPECT_TRUE(Journal().Matching("Graphic.PlayUiEffectRotated").empty());
+}
+
+TEST_F(SNpcCombatEFHelperTest, PauseShakeShakesTheCameraFor50MsAFrame)
+{
+    Owner().PauseShake(3);
+    EXPECT_EQ(Journal().Take(), (Lines{"Graphic.ShakeCamera(150, 100, 100, 1000)"}));
+}
+} // namespace

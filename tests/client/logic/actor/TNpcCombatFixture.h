@@ -1,0 +1,306 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "client/logic/actor/INpcHeadServices.h"
+#include "client/logic/actor/INpcRepresentServices.h"
+#include "client/logic/actor/SNpcCombatEFHelper.h"
+#include "client/logic/actor/SNpcCombatEFServices.h"
+#include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/movie/IRepresentCameraServices.h"
+#include "tests/client/logic/combat/TSkillBench.h"
+#include "tests/client/logic/core/TLogicGraphicRecorder.h"
+
+// The representation with what the combat display and the client-side
+// commands add: every call goes to the journal ("NpcRepresent.CastEF(3,
+// \"burn\", 1, -1)"); damage triggers are kept so that a test can fire them
+// on the logic thread as the animation would, handing back the group
+// installed with the trigger. An NPC's represent id is 100 + its index; the
+// animation names and the part rotation are what the test sets.
+class TCombatRepresent : public TFakeNpcRepresent
+{
+public:
+    struct Trigger
+    {
+        int32_t npcIndex;
+        int32_t action;
+        SNpcActionTriggerCallback callback;
+        uint32_t cookieA;
+        uint32_t cookieB;
+        int32_t group;
+    };
+
+    explicit TCombatRepresent(TBenchJournal* journal)
+        : TFakeNpcRepresent(journal), m_journal(journal)
+    {
+    }
+
+    int32_t GetRPID(int32_t npcIndex) override { return 100 + npcIndex; }
+    void ResetDmgTriggerBase(int32_t npcIndex, int32_t action, SNpcActionTriggerCallback callback,
+                             uint32_t cookieA, uint32_t cookieB, int32_t i1, int32_t i2,
+                             int32_t i3, const char* name1, const char* name2,
+                             const char* name3) override
+    {
+        m_journal->Call("NpcRepresent.ResetDmgTriggerBase", npcIndex, action, cookieA, cookieB, i1,
+                        i2, i3, name1, name2, name3);
+        triggers.push_back({npcIndex, action, callback, cookieA, cookieB, i2});
+    }
+    void CastEF(int32_t npcIndex, const char* name, int32_t attach, int32_t value) override
+    {
+        m_journal->Call("NpcRepresent.CastEF", npcIndex, name, attach, value);
+    }
+    void CastHitEF(int32_t npcIndex, const char* name, int32_t x, int32_t y, int32_t z,
+                   int32_t height, int32_t radius, int32_t value, int32_t weakness) override
+    {
+        m_journal->Call("NpcRepresent.CastHitEF", npcIndex, name, x, y, z, height, radius, value,
+                        weakness);
+    }
+    void Seek(int32_t npcIndex, int32_t ms) override
+    {
+        m_journal->Call("NpcRepresent.Seek", npcIndex, ms);
+    }
+    void AttachTo(int32_t npcIndex, int32_t targetId, const char* tag, const char* seat) override
+    {
+        m_journal->Call("NpcRepresent.AttachTo", npcIndex, targetId, tag, seat);
+    }
+    void PlayFaceAct(int32_t npcIndex, const char* name, int32_t value) override
+    {
+        m_journal->Call("NpcRepresent.PlayFaceAct", npcIndex, name, value);
+    }
+    // The float values in thousandths.
+    void SetScale(int32_t npcIndex, int32_t scale, float factor, float base) override
+    {
+        m_journal->Call("NpcRepresent.SetScale", npcIndex, scale,
+                        static_cast<int32_t>(factor * 1000.0f + 0.5f),
+                        static_cast<int32_t>(base * 1000.0f + 0.5f));
+    }
+    void Fade(int32_t npcIndex, int32_t mode, int32_t ms) override
+    {
+        m_journal->Call("NpcRepresent.Fade", npcIndex, mode, ms);
+    }
+    void ResetSoundScale(int32_t npcIndex, float scale) override
+    {
+        m_journal->Call("NpcRepresent.ResetSoundScale", npcIndex,
+                        static_cast<int32_t>(scale * 1000.0f + 0.5f));
+    }
+    void ResetSoundType(int32_t npcIndex, int32_t type) override
+    {
+        m_journal->Call("NpcRepresent.ResetSoundType", npcIndex, type);
+    }
+    void ResetAlpha(int32_t npcIndex, int32_t mode, float alpha) override
+    {
+        m_journal->Call("NpcRepresent.ResetAlpha", npcIndex, mode,
+                        static_cast<int32_t>(alpha * 1000.0f + 0.5f));
+    }
+    void EnableCommonTrigger(int32_t npcIndex, const char* aniName, const char* trigger,
+                             int32_t on) override
+    {
+        m_journal->Call("NpcRepresent.EnableCommonTrigger", npcIndex, aniName, trigger, on);
+    }
+    const char* GetAniName(int32_t, int32_t actionId) override
+    {
+        return actionId >= 0 && actionId < static_cast<int32_t>(aniNames.size())
+                   ? aniNames[actionId].c_str()
+                   : "";
+    }
+    int32_t GetPartRotation(int32_t npcIndex, int32_t part) override
+    {
+        m_journal->Call("NpcRepresent.GetPartRotation", npcIndex, part);
+        return partRotation;
+    }
+
+    // Fires trigger `n` as the animation would; the callback's result.
+    uint32_t Fire(size_t n)
+    {
+        const Trigger& trigger = triggers.at(n);
+        SNpcActionTriggerRecord fired;
+        fired.cookieA = trigger.cookieA;
+        fired.groupIdx = trigger.group;
+        fired.cookieB = trigger.cookieB;
+        return trigger.callback(0, trigger.cookieA, &fired);
+    }
+
+    std::vector<Trigger> triggers;
+    std::vector<std::string> aniNames;
+    int32_t partRotation = 0;
+
+private:
+    TBenchJournal* m_journal;
+};
+
+// The head display's combat calls ("NpcHead.ShowBloodInfo(3, 40)").
+class TCombatHead : public INpcHeadServices
+{
+public:
+    explicit TCombatHead(TBenchJournal* journal) : m_journal(journal)
+    {
+        SSetNpcHeadServices(this);
+    }
+    ~TCombatHead() override { SSetNpcHeadServices(nullptr); }
+    void ShowBloodInfo(int32_t npcIndex, int32_t value) override
+    {
+        m_journal->Call("NpcHead.ShowBloodInfo", npcIndex, value);
+    }
+    void RefreshAfterCombatInfo(int32_t npcIndex) override
+    {
+        m_journal->Call("NpcHead.RefreshAfterCombatInfo", npcIndex);
+    }
+
+private:
+    TBenchJournal* m_journal;
+};
+
+// The graphics calls of the combat display: the camera shake, the view angle
+// the test sets and the UI effects ("Graphic.PlayUiEffectRotated(\"left\",
+// 400, 300, 100, 100)") over a viewport of 800 x 600.
+class TCombatGraphic : public TLogicGraphicRecorder
+{
+public:
+    explicit TCombatGraphic(TBenchJournal* journal) : m_journal(journal) {}
+    void GetViewportSize(int32_t* width, int32_t* height) override
+    {
+        *width = 800;
+        *height = 600;
+    }
+    int32_t PlayUiEffectRotated(const char* name, int32_t x, int32_t y, int32_t angle,
+                                int32_t scale) override
+    {
+        m_journal->Call("Graphic.PlayUiEffectRotated", name, x, y, angle, scale);
+        return 1;
+    }
+    void ShakeCamera(int32_t ms, int32_t a, int32_t b, int32_t c) override
+    {
+        m_journal->Call("Graphic.ShakeCamera", ms, a, b, c);
+    }
+    int32_t GetViewAngleToTarget(const SLogicVectorBase&, const SLogicVectorBase&) override
+    {
+        return viewAngle;
+    }
+
+    int32_t viewAngle = 0;
+
+private:
+    TBenchJournal* m_journal;
+};
+
+// The scene camera with the angles the test sets.
+class TCombatCamera : public IRepresentCameraServices
+{
+public:
+    TCombatCamera() { SSetRepresentCameraServices(this); }
+    ~TCombatCamera() override { SSetRepresentCameraServices(nullptr); }
+    void GetRot(int32_t* roll, int32_t* pitch, int32_t* yaw) override
+    {
+        *roll = 0;
+        *pitch = cameraPitch;
+        *yaw = cameraYaw;
+    }
+
+    int32_t cameraPitch = 0;
+    int32_t cameraYaw = 0;
+};
+
+// The player control with the free-control answer the test sets.
+class TCombatControl : public TFakePlayerCtrServices
+{
+public:
+    explicit TCombatControl(TBenchJournal* journal) : TFakePlayerCtrServices(journal->Sink()) {}
+    int32_t IsFreeControl() override { return freeControl; }
+
+    int32_t freeControl = 1;
+};
+
+// The cut-scenes with the node roles the test names (represent id 900).
+class TCombatMovies : public TFakeMovieSceneServices
+{
+public:
+    explicit TCombatMovies(TBenchJournal* journal) : TFakeMovieSceneServices(journal->Sink()) {}
+    int32_t FindNodeRole(const char* name) override
+    {
+        return name && nodeRole == name ? 900 : -1;
+    }
+
+    std::string nodeRole;
+};
+
+// The skill bench with the combat display's fakes: skill 1 a skill with a
+// hurt effect and cast action 0, skill 2 a skill whose special flag asks for
+// the screen fetch; a monster (the owner of the results) and a second monster
+// (the receiver) in the map; the model tables with the hurt effects "left" and
+// "right"; "SCombatInfoDesc" a declared script type.
+class TNpcCombatFixture : public TSkillBench
+{
+protected:
+    static constexpr int32_t SKILL = 1;
+    static constexpr int32_t FETCH_SKILL = 2;
+
+    void SetUp() override
+    {
+        TSkillBench::SetUp();
+        Fakes().represent.reset();
+        Fakes().represent = std::make_unique<TCombatRepresent>(&Journal());
+        Fakes().control.reset();
+        Fakes().control = std::make_unique<TCombatControl>(&Journal());
+        Fakes().movie.reset();
+        Fakes().movie = std::make_unique<TCombatMovies>(&Journal());
+        SSetLogicGraphic(&m_graphic);
+        Script().DeclareTypes({"SCombatInfoDesc"});
+    }
+
+    void TearDown() override
+    {
+        SSetLogicGraphic(&Maps().Graphic());
+        TSkillBench::TearDown();
+    }
+
+    void StartCombat()
+    {
+        // The model tables, for the own player's hurt effects of common.ini.
+        TWriteTabTable("./settings/npc/res/aniname.txt", {"ani_name"}, {{"idle"}});
+        TWriteTabTable("./settings/npc/res/anigroup.txt", {"action_group_name"}, {{"A"}});
+        TWriteTabTable("./settings/npc/npcfigures.txt", {"npc_figure_id", "npc_figure_res"},
+                       {{"1", "hero"}});
+        TWriteIniTable("./settings/npc/res/common.ini", "Data",
+                       {{"HurtEFLName", "left"}, {"HurtEFRName", "right"}});
+        TWriteTabTable("./settings/npc/res/figuredesc.txt", {"figure_name"}, {{"body"}});
+        TWriteTabTable("./settings/npc/res/bodyef.txt", {"body_ef_pos"}, {{"0"}});
+        Start({{{"skill_attr_hurt_ef_name", "burn"}, {"skill_attr_castacion", "0"}},
+               {{"skill_special_flag", "4"}}});
+        m_owner = Enter(WOLF, {1000, 1000, 0});
+        m_receiver = Enter(WOLF, {1200, 1000, 0});
+        ASSERT_EQ(List(m_owner).AddSkill(SKILL, 1), 1);
+        Journal().Clear();
+    }
+
+    TCombatRepresent& Represent() { return static_cast<TCombatRepresent&>(*Fakes().represent); }
+    TCombatControl& Control() { return static_cast<TCombatControl&>(*Fakes().control); }
+    TCombatMovies& Movies() { return static_cast<TCombatMovies&>(*Fakes().movie); }
+    SNpcCombatEFHelper& Helper(int32_t npcIndex) { return *Npc(npcIndex)->GetCombatEFHelper(); }
+    SNpcCombatEFHelper& Owner() { return Helper(m_owner); }
+    uint32_t Serial(int32_t npcIndex) { return Npc(npcIndex)->GetSerial(); }
+    static int32_t Lent() { return SNpcCombatEFServices::Get().GetLentCount(); }
+    // The owner starts skill 1 as its current delayed skill; the ticket.
+    uint32_t StartDelayedSkill() { return Owner().OnDlySkillOut(List(m_owner).FindSkill(SKILL)); }
+    // A life result of skill 1 from the owner to the receiver: group, amount, elem.
+    void Life(int32_t group, int32_t dot, int32_t elem = 0)
+    {
+        Owner().OnCombatInfoCome(group, Serial(m_receiver), 0, elem, 0, SKILL, dot);
+    }
+    // The lines of the combat info events, in order.
+    std::vector<std::string> CombatInfos()
+    {
+        return Journal().Matching("OnRepresentEvent.OnCombatInfo");
+    }
+    static std::string Self(int32_t npcIndex) { return "SNpc#" + std::to_string(npcIndex); }
+
+    TCombatHead m_head{&Journal()};
+    TCombatGraphic m_graphic{&Journal()};
+    TCombatCamera m_camera;
+    int32_t m_owner = -1;
+    int32_t m_receiver = -1;
+};

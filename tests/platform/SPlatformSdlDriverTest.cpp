@@ -1,0 +1,211 @@
+#include "platform/driver/SPlatformSdlDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <GLES2/gl2.h>
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/base/system/STime.h"
+#include "platform/SPlatformApplication.h"
+#include "platform/SPlatformGLContext.h"
+#include "platform/SPlatformLayer.h"
+#include "platform/SPlatformScreen.h"
+#include "platform/SPlatformView.h"
+
+// The window driver under SDL's dummy video driver (no display): SDL events
+// pushed into its queue come out as the platform's touches, text and
+// life-cycle events, and a presented frame reaches the window.
+namespace
+{
+class SPlatformSdlDriverTest : public ::testing::Test, public IPlatformEventListener
+{
+protected:
+    void SetUp() override
+    {
+        STimeSetTestMilliSecondes(1000);
+        SPlatformScreen::Facts screen;
+        screen.Scale = 2.0f;
+        screen.AppFrameWidth = 20.0f;
+        screen.AppFrameHeight = 30.0f;
+        SPlatformScreen::SetMain(screen);
+        std::string error;
+        ASSERT_EQ(1u, m_driver.OpenWindow(&error)) << error;
+        m_driver.AddEventListener(this);
+    }
+
+    void TearDown() override
+    {
+        m_driver.RemoveEventListener(this);
+        SPlatformScreen::ResetMain();
+        STimeClearTestClock();
+    }
+
+    void OnPlatformEvent(const SPlatformEvent& event) override
+    {
+        m_events.push_back(event);
+        m_states.push_back(SPlatformApplication::GetState());
+    }
+
+    static void PushMouse(uint32_t type, uint8_t button, int32_t x, int32_t y)
+    {
+        SDL_Event event = {};
+        event.type = type;
+        if (type == SDL_MOUSEMOTION)
+        {
+            event.motion.x = x;
+            event.motion.y = y;
+        }
+        else
+        {
+            event.button.button = button;
+            event.button.x = x;
+            event.button.y = y;
+        }
+        ASSERT_EQ(1, SDL_PushEvent(&event));
+    }
+
+    static void PushWindow(uint8_t windowEvent)
+    {
+        SDL_Event event = {};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = windowEvent;
+        ASSERT_EQ(1, SDL_PushEvent(&event));
+    }
+
+    // "kind id x y" of each touch so far.
+    std::vector<std::string> Touches() const
+    {
+        std::vector<std::string> touches;
+        for (const SPlatformEvent& event : m_events)
+            touches.push_back(std::to_string(event.Kind) + " " + std::to_string(event.TouchId) +
+                              " " + std::to_string(static_cast<int>(event.X)) + " " +
+                              std::to_string(static_cast<int>(event.Y)));
+        return touches;
+    }
+
+    SPlatformSdlDriver m_driver;
+    std::vector<SPlatformEvent> m_events;
+    std::vector<int32_t> m_states;
+};
+} // namespace
+
+TEST_F(SPlatformSdlDriverTest, WindowIsTheLandscapeScreenTimesItsScale)
+{
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(m_driver.GetWindow(), &width, &height);
+    EXPECT_EQ(60, width);
+    EXPECT_EQ(40, height);
+}
+
+TEST_F(SPlatformSdlDriverTest, LeftButtonIsTouchOneInViewPoints)
+{
+    PushMouse(SDL_MOUSEMOTION, 0, 2, 2); // no button held: no touch
+    PushMouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 4, 4);
+    PushMouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 20, 40);
+    PushMouse(SDL_MOUSEMOTION, 0, 30, 40);
+    PushMouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 4, 4);
+    PushMouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 30, 41);
+    PushMouse(SDL_MOUSEMOTION, 0, 2, 2);
+    m_driver.Pump();
+    const std::vector<std::string> expected = {"0 1 10 20", "1 1 15 20", "2 1 15 20"};
+    EXPECT_EQ(expected, Touches());
+}
+
+TEST_F(SPlatformSdlDriverTest, TextInputReturnAndBackspace)
+{
+    SDL_Event text = {};
+    text.type = SDL_TEXTINPUT;
+    strcpy(text.text.text, "\xC3\xA9");
+    ASSERT_EQ(1, SDL_PushEvent(&text));
+    for (SDL_Keycode key : {SDLK_RETURN, SDLK_a, SDLK_BACKSPACE})
+    {
+        SDL_Event down = {};
+        down.type = SDL_KEYDOWN;
+        down.key.keysym.sym = key;
+        ASSERT_EQ(1, SDL_PushEvent(&down));
+    }
+    m_driver.Pump();
+    ASSERT_EQ(3u, m_events.size());
+    EXPECT_EQ(SPLATFORM_EVENT_INSERT_TEXT, m_events[0].Kind);
+    EXPECT_EQ("\xC3\xA9", m_events[0].Text) << "one character, U+00E9";
+    EXPECT_EQ(SPLATFORM_EVENT_INSERT_TEXT, m_events[1].Kind);
+    EXPECT_EQ("\n", m_events[1].Text);
+    EXPECT_EQ(SPLATFORM_EVENT_BACKSPACE, m_events[2].Kind);
+}
+
+TEST_F(SPlatformSdlDriverTest, FocusAndMinimisingAreTheLifeCycle)
+{
+    PushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
+    PushWindow(SDL_WINDOWEVENT_MINIMIZED);
+    PushWindow(SDL_WINDOWEVENT_RESTORED);
+    PushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
+    PushWindow(SDL_WINDOWEVENT_RESTORED); // not minimised: nothing
+    m_driver.Pump();
+    const std::vector<SPlatformEventKind> kinds = {
+        SPLATFORM_EVENT_RESIGN_ACTIVE, SPLATFORM_EVENT_ENTER_BACKGROUND,
+        SPLATFORM_EVENT_ENTER_FOREGROUND, SPLATFORM_EVENT_BECOME_ACTIVE};
+    std::vector<SPlatformEventKind> got;
+    for (const SPlatformEvent& event : m_events)
+        got.push_back(event.Kind);
+    EXPECT_EQ(kinds, got);
+    const std::vector<int32_t> states = {
+        SPlatformApplication::STATE_INACTIVE, SPlatformApplication::STATE_BACKGROUND,
+        SPlatformApplication::STATE_INACTIVE, SPlatformApplication::STATE_ACTIVE};
+    EXPECT_EQ(states, m_states);
+}
+
+TEST_F(SPlatformSdlDriverTest, ClosingTheWindowTerminatesTheRun)
+{
+    uint32_t frames = 0;
+    m_driver.StartDisplayLink([&] { ++frames; });
+    m_driver.AddTimer(50, 0, [] { PushWindow(SDL_WINDOWEVENT_CLOSE); });
+    EXPECT_EQ(0, m_driver.Run());
+    ASSERT_FALSE(m_events.empty());
+    EXPECT_EQ(SPLATFORM_EVENT_TERMINATE, m_events.back().Kind);
+    EXPECT_GE(frames, 2u) << "the display link ran until then";
+}
+
+TEST_F(SPlatformSdlDriverTest, PresentedFrameIsShownInTheWindow)
+{
+    SPlatformGLContext* context = SPlatformGLContext::Create(SPlatformGLContext::API_GLES2);
+    ASSERT_NE(nullptr, context) << "no EGL or GL";
+    ASSERT_EQ(1u, SPlatformGLContext::SetCurrent(context));
+    SPlatformView* view = m_driver.GetRenderView();
+    view->InitWithFrame(SPlatformRect{0.0f, 0.0f, 30.0f, 20.0f});
+    view->SetContentScaleFactor(2.0f);
+    GLuint renderbuffer = 0;
+    GLuint framebuffer = 0;
+    glGenRenderbuffers(1, &renderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    ASSERT_EQ(1u, context->RenderbufferStorageFromDrawable(GL_RENDERBUFFER, view->GetLayer()));
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+    glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_EQ(1u, context->CopyDrawableForPresent());
+    EXPECT_EQ(1u, context->PresentRenderbuffer(GL_RENDERBUFFER));
+    m_driver.Pump();
+
+    SDL_Surface* surface = SDL_GetWindowSurface(m_driver.GetWindow());
+    ASSERT_NE(nullptr, surface);
+    ASSERT_EQ(0, SDL_LockSurface(surface));
+    const uint32_t pixel = *static_cast<const uint32_t*>(surface->pixels);
+    uint8_t red = 0;
+    uint8_t green = 0;
+    uint8_t blue = 0;
+    SDL_GetRGB(pixel, surface->format, &red, &green, &blue);
+    SDL_UnlockSurface(surface);
+    EXPECT_EQ(255, red);
+    EXPECT_EQ(0, green);
+    EXPECT_EQ(255, blue);
+
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteRenderbuffers(1, &renderbuffer);
+    SPlatformGLContext::SetCurrent(nullptr);
+    context->Release();
+}
