@@ -318,7 +318,7 @@ void SNpcAction::PlayMoveAni(int32_t direction, int32_t mode, int32_t dirCtrl, f
                            dirCtrl ? BODY_TURN_DIRCTRL_MS : BODY_TURN_MS);
     const int32_t speed = choice.mode == MODE_WALK ? npc->GetCompoundAttr(SNpc::CA_WALKSPEED)
                                                    : npc->GetCompoundAttr(SNpc::CA_RUNSPEED);
-    represent.SetActionRate(m_npcIndex, static_cast<float>(speed) / 100.0f * scale);
+    represent.SetActionRate(m_npcIndex, choice.ani, static_cast<float>(speed) / 100.0f * scale);
     const bool straight = choice.dirClass == CLASS_FORWARD || choice.dirClass == CLASS_BACKWARD;
     represent.EnableMoveRPCtrl(m_npcIndex, straight && m_motion.ArePushesIdle() ? 1 : 0);
 }

@@ -133,8 +133,8 @@ void SNpcAction::PlayIdleTurn(int32_t ani, int32_t strafe, int32_t direction, in
         represent.SetDir(m_npcIndex, target, strafe, 0, -1, 0);
         return;
     }
-    int32_t facing = 0;
-    represent.GetRotation(m_npcIndex, &facing);
+    // The facing of the model's part 1: 0 without a model.
+    const int32_t facing = represent.GetPartRotation(m_npcIndex, 1);
     const int32_t diff = AngleDist(target, facing);
     const bool player = npc->GetKind() == npc_type_player;
     const int32_t threshold = player ? TURN_THRESHOLD_PLAYER : TURN_THRESHOLD_NPC;

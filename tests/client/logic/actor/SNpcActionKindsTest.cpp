@@ -44,11 +44,12 @@ public:
     {
         m_journal->Call("NpcRepresent.EnableActLoop", npcIndex, actionId, on);
     }
-    void SetActionRate(int32_t npcIndex, float rate) override
+    void SetActionRate(int32_t npcIndex, int32_t actionId, float rate) override
     {
-        m_journal->Call("NpcRepresent.SetActionRate", npcIndex,
+        m_journal->Call("NpcRepresent.SetActionRate", npcIndex, actionId,
                         static_cast<int32_t>(std::lround(rate * 100.0f)));
     }
+    int32_t GetPartRotation(int32_t, int32_t part) override { return part == 1 ? facing : 0; }
     void TurnBodyPart(int32_t npcIndex, int32_t part, int32_t angle, int32_t ms) override
     {
         m_journal->Call("NpcRepresent.TurnBodyPart", npcIndex, part, angle, ms);
@@ -63,6 +64,8 @@ public:
     }
 
     int32_t playing = -1;
+    // The facing of the model's part 1.
+    int32_t facing = 0;
 
 private:
     TBenchJournal* m_journal;
@@ -403,7 +406,7 @@ TEST_F(SNpcActionKindsTest, TheRunStartsItsAnimationMotionAndFacing)
                      "NpcRepresent.EnableMoveRPCtrl(" + n + ", 1)"}));
     // Run speed 100 at scale 1.
     EXPECT_EQ(Journal().Matching("NpcRepresent.SetActionRate").back(),
-              "NpcRepresent.SetActionRate(" + n + ", 100)");
+              "NpcRepresent.SetActionRate(" + n + ", 3, 100)");
 }
 
 TEST_F(SNpcActionKindsTest, OutOfFightRunsStepAtHalfRateWithADoubledStep)
@@ -510,7 +513,6 @@ TEST_F(SNpcActionKindsTest, TheIdleTurnsOverTheTimeOfTheAngle)
 {
     SNpc* npc = Begin(Anis({0}));
     SNpcAction& action = npc->GetAction();
-    Rep().yaw = 0;
     action.PlayIdleTurn(0, 0, 20000, -1);
     EXPECT_EQ(Journal().Matching("NpcRepresent.SetDir"),
               Lines{"NpcRepresent.SetDir(" + N(npc) + ", 20000, 0, 0, 266, 0)"});
@@ -524,7 +526,6 @@ TEST_F(SNpcActionKindsTest, ATurnAnimationStretchesTheIdleTurnBeyond32Bits)
     anis[110] = 70;
     SNpc* npc = Begin(anis);
     SNpcAction& action = npc->GetAction();
-    Rep().yaw = 0;
     action.PlayIdleTurn(0, 0, 0x8000, -1);
     EXPECT_EQ(Journal().Matching("NpcRepresent.Play"),
               Lines{"NpcRepresent.Play(" + N(npc) + ", 108, 1, 2, 2, 0, 0, 100)"});
