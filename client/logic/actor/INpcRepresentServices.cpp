@@ -223,7 +223,7 @@ void INpcRepresentServices::EnableActLoop(int32_t, int32_t, int32_t)
 {
 }
 
-void INpcRepresentServices::SetActionRate(int32_t, float)
+void INpcRepresentServices::SetActionRate(int32_t, int32_t, float)
 {
 }
 

@@ -128,8 +128,8 @@ public:
     virtual int32_t IsActionPlaying(int32_t npcIndex, int32_t actionId);
     /// Switches the looping of the animation of `actionId` on (1) or off (0).
     virtual void EnableActLoop(int32_t npcIndex, int32_t actionId, int32_t on);
-    /// The rate of the animation the model plays (1 the normal pace).
-    virtual void SetActionRate(int32_t npcIndex, float rate);
+    /// The rate of the model's animation of `actionId` (1 the normal pace).
+    virtual void SetActionRate(int32_t npcIndex, int32_t actionId, float rate);
     /// Turns body part `part` of the model to the 16-bit `angle` over `ms` (0: at once).
     virtual void TurnBodyPart(int32_t npcIndex, int32_t part, int32_t angle, int32_t ms);
     /// The model moves with its animation's own translation (1) or not (0).

@@ -664,7 +664,10 @@ public:
     int32_t IsSettled() const { return m_action.IsSettled(); }
     int32_t IsAttached() const { return m_action.IsAttached(); }
     int32_t IsCastMovePermitted() const { return m_action.IsCastMovePermitted(); }
-    int32_t PredictPos(int32_t frames, SLogicVectorBase* out) { return m_action.PredictPos(frames, out); }
+    int32_t PredictPos(int32_t frames, SLogicVectorBase* out)
+    {
+        return m_action.PredictPos(frames, out);
+    }
     void Detach() { m_action.Detach(); }
     int32_t CanTurn(int32_t a) const { return m_action.CanTurn(a); }
     /// A wait of `frames` (above 0) at the NPC's position.

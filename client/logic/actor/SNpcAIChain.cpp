@@ -173,8 +173,7 @@ void SNpcAI::SetAtomOpLmtTime(int32_t limitMs, int32_t result, int32_t onlyByTim
 
 int32_t SNpcAI::CanBreakForMove(const SNpc& npc)
 {
-    // The cast and special-action cases join with the action commands.
-    return npc.GetAction().IsInterruptible() ? 1 : 0;
+    return npc.GetAction().CanBreakForMove();
 }
 
 void SNpcAI::AtomRunToRevPos(uint32_t opId, int32_t pointIndex)

@@ -254,6 +254,10 @@ public:
     int32_t IsAttached() const;
     int32_t IsSpecialEndless() const;
     const SNpcActionState& GetState() const { return m_state; }
+    /// Runs may not start for `frames` frames.
+    void SetRunBlockFrames(int32_t frames) { m_runBlockFrames = frames; }
+    /// The field the scripts' ForceInterrupt writes.
+    void SetInterruptible(uint32_t on) { m_interruptible = on; }
 
     /// The animation choice of a move in direction `moveDir` for an NPC facing `npcDir`.
     SNpcMoveAni ChooseMoveAni(int32_t mode, int32_t moveDir, int32_t npcDir, int32_t fight) const;
@@ -307,8 +311,10 @@ private:
     /// What the NPC stands on, when due.
     void CheckSupport();
     /// The steps every start shares: the previous command, the leave of the old kind, the
-    /// current command from the new one and its interruptible value.
-    void BeginKind(int32_t kind);
+    /// current command `cmd` and its interruptible value.
+    void BeginKind(const SNpcActionCmd& cmd);
+    /// BeginKind with the new command's parameters as kind `kind`.
+    void BeginNewKind(int32_t kind);
     void LeaveAction(int32_t newKind, int32_t newParam1);
     int32_t StartNewCmd(int32_t kind);
     void StartStand();

@@ -136,16 +136,23 @@ int32_t SNpcAction::StartNewCmd(int32_t kind)
     return result;
 }
 
-void SNpcAction::BeginKind(int32_t kind)
+void SNpcAction::BeginKind(const SNpcActionCmd& cmd)
+{
+    SNpcActionCmd next = cmd;
+    if (next.kind != KIND_NORMAL_ACT)
+        next.text.clear();
+    m_prevCmd = m_curCmd;
+    LeaveAction(next.kind, next.param1);
+    m_curCmd = next;
+    m_interruptible =
+        next.kind == KIND_STAND || next.kind == KIND_RUN || next.kind == KIND_NORMAL_ACT ? 1 : 0;
+}
+
+void SNpcAction::BeginNewKind(int32_t kind)
 {
     SNpcActionCmd next = m_newCmd;
     next.kind = kind;
-    if (kind != KIND_NORMAL_ACT)
-        next.text.clear();
-    m_prevCmd = m_curCmd;
-    LeaveAction(kind, next.param1);
-    m_curCmd = next;
-    m_interruptible = kind == KIND_STAND || kind == KIND_RUN || kind == KIND_NORMAL_ACT ? 1 : 0;
+    BeginKind(next);
 }
 
 void SNpcAction::LeaveAction(int32_t newKind, int32_t newParam1)
@@ -229,8 +236,8 @@ void SNpcAction::RefreshRun()
     m_supportDirty = 1;
     if (m_curCmd.kind == KIND_RUN)
     {
-        m_newCmd = SNpcActionCmd{KIND_RUN, m_state.runTargetX, m_state.runTargetY,
-                                 m_state.runMode, 0, ""};
+        m_newCmd =
+            SNpcActionCmd{KIND_RUN, m_state.runTargetX, m_state.runTargetY, m_state.runMode, 0, ""};
         StartNewCmd(KIND_RUN);
     }
     else if (m_interruptible)
@@ -252,7 +259,8 @@ int32_t SNpcAction::Jump(int32_t vx, int32_t vy, int32_t vz, int32_t level, int3
 {
     if (!GetNpc())
         return 0;
-    const uint32_t word = (static_cast<uint32_t>(level) & 0xFFu) | (static_cast<uint32_t>(extra) << 8);
+    const uint32_t word =
+        (static_cast<uint32_t>(level) & 0xFFu) | (static_cast<uint32_t>(extra) << 8);
     m_newCmd = SNpcActionCmd{KIND_JUMP, vx, vy, vz, static_cast<int32_t>(word), ""};
     return StartNewCmd(KIND_JUMP);
 }
@@ -275,7 +283,7 @@ void SNpcAction::StartWait(int32_t x, int32_t y, int32_t z, int32_t frames)
 
 void SNpcAction::StartWaitKind()
 {
-    BeginKind(KIND_WAIT);
+    BeginNewKind(KIND_WAIT);
     m_state.waitFrames[0] = 0;
     m_state.waitFrames[1] = 0;
     m_state.waitFrames[2] = 0;
@@ -487,10 +495,12 @@ int32_t SNpcAction::PredictPos(int32_t frames, SLogicVectorBase* out)
     const SLogicVectorBase pos = npc->GetPosition();
     const int32_t direction = npc->GetDirection();
     *out = pos;
-    const int64_t percent = std::clamp<int64_t>(npc->GetSyncState(SYNC_ACTION_SPEED), 0,
-                                                SPEED_PERCENT_MAX);
+    const int64_t percent =
+        std::clamp<int64_t>(npc->GetSyncState(SYNC_ACTION_SPEED), 0, SPEED_PERCENT_MAX);
     const int64_t divisor = m_frameDivisor != 0 ? m_frameDivisor : 1;
-    const int64_t k = percent * frames / 100 / divisor;
+    // A prediction past the 32-bit range of frames is as far as one can go; kept there, the
+    // distance below stays within 64 bits.
+    const int64_t k = Saturate(percent * frames / 100 / divisor);
     const int32_t kind = m_curCmd.kind;
     if (k == 0 ||
         (kind != KIND_RUN && kind != KIND_SKILL && kind != KIND_SPECIAL && kind != KIND_JUMP))
@@ -510,10 +520,9 @@ int32_t SNpcAction::PredictPos(int32_t frames, SLogicVectorBase* out)
     const bool player = npc->GetKind() == npc_type_player;
     SLogicVectorBase end = pos;
     int32_t blocked = 0;
-    const int32_t failed =
-        map->GetGeometry().MoveTestTo(pos, target, distance, &end, &npc->GetMapBody().nav,
-                                      npc->GetMarkState(), npc->GetFuncMask(), &blocked, 0,
-                                      player ? 1 : 0, player ? 0 : 1);
+    const int32_t failed = map->GetGeometry().MoveTestTo(
+        pos, target, distance, &end, &npc->GetMapBody().nav, npc->GetMarkState(),
+        npc->GetFuncMask(), &blocked, 0, player ? 1 : 0, player ? 0 : 1);
     if (failed || (end.x == pos.x && end.y == pos.y && end.z == pos.z))
         return direction;
     *out = end;
@@ -531,12 +540,12 @@ void SNpcAction::RunKeyFrameText(const char* text)
     const int32_t base = env->GetTop();
     env->GetFunction("pRole", 0, nullptr);
     // Exactly the old value stays above the base (nil when there was none).
-    env->SetTop(base + 1);                              // old
-    if (env->PushObject(SSCRIPTOBJARG(npc, "SNpc")))    // old npc
-        env->SetGlobalByPath("pRole");                  // old
+    env->SetTop(base + 1);                           // old
+    if (env->PushObject(SSCRIPTOBJARG(npc, "SNpc"))) // old npc
+        env->SetGlobalByPath("pRole");               // old
     if (text && *text)
         env->DoString(text);
-    env->SetTop(base + 1);                              // old
-    env->SetGlobalByPath("pRole");                      // (restored)
+    env->SetTop(base + 1);         // old
+    env->SetGlobalByPath("pRole"); // (restored)
     env->SetTop(base);
 }

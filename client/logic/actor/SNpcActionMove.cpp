@@ -111,8 +111,7 @@ SLogicVectorBase AlongDir(int64_t step, int32_t direction)
     if (!math)
         return SLogicVectorBase{0, 0, 0};
     return SLogicVectorBase{SNpcMotion::Saturate((step * math->Cos(direction)) >> TABLE_SHIFT),
-                            SNpcMotion::Saturate((step * math->Sin(direction)) >> TABLE_SHIFT),
-                            0};
+                            SNpcMotion::Saturate((step * math->Sin(direction)) >> TABLE_SHIFT), 0};
 }
 } // namespace SNpcActionMoveImpl
 
@@ -137,7 +136,7 @@ int32_t SNpcAction::StartRun()
         return 1;
     const SLogicVectorBase target{m_newCmd.param1, m_newCmd.param2, 0};
     const int32_t expected = m_newCmd.param4 >> 8;
-    BeginKind(KIND_RUN);
+    BeginNewKind(KIND_RUN);
     m_interruptible = 1;
     m_motion.SetModelDriven(0);
     if (!BeginMove(target, 0, SNpcActionMoveImpl::MOVE_TYPE_TURN, mode, expected) && GetNpc())
@@ -224,7 +223,8 @@ SNpcAction::SNpcMoveAni SNpcAction::ChooseMoveAni(int32_t mode, int32_t moveDir,
     if (diff > MOVE_CLASS_SPAN)
         cls = AngleDist(moveDir, reverse) <= MOVE_CLASS_SPAN ? CLASS_BACKWARD
                                                              : SideClass(moveDir, npcDir);
-    const auto sideFallback = [&]() {
+    const auto sideFallback = [&]()
+    {
         cls = diff > SIDE_FALLBACK_SPAN ? CLASS_BACKWARD : CLASS_FORWARD;
         out.hasSide = 0;
     };
@@ -318,7 +318,7 @@ void SNpcAction::PlayMoveAni(int32_t direction, int32_t mode, int32_t dirCtrl, f
                            dirCtrl ? BODY_TURN_DIRCTRL_MS : BODY_TURN_MS);
     const int32_t speed = choice.mode == MODE_WALK ? npc->GetCompoundAttr(SNpc::CA_WALKSPEED)
                                                    : npc->GetCompoundAttr(SNpc::CA_RUNSPEED);
-    represent.SetActionRate(m_npcIndex, static_cast<float>(speed) / 100.0f * scale);
+    represent.SetActionRate(m_npcIndex, choice.ani, static_cast<float>(speed) / 100.0f * scale);
     const bool straight = choice.dirClass == CLASS_FORWARD || choice.dirClass == CLASS_BACKWARD;
     represent.EnableMoveRPCtrl(m_npcIndex, straight && m_motion.ArePushesIdle() ? 1 : 0);
 }
@@ -362,8 +362,7 @@ int32_t SNpcAction::StepMove(int32_t type)
         const int32_t raw = speed * m_frameDivisor > RAW_SPEED ? 1 : 0;
         const SLogicVectorBase velocity = AlongDir(step, m_state.runDir);
         if (pushesIdle)
-            m_motion.SetSlot(0, velocity, SLogicVectorBase{0, 0, 0}, 1, Isqrt(DistSq(dx, dy)),
-                             raw);
+            m_motion.SetSlot(0, velocity, SLogicVectorBase{0, 0, 0}, 1, Isqrt(DistSq(dx, dy)), raw);
         else
             m_motion.SetSlot0VA(velocity, SLogicVectorBase{0, 0, 0}, raw);
     }
@@ -393,9 +392,8 @@ void SNpcAction::UpdateRun()
                     want = (want + ANGLE_HALF) % ANGLE_FULL;
                 const int32_t limit =
                     npc->GetKind() == npc_type_player ? STOP_TURN_PLAYER : STOP_TURN_NPC;
-                finalDir = AngleDist(want, npcDir) <= limit
-                               ? want
-                               : StepAngleToward(want, npcDir, limit);
+                finalDir =
+                    AngleDist(want, npcDir) <= limit ? want : StepAngleToward(want, npcDir, limit);
             }
             // The stop special action (speed 100 %, turn flag 1, one play facing finalDir)
             // joins here with the special kind; until then the run ends in stand.
@@ -419,7 +417,8 @@ SNpcAction::SNpcStopAni SNpcAction::ChooseStopAni(int32_t moveDir, int32_t npcDi
     if (diff >= STOP_CLASS_SPAN)
         cls = AngleDist(moveDir, reverse) < STOP_CLASS_SPAN ? CLASS_BACKWARD
                                                             : SideClass(moveDir, npcDir);
-    const auto pick = [&](int32_t c) {
+    const auto pick = [&](int32_t c)
+    {
         int32_t ani = base + c;
         if (!HasAni(ani) && weak)
             ani = ANI_FIGHT_STOP + c;
@@ -436,4 +435,3 @@ SNpcAction::SNpcStopAni SNpcAction::ChooseStopAni(int32_t moveDir, int32_t npcDi
     out.dirClass = cls;
     return out;
 }
-

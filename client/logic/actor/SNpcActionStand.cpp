@@ -81,8 +81,7 @@ void SNpcAction::StartStand()
 {
     if (m_curCmd.kind == KIND_STAND || !GetNpc())
         return;
-    m_newCmd.param1 = m_newCmd.param2 = m_newCmd.param3 = m_newCmd.param4 = 0;
-    BeginKind(KIND_STAND);
+    BeginKind(SNpcActionCmd{KIND_STAND, 0, 0, 0, 0, ""});
     m_state.standFrames = 0;
     m_state.idleAni = ANI_NONE;
     PlayStandAni(GetDirCtrl(), -1, 0);
@@ -134,8 +133,8 @@ void SNpcAction::PlayIdleTurn(int32_t ani, int32_t strafe, int32_t direction, in
         represent.SetDir(m_npcIndex, target, strafe, 0, -1, 0);
         return;
     }
-    int32_t facing = 0;
-    represent.GetRotation(m_npcIndex, &facing);
+    // The facing of the model's part 1: 0 without a model.
+    const int32_t facing = represent.GetPartRotation(m_npcIndex, 1);
     const int32_t diff = AngleDist(target, facing);
     const bool player = npc->GetKind() == npc_type_player;
     const int32_t threshold = player ? TURN_THRESHOLD_PLAYER : TURN_THRESHOLD_NPC;
@@ -148,9 +147,9 @@ void SNpcAction::PlayIdleTurn(int32_t ani, int32_t strafe, int32_t direction, in
         const int32_t fightAni = other ? ANI_FIGHT_TURN_OTHER : ANI_FIGHT_TURN;
         if (npc->IsFightState() && HasAni(fightAni))
             turnAni = fightAni;
-        duration = int64_t{diff - threshold} * TURN_BASE_MS /
-                       (player ? TURN_SPAN_PLAYER : TURN_SPAN_NPC) +
-                   TURN_BASE_MS;
+        duration =
+            int64_t{diff - threshold} * TURN_BASE_MS / (player ? TURN_SPAN_PLAYER : TURN_SPAN_NPC) +
+            TURN_BASE_MS;
         const SMotionRecord* motion = npc->GetMotion(turnAni);
         if (motion && motion->frameCount != 0)
             duration = int64_t{diff} * motion->frameCount * 1000 / TURN_FRAME_SCALE;
@@ -228,7 +227,8 @@ void SNpcAction::ApplyGravity()
     {
         const SNpcCfg* cfg = SNpcComVar();
         const int32_t g = std::max(1, cfg ? cfg->GetInt(0, npc_defg_normal) : 1);
-        const SLogicVectorBase down{0, 0, SNpcMotion::Saturate(-(int64_t{g} << SNpcMotion::FIXED_SHIFT))};
+        const SLogicVectorBase down{0, 0,
+                                    SNpcMotion::Saturate(-(int64_t{g} << SNpcMotion::FIXED_SHIFT))};
         m_motion.SetSlot0VA(velocity, down, 1);
     }
     if (!m_motion.IsVelocityEnabled())
@@ -242,7 +242,7 @@ int32_t SNpcAction::StartJump()
     SNpc* npc = GetNpc();
     if (!npc)
         return 0;
-    BeginKind(KIND_JUMP);
+    BeginNewKind(KIND_JUMP);
     const int32_t level = m_curCmd.param4 & 0xFF;
     int32_t ani = level + ANI_JUMP_BASE;
     if (npc->IsFightState() && HasAni(level + ANI_FIGHT_JUMP_BASE))
@@ -271,7 +271,7 @@ void SNpcAction::StartDodge()
     if (!npc || static_cast<uint32_t>(m_newCmd.param1) > 3u ||
         static_cast<uint32_t>(m_newCmd.param2) > 2u)
         return;
-    BeginKind(KIND_DODGE);
+    BeginNewKind(KIND_DODGE);
     const int32_t ani = m_curCmd.param2 == 0 ? ANI_DODGE_BASE + m_curCmd.param1 : ANI_STAND;
     m_state.dodgeFrames = 0;
     npc->MoveToPos(npc->GetPosition(), PLACE_FORCED, 1);
@@ -290,8 +290,10 @@ void SNpcAction::StartTurn()
     SNpc* npc = GetNpc();
     if (!npc)
         return;
-    m_newCmd.param4 = 0;
-    BeginKind(KIND_TURN);
+    SNpcActionCmd turn = m_newCmd;
+    turn.kind = KIND_TURN;
+    turn.param4 = 0;
+    BeginKind(turn);
     const bool positive = m_curCmd.param2 == 1;
     int32_t ani = positive ? ANI_QUARTER_POS : ANI_QUARTER_NEG;
     const int32_t fightAni = positive ? ANI_FIGHT_QUARTER_POS : ANI_FIGHT_QUARTER_NEG;
@@ -324,6 +326,7 @@ void SNpcAction::UpdateTurn()
     else if (direction < 0)
         direction += ANGLE_WRAP;
     npc->Turn(direction, 1, 1, 0, 2);
+    // A turn queued behind this one stays queued: the stand does not touch the new command.
     if (GetNpc())
-        StartNewCmd(KIND_STAND);
+        StartStand();
 }

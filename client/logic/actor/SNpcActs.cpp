@@ -169,8 +169,8 @@ void SNpc::ForceJump(int32_t direction, int32_t turnDirection, int32_t directed,
     }
     const int64_t distance = GetRunDistDir(direction, 0, 0);
     m_action.Jump(SNpcMotion::Saturate((distance * math->Cos(direction)) >> TABLE_SHIFT),
-                  SNpcMotion::Saturate((distance * math->Sin(direction)) >> TABLE_SHIFT), d,
-                  level, e);
+                  SNpcMotion::Saturate((distance * math->Sin(direction)) >> TABLE_SHIFT), d, level,
+                  e);
 }
 
 void SNpc::StartWait(int32_t frames)

@@ -523,7 +523,9 @@ void SNpcCombatEFHelper::Display(SCombatInfoDesc* desc)
         default:
             break;
         }
-        // The receiver's return to its standing animation joins here with the action commands.
+        receiver = StillThere(receiverIndex, receiverSerial);
+        if (receiver)
+            receiver->RefreshStandAction(0);
     }
     m_busy = wasBusy;
 }

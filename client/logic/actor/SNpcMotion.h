@@ -138,6 +138,9 @@ private:
     /// Adds the displacement of every slot over `ms` (in 1/1024 units) to `sum` and advances
     /// the slots' velocities and remaining distances.
     static void SumSlots(SNpcMotionSlot* slots, int32_t ms, int64_t* sum);
+    /// 1 when a ground move from `from` by `d` ended at `end` short of where it was headed.
+    bool StoppedShort(const SLogicVectorBase& from, const SLogicVectorBase& d,
+                      const SLogicVectorBase& end) const;
     /// The end point of the mode's move test from the NPC's position by `d`, with its
     /// contact flags; the test's result (0 when it could be made).
     int32_t RunMoveTest(SNpc* npc, const SLogicVectorBase& d, SLogicVectorBase* end,

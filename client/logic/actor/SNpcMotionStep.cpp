@@ -232,13 +232,31 @@ int32_t SNpcMotion::RunMoveTest(SNpc* npc, const SLogicVectorBase& d, SLogicVect
                              mask, &blocked, 0, notOwn, pushes);
 }
 
+bool SNpcMotion::StoppedShort(const SLogicVectorBase& from, const SLogicVectorBase& d,
+                              const SLogicVectorBase& end) const
+{
+    using namespace SNpcMotionStepImpl;
+    // The ground move heads for the target (when set) over the plane length of the
+    // displacement; it was stopped when it covered less than that, a unit of rounding aside.
+    int64_t wanted = Length(d.x, d.y, 0);
+    if (IsTargetSet(m_target))
+    {
+        const int64_t remaining =
+            Length(int64_t{m_target.x} - from.x, int64_t{m_target.y} - from.y, 0);
+        if (remaining < wanted)
+            wanted = remaining;
+    }
+    const int64_t covered = Length(int64_t{end.x} - from.x, int64_t{end.y} - from.y, 0);
+    return covered + 1 < wanted;
+}
+
 int32_t SNpcMotion::ApplyMove(const SLogicVectorBase& d)
 {
     using namespace SNpcMotionStepImpl;
     SNpc* npc = GetNpc();
     if (!npc || IsZeroVector(d) || m_mode == MODE_NONE || !npc->GetMap())
         return 0;
-    const SLogicVectorBase& pos = npc->GetPosition();
+    const SLogicVectorBase pos = npc->GetPosition();
     if (pos.x < 0 || pos.y < 0 || pos.z < 0)
         return RESULT_GROUND;
     if (m_mode != MODE_GROUND && m_mode != MODE_3D)
@@ -251,16 +269,24 @@ int32_t SNpcMotion::ApplyMove(const SLogicVectorBase& d)
         return 0;
     int32_t result = RESULT_GROUND;
     int32_t landed = 0;
+    bool collided = false;
     if (m_mode == MODE_3D)
     {
         result = flags;
+        collided = flags != 0;
         if (flags & CONTACT_VERTICAL)
         {
             OnVerticalContact(d);
             landed = d.z < 0 ? 1 : 0;
         }
     }
-    npc->GetAction().OnMoveResult(result, landed);
+    else
+    {
+        collided = StoppedShort(pos, d, end);
+    }
+    // Only a move the map stopped is a collision: a run takes it as its end.
+    if (collided)
+        npc->GetAction().OnMoveResult(result, landed);
     if (m_modelDriven)
         SetModelDriven(1);
     return result;

@@ -193,3 +193,50 @@ int32_t SNpcRepresentServices::GetRotation(int32_t npcIndex, int32_t* yaw)
     SNpcRepresent* rp = Represent(npcIndex);
     return rp ? rp->GetRotation(yaw) : 0;
 }
+
+// The action part's animations, turns and model controls.
+
+void SNpcRepresentServices::ExportSetActionRate(int32_t npcIndex, int32_t actionId, int32_t a,
+                                                int32_t b, int32_t c, int32_t d, int32_t e,
+                                                float rate)
+{
+    if (SNpcRepresent* rp = Represent(npcIndex))
+        rp->SetAction(actionId, a, b, c, d, e, rate);
+}
+
+int32_t SNpcRepresentServices::IsActionPlaying(int32_t npcIndex, int32_t actionId)
+{
+    SNpcRepresent* rp = Represent(npcIndex);
+    return rp ? rp->IsActionPlayed(actionId) : 0;
+}
+
+void SNpcRepresentServices::EnableActLoop(int32_t npcIndex, int32_t actionId, int32_t on)
+{
+    if (SNpcRepresent* rp = Represent(npcIndex))
+        rp->EnableActLoop(actionId, on);
+}
+
+void SNpcRepresentServices::SetActionRate(int32_t npcIndex, int32_t actionId, float rate)
+{
+    if (SNpcRepresent* rp = Represent(npcIndex))
+        rp->SetActionRate(actionId, rate);
+}
+
+void SNpcRepresentServices::TurnBodyPart(int32_t npcIndex, int32_t part, int32_t angle,
+                                         int32_t ms)
+{
+    if (SNpcRepresent* rp = Represent(npcIndex))
+        rp->TurnPart(part, angle, ms == 0 ? 1 : 0, 0, ms, 0);
+}
+
+void SNpcRepresentServices::EnableMoveRPCtrl(int32_t npcIndex, int32_t on)
+{
+    if (SNpcRepresent* rp = Represent(npcIndex))
+        rp->EnableMoveRPCtrl(on);
+}
+
+int32_t SNpcRepresentServices::GetPartRotation(int32_t npcIndex, int32_t part)
+{
+    SNpcRepresent* rp = Represent(npcIndex);
+    return rp ? rp->GetPartRotation(part) : 0;
+}

@@ -47,4 +47,15 @@ public:
     int32_t IsVisible(int32_t npcIndex) override;
     void CastImdEF(int32_t npcIndex, int32_t effectId, int32_t value, int32_t flag) override;
     int32_t GetRotation(int32_t npcIndex, int32_t* yaw) override;
+
+    // The action part's animations, turns and model controls.
+    void ExportSetActionRate(int32_t npcIndex, int32_t actionId, int32_t a, int32_t b, int32_t c,
+                             int32_t d, int32_t e, float rate) override;
+    int32_t IsActionPlaying(int32_t npcIndex, int32_t actionId) override;
+    void EnableActLoop(int32_t npcIndex, int32_t actionId, int32_t on) override;
+    void SetActionRate(int32_t npcIndex, int32_t actionId, float rate) override;
+    /// At once for 0 ms, else over `ms`.
+    void TurnBodyPart(int32_t npcIndex, int32_t part, int32_t angle, int32_t ms) override;
+    void EnableMoveRPCtrl(int32_t npcIndex, int32_t on) override;
+    int32_t GetPartRotation(int32_t npcIndex, int32_t part) override;
 };

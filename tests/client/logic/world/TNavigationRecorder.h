@@ -32,6 +32,8 @@ public:
     // Open ground: CheckMove and CheckLogicLine reach the end they are given (the rest of `hit`
     // as set).
     bool freeMoves = false;
+    // CheckPoint's answer when 0 or more (what the point stands on), else `result`.
+    int32_t pointResult = -1;
 
     std::vector<Call> calls;
     int32_t refCount = 1;
@@ -135,6 +137,6 @@ public:
     {
         calls.push_back({"CheckPoint", *query, position, {}, {value, mode}, {}});
         *out = hit;
-        return result;
+        return pointResult >= 0 ? pointResult : result;
     }
 };
