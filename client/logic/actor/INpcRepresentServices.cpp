@@ -227,6 +227,10 @@ void INpcRepresentServices::SetActionRate(int32_t, float)
 {
 }
 
+void INpcRepresentServices::SetActionRate(int32_t, int32_t, float)
+{
+}
+
 void INpcRepresentServices::TurnBodyPart(int32_t, int32_t, int32_t, int32_t)
 {
 }
