@@ -2,22 +2,12 @@
 
 #include <cstdint>
 
+#include "client/logic/movie/IRepresentUnitServices.h"
 #include "engine/base/math/SLogicVectorBase.h"
 
-/// What an animation trigger hands its callback when it fires: the first
-/// cookie, the group index installed with the trigger and the second cookie
-/// (the receiver's serial id for a damage trigger).
-struct SNpcActionTriggerRecord
-{
-    uint32_t cookieA = 0;
-    int32_t groupIdx = 0;
-    uint32_t cookieB = 0;
-};
-
-/// An animation trigger's callback, called on the logic thread: (trigger type, cookie A, the
-/// fired record) -> 1 when handled.
-using SNpcActionTriggerCallback = uint32_t (*)(int32_t type, uint32_t cookie,
-                                               const SNpcActionTriggerRecord* fired);
+/// The animation triggers of the NPC code are those of the representation units.
+using SNpcActionTriggerRecord = SRepresentTriggerRecord;
+using SNpcActionTriggerCallback = SRepresentTriggerCallback;
 
 /// What the NPC code asks of an NPC's representation (its model on the
 /// scene), NPCs named by pool index. The representation installs the one

@@ -45,3 +45,15 @@ void SNpcHeadServices::RefreshHeadInfo(int32_t npcIndex)
     if (SNpc* npc = SNpcPool::Get().GetValidNpc(npcIndex))
         npc->RefreshHeadInfo();
 }
+
+void SNpcHeadServices::ShowBloodInfo(int32_t npcIndex, int32_t value)
+{
+    if (SNpc* npc = SNpcPool::Get().GetValidNpc(npcIndex))
+        npc->ShowBloodInfo(value);
+}
+
+void SNpcHeadServices::RefreshAfterCombatInfo(int32_t npcIndex)
+{
+    if (SNpc* npc = SNpcPool::Get().GetValidNpc(npcIndex))
+        npc->RefreshAfterCombatInfo();
+}

@@ -18,4 +18,6 @@ public:
     int32_t IsHideCandidate(int32_t npcIndex) override;
     void SetTaskState(int32_t npcIndex, uint32_t bits) override;
     void RefreshHeadInfo(int32_t npcIndex) override;
+    void ShowBloodInfo(int32_t npcIndex, int32_t value) override;
+    void RefreshAfterCombatInfo(int32_t npcIndex) override;
 };

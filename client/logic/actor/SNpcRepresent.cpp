@@ -321,11 +321,14 @@ void SNpcRepresent::ExportShake(int32_t a, int32_t b, int32_t c)
 
 void SNpcRepresent::AttachTo(const char* pointName, const char* text, int32_t unit)
 {
-    IRepresentUnitServices& units = SGetRepresentUnitServices();
-    const uint32_t target = units.GetRepresentID(unit);
-    if (target == SRepresentEFParam::NO_UNIT)
+    AttachToNode(pointName, text, SGetRepresentUnitServices().GetRepresentID(unit));
+}
+
+void SNpcRepresent::AttachToNode(const char* pointName, const char* text, uint32_t targetId)
+{
+    if (targetId == SRepresentEFParam::NO_UNIT)
         return;
-    units.AttachTo(m_mainUnit, pointName, target, 1, text);
+    SGetRepresentUnitServices().AttachTo(m_mainUnit, pointName, targetId, 1, text);
 }
 
 void SNpcRepresent::DettachFrom()

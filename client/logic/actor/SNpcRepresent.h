@@ -124,6 +124,16 @@ public:
     int32_t IsActionPlayed(int32_t actionId) const;
     int32_t IsActionDone() const;
     void SeekActFrame(int32_t actionId, int32_t a, int32_t b, int32_t c);
+    /// Installs on the active unit a trigger of the animation of `action` that calls
+    /// `callback` with the cookies, the integers and the names; nothing without an active unit.
+    void ResetDmgTriggerBase(int32_t action, SRepresentTriggerCallback callback, uint32_t cookieA,
+                             uint32_t cookieB, int32_t i1, int32_t i2, int32_t i3,
+                             const char* name1, const char* name2, const char* name3);
+    /// Installs on the active unit a trigger of the animation of its action part 0 whose
+    /// callback does nothing; the integers and the texts (each may be null) travel with it.
+    void NotifyCurActTrigger(int32_t a = -1, int32_t b = -1, int32_t c = 0,
+                             const char* text1 = nullptr, const char* text2 = nullptr,
+                             const char* text3 = nullptr);
 
     // Body and cast effects.
     /// Adds body effect `id` (a 1-based row of bodyef.txt); its handle, or -1 when the row is
@@ -170,6 +180,8 @@ public:
     void Shake();
     void ExportShake(int32_t a, int32_t b, int32_t c);
     void AttachTo(const char* pointName, const char* text, int32_t unit);
+    /// AttachTo with the target's represent id itself; nothing for 0xFFFFFFFF.
+    void AttachToNode(const char* pointName, const char* text, uint32_t targetId);
     void DettachFrom();
     void PlayFaceAct(const char* name, int32_t value);
     void ResetSoundType(int32_t value);

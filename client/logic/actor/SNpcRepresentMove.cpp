@@ -50,6 +50,12 @@ bool HasName(const char* name)
 {
     return name && name[0] != '\0';
 }
+
+// The callback of a trigger that only marks the animation's moment.
+uint32_t IgnoreTrigger(int32_t, uint32_t, const SRepresentTriggerRecord*)
+{
+    return 0;
+}
 } // namespace SNpcRepresentMoveImpl
 
 const char* SNpcRepresent::GetAniName(int32_t actionId)
@@ -358,4 +364,28 @@ void SNpcRepresent::SeekActFrame(int32_t actionId, int32_t a, int32_t b, int32_t
     const char* name = GetAniName(actionId);
     if (HasName(name))
         SGetRepresentUnitServices().SeekActFrame(GetActiveUnit(), name, a, b, c);
+}
+
+void SNpcRepresent::ResetDmgTriggerBase(int32_t action, SRepresentTriggerCallback callback,
+                                        uint32_t cookieA, uint32_t cookieB, int32_t i1, int32_t i2,
+                                        int32_t i3, const char* name1, const char* name2,
+                                        const char* name3)
+{
+    const int32_t unit = GetActiveUnit();
+    if (unit == -1)
+        return;
+    SGetRepresentUnitServices().SetActionTrigger(unit, GetAniName(action), callback, cookieA,
+                                                 cookieB, i1, i2, i3, name1, name2, name3);
+}
+
+void SNpcRepresent::NotifyCurActTrigger(int32_t a, int32_t b, int32_t c, const char* text1,
+                                        const char* text2, const char* text3)
+{
+    using namespace SNpcRepresentMoveImpl;
+    const int32_t unit = GetActiveUnit();
+    if (unit == -1)
+        return;
+    IRepresentUnitServices& units = SGetRepresentUnitServices();
+    units.SetActionTrigger(unit, units.GetActionPartName(unit, 0), &IgnoreTrigger, 0, 0, a, b, c,
+                           text1, text2, text3);
 }

@@ -235,6 +235,99 @@ void SNpcRepresentServices::EnableMoveRPCtrl(int32_t npcIndex, int32_t on)
         rp->EnableMoveRPCtrl(on);
 }
 
+void SNpcRepresentServices::ResetDmgTriggerBase(int32_t npcIndex, int32_t action,
+                                                SNpcActionTriggerCallback callback,
+                                                uint32_t cookieA, uint32_t cookieB, int32_t i1,
+                                                int32_t i2, int32_t i3, const char* name1,
+                                                const char* name2, const char* name3)
+{
+    if (SNpcRepresent* rp = Represent(npcIndex))
+        rp->ResetDmgTriggerBase(action, callback, cookieA, cookieB, i1, i2, i3, name1, name2,
+                                name3);
+}
+
+void SNpcRepresentServices::CastEF(int32_t npcIndex, const char* name, int32_t attach,
+                                   int32_t value)
+{
+    if (SNpcRepresent* rp = Represent(npcIndex))
+        rp->CastEF(name, attach, nullptr, value);
+}
+
+void SNpcRepresentServices::CastHitEF(int32_t npcIndex, const char* name, int32_t x, int32_t y,
+                                      int32_t z, int32_t height, int32_t radius, int32_t value,
+                                      int32_t weakness)
+{
+    if (SNpcRepresent* rp = Represent(npcIndex))
+        rp->CastHitEF(name, {x, y, z, height, radius, value, weakness});
+}
+
+void SNpcRepresentServices::Seek(int32_t npcIndex, int32_t ms)
+{
+    if (SNpcRepresent* rp = Represent(npcIndex))
+        rp->Seek(ms);
+}
+
+void SNpcRepresentServices::ForceReleaseRes(int32_t npcIndex, int32_t flag)
+{
+    if (SNpcRepresent* rp = Represent(npcIndex))
+        rp->ForceReleaseRes(flag);
+}
+
+void SNpcRepresentServices::AttachTo(int32_t npcIndex, int32_t targetId, const char* tag,
+                                     const char* seat)
+{
+    if (SNpcRepresent* rp = Represent(npcIndex))
+        rp->AttachToNode(tag, seat, static_cast<uint32_t>(targetId));
+}
+
+void SNpcRepresentServices::PlayFaceAct(int32_t npcIndex, const char* name, int32_t value)
+{
+    if (SNpcRepresent* rp = Represent(npcIndex))
+        rp->PlayFaceAct(name, value);
+}
+
+void SNpcRepresentServices::SetScale(int32_t npcIndex, int32_t scale, float factor, float base)
+{
+    if (SNpcRepresent* rp = Represent(npcIndex))
+        rp->SetScale(scale, factor, base);
+}
+
+void SNpcRepresentServices::Fade(int32_t npcIndex, int32_t mode, int32_t ms)
+{
+    if (SNpcRepresent* rp = Represent(npcIndex))
+        SGetRepresentUnitServices().SetFade(rp->GetMainUnit(), mode, ms);
+}
+
+void SNpcRepresentServices::ResetSoundScale(int32_t npcIndex, float scale)
+{
+    if (SNpcRepresent* rp = Represent(npcIndex))
+        rp->ResetSoundScale(static_cast<int32_t>(scale));
+}
+
+void SNpcRepresentServices::ResetSoundType(int32_t npcIndex, int32_t type)
+{
+    if (SNpcRepresent* rp = Represent(npcIndex))
+        rp->ResetSoundType(type);
+}
+
+void SNpcRepresentServices::ResetAlpha(int32_t npcIndex, int32_t mode, float alpha)
+{
+    if (SNpcRepresent* rp = Represent(npcIndex))
+        rp->ResetAlpha(mode, static_cast<int32_t>(alpha));
+}
+
+void SNpcRepresentServices::EnableCommonTrigger(int32_t npcIndex, const char* aniName,
+                                                const char* trigger, int32_t on)
+{
+    if (SNpcRepresent* rp = Represent(npcIndex))
+        SGetRepresentUnitServices().EnableCommonTrigger(rp->GetMainUnit(), aniName, trigger, on);
+}
+
+const char* SNpcRepresentServices::GetAniName(int32_t npcIndex, int32_t actionId)
+{
+    return Represent(npcIndex) ? SNpcRepresent::GetAniName(actionId) : "";
+}
+
 int32_t SNpcRepresentServices::GetPartRotation(int32_t npcIndex, int32_t part)
 {
     SNpcRepresent* rp = Represent(npcIndex);

@@ -5,8 +5,10 @@
 /// The NPCs' representation as the other modules reach it: every call goes
 /// to the representation (SNpcRepresent) of the NPC in the named pool slot, or
 /// to its bare scene-node operations. The camera and the second unit's logic
-/// position stay with the base class until their modules come. Installed
-/// while the NPC pool exists. Logic thread only.
+/// position stay with the base class until their modules come, and so do the
+/// stand mode, the motion parameter and the rate without an animation, which
+/// the representation has no operation for. Installed while the NPC pool
+/// exists. Logic thread only.
 class SNpcRepresentServices : public INpcRepresentServices
 {
 public:
@@ -57,5 +59,30 @@ public:
     /// At once for 0 ms, else over `ms`.
     void TurnBodyPart(int32_t npcIndex, int32_t part, int32_t angle, int32_t ms) override;
     void EnableMoveRPCtrl(int32_t npcIndex, int32_t on) override;
+
+    // The combat display and the client-side commands.
+    void ResetDmgTriggerBase(int32_t npcIndex, int32_t action, SNpcActionTriggerCallback callback,
+                             uint32_t cookieA, uint32_t cookieB, int32_t i1, int32_t i2, int32_t i3,
+                             const char* name1, const char* name2, const char* name3) override;
+    void CastEF(int32_t npcIndex, const char* name, int32_t attach, int32_t value) override;
+    void CastHitEF(int32_t npcIndex, const char* name, int32_t x, int32_t y, int32_t z,
+                   int32_t height, int32_t radius, int32_t value, int32_t weakness) override;
+    void Seek(int32_t npcIndex, int32_t ms) override;
+    void ForceReleaseRes(int32_t npcIndex, int32_t flag) override;
+    /// `targetId` is the represent id of the node to attach to.
+    void AttachTo(int32_t npcIndex, int32_t targetId, const char* tag, const char* seat) override;
+    void PlayFaceAct(int32_t npcIndex, const char* name, int32_t value) override;
+    void SetScale(int32_t npcIndex, int32_t scale, float factor, float base) override;
+    /// The main unit's SetFade.
+    void Fade(int32_t npcIndex, int32_t mode, int32_t ms) override;
+    /// The unit's sound volume is a whole number: the scale is cut to one.
+    void ResetSoundScale(int32_t npcIndex, float scale) override;
+    void ResetSoundType(int32_t npcIndex, int32_t type) override;
+    /// The unit's alpha switch takes whole numbers: `alpha` is cut to one.
+    void ResetAlpha(int32_t npcIndex, int32_t mode, float alpha) override;
+    /// The main unit's trigger.
+    void EnableCommonTrigger(int32_t npcIndex, const char* aniName, const char* trigger,
+                             int32_t on) override;
+    const char* GetAniName(int32_t npcIndex, int32_t actionId) override;
     int32_t GetPartRotation(int32_t npcIndex, int32_t part) override;
 };

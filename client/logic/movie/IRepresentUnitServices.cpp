@@ -235,6 +235,14 @@ void IRepresentUnitServices::EnableCallbackTrigger(int32_t, int32_t) {}
 void IRepresentUnitServices::EnableCameraShake(int32_t, float) {}
 void IRepresentUnitServices::ShowHitEF(int32_t, const char*, const int32_t (&)[7]) {}
 
+void IRepresentUnitServices::SetActionTrigger(int32_t, const char*, SRepresentTriggerCallback,
+                                              uint32_t, uint32_t, int32_t, int32_t, int32_t,
+                                              const char*, const char*, const char*)
+{
+}
+
+void IRepresentUnitServices::EnableCommonTrigger(int32_t, const char*, const char*, int32_t) {}
+
 void SSetRepresentUnitServices(IRepresentUnitServices* services)
 {
     g_representUnitServices = services;

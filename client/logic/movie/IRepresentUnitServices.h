@@ -53,6 +53,21 @@ struct SMoveToPosDesc
     int32_t unused = 0;
 };
 
+/// What an animation trigger hands its callback when it fires: the first
+/// cookie, the group index installed with the trigger and the second cookie
+/// (the receiver's serial id for a damage trigger).
+struct SRepresentTriggerRecord
+{
+    uint32_t cookieA = 0;
+    int32_t groupIdx = 0;
+    uint32_t cookieB = 0;
+};
+
+/// An animation trigger's callback, called on the logic thread: (trigger type, cookie A, the
+/// fired record) -> 1 when handled.
+using SRepresentTriggerCallback = uint32_t (*)(int32_t type, uint32_t cookie,
+                                               const SRepresentTriggerRecord* fired);
+
 /// Called on the logic thread with the descriptor's user data when a move of
 /// type 3 has ended.
 using SMoveDoneFunc = void (*)(uint64_t userData);
@@ -231,6 +246,16 @@ public:
     virtual void EnableCallbackTrigger(int32_t unit, int32_t on);
     virtual void EnableCameraShake(int32_t unit, float factor);
     virtual void ShowHitEF(int32_t unit, const char* name, const int32_t (&values)[7]);
+    /// Installs on the node a trigger of the animation `name` (empty or null: the current
+    /// one) that calls `callback` with the cookies; the integers and the three effect names
+    /// (hit, beaten, callback; each may be null) travel with it.
+    virtual void SetActionTrigger(int32_t unit, const char* name,
+                                  SRepresentTriggerCallback callback, uint32_t cookieA,
+                                  uint32_t cookieB, int32_t i1, int32_t i2, int32_t i3,
+                                  const char* name1, const char* name2, const char* name3);
+    /// Wakes (`on` non-zero) or puts to sleep the trigger `trigger` of animation `aniName`.
+    virtual void EnableCommonTrigger(int32_t unit, const char* aniName, const char* trigger,
+                                     int32_t on);
 };
 
 /// Installs the representation layer's unit services (null: none); not owned. Logic thread.

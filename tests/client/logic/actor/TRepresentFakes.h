@@ -189,6 +189,66 @@ public:
     {
         m_journal->Call("Unit.EnableCameraShake", unit, Hundredths(factor));
     }
+    void ForceReleaseRes(int32_t unit, int32_t value) override
+    {
+        m_journal->Call("Unit.ForceReleaseRes", unit, value);
+    }
+    void AttachTo(int32_t unit, const char* tag, uint32_t targetId, int32_t a,
+                  const char* seat) override
+    {
+        m_journal->Call("Unit.AttachTo", unit, tag, targetId, a, seat);
+    }
+    void PlayFaceAct(int32_t unit, const char* name, int32_t value) override
+    {
+        m_journal->Call("Unit.PlayFaceAct", unit, name, value);
+    }
+    void ResetSoundScale(int32_t unit, int32_t value) override
+    {
+        m_journal->Call("Unit.ResetSoundScale", unit, value);
+    }
+    void ResetSoundType(int32_t unit, int32_t value) override
+    {
+        m_journal->Call("Unit.ResetSoundType", unit, value);
+    }
+    void ResetAlpha(int32_t unit, int32_t a, int32_t b) override
+    {
+        m_journal->Call("Unit.ResetAlpha", unit, a, b);
+    }
+    void SetActionRate(int32_t unit, const char* name, float rate) override
+    {
+        m_journal->Call("Unit.SetActionRate", unit, name, Hundredths(rate));
+    }
+    void EnableMoveRPCtrl(int32_t unit, int32_t value) override
+    {
+        m_journal->Call("Unit.EnableMoveRPCtrl", unit, value);
+    }
+    void EnalbeActLoop(int32_t unit, const char* name, int32_t on) override
+    {
+        m_journal->Call("Unit.EnalbeActLoop", unit, name, on);
+    }
+    int32_t IsActionPlayed(int32_t, const char* name) override
+    {
+        return actionsPlayed.count(name ? name : "") ? 1 : 0;
+    }
+    void ShowHitEF(int32_t unit, const char* name, const int32_t (&v)[7]) override
+    {
+        m_journal->Call("Unit.ShowHitEF", unit, name, v[0], v[1], v[2], v[3], v[4], v[5], v[6]);
+    }
+    // "Unit.SetActionTrigger(unit, name, cookieA, cookieB, i1, i2, i3, name1, name2, name3)";
+    // the callback is kept in `lastTrigger`.
+    void SetActionTrigger(int32_t unit, const char* name, SRepresentTriggerCallback callback,
+                          uint32_t cookieA, uint32_t cookieB, int32_t i1, int32_t i2, int32_t i3,
+                          const char* name1, const char* name2, const char* name3) override
+    {
+        m_journal->Call("Unit.SetActionTrigger", unit, name, cookieA, cookieB, i1, i2, i3, name1,
+                        name2, name3);
+        lastTrigger = callback;
+    }
+    void EnableCommonTrigger(int32_t unit, const char* aniName, const char* trigger,
+                             int32_t on) override
+    {
+        m_journal->Call("Unit.EnableCommonTrigger", unit, aniName, trigger, on);
+    }
 
     int32_t createResult = 1;
     std::set<int32_t> noNode;
@@ -200,6 +260,8 @@ public:
     std::map<std::pair<int32_t, int32_t>, int32_t> currentAngles;
     std::set<int32_t> partNames;
     std::set<std::string> actionsInSlot;
+    std::set<std::string> actionsPlayed;
+    SRepresentTriggerCallback lastTrigger = nullptr;
 
 private:
     TBenchJournal* m_journal;
