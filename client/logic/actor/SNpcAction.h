@@ -417,7 +417,7 @@ private:
     void UpdateCast();
     int32_t StartHurt();
     void UpdateHurt();
-    /// Moves the model by the key frame's offset `d` over its duration and runs its text.
+    /// Moves the model by a key frame's offset `d` (when not zero) over `frames` frames.
     void ApplyKeyFrameMove(const SLogicVectorBase& d, uint32_t frames);
     void StartDeath();
     void UpdateDeath();
