@@ -243,6 +243,15 @@ void INpcRepresentServices::SetMotionParam(int32_t, int32_t)
 {
 }
 
+void INpcRepresentServices::ChgMovement(int32_t, const SLogicVectorBase&, int32_t)
+{
+}
+
+int32_t INpcRepresentServices::IsActionDone(int32_t)
+{
+    return 1;
+}
+
 void SSetNpcRepresentServices(INpcRepresentServices* services)
 {
     g_npcRepresentServices = services;

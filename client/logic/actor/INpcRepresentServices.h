@@ -128,6 +128,11 @@ public:
     virtual void SetStandMode(int32_t npcIndex, int32_t mode);
     /// Passes the value of the action part's motion slot 0 to the model.
     virtual void SetMotionParam(int32_t npcIndex, int32_t value);
+    // The model moves of cast and hurt key frames.
+    /// Moves the model by `delta` over `ms` (SNpcRepresent::ChgMovement).
+    virtual void ChgMovement(int32_t npcIndex, const SLogicVectorBase& delta, int32_t ms);
+    /// 1 once the model's current action has played out (also without a model).
+    virtual int32_t IsActionDone(int32_t npcIndex);
 
     // The combat display and the client-side commands.
 

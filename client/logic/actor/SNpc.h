@@ -514,6 +514,29 @@ public:
     /// player is missing.
     int32_t ChkPlayerFlag0() const;
 
+    // Casts, hurts, deaths and special actions started through the NPC.
+    /// Killed by the NPC of pool slot `killerIndex`: unless already dying or being killed, a
+    /// death starts and the life becomes 0.
+    void Kill(int32_t killerIndex);
+    /// A special action `actionId` (0..139) in `mode` (0..2) at speed 100 % without a chained
+    /// action; an NPC alive and `standFirst` non-zero stands first. Ids and modes outside the
+    /// ranges are ignored.
+    void StartSpecial(int32_t actionId, int32_t mode, int32_t count, int32_t direction,
+                      int32_t moveBreak, int32_t interruptValue, int32_t turnFlag,
+                      int32_t firstPlay, int32_t standFirst);
+    /// Ends a special action: an endless one at once, any other after one more play.
+    void EndSpecial();
+    /// SNpcAction::Hurt.
+    int32_t Hurt(int32_t skillId, int32_t variant, int32_t attacker, int32_t turnMode)
+    {
+        return m_action.Hurt(skillId, variant, attacker, turnMode);
+    }
+    void SetCastMotion(const SLogicVectorBase& velocity, const SLogicVectorBase& acceleration,
+                       int32_t distance)
+    {
+        m_action.SetCastMotion(velocity, acceleration, distance);
+    }
+
     // Placement, movement and turning.
     /// Turn modes (`rot_chg_normal`, `rot_chg_sync`, `rot_chg_null`).
     static constexpr int32_t ROT_CHG_NORMAL = 0;

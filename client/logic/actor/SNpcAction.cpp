@@ -240,8 +240,8 @@ void SNpcAction::UpdateFrame()
     case KIND_SPECIAL:
     case KIND_ATTACH:
     case KIND_NORMAL_ACT:
-        // The frame work of casts, hurts, deaths, revives, special actions, attaches and
-        // normal acts joins here with those kinds.
+        // The kinds whose body the model and the data drive (SNpcActionCast.cpp and beside).
+        UpdateBodyKind();
         break;
     case KIND_JUMP:
         // A jump hands its movement to the model and ends at its first frame; the support

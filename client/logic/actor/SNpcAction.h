@@ -339,4 +339,107 @@ private:
     int32_t IsFight() const;
 
     int32_t m_standMode = 0;
+
+    // Casts, hurts, deaths, revives, special actions, attaches and normal acts.
+public:
+    /// Queues a cast (skill `id`, aim form `p2`, aim values `p3`, `p4`) and starts it: 0 when
+    /// it started, 1 when it was refused.
+    int32_t CastSkill(int32_t id, int32_t p2, int32_t p3, int32_t p4);
+    /// While casting a held skill of id 1..4000 not yet cancelled: marks the cast cancelled
+    /// and, unless `quiet`, stops the model's cast animation. The cast runs on to its end.
+    void CancelCast(int32_t quiet);
+    /// CancelCast (not quiet) when the cast may be cancelled now.
+    void ChkCancelSkill();
+    /// While casting: the aim values from `a` and `b` by the aim form; the aim pitch from `c`
+    /// unless it is -1.
+    void SetCastAim(int32_t a, int32_t b, int32_t c);
+    /// While casting a skill whose template column 96 is above 0: stores the three extra aim
+    /// values and returns 1; else 0.
+    int32_t SetCastExtra(int32_t first, int32_t second, int32_t third);
+    /// While casting and holding skill `skillId`: casts it again from the current aim.
+    void ContiCastSkill(int32_t skillId);
+    /// While casting: motion slot 1 gets the velocity and acceleration (whole units), limited
+    /// to `distance` when it is above 0.
+    void SetCastMotion(const SLogicVectorBase& velocity, const SLogicVectorBase& acceleration,
+                       int32_t distance);
+    /// The cast skill id while casting, else 0.
+    int32_t GetCurCastSkillID() const;
+    /// The cast frame counter while casting, else 0.
+    int32_t GetCurCastSkillFrame() const;
+    /// While casting at a target NPC: that NPC when it is still live in this NPC's map; else
+    /// null.
+    SNpc* GetCastTargetNpc() const;
+    /// A hurt by skill `skillId` (data group `variant`) from the NPC of pool slot `attacker`,
+    /// turning by `turnMode` (0 away from the attacker, 1 toward it, else none); 1 when it
+    /// started.
+    int32_t Hurt(int32_t skillId, int32_t variant, int32_t attacker, int32_t turnMode);
+    /// While hurt: the hurt ends `frames` frames after the current one.
+    void SetHurtEndFrameByCur(int32_t frames);
+    /// A death with the parameters and the death word of the phase (low 4 bits), the fall
+    /// byte and the template's hold (column 40).
+    void StartDeathPacked(int32_t p1, int32_t p2, int32_t p3, int32_t fall, int32_t phase);
+    /// Revives the NPC.
+    void Revive();
+    /// Death word fields: the hold (bit 15 unlimited), the fall value and the phase.
+    static constexpr uint32_t DEATH_HOLD_MASK = 0xFFFF;
+    static constexpr uint32_t DEATH_HOLD_UNLIMITED = 0x8000;
+    static constexpr int32_t DEATH_FALL_SHIFT = 16;
+    static constexpr int32_t DEATH_PHASE_SHIFT = 28;
+    /// Death phases: dying, settled, immediate end, done.
+    static constexpr int32_t DEATH_DYING = 0;
+    static constexpr int32_t DEATH_SETTLED = 1;
+    static constexpr int32_t DEATH_END_NOW = 2;
+    static constexpr int32_t DEATH_DONE = 3;
+    /// The phase of the current death word.
+    int32_t GetDeathPhase() const;
+    /// A special action `actionId` (0..139) in `mode` (0..2), played `count` times (255
+    /// endless) facing `direction` (packed as the command's words); the start's result (1
+    /// started, 0 refused).
+    int32_t Special(int32_t actionId, int32_t mode, int32_t count, int32_t direction,
+                    int32_t moveBreak, int32_t interruptValue, int32_t speedPercent,
+                    int32_t turnFlag, int32_t firstPlay, int32_t chained, int32_t chainedCount);
+    /// Plays the named animation as a normal act (`p2` non-zero loops it; `p3` the rate in
+    /// thousandths).
+    void NormalAct(const char* name, int32_t p1, int32_t p2, int32_t p3);
+    /// Switches off the loop of the model's action in action part 1 and lets the normal act end.
+    void ClientEndNormalActLoop();
+    /// Turns the model toward `direction` (-1 the NPC's) while the special action stays.
+    void FaceSpecial(int32_t strafe, int32_t direction);
+    /// Formats a name of the resource common settings with `value` when it holds exactly one
+    /// %d and otherwise only %%; any other text is copied as it stands. Bounded by `size`.
+    static void FormatTagName(const char* format, int32_t value, char* out, size_t size);
+
+private:
+    /// The common start steps for `kind` with the new command's parameters.
+    void BeginOwnKind(int32_t kind);
+    /// DoCmd's starts of kinds 3 to 7 and 9; the start routine's result.
+    int32_t StartBodyKind(int32_t kind);
+    /// The frame work of kinds 3 to 7, 9 and 10.
+    void UpdateBodyKind();
+    /// DoCmd's cast: the target serial becomes a pool index, a missing skill is added (NPCs
+    /// other than the own player's), then StartCast.
+    int32_t DoCastCmd();
+    int32_t StartCast();
+    void UpdateCast();
+    int32_t StartHurt();
+    void UpdateHurt();
+    /// Moves the model by a key frame's offset `d` (when not zero) over `frames` frames.
+    void ApplyKeyFrameMove(const SLogicVectorBase& d, uint32_t frames);
+    void StartDeath();
+    void UpdateDeath();
+    /// The end of a death: the NPC's added attributes go and the phase becomes done.
+    void FinishDeath();
+    void StartRevive();
+    void UpdateRevive();
+    /// Starts the special action of the new command; 1 started, 0 refused.
+    int32_t StartSpecial(int32_t firstPlay, int32_t chained, int32_t chainedCount);
+    void UpdateSpecial();
+    /// A chained special action, or the end of the special.
+    void FinishSpecial();
+    int32_t StartAttach();
+    void UpdateAttach();
+    /// Attaches the model to the other NPC's model by the common tag names.
+    void MakeAttachment(SNpc* npc, SNpc* other);
+    void StartNormalAct();
+    void UpdateNormalAct();
 };

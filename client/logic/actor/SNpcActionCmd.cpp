@@ -80,8 +80,8 @@ int32_t SNpcAction::DoCmd(int32_t kind, int32_t p1, int32_t p2, int32_t p3, int3
     case KIND_REVIVE:
     case KIND_SPECIAL:
     case KIND_ATTACH:
-        // Casts, hurts, deaths, revives, special actions and attaches join here with their
-        // start routines; until then they are refused.
+        // The kinds whose body the model and the data drive (SNpcActionCast.cpp and beside).
+        result = StartBodyKind(kind);
         break;
     case KIND_JUMP:
         result = StartJump();

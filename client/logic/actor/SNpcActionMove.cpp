@@ -128,9 +128,11 @@ int32_t SNpcAction::StartRun()
         return 0;
     if (m_curCmd.kind == KIND_SKILL && !m_interruptible)
     {
-        // A cast that passes its interrupt test is cancelled for the run; that joins here with
-        // the cast. Until then the cast keeps the NPC.
-        return 0;
+        // A cast that passes its interrupt test is cancelled for the run (the run then waits).
+        const SSkill* skill = npc->GetSkillList().FindSkill(m_curCmd.param1);
+        if (!skill || !skill->ChkInterruptMode1())
+            return 0;
+        CancelCast(0);
     }
     if (!m_interruptible)
         return 1;

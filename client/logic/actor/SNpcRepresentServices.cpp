@@ -131,6 +131,26 @@ void SNpcRepresentServices::EnableFade(int32_t npcIndex, int32_t on)
         rp->EnableFade(on);
 }
 
+void SNpcRepresentServices::ChgMovement(int32_t npcIndex, const SLogicVectorBase& delta,
+                                        int32_t ms)
+{
+    if (SNpcRepresent* rp = Represent(npcIndex))
+        rp->ChgMovement(delta, ms);
+}
+
+int32_t SNpcRepresentServices::IsActionDone(int32_t npcIndex)
+{
+    SNpcRepresent* rp = Represent(npcIndex);
+    return rp ? rp->IsActionDone() : 1;
+}
+
+void SNpcRepresentServices::AttachTo(int32_t npcIndex, int32_t targetId, const char* tag,
+                                     const char* seat)
+{
+    if (SNpcRepresent* rp = Represent(npcIndex))
+        rp->AttachTo(tag, seat, targetId);
+}
+
 void SNpcRepresentServices::ShowNode(uint32_t node, int32_t visible)
 {
     SNpcRepresent::ShowNode(node, visible);

@@ -38,6 +38,9 @@ public:
     void ExportSetAction(int32_t npcIndex, int32_t actionId, int32_t a, int32_t b, int32_t c,
                          int32_t d, int32_t e, int32_t f) override;
     void EnableFade(int32_t npcIndex, int32_t on) override;
+    void ChgMovement(int32_t npcIndex, const SLogicVectorBase& delta, int32_t ms) override;
+    int32_t IsActionDone(int32_t npcIndex) override;
+    void AttachTo(int32_t npcIndex, int32_t targetId, const char* tag, const char* seat) override;
     void ShowNode(uint32_t node, int32_t visible) override;
     void SetNodeFigureRes(uint32_t node, int32_t figureId) override;
     void PlayNodeAction(uint32_t node, int32_t actionId, int32_t value, int32_t loop) override;

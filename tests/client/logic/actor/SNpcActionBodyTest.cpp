@@ -1,0 +1,677 @@
+// The action kinds whose body the model and the data drive: casts, hurts, deaths and revives.
+
+#include "client/logic/actor/SNpcAction.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "client/logic/actor/SNpc.h"
+#include "client/logic/combat/SSkillCtrlSet.h"
+#include "client/logic/combat/SSkillDDData.h"
+#include "client/logic/config/SClientCfgReaders.h"
+#include "tests/client/logic/combat/TSkillBench.h"
+
+namespace
+{
+using Lines = std::vector<std::string>;
+
+// The representation with the key-frame moves of the model
+// ("NpcRepresent.ChgMovement(3, (0, 100, 0), 100)") and its named effects.
+class TBodyActRepresent : public TFakeNpcRepresent
+{
+public:
+    explicit TBodyActRepresent(TBenchJournal* journal)
+        : TFakeNpcRepresent(journal), m_bodyJournal(journal)
+    {
+    }
+    void ChgMovement(int32_t npcIndex, const SLogicVectorBase& delta, int32_t ms) override
+    {
+        m_bodyJournal->Call("NpcRepresent.ChgMovement", npcIndex, delta, ms);
+    }
+    void CastEF(int32_t npcIndex, const char* name, int32_t attach, int32_t value) override
+    {
+        m_bodyJournal->Call("NpcRepresent.CastEF", npcIndex, std::string(name), attach, value);
+    }
+    void AttachTo(int32_t npcIndex, int32_t targetId, const char* tag, const char* seat) override
+    {
+        m_bodyJournal->Call("NpcRepresent.AttachTo", npcIndex, targetId, std::string(tag),
+                            std::string(seat));
+    }
+    // Models exist for the NPCs of `withModel` only.
+    int32_t GetRPID(int32_t npcIndex) override { return withModel.count(npcIndex) ? npcIndex : -1; }
+
+    std::set<int32_t> withModel;
+
+private:
+    TBenchJournal* m_bodyJournal;
+};
+
+// NPC templates: 1 a monster, 2 a player, 3 a monster of scale 1500 (death hold 0, death
+// movie 0). Skills: 1 with control data 1 (3 frames), 2 without control data, 3 with control
+// data 3 and template column 96 set (it may take extra aim values), 4 cancelable (column 84
+// 1) with control data 1 and the interrupt test of moves. Every control-data file starts with
+// 30 frames and no key frames; the tests change the loaded data in place.
+class SNpcActionBodyTest : public TSkillBench
+{
+protected:
+    static constexpr int32_t BIG = 3;
+
+    void SetUp() override
+    {
+        TSkillBench::SetUp();
+        Fakes().represent.reset();
+        Fakes().represent = std::make_unique<TBodyActRepresent>(&Journal());
+    }
+
+    void Open()
+    {
+        for (int32_t id : {1, 3})
+            WriteGameFile("settings/skill/data/" + std::to_string(id) + ".sdd",
+                          std::string("\x00\x00\x00\x00\x1E\x00\x28\x00\xC8\x00\x00\x00\x00\x00", 14));
+        TWriteTabTable("settings/npc/npcscale.txt", {"npc_scale_type", "npc_scale_val"},
+                       {{"1", "1500"}});
+        WriteNpcTemplates({{{"npcta_name", "wolf"}, {"npcta_type", "1"}},
+                           {{"npcta_name", "hero"}, {"npcta_type", "0"}},
+                           {{"npcta_name", "ogre"}, {"npcta_type", "1"}, {"npcta_rpscale", "1"}}});
+        WriteTemplates(std::vector<TMapRow>{TMapRow()});
+        WriteSkills({{{"skill_attr_cast_ctrl_id", "1"}},
+                     {{"skill_attr_cast_ctrl_id", "2"}},
+                     {{"skill_attr_cast_ctrl_id", "3"}, {"skill_attr_chgdir_angle_limit", "5"}},
+                     {{"skill_attr_cast_ctrl_id", "1"}, {"skill_attr_casttype", "1"}}});
+        WriteStrings();
+        StartSet();
+        Maps().UseNavigation().freeMoves = true;
+        m_map = Maps().LoadMap(1);
+        ASSERT_NE(m_map, nullptr);
+        Script().Remove("G_NpcSet.LoadLevelAttrCircle");
+        Script().Remove("G_NpcSet.LoadLevelAttr");
+        ASSERT_EQ(Mgr().Init(), 1) << Script().Printed();
+        ASSERT_EQ(Mgr().AllocateAttr(4), 1);
+        ASSERT_NE(Data(1), nullptr);
+        Data(1)->TotalFrames = 3;
+        Journal().Clear();
+    }
+
+    SSkillDDData* Data(int32_t ctrlId)
+    {
+        SSkillCtrlSet* set = SGetSkillCtrlSet();
+        return set ? set->GetSkillDDData(ctrlId) : nullptr;
+    }
+
+    // An NPC of the template at `pos` facing `direction`, with skills 1 to 4 at level 1.
+    SNpc* Make(int32_t templateId, SLogicVectorBase pos = {1000, 1000, 0}, int32_t direction = 0)
+    {
+        SNpc* npc = Npc(Enter(templateId, pos));
+        if (!npc)
+            return nullptr;
+        npc->Turn(direction, SNpc::ROT_CHG_NULL, 1, 1, 0);
+        for (int32_t id = 1; id <= 4; ++id)
+            npc->GetSkillList().AddSkill(id, 1);
+        Journal().Clear();
+        return npc;
+    }
+
+    static void Frames(SNpc* npc, int32_t n)
+    {
+        for (int32_t i = 0; i < n; ++i)
+            npc->GetAction().Tick(50);
+    }
+
+    static std::string Idx(const SNpc* npc) { return std::to_string(npc->GetPoolIndex()); }
+};
+
+TEST_F(SNpcActionBodyTest, ACastRunsItsControlDataFramesThenStands)
+{
+    Open();
+    SNpc* npc = Make(1);
+    SNpcAction& action = npc->GetAction();
+    EXPECT_EQ(action.CastSkill(1, 0, 0, 0), 0);
+    EXPECT_EQ(action.GetCurKind(), SNpcAction::KIND_SKILL);
+    EXPECT_EQ(action.IsInterruptible(), 0u);
+    EXPECT_EQ(action.GetCurCastSkillID(), 1);
+    Frames(npc, 2);
+    EXPECT_EQ(action.GetCurCastSkillFrame(), 2);
+    Frames(npc, 1);
+    EXPECT_EQ(action.GetCurKind(), SNpcAction::KIND_STAND);
+    EXPECT_EQ(action.GetCurCastSkillID(), 0);
+}
+
+TEST_F(SNpcActionBodyTest, CastsWithoutSkillOrControlDataAreRefused)
+{
+    Open();
+    SNpc* npc = Make(1);
+    SNpcAction& action = npc->GetAction();
+    action.ForceStand();
+    // No control data, a skill the NPC lacks: 1, and the NPC keeps standing.
+    EXPECT_EQ(action.CastSkill(2, 0, 0, 0), 1);
+    EXPECT_EQ(action.CastSkill(9, 0, 0, 0), 1);
+    EXPECT_EQ(action.GetCurKind(), SNpcAction::KIND_STAND);
+    EXPECT_EQ(action.IsInterruptible(), 1u);
+    // Through DoCmd a refused cast leaves the interruptible value as it was.
+    EXPECT_EQ(action.DoCmd(SNpcAction::KIND_SKILL, 2, 0, 0, 0), 1);
+    EXPECT_EQ(action.IsInterruptible(), 1u);
+}
+
+TEST_F(SNpcActionBodyTest, TheServersCastTeachesOtherNpcsTheSkillFirst)
+{
+    Open();
+    SNpc* npc = Npc(Enter(1, {1000, 1000, 0}));
+    ASSERT_EQ(npc->GetSkillList().FindSkill(1), nullptr);
+    EXPECT_EQ(npc->GetAction().DoCmd(SNpcAction::KIND_SKILL, 1, 0, 0, 0), 0);
+    ASSERT_NE(npc->GetSkillList().FindSkill(1), nullptr);
+    EXPECT_EQ(npc->GetSkillList().FindSkill(1)->GetLevel(), 1);
+    EXPECT_EQ(npc->GetDoing(), SNpcAction::KIND_SKILL);
+    // The own player's body is never taught by a cast.
+    const int32_t own = EnterClientPlayer({2000, 1000, 0});
+    EXPECT_EQ(Npc(own)->GetAction().DoCmd(SNpcAction::KIND_SKILL, 1, 0, 0, 0), 1);
+    EXPECT_EQ(Npc(own)->GetSkillList().FindSkill(1), nullptr);
+}
+
+TEST_F(SNpcActionBodyTest, ACastAtATargetNpcNeedsItsSerial)
+{
+    Open();
+    SNpc* npc = Make(1);
+    SNpc* target = Make(1, {1200, 1000, 0});
+    SNpcAction& action = npc->GetAction();
+    EXPECT_EQ(action.DoCmd(SNpcAction::KIND_SKILL, 1, -1, 777777, 0), 1);
+    EXPECT_NE(action.GetCurKind(), SNpcAction::KIND_SKILL);
+    EXPECT_EQ(action.DoCmd(SNpcAction::KIND_SKILL, 1, -1, int32_t(target->GetSerial()),
+                           (0x1234 << 16) | 5),
+              0);
+    EXPECT_EQ(action.GetCurCmd().param3, target->GetPoolIndex());
+    EXPECT_EQ(action.GetCastTargetNpc(), target);
+    action.SetCastAim(0x2000, 7, 99);
+    EXPECT_EQ(action.GetCurCmd().param4, (0x2000 << 16) | 7);
+    EXPECT_EQ(action.GetState().castPitch, 99);
+    action.SetCastAim(0x3000, 8, -1);
+    EXPECT_EQ(action.GetState().castPitch, 99);
+}
+
+TEST_F(SNpcActionBodyTest, KeyFramesMoveTheModelByTheScaledTurnedOffset)
+{
+    Open();
+    SSkillDDTransKeyFrame key;
+    key.Frame = 1;
+    key.DeltaX = 100;
+    key.DeltaFrame = 2;
+    Data(1)->AtkerKeyFrames[1] = key;
+    SNpc* npc = Make(BIG, {1000, 1000, 0}, 16384);
+    ASSERT_EQ(npc->GetScaleP(), 1500);
+    ASSERT_EQ(npc->GetAction().CastSkill(1, 0, 0, 0), 0);
+    Frames(npc, 2);
+    const Lines moves = Journal().Matching("NpcRepresent.ChgMovement");
+    ASSERT_EQ(moves.size(), 1u);
+    // (150, 0) turned a quarter: (0, 150) within the rounding of the sine table.
+    int32_t index = -1, x = 0, y = 0, z = 0, ms = 0;
+    ASSERT_EQ(std::sscanf(moves[0].c_str(), "NpcRepresent.ChgMovement(%d, (%d, %d, %d), %d)",
+                          &index, &x, &y, &z, &ms),
+              5);
+    EXPECT_EQ(index, npc->GetPoolIndex());
+    EXPECT_LE(std::abs(x), 1);
+    EXPECT_GE(y, 149);
+    EXPECT_LE(y, 150);
+    EXPECT_EQ(z, 0);
+    EXPECT_EQ(ms, 100);
+}
+
+TEST_F(SNpcActionBodyTest, KeyFrameTextRunsWithTheNpcAsRole)
+{
+    Open();
+    SSkillDDTransKeyFrame key;
+    key.Script = "KeyRole = pRole";
+    Data(1)->AtkerKeyFrames[0] = key;
+    SNpc* npc = Make(1);
+    ASSERT_EQ(npc->GetAction().CastSkill(1, 0, 0, 0), 0);
+    Frames(npc, 1);
+    Script().Run("KeyRoleSet = KeyRole ~= nil and 'yes' or 'no'; "
+                 "RoleLeft = pRole ~= nil and 'yes' or 'no'");
+    EXPECT_EQ(Script().Text("KeyRoleSet"), "yes") << Script().Printed();
+    EXPECT_EQ(Script().Text("RoleLeft"), "no");
+    EXPECT_TRUE(Journal().Matching("NpcRepresent.ChgMovement").empty());
+}
+
+TEST_F(SNpcActionBodyTest, ACancelledCastRunsToItsEndAndCancelsOnce)
+{
+    Open();
+    SNpc* npc = Make(1);
+    SNpcAction& action = npc->GetAction();
+    ASSERT_EQ(action.CastSkill(4, 0, 0, 0), 0);
+    EXPECT_EQ(action.CanCancelCast(), 1);
+    action.ChkCancelSkill();
+    EXPECT_EQ(action.GetState().castFlags & 0x8, 0x8);
+    EXPECT_EQ(action.CanCancelCast(), 0);
+    const Lines stops = Journal().Matching("NpcRepresent.SetPos");
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_EQ(stops[0], "NpcRepresent.SetPos(" + Idx(npc) + ", (1000, 1000, 0), 5, 0, 0, 140, 0)");
+    Journal().Clear();
+    action.CancelCast(0);
+    EXPECT_TRUE(Journal().Matching("NpcRepresent.SetPos").empty());
+    Frames(npc, 2);
+    EXPECT_EQ(action.GetCurKind(), SNpcAction::KIND_SKILL);
+    Frames(npc, 1);
+    EXPECT_EQ(action.GetCurKind(), SNpcAction::KIND_STAND);
+}
+
+TEST_F(SNpcActionBodyTest, ExtraAimValuesNeedTheSkillsColumn96)
+{
+    Open();
+    SNpc* npc = Make(1);
+    SNpcAction& action = npc->GetAction();
+    EXPECT_EQ(action.SetCastExtra(1, 2, 3), 0);
+    ASSERT_EQ(action.CastSkill(1, 0, 0, 0), 0);
+    EXPECT_EQ(action.SetCastExtra(1, 2, 3), 0);
+    ASSERT_EQ(action.CastSkill(3, -2, 100, 200), 0);
+    EXPECT_EQ(action.SetCastExtra(4, 5, 6), 1);
+    EXPECT_EQ(action.GetState().castExtra[2], 6);
+    // The re-cast of an angle skill keeps the angle.
+    action.ContiCastSkill(3);
+    EXPECT_EQ(action.GetCurCmd().param2, -2);
+    EXPECT_EQ(action.GetCurCmd().param3, 100);
+    EXPECT_EQ(action.GetCurCmd().param4, 200);
+    EXPECT_EQ(action.GetCurCastSkillFrame(), 0);
+}
+
+TEST_F(SNpcActionBodyTest, ARunBreaksACastOnlyThroughItsInterruptTest)
+{
+    Open();
+    SNpc* npc = Make(1);
+    SNpcAction& action = npc->GetAction();
+    ASSERT_EQ(action.CastSkill(1, 0, 0, 0), 0);
+    action.RunTo(3000, 1000, 0, 0, 0);
+    EXPECT_EQ(action.GetCurKind(), SNpcAction::KIND_SKILL);
+    EXPECT_EQ(action.GetState().castFlags & 0x8, 0);
+}
+
+// Hurts
+
+TEST_F(SNpcActionBodyTest, AHurtTurnsByItsModeAndEndsAtItsEndFrame)
+{
+    Open();
+    SSkillDDDeferData group;
+    group.EndFrame = 4;
+    Data(1)->DeferData[2] = group;
+    SNpc* attacker = Make(1, {1000, 2000, 0}, 0x1000);
+    SNpc* npc = Make(1);
+    SNpcAction& action = npc->GetAction();
+    // No hurt data for variant 1; an attacker outside the pool.
+    EXPECT_EQ(action.Hurt(1, 1, attacker->GetPoolIndex(), 0), 0);
+    EXPECT_EQ(action.Hurt(1, 2, 499, 0), 0);
+    EXPECT_EQ(action.GetCurKind(), SNpcAction::KIND_NONE);
+    // Mode 0 turns away from the attacker's facing, within the wobble.
+    EXPECT_EQ(action.Hurt(1, 2, attacker->GetPoolIndex(), 0), 1);
+    EXPECT_EQ(action.GetCurKind(), SNpcAction::KIND_HURT);
+    EXPECT_EQ(action.IsInterruptible(), 0u);
+    EXPECT_GE(npc->GetDirection(), 0x9000 - 5);
+    EXPECT_LE(npc->GetDirection(), 0x9000 + 4);
+    EXPECT_EQ(action.GetState().hurtEndFrame, 4);
+    EXPECT_EQ(action.GetState().hurtAttackerSerial, attacker->GetSerial());
+    // Mode 1 turns toward it (a quarter turn up the y axis); other modes keep the facing.
+    npc->Turn(0, SNpc::ROT_CHG_NULL, 1, 1, 0);
+    EXPECT_EQ(action.Hurt(1, 2, attacker->GetPoolIndex(), 1), 1);
+    EXPECT_GE(npc->GetDirection(), 0x4000 - 6);
+    EXPECT_LE(npc->GetDirection(), 0x4000 + 5);
+    npc->Turn(0x100, SNpc::ROT_CHG_NULL, 1, 1, 0);
+    EXPECT_EQ(action.Hurt(1, 2, attacker->GetPoolIndex(), 7), 1);
+    EXPECT_EQ(npc->GetDirection(), 0x100);
+    Frames(npc, 4);
+    EXPECT_EQ(action.GetCurKind(), SNpcAction::KIND_HURT);
+    Frames(npc, 1);
+    EXPECT_EQ(action.GetCurKind(), SNpcAction::KIND_STAND);
+}
+
+TEST_F(SNpcActionBodyTest, AHurtEndsOnceTheAttackerHasLeft)
+{
+    Open();
+    SSkillDDDeferData group;
+    group.EndFrame = 20;
+    Data(1)->DeferData[0] = group;
+    SNpc* attacker = Make(1, {1000, 2000, 0});
+    SNpc* npc = Make(1);
+    SNpcAction& action = npc->GetAction();
+    ASSERT_EQ(action.Hurt(1, 0, attacker->GetPoolIndex(), 2), 1);
+    action.SetHurtEndFrameByCur(1);
+    EXPECT_EQ(action.GetState().hurtEndFrame, 1);
+    action.SetHurtEndFrameByCur(30);
+    Frames(npc, 2);
+    EXPECT_EQ(action.GetCurKind(), SNpcAction::KIND_HURT);
+    attacker->SetPendingDestroy(1);
+    Frames(npc, 1);
+    EXPECT_EQ(action.GetCurKind(), SNpcAction::KIND_STAND);
+    // A dead-acting or pending NPC is not hurt.
+    attacker->SetPendingDestroy(0);
+    npc->SetPendingDestroy(1);
+    EXPECT_EQ(action.Hurt(1, 0, attacker->GetPoolIndex(), 2), 0);
+}
+
+TEST_F(SNpcActionBodyTest, HurtKeyFramesKnockTheNpcBackward)
+{
+    Open();
+    SSkillDDDeferData group;
+    group.EndFrame = 5;
+    SSkillDDTransKeyFrame key;
+    key.DeltaX = 100;
+    key.DeltaZ = 30;
+    key.DeltaFrame = 3;
+    group.KeyFrames[0] = key;
+    Data(1)->DeferData[0] = group;
+    SNpc* attacker = Make(1, {1000, 2000, 0});
+    SNpc* npc = Make(1);
+    ASSERT_EQ(npc->GetAction().Hurt(1, 0, attacker->GetPoolIndex(), 2), 1);
+    Frames(npc, 1);
+    const Lines moves = Journal().Matching("NpcRepresent.ChgMovement");
+    ASSERT_EQ(moves.size(), 1u);
+    int32_t index = -1, x = 0, y = 0, z = 0, ms = 0;
+    ASSERT_EQ(std::sscanf(moves[0].c_str(), "NpcRepresent.ChgMovement(%d, (%d, %d, %d), %d)",
+                          &index, &x, &y, &z, &ms),
+              5);
+    // Facing 0, the push of 100 goes toward -x, wobbled by -5 .. 4 on both axes.
+    EXPECT_GE(x, -100 - 6);
+    EXPECT_LE(x, -100 + 5);
+    EXPECT_GE(y, -6);
+    EXPECT_LE(y, 5);
+    EXPECT_EQ(z, 30);
+    EXPECT_EQ(ms, 150);
+}
+
+// Deaths and revives
+
+TEST_F(SNpcActionBodyTest, ADefaultDeathSettlesAtItsFirstFrameAndIsDoneAtItsThird)
+{
+    Open();
+    SNpc* npc = Make(1);
+    SNpcAction& action = npc->GetAction();
+    action.DoCmd(SNpcAction::KIND_DEATH, 0, 0, 0, 0);
+    EXPECT_EQ(action.GetCurKind(), SNpcAction::KIND_DEATH);
+    EXPECT_EQ(action.IsDeathStarted(), 1u);
+    EXPECT_EQ(action.GetDeathPhase(), SNpcAction::DEATH_DYING);
+    // The fall value is filled in (at least 1).
+    EXPECT_EQ((action.GetCurCmd().param4 >> 16) & 0xFF, 1);
+    EXPECT_EQ(Journal().Matching("NpcRepresent.ExportSetAction"),
+              Lines{"NpcRepresent.ExportSetAction(" + Idx(npc) + ", 14, 1, 1, 2, 0, 0, 1)"});
+    EXPECT_EQ(action.IsSettled(), 0);
+    Frames(npc, 1);
+    EXPECT_EQ(action.GetDeathPhase(), SNpcAction::DEATH_SETTLED);
+    EXPECT_EQ(action.IsSettled(), 1);
+    EXPECT_EQ(Journal().Matching("NpcRepresent.EnableFade"),
+              Lines{"NpcRepresent.EnableFade(" + Idx(npc) + ", 1)"});
+    Frames(npc, 1);
+    EXPECT_EQ(action.GetDeathPhase(), SNpcAction::DEATH_SETTLED);
+    Frames(npc, 1);
+    EXPECT_EQ(action.GetDeathPhase(), SNpcAction::DEATH_DONE);
+    Frames(npc, 5);
+    EXPECT_EQ(action.GetCurKind(), SNpcAction::KIND_DEATH);
+    EXPECT_EQ(action.GetDeathPhase(), SNpcAction::DEATH_DONE);
+    // A second death while the first has started does nothing.
+    Journal().Clear();
+    action.DoCmd(SNpcAction::KIND_DEATH, 0, 0, 0, 2 << 28);
+    EXPECT_EQ(action.GetDeathPhase(), SNpcAction::DEATH_DONE);
+    EXPECT_TRUE(Journal().Matching("NpcRepresent.ExportSetAction").empty());
+}
+
+TEST_F(SNpcActionBodyTest, DeathWordsHoldOrEndByTheirPhase)
+{
+    Open();
+    struct Case
+    {
+        uint32_t word;
+        int32_t ani;
+        int32_t framesToDone; // -1: never within 50 frames
+    };
+    const std::vector<Case> cases = {
+        {0x8000u | 0x10u, 14, -1},            // unlimited hold: stays settled
+        {uint32_t(SNpcAction::DEATH_SETTLED) << 28, 15, 2},
+        {uint32_t(SNpcAction::DEATH_END_NOW) << 28, 15, 1},
+        {uint32_t(SNpcAction::DEATH_DONE) << 28, 15, -1}, // done from the start
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.word);
+        SNpc* npc = Make(1);
+        SNpcAction& action = npc->GetAction();
+        action.DoCmd(SNpcAction::KIND_DEATH, 0, 0, 0, int32_t(c.word));
+        const Lines plays = Journal().Matching("NpcRepresent.ExportSetAction");
+        ASSERT_EQ(plays.size(), 1u);
+        EXPECT_EQ(plays[0].rfind("NpcRepresent.ExportSetAction(" + Idx(npc) + ", " +
+                                     std::to_string(c.ani) + ",",
+                                 0),
+                  0u);
+        int32_t frames = 0;
+        while (frames < 50 && action.GetDeathPhase() != SNpcAction::DEATH_DONE)
+        {
+            Frames(npc, 1);
+            ++frames;
+        }
+        if (c.framesToDone < 0)
+        {
+            EXPECT_TRUE(frames == 50 || frames == 0) << frames;
+        }
+        else
+        {
+            EXPECT_EQ(frames, c.framesToDone);
+        }
+        if (c.word & 0x8000u)
+        {
+            EXPECT_EQ(action.GetDeathPhase(), SNpcAction::DEATH_SETTLED);
+        }
+    }
+}
+
+TEST_F(SNpcActionBodyTest, AReviveWithoutItsAnimationStandsAtOnce)
+{
+    Open();
+    SNpc* npc = Make(1);
+    SNpcAction& action = npc->GetAction();
+    action.DoCmd(SNpcAction::KIND_DEATH, 0, 0, 0, 0);
+    Frames(npc, 3);
+    action.DoCmd(SNpcAction::KIND_REVIVE, 0, 0, 0, 0);
+    EXPECT_EQ(action.GetCurKind(), SNpcAction::KIND_STAND);
+    EXPECT_EQ(action.IsDeathStarted(), 0u);
+    // Dying again after the revive is allowed.
+    action.DoCmd(SNpcAction::KIND_DEATH, 0, 0, 0, 0);
+    EXPECT_EQ(action.GetCurKind(), SNpcAction::KIND_DEATH);
+}
+
+// Special actions
+
+TEST_F(SNpcActionBodyTest, ASpecialActionPlaysItsCountThenStands)
+{
+    Open();
+    SNpc* npc = Make(1);
+    SNpcAction& action = npc->GetAction();
+    EXPECT_EQ(action.Special(10, 0, 2, 0x100, 1, 0, 150, 1, 1, SNpcAction::ANI_NONE, 0), 1);
+    EXPECT_EQ(action.GetCurKind(), SNpcAction::KIND_SPECIAL);
+    EXPECT_EQ(action.GetCurCmd().param2, (150 << 16) | 1);
+    EXPECT_EQ(action.GetCurCmd().param3, 1 << 16);
+    EXPECT_EQ(action.GetCurCmd().param4, (0x100 << 8) | 2);
+    EXPECT_EQ(action.IsInterruptible(), 0u);
+    EXPECT_EQ(action.CanBreakForMove(), 1);
+    EXPECT_FLOAT_EQ(action.GetState().specialSpeed, 1.5f);
+    EXPECT_EQ(Journal().Matching("NpcRepresent.ExportSetAction"),
+              Lines{"NpcRepresent.ExportSetAction(" + Idx(npc) + ", 10, 1, 1, 0, 0, 0, 1)"});
+    // The model reports every action done: one frame per play.
+    Frames(npc, 1);
+    EXPECT_EQ(action.GetCurKind(), SNpcAction::KIND_SPECIAL);
+    EXPECT_EQ(action.GetCurCmd().param4 & 0xFF, 1);
+    Frames(npc, 1);
+    EXPECT_EQ(action.GetCurKind(), SNpcAction::KIND_STAND);
+}
+
+TEST_F(SNpcActionBodyTest, APlayCountOf0BecomesEndlessAfterItsFirstPlay)
+{
+    Open();
+    SNpc* npc = Make(1);
+    SNpcAction& action = npc->GetAction();
+    ASSERT_EQ(action.Special(10, 0, 0, 0, 0, 0, 100, 0, 1, SNpcAction::ANI_NONE, 0), 1);
+    EXPECT_EQ(action.IsSpecialEndless(), 0);
+    Frames(npc, 1);
+    EXPECT_EQ(action.IsSpecialEndless(), 1);
+    Frames(npc, 10);
+    EXPECT_EQ(action.GetCurKind(), SNpcAction::KIND_SPECIAL);
+}
+
+TEST_F(SNpcActionBodyTest, AChainedSpecialFollowsWithItsFixedWords)
+{
+    Open();
+    SNpc* npc = Make(1);
+    SNpcAction& action = npc->GetAction();
+    ASSERT_EQ(action.Special(10, 0, 1, 0, 0, 1, 100, 0, 1, 20, 3), 1);
+    Frames(npc, 1);
+    EXPECT_EQ(action.GetCurKind(), SNpcAction::KIND_SPECIAL);
+    EXPECT_EQ(action.GetCurCmd().param1, 20);
+    EXPECT_EQ(action.GetCurCmd().param2, 0x00640001);
+    EXPECT_EQ(action.GetCurCmd().param3, 1);
+    EXPECT_EQ(uint32_t(action.GetCurCmd().param4), 0xFFFFFF03u);
+    EXPECT_EQ(action.GetState().specialChained, SNpcAction::ANI_NONE);
+}
+
+TEST_F(SNpcActionBodyTest, SpecialActionsOutsideTheTablesAreRefused)
+{
+    Open();
+    SNpc* npc = Make(1);
+    SNpcAction& action = npc->GetAction();
+    action.ForceStand();
+    EXPECT_EQ(action.Special(140, 0, 1, 0, 0, 1, 100, 0, 1, SNpcAction::ANI_NONE, 0), 0);
+    EXPECT_EQ(action.Special(-1, 0, 1, 0, 0, 1, 100, 0, 1, SNpcAction::ANI_NONE, 0), 0);
+    EXPECT_EQ(action.Special(10, 3, 1, 0, 0, 1, 100, 0, 1, SNpcAction::ANI_NONE, 0), 0);
+    EXPECT_EQ(action.Special(10, -1, 1, 0, 0, 1, 100, 0, 1, SNpcAction::ANI_NONE, 0), 0);
+    EXPECT_EQ(action.DoCmd(SNpcAction::KIND_SPECIAL, 140, 0, 1, 1), 0);
+    EXPECT_EQ(action.DoCmd(SNpcAction::KIND_SPECIAL, 10, 3 << 8, 1, 1), 0);
+    EXPECT_EQ(action.GetCurKind(), SNpcAction::KIND_STAND);
+    // A special that is not interruptible lets only a mode-2 special replace it.
+    ASSERT_EQ(action.Special(10, 0, 255, 0, 0, 0, 100, 0, 1, SNpcAction::ANI_NONE, 0), 1);
+    EXPECT_EQ(action.Special(11, 0, 1, 0, 0, 1, 100, 0, 1, SNpcAction::ANI_NONE, 0), 0);
+    EXPECT_EQ(action.Special(11, 2, 1, 0, 0, 1, 100, 0, 1, SNpcAction::ANI_NONE, 0), 1);
+    EXPECT_EQ(action.GetCurCmd().param1, 11);
+}
+
+// Attachments and normal acts
+
+TEST_F(SNpcActionBodyTest, TagNamesAreFormattedOnlyFromASingleNumber)
+{
+    struct Case
+    {
+        const char* format;
+        int32_t value;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"ride%d", 2, "ride2"},    {"ride%s", 2, "ride%s"}, {"a%%b%d", 3, "a%b3"},
+        {"%d%d", 1, "%d%d"},       {"x%n", 1, "x%n"},       {"seat", 4, "seat"},
+        {"tag%", 5, "tag%"},       {"", 1, ""},
+    };
+    for (const Case& c : cases)
+    {
+        char out[256];
+        SNpcAction::FormatTagName(c.format, c.value, out, sizeof(out));
+        EXPECT_STREQ(out, c.expected) << c.format;
+    }
+    char small[4];
+    SNpcAction::FormatTagName("ride%d", 12345, small, sizeof(small));
+    EXPECT_STREQ(small, "rid");
+}
+
+TEST_F(SNpcActionBodyTest, AnAttachWaitsForTheOtherNpcsModel)
+{
+    Open();
+    SNpc* npc = Make(1);
+    SNpc* horse = Make(1, {1500, 1000, 0});
+    SNpcAction& action = npc->GetAction();
+    EXPECT_EQ(action.DoCmd(SNpcAction::KIND_ATTACH, 987654, 1, 1, 0), 1);
+    EXPECT_EQ(action.GetCurKind(), SNpcAction::KIND_ATTACH);
+    EXPECT_EQ(action.IsAttached(), 1);
+    Frames(npc, 5);
+    EXPECT_EQ(action.GetCurKind(), SNpcAction::KIND_ATTACH);
+    EXPECT_TRUE(Journal().Matching("NpcRepresent.AttachTo").empty());
+    // The other NPC is there but has no model yet: still nothing.
+    action.DoCmd(SNpcAction::KIND_ATTACH, int32_t(horse->GetSerial()), 1, 1, 0);
+    Frames(npc, 1);
+    EXPECT_TRUE(Journal().Matching("NpcRepresent.AttachTo").empty());
+    static_cast<TBodyActRepresent&>(*Fakes().represent).withModel.insert(horse->GetPoolIndex());
+    Frames(npc, 1);
+    const Lines attached = Journal().Matching("NpcRepresent.AttachTo");
+    ASSERT_EQ(attached.size(), 1u);
+    EXPECT_EQ(npc->GetPosition().x, 1500);
+    // A detach ends the attach two frames later.
+    action.Detach();
+    Frames(npc, 1);
+    EXPECT_EQ(action.GetCurKind(), SNpcAction::KIND_ATTACH);
+    Frames(npc, 1);
+    EXPECT_EQ(action.GetCurKind(), SNpcAction::KIND_STAND);
+}
+
+TEST_F(SNpcActionBodyTest, ANormalActLastsUntilItsLoopIsEnded)
+{
+    Open();
+    SNpc* npc = Make(1);
+    SNpcAction& action = npc->GetAction();
+    action.NormalAct("wave", 3, 1, 1000);
+    EXPECT_EQ(action.GetCurKind(), SNpcAction::KIND_NORMAL_ACT);
+    EXPECT_EQ(action.GetCurCmd().text, "wave");
+    EXPECT_EQ(action.GetCurCmd().param1, 3);
+    EXPECT_EQ(action.IsInterruptible(), 1u);
+    Frames(npc, 20);
+    EXPECT_EQ(action.GetCurKind(), SNpcAction::KIND_NORMAL_ACT);
+    action.ClientEndNormalActLoop();
+    Frames(npc, 1);
+    EXPECT_EQ(action.GetCurKind(), SNpcAction::KIND_STAND);
+    // Ended early, it still waits for its countdown of 8 frames.
+    action.NormalAct("bow", 0, 0, 1000);
+    action.ClientEndNormalActLoop();
+    Frames(npc, 8);
+    EXPECT_EQ(action.GetCurKind(), SNpcAction::KIND_NORMAL_ACT);
+    Frames(npc, 1);
+    EXPECT_EQ(action.GetCurKind(), SNpcAction::KIND_STAND);
+}
+
+// The NPC's own starts
+
+TEST_F(SNpcActionBodyTest, KillStartsTheDeathOnceAndEmptiesTheLife)
+{
+    Open();
+    SNpc* npc = Make(1);
+    npc->SetLifeUpLimit(0, 100);
+    npc->SetLife(40);
+    npc->Kill(-1);
+    EXPECT_EQ(npc->GetDoing(), SNpcAction::KIND_DEATH);
+    EXPECT_EQ(npc->GetLife(), 0);
+    // Killing a dying NPC does nothing.
+    npc->SetLife(10);
+    Journal().Clear();
+    npc->Kill(-1);
+    EXPECT_EQ(npc->GetLife(), 10);
+    EXPECT_TRUE(Journal().Matching("NpcRepresent.ExportSetAction").empty());
+}
+
+TEST_F(SNpcActionBodyTest, TheNpcsSpecialRefusesOutOfRangeValuesAndEndsOnRequest)
+{
+    Open();
+    SNpc* npc = Make(1);
+    for (int32_t id : {140, -1})
+    {
+        npc->StartSpecial(id, 0, 1, 0, 0, 1, 0, 1, 0);
+        EXPECT_NE(npc->GetDoing(), SNpcAction::KIND_SPECIAL) << id;
+    }
+    npc->StartSpecial(10, 3, 1, 0, 0, 1, 0, 1, 0);
+    EXPECT_NE(npc->GetDoing(), SNpcAction::KIND_SPECIAL);
+    // Endless (count 255, the current direction): ends at once.
+    npc->StartSpecial(10, 0, 255, -1, 0, 1, 0, 1, 1);
+    ASSERT_EQ(npc->GetDoing(), SNpcAction::KIND_SPECIAL);
+    npc->EndSpecial();
+    EXPECT_EQ(npc->GetDoing(), SNpcAction::KIND_STAND);
+    // Otherwise one more play under control, then stand.
+    npc->StartSpecial(10, 0, 0, 0x200, 0, 0, 1, 1, 1);
+    npc->EndSpecial();
+    EXPECT_EQ(npc->GetDoing(), SNpcAction::KIND_SPECIAL);
+    EXPECT_EQ((npc->GetAction().GetCurCmd().param2 >> 8) & 0xFF, 2);
+    EXPECT_EQ(npc->GetAction().GetCurCmd().param4 & 0xFF, 1);
+    Frames(npc, 1);
+    EXPECT_EQ(npc->GetDoing(), SNpcAction::KIND_STAND);
+}
+} // namespace
