@@ -181,6 +181,10 @@ void INpcRepresentServices::AttachTo(int32_t, int32_t, const char*, const char*)
 {
 }
 
+void INpcRepresentServices::AttachToNode(int32_t, int32_t, const char*, const char*)
+{
+}
+
 void INpcRepresentServices::PlayFaceAct(int32_t, const char*, int32_t)
 {
 }

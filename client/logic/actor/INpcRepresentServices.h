@@ -154,6 +154,9 @@ public:
     virtual void ForceReleaseRes(int32_t npcIndex, int32_t flag);
     /// Attaches the model at tag `tag` and seat `seat` to the represent unit `targetId`.
     virtual void AttachTo(int32_t npcIndex, int32_t targetId, const char* tag, const char* seat);
+    /// Attaches the model at tag `tag` and seat `seat` to the scene node of represent id
+    /// `nodeId` (a cut-scene's node role).
+    virtual void AttachToNode(int32_t npcIndex, int32_t nodeId, const char* tag, const char* seat);
     /// Plays the facial animation `name` on the main model unit.
     virtual void PlayFaceAct(int32_t npcIndex, const char* name, int32_t value);
     /// Scales the model: `scale` in thousandths, `factor` its float, `base` the unit scale.

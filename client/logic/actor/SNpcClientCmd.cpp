@@ -98,7 +98,7 @@ void SNpc::ClientAttachMovieRole(const char* roleName, const char* tag, const ch
     const int32_t node = SGetMovieSceneServices().FindNodeRole(roleName);
     if (node < 0)
         return;
-    SGetNpcRepresentServices().AttachTo(m_poolIndex, node, tag, seat);
+    SGetNpcRepresentServices().AttachToNode(m_poolIndex, node, tag, seat);
 }
 
 void SNpc::ClientChgFace(const char* faceAct, int32_t value)

@@ -293,8 +293,8 @@ void SNpcRepresentServices::ForceReleaseRes(int32_t npcIndex, int32_t flag)
         rp->ForceReleaseRes(flag);
 }
 
-void SNpcRepresentServices::AttachTo(int32_t npcIndex, int32_t targetId, const char* tag,
-                                     const char* seat)
+void SNpcRepresentServices::AttachToNode(int32_t npcIndex, int32_t targetId, const char* tag,
+                                         const char* seat)
 {
     if (SNpcRepresent* rp = Represent(npcIndex))
         rp->AttachToNode(tag, seat, static_cast<uint32_t>(targetId));

@@ -72,8 +72,8 @@ public:
                    int32_t height, int32_t radius, int32_t value, int32_t weakness) override;
     void Seek(int32_t npcIndex, int32_t ms) override;
     void ForceReleaseRes(int32_t npcIndex, int32_t flag) override;
-    /// `targetId` is the represent id of the node to attach to.
-    void AttachTo(int32_t npcIndex, int32_t targetId, const char* tag, const char* seat) override;
+    void AttachToNode(int32_t npcIndex, int32_t targetId, const char* tag,
+                      const char* seat) override;
     void PlayFaceAct(int32_t npcIndex, const char* name, int32_t value) override;
     void SetScale(int32_t npcIndex, int32_t scale, float factor, float base) override;
     /// The main unit's SetFade.

@@ -132,7 +132,7 @@ TEST_F(SNpcClientCmdTest, AttachToAMovieNodeNeedsAllThreeNames)
     Cmd()->ClientAttachMovieRole(nullptr, "tag", "seat");
     Cmd()->ClientAttachMovieRole("chair", "tag", "seat");
     EXPECT_EQ(Journal().Take(),
-              (Lines{"NpcRepresent.AttachTo(" + Index() + ", 900, \"tag\", \"seat\")"}));
+              (Lines{"NpcRepresent.AttachToNode(" + Index() + ", 900, \"tag\", \"seat\")"}));
 }
 
 TEST_F(SNpcClientCmdTest, ModelFacingIsTheRotationOfPartOne)

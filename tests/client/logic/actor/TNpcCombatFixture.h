@@ -66,9 +66,9 @@ public:
     {
         m_journal->Call("NpcRepresent.Seek", npcIndex, ms);
     }
-    void AttachTo(int32_t npcIndex, int32_t targetId, const char* tag, const char* seat) override
+    void AttachToNode(int32_t npcIndex, int32_t targetId, const char* tag, const char* seat) override
     {
-        m_journal->Call("NpcRepresent.AttachTo", npcIndex, targetId, tag, seat);
+        m_journal->Call("NpcRepresent.AttachToNode", npcIndex, targetId, tag, seat);
     }
     void PlayFaceAct(int32_t npcIndex, const char* name, int32_t value) override
     {
