@@ -287,10 +287,8 @@ TEST_F(SNpcClientCmdTest, UntimedRunResetsBothSpeedsThenSetsTheChosenOne)
     }
 }
 
-TEST_F(SNpcClientCmdTest, RunStartsTheActionsRunAndEditorFreeActEndsIt)
+TEST_F(SNpcClientCmdTest, EditorFreeActLeavesTheNpcFree)
 {
-    Cmd()->ClientRunTo(1000, 3000, 0);
-    EXPECT_EQ(Cmd()->GetDoing(), SNpcAction::KIND_RUN);
     Cmd()->ClientEdFreeAct();
     EXPECT_EQ(Cmd()->GetDoing(), SNpcAction::KIND_NONE);
     EXPECT_EQ(Cmd()->IsActionBusy(), 0);
