@@ -975,6 +975,22 @@ public:
     void CalcFetchPos(const SSkill* skill, int32_t* dir, int32_t* pitch, int32_t* fetch);
     /// The facing of the NPC's model (of its model part 1).
     int32_t GetModelFacing() const;
+    /// The callback effects of the combat unit's action (SCombatUnit::CastCallbackEF); nothing
+    /// without a combat unit.
+    void CastCallbackEF(int32_t group, const char* hitEf, const char* beatenEf,
+                        const char* callbackEf, int32_t frame = 0);
+    /// A one-time effect of the combat unit's action (SCombatUnit::CastEF); nothing without a
+    /// combat unit.
+    void CombatCastEF(int32_t posKind, int32_t dirKind, int32_t dist, const char* effect,
+                      int32_t dz = 0);
+    /// Runs (walks for `walk` non-zero) to (x, y, z): in `ms` >= 1 milliseconds (the speed
+    /// attribute's current value is the distance x 100000 / ms, at most 2147483647), else at
+    /// `speed` percent (100 below 1). Nothing at the NPC's own position. `w` and `keep` change
+    /// nothing.
+    void ClientRunTo(int32_t x, int32_t y, int32_t z, int32_t w = 0, int32_t walk = 0,
+                     int32_t speed = 100, int32_t keep = 1, int32_t ms = -1);
+    /// The editor's free act of the action part.
+    void ClientEdFreeAct() { m_action.EdFreeAct(); }
     /// The editor unit; without an editor host, the NPC itself.
     SNpc* GetEditorNode() { return this; }
     /// The editor shapes: 0 without an editor host.

@@ -8,14 +8,17 @@
 #include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/IPlayerCtrServices.h"
 #include "client/logic/actor/SNpcScriptCall.h"
+#include "client/logic/combat/SCombatUnit.h"
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/combat/SSkillTemplateSet.h"
 #include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/config/STabConfigRow.h"
+#include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/movie/IRepresentCameraServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapGeometry.h"
+#include "engine/base/math/SLogicMath.h"
 
 namespace SNpcClientCmdImpl
 {
@@ -31,6 +34,24 @@ constexpr float SOUND_SCALE_MS = 1000.0f;
 // Bit 2 of `skill_special_flag`: the cast aims at a point the player picks on the screen.
 constexpr int32_t SPECIAL_SCREEN_FETCH = 0x4;
 constexpr int32_t FULL_PITCH = 0xFFFF;
+// A run's speed percent without a time limit, and the scale of its timed speed.
+constexpr int32_t RUN_SPEED_PERCENT = 100;
+constexpr int64_t TIMED_SPEED_SCALE = 100000;
+// Larger offsets are cut so that the sum of their squares fits 64 bits.
+constexpr int64_t MAX_RUN_OFFSET = int64_t(1) << 30;
+
+int64_t RunOffset(int32_t to, int32_t from)
+{
+    const int64_t d = static_cast<int64_t>(to) - from;
+    return d > MAX_RUN_OFFSET ? MAX_RUN_OFFSET : (d < -MAX_RUN_OFFSET ? -MAX_RUN_OFFSET : d);
+}
+
+// distance x 100000 / ms, at most the largest 32-bit speed.
+int32_t TimedRunSpeed(int64_t distance, int32_t ms)
+{
+    const int64_t speed = distance * TIMED_SPEED_SCALE / ms;
+    return speed > INT32_MAX ? INT32_MAX : static_cast<int32_t>(speed);
+}
 
 bool HasText(const char* text)
 {
@@ -237,4 +258,46 @@ int32_t SNpc::GetModelFacing() const
 {
     return SGetNpcRepresentServices().GetPartRotation(m_poolIndex,
                                                       SNpcClientCmdImpl::MODEL_PART_FACING);
+}
+
+void SNpc::CastCallbackEF(int32_t group, const char* hitEf, const char* beatenEf,
+                          const char* callbackEf, int32_t frame)
+{
+    if (m_combatUnit)
+        m_combatUnit->CastCallbackEF(group, hitEf, beatenEf, callbackEf, frame);
+}
+
+void SNpc::CombatCastEF(int32_t posKind, int32_t dirKind, int32_t dist, const char* effect,
+                        int32_t dz)
+{
+    if (m_combatUnit)
+        m_combatUnit->CastEF(posKind, dirKind, dist, effect, dz);
+}
+
+void SNpc::ClientRunTo(int32_t x, int32_t y, int32_t z, int32_t, int32_t walk, int32_t speed,
+                       int32_t, int32_t ms)
+{
+    using namespace SNpcClientCmdImpl;
+    const SLogicMath* math = SGetMathUtil();
+    if (!math)
+        return;
+    const int64_t dx = RunOffset(x, m_pos.x);
+    const int64_t dy = RunOffset(y, m_pos.y);
+    const int64_t dz = RunOffset(z, m_pos.z);
+    const int64_t distance = math->Sqrt(dx * dx + dy * dy + dz * dz);
+    if (distance == 0)
+        return;
+    const int32_t attr = walk != 0 ? CA_WALKSPEED : CA_RUNSPEED;
+    if (ms >= 1)
+    {
+        SetCompoundAttr(attr, SCompoundVar::compound_current_idx, TimedRunSpeed(distance, ms));
+    }
+    else
+    {
+        SetCompoundAttr(CA_RUNSPEED, SCompoundVar::compound_current_idx, RUN_SPEED_PERCENT);
+        SetCompoundAttr(CA_WALKSPEED, SCompoundVar::compound_current_idx, RUN_SPEED_PERCENT);
+        SetCompoundAttr(attr, SCompoundVar::compound_current_idx,
+                        speed < 1 ? RUN_SPEED_PERCENT : speed);
+    }
+    m_action.DoCmd(SNpcAction::KIND_RUN, x, y, walk, 0);
 }

@@ -229,6 +229,11 @@ public:
     /// or the targets' centre (2), moved `dist` along that direction and `zOffset` up.
     void CastEF(int32_t where, int32_t dirMode, int32_t dist, const char* name,
                 int32_t zOffset = 0);
+    /// The callback effects of the action: every target of the damage set that stands in the map
+    /// of the current NPC gets a result of kind 5 through that NPC's combat display. Nothing
+    /// without current NPC or when all three names are null.
+    void CastCallbackEF(int32_t group, const char* hitEf, const char* beatenEf,
+                        const char* callbackEf, int32_t frame = 0);
     /// The shared target selection into `set` with this unit as launcher: the skill's user
     /// function, else the first unit of the aimed side whose pre-calculation NPC (`byPre`) or
     /// current NPC lives; then the centre. 0 when no record was made.

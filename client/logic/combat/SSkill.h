@@ -253,6 +253,12 @@ public:
     /// at the control data's first damage key frame.
     void ApplyDamage(SCombatDmgHelper* set, int32_t casterIndex, int32_t ignored, int32_t percent,
                      int32_t value, int32_t flags, int32_t frame);
+    /// Shows every record of `set` whose target is valid to the caster as a hurt result of this
+    /// skill through the caster's combat display: cast id the skill id, Param1 the cast-control
+    /// id, Param2 the caster index; the other values are the caller's. Nothing without set or
+    /// caster.
+    void DisplayApply(SCombatDmgHelper* set, int32_t casterIndex, int32_t group, int32_t elem,
+                      int32_t severity, int32_t dot, uint32_t hitFlag, int32_t frame);
 
 private:
     /// The damage calculation of one record; `casterUnit` (may be null) rolls the dice.

@@ -235,4 +235,70 @@ TEST_F(SNpcClientCmdTest, OwnPlayersCastTargetTakesTheScreenDirection)
     EXPECT_EQ(fetch, 4000);
     EXPECT_EQ(b, 0xFFFF);
 }
+
+TEST_F(SNpcClientCmdTest, RunToItsOwnPlaceDoesNothing)
+{
+    const int32_t run = Cmd()->GetCompoundAttr(SNpc::CA_RUNSPEED);
+    Cmd()->ClientRunTo(1000, 1000, 0, 0, 0, 300, 1, 2000);
+    Cmd()->ClientRunTo(1000, 1000, 0, 0, 0, 300);
+    EXPECT_EQ(Cmd()->GetCompoundAttr(SNpc::CA_RUNSPEED), run);
+    EXPECT_EQ(Cmd()->GetDoing(), SNpcAction::KIND_NONE);
+}
+
+TEST_F(SNpcClientCmdTest, TimedRunSetsTheSpeedFromTheDistanceWithoutOverflow)
+{
+    struct Case
+    {
+        int32_t x;
+        int32_t walk;
+        int32_t ms;
+        int32_t speed;
+    };
+    // The NPC stands at (1000, 1000, 0).
+    for (const Case& c : {Case{2000, 0, 2000, 50000}, Case{31000, 0, 1000, 3000000},
+                          Case{31000, 1, 1000, 3000000}, Case{2000000000, 0, 1, INT32_MAX},
+                          Case{-2000000000, 1, 7, INT32_MAX}})
+    {
+        Cmd()->ClientRunTo(c.x, 1000, 0, 0, c.walk, 100, 1, c.ms);
+        const int32_t attr = c.walk != 0 ? SNpc::CA_WALKSPEED : SNpc::CA_RUNSPEED;
+        EXPECT_EQ(Cmd()->GetCompoundAttr(attr), c.speed) << c.x << " " << c.ms;
+    }
+}
+
+TEST_F(SNpcClientCmdTest, UntimedRunResetsBothSpeedsThenSetsTheChosenOne)
+{
+    struct Case
+    {
+        int32_t walk;
+        int32_t speed;
+        int32_t run;
+        int32_t walkSpeed;
+    };
+    for (const Case& c : {Case{0, 250, 250, 100}, Case{1, 70, 100, 70}, Case{0, 0, 100, 100},
+                          Case{1, -5, 100, 100}})
+    {
+        Cmd()->SetCompoundAttr(SNpc::CA_RUNSPEED, SCompoundVar::compound_current_idx, 1);
+        Cmd()->SetCompoundAttr(SNpc::CA_WALKSPEED, SCompoundVar::compound_current_idx, 1);
+        // keep 0 runs like a kept run.
+        Cmd()->ClientRunTo(1000, 3000, 0, 0, c.walk, c.speed, 0);
+        EXPECT_EQ(Cmd()->GetCompoundAttr(SNpc::CA_RUNSPEED), c.run) << c.walk << " " << c.speed;
+        EXPECT_EQ(Cmd()->GetCompoundAttr(SNpc::CA_WALKSPEED), c.walkSpeed)
+            << c.walk << " " << c.speed;
+    }
+}
+
+TEST_F(SNpcClientCmdTest, EditorFreeActLeavesTheNpcFree)
+{
+    Cmd()->ClientEdFreeAct();
+    EXPECT_EQ(Cmd()->GetDoing(), SNpcAction::KIND_NONE);
+    EXPECT_EQ(Cmd()->IsActionBusy(), 0);
+}
+
+TEST_F(SNpcClientCmdTest, CombatEffectsWithoutACombatUnitDoNothing)
+{
+    ASSERT_EQ(Cmd()->GetCombatUnit(), nullptr);
+    Cmd()->CombatCastEF(0, 0, 100, "flash", 10);
+    Cmd()->CastCallbackEF(1, "hit", "beaten", "back", 2);
+    EXPECT_TRUE(Journal().Take().empty());
+}
 } // namespace

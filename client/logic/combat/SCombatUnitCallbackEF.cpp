@@ -1,0 +1,46 @@
+// The callback effects of a combat unit's action: one result per target of
+// its damage set, shown through the combat display of the unit's NPC.
+
+#include "client/logic/combat/SCombatUnit.h"
+
+#include "client/logic/actor/SNpc.h"
+#include "client/logic/actor/SNpcCombatEFHelper.h"
+#include "client/logic/actor/SNpcPool.h"
+
+namespace SCombatUnitCallbackEFImpl
+{
+// The result kind of callback effects and its timing: shown at once, without hit effects.
+constexpr int32_t KIND_CALLBACK = 5;
+constexpr int32_t ELEM_NOW = 1;
+} // namespace SCombatUnitCallbackEFImpl
+
+void SCombatUnit::CastCallbackEF(int32_t group, const char* hitEf, const char* beatenEf,
+                                 const char* callbackEf, int32_t frame)
+{
+    using namespace SCombatUnitCallbackEFImpl;
+    if (!hitEf && !beatenEf && !callbackEf)
+        return;
+    const SNpc* npc = GetCurNpc();
+    if (!npc)
+        return;
+    const int32_t npcIndex = npc->GetPoolIndex();
+    const uint32_t npcSerial = npc->GetSerial();
+    // The count, the NPC and its display are read again each time: the display runs scripts,
+    // which may clear the set or release the NPC.
+    for (int32_t i = 0; i < m_dmgHelper.GetDmgCnt(); ++i)
+    {
+        SNpc* launcher = SNpcPool::Get().GetValidNpc(npcIndex);
+        if (!launcher || launcher->GetSerial() != npcSerial)
+            return;
+        SNpcCombatEFHelper* display = launcher->GetCombatEFHelper();
+        if (!display)
+            return;
+        const SDmgPreData* record = m_dmgHelper.GetDmgData(i);
+        const SNpc* target = record->GetDamageNpc(0);
+        if (!target || !record->IsValidToLauncher(npcIndex, 0))
+            continue;
+        display->OnCombatInfoCome(group, target->GetSerial(), KIND_CALLBACK, ELEM_NOW, 0, 0, 0, -1,
+                                  0, frame, hitEf, beatenEf, callbackEf, 0, 0, -1, -1, -1, -1, 0,
+                                  0);
+    }
+}

@@ -1,0 +1,41 @@
+// The display of a skill's damage set: each valid target's hurt result goes
+// to the caster's combat display, which shows it at once or holds it until
+// the caster's animation reaches the blow.
+
+#include "client/logic/combat/SSkill.h"
+
+#include "client/logic/actor/SNpc.h"
+#include "client/logic/actor/SNpcCombatEFHelper.h"
+#include "client/logic/actor/SNpcPool.h"
+#include "client/logic/combat/SCombatDmgHelper.h"
+
+namespace SSkillDisplayApplyImpl
+{
+// The hurt result kind of the combat display (`npc_sync_combat_hurt`).
+constexpr int32_t KIND_HURT = 3;
+} // namespace SSkillDisplayApplyImpl
+
+void SSkill::DisplayApply(SCombatDmgHelper* set, int32_t casterIndex, int32_t group, int32_t elem,
+                          int32_t severity, int32_t dot, uint32_t hitFlag, int32_t frame)
+{
+    if (!set)
+        return;
+    const int32_t ctrlId = GetCtrlId();
+    // The count is read again each time: a script the display runs may clear the set.
+    for (int32_t i = 0; i < set->GetDmgCnt(); ++i)
+    {
+        // So may it release the caster.
+        SNpc* caster = SNpcPool::Get().GetValidNpc(casterIndex);
+        SNpcCombatEFHelper* display = caster ? caster->GetCombatEFHelper() : nullptr;
+        if (!display)
+            return;
+        const SDmgPreData* record = set->GetDmgData(i);
+        const SNpc* target = record->GetDamageNpc(0);
+        if (!target || !record->IsValidToLauncher(casterIndex, 0))
+            continue;
+        display->OnCombatInfoCome(group, target->GetSerial(), SSkillDisplayApplyImpl::KIND_HURT,
+                                  elem, severity, static_cast<uint32_t>(m_skillId), dot, -1,
+                                  hitFlag, frame, nullptr, nullptr, nullptr, 0, 0, ctrlId,
+                                  casterIndex);
+    }
+}

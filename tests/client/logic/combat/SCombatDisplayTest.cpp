@@ -1,0 +1,110 @@
+#include "client/logic/combat/SCombatUnit.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "client/logic/actor/SCombatInfoDesc.h"
+#include "client/logic/actor/SNpc.h"
+#include "client/logic/combat/SSkill.h"
+#include "tests/client/logic/combat/TDamageBench.h"
+
+namespace
+{
+// A combat result as the scripts' G_CombatMgr.ShowCombatInfo receives it.
+std::string DescText(const SCombatInfoDesc& d)
+{
+    return std::to_string(d.GroupIdx) + " " + std::to_string(d.ReciveNpcID) + " " +
+           std::to_string(d.ComabatType) + " " + std::to_string(d.ElemType) + " " +
+           std::to_string(d.Severity) + " " + std::to_string(d.CastID) + " " +
+           std::to_string(d.Dot) + " " + std::to_string(d.LifePercent) + " " +
+           std::to_string(d.HitFlag) + " " + std::to_string(d.Frame) + " [" + d.Param.HitEf +
+           "|" + d.Param.BeatenEf + "|" + d.Param.CallbackEf + "] " +
+           std::to_string(d.Param.SelfUserFunc) + " " + std::to_string(d.Param.TargetUserFunc) +
+           " " + std::to_string(d.Param.Param1) + " " + std::to_string(d.Param.Param2) + " " +
+           std::to_string(d.Param.Param3) + " " + std::to_string(d.Param.Param4) + " " +
+           std::to_string(d.Weakness);
+}
+
+// Skill 1 uses cast-control data 7.
+const std::vector<TSkillTables::Cells> DISPLAY_SKILLS{{{"skill_attr_cast_ctrl_id", "7"}}};
+
+// The damage set of unit (1, 0) aims at both units of side 2; the second record loses its
+// unit, so only the first target is shown.
+class SCombatDisplayTest : public TDamageBench
+{
+protected:
+    void SetUp() override
+    {
+        TDamageBench::SetUp();
+        Script().DeclareTypes({"SCombatInfoDesc"});
+        Journal().SetIndexer("SCombatInfoDesc", [this](void* desc) {
+            m_shown.push_back(DescText(*static_cast<SCombatInfoDesc*>(desc)));
+            return 0;
+        });
+        Open(DISPLAY_SKILLS, {7});
+        caster = Unit(1, 0);
+        caster->GetDamageHelper()->SelTarget(Unit(2, 0), caster);
+        caster->GetDamageHelper()->SelTarget(Unit(2, 1), caster);
+        caster->GetDamageHelper()->ForgetUnit(Unit(2, 1));
+        casterIndex = caster->GetCurNpc()->GetPoolIndex();
+        target = std::to_string(Unit(2, 0)->GetCurNpc()->GetSerial());
+        Journal().Clear();
+    }
+
+    SCombatUnit* caster = nullptr;
+    int32_t casterIndex = -1;
+    std::string target;
+    std::vector<std::string> m_shown;
+};
+
+TEST_F(SCombatDisplayTest, DisplayApplyShowsEachValidTargetAsAHurtOfTheSkill)
+{
+    SSkill* skill = CurSkill(caster, 1);
+    ASSERT_NE(skill, nullptr);
+    skill->DisplayApply(caster->GetDamageHelper(), casterIndex, 4, 1, 2, -30, 2, 9);
+    // Group, receiver, kind 3, elem, severity, the skill, dot, no life percent, hit flag,
+    // frame, no names or user functions, the control id and the caster, weakness 0.
+    EXPECT_EQ(m_shown, (std::vector<std::string>{"4 " + target + " 3 1 2 1 -30 -1 2 9 [||] 0 0 7 " +
+                                                 std::to_string(casterIndex) + " -1 -1 0"}));
+}
+
+TEST_F(SCombatDisplayTest, DisplayApplyWithoutSetOrCasterShowsNothing)
+{
+    SSkill* skill = CurSkill(caster, 1);
+    ASSERT_NE(skill, nullptr);
+    skill->DisplayApply(nullptr, casterIndex, 0, 1, 0, -1, 0, 0);
+    skill->DisplayApply(caster->GetDamageHelper(), -1, 0, 1, 0, -1, 0, 0);
+    skill->DisplayApply(caster->GetDamageHelper(), 100000, 0, 1, 0, -1, 0, 0);
+    EXPECT_TRUE(m_shown.empty());
+}
+
+TEST_F(SCombatDisplayTest, CallbackEffectsGoToEachValidTargetAtOnce)
+{
+    caster->CastCallbackEF(2, "hit", nullptr, "back", 6);
+    // Through the NPC the same; a null name stays empty.
+    caster->GetCurNpc()->CastCallbackEF(3, nullptr, "beaten", nullptr);
+    EXPECT_EQ(m_shown,
+              (std::vector<std::string>{"2 " + target + " 5 1 0 0 0 -1 0 6 [hit||back] 0 0 -1 -1 -1 -1 0",
+                                        "3 " + target + " 5 1 0 0 0 -1 0 0 [|beaten|] 0 0 -1 -1 -1 -1 0"}));
+}
+
+TEST_F(SCombatDisplayTest, CallbackEffectsWithoutNamesOrNpcShowNothing)
+{
+    caster->CastCallbackEF(2, nullptr, nullptr, nullptr, 6);
+    // The target's unit has no targets of its own.
+    Unit(2, 0)->CastCallbackEF(2, "hit", "beaten", "back", 6);
+    EXPECT_TRUE(m_shown.empty());
+}
+
+TEST_F(SCombatDisplayTest, NpcCastEffectIsItsCombatUnitsEffect)
+{
+    caster->GetCurNpc()->CombatCastEF(0, 1, 0, "flash", 5);
+    caster->CastEF(0, 1, 0, "flash", 5);
+    const std::vector<std::string> played = Journal().Matching("PlayOneTimeEffect");
+    ASSERT_EQ(played.size(), 2u);
+    EXPECT_EQ(played[0], played[1]);
+}
+} // namespace
