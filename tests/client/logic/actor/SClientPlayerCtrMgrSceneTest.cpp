@@ -155,10 +155,9 @@ TEST_F(SClientPlayerCtrMgrSceneTest, TheLoadingScreenIsRaisedOnceAfterAWaitOf200
 TEST_F(SClientPlayerCtrMgrSceneTest, TheLoadingEffectPlaysCentredAtItsOwnSize)
 {
     Ctr().BeginEF(0x01);
-    EXPECT_EQ(Journal().Matching("G."),
-              (Lines{"G.ForceLoadResource(\"blur.SEffect\", 0)",
-                     "G.PlayUiEffectRecord(\"blur\", 400, 300, 1, 1)",
-                     "G.SetUiEffectScale(7, 100)"}));
+    EXPECT_EQ(Journal().Matching("G."), (Lines{"G.ForceLoadResource(\"blur.SEffect\", 0)",
+                                               "G.PlayUiEffectRecord(\"blur\", 400, 300, 1, 1)",
+                                               "G.SetUiEffectScale(7, 100)"}));
     EXPECT_EQ(Ctr().GetLoadEffectHandle(), 7);
     EXPECT_EQ(Ctr().GetLoadFlags(), 0x01u);
     // Shown already: a second request plays nothing more.
@@ -198,8 +197,8 @@ TEST_F(SClientPlayerCtrMgrSceneTest, TheScriptsEndEFLeavesTheModulesFlags)
 {
     Ctr().SetPreloadingStyle(0x8a, 1);
     Ctr().EndEF(0x8a);
-    EXPECT_EQ(Journal().Lines(),
-              (Lines{"OnRepresentEvent.EndLoadMap()", "OnPlayerEvent.StopLoad()", "Scene.Fade(0, 1000)"}));
+    EXPECT_EQ(Journal().Lines(), (Lines{"OnRepresentEvent.EndLoadMap()", "OnPlayerEvent.StopLoad()",
+                                        "Scene.Fade(0, 1000)"}));
     EXPECT_EQ(Ctr().GetLoadFlags(), 0x8au);
 }
 
