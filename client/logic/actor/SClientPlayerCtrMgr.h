@@ -188,6 +188,32 @@ public:
     /// "./settings/map/revive/11.txt.output"; 1 when the file was written.
     int32_t BuildCameraCfg();
 
+    // The loading presentation of a scene switch (bits of the load flags: 0x01 the loading
+    // effect, 0x02 EndLoadMap at the end, 0x08 faded out, 0x10 requested once, 0x20 a marker,
+    // 0x80 the scripts' loading screen, 0x100 the effect suppressed).
+    static constexpr uint32_t LOAD_EFFECT = 0x01;
+    static constexpr uint32_t LOAD_END_MAP_EVENT = 0x02;
+    static constexpr uint32_t LOAD_FADED = 0x08;
+    static constexpr uint32_t LOAD_ONCE = 0x10;
+    static constexpr uint32_t LOAD_MARKER = 0x20;
+    static constexpr uint32_t LOAD_SCREEN = 0x80;
+    static constexpr uint32_t LOAD_NO_EFFECT = 0x100;
+    /// The wait after the scripts' loading screen was raised.
+    static constexpr int32_t LOAD_SCREEN_WAIT_MS = 200;
+    /// on non-zero: load flags |= bits; on 0: load flags &= ~bits.
+    void SetPreloadingStyle(int32_t bits, int32_t on);
+    /// Begins the parts of the loading presentation that `bits` asks for and the flags lack.
+    void BeginEF(int32_t bits);
+    /// The script form: ends the parts of a copy of `bits`; the module's flags stay.
+    void EndEF(int32_t bits);
+    /// Ends the parts of the presentation that `*bits` holds and clears them there.
+    void EndEF(uint32_t* bits);
+    /// The end of the presentation is due 200 ms from now (the 10-per-second tick ends it).
+    void MarkEndEF() override;
+    uint32_t GetLoadFlags() const { return m_loadFlags; }
+    int32_t GetLoadEffectHandle() const { return m_loadEffectHandle; }
+    uint32_t GetEndEffectTime() const { return m_endEffectTime; }
+
     /// -1: nothing sets it after Init.
     int32_t GetSwitchSceneMapIndex() const { return m_switchSceneMapIndex; }
 
@@ -209,6 +235,10 @@ private:
     /// The 10-per-second tick's steps for the living own NPC.
     void RunDelayedMusic();
     void ClearRecord();
+    /// Stops a running loading effect and plays the one of common.ini over the view centre.
+    void ShowLoadEffect();
+    /// Stops the loading effect (when one runs) and forgets its handle.
+    void StopLoadEffect();
 
     // The automatic act and the route (run by the auto-run steps).
     int32_t m_actCountdown = 0;
