@@ -327,3 +327,33 @@ void SNpcServices::PosReact(int32_t npcIndex)
     if (SNpc* npc = SNpcServicesImpl::Npc(npcIndex))
         npc->PosReact();
 }
+
+int32_t SNpcServices::IsRunning(int32_t npcIndex)
+{
+    const SNpc* npc = SNpcServicesImpl::Npc(npcIndex);
+    return npc ? npc->IsRunning() : 0;
+}
+
+int32_t SNpcServices::IsCasting(int32_t npcIndex)
+{
+    const SNpc* npc = SNpcServicesImpl::Npc(npcIndex);
+    return npc ? npc->IsCasting() : 0;
+}
+
+int32_t SNpcServices::HasMotion(int32_t npcIndex, int32_t motion)
+{
+    const SNpc* npc = SNpcServicesImpl::Npc(npcIndex);
+    return npc && npc->GetMotion(motion) ? 1 : 0;
+}
+
+void SNpcServices::FaceLastDlger(int32_t npcIndex)
+{
+    if (SNpc* npc = SNpcServicesImpl::Npc(npcIndex))
+        npc->FaceLastDlger();
+}
+
+void SNpcServices::ReqSwFight(int32_t npcIndex)
+{
+    if (SNpc* npc = SNpcServicesImpl::Npc(npcIndex))
+        npc->ReqSwFight();
+}

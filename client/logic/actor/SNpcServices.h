@@ -84,4 +84,9 @@ public:
     int32_t GetDoing(int32_t npcIndex) override;
     void StopRun(int32_t npcIndex, int32_t flag) override;
     void PosReact(int32_t npcIndex) override;
+    int32_t IsRunning(int32_t npcIndex) override;
+    int32_t IsCasting(int32_t npcIndex) override;
+    int32_t HasMotion(int32_t npcIndex, int32_t motion) override;
+    void FaceLastDlger(int32_t npcIndex) override;
+    void ReqSwFight(int32_t npcIndex) override;
 };

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/actor/INpcServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/combat/SSkillCtrlSet.h"
 #include "client/logic/combat/SSkillDDData.h"
@@ -168,6 +169,10 @@ TEST_F(SNpcActionBodyTest, TheServersCastTeachesOtherNpcsTheSkillFirst)
     ASSERT_NE(npc->GetSkillList().FindSkill(1), nullptr);
     EXPECT_EQ(npc->GetSkillList().FindSkill(1)->GetLevel(), 1);
     EXPECT_EQ(npc->GetDoing(), SNpcAction::KIND_SKILL);
+    // The player control sees the cast through the NPC services.
+    EXPECT_EQ(SGetNpcServices().IsCasting(npc->GetPoolIndex()), 1);
+    EXPECT_EQ(SGetNpcServices().IsRunning(npc->GetPoolIndex()), 0);
+    EXPECT_EQ(SGetNpcServices().IsCasting(-1), 0);
     // The own player's body is never taught by a cast.
     const int32_t own = EnterClientPlayer({2000, 1000, 0});
     EXPECT_EQ(Npc(own)->GetAction().DoCmd(SNpcAction::KIND_SKILL, 1, 0, 0, 0), 1);
