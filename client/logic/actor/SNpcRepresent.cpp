@@ -216,7 +216,7 @@ void SNpcRepresent::EnableSelEF(int32_t on)
     SGetRepresentUnitServices().EnableSelEF(m_mainUnit, on);
 }
 
-void SNpcRepresent::ResetAlpha(int32_t a, int32_t b)
+void SNpcRepresent::ResetAlpha(int32_t a, float b)
 {
     SGetRepresentUnitServices().ResetAlpha(m_mainUnit, a, b);
 }
@@ -346,7 +346,7 @@ void SNpcRepresent::ResetSoundType(int32_t value)
     SGetRepresentUnitServices().ResetSoundType(m_mainUnit, value);
 }
 
-void SNpcRepresent::ResetSoundScale(int32_t value)
+void SNpcRepresent::ResetSoundScale(float value)
 {
     SGetRepresentUnitServices().ResetSoundScale(m_mainUnit, value);
 }

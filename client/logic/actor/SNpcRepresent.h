@@ -164,7 +164,8 @@ public:
     int32_t IsVisible() const;
     void EnableFade(int32_t on);
     void EnableSelEF(int32_t on);
-    void ResetAlpha(int32_t a, int32_t b);
+    /// Mode `a` 0: the model's own alpha; 1: alpha `b` (0 to 1).
+    void ResetAlpha(int32_t a, float b);
     void ResetPickFlag(int32_t value);
     void EnableSound(int32_t on);
     void ForceReleaseRes(int32_t value);
@@ -185,7 +186,7 @@ public:
     void DettachFrom();
     void PlayFaceAct(const char* name, int32_t value);
     void ResetSoundType(int32_t value);
-    void ResetSoundScale(int32_t value);
+    void ResetSoundScale(float value);
 
     // Bare scene nodes (models of the UI that are no NPC's), named by represent id; nothing
     // without the graphics facade.

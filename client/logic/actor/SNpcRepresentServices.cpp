@@ -321,7 +321,7 @@ void SNpcRepresentServices::Fade(int32_t npcIndex, int32_t mode, int32_t ms)
 void SNpcRepresentServices::ResetSoundScale(int32_t npcIndex, float scale)
 {
     if (SNpcRepresent* rp = Represent(npcIndex))
-        rp->ResetSoundScale(static_cast<int32_t>(scale));
+        rp->ResetSoundScale(scale);
 }
 
 void SNpcRepresentServices::ResetSoundType(int32_t npcIndex, int32_t type)
@@ -333,7 +333,7 @@ void SNpcRepresentServices::ResetSoundType(int32_t npcIndex, int32_t type)
 void SNpcRepresentServices::ResetAlpha(int32_t npcIndex, int32_t mode, float alpha)
 {
     if (SNpcRepresent* rp = Represent(npcIndex))
-        rp->ResetAlpha(mode, static_cast<int32_t>(alpha));
+        rp->ResetAlpha(mode, alpha);
 }
 
 void SNpcRepresentServices::EnableCommonTrigger(int32_t npcIndex, const char* aniName,

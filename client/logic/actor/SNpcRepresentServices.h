@@ -78,10 +78,8 @@ public:
     void SetScale(int32_t npcIndex, int32_t scale, float factor, float base) override;
     /// The main unit's SetFade.
     void Fade(int32_t npcIndex, int32_t mode, int32_t ms) override;
-    /// The unit's sound volume is a whole number: the scale is cut to one.
     void ResetSoundScale(int32_t npcIndex, float scale) override;
     void ResetSoundType(int32_t npcIndex, int32_t type) override;
-    /// The unit's alpha switch takes whole numbers: `alpha` is cut to one.
     void ResetAlpha(int32_t npcIndex, int32_t mode, float alpha) override;
     /// The main unit's trigger.
     void EnableCommonTrigger(int32_t npcIndex, const char* aniName, const char* trigger,

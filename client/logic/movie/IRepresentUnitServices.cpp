@@ -150,7 +150,7 @@ void IRepresentUnitServices::EnableSelEF(int32_t, int32_t) {}
 void IRepresentUnitServices::SetBaseFace(int32_t, const char*) {}
 void IRepresentUnitServices::Pause(int32_t, int32_t) {}
 void IRepresentUnitServices::GoOn(int32_t) {}
-void IRepresentUnitServices::ResetSoundScale(int32_t, int32_t) {}
+void IRepresentUnitServices::ResetSoundScale(int32_t, float) {}
 void IRepresentUnitServices::ResetSoundType(int32_t, int32_t) {}
 void IRepresentUnitServices::ForceReleaseRes(int32_t, int32_t) {}
 void IRepresentUnitServices::EnableSound(int32_t, int32_t) {}
@@ -230,7 +230,7 @@ void IRepresentUnitServices::ChgAttachedEFRot(int32_t, uint32_t, int32_t, int32_
 
 void IRepresentUnitServices::SeekAttachedEF(int32_t, uint32_t, int32_t) {}
 void IRepresentUnitServices::CoverBeatEF(int32_t, const char*) {}
-void IRepresentUnitServices::ResetAlpha(int32_t, int32_t, int32_t) {}
+void IRepresentUnitServices::ResetAlpha(int32_t, int32_t, float) {}
 void IRepresentUnitServices::EnableCallbackTrigger(int32_t, int32_t) {}
 void IRepresentUnitServices::EnableCameraShake(int32_t, float) {}
 void IRepresentUnitServices::ShowHitEF(int32_t, const char*, const int32_t (&)[7]) {}

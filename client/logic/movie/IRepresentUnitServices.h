@@ -195,7 +195,7 @@ public:
     virtual void SetBaseFace(int32_t unit, const char* name);
     virtual void Pause(int32_t unit, int32_t value);
     virtual void GoOn(int32_t unit);
-    virtual void ResetSoundScale(int32_t unit, int32_t value);
+    virtual void ResetSoundScale(int32_t unit, float value);
     virtual void ResetSoundType(int32_t unit, int32_t value);
     virtual void ForceReleaseRes(int32_t unit, int32_t value);
     virtual void EnableSound(int32_t unit, int32_t on);
@@ -242,7 +242,7 @@ public:
                                   int32_t c, int32_t d);
     virtual void SeekAttachedEF(int32_t unit, uint32_t effectId, int32_t time);
     virtual void CoverBeatEF(int32_t unit, const char* name);
-    virtual void ResetAlpha(int32_t unit, int32_t a, int32_t b);
+    virtual void ResetAlpha(int32_t unit, int32_t a, float b);
     virtual void EnableCallbackTrigger(int32_t unit, int32_t on);
     virtual void EnableCameraShake(int32_t unit, float factor);
     virtual void ShowHitEF(int32_t unit, const char* name, const int32_t (&values)[7]);

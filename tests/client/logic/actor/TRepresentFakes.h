@@ -202,17 +202,17 @@ public:
     {
         m_journal->Call("Unit.PlayFaceAct", unit, name, value);
     }
-    void ResetSoundScale(int32_t unit, int32_t value) override
+    void ResetSoundScale(int32_t unit, float value) override
     {
-        m_journal->Call("Unit.ResetSoundScale", unit, value);
+        m_journal->Call("Unit.ResetSoundScale", unit, Hundredths(value));
     }
     void ResetSoundType(int32_t unit, int32_t value) override
     {
         m_journal->Call("Unit.ResetSoundType", unit, value);
     }
-    void ResetAlpha(int32_t unit, int32_t a, int32_t b) override
+    void ResetAlpha(int32_t unit, int32_t a, float b) override
     {
-        m_journal->Call("Unit.ResetAlpha", unit, a, b);
+        m_journal->Call("Unit.ResetAlpha", unit, a, Hundredths(b));
     }
     void SetActionRate(int32_t unit, const char* name, float rate) override
     {
