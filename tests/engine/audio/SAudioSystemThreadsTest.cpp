@@ -92,8 +92,9 @@ TEST_F(SAudioSystemThreadsTest, OperationsPostedByTheLogicThreadRunInCallOrder)
 {
     Loaded(CLICK);
     StartRender();
+    // Looped, so that no click ends by itself however slowly the render thread runs.
     for (int32_t key : {1, 2, 3})
-        EXPECT_EQ(m_audio->PlaySound(CLICK, 0, 0, key, 0, 1.0f, 1.0f, -1.0f), 1);
+        EXPECT_EQ(m_audio->PlaySound(CLICK, 1, 0, key, 0, 1.0f, 1.0f, -1.0f), 1);
     m_audio->SetSoundVolumeFactor(0.5f);
     m_audio->PauseSound(CLICK, 1, 2);
     EXPECT_EQ(m_audio->StopSound(CLICK, 1), 1);
