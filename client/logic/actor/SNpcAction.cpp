@@ -141,16 +141,7 @@ int32_t SNpcAction::AcceptCastTurn(int32_t direction, int32_t mode, int32_t c)
 {
     // A cast whose skill may be redirected keeps the turn's values for its aim; the NPC then
     // does not turn by itself.
-    SNpc* npc = GetNpc();
-    if (!npc || m_curCmd.kind != KIND_SKILL)
-        return 0;
-    const SSkill* skill = npc->GetSkillList().FindSkill(m_curCmd.param1);
-    if (!skill || skill->GetTemplateInt(SSkillTemplateCol::CHGDIR_ANGLE_LIMIT) <= 0)
-        return 0;
-    m_state.castExtra[0] = direction;
-    m_state.castExtra[1] = mode;
-    m_state.castExtra[2] = c;
-    return 1;
+    return SetCastExtra(direction, mode, c);
 }
 
 void SNpcAction::OnMoveResult(int32_t flags, int32_t landed)
