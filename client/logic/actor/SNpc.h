@@ -1009,6 +1009,24 @@ public:
         return 0;
     }
 
+public:
+    // Synchronisation records from the game server (messages 23 to 31).
+
+    /// The full sync that comes with another player's arrival (message 24).
+    void ProcessSync(const uint8_t* packet, uint32_t length);
+    /// The short sync of an NPC made at a spawn point (message 25).
+    void ProcessSyncTiny(const uint8_t* packet, uint32_t length);
+    /// The own player's login data (message 23); `found`: the NPC existed before the message.
+    void OnMsgLoginSync(const uint8_t* packet, uint32_t length, int32_t found);
+    /// Life, then mana (message 27).
+    void OnMsgLifeMana(int32_t life, int32_t mana);
+    /// Batches of synchronised states, compound attributes and pair attributes (29 to 31).
+    void OnMsgSyncStates(const uint8_t* packet, uint32_t length);
+    void OnMsgCompoundAttrs(const uint8_t* packet, uint32_t length);
+    void OnMsgPairAttrs(const uint8_t* packet, uint32_t length);
+    /// Whether the NPC's spawn row keeps it visible while a cut-scene plays.
+    int32_t IsSpawnAlwaysVisible() const;
+
 private:
     /// Nested EnableResPause requests.
     int32_t m_resPauseCount = 0;
