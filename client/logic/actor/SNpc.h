@@ -1026,6 +1026,8 @@ public:
     void OnMsgPairAttrs(const uint8_t* packet, uint32_t length);
     /// Whether the NPC's spawn row keeps it visible while a cut-scene plays.
     int32_t IsSpawnAlwaysVisible() const;
+    /// The sync flag word: bit 0 once the full or the short sync has run.
+    uint32_t GetSyncFlags() const { return m_syncFlags; }
 
 private:
     /// Nested EnableResPause requests.

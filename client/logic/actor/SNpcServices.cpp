@@ -357,3 +357,9 @@ void SNpcServices::ReqSwFight(int32_t npcIndex)
     if (SNpc* npc = SNpcServicesImpl::Npc(npcIndex))
         npc->ReqSwFight();
 }
+
+int32_t SNpcServices::GetSyncFlags(int32_t npcIndex)
+{
+    const SNpc* npc = SNpcServicesImpl::Npc(npcIndex);
+    return npc ? static_cast<int32_t>(npc->GetSyncFlags()) : 0;
+}

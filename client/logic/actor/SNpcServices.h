@@ -89,4 +89,7 @@ public:
     int32_t HasMotion(int32_t npcIndex, int32_t motion) override;
     void FaceLastDlger(int32_t npcIndex) override;
     void ReqSwFight(int32_t npcIndex) override;
+
+    // Synchronisation.
+    int32_t GetSyncFlags(int32_t npcIndex) override;
 };

@@ -171,8 +171,10 @@ void SNpc::OnAngerStateChg()
 void SNpc::OnDeathStateChg(uint32_t oldFlags)
 {
     (void)oldFlags;
-    // The revive (the bit cleared), the death settling of an NPC dead in combat and the own
-    // player's camera reset join here with the death and revive hooks.
+    // The revive (the bit cleared) and the death settling of an NPC dead in combat join here
+    // with the death and revive hooks.
+    if (!m_combatDead && m_playerIndex == 0)
+        SGetNpcRepresentServices().SetCameraParam(0);
 }
 
 void SNpc::OnSpawnPointChg()
