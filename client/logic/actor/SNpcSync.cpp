@@ -56,7 +56,7 @@ struct SNpcSyncLoginBase
     int32_t attr;
 };
 // Bytes 34-37 carry no attribute.
-constexpr SNpcSyncLoginBase LOGIN_BASES[] = {{10, 0}, {14, 1}, {18, 2}, {22, 5},
+constexpr SNpcSyncLoginBase LOGIN_BASES[] = {{10, 0}, {14, 1},  {18, 2}, {22, 5},
                                              {26, 6}, {30, 11}, {38, 3}, {42, 4}};
 // Messages 29 to 31: the records start after the serial id.
 constexpr uint32_t RECORDS = 5;

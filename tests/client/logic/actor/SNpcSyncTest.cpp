@@ -125,7 +125,10 @@ protected:
         npc->SetPlayerIndex(0);
     }
 
-    static std::string Self(const SNpc* npc) { return "SNpc#" + std::to_string(npc->GetPoolIndex()); }
+    static std::string Self(const SNpc* npc)
+    {
+        return "SNpc#" + std::to_string(npc->GetPoolIndex());
+    }
 
     // The packet in a buffer of exactly its size, so that a read past its end is caught.
     static std::vector<uint8_t> Exact(const std::string& bytes)
