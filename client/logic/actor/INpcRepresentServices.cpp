@@ -261,6 +261,10 @@ void SSetNpcRepresentServices(INpcRepresentServices* services)
     g_npcRepresentServices = services;
 }
 
+void INpcRepresentServices::ShowUnitAt(int32_t, const SLogicVectorBase&, int32_t)
+{
+}
+
 INpcRepresentServices& SGetNpcRepresentServices()
 {
     static INpcRepresentServices none;

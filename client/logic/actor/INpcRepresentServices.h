@@ -174,6 +174,8 @@ public:
     virtual const char* GetAniName(int32_t npcIndex, int32_t actionId);
     /// The second component of the node point of model part `part`; 0 without a scene node.
     virtual int32_t GetPartRotation(int32_t npcIndex, int32_t part);
+    /// Shows the main model unit, faded in over `fadeMs`, and sets it at `pos`.
+    virtual void ShowUnitAt(int32_t npcIndex, const SLogicVectorBase& pos, int32_t fadeMs);
 };
 
 /// Installs the representation's services (null: none); not owned. Logic thread.

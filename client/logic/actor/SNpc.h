@@ -1032,4 +1032,66 @@ public:
 private:
     /// Nested EnableResPause requests.
     int32_t m_resPauseCount = 0;
+
+public:
+    // Server messages that name one NPC (SNpcMsgs.cpp). The NPC set has found the NPC by the
+    // serial id at bytes 1-4 and checked that `packet` holds every field the handler reads.
+
+    /// A message handler of the NPC.
+    using MsgHandler = void (SNpc::*)(const uint8_t* packet, uint32_t length);
+    /// Message 28: its three bytes change nothing.
+    void OnMsgIgnore28(const uint8_t*, uint32_t) {}
+    /// Message 35: turn, placed, dodge.
+    void OnMsgAction13(const uint8_t* packet, uint32_t length);
+    /// Message 36: placed, turn on the spot.
+    void OnMsgAction15(const uint8_t* packet, uint32_t length);
+    /// Messages 37, 39, 41: in a map, a turn and a run to the 5-byte target.
+    void OnMsgRun5(const uint8_t* packet, uint32_t length);
+    /// Messages 38, 40, 42: in a map, a turn and a run to the 6-byte target.
+    void OnMsgRun6(const uint8_t* packet, uint32_t length);
+    /// Message 43: a running NPC stands.
+    void OnMsgStopRun(const uint8_t* packet, uint32_t length);
+    /// Message 44: in a map, placed by the distance rule, then a cast.
+    void OnMsgCastFull(const uint8_t* packet, uint32_t length);
+    /// Message 45: in a map, placed by the distance rule, then a cast in a direction.
+    void OnMsgCastAtDir(const uint8_t* packet, uint32_t length);
+    /// Message 46: in a map, placed by the distance rule, a jump unless in the air, a cast.
+    void OnMsgCastWithAct(const uint8_t* packet, uint32_t length);
+    /// Message 47: the server's turn of a running cast.
+    void OnMsgCastTurn(const uint8_t* packet, uint32_t length);
+    /// Message 48: in a map, placed, then as message 47.
+    void OnMsgCastTurnAt(const uint8_t* packet, uint32_t length);
+    /// Message 53: turn, placed, special action.
+    void OnMsgSpecialAct(const uint8_t* packet, uint32_t length);
+    /// Message 54: attaches to another NPC.
+    void OnMsgAction9(const uint8_t* packet, uint32_t length);
+    /// Message 57: placed, turn (not the own player's NPC), jump.
+    void OnMsgAction11(const uint8_t* packet, uint32_t length);
+    /// Message 59: the teleport.
+    void OnMsgTransTo(const uint8_t* packet, uint32_t length);
+    /// Message 60: an effect on the model, aimed at a target NPC's model.
+    void OnMsgCastEF(const uint8_t* packet, uint32_t length);
+    /// Message 61: a body effect on or off.
+    void OnMsgBodyEF(const uint8_t* packet, uint32_t length);
+    /// Message 62: the revive action.
+    void OnMsgRevive(const uint8_t* packet, uint32_t length);
+    /// Message 63: the main model unit shown at a point.
+    void OnMsgShowUnitAt(const uint8_t* packet, uint32_t length);
+    /// Message 64: figure parts, then four body effects.
+    void OnMsgFigure(const uint8_t* packet, uint32_t length);
+    /// Message 69: a motion slot.
+    void OnMsgMotion(const uint8_t* packet, uint32_t length);
+    /// Message 70: a run to the point, or placed there.
+    void OnMsgMoveTo(const uint8_t* packet, uint32_t length);
+    /// Message 72: the correction of the current action.
+    void OnMsgActSync(const uint8_t* packet, uint32_t length);
+    /// Message 73: the level.
+    void OnMsgSetLevel(const uint8_t* packet, uint32_t length);
+    /// The serial id changes (the own player's body takes the server's at login); the NPC set
+    /// keys its active set anew.
+    void SetSerial(uint32_t serial) { m_serial = serial; }
+
+private:
+    /// Placed at the point: at once (mode 1) from 300 or more away in 3-D, else forced (5).
+    void PlaceByCastDistance(const SLogicVectorBase& pos);
 };

@@ -353,3 +353,14 @@ int32_t SNpcRepresentServices::GetPartRotation(int32_t npcIndex, int32_t part)
     SNpcRepresent* rp = Represent(npcIndex);
     return rp ? rp->GetPartRotation(part) : 0;
 }
+
+void SNpcRepresentServices::ShowUnitAt(int32_t npcIndex, const SLogicVectorBase& pos,
+                                       int32_t fadeMs)
+{
+    SNpcRepresent* rp = Represent(npcIndex);
+    if (!rp)
+        return;
+    IRepresentUnitServices& units = SGetRepresentUnitServices();
+    units.ShowHide(rp->GetMainUnit(), 1, 0, fadeMs);
+    units.SetPosition(rp->GetMainUnit(), pos.x, pos.y, pos.z);
+}

@@ -86,4 +86,6 @@ public:
                              int32_t on) override;
     const char* GetAniName(int32_t npcIndex, int32_t actionId) override;
     int32_t GetPartRotation(int32_t npcIndex, int32_t part) override;
+    /// The main unit's ShowHide, then its position.
+    void ShowUnitAt(int32_t npcIndex, const SLogicVectorBase& pos, int32_t fadeMs) override;
 };

@@ -111,6 +111,7 @@ bool ParseTarget(const char* text, SNpcTemplateTarget* out)
 SNpcSet::SNpcSet()
     : m_walkCursor(m_active.end()), m_playerCursor(m_players.end()), m_roundRobin(m_active.end())
 {
+    InitMsgHandlers();
 }
 
 SNpcSet::~SNpcSet() = default;

@@ -282,6 +282,42 @@ private:
     int32_t m_visibleForOthers = 0;
     int32_t m_needMiniRefresh = 0;
     MsgHandler m_msgHandlers[MSG_COUNT] = {};
+
+public:
+    // Server messages 23 to 73 (SNpcSetMsgs.cpp). Each handler checks that the message holds
+    // the fields it reads; a shorter one is ignored with a line in the client log.
+
+    /// Message 23: binds (or makes) the own player's NPC and applies the login data.
+    void OnLoginDone(const uint8_t* message, uint32_t length);
+    /// Message 24: another player's NPC comes into view (an older one of the serial destroyed).
+    void OnPlayerAdded(const uint8_t* message, uint32_t length);
+    /// Message 25: an NPC made at a spawn point of the client map.
+    void OnNpcSpawn(const uint8_t* message, uint32_t length);
+    /// Message 26: a player's NPC leaves and is destroyed.
+    void OnPlayerLeft(const uint8_t* message, uint32_t length);
+    /// Message 27: life and mana.
+    void OnMsgLifeMana(const uint8_t* message, uint32_t length);
+    /// Message 51: placed, then the motion of the running cast.
+    void OnMsgCastMotion(const uint8_t* message, uint32_t length);
+    /// Message 55: an unlimited attach ends two action frames later.
+    void OnMsgEndAction9(const uint8_t* message, uint32_t length);
+    /// Message 56: as message 55, placed over 136 ms first.
+    void OnMsgEndAction9At(const uint8_t* message, uint32_t length);
+    /// Messages 66 and 67: the facing the NPC turns to at its next pending turn.
+    void OnMsgTurn(const uint8_t* message, uint32_t length);
+    /// Message 68: as message 66 with the direction at bytes 7-8.
+    void OnMsgTurnAt7(const uint8_t* message, uint32_t length);
+    /// Message 71: the NPC type.
+    void OnMsgSetType(const uint8_t* message, uint32_t length);
+    /// The messages that name one NPC: the NPC of the serial at bytes 1-4 gets the message.
+    void OnNpcMsg(const uint8_t* message, uint32_t length);
+
+private:
+    /// Fills the handler table.
+    void InitMsgHandlers();
+    /// The NPC of the serial at bytes 1-4 of a message of at least `minLength` bytes; null (with
+    /// a log line when the message is short) otherwise.
+    SNpc* FindMsgNpc(const uint8_t* message, uint32_t length, uint32_t minLength) const;
 };
 
 /// Writes "<prefix> <text>" to the client log while the NPC trace switch is on (it is off).

@@ -1,0 +1,173 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "client/logic/actor/SNpc.h"
+#include "client/logic/actor/SNpcSet.h"
+#include "client/logic/world/ITeamServices.h"
+#include "client/logic/world/SLMap.h"
+#include "client/logic/world/SMapSet.h"
+#include "tests/client/logic/actor/TPlayerFixture.h"
+
+// The NPC operations of parts not built yet that the messages drive: the figure changes go to
+// the journal ("Npc.ChgFigure(3, 0, 7)").
+class TMsgNpcServices : public TPlayerNpcServices
+{
+public:
+    explicit TMsgNpcServices(TBenchJournal* journal)
+        : TPlayerNpcServices(journal), m_journal(journal)
+    {
+    }
+    void ChgFigure(int32_t npcIndex, int32_t part, int32_t resourceId) override
+    {
+        m_journal->Call("Npc.ChgFigure", npcIndex, part, resourceId);
+    }
+
+private:
+    TBenchJournal* m_journal;
+};
+
+// The representation with the effects and the unit shown journalled too; every NPC's model
+// has the represent id 900 + its pool index.
+class TMsgRepresent : public TFakeNpcRepresent
+{
+public:
+    explicit TMsgRepresent(TBenchJournal* journal) : TFakeNpcRepresent(journal), m_journal(journal)
+    {
+    }
+    void CastImdEF(int32_t npcIndex, int32_t effectId, int32_t value, int32_t flag) override
+    {
+        m_journal->Call("NpcRepresent.CastImdEF", npcIndex, effectId, value, flag);
+    }
+    void ShowUnitAt(int32_t npcIndex, const SLogicVectorBase& pos, int32_t fadeMs) override
+    {
+        m_journal->Call("NpcRepresent.ShowUnitAt", npcIndex, pos, fadeMs);
+    }
+    int32_t GetRPID(int32_t npcIndex) override { return 900 + npcIndex; }
+
+private:
+    TBenchJournal* m_journal;
+};
+
+// The control's drop of its automatic path.
+class TMsgCtrRecorder : public TPlayerCtrRecorder
+{
+public:
+    explicit TMsgCtrRecorder(TBenchJournal* journal) : TPlayerCtrRecorder(journal), m_journal(journal)
+    {
+    }
+    void ResetState() override { m_journal->Call("Ctr.ResetState"); }
+
+private:
+    TBenchJournal* m_journal;
+};
+
+// The team module's notice of a member who left.
+class TMsgTeamRecorder : public ITeamServices
+{
+public:
+    explicit TMsgTeamRecorder(TBenchJournal* journal) : m_journal(journal)
+    {
+        SSetTeamServices(this);
+    }
+    ~TMsgTeamRecorder() override { SSetTeamServices(nullptr); }
+    void NtyMembLeave(int32_t npcIndex) override { m_journal->Call("Team.NtyMembLeave", npcIndex); }
+
+private:
+    TBenchJournal* m_journal;
+};
+
+// A bench test of the NPC messages: both modules started, NPC template 1 a player character,
+// 2 a dialogue NPC, 3 a monster; map 1 the client map with spawn points 1 (template 3 at level
+// 7) and 2 (template 2 at level 4), which the client does not spawn itself; the fakes above
+// installed.
+class TNpcMsgFixture : public TPlayerFixture
+{
+protected:
+    static constexpr uint32_t MONSTER_SERIAL = 60001;
+
+    void SetUp() override
+    {
+        TPlayerFixture::SetUp();
+        m_npcs.reset();
+        m_msgNpcs.emplace(&Journal());
+        m_control.reset();
+        m_msgControl.emplace(&Journal());
+        m_represent.emplace(&Journal());
+        TSpawnRow monster;
+        monster.objId = 3;
+        monster.lv = 7;
+        monster.initDisable = 1;
+        monster.name = "wolves";
+        TSpawnRow dialoger = monster;
+        dialoger.objId = 2;
+        dialoger.lv = 4;
+        WriteSpawns(1, {monster, dialoger});
+        Start({{{"npcta_name", "wolf"}, {"npcta_type", "1"}}});
+        // The team module installs its services as it starts.
+        m_team.emplace(&Journal());
+        SMapSet* maps = SGetMapSet();
+        ASSERT_NE(maps, nullptr);
+        maps->ExportReloadClient(1, 0, 0, 0);
+        m_map = maps->GetClientMap();
+        ASSERT_NE(m_map, nullptr);
+        ASSERT_EQ(Set().GetActiveCount(), 0);
+        Journal().Clear();
+    }
+
+    void TearDown() override
+    {
+        m_team.reset();
+        m_represent.reset();
+        SSetNpcRepresentServices(Fakes().represent.get());
+        m_msgControl.reset();
+        m_msgNpcs.reset();
+        TPlayerFixture::TearDown();
+    }
+
+    // Hands the message to the NPC set as the dispatcher does.
+    void Send(const TBenchPacket& packet)
+    {
+        const std::string& bytes = packet.Bytes();
+        Set().OnMsg(reinterpret_cast<const uint8_t*>(bytes.data()),
+                    static_cast<uint32_t>(bytes.size()));
+    }
+
+    // A monster (template 3) of serial MONSTER_SERIAL at `pos` in the client map, the journal
+    // emptied.
+    SNpc* MakeMonster(SLogicVectorBase pos = {1000, 2000, 0})
+    {
+        const int32_t index = Set().CreateNpcInMap(3, 1, m_map->GetIndex(), pos, 0, MONSTER_SERIAL,
+                                                   0, 0, "", 0, 0, 0, 1);
+        EXPECT_GE(index, 0);
+        Journal().Clear();
+        return Npc(index);
+    }
+
+    // The journal lines that start with one of the prefixes, in order; the journal emptied.
+    std::vector<std::string> Take(const std::vector<std::string>& prefixes)
+    {
+        std::vector<std::string> kept;
+        for (const std::string& line : Journal().Take())
+            for (const std::string& prefix : prefixes)
+                if (line.compare(0, prefix.size(), prefix) == 0)
+                {
+                    kept.push_back(line);
+                    break;
+                }
+        return kept;
+    }
+
+    static std::string NpcText(const SNpc* npc) { return "SNpc#" + std::to_string(npc->GetPoolIndex()); }
+
+    SLMap* m_map = nullptr;
+    std::optional<TMsgNpcServices> m_msgNpcs;
+    std::optional<TMsgCtrRecorder> m_msgControl;
+    std::optional<TMsgRepresent> m_represent;
+    std::optional<TMsgTeamRecorder> m_team;
+};
