@@ -251,16 +251,20 @@ void SNpcSet::OnLoginDone(const uint8_t* message, uint32_t length)
     }
     else if (own)
     {
-        // The body keeps its slot and everything it holds; only its serial id changes.
+        // The body keeps its slot and everything it holds; only its serial id changes. Serial 0
+        // would leave it in use yet invalid, its slot lost: it keeps its serial then.
         index = own->GetPoolIndex();
-        auto old = m_active.find(own->GetSerial());
-        const bool registered = old != m_active.end() && old->second == index;
-        if (registered)
-            EraseActive(old);
-        own->SetSerial(serial);
-        // A body in no map is entered by the map switch, which registers it then.
-        if (registered)
-            m_active[serial] = index;
+        if (serial != 0)
+        {
+            auto old = m_active.find(own->GetSerial());
+            const bool registered = old != m_active.end() && old->second == index;
+            if (registered)
+                EraseActive(old);
+            own->SetSerial(serial);
+            // A body in no map is entered by the map switch, which registers it then.
+            if (registered)
+                m_active[serial] = index;
+        }
     }
     else
     {

@@ -132,6 +132,25 @@ TEST_F(SNpcSetMsgsTest, LoginDoneReKeysTheBodyUnderTheNewSerialWithoutDestroying
     EXPECT_EQ(Take({"OnLoginEvent", "MainUI", "G_NpcSet"}), Lines{});
 }
 
+TEST_F(SNpcSetMsgsTest, LoginDoneReKeysABodyOutsideAnyMapWithoutRegisteringIt)
+{
+    SPlayer* player = MakePlayer();
+    SNpc* body = MakeBody(player, nullptr);
+    ASSERT_NE(body, nullptr);
+    const uint32_t oldSerial = body->GetSerial();
+    // Serial 0 would leave the body in its slot yet invalid: it keeps its serial.
+    Send(LoginDone(0));
+    EXPECT_EQ(body->GetSerial(), oldSerial);
+    EXPECT_EQ(Npc(body->GetPoolIndex()), body);
+    Send(LoginDone(LOGIN_SERIAL));
+    EXPECT_EQ(body->GetSerial(), LOGIN_SERIAL);
+    EXPECT_EQ(Set().GetActiveCount(), 0);
+    // The map switch can still enter and register it.
+    EXPECT_EQ(Set().AddScriptNpc(body->GetPoolIndex(), m_map->GetIndex(), {1000, 2000, 0}), 1);
+    EXPECT_EQ(Set().FindIndexBySerial(LOGIN_SERIAL), body->GetPoolIndex());
+    EXPECT_EQ(Take({"OnLoginEvent", "MainUI"}), Lines{});
+}
+
 TEST_F(SNpcSetMsgsTest, LoginDoneWithoutThePlayerOrShortIsIgnored)
 {
     Send(LoginDone(LOGIN_SERIAL));
