@@ -591,7 +591,9 @@ TEST_F(SNpcSetTest, MemoryDumpMessagesAndBossesAnswerAsTheModuleSays)
     for (int32_t id = 0; id < 256; ++id)
     {
         if (id < SNpcSet::MSG_FIRST || id > SNpcSet::MSG_LAST)
+        {
             EXPECT_EQ(Set().GetMsgHandler(id), nullptr) << id;
+        }
     }
     const uint8_t message[] = {23, 1, 2};
     Set().OnMsg(message, sizeof(message));
