@@ -77,16 +77,17 @@ void RunFlags(uint8_t id, int32_t* p, int32_t* q)
 }
 } // namespace SNpcMsgsImpl
 
-using namespace SNpcMsgsImpl;
 
 void SNpc::PlaceByCastDistance(const SLogicVectorBase& pos)
 {
+    using namespace SNpcMsgsImpl;
     const int32_t mode = Distance3(m_pos, pos) >= CAST_JUMP_DISTANCE ? PLACE_AT_ONCE : PLACE_FORCED;
     MoveToPos(pos, mode, 1);
 }
 
 void SNpc::OnMsgAction13(const uint8_t* packet, uint32_t)
 {
+    using namespace SNpcMsgsImpl;
     Turn(ReadU16(packet + 5), ROT_CHG_SYNC, 1, 1, 0);
     MoveToPos(ReadPos(packet + 9), PLACE_FORCED, 1);
     m_action.DoCmd(SNpcAction::KIND_DODGE, packet[7], packet[8], packet[21], 0);
@@ -94,12 +95,14 @@ void SNpc::OnMsgAction13(const uint8_t* packet, uint32_t)
 
 void SNpc::OnMsgAction15(const uint8_t* packet, uint32_t)
 {
+    using namespace SNpcMsgsImpl;
     MoveToPos(ReadPos(packet + 9), PLACE_FORCED, 1);
     m_action.DoCmd(SNpcAction::KIND_TURN, ReadU16(packet + 5), packet[7], packet[8], 0);
 }
 
 void SNpc::OnMsgRun5(const uint8_t* packet, uint32_t)
 {
+    using namespace SNpcMsgsImpl;
     if (!GetMap())
         return;
     int32_t x = 0;
@@ -114,6 +117,7 @@ void SNpc::OnMsgRun5(const uint8_t* packet, uint32_t)
 
 void SNpc::OnMsgRun6(const uint8_t* packet, uint32_t)
 {
+    using namespace SNpcMsgsImpl;
     if (!GetMap())
         return;
     int32_t x = 0;
@@ -129,12 +133,14 @@ void SNpc::OnMsgRun6(const uint8_t* packet, uint32_t)
 
 void SNpc::OnMsgStopRun(const uint8_t*, uint32_t)
 {
+    using namespace SNpcMsgsImpl;
     if (m_action.IsMoving() && m_action.GetCurKind() == SNpcAction::KIND_RUN)
         m_action.ForceStand();
 }
 
 void SNpc::OnMsgCastFull(const uint8_t* packet, uint32_t)
 {
+    using namespace SNpcMsgsImpl;
     if (!GetMap())
         return;
     int32_t x = 0;
@@ -150,6 +156,7 @@ void SNpc::OnMsgCastFull(const uint8_t* packet, uint32_t)
 
 void SNpc::OnMsgCastAtDir(const uint8_t* packet, uint32_t)
 {
+    using namespace SNpcMsgsImpl;
     if (!GetMap())
         return;
     int32_t x = 0;
@@ -166,6 +173,7 @@ void SNpc::OnMsgCastAtDir(const uint8_t* packet, uint32_t)
 
 void SNpc::OnMsgCastWithAct(const uint8_t* packet, uint32_t)
 {
+    using namespace SNpcMsgsImpl;
     if (!GetMap())
         return;
     int32_t x = 0;
@@ -185,11 +193,13 @@ void SNpc::OnMsgCastWithAct(const uint8_t* packet, uint32_t)
 
 void SNpc::OnMsgCastTurn(const uint8_t* packet, uint32_t)
 {
+    using namespace SNpcMsgsImpl;
     SyncTurn(ReadU16(packet + 5), ReadU16(packet + 7), -1);
 }
 
 void SNpc::OnMsgCastTurnAt(const uint8_t* packet, uint32_t length)
 {
+    using namespace SNpcMsgsImpl;
     if (!GetMap())
         return;
     MoveToPos(ReadPos(packet + 9), PLACE_FORCED, 1);
@@ -198,24 +208,27 @@ void SNpc::OnMsgCastTurnAt(const uint8_t* packet, uint32_t length)
 
 void SNpc::OnMsgSpecialAct(const uint8_t* packet, uint32_t)
 {
+    using namespace SNpcMsgsImpl;
     const int32_t direction = ReadU16(packet + 10);
     Turn(direction, ROT_CHG_SYNC, 1, 1, 0);
     MoveToPos(ReadPos(packet + 13), PLACE_FORCED, 1);
     // The special action's words: speed, mode and turn flag; interruptible and move-break
     // values; direction and play count.
     m_action.DoCmd(SNpcAction::KIND_SPECIAL, packet[5],
-                   (SPECIAL_SPEED << 16) | (packet[6] << 8) | packet[7], packet[8] | (packet[9] << 16),
-                   (direction << 8) | packet[12]);
+                   (SPECIAL_SPEED << 16) | (packet[6] << 8) | packet[7],
+                   packet[8] | (packet[9] << 16), (direction << 8) | packet[12]);
 }
 
 void SNpc::OnMsgAction9(const uint8_t* packet, uint32_t)
 {
+    using namespace SNpcMsgsImpl;
     m_action.DoCmd(SNpcAction::KIND_ATTACH, static_cast<int32_t>(ReadU32(packet + 5)), packet[9],
                    packet[10], 0);
 }
 
 void SNpc::OnMsgAction11(const uint8_t* packet, uint32_t)
 {
+    using namespace SNpcMsgsImpl;
     MoveToPos(ReadPos(packet + 7), PLACE_FORCED, 1);
     // The own player's body keeps the facing its control gave it.
     if (!IsClientPlayer())
@@ -227,11 +240,13 @@ void SNpc::OnMsgAction11(const uint8_t* packet, uint32_t)
 
 void SNpc::OnMsgTransTo(const uint8_t* packet, uint32_t)
 {
+    using namespace SNpcMsgsImpl;
     TransToPos(ReadPos(packet + 5), ReadU16(packet + 17), packet[19]);
 }
 
 void SNpc::OnMsgCastEF(const uint8_t* packet, uint32_t)
 {
+    using namespace SNpcMsgsImpl;
     const SNpcSet* set = SGetNpcSet();
     const uint32_t targetSerial = ReadU32(packet + 7);
     const SNpc* target = set && targetSerial != 0 ? set->FindNpcByID(targetSerial) : nullptr;
@@ -242,6 +257,7 @@ void SNpc::OnMsgCastEF(const uint8_t* packet, uint32_t)
 
 void SNpc::OnMsgBodyEF(const uint8_t* packet, uint32_t)
 {
+    using namespace SNpcMsgsImpl;
     const int32_t effect = ReadU16(packet + 6);
     if (packet[5] != 0)
         SGetNpcRepresentServices().AddBodyEF(m_poolIndex, effect, 1, 1);
@@ -251,16 +267,19 @@ void SNpc::OnMsgBodyEF(const uint8_t* packet, uint32_t)
 
 void SNpc::OnMsgRevive(const uint8_t*, uint32_t)
 {
+    using namespace SNpcMsgsImpl;
     m_action.Revive();
 }
 
 void SNpc::OnMsgShowUnitAt(const uint8_t* packet, uint32_t)
 {
+    using namespace SNpcMsgsImpl;
     SGetNpcRepresentServices().ShowUnitAt(m_poolIndex, ReadPos(packet + 5), SHOW_FADE_MS);
 }
 
 void SNpc::OnMsgFigure(const uint8_t* packet, uint32_t length)
 {
+    using namespace SNpcMsgsImpl;
     const int32_t index = m_poolIndex;
     const uint32_t pairs = (length - FIGURE_PAIRS_AT) / 2;
     for (uint32_t i = 0; i < pairs; ++i)
@@ -274,6 +293,7 @@ void SNpc::OnMsgFigure(const uint8_t* packet, uint32_t length)
 
 void SNpc::OnMsgMotion(const uint8_t* packet, uint32_t)
 {
+    using namespace SNpcMsgsImpl;
     const int32_t distance = ReadI16(packet + 5);
     const SLogicVectorBase point{ReadI16(packet + 8), ReadI16(packet + 10), ReadI16(packet + 12)};
     const SLogicVectorBase triple{static_cast<int8_t>(packet[14]), static_cast<int8_t>(packet[15]),
@@ -283,6 +303,7 @@ void SNpc::OnMsgMotion(const uint8_t* packet, uint32_t)
 
 void SNpc::OnMsgMoveTo(const uint8_t* packet, uint32_t)
 {
+    using namespace SNpcMsgsImpl;
     const SLogicVectorBase pos = ReadPos(packet + 5);
     if (m_action.CanBreakForMove() && !IsClientPlayer())
     {
@@ -299,6 +320,7 @@ void SNpc::OnMsgMoveTo(const uint8_t* packet, uint32_t)
 
 void SNpc::OnMsgActSync(const uint8_t* packet, uint32_t)
 {
+    using namespace SNpcMsgsImpl;
     const SLogicVectorBase pos = ReadPos(packet + 7);
     if (m_action.GetCurAct() == packet[5])
     {
@@ -314,5 +336,6 @@ void SNpc::OnMsgActSync(const uint8_t* packet, uint32_t)
 
 void SNpc::OnMsgSetLevel(const uint8_t* packet, uint32_t)
 {
+    using namespace SNpcMsgsImpl;
     SetLevel(packet[5]);
 }

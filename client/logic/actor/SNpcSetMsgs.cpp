@@ -82,57 +82,57 @@ constexpr SNpcSetMsgEntry NONE = {nullptr, nullptr, 0};
 // least the serial id for the variable ones), so that a message handed in directly is checked
 // as the dispatcher checks a received one.
 const SNpcSetMsgEntry MSG_TABLE[SNpcSet::MSG_COUNT] = {
-    Set(&SNpcSet::OnLoginDone),             // 23
-    Set(&SNpcSet::OnPlayerAdded),           // 24
-    Set(&SNpcSet::OnNpcSpawn),              // 25
-    Set(&SNpcSet::OnPlayerLeft),            // 26
-    Set(&SNpcSet::OnMsgLifeMana),           // 27
-    Npc(&SNpc::OnMsgIgnore28, 8),           // 28
-    Npc(&SNpc::OnMsgSyncStates, 5),         // 29
-    Npc(&SNpc::OnMsgCompoundAttrs, 5),      // 30
-    Npc(&SNpc::OnMsgPairAttrs, 5),          // 31
-    NONE,                                   // 32
-    NONE,                                   // 33
-    NONE,                                   // 34
-    Npc(&SNpc::OnMsgAction13, 22),          // 35
-    Npc(&SNpc::OnMsgAction15, 21),          // 36
-    Npc(&SNpc::OnMsgRun5, 12),              // 37
-    Npc(&SNpc::OnMsgRun6, 13),              // 38
-    Npc(&SNpc::OnMsgRun5, 15),              // 39
-    Npc(&SNpc::OnMsgRun6, 13),              // 40
-    Npc(&SNpc::OnMsgRun5, 12),              // 41
-    Npc(&SNpc::OnMsgRun6, 13),              // 42
-    Npc(&SNpc::OnMsgStopRun, 5),            // 43
-    Npc(&SNpc::OnMsgCastFull, 27),          // 44
-    Npc(&SNpc::OnMsgCastAtDir, 19),         // 45
-    Npc(&SNpc::OnMsgCastWithAct, 34),       // 46
-    Npc(&SNpc::OnMsgCastTurn, 9),           // 47
-    Npc(&SNpc::OnMsgCastTurnAt, 21),        // 48
-    NONE,                                   // 49
-    NONE,                                   // 50
-    Set(&SNpcSet::OnMsgCastMotion),         // 51
-    NONE,                                   // 52
-    Npc(&SNpc::OnMsgSpecialAct, 25),        // 53
-    Npc(&SNpc::OnMsgAction9, 11),           // 54
-    Set(&SNpcSet::OnMsgEndAction9),         // 55
-    Set(&SNpcSet::OnMsgEndAction9At),       // 56
-    Npc(&SNpc::OnMsgAction11, 26),          // 57
-    NONE,                                   // 58
-    Npc(&SNpc::OnMsgTransTo, 20),           // 59
-    Npc(&SNpc::OnMsgCastEF, 11),            // 60
-    Npc(&SNpc::OnMsgBodyEF, 8),             // 61
-    Npc(&SNpc::OnMsgRevive, 5),             // 62
-    Npc(&SNpc::OnMsgShowUnitAt, 17),        // 63
-    Npc(&SNpc::OnMsgFigure, 13),            // 64
-    NONE,                                   // 65
-    Set(&SNpcSet::OnMsgTurn),               // 66
-    Set(&SNpcSet::OnMsgTurn),               // 67
-    Set(&SNpcSet::OnMsgTurnAt7),            // 68
-    Npc(&SNpc::OnMsgMotion, 20),            // 69
-    Npc(&SNpc::OnMsgMoveTo, 17),            // 70
-    Set(&SNpcSet::OnMsgSetType),            // 71
-    Npc(&SNpc::OnMsgActSync, 25),           // 72
-    Npc(&SNpc::OnMsgSetLevel, 6),           // 73
+    Set(&SNpcSet::OnLoginDone),        // 23
+    Set(&SNpcSet::OnPlayerAdded),      // 24
+    Set(&SNpcSet::OnNpcSpawn),         // 25
+    Set(&SNpcSet::OnPlayerLeft),       // 26
+    Set(&SNpcSet::OnMsgLifeMana),      // 27
+    Npc(&SNpc::OnMsgIgnore28, 8),      // 28
+    Npc(&SNpc::OnMsgSyncStates, 5),    // 29
+    Npc(&SNpc::OnMsgCompoundAttrs, 5), // 30
+    Npc(&SNpc::OnMsgPairAttrs, 5),     // 31
+    NONE,                              // 32
+    NONE,                              // 33
+    NONE,                              // 34
+    Npc(&SNpc::OnMsgAction13, 22),     // 35
+    Npc(&SNpc::OnMsgAction15, 21),     // 36
+    Npc(&SNpc::OnMsgRun5, 12),         // 37
+    Npc(&SNpc::OnMsgRun6, 13),         // 38
+    Npc(&SNpc::OnMsgRun5, 15),         // 39
+    Npc(&SNpc::OnMsgRun6, 13),         // 40
+    Npc(&SNpc::OnMsgRun5, 12),         // 41
+    Npc(&SNpc::OnMsgRun6, 13),         // 42
+    Npc(&SNpc::OnMsgStopRun, 5),       // 43
+    Npc(&SNpc::OnMsgCastFull, 27),     // 44
+    Npc(&SNpc::OnMsgCastAtDir, 19),    // 45
+    Npc(&SNpc::OnMsgCastWithAct, 34),  // 46
+    Npc(&SNpc::OnMsgCastTurn, 9),      // 47
+    Npc(&SNpc::OnMsgCastTurnAt, 21),   // 48
+    NONE,                              // 49
+    NONE,                              // 50
+    Set(&SNpcSet::OnMsgCastMotion),    // 51
+    NONE,                              // 52
+    Npc(&SNpc::OnMsgSpecialAct, 25),   // 53
+    Npc(&SNpc::OnMsgAction9, 11),      // 54
+    Set(&SNpcSet::OnMsgEndAction9),    // 55
+    Set(&SNpcSet::OnMsgEndAction9At),  // 56
+    Npc(&SNpc::OnMsgAction11, 26),     // 57
+    NONE,                              // 58
+    Npc(&SNpc::OnMsgTransTo, 20),      // 59
+    Npc(&SNpc::OnMsgCastEF, 11),       // 60
+    Npc(&SNpc::OnMsgBodyEF, 8),        // 61
+    Npc(&SNpc::OnMsgRevive, 5),        // 62
+    Npc(&SNpc::OnMsgShowUnitAt, 17),   // 63
+    Npc(&SNpc::OnMsgFigure, 13),       // 64
+    NONE,                              // 65
+    Set(&SNpcSet::OnMsgTurn),          // 66
+    Set(&SNpcSet::OnMsgTurn),          // 67
+    Set(&SNpcSet::OnMsgTurnAt7),       // 68
+    Npc(&SNpc::OnMsgMotion, 20),       // 69
+    Npc(&SNpc::OnMsgMoveTo, 17),       // 70
+    Set(&SNpcSet::OnMsgSetType),       // 71
+    Npc(&SNpc::OnMsgActSync, 25),      // 72
+    Npc(&SNpc::OnMsgSetLevel, 6),      // 73
 };
 
 // Lengths of the set's own per-NPC handlers.
@@ -251,16 +251,20 @@ void SNpcSet::OnLoginDone(const uint8_t* message, uint32_t length)
     }
     else if (own)
     {
-        // The body keeps its slot and everything it holds; only its serial id changes.
+        // The body keeps its slot and everything it holds; only its serial id changes. Serial 0
+        // would leave it in use yet invalid, its slot lost: it keeps its serial then.
         index = own->GetPoolIndex();
-        auto old = m_active.find(own->GetSerial());
-        const bool registered = old != m_active.end() && old->second == index;
-        if (registered)
-            EraseActive(old);
-        own->SetSerial(serial);
-        // A body in no map is entered by the map switch, which registers it then.
-        if (registered)
-            m_active[serial] = index;
+        if (serial != 0)
+        {
+            auto old = m_active.find(own->GetSerial());
+            const bool registered = old != m_active.end() && old->second == index;
+            if (registered)
+                EraseActive(old);
+            own->SetSerial(serial);
+            // A body in no map is entered by the map switch, which registers it then.
+            if (registered)
+                m_active[serial] = index;
+        }
     }
     else
     {
@@ -349,9 +353,9 @@ void SNpcSet::OnNpcSpawn(const uint8_t* message, uint32_t length)
     SLMap::UnpackPos(message + 5, &x, &y, &spawnRow);
     const int32_t templateId = spawns->GetIntAttr(spawnRow + 1, SMapSpawnCfg::COL_OBJID);
     const int32_t level = spawns->GetIntAttr(spawnRow + 1, SMapSpawnCfg::COL_LV);
-    const int32_t index = CreateNpcInMap(templateId, level, mapIndex,
-                                         SLogicVectorBase{x, y, ReadU16(message + 11)}, 0, serial,
-                                         0, message[13] & SPAWN_IGNORED_MASK, "", 0, 0, -1, 1);
+    const int32_t index =
+        CreateNpcInMap(templateId, level, mapIndex, SLogicVectorBase{x, y, ReadU16(message + 11)},
+                       0, serial, 0, message[13] & SPAWN_IGNORED_MASK, "", 0, 0, -1, 1);
     SNpc* npc = LiveNpc(index, serial);
     if (!npc)
         return;

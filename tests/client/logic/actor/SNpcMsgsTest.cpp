@@ -58,37 +58,107 @@ TEST_F(SNpcMsgsTest, EachMessageTurnsPlacesAndCommandsItsNpc)
 {
     constexpr int32_t UNCHECKED = -1;
     const std::vector<TNpcMsgCase> cases{
-        {"35 dodge", Msg(35).U16(0x2000).U8(1).U8(2).I32(1010).I32(2000).I32(0).U8(3).Bytes(),
-         SNpcAction::KIND_DODGE, {1, 2, 3, 0}, {5}, 0x2000},
-        {"36 turn on the spot", Msg(36).U16(0x1000).U8(1).U8(50).I32(1010).I32(2000).I32(0).Bytes(),
-         SNpcAction::KIND_TURN, {0x1000, 1, 50, 0}, {5}, -1},
-        {"37 run", Msg(37).U16(0x3000).Pos5(1500, 2500, 9).Bytes(), UNCHECKED, {1500, 2500, 0, 0}, {},
+        {"35 dodge",
+         Msg(35).U16(0x2000).U8(1).U8(2).I32(1010).I32(2000).I32(0).U8(3).Bytes(),
+         SNpcAction::KIND_DODGE,
+         {1, 2, 3, 0},
+         {5},
+         0x2000},
+        {"36 turn on the spot",
+         Msg(36).U16(0x1000).U8(1).U8(50).I32(1010).I32(2000).I32(0).Bytes(),
+         SNpcAction::KIND_TURN,
+         {0x1000, 1, 50, 0},
+         {5},
+         -1},
+        {"37 run",
+         Msg(37).U16(0x3000).Pos5(1500, 2500, 9).Bytes(),
+         UNCHECKED,
+         {1500, 2500, 0, 0},
+         {},
          0x3000},
-        {"39 run", Msg(39).U16(0x3000).Pos5(1500, 2500, 9).Raw("xyz").Bytes(), UNCHECKED,
-         {1500, 2500, 1, 0}, {}, 0x3000},
-        {"41 run", Msg(41).U16(0x3000).Pos5(1500, 2500, 9).Bytes(), UNCHECKED, {1500, 2500, 0, 1}, {},
+        {"39 run",
+         Msg(39).U16(0x3000).Pos5(1500, 2500, 9).Raw("xyz").Bytes(),
+         UNCHECKED,
+         {1500, 2500, 1, 0},
+         {},
          0x3000},
-        {"38 run", Msg(38).U16(0x3100).Pos6(1500, 2500, 7).Bytes(), UNCHECKED, {1500, 2500, 0, 7 << 8},
-         {}, 0x3100},
-        {"40 run", Msg(40).U16(0x3100).Pos6(1500, 2500, 7).Bytes(), UNCHECKED, {1500, 2500, 1, 7 << 8},
-         {}, 0x3100},
-        {"42 run", Msg(42).U16(0x3100).Pos6(1500, 2500, 7).Bytes(), UNCHECKED,
-         {1500, 2500, 0, 1 | 7 << 8}, {}, 0x3100},
-        {"44 cast 299 away", Msg(44).I32(1).I32(2).I32(3).I32(0).Pos6(1299, 2000, 5).Bytes(), UNCHECKED,
-         {5, 1, 2, 3}, {5}, -1},
-        {"44 cast 300 away", Msg(44).I32(1).I32(2).I32(3).I32(0).Pos6(1300, 2000, 5).Bytes(), UNCHECKED,
-         {5, 1, 2, 3}, {1}, -1},
-        {"45 cast in a direction", Msg(45).U16(0x100).U16(0x20).I32(300 << 8).Pos6(1000, 2000, 6).Bytes(),
-         UNCHECKED, {6, -2, 0x100, 0x20}, {1}, -1},
+        {"41 run",
+         Msg(41).U16(0x3000).Pos5(1500, 2500, 9).Bytes(),
+         UNCHECKED,
+         {1500, 2500, 0, 1},
+         {},
+         0x3000},
+        {"38 run",
+         Msg(38).U16(0x3100).Pos6(1500, 2500, 7).Bytes(),
+         UNCHECKED,
+         {1500, 2500, 0, 7 << 8},
+         {},
+         0x3100},
+        {"40 run",
+         Msg(40).U16(0x3100).Pos6(1500, 2500, 7).Bytes(),
+         UNCHECKED,
+         {1500, 2500, 1, 7 << 8},
+         {},
+         0x3100},
+        {"42 run",
+         Msg(42).U16(0x3100).Pos6(1500, 2500, 7).Bytes(),
+         UNCHECKED,
+         {1500, 2500, 0, 1 | 7 << 8},
+         {},
+         0x3100},
+        {"44 cast 299 away",
+         Msg(44).I32(1).I32(2).I32(3).I32(0).Pos6(1299, 2000, 5).Bytes(),
+         UNCHECKED,
+         {5, 1, 2, 3},
+         {5},
+         -1},
+        {"44 cast 300 away",
+         Msg(44).I32(1).I32(2).I32(3).I32(0).Pos6(1300, 2000, 5).Bytes(),
+         UNCHECKED,
+         {5, 1, 2, 3},
+         {1},
+         -1},
+        {"45 cast in a direction",
+         Msg(45).U16(0x100).U16(0x20).I32(300 << 8).Pos6(1000, 2000, 6).Bytes(),
+         UNCHECKED,
+         {6, -2, 0x100, 0x20},
+         {1},
+         -1},
         {"53 special action",
-         Msg(53).U8(84).U8(0).U8(1).U8(1).U8(0).U16(0x1000).U8(2).I32(1010).I32(2000).I32(0).Bytes(),
-         SNpcAction::KIND_SPECIAL, {84, 0x00640001, 1, 0x100002}, {5}, 0x1000},
-        {"54 attach", Msg(54).U32(123).U8(2).U8(1).Bytes(), SNpcAction::KIND_ATTACH,
-         {123, 2, 1, 0}, {}, -1},
-        {"57 jump", Msg(57).U16(0x1800).I32(1010).I32(2000).I32(0).I16(1).I16(2).I16(-3).U8(0x21).Bytes(),
-         SNpcAction::KIND_JUMP, {1, 2, -3, 0x102}, {5}, 0x1800},
-        {"70 run to", Msg(70).I32(1300).I32(2400).I32(0).Bytes(), UNCHECKED, {1300, 2400, 0, 500 << 8},
-         {}, -1},
+         Msg(53)
+             .U8(84)
+             .U8(0)
+             .U8(1)
+             .U8(1)
+             .U8(0)
+             .U16(0x1000)
+             .U8(2)
+             .I32(1010)
+             .I32(2000)
+             .I32(0)
+             .Bytes(),
+         SNpcAction::KIND_SPECIAL,
+         {84, 0x00640001, 1, 0x100002},
+         {5},
+         0x1000},
+        {"54 attach",
+         Msg(54).U32(123).U8(2).U8(1).Bytes(),
+         SNpcAction::KIND_ATTACH,
+         {123, 2, 1, 0},
+         {},
+         -1},
+        {"57 jump",
+         Msg(57).U16(0x1800).I32(1010).I32(2000).I32(0).I16(1).I16(2).I16(-3).U8(0x21).Bytes(),
+         SNpcAction::KIND_JUMP,
+         {1, 2, -3, 0x102},
+         {5},
+         0x1800},
+        {"70 run to",
+         Msg(70).I32(1300).I32(2400).I32(0).Bytes(),
+         UNCHECKED,
+         {1300, 2400, 0, 500 << 8},
+         {},
+         -1},
     };
     for (const TNpcMsgCase& c : cases)
     {
@@ -152,7 +222,9 @@ TEST_F(SNpcMsgsTest, TheOwnBodyIsNotTurnedByJumpsOrFacingsAndIsPlacedByMoveTo)
     ASSERT_NE(body, nullptr);
     const uint32_t serial = body->GetSerial();
     const int32_t facing = body->GetWantedDirection();
-    Send(TBenchPacket(57).U32(serial).U16(0x1800).I32(1010).I32(2000).I32(0).I16(1).I16(2).I16(3).U8(0x21));
+    Send(
+        TBenchPacket(57).U32(serial).U16(0x1800).I32(1010).I32(2000).I32(0).I16(1).I16(2).I16(3).U8(
+            0x21));
     Send(TBenchPacket(66).U32(serial).U16(0x2000));
     Send(TBenchPacket(68).U32(serial).U16(0x2000).U16(0x2000));
     EXPECT_EQ(body->GetWantedDirection(), facing);
@@ -230,7 +302,15 @@ TEST_F(SNpcMsgsTest, ActionCorrectionPlacesOnlyForTheCurrentActionOrFromFar)
     EXPECT_EQ(TakePlaceModes(), std::vector<int32_t>{1});
     EXPECT_EQ(npc->GetPosition().x, 1100);
     // The current action: forced there and its motion re-aimed.
-    Send(Msg(72).U8(npc->GetAction().GetCurAct()).U8(4).I32(1110).I32(2000).I32(0).I16(7).I16(8).I16(9));
+    Send(Msg(72)
+             .U8(npc->GetAction().GetCurAct())
+             .U8(4)
+             .I32(1110)
+             .I32(2000)
+             .I32(0)
+             .I16(7)
+             .I16(8)
+             .I16(9));
     EXPECT_EQ(TakePlaceModes(), std::vector<int32_t>{5});
     SLogicVectorBase velocity;
     SLogicVectorBase acceleration;

@@ -132,6 +132,25 @@ TEST_F(SNpcSetMsgsTest, LoginDoneReKeysTheBodyUnderTheNewSerialWithoutDestroying
     EXPECT_EQ(Take({"OnLoginEvent", "MainUI", "G_NpcSet"}), Lines{});
 }
 
+TEST_F(SNpcSetMsgsTest, LoginDoneReKeysABodyOutsideAnyMapWithoutRegisteringIt)
+{
+    SPlayer* player = MakePlayer();
+    SNpc* body = MakeBody(player, nullptr);
+    ASSERT_NE(body, nullptr);
+    const uint32_t oldSerial = body->GetSerial();
+    // Serial 0 would leave the body in its slot yet invalid: it keeps its serial.
+    Send(LoginDone(0));
+    EXPECT_EQ(body->GetSerial(), oldSerial);
+    EXPECT_EQ(Npc(body->GetPoolIndex()), body);
+    Send(LoginDone(LOGIN_SERIAL));
+    EXPECT_EQ(body->GetSerial(), LOGIN_SERIAL);
+    EXPECT_EQ(Set().GetActiveCount(), 0);
+    // The map switch can still enter and register it.
+    EXPECT_EQ(Set().AddScriptNpc(body->GetPoolIndex(), m_map->GetIndex(), {1000, 2000, 0}), 1);
+    EXPECT_EQ(Set().FindIndexBySerial(LOGIN_SERIAL), body->GetPoolIndex());
+    EXPECT_EQ(Take({"OnLoginEvent", "MainUI"}), Lines{});
+}
+
 TEST_F(SNpcSetMsgsTest, LoginDoneWithoutThePlayerOrShortIsIgnored)
 {
     Send(LoginDone(LOGIN_SERIAL));
@@ -159,12 +178,12 @@ TEST_F(SNpcSetMsgsTest, PlayerAddedCreatesTheNpcThenSyncsNamesFiguresAndRaisesTh
     EXPECT_EQ(npc->GetPosition().y, 2200);
     EXPECT_STREQ(npc->GetName(), "Bram");
     EXPECT_EQ(npc->GetSpawnGroupName(), "");
-    EXPECT_EQ(Take({"G_NpcSet:CreateScriptNpc", "Npc.ChgFigure", "NpcAI.OnRevive",
-                    "NpcRepresent.CastImdEF", "OnMapEvent"}),
-              (Lines{"G_NpcSet:CreateScriptNpc(" + self + ")", "Npc.ChgFigure(" + index + ", 0, 7)",
-                     "NpcAI.OnRevive(" + index + ")",
-                     "NpcRepresent.CastImdEF(" + index + ", 20, -1, 1)",
-                     "OnMapEvent.OnPlayerAdded(" + self + ")"}));
+    EXPECT_EQ(
+        Take({"G_NpcSet:CreateScriptNpc", "Npc.ChgFigure", "NpcAI.OnRevive",
+              "NpcRepresent.CastImdEF", "OnMapEvent"}),
+        (Lines{"G_NpcSet:CreateScriptNpc(" + self + ")", "Npc.ChgFigure(" + index + ", 0, 7)",
+               "NpcAI.OnRevive(" + index + ")", "NpcRepresent.CastImdEF(" + index + ", 20, -1, 1)",
+               "OnMapEvent.OnPlayerAdded(" + self + ")"}));
 }
 
 TEST_F(SNpcSetMsgsTest, PlayerAddedReplacesTheNpcOfItsSerialAndPlaysTheEffectOnlyForPlayers)
@@ -175,9 +194,10 @@ TEST_F(SNpcSetMsgsTest, PlayerAddedReplacesTheNpcOfItsSerialAndPlaysTheEffectOnl
     Send(PlayerAdded(MONSTER_SERIAL, 3, 0x800));
     SNpc* npc = Set().FindNpcByID(MONSTER_SERIAL);
     ASSERT_NE(npc, nullptr);
-    EXPECT_EQ(Take({"G_NpcSet:CreateScriptNpc", "G_NpcSet:DestroyScriptNpc", "NpcRepresent.CastImdEF"}),
-              (Lines{"G_NpcSet:DestroyScriptNpc(" + oldText + ")",
-                     "G_NpcSet:CreateScriptNpc(" + NpcText(npc) + ")"}));
+    EXPECT_EQ(
+        Take({"G_NpcSet:CreateScriptNpc", "G_NpcSet:DestroyScriptNpc", "NpcRepresent.CastImdEF"}),
+        (Lines{"G_NpcSet:DestroyScriptNpc(" + oldText + ")",
+               "G_NpcSet:CreateScriptNpc(" + NpcText(npc) + ")"}));
     EXPECT_EQ(Set().GetActiveCount(), 1);
 }
 
@@ -216,9 +236,9 @@ TEST_F(SNpcSetMsgsTest, NpcSpawnTakesTemplateAndLevelFromTheSpawnRowAfterTheOneN
     EXPECT_EQ(npc->GetPosition().x, 1300);
     EXPECT_EQ(npc->GetPosition().y, 2300);
     const std::string index = std::to_string(npc->GetPoolIndex());
-    EXPECT_EQ(Take({"G_NpcSet:CreateScriptNpc", "NpcAI.OnRevive"}),
-              (Lines{"G_NpcSet:CreateScriptNpc(" + NpcText(npc) + ")",
-                     "NpcAI.OnRevive(" + index + ")"}));
+    EXPECT_EQ(
+        Take({"G_NpcSet:CreateScriptNpc", "NpcAI.OnRevive"}),
+        (Lines{"G_NpcSet:CreateScriptNpc(" + NpcText(npc) + ")", "NpcAI.OnRevive(" + index + ")"}));
     // Row 2 replaces the NPC of the serial with the dialogue NPC at level 4.
     Send(Spawn(OTHER_SERIAL, 1));
     npc = Set().FindNpcByID(OTHER_SERIAL);
@@ -253,10 +273,12 @@ TEST_F(SNpcSetMsgsTest, PlayerLeftRaisesTheEventPlaysTheEffectTellsTheTeamAndDes
     Journal().Clear();
     Send(TBenchPacket(26).U32(OTHER_SERIAL).U8(1));
     EXPECT_EQ(Set().FindNpcByID(OTHER_SERIAL), nullptr);
-    EXPECT_EQ(Take({"OnMapEvent.OnPlayerLeft", "NpcRepresent.CastImdEF", "Team", "G_NpcSet:DestroyScriptNpc"}),
-              (Lines{"OnMapEvent.OnPlayerLeft(" + self + ")",
-                     "NpcRepresent.CastImdEF(" + index + ", 21, -1, 1)",
-                     "Team.NtyMembLeave(" + index + ")", "G_NpcSet:DestroyScriptNpc(" + self + ")"}));
+    EXPECT_EQ(
+        Take({"OnMapEvent.OnPlayerLeft", "NpcRepresent.CastImdEF", "Team",
+              "G_NpcSet:DestroyScriptNpc"}),
+        (Lines{"OnMapEvent.OnPlayerLeft(" + self + ")",
+               "NpcRepresent.CastImdEF(" + index + ", 21, -1, 1)",
+               "Team.NtyMembLeave(" + index + ")", "G_NpcSet:DestroyScriptNpc(" + self + ")"}));
 }
 
 TEST_F(SNpcSetMsgsTest, PlayerLeftOfTheOwnBodyDestroysItWithoutTellingTheTeam)
@@ -270,7 +292,8 @@ TEST_F(SNpcSetMsgsTest, PlayerLeftOfTheOwnBodyDestroysItWithoutTellingTheTeam)
     Journal().Clear();
     Send(TBenchPacket(26).U32(serial).U8(0));
     EXPECT_EQ(Npc(Pool().GetClientNpcIndex()), nullptr);
-    EXPECT_EQ(Take({"OnMapEvent.OnPlayerLeft", "NpcRepresent.CastImdEF", "Team", "G_NpcSet:DestroyScriptNpc"}),
+    EXPECT_EQ(Take({"OnMapEvent.OnPlayerLeft", "NpcRepresent.CastImdEF", "Team",
+                    "G_NpcSet:DestroyScriptNpc"}),
               (Lines{"OnMapEvent.OnPlayerLeft(" + self + ")",
                      "G_NpcSet:DestroyScriptNpc(" + self + ")"}));
 }

@@ -587,8 +587,14 @@ TEST_F(SNpcSetTest, MemoryDumpMessagesAndBossesAnswerAsTheModuleSays)
     const uint32_t bytes = Set().DumpMemory(&out);
     EXPECT_EQ(bytes, 3 * sizeof(SNpc) + sizeof(SNpcSet));
     EXPECT_EQ(out.GetString(), "SNpcSet:" + std::to_string(bytes) + "\n");
+    // Only ids 23 to 73 have handlers; a message too short for its handler is ignored.
     for (int32_t id = 0; id < 256; ++id)
-        EXPECT_EQ(Set().GetMsgHandler(id), nullptr) << id;
+    {
+        if (id < SNpcSet::MSG_FIRST || id > SNpcSet::MSG_LAST)
+        {
+            EXPECT_EQ(Set().GetMsgHandler(id), nullptr) << id;
+        }
+    }
     const uint8_t message[] = {23, 1, 2};
     Set().OnMsg(message, sizeof(message));
     Set().OnMsg(nullptr, 3);

@@ -58,7 +58,8 @@ private:
 class TMsgCtrRecorder : public TPlayerCtrRecorder
 {
 public:
-    explicit TMsgCtrRecorder(TBenchJournal* journal) : TPlayerCtrRecorder(journal), m_journal(journal)
+    explicit TMsgCtrRecorder(TBenchJournal* journal)
+        : TPlayerCtrRecorder(journal), m_journal(journal)
     {
     }
     void ResetState() override { m_journal->Call("Ctr.ResetState"); }
@@ -163,7 +164,10 @@ protected:
         return kept;
     }
 
-    static std::string NpcText(const SNpc* npc) { return "SNpc#" + std::to_string(npc->GetPoolIndex()); }
+    static std::string NpcText(const SNpc* npc)
+    {
+        return "SNpc#" + std::to_string(npc->GetPoolIndex());
+    }
 
     SLMap* m_map = nullptr;
     std::optional<TMsgNpcServices> m_msgNpcs;
