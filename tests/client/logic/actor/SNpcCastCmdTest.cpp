@@ -230,6 +230,11 @@ TEST_F(SNpcCastCmdTest, CanCastNeedsASkillATargetThePassedChecksAndAFreeActionPa
     m_use.attackable.insert({m_owner, m_receiver});
     ASSERT_EQ(List(m_owner).AddSkill(AT_NPC, 1), 1);
     EXPECT_EQ(Cmd()->CanCast(AT_NPC, Other()), 1);
+    // The cast checks of the held skill and of the description both refuse a dead caster.
+    Cmd()->SetCombatUnitDead(1, 0);
+    EXPECT_EQ(Cmd()->CanCast(AT_NPC, Other()), 0);
+    EXPECT_EQ(Cmd()->CanCast(AT_DIR, nullptr), 0);
+    Cmd()->SetCombatUnitDead(0, 0);
     // While a cast runs a skill may follow; a special action that may not be broken blocks.
     ASSERT_EQ(Cmd()->CastSkillNow(AT_NPC, -1, m_receiver, 0), 0);
     EXPECT_EQ(Cmd()->CanCast(AT_NPC, Other()), 1);
