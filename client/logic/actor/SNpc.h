@@ -1094,4 +1094,50 @@ public:
 private:
     /// Placed at the point: at once (mode 1) from 300 or more away in 3-D, else forced (5).
     void PlaceByCastDistance(const SLogicVectorBase& pos);
+
+public:
+    // Casts started through the NPC (SNpcCastHooks.cpp) and the client-side casts and acts
+    // (SNpcClientCastCmd.cpp).
+
+    /// 1 when skill `skillId` (held, else the skill module's description of it) finds its
+    /// target `obj` (may be null), passes every cast check and the action part is not busy.
+    int32_t CanCast(int32_t skillId, SNpc* obj);
+    /// 1 unless the action part is busy.
+    int32_t CanActSkill(int32_t skillId) const;
+    /// Casts skill `skillId` at `obj` (may be null): a skill the NPC lacks is learnt at level 1
+    /// first unless its template forbids it (column 97); 1 when the cast started.
+    int32_t CastSkillTo(int32_t skillId, SNpc* obj);
+    /// Does nothing.
+    void ImeCastSkillTo(int32_t skillId, SNpc* obj) { (void)skillId, (void)obj; }
+    /// Casting: the action part casts the skill again from the current aim; otherwise
+    /// CastSkillTo (skillId, null).
+    void ContiCastSkill(int32_t skillId);
+    /// The held skill of the action part's current cast, null when none.
+    SSkill* GetCurCastSkill() const;
+    /// StartSpecial facing `obj`; nothing for null.
+    void StartSpecialToNpc(SNpc* obj, int32_t actionId, int32_t mode, int32_t count,
+                           int32_t moveBreak, int32_t interruptValue, int32_t turnFlag,
+                           int32_t firstPlay, int32_t standFirst);
+    /// The angle from the NPC toward `point` on the plane (16-bit); the facing without the math
+    /// tables.
+    int32_t AngleTo(const SLogicVectorBase& point) const;
+
+    /// A cast of `skill` in the NPC's current facing.
+    void ClientCastSkill(int32_t skill, int32_t ignored = 0);
+    /// A cast of `skill` at `target` by the skill's style, whose results the client makes
+    /// itself (`resultKind` as their base amount); nothing without a target or a description
+    /// of the skill.
+    void ClientCastSkillToNpc(SNpc* target, int32_t skill, int32_t resultKind);
+    /// ClientCastSkillToNpc at the current cut-scene's role `roleName`; nothing without it.
+    void ClientCastSkillToMovieRole(const char* roleName, int32_t skill, int32_t resultKind);
+    /// The action part's cast as given; 0 when it started, 1 when refused.
+    int32_t CastSkillNow(int32_t skill, int32_t a, int32_t b, int32_t c);
+    /// Cancels the running cast (its animation stops; the cast runs on to its end).
+    void StopAction();
+    /// Plays animation `actName` as a normal act (`b` non-zero loops, `c` the rate in
+    /// thousandths); a non-zero `seek` moves the model's animation on by that many ms.
+    void ClientNormalAct(const char* actName, int32_t a, int32_t b, int32_t c, int32_t seek = 0);
+    /// Special action `act` (0..139) played `a` times in the NPC's facing, then action `b`
+    /// played `c` times; other ids do nothing.
+    void UIStartSpecial(int32_t act, int32_t a, int32_t b, int32_t c);
 };

@@ -42,10 +42,6 @@ constexpr int32_t SELF_HURT_SCALE = 100;
 constexpr int32_t LEFT_ANGLE_MIN = 90;
 constexpr int32_t LEFT_ANGLE_MAX = -90;
 constexpr int32_t RIGHT_TURN = 180;
-// A skill's motion column (0 to 66) names the NPC animation 43 + column for the first 32.
-constexpr int32_t SKILL_MOTION_COUNT = 67;
-constexpr int32_t SKILL_MOTION_MAPPED = 32;
-constexpr int32_t SKILL_MOTION_FIRST = 43;
 
 SNpc* ValidNpc(int32_t index)
 {
@@ -63,13 +59,6 @@ int32_t FetchSkillRow(STabConfigRow* row, uint32_t skillId)
 {
     const SSkillTemplateSet* set = SGetSkillTemplateSet();
     return set ? set->FetchRow(row, static_cast<int32_t>(skillId)) : 0;
-}
-
-int32_t SkillMotionIndex(int32_t column)
-{
-    if (column < 0 || column >= SKILL_MOTION_COUNT)
-        return -1;
-    return column < SKILL_MOTION_MAPPED ? SKILL_MOTION_FIRST + column : 0;
 }
 
 bool HasText(const char* text)
@@ -275,7 +264,7 @@ void SNpcCombatEFHelper::ClientAutoSkillResult(int32_t base, int32_t spread, SNp
     current->flags |= SCombatDlyEF::FLAG_CLIENT_AUTO;
     const SNpcMotionSet* motions = SGetNpcMotionSet();
     const SMotionRecord* motion =
-        motions ? motions->GetMotion(owner->GetResId(), SkillMotionIndex(desc->GetActionId()))
+        motions ? motions->GetMotion(owner->GetResId(), SNpc::SkillMotionIndex(desc->GetActionId()))
                 : nullptr;
     if (!motion)
         return;
@@ -591,7 +580,15 @@ void SNpcCombatEFHelper::DisplayHurt(SNpc* owner, SNpc* receiver, SCombatInfoDes
     receiver = StillThere(receiverIndex, receiverSerial);
     if (!owner || !receiver)
         return;
-    // The receiver's hurt action (unless HIT_NO_HURT) joins here with the action commands.
+    if (!(desc->HitFlag & SCombatInfoDesc::HIT_NO_HURT))
+    {
+        receiver->Hurt(desc->Param.Param1, desc->Param.Param2, desc->Param.Param3,
+                       desc->Param.Param4);
+        owner = StillThere(ownerIndex, ownerSerial);
+        receiver = StillThere(receiverIndex, receiverSerial);
+        if (!owner || !receiver)
+            return;
+    }
     if (receiver->GetCombatUnit())
         FinalCheck(owner, receiver, desc, 1);
 }

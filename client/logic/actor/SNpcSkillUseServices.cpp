@@ -45,3 +45,9 @@ int32_t SNpcSkillUseServices::GetRunDistDir(int32_t npcIndex, int32_t direction,
     return npc ? npc->GetRunDistDir(direction, mode, raw)
                : INpcSkillUseServices::GetRunDistDir(npcIndex, direction, mode, raw);
 }
+
+void SNpcSkillUseServices::StopAction(int32_t npcIndex)
+{
+    if (SNpc* npc = SNpcPool::Get().GetValidNpc(npcIndex))
+        npc->StopAction();
+}

@@ -3,8 +3,8 @@
 #include "client/logic/actor/INpcSkillUseServices.h"
 
 /// The NPC records' answers to the skill module: radius, facing, the attack
-/// test and the run distance from the NPC itself. The action stop keeps the base class's answer
-/// until the action commands are built. Installed while the NPC pool exists.
+/// test, the action stop and the run distance from the NPC itself. Installed while the NPC
+/// pool exists.
 /// Logic thread only.
 class SNpcSkillUseServices : public INpcSkillUseServices
 {
@@ -18,4 +18,5 @@ public:
     int32_t GetDir(int32_t npcIndex) override;
     int32_t ChkAttackable(int32_t npcIndex, int32_t targetIndex, int32_t flags) override;
     int32_t GetRunDistDir(int32_t npcIndex, int32_t direction, int32_t mode, int32_t raw) override;
+    void StopAction(int32_t npcIndex) override;
 };

@@ -220,8 +220,15 @@ class TCombatMovies : public TFakeMovieSceneServices
 public:
     explicit TCombatMovies(TBenchJournal* journal) : TFakeMovieSceneServices(journal->Sink()) {}
     int32_t FindNodeRole(const char* name) override { return name && nodeRole == name ? 900 : -1; }
+    SNpc* FindNpcRole(const char* name) override
+    {
+        return name && npcRoleName == name ? npcRole : nullptr;
+    }
 
     std::string nodeRole;
+    // The NPC that plays role `npcRoleName`.
+    std::string npcRoleName;
+    SNpc* npcRole = nullptr;
 };
 
 // The skill bench with the combat display's fakes: skill 1 a skill with a
@@ -256,7 +263,8 @@ protected:
         TSkillBench::TearDown();
     }
 
-    void StartCombat()
+    // `extra` rows are skills 3, 4, ... of the table.
+    void StartCombat(const std::vector<Cells>& extra = {})
     {
         // The model tables, for the own player's hurt effects of common.ini.
         // Animation 43 is the one of skill motion column 0; figure 1 ("hero") has it with two
@@ -278,10 +286,12 @@ protected:
                        {{"HurtEFLName", "left"}, {"HurtEFRName", "right"}});
         TWriteTabTable("./settings/npc/res/figuredesc.txt", {"figure_name"}, {{"body"}});
         TWriteTabTable("./settings/npc/res/bodyef.txt", {"body_ef_pos"}, {{"0"}});
-        Start({{{"skill_attr_hurt_ef_name", "burn"},
-                {"skill_attr_castacion", "0"},
-                {"skill_attr_npcdamage_percent", "50"}},
-               {{"skill_special_flag", "4"}}});
+        std::vector<Cells> skills{{{"skill_attr_hurt_ef_name", "burn"},
+                                   {"skill_attr_castacion", "0"},
+                                   {"skill_attr_npcdamage_percent", "50"}},
+                                  {{"skill_special_flag", "4"}}};
+        skills.insert(skills.end(), extra.begin(), extra.end());
+        Start(skills);
         m_owner = Enter(WOLF, {1000, 1000, 0});
         m_receiver = Enter(WOLF, {1200, 1000, 0});
         ASSERT_EQ(List(m_owner).AddSkill(SKILL, 1), 1);
