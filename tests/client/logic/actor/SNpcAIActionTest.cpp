@@ -77,6 +77,25 @@ TEST_F(SNpcAIActionTest, ARunToIsRefusedForAnNpcThatIsGoneDeadOrInNoMap)
     EXPECT_NE(Cmd().substr(0, 3), "run");
 }
 
+TEST_F(SNpcAIActionTest, RunningHomeStandingAndDodging)
+{
+    Place(3000, 2000);
+    AI().ActionRuntoSpawnPos(9);
+    EXPECT_EQ(AI().GetActionKind(), SNpcAI::AIACT_RUNTO);
+    EXPECT_EQ(Cmd(), "run(1000, 2000, 0)");
+    AI().ForceStand();
+    EXPECT_EQ(Cmd(), "stand");
+    AI().ForceStand();
+    EXPECT_EQ(Cmd(), "stand");
+    // Facing home (32768), a dodge turns by a quarter first.
+    EXPECT_EQ(m_npc->GetDirection(), 32768);
+    AI().ForceDodge(90, 1, 0);
+    EXPECT_EQ(m_npc->GetDirection(), 49152);
+    AI().ActionFollow(Other(1090, 2000));
+    AI().ActionStand();
+    EXPECT_EQ(AI().GetActionKind(), SNpcAI::AIACT_NONE);
+}
+
 TEST_F(SNpcAIActionTest, RandRunStopsTheActionAndLeavesTheKindAtNoneWhileRunning)
 {
     AI().ActionRunTo(3000, 2000, 0);
