@@ -186,6 +186,8 @@ bool SNpcAI::ReachPathPoint(const SMapPathRow& row, int32_t count, int32_t i, ui
 {
     using namespace SNpcAIStepsImpl;
     SNpc* npc = Owner();
+    const int32_t ownerIndex = m_ownerIndex;
+    const uint32_t serial = OwnerSerial();
     int32_t op = row.GetInt(SMapPathSet::PointCol(i, SMapPathSet::POINT_OP));
     if (op != 0)
     {
@@ -193,11 +195,10 @@ bool SNpcAI::ReachPathPoint(const SMapPathRow& row, int32_t count, int32_t i, ui
             op = row.GetInt(SMapPathSet::COL_POINTOP_TYPE);
         if (!(op & POINTOP_NO_TURN) && (op & POINTOP_TURN))
             npc->Turn(row.GetPointDir(i), SNpc::ROT_CHG_SYNC, 1, 1, 0);
+        // The own player's turn event reaches the scripts.
+        if (!IsOwnerKept(ownerIndex, serial))
+            return false;
     }
-    const int32_t ownerIndex = m_ownerIndex;
-    const uint32_t serial = OwnerSerial();
-    if (!IsOwnerKept(ownerIndex, serial))
-        return false;
     RaiseEvent("OnReachPathPt", pathId, row.GetInt(SMapPathSet::PointCol(i, SMapPathSet::POINT_ID)),
                i);
     if (!IsOwnerKept(ownerIndex, serial))
@@ -281,7 +282,10 @@ void SNpcAI::StepAtomRunToRevPos()
         EndAtomOp(opId, 1);
         return;
     }
+    const int32_t ownerIndex = m_ownerIndex;
+    const uint32_t serial = npc->GetSerial();
     MoveStep();
-    if (!npc->IsValid() || !npc->IsRunning())
+    // A turn of the run command may reach scripts that take the NPC away.
+    if (IsOwnerKept(ownerIndex, serial) && !npc->IsRunning())
         EndAtomOp(opId, 0);
 }

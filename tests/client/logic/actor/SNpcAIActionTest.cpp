@@ -294,6 +294,17 @@ TEST_F(SNpcAIPatrolTest, AHandlerThatStopsThePatrolMovesNothingButTheIndexAdvanc
     EXPECT_EQ(Cmd(), "run(6000, 5000, 1)");
 }
 
+TEST_F(SNpcAIPatrolTest, AHandlerThatDestroysTheNpcEndsTheStep)
+{
+    const int32_t index = m_npc->GetPoolIndex();
+    BindAction("TDestroy", [&] { Set().Destroy(index); });
+    Script().Hook("NpcAi.OnReachPathPt", "function() TDestroy() end");
+    Place(5000, 5000);
+    AI().ActionPatrol(2, 0, 0, 1, 0);
+    EXPECT_EQ(Npc(index), nullptr);
+    EXPECT_EQ(Journal().Matching("NpcAi:OnReachPathPt").size(), 1u);
+}
+
 TEST_F(SNpcAIPatrolTest, PathsOfOnePointOrOfAnotherMapOrMissingStartNothing)
 {
     for (uint32_t path : {4u, 5u, 99u, 0u})
