@@ -419,6 +419,21 @@ TEST_F(SNpcAIActionTest, PlacementNeedsItsFlagAndTeleportsOntoTheFloor)
     EXPECT_EQ(AI().GetMoveState().mode, SNpcAI::MOVE_NONE);
 }
 
+TEST_F(SNpcAIActionTest, ANudgeThatCannotJumpPlacesAChasingNpcOnlyWithItsFlag)
+{
+    // Without a fall animation the NPC cannot jump: outside a chase the nudge just ends.
+    AI().MoveTo({3000, 2500, 0}, 0, SNpcAI::MOVE_NUDGE, 0, 0, 1);
+    EXPECT_EQ(AI().GetMoveState().mode, SNpcAI::MOVE_NONE);
+    EXPECT_EQ(m_npc->GetPosition().x, 1000);
+    AI().ActionFollow(Other(1090, 2000));
+    AI().MoveTo({3000, 2500, 0}, 0, SNpcAI::MOVE_NUDGE, 0, 0, 1);
+    EXPECT_EQ(m_npc->GetPosition().x, 1000);
+    AI().SetAIFlags(AI().GetAIFlags() | SNpcAI::FLAG_PLACE_MODE_4);
+    AI().MoveTo({3000, 2500, 0}, 0, SNpcAI::MOVE_NUDGE, 0, 0, 1);
+    EXPECT_EQ(m_npc->GetPosition().x, 3000);
+    EXPECT_EQ(m_npc->GetPosition().y, 2500);
+}
+
 TEST_F(SNpcAIActionTest, APathRunFollowsItsRouteOrWaitsAStepWhenItEndsFarOff)
 {
     Nav().path = {{2000, 2000, 0}, {2901, 2901, 0}};
