@@ -198,8 +198,8 @@ int32_t SNpcAI::CastAtTarget(int32_t skillId, SNpc* target, uint32_t styleFlags,
         {
             const int64_t r = target->GetR();
             const int32_t direction = Rand(RAND_DIRECTIONS);
-            const int64_t reach = (2 * r + Rand(static_cast<int32_t>(2 * r))) *
-                                  (PERCENT - int64_t{spread}) / PERCENT;
+            const int64_t reach =
+                (2 * r + Rand(static_cast<int32_t>(2 * r))) * (PERCENT - int64_t{spread}) / PERCENT;
             mode = static_cast<int32_t>(at.x + reach * math->Cos(direction) / FULL_TURN);
             a = static_cast<int32_t>(at.y + reach * math->Sin(direction) / FULL_TURN);
         }

@@ -88,8 +88,8 @@ bool FindFloor(SNpc& npc, const SLogicVectorBase& point, SLogicVectorBase* out)
 }
 } // namespace SNpcAIMoveImpl
 
-void SNpcAI::MoveTo(const SLogicVectorBase& point, uint32_t turnFlags, uint32_t type,
-                    int32_t walk, int32_t waitFrames, uint32_t direct)
+void SNpcAI::MoveTo(const SLogicVectorBase& point, uint32_t turnFlags, uint32_t type, int32_t walk,
+                    int32_t waitFrames, uint32_t direct)
 {
     using namespace SNpcAIMoveImpl;
     SNpc* npc = Owner();

@@ -134,8 +134,7 @@ void SNpcAI::ActionPatrol(uint32_t pathId, uint32_t nearest, int32_t start, int3
     // A row declares at most 20 way points.
     const int32_t count =
         std::min(row.GetInt(SMapPathSet::COL_POINT_NUM), SMapPathSet::POINT_COUNT);
-    if (!row.IsValid() || row.GetInt(SMapPathSet::COL_MAP_ID) != map->GetTemplateID() ||
-        count < 2)
+    if (!row.IsValid() || row.GetInt(SMapPathSet::COL_MAP_ID) != map->GetTemplateID() || count < 2)
         return;
     if (nearest)
         start = row.FindNearestPoint(npc->GetPosition());
@@ -371,8 +370,7 @@ SNpc* SNpcAI::FindAtkable(int32_t range, uint32_t skipSceneObjs, uint32_t neares
     // The candidates first: the attack test must not see the lists change under it.
     std::vector<int32_t> candidates;
     for (int32_t c = 0; c < count; ++c)
-        candidates.insert(candidates.end(), cells[c]->GetNpcs().begin(),
-                          cells[c]->GetNpcs().end());
+        candidates.insert(candidates.end(), cells[c]->GetNpcs().begin(), cells[c]->GetNpcs().end());
     const uint64_t rangeSq = SLogicSquare(range);
     SNpc* found = nullptr;
     uint64_t best = 0;

@@ -52,15 +52,15 @@ void SNpcAI::StepAction()
 {
     using namespace SNpcAIStepsImpl;
     // Kind 0 has no step, nor have the fight kinds, which no operation enters.
-    static const SStep steps[KIND_COUNT] = {nullptr,
-                                            &SNpcAI::StepRunTo,
-                                            &SNpcAI::StepFollow,
-                                            nullptr,
-                                            nullptr,
-                                            nullptr,
-                                            &SNpcAI::StepCast,
-                                            &SNpcAI::StepPatrol,
-                                            &SNpcAI::StepWander};
+    static const SStep steps[KIND_COUNT] = {nullptr,              // AIACT_NONE
+                                            &SNpcAI::StepRunTo,   // AIACT_RUNTO
+                                            &SNpcAI::StepFollow,  // AIACT_FOLLOW
+                                            nullptr,              // AIACT_FIGHT
+                                            nullptr,              // AIACT_FIGHT_KEEP
+                                            nullptr,              // AIACT_FIGHT_CHASE
+                                            &SNpcAI::StepCast,    // AIACT_CASTSKILL
+                                            &SNpcAI::StepPatrol,  // AIACT_PATROL
+                                            &SNpcAI::StepWander}; // AIACT_RANDRUN_SPAWN
     if (m_act.countdown >= 1)
     {
         --m_act.countdown;
@@ -134,8 +134,8 @@ void SNpcAI::StepCast()
         // A cast that does not start now is tried again at the next step.
         if (npc->GetAction().IsBusy())
             return;
-        const uint32_t style = m_act.values[0] != 0 ? (STYLE_EXACT | STYLE_AT_TARGET)
-                                                    : STYLE_AT_TARGET;
+        const uint32_t style =
+            m_act.values[0] != 0 ? (STYLE_EXACT | STYLE_AT_TARGET) : STYLE_AT_TARGET;
         if (CastAtTarget(skillId, target, style, 0, m_act.values[1]) == 1)
             m_act.castStarted = 1;
         return;
@@ -175,8 +175,8 @@ void SNpcAI::StepPatrol()
             return;
         point = PointPos(row, m_patrol.index);
     }
-    const bool waiting = m_patrol.mode == MOVE_WAIT &&
-                         npc->GetAction().GetCurKind() == SNpcAction::KIND_WAIT;
+    const bool waiting =
+        m_patrol.mode == MOVE_WAIT && npc->GetAction().GetCurKind() == SNpcAction::KIND_WAIT;
     if (point.x >= 0 && point.y >= 0 && point.z >= 0 && !waiting)
         MoveTo(point, TURN_TO_DEST, m_patrol.mode, 0, m_patrol.param, 1);
     MoveStep();

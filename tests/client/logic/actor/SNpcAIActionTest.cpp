@@ -225,8 +225,7 @@ protected:
     Lines Walk(int32_t reaches)
     {
         Lines events;
-        for (int32_t s = 0; s < 8 * reaches && static_cast<int32_t>(events.size()) < reaches;
-             ++s)
+        for (int32_t s = 0; s < 8 * reaches && static_cast<int32_t>(events.size()) < reaches; ++s)
         {
             for (const std::string& e : Second())
                 events.push_back(e);
@@ -263,8 +262,8 @@ TEST_F(SNpcAIPatrolTest, AWrappingPathOfThreePointsVisitsZeroOneTwoZero)
     EXPECT_EQ(AI().GetPatrolState().index, 0);
     EXPECT_EQ(Cmd(), "run(5000, 5000, 1)");
     PlaceAtCurrentPoint();
-    EXPECT_EQ(Walk(4), (Lines{Reached(2, 3, 0), Reached(2, 4, 1), Reached(2, 5, 2),
-                              Reached(2, 3, 0)}));
+    EXPECT_EQ(Walk(4),
+              (Lines{Reached(2, 3, 0), Reached(2, 4, 1), Reached(2, 5, 2), Reached(2, 3, 0)}));
 }
 
 TEST_F(SNpcAIPatrolTest, AnEndTypeThatIsNeitherStaysAndReportsAtEveryStep)

@@ -22,7 +22,6 @@
 class TNpcAIActionFixture : public TNpcAIFixture
 {
 protected:
-
     void WriteMoreTables() override
     {
         WritePoints(1, {{3000, 4000, 0, 0},
@@ -36,9 +35,9 @@ protected:
                     "map_trap_traprange", "map_trap_style"},
                    {{"1", "0", "20000", "2000", "0", "100", "0"},
                     {"2", "0", "1500", "2000", "0", "100", "1"}});
-        std::vector<TPath> paths{{1, 1, 0, 2, {3, 4}},    {1, 0, 0, 2 + 1, {3, 4, 5}},
-                                 {1, 2, 0, 2, {3, 4}},    {1, 0, 0, 1, {3}},
-                                 {2, 0, 0, 2, {3, 4}},    {1, 0, 0, 25, Alternating()},
+        std::vector<TPath> paths{{1, 1, 0, 2, {3, 4}},        {1, 0, 0, 2 + 1, {3, 4, 5}},
+                                 {1, 2, 0, 2, {3, 4}},        {1, 0, 0, 1, {3}},
+                                 {2, 0, 0, 2, {3, 4}},        {1, 0, 0, 25, Alternating()},
                                  {1, 0, 4, 2, {3, 4}, {0, 2}}};
         WritePaths(paths);
         Maps().UseNavigation();
