@@ -65,6 +65,20 @@ TEST_F(SNpcAIActionTest, ARunToAFarPointRunsWaitsTwoStepsAndEndsOnArrival)
     EXPECT_EQ(AI().GetActionKind(), SNpcAI::AIACT_NONE);
 }
 
+TEST_F(SNpcAIActionTest, AFastAIStepsItsActionEverySixUpdates)
+{
+    SNpc* fast = Runner(Enter(2));
+    for (SNpc* npc : {m_npc, fast})
+        EXPECT_EQ(npc->GetAICtrl().ActionRunTo(3000, 2000, 0), 1);
+    for (int32_t i = 0; i < 12; ++i)
+    {
+        AI().Tick();
+        fast->GetAICtrl().Tick();
+    }
+    EXPECT_EQ(fast->GetAICtrl().GetActionState().countdown, 0);
+    EXPECT_GE(AI().GetActionState().countdown, 1);
+}
+
 TEST_F(SNpcAIActionTest, ARunToIsRefusedForAnNpcThatIsGoneDeadOrInNoMap)
 {
     m_npc->SetPendingDestroy(1);
