@@ -84,6 +84,7 @@ void SNpcAI::Init(int32_t ownerIndex)
     m_actSel.Clear();
     m_chainActions.reserve(MAX_CHAIN_ACTIONS);
     m_interEvents.reserve(RESERVED_INTER_EVENTS);
+    InitActions();
 }
 
 void SNpcAI::LoadTemplate(int32_t aiType)
@@ -121,8 +122,7 @@ void SNpcAI::Tick()
         return;
     if (IsInPhase(UPDATES_PER_SECOND, serial) && !StepOnceASecond(ownerIndex, serial))
         return;
-    // The focus step and the action step (every 6 updates for a fast AI, else 20) join here
-    // with the AI's actions.
+    StepActionsInPhase(ownerIndex, serial);
 }
 
 bool SNpcAI::StepOnceASecond(int32_t ownerIndex, uint32_t serial)
@@ -155,8 +155,11 @@ void SNpcAI::OnDeath(int32_t killerIndex)
     if (!IsEnabled())
         return;
     SNpc* killer = SNpcPool::Get().GetValidNpc(killerIndex);
+    const int32_t ownerIndex = m_ownerIndex;
+    const uint32_t serial = OwnerSerial();
     RaiseEvent("OnDeath", SSCRIPTOBJARG(killer, "SNpc"));
-    // The stop of the current action joins here with the AI's actions.
+    if (IsOwnerKept(ownerIndex, serial))
+        StopAction();
 }
 
 int32_t SNpcAI::Rand(int32_t n) const
@@ -282,6 +285,7 @@ void SNpcAI::ReviveReset()
     ClearAllTimer();
     m_actSel.Clear();
     // Set directly: no action stop and no end report.
+    m_act.kind = AIACT_NONE;
     m_atomKind = 0;
     m_atomId = 0;
     m_atomPendingId = 0;

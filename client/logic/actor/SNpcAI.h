@@ -8,8 +8,10 @@
 #include "client/logic/actor/SNpcRef.h"
 #include "client/logic/actor/SNpcThreat.h"
 #include "client/logic/world/SPathFollower.h"
+#include "engine/base/math/SLogicVectorBase.h"
 
 class SNpc;
+class SMapPathRow;
 
 /// One event another NPC sent to this NPC's AI: the sender and five values.
 struct SNpcAIInterEvent
@@ -345,7 +347,6 @@ private:
     int32_t m_ownerIndex = -1;
     uint32_t m_tickCount = 0;
     uint32_t m_aiFlags = 0;
-    // The action state of the actions (kind, parameters, countdown, limits) joins here.
     int32_t m_intData[INT_DATA_COUNT] = {};
     SNpcRef m_npcData[NPC_DATA_COUNT];
     std::string m_strData[STR_DATA_COUNT];
@@ -356,7 +357,6 @@ private:
     SNpcThreat m_threat;
     SPathFollower m_path;
     int32_t m_runType = DEFAULT_RUN_TYPE;
-    // The patrol and movement state of the actions join here.
 
     // The atom operation.
     uint32_t m_atomKind = 0;
@@ -384,4 +384,280 @@ private:
     std::vector<SNpcAIInterEvent> m_interEvents;
     // Set at the first record a full queue dropped; cleared when the queue drains.
     uint32_t m_interOverflowLogged = 0;
+
+    // Actions, movement and target search: what the scripts start and the AI carries on at
+    // every action step (SNpcAIAction.cpp, SNpcAIMove.cpp, SNpcAISteps.cpp, SNpcAIOps.cpp).
+public:
+    /// The kinds of action a script starts; the fight kinds are entered by no operation.
+    enum EAIActionKind : uint32_t
+    {
+        AIACT_NONE = 0,
+        AIACT_RUNTO = 1,
+        AIACT_FOLLOW = 2,
+        AIACT_FIGHT = 3,
+        AIACT_FIGHT_KEEP = 4,
+        AIACT_FIGHT_CHASE = 5,
+        AIACT_CASTSKILL = 6,
+        AIACT_PATROL = 7,
+        AIACT_RANDRUN_SPAWN = 8,
+        AIACT_KIND_COUNT = 9,
+    };
+    /// Movement modes: none, straight run, path run, nudge, placement, wait.
+    static constexpr uint32_t MOVE_NONE = 0;
+    static constexpr uint32_t MOVE_STRAIGHT = 1;
+    static constexpr uint32_t MOVE_PATH = 2;
+    static constexpr uint32_t MOVE_NUDGE = 3;
+    static constexpr uint32_t MOVE_PLACE = 4;
+    static constexpr uint32_t MOVE_WAIT = 5;
+    /// Turn flag bits: bit 0 the direct flag, bit 1 turn to the destination before each run.
+    static constexpr uint32_t TURN_DIRECT = 0x1;
+    static constexpr uint32_t TURN_TO_DEST = 0x2;
+    static constexpr int32_t DEFAULT_DIST_TO_WALK = 300;
+    /// Skills an action may cast: 1 to MAX_ACTION_SKILL.
+    static constexpr int32_t MAX_ACTION_SKILL = 4000;
+    /// Skill slots of the fight kinds.
+    static constexpr int32_t FIGHT_SLOTS = 5;
+
+    /// One skill slot of the fight kinds: the skill, its use limit, its self-life rule and
+    /// its status filter.
+    struct SNpcAIFightSlot
+    {
+        int32_t skillId = 0;
+        int32_t useLimit = 0;
+        int32_t lifeRule = 0;
+        int32_t lifeValues[3] = {};
+        int32_t statusFilter[3] = {};
+    };
+
+    /// The action state, cleared by every action stop up to the countdown.
+    struct SNpcAIActState
+    {
+        uint32_t kind = AIACT_NONE;
+        int32_t param = 0;
+        int32_t values[2] = {};
+        uint32_t castStarted = 0;
+        // The fight kinds' data: their skill slots, attack interval, follow-attack bits, the
+        // slot selected for immediate use and its value.
+        SNpcAIFightSlot slots[FIGHT_SLOTS];
+        int32_t atkInterval = 0;
+        uint32_t followAtkBits = 0;
+        int32_t selectedSlot = -1;
+        int32_t selectedValue = 0;
+        int32_t countdown = 0;
+    };
+
+    /// The movement state: mode, destination, turn flags, wait frames, direct flag, walk value
+    /// and the start of a path run.
+    struct SNpcAIMoveState
+    {
+        uint32_t mode = MOVE_NONE;
+        SLogicVectorBase dest{0, 0, 0};
+        uint32_t turnFlags = 0;
+        int32_t waitFrames = 0;
+        uint32_t direct = 0;
+        int32_t walk = 0;
+        uint32_t pathStartMs = 0;
+    };
+
+    /// The patrol state: path, current way point, direction of a back-and-forth path, the
+    /// patrol's movement mode (0, 1 or 5) and its parameter (wait frames).
+    struct SNpcAIPatrolState
+    {
+        uint32_t pathId = 0;
+        int32_t index = 0;
+        uint32_t backward = 0;
+        uint32_t mode = 0;
+        int32_t param = 0;
+    };
+
+    // Script operations: actions. NPC arguments may be null.
+
+    /// Stops the current action and runs straight to (x, y, z) as action kind 1 with `walk`;
+    /// 1, or 0 (nothing done) for an NPC pending destroy, dead or in no map. `unused1` and
+    /// `unused2` are not read.
+    int32_t ActionRunTo(int32_t x, int32_t y, int32_t z, uint32_t unused1 = 0, uint32_t unused2 = 0,
+                        int32_t walk = 0);
+    /// ActionRunTo to the floor under the spawn position; nothing without one.
+    void ActionRuntoSpawnPos(uint32_t unused = 0);
+    /// Stops the current action and the NPC's run.
+    void ActionStand();
+    /// Starts following `target` (action kind 2) and takes the first follow step; nothing for
+    /// no target, an owner pending destroy or dead, or when it already follows that target.
+    void ActionFollow(SNpc* target);
+    /// Starts casting `skillId` at `target` (action kind 6) and takes the first cast step;
+    /// nothing for no target, a skill outside 1 to 4000 or not in the list, a cost the NPC
+    /// cannot pay, or an owner pending destroy or dead.
+    void ActionCastSkill(SNpc* target, uint32_t skillId, uint32_t style = 1, int32_t spread = 100);
+    /// Patrols path `pathId` of the NPC's map (action kind 7) from way point `start` (or the
+    /// nearest with `nearest`); `type` 1 runs, 0 walks, 2 turns and waits `param` ms at each
+    /// point, others stay. Nothing for a missing path, one of another map or of fewer than two
+    /// points.
+    void ActionPatrol(uint32_t pathId, uint32_t nearest = 1, int32_t start = 0, int32_t type = 0,
+                      int32_t param = 0);
+    /// Stops the NPC's run, and the action when it is a patrol.
+    void PatrolStop();
+    /// Walks the stored path again from the stored way point when no patrol runs.
+    void PatrolResume();
+    /// Wanders around the spawn position within `range` (action kind 8).
+    void ActionRandRunAroundSpawn(int32_t range);
+    /// Stops the current action and walks to a point within `range` around the NPC that has a
+    /// floor.
+    void RandRun(int32_t range);
+    /// Stops the current action and walks into the nearest trap of style 0 within `range`
+    /// (any distance for 0 or below).
+    void RunAroundNearestTrap(int32_t range = 1500);
+    /// A running NPC stops its run; any other stands at once.
+    void ForceStand();
+    /// Dodges (`SNpc::ForceDodge` with `a`, `b`) toward the facing turned by `degrees`.
+    void ForceDodge(int32_t degrees, int32_t a, int32_t b);
+    /// Turns the NPC by `degrees` (nothing for 0).
+    void NpcTurnAngle(int32_t degrees = 0);
+    /// The run type of the run commands; the flags that keep it over atom ends and action
+    /// stops are the inverse of the two reset values.
+    void ForceChgRunType(int32_t runType = 0, uint32_t resetOnAtomEnd = 1,
+                         uint32_t resetOnStop = 1);
+    /// Sets (`on` non-zero) or clears the bits of `mask` in the AI flags.
+    void SetAIFlag(uint32_t mask, uint32_t on);
+    /// FLAG_NO_RUN_TO_SPAWN := not `on`.
+    void SetIsRuntoSpawnPos(uint32_t on) { SetAIFlag(FLAG_NO_RUN_TO_SPAWN, on ? 0 : 1); }
+    /// 1 while FLAG_NO_RUN_TO_SPAWN is clear.
+    int32_t GetIsRuntoSpawnPos() const { return (m_aiFlags & FLAG_NO_RUN_TO_SPAWN) ? 0 : 1; }
+    void SetIsFocusTgt(uint32_t on) { SetAIFlag(FLAG_FOCUS_TARGET, on); }
+    /// The action time limit in ms (-1 none), counted from the action's start.
+    void SetActionLmtTime(int32_t ms = -1) { m_actLimitMs = ms; }
+    /// The distance (-1 none) at which following stops.
+    void SetActionReachDistLmt(int32_t distance = -1) { m_actReachLimit = distance; }
+    /// Farther than this from the destination in x or y a run command runs rather than walks.
+    void SetDistToWalk(int32_t distance) { m_distToWalk = distance; }
+    /// 1 when `kind` (0 to 8) is the current action kind.
+    uint32_t IsDoAction(int32_t kind) const;
+    /// The NPC's target while an action is set and the NPC lives and is not pending destroy.
+    SNpc* GetCurActionTarget() const;
+    /// Sets the NPC's target while an action is set and the NPC is not pending destroy.
+    void SetCurActionTarget(SNpc* npc);
+    /// The plane distance to `npc`; 0 for null or the NPC itself.
+    int32_t GetDistToNpc(const SNpc* npc) const;
+    /// The plane distance to revive point `pointId` of the NPC's map, a missing one taken as
+    /// (-1, -1).
+    int32_t GetDistToRevPos(uint32_t pointId) const;
+    /// `npc`'s position in the NPC's own frame (forward, sideways); 2147483647 for null.
+    int32_t GetRelDxToNpc(const SNpc* npc) const;
+    int32_t GetRelDyToNpc(const SNpc* npc) const;
+    /// An NPC this one may attack within `range` around it: the first found, or the nearest
+    /// with `nearest`; scene objects skipped with `skipSceneObjs`. Null in no map or for an NPC
+    /// of type 1.
+    SNpc* FindAtkable(int32_t range, uint32_t skipSceneObjs = 0, uint32_t nearest = 0) const;
+    /// The fight kinds' settings; each acts only while the action kind is AIACT_FIGHT.
+    void SetAtkTimeInt(int32_t interval);
+    void SetFollowAtkAttr(int32_t a = -1, int32_t b = -1, int32_t c = -1, int32_t d = -1,
+                          int32_t e = -1);
+    void AtkImmCastSkill(uint32_t skillId, uint32_t value = 1);
+    void SetSklSelSelfLifeP(uint32_t skillId, int32_t a = 100, int32_t b = 0, int32_t c = 0);
+    void SetSklStatusFilter(uint32_t skillId, uint32_t a, uint32_t b = 0, int32_t c = -2);
+    /// Group operations of the server's AI: nothing in the client.
+    void FormationGrp(const char*, int32_t, int32_t, int32_t, int32_t, int32_t) {}
+    void SendEventToSpawnGrp(const char*, int32_t, int32_t, int32_t, int32_t, int32_t) {}
+    void SetGrpNpcOwner(const char*, SNpc*) {}
+    void AddStatusToMapPlayers(uint32_t, int32_t, int32_t, int32_t = -1, int32_t = 0) {}
+
+    // What the action steps and the atom operations use.
+
+    /// Stops the current action: run type back to the default (unless
+    /// FLAG_KEEP_RUN_TYPE_ACTION), the action state cleared, the limits off, the NPC's target
+    /// cleared and the focus flag set.
+    void StopAction();
+    /// The movement primitive: starts moving to `point` in the mode of `type` (0 nothing) and
+    /// takes the first movement step.
+    void MoveTo(const SLogicVectorBase& point, uint32_t turnFlags, uint32_t type, int32_t walk,
+                int32_t waitFrames, uint32_t direct);
+    /// One step of the running movement.
+    void MoveStep();
+    /// Moves toward `point` kept `keep` away, at least two run distances off, walking or
+    /// running by `walkSelector` (0 run, 1 walk, else by distance); with `countdown` the action
+    /// waits about as long as the move takes.
+    void MoveNear(SLogicVectorBase point, int32_t walkSelector, int32_t countdown, uint32_t direct,
+                  int32_t keep);
+    /// Moves near where `target` will be, `distance` off.
+    void ChaseTarget(SNpc* target, int32_t distance, uint32_t direct);
+    /// Casts `skillId` at `target` with the style flags (bit 0 exact, bit 1 aim at the target),
+    /// `angle` and `spread` percent; 1 when the cast started.
+    int32_t CastAtTarget(int32_t skillId, SNpc* target, uint32_t styleFlags, int32_t angle,
+                         int32_t spread);
+    /// Turns to the atom target while an atom operation runs, else to the action target; 1
+    /// when it turned.
+    int32_t TurnToTarget();
+    /// True when an action is set whose time limit has passed since it started.
+    bool IsActionTimeOut() const;
+    /// True when an action is set and `pos` lies at or beyond the reach-distance limit.
+    bool IsBeyondReachLimit(const SLogicVectorBase& pos) const;
+
+    uint32_t GetActionKind() const { return m_act.kind; }
+    const SNpcAIActState& GetActionState() const { return m_act; }
+    uint32_t GetActionStartMs() const { return m_actStartMs; }
+    int32_t GetActionLmtTime() const { return m_actLimitMs; }
+    int32_t GetActionReachDistLmt() const { return m_actReachLimit; }
+    int32_t GetDistToWalk() const { return m_distToWalk; }
+    const SNpcAIMoveState& GetMoveState() const { return m_move; }
+    const SNpcAIPatrolState& GetPatrolState() const { return m_patrol; }
+
+private:
+    using SStep = void (SNpcAI::*)();
+    /// Action state, movement, patrol and distance-to-walk as Init leaves them.
+    void InitActions();
+    /// Kind := `kind`, its start time stamped.
+    void SetActionKind(uint32_t kind);
+    /// The focus step and the action step of the update, in phase; false once a script call
+    /// has destroyed the owner.
+    bool StepActionsInPhase(int32_t ownerIndex, uint32_t serial);
+    void StepFocus();
+    /// The action step: a countdown skips it, else the step of the current kind.
+    void StepAction();
+    /// The step of the running atom operation's kind.
+    void StepAtomKind();
+    /// The owner when it is not pending destroy and not dead; else null.
+    SNpc* AvailableOwner() const;
+    // The steps by action kind and by atom operation kind.
+    void StepRunTo();
+    void StepFollow();
+    void StepCast();
+    void StepPatrol();
+    void StepWander();
+    void StepAtomRunToRevPos();
+    /// The patrol step's work on a reached way point `i` of `row` with `count` points; false
+    /// when the event's handler destroyed the owner or changed the action.
+    bool ReachPathPoint(const SMapPathRow& row, int32_t count, int32_t i, uint32_t pathId);
+    /// Ends the movement: the whole movement state cleared.
+    void EndMove();
+    void StepPathMove(SNpc& npc);
+    void StepWaitMove(SNpc& npc);
+    void StepPlaceMove(SNpc& npc);
+    /// The run command to `point` with `walk`; with `turn` the NPC turns to it first.
+    void RunCmd(const SLogicVectorBase& point, int32_t walk, uint32_t turn);
+    /// The mode a run command passes on.
+    int32_t RunMode(const SNpc& npc, const SLogicVectorBase& point, int32_t walk) const;
+    /// A small jump toward `point`; false when the NPC cannot jump now.
+    bool Nudge(const SLogicVectorBase& point);
+    /// The mode of a nudge: MOVE_NUDGE, MOVE_PLACE, or MOVE_NONE when nothing may happen.
+    uint32_t NudgeMode(const SLogicVectorBase& point, uint32_t direct);
+    /// Plans the path run to `point`; false (countdown 1) when no route ends near it.
+    bool PreparePathRun(const SNpc& npc, SLogicVectorBase* point);
+    /// Starts a straight walk (turn flags 2) to `point`.
+    void WalkStraightTo(const SLogicVectorBase& point);
+    /// A point (Rand(range) + x - range / 2, Rand(range) + y - range / 2, z) around `centre`.
+    SLogicVectorBase RandPointAround(const SLogicVectorBase& centre, int32_t range) const;
+    /// The facing turned by `degrees`, modulo 65535.
+    int32_t FacingPlusDegrees(const SNpc& npc, int32_t degrees) const;
+    /// `npc`'s position in the owner's frame: forward (0) or sideways (1) component.
+    int32_t RelToNpc(const SNpc* npc, int32_t axis) const;
+    /// The fight slot of `skillId` while a fight action runs; null otherwise.
+    SNpcAIFightSlot* FightSlot(uint32_t skillId);
+
+    SNpcAIActState m_act;
+    uint32_t m_actStartMs = 0;
+    int32_t m_actLimitMs = -1;
+    int32_t m_actReachLimit = -1;
+    SNpcAIMoveState m_move;
+    SNpcAIPatrolState m_patrol;
+    int32_t m_distToWalk = DEFAULT_DIST_TO_WALK;
+    uint32_t m_lastNudgeMs = 0;
 };

@@ -197,7 +197,7 @@ void SNpcAI::AtomRunToRevPos(uint32_t opId, int32_t pointIndex)
     m_atomDestX = point.x;
     m_atomDestY = point.y;
     m_atomStartMs = SGetMilliSecondes();
-    // The straight run to the point (movement mode 1, direct) joins here with the AI's movement.
+    MoveTo(point, TURN_TO_DEST, MOVE_STRAIGHT, 0, 0, 1);
 }
 
 void SNpcAI::StepAtomOp()
@@ -212,7 +212,7 @@ void SNpcAI::StepAtomOp()
         ReportAtomEnd(opId, result);
         return;
     }
-    // The step of the running operation's kind joins here with the AI's action steps.
+    StepAtomKind();
 }
 
 bool SNpcAI::IsAtomOpTimeOut(int32_t* result) const

@@ -21,7 +21,8 @@ protected:
     void SetUp() override
     {
         TNpcAIFixture::SetUp();
-        m_npc = Enter(1, 20);
+        // A runner: running to a revive point goes on while it runs.
+        m_npc = Runner(Enter(1, 20));
     }
 
     SNpcAI& AI() { return m_npc->GetAICtrl(); }
@@ -30,8 +31,9 @@ protected:
     Lines Second()
     {
         Journal().Clear();
+        // The AI alone: the action part does not move the NPC.
         for (int32_t i = 0; i < 20; ++i)
-            m_npc->TimeTrigger20FPS();
+            m_npc->GetAICtrl().Tick();
         return TakeEvents();
     }
 

@@ -47,6 +47,12 @@ protected:
         row.height = 2 * SLMap::CELL_SIZE;
         WriteTemplates({row, row});
         WritePoints(1, {{3000, 4000, 0, 0}, {-5, 100, 0, 0}});
+        TWriteTabTable("./settings/npc/npcfigures.txt",
+                       {"npc_figure_id", "npc_figure_res", "npc_figure_r",
+                        "npc_figure_run_distance", "npc_figure_walk_distance",
+                        "npc_figure_runback_distance", "npc_figure_walkback_distance"},
+                       {{"1", "body", "50", "30", "20", "15", "10"}});
+        WriteMoreTables();
         StartSet(5);
         m_map = Maps().LoadMap(1)->GetIndex();
         m_other = Maps().LoadMap(2)->GetIndex();
@@ -58,6 +64,9 @@ protected:
         m_actions.clear();
     }
 
+    // The tables a derived fixture adds (or rewrites) before the NPC module starts.
+    virtual void WriteMoreTables() {}
+
     // An NPC of `templateId` in map 1 (or `map`) with serial `serial` (0: a client serial); the
     // journal is emptied.
     SNpc* Enter(int32_t templateId, uint32_t serial = 0, int32_t map = -1)
@@ -67,6 +76,17 @@ protected:
         EXPECT_GE(index, 0);
         Journal().Clear();
         return Npc(index);
+    }
+
+    // `npc` with figure 1 (radius 50, run 30 and walk 20 units a frame) and full speeds, so
+    // that it can run.
+    static SNpc* Runner(SNpc* npc)
+    {
+        npc->SetSyncState(3, 1);
+        npc->SetActAccPercent(100);
+        npc->SetCompoundAttr(SNpc::CA_RUNSPEED, 3, 100);
+        npc->SetCompoundAttr(SNpc::CA_WALKSPEED, 3, 100);
+        return npc;
     }
 
     // Takes the NPC out of its map into map 2.

@@ -37,6 +37,7 @@
 #include "client/logic/task/STaskVal.h"
 #include "client/logic/world/SCombatCfgCfg.h"
 #include "client/logic/world/SInstFightSet.h"
+#include "client/logic/world/SMapPathSet.h"
 #include "client/logic/world/SMapPosPathCfg.h"
 #include "client/logic/world/SMapReviveCfg.h"
 #include "client/logic/world/SMapSpawnCfg.h"
@@ -140,6 +141,7 @@ const std::vector<Step>& Steps()
                &SClientCfgReaders::mapPosPath),
         Family("MTrap_", "settings/map/trap", &SGlobalRegMapTrapCfg, &SFetchMapTrapCfgs,
                &SClientCfgReaders::mapTrap),
+        Fixed<SMapPathSetCreator>("PathSet", 0, &SClientCfgReaders::pathSet),
         Fixed<SSkillTemplateSetCreator>("SkillTemplate", 0, &SClientCfgReaders::skillTemplate),
         Fixed<SMainSeriesRelationSetCreator>("MainSkill", 0, &SClientCfgReaders::mainSkill),
         Fixed<SProfMainSeriesRelationSetCreator>("ProfSeriesSkill", 0,
