@@ -261,12 +261,12 @@ void SSetNpcRepresentServices(INpcRepresentServices* services)
     g_npcRepresentServices = services;
 }
 
-void INpcRepresentServices::ShowUnitAt(int32_t, const SLogicVectorBase&, int32_t)
-{
-}
-
 INpcRepresentServices& SGetNpcRepresentServices()
 {
     static INpcRepresentServices none;
     return g_npcRepresentServices ? *g_npcRepresentServices : none;
+}
+
+void INpcRepresentServices::ShowUnitAt(int32_t, const SLogicVectorBase&, int32_t)
+{
 }

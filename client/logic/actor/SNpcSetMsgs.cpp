@@ -81,7 +81,7 @@ constexpr SNpcSetMsgEntry NONE = {nullptr, nullptr, 0};
 // Index: message id - 23. The NPC handlers' lengths are the fixed lengths of their ids (at
 // least the serial id for the variable ones), so that a message handed in directly is checked
 // as the dispatcher checks a received one.
-const SNpcSetMsgEntry MSG_TABLE[SNpcSet::MSG_COUNT] = {
+constexpr SNpcSetMsgEntry MSG_TABLE[SNpcSet::MSG_COUNT] = {
     Set(&SNpcSet::OnLoginDone),        // 23
     Set(&SNpcSet::OnPlayerAdded),      // 24
     Set(&SNpcSet::OnNpcSpawn),         // 25
