@@ -1,6 +1,8 @@
 #include "client/logic/actor/SClientPlayerCtrMgr.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,10 +34,36 @@ std::string Pos(const SLogicVectorBase& v)
     return std::to_string(v.x) + "," + std::to_string(v.y) + "," + std::to_string(v.z);
 }
 
+// The navigation of the flat maps: the path the test set for every query, else the route set
+// for the query's ends, else the straight line.
+class TAutoNavigation : public TNavigationRecorder
+{
+public:
+    int32_t FindPath(const SLogicVectorBase& from, const SLogicVectorBase& to,
+                     SLogicVectorBase* points, int32_t maxPoints, int32_t* count, int32_t,
+                     SNavQuery*, int32_t, int32_t, int32_t, int32_t) override
+    {
+        std::vector<SLogicVectorBase> found = path;
+        if (found.empty())
+        {
+            auto route = routes.find(Pos(from) + ">" + Pos(to));
+            found = route != routes.end() ? route->second : std::vector<SLogicVectorBase>{from, to};
+        }
+        const int32_t n = std::min(static_cast<int32_t>(found.size()), maxPoints);
+        std::copy(found.begin(), found.begin() + n, points);
+        *count = n;
+        return 1;
+    }
+
+    std::map<std::string, std::vector<SLogicVectorBase>> routes;
+};
+
 // A bench of the auto-run: maps 1 (the own map) and 2 ordinary maps, map 3 of type 2 reached
 // through a trap of map 1 at (9000, 2000); map 1's revive points 1 (1000, 2000), 2 (6000, 6000,
-// a camera point) and 3 (10000, 10000); arrival within 100 units, 300 for the NPC gotos. NPC
-// template 2 is a dialogue NPC of radius 300. The navigation answers with the path the test
+// a camera point) and 3 (10000, 10000), all at height 5; traps 1 (9000, 2000) to map 3 and 2
+// (3000, 8000); map 4 of type 2 entered from map 2; arrival within 100 units, 300 for the NPC gotos. NPC
+// templates: 2 a dialogue smith of radius 300, 3 a wolf, 4 a ferryman (transfer), 5 a
+// postman who is no dialogue NPC. The navigation answers with the path the test
 // sets. The body stands at (1000, 2000) with its model there.
 class SClientPlayerCtrMgrAutoTest : public TPlayerFixture
 {
@@ -52,16 +80,21 @@ protected:
                             {"npcta_radius", "300"},
                             {"npcta_function", "2"},
                             {"npcta_npc_autopath", "1,1,1,1"}},
-                           {{"npcta_name", "wolf"}, {"npcta_type", "1"}}});
+                           {{"npcta_name", "wolf"}, {"npcta_type", "1"}},
+                           {{"npcta_name", "ferryman"}, {"npcta_type", "2"}, {"npcta_function", "8"}},
+                           {{"npcta_name", "postman"}, {"npcta_type", "1"}, {"npcta_function", "1"}}});
         TMapRow field;
         field.width = 4 * SLMap::CELL_SIZE;
         field.height = 4 * SLMap::CELL_SIZE;
         TMapRow other = field;
         other.type = 2;
-        WriteTemplates({field, field, other});
-        WriteTable("settings/map/trap/1.txt",
-                   {"map_trap_id", "map_trap_x", "map_trap_y", "map_trap_z", "map_trap_map_id"},
-                   {{"1", "9000", "2000", "0", "3"}});
+        WriteTemplates({field, field, other, other});
+        const std::vector<std::string> trapColumns{"map_trap_id", "map_trap_x", "map_trap_y",
+                                                   "map_trap_z", "map_trap_map_id"};
+        WriteTable("settings/map/trap/1.txt", trapColumns,
+                   {{"1", "9000", "2000", "0", "3"}, {"2", "3000", "8000", "0", "0"}});
+        // Map 4 is entered from map 2 only.
+        WriteTable("settings/map/trap/2.txt", trapColumns, {{"1", "500", "500", "0", "4"}});
         WriteRevivePoints();
         // Figure 1 runs 30 units a frame.
         TWriteTabTable("./settings/npc/npcfigures.txt",
@@ -74,7 +107,8 @@ protected:
         Script().Record("G_PlayerSet");
         Script().DeclareTypes({"SClientPlayerCtrMgr", "SLogicVector"});
         Net().KnowRequests({"ReqRecPos", "ReqTrans", "Dialg"});
-        m_nav = &Maps().UseNavigation();
+        Maps().Graphic().Navigation = &m_navigation;
+        m_nav = &m_navigation;
         SMapSet* maps = SGetMapSet();
         ASSERT_NE(maps, nullptr);
         maps->BuildAllMapLinks();
@@ -107,9 +141,9 @@ protected:
                        {"revive_id", "revive_pos_info_x", "revive_pos_info_y",
                         "revive_pos_info_z", "revive_pos_info_rol", "revive_pos_info_pitch",
                         "revive_pos_info_yaw", "revive_name", "revive_type"},
-                       {{"1", "1000", "2000", "0", "0", "0", "0", "a", "0"},
-                        {"2", "6000", "6000", "0", "0", "0", "0", "b", "1"},
-                        {"3", "10000", "10000", "0", "0", "0", "0", "c", "0"}});
+                       {{"1", "1000", "2000", "5", "0", "0", "0", "a", "0"},
+                        {"2", "6000", "6000", "5", "0", "0", "0", "b", "1"},
+                        {"3", "10000", "10000", "5", "0", "0", "0", "c", "0"}});
     }
 
     // The script events and the control's seam calls of the journal, taken.
@@ -148,12 +182,23 @@ protected:
             Ctr().Trigger24FPS();
     }
 
+    // A goto to (9500, 9000) whose straight path stops short, so that the route takes the
+    // scripted link from trap 1 to trap 2.
+    void GoThroughLink(const std::string& line)
+    {
+        m_nav->routes["1000,2000,0>9500,9000,0"] = {{1000, 2000, 0}};
+        SGetMapSet()->AddExtraTrapData(1, 1, 2, line.c_str());
+        ASSERT_EQ(Ctr().AutoGoto(1, 9500, 9000, 10), 1);
+        EXPECT_EQ(Ctr().GetPathFollower().GetCount(), 4);
+    }
+
     std::string Body() const { return std::to_string(m_body->GetPoolIndex()); }
 
     SClientPlayerCtrMgr& Ctr() { return Net().Modules().GetPlayerCtrMgr(); }
 
     TAutoScene m_scene;
-    TNavigationRecorder* m_nav = nullptr;
+    TAutoNavigation m_navigation;
+    TAutoNavigation* m_nav = nullptr;
     SLMap* m_map = nullptr;
     SPlayer* m_player = nullptr;
     SNpc* m_body = nullptr;
@@ -293,7 +338,7 @@ TEST_F(SClientPlayerCtrMgrAutoTest, FindingADialogueNpcEndsAtItsCameraPointThenW
     smith->StorePosition({6000, 6400, 10});
     m_nav->path = {{1000, 2000, 0}, {6000, 6000, 0}};
     ASSERT_EQ(Ctr().AutoFindNpc(2), 1);
-    EXPECT_EQ(Pos(Ctr().GetTargetPos()), "6000,6000,0");
+    EXPECT_EQ(Pos(Ctr().GetTargetPos()), "6000,6000,5");
 
     m_body->MoveToPos(SLogicVectorBase{6000, 6000, 0}, 1, 1);
     Tick();
@@ -387,5 +432,78 @@ TEST_F(SClientPlayerCtrMgrAutoTest, TheArrivalScriptRunsOnceThroughTheTrigger)
     ASSERT_EQ(Ctr().AutoGoto(1, 9500, 9000, 10), 1);
     EXPECT_EQ(Ctr().TriggerAutoActScript(), 0);
     EXPECT_GT(Ctr().CalcCurAutoPathTime(100), 0);
+}
+TEST_F(SClientPlayerCtrMgrAutoTest, ARouteThroughAScriptedTrapRunsItsLineOnce)
+{
+    Script().Run("rawset(_G, 'Linked', false)");
+    GoThroughLink("Linked = 1");
+    EXPECT_STREQ(Ctr().GetArrivalScript(), "Linked = 1");
+    EXPECT_EQ(Ctr().TriggerAutoActScript(), 1);
+    EXPECT_EQ(Script().Text("Linked"), "1");
+    EXPECT_EQ(Ctr().TriggerAutoActScript(), 0);
+}
+
+TEST_F(SClientPlayerCtrMgrAutoTest, ATrapLineLongerThan255BytesIsNotKept)
+{
+    // Cut, it would run something else than it says.
+    GoThroughLink("Linked = 2 --" + std::string(250, 'x'));
+    EXPECT_STREQ(Ctr().GetArrivalScript(), "");
+    EXPECT_EQ(Ctr().TriggerAutoActScript(), 0);
+    EXPECT_NE(m_log.GetString().find("longer than 255 bytes"), std::string::npos);
+}
+
+TEST_F(SClientPlayerCtrMgrAutoTest, WithoutARouteOfMapsTheFerrymanTakesTheBodyToTheEntryMap)
+{
+    Script().Run("rawset(_G, 'Trans', false) rawset(_G, 'Me', { ReqTrans = function(self, id) "
+                 "Trans = id end })");
+    ASSERT_NE(MakeNpc(4, m_map, {4000, 4500, 0}), nullptr);
+    ASSERT_EQ(Ctr().AutoGoto(4, 500, 500, 500), 1);
+    EXPECT_EQ(Pos(Ctr().GetTargetPos()), "500,500,500");
+    EXPECT_EQ(Ctr().GetCurAutoPathDestX(), 4000);
+    EXPECT_EQ(Ctr().GetCurAutoPathDestY(), 4500);
+    EXPECT_STREQ(Ctr().GetTransferScript(), "Me:ReqTrans(2)\n");
+    m_body->MoveToPos(SLogicVectorBase{4000, 4450, 0}, 1, 1);
+    Tick();
+    EXPECT_EQ(Script().Text("Trans"), "2") << Script().Printed();
+    EXPECT_STREQ(Ctr().GetTransferScript(), "");
+    EXPECT_EQ(Ctr().IsAutoPathing(), 1);
+}
+
+TEST_F(SClientPlayerCtrMgrAutoTest, TheGotoFamilyFindsItsTargets)
+{
+    EXPECT_EQ(Ctr().AutoGotoByPosId(1, 9), 0);
+    ASSERT_EQ(Ctr().AutoGotoByPosId(1, 3), 1);
+    EXPECT_EQ(Pos(Ctr().GetTargetPos()), "10000,10000,5");
+    EXPECT_EQ(Ctr().GetGotoKind(), SClientPlayerCtrMgr::GOTO_PLAIN);
+    Ctr().StopAutoPath();
+
+    // The postman is no dialogue NPC: the goto only takes the body there.
+    EXPECT_EQ(Ctr().AutoFindMail(), 0);
+    SNpc* postman = MakeNpc(5, m_map, {8000, 8000, 0});
+    postman->StorePosition({8000, 8000, 10});
+    ASSERT_EQ(Ctr().AutoFindMail(), 1);
+    EXPECT_EQ(Ctr().GetGotoKind(), SClientPlayerCtrMgr::GOTO_MAIL);
+    EXPECT_EQ(Pos(Ctr().GetTargetPos()), "8000,8000,10");
+    Ctr().StopAutoPath();
+
+    EXPECT_EQ(Ctr().AutoFindNpc(77), 0);
+    EXPECT_EQ(Ctr().AutoFindPlayer(424242), 0);
+    EXPECT_EQ(Ctr().AutoFollowTeamMemb(424242), 0);
+    EXPECT_EQ(Ctr().IsAutoPathing(), 0);
+}
+
+TEST_F(SClientPlayerCtrMgrAutoTest, AGotoWithATargetToKeepRemembersItForOneTick)
+{
+    ASSERT_EQ(Ctr().Goto(SLogicVectorBase{5000, 2000, 0}, 1, 1), 1);
+    EXPECT_EQ(Pos(Ctr().GetPendingRunTarget()), "5000,2000,0");
+    EXPECT_EQ(m_body->IsRunning(), 1);
+    Tick();
+    EXPECT_EQ(Pos(Ctr().GetPendingRunTarget()), "-1,-1,-1");
+    // Without a target to keep, only a body that runs remembers it.
+    ASSERT_EQ(Ctr().CoordGoto(3000, 2000, 0, 1, 0), 1);
+    EXPECT_EQ(Pos(Ctr().GetPendingRunTarget()), "3000,2000,0");
+    Ctr().OnUnctrl();
+    EXPECT_EQ(m_body->IsRunning(), 0);
+    EXPECT_EQ(Pos(Ctr().GetPendingRunTarget()), "-1,-1,-1");
 }
 } // namespace
