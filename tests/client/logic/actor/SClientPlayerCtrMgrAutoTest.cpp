@@ -391,8 +391,14 @@ TEST_F(SClientPlayerCtrMgrAutoTest, PickingUpKeepsTheActWhileTheObjectIsMissing)
     Tick(2);
     EXPECT_EQ(Ctr().GetActKind(), SClientPlayerCtrMgr::ACT_PICKUP);
     EXPECT_EQ(Ctr().IsFreeControl(), 0);
+    // An attack with a skill the body does not hold changes no act.
+    SNpc* wolf = MakeNpc(3, m_map, {1000, 2150, 0});
+    ASSERT_NE(wolf, nullptr);
+    Ctr().FollowAttack(wolf->GetSerial(), 5);
+    EXPECT_EQ(Ctr().GetActKind(), SClientPlayerCtrMgr::ACT_PICKUP);
     Ctr().StopAutoAct();
     EXPECT_EQ(Ctr().GetActKind(), SClientPlayerCtrMgr::ACT_NONE);
+    EXPECT_EQ(Ctr().GetActTarget(), 0);
 }
 
 TEST_F(SClientPlayerCtrMgrAutoTest, StopAutoActReplansARunningGoto)
@@ -505,5 +511,32 @@ TEST_F(SClientPlayerCtrMgrAutoTest, AGotoWithATargetToKeepRemembersItForOneTick)
     Ctr().OnUnctrl();
     EXPECT_EQ(m_body->IsRunning(), 0);
     EXPECT_EQ(Pos(Ctr().GetPendingRunTarget()), "-1,-1,-1");
+}
+TEST_F(SClientPlayerCtrMgrAutoTest, ArrivingAtATeamMemberFollowsThatPlayer)
+{
+    constexpr uint32_t FRIEND = 9001;
+    SNpc* other = MakeNpc(1, m_map, {9500, 9600, 0});
+    ASSERT_NE(other, nullptr);
+    Set().InsertPlayerId(FRIEND, other->GetPoolIndex());
+    m_nav->path = {{1000, 2000, 0}, {9500, 9000, 0}};
+    ASSERT_EQ(Ctr().AutoGotoDoScript(1, 9500, 9000, 10, SClientPlayerCtrMgr::GOTO_TEAM_MEMBER,
+                                     FRIEND),
+              1);
+    m_body->MoveToPos(SLogicVectorBase{9450, 9000, 0}, 1, 1);
+    Tick();
+    EXPECT_EQ(Ctr().IsAutoPathing(), 0);
+    EXPECT_EQ(Ctr().GetActKind(), SClientPlayerCtrMgr::ACT_FOLLOW_PLAYER);
+    EXPECT_EQ(Ctr().GetActTarget(), static_cast<int32_t>(FRIEND));
+    // 600 units away the body steps after the player.
+    EXPECT_EQ(m_body->IsRunning(), 1);
+    EXPECT_EQ(Ctr().GetActCountdown(), 3);
+
+    // Close by, it stands.
+    m_body->MoveToPos(SLogicVectorBase{9500, 9450, 0}, 1, 1);
+    Tick(4);
+    EXPECT_EQ(m_body->IsRunning(), 0);
+    EXPECT_EQ(Ctr().GetActKind(), SClientPlayerCtrMgr::ACT_FOLLOW_PLAYER);
+    Ctr().OnExit();
+    EXPECT_EQ(Ctr().GetActKind(), SClientPlayerCtrMgr::ACT_NONE);
 }
 } // namespace
