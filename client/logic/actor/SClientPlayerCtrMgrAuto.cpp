@@ -88,8 +88,7 @@ int32_t SClientPlayerCtrMgr::AutoGotoCore(int32_t mapId, int32_t x, int32_t y, i
         // The camera point beside an NPC is where the player looks at it from.
         if (const SMapReviveCfg* points = SGetMapReviveCfg(map->GetTemplateID()))
         {
-            const int32_t id =
-                points->FindNearestPosId(target, SMapReviveCfg::NEAREST_TYPED_ONLY);
+            const int32_t id = points->FindNearestPosId(target, SMapReviveCfg::NEAREST_TYPED_ONLY);
             SLogicVectorBase camera;
             constexpr uint64_t CAMERA_POINT_SQ = 249999;
             if (id > 0 && points->GetPos(id, &camera) &&
@@ -154,7 +153,8 @@ void SClientPlayerCtrMgr::OnUnctrl()
                 std::memcpy(&templateId, m_arrivalRecord, sizeof(templateId));
                 const SNpcSet* npcs = SGetNpcSet();
                 if (const SNpc* other =
-                        npcs ? npcs->FindNpcByTemplateID(static_cast<int32_t>(templateId)) : nullptr)
+                        npcs ? npcs->FindNpcByTemplateID(static_cast<int32_t>(templateId))
+                             : nullptr)
                     npc->TurnTo(other->GetPosition(), SNpc::ROT_CHG_SYNC, 0);
             }
         }
@@ -245,8 +245,7 @@ int32_t SClientPlayerCtrMgr::AutoRunStep()
         return 0;
 
     const int64_t threshold = ArrivalThreshold();
-    if (threshold > 0 &&
-        PlaneDistSq(npc->GetRPPos(), m_curDest) < static_cast<uint64_t>(threshold))
+    if (threshold > 0 && PlaneDistSq(npc->GetRPPos(), m_curDest) < static_cast<uint64_t>(threshold))
     {
         if (static_cast<uint32_t>(npc->GetMapId()) != m_targetMapId)
         {
@@ -258,7 +257,9 @@ int32_t SClientPlayerCtrMgr::AutoRunStep()
                 m_transferScript[0] = '\0';
                 RunLua(text);
             }
-            if (npc->IsRunning() || npc->IsCasting())
+            // The line may have moved or replaced the body.
+            npc = OwnNpc();
+            if (npc && (npc->IsRunning() || npc->IsCasting()))
                 StopTheRun();
             return 1;
         }
@@ -327,8 +328,7 @@ int32_t SClientPlayerCtrMgr::WayPointStep(const SNpc& npc)
     const uint64_t reach = threshold > 0 ? static_cast<uint64_t>(threshold) : 0;
     if (PlaneDistSq(npc.GetPosition(), m_curWayPoint) >= reach)
         return 1;
-    while (m_pathFollower.GetCursor() < m_pathFollower.GetCount() &&
-           m_pathFollower.IsTargetValid())
+    while (m_pathFollower.GetCursor() < m_pathFollower.GetCount() && m_pathFollower.IsTargetValid())
     {
         m_pathFollower.NextPoint(&m_curWayPoint);
         if (PlaneDistSq(npc.GetPosition(), m_curWayPoint) >= reach)

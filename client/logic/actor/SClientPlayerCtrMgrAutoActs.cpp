@@ -83,8 +83,8 @@ void SClientPlayerCtrMgr::FollowAttack(uint32_t serial, int32_t skillId, int32_t
             ShowCastError(resolved);
         return;
     }
-    const int32_t checked = npc->GetSkillList().CanCast(skillId, cast[0], target->GetPoolIndex(),
-                                                        0, FOLLOW_ATTACK_CHECKS, nullptr, nullptr);
+    const int32_t checked = npc->GetSkillList().CanCast(skillId, cast[0], target->GetPoolIndex(), 0,
+                                                        FOLLOW_ATTACK_CHECKS, nullptr, nullptr);
     if (checked == 1)
         return;
     if (checked != 0)

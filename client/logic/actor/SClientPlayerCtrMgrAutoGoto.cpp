@@ -57,8 +57,7 @@ int32_t DlgThreshold()
 }
 } // namespace SClientPlayerCtrMgrAutoGotoImpl
 
-int32_t SClientPlayerCtrMgr::AutoGoto(int32_t mapId, int32_t x, int32_t y, int32_t z,
-                                      int32_t leave)
+int32_t SClientPlayerCtrMgr::AutoGoto(int32_t mapId, int32_t x, int32_t y, int32_t z, int32_t leave)
 {
     SNpc* npc = OwnNpc();
     SLMap* map = npc ? npc->GetMap() : nullptr;
@@ -260,8 +259,8 @@ int32_t SClientPlayerCtrMgr::PlanExit(uint32_t targetMapId, SLogicVectorBase* ex
         player->ReqTrans(target, 0);
         return 0;
     }
-    const SMapTarget here{static_cast<int32_t>(current), npc->GetPosition().x,
-                          npc->GetPosition().y, npc->GetPosition().z};
+    const SMapTarget here{static_cast<int32_t>(current), npc->GetPosition().x, npc->GetPosition().y,
+                          npc->GetPosition().z};
     if (maps->FindEntryTowards(here, target, exit))
         return 1;
     if (maps->GetMapType(static_cast<int32_t>(target)) != MAP_TYPE_FIELD)

@@ -61,8 +61,8 @@ public:
 // A bench of the auto-run: maps 1 (the own map) and 2 ordinary maps, map 3 of type 2 reached
 // through a trap of map 1 at (9000, 2000); map 1's revive points 1 (1000, 2000), 2 (6000, 6000,
 // a camera point) and 3 (10000, 10000), all at height 5; traps 1 (9000, 2000) to map 3 and 2
-// (3000, 8000); map 4 of type 2 entered from map 2; arrival within 100 units, 300 for the NPC gotos. NPC
-// templates: 2 a dialogue smith of radius 300, 3 a wolf, 4 a ferryman (transfer), 5 a
+// (3000, 8000); map 4 of type 2 entered from map 2; arrival within 100 units, 300 for the NPC
+// gotos. NPC templates: 2 a dialogue smith of radius 300, 3 a wolf, 4 a ferryman (transfer), 5 a
 // postman who is no dialogue NPC. The navigation answers with the path the test
 // sets. The body stands at (1000, 2000) with its model there.
 class SClientPlayerCtrMgrAutoTest : public TPlayerFixture
@@ -71,18 +71,19 @@ protected:
     void SetUp() override
     {
         TPlayerFixture::SetUp();
-        WriteIni("./settings/player/playercfg.ini", "PlayerCommonVar",
-                 {{"player_autorun_offsetdist", "10000"},
-                  {"player_autorun_dlg_offsetdist", "90000"}});
-        WriteNpcTemplates({{{"npcta_name", "hero"}, {"npcta_type", "0"}},
-                           {{"npcta_name", "smith"},
-                            {"npcta_type", "2"},
-                            {"npcta_radius", "300"},
-                            {"npcta_function", "2"},
-                            {"npcta_npc_autopath", "1,1,1,1"}},
-                           {{"npcta_name", "wolf"}, {"npcta_type", "1"}},
-                           {{"npcta_name", "ferryman"}, {"npcta_type", "2"}, {"npcta_function", "8"}},
-                           {{"npcta_name", "postman"}, {"npcta_type", "1"}, {"npcta_function", "1"}}});
+        WriteIni(
+            "./settings/player/playercfg.ini", "PlayerCommonVar",
+            {{"player_autorun_offsetdist", "10000"}, {"player_autorun_dlg_offsetdist", "90000"}});
+        WriteNpcTemplates(
+            {{{"npcta_name", "hero"}, {"npcta_type", "0"}},
+             {{"npcta_name", "smith"},
+              {"npcta_type", "2"},
+              {"npcta_radius", "300"},
+              {"npcta_function", "2"},
+              {"npcta_npc_autopath", "1,1,1,1"}},
+             {{"npcta_name", "wolf"}, {"npcta_type", "1"}},
+             {{"npcta_name", "ferryman"}, {"npcta_type", "2"}, {"npcta_function", "8"}},
+             {{"npcta_name", "postman"}, {"npcta_type", "1"}, {"npcta_function", "1"}}});
         TMapRow field;
         field.width = 4 * SLMap::CELL_SIZE;
         field.height = 4 * SLMap::CELL_SIZE;
@@ -138,9 +139,9 @@ protected:
     static void WriteRevivePoints()
     {
         TWriteTabTable("./settings/map/revive/1.txt",
-                       {"revive_id", "revive_pos_info_x", "revive_pos_info_y",
-                        "revive_pos_info_z", "revive_pos_info_rol", "revive_pos_info_pitch",
-                        "revive_pos_info_yaw", "revive_name", "revive_type"},
+                       {"revive_id", "revive_pos_info_x", "revive_pos_info_y", "revive_pos_info_z",
+                        "revive_pos_info_rol", "revive_pos_info_pitch", "revive_pos_info_yaw",
+                        "revive_name", "revive_type"},
                        {{"1", "1000", "2000", "5", "0", "0", "0", "a", "0"},
                         {"2", "6000", "6000", "5", "0", "0", "0", "b", "1"},
                         {"3", "10000", "10000", "5", "0", "0", "0", "c", "0"}});
@@ -519,9 +520,9 @@ TEST_F(SClientPlayerCtrMgrAutoTest, ArrivingAtATeamMemberFollowsThatPlayer)
     ASSERT_NE(other, nullptr);
     Set().InsertPlayerId(FRIEND, other->GetPoolIndex());
     m_nav->path = {{1000, 2000, 0}, {9500, 9000, 0}};
-    ASSERT_EQ(Ctr().AutoGotoDoScript(1, 9500, 9000, 10, SClientPlayerCtrMgr::GOTO_TEAM_MEMBER,
-                                     FRIEND),
-              1);
+    ASSERT_EQ(
+        Ctr().AutoGotoDoScript(1, 9500, 9000, 10, SClientPlayerCtrMgr::GOTO_TEAM_MEMBER, FRIEND),
+        1);
     m_body->MoveToPos(SLogicVectorBase{9450, 9000, 0}, 1, 1);
     Tick();
     EXPECT_EQ(Ctr().IsAutoPathing(), 0);
