@@ -37,6 +37,8 @@ constexpr int32_t LOGIN_STATE_IN_WORLD = 4;
 // The resource motion a freely steered body must have.
 constexpr int32_t FREE_CONTROL_MOTION = 31;
 constexpr float EXIT_OFFSET_ANGLE = 1000.0f;
+// The loading presentation ends this long after it was marked to end.
+constexpr uint32_t END_EFFECT_DELAY_MS = 200;
 } // namespace SClientPlayerCtrMgrImpl
 
 SClientPlayerCtrMgr::SClientPlayerCtrMgr() = default;
@@ -145,7 +147,7 @@ void SClientPlayerCtrMgr::OnExit()
 {
     SNpcCallScript("OnPlayerEvent", "EndSpecailInput", 0);
     SGetRepresentCameraServices().SetCameraParam(0);
-    // The automatic act stops here too once the auto-run part is built (StopAutoAct).
+    StopAutoAct();
     m_actCountdown = 0;
     m_pendingRunTarget = SLogicVectorBase{-1, -1, -1};
     m_pendingRun = 0;
@@ -182,7 +184,11 @@ void SClientPlayerCtrMgr::Trigger10FPS()
     if (!npc || npc->IsDead())
         return;
     RunDelayedMusic();
-    // Hook of the scene switch: the end of the loading presentation.
+    if (m_endEffectTime != 0 && SGetMilliSecondes() - m_endEffectTime > END_EFFECT_DELAY_MS)
+    {
+        m_endEffectTime = 0;
+        EndEF(&m_loadFlags);
+    }
     SNpcCallScript("G_PlayerSet", "Active", 1);
 }
 
@@ -203,13 +209,14 @@ void SClientPlayerCtrMgr::Trigger24FPS()
         m_pendingRunTarget = SLogicVectorBase{-1, -1, -1};
         m_pendingRun = 0;
     }
-    // Hook of the auto-run part: one auto-run step while an auto-goto runs.
+    if (m_autoRunOn != 0)
+        AutoRunStep();
     if (m_actCountdown >= 1)
     {
         --m_actCountdown;
         return;
     }
-    // Hook of the auto-run part: the step of the act kind (1, 3, 4, 5).
+    AutoActStep();
 }
 
 void SClientPlayerCtrMgr::GraphicCallBack(void* object, int32_t event)

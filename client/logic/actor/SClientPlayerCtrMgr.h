@@ -295,6 +295,120 @@ private:
     char m_dlyMusicName[256] = {};
     int32_t m_dlyMusicValue = 0;
     int32_t m_switchSceneMapIndex = -1;
+
+    // Auto-run, auto-goto and the automatic acts.
+public:
+    /// Goto kinds: what happens on arrival.
+    static constexpr int32_t GOTO_PLAIN = 0;
+    static constexpr int32_t GOTO_NPC = 1;
+    static constexpr int32_t GOTO_MAIL = 2;
+    static constexpr int32_t GOTO_PLAYER = 3;
+    static constexpr int32_t GOTO_TEAM_MEMBER = 4;
+    static constexpr int32_t GOTO_INSTANCE = 5;
+    /// Act kinds.
+    static constexpr int32_t ACT_NONE = 0;
+    static constexpr int32_t ACT_FOLLOW_NPC = 1;
+    static constexpr int32_t ACT_FOLLOW_ATTACK = 2;
+    static constexpr int32_t ACT_TALK = 3;
+    static constexpr int32_t ACT_PICKUP = 4;
+    static constexpr int32_t ACT_FOLLOW_PLAYER = 5;
+    /// The arrival record: a 32-bit id and a terminated text.
+    static constexpr int32_t RECORD_SIZE = 260;
+    static constexpr int32_t SCRIPT_SIZE = 256;
+
+    /// Starts a goto of `kind` to (x, y, z) of map `mapId` with the arrival record (null: none)
+    /// and runs its first step; 1 when it goes on.
+    int32_t AutoGotoCore(int32_t mapId, int32_t x, int32_t y, int32_t z, int32_t kind,
+                         const uint8_t* record);
+    int32_t AutoGoto(int32_t mapId, int32_t x, int32_t y, int32_t z, int32_t leave = 0);
+    int32_t AutoGotoByPosId(int32_t mapId, int32_t reviveId);
+    int32_t AutoGotoInst(int32_t entryId);
+    int32_t AutoGotoDoScript(int32_t mapId, int32_t x, int32_t y, int32_t z, int32_t kind,
+                             uint32_t id = 0, const char* text = "");
+    int32_t AutoFindNpc(int32_t templateId, const char* text = "");
+    int32_t AutoRecvTask(int32_t templateId, uint32_t taskId);
+    int32_t AutoRwdTask(int32_t templateId, uint32_t taskId);
+    int32_t AutoFindRepair();
+    int32_t AutoFindMail();
+    int32_t AutoFindPlayer(uint32_t playerId);
+    int32_t AutoFollowTeamMemb(uint32_t playerId);
+    void InstProcess();
+    /// A single run without route planning.
+    int32_t Goto(const SLogicVectorBase& point, int32_t a = 0, int32_t b = 0);
+    int32_t CoordGoto(int32_t x, int32_t y, int32_t z, int32_t a, int32_t b);
+    /// Ends a running goto.
+    void StopAutoPath();
+    void StartAutorun() { StopAutoPath(); }
+    int32_t IsAutoPathing() const { return m_autoRunOn != 0 ? 1 : 0; }
+    int32_t GetCurAutoPathDestX() const { return m_curDest.x; }
+    int32_t GetCurAutoPathDestY() const { return m_curDest.y; }
+    int32_t GetCurAutoPathDestZ() const { return m_curDest.z; }
+    int32_t CalcCurAutoPathTime(int32_t speed);
+    int32_t TriggerAutoActScript() override;
+    void FollowNpc(uint32_t serial);
+    void PickupObject(uint32_t objectId);
+    void FollowAttack(uint32_t serial, int32_t skillId, int32_t extra = -1);
+    void StopAutoAct() override;
+    void OnUnctrl() override;
+    /// One step of a goto; 1 while it goes on. The 24-per-second tick runs it.
+    int32_t AutoRunStep();
+    /// The step of the current act kind (1, 3, 4, 5); the 24-per-second tick runs it.
+    void AutoActStep();
+    // State the tests read.
+    int32_t GetActKind() const { return m_actKind; }
+    int32_t GetActTarget() const { return m_actTarget; }
+    int32_t GetActCountdown() const { return m_actCountdown; }
+    const int32_t* GetAttackCast() const { return m_attackCast; }
+    int32_t GetAttackExtra() const { return m_attackExtra; }
+    int32_t GetGotoKind() const { return m_gotoKind; }
+    uint32_t GetTargetMapId() const { return m_targetMapId; }
+    const SLogicVectorBase& GetTargetPos() const { return m_targetPos; }
+    const SLogicVectorBase& GetCurWayPoint() const { return m_curWayPoint; }
+    const SLogicVectorBase& GetPendingRunTarget() const { return m_pendingRunTarget; }
+    uint32_t IsAutoRunShown() const { return m_autoRunShown; }
+    const char* GetArrivalScript() const { return m_arrivalScript; }
+    const char* GetTransferScript() const { return m_transferScript; }
+    const uint8_t* GetArrivalRecord() const { return m_arrivalRecord; }
+    const SPathFollower& GetPathFollower() const { return m_pathFollower; }
+
+private:
+    /// The arrival distance (squared) of the goto kind.
+    int64_t ArrivalThreshold() const;
+    /// Plans the current destination; 0 when the goto ended.
+    int32_t PlanDestination(SNpc* npc);
+    /// Raises OnPlayerEvent.EndAutoRun when shown and clears shown.
+    void EndShownAutoRun();
+    /// The way point to run to now; 0 when none remains.
+    int32_t WayPointStep(const SNpc& npc);
+    /// Plans a new leg to the destination; 1 with a way point to run to.
+    int32_t PlanLeg(SNpc* npc);
+    /// Turns to and runs for the current way point.
+    void RunToWayPoint(SNpc* npc);
+    /// The exit of the current map towards `targetMapId` into `exit` and the text to run there
+    /// into `text` (SCRIPT_SIZE bytes); 0 when the map cannot be left that way.
+    int32_t PlanExit(uint32_t targetMapId, SLogicVectorBase* exit, char* text);
+    /// The first NPC with a function of `mask`: live, else from the spawn table of the current
+    /// map; 0 when none.
+    static int32_t FindNpcByFunction(int32_t mask, SLogicVectorBase* pos, int32_t* templateId);
+    /// The goto of AutoFindRepair and AutoFindMail.
+    int32_t AutoFindByFunction(int32_t mask, int32_t mail);
+    /// AutoFindNpc with the record text `text` (null: none).
+    int32_t AutoFindTemplateNpc(int32_t templateId, const char* text);
+    void RunArrivalAction(int32_t kind, const uint8_t* record);
+    /// Runs `text` as Lua.
+    static void RunLua(const char* text);
+    /// Stops the own NPC's run and the pending run.
+    void StopTheRun();
+    /// Sends "ReqRecPos" with the revive point nearest to the own NPC.
+    void ReportPosition();
+    /// Runs toward `point`, stopping `shorten` units short of it; 1 when the run was issued.
+    int32_t RunToPoint(const SLogicVectorBase& point, int32_t shorten);
+    /// A run toward `point` when the action may give way, the act waiting three ticks.
+    void StepTowards(const SLogicVectorBase& point, int32_t shorten);
+    void StepFollowNpc();
+    void StepTalk();
+    void StepPickup();
+    void StepFollowPlayer();
 };
 
 /// The player-control module of the core's container, or null while no container is set.
