@@ -177,12 +177,12 @@ void SClientPlayerCtrMgr::Trigger10FPS()
     const uint32_t now = SGetMilliSecondes();
     if (m_uiEdgeTime != 0 && now - m_uiEdgeTime > UI_EDGE_TIMEOUT_MS)
         OnSetVisible();
-    // Hook of the scene switch: a pending delayed switch completes here.
+    RunDlySwitchStep();
     SNpc* npc = OwnNpc();
     if (!npc || npc->IsDead())
         return;
     RunDelayedMusic();
-    // Hook of the scene switch: the end of the loading presentation.
+    RunEndEFStep();
     SNpcCallScript("G_PlayerSet", "Active", 1);
 }
 
