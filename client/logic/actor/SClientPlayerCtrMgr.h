@@ -234,7 +234,7 @@ public:
     /// Switches to `scene` at once, with `weather` ("" or null: none) and no music; a, b and c
     /// are not used.
     void ReqSwitchScene(const char* scene, int32_t a, int32_t b, int32_t c,
-                       const char* weather) override;
+                        const char* weather) override;
     /// Stores a switch that the 10-per-second tick completes after `player_dlyswitch_time` ms;
     /// `showNpcs` counts only while no show was asked for. a, b, c and d are not used.
     void ReqDlySwitchScene(const char* scene, int32_t a, int32_t b, int32_t c, const char* music,

@@ -101,15 +101,15 @@ void SClientPlayerCtrMgr::FinishSwitchScene()
 {
     IRepresentScenceServices& scenes = SGetRepresentScenceServices();
     IMovieSceneServices& movies = SGetMovieSceneServices();
-    const std::string current = SClientPlayerCtrMgrSwitchImpl::TextOrEmpty(scenes.GetCurSceneName());
+    const std::string current =
+        SClientPlayerCtrMgrSwitchImpl::TextOrEmpty(scenes.GetCurSceneName());
     if (!(m_loadFlags & LOAD_NO_EFFECT) && !current.empty() && current != m_sceneName)
     {
         m_loadFlags &= ~LOAD_EFFECT;
         ShowLoadEffect();
     }
     if (const SNpc* npc = OwnNpc())
-        SGetNpcRepresentServices().SetPos(npc->GetPoolIndex(), npc->GetPosition(), 1, 0, 0, -1,
-                                          -1);
+        SGetNpcRepresentServices().SetPos(npc->GetPoolIndex(), npc->GetPosition(), 1, 0, 0, -1, -1);
     if (current != m_sceneName)
     {
         scenes.LoadScene(m_sceneName.c_str());

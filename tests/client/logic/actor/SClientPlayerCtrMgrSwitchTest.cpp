@@ -190,17 +190,16 @@ protected:
     // Point 1 a plain revive point, point 2 the camera point.
     static void WriteReviveTable()
     {
-        TWriteTabTable("./settings/map/revive/1.txt",
-                       {"revive_id", "revive_pos_info_x", "revive_pos_info_y",
-                        "revive_pos_info_z", "revive_pos_info_rol", "revive_pos_info_pitch",
-                        "revive_pos_info_yaw", "revive_name", "revive_type",
-                        "revive_camera_offset_x", "revive_camera_offset_y",
-                        "revive_camera_offset_z", "revive_camera_offset_rol",
-                        "revive_camera_offset_pitch", "revive_camera_offset_yaw"},
-                       {{"1", "1000", "2000", "0", "0", "0", "100", "a", "0", "1", "1", "1", "1",
-                         "1", "1"},
-                        {"2", "5000", "5000", "0", "0", "0", "16384", "b", "1", "11", "12", "13",
-                         "14", "15", "16"}});
+        TWriteTabTable(
+            "./settings/map/revive/1.txt",
+            {"revive_id", "revive_pos_info_x", "revive_pos_info_y", "revive_pos_info_z",
+             "revive_pos_info_rol", "revive_pos_info_pitch", "revive_pos_info_yaw", "revive_name",
+             "revive_type", "revive_camera_offset_x", "revive_camera_offset_y",
+             "revive_camera_offset_z", "revive_camera_offset_rol", "revive_camera_offset_pitch",
+             "revive_camera_offset_yaw"},
+            {{"1", "1000", "2000", "0", "0", "0", "100", "a", "0", "1", "1", "1", "1", "1", "1"},
+             {"2", "5000", "5000", "0", "0", "0", "16384", "b", "1", "11", "12", "13", "14", "15",
+              "16"}});
     }
 
     SClientPlayerCtrMgr& Ctr() { return Net().Modules().GetPlayerCtrMgr(); }
@@ -216,10 +215,9 @@ protected:
 TEST_F(SClientPlayerCtrMgrSwitchTest, BeginSwitchSceneShowsThePresentationThenOpensTheScene)
 {
     Ctr().BeginSwitchScene("s2", nullptr, 1, 0x01);
-    EXPECT_EQ(Journal().Lines(), (Lines{"G.ForceLoadResource(\"blur.SEffect\", 0)",
-                                        "G.PlayUiEffectRecord(\"blur\")",
-                                        "G.SetUiEffectScale(7, 100)",
-                                        "Scene.OpenSceneOnce(\"s2\")"}));
+    EXPECT_EQ(Journal().Lines(),
+              (Lines{"G.ForceLoadResource(\"blur.SEffect\", 0)", "G.PlayUiEffectRecord(\"blur\")",
+                     "G.SetUiEffectScale(7, 100)", "Scene.OpenSceneOnce(\"s2\")"}));
     EXPECT_EQ(Ctr().IsLoading(), 1u);
     EXPECT_EQ(Ctr().GetLoadFlags(), 0x01u);
     EXPECT_EQ(Ctr().GetSceneName(), "s2");
@@ -249,9 +247,8 @@ TEST_F(SClientPlayerCtrMgrSwitchTest, ASlowLoadBringsUpTheLoadingScreenAfterOneS
     m_host.loadAt = T0 + 1500;
     Journal().Clear();
     Ctr().WaitLoadDone(1, 1);
-    EXPECT_EQ(Journal().Lines(),
-              (Lines{"OnPlayerEvent.StartLoad()", "G.StopUiEffect(7)",
-                     "OnPlayerEvent.ResLoadRateNotify(100)"}));
+    EXPECT_EQ(Journal().Lines(), (Lines{"OnPlayerEvent.StartLoad()", "G.StopUiEffect(7)",
+                                        "OnPlayerEvent.ResLoadRateNotify(100)"}));
     EXPECT_EQ(m_host.rounds, 150);
     EXPECT_EQ(Ctr().IsLoading(), 0u);
     EXPECT_EQ(Ctr().GetLoadFlags(), 0x180u);
