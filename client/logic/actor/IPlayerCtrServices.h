@@ -57,9 +57,9 @@ public:
     virtual void OnNoInterruptLeave();
     /// Switches the map music to `name` ("" for none) and notes whether music was asked for.
     virtual void SwitchMapMusic(const char* name, int32_t a, int32_t b);
-    /// Asks for the switch to `scene` with the scene effect `effect`.
+    /// Switches to `scene` at once, with the weather `weather` ("" for none).
     virtual void ReqSwitchScene(const char* scene, int32_t a, int32_t b, int32_t c,
-                                const char* effect);
+                                const char* weather);
     /// Loads the camera curves of the combat scene.
     virtual void LoadCameraCurves();
     /// Applies the current camera set over `ms` at the zoom `rate`.

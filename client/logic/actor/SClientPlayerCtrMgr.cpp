@@ -37,8 +37,6 @@ constexpr int32_t LOGIN_STATE_IN_WORLD = 4;
 // The resource motion a freely steered body must have.
 constexpr int32_t FREE_CONTROL_MOTION = 31;
 constexpr float EXIT_OFFSET_ANGLE = 1000.0f;
-// The loading presentation ends this long after it was marked to end.
-constexpr uint32_t END_EFFECT_DELAY_MS = 200;
 } // namespace SClientPlayerCtrMgrImpl
 
 SClientPlayerCtrMgr::SClientPlayerCtrMgr() = default;
@@ -179,16 +177,12 @@ void SClientPlayerCtrMgr::Trigger10FPS()
     const uint32_t now = SGetMilliSecondes();
     if (m_uiEdgeTime != 0 && now - m_uiEdgeTime > UI_EDGE_TIMEOUT_MS)
         OnSetVisible();
-    // Hook of the scene switch: a pending delayed switch completes here.
+    RunDlySwitchStep();
     SNpc* npc = OwnNpc();
     if (!npc || npc->IsDead())
         return;
     RunDelayedMusic();
-    if (m_endEffectTime != 0 && SGetMilliSecondes() - m_endEffectTime > END_EFFECT_DELAY_MS)
-    {
-        m_endEffectTime = 0;
-        EndEF(&m_loadFlags);
-    }
+    RunEndEFStep();
     SNpcCallScript("G_PlayerSet", "Active", 1);
 }
 

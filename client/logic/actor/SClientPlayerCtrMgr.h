@@ -214,6 +214,50 @@ public:
     int32_t GetLoadEffectHandle() const { return m_loadEffectHandle; }
     uint32_t GetEndEffectTime() const { return m_endEffectTime; }
 
+    // The scene switch: the map scene opens behind the loading presentation, the logic thread
+    // waits for the facade's load, and the switch completes with the scene made current, its
+    // music, weather and camera, and the queued after-switch script.
+    /// The longest load wait, except for the web host, whose wait has no limit.
+    static constexpr uint32_t LOAD_WAIT_LIMIT_MS = 60000;
+    /// A load that takes longer than this brings up the scripts' loading screen.
+    static constexpr uint32_t LOAD_SCREEN_AFTER_MS = 1000;
+    /// The presentation of a map change ends this long after its end-effect time.
+    static constexpr uint32_t END_EF_DELAY_MS = 200;
+    /// Starts loading the map scene `name` behind the presentation of `bits`; nothing when the
+    /// scene is held already. `data` and `a` are not used.
+    void BeginSwitchScene(const char* name, void* data, int32_t a, int32_t bits) override;
+    /// With `wait`: blocks until the map is loaded, the time limit passes, the host's wait
+    /// callback asks to stop or the game ends. With `mark`: the end-effect time is now.
+    void WaitLoadDone(int32_t wait, int32_t mark) override;
+    /// Completes the stored switch and resets the request.
+    void FinishSwitchScene();
+    /// Switches to `scene` at once, with `weather` ("" or null: none) and no music; a, b and c
+    /// are not used.
+    void ReqSwitchScene(const char* scene, int32_t a, int32_t b, int32_t c,
+                        const char* weather) override;
+    /// Stores a switch that the 10-per-second tick completes after `player_dlyswitch_time` ms;
+    /// `showNpcs` counts only while no show was asked for. a, b, c and d are not used.
+    void ReqDlySwitchScene(const char* scene, int32_t a, int32_t b, int32_t c, const char* music,
+                           int32_t d, int32_t musicOn, const char* weather,
+                           int32_t showNpcs) override;
+    /// Completes a waiting delayed switch at once.
+    void FlushDlySwitchScene();
+    /// Appends " " and `text` to the after-switch script.
+    void PushDlySwitchScript(const char* text) override;
+    /// 1 while a delayed switch waits, else 0.
+    int32_t IsDlySwitchScene() const { return m_dlySwitchTime != 0 ? 1 : 0; }
+    /// After the own NPC entered a map: faces the nearest camera point, drops the pending run,
+    /// with `wait` waits `player_trans_waittime` ms and marks the end effect, with `camera`
+    /// chooses the camera.
+    void OnEnterMap(int32_t wait, int32_t camera) override;
+    /// Steps of the 10-per-second tick: the due delayed switch, and the end of the presentation
+    /// after a map change (for the living own NPC).
+    void RunDlySwitchStep();
+    void RunEndEFStep();
+    const std::string& GetSceneName() const { return m_sceneName; }
+    const std::string& GetAfterSwitchScript() const { return m_afterSwitchScript; }
+    uint32_t GetShowAllNpcs() const { return m_showAllNpcs; }
+
     /// -1: nothing sets it after Init.
     int32_t GetSwitchSceneMapIndex() const { return m_switchSceneMapIndex; }
 

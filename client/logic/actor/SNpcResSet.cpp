@@ -1,12 +1,15 @@
 #include "client/logic/actor/SNpcResSet.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "client/logic/actor/SNpcAniCfgSet.h"
 #include "client/logic/actor/SNpcFigureSet.h"
 #include "client/logic/actor/SNpcResPath.h"
 #include "client/logic/config/SLogicCfgHold.h"
+#include "client/logic/core/SClientCoreValues.h"
 #include "engine/base/io/SIniFile.h"
+#include "engine/base/io/SOutput.h"
 #include "engine/base/io/STabRFile.h"
 #include "engine/base/pak/SPakfileMgr.h"
 
@@ -118,7 +121,25 @@ int32_t SNpcResSet::LoadCommon()
                        SNpcResCommon::NAME_SIZE);
     }
     ini.ReadInt(COMMON_SECTION, "CityCameraMovie", 0, &m_common.cityCameraMovie);
+    CheckBlurEFName(ini);
     return 1;
+}
+
+void SNpcResSet::CheckBlurEFName(SIniFile& ini)
+{
+    using namespace SNpcResSetFiles;
+    // A cut name would name another effect: a name too long for the field is dropped whole.
+    char name[LONG_CELL_SIZE] = {};
+    ini.ReadString(COMMON_SECTION, "CommonBlurEFName", "", name, sizeof(name));
+    if (std::strlen(name) < static_cast<size_t>(SNpcResCommon::NAME_SIZE))
+        return;
+    m_common.commonBlurEFName[0] = '\0';
+    if (SOutput* log = SGetClientLog())
+    {
+        log->WriteCString("SNpcResSet: CommonBlurEFName of common.ini is longer than 63 "
+                          "characters, no loading effect is shown");
+        log->EndLine(0);
+    }
 }
 
 int32_t SNpcResSet::LoadPartNames()

@@ -10,6 +10,7 @@
 
 class SNpcAniCfgSet;
 class SNpcFigureSet;
+class SIniFile;
 class STabRFile;
 
 /// The common effect and model names of "./settings/npc/res/common.ini", section `Data`.
@@ -34,7 +35,7 @@ struct SNpcResCommon
     char commonFellSoundName[NAME_SIZE] = {};               ///< `CommonFellSoundName`
     char commonNormalFaceName[NAME_SIZE] = {};              ///< `CommonNormalFaceName`
     char commonFightFaceName[NAME_SIZE] = {};               ///< `CommonFightFaceName`
-    char commonBlurEFName[NAME_SIZE] = {};                  ///< `CommonBlurEFName`
+    char commonBlurEFName[NAME_SIZE] = {};                  ///< `CommonBlurEFName`, never cut
     char commonKeepEFName[NAME_SIZE] = {};                  ///< `CommonKeepEFName`
     char commonRideTagName[NAME_SIZE] = {};                 ///< `CommonRideTagName`
     char commonRideSeatName[NAME_SIZE] = {};                ///< `CommonRideSeatName`
@@ -119,6 +120,8 @@ protected:
 
 private:
     int32_t LoadCommon();
+    /// Empties the loading effect's name, with one log line, when common.ini's is too long.
+    void CheckBlurEFName(SIniFile& ini);
     int32_t LoadPartNames();
     int32_t LoadFigureParts();
     void LoadFigure(uint32_t figureId, const char* res, const SNpcAniCfgSet* aniCfg);

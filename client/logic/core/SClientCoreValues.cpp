@@ -320,3 +320,18 @@ void SSetClientReportHook(SClientReportHook hook)
 {
     SClientCoreValuesReport::g_reportHook = hook;
 }
+
+namespace SClientCoreValuesEnding
+{
+int32_t g_gameEnding = 0;
+} // namespace SClientCoreValuesEnding
+
+int32_t SIsGameEnding()
+{
+    return SClientCoreValuesEnding::g_gameEnding;
+}
+
+void SSetGameEnding(int32_t ending)
+{
+    SClientCoreValuesEnding::g_gameEnding = ending != 0 ? 1 : 0;
+}

@@ -165,3 +165,9 @@ using SClientReportHook = void (*)();
 SClientReportHook SGetClientReportHook();
 /// Makes `hook` the report hook (null: none).
 void SSetClientReportHook(SClientReportHook hook);
+
+/// The client core's stop test: non-zero once the core has begun to end the game (the long
+/// waits of the logic thread give up then). 0 at start.
+int32_t SIsGameEnding();
+/// Sets (non-zero) or clears (0) the core's ending flag.
+void SSetGameEnding(int32_t ending);

@@ -54,6 +54,27 @@ int32_t IRepresentScenceServices::FindUnitOwner(uint32_t, int32_t*, int32_t*)
     return 0;
 }
 
+int32_t IRepresentScenceServices::HasScene(const char*)
+{
+    return 0;
+}
+
+void IRepresentScenceServices::OpenSceneOnce(const char*)
+{
+}
+
+void IRepresentScenceServices::LoadScene(const char*)
+{
+}
+
+void IRepresentScenceServices::ActivateScene(const char*)
+{
+}
+
+void IRepresentScenceServices::SetMapMusicName(const char*)
+{
+}
+
 void SSetRepresentScenceServices(IRepresentScenceServices* services)
 {
     g_representScenceServices = services;

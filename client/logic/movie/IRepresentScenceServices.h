@@ -48,6 +48,19 @@ public:
     /// The owner of a represent unit (SRepresentUnitMap::Find): 1 with the owner kind (1 an
     /// NPC, 2 a world object) and its pool index in the outs, 0 for a unit not known.
     virtual int32_t FindUnitOwner(uint32_t unit, int32_t* kind, int32_t* index);
+
+    // The scene switch of the player control.
+    /// 1 when a map scene named `name` is held already (opened or current), else 0.
+    virtual int32_t HasScene(const char* name);
+    /// Starts loading the map scene `name` through the graphics facade unless it is held; the
+    /// facade reports the end of the load with its event 1.
+    virtual void OpenSceneOnce(const char* name);
+    /// Loads the map scene `name`, closing the previous map scene and its music.
+    virtual void LoadScene(const char* name);
+    /// Makes the map scene `name` current (the facade's SwitchMap) and resets the unit map.
+    virtual void ActivateScene(const char* name);
+    /// Sets the map music name and restarts the map music.
+    virtual void SetMapMusicName(const char* name);
 };
 
 /// Installs the representation scene's services (null: none); not owned. Logic thread.

@@ -267,6 +267,20 @@ TEST_F(SClientPlayerCtrMgrAutoTest, NoRouteWaitsAndTheScriptsMayEndTheGoto)
     EXPECT_EQ(m_body->IsRunning(), 0);
 }
 
+TEST_F(SClientPlayerCtrMgrAutoTest, EnteringAMapEndsTheGoto)
+{
+    m_nav->path = {{1000, 2000, 0}, {9500, 9000, 0}};
+    EXPECT_EQ(Ctr().AutoGoto(1, 9500, 9000, 10), 1);
+    Tick();
+    ASSERT_EQ(Ctr().IsAutoPathing(), 1);
+    Events();
+    Ctr().OnEnterMap(0, 0);
+    EXPECT_EQ(Ctr().IsAutoPathing(), 0);
+    EXPECT_EQ(Events(),
+              (Lines{"NpcRepresent.RmvBodyEF(" + Body() + ", 6)", "OnPlayerEvent.EndAutoRun()"}));
+    EXPECT_EQ(m_body->IsRunning(), 0);
+}
+
 TEST_F(SClientPlayerCtrMgrAutoTest, ThePositionReportNamesTheNearestPointAndTheFacing)
 {
     m_body->MoveToPos(SLogicVectorBase{9900, 9900, 0}, 1, 1);

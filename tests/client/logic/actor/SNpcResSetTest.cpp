@@ -103,6 +103,34 @@ TEST_F(SNpcResSetTest, CommonNamesComeFromTheDataSection)
     EXPECT_EQ(common.cityCameraMovie, 17);
 }
 
+TEST_F(SNpcResSetTest, ALoadingEffectNameTooLongIsDroppedWholeWithOneLogLine)
+{
+    // Cut to 63 characters it would name another effect: it is refused instead.
+    WriteAll();
+    TWriteIniTable(COMMON_FILE, "Data",
+                   {{"CommonBlurEFName", std::string(64, 'b')}, {"LvUpEFName", "lvup"}});
+    const SNpcResSet* res = LoadAll();
+    ASSERT_NE(res, nullptr);
+    EXPECT_STREQ(res->GetCommon().commonBlurEFName, "");
+    EXPECT_STREQ(res->GetCommon().lvUpEFName, "lvup");
+    const std::string log = m_log.GetString();
+    const std::string line = "SNpcResSet: CommonBlurEFName of common.ini is longer than 63 "
+                             "characters, no loading effect is shown";
+    const size_t at = log.find(line);
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find(line, at + 1), std::string::npos) << log;
+}
+
+TEST_F(SNpcResSetTest, ALoadingEffectNameOf63CharactersIsKept)
+{
+    WriteAll();
+    TWriteIniTable(COMMON_FILE, "Data", {{"CommonBlurEFName", std::string(63, 'b')}});
+    const SNpcResSet* res = LoadAll();
+    ASSERT_NE(res, nullptr);
+    EXPECT_EQ(std::string(res->GetCommon().commonBlurEFName), std::string(63, 'b'));
+    EXPECT_EQ(m_log.GetString().find("CommonBlurEFName"), std::string::npos);
+}
+
 TEST_F(SNpcResSetTest, PartNamesAreTheFirstSixRows)
 {
     WriteAll();
