@@ -36,7 +36,7 @@ constexpr int32_t STATUS_KEEP_LIFETIME = -2;
 constexpr int32_t BARRIER_OFF_ON_DEATH = 0x1;
 // Bit 0 of a control data's flags: the skill shows no death effect.
 constexpr uint32_t CTRL_NO_DEATH_EF = 0x1;
-// The combat display's record of a hit: kind life, and the values a hit leaves unset.
+// The values a hit's records leave unset (life percent, parameters).
 constexpr int32_t RECORD_NONE = -1;
 // Ground tilt: the points ahead and behind at a sixth of the height, probed from this far above.
 constexpr int32_t TILT_STEP_DIVISOR = 6;

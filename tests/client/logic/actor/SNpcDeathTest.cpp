@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/actor/INpcServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcSet.h"
 #include "client/logic/combat/SSkillCtrlSet.h"
@@ -199,7 +200,9 @@ TEST_F(SNpcDeathTest, AKillingHitLeavesTheNpcCombatDeadAndIsShownWithLifePercent
     Open();
     SNpc* attacker = Make(MONSTER);
     SNpc* victim = Make(MONSTER, {1200, 1000, 100});
-    Hit(victim, attacker, 50, PLAIN_SKILL);
+    // Through the NPC services, as the combat helpers hand it on.
+    SGetNpcServices().OnDamaged(victim->GetPoolIndex(), attacker->GetPoolIndex(), 50, 0,
+                                PLAIN_SKILL, 0, 0, SNpcCombatEFHelper::GROUP_NOW, 0, 0, 1);
     EXPECT_EQ(victim->GetLife(), 0);
     EXPECT_EQ(victim->IsDead(), 1u);
     EXPECT_EQ(victim->IsAlive(), 0);
@@ -436,8 +439,9 @@ TEST_F(SNpcDeathTest, ReviveRestoresTheLifeOfNonPlayerNpcsByItsMode)
     npc->SetLife(0);
     npc->SetMana(7);
     Journal().Clear();
-    // The revive reaction at once: no revive action.
-    npc->Revive(0);
+    // The revive reaction at once: no revive action (through the NPC services, as the combat
+    // manager asks).
+    SGetNpcServices().Revive(npc->GetPoolIndex(), 0);
     EXPECT_EQ(npc->GetLife(), 100);
     EXPECT_EQ(npc->GetManaValue(), 0);
     EXPECT_EQ(npc->GetTickCount(), 0u);
