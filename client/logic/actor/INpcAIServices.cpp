@@ -31,6 +31,10 @@ void INpcAIServices::SendInterActEvent(int32_t, int32_t, int32_t, int32_t, int32
 {
 }
 
+void INpcAIServices::OnDeath(int32_t, int32_t)
+{
+}
+
 void SSetNpcAIServices(INpcAIServices* services)
 {
     g_npcAIServices = services;

@@ -26,6 +26,8 @@ public:
     /// five values.
     virtual void SendInterActEvent(int32_t npcIndex, int32_t fromIndex, int32_t a, int32_t b,
                                    int32_t c, int32_t d, int32_t e);
+    /// The AI's death step of the NPC (NpcAi.OnDeath with the NPC of `killerIndex`).
+    virtual void OnDeath(int32_t npcIndex, int32_t killerIndex);
 };
 
 /// Installs the AI module's services (null: none); not owned. Logic thread.

@@ -1140,4 +1140,50 @@ public:
     /// Special action `act` (0..139) played `a` times in the NPC's facing, then action `b`
     /// played `c` times; other ids do nothing.
     void UIStartSpecial(int32_t act, int32_t a, int32_t b, int32_t c);
+
+public:
+    // Deaths, hits and revivals (SNpcDeathHooks.cpp); summons (SNpcSummon.cpp).
+
+    /// Settles a death that started (the death action) or that the server reported (the dead
+    /// bit of state 1 for a combat-dead NPC): the AI's and the player's death steps, the boss
+    /// and death statuses, the combat display, life 0, the head display, the drops, the pick
+    /// flag, the barrier and the combat manager. Nothing outside a live map.
+    void OnDeath();
+    /// A hit of `damage` from the NPC of `attackerIndex` (nothing when that slot is not valid):
+    /// the life lowered unless combat-dead, then the attacker's combat display records the hit
+    /// (and the kill when the skill's data allows its effect). `unread` is not read; the other
+    /// values pass to the combat display.
+    void OnDamaged(int32_t attackerIndex, int32_t damage, int32_t unread, int32_t skillId,
+                   int32_t d, int32_t e, int32_t f, int32_t g1, int32_t g2, int32_t h);
+    /// Back to full life (non-player NPCs only): the revive action with `silent`, else the
+    /// revive reaction at once.
+    void Revive(int32_t silent);
+    /// The revive reaction: the own player's OnPlayerEvent.Revive, the head display, the AI.
+    void OnRevive();
+    /// G_CombatMgr:OnDisplayDead with this NPC and `other`.
+    void OnDisplayDead(SNpc* other);
+    /// Kill by `killer` (this NPC when null).
+    void KillSelf(SNpc* killer);
+    /// A non-player NPC with a resource loses it, so that its model goes at once.
+    void ForceImeDead();
+    /// The action part's revive.
+    void ForceRevive() { m_action.Revive(); }
+    int32_t IsAlive() const { return m_combatDead == 0 ? 1 : 0; }
+    int32_t GetCombatDeadType() const { return m_combatDeadType; }
+    void SetCombatUnitDeadType(int32_t type) { m_combatDeadType = type; }
+    int32_t DeathMovieId() const { return GetDeathMovieId(); }
+    int32_t DeathLieFrame() const { return GetDeathLieFrame(); }
+    /// The tilt of the ground under a body lying along its facing (SetGroundTilt at once).
+    void UpdateGroundTilt();
+    /// An NPC of `templateId` made in this NPC's map at `pos` and revived (its revive action
+    /// unless bit 0 of `reviveMode`), a creature unless it is a dialog NPC, owned by this NPC
+    /// with `setOwner`. Its pool index; 0 when it could not be made; -1 when this NPC stands in
+    /// no map or at a negative coordinate.
+    int32_t SummonNpc(int32_t templateId, int32_t level, const SLogicVectorBase& pos,
+                      int32_t reviveMode, int32_t facing, int32_t setOwner);
+
+private:
+    /// The death effect of a killing hit of `skillId` at `frame`: allowed when the skill's
+    /// control data has its last damage key frame at or before `frame` and flag bit 0 clear.
+    static int32_t IsDeathEFAllowed(int32_t skillId, int32_t frame);
 };

@@ -58,3 +58,9 @@ void SNpcAIServices::SendInterActEvent(int32_t npcIndex, int32_t fromIndex, int3
     if (SNpc* npc = SNpcPool::Get().GetValidNpc(npcIndex))
         npc->GetAICtrl().PushInterEvent(SNpcPool::Get().GetValidNpc(fromIndex), a, b, c, d, e);
 }
+
+void SNpcAIServices::OnDeath(int32_t npcIndex, int32_t killerIndex)
+{
+    if (SNpc* npc = SNpcPool::Get().GetValidNpc(npcIndex))
+        npc->GetAICtrl().OnDeath(killerIndex);
+}

@@ -19,4 +19,5 @@ public:
     void Release(int32_t npcIndex) override;
     void SendInterActEvent(int32_t npcIndex, int32_t fromIndex, int32_t a, int32_t b, int32_t c,
                            int32_t d, int32_t e) override;
+    void OnDeath(int32_t npcIndex, int32_t killerIndex) override;
 };

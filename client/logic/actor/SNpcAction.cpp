@@ -155,7 +155,7 @@ void SNpcAction::OnMoveResult(int32_t flags, int32_t landed)
     }
     else if (m_curCmd.kind == KIND_DEATH && landed && !m_state.deathSettled)
     {
-        // The ground tilt of the settled body joins here with the ground tilt computation.
+        GetNpc()->UpdateGroundTilt();
         m_state.deathSettled = 1;
     }
 }

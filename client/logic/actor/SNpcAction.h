@@ -442,4 +442,7 @@ private:
     void MakeAttachment(SNpc* npc, SNpc* other);
     void StartNormalAct();
     void UpdateNormalAct();
+
+    /// Kinds begun so far (wrapping): a DoCmd whose start began none was refused.
+    uint32_t m_kindsBegun = 0;
 };

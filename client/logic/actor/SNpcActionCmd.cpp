@@ -62,6 +62,7 @@ int32_t SNpcAction::DoCmd(int32_t kind, int32_t p1, int32_t p2, int32_t p3, int3
     m_newCmd = SNpcActionCmd{kind, p1, p2, p3, p4, ""};
     // A commanded action replaces the current one: it counts as interruptible while it starts.
     const uint32_t wasInterruptible = m_interruptible;
+    const uint32_t kindsBegun = m_kindsBegun;
     m_interruptible = 1;
     int32_t result = 0;
     switch (kind)
@@ -102,7 +103,10 @@ int32_t SNpcAction::DoCmd(int32_t kind, int32_t p1, int32_t p2, int32_t p3, int3
         break;
     }
     m_newCmd.kind = KIND_NONE;
-    if (m_curCmd.kind != kind)
+    // Only a refused start (no kind begun) gives the earlier value back: a start that ran on
+    // into another kind (a revive without its animation stands at once) keeps that kind's
+    // value, and a refused repeat of the current kind (a second death) leaves it as it was.
+    if (m_kindsBegun == kindsBegun)
         m_interruptible = wasInterruptible;
     return result;
 }
@@ -144,6 +148,7 @@ void SNpcAction::BeginKind(const SNpcActionCmd& cmd)
     m_prevCmd = m_curCmd;
     LeaveAction(next.kind, next.param1);
     m_curCmd = next;
+    ++m_kindsBegun;
     m_interruptible =
         next.kind == KIND_STAND || next.kind == KIND_RUN || next.kind == KIND_NORMAL_ACT ? 1 : 0;
 }

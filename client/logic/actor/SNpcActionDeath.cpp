@@ -87,9 +87,13 @@ void SNpcAction::StartDeath()
         word |= (static_cast<uint32_t>(fall) & FALL_MASK) << DEATH_FALL_SHIFT;
     }
     m_newCmd.param4 = static_cast<int32_t>(word);
-    // The NPC's death hook (its attributes, events and the AI's death step) joins here.
+    // The death's settling runs scripts, which may command the action part: the death goes on
+    // with its own command.
+    const SNpcActionCmd cmd = m_newCmd;
+    npc->OnDeath();
     if (!GetNpc())
         return;
+    m_newCmd = cmd;
     BeginOwnKind(KIND_DEATH);
     m_interruptible = 0;
     m_state = SNpcActionState{};
@@ -210,7 +214,8 @@ void SNpcAction::StartRevive()
         StartStand();
         EndAction();
     }
-    // The NPC's revive event joins here with the NPC's revive hooks.
+    if (SNpc* revived = GetNpc())
+        revived->OnRevive();
 }
 
 void SNpcAction::UpdateRevive()

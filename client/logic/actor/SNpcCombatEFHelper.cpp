@@ -507,7 +507,7 @@ void SNpcCombatEFHelper::Display(SCombatInfoDesc* desc)
             DisplayHurt(owner, receiver, desc);
             break;
         case npc_sync_combat_kill:
-            SNpcCallScript("G_CombatMgr", "OnDisplayDead", 1, NpcArg(receiver), NpcArg(owner));
+            receiver->OnDisplayDead(owner);
             break;
         default:
             break;

@@ -363,3 +363,17 @@ int32_t SNpcServices::GetSyncFlags(int32_t npcIndex)
     const SNpc* npc = SNpcServicesImpl::Npc(npcIndex);
     return npc ? static_cast<int32_t>(npc->GetSyncFlags()) : 0;
 }
+
+void SNpcServices::Revive(int32_t npcIndex, int32_t silent)
+{
+    if (SNpc* npc = SNpcServicesImpl::Npc(npcIndex))
+        npc->Revive(silent);
+}
+
+void SNpcServices::OnDamaged(int32_t npcIndex, int32_t attackerIndex, int32_t damage,
+                             int32_t unread, int32_t skillId, int32_t d, int32_t e, int32_t f,
+                             int32_t g1, int32_t g2, int32_t h)
+{
+    if (SNpc* npc = SNpcServicesImpl::Npc(npcIndex))
+        npc->OnDamaged(attackerIndex, damage, unread, skillId, d, e, f, g1, g2, h);
+}

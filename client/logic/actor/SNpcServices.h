@@ -92,4 +92,12 @@ public:
 
     // Synchronisation.
     int32_t GetSyncFlags(int32_t npcIndex) override;
+
+    // Deaths and hits.
+    /// SNpc::Revive.
+    void Revive(int32_t npcIndex, int32_t silent) override;
+    /// SNpc::OnDamaged.
+    void OnDamaged(int32_t npcIndex, int32_t attackerIndex, int32_t damage, int32_t unread,
+                   int32_t skillId, int32_t d, int32_t e, int32_t f, int32_t g1, int32_t g2,
+                   int32_t h) override;
 };

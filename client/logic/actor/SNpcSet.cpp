@@ -354,8 +354,6 @@ int32_t SNpcSet::CreateNpcInMap(int32_t templateId, int32_t level, int32_t mapIn
                                 int32_t camp, int32_t reviveMode, int32_t facing,
                                 int32_t withModel)
 {
-    (void)revive;
-    (void)reviveMode;
     SLMap* map = SNpcSetImpl::LiveMap(mapIndex);
     if (!map)
         return -1;
@@ -376,7 +374,9 @@ int32_t SNpcSet::CreateNpcInMap(int32_t templateId, int32_t level, int32_t mapIn
         npc->SetCamp(camp);
     if (facing > 0)
         npc->Turn(facing, SNpc::ROT_CHG_SYNC, 1, 1, 0);
-    // The revival (`revive` without `own`) joins here with the revive.
+    // Bit 0 of the revive mode runs the revive reaction at once instead of the revive action.
+    if (revive && !own && npc->IsValid())
+        npc->Revive((reviveMode & 1) == 0 ? 1 : 0);
     return index;
 }
 

@@ -107,7 +107,8 @@ public:
     int32_t Create(int32_t templateId, int32_t level, int32_t levelGroup, int32_t own,
                    uint32_t serial, int32_t ignored, int32_t withModel);
     /// Create with the map's level group, then AddScriptNpc at `pos` (the NPC destroyed when it
-    /// fails); the spawn point, group and camp set. Its pool index, or -1.
+    /// fails); the spawn point, group and camp set; with `revive` and not `own` revived
+    /// (SNpc::Revive, silent unless bit 0 of `reviveMode`). Its pool index, or -1.
     int32_t CreateNpcInMap(int32_t templateId, int32_t level, int32_t mapIndex,
                            const SLogicVectorBase& pos, int32_t own, uint32_t serial,
                            int32_t revive, int32_t ignored, const char* spawnGroup, int32_t camp,
@@ -318,6 +319,15 @@ private:
     /// The NPC of the serial at bytes 1-4 of a message of at least `minLength` bytes; null (with
     /// a log line when the message is short) otherwise.
     SNpc* FindMsgNpc(const uint8_t* message, uint32_t length, uint32_t minLength) const;
+
+public:
+    // Summons (SNpcSetSummon.cpp).
+    /// Offsets of a summoned follower from its owner on x and on y: SUMMON_SPREAD wide.
+    static constexpr int32_t SUMMON_SPREAD = 300;
+    /// The creature `creatureId` summoned next to `owner` (in a map) as its follower: an NPC of
+    /// the creature row's NPC template at level 1, hidden while a cut-scene plays. Null when
+    /// the row or the NPC is missing.
+    SNpc* SummonFollowCreature(int32_t creatureId, SNpc* owner);
 };
 
 /// Writes "<prefix> <text>" to the client log while the NPC trace switch is on (it is off).

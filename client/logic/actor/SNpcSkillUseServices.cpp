@@ -51,3 +51,11 @@ void SNpcSkillUseServices::StopAction(int32_t npcIndex)
     if (SNpc* npc = SNpcPool::Get().GetValidNpc(npcIndex))
         npc->StopAction();
 }
+
+void SNpcSkillUseServices::OnDamaged(int32_t npcIndex, int32_t attackerIndex, int32_t damage,
+                                     int32_t unread, int32_t skillId, int32_t d, int32_t e,
+                                     int32_t f, int32_t g1, int32_t g2, int32_t h)
+{
+    if (SNpc* npc = SNpcPool::Get().GetValidNpc(npcIndex))
+        npc->OnDamaged(attackerIndex, damage, unread, skillId, d, e, f, g1, g2, h);
+}

@@ -19,4 +19,8 @@ public:
     int32_t ChkAttackable(int32_t npcIndex, int32_t targetIndex, int32_t flags) override;
     int32_t GetRunDistDir(int32_t npcIndex, int32_t direction, int32_t mode, int32_t raw) override;
     void StopAction(int32_t npcIndex) override;
+    /// SNpc::OnDamaged.
+    void OnDamaged(int32_t npcIndex, int32_t attackerIndex, int32_t damage, int32_t unread,
+                   int32_t skillId, int32_t d, int32_t e, int32_t f, int32_t g1, int32_t g2,
+                   int32_t h) override;
 };

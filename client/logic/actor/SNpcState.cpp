@@ -8,6 +8,7 @@
 #include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/IPlayerCtrServices.h"
 #include "client/logic/actor/IPlayerServices.h"
+#include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/actor/SPlayerCfg.h"
 #include "client/logic/config/SClientCfgReaders.h"
@@ -170,10 +171,21 @@ void SNpc::OnAngerStateChg()
 
 void SNpc::OnDeathStateChg(uint32_t oldFlags)
 {
+    using namespace SNpcStateImpl;
     (void)oldFlags;
-    // The revive (the bit cleared) and the death settling of an NPC dead in combat join here
-    // with the death and revive hooks.
-    if (!m_combatDead && m_playerIndex == 0)
+    const int32_t index = m_poolIndex;
+    const uint32_t serial = m_serial;
+    if (!(m_syncStates[STATE_FLAGS] & FLAG_DEATH))
+    {
+        OnRevive();
+        // The revive's scripts may have released the NPC.
+        const SNpc* self = SNpcPool::Get().GetValidNpc(index);
+        if (self != this || m_serial != serial)
+            return;
+    }
+    if (m_combatDead)
+        OnDeath();
+    else if (m_playerIndex == 0)
         SGetNpcRepresentServices().SetCameraParam(0);
 }
 

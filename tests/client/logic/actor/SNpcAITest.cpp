@@ -121,7 +121,8 @@ TEST_F(SNpcAITest, ACreatedNpcRestartsItsAIAndADeadOneIsDisabled)
 {
     const int32_t index = Set().ClientCreateNpc(1, 1, 1000, 2000, 0, m_map, 1);
     ASSERT_GE(index, 0);
-    EXPECT_EQ(TakeEvents(), Lines{Event(Npc(index), "OnRevive")});
+    // The revive's reaction, then the restart of the creation.
+    EXPECT_EQ(TakeEvents(), (Lines{Event(Npc(index), "OnRevive"), Event(Npc(index), "OnRevive")}));
     EXPECT_EQ(Npc(index)->GetAICtrl().IsEnabled(), 1);
     Npc(index)->SetCombatUnitDead(1, 0);
     EXPECT_EQ(Npc(index)->GetAICtrl().IsEnabled(), 0);

@@ -38,6 +38,10 @@ public:
     {
         m_journal->Call("NpcAI.SendInterActEvent", npcIndex, fromIndex, a, b, c, d, e);
     }
+    void OnDeath(int32_t npcIndex, int32_t killerIndex) override
+    {
+        m_journal->Call("NpcAI.OnDeath", npcIndex, killerIndex);
+    }
 
     std::map<int32_t, int32_t> steps;
 
