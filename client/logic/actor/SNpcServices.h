@@ -89,4 +89,12 @@ public:
     int32_t HasMotion(int32_t npcIndex, int32_t motion) override;
     void FaceLastDlger(int32_t npcIndex) override;
     void ReqSwFight(int32_t npcIndex) override;
+
+    // UI models and figures.
+    /// SNpcSet::InitModel; the model NPC's pool index, -1 when none was made.
+    int32_t InitModel(int32_t slot, int32_t templateId) override;
+    void UnitModel(int32_t slot) override;
+    int32_t GetFigure(int32_t npcIndex, int32_t part) override;
+    /// SNpc::ChgFigure.
+    void ChgFigure(int32_t npcIndex, int32_t part, int32_t resourceId) override;
 };
