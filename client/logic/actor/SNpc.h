@@ -1061,6 +1061,8 @@ public:
     /// Plays body effect `effectId` on the model aimed at `target`'s model (null: none): at once
     /// with `immediate`, else from half the NPC's height. Nothing without the effect row.
     void CastEF(int32_t effectId, int32_t unused, SNpc* target, int32_t immediate);
+    /// Bit 0 of the representation flag word: the head info is wanted.
+    uint32_t NeedHeadInfo() const { return m_rpFlag & RP_HEAD_INFO; }
     /// Adds status `statusId` to `target`'s status list with this NPC as caster and the values
     /// b, c (parameters) and d, e, f (values 0 to 2); the instance id, 0 for no target.
     uint32_t AddStatusTo(SNpc* target, int32_t statusId, int32_t b, int32_t c, int32_t d,

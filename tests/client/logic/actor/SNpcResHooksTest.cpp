@@ -237,6 +237,7 @@ TEST_F(SNpcResHooksTest, AResourceChangeRemakesThePlacedScaledModel)
                      "NpcRepresent.SetLogicCollision(" + i + ", 3, 3)"}));
     // The figure's word replaces the head bit.
     EXPECT_EQ(ghost->GetRPFlag(), 0x184u);
+    EXPECT_EQ(ghost->NeedHeadInfo(), 0u);
     EXPECT_EQ(ghost->IsHeadShown(), 0u);
     EXPECT_EQ(ghost->GetDirtyFlags() & (SNpc::DIRTY_ATTRS | SNpc::DIRTY_LIFE | SNpc::DIRTY_MANA),
               SNpc::DIRTY_ATTRS | SNpc::DIRTY_LIFE | SNpc::DIRTY_MANA);
@@ -249,6 +250,7 @@ TEST_F(SNpcResHooksTest, TheFadeBitsSurviveAResourceChangeAndTheOthersFollowTheF
     wolf->EnableHeadInfo(1);
     wolf->EnableChgResFaidin(0);
     ASSERT_EQ(wolf->GetRPFlag(), SNpc::RP_HEAD_INFO | SNpc::RP_NO_FADE_IN);
+    EXPECT_EQ(wolf->NeedHeadInfo(), 1u);
     wolf->OnResChged(0, 1);
     EXPECT_EQ(wolf->GetRPFlag(), SNpc::RP_NO_FADE_IN);
     EXPECT_EQ(Journal().Matching("NpcRepresent.Init"),
