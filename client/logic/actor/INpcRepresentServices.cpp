@@ -256,6 +256,28 @@ int32_t INpcRepresentServices::IsActionDone(int32_t)
     return 1;
 }
 
+int32_t INpcRepresentServices::Init(int32_t, int32_t, int32_t, int32_t, uint32_t)
+{
+    return 1;
+}
+
+int32_t INpcRepresentServices::SetFigure(int32_t, int32_t, int32_t)
+{
+    return 0;
+}
+
+void INpcRepresentServices::SetLogicCollision(int32_t, int32_t, int32_t)
+{
+}
+
+void INpcRepresentServices::SetExtraHeight(int32_t, int32_t)
+{
+}
+
+void INpcRepresentServices::CastEFAt(int32_t, const char*, const SLogicVectorBase&, int32_t)
+{
+}
+
 void SSetNpcRepresentServices(INpcRepresentServices* services)
 {
     g_npcRepresentServices = services;

@@ -176,6 +176,23 @@ public:
     virtual int32_t GetPartRotation(int32_t npcIndex, int32_t part);
     /// Shows the main model unit, faded in over `fadeMs`, and sets it at `pos`.
     virtual void ShowUnitAt(int32_t npcIndex, const SLogicVectorBase& pos, int32_t fadeMs);
+
+    // The NPC's resource, figure and effect changes.
+
+    /// Makes the NPC's model of figure `figureId` anew (SNpcRepresent::Init with the user value,
+    /// pick flag and load flags); 1, or 0 when the model cannot be made.
+    virtual int32_t Init(int32_t npcIndex, int32_t figureId, int32_t userValue, int32_t pickFlag,
+                         uint32_t flags);
+    /// Attaches record `record` of model part `part` (0 to 3); 1, or 0 for another part.
+    virtual int32_t SetFigure(int32_t npcIndex, int32_t part, int32_t record);
+    /// The logic collision of the NPC's model units (SNpcRepresent::SetLogicCollision).
+    virtual void SetLogicCollision(int32_t npcIndex, int32_t a, int32_t b);
+    /// The model's extra height (the template's `npcta_extend_h`).
+    virtual void SetExtraHeight(int32_t npcIndex, int32_t height);
+    /// Plays effect `name` attached to the model at `offset` from it, aimed with `value`
+    /// (SNpcRepresent::CastEF with attach and an offset).
+    virtual void CastEFAt(int32_t npcIndex, const char* name, const SLogicVectorBase& offset,
+                          int32_t value);
 };
 
 /// Installs the representation's services (null: none); not owned. Logic thread.

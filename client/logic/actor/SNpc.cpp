@@ -213,7 +213,6 @@ int32_t SNpc::ApplyTemplate(int32_t templateId, uint32_t level, int32_t levelGro
 {
     using namespace SNpcImpl;
     using Col = SNpcTemplateCol;
-    (void)resFlag;
     if (level > MAX_LEVEL)
         return 0;
     SNpcTemplateRow row;
@@ -255,9 +254,11 @@ int32_t SNpc::ApplyTemplate(int32_t templateId, uint32_t level, int32_t levelGro
     }
     if (withRP)
     {
-        // The resource change and the ministun display join here with the representation
-        // hooks; the head info is hidden after the event.
+        OnResChged(0, resFlag);
+        OnMinistunLStateChged();
         SNpcCallScript("OnRepresentEvent", "OnNpcRPCreate", 0, SSCRIPTOBJARG(this, "SNpc"));
+        // Hidden now, the head's first display decision shows it.
+        HideHeadInfo();
     }
     m_bloodShowTime = 0;
     const int32_t reviveFunc = row.GetInt(Col::NPCTA_BUFFID_ONREVIVE);

@@ -1186,4 +1186,52 @@ private:
     /// The death effect of a killing hit of `skillId` at `frame`: allowed when the skill's
     /// control data has its last damage key frame at or before `frame` and flag bit 0 clear.
     static int32_t IsDeathEFAllowed(int32_t skillId, int32_t frame);
+
+public:
+    // The resource, figure, head-info and effect hooks of the representation (SNpcResHooks.cpp)
+    // and the client's figure and resource commands (SNpcClientFigureCmd.cpp).
+
+    /// Representation flag word bits read by the model load: bit 1 its option, bit 2 its shadow.
+    static constexpr uint32_t RP_LOAD_OPTION = 0x2;
+    static constexpr uint32_t RP_LOAD_SHADOW = 0x4;
+    /// The load flags of the model for the representation flag `word`, for the own player's NPC
+    /// (`own`) and the resource flag `flag` (0: the model is made without its creation option).
+    static uint32_t CalcResLoadFlags(uint32_t word, int32_t own, int32_t flag);
+    /// Makes the representation anew for the resource id (state 3): the flag word from the
+    /// figure (or the template), the head info removed, the model loaded, placed, turned,
+    /// scaled and dressed in the figures again; then the NPC stands if alive. `unused` is not
+    /// read.
+    void OnResChged(int32_t unused, int32_t flag);
+    /// A different resource id is stored without the change reaction, then OnResChged (flag 1).
+    void ChgRes(int32_t resId);
+    /// Takes template `templateId` when its row exists; its `npcta_res` as in ChgRes.
+    void ChgTemplateId(int32_t templateId);
+    /// Stores figure slot `slot` (0..3) when it changes and dresses the model; the own player's
+    /// NPC mirrors it to UI model 0 and tells the cut-scene and the scripts (not for slot 2).
+    void ChgFigure(int32_t slot, int32_t value);
+    /// The boss display cleared, OnRepresentEvent.RmvHeadInfo, the head not shown and the
+    /// display dirty flags cleared.
+    void RmvHeadInfo();
+    /// OnRepresentEvent.MinistunLStateChged, then the ministun display dirty bits.
+    void OnMinistunLStateChged();
+    /// Plays body effect `effectId` on the model aimed at `target`'s model (null: none): at once
+    /// with `immediate`, else from half the NPC's height. Nothing without the effect row.
+    void CastEF(int32_t effectId, int32_t unused, SNpc* target, int32_t immediate);
+    /// Bit 0 of the representation flag word: the head info is wanted.
+    uint32_t NeedHeadInfo() const { return m_rpFlag & RP_HEAD_INFO; }
+    /// Adds status `statusId` to `target`'s status list with this NPC as caster and the values
+    /// b, c (parameters) and d, e, f (values 0 to 2); the instance id, 0 for no target.
+    uint32_t AddStatusTo(SNpc* target, int32_t statusId, int32_t b, int32_t c, int32_t d,
+                         int32_t e, int32_t f);
+    /// ChgFigure.
+    void ClientChgFigure(int32_t part, int32_t value) { ChgFigure(part, value); }
+    /// Figure `part` back to record 1.
+    void ResetFigure(int32_t part);
+    /// Figures 0 to 3 back to record 1.
+    void ResetAllFigures();
+    /// Takes the template's resource (a change reloads the model), then lets the model's
+    /// resources go at once. Nothing without a template row.
+    void ClientLoadRes();
+    /// Lets the model's resources go at once; a resource id is dropped and the model reloaded.
+    void ClientReleaseRes();
 };

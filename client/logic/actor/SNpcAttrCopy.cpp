@@ -39,7 +39,8 @@ void SNpc::CombatCpyFrom(SNpc* source)
         for (int32_t attr : COPIED_ATTRS)
             SetCompoundAttr(attr, SCompoundVar::compound_base_idx,
                             source->GetCompoundAttr(attr, SCompoundVar::compound_current_idx));
-        // The source's figures 0 to 3 are taken over here with the figure changes.
+        for (int32_t slot = 0; slot < FIGURE_COMMON_COUNT; ++slot)
+            ChgFigure(slot, static_cast<int32_t>(source->GetFigure(slot)));
         SGetNpcSkillListServices().CopyFrom(m_poolIndex, source->m_poolIndex);
         INpcRepresentServices& represent = SGetNpcRepresentServices();
         for (int32_t pos = 0; pos < BODY_EF_POSITIONS; ++pos)

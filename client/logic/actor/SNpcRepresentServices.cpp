@@ -364,3 +364,29 @@ void SNpcRepresentServices::ShowUnitAt(int32_t npcIndex, const SLogicVectorBase&
     units.ShowHide(rp->GetMainUnit(), 1, 0, fadeMs);
     units.SetPosition(rp->GetMainUnit(), pos.x, pos.y, pos.z);
 }
+
+int32_t SNpcRepresentServices::Init(int32_t npcIndex, int32_t figureId, int32_t userValue,
+                                    int32_t pickFlag, uint32_t flags)
+{
+    SNpcRepresent* rp = Represent(npcIndex);
+    return rp ? rp->Init(figureId, userValue, pickFlag, flags) : 0;
+}
+
+int32_t SNpcRepresentServices::SetFigure(int32_t npcIndex, int32_t part, int32_t record)
+{
+    SNpcRepresent* rp = Represent(npcIndex);
+    return rp ? rp->SetFigure(part, record) : 0;
+}
+
+void SNpcRepresentServices::SetLogicCollision(int32_t npcIndex, int32_t a, int32_t b)
+{
+    if (SNpcRepresent* rp = Represent(npcIndex))
+        rp->SetLogicCollision(a, b);
+}
+
+void SNpcRepresentServices::CastEFAt(int32_t npcIndex, const char* name,
+                                     const SLogicVectorBase& offset, int32_t value)
+{
+    if (SNpcRepresent* rp = Represent(npcIndex))
+        rp->CastEF(name, 1, &offset, value);
+}

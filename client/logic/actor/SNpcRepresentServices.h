@@ -88,4 +88,10 @@ public:
     int32_t GetPartRotation(int32_t npcIndex, int32_t part) override;
     /// The main unit's ShowHide, then its position.
     void ShowUnitAt(int32_t npcIndex, const SLogicVectorBase& pos, int32_t fadeMs) override;
+    int32_t Init(int32_t npcIndex, int32_t figureId, int32_t userValue, int32_t pickFlag,
+                 uint32_t flags) override;
+    int32_t SetFigure(int32_t npcIndex, int32_t part, int32_t record) override;
+    void SetLogicCollision(int32_t npcIndex, int32_t a, int32_t b) override;
+    void CastEFAt(int32_t npcIndex, const char* name, const SLogicVectorBase& offset,
+                  int32_t value) override;
 };

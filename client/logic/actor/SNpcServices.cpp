@@ -377,3 +377,33 @@ void SNpcServices::OnDamaged(int32_t npcIndex, int32_t attackerIndex, int32_t da
     if (SNpc* npc = SNpcServicesImpl::Npc(npcIndex))
         npc->OnDamaged(attackerIndex, damage, unread, skillId, d, e, f, g1, g2, h);
 }
+
+int32_t SNpcServices::InitModel(int32_t slot, int32_t templateId)
+{
+    SNpcSet* set = SGetNpcSet();
+    if (!set)
+        return -1;
+    set->InitModel(slot, templateId);
+    const SNpc* model = set->GetModelNpc(slot);
+    return model ? model->GetPoolIndex() : -1;
+}
+
+void SNpcServices::UnitModel(int32_t slot)
+{
+    if (SNpcSet* set = SGetNpcSet())
+        set->UnitModel(slot);
+}
+
+int32_t SNpcServices::GetFigure(int32_t npcIndex, int32_t part)
+{
+    const SNpc* npc = SNpcServicesImpl::Npc(npcIndex);
+    return npc && part >= 0 && part < SNpc::FIGURE_COMMON_COUNT
+               ? static_cast<int32_t>(npc->GetFigure(part))
+               : 0;
+}
+
+void SNpcServices::ChgFigure(int32_t npcIndex, int32_t part, int32_t resourceId)
+{
+    if (SNpc* npc = SNpcServicesImpl::Npc(npcIndex))
+        npc->ChgFigure(part, resourceId);
+}

@@ -100,4 +100,12 @@ public:
     void OnDamaged(int32_t npcIndex, int32_t attackerIndex, int32_t damage, int32_t unread,
                    int32_t skillId, int32_t d, int32_t e, int32_t f, int32_t g1, int32_t g2,
                    int32_t h) override;
+
+    // UI models and figures.
+    /// SNpcSet::InitModel; the model NPC's pool index, -1 when none was made.
+    int32_t InitModel(int32_t slot, int32_t templateId) override;
+    void UnitModel(int32_t slot) override;
+    int32_t GetFigure(int32_t npcIndex, int32_t part) override;
+    /// SNpc::ChgFigure.
+    void ChgFigure(int32_t npcIndex, int32_t part, int32_t resourceId) override;
 };

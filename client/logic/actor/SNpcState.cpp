@@ -36,7 +36,6 @@ constexpr int32_t ANGER_SHIFT = 9;
 constexpr uint32_t FLAG_DEATH = 0x400;
 // Display dirty bits.
 constexpr uint32_t DIRTY_HEAD = 0x2;
-constexpr uint32_t DIRTY_MINISTUN = 0x70;
 // The action rate is the state's percent, at most 255.
 constexpr int32_t ACT_SPEED_MAX = 255;
 constexpr float ACT_RATE_UNIT = 100.0f;
@@ -123,8 +122,7 @@ void SNpc::OnSyncStateChg(int32_t index, uint32_t oldValue)
         ApplyActRate(m_syncStates[STATE_ACT_SPEED]);
         break;
     case STATE_RES_ID:
-        // The resource change (OnResChged with flag 1) joins here with the representation
-        // hooks.
+        OnResChged(0, 1);
         break;
     case STATE_SPAWN:
         OnSpawnPointChg();
@@ -153,8 +151,7 @@ void SNpc::OnStateFlagsChg(uint32_t oldFlags)
     }
     if ((oldFlags | flags) & FLAG_MINISTUN)
     {
-        SNpcCallScript("OnRepresentEvent", "MinistunLStateChged", 0, SSCRIPTOBJARG(this, "SNpc"));
-        m_dirtyFlags |= DIRTY_MINISTUN;
+        OnMinistunLStateChged();
     }
     if (changed & FLAG_ANGER)
         OnAngerStateChg();

@@ -72,6 +72,10 @@ int32_t IMovieSceneServices::GetRoleFrame0(const char*, SMovieRoleFrame*)
     return 0;
 }
 
+void IMovieSceneServices::OnNpcFigureChged(int32_t, int32_t, int32_t)
+{
+}
+
 void SSetMovieSceneServices(IMovieSceneServices* services)
 {
     g_movieSceneServices = services;

@@ -54,6 +54,10 @@ public:
     /// The key frame at frame 0 of the loaded scene's role `name` into `out`: 1, or 0 when
     /// the role or that key frame is missing.
     virtual int32_t GetRoleFrame0(const char* name, SMovieRoleFrame* out);
+
+    // Notices from the NPCs.
+    /// Figure slot `slot` of the NPC of pool index `npcIndex` became `value`.
+    virtual void OnNpcFigureChged(int32_t npcIndex, int32_t slot, int32_t value);
 };
 
 /// Installs the cut-scene module's services (null: none); not owned. Logic thread.

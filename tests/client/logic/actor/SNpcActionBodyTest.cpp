@@ -308,7 +308,8 @@ TEST_F(SNpcActionBodyTest, AHurtTurnsByItsModeAndEndsAtItsEndFrame)
     // No hurt data for variant 1; an attacker outside the pool.
     EXPECT_EQ(action.Hurt(1, 1, attacker->GetPoolIndex(), 0), 0);
     EXPECT_EQ(action.Hurt(1, 2, 499, 0), 0);
-    EXPECT_EQ(action.GetCurKind(), SNpcAction::KIND_NONE);
+    // Still standing, as its model's load left it.
+    EXPECT_EQ(action.GetCurKind(), SNpcAction::KIND_STAND);
     // Mode 0 turns away from the attacker's facing, within the wobble.
     EXPECT_EQ(action.Hurt(1, 2, attacker->GetPoolIndex(), 0), 1);
     EXPECT_EQ(action.GetCurKind(), SNpcAction::KIND_HURT);

@@ -112,6 +112,8 @@ protected:
         Nav().pointResult = 2;
         SNpc* npc = Enter(1, pos);
         npc->SetSyncState(3, static_cast<uint32_t>(figure));
+        // The resource change stood the NPC; the tests start from a part without a kind.
+        npc->GetAction().Init(npc->GetPoolIndex());
         npc->SetActAccPercent(100);
         npc->SetCompoundAttr(SNpc::CA_RUNSPEED, 3, 100);
         npc->SetCompoundAttr(SNpc::CA_WALKSPEED, 3, 100);

@@ -98,9 +98,10 @@ TEST_F(SNpcCastCmdTest, ClientCastAtAnNpcAimsByTheSkillsStyle)
 
 TEST_F(SNpcCastCmdTest, ClientCastAtAnNpcNeedsATargetAndAKnownSkill)
 {
+    // A new NPC with a model stands; a refused command leaves it standing.
     Cmd()->ClientCastSkillToNpc(nullptr, AT_NPC, 100);
     Cmd()->ClientCastSkillToNpc(Other(), NO_ROW, 100);
-    EXPECT_EQ(Cmd()->GetDoing(), SNpcAction::KIND_NONE);
+    EXPECT_EQ(Cmd()->GetDoing(), SNpcAction::KIND_STAND);
     EXPECT_EQ(List(m_owner).FindSkill(AT_NPC), nullptr);
     EXPECT_EQ(Lent(), 0);
 }
@@ -129,7 +130,7 @@ TEST_F(SNpcCastCmdTest, ClientCastAtAMovieRoleNeedsTheRole)
     Movies().npcRole = Other();
     Cmd()->ClientCastSkillToMovieRole(nullptr, AT_POINT, 100);
     Cmd()->ClientCastSkillToMovieRole("thief", AT_POINT, 100);
-    EXPECT_EQ(Cmd()->GetDoing(), SNpcAction::KIND_NONE);
+    EXPECT_EQ(Cmd()->GetDoing(), SNpcAction::KIND_STAND);
     Cmd()->ClientCastSkillToMovieRole("guard", AT_POINT, 100);
     EXPECT_EQ(Cur(), (std::vector<int32_t>{SNpcAction::KIND_SKILL, AT_POINT, 1200, 1000, 0}));
 }
@@ -196,7 +197,7 @@ TEST_F(SNpcCastCmdTest, UISpecialPlaysInTheOwnFacingThenItsChainedAction)
     for (int32_t act : {140, 500, -1})
     {
         Cmd()->UIStartSpecial(act, 1, 3, 1);
-        EXPECT_EQ(Cmd()->GetDoing(), SNpcAction::KIND_NONE) << act;
+        EXPECT_EQ(Cmd()->GetDoing(), SNpcAction::KIND_STAND) << act;
     }
     Cmd()->UIStartSpecial(12, 2, 30, 4);
     const SNpcAction& action = Cmd()->GetAction();
@@ -293,7 +294,7 @@ TEST_F(SNpcCastCmdTest, ContiCastRecastsWhileCastingElseCastsAtNoNpc)
 TEST_F(SNpcCastCmdTest, SpecialTowardAnNpcFacesIt)
 {
     Cmd()->StartSpecialToNpc(nullptr, 12, 0, 1, 0, 1, 1, 1, 0);
-    EXPECT_EQ(Cmd()->GetDoing(), SNpcAction::KIND_NONE);
+    EXPECT_EQ(Cmd()->GetDoing(), SNpcAction::KIND_STAND);
     Other()->SetPos(1000, 1500, 0);
     Cmd()->StartSpecialToNpc(Other(), 12, 0, 1, 0, 1, 1, 1, 0);
     ASSERT_EQ(Cmd()->GetDoing(), SNpcAction::KIND_SPECIAL);
@@ -311,7 +312,7 @@ TEST_F(SNpcCastCmdTest, ForceJumpRefusesLevelsOutsideZeroToTwo)
     for (int32_t level : {3, -1})
     {
         Cmd()->ForceJump(0, 0, 0, level, 10, 0);
-        EXPECT_EQ(Cmd()->GetDoing(), SNpcAction::KIND_NONE) << level;
+        EXPECT_EQ(Cmd()->GetDoing(), SNpcAction::KIND_STAND) << level;
     }
     Cmd()->ForceJump(0, 0, 0, 2, 10, 0);
     EXPECT_EQ(Cmd()->GetDoing(), SNpcAction::KIND_JUMP);
@@ -327,7 +328,7 @@ TEST_F(SNpcCastCmdTest, HurtResultsHurtTheReceiverUnlessFlaggedNotTo)
     // Hit flag bit 1: no hurt action.
     Owner().OnCombatInfoCome(-2, Serial(m_receiver), 3, 3, 0, AT_NPC, 0, -1, 2, 0, nullptr,
                              nullptr, nullptr, 0, 0, SKILL, 0, m_owner, 2);
-    EXPECT_EQ(Other()->GetDoing(), SNpcAction::KIND_NONE);
+    EXPECT_EQ(Other()->GetDoing(), SNpcAction::KIND_STAND);
     Owner().OnCombatInfoCome(-2, Serial(m_receiver), 3, 3, 0, AT_NPC, 0, -1, 0, 0, nullptr,
                              nullptr, nullptr, 0, 0, SKILL, 0, m_owner, 2);
     ASSERT_EQ(Other()->GetDoing(), SNpcAction::KIND_HURT);

@@ -70,16 +70,16 @@ TEST_F(SNpcClientCmdTest, ThinSwitchesHandTheirValuesToTheModel)
 TEST_F(SNpcClientCmdTest, TriggersByActionNeedAnAnimationName)
 {
     Represent().aniNames.assign(141, "");
+    Represent().aniNames[0] = "stand";
     Represent().aniNames[2] = "run";
-    Represent().aniNames[140] = "act";
     Cmd()->ClientEnableTrigger(2, "dmg", 1);
     Cmd()->ClientEnableTrigger(1, "dmg", 1);
     Cmd()->ClientEnableTrigger(500, "dmg", 1);
-    // A fresh NPC's action part plays no animation of its own (140).
+    // A new NPC stands (action 0) once its model is loaded.
     Cmd()->EnableActTrigger("end", 0);
     EXPECT_EQ(Journal().Take(),
               (Lines{"NpcRepresent.EnableCommonTrigger(" + Index() + ", \"run\", \"dmg\", 1)",
-                     "NpcRepresent.EnableCommonTrigger(" + Index() + ", \"act\", \"end\", 0)"}));
+                     "NpcRepresent.EnableCommonTrigger(" + Index() + ", \"stand\", \"end\", 0)"}));
 }
 
 TEST_F(SNpcClientCmdTest, HideActionStopsTheFadeOnlyWhenSet)
@@ -239,10 +239,12 @@ TEST_F(SNpcClientCmdTest, OwnPlayersCastTargetTakesTheScreenDirection)
 TEST_F(SNpcClientCmdTest, RunToItsOwnPlaceDoesNothing)
 {
     const int32_t run = Cmd()->GetCompoundAttr(SNpc::CA_RUNSPEED);
+    const int32_t doing = Cmd()->GetDoing();
     Cmd()->ClientRunTo(1000, 1000, 0, 0, 0, 300, 1, 2000);
     Cmd()->ClientRunTo(1000, 1000, 0, 0, 0, 300);
     EXPECT_EQ(Cmd()->GetCompoundAttr(SNpc::CA_RUNSPEED), run);
-    EXPECT_EQ(Cmd()->GetDoing(), SNpcAction::KIND_NONE);
+    EXPECT_EQ(Cmd()->GetDoing(), doing);
+    EXPECT_NE(Cmd()->GetDoing(), SNpcAction::KIND_RUN);
 }
 
 TEST_F(SNpcClientCmdTest, TimedRunSetsTheSpeedFromTheDistanceWithoutOverflow)

@@ -64,7 +64,9 @@ TEST_F(SNpcCombatEFHelperTest, ResultShownAtOnceGoesThroughTheScriptsInOrder)
                                            Self(m_receiver) + ", SCombatInfoDesc#?)",
                                        "NpcHead.RefreshAfterCombatInfo(" + receiver + ")",
                                        Info(-50), "NpcHead.ShowBloodInfo(" + receiver + ", -1)",
-                                       "NpcRepresent.CastEF(" + receiver + ", \"burn\", 1, -1)"}));
+                                       "NpcRepresent.CastEF(" + receiver + ", \"burn\", 1, -1)",
+                                       // The receiver stands, so it may turn.
+                                       "NpcRepresent.SetDir(" + receiver + ", 0, 0, 0, -1, 0)"}));
     EXPECT_EQ(Lent(), 0);
 }
 

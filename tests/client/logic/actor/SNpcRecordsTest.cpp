@@ -142,6 +142,16 @@ TEST_F(SNpcRecordsTest, TheTemplateStepFillsTheRecordFromItsRow)
     EXPECT_EQ(Journal().Take(), (std::vector<std::string>{
                                     "SkillList.AddSkill(" + std::to_string(index) + ", 5, 1)",
                                     "NpcAI.LoadTemplate(" + std::to_string(index) + ", 0)",
+                                    "OnRepresentEvent.RmvHeadInfo(" + self + ")",
+                                    "OnRepresentEvent.OnNpcRPDestroy(" + self + ")",
+                                    "NpcRepresent.SetPos(" + std::to_string(index) +
+                                        ", (-1, -1, -1), 1, 0, 0, -1, -1)",
+                                    "NpcRepresent.SetDir(" + std::to_string(index) +
+                                        ", 0, 1, 0, -1, 0)",
+                                    // The stand of the new model.
+                                    "NpcRepresent.SetDir(" + std::to_string(index) +
+                                        ", 0, 0, 0, -1, 0)",
+                                    "OnRepresentEvent.MinistunLStateChged(" + self + ")",
                                     "OnRepresentEvent.OnNpcRPCreate(" + self + ")",
                                     "UserFunc[7](" + self + ")",
                                 }));

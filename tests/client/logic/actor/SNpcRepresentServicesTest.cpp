@@ -210,7 +210,8 @@ TEST_F(SNpcRepresentServicesTest, TheCombatDisplayReachesTheHeadOfAValidNpc)
 {
     INpcHeadServices& head = SGetNpcHeadServices();
     head.RefreshAfterCombatInfo(m_index);
-    EXPECT_EQ(Wolf()->IsRefreshRequested(), 1u);
+    // The refresh runs at once: the head, hidden since the model was made, is shown.
+    EXPECT_EQ(Wolf()->IsHeadShown(), 1u);
     Journal().Clear();
     head.ShowBloodInfo(m_index, 40);
     EXPECT_EQ(Wolf()->IsRefreshRequested(), 0u);

@@ -144,9 +144,19 @@ TEST_F(SNpcSetTest, AnNpcIsCreatedEnteredFoundAndDestroyedWithItsEventsInOrder)
     const std::string self = "SNpc#" + std::to_string(index);
     EXPECT_EQ(Journal().Take(),
               (std::vector<std::string>{"NpcAI.LoadTemplate(" + std::to_string(index) + ", 0)",
-                                        "OnRepresentEvent.OnNpcRPCreate(" + self + ")",
+                                        "OnRepresentEvent.RmvHeadInfo(" + self + ")",
+                                        "OnRepresentEvent.OnNpcRPDestroy(" + self + ")",
                                         "NpcRepresent.SetPos(" + std::to_string(index) +
-                                            ", (1000, 2000, 0), 1, 1, 0, 140, -1)",
+                                            ", (-1, -1, -1), 1, 0, 0, -1, -1)",
+                                        "NpcRepresent.SetDir(" + std::to_string(index) +
+                                            ", 0, 1, 0, -1, 0)",
+                                        "NpcRepresent.SetDir(" + std::to_string(index) +
+                                            ", 0, 0, 0, -1, 0)",
+                                        "OnRepresentEvent.MinistunLStateChged(" + self + ")",
+                                        "OnRepresentEvent.OnNpcRPCreate(" + self + ")",
+                                        // Placed standing (action 0).
+                                        "NpcRepresent.SetPos(" + std::to_string(index) +
+                                            ", (1000, 2000, 0), 1, 1, 0, 0, -1)",
                                         "G_NpcSet:CreateScriptNpc(" + self + ")"}));
     EXPECT_EQ(npc->GetMap(), map);
     EXPECT_EQ(npc->GetLevel(), 3u);

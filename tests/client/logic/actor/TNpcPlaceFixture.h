@@ -203,6 +203,10 @@ protected:
         const int32_t index = Set().CreateNpcInMap(templateId, 1, (map ? map : m_map)->GetIndex(),
                                                    pos, 0, 0, 0, 0, "", 0, 0, 0, 1);
         EXPECT_GE(index, 0);
+        // Loading its model left the NPC standing; these tests drive the placement and the
+        // action part from a part that has no current kind yet.
+        if (SNpc* npc = Npc(index))
+            npc->GetAction().Init(index);
         Journal().Clear();
         return Npc(index);
     }

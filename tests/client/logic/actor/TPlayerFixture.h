@@ -164,6 +164,10 @@ protected:
         body->SetKind(npc_type_player);
         body->SetPlayerRoleId(player->GetID());
         player->SetNpcIndex(index);
+        // Loading its model left the body standing, and a standing NPC takes its wanted
+        // direction back at once after a turn that is not kept; these tests look at the turns
+        // themselves, from an action part without a kind.
+        body->GetAction().Init(index);
         Journal().Clear();
         return body;
     }

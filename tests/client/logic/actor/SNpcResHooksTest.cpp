@@ -1,0 +1,512 @@
+#include "client/logic/actor/SNpc.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "client/logic/actor/SNpcServices.h"
+#include "client/logic/actor/SNpcSet.h"
+#include "client/logic/movie/IRepresentCameraServices.h"
+#include "client/logic/world/SLMap.h"
+#include "tests/client/logic/actor/TNpcSetFixture.h"
+#include "tests/client/logic/combat/TStatusBench.h"
+
+namespace
+{
+using Lines = std::vector<std::string>;
+
+// The representation with the resource, figure and effect calls journalled
+// ("NpcRepresent.Init(3, 1, 3, 0, 96)"); an NPC's represent id is 100 + its index.
+class TResRepresent : public TFakeNpcRepresent
+{
+public:
+    explicit TResRepresent(TBenchJournal* journal) : TFakeNpcRepresent(journal), m_journal(journal)
+    {
+    }
+    int32_t GetRPID(int32_t npcIndex) override { return 100 + npcIndex; }
+    int32_t Init(int32_t npcIndex, int32_t figureId, int32_t userValue, int32_t pickFlag,
+                 uint32_t flags) override
+    {
+        m_journal->Call("NpcRepresent.Init", npcIndex, figureId, userValue, pickFlag, flags);
+        return 1;
+    }
+    int32_t SetFigure(int32_t npcIndex, int32_t part, int32_t record) override
+    {
+        m_journal->Call("NpcRepresent.SetFigure", npcIndex, part, record);
+        return 1;
+    }
+    void SetLogicCollision(int32_t npcIndex, int32_t a, int32_t b) override
+    {
+        m_journal->Call("NpcRepresent.SetLogicCollision", npcIndex, a, b);
+    }
+    void SetExtraHeight(int32_t npcIndex, int32_t height) override
+    {
+        m_journal->Call("NpcRepresent.SetExtraHeight", npcIndex, height);
+    }
+    void CastEFAt(int32_t npcIndex, const char* name, const SLogicVectorBase& offset,
+                  int32_t value) override
+    {
+        m_journal->Call("NpcRepresent.CastEFAt", npcIndex, name, offset, value);
+    }
+    void CastImdEF(int32_t npcIndex, int32_t effectId, int32_t value, int32_t flag) override
+    {
+        m_journal->Call("NpcRepresent.CastImdEF", npcIndex, effectId, value, flag);
+    }
+    // The float values in thousandths.
+    void SetScale(int32_t npcIndex, int32_t scale, float factor, float base) override
+    {
+        m_journal->Call("NpcRepresent.SetScale", npcIndex, scale,
+                        static_cast<int32_t>(factor * 1000.0f + 0.5f),
+                        static_cast<int32_t>(base * 1000.0f + 0.5f));
+    }
+    void ForceReleaseRes(int32_t npcIndex, int32_t flag) override
+    {
+        m_journal->Call("NpcRepresent.ForceReleaseRes", npcIndex, flag);
+    }
+
+private:
+    TBenchJournal* m_journal;
+};
+
+// The cut-scenes with the figure notice journalled ("Movie.OnNpcFigureChged(3, 0, 5)").
+class TResMovies : public TFakeMovieSceneServices
+{
+public:
+    explicit TResMovies(TBenchJournal* journal)
+        : TFakeMovieSceneServices(journal->Sink()), m_journal(journal)
+    {
+    }
+    void OnNpcFigureChged(int32_t npcIndex, int32_t slot, int32_t value) override
+    {
+        m_journal->Call("Movie.OnNpcFigureChged", npcIndex, slot, value);
+    }
+
+private:
+    TBenchJournal* m_journal;
+};
+
+// The scene camera's aim journalled ("Camera.Target(103, 0)").
+class TResCamera : public IRepresentCameraServices
+{
+public:
+    explicit TResCamera(TBenchJournal* journal) : m_journal(journal)
+    {
+        SSetRepresentCameraServices(this);
+    }
+    ~TResCamera() override { SSetRepresentCameraServices(nullptr); }
+    void Target(int32_t unit, int32_t ms) override { m_journal->Call("Camera.Target", unit, ms); }
+
+private:
+    TBenchJournal* m_journal;
+};
+
+// Templates: 1 normal (figure 1, flag word 0), 2 player (figure 2, flag word 4), 3 normal
+// (figure 3, flag word 0x184), 4 a boss of figure 1, 5 normal with its own flag word 2, figure
+// 1 and an extra height of 30, 6 normal (figure 3). Figures are 100 high; body effect 1
+// "spark", 2 "flash".
+class SNpcResHooksTest : public TNpcSetFixture
+{
+protected:
+    void SetUp() override
+    {
+        TNpcSetFixture::SetUp();
+        Fakes().represent.reset();
+        Fakes().represent = std::make_unique<TResRepresent>(&Journal());
+        SSetNpcRepresentServices(Fakes().represent.get());
+        Fakes().movie.reset();
+        Fakes().movie = std::make_unique<TResMovies>(&Journal());
+        WriteNpcTemplates({{{"npcta_type", "1"}, {"npcta_res", "1"}},
+                           {{"npcta_type", "0"}, {"npcta_res", "2"}},
+                           {{"npcta_type", "1"}, {"npcta_res", "3"}},
+                           {{"npcta_type", "1"}, {"npcta_res", "1"}, {"npcta_function", "256"}},
+                           {{"npcta_type", "1"},
+                            {"npcta_res", "1"},
+                            {"npcta_force_use_figureflag", "1"},
+                            {"npcta_figure_flag", "2"},
+                            {"npcta_extend_h", "30"}},
+                           {{"npcta_type", "1"}, {"npcta_res", "3"}}});
+        TWriteTabTable(
+            "./settings/npc/npcfigures.txt",
+            {"npc_figure_id", "npc_figure_res", "npc_figure_flag", "npc_figure_r", "npc_figure_h"},
+            {{"1", "hero", "0", "20", "100"},
+             {"2", "body", "4", "20", "100"},
+             {"3", "ghost", "388", "20", "100"}});
+        TWriteTabTable("./settings/npc/res/aniname.txt", {"ani_name"}, {{"idle"}});
+        TWriteTabTable("./settings/npc/res/anigroup.txt", {"action_group_name"}, {{"A"}});
+        TWriteIniTable("./settings/npc/res/common.ini", "Data", {{"CommonNormalFaceName", "f"}});
+        TWriteTabTable("./settings/npc/res/figuredesc.txt", {"figure_name"}, {{"body"}});
+        TWriteTabTable("./settings/npc/res/bodyef.txt",
+                       {"body_ef_pos", "body_ef_type", "body_ef_resname"},
+                       {{"0", "0", "spark"}, {"2", "0", "flash"}});
+        TMapRow fights;
+        fights.type = 3;
+        fights.width = 2 * SLMap::CELL_SIZE;
+        fights.height = 2 * SLMap::CELL_SIZE;
+        WriteTemplates({fights});
+        StartSet();
+        m_map = Maps().LoadMap(1)->GetIndex();
+    }
+
+    SNpc* Enter(int32_t templateId, int32_t withModel = 0)
+    {
+        const int32_t index = Set().CreateNpcInMap(templateId, 1, m_map, {1000, 2000, 0}, 0, 0, 0,
+                                                   0, "", 0, 0, 0, withModel);
+        EXPECT_GE(index, 0);
+        Journal().Clear();
+        return Npc(index);
+    }
+
+    // Makes `npc` the own player's NPC (own player 0).
+    void MakeOwn(SNpc* npc)
+    {
+        npc->SetPlayerIndex(0);
+        Fakes().players->clientPlayer = 0;
+        Fakes().players->validPlayers = {0};
+        Fakes().players->npc = npc->GetPoolIndex();
+    }
+
+    // The journal's lines that start with one of the prefixes, in order; the journal is emptied.
+    Lines Take(const std::vector<std::string>& prefixes)
+    {
+        Lines lines;
+        for (const std::string& line : Journal().Take())
+        {
+            for (const std::string& prefix : prefixes)
+            {
+                if (line.compare(0, prefix.size(), prefix) == 0)
+                {
+                    lines.push_back(line);
+                    break;
+                }
+            }
+        }
+        return lines;
+    }
+
+    static std::string Self(const SNpc* npc)
+    {
+        return "SNpc#" + std::to_string(npc->GetPoolIndex());
+    }
+    static std::string I(const SNpc* npc) { return std::to_string(npc->GetPoolIndex()); }
+
+    TResCamera m_camera{&Journal()};
+    int32_t m_map = -1;
+};
+
+TEST(SNpcResLoadFlags, FollowTheWordTheOwnPlayerAndTheResourceFlag)
+{
+    struct Case
+    {
+        uint32_t word;
+        int32_t own;
+        int32_t flag;
+        uint32_t flags;
+    };
+    const Case cases[] = {
+        {0x000, 0, 1, 0x60}, // both fades, nothing else
+        {0x004, 1, 0, 0xEF}, // the own player's shadow, its own bits, no creation option
+        {0x184, 0, 1, 0x02}, // both fades kept off, the shadow
+        {0x002, 0, 1, 0x60}, // bit 1 is the model's option, not a load flag
+        {0x004, 0, 1, 0x62}, // another NPC's shadow
+        {0x080, 0, 0, 0xA0}, // no fade in, no creation option
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SNpc::CalcResLoadFlags(c.word, c.own, c.flag), c.flags)
+            << "word " << c.word << " own " << c.own << " flag " << c.flag;
+}
+
+TEST_F(SNpcResHooksTest, AResourceChangeRemakesThePlacedScaledModel)
+{
+    SNpc* ghost = Enter(3, 1);
+    ghost->Turn(16384, SNpc::ROT_CHG_NULL, 1, 1, 0);
+    ghost->EnableHeadInfo(1);
+    Journal().Clear();
+    ghost->OnResChged(7, 1);
+    const std::string i = I(ghost);
+    EXPECT_EQ(Take({"OnRepresentEvent", "NpcRepresent.Init", "NpcRepresent.SetPos",
+                    "NpcRepresent.SetDir", "NpcRepresent.SetScale", "NpcRepresent.SetLogic",
+                    "NpcRepresent.SetFigure", "NpcRepresent.SetExtraHeight", "Camera"}),
+              (Lines{"OnRepresentEvent.RmvHeadInfo(" + Self(ghost) + ")",
+                     "OnRepresentEvent.OnNpcRPDestroy(" + Self(ghost) + ")",
+                     "NpcRepresent.Init(" + i + ", 3, " + i + ", 0, 2)",
+                     "NpcRepresent.SetPos(" + i + ", (1000, 2000, 0), 1, 0, 0, -1, -1)",
+                     "NpcRepresent.SetDir(" + i + ", 16384, 1, 0, -1, 0)",
+                     "NpcRepresent.SetScale(" + i + ", 1000, 1000, 1000000)",
+                     "NpcRepresent.SetLogicCollision(" + i + ", 3, 3)"}));
+    // The figure's word replaces the head bit.
+    EXPECT_EQ(ghost->GetRPFlag(), 0x184u);
+    EXPECT_EQ(ghost->NeedHeadInfo(), 0u);
+    EXPECT_EQ(ghost->IsHeadShown(), 0u);
+    EXPECT_EQ(ghost->GetDirtyFlags() & (SNpc::DIRTY_ATTRS | SNpc::DIRTY_LIFE | SNpc::DIRTY_MANA),
+              SNpc::DIRTY_ATTRS | SNpc::DIRTY_LIFE | SNpc::DIRTY_MANA);
+    EXPECT_NE(ghost->GetBloodShowTime(), 0u);
+}
+
+TEST_F(SNpcResHooksTest, TheFadeBitsSurviveAResourceChangeAndTheOthersFollowTheFigure)
+{
+    SNpc* wolf = Enter(1, 1);
+    wolf->EnableHeadInfo(1);
+    wolf->EnableChgResFaidin(0);
+    ASSERT_EQ(wolf->GetRPFlag(), SNpc::RP_HEAD_INFO | SNpc::RP_NO_FADE_IN);
+    EXPECT_EQ(wolf->NeedHeadInfo(), 1u);
+    wolf->OnResChged(0, 1);
+    EXPECT_EQ(wolf->GetRPFlag(), SNpc::RP_NO_FADE_IN);
+    EXPECT_EQ(Journal().Matching("NpcRepresent.Init"),
+              (Lines{"NpcRepresent.Init(" + I(wolf) + ", 1, " + I(wolf) + ", 0, 32)"}));
+    Journal().Clear();
+    // A template that forces its word: option bit 1 goes to the model, and its extra height.
+    wolf->ChgTemplateId(5);
+    EXPECT_EQ(wolf->GetTemplateId(), 5);
+    EXPECT_TRUE(Journal().Matching("NpcRepresent.Init").empty()); // the same resource 1
+    wolf->OnResChged(0, 1);
+    EXPECT_EQ(wolf->GetRPFlag(), SNpc::RP_NO_FADE_IN | SNpc::RP_LOAD_OPTION);
+    EXPECT_EQ(Journal().Matching("NpcRepresent.Init"),
+              (Lines{"NpcRepresent.Init(" + I(wolf) + ", 1, " + I(wolf) + ", 1, 32)"}));
+    EXPECT_EQ(Journal().Matching("NpcRepresent.SetExtraHeight"),
+              (Lines{"NpcRepresent.SetExtraHeight(" + I(wolf) + ", 30)"}));
+}
+
+TEST_F(SNpcResHooksTest, ANewNpcWithAModelIsLoadedThenItsHeadHidden)
+{
+    const int32_t index =
+        Set().CreateNpcInMap(3, 1, m_map, {1000, 2000, 0}, 0, 0, 0, 0, "", 0, 0, 0, 1);
+    ASSERT_GE(index, 0);
+    SNpc* ghost = Npc(index);
+    const Lines events = Take({"OnRepresentEvent", "NpcRepresent.Init"});
+    const Lines expected{"OnRepresentEvent.RmvHeadInfo(" + Self(ghost) + ")",
+                         "OnRepresentEvent.OnNpcRPDestroy(" + Self(ghost) + ")",
+                         "NpcRepresent.Init(" + I(ghost) + ", 3, " + I(ghost) + ", 0, 2)",
+                         "OnRepresentEvent.MinistunLStateChged(" + Self(ghost) + ")",
+                         "OnRepresentEvent.OnNpcRPCreate(" + Self(ghost) + ")"};
+    ASSERT_GE(events.size(), expected.size());
+    EXPECT_EQ(Lines(events.begin(), events.begin() + expected.size()), expected);
+    EXPECT_EQ(ghost->GetSyncState(3), 3u);
+    EXPECT_EQ(ghost->IsHeadShown(), 0u);
+    // Without a model nothing is loaded.
+    Enter(3, 0);
+    const int32_t bare =
+        Set().CreateNpcInMap(3, 1, m_map, {1000, 2000, 0}, 0, 0, 0, 0, "", 0, 0, 0, 0);
+    ASSERT_GE(bare, 0);
+    EXPECT_TRUE(Journal().Matching("NpcRepresent.Init").empty());
+    EXPECT_EQ(Npc(bare)->GetSyncState(3), 0u);
+}
+
+TEST_F(SNpcResHooksTest, ResourceAndTemplateChangesReloadOnlyWhenTheIdDiffers)
+{
+    SNpc* wolf = Enter(1, 1);
+    wolf->ChgRes(1);
+    EXPECT_TRUE(Journal().Matching("NpcRepresent.Init").empty());
+    wolf->ChgRes(3);
+    EXPECT_EQ(wolf->GetSyncState(3), 3u);
+    EXPECT_EQ(Journal().Matching("NpcRepresent.Init"),
+              (Lines{"NpcRepresent.Init(" + I(wolf) + ", 3, " + I(wolf) + ", 0, 2)"}));
+    Journal().Clear();
+    // A template without a row changes nothing.
+    wolf->ChgTemplateId(99);
+    EXPECT_EQ(wolf->GetTemplateId(), 1);
+    EXPECT_TRUE(Journal().Lines().empty());
+    wolf->ChgTemplateId(6); // resource 3 already
+    EXPECT_EQ(wolf->GetTemplateId(), 6);
+    EXPECT_TRUE(Journal().Matching("NpcRepresent.Init").empty());
+    wolf->ChgTemplateId(1);
+    EXPECT_EQ(wolf->GetSyncState(3), 1u);
+    // The fade bits that figure 3 set stay with the NPC: no fades from now on.
+    EXPECT_EQ(Journal().Matching("NpcRepresent.Init"),
+              (Lines{"NpcRepresent.Init(" + I(wolf) + ", 1, " + I(wolf) + ", 0, 0)"}));
+    Journal().Clear();
+    // The server's change of state 3 reloads too.
+    wolf->SetSyncState(3, 2);
+    EXPECT_EQ(Journal().Matching("NpcRepresent.Init"),
+              (Lines{"NpcRepresent.Init(" + I(wolf) + ", 2, " + I(wolf) + ", 0, 2)"}));
+}
+
+TEST_F(SNpcResHooksTest, TheOwnPlayersModelMakesTheUiModelAndAimsTheCamera)
+{
+    SNpc* hero = Enter(2, 1);
+    MakeOwn(hero);
+    Journal().Clear();
+    hero->OnResChged(0, 0);
+    const std::string i = I(hero);
+    SNpc* model = Set().GetModelNpc(0);
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model, hero);
+    EXPECT_EQ(model->GetTemplateId(), 2);
+    EXPECT_EQ(Journal().Matching("NpcRepresent.Init(" + i),
+              (Lines{"NpcRepresent.Init(" + i + ", 2, " + i + ", 0, 239)"}));
+    EXPECT_EQ(Journal().Matching("OnRepresentEvent.CreateModel"),
+              (Lines{"OnRepresentEvent.CreateModel(" + Self(model) + ")"}));
+    // The four figures of a player are taken off and put on again, the scripts told of all but
+    // slot 2; then the fight state and the camera.
+    EXPECT_EQ(
+        Journal().Matching("NpcRepresent.SetFigure(" + i),
+        (Lines{"NpcRepresent.SetFigure(" + i + ", 0, 0)", "NpcRepresent.SetFigure(" + i + ", 0, 1)",
+               "NpcRepresent.SetFigure(" + i + ", 1, 0)", "NpcRepresent.SetFigure(" + i + ", 1, 1)",
+               "NpcRepresent.SetFigure(" + i + ", 2, 0)", "NpcRepresent.SetFigure(" + i + ", 2, 1)",
+               "NpcRepresent.SetFigure(" + i + ", 3, 0)",
+               "NpcRepresent.SetFigure(" + i + ", 3, 1)"}));
+    EXPECT_EQ(Journal().Matching("OnRepresentEvent.SelfRPChged").size(), 6u);
+    EXPECT_EQ(Take({"OnFightChged", "Camera"}),
+              (Lines{"OnFightChged",
+                     "Camera.Target(" + std::to_string(100 + hero->GetPoolIndex()) + ", 0)"}));
+    EXPECT_EQ(model->GetFigure(0), 1u);
+    // While a cut-scene plays the camera stays.
+    static_cast<TResMovies&>(*Fakes().movie).playing = 1;
+    hero->OnResChged(0, 1);
+    EXPECT_TRUE(Journal().Matching("Camera").empty());
+}
+
+TEST_F(SNpcResHooksTest, TheOwnPlayersFigureMirrorsToTheUiModelAndTellsTheScripts)
+{
+    SNpc* hero = Enter(2, 1);
+    MakeOwn(hero);
+    Set().InitModel(0, 2);
+    SNpc* model = Set().GetModelNpc(0);
+    ASSERT_NE(model, nullptr);
+    Journal().Clear();
+
+    hero->ChgFigure(2, 5);
+    EXPECT_EQ(hero->GetFigure(2), 5u);
+    EXPECT_EQ(model->GetFigure(2), 5u);
+    EXPECT_EQ(Take({"NpcRepresent.SetFigure", "OnRepresentEvent", "Movie"}),
+              (Lines{"NpcRepresent.SetFigure(" + I(hero) + ", 2, 5)",
+                     "NpcRepresent.SetFigure(" + I(model) + ", 2, 5)"}));
+    static_cast<TResMovies&>(*Fakes().movie).playing = 1;
+    hero->ChgFigure(0, 7);
+    EXPECT_EQ(
+        Take({"NpcRepresent.SetFigure", "OnRepresentEvent", "Movie"}),
+        (Lines{"NpcRepresent.SetFigure(" + I(hero) + ", 0, 7)",
+               "NpcRepresent.SetFigure(" + I(model) + ", 0, 7)",
+               "Movie.OnNpcFigureChged(" + I(hero) + ", 0, 7)", "OnRepresentEvent.SelfRPChged()"}));
+    // The same value, and slots outside 0..3, change nothing.
+    hero->ChgFigure(0, 7);
+    hero->ChgFigure(4, 7);
+    hero->ChgFigure(-1, 7);
+    EXPECT_TRUE(Journal().Lines().empty());
+    EXPECT_EQ(hero->GetFigure(4), 0u);
+}
+
+TEST_F(SNpcResHooksTest, AnotherNpcsFigureTouchesOnlyItsOwnModel)
+{
+    SNpc* wolf = Enter(1, 1);
+    static_cast<TResMovies&>(*Fakes().movie).playing = 1;
+    wolf->ClientChgFigure(1, 4);
+    EXPECT_EQ(Take({"NpcRepresent.SetFigure", "OnRepresentEvent", "Movie"}),
+              (Lines{"NpcRepresent.SetFigure(" + I(wolf) + ", 1, 4)"}));
+    // Through the NPC module's services as well.
+    SNpcServices services;
+    services.ChgFigure(wolf->GetPoolIndex(), 3, 9);
+    EXPECT_EQ(services.GetFigure(wolf->GetPoolIndex(), 3), 9);
+    EXPECT_EQ(services.GetFigure(wolf->GetPoolIndex(), 4), 0);
+    wolf->ResetFigure(1);
+    EXPECT_EQ(wolf->GetFigure(1), 1u);
+    wolf->ResetAllFigures();
+    for (int32_t slot = 0; slot < 4; ++slot)
+        EXPECT_EQ(wolf->GetFigure(slot), 1u) << slot;
+    // A combat copy takes the source's four figures.
+    SNpc* copy = Enter(1, 1);
+    copy->CombatCpyFrom(wolf);
+    EXPECT_EQ(Journal().Matching("NpcRepresent.SetFigure(" + I(copy)).size(), 4u);
+    for (int32_t slot = 0; slot < 4; ++slot)
+        EXPECT_EQ(copy->GetFigure(slot), 1u) << slot;
+}
+
+TEST_F(SNpcResHooksTest, ClientLoadAndReleaseOfTheResource)
+{
+    SNpc* wolf = Enter(1, 0);
+    ASSERT_EQ(wolf->GetSyncState(3), 0u);
+    const std::string i = I(wolf);
+    wolf->ClientLoadRes();
+    EXPECT_EQ(wolf->GetSyncState(3), 1u);
+    EXPECT_EQ(Take({"NpcRepresent.Init", "NpcRepresent.ForceReleaseRes"}),
+              (Lines{"NpcRepresent.Init(" + i + ", 1, " + i + ", 0, 96)",
+                     "NpcRepresent.ForceReleaseRes(" + i + ", 1)"}));
+    // Loaded already: only the release.
+    wolf->ClientLoadRes();
+    EXPECT_EQ(Take({"NpcRepresent.Init", "NpcRepresent.ForceReleaseRes"}),
+              (Lines{"NpcRepresent.ForceReleaseRes(" + i + ", 1)"}));
+    wolf->ClientReleaseRes();
+    EXPECT_EQ(wolf->GetSyncState(3), 0u);
+    EXPECT_EQ(Take({"NpcRepresent.Init", "NpcRepresent.ForceReleaseRes"}),
+              (Lines{"NpcRepresent.ForceReleaseRes(" + i + ", 1)",
+                     "NpcRepresent.Init(" + i + ", 0, " + i + ", 0, 96)"}));
+    wolf->ClientReleaseRes();
+    EXPECT_EQ(Take({"NpcRepresent.Init", "NpcRepresent.ForceReleaseRes"}),
+              (Lines{"NpcRepresent.ForceReleaseRes(" + i + ", 1)"}));
+}
+
+TEST_F(SNpcResHooksTest, RemovingTheHeadClearsTheBossAndEveryDirtyFlag)
+{
+    MakeOwn(Enter(2));
+    SNpc* boss = Enter(4, 1);
+    boss->HideHeadInfo();
+    boss->ShowHeadInfo();
+    ASSERT_EQ(Set().GetBossSerial(), boss->GetSerial());
+    ASSERT_EQ(boss->IsHeadShown(), 1u);
+    boss->OnMinistunLStateChged();
+    ASSERT_NE(boss->GetDirtyFlags() & 0x70u, 0u);
+    Journal().Clear();
+    boss->RmvHeadInfo();
+    EXPECT_EQ(Set().GetBossSerial(), 0u);
+    EXPECT_EQ(boss->IsHeadShown(), 0u);
+    EXPECT_EQ(boss->GetDirtyFlags(), 0u);
+    EXPECT_EQ(Journal().Matching("OnRepresentEvent"),
+              (Lines{"OnRepresentEvent.SwitchBoss(nil)",
+                     "OnRepresentEvent.RmvHeadInfo(" + Self(boss) + ")"}));
+    Journal().Clear();
+    // The head hidden already: hiding raises nothing; the refresh of a hidden action hides.
+    boss->HideHeadInfo();
+    boss->EnableHeadInfo(1);
+    boss->SetHideAction(1);
+    boss->RefreshHeadInfo();
+    EXPECT_EQ(Journal().Matching("OnRepresentEvent"), Lines{});
+    boss->SetHideAction(0);
+    boss->RefreshHeadInfo();
+    EXPECT_EQ(Journal().Matching("OnRepresentEvent.ShowHeadInfo"),
+              (Lines{"OnRepresentEvent.ShowHeadInfo(" + Self(boss) + ")"}));
+}
+
+TEST_F(SNpcResHooksTest, EffectsNeedTheirRowAndAimAtTheTargetsModel)
+{
+    SNpc* wolf = Enter(1, 1);
+    SNpc* ghost = Enter(3, 1);
+    const std::string i = I(wolf);
+    const std::string aim = std::to_string(100 + ghost->GetPoolIndex());
+    wolf->CastEF(2, 0, ghost, 1);
+    wolf->CastEF(2, 0, ghost, 0);
+    wolf->CastEF(1, 0, nullptr, 0);
+    wolf->CastEF(3, 0, ghost, 1);
+    wolf->CastEF(0, 0, ghost, 0);
+    EXPECT_EQ(Take({"NpcRepresent.Cast"}),
+              (Lines{"NpcRepresent.CastImdEF(" + i + ", 2, " + aim + ", 1)",
+                     "NpcRepresent.CastEFAt(" + i + ", \"flash\", (-1, -1, 50), " + aim + ")",
+                     "NpcRepresent.CastEFAt(" + i + ", \"spark\", (-1, -1, 50), -1)"}));
+}
+
+// A status added by one NPC to another.
+class SNpcAddStatusToTest : public TStatusBench
+{
+};
+
+TEST_F(SNpcAddStatusToTest, TheCasterIsThisNpcAndNilAddsNothing)
+{
+    StartStatuses({{}});
+    const int32_t caster = Enter(WOLF, {2000, 2000, 0});
+    const int32_t target = Enter(WOLF, {2100, 2000, 0});
+    SNpc* npc = Npc(caster);
+    EXPECT_EQ(npc->AddStatusTo(nullptr, 1, 0, 0, 0, 0, 0), 0u);
+    EXPECT_EQ(npc->AddStatusTo(Npc(target), 99, 0, 0, 0, 0, 0), 0u);
+    const uint32_t id = npc->AddStatusTo(Npc(target), 1, 4, 5, 6, 7, 8);
+    ASSERT_NE(id, 0u);
+    SStatus* status = Npc(target)->GetStatusList().FindStatusByTpltID(1);
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->GetID(), id);
+    EXPECT_EQ(status->GetLauncher(), npc);
+    EXPECT_EQ(status->GetIntVal(0), 6);
+    EXPECT_EQ(status->GetIntVal(1), 7);
+    EXPECT_EQ(status->GetIntVal(2), 8);
+    EXPECT_EQ(status->GetIntVal(3), 0);
+    EXPECT_EQ(Npc(caster)->GetStatusList().IsHaveStatusByTemplateID(1), 0);
+}
+} // namespace
