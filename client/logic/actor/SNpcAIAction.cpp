@@ -163,7 +163,7 @@ int32_t SNpcAI::CastAtTarget(int32_t skillId, SNpc* target, uint32_t styleFlags,
     if (!npc || !target || !target->IsValid() || skillId < 1 || skillId > MAX_ACTION_SKILL)
         return 0;
     const SSkill* skill = npc->GetSkillList().FindSkill(skillId);
-    if (!skill || !skill->ChkCost(npc->GetPoolIndex(), 1) || npc->GetAction().IsBusy())
+    if (!skill || !skill->ChkCost(npc->GetPoolIndex(), 1) || !npc->CanActSkill(skillId))
         return 0;
     int32_t mode = 0;
     int32_t a = 0;

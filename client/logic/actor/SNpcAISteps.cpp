@@ -132,7 +132,7 @@ void SNpcAI::StepCast()
     if (!m_act.castStarted)
     {
         // A cast that does not start now is tried again at the next step.
-        if (npc->GetAction().IsBusy())
+        if (!npc->CanActSkill(skillId))
             return;
         const uint32_t style =
             m_act.values[0] != 0 ? (STYLE_EXACT | STYLE_AT_TARGET) : STYLE_AT_TARGET;

@@ -115,7 +115,9 @@ void SNpc::TurnTo(const SLogicVectorBase& point, int32_t mode, int32_t c)
     if (!math || (Abs64(dx) <= TURN_TO_MIN && Abs64(dy) <= TURN_TO_MIN))
         return;
     const int32_t angle = math->RotByZAxis(SNpcMotion::Saturate(dx), SNpcMotion::Saturate(dy));
-    Turn(angle, mode, 1, 0, c);
+    // Kept as the wanted direction: otherwise the pending-turn step that ends every turn would
+    // turn an NPC free to turn straight back to its old facing.
+    Turn(angle, mode, 1, 1, c);
 }
 
 void SNpc::TurnToPos(int32_t x, int32_t y, int32_t z, int32_t mode, int32_t c)

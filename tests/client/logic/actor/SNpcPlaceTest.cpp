@@ -100,8 +100,21 @@ TEST_F(SNpcPlaceTest, TurnToNeedsMoreThanEightUnitsOnAnAxis)
     EXPECT_EQ(npc->GetDirection(), 32768);
     npc->TurnToPos(1000, 1009, 0);
     EXPECT_NEAR(npc->GetDirection(), 16384, 2);
-    // A turn to a point is not kept as the wanted direction.
-    EXPECT_EQ(npc->GetWantedDirection(), 0);
+    // A turn to a point is kept as the wanted direction.
+    EXPECT_EQ(npc->GetWantedDirection(), npc->GetDirection());
+}
+
+TEST_F(SNpcPlaceTest, AStandingNpcKeepsFacingThePointItTurnedTo)
+{
+    Start();
+    SNpc* npc = Enter(1, {1000, 1000, 0});
+    SNpcAction::SNpcActionCmd& cmd =
+        const_cast<SNpcAction::SNpcActionCmd&>(npc->GetAction().GetCurCmd());
+    cmd.kind = 1;
+    npc->TurnTo({900, 1000, 0});
+    EXPECT_EQ(npc->GetDirection(), 32768);
+    npc->TimeTrigger20FPS();
+    EXPECT_EQ(npc->GetDirection(), 32768);
 }
 
 TEST_F(SNpcPlaceTest, FollowersTurnAroundAndMoveWithTheirLeader)
