@@ -113,8 +113,8 @@ public:
     /// attributes and no template skills) of level group `levelGroup`; with `withRP` the
     /// representation is made. 0 for a level above 255 or a template without a row (the record
     /// is then initialised but not filled).
-    int32_t InitWithParams(int32_t poolIndex, uint32_t serial, int32_t templateId,
-                           uint32_t level, int32_t levelGroup, int32_t resFlag, int32_t withRP);
+    int32_t InitWithParams(int32_t poolIndex, uint32_t serial, int32_t templateId, uint32_t level,
+                           int32_t levelGroup, int32_t resFlag, int32_t withRP);
     /// The template step of InitWithParams alone (without Init); 0 as InitWithParams.
     int32_t ApplyTemplate(int32_t templateId, uint32_t level, int32_t levelGroup, int32_t resFlag,
                           int32_t withRP);
@@ -218,7 +218,8 @@ public:
     void SetClampNegative(uint32_t on) { m_clampNegative = on; }
 
     /// Member `member` (0..3) of compound attribute `attr` (0..15); 0 for other indexes.
-    int32_t GetCompoundAttr(int32_t attr, int32_t member = SCompoundVar::compound_current_idx) const;
+    int32_t GetCompoundAttr(int32_t attr,
+                            int32_t member = SCompoundVar::compound_current_idx) const;
     /// Stores a member of a compound attribute (other indexes, or the value already held, are
     /// ignored); a negative current value becomes 0 while the clamp-negative flag is set. For
     /// the own player's NPC a changed current value sets the attributes dirty bit and, for
@@ -252,8 +253,14 @@ public:
     void ModBreak(int32_t member, int32_t delta) { ModCompoundAttr(9, member, delta); }
     void ModBreakResist(int32_t member, int32_t delta) { ModCompoundAttr(10, member, delta); }
     void ModExplodeRist(int32_t member, int32_t delta) { ModCompoundAttr(6, member, delta); }
-    void ModIgnoreRst(int32_t delta) { ModCompoundAttr(7, SCompoundVar::compound_append_idx, delta); }
-    void ModDecreaseDmg(int32_t delta) { ModCompoundAttr(8, SCompoundVar::compound_append_idx, delta); }
+    void ModIgnoreRst(int32_t delta)
+    {
+        ModCompoundAttr(7, SCompoundVar::compound_append_idx, delta);
+    }
+    void ModDecreaseDmg(int32_t delta)
+    {
+        ModCompoundAttr(8, SCompoundVar::compound_append_idx, delta);
+    }
     void SetLifeUpLimit(int32_t member, int32_t value) { SetCompoundAttr(0, member, value); }
     /// Member of damage attribute 1 + damage (damage 0, 1); 0 otherwise.
     int32_t GetDotDamage(int32_t damage, int32_t member = 3) const;
@@ -810,8 +817,7 @@ private:
 
     // Placement.
     /// The moved hooks of PlaceAt.
-    void RunMovedHooks(const SLogicVectorBase& from, const SLogicVectorBase& to,
-                       int32_t speedKind);
+    void RunMovedHooks(const SLogicVectorBase& from, const SLogicVectorBase& to, int32_t speedKind);
     /// OnPlayerEvent.Step and .Moved of the own player's NPC.
     void RaiseStepEvents();
     /// Moves every follower by the offset `delta` through the geometry, or places a follower at
@@ -1094,6 +1100,9 @@ public:
 private:
     /// Placed at the point: at once (mode 1) from 300 or more away in 3-D, else forced (5).
     void PlaceByCastDistance(const SLogicVectorBase& pos);
+    /// Placed by the distance rule at the 6-byte position (its w the skill) at height `z`, out of
+    /// any air motion, then the cast of that skill with aim `aim` and values `a`, `b`.
+    void PlaceAndCast(const uint8_t* packedPos, int32_t z, int32_t aim, int32_t a, int32_t b);
 
 public:
     // Casts started through the NPC (SNpcCastHooks.cpp) and the client-side casts and acts
@@ -1221,8 +1230,8 @@ public:
     uint32_t NeedHeadInfo() const { return m_rpFlag & RP_HEAD_INFO; }
     /// Adds status `statusId` to `target`'s status list with this NPC as caster and the values
     /// b, c (parameters) and d, e, f (values 0 to 2); the instance id, 0 for no target.
-    uint32_t AddStatusTo(SNpc* target, int32_t statusId, int32_t b, int32_t c, int32_t d,
-                         int32_t e, int32_t f);
+    uint32_t AddStatusTo(SNpc* target, int32_t statusId, int32_t b, int32_t c, int32_t d, int32_t e,
+                         int32_t f);
     /// ChgFigure.
     void ClientChgFigure(int32_t part, int32_t value) { ChgFigure(part, value); }
     /// Figure `part` back to record 1.

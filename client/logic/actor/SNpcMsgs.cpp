@@ -77,7 +77,6 @@ void RunFlags(uint8_t id, int32_t* p, int32_t* q)
 }
 } // namespace SNpcMsgsImpl
 
-
 void SNpc::PlaceByCastDistance(const SLogicVectorBase& pos)
 {
     using namespace SNpcMsgsImpl;
@@ -143,15 +142,8 @@ void SNpc::OnMsgCastFull(const uint8_t* packet, uint32_t)
     using namespace SNpcMsgsImpl;
     if (!GetMap())
         return;
-    int32_t x = 0;
-    int32_t y = 0;
-    int32_t skill = 0;
-    SLMap::UnpackPos(packet + 21, &x, &y, &skill);
-    PlaceByCastDistance({x, y, ReadI32(packet + 17)});
-    if (m_action.IsAirAction())
-        m_action.SetMotionVelocity({0, 0, 0}, {0, 0, 0});
-    m_action.DoCmd(SNpcAction::KIND_SKILL, skill, ReadI32(packet + 5), ReadI32(packet + 9),
-                   ReadI32(packet + 13));
+    PlaceAndCast(packet + 21, ReadI32(packet + 17), ReadI32(packet + 5), ReadI32(packet + 9),
+                 ReadI32(packet + 13));
 }
 
 void SNpc::OnMsgCastAtDir(const uint8_t* packet, uint32_t)
@@ -159,16 +151,21 @@ void SNpc::OnMsgCastAtDir(const uint8_t* packet, uint32_t)
     using namespace SNpcMsgsImpl;
     if (!GetMap())
         return;
+    // The height comes with 8 bits of fraction.
+    PlaceAndCast(packet + 13, ReadI32(packet + 9) >> 8, AIM_DIRECTION, ReadU16(packet + 5),
+                 ReadU16(packet + 7));
+}
+
+void SNpc::PlaceAndCast(const uint8_t* packedPos, int32_t z, int32_t aim, int32_t a, int32_t b)
+{
     int32_t x = 0;
     int32_t y = 0;
     int32_t skill = 0;
-    SLMap::UnpackPos(packet + 13, &x, &y, &skill);
-    // The height comes with 8 bits of fraction.
-    PlaceByCastDistance({x, y, ReadI32(packet + 9) >> 8});
+    SLMap::UnpackPos(packedPos, &x, &y, &skill);
+    PlaceByCastDistance({x, y, z});
     if (m_action.IsAirAction())
         m_action.SetMotionVelocity({0, 0, 0}, {0, 0, 0});
-    m_action.DoCmd(SNpcAction::KIND_SKILL, skill, AIM_DIRECTION, ReadU16(packet + 5),
-                   ReadU16(packet + 7));
+    m_action.DoCmd(SNpcAction::KIND_SKILL, skill, aim, a, b);
 }
 
 void SNpc::OnMsgCastWithAct(const uint8_t* packet, uint32_t)

@@ -99,15 +99,6 @@ protected:
         return Npc(index);
     }
 
-    // Makes `npc` the own player's NPC (own player 0).
-    void MakeOwn(SNpc* npc)
-    {
-        npc->SetPlayerIndex(0);
-        Fakes().players->clientPlayer = 0;
-        Fakes().players->validPlayers = {0};
-        Fakes().players->npc = npc->GetPoolIndex();
-    }
-
     static std::string Self(const SNpc* npc)
     {
         return "SNpc#" + std::to_string(npc->GetPoolIndex());

@@ -158,15 +158,6 @@ protected:
         return Npc(index);
     }
 
-    // Makes `npc` the own player's NPC (own player 0).
-    void MakeOwn(SNpc* npc)
-    {
-        npc->SetPlayerIndex(0);
-        Fakes().players->clientPlayer = 0;
-        Fakes().players->validPlayers = {0};
-        Fakes().players->npc = npc->GetPoolIndex();
-    }
-
     // The journal's lines that start with one of the prefixes, in order; the journal is emptied.
     Lines Take(const std::vector<std::string>& prefixes)
     {

@@ -116,15 +116,6 @@ protected:
         return Npc(index);
     }
 
-    // Makes `npc` the own player's NPC.
-    void MakeOwn(SNpc* npc)
-    {
-        Fakes().players->clientPlayer = 0;
-        Fakes().players->validPlayers = {0};
-        Fakes().players->npc = npc->GetPoolIndex();
-        npc->SetPlayerIndex(0);
-    }
-
     static std::string Self(const SNpc* npc)
     {
         return "SNpc#" + std::to_string(npc->GetPoolIndex());

@@ -123,7 +123,8 @@ protected:
         // Likewise the head display and the representation: their own tests call the NPCs.
         SSetNpcHeadServices(&m_head);
         SSetNpcRepresentServices(Fakes().represent.get());
-        Journal().SetIndexer("SNpc", [](void* npc) { return static_cast<SNpc*>(npc)->GetPoolIndex(); });
+        Journal().SetIndexer("SNpc",
+                             [](void* npc) { return static_cast<SNpc*>(npc)->GetPoolIndex(); });
     }
 
     void TearDown() override
@@ -135,6 +136,15 @@ protected:
     SNpcSet& Set() { return Net().Modules().GetNpcSet(); }
     static SNpcPool& Pool() { return SNpcPool::Get(); }
     static SNpc* Npc(int32_t index) { return SNpcPool::Get().GetValidNpc(index); }
+
+    // Makes `npc` the own player's NPC (own player 0).
+    void MakeOwn(SNpc* npc)
+    {
+        npc->SetPlayerIndex(0);
+        Fakes().players->clientPlayer = 0;
+        Fakes().players->validPlayers = {0};
+        Fakes().players->npc = npc->GetPoolIndex();
+    }
 
     // The NPC template table: row t - 1 is template t; each row names its cells, the others
     // hold 0 (an empty cell would read -1).
