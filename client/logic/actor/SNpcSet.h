@@ -316,6 +316,11 @@ public:
 private:
     /// Fills the handler table.
     void InitMsgHandlers();
+    /// The common start of messages 24 and 25: a message of at least `minLength` bytes destroys
+    /// any NPC of its serial (stored in `serial`); the client map's index, -1 when the message is
+    /// short or no client map is loaded.
+    int32_t BeginCreationMsg(const uint8_t* message, uint32_t length, uint32_t minLength,
+                             uint32_t* serial);
     /// The NPC of the serial at bytes 1-4 of a message of at least `minLength` bytes; null (with
     /// a log line when the message is short) otherwise.
     SNpc* FindMsgNpc(const uint8_t* message, uint32_t length, uint32_t minLength) const;

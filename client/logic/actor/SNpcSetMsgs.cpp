@@ -290,14 +290,22 @@ void SNpcSet::OnLoginDone(const uint8_t* message, uint32_t length)
     }
 }
 
+int32_t SNpcSet::BeginCreationMsg(const uint8_t* message, uint32_t length, uint32_t minLength,
+                                  uint32_t* serial)
+{
+    using namespace SNpcSetMsgsImpl;
+    if (!IsLongEnough(message, length, minLength))
+        return -1;
+    *serial = ReadU32(message + 1);
+    Destroy(FindIndexBySerial(*serial));
+    return ClientMapIndex();
+}
+
 void SNpcSet::OnPlayerAdded(const uint8_t* message, uint32_t length)
 {
     using namespace SNpcSetMsgsImpl;
-    if (!IsLongEnough(message, length, PLAYER_ADDED_MIN_LENGTH))
-        return;
-    const uint32_t serial = ReadU32(message + 1);
-    Destroy(FindIndexBySerial(serial));
-    const int32_t mapIndex = ClientMapIndex();
+    uint32_t serial = 0;
+    const int32_t mapIndex = BeginCreationMsg(message, length, PLAYER_ADDED_MIN_LENGTH, &serial);
     if (mapIndex < 0)
         return;
     int32_t x = 0;
@@ -336,11 +344,8 @@ void SNpcSet::OnPlayerAdded(const uint8_t* message, uint32_t length)
 void SNpcSet::OnNpcSpawn(const uint8_t* message, uint32_t length)
 {
     using namespace SNpcSetMsgsImpl;
-    if (!IsLongEnough(message, length, SPAWN_MIN_LENGTH))
-        return;
-    const uint32_t serial = ReadU32(message + 1);
-    Destroy(FindIndexBySerial(serial));
-    const int32_t mapIndex = ClientMapIndex();
+    uint32_t serial = 0;
+    const int32_t mapIndex = BeginCreationMsg(message, length, SPAWN_MIN_LENGTH, &serial);
     if (mapIndex < 0)
         return;
     const SLMap* map = SLMapHandle(mapIndex).GetMap();
