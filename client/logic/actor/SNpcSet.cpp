@@ -44,8 +44,6 @@ constexpr int32_t COMP_PARAM = 1;
 constexpr int32_t ROUND_ROBIN_STEPS = 8;
 // Synchronised state of the spawn row index.
 constexpr int32_t STATE_SPAWN = 4;
-// The spawn table's column of NPCs that stay visible in a cut-scene.
-constexpr int32_t SPAWN_MOVIESTAY = 18;
 // Function type bits of the audio NPC's rank.
 constexpr int32_t AUDIO_RANK_1 = 0x100;
 constexpr int32_t AUDIO_RANK_0 = 0x200 | 0x1000;
@@ -872,12 +870,7 @@ void SNpcSet::SetAllVisible(int32_t value, int32_t vote)
         if (!npc)
             continue;
         clientSeen = clientSeen || entry.second == client;
-        int32_t show = value;
-        const SLMap* map = npc->GetMap();
-        const SMapSpawnCfg* spawns = map ? SGetMapSpawnCfg(map->GetTemplateID()) : nullptr;
-        const int32_t spawnRow = static_cast<int32_t>(npc->GetSyncState(STATE_SPAWN));
-        if (spawns && spawnRow >= 0 && spawns->GetIntAttr(spawnRow + 1, SPAWN_MOVIESTAY) != 0)
-            show = 1;
+        const int32_t show = npc->IsSpawnAlwaysVisible() != 0 ? 1 : value;
         SGetNpcRepresentServices().SetVisible(entry.second, vote, show, VISIBLE_FADE_MS);
     }
     if (!clientSeen && ValidNpc(client))
