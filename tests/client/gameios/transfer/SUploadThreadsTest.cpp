@@ -11,6 +11,7 @@
 #include "tests/client/gameios/transfer/THttpServer.h"
 #include "tests/engine/base/support/TFileBytes.h"
 #include "tests/engine/base/support/TTempDir.h"
+#include "tests/engine/base/support/TWaitUntil.h"
 
 // The uploader against the test server, which logs each PUT's length and SHA-256.
 namespace
@@ -63,21 +64,28 @@ protected:
         return task;
     }
 
-    // Pops until the batch ends (SDTE_ALL_DONE or SDTE_FAILED), or fails after a generous number
-    // of steps; the events in the order taken.
+    // Pops until the batch ends (SDTE_ALL_DONE or SDTE_FAILED), or fails after a generous wait;
+    // the events in the order taken. A pop need not wait for the server, so the wait is counted
+    // in time rather than in pops: a loaded machine may leave the server thread unscheduled for
+    // many of them.
     std::vector<SUTaskEvent> Drain()
     {
         std::vector<SUTaskEvent> events;
-        for (int step = 0; step < 100000; ++step)
-        {
-            SUTaskEvent event = {};
-            if (m_upload->PopTaskEvent(&event) == 0)
-                continue;
-            events.push_back(event);
-            if (event.type == SDTE_ALL_DONE || event.type == SDTE_FAILED)
-                return events;
-        }
-        ADD_FAILURE() << "the batch did not end";
+        bool ended = false;
+        TWaitUntil(
+            [&] {
+                SUTaskEvent event = {};
+                while (m_upload->PopTaskEvent(&event) == 1)
+                {
+                    events.push_back(event);
+                    if (event.type == SDTE_ALL_DONE || event.type == SDTE_FAILED)
+                        return ended = true;
+                }
+                return false;
+            },
+            3 * TWAIT_MS);
+        if (!ended)
+            ADD_FAILURE() << "the batch did not end";
         return events;
     }
 
