@@ -31,7 +31,7 @@ void PrepareFolders()
 
 void SetMapName(SGraphicObject* action, const char* mapName)
 {
-    static_cast<SCameraAction*>(action)->m_mapName = mapName;
+    static_cast<TCameraAction*>(action)->m_mapName = mapName;
 }
 } // namespace fuzz_camera_track
 

@@ -8,9 +8,11 @@
 // pair is SPakfile with "crc:1" beside libzip.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -152,6 +154,35 @@ BENCHMARK(BM_SPakfileReadAll)
     ->Args({BPAK_LARGE, 0})
     ->Args({BPAK_LARGE, 1})
     ->Unit(benchmark::kMillisecond);
+
+// Opening (and closing) the entries of the small package in a fixed random
+// order, without reading: the cost of the lookup, where the index confirms
+// each hit by the name.
+void BM_SPakfileOpenRandom(benchmark::State& state)
+{
+    BPakFixture& fixture = GetPakFixture(BPAK_SMALL);
+    SPakfileMgr::SetInstance(&fixture.manager);
+    std::vector<const char*> order;
+    for (const std::string& name : fixture.names)
+        order.push_back(name.c_str());
+    std::shuffle(order.begin(), order.end(), std::mt19937(95));
+    for (auto _ : state)
+    {
+        for (const char* name : order)
+        {
+            SPakfile file;
+            if (!file.Open(name))
+            {
+                state.SkipWithError("an entry did not open");
+                break;
+            }
+            benchmark::DoNotOptimize(file.GetFileSize(nullptr));
+        }
+    }
+    SPakfileMgr::SetInstance(nullptr);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * fixture.shape.count);
+}
+BENCHMARK(BM_SPakfileOpenRandom)->Unit(benchmark::kMillisecond);
 
 // libzip always checks the CRC-32 at an entry's end.
 void BM_LibzipReadAll(benchmark::State& state)

@@ -103,6 +103,13 @@ void Decapsulator::stopPlaying()
         m_player->stopPlay();
 }
 
+void Decapsulator::decodeForTest(const std::string& data)
+{
+    m_isPlaying.store(true);
+    convertOggToPCMWithData(data);
+    m_isPlaying.store(false);
+}
+
 void Decapsulator::runTask()
 {
     convertOggToPCMWithData(m_fileData);

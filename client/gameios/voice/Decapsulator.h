@@ -61,6 +61,10 @@ public:
     /// Whether reading goes on.
     bool isPlaying() const { return m_isPlaying.load(); }
 
+    /// Test seam: decodes `data` on the calling thread as the task of a play does, without a
+    /// player (the PCM goes nowhere); reading is over afterwards. Not while a play runs.
+    void decodeForTest(const std::string& data);
+
 private:
     // The task's entry: decodes the bytes read by play.
     void runTask();

@@ -4,11 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include <zip.h>
 
-#include "engine/base/system/SFile.h"
 #include "engine/base/pak/SPakArchive.h"
+#include "engine/base/system/SFile.h"
 
 namespace
 {
@@ -62,12 +63,16 @@ int32_t FindSection(FILE* file, const char* section)
     return 0;
 }
 
-// The trimmed line after the section; 0 when either is missing.
+// The trimmed line after the section; 0 when either is missing. A line that
+// ends the parse (too long) sets nothing: a cut value would name another
+// folder or package.
 int32_t ReadValue(FILE* file, const char* section, std::string& value)
 {
-    if (!FindSection(file, section) || !ReadLine(file, value))
+    std::string line;
+    if (!FindSection(file, section) || !ReadLine(file, line))
         return 0;
-    Trim(value);
+    Trim(line);
+    value = std::move(line);
     return 1;
 }
 

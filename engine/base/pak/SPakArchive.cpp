@@ -61,6 +61,9 @@ int32_t Fail(int code)
 }
 } // namespace
 
+// Ends a chain of records that share a key.
+constexpr uint32_t PAK_NO_RECORD = 0xFFFFFFFFu;
+
 // One central-directory record as the index keeps it.
 struct SPakDirHdr
 {
@@ -69,7 +72,11 @@ struct SPakDirHdr
     uint32_t crc32;
     uint32_t offset; // of the local header
     uint16_t method;
+    // The normalised name: a key is only a CRC-32, which different names
+    // share, so a hit is confirmed by the name.
     std::string name;
+    // The next record whose name has the same key, or PAK_NO_RECORD.
+    uint32_t nextSameKey = PAK_NO_RECORD;
 };
 
 // The inflate state and the compressed-data buffer of a deflated entry,
@@ -89,7 +96,9 @@ struct SPakArchive
     int fd = -1;
     std::atomic<int32_t> checkCrc{0};
     std::vector<SPakDirHdr> records;
-    std::map<uint32_t, uint32_t> index; // key -> position in records
+    // key -> position in records of the first of the records of that key,
+    // chained through nextSameKey.
+    std::map<uint32_t, uint32_t> index;
     // Inflaters of closed entries; entries open and close on any thread.
     mutable std::mutex poolLock;
     mutable std::vector<SPakInflater*> pool;
@@ -179,6 +188,31 @@ const zzip_disk_trailer* FindTrailer(const zzip_byte_t* begin, const zzip_byte_t
     return nullptr;
 }
 
+// Adds the record to the index. A later record of a name replaces the earlier
+// one in its place in the chain; other names of the same key stay reachable.
+void PakIndexRecord(SPakArchive& archive, SPakDirHdr&& header)
+{
+    const uint32_t added = static_cast<uint32_t>(archive.records.size());
+    const uint32_t key = SToCrc32(header.name.data(), static_cast<int32_t>(header.name.size()));
+    archive.records.push_back(std::move(header));
+    auto [slot, inserted] = archive.index.emplace(key, added);
+    if (inserted)
+        return;
+    uint32_t* link = &slot->second;
+    while (*link != PAK_NO_RECORD)
+    {
+        SPakDirHdr& earlier = archive.records[*link];
+        if (earlier.name == archive.records[added].name)
+        {
+            archive.records[added].nextSameKey = earlier.nextSameKey;
+            *link = added;
+            return;
+        }
+        link = &earlier.nextSameKey;
+    }
+    *link = added;
+}
+
 // Reads the central directory of the mapped archive into the index; 0 when
 // it is not a ZIP or a record cannot be read.
 int32_t BuildIndex(const zzip_byte_t* begin, const zzip_byte_t* end, SPakArchive& archive)
@@ -225,12 +259,10 @@ int32_t BuildIndex(const zzip_byte_t* begin, const zzip_byte_t* end, SPakArchive
         header.crc32 = zzip_disk_entry_get_crc32(record);
         header.offset = zzip_disk_entry_get_offset(record);
         header.method = zzip_disk_entry_get_compr(record);
-        header.name.assign(zzip_disk_entry_to_filename(record), nameLength);
-        SPakNormalizeName(header.name.c_str(), normalized.data(), 0);
-        uint32_t key = SToCrc32(normalized.data(), static_cast<int32_t>(strlen(normalized.data())));
-        // A later record of the same key replaces the earlier one.
-        archive.index[key] = static_cast<uint32_t>(archive.records.size());
-        archive.records.push_back(std::move(header));
+        std::string stored(zzip_disk_entry_to_filename(record), nameLength);
+        SPakNormalizeName(stored.c_str(), normalized.data(), 0);
+        header.name = normalized.data();
+        PakIndexRecord(archive, std::move(header));
     }
     return 1;
 }
@@ -239,9 +271,17 @@ const SPakDirHdr* FindRecord(const SPakArchive* archive, const char* name)
 {
     if (archive == nullptr || name == nullptr)
         return nullptr;
-    uint32_t key = SToCrc32(name, static_cast<int32_t>(strlen(name)));
-    auto it = archive->index.find(key);
-    return it == archive->index.end() ? nullptr : &archive->records[it->second];
+    const size_t length = strlen(name);
+    auto it = archive->index.find(SToCrc32(name, static_cast<int32_t>(length)));
+    if (it == archive->index.end())
+        return nullptr;
+    for (uint32_t at = it->second; at != PAK_NO_RECORD; at = archive->records[at].nextSameKey)
+    {
+        const SPakDirHdr& record = archive->records[at];
+        if (record.name.size() == length && memcmp(record.name.data(), name, length) == 0)
+            return &record;
+    }
+    return nullptr;
 }
 
 // An inflater for a new entry: a pooled one, or a new one; null when memory

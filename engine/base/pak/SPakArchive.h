@@ -4,9 +4,10 @@
 
 // The package reader: ZIP archives (.spk) read through zziplib's disk layer,
 // with an index of the entries keyed by the CRC-32 of the normalised entry
-// name. An archive keeps its file open; its entries read through that one
-// descriptor at their own positions (pread), and a deflated entry borrows an
-// inflate state with a 32 KiB buffer from the archive's pool while it is open.
+// name; a hit is confirmed by the name, so names of one CRC-32 each find
+// their own entry (of one name stored twice, the later record). An archive keeps its file open; its
+// entries read through that one descriptor at their own positions (pread), and a deflated entry
+// borrows an inflate state with a 32 KiB buffer from the archive's pool while it is open.
 //
 // An archive is built when it opens and only read afterwards, so lookups may
 // come from any thread without a lock; each entry is used by one thread at a
@@ -38,7 +39,8 @@ int32_t SPakArchiveClose(SPakArchive* archive);
 /// mismatch makes that last read fail. Off when an archive opens. Nothing
 /// for a null archive.
 void SPakArchiveSetCheckCrc(SPakArchive* archive, int32_t check);
-/// 1 when the index holds the key of the normalised `name`, else 0.
+/// 1 when the index holds the normalised `name`, else 0 (also for another
+/// name of the same CRC-32 key).
 int32_t SPakArchiveHasEntry(const SPakArchive* archive, const char* name);
 
 /// Opens the entry of the normalised `name` for reading; 1 with `*entry` set,

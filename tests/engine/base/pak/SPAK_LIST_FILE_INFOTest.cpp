@@ -148,6 +148,35 @@ TEST_F(SPakListTest, LinesAreTrimmedAndLimited)
     EXPECT_EQ(info.Local, 0);
 }
 
+TEST_F(SPakListTest, AnOverLongValueLineSetsNothing)
+{
+    // The value of one section in turn is 512 characters: the parse ends
+    // there, the fields before it are set and that one stays empty.
+    const char* const sections[] = {"[PakDir]", "[PakUpdateNamePerfix]", "[AutoDownload]",
+                                    "[AutoDownloadDir]", "[Local]"};
+    const char* const values[] = {"res", "up", "ad", "dd", "3"};
+    for (size_t longOne = 0; longOne < 5; ++longOne)
+    {
+        std::string text;
+        for (size_t i = 0; i < 5; ++i)
+        {
+            if (i == 4)
+                text += "[Paks]\r\nbase.spk\r\n\r\n";
+            text += std::string(sections[i]) + "\r\n" +
+                    (i == longOne ? std::string(512, 'x') : std::string(values[i])) + "\r\n";
+        }
+        SPAK_LIST_FILE_INFO info = Parse(text);
+        const std::string fields[] = {info.PakDir, info.PakUpdateNamePerfix, info.AutoDownload,
+                                      info.AutoDownloadDir, std::to_string(info.Local)};
+        // The package folder is relative to the list's.
+        EXPECT_EQ(fields[0], longOne > 0 ? m_dir / "res" : "") << sections[longOne];
+        for (size_t i = 1; i < 4; ++i)
+            EXPECT_EQ(fields[i], i < longOne ? values[i] : "") << sections[longOne] << " " << i;
+        EXPECT_EQ(info.Local, 0) << sections[longOne];
+        EXPECT_EQ(info.Paks.empty(), longOne < 4) << sections[longOne];
+    }
+}
+
 TEST_F(SPakListTest, MissingListLoadsDefaults)
 {
     SPAK_LIST_FILE_INFO info;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include <zzip/zzip.h>
 
 #include "engine/base/codec/SCrc32.h"
+#include "tests/engine/base/pak/TCollidingNames.h"
 #include "tests/engine/base/support/TTempDir.h"
 #include "tests/engine/base/support/TZipMaker.h"
 
@@ -288,6 +290,131 @@ TEST_F(SPakArchiveTest, NamesOver255BytesAreNotIndexed)
     SPakArchiveClose(archive);
 }
 
+TEST_F(SPakArchiveTest, NamesOfOneCrcEachFindTheirOwnEntry)
+{
+    const std::string first = TCollidingFirstData();
+    const std::string second = TCollidingSecondData();
+    ASSERT_EQ(SToCrc32(TCOLLIDING_FIRST, static_cast<int32_t>(strlen(TCOLLIDING_FIRST))),
+              SToCrc32(TCOLLIDING_SECOND, static_cast<int32_t>(strlen(TCOLLIDING_SECOND))));
+    struct Case
+    {
+        const char* label;
+        std::vector<TZipEntry> entries;
+        std::string firstData;  // "<none>" when the name is not found
+        std::string secondData; // likewise
+    };
+    const Case cases[] = {
+        {"first written first",
+         {{TCOLLIDING_FIRST, first, 8}, {TCOLLIDING_SECOND, second, 0}},
+         first,
+         second},
+        {"second written first",
+         {{TCOLLIDING_SECOND, second, 8}, {TCOLLIDING_FIRST, first, 8}},
+         first,
+         second},
+        {"only the first", {{TCOLLIDING_FIRST, first, 8}}, first, "<none>"},
+        {"only the second", {{TCOLLIDING_SECOND, second, 0}}, "<none>", second},
+        // One name stored twice in two spellings: the later record wins and
+        // the other name of the key stays reachable.
+        {"first twice",
+         {{TCOLLIDING_FIRST, "old", 8},
+          {TCOLLIDING_SECOND, second, 8},
+          {"Textures/Zone36/TO_03516.dds", first, 8}},
+         first,
+         second},
+    };
+    for (const Case& c : cases)
+    {
+        std::string path = m_dir / "collide.spk";
+        ASSERT_EQ(TMakeZip(path, c.entries).size(), c.entries.size()) << c.label;
+        SPakArchive* archive = nullptr;
+        ASSERT_EQ(SPakArchiveOpen(path.c_str(), &archive), 1) << c.label;
+        for (const auto& [name, data] :
+             {std::pair(TCOLLIDING_FIRST, c.firstData), std::pair(TCOLLIDING_SECOND, c.secondData)})
+        {
+            const bool present = data != "<none>";
+            EXPECT_EQ(SPakArchiveHasEntry(archive, name), present ? 1 : 0) << c.label << name;
+            SPakEntry* entry = nullptr;
+            ASSERT_EQ(SPakEntryOpen(archive, name, &entry), present ? 1 : 0) << c.label << name;
+            if (!present)
+                continue;
+            EXPECT_EQ(SPakEntryGetSize(entry), data.size()) << c.label << name;
+            uint32_t crc = 0;
+            EXPECT_EQ(SPakEntryGetCrc(entry, &crc), 1);
+            EXPECT_EQ(crc, SToCrc32(data.data(), static_cast<int32_t>(data.size())));
+            EXPECT_EQ(ReadAll(entry, 4096), data) << c.label << name;
+            SPakEntryClose(entry);
+        }
+        SPakArchiveClose(archive);
+    }
+}
+
+TEST_F(SPakArchiveTest, EveryEntryOfALargePackageReadsAsPythonWroteIt)
+{
+    // 50,000 texture names, among them the colliding pair, with small stored
+    // or deflated contents; python lists each name and writes all contents
+    // one after the other for the comparison.
+    const std::string path = m_dir / "large.spk";
+    const std::string blobPath = m_dir / "large.bin";
+    const std::string source =
+        "import random, sys, zipfile\n"
+        "rng = random.Random(95)\n"
+        "words = ['to', 'facing', 'wall', 'roof', 'grass', 'stone']\n"
+        "names = ['" +
+        std::string(TCOLLIDING_FIRST) + "', '" + TCOLLIDING_SECOND +
+        "']\n"
+        "seen = set(names)\n"
+        "while len(names) < 50000:\n"
+        "    name = 'textures/zone%02d/%s_%05d.dds' % (rng.randrange(60),\n"
+        "        rng.choice(words), rng.randrange(100000))\n"
+        "    if name not in seen:\n"
+        "        seen.add(name)\n"
+        "        names.append(name)\n"
+        "rng.shuffle(names)\n"
+        "with zipfile.ZipFile(sys.argv[1], 'w') as archive, open(sys.argv[2], 'wb') as blob:\n"
+        "    for index, name in enumerate(names):\n"
+        "        data = (name.encode() * 12)[index % 7:rng.randrange(400)]\n"
+        "        info = zipfile.ZipInfo(name, date_time=(2020, 1, 2, 3, 4, 6))\n"
+        "        info.compress_type = zipfile.ZIP_STORED if index % 10 == 0 else "
+        "zipfile.ZIP_DEFLATED\n"
+        "        archive.writestr(info, data)\n"
+        "        blob.write(data)\n"
+        "        print(name, len(data))\n";
+    bool ok = false;
+    const std::string listing = TRunPython(m_dir / "large.py", source, {path, blobPath}, &ok);
+    ASSERT_TRUE(ok);
+    const std::string blob = TReadFileBytes(blobPath);
+
+    SPakArchive* archive = nullptr;
+    ASSERT_EQ(SPakArchiveOpen(path.c_str(), &archive), 1);
+    std::istringstream lines(listing);
+    std::string name;
+    size_t size = 0;
+    size_t at = 0;
+    int entries = 0;
+    int wrong = 0;
+    std::vector<char> buffer(512);
+    while (lines >> name >> size)
+    {
+        SPakEntry* entry = nullptr;
+        uint32_t count = 0;
+        bool same =
+            SPakEntryOpen(archive, name.c_str(), &entry) == 1 && SPakEntryGetSize(entry) == size &&
+            SPakEntryRead(entry, buffer.data(), static_cast<uint32_t>(buffer.size()), &count) ==
+                1 &&
+            count == size && blob.compare(at, size, buffer.data(), count) == 0;
+        SPakEntryClose(entry);
+        if (!same && ++wrong <= 5)
+            ADD_FAILURE() << name << " does not read as written";
+        at += size;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 50000);
+    EXPECT_EQ(at, blob.size());
+    EXPECT_EQ(wrong, 0);
+    SPakArchiveClose(archive);
+}
+
 TEST_F(SPakArchiveTest, SeeksInDeflatedData)
 {
     SPakArchive* archive = nullptr;
@@ -347,8 +474,8 @@ TEST_F(SPakArchiveTest, StoredDataCutShortFailsTheRead)
     ASSERT_EQ(SPakArchiveOpen(Reopen(bytes).c_str(), &archive), 1);
     SPakEntry* entry = nullptr;
     ASSERT_EQ(SPakEntryOpen(archive, "readme.txt", &entry), 1);
-    const uint32_t left = static_cast<uint32_t>(
-        bytes.size() - (m_offsets["readme.txt"] + 30 + strlen("readme.txt")));
+    const uint32_t left =
+        static_cast<uint32_t>(bytes.size() - (m_offsets["readme.txt"] + 30 + strlen("readme.txt")));
     std::vector<char> buffer(stated);
     uint32_t count = 0;
     EXPECT_EQ(SPakEntryRead(entry, buffer.data(), stated, &count), 1);

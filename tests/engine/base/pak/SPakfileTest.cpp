@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/system/SDir.h"
+#include "tests/engine/base/pak/TCollidingNames.h"
 #include "tests/engine/base/pak/TGameData.h"
 
 namespace
@@ -221,6 +222,55 @@ TEST_F(SPakfileTest, LongPathsFailRatherThanOpenAnotherFile)
     EXPECT_EQ(OpenAndRead((path + "g").c_str()), "<none>");
     SPakfile file;
     EXPECT_EQ(file.Create((path + "g").c_str(), 1), 0);
+}
+
+TEST_F(SPakfileTest, NamesOfOneCrcOpenTheirOwnEntriesAcrossPackages)
+{
+    // The update package holds one name of the key, a base package both: the
+    // other name passes the update package and is found in the base.
+    const std::string first = TCollidingFirstData();
+    const std::string second = TCollidingSecondData();
+    m_manager.Shutdown();
+    ASSERT_EQ(TMakeZips({{"res/update1.spk",
+                          {{"scripts/both.lua", "update1 both", 8}, {TCOLLIDING_FIRST, first, 8}}},
+                         {"res/extra.spk",
+                          {{"shared.txt", "extra", 8},
+                           {TCOLLIDING_FIRST, "base first", 8},
+                           {TCOLLIDING_SECOND, second, 0}}}})
+                  .size(),
+              2u);
+    ASSERT_EQ(m_manager.Init("paklist.txt", 0, nullptr), 1);
+
+    struct Case
+    {
+        const char* path;
+        const std::string& data;
+    };
+    const Case cases[] = {{TCOLLIDING_FIRST, first},
+                          {"./Textures/Zone09/Facing_30969.dds", second},
+                          {TCOLLIDING_SECOND, second}};
+    for (const Case& c : cases)
+    {
+        SPakfile file;
+        ASSERT_EQ(file.Open(c.path), 1) << c.path;
+        EXPECT_EQ(file.GetKind(), SPakfile::KIND_ENTRY);
+        EXPECT_EQ(file.GetFileSize(nullptr), c.data.size()) << c.path;
+        EXPECT_EQ(ReadAll(file), c.data) << c.path;
+        EXPECT_EQ(m_manager.IsPathExist(c.path), 1) << c.path;
+    }
+    // Restricted to the base package, the update package still overrides
+    // its own name only.
+    EXPECT_EQ(OpenAndRead(TCOLLIDING_FIRST, "res/extra.spk"), first);
+    EXPECT_EQ(OpenAndRead(TCOLLIDING_SECOND, "res/extra.spk"), second);
+    EXPECT_EQ(OpenAndRead(TCOLLIDING_SECOND, "res/base.spk"), "<none>");
+
+    // Without the base package the other name exists nowhere.
+    m_manager.Shutdown();
+    std::filesystem::remove("res/extra.spk");
+    ASSERT_EQ(m_manager.Init("paklist.txt", 0, nullptr), 1);
+    EXPECT_EQ(OpenAndRead(TCOLLIDING_FIRST), first);
+    EXPECT_EQ(OpenAndRead(TCOLLIDING_SECOND), "<none>");
+    EXPECT_EQ(m_manager.IsPathExist(TCOLLIDING_SECOND), 0);
 }
 
 TEST_F(SPakfileTest, WithoutAManagerOnlyPlainFilesOpen)

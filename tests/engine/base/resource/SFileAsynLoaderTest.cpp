@@ -15,8 +15,8 @@
 #include "tests/engine/base/resource/TLoaderFakes.h"
 #include "tests/engine/base/resource/TResourceClasses.h"
 #include "tests/engine/base/resource/TResourceFakes.h"
-#include "tests/engine/base/support/TTempDir.h"
 #include "tests/engine/base/resource/TTrackFiles.h"
+#include "tests/engine/base/support/TTempDir.h"
 #include "tests/engine/base/support/TZipMaker.h"
 
 namespace
@@ -84,9 +84,9 @@ protected:
     }
 
     // A mesh whose file exists with that value.
-    SStaticMesh* MeshOnDisk(const char* name, uint32_t value)
+    TStaticMesh* MeshOnDisk(const char* name, uint32_t value)
     {
-        SStaticMesh* mesh = Make<SStaticMesh>("SStaticMesh", name);
+        TStaticMesh* mesh = Make<TStaticMesh>("SStaticMesh", name);
         TWriteGameFile(FileNameOf(mesh), MeshFile(name, value));
         return mesh;
     }
@@ -129,8 +129,8 @@ protected:
 
 TEST_F(SFileAsynLoaderTest, AFileLoadsInTheBackgroundAndAMissingOneFails)
 {
-    SStaticMesh* rock = MeshOnDisk("rock", 77);
-    SStaticMesh* none = Make<SStaticMesh>("SStaticMesh", "none");
+    TStaticMesh* rock = MeshOnDisk("rock", 77);
+    TStaticMesh* none = Make<TStaticMesh>("SStaticMesh", "none");
     ASSERT_EQ(rock->LoadOverlapped(0), 1);
     ASSERT_EQ(none->LoadOverlapped(0), 1);
 
@@ -157,7 +157,7 @@ TEST_F(SFileAsynLoaderTest, AFileLoadsInTheBackgroundAndAMissingOneFails)
 TEST_F(SFileAsynLoaderTest, AFileThatCannotBeReadWholeFails)
 {
     // A folder opens but cannot be read: no partly filled buffer is parsed.
-    SStaticMesh* mesh = Make<SStaticMesh>("SStaticMesh", "folder");
+    TStaticMesh* mesh = Make<TStaticMesh>("SStaticMesh", "folder");
     std::filesystem::create_directories(FileNameOf(mesh));
     ASSERT_EQ(mesh->LoadOverlapped(0), 1);
     Pass();
@@ -170,7 +170,7 @@ TEST_F(SFileAsynLoaderTest, AFileThatCannotBeReadWholeFails)
 
 TEST_F(SFileAsynLoaderTest, NamesAndUrisThatWouldBeCutAreRefused)
 {
-    SStaticMesh* mesh = Make<SStaticMesh>("SStaticMesh", "long");
+    TStaticMesh* mesh = Make<TStaticMesh>("SStaticMesh", "long");
     const std::string longest(255, 'n');
     const std::string tooLong(256, 'n');
     EXPECT_EQ(m_loader.Overlapped(mesh, tooLong.c_str(), 0), 0);
@@ -181,7 +181,7 @@ TEST_F(SFileAsynLoaderTest, NamesAndUrisThatWouldBeCutAreRefused)
     EXPECT_EQ(m_loader.Overlapped(nullptr, "x", 0), 0);
     EXPECT_EQ(m_loader.Overlapped(mesh, nullptr, 0), 0);
 
-    STexture* texture = Make<STexture>("STexture", "remote");
+    TTexture* texture = Make<TTexture>("STexture", "remote");
     texture->m_uri = "http://127.0.0.1/" + std::string(512 - 17, 'u');
     ASSERT_EQ(texture->m_uri.size(), 512u);
     EXPECT_EQ(texture->LoadOverlapped(0), 0);
@@ -197,7 +197,7 @@ TEST_F(SFileAsynLoaderTest, NamesAndUrisThatWouldBeCutAreRefused)
 
 TEST_F(SFileAsynLoaderTest, ProcessTasksRunsAtMostElevenCompletions)
 {
-    std::vector<SStaticMesh*> meshes;
+    std::vector<TStaticMesh*> meshes;
     for (uint32_t i = 0; i < 20; ++i)
     {
         meshes.push_back(MeshOnDisk(("m" + std::to_string(i)).c_str(), i));
@@ -207,7 +207,7 @@ TEST_F(SFileAsynLoaderTest, ProcessTasksRunsAtMostElevenCompletions)
     auto loaded = [&]()
     {
         return std::count_if(meshes.begin(), meshes.end(),
-                             [](SStaticMesh* mesh) { return mesh->IsLoaded() != 0; });
+                             [](TStaticMesh* mesh) { return mesh->IsLoaded() != 0; });
     };
     m_loader.ProcessTasks(0);
     EXPECT_EQ(loaded(), 11);
@@ -220,10 +220,10 @@ TEST_F(SFileAsynLoaderTest, ProcessTasksRunsAtMostElevenCompletions)
 TEST_F(SFileAsynLoaderTest, TheTimeBudgetStopsAfterSevenMilliseconds)
 {
     // Each sound's completion takes 4 ms of the test clock.
-    std::vector<SAudioFile*> sounds;
+    std::vector<TAudioFile*> sounds;
     for (int i = 0; i < 5; ++i)
     {
-        SAudioFile* sound = static_cast<SAudioFile*>(SCRuntime::CreateObjectByName("SAudioFile"));
+        TAudioFile* sound = static_cast<TAudioFile*>(SCRuntime::CreateObjectByName("SAudioFile"));
         sound->SetName(("s" + std::to_string(i)).c_str());
         sound->m_completeMs = 4;
         ASSERT_EQ(sound->LoadOverlapped(0), 1);
@@ -233,7 +233,7 @@ TEST_F(SFileAsynLoaderTest, TheTimeBudgetStopsAfterSevenMilliseconds)
     auto done = [&]()
     {
         return std::count_if(sounds.begin(), sounds.end(),
-                             [](SAudioFile* sound) { return sound->m_completions.load() != 0; });
+                             [](TAudioFile* sound) { return sound->m_completions.load() != 0; });
     };
     // 4 ms, then 8 ms: past the budget after the second.
     m_loader.ProcessTasks(1);
@@ -241,7 +241,7 @@ TEST_F(SFileAsynLoaderTest, TheTimeBudgetStopsAfterSevenMilliseconds)
     // Without the flag there is no budget.
     m_loader.ProcessTasks(0);
     EXPECT_EQ(done(), 5);
-    for (SAudioFile* sound : sounds)
+    for (TAudioFile* sound : sounds)
     {
         EXPECT_EQ(sound->IsFailed(), 1); // no such file
         sound->Release();
@@ -264,7 +264,7 @@ TEST_F(SFileAsynLoaderTest, AnOpenMapIsFoundWhenTheRegistryHasNoSuchObject)
 
 TEST_F(SFileAsynLoaderTest, AnObjectNoLongerPendingIsNotTold)
 {
-    SStaticMesh* rock = MeshOnDisk("rock", 5);
+    TStaticMesh* rock = MeshOnDisk("rock", 5);
     ASSERT_EQ(rock->LoadOverlapped(0), 1);
     Pass();
     rock->FileOverlapAsynComplete(nullptr, -1);
@@ -282,11 +282,11 @@ TEST_F(SFileAsynLoaderTest, ACompletionEndsOnlyTheRequestItWasMadeFor)
     TWriteGameFile(FileNameOf(gone), MeshFile("rock", 1));
     ASSERT_EQ(gone->LoadOverlapped(0), 1);
     Pass();
-    const int destroyed = SStaticMesh::s_destroyed.load();
+    const int destroyed = TStaticMesh::s_destroyed.load();
     SResourceRelease(&m_host.m_registry, gone, 1);
-    EXPECT_EQ(SStaticMesh::s_destroyed.load(), destroyed + 1);
+    EXPECT_EQ(TStaticMesh::s_destroyed.load(), destroyed + 1);
     TWriteGameFile("Mesh/rock.SStaticMesh", MeshFile("rock", 2));
-    SStaticMesh* rock = Make<SStaticMesh>("SStaticMesh", "rock");
+    TStaticMesh* rock = Make<TStaticMesh>("SStaticMesh", "rock");
     ASSERT_EQ(rock->LoadOverlapped(0), 1);
     // The old file's completion is not the new object's.
     m_loader.ProcessTasks(0);
@@ -317,10 +317,10 @@ TEST_F(SFileAsynLoaderTest, ACompletionEndsOnlyTheRequestItWasMadeFor)
 
 TEST_F(SFileAsynLoaderTest, ASoundReleasedByItsOwnerWhileQueuedIsValidAtItsCompletion)
 {
-    SAudioFile* sound = static_cast<SAudioFile*>(SCRuntime::CreateObjectByName("SAudioFile"));
+    TAudioFile* sound = static_cast<TAudioFile*>(SCRuntime::CreateObjectByName("SAudioFile"));
     sound->SetName("boom");
     TWriteGameFile("boom.SAudioFile", "sound bytes");
-    const int destroyedBefore = SAudioFile::s_destroyed.load();
+    const int destroyedBefore = TAudioFile::s_destroyed.load();
     ASSERT_EQ(sound->LoadOverlapped(0), 1);
     EXPECT_EQ(sound->GetRefCount(), 2u);
     sound->Release();
@@ -328,17 +328,17 @@ TEST_F(SFileAsynLoaderTest, ASoundReleasedByItsOwnerWhileQueuedIsValidAtItsCompl
     Pass();
     ASSERT_EQ(TAudioLoads::s_files, std::vector<std::string>{"boom.SAudioFile"});
     EXPECT_EQ(TAudioLoads::s_deadSounds, 0);
-    EXPECT_EQ(SAudioFile::s_destroyed.load(), destroyedBefore);
+    EXPECT_EQ(TAudioFile::s_destroyed.load(), destroyedBefore);
     EXPECT_EQ(sound->GetRefCount(), 1u);
 
     m_loader.ProcessTasks(0);
     // Completed with success, then let go by the loader as its last owner.
-    EXPECT_EQ(SAudioFile::s_destroyed.load(), destroyedBefore + 1);
+    EXPECT_EQ(TAudioFile::s_destroyed.load(), destroyedBefore + 1);
 }
 
 TEST_F(SFileAsynLoaderTest, DroppedCompletionsGiveBackTheirReferences)
 {
-    SAudioFile* sound = static_cast<SAudioFile*>(SCRuntime::CreateObjectByName("SAudioFile"));
+    TAudioFile* sound = static_cast<TAudioFile*>(SCRuntime::CreateObjectByName("SAudioFile"));
     sound->SetName("many");
     // Completion records are 40 bytes, 44 with their length: 523,259 usable
     // bytes of the ring take 11,892 of them, the cache 4,096 more.
@@ -373,7 +373,7 @@ TEST_F(SFileAsynLoaderTest, DroppedCompletionsGiveBackTheirReferences)
 
 TEST_F(SFileAsynLoaderTest, AFullRequestRingIsReInitialisedWhenFoundEmpty)
 {
-    SAudioFile* sound = static_cast<SAudioFile*>(SCRuntime::CreateObjectByName("SAudioFile"));
+    TAudioFile* sound = static_cast<TAudioFile*>(SCRuntime::CreateObjectByName("SAudioFile"));
     sound->SetName("flood");
     // 2,000 requests of 288 bytes (292 with their length): 1,791 fit, the
     // rest is cached.
@@ -405,7 +405,7 @@ TEST_F(SFileAsynLoaderTest, TheCameraTracksAreReadWithTheFirstLoad)
 {
     TWriteTrackList("town\r\n");
     TWriteTrack("town", TTrackFile(TEmbeddedAction("intro", 3), 1));
-    SStaticMesh* rock = MeshOnDisk("rock", 1);
+    TStaticMesh* rock = MeshOnDisk("rock", 1);
     ASSERT_EQ(rock->LoadOverlapped(0), 1);
     Pass();
     EXPECT_EQ(m_host.m_store->GetState(), SMapTrackStore::STATE_READ);
@@ -416,7 +416,7 @@ TEST_F(SFileAsynLoaderTest, TheCameraTracksAreReadWithTheFirstLoad)
 TEST_F(SFileAsynLoaderTest, StopDropsWaitingWorkAndItsSounds)
 {
     m_host.m_downloadEnabled = 1;
-    SAudioFile* sound = static_cast<SAudioFile*>(SCRuntime::CreateObjectByName("SAudioFile"));
+    TAudioFile* sound = static_cast<TAudioFile*>(SCRuntime::CreateObjectByName("SAudioFile"));
     sound->SetName("far");
     m_manager.NeedsDownload("far.SAudioFile");
     ASSERT_EQ(sound->LoadOverlapped(2), 1);
@@ -429,7 +429,7 @@ TEST_F(SFileAsynLoaderTest, StopDropsWaitingWorkAndItsSounds)
     EXPECT_EQ(m_loader.GetDownloadingCount(), 0u);
     sound->Release();
     // Not started any more: nothing is accepted.
-    SStaticMesh* rock = MeshOnDisk("rock", 1);
+    TStaticMesh* rock = MeshOnDisk("rock", 1);
     EXPECT_EQ(rock->LoadOverlapped(0), 0);
 }
 
@@ -445,16 +445,16 @@ TEST_F(SFileAsynLoaderTest, StopEndsEveryLoadItDropsAsCancelled)
     for (SGraphicObject* mesh : waiting)
         ASSERT_EQ(mesh->LoadOverlapped(0), 1);
     // A download that runs, and one that waits because the downloader takes no more.
-    SStaticMesh* running = Make<SStaticMesh>("SStaticMesh", "running");
+    TStaticMesh* running = Make<TStaticMesh>("SStaticMesh", "running");
     m_manager.NeedsDownload(FileNameOf(running));
     ASSERT_EQ(running->LoadOverlapped(2), 1);
     // A picture being fetched.
-    STexture* picture = Make<STexture>("STexture", "picture");
+    TTexture* picture = Make<TTexture>("STexture", "picture");
     picture->m_uri = "http://127.0.0.1/picture.png";
     ASSERT_EQ(picture->LoadOverlapped(0), 1);
     Pass();
     m_manager.m_acceptDownloads = 0;
-    SStaticMesh* queued = Make<SStaticMesh>("SStaticMesh", "queued");
+    TStaticMesh* queued = Make<TStaticMesh>("SStaticMesh", "queued");
     m_manager.NeedsDownload(FileNameOf(queued));
     ASSERT_EQ(queued->LoadOverlapped(2), 1);
     Pass();
@@ -462,9 +462,9 @@ TEST_F(SFileAsynLoaderTest, StopEndsEveryLoadItDropsAsCancelled)
     ASSERT_EQ(WhereIs(FileNameOf(queued)), 0);
     ASSERT_EQ(m_loader.GetURIRequestCount(), 1u);
     // Requests the loader never read, one of them a sound.
-    SStaticMesh* unread = MeshOnDisk("unread", 9);
+    TStaticMesh* unread = MeshOnDisk("unread", 9);
     ASSERT_EQ(unread->LoadOverlapped(0), 1);
-    SAudioFile* sound = static_cast<SAudioFile*>(SCRuntime::CreateObjectByName("SAudioFile"));
+    TAudioFile* sound = static_cast<TAudioFile*>(SCRuntime::CreateObjectByName("SAudioFile"));
     sound->SetName("unheard");
     ASSERT_EQ(sound->LoadOverlapped(0), 1);
 
@@ -533,7 +533,7 @@ TEST_F(SFileAsynLoaderDownloadTest, ClassesGoToTheirGroups)
 
 TEST_F(SFileAsynLoaderDownloadTest, AFileAskedForTwiceWhileDownloadingKeepsOneEntry)
 {
-    SStaticMesh* mesh = Make<SStaticMesh>("SStaticMesh", "twice");
+    TStaticMesh* mesh = Make<TStaticMesh>("SStaticMesh", "twice");
     const std::string fileName = FileNameOf(mesh);
     m_manager.NeedsDownload(fileName);
     ASSERT_EQ(m_loader.Overlapped(mesh, fileName.c_str(), 2), 1);
@@ -692,7 +692,7 @@ TEST_F(SFileAsynLoaderDownloadTest, WithDownloadsNotAllowedMessagesAreDroppedAnd
 
     // Requests made meanwhile load without a download check.
     m_host.m_downloadAllowed = 0;
-    SStaticMesh* c = Make<SStaticMesh>("SStaticMesh", "c");
+    TStaticMesh* c = Make<TStaticMesh>("SStaticMesh", "c");
     m_manager.NeedsDownload(FileNameOf(c));
     const int checks = m_manager.m_needDownloadCalls;
     ASSERT_EQ(c->LoadOverlapped(2), 1);
@@ -772,7 +772,7 @@ TEST_F(SFileAsynLoaderDownloadTest, ARefreshMovesAWaitingDownloadToQueueZero)
 
 TEST_F(SFileAsynLoaderDownloadTest, AReadyFileIsLoaded)
 {
-    SStaticMesh* rock = MeshOnDisk("rock", 9);
+    TStaticMesh* rock = MeshOnDisk("rock", 9);
     const std::string fileName = FileNameOf(rock);
     m_manager.NeedsDownload(fileName);
     ASSERT_EQ(rock->LoadOverlapped(2), 1);
@@ -795,7 +795,7 @@ TEST_F(SFileAsynLoaderDownloadTest, AReadyFileIsLoaded)
 
 TEST_F(SFileAsynLoaderDownloadTest, AFileThatNeedsNoDownloadLoadsAtOnce)
 {
-    SStaticMesh* rock = MeshOnDisk("rock", 4);
+    TStaticMesh* rock = MeshOnDisk("rock", 4);
     ASSERT_EQ(rock->LoadOverlapped(2), 1);
     Pass();
     m_loader.ProcessTasks(0);
@@ -807,8 +807,8 @@ TEST_F(SFileAsynLoaderDownloadTest, AFileThatNeedsNoDownloadLoadsAtOnce)
 TEST_F(SFileAsynLoaderDownloadTest, WithoutADownloaderWhatExistsLoadsAndTheRestFails)
 {
     m_manager.m_downloadSupport = 0;
-    SStaticMesh* rock = MeshOnDisk("rock", 6);
-    SStaticMesh* gone = Make<SStaticMesh>("SStaticMesh", "gone");
+    TStaticMesh* rock = MeshOnDisk("rock", 6);
+    TStaticMesh* gone = Make<TStaticMesh>("SStaticMesh", "gone");
     m_manager.NeedsDownload(FileNameOf(rock));
     m_manager.NeedsDownload(FileNameOf(gone));
     ASSERT_EQ(rock->LoadOverlapped(1), 1);
@@ -948,14 +948,14 @@ protected:
         m_host.m_release = &TImageCodec::Release;
     }
 
-    STexture* Remote(const char* name)
+    TTexture* Remote(const char* name)
     {
-        STexture* texture = Make<STexture>("STexture", name);
+        TTexture* texture = Make<TTexture>("STexture", name);
         texture->m_uri = std::string("http://127.0.0.1/") + name + ".png";
         return texture;
     }
 
-    int32_t IdOf(STexture* texture)
+    int32_t IdOf(TTexture* texture)
     {
         return static_cast<int32_t>(SResourceKey(nullptr, "STexture", texture->GetName()));
     }
@@ -963,7 +963,7 @@ protected:
 
 TEST_F(SFileAsynLoaderUriTest, ATextureAskedForTwiceIsFetchedOnce)
 {
-    STexture* pic = Remote("pic");
+    TTexture* pic = Remote("pic");
     ASSERT_EQ(pic->LoadOverlapped(0), 1);
     ASSERT_EQ(m_loader.Overlapped(pic, "Texture/pic.STexture", 0), 1);
     Pass();
@@ -974,7 +974,7 @@ TEST_F(SFileAsynLoaderUriTest, ATextureAskedForTwiceIsFetchedOnce)
 
 TEST_F(SFileAsynLoaderUriTest, ADecodedPictureBecomesTheOnlyMipLevel)
 {
-    STexture* pic = Remote("pic");
+    TTexture* pic = Remote("pic");
     ASSERT_EQ(pic->LoadOverlapped(0), 1);
     Pass();
     m_manager.Answer(0, "cache/0123", IdOf(pic));
@@ -993,8 +993,8 @@ TEST_F(SFileAsynLoaderUriTest, ADecodedPictureBecomesTheOnlyMipLevel)
 
 TEST_F(SFileAsynLoaderUriTest, AFailedAnswerEndsThatPass)
 {
-    STexture* first = Remote("first");
-    STexture* second = Remote("second");
+    TTexture* first = Remote("first");
+    TTexture* second = Remote("second");
     ASSERT_EQ(first->LoadOverlapped(0), 1);
     ASSERT_EQ(second->LoadOverlapped(0), 1);
     Pass();
@@ -1036,7 +1036,7 @@ TEST_F(SFileAsynLoaderUriTest, WithoutAUriDownloaderOrADecoderTheTextureFails)
         TImageCodec::s_fail = c.decoderFails;
         m_manager.m_uriSupport = c.uriSupport;
         m_host.m_decoder = c.decoder ? &TImageCodec::Decode : nullptr;
-        STexture* pic = Remote(c.name);
+        TTexture* pic = Remote(c.name);
         ASSERT_EQ(pic->LoadOverlapped(0), 1);
         Pass();
         m_manager.Answer(0, "cache/x", IdOf(pic));
@@ -1055,7 +1055,7 @@ TEST_F(SFileAsynLoaderUriTest, WithoutAUriDownloaderOrADecoderTheTextureFails)
 
 TEST_F(SFileAsynLoaderUriTest, ATextureWithoutAUriLoadsFromItsFile)
 {
-    STexture* plain = Make<STexture>("STexture", "plain");
+    TTexture* plain = Make<TTexture>("STexture", "plain");
     TWriteGameFile(FileNameOf(plain), "TLVK" + TU32(366) + TStr("plain") + TU32(12));
     ASSERT_EQ(plain->LoadOverlapped(0), 1);
     Pass();
@@ -1079,8 +1079,8 @@ protected:
                       .size(),
                   2u);
         TWriteFileBytes("paklist.txt", "[PakDir]\r\n./res/\r\n[PakUpdateNamePerfix]\r\nupdate\r\n"
-                                  "[AutoDownload]\r\n./autodownload\r\n"
-                                  "[AutoDownloadDir]\r\n./download\r\n[Paks]\r\nbase.spk\r\n");
+                                       "[AutoDownload]\r\n./autodownload\r\n"
+                                       "[AutoDownloadDir]\r\n./download\r\n[Paks]\r\nbase.spk\r\n");
         ASSERT_EQ(m_pakfiles.Init("paklist.txt", 0, nullptr), 1);
         SPakfileMgr::SetInstance(&m_pakfiles);
     }
@@ -1097,9 +1097,9 @@ protected:
 
 TEST_F(SFileAsynLoaderPackageTest, FilesInAPackageLoadAndAMissingOneFails)
 {
-    SStaticMesh* packed = Make<SStaticMesh>("SStaticMesh", "packed");
-    SStaticMesh* stored = Make<SStaticMesh>("SStaticMesh", "stored");
-    SStaticMesh* missing = Make<SStaticMesh>("SStaticMesh", "missing");
+    TStaticMesh* packed = Make<TStaticMesh>("SStaticMesh", "packed");
+    TStaticMesh* stored = Make<TStaticMesh>("SStaticMesh", "stored");
+    TStaticMesh* missing = Make<TStaticMesh>("SStaticMesh", "missing");
     ASSERT_EQ(packed->LoadOverlapped(0), 1);
     ASSERT_EQ(stored->LoadOverlapped(0), 1);
     ASSERT_EQ(missing->LoadOverlapped(0), 1);

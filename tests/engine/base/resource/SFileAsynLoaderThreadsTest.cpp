@@ -15,8 +15,8 @@
 #include "tests/engine/base/resource/TLoaderFakes.h"
 #include "tests/engine/base/resource/TResourceClasses.h"
 #include "tests/engine/base/resource/TResourceFakes.h"
-#include "tests/engine/base/support/TTempDir.h"
 #include "tests/engine/base/resource/TTrackFiles.h"
+#include "tests/engine/base/support/TTempDir.h"
 #include "tests/engine/base/support/TZipMaker.h"
 
 namespace
@@ -60,14 +60,14 @@ protected:
 
     // A mesh of the registry held by the test; its file holds `value` when
     // `onDisk`.
-    SStaticMesh* Mesh(const std::string& name, uint32_t value, bool onDisk)
+    TStaticMesh* Mesh(const std::string& name, uint32_t value, bool onDisk)
     {
         SGraphicObject* object =
             SResourceFindOrCreate(&m_host->m_registry, "SStaticMesh", name.c_str(), 1);
         m_held.push_back(object);
         if (onDisk)
             TWriteGameFile(FileNameOf(object), MeshFile(name, value));
-        return static_cast<SStaticMesh*>(object);
+        return static_cast<TStaticMesh*>(object);
     }
 
     TTempDir m_dir;
@@ -81,7 +81,7 @@ protected:
 TEST_F(SFileAsynLoaderThreadsTest, ThreadsWaitForTheirResourcesBesideTheRenderThread)
 {
     constexpr int COUNT = 60;
-    std::vector<SStaticMesh*> meshes;
+    std::vector<TStaticMesh*> meshes;
     for (int i = 0; i < COUNT; ++i)
         meshes.push_back(Mesh("m" + std::to_string(i), uint32_t(i), i % 6 != 0));
     ASSERT_EQ(m_loader.Start(), 1);
@@ -170,7 +170,7 @@ TEST_F(SFileAsynLoaderThreadsTest, CompletionsOnSeveralThreadsMeetRegistryAwareR
                 {
                     const int index = (round * 3 + user) % NAMES;
                     std::lock_guard<std::mutex> turn(nameLocks[index]);
-                    auto* mesh = static_cast<SStaticMesh*>(SResourceFindOrCreate(
+                    auto* mesh = static_cast<TStaticMesh*>(SResourceFindOrCreate(
                         registry, "SStaticMesh", ("r" + std::to_string(index)).c_str(), 1));
                     mesh->LoadOverlapped(round % 3);
                     if (round % 4 == 0)
@@ -198,8 +198,8 @@ TEST_F(SFileAsynLoaderThreadsTest, WithoutADownloaderWaitLoadedReturns)
 {
     m_host->m_downloadEnabled = 1;
     m_manager.m_downloadSupport = 0;
-    SStaticMesh* present = Mesh("present", 3, true);
-    SStaticMesh* absent = Mesh("absent", 0, false);
+    TStaticMesh* present = Mesh("present", 3, true);
+    TStaticMesh* absent = Mesh("absent", 0, false);
     m_manager.NeedsDownload(FileNameOf(present));
     m_manager.NeedsDownload(FileNameOf(absent));
     ASSERT_EQ(m_loader.Start(), 1);
@@ -218,14 +218,14 @@ TEST_F(SFileAsynLoaderThreadsTest, DownloadedFilesLoadWhileRequestsComeFromEvery
     m_manager.NeedsDownload("extra/one");
     m_manager.NeedsDownload("extra/two");
     constexpr int COUNT = 48;
-    std::vector<SStaticMesh*> meshes;
+    std::vector<TStaticMesh*> meshes;
     for (int i = 0; i < COUNT; ++i)
     {
         meshes.push_back(Mesh("d" + std::to_string(i), uint32_t(i), i % 4 != 0));
         if (i % 2 == 0)
             m_manager.NeedsDownload(FileNameOf(meshes.back()));
     }
-    SAudioFile* sound = static_cast<SAudioFile*>(SCRuntime::CreateObjectByName("SAudioFile"));
+    TAudioFile* sound = static_cast<TAudioFile*>(SCRuntime::CreateObjectByName("SAudioFile"));
     sound->SetName("bell");
     TWriteGameFile("bell.SAudioFile", "ring");
     m_manager.NeedsDownload("bell.SAudioFile");
@@ -254,7 +254,7 @@ TEST_F(SFileAsynLoaderThreadsTest, DownloadedFilesLoadWhileRequestsComeFromEvery
     }
     auto allDone = [&]()
     {
-        for (SStaticMesh* mesh : meshes)
+        for (TStaticMesh* mesh : meshes)
         {
             if (mesh->IsPending() || (!mesh->IsLoaded() && !mesh->IsFailed()))
                 return false;
@@ -352,7 +352,7 @@ protected:
 
 TEST_F(SFileAsynLoaderEndToEndThreadsTest, AResourceIsDownloadedAsItsPieceAndLoaded)
 {
-    SStaticMesh* far = Make<SStaticMesh>("SStaticMesh", "far");
+    TStaticMesh* far = Make<TStaticMesh>("SStaticMesh", "far");
     const std::string fileName = FileNameOf(far);
     const std::string content = MeshFile("far", 4242);
     TWriteDescriptor(m_manager, fileName.c_str(),
@@ -380,11 +380,11 @@ TEST_F(SFileAsynLoaderEndToEndThreadsTest, AFileInAPackageLoadsAndAMissingOneFai
         TMakeZip("res/meshes.spk", {{"Mesh/packed.SStaticMesh", MeshFile("packed", 31), 8}}).size(),
         1u);
     TWriteFileBytes("paklist.txt", "[PakDir]\r\n./res/\r\n[PakUpdateNamePerfix]\r\nupdate\r\n"
-                              "[AutoDownload]\r\n./autodownload\r\n"
-                              "[AutoDownloadDir]\r\n./download\r\n[Paks]\r\nmeshes.spk\r\n");
+                                   "[AutoDownload]\r\n./autodownload\r\n"
+                                   "[AutoDownloadDir]\r\n./download\r\n[Paks]\r\nmeshes.spk\r\n");
     ASSERT_EQ(m_manager.Init("paklist.txt", 0, URL), 1);
-    SStaticMesh* packed = Make<SStaticMesh>("SStaticMesh", "packed");
-    SStaticMesh* missing = Make<SStaticMesh>("SStaticMesh", "missing");
+    TStaticMesh* packed = Make<TStaticMesh>("SStaticMesh", "packed");
+    TStaticMesh* missing = Make<TStaticMesh>("SStaticMesh", "missing");
     ASSERT_EQ(m_loader.Start(), 1);
     EXPECT_EQ(SGraphicObject::WaitLoaded(packed), 1);
     EXPECT_EQ(packed->m_value, 31u);
@@ -397,8 +397,8 @@ TEST_F(SFileAsynLoaderEndToEndThreadsTest, AFileInAPackageLoadsAndAMissingOneFai
 
 TEST_F(SFileAsynLoaderEndToEndThreadsTest, AFileWithoutADescriptorIsLoadedOrFailsAtOnce)
 {
-    SStaticMesh* plain = Make<SStaticMesh>("SStaticMesh", "plain");
-    SStaticMesh* missing = Make<SStaticMesh>("SStaticMesh", "missing");
+    TStaticMesh* plain = Make<TStaticMesh>("SStaticMesh", "plain");
+    TStaticMesh* missing = Make<TStaticMesh>("SStaticMesh", "missing");
     TWriteGameFile(FileNameOf(plain), MeshFile("plain", 8));
     ASSERT_EQ(m_loader.Start(), 1);
     EXPECT_EQ(SGraphicObject::WaitLoaded(plain), 1);
@@ -411,11 +411,11 @@ TEST_F(SFileAsynLoaderEndToEndThreadsTest, AFileWithoutADescriptorIsLoadedOrFail
 
 TEST_F(SFileAsynLoaderEndToEndThreadsTest, AUriTextureIsFetchedDecodedAndLoaded)
 {
-    STexture* local = Make<STexture>("STexture", "local");
+    TTexture* local = Make<TTexture>("STexture", "local");
     local->m_uri = "file://./Pics/Local.png";
-    STexture* remote = Make<STexture>("STexture", "remote");
+    TTexture* remote = Make<TTexture>("STexture", "remote");
     remote->m_uri = "http://pictures.invalid/remote.png";
-    STexture* lost = Make<STexture>("STexture", "lost");
+    TTexture* lost = Make<TTexture>("STexture", "lost");
     lost->m_uri = "http://pictures.invalid/lost.png";
     {
         std::lock_guard<std::mutex> guard(m_script.lock);
@@ -436,7 +436,7 @@ TEST(SFileAsynLoaderNoFacadeThreadsTest, WithoutAFacadeTheThreadEndsAtOnce)
     ASSERT_EQ(loader.Start(), 1);
     // The thread has ended by itself.
     EXPECT_EQ(loader.Join(), 1);
-    SAudioFile* sound = static_cast<SAudioFile*>(SCRuntime::CreateObjectByName("SAudioFile"));
+    TAudioFile* sound = static_cast<TAudioFile*>(SCRuntime::CreateObjectByName("SAudioFile"));
     sound->SetName("lost");
     ASSERT_EQ(loader.Overlapped(sound, "lost.SAudioFile", 0), 1);
     EXPECT_EQ(sound->GetRefCount(), 2u);

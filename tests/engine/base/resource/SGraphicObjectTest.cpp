@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/base/system/SDir.h"
 #include "engine/base/io/SGMemArchive.h"
+#include "engine/base/system/SDir.h"
 #include "tests/engine/base/resource/TResourceClasses.h"
 #include "tests/engine/base/resource/TResourceFakes.h"
 #include "tests/engine/base/support/TTempDir.h"
@@ -18,9 +18,9 @@ namespace
 const std::string TLVK = "TLVK";
 
 // A material stand-in named rock (materials are not made by name).
-SMaterial* NewRock()
+TMaterial* NewRock()
 {
-    SMaterial* rock = new SMaterial();
+    TMaterial* rock = new TMaterial();
     rock->SetName("rock");
     return rock;
 }
@@ -52,16 +52,16 @@ TEST_F(SGraphicObjectTest, FoldersFollowTheClass)
         const char* byClass;
     };
     const Case cases[] = {
-        {&SStaticMesh::s_runtime, "Mesh/"},
-        {&SMaterial::s_runtime, "Texture/"},
-        {&STexture::s_runtime, "Texture/"},
-        {&SMap::s_runtime, "Map/"},
-        {&SLightMapResource::s_runtime, "Map/"},
-        {&SEffect::s_runtime, "Effect/"},
-        {&SSkeletalMesh::s_runtime, "Animation/"},
-        {&SSkelAnimation::s_runtime, "Animation/"},
-        {&SSkeletalMeshCFG::s_runtime, "Animation/"},
-        {&SCameraAction::s_runtime, nullptr},
+        {&TStaticMesh::s_runtime, "Mesh/"},
+        {&TMaterial::s_runtime, "Texture/"},
+        {&TTexture::s_runtime, "Texture/"},
+        {&TMap::s_runtime, "Map/"},
+        {&TLightMapResource::s_runtime, "Map/"},
+        {&TEffect::s_runtime, "Effect/"},
+        {&TSkeletalMesh::s_runtime, "Animation/"},
+        {&TSkelAnimation::s_runtime, "Animation/"},
+        {&TSkeletalMeshCFG::s_runtime, "Animation/"},
+        {&TCameraAction::s_runtime, nullptr},
         {&TPlainResource::s_runtime, nullptr},
         {&SGraphicObject::s_runtime, nullptr},
         {nullptr, nullptr},
@@ -82,7 +82,7 @@ TEST_F(SGraphicObjectTest, FoldersFollowTheClass)
     ASSERT_NE(lightMap, nullptr);
     EXPECT_EQ(SGraphicObject::GetResFolder(lightMap), nullptr);
     lightMap->Release();
-    SMaterial* rock = NewRock();
+    TMaterial* rock = NewRock();
     EXPECT_STREQ(SGraphicObject::GetResFolder(rock), "Texture/");
     rock->Release();
     EXPECT_EQ(SGraphicObject::GetResFolder(nullptr), nullptr);
@@ -97,7 +97,7 @@ TEST_F(SGraphicObjectTest, ResourcesAreNotMadeByBaseOrMaterialName)
 TEST_F(SGraphicObjectTest, FileNamesJoinFolderNameAndClass)
 {
     char fileName[SGraphicObject::FILE_NAME_SIZE];
-    SMaterial* rock = NewRock();
+    TMaterial* rock = NewRock();
     EXPECT_EQ(SGraphicObject::GetFileName(rock, fileName), 1);
     EXPECT_STREQ(fileName, "Texture/rock.SMaterial");
     EXPECT_EQ(SGraphicObject::GetFileName(rock, nullptr), 0);
@@ -123,7 +123,7 @@ TEST_F(SGraphicObjectTest, SaveWritesTheHeaderIntoTheClassFolder)
 {
     TTempDir dir;
     TCurrentDir cwd(dir.Path());
-    SMaterial* rock = NewRock();
+    TMaterial* rock = NewRock();
     rock->m_value = 0xA1B2C3D4u;
     rock->SetMarked();
     ASSERT_EQ(rock->Save(), 1);
@@ -152,7 +152,7 @@ TEST_F(SGraphicObjectTest, SaveFailsWhereNoFileCanBeMade)
 {
     TTempDir dir;
     TCurrentDir cwd(dir.Path());
-    SMaterial* rock = NewRock();
+    TMaterial* rock = NewRock();
     rock->SetMarked();
     // A plain file where the folder should be.
     TWriteFileBytes("Texture", "not a folder");
@@ -180,7 +180,7 @@ TEST_F(SGraphicObjectTest, LoadFromBufferChecksTheHeader)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.version);
-        SMaterial* rock = NewRock();
+        TMaterial* rock = NewRock();
         std::string file = ResourceFile(c.magic, c.version, "rock", TU32(42));
         EXPECT_EQ(
             SGraphicObject::LoadFromBuffer(rock, file.data(), static_cast<uint32_t>(file.size())),
@@ -199,7 +199,7 @@ TEST_F(SGraphicObjectTest, LoadFromBufferChecksTheHeader)
 
 TEST_F(SGraphicObjectTest, LoadFromBufferTakesTheFilesName)
 {
-    SMaterial* rock = NewRock();
+    TMaterial* rock = NewRock();
     std::string file = ResourceFile(TLVK, 366, "stone", TU32(1));
     // A file cut short before its name is damaged: it fails, and the name stays.
     EXPECT_EQ(SGraphicObject::LoadFromBuffer(rock, file.data(), 8), 0);
@@ -226,7 +226,7 @@ TEST_F(SGraphicObjectTest, LoadFromBufferTakesTheFilesName)
 
 TEST_F(SGraphicObjectTest, AHeaderNameOver127BytesFailsTheLoad)
 {
-    SMaterial* rock = NewRock();
+    TMaterial* rock = NewRock();
     std::string file = ResourceFile(TLVK, 366, std::string(128, 'n'), TU32(5));
     EXPECT_EQ(SGraphicObject::LoadFromBuffer(rock, file.data(), static_cast<uint32_t>(file.size())),
               0);
@@ -247,12 +247,12 @@ TEST_F(SGraphicObjectTest, ASavedResourceReadsBackEqualWithSharedReferences)
     TTempDir dir;
     TCurrentDir cwd(dir.Path());
     SResourceRegistry* registry = &m_host.m_registry;
-    SStaticMesh* mesh =
-        static_cast<SStaticMesh*>(SResourceFindOrCreate(registry, "SStaticMesh", "tree01", 1));
+    TStaticMesh* mesh =
+        static_cast<TStaticMesh*>(SResourceFindOrCreate(registry, "SStaticMesh", "tree01", 1));
     ASSERT_NE(mesh, nullptr);
     mesh->m_value = 77;
     mesh->m_material = SResourceFindOrCreate(registry, "STexture", "bark", 1);
-    SStaticMesh* part = static_cast<SStaticMesh*>(SCRuntime::CreateObjectByName("SStaticMesh"));
+    TStaticMesh* part = static_cast<TStaticMesh*>(SCRuntime::CreateObjectByName("SStaticMesh"));
     part->SetName("branch");
     part->m_value = 5;
     part->m_material = SResourceFindOrCreate(registry, "STexture", "bark", 1);
@@ -260,7 +260,7 @@ TEST_F(SGraphicObjectTest, ASavedResourceReadsBackEqualWithSharedReferences)
     ASSERT_EQ(mesh->Save(), 1);
 
     const std::string file = TReadFileBytes("Mesh/tree01.SStaticMesh");
-    SStaticMesh* copy = static_cast<SStaticMesh*>(SCRuntime::CreateObjectByName("SStaticMesh"));
+    TStaticMesh* copy = static_cast<TStaticMesh*>(SCRuntime::CreateObjectByName("SStaticMesh"));
     ASSERT_EQ(SGraphicObject::LoadFromBuffer(copy, file.data(), static_cast<uint32_t>(file.size())),
               1);
     EXPECT_STREQ(copy->GetName(), "tree01");
@@ -269,7 +269,7 @@ TEST_F(SGraphicObjectTest, ASavedResourceReadsBackEqualWithSharedReferences)
     // The reference resolves to the one registry object.
     EXPECT_EQ(copy->m_material, mesh->m_material);
     // The embedded part is a new object of its own, equal to the saved one.
-    SStaticMesh* copiedPart = static_cast<SStaticMesh*>(copy->m_part);
+    TStaticMesh* copiedPart = static_cast<TStaticMesh*>(copy->m_part);
     ASSERT_NE(copiedPart, nullptr);
     EXPECT_NE(copiedPart, part);
     EXPECT_STREQ(copiedPart->GetName(), "branch");
@@ -297,7 +297,7 @@ TEST_F(SGraphicObjectTest, CompletionSetsTheLoadFlags)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.result);
-        SMaterial* rock = NewRock();
+        TMaterial* rock = NewRock();
         ASSERT_EQ(rock->LoadOverlapped(2), 1);
         EXPECT_EQ(rock->IsPending(), 1);
         rock->FileOverlapAsynComplete(nullptr, c.result);
@@ -310,7 +310,7 @@ TEST_F(SGraphicObjectTest, CompletionSetsTheLoadFlags)
 
 TEST_F(SGraphicObjectTest, LoadOverlappedHandsTheFileToTheLoader)
 {
-    SMaterial* rock = NewRock();
+    TMaterial* rock = NewRock();
     // Without a loader nothing can take the request.
     EXPECT_EQ(rock->LoadOverlapped(2), 0);
     EXPECT_EQ(rock->IsPending(), 0);
@@ -365,7 +365,7 @@ TEST_F(SGraphicObjectTest, WaitLoadedRunsCompletionsUntilTheLoadEnds)
         loader.m_result = c.result;
         m_host.m_loader = &loader;
         m_host.m_downloadEnabled = c.downloadEnabled;
-        SMaterial* rock = NewRock();
+        TMaterial* rock = NewRock();
         EXPECT_EQ(SGraphicObject::WaitLoaded(rock), c.result);
         ASSERT_EQ(loader.m_requests.size(), 1u);
         EXPECT_EQ(loader.m_requests[0].priority, 1);
@@ -382,7 +382,7 @@ TEST_F(SGraphicObjectTest, WaitLoadedOnALoadedObjectQueuesNothing)
 {
     TRecordingLoader loader;
     m_host.m_loader = &loader;
-    SMaterial* rock = NewRock();
+    TMaterial* rock = NewRock();
     ASSERT_EQ(rock->LoadOverlapped(2), 1);
     rock->FileOverlapAsynComplete(nullptr, 1);
     EXPECT_EQ(SGraphicObject::WaitLoaded(rock), 1);
@@ -393,7 +393,7 @@ TEST_F(SGraphicObjectTest, WaitLoadedOnALoadedObjectQueuesNothing)
 
     // Refused by the loader: nothing to wait for.
     loader.m_accept = 0;
-    SMaterial* other = NewRock();
+    TMaterial* other = NewRock();
     EXPECT_EQ(SGraphicObject::WaitLoaded(other), 0);
     EXPECT_TRUE(loader.m_budgets.empty());
     other->Release();
@@ -403,7 +403,7 @@ TEST_F(SGraphicObjectTest, UpdateDownLoadRevisionNeedsDownloadsAndAPendingLoad)
 {
     TRecordingLoader loader;
     m_host.m_loader = &loader;
-    SMaterial* rock = NewRock();
+    TMaterial* rock = NewRock();
     m_host.m_downloadEnabled = 1;
     rock->UpdateDownLoadRevision();
     EXPECT_TRUE(loader.m_revisions.empty());
@@ -424,7 +424,7 @@ TEST_F(SGraphicObjectTest, ReferencesWriteNullAsFourZeroBytes)
     SWriteObjectRef(out, nullptr);
     EXPECT_EQ(out.m_bytes, std::string(4, '\0'));
     SGMemArchive in(out.m_bytes.data(), 4, 0);
-    SMaterial* rock = NewRock();
+    TMaterial* rock = NewRock();
     SGraphicObject* object = rock;
     EXPECT_EQ(SReadObjectRef(in, object), 1);
     EXPECT_EQ(object, nullptr);
@@ -434,8 +434,8 @@ TEST_F(SGraphicObjectTest, ReferencesWriteNullAsFourZeroBytes)
 
 TEST_F(SGraphicObjectTest, ReferencesReadBackAsTheOneRegistryObject)
 {
-    STexture* bark =
-        static_cast<STexture*>(SResourceFindOrCreate(&m_host.m_registry, "STexture", "bark", 1));
+    TTexture* bark =
+        static_cast<TTexture*>(SResourceFindOrCreate(&m_host.m_registry, "STexture", "bark", 1));
     TWriteArchive out;
     SWriteObjectRef(out, bark);
     EXPECT_EQ(out.m_bytes, TU32(1) + TStr("STexture") + TStr("bark"));
@@ -505,7 +505,7 @@ TEST_F(SGraphicObjectTest, AMeshWithAnOverLongReferenceFailsToLoadWithoutLeaks)
 {
     std::string body = TU32(9) + TU32(1) + TStr(std::string(300, 'C')) + TStr("bark") + TU32(0);
     std::string file = ResourceFile(TLVK, 366, "tree01", body);
-    SStaticMesh* mesh = static_cast<SStaticMesh*>(SCRuntime::CreateObjectByName("SStaticMesh"));
+    TStaticMesh* mesh = static_cast<TStaticMesh*>(SCRuntime::CreateObjectByName("SStaticMesh"));
     mesh->SetName("tree01");
     EXPECT_EQ(SGraphicObject::LoadFromBuffer(mesh, file.data(), static_cast<uint32_t>(file.size())),
               0);
@@ -547,7 +547,7 @@ TEST_F(SGraphicObjectTest, EmbeddedObjectsAreNewAndOwned)
 TEST_F(SGraphicObjectTest, EmbeddedObjectsOfUnusableClassesFailAndLeaveNothing)
 {
     int notResourcesBefore = TNotResource::s_destroyed.load();
-    int meshesBefore = SStaticMesh::s_destroyed.load();
+    int meshesBefore = TStaticMesh::s_destroyed.load();
     const std::string cases[] = {
         TU32(1) + TStr("SNoSuchClass") + TStr("x") + TU32(5),
         TU32(1) + TStr("TNotResource") + TStr("x") + TU32(5),
@@ -566,14 +566,14 @@ TEST_F(SGraphicObjectTest, EmbeddedObjectsOfUnusableClassesFailAndLeaveNothing)
         EXPECT_EQ(in.HasFailed(), 1);
     }
     EXPECT_EQ(TNotResource::s_destroyed.load(), notResourcesBefore + 1);
-    EXPECT_EQ(SStaticMesh::s_destroyed.load(), meshesBefore + 1);
+    EXPECT_EQ(TStaticMesh::s_destroyed.load(), meshesBefore + 1);
 }
 
 TEST_F(SGraphicObjectTest, AnUnknownEmbeddedClassFailsTheWholeLoad)
 {
     std::string body = TU32(9) + TU32(0) + TU32(1) + TStr("SNoSuchClass") + TStr("p") + TU32(1);
     std::string file = ResourceFile(TLVK, 366, "tree01", body);
-    SStaticMesh* mesh = static_cast<SStaticMesh*>(SCRuntime::CreateObjectByName("SStaticMesh"));
+    TStaticMesh* mesh = static_cast<TStaticMesh*>(SCRuntime::CreateObjectByName("SStaticMesh"));
     EXPECT_EQ(SGraphicObject::LoadFromBuffer(mesh, file.data(), static_cast<uint32_t>(file.size())),
               0);
     EXPECT_EQ(mesh->m_part, nullptr);
@@ -600,14 +600,13 @@ TEST_F(SGraphicObjectTest, EmbeddedObjectsNestAtMost64Deep)
         SCOPED_TRACE(levels);
         const bool fits = levels <= SArchive::MAX_EMBEDDED_DEPTH;
         std::string file = NestedMeshFile(levels);
-        SStaticMesh* mesh =
-            static_cast<SStaticMesh*>(SCRuntime::CreateObjectByName("SStaticMesh"));
+        TStaticMesh* mesh = static_cast<TStaticMesh*>(SCRuntime::CreateObjectByName("SStaticMesh"));
         EXPECT_EQ(
             SGraphicObject::LoadFromBuffer(mesh, file.data(), static_cast<uint32_t>(file.size())),
             fits ? 1 : 0);
         int depth = 0;
-        for (SStaticMesh* part = mesh; part->m_part != nullptr;
-             part = static_cast<SStaticMesh*>(part->m_part))
+        for (TStaticMesh* part = mesh; part->m_part != nullptr;
+             part = static_cast<TStaticMesh*>(part->m_part))
             ++depth;
         EXPECT_EQ(depth, fits ? levels : 0);
         EXPECT_EQ(m_host.TakeLines().size(), fits ? 0u : 1u);
@@ -643,7 +642,7 @@ void EffectResPart(SGraphicObject* effect, SArchive& archive)
 
 TEST_F(SGraphicObjectTest, EmbeddedEffectsUseTheSceneAndEffectFunctions)
 {
-    SEffect* effect = static_cast<SEffect*>(SCRuntime::CreateObjectByName("SEffect"));
+    TEffect* effect = static_cast<TEffect*>(SCRuntime::CreateObjectByName("SEffect"));
     effect->SetName("fire");
     TWriteArchive out;
     SWriteEmbeddedObject(out, effect);
@@ -667,18 +666,18 @@ TEST_F(SGraphicObjectTest, EmbeddedEffectsUseTheSceneAndEffectFunctions)
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"node smoke", "node value 8", "effect smoke"}));
     EXPECT_EQ(in.IsEOF(), 1);
-    EXPECT_EQ(static_cast<SEffect*>(read)->m_serializeCalls, 0u);
+    EXPECT_EQ(static_cast<TEffect*>(read)->m_serializeCalls, 0u);
     EXPECT_EQ(effect->m_serializeCalls, 0u);
     read->Release();
     effect->Release();
 
     // Reading one without the functions fails.
     SSetSceneNodeSerializeFunc(nullptr);
-    int before = SEffect::s_destroyed.load();
+    int before = TEffect::s_destroyed.load();
     SGMemArchive again(bytes.data(), static_cast<uint32_t>(bytes.size()), 0);
     EXPECT_EQ(SReadEmbeddedObject(again, read), 0);
     EXPECT_EQ(read, nullptr);
-    EXPECT_EQ(SEffect::s_destroyed.load(), before + 1);
+    EXPECT_EQ(TEffect::s_destroyed.load(), before + 1);
 }
 
 TEST(SSplitFileExtTest, SplitsAtTheLastDot)

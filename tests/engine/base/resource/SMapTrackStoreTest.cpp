@@ -13,8 +13,8 @@
 #include "engine/base/pak/SPakfileMgr.h"
 #include "tests/engine/base/resource/TResourceClasses.h"
 #include "tests/engine/base/resource/TResourceFakes.h"
-#include "tests/engine/base/support/TTempDir.h"
 #include "tests/engine/base/resource/TTrackFiles.h"
+#include "tests/engine/base/support/TTempDir.h"
 #include "tests/engine/base/support/TZipMaker.h"
 
 namespace
@@ -41,9 +41,9 @@ protected:
 
     SMapTrackStore& Store() { return *m_host.m_store; }
 
-    SCameraAction* Find(const char* map, const char* action)
+    TCameraAction* Find(const char* map, const char* action)
     {
-        return static_cast<SCameraAction*>(Store().Find(Key(map), Key(action)));
+        return static_cast<TCameraAction*>(Store().Find(Key(map), Key(action)));
     }
 
     void Load() { LoadMapMatinee(&m_host); }
@@ -66,9 +66,9 @@ TEST_F(SMapTrackStoreTest, TracksFromAPackageAreReadOnceAndPostLoadedOnce)
     ASSERT_EQ(zipped.size(), 3u);
     // The sections are found in this order only.
     TWriteFileBytes("paklist.txt",
-               "[PakDir]\r\n./res/\r\n[PakUpdateNamePerfix]\r\nupdate\r\n"
-               "[AutoDownload]\r\n./autodownload\r\n[AutoDownloadDir]\r\n./download\r\n"
-               "[Paks]\r\ntracks.spk\r\n\r\n[Local]\r\n0\r\n");
+                    "[PakDir]\r\n./res/\r\n[PakUpdateNamePerfix]\r\nupdate\r\n"
+                    "[AutoDownload]\r\n./autodownload\r\n[AutoDownloadDir]\r\n./download\r\n"
+                    "[Paks]\r\ntracks.spk\r\n\r\n[Local]\r\n0\r\n");
     ASSERT_EQ(m_manager.Init("paklist.txt", 0, nullptr), 1);
     SPakfileMgr::SetInstance(&m_manager);
 
@@ -79,9 +79,9 @@ TEST_F(SMapTrackStoreTest, TracksFromAPackageAreReadOnceAndPostLoadedOnce)
     EXPECT_EQ(Store().GetMapCount(), 2u);
     EXPECT_EQ(Store().GetActionCount(Key("m1")), 2u);
     EXPECT_EQ(Store().GetActionCount(Key("m2")), 1u);
-    SCameraAction* a = Find("m1", "a");
-    SCameraAction* b = Find("m1", "b");
-    SCameraAction* c = Find("m2", "c");
+    TCameraAction* a = Find("m1", "a");
+    TCameraAction* b = Find("m1", "b");
+    TCameraAction* c = Find("m2", "c");
     ASSERT_TRUE(a != nullptr && b != nullptr && c != nullptr);
     EXPECT_EQ(a->m_value, 1u);
     EXPECT_EQ(c->m_value, 3u);
@@ -95,10 +95,10 @@ TEST_F(SMapTrackStoreTest, TracksFromAPackageAreReadOnceAndPostLoadedOnce)
     EXPECT_EQ(a->GetRefCount(), 1u);
 
     // Read once: a second call reads nothing.
-    int made = SCameraAction::s_destroyed.load();
+    int made = TCameraAction::s_destroyed.load();
     Load();
     EXPECT_EQ(Find("m1", "a"), a);
-    EXPECT_EQ(SCameraAction::s_destroyed.load(), made);
+    EXPECT_EQ(TCameraAction::s_destroyed.load(), made);
     EXPECT_TRUE(m_host.TakeLines().empty());
 
     PostLoadMapMatinee(&m_host);
@@ -129,11 +129,11 @@ TEST_F(SMapTrackStoreTest, TheFirstActionOfANameStays)
 {
     TWriteTrackList("m1");
     TWriteTrack("m1", TTrackFile(TEmbeddedAction("a", 1) + TEmbeddedAction("a", 2), 2));
-    int before = SCameraAction::s_destroyed.load();
+    int before = TCameraAction::s_destroyed.load();
     Load();
     EXPECT_EQ(Store().GetActionCount(Key("m1")), 1u);
     EXPECT_EQ(Find("m1", "a")->m_value, 1u);
-    EXPECT_EQ(SCameraAction::s_destroyed.load(), before + 1);
+    EXPECT_EQ(TCameraAction::s_destroyed.load(), before + 1);
 }
 
 TEST_F(SMapTrackStoreTest, AWrongMagicStopsTheListUntilTheNextCall)
@@ -248,9 +248,10 @@ TEST_F(SMapTrackStoreTest, ATrackEntryShorterThanItsStoredSizeEndsAtItsFirstFail
     ASSERT_EQ(package.compare(record, 4, std::string("PK\x01\x02", 4)), 0);
     TPut32(package, record + 24, 1000000); // the uncompressed size
     TWriteFileBytes("res/tracks.spk", package);
-    TWriteFileBytes("paklist.txt", "[PakDir]\r\n./res/\r\n[PakUpdateNamePerfix]\r\nupdate\r\n"
-                              "[AutoDownload]\r\n./autodownload\r\n[AutoDownloadDir]\r\n./download\r\n"
-                              "[Paks]\r\ntracks.spk\r\n\r\n[Local]\r\n0\r\n");
+    TWriteFileBytes("paklist.txt",
+                    "[PakDir]\r\n./res/\r\n[PakUpdateNamePerfix]\r\nupdate\r\n"
+                    "[AutoDownload]\r\n./autodownload\r\n[AutoDownloadDir]\r\n./download\r\n"
+                    "[Paks]\r\ntracks.spk\r\n\r\n[Local]\r\n0\r\n");
     ASSERT_EQ(m_manager.Init("paklist.txt", 0, nullptr), 1);
     SPakfileMgr::SetInstance(&m_manager);
 

@@ -13,8 +13,8 @@
 #include "engine/base/system/STime.h"
 #include "tests/engine/base/resource/TResourceClasses.h"
 #include "tests/engine/base/resource/TResourceFakes.h"
-#include "tests/engine/base/support/TTempDir.h"
 #include "tests/engine/base/resource/TTrackFiles.h"
+#include "tests/engine/base/support/TTempDir.h"
 
 namespace
 {
@@ -71,7 +71,7 @@ TEST(SMapTrackStoreThreadsTest, TracksAreReadWhileTheRegistryIsSwept)
             SGraphicObject* found = host.m_store->Find(Key("m0"), Key("a0"));
             if (found != nullptr)
             {
-                EXPECT_EQ(static_cast<SCameraAction*>(found)->m_mapName, "m0");
+                EXPECT_EQ(static_cast<TCameraAction*>(found)->m_mapName, "m0");
             }
             PostLoadMapMatinee(&host);
             ++rounds;
@@ -90,7 +90,7 @@ TEST(SMapTrackStoreThreadsTest, TracksAreReadWhileTheRegistryIsSwept)
             EXPECT_EQ(host.m_store->GetActionCount(Key(mapName)), ACTIONS / 2u);
             for (int action = 0; action < ACTIONS / 2; ++action)
             {
-                auto* stored = static_cast<SCameraAction*>(
+                auto* stored = static_cast<TCameraAction*>(
                     host.m_store->Find(Key(mapName), Key("a" + std::to_string(action))));
                 ASSERT_NE(stored, nullptr);
                 EXPECT_EQ(stored->m_value, static_cast<uint32_t>(action * 2));

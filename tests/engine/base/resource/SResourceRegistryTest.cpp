@@ -99,14 +99,14 @@ TEST_F(SResourceRegistryTest, RefusesWhatItCannotRegister)
 
 TEST_F(SResourceRegistryTest, AnIdleResourceIsFreedAfter12000Ms)
 {
-    int before = SStaticMesh::s_destroyed.load();
+    int before = TStaticMesh::s_destroyed.load();
     SGraphicObject* mesh = Get("SStaticMesh", "tree01");
     mesh->Release();
     SweepAt(11999, 12.0f);
     EXPECT_EQ(Count(), 1u);
     SweepAt(12000, 12.0f);
     EXPECT_EQ(Count(), 0u);
-    EXPECT_EQ(SStaticMesh::s_destroyed.load(), before + 1);
+    EXPECT_EQ(TStaticMesh::s_destroyed.load(), before + 1);
 }
 
 TEST_F(SResourceRegistryTest, SweepsWaitFor12SecondsOfFrames)
@@ -169,7 +169,7 @@ TEST_F(SResourceRegistryTest, APendingResourceIsNeverSweptOrPurged)
 
 TEST_F(SResourceRegistryTest, ARegistryAwareReleaseFreesTheLastUserAtOnce)
 {
-    int before = SStaticMesh::s_destroyed.load();
+    int before = TStaticMesh::s_destroyed.load();
     SGraphicObject* mesh = Get("SStaticMesh", "tree01");
     SGraphicObject* again = Get("SStaticMesh", "tree01");
     SResourceRelease(m_registry, again, 1);
@@ -178,7 +178,7 @@ TEST_F(SResourceRegistryTest, ARegistryAwareReleaseFreesTheLastUserAtOnce)
     SResourceRelease(m_registry, mesh, 1);
     EXPECT_EQ(Count(), 0u);
     EXPECT_EQ(SResourceFind(m_registry, 343904855u), nullptr);
-    EXPECT_EQ(SStaticMesh::s_destroyed.load(), before + 1);
+    EXPECT_EQ(TStaticMesh::s_destroyed.load(), before + 1);
 
     // Without the flag the registry keeps it for the sweep.
     mesh = Get("SStaticMesh", "tree01");
@@ -216,15 +216,15 @@ TEST_F(SResourceRegistryTest, AnotherObjectUnderTheKeyIsLogged)
 
 TEST_F(SResourceRegistryTest, APurgeFreesWhatFreedResourcesHeld)
 {
-    int meshes = SStaticMesh::s_destroyed.load();
-    int materials = SMaterial::s_destroyed.load();
+    int meshes = TStaticMesh::s_destroyed.load();
+    int materials = TMaterial::s_destroyed.load();
     // Keys decide the order of a pass: the mesh's key must come after or
     // before the material's either way, so two pairs cover both orders.
     const char* const names[][2] = {{"tree01", "bark"}, {"tree02", "leaf"}};
     uint32_t meshKeys[2];
     for (int i = 0; i < 2; ++i)
     {
-        SStaticMesh* mesh = static_cast<SStaticMesh*>(Get("SStaticMesh", names[i][0]));
+        TStaticMesh* mesh = static_cast<TStaticMesh*>(Get("SStaticMesh", names[i][0]));
         mesh->m_material = Get("STexture", names[i][1]);
         meshKeys[i] = mesh->GetRegistryKey();
         mesh->Release();
@@ -234,17 +234,17 @@ TEST_F(SResourceRegistryTest, APurgeFreesWhatFreedResourcesHeld)
     SResourcePurge(m_registry);
     EXPECT_EQ(Count(), 1u);
     EXPECT_EQ(SResourceFind(m_registry, meshKeys[0]), nullptr);
-    EXPECT_EQ(SStaticMesh::s_destroyed.load(), meshes + 2);
-    EXPECT_EQ(SMaterial::s_destroyed.load(), materials + 2);
+    EXPECT_EQ(TStaticMesh::s_destroyed.load(), meshes + 2);
+    EXPECT_EQ(TMaterial::s_destroyed.load(), materials + 2);
     kept->Release();
 }
 
 TEST_F(SResourceRegistryTest, DestroyFreesTheIdleAndReportsTheHeld)
 {
-    int meshes = SStaticMesh::s_destroyed.load();
-    int materials = SMaterial::s_destroyed.load();
-    SStaticMesh* held = static_cast<SStaticMesh*>(Get("SStaticMesh", "tree01"));
-    SStaticMesh* idle = static_cast<SStaticMesh*>(Get("SStaticMesh", "tree02"));
+    int meshes = TStaticMesh::s_destroyed.load();
+    int materials = TMaterial::s_destroyed.load();
+    TStaticMesh* held = static_cast<TStaticMesh*>(Get("SStaticMesh", "tree01"));
+    TStaticMesh* idle = static_cast<TStaticMesh*>(Get("SStaticMesh", "tree02"));
     idle->m_material = Get("STexture", "bark");
     idle->Release();
     // Pending loads do not keep anything here.
@@ -257,12 +257,12 @@ TEST_F(SResourceRegistryTest, DestroyFreesTheIdleAndReportsTheHeld)
     SResourceRegistryDestroy(m_registry);
     EXPECT_EQ(m_host.TakeLines(), (std::vector<std::string>{"Tolvek Graphic tree01 is unfree "}));
     EXPECT_EQ(Count(), 0u);
-    EXPECT_EQ(SStaticMesh::s_destroyed.load(), meshes + 1);
-    EXPECT_EQ(SMaterial::s_destroyed.load(), materials + 2);
+    EXPECT_EQ(TStaticMesh::s_destroyed.load(), meshes + 1);
+    EXPECT_EQ(TMaterial::s_destroyed.load(), materials + 2);
     // The registry let go of its reference; the holder's is the last.
     EXPECT_EQ(held->GetRefCount(), 1u);
     SResourceRelease(m_registry, held, 1);
-    EXPECT_EQ(SStaticMesh::s_destroyed.load(), meshes + 2);
+    EXPECT_EQ(TStaticMesh::s_destroyed.load(), meshes + 2);
     m_host.m_loader = nullptr;
 }
 

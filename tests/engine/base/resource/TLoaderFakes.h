@@ -124,18 +124,18 @@ private:
     SURIMsg m_answer{};
 };
 
-// The textures' URI query and one-level image fill, over the STexture
+// The textures' URI query and one-level image fill, over the TTexture
 // stand-in.
 inline const char* TTextureUri(SGraphicObject* texture)
 {
-    STexture* stand = static_cast<STexture*>(texture);
+    TTexture* stand = static_cast<TTexture*>(texture);
     return stand->m_uri.empty() ? nullptr : stand->m_uri.c_str();
 }
 
 inline int32_t TTextureSetImage(SGraphicObject* texture, const void* pixels, uint32_t count,
                                 uint32_t width, uint32_t height)
 {
-    STexture* stand = static_cast<STexture*>(texture);
+    TTexture* stand = static_cast<TTexture*>(texture);
     stand->m_mip.assign(static_cast<const char*>(pixels), count);
     stand->m_mipWidth = width;
     stand->m_mipHeight = height;

@@ -3,21 +3,39 @@
 #include "engine/base/io/SArchive.h"
 #include "engine/base/system/STime.h"
 
-S_IMPLEMENT_CLASS(SStaticMesh, SGraphicObject);
-S_IMPLEMENT_ABSTRACT_CLASS(SMaterial, SGraphicObject);
-S_IMPLEMENT_CLASS(STexture, SMaterial);
-S_IMPLEMENT_CLASS(SMap, SGraphicObject);
-S_IMPLEMENT_CLASS(SLightMapResource, SGraphicObject);
-S_IMPLEMENT_CLASS(SEffect, SGraphicObject);
-S_IMPLEMENT_CLASS(SSkeletalMesh, SGraphicObject);
-S_IMPLEMENT_CLASS(SSkelAnimation, SGraphicObject);
-S_IMPLEMENT_CLASS(SSkeletalMeshCFG, SGraphicObject);
-S_IMPLEMENT_CLASS(SCameraAction, SGraphicObject);
-S_IMPLEMENT_CLASS(SAudioFile, SGraphicObject);
+// Registers a stand-in under the name of the class it stands in for.
+#define T_IMPLEMENT_STAND_IN(ClassName, RealName, BaseClass, CreatorFn, AbstractWord)              \
+    SCRuntime ClassName::s_runtime = {                                                             \
+        RealName, sizeof(ClassName), CreatorFn, &BaseClass::s_runtime, nullptr, 0, AbstractWord};  \
+    static SClassRegistrar s_registrar_##ClassName(&ClassName::s_runtime)
+#define T_IMPLEMENT_CLASS(ClassName, RealName, BaseClass)                                          \
+    SObject* ClassName::CreateInstance()                                                           \
+    {                                                                                              \
+        return new ClassName();                                                                    \
+    }                                                                                              \
+    T_IMPLEMENT_STAND_IN(ClassName, RealName, BaseClass, &ClassName::CreateInstance, 0)
+#define T_IMPLEMENT_ABSTRACT_CLASS(ClassName, RealName, BaseClass)                                 \
+    SObject* ClassName::CreateInstance()                                                           \
+    {                                                                                              \
+        return nullptr;                                                                            \
+    }                                                                                              \
+    T_IMPLEMENT_STAND_IN(ClassName, RealName, BaseClass, nullptr, 1)
+
+T_IMPLEMENT_CLASS(TStaticMesh, "SStaticMesh", SGraphicObject);
+T_IMPLEMENT_ABSTRACT_CLASS(TMaterial, "SMaterial", SGraphicObject);
+T_IMPLEMENT_CLASS(TTexture, "STexture", TMaterial);
+T_IMPLEMENT_CLASS(TMap, "SMap", SGraphicObject);
+T_IMPLEMENT_CLASS(TLightMapResource, "SLightMapResource", SGraphicObject);
+T_IMPLEMENT_CLASS(TEffect, "SEffect", SGraphicObject);
+T_IMPLEMENT_CLASS(TSkeletalMesh, "SSkeletalMesh", SGraphicObject);
+T_IMPLEMENT_CLASS(TSkelAnimation, "SSkelAnimation", SGraphicObject);
+T_IMPLEMENT_CLASS(TSkeletalMeshCFG, "SSkeletalMeshCFG", SGraphicObject);
+T_IMPLEMENT_CLASS(TCameraAction, "SCameraAction", SGraphicObject);
+T_IMPLEMENT_CLASS(TAudioFile, "SAudioFile", SGraphicObject);
 S_IMPLEMENT_CLASS(TPlainResource, SGraphicObject);
 S_IMPLEMENT_CLASS(TNotResource, SObject);
 
-void SStaticMesh::Serialize(SArchive& archive)
+void TStaticMesh::Serialize(SArchive& archive)
 {
     ++m_serializeCalls;
     m_seenVersion = archive.GetVersion();
@@ -37,7 +55,7 @@ void SStaticMesh::Serialize(SArchive& archive)
     SReadEmbeddedObject(archive, m_part);
 }
 
-SStaticMesh::~SStaticMesh()
+TStaticMesh::~TStaticMesh()
 {
     if (m_material != nullptr)
         m_material->Release();
@@ -46,7 +64,7 @@ SStaticMesh::~SStaticMesh()
     ++s_destroyed;
 }
 
-void SMaterial::Serialize(SArchive& archive)
+void TMaterial::Serialize(SArchive& archive)
 {
     m_seenVersion = archive.GetVersion();
     if (archive.IsSaving())
@@ -55,12 +73,12 @@ void SMaterial::Serialize(SArchive& archive)
         archive.ReadUInt32(m_value);
 }
 
-void SEffect::Serialize(SArchive& /*archive*/)
+void TEffect::Serialize(SArchive& /*archive*/)
 {
     ++m_serializeCalls;
 }
 
-void SCameraAction::Serialize(SArchive& archive)
+void TCameraAction::Serialize(SArchive& archive)
 {
     if (archive.IsSaving())
     {
@@ -74,7 +92,7 @@ void SCameraAction::Serialize(SArchive& archive)
     SReadObjectRef(archive, m_texture);
 }
 
-SCameraAction::~SCameraAction()
+TCameraAction::~TCameraAction()
 {
     if (m_texture != nullptr)
         m_texture->Release();
@@ -91,10 +109,10 @@ void TPlainResource::Serialize(SArchive& archive)
 
 void TSetActionMapName(SGraphicObject* action, const char* mapName)
 {
-    static_cast<SCameraAction*>(action)->m_mapName = mapName;
+    static_cast<TCameraAction*>(action)->m_mapName = mapName;
 }
 
-void SAudioFile::FileOverlapAsynComplete(void* reserved, int32_t result)
+void TAudioFile::FileOverlapAsynComplete(void* reserved, int32_t result)
 {
     ++m_completions;
     m_lastResult = result;

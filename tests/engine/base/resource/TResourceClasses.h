@@ -1,7 +1,8 @@
 #pragma once
 
 // Small stand-ins, registered under the names of the resource classes of
-// later subsystems, with just enough fields to show what the resource layer
+// later subsystems (the C++ names are the tests' own, so a program may link
+// a real class beside them), with just enough fields to show what the resource layer
 // writes, reads, finds and frees. Each counts its destructions.
 #include <atomic>
 #include <cstdint>
@@ -18,9 +19,9 @@ template <class T> std::atomic<int> TDestroyCount<T>::s_destroyed{0};
 
 // A mesh: a number, a reference to a shared material and an owned embedded
 // part. It records the version its Serialize saw.
-class SStaticMesh : public SGraphicObject, public TDestroyCount<SStaticMesh>
+class TStaticMesh : public SGraphicObject, public TDestroyCount<TStaticMesh>
 {
-    S_DECLARE_CLASS(SStaticMesh)
+    S_DECLARE_CLASS(TStaticMesh)
 
 public:
     void Serialize(SArchive& archive) override;
@@ -32,13 +33,13 @@ public:
     SGraphicObject* m_part = nullptr;     // owned
 
 protected:
-    ~SStaticMesh() override;
+    ~TStaticMesh() override;
 };
 
 // Materials cannot be made by name; textures can.
-class SMaterial : public SGraphicObject, public TDestroyCount<SMaterial>
+class TMaterial : public SGraphicObject, public TDestroyCount<TMaterial>
 {
-    S_DECLARE_CLASS(SMaterial)
+    S_DECLARE_CLASS(TMaterial)
 
 public:
     void Serialize(SArchive& archive) override;
@@ -47,14 +48,14 @@ public:
     uint32_t m_seenVersion = 0;
 
 protected:
-    ~SMaterial() override { ++s_destroyed; }
+    ~TMaterial() override { ++s_destroyed; }
 };
 
 // A texture: its source URI (empty for a texture read from its file) and
 // the one mip level a URI load gives it.
-class STexture : public SMaterial
+class TTexture : public TMaterial
 {
-    S_DECLARE_CLASS(STexture)
+    S_DECLARE_CLASS(TTexture)
 
 public:
     std::string m_uri;
@@ -64,21 +65,21 @@ public:
     int m_setImageCalls = 0;
 };
 
-class SMap : public SGraphicObject
+class TMap : public SGraphicObject
 {
-    S_DECLARE_CLASS(SMap)
+    S_DECLARE_CLASS(TMap)
 };
 
-class SLightMapResource : public SGraphicObject
+class TLightMapResource : public SGraphicObject
 {
-    S_DECLARE_CLASS(SLightMapResource)
+    S_DECLARE_CLASS(TLightMapResource)
 };
 
 // An effect: the resource layer must hand its data to the installed scene-node
 // and effect-resource functions, never to its Serialize.
-class SEffect : public SGraphicObject, public TDestroyCount<SEffect>
+class TEffect : public SGraphicObject, public TDestroyCount<TEffect>
 {
-    S_DECLARE_CLASS(SEffect)
+    S_DECLARE_CLASS(TEffect)
 
 public:
     void Serialize(SArchive& archive) override;
@@ -86,29 +87,29 @@ public:
     uint32_t m_serializeCalls = 0;
 
 protected:
-    ~SEffect() override { ++s_destroyed; }
+    ~TEffect() override { ++s_destroyed; }
 };
 
-class SSkeletalMesh : public SGraphicObject
+class TSkeletalMesh : public SGraphicObject
 {
-    S_DECLARE_CLASS(SSkeletalMesh)
+    S_DECLARE_CLASS(TSkeletalMesh)
 };
 
-class SSkelAnimation : public SGraphicObject
+class TSkelAnimation : public SGraphicObject
 {
-    S_DECLARE_CLASS(SSkelAnimation)
+    S_DECLARE_CLASS(TSkelAnimation)
 };
 
-class SSkeletalMeshCFG : public SGraphicObject
+class TSkeletalMeshCFG : public SGraphicObject
 {
-    S_DECLARE_CLASS(SSkeletalMeshCFG)
+    S_DECLARE_CLASS(TSkeletalMeshCFG)
 };
 
 // A camera action: a number, a reference to a texture, the name of its map
 // and a count of PostLoad calls.
-class SCameraAction : public SGraphicObject, public TDestroyCount<SCameraAction>
+class TCameraAction : public SGraphicObject, public TDestroyCount<TCameraAction>
 {
-    S_DECLARE_CLASS(SCameraAction)
+    S_DECLARE_CLASS(TCameraAction)
 
 public:
     void Serialize(SArchive& archive) override;
@@ -120,14 +121,14 @@ public:
     std::atomic<int> m_postLoads{0};
 
 protected:
-    ~SCameraAction() override;
+    ~TCameraAction() override;
 };
 
 // A sound: counts its completions and may move the test clock on in each
 // (a completion that takes that long).
-class SAudioFile : public SGraphicObject, public TDestroyCount<SAudioFile>
+class TAudioFile : public SGraphicObject, public TDestroyCount<TAudioFile>
 {
-    S_DECLARE_CLASS(SAudioFile)
+    S_DECLARE_CLASS(TAudioFile)
 
 public:
     void Serialize(SArchive&) override {}
@@ -138,7 +139,7 @@ public:
     uint32_t m_completeMs = 0;
 
 protected:
-    ~SAudioFile() override { ++s_destroyed; }
+    ~TAudioFile() override { ++s_destroyed; }
 };
 
 // A resource class without a folder.

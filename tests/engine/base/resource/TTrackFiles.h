@@ -15,8 +15,8 @@
 // texture of that name.
 inline std::string TEmbeddedAction(const char* name, uint32_t value, const char* texture = nullptr)
 {
-    SCameraAction* action =
-        static_cast<SCameraAction*>(SCRuntime::CreateObjectByName("SCameraAction"));
+    TCameraAction* action =
+        static_cast<TCameraAction*>(SCRuntime::CreateObjectByName("SCameraAction"));
     action->SetName(name);
     action->m_value = value;
     if (texture != nullptr)
