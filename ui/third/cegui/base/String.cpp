@@ -366,6 +366,14 @@ uint32 String::hash() const
     return d_rep->hash;
 }
 
+uint32 String::hashUtf8(const char* bytes, size_type count)
+{
+    uint32 h = 0;
+    for (size_type i = 0; i < count; ++i)
+        h = h * 31u + static_cast<unsigned char>(bytes[i]);
+    return h;
+}
+
 size_t String::GetUsedBytes() const
 {
     if (d_rep == emptyRep())

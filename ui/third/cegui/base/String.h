@@ -383,6 +383,8 @@ public:
     /// Converts the string's UTF-8 to the UI code page; "" when the conversion fails. The result
     /// lives in a buffer of this function until its next call.
     static const char* utf8ToAnsi(const String& str);
+    /// The string hash (h = h * 31 + byte) of `count` bytes of UTF-8 text.
+    static uint32 hashUtf8(const char* bytes, size_type count);
     /// Memory estimate: 8 on the shared empty representation, else UTF-8 buffer size + 4 x
     /// reserve + 72.
     size_t GetUsedBytes() const;

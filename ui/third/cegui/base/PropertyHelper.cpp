@@ -1,0 +1,270 @@
+#include "ui/third/cegui/base/PropertyHelper.h"
+
+#include <locale.h>
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace CEGUI
+{
+const float* PropertyHelper::s_activeLoadScale = nullptr;
+
+namespace
+{
+// Runs the enclosed scanf/printf calls in the "C" locale on this thread only,
+// so a decimal comma of the process locale never changes a number.
+class CNumericScope
+{
+public:
+    CNumericScope()
+    {
+        static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+        d_previous =
+            cLocale != static_cast<locale_t>(0) ? uselocale(cLocale) : static_cast<locale_t>(0);
+    }
+    ~CNumericScope()
+    {
+        if (d_previous != static_cast<locale_t>(0))
+            uselocale(d_previous);
+    }
+    CNumericScope(const CNumericScope&) = delete;
+    CNumericScope& operator=(const CNumericScope&) = delete;
+
+private:
+    locale_t d_previous;
+};
+
+// The patterns are fixed here and the text is an argument, never a format.
+int scanText(const String& str, const char* pattern, ...) __attribute__((format(scanf, 2, 3)));
+int scanText(const String& str, const char* pattern, ...)
+{
+    CNumericScope numeric;
+    va_list args;
+    va_start(args, pattern);
+    const int fields = std::vsscanf(str.c_str(), pattern, args);
+    va_end(args);
+    return fields;
+}
+
+String printText(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
+String printText(const char* pattern, ...)
+{
+    CNumericScope numeric;
+    char buffer[256];
+    va_list args;
+    va_start(args, pattern);
+    std::vsnprintf(buffer, sizeof(buffer), pattern, args);
+    va_end(args);
+    return String(buffer);
+}
+
+double g(float value)
+{
+    return static_cast<double>(value);
+}
+} // namespace
+
+float PropertyHelper::scaled(float pixels)
+{
+    return s_activeLoadScale != nullptr ? pixels * *s_activeLoadScale : pixels;
+}
+
+float PropertyHelper::stringToFloat(const String& str)
+{
+    float val = 0;
+    scanText(str, " %g", &val);
+    return scaled(val);
+}
+
+uint PropertyHelper::stringToUint(const String& str)
+{
+    uint val = 0;
+    scanText(str, " %u", &val);
+    return val;
+}
+
+int PropertyHelper::stringToInt(const String& str)
+{
+    int val = 0;
+    scanText(str, " %d", &val);
+    return val;
+}
+
+bool PropertyHelper::stringToBool(const String& str)
+{
+    return str == "True" || str == "true";
+}
+
+Size PropertyHelper::stringToSize(const String& str)
+{
+    Size val(0, 0);
+    scanText(str, " w:%g h:%g", &val.d_width, &val.d_height);
+    return Size(scaled(val.d_width), scaled(val.d_height));
+}
+
+Point PropertyHelper::stringToPoint(const String& str)
+{
+    Point val(0, 0);
+    scanText(str, " x:%g y:%g", &val.d_x, &val.d_y);
+    return Point(scaled(val.d_x), scaled(val.d_y));
+}
+
+Vector3 PropertyHelper::stringToVector3(const String& str)
+{
+    Vector3 val(0, 0, 0);
+    scanText(str, " x:%g y:%g z:%g", &val.d_x, &val.d_y, &val.d_z);
+    return val;
+}
+
+Rect PropertyHelper::stringToRect(const String& str)
+{
+    Rect val(0, 0, 0, 0);
+    scanText(str, " l:%g t:%g r:%g b:%g", &val.d_left, &val.d_top, &val.d_right, &val.d_bottom);
+    return Rect(scaled(val.d_left), scaled(val.d_top), scaled(val.d_right), scaled(val.d_bottom));
+}
+
+colour PropertyHelper::stringToColour(const String& str)
+{
+    argb_t val = 0xFF000000;
+    scanText(str, " %8X", &val);
+    return colour(val);
+}
+
+ColourRect PropertyHelper::stringToColourRect(const String& str)
+{
+    if (str.length() == 8)
+    {
+        argb_t all = 0xFF000000;
+        scanText(str, "%8X", &all);
+        return ColourRect(colour(all));
+    }
+    argb_t topLeft = 0xFF000000;
+    argb_t topRight = 0xFF000000;
+    argb_t bottomLeft = 0xFF000000;
+    argb_t bottomRight = 0xFF000000;
+    scanText(str, "tl:%8X tr:%8X bl:%8X br:%8X", &topLeft, &topRight, &bottomLeft, &bottomRight);
+    return ColourRect(colour(topLeft), colour(topRight), colour(bottomLeft), colour(bottomRight));
+}
+
+UDim PropertyHelper::stringToUDim(const String& str)
+{
+    UDim val(0, 0);
+    scanText(str, " { %g , %g }", &val.d_scale, &val.d_offset);
+    val.d_offset = scaled(val.d_offset);
+    return val;
+}
+
+UVector2 PropertyHelper::stringToUVector2(const String& str)
+{
+    UVector2 val;
+    scanText(str, " { { %g , %g } , { %g , %g } }", &val.d_x.d_scale, &val.d_x.d_offset,
+             &val.d_y.d_scale, &val.d_y.d_offset);
+    val.d_x.d_offset = scaled(val.d_x.d_offset);
+    val.d_y.d_offset = scaled(val.d_y.d_offset);
+    return val;
+}
+
+URect PropertyHelper::stringToURect(const String& str)
+{
+    URect val;
+    scanText(str, " { { %g , %g } , { %g , %g } , { %g , %g } , { %g , %g } }",
+             &val.d_min.d_x.d_scale, &val.d_min.d_x.d_offset, &val.d_min.d_y.d_scale,
+             &val.d_min.d_y.d_offset, &val.d_max.d_x.d_scale, &val.d_max.d_x.d_offset,
+             &val.d_max.d_y.d_scale, &val.d_max.d_y.d_offset);
+    for (UDim* dim : {&val.d_min.d_x, &val.d_min.d_y, &val.d_max.d_x, &val.d_max.d_y})
+        dim->d_offset = scaled(dim->d_offset);
+    return val;
+}
+
+PropertyHelper::ImageHashId PropertyHelper::stringToImageHashId(const String& str)
+{
+    if (str.empty())
+        return ImageHashId(0, 0);
+    char imageset[128] = {};
+    char image[128] = {};
+    if (scanText(str, " set:%127s image:%127s", imageset, image) < 2)
+        return ImageHashId(0, 0);
+    return ImageHashId(String::hashUtf8(imageset, std::strlen(imageset)),
+                       String::hashUtf8(image, std::strlen(image)));
+}
+
+String PropertyHelper::floatToString(float val)
+{
+    return printText("%g", g(val));
+}
+
+String PropertyHelper::uintToString(uint val)
+{
+    return printText("%u", val);
+}
+
+String PropertyHelper::intToString(int val)
+{
+    return printText("%d", val);
+}
+
+String PropertyHelper::boolToString(bool val)
+{
+    return String(val ? "True" : "False");
+}
+
+String PropertyHelper::sizeToString(const Size& val)
+{
+    return printText("w:%g h:%g", g(val.d_width), g(val.d_height));
+}
+
+String PropertyHelper::pointToString(const Point& val)
+{
+    return printText("x:%g y:%g", g(val.d_x), g(val.d_y));
+}
+
+String PropertyHelper::vector3ToString(const Vector3& val)
+{
+    return printText("x:%g y:%g z:%g", g(val.d_x), g(val.d_y), g(val.d_z));
+}
+
+String PropertyHelper::rectToString(const Rect& val)
+{
+    return printText("l:%g t:%g r:%g b:%g", g(val.d_left), g(val.d_top), g(val.d_right),
+                     g(val.d_bottom));
+}
+
+String PropertyHelper::colourToString(const colour& val)
+{
+    return printText("%.8X", val.getARGB());
+}
+
+String PropertyHelper::colourRectToString(const ColourRect& val)
+{
+    return printText("tl:%.8X tr:%.8X bl:%.8X br:%.8X", val.d_top_left.getARGB(),
+                     val.d_top_right.getARGB(), val.d_bottom_left.getARGB(),
+                     val.d_bottom_right.getARGB());
+}
+
+String PropertyHelper::udimToString(const UDim& val)
+{
+    return printText("{%g,%g}", g(val.d_scale), g(val.d_offset));
+}
+
+String PropertyHelper::uvector2ToString(const UVector2& val)
+{
+    return printText("{{%g,%g},{%g,%g}}", g(val.d_x.d_scale), g(val.d_x.d_offset),
+                     g(val.d_y.d_scale), g(val.d_y.d_offset));
+}
+
+String PropertyHelper::urectToString(const URect& val)
+{
+    return printText("{{%g,%g},{%g,%g},{%g,%g},{%g,%g}}", g(val.d_min.d_x.d_scale),
+                     g(val.d_min.d_x.d_offset), g(val.d_min.d_y.d_scale), g(val.d_min.d_y.d_offset),
+                     g(val.d_max.d_x.d_scale), g(val.d_max.d_x.d_offset), g(val.d_max.d_y.d_scale),
+                     g(val.d_max.d_y.d_offset));
+}
+
+String PropertyHelper::imageHashIdToString(const ImageHashId& val)
+{
+    return printText("s:%d i:%d", static_cast<int32_t>(val.first),
+                     static_cast<int32_t>(val.second));
+}
+} // namespace CEGUI
