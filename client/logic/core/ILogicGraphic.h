@@ -26,7 +26,12 @@ struct SSceneNodeActionRecord
     float rate = 1.0f;
     int32_t slot = 0;
     float blend = 0.5f;
-    int32_t reserved[4] = {};
+    /// The request value: 1 plays the action inverted.
+    int32_t option = 0;
+    /// The action flags.
+    int32_t flags = 0;
+    /// The action's rotation (pitch, yaw, roll) in 16-bit angle units.
+    int32_t rotation[3] = {};
 };
 
 /// The facade's record of an effect played over the UI; its scale is set afterwards.
@@ -84,6 +89,25 @@ struct SPlayEffectRecord
     int32_t offsetX = 1;
     int32_t offsetY = 1;
     int32_t last = 0;
+};
+
+/// The facade's hit effect played through a node's callback (PlayCallBackEffect).
+struct SCallBackEffectRecord
+{
+    static constexpr int32_t NAME_SIZE = 64;
+    uint32_t node = 0xFFFFFFFFu;
+    int32_t values[6] = {};
+    char name[NAME_SIZE] = {};
+};
+
+/// The facade's seek of an action by frame (SeekActionByFrame).
+struct SSeekFrameRecord
+{
+    static constexpr int32_t NAME_SIZE = 64;
+    char name[NAME_SIZE] = {};
+    int32_t a = 0;
+    int32_t seekType = 0;
+    int32_t b = 0;
 };
 
 /// What the facade's node-event callback receives: the node id and the node's address on the
@@ -390,4 +414,101 @@ public:
         (void)image, (void)time, (void)sx, (void)sy;
     }
     virtual void SeekImageUnitImage(int32_t image, int32_t time) { (void)image, (void)time; }
+
+    // The mesh units: actions, body rotations, attachments and triggers of skeletal nodes.
+    virtual void StopSceneNodeAction(uint32_t node, const char* name, uint32_t value)
+    {
+        (void)node, (void)name, (void)value;
+    }
+    virtual void SetSceneNodeActionRate(uint32_t node, const char* name, float rate, uint32_t value)
+    {
+        (void)node, (void)name, (void)rate, (void)value;
+    }
+    virtual void SetSceneNodeKinematicsTimeK(uint32_t node, float factor)
+    {
+        (void)node, (void)factor;
+    }
+    virtual void SetSceneNodeActionRotation(uint32_t node, const SRotParameter& rot, int32_t part,
+                                            int32_t mask)
+    {
+        (void)node, (void)rot, (void)part, (void)mask;
+    }
+    virtual void ForceNodeRotation(uint32_t node, int32_t part, const SRotParameter& rot,
+                                   int32_t time)
+    {
+        (void)node, (void)part, (void)rot, (void)time;
+    }
+    virtual void ChangeSceneNodeActionRotation(uint32_t node, const SRotParameter& rot,
+                                               int32_t time, int32_t part, int32_t mask)
+    {
+        (void)node, (void)rot, (void)time, (void)part, (void)mask;
+    }
+    virtual void EnableUseInputSpeed(uint32_t node, int32_t on) { (void)node, (void)on; }
+    virtual void SetSceneNodeOffsetHeight(uint32_t node, int32_t h) { (void)node, (void)h; }
+    virtual void SeekControlAction(uint32_t node, const char* name, int32_t time, int32_t seekType,
+                                   int32_t d)
+    {
+        (void)node, (void)name, (void)time, (void)seekType, (void)d;
+    }
+    virtual void SetSceneNodeMoveType(uint32_t node, const SNodeMoveTypeDesc& desc)
+    {
+        (void)node, (void)desc;
+    }
+    virtual void EndNodeActionLooping(uint32_t node, const SNodeActionLoop& desc)
+    {
+        (void)node, (void)desc;
+    }
+    virtual void EnableSceneNodeActionLoop(uint32_t node, const char* name, int32_t loop)
+    {
+        (void)node, (void)name, (void)loop;
+    }
+    virtual void StopAttachedEffect(uint32_t node, uint32_t effectId, int32_t kind)
+    {
+        (void)node, (void)effectId, (void)kind;
+    }
+    /// Sets the node's beaten-effect name (null: none).
+    virtual void SetBeatenEffectName(uint32_t node, const char* name) { (void)node, (void)name; }
+    virtual void EnableSceneNodeVisibleAlpha(uint32_t node, int32_t on, float alpha)
+    {
+        (void)node, (void)on, (void)alpha;
+    }
+    virtual void WakeUpSceneNodeTrigger(uint32_t node, int32_t flag, const char* trigger,
+                                        const char* action)
+    {
+        (void)node, (void)flag, (void)trigger, (void)action;
+    }
+    virtual void SleepSceneNodeTrigger(uint32_t node, int32_t flag, const char* trigger,
+                                       const char* action)
+    {
+        (void)node, (void)flag, (void)trigger, (void)action;
+    }
+    virtual void PlayCallBackEffect(const SCallBackEffectRecord& record) { (void)record; }
+    virtual void SeekActionByFrame(uint32_t node, const SSeekFrameRecord& record)
+    {
+        (void)node, (void)record;
+    }
+    /// Installs a trigger of `kind` on the node: kind 1 takes an SNotifyTriggerProperty, kind
+    /// 3 an SActionEndTrigger (borrowed for the call).
+    virtual void SetTriggerProperty(uint32_t node, int32_t kind, const void* record)
+    {
+        (void)node, (void)kind, (void)record;
+    }
+    /// The point `selector` of the node at `address` into `out`.
+    virtual void QuerySceneNodePoint(void* address, int32_t selector, SPosParameter* out)
+    {
+        (void)address, (void)selector, (void)out;
+    }
+    virtual void SetAttachColorByValue(uint32_t node, const char* name, uint32_t colour)
+    {
+        (void)node, (void)name, (void)colour;
+    }
+    virtual void DisableAttachColor(uint32_t node, const char* name) { (void)node, (void)name; }
+    virtual void SetSceneNodeLogicCollsion(uint32_t node, int32_t a, int32_t b)
+    {
+        (void)node, (void)a, (void)b;
+    }
+    virtual void SetSceneNodeCollisionFlag(uint32_t node, int32_t flags)
+    {
+        (void)node, (void)flags;
+    }
 };

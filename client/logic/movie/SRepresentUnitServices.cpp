@@ -1,6 +1,7 @@
 #include "client/logic/movie/SRepresentUnitServices.h"
 
 #include "client/logic/movie/SEffectUnit.h"
+#include "client/logic/movie/SMeshUnit.h"
 #include "client/logic/movie/SRepresentUnit.h"
 #include "client/logic/movie/SRepresentUnitMap.h"
 
@@ -64,8 +65,11 @@ SEffectUnit* SRepresentUnitServices::Effect(int32_t unit) const
 
 int32_t SRepresentUnitServices::NewMeshUnit()
 {
-    // Mesh units are not made yet.
-    return -1;
+    auto mesh = std::make_unique<SMeshUnit>();
+    SEntry entry;
+    entry.mesh = mesh.get();
+    entry.unit = std::move(mesh);
+    return AddEntry(std::move(entry));
 }
 
 int32_t SRepresentUnitServices::NewEffectUnit()
@@ -339,4 +343,252 @@ void SRepresentUnitServices::PlayFaceAct(int32_t unit, const char* name, int32_t
 {
     if (SRepresentUnit* found = GetUnit(unit))
         found->PlayFaceAct(name, value);
+}
+
+int32_t SRepresentUnitServices::MeshCreate(int32_t unit, int32_t pickFlags,
+                                           const SRepresentUserData* userData, int32_t report)
+{
+    SMeshUnit* mesh = Mesh(unit);
+    return mesh ? mesh->Create(static_cast<uint32_t>(pickFlags), userData, report) : 0;
+}
+
+void SRepresentUnitServices::ResetRes(int32_t unit, int32_t ignored, const char* name)
+{
+    if (SMeshUnit* mesh = Mesh(unit))
+        mesh->ResetRes(ignored, name);
+}
+
+void SRepresentUnitServices::ExportSetAction(int32_t unit, const char* name, int32_t playKind,
+                                             int32_t loop, int32_t part, int32_t value,
+                                             int32_t option, int32_t extra, float rate,
+                                             int32_t direction)
+{
+    // The callers' (name, fade flag, count, slot, a, 1, b, rate, c) are these, position by
+    // position.
+    if (SMeshUnit* mesh = Mesh(unit))
+        mesh->ExportSetAction(name, playKind, loop, part, value, option, extra, rate, direction);
+}
+
+uint32_t SRepresentUnitServices::PlayAttachedEF(int32_t unit, int32_t posKind, const char* name,
+                                                int32_t oneShot, const SRepresentEFParam* param)
+{
+    SMeshUnit* mesh = Mesh(unit);
+    return mesh ? mesh->PlayAttachedEF(posKind, name, oneShot, param) : SRepresentUnit::NO_NODE;
+}
+
+void SRepresentUnitServices::StopAttachedEF(int32_t unit, int32_t kind, uint32_t effectId)
+{
+    if (SMeshUnit* mesh = Mesh(unit))
+        mesh->StopAttachedEF(kind, effectId);
+}
+
+int32_t SRepresentUnitServices::IsActionInSlot(int32_t unit, const char* name, int32_t value)
+{
+    SMeshUnit* mesh = Mesh(unit);
+    return !mesh || mesh->IsActionInSlot(name, value) ? 1 : 0;
+}
+
+void SRepresentUnitServices::StopSlotAction(int32_t unit, int32_t slot, int32_t flag)
+{
+    if (SMeshUnit* mesh = Mesh(unit))
+        mesh->StopSlotAction(slot, flag);
+}
+
+void SRepresentUnitServices::SetActionRate(int32_t unit, const char* name, float rate)
+{
+    if (SMeshUnit* mesh = Mesh(unit))
+        mesh->SetActionRate(name, rate);
+}
+
+void SRepresentUnitServices::SetActionDeltaRate(int32_t unit, float rate)
+{
+    if (SMeshUnit* mesh = Mesh(unit))
+        mesh->SetActionDeltaRate(rate);
+}
+
+void SRepresentUnitServices::EnableMoveRPCtrl(int32_t unit, int32_t value)
+{
+    if (SMeshUnit* mesh = Mesh(unit))
+        mesh->EnableMoveRPCtrl(value);
+}
+
+void SRepresentUnitServices::SetLogicCollision(int32_t unit, int32_t a, int32_t b)
+{
+    if (SMeshUnit* mesh = Mesh(unit))
+        mesh->SetLogicCollision(a, b);
+}
+
+void SRepresentUnitServices::SetCollisionFlag(int32_t unit, int32_t value)
+{
+    if (SMeshUnit* mesh = Mesh(unit))
+        mesh->SetCollisionFlag(value);
+}
+
+void SRepresentUnitServices::SetBodyRotation(int32_t unit, int32_t part, int32_t a, int32_t b,
+                                             int32_t c, int32_t d)
+{
+    // (yaw, pitch, roll, mask).
+    if (SMeshUnit* mesh = Mesh(unit))
+        mesh->SetBodyRotation(part, a, b, c, d);
+}
+
+void SRepresentUnitServices::ChgBodyRotation(int32_t unit, int32_t part, int32_t a, int32_t b,
+                                             int32_t c, int32_t time, int32_t d)
+{
+    if (SMeshUnit* mesh = Mesh(unit))
+        mesh->ChgBodyRotation(part, a, b, c, time, d);
+}
+
+void SRepresentUnitServices::ForceBodyRotation(int32_t unit, int32_t part, int32_t a, int32_t b,
+                                               int32_t c, int32_t time, int32_t d)
+{
+    if (SMeshUnit* mesh = Mesh(unit))
+        mesh->ForceBodyRotation(part, a, b, c, time, d);
+}
+
+int32_t SRepresentUnitServices::GetBodyRotation(int32_t unit, int32_t part)
+{
+    SMeshUnit* mesh = Mesh(unit);
+    return mesh && mesh->IsValid() ? mesh->GetSlotYaw(part) : -1;
+}
+
+int32_t SRepresentUnitServices::IsActionRestoreDir(int32_t unit, int32_t direction)
+{
+    SMeshUnit* mesh = Mesh(unit);
+    return mesh && mesh->IsActionRestoreDir(direction) ? 1 : 0;
+}
+
+const char* SRepresentUnitServices::GetActionPartName(int32_t unit, int32_t part)
+{
+    SMeshUnit* mesh = Mesh(unit);
+    return mesh ? mesh->GetActionPartName(part) : nullptr;
+}
+
+void SRepresentUnitServices::QueryNodePoint(int32_t unit, int32_t node, SPosParameter* out)
+{
+    if (!out)
+        return;
+    SMeshUnit* mesh = Mesh(unit);
+    *out = mesh ? mesh->QueryNodePoint(node) : SPosParameter();
+}
+
+int32_t SRepresentUnitServices::IsActionPlayed(int32_t unit, const char* name)
+{
+    SMeshUnit* mesh = Mesh(unit);
+    return mesh && mesh->IsActionPlayed(name) ? 1 : 0;
+}
+
+void SRepresentUnitServices::SeekCtrlAction(int32_t unit, const char* name, int32_t a, int32_t b,
+                                            const SPosParameter& pos, int32_t c, int32_t d)
+{
+    // (time, seek type, position, c, d).
+    if (SMeshUnit* mesh = Mesh(unit))
+        mesh->SeekCtrlAction(name, a, b, pos, c, d);
+}
+
+void SRepresentUnitServices::EnalbeActLoop(int32_t unit, const char* name, int32_t on)
+{
+    if (SMeshUnit* mesh = Mesh(unit))
+        mesh->EnalbeActLoop(name, on);
+}
+
+int32_t SRepresentUnitServices::IsActLooping(int32_t unit, const char* name)
+{
+    SMeshUnit* mesh = Mesh(unit);
+    return mesh ? static_cast<int32_t>(mesh->IsActLooping(name)) : 0;
+}
+
+int32_t SRepresentUnitServices::IsActionDone(int32_t unit)
+{
+    SMeshUnit* mesh = Mesh(unit);
+    return !mesh || mesh->IsActionDone() ? 1 : 0;
+}
+
+void SRepresentUnitServices::SeekActFrame(int32_t unit, const char* name, int32_t a, int32_t b,
+                                          int32_t c)
+{
+    // (seek type, a, b).
+    if (SMeshUnit* mesh = Mesh(unit))
+        mesh->SeekActFrame(name, a, b, c);
+}
+
+void SRepresentUnitServices::Attach(int32_t unit, const char* partName, const char* res)
+{
+    // The part is the attachment group, the resource its point.
+    if (SMeshUnit* mesh = Mesh(unit))
+        mesh->Attach(partName, res);
+}
+
+void SRepresentUnitServices::Dettach(int32_t unit, const char* partName)
+{
+    if (SMeshUnit* mesh = Mesh(unit))
+        mesh->Dettach(partName);
+}
+
+void SRepresentUnitServices::SetPartColor(int32_t unit, const char* partName, uint32_t color)
+{
+    if (SMeshUnit* mesh = Mesh(unit))
+        mesh->SetAttachColor(partName, color);
+}
+
+void SRepresentUnitServices::ChgAttachedEFRot(int32_t unit, uint32_t effectId, int32_t a, int32_t b,
+                                              int32_t c, int32_t d)
+{
+    if (SMeshUnit* mesh = Mesh(unit))
+        mesh->ChgAttachedEFRot(effectId, a, b, c, d);
+}
+
+void SRepresentUnitServices::SeekAttachedEF(int32_t unit, uint32_t effectId, int32_t time)
+{
+    if (SMeshUnit* mesh = Mesh(unit))
+        mesh->SeekAttachedEF(effectId, time);
+}
+
+void SRepresentUnitServices::CoverBeatEF(int32_t unit, const char* name)
+{
+    if (SMeshUnit* mesh = Mesh(unit))
+        mesh->CoverBeatEF(name);
+}
+
+void SRepresentUnitServices::ResetAlpha(int32_t unit, int32_t a, float b)
+{
+    if (SMeshUnit* mesh = Mesh(unit))
+        mesh->ResetAlpha(a, b);
+}
+
+void SRepresentUnitServices::EnableCallbackTrigger(int32_t unit, int32_t on)
+{
+    if (SMeshUnit* mesh = Mesh(unit))
+        mesh->EnableCallbackTrigger(on);
+}
+
+void SRepresentUnitServices::EnableCameraShake(int32_t unit, float factor)
+{
+    if (SMeshUnit* mesh = Mesh(unit))
+        mesh->EnableCameraShake(factor);
+}
+
+void SRepresentUnitServices::ShowHitEF(int32_t unit, const char* name, const int32_t (&values)[7])
+{
+    if (SMeshUnit* mesh = Mesh(unit))
+        mesh->ShowHitEF(name, values[0], values[1], values[2], values[3], values[4], values[5],
+                        values[6]);
+}
+
+void SRepresentUnitServices::SetActionTrigger(int32_t unit, const char* name,
+                                              SRepresentTriggerCallback callback, uint32_t cookieA,
+                                              uint32_t cookieB, int32_t i1, int32_t i2, int32_t i3,
+                                              const char* name1, const char* name2,
+                                              const char* name3)
+{
+    // The callers name the animation first; the unit takes it after the values.
+    if (SMeshUnit* mesh = Mesh(unit))
+        mesh->SetActionTrigger(callback, cookieA, cookieB, i1, i2, i3, name, name1, name2, name3);
+}
+
+void SRepresentUnitServices::EnableCommonTrigger(int32_t unit, const char* aniName,
+                                                 const char* trigger, int32_t on)
+{
+    if (SMeshUnit* mesh = Mesh(unit))
+        mesh->EnableCommonTrigger(aniName, trigger, on);
 }

@@ -77,6 +77,56 @@ public:
                   const char* seat) override;
     void PlayFaceAct(int32_t unit, const char* name, int32_t value) override;
 
+    int32_t MeshCreate(int32_t unit, int32_t pickFlags, const SRepresentUserData* userData,
+                       int32_t report) override;
+    void ResetRes(int32_t unit, int32_t ignored, const char* name) override;
+    void ExportSetAction(int32_t unit, const char* name, int32_t playKind, int32_t loop,
+                         int32_t part, int32_t value, int32_t option, int32_t extra, float rate,
+                         int32_t direction) override;
+    uint32_t PlayAttachedEF(int32_t unit, int32_t posKind, const char* name, int32_t oneShot,
+                            const SRepresentEFParam* param) override;
+    void StopAttachedEF(int32_t unit, int32_t kind, uint32_t effectId) override;
+    int32_t IsActionInSlot(int32_t unit, const char* name, int32_t value) override;
+    void StopSlotAction(int32_t unit, int32_t slot, int32_t flag) override;
+    void SetActionRate(int32_t unit, const char* name, float rate) override;
+    void SetActionDeltaRate(int32_t unit, float rate) override;
+    void EnableMoveRPCtrl(int32_t unit, int32_t value) override;
+    void SetLogicCollision(int32_t unit, int32_t a, int32_t b) override;
+    void SetCollisionFlag(int32_t unit, int32_t value) override;
+    void SetBodyRotation(int32_t unit, int32_t part, int32_t a, int32_t b, int32_t c,
+                         int32_t d) override;
+    void ChgBodyRotation(int32_t unit, int32_t part, int32_t a, int32_t b, int32_t c, int32_t time,
+                         int32_t d) override;
+    void ForceBodyRotation(int32_t unit, int32_t part, int32_t a, int32_t b, int32_t c,
+                           int32_t time, int32_t d) override;
+    int32_t GetBodyRotation(int32_t unit, int32_t part) override;
+    int32_t IsActionRestoreDir(int32_t unit, int32_t direction) override;
+    const char* GetActionPartName(int32_t unit, int32_t part) override;
+    void QueryNodePoint(int32_t unit, int32_t node, SPosParameter* out) override;
+    int32_t IsActionPlayed(int32_t unit, const char* name) override;
+    void SeekCtrlAction(int32_t unit, const char* name, int32_t a, int32_t b,
+                        const SPosParameter& pos, int32_t c, int32_t d) override;
+    void EnalbeActLoop(int32_t unit, const char* name, int32_t on) override;
+    int32_t IsActLooping(int32_t unit, const char* name) override;
+    int32_t IsActionDone(int32_t unit) override;
+    void SeekActFrame(int32_t unit, const char* name, int32_t a, int32_t b, int32_t c) override;
+    void Attach(int32_t unit, const char* partName, const char* res) override;
+    void Dettach(int32_t unit, const char* partName) override;
+    void SetPartColor(int32_t unit, const char* partName, uint32_t color) override;
+    void ChgAttachedEFRot(int32_t unit, uint32_t effectId, int32_t a, int32_t b, int32_t c,
+                          int32_t d) override;
+    void SeekAttachedEF(int32_t unit, uint32_t effectId, int32_t time) override;
+    void CoverBeatEF(int32_t unit, const char* name) override;
+    void ResetAlpha(int32_t unit, int32_t a, float b) override;
+    void EnableCallbackTrigger(int32_t unit, int32_t on) override;
+    void EnableCameraShake(int32_t unit, float factor) override;
+    void ShowHitEF(int32_t unit, const char* name, const int32_t (&values)[7]) override;
+    void SetActionTrigger(int32_t unit, const char* name, SRepresentTriggerCallback callback,
+                          uint32_t cookieA, uint32_t cookieB, int32_t i1, int32_t i2, int32_t i3,
+                          const char* name1, const char* name2, const char* name3) override;
+    void EnableCommonTrigger(int32_t unit, const char* aniName, const char* trigger,
+                             int32_t on) override;
+
 private:
     struct SEntry
     {

@@ -290,6 +290,167 @@ public:
         Call("SeekImageUnitImage", image, time);
     }
 
+    int32_t CreateAnimation(int32_t flags) override
+    {
+        Call("CreateAnimation", flags);
+        return NextAnimation == -1 ? -1 : NextAnimation++;
+    }
+    void SetAnimationRes(uint32_t node, const char* res) override
+    {
+        Call("SetAnimationRes", node, res);
+    }
+    void PlaySceneNodeAction(const SSceneNodeActionRecord& r) override
+    {
+        Call("PlaySceneNodeAction", r.node, r.name, r.loop, r.kind, r.slot, r.rate, r.value,
+             r.blend, r.option, r.flags, r.rotation[0], r.rotation[1], r.rotation[2]);
+    }
+    void SceneNodeAttach(uint32_t node, const char* part, const char* res) override
+    {
+        Call("SceneNodeAttach", node, part, res);
+    }
+    void SceneNodeDetach(uint32_t node, const char* part) override
+    {
+        Call("SceneNodeDetach", node, part);
+    }
+    void StopSceneNodeAction(uint32_t node, const char* name, uint32_t value) override
+    {
+        Call("StopSceneNodeAction", node, name, value);
+    }
+    void SetSceneNodeActionRate(uint32_t node, const char* name, float rate,
+                                uint32_t value) override
+    {
+        Call("SetSceneNodeActionRate", node, name, rate, value);
+    }
+    void SetSceneNodeKinematicsTimeK(uint32_t node, float factor) override
+    {
+        Call("SetSceneNodeKinematicsTimeK", node, factor);
+    }
+    void SetSceneNodeActionRotation(uint32_t node, const SRotParameter& rot, int32_t part,
+                                    int32_t mask) override
+    {
+        Call("SetSceneNodeActionRotation", node, rot, part, mask);
+    }
+    void ForceNodeRotation(uint32_t node, int32_t part, const SRotParameter& rot,
+                           int32_t time) override
+    {
+        Call("ForceNodeRotation", node, part, rot, time);
+    }
+    void ChangeSceneNodeActionRotation(uint32_t node, const SRotParameter& rot, int32_t time,
+                                       int32_t part, int32_t mask) override
+    {
+        Call("ChangeSceneNodeActionRotation", node, rot, time, part, mask);
+    }
+    void EnableUseInputSpeed(uint32_t node, int32_t on) override
+    {
+        Call("EnableUseInputSpeed", node, on);
+    }
+    void SetSceneNodeOffsetHeight(uint32_t node, int32_t h) override
+    {
+        Call("SetSceneNodeOffsetHeight", node, h);
+    }
+    void SeekControlAction(uint32_t node, const char* name, int32_t time, int32_t seekType,
+                           int32_t d) override
+    {
+        Call("SeekControlAction", node, name, time, seekType, d);
+    }
+    void SetSceneNodeMoveType(uint32_t node, const SNodeMoveTypeDesc& d) override
+    {
+        Call("SetSceneNodeMoveType", node, d.ActionName, d.Position, d.Frame, d.MoveType);
+    }
+    void EndNodeActionLooping(uint32_t node, const SNodeActionLoop& d) override
+    {
+        Call("EndNodeActionLooping", node, d.ActionName, d.uLoopTriggerIdx);
+    }
+    void EnableSceneNodeActionLoop(uint32_t node, const char* name, int32_t loop) override
+    {
+        Call("EnableSceneNodeActionLoop", node, name, loop);
+    }
+    void StopAttachedEffect(uint32_t node, uint32_t effectId, int32_t kind) override
+    {
+        Call("StopAttachedEffect", node, effectId, kind);
+    }
+    void SetBeatenEffectName(uint32_t node, const char* name) override
+    {
+        Call("SetBeatenEffectName", node, name);
+    }
+    void EnableSceneNodeVisibleAlpha(uint32_t node, int32_t on, float alpha) override
+    {
+        Call("EnableSceneNodeVisibleAlpha", node, on, alpha);
+    }
+    void WakeUpSceneNodeTrigger(uint32_t node, int32_t flag, const char* trigger,
+                                const char* action) override
+    {
+        Call("WakeUpSceneNodeTrigger", node, flag, trigger, action);
+    }
+    void SleepSceneNodeTrigger(uint32_t node, int32_t flag, const char* trigger,
+                               const char* action) override
+    {
+        Call("SleepSceneNodeTrigger", node, flag, trigger, action);
+    }
+    void PlayCallBackEffect(const SCallBackEffectRecord& r) override
+    {
+        Call("PlayCallBackEffect", r.node, r.values[0], r.values[1], r.values[2], r.values[3],
+             r.values[4], r.values[5], r.name);
+    }
+    void SeekActionByFrame(uint32_t node, const SSeekFrameRecord& r) override
+    {
+        Call("SeekActionByFrame", node, r.name, r.a, r.seekType, r.b);
+    }
+    // Kind 3 records keep their callback for EndAction; kind 1 records print their values.
+    void SetTriggerProperty(uint32_t node, int32_t kind, const void* record) override
+    {
+        if (kind == 3)
+        {
+            const auto* end = static_cast<const SActionEndTrigger*>(record);
+            EndCallback = end->callback;
+            Call("SetTriggerProperty", node, kind, end->callback ? "end" : "null", end->node,
+                 end->action);
+        }
+        else if (kind == 1)
+        {
+            const auto* r = static_cast<const SNotifyTriggerProperty*>(record);
+            NotifyCallback = r->callback;
+            Call("SetTriggerProperty", node, kind, r->callback ? "callback" : "null", r->userA,
+                 r->userB, r->action, r->values[0], r->values[1], r->values[2], r->name1, r->name2,
+                 r->name3);
+        }
+        else
+        {
+            Call("SetTriggerProperty", node, kind);
+        }
+    }
+    // Ends action `action` of `node` as the facade's end trigger does.
+    void EndAction(uint32_t node, const char* action) const
+    {
+        if (EndCallback)
+            EndCallback(node, action);
+    }
+    void QuerySceneNodePoint(void* address, int32_t selector, SPosParameter* out) override
+    {
+        Call("QuerySceneNodePoint", address, selector);
+        out->nX = Answer[0], out->nY = Answer[1], out->nZ = Answer[2];
+    }
+    void SetAttachColorByValue(uint32_t node, const char* name, uint32_t colour) override
+    {
+        Call("SetAttachColorByValue", node, name, colour);
+    }
+    void DisableAttachColor(uint32_t node, const char* name) override
+    {
+        Call("DisableAttachColor", node, name);
+    }
+    void SetSceneNodeLogicCollsion(uint32_t node, int32_t a, int32_t b) override
+    {
+        Call("SetSceneNodeLogicCollsion", node, a, b);
+    }
+    void SetSceneNodeCollisionFlag(uint32_t node, int32_t flags) override
+    {
+        Call("SetSceneNodeCollisionFlag", node, flags);
+    }
+
+    // The id the next animated node gets (counting up); -1: none is made.
+    int32_t NextAnimation = -1;
+    SActionEndCallBack EndCallback = nullptr;
+    SRepresentTriggerCallback NotifyCallback = nullptr;
     static constexpr uint32_t SRepresentUnitNoNode = 0xFFFFFFFFu;
     std::vector<std::string> Calls;
     // What the position, screen-position and rotation reads answer.
