@@ -5,7 +5,14 @@
 #include "engine/base/math/SLogicVectorBase.h"
 
 class IAudioSystem;
+class ILogicGeometry;
 class INavigation;
+struct SNodeActionLoop;
+struct SNodeMoveTypeDesc;
+struct SPosParameter;
+struct SRotParameter;
+struct SScenePickResult;
+struct SShakeNodeProperty;
 
 /// The facade's record of an action played on a bare scene node.
 struct SSceneNodeActionRecord
@@ -19,7 +26,12 @@ struct SSceneNodeActionRecord
     float rate = 1.0f;
     int32_t slot = 0;
     float blend = 0.5f;
-    int32_t reserved[4] = {};
+    /// The request value: 1 plays the action inverted.
+    int32_t option = 0;
+    /// The action flags.
+    int32_t flags = 0;
+    /// The action's rotation (pitch, yaw, roll) in 16-bit angle units.
+    int32_t rotation[3] = {};
 };
 
 /// The facade's record of an effect played over the UI; its scale is set afterwards.
@@ -32,6 +44,82 @@ struct SUiEffectRecord
     int32_t flag = 1;
     int32_t value = 0;
 };
+
+/// The facade's record of a node placed at once with an action (ForceNodePosition).
+struct SForceNodePosRecord
+{
+    static constexpr int32_t NAME_SIZE = 64;
+    char name[NAME_SIZE] = {};
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t z = 0;
+    int32_t mode = 0;
+};
+
+/// The values of a scene-node property (SetSceneNodeProperty); kind 6 reads `factor`.
+struct SSceneNodePropertyValues
+{
+    uint32_t values[3] = {};
+    float factor = 0.0f;
+};
+
+/// The facade's effect request (PlayEffect).
+struct SPlayEffectRecord
+{
+    static constexpr int32_t NAME_SIZE = 64;
+    static constexpr uint32_t NO_NODE = 0xFFFFFFFFu;
+    char name[NAME_SIZE] = {};
+    /// 0 placed freely, 1 carried by `node`.
+    int32_t attachMode = 0;
+    int32_t oneShot = 0;
+    /// The source or carrying node, NO_NODE for none.
+    uint32_t node = NO_NODE;
+    int32_t posKind = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t z = 0;
+    int32_t moveToDest = 0;
+    uint32_t destId = NO_NODE;
+    int32_t destX = 0;
+    int32_t destY = 0;
+    int32_t destZ = 0;
+    /// Percent.
+    int32_t scale = 100;
+    float shakeK = 1.0f;
+    int32_t offsetX = 1;
+    int32_t offsetY = 1;
+    int32_t last = 0;
+};
+
+/// The facade's hit effect played through a node's callback (PlayCallBackEffect).
+struct SCallBackEffectRecord
+{
+    static constexpr int32_t NAME_SIZE = 64;
+    uint32_t node = 0xFFFFFFFFu;
+    int32_t values[6] = {};
+    char name[NAME_SIZE] = {};
+};
+
+/// The facade's seek of an action by frame (SeekActionByFrame).
+struct SSeekFrameRecord
+{
+    static constexpr int32_t NAME_SIZE = 64;
+    char name[NAME_SIZE] = {};
+    int32_t a = 0;
+    int32_t seekType = 0;
+    int32_t b = 0;
+};
+
+/// What the facade's node-event callback receives: the node id and the node's address on the
+/// render side (never dereferenced by the logic).
+struct SNodeEventRecord
+{
+    uint32_t node = 0xFFFFFFFFu;
+    void* address = nullptr;
+};
+
+/// The node-event callback: event 0 a node was created, 1 it was released. Logic thread.
+using SNodeEventCallBack = void (*)(int32_t event, const SNodeEventRecord& record);
 
 /// The calls of the graphics facade that the logic makes: the time scale of
 /// the tick scheduler, the debug lines of the frame statistics, the
@@ -91,8 +179,7 @@ public:
     }
     virtual void SetAnimationRes(uint32_t node, const char* res) { (void)node, (void)res; }
     virtual void PlaySceneNodeAction(const SSceneNodeActionRecord& record) { (void)record; }
-    virtual void PlayFacialAction(uint32_t node, const char* name, int32_t a, int32_t b,
-                                  float rate)
+    virtual void PlayFacialAction(uint32_t node, const char* name, int32_t a, int32_t b, float rate)
     {
         (void)node, (void)name, (void)a, (void)b, (void)rate;
     }
@@ -177,4 +264,251 @@ public:
     /// Only stores the flags.
     virtual void SetLogFlags(int32_t flags) { (void)flags; }
     virtual void EnableUiFrameLimit(int32_t on) { (void)on; }
+
+    // The representation units: scene nodes by id. A node address is the facade's own value
+    // handed back unchanged; the facade answers one it does not know as a null node.
+    virtual void SetNodeEventCallBackFun(SNodeEventCallBack callback) { (void)callback; }
+    virtual void SetSceneNodePos(uint32_t node, const SPosParameter& pos) { (void)node, (void)pos; }
+    virtual void GetSceneNodePos(void* address, int32_t* x, int32_t* y, int32_t* z)
+    {
+        (void)address, (void)x, (void)y, (void)z;
+    }
+    virtual void GetSceneNodeScreenPos(void* address, int32_t* x, int32_t* y, int32_t* z)
+    {
+        (void)address, (void)x, (void)y, (void)z;
+    }
+    virtual void GetSceneNodeRotation(void* address, int32_t* p, int32_t* q, int32_t* r)
+    {
+        (void)address, (void)p, (void)q, (void)r;
+    }
+    virtual void AddMovement(uint32_t node, const SPosParameter& pos, int32_t mode)
+    {
+        (void)node, (void)pos, (void)mode;
+    }
+    virtual void MoveSceneNode(uint32_t node, const SPosParameter& pos, int32_t time)
+    {
+        (void)node, (void)pos, (void)time;
+    }
+    /// Moves the node by the descriptor of move type `type` (1: SMoveToPosDesc,
+    /// 3: SFlyToScreenDesc); borrowed for the call.
+    virtual void MoveSceneNodeByDesc(uint32_t node, int32_t type, const void* desc)
+    {
+        (void)node, (void)type, (void)desc;
+    }
+    virtual void MoveSceneNodeByCameraAction(const char* curve, uint32_t node, int32_t a, int32_t b,
+                                             int32_t c)
+    {
+        (void)curve, (void)node, (void)a, (void)b, (void)c;
+    }
+    virtual void ForceNodePosition(uint32_t node, const SForceNodePosRecord& record)
+    {
+        (void)node, (void)record;
+    }
+    virtual void SetSceneNodeKinematics(uint32_t node, const int32_t (&values)[6])
+    {
+        (void)node, (void)values;
+    }
+    virtual void EnableSceneNodeSound(uint32_t node, int32_t on) { (void)node, (void)on; }
+    virtual void SetSceneNodeRotation(uint32_t node, const SRotParameter& rot)
+    {
+        (void)node, (void)rot;
+    }
+    virtual void RotateSceneNode(uint32_t node, const SRotParameter& rot, int32_t time)
+    {
+        (void)node, (void)rot, (void)time;
+    }
+    virtual void SetSceneNodeScale(uint32_t node, float scale) { (void)node, (void)scale; }
+    virtual void ChangeSceneNodeScale(uint32_t node, float scale, float time)
+    {
+        (void)node, (void)scale, (void)time;
+    }
+    virtual void SetSceneNodeProperty(uint32_t node, int32_t kind,
+                                      const SSceneNodePropertyValues& values)
+    {
+        (void)node, (void)kind, (void)values;
+    }
+    virtual void SetSceneNodePickFlags(uint32_t node, uint32_t flags) { (void)node, (void)flags; }
+    /// Binds the logic geometry (borrowed, may be null) and its data to the node's collision.
+    virtual void ResetSceneNodeCollision(uint32_t node, ILogicGeometry* geometry, void* data)
+    {
+        (void)node, (void)geometry, (void)data;
+    }
+    virtual void EnableViewFocusRotByCamera(int32_t on) { (void)on; }
+    virtual void AttachSceneNodeTo(uint32_t first, uint32_t second, const char* point, int32_t tag,
+                                   const char* extra)
+    {
+        (void)first, (void)second, (void)point, (void)tag, (void)extra;
+    }
+    virtual void DetachSceneNodeFrom(uint32_t first, uint32_t second, int32_t destroy)
+    {
+        (void)first, (void)second, (void)destroy;
+    }
+    virtual void ShakeNode(uint32_t node, const SShakeNodeProperty& property)
+    {
+        (void)node, (void)property;
+    }
+    virtual void SeekSceneNode(uint32_t node, int32_t time) { (void)node, (void)time; }
+    virtual void SetDefaultFaceAction(uint32_t node, const char* name) { (void)node, (void)name; }
+    virtual void PauseSceneNode(uint32_t node, int32_t time) { (void)node, (void)time; }
+    virtual void GoOnSceneNode(uint32_t node, int32_t value) { (void)node, (void)value; }
+    virtual void EnableSceneNodeSoundRollOff(uint32_t node, int32_t value)
+    {
+        (void)node, (void)value;
+    }
+    virtual void SetSceneNodeSoundVolume(uint32_t node, float volume) { (void)node, (void)volume; }
+    virtual void SetSceneNodeForceReleaseResource(uint32_t node, int32_t value)
+    {
+        (void)node, (void)value;
+    }
+    /// Picks among the `count` node addresses of `nodes` (borrowed) at a screen point of the
+    /// map `mapName` (null: the current map); the result into `result`.
+    virtual void PickSceneNodes(const char* mapName, int32_t x, int32_t y, uint32_t mask,
+                                int32_t options, const SLogicVectorBase* extra, void* const* nodes,
+                                int32_t count, SScenePickResult* result)
+    {
+        (void)mapName, (void)x, (void)y, (void)mask, (void)options, (void)extra, (void)nodes,
+            (void)count, (void)result;
+    }
+    /// Plays the requested effect; its node id, -1 when none plays.
+    virtual uint32_t PlayEffect(const SPlayEffectRecord& request)
+    {
+        (void)request;
+        return 0xFFFFFFFFu;
+    }
+    virtual void StopPlayEffect(uint32_t node) { (void)node; }
+
+    // The image units of the cut-scenes.
+    /// Creates an image unit of the image resource `name`; its id, -1 when none was made.
+    virtual int32_t CreateImageUnit(const char* name)
+    {
+        (void)name;
+        return -1;
+    }
+    virtual void DestoryImageUnit(int32_t image) { (void)image; }
+    virtual void SetImageUnitType(int32_t image, int32_t type) { (void)image, (void)type; }
+    virtual void SetImageUnitPos(int32_t image, int32_t x, int32_t y, int32_t z)
+    {
+        (void)image, (void)x, (void)y, (void)z;
+    }
+    virtual void ChangeImageUnitPos(int32_t image, int32_t x, int32_t y, int32_t z, int32_t time,
+                                    int32_t accelerated)
+    {
+        (void)image, (void)x, (void)y, (void)z, (void)time, (void)accelerated;
+    }
+    virtual void SetImageUnitRot(int32_t image, float rot) { (void)image, (void)rot; }
+    virtual void ChangeImageUnitRot(int32_t image, float rot, int32_t time)
+    {
+        (void)image, (void)rot, (void)time;
+    }
+    virtual void SetImageUnitAlpha(int32_t image, float alpha) { (void)image, (void)alpha; }
+    virtual void ChangeImageUnitAlpha(int32_t image, float a, float b, int32_t time)
+    {
+        (void)image, (void)a, (void)b, (void)time;
+    }
+    virtual void SetImageUnitScale(int32_t image, float sx, float sy)
+    {
+        (void)image, (void)sx, (void)sy;
+    }
+    virtual void ChangeImageUnitScale(int32_t image, int32_t time, float sx, float sy)
+    {
+        (void)image, (void)time, (void)sx, (void)sy;
+    }
+    virtual void SeekImageUnitImage(int32_t image, int32_t time) { (void)image, (void)time; }
+
+    // The mesh units: actions, body rotations, attachments and triggers of skeletal nodes.
+    virtual void StopSceneNodeAction(uint32_t node, const char* name, uint32_t value)
+    {
+        (void)node, (void)name, (void)value;
+    }
+    virtual void SetSceneNodeActionRate(uint32_t node, const char* name, float rate, uint32_t value)
+    {
+        (void)node, (void)name, (void)rate, (void)value;
+    }
+    virtual void SetSceneNodeKinematicsTimeK(uint32_t node, float factor)
+    {
+        (void)node, (void)factor;
+    }
+    virtual void SetSceneNodeActionRotation(uint32_t node, const SRotParameter& rot, int32_t part,
+                                            int32_t mask)
+    {
+        (void)node, (void)rot, (void)part, (void)mask;
+    }
+    virtual void ForceNodeRotation(uint32_t node, int32_t part, const SRotParameter& rot,
+                                   int32_t time)
+    {
+        (void)node, (void)part, (void)rot, (void)time;
+    }
+    virtual void ChangeSceneNodeActionRotation(uint32_t node, const SRotParameter& rot,
+                                               int32_t time, int32_t part, int32_t mask)
+    {
+        (void)node, (void)rot, (void)time, (void)part, (void)mask;
+    }
+    virtual void EnableUseInputSpeed(uint32_t node, int32_t on) { (void)node, (void)on; }
+    virtual void SetSceneNodeOffsetHeight(uint32_t node, int32_t h) { (void)node, (void)h; }
+    virtual void SeekControlAction(uint32_t node, const char* name, int32_t time, int32_t seekType,
+                                   int32_t d)
+    {
+        (void)node, (void)name, (void)time, (void)seekType, (void)d;
+    }
+    virtual void SetSceneNodeMoveType(uint32_t node, const SNodeMoveTypeDesc& desc)
+    {
+        (void)node, (void)desc;
+    }
+    virtual void EndNodeActionLooping(uint32_t node, const SNodeActionLoop& desc)
+    {
+        (void)node, (void)desc;
+    }
+    virtual void EnableSceneNodeActionLoop(uint32_t node, const char* name, int32_t loop)
+    {
+        (void)node, (void)name, (void)loop;
+    }
+    virtual void StopAttachedEffect(uint32_t node, uint32_t effectId, int32_t kind)
+    {
+        (void)node, (void)effectId, (void)kind;
+    }
+    /// Sets the node's beaten-effect name (null: none).
+    virtual void SetBeatenEffectName(uint32_t node, const char* name) { (void)node, (void)name; }
+    virtual void EnableSceneNodeVisibleAlpha(uint32_t node, int32_t on, float alpha)
+    {
+        (void)node, (void)on, (void)alpha;
+    }
+    virtual void WakeUpSceneNodeTrigger(uint32_t node, int32_t flag, const char* trigger,
+                                        const char* action)
+    {
+        (void)node, (void)flag, (void)trigger, (void)action;
+    }
+    virtual void SleepSceneNodeTrigger(uint32_t node, int32_t flag, const char* trigger,
+                                       const char* action)
+    {
+        (void)node, (void)flag, (void)trigger, (void)action;
+    }
+    virtual void PlayCallBackEffect(const SCallBackEffectRecord& record) { (void)record; }
+    virtual void SeekActionByFrame(uint32_t node, const SSeekFrameRecord& record)
+    {
+        (void)node, (void)record;
+    }
+    /// Installs a trigger of `kind` on the node: kind 1 takes an SNotifyTriggerProperty, kind
+    /// 3 an SActionEndTrigger (borrowed for the call).
+    virtual void SetTriggerProperty(uint32_t node, int32_t kind, const void* record)
+    {
+        (void)node, (void)kind, (void)record;
+    }
+    /// The point `selector` of the node at `address` into `out`.
+    virtual void QuerySceneNodePoint(void* address, int32_t selector, SPosParameter* out)
+    {
+        (void)address, (void)selector, (void)out;
+    }
+    virtual void SetAttachColorByValue(uint32_t node, const char* name, uint32_t colour)
+    {
+        (void)node, (void)name, (void)colour;
+    }
+    virtual void DisableAttachColor(uint32_t node, const char* name) { (void)node, (void)name; }
+    virtual void SetSceneNodeLogicCollsion(uint32_t node, int32_t a, int32_t b)
+    {
+        (void)node, (void)a, (void)b;
+    }
+    virtual void SetSceneNodeCollisionFlag(uint32_t node, int32_t flags)
+    {
+        (void)node, (void)flags;
+    }
 };
