@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -257,6 +258,57 @@ TEST_F(SAutoUpdaterThreadsTest, AFailedDecompressionPlacesNothingAndKeepsWhatWas
     EXPECT_EQ(Requests(Served("d.txt.7z")), 2);
     EXPECT_EQ(TReadFileBytes("a.txt"), A);
     EXPECT_EQ(TReadFileBytes("d.txt"), "right d");
+}
+
+TEST_F(SAutoUpdaterThreadsTest, ARefusedArchiveLeavesNothingOfItsEntryInTheDownloadFolder)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<T7zEntry> archive;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"a bomb the checksum refuses",
+         {{"d.txt", std::string(16 << 20, '\0')}},
+         "Failed check crc after decompress. name= d.txt"},
+        {"other bytes than the checksum's",
+         {{"d.txt", "broken d"}},
+         "Failed check crc after decompress. name= d.txt"},
+        {"a second file after the first",
+         {{"d.txt", "right d"}, {"e.txt", std::string(16 << 20, '\0')}},
+         "Failed decompress file. PathSave : update/Tmp/"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WriteVersion("1.0.2.7", "1.0.3.0", "");
+        TWriteFileBytes("d.txt", "old d");
+        ASSERT_EQ(CheckEnv(), 1);
+        TUpdateServerRelease release;
+        release.Folder = FOLDER;
+        release.Version = "1.0.3.0";
+        TUpdateServerFile d = File("d.txt", "right d", "./d.txt", 8);
+        d.Compressed = 1;
+        d.Archive = c.archive;
+        release.Outer = {d};
+        ASSERT_EQ(Publish(release), 1);
+        ASSERT_EQ(StartOn(release, 0), 1);
+        ExpectFailedWith(WaitForEnd(), SUFR_RUN);
+        const std::vector<std::string> lines = LogLines();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&c](const std::string& line)
+                                { return line.find(c.line) != std::string::npos; }));
+        EXPECT_EQ(TReadFileBytes("d.txt"), "old d");
+        std::vector<std::string> left;
+        SDirWalk(
+            "update/Tmp",
+            [](const char* name, void* data)
+            { static_cast<std::vector<std::string>*>(data)->push_back(name); },
+            &left);
+        for (const std::string& name : left)
+            EXPECT_EQ(name.find("d.txt"), std::string::npos) << name;
+    }
 }
 
 TEST_F(SAutoUpdaterThreadsTest, RefusingTheDownloadStopsTheRun)
