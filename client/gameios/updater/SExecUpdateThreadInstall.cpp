@@ -228,7 +228,8 @@ int32_t SExecUpdateThread::DecompressFile(SUpdateFileInfo& info)
 int32_t SExecUpdateThread::MoveToLocal(const SUpdateFileInfo& info)
 {
     const std::string target = LocalPath(info);
-    if (SMoveFileKeepMode(info.PathSave.c_str(), target.c_str(), SMOVE_FILE_COPY))
+    if (IsPlaceInside(target) &&
+        SMoveFileKeepMode(info.PathSave.c_str(), target.c_str(), SMOVE_FILE_COPY))
         return 1;
     char line[1024];
     snprintf(line, sizeof(line), "Failed move file [%s] to [%s] Error Code : %u",
@@ -341,6 +342,7 @@ int32_t SExecUpdateThread::CopySelfUpdateFiles()
     {
         const std::string target = LocalPath(info);
         const int32_t moved =
+            IsPlaceInside(target) &&
             SMoveFileKeepMode(info.PathSave.c_str(), target.c_str(), SMOVE_FILE_COPY);
         char line[1024];
         snprintf(line, sizeof(line), "Write Move From:%s To %s Error:%u", info.PathSave.c_str(),
