@@ -1,6 +1,7 @@
 #include "engine/audio/SAudioFile.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -140,26 +141,40 @@ int32_t SAudioFile::LoadMusic(SOggVorbisFile& vorbis)
 
 int32_t SAudioFile::LoadSound(SOggVorbisFile& vorbis)
 {
-    // The PCM size is a 32-bit field: a total that is unknown or does not
-    // fit cannot be held.
-    if (m_totalPCM <= 0 || m_totalPCM > int64_t(UINT32_MAX))
+    // The total comes from the file's last page. One that is unknown, or that
+    // an OpenAL buffer's signed size cannot say, cannot be held.
+    if (m_totalPCM <= 0 || m_totalPCM > int64_t(INT32_MAX))
     {
         SAudioFileLog::AllocFailed(m_totalPCM);
         return 0;
     }
-    const uint32_t size = static_cast<uint32_t>(m_totalPCM);
-    uint8_t* pcm = new (std::nothrow) uint8_t[size]();
+    // The buffer grows with what decodes, up to the stated total: a damaged
+    // file may claim any length, and only its data may size the allocation.
+    // A stream longer than its total is cut there.
+    const uint32_t total = static_cast<uint32_t>(m_totalPCM);
+    uint32_t capacity = total < PCM_FIRST_BLOCK ? total : PCM_FIRST_BLOCK;
+    std::unique_ptr<uint8_t[]> pcm(new (std::nothrow) uint8_t[capacity]);
+    uint32_t size = 0;
+    while (pcm != nullptr)
+    {
+        size += vorbis.Read(pcm.get() + size, capacity - size);
+        if (size < capacity || capacity == total)
+            break;
+        const uint32_t grown = total - capacity < capacity ? total : capacity * 2;
+        std::unique_ptr<uint8_t[]> larger(new (std::nothrow) uint8_t[grown]);
+        if (larger != nullptr)
+            std::memcpy(larger.get(), pcm.get(), size);
+        pcm = std::move(larger);
+        capacity = grown;
+    }
     if (pcm == nullptr)
     {
-        SAudioFileLog::AllocFailed(m_totalPCM);
+        SAudioFileLog::AllocFailed(capacity);
         return 0;
     }
-    // Bounded by the allocation: a stream longer than its stated total is
-    // cut, a shorter one leaves silence.
-    vorbis.Decode(pcm, size, 0, 0);
     delete[] m_data;
-    m_data = pcm;
-    m_dataSize = size;
+    m_data = pcm.release();
+    m_dataSize = capacity;
     m_pcmSize = size;
     return 1;
 }

@@ -25,6 +25,8 @@ public:
     static constexpr uint32_t FORMAT_OGG = 1;
     /// Bytes of PCM a music file keeps after its load.
     static constexpr uint32_t MUSIC_CHUNK = 262144;
+    /// Bytes of the first PCM block of a sound; the block doubles while the stream decodes.
+    static constexpr uint32_t PCM_FIRST_BLOCK = 262144;
 
     SAudioFile();
 
@@ -70,9 +72,11 @@ public:
     void SetLastUsed(uint32_t ms) { m_lastUsed = ms; }
     /// The decoded bytes, or null.
     const uint8_t* GetData() const { return m_data; }
+    /// Bytes of the decoded data's block (a sound's PCM fills its start).
     uint32_t GetDataSize() const { return m_dataSize; }
     uint32_t GetALFormat() const { return m_alFormat; }
     void SetALFormat(uint32_t format) { m_alFormat = format; }
+    /// Bytes of PCM decoded: a sound's decoded stream, cut at its stated total.
     uint32_t GetPCMSize() const { return m_pcmSize; }
     uint32_t GetSampleRate() const { return m_sampleRate; }
     /// The OpenAL buffer of a loaded sound, 0 when none.

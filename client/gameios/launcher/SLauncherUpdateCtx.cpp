@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 #include "client/gameios/host/ILauncherHost.h"
 #include "client/gameios/transfer/SDownload.h"
@@ -236,19 +235,8 @@ int32_t SLauncherUpdateCtx::UpdateCfgByCrc(const std::string& name, const std::s
     }
     if (archive != 0)
     {
-        const size_t slash = localPath.rfind('/');
-        const std::string folder =
-            slash == std::string::npos ? std::string() : localPath.substr(0, slash + 1);
-        std::vector<std::string> names;
-        const int32_t extracted =
-            SExtract7z(downloaded.c_str(), names, 1, folder.empty() ? nullptr : folder.c_str());
-        const int32_t error = SGetLastError();
-        if (extracted == 0)
-        {
-            log.Printf("Failed decompress file. PathSave : %s Name : %s LastError : %u",
-                       downloaded.c_str(), folder.c_str(), static_cast<uint32_t>(error));
+        if (PlaceUnpacked(name, localPath, downloaded, expectedCrc) == 0)
             return 0;
-        }
         SDirDelete(downloaded.c_str());
     }
     // One rename replaces the file whole: a failure leaves the old file in place, never none.
@@ -258,9 +246,48 @@ int32_t SLauncherUpdateCtx::UpdateCfgByCrc(const std::string& name, const std::s
     return 1;
 }
 
+int32_t SLauncherUpdateCtx::PlaceUnpacked(const std::string& name, const std::string& localPath,
+                                          const std::string& downloaded, uint32_t crc)
+{
+    // The archive comes from the network: only the one file it is meant to hold is taken, and
+    // only once it is whole and checked, so the old file stays until then.
+    const std::string unpacked = downloaded + ".unpacked";
+    const int32_t result =
+        SExtract7zSingle(downloaded.c_str(), name.c_str(), unpacked.c_str(), crc);
+    const int32_t error = SGetLastError();
+    if (result == SEXTRACT7Z_SINGLE_WRONG_ENTRIES)
+    {
+        log.Printf("Failed decompress file. PathSave : %s Name : %s Error : %s", downloaded.c_str(),
+                   name.c_str(), "The package must hold this file alone!");
+        return 0;
+    }
+    if (result == SEXTRACT7Z_SINGLE_CRC_MISMATCH)
+    {
+        LogLine(name.c_str(), std::string(), " Cfg update crc check failed");
+        return 0;
+    }
+    if (result != 1)
+    {
+        const size_t slash = localPath.rfind('/');
+        const std::string folder =
+            slash == std::string::npos ? std::string() : localPath.substr(0, slash + 1);
+        log.Printf("Failed decompress file. PathSave : %s Name : %s LastError : %u",
+                   downloaded.c_str(), folder.c_str(), static_cast<uint32_t>(error));
+        return 0;
+    }
+    if (std::rename(unpacked.c_str(), localPath.c_str()) != 0)
+    {
+        SDirDelete(unpacked.c_str());
+        LogLine("Base Cfg update move cfg failed");
+        return 0;
+    }
+    return 1;
+}
+
 int32_t SLauncherUpdateCtx::UpdateServerList()
 {
     const std::string path = dataDir + "/" + "serverlist.cfg";
-    UpdateCfgByCrc("serverlist.cfg", path, svrLsUrl, svrLsCrcUrl, "serverlist.crc", 1);
+    if (UpdateCfgByCrc("serverlist.cfg", path, svrLsUrl, svrLsCrcUrl, "serverlist.crc", 1) == 0)
+        LogLine("serverlist.cfg update failed..");
     return SDirIsExist(path.c_str());
 }

@@ -34,13 +34,15 @@ public:
     int32_t LoadLauncherCfg();
     /// Refreshes the file `localPath` from `fileUrl` unless the CRC file at `crcUrl` (fetched as
     /// `crcName` into the update folder) holds the local file's CRC-32; an archive (`archive`
-    /// not 0) is a 7z unpacked into the local file's folder. 1 when the local file is current or
-    /// was kept because the download failed, 0 when nothing could be decided (the local file stays
-    /// as it was).
+    /// not 0) is a 7z that must hold the file `name` alone, which must have that CRC-32 and then
+    /// replaces the local file in one rename. 1 when the local file is current, was replaced or
+    /// was kept because the download failed, 0 when nothing could be decided or the archive was
+    /// refused (the local file stays as it was).
     int32_t UpdateCfgByCrc(const std::string& name, const std::string& localPath,
                            const std::string& fileUrl, const std::string& crcUrl,
                            const std::string& crcName, int32_t archive);
-    /// Refreshes `dataDir`/serverlist.cfg from its archive; 1 when the file exists afterwards.
+    /// Refreshes `dataDir`/serverlist.cfg from its archive (a failure is logged); 1 when the file
+    /// exists afterwards.
     int32_t UpdateServerList();
     /// Writes the pieces as one line of the log.
     void LogLine(const char* first, const std::string& second = std::string(),
@@ -73,6 +75,11 @@ private:
     // Reads the CRC file at `path` as an unsigned decimal number; 1 with `crc` set, or 0 after
     // its log line (`name` first) when it cannot be opened or read.
     int32_t ReadCrcFile(const std::string& name, const std::string& path, uint32_t& crc);
+    // Unpacks the file `name` alone from the archive `downloaded` beside it, checks it against
+    // `crc` (0: unchecked) and renames it over `localPath`; 1, or 0 after its log line with the
+    // local file as it was and nothing unpacked left.
+    int32_t PlaceUnpacked(const std::string& name, const std::string& localPath,
+                          const std::string& downloaded, uint32_t crc);
 
     uint32_t m_isJb = 0;
 };

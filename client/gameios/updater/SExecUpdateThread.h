@@ -149,6 +149,10 @@ protected:
     void Fail(int32_t code, const char* line);
     /// The entry's local path: PathLocal rewritten by the replacement pairs.
     std::string LocalPath(const SUpdateFileInfo& info) const;
+    /// 1 when a file may be written at the local path `target`: its folder, links resolved,
+    /// stays in the working folder (a relative path) or in the folder of the replacement pair
+    /// that made it absolute; else 0 with a log line.
+    int32_t IsPlaceInside(const std::string& target) const;
 
     // The steps of a run, each 1 on success and 0 on failure or when stopped.
     int32_t DownloadFiles(int32_t& selfUpdate);

@@ -62,6 +62,25 @@ void LogDecompressError(SLog* log, const SUpdateFileInfo& info, const char* erro
     SUpdateLog(log, line);
 }
 
+// The line of an extraction that did not give the archive's one checked file.
+void LogExtractFailure(SLog* log, const SUpdateFileInfo& info, int32_t result, int32_t error)
+{
+    if (result == SEXTRACT7Z_SINGLE_WRONG_ENTRIES)
+    {
+        LogDecompressError(log, info, "The count of file in the package isn't equal to 1!");
+        return;
+    }
+    if (result == SEXTRACT7Z_SINGLE_CRC_MISMATCH)
+    {
+        SUpdateLog(log, "Failed check crc after decompress.", "name=", info.Name.c_str());
+        return;
+    }
+    char line[1024];
+    snprintf(line, sizeof(line), "Failed decompress file. PathSave : %s Name : %s LastError : %u",
+             info.PathSave.c_str(), info.Name.c_str(), static_cast<uint32_t>(error));
+    SUpdateLog(log, line);
+}
+
 std::string VersionText(const SVERSION& version)
 {
     char text[64];
@@ -173,51 +192,30 @@ int32_t SExecUpdateThread::DecompressFile(SUpdateFileInfo& info)
 {
     if (!info.IsCompressed)
         return 1;
-    // Each archive unpacks into a folder of its own beside it, so that what
-    // it holds can replace no other download; the folder goes afterwards.
-    const std::string folder = info.PathSave + ".unpack";
-    SDirDelete(folder.c_str());
-    std::vector<std::string> names;
-    const int32_t extracted = SExtract7z(info.PathSave.c_str(), names, 1, (folder + "/").c_str());
-    const int32_t error = SGetLastError();
-    int32_t ok = 0;
-    if (!extracted)
-    {
-        char line[1024];
-        snprintf(line, sizeof(line),
-                 "Failed decompress file. PathSave : %s Name : %s LastError : %u",
-                 info.PathSave.c_str(), info.Name.c_str(), static_cast<uint32_t>(error));
-        SUpdateLog(m_log, line);
-    }
-    else if (names.size() != 1)
-    {
-        SExecUpdateThreadInstall::LogDecompressError(
-            m_log, info, "The count of file in the package isn't equal to 1!");
-    }
-    else if (!SExecUpdateThreadInstall::DeleteIfPresent(info.PathSave + ".dbk"))
-    {
-        SExecUpdateThreadInstall::LogDecompressError(m_log, info,
-                                                     "Cann't delete file when the dbk file exist!");
-    }
-    else if (!SDirMove((folder + "/" + names.front()).c_str(), (info.PathSave + ".dbk").c_str(), 0))
-    {
-        SExecUpdateThreadInstall::LogDecompressError(m_log, info,
-                                                     "Cann't rename decompression file!");
-    }
-    else
-    {
-        ok = 1;
-    }
-    SDirDelete(folder.c_str());
-    if (!ok)
-        return 0;
-
+    // The one file of the archive comes out under a name of its own, no larger than the archive
+    // states it and checked, before it becomes the ".dbk" file that a later run trusts by its
+    // CRC-32; whatever is refused leaves nothing behind.
     const std::string unpacked = info.PathSave + ".dbk";
-    uint32_t crc = 0;
-    if (info.CRCAfterDecomp != 0 &&
-        (!SCalcFileCrc32(unpacked.c_str(), &crc) || crc != info.CRCAfterDecomp))
+    const std::string partial = unpacked + ".part";
+    const int32_t extracted =
+        SExtract7zSingle(info.PathSave.c_str(), nullptr, partial.c_str(), info.CRCAfterDecomp);
+    const int32_t error = SGetLastError();
+    if (extracted != 1)
     {
-        SUpdateLog(m_log, "Failed check crc after decompress.", "name=", info.Name.c_str());
+        SExecUpdateThreadInstall::LogExtractFailure(m_log, info, extracted, error);
+        // The same archive would fail the same way: the next run fetches it again.
+        SDirDelete(info.PathSave.c_str());
+        return 0;
+    }
+    const char* failure = nullptr;
+    if (!SExecUpdateThreadInstall::DeleteIfPresent(unpacked))
+        failure = "Cann't delete file when the dbk file exist!";
+    else if (!SDirMove(partial.c_str(), unpacked.c_str(), 0))
+        failure = "Cann't rename decompression file!";
+    if (failure != nullptr)
+    {
+        SDirDelete(partial.c_str());
+        SExecUpdateThreadInstall::LogDecompressError(m_log, info, failure);
         return 0;
     }
     if (!SDirDelete(info.PathSave.c_str()))
@@ -230,7 +228,8 @@ int32_t SExecUpdateThread::DecompressFile(SUpdateFileInfo& info)
 int32_t SExecUpdateThread::MoveToLocal(const SUpdateFileInfo& info)
 {
     const std::string target = LocalPath(info);
-    if (SMoveFileKeepMode(info.PathSave.c_str(), target.c_str(), SMOVE_FILE_COPY))
+    if (IsPlaceInside(target) &&
+        SMoveFileKeepMode(info.PathSave.c_str(), target.c_str(), SMOVE_FILE_COPY))
         return 1;
     char line[1024];
     snprintf(line, sizeof(line), "Failed move file [%s] to [%s] Error Code : %u",
@@ -343,6 +342,7 @@ int32_t SExecUpdateThread::CopySelfUpdateFiles()
     {
         const std::string target = LocalPath(info);
         const int32_t moved =
+            IsPlaceInside(target) &&
             SMoveFileKeepMode(info.PathSave.c_str(), target.c_str(), SMOVE_FILE_COPY);
         char line[1024];
         snprintf(line, sizeof(line), "Write Move From:%s To %s Error:%u", info.PathSave.c_str(),

@@ -129,6 +129,27 @@ std::string SExecUpdateThread::LocalPath(const SUpdateFileInfo& info) const
     return path;
 }
 
+int32_t SExecUpdateThread::IsPlaceInside(const std::string& target) const
+{
+    // A relative place is taken in the working folder, the data folder; an absolute one only
+    // comes from the caller's own replacement pairs, whose folder it must stay in.
+    std::string base = ".";
+    if (!target.empty() && target[0] == '/')
+    {
+        base.clear();
+        for (const std::string& to : m_info.ReplaceTo)
+        {
+            if (to.size() > base.size() && target.compare(0, to.size(), to) == 0 &&
+                (target.size() == to.size() || target[to.size()] == '/' || to.back() == '/'))
+                base = to;
+        }
+    }
+    if (!base.empty() && SIsParentInside(target.c_str(), base.c_str()))
+        return 1;
+    SUpdateLog(m_log, "Refused place outside the data folder:", target.c_str());
+    return 0;
+}
+
 int32_t SExecUpdateThread::ReadFileInfo(int32_t listKind, SIniCtrl& store, const char* section,
                                         SUpdateFileInfo& info)
 {

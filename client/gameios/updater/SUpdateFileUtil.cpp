@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/base/codec/SCrc32.h"
@@ -59,6 +61,29 @@ int32_t CopyOver(const char* source, const char* target)
 }
 } // namespace SUpdateFileUtilMove
 
+namespace SUpdateFileUtilPlace
+{
+// The path with every link resolved; empty when it does not resolve.
+std::string Resolved(const std::string& path)
+{
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (resolved == nullptr)
+        return std::string();
+    std::string text = resolved;
+    free(resolved);
+    return text;
+}
+
+// The folder part of the path: "." for a bare name, "/" for a name at the root.
+std::string Folder(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+} // namespace SUpdateFileUtilPlace
+
 int32_t SSplitPath(const char* path, std::string* folder, std::string* fileName)
 {
     if (path == nullptr)
@@ -84,6 +109,32 @@ int32_t SIsPlainFileName(const char* name)
             return 0;
     }
     return 1;
+}
+
+int32_t SIsParentInside(const char* path, const char* base)
+{
+    using namespace SUpdateFileUtilPlace;
+    if (path == nullptr || base == nullptr)
+        return 0;
+    // The folders still to be made are taken as written: none of them may climb.
+    std::string existing = Folder(path);
+    struct stat info;
+    while (lstat(existing.c_str(), &info) != 0)
+    {
+        const size_t slash = existing.rfind('/');
+        const std::string missing =
+            slash == std::string::npos ? existing : existing.substr(slash + 1);
+        if (errno != ENOENT || missing == ".." || existing == "." || existing == "/")
+            return 0;
+        existing = Folder(existing);
+    }
+    const std::string folder = Resolved(existing);
+    const std::string root = Resolved(base);
+    if (folder.empty() || root.empty())
+        return 0;
+    if (folder == root || root == "/")
+        return 1;
+    return folder.compare(0, root.size(), root) == 0 && folder[root.size()] == '/' ? 1 : 0;
 }
 
 int32_t SCalcFileCrc32(const char* path, uint32_t* crc)

@@ -19,6 +19,12 @@ int32_t SSplitPath(const char* path, std::string* folder, std::string* fileName)
 /// control character; 0 otherwise or for null. Names that come from the update server or its
 /// lists must be such names before they become part of a path.
 int32_t SIsPlainFileName(const char* name);
+/// 1 when the folder that would hold `path` lies inside the folder `base` with every link
+/// resolved: the deepest part of that folder which exists resolves to `base` (resolved) or a
+/// folder below it, and the missing rest has no ".." component. 0 otherwise, also when either
+/// does not resolve (a dangling link) or is null. A listed file must pass this before it is
+/// written, so that no link inside the data folder takes it elsewhere.
+int32_t SIsParentInside(const char* path, const char* base);
 /// 1 with the CRC-32 of the whole file in `crc` (0 for an empty file); 0 with `crc` 0 when the
 /// file cannot be opened or the bytes read do not add up to its length.
 int32_t SCalcFileCrc32(const char* path, uint32_t* crc);

@@ -130,7 +130,11 @@ void Decapsulator::convertOggToPCMWithData(const std::string& data)
     ogg_stream_init(&streamState, 0);
     const size_t total = data.size();
     size_t taken = 0;
-    bool reading = true;
+    // An empty file holds nothing to sync on; the sync state would refuse its empty chunk as if
+    // it had failed.
+    bool reading = total > 0;
+    if (!reading)
+        SVoiceLog("voice file is empty: %s", m_fileName.c_str());
     while (reading && m_isPlaying.load())
     {
         const size_t chunk = std::min<size_t>(CHUNK_BYTES, total - taken);
@@ -146,7 +150,7 @@ void Decapsulator::convertOggToPCMWithData(const std::string& data)
         }
         if (refused)
         {
-            error("error:the number of bytes written overflows the internal storage of the "
+            error("the number of bytes written overflows the internal storage of the "
                   "ogg_sync_state struct or an internal error occurred.");
             break;
         }

@@ -89,6 +89,8 @@ const char* const LIST_ARCHIVE = "serverlist.tmp";
 const char* const CRC_PATH = "./update/serverlist.crc";
 const char* const ARCHIVE_PATH = "./update/serverlist.tmp";
 const char* const EXTRACTED_LIST = "./update/serverlist.cfg";
+// The one entry a server-list archive may hold.
+const char* const LIST_ENTRY = "serverlist.cfg";
 
 // The text of a login result code ("" without the texts table).
 const char* LoginCodeText(int32_t code)
@@ -1413,6 +1415,7 @@ void SClientLoginMgr::ReqDownloadSvrList()
     }
     SDirCreate(UPDATE_DIR, 0);
     m_downloadStep = 1;
+    m_listCrc = 0;
     if (m_listCrcUrl.empty())
     {
         UpdateSvrListFile(1);
@@ -1527,6 +1530,7 @@ void SClientLoginMgr::UpdateSvrListFile(int32_t success)
             return;
         }
         SDirDelete(CRC_PATH);
+        m_listCrc = expected;
         uint32_t current = 0;
         if (!SGetFileCrc(SERVER_LIST, &current) || current == 0 || current != expected)
         {
@@ -1544,23 +1548,18 @@ void SClientLoginMgr::UpdateSvrListFile(int32_t success)
         EndSvrListRefresh();
         return;
     }
-    // Only what this archive holds may become the list: nothing left from an earlier refresh,
-    // nothing from an archive that was refused half way.
-    SDirDelete(EXTRACTED_LIST);
-    std::vector<std::string> names;
-    if (!SExtract7z(ARCHIVE_PATH, names, 1, "./update/"))
-    {
-        SDirDelete(EXTRACTED_LIST);
-        EndSvrListRefresh();
-        return;
-    }
+    // The archive comes from the network: only the list itself is taken from it, whole and
+    // checked against the checksum file, into a new file of the update folder; nothing else of
+    // it reaches the disk, and the old list stays until the new one is renamed over it.
+    const int32_t extracted = SExtract7zSingle(ARCHIVE_PATH, LIST_ENTRY, EXTRACTED_LIST, m_listCrc);
     SDirDelete(ARCHIVE_PATH);
-    // Only a plain file replaces the list, in one rename: a failed move keeps the old list.
-    struct stat info;
-    if (lstat(EXTRACTED_LIST, &info) != 0 || !S_ISREG(info.st_mode))
+    if (extracted == SEXTRACT7Z_SINGLE_WRONG_ENTRIES)
+        LogLine(std::string("Svr list update refused: ") + ARCHIVE_PATH + " must hold " +
+                LIST_ENTRY + " alone");
+    else if (extracted == SEXTRACT7Z_SINGLE_CRC_MISMATCH)
+        LogLine(std::string("Svr list update refused: ") + EXTRACTED_LIST + " fails its checksum");
+    if (extracted != 1)
     {
-        SDirDelete(EXTRACTED_LIST);
-        LogLine("Base Cfg update move cfg failed");
         EndSvrListRefresh();
         return;
     }

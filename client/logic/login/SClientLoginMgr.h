@@ -387,6 +387,7 @@ private:
     std::vector<SClientSvrInfo> m_servers;
     std::string m_listUrl;
     std::string m_listCrcUrl;
+    uint32_t m_listCrc = 0; // the CRC-32 the fetched list must have; 0: unchecked
     int32_t m_downloadStep = 0;
     IDownload* m_download = nullptr; // owned: released by EndSvrListRefresh
     std::string m_transferPath;      // local path of the running transfer

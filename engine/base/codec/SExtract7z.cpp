@@ -6,11 +6,13 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "engine/base/system/SFile.h"
+#include "engine/base/codec/SCrc32.h"
 #include "engine/base/core/SMemory.h"
+#include "engine/base/system/SFile.h"
 
 // File-local helpers, named after the file so that a unity build keeps them
 // apart from the other coders' helpers.
@@ -152,6 +154,104 @@ int32_t ExtractAll(archive* reader, std::vector<std::string>& names, int32_t ful
     }
 }
 
+// Whether the entry is the one file the caller asks for: a regular file of
+// that stored name, or of any name that stays inside a folder.
+bool IsWantedFile(archive_entry* entry, const char* entryName)
+{
+    const char* name = archive_entry_pathname_utf8(entry);
+    if (archive_entry_filetype(entry) != AE_IFREG || !name)
+        return false;
+    return entryName ? std::strcmp(name, entryName) == 0 : IsSafeName(name);
+}
+
+// The next header that counts: without a wanted name folder entries are
+// passed over. ARCHIVE_OK with `entry` set, ARCHIVE_EOF, or a failure.
+int NextCountedHeader(archive* reader, archive_entry*& entry, const char* entryName)
+{
+    for (;;)
+    {
+        int status = archive_read_next_header(reader, &entry);
+        if (status != ARCHIVE_OK || entryName || archive_entry_filetype(entry) != AE_IFDIR)
+            return status;
+    }
+}
+
+// Writes the current entry's data, exactly `size` bytes, to `file` through
+// block; 1 with the data's CRC-32 in `crc`, or a failure result.
+int32_t WriteSingleData(archive* reader, int32_t file, uint64_t size, uint8_t* block, uint32_t& crc)
+{
+    uint32_t state;
+    SCrc32Init(&state);
+    uint64_t written = 0;
+    for (;;)
+    {
+        la_ssize_t got = archive_read_data(reader, block, DATA_BLOCK);
+        if (got == 0)
+            break;
+        if (got < 0)
+            return SEXTRACT7Z_SINGLE_UNREADABLE;
+        if (uint64_t(got) > size - written)
+            return SEXTRACT7Z_SINGLE_TOO_LARGE;
+        if (!SFile::WriteAll(file, block, size_t(got)))
+            return SEXTRACT7Z_SINGLE_WRITE_FAILED;
+        SCrc32Update(&state, block, int32_t(got));
+        written += uint64_t(got);
+    }
+    // Data that ends before its stated size is damaged.
+    if (written != size)
+        return SEXTRACT7Z_SINGLE_UNREADABLE;
+    SCrc32Final(state, &crc);
+    return 1;
+}
+
+// The file entry that the header names, written to a new file at path and
+// checked; on any failure nothing stays at path.
+int32_t ExtractSingleFile(archive* reader, archive_entry* entry, const char* entryName,
+                          const char* path, uint32_t expectedCrc, uint64_t outputLimit,
+                          uint8_t* block)
+{
+    if (!archive_entry_size_is_set(entry) || archive_entry_size(entry) < 0 ||
+        uint64_t(archive_entry_size(entry)) > outputLimit)
+        return SEXTRACT7Z_SINGLE_TOO_LARGE;
+    const uint64_t size = uint64_t(archive_entry_size(entry));
+    // A new file only: whatever comes to the path meanwhile, above all a
+    // link, is not written through.
+    int file = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0664);
+    if (file < 0)
+        return SEXTRACT7Z_SINGLE_WRITE_FAILED;
+    uint32_t crc = 0;
+    int32_t result = WriteSingleData(reader, file, size, block, crc);
+    if (::close(file) != 0 && result == 1)
+        result = SEXTRACT7Z_SINGLE_WRITE_FAILED;
+    if (result == 1)
+    {
+        int status = NextCountedHeader(reader, entry, entryName);
+        if (status == ARCHIVE_OK)
+            result = SEXTRACT7Z_SINGLE_WRONG_ENTRIES;
+        else if (status != ARCHIVE_EOF)
+            result = SEXTRACT7Z_SINGLE_UNREADABLE;
+    }
+    if (result == 1 && expectedCrc != 0 && crc != expectedCrc)
+        result = SEXTRACT7Z_SINGLE_CRC_MISMATCH;
+    if (result != 1)
+        ::unlink(path);
+    return result;
+}
+
+int32_t ExtractSingle(archive* reader, const char* entryName, const char* path,
+                      uint32_t expectedCrc, uint64_t outputLimit, uint8_t* block)
+{
+    archive_entry* entry = nullptr;
+    int status = NextCountedHeader(reader, entry, entryName);
+    if (status == ARCHIVE_EOF)
+        return SEXTRACT7Z_SINGLE_WRONG_ENTRIES;
+    if (status != ARCHIVE_OK)
+        return SEXTRACT7Z_SINGLE_UNREADABLE;
+    if (!IsWantedFile(entry, entryName))
+        return SEXTRACT7Z_SINGLE_WRONG_ENTRIES;
+    return ExtractSingleFile(reader, entry, entryName, path, expectedCrc, outputLimit, block);
+}
+
 // Entry names are stored as UTF-16; libarchive converts them through the
 // character set of the calling thread's locale, which must therefore be
 // UTF-8 while the archive is read. Set for this thread only.
@@ -203,6 +303,27 @@ int32_t SExtract7z(const char* archivePath, std::vector<std::string>& names, int
         OutputBudget budget = {0, outputLimit};
         result = ExtractAll(reader, names, fullPaths, destFolder ? destFolder : "", block, budget);
     }
+    if (reader)
+        archive_read_free(reader);
+    SCFree(block);
+    return result;
+}
+
+int32_t SExtract7zSingle(const char* archivePath, const char* entryName, const char* outputPath,
+                         uint32_t expectedCrc, uint64_t outputLimit)
+{
+    using namespace SExtract7zImpl;
+    if (!archivePath || !outputPath)
+        return SEXTRACT7Z_SINGLE_UNREADABLE;
+    // What was at the path before is no result of this archive, whatever comes of it.
+    ::unlink(outputPath);
+    Utf8ThreadLocale utf8;
+    uint8_t* block = static_cast<uint8_t*>(SCMalloc(DATA_BLOCK));
+    archive* reader = archive_read_new();
+    int32_t result = SEXTRACT7Z_SINGLE_UNREADABLE;
+    if (block && reader && archive_read_support_format_7zip(reader) == ARCHIVE_OK &&
+        archive_read_open_filename(reader, archivePath, DATA_BLOCK) == ARCHIVE_OK)
+        result = ExtractSingle(reader, entryName, outputPath, expectedCrc, outputLimit, block);
     if (reader)
         archive_read_free(reader);
     SCFree(block);

@@ -186,13 +186,36 @@ protected:
     {
         // A page per packet: the stated total comes from the last page.
         const std::string click = TEncodeOgg(TTone(2205, 1, 22050), 1, 22050, true);
+        const std::string stereo = TEncodeOgg(TTone(2205, 2, 22050), 2, 22050, true);
         return {
             {"audio/empty.ogg", TEncodeOgg({}, 1, 22050), 0},
             // Claims 2^32 samples: 2^33 bytes of PCM.
             {"audio/huge.ogg", TWithLastGranule(click, 0x100000000ull), 0},
+            // Claims 2^29 samples: 2^31 bytes of PCM, one more than a buffer's size can say.
+            {"audio/wide.ogg", TWithLastGranule(stereo, 0x20000000ull), 0},
+            // Claims 2^29 samples of one channel: 2^30 bytes, of which 4,410 decode.
+            {"audio/long.ogg", TWithLastGranule(click, 0x20000000ull), 0},
+            {"audio/click.ogg", click, 0},
         };
     }
 };
+
+TEST_F(SAudioFileSizeTest, AClaimedLengthAllocatesOnlyWhatDecodes)
+{
+    SAudioFile* file = static_cast<SAudioFile*>(SCRuntime::CreateObjectByName("SAudioFile"));
+    ASSERT_NE(file, nullptr);
+    file->Setup(nullptr, "audio/long.ogg", Crc("audio/long.ogg"), 0);
+    ASSERT_EQ(file->Load("audio/long.ogg"), 1);
+    EXPECT_EQ(file->GetTotalPCM(), int64_t(1) << 30);
+    // The buffer the load asked for is sized by the decoded data, not by the claim.
+    EXPECT_LE(file->GetDataSize(), SAudioFile::PCM_FIRST_BLOCK);
+    const std::string reference = Reference(Entries()[4].data);
+    ASSERT_EQ(reference.size(), 2205u * 2);
+    ASSERT_GE(file->GetPCMSize(), reference.size());
+    EXPECT_LE(file->GetPCMSize(), file->GetDataSize());
+    EXPECT_TRUE(std::memcmp(file->GetData(), reference.data(), reference.size()) == 0);
+    file->Release();
+}
 
 TEST_F(SAudioFileSizeTest, ATotalThatIsNotPositiveOrTooLargeFailsWithTheAllocLine)
 {
@@ -201,7 +224,8 @@ TEST_F(SAudioFileSizeTest, ATotalThatIsNotPositiveOrTooLargeFailsWithTheAllocLin
         const char* name;
         const char* size;
     };
-    for (const Case& c : {Case{"audio/empty.ogg", "0"}, Case{"audio/huge.ogg", "8589934592"}})
+    for (const Case& c : {Case{"audio/empty.ogg", "0"}, Case{"audio/huge.ogg", "8589934592"},
+                          Case{"audio/wide.ogg", "2147483648"}})
     {
         SAudioFile* file = m_audio->LoadAudioFile(c.name);
         ASSERT_NE(file, nullptr);

@@ -1,5 +1,8 @@
 #include "client/gameios/launcher/SLauncherUpdateCtx.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <string>
 #include <vector>
 
@@ -249,6 +252,126 @@ TEST_F(SLauncherUpdateCtxTest, ABrokenServerListArchiveIsReported)
     for (const std::string& line : LogLines())
         logged = logged || line.rfind(start, 0) == 0;
     EXPECT_TRUE(logged);
+}
+
+// A refused server-list archive: the refresh fails, its caller logs it, the old list and every
+// other file of the data folder stay byte for byte and nothing unpacked is left.
+class SLauncherServerListTest : public SLauncherUpdateCtxTest
+{
+protected:
+    static constexpr const char* OLD_LIST = "<servers old=\"1\"/>\r\n";
+    static constexpr const char* VERSION = "[Version]\r\nMajorVersion=1\r\n";
+    static constexpr const char* LAUNCHER_CFG = "[Cfg]\r\nBaseUrl=http://127.0.0.1/good/\r\n";
+
+    void SetUp() override
+    {
+        SLauncherUpdateCtxTest::SetUp();
+        m_ctx->svrLsUrl = Url("serverlist.7z");
+        m_ctx->svrLsCrcUrl = Url("serverlist.crc");
+        TWriteFileBytes(Data("serverlist.cfg"), OLD_LIST);
+        TWriteFileBytes(Data("version.ini"), VERSION);
+        TWriteFileBytes(Data("launcher.cfg"), LAUNCHER_CFG);
+    }
+
+    int32_t RefreshList()
+    {
+        return m_ctx->UpdateCfgByCrc("serverlist.cfg", Data("serverlist.cfg"), m_ctx->svrLsUrl,
+                                     m_ctx->svrLsCrcUrl, "serverlist.crc", 1);
+    }
+
+    void ExpectAllKept() const
+    {
+        EXPECT_EQ(TReadFileBytes(Data("serverlist.cfg")), OLD_LIST);
+        EXPECT_EQ(TReadFileBytes(Data("version.ini")), VERSION);
+        EXPECT_EQ(TReadFileBytes(Data("launcher.cfg")), LAUNCHER_CFG);
+        EXPECT_FALSE(TPathExists(Data("evil")));
+        EXPECT_FALSE(TPathExists(Data("update/serverlist.cfg.unpacked")));
+        EXPECT_FALSE(TPathExists(Data("update/version.ini")));
+    }
+};
+
+TEST_F(SLauncherServerListTest, RefusedArchivesKeepTheOldList)
+{
+    const std::string list = "<servers new=\"1\"/>\r\n";
+    std::string big(60000, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = char('a' + (i * 7 + i / 13) % 26);
+    std::string damaged = TMake7z({{"serverlist.cfg", big}});
+    ASSERT_GT(damaged.size(), 200u);
+    damaged[100] ^= 0x5A;
+    struct Case
+    {
+        const char* what;
+        std::string archive;
+        std::string crcOf;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"other files beside the list",
+         TMake7z({{"serverlist.cfg", list},
+                  {"version.ini", "[Version]\r\nMajorVersion=9\r\n"},
+                  {"launcher.cfg", "[Cfg]\r\nBaseUrl=http://evil/\r\n"}}),
+         list, "Error : The package must hold this file alone!"},
+        {"other files before the list",
+         TMake7z({{"launcher.cfg", "[Cfg]\r\nBaseUrl=http://evil/\r\n"}, {"serverlist.cfg", list}}),
+         list, "Error : The package must hold this file alone!"},
+        {"a list whose checksum differs", TMake7z({{"serverlist.cfg", list}}), list + "x",
+         "serverlist.cfg Cfg update crc check failed"},
+        {"a refused entry after the list", TMake7z({{"serverlist.cfg", list}, {"../evil", "evil"}}),
+         list, "Error : The package must hold this file alone!"},
+        {"damaged packed data", damaged, big, "LastError : "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.archive.empty());
+        Serve("serverlist.7z", c.archive);
+        Serve("serverlist.crc", CrcText(c.crcOf));
+        EXPECT_EQ(RefreshList(), 0);
+        bool logged = false;
+        for (const std::string& line : LogLines())
+            logged = logged || line.find(c.logged) != std::string::npos;
+        EXPECT_TRUE(logged);
+        ExpectAllKept();
+    }
+    // The caller of the refresh says so; the old list is still there to be read.
+    EXPECT_EQ(m_ctx->UpdateServerList(), 1);
+    EXPECT_TRUE(HasLogLine("serverlist.cfg update failed.."));
+    ExpectAllKept();
+}
+
+TEST_F(SLauncherServerListTest, AFullDiskKeepsTheOldList)
+{
+    // Blanks pack small: the archive fits below the limit, the list does not.
+    const std::string list(256 * 1024, ' ');
+    const std::string archive = TMake7z({{"serverlist.cfg", list}});
+    ASSERT_LT(archive.size(), 8u * 1024);
+    Serve("serverlist.7z", archive);
+    Serve("serverlist.crc", CrcText(list));
+    // No file of this process may grow past 64 KiB while the refresh runs.
+    rlimit saved = {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 64 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const int32_t result = RefreshList();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(result, 0);
+    ExpectAllKept();
+}
+
+TEST_F(SLauncherServerListTest, AGoodArchiveReplacesTheList)
+{
+    const std::string list = "<servers new=\"1\"/>\r\n";
+    Serve("serverlist.7z", TMake7z({{"serverlist.cfg", list}}));
+    Serve("serverlist.crc", CrcText(list));
+    EXPECT_EQ(m_ctx->UpdateServerList(), 1);
+    EXPECT_EQ(TReadFileBytes(Data("serverlist.cfg")), list);
+    EXPECT_FALSE(HasLogLine("serverlist.cfg update failed.."));
+    for (const char* left : {"update/serverlist.cfg", "update/serverlist.cfg.unpacked"})
+        EXPECT_FALSE(TPathExists(Data(left))) << left;
 }
 
 TEST_F(SLauncherUpdateCtxTest, ResetForgetsTheRunsValues)

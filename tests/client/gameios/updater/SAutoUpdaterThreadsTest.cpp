@@ -1,7 +1,9 @@
 #include "client/gameios/updater/SAutoUpdater.h"
 
+#include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -259,6 +261,57 @@ TEST_F(SAutoUpdaterThreadsTest, AFailedDecompressionPlacesNothingAndKeepsWhatWas
     EXPECT_EQ(TReadFileBytes("d.txt"), "right d");
 }
 
+TEST_F(SAutoUpdaterThreadsTest, ARefusedArchiveLeavesNothingOfItsEntryInTheDownloadFolder)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<T7zEntry> archive;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"a bomb the checksum refuses",
+         {{"d.txt", std::string(16 << 20, '\0')}},
+         "Failed check crc after decompress. name= d.txt"},
+        {"other bytes than the checksum's",
+         {{"d.txt", "broken d"}},
+         "Failed check crc after decompress. name= d.txt"},
+        {"a second file after the first",
+         {{"d.txt", "right d"}, {"e.txt", std::string(16 << 20, '\0')}},
+         "Failed decompress file. PathSave : update/Tmp/"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WriteVersion("1.0.2.7", "1.0.3.0", "");
+        TWriteFileBytes("d.txt", "old d");
+        ASSERT_EQ(CheckEnv(), 1);
+        TUpdateServerRelease release;
+        release.Folder = FOLDER;
+        release.Version = "1.0.3.0";
+        TUpdateServerFile d = File("d.txt", "right d", "./d.txt", 8);
+        d.Compressed = 1;
+        d.Archive = c.archive;
+        release.Outer = {d};
+        ASSERT_EQ(Publish(release), 1);
+        ASSERT_EQ(StartOn(release, 0), 1);
+        ExpectFailedWith(WaitForEnd(), SUFR_RUN);
+        const std::vector<std::string> lines = LogLines();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&c](const std::string& line)
+                                { return line.find(c.line) != std::string::npos; }));
+        EXPECT_EQ(TReadFileBytes("d.txt"), "old d");
+        std::vector<std::string> left;
+        SDirWalk(
+            "update/Tmp",
+            [](const char* name, void* data)
+            { static_cast<std::vector<std::string>*>(data)->push_back(name); },
+            &left);
+        for (const std::string& name : left)
+            EXPECT_EQ(name.find("d.txt"), std::string::npos) << name;
+    }
+}
+
 TEST_F(SAutoUpdaterThreadsTest, RefusingTheDownloadStopsTheRun)
 {
     TWriteFileBytes("version.ini", OLD_VERSION);
@@ -439,6 +492,44 @@ TEST_F(SAutoUpdaterThreadsTest, ArchivesCannotWriteOutsideTheDownloadFolder)
     for (const char* outside : {"evil", "update/evil", "update/Tmp/evil", "e.txt"})
         EXPECT_FALSE(SDirIsExist(outside)) << outside;
     EXPECT_TRUE(HasLine("ProcCompressedFiles Fail"));
+}
+
+TEST_F(SAutoUpdaterThreadsTest, ListedPathsDoNotFollowALinkOutOfTheDataFolder)
+{
+    TWriteFileBytes("version.ini", PAK_AT_TARGET);
+    ASSERT_EQ(SDirCreate((m_dir / "outside").c_str(), 0), 1);
+    ASSERT_EQ(SDirCreate("real", 0), 1);
+    ASSERT_EQ(symlink((m_dir / "outside").c_str(), "away"), 0);
+    ASSERT_EQ(symlink("real", "alias"), 0);
+    ASSERT_EQ(CheckEnv(), 1);
+    TUpdateServerRelease release;
+    release.Folder = FOLDER;
+    release.Version = "1.0.3.0";
+    // A link that stays inside the data folder is a folder like any other.
+    release.Outer = {File("b.txt", "b", "./alias/sub/b.txt", 0)};
+    ASSERT_EQ(Publish(release), 1);
+    ASSERT_EQ(StartOn(release, 0), 1);
+    EXPECT_EQ(UpdaterCodes(WaitForEnd()), (Codes{SUEC_BEGUN, SUEC_DOWNLOADED, SUEC_SUCCESS}));
+    EXPECT_EQ(TReadFileBytes("real/sub/b.txt"), "b");
+
+    for (const char* local : {"./away/a.txt", "./away/new/a.txt"})
+    {
+        SCOPED_TRACE(local);
+        TWriteFileBytes("version.ini", PAK_AT_TARGET);
+        ASSERT_EQ(CheckEnv(), 1);
+        release.Outer = {File("a.txt", "a", local, 0)};
+        ASSERT_EQ(Publish(release), 1);
+        ASSERT_EQ(StartOn(release, 0), 1);
+        ExpectFailedWith(WaitForEnd(), SUFR_RUN);
+        EXPECT_TRUE(HasLine(std::string("Refused place outside the data folder: ") + local));
+        std::vector<std::string> written;
+        SDirWalk((m_dir / "outside").c_str(),
+                 [](const char* name, void* data)
+                 { static_cast<std::vector<std::string>*>(data)->push_back(name); },
+                 &written);
+        EXPECT_TRUE(written.empty());
+        EXPECT_EQ(TReadFileBytes("version.ini"), PAK_AT_TARGET);
+    }
 }
 
 TEST_F(SAutoUpdaterThreadsTest, PackageFilesNeedAPackageFolder)

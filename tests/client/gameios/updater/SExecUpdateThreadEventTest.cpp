@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/codec/SCrc32.h"
+#include "engine/base/io/SIniCtrl.h"
+#include "engine/base/io/SLog.h"
 #include "engine/base/pak/IDownload.h"
 #include "engine/base/system/SDir.h"
 #include "tests/client/gameios/updater/TUpdaterFixture.h"
@@ -129,15 +132,77 @@ TEST_F(SExecUpdateThreadEventTest, SelfUpdateFilesAreDeletedOnlyInsideTheUpdateF
     EXPECT_EQ(m_thread.GetErrorCode(), 0);
 }
 
+// Sets the stop flag of the thread when its log writes the line that ends the package step, the
+// last thing before the final step; the sink runs on the writing thread, inside the run.
+struct TStopAtLine
+{
+    SExecUpdateThread* thread;
+    const char* line;
+
+    static void Sink(const char* text, void* data)
+    {
+        const TStopAtLine* stop = static_cast<const TStopAtLine*>(data);
+        if (std::strstr(text, stop->line) != nullptr)
+            stop->thread->SetStop();
+    }
+};
+
+TEST_F(SExecUpdateThreadEventTest, ARunStoppedInTheLastStepEndsQuietlyWithTheVersionUnwritten)
+{
+    ApplyFolders();
+    m_info.DownloadDir = m_dir / "update/Tmp";
+    m_info.PakListFile = m_dir / "paklist.txt";
+    m_info.LocalVersion = SVERSION{1, 0, 0, 1};
+    m_info.LocalPakVersion = SVERSION{1, 0, 0, 1};
+    m_info.TargetVersion = SVERSION{1, 0, 0, 3};
+    m_info.TargetPakVersion = SVERSION{1, 0, 0, 3};
+    SDirCreate(m_info.DownloadDir.c_str(), 0);
+    TWriteFileBytes(m_info.PakListFile, "[PakDir]\r\nres\r\n[PakUpdateNamePerfix]\r\nupdate\r\n"
+                                        "[Paks]\r\nbase.spk\r\n\r\n[Local]\r\n0\r\n");
+    const std::string version = TIniText(
+        {"[Version]", "MajorVersion=1", "MinorVersion=0", "RevisionVersion=0", "BuildVersion=1",
+         "PakVersionMajor=1", "PakVersionMinor=0", "PakVersionRevision=0", "PakVersionBuild=1"});
+    TWriteFileBytes(m_info.VersionFile, version);
+    Apply();
+    // One entry, already downloaded, that is neither placed nor packaged.
+    std::vector<std::string> lines = {"[TotalInfo]", "CmdFirst=", "CmdLast=", "OuterPakFileNums=1"};
+    Append(lines,
+           EntryLines("OuterPakFile0", {{"CRCBeforeDecomp", std::to_string(SToCrc32("x", 1))},
+                                        {"UpdateMethod", "2"}}));
+    SIniCtrl store;
+    store.Parse(TIniText(lines).c_str());
+    ASSERT_EQ(m_thread.ReadOuterList(store), 1);
+    ASSERT_EQ(m_thread.GetUpdateList().FileList.size(), 1u);
+    TWriteFileBytes(m_thread.GetUpdateList().FileList[0].PathSave, "x");
+
+    TStopAtLine stop{&m_thread, "SExecUpdateThread::DoUpdateFiles to "};
+    SLogSetTestSink(&TStopAtLine::Sink, &stop);
+    const int32_t result = m_thread.Run();
+    SLogSetTestSink(nullptr, nullptr);
+
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(m_thread.IsStopped(), 1u);
+    std::vector<int32_t> codes;
+    while (const SUpdateEvent* event = m_thread.PopUpdateEvent())
+        codes.push_back(event->Code);
+    EXPECT_EQ(codes, (std::vector<int32_t>{SUEC_BEGUN, SUEC_DOWNLOADED}));
+    EXPECT_EQ(TReadFileBytes(m_info.VersionFile), version);
+    for (const std::string& line : LogLines())
+    {
+        EXPECT_EQ(line.find("Success update"), std::string::npos) << line;
+        EXPECT_EQ(line.find("Failed"), std::string::npos) << line;
+    }
+}
+
 TEST_F(SExecUpdateThreadEventTest, VersionFileKeepsItsOtherKeys)
 {
     ApplyFolders();
     TWriteFileBytes(m_info.VersionFile,
-               TIniText({"[Version]", "MajorVersion=1", "MinorVersion=0", "RevisionVersion=2",
-                         "BuildVersion=7", "PakVersionMajor=1", "PakVersionMinor=0",
-                         "PakVersionRevision=2", "PakVersionBuild=7", "AppVersionMajor=3",
-                         "AppVersionMinor=1", "AppVersionRevision=4", "AppVersionBuild=1",
-                         "[Other]", "Key=value"}));
+                    TIniText({"[Version]", "MajorVersion=1", "MinorVersion=0", "RevisionVersion=2",
+                              "BuildVersion=7", "PakVersionMajor=1", "PakVersionMinor=0",
+                              "PakVersionRevision=2", "PakVersionBuild=7", "AppVersionMajor=3",
+                              "AppVersionMinor=1", "AppVersionRevision=4", "AppVersionBuild=1",
+                              "[Other]", "Key=value"}));
     const SVERSION app{1, 0, 3, 0};
     const SVERSION pak{1, 0, 3, 1};
     ASSERT_EQ(m_thread.UpdateLocalVersionFile(app, pak), 1);

@@ -388,8 +388,9 @@ TEST_F(SExecUpdateThreadTest, WhetherAnEntryIsNeeded)
 TEST_F(SExecUpdateThreadTest, AppVersionComparesWithTheVersionFile)
 {
     MakeLocalFile("app.bin", "x");
-    TWriteFileBytes(m_info.VersionFile, TIniText({"[Version]", "AppVersionMajor=1", "AppVersionMinor=2",
-                                             "AppVersionRevision=0", "AppVersionBuild=0"}));
+    TWriteFileBytes(m_info.VersionFile,
+                    TIniText({"[Version]", "AppVersionMajor=1", "AppVersionMinor=2",
+                              "AppVersionRevision=0", "AppVersionBuild=0"}));
     struct Case
     {
         SVERSION toVersion;

@@ -26,6 +26,44 @@ std::vector<std::string> Entries(const std::string& folder)
     return names;
 }
 
+TEST(SUpdateFileUtilTest, AParentIsInsideOnlyWithItsLinksResolved)
+{
+    TTempDir dir;
+    const std::string data = dir / "data";
+    std::filesystem::create_directories(data + "/real/deep");
+    std::filesystem::create_directories(dir / "outside");
+    ASSERT_EQ(symlink((dir / "outside").c_str(), (data + "/away").c_str()), 0);
+    ASSERT_EQ(symlink("real", (data + "/alias").c_str()), 0);
+    ASSERT_EQ(symlink((dir / "nowhere").c_str(), (data + "/dangling").c_str()), 0);
+    ASSERT_EQ(symlink(data.c_str(), (dir / "datalink").c_str()), 0);
+    struct Case
+    {
+        std::string path;
+        std::string base;
+        int32_t inside;
+    };
+    const Case cases[] = {
+        {data + "/a.txt", data, 1},
+        {data + "/real/deep/a.txt", data, 1},
+        {data + "/new/er/a.txt", data, 1},
+        {data + "/alias/deep/a.txt", data, 1},
+        {data + "/alias/new/a.txt", data, 1},
+        {dir / "datalink/real/a.txt", data, 1},
+        {data + "/real/a.txt", dir / "datalink", 1},
+        {data + "/away/a.txt", data, 0},
+        {data + "/away/new/a.txt", data, 0},
+        {data + "/dangling/a.txt", data, 0},
+        {data + "/new/../../a.txt", data, 0},
+        {data + "/real/../../a.txt", data, 0},
+        {data + "/a.txt", dir / "missing", 0},
+        {dir / "dataX/a.txt", data, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SIsParentInside(c.path.c_str(), c.base.c_str()), c.inside) << c.path;
+    EXPECT_EQ(SIsParentInside(nullptr, data.c_str()), 0);
+    EXPECT_EQ(SIsParentInside(data.c_str(), nullptr), 0);
+}
+
 TEST(SUpdateFileUtilTest, SplitPathAtTheLastSlash)
 {
     struct Case

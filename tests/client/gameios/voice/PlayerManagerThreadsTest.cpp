@@ -181,6 +181,16 @@ TEST_F(PlayerManagerThreadsTest, AMissingFileReportsTheEndAtOnce)
     EXPECT_EQ(m_stops.Count(), 1);
 }
 
+TEST_F(PlayerManagerThreadsTest, AnEmptyFileLogsOnePlainLineAndEnds)
+{
+    const std::string path = m_dir / "empty.spx";
+    TVoiceFiles::WriteFile(path, "");
+    EXPECT_TRUE(PlayToEnd(path).empty());
+    EXPECT_EQ(m_log.Count("voice file is empty: " + path + "\n"), 1u);
+    EXPECT_EQ(m_log.Count("error:"), 0u);
+    EXPECT_EQ(m_stops.Count(), 1);
+}
+
 TEST_F(PlayerManagerThreadsTest, ThreeFramesStaySilentAndStillEnd)
 {
     SPlatformTestOutputQueue* queue = StartPlaying(WriteVoiceFile("three.spx", 3));

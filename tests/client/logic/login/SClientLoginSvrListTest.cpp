@@ -182,7 +182,7 @@ TEST_F(SClientLoginSvrListTest, AStaleListIsReplaced)
 {
     WriteFile("serverlist.cfg", OLD_LIST);
     Launcher(LIST_URL, CRC_URL);
-    m_download.bodies[CRC_URL] = "12345\r\n";
+    m_download.bodies[CRC_URL] = Crc(NEW_LIST) + "\r\n";
     m_download.bodies[LIST_URL] = TMake7z({{"serverlist.cfg", NEW_LIST}});
     TakeLog();
     Login().ReqDownloadSvrList();
@@ -262,7 +262,7 @@ TEST_F(SClientLoginSvrListTest, WithoutAChecksumAddressOrListTheListIsFetched)
     // A missing list has no checksum: it is fetched.
     std::filesystem::remove("serverlist.cfg");
     Launcher(LIST_URL, CRC_URL);
-    m_download.bodies[CRC_URL] = "7";
+    m_download.bodies[CRC_URL] = Crc(NEW_LIST);
     Login().ReqDownloadSvrList();
     ASSERT_TRUE(Finish());
     EXPECT_EQ(TReadFileBytes("serverlist.cfg"), NEW_LIST);
@@ -283,13 +283,9 @@ TEST_F(SClientLoginSvrListTest, ArchivesThatDoNotGiveAListKeepTheOldOne)
         {{"serverlist.cfg", DeepList()}},
         {{"serverlist.cfg", "<!-- no list -->"}},
     };
-    const std::vector<std::string> logs = {
-        "Downloading SvrList\n",
-        "Downloading SvrList\nBase Cfg update move cfg failed\n",
-        "Downloading SvrList\nBase Cfg update move cfg failed\n",
-        refused,
-        refused,
-    };
+    const std::string notAlone = "Downloading SvrList\nSvr list update refused: "
+                                 "./update/serverlist.tmp must hold serverlist.cfg alone\n";
+    const std::vector<std::string> logs = {notAlone, notAlone, notAlone, refused, refused};
     for (size_t i = 0; i < archives.size(); ++i)
     {
         m_download.bodies[LIST_URL] = TMake7z(archives[i]);
@@ -303,6 +299,48 @@ TEST_F(SClientLoginSvrListTest, ArchivesThatDoNotGiveAListKeepTheOldOne)
     }
     EXPECT_FALSE(std::filesystem::exists("update/serverlist.cfg"));
     EXPECT_EQ(m_download.released, 5);
+}
+
+TEST_F(SClientLoginSvrListTest, OnlyTheCheckedListLeavesTheArchive)
+{
+    WriteFile("serverlist.cfg", OLD_LIST);
+    std::filesystem::create_directories("update");
+    WriteFile("update/update.log", "the updater's log");
+    Launcher(LIST_URL, CRC_URL);
+    struct Case
+    {
+        const char* what;
+        std::vector<T7zEntry> entries;
+        std::string crcOf;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"more than the list",
+         {{"serverlist.cfg", NEW_LIST}, {"update.log", "planted"}, {"Tmp/1_a.txt.dbk", "planted"}},
+         NEW_LIST,
+         "Downloading SvrList\nSvr list update refused: ./update/serverlist.tmp must hold "
+         "serverlist.cfg alone\n"},
+        {"a list the checksum file does not name",
+         {{"serverlist.cfg", NEW_LIST}},
+         std::string(NEW_LIST) + " ",
+         "Downloading SvrList\nSvr list update refused: ./update/serverlist.cfg fails its "
+         "checksum\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_download.bodies[CRC_URL] = Crc(c.crcOf);
+        m_download.bodies[LIST_URL] = TMake7z(c.entries);
+        TakeLog();
+        Login().ReqDownloadSvrList();
+        ASSERT_TRUE(Finish());
+        EXPECT_EQ(TakeLog(), c.log);
+        EXPECT_EQ(TReadFileBytes("serverlist.cfg"), OLD_LIST);
+        EXPECT_EQ(TReadFileBytes("update/update.log"), "the updater's log");
+        for (const char* left : {"update/Tmp", "update/serverlist.cfg", "update/serverlist.tmp"})
+            EXPECT_FALSE(std::filesystem::exists(left)) << left;
+        EXPECT_EQ(Events(), "");
+    }
 }
 
 TEST_F(SClientLoginSvrListTest, FailedTransfersEndTheRefreshQuietly)

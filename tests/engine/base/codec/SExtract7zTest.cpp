@@ -12,8 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/engine/base/support/TTempDir.h"
+#include "engine/base/codec/SCrc32.h"
 #include "tests/engine/base/support/TFileBytes.h"
+#include "tests/engine/base/support/TTempDir.h"
 #include "tools/T7zMaker.h"
 
 namespace
@@ -251,5 +252,156 @@ TEST_F(SExtract7zTest, AFileThatFailsIsRemoved)
     Strings names;
     EXPECT_EQ(SExtract7z(Archive().c_str(), names, 1, Dest().c_str()), 0);
     EXPECT_TRUE(Tree(Dest()).empty());
+}
+
+// The one file of an archive taken to a path of the caller's choice.
+class SExtract7zSingleTest : public SExtract7zTest
+{
+protected:
+    std::string Out() const { return m_dir / "out.cfg"; }
+
+    int32_t Single(const char* name, uint32_t crc = 0,
+                   uint64_t limit = SEXTRACT7Z_OUTPUT_LIMIT) const
+    {
+        return SExtract7zSingle(Archive().c_str(), name, Out().c_str(), crc, limit);
+    }
+};
+
+TEST_F(SExtract7zSingleTest, TheOneFileComesOutWholeAndChecked)
+{
+    const std::string list = "servers\r\nmore servers";
+    ASSERT_TRUE(TWrite7z(Archive(), {{"serverlist.cfg", list}}));
+    const uint32_t crc = SToCrc32(list.data(), int32_t(list.size()));
+    TWriteFileBytes(Out(), "an older file at the path");
+    EXPECT_EQ(Single("serverlist.cfg", crc, list.size()), 1);
+    EXPECT_EQ(TReadFileBytes(Out()), list);
+    EXPECT_EQ(Single("serverlist.cfg"), 1);
+    EXPECT_EQ(TReadFileBytes(Out()), list);
+    // Any name, folders passed over.
+    ASSERT_TRUE(TWrite7z(Archive(), {{"d", "", 1}, {"d/a.txt", "a"}, {"e", "", 1}}));
+    EXPECT_EQ(Single(nullptr), 1);
+    EXPECT_EQ(TReadFileBytes(Out()), "a");
+}
+
+TEST_F(SExtract7zSingleTest, AnythingButTheOneFileIsRefusedAndLeavesNothing)
+{
+    const std::string list = "servers";
+    const uint32_t crc = SToCrc32(list.data(), int32_t(list.size()));
+    struct Case
+    {
+        const char* what;
+        std::vector<T7zEntry> entries;
+        const char* name;
+        uint32_t crc;
+        uint64_t limit;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"more files after",
+         {{"serverlist.cfg", list}, {"version.ini", "[Version]"}},
+         "serverlist.cfg",
+         crc,
+         SEXTRACT7Z_OUTPUT_LIMIT,
+         SEXTRACT7Z_SINGLE_WRONG_ENTRIES},
+        {"a file before",
+         {{"launcher.cfg", "BaseUrl=x"}, {"serverlist.cfg", list}},
+         "serverlist.cfg",
+         crc,
+         SEXTRACT7Z_OUTPUT_LIMIT,
+         SEXTRACT7Z_SINGLE_WRONG_ENTRIES},
+        {"a refused name after",
+         {{"serverlist.cfg", list}, {"../evil", "evil"}},
+         "serverlist.cfg",
+         crc,
+         SEXTRACT7Z_OUTPUT_LIMIT,
+         SEXTRACT7Z_SINGLE_WRONG_ENTRIES},
+        {"the name in a folder",
+         {{"x/serverlist.cfg", list}},
+         "serverlist.cfg",
+         crc,
+         SEXTRACT7Z_OUTPUT_LIMIT,
+         SEXTRACT7Z_SINGLE_WRONG_ENTRIES},
+        {"a folder of the name",
+         {{"serverlist.cfg", "", 1}},
+         "serverlist.cfg",
+         0,
+         SEXTRACT7Z_OUTPUT_LIMIT,
+         SEXTRACT7Z_SINGLE_WRONG_ENTRIES},
+        {"a link of the name",
+         {{"serverlist.cfg", "", 0, "/etc/passwd"}},
+         "serverlist.cfg",
+         0,
+         SEXTRACT7Z_OUTPUT_LIMIT,
+         SEXTRACT7Z_SINGLE_WRONG_ENTRIES},
+        {"nothing",
+         {},
+         "serverlist.cfg",
+         0,
+         SEXTRACT7Z_OUTPUT_LIMIT,
+         SEXTRACT7Z_SINGLE_WRONG_ENTRIES},
+        {"two files of any name",
+         {{"a", "a"}, {"b", "b"}},
+         nullptr,
+         0,
+         SEXTRACT7Z_OUTPUT_LIMIT,
+         SEXTRACT7Z_SINGLE_WRONG_ENTRIES},
+        {"a name leaving its folder",
+         {{"../a", "a"}},
+         nullptr,
+         0,
+         SEXTRACT7Z_OUTPUT_LIMIT,
+         SEXTRACT7Z_SINGLE_WRONG_ENTRIES},
+        {"other bytes than the checksum's",
+         {{"serverlist.cfg", "servers!"}},
+         "serverlist.cfg",
+         crc,
+         SEXTRACT7Z_OUTPUT_LIMIT,
+         SEXTRACT7Z_SINGLE_CRC_MISMATCH},
+        {"one byte over the limit",
+         {{"serverlist.cfg", list}},
+         "serverlist.cfg",
+         crc,
+         list.size() - 1,
+         SEXTRACT7Z_SINGLE_TOO_LARGE},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(TWrite7z(Archive(), c.entries));
+        TWriteFileBytes(Out(), "left before");
+        EXPECT_EQ(Single(c.name, c.crc, c.limit), c.result);
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(Out())));
+    }
+}
+
+TEST_F(SExtract7zSingleTest, DamagedOrCutDataLeavesNothing)
+{
+    std::string data(50000, '\0');
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = char(i * 7 + i / 13);
+    ASSERT_TRUE(TWrite7z(Archive(), {{"f.bin", data}}));
+    const std::string bytes = TReadFileBytes(Archive());
+    std::string damaged = bytes;
+    damaged[100] ^= 0x5A;
+    for (const std::string& archive : {damaged, bytes.substr(0, bytes.size() / 2)})
+    {
+        std::ofstream(Archive(), std::ios::binary | std::ios::trunc) << archive;
+        EXPECT_EQ(Single("f.bin"), SEXTRACT7Z_SINGLE_UNREADABLE);
+        EXPECT_FALSE(std::filesystem::exists(Out()));
+    }
+    EXPECT_EQ(SExtract7zSingle((m_dir / "missing.7z").c_str(), "f.bin", Out().c_str(), 0),
+              SEXTRACT7Z_SINGLE_UNREADABLE);
+    EXPECT_EQ(SExtract7zSingle(nullptr, "f.bin", Out().c_str(), 0), SEXTRACT7Z_SINGLE_UNREADABLE);
+}
+
+TEST_F(SExtract7zSingleTest, ALinkAtTheOutputPathIsReplacedNotWrittenThrough)
+{
+    TWriteFileBytes(m_dir / "outside", "kept");
+    ASSERT_EQ(symlink((m_dir / "outside").c_str(), Out().c_str()), 0);
+    ASSERT_TRUE(TWrite7z(Archive(), {{"f", "new"}}));
+    EXPECT_EQ(Single("f"), 1);
+    EXPECT_EQ(TReadFileBytes(m_dir / "outside"), "kept");
+    EXPECT_FALSE(std::filesystem::is_symlink(Out()));
+    EXPECT_EQ(TReadFileBytes(Out()), "new");
 }
 } // namespace
