@@ -42,6 +42,15 @@ public:
     virtual void Update(float seconds) = 0;
     /// Draws the effect attached to the camera, when it has one.
     virtual void RenderAttachedEffect(IRenderInterface* renderInterface) = 0;
+    /// The orientation and the right axis (see GetPosition).
+    virtual SQuaternion GetRotation() = 0;
+    virtual SVector3 GetRight(int32_t raw) = 0;
+    /// Adds a shake: frequency, second and power vectors, its source, a flag, seconds and the
+    /// fade.
+    virtual void AddShake(const SVector3& frequency, const SVector3& second, const SVector3& power,
+                          const SVector3& source, int32_t flag, float seconds, float fade) = 0;
+    /// Stops every shake.
+    virtual void StopShake() = 0;
 
 protected:
     ~ICamera() = default;

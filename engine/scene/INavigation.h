@@ -4,6 +4,7 @@
 
 #include "engine/base/core/ITolvek.h"
 #include "engine/base/math/SLogicVectorBase.h"
+#include "engine/base/math/SVector3.h"
 
 /// What a walker keeps between navigation queries: the navigation node it was
 /// last found on, which spares the next query a search. The logic clears it
@@ -80,6 +81,20 @@ public:
     /// Whether the point may be stood on; 2 inside an object.
     virtual int32_t CheckPoint(const SLogicVectorBase& position, SNavQuery* query, SNavHit* hit,
                                int32_t value, int32_t mode) = 0;
+
+    // The render side's conversions between world and logic coordinates (the graphics facade).
+
+    /// The world point of a logic position.
+    virtual SVector3 LogicToWorld(const int32_t* logic) = 0;
+    virtual SVector3 LogicToWorldF(const float* logic) = 0;
+    /// The logic position of a world point into `logic` (three values).
+    virtual void WorldToLogic(const SVector3& world, int32_t* logic) = 0;
+    virtual void WorldToLogicF(const SVector3& world, float* logic) = 0;
+    /// The world point of the logic origin.
+    virtual SVector3 GetLogicOrigin() = 0;
+    /// Before a map's load: clears the loaded state and gives it an empty root node when it has
+    /// none.
+    virtual void PrepareLoad() = 0;
 
 protected:
     ~INavigation() override = default;

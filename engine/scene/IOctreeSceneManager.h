@@ -1,11 +1,17 @@
 #pragma once
 
+#include <cstdint>
+
+#include "engine/base/math/SVector3.h"
+
 class IRenderInterface;
+class IVolume;
+class SGraphicObject;
 class SViewport;
 
 /// What the graphics facade uses of the scene of an open map
-/// (`SOctreeSceneManager`): its frame's update and drawing, emptying and destroying it. Render
-/// thread only.
+/// (`SOctreeSceneManager`): its frame's update and drawing, its nodes, emptying and destroying
+/// it, and the map-wide settings its operations reach. Render thread only.
 class IOctreeSceneManager
 {
 public:
@@ -17,6 +23,21 @@ public:
     virtual void Clear() = 0;
     /// Removes every node, frees the octree and then the object itself.
     virtual void Destroy() = 0;
+    /// Files the node in the scene with a reference of the scene's; 0 when it is refused.
+    virtual int32_t AddSceneNode(SGraphicObject* node) = 0;
+    /// Takes the node out of the scene and drops the scene's reference.
+    virtual void RemoveSceneNode(SGraphicObject* node) = 0;
+    /// The environment volume containing the world point (fog and ambience switch to it), or null.
+    virtual IVolume* UpdateVolumeAt(const SVector3& point) = 0;
+    /// Applies the current volume's fog at once, without blending.
+    virtual void UseVolumeFogImmediately() = 0;
+    /// Loads the named effect as the ambient weather; null clears it.
+    virtual void SetAmbientWeather(const char* effectName) = 0;
+    /// Stores the name (null: empty) as the weather effect.
+    virtual void SetWeathEffect(const char* effectName) = 0;
+    /// The map's music.
+    virtual void PlayMapMusic(int32_t value, float fadeSeconds) = 0;
+    virtual void StopMapMusic(int32_t value, float fadeSeconds) = 0;
 
 protected:
     ~IOctreeSceneManager() = default;

@@ -11,6 +11,8 @@ public:
     virtual uint32_t GetShadowMapSize() = 0;
     /// Takes the side of the current quality row's shadow map.
     virtual void SetShadowMapSize(int32_t size) = 0;
+    /// A map switch: forgets what belonged to the old map.
+    virtual void ResetForMap() = 0;
 
 protected:
     ~IShadowProject() = default;

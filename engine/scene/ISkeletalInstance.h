@@ -14,6 +14,8 @@ public:
     /// the instance is in no scene.
     virtual void CreateTriggerEffect(const char* effectName, const char* secondName,
                                      const SVector3& position, uint32_t value, float scale) = 0;
+    /// Sets (`on` 1) or clears the bits of the instance's flag word.
+    virtual void SetFlagBits(uint64_t bits, int32_t on) = 0;
 
 protected:
     ~ISkeletalInstance() = default;

@@ -1,5 +1,6 @@
 #include "engine/base/math/SBox.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/base/math/SMatrix4.h"
@@ -23,4 +24,33 @@ void SBox::Transform(const SMatrix4& matrix)
     }
     minimum = {newCentre[0] - newHalf[0], newCentre[1] - newHalf[1], newCentre[2] - newHalf[2]};
     maximum = {newCentre[0] + newHalf[0], newCentre[1] + newHalf[1], newCentre[2] + newHalf[2]};
+}
+
+void SBox::TransByMatrix(const SMatrix4& matrix)
+{
+    if (state != FINITE)
+        return;
+    const float* m = matrix.m;
+    SVector3 low{0.0f, 0.0f, 0.0f};
+    SVector3 high{0.0f, 0.0f, 0.0f};
+    for (int corner = 0; corner < 8; ++corner)
+    {
+        const float x = (corner & 1) != 0 ? maximum.x : minimum.x;
+        const float y = (corner & 2) != 0 ? maximum.y : minimum.y;
+        const float z = (corner & 4) != 0 ? maximum.z : minimum.z;
+        const float w = x * m[3] + y * m[7] + z * m[11] + m[15];
+        const SVector3 p{(x * m[0] + y * m[4] + z * m[8] + m[12]) / w,
+                         (x * m[1] + y * m[5] + z * m[9] + m[13]) / w,
+                         (x * m[2] + y * m[6] + z * m[10] + m[14]) / w};
+        if (corner == 0)
+        {
+            low = p;
+            high = p;
+            continue;
+        }
+        low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+    }
+    minimum = low;
+    maximum = high;
 }

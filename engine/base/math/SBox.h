@@ -21,4 +21,8 @@ struct SBox
     /// Moves a finite box by the matrix into the axis-aligned box around the
     /// transformed one; empty and infinite boxes stay as they are.
     void Transform(const SMatrix4& matrix);
+    /// Moves a finite box by a matrix that may project: each corner (x, y, z, 1) x matrix is
+    /// divided by its w, and the box becomes the smallest one around the eight results. Empty
+    /// and infinite boxes stay as they are.
+    void TransByMatrix(const SMatrix4& matrix);
 };

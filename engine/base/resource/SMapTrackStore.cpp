@@ -4,12 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/base/resource/IResourceHost.h"
 #include "engine/base/codec/SCrc32.h"
-#include "engine/base/io/SGFileArchive.h"
-#include "engine/base/resource/SGraphicObject.h"
 #include "engine/base/core/SMemory.h"
+#include "engine/base/io/SGFileArchive.h"
 #include "engine/base/pak/SPakfile.h"
+#include "engine/base/resource/IResourceHost.h"
+#include "engine/base/resource/SGraphicObject.h"
 
 namespace
 {
@@ -71,6 +71,15 @@ SMapTrackStore::~SMapTrackStore()
         for (auto& action : map.second)
             action.second->Release();
     }
+}
+
+void SMapTrackStore::Put(uint32_t mapKey, uint32_t actionKey, SGraphicObject* action)
+{
+    SScopedLock lock(m_lock);
+    SGraphicObject*& slot = m_maps[mapKey][actionKey];
+    if (slot != nullptr && slot != action)
+        slot->Release();
+    slot = action;
 }
 
 SGraphicObject* SMapTrackStore::Find(uint32_t mapKey, uint32_t actionKey) const

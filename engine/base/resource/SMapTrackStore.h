@@ -45,6 +45,9 @@ public:
     uint32_t GetMapCount();
     /// The number of actions of the map (0 for an unknown map); waits for a running read.
     uint32_t GetActionCount(uint32_t mapKey);
+    /// Test seam: stores `action` under the keys, taking over the caller's reference (one stored
+    /// before under them is released); only while no read runs.
+    void Put(uint32_t mapKey, uint32_t actionKey, SGraphicObject* action);
 
 private:
     friend void LoadMapMatinee(IResourceHost* graphic);

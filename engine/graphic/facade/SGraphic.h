@@ -12,6 +12,7 @@
 #include "engine/audio/IAudioHost.h"
 #include "engine/audio/SAudioSystem.h"
 #include "engine/base/core/SMutex.h"
+#include "engine/base/math/SQuaternion.h"
 #include "engine/base/math/SVector3.h"
 #include "engine/base/resource/IResourceHost.h"
 #include "engine/base/resource/SThreadParamData.h"
@@ -22,9 +23,14 @@
 #include "engine/graphic/facade/SGraphicRecord.h"
 #include "engine/graphic/facade/SNotifyRecords.h"
 #include "engine/graphic/ui/SUiRenderer.h"
+#include "engine/graphic/world/SWorldParameters.h"
 
 class IAdapter;
+class ICamera;
+class ICameraAction;
+class IMap;
 class INavigation;
+class IViewController;
 class IRenderInterface;
 class IOctreeSceneManager;
 class ITolvek;
@@ -264,6 +270,242 @@ public:
     const std::string& GetScreenShotsPath() const { return m_screenShotPath; }
     int32_t IsScreenShotRequested() const { return m_screenShotRequest; }
 
+    // Maps (posted operations any thread; the helpers render side).
+
+    /// Posts "OpenMap" (blocking): 1 threaded, else _OpenMap's result; 0 for null.
+    int32_t OpenMap(const char* name);
+    /// Posts "CloseMap"; nothing for an empty name.
+    void CloseMap(const char* name);
+    /// Posts "SwitchMap" (blocking); nothing for an empty name.
+    void SwitchMap(const char* name);
+    /// Render side: opens the map in the first free slot and starts its load; 1, or 0 logged.
+    int32_t _OpenMap(const char* name);
+    void _CloseMap(const char* name);
+    void _SwitchMap(const char* name);
+    /// The navigation registered as "Map/<name>.Nav", one reference for the caller; null when
+    /// the name is refused or there is no navigation creator.
+    INavigation* LoadNavigation(const char* name);
+    /// The slot whose map has this name, or null.
+    SGraphicMapSlot* FindMapByName(const char* name);
+    /// The position's y becomes the current navigation's logic-origin y.
+    void SnapToGround(SVector3* position);
+    /// The conversions through the current map's navigation (see each).
+    void WorldToLogicPos(const SVector3& world, int32_t* logic);
+    void WorldToLogicPosF(const SVector3& world, float* logic);
+    void LogicToWorldPos(const int32_t* logic, SVector3* world);
+    void LogicToWorldPosF(const float* logic, SVector3* world);
+    /// The camera operations' conversion: the origin without a navigation.
+    SVector3 LogicToWorldOrZero(const SPosParameter& position);
+    int32_t QueryPositionFlags(const SVector3& /*position*/) { return 0; }
+    int32_t CameraPositionQuery(const SVector3& /*position*/) { return 0; }
+    /// Frame step: reports an on-demand map whose resources became ready.
+    void CheckMapLoaded();
+    /// Frame step: applies the pending switch once its map is loaded.
+    void ApplyPendingSwitch();
+    int32_t GetPendingSwitchSlot() const { return m_pendingSwitchSlot; }
+    /// The current slot's map when it is loaded, else null.
+    IMap* GetLoadedCurrentMap();
+    /// 1 when the current slot has a map and it is loaded.
+    int32_t IsCurrentMapLoaded();
+
+    // Resource preload (posted; nothing for a null or empty path).
+
+    void PreLoadResource(const char* path);
+    void ClearPreLoadResource();
+    void ForceLoadResource(const char* path, int32_t keep);
+    void SetSceneNodeForceReleaseResource(int32_t id, int32_t on);
+    void _PreLoadResource(const char* path);
+    void _ClearPreLoadResource();
+    void _ForceLoadResource(const char* path, int32_t keep);
+
+    // Camera and view (posted unless said; angles logic units, times ms).
+
+    void SetViewFocus(int32_t nodeId);
+    void SetViewDistance(int32_t step);
+    void ChangeViewDistance(int32_t target, int32_t time);
+    void SetViewDistanceModel(int32_t model);
+    void SetCurrentViewDistance(int32_t useDefault, float distance);
+    /// Direct, under the scene lock: the desired distance, 300 without a controller.
+    float GetViewDistance();
+    void EnableViewFocusRotByCamera(int32_t flag);
+    void SetMouseControlSensitivity(float sensitivity);
+    void ChangeViewRotationByAngle(int32_t first, int32_t second, int32_t time);
+    void YawCamera(float degrees, float speed);
+    void PitchCamera(int32_t angle, float speed);
+    void SetCameraPosition(const SPosParameter& position, const char* name);
+    void SetCameraRotation(const SRotParameter& rotation, const char* name);
+    void MoveCameraTo(const SPosParameter& position, int32_t time);
+    void RotCameraTo(const SRotParameter& rotation, int32_t time);
+    /// Type 0 clears; 1 takes a 264-byte descriptor, 2 an SPosParameter; else nothing.
+    void SetCameraFocus(int32_t type, const void* data, int32_t value);
+    void SeekCameraFocusInterpolation(int32_t time);
+    void StopCameraInterpolation();
+    /// Render side, direct.
+    void ResetCameraToPosition(const SVector3& point);
+    void SetCameraOrientation(const SQuaternion& orientation, int32_t flag);
+    void SetCameraControlModel(int32_t model, int32_t time, int32_t valueA, int32_t volumeFlag,
+                               int32_t valueB);
+    void PauseCamera();
+    void GoOnMoveCamera();
+    void SeekCamera(int32_t time);
+    void ShakeCamera(const SShakeCameraProperty& shake);
+    void ShakeNode(int32_t nodeId, const SShakeNodeProperty& shake);
+    void StopShakeCamera();
+    void SetCameraShakeEnable(int32_t flag);
+    /// Direct queries under the scene lock.
+    SRotParameter GetCameraVector(int32_t type, SRotParameter* out);
+    void GetCameraRotation(SRotParameter* out);
+    void GetCameraLogicPos(SPosParameter* out);
+    float GetViewAngleToTarget(const SPosParameter& a, const SPosParameter& b);
+    void GetViewportSize(int32_t* width, int32_t* height);
+    /// Render side.
+    int32_t IsCameraPaused() const { return m_cameraPaused; }
+    int32_t IsCameraShakeDisabled() const { return m_cameraShakeDisabled; }
+    int32_t GetDeferredFocus() const { return m_deferredFocus0; }
+    /// The camera controller (borrowed) as its interface, or null.
+    IViewController* ViewController() const;
+    /// The main view's camera, and the active one (the post-pass camera when there is one).
+    ICamera* MainCamera() const;
+    ICamera* ActiveCamera() const;
+
+    // Camera actions and curves (posted).
+
+    int32_t PlayCameraAction(const char* curveName, int32_t duration, int32_t usePositions,
+                             const SPosParameter& startPosition, const SRotParameter& startRotation,
+                             const SPosParameter& endPosition, const SRotParameter& endRotation,
+                             int64_t time, const char* mapName);
+    void MoveSceneNodeByCameraAction(const char* curveName, int32_t nodeId, int32_t time,
+                                     int32_t flag, int32_t value);
+    void StopCameraAction();
+    void StopCurrentCurve();
+    void SetCameraFollowCurve(const char* curveName, const char* firstKey, const char* secondKey,
+                              float time);
+    void SetCurCameraFollowCurveLeftTime(float time);
+    void SetCameraCurveModelMaxOffsetAngle(int32_t a, int32_t b, int32_t c, int32_t d);
+    void PlayFreeControlCurve(const SFreeControlCurveDesc& desc);
+    void SetCurCurveRelative(int32_t flag, int32_t value, int32_t time,
+                             const SPosParameter& startPosition, const SRotParameter& startRotation,
+                             const SPosParameter& endPosition, const SRotParameter& endRotation);
+    void CacheFreeCotorlCurve();
+    void RestoreFreeControlCurve(int32_t time);
+    void ClearFreeControlOffsetAngle(float degrees);
+    void ChangeFreeModeCurveScale(int32_t time, float scale);
+    void FollowCurve(const char* curveName, const SPosParameter& a, const SPosParameter& b,
+                     const int32_t* offset, const SRotParameter& rotation, int32_t time);
+    void ShortDistanceMove(const SShortDistanceMoveDesc& desc);
+    void ChangeRelativeRot(const SRotParameter& rotation, int32_t time);
+    void ChangeRelativePos(const int32_t* offset, int32_t time);
+    void LoadMapCurve(const char* mapName, const char* curveName);
+    void UnLoadMapCurve(const char* mapName, const char* curveName);
+    /// Render side: the map's curve from the track store, or null (logged when missing).
+    ICameraAction* GetMapCurve(const char* mapName, const char* curveName);
+    /// The same without a log line.
+    ICameraAction* FindMapCurve(const char* mapName, const char* curveName);
+
+    // Image units (posted).
+
+    /// A new unit's id (drawn here), or -1 for a null name.
+    int32_t CreateImageUnit(const char* materialName);
+    void DestoryImageUnit(int32_t id);
+    void SetImageUnitType(int32_t id, int32_t type);
+    void SetImageUnitPos(int32_t id, int32_t x, int32_t y, int32_t layer);
+    void ChangeImageUnitPos(int32_t id, int32_t x, int32_t y, int32_t third, int32_t time,
+                            int32_t eased);
+    void SetImageUnitRot(int32_t id, int32_t angle);
+    void ChangeImageUnitRot(int32_t id, int32_t angle, int32_t time);
+    void SetImageUnitAlpha(int32_t id, float alpha);
+    void ChangeImageUnitAlpha(int32_t id, int32_t time, float alpha);
+    void SetImageUnitScale(int32_t id, float x, float y);
+    void ChangeImageUnitScale(int32_t id, int32_t time, float x, float y);
+    void SetImageUnitPivot(int32_t id, int32_t pivot);
+    void SeekImageUnitImage(int32_t id, int32_t time);
+    void PauseImageUnit(int32_t id, int32_t flag);
+    void SetImageUnitBaseCoordinate(int32_t x, int32_t y);
+
+    // Scene-wide settings and scene time (posted unless said).
+
+    void EnableSceneFog(int32_t flag);
+    void UseVolumeFogImmediately(const void* unused);
+    void SetAmbientWeather(const char* mapName, const char* effectName);
+    void SetWeatherEffect(const char* mapName, const char* effectName);
+    void EnableAmbientEffect(int32_t flag);
+    void DisableAmbientSound(int32_t flag);
+    void PlayMapMusic(int32_t time, int32_t value);
+    void StopMapMusic(int32_t time, int32_t value);
+    void SetLightingPower(const char* name, float first, float second);
+    void SetTimeDeltaDilation(float factor);
+    /// Direct: take effect at once on the calling thread.
+    void PauseScene(int32_t value);
+    void GoOnScene();
+    void SeekScene(int32_t time);
+    void SetScreenLog(int32_t first, int32_t second);
+    void ClearScreenLog();
+    /// Direct: the post-effect selector.
+    void SetPostEffect(int32_t selector) { m_postEffect.store(selector); }
+    void StartFuzzy();
+    void StopFuzzy();
+    void SetSoundPlayRate(float rate);
+    /// Render side: the values these set.
+    float GetTimeScale() const { return m_timeScale; }
+    int32_t GetAmbientEffect() const { return m_ambientEffect; }
+    int32_t IsAmbientSoundDisabled() const { return m_ambientSoundDisabled.load(); }
+    int32_t IsScenePaused() const { return m_scenePaused.load(); }
+    int32_t GetScenePausedValue() const { return m_scenePausedUi.load(); }
+    int32_t GetPostEffect() const { return m_postEffect.load(); }
+    int32_t GetFuzzy() const { return m_fuzzy; }
+    uint32_t GetEffectCount() const { return m_effectCount; }
+    /// Frame step 17 and the seek's: re-applies a deferred focus once the map is loaded, then
+    /// the controller's update and post-update.
+    void UpdateSceneFocus(float seconds);
+    /// Test seam: the alternate sequence flag that skeletal instances read when their mesh is
+    /// applied.
+    int32_t GetAlternateSequence() const { return m_alternateSequence; }
+    void SetAlternateSequence(int32_t flag) { m_alternateSequence = flag; }
+
+    // The render-side implementations the executors of the world operations call.
+
+    void _SetViewFocus(int32_t nodeId);
+    void _SetViewDistance(int32_t step);
+    void _ChangeViewDistance(int32_t target, int32_t time);
+    void _SetViewDistanceModel(int32_t model);
+    void _SetCurrentViewDistance(int32_t useDefault, float distance);
+    void _ChangeViewRotationByAngle(int32_t first, int32_t second, int32_t time);
+    void _YawCamera(float degrees, float speed);
+    void _PitchCamera(int32_t angle, float speed);
+    void _SetCameraPosition(const SPosParameter& position);
+    void _SetCameraRotation(const SRotParameter& rotation);
+    void _StopCameraInterpolation();
+    void _SetCameraControlModel(int32_t model, int32_t time, int32_t valueA, int32_t volumeFlag,
+                                int32_t valueB);
+    void _PauseCamera(int32_t paused);
+    void _SeekCamera(int32_t time);
+    void _ShakeCamera(const SShakeCameraProperty& shake);
+    void _ShakeNode(int32_t nodeId, const SShakeNodeProperty& shake);
+    void _SetCameraShakeEnable(int32_t flag);
+    void _PlayCameraAction(const uint8_t* args);
+    void _PlayFreeControlCurve(const SFreeControlCurveDesc& desc);
+    void _MoveSceneNodeByCameraAction(const char* curveName, int32_t nodeId, int32_t time,
+                                      int32_t flag);
+    void _SetCameraFollowCurve(const char* curveName, const char* firstKey, const char* secondKey,
+                               float time);
+    void _SetCurCurveRelative(int32_t flag, int32_t value, int32_t time,
+                              const SPosParameter* positions, const SRotParameter* rotations);
+    void _FollowCurve(const char* curveName, const SPosParameter& b, const int32_t* offset,
+                      const SRotParameter& rotation, int32_t time);
+    void _ShortDistanceMove(const SShortDistanceMoveDesc& desc);
+    void _MapCurveHook(const char* mapName, const char* curveName, int32_t load);
+    void _EnableSceneFog(int32_t flag);
+    void _UseVolumeFogImmediately();
+    void _SetMapWeather(const char* mapName, const char* effectName, int32_t ambient);
+    void _MapMusic(int32_t play, int32_t value, float seconds);
+    void _SeekScene(int32_t time);
+    void _SetSoundPlayRate(float rate);
+    void _SetTimeScale(float factor) { m_timeScale = factor; }
+    void _SetAmbientEffect(int32_t flag) { m_ambientEffect = flag; }
+    void _SetAmbientSoundDisabled(int32_t flag) { m_ambientSoundDisabled.store(flag); }
+    void _SetFuzzy(int32_t flag) { m_fuzzy = flag; }
+    void _SetSceneNodeForceReleaseResource(int32_t id, int32_t on);
+
     // The rings.
 
     /// Logic thread, once per logic frame: runs the callback ring, then re-sends the commands
@@ -398,8 +640,8 @@ public:
     /// Sets the scene's pause (its second value: UI effects pause too); render side.
     void SetScenePaused(int32_t paused, int32_t pausesUi)
     {
-        m_scenePaused = paused;
-        m_scenePausedUi = pausesUi;
+        m_scenePaused.store(paused);
+        m_scenePausedUi.store(pausesUi);
     }
     /// The facade's lock of the scene: the render thread holds it around the world's update and
     /// the commands; direct queries of other threads take it.
@@ -538,8 +780,9 @@ private:
 
     // Scene switches.
     int32_t m_sceneRenderEnabled = 1;
-    int32_t m_scenePaused = 0;
-    int32_t m_scenePausedUi = 0;
+    // Paused at once from the logic thread, read by the render thread.
+    std::atomic<int32_t> m_scenePaused{0};
+    std::atomic<int32_t> m_scenePausedUi{0};
     int32_t m_onlyDynamicRender = 0;
     uint32_t m_onlyDynamicColor = 0;
     int32_t m_deferredFocus0 = 0;
@@ -550,6 +793,19 @@ private:
     SGraphicMapSlot m_mapSlots[4];
     int32_t m_pendingSwitchSlot = -1;
     std::string m_openingMapName;
+
+    // The camera (render side).
+    int32_t m_cameraPaused = 0;
+    int32_t m_cameraShakeDisabled = 0;
+    float m_savedViewDistance = 0.0f;
+    float m_savedDesiredDistance = 0.0f;
+
+    // Scene-wide settings.
+    int32_t m_ambientEffect = 1;
+    std::atomic<int32_t> m_ambientSoundDisabled{0};
+    std::atomic<int32_t> m_postEffect{0};
+    int32_t m_fuzzy = 0;
+    int32_t m_alternateSequence = 0;
 
     // Scene nodes.
     std::map<uint32_t, SGraphicObject*> m_nodes;

@@ -148,6 +148,7 @@ void SGraphic::Frame()
 void SGraphic::UpdateWorld(float worldDelta)
 {
     using namespace SGraphicFrameSteps;
+    CheckMapLoaded();
     if (!m_threaded.load())
     {
         // Threaded, the node events travel on the callback ring instead.
@@ -166,6 +167,7 @@ void SGraphic::UpdateWorld(float worldDelta)
     }
     if (IImageUnit* units = dynamic_cast<IImageUnit*>(m_imageUnit))
         units->Update(worldDelta);
+    ApplyPendingSwitch();
 
     ICamera* camera = m_mainView ? m_mainView->GetCamera() : nullptr;
     if (camera != nullptr)
@@ -182,11 +184,7 @@ void SGraphic::UpdateWorld(float worldDelta)
             audio->Update(SVector3::ZERO, DEFAULT_UP, DEFAULT_DIRECTION, worldDelta);
     }
 
-    if (IViewController* controller = dynamic_cast<IViewController*>(m_viewController))
-    {
-        controller->Update(worldDelta);
-        controller->PostUpdate(worldDelta);
-    }
+    UpdateSceneFocus(worldDelta);
 }
 
 int32_t SGraphic::IsRenderBlocked()

@@ -2,6 +2,8 @@
 
 #include "engine/base/core/ITolvek.h"
 
+class INavigation;
+class IOctreeSceneManager;
 class SGraphicObject;
 
 /// The creators of the scene module's objects that the graphics facade makes
@@ -21,6 +23,11 @@ struct SSceneCreators
     ITolvek* (*CreateImageUnit)() = nullptr;
     /// The placeholder-point list of on-demand loading.
     ITolvek* (*CreateCasualDrawList)() = nullptr;
+    /// The navigation registered under `path` ("Map/<name>.Nav"), made empty when new, with one
+    /// more reference for the caller.
+    INavigation* (*LoadNavigation)(const char* path) = nullptr;
+    /// A new empty scene of a map slot (`SOctreeSceneManager`), owned by the caller.
+    IOctreeSceneManager* (*CreateSceneManager)() = nullptr;
 };
 
 /// Installs the creators (null: none); at start-up, before the facade is made.

@@ -1,5 +1,6 @@
 #include "tests/engine/graphic/TGraphicFakes.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -19,6 +20,27 @@ std::string Number(double value)
 } // namespace TGraphicFakesText
 
 using TGraphicFakesText::Number;
+
+namespace TGraphicFakesText
+{
+std::string Vector(const SVector3& v)
+{
+    return Number(v.x) + " " + Number(v.y) + " " + Number(v.z);
+}
+std::string Quaternion(const SQuaternion& q)
+{
+    return Number(q.x) + " " + Number(q.y) + " " + Number(q.z) + " " + Number(q.w);
+}
+std::string Step(const SViewTurnStep& step)
+{
+    return Number(step.rate) + " " + Number(step.acceleration) + " " + Number(step.duration) + " " +
+           Number(step.angle);
+}
+} // namespace TGraphicFakesText
+
+using TGraphicFakesText::Quaternion;
+using TGraphicFakesText::Step;
+using TGraphicFakesText::Vector;
 
 std::mutex TGraphicEvents::s_lock;
 std::vector<std::string> TGraphicEvents::s_events;
@@ -228,6 +250,7 @@ void TFakeCamera::SetAspect(float aspect)
 
 void TFakeCamera::SetRotation(const SQuaternion& rotation)
 {
+    m_rotation = rotation;
     TGraphicEvents::Add("camera SetRotation " + Number(rotation.x) + " " + Number(rotation.y) +
                         " " + Number(rotation.z) + " " + Number(rotation.w));
 }
@@ -257,6 +280,86 @@ void TFakeCamera::Update(float seconds)
 void TFakeCamera::RenderAttachedEffect(IRenderInterface* /*renderInterface*/)
 {
     TGraphicEvents::Add("camera effect");
+}
+
+void TFakeCamera::AddShake(const SVector3& frequency, const SVector3& second, const SVector3& power,
+                           const SVector3& source, int32_t flag, float seconds, float fade)
+{
+    TGraphicEvents::Add("camera AddShake " + Vector(frequency) + " " + Vector(second) + " " +
+                        Vector(power) + " " + Vector(source) + " " + Number(flag) + " " +
+                        Number(seconds) + " " + Number(fade));
+}
+
+void TFakeCamera::StopShake()
+{
+    TGraphicEvents::Add("camera StopShake");
+}
+
+void TFakeSingleton::Create(int32_t id, const char* materialName)
+{
+    TGraphicEvents::Add(m_name + " Create " + Number(id) + " " + materialName);
+}
+void TFakeSingleton::Destroy(int32_t id)
+{
+    TGraphicEvents::Add(m_name + " Destroy " + Number(id));
+}
+void TFakeSingleton::SetType(int32_t id, int32_t type)
+{
+    TGraphicEvents::Add(m_name + " SetType " + Number(id) + " " + Number(type));
+}
+void TFakeSingleton::SetPos(int32_t id, int32_t x, int32_t y, int32_t layer)
+{
+    TGraphicEvents::Add(m_name + " SetPos " + Number(id) + " " + Number(x) + " " + Number(y) + " " +
+                        Number(layer));
+}
+void TFakeSingleton::ChangePos(int32_t id, int32_t x, int32_t y, int32_t third, int32_t time,
+                               int32_t eased)
+{
+    TGraphicEvents::Add(m_name + " ChangePos " + Number(id) + " " + Number(x) + " " + Number(y) +
+                        " " + Number(third) + " " + Number(time) + " " + Number(eased));
+}
+void TFakeSingleton::SetRot(int32_t id, float angle)
+{
+    TGraphicEvents::Add(m_name + " SetRot " + Number(id) + " " + Number(angle));
+}
+void TFakeSingleton::ChangeRot(int32_t id, int32_t time, float angle)
+{
+    TGraphicEvents::Add(m_name + " ChangeRot " + Number(id) + " " + Number(time) + " " +
+                        Number(angle));
+}
+void TFakeSingleton::SetAlpha(int32_t id, float alpha)
+{
+    TGraphicEvents::Add(m_name + " SetAlpha " + Number(id) + " " + Number(alpha));
+}
+void TFakeSingleton::ChangeAlpha(int32_t id, int32_t time, float alpha)
+{
+    TGraphicEvents::Add(m_name + " ChangeAlpha " + Number(id) + " " + Number(time) + " " +
+                        Number(alpha));
+}
+void TFakeSingleton::SetScale(int32_t id, float x, float y)
+{
+    TGraphicEvents::Add(m_name + " SetScale " + Number(id) + " " + Number(x) + " " + Number(y));
+}
+void TFakeSingleton::ChangeScale(int32_t id, int32_t time, float x, float y)
+{
+    TGraphicEvents::Add(m_name + " ChangeScale " + Number(id) + " " + Number(time) + " " +
+                        Number(x) + " " + Number(y));
+}
+void TFakeSingleton::SetPivot(int32_t id, int32_t pivot)
+{
+    TGraphicEvents::Add(m_name + " SetPivot " + Number(id) + " " + Number(pivot));
+}
+void TFakeSingleton::SeekImage(int32_t id, int32_t time)
+{
+    TGraphicEvents::Add(m_name + " SeekImage " + Number(id) + " " + Number(time));
+}
+void TFakeSingleton::Pause(int32_t id, int32_t flag)
+{
+    TGraphicEvents::Add(m_name + " Pause " + Number(id) + " " + Number(flag));
+}
+void TFakeSingleton::SetBaseCoordinate(int32_t x, int32_t y)
+{
+    TGraphicEvents::Add(m_name + " SetBaseCoordinate " + Number(x) + " " + Number(y));
 }
 
 void TFakeSingleton::Update(float seconds)
@@ -354,6 +457,219 @@ void TStandInViewController::PostUpdate(float seconds)
     TGraphicEvents::Add("controller PostUpdate " + Number(seconds));
 }
 
+namespace TGraphicFakesController
+{
+void Add(const std::string& text)
+{
+    TGraphicEvents::Add("controller " + text);
+}
+} // namespace TGraphicFakesController
+
+using TGraphicFakesController::Add;
+
+void TStandInViewController::SetFocusNode(SGraphicObject* node)
+{
+    m_focusNode = node;
+    Add(node != nullptr ? "SetFocusNode " + std::string(node->GetName()) : "SetFocusNode none");
+}
+void TStandInViewController::SetFocusFlag(int32_t flag)
+{
+    Add("SetFocusFlag " + Number(flag));
+}
+void TStandInViewController::SetControlModel(int32_t model, int32_t valueA, int32_t valueB,
+                                             float seconds)
+{
+    Add("SetControlModel " + Number(model) + " " + Number(valueA) + " " + Number(valueB) + " " +
+        Number(seconds));
+}
+void TStandInViewController::SetDesiredDistance(float distance)
+{
+    m_desiredDistance = distance;
+    Add("SetDesiredDistance " + Number(distance));
+}
+void TStandInViewController::AnimateDistance(float change, float seconds)
+{
+    Add("AnimateDistance " + Number(change) + " " + Number(seconds));
+}
+void TStandInViewController::ClearDistanceAnimations()
+{
+    Add("ClearDistanceAnimations");
+}
+void TStandInViewController::SetDistanceModel(int32_t model)
+{
+    Add("SetDistanceModel " + Number(model));
+}
+void TStandInViewController::QueuePitchTurn(const SViewTurnStep& step)
+{
+    Add("QueuePitchTurn " + Step(step));
+}
+void TStandInViewController::QueueYawTurn(const SViewTurnStep& step)
+{
+    Add("QueueYawTurn " + Step(step));
+}
+void TStandInViewController::ClearTurnQueues()
+{
+    Add("ClearTurnQueues");
+}
+void TStandInViewController::RotatePitch(const SViewTurnStep& step)
+{
+    Add("RotatePitch " + Step(step));
+}
+void TStandInViewController::RotateYaw(const SViewTurnStep& step)
+{
+    Add("RotateYaw " + Step(step));
+}
+void TStandInViewController::SetPosition(const SVector3& position)
+{
+    Add("SetPosition " + Vector(position));
+}
+void TStandInViewController::SetRotation(const SQuaternion& rotation)
+{
+    Add("SetRotation " + Quaternion(rotation));
+}
+void TStandInViewController::SetYawPitch(float yaw, float pitch)
+{
+    Add("SetYawPitch " + Number(yaw) + " " + Number(pitch));
+}
+void TStandInViewController::SetModelSwitchAngles(float yaw, float pitch, float roll)
+{
+    Add("SetModelSwitchAngles " + Number(yaw) + " " + Number(pitch) + " " + Number(roll));
+}
+void TStandInViewController::MoveTo(const SVector3& position, float seconds)
+{
+    Add("MoveTo " + Vector(position) + " " + Number(seconds));
+}
+void TStandInViewController::RotateTo(float a0, float a1, float a2, float seconds)
+{
+    Add("RotateTo " + Number(a0) + " " + Number(a1) + " " + Number(a2) + " " + Number(seconds));
+}
+void TStandInViewController::StopMoveTo()
+{
+    Add("StopMoveTo");
+}
+void TStandInViewController::StopRotateTo()
+{
+    Add("StopRotateTo");
+}
+void TStandInViewController::SetMoveToPaused(int32_t paused)
+{
+    Add("SetMoveToPaused " + Number(paused));
+}
+void TStandInViewController::SetRotateToPaused(int32_t paused)
+{
+    Add("SetRotateToPaused " + Number(paused));
+}
+void TStandInViewController::SetCameraFocus(int32_t type, const uint8_t* descriptor,
+                                            const SVector3& position, int32_t value)
+{
+    Add("SetCameraFocus " + Number(type) + " " +
+        (descriptor != nullptr ? Number(descriptor[0]) : std::string("-")) + " " +
+        Vector(position) + " " + Number(value));
+}
+void TStandInViewController::SeekFocusInterpolation(float seconds)
+{
+    Add("SeekFocusInterpolation " + Number(seconds));
+}
+void TStandInViewController::StopInterpolation()
+{
+    Add("StopInterpolation");
+}
+void TStandInViewController::ResetToPosition(const SVector3& position)
+{
+    Add("ResetToPosition " + Vector(position));
+}
+void TStandInViewController::SetOrientation(const SQuaternion& orientation, int32_t flag)
+{
+    Add("SetOrientation " + Quaternion(orientation) + " " + Number(flag));
+}
+void TStandInViewController::Seek(float seconds)
+{
+    Add("Seek " + Number(seconds));
+}
+void TStandInViewController::ResetControlState()
+{
+    Add("ResetControlState");
+}
+void TStandInViewController::OnMapClose()
+{
+    Add("OnMapClose");
+}
+void TStandInViewController::ResetForMapClose()
+{
+    Add("ResetForMapClose");
+}
+void TStandInViewController::PlayCurve(const SViewCurvePlay& play)
+{
+    m_play = play;
+    Add("PlayCurve " + Number(play.flag) + " " + Number(play.duration) + " " +
+        Number(play.secondTime) + " " + Number(play.startKey) + " " + Number(play.stopTime) + " " +
+        Vector(play.endPoint));
+}
+void TStandInViewController::StopCurve()
+{
+    Add("StopCurve");
+}
+void TStandInViewController::SetCurveLeftTime(float seconds)
+{
+    Add("SetCurveLeftTime " + Number(seconds));
+}
+void TStandInViewController::SetCurveOffsetLimits(float c, float a, float b, float d)
+{
+    const float degrees = 180.0f / 3.14159265358979323846f;
+    Add("SetCurveOffsetLimits " + Number(std::round(c * degrees)) + " " +
+        Number(std::round(a * degrees)) + " " + Number(std::round(b * degrees)) + " " +
+        Number(std::round(d * degrees)));
+}
+void TStandInViewController::SetCurveRelative(int32_t flag, const SVector3& point,
+                                              const SQuaternion& orientation, int32_t value,
+                                              float seconds)
+{
+    Add("SetCurveRelative " + Number(flag) + " " + Vector(point) + " " + Quaternion(orientation) +
+        " " + Number(value) + " " + Number(seconds));
+}
+void TStandInViewController::CacheFreeControlCurve()
+{
+    Add("CacheFreeControlCurve");
+}
+void TStandInViewController::RestoreFreeControlCurve(float seconds)
+{
+    Add("RestoreFreeControlCurve " + Number(seconds));
+}
+void TStandInViewController::ClearFreeControlOffsetAngle(float angle)
+{
+    Add("ClearFreeControlOffsetAngle " + Number(angle));
+}
+void TStandInViewController::ChangeFreeModeCurveScale(float scale, float seconds)
+{
+    Add("ChangeFreeModeCurveScale " + Number(scale) + " " + Number(seconds));
+}
+void TStandInViewController::SetFollowCurve(ICameraAction*, int32_t firstKey, int32_t secondKey,
+                                            float time0, float time1, int32_t flag)
+{
+    Add("SetFollowCurve " + Number(firstKey) + " " + Number(secondKey) + " " + Number(time0) + " " +
+        Number(time1) + " " + Number(flag));
+}
+void TStandInViewController::FollowCurve(ICameraAction*, const SCameraFollowRecord& record,
+                                         float blend)
+{
+    Add("FollowCurve " + Number(record.time) + " " + Number(blend));
+}
+void TStandInViewController::ShortDistanceMove(const SViewShortMove& move)
+{
+    Add("ShortDistanceMove " + Vector(move.srcRelativeDistance) + " " + Vector(move.srcFocus) +
+        " " + Vector(move.dstFocus) + " " + Vector(move.srcPoint) + " " + Vector(move.dstPoint) +
+        " " + Number(move.speed) + " " + Number(move.minLimitedTime));
+}
+void TStandInViewController::ChangeRelativeRot(float a0, float a1, float a2, float seconds)
+{
+    Add("ChangeRelativeRot " + Number(a0) + " " + Number(a1) + " " + Number(a2) + " " +
+        Number(seconds));
+}
+void TStandInViewController::ChangeRelativePos(const SVector3& offset, float seconds)
+{
+    Add("ChangeRelativePos " + Vector(offset) + " " + Number(seconds));
+}
+
 TStandInViewController::~TStandInViewController()
 {
     TGraphicEvents::Add("destroy SViewController");
@@ -364,6 +680,11 @@ uint32_t TStandInShadowProject::s_mapSize = 2048;
 void TStandInShadowProject::SetShadowMapSize(int32_t size)
 {
     TGraphicEvents::Add("shadow map " + Number(size));
+}
+
+void TStandInShadowProject::ResetForMap()
+{
+    TGraphicEvents::Add("shadow ResetForMap");
 }
 
 TStandInShadowProject::~TStandInShadowProject()
@@ -378,6 +699,51 @@ void TStandInSkeletalInstance::CreateTriggerEffect(const char* effectName, const
     TGraphicEvents::Add(std::string("CreateTriggerEffect ") + effectName + " " + secondName + " " +
                         Number(position.x) + " " + Number(position.y) + " " + Number(position.z) +
                         " " + std::to_string(value) + " " + Number(scale));
+}
+
+void TStandInSkeletalInstance::SetFlagBits(uint64_t bits, int32_t on)
+{
+    TGraphicEvents::Add("skeletal SetFlagBits " + Number(static_cast<double>(bits)) + " " +
+                        Number(on));
+}
+
+IVolume* TFakeScene::s_volume = nullptr;
+
+int32_t TFakeScene::AddSceneNode(SGraphicObject* node)
+{
+    TGraphicEvents::Add(std::string("scene AddSceneNode ") + node->GetName());
+    return 1;
+}
+void TFakeScene::RemoveSceneNode(SGraphicObject* node)
+{
+    TGraphicEvents::Add(std::string("scene RemoveSceneNode ") + node->GetName());
+}
+IVolume* TFakeScene::UpdateVolumeAt(const SVector3& point)
+{
+    TGraphicEvents::Add("scene UpdateVolumeAt " + Vector(point));
+    return s_volume;
+}
+void TFakeScene::UseVolumeFogImmediately()
+{
+    TGraphicEvents::Add("scene UseVolumeFogImmediately");
+}
+void TFakeScene::SetAmbientWeather(const char* effectName)
+{
+    TGraphicEvents::Add(std::string("scene SetAmbientWeather ") +
+                        (effectName != nullptr ? effectName : "none"));
+}
+void TFakeScene::SetWeathEffect(const char* effectName)
+{
+    TGraphicEvents::Add(std::string("scene SetWeathEffect ") +
+                        (effectName != nullptr ? effectName : "none"));
+}
+void TFakeScene::PlayMapMusic(int32_t value, float fadeSeconds)
+{
+    TGraphicEvents::Add("scene PlayMapMusic " + Number(value) + " " + Number(fadeSeconds));
+}
+void TFakeScene::StopMapMusic(int32_t value, float fadeSeconds)
+{
+    TGraphicEvents::Add("scene StopMapMusic " + Number(value) + " " + Number(fadeSeconds));
 }
 
 void TFakeScene::Update(float seconds)

@@ -19,11 +19,13 @@
 #include "engine/graphic/device/SAdapterDisplayMode.h"
 #include "engine/graphic/facade/SSceneCreators.h"
 #include "engine/scene/ICamera.h"
+#include "engine/scene/ICameraAction.h"
 #include "engine/scene/IImageUnit.h"
 #include "engine/scene/IOctreeSceneManager.h"
 #include "engine/scene/IShadowProject.h"
 #include "engine/scene/ISkeletalInstance.h"
 #include "engine/scene/IViewController.h"
+#include "engine/scene/IVolume.h"
 
 // The event list every fake writes to; any thread.
 class TGraphicEvents
@@ -197,7 +199,14 @@ public:
     void CopyViewTo(ICamera* target) override;
     void Update(float seconds) override;
     void RenderAttachedEffect(IRenderInterface*) override;
+    SQuaternion GetRotation() override { return m_rotation; }
+    SVector3 GetRight(int32_t) override { return m_right; }
+    void AddShake(const SVector3& frequency, const SVector3& second, const SVector3& power,
+                  const SVector3& source, int32_t flag, float seconds, float fade) override;
+    void StopShake() override;
 
+    SQuaternion m_rotation = SQuaternion::IDENTITY;
+    SVector3 m_right = {1.0f, 0.0f, 0.0f};
     SMatrix4 m_viewProj = SMatrix4::IDENTITY;
     SMatrix4 m_view = SMatrix4::IDENTITY;
     SMatrix4 m_proj = SMatrix4::IDENTITY;
@@ -220,6 +229,22 @@ public:
     explicit TFakeSingleton(const char* name) : m_name(name) {}
     void Update(float seconds) override;
     void Render(IRenderInterface*, SViewport*, int32_t pass) override;
+    void Create(int32_t id, const char* materialName) override;
+    void Destroy(int32_t id) override;
+    void SetType(int32_t id, int32_t type) override;
+    void SetPos(int32_t id, int32_t x, int32_t y, int32_t layer) override;
+    void ChangePos(int32_t id, int32_t x, int32_t y, int32_t third, int32_t time,
+                   int32_t eased) override;
+    void SetRot(int32_t id, float angle) override;
+    void ChangeRot(int32_t id, int32_t time, float angle) override;
+    void SetAlpha(int32_t id, float alpha) override;
+    void ChangeAlpha(int32_t id, int32_t time, float alpha) override;
+    void SetScale(int32_t id, float x, float y) override;
+    void ChangeScale(int32_t id, int32_t time, float x, float y) override;
+    void SetPivot(int32_t id, int32_t pivot) override;
+    void SeekImage(int32_t id, int32_t time) override;
+    void Pause(int32_t id, int32_t flag) override;
+    void SetBaseCoordinate(int32_t x, int32_t y) override;
     uint32_t AddRef() override { return ++m_refCount; }
     uint32_t Release() override;
     uint32_t GetRefCount() override { return m_refCount; }
@@ -234,7 +259,8 @@ private:
 // The creators of the fakes above, each recording "create <name>".
 SSceneCreators TFakeSceneCreators();
 
-// "SViewController": records the camera it is given and its destruction.
+// "SViewController": records the camera it is given, every call of the view operations (with
+// their values) and its destruction; what it answers is in its public fields.
 class TStandInViewController : public SGraphicObject, public IViewController
 {
     S_DECLARE_CLASS(TStandInViewController)
@@ -244,6 +270,74 @@ public:
     void Update(float seconds) override;
     void PostUpdate(float seconds) override;
     static ICamera* s_lastCamera;
+
+    void SetFocusNode(SGraphicObject* node) override;
+    void SetFocusFlag(int32_t flag) override;
+    int32_t GetControlModel() override { return m_model; }
+    void SetControlModel(int32_t model, int32_t valueA, int32_t valueB, float seconds) override;
+    int32_t IsMoveToRunning() override { return m_moveToRunning; }
+    int32_t IsPositionBlending() override { return m_positionBlending; }
+    float GetDistance() override { return m_distance; }
+    float GetPendingDistance() override { return m_pendingDistance; }
+    float GetDesiredDistance() override { return m_desiredDistance; }
+    void SetDesiredDistance(float distance) override;
+    void AnimateDistance(float change, float seconds) override;
+    void ClearDistanceAnimations() override;
+    void SetDistanceModel(int32_t model) override;
+    void QueuePitchTurn(const SViewTurnStep& step) override;
+    void QueueYawTurn(const SViewTurnStep& step) override;
+    void ClearTurnQueues() override;
+    void RotatePitch(const SViewTurnStep& step) override;
+    void RotateYaw(const SViewTurnStep& step) override;
+    void SetPosition(const SVector3& position) override;
+    void SetRotation(const SQuaternion& rotation) override;
+    void SetYawPitch(float yaw, float pitch) override;
+    void SetModelSwitchAngles(float yaw, float pitch, float roll) override;
+    void MoveTo(const SVector3& position, float seconds) override;
+    void RotateTo(float a0, float a1, float a2, float seconds) override;
+    void StopMoveTo() override;
+    void StopRotateTo() override;
+    void SetMoveToPaused(int32_t paused) override;
+    void SetRotateToPaused(int32_t paused) override;
+    void SetCameraFocus(int32_t type, const uint8_t* descriptor, const SVector3& position,
+                        int32_t value) override;
+    void SeekFocusInterpolation(float seconds) override;
+    void StopInterpolation() override;
+    void ResetToPosition(const SVector3& position) override;
+    void SetOrientation(const SQuaternion& orientation, int32_t flag) override;
+    void Seek(float seconds) override;
+    void ResetControlState() override;
+    void OnMapClose() override;
+    void ResetForMapClose() override;
+    void PlayCurve(const SViewCurvePlay& play) override;
+    void StopCurve() override;
+    ICameraAction* GetCurrentCurveAction() override { return m_curveAction; }
+    void SetCurveLeftTime(float seconds) override;
+    void SetCurveOffsetLimits(float c, float a, float b, float d) override;
+    void SetCurveRelative(int32_t flag, const SVector3& point, const SQuaternion& orientation,
+                          int32_t value, float seconds) override;
+    void CacheFreeControlCurve() override;
+    void RestoreFreeControlCurve(float seconds) override;
+    void ClearFreeControlOffsetAngle(float angle) override;
+    void ChangeFreeModeCurveScale(float scale, float seconds) override;
+    void SetFollowCurve(ICameraAction* action, int32_t firstKey, int32_t secondKey, float time0,
+                        float time1, int32_t flag) override;
+    void FollowCurve(ICameraAction* action, const SCameraFollowRecord& record,
+                     float blend) override;
+    void ShortDistanceMove(const SViewShortMove& move) override;
+    void ChangeRelativeRot(float a0, float a1, float a2, float seconds) override;
+    void ChangeRelativePos(const SVector3& offset, float seconds) override;
+
+    int32_t m_model = 1;
+    int32_t m_moveToRunning = 0;
+    int32_t m_positionBlending = 0;
+    float m_distance = 300.0f;
+    float m_pendingDistance = 0.0f;
+    float m_desiredDistance = 300.0f;
+    SGraphicObject* m_focusNode = nullptr;
+    ICameraAction* m_curveAction = nullptr;
+    // The last curve played.
+    SViewCurvePlay m_play;
 
 protected:
     ~TStandInViewController() override;
@@ -257,6 +351,7 @@ class TStandInShadowProject : public SGraphicObject, public IShadowProject
 public:
     uint32_t GetShadowMapSize() override { return s_mapSize; }
     void SetShadowMapSize(int32_t size) override;
+    void ResetForMap() override;
     static uint32_t s_mapSize;
 
 protected:
@@ -271,6 +366,7 @@ class TStandInSkeletalInstance : public SGraphicObject, public ISkeletalInstance
 public:
     void CreateTriggerEffect(const char* effectName, const char* secondName,
                              const SVector3& position, uint32_t value, float scale) override;
+    void SetFlagBits(uint64_t bits, int32_t on) override;
 
 protected:
     ~TStandInSkeletalInstance() override = default;
@@ -285,10 +381,20 @@ protected:
     ~TStandInEffect() override = default;
 };
 
-// A map's scene that records its frame's steps, being emptied and destroyed.
+// A map's scene that records its frame's steps, its nodes and settings, being emptied and
+// destroyed. The volume it finds is the one a test sets.
 class TFakeScene final : public IOctreeSceneManager
 {
 public:
+    static IVolume* s_volume;
+    int32_t AddSceneNode(SGraphicObject* node) override;
+    void RemoveSceneNode(SGraphicObject* node) override;
+    IVolume* UpdateVolumeAt(const SVector3& point) override;
+    void UseVolumeFogImmediately() override;
+    void SetAmbientWeather(const char* effectName) override;
+    void SetWeathEffect(const char* effectName) override;
+    void PlayMapMusic(int32_t value, float fadeSeconds) override;
+    void StopMapMusic(int32_t value, float fadeSeconds) override;
     void Update(float seconds) override;
     void Render(IRenderInterface*, SViewport*) override;
     void Clear() override { TGraphicEvents::Add("scene Clear"); }

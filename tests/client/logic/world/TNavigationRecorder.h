@@ -139,4 +139,12 @@ public:
         *out = hit;
         return pointResult >= 0 ? pointResult : result;
     }
+
+    // The render side's conversions are not asked by the logic geometry.
+    SVector3 LogicToWorld(const int32_t*) override { return SVector3::ZERO; }
+    SVector3 LogicToWorldF(const float*) override { return SVector3::ZERO; }
+    void WorldToLogic(const SVector3&, int32_t*) override {}
+    void WorldToLogicF(const SVector3&, float*) override {}
+    SVector3 GetLogicOrigin() override { return SVector3::ZERO; }
+    void PrepareLoad() override {}
 };

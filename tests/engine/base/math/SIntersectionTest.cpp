@@ -132,4 +132,38 @@ TEST(SIntersectionTest, BoxTransformKeepsItAxisAligned)
     empty.Transform(m);
     EXPECT_EQ(empty.maximum.x, 1.0f);
 }
+TEST(SIntersectionTest, BoxTransByMatrixDividesTheCornersByW)
+{
+    SBox box{{-1, -2, -3}, {1, 2, 3}, SBox::FINITE};
+    box.TransByMatrix(SMatrix4::IDENTITY);
+    EXPECT_EQ(box.minimum.x, -1.0f);
+    EXPECT_EQ(box.minimum.y, -2.0f);
+    EXPECT_EQ(box.minimum.z, -3.0f);
+    EXPECT_EQ(box.maximum.x, 1.0f);
+    EXPECT_EQ(box.maximum.y, 2.0f);
+    EXPECT_EQ(box.maximum.z, 3.0f);
+    EXPECT_EQ(box.state, SBox::FINITE);
+
+    // w = z + 2: the corners at z = 2 are halved, those at z = 0 keep their size over 2.
+    SMatrix4 perspective = SMatrix4::IDENTITY;
+    perspective.m[11] = 1.0f;
+    perspective.m[15] = 2.0f;
+    SBox near{{-4, -4, 0}, {4, 4, 2}, SBox::FINITE};
+    near.TransByMatrix(perspective);
+    EXPECT_FLOAT_EQ(near.minimum.x, -2.0f);
+    EXPECT_FLOAT_EQ(near.maximum.x, 2.0f);
+    EXPECT_FLOAT_EQ(near.minimum.y, -2.0f);
+    EXPECT_FLOAT_EQ(near.minimum.z, 0.0f);
+    EXPECT_FLOAT_EQ(near.maximum.z, 0.5f);
+
+    SBox empty{{0, 0, 0}, {1, 1, 1}, SBox::EMPTY};
+    empty.TransByMatrix(perspective);
+    EXPECT_EQ(empty.maximum.x, 1.0f);
+    EXPECT_EQ(empty.state, SBox::EMPTY);
+    SBox all{{0, 0, 0}, {1, 1, 1}, SBox::INFINITE};
+    all.TransByMatrix(perspective);
+    EXPECT_EQ(all.maximum.z, 1.0f);
+    EXPECT_EQ(all.state, SBox::INFINITE);
+}
+
 } // namespace

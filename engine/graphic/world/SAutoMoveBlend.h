@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/base/math/SQuaternion.h"
+#include "engine/base/math/SVector3.h"
+#include "engine/graphic/world/SMotionCurve.h"
+
+/// The automatic move a scene node carries out frame by frame: what the facade's move
+/// operations fill and the node's update reads. Every node embeds one.
+struct SAutoMoveBlend
+{
+    /// Bytes of the curved moves' data: control points, start values and a world length.
+    static constexpr uint32_t CURVE_DATA_SIZE = 60;
+
+    uint32_t mode;           ///< 0 none; the facade starts 2, 3, 5 or 6
+    uint32_t hasTargetNode;  ///< 1 when a target node id is given
+    int32_t targetNodeId;    ///< the node aimed at
+    std::string targetPoint; ///< named point of a skeletal target; empty: its box centre
+    SVector3 auxiliary;
+    SVector3 target;       ///< target point, unit direction or screen point
+    uint32_t faceMovement; ///< non-zero: the node faces its direction of movement
+    float speed;           ///< world units per second; used when the time is 0
+    uint32_t active;
+    uint32_t arrived;
+    uint32_t reserved0;
+    SVector3 startPoint;
+    int32_t linkedNodeId;
+    uint32_t aimFlag;
+    float time; ///< seconds of a timed move; 0: move by speed
+    float elapsed;
+    uint32_t targetPointCode; ///< which point of the target is aimed at
+    uint32_t reserved1;
+    uint8_t curveData[CURVE_DATA_SIZE];
+    SQuaternion relativeOrientation;
+    uint32_t keepHeight;
+    uint32_t updateFlag;
+    uint32_t continueAfterArrival;
+    float extraTime;
+    SVector3 continuationVelocity;
+    SMotionCurveType curveType;
+
+    SAutoMoveBlend();
+    /// Every field back to its default.
+    void Clear();
+};
+
+/// A node's client rotation blend: from the start to the target rotation over the duration.
+struct SClientRotBlend
+{
+    SQuaternion target = SQuaternion::IDENTITY;
+    SQuaternion start = SQuaternion::IDENTITY;
+    float duration = 0.0f;
+    float elapsed = 0.0f;
+    uint32_t done = 1;
+};

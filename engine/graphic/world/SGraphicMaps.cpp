@@ -1,0 +1,388 @@
+#include <cstring>
+#include <string>
+
+#include "engine/base/core/SCRuntime.h"
+#include "engine/base/resource/SFileAsynLoader.h"
+#include "engine/base/resource/SGraphicObject.h"
+#include "engine/base/resource/SResourceRegistry.h"
+#include "engine/base/system/SSleep.h"
+#include "engine/graphic/device/IAdapter.h"
+#include "engine/graphic/facade/SGraphic.h"
+#include "engine/graphic/facade/SSceneCreators.h"
+#include "engine/graphic/world/SLogicAngles.h"
+#include "engine/graphic/world/SWorldNames.h"
+#include "engine/scene/IMap.h"
+#include "engine/scene/INavigation.h"
+#include "engine/scene/IOctreeSceneManager.h"
+#include "engine/scene/ISceneNode.h"
+#include "engine/scene/IShadowProject.h"
+#include "engine/scene/ISkeletalInstance.h"
+#include "engine/scene/IViewController.h"
+#include "engine/scene/IVolume.h"
+
+namespace SGraphicMapsRecords
+{
+// The map records carry the name in 64 bytes: at most 63 characters cross the ring.
+struct SMapNameArgs
+{
+    char name[64];
+};
+
+// The flag bit of a skeletal instance that its focus role clears.
+constexpr uint64_t FOCUS_FLAG = 0x4000;
+
+void OpenMapExec(SGraphic* graphic, const uint8_t* record, uint32_t size)
+{
+    SGraphicRecord<SMapNameArgs> r;
+    if (SReadRecord(record, size, &r) == 0)
+        return;
+    r.args.name[sizeof(r.args.name) - 1] = '\0';
+    graphic->_OpenMap(r.args.name);
+}
+
+void CloseMapExec(SGraphic* graphic, const uint8_t* record, uint32_t size)
+{
+    SGraphicRecord<SMapNameArgs> r;
+    if (SReadRecord(record, size, &r) == 0)
+        return;
+    r.args.name[sizeof(r.args.name) - 1] = '\0';
+    graphic->_CloseMap(r.args.name);
+}
+
+void SwitchMapExec(SGraphic* graphic, const uint8_t* record, uint32_t size)
+{
+    SGraphicRecord<SMapNameArgs> r;
+    if (SReadRecord(record, size, &r) == 0)
+        return;
+    r.args.name[sizeof(r.args.name) - 1] = '\0';
+    graphic->_SwitchMap(r.args.name);
+}
+
+void ClearFocusFlag(SGraphicObject* focus)
+{
+    if (ISkeletalInstance* instance = dynamic_cast<ISkeletalInstance*>(focus))
+        instance->SetFlagBits(FOCUS_FLAG, 0);
+}
+
+std::string NavigationPath(const char* name)
+{
+    const char* folder = SGraphicObject::GetResFolderByClass(SCRuntime::FindClass("SMap"));
+    return std::string(folder != nullptr ? folder : "Map/") + name + ".Nav";
+}
+} // namespace SGraphicMapsRecords
+
+int32_t SGraphic::OpenMap(const char* name)
+{
+    using namespace SGraphicMapsRecords;
+    if (name == nullptr || SWorldNames::Accept(name, "Map") == 0)
+        return 0;
+    if (!m_threaded.load())
+        return _OpenMap(name);
+    SMapNameArgs args;
+    SCopyRecordText(args.name, name);
+    PostCommand(&OpenMapExec, args, 1, "OpenMap");
+    return 1;
+}
+
+void SGraphic::CloseMap(const char* name)
+{
+    using namespace SGraphicMapsRecords;
+    if (name == nullptr || name[0] == '\0')
+        return;
+    SMapNameArgs args;
+    SCopyRecordText(args.name, name);
+    PostCommand(&CloseMapExec, args, 0, "CloseMap");
+}
+
+void SGraphic::SwitchMap(const char* name)
+{
+    using namespace SGraphicMapsRecords;
+    if (name == nullptr || name[0] == '\0')
+        return;
+    SMapNameArgs args;
+    SCopyRecordText(args.name, name);
+    PostCommand(&SwitchMapExec, args, 1, "SwitchMap");
+}
+
+int32_t SGraphic::_OpenMap(const char* name)
+{
+    if (name == nullptr || SWorldNames::Accept(name, "Map") == 0)
+        return 0;
+    if (FindMapByName(name) != nullptr)
+    {
+        SGraphicOutputLine(std::string("Error: The Map Has Load. Name : ") + name);
+        return 0;
+    }
+    SGraphicMapSlot* slot = nullptr;
+    for (SGraphicMapSlot& candidate : m_mapSlots)
+        if (candidate.map == nullptr)
+        {
+            slot = &candidate;
+            break;
+        }
+    if (slot == nullptr)
+    {
+        SGraphicOutputLine(std::string("Error: Load Map Out Number Max : ") + name);
+        return 0;
+    }
+    SObject* object = SCRuntime::CreateObjectByName("SMap");
+    SGraphicObject* map = dynamic_cast<SGraphicObject*>(object);
+    if (map == nullptr)
+    {
+        if (object != nullptr)
+            object->Release();
+        SGraphicOutputLine(std::string("Error: The Map Can Not Be Made. Name : ") + name);
+        return 0;
+    }
+    map->SetName(name);
+    slot->map = map;
+    slot->navigation = LoadNavigation(name);
+    const SSceneCreators creators = SGetSceneCreators();
+    if (slot->sceneManager == nullptr && creators.CreateSceneManager != nullptr)
+        slot->sceneManager = creators.CreateSceneManager();
+    if (slot->navigation != nullptr)
+        slot->navigation->PrepareLoad();
+    if (m_downloadOnDemand.load() != 0)
+    {
+        if (m_loader)
+            m_loader->CancelDownLoad();
+        m_openingMapName = name;
+    }
+    map->LoadOverlapped(1);
+    return 1;
+}
+
+void SGraphic::_CloseMap(const char* name)
+{
+    using namespace SGraphicMapsRecords;
+    SGraphicMapSlot* slot = FindMapByName(name);
+    if (slot != nullptr && slot->map != nullptr)
+    {
+        IViewController* controller = ViewController();
+        if (controller != nullptr)
+            controller->OnMapClose();
+        // The map's load finishes before its objects go: its completion must not find them
+        // half released.
+        while (slot->map->IsPending() && m_loader)
+        {
+            m_loader->ProcessTasks(0);
+            if (slot->map->IsPending())
+                SSleepOneMs();
+        }
+        ClearFocusFlag(m_focusNode);
+        {
+            SScopedLock lock(m_sceneLock);
+            if (slot->navigation != nullptr)
+                slot->navigation->Release();
+            slot->map->Release();
+            if (slot->sceneManager != nullptr)
+                slot->sceneManager->Destroy();
+            slot->navigation = nullptr;
+            slot->map = nullptr;
+            slot->sceneManager = nullptr;
+        }
+        if (controller != nullptr)
+            controller->ResetForMapClose();
+        slot->id = -1;
+        if (m_registry)
+            SResourcePurge(m_registry.get());
+        if (m_device != nullptr)
+            m_device->Reserved5();
+    }
+    if (m_downloadOnDemand.load() != 0)
+        m_openingMapName.clear();
+}
+
+void SGraphic::_SwitchMap(const char* name)
+{
+    using namespace SGraphicMapsRecords;
+    m_onlyDynamicRender = 0;
+    m_onlyDynamicColor = 0;
+    SGraphicOutputLine(std::string("Switch ") + name);
+    SGraphicMapSlot& current = m_mapSlots[m_currentSlot & 3];
+    if (current.map != nullptr)
+    {
+        for (auto it = m_nodes.begin(); it != m_nodes.end();)
+        {
+            SGraphicObject* node = it->second;
+            if (current.sceneManager != nullptr && node != nullptr)
+                current.sceneManager->RemoveSceneNode(node);
+            // Marked effects belong to the old map: they end with it.
+            if (node != nullptr && node->IsKindOf(SCRuntime::FindClass("SEffect")) &&
+                node->IsMarked())
+            {
+                if (m_focusNode == node)
+                    m_focusNode = nullptr;
+                node->Release();
+                it = m_nodes.erase(it);
+                continue;
+            }
+            ++it;
+        }
+    }
+    if (IShadowProject* projector = dynamic_cast<IShadowProject*>(m_shadowProject))
+        projector->ResetForMap();
+    // The attack billboards belong to the UI renderer; it holds none yet.
+    ClearFocusFlag(m_focusNode);
+    for (uint32_t index = 0; index < 4; ++index)
+    {
+        SGraphicObject* map = m_mapSlots[index].map;
+        if (map == nullptr || std::strcmp(map->GetName(), name) != 0)
+            continue;
+        m_currentSlot = index;
+        m_pendingSwitchSlot = static_cast<int32_t>(index);
+        if (IViewController* controller = ViewController())
+            controller->Update(0.0f);
+    }
+}
+
+void SGraphic::ApplyPendingSwitch()
+{
+    if (m_pendingSwitchSlot < 0 || m_pendingSwitchSlot > 3)
+        return;
+    m_postSwitchCounter0 = -3;
+    m_postSwitchCounter1 = -25;
+    m_postSwitchTimer = 0.5f;
+    SGraphicMapSlot& slot = m_mapSlots[m_pendingSwitchSlot];
+    if (slot.map == nullptr || slot.map->IsLoaded() == 0)
+        return;
+    if (slot.sceneManager != nullptr)
+        for (auto& entry : m_nodes)
+            if (entry.second != nullptr)
+                slot.sceneManager->AddSceneNode(entry.second);
+    m_pendingSwitchSlot = -1;
+    if (SFrameCallBack callback = m_frameCallback.load())
+        callback();
+
+    SVector3 point = SVector3::ZERO;
+    ISceneNode* focus = dynamic_cast<ISceneNode*>(m_focusNode);
+    if (focus != nullptr)
+    {
+        float logic[3] = {0.0f, 0.0f, 0.0f};
+        focus->GetLogicPosition(logic);
+        LogicToWorldPosF(logic, &point);
+    }
+    IVolume* volume =
+        slot.sceneManager != nullptr ? slot.sceneManager->UpdateVolumeAt(point) : nullptr;
+    IViewController* controller = ViewController();
+    if (volume == nullptr || controller == nullptr || controller->GetControlModel() == 2)
+        return;
+    if (focus != nullptr)
+    {
+        if (controller->IsPositionBlending())
+            return;
+        controller->ResetControlState();
+    }
+    else
+    {
+        controller->ResetControlState();
+        SVector3 position = volume->GetPosition();
+        position.y += 550.0f;
+        controller->SetPosition(position);
+    }
+    const float degrees = 3.14159265358979323846f / 180.0f;
+    controller->SetYawPitch(SLogicAngles::Wrap(volume->GetCameraYaw() * degrees),
+                            SLogicAngles::Wrap(volume->GetCameraPitch() * degrees));
+}
+
+void SGraphic::CheckMapLoaded()
+{
+    if (m_downloadOnDemand.load() == 0 || m_openingMapName.empty())
+        return;
+    SGraphicMapSlot* slot = FindMapByName(m_openingMapName.c_str());
+    IMap* map = slot != nullptr ? dynamic_cast<IMap*>(slot->map) : nullptr;
+    if (map == nullptr || map->IsResourcesReady() == 0)
+        return;
+    m_openingMapName.clear();
+    if (m_threaded.load())
+    {
+        const SRecordHeader record{&SGraphic::ExecGraphicEvent, 0};
+        PostCallbackRecord(&record, static_cast<uint32_t>(sizeof(record)), "MapResourcesReady");
+    }
+    else if (SGraphicCallBack callback = m_graphicCallback.load())
+        callback(1, 0, 0);
+}
+
+INavigation* SGraphic::LoadNavigation(const char* name)
+{
+    if (name == nullptr || SWorldNames::Accept(name, "Navigation") == 0)
+        return nullptr;
+    const SSceneCreators creators = SGetSceneCreators();
+    if (creators.LoadNavigation == nullptr)
+        return nullptr;
+    return creators.LoadNavigation(SGraphicMapsRecords::NavigationPath(name).c_str());
+}
+
+SGraphicMapSlot* SGraphic::FindMapByName(const char* name)
+{
+    if (name == nullptr)
+        return nullptr;
+    for (SGraphicMapSlot& slot : m_mapSlots)
+        if (slot.map != nullptr && std::strcmp(slot.map->GetName(), name) == 0)
+            return &slot;
+    return nullptr;
+}
+
+IMap* SGraphic::GetLoadedCurrentMap()
+{
+    SGraphicObject* map = m_mapSlots[m_currentSlot & 3].map;
+    if (map == nullptr || map->IsLoaded() == 0)
+        return nullptr;
+    return dynamic_cast<IMap*>(map);
+}
+
+void SGraphic::SnapToGround(SVector3* position)
+{
+    INavigation* navigation = m_mapSlots[m_currentSlot & 3].navigation;
+    if (position != nullptr && navigation != nullptr)
+        position->y = navigation->GetLogicOrigin().y;
+}
+
+void SGraphic::WorldToLogicPos(const SVector3& world, int32_t* logic)
+{
+    INavigation* navigation = m_mapSlots[m_currentSlot & 3].navigation;
+    if (navigation != nullptr)
+    {
+        navigation->WorldToLogic(world, logic);
+        return;
+    }
+    logic[0] = 0;
+    logic[1] = 0;
+    logic[2] = 0;
+}
+
+void SGraphic::WorldToLogicPosF(const SVector3& world, float* logic)
+{
+    if (INavigation* navigation = m_mapSlots[m_currentSlot & 3].navigation)
+        navigation->WorldToLogicF(world, logic);
+}
+
+void SGraphic::LogicToWorldPos(const int32_t* logic, SVector3* world)
+{
+    if (INavigation* navigation = m_mapSlots[m_currentSlot & 3].navigation)
+        *world = navigation->LogicToWorld(logic);
+}
+
+void SGraphic::LogicToWorldPosF(const float* logic, SVector3* world)
+{
+    if (INavigation* navigation = m_mapSlots[m_currentSlot & 3].navigation)
+    {
+        *world = navigation->LogicToWorldF(logic);
+        return;
+    }
+    *world = {logic[0], logic[1], logic[2]};
+}
+
+SVector3 SGraphic::LogicToWorldOrZero(const SPosParameter& position)
+{
+    const int32_t logic[3] = {position.nX, position.nY, position.nZ};
+    SVector3 world = SVector3::ZERO;
+    LogicToWorldPos(logic, &world);
+    return world;
+}
+
+int32_t SGraphic::IsCurrentMapLoaded()
+{
+    SGraphicObject* map = m_mapSlots[m_currentSlot & 3].map;
+    return map != nullptr && map->IsLoaded() != 0 ? 1 : 0;
+}

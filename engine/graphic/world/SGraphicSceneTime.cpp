@@ -1,0 +1,339 @@
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/audio/SAudioSystem.h"
+#include "engine/base/resource/SGraphicObject.h"
+#include "engine/graphic/facade/SGraphic.h"
+#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/world/SWorldRecord.h"
+#include "engine/scene/ICamera.h"
+#include "engine/scene/IMap.h"
+#include "engine/scene/IOctreeSceneManager.h"
+
+namespace SGraphicSceneTimeOps
+{
+// The main view's fog bit.
+constexpr uint32_t FOG_FLAG = 0x10000;
+// A seek steps the world one second at a time, at most this many times; the rest is one step.
+constexpr int32_t MAX_SEEK_STEPS = 600;
+
+struct SIntArgs
+{
+    int32_t value;
+};
+struct SFloatArgs
+{
+    float value;
+};
+struct SWeatherArgs
+{
+    char mapName[256];
+    char effectName[256];
+};
+struct SMusicArgs
+{
+    int32_t time;
+    int32_t value;
+};
+struct SStopMusicArgs
+{
+    float seconds;
+    int32_t value;
+};
+struct SLightingArgs
+{
+    char name[256];
+    float first;
+    float second;
+};
+struct STwoIntArgs
+{
+    int32_t first;
+    int32_t second;
+};
+
+void RunFog(SGraphic* g, const SIntArgs& a)
+{
+    g->_EnableSceneFog(a.value);
+}
+void RunVolumeFog(SGraphic* g)
+{
+    g->_UseVolumeFogImmediately();
+}
+void RunAmbientWeather(SGraphic* g, const SWeatherArgs& a)
+{
+    SWeatherArgs copy = a;
+    g->_SetMapWeather(SWorldText(copy.mapName), SWorldText(copy.effectName), 1);
+}
+void RunWeather(SGraphic* g, const SWeatherArgs& a)
+{
+    SWeatherArgs copy = a;
+    g->_SetMapWeather(SWorldText(copy.mapName), SWorldText(copy.effectName), 0);
+}
+void RunAmbientEffect(SGraphic* g, const SIntArgs& a)
+{
+    g->_SetAmbientEffect(a.value);
+}
+void RunAmbientSound(SGraphic* g, const SIntArgs& a)
+{
+    g->_SetAmbientSoundDisabled(a.value);
+}
+void RunPlayMusic(SGraphic* g, const SMusicArgs& a)
+{
+    g->_MapMusic(1, a.value, static_cast<float>(a.time) * 0.001f);
+}
+void RunStopMusic(SGraphic* g, const SStopMusicArgs& a)
+{
+    g->_MapMusic(0, a.value, a.seconds);
+}
+void RunLighting(SGraphic*, const SLightingArgs&)
+{
+}
+void RunDilation(SGraphic* g, const SFloatArgs& a)
+{
+    g->_SetTimeScale(a.value);
+}
+void RunSeek(SGraphic* g, const SIntArgs& a)
+{
+    g->_SeekScene(a.value);
+}
+void RunScreenLog(SGraphic*, const STwoIntArgs&)
+{
+}
+void RunClearScreenLog(SGraphic*)
+{
+}
+void RunStartFuzzy(SGraphic* g)
+{
+    g->_SetFuzzy(1);
+}
+void RunStopFuzzy(SGraphic* g)
+{
+    g->_SetFuzzy(0);
+}
+void RunPlayRate(SGraphic* g, const SFloatArgs& a)
+{
+    g->_SetSoundPlayRate(a.value);
+}
+} // namespace SGraphicSceneTimeOps
+
+void SGraphic::EnableSceneFog(int32_t flag)
+{
+    using namespace SGraphicSceneTimeOps;
+    PostCommand(&SWorldExec<SIntArgs, &RunFog>, SIntArgs{flag}, 0, "EnableSceneFog");
+}
+
+void SGraphic::_EnableSceneFog(int32_t flag)
+{
+    using namespace SGraphicSceneTimeOps;
+    if (!m_mainView)
+        return;
+    if (flag != 0)
+        m_mainView->Flags |= FOG_FLAG;
+    else
+        m_mainView->Flags &= ~FOG_FLAG;
+}
+
+void SGraphic::UseVolumeFogImmediately(const void* /*unused*/)
+{
+    using namespace SGraphicSceneTimeOps;
+    SWorldPostBare<&RunVolumeFog>(this, "UseVolumeFogImmediately");
+}
+
+void SGraphic::_UseVolumeFogImmediately()
+{
+    using namespace SGraphicSceneTimeOps;
+    if (IOctreeSceneManager* scene = m_mapSlots[m_currentSlot & 3].sceneManager)
+        scene->UseVolumeFogImmediately();
+}
+
+void SGraphic::SetAmbientWeather(const char* mapName, const char* effectName)
+{
+    using namespace SGraphicSceneTimeOps;
+    if (mapName == nullptr)
+        return;
+    SWeatherArgs args;
+    SCopyRecordText(args.mapName, mapName);
+    SCopyRecordText(args.effectName, effectName);
+    PostCommand(&SWorldExec<SWeatherArgs, &RunAmbientWeather>, args, 0, "SetAmbientWeather");
+}
+
+void SGraphic::SetWeatherEffect(const char* mapName, const char* effectName)
+{
+    using namespace SGraphicSceneTimeOps;
+    if (mapName == nullptr)
+        return;
+    SWeatherArgs args;
+    SCopyRecordText(args.mapName, mapName);
+    SCopyRecordText(args.effectName, effectName);
+    PostCommand(&SWorldExec<SWeatherArgs, &RunWeather>, args, 0, "SetWeatherEffect");
+}
+
+void SGraphic::_SetMapWeather(const char* mapName, const char* effectName, int32_t ambient)
+{
+    using namespace SGraphicSceneTimeOps;
+    SGraphicMapSlot* slot = FindMapByName(mapName);
+    if (slot == nullptr || slot->map == nullptr || slot->map->IsLoaded() == 0 ||
+        slot->sceneManager == nullptr)
+        return;
+    if (ambient != 0)
+        slot->sceneManager->SetAmbientWeather(effectName[0] != '\0' ? effectName : nullptr);
+    else
+        slot->sceneManager->SetWeathEffect(effectName);
+}
+
+void SGraphic::EnableAmbientEffect(int32_t flag)
+{
+    using namespace SGraphicSceneTimeOps;
+    PostCommand(&SWorldExec<SIntArgs, &RunAmbientEffect>, SIntArgs{flag}, 0, "EnableAmbientEffect");
+}
+
+void SGraphic::DisableAmbientSound(int32_t flag)
+{
+    using namespace SGraphicSceneTimeOps;
+    PostCommand(&SWorldExec<SIntArgs, &RunAmbientSound>, SIntArgs{flag}, 0, "DisableAmbientSound");
+}
+
+void SGraphic::PlayMapMusic(int32_t time, int32_t value)
+{
+    using namespace SGraphicSceneTimeOps;
+    PostCommand(&SWorldExec<SMusicArgs, &RunPlayMusic>, SMusicArgs{time, value}, 0, "PlayMapMusic");
+}
+
+void SGraphic::StopMapMusic(int32_t time, int32_t value)
+{
+    using namespace SGraphicSceneTimeOps;
+    PostCommand(&SWorldExec<SStopMusicArgs, &RunStopMusic>,
+                SStopMusicArgs{static_cast<float>(time) * 0.001f, value}, 0, "StopMapMusic");
+}
+
+void SGraphic::_MapMusic(int32_t play, int32_t value, float seconds)
+{
+    using namespace SGraphicSceneTimeOps;
+    IOctreeSceneManager* scene = m_mapSlots[m_currentSlot & 3].sceneManager;
+    if (scene == nullptr)
+        return;
+    if (play != 0)
+        scene->PlayMapMusic(value, seconds);
+    else
+        scene->StopMapMusic(value, seconds);
+}
+
+void SGraphic::SetLightingPower(const char* name, float first, float second)
+{
+    using namespace SGraphicSceneTimeOps;
+    if (!m_threaded.load() || name == nullptr)
+        return;
+    SLightingArgs args;
+    SCopyRecordText(args.name, name);
+    args.first = first;
+    args.second = second;
+    PostCommand(&SWorldExec<SLightingArgs, &RunLighting>, args, 0, "SetLightingPower");
+}
+
+void SGraphic::SetTimeDeltaDilation(float factor)
+{
+    using namespace SGraphicSceneTimeOps;
+    PostCommand(&SWorldExec<SFloatArgs, &RunDilation>, SFloatArgs{factor}, 0,
+                "SetTimeDeltaDilation");
+}
+
+void SGraphic::PauseScene(int32_t value)
+{
+    using namespace SGraphicSceneTimeOps;
+    // At once, ahead of what is still in the ring: the logic's pause stops the world's very
+    // next step.
+    m_scenePausedUi.store(value);
+    m_scenePaused.store(1);
+}
+
+void SGraphic::GoOnScene()
+{
+    using namespace SGraphicSceneTimeOps;
+    m_scenePaused.store(0);
+}
+
+void SGraphic::SeekScene(int32_t time)
+{
+    using namespace SGraphicSceneTimeOps;
+    PostCommand(&SWorldExec<SIntArgs, &RunSeek>, SIntArgs{time}, 0, "SeekScene");
+}
+
+void SGraphic::_SeekScene(int32_t time)
+{
+    using namespace SGraphicSceneTimeOps;
+    const float total = static_cast<float>(time) / 1000.0f;
+    ICamera* camera = ActiveCamera();
+    auto advance = [this, camera](float seconds)
+    {
+        if (IMap* map = dynamic_cast<IMap*>(m_mapSlots[m_currentSlot & 3].map))
+            map->UpdateCameraActions(seconds);
+        if (IOctreeSceneManager* scene = m_mapSlots[m_currentSlot & 3].sceneManager)
+            scene->Update(seconds);
+        if (camera != nullptr)
+            camera->Update(seconds);
+        UpdateSceneFocus(seconds);
+    };
+    float done = 0.0f;
+    int32_t steps = 0;
+    // A script-given time could ask for millions of steps: past the cap the rest goes at once.
+    while (total - 1.0f > done && steps < MAX_SEEK_STEPS)
+    {
+        advance(1.0f);
+        done += 1.0f;
+        ++steps;
+    }
+    if (steps == MAX_SEEK_STEPS && total - 1.0f > done)
+        SGraphicOutputLine("Warning: SeekScene " + std::to_string(time) +
+                           " ms Steps The Rest At Once");
+    if (total - done >= 0.0f)
+        advance(total - done);
+    m_effectCount = 0;
+    if (camera != nullptr)
+        camera->StopShake();
+}
+
+void SGraphic::SetScreenLog(int32_t first, int32_t second)
+{
+    using namespace SGraphicSceneTimeOps;
+    if (m_threaded.load())
+        PostCommand(&SWorldExec<STwoIntArgs, &RunScreenLog>, STwoIntArgs{first, second}, 0,
+                    "SetScreenLog");
+}
+
+void SGraphic::ClearScreenLog()
+{
+    using namespace SGraphicSceneTimeOps;
+    if (m_threaded.load())
+        SWorldPostBare<&RunClearScreenLog>(this, "ClearScreenLog");
+}
+
+void SGraphic::StartFuzzy()
+{
+    using namespace SGraphicSceneTimeOps;
+    SWorldPostBare<&RunStartFuzzy>(this, "StartFuzzy");
+}
+
+void SGraphic::StopFuzzy()
+{
+    using namespace SGraphicSceneTimeOps;
+    SWorldPostBare<&RunStopFuzzy>(this, "StopFuzzy");
+}
+
+void SGraphic::SetSoundPlayRate(float rate)
+{
+    using namespace SGraphicSceneTimeOps;
+    PostCommand(&SWorldExec<SFloatArgs, &RunPlayRate>, SFloatArgs{rate}, 0, "SetSoundPlayRate");
+}
+
+void SGraphic::_SetSoundPlayRate(float rate)
+{
+    using namespace SGraphicSceneTimeOps;
+    const float clamped = std::min(2.0f, std::max(1.0f, rate));
+    if (std::fabs(clamped - m_soundPlayRate.load()) <= 0.001f)
+        return;
+    m_soundPlayRate.store(clamped);
+    if (SAudioSystem* audio = AudioSystem())
+        audio->ApplySoundPlayRate();
+}
