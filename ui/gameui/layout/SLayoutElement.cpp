@@ -8,6 +8,7 @@ SLayoutElement::SLayoutElement()
 {
     m_FontSize = 255;
     m_GlyphType = -1;
+    RegisterAttributes();
 }
 
 void SLayoutElement::FromElemInfo(const SLOElemInfo& info)

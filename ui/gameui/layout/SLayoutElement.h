@@ -4,6 +4,7 @@
 #include "ui/gameui/layout/SLOString.h"
 
 #include <cstdint>
+#include <string>
 
 class SLOElemInfo;
 
@@ -30,6 +31,11 @@ public:
     /// Whether `a` and `b` may be joined into one text run: both plain text (no `ShowDes`) with
     /// the same font name and size, game-object type and colours (rounded to bytes).
     static bool CanMerge(const SLayoutElement& a, const SLayoutElement& b);
+    /// Applies one attribute text of an element tag, found by the hash of its key alone (keys
+    /// of equal hash act alike); what does not fit is ignored.
+    void SetAttribute(const std::string& text);
+    /// Fills the process-wide table of element attributes once.
+    static void RegisterAttributes();
 
     SLOString m_Content;
     SLOString m_Description;
