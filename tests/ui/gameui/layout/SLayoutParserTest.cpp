@@ -450,3 +450,58 @@ TEST(SLayoutParserSplitTest, RandomTagsSplitAsTheirPattern)
     }
 }
 } // namespace
+
+namespace
+{
+class SLayoutParserLimitTest : public ::testing::Test
+{
+protected:
+    tlayout::ScopedCodePage m_codePage{"gbk"};
+};
+
+TEST_F(SLayoutParserLimitTest, MarkupOfExactlyTheLimitIsRead)
+{
+    TRecordingLogRoute log;
+    const std::string head = "<Layout w=5><Seg tha=right><a t=text>";
+    const std::string tail = "</a></Seg></Layout>";
+    const std::string fits =
+        head + std::string(SLayoutParser::MAX_MARKUP - head.size() - tail.size(), 'x') + tail;
+    ASSERT_EQ(fits.size(), SLayoutParser::MAX_MARKUP);
+    EXPECT_EQ(ParseMarkup(fits).m_Segs.size(), 1u);
+    EXPECT_TRUE(log.Messages().empty());
+
+    const std::string over =
+        head + std::string(fits.size() - head.size() - tail.size() + 1, 'x') + tail;
+    EXPECT_TRUE(ParseMarkup(over).m_Segs.empty());
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"layout markup too long: 65537 bytes"}));
+}
+
+TEST_F(SLayoutParserLimitTest, KeysAndValuesAtTheirLimits)
+{
+    struct Case
+    {
+        std::string attribute;
+        size_t descriptionLength;
+    };
+    const Case cases[] = {
+        {"d=" + std::string(511, 'v'), 511},
+        {"d=" + std::string(512, 'v'), 0},
+        {std::string(255, 'k') + "=1 d=v", 1},
+        {std::string(256, 'k') + "=1 d=v", 1},
+    };
+    for (const Case& c : cases)
+    {
+        const SLayoutSegList list =
+            ParseMarkup("<Layout><Seg><a " + c.attribute + ">x</a></Seg></Layout>");
+        EXPECT_EQ(OnlyElement(list).m_Description.Length(), c.descriptionLength)
+            << c.attribute.size();
+    }
+    // The layout tag takes values of at most 255 bytes.
+    EXPECT_EQ(ParseMarkup("<Layout w=" + std::string(254, '0') + "7><Seg><a>x</a></Seg></Layout>")
+                  .m_Width,
+              7);
+    EXPECT_EQ(ParseMarkup("<Layout w=" + std::string(255, '0') + "7><Seg><a>x</a></Seg></Layout>")
+                  .m_Width,
+              2000);
+}
+} // namespace
