@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+/// The UTF-16 text buffer of the rich-text layout: a growable array of 16-bit units holding
+/// zero-terminated text, every unit one character (surrogate pairs get no special treatment).
+/// The array may hold zero units after the terminator; its size is at least the length + 1.
+/// Copies are deep. UI thread only.
+class SLOString
+{
+public:
+    /// Empty text, room for 128 units reserved.
+    SLOString();
+    /// `ansi` in the UI code page (`SetAnsi`); null gives the empty text.
+    explicit SLOString(const char* ansi);
+    /// A zero-terminated UTF-16 text (`SetUtf16`); null gives the empty text.
+    explicit SLOString(const uint16_t* utf16);
+
+    /// Copies the other array unit for unit.
+    void Assign(const SLOString& other);
+    /// Converts `ansi` from the UI code page; null keeps the text, a failed conversion leaves
+    /// the empty text. Logs a partial conversion with both byte lists to the UI log.
+    void SetAnsi(const char* ansi);
+    /// As `SetAnsi`, but never writes the text to the log (for masked input such as passwords).
+    void SetAnsiQuiet(const char* ansi);
+    /// Replaces the text by `utf16` (null: the empty text); the size becomes length + 1.
+    void SetUtf16(const uint16_t* utf16);
+    /// Inserts the zero-terminated `utf16` before unit `index`; nothing when `index` is beyond
+    /// the length.
+    void Insert(const uint16_t* utf16, uint32_t index);
+    /// Appends the text of `other` at the end of this text.
+    void Append(const SLOString& other);
+    /// Units `first` to `last` inclusive (stopping at the last unit before the array's final
+    /// one); the empty text when `last` < `first` or `first` is not below size - 1.
+    SLOString SubString(uint32_t first, uint32_t last) const;
+    /// The address of unit `index`, or of the array's last unit when `index` is beyond it.
+    uint16_t* At(uint32_t index);
+    /// The address of unit `index`, or of the array's last unit when `index` is beyond it.
+    const uint16_t* At(uint32_t index) const;
+    /// The array size - 1 (the length only when no zero units follow the terminator).
+    uint32_t Size() const;
+    /// The number of units before the first zero unit.
+    uint32_t Length() const;
+    /// Bytes reserved by the array.
+    uint32_t MemSize() const;
+    /// Equal when both arrays have the same size and units, zero units after the terminator
+    /// included.
+    bool operator==(const SLOString& other) const;
+    /// Whether the text built from `ansi` is not `==` this one.
+    bool DiffersFrom(const char* ansi) const;
+
+private:
+    void ConvertAnsi(const char* ansi, bool logMissing);
+    void LogMissing(const char* ansi, uint32_t byteCount, int32_t written) const;
+
+    std::vector<uint16_t> m_Units;
+};
