@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -212,6 +213,8 @@ void Handle(int signal, siginfo_t* info, void* context)
             pause();
     }
     const int saved = errno;
+    // The folder may have been deleted since Install (mkdir is async-signal-safe).
+    mkdir(g_dumpFolder, 0700);
     const int descriptor = open(g_dumpPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (descriptor >= 0)
     {

@@ -22,11 +22,12 @@ class SPlatformCrashHandler
 {
 public:
     /// Report texts the program can set for the report process.
-    static constexpr uint32_t TEXT_COUNT = 4;
-    /// Bytes of one report text, its terminator included.
-    static constexpr uint32_t TEXT_SIZE = 256;
+    static constexpr uint32_t TEXT_COUNT = 5;
     /// Bytes of the dump folder's path, its terminator included.
     static constexpr uint32_t FOLDER_SIZE = 1024;
+    /// Bytes of one report text, its terminator included: a text may be a path as long as the
+    /// dump folder's.
+    static constexpr uint32_t TEXT_SIZE = FOLDER_SIZE;
     /// The argument that starts the program in report mode.
     static constexpr const char* REPORT_ARGUMENT = "--crash-report";
 
@@ -35,7 +36,8 @@ public:
     using ReportCallback = int32_t (*)(const char* dumpFolder, const char* dumpId,
                                        const char* const* texts, uint32_t textCount);
 
-    /// Installs the handler for dumps into `dumpFolder` (which must exist). 1; 0 when it is
+    /// Installs the handler for dumps into `dumpFolder` (made again at a crash when it has gone
+    /// meanwhile; its parent must exist then). 1; 0 when it is
     /// installed already, the path is empty or does not fit FOLDER_SIZE, or the system refuses
     /// the alternate stack or a signal action (nothing is installed then).
     static uint32_t Install(const char* dumpFolder);

@@ -1,10 +1,14 @@
 #include "platform/device/SPlatformFolders.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <vector>
 
 std::string SPlatformFolders::DefaultDataRoot()
 {
@@ -52,4 +56,80 @@ uint32_t SPlatformFolders::MakePrivate(const std::string& path)
             break;
     }
     return SPlatformFoldersMake::IsFolder(path) ? 1 : 0;
+}
+
+uint32_t SPlatformFolders::IsWritable(const std::string& folder)
+{
+    if (folder.empty())
+        return 0;
+    std::string probe = folder + "/.write-probe.XXXXXX";
+    const int descriptor = mkstemp(probe.data());
+    if (descriptor < 0)
+        return 0;
+    close(descriptor);
+    unlink(probe.c_str());
+    return 1;
+}
+
+std::string SPlatformFolders::UserRoot(const std::string& dataRoot)
+{
+    std::string root = std::filesystem::path(dataRoot).lexically_normal().string();
+    while (!root.empty() && root.back() == '/')
+        root.pop_back();
+    // A root without a name of its own has no sibling.
+    const std::string name = std::filesystem::path(root).filename().string();
+    if (name.empty() || name == "." || name == "..")
+        return std::string();
+    return root + "-user";
+}
+
+namespace SPlatformFoldersMove
+{
+bool Exists(const std::string& path)
+{
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
+}
+
+bool IsRealFolder(const std::string& path)
+{
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::vector<std::string> EntryNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    DIR* listing = opendir(folder.c_str());
+    if (listing == nullptr)
+        return names;
+    while (const dirent* entry = readdir(listing))
+    {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    closedir(listing);
+    return names;
+}
+} // namespace SPlatformFoldersMove
+
+uint32_t SPlatformFolders::MoveInto(const std::string& from, const std::string& to)
+{
+    using namespace SPlatformFoldersMove;
+    if (!Exists(from))
+        return 1;
+    if (!Exists(to))
+        return rename(from.c_str(), to.c_str()) == 0 ? 1 : 0;
+    // Both exist: only folders merge; a file or link already at `to` is the newer one and
+    // stays, the old one is left where it was.
+    if (!IsRealFolder(from) || !IsRealFolder(to))
+        return 0;
+    uint32_t all = 1;
+    for (const std::string& name : EntryNames(from))
+        if (MoveInto(from + "/" + name, to + "/" + name) == 0)
+            all = 0;
+    if (all == 0 || rmdir(from.c_str()) != 0)
+        return 0;
+    return 1;
 }

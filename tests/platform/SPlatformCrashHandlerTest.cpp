@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -88,7 +89,8 @@ TEST(SPlatformCrashHandlerTest, CrashLeavesOneDumpRunsTheReportAndDiesByItsSigna
         EXPECT_NE(std::string::npos, dump.find("\nbacktrace:\n")) << dump;
 
         // The report process ran with the dump's id and the texts set before the crash.
-        EXPECT_EQ("id=" + dumps[0] + "\ntext0=player one\ntext1=second text\ntext2=\ntext3=\n",
+        EXPECT_EQ("id=" + dumps[0] +
+                      "\ntext0=player one\ntext1=second text\ntext2=\ntext3=\ntext4=\n",
                   ReadFile(dir / (dumps[0] + ".report")));
     }
 }
@@ -104,6 +106,19 @@ TEST(SPlatformCrashHandlerTest, DumpNamesTheFaultingAddress)
     const std::string dump = ReadFile(dir / (dumps[0] + ".dmp"));
     EXPECT_NE(std::string::npos, dump.find("\naddress: 0x0000000000000010\n")) << dump;
     EXPECT_NE(std::string::npos, dump.find("\npc: 0x")) << dump;
+}
+
+TEST(SPlatformCrashHandlerTest, DumpFolderDeletedSinceTheInstallIsMadeAgain)
+{
+    TTempDir dir;
+    const std::string folder = dir / "dmp";
+    ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
+    const int status = RunCrashingChild("segv-folder-gone", folder, "acc");
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(SIGSEGV, WTERMSIG(status));
+    const std::vector<std::string> dumps = FilesEndingIn(folder, ".dmp");
+    ASSERT_EQ(1u, dumps.size());
+    EXPECT_NE(std::string::npos, ReadFile(folder + "/" + dumps[0] + ".report").find("text0=acc"));
 }
 
 TEST(SPlatformCrashHandlerTest, StackOverflowIsReportedFromTheAlternateStack)
@@ -144,7 +159,8 @@ TEST(SPlatformCrashHandlerTest, InstallRefusesASecondInstallAndBadFolders)
 TEST(SPlatformCrashHandlerTest, ReportTextsMustFitAndNameASlot)
 {
     EXPECT_EQ(1u, SPlatformCrashHandler::SetReportText(3, "fits"));
-    EXPECT_EQ(0u, SPlatformCrashHandler::SetReportText(4, "no slot"));
+    EXPECT_EQ(1u, SPlatformCrashHandler::SetReportText(4, "fits"));
+    EXPECT_EQ(0u, SPlatformCrashHandler::SetReportText(5, "no slot"));
     EXPECT_EQ(0u, SPlatformCrashHandler::SetReportText(0, nullptr));
     EXPECT_EQ(1u, SPlatformCrashHandler::SetReportText(
                       0, std::string(SPlatformCrashHandler::TEXT_SIZE - 1, 'x').c_str()));
@@ -156,13 +172,14 @@ TEST(SPlatformCrashHandlerTest, ReportModeNeedsItsWholeArgumentList)
 {
     TTempDir dir;
     std::string words[] = {
-        "prog", SPlatformCrashHandler::REPORT_ARGUMENT, dir.Path(), "id1", "a", "b", "c", "d"};
-    char* arguments[8];
-    for (int i = 0; i < 8; ++i)
+        "prog", SPlatformCrashHandler::REPORT_ARGUMENT, dir.Path(), "id1", "a", "b", "c", "d", "e"};
+    char* arguments[9];
+    for (int i = 0; i < 9; ++i)
         arguments[i] = words[i].data();
-    EXPECT_EQ(1u, SPlatformCrashHandler::IsReportMode(8, arguments));
+    EXPECT_EQ(1u, SPlatformCrashHandler::IsReportMode(9, arguments));
     EXPECT_EQ(0u, SPlatformCrashHandler::IsReportMode(1, arguments));
-    EXPECT_EQ(1, SPlatformCrashHandler::RunReport(7, arguments));
-    EXPECT_EQ(0, SPlatformCrashHandler::RunReport(8, arguments));
-    EXPECT_EQ("id=id1\ntext0=a\ntext1=b\ntext2=c\ntext3=d\n", ReadFile(dir / "id1.report"));
+    EXPECT_EQ(1, SPlatformCrashHandler::RunReport(8, arguments));
+    EXPECT_EQ(0, SPlatformCrashHandler::RunReport(9, arguments));
+    EXPECT_EQ("id=id1\ntext0=a\ntext1=b\ntext2=c\ntext3=d\ntext4=e\n",
+              ReadFile(dir / "id1.report"));
 }

@@ -2,6 +2,7 @@
 // identifier and the traced flag.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "platform/device/SPlatformFolders.h"
 #include "platform/device/SPlatformNetwork.h"
 #include "platform/device/SPlatformTrace.h"
+#include "tests/engine/base/support/TFileBytes.h"
 #include "tests/engine/base/support/TTempDir.h"
 
 namespace
@@ -145,6 +147,80 @@ TEST(SPlatformFoldersTest, MakesPrivateFoldersAndFindsTheDataRoot)
     unsetenv("HOME");
     EXPECT_EQ("", SPlatformFolders::DefaultDataRoot());
     EXPECT_FALSE(SPlatformFolders::ProgramFolder().empty());
+}
+
+TEST(SPlatformFoldersTest, UserRootIsASiblingOfTheDataRoot)
+{
+    const struct
+    {
+        const char* dataRoot;
+        const char* userRoot;
+    } cases[] = {
+        {"/home/player/.local/share/tolvek", "/home/player/.local/share/tolvek-user"},
+        {"/srv/data/", "/srv/data-user"},
+        {"/srv/data//", "/srv/data-user"},
+        {"/srv/./data/.", "/srv/data-user"},
+        {"/srv/data/sub/..", "/srv/data-user"},
+        {"/", ""},
+        {"/srv/..", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.userRoot, SPlatformFolders::UserRoot(c.dataRoot)) << c.dataRoot;
+}
+
+TEST(SPlatformFoldersTest, MoveIntoNeverReplacesWhatIsThere)
+{
+    TTempDir dir;
+    // A file and a folder move whole when nothing is in their place.
+    WriteFile(dir / "old/id", "kept");
+    WriteFile(dir / "old/docs/users/a.txt", "a");
+    ASSERT_EQ(0, mkdir((dir / "new").c_str(), 0700));
+    EXPECT_EQ(1u, SPlatformFolders::MoveInto(dir / "old/id", dir / "new/id"));
+    EXPECT_EQ(1u, SPlatformFolders::MoveInto(dir / "old/docs", dir / "new/docs"));
+    EXPECT_EQ("kept", TReadFileBytes(dir / "new/id"));
+    EXPECT_EQ("a", TReadFileBytes(dir / "new/docs/users/a.txt"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "old/docs"));
+    // Nothing to move: done.
+    EXPECT_EQ(1u, SPlatformFolders::MoveInto(dir / "old/none", dir / "new/none"));
+
+    // Two folders merge entry by entry; an entry in both keeps the new one, and the old
+    // folder stays with what could not move.
+    WriteFile(dir / "old/dmp/one.zip", "1");
+    WriteFile(dir / "old/dmp/both.zip", "old");
+    WriteFile(dir / "old/dmp/sub/two.zip", "2");
+    WriteFile(dir / "new/dmp/both.zip", "new");
+    WriteFile(dir / "new/dmp/sub/three.zip", "3");
+    EXPECT_EQ(0u, SPlatformFolders::MoveInto(dir / "old/dmp", dir / "new/dmp"));
+    EXPECT_EQ("1", TReadFileBytes(dir / "new/dmp/one.zip"));
+    EXPECT_EQ("new", TReadFileBytes(dir / "new/dmp/both.zip"));
+    EXPECT_EQ("2", TReadFileBytes(dir / "new/dmp/sub/two.zip"));
+    EXPECT_EQ("3", TReadFileBytes(dir / "new/dmp/sub/three.zip"));
+    EXPECT_EQ("old", TReadFileBytes(dir / "old/dmp/both.zip"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "old/dmp/sub"));
+    // With the clash gone, the rest moves and the old folder goes.
+    ASSERT_EQ(0, unlink((dir / "new/dmp/both.zip").c_str()));
+    EXPECT_EQ(1u, SPlatformFolders::MoveInto(dir / "old/dmp", dir / "new/dmp"));
+    EXPECT_EQ("old", TReadFileBytes(dir / "new/dmp/both.zip"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "old/dmp"));
+    // A file where a folder is wanted stays apart.
+    WriteFile(dir / "old/mixed/x", "x");
+    WriteFile(dir / "new/mixed", "file");
+    EXPECT_EQ(0u, SPlatformFolders::MoveInto(dir / "old/mixed", dir / "new/mixed"));
+    EXPECT_EQ("x", TReadFileBytes(dir / "old/mixed/x"));
+}
+
+TEST(SPlatformFoldersTest, WritableFoldersTakeAFileAndKeepNone)
+{
+    TTempDir dir;
+    EXPECT_EQ(1u, SPlatformFolders::IsWritable(dir.Path()));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+    WriteFile(dir / "file", "x");
+    EXPECT_EQ(0u, SPlatformFolders::IsWritable(dir / "file"));
+    EXPECT_EQ(0u, SPlatformFolders::IsWritable(dir / "missing"));
+    EXPECT_EQ(0u, SPlatformFolders::IsWritable(""));
+    // The kernel's own folders refuse files even to the superuser.
+    EXPECT_EQ(0u, SPlatformFolders::IsWritable("/proc/self"));
 }
 
 TEST(SPlatformBatteryTest, ReadsTheFirstBatteryOfThePowerSupplies)

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "platform/crash/SPlatformCrashHandler.h"
 
 namespace
@@ -41,7 +43,10 @@ int Deep(int depth)
         std::_Exit(3);
     SPlatformCrashHandler::SetReportText(0, account);
     SPlatformCrashHandler::SetReportText(1, "second text");
-    if (strcmp(how, "segv") == 0)
+    // The dump folder deleted after the install, as a cleaner might.
+    if (strcmp(how, "segv-folder-gone") == 0 && rmdir(folder) != 0)
+        std::_Exit(5);
+    if (strncmp(how, "segv", 4) == 0)
     {
         // A write to an address no mapping covers.
         volatile int* bad = reinterpret_cast<volatile int*>(static_cast<uintptr_t>(0x10));

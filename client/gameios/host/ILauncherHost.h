@@ -23,6 +23,9 @@ public:
     // The application delegate.
     /// The application-data folder.
     virtual std::string appDataPath() = 0;
+    /// The folder of the crash reports, outside the application-data folder (a reinstall
+    /// deletes that one); empty when there is none.
+    virtual std::string dumpFolder() = 0;
     /// The application's read-only bundle folder, or empty when there is none.
     virtual std::string bundlePath() = 0;
     /// The application's version text from the bundle.
@@ -72,6 +75,9 @@ public:
     virtual uint32_t openURL(const char* url) = 0;
     /// Ends the application with that status.
     virtual void exitApplication(int32_t status) = 0;
+    /// The first-run install failed: the run ends with a failure status and `cause` as one
+    /// line on standard error.
+    virtual void installFailed(const char* cause) = 0;
     /// Runs `task` after `delayMs`, then every `periodMs` when that is not 0; the timer's id.
     virtual uint32_t addTimer(uint32_t delayMs, uint32_t periodMs, Task task) = 0;
     /// Stops a timer (also from its own task); id 0 or an unknown id does nothing.

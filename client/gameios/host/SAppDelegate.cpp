@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "client/gameios/host/SCrashReport.h"
 #include "client/gameios/host/SIOSApp.h"
@@ -84,7 +85,8 @@ int32_t SAppDelegate::Main(int argc, char** argv, uint32_t exitAtEnd)
     {
         const uint64_t limitMs = static_cast<uint64_t>(options.TimeLimitSeconds) * 1000;
         driver.AddTimer(static_cast<uint32_t>(std::min<uint64_t>(limitMs, UINT32_MAX)), 0,
-                        [&driver, &timedOut] {
+                        [&driver, &timedOut]
+                        {
                             timedOut = 1;
                             driver.Quit();
                         });
@@ -92,6 +94,15 @@ int32_t SAppDelegate::Main(int argc, char** argv, uint32_t exitAtEnd)
     SAppDelegate delegate(&driver, options);
     if (delegate.loadProfile() == 0)
         return 1;
+    // Without a data folder nothing could be kept, not even a log: the run ends before it
+    // starts, and says why where the user sees it.
+    std::string folderCause;
+    if (delegate.makeFolders(&folderCause) == 0)
+    {
+        fprintf(stderr, "%s\n", folderCause.c_str());
+        fflush(nullptr);
+        return STATUS_DATA_FOLDER;
+    }
     // The window takes the profile's screen, so it opens once the profile is read.
     std::string windowError;
     if (driver.OpenWindow(&windowError) == 0)
@@ -113,6 +124,11 @@ int32_t SAppDelegate::Main(int argc, char** argv, uint32_t exitAtEnd)
         SConsolePrintf("Time limit of %u s reached after %u of %u frames\n",
                        options.TimeLimitSeconds, driver.GetFrameCount(), options.Frames);
         status = 1;
+    }
+    if (delegate.startFailure() != 0)
+    {
+        fprintf(stderr, "%s\n", delegate.startFailureCause().c_str());
+        status = delegate.startFailure();
     }
     // Every end of a run (frames done, time up, quit, terminate) tells the application.
     delegate.applicationWillTerminate();
@@ -210,7 +226,7 @@ float SAppDelegate::SystemVersionNumber() const
 void SAppDelegate::baseAppInit()
 {
     m_curOSVersion = m_profile.SystemVersion;
-    MakeFolders();
+    makeFolders(nullptr);
     if (SPlatformTrace::IsTraced() == 0)
         InstallCrashHandler();
     // Battery monitoring needs no switch here: every question reads the kernel afresh.
@@ -224,7 +240,8 @@ void SAppDelegate::baseAppInit()
     SConsolePrintf("%s\n", m_bundle.GetInfoText().c_str());
     if (SystemVersionNumber() > 6.0f)
     {
-        if (SPlatformAdvertisingId::Get(m_options.DataRoot, &m_udid) == 0)
+        // Kept in the user root: a reinstall must not change the device's identity.
+        if (m_userRoot.empty() || SPlatformAdvertisingId::Get(m_userRoot, &m_udid) == 0)
             SConsoleWrite("Advertising identifier not kept: it changes with the next run\n");
     }
     else
@@ -247,26 +264,73 @@ void SAppDelegate::SetCrashReportTexts()
     SPlatformCrashHandler::SetReportText(SCrashReport::TEXT_MODEL, model.c_str());
     SPlatformCrashHandler::SetReportText(SCrashReport::TEXT_SYSTEM_VERSION, m_curOSVersion.c_str());
     SPlatformCrashHandler::SetReportText(SCrashReport::TEXT_DEVICE_ID, m_udid.c_str());
+    // The dump folder is not in the data folder: the report is told where the client log is.
+    SPlatformCrashHandler::SetReportText(SCrashReport::TEXT_DATA_FOLDER, m_appDataPath.c_str());
 }
 
-void SAppDelegate::MakeFolders()
+uint32_t SAppDelegate::makeFolders(std::string* cause)
 {
-    // Systems up to 5 keep the data among the caches, later ones in the data root itself.
-    m_appDataPath = m_options.DataRoot;
-    if (SystemVersionNumber() <= 5.0f)
-        m_appDataPath += "/Caches";
-    m_userDataPath = m_options.DataRoot + "/Documents";
-    if (SPlatformFolders::MakePrivate(m_appDataPath) == 0)
-        SConsolePrintf("Data folder cannot be made: %s\n", m_appDataPath.c_str());
-    if (SPlatformFolders::MakePrivate(m_userDataPath) == 0)
-        SConsolePrintf("Documents folder cannot be made: %s\n", m_userDataPath.c_str());
+    if (m_foldersMade == 0)
+    {
+        m_foldersMade = 1;
+        m_foldersUsable = 1;
+        // Systems up to 5 keep the data among the caches, later ones in the data root itself.
+        m_appDataPath = m_options.DataRoot;
+        if (SystemVersionNumber() <= 5.0f)
+            m_appDataPath += "/Caches";
+        m_userRoot = SPlatformFolders::UserRoot(m_options.DataRoot);
+        if (m_userRoot.empty())
+        {
+            m_foldersUsable = 0;
+            m_folderCause = "Data folder cannot be used: " + m_options.DataRoot;
+        }
+        else if (SPlatformFolders::MakePrivate(m_appDataPath) == 0)
+        {
+            m_foldersUsable = 0;
+            m_folderCause = "Data folder cannot be made: " + m_appDataPath;
+        }
+        else if (SPlatformFolders::IsWritable(m_appDataPath) == 0)
+        {
+            m_foldersUsable = 0;
+            m_folderCause = "Data folder cannot be written: " + m_appDataPath;
+        }
+        if (m_foldersUsable == 0)
+            SConsolePrintf("%s\n", m_folderCause.c_str());
+        if (!m_userRoot.empty())
+        {
+            m_userDataPath = m_userRoot + "/Documents";
+            m_dumpFolder = m_userRoot + "/" + SCrashReport::DUMP_FOLDER;
+            if (SPlatformFolders::MakePrivate(m_userRoot) == 0)
+                SConsolePrintf("User folder cannot be made: %s\n", m_userRoot.c_str());
+            else
+                MoveOldUserFiles();
+            if (SPlatformFolders::MakePrivate(m_userDataPath) == 0)
+                SConsolePrintf("Documents folder cannot be made: %s\n", m_userDataPath.c_str());
+        }
+    }
+    if (m_foldersUsable == 0 && cause != nullptr)
+        *cause = m_folderCause;
+    return m_foldersUsable;
+}
+
+void SAppDelegate::MoveOldUserFiles()
+{
+    const std::string& dataRoot = m_options.DataRoot;
+    const std::string idName = SPlatformAdvertisingId::FILE_NAME;
+    const std::pair<std::string, std::string> moves[] = {
+        {dataRoot + "/Documents", m_userDataPath},
+        {dataRoot + "/" + idName, m_userRoot + "/" + idName},
+        {m_appDataPath + "/" + SCrashReport::DUMP_FOLDER, m_dumpFolder},
+    };
+    for (const auto& move : moves)
+        if (SPlatformFolders::MoveInto(move.first, move.second) == 0)
+            SConsolePrintf("Not moved to the user folder: %s\n", move.first.c_str());
 }
 
 void SAppDelegate::InstallCrashHandler()
 {
-    const std::string dumpPath = m_appDataPath + "/dmp";
-    // Not recursive: the data folder was made above.
-    if (mkdir(dumpPath.c_str(), 0700) != 0 && errno != EEXIST)
+    const std::string dumpPath = m_dumpFolder;
+    if (dumpPath.empty() || SPlatformFolders::MakePrivate(dumpPath) == 0)
     {
         SConsolePrintf("Dump folder cannot be made: %s\n", dumpPath.c_str());
         return;
@@ -585,6 +649,17 @@ void SAppDelegate::accelerometerDidAccelerate(float x, float y, float z)
         return;
     if (SIOSApp* app = g_App.load())
         app->OnAccelerometer(angles, whole);
+}
+
+void SAppDelegate::failStart(int32_t status, const std::string& cause)
+{
+    if (status == 0 || m_startFailure != 0)
+        return;
+    m_startFailure = status;
+    m_startFailureCause = cause;
+    SConsolePrintf("Start failed: %s\n", cause.c_str());
+    if (m_driver != nullptr)
+        m_driver->Quit();
 }
 
 void SAppDelegate::OnPlatformEvent(const SPlatformEvent& event)

@@ -32,15 +32,22 @@ public:
     static constexpr int32_t WINDOW_ORIENTATIONS = 26;
     /// Notification types asked for: badge, sound and alert.
     static constexpr uint32_t NOTIFICATION_TYPES = 7;
+    /// The program's statuses beside 0 (the run ended as asked), 1 (it could not start, or its
+    /// time limit came before its frames) and 2 (bad arguments).
+    static constexpr int32_t STATUS_DATA_FOLDER = 3;
+    static constexpr int32_t STATUS_INSTALL_FAILED = 4;
 
     /// The program's entry point: in report mode (a crashed copy started this one) runs the
     /// crash report and returns its status; otherwise reads the options, makes the driver and
     /// the delegate, launches, runs the main loop (until its frames, its time limit or a
-    /// terminate event; with `exitAtEnd` also SIGINT or SIGTERM), tells the delegate the application will
-    /// terminate and returns its result: 2 for bad arguments (with the usage on standard
-    /// error), 1 when the bundle is missing, the event script or device profile is refused or
-    /// the time limit ends the run before its frames, else 0. With `exitAtEnd` the process
-    /// ends there (_exit) with that status, releasing nothing (the program does that).
+    /// terminate event; with `exitAtEnd` also SIGINT or SIGTERM), tells the delegate the
+    /// application will terminate and returns its result: 2 for bad arguments (with the usage on
+    /// standard error), 1 when the bundle is missing, the event script or device profile is refused
+    /// or the time limit ends the run before its frames, STATUS_DATA_FOLDER when the data folder
+    /// cannot be made or written (nothing is launched), STATUS_INSTALL_FAILED when the first-run
+    /// install failed (the run ends then), else 0; the last two write their cause as one line on
+    /// standard error. With `exitAtEnd` the process ends there (_exit) with that status,
+    /// releasing nothing (the program does that).
     static int32_t Main(int argc, char** argv, uint32_t exitAtEnd = 0);
 
     /// A delegate on `driver` (borrowed, outlives the delegate) with the launch options.
@@ -58,6 +65,13 @@ public:
     uint32_t didFinishLaunching();
     /// Folders, crash handler, density, bundle version, device identifier.
     void baseAppInit();
+    /// Lays out the folders: the application-data folder in the data root, and beside it the
+    /// user root (SPlatformFolders::UserRoot) with the documents, the advertising identifier and
+    /// the dump folder, which a reinstall must not delete; what an older layout kept in the
+    /// data folder moves there. 1, or 0 with `cause` (may be null) when the application-data
+    /// folder cannot be made or written, or the data root has no user root beside it. Once per
+    /// delegate: a second call answers as the first.
+    uint32_t makeFolders(std::string* cause);
 
     // Life-cycle events.
     void applicationWillResignActive();
@@ -119,6 +133,10 @@ public:
     uint32_t isBackground() const { return m_isBackground.load(); }
     /// The dump folder when the crash handler is installed, else empty.
     const std::string& dumpPath() const { return m_dumpPath; }
+    /// The dump folder in the user root, whether or not the crash handler is installed.
+    const std::string& dumpFolder() const { return m_dumpFolder; }
+    /// The user root (the documents, the advertising identifier and the dump folder).
+    const std::string& userRoot() const { return m_userRoot; }
 
     /// The driver (borrowed).
     IPlatformDriver* driver() const { return m_driver; }
@@ -135,6 +153,14 @@ public:
     SPlatformView* renderView() const;
     /// Sets the push state's hooks (borrowed; null: none).
     void setPushHooks(IAppPushHooks* hooks) { m_pushHooks = hooks; }
+
+    /// The start cannot go on: keeps the first `status` (not 0) and `cause` for the entry point
+    /// and ends the main loop. Main thread.
+    void failStart(int32_t status, const std::string& cause);
+    /// The status failStart kept, or 0.
+    int32_t startFailure() const { return m_startFailure; }
+    /// The cause failStart kept.
+    const std::string& startFailureCause() const { return m_startFailureCause; }
 
     /// Delivers a driver event to the operation above that handles it.
     void OnPlatformEvent(const SPlatformEvent& event) override;
@@ -165,7 +191,9 @@ public:
 
 private:
     float SystemVersionNumber() const;
-    void MakeFolders();
+    // Moves the documents, the advertising identifier and the dump folder of the older layout
+    // out of the data folder into the user root.
+    void MoveOldUserFiles();
     void InstallCrashHandler();
     // Hands the crash report the device facts only this process knows.
     void SetCrashReportTexts();
@@ -185,6 +213,11 @@ private:
     std::string m_bundleVersion;
     std::string m_udid;
     std::string m_dumpPath;
+    std::string m_userRoot;
+    std::string m_dumpFolder;
+    uint32_t m_foldersMade = 0;
+    uint32_t m_foldersUsable = 0;
+    std::string m_folderCause;
     mutable std::mutex m_tokenLock; // guards m_deviceTocken
     std::string m_deviceTocken;
     uint32_t m_isJb = 0;
@@ -195,6 +228,8 @@ private:
     uint32_t m_observesInterruptions = 0;
     uint32_t m_crashHandlerInstalled = 0;
     uint32_t m_terminated = 0;
+    int32_t m_startFailure = 0;
+    std::string m_startFailureCause;
 
     // The motion manager: started when the platform has an accelerometer; keeps the latest
     // sample for pitch and roll.

@@ -222,9 +222,10 @@ int GetADID(lua_State* L)
         return Fail(L, "#ferror in function 'GetADID'.", &error);
     SAppDelegate* delegate = Delegate();
     std::string identifier;
-    // The identifier is kept in the data root, which only the delegate knows.
-    if (delegate != nullptr && std::strtof(delegate->curOSVersion().c_str(), nullptr) > 6.0f)
-        SPlatformAdvertisingId::Get(delegate->options().DataRoot, &identifier);
+    // The identifier is kept in the user root, which only the delegate knows.
+    if (delegate != nullptr && !delegate->userRoot().empty() &&
+        std::strtof(delegate->curOSVersion().c_str(), nullptr) > 6.0f)
+        SPlatformAdvertisingId::Get(delegate->userRoot(), &identifier);
     return PushText(L, identifier.c_str());
 }
 

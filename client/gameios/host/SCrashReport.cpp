@@ -197,7 +197,8 @@ int32_t SHandleMinidumpCallback(const char* dumpFolder, const char* dumpId,
     if (dumpFolder == nullptr || dumpId == nullptr)
         return 1;
     const std::string folder = dumpFolder;
-    const std::string appDataPath = ParentFolder(folder);
+    const std::string named = Text(texts, textCount, SCrashReport::TEXT_DATA_FOLDER);
+    const std::string appDataPath = named.empty() ? ParentFolder(folder) : named;
     const std::string logPath = appDataPath + "/" + SCrashReport::CLIENT_LOG;
 
     SCrashReport::Facts facts;

@@ -19,6 +19,9 @@ public:
     static constexpr uint32_t TEXT_MODEL = 1;
     static constexpr uint32_t TEXT_SYSTEM_VERSION = 2;
     static constexpr uint32_t TEXT_DEVICE_ID = 3;
+    /// The application-data folder, which holds the client log and the version file; the
+    /// dump folder is elsewhere.
+    static constexpr uint32_t TEXT_DATA_FOLDER = 4;
     /// The account when none is known.
     static constexpr const char* NO_ACCOUNT = "Unkown";
     static constexpr const char* DUMP_FOLDER = "dmp";
@@ -74,7 +77,8 @@ public:
 };
 
 /// The crash handler's report (run in report mode): appends the device report to the client
-/// log of the data folder that holds `dumpFolder` and packs dump and log into a crash archive
-/// in `dumpFolder`. `texts` are the report texts by the SCrashReport::TEXT_* slots. Returns 1.
+/// log of the data folder that the TEXT_DATA_FOLDER text names (when it is empty, the folder
+/// that holds `dumpFolder`) and packs dump and log into a crash archive in `dumpFolder`. `texts`
+/// are the report texts by the SCrashReport::TEXT_* slots. Returns 1.
 int32_t SHandleMinidumpCallback(const char* dumpFolder, const char* dumpId,
                                 const char* const* texts, uint32_t textCount);

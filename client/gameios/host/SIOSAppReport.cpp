@@ -10,6 +10,7 @@
 #include "engine/base/system/SDir.h"
 #include "platform/console/SConsole.h"
 #include "platform/crash/SPlatformCrashHandler.h"
+#include "platform/device/SPlatformFolders.h"
 #include "ui/gameui/IGameConfigs.h"
 
 namespace SIOSAppReport
@@ -41,8 +42,10 @@ void SIOSApp::ReportLog()
     SIOSApp* app = g_App.load();
     if (app == nullptr || app->m_pDelegate == nullptr)
         return;
-    const std::string dumpFolder = app->m_appDataPath + "/" + SCrashReport::DUMP_FOLDER;
-    mkdir(dumpFolder.c_str(), 0700);
+    const std::string& dumpFolder = app->m_pDelegate->dumpFolder();
+    if (dumpFolder.empty())
+        return;
+    SPlatformFolders::MakePrivate(dumpFolder);
     SConsoleWrite("SReporting \n");
 
     int32_t version[4];
@@ -52,8 +55,8 @@ void SIOSApp::ReportLog()
     char guidText[33];
     guid.ToString(guidText);
     const std::string account = ReportAccount();
-    const std::string name =
-        SCrashReport::ReportArchiveName(version, app->m_pDelegate->udid(), guidText, account.c_str());
+    const std::string name = SCrashReport::ReportArchiveName(version, app->m_pDelegate->udid(),
+                                                             guidText, account.c_str());
     const std::string logPath = app->m_appDataPath + "/" + SCrashReport::CLIENT_LOG;
     if (SCrashReport::ZipReport(dumpFolder, logPath, name) == 0)
         return;

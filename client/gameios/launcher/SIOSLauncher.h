@@ -69,8 +69,11 @@ public:
     /// Launcher thread: installs the bundle's archives when the data folder holds no version as
     /// new as the bundle's, or records the version of a bundle that carries its packages
     /// unpacked (pkgversion.ini); 1 when the game may go on, 0 on a failure (its log line is in
-    /// gameclient.log; nothing was posted for it).
+    /// gameclient.log; nothing was posted for it, and GetInstallCause says what failed).
     int32_t InstallAndCheckVersion();
+    /// Launcher thread: what made the last InstallAndCheckVersion fail, as its log line says it
+    /// ("<archive> Extract failed"); empty after a success.
+    const std::string& GetInstallCause() const { return m_installCause; }
     /// Launcher thread: extracts the 7z archive at `archivePath` with its folders into
     /// `destDir`; nonzero on success. Any thread.
     int32_t ExtractArchive(const std::string& archivePath, const std::string& destDir);
@@ -94,6 +97,10 @@ public:
     /// first failure leaves "Update ring buffer full!" in gameclient.log); 1 once posted, 0 when
     /// the launcher is being destroyed first.
     int32_t PostStartGame();
+    /// Launcher thread: posts LMSG_FAILED with LMSG_FAILED_INSTALL and the install's cause,
+    /// retried like the start message (the program's end depends on it); 1 once posted, 0 when
+    /// the launcher is being destroyed first.
+    int32_t PostInstallFailed();
 
     /// Reads the four "AppVersion..." values of section "Version" of the INI file at `path`
     /// (0 for a missing one) into `version`; 1, or 0 with zeros when the file cannot be read.
@@ -186,6 +193,10 @@ private:
     std::string DataDir();
     std::string GameLogPath();
 
+    // Puts `msg`, tried again every 1 ms while the ring is full; 1, or 0 when the launcher is
+    // being destroyed first.
+    int32_t PutMsgUntilTaken(const SLauncherMsg& msg);
+
     void RotateTip(SLauncherViewController* screen);
     void StepProgress(SLauncherViewController* screen);
 
@@ -208,6 +219,8 @@ private:
 
     ILauncherPushSetup* m_pushSetup = nullptr; // non-owning
     int32_t m_secondListResult = 0; // written by the second extraction thread, read after its join
+    std::string m_secondListCause;  // likewise: what failed there
+    std::string m_installCause;     // launcher thread: what made the install fail
 
     Body m_body;
     std::atomic<uint32_t> m_closing{0}; // set by the destructor: waits for an answer give up

@@ -59,12 +59,17 @@ std::string Counter(size_t done, size_t total)
     return text;
 }
 
-// Writes "<subject>Extract failed" as one line.
-void LogExtractFailed(SLog& log, const std::string& subject)
+// Writes "<subject>Extract failed" as one line; returns what failed, for the program's end:
+// the subject (without the space some subjects end in) and the same words.
+std::string LogExtractFailed(SLog& log, const std::string& subject)
 {
     log.WriteCString(subject.c_str());
     log.WriteCString(EXTRACT_FAILED);
     log.EndLine(0);
+    std::string cause = subject;
+    while (!cause.empty() && cause.back() == ' ')
+        cause.pop_back();
+    return cause + " " + EXTRACT_FAILED;
 }
 
 std::string VersionNumber(uint32_t value)
@@ -102,8 +107,10 @@ int32_t SIOSLauncher::InstallAndCheckVersion()
 {
     const std::string bundle = m_appDelegate != nullptr ? m_appDelegate->bundlePath() : "";
     const std::string dataDir = DataDir();
+    m_installCause = "no bundle to install from, or no data folder";
     if (bundle.empty() || SDirIsDirectory(bundle.c_str()) == 0 || dataDir.empty())
-        return 0; // no bundle to install from, or nowhere to install to
+        return 0;
+    m_installCause.clear();
     const std::string installedPath = dataDir + "/version.ini";
     SVERSION installed{};
     ReadAppVersion(installedPath, &installed);
@@ -152,7 +159,7 @@ int32_t SIOSLauncher::RecordPackagedVersion(const std::string& dataDir, const SV
     if (file.Save(path.c_str()) != 0)
         return 1;
     SLog log(GameLogPath().c_str(), 0);
-    LogExtractFailed(log, "Version Cfg ");
+    m_installCause = LogExtractFailed(log, "Version Cfg ");
     return 0;
 }
 
@@ -167,7 +174,7 @@ int32_t SIOSLauncher::InstallBundle(const std::string& bundle, const std::string
     const std::string base = bundle + "/base/resbase.spk";
     if (ExtractArchive(base, dataDir) == 0)
     {
-        LogExtractFailed(log, base);
+        m_installCause = LogExtractFailed(log, base);
         return 0;
     }
     // The screen starts the mini-game and the host is created while the rest unpacks.
@@ -181,12 +188,12 @@ int32_t SIOSLauncher::InstallBundle(const std::string& bundle, const std::string
         return 0;
     if (CopyBundleFile(bundle + "/launcher.cfg", dataDir, "launcher.cfg") == 0)
     {
-        LogExtractFailed(log, "Launcher Cfg ");
+        m_installCause = LogExtractFailed(log, "Launcher Cfg ");
         return 0;
     }
     if (CopyBundleFile(bundle + "/version.ini", dataDir, "version.ini") == 0)
     {
-        LogExtractFailed(log, "Version Cfg ");
+        m_installCause = LogExtractFailed(log, "Version Cfg ");
         return 0;
     }
     PostMsg(LMSG_PROGRESS, 0, 0, nullptr);
@@ -207,7 +214,7 @@ int32_t SIOSLauncher::ExtractResOneCore(const std::string& resDir, const std::st
         PostMsg(LMSG_PROGRESS, 99, 20000, nullptr);
         if (ExtractArchive(archives[i], dataDir) == 0)
         {
-            LogExtractFailed(log, archives[i]);
+            m_installCause = LogExtractFailed(log, archives[i]);
             return 0;
         }
         PostMsg(LMSG_SMALL_TEXT, 0, 0, Counter(i + 1, total).c_str());
@@ -249,7 +256,7 @@ int32_t SIOSLauncher::ExtractResTwoThreads(const std::string& resDir, const std:
         PostMsg(LMSG_PROGRESS, 95, 10000, nullptr);
         if (ExtractArchive(path, dataDir) == 0)
         {
-            LogExtractFailed(log, path);
+            m_installCause = LogExtractFailed(log, path);
             result = 0;
             break;
         }
@@ -266,7 +273,11 @@ int32_t SIOSLauncher::ExtractResTwoThreads(const std::string& resDir, const std:
     // The version file copied next would stop every later start from installing what the
     // second thread could not unpack.
     if (m_secondListResult == 0)
+    {
+        if (result != 0)
+            m_installCause = m_secondListCause;
         result = 0;
+    }
     return result;
 }
 
@@ -281,7 +292,7 @@ int32_t SIOSLauncher::ExtractSecondList()
     {
         if (ExtractArchive(path, dataDir) == 0)
         {
-            LogExtractFailed(log, path);
+            m_secondListCause = LogExtractFailed(log, path);
             result = 0;
             break;
         }

@@ -38,7 +38,7 @@ int32_t SIOSLauncher::Run()
     if (InstallAndCheckVersion() == 0)
     {
         PostMsg(LMSG_DETAIL_TEXT, 0, 0, "PrepareFailed");
-        return PostMsg(LMSG_FAILED, 0, 0, nullptr);
+        return PostInstallFailed();
     }
     SConsoleWrite("ChkNetwork\n");
     PostMsg(LMSG_SMALL_TEXT, 0, 0, "");
@@ -100,6 +100,14 @@ void SIOSLauncher::PrepareEngine()
     host->prepareGameRate(100, 0);
 }
 
+int32_t SIOSLauncher::PostInstallFailed()
+{
+    SLauncherMsg msg;
+    const std::string cause = "First-run install failed: " + m_installCause;
+    SLauncherMsg::Make(&msg, LMSG_FAILED, LMSG_FAILED_INSTALL, 0, cause.c_str(), nullptr);
+    return PutMsgUntilTaken(msg);
+}
+
 int32_t SIOSLauncher::PostStartGame()
 {
     SLauncherMsg msg;
@@ -112,12 +120,17 @@ int32_t SIOSLauncher::PostStartGame()
         log.EndLine(0);
     }
     // Every other message may be lost, but without this one the game never starts.
+    return PutMsgUntilTaken(msg);
+}
+
+int32_t SIOSLauncher::PutMsgUntilTaken(const SLauncherMsg& msg)
+{
     for (;;)
     {
+        if (PutMsg(msg) != 0)
+            return 1;
         if (m_closing.load(std::memory_order_acquire) != 0)
             return 0;
         SSleepOneMs();
-        if (PutMsg(msg) != 0)
-            return 1;
     }
 }

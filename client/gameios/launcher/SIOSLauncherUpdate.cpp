@@ -115,7 +115,8 @@ int32_t SIOSLauncher::UploadDump()
     if (m_appDelegate == nullptr)
         return 0;
     SInitHttp();
-    const int32_t sent = SLauncherDumpUpload::SendOne(m_appDelegate->appDataPath());
+    const int32_t sent =
+        SLauncherDumpUpload::SendOne(m_appDelegate->appDataPath(), m_appDelegate->dumpFolder());
     SUninitHttp();
     return sent;
 }

@@ -54,9 +54,9 @@ CURLcode SetRequest(CURL* easy, const std::string& url, int32_t* file, int64_t l
 }
 } // namespace SLauncherDumpUploadDetail
 
-int32_t SLauncherDumpUpload::SendOne(const std::string& dataDir)
+int32_t SLauncherDumpUpload::SendOne(const std::string& dataDir, const std::string& dumpFolder)
 {
-    const std::string folder = dataDir + "/dmp";
+    const std::string& folder = dumpFolder;
     std::vector<std::string> names;
     SDirWalk(folder.c_str(), &SLauncherDumpUploadDetail::AddName, &names);
     // The listing's own order is the file system's; name order makes the choice repeatable.

@@ -14,10 +14,10 @@ public:
     /// Seconds to connect, and seconds a transfer may stall, before a request gives up.
     static constexpr int32_t TIMEOUT_SECONDS = 5;
 
-    /// Sends the first report (in name order) of `dataDir`/dmp; 1 when one was accepted and
-    /// deleted, 0 when none was sent, the send failed or the server refused it (the report stays
-    /// for the next start).
-    static int32_t SendOne(const std::string& dataDir);
+    /// Sends the first report (in name order) of `dumpFolder` to the server of `dataDir`'s
+    /// settings; 1 when one was accepted and deleted, 0 when none was sent, the send failed or
+    /// the server refused it (the report stays for the next start).
+    static int32_t SendOne(const std::string& dataDir, const std::string& dumpFolder);
 
     /// The address a report is sent to: `dumpUrl` without one trailing '/' or '\', then '/',
     /// then `name` percent-encoded; empty when the name cannot be encoded.

@@ -45,8 +45,7 @@ void SLauncherSetProgress(IPlatformLauncherView* view, int32_t bar, int32_t thum
     view->SetFrame(thumb, thumbFrame);
 }
 
-SLauncherViewController::SLauncherViewController(IPlatformLauncherView* view,
-                                                 ILauncherHost* parent)
+SLauncherViewController::SLauncherViewController(IPlatformLauncherView* view, ILauncherHost* parent)
     : m_parent(parent), m_view(view)
 {
 }
@@ -250,8 +249,14 @@ void SLauncherViewController::HandleMsg(const SLauncherMsg& msg)
     case LMSG_HIDE_LAUNCHER:
         OnHideLauncher();
         break;
+    case LMSG_FAILED:
+        // A failed install leaves nothing the program could go on with; other failed runs
+        // (an update that did not go through) keep the screen and its text.
+        if (msg.param1 == LMSG_FAILED_INSTALL)
+            m_parent->installFailed(msg.text);
+        break;
     default:
-        break; // LMSG_FAILED and unknown kinds change nothing
+        break; // unknown kinds change nothing
     }
 }
 
@@ -287,8 +292,8 @@ void SLauncherViewController::OnProgress(int32_t percent, int32_t milliseconds)
         m_launcher->SetHoldUntil(SGetMilliSecondes() + SIOSLauncher::JUMP_HOLD_MS);
         return;
     }
-    const double steps =
-        std::max(1.0, static_cast<double>(milliseconds) / static_cast<double>(SIOSLauncher::STEP_MS));
+    const double steps = std::max(1.0, static_cast<double>(milliseconds) /
+                                           static_cast<double>(SIOSLauncher::STEP_MS));
     m_launcher->SetProgressTarget(target);
     m_launcher->SetProgressStep(static_cast<float>((target - GetBarValue()) / steps));
 }

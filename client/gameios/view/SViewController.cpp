@@ -275,6 +275,11 @@ std::string SViewController::appDataPath()
     return m_delegate != nullptr ? m_delegate->appDataPath() : std::string();
 }
 
+std::string SViewController::dumpFolder()
+{
+    return m_delegate != nullptr ? m_delegate->dumpFolder() : std::string();
+}
+
 std::string SViewController::bundlePath()
 {
     return m_delegate != nullptr ? m_delegate->options().Bundle : std::string();
@@ -354,6 +359,12 @@ void SViewController::exitApplication(int32_t status)
     SConsolePrintf("Exit application: %d\n", status);
     if (IPlatformDriver* driver = Driver())
         driver->Quit();
+}
+
+void SViewController::installFailed(const char* cause)
+{
+    if (m_delegate != nullptr)
+        m_delegate->failStart(SAppDelegate::STATUS_INSTALL_FAILED, cause != nullptr ? cause : "");
 }
 
 uint32_t SViewController::addTimer(uint32_t delayMs, uint32_t periodMs, Task task)

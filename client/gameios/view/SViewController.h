@@ -92,6 +92,7 @@ public:
 
     // ILauncherHost
     std::string appDataPath() override;
+    std::string dumpFolder() override;
     std::string bundlePath() override;
     std::string bundleVersion() override;
     uint32_t isJb() override;
@@ -111,6 +112,7 @@ public:
     int32_t queryWith(const char* title, const char* button1, const char* button2) override;
     uint32_t openURL(const char* url) override;
     void exitApplication(int32_t status) override;
+    void installFailed(const char* cause) override;
     uint32_t addTimer(uint32_t delayMs, uint32_t periodMs, Task task) override;
     void cancelTimer(uint32_t timerId) override;
 

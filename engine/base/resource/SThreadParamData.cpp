@@ -131,15 +131,6 @@ int32_t SThreadParamData::PutBehindCache(const void* record, uint32_t size)
     return m_ring.PutPacket(record, size);
 }
 
-const uint8_t* SThreadParamData::Read(uint32_t* size)
-{
-    *size = 0;
-    SScopedLock guard(m_lock);
-    if (m_buffer == nullptr)
-        return nullptr;
-    return m_ring.GetPacket(size);
-}
-
 int32_t SThreadParamData::Take(std::vector<uint8_t>& record)
 {
     record.clear();

@@ -24,8 +24,8 @@ struct SRingBufferData
 ///
 /// Threads: any number of senders and readers. The ring's recursive lock
 /// guards the positions, the full mark and the cache, and is never held while
-/// sleeping. Read hands out a pointer into the ring and so serves one reader
-/// only; rings with several readers use ReadCopy. Create only while no other
+/// sleeping. A record is read as a copy, taken under the lock: once the lock is
+/// released, senders may put new records where it was. Create only while no other
 /// thread uses the ring; after Free (or FreeTakingAll) other threads' sends
 /// and reads find no buffer and do nothing.
 class SThreadParamData
@@ -57,11 +57,9 @@ public:
     /// Every try first moves cached records into the ring; the record goes in only behind all of
     /// them, so records are read in the order they were sent.
     int32_t Send(const void* record, uint32_t size, int32_t blocking, const char* name);
-    /// The next whole record and its size under the lock, or null; the pointer stays valid until
-    /// the next read, so only one thread may read this way.
-    const uint8_t* Read(uint32_t* size);
     /// Copies the next whole record into `record` under the lock; 1, or 0 (emptied) when there is
-    /// none. Any number of threads may read this way.
+    /// none. Any number of threads may read; a reader that keeps `record` between reads reuses
+    /// its storage.
     int32_t ReadCopy(std::vector<uint8_t>& record);
     /// Moves cached records into the ring in their order until one does not fit (logged); that
     /// one and the later ones stay cached.

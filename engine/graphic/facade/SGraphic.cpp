@@ -40,12 +40,6 @@ constexpr float WIDE_SCREEN_RATIO = 1.6666666f;
 constexpr float UI_REFERENCE_WIDTH = 800.0f;
 constexpr float UI_REFERENCE_HEIGHT = 480.0f;
 
-float AspectOf(uint32_t width, uint32_t height)
-{
-    // A size without height has no shape: it keeps a square projection.
-    return height != 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
-}
-
 void Report(const SGraphicInitInfo& info, const char* text)
 {
     if (info.progress != nullptr)
@@ -319,7 +313,7 @@ void SGraphic::InitEngine(const SGraphicInitInfo& info)
     m_viewport.MaxZ = 1.0f;
     m_mainView =
         std::make_unique<SViewport>(info.view, info.width, info.height, SViewport::SCENE_FLAGS,
-                                    SGraphicState::AspectOf(info.width, info.height));
+                                    SViewport::AspectOf(info.width, info.height));
 
     LoadQualityTable(info);
     CreateEngineSingletons(info);
@@ -328,7 +322,7 @@ void SGraphic::InitEngine(const SGraphicInitInfo& info)
     m_clientHeight = info.height;
     UpdateOffscreenView();
 
-    const float ratio = SGraphicState::AspectOf(info.width, info.height);
+    const float ratio = SViewport::AspectOf(info.width, info.height);
     m_uiScale = ratio < SGraphicState::WIDE_SCREEN_RATIO
                     ? static_cast<float>(info.width) / SGraphicState::UI_REFERENCE_WIDTH
                     : static_cast<float>(info.height) / SGraphicState::UI_REFERENCE_HEIGHT;
@@ -426,7 +420,7 @@ void SGraphic::UpdateOffscreenView()
     const uint32_t shift = m_quality.GetDownSample() != 0 ? 1 : 0;
     m_offscreenWidth = m_clientWidth >> shift;
     m_offscreenHeight = m_clientHeight >> shift;
-    const float aspect = SGraphicState::AspectOf(m_offscreenWidth, m_offscreenHeight);
+    const float aspect = SViewport::AspectOf(m_offscreenWidth, m_offscreenHeight);
     if (!m_offscreenView)
     {
         m_offscreenView =

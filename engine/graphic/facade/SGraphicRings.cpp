@@ -1,6 +1,7 @@
 #include "engine/graphic/facade/SGraphic.h"
 
 #include <utility>
+#include <vector>
 
 #include "engine/base/resource/IResourceHost.h"
 
@@ -31,18 +32,17 @@ void SGraphic::RunRecord(const uint8_t* record, uint32_t size)
 void SGraphic::ExecuteCommands()
 {
     int32_t first = 1;
+    // A copy of each record: the main thread may put new records where it lay meanwhile.
+    std::vector<uint8_t> record;
     for (;;)
     {
         if (m_discardCommands.exchange(0) != 0)
         {
-            uint32_t dropped = 0;
-            while (m_commands.Read(&dropped) != nullptr)
+            while (m_commands.ReadCopy(record) != 0)
             {
             }
         }
-        uint32_t size = 0;
-        const uint8_t* record = m_commands.Read(&size);
-        if (record == nullptr)
+        if (m_commands.ReadCopy(record) == 0)
         {
             // After an overflow the ring starts again from its buffer's start
             // once it has run empty. The check and the reset hold the ring's
@@ -53,20 +53,15 @@ void SGraphic::ExecuteCommands()
             return;
         }
         first = 0;
-        RunRecord(record, size);
+        RunRecord(record.data(), static_cast<uint32_t>(record.size()));
     }
 }
 
 void SGraphic::ExecuteCallbacks()
 {
-    for (;;)
-    {
-        uint32_t size = 0;
-        const uint8_t* record = m_callbacks.Read(&size);
-        if (record == nullptr)
-            return;
-        RunRecord(record, size);
-    }
+    std::vector<uint8_t> record;
+    while (m_callbacks.ReadCopy(record) != 0)
+        RunRecord(record.data(), static_cast<uint32_t>(record.size()));
 }
 
 void SGraphic::ProcessCallbacks()

@@ -53,11 +53,6 @@ template <class Args> int32_t ReadArgs(const uint8_t* record, uint32_t size, Arg
     return 1;
 }
 
-float AspectOf(uint32_t width, uint32_t height)
-{
-    return height != 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
-}
-
 void SetViewSize(SViewport* view, uint32_t width, uint32_t height)
 {
     if (view == nullptr)
@@ -66,7 +61,7 @@ void SetViewSize(SViewport* view, uint32_t width, uint32_t height)
     view->Height = height;
     if (ICamera* camera = view->GetCamera())
     {
-        camera->SetAspect(AspectOf(width, height));
+        camera->SetAspect(SViewport::AspectOf(width, height));
         camera->UpdateMatrices();
     }
 }

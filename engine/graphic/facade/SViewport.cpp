@@ -23,6 +23,11 @@ SVector3 Normalise(const SVector3& v)
 }
 } // namespace SViewportMath
 
+float SViewport::AspectOf(uint32_t width, uint32_t height)
+{
+    return height != 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+}
+
 SViewport::SViewport()
 {
     TakeCamera();

@@ -35,6 +35,10 @@ public:
     SViewport(const SViewport&) = delete;
     SViewport& operator=(const SViewport&) = delete;
 
+    /// The width-to-height ratio of a view of `width` x `height` pixels; 1 for a size without
+    /// height, which has no shape and keeps a square projection.
+    static float AspectOf(uint32_t width, uint32_t height);
+
     /// The camera (borrowed), or null when the view has none.
     ICamera* GetCamera() const { return m_camera; }
     /// The screen point of a world point: x and y in pixels (the view's offset added), z the

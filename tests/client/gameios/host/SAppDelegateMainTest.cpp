@@ -64,8 +64,8 @@ TEST_F(SAppDelegateMainTest, RunsTheLaunchThenTheLoopUntilTerminate)
     TConsoleCapture console;
     const std::string events = Write("events.txt", "100 background\n250 terminate\n");
     const std::string profile = Write("profile.json", R"({"idiom": 1, "netState": 1})");
-    EXPECT_EQ(0, RunMain({"--data-root", m_dir / "data", "--bundle", Bundle(), "--profile",
-                          profile, "--events", events}));
+    EXPECT_EQ(0, RunMain({"--data-root", m_dir / "data", "--bundle", Bundle(), "--profile", profile,
+                          "--events", events}));
     const std::string text = console.Text();
     const size_t entered = text.find("application enteir \n");
     const size_t base = text.find("base init done \n");
@@ -81,7 +81,7 @@ TEST_F(SAppDelegateMainTest, RunsTheLaunchThenTheLoopUntilTerminate)
     EXPECT_EQ(250u, SGetMilliSecondes());
     // A bundle without its information file does not stop the launch.
     EXPECT_TRUE(console.Contains("Bundle information: "));
-    EXPECT_TRUE(std::filesystem::is_directory(m_dir / "data/Documents"));
+    EXPECT_TRUE(std::filesystem::is_directory(m_dir / "data-user/Documents"));
     EXPECT_EQ(nullptr, SAppDelegate::sharedInstance());
 }
 
@@ -101,13 +101,15 @@ TEST_F(SAppDelegateMainTest, TimeLimitBeforeTheFramesEndsTheRunWithStatusOne)
     EXPECT_EQ(1, RunMain({"--data-root", m_dir / "data", "--bundle", Bundle(), "--frames", "120",
                           "--time-limit", "1"}));
     EXPECT_EQ(1000u, SGetMilliSecondes());
-    EXPECT_TRUE(console.Contains("Time limit of 1 s reached after 59 of 120 frames\nWill terminate\n"));
+    EXPECT_TRUE(
+        console.Contains("Time limit of 1 s reached after 59 of 120 frames\nWill terminate\n"));
 }
 
 TEST_F(SAppDelegateMainTest, TimeLimitWithoutFramesIsAnOrdinaryEnd)
 {
     TConsoleCapture console;
-    EXPECT_EQ(0, RunMain({"--data-root", m_dir / "data", "--bundle", Bundle(), "--time-limit", "2"}));
+    EXPECT_EQ(0,
+              RunMain({"--data-root", m_dir / "data", "--bundle", Bundle(), "--time-limit", "2"}));
     EXPECT_EQ(2000u, SGetMilliSecondes());
     EXPECT_TRUE(console.Contains("Will terminate\n"));
 }
@@ -159,15 +161,16 @@ TEST_F(SAppDelegateMainTest, RefusesAMissingBundleScriptsAndProfiles)
     {
         TConsoleCapture console;
         const std::string events = Write("bad.txt", "0 background\n12x0 touch-down 1 2 3\n");
-        EXPECT_EQ(1, RunMain({"--data-root", m_dir / "data", "--bundle", Bundle(), "--events", events}));
+        EXPECT_EQ(
+            1, RunMain({"--data-root", m_dir / "data", "--bundle", Bundle(), "--events", events}));
         EXPECT_TRUE(console.Contains("Event script refused: " + events + ":2: "));
         EXPECT_FALSE(console.Contains("application enteir"));
     }
     {
         TConsoleCapture console;
         const std::string profile = Write("bad.json", R"({"scale": "two"})");
-        EXPECT_EQ(1,
-                  RunMain({"--data-root", m_dir / "data", "--bundle", Bundle(), "--profile", profile}));
+        EXPECT_EQ(1, RunMain({"--data-root", m_dir / "data", "--bundle", Bundle(), "--profile",
+                              profile}));
         EXPECT_TRUE(
             console.Contains("Device profile refused: " + profile + ": bad value of \"scale\"\n"));
     }
@@ -176,12 +179,17 @@ TEST_F(SAppDelegateMainTest, RefusesAMissingBundleScriptsAndProfiles)
 TEST_F(SAppDelegateMainTest, ReportModeRunsTheHostsCrashReportAndEnds)
 {
     TConsoleCapture console;
-    const std::string dmp = m_dir / "dmp";
-    std::filesystem::create_directory(dmp);
+    // The dump folder lies outside the data folder, which the report is told.
+    const std::string dmp = m_dir / "data-user/dmp";
+    const std::string data = m_dir / "data";
+    std::filesystem::create_directories(dmp);
+    std::filesystem::create_directories(data);
     std::ofstream(dmp + "/dump-id.dmp") << "dump";
     const std::vector<std::string> report = {
-        SPlatformCrashHandler::REPORT_ARGUMENT, dmp, "dump-id", "account", "", "", ""};
+        SPlatformCrashHandler::REPORT_ARGUMENT, dmp, "dump-id", "account", "", "", "", data};
     EXPECT_EQ(0, RunMain(report));
+    EXPECT_TRUE(std::filesystem::exists(data + "/gameclient.log"));
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "data-user/gameclient.log"));
     EXPECT_TRUE(console.Contains("SHandleMinidumpCallback \n"));
     EXPECT_TRUE(console.Contains("Zip saved ... \n"));
     EXPECT_FALSE(std::filesystem::exists(dmp + "/dump-id.dmp"));

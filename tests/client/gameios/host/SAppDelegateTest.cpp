@@ -19,6 +19,7 @@
 #include "platform/device/SPlatformAdvertisingId.h"
 #include "platform/device/SPlatformTrace.h"
 #include "platform/driver/SPlatformHeadlessDriver.h"
+#include "tests/engine/base/support/TFileBytes.h"
 #include "tests/engine/base/support/TTempDir.h"
 #include "tests/platform/TConsoleCapture.h"
 
@@ -136,7 +137,10 @@ TEST_F(SAppDelegateTest, LaunchWritesItsLinesInOrderAndLaysOutTheFolders)
 
     EXPECT_EQ("9.0", delegate.curOSVersion());
     EXPECT_EQ(m_options.DataRoot, delegate.appDataPath());
-    EXPECT_EQ(m_options.DataRoot + "/Documents", delegate.userDataPath());
+    // What a reinstall must keep lies beside the data folder, which it deletes.
+    const std::string userRoot = m_options.DataRoot + "-user";
+    EXPECT_EQ(userRoot, delegate.userRoot());
+    EXPECT_EQ(userRoot + "/Documents", delegate.userDataPath());
     EXPECT_EQ("1.0.7", delegate.bundleVersion());
     EXPECT_EQ(0u, delegate.isJb());
     struct stat info;
@@ -144,14 +148,14 @@ TEST_F(SAppDelegateTest, LaunchWritesItsLinesInOrderAndLaysOutTheFolders)
     EXPECT_EQ(0700u, info.st_mode & 0777);
     EXPECT_TRUE(std::filesystem::is_directory(delegate.userDataPath()));
 
-    // The advertising identifier is the device identifier and is kept in the data root.
+    // The advertising identifier is the device identifier and is kept in the user root.
     EXPECT_EQ(1u, SPlatformAdvertisingId::IsValid(delegate.udid()));
-    std::string kept;
-    SPlatformAdvertisingId::Get(m_options.DataRoot, &kept);
-    EXPECT_EQ(kept, delegate.udid());
+    EXPECT_EQ(delegate.udid() + "\n", TReadFileBytes(userRoot + "/advertising-id"));
+    EXPECT_FALSE(TPathExists(m_options.DataRoot + "/advertising-id"));
 
     // Not traced: the dump folder and the handler.
-    EXPECT_EQ(m_options.DataRoot + "/dmp", delegate.dumpPath());
+    EXPECT_EQ(userRoot + "/dmp", delegate.dumpPath());
+    EXPECT_EQ(userRoot + "/dmp", delegate.dumpFolder());
     EXPECT_TRUE(std::filesystem::is_directory(delegate.dumpPath()));
     EXPECT_EQ(1u, SPlatformCrashHandler::IsInstalled());
 }
@@ -163,9 +167,68 @@ TEST_F(SAppDelegateTest, UnderADebuggerNoDumpFolderAndNoHandler)
     SPlatformHeadlessDriver driver;
     SAppDelegate delegate(&driver, m_options);
     delegate.didFinishLaunching();
-    EXPECT_FALSE(std::filesystem::exists(m_options.DataRoot + "/dmp"));
+    EXPECT_FALSE(std::filesystem::exists(m_options.DataRoot + "-user/dmp"));
     EXPECT_EQ(0u, SPlatformCrashHandler::IsInstalled());
     EXPECT_EQ("", delegate.dumpPath());
+    // Still named, for the reports that other parts send or keep.
+    EXPECT_EQ(m_options.DataRoot + "-user/dmp", delegate.dumpFolder());
+}
+
+TEST_F(SAppDelegateTest, AnOlderLayoutsUserFilesMoveOutOfTheDataFolder)
+{
+    TConsoleCapture console;
+    SPlatformTrace::SetTestTraced(0);
+    const std::string data = m_options.DataRoot;
+    const std::string id = "0A1B2C3D-0000-4000-8000-00000000ABCD";
+    TWriteFileBytesIn(data + "/Documents/users/player/settings.ini", "[S]\n");
+    TWriteFileBytesIn(data + "/advertising-id", id + "\n");
+    TWriteFileBytesIn(data + "/dmp/1_0_0_0_7_acc_id.dmpios.zip", "PK");
+    TWriteFileBytesIn(data + "/gameclient.log", "old log\n");
+    SPlatformHeadlessDriver driver;
+    SAppDelegate delegate(&driver, m_options);
+    delegate.didFinishLaunching();
+    const std::string user = data + "-user";
+    EXPECT_EQ("[S]\n", TReadFileBytes(user + "/Documents/users/player/settings.ini"));
+    EXPECT_EQ(id, delegate.udid());
+    EXPECT_EQ("PK", TReadFileBytes(user + "/dmp/1_0_0_0_7_acc_id.dmpios.zip"));
+    for (const char* moved : {"/Documents", "/advertising-id", "/dmp"})
+        EXPECT_FALSE(TPathExists(data + moved)) << moved;
+    // The data folder's own files stay.
+    EXPECT_EQ("old log\n", TReadFileBytes(data + "/gameclient.log"));
+}
+
+TEST_F(SAppDelegateTest, DataFolderThatCannotBeMadeOrWrittenIsReported)
+{
+    TConsoleCapture console;
+    SPlatformTrace::SetTestTraced(1);
+    TWriteFileBytesIn(m_dir / "file", "x");
+    const struct
+    {
+        std::string dataRoot;
+        std::string cause;
+    } cases[] = {
+        {m_dir / "file", "Data folder cannot be made: " + (m_dir / "file")},
+        {m_dir / "file/data", "Data folder cannot be made: " + (m_dir / "file/data")},
+        {"/proc/self", "Data folder cannot be written: /proc/self"},
+        {"/", "Data folder cannot be used: /"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.dataRoot);
+        m_options.DataRoot = c.dataRoot;
+        SPlatformHeadlessDriver driver;
+        SAppDelegate delegate(&driver, m_options);
+        std::string cause;
+        EXPECT_EQ(0u, delegate.makeFolders(&cause));
+        EXPECT_EQ(c.cause, cause);
+        EXPECT_TRUE(console.Contains(c.cause + "\n"));
+    }
+    m_options.DataRoot = m_dir / "good";
+    SPlatformHeadlessDriver driver;
+    SAppDelegate delegate(&driver, m_options);
+    std::string cause = "untouched";
+    EXPECT_EQ(1u, delegate.makeFolders(&cause));
+    EXPECT_EQ("untouched", cause);
 }
 
 TEST_F(SAppDelegateTest, TerminateSaysSoAndRemovesTheHandler)

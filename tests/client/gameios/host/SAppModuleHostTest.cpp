@@ -90,7 +90,7 @@ TEST_F(SAppModuleHostTest, RegisteredBeforeTheUiStartsAndAnswersFromTheDelegate)
     EXPECT_EQ(m_data, Run("return SApp.GetDataPath()"));
     EXPECT_EQ("9.0", Run("return SApp.GetOSVersion()"));
     EXPECT_EQ(m_delegate->udid(), Run("return SApp.SGetUDID()"));
-    // The system version is above 6: the advertising identifier, kept in the data root.
+    // The system version is above 6: the advertising identifier, kept in the user root.
     const std::string adid = Run("return SApp.GetADID()");
     EXPECT_EQ(m_delegate->udid(), adid);
     EXPECT_EQ(36u, adid.size());

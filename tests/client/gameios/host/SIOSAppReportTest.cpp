@@ -35,7 +35,9 @@ protected:
         ASSERT_GT(m_server->Port(), 0);
         WriteFile("version.ini", "[Version]\r\nMajorVersion=1\r\nMinorVersion=2\r\n"
                                  "RevisionVersion=3\r\nBuildVersion=4\r\n");
-        m_dmp = m_data + "/dmp";
+        // The dump folder lies beside the data folder, out of a reinstall's way.
+        m_dmp = m_delegate->dumpFolder();
+        ASSERT_EQ(m_dir / "data-user/dmp", m_dmp);
         std::filesystem::create_directories(m_dmp + "/sub");
         TWriteFileBytes(m_dmp + "/old.dmpios.zip", "older crash");
         TWriteFileBytes(m_dmp + "/x.dmp", "dump");

@@ -177,18 +177,20 @@ protected:
         m_host.OnPrepareGameRate = nullptr;
     } // the launcher joins its thread here
 
-    // Runs the install and version check alone; its result.
+    // Runs the install and version check alone; its result (its cause in m_installCause).
     int32_t Install()
     {
         int32_t result = -1;
         RunLauncher(
-            [&result](SIOSLauncher& launcher)
+            [this, &result](SIOSLauncher& launcher)
             {
                 result = launcher.InstallAndCheckVersion();
+                m_installCause = launcher.GetInstallCause();
                 return 1;
             });
         return result;
     }
+    std::string m_installCause;
 
     bool DataHas(const std::string& name) const { return TPathExists(Data(name)); }
 
@@ -407,7 +409,8 @@ TEST_F(SIOSLauncherRunThreadsTest, FailedArchiveEndsTheRunWithPrepareFailed)
         RunLauncher(nullptr);
         ASSERT_GE(m_records.size(), 2u);
         EXPECT_EQ(Records(m_records.end() - 2, m_records.end()),
-                  (Records{Detail("PrepareFailed"), Kind(LMSG_FAILED)}));
+                  (Records{Detail("PrepareFailed"),
+                           InstallFailed(Bundle(test.broken) + " Extract failed")}));
         EXPECT_TRUE(HasLogLine(Bundle(test.broken) + "Extract failed"));
         // Without the version file the next start installs again.
         EXPECT_FALSE(DataHas("version.ini"));
@@ -421,16 +424,19 @@ TEST_F(SIOSLauncherRunThreadsTest, MissingBundleFilesFailTheInstall)
     std::filesystem::remove(Bundle("launcher.cfg"));
     EXPECT_EQ(Install(), 0);
     EXPECT_TRUE(HasLogLine("Launcher Cfg Extract failed"));
+    EXPECT_EQ("Launcher Cfg Extract failed", m_installCause);
     EXPECT_FALSE(DataHas("version.ini"));
 
     TWriteFileBytes(Bundle("launcher.cfg"), "[Cfg]\r\n");
     std::filesystem::remove(Bundle("version.ini"));
     EXPECT_EQ(Install(), 0);
     EXPECT_TRUE(HasLogLine("Version Cfg Extract failed"));
+    EXPECT_EQ("Version Cfg Extract failed", m_installCause);
 
     std::filesystem::remove(Bundle("base/resbase.spk"));
     EXPECT_EQ(Install(), 0);
     EXPECT_TRUE(HasLogLine(Bundle("base/resbase.spk") + "Extract failed"));
+    EXPECT_EQ(Bundle("base/resbase.spk") + " Extract failed", m_installCause);
 
     // No bundle at all: nothing is posted or written.
     m_host.BundlePath = "";
@@ -448,8 +454,9 @@ TEST_F(SIOSLauncherRunThreadsTest, LongGameLogIsEmptiedBeforeTheInstall)
         TWriteFileBytes(Data("gameclient.log"), std::string(size, 'x'));
         m_records.clear();
         RunLauncher(nullptr);
-        EXPECT_EQ(m_records, (Records{Detail("FirstRun"), Progress(0, 0), Detail("PrepareFailed"),
-                                      Kind(LMSG_FAILED)}));
+        EXPECT_EQ(m_records,
+                  (Records{Detail("FirstRun"), Progress(0, 0), Detail("PrepareFailed"),
+                           InstallFailed("no bundle to install from, or no data folder")}));
         EXPECT_EQ(TReadFileBytes(Data("gameclient.log")).size(), size == 262144 ? size : 0u);
     }
     EXPECT_TRUE(m_console.Contains("Preparing Install\n"));

@@ -69,7 +69,7 @@ TEST_F(SIOSLauncherThreadsTest, UndrainedRingTakes492RecordsAndLosesThe493rd)
         [&results](SIOSLauncher& launcher)
         {
             for (int i = 0; i < 493; ++i)
-                results.push_back(launcher.PostMsg(LMSG_FAILED, i, 0, nullptr));
+                results.push_back(launcher.PostMsg(LMSG_FAILED, 0, i, nullptr));
             return 1;
         });
     ASSERT_EQ(493u, results.size());

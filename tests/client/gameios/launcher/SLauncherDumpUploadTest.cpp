@@ -71,17 +71,17 @@ TEST_F(SLauncherDumpUploadTest, TheFirstReportIsSentWholeAndDeletedOnceAccepted)
     SetDumpUrl(Url("dump/"));
     AddReport("b.zip", "x");
     AddReport("a.zip", Pattern());
-    EXPECT_EQ(SLauncherDumpUpload::SendOne(DataDir()), 1);
+    EXPECT_EQ(SLauncherDumpUpload::SendOne(DataDir(), DataDir() + "/dmp"), 1);
     EXPECT_EQ(m_server->Puts(), (Lines{std::string("/dump/a.zip ") + PATTERN_PUT}));
     EXPECT_FALSE(HasReport("a.zip"));
     EXPECT_TRUE(HasReport("b.zip"));
     EXPECT_TRUE(
         m_console.Contains("Sending:" + Data("dmp/a.zip") + " To:" + Url("dump/a.zip") + "\n"));
     // The next start sends the other one.
-    EXPECT_EQ(SLauncherDumpUpload::SendOne(DataDir()), 1);
+    EXPECT_EQ(SLauncherDumpUpload::SendOne(DataDir(), DataDir() + "/dmp"), 1);
     EXPECT_EQ(m_server->Puts().back(), std::string("/dump/b.zip ") + X_PUT);
     EXPECT_FALSE(HasReport("b.zip"));
-    EXPECT_EQ(SLauncherDumpUpload::SendOne(DataDir()), 0);
+    EXPECT_EQ(SLauncherDumpUpload::SendOne(DataDir(), DataDir() + "/dmp"), 0);
     EXPECT_EQ(m_server->Puts().size(), 2u);
 }
 
@@ -100,7 +100,7 @@ TEST_F(SLauncherDumpUploadTest, OnlyStatusesFrom200To204AcceptAReport)
         m_server->SetSwitches("{\"/dump/r.zip\": {\"status\": [" + std::to_string(test.status) +
                               "]}}");
         AddReport("r.zip", "report");
-        EXPECT_EQ(SLauncherDumpUpload::SendOne(DataDir()), test.sent);
+        EXPECT_EQ(SLauncherDumpUpload::SendOne(DataDir(), DataDir() + "/dmp"), test.sent);
         EXPECT_EQ(HasReport("r.zip"), test.sent == 0);
     }
     EXPECT_TRUE(m_console.Contains("Sending Error:" + Data("dmp/r.zip") + " RetCode:205\n"));
@@ -116,7 +116,7 @@ TEST_F(SLauncherDumpUploadTest, ATransportErrorKeepsTheReportAndIsPrinted)
     m_server.reset();
     SetDumpUrl(url);
     AddReport("r.zip", "report");
-    EXPECT_EQ(SLauncherDumpUpload::SendOne(DataDir()), 0);
+    EXPECT_EQ(SLauncherDumpUpload::SendOne(DataDir(), DataDir() + "/dmp"), 0);
     EXPECT_TRUE(HasReport("r.zip"));
     EXPECT_TRUE(m_console.Contains("Sending Error:" + Data("dmp/r.zip") + " RetCode:0\n"));
     EXPECT_TRUE(m_console.Contains("Sending LocalError:7 \n")); // could not connect
@@ -127,7 +127,7 @@ TEST_F(SLauncherDumpUploadTest, ADroppedConnectionKeepsTheReport)
     SetDumpUrl(Url("dump/"));
     m_server->SetSwitches("{\"/dump/r.zip\": {\"drop_after\": 0}}");
     AddReport("r.zip", "report");
-    EXPECT_EQ(SLauncherDumpUpload::SendOne(DataDir()), 0);
+    EXPECT_EQ(SLauncherDumpUpload::SendOne(DataDir(), DataDir() + "/dmp"), 0);
     EXPECT_TRUE(HasReport("r.zip"));
     EXPECT_TRUE(m_console.Contains("Sending LocalError:"));
 }
@@ -136,27 +136,27 @@ TEST_F(SLauncherDumpUploadTest, NoAddressOrNoReportSendsNothing)
 {
     AddReport("r.zip", "report");
     // No settings file, then an empty address, then an address of another protocol.
-    EXPECT_EQ(SLauncherDumpUpload::SendOne(DataDir()), 0);
+    EXPECT_EQ(SLauncherDumpUpload::SendOne(DataDir(), DataDir() + "/dmp"), 0);
     SetDumpUrl("");
-    EXPECT_EQ(SLauncherDumpUpload::SendOne(DataDir()), 0);
+    EXPECT_EQ(SLauncherDumpUpload::SendOne(DataDir(), DataDir() + "/dmp"), 0);
     EXPECT_TRUE(m_server->Requests().empty());
     EXPECT_TRUE(HasReport("r.zip"));
     EXPECT_FALSE(m_console.Contains("Sending"));
 
     // An address too long to be taken whole.
     SetDumpUrl(Url("dump/") + std::string(256, 'd'));
-    EXPECT_EQ(SLauncherDumpUpload::SendOne(DataDir()), 0);
+    EXPECT_EQ(SLauncherDumpUpload::SendOne(DataDir(), DataDir() + "/dmp"), 0);
     EXPECT_TRUE(m_server->Requests().empty());
 
     SetDumpUrl("file:///tmp/dump/");
-    EXPECT_EQ(SLauncherDumpUpload::SendOne(DataDir()), 0);
+    EXPECT_EQ(SLauncherDumpUpload::SendOne(DataDir(), DataDir() + "/dmp"), 0);
     EXPECT_TRUE(HasReport("r.zip"));
     EXPECT_TRUE(m_console.Contains("Sending LocalError:1 \n")); // unsupported protocol
 
     // No dump folder at all.
     std::filesystem::remove_all(Data("dmp"));
     SetDumpUrl(Url("dump/"));
-    EXPECT_EQ(SLauncherDumpUpload::SendOne(DataDir()), 0);
+    EXPECT_EQ(SLauncherDumpUpload::SendOne(DataDir(), DataDir() + "/dmp"), 0);
     EXPECT_TRUE(m_server->Requests().empty());
 }
 } // namespace

@@ -288,6 +288,20 @@ TEST_F(SLauncherViewControllerThreadsTest, NewVersionAlertEndsTheApplicationOnly
     }
 }
 
+TEST_F(SLauncherViewControllerThreadsTest, OnlyAFailedInstallEndsTheRunWithItsCause)
+{
+    // A failed update keeps the screen; a failed install hands its cause on.
+    Post({{LMSG_FAILED, 0, 0, ""}});
+    Tick();
+    EXPECT_TRUE(m_host.Calls.empty());
+    Post({{LMSG_FAILED, LMSG_FAILED_INSTALL, 0,
+           "First-run install failed: /b/r.spk Extract failed"}});
+    Tick();
+    EXPECT_EQ(
+        std::vector<std::string>{"installFailed First-run install failed: /b/r.spk Extract failed"},
+        m_host.Calls);
+}
+
 TEST_F(SLauncherViewControllerThreadsTest, StartGameHandsOverInOrderAndEndsTheTick)
 {
     struct Case

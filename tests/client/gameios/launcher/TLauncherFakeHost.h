@@ -56,6 +56,7 @@ public:
     std::vector<std::string> OpenedUrls;
 
     std::string appDataPath() override { return AppDataPath; }
+    std::string dumpFolder() override { return AppDataPath.empty() ? "" : AppDataPath + "/dmp"; }
     std::string bundlePath() override { return BundlePath; }
     std::string bundleVersion() override { return BundleVersion; }
     uint32_t isJb() override { return IsJb; }
@@ -104,6 +105,10 @@ public:
     void exitApplication(int32_t status) override
     {
         Calls.push_back("exit " + std::to_string(status));
+    }
+    void installFailed(const char* cause) override
+    {
+        Calls.push_back(std::string("installFailed ") + (cause != nullptr ? cause : ""));
     }
     uint32_t addTimer(uint32_t delayMs, uint32_t periodMs, Task task) override
     {

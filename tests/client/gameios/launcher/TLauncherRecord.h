@@ -50,3 +50,8 @@ inline TRecord Kind(int32_t type)
 {
     return {type, 0, 0, ""};
 }
+// The end of a run whose first-run install failed, with its cause.
+inline TRecord InstallFailed(const std::string& cause)
+{
+    return {LMSG_FAILED, LMSG_FAILED_INSTALL, 0, "First-run install failed: " + cause};
+}

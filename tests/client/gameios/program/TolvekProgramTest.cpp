@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -16,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/codec/SCrc32.h"
 #include "tests/client/gameios/transfer/THttpServer.h"
 #include "tests/engine/base/support/TTempDir.h"
 #include "tools/TSampleDataBuilder.h"
@@ -142,6 +144,39 @@ protected:
         EXPECT_GT(shown, 0) << text;
     }
 
+    // A bundle that carries its packages unpacked: the first run only records its version.
+    std::string PackagedBundle()
+    {
+        const std::string bundle = m_dir / "bundle";
+        mkdir(bundle.c_str(), 0700);
+        std::ofstream(bundle + "/pkgversion.ini") << "[Version]\r\nAppVersionMajor=1\r\n";
+        return bundle;
+    }
+
+    // Starts the program on the sample data (built before) with `more` arguments and ends it
+    // with `signal` once the client log has `line`.
+    Result RunSampleUntil(const std::string& line, int signal, std::vector<std::string> more = {})
+    {
+        const std::string log = m_dir / "data/gameclient.log";
+        std::vector<std::string> words = {"--data-root",    m_dir / "data", "--bundle",
+                                          m_dir / "bundle", "--time-limit", "120"};
+        words.insert(words.end(), more.begin(), more.end());
+        const pid_t child = Spawn(words);
+        EXPECT_GT(child, 0);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (ReadFile(log).find(line) == std::string::npos &&
+               std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        kill(child, signal);
+        int status = 0;
+        Result result;
+        if (child > 0 && waitpid(child, &status, 0) == child)
+            result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        result.Out = ReadFile(OutPath());
+        result.Err = ReadFile(ErrPath());
+        return result;
+    }
+
     static void ExpectInOrder(const std::string& text, const std::vector<std::string>& lines)
     {
         size_t at = 0;
@@ -217,8 +252,7 @@ TEST_F(TolvekProgramTest, MissingBundleEndsWithOneMessage)
 
 TEST_F(TolvekProgramTest, RunEndsAfterItsFramesWithWillTerminate)
 {
-    const std::string bundle = m_dir / "bundle";
-    ASSERT_EQ(0, mkdir(bundle.c_str(), 0700));
+    const std::string bundle = PackagedBundle();
     const Result result = Run({"--data-root", m_dir / "data", "--bundle", bundle, "--frames", "30",
                                "--time-limit", "120"});
     EXPECT_EQ(0, result.Status);
@@ -232,8 +266,7 @@ TEST_F(TolvekProgramTest, RunEndsAfterItsFramesWithWillTerminate)
 
 TEST_F(TolvekProgramTest, SigtermEndsTheRunWithWillTerminate)
 {
-    const std::string bundle = m_dir / "bundle";
-    ASSERT_EQ(0, mkdir(bundle.c_str(), 0700));
+    const std::string bundle = PackagedBundle();
     const pid_t child = Spawn({"--data-root", m_dir / "data", "--bundle", bundle});
     ASSERT_GT(child, 0);
     // The handlers are in place once the launch has run in the loop.
@@ -245,4 +278,125 @@ TEST_F(TolvekProgramTest, SigtermEndsTheRunWithWillTerminate)
     const Result result = Finish(child);
     EXPECT_EQ(0, result.Status) << result.Out;
     EXPECT_NE(std::string::npos, result.Out.find("Will terminate\n")) << result.Out;
+}
+
+TEST_F(TolvekProgramTest, UnusableDataFolderEndsTheRunWithItsStatusAndCause)
+{
+    const std::string bundle = PackagedBundle();
+    std::ofstream(m_dir / "file") << "x";
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {m_dir / "file", "Data folder cannot be made: " + (m_dir / "file")},
+        {m_dir / "file/data", "Data folder cannot be made: " + (m_dir / "file/data")},
+        // A parent that takes no folders (the kernel's, refused even to the superuser).
+        {"/proc/self/data", "Data folder cannot be made: /proc/self/data"},
+        {"/proc/self", "Data folder cannot be written: /proc/self"},
+    };
+    if (geteuid() != 0)
+    {
+        // A read-only parent, where permissions bind.
+        const std::string parent = m_dir / "read-only";
+        ASSERT_EQ(0, mkdir(parent.c_str(), 0500));
+        cases.emplace_back(parent + "/data", "Data folder cannot be made: " + parent + "/data");
+    }
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.first);
+        const Result result = Run({"--data-root", c.first, "--bundle", bundle, "--frames", "5"});
+        EXPECT_EQ(3, result.Status);
+        EXPECT_EQ(c.second + "\n", result.Err);
+        EXPECT_EQ(std::string::npos, result.Out.find("application enteir")) << result.Out;
+    }
+}
+
+TEST_F(TolvekProgramTest, FailedFirstRunInstallEndsTheRunWithItsStatusAndCause)
+{
+    TClearProxies();
+    THttpServer server(m_dir / "server", m_dir.Path());
+    ASSERT_GT(server.Port(), 0);
+    std::string error;
+    ASSERT_EQ(1, TSampleDataBuilder::Build(m_dir.Path(), server.Url("/"), &error)) << error;
+    const std::string archive = m_dir / "bundle/base/resbase.spk";
+    const std::string whole = ReadFile(archive);
+    ASSERT_GT(whole.size(), 64u);
+    const std::string empty = m_dir / "empty-bundle";
+    ASSERT_EQ(0, mkdir(empty.c_str(), 0700));
+    struct Case
+    {
+        const char* what;
+        std::string bundle;
+        std::string cause;
+    };
+    const Case cases[] = {
+        {"empty bundle", empty, empty + "/base/resbase.spk Extract failed"},
+        {"truncated archive", m_dir / "bundle", archive + " Extract failed"},
+    };
+    // The good bundle's archive cut short.
+    std::ofstream(archive, std::ios::binary | std::ios::trunc) << whole.substr(0, whole.size() / 2);
+    int index = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string data = m_dir / ("data-" + std::to_string(index++));
+        const Result result = Run({"--data-root", data, "--bundle", c.bundle, "--frames", "100000",
+                                   "--time-limit", "120"});
+        EXPECT_EQ(4, result.Status) << result.Out;
+        EXPECT_EQ("First-run install failed: " + c.cause + "\n", result.Err);
+        EXPECT_NE(std::string::npos, result.Out.find("Will terminate\n")) << result.Out;
+        EXPECT_NE(std::string::npos, ReadFile(data + "/gameclient.log").find("Extract failed\n"));
+    }
+}
+
+TEST_F(TolvekProgramTest, ReinstallKeepsDocumentsIdentityAndCrashArchives)
+{
+    TClearProxies();
+    THttpServer server(m_dir / "server", m_dir.Path());
+    ASSERT_GT(server.Port(), 0);
+    std::string error;
+    ASSERT_EQ(1, TSampleDataBuilder::Build(m_dir.Path(), server.Url("/"), &error)) << error;
+    ASSERT_EQ(0, mkdir((m_dir / "data").c_str(), 0700));
+    const Result first = RunSampleUntil("Client create failed\n", SIGTERM);
+    ASSERT_EQ(0, first.Status) << first.Out << first.Err;
+
+    // Between the runs: a document, the identifier as it is, and a crash archive that the
+    // report server refuses, so it stays unsent.
+    const std::string user = m_dir / "data-user";
+    const std::string identifier = ReadFile(user + "/advertising-id");
+    ASSERT_EQ(37u, identifier.size()) << identifier;
+    const std::string document = user + "/Documents/users/note.txt";
+    ASSERT_EQ(0, mkdir((user + "/Documents/users").c_str(), 0700));
+    std::ofstream(document) << "kept";
+    const std::string unsent = "1_0_0_0_7_player_earlier.dmpios.zip";
+    std::ofstream(user + "/dmp/" + unsent) << "PK";
+    server.SetSwitches(R"({"/dump/)" + unsent + R"(": {"status": [500, 500, 500]}})");
+    // An installed version file that cannot be read: the next start reinstalls.
+    const std::string installed = m_dir / "data/version.ini";
+    ASSERT_EQ(0, unlink(installed.c_str()));
+    ASSERT_EQ(0, mkdir(installed.c_str(), 0700));
+
+    // The second run reinstalls, then crashes once its start-up is done (the first run's log
+    // goes, so that only the second run's lines are waited for).
+    ASSERT_EQ(0, unlink((m_dir / "data/gameclient.log").c_str()));
+    const Result second = RunSampleUntil("Client create failed\n", SIGSEGV);
+    EXPECT_EQ(128 + SIGSEGV, second.Status) << second.Out;
+    const std::string log = ReadFile(m_dir / "data/gameclient.log");
+    EXPECT_NE(std::string::npos, log.find("Begin prepare for first run\n")) << log;
+    EXPECT_NE(std::string::npos, log.find("Crash report:")) << log;
+    EXPECT_EQ("kept", ReadFile(document));
+    EXPECT_EQ(identifier, ReadFile(user + "/advertising-id"));
+    EXPECT_EQ("PK", ReadFile(user + "/dmp/" + unsent));
+    // The crash's own archive beside it, named with the same identifier.
+    const std::string checksum =
+        std::to_string(SToCrc32(identifier.data(), static_cast<int32_t>(identifier.size() - 1)));
+    int crashArchives = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(user + "/dmp"))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name != unsent && name.find("_" + checksum + "_") != std::string::npos &&
+            name.size() > 11 && name.compare(name.size() - 11, 11, ".dmpios.zip") == 0)
+            ++crashArchives;
+    }
+    std::string listing;
+    for (const auto& entry : std::filesystem::directory_iterator(user + "/dmp"))
+        listing += entry.path().filename().string() + "\n";
+    EXPECT_EQ(1, crashArchives) << listing << second.Err;
 }

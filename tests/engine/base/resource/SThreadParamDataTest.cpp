@@ -243,20 +243,22 @@ TEST_F(SThreadParamDataTest, ReSendCacheStopsAtTheFirstRecordThatDoesNotFit)
     m_host.TakeLines();
 }
 
-TEST_F(SThreadParamDataTest, ReadHandsOutTheRecordInTheRing)
+TEST_F(SThreadParamDataTest, ARecordReadStaysWholeWhileSendersFillTheRingAgain)
 {
     ASSERT_EQ(SendNext(), 1);
     ASSERT_EQ(SendNext(), 1);
-    uint32_t size = 0;
-    const uint8_t* first = m_ring.Read(&size);
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(size, RECORD_SIZE);
-    EXPECT_EQ(SequenceOf(std::vector<uint8_t>(first, first + size)), 0u);
-    const uint8_t* second = m_ring.Read(&size);
-    ASSERT_NE(second, nullptr);
-    EXPECT_EQ(SequenceOf(std::vector<uint8_t>(second, second + size)), 1u);
-    EXPECT_EQ(m_ring.Read(&size), nullptr);
-    EXPECT_EQ(size, 0u);
+    std::vector<uint8_t> first;
+    ASSERT_EQ(m_ring.ReadCopy(first), 1);
+    EXPECT_EQ(first.size(), RECORD_SIZE);
+    // The space the record took is free again: the ring fills it while the record is used.
+    for (uint32_t i = 0; i < RECORDS_THAT_FIT; ++i)
+        ASSERT_EQ(SendNext(), 1);
+    EXPECT_EQ(SequenceOf(first), 0u);
+    std::vector<uint8_t> next;
+    ASSERT_EQ(m_ring.ReadCopy(next), 1);
+    EXPECT_EQ(SequenceOf(next), 1u);
+    EXPECT_EQ(SequenceOf(first), 0u);
+    m_host.TakeLines();
 }
 
 TEST_F(SThreadParamDataTest, AnEmptyFullRingIsReInitialisedOnce)

@@ -21,6 +21,13 @@ inline void TWriteFileBytes(const std::string& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+/// Writes `bytes` as the whole file at `path`, its missing folders made first.
+inline void TWriteFileBytesIn(const std::string& path, const std::string& bytes)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    TWriteFileBytes(path, bytes);
+}
+
 /// True when something (a file, a folder, even a dangling link) stands at `path`.
 inline bool TPathExists(const std::string& path)
 {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -484,4 +486,213 @@ TEST_F(SStageCombinerDrawTest, AlphaTextureOfTheFirstTextureFollowsAVertexColour
     Texel(SUT_Texture0Alpha, 153, 0, 0, 255);
     const double texel = 128 / 255.0;
     TExpectColor(texel, 0.5 * texel, 0.25 * texel, 0.6, Draw());
+}
+
+namespace
+{
+// An independent model of one combining stage over known inputs: the table of operations
+// applied to the loaded arguments, to compute the bytes a draw must give.
+struct TStageModel
+{
+    using Vec = std::array<double, 4>;
+
+    // The inputs of the table test: the running colour T (texture 0 from the first stage),
+    // the vertex colour D, TFactor F and the second stage's own texel S.
+    static constexpr uint8_t T_BYTES[4] = {51, 102, 153, 204};
+    static constexpr uint8_t S_BYTES[4] = {0, 0, 0, 153};
+    static constexpr float D[4] = {0.5f, 0.25f, 0.75f, 0.2f};
+    static constexpr float F[4] = {0.3f, 0.6f, 0.1f, 0.7f};
+    // The second stage's arguments: colour Diffuse, the running colour and TFactor; alpha
+    // TFactor, Diffuse and the texture, each differing from its colour argument so that both
+    // are loaded.
+    static constexpr int32_t COLOR_ARG0 = 0x8;
+    static constexpr int32_t COLOR_ARG1 = 0x1;
+    static constexpr int32_t COLOR_ARG2 = 0x2;
+    static constexpr int32_t ALPHA_ARG0 = 4;
+    static constexpr int32_t ALPHA_ARG1 = 8;
+    static constexpr int32_t ALPHA_ARG2 = 1;
+
+    static Vec Bytes(const uint8_t bytes[4])
+    {
+        return {bytes[0] / 255.0, bytes[1] / 255.0, bytes[2] / 255.0, bytes[3] / 255.0};
+    }
+    static Vec Floats(const float values[4])
+    {
+        return {values[0], values[1], values[2], values[3]};
+    }
+
+    // The colour that the second stage leaves, by the table, before the frame buffer clamps it.
+    static Vec Combine(int32_t colorOp, int32_t alphaOp)
+    {
+        const Vec t = Bytes(T_BYTES);
+        const Vec d = Floats(D);
+        const Vec f = Floats(F);
+        const double sAlpha = S_BYTES[3] / 255.0;
+        const Vec white = {1, 1, 1, 1};
+        // Colour arguments: Color0 only for 17, Color1 unless 2, Color2 unless 1.
+        Vec c0 = colorOp == 17 ? f : white;
+        Vec c1 = colorOp != 2 ? d : white;
+        Vec c2 = colorOp != 1 ? t : white;
+        // Alpha arguments: Color0.a only for 17 (the texture's alpha); the others as their
+        // alpha operation needs them.
+        if (alphaOp == 17)
+            c0[3] = sAlpha;
+        if (alphaOp != 2)
+            c1[3] = f[3];
+        if (alphaOp != 1)
+            c2[3] = d[3];
+        Vec color = t;
+        color = Colour(colorOp, c0, c1, c2, color, d[3], sAlpha, f[3]);
+        if (alphaOp != colorOp)
+            color[3] = Alpha(alphaOp, c0[3], c1[3], c2[3], color[3], d[3], sAlpha, f[3]);
+        return color;
+    }
+
+    // The colour column, on all four channels (16 and 18 keep the running alpha).
+    static Vec Colour(int32_t op, const Vec& c0, const Vec& c1, const Vec& c2, const Vec& color,
+                      double diffuseAlpha, double textureAlpha, double factorAlpha)
+    {
+        Vec out = color;
+        for (int i = 0; i < 4; ++i)
+        {
+            const double a = c1[i];
+            const double b = c2[i];
+            switch (op)
+            {
+            case 2:
+                out[i] = b;
+                break;
+            case 3:
+                out[i] = a * b;
+                break;
+            case 4:
+                out[i] = a * b * 2;
+                break;
+            case 5:
+                out[i] = a * b * 4;
+                break;
+            case 6:
+                out[i] = a + b;
+                break;
+            case 7:
+                out[i] = a + b - 0.5;
+                break;
+            case 8:
+                out[i] = (a + b - 0.5) * 2;
+                break;
+            case 9:
+                out[i] = a - b;
+                break;
+            case 11:
+                out[i] = a * diffuseAlpha + b * (1 - diffuseAlpha);
+                break;
+            case 12:
+                out[i] = a * textureAlpha + b * (1 - textureAlpha);
+                break;
+            case 13:
+                out[i] = a * factorAlpha + b * (1 - factorAlpha);
+                break;
+            case 15:
+                out[i] = a * color[3] + b * (1 - color[3]);
+                break;
+            case 16:
+                if (i < 3)
+                    out[i] = c1[0] * c2[0] + c1[1] * c2[1] + c1[2] * c2[2];
+                break;
+            case 17:
+                out[i] = c0[i] + a * b;
+                break;
+            case 18:
+                if (i < 3)
+                    out[i] = a + b * c1[3];
+                break;
+            case 19:
+                out[i] = a + b * c2[3];
+                break;
+            default:
+                out[i] = a;
+                break; // 0, 1 and the values the table does not name
+            }
+        }
+        return out;
+    }
+
+    // The alpha column; `current` is the running alpha after the colour statement.
+    static double Alpha(int32_t op, double c0, double c1, double c2, double current,
+                        double diffuseAlpha, double textureAlpha, double factorAlpha)
+    {
+        // mix(x, y, w): x weighted by 1 - w, y by w (opposite to the colour blends).
+        const auto mix = [](double x, double y, double w) { return x * (1 - w) + y * w; };
+        switch (op)
+        {
+        case 0:
+            return current; // no statement
+        case 2:
+            return c2;
+        case 3:
+            return c1 * c2;
+        case 4:
+            return c1 * c2 * 2;
+        case 5:
+            return c1 * c2 * 4;
+        case 6:
+            return c1 + c2;
+        case 7:
+            return c1 + c2 - 0.5;
+        case 8:
+            return (c1 + c2 - 0.5) * 2;
+        case 9:
+            return c1 - c2;
+        case 11:
+            return mix(c1, c2, diffuseAlpha);
+        case 12:
+            return mix(c1, c2, textureAlpha);
+        case 13:
+            return mix(c1, c2, factorAlpha);
+        case 15:
+            return mix(c1, c2, current);
+        case 17:
+            return c0 + c1 * c2;
+        default:
+            return c1; // 1, 16, 18, 19 and the values the table does not name
+        }
+    }
+};
+} // namespace
+
+TEST_F(SStageCombinerDrawTest, EveryOperationOfTheTableGivesItsFormulasBytes)
+{
+    using M = TStageModel;
+    // Each operation as the colour operation (without an alpha statement), then as the alpha
+    // operation after a colour operation that keeps the running alpha (the dot product; for
+    // alpha 16 itself the selection of Color2, whose alpha differs from Color1's).
+    struct Pair
+    {
+        int32_t colorOp;
+        int32_t alphaOp;
+    };
+    std::vector<Pair> pairs;
+    for (int32_t op = 0; op <= 21; ++op)
+    {
+        pairs.push_back({op, 0});
+        pairs.push_back({op == 16 ? 2 : 16, op});
+    }
+    for (const Pair& pair : pairs)
+    {
+        SCOPED_TRACE(::testing::Message()
+                     << "colour operation " << pair.colorOp << ", alpha " << pair.alphaOp);
+        SPixelStageProperty stage = Stage(pair.colorOp, M::COLOR_ARG1, M::COLOR_ARG2, pair.alphaOp,
+                                          M::ALPHA_ARG1, M::ALPHA_ARG2, 1);
+        stage.ColorArg0 = M::COLOR_ARG0;
+        stage.AlphaArg0 = M::ALPHA_ARG0;
+        ASSERT_TRUE(BuildQuad(CombinerKey(1, {TTexturedStage(), stage}, SPF_TFACTOR_IN_STAGES)));
+        Attribute("InDiffuse", M::D[0], M::D[1], M::D[2], M::D[3]);
+        Vec4(SUT_TFactor, M::F[0], M::F[1], M::F[2], M::F[3]);
+        Texel(SUT_Texture0, M::T_BYTES[0], M::T_BYTES[1], M::T_BYTES[2], M::T_BYTES[3]);
+        Texel(TTextureId(1), M::S_BYTES[0], M::S_BYTES[1], M::S_BYTES[2], M::S_BYTES[3]);
+        const M::Vec expected = M::Combine(pair.colorOp, pair.alphaOp);
+        const auto stored = [](double value) { return std::min(1.0, std::max(0.0, value)); };
+        TExpectColor(stored(expected[0]), stored(expected[1]), stored(expected[2]),
+                     stored(expected[3]), Draw());
+    }
 }

@@ -374,11 +374,11 @@ TEST_F(SGraphicFrameTest, ResetDisplaySettingAppliesRefusesOrKeeps)
     EXPECT_EQ(32u, m_graphic->GetOffscreenWidth()) << "half the client size";
     EXPECT_EQ(24u, m_graphic->GetOffscreenHeight());
     EXPECT_EQ(32u, m_graphic->GetOffscreenView()->Width);
-    uint32_t size = 0;
-    m_graphic->GetCallbackRing().Read(&size); // the "Init" record
-    ASSERT_NE(nullptr, m_graphic->GetCallbackRing().Read(&size));
-    EXPECT_EQ(24u, size);
-    EXPECT_EQ(nullptr, m_graphic->GetCallbackRing().Read(&size)) << "the refusal posted nothing";
+    std::vector<uint8_t> record;
+    m_graphic->GetCallbackRing().ReadCopy(record); // the "Init" record
+    ASSERT_EQ(1, m_graphic->GetCallbackRing().ReadCopy(record));
+    EXPECT_EQ(24u, record.size());
+    EXPECT_EQ(0, m_graphic->GetCallbackRing().ReadCopy(record)) << "the refusal posted nothing";
 
     // Posted, it runs with the next tick.
     bigger.width = 100;
@@ -391,8 +391,8 @@ TEST_F(SGraphicFrameTest, ResetDisplaySettingAppliesRefusesOrKeeps)
 TEST_F(SGraphicFrameTest, UpdateClientViewportIsPostedAndNarrowsToTheDisplay)
 {
     InitQuietly(1);
-    uint32_t size = 0;
-    ASSERT_NE(nullptr, m_graphic->GetCallbackRing().Read(&size)); // "Init"
+    std::vector<uint8_t> record;
+    ASSERT_EQ(1, m_graphic->GetCallbackRing().ReadCopy(record)); // "Init"
     m_graphic->UpdateClientViewport(100, 30);
     EXPECT_EQ(64u, m_graphic->GetMainView()->Width) << "nothing changes on this thread";
     TickAfter(0);
@@ -400,8 +400,8 @@ TEST_F(SGraphicFrameTest, UpdateClientViewportIsPostedAndNarrowsToTheDisplay)
     EXPECT_EQ(30u, m_graphic->GetMainView()->Height);
     EXPECT_EQ(64u, m_graphic->GetClientWidth());
     EXPECT_EQ(30u, m_graphic->GetOffscreenHeight());
-    ASSERT_NE(nullptr, m_graphic->GetCallbackRing().Read(&size));
-    EXPECT_EQ(24u, size);
+    ASSERT_EQ(1, m_graphic->GetCallbackRing().ReadCopy(record));
+    EXPECT_EQ(24u, record.size());
 }
 
 TEST_F(SGraphicFrameTest, SwitchesRunAtOnceUnthreaded)
@@ -436,9 +436,8 @@ TEST_F(SGraphicFrameTest, ExecScriptReachesTheScriptCallbackCutTo511Characters)
     const std::string longText(600, 'x');
     m_graphic->ExecScript("print(1)");
     m_graphic->ExecScript(longText.c_str());
-    uint32_t size = 0;
-    const uint8_t* record = m_graphic->GetCallbackRing().Read(&size); // "Init"
-    ASSERT_NE(nullptr, record);
+    std::vector<uint8_t> record;
+    ASSERT_EQ(1, m_graphic->GetCallbackRing().ReadCopy(record)); // "Init"
     EXPECT_TRUE(g_scripts.empty()) << "threaded: the logic thread runs them";
     m_graphic->ProcessCallbacks();
     ASSERT_EQ(2u, g_scripts.size());
@@ -536,16 +535,16 @@ TEST_F(SGraphicFrameTest, TheAudioSystemComesBeforeInitAndGoesWithTheFacade)
 TEST_F(SGraphicFrameTest, AudioRecordsHaveTheirSizes)
 {
     InitQuietly(1);
-    uint32_t size = 0;
-    ASSERT_NE(nullptr, m_graphic->GetCallbackRing().Read(&size)); // "Init"
+    std::vector<uint8_t> record;
+    ASSERT_EQ(1, m_graphic->GetCallbackRing().ReadCopy(record)); // "Init"
     SAudioSystem* audio = m_graphic->GetAudioSystem();
     audio->PlayNodeSound("audio/step.ogg", 0, 7, 0, 1, 0.5f, 0.0f);
     audio->PauseAllSound(1);
     audio->StopAllSound();
     audio->SetMusicVolumeFactor(0.5f);
     std::vector<uint32_t> sizes;
-    while (m_graphic->GetCommandRing().Read(&size) != nullptr)
-        sizes.push_back(size);
+    while (m_graphic->GetCommandRing().ReadCopy(record) != 0)
+        sizes.push_back(static_cast<uint32_t>(record.size()));
     EXPECT_EQ((std::vector<uint32_t>{104, 24, 16, 24}), sizes);
     audio->Release();
 }

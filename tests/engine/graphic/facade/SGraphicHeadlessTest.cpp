@@ -175,10 +175,9 @@ TEST_F(SGraphicHeadlessTest, ThreadedInitOnARenderThread)
     if (initResult.load() == 1)
     {
         // The logic thread receives the display size.
-        uint32_t size = 0;
-        const uint8_t* record = graphic->GetCallbackRing().Read(&size);
-        ASSERT_NE(nullptr, record);
-        EXPECT_EQ(24u, size);
+        std::vector<uint8_t> record;
+        ASSERT_EQ(1, graphic->GetCallbackRing().ReadCopy(record));
+        EXPECT_EQ(24u, record.size());
         graphic->ProcessCallbacks();
         struct SNoArgs
         {

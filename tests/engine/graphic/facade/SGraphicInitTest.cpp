@@ -241,19 +241,18 @@ TEST_F(SGraphicInitTest, ThreadedInitMakesTheRingsAndPostsTheDisplaySize)
     EXPECT_EQ(4194304u, m_graphic->GetCommandRing().GetBufferSize());
     EXPECT_EQ(262144u, m_graphic->GetCallbackRing().GetBufferSize());
 
-    uint32_t size = 0;
-    const uint8_t* record = m_graphic->GetCallbackRing().Read(&size);
-    ASSERT_NE(nullptr, record);
-    EXPECT_EQ(24u, size);
+    std::vector<uint8_t> record;
+    ASSERT_EQ(1, m_graphic->GetCallbackRing().ReadCopy(record));
+    EXPECT_EQ(24u, record.size());
     SRecordHeader header;
-    ASSERT_EQ(1, SReadRecord(record, size, &header));
+    ASSERT_EQ(1, SReadRecord(record.data(), static_cast<uint32_t>(record.size()), &header));
     EXPECT_EQ(&SGraphic::ExecDisplaySize, header.handler);
     EXPECT_EQ(0u, header.adjustment);
     uint32_t widthAndHeight[2];
-    std::memcpy(widthAndHeight, record + 16, sizeof(widthAndHeight));
+    std::memcpy(widthAndHeight, record.data() + 16, sizeof(widthAndHeight));
     EXPECT_EQ(1136u, widthAndHeight[0]);
     EXPECT_EQ(640u, widthAndHeight[1]);
-    EXPECT_EQ(nullptr, m_graphic->GetCallbackRing().Read(&size));
+    EXPECT_EQ(0, m_graphic->GetCallbackRing().ReadCopy(record));
 }
 
 TEST_F(SGraphicInitTest, WithoutTheSceneModuleItsObjectsAreAbsent)

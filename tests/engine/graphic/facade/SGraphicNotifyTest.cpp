@@ -203,12 +203,11 @@ TEST_F(SGraphicNotifyTest, TheDamageCommandHasItsSizeAndFindsOnlySkeletalOwners)
 {
     g_answer = 1;
     Deliver(Damage(9), "Triggered");
-    uint32_t size = 0;
-    const uint8_t* record = m_graphic->GetCommandRing().Read(&size);
-    ASSERT_NE(nullptr, record);
-    EXPECT_EQ(568u, size);
+    std::vector<uint8_t> record;
+    ASSERT_EQ(1, m_graphic->GetCommandRing().ReadCopy(record));
+    EXPECT_EQ(568u, record.size());
     SDamageRepresentRecord command;
-    ASSERT_EQ(1, SReadRecord(record, size, &command));
+    ASSERT_EQ(1, SReadRecord(record.data(), static_cast<uint32_t>(record.size()), &command));
     EXPECT_EQ(&SGraphic::ExecDamageRepresent, command.header.handler);
     EXPECT_EQ(9, command.ownerId);
     EXPECT_STREQ("hit_fire", command.effect.effectName);
@@ -230,8 +229,8 @@ TEST_F(SGraphicNotifyTest, ADamageNotificationWithoutOwnerOrAnswerPostsNothing)
     g_answer = 0;
     Deliver(Damage(7), "Triggered");
     EXPECT_EQ((std::vector<std::string>{"4 77 ordinal 1", "4 77 ordinal 1"}), g_calls);
-    uint32_t size = 0;
-    EXPECT_EQ(nullptr, m_graphic->GetCommandRing().Read(&size));
+    std::vector<uint8_t> record;
+    EXPECT_EQ(0, m_graphic->GetCommandRing().ReadCopy(record));
 }
 
 TEST_F(SGraphicNotifyTest, AScriptRecordReachesTheHostsScriptCallback)

@@ -202,12 +202,11 @@ TEST_F(SGraphicRingsTest, ABlockingRecordRunsAfterTheRecordsCachedBeforeIt)
 TEST_F(SGraphicRingsTest, TheFullScreenDialogModeIsPostedAndDoesNothing)
 {
     m_graphic->EnableFullScreenDialogMode(1);
-    uint32_t size = 0;
-    const uint8_t* record = m_graphic->GetCommandRing().Read(&size);
-    ASSERT_NE(nullptr, record);
-    EXPECT_EQ(24u, size);
+    std::vector<uint8_t> record;
+    ASSERT_EQ(1, m_graphic->GetCommandRing().ReadCopy(record));
+    EXPECT_EQ(24u, record.size());
     SGraphicRecord<SSmallArgs> r;
-    ASSERT_EQ(1, SReadRecord(record, size, &r));
+    ASSERT_EQ(1, SReadRecord(record.data(), static_cast<uint32_t>(record.size()), &r));
     EXPECT_EQ(&SGraphic::ExecFullScreenDialogMode, r.header.handler);
     EXPECT_EQ(1u, r.args.sequence);
 }

@@ -59,11 +59,11 @@ TEST_F(SGraphicScreenShotTest, ThreadedTheRecordsCarryThePathAndTheRequest)
     InitQuietly(1);
     m_graphic->SetScreenShotsPath("frame.png");
     m_graphic->ScreenShots();
-    uint32_t size = 0;
-    ASSERT_NE(nullptr, m_graphic->GetCommandRing().Read(&size));
-    EXPECT_EQ(272u, size);
-    ASSERT_NE(nullptr, m_graphic->GetCommandRing().Read(&size));
-    EXPECT_EQ(16u, size);
+    std::vector<uint8_t> record;
+    ASSERT_EQ(1, m_graphic->GetCommandRing().ReadCopy(record));
+    EXPECT_EQ(272u, record.size());
+    ASSERT_EQ(1, m_graphic->GetCommandRing().ReadCopy(record));
+    EXPECT_EQ(16u, record.size());
 }
 
 TEST_F(SGraphicScreenShotTest, TheRequestIsClearedByTheNextFrameEvenWhenItCannotBeRead)

@@ -111,6 +111,14 @@ TEST_F(SViewportTest, ANewViewHasTheDefaultWordsAndItsOwnCamera)
     EXPECT_FLOAT_EQ(1.775f, CameraOf(sized)->m_aspect);
 }
 
+TEST_F(SViewportTest, AspectIsWidthOverHeightAndSquareWithoutHeight)
+{
+    EXPECT_FLOAT_EQ(1136.0f / 640.0f, SViewport::AspectOf(1136, 640));
+    EXPECT_FLOAT_EQ(0.5f, SViewport::AspectOf(240, 480));
+    EXPECT_FLOAT_EQ(1.0f, SViewport::AspectOf(800, 0));
+    EXPECT_FLOAT_EQ(0.0f, SViewport::AspectOf(0, 480));
+}
+
 TEST_F(SViewportTest, TheLookAtPointProjectsToTheCentrePlusTheOffset)
 {
     SViewport view(nullptr, 640, 480, SViewport::SCENE_FLAGS, 640.0f / 480.0f);

@@ -46,9 +46,9 @@ protected:
     std::vector<std::vector<uint8_t>> TakeRecords()
     {
         std::vector<std::vector<uint8_t>> records;
-        uint32_t size = 0;
-        while (const uint8_t* record = m_graphic->GetCommandRing().Read(&size))
-            records.emplace_back(record, record + size);
+        std::vector<uint8_t> record;
+        while (m_graphic->GetCommandRing().ReadCopy(record) != 0)
+            records.push_back(record);
         return records;
     }
 
