@@ -314,6 +314,9 @@ void SClientPlayerCtrMgr::Wait(int32_t ms)
     const uint32_t start = SGetMilliSecondes();
     while (SGetMilliSecondes() - start < span)
     {
+        // A client that shuts down must not sit out a script's wait.
+        if (SIsGameEnding())
+            return;
         // The host keeps the application alive through its callback; 0 means it stops, and
         // then the wait ends too.
         if (SHostWaitCallback callback = SGetHostWaitCallback())

@@ -14,10 +14,11 @@
 #include "client/logic/combat/INpcSkillListServices.h"
 #include "client/logic/combat/INpcStatusListServices.h"
 #include "client/logic/config/SClientCfgReaders.h"
-#include "client/logic/core/SUserFuncMgr.h"
 #include "client/logic/core/SClientModules.h"
+#include "client/logic/core/SUserFuncMgr.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SLMapHandle.h"
+#include "engine/base/math/SLogicDistance.h"
 #include "engine/base/system/STime.h"
 
 namespace SNpcImpl
@@ -395,9 +396,8 @@ int64_t SNpc::GetDistSqToNpc(int32_t npcIndex) const
     const SLMap* theirs = other->GetMap();
     if (mine != theirs)
         return INT64_MAX;
-    const int64_t dx = static_cast<int64_t>(other->m_pos.x) - m_pos.x;
-    const int64_t dy = static_cast<int64_t>(other->m_pos.y) - m_pos.y;
-    return dx * dx + dy * dy;
+    const uint64_t square = SLogicPlaneSquaredDistance(other->m_pos, m_pos);
+    return square < static_cast<uint64_t>(INT64_MAX) ? static_cast<int64_t>(square) : INT64_MAX;
 }
 
 int32_t SNpc::IsRelationFreeMap() const

@@ -13,6 +13,7 @@
 #include "client/logic/combat/SNpcSkillList.h"
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "engine/base/math/SLogicDistance.h"
 #include "engine/base/math/SLogicMath.h"
 
 namespace SNpcActionMoveImpl
@@ -46,7 +47,7 @@ constexpr int32_t MOVE_TYPE_TURN = 3;
 // Runs shorter than this (after adding 1) do not move.
 constexpr int64_t MIN_RUN_DIST = 4;
 // Arrival: within 4 units (squared 16).
-constexpr int64_t ARRIVE_SQ = 16;
+constexpr uint64_t ARRIVE_SQ = 16;
 // The speed scale: an expected distance this far off the straight one rescales the run.
 constexpr int64_t SCALE_MIN_GAP = 65;
 constexpr float SCALE_MIN = 0.7f;
@@ -78,21 +79,14 @@ int32_t SideClass(int32_t v, int32_t f)
     return ahead <= ANGLE_HALF ? 3 : 2;
 }
 
-int64_t DistSq(int64_t dx, int64_t dy)
+uint64_t DistSq(int64_t dx, int64_t dy)
 {
-    return dx * dx + dy * dy;
+    return SLogicSquaredLength(dx, dy, 0);
 }
 
-int32_t Isqrt(int64_t value)
+int32_t Isqrt(uint64_t value)
 {
-    if (value <= 0)
-        return 0;
-    int64_t r = static_cast<int64_t>(std::sqrt(static_cast<double>(value)));
-    while (r * r > value)
-        --r;
-    while ((r + 1) * (r + 1) <= value)
-        ++r;
-    return SNpcMotion::Saturate(r);
+    return SNpcMotion::Saturate(int64_t{SLogicExactRoot(value)});
 }
 
 bool IsWeak(SNpc& npc)
@@ -349,10 +343,7 @@ int32_t SNpcAction::StepMove(int32_t type)
         if (!represent.GetPosition(m_npcIndex, &model))
             model = pos;
         const bool watched = !SGetLogicGraphic() || represent.IsVisible(m_npcIndex);
-        const int64_t lagX = int64_t{model.x} - pos.x;
-        const int64_t lagY = int64_t{model.y} - pos.y;
-        const int64_t lagZ = int64_t{model.z} - pos.z;
-        return watched && lagX * lagX + lagY * lagY + lagZ * lagZ > ARRIVE_SQ ? 1 : 0;
+        return watched && SLogicSquaredDistance(model, pos) > ARRIVE_SQ ? 1 : 0;
     }
     const int64_t speed = m_state.runSpeed != 0
                               ? m_state.runSpeed

@@ -22,7 +22,9 @@ constexpr int32_t STILL_MAP_TYPE_A = 0;
 constexpr int32_t STILL_MAP_TYPE_B = 4;
 constexpr int32_t PLACE_MODE_MOVE = 4;
 constexpr int32_t PLACE_MODE_FOLLOW = 0;
-constexpr int64_t FRACTION_MASK = (int64_t{1} << SNpcMotion::FIXED_SHIFT) - 1;
+// One whole unit in the 1/1024 units of velocities and steps.
+constexpr int64_t FIXED_ONE = int64_t{1} << SNpcMotion::FIXED_SHIFT;
+constexpr int64_t FRACTION_MASK = FIXED_ONE - 1;
 constexpr int64_t FRAME_MS = SNpcMotion::FRAME_MS;
 
 bool IsZeroVector(const SLogicVectorBase& v)
@@ -182,7 +184,7 @@ void SNpcMotion::SumSlots(SNpcMotionSlot* slots, int32_t ms, int64_t* sum)
             {
                 SLogicVector clipped(0, 0, 0);
                 clipped.Extend(SafeDirection(SLogicVectorBase{mean[0], mean[1], mean[2]}),
-                               Saturate(static_cast<int64_t>(slot.remaining) << FIXED_SHIFT));
+                               Saturate(static_cast<int64_t>(slot.remaining) * FIXED_ONE));
                 d[0] = clipped.x;
                 d[1] = clipped.y;
                 d[2] = clipped.z;

@@ -11,6 +11,7 @@
 #include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SMsgBytes.h"
 #include "client/logic/world/SLMap.h"
+#include "engine/base/math/SLogicDistance.h"
 #include "engine/base/math/SLogicMath.h"
 
 namespace SNpcMsgsImpl
@@ -42,31 +43,25 @@ SLogicVectorBase ReadPos(const uint8_t* at)
     return {ReadI32(at), ReadI32(at + 4), ReadI32(at + 8)};
 }
 
-// The integer square root of the logic math; without the math the rounded-down root is taken
-// by a plain search, which gives the same comparisons.
-int64_t RootOf(int64_t square)
-{
-    if (const SLogicMath* math = SGetMathUtil())
-        return math->Sqrt(square);
-    int64_t root = 0;
-    while ((root + 1) * (root + 1) <= square)
-        ++root;
-    return root;
-}
-
+// The distance of two positions: the logic math's root of the saturated square, or the exact
+// root without the math, which gives the same comparisons.
 int64_t Distance3(const SLogicVectorBase& a, const SLogicVectorBase& b)
 {
-    const int64_t dx = int64_t{a.x} - b.x;
-    const int64_t dy = int64_t{a.y} - b.y;
-    const int64_t dz = int64_t{a.z} - b.z;
-    return RootOf(dx * dx + dy * dy + dz * dz);
+    return SLogicMath::RootOf(SGetMathUtil(), SLogicSquaredDistance(a, b));
 }
 
 int64_t Distance2(const SLogicVectorBase& a, int32_t x, int32_t y)
 {
-    const int64_t dx = int64_t{a.x} - x;
-    const int64_t dy = int64_t{a.y} - y;
-    return RootOf(dx * dx + dy * dy);
+    return SLogicMath::RootOf(SGetMathUtil(), SLogicPlaneSquaredDistance(a, {x, y, 0}));
+}
+
+// The run distance above the flag byte of a run command's fourth parameter, held at the
+// largest distance the parameter holds.
+int32_t RunDistanceParam(int64_t distance)
+{
+    constexpr int64_t FLAG_SPAN = 256;
+    constexpr int64_t MAX_DISTANCE = INT32_MAX / FLAG_SPAN;
+    return static_cast<int32_t>((distance < MAX_DISTANCE ? distance : MAX_DISTANCE) * FLAG_SPAN);
 }
 
 // The run parameters p and q of the run messages: plain, 39/40 and 41/42.
@@ -305,7 +300,7 @@ void SNpc::OnMsgMoveTo(const uint8_t* packet, uint32_t)
     if (m_action.CanBreakForMove() && !IsClientPlayer())
     {
         const int64_t distance = Distance2(m_pos, pos.x, pos.y);
-        m_action.DoCmd(SNpcAction::KIND_RUN, pos.x, pos.y, 0, static_cast<int32_t>(distance << 8));
+        m_action.DoCmd(SNpcAction::KIND_RUN, pos.x, pos.y, 0, RunDistanceParam(distance));
         return;
     }
     const int32_t own = IsClientPlayer();

@@ -14,6 +14,7 @@
 #include "client/logic/core/SClientModules.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SLMapCell.h"
+#include "engine/base/math/SLogicDistance.h"
 
 namespace SNpcRelationsImpl
 {
@@ -203,10 +204,7 @@ int32_t SNpc::IsInRange(const SNpc* npc, int32_t r) const
 
 int32_t SNpc::IsFarFromSpawn(int32_t r) const
 {
-    const int64_t dx = static_cast<int64_t>(m_pos.x) - m_spawnPos.x;
-    const int64_t dy = static_cast<int64_t>(m_pos.y) - m_spawnPos.y;
-    const int64_t range = r;
-    return dx * dx + dy * dy >= range * range ? 1 : 0;
+    return SLogicPlaneSquaredDistance(m_pos, m_spawnPos) >= SLogicWideSquare(r) ? 1 : 0;
 }
 
 int32_t SNpc::IsPlayerInRadius(int32_t playerIndex) const

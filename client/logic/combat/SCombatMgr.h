@@ -176,7 +176,8 @@ public:
     /// For n in 1 .. 256: the side becomes n empty slots; its units stay alive for a later
     /// ChgCombatUnit and go with the combat.
     void ResizeCombatUnits(int32_t side, int32_t n);
-    /// Puts `unit` (null: none) into slot `pos`, growing the side first with `grow`; 1 or 0.
+    /// Puts `unit` (null: none) into slot `pos`, growing the side first with `grow` (to at most
+    /// MAX_SIDE_SLOTS slots; a slot beyond is refused with a log line); 1 or 0.
     int32_t ChgCombatUnit(int32_t side, int32_t pos, SCombatUnit* unit, int32_t grow = 0);
     SCombatUnit* PushCombatUnit(int32_t side, int32_t pos, int32_t templateId, int32_t level,
                                 int32_t param = 0);

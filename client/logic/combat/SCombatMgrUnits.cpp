@@ -3,6 +3,7 @@
 #include "client/logic/combat/SCombatMgr.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/INpcServices.h"
@@ -14,6 +15,7 @@
 #include "client/logic/core/SClientModules.h"
 #include "client/logic/world/SCombatCfgCfg.h"
 #include "client/logic/world/SLMap.h"
+#include "engine/base/io/SOutput.h"
 #include "engine/base/math/SLogicMath.h"
 
 namespace SCombatMgrUnitsImpl
@@ -60,6 +62,28 @@ bool IsSide(int32_t side)
 int32_t Wrap(int64_t value)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
+}
+
+// Grows the side so that it holds slot `pos`; a slot past the largest side a fight has is
+// refused with a log line (a script's slot number sizes the side otherwise).
+bool GrowSide(std::vector<SCombatUnit*>* units, int32_t side, int32_t pos)
+{
+    if (pos < static_cast<int32_t>(units->size()))
+        return true;
+    if (pos >= SCombatMgr::MAX_SIDE_SLOTS)
+    {
+        if (SOutput* log = SGetClientLog())
+        {
+            char text[96];
+            std::snprintf(text, sizeof(text), "SCombatMgr: slot %d of side %d is past the %d slots",
+                          pos, side, SCombatMgr::MAX_SIDE_SLOTS);
+            log->WriteCString(text);
+            log->EndLine(0);
+        }
+        return false;
+    }
+    units->resize(static_cast<size_t>(pos) + 1, nullptr);
+    return true;
 }
 } // namespace SCombatMgrUnitsImpl
 
@@ -208,12 +232,9 @@ int32_t SCombatMgr::ChgCombatUnit(int32_t side, int32_t pos, SCombatUnit* unit, 
     // A unit of another manager (or one already gone) must never enter a slot.
     if (!units || pos < 0 || (unit && !m_units.IsLive(unit)))
         return 0;
-    if (pos >= static_cast<int32_t>(units->size()))
-    {
-        if (grow == 0)
-            return 0;
-        units->resize(static_cast<size_t>(pos) + 1, nullptr);
-    }
+    if (pos >= static_cast<int32_t>(units->size()) &&
+        (grow == 0 || !SCombatMgrUnitsImpl::GrowSide(units, side, pos)))
+        return 0;
     SCombatUnit* occupant = (*units)[pos];
     if (occupant && occupant == unit)
         return 1;
@@ -248,10 +269,8 @@ SCombatUnit* SCombatMgr::ForcePushCombatUnit(int32_t side, int32_t pos, int32_t 
                                              int32_t level, int32_t param)
 {
     std::vector<SCombatUnit*>* units = SideOf(side);
-    if (!units || pos < 0)
+    if (!units || pos < 0 || !SCombatMgrUnitsImpl::GrowSide(units, side, pos))
         return nullptr;
-    if (pos >= static_cast<int32_t>(units->size()))
-        units->resize(static_cast<size_t>(pos) + 1, nullptr);
     return PushCombatUnit(side, pos, templateId, level, param);
 }
 

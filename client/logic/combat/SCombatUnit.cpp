@@ -13,6 +13,7 @@
 #include "client/logic/combat/SCombatMgr.h"
 #include "client/logic/combat/SNpcSkillList.h"
 #include "client/logic/core/SLogicRand.h"
+#include "engine/base/math/SLogicDistance.h"
 
 namespace SCombatUnitImpl
 {
@@ -239,15 +240,13 @@ SCombatUnit* SCombatUnit::SearchCombat(int32_t flag, int32_t) const
     if (flag != 0 || !m_mgr)
         return nullptr;
     SCombatUnit* best = nullptr;
-    int64_t bestDist = INT64_MAX;
+    uint64_t bestDist = 0;
     for (SCombatUnit* unit : m_mgr->GetSideUnits(SCombatUnitImpl::OtherSide(m_side)))
     {
         if (!unit || unit->IsPreDead())
             continue;
-        const int64_t dx = static_cast<int64_t>(unit->m_orgPos.x) - m_orgPos.x;
-        const int64_t dy = static_cast<int64_t>(unit->m_orgPos.y) - m_orgPos.y;
-        const int64_t dist = dx * dx + dy * dy;
-        if (dist < bestDist)
+        const uint64_t dist = SLogicPlaneSquaredDistance(unit->m_orgPos, m_orgPos);
+        if (!best || dist < bestDist)
         {
             bestDist = dist;
             best = unit;

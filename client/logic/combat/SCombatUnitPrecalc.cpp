@@ -20,6 +20,7 @@
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicVector.h"
 #include "client/logic/movie/IRepresentUnitServices.h"
+#include "engine/base/math/SLogicDistance.h"
 #include "engine/base/math/SLogicMath.h"
 #include "engine/script/IScriptEnv.h"
 
@@ -56,10 +57,10 @@ int32_t Rot(int64_t dx, int64_t dy)
     return math ? math->RotByZAxis(Sat32(dx), Sat32(dy)) : 0;
 }
 
-int32_t Dist(int64_t dx, int64_t dy)
+int64_t Dist(int64_t dx, int64_t dy)
 {
     const SLogicMath* math = SGetMathUtil();
-    return math ? math->Sqrt(dx * dx + dy * dy) : 0;
+    return math ? math->SqrtWide(SLogicSquaredLength(dx, dy, 0)) : 0;
 }
 
 // The integer mean of the target units' formation places; `fallback` without targets.
@@ -276,7 +277,7 @@ void SCombatUnit::CalcInPlaceFrames(SSkill* skill, const SSkillDDData& data, SNp
     const SLogicVectorBase& pos = npc->GetPosition();
     const int64_t dx = int64_t(centre.x) - pos.x;
     const int64_t dy = int64_t(centre.y) - pos.y;
-    if (dx * dx + dy * dy <= FACE_MIN_DIST * FACE_MIN_DIST)
+    if (SLogicSquaredLength(dx, dy, 0) <= static_cast<uint64_t>(FACE_MIN_DIST * FACE_MIN_DIST))
         return;
     m_preState.ActDir = Rot(dx, dy);
     SGetNpcServices().Turn(npc->GetPoolIndex(), m_preState.ActDir, 1, 1, 1, 0);

@@ -24,6 +24,7 @@
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SLMapCell.h"
 #include "client/logic/world/SMapGeometry.h"
+#include "engine/base/math/SLogicDistance.h"
 #include "engine/base/math/SLogicMath.h"
 #include "engine/script/IScriptEnv.h"
 #include "engine/script/SScriptCallHelper.h"
@@ -107,11 +108,9 @@ int32_t Wrap32(int64_t value)
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
 }
 
-int64_t DistSq2D(const SLogicVectorBase& a, const SLogicVectorBase& b)
+uint64_t DistSq2D(const SLogicVectorBase& a, const SLogicVectorBase& b)
 {
-    const int64_t dx = static_cast<int64_t>(b.x) - a.x;
-    const int64_t dy = static_cast<int64_t>(b.y) - a.y;
-    return dx * dx + dy * dy;
+    return SLogicPlaneSquaredDistance(b, a);
 }
 
 // Within range: the plane distance below check radius + radius (a negative sum counts as 0).
@@ -121,7 +120,7 @@ bool InRange(const SLogicVectorBase& from, const SLogicVectorBase& to, int32_t c
     int64_t reach = static_cast<int64_t>(checkRadius) + radius;
     if (reach < 0)
         reach = 0;
-    return DistSq2D(from, to) < reach * reach;
+    return DistSq2D(from, to) < SLogicWideSquare(reach);
 }
 
 SLogicVectorBase Raised(const SLogicVectorBase& pos)
@@ -889,7 +888,7 @@ int32_t SSkill::SearchAutoTarget(const SNpc& caster, int32_t direction) const
     const int64_t reach = 2 * static_cast<int64_t>(GetCheckRadius());
     const SLogicVectorBase& from = caster.GetPosition();
     int32_t best = -1;
-    int64_t bestDistSq = 0;
+    uint64_t bestDistSq = 0;
     for (SLMapCell* cell : cells)
     {
         if (!cell)
@@ -904,8 +903,8 @@ int32_t SSkill::SearchAutoTarget(const SNpc& caster, int32_t direction) const
                 continue;
             if (!npcs.ChkAttackable(casterIndex, index, targetMask))
                 continue;
-            const int64_t distSq = DistSq2D(from, pos);
-            if (distSq > reach * reach)
+            const uint64_t distSq = DistSq2D(from, pos);
+            if (distSq > SLogicWideSquare(reach))
                 continue;
             SSkillStripParam strip;
             strip.direction = direction;
@@ -935,7 +934,7 @@ int32_t SSkill::StripTest(const SLogicVectorBase& origin, const SLogicVectorBase
     const int64_t dx = static_cast<int64_t>(other.x) - origin.x;
     const int64_t dy = static_cast<int64_t>(other.y) - origin.y;
     const int64_t dz = static_cast<int64_t>(other.z) - origin.z;
-    const int64_t d = math->Sqrt(dx * dx + dy * dy + dz * dz);
+    const int64_t d = math->SqrtWide(SLogicSquaredLength(dx, dy, dz));
     if (d < radius)
         return 1;
     const int32_t heading =

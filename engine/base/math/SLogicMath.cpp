@@ -4,6 +4,7 @@
 
 #include "engine/base/core/SMemory.h"
 #include "engine/base/math/SLogicArith.h"
+#include "engine/base/math/SLogicDistance.h"
 
 namespace
 {
@@ -131,27 +132,51 @@ int32_t SLogicMath::Cos(int32_t angle) const
     return m_cosTable[AngleIndex(angle)];
 }
 
+int64_t SLogicMath::TableGuess(int64_t value) const
+{
+    for (int32_t shift = 4; shift <= 28; shift += 4)
+    {
+        const int64_t reduced = value >> shift;
+        if (reduced < m_sqrtCount)
+            return static_cast<int64_t>(m_sqrtTable[reduced]) << (shift / 2);
+    }
+    return -1;
+}
+
 int32_t SLogicMath::Sqrt(int64_t value) const
 {
     if (value < 1)
         return 0;
     if (value < m_sqrtCount)
         return m_sqrtTable[value];
-    int64_t guess = m_sqrtCount;
-    for (int32_t shift = 4; shift <= 28; shift += 4)
-    {
-        int64_t reduced = value >> shift;
-        if (reduced < m_sqrtCount)
-        {
-            guess = static_cast<int64_t>(m_sqrtTable[reduced]) << (shift / 2);
-            break;
-        }
-    }
+    int64_t guess = TableGuess(value);
+    if (guess < 0)
+        guess = m_sqrtCount;
     // Only a table far smaller than the host's can give a guess of 0.
     if (guess <= 0)
         guess = 1;
     return SLogicArith::Low32(
         static_cast<int64_t>(static_cast<uint64_t>(value / guess + guess) >> 1));
+}
+
+uint32_t SLogicMath::SqrtWide(uint64_t value) const
+{
+    if (value < 1)
+        return 0;
+    if (value < static_cast<uint64_t>(m_sqrtCount))
+        return static_cast<uint32_t>(m_sqrtTable[value]);
+    const int64_t guess =
+        value <= static_cast<uint64_t>(INT64_MAX) ? TableGuess(static_cast<int64_t>(value)) : -1;
+    if (guess <= 0)
+        return SLogicExactRoot(value);
+    const uint64_t root =
+        (value / static_cast<uint64_t>(guess) + static_cast<uint64_t>(guess)) >> 1;
+    return root > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(root);
+}
+
+uint32_t SLogicMath::RootOf(const SLogicMath* math, uint64_t value)
+{
+    return math ? math->SqrtWide(value) : SLogicExactRoot(value);
 }
 
 int32_t SLogicMath::AngleACos(int32_t value) const

@@ -39,6 +39,12 @@ public:
     /// The integer square root: 0 below 1, the table entry below the square-root count, else
     /// one Newton step from a table guess.
     int32_t Sqrt(int64_t value) const;
+    /// The square root of a squared distance over the whole unsigned range: where the table
+    /// gives Sqrt a guess, Sqrt's own result (never cut to 32 bits), beyond it the exact
+    /// rounded-down root; at most 2^32 - 1.
+    uint32_t SqrtWide(uint64_t value) const;
+    /// SqrtWide of the math when there is one, else the exact rounded-down root.
+    static uint32_t RootOf(const SLogicMath* math, uint64_t value);
     /// The sine-table entry of the angle (negative angles index one step further on).
     int32_t Sin(int32_t angle) const;
     /// The cosine-table entry of the angle, indexed as Sin.
@@ -103,6 +109,10 @@ public:
     const int32_t* GetHalfTurnTanTable() const { return m_halfTurnTanTable; }
 
 private:
+    /// The table guess of the root of a value at or above the square-root count: the entry of
+    /// the value shifted right by the first multiple of 4 (up to 28) that brings it into the
+    /// table, scaled back; -1 when no shift does.
+    int64_t TableGuess(int64_t value) const;
     void FreeTables();
     /// The sine and cosine table index of an angle.
     int32_t AngleIndex(int32_t angle) const;

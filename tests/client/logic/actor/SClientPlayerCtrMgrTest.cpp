@@ -616,6 +616,31 @@ TEST_F(SClientPlayerCtrMgrTest, WaitEndsOnTheClockAndWhenTheHostStops)
     SSetHostWaitCallback(nullptr, nullptr);
 }
 
+// A wait callback during which the client begins to shut down at its third round.
+int32_t EndGameAtThirdRound(void*)
+{
+    ++g_waitRounds;
+    STimeAdvanceTestMilliSecondes(100);
+    if (g_waitRounds == 3)
+        SSetGameEnding(1);
+    // Never more than a few rounds, so a wait that misses the stop fails at once.
+    return g_waitRounds < 10 ? 1 : 0;
+}
+
+TEST_F(SClientPlayerCtrMgrTest, WaitEndsWhenTheClientStops)
+{
+    SSetHostWaitCallback(&EndGameAtThirdRound, nullptr);
+    g_waitRounds = 0;
+    Ctr().Wait(60000);
+    EXPECT_EQ(g_waitRounds, 3);
+    // Already stopping: no round at all.
+    g_waitRounds = 0;
+    Ctr().Wait(60000);
+    EXPECT_EQ(g_waitRounds, 0);
+    SSetGameEnding(0);
+    SSetHostWaitCallback(nullptr, nullptr);
+}
+
 TEST_F(SClientPlayerCtrMgrTest, TheTicksRunTheDelayedMusicAndThePlayerSet)
 {
     Ctr().DlySwitchMapAudio(std::string(300, 'm').c_str(), 2, 150);

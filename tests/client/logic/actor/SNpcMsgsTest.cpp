@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "client/logic/actor/SNpcAction.h"
+#include "client/logic/actor/SNpcMotion.h"
 #include "client/logic/actor/SNpcSet.h"
 #include "tests/client/logic/actor/TNpcMsgFixture.h"
 
@@ -318,6 +319,113 @@ TEST_F(SNpcMsgsTest, ActionCorrectionPlacesOnlyForTheCurrentActionOrFromFar)
     EXPECT_EQ(velocity.x, 7);
     EXPECT_EQ(velocity.y, 8);
     EXPECT_EQ(velocity.z, 9);
+}
+
+// Positions at the ends of the 32-bit range lie up to 2^32 - 1 apart on an axis: the distance
+// rules still place from far and leave the NPC alone (or force it there) from near. (The map
+// takes only points of its own, so the far cases come from outside to a point in it.)
+TEST_F(SNpcMsgsTest, PositionsAtTheRangeEndsArePlacedByTheirTrueDistance)
+{
+    constexpr int32_t LOW = INT32_MIN;
+    constexpr int32_t HIGH = INT32_MAX;
+    // Message 72 for another action: placed (mode 1) only from 100 on.
+    const struct
+    {
+        const char* name;
+        SLogicVectorBase from;
+        SLogicVectorBase to;
+        std::vector<int32_t> modes;
+    } syncs[] = {
+        {"from the low corner", {LOW, LOW, LOW}, {1000, 2000, 0}, {1}},
+        {"from the high corner", {HIGH, HIGH, HIGH}, {1000, 2000, 0}, {1}},
+        {"from far below", {1000, 2000, LOW}, {1300, 2000, HIGH}, {1}},
+        {"100 below the top", {1000, 2000, HIGH - 100}, {1000, 2000, HIGH}, {1}},
+        {"near the top", {1000, 2000, HIGH}, {1099, 2000, HIGH}, {}},
+        {"near the low corner", {LOW, LOW, LOW}, {LOW + 99, LOW, LOW}, {}},
+    };
+    for (const auto& c : syncs)
+    {
+        SCOPED_TRACE(c.name);
+        SNpc* npc = MakeMonster();
+        npc->StorePosition(c.from);
+        const int32_t other = npc->GetAction().GetCurAct() + 1;
+        Send(Msg(72).U8(other).U8(4).I32(c.to.x).I32(c.to.y).I32(c.to.z).I16(0).I16(0).I16(0));
+        EXPECT_EQ(TakePlaceModes(), c.modes);
+        Set().Destroy(npc->GetPoolIndex());
+        Journal().Clear();
+    }
+    // Message 46: placed at once (mode 1) from 300 on, else forced there (mode 5).
+    const struct
+    {
+        const char* name;
+        SLogicVectorBase from;
+        SLogicVectorBase to;
+        int32_t mode;
+    } casts[] = {
+        {"from the low corner", {LOW, LOW, LOW}, {1000, 2000, 0}, 1},
+        {"from the high corner", {HIGH, HIGH, HIGH}, {1000, 2000, HIGH}, 1},
+        {"from far below", {1000, 2000, LOW}, {1200, 2200, HIGH}, 1},
+        {"300 below the top", {1000, 2000, HIGH - 300}, {1000, 2000, HIGH}, 1},
+        {"near the top", {1000, 2000, HIGH}, {1000, 2299, HIGH}, 5},
+        {"299 below the top", {1000, 2000, HIGH - 299}, {1000, 2000, HIGH}, 5},
+    };
+    for (const auto& c : casts)
+    {
+        SCOPED_TRACE(c.name);
+        SNpc* npc = MakeMonster();
+        npc->StorePosition(c.from);
+        Send(Msg(46).I32(0).I32(0).I32(0).I32(c.to.z).I16(1).I16(2).I16(3).U8(1).Pos6(
+            static_cast<uint32_t>(c.to.x), static_cast<uint32_t>(c.to.y), 0));
+        const std::vector<int32_t> modes = TakePlaceModes();
+        ASSERT_FALSE(modes.empty());
+        EXPECT_EQ(modes.front(), c.mode);
+        Set().Destroy(npc->GetPoolIndex());
+        Journal().Clear();
+    }
+}
+
+// A run to a point more than 2^31 away keeps the largest distance the command's parameter
+// holds above its flag byte.
+TEST_F(SNpcMsgsTest, ARunToTheRangeEndsKeepsTheLargestDistance)
+{
+    for (const int32_t end : {INT32_MIN, INT32_MAX})
+    {
+        SCOPED_TRACE(end);
+        SNpc* npc = MakeMonster();
+        Send(Msg(70).I32(end).I32(end).I32(0));
+        const std::vector<int32_t> cmd = NewCmd(npc);
+        EXPECT_EQ(std::vector<int32_t>(cmd.begin() + 1, cmd.end()),
+                  (std::vector<int32_t>{end, end, 0, INT32_MAX / 256 * 256}));
+        Set().Destroy(npc->GetPoolIndex());
+        Journal().Clear();
+    }
+}
+
+// A motion limited to a negative distance is clipped at once to that many whole units backwards;
+// one limited to the most is not clipped by a unit's step.
+TEST_F(SNpcMsgsTest, MotionDistanceLimitsAtTheEndsOfTheirRange)
+{
+    const struct
+    {
+        int16_t limit;
+        int32_t dx;
+        int32_t remaining;
+    } cases[] = {
+        {-32767, -32767, 0},
+        {-1, -1, 0},
+        {32767, 1, 32766},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.limit);
+        SNpc* npc = MakeMonster();
+        Send(Msg(69).I16(c.limit).U8(0).I16(1).I16(0).I16(0).I8(0).I8(0).I32(0));
+        SNpcMotion& motion = npc->GetAction().GetMotion();
+        EXPECT_EQ(motion.Integrate(50).x, c.dx);
+        EXPECT_EQ(motion.GetSlotRecord(0)->remaining, c.remaining);
+        Set().Destroy(npc->GetPoolIndex());
+        Journal().Clear();
+    }
 }
 
 TEST_F(SNpcMsgsTest, MotionLevelTypeAndTeleport)

@@ -8,6 +8,7 @@
 #include <lua.hpp>
 
 #include "client/logic/actor/SNpc.h"
+#include "client/logic/actor/SPlayer.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/STimeTaskScheduler.h"
 #include "engine/base/io/SStrOutput.h"
@@ -99,6 +100,29 @@ TEST_F(SNpcSetTest, InitPublishesTheSetLoadsThePreloadScriptOnlyAndRegistersThre
     // The scheduler runs the 40-a-second tick.
     Clock().Advance(100);
     EXPECT_GE(Set().GetTickCounter(), 3);
+}
+
+// Login done binds the own player's record to the NPC it creates through the record's own
+// members.
+TEST_F(SNpcSetTest, LoginDoneBindsTheOwnPlayersRecordToItsNewNpc)
+{
+    WriteCommonTemplates();
+    StartSet();
+    Script().Remove("G_NpcSet.LoadLevelAttrCircle");
+    Script().Remove("G_NpcSet.LoadLevelAttr");
+    Fakes().players->clientPlayer = 0;
+    const std::string name("me\0\0", 4);
+    std::vector<uint8_t> message(46, 0);
+    message[0] = 23;
+    message[1] = 0x59; // serial 7001
+    message[2] = 0x1B;
+    message[5] = 1; // template 1
+    message[7] = 3; // level 3
+    message.insert(message.end(), name.begin(), name.end());
+    Set().OnMsg(message.data(), static_cast<uint32_t>(message.size()));
+    const int32_t index = Fakes().players->GetPlayer(0)->GetNpcIndex();
+    ASSERT_NE(Npc(index), nullptr);
+    EXPECT_EQ(Npc(index)->GetLevel(), 3u);
 }
 
 TEST_F(SNpcSetTest, ReloadScriptsLoadsTheAiScriptsBelowTheConfiguredCountOnce)

@@ -131,12 +131,13 @@ protected:
         TPlayerFixture::TearDown();
     }
 
-    // Hands the message to the NPC set as the dispatcher does.
+    // Hands the message to the NPC set as the dispatcher does, in a block of exactly its size,
+    // so that a read past it is caught.
     void Send(const TBenchPacket& packet)
     {
-        const std::string& bytes = packet.Bytes();
-        Set().OnMsg(reinterpret_cast<const uint8_t*>(bytes.data()),
-                    static_cast<uint32_t>(bytes.size()));
+        const std::string& text = packet.Bytes();
+        const std::vector<uint8_t> bytes(text.begin(), text.end());
+        Set().OnMsg(bytes.data(), static_cast<uint32_t>(bytes.size()));
     }
 
     // A monster (template 3) of serial MONSTER_SERIAL at `pos` in the client map, the journal

@@ -279,6 +279,33 @@ TEST_F(SCombatMgrTest, SlotOperationsKeepTheirBounds)
     EXPECT_EQ(other.ChgCombatUnit(1, 0, first, 1), 0);
 }
 
+// A script's slot number never sizes a side past the slots a side has: beyond, the side stays
+// as it was and the log says why.
+TEST_F(SCombatMgrTest, GrowingASidePastItsLargestSizeIsRefused)
+{
+    Start();
+    OpenFight(2);
+    SCombatUnit* second = Mgr().GetCombatUnitByPos(1, 1);
+    const int32_t npcs = UsedNpcs();
+    for (const int32_t pos : {SCombatMgr::MAX_SIDE_SLOTS, INT32_MAX})
+    {
+        SCOPED_TRACE(pos);
+        EXPECT_EQ(Mgr().ChgCombatUnit(1, pos, second, 1), 0);
+        EXPECT_EQ(Mgr().ForcePushCombatUnit(2, pos, FIGHTER, 1), nullptr);
+        EXPECT_EQ(Mgr().GetCombatUnitNum(1), 2);
+        EXPECT_EQ(Mgr().GetCombatUnitPos(1, second->GetUnitId()), 1);
+        EXPECT_EQ(UsedNpcs(), npcs);
+        EXPECT_NE(m_log.GetString().find("SCombatMgr: slot " + std::to_string(pos) +
+                                         " of side 1 is past the 256 slots"),
+                  std::string::npos);
+    }
+    // The last slot of the largest side is still taken.
+    EXPECT_EQ(Mgr().ChgCombatUnit(1, SCombatMgr::MAX_SIDE_SLOTS - 1, second, 1), 1);
+    EXPECT_EQ(Mgr().GetCombatUnitNum(1), SCombatMgr::MAX_SIDE_SLOTS);
+    EXPECT_NE(Mgr().ForcePushCombatUnit(2, SCombatMgr::MAX_SIDE_SLOTS - 1, FIGHTER, 1), nullptr);
+    EXPECT_EQ(Mgr().GetCombatUnitNum(2), SCombatMgr::MAX_SIDE_SLOTS);
+}
+
 TEST_F(SCombatMgrTest, DroppedAndUnplacedUnitsGoBackToThePoolOnUnload)
 {
     Start();

@@ -55,9 +55,11 @@ protected:
             m += static_cast<char>((value >> (8 * i)) & 0xFF);
     }
 
+    // Delivers the message in a block of exactly its size, so that a read past it is caught.
     void Send(const std::string& m)
     {
-        Mgr().OnMsg(reinterpret_cast<const uint8_t*>(m.data()), static_cast<uint32_t>(m.size()));
+        const std::vector<uint8_t> bytes(m.begin(), m.end());
+        Mgr().OnMsg(bytes.data(), static_cast<uint32_t>(bytes.size()));
     }
 
     // The 30 using-skill calls of message 74 for the NPC, with the id of slot (0, 0).

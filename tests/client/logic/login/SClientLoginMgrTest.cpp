@@ -39,9 +39,11 @@ protected:
         m_comm.SetConnection(&m_conn);
         Events();
     }
+    // Delivers the message in a block of exactly its size, so that a read past it is caught.
     void Msg(const std::string& message)
     {
-        Login().OnMsg(reinterpret_cast<const uint8_t*>(message.data()), uint32_t(message.size()));
+        const std::vector<uint8_t> bytes(message.begin(), message.end());
+        Login().OnMsg(bytes.data(), uint32_t(bytes.size()));
     }
     // The packets sent since the last call, as hex, and forgets them.
     std::vector<std::string> Sent()

@@ -161,9 +161,11 @@ protected:
         return m_script.Text("Journal");
     }
 
+    // Delivers the message in a block of exactly its size, so that a read past it is caught.
     void Receive(const std::string& message)
     {
-        m_shop.OnMsg(reinterpret_cast<const uint8_t*>(message.data()), uint32_t(message.size()));
+        const std::vector<uint8_t> bytes(message.begin(), message.end());
+        m_shop.OnMsg(bytes.data(), uint32_t(bytes.size()));
     }
 
     // The named calls sent so far, without their envelope, acknowledging each so that the next

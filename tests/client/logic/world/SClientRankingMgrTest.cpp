@@ -194,9 +194,11 @@ protected:
         return m_script.Text("Journal");
     }
 
+    // Delivers the message in a block of exactly its size, so that a read past it is caught.
     void Receive(const std::string& message)
     {
-        m_mgr.OnMsg(reinterpret_cast<const uint8_t*>(message.data()), uint32_t(message.size()));
+        const std::vector<uint8_t> bytes(message.begin(), message.end());
+        m_mgr.OnMsg(bytes.data(), uint32_t(bytes.size()));
     }
 
     static std::string Cells(const SRkLsRecord* record)
@@ -308,7 +310,9 @@ TEST_F(SClientRankingMgrTest, ShortAndOversizedPagesAreIgnored)
     Journal();
     const std::string records = Wire(1, "x", "", 0, 0, 0) + Wire(2, "y", "", 0, 0, 0);
     const std::string bad[] = {
-        Page(1, 0, 1, 3, 5, 0, {records}),                    // three announced, two present
+        Page(1, 0, 1, 3, 5, 0, {records}), // three announced, two present
+        Page(1, 0, 1, 2, 5, 0, {records.substr(0, records.size() - 1)}), // one byte short
+        Page(1, 0, 1, 1, 5, 0, {records.substr(0, 53)}),      // the only record one byte short
         Page(1, 0, 1, 32, 5, 0, {std::string(32 * 54, 'a')}), // 32 records
         Page(1, 0, 1, 0, 5, 0, {}).substr(0, 15),             // no room for the head
         Self(0, 1, 0, 5, 0, Wire(1, "x", "", 0, 0, 0)).substr(0, 68),

@@ -425,6 +425,98 @@ TEST_F(SClientTeamMgrTest, SearchResultsReachTheScripts)
                      "OnSearchPlayerRet 2 1 1", "OnSpcTeamSearchRet [42/Cap/Team/9/3/12]"}));
 }
 
+// Each list reader takes whole entries only: a trailing entry one byte short is no entry,
+// whether it follows whole ones or stands where the last whole one would (every message in a
+// block of exactly its size).
+TEST_F(SClientTeamMgrTest, ListReadersTakeWholeEntriesOnly)
+{
+    using Bytes = std::vector<uint8_t>;
+    const auto bytesOf = [](const TMsg& msg)
+    { return Bytes(msg.Bytes().begin() + 2, msg.Bytes().end()); };
+    const struct
+    {
+        const char* name;
+        TMsg head;
+        Bytes first;
+        Bytes second;
+        Lines two;
+        Lines one;
+    } cases[] = {
+        {"search",
+         TMsg(95, 7).U8(0x21),
+         Bytes(78, 1),
+         Bytes(78, 2),
+         {"OnSearchRet 1 2 2"},
+         {"OnSearchRet 1 2 1"}},
+        {"detail",
+         TMsg(95, 8).Fill(68).U8(4),
+         bytesOf(TMsg(0, 0).Text("cap", 35).U8(3).U8(0x52)),
+         bytesOf(TMsg(0, 0).Text("a", 35).U8(1).U8(0x31)),
+         {"OnSearchDetailRet 4 [cap:1,a:0]"},
+         {"OnSearchDetailRet 4 [cap:1]"}},
+        {"players",
+         TMsg(95, 9).U8(0x12),
+         Bytes(76, 1),
+         Bytes(76, 2),
+         {"OnSearchPlayerRet 2 1 2"},
+         {"OnSearchPlayerRet 2 1 1"}},
+        {"member info",
+         TMsg(95, 10).Fill(5),
+         bytesOf(TMsg(0, 0).U32(8).U8(2)),
+         bytesOf(TMsg(0, 0).U32(7).U8(1)),
+         {"OnSearchTeamMemInfo [8:1,7:0]"},
+         {"OnSearchTeamMemInfo [8:1]"}},
+        {"special",
+         TMsg(95, 11).U8(3),
+         bytesOf(TMsg(0, 0).U32(42).Text("Cap", 35).Text("Team", 64).U8(9).U8(3).U32(12)),
+         bytesOf(TMsg(0, 0).U32(43).Text("Two", 35).Text("Pair", 64).U8(8).U8(2).U32(11)),
+         {"OnSpcTeamSearchRet [42/Cap/Team/9/3/12,43/Two/Pair/8/2/11]"},
+         {"OnSpcTeamSearchRet [42/Cap/Team/9/3/12]"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto send = [&](const Bytes& tail)
+        {
+            TMsg msg = c.head;
+            for (const uint8_t b : tail)
+                msg.U8(b);
+            m_journal.clear();
+            Send(msg);
+            return m_journal;
+        };
+        Bytes whole = c.first;
+        whole.insert(whole.end(), c.second.begin(), c.second.end());
+        EXPECT_EQ(send(whole), c.two);
+        Bytes partial = whole;
+        partial.insert(partial.end(), c.second.begin(), c.second.end() - 1);
+        EXPECT_EQ(send(partial), c.two);
+        Bytes oneShort = whole;
+        oneShort.pop_back();
+        EXPECT_EQ(send(oneShort), c.one);
+    }
+}
+
+// The own team message takes whole member entries only.
+TEST_F(SClientTeamMgrTest, OwnTeamTakesWholeMemberEntriesOnly)
+{
+    const TMsg second = Entry(200, 0, 2);
+    m_teamPlayers.npc = OWN_NPC;
+    m_teamNpcs.team[OWN_NPC].name = "Self";
+    m_teamNpcs.Add(OWN_NPC);
+    TMsg msg(95, 1);
+    msg.U32(77).U8(1 << 4).U8(0x35).U8(1).U8(0);
+    for (size_t i = 2; i < Entry(300, 0, 1).Size(); ++i)
+        msg.U8(Entry(300, 0, 1).Bytes()[i]);
+    // The second entry one byte short.
+    for (size_t i = 2; i + 1 < second.Size(); ++i)
+        msg.U8(second.Bytes()[i]);
+    Send(msg);
+    EXPECT_EQ(m_journal, (Lines{"OnBigTeamAddMember m1000", "OnAddMember m300",
+                                "OnBigTeamAddMember m300", "OnJoin 77"}));
+    EXPECT_EQ(m_team.FindMember(200), nullptr);
+}
+
 TEST_F(SClientTeamMgrTest, MalformedMessagesAreIgnoredOrClamped)
 {
     JoinTeam(5, 0, 1, {});

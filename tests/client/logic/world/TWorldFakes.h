@@ -10,6 +10,7 @@
 #include "client/logic/actor/INpcServices.h"
 #include "client/logic/actor/IPlayerCtrServices.h"
 #include "client/logic/actor/IPlayerServices.h"
+#include "client/logic/actor/SPlayer.h"
 #include "client/logic/combat/IMissleServices.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/movie/IRepresentScenceServices.h"
@@ -326,14 +327,14 @@ public:
     ~TFakePlayerServices() override { SSetPlayerServices(nullptr); }
 
     int32_t GetClientPlayer() override { return clientPlayer; }
-    // The record of the own player is the address of `record`.
+    // The record of the own player is `record`, a real player record its callers may use.
     SPlayer* GetPlayer(int32_t i) override
     {
-        return i >= 0 && i == clientPlayer ? reinterpret_cast<SPlayer*>(&record) : nullptr;
+        return i >= 0 && i == clientPlayer ? &record : nullptr;
     }
     int32_t GetPoolIndex(const SPlayer* player) override
     {
-        return player && player == reinterpret_cast<const SPlayer*>(&record) ? clientPlayer : -1;
+        return player && player == &record ? clientPlayer : -1;
     }
     int32_t IsValid(int32_t i) override { return validPlayers.count(i) ? 1 : 0; }
     int32_t GetNpc(int32_t) override { return npc; }
@@ -369,7 +370,7 @@ public:
     int32_t clientPlayer = -1;
     uint32_t teamId = 0;
     int32_t lastDlger = -1;
-    int32_t record = 0;
+    SPlayer record;
     std::set<int32_t> validPlayers;
     int32_t npc = -1;
     int32_t prof = 0;

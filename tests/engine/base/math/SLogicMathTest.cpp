@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/math/SLogicDistance.h"
+
 namespace
 {
 TEST(SLogicMathTest, HostTablesHaveTheSinglePrecisionValues)
@@ -109,6 +111,79 @@ TEST_F(SLogicMathOpsTest, SqrtUsesTheTableThenOneNewtonStep)
     };
     for (const auto& c : cases)
         EXPECT_EQ(s_math->Sqrt(c.value), c.root) << c.value;
+}
+
+// Positions from a server may lie anywhere in 32 bits: the squares of their differences are
+// taken whole and their sums saturate, and the wide root keeps Sqrt's results where the table
+// reaches and the exact root beyond, never negative and never falling.
+TEST_F(SLogicMathOpsTest, WideDistancesSaturateAndTheirRootsRise)
+{
+    constexpr int64_t MAX_DELTA = int64_t{INT32_MAX} - INT32_MIN; // 2^32 - 1
+    const struct
+    {
+        int64_t dx, dy, dz;
+        uint64_t square;
+        uint32_t root;
+    } cases[] = {
+        {0, 0, 0, 0, 0},
+        {3, -4, 0, 25, 5},
+        {-300, 0, 0, 90000, 300},
+        // The largest plane distance of a map in the table's reach: Sqrt's result.
+        {131071, 131071, 0, 34359214082ULL, 185362},
+        // One difference beyond 31 bits: its square needs the 64th bit.
+        {MAX_DELTA, 0, 0, 18446744065119617025ULL, UINT32_MAX},
+        {-MAX_DELTA, 0, 0, 18446744065119617025ULL, UINT32_MAX},
+        {3037000500LL, 0, 0, 9223372037000250000ULL, 3037000500U},
+        // Sums past 64 bits saturate.
+        {MAX_DELTA, MAX_DELTA, 0, UINT64_MAX, UINT32_MAX},
+        {MAX_DELTA, -MAX_DELTA, MAX_DELTA, UINT64_MAX, UINT32_MAX},
+        {int64_t{1} << 40, 0, 0, UINT64_MAX, UINT32_MAX},
+    };
+    uint64_t lastSquare = 0;
+    uint32_t lastRoot = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.dx);
+        const uint64_t square = SLogicSquaredLength(c.dx, c.dy, c.dz);
+        EXPECT_EQ(square, c.square);
+        EXPECT_EQ(s_math->SqrtWide(square), c.root);
+        EXPECT_EQ(SLogicMath::RootOf(nullptr, square), SLogicExactRoot(square));
+        if (square >= lastSquare)
+        {
+            EXPECT_GE(s_math->SqrtWide(square), lastRoot);
+        }
+        lastSquare = square;
+        lastRoot = s_math->SqrtWide(square);
+    }
+    // Inside the table's reach the wide root is Sqrt's.
+    for (const int64_t value : {1LL, 65534LL, 65535LL, 1000000000000LL, 34359214082LL})
+        EXPECT_EQ(static_cast<int64_t>(s_math->SqrtWide(static_cast<uint64_t>(value))),
+                  s_math->Sqrt(value))
+            << value;
+    // Positions at the ends of the range, both ways.
+    const SLogicVectorBase low{INT32_MIN, INT32_MIN, INT32_MIN};
+    const SLogicVectorBase high{INT32_MAX, INT32_MAX, INT32_MAX};
+    EXPECT_EQ(SLogicSquaredDistance(low, high), UINT64_MAX);
+    EXPECT_EQ(SLogicSquaredDistance(high, low), UINT64_MAX);
+    EXPECT_EQ(SLogicPlaneSquaredDistance({INT32_MIN, 0, INT32_MAX}, {INT32_MAX, 0, INT32_MIN}),
+              18446744065119617025ULL);
+    EXPECT_EQ(SLogicPlaneSquaredDistance({1, 2, 3}, {4, 6, 100}), 25u);
+}
+
+// The exact root: rounded down on both sides of every square, up to the largest value.
+TEST(SLogicMathTest, ExactRootRoundsDown)
+{
+    for (const uint64_t root : {0ULL, 1ULL, 2ULL, 255ULL, 65536ULL, 3037000499ULL, 4294967295ULL})
+    {
+        SCOPED_TRACE(root);
+        EXPECT_EQ(SLogicExactRoot(root * root), root);
+        if (root > 0)
+        {
+            EXPECT_EQ(SLogicExactRoot(root * root - 1), root - 1);
+        }
+    }
+    EXPECT_EQ(SLogicExactRoot(UINT64_MAX), UINT32_MAX);
+    EXPECT_EQ(SLogicExactRoot(3), 1u);
 }
 
 TEST_F(SLogicMathOpsTest, NegativeAnglesIndexOneEntryFurther)
