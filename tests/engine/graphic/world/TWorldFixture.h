@@ -68,13 +68,13 @@ protected:
     // the ring is empty).
     uint32_t RunNextPosted()
     {
-        uint32_t size = 0;
-        const uint8_t* record = m_graphic->GetCommandRing().Read(&size);
-        if (record == nullptr)
+        std::vector<uint8_t> record;
+        if (m_graphic->GetCommandRing().ReadCopy(record) == 0)
             return 0;
+        const uint32_t size = static_cast<uint32_t>(record.size());
         SRecordHeader header;
-        EXPECT_EQ(1, SReadRecord(record, size, &header));
-        header.handler(m_graphic, record, size);
+        EXPECT_EQ(1, SReadRecord(record.data(), size, &header));
+        header.handler(m_graphic, record.data(), size);
         return size;
     }
 };
