@@ -3,20 +3,28 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/base/core/ITolvek.h"
+
 /// A store of the player's settings kept in an XML file under the users
-/// folder (SUIGameConfigs::SetUsersRoot), as the application host reads it.
-class IGameConfigs
+/// folder (SUIGameConfigs::SetUsersRoot), as the application host and the UI
+/// scripts read it. Not reference counted: AddRef, Release and GetRefCount do
+/// nothing. The slot order is fixed.
+class IGameConfigs : public ITolvek
 {
 public:
-    /// Loads the store `name` of `user` ("" for the common store); `force` reloads one loaded
-    /// before. 1 when loaded.
-    virtual int32_t Load(const char* name, const char* user, int32_t force) = 0;
+    /// Loads the store file `name` in `folder` ("" or starting with "/"); a loaded store stays
+    /// bound to its file unless `force` is not 0. 1 when loaded (now or before).
+    virtual int32_t Load(const char* name, const char* folder, int32_t force) = 0;
+    /// Writes the store's file; 1 when written.
+    virtual int32_t Save() = 0;
+    /// Empties the store.
+    virtual void Reset() = 0;
     /// The integer of `key` in `section`, or `defaultValue`.
     virtual int32_t GetInt(const char* section, const char* key, int32_t defaultValue) = 0;
-    /// Writes the store's file.
-    virtual void Save() = 0;
     /// Sets the integer of `key` in `section`.
     virtual void SetInt(const char* section, const char* key, int32_t value) = 0;
+    /// The unsigned integer of `key` in `section`, or `defaultValue`.
+    virtual uint32_t GetUInt(const char* section, const char* key, uint32_t defaultValue) = 0;
     /// Sets the unsigned integer of `key` in `section`.
     virtual void SetUInt(const char* section, const char* key, uint32_t value) = 0;
     /// The text of `key` in `section`, or `defaultValue`.
@@ -24,11 +32,16 @@ public:
                                   const char* defaultValue) = 0;
     /// Sets the text of `key` in `section`.
     virtual void SetString(const char* section, const char* key, const char* value) = 0;
-    /// The flag of `key` in `section` (1 or 0), or `defaultValue`.
+    /// 1 when the text of `key` is "1", 0 for any other text, `defaultValue` when it is missing
+    /// or empty.
     virtual int32_t GetBool(const char* section, const char* key, int32_t defaultValue) = 0;
+    /// Stores `value` as its decimal text (a true flag as "1").
+    virtual void SetBool(const char* section, const char* key, uint32_t value) = 0;
+    /// 1 when `key` exists in `section`.
+    virtual int32_t HasKey(const char* section, const char* key) = 0;
 
 protected:
-    virtual ~IGameConfigs() = default;
+    ~IGameConfigs() override = default;
 };
 
 /// The common (not user-bound) store, or null while there is none.

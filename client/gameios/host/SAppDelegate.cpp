@@ -28,6 +28,7 @@
 #include "platform/device/SPlatformTrace.h"
 #include "platform/driver/SPlatformHeadlessDriver.h"
 #include "platform/driver/SPlatformStopSignals.h"
+#include "ui/gameui/SUIGameConfigs.h"
 
 namespace SAppDelegateState
 {
@@ -403,6 +404,8 @@ void SAppDelegate::applicationWillTerminate()
         return;
     m_terminated = 1;
     SConsoleWrite("Will terminate\n");
+    // The program ends without destroying anything: the settings stores save here.
+    SUIGameConfigs::SaveAll();
     if (m_crashHandlerInstalled != 0)
     {
         SPlatformCrashHandler::Uninstall();

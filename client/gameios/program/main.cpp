@@ -1,6 +1,7 @@
 #include "client/gameios/host/SAppDelegate.h"
 #include "client/gameios/view/SViewController.h"
 #include "platform/driver/SPlatformSdlDriver.h"
+#include "ui/gameui/SUIGameConfigs.h"
 
 namespace TolvekMain
 {
@@ -18,5 +19,7 @@ int main(int argc, char** argv)
 {
     SAppDelegate::SetRootViewControllerMaker(&SViewController::Make);
     SAppDelegate::SetWindowDriverMaker(&TolvekMain::MakeWindowDriver);
+    // The host's start-up loads and reads the common store.
+    SSetGameCommonConfigs(&SUIGameConfigs::GetCommonConfigs());
     return SAppDelegate::Main(argc, argv, 1);
 }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "client/gameios/voice/FileHelper.h"
 #include "tests/client/gameios/host/THelperRoot.h"
 #include "tests/client/gameios/host/THostFixture.h"
+#include "ui/gameui/SUIGameConfigs.h"
 
 // The host's services to the UI on recording fakes of the facade, the audio
 // system, the client, the UI manager and the settings store. Each test makes
@@ -355,4 +357,32 @@ TEST_F(SIOSAppUIHelperTest, AccelerometerDensityAndPowerSavingAnswerFromTheHost)
     app->SetGraphicOption(1);
     EXPECT_EQ(TCalls{"graphic.EnableSavePowerRender 1"}, THostJournal::Take());
     EXPECT_EQ(1, app->GetGraphicOption());
+}
+
+TEST_F(SIOSAppUIHelperTest, TheRealCommonStoreKeepsTheSettingsOnDisk)
+{
+    const std::string users = m_delegate->userDataPath() + "/users";
+    std::filesystem::create_directories(users);
+    std::ofstream(users + "/common_configs.cfg")
+        << "<Root><Section Name=\"GameConfigs\"><Key Name=\"DisplayQuality\" Value=\"2\"/>"
+           "</Section><Section Name=\"LoginInfo\"><Key Name=\"Account\" Value=\"player\"/>"
+           "<Key Name=\"Password\" Value=\"old plain\"/></Section></Root>";
+    SUIGameConfigs store;
+    SSetGameCommonConfigs(&store);
+    SIOSApp* app = StartWithRoot();
+    EXPECT_EQ(users + "/common_configs.cfg", store.GetPath());
+    EXPECT_EQ(2, app->GetDisplayQuality());
+    EXPECT_EQ("player", app->Account());
+    EXPECT_EQ("old plain", app->Password());
+    EXPECT_EQ(1, app->WhetherFirstPlays());
+
+    app->SetUIntConfig("Sec", "Key", 7);
+    app->SaveConfigs();
+    std::ifstream in(users + "/common_configs.cfg");
+    const std::string file((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(std::string::npos, file.find("<Key Name=\"Key\" Value=\"7\" />"));
+    EXPECT_NE(std::string::npos, file.find("Value=\"player\""));
+    EXPECT_EQ(std::string::npos, file.find("Password"));
+    EXPECT_EQ("old plain", app->Password());
+    SSetGameCommonConfigs(nullptr);
 }

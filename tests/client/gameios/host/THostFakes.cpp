@@ -409,9 +409,9 @@ int32_t TFakeUiManager::GetViewUpPos()
 
 // The settings store.
 
-int32_t TFakeConfigs::Load(const char* name, const char* user, int32_t force)
+int32_t TFakeConfigs::Load(const char* name, const char* folder, int32_t force)
 {
-    THostJournal::Note(std::string("configs.Load ") + name + " '" + user + "' " +
+    THostJournal::Note(std::string("configs.Load ") + name + " '" + folder + "' " +
                        std::to_string(force));
     return 1;
 }
@@ -424,9 +424,38 @@ int32_t TFakeConfigs::GetInt(const char* section, const char* key, int32_t defau
     return found != m_values.end() ? found->second : defaultValue;
 }
 
-void TFakeConfigs::Save()
+int32_t TFakeConfigs::Save()
 {
     THostJournal::Note("configs.Save");
+    return 1;
+}
+
+void TFakeConfigs::Reset()
+{
+    THostJournal::Note("configs.Reset");
+    m_values.clear();
+    m_texts.clear();
+}
+
+uint32_t TFakeConfigs::GetUInt(const char* section, const char* key, uint32_t defaultValue)
+{
+    THostJournal::Note(std::string("configs.GetUInt ") + section + " " + key + " " +
+                       std::to_string(defaultValue));
+    const auto found = m_values.find(key);
+    return found != m_values.end() ? static_cast<uint32_t>(found->second) : defaultValue;
+}
+
+void TFakeConfigs::SetBool(const char* section, const char* key, uint32_t value)
+{
+    THostJournal::Note(std::string("configs.SetBool ") + section + " " + key + " " +
+                       std::to_string(value));
+    m_values[key] = static_cast<int32_t>(value);
+}
+
+int32_t TFakeConfigs::HasKey(const char* section, const char* key)
+{
+    THostJournal::Note(std::string("configs.HasKey ") + section + " " + key);
+    return m_values.count(key) != 0 || m_texts.count(key) != 0 ? 1 : 0;
 }
 
 void TFakeConfigs::SetInt(const char* section, const char* key, int32_t value)

@@ -211,15 +211,22 @@ public:
 class TFakeConfigs : public IGameConfigs
 {
 public:
-    int32_t Load(const char* name, const char* user, int32_t force) override;
+    uint32_t AddRef() override { return 0; }
+    uint32_t Release() override { return 0; }
+    uint32_t GetRefCount() override { return 0; }
+    int32_t Load(const char* name, const char* folder, int32_t force) override;
+    int32_t Save() override;
+    void Reset() override;
     int32_t GetInt(const char* section, const char* key, int32_t defaultValue) override;
-    void Save() override;
     void SetInt(const char* section, const char* key, int32_t value) override;
+    uint32_t GetUInt(const char* section, const char* key, uint32_t defaultValue) override;
     void SetUInt(const char* section, const char* key, uint32_t value) override;
     std::string GetString(const char* section, const char* key,
                           const char* defaultValue) override;
     void SetString(const char* section, const char* key, const char* value) override;
     int32_t GetBool(const char* section, const char* key, int32_t defaultValue) override;
+    void SetBool(const char* section, const char* key, uint32_t value) override;
+    int32_t HasKey(const char* section, const char* key) override;
 
     std::map<std::string, int32_t> m_values;      // by key
     std::map<std::string, std::string> m_texts; // by key
