@@ -50,7 +50,13 @@ const char* skipPast(const char* text, const char* end)
     return found ? found + std::strlen(end) : text + std::strlen(text);
 }
 
-// Skips a "<!...>" declaration as RapidXML does: to the first '>' outside brackets.
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Skips a document type declaration as RapidXML does: to the first '>' outside brackets. Only
+// "<!DOCTYPE " gets this; RapidXML ends any other "<!" at its first '>', and so must the count.
 const char* skipDeclaration(const char* text)
 {
     int brackets = 0;
@@ -110,8 +116,10 @@ uint32_t RapidXMLParser::measureNesting(const char* text, uint32_t limit)
             text = skipPast(text + 4, "-->");
         else if (std::strncmp(text, "<![CDATA[", 9) == 0)
             text = skipPast(text + 9, "]]>");
+        else if (std::strncmp(text, "<!DOCTYPE", 9) == 0 && isBlank(text[9]))
+            text = skipDeclaration(text + 10);
         else if (text[1] == '!')
-            text = skipDeclaration(text + 2);
+            text = skipPast(text + 2, ">");
         else if (text[1] == '?')
             text = skipPast(text + 2, "?>");
         else if (text[1] == '/')

@@ -199,6 +199,9 @@ TEST(RapidXMLParserNestingTest, CountsOnlyElementsThatOpenALevel)
         {"<a x='/'><b y=\"<c>\"></b></a>", 2},
         {"<a><!-- <b><c> --><![CDATA[<d><e>]]><?pi <f> ?></a>", 1},
         {"<!DOCTYPE a [<!ELEMENT a (b)>]><a><b></b></a>", 2},
+        // Only a real document type hides brackets; RapidXML ends other "<!" at the first '>'.
+        {"<!X [ ><a><b>]><c>", 3},
+        {"<!DOCTYPEx [ ><a><b>]>", 2},
         {"<a><b", 1},
         {"</x></y><a>", 1},
     };
