@@ -11,7 +11,7 @@
 
 namespace CEGUI
 {
-namespace
+namespace default_resource_provider
 {
 // Reads the regular file at `path` whole into a zero-filled block one byte longer than the
 // file. False when it is missing, not a regular file or unreadable.
@@ -35,7 +35,7 @@ bool readWholeFile(const char* path, RawDataContainer& output)
     output.setSize(got);
     return true;
 }
-} // namespace
+} // namespace default_resource_provider
 
 void DefaultResourceProvider::setResourceGroupDirectory(const String& resourceGroup,
                                                         const String& directory)
@@ -77,7 +77,7 @@ void DefaultResourceProvider::loadRawDataContainer(const String& filename, RawDa
         return;
     }
     const String finalFilename = getFinalFilename(filename, resourceGroup);
-    if (!readWholeFile(finalFilename.c_str(), output))
+    if (!default_resource_provider::readWholeFile(finalFilename.c_str(), output))
         logThroughRoute("DefaultResourceProvider::load - " + finalFilename + " does not exist");
 }
 

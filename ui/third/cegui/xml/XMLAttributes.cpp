@@ -9,7 +9,7 @@
 
 namespace CEGUI
 {
-namespace
+namespace xml_attributes
 {
 // Stream extraction in the classic locale, whatever the process locale: "12px" reads 12.
 template <typename Number> bool extractNumber(const String& text, Number& out)
@@ -23,7 +23,7 @@ template <typename Number> bool extractNumber(const String& text, Number& out)
     out = value;
     return true;
 }
-} // namespace
+} // namespace xml_attributes
 
 void XMLAttributes::add(const String& name, const String& value)
 {
@@ -99,7 +99,7 @@ int XMLAttributes::getValueAsInteger(const String& name, int def) const
     if (pos == d_attrs.end())
         return def;
     int value = def;
-    if (!extractNumber(pos->second, value))
+    if (!xml_attributes::extractNumber(pos->second, value))
     {
         logFailure("XMLAttributes::getValueAsInteger", name, pos->second, "integer");
         return def;
@@ -113,7 +113,7 @@ float XMLAttributes::getValueAsFloat(const String& name, float def) const
     if (pos == d_attrs.end())
         return def;
     float value = def;
-    if (!extractNumber(pos->second, value))
+    if (!xml_attributes::extractNumber(pos->second, value))
     {
         logFailure("XMLAttributes::getValueAsFloat", name, pos->second, "float");
         return def;
