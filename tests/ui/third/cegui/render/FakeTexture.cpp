@@ -1,6 +1,14 @@
 #include "tests/ui/third/cegui/render/FakeTexture.h"
 
+#include "engine/graphic/ui/SUiRenderer.h"
+
 #include <cstring>
+
+// The fake answers what the engine's UI renderer answers.
+static_assert(FakeTexture::FONT_TEXTURE_SIZE == SUiRenderer::FONT_TEXTURE_SIZE,
+              "font texture edge as the engine's");
+static_assert(FakeTexture::MAX_GLYPH_SIDE == SUiRenderer::MAX_GLYPH_SIDE,
+              "glyph upload limit as the engine's");
 
 FakeTexture::FakeTexture(const CEGUI::Size& initialSize)
     : size(initialSize), originalSize(initialSize)
