@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/third/cegui/base/Exceptions.h"
 #include "ui/third/cegui/base/String.h"
 #include "ui/third/cegui/event/EventSet.h"
 #include "ui/third/cegui/script/ScriptModule.h"
@@ -29,15 +30,18 @@ public:
     void executeScriptFile(const CEGUI::String& filename, const CEGUI::String&) override
     {
         calls.push_back(std::string("file ") + filename.c_str());
+        ThrowIfAsked();
     }
     int executeScriptGlobal(const CEGUI::String& function_name) override
     {
         calls.push_back(std::string("global ") + function_name.c_str());
-        return 0;
+        ThrowIfAsked();
+        return globalResult;
     }
     void executeString(const CEGUI::String& str) override
     {
         calls.push_back(std::string("string ") + str.c_str());
+        ThrowIfAsked();
     }
     CEGUI::Event::Connection subscribeEvent(CEGUI::EventSet* target, int eventId,
                                             const CEGUI::String& subscriber_name) override
@@ -55,8 +59,17 @@ public:
 
     std::vector<std::string> calls;
     std::vector<Subscription> subscriptions;
+    /// The result of every global function.
+    int globalResult = 0;
+    /// Makes every execution throw, as a failing script does.
+    bool throwing = false;
 
 private:
+    void ThrowIfAsked() const
+    {
+        if (throwing)
+            throw CEGUI::ScriptException("script failed");
+    }
     static bool Handled(const CEGUI::EventArgs&) { return true; }
 
     CEGUI::ScriptModule* m_previous;

@@ -1,0 +1,115 @@
+#include "ui/third/cegui/xml/XMLAttributes.h"
+#include "tests/ui/third/cegui/TRecordingLogRoute.h"
+#include "ui/third/cegui/base/Exceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+using CEGUI::String;
+using CEGUI::XMLAttributes;
+
+TEST(XMLAttributesTest, KeepsNamesSortedAndIndexesInThatOrder)
+{
+    XMLAttributes attrs;
+    attrs.add("b", "2");
+    attrs.add("a", "1");
+    attrs.add("B", "3");
+    ASSERT_EQ(attrs.getCount(), 3u);
+    EXPECT_EQ(attrs.getName(0), "B");
+    EXPECT_EQ(attrs.getName(1), "a");
+    EXPECT_EQ(attrs.getValue(static_cast<size_t>(1)), "1");
+    EXPECT_EQ(attrs.getName(2), "b");
+    EXPECT_THROW(attrs.getName(3), CEGUI::InvalidRequestException);
+
+    attrs.add("a", "again");
+    EXPECT_EQ(attrs.getCount(), 3u);
+    EXPECT_EQ(attrs.getValue("a"), "again");
+    attrs.remove("a");
+    EXPECT_FALSE(attrs.exists("a"));
+    EXPECT_TRUE(attrs.exists("b"));
+}
+
+TEST(XMLAttributesTest, MissingValueLogsAndIsEmpty)
+{
+    TRecordingLogRoute log;
+    XMLAttributes attrs;
+    EXPECT_EQ(attrs.getValue("missing"), "");
+    ASSERT_EQ(log.Messages().size(), 1u);
+    EXPECT_EQ(log.Messages()[0],
+              "XMLAttributes::getValue - no value exists for an attribute named 'missing'.");
+}
+
+TEST(XMLAttributesTest, AbsentAttributeGivesTheDefaultSilently)
+{
+    TRecordingLogRoute log;
+    XMLAttributes attrs;
+    EXPECT_TRUE(attrs.getValueAsBool("Visible", true));
+    EXPECT_EQ(attrs.getValueAsInteger("Count", 7), 7);
+    EXPECT_FLOAT_EQ(attrs.getValueAsFloat("Alpha", 0.25f), 0.25f);
+    EXPECT_EQ(attrs.getValueAsString("Name", "dflt"), "dflt");
+    EXPECT_TRUE(log.Messages().empty());
+}
+
+struct Conversion
+{
+    const char* value;
+    const char* kind; // "bool", "int" or "float"
+    double expected;  // the value read (the default when it fails)
+    const char* message;
+};
+
+TEST(XMLAttributesTest, ConvertsOrLogsAndGivesTheDefault)
+{
+    const Conversion cases[] = {
+        {"True", "bool", 1, nullptr},
+        {"true", "bool", 1, nullptr},
+        {"1", "bool", 1, nullptr},
+        {"false", "bool", 0, nullptr},
+        {"False", "bool", 0, nullptr},
+        {"0", "bool", 0, nullptr},
+        {"yes", "bool", 1,
+         "XMLAttributes::getValueAsInteger - failed to convert attribute 'Visible' with value "
+         "'yes' to bool."},
+        {"TRUE", "bool", 1,
+         "XMLAttributes::getValueAsInteger - failed to convert attribute 'Visible' with value "
+         "'TRUE' to bool."},
+        {"12px", "int", 12, nullptr},
+        {"  -3", "int", -3, nullptr},
+        {"px", "int", 99,
+         "XMLAttributes::getValueAsInteger - failed to convert attribute 'Visible' with value "
+         "'px' to integer."},
+        {"99999999999", "int", 99,
+         "XMLAttributes::getValueAsInteger - failed to convert attribute 'Visible' with value "
+         "'99999999999' to integer."},
+        {"1.5e1", "float", 15, nullptr},
+        {"0.5;", "float", 0.5, nullptr},
+        {"", "float", 2,
+         "XMLAttributes::getValueAsFloat - failed to convert attribute 'Visible' with value '' "
+         "to float."},
+    };
+    for (const Conversion& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.kind) + " '" + c.value + "'");
+        TRecordingLogRoute log;
+        XMLAttributes attrs;
+        attrs.add("Visible", c.value);
+        const std::string kind = c.kind;
+        if (kind == "bool")
+            EXPECT_EQ(attrs.getValueAsBool("Visible", true), c.expected != 0);
+        else if (kind == "int")
+            EXPECT_EQ(attrs.getValueAsInteger("Visible", 99), static_cast<int>(c.expected));
+        else
+            EXPECT_FLOAT_EQ(attrs.getValueAsFloat("Visible", 2.0f), static_cast<float>(c.expected));
+        if (c.message)
+        {
+            ASSERT_EQ(log.Messages().size(), 1u);
+            EXPECT_EQ(log.Messages()[0], c.message);
+        }
+        else
+            EXPECT_TRUE(log.Messages().empty());
+    }
+}
+} // namespace

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ui/third/cegui/resource/ResourceProvider.h"
+
+#include <map>
+
+namespace CEGUI
+{
+/// Files from plain directories, one per resource group. The path of a file is its group's
+/// directory (the default group's when the group is empty; none when the group is unknown)
+/// followed by the file name.
+class DefaultResourceProvider : public ResourceProvider
+{
+public:
+    /// Maps `resourceGroup` to `directory`; an empty directory is ignored, a missing "/" added.
+    void setResourceGroupDirectory(const String& resourceGroup, const String& directory);
+    /// The directory of `resourceGroup`, or an empty String.
+    const String& getResourceGroupDirectory(const String& resourceGroup) const;
+    void clearResourceGroupDirectory(const String& resourceGroup);
+
+    void loadRawDataContainer(const String& filename, RawDataContainer& output,
+                              const String& resourceGroup) override;
+    size_t getResourceGroupFileNames(std::vector<String>& outVec, const String& filePattern,
+                                     const String& resourceGroup) override;
+
+private:
+    String getFinalFilename(const String& filename, const String& resourceGroup) const;
+
+    std::map<String, String> d_resourceGroups;
+};
+} // namespace CEGUI

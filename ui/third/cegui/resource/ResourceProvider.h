@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ui/third/cegui/base/String.h"
+
+#include <vector>
+
+namespace CEGUI
+{
+class RawDataContainer;
+
+/// Where the toolkit's files come from. A load fills the container with the whole file in a
+/// block one byte longer than the file and zero-filled, so that the data is zero-terminated
+/// (size = the file's size); a failed load logs and leaves the container empty.
+class ResourceProvider
+{
+public:
+    ResourceProvider() = default;
+    virtual ~ResourceProvider() = default;
+    ResourceProvider(const ResourceProvider&) = delete;
+    ResourceProvider& operator=(const ResourceProvider&) = delete;
+
+    /// Loads `filename` of `resourceGroup` (empty: the default group) into `output`.
+    virtual void loadRawDataContainer(const String& filename, RawDataContainer& output,
+                                      const String& resourceGroup) = 0;
+    /// Frees what a load put into `data`.
+    virtual void unloadRawDataContainer(RawDataContainer& data);
+    /// Appends the names (not paths) of the group's files matching the glob `filePattern`;
+    /// returns how many were appended.
+    virtual size_t getResourceGroupFileNames(std::vector<String>& outVec, const String& filePattern,
+                                             const String& resourceGroup) = 0;
+
+    const String& getDefaultResourceGroup() const { return d_defaultResourceGroup; }
+    void setDefaultResourceGroup(const String& resourceGroup)
+    {
+        d_defaultResourceGroup = resourceGroup;
+    }
+
+protected:
+    String d_defaultResourceGroup;
+};
+} // namespace CEGUI

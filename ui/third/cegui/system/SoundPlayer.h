@@ -1,0 +1,20 @@
+#pragma once
+
+#include "ui/third/cegui/base/String.h"
+
+namespace CEGUI
+{
+/// Plays the UI's sound files by name (the engine's audio system behind it).
+class SoundPlayer
+{
+public:
+    SoundPlayer() = default;
+    SoundPlayer(const SoundPlayer&) = delete;
+    SoundPlayer& operator=(const SoundPlayer&) = delete;
+    virtual ~SoundPlayer() = default;
+
+    virtual void play(const String& filename) = 0;
+    virtual void stop(const String& filename) = 0;
+    virtual void pause(const String& filename) = 0;
+};
+} // namespace CEGUI

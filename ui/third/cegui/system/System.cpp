@@ -1,0 +1,313 @@
+#include "ui/third/cegui/system/System.h"
+
+#include "ui/third/cegui/base/CodePage.h"
+#include "ui/third/cegui/base/Exceptions.h"
+#include "ui/third/cegui/base/LogRoute.h"
+#include "ui/third/cegui/event/GlobalEventSet.h"
+#include "ui/third/cegui/render/UIEffectManager.h"
+#include "ui/third/cegui/resource/DefaultResourceProvider.h"
+#include "ui/third/cegui/script/ScriptModule.h"
+#include "ui/third/cegui/system/Config_xmlHandler.h"
+#include "ui/third/cegui/system/Logger.h"
+#include "ui/third/cegui/system/MouseCursor.h"
+#include "ui/third/cegui/xml/RapidXMLParser.h"
+
+#include <clocale>
+#include <exception>
+#include <memory>
+
+namespace CEGUI
+{
+namespace system_detail
+{
+// Key codes the double-key-down setting covers.
+constexpr size_t KEY_TRACKER_COUNT = 255;
+
+String& scriptToolString()
+{
+    static String text;
+    return text;
+}
+} // namespace system_detail
+
+const char* const System::LogPrefix = "Tolvek GameUI ";
+
+System& System::create(Renderer* renderer, ResourceProvider* resourceProvider, XMLParser* xmlParser,
+                       ImageCodec* imageCodec, ScriptModule* scriptModule, const String& configFile,
+                       const String& logFile, WindowRendererModule* windowRendererModule,
+                       SoundPlayer* soundPlayer, void* reserved, const Vector2* dpi)
+{
+    // The log file name is not used: the system keeps no log of its own.
+    (void)logFile;
+    destroy();
+    new System(renderer, resourceProvider, xmlParser, imageCodec, scriptModule, configFile,
+               windowRendererModule, soundPlayer, reserved, dpi ? *dpi : Vector2(160.0f, 160.0f));
+    return getSingleton();
+}
+
+System& System::create(ResourceProvider* resourceProvider, ScriptModule* scriptModule)
+{
+    const Vector2 dpi(170.0f, 170.0f);
+    return create(nullptr, resourceProvider, nullptr, nullptr, scriptModule, String(), String(),
+                  nullptr, nullptr, nullptr, &dpi);
+}
+
+void System::destroy()
+{
+    delete getSingletonPtr();
+}
+
+System::System(Renderer* renderer, ResourceProvider* resourceProvider, XMLParser* xmlParser,
+               ImageCodec* imageCodec, ScriptModule* scriptModule, const String& configFile,
+               WindowRendererModule* windowRendererModule, SoundPlayer* soundPlayer, void* reserved,
+               const Vector2& dpi)
+    : Singleton<System>(this), d_renderer(renderer), d_resourceProvider(resourceProvider),
+      d_scriptModule(scriptModule), d_xmlParser(xmlParser), d_imageCodec(imageCodec),
+      d_doubleKeyDown(system_detail::KEY_TRACKER_COUNT, false),
+      d_windowRendererModule(windowRendererModule), d_soundPlayer(soundPlayer), d_dpi(dpi),
+      d_reserved(reserved)
+{
+    setLogRoute(&System::routeLogMessage);
+    // Numbers in UI files and scripts are read and written with a decimal point.
+    std::setlocale(LC_NUMERIC, "C");
+    if (!d_resourceProvider)
+    {
+        d_ownResourceProvider = std::make_unique<DefaultResourceProvider>();
+        d_resourceProvider = d_ownResourceProvider.get();
+    }
+    if (!d_xmlParser)
+    {
+        d_ownXmlParser = std::make_unique<RapidXMLParser>();
+        d_xmlParser = d_ownXmlParser.get();
+    }
+    d_xmlParser->setResourceProvider(d_resourceProvider);
+
+    Config_xmlHandler config;
+    if (!configFile.empty())
+        config.load(*d_xmlParser, configFile, String());
+    d_strVersion = "0.7.1";
+    createSingletons();
+    addStandardWindowFactories();
+
+    config.initialiseResourceGroupDirectories(*d_resourceProvider);
+    config.initialiseDefaultResourceGroups(*d_resourceProvider);
+    config.loadAutoResources();
+    d_termScriptName = config.getTerminateScriptName();
+    if (d_scriptModule)
+    {
+        ScriptModule::setCurrent(d_scriptModule);
+        if (!config.getInitScriptName().empty())
+            executeScriptFile(config.getInitScriptName());
+    }
+}
+
+System::~System()
+{
+    if (d_scriptModule && !d_termScriptName.empty())
+        executeScriptFile(d_termScriptName);
+    if (d_scriptModule && ScriptModule::getCurrent() == d_scriptModule)
+        ScriptModule::setCurrent(nullptr);
+    // The glyph texture cache goes first once it exists; then the rest in reverse order.
+    while (!d_singletons.empty())
+        d_singletons.pop_back();
+    d_ownXmlParser.reset();
+    d_ownResourceProvider.reset();
+    if (getLogRoute() == &System::routeLogMessage)
+        setLogRoute(nullptr);
+}
+
+void System::createSingletons()
+{
+    // The toolkit's singletons in their order. Each manager's class adds itself here, at its
+    // place, as it is built: ImagesetManager, FontManager, WindowFactoryManager, WindowManager,
+    // WindowDataManager, SchemeManager (before the mouse cursor); WidgetLookManager,
+    // WindowRendererManager, SoundEffectManager, PhysicMethod (after the global event set).
+    d_singletons.push_back(std::make_shared<MouseCursor>());
+    d_singletons.push_back(std::make_shared<GlobalEventSet>());
+}
+
+void System::addStandardWindowFactories()
+{
+    // The standard window factories and the "DefaultGUISheet" alias are registered here by the
+    // window classes' and the window manager's code as they are built.
+}
+
+void System::routeLogMessage(const String& message)
+{
+    if (const System* system = getSingletonPtr())
+        system->logMessage(message);
+}
+
+void System::setCodePage(const String& name)
+{
+    setCodePageName(name);
+}
+
+const String& System::getCodePage() const
+{
+    return getCodePageName();
+}
+
+void System::setAlternativeFontPath(const String& path)
+{
+    if (!path.empty())
+        d_alternativeFontPaths.push_back(path);
+}
+
+void System::logMessage(const String& message) const
+{
+    if (d_logSink)
+        d_logSink->logEvent(LogPrefix + message, Standard);
+}
+
+bool System::checkRange(float minimum, float maximum, float value, const String& message) const
+{
+    if (minimum < value && value < maximum)
+        return false;
+    logMessage(message);
+    return true;
+}
+
+int System::createUIEffect(const char* name, bool flag, float x, float y, bool once)
+{
+    return d_uiEffectManager ? d_uiEffectManager->createEffect(name, flag, x, y, once) : -1;
+}
+
+bool System::removeUIEffect(int handle)
+{
+    return d_uiEffectManager ? d_uiEffectManager->removeEffect(handle) : false;
+}
+
+void System::destroyUIEffect(int handle)
+{
+    if (d_uiEffectManager)
+        d_uiEffectManager->removeEffect(handle);
+}
+
+int System::getInvalidUIEffectHandle() const
+{
+    return d_uiEffectManager ? d_uiEffectManager->getInvalidHandle() : -1;
+}
+
+bool System::isUIEffectGone(int handle) const
+{
+    return d_uiEffectManager ? d_uiEffectManager->isEffectGone(handle) : false;
+}
+
+void System::showUIEffect(int handle, bool visible)
+{
+    if (d_uiEffectManager)
+        d_uiEffectManager->showEffect(handle, visible);
+}
+
+void System::setUIEffectScale(int handle, float scale)
+{
+    if (d_uiEffectManager)
+        d_uiEffectManager->setEffectScale(handle, scale);
+}
+
+void System::attachUIEffect(int handle, bool flag, Window* window, float x, float y)
+{
+    if (d_uiEffectManager)
+        d_uiEffectManager->attachEffect(handle, flag, window, x, y);
+}
+
+uint32 System::combineNumbers(uint32 a, uint32 b, uint32 c, uint32 d)
+{
+    return (a << 24) | (b << 16) | (c << 8) | d;
+}
+
+void System::setScriptToolStringByChar(const char* text)
+{
+    system_detail::scriptToolString() = String(text ? text : "");
+}
+
+void System::setScriptToolStringByUtf(const char* text)
+{
+    system_detail::scriptToolString() = String(reinterpret_cast<const utf8*>(text ? text : ""));
+}
+
+String System::getScriptToolString()
+{
+    return system_detail::scriptToolString();
+}
+
+void System::setDoubleKeyDownEnabled(uint key, bool enabled)
+{
+    if (key < d_doubleKeyDown.size())
+        d_doubleKeyDown[key] = enabled;
+}
+
+bool System::isDoubleKeyDownEnabled(uint key) const
+{
+    return key < d_doubleKeyDown.size() && d_doubleKeyDown[key];
+}
+
+void System::unregisterTimerWindow(Window* window)
+{
+    const auto pos = d_timerWindows.find(window);
+    if (pos != d_timerWindows.end())
+        pos->second = false;
+}
+
+void System::removeAnimatedWindow(Window* window, uint32 bits)
+{
+    const auto pos = d_animatedWindows.find(window);
+    if (pos != d_animatedWindows.end())
+        pos->second &= ~bits;
+}
+
+void System::setDefaultTooltip(const String& tooltipType)
+{
+    // No window factory exists yet: the type cannot be made, which leaves no default tooltip.
+    (void)tooltipType;
+    d_defaultTooltip = nullptr;
+    d_weOwnTooltip = false;
+}
+
+void System::executeScriptFile(const String& filename, const String& resourceGroup) const
+{
+    if (!d_scriptModule)
+        return;
+    try
+    {
+        d_scriptModule->executeScriptFile(filename, resourceGroup);
+    }
+    catch (...)
+    {
+        logMessage("System::executeScriptFile - An exception was thrown during the execution of "
+                   "the script file.");
+    }
+}
+
+int System::executeScriptGlobal(const String& functionName) const
+{
+    if (!d_scriptModule)
+        return 0;
+    try
+    {
+        return d_scriptModule->executeScriptGlobal(functionName);
+    }
+    catch (...)
+    {
+        logMessage("System::executeScriptGlobal - An exception was thrown during execution of the "
+                   "scripted function.");
+    }
+    return 0;
+}
+
+void System::executeScriptString(const String& str) const
+{
+    if (!d_scriptModule)
+        return;
+    try
+    {
+        d_scriptModule->executeString(str);
+    }
+    catch (...)
+    {
+        logMessage("System::executeScriptString - An exception was thrown during execution of the "
+                   "script code.");
+    }
+}
+} // namespace CEGUI

@@ -1,0 +1,217 @@
+#pragma once
+
+#include "ui/third/cegui/base/Base.h"
+#include "ui/third/cegui/base/Singleton.h"
+#include "ui/third/cegui/base/Size.h"
+#include "ui/third/cegui/base/String.h"
+#include "ui/third/cegui/base/Vector.h"
+#include "ui/third/cegui/resource/ResourceProvider.h"
+#include "ui/third/cegui/xml/XMLParser.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace CEGUI
+{
+class ImageCodec;
+class Logger;
+class Renderer;
+class ScriptModule;
+class SoundPlayer;
+class UIEffectManager;
+class Window;
+class WindowRendererModule;
+
+/// The UI system: the singleton at the centre of the toolkit. It owns the toolkit's other
+/// singletons, logs through the UI manager's sink with a fixed prefix, and holds the client's
+/// services (DPI, game speed, UI scale, UI clock, code page, alternative font paths, sound
+/// player, UI effects, the script tool string). UI thread only.
+class System : public Singleton<System>
+{
+public:
+    /// The prefix of every message the system logs.
+    static const char* const LogPrefix;
+
+    /// Creates the system. Null `resourceProvider` or `xmlParser`: the system makes its own.
+    /// `reserved` is kept and never read; null `dpi` means (160, 160).
+    static System& create(Renderer* renderer, ResourceProvider* resourceProvider,
+                          XMLParser* xmlParser, ImageCodec* imageCodec, ScriptModule* scriptModule,
+                          const String& configFile, const String& logFile,
+                          WindowRendererModule* windowRendererModule, SoundPlayer* soundPlayer,
+                          void* reserved, const Vector2* dpi);
+    /// The form of a UI re-creation: no renderer, window-renderer module or sound player, DPI
+    /// (170, 170).
+    static System& create(ResourceProvider* resourceProvider, ScriptModule* scriptModule);
+    /// Deletes the system when it exists.
+    static void destroy();
+
+    ~System();
+    System(const System&) = delete;
+    System& operator=(const System&) = delete;
+
+    Renderer* getRenderer() const { return d_renderer; }
+    ResourceProvider* getResourceProvider() const { return d_resourceProvider; }
+    XMLParser* getXMLParser() const { return d_xmlParser; }
+    ScriptModule* getScriptingModule() const { return d_scriptModule; }
+    SoundPlayer* getSoundPlayer() const { return d_soundPlayer; }
+    WindowRendererModule* getWindowRendererModule() const { return d_windowRendererModule; }
+    const String& getVersion() const { return d_strVersion; }
+
+    // Stock settings.
+    double getSingleClickTimeout() const { return d_click_timeout; }
+    double getMultiClickTimeout() const { return d_dblclick_timeout; }
+    const Size& getMultiClickToleranceAreaSize() const { return d_dblclick_size; }
+    float getMouseMoveScaling() const { return d_mouseScalingFactor; }
+    bool isMouseClickEventGenerationEnabled() const { return d_generateMouseClickEvents; }
+    void setMouseClickEventGenerationEnabled(bool enable) { d_generateMouseClickEvents = enable; }
+
+    // Redraw.
+    void signalRedraw() { d_gui_redraw = true; }
+    bool isRedrawRequested() const { return d_gui_redraw; }
+    void forceUpdateGUI() { d_forceUpdate = true; }
+    bool isForceUpdateRequested() const { return d_forceUpdate; }
+    /// Windows set it when the drawing order or visibility changes.
+    void setDrawingOrderChanged(bool changed) { d_drawingOrderChanged = changed; }
+    bool isDrawingOrderChanged() const { return d_drawingOrderChanged; }
+
+    // Time, speed, sizes.
+    float getCurTimeElapsed() const { return d_uiClock; }
+    float getGameSpeed() const { return d_gameSpeed; }
+    void setGameSpeed(float speed) { d_gameSpeed = speed; }
+    const Vector2& getDPI() const { return d_dpi; }
+    void setDPI(const Vector2& dpi) { d_dpi = dpi; }
+    float getSystemScale() const { return d_systemScale; }
+    void setSystemScale(float scale) { d_systemScale = scale; }
+    uint getUIQualityLevel() const { return d_qualityLevel; }
+    /// 0-4; any other level stores 1.
+    void setUIQualityLevel(uint level) { d_qualityLevel = level <= 4 ? level : 1; }
+
+    // Text.
+    /// The code page `String` converts ANSI text with.
+    void setCodePage(const String& name);
+    const String& getCodePage() const;
+    /// Appends `path` unless it is empty; a path given twice is kept twice.
+    void setAlternativeFontPath(const String& path);
+    const std::vector<String>& getAlternativeFontPaths() const { return d_alternativeFontPaths; }
+
+    // Logging.
+    void setLogSink(Logger* sink) { d_logSink = sink; }
+    Logger* getLogSink() const { return d_logSink; }
+    /// With a sink: LogPrefix + `message` at level 2; without: nothing.
+    void logMessage(const String& message) const;
+    /// False when minimum < value < maximum; otherwise logs `message` and returns true.
+    bool checkRange(float minimum, float maximum, float value, const String& message) const;
+
+    // UI effects: each forwards to the manager, or gives the default without one.
+    void setUIEffectManager(UIEffectManager* manager) { d_uiEffectManager = manager; }
+    UIEffectManager* getUIEffectManager() const { return d_uiEffectManager; }
+    /// -1 without a manager.
+    int createUIEffect(const char* name, bool flag, float x, float y, bool once);
+    /// The manager's answer; false without one.
+    bool removeUIEffect(int handle);
+    /// As removeUIEffect, the answer dropped.
+    void destroyUIEffect(int handle);
+    /// -1 without a manager.
+    int getInvalidUIEffectHandle() const;
+    /// false without a manager.
+    bool isUIEffectGone(int handle) const;
+    void showUIEffect(int handle, bool visible);
+    void setUIEffectScale(int handle, float scale);
+    void attachUIEffect(int handle, bool flag, Window* window, float x, float y);
+
+    /// (a << 24) | (b << 16) | (c << 8) | d on 32-bit values, without masking.
+    static uint32 combineNumbers(uint32 a, uint32 b, uint32 c, uint32 d);
+
+    // The script tool string: one process-wide text, not part of the system.
+    static void setScriptToolStringByChar(const char* text);
+    static void setScriptToolStringByUtf(const char* text);
+    static String getScriptToolString();
+
+    // Input settings and window bookkeeping.
+    void setDoubleKeyDownEnabled(uint key, bool enabled);
+    bool isDoubleKeyDownEnabled(uint key) const;
+    /// Enters `window` with its flag set, or sets its flag.
+    void registerTimerWindow(Window* window) { d_timerWindows[window] = true; }
+    /// Clears the flag; the entry is erased by the time pulse's walk.
+    void unregisterTimerWindow(Window* window);
+    /// Enters `window` with `bits` or ORs them in.
+    void addAnimatedWindow(Window* window, uint32 bits) { d_animatedWindows[window] |= bits; }
+    /// Clears `bits`; an entry left with none is erased by the time pulse's walk.
+    void removeAnimatedWindow(Window* window, uint32 bits);
+    const std::map<Window*, bool>& getTimerWindows() const { return d_timerWindows; }
+    const std::map<Window*, uint32>& getAnimatedWindows() const { return d_animatedWindows; }
+    /// The window containing the mouse is never recomputed: false.
+    bool updateWindowContainingMouse() { return false; }
+    /// Makes a tooltip of window type `tooltipType` the default one. No window type can be
+    /// made yet, so no default tooltip results (silently).
+    void setDefaultTooltip(const String& tooltipType);
+    Window* getDefaultTooltip() const { return d_defaultTooltip; }
+
+    // Scripts: an exception from the script module is logged and the call returns.
+    void executeScriptFile(const String& filename, const String& resourceGroup = String()) const;
+    /// 0 when there is no script module or it threw.
+    int executeScriptGlobal(const String& functionName) const;
+    void executeScriptString(const String& str) const;
+
+private:
+    System(Renderer* renderer, ResourceProvider* resourceProvider, XMLParser* xmlParser,
+           ImageCodec* imageCodec, ScriptModule* scriptModule, const String& configFile,
+           WindowRendererModule* windowRendererModule, SoundPlayer* soundPlayer, void* reserved,
+           const Vector2& dpi);
+    void createSingletons();
+    void addStandardWindowFactories();
+    static void routeLogMessage(const String& message);
+
+    // Stock fields.
+    Renderer* d_renderer;
+    ResourceProvider* d_resourceProvider;
+    /// The provider the system made when none was given.
+    std::unique_ptr<ResourceProvider> d_ownResourceProvider;
+    Window* d_wndWithMouse = nullptr;
+    Window* d_activeSheet = nullptr;
+    Window* d_modalTarget = nullptr;
+    String d_strVersion;
+    uint d_sysKeys = 0;
+    double d_click_timeout = 0.0;
+    double d_dblclick_timeout = 0.33;
+    Size d_dblclick_size{12.0f, 12.0f};
+    ScriptModule* d_scriptModule;
+    String d_termScriptName;
+    float d_mouseScalingFactor = 1.0f;
+    XMLParser* d_xmlParser;
+    /// The parser the system made when none was given.
+    std::unique_ptr<XMLParser> d_ownXmlParser;
+    ImageCodec* d_imageCodec;
+    Window* d_defaultTooltip = nullptr;
+    bool d_weOwnTooltip = false;
+    bool d_generateMouseClickEvents = true;
+    bool d_gui_redraw = false;
+
+    // Added fields, in order.
+    bool d_drawingOrderChanged = false;
+    Window* d_shieldingEventWindow = nullptr;
+    std::map<Window*, bool> d_timerWindows;
+    std::vector<String> d_shieldingWindowNames;
+    std::map<Window*, uint32> d_animatedWindows;
+    std::vector<bool> d_doubleKeyDown;
+    WindowRendererModule* d_windowRendererModule;
+    SoundPlayer* d_soundPlayer;
+    Window* d_shownMenu = nullptr;
+    bool d_forceUpdate = false;
+    UIEffectManager* d_uiEffectManager = nullptr;
+    float d_uiClock = 0.0f;
+    Logger* d_logSink = nullptr;
+    Vector2 d_dpi;
+    float d_systemScale = 1.0f;
+    std::vector<String> d_alternativeFontPaths;
+    Window* d_touchTarget = nullptr;
+    uint32 d_touchPhase = 0;
+    uint d_qualityLevel = 1;
+    float d_gameSpeed = 1.0f;
+
+    void* d_reserved;
+    /// The singletons the system made, released in reverse order.
+    std::vector<std::shared_ptr<void>> d_singletons;
+};
+} // namespace CEGUI

@@ -1,0 +1,202 @@
+#include "ui/third/cegui/xml/RapidXMLParser.h"
+
+#include "ui/third/cegui/base/Exceptions.h"
+#include "ui/third/cegui/resource/RawDataContainer.h"
+#include "ui/third/cegui/resource/ResourceProvider.h"
+#include "ui/third/cegui/xml/XMLAttributes.h"
+#include "ui/third/cegui/xml/XMLHandler.h"
+
+#include <rapidxml/rapidxml.hpp>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace CEGUI
+{
+namespace rapid_xml_parser
+{
+using Node = rapidxml::xml_node<char>;
+
+String toString(const char* text, size_t size)
+{
+    return String(reinterpret_cast<const utf8*>(text), size);
+}
+
+// Reports one element and everything inside it. The nesting scan bounds the depth.
+void reportElement(XMLHandler& handler, const Node& element)
+{
+    XMLAttributes attributes;
+    for (const auto* attr = element.first_attribute(); attr; attr = attr->next_attribute())
+        attributes.add(toString(attr->name(), attr->name_size()),
+                       toString(attr->value(), attr->value_size()));
+    const String name = toString(element.name(), element.name_size());
+    handler.elementStart(name, attributes);
+    for (const Node* child = element.first_node(); child; child = child->next_sibling())
+    {
+        if (child->type() == rapidxml::node_element)
+            reportElement(handler, *child);
+        else if (child->type() == rapidxml::node_data)
+            handler.text(toString(child->value(), child->value_size()));
+    }
+    handler.elementEnd(name);
+}
+
+// Skips from `text` past the first occurrence of `end`; at the terminating zero when absent.
+const char* skipPast(const char* text, const char* end)
+{
+    const char* found = std::strstr(text, end);
+    return found ? found + std::strlen(end) : text + std::strlen(text);
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Skips a document type declaration as RapidXML does: to the first '>' outside brackets. Only
+// "<!DOCTYPE " gets this; RapidXML ends any other "<!" at its first '>', and so must the count.
+const char* skipDeclaration(const char* text)
+{
+    int brackets = 0;
+    for (; *text; ++text)
+    {
+        if (*text == '[')
+            ++brackets;
+        else if (*text == ']' && brackets > 0)
+            --brackets;
+        else if (*text == '>' && brackets == 0)
+            return text + 1;
+    }
+    return text;
+}
+
+// Skips a start or end tag from its '<' to past its '>', quoted values included; `selfClosing`
+// tells whether the tag ended in "/>".
+const char* skipTag(const char* text, bool& selfClosing)
+{
+    char quote = 0;
+    char previous = 0;
+    for (++text; *text; ++text)
+    {
+        const char c = *text;
+        if (quote)
+        {
+            if (c == quote)
+                quote = 0;
+        }
+        else if (c == '"' || c == '\'')
+            quote = c;
+        else if (c == '>')
+        {
+            selfClosing = previous == '/';
+            return text + 1;
+        }
+        previous = c;
+    }
+    selfClosing = true;
+    return text;
+}
+} // namespace rapid_xml_parser
+
+uint32_t RapidXMLParser::measureNesting(const char* text, uint32_t limit)
+{
+    using namespace rapid_xml_parser;
+    uint32_t depth = 0;
+    uint32_t deepest = 0;
+    while (*text && deepest <= limit)
+    {
+        if (*text != '<')
+        {
+            ++text;
+            continue;
+        }
+        if (std::strncmp(text, "<!--", 4) == 0)
+            text = skipPast(text + 4, "-->");
+        else if (std::strncmp(text, "<![CDATA[", 9) == 0)
+            text = skipPast(text + 9, "]]>");
+        else if (std::strncmp(text, "<!DOCTYPE", 9) == 0 && isBlank(text[9]))
+            text = skipDeclaration(text + 10);
+        else if (text[1] == '!')
+            text = skipPast(text + 2, ">");
+        else if (text[1] == '?')
+            text = skipPast(text + 2, "?>");
+        else if (text[1] == '/')
+        {
+            bool ignored = false;
+            text = skipTag(text, ignored);
+            if (depth > 0)
+                --depth;
+        }
+        else
+        {
+            bool selfClosing = false;
+            text = skipTag(text, selfClosing);
+            if (!selfClosing && ++depth > deepest)
+                deepest = depth;
+        }
+    }
+    return deepest;
+}
+
+const String& RapidXMLParser::getIdentifierString() const
+{
+    static const String identifier("CEGUI::RapidXMLParser - RapidXML based parser module.");
+    return identifier;
+}
+
+void RapidXMLParser::parseXMLFile(XMLHandler& handler, const String& filename,
+                                  const String& schemaName, const String& resourceGroup)
+{
+    (void)schemaName;
+    ResourceProvider* provider = getResourceProvider();
+    if (!provider)
+        throw NullObjectException("RapidXMLParser::parseXMLFile - no resource provider to load '" +
+                                  filename + "' through.");
+    // One copy with a terminating zero, whatever the provider keeps; the provider's block is
+    // given back before anything can fail.
+    std::vector<char> text;
+    {
+        RawDataContainer raw;
+        provider->loadRawDataContainer(filename, raw, resourceGroup);
+        const bool loaded = raw.getDataPtr() != nullptr;
+        if (loaded)
+        {
+            text.resize(raw.getSize() + 1, '\0');
+            if (raw.getSize() > 0)
+                std::memcpy(text.data(), raw.getDataPtr(), raw.getSize());
+        }
+        provider->unloadRawDataContainer(raw);
+        if (!loaded)
+            throw FileIOException("RapidXMLParser::parseXMLFile - unable to load the file '" +
+                                  filename + "'.");
+    }
+    // RapidXML would stop at a zero byte and take the rest for the end of the document.
+    if (std::strlen(text.data()) != text.size() - 1)
+        throw FileIOException("RapidXMLParser::parseXMLFile - RapidXML error in '" + filename +
+                              "': the file holds a zero byte.");
+    if (measureNesting(text.data(), MAX_NESTING) > MAX_NESTING)
+        throw FileIOException("RapidXMLParser::parseXMLFile - RapidXML error in '" + filename +
+                              "': elements nested deeper than " +
+                              String(std::to_string(MAX_NESTING)) + " levels.");
+    auto document = std::make_unique<rapidxml::xml_document<char>>();
+    try
+    {
+        document->parse<rapidxml::parse_default>(text.data());
+    }
+    catch (const rapidxml::parse_error& error)
+    {
+        const auto offset = static_cast<size_t>(error.where<char>() - text.data());
+        throw FileIOException("RapidXMLParser::parseXMLFile - RapidXML error in '" + filename +
+                              "' at offset " + String(std::to_string(offset)) + ": " +
+                              String(error.what()));
+    }
+    for (const rapid_xml_parser::Node* node = document->first_node(); node;
+         node = node->next_sibling())
+    {
+        if (node->type() == rapidxml::node_element)
+            rapid_xml_parser::reportElement(handler, *node);
+    }
+}
+} // namespace CEGUI
