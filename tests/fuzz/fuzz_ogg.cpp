@@ -54,7 +54,10 @@ void LoadAudioFile(const std::string& path, int32_t streamed)
         if (streamed)
             TFUZZ_CHECK(audio->GetDataSize() == SAudioFile::MUSIC_CHUNK);
         else
-            TFUZZ_CHECK(audio->GetDataSize() == audio->GetPCMSize());
+            // The block grows with what decodes up to the stated total; a
+            // stream that ends early fills only its start.
+            TFUZZ_CHECK(audio->GetPCMSize() <= audio->GetDataSize() &&
+                        int64_t(audio->GetDataSize()) <= audio->GetTotalPCM());
     }
     audio->Release();
 }
