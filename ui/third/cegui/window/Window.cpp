@@ -8,9 +8,12 @@
 #include "ui/third/cegui/render/RenderingSurface.h"
 #include "ui/third/cegui/render/RenderingWindow.h"
 #include "ui/third/cegui/system/System.h"
+#include "ui/third/cegui/window/CoordConverter.h"
+#include "ui/third/cegui/window/WindowRenderer.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace CEGUI
@@ -438,6 +441,12 @@ void Window::addChild_impl(Window* child, bool first)
     WindowEventArgs args(this);
     child->onParentSized(args);
     child->notifyScaleChanged();
+    if (child->isInheritTransform())
+    {
+        child->setTransformPivotValue(d_transformPivot);
+        child->setTransformRotationValue(d_transformRotation);
+        child->setTransformScaleValue(d_transformScale);
+    }
 }
 
 void Window::removeChild_impl(Window* child)
@@ -598,6 +607,8 @@ void Window::updateMotion(float)
 
 void Window::performChildWindowLayout()
 {
+    if (d_windowRenderer)
+        d_windowRenderer->performChildWindowLayout();
 }
 
 // ---- Draw list ------------------------------------------------------------------------------
@@ -1150,6 +1161,11 @@ void Window::setRestoreCapture(bool setting)
 
 void Window::onSized(WindowEventArgs& e)
 {
+    if (d_surface && d_surface->isRenderingWindow())
+        static_cast<RenderingWindow*>(d_surface)->setSize(d_pixelSize);
+    d_motionFlags |= MF_TRANSFORMS_STALE;
+    invalidateCachedRects();
+    d_relativeTransformPivotStale = true;
     performChildWindowLayout();
     for (size_t i = 0; i < d_children.size(); ++i)
     {
@@ -1162,8 +1178,9 @@ void Window::onSized(WindowEventArgs& e)
 
 void Window::onMoved(WindowEventArgs& e)
 {
-    fireEvent(EventMoved, e);
+    markPlacementStale();
     invalidateWithFlags(RR_PLACEMENT);
+    fireEvent(EventMoved, e);
 }
 
 void Window::onTextChanged(WindowEventArgs& e)
@@ -1258,6 +1275,7 @@ void Window::onDisabled(WindowEventArgs& e)
 void Window::onClippingChanged(WindowEventArgs&)
 {
     invalidateWithFlags(RR_CONTENT);
+    refreshClipping();
 }
 
 void Window::onInheritsAlphaChanged(WindowEventArgs&)
@@ -1329,7 +1347,23 @@ void Window::onDeactivated(ActivationEventArgs& e)
 
 void Window::onParentSized(WindowEventArgs&)
 {
-    performChildWindowLayout();
+    const Size oldInner = getUnclippedInnerRect().getSize();
+    setArea_impl(d_area.d_min, d_area.getSize(), false, false);
+    const UVector2& pos = d_area.d_min;
+    const UVector2& far = d_area.d_max;
+    const bool moved = pos.d_x.d_scale != 0.0f || pos.d_x.d_offset != 0.0f ||
+                       pos.d_y.d_scale != 0.0f || pos.d_y.d_offset != 0.0f ||
+                       d_horzAlign != HA_LEFT || d_vertAlign != VA_TOP;
+    const bool sized = far.d_x.d_scale != 0.0f || far.d_x.d_offset != 0.0f ||
+                       far.d_y.d_scale != 0.0f || far.d_y.d_offset != 0.0f ||
+                       getUnclippedInnerRect().getSize() != oldInner;
+    WindowEventArgs args(this);
+    if (moved)
+        onMoved(args);
+    if (sized)
+        onSized(args);
+    if (!moved && !sized)
+        performChildWindowLayout();
 }
 
 void Window::notifyScaleChanged()
@@ -1340,6 +1374,7 @@ void Window::notifyScaleChanged()
 void Window::onScaleChanged()
 {
     d_motionFlags |= MF_EFFECTIVE_SCALE_STALE;
+    applyTransforms();
     for (size_t i = 0; i < d_children.size(); ++i)
         d_children[i]->onScaleChanged();
     invalidateWithFlags(RR_CONTENT);
@@ -1440,10 +1475,12 @@ void Window::onDragDropItemDropped(DragDropEventArgs& e)
 
 void Window::onVerticalAlignmentChanged(WindowEventArgs&)
 {
+    markPlacementStale();
 }
 
 void Window::onHorizontalAlignmentChanged(WindowEventArgs&)
 {
+    markPlacementStale();
 }
 
 void Window::onWindowRendererDetached(WindowEventArgs&)
@@ -1452,6 +1489,11 @@ void Window::onWindowRendererDetached(WindowEventArgs&)
 
 void Window::onRotated(WindowEventArgs& e)
 {
+    if (d_geometry)
+    {
+        d_geometry->setRotation(d_rotation);
+        d_geometry->setPivot(Vector3(getAbsolutePivotX(), getAbsolutePivotY(), 0.0f));
+    }
     fireEvent(EventRotated, e);
 }
 
@@ -1582,5 +1624,629 @@ void Window::onStringInput(StringEventArgs& e)
 bool Window::testClassName_impl(const String& className) const
 {
     return className == "Window";
+}
+// ---- Area -----------------------------------------------------------------------------------
+
+void Window::setArea(const UDim& xpos, const UDim& ypos, const UDim& width, const UDim& height)
+{
+    setArea_impl(UVector2(xpos, ypos), UVector2(width, height));
+}
+
+void Window::setArea(const UVector2& pos, const UVector2& size)
+{
+    setArea_impl(pos, size);
+}
+
+void Window::setArea(const URect& area)
+{
+    setArea_impl(area.d_min, area.getSize());
+}
+
+void Window::setPosition(const UVector2& pos)
+{
+    setArea_impl(pos, d_area.getSize());
+}
+
+void Window::setPosition(float xScale, float xOffset, float yScale, float yOffset)
+{
+    setPosition(UVector2(UDim(xScale, xOffset), UDim(yScale, yOffset)));
+}
+
+void Window::setXPosition(const UDim& x)
+{
+    setArea_impl(UVector2(x, d_area.d_min.d_y), d_area.getSize());
+}
+
+void Window::setYPosition(const UDim& y)
+{
+    setArea_impl(UVector2(d_area.d_min.d_x, y), d_area.getSize());
+}
+
+void Window::setSize(const UVector2& size)
+{
+    setArea_impl(d_area.d_min, size);
+}
+
+void Window::setWidth(const UDim& width)
+{
+    setArea_impl(d_area.d_min, UVector2(width, d_area.getHeight()));
+}
+
+void Window::setHeight(const UDim& height)
+{
+    setArea_impl(d_area.d_min, UVector2(d_area.getWidth(), height));
+}
+
+void Window::setArea_impl(const UVector2& pos, const UVector2& size, bool topLeftSizing,
+                          bool fireEvents)
+{
+    invalidateCachedRects();
+    // A client child is sized against its parent's inner rectangle; there is no minimum or
+    // maximum size.
+    const Size base = d_parent && !isNonClientWindow() ? d_parent->getUnclippedInnerRect().getSize()
+                                                       : getParentPixelSize();
+    const Size oldSize = d_pixelSize;
+    d_pixelSize = Size(size.d_x.asAbsolute(base.d_width), size.d_y.asAbsolute(base.d_height));
+    d_area.setSize(size);
+    const bool sized = d_pixelSize != oldSize;
+    bool moved = false;
+    if ((!topLeftSizing || sized) && pos != d_area.d_min)
+    {
+        d_area.setPosition(pos);
+        moved = true;
+    }
+    if (!fireEvents)
+        return;
+    WindowEventArgs args(this);
+    if (moved)
+        onMoved(args);
+    if (sized)
+        onSized(args);
+}
+
+void Window::setHorizontalAlignment(HorizontalAlignment alignment)
+{
+    if (d_horzAlign == alignment)
+        return;
+    d_horzAlign = alignment;
+    WindowEventArgs args(this);
+    onHorizontalAlignmentChanged(args);
+}
+
+void Window::setVerticalAlignment(VerticalAlignment alignment)
+{
+    if (d_vertAlign == alignment)
+        return;
+    d_vertAlign = alignment;
+    WindowEventArgs args(this);
+    onVerticalAlignmentChanged(args);
+}
+
+Size Window::getParentPixelSize() const
+{
+    return d_parent ? d_parent->getPixelSize() : displayRect().getSize();
+}
+
+Rect Window::displayRect()
+{
+    const System* system = System::getSingletonPtr();
+    if (!system || !system->getRenderer())
+        return Rect();
+    return Rect(Vector2(0.0f, 0.0f), system->getRenderer()->getDisplaySize());
+}
+
+// ---- Absolute pixels ------------------------------------------------------------------------
+
+float Window::getAbsoluteXPosition() const
+{
+    return d_area.d_min.d_x.asAbsolute(getParentPixelSize().d_width);
+}
+
+float Window::getAbsoluteYPosition() const
+{
+    return d_area.d_min.d_y.asAbsolute(getParentPixelSize().d_height);
+}
+
+Vector2 Window::getAbsolutePosition() const
+{
+    return Vector2(getAbsoluteXPosition(), getAbsoluteYPosition());
+}
+
+float Window::getAbsoluteWidth() const
+{
+    const UDim width = d_area.getWidth();
+    return width.d_offset + width.d_scale * getParentPixelSize().d_width;
+}
+
+float Window::getAbsoluteHeight() const
+{
+    const UDim height = d_area.getHeight();
+    return height.d_offset + height.d_scale * getParentPixelSize().d_height;
+}
+
+Size Window::getAbsoluteSize() const
+{
+    return Size(getAbsoluteWidth(), getAbsoluteHeight());
+}
+
+void Window::setAbsoluteXPosition(float x)
+{
+    const UDim& current = d_area.d_min.d_x;
+    setXPosition(UDim(current.d_scale, x - getAbsoluteXPosition() + current.d_offset));
+}
+
+void Window::setAbsoluteYPosition(float y)
+{
+    const UDim& current = d_area.d_min.d_y;
+    setYPosition(UDim(current.d_scale, y - getAbsoluteYPosition() + current.d_offset));
+}
+
+void Window::setAbsolutePosition(float x, float y)
+{
+    const UVector2& current = d_area.d_min;
+    setPosition(
+        UVector2(UDim(current.d_x.d_scale, x - getAbsoluteXPosition() + current.d_x.d_offset),
+                 UDim(current.d_y.d_scale, y - getAbsoluteYPosition() + current.d_y.d_offset)));
+}
+
+void Window::setAbsoluteWidth(float w)
+{
+    const UDim width = d_area.getWidth();
+    setWidth(UDim(width.d_scale, w - getAbsoluteWidth() + width.d_offset));
+}
+
+void Window::setAbsoluteHeight(float h)
+{
+    const UDim height = d_area.getHeight();
+    setHeight(UDim(height.d_scale, h - getAbsoluteHeight() + height.d_offset));
+}
+
+float Window::getAbsoluteScreenXPosition() const
+{
+    const float x = getAbsoluteXPosition();
+    return d_parent ? CoordConverter::windowToScreenX(d_parent, x) : x;
+}
+
+float Window::getAbsoluteScreenYPosition() const
+{
+    const float y = getAbsoluteYPosition();
+    return d_parent ? CoordConverter::windowToScreenY(d_parent, y) : y;
+}
+
+float Window::getAbsolutePivotX() const
+{
+    return d_pivot.d_x.asAbsolute(d_pixelSize.d_width);
+}
+
+float Window::getAbsolutePivotY() const
+{
+    return d_pivot.d_y.asAbsolute(d_pixelSize.d_height);
+}
+
+// ---- Screen rectangles ----------------------------------------------------------------------
+
+const Rect& Window::getUnclippedOuterRect() const
+{
+    if (!d_outerUnclippedRectValid)
+    {
+        d_outerUnclippedRect = getUnclippedOuterRect_impl();
+        d_outerUnclippedRectValid = true;
+    }
+    return d_outerUnclippedRect;
+}
+
+const Rect& Window::getUnclippedInnerRect() const
+{
+    if (!d_innerUnclippedRectValid)
+    {
+        d_innerUnclippedRect = getUnclippedInnerRect_impl();
+        d_innerUnclippedRectValid = true;
+    }
+    return d_innerUnclippedRect;
+}
+
+const Rect& Window::getUnclippedRect(bool inner) const
+{
+    return inner ? getUnclippedInnerRect() : getUnclippedOuterRect();
+}
+
+const Rect& Window::getOuterRectClipper() const
+{
+    if (!d_outerRectClipperValid)
+    {
+        d_outerRectClipper = getOuterRectClipper_impl();
+        d_outerRectClipperValid = true;
+    }
+    return d_outerRectClipper;
+}
+
+const Rect& Window::getInnerRectClipper() const
+{
+    if (!d_innerRectClipperValid)
+    {
+        d_innerRectClipper = getInnerRectClipper_impl();
+        d_innerRectClipperValid = true;
+    }
+    return d_innerRectClipper;
+}
+
+const Rect& Window::getClipRect(bool nonClient) const
+{
+    return nonClient ? getOuterRectClipper() : getInnerRectClipper();
+}
+
+const Rect& Window::getHitTestRect() const
+{
+    if (!d_hitTestRectValid)
+    {
+        d_hitTestRect = getHitTestRect_impl();
+        d_hitTestRectValid = true;
+    }
+    return d_hitTestRect;
+}
+
+Rect Window::getUnclippedOuterRect_impl() const
+{
+    return Rect(CoordConverter::getBaseValue(this), d_pixelSize);
+}
+
+Rect Window::getUnclippedInnerRect_impl() const
+{
+    return d_windowRenderer ? d_windowRenderer->getUnclippedInnerRect() : getUnclippedOuterRect();
+}
+
+Rect Window::getOuterRectClipper_impl() const
+{
+    if (d_surface && d_surface->isRenderingWindow())
+        return getUnclippedOuterRect();
+    const Rect limit = d_parent && isClippedByParent() ? d_parent->getClipRect(isNonClientWindow())
+                                                       : displayRect();
+    return getUnclippedOuterRect().getIntersection(limit);
+}
+
+Rect Window::getInnerRectClipper_impl() const
+{
+    if (d_surface && d_surface->isRenderingWindow())
+        return getUnclippedInnerRect();
+    const Rect limit = d_parent && isClippedByParent() ? d_parent->getClipRect(isNonClientWindow())
+                                                       : displayRect();
+    return getUnclippedInnerRect().getIntersection(limit);
+}
+
+Rect Window::getHitTestRect_impl() const
+{
+    if (d_parent && isClippedByParent())
+        return getUnclippedOuterRect().getIntersection(
+            d_parent->getHitTestRect().getIntersection(d_parent->getClipRect(isNonClientWindow())));
+    return getUnclippedOuterRect().getIntersection(displayRect());
+}
+
+void Window::invalidateCachedRects() const
+{
+    d_outerUnclippedRectValid = false;
+    d_innerUnclippedRectValid = false;
+    d_outerRectClipperValid = false;
+    d_innerRectClipperValid = false;
+    d_hitTestRectValid = false;
+}
+
+void Window::markPlacementStale()
+{
+    d_motionFlags |= MF_TRANSFORMS_STALE;
+    invalidateCachedRects();
+    d_relativeTransformPivotStale = true;
+    for (Window* child : d_children)
+        child->markPlacementStale();
+}
+
+void Window::refreshClipping()
+{
+    d_outerRectClipperValid = false;
+    d_innerRectClipperValid = false;
+    d_hitTestRectValid = false;
+    applyTransforms();
+    for (Window* child : d_children)
+    {
+        if (child->isClippedByParent())
+            child->refreshClipping();
+    }
+}
+
+// ---- Scale and rotation ---------------------------------------------------------------------
+
+void Window::setScale(float scale)
+{
+    if (scale == d_scale)
+        return;
+    d_scale = scale;
+    onScaleChanged();
+}
+
+float Window::getEffectiveScale() const
+{
+    if (d_motionFlags & MF_EFFECTIVE_SCALE_STALE)
+    {
+        d_effectiveScale = d_parent ? d_scale * d_parent->getEffectiveScale() : d_scale;
+        d_motionFlags &= ~MF_EFFECTIVE_SCALE_STALE;
+    }
+    return d_effectiveScale;
+}
+
+Vector2 Window::mapScaledPoint(const Vector2& point) const
+{
+    Vector2 p = point;
+    for (const Window* w = this; w; w = w->d_parent)
+    {
+        const Vector2 pivot = w->d_scalePivot.asAbsolute(w->d_pixelSize);
+        p = pivot + (p - pivot) * w->d_scale;
+        if (w->d_parent)
+            p = CoordConverter::windowToWindow(w, w->d_parent, &p);
+    }
+    return p;
+}
+
+void Window::setRotation(const Vector3& degrees)
+{
+    if (degrees == d_rotation)
+        return;
+    d_rotation = degrees;
+    WindowEventArgs args(this);
+    onRotated(args);
+    invalidateWithFlags(RR_CONTENT);
+}
+
+void Window::setXRotation(float degrees)
+{
+    setRotation(Vector3(degrees, d_rotation.d_y, d_rotation.d_z));
+}
+
+void Window::setYRotation(float degrees)
+{
+    setRotation(Vector3(d_rotation.d_x, degrees, d_rotation.d_z));
+}
+
+void Window::setZRotation(float degrees)
+{
+    setRotation(Vector3(d_rotation.d_x, d_rotation.d_y, degrees));
+}
+
+void Window::setPivot(const UVector2& pivot)
+{
+    d_pivot = pivot;
+    if (d_surface && d_surface->isRenderingWindow())
+    {
+        static_cast<RenderingWindow*>(d_surface)->setPivot(
+            Vector3(getAbsolutePivotX(), getAbsolutePivotY(), 0.0f));
+        invalidateWithFlags(RR_CONTENT);
+    }
+}
+
+// ---- Transforms -----------------------------------------------------------------------------
+
+void Window::setTransformPivot(float x, float y, float z)
+{
+    setTransformPivotValue(Vector3(x, y, z));
+}
+
+void Window::setTransformPivot(const UVector2& position, float z)
+{
+    d_transformPivotUV = position;
+    d_transformPivotGivenAsUV = true;
+    const Vector2 local = position.asAbsolute(d_pixelSize);
+    const Vector2 screen = CoordConverter::windowToScreen(this, &local);
+    setTransformPivotValue(Vector3(screen.d_x, screen.d_y, z));
+}
+
+void Window::setTransformRotation(float x, float y, float z)
+{
+    setTransformRotationValue(Vector3(x, y, z));
+}
+
+void Window::setTransformXRotation(float degrees)
+{
+    setTransformRotation(degrees, d_transformRotation.d_y, d_transformRotation.d_z);
+}
+
+void Window::setTransformYRotation(float degrees)
+{
+    setTransformRotation(d_transformRotation.d_x, degrees, d_transformRotation.d_z);
+}
+
+void Window::setTransformZRotation(float degrees)
+{
+    setTransformRotation(d_transformRotation.d_x, d_transformRotation.d_y, degrees);
+}
+
+void Window::setTransformScale(float x, float y, float z)
+{
+    setTransformScaleValue(Vector3(x, y, z));
+}
+
+void Window::setTransformPivotValue(const Vector3& pivot)
+{
+    if (!(pivot == d_transformPivot))
+    {
+        if (System* system = System::getSingletonPtr())
+            system->signalRedraw();
+        d_motionFlags |= MF_TRANSFORMS_STALE;
+        d_transformPivot = pivot;
+        d_relativeTransformPivotStale = true;
+    }
+    for (Window* child : d_children)
+    {
+        if (child->isInheritTransform())
+            child->setTransformPivotValue(pivot);
+    }
+}
+
+void Window::setTransformRotationValue(const Vector3& rotation)
+{
+    if (!(rotation == d_transformRotation))
+    {
+        if (System* system = System::getSingletonPtr())
+            system->signalRedraw();
+        d_motionFlags |= MF_TRANSFORMS_STALE;
+        d_transformRotation = rotation;
+        setFlag(WF_EFFECTS_NEED_PLACING, true);
+    }
+    for (Window* child : d_children)
+    {
+        if (child->isInheritTransform())
+            child->setTransformRotationValue(rotation);
+    }
+}
+
+void Window::setTransformScaleValue(const Vector3& scale)
+{
+    // The scale is compared bit for bit, not within the vector tolerance.
+    if (std::memcmp(&scale, &d_transformScale, sizeof(Vector3)) != 0)
+    {
+        if (System* system = System::getSingletonPtr())
+            system->signalRedraw();
+        d_motionFlags |= MF_TRANSFORMS_STALE;
+        d_transformScale = scale;
+        setFlag(WF_EFFECTS_NEED_PLACING, true);
+    }
+    for (Window* child : d_children)
+    {
+        if (child->isInheritTransform())
+            child->setTransformScaleValue(scale);
+    }
+}
+
+void Window::applyTransforms()
+{
+    if (d_geometry)
+    {
+        const Vector2 topLeft = getUnclippedOuterRect().getPosition();
+        const Vector2 origin =
+            getEffectiveScale() != 1.0f ? mapScaledPoint(Vector2(0.0f, 0.0f)) : topLeft;
+        d_geometry->setTranslation(Vector3(topLeft.d_x, topLeft.d_y, 0.0f));
+        d_geometry->setTransformPosition(Vector3(origin.d_x, origin.d_y, 0.0f));
+        d_geometry->setPivot(Vector3(getAbsolutePivotX(), getAbsolutePivotY(), 0.0f));
+        d_geometry->setRotation(d_rotation);
+        d_geometry->setTransformRotation(d_transformRotation);
+        if (d_relativeTransformPivotStale)
+        {
+            d_relativeTransformPivot = Vector3(
+                CoordConverter::screenToWindowX(this, d_transformPivot.d_x),
+                CoordConverter::screenToWindowY(this, d_transformPivot.d_y), d_transformPivot.d_z);
+            d_relativeTransformPivotStale = false;
+        }
+        d_geometry->setTransformPivot(d_relativeTransformPivot);
+        d_geometry->setTransformScale(d_transformScale);
+        updateGeometryClipping();
+    }
+    onTransformApplied();
+    d_motionFlags &= ~MF_TRANSFORMS_STALE;
+}
+
+void Window::updateGeometryClipping()
+{
+    if (!d_geometry)
+        return;
+    if (d_parent && isClippedByParent())
+        d_geometry->setClippingRegion(d_parent->getClipRect(isNonClientWindow()));
+    else
+        d_geometry->setClippingRegion(displayRect());
+}
+
+// ---- Hit tests and rendering context --------------------------------------------------------
+
+bool Window::isHit(const Vector2& position, bool allowDisabled) const
+{
+    if (!allowDisabled && !isDisableClickable() && isDisabled())
+        return false;
+    const Rect& area = getHitTestRect();
+    if (area.getWidth() == 0.0f || area.getHeight() == 0.0f)
+        return false;
+    return area.isPointInRect(position);
+}
+
+Vector2 Window::mapPointIntoWindow(const Vector2& position) const
+{
+    if (d_surface && d_surface->isRenderingWindow())
+    {
+        Vector2 mapped;
+        static_cast<const RenderingWindow*>(d_surface)->unprojectPoint(position, mapped);
+        return mapped;
+    }
+    if (!d_geometry)
+        return position;
+    // The buffer undoes the window's transforms into its own pixels; the hit rectangles are
+    // in untransformed screen pixels.
+    Vector2 local;
+    d_geometry->unprojectPoint(position, local);
+    return CoordConverter::windowToScreen(this, &local);
+}
+
+Window* Window::getChildAtPosition(const Vector2& position) const
+{
+    const Vector2 p = mapPointIntoWindow(position);
+    for (auto child = d_drawList.rbegin(); child != d_drawList.rend(); ++child)
+    {
+        if (!(*child)->isVisible())
+            continue;
+        if (Window* deeper = (*child)->getChildAtPosition(p))
+            return deeper;
+        if ((*child)->isHit(p))
+            return *child;
+    }
+    return nullptr;
+}
+
+Window* Window::getTargetChildAtPosition(const Vector2& position, bool allowDisabled) const
+{
+    const Vector2 p = mapPointIntoWindow(position);
+    for (auto child = d_drawList.rbegin(); child != d_drawList.rend(); ++child)
+    {
+        if (!(*child)->isVisible())
+            continue;
+        if (Window* deeper = (*child)->getTargetChildAtPosition(p, allowDisabled))
+            return deeper;
+        if (!(*child)->isMousePassThroughEnabled() && (*child)->isHit(p, allowDisabled))
+            return *child;
+    }
+    return nullptr;
+}
+
+Vector2 Window::getUnprojectedPosition(const Vector2& position) const
+{
+    RenderingSurface* surface = getTargetRenderingSurface();
+    if (!surface || !surface->isRenderingWindow())
+        return mapPointIntoWindow(position);
+    Vector2 out = position;
+    while (surface && surface->isRenderingWindow())
+    {
+        const RenderingWindow* window = static_cast<const RenderingWindow*>(surface);
+        const Vector2 in = out;
+        window->unprojectPoint(in, out);
+        surface = &window->getOwner();
+    }
+    return out;
+}
+
+void Window::getRenderingContext_impl(RenderingContext& ctx) const
+{
+    if (d_surface)
+    {
+        ctx.surface = d_surface;
+        ctx.owner = this;
+        ctx.offset = mapScaledPoint(Vector2(0.0f, 0.0f));
+        ctx.queue = RQ_BASE;
+        return;
+    }
+    if (d_parent)
+    {
+        d_parent->getRenderingContext(ctx);
+        return;
+    }
+    const System* system = System::getSingletonPtr();
+    ctx.surface = system && system->getRenderer()
+                      ? &system->getRenderer()->getDefaultRenderingRoot()
+                      : nullptr;
+    ctx.owner = nullptr;
+    ctx.offset = Vector2(0.0f, 0.0f);
+    ctx.queue = RQ_BASE;
 }
 } // namespace CEGUI

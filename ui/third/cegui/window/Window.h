@@ -435,19 +435,146 @@ public:
     void setRestoreCapture(bool setting);
     static Window* getCaptureWindow() { return d_captureWindow; }
 
-    // ---- Placement (what the tree needs of it) -----------------------------------------
+    // ---- Area: unified values relative to the parent's content rectangle, no size limits --
+    void setArea(const UDim& xpos, const UDim& ypos, const UDim& width, const UDim& height);
+    void setArea(const UVector2& pos, const UVector2& size);
+    void setArea(const URect& area);
+    void setPosition(const UVector2& pos);
+    /// Scale first, then offset, per axis.
+    void setPosition(float xScale, float xOffset, float yScale, float yOffset);
+    void setXPosition(const UDim& x);
+    void setXPosition(float scale, float offset) { setXPosition(UDim(scale, offset)); }
+    void setYPosition(const UDim& y);
+    void setYPosition(float scale, float offset) { setYPosition(UDim(scale, offset)); }
+    void setSize(const UVector2& size);
+    void setWidth(const UDim& width);
+    void setWidth(float scale, float offset) { setWidth(UDim(scale, offset)); }
+    void setHeight(const UDim& height);
+    void setHeight(float scale, float offset) { setHeight(UDim(scale, offset)); }
     const URect& getArea() const { return d_area; }
+    const UVector2& getPosition() const { return d_area.d_min; }
+    const UDim& getXPosition() const { return d_area.d_min.d_x; }
+    const UDim& getYPosition() const { return d_area.d_min.d_y; }
+    UVector2 getSize() const { return d_area.getSize(); }
+    UDim getWidth() const { return d_area.getWidth(); }
+    UDim getHeight() const { return d_area.getHeight(); }
     const Size& getPixelSize() const { return d_pixelSize; }
     HorizontalAlignment getHorizontalAlignment() const { return d_horzAlign; }
     VerticalAlignment getVerticalAlignment() const { return d_vertAlign; }
+    void setHorizontalAlignment(HorizontalAlignment alignment);
+    void setVerticalAlignment(VerticalAlignment alignment);
+    /// The parent's pixel size, or the display size without parent.
+    Size getParentPixelSize() const;
+
+    // ---- Absolute pixels -----------------------------------------------------------------
+    float getAbsoluteXPosition() const;
+    float getAbsoluteYPosition() const;
+    Vector2 getAbsolutePosition() const;
+    float getAbsoluteWidth() const;
+    float getAbsoluteHeight() const;
+    Size getAbsoluteSize() const;
+    /// Moves the x offset so that the absolute x becomes `x`; the x scale stays.
+    void setAbsoluteXPosition(float x);
+    void setAbsoluteYPosition(float y);
+    void setAbsolutePosition(float x, float y);
+    /// Changes the width offset so that the absolute width becomes `w`; the position stays.
+    void setAbsoluteWidth(float w);
+    void setAbsoluteHeight(float h);
+    /// The absolute x in screen pixels (through the parent).
+    float getAbsoluteScreenXPosition() const;
+    float getAbsoluteScreenYPosition() const;
+    /// The rotation pivot in pixels of the window.
+    float getAbsolutePivotX() const;
+    float getAbsolutePivotY() const;
+
+    // ---- Screen rectangles (cached) ------------------------------------------------------
+    const Rect& getUnclippedOuterRect() const;
+    /// The window renderer's inner rectangle, else the outer one.
+    const Rect& getUnclippedInnerRect() const;
+    const Rect& getUnclippedRect(bool inner) const;
+    const Rect& getOuterRectClipper() const;
+    const Rect& getInnerRectClipper() const;
+    /// The outer clipper for a non-client child, the inner one otherwise.
+    const Rect& getClipRect(bool nonClient = false) const;
+    const Rect& getHitTestRect() const;
+
+    // ---- Scale ---------------------------------------------------------------------------
     float getScale() const { return d_scale; }
+    void setScale(float scale);
+    /// The own scale times the parent's effective scale (cached).
+    float getEffectiveScale() const;
+    void setScalePivot(const UVector2& pivot) { d_scalePivot = pivot; }
+    const UVector2& getScalePivot() const { return d_scalePivot; }
+    /// `point` (pixels of this window) scaled about each scale pivot from this window up to
+    /// the root, in the root's coordinates.
+    Vector2 mapScaledPoint(const Vector2& point) const;
+
+    // ---- Rotation and pivot --------------------------------------------------------------
+    void setRotation(const Vector3& degrees);
+    void setXRotation(float degrees);
+    void setYRotation(float degrees);
+    void setZRotation(float degrees);
+    const Vector3& getRotation() const { return d_rotation; }
+    void setPivot(const UVector2& pivot);
+    const UVector2& getPivot() const { return d_pivot; }
+
+    // ---- Transforms (applied by the geometry buffer, inherited by children) --------------
+    /// Screen pixels.
+    void setTransformPivot(float x, float y, float z = 0.0f);
+    /// A point of the window, remembered and converted to screen pixels.
+    void setTransformPivot(const UVector2& position, float z = 0.0f);
+    /// Degrees.
+    void setTransformRotation(float x, float y, float z);
+    void setTransformXRotation(float degrees);
+    void setTransformYRotation(float degrees);
+    void setTransformZRotation(float degrees);
+    void setTransformScale(float x, float y, float z = 1.0f);
     const Vector3& getTransformPivot() const { return d_transformPivot; }
+    const UVector2& getTransformPivotUVector2() const { return d_transformPivotUV; }
+    bool isTransformPivotGivenAsUVector2() const { return d_transformPivotGivenAsUV; }
     const Vector3& getTransformRotation() const { return d_transformRotation; }
     const Vector3& getTransfromScale() const { return d_transformScale; }
+    float getTransfromScaleX() const { return d_transformScale.d_x; }
+    float getTransformScaleY() const { return d_transformScale.d_y; }
     bool isInheritTransform() const { return d_inheritTransform; }
     void setInheritTransform(bool setting) { d_inheritTransform = setting; }
+    /// Gives the geometry buffer the window's translation, scaled translation, pivot,
+    /// rotations, transform pivot and scale and clipping region, then `onTransformApplied`;
+    /// the transforms are no longer stale.
+    void applyTransforms();
+    /// Gives the geometry buffer its clipping region: the parent's clip rectangle when clipped
+    /// by the parent, else the display.
+    virtual void updateGeometryClipping();
+
+    // ---- Hit tests -----------------------------------------------------------------------
+    /// Whether `position` (screen pixels) lies in the hit-test rectangle; a disabled window
+    /// only when allowed or clickable while disabled.
+    virtual bool isHit(const Vector2& position, bool allowDisabled = false) const;
+    /// The front-most visible descendant hit at `position` (unprojected through this
+    /// window's buffer first), or null.
+    Window* getChildAtPosition(const Vector2& position) const;
+    /// As `getChildAtPosition`, but mouse pass-through windows are not hits (their children
+    /// are searched).
+    Window* getTargetChildAtPosition(const Vector2& position, bool allowDisabled = false) const;
+    /// `position` mapped back through the rendering windows, or this window's buffer.
+    Vector2 getUnprojectedPosition(const Vector2& position) const;
+    void getRenderingContext(RenderingContext& ctx) const { getRenderingContext_impl(ctx); }
+    /// With its own surface: this window, offset at its drawn origin; else the parent's
+    /// context, or the default root.
+    virtual void getRenderingContext_impl(RenderingContext& ctx) const;
 
 protected:
+    // ---- Virtual geometry ----------------------------------------------------------------
+    virtual Rect getUnclippedOuterRect_impl() const;
+    virtual Rect getUnclippedInnerRect_impl() const;
+    virtual Rect getOuterRectClipper_impl() const;
+    virtual Rect getInnerRectClipper_impl() const;
+    virtual Rect getHitTestRect_impl() const;
+    /// Sizes against the parent's content and moves; `topLeftSizing` moves only when the size
+    /// changed; `fireEvents` runs `onMoved` then `onSized`.
+    virtual void setArea_impl(const UVector2& pos, const UVector2& size, bool topLeftSizing = false,
+                              bool fireEvents = true);
+
     // ---- Virtual handlers ---------------------------------------------------------------
     virtual void onSized(WindowEventArgs& e);
     virtual void onMoved(WindowEventArgs& e);
@@ -554,6 +681,22 @@ protected:
     void setParent(Window* parent);
     /// Moves the rendering windows of the children to this window's target surface.
     void transferChildSurfaces();
+    /// The five cached rectangles become invalid.
+    void invalidateCachedRects() const;
+    /// For this window and every descendant: transforms stale, rectangles invalid, relative
+    /// transform pivot stale.
+    void markPlacementStale();
+    /// Clipper and hit-test caches of this window and its clipped descendants invalid, their
+    /// transforms given to the buffers again.
+    void refreshClipping();
+    /// The set rule of a transform value, recursing into inheriting children.
+    void setTransformPivotValue(const Vector3& pivot);
+    void setTransformRotationValue(const Vector3& rotation);
+    void setTransformScaleValue(const Vector3& scale);
+    /// `position` in the untransformed screen space of this window.
+    Vector2 mapPointIntoWindow(const Vector2& position) const;
+    /// The display rectangle (empty without System or renderer).
+    static Rect displayRect();
     bool testFlag(uint32 flag) const { return (d_windowFlags & flag) != 0; }
     void setFlag(uint32 flag, bool setting)
     {
