@@ -1,5 +1,6 @@
 #include "ui/third/cegui/system/System.h"
 
+#include "ui/third/cegui/anim/PhysicMethodManager.h"
 #include "ui/third/cegui/base/CodePage.h"
 #include "ui/third/cegui/base/Exceptions.h"
 #include "ui/third/cegui/base/LogRoute.h"
@@ -123,9 +124,11 @@ void System::createSingletons()
     // The toolkit's singletons in their order. Each manager's class adds itself here, at its
     // place, as it is built: ImagesetManager, FontManager, WindowFactoryManager, WindowManager,
     // WindowDataManager, SchemeManager (before the mouse cursor); WidgetLookManager,
-    // WindowRendererManager, SoundEffectManager, PhysicMethod (after the global event set).
+    // WindowRendererManager, SoundEffectManager (between the global event set and the physic
+    // methods).
     d_singletons.push_back(std::make_shared<MouseCursor>());
     d_singletons.push_back(std::make_shared<GlobalEventSet>());
+    d_singletons.push_back(std::make_shared<PhysicMethodManager>());
 }
 
 void System::addStandardWindowFactories()
