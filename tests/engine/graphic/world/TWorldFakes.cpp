@@ -191,43 +191,6 @@ void TFakeCameraAction::RemoveNode(SGraphicObject* node)
     TGraphicEvents::Add(std::string("action RemoveNode ") + node->GetName());
 }
 
-void TFakeNode::Shake(const SVector3& frequency, const SVector3& power, float seconds,
-                      float damping)
-{
-    TGraphicEvents::Add(std::string("node Shake ") + GetName() + " " + Vec(frequency) + " " +
-                        Vec(power) + " " + Num(seconds) + " " + Num(damping));
-}
-
-void TFakeNode::ResetShakeStarted()
-{
-    TGraphicEvents::Add(std::string("node ResetShakeStarted ") + GetName());
-}
-
-void TFakeNode::SetForceReleaseResource(int32_t on)
-{
-    TGraphicEvents::Add(std::string("node SetForceReleaseResource ") + GetName() + " " + Num(on));
-}
-
-void TFakeNode::GetLogicPosition(float* logic)
-{
-    logic[0] = m_logic[0];
-    logic[1] = m_logic[1];
-    logic[2] = m_logic[2];
-}
-
-void TFakeNode::SetCameraAction(ICameraAction* action)
-{
-    m_action = action;
-    TGraphicEvents::Add(std::string("node SetCameraAction ") + GetName() + " " +
-                        (action != nullptr ? "action" : "none"));
-}
-
-void TFakeNode::StartCameraActionMove(float seconds)
-{
-    TGraphicEvents::Add(std::string("node StartCameraActionMove ") + GetName() + " " +
-                        Num(seconds));
-}
-
 TFakeNode::~TFakeNode()
 {
     TGraphicEvents::Add(std::string("node destroyed ") + GetName());

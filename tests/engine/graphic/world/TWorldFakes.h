@@ -153,22 +153,11 @@ protected:
     ~TFakeCameraAction() override = default;
 };
 
-// A scene node with a logic position; records what it is asked.
-class TFakeNode : public SGraphicObject, public ISceneNode
+// A scene node with a name; records what it is asked (TNodeFakes.h).
+class TFakeNode : public TRecordingNode
 {
 public:
     explicit TFakeNode(const char* name) { SetName(name); }
-    void Shake(const SVector3& frequency, const SVector3& power, float seconds,
-               float damping) override;
-    void ResetShakeStarted() override;
-    void SetForceReleaseResource(int32_t on) override;
-    void GetLogicPosition(float* logic) override;
-    ICameraAction* GetCameraAction() override { return m_action; }
-    void SetCameraAction(ICameraAction* action) override;
-    void StartCameraActionMove(float seconds) override;
-
-    float m_logic[3] = {0.0f, 0.0f, 0.0f};
-    ICameraAction* m_action = nullptr;
 
 protected:
     ~TFakeNode() override;
