@@ -569,6 +569,9 @@ public:
     void _CreateAnimation(uint32_t id, int32_t report);
     void _DestroySceneNode(int32_t id);
     void _SeekSceneNode(int32_t id, int32_t time);
+    void _RotateSceneNode(int32_t id, const SRotParameter& rotation, int32_t time);
+    void _SetSceneNodeActionRotation(int32_t id, const SRotParameter& rotation, int32_t channel,
+                                     int32_t flags);
     /// Frame step 13: the nodes destroyed while fading out leave once their fade ended.
     void UpdateDyingNodes(float seconds);
     /// The node-event callback (logic thread).

@@ -241,23 +241,7 @@ void NodeRunSetRotation(SGraphic* g, const NodeRotArgs& a)
 
 void NodeRunRotate(SGraphic* g, const NodeRotateArgs& a)
 {
-    // A UI effect of the id (absent from the node map) turns with the UI effects' operations.
-    ISceneNode* node = NodeFree(g, a.id);
-    if (node == nullptr)
-        return;
-    const float seconds = static_cast<float>(a.time) * 0.001f;
-    const SVector3 angles = SLogicAngles::ToRadians(a.rotation);
-    ISkeletalInstance* instance = NodeSkeletal(g, a.id);
-    if (instance != nullptr && instance->Rotate(angles, seconds) != 0)
-        return;
-    SClientRotBlend* blend = node->GetClientRotBlend(1);
-    if (blend == nullptr)
-        return;
-    blend->start = node->GetOrientation();
-    blend->target = SLogicAngles::ToOrientation(angles);
-    blend->duration = seconds;
-    blend->elapsed = 0.0f;
-    blend->done = 0;
+    g->_RotateSceneNode(a.id, a.rotation, a.time);
 }
 
 void NodeRunSetScale(SGraphic* g, const NodeFloatArgs& a)
@@ -708,6 +692,27 @@ void SGraphic::RotateSceneNode(int32_t id, const SRotParameter& rotation, int32_
 {
     PostCommand(&SWorldExec<NodeRotateArgs, &NodeRunRotate>, NodeRotateArgs{id, rotation, time}, 0,
                 "RotateSceneNode");
+}
+
+void SGraphic::_RotateSceneNode(int32_t id, const SRotParameter& rotation, int32_t time)
+{
+    // A UI effect of the id (absent from the node map) turns with the UI effects' operations.
+    ISceneNode* node = NodeFree(this, id);
+    if (node == nullptr)
+        return;
+    const float seconds = static_cast<float>(time) * 0.001f;
+    const SVector3 angles = SLogicAngles::ToRadians(rotation);
+    ISkeletalInstance* instance = NodeSkeletal(this, id);
+    if (instance != nullptr && instance->Rotate(angles, seconds) != 0)
+        return;
+    SClientRotBlend* blend = node->GetClientRotBlend(1);
+    if (blend == nullptr)
+        return;
+    blend->start = node->GetOrientation();
+    blend->target = SLogicAngles::ToOrientation(angles);
+    blend->duration = seconds;
+    blend->elapsed = 0.0f;
+    blend->done = 0;
 }
 
 void SGraphic::SetSceneNodeScale(int32_t id, float scale)

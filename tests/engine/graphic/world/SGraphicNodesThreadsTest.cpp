@@ -73,6 +73,7 @@ TEST_F(SGraphicNodesThreadsTest, ManyNodesLiveAndDieWhileTheirPointersAreQueried
         const int32_t id = m_graphic->CreateAnimation(1);
         ids.push_back(id);
         m_graphic->SetSceneNodePos(id, SPosParameter{index, index + 1, index + 2});
+        m_graphic->MoveSceneNode(id, SPosParameter{index + 5, index + 1, index + 2}, 100);
         if (index % 2 == 0)
             m_graphic->SetSceneNodeVisible(id, 0, 1, 50);
         if (index >= 10)

@@ -110,6 +110,18 @@ void TFakeNavigation::WorldToLogicF(const SVector3& world, float* logic)
     logic[2] = world.y - 20.0f;
 }
 
+int32_t TFakeNavigation::CheckMoveF(const float* from, const float* to, float* hit)
+{
+    TGraphicEvents::Add("navigation CheckMoveF " + Num(from[0]) + " " + Num(from[1]) + " " +
+                        Num(from[2]) + " " + Num(to[0]) + " " + Num(to[1]) + " " + Num(to[2]));
+    if (m_blocks == 0)
+        return 0;
+    hit[0] = m_hit[0];
+    hit[1] = m_hit[1];
+    hit[2] = m_hit[2];
+    return 1;
+}
+
 void TFakeNavigation::PrepareLoad()
 {
     TGraphicEvents::Add("navigation PrepareLoad " + m_path);

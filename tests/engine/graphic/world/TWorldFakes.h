@@ -102,6 +102,11 @@ public:
     void WorldToLogicF(const SVector3& world, float* logic) override;
     SVector3 GetLogicOrigin() override { return {10.0f, 20.0f, 30.0f}; }
     void PrepareLoad() override;
+    // Stops a move at `m_hit` while `m_blocks` is set; records the question.
+    int32_t CheckMoveF(const float* from, const float* to, float* hit) override;
+
+    int32_t m_blocks = 0;
+    float m_hit[3] = {0.0f, 0.0f, 0.0f};
 
 private:
     ~TFakeNavigation() override = default;
