@@ -290,7 +290,7 @@ void TRecordingSkeletal::SetFigureSimpleRes(const char* name)
 
 int32_t TRecordingSkeletal::HasSequence(uint32_t nameCrc, int32_t flag)
 {
-    RecordSkeletal("HasSequence", NfNum(nameCrc) + " " + NfNum(flag));
+    RecordSkeletal("HasSequence", std::to_string(nameCrc) + " " + NfNum(flag));
     return nameCrc == m_sequenceCrc ? 1 : 0;
 }
 

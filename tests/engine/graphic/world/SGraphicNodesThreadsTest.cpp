@@ -74,6 +74,10 @@ TEST_F(SGraphicNodesThreadsTest, ManyNodesLiveAndDieWhileTheirPointersAreQueried
         ids.push_back(id);
         m_graphic->SetSceneNodePos(id, SPosParameter{index, index + 1, index + 2});
         m_graphic->MoveSceneNode(id, SPosParameter{index + 5, index + 1, index + 2}, 100);
+        SSceneNodeActionDesc action{};
+        action.nodeId = id;
+        action.actionName[0] = 'a';
+        m_graphic->PlaySceneNodeAction(action);
         if (index % 2 == 0)
             m_graphic->SetSceneNodeVisible(id, 0, 1, 50);
         if (index >= 10)
@@ -84,6 +88,8 @@ TEST_F(SGraphicNodesThreadsTest, ManyNodesLiveAndDieWhileTheirPointersAreQueried
             const SPosParameter position = m_graphic->GetSceneNodePos(entry.second);
             const SRotParameter rotation = m_graphic->GetSceneNodeRotation(entry.second);
             (void)rotation;
+            if (m_graphic->HasSceneNodeSequence(entry.second, "walk", 0) != 0)
+                ++wrong;
             // A live node answers where it was put (or the origin before its position record
             // ran); a destroyed one as a null node. (A freed address that a new node took
             // answers that node.)
