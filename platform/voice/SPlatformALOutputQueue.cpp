@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "engine/base/system/SPlatform.h"
+#include "platform/audio/SPlatformALError.h"
 
 namespace SPlatformALOutputQueueDetail
 {
@@ -23,14 +24,15 @@ void LogLine(const std::string& text)
     SOutputDebugString(("SPlatformALOutputQueue: " + text + "\n").c_str());
 }
 
+void LogALError(int32_t error, const char* where)
+{
+    LogLine("OpenAL error " + std::to_string(error) + " in " + where);
+}
+
 // Logs and clears OpenAL's error state on the queue's thread; 1 when there was an error.
 int32_t CheckAL(const char* where)
 {
-    const ALenum error = alGetError();
-    if (error == AL_NO_ERROR)
-        return 0;
-    LogLine("OpenAL error " + std::to_string(error) + " in " + where);
-    return 1;
+    return SPlatformCheckALError(where, &LogALError);
 }
 } // namespace SPlatformALOutputQueueDetail
 
