@@ -11,7 +11,7 @@
 #include "engine/base/system/SPath.h"
 #include "engine/base/pak/SPieceFile.h"
 #include "engine/base/system/SSleep.h"
-#include "engine/base/io/STabRFile.h"
+#include "engine/base/pak/STabRFile.h"
 #include "engine/base/system/STime.h"
 
 namespace
