@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/base/io/SByteReader.h"
 #include "platform/voice/IPlatformPcmSource.h"
 #include "platform/voice/SPlatformAudioInputDevice.h"
 
@@ -312,14 +313,15 @@ void SPlatformInjectedInputQueue::MeasureLevels(const SSlot& slot)
 {
     const uint32_t channels = m_format.channelsPerFrame;
     const uint32_t frames = slot.buffer.audioDataByteSize / m_format.bytesPerFrame;
+    const SByteReader samples(slot.storage.data(), slot.storage.size());
     for (uint32_t c = 0; c < channels; ++c)
     {
         double sum = 0.0;
         int32_t peak = 0;
         for (uint32_t f = 0; f < frames; ++f)
         {
-            const uint8_t* at = slot.storage.data() + (f * channels + c) * 2;
-            const auto sample = static_cast<int16_t>(static_cast<uint16_t>(at[0] | at[1] << 8));
+            int16_t sample = 0;
+            samples.ReadAt((f * channels + c) * 2, &sample);
             const int32_t magnitude = std::abs(static_cast<int32_t>(sample));
             sum += static_cast<double>(sample) * sample;
             peak = std::max(peak, magnitude);

@@ -21,7 +21,7 @@
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapReviveCfg.h"
 #include "client/logic/world/SMapSet.h"
-#include "engine/base/io/STabFile.h"
+#include "engine/base/pak/STabFile.h"
 
 namespace SClientPlayerCtrMgrCameraImpl
 {

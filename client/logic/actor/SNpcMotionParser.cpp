@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "client/logic/actor/SMotionRecord.h"
+#include "engine/base/io/SByteReader.h"
 
 namespace SNpcMotionParserImpl
 {
@@ -106,7 +107,8 @@ uint32_t EndWord(const Cursor& wordsAt, int32_t count, int32_t frameCount)
 {
     uint32_t word = 0;
     if (count >= 1)
-        std::memcpy(&word, wordsAt.data + wordsAt.pos, sizeof(word));
+        SByteReader(wordsAt.data, static_cast<size_t>(wordsAt.size))
+            .ReadAt(static_cast<size_t>(wordsAt.pos), &word);
     if ((word & END_FRAME_MASK) == 0)
     {
         const int64_t last = static_cast<int64_t>(frameCount) - 1;
@@ -160,8 +162,8 @@ std::string SNpcMotionParser::ReadName(const uint8_t* field)
 
 int32_t SNpcMotionParser::ReadInt(const uint8_t* at)
 {
-    int32_t value;
-    std::memcpy(&value, at, sizeof(value));
+    int32_t value = 0;
+    SByteReader(at, sizeof(value)).ReadAt(0, &value);
     return value;
 }
 

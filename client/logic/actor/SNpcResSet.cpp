@@ -8,9 +8,9 @@
 #include "client/logic/actor/SNpcResPath.h"
 #include "client/logic/config/SLogicCfgHold.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "engine/base/io/SIniFile.h"
+#include "engine/base/pak/SIniFile.h"
 #include "engine/base/io/SOutput.h"
-#include "engine/base/io/STabRFile.h"
+#include "engine/base/pak/STabRFile.h"
 #include "engine/base/pak/SPakfileMgr.h"
 
 namespace SNpcResSetFiles

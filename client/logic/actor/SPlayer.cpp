@@ -183,7 +183,7 @@ void SPlayer::OnMsgExp(const uint8_t* message, uint32_t length)
     using namespace SPlayerImpl;
     if (message == nullptr || length < EXP_MSG_LENGTH)
         return;
-    const uint64_t raw = uint64_t(SMsgBytes::ReadU32(message + 1)) | uint64_t(SMsgBytes::ReadU32(message + 5)) << 32;
+    const uint64_t raw = SMsgBytes::ReadField<uint64_t>(message + 1);
     const int64_t old = m_exp.GetExp();
     m_exp.SetExp(static_cast<int64_t>(raw));
     const int32_t diff = static_cast<int32_t>(static_cast<uint32_t>(raw - uint64_t(old)));

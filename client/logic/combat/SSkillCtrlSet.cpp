@@ -9,7 +9,7 @@
 #include "client/logic/combat/SSkillDDParser.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "engine/base/io/SOutput.h"
-#include "engine/base/io/STabFile.h"
+#include "engine/base/pak/STabFile.h"
 #include "engine/base/pak/SPakfile.h"
 
 namespace SSkillCtrlSetFiles

@@ -5,7 +5,7 @@
 #include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/config/SLogicCfgStrPool.h"
 #include "engine/base/codec/SRegexp.h"
-#include "engine/base/io/STabRFile.h"
+#include "engine/base/pak/STabRFile.h"
 
 namespace
 {

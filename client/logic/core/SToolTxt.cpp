@@ -6,9 +6,9 @@
 
 #include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "engine/base/io/SIniFile.h"
+#include "engine/base/pak/SIniFile.h"
 #include "engine/base/io/SOutput.h"
-#include "engine/base/io/STabRFile.h"
+#include "engine/base/pak/STabRFile.h"
 
 namespace
 {

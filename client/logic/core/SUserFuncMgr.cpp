@@ -6,7 +6,7 @@
 
 #include "client/logic/core/SClientCoreValues.h"
 #include "engine/base/io/SOutput.h"
-#include "engine/base/io/STabFile.h"
+#include "engine/base/pak/STabFile.h"
 #include "engine/script/IScriptEnv.h"
 #include "engine/script/SScriptCallHelper.h"
 

@@ -25,7 +25,7 @@
 #include "engine/base/codec/SExtract7z.h"
 #include "engine/base/codec/SGuid.h"
 #include "engine/base/codec/SMD5.h"
-#include "engine/base/io/SIniFile.h"
+#include "engine/base/pak/SIniFile.h"
 #include "engine/base/io/SOutput.h"
 #include "engine/base/pak/IDownload.h"
 #include "engine/base/system/SDir.h"

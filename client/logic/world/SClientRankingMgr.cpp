@@ -14,6 +14,7 @@
 #include "client/logic/core/SCoreScriptFuncs.h"
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"
+#include "client/logic/core/SMsgBytes.h"
 #include "client/logic/core/SStringRes.h"
 #include "client/logic/core/STableTextFormat.h"
 #include "client/logic/world/SRankListSet.h"
@@ -57,17 +58,6 @@ constexpr uint32_t WIRE_SECOND_TEXT_SIZE = 21;
 constexpr uint32_t WIRE_SHORT_A = 40;
 constexpr uint32_t WIRE_SHORT_B = 42;
 constexpr uint32_t WIRE_VALUE = 44;
-
-uint16_t U16(const uint8_t* at)
-{
-    return static_cast<uint16_t>(at[0] | at[1] << 8);
-}
-
-uint32_t U32(const uint8_t* at)
-{
-    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
-           static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
-}
 
 // A text field of the wire: up to `size` bytes, ending at the first zero.
 std::string WireText(const uint8_t* at, uint32_t size)
@@ -315,11 +305,11 @@ void SClientRankingMgr::OnPage(const uint8_t* message, uint32_t length)
     const uint32_t recordsEnd = PAGE_HEAD + static_cast<uint32_t>(count) * SRKLS_WIRE_RECORD_SIZE;
     if (length < recordsEnd)
         return;
-    const uint16_t version = U16(message + 2);
+    const uint16_t version = SMsgBytes::ReadU16(message + 2);
     const int32_t dataType = message[4];
-    const int32_t list = static_cast<int16_t>(U16(message + 5));
-    const uint32_t scoreType = U32(message + 8);
-    const int32_t label = static_cast<int32_t>(U32(message + 12));
+    const int32_t list = static_cast<int16_t>(SMsgBytes::ReadU16(message + 5));
+    const uint32_t scoreType = SMsgBytes::ReadU32(message + 8);
+    const int32_t label = static_cast<int32_t>(SMsgBytes::ReadU32(message + 12));
 
     for (SRkLsRecord& record : m_page)
         record.Clear();
@@ -354,10 +344,10 @@ void SClientRankingMgr::OnSelfRank(const uint8_t* message, uint32_t length)
     if (length < SELF_HEAD)
         return;
     const int32_t dataType = message[2];
-    const int32_t list = static_cast<int16_t>(U16(message + 3));
-    const int32_t label = static_cast<int16_t>(U16(message + 5));
-    const uint32_t scoreType = U32(message + 7);
-    const uint32_t extra = U32(message + 11);
+    const int32_t list = static_cast<int16_t>(SMsgBytes::ReadU16(message + 3));
+    const int32_t label = static_cast<int16_t>(SMsgBytes::ReadU16(message + 5));
+    const uint32_t scoreType = SMsgBytes::ReadU32(message + 7);
+    const uint32_t extra = SMsgBytes::ReadU32(message + 11);
     const uint8_t* own = message + 15;
 
     m_selfRecord.Clear();
@@ -382,16 +372,16 @@ void SClientRankingMgr::OnInstRecord(const uint8_t* message, uint32_t length, bo
     using namespace SClientRankingMgrImpl;
     if (length < INST_RECORD_SIZE)
         return;
-    const uint32_t key = U32(message + 2);
+    const uint32_t key = SMsgBytes::ReadU32(message + 2);
     SClientInstRkLsdata record;
-    record.MemNum = static_cast<int32_t>(U32(message + 6));
-    record.OpTime = U32(message + 10);
+    record.MemNum = static_cast<int32_t>(SMsgBytes::ReadU32(message + 6));
+    record.OpTime = SMsgBytes::ReadU32(message + 10);
     for (int32_t i = 0; i < SClientInstRkLsdata::PLAYER_COUNT; ++i)
     {
         const uint8_t* at = message + 14 + i * 39;
         const std::string name = WireText(at, sizeof(record.PlayerInfo[i].Name) - 1);
         std::memcpy(record.PlayerInfo[i].Name, name.data(), name.size());
-        record.PlayerInfo[i].IsCaptain = U32(at + 35);
+        record.PlayerInfo[i].IsCaptain = SMsgBytes::ReadU32(at + 35);
     }
     if (firstKill)
     {
@@ -419,7 +409,7 @@ void SClientRankingMgr::OnPoint(const uint8_t* message, uint32_t length)
     const int32_t player = players.GetClientPlayer();
     if (player < 0 || !players.IsValid(player))
         return;
-    players.SetPoint(player, message[2], static_cast<int32_t>(U32(message + 3)));
+    players.SetPoint(player, message[2], static_cast<int32_t>(SMsgBytes::ReadU32(message + 3)));
 }
 
 void SClientRankingMgr::FormatRecord(const uint8_t* wire, int32_t dataType, int32_t list,
@@ -433,11 +423,11 @@ void SClientRankingMgr::FormatRecord(const uint8_t* wire, int32_t dataType, int3
     SRankCellWriter cells(set, list, label, out);
     const std::string first = WireText(wire + WIRE_FIRST_TEXT, WIRE_FIRST_TEXT_SIZE);
     const std::string second = WireText(wire + WIRE_SECOND_TEXT, WIRE_SECOND_TEXT_SIZE);
-    const int32_t shortA = static_cast<int16_t>(U16(wire + WIRE_SHORT_A));
-    const int32_t shortB = static_cast<int16_t>(U16(wire + WIRE_SHORT_B));
-    const int32_t value = static_cast<int32_t>(U32(wire + WIRE_VALUE));
+    const int32_t shortA = static_cast<int16_t>(SMsgBytes::ReadU16(wire + WIRE_SHORT_A));
+    const int32_t shortB = static_cast<int16_t>(SMsgBytes::ReadU16(wire + WIRE_SHORT_B));
+    const int32_t value = static_cast<int32_t>(SMsgBytes::ReadU32(wire + WIRE_VALUE));
 
-    cells.Number(0, U16(wire));
+    cells.Number(0, SMsgBytes::ReadU16(wire));
     if (dataType == DATA_PLAYER)
     {
         cells.Text(1, first);

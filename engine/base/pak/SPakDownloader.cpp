@@ -9,7 +9,7 @@
 #include "engine/base/pak/SPakfileMgr.h"
 #include "engine/base/system/SPath.h"
 #include "engine/base/pak/SPieceFile.h"
-#include "engine/base/io/STabRFile.h"
+#include "engine/base/pak/STabRFile.h"
 #include "engine/base/system/STime.h"
 
 namespace

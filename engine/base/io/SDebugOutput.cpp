@@ -1,4 +1,4 @@
-#include "engine/base/system/SDebugOutput.h"
+#include "engine/base/io/SDebugOutput.h"
 
 #include <cstring>
 #include <string>

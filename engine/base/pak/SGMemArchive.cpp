@@ -1,4 +1,4 @@
-#include "engine/base/io/SGMemArchive.h"
+#include "engine/base/pak/SGMemArchive.h"
 
 #include <cstring>
 

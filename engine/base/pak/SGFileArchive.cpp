@@ -1,4 +1,4 @@
-#include "engine/base/io/SGFileArchive.h"
+#include "engine/base/pak/SGFileArchive.h"
 
 SGFileArchive::SGFileArchive(uint32_t saving, uint32_t version)
     : m_saving(saving), m_version(version)

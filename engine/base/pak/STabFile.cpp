@@ -1,8 +1,8 @@
-#include "engine/base/io/STabFile.h"
+#include "engine/base/pak/STabFile.h"
 
 #include <string>
 
-#include "engine/base/io/STextFile.h"
+#include "engine/base/pak/STextFile.h"
 
 int32_t STabFile::Load(const char* path)
 {

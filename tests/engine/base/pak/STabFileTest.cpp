@@ -1,4 +1,4 @@
-#include "engine/base/io/STabFile.h"
+#include "engine/base/pak/STabFile.h"
 
 #include <cstring>
 #include <fstream>
@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/base/io/STabRFile.h"
+#include "engine/base/pak/STabRFile.h"
 #include "tests/engine/base/support/TTempDir.h"
 #include "tests/engine/base/support/TFileBytes.h"
 

@@ -1,6 +1,6 @@
-#include "engine/base/io/STabRFile.h"
+#include "engine/base/pak/STabRFile.h"
 
-#include "engine/base/io/STextFile.h"
+#include "engine/base/pak/STextFile.h"
 
 int32_t STabRFile::Load(const char* path)
 {

@@ -1,9 +1,9 @@
-#include "engine/base/io/SIniFile.h"
+#include "engine/base/pak/SIniFile.h"
 
 #include <string>
 
 #include "engine/base/core/SMemory.h"
-#include "engine/base/io/STextFile.h"
+#include "engine/base/pak/STextFile.h"
 
 int32_t SIniFile::WriteVal(const char* section, const char* key, const char* value)
 {

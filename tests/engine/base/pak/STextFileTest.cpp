@@ -1,4 +1,4 @@
-#include "engine/base/io/STextFile.h"
+#include "engine/base/pak/STextFile.h"
 
 #include <sys/resource.h>
 

@@ -1,4 +1,4 @@
-#include "engine/base/io/SIniFile.h"
+#include "engine/base/pak/SIniFile.h"
 
 #include <cstring>
 #include <fstream>
