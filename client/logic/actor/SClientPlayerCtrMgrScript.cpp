@@ -12,7 +12,6 @@
 #include "client/logic/core/ILogicGraphic.h"
 #include "client/logic/core/SC2SRPCCaller.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/movie/IRepresentCameraServices.h"
 #include "client/logic/movie/IRepresentScenceServices.h"

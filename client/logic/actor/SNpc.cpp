@@ -13,8 +13,6 @@
 #include "client/logic/actor/SNpcTemplateSet.h"
 #include "client/logic/combat/INpcSkillListServices.h"
 #include "client/logic/combat/INpcStatusListServices.h"
-#include "client/logic/config/SClientCfgReaders.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SUserFuncMgr.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SLMapHandle.h"

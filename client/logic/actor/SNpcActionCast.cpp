@@ -17,9 +17,7 @@
 #include "client/logic/combat/SSkillCtrlSet.h"
 #include "client/logic/combat/SSkillDDData.h"
 #include "client/logic/combat/SSkillTemplateSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
 #include "engine/base/math/SLogicMath.h"
 
 namespace SNpcActionCastImpl

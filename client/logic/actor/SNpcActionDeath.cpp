@@ -11,7 +11,6 @@
 #include "client/logic/actor/SNpcCfg.h"
 #include "client/logic/actor/SNpcFigureSet.h"
 #include "client/logic/actor/SNpcTemplateSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 

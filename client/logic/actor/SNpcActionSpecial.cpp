@@ -14,8 +14,6 @@
 #include "client/logic/actor/SNpcRepresent.h"
 #include "client/logic/actor/SNpcResSet.h"
 #include "client/logic/actor/SNpcSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/movie/IRepresentUnitServices.h"
 

@@ -12,7 +12,6 @@
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcCfg.h"
 #include "client/logic/actor/SNpcTemplateSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 
 namespace SNpcActionStandImpl
 {

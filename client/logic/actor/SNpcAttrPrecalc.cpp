@@ -12,7 +12,6 @@
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcSet.h"
 #include "client/logic/core/SC2SRPCCaller.h"
-#include "client/logic/core/SClientModules.h"
 
 namespace SNpcAttrPrecalcImpl
 {

@@ -11,7 +11,6 @@
 #include "client/logic/combat/SCombatUnit.h"
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/combat/SSkillTemplateSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/movie/IMovieSceneServices.h"

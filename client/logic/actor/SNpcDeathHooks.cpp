@@ -19,7 +19,6 @@
 #include "client/logic/combat/SSkillCtrlSet.h"
 #include "client/logic/combat/SSkillDDData.h"
 #include "client/logic/combat/SSkillTemplateSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicVector.h"

@@ -10,7 +10,6 @@
 #include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/actor/SNpcSet.h"
 #include "client/logic/actor/SNpcTemplateSet.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/world/SLMap.h"
 #include "engine/base/system/STime.h"
 

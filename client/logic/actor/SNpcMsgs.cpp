@@ -8,7 +8,6 @@
 #include "client/logic/actor/IPlayerCtrServices.h"
 #include "client/logic/actor/SNpcSet.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SMsgBytes.h"
 #include "client/logic/world/SLMap.h"
 #include "engine/base/math/SLogicDistance.h"

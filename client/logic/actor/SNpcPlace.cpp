@@ -11,7 +11,6 @@
 #include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SNpcMotion.h"
 #include "client/logic/actor/SNpcScriptCall.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/world/SLMap.h"

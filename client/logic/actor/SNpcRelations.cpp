@@ -11,7 +11,6 @@
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/actor/SNpcSet.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SLMapCell.h"
 #include "engine/base/math/SLogicDistance.h"

@@ -12,8 +12,6 @@
 #include "client/logic/actor/SNpcSet.h"
 #include "client/logic/actor/SNpcTemplateSet.h"
 #include "client/logic/combat/SStatus.h"
-#include "client/logic/config/SClientCfgReaders.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/movie/IRepresentCameraServices.h"
 #include "engine/base/system/STime.h"

@@ -5,7 +5,6 @@
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcSet.h"
 #include "client/logic/actor/SNpcTemplateSet.h"
-#include "client/logic/core/SClientModules.h"
 
 namespace SNpcServicesImpl
 {

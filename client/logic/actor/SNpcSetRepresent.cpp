@@ -12,7 +12,6 @@
 #include "client/logic/actor/SNpcResSet.h"
 #include "client/logic/actor/SNpcTemplateSet.h"
 #include "client/logic/actor/SProfToSex.h"
-#include "client/logic/config/SClientCfgReaders.h"
 
 namespace SNpcSetRepresentImpl
 {

@@ -11,7 +11,6 @@
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/actor/SPlayerCfg.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/world/ITeamServices.h"
 #include "client/logic/world/SLMap.h"

@@ -11,8 +11,6 @@
 #include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/actor/SNpcSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SMsgBytes.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/world/SLMap.h"

@@ -5,7 +5,7 @@
 #include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SPlayerCfg.h"
 #include "client/logic/actor/SPlayerLvCfg.h"
-#include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/actor/SPlayerLvSet.h"
 
 void SPlayerExp::Attach(int32_t playerIndex)
 {

@@ -9,7 +9,7 @@
 #include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/actor/SPlayer.h"
 #include "client/logic/actor/SPlayerLvCfg.h"
-#include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/actor/SPlayerLvSet.h"
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/STimeTaskScheduler.h"

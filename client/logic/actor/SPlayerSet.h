@@ -186,3 +186,6 @@ private:
     uint32_t m_dataVersions[DATA_VERSION_COUNT] = {};
     MsgHandler m_msgHandlers[MSG_COUNT] = {};
 };
+
+/// The players' module of the core's container, or null while no container is set.
+SPlayerSet* SGetPlayerSet();

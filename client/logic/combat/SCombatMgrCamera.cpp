@@ -9,7 +9,6 @@
 #include "client/logic/actor/INpcServices.h"
 #include "client/logic/actor/IPlayerCtrServices.h"
 #include "client/logic/actor/SNpc.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/world/SCombatCfgCfg.h"
 #include "engine/base/math/SLogicMath.h"

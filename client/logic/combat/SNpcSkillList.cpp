@@ -10,9 +10,8 @@
 #include "client/logic/combat/SProfSkillMainSeriesRelationSet.h"
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/combat/SSkillPool.h"
-#include "client/logic/config/SClientCfgReaders.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SUserFuncMgr.h"
+#include "client/logic/login/SClientLoginMgr.h"
 
 namespace SNpcSkillListImpl
 {

@@ -10,7 +10,6 @@
 #include "client/logic/combat/SStatusMgr.h"
 #include "client/logic/combat/SStatusPool.h"
 #include "client/logic/combat/SStatusTemplateSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 
 namespace SNpcStatusListImpl
 {

@@ -18,9 +18,7 @@
 #include "client/logic/combat/SSkillNumeric.h"
 #include "client/logic/combat/SSkillTemplateSet.h"
 #include "client/logic/combat/SSkillUserSelector.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/config/STabConfigRow.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SUserFuncMgr.h"
 #include "client/logic/world/SLMap.h"
 

@@ -11,9 +11,7 @@
 #include "client/logic/combat/SNpcStatusList.h"
 #include "client/logic/combat/SStatusPool.h"
 #include "client/logic/combat/SStatusTemplateSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SMsgBytes.h"
 #include "engine/base/io/SOutput.h"
 

@@ -1,7 +1,5 @@
 #include "client/logic/core/SAudioCfg.h"
 
-#include "client/logic/config/SClientCfgReaders.h"
-
 SAudioCfg::SAudioCfg(const char* path, const STabConfigDec* dec) : STabConfigHelper(path, dec)
 {
 }

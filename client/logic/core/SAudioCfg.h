@@ -28,3 +28,7 @@ public:
     /// The process's creator of "AudioCfg".
     static SAudioCfgCreator* GetInstance();
 };
+
+/// The audio settings held by the core's reader (borrowed; valid until the readers are released),
+/// null while the reader is missing or holds no table.
+SAudioCfg* SGetAudioCfg();

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SStringRes.h"
 #include "client/logic/task/STaskTimeObj.h"

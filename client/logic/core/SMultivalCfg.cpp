@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "client/logic/config/SClientCfgReaders.h"
-
 SMultivalCfg::SMultivalCfg(const char* path, const STabConfigDec* dec) : STabConfigHelper(path, dec)
 {
 }

@@ -36,3 +36,7 @@ public:
 /// The text of "multival_<value>" in row id - 1 of "MultiVal"; "" for a value number above 9
 /// (compared unsigned), without such a text or without a table.
 const char* SIdToMultiVal(int32_t id, int32_t value);
+
+/// The multi-value table held by the core's reader (borrowed; valid until the readers are
+/// released), null while the reader is missing or holds no table.
+SMultivalCfg* SGetMultivalCfg();

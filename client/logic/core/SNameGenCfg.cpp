@@ -59,17 +59,6 @@ int32_t SGlobalRegNameGenCfg()
     return 1;
 }
 
-void SFetchNameGenCfgs()
-{
-    ILogicCfgReader** readers = SGetNameGenCfg();
-    char name[32];
-    for (int32_t n = 1; n <= SNAMEGEN_CFG_COUNT; ++n)
-    {
-        std::snprintf(name, sizeof(name), "namegen%d", n);
-        STakeClientCfgReader(name, &readers[n - 1]);
-    }
-}
-
 SNameGenCfg* SGetNameGenTable(ILogicCfgReader** readers, int32_t n)
 {
     if (!readers || n < 1 || n > SNAMEGEN_CFG_COUNT || !readers[n - 1])

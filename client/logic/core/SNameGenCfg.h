@@ -2,11 +2,13 @@
 
 #include <cstdint>
 
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/config/STabConfigCreator.h"
 #include "client/logic/config/STabConfigHelper.h"
 
 class ILogicCfgReader;
+
+/// The number of name-generator tables ("namegen1" to "namegen32").
+constexpr int32_t SNAMEGEN_CFG_COUNT = 32;
 
 /// One word list of the random role-name generator ("namegen<n>"): each data
 /// row is one word of the column "namgen_keyword". Read without locks once
@@ -40,9 +42,9 @@ public:
 /// opens, at most SNAMEGEN_CFG_COUNT; the first file that does not open ends the group. 1, or 0
 /// when there is no registry or a registration fails.
 int32_t SGlobalRegNameGenCfg();
-/// Takes the readers of the registered name generators into the core's reader group
-/// (SGetNameGenCfg); slots of unregistered generators stay null.
-void SFetchNameGenCfgs();
 /// The table of generator n (1 to SNAMEGEN_CFG_COUNT) held in slot n - 1 of the reader group;
 /// null outside that range, for a null group or slot, or a reader that holds no table.
 SNameGenCfg* SGetNameGenTable(ILogicCfgReader** readers, int32_t n);
+
+/// The core's name-generator reader group: SNAMEGEN_CFG_COUNT slots, generator n in slot n - 1.
+ILogicCfgReader** SGetNameGenCfg();

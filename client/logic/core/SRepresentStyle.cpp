@@ -1,7 +1,5 @@
 #include "client/logic/core/SRepresentStyle.h"
 
-#include "client/logic/config/SClientCfgReaders.h"
-
 SRepresentStyle::SRepresentStyle(const char* path, const STabConfigDec* dec)
     : STabConfigHelper(path, dec)
 {

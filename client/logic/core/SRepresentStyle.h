@@ -30,3 +30,7 @@ public:
 
 /// The "STYLE" text of row id - 1 of "RepresentStyle"; "" when there is none or no table is held.
 const char* SIdToStyle(int32_t id);
+
+/// The represent styles held by the core's reader (borrowed; valid until the readers are
+/// released), null while the reader is missing or holds no table.
+SRepresentStyle* SGetRepresentStyle();

@@ -1,7 +1,5 @@
 #include "client/logic/core/SStringRes.h"
 
-#include "client/logic/config/SClientCfgReaders.h"
-
 namespace
 {
 // Index tables of text ids; 0 means no text.

@@ -89,3 +89,7 @@ public:
 
 /// The "StringRes" text of the id (row id - 1), "" when there is none or no table is held.
 const char* SIdToString(int32_t id);
+
+/// The string table held by the core's reader (borrowed; valid until the readers are released),
+/// null while the reader is missing or holds no table.
+SStringRes* SGetStringRes();

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/config/SLogicCfgStrPool.h"
 #include "engine/base/codec/SRegexp.h"
 #include "engine/base/io/STabRFile.h"

@@ -98,3 +98,7 @@ int32_t SFilterText(char* text, int32_t fill);
 int32_t SIsTextPass(const char* text, int32_t list);
 /// STextFilter::IsRoleNamePass on the held "TextFilter" table; 0 without one.
 int32_t SIsRoleNamePass(const char* name);
+
+/// The text filter held by the core's reader (borrowed; valid until the readers are released),
+/// null while the reader is missing or holds no table.
+STextFilter* SGetTextFilter();

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <new>
 
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "engine/base/io/SIniFile.h"
 #include "engine/base/io/SOutput.h"

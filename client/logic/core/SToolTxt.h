@@ -86,3 +86,7 @@ public:
 /// The "scriptres" text of that category, file number and row; "" when any is out of range, the
 /// file is missing or no table is held.
 const char* STransToolTxt(int32_t category, int32_t file, int32_t row);
+
+/// The tool texts held by the core's reader (borrowed; valid until the readers are released),
+/// null while the reader is missing or holds no table.
+SToolTxt* SGetToolTxt();

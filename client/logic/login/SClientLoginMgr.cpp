@@ -8,7 +8,6 @@
 #include <cstring>
 #include <sys/stat.h>
 
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/IClient.h"
 #include "client/logic/core/IConnection.h"
 #include "client/logic/core/SC2SRPCCaller.h"

@@ -7,9 +7,8 @@
 #include "client/logic/actor/INpcTaskServices.h"
 #include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SNpc.h"
-#include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/actor/SNpcSet.h"
 #include "client/logic/core/SC2SRPCCaller.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SCoreScriptFuncs.h"
 #include "client/logic/core/SCoreTimeFuncs.h"
 #include "client/logic/core/SStringRes.h"
@@ -553,10 +552,4 @@ uint32_t STaskMgr::GetActivityStartTime(uint32_t a) const
     today.Minute = 0;
     today.Second = 0;
     return static_cast<uint32_t>(SFromDataTime(&today));
-}
-
-STaskMgr* SGetTaskMgr()
-{
-    SClientModules* modules = SGetClientModules();
-    return modules != nullptr ? &modules->GetTaskMgr() : nullptr;
 }

@@ -5,8 +5,6 @@
 
 #include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SNpcSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/task/SPlayerTask.h"
 #include "client/logic/task/STaskCfgSet.h"
 #include "client/logic/task/STaskDescParser.h"

@@ -7,7 +7,6 @@
 #include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcSet.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/task/SPlayerTask.h"
 #include "client/logic/world/SClientDialogMgr.h"
 

@@ -8,7 +8,6 @@
 #include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SNpcSet.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"
 #include "client/logic/core/SMsgBytes.h"

@@ -5,7 +5,6 @@
 
 #include "client/logic/actor/INpcServices.h"
 #include "client/logic/actor/IPlayerServices.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SC2SRPCCaller.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SCoreScriptFuncs.h"

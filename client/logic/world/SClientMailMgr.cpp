@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SCommunication.h"
 #include "client/logic/core/SEfStatMgr.h"

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "client/logic/actor/IPlayerServices.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SC2SRPCCaller.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SCoreScriptFuncs.h"

@@ -8,7 +8,6 @@
 #include "client/logic/actor/INpcServices.h"
 #include "client/logic/actor/IPlayerCtrServices.h"
 #include "client/logic/actor/IPlayerServices.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SEfStatMgr.h"

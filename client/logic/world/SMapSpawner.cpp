@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "client/logic/actor/INpcServices.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicRand.h"
 #include "client/logic/world/SLMap.h"

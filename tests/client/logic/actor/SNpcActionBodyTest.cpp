@@ -16,7 +16,6 @@
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/combat/SSkillCtrlSet.h"
 #include "client/logic/combat/SSkillDDData.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "tests/client/logic/combat/TSkillBench.h"
 
 namespace

@@ -15,7 +15,6 @@
 #include "client/logic/actor/SNpcSet.h"
 #include "client/logic/combat/SSkillCtrlSet.h"
 #include "client/logic/combat/SSkillDDData.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/world/SLMap.h"
 #include "engine/base/math/SLogicMath.h"
 #include "tests/client/logic/actor/TNpcCombatFixture.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "client/logic/assembly/SClientCfgReaders.h"
 #include "client/logic/config/ILogicCfgCreator.h"
 #include "client/logic/config/ILogicCfgReader.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "tests/client/logic/config/TCfgFixture.h"
 
 // The configuration fixture for the core's own tables: tables are registered

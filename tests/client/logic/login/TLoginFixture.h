@@ -4,20 +4,21 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/login/ILoginServices.h"
-#include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/assembly/SClientCfgReaders.h"
+#include "client/logic/assembly/SClientModules.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SCommunication.h"
 #include "client/logic/core/SNameGenCfg.h"
 #include "client/logic/core/SStringRes.h"
 #include "client/logic/core/STextFilter.h"
 #include "client/logic/core/STimeTaskScheduler.h"
+#include "client/logic/login/ILoginServices.h"
+#include "client/logic/login/SClientLoginMgr.h"
 #include "engine/base/io/SStrOutput.h"
 #include "engine/base/system/STime.h"
-#include "tests/client/logic/support/TClientScriptEnv.h"
 #include "tests/client/logic/core/TCoreCfgFixture.h"
 #include "tests/client/logic/login/TLoginServices.h"
+#include "tests/client/logic/support/TClientScriptEnv.h"
 #include "tests/client/logic/support/TScriptLoader.h"
 #include "tests/client/logic/support/TToluaTypes.h"
 

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/assembly/SClientCfgReaders.h"
 #include "client/logic/config/ILogicCfgReader.h"
 #include "client/logic/task/SActivityCfg.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/task/STaskRwdItemCfgs.h"
 #include "client/logic/task/STaskRwdItemSet.h"
 #include "client/logic/task/STaskSeriesCfg.h"

@@ -8,9 +8,9 @@
 
 #include "client/logic/actor/INpcServices.h"
 #include "client/logic/actor/IPlayerServices.h"
+#include "client/logic/assembly/SClientModules.h"
 #include "client/logic/core/SC2SRPCCaller.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SCommunication.h"
 #include "client/logic/core/SStringRes.h"
 #include "client/logic/core/STimeTaskScheduler.h"

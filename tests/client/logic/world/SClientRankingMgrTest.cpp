@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "client/logic/actor/IPlayerServices.h"
+#include "client/logic/assembly/SClientModules.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SCommunication.h"
 #include "client/logic/core/SStringRes.h"
 #include "engine/base/io/SStrOutput.h"

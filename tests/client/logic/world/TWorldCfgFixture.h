@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/assembly/SClientCfgReaders.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapTemplateSet.h"
 #include "tests/client/logic/core/TCoreCfgFixture.h"

@@ -1,4 +1,4 @@
-#include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/assembly/SClientCfgReaders.h"
 
 #include "client/logic/actor/SCreatureTemplateSet.h"
 #include "client/logic/actor/SNpcAniCfgSet.h"
@@ -21,10 +21,8 @@
 #include "client/logic/combat/SSkillNumeric.h"
 #include "client/logic/combat/SSkillTemplateSet.h"
 #include "client/logic/combat/SStatusTemplateSet.h"
-#include "client/logic/config/ILogicCfgMgr.h"
 #include "client/logic/config/ILogicCfgReader.h"
 #include "client/logic/core/SAudioCfg.h"
-#include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SMultivalCfg.h"
 #include "client/logic/core/SRepresentStyle.h"
 #include "client/logic/core/SStringRes.h"
@@ -46,6 +44,7 @@
 #include "client/logic/world/SMapSpawnCfg.h"
 #include "client/logic/world/SMapTemplateSet.h"
 #include "client/logic/world/SMapTrapCfg.h"
+#include "client/logic/world/SObjTemplateCfg.h"
 #include "client/logic/world/SRankListSet.h"
 
 namespace
@@ -63,29 +62,6 @@ template <class T> T* HeldTable(ILogicCfgReader* reader)
 SClientCfgReaders* SGetClientCfgReaders()
 {
     return &g_readers;
-}
-
-int32_t STakeCfgReader(std::map<std::string, ILogicCfgReader*>* taken, const char* name,
-                       ILogicCfgReader** slot)
-{
-    ILogicCfgReader* reader = nullptr;
-    if (name && taken)
-    {
-        auto found = taken->find(name);
-        if (found != taken->end())
-        {
-            reader = found->second;
-        }
-        else if (ILogicCfgMgr* registry = SGetLogicCfgMgr())
-        {
-            reader = registry->GetReader(name);
-            if (reader)
-                taken->emplace(name, reader);
-        }
-    }
-    if (slot)
-        *slot = reader;
-    return reader ? 1 : 0;
 }
 
 int32_t STakeClientCfgReader(const char* name, ILogicCfgReader** slot)
@@ -128,6 +104,17 @@ SAudioCfg* SGetAudioCfg()
 STextFilter* SGetTextFilter()
 {
     return HeldTable<STextFilter>(g_readers.textFilter);
+}
+
+void SFetchNameGenCfgs()
+{
+    ILogicCfgReader** readers = SGetNameGenCfg();
+    char name[32];
+    for (int32_t n = 1; n <= SNAMEGEN_CFG_COUNT; ++n)
+    {
+        std::snprintf(name, sizeof(name), "namegen%d", n);
+        STakeClientCfgReader(name, &readers[n - 1]);
+    }
 }
 
 ILogicCfgReader** SGetNameGenCfg()

@@ -1,4 +1,4 @@
-#include "client/logic/core/SClientModules.h"
+#include "client/logic/assembly/SClientModules.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "client/logic/core/SClientModules.h"
+#include "client/logic/assembly/SClientModules.h"
 
 #include "client/logic/core/SClientCoreValues.h"
 
@@ -35,6 +35,11 @@ SClientModules::SClientModules()
     Register(&m_taskMgr, TASK_MSG_ID, TASK_MSG_ID);
     Register(&m_ibShop, SClientIBShop::MSG_ID, SClientIBShop::MSG_ID);
     Register(&m_dynamicDataMgr, NO_FIRST_ID, NO_LAST_ID);
+}
+
+SLogicModuleList* SGetLogicModuleList()
+{
+    return SGetClientModules();
 }
 
 SClientLoginMgr* SGetLoginMgr()
@@ -125,4 +130,10 @@ SClientPlayerCtrMgr* SGetPlayerCtrMgr()
 {
     SClientModules* modules = SGetClientModules();
     return modules != nullptr ? &modules->GetPlayerCtrMgr() : nullptr;
+}
+
+STaskMgr* SGetTaskMgr()
+{
+    SClientModules* modules = SGetClientModules();
+    return modules != nullptr ? &modules->GetTaskMgr() : nullptr;
 }

@@ -90,22 +90,3 @@ private:
     SUserFuncMgr m_userFuncMgr;
     SDynamicDataMgr m_dynamicDataMgr;
 };
-
-/// The login module of the core's container, or null while no container is set.
-SClientLoginMgr* SGetLoginMgr();
-/// The login state (10: in game) of the core's login module; 0 while no container is set.
-int32_t SGetLoginState();
-/// The map module of the core's container, or null while no container is set.
-SMapSet* SGetMapSet();
-/// The NPC module of the core's container, or null while no container is set.
-SNpcSet* SGetNpcSet();
-/// The players' module of the core's container, or null while no container is set.
-SPlayerSet* SGetPlayerSet();
-/// The user-function module of the core's container, or null while no container is set.
-SUserFuncMgr* SGetUserFuncMgr();
-/// The dynamic data module of the core's container, or null while no container is set.
-SDynamicDataMgr* SGetDynamicDataMgr();
-/// The ranking module of the core's container, or null while no container is set.
-SClientRankingMgr* SGetRankingMgr();
-/// The item-bill shop module of the core's container, or null while no container is set.
-SClientIBShop* SGetIBShop();
