@@ -6,8 +6,8 @@
 
 #include "client/logic/actor/SPlayerLvSet.h"
 #include "client/logic/combat/SSkillNumericSet.h"
+#include "client/logic/common/SNameGenCfg.h"
 #include "client/logic/config/STakeCfgReader.h"
-#include "client/logic/core/SNameGenCfg.h"
 #include "client/logic/task/STaskRwdItemCfgs.h"
 #include "client/logic/world/SBuysellCfgGroup.h"
 #include "client/logic/world/SInstRwdCfg.h"

@@ -16,9 +16,9 @@
 #include "client/logic/combat/SNpcSkillList.h"
 #include "client/logic/combat/SSkillPool.h"
 #include "client/logic/combat/SSkillTemplateSet.h"
+#include "client/logic/common/SCoreScriptFuncs.h"
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SCoreScriptFuncs.h"
 #include "client/logic/core/SMsgBytes.h"
 #include "engine/base/io/SOutput.h"
 

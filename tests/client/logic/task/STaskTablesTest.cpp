@@ -15,7 +15,7 @@
 #include "client/logic/task/STaskRwdItemSet.h"
 #include "client/logic/task/STaskSeriesCfg.h"
 #include "client/logic/task/STaskVal.h"
-#include "tests/client/logic/core/TCoreCfgFixture.h"
+#include "tests/client/logic/common/TCoreCfgFixture.h"
 
 namespace
 {

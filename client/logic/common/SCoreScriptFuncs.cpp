@@ -1,11 +1,11 @@
-#include "client/logic/core/SCoreScriptFuncs.h"
+#include "client/logic/common/SCoreScriptFuncs.h"
 
 #include <cstring>
 
+#include "client/logic/common/SStringRes.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"
-#include "client/logic/core/SStringRes.h"
 #include "engine/base/codec/SCrc32.h"
 #include "engine/base/codec/SGuid.h"
 #include "engine/script/SScriptCallHelper.h"

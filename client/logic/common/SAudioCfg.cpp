@@ -1,4 +1,4 @@
-#include "client/logic/core/SAudioCfg.h"
+#include "client/logic/common/SAudioCfg.h"
 
 SAudioCfg::SAudioCfg(const char* path, const STabConfigDec* dec) : STabConfigHelper(path, dec)
 {

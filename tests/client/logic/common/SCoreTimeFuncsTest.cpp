@@ -1,4 +1,4 @@
-#include "client/logic/core/SCoreTimeFuncs.h"
+#include "client/logic/common/SCoreTimeFuncs.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/common/SStringRes.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SStringRes.h"
-#include "tests/client/logic/core/TCoreCfgFixture.h"
+#include "tests/client/logic/common/TCoreCfgFixture.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "client/logic/core/SRepresentStyle.h"
+#include "client/logic/common/SRepresentStyle.h"
 
 SRepresentStyle::SRepresentStyle(const char* path, const STabConfigDec* dec)
     : STabConfigHelper(path, dec)

@@ -1,11 +1,11 @@
-#include "client/logic/core/SCoreTimeFuncs.h"
+#include "client/logic/common/SCoreTimeFuncs.h"
 
 #include <cstdio>
 #include <cstring>
 
+#include "client/logic/common/SStringRes.h"
+#include "client/logic/common/STaskTimeObj.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SStringRes.h"
-#include "client/logic/task/STaskTimeObj.h"
 #include "engine/base/io/SMemOutput.h"
 
 namespace

@@ -1,4 +1,4 @@
-#include "client/logic/core/STextFilter.h"
+#include "client/logic/common/STextFilter.h"
 
 #include <cstring>
 

@@ -1,15 +1,15 @@
-#include "client/logic/core/SCoreScriptFuncs.h"
+#include "client/logic/common/SCoreScriptFuncs.h"
 
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "client/logic/common/SStringRes.h"
 #include "client/logic/core/SEfStatMgr.h"
-#include "client/logic/core/SStringRes.h"
 #include "engine/base/codec/SGuid.h"
+#include "tests/client/logic/common/TCoreCfgFixture.h"
 #include "tests/client/logic/support/TClientScriptEnv.h"
-#include "tests/client/logic/core/TCoreCfgFixture.h"
 
 namespace
 {

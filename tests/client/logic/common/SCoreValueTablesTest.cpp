@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/core/SAudioCfg.h"
-#include "client/logic/core/SMultivalCfg.h"
-#include "client/logic/core/SNameGenCfg.h"
-#include "client/logic/core/SRepresentStyle.h"
-#include "tests/client/logic/core/TCoreCfgFixture.h"
+#include "client/logic/common/SAudioCfg.h"
+#include "client/logic/common/SMultivalCfg.h"
+#include "client/logic/common/SNameGenCfg.h"
+#include "client/logic/common/SRepresentStyle.h"
+#include "tests/client/logic/common/TCoreCfgFixture.h"
 
 namespace
 {

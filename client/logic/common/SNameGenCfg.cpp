@@ -1,4 +1,4 @@
-#include "client/logic/core/SNameGenCfg.h"
+#include "client/logic/common/SNameGenCfg.h"
 
 #include <cstdio>
 

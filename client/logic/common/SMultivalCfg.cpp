@@ -1,4 +1,4 @@
-#include "client/logic/core/SMultivalCfg.h"
+#include "client/logic/common/SMultivalCfg.h"
 
 #include <cstdio>
 

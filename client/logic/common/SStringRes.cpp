@@ -1,4 +1,4 @@
-#include "client/logic/core/SStringRes.h"
+#include "client/logic/common/SStringRes.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "client/logic/core/SToolTxt.h"
+#include "client/logic/common/SToolTxt.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,11 +1,11 @@
-#include "client/logic/core/SToolTxt.h"
+#include "client/logic/common/SToolTxt.h"
 
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "tests/client/logic/core/TCoreCfgFixture.h"
+#include "tests/client/logic/common/TCoreCfgFixture.h"
 
 namespace
 {

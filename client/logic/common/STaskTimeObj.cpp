@@ -1,6 +1,6 @@
-#include "client/logic/task/STaskTimeObj.h"
+#include "client/logic/common/STaskTimeObj.h"
 
-#include "client/logic/core/SCoreTimeFuncs.h"
+#include "client/logic/common/SCoreTimeFuncs.h"
 
 namespace STaskTimeObjImpl
 {
