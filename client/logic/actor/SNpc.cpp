@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cstring>
 
-#include "client/logic/actor/INpcAIServices.h"
-#include "client/logic/actor/INpcCombatEFServices.h"
-#include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/SNpcCfg.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/actor/SNpcSet.h"
 #include "client/logic/actor/SNpcTemplateSet.h"
-#include "client/logic/combat/INpcSkillListServices.h"
-#include "client/logic/combat/INpcStatusListServices.h"
 #include "client/logic/core/SUserFuncMgr.h"
+#include "client/logic/services/INpcAIServices.h"
+#include "client/logic/services/INpcCombatEFServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/services/INpcSkillListServices.h"
+#include "client/logic/services/INpcStatusListServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SLMapHandle.h"
 #include "engine/base/math/SLogicDistance.h"

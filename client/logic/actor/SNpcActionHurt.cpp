@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcRef.h"
@@ -13,6 +12,7 @@
 #include "client/logic/combat/SSkillDDData.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicRand.h"
+#include "client/logic/services/INpcRepresentServices.h"
 #include "engine/base/math/SLogicMath.h"
 
 namespace SNpcActionHurtImpl

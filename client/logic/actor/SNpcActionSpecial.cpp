@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcRepresent.h"
@@ -16,6 +15,7 @@
 #include "client/logic/actor/SNpcSet.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/movie/IRepresentUnitServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
 
 namespace SNpcActionSpecialImpl
 {

@@ -4,9 +4,6 @@
 
 #include "client/logic/actor/SNpc.h"
 
-#include "client/logic/actor/INpcCombatEFServices.h"
-#include "client/logic/actor/INpcRepresentServices.h"
-#include "client/logic/actor/IPlayerCtrServices.h"
 #include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/combat/SCombatUnit.h"
 #include "client/logic/combat/SSkill.h"
@@ -15,6 +12,9 @@
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/movie/IRepresentCameraServices.h"
+#include "client/logic/services/INpcCombatEFServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/services/IPlayerCtrServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapGeometry.h"
 #include "engine/base/math/SLogicMath.h"

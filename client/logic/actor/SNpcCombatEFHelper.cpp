@@ -2,8 +2,6 @@
 
 #include <vector>
 
-#include "client/logic/actor/INpcCombatEFServices.h"
-#include "client/logic/actor/INpcHeadServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcMotionSet.h"
 #include "client/logic/actor/SNpcPool.h"
@@ -21,6 +19,8 @@
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicRand.h"
 #include "client/logic/core/SUserFuncMgr.h"
+#include "client/logic/services/INpcCombatEFServices.h"
+#include "client/logic/services/INpcHeadServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapSet.h"
 #include "engine/base/system/STime.h"

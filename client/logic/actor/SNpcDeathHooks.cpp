@@ -6,9 +6,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "client/logic/actor/INpcAIServices.h"
-#include "client/logic/actor/INpcRepresentServices.h"
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SCombatInfoDesc.h"
 #include "client/logic/actor/SNpcCombatEFHelper.h"
 #include "client/logic/actor/SNpcPool.h"
@@ -22,6 +19,9 @@
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicVector.h"
+#include "client/logic/services/INpcAIServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/SLMap.h"
 #include "engine/base/math/SLogicMath.h"
 

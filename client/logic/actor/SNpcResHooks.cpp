@@ -3,8 +3,6 @@
 
 #include "client/logic/actor/SNpc.h"
 
-#include "client/logic/actor/INpcRepresentServices.h"
-#include "client/logic/actor/IPlayerCtrServices.h"
 #include "client/logic/actor/SNpcFigureSet.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcResSet.h"
@@ -14,6 +12,8 @@
 #include "client/logic/combat/SStatus.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/movie/IRepresentCameraServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/services/IPlayerCtrServices.h"
 #include "engine/base/system/STime.h"
 
 namespace SNpcResHooksImpl

@@ -3,10 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "client/logic/actor/INpcAIServices.h"
-#include "client/logic/actor/INpcHeadServices.h"
-#include "client/logic/actor/INpcRepresentServices.h"
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcAIServices.h"
 #include "client/logic/actor/SNpcCfg.h"
@@ -21,6 +17,10 @@
 #include "client/logic/core/ILogicGraphic.h"
 #include "client/logic/core/STimeTaskScheduler.h"
 #include "client/logic/movie/IMovieSceneServices.h"
+#include "client/logic/services/INpcAIServices.h"
+#include "client/logic/services/INpcHeadServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SLMapHandle.h"
 #include "client/logic/world/SMapGeometry.h"

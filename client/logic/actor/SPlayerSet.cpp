@@ -4,7 +4,6 @@
 #include <new>
 #include <vector>
 
-#include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/actor/SPlayer.h"
@@ -13,6 +12,7 @@
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/STimeTaskScheduler.h"
+#include "client/logic/services/INpcRepresentServices.h"
 #include "engine/base/core/SMtFLArray.h"
 #include "engine/base/io/SOutput.h"
 #include "engine/base/system/STime.h"

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <map>
 
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/core/IClientLogicModule.h"
+#include "client/logic/services/IPlayerServices.h"
 
 class SNpc;
 class SPlayer;

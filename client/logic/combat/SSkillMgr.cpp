@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "client/logic/actor/INpcSkillUseServices.h"
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SMotionRecord.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcFigureSet.h"
@@ -20,6 +18,8 @@
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SMsgBytes.h"
+#include "client/logic/services/INpcSkillUseServices.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "engine/base/io/SOutput.h"
 
 namespace SSkillMgrImpl

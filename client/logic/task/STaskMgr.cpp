@@ -4,8 +4,6 @@
 #include <limits>
 #include <string>
 
-#include "client/logic/actor/INpcTaskServices.h"
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcSet.h"
 #include "client/logic/common/SCoreScriptFuncs.h"
@@ -14,6 +12,8 @@
 #include "client/logic/core/SC2SRPCCaller.h"
 #include "client/logic/core/STableTextFormat.h"
 #include "client/logic/core/STimeTaskScheduler.h"
+#include "client/logic/services/INpcTaskServices.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "client/logic/task/SActivityCfg.h"
 #include "client/logic/task/SPlayerTask.h"
 #include "client/logic/task/STaskCfgSet.h"

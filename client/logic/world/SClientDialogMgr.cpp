@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "client/logic/actor/IPlayerCtrServices.h"
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SNpcSet.h"
 #include "client/logic/common/SStringRes.h"
 #include "client/logic/core/SClientCoreValues.h"
@@ -13,6 +11,8 @@
 #include "client/logic/core/SEfStatScope.h"
 #include "client/logic/core/SMsgBytes.h"
 #include "client/logic/core/STableTextFormat.h"
+#include "client/logic/services/IPlayerCtrServices.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "engine/base/io/SOutput.h"
 #include "engine/script/SScriptCallHelper.h"
 

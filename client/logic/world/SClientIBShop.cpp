@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "client/logic/actor/INpcServices.h"
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/common/SCoreScriptFuncs.h"
 #include "client/logic/common/SStringRes.h"
 #include "client/logic/core/SC2SRPCCaller.h"
@@ -12,6 +10,8 @@
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"
 #include "client/logic/core/STimeTaskScheduler.h"
+#include "client/logic/services/INpcServices.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "engine/base/io/SOutput.h"
 #include "engine/base/system/STime.h"
 #include "engine/script/IScriptEnv.h"

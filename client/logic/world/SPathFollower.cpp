@@ -4,8 +4,8 @@
 #include <set>
 #include <vector>
 
-#include "client/logic/actor/INpcServices.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/services/INpcServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SLMapHandle.h"
 #include "client/logic/world/SMapGeometry.h"

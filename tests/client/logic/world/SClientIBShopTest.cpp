@@ -6,14 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/INpcServices.h"
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/assembly/SClientModules.h"
 #include "client/logic/common/SStringRes.h"
 #include "client/logic/core/SC2SRPCCaller.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SCommunication.h"
 #include "client/logic/core/STimeTaskScheduler.h"
+#include "client/logic/services/INpcServices.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "engine/base/io/SStrOutput.h"
 #include "engine/base/system/STime.h"
 #include "tests/client/logic/common/TCoreCfgFixture.h"

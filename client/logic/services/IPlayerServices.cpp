@@ -1,4 +1,4 @@
-#include "client/logic/actor/IPlayerServices.h"
+#include "client/logic/services/IPlayerServices.h"
 
 namespace
 {

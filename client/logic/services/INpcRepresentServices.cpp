@@ -1,4 +1,4 @@
-#include "client/logic/actor/INpcRepresentServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
 
 namespace
 {

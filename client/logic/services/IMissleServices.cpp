@@ -1,4 +1,4 @@
-#include "client/logic/combat/IMissleServices.h"
+#include "client/logic/services/IMissleServices.h"
 
 namespace
 {

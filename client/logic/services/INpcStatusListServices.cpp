@@ -1,4 +1,4 @@
-#include "client/logic/combat/INpcStatusListServices.h"
+#include "client/logic/services/INpcStatusListServices.h"
 
 namespace
 {

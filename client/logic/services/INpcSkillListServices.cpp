@@ -1,4 +1,4 @@
-#include "client/logic/combat/INpcSkillListServices.h"
+#include "client/logic/services/INpcSkillListServices.h"
 
 namespace
 {

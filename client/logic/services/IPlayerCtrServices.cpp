@@ -1,4 +1,4 @@
-#include "client/logic/actor/IPlayerCtrServices.h"
+#include "client/logic/services/IPlayerCtrServices.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "client/logic/actor/INpcHeadServices.h"
+#include "client/logic/services/INpcHeadServices.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "client/logic/actor/INpcServices.h"
+#include "client/logic/services/INpcServices.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "client/logic/actor/INpcAIServices.h"
+#include "client/logic/services/INpcAIServices.h"
 
 namespace
 {

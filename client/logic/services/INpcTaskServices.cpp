@@ -1,4 +1,4 @@
-#include "client/logic/actor/INpcTaskServices.h"
+#include "client/logic/services/INpcTaskServices.h"
 
 namespace
 {

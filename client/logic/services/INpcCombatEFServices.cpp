@@ -1,4 +1,4 @@
-#include "client/logic/actor/INpcCombatEFServices.h"
+#include "client/logic/services/INpcCombatEFServices.h"
 
 namespace
 {

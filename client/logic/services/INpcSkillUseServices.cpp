@@ -1,4 +1,4 @@
-#include "client/logic/actor/INpcSkillUseServices.h"
+#include "client/logic/services/INpcSkillUseServices.h"
 
 namespace
 {
