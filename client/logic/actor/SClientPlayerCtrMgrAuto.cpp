@@ -8,18 +8,16 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/actor/SNpcSet.h"
 #include "client/logic/actor/SPlayer.h"
 #include "client/logic/actor/SPlayerCfg.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SC2SRPCCaller.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SLogicVector.h"
 #include "client/logic/movie/IMovieSceneServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapReviveCfg.h"
 #include "engine/base/io/SOutput.h"

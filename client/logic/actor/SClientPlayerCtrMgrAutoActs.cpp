@@ -10,7 +10,6 @@
 #include "client/logic/combat/SNpcSkillList.h"
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/combat/SSkillMgr.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/world/SClientTeamMgr.h"
 #include "client/logic/world/SObj.h"
 #include "client/logic/world/SObjSet.h"

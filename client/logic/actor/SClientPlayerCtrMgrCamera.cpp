@@ -7,17 +7,15 @@
 #include <cstdio>
 #include <map>
 
-#include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/combat/SCameraCombatCfg.h"
 #include "client/logic/combat/SCombatMgr.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/ILogicGraphic.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/movie/IRepresentCameraServices.h"
 #include "client/logic/movie/IRepresentScenceServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapReviveCfg.h"
 #include "client/logic/world/SMapSet.h"

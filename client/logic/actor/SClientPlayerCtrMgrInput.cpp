@@ -6,18 +6,16 @@
 #include <algorithm>
 #include <cstring>
 
-#include "client/logic/actor/INpcServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcScriptCall.h"
-#include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/common/SAudioCfg.h"
 #include "client/logic/core/ILogicGraphic.h"
-#include "client/logic/core/SAudioCfg.h"
 #include "client/logic/core/SC2SRPCCaller.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/movie/IRepresentCameraServices.h"
 #include "client/logic/movie/IRepresentScenceServices.h"
+#include "client/logic/services/INpcServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapSet.h"
 #include "client/logic/world/SObjPool.h"

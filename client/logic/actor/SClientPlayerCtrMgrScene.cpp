@@ -8,7 +8,6 @@
 
 #include "client/logic/actor/SNpcResSet.h"
 #include "client/logic/actor/SNpcScriptCall.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/ILogicGraphic.h"
 #include "client/logic/movie/IRepresentScenceServices.h"
 #include "engine/base/system/STime.h"

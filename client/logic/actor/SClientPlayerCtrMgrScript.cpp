@@ -4,7 +4,6 @@
 
 #include "client/logic/actor/SClientPlayerCtrMgr.h"
 
-#include "client/logic/actor/INpcServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/actor/SNpcSet.h"
@@ -12,10 +11,10 @@
 #include "client/logic/core/ILogicGraphic.h"
 #include "client/logic/core/SC2SRPCCaller.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/movie/IRepresentCameraServices.h"
 #include "client/logic/movie/IRepresentScenceServices.h"
+#include "client/logic/services/INpcServices.h"
 #include "client/logic/world/SLMap.h"
 #include "engine/audio/IAudioSystem.h"
 #include "engine/base/system/STime.h"

@@ -7,17 +7,15 @@
 #include <string>
 #include <utility>
 
-#include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/actor/SNpcSet.h"
 #include "client/logic/actor/SPlayerCfg.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SCommunication.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/movie/IRepresentScenceServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapReviveCfg.h"
 #include "engine/base/system/SSleep.h"

@@ -8,7 +8,6 @@
 #include "client/logic/actor/SNpcCfg.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcTemplateSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicRand.h"
 #include "engine/base/io/SOutput.h"

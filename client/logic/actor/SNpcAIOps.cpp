@@ -12,7 +12,6 @@
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/combat/SNpcSkillList.h"
 #include "client/logic/combat/SSkill.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SLMapCell.h"

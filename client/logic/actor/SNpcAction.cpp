@@ -1,7 +1,5 @@
 #include "client/logic/actor/SNpcAction.h"
 
-#include "client/logic/actor/INpcRepresentServices.h"
-#include "client/logic/actor/IPlayerCtrServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/combat/SNpcSkillList.h"
@@ -10,6 +8,8 @@
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"
 #include "client/logic/movie/IMovieSceneServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/services/IPlayerCtrServices.h"
 #include "engine/base/system/STime.h"
 
 #include <algorithm>

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-#include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcCombatEFHelper.h"
 #include "client/logic/actor/SNpcPool.h"
@@ -17,9 +16,8 @@
 #include "client/logic/combat/SSkillCtrlSet.h"
 #include "client/logic/combat/SSkillDDData.h"
 #include "client/logic/combat/SSkillTemplateSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
+#include "client/logic/services/INpcRepresentServices.h"
 #include "engine/base/math/SLogicMath.h"
 
 namespace SNpcActionCastImpl

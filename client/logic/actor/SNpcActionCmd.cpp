@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "client/logic/actor/INpcRepresentServices.h"
-#include "client/logic/actor/IPlayerCtrServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcFigureSet.h"
 #include "client/logic/actor/SNpcPool.h"
@@ -16,6 +14,8 @@
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/combat/SSkillTemplateSet.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/services/IPlayerCtrServices.h"
 #include "client/logic/world/SLMap.h"
 #include "engine/base/math/SLogicMath.h"
 #include "engine/script/IScriptEnv.h"

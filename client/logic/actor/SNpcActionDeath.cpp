@@ -6,14 +6,13 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcCfg.h"
 #include "client/logic/actor/SNpcFigureSet.h"
 #include "client/logic/actor/SNpcTemplateSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/movie/IMovieSceneServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
 
 namespace SNpcActionDeathImpl
 {

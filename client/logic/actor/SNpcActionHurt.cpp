@@ -5,15 +5,14 @@
 
 #include <cstdint>
 
-#include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcRef.h"
 #include "client/logic/combat/SSkillCtrlSet.h"
 #include "client/logic/combat/SSkillDDData.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicRand.h"
+#include "client/logic/services/INpcRepresentServices.h"
 #include "engine/base/math/SLogicMath.h"
 
 namespace SNpcActionHurtImpl

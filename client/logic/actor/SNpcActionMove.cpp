@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcTemplateSet.h"
 #include "client/logic/combat/SNpcSkillList.h"
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/services/INpcRepresentServices.h"
 #include "engine/base/math/SLogicDistance.h"
 #include "engine/base/math/SLogicMath.h"
 

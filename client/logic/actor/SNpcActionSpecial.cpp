@@ -8,16 +8,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcRepresent.h"
 #include "client/logic/actor/SNpcResSet.h"
 #include "client/logic/actor/SNpcSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/movie/IRepresentUnitServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
 
 namespace SNpcActionSpecialImpl
 {

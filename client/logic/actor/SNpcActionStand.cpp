@@ -7,12 +7,11 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/SMotionRecord.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcCfg.h"
 #include "client/logic/actor/SNpcTemplateSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/services/INpcRepresentServices.h"
 
 namespace SNpcActionStandImpl
 {

@@ -8,7 +8,6 @@
 
 #include "client/logic/actor/SNpcFigureSet.h"
 #include "client/logic/actor/SNpcMotionSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "engine/base/math/SLogicMath.h"
 

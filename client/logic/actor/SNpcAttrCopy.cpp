@@ -5,10 +5,10 @@
 
 #include <cstring>
 
-#include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/actor/SNpcTemplateSet.h"
-#include "client/logic/combat/INpcSkillListServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/services/INpcSkillListServices.h"
 
 namespace SNpcAttrCopyImpl
 {

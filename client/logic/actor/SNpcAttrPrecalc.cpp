@@ -6,13 +6,12 @@
 
 #include <cstdint>
 
-#include "client/logic/actor/INpcServices.h"
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SNpcFigureSet.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcSet.h"
 #include "client/logic/core/SC2SRPCCaller.h"
-#include "client/logic/core/SClientModules.h"
+#include "client/logic/services/INpcServices.h"
+#include "client/logic/services/IPlayerServices.h"
 
 namespace SNpcAttrPrecalcImpl
 {

@@ -10,7 +10,6 @@
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/combat/SSkillMgr.h"
 #include "client/logic/combat/SSkillTemplateSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "engine/base/math/SLogicMath.h"

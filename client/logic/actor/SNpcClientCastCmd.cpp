@@ -6,12 +6,12 @@
 
 #include <cstdint>
 
-#include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/SNpcCombatEFHelper.h"
 #include "client/logic/combat/SNpcSkillList.h"
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/combat/SSkillMgr.h"
 #include "client/logic/movie/IMovieSceneServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
 
 namespace SNpcClientCastCmdImpl
 {

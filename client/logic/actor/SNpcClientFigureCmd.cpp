@@ -3,8 +3,8 @@
 
 #include "client/logic/actor/SNpc.h"
 
-#include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/SNpcTemplateSet.h"
+#include "client/logic/services/INpcRepresentServices.h"
 
 namespace SNpcClientFigureCmdImpl
 {

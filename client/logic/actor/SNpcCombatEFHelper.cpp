@@ -2,8 +2,6 @@
 
 #include <vector>
 
-#include "client/logic/actor/INpcCombatEFServices.h"
-#include "client/logic/actor/INpcHeadServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcMotionSet.h"
 #include "client/logic/actor/SNpcPool.h"
@@ -16,13 +14,13 @@
 #include "client/logic/combat/SSkillDDData.h"
 #include "client/logic/combat/SSkillMgr.h"
 #include "client/logic/combat/SSkillTemplateSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/ILogicGraphic.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SLogicRand.h"
 #include "client/logic/core/SUserFuncMgr.h"
+#include "client/logic/services/INpcCombatEFServices.h"
+#include "client/logic/services/INpcHeadServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapSet.h"
 #include "engine/base/system/STime.h"

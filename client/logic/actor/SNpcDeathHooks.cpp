@@ -6,9 +6,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "client/logic/actor/INpcAIServices.h"
-#include "client/logic/actor/INpcRepresentServices.h"
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SCombatInfoDesc.h"
 #include "client/logic/actor/SNpcCombatEFHelper.h"
 #include "client/logic/actor/SNpcPool.h"
@@ -19,10 +16,12 @@
 #include "client/logic/combat/SSkillCtrlSet.h"
 #include "client/logic/combat/SSkillDDData.h"
 #include "client/logic/combat/SSkillTemplateSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicVector.h"
+#include "client/logic/services/INpcAIServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/SLMap.h"
 #include "engine/base/math/SLogicMath.h"
 

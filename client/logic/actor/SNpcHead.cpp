@@ -4,13 +4,12 @@
 
 #include "client/logic/actor/SNpc.h"
 
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SNpcFigureSet.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/actor/SNpcSet.h"
 #include "client/logic/actor/SNpcTemplateSet.h"
-#include "client/logic/core/SClientModules.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/SLMap.h"
 #include "engine/base/system/STime.h"
 

@@ -2,9 +2,9 @@
 
 #include <limits>
 
-#include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcPool.h"
+#include "client/logic/services/INpcRepresentServices.h"
 
 namespace SNpcMotionImpl
 {

@@ -3,13 +3,12 @@
 
 #include "client/logic/actor/SNpc.h"
 
-#include "client/logic/actor/INpcRepresentServices.h"
-#include "client/logic/actor/INpcServices.h"
-#include "client/logic/actor/IPlayerCtrServices.h"
 #include "client/logic/actor/SNpcSet.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SMsgBytes.h"
+#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/services/INpcServices.h"
+#include "client/logic/services/IPlayerCtrServices.h"
 #include "client/logic/world/SLMap.h"
 #include "engine/base/math/SLogicDistance.h"
 #include "engine/base/math/SLogicMath.h"

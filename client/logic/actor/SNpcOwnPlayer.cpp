@@ -2,9 +2,9 @@
 
 #include "client/logic/actor/SNpc.h"
 
-#include "client/logic/actor/INpcServices.h"
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SNpcScriptCall.h"
+#include "client/logic/services/INpcServices.h"
+#include "client/logic/services/IPlayerServices.h"
 
 namespace SNpcOwnPlayerImpl
 {

@@ -6,14 +6,13 @@
 #include <cstdint>
 #include <limits>
 
-#include "client/logic/actor/INpcRepresentServices.h"
-#include "client/logic/actor/IPlayerCtrServices.h"
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SNpcMotion.h"
 #include "client/logic/actor/SNpcScriptCall.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/movie/IMovieSceneServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/services/IPlayerCtrServices.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SLMapHandle.h"
 #include "client/logic/world/SMapReviveCfg.h"

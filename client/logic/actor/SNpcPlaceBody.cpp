@@ -3,13 +3,11 @@
 
 #include "client/logic/actor/SNpc.h"
 
-#include "client/logic/actor/INpcRepresentServices.h"
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SNpcMotion.h"
 #include "client/logic/actor/SNpcMotionSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/config/STabConfigRow.h"
-#include "client/logic/core/SClientModules.h"
+#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapSet.h"
 #include "client/logic/world/SMapTemplateSet.h"

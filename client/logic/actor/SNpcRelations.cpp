@@ -5,13 +5,12 @@
 
 #include <cstdint>
 
-#include "client/logic/actor/INpcAIServices.h"
-#include "client/logic/actor/INpcRepresentServices.h"
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/actor/SNpcSet.h"
-#include "client/logic/core/SClientModules.h"
+#include "client/logic/services/INpcAIServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SLMapCell.h"
 #include "engine/base/math/SLogicDistance.h"

@@ -4,7 +4,6 @@
 
 #include "client/logic/actor/SNpcFigureSet.h"
 #include "client/logic/actor/SNpcResSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 
 namespace SNpcRepresentImpl
 {

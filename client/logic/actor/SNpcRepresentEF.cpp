@@ -9,7 +9,6 @@
 
 #include "client/logic/actor/SNpcFigureSet.h"
 #include "client/logic/actor/SNpcResSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/ILogicGraphic.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "engine/base/io/SOutput.h"

@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "client/logic/actor/SNpcAniCfgSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 
 namespace SNpcRepresentMoveImpl
 {

@@ -3,8 +3,6 @@
 
 #include "client/logic/actor/SNpc.h"
 
-#include "client/logic/actor/INpcRepresentServices.h"
-#include "client/logic/actor/IPlayerCtrServices.h"
 #include "client/logic/actor/SNpcFigureSet.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcResSet.h"
@@ -12,10 +10,10 @@
 #include "client/logic/actor/SNpcSet.h"
 #include "client/logic/actor/SNpcTemplateSet.h"
 #include "client/logic/combat/SStatus.h"
-#include "client/logic/config/SClientCfgReaders.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/movie/IRepresentCameraServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/services/IPlayerCtrServices.h"
 #include "engine/base/system/STime.h"
 
 namespace SNpcResHooksImpl

@@ -1,11 +1,10 @@
 #include "client/logic/actor/SNpcServices.h"
 
-#include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcSet.h"
 #include "client/logic/actor/SNpcTemplateSet.h"
-#include "client/logic/core/SClientModules.h"
+#include "client/logic/services/INpcRepresentServices.h"
 
 namespace SNpcServicesImpl
 {

@@ -5,14 +5,13 @@
 
 #include <cstring>
 
-#include "client/logic/actor/INpcRepresentServices.h"
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcResSet.h"
 #include "client/logic/actor/SNpcTemplateSet.h"
 #include "client/logic/actor/SProfToSex.h"
-#include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/services/IPlayerServices.h"
 
 namespace SNpcSetRepresentImpl
 {

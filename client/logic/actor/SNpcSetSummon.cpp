@@ -7,7 +7,6 @@
 #include "client/logic/actor/SCreatureTemplateSet.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcPool.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/SLogicRand.h"
 #include "client/logic/movie/IMovieSceneServices.h"

@@ -5,14 +5,13 @@
 
 #include <algorithm>
 
-#include "client/logic/actor/INpcRepresentServices.h"
-#include "client/logic/actor/IPlayerCtrServices.h"
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/actor/SPlayerCfg.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/movie/IMovieSceneServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/services/IPlayerCtrServices.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/ITeamServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapSpawnCfg.h"

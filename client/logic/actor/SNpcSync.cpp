@@ -8,13 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/actor/SNpcSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SMsgBytes.h"
 #include "client/logic/movie/IMovieSceneServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapSpawnCfg.h"
 

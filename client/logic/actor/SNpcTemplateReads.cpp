@@ -8,7 +8,6 @@
 #include "client/logic/actor/SNpcScaleCfg.h"
 #include "client/logic/actor/SNpcTemplateSet.h"
 #include "client/logic/actor/SProfToSex.h"
-#include "client/logic/config/SClientCfgReaders.h"
 
 namespace SNpcTemplateReadsImpl
 {

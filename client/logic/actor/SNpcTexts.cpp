@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "client/logic/actor/SNpcScriptCall.h"
-#include "client/logic/core/SStringRes.h"
-#include "client/logic/core/STextFilter.h"
+#include "client/logic/common/SStringRes.h"
+#include "client/logic/common/STextFilter.h"
 
 namespace SNpcTextsImpl
 {

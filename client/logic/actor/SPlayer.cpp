@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "client/logic/actor/INpcRepresentServices.h"
-#include "client/logic/actor/INpcServices.h"
-#include "client/logic/actor/IPlayerCtrServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/actor/SPlayerSet.h"
 #include "client/logic/core/SMsgBytes.h"
+#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/services/INpcServices.h"
+#include "client/logic/services/IPlayerCtrServices.h"
 #include "client/logic/task/STaskMgr.h"
 
 namespace SPlayerImpl

@@ -11,7 +11,7 @@
 #include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/core/SC2SRPCCaller.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
+#include "client/logic/login/SClientLoginMgr.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SLMapCell.h"
 #include "client/logic/world/SMapSet.h"

@@ -4,15 +4,15 @@
 #include <new>
 #include <vector>
 
-#include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/actor/SPlayer.h"
 #include "client/logic/actor/SPlayerLvCfg.h"
-#include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/actor/SPlayerLvSet.h"
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/STimeTaskScheduler.h"
+#include "client/logic/services/INpcRepresentServices.h"
 #include "engine/base/core/SMtFLArray.h"
 #include "engine/base/io/SOutput.h"
 #include "engine/base/system/STime.h"

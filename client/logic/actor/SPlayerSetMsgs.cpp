@@ -5,18 +5,18 @@
 #include <algorithm>
 #include <cstring>
 
-#include "client/logic/actor/INpcRepresentServices.h"
-#include "client/logic/actor/INpcServices.h"
-#include "client/logic/actor/IPlayerCtrServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/actor/SNpcSet.h"
 #include "client/logic/actor/SPlayer.h"
 #include "client/logic/core/IClientCoreServices.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SMsgBytes.h"
 #include "client/logic/login/ILoginServices.h"
+#include "client/logic/login/SClientLoginMgr.h"
+#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/services/INpcServices.h"
+#include "client/logic/services/IPlayerCtrServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapSet.h"
 #include "client/logic/world/SObjSet.h"

@@ -1,9 +1,9 @@
 #include "client/logic/combat/SCombatDmgHelper.h"
 
-#include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/combat/SCombatMgr.h"
 #include "client/logic/combat/SCombatUnit.h"
+#include "client/logic/services/INpcRepresentServices.h"
 
 namespace SCombatDmgHelperImpl
 {

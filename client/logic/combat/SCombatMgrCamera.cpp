@@ -5,12 +5,11 @@
 #include <algorithm>
 #include <climits>
 
-#include "client/logic/actor/INpcRepresentServices.h"
-#include "client/logic/actor/INpcServices.h"
-#include "client/logic/actor/IPlayerCtrServices.h"
 #include "client/logic/actor/SNpc.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/services/INpcServices.h"
+#include "client/logic/services/IPlayerCtrServices.h"
 #include "client/logic/world/SCombatCfgCfg.h"
 #include "engine/base/math/SLogicMath.h"
 #include "engine/base/system/STime.h"

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "client/logic/actor/SNpcScriptCall.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/world/SCombatCfgCfg.h"
 
 namespace SCombatMgrTimelineImpl

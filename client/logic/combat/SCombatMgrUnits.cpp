@@ -5,14 +5,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "client/logic/actor/INpcRepresentServices.h"
-#include "client/logic/actor/INpcServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
+#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/services/INpcServices.h"
 #include "client/logic/world/SCombatCfgCfg.h"
 #include "client/logic/world/SLMap.h"
 #include "engine/base/io/SOutput.h"

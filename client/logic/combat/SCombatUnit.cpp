@@ -3,16 +3,16 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "client/logic/actor/INpcHeadServices.h"
-#include "client/logic/actor/INpcRepresentServices.h"
-#include "client/logic/actor/INpcServices.h"
-#include "client/logic/actor/IPlayerCtrServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcPool.h"
-#include "client/logic/combat/INpcStatusListServices.h"
 #include "client/logic/combat/SCombatMgr.h"
 #include "client/logic/combat/SNpcSkillList.h"
 #include "client/logic/core/SLogicRand.h"
+#include "client/logic/services/INpcHeadServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/services/INpcServices.h"
+#include "client/logic/services/INpcStatusListServices.h"
+#include "client/logic/services/IPlayerCtrServices.h"
 #include "engine/base/math/SLogicDistance.h"
 
 namespace SCombatUnitImpl

@@ -8,8 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "client/logic/actor/INpcServices.h"
-#include "client/logic/actor/INpcSkillUseServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcFigureSet.h"
 #include "client/logic/combat/SCombatMgr.h"
@@ -20,6 +18,8 @@
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicVector.h"
 #include "client/logic/movie/IRepresentUnitServices.h"
+#include "client/logic/services/INpcServices.h"
+#include "client/logic/services/INpcSkillUseServices.h"
 #include "engine/base/math/SLogicDistance.h"
 #include "engine/base/math/SLogicMath.h"
 #include "engine/script/IScriptEnv.h"

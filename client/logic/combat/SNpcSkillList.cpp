@@ -2,7 +2,6 @@
 
 #include <lua.hpp>
 
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcScriptCall.h"
@@ -10,9 +9,9 @@
 #include "client/logic/combat/SProfSkillMainSeriesRelationSet.h"
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/combat/SSkillPool.h"
-#include "client/logic/config/SClientCfgReaders.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SUserFuncMgr.h"
+#include "client/logic/login/SClientLoginMgr.h"
+#include "client/logic/services/IPlayerServices.h"
 
 namespace SNpcSkillListImpl
 {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcScriptCall.h"
@@ -10,7 +9,7 @@
 #include "client/logic/combat/SStatusMgr.h"
 #include "client/logic/combat/SStatusPool.h"
 #include "client/logic/combat/SStatusTemplateSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/services/INpcRepresentServices.h"
 
 namespace SNpcStatusListImpl
 {

@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "client/logic/actor/INpcSkillUseServices.h"
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/combat/SCombatUnit.h"
@@ -14,13 +12,13 @@
 #include "client/logic/combat/SSkillMgr.h"
 #include "client/logic/combat/SSkillPool.h"
 #include "client/logic/combat/SSkillTemplateSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"
 #include "client/logic/core/SUserFuncMgr.h"
+#include "client/logic/services/INpcSkillUseServices.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SLMapCell.h"
 #include "client/logic/world/SMapGeometry.h"

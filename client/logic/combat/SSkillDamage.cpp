@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include "client/logic/actor/INpcSkillUseServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcCfg.h"
 #include "client/logic/actor/SNpcPool.h"
@@ -18,10 +17,9 @@
 #include "client/logic/combat/SSkillNumeric.h"
 #include "client/logic/combat/SSkillTemplateSet.h"
 #include "client/logic/combat/SSkillUserSelector.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/config/STabConfigRow.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SUserFuncMgr.h"
+#include "client/logic/services/INpcSkillUseServices.h"
 #include "client/logic/world/SLMap.h"
 
 namespace SSkillDamageImpl

@@ -3,11 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "client/logic/actor/INpcSkillUseServices.h"
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SMotionRecord.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcFigureSet.h"
+#include "client/logic/actor/SNpcMotionSet.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/actor/SNpcSet.h"
@@ -15,12 +14,12 @@
 #include "client/logic/combat/SNpcSkillList.h"
 #include "client/logic/combat/SSkillPool.h"
 #include "client/logic/combat/SSkillTemplateSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/common/SCoreScriptFuncs.h"
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
-#include "client/logic/core/SCoreScriptFuncs.h"
 #include "client/logic/core/SMsgBytes.h"
+#include "client/logic/services/INpcSkillUseServices.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "engine/base/io/SOutput.h"
 
 namespace SSkillMgrImpl

@@ -5,7 +5,6 @@
 
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/combat/SSkillTemplateSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/config/STabConfigRow.h"
 
 namespace SSkillPoolImpl

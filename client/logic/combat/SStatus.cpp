@@ -4,7 +4,6 @@
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/combat/SNpcStatusList.h"
 #include "client/logic/combat/SStatusTemplateSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"

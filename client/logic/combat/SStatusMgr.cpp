@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcScriptCall.h"
@@ -11,10 +10,9 @@
 #include "client/logic/combat/SNpcStatusList.h"
 #include "client/logic/combat/SStatusPool.h"
 #include "client/logic/combat/SStatusTemplateSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SMsgBytes.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "engine/base/io/SOutput.h"
 
 namespace SStatusMgrImpl

@@ -8,9 +8,9 @@
 #include "client/logic/core/IConnection.h"
 #include "client/logic/core/SC2SRPCCaller.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"
+#include "client/logic/core/SLogicModuleList.h"
 #include "client/logic/core/SMsgBytes.h"
 #include "engine/base/codec/SMLZOCompressor.h"
 #include "engine/base/io/SByteReader.h"
@@ -289,7 +289,7 @@ int32_t SCommunication::DispatchAt(uint8_t* message, uint32_t length, int32_t de
         OnRequestAck(SMsgBytes::ReadU32(message + 1), 0);
         return 1;
     default:
-        if (SClientModules* modules = SGetClientModules())
+        if (SLogicModuleList* modules = SGetLogicModuleList())
         {
             modules->Dispatch(message, length);
         }

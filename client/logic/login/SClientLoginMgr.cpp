@@ -8,16 +8,15 @@
 #include <cstring>
 #include <sys/stat.h>
 
-#include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/common/SNameGenCfg.h"
+#include "client/logic/common/SStringRes.h"
+#include "client/logic/common/STextFilter.h"
 #include "client/logic/core/IClient.h"
 #include "client/logic/core/IConnection.h"
 #include "client/logic/core/SC2SRPCCaller.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SCommunication.h"
 #include "client/logic/core/SMsgBytes.h"
-#include "client/logic/core/SNameGenCfg.h"
-#include "client/logic/core/SStringRes.h"
-#include "client/logic/core/STextFilter.h"
 #include "client/logic/core/STimeTaskScheduler.h"
 #include "client/logic/login/ILoginServices.h"
 #include "client/logic/login/SLoginPacket.h"

@@ -6,13 +6,12 @@
 #include <limits>
 #include <string>
 
-#include "client/logic/actor/IPlayerServices.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SC2SRPCCaller.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SMsgBytes.h"
+#include "client/logic/login/SClientLoginMgr.h"
 #include "client/logic/movie/IMovieDialogServices.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "client/logic/task/STaskCfgSet.h"
 #include "client/logic/task/STaskMgr.h"
 #include "client/logic/task/STaskScriptCall.h"

@@ -4,17 +4,16 @@
 #include <limits>
 #include <string>
 
-#include "client/logic/actor/INpcTaskServices.h"
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SNpc.h"
-#include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/actor/SNpcSet.h"
+#include "client/logic/common/SCoreScriptFuncs.h"
+#include "client/logic/common/SCoreTimeFuncs.h"
+#include "client/logic/common/SStringRes.h"
 #include "client/logic/core/SC2SRPCCaller.h"
-#include "client/logic/core/SClientModules.h"
-#include "client/logic/core/SCoreScriptFuncs.h"
-#include "client/logic/core/SCoreTimeFuncs.h"
-#include "client/logic/core/SStringRes.h"
 #include "client/logic/core/STableTextFormat.h"
 #include "client/logic/core/STimeTaskScheduler.h"
+#include "client/logic/services/INpcTaskServices.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "client/logic/task/SActivityCfg.h"
 #include "client/logic/task/SPlayerTask.h"
 #include "client/logic/task/STaskCfgSet.h"
@@ -553,10 +552,4 @@ uint32_t STaskMgr::GetActivityStartTime(uint32_t a) const
     today.Minute = 0;
     today.Second = 0;
     return static_cast<uint32_t>(SFromDataTime(&today));
-}
-
-STaskMgr* SGetTaskMgr()
-{
-    SClientModules* modules = SGetClientModules();
-    return modules != nullptr ? &modules->GetTaskMgr() : nullptr;
 }

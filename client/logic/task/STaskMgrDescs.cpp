@@ -3,10 +3,8 @@
 
 #include "client/logic/task/STaskMgr.h"
 
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SNpcSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
-#include "client/logic/core/SClientModules.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "client/logic/task/SPlayerTask.h"
 #include "client/logic/task/STaskCfgSet.h"
 #include "client/logic/task/STaskDescParser.h"

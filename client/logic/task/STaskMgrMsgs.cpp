@@ -3,11 +3,10 @@
 #include "client/logic/core/SMsgBytes.h"
 #include "client/logic/task/STaskMgr.h"
 
-#include "client/logic/actor/INpcTaskServices.h"
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcSet.h"
-#include "client/logic/core/SClientModules.h"
+#include "client/logic/services/INpcTaskServices.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "client/logic/task/SPlayerTask.h"
 #include "client/logic/world/SClientDialogMgr.h"
 

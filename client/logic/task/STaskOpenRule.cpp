@@ -1,6 +1,5 @@
 #include "client/logic/task/STaskOpenRule.h"
 
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/task/STaskCfgSet.h"
 #include "client/logic/task/STaskScriptCall.h"
 #include "client/logic/task/STaskTextScan.h"

@@ -4,16 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "client/logic/actor/IPlayerCtrServices.h"
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SNpcSet.h"
+#include "client/logic/common/SStringRes.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"
 #include "client/logic/core/SMsgBytes.h"
-#include "client/logic/core/SStringRes.h"
 #include "client/logic/core/STableTextFormat.h"
+#include "client/logic/services/IPlayerCtrServices.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "engine/base/io/SOutput.h"
 #include "engine/script/SScriptCallHelper.h"
 

@@ -3,17 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
-#include "client/logic/actor/INpcServices.h"
-#include "client/logic/actor/IPlayerServices.h"
-#include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/common/SCoreScriptFuncs.h"
+#include "client/logic/common/SStringRes.h"
 #include "client/logic/core/SC2SRPCCaller.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SCoreScriptFuncs.h"
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"
 #include "client/logic/core/SMsgBytes.h"
-#include "client/logic/core/SStringRes.h"
 #include "client/logic/core/STimeTaskScheduler.h"
+#include "client/logic/services/INpcServices.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "engine/base/io/SOutput.h"
 #include "engine/base/system/STime.h"
 #include "engine/script/IScriptEnv.h"

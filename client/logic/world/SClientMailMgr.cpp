@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/common/SStringRes.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SCommunication.h"
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"
 #include "client/logic/core/SMsgBytes.h"
-#include "client/logic/core/SStringRes.h"
 #include "client/logic/core/STimeTaskScheduler.h"
 #include "engine/base/io/SOutput.h"
 #include "engine/base/system/STime.h"

@@ -7,16 +7,15 @@
 #include <ctime>
 #include <string>
 
-#include "client/logic/actor/IPlayerServices.h"
-#include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/common/SCoreScriptFuncs.h"
+#include "client/logic/common/SStringRes.h"
 #include "client/logic/core/SC2SRPCCaller.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SCoreScriptFuncs.h"
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"
 #include "client/logic/core/SMsgBytes.h"
-#include "client/logic/core/SStringRes.h"
 #include "client/logic/core/STableTextFormat.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/SRankListSet.h"
 #include "engine/base/io/SOutput.h"
 #include "engine/script/IScriptEnv.h"

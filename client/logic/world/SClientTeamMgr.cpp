@@ -5,15 +5,14 @@
 #include <cstring>
 #include <vector>
 
-#include "client/logic/actor/INpcRepresentServices.h"
-#include "client/logic/actor/INpcServices.h"
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"
 #include "client/logic/core/SMsgBytes.h"
 #include "client/logic/core/STimeTaskScheduler.h"
+#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/services/INpcServices.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SLMapPool.h"
 #include "client/logic/world/SMapSet.h"

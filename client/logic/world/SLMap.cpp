@@ -2,18 +2,16 @@
 
 #include <cstring>
 
-#include "client/logic/actor/INpcServices.h"
-#include "client/logic/actor/IPlayerCtrServices.h"
-#include "client/logic/actor/IPlayerServices.h"
-#include "client/logic/combat/IMissleServices.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"
 #include "client/logic/core/SUserFuncMgr.h"
 #include "client/logic/movie/IMovieSceneServices.h"
+#include "client/logic/services/IMissleServices.h"
+#include "client/logic/services/INpcServices.h"
+#include "client/logic/services/IPlayerCtrServices.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/SLMapCell.h"
 #include "client/logic/world/SLMapCellPool.h"
 #include "client/logic/world/SLMapPool.h"

@@ -1,6 +1,5 @@
 #include "client/logic/world/SLMapHandle.h"
 
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicVector.h"
 #include "client/logic/world/SLMap.h"

@@ -1,6 +1,5 @@
 #include "client/logic/world/SMapPathRow.h"
 
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/world/SMapPathSet.h"
 #include "client/logic/world/SMapReviveCfg.h"
 #include "engine/base/math/SLogicDistance.h"

@@ -5,10 +5,6 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "client/logic/actor/INpcServices.h"
-#include "client/logic/actor/IPlayerCtrServices.h"
-#include "client/logic/actor/IPlayerServices.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SEfStatMgr.h"
@@ -17,6 +13,9 @@
 #include "client/logic/core/SUserFuncMgr.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/movie/IRepresentScenceServices.h"
+#include "client/logic/services/INpcServices.h"
+#include "client/logic/services/IPlayerCtrServices.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/SInstanceChoice.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SLMapCellPool.h"

@@ -3,9 +3,8 @@
 
 #include "client/logic/world/SMapSet.h"
 
-#include "client/logic/actor/IPlayerServices.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/config/STabConfigRow.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/SInstanceChoice.h"
 #include "client/logic/world/SMapReviveCfg.h"
 #include "client/logic/world/SMapTemplateSet.h"

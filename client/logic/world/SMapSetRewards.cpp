@@ -7,11 +7,10 @@
 #include <algorithm>
 #include <numeric>
 
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SNpcDropSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/SLogicRand.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/SMapTemplateSet.h"
 
 namespace SMapSetRewardsImpl

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "client/logic/actor/INpcServices.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicRand.h"
+#include "client/logic/services/INpcServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SLMapPool.h"
 #include "client/logic/world/SMapSpawnCfg.h"

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/ILogicGraphic.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SEfStatMgr.h"

@@ -4,10 +4,8 @@
 #include <set>
 #include <vector>
 
-#include "client/logic/actor/INpcServices.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
+#include "client/logic/services/INpcServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SLMapHandle.h"
 #include "client/logic/world/SMapGeometry.h"
