@@ -8,6 +8,7 @@
 #include "client/logic/core/IConnection.h"
 #include "client/logic/core/SC2SRPCCaller.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SClientLogLine.h"
 #include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"
@@ -64,15 +65,6 @@ void WriteU32(uint8_t* bytes, uint32_t value)
     bytes[1] = uint8_t(value >> 8);
     bytes[2] = uint8_t(value >> 16);
     bytes[3] = uint8_t(value >> 24);
-}
-
-void LogLine(const char* text)
-{
-    if (SOutput* log = SGetClientLog())
-    {
-        log->WriteCString(text);
-        log->EndLine(0);
-    }
 }
 
 // Calls OnCoreEvent.<name> with the arguments; nothing without the logic's
@@ -258,7 +250,7 @@ int32_t SCommunication::Poll()
 
 void SCommunication::DropConnection(const char* reason)
 {
-    LogLine(reason);
+    SClientLogLine(reason);
     SetConnection(nullptr);
 }
 
@@ -458,7 +450,7 @@ void SCommunication::SetConnection(IConnection* connection)
 {
     if (connection == m_connection)
     {
-        LogLine("SetConnection dumplication");
+        SClientLogLine("SetConnection dumplication");
         return;
     }
     if (m_connection != nullptr)
