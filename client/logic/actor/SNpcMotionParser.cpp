@@ -5,7 +5,7 @@
 #include "client/logic/actor/SMotionRecord.h"
 #include "engine/base/io/SByteReader.h"
 
-namespace SNpcMotionParserImpl
+namespace
 {
 // The payload's fixed start: three bytes, the frame count, the nibbles.
 constexpr int64_t FIXED_SIZE = 8;
@@ -151,7 +151,7 @@ struct Snapshot
     size_t statCount;
     uint32_t endWord;
 };
-} // namespace SNpcMotionParserImpl
+} // namespace
 
 std::string SNpcMotionParser::ReadName(const uint8_t* field)
 {
@@ -183,7 +183,7 @@ int32_t SNpcMotionParser::ParsePayload(uint32_t version, const uint8_t* data, in
 {
     // A malformed payload must not leave half an animation behind: the
     // record goes back to what it held before.
-    const SNpcMotionParserImpl::Snapshot before(*record);
+    const Snapshot before(*record);
     const int32_t consumed = ParseInto(version, data, size, record);
     if (consumed < 0)
         before.Restore(record);
@@ -193,7 +193,6 @@ int32_t SNpcMotionParser::ParsePayload(uint32_t version, const uint8_t* data, in
 int32_t SNpcMotionParser::ParseInto(uint32_t version, const uint8_t* data, int64_t size,
                                     SMotionRecord* record)
 {
-    using namespace SNpcMotionParserImpl;
     if ((version != 1 && version != 2) || size < FIXED_SIZE)
         return -1;
     record->byte0 = data[0];

@@ -14,7 +14,7 @@
 #include "client/logic/world/SObj.h"
 #include "client/logic/world/SObjSet.h"
 
-namespace SNpcPlaceBodyImpl
+namespace
 {
 // Map flags: no bodies (special flags), and the fight switch of the template's flag word.
 constexpr int32_t MAP_NO_BODIES = 0x20;
@@ -56,7 +56,7 @@ bool IsCurrentMap(int32_t mapIndex)
     const SMapSet* maps = SGetMapSet();
     return maps && mapIndex >= 0 && maps->GetClientMapIndex() == mapIndex;
 }
-} // namespace SNpcPlaceBodyImpl
+} // namespace
 
 int32_t SNpc::GetBodyMotionHeight() const
 {
@@ -66,7 +66,6 @@ int32_t SNpc::GetBodyMotionHeight() const
 
 void SNpc::BuildBody()
 {
-    using namespace SNpcPlaceBodyImpl;
     const int32_t barrier = GetBarrierKind();
     const BlockCodes codes = CodesFor(m_kind, barrier);
     SNpcMapBody& body = m_mapBody;
@@ -88,7 +87,6 @@ void SNpc::BuildBody()
 
 void SNpc::RegisterBody()
 {
-    using namespace SNpcPlaceBodyImpl;
     SLMap* map = GetMap();
     if (!map || map->HaveSpecialFlagBit(MAP_NO_BODIES))
         return;
@@ -102,7 +100,6 @@ void SNpc::RegisterBody()
 
 void SNpc::UnregisterBody()
 {
-    using namespace SNpcPlaceBodyImpl;
     SLMap* map = GetMap();
     if (!map || map->HaveSpecialFlagBit(MAP_NO_BODIES) || !m_bodyRegistered)
         return;
@@ -112,7 +109,6 @@ void SNpc::UnregisterBody()
 
 void SNpc::RefreshBodyMotion()
 {
-    using namespace SNpcPlaceBodyImpl;
     if (GetBarrierKind() != BARRIER_MOTION || !(m_syncStates[1] & STATE1_BLOCKING) ||
         m_mapBody.shape != SHAPE_MOTION)
         return;
@@ -123,7 +119,6 @@ void SNpc::RefreshBodyMotion()
 
 void SNpc::OnEnterMap()
 {
-    using namespace SNpcPlaceBodyImpl;
     const SLMap* map = GetMap();
     if (!map)
         return;
@@ -162,7 +157,7 @@ void SNpc::LeaveMap()
     ReleasePendingDrops();
     IPlayerServices& players = SGetPlayerServices();
     const int32_t own = players.GetClientPlayer();
-    if (SNpcPlaceBodyImpl::IsCurrentMap(m_mapIndex) && players.IsValid(own))
+    if (IsCurrentMap(m_mapIndex) && players.IsValid(own))
         players.OnNpcLeaveMap(own, m_poolIndex);
 }
 

@@ -10,7 +10,6 @@
 
 namespace
 {
-constexpr int64_t SECONDS_PER_DAY = 86400;
 constexpr int64_t SECONDS_PER_HOUR = 3600;
 constexpr int64_t SECONDS_PER_MINUTE = 60;
 // The memory output the interval text is written into.
@@ -150,6 +149,7 @@ const char* STimeToTimeStr(uint32_t seconds)
 
 const char* STimeIntrvalToStr(uint32_t seconds)
 {
+    constexpr int64_t SECONDS_PER_DAY = 86400;
     static char text[INTERVAL_TEXT_SIZE + 1];
     text[0] = '\0';
     const SStringRes* names = SGetStringRes();

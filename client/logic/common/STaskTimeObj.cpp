@@ -2,7 +2,7 @@
 
 #include "client/logic/common/SCoreTimeFuncs.h"
 
-namespace STaskTimeObjImpl
+namespace
 {
 SDATETIME LocalOf(uint32_t timeStamp)
 {
@@ -22,7 +22,7 @@ int64_t DayNumber(int64_t year, int64_t month, int64_t day)
     const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
     return era * 146097 + dayOfEra - 719468;
 }
-} // namespace STaskTimeObjImpl
+} // namespace
 
 uint32_t STaskTimeObj::GetTimeStampByDateTime(int32_t year, int32_t month, int32_t day,
                                               int32_t hour, int32_t minute, int32_t second)
@@ -39,42 +39,41 @@ uint32_t STaskTimeObj::GetTimeStampByDateTime(int32_t year, int32_t month, int32
 
 int32_t STaskTimeObj::GetYearByTimeStamp(uint32_t timeStamp)
 {
-    return STaskTimeObjImpl::LocalOf(timeStamp).Year;
+    return LocalOf(timeStamp).Year;
 }
 
 int32_t STaskTimeObj::GetMonthByTimeStamp(uint32_t timeStamp)
 {
-    return STaskTimeObjImpl::LocalOf(timeStamp).Month;
+    return LocalOf(timeStamp).Month;
 }
 
 int32_t STaskTimeObj::GetDayByTimeStamp(uint32_t timeStamp)
 {
-    return STaskTimeObjImpl::LocalOf(timeStamp).Day;
+    return LocalOf(timeStamp).Day;
 }
 
 int32_t STaskTimeObj::GetWeekDayByTimeStamp(uint32_t timeStamp)
 {
-    return STaskTimeObjImpl::LocalOf(timeStamp).WeekDay;
+    return LocalOf(timeStamp).WeekDay;
 }
 
 int32_t STaskTimeObj::GetHourByTimeStamp(uint32_t timeStamp)
 {
-    return STaskTimeObjImpl::LocalOf(timeStamp).Hour;
+    return LocalOf(timeStamp).Hour;
 }
 
 int32_t STaskTimeObj::GetMinuteByTimeStamp(uint32_t timeStamp)
 {
-    return STaskTimeObjImpl::LocalOf(timeStamp).Minute;
+    return LocalOf(timeStamp).Minute;
 }
 
 int32_t STaskTimeObj::GetSecondByTimeStamp(uint32_t timeStamp)
 {
-    return STaskTimeObjImpl::LocalOf(timeStamp).Second;
+    return LocalOf(timeStamp).Second;
 }
 
 int32_t STaskTimeObj::GetDeltaDate(int32_t year, int32_t month, int32_t day)
 {
-    using namespace STaskTimeObjImpl;
     const SDATETIME now = LocalOf(SSvrUnixTimeStamp());
     SDATETIME at = now;
     at.Year = year;

@@ -8,6 +8,7 @@
 #include "client/logic/core/IConnection.h"
 #include "client/logic/core/SC2SRPCCaller.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SClientLogLine.h"
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"
 #include "client/logic/core/SLogicModuleList.h"
@@ -59,15 +60,6 @@ constexpr SFixedLength FIXED_LENGTHS[] = {
     {70, 17}, {71, 9},  {72, 25}, {73, 6},  {75, 7},   {77, 17}, {78, 47},  {79, 52}, {80, 27},
     {82, 22}, {84, 5},  {86, 11}, {87, 12}, {88, 9},   {89, 10}, {91, 4},   {93, 10}, {103, 5},
 };
-
-void LogLine(const char* text)
-{
-    if (SOutput* log = SGetClientLog())
-    {
-        log->WriteCString(text);
-        log->EndLine(0);
-    }
-}
 
 // Calls OnCoreEvent.<name> with the arguments; nothing without the logic's
 // environment or without the function.
@@ -252,7 +244,7 @@ int32_t SCommunication::Poll()
 
 void SCommunication::DropConnection(const char* reason)
 {
-    LogLine(reason);
+    SClientLogLine(reason);
     SetConnection(nullptr);
 }
 
@@ -464,7 +456,7 @@ void SCommunication::SetConnection(IConnection* connection)
 {
     if (connection == m_connection)
     {
-        LogLine("SetConnection dumplication");
+        SClientLogLine("SetConnection dumplication");
         return;
     }
     if (m_connection != nullptr)

@@ -18,7 +18,7 @@
 #include "engine/script/IScriptEnv.h"
 #include "engine/script/SScriptCallHelper.h"
 
-namespace SClientIBShopImpl
+namespace
 {
 constexpr uint8_t SUB_SEARCH = 0;
 constexpr uint8_t SUB_BUY_MONEY = 1;
@@ -88,7 +88,7 @@ SClientIbItemDesc ReadGood(const uint8_t* at, int32_t mode)
     good.Type = mode;
     return good;
 }
-} // namespace SClientIBShopImpl
+} // namespace
 
 SClientIBShop::SClientIBShop() = default;
 
@@ -148,7 +148,6 @@ void SClientIBShop::Clear()
 
 void SClientIBShop::OnMsg(const uint8_t* message, uint32_t length)
 {
-    using namespace SClientIBShopImpl;
     if (!message || length < 2)
         return;
     if (message[1] == SUB_SEARCH)
@@ -159,7 +158,6 @@ void SClientIBShop::OnMsg(const uint8_t* message, uint32_t length)
 
 void SClientIBShop::OnSearchResult(const uint8_t* message, uint32_t length)
 {
-    using namespace SClientIBShopImpl;
     if (length < SEARCH_HEAD)
         return;
     const int32_t count = message[6];
@@ -212,7 +210,6 @@ void SClientIBShop::OnSearchResult(const uint8_t* message, uint32_t length)
 
 void SClientIBShop::OnBuyMoneyResult(const uint8_t* message, uint32_t length)
 {
-    using namespace SClientIBShopImpl;
     if (length < BUY_MONEY_HEAD)
         return;
     const int32_t count = message[6];
@@ -261,7 +258,7 @@ void SClientIBShop::Open(int32_t n)
     const int32_t model = npcs.InitModel(MODEL_SLOT, npcs.GetTemplateId(own));
     if (model < 0)
         return;
-    for (int32_t part = 0; part < SClientIBShopImpl::FIGURE_PARTS; ++part)
+    for (int32_t part = 0; part < FIGURE_PARTS; ++part)
         npcs.ChgFigure(model, part, npcs.GetFigure(own, part));
 }
 
@@ -274,7 +271,7 @@ void SClientIBShop::Close()
 void SClientIBShop::Search(int32_t a1, int32_t a2, int32_t a3, int32_t a4, uint32_t a5, int32_t a6,
                            int32_t a7, const char* a8, const char* a9, uint32_t a10)
 {
-    if (!a8 || !a9 || a2 < 0 || a2 >= SClientIBShopImpl::SEARCH_KINDS)
+    if (!a8 || !a9 || a2 < 0 || a2 >= SEARCH_KINDS)
         return;
     const SSearchArgs args{a1, a2, a3, a4, a5, a6, a7, a8, a9, a10};
     if (m_state != STATE_IDLE)
@@ -388,7 +385,6 @@ void SClientIBShop::BuyNext()
 
 void SClientIBShop::OnIBOpRet(int32_t result)
 {
-    using SClientIBShopImpl::CallScript;
     if (m_state != STATE_BUY)
     {
         m_state = STATE_IDLE;
@@ -422,7 +418,6 @@ void SClientIBShop::OnIBOpRet(int32_t result)
 
 void SClientIBShop::Report(int32_t result)
 {
-    using namespace SClientIBShopImpl;
     if (result >= FIRST_TEXT_RESULT && result <= LAST_TEXT_RESULT)
     {
         const SStringRes* texts = SGetStringRes();

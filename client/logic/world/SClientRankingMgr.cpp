@@ -21,7 +21,7 @@
 #include "engine/script/IScriptEnv.h"
 #include "engine/script/SScriptCallHelper.h"
 
-namespace SClientRankingMgrImpl
+namespace
 {
 // Sub-codes of message 99 and the bytes each needs before its variable part.
 constexpr uint8_t SUB_PAGE = 0;
@@ -29,7 +29,6 @@ constexpr uint8_t SUB_INST_TIME = 1;
 constexpr uint8_t SUB_POINT = 2;
 constexpr uint8_t SUB_FIRST_KILL = 3;
 constexpr uint8_t SUB_SELF = 4;
-constexpr uint32_t PAGE_HEAD = 16;
 constexpr uint32_t INST_RECORD_SIZE = 209;
 constexpr uint32_t POINT_SIZE = 7;
 constexpr uint32_t SELF_HEAD = 69;
@@ -157,7 +156,7 @@ private:
     int32_t m_label; // counted from 1 for the column attributes
     SRkLsRecord* m_out;
 };
-} // namespace SClientRankingMgrImpl
+} // namespace
 
 // Records -------------------------------------------------------------------
 
@@ -213,7 +212,7 @@ int32_t SClientRankingMgr::Init()
 void SClientRankingMgr::UnInit()
 {
     Reset();
-    SClientRankingMgrImpl::CallScript("G_RankMgr", "Unit", 1, nullptr);
+    CallScript("G_RankMgr", "Unit", 1, nullptr);
 }
 
 uint32_t SClientRankingMgr::DumpMemory(SOutput* stream)
@@ -231,7 +230,7 @@ uint32_t SClientRankingMgr::DumpMemory(SOutput* stream)
 void SClientRankingMgr::OnExit()
 {
     Reset();
-    SClientRankingMgrImpl::CallScript("G_RankMgr", "OnExit", 1, nullptr);
+    CallScript("G_RankMgr", "OnExit", 1, nullptr);
 }
 
 void SClientRankingMgr::Reset()
@@ -266,7 +265,6 @@ void SClientRankingMgr::BuildIndex()
 
 void SClientRankingMgr::OnMsg(const uint8_t* message, uint32_t length)
 {
-    using namespace SClientRankingMgrImpl;
     // Sub-codes without a handler and messages too short to hold one are
     // dropped; each handler checks its own length.
     if (!message || length < 2)
@@ -295,7 +293,7 @@ void SClientRankingMgr::OnMsg(const uint8_t* message, uint32_t length)
 
 void SClientRankingMgr::OnPage(const uint8_t* message, uint32_t length)
 {
-    using namespace SClientRankingMgrImpl;
+    constexpr uint32_t PAGE_HEAD = 16;
     if (length < PAGE_HEAD)
         return;
     const int32_t count = message[7];
@@ -339,7 +337,6 @@ void SClientRankingMgr::OnPage(const uint8_t* message, uint32_t length)
 
 void SClientRankingMgr::OnSelfRank(const uint8_t* message, uint32_t length)
 {
-    using namespace SClientRankingMgrImpl;
     if (length < SELF_HEAD)
         return;
     const int32_t dataType = message[2];
@@ -368,7 +365,6 @@ void SClientRankingMgr::OnSelfRank(const uint8_t* message, uint32_t length)
 
 void SClientRankingMgr::OnInstRecord(const uint8_t* message, uint32_t length, bool firstKill)
 {
-    using namespace SClientRankingMgrImpl;
     if (length < INST_RECORD_SIZE)
         return;
     const uint32_t key = SMsgBytes::ReadU32(message + 2);
@@ -401,7 +397,6 @@ void SClientRankingMgr::OnInstRecord(const uint8_t* message, uint32_t length, bo
 
 void SClientRankingMgr::OnPoint(const uint8_t* message, uint32_t length)
 {
-    using namespace SClientRankingMgrImpl;
     if (length < POINT_SIZE)
         return;
     IPlayerServices& players = SGetPlayerServices();
@@ -414,7 +409,6 @@ void SClientRankingMgr::OnPoint(const uint8_t* message, uint32_t length)
 void SClientRankingMgr::FormatRecord(const uint8_t* wire, int32_t dataType, int32_t list,
                                      int32_t label, SRkLsRecord* out) const
 {
-    using namespace SClientRankingMgrImpl;
     const SRankListSet* set = SGetRankListSet();
     // The score type is the label's counted from 0, the column attributes
     // those of the label counted from 1: the scripts' pages rely on this pairing.
@@ -621,9 +615,7 @@ void SClientRankingMgr::OnNotifyEnable(uint32_t scoreType, int32_t label)
     if (!cache)
     {
         const SStringRes* texts = SGetStringRes();
-        SSysMessageId(texts ? texts->RankStrIdByIndex(SClientRankingMgrImpl::RANK_NOT_CACHED_TEXT)
-                            : 0,
-                      1, 11, 0);
+        SSysMessageId(texts ? texts->RankStrIdByIndex(RANK_NOT_CACHED_TEXT) : 0, 1, 11, 0);
         return;
     }
     ShowCached(cache, cache->listId, label);
@@ -631,7 +623,6 @@ void SClientRankingMgr::OnNotifyEnable(uint32_t scoreType, int32_t label)
 
 void SClientRankingMgr::ShowCached(const SSCacheRkLsRecSet* entry, int32_t list, int32_t label)
 {
-    using SClientRankingMgrImpl::CallScript;
     for (SRkLsRecord& record : m_page)
         record.Clear();
     m_selfRecord.Clear();
@@ -670,12 +661,12 @@ SClientInstRkLsdata* SClientRankingMgr::GetInstTimeData(uint32_t key)
 
 void SClientRankingMgr::OnNotifyFirstKill(int32_t)
 {
-    SClientRankingMgrImpl::CallScript("OnPlayerEvent", "OnNotifyFirstKill", 0, nullptr);
+    CallScript("OnPlayerEvent", "OnNotifyFirstKill", 0, nullptr);
 }
 
 void SClientRankingMgr::OnNotifyInstTime(int32_t)
 {
-    SClientRankingMgrImpl::CallScript("OnPlayerEvent", "OnNotifyInstTime", 0, nullptr);
+    CallScript("OnPlayerEvent", "OnNotifyInstTime", 0, nullptr);
 }
 
 void SClientRankingMgr::ClearInstRank(uint32_t scoreType)

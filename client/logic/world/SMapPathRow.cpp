@@ -4,12 +4,6 @@
 #include "client/logic/world/SMapReviveCfg.h"
 #include "engine/base/math/SLogicDistance.h"
 
-namespace SMapPathRowImpl
-{
-// Squared distances from this on do not count as near.
-constexpr uint64_t FAR_AWAY = 2147483647;
-} // namespace SMapPathRowImpl
-
 void SMapPathRow::Bind(int32_t pathId)
 {
     m_row.Clear();
@@ -51,7 +45,9 @@ int32_t SMapPathRow::GetPointDir(int32_t i) const
 
 int32_t SMapPathRow::FindNearestPoint(const SLogicVectorBase& pos) const
 {
-    uint64_t best = SMapPathRowImpl::FAR_AWAY;
+    // Squared distances from this on do not count as near.
+    constexpr uint64_t FAR_AWAY = 2147483647;
+    uint64_t best = FAR_AWAY;
     int32_t found = -1;
     const int32_t count = GetInt(SMapPathSet::COL_POINT_NUM);
     for (int32_t i = 0; i < count && i < SMapPathSet::POINT_COUNT; ++i)

@@ -44,7 +44,7 @@
 #include "client/logic/world/SMapTemplateSet.h"
 #include "client/logic/world/SMapTrapCfg.h"
 
-namespace TBenchTablesImpl
+namespace
 {
 using ReaderSlot = ILogicCfgReader* SClientCfgReaders::*;
 using ReaderSlots = ILogicCfgReader* (SClientCfgReaders::*)[SMAP_CFG_COUNT];
@@ -176,7 +176,7 @@ std::vector<const Step*>& Registered()
     static std::vector<const Step*> registered;
     return registered;
 }
-} // namespace TBenchTablesImpl
+} // namespace
 
 void TWriteTabTable(const std::string& path, const std::vector<std::string>& columns,
                     const std::vector<std::vector<std::string>>& rows)
@@ -207,7 +207,6 @@ void TWriteIniTable(const std::string& path, const std::string& section,
 
 int32_t TRegisterWrittenTables(std::vector<std::string>* names)
 {
-    using namespace TBenchTablesImpl;
     Registered().clear();
     ILogicCfgMgr* registry = SGetLogicCfgMgr();
     if (!registry)
@@ -237,7 +236,6 @@ int32_t TRegisterWrittenTables(std::vector<std::string>* names)
 
 int32_t TTakeTableReaders()
 {
-    using namespace TBenchTablesImpl;
     SClientCfgReaders* readers = SGetClientCfgReaders();
     for (const Step* step : Registered())
     {
