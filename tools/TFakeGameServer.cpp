@@ -12,6 +12,8 @@
 #include <chrono>
 
 #include "engine/base/codec/SMLZOCompressor.h"
+#include "engine/base/io/SByteReader.h"
+#include "engine/base/io/SByteWriter.h"
 
 namespace
 {
@@ -19,10 +21,12 @@ namespace
 constexpr uint8_t CLIENT_PING = 1;
 constexpr uint8_t CLIENT_ENVELOPE = 20;
 
+// The 32-bit field at `at`, which the caller has checked lies within `bytes`.
 uint32_t ReadU32(const std::string& bytes, size_t at)
 {
-    return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
-           uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
+    uint32_t value = 0;
+    SByteReader(bytes.data(), bytes.size()).ReadAt(at, &value);
+    return value;
 }
 } // namespace
 
@@ -349,10 +353,7 @@ std::string TFakeGameServer::Framed(const std::string& payload)
 std::string TFakeGameServer::U32(uint32_t value)
 {
     std::string bytes(4, '\0');
-    for (int i = 0; i < 4; ++i)
-    {
-        bytes[size_t(i)] = char(value >> (8 * i));
-    }
+    SByteWriter(&bytes[0], bytes.size()).Write(value);
     return bytes;
 }
 
@@ -366,8 +367,9 @@ std::string TFakeGameServer::ContainerBody(const std::vector<std::string>& messa
     std::string body;
     for (const std::string& message : messages)
     {
-        body += char(message.size() & 0xFF);
-        body += char((message.size() >> 8) & 0xFF);
+        char length[2];
+        SByteWriter(length, sizeof(length)).Write(static_cast<uint16_t>(message.size()));
+        body.append(length, sizeof(length));
         body += message;
     }
     return body;

@@ -82,6 +82,14 @@ public:
     virtual int32_t CheckPoint(const SLogicVectorBase& position, SNavQuery* query, SNavHit* hit,
                                int32_t value, int32_t mode) = 0;
 
+    /// The render side's move check of a scene node, in float logic coordinates: 1 with the
+    /// nearest point where the move from `from` to `to` is stopped into `hit` (three values), 0
+    /// when nothing stops it. A navigation without obstacles answers 0.
+    virtual int32_t CheckMoveF(const float* /*from*/, const float* /*to*/, float* /*hit*/)
+    {
+        return 0;
+    }
+
     // The render side's conversions between world and logic coordinates (the graphics facade).
 
     /// The world point of a logic position.

@@ -2,13 +2,62 @@
 
 #include <cstdint>
 
+#include "engine/base/math/SQuaternion.h"
 #include "engine/base/math/SVector3.h"
+
+class SGraphicObject;
+struct SNodeActionLoop;
+
+/// The blend of a skeletal instance's attached-property value (property type 5 of the facade):
+/// 0.3 s in or out.
+struct SSkeletalPropertyBlend
+{
+    static constexpr uint32_t IDLE = 0;
+    static constexpr uint32_t BLENDING_IN = 1;
+    static constexpr uint32_t BLENDING_OUT = 2;
+    static constexpr uint32_t HELD = 3;
+
+    int32_t value = 0; ///< the property value the logic gave
+    uint32_t state = IDLE;
+    float current = 0.0f; ///< 0 (off) to 1 (on)
+    float change = 0.0f;  ///< what the blend adds to `current` over its length
+    float rate = 0.0f;    ///< per second
+    double length = 0.0;  ///< seconds
+    int32_t active = 0;
+    float elapsed = 0.0f;
+    uint32_t counter = 0;
+};
+
+/// What `PlaySequence` is handed: the facade fills every field from the action descriptor.
+struct SPlaySequenceDesc
+{
+    int32_t p1 = 0;
+    char name[64] = {};
+    int32_t p2 = 0;
+    char text[64] = {}; ///< empty
+    int32_t p3 = 0;
+    float f2 = 0.0f;
+    float f1 = 0.0f;
+    int32_t p4 = 0;
+    float blendSeconds = 0.0f;
+    int32_t p5 = 0;
+    SQuaternion rotation = SQuaternion::IDENTITY;
+    int32_t reserved0 = 0;
+    int32_t reserved1 = 0;
+};
 
 /// What the graphics facade calls on a skeletal instance (`SSkeletalInstance`,
 /// a scene node the facade tells apart by its class). Render thread only.
 class ISkeletalInstance
 {
 public:
+    /// Flag-word bits the facade writes.
+    static constexpr uint64_t FLAG_FOCUS = 0x4000;
+    static constexpr uint64_t FLAG_FACADE_ACTION = 0x20000;
+    static constexpr uint64_t FLAG_PROPERTY7 = 0x80000;
+    static constexpr uint64_t FLAG_VISIBLE_ALPHA = 0x20000000;
+    static constexpr uint64_t FLAG_FIXED_HEAD_INFO = 0x40000000;
+
     /// Creates an effect node of the effect resource `effectName` for a trigger, with the second
     /// name, at `position`, with `value`, scaled by `scale`; nothing when the name is null or
     /// the instance is in no scene.
@@ -16,6 +65,100 @@ public:
                                      const SVector3& position, uint32_t value, float scale) = 0;
     /// Sets (`on` 1) or clears the bits of the instance's flag word.
     virtual void SetFlagBits(uint64_t bits, int32_t on) = 0;
+
+    // Transform and per-instance settings.
+
+    /// 0 when the instance cannot take the angles (radians); the caller then falls back.
+    virtual int32_t SetRotation(const SVector3& angles) = 0;
+    virtual int32_t Rotate(const SVector3& angles, float seconds) = 0;
+    virtual void SetScale(float scale) = 0;
+    virtual void ChangeScale(float scale, float seconds) = 0;
+    virtual void SeekAction(float seconds) = 0;
+    virtual void SetAttachedProperty(int32_t value) = 0;
+    virtual void SetVisibleAlpha(float alpha) = 0;
+    virtual void SetFixedHeadInfoHeight(float height) = 0;
+    /// 0 none, 1 static, 2 dynamic.
+    virtual void SetShadowMode(int32_t mode) = 0;
+    /// The value stored beside flag bit 0x80000.
+    virtual void SetProperty7Value(int32_t value) = 0;
+    /// The attached-property blend (borrowed; it lives as long as the instance).
+    virtual SSkeletalPropertyBlend* GetPropertyBlend() = 0;
+
+    // Mesh.
+
+    /// The mesh (borrowed), or null.
+    virtual SGraphicObject* GetMesh() = 0;
+    virtual void ApplyMesh() = 0;
+    virtual void LoadMesh() = 0;
+    /// Installs the mesh (the instance takes its own reference).
+    virtual void SetAnimationRes(SGraphicObject* mesh) = 0;
+    virtual void SetFigureSimpleRes(const char* name) = 0;
+    /// 1 when a sequence whose name has the CRC-32 plays or can play on the two channels.
+    virtual int32_t HasSequence(uint32_t nameCrc, int32_t flag) = 0;
+
+    // Movement.
+
+    /// The move type of the sequence on the first active channel (flag 1), or the stored one.
+    virtual uint32_t GetMoveType(int32_t flag) = 0;
+    virtual void SetMoveType(uint32_t moveType) = 0;
+    /// The rate of the current action.
+    virtual float GetActionRate() = 0;
+    /// The name of the action the first channel plays when that action moves the instance, else
+    /// null.
+    virtual const char* GetMovingAction() = 0;
+    /// The instance's uniform scale.
+    virtual float GetInstanceScale() = 0;
+
+    // Actions (names terminated; values passed through).
+
+    virtual void PlayAction(const char* name, int32_t p1, int32_t p2, int32_t p3, int32_t p4,
+                            int32_t p5, const SQuaternion& rotation, float f1, float f2,
+                            float blendSeconds) = 0;
+    virtual void PlaySequence(const SPlaySequenceDesc& desc) = 0;
+    /// 0 when the channel cannot take the angles; the caller then uses the action setter.
+    virtual int32_t SetChannelRotation(int32_t channel, int32_t flags, float yaw, float pitch) = 0;
+    virtual void SetActionRotation(int32_t channel, int32_t flags, float yaw, float pitch) = 0;
+    virtual int32_t ChangeChannelRotation(int32_t channel, int32_t flags, float yaw, float pitch,
+                                          float seconds) = 0;
+    virtual void ChangeActionRotation(int32_t channel, int32_t flags, float yaw, float pitch,
+                                      float seconds) = 0;
+    virtual void SetActionRate(const char* name, int32_t channel, float rate) = 0;
+    virtual void StopChannelAction(const char* name, int32_t value, int32_t flag) = 0;
+    virtual void EnableActionLoop(const char* name, int32_t flag) = 0;
+    virtual void EndActionLooping(const SNodeActionLoop& loop) = 0;
+    /// The 76-byte seek descriptor, beginning with the action name.
+    virtual void SeekActionByFrame(const uint8_t* descriptor) = 0;
+    virtual void SeekControlAction(const char* name, int32_t first, int32_t second,
+                                   int32_t third) = 0;
+    virtual void PlayFacialAction(const char* name, int32_t first, int32_t second, float value) = 0;
+    /// Null stops every face action.
+    virtual void StopFacialAction(const char* name) = 0;
+    virtual void SetDefaultFaceAction(const char* name) = 0;
+
+    // Triggers (the records carry the logic's callback and user data).
+
+    virtual void WakeUpTrigger(const char* name, const char* secondName) = 0;
+    virtual void SleepTrigger(const char* name, const char* secondName) = 0;
+    /// The 320-byte record.
+    virtual void SetCallBackTrigger(const uint8_t* record) = 0;
+    /// The 88-byte records.
+    virtual void SetAnimEndTrigger(const uint8_t* record) = 0;
+    virtual void SetChannelCallBack(const uint8_t* record) = 0;
+    /// The 148-byte record.
+    virtual void SetTriggerPropertyByName(const uint8_t* record) = 0;
+    /// The 64-bit value and the 16 bytes that follow it.
+    virtual void SetChannelEndTrigger(const char* name, uint64_t value, const uint8_t* extra) = 0;
+
+    // Attachments.
+
+    virtual void AttachObject(const char* groupName, const char* attachName) = 0;
+    virtual void DetachObject(const char* name) = 0;
+    /// Attaches `node` at the point.
+    virtual void AttachSceneNode(SGraphicObject* node, const char* pointName) = 0;
+    /// Attaches the instance itself to `target` (null second point: none).
+    virtual void AttachTo(SGraphicObject* target, const char* pointName,
+                          const char* secondPointName) = 0;
+    virtual void DetachSceneNode(SGraphicObject* node) = 0;
 
 protected:
     ~ISkeletalInstance() = default;

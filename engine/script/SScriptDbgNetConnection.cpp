@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "engine/base/io/SByteReader.h"
+#include "engine/base/io/SByteWriter.h"
 #include "engine/base/system/SSocket.h"
 
 namespace
@@ -94,8 +96,8 @@ int32_t SScriptDbgNetConnection::Send(const void* data, uint32_t length)
     {
         return 0;
     }
-    const uint8_t header[2] = {static_cast<uint8_t>(length & 0xFF),
-                               static_cast<uint8_t>(length >> 8)};
+    uint8_t header[2];
+    SByteWriter(header, sizeof(header)).WriteAt(0, static_cast<uint16_t>(length));
     if (!SendAll(header, sizeof(header)))
     {
         return 0;
@@ -155,8 +157,9 @@ int32_t SScriptDbgNetConnection::Recv(void* buffer, uint32_t capacity)
             m_connected = 0;
             return 0;
         }
-        m_pendingLength =
-            static_cast<uint32_t>(header[0]) | (static_cast<uint32_t>(header[1]) << 8);
+        uint16_t frameLength = 0;
+        SByteReader(header, sizeof(header)).ReadAt(0, &frameLength);
+        m_pendingLength = frameLength;
         if (m_pendingLength == 0)
         {
             return 0;

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/base/io/SByteReader.h"
+#include "engine/base/io/SByteWriter.h"
 #include "engine/base/system/SSleep.h"
 #include "engine/base/system/STime.h"
 #include "engine/script/IScriptDbgNetConnection.h"
@@ -355,10 +357,7 @@ int32_t SScriptRemoteDbgSvr::OnList(DbgLogginSession& session, uint32_t length)
                 break;
             }
             uint8_t* record = reply.data() + 2 + count * LIST_RECORD_SIZE;
-            record[0] = static_cast<uint8_t>(id);
-            record[1] = static_cast<uint8_t>(id >> 8);
-            record[2] = static_cast<uint8_t>(id >> 16);
-            record[3] = static_cast<uint8_t>(id >> 24);
+            SByteWriter(record, LIST_RECORD_SIZE).WriteAt(0, static_cast<uint32_t>(id));
             PutField(record + 4, LIST_ENV_NAME_SIZE, debugSession.envName);
             PutField(record + 4 + LIST_ENV_NAME_SIZE, LIST_USER_NAME_SIZE, debugSession.userName);
             ++count;
@@ -383,9 +382,8 @@ int32_t SScriptRemoteDbgSvr::OnAttach(DbgLogginSession& session, const uint8_t* 
     {
         return 0;
     }
-    uint32_t id = static_cast<uint32_t>(payload[1]) | (static_cast<uint32_t>(payload[2]) << 8) |
-                  (static_cast<uint32_t>(payload[3]) << 16) |
-                  (static_cast<uint32_t>(payload[4]) << 24);
+    uint32_t id = 0;
+    SByteReader(payload, length).ReadAt(1, &id);
     SScopedLock lock(m_sessionLock);
     auto found = m_sessions.find(id);
     if (found == m_sessions.end())

@@ -7,6 +7,8 @@
 #include <lua.hpp>
 #include <tolua++.h>
 
+#include "engine/base/io/SByteReader.h"
+#include "engine/base/io/SByteWriter.h"
 #include "engine/script/IScriptEnv.h"
 #include "engine/script/SBinaryPacker.h"
 #include "engine/script/SToluaSupport.h"
@@ -20,17 +22,11 @@ constexpr size_t MAX_BLOCK = 0xFFFF;
 // The constant is the single-precision 0.0001 that the peers use.
 constexpr double WHOLE_TOLERANCE = static_cast<double>(0.0001f);
 
-uint16_t ReadU16(const char* p)
+// The little-endian field that follows the tag of the value in the `n` (1 or more) bytes at
+// `data`; false, `*field` untouched, when the value is cut short.
+template <typename T> bool ReadField(const char* data, int32_t n, T* field)
 {
-    const unsigned char* b = reinterpret_cast<const unsigned char*>(p);
-    return static_cast<uint16_t>(b[0] | (b[1] << 8));
-}
-
-uint32_t ReadPackedU32(const char* p)
-{
-    const unsigned char* b = reinterpret_cast<const unsigned char*>(p);
-    return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-           (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
+    return SByteReader(data, static_cast<size_t>(n)).ReadAt(1, field);
 }
 
 // Decodes one value of at most `n` bytes at `data` inside `depth` tables and
@@ -72,44 +68,49 @@ int32_t DecodeOne(lua_State* L, char* data, int32_t n, int32_t depth, int32_t* u
         return 1;
     case 'h':
     case 'H':
-        if (n < 3)
+    {
+        uint16_t bits = 0;
+        if (!ReadField(data, n, &bits))
         {
             return 0;
         }
         if (data[0] == 'h')
         {
-            lua_pushnumber(L, static_cast<int16_t>(ReadU16(data + 1))); // value
+            lua_pushnumber(L, static_cast<int16_t>(bits)); // value
         }
         else
         {
-            lua_pushnumber(L, ReadU16(data + 1)); // value
+            lua_pushnumber(L, bits); // value
         }
         *used = 3;
         return 1;
+    }
     case 'i':
     case 'u':
     case 'f':
-        if (n < 5)
+    {
+        uint32_t bits = 0;
+        if (!ReadField(data, n, &bits))
         {
             return 0;
         }
         if (data[0] == 'i')
         {
-            lua_pushnumber(L, static_cast<int32_t>(ReadPackedU32(data + 1))); // value
+            lua_pushnumber(L, static_cast<int32_t>(bits)); // value
         }
         else if (data[0] == 'u')
         {
-            lua_pushnumber(L, ReadPackedU32(data + 1)); // value
+            lua_pushnumber(L, bits); // value
         }
         else
         {
-            uint32_t bits = ReadPackedU32(data + 1);
             float value;
             std::memcpy(&value, &bits, sizeof(value));
             lua_pushnumber(L, static_cast<lua_Number>(value)); // value
         }
         *used = 5;
         return 1;
+    }
     case 'S':
     {
         if (n < 2)
@@ -129,11 +130,12 @@ int32_t DecodeOne(lua_State* L, char* data, int32_t n, int32_t depth, int32_t* u
     }
     case 's':
     {
-        if (n < 3)
+        uint16_t field = 0;
+        if (!ReadField(data, n, &field))
         {
             return 0;
         }
-        int32_t length = ReadU16(data + 1);
+        int32_t length = field;
         if (n < length + 4)
         {
             return 0;
@@ -145,11 +147,12 @@ int32_t DecodeOne(lua_State* L, char* data, int32_t n, int32_t depth, int32_t* u
     }
     case 'B':
     {
-        if (n < 3)
+        uint16_t field = 0;
+        if (!ReadField(data, n, &field))
         {
             return 0;
         }
-        int32_t length = ReadU16(data + 1);
+        int32_t length = field;
         if (n < length + 3 || !SToluaHasCollector(L, VALPACKER_PACKER_TYPE))
         {
             return 0;
@@ -395,7 +398,8 @@ int32_t SScriptValPacker::PushLuaValue(lua_State* L, int index, int32_t depth)
         {
             return 0;
         }
-        const char head[3] = {'B', static_cast<char>(length), static_cast<char>(length >> 8)};
+        char head[3] = {'B'};
+        SByteWriter(head, sizeof(head)).WriteAt(1, static_cast<uint16_t>(length));
         Write(head, 3);
         if (length > 0)
         {

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "engine/base/io/SByteWriter.h"
+
 class IScriptEnv;
 struct lua_State;
 
@@ -153,8 +155,8 @@ private:
     {
         // The members are read once, into locals: a store through char*
         // could otherwise make the compiler read them again after every
-        // byte. The bytes are stored one by one: gathered in a small array
-        // and copied on, they would be read back wider than they were
+        // byte. The writer stores the bytes one by one: gathered in a small
+        // array and copied on, they would be read back wider than they were
         // written, which stalls the processor's store forwarding.
         char* buffer = m_buffer;
         const int32_t length = m_length;
@@ -162,8 +164,13 @@ private:
             return 0;
         char* out = buffer + length;
         out[0] = tag;
-        for (int32_t i = 0; i < width; ++i)
-            out[1 + i] = static_cast<char>(bits >> (8 * i));
+        SByteWriter field(out + 1, static_cast<size_t>(width));
+        if (width == 1)
+            field.Write(static_cast<uint8_t>(bits));
+        else if (width == 2)
+            field.Write(static_cast<uint16_t>(bits));
+        else
+            field.Write(bits);
         m_length = length + width + 1;
         return 1;
     }
@@ -177,8 +184,7 @@ private:
             return 0;
         char* out = buffer + used;
         out[0] = 's';
-        out[1] = static_cast<char>(length);
-        out[2] = static_cast<char>(length >> 8);
+        SByteWriter(out + 1, 2).Write(static_cast<uint16_t>(length));
         std::memcpy(out + 3, text, length);
         out[3 + length] = '\0';
         m_length = used + static_cast<int32_t>(length) + 4;

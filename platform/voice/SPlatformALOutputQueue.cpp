@@ -6,8 +6,10 @@
 
 #include <chrono>
 #include <string>
+#include <type_traits>
 
 #include "engine/base/system/SPlatform.h"
+#include "platform/audio/SPlatformALError.h"
 
 namespace SPlatformALOutputQueueDetail
 {
@@ -22,14 +24,15 @@ void LogLine(const std::string& text)
     SOutputDebugString(("SPlatformALOutputQueue: " + text + "\n").c_str());
 }
 
+void LogALError(int32_t error, const char* where)
+{
+    LogLine("OpenAL error " + std::to_string(error) + " in " + where);
+}
+
 // Logs and clears OpenAL's error state on the queue's thread; 1 when there was an error.
 int32_t CheckAL(const char* where)
 {
-    const ALenum error = alGetError();
-    if (error == AL_NO_ERROR)
-        return 0;
-    LogLine("OpenAL error " + std::to_string(error) + " in " + where);
-    return 1;
+    return SPlatformCheckALError(where, &LogALError);
 }
 } // namespace SPlatformALOutputQueueDetail
 
@@ -42,13 +45,9 @@ struct SPlatformALOutputQueue::SALState
     ALenum format = AL_NONE;
 };
 
-struct SPlatformALOutputQueue::SSlot
-{
-    SPlatformAudioQueueBuffer buffer;
-    std::vector<uint8_t> storage;
-    ALuint alBuffer = 0; // made on the queue's thread when first played
-    bool queued = false; // enqueued and not yet given back (guarded by the queue's lock)
-};
+// A slot's device buffer is the OpenAL buffer name, made on the queue's thread when the slot is
+// first played.
+static_assert(std::is_same<ALuint, uint32_t>::value, "OpenAL names fit the slots' device buffer");
 
 int32_t SPlatformALOutputQueue::Create(const SPlatformAudioStreamDescription& format,
                                        SPlatformAudioOutputCallback callback, void* userData,
@@ -149,34 +148,16 @@ bool SPlatformALOutputQueue::IsQueueThread() const
     return SPlatformALOutputQueueDetail::t_queueOfThread == this;
 }
 
-SPlatformALOutputQueue::SSlot*
-SPlatformALOutputQueue::FindSlot(const SPlatformAudioQueueBuffer* buffer) const
-{
-    for (const auto& slot : m_slots)
-    {
-        if (&slot->buffer == buffer)
-            return slot.get();
-    }
-    return nullptr;
-}
-
 int32_t SPlatformALOutputQueue::AllocateBuffer(uint32_t capacity,
                                                SPlatformAudioQueueBuffer** buffer)
 {
-    if (buffer == nullptr)
-        return PLATFORM_AUDIO_ERR_PARAM;
-    *buffer = nullptr;
-    if (capacity == 0)
-        return PLATFORM_AUDIO_ERR_PARAM;
-    auto slot = std::make_unique<SSlot>();
-    slot->storage.assign(capacity, 0);
-    slot->buffer.audioData = slot->storage.data();
-    slot->buffer.audioDataBytesCapacity = capacity;
+    const int32_t request = SPlatformAudioBufferPool::CheckRequest(capacity, buffer);
+    if (request != PLATFORM_AUDIO_OK)
+        return request;
     std::lock_guard<std::mutex> guard(m_lock);
     if (m_exit)
         return PLATFORM_AUDIO_ERR_STATE;
-    *buffer = &slot->buffer;
-    m_slots.push_back(std::move(slot));
+    *buffer = m_slots.Add(capacity);
     return PLATFORM_AUDIO_OK;
 }
 
@@ -185,13 +166,13 @@ int32_t SPlatformALOutputQueue::EnqueueBuffer(SPlatformAudioQueueBuffer* buffer)
     std::lock_guard<std::mutex> guard(m_lock);
     if (m_exit)
         return PLATFORM_AUDIO_ERR_STATE;
-    SSlot* slot = FindSlot(buffer);
-    if (slot == nullptr || slot->queued)
+    SSlot* slot = m_slots.FindUnqueued(buffer);
+    if (slot == nullptr)
         return PLATFORM_AUDIO_ERR_BUFFER;
-    const uint32_t size = buffer->audioDataByteSize;
-    if (size == 0)
-        return PLATFORM_AUDIO_ERR_BUFFER_EMPTY;
-    if (size > buffer->audioDataBytesCapacity || size % m_format.bytesPerFrame != 0)
+    const int32_t filled = SPlatformAudioBufferPool::CheckFilled(*buffer);
+    if (filled != PLATFORM_AUDIO_OK)
+        return filled;
+    if (buffer->audioDataByteSize % m_format.bytesPerFrame != 0)
         return PLATFORM_AUDIO_ERR_PARAM;
     slot->queued = true;
     m_pending.push_back(slot);
@@ -248,12 +229,8 @@ void SPlatformALOutputQueue::StopOnThread()
     alSourcei(m_al->source, AL_BUFFER, 0);
     SPlatformALOutputQueueDetail::CheckAL("Stop");
     std::lock_guard<std::mutex> guard(m_lock);
-    for (SSlot* slot : m_playing)
-        slot->queued = false;
-    m_playing.clear();
-    for (SSlot* slot : m_pending)
-        slot->queued = false;
-    m_pending.clear();
+    SPlatformAudioBufferPool::Unqueue(m_playing);
+    SPlatformAudioBufferPool::Unqueue(m_pending);
     m_started = false;
     // A stop made inline on this thread counts as asked for and done at once.
     if (m_stopRequests == m_stopsDone)
@@ -282,21 +259,21 @@ void SPlatformALOutputQueue::QueueFresh(std::deque<SSlot*>& fresh)
 {
     for (SSlot* slot : fresh)
     {
-        if (slot->alBuffer == 0)
+        if (slot->deviceBuffer == 0)
         {
-            alGenBuffers(1, &slot->alBuffer);
+            alGenBuffers(1, &slot->deviceBuffer);
             if (SPlatformALOutputQueueDetail::CheckAL("creating a buffer"))
-                slot->alBuffer = 0;
+                slot->deviceBuffer = 0;
         }
         bool queued = false;
-        if (slot->alBuffer != 0)
+        if (slot->deviceBuffer != 0)
         {
-            alBufferData(slot->alBuffer, m_al->format, slot->buffer.audioData,
+            alBufferData(slot->deviceBuffer, m_al->format, slot->buffer.audioData,
                          static_cast<ALsizei>(slot->buffer.audioDataByteSize),
                          static_cast<ALsizei>(m_format.sampleRate));
             if (!SPlatformALOutputQueueDetail::CheckAL("filling a buffer"))
             {
-                alSourceQueueBuffers(m_al->source, 1, &slot->alBuffer);
+                alSourceQueueBuffers(m_al->source, 1, &slot->deviceBuffer);
                 queued = !SPlatformALOutputQueueDetail::CheckAL("queueing a buffer");
             }
         }
@@ -388,11 +365,12 @@ void SPlatformALOutputQueue::Run()
     alSourceStop(m_al->source);
     alSourcei(m_al->source, AL_BUFFER, 0);
     alDeleteSources(1, &m_al->source);
-    for (const auto& slot : m_slots)
-    {
-        if (slot->alBuffer != 0)
-            alDeleteBuffers(1, &slot->alBuffer);
-    }
+    m_slots.ForEach(
+        [](SSlot& slot)
+        {
+            if (slot.deviceBuffer != 0)
+                alDeleteBuffers(1, &slot.deviceBuffer);
+        });
     SPlatformALOutputQueueDetail::CheckAL("closing");
     m_playing.clear();
     m_al->setThreadContext(nullptr);

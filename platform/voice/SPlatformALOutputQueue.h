@@ -9,6 +9,7 @@
 
 #include "engine/base/core/SThreadHelper.h"
 #include "platform/voice/IPlatformAudioOutputQueue.h"
+#include "platform/voice/SPlatformAudioBufferPool.h"
 
 /// An audio output queue on OpenAL Soft. Each queue opens its own output device and context and
 /// makes that context current only on its own thread (ALC_EXT_thread_local_context), so the
@@ -39,7 +40,7 @@ public:
 
 private:
     struct SALState;
-    struct SSlot;
+    using SSlot = SPlatformAudioBufferPool::SSlot;
 
     SPlatformALOutputQueue(const SPlatformAudioStreamDescription& format,
                            SPlatformAudioOutputCallback callback, void* userData);
@@ -60,7 +61,6 @@ private:
     // Runs the callbacks of the played buffers unless a stop came in between.
     void DeliverPlayed(std::vector<SSlot*>& played, uint64_t stopsBefore);
     bool IsQueueThread() const;
-    SSlot* FindSlot(const SPlatformAudioQueueBuffer* buffer) const;
 
     const SPlatformAudioStreamDescription m_format;
     const SPlatformAudioOutputCallback m_callback;
@@ -70,7 +70,7 @@ private:
 
     std::mutex m_lock; // guards the slots list, the flags and counters below and m_pending
     std::condition_variable m_wake;
-    std::vector<std::unique_ptr<SSlot>> m_slots;
+    SPlatformAudioBufferPool m_slots;
     std::deque<SSlot*> m_pending; // enqueued, not yet given to the source
     bool m_started = false;
     bool m_exit = false;

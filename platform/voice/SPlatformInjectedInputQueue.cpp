@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/base/io/SByteReader.h"
 #include "platform/voice/IPlatformPcmSource.h"
 #include "platform/voice/SPlatformAudioInputDevice.h"
 
@@ -66,17 +67,6 @@ bool SPlatformInjectedInputQueue::IsQueueThread() const
     return SPlatformInjectedInputQueueDetail::t_queueOfThread == this;
 }
 
-SPlatformInjectedInputQueue::SSlot*
-SPlatformInjectedInputQueue::FindSlot(const SPlatformAudioQueueBuffer* buffer) const
-{
-    for (const auto& slot : m_slots)
-    {
-        if (&slot->buffer == buffer)
-            return slot.get();
-    }
-    return nullptr;
-}
-
 std::chrono::steady_clock::duration SPlatformInjectedInputQueue::DurationOf(uint32_t bytes) const
 {
     const double seconds = static_cast<double>(bytes) /
@@ -88,20 +78,13 @@ std::chrono::steady_clock::duration SPlatformInjectedInputQueue::DurationOf(uint
 int32_t SPlatformInjectedInputQueue::AllocateBuffer(uint32_t capacity,
                                                     SPlatformAudioQueueBuffer** buffer)
 {
-    if (buffer == nullptr)
-        return PLATFORM_AUDIO_ERR_PARAM;
-    *buffer = nullptr;
-    if (capacity == 0)
-        return PLATFORM_AUDIO_ERR_PARAM;
-    auto slot = std::make_unique<SSlot>();
-    slot->storage.assign(capacity, 0);
-    slot->buffer.audioData = slot->storage.data();
-    slot->buffer.audioDataBytesCapacity = capacity;
+    const int32_t request = SPlatformAudioBufferPool::CheckRequest(capacity, buffer);
+    if (request != PLATFORM_AUDIO_OK)
+        return request;
     std::lock_guard<std::mutex> guard(m_lock);
     if (m_exit)
         return PLATFORM_AUDIO_ERR_STATE;
-    *buffer = &slot->buffer;
-    m_slots.push_back(std::move(slot));
+    *buffer = m_slots.Add(capacity);
     return PLATFORM_AUDIO_OK;
 }
 
@@ -110,8 +93,8 @@ int32_t SPlatformInjectedInputQueue::EnqueueBuffer(SPlatformAudioQueueBuffer* bu
     std::lock_guard<std::mutex> guard(m_lock);
     if (m_exit)
         return PLATFORM_AUDIO_ERR_STATE;
-    SSlot* slot = FindSlot(buffer);
-    if (slot == nullptr || slot->queued)
+    SSlot* slot = m_slots.FindUnqueued(buffer);
+    if (slot == nullptr)
         return PLATFORM_AUDIO_ERR_BUFFER;
     slot->buffer.audioDataByteSize = 0;
     slot->queued = true;
@@ -148,9 +131,7 @@ int32_t SPlatformInjectedInputQueue::Stop()
     // callback under way ends first, so none runs after the stop.
     if (!IsQueueThread())
         m_wake.wait(lock, [&] { return m_filling == nullptr; });
-    for (SSlot* slot : m_queued)
-        slot->queued = false;
-    m_queued.clear();
+    SPlatformAudioBufferPool::Unqueue(m_queued);
     m_wake.notify_all();
     return PLATFORM_AUDIO_OK;
 }
@@ -160,12 +141,10 @@ int32_t SPlatformInjectedInputQueue::FreeBuffer(SPlatformAudioQueueBuffer* buffe
     std::lock_guard<std::mutex> guard(m_lock);
     if (m_exit)
         return PLATFORM_AUDIO_ERR_STATE;
-    SSlot* slot = FindSlot(buffer);
-    if (slot == nullptr || slot->queued || slot == m_filling)
+    SSlot* slot = m_slots.FindUnqueued(buffer);
+    if (slot == nullptr || slot == m_filling)
         return PLATFORM_AUDIO_ERR_BUFFER;
-    m_slots.erase(std::find_if(m_slots.begin(), m_slots.end(),
-                               [slot](const std::unique_ptr<SSlot>& entry)
-                               { return entry.get() == slot; }));
+    m_slots.Remove(slot);
     return PLATFORM_AUDIO_OK;
 }
 
@@ -334,14 +313,15 @@ void SPlatformInjectedInputQueue::MeasureLevels(const SSlot& slot)
 {
     const uint32_t channels = m_format.channelsPerFrame;
     const uint32_t frames = slot.buffer.audioDataByteSize / m_format.bytesPerFrame;
+    const SByteReader samples(slot.storage.data(), slot.storage.size());
     for (uint32_t c = 0; c < channels; ++c)
     {
         double sum = 0.0;
         int32_t peak = 0;
         for (uint32_t f = 0; f < frames; ++f)
         {
-            const uint8_t* at = slot.storage.data() + (f * channels + c) * 2;
-            const auto sample = static_cast<int16_t>(static_cast<uint16_t>(at[0] | at[1] << 8));
+            int16_t sample = 0;
+            samples.ReadAt((f * channels + c) * 2, &sample);
             const int32_t magnitude = std::abs(static_cast<int32_t>(sample));
             sum += static_cast<double>(sample) * sample;
             peak = std::max(peak, magnitude);

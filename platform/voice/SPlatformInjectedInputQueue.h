@@ -10,6 +10,7 @@
 
 #include "engine/base/core/SThreadHelper.h"
 #include "platform/voice/IPlatformAudioInputQueue.h"
+#include "platform/voice/SPlatformAudioBufferPool.h"
 
 class IPlatformPcmSource;
 class SPlatformAudioInputDevice;
@@ -55,12 +56,7 @@ public:
     bool IsStarted();
 
 private:
-    struct SSlot
-    {
-        SPlatformAudioQueueBuffer buffer;
-        std::vector<uint8_t> storage;
-        bool queued = false;
-    };
+    using SSlot = SPlatformAudioBufferPool::SSlot;
 
     SPlatformInjectedInputQueue(const SPlatformAudioStreamDescription& format,
                                 SPlatformAudioInputCallback callback, void* userData,
@@ -77,7 +73,6 @@ private:
     // How long the sound of `bytes` bytes lasts.
     std::chrono::steady_clock::duration DurationOf(uint32_t bytes) const;
     bool IsQueueThread() const;
-    SSlot* FindSlot(const SPlatformAudioQueueBuffer* buffer) const;
 
     const SPlatformAudioStreamDescription m_format;
     const SPlatformAudioInputCallback m_callback;
@@ -90,9 +85,9 @@ private:
 
     std::mutex m_lock; // guards everything below
     std::condition_variable m_wake;
-    std::vector<std::unique_ptr<SSlot>> m_slots;
-    std::deque<SSlot*> m_queued;      // waiting to be filled, oldest first
-    SSlot* m_filling = nullptr;       // taken by the thread: being filled or in its callback
+    SPlatformAudioBufferPool m_slots;
+    std::deque<SSlot*> m_queued; // waiting to be filled, oldest first
+    SSlot* m_filling = nullptr;  // taken by the thread: being filled or in its callback
     bool m_started = false;
     bool m_exit = false;
     bool m_sourceEnded = false;

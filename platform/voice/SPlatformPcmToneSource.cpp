@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/base/io/SByteWriter.h"
+
 SPlatformPcmToneSource::SPlatformPcmToneSource(double frequency, int32_t amplitude,
                                                double sampleRate, uint32_t channels,
                                                uint64_t totalFrames)
@@ -21,18 +23,14 @@ uint32_t SPlatformPcmToneSource::Read(void* bytes, uint32_t size)
     uint64_t frames = size / frameBytes;
     if (m_totalFrames != 0)
         frames = std::min<uint64_t>(frames, m_totalFrames - m_frame);
-    auto* out = static_cast<unsigned char*>(bytes);
+    SByteWriter out(bytes, static_cast<size_t>(frames * frameBytes));
     for (uint64_t i = 0; i < frames; ++i, ++m_frame)
     {
         const double phase = 2.0 * M_PI * m_frequency * static_cast<double>(m_frame) / m_sampleRate;
         const auto sample = static_cast<int16_t>(std::lround(m_amplitude * std::sin(phase)));
-        const auto bits = static_cast<uint16_t>(sample);
+        // Little-endian, whatever the host's order.
         for (uint32_t c = 0; c < m_channels; ++c)
-        {
-            // Little-endian, whatever the host's order.
-            *out++ = static_cast<unsigned char>(bits & 0xFF);
-            *out++ = static_cast<unsigned char>(bits >> 8);
-        }
+            out.Write(sample);
     }
     return static_cast<uint32_t>(frames * frameBytes);
 }

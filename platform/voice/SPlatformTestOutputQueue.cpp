@@ -11,42 +11,22 @@ SPlatformTestOutputQueue::SPlatformTestOutputQueue(const SPlatformAudioStreamDes
 
 SPlatformTestOutputQueue::~SPlatformTestOutputQueue() = default;
 
-SPlatformTestOutputQueue::SSlot*
-SPlatformTestOutputQueue::FindSlot(const SPlatformAudioQueueBuffer* buffer)
-{
-    for (const auto& slot : m_slots)
-    {
-        if (&slot->buffer == buffer)
-            return slot.get();
-    }
-    return nullptr;
-}
-
 void SPlatformTestOutputQueue::DropQueued()
 {
-    for (SSlot* slot : m_queued)
-        slot->queued = false;
-    m_queued.clear();
+    SPlatformAudioBufferPool::Unqueue(m_queued);
     m_changed.notify_all();
 }
 
 int32_t SPlatformTestOutputQueue::AllocateBuffer(uint32_t capacity,
                                                  SPlatformAudioQueueBuffer** buffer)
 {
-    if (buffer == nullptr)
-        return PLATFORM_AUDIO_ERR_PARAM;
-    *buffer = nullptr;
-    if (capacity == 0)
-        return PLATFORM_AUDIO_ERR_PARAM;
+    const int32_t request = SPlatformAudioBufferPool::CheckRequest(capacity, buffer);
+    if (request != PLATFORM_AUDIO_OK)
+        return request;
     std::lock_guard<std::mutex> guard(m_lock);
     if (m_disposed)
         return PLATFORM_AUDIO_ERR_STATE;
-    auto slot = std::make_unique<SSlot>();
-    slot->storage.assign(capacity, 0);
-    slot->buffer.audioData = slot->storage.data();
-    slot->buffer.audioDataBytesCapacity = capacity;
-    *buffer = &slot->buffer;
-    m_slots.push_back(std::move(slot));
+    *buffer = m_slots.Add(capacity);
     return PLATFORM_AUDIO_OK;
 }
 
@@ -55,14 +35,13 @@ int32_t SPlatformTestOutputQueue::EnqueueBuffer(SPlatformAudioQueueBuffer* buffe
     std::lock_guard<std::mutex> guard(m_lock);
     if (m_disposed)
         return PLATFORM_AUDIO_ERR_STATE;
-    SSlot* slot = FindSlot(buffer);
-    if (slot == nullptr || slot->queued)
+    SSlot* slot = m_slots.FindUnqueued(buffer);
+    if (slot == nullptr)
         return PLATFORM_AUDIO_ERR_BUFFER;
+    const int32_t filled = SPlatformAudioBufferPool::CheckFilled(*buffer);
+    if (filled != PLATFORM_AUDIO_OK)
+        return filled;
     const uint32_t size = buffer->audioDataByteSize;
-    if (size == 0)
-        return PLATFORM_AUDIO_ERR_BUFFER_EMPTY;
-    if (size > buffer->audioDataBytesCapacity)
-        return PLATFORM_AUDIO_ERR_PARAM;
     slot->queued = true;
     m_queued.push_back(slot);
     m_enqueuedBytes.append(static_cast<const char*>(buffer->audioData), size);

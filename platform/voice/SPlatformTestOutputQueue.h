@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/voice/IPlatformAudioOutputQueue.h"
+#include "platform/voice/SPlatformAudioBufferPool.h"
 
 /// An output queue for tests: it plays nothing, records every byte enqueued and the size of each
 /// buffer, and gives a buffer back (its callback) only when the test says so.
@@ -56,14 +57,8 @@ public:
     const SPlatformAudioStreamDescription& GetFormat() const { return m_format; }
 
 private:
-    struct SSlot
-    {
-        SPlatformAudioQueueBuffer buffer;
-        std::vector<uint8_t> storage;
-        bool queued = false;
-    };
+    using SSlot = SPlatformAudioBufferPool::SSlot;
 
-    SSlot* FindSlot(const SPlatformAudioQueueBuffer* buffer);
     void DropQueued();
 
     const SPlatformAudioStreamDescription m_format;
@@ -73,7 +68,7 @@ private:
 
     std::mutex m_lock; // guards everything below
     std::condition_variable m_changed;
-    std::vector<std::unique_ptr<SSlot>> m_slots;
+    SPlatformAudioBufferPool m_slots;
     std::deque<SSlot*> m_queued;
     std::string m_enqueuedBytes;
     std::vector<uint32_t> m_enqueuedSizes;

@@ -5,7 +5,7 @@
 #include "engine/script/IScriptEnv.h"
 #include "tests/fuzz/TFuzzTarget.h"
 
-namespace TFuzzClientImpl
+namespace
 {
 // Script calls of the server land in S2C; each function reads its arguments.
 // The event tables answer every name with a function that does nothing.
@@ -30,7 +30,7 @@ const char* const SCRIPT = R"(
 )";
 constexpr uint32_t START_MS = 300000;
 constexpr int64_t START_TIME = 1600000000;
-} // namespace TFuzzClientImpl
+} // namespace
 
 void TFuzzReadingModule::OnMsg(const uint8_t* message, uint32_t length)
 {
@@ -46,8 +46,8 @@ TFuzzClient& TFuzzClient::Get()
 
 TFuzzClient::TFuzzClient()
 {
-    STimeSetTestMilliSecondes(TFuzzClientImpl::START_MS);
-    STimeSetTestTime(TFuzzClientImpl::START_TIME);
+    STimeSetTestMilliSecondes(START_MS);
+    STimeSetTestTime(START_TIME);
     SRefreshUnixTimeStamp();
     m_env = SCreateScriptEnv("Client");
     TFUZZ_CHECK(m_env != nullptr);
@@ -60,7 +60,7 @@ TFuzzClient::TFuzzClient()
     m_modules.Register(&m_reader, 4, 101);
     m_modules.Register(&m_reader, 104, 255);
     if (m_env != nullptr)
-        TFUZZ_CHECK(m_env->DoString(TFuzzClientImpl::SCRIPT) == 1);
+        TFUZZ_CHECK(m_env->DoString(SCRIPT) == 1);
     Reset();
 }
 

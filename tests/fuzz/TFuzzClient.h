@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "client/logic/assembly/SClientModules.h"
 #include "client/logic/core/IClientLogicModule.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SCommunication.h"
 #include "engine/base/codec/SMLZOCompressor.h"
 #include "engine/base/io/SStrOutput.h"

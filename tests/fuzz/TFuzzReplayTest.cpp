@@ -16,7 +16,7 @@
 // of that name calls, so an input that once broke a parser keeps being tried
 // without clang or libFuzzer.
 
-namespace TFuzzReplayTestImpl
+namespace
 {
 std::map<std::string, TFuzzFunc>& Targets()
 {
@@ -69,16 +69,14 @@ private:
     std::string m_name;
     TFuzzFunc m_func;
 };
-} // namespace TFuzzReplayTestImpl
+} // namespace
 
 int TFuzzRegister(const char* name, TFuzzFunc func)
 {
-    TFuzzReplayTestImpl::Targets()[name] = func;
+    Targets()[name] = func;
     std::string text = name;
     testing::RegisterTest("TFuzzReplayTest", name, nullptr, nullptr, __FILE__, __LINE__,
-                          [text, func]() -> testing::Test* {
-                              return new TFuzzReplayTestImpl::ReplayCase(text, func);
-                          });
+                          [text, func]() -> testing::Test* { return new ReplayCase(text, func); });
     return 1;
 }
 
@@ -92,15 +90,14 @@ TEST(TFuzzCorpusTest, EveryCorpusFolderHasATarget)
 {
     std::error_code error;
     int folders = 0;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(TFuzzReplayTestImpl::CorpusFolder(), error))
+    for (const auto& entry : std::filesystem::directory_iterator(CorpusFolder(), error))
     {
         if (!entry.is_directory())
             continue;
         ++folders;
         std::string name = entry.path().filename().string();
-        EXPECT_EQ(TFuzzReplayTestImpl::Targets().count(name), 1u) << name;
+        EXPECT_EQ(Targets().count(name), 1u) << name;
     }
     EXPECT_FALSE(error) << error.message();
-    EXPECT_EQ(folders, static_cast<int>(TFuzzReplayTestImpl::Targets().size()));
+    EXPECT_EQ(folders, static_cast<int>(Targets().size()));
 }

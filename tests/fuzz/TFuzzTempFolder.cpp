@@ -4,7 +4,7 @@
 
 #include "tests/fuzz/TFuzzTarget.h"
 
-namespace TFuzzTempFolderImpl
+namespace
 {
 // The folder lives as long as the process: a target writes its input there on
 // every run, and the runs of one process never overlap.
@@ -30,11 +30,11 @@ public:
 private:
     std::string m_path;
 };
-} // namespace TFuzzTempFolderImpl
+} // namespace
 
 const std::string& TFuzzTempFolder()
 {
-    static TFuzzTempFolderImpl::Folder folder;
+    static Folder folder;
     return folder.Path();
 }
 

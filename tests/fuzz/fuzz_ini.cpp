@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/base/io/SIniFile.h"
+#include "engine/base/pak/SIniFile.h"
 #include "tests/fuzz/TFuzzTarget.h"
 
 // INI files as the product reads them (from a file), every key read back

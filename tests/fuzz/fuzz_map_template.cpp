@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "client/logic/assembly/SClientCfgReaders.h"
 #include "client/logic/config/ILogicCfgReader.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/config/SLogicCfgStrPool.h"
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/world/ILogicGeometry.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "client/logic/core/SClientModules.h"
+#include "client/logic/assembly/SClientModules.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/login/SClientLoginMgr.h"
 #include "engine/script/IScriptEnv.h"

@@ -2,8 +2,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/base/io/STabFile.h"
-#include "engine/base/io/STabRFile.h"
+#include "engine/base/pak/STabFile.h"
+#include "engine/base/pak/STabRFile.h"
 #include "tests/fuzz/TFuzzTarget.h"
 
 // Tab files as the product reads them (from a file), through both readers:

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "client/logic/common/STextFilter.h"
 #include "client/logic/config/SLogicCfgStrPool.h"
-#include "client/logic/core/STextFilter.h"
 #include "tests/fuzz/TFuzzTarget.h"
 
 // The chat filter's word lists ("./settings/chat/textfilter.txt", a tab

@@ -3,10 +3,10 @@
 #include "ui/gameui/SXMLElem.h"
 #include "ui/gameui/SXMLFileIo.h"
 
-bool SXMLFile::Load(const char* path, SXMLElem* root, std::ostream* log)
+bool SXMLFile::Load(const char* path, SXMLElem* root, std::ostream* log, std::string* parseError)
 {
     SXMLFileIo io;
-    return io.Read(path, root, log);
+    return io.Read(path, root, log, parseError);
 }
 
 bool SXMLFile::Save(const char* path, const SXMLElem* root, bool bom)

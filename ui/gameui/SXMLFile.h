@@ -14,7 +14,9 @@ class SXMLFile
 {
 public:
     /// Reads the game file at `path` into `root` (SXMLFileIo::Read); false when it cannot.
-    bool Load(const char* path, SXMLElem* root, std::ostream* log = nullptr);
+    /// `parseError` receives the parser's message of a file read only in part.
+    bool Load(const char* path, SXMLElem* root, std::ostream* log = nullptr,
+              std::string* parseError = nullptr);
     /// Writes the tree under `root` to the plain file `path` (SXMLFileIo::Write).
     bool Save(const char* path, const SXMLElem* root, bool bom);
 

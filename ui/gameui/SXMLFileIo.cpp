@@ -12,8 +12,11 @@
 #include "ui/gameui/STiXmlDocument.h"
 #include "ui/gameui/SXMLElem.h"
 
-bool SXMLFileIo::Read(const char* path, SXMLElem* root, std::ostream* log)
+bool SXMLFileIo::Read(const char* path, SXMLElem* root, std::ostream* log,
+                      std::string* parseError)
 {
+    if (parseError != nullptr)
+        parseError->clear();
     const char* name = path != nullptr ? path : "";
     SPakfile file;
     if (path == nullptr || root == nullptr || !file.Open(path))
@@ -31,6 +34,10 @@ bool SXMLFileIo::Read(const char* path, SXMLElem* root, std::ostream* log)
         document.LoadFromBuffer(buffer.get(), count);
     buffer.reset();
     file.Close();
+    if (parseError != nullptr && document.Error())
+        *parseError = std::string(document.ErrorDesc()) + " (row " +
+                      std::to_string(document.ErrorRow()) + ", column " +
+                      std::to_string(document.ErrorCol()) + ")";
     const TiXmlElement* fileRoot = document.FirstChildElement();
     if (fileRoot == nullptr)
     {

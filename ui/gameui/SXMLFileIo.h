@@ -1,6 +1,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
 
 class SXMLElem;
 class TiXmlElement;
@@ -13,8 +14,11 @@ class SXMLFileIo
 public:
     /// Reads the file at `path` into `root` (see ReadElem); false when the file cannot be opened
     /// or holds no root element, with a message in `log` when one is given (root unchanged then).
-    /// A parse error is not reported: the elements read before it are kept.
-    bool Read(const char* path, SXMLElem* root, std::ostream* log);
+    /// A parse error does not fail the read: the elements read before it are kept, and
+    /// `parseError`, when given, receives the parser's message with its row and column ("" when
+    /// the file parsed whole).
+    bool Read(const char* path, SXMLElem* root, std::ostream* log,
+              std::string* parseError = nullptr);
     /// Writes the tree under `root` to the plain file `path` (truncated), with the UTF-8
     /// byte-order mark first when `bom` is set and no XML declaration; true whenever a tree is
     /// given (a file that cannot be written is not reported).

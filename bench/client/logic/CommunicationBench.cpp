@@ -9,10 +9,10 @@
 
 #include <lua.hpp>
 
+#include "client/logic/assembly/SClientModules.h"
 #include "client/logic/core/IClientLogicModule.h"
 #include "client/logic/core/IConnection.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SCommunication.h"
 #include "engine/base/io/SFifo.h"
 #include "engine/script/IScriptEnv.h"

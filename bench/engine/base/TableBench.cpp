@@ -31,9 +31,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/base/io/SIniFile.h"
-#include "engine/base/io/STabFile.h"
-#include "engine/base/io/STabRFile.h"
+#include "engine/base/pak/SIniFile.h"
+#include "engine/base/pak/STabFile.h"
+#include "engine/base/pak/STabRFile.h"
 #include "tests/engine/base/support/TTempDir.h"
 
 namespace

@@ -8,7 +8,7 @@
 #include "client/logic/core/IClientInterface.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "engine/audio/IAudioSystem.h"
-#include "engine/base/io/SIniFile.h"
+#include "engine/base/pak/SIniFile.h"
 #include "engine/base/pak/SPakfileMgr.h"
 #include "engine/base/system/SDevice.h"
 #include "engine/base/system/STime.h"

@@ -11,7 +11,7 @@
 #include "client/gameios/transfer/SDownload.h"
 #include "client/gameios/updater/IAutoUpdater.h"
 #include "client/gameios/updater/SUpdateAppInfo.h"
-#include "engine/base/io/SIniFile.h"
+#include "engine/base/pak/SIniFile.h"
 #include "engine/base/pak/IDownload.h"
 #include "engine/base/system/SDir.h"
 #include "engine/base/system/SSleep.h"

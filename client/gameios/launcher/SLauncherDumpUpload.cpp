@@ -6,7 +6,7 @@
 #include <curl/curl.h>
 
 #include "client/gameios/transfer/SHttpOptions.h"
-#include "engine/base/io/SIniFile.h"
+#include "engine/base/pak/SIniFile.h"
 #include "engine/base/system/SDir.h"
 #include "engine/base/system/SFile.h"
 #include "platform/console/SConsole.h"

@@ -5,7 +5,7 @@
 
 #include "client/gameios/host/ILauncherHost.h"
 #include "client/gameios/launcher/SLauncherTinyUnit.h"
-#include "engine/base/io/SIniFile.h"
+#include "engine/base/pak/SIniFile.h"
 #include "engine/base/system/SConvert.h"
 #include "engine/base/system/SRandom.h"
 #include "engine/base/system/STime.h"

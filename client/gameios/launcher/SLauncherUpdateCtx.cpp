@@ -8,7 +8,7 @@
 #include "client/gameios/updater/IAutoUpdater.h"
 #include "engine/base/codec/SCrc32.h"
 #include "engine/base/codec/SExtract7z.h"
-#include "engine/base/io/SIniFile.h"
+#include "engine/base/pak/SIniFile.h"
 #include "engine/base/system/SDir.h"
 #include "engine/base/system/SFile.h"
 #include "engine/base/system/SPlatform.h"

@@ -6,7 +6,7 @@
 
 #include "client/gameios/host/ILauncherHost.h"
 #include "client/gameios/launcher/SLauncherTinyGameHandler.h"
-#include "engine/base/io/SIniFile.h"
+#include "engine/base/pak/SIniFile.h"
 #include "engine/base/system/SConvert.h"
 #include "engine/base/system/STime.h"
 #include "platform/console/SConsole.h"

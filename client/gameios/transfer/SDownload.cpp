@@ -1,6 +1,5 @@
 #include "client/gameios/transfer/SDownload.h"
 
-#include <sys/select.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -35,11 +34,6 @@ constexpr size_t MAX_SPEED_SAMPLES = 5;
 CURL* Easy(void* handle)
 {
     return static_cast<CURL*>(handle);
-}
-
-CURLM* Multi(void* handle)
-{
-    return static_cast<CURLM*>(handle);
 }
 
 // True when the text ends within its 256-byte field.
@@ -194,8 +188,7 @@ SDownload::~SDownload()
         SFile::Close(task->file);
     }
     m_tasks.clear();
-    if (m_multi != nullptr)
-        curl_multi_cleanup(Multi(m_multi));
+    m_pump.Drop();
 }
 
 uint32_t SDownload::AddRef()
@@ -232,9 +225,7 @@ int32_t SDownload::Init(SOutput* log)
     m_speedSamples.clear();
     // A set left by an earlier batch would otherwise be lost with its memory; its handles leave
     // it with it.
-    if (m_multi != nullptr)
-        curl_multi_cleanup(Multi(m_multi));
-    m_multi = nullptr;
+    m_pump.Drop();
     for (std::unique_ptr<STask>& task : m_tasks)
         task->added = false;
     if (log != nullptr)
@@ -276,22 +267,16 @@ int32_t SDownload::EndTasks(bool deleteFiles, bool destroySet)
     while (!m_tasks.empty())
     {
         STask& task = *m_tasks.front();
-        if (task.added && m_multi != nullptr &&
-            curl_multi_remove_handle(Multi(m_multi), task.handle) != CURLM_OK)
+        if (!m_pump.Discard(task.handle, task.added))
             break;
-        if (task.handle != nullptr)
-            curl_easy_cleanup(task.handle);
         SFile::Close(task.file);
         if (deleteFiles && SDirIsExist(task.tempPath))
             SDirDelete(task.tempPath);
         m_tasks.erase(m_tasks.begin());
     }
-    if (!destroySet || m_multi == nullptr)
+    if (!destroySet)
         return 1;
-    if (curl_multi_cleanup(Multi(m_multi)) != CURLM_OK)
-        return 0;
-    m_multi = nullptr;
-    return 1;
+    return m_pump.Close();
 }
 
 void SDownload::LogError(const char* file, const char* url, int32_t code)
@@ -631,17 +616,13 @@ int32_t SDownload::UnblockDownload(const SDTaskInfo* tasks, int32_t count, int32
     // Each batch reports only its own events.
     m_events.clear();
     EndTasks(true, resetSet != 0);
-    if (m_multi == nullptr)
+    if (!m_pump.Open())
     {
-        m_multi = curl_multi_init();
-        if (m_multi == nullptr)
-        {
-            m_lastError = 1;
-            LogLine(nullptr, nullptr, -1, "Multi curl init failed!");
-            EndBatch();
-            PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
-            return 0;
-        }
+        m_lastError = 1;
+        LogLine(nullptr, nullptr, -1, "Multi curl init failed!");
+        EndBatch();
+        PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
+        return 0;
     }
     if (count <= 0 || tasks == nullptr)
     {
@@ -661,8 +642,7 @@ int32_t SDownload::UnblockDownload(const SDTaskInfo* tasks, int32_t count, int32
         if (!QueueTask(tasks[i], resume))
             return 0;
     }
-    CURLMcode multiCode = curl_multi_setopt(Multi(m_multi), CURLMOPT_MAX_TOTAL_CONNECTIONS,
-                                            static_cast<long>(m_maxConnections));
+    int32_t multiCode = m_pump.SetMaxConnections(static_cast<long>(m_maxConnections));
     if (multiCode != CURLM_OK)
     {
         LogError(nullptr, nullptr, -1);
@@ -675,8 +655,8 @@ int32_t SDownload::UnblockDownload(const SDTaskInfo* tasks, int32_t count, int32
         m_lastError = 89 + multiCode;
         return 0;
     }
-    int running = 0;
-    multiCode = curl_multi_perform(Multi(m_multi), &running);
+    int32_t running = 0;
+    multiCode = m_pump.Perform(running);
     if (multiCode != CURLM_OK)
     {
         LogError(nullptr, nullptr, -1);
@@ -850,7 +830,7 @@ int32_t SDownload::QueueTask(const SDTaskInfo& info, int32_t resume)
         return fail(SDTE_FAILED, code);
     }
     task.retriesLeft = m_tryTimes;
-    CURLMcode multiCode = curl_multi_add_handle(Multi(m_multi), easy);
+    const int32_t multiCode = m_pump.Add(easy);
     if (multiCode != CURLM_OK)
     {
         LogError(info.path, info.url, -1);
@@ -885,7 +865,7 @@ int32_t SDownload::RestartAll()
 {
     for (std::unique_ptr<STask>& task : m_tasks)
     {
-        CURLMcode multiCode = curl_multi_remove_handle(Multi(m_multi), task->handle);
+        int32_t multiCode = m_pump.Remove(task->handle);
         if (multiCode != CURLM_OK)
         {
             LogLine(nullptr, nullptr, -1,
@@ -909,7 +889,7 @@ int32_t SDownload::RestartAll()
             m_lastError = 2;
             return 0;
         }
-        multiCode = curl_multi_add_handle(Multi(m_multi), task->handle);
+        multiCode = m_pump.Add(task->handle);
         if (multiCode != CURLM_OK)
         {
             LogLine(nullptr, nullptr, -1,
@@ -926,64 +906,16 @@ int32_t SDownload::RestartAll()
 
 int32_t SDownload::DoMulPerform(int32_t& running)
 {
-    auto fail = [&](const char* message, int32_t code)
-    {
-        LogError(nullptr, nullptr, -1);
-        if (m_log != nullptr)
-            m_log->WriteCString(message).WriteInt32(code);
-        EndBatch();
-        PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
-        return 0;
-    };
-    if (m_multi == nullptr)
-        return fail("MultiCode ", CURLM_BAD_HANDLE);
-    CURLM* multi = Multi(m_multi);
-    long timeout = -1;
-    if (curl_multi_timeout(multi, &timeout) != CURLM_OK)
-        timeout = -1;
-    long waitMs = 1000;
-    if (timeout >= 1 && timeout < 2000)
-        waitMs = timeout;
-    int stillRunning = running;
-    if (timeout < 1)
-    {
-        CURLMcode code = curl_multi_perform(multi, &stillRunning);
-        if (code != CURLM_OK)
-            return fail("MultiCode ", code);
-        running = stillRunning;
-    }
-    fd_set readSet;
-    fd_set writeSet;
-    fd_set errorSet;
-    FD_ZERO(&readSet);
-    FD_ZERO(&writeSet);
-    FD_ZERO(&errorSet);
-    int maxFd = -1;
-    CURLMcode code = curl_multi_fdset(multi, &readSet, &writeSet, &errorSet, &maxFd);
-    if (code != CURLM_OK)
-        return fail("MultiFdset Error! MultiErrorNumber:", code);
     // With nothing queued there is nothing to wait for.
-    if (!m_tasks.empty())
-    {
-        if (maxFd >= FD_SETSIZE)
-        {
-            // select cannot take such descriptors; libcurl's own wait can.
-            curl_multi_wait(multi, nullptr, 0, static_cast<int>(waitMs), nullptr);
-        }
-        else
-        {
-            timeval wait;
-            wait.tv_sec = waitMs / 1000;
-            wait.tv_usec = (waitMs % 1000) * 1000;
-            if (select(maxFd + 1, &readSet, &writeSet, &errorSet, &wait) == -1)
-                return 1;
-        }
-    }
-    code = curl_multi_perform(multi, &stillRunning);
-    if (code != CURLM_OK)
-        return fail("MultiCode ", code);
-    running = stillRunning;
-    return 1;
+    const SCurlPump::SStepResult step = m_pump.Step(running, !m_tasks.empty());
+    if (step.Ok())
+        return 1;
+    LogError(nullptr, nullptr, -1);
+    if (m_log != nullptr)
+        m_log->WriteCString(step.LogText()).WriteInt32(step.code);
+    EndBatch();
+    PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
+    return 0;
 }
 
 int32_t SDownload::PopTaskEvent(SDTaskEvent* out)
@@ -1007,23 +939,23 @@ int32_t SDownload::PopTaskEvent(SDTaskEvent* out)
         LogLine(nullptr, nullptr, -1, "DoMulPerform failed when pop task event!");
         return 0;
     }
-    int queued = 0;
-    CURLMsg* message = m_multi != nullptr ? curl_multi_info_read(Multi(m_multi), &queued) : nullptr;
-    if (message == nullptr || message->msg != CURLMSG_DONE)
+    void* handle = nullptr;
+    int32_t result = CURLE_OK;
+    if (!m_pump.NextDone(handle, result))
     {
-        if (message == nullptr && m_tasks.empty() && running == 0 && !m_paused)
+        if (m_tasks.empty() && running == 0 && !m_paused)
         {
             PushEvent(SDTE_ALL_DONE, nullptr, 0, 0, 0);
             EndBatch();
             return 0;
         }
     }
-    else if (message->data.result != CURLE_OK)
+    else if (result != CURLE_OK)
     {
-        const CURLcode code = message->data.result;
-        STask* task = FindTask(message->easy_handle);
-        const bool stale = task != nullptr && IsStaleConnection(message->easy_handle, code);
-        if (task == nullptr || (!stale && !IsRetryable(message->easy_handle, code)) ||
+        const CURLcode code = static_cast<CURLcode>(result);
+        STask* task = FindTask(handle);
+        const bool stale = task != nullptr && IsStaleConnection(Easy(handle), code);
+        if (task == nullptr || (!stale && !IsRetryable(Easy(handle), code)) ||
             task->retriesLeft <= 0)
         {
             LogLine(task != nullptr ? task->task.path : nullptr,
@@ -1057,7 +989,7 @@ int32_t SDownload::PopTaskEvent(SDTaskEvent* out)
     }
     else
     {
-        STask* task = FindTask(message->easy_handle);
+        STask* task = FindTask(handle);
         if (task == nullptr)
         {
             LogLine(nullptr, nullptr, -1, "  All failed!");
@@ -1092,7 +1024,7 @@ int32_t SDownload::PopTaskEvent(SDTaskEvent* out)
             SSleep(RETRY_PAUSE_MS);
             return 0;
         }
-        CURLMcode multiCode = curl_multi_remove_handle(Multi(m_multi), task->handle);
+        const int32_t multiCode = m_pump.Remove(task->handle);
         if (multiCode != CURLM_OK)
         {
             LogError(task->task.path, task->task.url, -1);
@@ -1205,7 +1137,7 @@ void SDownload::SetTryTimes(int32_t tries, int32_t connectTimeout)
     if (connectTimeout == 0)
         return;
     m_connectTimeout = connectTimeout;
-    if (m_multi == nullptr)
+    if (!m_pump.IsOpen())
         return;
     for (std::unique_ptr<STask>& task : m_tasks)
         curl_easy_setopt(task->handle, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeout));
@@ -1214,7 +1146,7 @@ void SDownload::SetTryTimes(int32_t tries, int32_t connectTimeout)
 int32_t SDownload::SetMaxRecvSpeed(int32_t kbPerSecond)
 {
     m_recvLimit = static_cast<uint32_t>(kbPerSecond) * 1024u;
-    if (m_noBatch || m_multi == nullptr)
+    if (m_noBatch || !m_pump.IsOpen())
         return 0;
     for (std::unique_ptr<STask>& task : m_tasks)
     {
@@ -1230,17 +1162,14 @@ int32_t SDownload::SetMaxConnections(int64_t n)
     if (n < 0)
         return 0;
     m_maxConnections = n;
-    if (m_noBatch || m_multi == nullptr)
+    if (m_noBatch || !m_pump.IsOpen())
         return 0;
-    return curl_multi_setopt(Multi(m_multi), CURLMOPT_MAX_TOTAL_CONNECTIONS,
-                             static_cast<long>(n)) == CURLM_OK
-               ? 1
-               : 0;
+    return m_pump.SetMaxConnections(static_cast<long>(n)) == CURLM_OK ? 1 : 0;
 }
 
 int32_t SDownload::Resume()
 {
-    if (!m_paused || m_multi == nullptr)
+    if (!m_paused || !m_pump.IsOpen())
         return 0;
     for (std::unique_ptr<STask>& task : m_tasks)
         curl_easy_pause(task->handle, CURLPAUSE_CONT);
@@ -1250,7 +1179,7 @@ int32_t SDownload::Resume()
 
 int32_t SDownload::Pause()
 {
-    if (m_paused || m_multi == nullptr)
+    if (m_paused || !m_pump.IsOpen())
         return 0;
     for (std::unique_ptr<STask>& task : m_tasks)
         curl_easy_pause(task->handle, CURLPAUSE_ALL);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "client/gameios/transfer/SCurlPump.h"
 #include "engine/base/pak/IDownload.h"
 
 /// The HTTP and HTTPS downloader on libcurl: BlockDownload fetches a list of
@@ -106,7 +107,7 @@ private:
         BATCH_CANCELLED,
     };
 
-    void* m_multi = nullptr; // the transfer set (CURLM)
+    SCurlPump m_pump; // the transfer set
     uint32_t m_recvLimit = DEFAULT_RECV_LIMIT;
     int32_t m_noBatch = 1;
     SBatchState m_batchState = BATCH_ENDED;

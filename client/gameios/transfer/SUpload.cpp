@@ -1,7 +1,5 @@
 #include "client/gameios/transfer/SUpload.h"
 
-#include <sys/select.h>
-
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -26,11 +24,6 @@ constexpr int64_t MULTI_ERROR_BASE = 89;
 CURL* Easy(void* handle)
 {
     return static_cast<CURL*>(handle);
-}
-
-CURLM* Multi(void* handle)
-{
-    return static_cast<CURLM*>(handle);
 }
 
 // True when the text ends within its 256-byte field.
@@ -116,8 +109,7 @@ SUpload::~SUpload()
         SFile::Close(task->file);
     }
     m_tasks.clear();
-    if (m_multi != nullptr)
-        curl_multi_cleanup(SUploadDetail::Multi(m_multi));
+    m_pump.Drop();
 }
 
 uint32_t SUpload::AddRef()
@@ -171,20 +163,12 @@ int32_t SUpload::ClearTasks()
     while (!m_tasks.empty())
     {
         STask& task = *m_tasks.front();
-        if (task.added && m_multi != nullptr &&
-            curl_multi_remove_handle(SUploadDetail::Multi(m_multi), task.handle) != CURLM_OK)
+        if (!m_pump.Discard(task.handle, task.added))
             break;
-        if (task.handle != nullptr)
-            curl_easy_cleanup(task.handle);
         SFile::Close(task.file);
         m_tasks.erase(m_tasks.begin());
     }
-    if (m_multi == nullptr)
-        return 1;
-    if (curl_multi_cleanup(SUploadDetail::Multi(m_multi)) != CURLM_OK)
-        return 0;
-    m_multi = nullptr;
-    return 1;
+    return m_pump.Close();
 }
 
 void SUpload::LogError(const char* file, const char* url, int32_t code)
@@ -313,14 +297,10 @@ int32_t SUpload::UnblockUpload(const SUTaskInfo* tasks, int32_t count)
         ClearTasks();
     m_events.clear();
     m_paused = 0;
-    if (m_multi == nullptr)
+    if (!m_pump.Open())
     {
-        m_multi = curl_multi_init();
-        if (m_multi == nullptr)
-        {
-            m_lastError = 1;
-            return 0;
-        }
+        m_lastError = 1;
+        return 0;
     }
     if (count < 1 || tasks == nullptr)
         return 0;
@@ -333,7 +313,7 @@ int32_t SUpload::UnblockUpload(const SUTaskInfo* tasks, int32_t count)
             return 0;
     }
     int32_t running = 0;
-    const CURLMcode code = curl_multi_perform(SUploadDetail::Multi(m_multi), &running);
+    const int32_t code = m_pump.Perform(running);
     if (code != CURLM_OK)
     {
         LogError(nullptr, nullptr, -1);
@@ -426,7 +406,7 @@ int32_t SUpload::QueueTask(const SUTaskInfo& info)
         return 0;
     }
     record->lastReport = SGetMilliSecondes();
-    const CURLMcode added = curl_multi_add_handle(SUploadDetail::Multi(m_multi), easy);
+    const int32_t added = m_pump.Add(easy);
     if (added != CURLM_OK)
     {
         LogError(info.path, info.url, -1);
@@ -450,63 +430,15 @@ SUpload::STask* SUpload::FindTask(void* handle)
 
 int32_t SUpload::DoMulPerform(int32_t& running)
 {
-    auto fail = [&](const char* message, int32_t code)
-    {
-        LogError(nullptr, nullptr, -1);
-        if (m_log != nullptr)
-            m_log->WriteCString(message).WriteInt32(code);
-        m_lastError = code;
-        FailBatch(nullptr, 0);
-        return 0;
-    };
-    if (m_multi == nullptr)
-        return fail("MultiCode ", CURLM_BAD_HANDLE);
-    CURLM* multi = SUploadDetail::Multi(m_multi);
-    long timeout = -1;
-    if (curl_multi_timeout(multi, &timeout) != CURLM_OK)
-        timeout = -1;
-    long waitMs = 1000;
-    if (timeout >= 1 && timeout < 2000)
-        waitMs = timeout;
-    int stillRunning = running;
-    if (timeout < 1)
-    {
-        const CURLMcode code = curl_multi_perform(multi, &stillRunning);
-        if (code != CURLM_OK)
-            return fail("MultiCode ", code);
-        running = stillRunning;
-    }
-    fd_set readSet;
-    fd_set writeSet;
-    fd_set errorSet;
-    FD_ZERO(&readSet);
-    FD_ZERO(&writeSet);
-    FD_ZERO(&errorSet);
-    int maxFd = -1;
-    CURLMcode code = curl_multi_fdset(multi, &readSet, &writeSet, &errorSet, &maxFd);
-    if (code != CURLM_OK)
-        return fail("MultiFdset Error! MultiErrorNumber:", code);
-    if (!m_tasks.empty())
-    {
-        if (maxFd >= FD_SETSIZE)
-        {
-            // select cannot take such descriptors; libcurl's own wait can.
-            curl_multi_wait(multi, nullptr, 0, static_cast<int>(waitMs), nullptr);
-        }
-        else
-        {
-            timeval wait;
-            wait.tv_sec = waitMs / 1000;
-            wait.tv_usec = (waitMs % 1000) * 1000;
-            if (select(maxFd + 1, &readSet, &writeSet, &errorSet, &wait) == -1)
-                return 1;
-        }
-    }
-    code = curl_multi_perform(multi, &stillRunning);
-    if (code != CURLM_OK)
-        return fail("MultiCode ", code);
-    running = stillRunning;
-    return 1;
+    const SCurlPump::SStepResult step = m_pump.Step(running, !m_tasks.empty());
+    if (step.Ok())
+        return 1;
+    LogError(nullptr, nullptr, -1);
+    if (m_log != nullptr)
+        m_log->WriteCString(step.LogText()).WriteInt32(step.code);
+    m_lastError = step.code;
+    FailBatch(nullptr, 0);
+    return 0;
 }
 
 int32_t SUpload::PopTaskEvent(SUTaskEvent* out)
@@ -521,11 +453,9 @@ int32_t SUpload::PopTaskEvent(SUTaskEvent* out)
             LogMessage("DoMulPerform failed when pop task event!");
             return 0;
         }
-        int queued = 0;
-        CURLMsg* message = m_multi != nullptr
-                               ? curl_multi_info_read(SUploadDetail::Multi(m_multi), &queued)
-                               : nullptr;
-        if (message == nullptr)
+        void* handle = nullptr;
+        int32_t result = CURLE_OK;
+        if (!m_pump.NextDone(handle, result))
         {
             if (m_tasks.empty() && running == 0)
             {
@@ -533,12 +463,13 @@ int32_t SUpload::PopTaskEvent(SUTaskEvent* out)
                 ClearTasks();
             }
         }
-        else if (message->msg == CURLMSG_DONE)
+        else if (result != CURLE_OK)
         {
-            if (message->data.result != CURLE_OK)
-                OnTransferFailed(message->easy_handle, message->data.result);
-            else
-                OnTransferDone(message->easy_handle);
+            OnTransferFailed(handle, result);
+        }
+        else
+        {
+            OnTransferDone(handle);
         }
         return 0;
     }
@@ -569,10 +500,9 @@ void SUpload::OnTransferFailed(void* handle, int32_t code)
         FailBatch(path[0] != '\0' ? path : nullptr, 0);
         return;
     }
-    CURLM* multi = SUploadDetail::Multi(m_multi);
     for (std::unique_ptr<STask>& each : m_tasks)
     {
-        CURLMcode removed = curl_multi_remove_handle(multi, each->handle);
+        const int32_t removed = m_pump.Remove(each->handle);
         if (removed != CURLM_OK)
         {
             LogError(nullptr, nullptr, -1);
@@ -585,7 +515,7 @@ void SUpload::OnTransferFailed(void* handle, int32_t code)
         each->added = false;
         // Each attempt sends the whole file.
         SUploadDetail::Rewind(each->file);
-        CURLMcode added = curl_multi_add_handle(multi, each->handle);
+        const int32_t added = m_pump.Add(each->handle);
         if (added != CURLM_OK)
         {
             LogError(nullptr, nullptr, -1);
@@ -603,8 +533,7 @@ void SUpload::OnTransferFailed(void* handle, int32_t code)
 void SUpload::OnTransferDone(void* handle)
 {
     STask* task = FindTask(handle);
-    const CURLMcode removed =
-        curl_multi_remove_handle(SUploadDetail::Multi(m_multi), SUploadDetail::Easy(handle));
+    const int32_t removed = m_pump.Remove(handle);
     if (removed != CURLM_OK)
     {
         LogError(nullptr, nullptr, -1);
@@ -679,7 +608,7 @@ void SUpload::SetTryTimes(int32_t tries, int32_t connectTimeout)
         m_tryTimes = tries;
         m_connectTimeout = connectTimeout;
     }
-    if (m_multi == nullptr)
+    if (!m_pump.IsOpen())
         return;
     for (std::unique_ptr<STask>& task : m_tasks)
         curl_easy_setopt(task->handle, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeout));

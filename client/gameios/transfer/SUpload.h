@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "client/gameios/transfer/IUpload.h"
+#include "client/gameios/transfer/SCurlPump.h"
 
 /// The HTTP and HTTPS uploader on libcurl: BlockUpload sends a list of files on one easy handle,
 /// UnblockUpload starts a batch on a multi handle (the transfer set) that PopTaskEvent drives.
@@ -79,7 +80,7 @@ private:
 
     std::vector<std::unique_ptr<STask>> m_tasks;
     std::vector<SUTaskEvent> m_events; // a stack: the newest is popped first
-    void* m_multi = nullptr;           // the transfer set (CURLM)
+    SCurlPump m_pump;                  // the transfer set
     int32_t m_noBatch = 1;
     // The batch has queued its outcome (all done or failed): nothing is left to drive.
     bool m_batchEnded = true;

@@ -10,7 +10,7 @@
 #include "client/gameios/updater/SUpdateIni.h"
 #include "client/gameios/updater/SUpdateLog.h"
 #include "engine/base/codec/SExtract7z.h"
-#include "engine/base/io/SIniFile.h"
+#include "engine/base/pak/SIniFile.h"
 #include "engine/base/io/SLog.h"
 #include "engine/base/pak/SPAK_LIST_FILE_INFO.h"
 #include "engine/base/system/SDevice.h"

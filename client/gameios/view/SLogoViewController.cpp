@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/base/io/SIniFile.h"
+#include "engine/base/pak/SIniFile.h"
 #include "platform/SPlatformView.h"
 #include "platform/driver/IPlatformDriver.h"
 

@@ -9,6 +9,7 @@
 #include "client/gameios/voice/Encapsulator.h"
 #include "client/gameios/voice/SVoiceLog.h"
 #include "client/gameios/voice/SpeexCodec.h"
+#include "engine/base/io/SByteWriter.h"
 #include "engine/base/system/SSleep.h"
 
 namespace EncapsulatingOperationDetail
@@ -25,15 +26,6 @@ uint32_t RandomWord()
         return value;
     std::random_device device;
     return device();
-}
-
-void PutLE32(unsigned char* out, int32_t value)
-{
-    const auto bits = static_cast<uint32_t>(value);
-    out[0] = static_cast<unsigned char>(bits);
-    out[1] = static_cast<unsigned char>(bits >> 8);
-    out[2] = static_cast<unsigned char>(bits >> 16);
-    out[3] = static_cast<unsigned char>(bits >> 24);
 }
 } // namespace EncapsulatingOperationDetail
 
@@ -109,8 +101,9 @@ void EncapsulatingOperation::writeHeaderWithComment(const std::string& comment)
     const int32_t fields[13] = {1,  static_cast<int32_t>(HEADER_BYTES),  8000, 0, 4, 1,
                                 -1, static_cast<int32_t>(FRAME_SAMPLES), 1,    1, 0, 0,
                                 0};
+    SByteWriter headerFields(header, sizeof(header));
     for (int i = 0; i < 13; ++i)
-        EncapsulatingOperationDetail::PutLE32(header + 28 + 4 * i, fields[i]);
+        headerFields.WriteAt(28 + 4 * i, fields[i]);
     ogg_packet packet;
     std::memset(&packet, 0, sizeof(packet));
     packet.packet = header;
@@ -123,8 +116,7 @@ void EncapsulatingOperation::writeHeaderWithComment(const std::string& comment)
     SVoiceLog("ogg header writed\n");
 
     std::string body(4, '\0');
-    EncapsulatingOperationDetail::PutLE32(reinterpret_cast<unsigned char*>(&body[0]),
-                                          static_cast<int32_t>(comment.size()));
+    SByteWriter(&body[0], body.size()).WriteAt(0, static_cast<int32_t>(comment.size()));
     body += comment;
     body.append(4, '\0');
     std::memset(&packet, 0, sizeof(packet));

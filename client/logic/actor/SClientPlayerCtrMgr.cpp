@@ -5,19 +5,19 @@
 
 #include <cstring>
 
-#include "client/logic/actor/INpcRepresentServices.h"
-#include "client/logic/actor/INpcServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/actor/SPlayer.h"
 #include "client/logic/core/ILogicGraphic.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SLogicRand.h"
 #include "client/logic/core/STimeTaskScheduler.h"
+#include "client/logic/login/SClientLoginMgr.h"
 #include "client/logic/movie/IRepresentCameraServices.h"
 #include "client/logic/movie/IRepresentScenceServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/services/INpcServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapSet.h"
 #include "engine/base/io/SOutput.h"
@@ -25,9 +25,8 @@
 #include "engine/base/system/STime.h"
 #include "engine/script/IScriptEnv.h"
 
-namespace SClientPlayerCtrMgrImpl
+namespace
 {
-constexpr int32_t TICK_PHASE = 0;
 // The graphics event of a loaded map.
 constexpr int32_t GRAPHIC_EVENT_MAP_LOADED = 1;
 // The UI-edge timer stops by itself after this time.
@@ -37,7 +36,7 @@ constexpr int32_t LOGIN_STATE_IN_WORLD = 4;
 // The resource motion a freely steered body must have.
 constexpr int32_t FREE_CONTROL_MOTION = 31;
 constexpr float EXIT_OFFSET_ANGLE = 1000.0f;
-} // namespace SClientPlayerCtrMgrImpl
+} // namespace
 
 SClientPlayerCtrMgr::SClientPlayerCtrMgr() = default;
 
@@ -49,7 +48,7 @@ SClientPlayerCtrMgr::~SClientPlayerCtrMgr()
 
 int32_t SClientPlayerCtrMgr::Init()
 {
-    using namespace SClientPlayerCtrMgrImpl;
+    constexpr int32_t TICK_PHASE = 0;
     if (!SRegTimeTrigger(STTL_10FPS, &SClientPlayerCtrMgr::Trigger10FPSInvoker, this, TICK_PHASE) ||
         !SRegTimeTrigger(STTL_24FPS, &SClientPlayerCtrMgr::Trigger24FPSInvoker, this, TICK_PHASE))
         return 0;
@@ -156,7 +155,7 @@ void SClientPlayerCtrMgr::OnExit()
     m_pathFollower.Clear();
     OnSetVisible();
     if (ILogicGraphic* graphic = SGetLogicGraphic())
-        graphic->ClearFreeControlOffsetAngle(SClientPlayerCtrMgrImpl::EXIT_OFFSET_ANGLE);
+        graphic->ClearFreeControlOffsetAngle(EXIT_OFFSET_ANGLE);
 }
 
 // Ticks ----------------------------------------------------------------------
@@ -173,7 +172,6 @@ void SClientPlayerCtrMgr::Trigger24FPSInvoker(void* object)
 
 void SClientPlayerCtrMgr::Trigger10FPS()
 {
-    using namespace SClientPlayerCtrMgrImpl;
     const uint32_t now = SGetMilliSecondes();
     if (m_uiEdgeTime != 0 && now - m_uiEdgeTime > UI_EDGE_TIMEOUT_MS)
         OnSetVisible();
@@ -220,7 +218,7 @@ void SClientPlayerCtrMgr::GraphicCallBack(void* object, int32_t event)
 
 void SClientPlayerCtrMgr::OnGraphicEvent(int32_t event)
 {
-    if (event != SClientPlayerCtrMgrImpl::GRAPHIC_EVENT_MAP_LOADED)
+    if (event != GRAPHIC_EVENT_MAP_LOADED)
         return;
     SNpcCallScript("OnPlayerEvent", "ResLoadRateNotify", 0, 100);
     m_loading = 0;
@@ -262,8 +260,7 @@ void SClientPlayerCtrMgr::ResetState()
 
 void SClientPlayerCtrMgr::OnSetVisible()
 {
-    const int32_t inWorld =
-        SGetLoginState() > SClientPlayerCtrMgrImpl::LOGIN_STATE_IN_WORLD ? 1 : 0;
+    const int32_t inWorld = SGetLoginState() > LOGIN_STATE_IN_WORLD ? 1 : 0;
     SNpcCallScript("OnPlayerEvent", "SetVisible", 0, 0u, 1, static_cast<uint32_t>(inWorld));
     m_uiEdgeTime = 0;
 }
@@ -299,10 +296,7 @@ int32_t SClientPlayerCtrMgr::IsFreeControl()
     SNpc* npc = OwnNpc();
     if (!npc || !npc->GetAction().CanTurn(0) || m_autoRunOn != 0 || m_actKind != 0)
         return 0;
-    return SGetNpcServices().HasMotion(npc->GetPoolIndex(),
-                                       SClientPlayerCtrMgrImpl::FREE_CONTROL_MOTION) != 0
-               ? 1
-               : 0;
+    return SGetNpcServices().HasMotion(npc->GetPoolIndex(), FREE_CONTROL_MOTION) != 0 ? 1 : 0;
 }
 
 void SClientPlayerCtrMgr::Wait(int32_t ms)

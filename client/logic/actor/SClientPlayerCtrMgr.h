@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "client/logic/actor/IPlayerCtrServices.h"
 #include "client/logic/core/IClientLogicModule.h"
+#include "client/logic/services/IPlayerCtrServices.h"
 #include "client/logic/world/SPathFollower.h"
 #include "engine/base/math/SLogicVectorBase.h"
 

@@ -8,18 +8,17 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/actor/SNpcSet.h"
 #include "client/logic/actor/SPlayer.h"
 #include "client/logic/actor/SPlayerCfg.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SC2SRPCCaller.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
+#include "client/logic/core/SClientLogLine.h"
 #include "client/logic/core/SLogicVector.h"
 #include "client/logic/movie/IMovieSceneServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapReviveCfg.h"
 #include "engine/base/io/SOutput.h"
@@ -27,7 +26,7 @@
 #include "engine/base/math/SLogicMath.h"
 #include "engine/script/IScriptEnv.h"
 
-namespace SClientPlayerCtrMgrAutoImpl
+namespace
 {
 // Body effect that marks a running goto.
 constexpr int32_t AUTORUN_BODY_EFFECT = 6;
@@ -35,8 +34,6 @@ constexpr int32_t AUTORUN_BODY_EFFECT = 6;
 constexpr uint64_t TURN_FIRST_SQ = 4096;
 // A run to a point farther than this (squared) is a far run.
 constexpr uint64_t FAR_RUN_SQ = 90000;
-// The frames the body's position is predicted ahead.
-constexpr int32_t PREDICT_FRAMES = 2;
 // Ticks of the 24-per-second trigger between two steps of an act.
 constexpr int32_t ACT_STEP_WAIT = 3;
 
@@ -60,18 +57,13 @@ void CopyScript(char* to, const char* text, const char* what)
     const size_t length = std::strlen(text);
     if (length >= static_cast<size_t>(SClientPlayerCtrMgr::SCRIPT_SIZE))
     {
-        if (SOutput* log = SGetClientLog())
-        {
-            log->WriteCString("SClientPlayerCtrMgr: ");
-            log->WriteCString(what);
-            log->WriteCString(" longer than 255 bytes, not kept");
-            log->EndLine(0);
-        }
+        SClientLogLine(std::string("SClientPlayerCtrMgr: ") + what +
+                       " longer than 255 bytes, not kept");
         return;
     }
     std::memcpy(to, text, length + 1);
 }
-} // namespace SClientPlayerCtrMgrAutoImpl
+} // namespace
 
 // Starting and ending ---------------------------------------------------------------------
 
@@ -92,7 +84,7 @@ int32_t SClientPlayerCtrMgr::AutoGotoCore(int32_t mapId, int32_t x, int32_t y, i
             SLogicVectorBase camera;
             constexpr uint64_t CAMERA_POINT_SQ = 249999;
             if (id > 0 && points->GetPos(id, &camera) &&
-                SClientPlayerCtrMgrAutoImpl::PlaneDistSq(camera, target) <= CAMERA_POINT_SQ)
+                PlaneDistSq(camera, target) <= CAMERA_POINT_SQ)
                 target = camera;
         }
     }
@@ -119,8 +111,7 @@ void SClientPlayerCtrMgr::StopAutoPath()
     SNpc* npc = OwnNpc();
     if (!npc || m_autoRunOn == 0)
         return;
-    SGetNpcRepresentServices().RmvBodyEF(npc->GetPoolIndex(),
-                                         SClientPlayerCtrMgrAutoImpl::AUTORUN_BODY_EFFECT);
+    SGetNpcRepresentServices().RmvBodyEF(npc->GetPoolIndex(), AUTORUN_BODY_EFFECT);
     SNpcCallScript("OnPlayerEvent", "EndAutoRun", 0);
     m_autoRunOn = 0;
     StopTheRun();
@@ -207,7 +198,7 @@ int32_t SClientPlayerCtrMgr::PlanDestination(SNpc* npc)
     m_transferScript[0] = '\0';
     if (static_cast<uint32_t>(npc->GetMapId()) == m_targetMapId)
     {
-        if (SClientPlayerCtrMgrAutoImpl::IsUnset(m_targetPos))
+        if (IsUnset(m_targetPos))
         {
             EndShownAutoRun();
             StopAutoPath();
@@ -224,7 +215,7 @@ int32_t SClientPlayerCtrMgr::PlanDestination(SNpc* npc)
             StopAutoPath();
             return 0;
         }
-        SClientPlayerCtrMgrAutoImpl::CopyScript(m_transferScript, text, "transfer script");
+        CopyScript(m_transferScript, text, "transfer script");
         m_curDest = exit;
         m_curWayPoint = SLogicVectorBase{0, 0, 0};
         m_pathFollower.Stop();
@@ -235,7 +226,6 @@ int32_t SClientPlayerCtrMgr::PlanDestination(SNpc* npc)
 
 int32_t SClientPlayerCtrMgr::AutoRunStep()
 {
-    using namespace SClientPlayerCtrMgrAutoImpl;
     if (SGetMovieSceneServices().IsPlaying())
         return 0;
     SNpc* npc = OwnNpc();
@@ -299,8 +289,7 @@ int32_t SClientPlayerCtrMgr::PlanLeg(SNpc* npc)
     }
     m_curWayPoint = SLogicVectorBase{0, 0, 0};
     if (m_pathFollower.GetLinkName()[0] != '\0')
-        SClientPlayerCtrMgrAutoImpl::CopyScript(m_arrivalScript, m_pathFollower.GetLinkName(),
-                                                "trap script");
+        CopyScript(m_arrivalScript, m_pathFollower.GetLinkName(), "trap script");
     SLogicVector position(npc->GetPosition());
     SLogicVector destination(m_curDest);
     SNpcCallScript("G_PlayerSet", "OnAutoRun", 1, SSCRIPTOBJARG(&position, "SLogicVector"),
@@ -313,7 +302,6 @@ int32_t SClientPlayerCtrMgr::PlanLeg(SNpc* npc)
 
 int32_t SClientPlayerCtrMgr::WayPointStep(const SNpc& npc)
 {
-    using namespace SClientPlayerCtrMgrAutoImpl;
     if (m_pathFollower.GetCount() == 0)
         return 0;
     if (m_curWayPoint.x == 0 && m_curWayPoint.y == 0)
@@ -339,7 +327,8 @@ int32_t SClientPlayerCtrMgr::WayPointStep(const SNpc& npc)
 
 void SClientPlayerCtrMgr::RunToWayPoint(SNpc* npc)
 {
-    using namespace SClientPlayerCtrMgrAutoImpl;
+    // The frames the body's position is predicted ahead.
+    constexpr int32_t PREDICT_FRAMES = 2;
     SLogicVectorBase predicted = npc->GetPosition();
     npc->PredictPos(PREDICT_FRAMES, &predicted);
     if (PlaneDistSq(predicted, m_curWayPoint) > TURN_FIRST_SQ)
@@ -445,7 +434,6 @@ void SClientPlayerCtrMgr::ReportPosition()
 
 int32_t SClientPlayerCtrMgr::RunToPoint(const SLogicVectorBase& point, int32_t shorten)
 {
-    using namespace SClientPlayerCtrMgrAutoImpl;
     SNpc* npc = OwnNpc();
     if (!npc || npc->ChkPlayerFlag0() != 0)
         return 0;
@@ -470,7 +458,7 @@ void SClientPlayerCtrMgr::StepTowards(const SLogicVectorBase& point, int32_t sho
     if (!npc || !npc->CanBreakForMove())
         return;
     RunToPoint(point, shorten);
-    m_actCountdown = SClientPlayerCtrMgrAutoImpl::ACT_STEP_WAIT;
+    m_actCountdown = ACT_STEP_WAIT;
 }
 
 int32_t SClientPlayerCtrMgr::Goto(const SLogicVectorBase& point, int32_t a, int32_t b)

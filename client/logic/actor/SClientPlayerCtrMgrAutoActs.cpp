@@ -10,13 +10,12 @@
 #include "client/logic/combat/SNpcSkillList.h"
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/combat/SSkillMgr.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/world/SClientTeamMgr.h"
 #include "client/logic/world/SObj.h"
 #include "client/logic/world/SObjSet.h"
 #include "engine/base/math/SLogicDistance.h"
 
-namespace SClientPlayerCtrMgrAutoActsImpl
+namespace
 {
 // Following stops this close (squared) to the target.
 constexpr uint64_t FOLLOW_NEAR_SQ = 40000;
@@ -38,7 +37,7 @@ void ShowCastError(int32_t code)
     if (SSkillMgr* skills = SGetSkillMgr())
         skills->ShowCastError(code);
 }
-} // namespace SClientPlayerCtrMgrAutoActsImpl
+} // namespace
 
 void SClientPlayerCtrMgr::FollowNpc(uint32_t serial)
 {
@@ -61,7 +60,6 @@ void SClientPlayerCtrMgr::PickupObject(uint32_t objectId)
 
 void SClientPlayerCtrMgr::FollowAttack(uint32_t serial, int32_t skillId, int32_t extra)
 {
-    using namespace SClientPlayerCtrMgrAutoActsImpl;
     SNpc* npc = OwnNpc();
     const SNpcSet* npcs = SGetNpcSet();
     if (!npc || npc->IsDead() || !npcs)
@@ -127,7 +125,6 @@ void SClientPlayerCtrMgr::AutoActStep()
 
 void SClientPlayerCtrMgr::StepFollowNpc()
 {
-    using namespace SClientPlayerCtrMgrAutoActsImpl;
     SNpc* npc = OwnNpc();
     const SNpcSet* npcs = SGetNpcSet();
     const SNpc* target = npcs ? npcs->FindNpcByID(static_cast<uint32_t>(m_actTarget)) : nullptr;
@@ -145,7 +142,6 @@ void SClientPlayerCtrMgr::StepFollowNpc()
 
 void SClientPlayerCtrMgr::StepTalk()
 {
-    using namespace SClientPlayerCtrMgrAutoActsImpl;
     SPlayer* player = SGetClientPlayer();
     SNpc* npc = OwnNpc();
     const SNpcSet* npcs = SGetNpcSet();
@@ -169,7 +165,6 @@ void SClientPlayerCtrMgr::StepTalk()
 
 void SClientPlayerCtrMgr::StepPickup()
 {
-    using namespace SClientPlayerCtrMgrAutoActsImpl;
     SPlayer* player = SGetClientPlayer();
     const SNpc* npc = OwnNpc();
     const SObjSet* objects = SGetObjSet();
@@ -189,7 +184,6 @@ void SClientPlayerCtrMgr::StepPickup()
 
 void SClientPlayerCtrMgr::StepFollowPlayer()
 {
-    using namespace SClientPlayerCtrMgrAutoActsImpl;
     SNpc* npc = OwnNpc();
     if (!npc || !npc->GetMap())
         return;

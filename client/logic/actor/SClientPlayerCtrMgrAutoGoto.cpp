@@ -12,9 +12,7 @@
 #include "client/logic/actor/SNpcTemplateSet.h"
 #include "client/logic/actor/SPlayer.h"
 #include "client/logic/actor/SPlayerCfg.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/config/STabConfigRow.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/movie/IRepresentScenceServices.h"
 #include "client/logic/world/SClientTeamMgr.h"
 #include "client/logic/world/SLMap.h"
@@ -24,7 +22,7 @@
 #include "client/logic/world/SMapTemplateSet.h"
 #include "engine/base/math/SLogicDistance.h"
 
-namespace SClientPlayerCtrMgrAutoGotoImpl
+namespace
 {
 // NPC function bits.
 constexpr int32_t NPC_FUNC_MAIL = 1;
@@ -55,7 +53,7 @@ int32_t DlgThreshold()
     const SPlayerCfg* common = SPlayerComVar();
     return common ? common->GetInt(0, player_autorun_dlg_offsetdist) : -1;
 }
-} // namespace SClientPlayerCtrMgrAutoGotoImpl
+} // namespace
 
 int32_t SClientPlayerCtrMgr::AutoGoto(int32_t mapId, int32_t x, int32_t y, int32_t z, int32_t leave)
 {
@@ -73,7 +71,7 @@ int32_t SClientPlayerCtrMgr::AutoGoto(int32_t mapId, int32_t x, int32_t y, int32
         char text[SCRIPT_SIZE] = {};
         if (PlanExit(static_cast<uint32_t>(mapId), &exit, text))
             std::memcpy(m_transferScript, text, sizeof(m_transferScript));
-        const int32_t threshold = SClientPlayerCtrMgrAutoGotoImpl::DlgThreshold();
+        const int32_t threshold = DlgThreshold();
         const SLogicVectorBase& pos = npc->GetPosition();
         const uint64_t distance =
             SLogicSquaredDelta(pos.x, exit.x) + SLogicSquaredDelta(pos.y, exit.y);
@@ -110,7 +108,7 @@ int32_t SClientPlayerCtrMgr::AutoGotoDoScript(int32_t mapId, int32_t x, int32_t 
                                               int32_t kind, uint32_t id, const char* text)
 {
     uint8_t record[RECORD_SIZE];
-    SClientPlayerCtrMgrAutoGotoImpl::MakeRecord(record, id, text);
+    MakeRecord(record, id, text);
     return AutoGotoCore(mapId, x, y, z, kind, record);
 }
 
@@ -122,7 +120,7 @@ int32_t SClientPlayerCtrMgr::AutoFindTemplateNpc(int32_t templateId, const char*
     if (!npcs || !row.Fetch(templateId).IsValid() || !npcs->ChkTemplateTarget(templateId, &target))
         return 0;
     uint8_t record[RECORD_SIZE];
-    SClientPlayerCtrMgrAutoGotoImpl::MakeRecord(record, static_cast<uint32_t>(templateId), text);
+    MakeRecord(record, static_cast<uint32_t>(templateId), text);
     return AutoGotoCore(target.mapId, target.pos.x, target.pos.y, target.pos.z, GOTO_NPC, record);
 }
 
@@ -147,7 +145,6 @@ int32_t SClientPlayerCtrMgr::AutoRwdTask(int32_t templateId, uint32_t taskId)
 
 int32_t SClientPlayerCtrMgr::AutoFindByFunction(int32_t mask, int32_t mail)
 {
-    using namespace SClientPlayerCtrMgrAutoGotoImpl;
     const SNpc* npc = OwnNpc();
     SLogicVectorBase pos;
     int32_t templateId = 0;
@@ -168,12 +165,12 @@ int32_t SClientPlayerCtrMgr::AutoFindByFunction(int32_t mask, int32_t mail)
 
 int32_t SClientPlayerCtrMgr::AutoFindRepair()
 {
-    return AutoFindByFunction(SClientPlayerCtrMgrAutoGotoImpl::NPC_FUNC_SMITH, 0);
+    return AutoFindByFunction(NPC_FUNC_SMITH, 0);
 }
 
 int32_t SClientPlayerCtrMgr::AutoFindMail()
 {
-    return AutoFindByFunction(SClientPlayerCtrMgrAutoGotoImpl::NPC_FUNC_MAIL, 1);
+    return AutoFindByFunction(NPC_FUNC_MAIL, 1);
 }
 
 int32_t SClientPlayerCtrMgr::AutoFindPlayer(uint32_t playerId)
@@ -184,7 +181,7 @@ int32_t SClientPlayerCtrMgr::AutoFindPlayer(uint32_t playerId)
     if (!npc || !other)
         return 0;
     uint8_t record[RECORD_SIZE];
-    SClientPlayerCtrMgrAutoGotoImpl::MakeRecord(record, playerId, "");
+    MakeRecord(record, playerId, "");
     const SLogicVectorBase& pos = other->GetPosition();
     return AutoGotoCore(npc->GetMapId(), pos.x, pos.y, pos.z, GOTO_PLAYER, record);
 }
@@ -198,14 +195,13 @@ int32_t SClientPlayerCtrMgr::AutoFollowTeamMemb(uint32_t playerId)
         return 0;
     npc->TurnTo(member->Pos, SNpc::ROT_CHG_SYNC, 0);
     uint8_t record[RECORD_SIZE];
-    SClientPlayerCtrMgrAutoGotoImpl::MakeRecord(record, playerId, "");
+    MakeRecord(record, playerId, "");
     return AutoGotoCore(member->MapId, member->Pos.x, member->Pos.y, member->Pos.z,
                         GOTO_TEAM_MEMBER, record);
 }
 
 void SClientPlayerCtrMgr::InstProcess()
 {
-    using namespace SClientPlayerCtrMgrAutoGotoImpl;
     SPlayer* player = SGetClientPlayer();
     const SNpc* npc = OwnNpc();
     const SNpcSet* npcs = SGetNpcSet();
@@ -228,7 +224,6 @@ void SClientPlayerCtrMgr::InstProcess()
 
 int32_t SClientPlayerCtrMgr::PlanExit(uint32_t targetMapId, SLogicVectorBase* exit, char* text)
 {
-    using namespace SClientPlayerCtrMgrAutoGotoImpl;
     SPlayer* player = SGetClientPlayer();
     const SNpc* npc = OwnNpc();
     SLMap* map = npc ? npc->GetMap() : nullptr;
@@ -278,7 +273,6 @@ int32_t SClientPlayerCtrMgr::PlanExit(uint32_t targetMapId, SLogicVectorBase* ex
 int32_t SClientPlayerCtrMgr::FindNpcByFunction(int32_t mask, SLogicVectorBase* pos,
                                                int32_t* templateId)
 {
-    using namespace SClientPlayerCtrMgrAutoGotoImpl;
     const SNpcSet* npcs = SGetNpcSet();
     if (const SNpc* live = npcs ? npcs->FindNpcByFunctionType(mask) : nullptr)
     {

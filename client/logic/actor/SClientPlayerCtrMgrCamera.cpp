@@ -7,23 +7,21 @@
 #include <cstdio>
 #include <map>
 
-#include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/combat/SCameraCombatCfg.h"
 #include "client/logic/combat/SCombatMgr.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/ILogicGraphic.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/movie/IRepresentCameraServices.h"
 #include "client/logic/movie/IRepresentScenceServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapReviveCfg.h"
 #include "client/logic/world/SMapSet.h"
-#include "engine/base/io/STabFile.h"
+#include "engine/base/pak/STabFile.h"
 
-namespace SClientPlayerCtrMgrCameraImpl
+namespace
 {
 // The facade's control models of the camera modes.
 constexpr int32_t MODEL_FOLLOW = 1;
@@ -77,12 +75,11 @@ SLMap* ClientMap()
     const SMapSet* maps = SGetMapSet();
     return maps ? maps->GetClientMap() : nullptr;
 }
-} // namespace SClientPlayerCtrMgrCameraImpl
+} // namespace
 
 void SClientPlayerCtrMgr::SwitchCameraCtrl(int32_t mode, int32_t smooth, int32_t ms,
                                            int32_t distance)
 {
-    using namespace SClientPlayerCtrMgrCameraImpl;
     ILogicGraphic* graphic = SGetLogicGraphic();
     if (SGetMovieSceneServices().IsPlaying() || !OwnNpc() || !ClientMap() ||
         IsClientMapInCombat() || !graphic)
@@ -114,7 +111,6 @@ void SClientPlayerCtrMgr::SwitchCameraCtrl(int32_t mode, int32_t smooth, int32_t
 
 void SClientPlayerCtrMgr::DoUseCamera(int32_t line, int32_t smooth, int32_t ms)
 {
-    using namespace SClientPlayerCtrMgrCameraImpl;
     const SMapSet* maps = SGetMapSet();
     SLMap* map = maps ? maps->GetCombatMap() : nullptr;
     if (!map)
@@ -170,7 +166,6 @@ void SClientPlayerCtrMgr::CombatCamera(int32_t smooth, int32_t ms)
 
 void SClientPlayerCtrMgr::ChkCamera(int32_t smooth, int32_t ms)
 {
-    using namespace SClientPlayerCtrMgrCameraImpl;
     const SLMap* map = ClientMap();
     if (!map || SGetMovieSceneServices().IsPlaying())
         return;
@@ -213,18 +208,17 @@ void SClientPlayerCtrMgr::LoadCameraCurves()
     IRepresentCameraServices& camera = SGetRepresentCameraServices();
     for (int32_t style = 0; style < SCameraCombatCfg::STYLE_COUNT; ++style)
     {
-        const char* name = SClientPlayerCtrMgrCameraImpl::CfgStr(
-            cfg, m_cameraLine - 1,
-            SCameraCombatCfg::StyleCol(style, SCameraCombatCfg::COL_RESNAME));
+        const char* name = CfgStr(cfg, m_cameraLine - 1,
+                                  SCameraCombatCfg::StyleCol(style, SCameraCombatCfg::COL_RESNAME));
         camera.LoadCurve(scene ? scene : "", name);
     }
 }
 
 void SClientPlayerCtrMgr::ApplyCameraPos(int32_t line, int32_t ms, float rate)
 {
-    const char* circle = SClientPlayerCtrMgrCameraImpl::CfgStr(
-        SGetCameraCombatCfg(), line - 1,
-        SCameraCombatCfg::StyleCol(m_cameraStyle, SCameraCombatCfg::COL_CIRCLENAME));
+    const char* circle =
+        CfgStr(SGetCameraCombatCfg(), line - 1,
+               SCameraCombatCfg::StyleCol(m_cameraStyle, SCameraCombatCfg::COL_CIRCLENAME));
     SGetRepresentCameraServices().ChgFreeCtrlScale(circle, ms, rate);
 }
 
@@ -341,7 +335,6 @@ void SClientPlayerCtrMgr::CameraCurveMove(const char* name1, const char* name2, 
 
 int32_t SClientPlayerCtrMgr::BuildCameraCfg()
 {
-    using namespace SClientPlayerCtrMgrCameraImpl;
     IMovieSceneServices& movie = SGetMovieSceneServices();
     movie.Load(CAMERA_MOVIE_ID, 0, SLogicVectorBase{0, 0, 0});
     std::map<int32_t, SCameraPosCfg> points;

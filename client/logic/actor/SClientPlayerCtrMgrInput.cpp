@@ -6,24 +6,22 @@
 #include <algorithm>
 #include <cstring>
 
-#include "client/logic/actor/INpcServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcScriptCall.h"
-#include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/common/SAudioCfg.h"
 #include "client/logic/core/ILogicGraphic.h"
-#include "client/logic/core/SAudioCfg.h"
 #include "client/logic/core/SC2SRPCCaller.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/movie/IRepresentCameraServices.h"
 #include "client/logic/movie/IRepresentScenceServices.h"
+#include "client/logic/services/INpcServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapSet.h"
 #include "client/logic/world/SObjPool.h"
 #include "engine/base/system/STime.h"
 
-namespace SClientPlayerCtrMgrInputImpl
+namespace
 {
 // Owner kinds of the represent unit map.
 constexpr int32_t OWNER_NPC = 1;
@@ -49,13 +47,12 @@ int32_t RayPickCode(int32_t kind)
         return -1;
     }
 }
-} // namespace SClientPlayerCtrMgrInputImpl
+} // namespace
 
 // Touch --------------------------------------------------------------------------
 
 void SClientPlayerCtrMgr::TouchScroll(int32_t direction)
 {
-    using namespace SClientPlayerCtrMgrInputImpl;
     const SMapSet* maps = SGetMapSet();
     const SLMap* map = maps ? maps->GetClientMap() : nullptr;
     const SNpc* npc = OwnNpc();
@@ -104,7 +101,6 @@ void SClientPlayerCtrMgr::TouchMove(int32_t, int32_t, int32_t dx, int32_t dy, in
 
 void SClientPlayerCtrMgr::ScreenPick(int32_t x, int32_t y, int32_t mask)
 {
-    using namespace SClientPlayerCtrMgrInputImpl;
     const SNpc* npc = OwnNpc();
     if (!npc)
         return;
@@ -128,7 +124,6 @@ void SClientPlayerCtrMgr::ScreenPick(int32_t x, int32_t y, int32_t mask)
 
 SLogicPickResult* SClientPlayerCtrMgr::CheckPickResult(int32_t x, int32_t y, int32_t)
 {
-    using namespace SClientPlayerCtrMgrInputImpl;
     IRepresentScenceServices& scene = SGetRepresentScenceServices();
     SScenePickResult hit;
     scene.PickUnits(x, y, CHECK_PICK_MASK, 0, nullptr, &hit);

@@ -8,19 +8,18 @@
 
 #include "client/logic/actor/SNpcResSet.h"
 #include "client/logic/actor/SNpcScriptCall.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/ILogicGraphic.h"
 #include "client/logic/movie/IRepresentScenceServices.h"
 #include "engine/base/system/STime.h"
 
-namespace SClientPlayerCtrMgrSceneImpl
+namespace
 {
 /// The fades of the presentation: out when it begins, in when it ends.
 constexpr int32_t FADE_OUT_MS = 500;
 constexpr int32_t FADE_IN_MS = 1000;
 /// The loading effect plays at its own size.
 constexpr int32_t LOAD_EFFECT_SCALE = 100;
-} // namespace SClientPlayerCtrMgrSceneImpl
+} // namespace
 
 void SClientPlayerCtrMgr::SetPreloadingStyle(int32_t bits, int32_t on)
 {
@@ -38,7 +37,6 @@ void SClientPlayerCtrMgr::MarkEndEF()
 
 void SClientPlayerCtrMgr::BeginEF(int32_t bits)
 {
-    using namespace SClientPlayerCtrMgrSceneImpl;
     const uint32_t want = static_cast<uint32_t>(bits);
     if (want & LOAD_NO_EFFECT)
         m_loadFlags |= LOAD_NO_EFFECT;
@@ -71,7 +69,6 @@ void SClientPlayerCtrMgr::EndEF(int32_t bits)
 
 void SClientPlayerCtrMgr::EndEF(uint32_t* bits)
 {
-    using namespace SClientPlayerCtrMgrSceneImpl;
     uint32_t& w = *bits;
     if (w & LOAD_END_MAP_EVENT)
     {
@@ -109,7 +106,6 @@ void SClientPlayerCtrMgr::StopLoadEffect()
 
 void SClientPlayerCtrMgr::ShowLoadEffect()
 {
-    using namespace SClientPlayerCtrMgrSceneImpl;
     if (m_loadFlags & LOAD_EFFECT)
         return;
     StopLoadEffect();

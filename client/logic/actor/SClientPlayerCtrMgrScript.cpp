@@ -4,7 +4,6 @@
 
 #include "client/logic/actor/SClientPlayerCtrMgr.h"
 
-#include "client/logic/actor/INpcServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/actor/SNpcSet.h"
@@ -12,18 +11,17 @@
 #include "client/logic/core/ILogicGraphic.h"
 #include "client/logic/core/SC2SRPCCaller.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/movie/IRepresentCameraServices.h"
 #include "client/logic/movie/IRepresentScenceServices.h"
+#include "client/logic/services/INpcServices.h"
 #include "client/logic/world/SLMap.h"
 #include "engine/audio/IAudioSystem.h"
 #include "engine/base/system/STime.h"
 
-namespace SClientPlayerCtrMgrScriptImpl
+namespace
 {
 constexpr int32_t UNQUEUED = 0;
-constexpr int32_t QUEUED = 1;
 // Bit 0 of a map's flag word forbids the fight switch.
 constexpr int32_t MAP_FLAG_NO_FIGHT_SWITCH = 0x1;
 constexpr int32_t TURN_BACK_DEGREES = 180;
@@ -40,13 +38,13 @@ template <class... Values> void Send(const char* name, int32_t queued, Values...
     }
     caller.DoCall(queued, SClientPlayerCtrMgr::REQ_TIMEOUT_MS, 1);
 }
-} // namespace SClientPlayerCtrMgrScriptImpl
+} // namespace
 
 void SClientPlayerCtrMgr::Revive()
 {
     const SNpc* npc = OwnNpc();
     if (npc && npc->IsDead())
-        SClientPlayerCtrMgrScriptImpl::Send("Revive", SClientPlayerCtrMgrScriptImpl::UNQUEUED);
+        Send("Revive", UNQUEUED);
 }
 
 int32_t SClientPlayerCtrMgr::SetPlayerTarget(uint32_t playerId)
@@ -63,17 +61,17 @@ int32_t SClientPlayerCtrMgr::SetPlayerTarget(uint32_t playerId)
 
 void SClientPlayerCtrMgr::ResponseDialogInput(const char* text)
 {
+    constexpr int32_t QUEUED = 1;
     const SNpc* npc = OwnNpc();
     if (!npc)
         return;
-    SClientPlayerCtrMgrScriptImpl::Send("DiaInput", SClientPlayerCtrMgrScriptImpl::QUEUED,
-                                        text ? text : "");
+    Send("DiaInput", QUEUED, text ? text : "");
     SGetNpcServices().FaceLastDlger(npc->GetPoolIndex());
 }
 
 void SClientPlayerCtrMgr::ReqCloseCurDlg()
 {
-    SClientPlayerCtrMgrScriptImpl::Send("CloseDlg", SClientPlayerCtrMgrScriptImpl::UNQUEUED);
+    Send("CloseDlg", UNQUEUED);
 }
 
 void SClientPlayerCtrMgr::DialogNpcByTmplteId(int32_t templateId)
@@ -99,7 +97,6 @@ int32_t SClientPlayerCtrMgr::BitShiftRight(int32_t a, int32_t n)
 
 void SClientPlayerCtrMgr::TurnBack()
 {
-    using namespace SClientPlayerCtrMgrScriptImpl;
     SGetRepresentCameraServices().YawCamera(TURN_BACK_DEGREES, TURN_BACK_RATE);
 }
 
@@ -117,7 +114,7 @@ int32_t SClientPlayerCtrMgr::CanSwitchFight()
     const SLMap* map = npc ? npc->GetMap() : nullptr;
     if (!map)
         return 0;
-    return map->HaveSpecialFlagBit(SClientPlayerCtrMgrScriptImpl::MAP_FLAG_NO_FIGHT_SWITCH) ? 0 : 1;
+    return map->HaveSpecialFlagBit(MAP_FLAG_NO_FIGHT_SWITCH) ? 0 : 1;
 }
 
 void SClientPlayerCtrMgr::StepGame()

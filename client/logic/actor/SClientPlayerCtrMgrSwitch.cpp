@@ -7,24 +7,22 @@
 #include <string>
 #include <utility>
 
-#include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/actor/SNpcSet.h"
 #include "client/logic/actor/SPlayerCfg.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SCommunication.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/movie/IRepresentScenceServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapReviveCfg.h"
 #include "engine/base/system/SSleep.h"
 #include "engine/base/system/STime.h"
 #include "engine/script/IScriptEnv.h"
 
-namespace SClientPlayerCtrMgrSwitchImpl
+namespace
 {
 /// The parts of the presentation after which a slow load brings up the loading screen.
 constexpr uint32_t LIGHT_PRESENTATION = SClientPlayerCtrMgr::LOAD_EFFECT |
@@ -42,11 +40,11 @@ const char* TextOrEmpty(const char* text)
 {
     return text ? text : "";
 }
-} // namespace SClientPlayerCtrMgrSwitchImpl
+} // namespace
 
 void SClientPlayerCtrMgr::BeginSwitchScene(const char* name, void*, int32_t, int32_t bits)
 {
-    const char* scene = SClientPlayerCtrMgrSwitchImpl::TextOrEmpty(name);
+    const char* scene = TextOrEmpty(name);
     IRepresentScenceServices& scenes = SGetRepresentScenceServices();
     if (scenes.HasScene(scene))
         return;
@@ -64,7 +62,6 @@ void SClientPlayerCtrMgr::BeginSwitchScene(const char* name, void*, int32_t, int
 
 void SClientPlayerCtrMgr::WaitLoadDone(int32_t wait, int32_t mark)
 {
-    using namespace SClientPlayerCtrMgrSwitchImpl;
     if (wait != 0)
     {
         const uint32_t begin = SGetMilliSecondes();
@@ -101,8 +98,7 @@ void SClientPlayerCtrMgr::FinishSwitchScene()
 {
     IRepresentScenceServices& scenes = SGetRepresentScenceServices();
     IMovieSceneServices& movies = SGetMovieSceneServices();
-    const std::string current =
-        SClientPlayerCtrMgrSwitchImpl::TextOrEmpty(scenes.GetCurSceneName());
+    const std::string current = TextOrEmpty(scenes.GetCurSceneName());
     if (!(m_loadFlags & LOAD_NO_EFFECT) && !current.empty() && current != m_sceneName)
     {
         m_loadFlags &= ~LOAD_EFFECT;
@@ -151,7 +147,6 @@ void SClientPlayerCtrMgr::FinishSwitchScene()
 void SClientPlayerCtrMgr::ReqSwitchScene(const char* scene, int32_t, int32_t, int32_t,
                                          const char* weather)
 {
-    using namespace SClientPlayerCtrMgrSwitchImpl;
     m_sceneName = TextOrEmpty(scene);
     m_musicName.clear();
     m_weatherName = TextOrEmpty(weather);
@@ -164,7 +159,6 @@ void SClientPlayerCtrMgr::ReqDlySwitchScene(const char* scene, int32_t, int32_t,
                                             const char* music, int32_t, int32_t musicOn,
                                             const char* weather, int32_t showNpcs)
 {
-    using namespace SClientPlayerCtrMgrSwitchImpl;
     m_sceneName = TextOrEmpty(scene);
     m_musicName = TextOrEmpty(music);
     m_musicOn = static_cast<uint32_t>(musicOn);
@@ -184,7 +178,7 @@ void SClientPlayerCtrMgr::FlushDlySwitchScene()
 void SClientPlayerCtrMgr::PushDlySwitchScript(const char* text)
 {
     m_afterSwitchScript += ' ';
-    m_afterSwitchScript += SClientPlayerCtrMgrSwitchImpl::TextOrEmpty(text);
+    m_afterSwitchScript += TextOrEmpty(text);
 }
 
 void SClientPlayerCtrMgr::RunDlySwitchStep()
@@ -192,8 +186,7 @@ void SClientPlayerCtrMgr::RunDlySwitchStep()
     if (m_dlySwitchTime == 0)
         return;
     // Compared unsigned: a missing key (-1) never comes due, and only a flush completes it.
-    const uint32_t delay =
-        static_cast<uint32_t>(SClientPlayerCtrMgrSwitchImpl::PlayerVar(player_dlyswitch_time));
+    const uint32_t delay = static_cast<uint32_t>(PlayerVar(player_dlyswitch_time));
     if (SGetMilliSecondes() - m_dlySwitchTime >= delay)
         FinishSwitchScene();
 }
@@ -222,7 +215,7 @@ void SClientPlayerCtrMgr::OnEnterMap(int32_t wait, int32_t camera)
     StopAutoPath();
     if (wait != 0)
     {
-        Wait(SClientPlayerCtrMgrSwitchImpl::PlayerVar(player_trans_waittime));
+        Wait(PlayerVar(player_trans_waittime));
         m_endEffectTime = SGetMilliSecondes();
     }
     if (camera != 0)

@@ -52,3 +52,7 @@ public:
     /// The process's creator of "creature".
     static SCreatureTemplateSetCreator* GetInstance();
 };
+
+/// The creature table held by the core's reader (borrowed), null while the reader is missing
+/// or holds no table.
+SCreatureTemplateSet* SGetCreatureTemplateSet();

@@ -4,6 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/base/io/SByteReader.h"
+#include "engine/base/io/SByteWriter.h"
+
 // The motion data of one animation of a figure (or of one motion line), as
 // the motion files give it. Key frames keep the file's bytes; only the fields
 // with accessors are read by the game. Multi-byte fields are little-endian.
@@ -21,8 +24,8 @@ struct SMotionTransKeyFrame
 private:
     int32_t Field(int32_t offset) const
     {
-        int32_t value;
-        std::memcpy(&value, bytes + offset, sizeof(value));
+        int32_t value = 0;
+        SByteReader(bytes, SIZE).ReadAt(static_cast<size_t>(offset), &value);
         return value;
     }
 };
@@ -52,13 +55,13 @@ struct SMotionSkillDmgKeyFrame
 private:
     template <class T> T Get(int32_t offset) const
     {
-        T value;
-        std::memcpy(&value, bytes + offset, sizeof(value));
+        T value = 0;
+        SByteReader(bytes, SIZE).ReadAt(static_cast<size_t>(offset), &value);
         return value;
     }
     template <class T> void Set(int32_t offset, T value)
     {
-        std::memcpy(bytes + offset, &value, sizeof(value));
+        SByteWriter(bytes, SIZE).WriteAt(static_cast<size_t>(offset), value);
     }
 };
 

@@ -3,31 +3,27 @@
 #include <algorithm>
 #include <cstring>
 
-#include "client/logic/actor/INpcAIServices.h"
-#include "client/logic/actor/INpcCombatEFServices.h"
-#include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/SNpcCfg.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/actor/SNpcSet.h"
 #include "client/logic/actor/SNpcTemplateSet.h"
-#include "client/logic/combat/INpcSkillListServices.h"
-#include "client/logic/combat/INpcStatusListServices.h"
-#include "client/logic/config/SClientCfgReaders.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SUserFuncMgr.h"
+#include "client/logic/services/INpcAIServices.h"
+#include "client/logic/services/INpcCombatEFServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/services/INpcSkillListServices.h"
+#include "client/logic/services/INpcStatusListServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SLMapHandle.h"
 #include "engine/base/math/SLogicDistance.h"
 #include "engine/base/system/STime.h"
 
-namespace SNpcImpl
+namespace
 {
 // The synchronised state words a record starts with.
-constexpr uint32_t INIT_SYNC_STATES[SNpc::SYNC_STATE_COUNT] = {
-    0, 0x190, 100, 0, 0xFFFFFFFFu, 0, 0, 0xFFFFFFFFu};
-constexpr int32_t STATE_FLAGS = 1;
-constexpr int32_t STATE_RES_ID = 3;
+constexpr uint32_t INIT_SYNC_STATES[SNpc::SYNC_STATE_COUNT] = {0, 0x190, 100,        0, 0xFFFFFFFFu,
+                                                               0, 0,     0xFFFFFFFFu};
 // Base values of the compound table at Init.
 constexpr int32_t BASE_LIFEUPLIMIT = 100;
 constexpr int32_t BASE_RUNSPEED = 100;
@@ -85,7 +81,7 @@ constexpr LevelAttrSource LEVEL_ATTRS[] = {
 // Each level attribute has three groups of four columns.
 constexpr int32_t LEVEL_GROUP_COUNT = 3;
 constexpr int32_t LEVEL_GROUP_WIDTH = 4;
-} // namespace SNpcImpl
+} // namespace
 
 SNpc::SNpc() = default;
 
@@ -102,7 +98,6 @@ int32_t SNpc::Init(int32_t poolIndex, uint32_t serial)
 
 void SNpc::StoreInitValues(int32_t poolIndex, uint32_t serial)
 {
-    using namespace SNpcImpl;
     m_pendingDestroy = 0;
     m_kind = npc_type_normal;
     m_poolIndex = poolIndex;
@@ -170,7 +165,6 @@ void SNpc::StoreInitValues(int32_t poolIndex, uint32_t serial)
 
 void SNpc::InitParts(int32_t poolIndex)
 {
-    using namespace SNpcImpl;
     for (SCompoundVar& var : m_compound)
         var.Clear();
     m_compound[CA_LIFEUPLIMIT].Set(SCompoundVar::compound_base_idx, BASE_LIFEUPLIMIT);
@@ -212,7 +206,8 @@ int32_t SNpc::InitWithParams(int32_t poolIndex, uint32_t serial, int32_t templat
 int32_t SNpc::ApplyTemplate(int32_t templateId, uint32_t level, int32_t levelGroup,
                             int32_t resFlag, int32_t withRP)
 {
-    using namespace SNpcImpl;
+    constexpr int32_t STATE_RES_ID = 3;
+    constexpr int32_t STATE_FLAGS = 1;
     using Col = SNpcTemplateCol;
     if (level > MAX_LEVEL)
         return 0;
@@ -273,7 +268,6 @@ int32_t SNpc::ApplyTemplate(int32_t templateId, uint32_t level, int32_t levelGro
 
 void SNpc::ApplyTemplateSkills(const SNpcTemplateRow& row)
 {
-    using namespace SNpcImpl;
     for (int32_t i = 0; i < TEMPLATE_SKILL_COUNT; ++i)
     {
         const int32_t skillId = row.GetInt(SNpcTemplateCol::NPCTA_SKILL_0 + i);
@@ -333,7 +327,6 @@ void SNpc::Release()
 
 void SNpc::TimeTrigger20FPS()
 {
-    using namespace SNpcImpl;
     ++m_tickCount;
     const int32_t poolIndex = m_poolIndex;
     const uint32_t serial = m_serial;
@@ -374,7 +367,7 @@ uint32_t SNpc::GetSyncState(int32_t index) const
 
 int32_t SNpc::GetFunctionType() const
 {
-    return SNpcImpl::TemplateInt(m_templateId, SNpcTemplateCol::NPCTA_FUNCTION);
+    return TemplateInt(m_templateId, SNpcTemplateCol::NPCTA_FUNCTION);
 }
 
 int32_t SNpc::ChkFunctionType(int32_t mask) const
@@ -384,7 +377,7 @@ int32_t SNpc::ChkFunctionType(int32_t mask) const
 
 int32_t SNpc::GetTemplateFlags() const
 {
-    return SNpcImpl::TemplateInt(m_templateId, SNpcTemplateCol::NPCTA_SPECIAL_FLAG);
+    return TemplateInt(m_templateId, SNpcTemplateCol::NPCTA_SPECIAL_FLAG);
 }
 
 int64_t SNpc::GetDistSqToNpc(int32_t npcIndex) const
@@ -406,7 +399,7 @@ int32_t SNpc::IsRelationFreeMap() const
     if (!map)
         return 1;
     const int32_t type = map->GetType();
-    for (int32_t freeType : SNpcImpl::FIGHT_FREE_TYPES)
+    for (int32_t freeType : FIGHT_FREE_TYPES)
     {
         if (type == freeType)
             return 1;
@@ -417,7 +410,7 @@ int32_t SNpc::IsRelationFreeMap() const
 int32_t SNpc::IsInMapType2() const
 {
     const SLMap* map = GetMap();
-    return map && map->GetType() == SNpcImpl::MAP_TYPE_2 ? 1 : 0;
+    return map && map->GetType() == MAP_TYPE_2 ? 1 : 0;
 }
 
 SNpc* SNpc::GetOwner() const
@@ -764,7 +757,6 @@ void SNpc::ModAttrVal(int32_t n, int32_t delta)
 
 void SNpc::LoadLevelAttr(int32_t levelGroup)
 {
-    using namespace SNpcImpl;
     for (const LevelAttrSource& source : LEVEL_ATTRS)
     {
         const bool isAttr = source.attr != LEVEL_KILLEXP;
@@ -779,7 +771,6 @@ void SNpc::LoadLevelAttr(int32_t levelGroup)
 
 int32_t SNpc::LoadLevelAttrCircle(int32_t levelGroup, int32_t firstColumn, bool isAttr)
 {
-    using namespace SNpcImpl;
     if (IScriptEnv* env = SGetClientScriptEnv())
     {
         SEfStatScope scope(SEFSTAT_CLIENT_SCRIPT);

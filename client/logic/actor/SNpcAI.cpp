@@ -8,13 +8,13 @@
 #include "client/logic/actor/SNpcCfg.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcTemplateSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SClientLogLine.h"
 #include "client/logic/core/SLogicRand.h"
 #include "engine/base/io/SOutput.h"
 #include "engine/base/system/STime.h"
 
-namespace SNpcAIImpl
+namespace
 {
 constexpr int32_t THREAT_SIZE_LIMIT = 25;
 constexpr int32_t THREAT_KEEP_STEPS = 360;
@@ -36,20 +36,7 @@ bool HasPassed(uint32_t now, uint32_t since, int32_t interval)
 {
     return static_cast<int64_t>(now - since) >= static_cast<int64_t>(interval);
 }
-
-void LogQueueFull(uint32_t serial)
-{
-    SOutput* log = SGetClientLog();
-    if (!log)
-        return;
-    char text[112];
-    std::snprintf(text, sizeof(text),
-                  "SNpcAI: interaction queue of NPC %u is full, dropping its oldest events",
-                  static_cast<unsigned>(serial));
-    log->WriteCString(text);
-    log->EndLine(0);
-}
-} // namespace SNpcAIImpl
+} // namespace
 
 SNpcAI::SNpcAI() = default;
 
@@ -57,7 +44,6 @@ SNpcAI::SNpcAI() = default;
 
 void SNpcAI::Init(int32_t ownerIndex)
 {
-    using namespace SNpcAIImpl;
     m_aiType = 0;
     m_ownerIndex = ownerIndex;
     m_tickCount = 0;
@@ -108,7 +94,6 @@ void SNpcAI::Unit()
 
 void SNpcAI::Tick()
 {
-    using namespace SNpcAIImpl;
     ++m_tickCount;
     if (!IsEnabled())
         return;
@@ -183,7 +168,9 @@ void SNpcAI::PushInterEvent(const SNpc* sender, int32_t a, int32_t b, int32_t c,
         if (!m_interOverflowLogged)
         {
             m_interOverflowLogged = 1;
-            SNpcAIImpl::LogQueueFull(OwnerSerial());
+            SClientLogPrintf(
+                "SNpcAI: interaction queue of NPC %u is full, dropping its oldest events",
+                static_cast<unsigned>(OwnerSerial()));
         }
     }
     SNpcAIInterEvent event;
@@ -297,7 +284,7 @@ void SNpcAI::ReviveReset()
 
 int32_t SNpcAI::GetAIIntData(int32_t index) const
 {
-    return SNpcAIImpl::IsDataIndex(index, INT_DATA_COUNT) ? m_intData[index] : 0;
+    return IsDataIndex(index, INT_DATA_COUNT) ? m_intData[index] : 0;
 }
 
 uint32_t SNpcAI::GetAIUIntData(int32_t index) const
@@ -307,7 +294,7 @@ uint32_t SNpcAI::GetAIUIntData(int32_t index) const
 
 void SNpcAI::SetAIIntData(int32_t index, int32_t value)
 {
-    if (SNpcAIImpl::IsDataIndex(index, INT_DATA_COUNT))
+    if (IsDataIndex(index, INT_DATA_COUNT))
         m_intData[index] = value;
 }
 
@@ -318,7 +305,7 @@ void SNpcAI::SetAIUIntData(int32_t index, uint32_t value)
 
 void SNpcAI::ModAIIntData(int32_t index, int32_t delta)
 {
-    if (SNpcAIImpl::IsDataIndex(index, INT_DATA_COUNT))
+    if (IsDataIndex(index, INT_DATA_COUNT))
         m_intData[index] = static_cast<int32_t>(static_cast<uint32_t>(m_intData[index]) +
                                                 static_cast<uint32_t>(delta));
 }
@@ -337,18 +324,18 @@ void SNpcAI::ModNpcAIIntData(SNpc* npc, int32_t index, int32_t delta)
 
 const char* SNpcAI::GetAIStrData(int32_t index) const
 {
-    return SNpcAIImpl::IsDataIndex(index, STR_DATA_COUNT) ? m_strData[index].c_str() : "";
+    return IsDataIndex(index, STR_DATA_COUNT) ? m_strData[index].c_str() : "";
 }
 
 void SNpcAI::SetAIStrData(int32_t index, const char* text)
 {
-    if (SNpcAIImpl::IsDataIndex(index, STR_DATA_COUNT))
+    if (IsDataIndex(index, STR_DATA_COUNT))
         m_strData[index] = text ? text : "";
 }
 
 void SNpcAI::SetAINpcData(int32_t index, const SNpc* npc)
 {
-    if (!SNpcAIImpl::IsDataIndex(index, NPC_DATA_COUNT))
+    if (!IsDataIndex(index, NPC_DATA_COUNT))
         return;
     if (npc)
         m_npcData[index].Set(npc->GetSerial(), npc->GetPoolIndex());
@@ -358,8 +345,7 @@ void SNpcAI::SetAINpcData(int32_t index, const SNpc* npc)
 
 SNpc* SNpcAI::GetAINpcData(int32_t index) const
 {
-    if (!SNpcAIImpl::IsDataIndex(index, NPC_DATA_COUNT) ||
-        !m_npcData[index].IsInMapOfNpc(m_ownerIndex))
+    if (!IsDataIndex(index, NPC_DATA_COUNT) || !m_npcData[index].IsInMapOfNpc(m_ownerIndex))
         return nullptr;
     return SNpcPool::Get().GetValidNpc(m_npcData[index].GetPoolIndex());
 }
@@ -384,7 +370,6 @@ void SNpcAI::ResetNpcSlots()
 
 int32_t SNpcAI::TimerStepMs(int32_t fast) const
 {
-    using namespace SNpcAIImpl;
     if (!fast)
         return SECOND_MS;
     return SECOND_MS / ((m_aiFlags & FLAG_FAST) ? FAST_TIMER_RATE_FAST_AI : FAST_TIMER_RATE);
@@ -392,7 +377,7 @@ int32_t SNpcAI::TimerStepMs(int32_t fast) const
 
 void SNpcAI::SetTimer(int32_t index, int32_t intervalMs, int32_t id, int32_t fast)
 {
-    if (!SNpcAIImpl::IsDataIndex(index, TIMER_COUNT))
+    if (!IsDataIndex(index, TIMER_COUNT))
         return;
     SNpcAITimer& timer = m_timers[index];
     timer.fast = fast ? 1 : 0;
@@ -405,13 +390,13 @@ void SNpcAI::SetTimer(int32_t index, int32_t intervalMs, int32_t id, int32_t fas
 
 void SNpcAI::TriggerTimer(int32_t index)
 {
-    if (SNpcAIImpl::IsDataIndex(index, TIMER_COUNT))
+    if (IsDataIndex(index, TIMER_COUNT))
         m_timers[index].countdown = 0;
 }
 
 void SNpcAI::SetTimerEnable(int32_t index, int32_t on)
 {
-    if (!SNpcAIImpl::IsDataIndex(index, TIMER_COUNT))
+    if (!IsDataIndex(index, TIMER_COUNT))
         return;
     SNpcAITimer& timer = m_timers[index];
     const int32_t flag = on ? 1 : 0;
@@ -424,13 +409,13 @@ void SNpcAI::SetTimerEnable(int32_t index, int32_t on)
 
 void SNpcAI::SetTimerInterval(int32_t index, int32_t intervalMs)
 {
-    if (SNpcAIImpl::IsDataIndex(index, TIMER_COUNT))
+    if (IsDataIndex(index, TIMER_COUNT))
         SetTimer(index, intervalMs, m_timers[index].id, m_timers[index].fast);
 }
 
 void SNpcAI::SetTimerSleepTime(int32_t index, int32_t ms)
 {
-    if (!SNpcAIImpl::IsDataIndex(index, TIMER_COUNT) || m_timers[index].interval == -1)
+    if (!IsDataIndex(index, TIMER_COUNT) || m_timers[index].interval == -1)
         return;
     SNpcAITimer& timer = m_timers[index];
     const int32_t steps = ms / TimerStepMs(timer.fast);
@@ -445,7 +430,7 @@ void SNpcAI::ClearAllTimer()
 
 const SNpcAITimer* SNpcAI::GetTimer(int32_t index) const
 {
-    return SNpcAIImpl::IsDataIndex(index, TIMER_COUNT) ? &m_timers[index] : nullptr;
+    return IsDataIndex(index, TIMER_COUNT) ? &m_timers[index] : nullptr;
 }
 
 bool SNpcAI::StepTimers(int32_t fast, int32_t ownerIndex, uint32_t serial)
@@ -475,7 +460,7 @@ bool SNpcAI::StepTimers(int32_t fast, int32_t ownerIndex, uint32_t serial)
 
 void SNpcAI::SetStscInfo(int32_t type, int32_t intervalMs, int32_t threshold)
 {
-    if (!SNpcAIImpl::IsDataIndex(type, STSC_COUNT) || intervalMs == 0)
+    if (!IsDataIndex(type, STSC_COUNT) || intervalMs == 0)
         return;
     SNpcAIStsc& stsc = m_stscs[type];
     stsc.intervalMs = intervalMs;
@@ -487,13 +472,13 @@ void SNpcAI::SetStscInfo(int32_t type, int32_t intervalMs, int32_t threshold)
 
 void SNpcAI::SetStscSwitch(int32_t type, int32_t on)
 {
-    if (SNpcAIImpl::IsDataIndex(type, STSC_COUNT))
+    if (IsDataIndex(type, STSC_COUNT))
         m_stscs[type].on = on;
 }
 
 int32_t SNpcAI::GetStscIncVal(int32_t type) const
 {
-    return SNpcAIImpl::IsDataIndex(type, STSC_COUNT) ? m_stscs[type].increment : 0;
+    return IsDataIndex(type, STSC_COUNT) ? m_stscs[type].increment : 0;
 }
 
 void SNpcAI::SampleStatistics()
@@ -502,7 +487,7 @@ void SNpcAI::SampleStatistics()
     for (int32_t type = 0; type < STSC_COUNT; ++type)
     {
         SNpcAIStsc& stsc = m_stscs[type];
-        if (!stsc.on || !SNpcAIImpl::HasPassed(now, stsc.lastTimeMs, stsc.intervalMs))
+        if (!stsc.on || !HasPassed(now, stsc.lastTimeMs, stsc.intervalMs))
             continue;
         // Statistic 0 follows the threat list's sum, statistic 1 the AI counter.
         const int32_t value = type == 0 ? m_threat.Sum() : m_aiCounter;

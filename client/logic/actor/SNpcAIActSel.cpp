@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-namespace SNpcAIActSelImpl
+namespace
 {
-constexpr int32_t PERCENT = 100;
 
 // 32-bit two's-complement arithmetic: the stored weights wrap as they always have, without the
 // undefined behaviour of a signed overflow.
@@ -22,7 +21,7 @@ int32_t Mul32(int32_t a, int32_t b)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
 }
-} // namespace SNpcAIActSelImpl
+} // namespace
 
 void SNpcAIActSel::Clear()
 {
@@ -46,7 +45,6 @@ void SNpcAIActSel::Set(int32_t index, int32_t weight, int32_t decayPercent)
 
 void SNpcAIActSel::SumTotal()
 {
-    using namespace SNpcAIActSelImpl;
     int32_t total = 0;
     for (int32_t i = 0; i < CountedEntries(); ++i)
         total = Add32(total, m_entries[i].weight);
@@ -60,7 +58,7 @@ int32_t SNpcAIActSel::CountedEntries() const
 
 int32_t SNpcAIActSel::Pick(int32_t r)
 {
-    using namespace SNpcAIActSelImpl;
+    constexpr int32_t PERCENT = 100;
     const int32_t count = CountedEntries();
     if (count < 1)
         return 0;
@@ -87,7 +85,6 @@ int32_t SNpcAIActSel::Pick(int32_t r)
 
 void SNpcAIActSel::Rescale(int32_t chosen, int32_t w, int32_t d)
 {
-    using namespace SNpcAIActSelImpl;
     const int32_t count = CountedEntries();
     const int32_t rest = Sub32(m_total, w);
     int32_t sum = w;

@@ -15,7 +15,7 @@
 #include "engine/base/math/SLogicMath.h"
 #include "engine/base/system/STime.h"
 
-namespace SNpcAIActionImpl
+namespace
 {
 // The action step runs every 6 updates for a fast AI, else every 20.
 constexpr uint32_t ACTION_PERIOD = 20;
@@ -25,23 +25,17 @@ constexpr int32_t FOCUS_TYPE_NORMAL = 1;
 constexpr int32_t FOCUS_TYPE_CREATURE = 3;
 // The cast check of an action's cast: all checks.
 constexpr int32_t CAST_CHECKS = 7;
-// The target-NPC aim of a cast, and the direction aim.
-constexpr int32_t AIM_TARGET_NPC = -1;
-constexpr int32_t AIM_DIRECTION = -2;
-constexpr uint32_t STYLE_EXACT = 0x1;
-constexpr uint32_t STYLE_AT_TARGET = 0x2;
 // A direction cast that is not exact strays up to this far to one side.
 constexpr int32_t DIR_SPREAD = 8191;
 constexpr int32_t FULL_TURN = 65536;
 constexpr int32_t RAND_DIRECTIONS = 65535;
-constexpr int32_t PERCENT = 100;
 
 int32_t WrapDirection(int64_t direction)
 {
     const int64_t wrapped = direction % FULL_TURN;
     return static_cast<int32_t>(wrapped < 0 ? wrapped + FULL_TURN : wrapped);
 }
-} // namespace SNpcAIActionImpl
+} // namespace
 
 void SNpcAI::InitActions()
 {
@@ -99,7 +93,6 @@ bool SNpcAI::IsBeyondReachLimit(const SLogicVectorBase& pos) const
 
 bool SNpcAI::StepActionsInPhase(int32_t ownerIndex, uint32_t serial)
 {
-    using namespace SNpcAIActionImpl;
     const uint32_t period = (m_aiFlags & FLAG_FAST) ? ACTION_PERIOD_FAST : ACTION_PERIOD;
     if (!IsInPhase(period, serial))
         return true;
@@ -114,7 +107,6 @@ bool SNpcAI::StepActionsInPhase(int32_t ownerIndex, uint32_t serial)
 
 void SNpcAI::StepFocus()
 {
-    using namespace SNpcAIActionImpl;
     const SNpc* npc = Owner();
     if (!npc || !(m_aiFlags & FLAG_FOCUS_TARGET))
         return;
@@ -158,7 +150,13 @@ void SNpcAI::SetCurActionTarget(SNpc* target)
 int32_t SNpcAI::CastAtTarget(int32_t skillId, SNpc* target, uint32_t styleFlags, int32_t angle,
                              int32_t spread)
 {
-    using namespace SNpcAIActionImpl;
+    // The target-NPC aim of a cast, and the direction aim.
+    constexpr uint32_t STYLE_EXACT = 0x1;
+    constexpr uint32_t STYLE_AT_TARGET = 0x2;
+    constexpr int32_t PERCENT = 100;
+    // The target-NPC aim of a cast, and the direction aim.
+    constexpr int32_t AIM_TARGET_NPC = -1;
+    constexpr int32_t AIM_DIRECTION = -2;
     SNpc* npc = AvailableOwner();
     if (!npc || !target || !target->IsValid() || skillId < 1 || skillId > MAX_ACTION_SKILL)
         return 0;

@@ -8,7 +8,7 @@
 #include "engine/base/math/SLogicVectorBase.h"
 #include "engine/base/system/STime.h"
 
-namespace SNpcAIChainImpl
+namespace
 {
 // The nil a script action's follow-up ExeDefFunc call passes for each text.
 SSCRIPTOBJARG Nil()
@@ -29,7 +29,7 @@ SNpcAIAction MakeAction(uint32_t id, int32_t kind, int32_t param)
     action.param = param;
     return action;
 }
-} // namespace SNpcAIChainImpl
+} // namespace
 
 // Building and running chains.
 
@@ -38,7 +38,6 @@ void SNpcAI::CreateActChain(uint32_t chainId, int32_t force, int32_t interruptib
                             uint32_t a3, int32_t k3, int32_t p3, uint32_t a4, int32_t k4,
                             int32_t p4)
 {
-    using namespace SNpcAIChainImpl;
     if (chainId == 0)
         return;
     if (!force && m_chainRunning && !(m_chainFlags & CHAIN_INTERRUPTIBLE))
@@ -72,9 +71,9 @@ void SNpcAI::PushOneAct(uint32_t id, int32_t kind, int32_t param, const char* t1
 {
     if (m_chainRunning || m_chainActions.size() >= static_cast<size_t>(MAX_CHAIN_ACTIONS))
         return;
-    if (id == 0 || !SNpcAIChainImpl::IsChainKind(kind))
+    if (id == 0 || !IsChainKind(kind))
         return;
-    SNpcAIAction action = SNpcAIChainImpl::MakeAction(id, kind, param);
+    SNpcAIAction action = MakeAction(id, kind, param);
     action.texts[0] = t1 ? t1 : "";
     action.texts[1] = t2 ? t2 : "";
     action.texts[2] = t3 ? t3 : "";
@@ -145,7 +144,6 @@ void SNpcAI::EndChain(int32_t result)
 
 void SNpcAI::StepChainScriptAction()
 {
-    using namespace SNpcAIChainImpl;
     if (!m_chainRunning || m_chainIndex < 0 ||
         m_chainIndex >= static_cast<int32_t>(m_chainActions.size()))
         return;

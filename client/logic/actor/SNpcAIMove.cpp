@@ -14,7 +14,7 @@
 #include "engine/base/math/SLogicMath.h"
 #include "engine/base/system/STime.h"
 
-namespace SNpcAIMoveImpl
+namespace
 {
 // A new point this close to the current destination is the same destination: closer while
 // running, since the run itself keeps going.
@@ -37,10 +37,8 @@ constexpr int32_t WALK_NEAR_PARAM = 5;
 constexpr int64_t WALK_NEAR_DEFAULT = 300;
 // The chase aims at where the target will be 3 frames on, 100 further when it runs, and
 // keeps 40 less than the distance it was given.
-constexpr int32_t PREDICT_FRAMES = 3;
 constexpr int64_t RUNNING_LEAD = 100;
 constexpr int32_t CHASE_KEEP_LESS = 40;
-constexpr int32_t TABLE_SHIFT = 16;
 // The action countdown of MoveNear: (h / d) x 3 / 20.
 constexpr int64_t COUNTDOWN_NUM = 3;
 constexpr int64_t COUNTDOWN_DEN = 20;
@@ -86,12 +84,11 @@ bool FindFloor(SNpc& npc, const SLogicVectorBase& point, SLogicVectorBase* out)
     return map && map->GetFloorHeight(point, out, &npc.GetMapBody().nav, npc.GetMarkState(),
                                       nullptr, npc.GetFuncMask()) == 0;
 }
-} // namespace SNpcAIMoveImpl
+} // namespace
 
 void SNpcAI::MoveTo(const SLogicVectorBase& point, uint32_t turnFlags, uint32_t type, int32_t walk,
                     int32_t waitFrames, uint32_t direct)
 {
-    using namespace SNpcAIMoveImpl;
     SNpc* npc = Owner();
     if (!npc || type == MOVE_NONE || type > MOVE_WAIT)
         return;
@@ -127,7 +124,6 @@ void SNpcAI::MoveTo(const SLogicVectorBase& point, uint32_t turnFlags, uint32_t 
 
 bool SNpcAI::PreparePathRun(const SNpc& npc, SLogicVectorBase* point)
 {
-    using namespace SNpcAIMoveImpl;
     // The project's path follower plans every route alike, so the route flag (set unless a
     // patrol runs) has nothing to choose.
     m_path.Clear();
@@ -144,7 +140,6 @@ bool SNpcAI::PreparePathRun(const SNpc& npc, SLogicVectorBase* point)
 
 uint32_t SNpcAI::NudgeMode(const SLogicVectorBase& point, uint32_t direct)
 {
-    using namespace SNpcAIMoveImpl;
     const bool recent = SGetMilliSecondes() - m_lastNudgeMs < NUDGE_INTERVAL_MS;
     const bool failed = !recent && !Nudge(point);
     const bool chasing = m_act.kind == AIACT_FOLLOW || m_act.kind == AIACT_FIGHT;
@@ -155,7 +150,6 @@ uint32_t SNpcAI::NudgeMode(const SLogicVectorBase& point, uint32_t direct)
 
 bool SNpcAI::Nudge(const SLogicVectorBase& point)
 {
-    using namespace SNpcAIMoveImpl;
     SNpc* npc = Owner();
     const SLogicMath* math = SGetMathUtil();
     if (!npc || !math || !npc->GetMap() || !npc->CanJump())
@@ -177,7 +171,6 @@ void SNpcAI::EndMove()
 
 void SNpcAI::MoveStep()
 {
-    using namespace SNpcAIMoveImpl;
     SNpc* npc = Owner();
     if (!npc)
         return;
@@ -211,7 +204,6 @@ void SNpcAI::MoveStep()
 
 void SNpcAI::StepPathMove(SNpc& npc)
 {
-    using namespace SNpcAIMoveImpl;
     const SLogicVectorBase* point = m_path.GetPoint(m_path.GetCursor());
     if (!point || IsNear(npc.GetPosition(), m_move.dest, ARRIVED))
     {
@@ -237,7 +229,6 @@ void SNpcAI::StepPathMove(SNpc& npc)
 
 void SNpcAI::StepPlaceMove(SNpc& npc)
 {
-    using namespace SNpcAIMoveImpl;
     const SLogicVectorBase dest = m_move.dest;
     EndMove();
     if (!npc.GetMap())
@@ -270,7 +261,6 @@ void SNpcAI::RunCmd(const SLogicVectorBase& point, int32_t walk, uint32_t turn)
 
 int32_t SNpcAI::RunMode(const SNpc& npc, const SLogicVectorBase& point, int32_t walk) const
 {
-    using namespace SNpcAIMoveImpl;
     if (m_runType != DEFAULT_RUN_TYPE)
         return m_runType;
     if (m_distToWalk <= 0 || (!GetCurAtomTarget() && !GetCurActionTarget()))
@@ -283,7 +273,6 @@ int32_t SNpcAI::RunMode(const SNpc& npc, const SLogicVectorBase& point, int32_t 
 void SNpcAI::MoveNear(SLogicVectorBase point, int32_t walkSelector, int32_t countdown,
                       uint32_t direct, int32_t keep)
 {
-    using namespace SNpcAIMoveImpl;
     SNpc* npc = Owner();
     const SLogicMath* math = SGetMathUtil();
     if (!npc || !math || !npc->CanBreakForMove() || !npc->GetMap())
@@ -332,7 +321,10 @@ void SNpcAI::MoveNear(SLogicVectorBase point, int32_t walkSelector, int32_t coun
 
 void SNpcAI::ChaseTarget(SNpc* target, int32_t distance, uint32_t direct)
 {
-    using namespace SNpcAIMoveImpl;
+    constexpr int32_t TABLE_SHIFT = 16;
+    // The chase aims at where the target will be 3 frames on, 100 further when it runs, and
+    // keeps 40 less than the distance it was given.
+    constexpr int32_t PREDICT_FRAMES = 3;
     SNpc* npc = Owner();
     if (!npc || !npc->CanBreakForMove() || !target || !target->IsValid() || distance < 0 ||
         npc->IsPendingDestroy())

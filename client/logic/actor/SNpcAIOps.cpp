@@ -12,7 +12,6 @@
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/combat/SNpcSkillList.h"
 #include "client/logic/combat/SSkill.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SLMapCell.h"
@@ -23,14 +22,12 @@
 #include "engine/base/math/SLogicDistance.h"
 #include "engine/base/math/SLogicMath.h"
 
-namespace SNpcAIOpsImpl
+namespace
 {
 constexpr int64_t FULL_TURN = 65536;
 constexpr int64_t DEGREES = 360;
 // Facings wrap at 65535, not at a full turn: scripts' turns have always done so.
 constexpr int64_t FACING_WRAP = 65535;
-constexpr int32_t FAR_AWAY = 2147483647;
-constexpr int32_t SEARCH_CELLS = 9;
 // FindAtkable's attack test mask.
 constexpr int32_t ATTACK_MASK = 10;
 constexpr int32_t TRAP_STYLE = 0;
@@ -55,7 +52,7 @@ int64_t FloorDiv(int64_t a, int64_t b)
     const int64_t q = a / b;
     return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
-} // namespace SNpcAIOpsImpl
+} // namespace
 
 // Starting actions.
 
@@ -234,8 +231,7 @@ void SNpcAI::RunAroundNearestTrap(int32_t range)
     StopAction();
     const SMapTrapCfg* traps = SGetMapTrapCfg(map->GetTemplateID());
     const SLogicVectorBase& pos = npc->GetPosition();
-    const int32_t trap =
-        traps ? traps->FindNearestTrap(pos.x, pos.y, pos.z, range, SNpcAIOpsImpl::TRAP_STYLE) : 0;
+    const int32_t trap = traps ? traps->FindNearestTrap(pos.x, pos.y, pos.z, range, TRAP_STYLE) : 0;
     if (trap == 0)
         return;
     const SLogicVectorBase centre{traps->GetTrapInt(trap, SMapTrapCfg::COL_X),
@@ -259,7 +255,6 @@ void SNpcAI::ForceStand()
 
 int32_t SNpcAI::FacingPlusDegrees(const SNpc& npc, int32_t degrees) const
 {
-    using namespace SNpcAIOpsImpl;
     const int64_t angle = int64_t{degrees} * FULL_TURN / DEGREES;
     return static_cast<int32_t>((angle + npc.GetDirection() + FACING_WRAP) % FACING_WRAP);
 }
@@ -309,7 +304,7 @@ int32_t SNpcAI::GetDistToNpc(const SNpc* other) const
     const SNpc* npc = Owner();
     if (!npc || !other || !other->IsValid() || other == npc)
         return 0;
-    return SNpcAIOpsImpl::PlaneDistance(npc->GetPosition(), other->GetPosition());
+    return PlaneDistance(npc->GetPosition(), other->GetPosition());
 }
 
 int32_t SNpcAI::GetDistToRevPos(uint32_t pointId) const
@@ -322,12 +317,12 @@ int32_t SNpcAI::GetDistToRevPos(uint32_t pointId) const
     SLogicVectorBase point{-1, -1, -1};
     if (!points || !points->GetPos(static_cast<int32_t>(pointId), &point))
         point = SLogicVectorBase{-1, -1, -1};
-    return SNpcAIOpsImpl::PlaneDistance(npc->GetPosition(), point);
+    return PlaneDistance(npc->GetPosition(), point);
 }
 
 int32_t SNpcAI::RelToNpc(const SNpc* other, int32_t axis) const
 {
-    using namespace SNpcAIOpsImpl;
+    constexpr int32_t FAR_AWAY = 2147483647;
     const SNpc* npc = Owner();
     const SLogicMath* math = SGetMathUtil();
     if (!npc || !other || !other->IsValid() || !math)
@@ -361,7 +356,7 @@ int32_t SNpcAI::GetRelDyToNpc(const SNpc* npc) const
 
 SNpc* SNpcAI::FindAtkable(int32_t range, uint32_t skipSceneObjs, uint32_t nearest) const
 {
-    using namespace SNpcAIOpsImpl;
+    constexpr int32_t SEARCH_CELLS = 9;
     const SNpc* npc = Owner();
     if (!npc || !npc->GetMap() || npc->GetKind() == npc_type_normal)
         return nullptr;
@@ -415,7 +410,6 @@ void SNpcAI::SetAtkTimeInt(int32_t interval)
 
 void SNpcAI::SetFollowAtkAttr(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e)
 {
-    using namespace SNpcAIOpsImpl;
     if (m_act.kind != AIACT_FIGHT)
         return;
     const int32_t values[5] = {a, b, c, d, e};
@@ -443,7 +437,7 @@ void SNpcAI::SetSklSelSelfLifeP(uint32_t skillId, int32_t a, int32_t b, int32_t 
 {
     if (SNpcAIFightSlot* slot = FightSlot(skillId))
     {
-        slot->lifeRule = SNpcAIOpsImpl::SELF_LIFE_RULE;
+        slot->lifeRule = SELF_LIFE_RULE;
         slot->lifeValues[0] = a;
         slot->lifeValues[1] = b;
         slot->lifeValues[2] = c;

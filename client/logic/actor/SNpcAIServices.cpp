@@ -3,19 +3,19 @@
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcPool.h"
 
-namespace SNpcAIServicesImpl
+namespace
 {
 SNpcAIServices g_instance;
-} // namespace SNpcAIServicesImpl
+} // namespace
 
 void SNpcAIServices::Install()
 {
-    SSetNpcAIServices(&SNpcAIServicesImpl::g_instance);
+    SSetNpcAIServices(&g_instance);
 }
 
 void SNpcAIServices::Uninstall()
 {
-    if (&SGetNpcAIServices() == &SNpcAIServicesImpl::g_instance)
+    if (&SGetNpcAIServices() == &g_instance)
         SSetNpcAIServices(nullptr);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/logic/actor/INpcAIServices.h"
+#include "client/logic/services/INpcAIServices.h"
 
 /// The NPC records' AI: every call goes to the AI part (SNpcAI) of the NPC in
 /// the named pool slot. Installed while the NPC pool exists. Logic thread only.

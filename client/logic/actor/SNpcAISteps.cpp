@@ -13,7 +13,7 @@
 #include "client/logic/world/SMapPathSet.h"
 #include "engine/base/math/SLogicDistance.h"
 
-namespace SNpcAIStepsImpl
+namespace
 {
 constexpr int32_t KIND_COUNT = 9;
 // Farther than 61440 units a follow ends.
@@ -31,8 +31,6 @@ constexpr int32_t POINTOP_TURN = 0x4;
 // What follows a path's last point.
 constexpr int32_t END_WRAP = 0;
 constexpr int32_t END_BACK_AND_FORTH = 1;
-constexpr uint32_t STYLE_EXACT = 0x1;
-constexpr uint32_t STYLE_AT_TARGET = 0x2;
 
 uint64_t PlaneSq(const SLogicVectorBase& a, const SLogicVectorBase& b)
 {
@@ -46,11 +44,10 @@ SLogicVectorBase PointPos(const SMapPathRow& row, int32_t i)
     row.GetPointPos(i, &pos);
     return pos;
 }
-} // namespace SNpcAIStepsImpl
+} // namespace
 
 void SNpcAI::StepAction()
 {
-    using namespace SNpcAIStepsImpl;
     // Kind 0 has no step, nor have the fight kinds, which no operation enters.
     static const SStep steps[KIND_COUNT] = {nullptr,              // AIACT_NONE
                                             &SNpcAI::StepRunTo,   // AIACT_RUNTO
@@ -72,7 +69,6 @@ void SNpcAI::StepAction()
 
 void SNpcAI::StepAtomKind()
 {
-    using namespace SNpcAIStepsImpl;
     // Only running to a point is ever started; the other kinds keep empty entries.
     static const SStep steps[KIND_COUNT] = {nullptr, nullptr, &SNpcAI::StepAtomRunToRevPos,
                                             nullptr, nullptr, nullptr,
@@ -93,7 +89,6 @@ void SNpcAI::StepRunTo()
 
 void SNpcAI::StepFollow()
 {
-    using namespace SNpcAIStepsImpl;
     SNpc* npc = AvailableOwner();
     SNpc* target = npc ? GetCurActionTarget() : nullptr;
     if (!target)
@@ -120,7 +115,8 @@ void SNpcAI::StepFollow()
 
 void SNpcAI::StepCast()
 {
-    using namespace SNpcAIStepsImpl;
+    constexpr uint32_t STYLE_EXACT = 0x1;
+    constexpr uint32_t STYLE_AT_TARGET = 0x2;
     SNpc* npc = AvailableOwner();
     SNpc* target = npc ? npc->GetTargetNpc() : nullptr;
     if (!target)
@@ -147,7 +143,6 @@ void SNpcAI::StepCast()
 
 void SNpcAI::StepPatrol()
 {
-    using namespace SNpcAIStepsImpl;
     SNpc* npc = AvailableOwner();
     SLMap* map = npc ? npc->GetMap() : nullptr;
     if (!map)
@@ -184,7 +179,6 @@ void SNpcAI::StepPatrol()
 
 bool SNpcAI::ReachPathPoint(const SMapPathRow& row, int32_t count, int32_t i, uint32_t pathId)
 {
-    using namespace SNpcAIStepsImpl;
     SNpc* npc = Owner();
     const int32_t ownerIndex = m_ownerIndex;
     const uint32_t serial = OwnerSerial();
@@ -262,7 +256,6 @@ void SNpcAI::StepWander()
 
 void SNpcAI::StepAtomRunToRevPos()
 {
-    using namespace SNpcAIStepsImpl;
     const uint32_t opId = m_atomId;
     SNpc* npc = AvailableOwner();
     if (!npc)

@@ -4,15 +4,11 @@
 
 #include <cstdint>
 
-namespace SNpcActHooksImpl
+namespace
 {
-constexpr int32_t ACTION_MAX = 139;
-constexpr int32_t MODE_MAX = 2;
 constexpr int32_t MODE_UNDER_CONTROL = 2;
-constexpr int32_t SPEED_NORMAL = 100;
 constexpr int32_t ENDLESS_WORD = -1;
-constexpr uint32_t BYTE = 0xFF;
-} // namespace SNpcActHooksImpl
+} // namespace
 
 void SNpc::Kill(int32_t killerIndex)
 {
@@ -31,7 +27,9 @@ void SNpc::StartSpecial(int32_t actionId, int32_t mode, int32_t count, int32_t d
                         int32_t moveBreak, int32_t interruptValue, int32_t turnFlag,
                         int32_t firstPlay, int32_t standFirst)
 {
-    using namespace SNpcActHooksImpl;
+    constexpr int32_t SPEED_NORMAL = 100;
+    constexpr int32_t MODE_MAX = 2;
+    constexpr int32_t ACTION_MAX = 139;
     // Negative values from scripts would index the animation tables: refused as well.
     if (actionId < 0 || actionId > ACTION_MAX || mode < 0 || mode > MODE_MAX)
         return;
@@ -43,7 +41,7 @@ void SNpc::StartSpecial(int32_t actionId, int32_t mode, int32_t count, int32_t d
 
 void SNpc::EndSpecial()
 {
-    using namespace SNpcActHooksImpl;
+    constexpr uint32_t BYTE = 0xFF;
     if (GetDoing() != SNpcAction::KIND_SPECIAL)
         return;
     const SNpcAction::SNpcActionCmd& cur = m_action.GetCurCmd();

@@ -1,7 +1,5 @@
 #include "client/logic/actor/SNpcAction.h"
 
-#include "client/logic/actor/INpcRepresentServices.h"
-#include "client/logic/actor/IPlayerCtrServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/combat/SNpcSkillList.h"
@@ -10,12 +8,14 @@
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"
 #include "client/logic/movie/IMovieSceneServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/services/IPlayerCtrServices.h"
 #include "engine/base/system/STime.h"
 
 #include <algorithm>
 #include <limits>
 
-namespace SNpcActionImpl
+namespace
 {
 // Animation ids of the current act.
 constexpr int32_t ACT_STAND = 0;
@@ -25,23 +25,12 @@ constexpr int32_t ACT_RUN = 3;
 constexpr int32_t TURN_ANY_KIND = 2;
 // A special action's turn flag: the low byte of its second parameter.
 constexpr int32_t SPECIAL_TURN_MASK = 0xFF;
-// The cast flags word's cancel mark.
-constexpr int32_t CAST_CANCELLED = 0x8;
-// The synchronised state that holds the action speed percent, and its bounds.
-constexpr int32_t SYNC_ACTION_SPEED = 2;
-constexpr int32_t SPEED_PERCENT_MAX = 255;
 // One action frame.
 constexpr uint32_t FRAME_MS = 50;
-// A full turn, and the amount the directions wrap by.
-constexpr int32_t ANGLE_FULL = 0x10000;
-constexpr int32_t ANGLE_HALF = 0x8000;
-constexpr int32_t ANGLE_WRAP = 0xFFFF;
-// The template flag that keeps an NPC where it is put (no support test, no falls).
-constexpr int32_t FLAG_NO_SUPPORT = 0x800;
 // Ground states of the support test.
 constexpr int32_t GROUND_AIR = 0;
 constexpr int32_t GROUND_BODY = 1;
-} // namespace SNpcActionImpl
+} // namespace
 
 void SNpcAction::Init(int32_t npcIndex)
 {
@@ -76,7 +65,6 @@ void SNpcAction::Reset(int32_t unused)
 
 int32_t SNpcAction::GetCurAct() const
 {
-    using namespace SNpcActionImpl;
     switch (m_curCmd.kind)
     {
     case KIND_RUN:
@@ -90,7 +78,8 @@ int32_t SNpcAction::GetCurAct() const
 
 int32_t SNpcAction::CanTurn(int32_t a) const
 {
-    using namespace SNpcActionImpl;
+    // The cast flags word's cancel mark.
+    constexpr int32_t CAST_CANCELLED = 0x8;
     if (SGetMilliSecondes() < m_turnLockUntilMs || SGetMovieSceneServices().IsPlaying())
         return 0;
     switch (m_curCmd.kind)
@@ -162,7 +151,9 @@ void SNpcAction::OnMoveResult(int32_t flags, int32_t landed)
 
 void SNpcAction::Tick(int32_t ms)
 {
-    using namespace SNpcActionImpl;
+    // The synchronised state that holds the action speed percent, and its bounds.
+    constexpr int32_t SYNC_ACTION_SPEED = 2;
+    constexpr int32_t SPEED_PERCENT_MAX = 255;
     SEfStatScope scope(SEFSTAT_CLIENT_MOTION);
     const SNpc* npc = GetNpc();
     if (!npc)
@@ -252,7 +243,8 @@ void SNpcAction::UpdateFrame()
 
 void SNpcAction::CheckSupport()
 {
-    using namespace SNpcActionImpl;
+    // The template flag that keeps an NPC where it is put (no support test, no falls).
+    constexpr int32_t FLAG_NO_SUPPORT = 0x800;
     SNpc* npc = GetNpc();
     if (!npc || !npc->GetMap() || npc->IsHideAction())
         return;
@@ -301,9 +293,9 @@ void SNpcAction::PauseAction(int32_t frames)
     if (frames != 0 && GetNpc())
     {
         // A huge count pauses the model as long as it can rather than wrapping.
-        const int64_t ms = std::clamp<int64_t>(
-            static_cast<int64_t>(frames) * SNpcActionImpl::FRAME_MS,
-            std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+        const int64_t ms = std::clamp<int64_t>(static_cast<int64_t>(frames) * FRAME_MS,
+                                               std::numeric_limits<int32_t>::min(),
+                                               std::numeric_limits<int32_t>::max());
         SGetNpcRepresentServices().PauseAction(m_npcIndex, static_cast<int32_t>(ms));
     }
 }
@@ -317,7 +309,12 @@ void SNpcAction::StopPauseAction()
 
 int32_t SNpcAction::StepAngleToward(int32_t target, int32_t current, int32_t step)
 {
-    using namespace SNpcActionImpl;
+    // A full turn, and the amount the directions wrap by.
+    constexpr int32_t ANGLE_WRAP = 0xFFFF;
+    // A full turn, and the amount the directions wrap by.
+    constexpr int32_t ANGLE_HALF = 0x8000;
+    // A full turn, and the amount the directions wrap by.
+    constexpr int32_t ANGLE_FULL = 0x10000;
     if (current == target)
         return target;
     const int32_t ahead = ((target - current) % ANGLE_FULL + ANGLE_FULL) % ANGLE_FULL;

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-#include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcCombatEFHelper.h"
 #include "client/logic/actor/SNpcPool.h"
@@ -17,18 +16,15 @@
 #include "client/logic/combat/SSkillCtrlSet.h"
 #include "client/logic/combat/SSkillDDData.h"
 #include "client/logic/combat/SSkillTemplateSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
+#include "client/logic/services/INpcRepresentServices.h"
 #include "engine/base/math/SLogicMath.h"
 
-namespace SNpcActionCastImpl
+namespace
 {
 // Aim forms of a cast's second parameter.
 constexpr int32_t AIM_TARGET_NPC = -1;
 constexpr int32_t AIM_ANGLE = -2;
-// The cast flags word's cancel mark.
-constexpr int32_t CAST_CANCELLED = 0x8;
 // The skill ids a cast may be cancelled for.
 constexpr int32_t CANCEL_SKILL_MIN = 1;
 constexpr int32_t CANCEL_SKILL_MAX = 4000;
@@ -36,14 +32,13 @@ constexpr int32_t CANCEL_SKILL_MAX = 4000;
 constexpr int32_t PITCH_KEEP = -1;
 // Placement mode of SetPos that forces the model's animation: with "none" it stops the cast's.
 constexpr int32_t PLACE_FORCE_ACTION = 5;
-constexpr int32_t FRAME_MS = 50;
-// Key-frame offsets are scaled by the NPC's scale in thousandths.
-constexpr int64_t SCALE_UNIT = 1000;
 
 // The offset (x, y) scaled by `scale` thousandths (toward zero) and turned into the world by
 // `direction`; (0, 0) without the math tables.
 SLogicVectorBase ScaledWorldDelta(int32_t x, int32_t y, int32_t scale, int32_t direction)
 {
+    // Key-frame offsets are scaled by the NPC's scale in thousandths.
+    constexpr int64_t SCALE_UNIT = 1000;
     SLogicVectorBase out{0, 0, 0};
     const SLogicMath* math = SGetMathUtil();
     if (!math)
@@ -60,7 +55,7 @@ SSkillDDData* CastCtrlData(const SSkill* skill)
     SSkillCtrlSet* ctrls = SGetSkillCtrlSet();
     return skill && ctrls ? ctrls->GetSkillDDData(skill->GetCtrlId()) : nullptr;
 }
-} // namespace SNpcActionCastImpl
+} // namespace
 
 void SNpcAction::BeginOwnKind(int32_t kind)
 {
@@ -122,7 +117,6 @@ void SNpcAction::UpdateBodyKind()
 
 int32_t SNpcAction::DoCastCmd()
 {
-    using namespace SNpcActionCastImpl;
     SNpc* npc = GetNpc();
     if (!npc)
         return 1;
@@ -153,7 +147,6 @@ int32_t SNpcAction::CastSkill(int32_t id, int32_t p2, int32_t p3, int32_t p4)
 
 int32_t SNpcAction::StartCast()
 {
-    using namespace SNpcActionCastImpl;
     SNpc* npc = GetNpc();
     if (!npc || npc->IsDead() || !npc->GetMap())
         return 1;
@@ -175,7 +168,6 @@ int32_t SNpcAction::StartCast()
 
 void SNpcAction::UpdateCast()
 {
-    using namespace SNpcActionCastImpl;
     SNpc* npc = GetNpc();
     if (!npc)
         return;
@@ -205,7 +197,7 @@ void SNpcAction::UpdateCast()
 
 void SNpcAction::ApplyKeyFrameMove(const SLogicVectorBase& d, uint32_t frames)
 {
-    using namespace SNpcActionCastImpl;
+    constexpr int32_t FRAME_MS = 50;
     if (d.x == 0 && d.y == 0 && d.z == 0)
         return;
     const int64_t ms = int64_t{frames} * FRAME_MS;
@@ -214,7 +206,8 @@ void SNpcAction::ApplyKeyFrameMove(const SLogicVectorBase& d, uint32_t frames)
 
 void SNpcAction::CancelCast(int32_t quiet)
 {
-    using namespace SNpcActionCastImpl;
+    // The cast flags word's cancel mark.
+    constexpr int32_t CAST_CANCELLED = 0x8;
     SNpc* npc = GetNpc();
     if (!npc || m_curCmd.kind != KIND_SKILL || m_curCmd.param1 < CANCEL_SKILL_MIN ||
         m_curCmd.param1 > CANCEL_SKILL_MAX || (m_state.castFlags & CAST_CANCELLED) ||
@@ -234,7 +227,6 @@ void SNpcAction::ChkCancelSkill()
 
 void SNpcAction::SetCastAim(int32_t a, int32_t b, int32_t c)
 {
-    using namespace SNpcActionCastImpl;
     if (!GetNpc() || m_curCmd.kind != KIND_SKILL)
         return;
     if (m_curCmd.param2 == AIM_TARGET_NPC)
@@ -267,7 +259,6 @@ int32_t SNpcAction::SetCastExtra(int32_t first, int32_t second, int32_t third)
 
 SNpc* SNpcAction::GetCastTargetNpc() const
 {
-    using namespace SNpcActionCastImpl;
     SNpc* npc = GetNpc();
     if (!npc || m_curCmd.kind != KIND_SKILL || m_curCmd.param2 != AIM_TARGET_NPC)
         return nullptr;
@@ -281,7 +272,6 @@ SNpc* SNpcAction::GetCastTargetNpc() const
 
 void SNpcAction::ContiCastSkill(int32_t skillId)
 {
-    using namespace SNpcActionCastImpl;
     SNpc* npc = GetNpc();
     if (!npc || m_curCmd.kind != KIND_SKILL)
         return;

@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "client/logic/actor/INpcRepresentServices.h"
-#include "client/logic/actor/IPlayerCtrServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcFigureSet.h"
 #include "client/logic/actor/SNpcPool.h"
@@ -16,33 +14,28 @@
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/combat/SSkillTemplateSet.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/services/IPlayerCtrServices.h"
 #include "client/logic/world/SLMap.h"
 #include "engine/base/math/SLogicMath.h"
 #include "engine/script/IScriptEnv.h"
 
-namespace SNpcActionCmdImpl
+namespace
 {
 // The special action of the skill wait, which wears the figure's skill-wait body effect.
 constexpr int32_t SPECIAL_SKILL_WAIT = 84;
 // Body parts the action part turns: the whole body (casts) and the lower body (deaths, runs).
 constexpr int32_t BODY_PART_CAST = 0;
-constexpr int32_t BODY_PART_LOWER = 2;
-constexpr int32_t BODY_TURN_MS = 200;
 // The cast flags word's cancel and move-permit marks.
-constexpr int32_t CAST_CANCELLED = 0x8;
 constexpr int32_t CAST_MOVE_PERMIT = 0x4;
 // The skill template's cancel column value that lets a cast be cancelled.
 constexpr int32_t CAST_CANCELABLE = 1;
 // The fall animation, and the jump level below which a jump may go on into another.
-constexpr int32_t ANI_FALL = 18;
 constexpr int32_t JUMP_LEVEL_AGAIN = 2;
 // A dodge of distance type 1 settles on landing.
 constexpr int32_t DODGE_LAND = 1;
 // The special action's play count that never ends.
 constexpr int32_t SPECIAL_ENDLESS = 255;
-constexpr int32_t SYNC_ACTION_SPEED = 2;
-constexpr int32_t SPEED_PERCENT_MAX = 255;
-constexpr int64_t FRAME_MS = 50;
 // The model placement that the attach's end restores.
 constexpr int32_t MODEL_PLACE_SMOOTH = 2;
 constexpr int32_t PICK_OWN = 0;
@@ -52,7 +45,7 @@ int32_t Saturate(int64_t value)
 {
     return SNpcMotion::Saturate(value);
 }
-} // namespace SNpcActionCmdImpl
+} // namespace
 
 int32_t SNpcAction::DoCmd(int32_t kind, int32_t p1, int32_t p2, int32_t p3, int32_t p4)
 {
@@ -162,7 +155,6 @@ void SNpcAction::BeginNewKind(int32_t kind)
 
 void SNpcAction::LeaveAction(int32_t newKind, int32_t newParam1)
 {
-    using namespace SNpcActionCmdImpl;
     SNpc* npc = GetNpc();
     if (!npc)
         return;
@@ -336,7 +328,8 @@ void SNpcAction::SetMotionSlot0(int32_t a, const SLogicVectorBase& velocity,
 
 void SNpcAction::SetBodyAngle(int32_t angle, int32_t immediate)
 {
-    using namespace SNpcActionCmdImpl;
+    constexpr int32_t BODY_TURN_MS = 200;
+    constexpr int32_t BODY_PART_LOWER = 2;
     if (!GetNpc())
         return;
     if (m_curCmd.kind == KIND_DEATH)
@@ -406,7 +399,8 @@ int32_t SNpcAction::CanBreakForMove() const
 
 int32_t SNpcAction::CanJump() const
 {
-    using namespace SNpcActionCmdImpl;
+    // The fall animation, and the jump level below which a jump may go on into another.
+    constexpr int32_t ANI_FALL = 18;
     if (!HasAni(ANI_FALL))
         return 0;
     if (m_interruptible)
@@ -429,7 +423,6 @@ int32_t SNpcAction::CanPlay(int32_t n) const
 
 int32_t SNpcAction::IsCancelableCast() const
 {
-    using namespace SNpcActionCmdImpl;
     if (m_curCmd.kind != KIND_SKILL)
         return 0;
     SNpc* npc = GetNpc();
@@ -439,13 +432,13 @@ int32_t SNpcAction::IsCancelableCast() const
 
 int32_t SNpcAction::CanCancelCast() const
 {
-    using namespace SNpcActionCmdImpl;
+    // The cast flags word's cancel and move-permit marks.
+    constexpr int32_t CAST_CANCELLED = 0x8;
     return IsCancelableCast() && !(m_state.castFlags & CAST_CANCELLED) ? 1 : 0;
 }
 
 int32_t SNpcAction::IsCastMovePermitted() const
 {
-    using namespace SNpcActionCmdImpl;
     if (m_curCmd.kind != KIND_SKILL)
         return 1;
     return (m_state.castFlags & CAST_MOVE_PERMIT) ? 1 : 0;
@@ -453,7 +446,6 @@ int32_t SNpcAction::IsCastMovePermitted() const
 
 int32_t SNpcAction::IsSettled() const
 {
-    using namespace SNpcActionCmdImpl;
     if (m_curCmd.kind == KIND_DODGE)
         return m_curCmd.param2 == DODGE_LAND ? 1 : 0;
     if (m_curCmd.kind == KIND_DEATH)
@@ -468,7 +460,6 @@ int32_t SNpcAction::IsAttached() const
 
 int32_t SNpcAction::IsSpecialEndless() const
 {
-    using namespace SNpcActionCmdImpl;
     return m_curCmd.kind == KIND_SPECIAL && (m_curCmd.param4 & 0xFF) == SPECIAL_ENDLESS ? 1 : 0;
 }
 
@@ -493,7 +484,9 @@ int32_t SNpcAction::IsFight() const
 
 int32_t SNpcAction::PredictPos(int32_t frames, SLogicVectorBase* out)
 {
-    using namespace SNpcActionCmdImpl;
+    constexpr int32_t SYNC_ACTION_SPEED = 2;
+    constexpr int32_t SPEED_PERCENT_MAX = 255;
+    constexpr int64_t FRAME_MS = 50;
     SNpc* npc = GetNpc();
     if (!npc || !out)
         return 0;

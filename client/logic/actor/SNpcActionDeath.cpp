@@ -6,16 +6,15 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcCfg.h"
 #include "client/logic/actor/SNpcFigureSet.h"
 #include "client/logic/actor/SNpcTemplateSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/movie/IMovieSceneServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
 
-namespace SNpcActionDeathImpl
+namespace
 {
 // Animations of the dying body, the dead body and the revive.
 constexpr int32_t ANI_DYING = 14;
@@ -42,11 +41,10 @@ void PlayOnce(int32_t npcIndex, int32_t ani, int32_t a)
 {
     SGetNpcRepresentServices().ExportSetAction(npcIndex, ani, a, 1, 2, 0, 0, 1);
 }
-} // namespace SNpcActionDeathImpl
+} // namespace
 
 int32_t SNpcAction::GetDeathPhase() const
 {
-    using namespace SNpcActionDeathImpl;
     if (m_curCmd.kind != KIND_DEATH)
         return -1;
     return static_cast<int32_t>((static_cast<uint32_t>(m_curCmd.param4) >> DEATH_PHASE_SHIFT) &
@@ -55,7 +53,6 @@ int32_t SNpcAction::GetDeathPhase() const
 
 void SNpcAction::StartDeathPacked(int32_t p1, int32_t p2, int32_t p3, int32_t fall, int32_t phase)
 {
-    using namespace SNpcActionDeathImpl;
     SNpc* npc = GetNpc();
     if (!npc)
         return;
@@ -73,7 +70,6 @@ void SNpcAction::StartDeathPacked(int32_t p1, int32_t p2, int32_t p3, int32_t fa
 
 void SNpcAction::StartDeath()
 {
-    using namespace SNpcActionDeathImpl;
     SNpc* npc = GetNpc();
     if (!npc || npc->IsDead() || m_deathStarted)
         return;
@@ -134,7 +130,6 @@ void SNpcAction::StartDeath()
 
 void SNpcAction::UpdateDeath()
 {
-    using namespace SNpcActionDeathImpl;
     const int32_t phase = GetDeathPhase();
     if (phase == DEATH_DONE)
         return;
@@ -162,7 +157,6 @@ void SNpcAction::UpdateDeath()
 
 void SNpcAction::FinishDeath()
 {
-    using namespace SNpcActionDeathImpl;
     SNpc* npc = GetNpc();
     if (!npc)
         return;
@@ -179,7 +173,6 @@ void SNpcAction::Revive()
 
 void SNpcAction::StartRevive()
 {
-    using namespace SNpcActionDeathImpl;
     SNpc* npc = GetNpc();
     if (!npc || m_curCmd.kind == KIND_REVIVE)
         return;

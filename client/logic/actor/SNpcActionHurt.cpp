@@ -5,18 +5,17 @@
 
 #include <cstdint>
 
-#include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcRef.h"
 #include "client/logic/combat/SSkillCtrlSet.h"
 #include "client/logic/combat/SSkillDDData.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicRand.h"
+#include "client/logic/services/INpcRepresentServices.h"
 #include "engine/base/math/SLogicMath.h"
 
-namespace SNpcActionHurtImpl
+namespace
 {
 // Turn modes in the low byte of the third parameter: away from the attacker, toward it.
 constexpr int32_t TURN_AWAY = 0;
@@ -27,8 +26,6 @@ constexpr int32_t VARIANT_SHIFT = 8;
 constexpr uint32_t KEY_FROM_ATTACKER = 0x2;
 constexpr int32_t ANGLE_HALF = 0x8000;
 constexpr int32_t ANGLE_MASK = 0xFFFF;
-constexpr int32_t FRAME_MS = 50;
-constexpr int64_t SCALE_UNIT = 1000;
 // A hurt's turns and pushes wobble by -5 .. 4.
 constexpr int32_t JITTER_RANGE = 10;
 constexpr int32_t JITTER_BASE = 5;
@@ -55,6 +52,7 @@ SLogicVectorBase ModelPos(const SNpc& npc, int32_t npcIndex)
 
 int32_t Scaled(int32_t value, int32_t scale)
 {
+    constexpr int64_t SCALE_UNIT = 1000;
     return SNpcMotion::Saturate(int64_t{value} * scale / SCALE_UNIT);
 }
 
@@ -62,11 +60,10 @@ int32_t Diff(int32_t a, int32_t b)
 {
     return SNpcMotion::Saturate(int64_t{a} - b);
 }
-} // namespace SNpcActionHurtImpl
+} // namespace
 
 int32_t SNpcAction::Hurt(int32_t skillId, int32_t variant, int32_t attacker, int32_t turnMode)
 {
-    using namespace SNpcActionHurtImpl;
     if (!GetNpc())
         return 0;
     const uint32_t word = (static_cast<uint32_t>(variant) << VARIANT_SHIFT) |
@@ -79,7 +76,6 @@ int32_t SNpcAction::Hurt(int32_t skillId, int32_t variant, int32_t attacker, int
 
 int32_t SNpcAction::StartHurt()
 {
-    using namespace SNpcActionHurtImpl;
     SNpc* npc = GetNpc();
     if (!npc || !npc->GetMap() || npc->IsPendingDestroy() || npc->IsActDead())
         return 0;
@@ -125,7 +121,7 @@ int32_t SNpcAction::StartHurt()
 
 void SNpcAction::UpdateHurt()
 {
-    using namespace SNpcActionHurtImpl;
+    constexpr int32_t FRAME_MS = 50;
     SNpc* npc = GetNpc();
     if (!npc)
         return;

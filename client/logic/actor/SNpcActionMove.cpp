@@ -7,16 +7,16 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcTemplateSet.h"
 #include "client/logic/combat/SNpcSkillList.h"
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/services/INpcRepresentServices.h"
 #include "engine/base/math/SLogicDistance.h"
 #include "engine/base/math/SLogicMath.h"
 
-namespace SNpcActionMoveImpl
+namespace
 {
 constexpr int32_t ANGLE_FULL = 0x10000;
 constexpr int32_t ANGLE_HALF = 0x8000;
@@ -56,14 +56,10 @@ constexpr float SCALE_OWN_SNAP = 0.05f;
 // Speeds above this are in 1/1024 units.
 constexpr int64_t RAW_SPEED = 1024;
 // The model's body part turned to the body direction, and over how long.
-constexpr int32_t BODY_PART_LOWER = 2;
 constexpr int32_t BODY_TURN_DIRCTRL_MS = 64;
-constexpr int32_t BODY_TURN_MS = 150;
 // The stop turn step after a run.
 constexpr int32_t STOP_TURN_NPC = 10922;
 constexpr int32_t STOP_TURN_PLAYER = 8192;
-// The 16.16 sine and cosine tables.
-constexpr int32_t TABLE_SHIFT = 16;
 
 int32_t AngleDist(int32_t a, int32_t b)
 {
@@ -101,13 +97,15 @@ bool IsWeak(SNpc& npc)
 // The slot-0 velocity of `step` along `direction` from the 16.16 tables.
 SLogicVectorBase AlongDir(int64_t step, int32_t direction)
 {
+    // The 16.16 sine and cosine tables.
+    constexpr int32_t TABLE_SHIFT = 16;
     const SLogicMath* math = SGetMathUtil();
     if (!math)
         return SLogicVectorBase{0, 0, 0};
     return SLogicVectorBase{SNpcMotion::Saturate((step * math->Cos(direction)) >> TABLE_SHIFT),
                             SNpcMotion::Saturate((step * math->Sin(direction)) >> TABLE_SHIFT), 0};
 }
-} // namespace SNpcActionMoveImpl
+} // namespace
 
 int32_t SNpcAction::StartRun()
 {
@@ -135,7 +133,7 @@ int32_t SNpcAction::StartRun()
     BeginNewKind(KIND_RUN);
     m_interruptible = 1;
     m_motion.SetModelDriven(0);
-    if (!BeginMove(target, 0, SNpcActionMoveImpl::MOVE_TYPE_TURN, mode, expected) && GetNpc())
+    if (!BeginMove(target, 0, MOVE_TYPE_TURN, mode, expected) && GetNpc())
         StartStand();
     return 1;
 }
@@ -143,7 +141,6 @@ int32_t SNpcAction::StartRun()
 int32_t SNpcAction::BeginMove(const SLogicVectorBase& target, int32_t speed, int32_t type,
                               int32_t mode, int32_t expected)
 {
-    using namespace SNpcActionMoveImpl;
     SNpc* npc = GetNpc();
     const SLogicMath* math = SGetMathUtil();
     if (!npc || !math)
@@ -209,7 +206,6 @@ int32_t SNpcAction::BeginMove(const SLogicVectorBase& target, int32_t speed, int
 SNpcAction::SNpcMoveAni SNpcAction::ChooseMoveAni(int32_t mode, int32_t moveDir, int32_t npcDir,
                                                   int32_t fight) const
 {
-    using namespace SNpcActionMoveImpl;
     SNpcMoveAni out;
     const int32_t diff = AngleDist(moveDir, npcDir);
     int32_t reverse = npcDir + ANGLE_HALF;
@@ -265,7 +261,6 @@ SNpcAction::SNpcMoveAni SNpcAction::ChooseMoveAni(int32_t mode, int32_t moveDir,
 int32_t SNpcAction::GetBodyDir(int32_t direction, int32_t dirClass, int32_t hasBackward,
                                int32_t hasSide, int32_t dirCtrl) const
 {
-    using namespace SNpcActionMoveImpl;
     switch (dirClass)
     {
     case CLASS_FORWARD:
@@ -300,7 +295,9 @@ int32_t SNpcAction::GetBodyDir(int32_t direction, int32_t dirClass, int32_t hasB
 
 void SNpcAction::PlayMoveAni(int32_t direction, int32_t mode, int32_t dirCtrl, float scale)
 {
-    using namespace SNpcActionMoveImpl;
+    constexpr int32_t BODY_TURN_MS = 150;
+    // The model's body part turned to the body direction, and over how long.
+    constexpr int32_t BODY_PART_LOWER = 2;
     SNpc* npc = GetNpc();
     if (!npc)
         return;
@@ -321,7 +318,6 @@ void SNpcAction::PlayMoveAni(int32_t direction, int32_t mode, int32_t dirCtrl, f
 
 int32_t SNpcAction::StepMove(int32_t type)
 {
-    using namespace SNpcActionMoveImpl;
     (void)type;
     SNpc* npc = GetNpc();
     if (!npc)
@@ -365,7 +361,6 @@ int32_t SNpcAction::StepMove(int32_t type)
 
 void SNpcAction::UpdateRun()
 {
-    using namespace SNpcActionMoveImpl;
     if (StepMove(MOVE_TYPE_TURN))
         return;
     SNpc* npc = GetNpc();
@@ -399,7 +394,6 @@ void SNpcAction::UpdateRun()
 SNpcAction::SNpcStopAni SNpcAction::ChooseStopAni(int32_t moveDir, int32_t npcDir, int32_t fight,
                                                   int32_t weak) const
 {
-    using namespace SNpcActionMoveImpl;
     SNpcStopAni out;
     const int32_t base = fight ? ANI_FIGHT_STOP : ANI_STOP;
     const int32_t diff = AngleDist(moveDir, npcDir);

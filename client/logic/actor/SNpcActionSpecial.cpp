@@ -8,20 +8,17 @@
 #include <cstdio>
 #include <cstring>
 
-#include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcRepresent.h"
 #include "client/logic/actor/SNpcResSet.h"
 #include "client/logic/actor/SNpcSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/movie/IRepresentUnitServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
 
-namespace SNpcActionSpecialImpl
+namespace
 {
-constexpr int32_t ACTION_MAX = 139;
 constexpr int32_t MODE_MAX = 2;
 constexpr int32_t MODE_SEEK_FREE = 1;
 constexpr int32_t MODE_SEEK_CTRL = 2;
@@ -40,7 +37,6 @@ constexpr size_t TAG_SIZE = 256;
 // A normal act's countdown, the action part its loop is switched off in, and its rate unit.
 constexpr int32_t ACT_COUNTDOWN = 8;
 constexpr int32_t ACT_LOOP_PART = 1;
-constexpr float ACT_RATE_UNIT = 1000.0f;
 
 // Seeks the action under control on both model units at the NPC's position.
 void SeekAction(const SNpc& npc, int32_t actionId, int32_t a, int32_t c)
@@ -58,7 +54,7 @@ void SeekAction(const SNpc& npc, int32_t actionId, int32_t a, int32_t c)
     units.SeekCtrlAction(rp.GetMainUnit(), name, a, 0, at, c, c);
     units.SeekCtrlAction(rp.GetSecondUnit(), name, a, 0, at, c, c);
 }
-} // namespace SNpcActionSpecialImpl
+} // namespace
 
 // Special actions.
 
@@ -67,7 +63,6 @@ int32_t SNpcAction::Special(int32_t actionId, int32_t mode, int32_t count, int32
                             int32_t turnFlag, int32_t firstPlay, int32_t chained,
                             int32_t chainedCount)
 {
-    using namespace SNpcActionSpecialImpl;
     // A mode outside 0..2 would not survive the packing as itself; refuse it here.
     if (!GetNpc() || mode < 0 || mode > MODE_MAX)
         return 0;
@@ -86,7 +81,7 @@ int32_t SNpcAction::Special(int32_t actionId, int32_t mode, int32_t count, int32
 
 int32_t SNpcAction::StartSpecial(int32_t firstPlay, int32_t chained, int32_t chainedCount)
 {
-    using namespace SNpcActionSpecialImpl;
+    constexpr int32_t ACTION_MAX = 139;
     SNpc* npc = GetNpc();
     if (!npc)
         return 0;
@@ -133,7 +128,6 @@ void SNpcAction::FaceSpecial(int32_t strafe, int32_t direction)
 
 void SNpcAction::UpdateSpecial()
 {
-    using namespace SNpcActionSpecialImpl;
     SNpc* npc = GetNpc();
     if (!npc)
         return;
@@ -161,7 +155,6 @@ void SNpcAction::UpdateSpecial()
 
 void SNpcAction::FinishSpecial()
 {
-    using namespace SNpcActionSpecialImpl;
     if (m_state.specialChained != ANI_NONE && m_state.specialChainedCount != 0)
     {
         const uint32_t p4 = CHAIN_PARAM4 | (static_cast<uint32_t>(m_state.specialChainedCount) & BYTE);
@@ -213,7 +206,6 @@ void SNpcAction::FormatTagName(const char* format, int32_t value, char* out, siz
 
 int32_t SNpcAction::StartAttach()
 {
-    using namespace SNpcActionSpecialImpl;
     SNpc* npc = GetNpc();
     if (!npc || !npc->GetMap() || npc->IsDead())
         return 0;
@@ -231,7 +223,6 @@ int32_t SNpcAction::StartAttach()
 
 void SNpcAction::UpdateAttach()
 {
-    using namespace SNpcActionSpecialImpl;
     SNpc* npc = GetNpc();
     if (!npc)
         return;
@@ -261,7 +252,6 @@ void SNpcAction::UpdateAttach()
 
 void SNpcAction::MakeAttachment(SNpc* npc, SNpc* other)
 {
-    using namespace SNpcActionSpecialImpl;
     const SNpcResSet* res = SGetNpcResSet();
     static const SNpcResCommon none{};
     const SNpcResCommon& common = res ? res->GetCommon() : none;
@@ -300,7 +290,7 @@ void SNpcAction::NormalAct(const char* name, int32_t p1, int32_t p2, int32_t p3)
 
 void SNpcAction::StartNormalAct()
 {
-    using namespace SNpcActionSpecialImpl;
+    constexpr float ACT_RATE_UNIT = 1000.0f;
     SNpc* npc = GetNpc();
     if (!npc || npc->IsDead())
         return;
@@ -343,7 +333,6 @@ void SNpcAction::UpdateNormalAct()
 
 void SNpcAction::ClientEndNormalActLoop()
 {
-    using namespace SNpcActionSpecialImpl;
     SNpc* npc = GetNpc();
     if (!npc)
         return;

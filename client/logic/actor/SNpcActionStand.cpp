@@ -7,14 +7,13 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/SMotionRecord.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcCfg.h"
 #include "client/logic/actor/SNpcTemplateSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/services/INpcRepresentServices.h"
 
-namespace SNpcActionStandImpl
+namespace
 {
 // Idle animations.
 constexpr int32_t ANI_STAND = 0;
@@ -34,7 +33,6 @@ constexpr int32_t ANI_FIGHT_QUARTER_NEG = 113;
 // Jumps: the animation is the level plus this, or plus the fight base when the figure has it.
 constexpr int32_t ANI_JUMP_BASE = 17;
 constexpr int32_t ANI_FIGHT_JUMP_BASE = 20;
-constexpr int32_t ANI_FALL = 18;
 // Dodges of distance type 0 play 27 + direction; the others the stand animation.
 constexpr int32_t ANI_DODGE_BASE = 27;
 // The combat action state and the NPC's life threshold of the weak fight stand.
@@ -57,25 +55,14 @@ constexpr int32_t PLAY_TURN_COUNT = 2;
 constexpr int32_t FALL_MIN_HEIGHT = 100;
 constexpr int32_t FALL_PROBE_RAISE = 200;
 constexpr int32_t FALL_WORD = 0x101;
-constexpr int32_t FLAG_NO_SUPPORT = 0x800;
 // Placements: over 136 ms, forced with the animation.
 constexpr int32_t PLACE_SMOOTH = 2;
 constexpr int32_t PLACE_FORCED = 5;
 // Quarter turns.
 constexpr int32_t QUARTER = 0x4000;
-constexpr int32_t ANGLE_WRAP = 0xFFFF;
 constexpr int32_t TURN_RATE_LIMIT = 200;
-// Directions.
-constexpr int32_t ANGLE_FULL = 0x10000;
-constexpr int32_t ANGLE_HALF = 0x8000;
 
-// |a - b| folded into 0..32768.
-int32_t AngleDist(int32_t a, int32_t b)
-{
-    const int32_t d = ((a - b) % ANGLE_FULL + ANGLE_FULL) % ANGLE_FULL;
-    return d > ANGLE_HALF ? ANGLE_FULL - d : d;
-}
-} // namespace SNpcActionStandImpl
+} // namespace
 
 void SNpcAction::StartStand()
 {
@@ -89,7 +76,6 @@ void SNpcAction::StartStand()
 
 void SNpcAction::PlayStandAni(int32_t strafe, int32_t direction, int32_t force)
 {
-    using namespace SNpcActionStandImpl;
     SNpc* npc = GetNpc();
     if (!npc || (!force && m_curCmd.kind != KIND_STAND))
         return;
@@ -122,7 +108,16 @@ void SNpcAction::PlayStandAni(int32_t strafe, int32_t direction, int32_t force)
 
 void SNpcAction::PlayIdleTurn(int32_t ani, int32_t strafe, int32_t direction, int32_t count)
 {
-    using namespace SNpcActionStandImpl;
+    // Directions.
+    constexpr int32_t ANGLE_HALF = 0x8000;
+    // Directions.
+    constexpr int32_t ANGLE_FULL = 0x10000;
+    // |a - b| folded into 0..32768.
+    const auto AngleDist = [](int32_t a, int32_t b) -> int32_t
+    {
+        const int32_t d = ((a - b) % ANGLE_FULL + ANGLE_FULL) % ANGLE_FULL;
+        return d > ANGLE_HALF ? ANGLE_FULL - d : d;
+    };
     SNpc* npc = GetNpc();
     if (!npc)
         return;
@@ -196,7 +191,8 @@ void SNpcAction::UpdateStandMode(int32_t value)
 
 void SNpcAction::EndAction()
 {
-    using namespace SNpcActionStandImpl;
+    constexpr int32_t FLAG_NO_SUPPORT = 0x800;
+    constexpr int32_t ANI_FALL = 18;
     SNpc* npc = GetNpc();
     if (!npc || npc->IsDead())
         return;
@@ -238,7 +234,6 @@ void SNpcAction::ApplyGravity()
 
 int32_t SNpcAction::StartJump()
 {
-    using namespace SNpcActionStandImpl;
     SNpc* npc = GetNpc();
     if (!npc)
         return 0;
@@ -265,7 +260,6 @@ int32_t SNpcAction::StartJump()
 
 void SNpcAction::StartDodge()
 {
-    using namespace SNpcActionStandImpl;
     SNpc* npc = GetNpc();
     // Directions 0..3 (forth, back, left, right) and distance types 0..2 only.
     if (!npc || static_cast<uint32_t>(m_newCmd.param1) > 3u ||
@@ -286,7 +280,6 @@ void SNpcAction::StartDodge()
 
 void SNpcAction::StartTurn()
 {
-    using namespace SNpcActionStandImpl;
     SNpc* npc = GetNpc();
     if (!npc)
         return;
@@ -315,7 +308,7 @@ void SNpcAction::StartTurn()
 
 void SNpcAction::UpdateTurn()
 {
-    using namespace SNpcActionStandImpl;
+    constexpr int32_t ANGLE_WRAP = 0xFFFF;
     SNpc* npc = GetNpc();
     if (!npc)
         return;

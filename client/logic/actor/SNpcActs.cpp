@@ -8,11 +8,10 @@
 
 #include "client/logic/actor/SNpcFigureSet.h"
 #include "client/logic/actor/SNpcMotionSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "engine/base/math/SLogicMath.h"
 
-namespace SNpcActsImpl
+namespace
 {
 constexpr int32_t SKILL_MOTION_COUNT = 67;
 constexpr int32_t SKILL_MOTION_FIRST = 43;
@@ -20,17 +19,13 @@ constexpr int32_t SKILL_MOTION_MAPPED = 32;
 // Figure values above this count in 1/1024 units.
 constexpr int64_t RAW_DISTANCE = 1024;
 constexpr int32_t RAW_SHIFT = 10;
-constexpr int64_t SCALE_UNIT = 1000;
 // Off the facing by more than this a move counts as backward.
 constexpr int32_t FORWARD_SPAN = 20481;
-constexpr int32_t ANGLE_FULL = 0x10000;
-constexpr int32_t ANGLE_HALF = 0x8000;
 // The backward run and walk animations.
 constexpr int32_t ANI_RUN_BACK = 4;
 constexpr int32_t ANI_WALK_BACK = 25;
 constexpr int32_t MODE_WALK = 1;
 constexpr int32_t MAX_JUMP_LEVEL = 2;
-constexpr int32_t TABLE_SHIFT = 16;
 
 std::array<int32_t, SKILL_MOTION_COUNT> BuildSkillMotionIndex()
 {
@@ -49,6 +44,7 @@ const std::array<int32_t, SKILL_MOTION_COUNT>& SkillMotionTable()
 // v x speed / 100 x scale / 1000, in this order, saturated to the 32-bit range.
 int32_t Distance(const SNpc& npc, int32_t column, int32_t speedAttr, int32_t raw)
 {
+    constexpr int64_t SCALE_UNIT = 1000;
     SNpcFigureRow row;
     row.Fetch(npc.GetResId());
     int64_t v = row.IsValid() ? row.GetInt(column) : 0;
@@ -58,7 +54,7 @@ int32_t Distance(const SNpc& npc, int32_t column, int32_t speedAttr, int32_t raw
     result = result * npc.GetScaleP() / SCALE_UNIT;
     return SNpcMotion::Saturate(result);
 }
-} // namespace SNpcActsImpl
+} // namespace
 
 SMotionRecord* SNpc::GetMotion(int32_t n) const
 {
@@ -68,12 +64,11 @@ SMotionRecord* SNpc::GetMotion(int32_t n) const
 
 void SNpc::InitAttrIndexTable()
 {
-    SNpcActsImpl::SkillMotionTable();
+    SkillMotionTable();
 }
 
 int32_t SNpc::SkillMotionIndex(int32_t i)
 {
-    using namespace SNpcActsImpl;
     if (i < 0 || i >= SKILL_MOTION_COUNT)
         return -1;
     return SkillMotionTable()[static_cast<size_t>(i)];
@@ -81,28 +76,29 @@ int32_t SNpc::SkillMotionIndex(int32_t i)
 
 int32_t SNpc::RunDist(int32_t forward, int32_t raw) const
 {
-    return SNpcActsImpl::Distance(*this,
-                                  forward ? SNpcFigureCol::NPC_FIGURE_RUN_DISTANCE
-                                          : SNpcFigureCol::NPC_FIGURE_RUNBACK_DISTANCE,
-                                  CA_RUNSPEED, raw);
+    return Distance(*this,
+                    forward ? SNpcFigureCol::NPC_FIGURE_RUN_DISTANCE
+                            : SNpcFigureCol::NPC_FIGURE_RUNBACK_DISTANCE,
+                    CA_RUNSPEED, raw);
 }
 
 int32_t SNpc::WalkDist(int32_t forward, int32_t raw) const
 {
-    return SNpcActsImpl::Distance(*this,
-                                  forward ? SNpcFigureCol::NPC_FIGURE_WALK_DISTANCE
-                                          : SNpcFigureCol::NPC_FIGURE_WALKBACK_DISTANCE,
-                                  CA_WALKSPEED, raw);
+    return Distance(*this,
+                    forward ? SNpcFigureCol::NPC_FIGURE_WALK_DISTANCE
+                            : SNpcFigureCol::NPC_FIGURE_WALKBACK_DISTANCE,
+                    CA_WALKSPEED, raw);
 }
 
 int32_t SNpc::GetRunDistType(int32_t mode) const
 {
-    return mode == SNpcActsImpl::MODE_WALK ? WalkDist(1, 0) : RunDist(1, 0);
+    return mode == MODE_WALK ? WalkDist(1, 0) : RunDist(1, 0);
 }
 
 int32_t SNpc::GetRunDistDir(int32_t direction, int32_t mode, int32_t raw) const
 {
-    using namespace SNpcActsImpl;
+    constexpr int32_t ANGLE_HALF = 0x8000;
+    constexpr int32_t ANGLE_FULL = 0x10000;
     int64_t d = int64_t{direction} - static_cast<int64_t>(m_direction);
     if (d < 0)
         d = -d;
@@ -146,7 +142,7 @@ void SNpc::ForceDodge(int32_t direction, int32_t side, int32_t type)
 void SNpc::ForceJump(int32_t direction, int32_t turnDirection, int32_t directed, int32_t level,
                      int32_t d, int32_t e)
 {
-    using namespace SNpcActsImpl;
+    constexpr int32_t TABLE_SHIFT = 16;
     if (static_cast<uint32_t>(level) > static_cast<uint32_t>(MAX_JUMP_LEVEL))
         return;
     const uint32_t serial = m_serial;

@@ -1,6 +1,6 @@
 #include "client/logic/actor/SNpcAniCfgSet.h"
 
-#include "engine/base/io/STabRFile.h"
+#include "engine/base/pak/STabRFile.h"
 
 namespace SNpcAniCfgSetFiles
 {

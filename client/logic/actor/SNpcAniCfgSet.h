@@ -66,3 +66,7 @@ public:
     /// The process's creator of "Anicfgs".
     static SNpcAniCfgCreator* GetInstance();
 };
+
+/// The animation names and groups held by the core's reader (borrowed), null while the reader
+/// is missing or holds no table.
+SNpcAniCfgSet* SGetNpcAniCfgSet();

@@ -5,12 +5,12 @@
 
 #include <cstring>
 
-#include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/actor/SNpcTemplateSet.h"
-#include "client/logic/combat/INpcSkillListServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/services/INpcSkillListServices.h"
 
-namespace SNpcAttrCopyImpl
+namespace
 {
 // The attributes a combat copy takes (the others keep their values), and those cleared first.
 constexpr int32_t COPIED_ATTRS[] = {0, 1, 2, 3, 4, 5, 6, 9, 10, 15};
@@ -20,13 +20,10 @@ constexpr int32_t BODY_EF_POSITIONS = 5;
 constexpr int32_t BODY_EF_SLOTS = 8;
 // State 1 bits a copy loses, in this order: cannot attack, bit 0, cannot be attacked.
 constexpr uint32_t COPY_CLEARED_FLAGS[] = {0x2, 0x1, 0x2000};
-constexpr uint32_t FLAG_FIGHT = 0x4;
-constexpr int32_t STATE_SPAWN = 4;
-} // namespace SNpcAttrCopyImpl
+} // namespace
 
 void SNpc::CombatCpyFrom(SNpc* source)
 {
-    using namespace SNpcAttrCopyImpl;
     int32_t handled = 0;
     if (SNpcCallScriptInt(&handled, "G_NpcSet", "CombatCpyFrom", 1, SSCRIPTOBJARG(this, "SNpc"),
                           SSCRIPTOBJARG(source, "SNpc")) &&
@@ -60,7 +57,8 @@ void SNpc::CombatCpyFrom(SNpc* source)
 
 void SNpc::ResetAppendAttrs()
 {
-    using namespace SNpcAttrCopyImpl;
+    constexpr int32_t STATE_SPAWN = 4;
+    constexpr uint32_t FLAG_FIGHT = 0x4;
     if (m_syncStates[STATE_SPAWN] == 0xFFFFFFFFu)
         return;
     ChgStateFlags(FLAG_FIGHT, 0);

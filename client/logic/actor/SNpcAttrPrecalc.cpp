@@ -6,18 +6,16 @@
 
 #include <cstdint>
 
-#include "client/logic/actor/INpcServices.h"
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SNpcFigureSet.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcSet.h"
 #include "client/logic/core/SC2SRPCCaller.h"
-#include "client/logic/core/SClientModules.h"
+#include "client/logic/services/INpcServices.h"
+#include "client/logic/services/IPlayerServices.h"
 
-namespace SNpcAttrPrecalcImpl
+namespace
 {
 constexpr int32_t CURRENT = SCompoundVar::compound_current_idx;
-constexpr int32_t PERCENT = SCompoundVar::compound_percent_idx;
 constexpr int32_t APPEND = SCompoundVar::compound_append_idx;
 constexpr int32_t BASE = SCompoundVar::compound_base_idx;
 // Compound attributes the parameter blocks feed.
@@ -35,9 +33,7 @@ constexpr int32_t RUN_DIST_B_COMPARE = 0;
 constexpr int32_t RUN_DIST_B_MATCH = 1;
 // EqualRunSpeed: scale (thousandths) times run distance below this changes nothing.
 constexpr int64_t MATCH_MIN = 1000;
-constexpr int64_t SCALE_UNIT = 1000;
 // CombatModLifeP: products beyond these saturate.
-constexpr int64_t PRODUCT_LIMIT = 214748364799LL;
 constexpr int32_t DELTA_LIMIT = 2147483647;
 // ComModLife kinds.
 constexpr int32_t KIND_DAMAGE = 1;
@@ -45,8 +41,6 @@ constexpr int32_t KIND_PERCENT = 2;
 // The fight switch request: unqueued, requesting, 30 s to answer.
 constexpr const char* SWITCH_FIGHT_CALL = "ReqSwFight";
 constexpr int32_t REQ_UNQUEUED = 0;
-constexpr int32_t REQ_TIMEOUT_MS = 30000;
-constexpr int32_t REQ_REQUESTING = 1;
 constexpr int32_t STATE_RES = 3;
 
 // -value without the overflow of the smallest integer.
@@ -59,7 +53,7 @@ int32_t PoolIndexOf(const SNpc* npc, int32_t fallback)
 {
     return npc ? npc->GetPoolIndex() : fallback;
 }
-} // namespace SNpcAttrPrecalcImpl
+} // namespace
 
 void SNpc::CopyPrecalcAttr(const SNpc* other)
 {
@@ -75,7 +69,7 @@ void SNpc::CopyPrecalcAttr(const SNpc* other)
 
 void SNpc::ApplyAttrParam(SNpc* target, const SNpcAttrParam& param) const
 {
-    using namespace SNpcAttrPrecalcImpl;
+    constexpr int32_t PERCENT = SCompoundVar::compound_percent_idx;
     target->CopyPrecalcAttr(this);
     const int32_t* v = param.values;
     // Each pair: the first value to the percent member, the second to the append member.
@@ -125,7 +119,6 @@ void SNpc::PreModAttr(const SNpcAttrParam* param)
 
 void SNpc::PreCompAttr(const SNpcAttrParam* param, const SNpcAttrParam* other)
 {
-    using namespace SNpcAttrPrecalcImpl;
     SNpcSet* set = SGetNpcSet();
     if (!param || !other || !set)
         return;
@@ -176,20 +169,20 @@ void SNpc::PreCompAttr(const SNpcAttrParam* param, const SNpcAttrParam* other)
 int32_t SNpc::GetCombatForwardRunP() const
 {
     SNpcFigureRow row;
-    row.Fetch(static_cast<int32_t>(m_syncStates[SNpcAttrPrecalcImpl::STATE_RES]));
+    row.Fetch(static_cast<int32_t>(m_syncStates[STATE_RES]));
     return row.IsValid() ? row.GetInt(SNpcFigureCol::NPC_FIGURE_COMBATFORWARD_RUN_P) : 0;
 }
 
 int32_t SNpc::GetCombatBackwardRunP() const
 {
     SNpcFigureRow row;
-    row.Fetch(static_cast<int32_t>(m_syncStates[SNpcAttrPrecalcImpl::STATE_RES]));
+    row.Fetch(static_cast<int32_t>(m_syncStates[STATE_RES]));
     return row.IsValid() ? row.GetInt(SNpcFigureCol::NPC_FIGURE_COMBATBACKWARD_RUN_P) : 0;
 }
 
 void SNpc::EqualRunSpeed(const SNpc* other)
 {
-    using namespace SNpcAttrPrecalcImpl;
+    constexpr int64_t SCALE_UNIT = 1000;
     if (!other)
         return;
     SNpcFigureRow row;
@@ -211,7 +204,6 @@ void SNpc::EqualRunSpeed(const SNpc* other)
 void SNpc::CombatModLifeV(int32_t value, const SNpc* source, int32_t b, int32_t c, int32_t d,
                           int32_t ignored, int32_t e, int32_t f)
 {
-    using namespace SNpcAttrPrecalcImpl;
     (void)ignored;
     SGetNpcServices().OnDamaged(m_poolIndex, PoolIndexOf(source, m_poolIndex), Negate(value), b, b,
                                 c, d, f, 0, 0, e);
@@ -220,7 +212,8 @@ void SNpc::CombatModLifeV(int32_t value, const SNpc* source, int32_t b, int32_t 
 void SNpc::CombatModLifeP(int32_t percent, const SNpc* source, int32_t b, int32_t c, int32_t d,
                           int32_t ignored, int32_t e, int32_t f)
 {
-    using namespace SNpcAttrPrecalcImpl;
+    // CombatModLifeP: products beyond these saturate.
+    constexpr int64_t PRODUCT_LIMIT = 214748364799LL;
     const int32_t maximum = GetLifeUpLimit();
     if (percent == 0 || maximum <= 0)
         return;
@@ -235,7 +228,6 @@ void SNpc::CombatModLifeP(int32_t percent, const SNpc* source, int32_t b, int32_
 
 void SNpc::ComModLife(int32_t kind, int32_t value, const SNpc* source, int32_t c, int32_t d)
 {
-    using namespace SNpcAttrPrecalcImpl;
     (void)c;
     (void)d;
     if (kind == KIND_PERCENT)
@@ -248,7 +240,8 @@ void SNpc::ComModLife(int32_t kind, int32_t value, const SNpc* source, int32_t c
 
 int32_t SNpc::ReqSwFight() const
 {
-    using namespace SNpcAttrPrecalcImpl;
+    constexpr int32_t REQ_TIMEOUT_MS = 30000;
+    constexpr int32_t REQ_REQUESTING = 1;
     if (!IsClientPlayer())
         return 0;
     SC2SRPCCaller<SRPC_NATIVE_SIZE> call(SWITCH_FIGHT_CALL);

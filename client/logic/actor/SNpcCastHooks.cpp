@@ -10,12 +10,11 @@
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/combat/SSkillMgr.h"
 #include "client/logic/combat/SSkillTemplateSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "engine/base/math/SLogicMath.h"
 
-namespace SNpcCastHooksImpl
+namespace
 {
 // The aim of a cast as the skill works it out (form, then two values).
 struct SNpcCastAim
@@ -32,7 +31,7 @@ bool MayLearn(int32_t skillId)
     STabConfigRow row;
     return skills && skills->FetchRow(&row, skillId) && row.GetInt(SSkillTemplateCol::SAVE) == 0;
 }
-} // namespace SNpcCastHooksImpl
+} // namespace
 
 int32_t SNpc::AngleTo(const SLogicVectorBase& point) const
 {
@@ -45,7 +44,6 @@ int32_t SNpc::AngleTo(const SLogicVectorBase& point) const
 
 int32_t SNpc::CanCast(int32_t skillId, SNpc* obj)
 {
-    using namespace SNpcCastHooksImpl;
     SSkill* skill = m_skillList.FindSameSubSkill(skillId);
     const bool learned = skill != nullptr;
     if (!skill)
@@ -80,7 +78,6 @@ int32_t SNpc::CanActSkill(int32_t skillId) const
 
 int32_t SNpc::CastSkillTo(int32_t skillId, SNpc* obj)
 {
-    using namespace SNpcCastHooksImpl;
     const uint32_t serial = m_serial;
     const uint32_t objSerial = obj ? obj->GetSerial() : 0;
     SSkill* skill = m_skillList.FindSameSubSkill(skillId);

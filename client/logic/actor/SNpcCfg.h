@@ -86,3 +86,7 @@ public:
     /// The process's creator of "NpcCfg".
     static SNpcCfgCreator* GetInstance();
 };
+
+/// The NPC configuration held by the core's reader (borrowed), null while the reader is
+/// missing or holds no table.
+SNpcCfg* SNpcComVar();

@@ -6,14 +6,14 @@
 
 #include <cstdint>
 
-#include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/SNpcCombatEFHelper.h"
 #include "client/logic/combat/SNpcSkillList.h"
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/combat/SSkillMgr.h"
 #include "client/logic/movie/IMovieSceneServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
 
-namespace SNpcClientCastCmdImpl
+namespace
 {
 // Special actions below this id exist.
 constexpr int32_t SPECIAL_ACTION_END = 140;
@@ -22,12 +22,11 @@ constexpr int32_t SPECIAL_ACTION_END = 140;
 constexpr int32_t UI_SPECIAL_MODE = 0;
 constexpr int32_t OWN_FACING = -1;
 constexpr int32_t UI_SPECIAL_INTERRUPTIBLE = 1;
-constexpr int32_t SPEED_NORMAL = 100;
 constexpr int32_t UI_SPECIAL_TURN = 1;
 // The spread of the results the client makes for its own casts, and their count (not used).
 constexpr int32_t AUTO_RESULT_SPREAD = 100;
 constexpr int32_t AUTO_RESULT_COUNT = 1;
-} // namespace SNpcClientCastCmdImpl
+} // namespace
 
 void SNpc::ClientCastSkill(int32_t skill, int32_t ignored)
 {
@@ -37,7 +36,6 @@ void SNpc::ClientCastSkill(int32_t skill, int32_t ignored)
 
 void SNpc::ClientCastSkillToNpc(SNpc* target, int32_t skill, int32_t resultKind)
 {
-    using namespace SNpcClientCastCmdImpl;
     SSkillMgr* mgr = SGetSkillMgr();
     const SSkill* desc = target && mgr ? mgr->GetDescSkill(skill) : nullptr;
     if (!desc)
@@ -99,7 +97,7 @@ void SNpc::ClientNormalAct(const char* actName, int32_t a, int32_t b, int32_t c,
 
 void SNpc::UIStartSpecial(int32_t act, int32_t a, int32_t b, int32_t c)
 {
-    using namespace SNpcClientCastCmdImpl;
+    constexpr int32_t SPEED_NORMAL = 100;
     // Negative ids from scripts would index the animation tables as well.
     if (act < 0 || act >= SPECIAL_ACTION_END)
         return;

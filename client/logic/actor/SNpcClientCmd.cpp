@@ -4,32 +4,26 @@
 
 #include "client/logic/actor/SNpc.h"
 
-#include "client/logic/actor/INpcCombatEFServices.h"
-#include "client/logic/actor/INpcRepresentServices.h"
-#include "client/logic/actor/IPlayerCtrServices.h"
 #include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/combat/SCombatUnit.h"
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/combat/SSkillTemplateSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/movie/IRepresentCameraServices.h"
+#include "client/logic/services/INpcCombatEFServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/services/IPlayerCtrServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapGeometry.h"
 #include "engine/base/math/SLogicMath.h"
 
-namespace SNpcClientCmdImpl
+namespace
 {
-constexpr int32_t TICK_MS = 50;
-constexpr int32_t VISIBLE_FADE_MS = 1250;
-constexpr int32_t FADE_IN = 1;
-constexpr int32_t FADE_OUT = 2;
 constexpr uint32_t BODY_CYLINDER = 5;
 constexpr int32_t FULL_ALPHA = 100;
 constexpr int32_t MODEL_PART_FACING = 1;
-constexpr float UNIT_SCALE = 1000.0f;
 constexpr float SOUND_SCALE_MS = 1000.0f;
 // Bit 2 of `skill_special_flag`: the cast aims at a point the player picks on the screen.
 constexpr int32_t SPECIAL_SCREEN_FETCH = 0x4;
@@ -63,7 +57,7 @@ void Put(int32_t* out, int32_t value)
     if (out)
         *out = value;
 }
-} // namespace SNpcClientCmdImpl
+} // namespace
 
 SNpcCombatEFHelper* SNpc::GetCombatEFHelper() const
 {
@@ -72,6 +66,7 @@ SNpcCombatEFHelper* SNpc::GetCombatEFHelper() const
 
 void SNpc::TickFrames(int32_t n)
 {
+    constexpr int32_t TICK_MS = 50;
     const int32_t index = m_poolIndex;
     const uint32_t serial = m_serial;
     for (int32_t i = 0; i < n; ++i)
@@ -80,7 +75,7 @@ void SNpc::TickFrames(int32_t n)
         // A step may run scripts that destroy the NPC.
         if (m_poolIndex != index || m_serial != serial || serial == 0)
             return;
-        SGetNpcRepresentServices().Seek(m_poolIndex, SNpcClientCmdImpl::TICK_MS);
+        SGetNpcRepresentServices().Seek(m_poolIndex, TICK_MS);
     }
 }
 
@@ -98,7 +93,7 @@ void SNpc::ClientResetColFilterToNut()
     SLMap* map = GetMap();
     if (!map)
         return;
-    m_mapBody.shape = SNpcClientCmdImpl::BODY_CYLINDER;
+    m_mapBody.shape = BODY_CYLINDER;
     m_mapBody.height = GetH();
     m_mapBody.radius = GetR();
     m_mapBody.ownerIndex = m_poolIndex;
@@ -113,7 +108,6 @@ void SNpc::ClientResetColFilterToNut()
 
 void SNpc::ClientAttachMovieRole(const char* roleName, const char* tag, const char* seat)
 {
-    using namespace SNpcClientCmdImpl;
     if (!HasText(roleName) || !HasText(tag) || !HasText(seat))
         return;
     const int32_t node = SGetMovieSceneServices().FindNodeRole(roleName);
@@ -129,27 +123,28 @@ void SNpc::ClientChgFace(const char* faceAct, int32_t value)
 
 void SNpc::ClientChgScale(int32_t scale)
 {
-    using namespace SNpcClientCmdImpl;
+    constexpr float UNIT_SCALE = 1000.0f;
     SGetNpcRepresentServices().SetScale(m_poolIndex, scale, static_cast<float>(scale) / UNIT_SCALE,
                                         UNIT_SCALE);
 }
 
 void SNpc::Fade(int32_t in, int32_t ms)
 {
-    using namespace SNpcClientCmdImpl;
+    constexpr int32_t FADE_OUT = 2;
+    constexpr int32_t FADE_IN = 1;
     SGetNpcRepresentServices().Fade(m_poolIndex, in != 0 ? FADE_IN : FADE_OUT, ms);
 }
 
 void SNpc::SetVisible(int32_t value, int32_t vote)
 {
-    SGetNpcRepresentServices().SetVisible(m_poolIndex, vote, value,
-                                          SNpcClientCmdImpl::VISIBLE_FADE_MS);
+    constexpr int32_t VISIBLE_FADE_MS = 1250;
+    SGetNpcRepresentServices().SetVisible(m_poolIndex, vote, value, VISIBLE_FADE_MS);
 }
 
 void SNpc::ResetSoundScale(int32_t ms)
 {
-    SGetNpcRepresentServices().ResetSoundScale(m_poolIndex, static_cast<float>(ms) /
-                                                                SNpcClientCmdImpl::SOUND_SCALE_MS);
+    SGetNpcRepresentServices().ResetSoundScale(m_poolIndex,
+                                               static_cast<float>(ms) / SOUND_SCALE_MS);
 }
 
 void SNpc::ResetSoundType(int32_t type)
@@ -159,7 +154,6 @@ void SNpc::ResetSoundType(int32_t type)
 
 void SNpc::ResetAlpha(int32_t percent)
 {
-    using namespace SNpcClientCmdImpl;
     if (percent == FULL_ALPHA)
         SGetNpcRepresentServices().ResetAlpha(m_poolIndex, 0, 1.0f);
     else
@@ -187,7 +181,7 @@ void SNpc::ClientEnableTrigger(int32_t actionId, const char* trigger, int32_t on
 {
     INpcRepresentServices& represent = SGetNpcRepresentServices();
     const char* name = represent.GetAniName(m_poolIndex, actionId);
-    if (!SNpcClientCmdImpl::HasText(name))
+    if (!HasText(name))
         return;
     represent.EnableCommonTrigger(m_poolIndex, name, trigger ? trigger : "", on);
 }
@@ -218,7 +212,6 @@ void SNpc::HideNpcMsg()
 
 void SNpc::CalcFetchPos(const SSkill* skill, int32_t* dir, int32_t* pitch, int32_t* fetch)
 {
-    using namespace SNpcClientCmdImpl;
     const bool own = IsClientPlayer() != 0;
     if (own && !SGetPlayerCtrServices().IsFreeControl())
     {
@@ -256,8 +249,7 @@ void SNpc::CalcFetchPos(const SSkill* skill, int32_t* dir, int32_t* pitch, int32
 
 int32_t SNpc::GetModelFacing() const
 {
-    return SGetNpcRepresentServices().GetPartRotation(m_poolIndex,
-                                                      SNpcClientCmdImpl::MODEL_PART_FACING);
+    return SGetNpcRepresentServices().GetPartRotation(m_poolIndex, MODEL_PART_FACING);
 }
 
 void SNpc::CastCallbackEF(int32_t group, const char* hitEf, const char* beatenEf,
@@ -277,7 +269,6 @@ void SNpc::CombatCastEF(int32_t posKind, int32_t dirKind, int32_t dist, const ch
 void SNpc::ClientRunTo(int32_t x, int32_t y, int32_t z, int32_t, int32_t walk, int32_t speed,
                        int32_t, int32_t ms)
 {
-    using namespace SNpcClientCmdImpl;
     const SLogicMath* math = SGetMathUtil();
     if (!math)
         return;

@@ -3,21 +3,21 @@
 
 #include "client/logic/actor/SNpc.h"
 
-#include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/SNpcTemplateSet.h"
+#include "client/logic/services/INpcRepresentServices.h"
 
-namespace SNpcClientFigureCmdImpl
+namespace
 {
 constexpr int32_t STATE_RES = 3;
 // The record a reset figure takes.
 constexpr int32_t DEFAULT_FIGURE = 1;
 // Resources go at once.
 constexpr int32_t RELEASE_NOW = 1;
-} // namespace SNpcClientFigureCmdImpl
+} // namespace
 
 void SNpc::ResetFigure(int32_t part)
 {
-    ChgFigure(part, SNpcClientFigureCmdImpl::DEFAULT_FIGURE);
+    ChgFigure(part, DEFAULT_FIGURE);
 }
 
 void SNpc::ResetAllFigures()
@@ -28,7 +28,6 @@ void SNpc::ResetAllFigures()
 
 void SNpc::ClientLoadRes()
 {
-    using namespace SNpcClientFigureCmdImpl;
     SNpcTemplateRow row;
     row.Fetch(m_templateId);
     if (!row.IsValid())
@@ -45,7 +44,6 @@ void SNpc::ClientLoadRes()
 
 void SNpc::ClientReleaseRes()
 {
-    using namespace SNpcClientFigureCmdImpl;
     SGetNpcRepresentServices().ForceReleaseRes(m_poolIndex, RELEASE_NOW);
     if (m_syncStates[STATE_RES] == 0)
         return;

@@ -2,8 +2,6 @@
 
 #include <vector>
 
-#include "client/logic/actor/INpcCombatEFServices.h"
-#include "client/logic/actor/INpcHeadServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcMotionSet.h"
 #include "client/logic/actor/SNpcPool.h"
@@ -16,18 +14,18 @@
 #include "client/logic/combat/SSkillDDData.h"
 #include "client/logic/combat/SSkillMgr.h"
 #include "client/logic/combat/SSkillTemplateSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/ILogicGraphic.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SLogicRand.h"
 #include "client/logic/core/SUserFuncMgr.h"
+#include "client/logic/services/INpcCombatEFServices.h"
+#include "client/logic/services/INpcHeadServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapSet.h"
 #include "engine/base/system/STime.h"
 
-namespace SNpcCombatEFHelperImpl
+namespace
 {
 // The attacker's hit pause, in action frames.
 constexpr int32_t HIT_PAUSE_FRAMES = 2;
@@ -59,11 +57,6 @@ int32_t FetchSkillRow(STabConfigRow* row, uint32_t skillId)
 {
     const SSkillTemplateSet* set = SGetSkillTemplateSet();
     return set ? set->FetchRow(row, static_cast<int32_t>(skillId)) : 0;
-}
-
-bool HasText(const char* text)
-{
-    return text && text[0] != '\0';
 }
 
 SSCRIPTOBJARG NpcArg(SNpc* npc)
@@ -123,7 +116,7 @@ private:
     IScriptEnv* m_env;
     int32_t m_top = 0;
 };
-} // namespace SNpcCombatEFHelperImpl
+} // namespace
 
 void SNpcCombatEFHelper::Init(int32_t ownerIndex)
 {
@@ -249,7 +242,6 @@ uint32_t SNpcCombatEFHelper::OnDlySkillOut(SSkill* skill)
 void SNpcCombatEFHelper::ClientAutoSkillResult(int32_t base, int32_t spread, SNpc* receiver,
                                                int32_t n)
 {
-    using namespace SNpcCombatEFHelperImpl;
     (void)n;
     SCombatDlyEF* current = CurDlySkill();
     SNpc* owner = Owner();
@@ -327,14 +319,12 @@ void SNpcCombatEFHelper::OnDead()
 
 void SNpcCombatEFHelper::PauseShake(int32_t n)
 {
-    using namespace SNpcCombatEFHelperImpl;
     if (ILogicGraphic* graphic = SGetLogicGraphic())
         graphic->ShakeCamera(n * SHAKE_FRAME_MS, SHAKE_A, SHAKE_B, SHAKE_C);
 }
 
 void SNpcCombatEFHelper::ShowSelfHurtEf(SNpc* attacker)
 {
-    using namespace SNpcCombatEFHelperImpl;
     SNpc* owner = Owner();
     ILogicGraphic* graphic = SGetLogicGraphic();
     const SNpcResSet* res = SGetNpcResSet();
@@ -355,7 +345,7 @@ void SNpcCombatEFHelper::ShowSelfHurtEf(SNpc* attacker)
 
 void SNpcCombatEFHelper::ShowHitEF(const SCombatInfoDesc* desc)
 {
-    using namespace SNpcCombatEFHelperImpl;
+    const auto HasText = [](const char* text) -> bool { return text && text[0] != '\0'; };
     if (!desc ||
         (desc->ComabatType != npc_sync_combat_hurt && desc->ComabatType != npc_sync_combat_kill) ||
         desc->ElemType == npc_sync_combat_elem_now)
@@ -380,7 +370,6 @@ void SNpcCombatEFHelper::ShowHitEF(const SCombatInfoDesc* desc)
 
 void SNpcCombatEFHelper::NotifyCombatInfo(SNpc* npc, int32_t kind, int32_t severity, int32_t dot)
 {
-    using namespace SNpcCombatEFHelperImpl;
     if (!npc)
         return;
     SGetNpcHeadServices().RefreshAfterCombatInfo(npc->GetPoolIndex());
@@ -401,7 +390,7 @@ uint32_t SNpcCombatEFHelper::OnDmgTrigger(int32_t type, uint32_t cookie,
 {
     (void)type;
     const int32_t ownerIndex = static_cast<int32_t>(cookie >> 16);
-    if (!fired || !SNpcCombatEFHelperImpl::ValidNpc(ownerIndex))
+    if (!fired || !ValidNpc(ownerIndex))
         return 0;
     SNpcCombatEFHelper* helper = SGetNpcCombatEFServices().GetHelper(ownerIndex);
     if (!helper)
@@ -450,7 +439,7 @@ const SCombatDlyEF* SNpcCombatEFHelper::GetDlySkill(uint32_t ticket) const
 
 SNpc* SNpcCombatEFHelper::Owner() const
 {
-    return SNpcCombatEFHelperImpl::ValidNpc(m_ownerIndex);
+    return ValidNpc(m_ownerIndex);
 }
 
 SNpc* SNpcCombatEFHelper::FindReceiver(uint32_t receiverId) const
@@ -470,7 +459,6 @@ SCombatDlyEF* SNpcCombatEFHelper::CurDlySkill()
 
 void SNpcCombatEFHelper::Display(SCombatInfoDesc* desc)
 {
-    using namespace SNpcCombatEFHelperImpl;
     // A show started by a script during a show keeps the outer one busy when it ends.
     const uint32_t wasBusy = m_busy;
     m_busy = 1;
@@ -521,7 +509,6 @@ void SNpcCombatEFHelper::Display(SCombatInfoDesc* desc)
 
 void SNpcCombatEFHelper::DisplayLife(SNpc* owner, SNpc* receiver, SCombatInfoDesc* desc)
 {
-    using namespace SNpcCombatEFHelperImpl;
     const int32_t ownerIndex = owner->GetPoolIndex();
     const uint32_t ownerSerial = owner->GetSerial();
     const int32_t receiverIndex = receiver->GetPoolIndex();
@@ -564,7 +551,6 @@ void SNpcCombatEFHelper::DisplayLife(SNpc* owner, SNpc* receiver, SCombatInfoDes
 
 void SNpcCombatEFHelper::DisplayHurt(SNpc* owner, SNpc* receiver, SCombatInfoDesc* desc)
 {
-    using namespace SNpcCombatEFHelperImpl;
     const int32_t ownerIndex = owner->GetPoolIndex();
     const uint32_t ownerSerial = owner->GetSerial();
     const int32_t receiverIndex = receiver->GetPoolIndex();
@@ -596,7 +582,6 @@ void SNpcCombatEFHelper::DisplayHurt(SNpc* owner, SNpc* receiver, SCombatInfoDes
 void SNpcCombatEFHelper::FinalCheck(SNpc* owner, SNpc* receiver, const SCombatInfoDesc* desc,
                                     uint32_t final)
 {
-    using namespace SNpcCombatEFHelperImpl;
     STabConfigRow row;
     SSkillCtrlSet* ctrls = SGetSkillCtrlSet();
     if (!ctrls || !FetchSkillRow(&row, desc->CastID))
@@ -620,8 +605,7 @@ void SNpcCombatEFHelper::HoldBack(const SCombatInfoDesc& desc)
 {
     SCombatDlyEF* current = CurDlySkill();
     STabConfigRow row;
-    if (!current || current->SkillId != desc.CastID ||
-        !SNpcCombatEFHelperImpl::FetchSkillRow(&row, desc.CastID))
+    if (!current || current->SkillId != desc.CastID || !FetchSkillRow(&row, desc.CastID))
     {
         SCombatInfoDesc shown = desc;
         DisplayWithHitEF(&shown);
@@ -738,7 +722,7 @@ int32_t SNpcCombatEFHelper::MarkFrameOnce(int32_t frame, uint32_t bit)
 
 void SNpcCombatEFHelper::CallUserFuncAs(int32_t id, SNpc* role)
 {
-    SNpcCombatEFHelperImpl::SRoleScope scope(role);
+    SRoleScope scope(role);
     IScriptEnv* env = SGetClientScriptEnv();
     if (!env)
         return;

@@ -4,8 +4,8 @@
 #include <list>
 #include <map>
 
-#include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/SCombatInfoDesc.h"
+#include "client/logic/services/INpcRepresentServices.h"
 
 class SNpc;
 class SSkill;

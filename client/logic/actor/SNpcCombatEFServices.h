@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "client/logic/actor/INpcCombatEFServices.h"
 #include "client/logic/actor/SCombatInfoDesc.h"
 #include "client/logic/actor/SNpcCombatEFHelper.h"
 #include "client/logic/actor/SNpcPool.h"
+#include "client/logic/services/INpcCombatEFServices.h"
 #include "engine/base/core/SMiniObjAlloc.h"
 
 /// The combat-effect parts of the NPC records, one per pool slot, and the

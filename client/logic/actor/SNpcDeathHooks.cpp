@@ -6,9 +6,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "client/logic/actor/INpcAIServices.h"
-#include "client/logic/actor/INpcRepresentServices.h"
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SCombatInfoDesc.h"
 #include "client/logic/actor/SNpcCombatEFHelper.h"
 #include "client/logic/actor/SNpcPool.h"
@@ -19,17 +16,17 @@
 #include "client/logic/combat/SSkillCtrlSet.h"
 #include "client/logic/combat/SSkillDDData.h"
 #include "client/logic/combat/SSkillTemplateSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicVector.h"
+#include "client/logic/services/INpcAIServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/SLMap.h"
 #include "engine/base/math/SLogicMath.h"
 
-namespace SNpcDeathHooksImpl
+namespace
 {
-// `npc_func_boos` of the template's function bits.
-constexpr int32_t FUNC_BOSS = 0x100;
 // The status of `npcta_buffid_ondeath` keeps its template's lifetime.
 constexpr int32_t STATUS_KEEP_LIFETIME = -2;
 // Bit 0 of `npcta_barrier_autoflag`: the body stops blocking when the NPC dies.
@@ -42,8 +39,6 @@ constexpr int32_t RECORD_NONE = -1;
 constexpr int32_t TILT_STEP_DIVISOR = 6;
 constexpr int32_t TILT_PROBE_RAISE = 150;
 constexpr int32_t TILT_POINTS = 3;
-constexpr int32_t HALF_TURN = 32768;
-constexpr int32_t STATE_RES_ID = 3;
 
 // The NPC of `index` while it is still the one of `serial`.
 SNpc* StillThere(int32_t index, uint32_t serial)
@@ -62,11 +57,12 @@ int32_t FloorBelow(SLMap* map, SNpcMapBody& body, int32_t mark, int32_t funcMask
         return fallback;
     return floor.z;
 }
-} // namespace SNpcDeathHooksImpl
+} // namespace
 
 void SNpc::OnDeath()
 {
-    using namespace SNpcDeathHooksImpl;
+    // `npc_func_boos` of the template's function bits.
+    constexpr int32_t FUNC_BOSS = 0x100;
     SLMap* map = GetMap();
     if (!map)
         return;
@@ -123,7 +119,6 @@ void SNpc::OnDeath()
 
 int32_t SNpc::IsDeathEFAllowed(int32_t skillId, int32_t frame)
 {
-    using namespace SNpcDeathHooksImpl;
     const SSkillTemplateSet* skills = SGetSkillTemplateSet();
     SSkillCtrlSet* ctrls = SGetSkillCtrlSet();
     STabConfigRow row;
@@ -138,7 +133,6 @@ int32_t SNpc::IsDeathEFAllowed(int32_t skillId, int32_t frame)
 void SNpc::OnDamaged(int32_t attackerIndex, int32_t damage, int32_t unread, int32_t skillId,
                      int32_t d, int32_t e, int32_t f, int32_t g1, int32_t g2, int32_t h)
 {
-    using namespace SNpcDeathHooksImpl;
     (void)unread;
     const SNpc* attacker = SNpcPool::Get().GetValidNpc(attackerIndex);
     if (!attacker)
@@ -195,7 +189,7 @@ void SNpc::OnRevive()
     if (IsClientPlayer())
     {
         SNpcCallScript("OnPlayerEvent", "Revive", 0, SSCRIPTOBJARG(this, "SNpc"));
-        if (!SNpcDeathHooksImpl::StillThere(index, serial))
+        if (!StillThere(index, serial))
             return;
     }
     m_dirtyFlags |= DIRTY_HEAD;
@@ -215,8 +209,8 @@ void SNpc::KillSelf(SNpc* killer)
 
 void SNpc::ForceImeDead()
 {
+    constexpr int32_t STATE_RES_ID = 3;
     // The resource's change reaction makes the representation again, now without a model.
-    using namespace SNpcDeathHooksImpl;
     if (m_kind == npc_type_player || m_pendingDestroy || GetSyncState(STATE_RES_ID) == 0)
         return;
     SetSyncState(STATE_RES_ID, 0);
@@ -224,7 +218,7 @@ void SNpc::ForceImeDead()
 
 void SNpc::UpdateGroundTilt()
 {
-    using namespace SNpcDeathHooksImpl;
+    constexpr int32_t HALF_TURN = 32768;
     SLMap* map = GetMap();
     const SLogicMath* math = SGetMathUtil();
     if (!map || !math)

@@ -40,3 +40,7 @@ public:
     /// The process's creator of "NpcDrop".
     static SNpcDropSetCreator* GetInstance();
 };
+
+/// The NPC drops held by the core's reader (borrowed), null while the reader is missing or
+/// holds no table.
+SNpcDropSet* SGetNpcDropSet();

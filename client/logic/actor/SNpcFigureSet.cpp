@@ -4,7 +4,6 @@
 
 #include "client/logic/actor/SNpcAniCfgSet.h"
 #include "client/logic/actor/SNpcMotionSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 
 namespace SNpcFigureSetColumns
 {

@@ -91,3 +91,7 @@ public:
 private:
     int32_t m_figureId = 0;
 };
+
+/// The NPC figures held by the core's reader (borrowed), null while the reader is missing or
+/// holds no table.
+SNpcFigureSet* SGetNpcFigureSet();

@@ -4,17 +4,16 @@
 
 #include "client/logic/actor/SNpc.h"
 
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SNpcFigureSet.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/actor/SNpcSet.h"
 #include "client/logic/actor/SNpcTemplateSet.h"
-#include "client/logic/core/SClientModules.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/SLMap.h"
 #include "engine/base/system/STime.h"
 
-namespace SNpcHeadImpl
+namespace
 {
 using Col = SNpcTemplateCol;
 // Function type bits.
@@ -46,7 +45,6 @@ constexpr int32_t UI_OTHER = 8;
 // Task marks: bits 0 to 2 of the task state.
 constexpr uint32_t TASK_BITS = 0x7;
 constexpr int32_t STATE_TEAM = 0;
-constexpr int32_t STATE_RES = 3;
 // The template flag bit that keeps an NPC out of the tab view.
 constexpr int32_t SPECIAL_NO_TAB = 1 << 23;
 constexpr int32_t FIGURE_DEATH_EF = 9;
@@ -92,7 +90,7 @@ void SetBit(uint32_t* word, uint32_t bit, bool on)
 {
     *word = on ? (*word | bit) : (*word & ~bit);
 }
-} // namespace SNpcHeadImpl
+} // namespace
 
 SNpcPosMarker* SNpc::GetPosMarker(int32_t n)
 {
@@ -106,7 +104,6 @@ void SNpc::RaiseHeadEvent(const char* function)
 
 void SNpc::ShowHeadInfo()
 {
-    using namespace SNpcHeadImpl;
     if (ChkFunctionType(FUNC_BOSS))
     {
         if (SNpcSet* set = SGetNpcSet())
@@ -159,7 +156,6 @@ void SNpc::RefreshHeadInfo()
 
 void SNpc::HideHeadInfo()
 {
-    using namespace SNpcHeadImpl;
     if (m_headShown != 1)
         return;
     if (ChkFunctionType(FUNC_BOSS))
@@ -186,7 +182,6 @@ int32_t SNpc::IsNameWanted() const
 
 int32_t SNpc::IsBloodWanted(int32_t flag) const
 {
-    using namespace SNpcHeadImpl;
     if (!m_combatUnit)
         return 0;
     if (ChkFunctionType(FUNC_BOSS))
@@ -200,7 +195,6 @@ int32_t SNpc::IsBloodWanted(int32_t flag) const
 
 int32_t SNpc::IsHideCandidate() const
 {
-    using namespace SNpcHeadImpl;
     const SNpc* own = OwnNpc();
     if (own == this || (m_kind != npc_type_player && m_kind != npc_type_creature))
         return 0;
@@ -217,7 +211,6 @@ int32_t SNpc::IsHideCandidate() const
 
 void SNpc::UpdateNameInfo()
 {
-    using namespace SNpcHeadImpl;
     if (!OwnPlayerExists())
         return;
     RaiseHeadEvent("UpdateNameInfo");
@@ -249,7 +242,6 @@ void SNpc::ShowBloodInfo(int32_t value)
 
 int32_t SNpc::GetUIShowType() const
 {
-    using namespace SNpcHeadImpl;
     if (m_camp != 0)
         return UI_CAMP_FIRST +
                static_cast<int32_t>((static_cast<int64_t>(m_camp) - 1) % UI_CAMP_COUNT);
@@ -304,7 +296,6 @@ void SNpc::OnNpcCommonUpdate()
 
 void SNpc::SetTaskState(uint32_t bits)
 {
-    using namespace SNpcHeadImpl;
     if (bits == m_taskState)
         return;
     const int32_t func = GetFunctionType();
@@ -340,30 +331,27 @@ void SNpc::RefreshAfterCombatInfo()
 
 int32_t SNpc::IsUIStaticNpc() const
 {
-    using namespace SNpcHeadImpl;
     const int32_t func = GetFunctionType();
     return func != 0 && (func & FUNC_UI_BITS) == 0 ? 1 : 0;
 }
 
 int32_t SNpc::NeedTabView() const
 {
-    using namespace SNpcHeadImpl;
     return (GetTemplateFlags() & SPECIAL_NO_TAB) == 0 ? 1 : 0;
 }
 
 const char* SNpc::GetIntro() const
 {
-    return SNpcHeadImpl::TemplateStr(m_templateId, SNpcTemplateCol::NPCTA_INTRODUCE);
+    return TemplateStr(m_templateId, SNpcTemplateCol::NPCTA_INTRODUCE);
 }
 
 const char* SNpc::GetHeadImage() const
 {
-    return SNpcHeadImpl::TemplateStr(m_templateId, SNpcTemplateCol::NPCTA_HEADIMAGE);
+    return TemplateStr(m_templateId, SNpcTemplateCol::NPCTA_HEADIMAGE);
 }
 
 int32_t SNpc::GetHealthBarSize() const
 {
-    using namespace SNpcHeadImpl;
     const SLMap* map = GetMap();
     if (!map)
         return 0;
@@ -375,7 +363,7 @@ int32_t SNpc::GetHealthBarSize() const
 
 const char* SNpc::GetDeathEF() const
 {
-    using namespace SNpcHeadImpl;
+    constexpr int32_t STATE_RES = 3;
     SNpcFigureRow row;
     row.Fetch(static_cast<int32_t>(m_syncStates[STATE_RES]));
     return row.IsValid() ? row.GetStr(FIGURE_DEATH_EF) : "";
@@ -393,15 +381,15 @@ const char* SNpc::GetSaleStr() const
 
 void SNpc::EnableHeadInfo(int32_t on)
 {
-    SNpcHeadImpl::SetBit(&m_rpFlag, RP_HEAD_INFO, on != 0);
+    SetBit(&m_rpFlag, RP_HEAD_INFO, on != 0);
 }
 
 void SNpc::EnableChgResFaidin(int32_t on)
 {
-    SNpcHeadImpl::SetBit(&m_rpFlag, RP_NO_FADE_IN, on == 0);
+    SetBit(&m_rpFlag, RP_NO_FADE_IN, on == 0);
 }
 
 void SNpc::EnableChgResFaidout(int32_t on)
 {
-    SNpcHeadImpl::SetBit(&m_rpFlag, RP_NO_FADE_OUT, on == 0);
+    SetBit(&m_rpFlag, RP_NO_FADE_OUT, on == 0);
 }

@@ -3,22 +3,22 @@
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcPool.h"
 
-namespace SNpcHeadServicesImpl
+namespace
 {
 SNpcHeadServices g_instance;
-} // namespace SNpcHeadServicesImpl
+} // namespace
 
 void SNpcHeadServices::Install()
 {
-    SSetNpcHeadServices(&SNpcHeadServicesImpl::g_instance);
-    SSetNpcTaskServices(&SNpcHeadServicesImpl::g_instance);
+    SSetNpcHeadServices(&g_instance);
+    SSetNpcTaskServices(&g_instance);
 }
 
 void SNpcHeadServices::Uninstall()
 {
-    if (&SGetNpcHeadServices() == &SNpcHeadServicesImpl::g_instance)
+    if (&SGetNpcHeadServices() == &g_instance)
         SSetNpcHeadServices(nullptr);
-    if (&SGetNpcTaskServices() == &SNpcHeadServicesImpl::g_instance)
+    if (&SGetNpcTaskServices() == &g_instance)
         SSetNpcTaskServices(nullptr);
 }
 

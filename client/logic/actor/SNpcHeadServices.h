@@ -1,7 +1,7 @@
 #pragma once
 
-#include "client/logic/actor/INpcHeadServices.h"
-#include "client/logic/actor/INpcTaskServices.h"
+#include "client/logic/services/INpcHeadServices.h"
+#include "client/logic/services/INpcTaskServices.h"
 
 /// The NPCs' head display as the NPC set and the task module reach it: every
 /// call goes to the NPC in the named pool slot while it is valid. Installed

@@ -2,15 +2,14 @@
 
 #include <limits>
 
-#include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcPool.h"
+#include "client/logic/services/INpcRepresentServices.h"
 
-namespace SNpcMotionImpl
+namespace
 {
 constexpr SLogicVectorBase UNSET{-1, -1, -1};
 // Action frames in a second at a frame divisor of 1.
-constexpr float FRAMES_PER_SECOND = 20.0f;
 constexpr int64_t UNIT = int64_t{1} << SNpcMotion::FIXED_SHIFT;
 constexpr int32_t PUSH_SLOT_A = 2;
 constexpr int32_t PUSH_SLOT_B = 3;
@@ -54,14 +53,14 @@ bool IsZero(const SLogicVectorBase& v)
 {
     return v.x == 0 && v.y == 0 && v.z == 0;
 }
-} // namespace SNpcMotionImpl
+} // namespace
 
-SNpcMotion::SNpcMotion() : m_target(SNpcMotionImpl::UNSET), m_carry(SNpcMotionImpl::UNSET)
+SNpcMotion::SNpcMotion() : m_target(UNSET), m_carry(UNSET)
 {
     for (SNpcMotionSlot& slot : m_slots)
     {
-        slot.velocity = SNpcMotionImpl::UNSET;
-        slot.acceleration = SNpcMotionImpl::UNSET;
+        slot.velocity = UNSET;
+        slot.acceleration = UNSET;
     }
 }
 
@@ -84,7 +83,7 @@ void SNpcMotion::Init(int32_t npcIndex)
     m_npcIndex = npcIndex;
     m_tickRemainder = 0;
     m_mode = MODE_NONE;
-    m_target = SNpcMotionImpl::UNSET;
+    m_target = UNSET;
     m_modelDriven = 0;
     ClearSlots();
     m_carry = SLogicVectorBase{};
@@ -113,7 +112,8 @@ void SNpcMotion::Restart()
 
 void SNpcMotion::SetModelDriven(uint32_t on)
 {
-    using namespace SNpcMotionImpl;
+    // Action frames in a second at a frame divisor of 1.
+    constexpr float FRAMES_PER_SECOND = 20.0f;
     m_modelDriven = on;
     SNpc* npc = GetNpc();
     if (!npc)
@@ -161,8 +161,8 @@ void SNpcMotion::SetSlot(int32_t slot, const SLogicVectorBase& velocity,
     if (slot < 0 || slot >= SLOT_COUNT)
         return;
     SNpcMotionSlot& record = m_slots[slot];
-    record.velocity = SNpcMotionImpl::Scaled(velocity, raw);
-    record.acceleration = SNpcMotionImpl::Scaled(acceleration, raw);
+    record.velocity = Scaled(velocity, raw);
+    record.acceleration = Scaled(acceleration, raw);
     record.flags = limited ? SNpcMotionSlot::FLAG_LIMITED : 0;
     record.remaining = distance;
     if (m_modelDriven == 1)
@@ -208,8 +208,8 @@ void SNpcMotion::GetSlot(int32_t slot, SLogicVectorBase* velocity, SLogicVectorB
     SLogicVectorBase a;
     if (GetNpc() && slot >= 0 && slot < SLOT_COUNT)
     {
-        v = SNpcMotionImpl::Unscaled(m_slots[slot].velocity, raw);
-        a = SNpcMotionImpl::Unscaled(m_slots[slot].acceleration, raw);
+        v = Unscaled(m_slots[slot].velocity, raw);
+        a = Unscaled(m_slots[slot].acceleration, raw);
     }
     if (velocity)
         *velocity = v;
@@ -227,12 +227,11 @@ int32_t SNpcMotion::IsSlotIdle(int32_t slot) const
 {
     if (!GetNpc() || slot < 0 || slot >= SLOT_COUNT)
         return 1;
-    return SNpcMotionImpl::IsZero(m_slots[slot].velocity) ? 1 : 0;
+    return IsZero(m_slots[slot].velocity) ? 1 : 0;
 }
 
 int32_t SNpcMotion::ArePushesIdle() const
 {
-    using namespace SNpcMotionImpl;
     return IsSlotIdle(PUSH_SLOT_A) && IsSlotIdle(PUSH_SLOT_B) ? 1 : 0;
 }
 

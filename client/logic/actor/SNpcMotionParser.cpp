@@ -3,8 +3,9 @@
 #include <cstring>
 
 #include "client/logic/actor/SMotionRecord.h"
+#include "engine/base/io/SByteReader.h"
 
-namespace SNpcMotionParserImpl
+namespace
 {
 // The payload's fixed start: three bytes, the frame count, the nibbles.
 constexpr int64_t FIXED_SIZE = 8;
@@ -106,7 +107,8 @@ uint32_t EndWord(const Cursor& wordsAt, int32_t count, int32_t frameCount)
 {
     uint32_t word = 0;
     if (count >= 1)
-        std::memcpy(&word, wordsAt.data + wordsAt.pos, sizeof(word));
+        SByteReader(wordsAt.data, static_cast<size_t>(wordsAt.size))
+            .ReadAt(static_cast<size_t>(wordsAt.pos), &word);
     if ((word & END_FRAME_MASK) == 0)
     {
         const int64_t last = static_cast<int64_t>(frameCount) - 1;
@@ -149,7 +151,7 @@ struct Snapshot
     size_t statCount;
     uint32_t endWord;
 };
-} // namespace SNpcMotionParserImpl
+} // namespace
 
 std::string SNpcMotionParser::ReadName(const uint8_t* field)
 {
@@ -160,8 +162,8 @@ std::string SNpcMotionParser::ReadName(const uint8_t* field)
 
 int32_t SNpcMotionParser::ReadInt(const uint8_t* at)
 {
-    int32_t value;
-    std::memcpy(&value, at, sizeof(value));
+    int32_t value = 0;
+    SByteReader(at, sizeof(value)).ReadAt(0, &value);
     return value;
 }
 
@@ -181,7 +183,7 @@ int32_t SNpcMotionParser::ParsePayload(uint32_t version, const uint8_t* data, in
 {
     // A malformed payload must not leave half an animation behind: the
     // record goes back to what it held before.
-    const SNpcMotionParserImpl::Snapshot before(*record);
+    const Snapshot before(*record);
     const int32_t consumed = ParseInto(version, data, size, record);
     if (consumed < 0)
         before.Restore(record);
@@ -191,7 +193,6 @@ int32_t SNpcMotionParser::ParsePayload(uint32_t version, const uint8_t* data, in
 int32_t SNpcMotionParser::ParseInto(uint32_t version, const uint8_t* data, int64_t size,
                                     SMotionRecord* record)
 {
-    using namespace SNpcMotionParserImpl;
     if ((version != 1 && version != 2) || size < FIXED_SIZE)
         return -1;
     record->byte0 = data[0];

@@ -8,7 +8,7 @@
 #include "client/logic/actor/SNpcMotionParser.h"
 #include "client/logic/actor/SNpcResPath.h"
 #include "client/logic/config/SLogicCfgHold.h"
-#include "engine/base/io/STabRFile.h"
+#include "engine/base/pak/STabRFile.h"
 #include "engine/base/pak/SPakfile.h"
 
 namespace SNpcMotionSetFiles

@@ -111,3 +111,7 @@ public:
     /// The process's creator of "MotionCfg".
     static SNpcMotionSetCreator* GetInstance();
 };
+
+/// The motions held by the core's reader (borrowed), null while the reader is missing or holds
+/// no table.
+SNpcMotionSet* SGetNpcMotionSet();

@@ -6,15 +6,15 @@
 #include <cstdint>
 #include <limits>
 
-#include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicVector.h"
+#include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/world/SLMap.h"
 #include "engine/base/math/SLogicMath.h"
 
-namespace SNpcMotionStepImpl
+namespace
 {
 constexpr int32_t KIND_STAND = 1;
 // Map types in which a standing NPC is never pushed.
@@ -81,11 +81,10 @@ bool IsTargetSet(const SLogicVectorBase& target)
 {
     return target.x >= 0 && target.y >= 0 && target.z >= 0;
 }
-} // namespace SNpcMotionStepImpl
+} // namespace
 
 int32_t SNpcMotion::IsFrozen() const
 {
-    using namespace SNpcMotionStepImpl;
     const SNpc* npc = GetNpc();
     if (!npc || npc->GetAction().GetCurKind() != KIND_STAND)
         return 0;
@@ -98,7 +97,6 @@ int32_t SNpcMotion::IsFrozen() const
 
 void SNpcMotion::Step(uint32_t ms)
 {
-    using namespace SNpcMotionStepImpl;
     SNpc* npc = GetNpc();
     if (ms == 0 || !npc || IsFrozen())
         return;
@@ -131,7 +129,6 @@ void SNpcMotion::Step(uint32_t ms)
 
 SLogicVectorBase SNpcMotion::Integrate(int32_t ms)
 {
-    using namespace SNpcMotionStepImpl;
     if (m_modelDriven)
         return SLogicVectorBase{};
     int64_t sum[3] = {};
@@ -150,7 +147,6 @@ SLogicVectorBase SNpcMotion::Integrate(int32_t ms)
 
 void SNpcMotion::SumSlots(SNpcMotionSlot* slots, int32_t ms, int64_t* sum)
 {
-    using namespace SNpcMotionStepImpl;
     for (int32_t s = 0; s < SLOT_COUNT; ++s)
     {
         SNpcMotionSlot& slot = slots[s];
@@ -206,7 +202,6 @@ void SNpcMotion::SumSlots(SNpcMotionSlot* slots, int32_t ms, int64_t* sum)
 int32_t SNpcMotion::RunMoveTest(SNpc* npc, const SLogicVectorBase& d, SLogicVectorBase* end,
                                 int32_t* flags) const
 {
-    using namespace SNpcMotionStepImpl;
     SLMap* map = npc->GetMap();
     const SLogicVectorBase pos = npc->GetPosition();
     *end = pos;
@@ -237,7 +232,6 @@ int32_t SNpcMotion::RunMoveTest(SNpc* npc, const SLogicVectorBase& d, SLogicVect
 bool SNpcMotion::StoppedShort(const SLogicVectorBase& from, const SLogicVectorBase& d,
                               const SLogicVectorBase& end) const
 {
-    using namespace SNpcMotionStepImpl;
     // The ground move heads for the target (when set) over the plane length of the
     // displacement; it was stopped when it covered less than that, a unit of rounding aside.
     int64_t wanted = Length(d.x, d.y, 0);
@@ -254,7 +248,6 @@ bool SNpcMotion::StoppedShort(const SLogicVectorBase& from, const SLogicVectorBa
 
 int32_t SNpcMotion::ApplyMove(const SLogicVectorBase& d)
 {
-    using namespace SNpcMotionStepImpl;
     SNpc* npc = GetNpc();
     if (!npc || IsZeroVector(d) || m_mode == MODE_NONE || !npc->GetMap())
         return 0;
@@ -313,7 +306,6 @@ void SNpcMotion::OnVerticalContact(const SLogicVectorBase& d)
 
 void SNpcMotion::Predict(int32_t ms, SLogicVectorBase* out) const
 {
-    using namespace SNpcMotionStepImpl;
     SNpc* npc = GetNpc();
     if (!out || !npc || !npc->GetMap())
         return;

@@ -3,18 +3,17 @@
 
 #include "client/logic/actor/SNpc.h"
 
-#include "client/logic/actor/INpcRepresentServices.h"
-#include "client/logic/actor/INpcServices.h"
-#include "client/logic/actor/IPlayerCtrServices.h"
 #include "client/logic/actor/SNpcSet.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SMsgBytes.h"
+#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/services/INpcServices.h"
+#include "client/logic/services/IPlayerCtrServices.h"
 #include "client/logic/world/SLMap.h"
 #include "engine/base/math/SLogicDistance.h"
 #include "engine/base/math/SLogicMath.h"
 
-namespace SNpcMsgsImpl
+namespace
 {
 using SMsgBytes::ReadI16;
 using SMsgBytes::ReadI32;
@@ -28,8 +27,6 @@ constexpr int32_t PLACE_FORCED = 5;
 constexpr int64_t CAST_JUMP_DISTANCE = 300;
 // An action correction for another action places the NPC only from this far.
 constexpr int64_t ACT_SYNC_DISTANCE = 100;
-// The aim form of a cast in a direction.
-constexpr int32_t AIM_DIRECTION = -2;
 // The special action's speed percent and the effect fade of a unit shown.
 constexpr int32_t SPECIAL_SPEED = 100;
 constexpr int32_t SHOW_FADE_MS = 1250;
@@ -70,18 +67,16 @@ void RunFlags(uint8_t id, int32_t* p, int32_t* q)
     *p = (id == 39 || id == 40) ? 1 : 0;
     *q = (id == 41 || id == 42) ? 1 : 0;
 }
-} // namespace SNpcMsgsImpl
+} // namespace
 
 void SNpc::PlaceByCastDistance(const SLogicVectorBase& pos)
 {
-    using namespace SNpcMsgsImpl;
     const int32_t mode = Distance3(m_pos, pos) >= CAST_JUMP_DISTANCE ? PLACE_AT_ONCE : PLACE_FORCED;
     MoveToPos(pos, mode, 1);
 }
 
 void SNpc::OnMsgAction13(const uint8_t* packet, uint32_t)
 {
-    using namespace SNpcMsgsImpl;
     Turn(ReadU16(packet + 5), ROT_CHG_SYNC, 1, 1, 0);
     MoveToPos(ReadPos(packet + 9), PLACE_FORCED, 1);
     m_action.DoCmd(SNpcAction::KIND_DODGE, packet[7], packet[8], packet[21], 0);
@@ -89,14 +84,12 @@ void SNpc::OnMsgAction13(const uint8_t* packet, uint32_t)
 
 void SNpc::OnMsgAction15(const uint8_t* packet, uint32_t)
 {
-    using namespace SNpcMsgsImpl;
     MoveToPos(ReadPos(packet + 9), PLACE_FORCED, 1);
     m_action.DoCmd(SNpcAction::KIND_TURN, ReadU16(packet + 5), packet[7], packet[8], 0);
 }
 
 void SNpc::OnMsgRun5(const uint8_t* packet, uint32_t)
 {
-    using namespace SNpcMsgsImpl;
     if (!GetMap())
         return;
     int32_t x = 0;
@@ -111,7 +104,6 @@ void SNpc::OnMsgRun5(const uint8_t* packet, uint32_t)
 
 void SNpc::OnMsgRun6(const uint8_t* packet, uint32_t)
 {
-    using namespace SNpcMsgsImpl;
     if (!GetMap())
         return;
     int32_t x = 0;
@@ -127,14 +119,12 @@ void SNpc::OnMsgRun6(const uint8_t* packet, uint32_t)
 
 void SNpc::OnMsgStopRun(const uint8_t*, uint32_t)
 {
-    using namespace SNpcMsgsImpl;
     if (m_action.IsMoving() && m_action.GetCurKind() == SNpcAction::KIND_RUN)
         m_action.ForceStand();
 }
 
 void SNpc::OnMsgCastFull(const uint8_t* packet, uint32_t)
 {
-    using namespace SNpcMsgsImpl;
     if (!GetMap())
         return;
     PlaceAndCast(packet + 21, ReadI32(packet + 17), ReadI32(packet + 5), ReadI32(packet + 9),
@@ -143,7 +133,8 @@ void SNpc::OnMsgCastFull(const uint8_t* packet, uint32_t)
 
 void SNpc::OnMsgCastAtDir(const uint8_t* packet, uint32_t)
 {
-    using namespace SNpcMsgsImpl;
+    // The aim form of a cast in a direction.
+    constexpr int32_t AIM_DIRECTION = -2;
     if (!GetMap())
         return;
     // The height comes with 8 bits of fraction.
@@ -165,7 +156,6 @@ void SNpc::PlaceAndCast(const uint8_t* packedPos, int32_t z, int32_t aim, int32_
 
 void SNpc::OnMsgCastWithAct(const uint8_t* packet, uint32_t)
 {
-    using namespace SNpcMsgsImpl;
     if (!GetMap())
         return;
     int32_t x = 0;
@@ -185,13 +175,11 @@ void SNpc::OnMsgCastWithAct(const uint8_t* packet, uint32_t)
 
 void SNpc::OnMsgCastTurn(const uint8_t* packet, uint32_t)
 {
-    using namespace SNpcMsgsImpl;
     SyncTurn(ReadU16(packet + 5), ReadU16(packet + 7), -1);
 }
 
 void SNpc::OnMsgCastTurnAt(const uint8_t* packet, uint32_t length)
 {
-    using namespace SNpcMsgsImpl;
     if (!GetMap())
         return;
     MoveToPos(ReadPos(packet + 9), PLACE_FORCED, 1);
@@ -200,7 +188,6 @@ void SNpc::OnMsgCastTurnAt(const uint8_t* packet, uint32_t length)
 
 void SNpc::OnMsgSpecialAct(const uint8_t* packet, uint32_t)
 {
-    using namespace SNpcMsgsImpl;
     const int32_t direction = ReadU16(packet + 10);
     Turn(direction, ROT_CHG_SYNC, 1, 1, 0);
     MoveToPos(ReadPos(packet + 13), PLACE_FORCED, 1);
@@ -213,14 +200,12 @@ void SNpc::OnMsgSpecialAct(const uint8_t* packet, uint32_t)
 
 void SNpc::OnMsgAction9(const uint8_t* packet, uint32_t)
 {
-    using namespace SNpcMsgsImpl;
     m_action.DoCmd(SNpcAction::KIND_ATTACH, static_cast<int32_t>(ReadU32(packet + 5)), packet[9],
                    packet[10], 0);
 }
 
 void SNpc::OnMsgAction11(const uint8_t* packet, uint32_t)
 {
-    using namespace SNpcMsgsImpl;
     MoveToPos(ReadPos(packet + 7), PLACE_FORCED, 1);
     // The own player's body keeps the facing its control gave it.
     if (!IsClientPlayer())
@@ -232,13 +217,11 @@ void SNpc::OnMsgAction11(const uint8_t* packet, uint32_t)
 
 void SNpc::OnMsgTransTo(const uint8_t* packet, uint32_t)
 {
-    using namespace SNpcMsgsImpl;
     TransToPos(ReadPos(packet + 5), ReadU16(packet + 17), packet[19]);
 }
 
 void SNpc::OnMsgCastEF(const uint8_t* packet, uint32_t)
 {
-    using namespace SNpcMsgsImpl;
     const SNpcSet* set = SGetNpcSet();
     const uint32_t targetSerial = ReadU32(packet + 7);
     const SNpc* target = set && targetSerial != 0 ? set->FindNpcByID(targetSerial) : nullptr;
@@ -249,7 +232,6 @@ void SNpc::OnMsgCastEF(const uint8_t* packet, uint32_t)
 
 void SNpc::OnMsgBodyEF(const uint8_t* packet, uint32_t)
 {
-    using namespace SNpcMsgsImpl;
     const int32_t effect = ReadU16(packet + 6);
     if (packet[5] != 0)
         SGetNpcRepresentServices().AddBodyEF(m_poolIndex, effect, 1, 1);
@@ -259,19 +241,16 @@ void SNpc::OnMsgBodyEF(const uint8_t* packet, uint32_t)
 
 void SNpc::OnMsgRevive(const uint8_t*, uint32_t)
 {
-    using namespace SNpcMsgsImpl;
     m_action.Revive();
 }
 
 void SNpc::OnMsgShowUnitAt(const uint8_t* packet, uint32_t)
 {
-    using namespace SNpcMsgsImpl;
     SGetNpcRepresentServices().ShowUnitAt(m_poolIndex, ReadPos(packet + 5), SHOW_FADE_MS);
 }
 
 void SNpc::OnMsgFigure(const uint8_t* packet, uint32_t length)
 {
-    using namespace SNpcMsgsImpl;
     const int32_t index = m_poolIndex;
     const uint32_t pairs = (length - FIGURE_PAIRS_AT) / 2;
     for (uint32_t i = 0; i < pairs; ++i)
@@ -285,7 +264,6 @@ void SNpc::OnMsgFigure(const uint8_t* packet, uint32_t length)
 
 void SNpc::OnMsgMotion(const uint8_t* packet, uint32_t)
 {
-    using namespace SNpcMsgsImpl;
     const int32_t distance = ReadI16(packet + 5);
     const SLogicVectorBase point{ReadI16(packet + 8), ReadI16(packet + 10), ReadI16(packet + 12)};
     const SLogicVectorBase triple{static_cast<int8_t>(packet[14]), static_cast<int8_t>(packet[15]),
@@ -295,7 +273,6 @@ void SNpc::OnMsgMotion(const uint8_t* packet, uint32_t)
 
 void SNpc::OnMsgMoveTo(const uint8_t* packet, uint32_t)
 {
-    using namespace SNpcMsgsImpl;
     const SLogicVectorBase pos = ReadPos(packet + 5);
     if (m_action.CanBreakForMove() && !IsClientPlayer())
     {
@@ -312,7 +289,6 @@ void SNpc::OnMsgMoveTo(const uint8_t* packet, uint32_t)
 
 void SNpc::OnMsgActSync(const uint8_t* packet, uint32_t)
 {
-    using namespace SNpcMsgsImpl;
     const SLogicVectorBase pos = ReadPos(packet + 7);
     if (m_action.GetCurAct() == packet[5])
     {
@@ -328,6 +304,5 @@ void SNpc::OnMsgActSync(const uint8_t* packet, uint32_t)
 
 void SNpc::OnMsgSetLevel(const uint8_t* packet, uint32_t)
 {
-    using namespace SNpcMsgsImpl;
     SetLevel(packet[5]);
 }

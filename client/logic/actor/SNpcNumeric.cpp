@@ -7,12 +7,10 @@
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcPool.h"
 
-namespace SNpcNumericImpl
+namespace
 {
 constexpr int64_t MAX_VALUE = 2147483647;
 constexpr int64_t MIN_VALUE = -2147483647;
-// A level product at or beyond this gives the largest value.
-constexpr int64_t PRODUCT_LIMIT = 214748364800LL;
 
 // 64-bit arithmetic that sticks at the 64-bit bounds instead of wrapping: a
 // result that saturates stays far beyond every 32-bit outcome.
@@ -59,7 +57,7 @@ constexpr ModEntry MOD_TABLE[SNpcNumeric::append_attr_num / 2] = {
     {ModOp::Compound, 11},   {ModOp::Compound, 12},   {ModOp::Compound, 13},
     {ModOp::Compound, 14},
 };
-} // namespace SNpcNumericImpl
+} // namespace
 
 void SNpcNumeric::Init(int32_t npcIndex)
 {
@@ -72,7 +70,6 @@ void SNpcNumeric::Unit()
 
 void SNpcNumeric::Mod(int32_t kind, int32_t value)
 {
-    using namespace SNpcNumericImpl;
     // append_attr_null (-1) and every other kind outside the table change nothing.
     if (kind < 0 || kind >= append_attr_num || !m_npc)
         return;
@@ -101,7 +98,8 @@ void SNpcNumeric::Mod(int32_t kind, int32_t value)
 
 int32_t SNpcNumeric::CalcByLevel(int32_t level, int32_t k, int32_t a, int32_t b, int32_t c)
 {
-    using namespace SNpcNumericImpl;
+    // A level product at or beyond this gives the largest value.
+    constexpr int64_t PRODUCT_LIMIT = 214748364800LL;
     const int64_t inner = SatAdd(SatMul(level, a), b);
     const int64_t p = SatMul(k, SatAdd(SatMul(level, inner), c));
     if (p >= PRODUCT_LIMIT)

@@ -2,11 +2,11 @@
 
 #include "client/logic/actor/SNpc.h"
 
-#include "client/logic/actor/INpcServices.h"
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SNpcScriptCall.h"
+#include "client/logic/services/INpcServices.h"
+#include "client/logic/services/IPlayerServices.h"
 
-namespace SNpcOwnPlayerImpl
+namespace
 {
 // Bits of the dialogue style of the NPC greeted.
 constexpr int32_t DLG_NO_GREET = 0x8;
@@ -14,7 +14,7 @@ constexpr int32_t DLG_GREET_BACK = 0x2;
 constexpr int32_t DLG_NOT_IN_FIGHT = 0x4;
 // The fight state bit of state 1.
 constexpr uint32_t STATE1_FIGHT = 0x4;
-} // namespace SNpcOwnPlayerImpl
+} // namespace
 
 void SNpc::NotifyAllAttrChged()
 {
@@ -32,7 +32,6 @@ void SNpc::FaceTarget(SNpc* other)
 
 void SNpc::GreetAndFace(SNpc* other)
 {
-    using namespace SNpcOwnPlayerImpl;
     if (other == nullptr)
         return;
     INpcServices& npcs = SGetNpcServices();

@@ -6,20 +6,19 @@
 #include <cstdint>
 #include <limits>
 
-#include "client/logic/actor/INpcRepresentServices.h"
-#include "client/logic/actor/IPlayerCtrServices.h"
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SNpcMotion.h"
 #include "client/logic/actor/SNpcScriptCall.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/movie/IMovieSceneServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/services/IPlayerCtrServices.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SLMapHandle.h"
 #include "client/logic/world/SMapReviveCfg.h"
 #include "engine/base/math/SLogicMath.h"
 
-namespace SNpcPlaceImpl
+namespace
 {
 // The player flag that asks for step events, and how far (squared, 3-D) the own body must go
 // from the registered point before OnPlayerEvent.Moved.
@@ -29,9 +28,7 @@ constexpr int64_t MOVED_DISTANCE_SQ = 262144;
 // that keeps a teleported NPC at the height it is given.
 constexpr int32_t SPECIAL_TRAPS = 0x80000;
 // The model is placed at once; the speed a placement hands on is per second.
-constexpr int32_t PLACE_AT_ONCE = 1;
 constexpr int32_t MODEL_UNIT_FLAG = 1;
-constexpr int64_t FRAMES_PER_SECOND = 50;
 constexpr int32_t NO_EFFECT = -1;
 // The placement of DropToFloor, and the floor query's navigation value.
 constexpr int32_t DROP_PLACE_MODE = 5;
@@ -64,12 +61,12 @@ uint64_t DistanceSq(const SLogicVectorBase& a, const SLogicVectorBase& b)
     }
     return sum;
 }
-} // namespace SNpcPlaceImpl
+} // namespace
 
 void SNpc::PlaceAt(const SLogicVectorBase& pos, int32_t moveFlag, int32_t speedKind,
                    int32_t withHooks)
 {
-    using namespace SNpcPlaceImpl;
+    constexpr int64_t FRAMES_PER_SECOND = 50;
     const SLogicVectorBase old = m_pos;
     const bool moved = !SamePos(old, pos);
     if (moved)
@@ -96,7 +93,6 @@ void SNpc::PlaceAt(const SLogicVectorBase& pos, int32_t moveFlag, int32_t speedK
 void SNpc::RunMovedHooks(const SLogicVectorBase& from, const SLogicVectorBase& to,
                          int32_t speedKind)
 {
-    using namespace SNpcPlaceImpl;
     // Every hook may call out (scripts, the player); a hook that removed the NPC ends them.
     const uint32_t serial = m_serial;
     MoveFollowers(SLogicVectorBase{SNpcMotion::Saturate(int64_t{to.x} - from.x),
@@ -119,7 +115,6 @@ void SNpc::RunMovedHooks(const SLogicVectorBase& from, const SLogicVectorBase& t
 
 void SNpc::RaiseStepEvents()
 {
-    using namespace SNpcPlaceImpl;
     IPlayerServices& players = SGetPlayerServices();
     if (!players.ChkFlags(m_playerIndex, PLAYER_FLAG_STEPS))
         return;
@@ -152,7 +147,9 @@ void SNpc::UpdateTrapArea(const SLogicVectorBase& from, const SLogicVectorBase& 
 
 void SNpc::SetPos(int32_t x, int32_t y, int32_t z)
 {
-    PlaceAt(SLogicVectorBase{x, y, z}, SNpcPlaceImpl::PLACE_AT_ONCE, 0, 1);
+    // The model is placed at once; the speed a placement hands on is per second.
+    constexpr int32_t PLACE_AT_ONCE = 1;
+    PlaceAt(SLogicVectorBase{x, y, z}, PLACE_AT_ONCE, 0, 1);
 }
 
 void SNpc::MoveToPos(const SLogicVectorBase& pos, int32_t a, int32_t b)
@@ -183,7 +180,6 @@ void SNpc::MoveToRevivePos(int32_t reviveId, int32_t a, int32_t b)
 
 int32_t SNpc::TransToPos(const SLogicVectorBase& pos, int32_t movieId, int32_t flag)
 {
-    using namespace SNpcPlaceImpl;
     SLMap* map = GetMap();
     SLogicVectorBase adjusted = pos;
     if (!map || !map->IsPosInMap(pos) || !map->SnapNpcToFloor(m_poolIndex, pos, &adjusted))
@@ -249,7 +245,7 @@ int32_t SNpc::ChkPos(int32_t mapId, int32_t x, int32_t y, int32_t z, int32_t r) 
     // The square of r in 64 bits: a range above 46340 would overflow 32.
     const int64_t range = r;
     const uint64_t limit = static_cast<uint64_t>(range * range);
-    return SNpcPlaceImpl::DistanceSq(m_pos, SLogicVectorBase{x, y, z}) <= limit ? 1 : 0;
+    return DistanceSq(m_pos, SLogicVectorBase{x, y, z}) <= limit ? 1 : 0;
 }
 
 int32_t SNpc::GetMapId() const
@@ -275,7 +271,6 @@ void SNpc::ChgEnvByDir(int32_t dir1, int32_t z1, int32_t dir2, int32_t z2, int32
 
 void SNpc::DropToFloor()
 {
-    using namespace SNpcPlaceImpl;
     SLMap* map = GetMap();
     if (!map)
         return;

@@ -3,20 +3,18 @@
 
 #include "client/logic/actor/SNpc.h"
 
-#include "client/logic/actor/INpcRepresentServices.h"
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SNpcMotion.h"
 #include "client/logic/actor/SNpcMotionSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/config/STabConfigRow.h"
-#include "client/logic/core/SClientModules.h"
+#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapSet.h"
 #include "client/logic/world/SMapTemplateSet.h"
 #include "client/logic/world/SObj.h"
 #include "client/logic/world/SObjSet.h"
 
-namespace SNpcPlaceBodyImpl
+namespace
 {
 // Map flags: no bodies (special flags), and the fight switch of the template's flag word.
 constexpr int32_t MAP_NO_BODIES = 0x20;
@@ -58,7 +56,7 @@ bool IsCurrentMap(int32_t mapIndex)
     const SMapSet* maps = SGetMapSet();
     return maps && mapIndex >= 0 && maps->GetClientMapIndex() == mapIndex;
 }
-} // namespace SNpcPlaceBodyImpl
+} // namespace
 
 int32_t SNpc::GetBodyMotionHeight() const
 {
@@ -68,7 +66,6 @@ int32_t SNpc::GetBodyMotionHeight() const
 
 void SNpc::BuildBody()
 {
-    using namespace SNpcPlaceBodyImpl;
     const int32_t barrier = GetBarrierKind();
     const BlockCodes codes = CodesFor(m_kind, barrier);
     SNpcMapBody& body = m_mapBody;
@@ -90,7 +87,6 @@ void SNpc::BuildBody()
 
 void SNpc::RegisterBody()
 {
-    using namespace SNpcPlaceBodyImpl;
     SLMap* map = GetMap();
     if (!map || map->HaveSpecialFlagBit(MAP_NO_BODIES))
         return;
@@ -104,7 +100,6 @@ void SNpc::RegisterBody()
 
 void SNpc::UnregisterBody()
 {
-    using namespace SNpcPlaceBodyImpl;
     SLMap* map = GetMap();
     if (!map || map->HaveSpecialFlagBit(MAP_NO_BODIES) || !m_bodyRegistered)
         return;
@@ -114,7 +109,6 @@ void SNpc::UnregisterBody()
 
 void SNpc::RefreshBodyMotion()
 {
-    using namespace SNpcPlaceBodyImpl;
     if (GetBarrierKind() != BARRIER_MOTION || !(m_syncStates[1] & STATE1_BLOCKING) ||
         m_mapBody.shape != SHAPE_MOTION)
         return;
@@ -125,7 +119,6 @@ void SNpc::RefreshBodyMotion()
 
 void SNpc::OnEnterMap()
 {
-    using namespace SNpcPlaceBodyImpl;
     const SLMap* map = GetMap();
     if (!map)
         return;
@@ -164,7 +157,7 @@ void SNpc::LeaveMap()
     ReleasePendingDrops();
     IPlayerServices& players = SGetPlayerServices();
     const int32_t own = players.GetClientPlayer();
-    if (SNpcPlaceBodyImpl::IsCurrentMap(m_mapIndex) && players.IsValid(own))
+    if (IsCurrentMap(m_mapIndex) && players.IsValid(own))
         players.OnNpcLeaveMap(own, m_poolIndex);
 }
 

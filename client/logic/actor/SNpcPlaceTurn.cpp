@@ -12,9 +12,8 @@
 #include "client/logic/world/SLMap.h"
 #include "engine/base/math/SLogicMath.h"
 
-namespace SNpcPlaceTurnImpl
+namespace
 {
-constexpr int32_t FULL_TURN = 65536;
 constexpr int32_t MAX_DIRECTION = 65535;
 constexpr int32_t KIND_SKILL = 3;
 // A point this close on both axes gives no direction worth turning to.
@@ -24,15 +23,11 @@ constexpr int32_t TURN_OWN = 0;
 // Followers are placed over 136 ms.
 constexpr int32_t FOLLOWER_PLACE_MODE = 2;
 
-int64_t Abs64(int64_t value)
-{
-    return value < 0 ? -value : value;
-}
-} // namespace SNpcPlaceTurnImpl
+} // namespace
 
 void SNpc::Turn(int32_t direction, int32_t mode, int32_t now, int32_t keep, int32_t c)
 {
-    using namespace SNpcPlaceTurnImpl;
+    constexpr int32_t FULL_TURN = 65536;
     // One wrap only: a direction beyond one turn stays outside 0..65535; every table lookup by
     // a direction takes it modulo the turn.
     if (direction < 0)
@@ -76,7 +71,7 @@ void SNpc::SetDirection(int32_t direction, int32_t mode, int32_t c)
 
 void SNpc::TurnWhileCasting(int32_t direction, int32_t mode, int32_t c, int32_t d)
 {
-    if (m_action.GetCurKind() != SNpcPlaceTurnImpl::KIND_SKILL)
+    if (m_action.GetCurKind() != KIND_SKILL)
         return;
     if (m_action.AcceptCastTurn(direction, mode, c))
         return;
@@ -85,7 +80,6 @@ void SNpc::TurnWhileCasting(int32_t direction, int32_t mode, int32_t c, int32_t 
 
 void SNpc::SyncTurn(int32_t direction, int32_t mode, int32_t c)
 {
-    using namespace SNpcPlaceTurnImpl;
     if (m_action.GetCurKind() != KIND_SKILL)
         return;
     if (IsClientPlayer() && !m_action.CanTurn(TURN_OWN))
@@ -96,7 +90,6 @@ void SNpc::SyncTurn(int32_t direction, int32_t mode, int32_t c)
 
 void SNpc::ApplyPendingTurn()
 {
-    using namespace SNpcPlaceTurnImpl;
     if (m_direction == m_wantedDirection || !m_action.CanTurn(TURN_OWN))
         return;
     const int32_t wanted = static_cast<int32_t>(m_wantedDirection);
@@ -108,7 +101,7 @@ void SNpc::ApplyPendingTurn()
 
 void SNpc::TurnTo(const SLogicVectorBase& point, int32_t mode, int32_t c)
 {
-    using namespace SNpcPlaceTurnImpl;
+    const auto Abs64 = [](int64_t value) -> int64_t { return value < 0 ? -value : value; };
     const SLogicMath* math = SGetMathUtil();
     const int64_t dx = int64_t{point.x} - m_pos.x;
     const int64_t dy = int64_t{point.y} - m_pos.y;
@@ -151,7 +144,7 @@ void SNpc::MoveFollowerBy(SNpc* follower, const SLogicVectorBase& delta)
     map->GetGeometry().MoveTest3D(from.x, from.y, from.z, delta.x, delta.y, delta.z, &point.x,
                                   &point.y, &point.z, &flags, &follower->m_mapBody.nav,
                                   follower->GetMarkState(), follower->GetFuncMask(), &blocked, 0);
-    follower->MoveToPos(point, SNpcPlaceTurnImpl::FOLLOWER_PLACE_MODE, 1);
+    follower->MoveToPos(point, FOLLOWER_PLACE_MODE, 1);
 }
 
 void SNpc::MoveFollowers(const SLogicVectorBase& delta)

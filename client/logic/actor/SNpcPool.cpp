@@ -6,12 +6,11 @@
 #include "client/logic/actor/SNpc.h"
 #include "engine/base/core/SAtomic.h"
 
-namespace SNpcPoolImpl
+namespace
 {
 // The attribute blocks: one per pool slot.
 constexpr int32_t ATTR_BLOCK_LIMIT = SNpcPool::NPC_COUNT;
-constexpr int32_t MAX_ATTR_COUNT = INT32_MAX / static_cast<int32_t>(sizeof(int32_t));
-} // namespace SNpcPoolImpl
+} // namespace
 
 SNpcPool::~SNpcPool()
 {
@@ -170,7 +169,7 @@ int32_t SNpcPool::GetUsedCount() const
 
 int32_t SNpcPool::AllocateAttr(int32_t count)
 {
-    using namespace SNpcPoolImpl;
+    constexpr int32_t MAX_ATTR_COUNT = INT32_MAX / static_cast<int32_t>(sizeof(int32_t));
     if (count <= 0)
         return 1;
     if (count > MAX_ATTR_COUNT ||

@@ -5,18 +5,17 @@
 
 #include <cstdint>
 
-#include "client/logic/actor/INpcAIServices.h"
-#include "client/logic/actor/INpcRepresentServices.h"
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/actor/SNpcSet.h"
-#include "client/logic/core/SClientModules.h"
+#include "client/logic/services/INpcAIServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SLMapCell.h"
 #include "engine/base/math/SLogicDistance.h"
 
-namespace SNpcRelationsImpl
+namespace
 {
 // The action state of a reviving NPC.
 constexpr int32_t NPCDO_REVIVE = 6;
@@ -26,7 +25,6 @@ constexpr uint32_t FLAG_UNATTACKABLE = 0x2002;
 // Attack flags: dead NPCs count too.
 constexpr int32_t ATTACK_DEAD_TOO = 0x20;
 // The nearest-NPC search: the cells around the NPC and the first bound.
-constexpr int32_t SEARCH_CELLS = 9;
 constexpr int64_t SEARCH_BOUND = 4294967295LL;
 
 // The NPC of (index, serial), null when the slot holds no valid NPC of that serial.
@@ -48,14 +46,14 @@ const SNpc* OwnerOrSelf(const SNpc* npc)
     const SNpc* owner = npc->GetOwner();
     return owner ? owner : npc;
 }
-} // namespace SNpcRelationsImpl
+} // namespace
 
 // Target.
 
 SNpc* SNpc::GetTargetNpc()
 {
     CheckTarget();
-    return SNpcRelationsImpl::Resolve(m_targetIndex, m_targetSerial);
+    return Resolve(m_targetIndex, m_targetSerial);
 }
 
 void SNpc::SetTargetNpc(SNpc* npc)
@@ -85,10 +83,10 @@ void SNpc::SetTargetIndex(int32_t index)
 
 void SNpc::OnTargetChged(int32_t oldIndex, uint32_t oldSerial)
 {
-    SNpc* old = SNpcRelationsImpl::Resolve(oldIndex, oldSerial);
+    SNpc* old = Resolve(oldIndex, oldSerial);
     if (old)
         SGetNpcRepresentServices().EnableSelEF(oldIndex, 0);
-    SNpc* target = SNpcRelationsImpl::Resolve(m_targetIndex, m_targetSerial);
+    SNpc* target = Resolve(m_targetIndex, m_targetSerial);
     if (target == this)
         target = nullptr;
     SNpcCallScript("OnTargetNpcEvent", "TargetChged", 0, SSCRIPTOBJARG(old, "SNpc"),
@@ -140,7 +138,7 @@ SPlayer* SNpc::GetRltPlayer() const
 
 void SNpc::LeaveLeader()
 {
-    SNpc* leader = SNpcRelationsImpl::Resolve(m_leader.GetPoolIndex(), m_leader.GetSerial());
+    SNpc* leader = Resolve(m_leader.GetPoolIndex(), m_leader.GetSerial());
     if (leader)
     {
         leader->m_followers.remove_if(
@@ -170,7 +168,7 @@ void SNpc::SetLeader(int32_t index)
 
 int32_t SNpc::GetLeaderIndex()
 {
-    if (SNpcRelationsImpl::Resolve(m_leader.GetPoolIndex(), m_leader.GetSerial()))
+    if (Resolve(m_leader.GetPoolIndex(), m_leader.GetSerial()))
         return m_leader.GetPoolIndex();
     m_leader.Reset();
     return -1;
@@ -223,7 +221,6 @@ int32_t SNpc::IsPlayerInRadius(int32_t playerIndex) const
 
 int32_t SNpc::ChkAttackable(int32_t index, int32_t flags) const
 {
-    using namespace SNpcRelationsImpl;
     const SNpc* target = SNpcPool::Get().GetValidNpc(index);
     if (!target)
         return 0;
@@ -258,7 +255,8 @@ int32_t SNpc::ChkAttackable(int32_t index, int32_t flags) const
 SNpc* SNpc::SearchNearestNpc(int32_t mask, int32_t range, int32_t ownerFilter,
                              int32_t templateId) const
 {
-    using namespace SNpcRelationsImpl;
+    // The nearest-NPC search: the cells around the NPC and the first bound.
+    constexpr int32_t SEARCH_CELLS = 9;
     const SLMap* map = GetMap();
     const SNpcSet* set = SGetNpcSet();
     if (!map || !set)

@@ -4,23 +4,18 @@
 
 #include "client/logic/actor/SNpcFigureSet.h"
 #include "client/logic/actor/SNpcResSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 
-namespace SNpcRepresentImpl
+namespace
 {
 // The unit's user data kind of an NPC model.
 constexpr int32_t USER_KIND_NPC = 1;
 // ResetRes takes the mesh kind 2.
 constexpr int32_t RES_KIND_MESH = 2;
-constexpr float SHAKE_STRONG = 1.0f;
-constexpr float SHAKE_WEAK = 0.3f;
 // The shake of Shake(): duration and two strengths.
 constexpr int32_t SHAKE_PROPERTY[3] = {600, 100, 100};
 // SetFade modes.
-constexpr int32_t FADE_IN = 1;
-constexpr int32_t FADE_OUT = 2;
 constexpr int32_t FADE_OFF = 0;
-} // namespace SNpcRepresentImpl
+} // namespace
 
 SNpcRepresent::SNpcRepresent()
 {
@@ -60,7 +55,10 @@ void SNpcRepresent::ClearState()
 
 int32_t SNpcRepresent::Init(int32_t figureId, int32_t userValue, int32_t pickFlag, uint32_t flags)
 {
-    using namespace SNpcRepresentImpl;
+    constexpr float SHAKE_WEAK = 0.3f;
+    constexpr float SHAKE_STRONG = 1.0f;
+    // SetFade modes.
+    constexpr int32_t FADE_IN = 1;
     if (m_initialised)
         Unit();
     if (figureId == 0)
@@ -105,7 +103,8 @@ int32_t SNpcRepresent::Init(int32_t figureId, int32_t userValue, int32_t pickFla
 
 void SNpcRepresent::Unit()
 {
-    using namespace SNpcRepresentImpl;
+    // SetFade modes.
+    constexpr int32_t FADE_OUT = 2;
     IRepresentUnitServices& units = SGetRepresentUnitServices();
     const int32_t main = m_mainUnit;
     units.DettachFrom(main);
@@ -148,7 +147,6 @@ const char* SNpcRepresent::GetPartName(int32_t part)
 
 int32_t SNpcRepresent::SetFigure(int32_t part, int32_t record)
 {
-    using namespace SNpcRepresentImpl;
     if (part < 0 || part >= PART_COUNT)
         return 0;
     if (m_parts[part] == record)
@@ -169,7 +167,6 @@ int32_t SNpcRepresent::SetFigure(int32_t part, int32_t record)
 
 void SNpcRepresent::ChgFigureColor(int32_t part, uint32_t color)
 {
-    using namespace SNpcRepresentImpl;
     if (part < 0 || part >= PART_COUNT)
         return;
     if (const char* name = GetPartName(part))
@@ -199,7 +196,6 @@ int32_t SNpcRepresent::IsVisible() const
 
 void SNpcRepresent::EnableFade(int32_t on)
 {
-    using namespace SNpcRepresentImpl;
     if (on)
     {
         m_flags |= FLAG_FADE_OUT;
@@ -310,7 +306,6 @@ void SNpcRepresent::ChgScale(int32_t a, float b, float c)
 
 void SNpcRepresent::Shake()
 {
-    using namespace SNpcRepresentImpl;
     ExportShake(SHAKE_PROPERTY[0], SHAKE_PROPERTY[1], SHAKE_PROPERTY[2]);
 }
 

@@ -9,14 +9,14 @@
 
 #include "client/logic/actor/SNpcFigureSet.h"
 #include "client/logic/actor/SNpcResSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/ILogicGraphic.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SClientLogLine.h"
 #include "engine/base/io/SOutput.h"
 #include "engine/base/math/SLogicMath.h"
 #include "engine/script/IScriptEnv.h"
 
-namespace SNpcRepresentEFImpl
+namespace
 {
 // Body-effect types.
 constexpr int32_t TYPE_ATTACHED = 0;
@@ -28,8 +28,6 @@ constexpr int32_t POS_KEEPS_A = 1;
 constexpr int32_t STANDARD_HEIGHT = 170;
 constexpr int32_t NO_HEIGHT = -1;
 constexpr int32_t FULL_SCALE = 100;
-constexpr float SHAKE_STRONG = 1.0f;
-constexpr float SHAKE_WEAK = 0.3f;
 // UI effects: offsets in thousandths of the view, scaled against an 800 x 480 view.
 constexpr uint32_t OFFSET_UNIT = 1000;
 constexpr uint32_t BASE_WIDTH = 800;
@@ -50,21 +48,13 @@ const SNpcBodyEF* BodyEFRow(int32_t id)
 
 void LogUiNameTooLong(int32_t id)
 {
-    SOutput* log = SGetClientLog();
-    if (!log)
-        return;
-    char text[96];
-    std::snprintf(text, sizeof(text),
-                  "SNpcRepresent: the UI effect name of body effect %d is too long, not played",
-                  static_cast<int>(id));
-    log->WriteCString(text);
-    log->EndLine(0);
+    SClientLogPrintf("SNpcRepresent: the UI effect name of body effect %d is too long, not played",
+                     static_cast<int>(id));
 }
-} // namespace SNpcRepresentEFImpl
+} // namespace
 
 int32_t SNpcRepresent::GetEFScale() const
 {
-    using namespace SNpcRepresentEFImpl;
     SNpcFigureRow row;
     row.Fetch(m_figureId);
     if (!row.IsValid())
@@ -75,7 +65,8 @@ int32_t SNpcRepresent::GetEFScale() const
 
 SRepresentEFParam SNpcRepresent::MakeEFParam(int32_t destRepId, int32_t value) const
 {
-    using namespace SNpcRepresentEFImpl;
+    constexpr float SHAKE_WEAK = 0.3f;
+    constexpr float SHAKE_STRONG = 1.0f;
     (void)value;
     SRepresentEFParam param;
     param.DestRepId = static_cast<uint32_t>(destRepId);
@@ -87,7 +78,6 @@ SRepresentEFParam SNpcRepresent::MakeEFParam(int32_t destRepId, int32_t value) c
 
 int32_t SNpcRepresent::AddBodyEF(int32_t id, int32_t a, int32_t b)
 {
-    using namespace SNpcRepresentEFImpl;
     const SNpcBodyEF* row = BodyEFRow(id);
     if (!row || (row->resName[0] == '\0' && row->type == 0))
         return -1;
@@ -121,7 +111,6 @@ int32_t SNpcRepresent::AddBodyEF(int32_t id, int32_t a, int32_t b)
 
 int32_t SNpcRepresent::PlayBodyEF(const SNpcBodyEF& row, int32_t a, int32_t b)
 {
-    using namespace SNpcRepresentEFImpl;
     if (row.type == TYPE_SCRIPT)
     {
         RunBodyEFScript(row.scriptAdd);
@@ -139,7 +128,6 @@ int32_t SNpcRepresent::PlayBodyEF(const SNpcBodyEF& row, int32_t a, int32_t b)
 
 void SNpcRepresent::StopBodyEF(const SNpcBodyEF& row, int32_t id, int32_t handle)
 {
-    using namespace SNpcRepresentEFImpl;
     (void)id;
     if (row.type == TYPE_ATTACHED)
     {
@@ -159,7 +147,6 @@ void SNpcRepresent::StopBodyEF(const SNpcBodyEF& row, int32_t id, int32_t handle
 
 void SNpcRepresent::RmvBodyEF(int32_t id)
 {
-    using namespace SNpcRepresentEFImpl;
     const SNpcBodyEF* row = BodyEFRow(id);
     if (!row || row->pos < 0 || row->pos >= BODY_EF_POSITIONS)
         return;
@@ -197,7 +184,6 @@ int32_t SNpcRepresent::GetBodyEF(int32_t pos, int32_t slot) const
 
 void SNpcRepresent::ChgBodyEFDir(int32_t id, int32_t a, int32_t b)
 {
-    using namespace SNpcRepresentEFImpl;
     const SNpcBodyEF* row = BodyEFRow(id);
     if (!row || row->pos < 0 || row->pos >= BODY_EF_POSITIONS)
         return;
@@ -214,7 +200,6 @@ void SNpcRepresent::ChgBodyEFDir(int32_t id, int32_t a, int32_t b)
 
 void SNpcRepresent::CastImdEF(int32_t id, int32_t value, int32_t flag)
 {
-    using namespace SNpcRepresentEFImpl;
     const SNpcBodyEF* row = BodyEFRow(id);
     if (!row)
         return;
@@ -240,7 +225,6 @@ void SNpcRepresent::CastImdEF(int32_t id, int32_t value, int32_t flag)
 void SNpcRepresent::CastEF(const char* name, int32_t attach, const SLogicVectorBase* offset,
                            int32_t value)
 {
-    using namespace SNpcRepresentEFImpl;
     if (!name || name[0] == '\0')
         return;
     IRepresentUnitServices& units = SGetRepresentUnitServices();
@@ -280,7 +264,6 @@ void SNpcRepresent::CoverBeatEF(const char* name)
 
 void SNpcRepresent::RunBodyEFScript(const char* text)
 {
-    using namespace SNpcRepresentEFImpl;
     IScriptEnv* env = SGetClientScriptEnv();
     if (!text || text[0] == '\0' || !env)
         return;
@@ -297,7 +280,6 @@ void SNpcRepresent::RunBodyEFScript(const char* text)
 
 int32_t SNpcRepresent::PlayUiEF(const SNpcBodyEF& row, int32_t value)
 {
-    using namespace SNpcRepresentEFImpl;
     ILogicGraphic* graphic = SGetLogicGraphic();
     if (!graphic)
         return -1;

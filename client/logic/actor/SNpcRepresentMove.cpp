@@ -5,9 +5,8 @@
 #include <cstdlib>
 
 #include "client/logic/actor/SNpcAniCfgSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 
-namespace SNpcRepresentMoveImpl
+namespace
 {
 // The model part that carries the body's direction, and the rotation kind of body turns.
 constexpr int32_t BODY_PART = 2;
@@ -21,8 +20,6 @@ constexpr int32_t SECOND_TURN_TIME = 200;
 constexpr int32_t TURN_DIVISOR = 13;
 constexpr int32_t TURN_MIN = 20;
 constexpr int32_t TURN_MAX = 300;
-constexpr int32_t HALF_TURN = 32768;
-constexpr int32_t FULL_TURN = 65536;
 // SetPos modes and their move times.
 constexpr int32_t POS_AT_ONCE = 1;
 constexpr int32_t POS_SLOW = 2;
@@ -56,7 +53,7 @@ uint32_t IgnoreTrigger(int32_t, uint32_t, const SRepresentTriggerRecord*)
 {
     return 0;
 }
-} // namespace SNpcRepresentMoveImpl
+} // namespace
 
 const char* SNpcRepresent::GetAniName(int32_t actionId)
 {
@@ -66,7 +63,8 @@ const char* SNpcRepresent::GetAniName(int32_t actionId)
 
 int32_t SNpcRepresent::TurnTime(int32_t angle, int32_t current)
 {
-    using namespace SNpcRepresentMoveImpl;
+    constexpr int32_t HALF_TURN = 32768;
+    constexpr int32_t FULL_TURN = 65536;
     int32_t d = std::abs(angle - current);
     if (d > HALF_TURN)
         d = FULL_TURN - d;
@@ -81,7 +79,6 @@ int32_t SNpcRepresent::TurnTime(int32_t angle, int32_t current)
 void SNpcRepresent::SetPos(const SLogicVectorBase& pos, int32_t mode, int32_t a, int32_t speed,
                            int32_t actionId, int32_t e)
 {
-    using namespace SNpcRepresentMoveImpl;
     (void)a;
     m_pos = pos;
     IRepresentUnitServices& units = SGetRepresentUnitServices();
@@ -117,7 +114,6 @@ void SNpcRepresent::ChgMovement(const SLogicVectorBase& pos, int32_t value)
 int32_t SNpcRepresent::SetDir(int32_t direction, int32_t instant, int32_t checkRestore,
                               int32_t time, int32_t mode)
 {
-    using namespace SNpcRepresentMoveImpl;
     if (m_cameraFollow != 0 || mode == MODE_NONE)
         return direction;
     IRepresentUnitServices& units = SGetRepresentUnitServices();
@@ -147,7 +143,6 @@ int32_t SNpcRepresent::SetDir(int32_t direction, int32_t instant, int32_t checkR
 void SNpcRepresent::TurnPart(int32_t part, int32_t angle, int32_t instant, int32_t skipIfSame,
                              int32_t time, int32_t mode)
 {
-    using namespace SNpcRepresentMoveImpl;
     if (mode == MODE_NONE || (part == 0 && m_cameraFollow != 0))
         return;
     IRepresentUnitServices& units = SGetRepresentUnitServices();
@@ -181,7 +176,6 @@ void SNpcRepresent::TurnPart(int32_t part, int32_t angle, int32_t instant, int32
 
 void SNpcRepresent::RotatePart(int32_t part, int32_t angle, int32_t instant, int32_t mode)
 {
-    using namespace SNpcRepresentMoveImpl;
     IRepresentUnitServices& units = SGetRepresentUnitServices();
     if (mode == MODE_NONE || !units.GetActionPartName(GetActiveUnit(), part))
         return;
@@ -196,7 +190,7 @@ void SNpcRepresent::RotatePart(int32_t part, int32_t angle, int32_t instant, int
 
 int32_t SNpcRepresent::GetPartRotation(int32_t part) const
 {
-    return SNpcRepresentMoveImpl::CurrentAngle(GetActiveUnit(), part);
+    return CurrentAngle(GetActiveUnit(), part);
 }
 
 int32_t SNpcRepresent::GetPosition(SLogicVectorBase* out) const
@@ -248,7 +242,6 @@ void SNpcRepresent::ExportSetAction(int32_t actionId, int32_t a, int32_t b, int3
 void SNpcRepresent::SetAction(int32_t actionId, int32_t a, int32_t b, int32_t c, int32_t d,
                               int32_t e, float rate)
 {
-    using namespace SNpcRepresentMoveImpl;
     const char* name = GetAniName(actionId);
     if (!HasName(name))
         return;
@@ -260,7 +253,6 @@ void SNpcRepresent::SetAction(int32_t actionId, int32_t a, int32_t b, int32_t c,
 
 int32_t SNpcRepresent::IsExportActDone(int32_t actionId) const
 {
-    using namespace SNpcRepresentMoveImpl;
     const char* name = GetAniName(actionId);
     if (!HasName(name))
         return 1;
@@ -274,7 +266,6 @@ void SNpcRepresent::SetActionDeltaRate(float rate)
 
 void SNpcRepresent::SetActionRate(int32_t actionId, float rate)
 {
-    using namespace SNpcRepresentMoveImpl;
     const char* name = GetAniName(actionId);
     if (!HasName(name))
         return;
@@ -300,7 +291,6 @@ void SNpcRepresent::Seek(int32_t time)
 
 void SNpcRepresent::ExportSeekAct(int32_t actionId, int32_t a, int32_t b, int32_t c)
 {
-    using namespace SNpcRepresentMoveImpl;
     const char* name = GetAniName(actionId);
     if (!HasName(name))
         return;
@@ -333,7 +323,6 @@ void SNpcRepresent::ResumeAction()
 
 void SNpcRepresent::EnableActLoop(int32_t actionId, int32_t value)
 {
-    using namespace SNpcRepresentMoveImpl;
     const char* name = GetAniName(actionId);
     if (HasName(name))
         SGetRepresentUnitServices().EnalbeActLoop(GetActiveUnit(), name, value);
@@ -341,14 +330,12 @@ void SNpcRepresent::EnableActLoop(int32_t actionId, int32_t value)
 
 int32_t SNpcRepresent::IsActLooping(int32_t actionId) const
 {
-    using namespace SNpcRepresentMoveImpl;
     const char* name = GetAniName(actionId);
     return HasName(name) ? SGetRepresentUnitServices().IsActLooping(GetActiveUnit(), name) : 0;
 }
 
 int32_t SNpcRepresent::IsActionPlayed(int32_t actionId) const
 {
-    using namespace SNpcRepresentMoveImpl;
     const char* name = GetAniName(actionId);
     return HasName(name) ? SGetRepresentUnitServices().IsActionPlayed(GetActiveUnit(), name) : 0;
 }
@@ -360,7 +347,6 @@ int32_t SNpcRepresent::IsActionDone() const
 
 void SNpcRepresent::SeekActFrame(int32_t actionId, int32_t a, int32_t b, int32_t c)
 {
-    using namespace SNpcRepresentMoveImpl;
     const char* name = GetAniName(actionId);
     if (HasName(name))
         SGetRepresentUnitServices().SeekActFrame(GetActiveUnit(), name, a, b, c);
@@ -381,7 +367,6 @@ void SNpcRepresent::ResetDmgTriggerBase(int32_t action, SRepresentTriggerCallbac
 void SNpcRepresent::NotifyCurActTrigger(int32_t a, int32_t b, int32_t c, const char* text1,
                                         const char* text2, const char* text3)
 {
-    using namespace SNpcRepresentMoveImpl;
     const int32_t unit = GetActiveUnit();
     if (unit == -1)
         return;

@@ -8,39 +8,24 @@
 
 #include "client/logic/actor/SNpcFigureSet.h"
 #include "client/logic/actor/SNpcResSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/ILogicGraphic.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SClientLogLine.h"
 #include "engine/base/io/SOutput.h"
 
-namespace SNpcRepresentNodeImpl
+namespace
 {
 constexpr int32_t NODE_FADE_MS = 1250;
-constexpr int32_t LOOP_FOREVER = -1;
 // The facial action plays once, from its start, at the normal rate.
 constexpr int32_t FACIAL_A = 1;
 constexpr int32_t FACIAL_B = 1;
 constexpr float FACIAL_RATE = 1.0f;
 // Parts that DetachNodePart takes off.
 constexpr int32_t DETACH_PARTS = 4;
-
-void LogNodeActionTooLong(int32_t actionId)
-{
-    SOutput* log = SGetClientLog();
-    if (!log)
-        return;
-    char text[96];
-    std::snprintf(text, sizeof(text),
-                  "SNpcRepresent: the animation name of action %d is too long, not played",
-                  static_cast<int>(actionId));
-    log->WriteCString(text);
-    log->EndLine(0);
-}
-} // namespace SNpcRepresentNodeImpl
+} // namespace
 
 void SNpcRepresent::ShowNode(uint32_t node, int32_t visible)
 {
-    using namespace SNpcRepresentNodeImpl;
     if (ILogicGraphic* graphic = SGetLogicGraphic())
         graphic->SetSceneNodeVisible(node, visible, 0, NODE_FADE_MS);
 }
@@ -58,7 +43,7 @@ void SNpcRepresent::SetNodeFigureRes(uint32_t node, int32_t figureId)
 
 void SNpcRepresent::PlayNodeAction(uint32_t node, int32_t actionId, int32_t value, int32_t loop)
 {
-    using namespace SNpcRepresentNodeImpl;
+    constexpr int32_t LOOP_FOREVER = -1;
     ILogicGraphic* graphic = SGetLogicGraphic();
     const char* name = GetAniName(actionId);
     if (!graphic || !name || name[0] == '\0')
@@ -68,7 +53,8 @@ void SNpcRepresent::PlayNodeAction(uint32_t node, int32_t actionId, int32_t valu
     // animation or none, so such a name plays nothing.
     if (std::strlen(name) >= sizeof(record.name))
     {
-        LogNodeActionTooLong(actionId);
+        SClientLogPrintf("SNpcRepresent: the animation name of action %d is too long, not played",
+                         static_cast<int>(actionId));
         return;
     }
     record.node = node;
@@ -80,7 +66,6 @@ void SNpcRepresent::PlayNodeAction(uint32_t node, int32_t actionId, int32_t valu
 
 void SNpcRepresent::PlayNodeFacialAction(uint32_t node, const char* name)
 {
-    using namespace SNpcRepresentNodeImpl;
     if (ILogicGraphic* graphic = SGetLogicGraphic())
         graphic->PlayFacialAction(node, name, FACIAL_A, FACIAL_B, FACIAL_RATE);
 }
@@ -99,7 +84,6 @@ void SNpcRepresent::AttachNodePart(uint32_t node, int32_t figureId, int32_t part
 
 void SNpcRepresent::DetachNodePart(uint32_t node, int32_t part)
 {
-    using namespace SNpcRepresentNodeImpl;
     ILogicGraphic* graphic = SGetLogicGraphic();
     const char* name = part < DETACH_PARTS ? GetPartName(part) : nullptr;
     if (graphic && name)

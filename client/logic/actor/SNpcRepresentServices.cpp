@@ -4,7 +4,7 @@
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcRepresent.h"
 
-namespace SNpcRepresentServicesImpl
+namespace
 {
 SNpcRepresentServices g_instance;
 
@@ -14,18 +14,16 @@ SNpcRepresent* Represent(int32_t npcIndex)
     SNpc* npc = SNpcPool::Get().GetNpc(npcIndex);
     return npc ? &npc->GetRepresent() : nullptr;
 }
-} // namespace SNpcRepresentServicesImpl
-
-using SNpcRepresentServicesImpl::Represent;
+} // namespace
 
 void SNpcRepresentServices::Install()
 {
-    SSetNpcRepresentServices(&SNpcRepresentServicesImpl::g_instance);
+    SSetNpcRepresentServices(&g_instance);
 }
 
 void SNpcRepresentServices::Uninstall()
 {
-    if (&SGetNpcRepresentServices() == &SNpcRepresentServicesImpl::g_instance)
+    if (&SGetNpcRepresentServices() == &g_instance)
         SSetNpcRepresentServices(nullptr);
 }
 

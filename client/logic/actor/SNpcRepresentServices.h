@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/logic/actor/INpcRepresentServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
 
 /// The NPCs' representation as the other modules reach it: every call goes
 /// to the representation (SNpcRepresent) of the NPC in the named pool slot, or

@@ -3,8 +3,6 @@
 
 #include "client/logic/actor/SNpc.h"
 
-#include "client/logic/actor/INpcRepresentServices.h"
-#include "client/logic/actor/IPlayerCtrServices.h"
 #include "client/logic/actor/SNpcFigureSet.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcResSet.h"
@@ -12,13 +10,13 @@
 #include "client/logic/actor/SNpcSet.h"
 #include "client/logic/actor/SNpcTemplateSet.h"
 #include "client/logic/combat/SStatus.h"
-#include "client/logic/config/SClientCfgReaders.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/movie/IRepresentCameraServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/services/IPlayerCtrServices.h"
 #include "engine/base/system/STime.h"
 
-namespace SNpcResHooksImpl
+namespace
 {
 constexpr int32_t STATE_RES = 3;
 // Bits of the flag word that a resource change keeps, and what each clear one adds to the load.
@@ -38,8 +36,6 @@ constexpr uint32_t DIRTY_MINISTUN = 0x70;
 // The figure slot whose change the own player's scripts are not told of.
 constexpr int32_t FIGURE_SLOT_QUIET = 2;
 constexpr int32_t UI_MODEL_SLOT = 0;
-constexpr int32_t FUNC_BOSS = 0x100;
-constexpr float UNIT_SCALE = 1000.0f;
 
 // The representation flag word of the resource: the template's own when it forces it, else
 // the figure row's.
@@ -60,11 +56,10 @@ bool StillHere(const SNpc* npc, int32_t poolIndex, uint32_t serial)
 {
     return SNpcPool::Get().GetValidNpc(poolIndex) == npc && npc->GetSerial() == serial;
 }
-} // namespace SNpcResHooksImpl
+} // namespace
 
 uint32_t SNpc::CalcResLoadFlags(uint32_t word, int32_t own, int32_t flag)
 {
-    using namespace SNpcResHooksImpl;
     uint32_t flags = 0;
     if ((word & RP_NO_FADE_OUT) == 0)
         flags |= LOAD_FADE_OUT;
@@ -81,7 +76,7 @@ uint32_t SNpc::CalcResLoadFlags(uint32_t word, int32_t own, int32_t flag)
 
 void SNpc::OnResChged(int32_t unused, int32_t flag)
 {
-    using namespace SNpcResHooksImpl;
+    constexpr float UNIT_SCALE = 1000.0f;
     (void)unused;
     const int32_t poolIndex = m_poolIndex;
     const uint32_t serial = m_serial;
@@ -149,7 +144,6 @@ void SNpc::OnResChged(int32_t unused, int32_t flag)
 
 void SNpc::ChgRes(int32_t resId)
 {
-    using namespace SNpcResHooksImpl;
     if (m_syncStates[STATE_RES] == static_cast<uint32_t>(resId))
         return;
     m_syncStates[STATE_RES] = static_cast<uint32_t>(resId);
@@ -168,7 +162,6 @@ void SNpc::ChgTemplateId(int32_t templateId)
 
 void SNpc::ChgFigure(int32_t slot, int32_t value)
 {
-    using namespace SNpcResHooksImpl;
     if (slot < 0 || slot >= FIGURE_COMMON_COUNT || m_figures[slot] == static_cast<uint32_t>(value))
         return;
     const int32_t poolIndex = m_poolIndex;
@@ -198,7 +191,7 @@ void SNpc::ChgFigure(int32_t slot, int32_t value)
 
 void SNpc::RmvHeadInfo()
 {
-    using namespace SNpcResHooksImpl;
+    constexpr int32_t FUNC_BOSS = 0x100;
     if (ChkFunctionType(FUNC_BOSS))
     {
         if (SNpcSet* set = SGetNpcSet())
@@ -212,7 +205,7 @@ void SNpc::RmvHeadInfo()
 void SNpc::OnMinistunLStateChged()
 {
     RaiseHeadEvent("MinistunLStateChged");
-    m_dirtyFlags |= SNpcResHooksImpl::DIRTY_MINISTUN;
+    m_dirtyFlags |= DIRTY_MINISTUN;
 }
 
 void SNpc::CastEF(int32_t effectId, int32_t unused, SNpc* target, int32_t immediate)

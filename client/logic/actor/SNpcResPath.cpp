@@ -5,7 +5,7 @@
 
 #include "engine/base/system/SPath.h"
 
-namespace SNpcResPathImpl
+namespace
 {
 // Writes the formatted path, or an empty one when it would be cut.
 int32_t Finish(int written, char* path, uint32_t size)
@@ -17,7 +17,7 @@ int32_t Finish(int written, char* path, uint32_t size)
     }
     return 1;
 }
-} // namespace SNpcResPathImpl
+} // namespace
 
 int32_t SNpcResNameIsSafe(const char* name)
 {
@@ -33,8 +33,7 @@ int32_t SNpcPartFilePath(const char* res, const char* part, char* path, uint32_t
     path[0] = '\0';
     if (!SNpcResNameIsSafe(res) || !SNpcResNameIsSafe(part))
         return 0;
-    return SNpcResPathImpl::Finish(
-        std::snprintf(path, size, "./settings/npc/res/%s/%s.txt", res, part), path, size);
+    return Finish(std::snprintf(path, size, "./settings/npc/res/%s/%s.txt", res, part), path, size);
 }
 
 int32_t SNpcMotionFilePath(const char* res, char* path, uint32_t size)
@@ -44,6 +43,5 @@ int32_t SNpcMotionFilePath(const char* res, char* path, uint32_t size)
     path[0] = '\0';
     if (!SNpcResNameIsSafe(res))
         return 0;
-    return SNpcResPathImpl::Finish(std::snprintf(path, size, "./settings/npc/motion/%s.sct", res),
-                                   path, size);
+    return Finish(std::snprintf(path, size, "./settings/npc/motion/%s.sct", res), path, size);
 }

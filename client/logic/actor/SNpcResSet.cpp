@@ -8,9 +8,10 @@
 #include "client/logic/actor/SNpcResPath.h"
 #include "client/logic/config/SLogicCfgHold.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "engine/base/io/SIniFile.h"
+#include "client/logic/core/SClientLogLine.h"
+#include "engine/base/pak/SIniFile.h"
 #include "engine/base/io/SOutput.h"
-#include "engine/base/io/STabRFile.h"
+#include "engine/base/pak/STabRFile.h"
 #include "engine/base/pak/SPakfileMgr.h"
 
 namespace SNpcResSetFiles
@@ -134,12 +135,8 @@ void SNpcResSet::CheckBlurEFName(SIniFile& ini)
     if (std::strlen(name) < static_cast<size_t>(SNpcResCommon::NAME_SIZE))
         return;
     m_common.commonBlurEFName[0] = '\0';
-    if (SOutput* log = SGetClientLog())
-    {
-        log->WriteCString("SNpcResSet: CommonBlurEFName of common.ini is longer than 63 "
-                          "characters, no loading effect is shown");
-        log->EndLine(0);
-    }
+    SClientLogLine("SNpcResSet: CommonBlurEFName of common.ini is longer than 63 "
+                   "characters, no loading effect is shown");
 }
 
 int32_t SNpcResSet::LoadPartNames()

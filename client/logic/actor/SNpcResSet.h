@@ -146,3 +146,7 @@ public:
     /// The process's creator of "NpcRes".
     static SNpcResSetCreator* GetInstance();
 };
+
+/// The model resources held by the core's reader (borrowed), null while the reader is missing
+/// or holds no table.
+SNpcResSet* SGetNpcResSet();

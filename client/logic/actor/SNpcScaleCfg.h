@@ -34,3 +34,7 @@ public:
     /// The process's creator of "NpcScale".
     static SNpcScaleCfgCreator* GetInstance();
 };
+
+/// The model scales held by the core's reader (borrowed), null while the reader is missing or
+/// holds no table.
+SNpcScaleCfg* SGetNpcScaleCfg();

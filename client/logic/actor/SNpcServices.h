@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/logic/actor/INpcServices.h"
+#include "client/logic/services/INpcServices.h"
 
 /// The NPC module's answers to what the maps ask of it (INpcServices), over
 /// the NPC pool and the NPC set of the core's container. Installed while the

@@ -3,38 +3,35 @@
 #include <cstdio>
 #include <cstring>
 
-#include "client/logic/actor/INpcAIServices.h"
-#include "client/logic/actor/INpcHeadServices.h"
-#include "client/logic/actor/INpcRepresentServices.h"
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcAIServices.h"
 #include "client/logic/actor/SNpcCfg.h"
-#include "client/logic/actor/SNpcHeadServices.h"
 #include "client/logic/actor/SNpcCombatEFServices.h"
+#include "client/logic/actor/SNpcHeadServices.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcRepresentServices.h"
 #include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/actor/SNpcServices.h"
 #include "client/logic/actor/SNpcSkillUseServices.h"
 #include "client/logic/actor/SNpcTemplateSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/ILogicGraphic.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/STimeTaskScheduler.h"
 #include "client/logic/movie/IMovieSceneServices.h"
+#include "client/logic/services/INpcAIServices.h"
+#include "client/logic/services/INpcHeadServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SLMapHandle.h"
 #include "client/logic/world/SMapGeometry.h"
+#include "client/logic/world/SMapSet.h"
 #include "client/logic/world/SMapSpawnCfg.h"
 #include "engine/base/io/SOutput.h"
 #include "engine/script/IScriptEnv.h"
 
-namespace SNpcSetImpl
+namespace
 {
-constexpr const char* PRELOAD_SCRIPT = "./scripts/npc/preload_c.lua";
 constexpr const char* AI_SCRIPT = "./scripts/npc/ai/%d_c.lua";
-constexpr int32_t TRIGGER_PAUSE_CLASS = 0;
 // Model slots read by name.
 constexpr int32_t CLIENT_MODEL_SLOT = 0;
 // Attribute parameter blocks.
@@ -42,8 +39,6 @@ constexpr int32_t MOD_PARAM = 0;
 constexpr int32_t COMP_PARAM = 1;
 // The spread-out display refresh touches at most this many steps per tick.
 constexpr int32_t ROUND_ROBIN_STEPS = 8;
-// Synchronised state of the spawn row index.
-constexpr int32_t STATE_SPAWN = 4;
 // Function type bits of the audio NPC's rank.
 constexpr int32_t AUDIO_RANK_1 = 0x100;
 constexpr int32_t AUDIO_RANK_0 = 0x200 | 0x1000;
@@ -51,7 +46,6 @@ constexpr int64_t AUDIO_RANGE_SQ = 9000000;
 // Special flag bits of the template.
 constexpr int32_t SPECIAL_KEEP_HEIGHT = 0x2;
 constexpr int32_t SPECIAL_AUTOLS_HIDDEN = 1 << 22;
-constexpr int32_t CATE_COUNT = 3;
 // Map types whose client map lets other players see the own NPCs.
 constexpr int32_t OPEN_MAP_TYPES[] = {0, 5};
 // The resource flag the set's creations hand to the template step.
@@ -104,7 +98,7 @@ bool ParseTarget(const char* text, SNpcTemplateTarget* out)
     out->pos = {values[1], values[2], values[3]};
     return true;
 }
-} // namespace SNpcSetImpl
+} // namespace
 
 SNpcSet::SNpcSet()
     : m_walkCursor(m_active.end()), m_playerCursor(m_players.end()), m_roundRobin(m_active.end())
@@ -118,7 +112,7 @@ SNpcSet::~SNpcSet() = default;
 
 int32_t SNpcSet::Init()
 {
-    using namespace SNpcSetImpl;
+    constexpr int32_t TRIGGER_PAUSE_CLASS = 0;
     IScriptEnv* env = SGetClientScriptEnv();
     if (!env)
         return 0;
@@ -301,7 +295,7 @@ void SNpcSet::FreeCombatEFRecord(SCombatInfoDesc* record)
 
 int32_t SNpcSet::ReloadScripts()
 {
-    using namespace SNpcSetImpl;
+    constexpr const char* PRELOAD_SCRIPT = "./scripts/npc/preload_c.lua";
     IScriptEnv* env = SGetClientScriptEnv();
     if (!env || !env->DoFile(PRELOAD_SCRIPT))
         return 0;
@@ -323,7 +317,6 @@ int32_t SNpcSet::ReloadScripts()
 int32_t SNpcSet::Create(int32_t templateId, int32_t level, int32_t levelGroup, int32_t own,
                         uint32_t serial, int32_t ignored, int32_t withModel)
 {
-    using namespace SNpcSetImpl;
     (void)ignored;
     const SNpcTemplateSet* templates = SGetNpcTemplateSet();
     if (templateId < 1 || !templates || templateId > templates->GetRowNum())
@@ -352,7 +345,7 @@ int32_t SNpcSet::CreateNpcInMap(int32_t templateId, int32_t level, int32_t mapIn
                                 int32_t camp, int32_t reviveMode, int32_t facing,
                                 int32_t withModel)
 {
-    SLMap* map = SNpcSetImpl::LiveMap(mapIndex);
+    SLMap* map = LiveMap(mapIndex);
     if (!map)
         return -1;
     const int32_t index =
@@ -380,8 +373,8 @@ int32_t SNpcSet::CreateNpcInMap(int32_t templateId, int32_t level, int32_t mapIn
 
 int32_t SNpcSet::AddScriptNpc(int32_t index, int32_t mapIndex, const SLogicVectorBase& pos)
 {
-    SLMap* map = SNpcSetImpl::LiveMap(mapIndex);
-    SNpc* npc = SNpcSetImpl::ValidNpc(index);
+    SLMap* map = LiveMap(mapIndex);
+    SNpc* npc = ValidNpc(index);
     if (!map || !npc || npc->GetMap())
         return 0;
     const uint32_t serial = npc->GetSerial();
@@ -390,14 +383,14 @@ int32_t SNpcSet::AddScriptNpc(int32_t index, int32_t mapIndex, const SLogicVecto
     m_active.emplace(serial, index);
     SNpcCallScript("G_NpcSet", "CreateScriptNpc", 1, SSCRIPTOBJARG(npc, "SNpc"));
     // The script may have removed the NPC again.
-    if (SNpcSetImpl::ValidNpc(index) == npc && npc->GetSerial() == serial && npc->GetMap() == map)
+    if (ValidNpc(index) == npc && npc->GetSerial() == serial && npc->GetMap() == map)
         npc->OnEnterMap();
     return 1;
 }
 
 void SNpcSet::RemoveScriptNpc(int32_t index)
 {
-    SNpc* npc = SNpcSetImpl::ValidNpc(index);
+    SNpc* npc = ValidNpc(index);
     if (!npc)
         return;
     for (int32_t tries = 0; tries < 3; ++tries)
@@ -422,14 +415,14 @@ void SNpcSet::RemoveScriptNpc(int32_t index)
 
 void SNpcSet::Destroy(int32_t index)
 {
-    SNpc* npc = SNpcSetImpl::ValidNpc(index);
+    SNpc* npc = ValidNpc(index);
     if (!npc)
         return;
     const uint32_t serial = npc->GetSerial();
     RemoveScriptNpc(index);
     // A callback of the removal may have destroyed it already, and the slot may hold another
     // NPC by now.
-    npc = SNpcSetImpl::ValidNpc(index);
+    npc = ValidNpc(index);
     if (!npc || npc->GetSerial() != serial)
         return;
     const int32_t own = npc->IsClientPlayer();
@@ -458,7 +451,7 @@ void SNpcSet::RmvGroup(const char* name)
     {
         const int32_t index = m_walkCursor->second;
         ++m_walkCursor;
-        SNpc* npc = SNpcSetImpl::ValidNpc(index);
+        SNpc* npc = ValidNpc(index);
         if (npc && npc->GetSpawnGroupName() == group)
             Destroy(index);
     }
@@ -466,7 +459,7 @@ void SNpcSet::RmvGroup(const char* name)
 
 void SNpcSet::ClientDestroyNpc(int32_t index)
 {
-    if (SNpc* npc = SNpcSetImpl::ValidNpc(index))
+    if (SNpc* npc = ValidNpc(index))
         npc->SetPendingDestroy(1);
 }
 
@@ -497,7 +490,7 @@ uint32_t SNpcSet::ClientScriptCreateNpc(int32_t templateId, int32_t level, int32
                                         int32_t z, int32_t mapIndex, int32_t revive)
 {
     const int32_t index = ClientCreateNpc(templateId, level, x, y, z, mapIndex, revive);
-    SNpc* npc = SNpcSetImpl::ValidNpc(index);
+    SNpc* npc = ValidNpc(index);
     return npc ? npc->GetSerial() : 0;
 }
 
@@ -516,7 +509,7 @@ template <class Test> SNpc* SNpcSet::FindActive(Test test) const
 {
     for (const auto& entry : m_active)
     {
-        SNpc* npc = SNpcSetImpl::ValidNpc(entry.second);
+        SNpc* npc = ValidNpc(entry.second);
         if (npc && test(*npc))
             return npc;
     }
@@ -525,7 +518,7 @@ template <class Test> SNpc* SNpcSet::FindActive(Test test) const
 
 SNpc* SNpcSet::FindNpcByID(uint32_t serial) const
 {
-    SNpc* client = SNpcSetImpl::ValidNpc(SNpcPool::Get().GetClientNpcIndex());
+    SNpc* client = ValidNpc(SNpcPool::Get().GetClientNpcIndex());
     if (client && client->GetSerial() == serial)
         return client;
     if (serial == 0)
@@ -533,7 +526,7 @@ SNpc* SNpcSet::FindNpcByID(uint32_t serial) const
     auto entry = m_active.find(serial);
     if (entry == m_active.end() || entry->second == -1)
         return nullptr;
-    return SNpcSetImpl::ValidNpc(entry->second);
+    return ValidNpc(entry->second);
 }
 
 int32_t SNpcSet::FindIndexBySerial(uint32_t serial) const
@@ -546,7 +539,7 @@ int32_t SNpcSet::FindIndexBySerial(uint32_t serial) const
 
 SNpc* SNpcSet::FindNpcByIndex(int32_t index) const
 {
-    return SNpcSetImpl::ValidNpc(index);
+    return ValidNpc(index);
 }
 
 SNpc* SNpcSet::FindNpcByName(const char* name) const
@@ -564,15 +557,19 @@ SNpc* SNpcSet::FindNpcByTemplateID(int32_t templateId) const
 SNpc* SNpcSet::FindPlayerNpc(uint32_t playerId) const
 {
     auto entry = m_players.find(playerId);
-    return entry == m_players.end() ? nullptr : SNpcSetImpl::ValidNpc(entry->second);
+    return entry == m_players.end() ? nullptr : ValidNpc(entry->second);
 }
 
 SNpc* SNpcSet::FindNpcBySpawnIndex(int32_t spawnIndex) const
 {
-    return FindActive([spawnIndex](const SNpc& npc) {
-        return npc.GetKind() != npc_type_player &&
-               static_cast<int32_t>(npc.GetSyncState(SNpcSetImpl::STATE_SPAWN)) == spawnIndex;
-    });
+    // Synchronised state of the spawn row index.
+    constexpr int32_t STATE_SPAWN = 4;
+    return FindActive(
+        [spawnIndex](const SNpc& npc)
+        {
+            return npc.GetKind() != npc_type_player &&
+                   static_cast<int32_t>(npc.GetSyncState(STATE_SPAWN)) == spawnIndex;
+        });
 }
 
 SNpc* SNpcSet::FindNonPlayerByName(const char* name) const
@@ -605,7 +602,6 @@ SNpc* SNpcSet::FindNpcInScope(SNpc* npc, uint32_t serial) const
 
 SNpc* SNpcSet::FindAudioAfNpc() const
 {
-    using namespace SNpcSetImpl;
     SNpc* client = ValidNpc(ClientPlayerNpcIndex());
     SNpc* best = nullptr;
     int32_t bestRank = -1;
@@ -653,7 +649,7 @@ SNpc* SNpcSet::NextLocalPlayerNpcIter()
 {
     if (m_playerCursor == m_players.end())
         return nullptr;
-    SNpc* npc = SNpcSetImpl::ValidNpc(m_playerCursor->second);
+    SNpc* npc = ValidNpc(m_playerCursor->second);
     if (!npc)
         return nullptr;
     ++m_playerCursor;
@@ -664,7 +660,6 @@ SNpc* SNpcSet::NextLocalPlayerNpcIter()
 
 int32_t SNpcSet::GetRelation(int32_t indexA, int32_t indexB) const
 {
-    using namespace SNpcSetImpl;
     SNpc* a = ValidNpc(indexA);
     SNpc* b = ValidNpc(indexB);
     if (!a || !b)
@@ -698,12 +693,12 @@ int32_t SNpcSet::ChkTemplateTarget(int32_t templateId, SNpcTemplateTarget* out) 
     using Col = SNpcTemplateCol;
     if (!out)
         return 0;
-    SNpcTemplateRow row = SNpcSetImpl::FetchRow(templateId);
+    SNpcTemplateRow row = FetchRow(templateId);
     if (!row.IsValid())
         return 0;
-    if (SNpcSetImpl::ParseTarget(row.GetStr(Col::NPCTA_NPC_AUTOPATH_FIX), out))
+    if (ParseTarget(row.GetStr(Col::NPCTA_NPC_AUTOPATH_FIX), out))
         return 1;
-    if (!SNpcSetImpl::ParseTarget(row.GetStr(Col::NPCTA_NPC_AUTOPATH), out))
+    if (!ParseTarget(row.GetStr(Col::NPCTA_NPC_AUTOPATH), out))
         return 0;
     SMapSet* maps = SGetMapSet();
     SLMap* clientMap = maps ? maps->GetClientMap() : nullptr;
@@ -725,7 +720,6 @@ int32_t SNpcSet::ChkTemplateTarget(int32_t templateId, SNpcTemplateTarget* out) 
 int32_t SNpcSet::ClampMovePos(int32_t templateId, int32_t mapIndex, const SLogicVectorBase& from,
                               const SLogicVectorBase& to, SLogicVectorBase* out) const
 {
-    using namespace SNpcSetImpl;
     if (!out)
         return 0;
     *out = to;
@@ -750,14 +744,13 @@ int32_t SNpcSet::ClampMovePos(int32_t templateId, int32_t mapIndex, const SLogic
 
 int32_t SNpcSet::GetTemplateCol39(int32_t templateId) const
 {
-    return SNpcSetImpl::TemplateInt(templateId, SNpcTemplateCol::NPCTA_REVIVEFRAME);
+    return TemplateInt(templateId, SNpcTemplateCol::NPCTA_REVIVEFRAME);
 }
 
 // Model and scratch NPCs.
 
 SNpc* SNpcSet::CreateModelNpc(int32_t templateId, int32_t withModel)
 {
-    using namespace SNpcSetImpl;
     const int32_t index = Create(templateId, DISPLAY_LEVEL, DISPLAY_LEVEL_GROUP, 0, 0, 0, withModel);
     return ValidNpc(index);
 }
@@ -773,7 +766,6 @@ void SNpcSet::DestroyModelNpc(SNpc* npc)
 
 void SNpcSet::InitModel(int32_t slot, int32_t templateId)
 {
-    using namespace SNpcSetImpl;
     if (slot < 0 || slot >= MODEL_COUNT)
         return;
     int32_t index = m_models[slot];
@@ -816,18 +808,17 @@ SNpc* SNpcSet::GetModelNpc(int32_t slot) const
 {
     if (slot < 0 || slot >= MODEL_COUNT)
         return nullptr;
-    return SNpcSetImpl::ValidNpc(m_models[slot]);
+    return ValidNpc(m_models[slot]);
 }
 
 int32_t SNpcSet::GetClientModelID() const
 {
-    const SNpc* npc = GetModelNpc(SNpcSetImpl::CLIENT_MODEL_SLOT);
+    const SNpc* npc = GetModelNpc(CLIENT_MODEL_SLOT);
     return npc ? SGetNpcRepresentServices().GetRPID(npc->GetPoolIndex()) : -1;
 }
 
 SNpc* SNpcSet::GetDescNpc(int32_t templateId)
 {
-    using namespace SNpcSetImpl;
     SNpc* npc = SNpcPool::Get().GetNpc(m_descNpc);
     if (!npc || !npc->ApplyTemplate(templateId, DISPLAY_LEVEL, DISPLAY_LEVEL_GROUP, 0, 0))
         return nullptr;
@@ -847,21 +838,20 @@ SNpc* SNpcSet::GetPreCalcNpc() const
 
 SNpcAttrParam* SNpcSet::GetModParam()
 {
-    m_attrParams[SNpcSetImpl::MOD_PARAM] = SNpcAttrParam{};
-    return &m_attrParams[SNpcSetImpl::MOD_PARAM];
+    m_attrParams[MOD_PARAM] = SNpcAttrParam{};
+    return &m_attrParams[MOD_PARAM];
 }
 
 SNpcAttrParam* SNpcSet::GetCompParam()
 {
-    m_attrParams[SNpcSetImpl::COMP_PARAM] = SNpcAttrParam{};
-    return &m_attrParams[SNpcSetImpl::COMP_PARAM];
+    m_attrParams[COMP_PARAM] = SNpcAttrParam{};
+    return &m_attrParams[COMP_PARAM];
 }
 
 // Display and flags.
 
 void SNpcSet::SetAllVisible(int32_t value, int32_t vote)
 {
-    using namespace SNpcSetImpl;
     const int32_t client = ClientPlayerNpcIndex();
     bool clientSeen = false;
     for (const auto& entry : m_active)
@@ -882,8 +872,7 @@ void SNpcSet::VisibleForAllPlayer(int32_t value)
     m_visibleForOthers = value;
     for (const auto& entry : m_active)
     {
-        if (SNpcSetImpl::ValidNpc(entry.second) &&
-            SGetNpcHeadServices().IsHideCandidate(entry.second))
+        if (ValidNpc(entry.second) && SGetNpcHeadServices().IsHideCandidate(entry.second))
             SGetNpcRepresentServices().SetVisible(entry.second, 2, value, VISIBLE_FADE_MS);
     }
 }
@@ -911,7 +900,7 @@ int32_t SNpcSet::OnClientMapChecked()
     if (!map)
         return 0;
     const int32_t type = map->GetType();
-    for (int32_t open : SNpcSetImpl::OPEN_MAP_TYPES)
+    for (int32_t open : OPEN_MAP_TYPES)
     {
         if (type == open)
             return 0;
@@ -936,61 +925,60 @@ void SNpcSet::AbandonRPID(int32_t id) const
 
 const char* SNpcSet::GetNpcName(int32_t templateId) const
 {
-    return SNpcSetImpl::TemplateStr(templateId, SNpcTemplateCol::NPCTA_NAME);
+    return TemplateStr(templateId, SNpcTemplateCol::NPCTA_NAME);
 }
 
 int32_t SNpcSet::GetMoneyDropWeight(int32_t templateId) const
 {
-    return SNpcSetImpl::TemplateInt(templateId, SNpcTemplateCol::NPCTA_MONEYDROP_WEIGHT);
+    return TemplateInt(templateId, SNpcTemplateCol::NPCTA_MONEYDROP_WEIGHT);
 }
 
 int32_t SNpcSet::GetTemplateInt(int32_t templateId, int32_t column) const
 {
-    return SNpcSetImpl::TemplateInt(templateId, column);
+    return TemplateInt(templateId, column);
 }
 
 const char* SNpcSet::GetTemplateStr(int32_t templateId, int32_t column) const
 {
-    return SNpcSetImpl::TemplateStr(templateId, column);
+    return TemplateStr(templateId, column);
 }
 
 int32_t SNpcSet::GetTemplateSkillId(int32_t templateId, int32_t n) const
 {
-    return SNpcSetImpl::TemplateInt(templateId, SNpcTemplateCol::NPCTA_SKILL_0 + n);
+    return TemplateInt(templateId, SNpcTemplateCol::NPCTA_SKILL_0 + n);
 }
 
 int32_t SNpcSet::GetNpcDlgId(int32_t templateId) const
 {
-    const int32_t id = SNpcSetImpl::TemplateInt(templateId, SNpcTemplateCol::NPCTA_DLGID);
+    const int32_t id = TemplateInt(templateId, SNpcTemplateCol::NPCTA_DLGID);
     return id < 0 ? 0 : id;
 }
 
 const char* SNpcSet::GetNpcDlgContent(int32_t templateId, int32_t n) const
 {
-    return SNpcSetImpl::TemplateStr(templateId, SNpcTemplateCol::NPCTA_DLG_CONTENT_0 + n);
+    return TemplateStr(templateId, SNpcTemplateCol::NPCTA_DLG_CONTENT_0 + n);
 }
 
 const char* SNpcSet::GetNpcDlgSound(int32_t templateId, int32_t n) const
 {
-    return SNpcSetImpl::TemplateStr(templateId, SNpcTemplateCol::NPCTA_DLG_SOUND_0 + n);
+    return TemplateStr(templateId, SNpcTemplateCol::NPCTA_DLG_SOUND_0 + n);
 }
 
 int32_t SNpcSet::IsNpcAutoLsVisible(int32_t templateId) const
 {
-    SNpcTemplateRow row = SNpcSetImpl::FetchRow(templateId);
+    SNpcTemplateRow row = FetchRow(templateId);
     if (!row.IsValid())
         return 0;
-    return (row.GetInt(SNpcTemplateCol::NPCTA_SPECIAL_FLAG) & SNpcSetImpl::SPECIAL_AUTOLS_HIDDEN)
-               ? 0
-               : 1;
+    return (row.GetInt(SNpcTemplateCol::NPCTA_SPECIAL_FLAG) & SPECIAL_AUTOLS_HIDDEN) ? 0 : 1;
 }
 
 int32_t SNpcSet::IsNpcCate(int32_t templateId, int32_t cate) const
 {
-    SNpcTemplateRow row = SNpcSetImpl::FetchRow(templateId);
+    constexpr int32_t CATE_COUNT = 3;
+    SNpcTemplateRow row = FetchRow(templateId);
     if (!row.IsValid())
         return 0;
-    for (int32_t i = 0; i < SNpcSetImpl::CATE_COUNT; ++i)
+    for (int32_t i = 0; i < CATE_COUNT; ++i)
     {
         if (row.GetInt(SNpcTemplateCol::NPCTA_CATE_0 + i) == cate)
             return 1;
@@ -1017,13 +1005,13 @@ void SNpcSet::TimeTrigger40FPS()
         ++m_walkCursor;
         if (((serial ^ static_cast<uint32_t>(m_tickCounter)) & 1u) != 0)
             continue;
-        SNpc* npc = SNpcSetImpl::ValidNpc(index);
+        SNpc* npc = ValidNpc(index);
         if (!npc)
             continue;
         if (!npc->IsHideAction() && !npc->GetCombatUnit())
             npc->TimeTrigger20FPS();
         // The step may have destroyed it, or the slot may hold another NPC by now.
-        npc = SNpcSetImpl::ValidNpc(index);
+        npc = ValidNpc(index);
         if (npc && npc->GetSerial() == serial && npc->IsPendingDestroy())
             Destroy(index);
     }
@@ -1032,7 +1020,7 @@ void SNpcSet::TimeTrigger40FPS()
         SNpcCallScript("G_NpcSet", "Active", 1);
         for (int32_t model : m_models)
         {
-            if (SNpc* npc = SNpcSetImpl::ValidNpc(model))
+            if (SNpc* npc = ValidNpc(model))
                 npc->TimeTrigger20FPS();
         }
     }
@@ -1042,7 +1030,6 @@ void SNpcSet::TimeTrigger40FPS()
 
 void SNpcSet::RefreshRoundRobin()
 {
-    using namespace SNpcSetImpl;
     const ActiveSet::iterator start = m_roundRobin;
     for (int32_t step = 0; step < ROUND_ROBIN_STEPS; ++step)
     {
@@ -1064,7 +1051,7 @@ void SNpcSet::TimeTrigger5FPS()
     {
         const int32_t index = m_walkCursor->second;
         ++m_walkCursor;
-        if (SNpc* npc = SNpcSetImpl::ValidNpc(index))
+        if (SNpc* npc = ValidNpc(index))
             npc->TimeTrigger5FPS();
     }
     if (m_needMiniRefresh)
@@ -1098,7 +1085,7 @@ int32_t SNpcSet::ClientPlayerNpcIndex()
 
 void SNpcTrace(const char* text)
 {
-    if (!SNpcSetImpl::g_npcTraceOn)
+    if (!g_npcTraceOn)
         return;
     if (SOutput* log = SGetClientLog())
         log->WriteText("[NpcTrace]").WriteText(" ").WriteText(text ? text : "").EndLine(0);

@@ -337,3 +337,6 @@ public:
 
 /// Writes "<prefix> <text>" to the client log while the NPC trace switch is on (it is off).
 void SNpcTrace(const char* text);
+
+/// The NPC module of the core's container, or null while no container is set.
+SNpcSet* SGetNpcSet();

@@ -7,19 +7,18 @@
 #include <cstdio>
 #include <cstring>
 
-#include "client/logic/actor/INpcAIServices.h"
-#include "client/logic/actor/INpcRepresentServices.h"
-#include "client/logic/actor/INpcServices.h"
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/actor/SNpcTemplateSet.h"
 #include "client/logic/actor/SPlayer.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
+#include "client/logic/core/SClientLogLine.h"
 #include "client/logic/core/SMsgBytes.h"
+#include "client/logic/services/INpcAIServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/services/INpcServices.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/ITeamServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SLMapHandle.h"
@@ -27,7 +26,7 @@
 #include "client/logic/world/SMapSpawnCfg.h"
 #include "engine/base/io/SOutput.h"
 
-namespace SNpcSetMsgsImpl
+namespace
 {
 using SMsgBytes::ReadI32;
 using SMsgBytes::ReadU16;
@@ -48,13 +47,10 @@ constexpr uint32_t SPAWN_IGNORED_MASK = 0x0F;
 // Cast effects of a player's arrival and of its leave.
 constexpr int32_t ARRIVAL_EF = 20;
 constexpr int32_t LEAVE_EF = 21;
-// The synchronised state of the team id.
-constexpr int32_t STATE_TEAM = 0;
 // The own player's body: its player slot, its level group and creation flags.
 constexpr int32_t OWN_PLAYER_SLOT = 0;
 constexpr int32_t OWN_LEVEL_GROUP = -1;
 // Placement and turn values of the set's own handlers.
-constexpr int32_t PLACE_FORCED = 5;
 constexpr int32_t PLACE_GLIDE = 2;
 
 /// One entry of the handler table: a handler of the set, or one of the NPC the message names
@@ -144,25 +140,11 @@ constexpr uint32_t TURN_LENGTH = 7;
 constexpr uint32_t TURN_AT7_LENGTH = 9;
 constexpr uint32_t SET_TYPE_LENGTH = 9;
 
-// One line for a message too short to be read; the connection stays.
-void LogShortMessage(const uint8_t* message, uint32_t length)
-{
-    SOutput* log = SGetClientLog();
-    if (!log)
-        return;
-    char text[96];
-    std::snprintf(text, sizeof(text), "SNpcSet: message %u of %u bytes is too short",
-                  static_cast<unsigned>(length > 0 ? message[0] : 0),
-                  static_cast<unsigned>(length));
-    log->WriteCString(text);
-    log->EndLine(0);
-}
-
 bool IsLongEnough(const uint8_t* message, uint32_t length, uint32_t minLength)
 {
     if (length >= minLength)
         return true;
-    LogShortMessage(message, length);
+    SClientLogShortMessage("SNpcSet", length > 0 ? message[0] : 0, length);
     return false;
 }
 
@@ -197,24 +179,23 @@ void ReadPlayerName(const uint8_t* message, char (&name)[PLAYER_NAME_SIZE + 1])
     std::memcpy(name, field, length);
     name[length] = '\0';
 }
-} // namespace SNpcSetMsgsImpl
+} // namespace
 
 void SNpcSet::InitMsgHandlers()
 {
     for (int32_t i = 0; i < MSG_COUNT; ++i)
-        m_msgHandlers[i] = SNpcSetMsgsImpl::MSG_TABLE[i].set;
+        m_msgHandlers[i] = MSG_TABLE[i].set;
 }
 
 SNpc* SNpcSet::FindMsgNpc(const uint8_t* message, uint32_t length, uint32_t minLength) const
 {
-    if (!SNpcSetMsgsImpl::IsLongEnough(message, length, minLength))
+    if (!IsLongEnough(message, length, minLength))
         return nullptr;
     return FindNpcByID(SMsgBytes::ReadU32(message + 1));
 }
 
 void SNpcSet::OnNpcMsg(const uint8_t* message, uint32_t length)
 {
-    using namespace SNpcSetMsgsImpl;
     const int32_t slot = message[0] - MSG_FIRST;
     if (slot < 0 || slot >= MSG_COUNT || !MSG_TABLE[slot].npc)
         return;
@@ -228,7 +209,6 @@ void SNpcSet::OnNpcMsg(const uint8_t* message, uint32_t length)
 
 void SNpcSet::OnLoginDone(const uint8_t* message, uint32_t length)
 {
-    using namespace SNpcSetMsgsImpl;
     if (!IsLongEnough(message, length, LOGIN_MIN_LENGTH))
         return;
     IPlayerServices& players = SGetPlayerServices();
@@ -293,7 +273,6 @@ void SNpcSet::OnLoginDone(const uint8_t* message, uint32_t length)
 int32_t SNpcSet::BeginCreationMsg(const uint8_t* message, uint32_t length, uint32_t minLength,
                                   uint32_t* serial)
 {
-    using namespace SNpcSetMsgsImpl;
     if (!IsLongEnough(message, length, minLength))
         return -1;
     *serial = ReadU32(message + 1);
@@ -303,7 +282,6 @@ int32_t SNpcSet::BeginCreationMsg(const uint8_t* message, uint32_t length, uint3
 
 void SNpcSet::OnPlayerAdded(const uint8_t* message, uint32_t length)
 {
-    using namespace SNpcSetMsgsImpl;
     uint32_t serial = 0;
     const int32_t mapIndex = BeginCreationMsg(message, length, PLAYER_ADDED_MIN_LENGTH, &serial);
     if (mapIndex < 0)
@@ -343,7 +321,6 @@ void SNpcSet::OnPlayerAdded(const uint8_t* message, uint32_t length)
 
 void SNpcSet::OnNpcSpawn(const uint8_t* message, uint32_t length)
 {
-    using namespace SNpcSetMsgsImpl;
     uint32_t serial = 0;
     const int32_t mapIndex = BeginCreationMsg(message, length, SPAWN_MIN_LENGTH, &serial);
     if (mapIndex < 0)
@@ -371,7 +348,8 @@ void SNpcSet::OnNpcSpawn(const uint8_t* message, uint32_t length)
 
 void SNpcSet::OnPlayerLeft(const uint8_t* message, uint32_t length)
 {
-    using namespace SNpcSetMsgsImpl;
+    // The synchronised state of the team id.
+    constexpr int32_t STATE_TEAM = 0;
     if (!IsLongEnough(message, length, PLAYER_LEFT_LENGTH))
         return;
     // Only the active set: the own player's body under a stale serial is not removed here.
@@ -404,14 +382,14 @@ void SNpcSet::OnPlayerLeft(const uint8_t* message, uint32_t length)
 
 void SNpcSet::OnMsgLifeMana(const uint8_t* message, uint32_t length)
 {
-    using namespace SNpcSetMsgsImpl;
     if (SNpc* npc = FindMsgNpc(message, length, LIFE_MANA_LENGTH))
         npc->OnMsgLifeMana(ReadI32(message + 5), ReadI32(message + 9));
 }
 
 void SNpcSet::OnMsgCastMotion(const uint8_t* message, uint32_t length)
 {
-    using namespace SNpcSetMsgsImpl;
+    // Placement and turn values of the set's own handlers.
+    constexpr int32_t PLACE_FORCED = 5;
     SNpc* npc = FindMsgNpc(message, length, CAST_MOTION_LENGTH);
     if (!npc)
         return;
@@ -423,13 +401,12 @@ void SNpcSet::OnMsgCastMotion(const uint8_t* message, uint32_t length)
 
 void SNpcSet::OnMsgEndAction9(const uint8_t* message, uint32_t length)
 {
-    if (SNpc* npc = FindMsgNpc(message, length, SNpcSetMsgsImpl::END_ACTION9_LENGTH))
+    if (SNpc* npc = FindMsgNpc(message, length, END_ACTION9_LENGTH))
         npc->Detach();
 }
 
 void SNpcSet::OnMsgEndAction9At(const uint8_t* message, uint32_t length)
 {
-    using namespace SNpcSetMsgsImpl;
     SNpc* npc = FindMsgNpc(message, length, END_ACTION9_AT_LENGTH);
     if (!npc)
         return;
@@ -443,7 +420,7 @@ void SNpcSet::OnMsgEndAction9At(const uint8_t* message, uint32_t length)
 
 void SNpcSet::OnMsgTurn(const uint8_t* message, uint32_t length)
 {
-    SNpc* npc = FindMsgNpc(message, length, SNpcSetMsgsImpl::TURN_LENGTH);
+    SNpc* npc = FindMsgNpc(message, length, TURN_LENGTH);
     // The own player's body faces where its control turns it.
     if (npc && !npc->IsClientPlayer())
         npc->Turn(SMsgBytes::ReadU16(message + 5), SNpc::ROT_CHG_NORMAL, 0, 1, 0);
@@ -451,13 +428,13 @@ void SNpcSet::OnMsgTurn(const uint8_t* message, uint32_t length)
 
 void SNpcSet::OnMsgTurnAt7(const uint8_t* message, uint32_t length)
 {
-    SNpc* npc = FindMsgNpc(message, length, SNpcSetMsgsImpl::TURN_AT7_LENGTH);
+    SNpc* npc = FindMsgNpc(message, length, TURN_AT7_LENGTH);
     if (npc && !npc->IsClientPlayer())
         npc->Turn(SMsgBytes::ReadU16(message + 7), SNpc::ROT_CHG_NORMAL, 0, 1, 0);
 }
 
 void SNpcSet::OnMsgSetType(const uint8_t* message, uint32_t length)
 {
-    if (SNpc* npc = FindMsgNpc(message, length, SNpcSetMsgsImpl::SET_TYPE_LENGTH))
+    if (SNpc* npc = FindMsgNpc(message, length, SET_TYPE_LENGTH))
         npc->SetKind(SMsgBytes::ReadI32(message + 5));
 }

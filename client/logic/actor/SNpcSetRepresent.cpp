@@ -5,16 +5,15 @@
 
 #include <cstring>
 
-#include "client/logic/actor/INpcRepresentServices.h"
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcResSet.h"
 #include "client/logic/actor/SNpcTemplateSet.h"
 #include "client/logic/actor/SProfToSex.h"
-#include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/services/IPlayerServices.h"
 
-namespace SNpcSetRepresentImpl
+namespace
 {
 constexpr int32_t PART_COUNT = SNpc::FIGURE_COUNT;
 // Parts 1 to 5 of a player model dressed by profession wear their first record.
@@ -82,11 +81,10 @@ const SNpc* OwnPlayerNpc(int32_t player)
 {
     return player >= 0 ? SNpcPool::Get().GetValidNpc(SGetPlayerServices().GetNpc(player)) : nullptr;
 }
-} // namespace SNpcSetRepresentImpl
+} // namespace
 
 void SNpcSet::SwitchRPByNpcTemplateID(uint32_t unit, int32_t templateId)
 {
-    using namespace SNpcSetRepresentImpl;
     int32_t res = 0;
     if (!TemplateRes(templateId, &res))
         return;
@@ -99,7 +97,6 @@ void SNpcSet::SwitchRPByNpcTemplateID(uint32_t unit, int32_t templateId)
 
 void SNpcSet::SwitchRPByProfAndHeadFigure(uint32_t unit, int32_t prof, int32_t headFigure)
 {
-    using namespace SNpcSetRepresentImpl;
     int32_t records[PART_COUNT] = {};
     records[0] = headFigure;
     for (int32_t part = 1; part < PART_COUNT; ++part)
@@ -109,7 +106,6 @@ void SNpcSet::SwitchRPByProfAndHeadFigure(uint32_t unit, int32_t prof, int32_t h
 
 void SNpcSet::SwitchRPByPlayerID(uint32_t unit, uint32_t playerId)
 {
-    using namespace SNpcSetRepresentImpl;
     const int32_t player = OwnPlayer();
     if (player < 0 || SGetPlayerServices().GetID(player) != playerId)
         return;
@@ -119,7 +115,6 @@ void SNpcSet::SwitchRPByPlayerID(uint32_t unit, uint32_t playerId)
 
 void SNpcSet::SwitchRPByPlayerName(uint32_t unit, const char* name)
 {
-    using namespace SNpcSetRepresentImpl;
     const int32_t player = OwnPlayer();
     const char* own = player >= 0 ? SGetPlayerServices().GetName(player) : nullptr;
     if (!name || !own || std::strcmp(own, name) != 0)
@@ -130,7 +125,6 @@ void SNpcSet::SwitchRPByPlayerName(uint32_t unit, const char* name)
 
 void SNpcSet::OnLocalInfoLoaded(SNpc* npc, uint32_t unit)
 {
-    using namespace SNpcSetRepresentImpl;
     if (!npc || !npc->IsValid() || OwnPlayer() < 0)
         return;
     DressAsNpcPlayer(unit, *npc);

@@ -7,16 +7,15 @@
 #include "client/logic/actor/SCreatureTemplateSet.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcPool.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/SLogicRand.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 
-namespace SNpcSetSummonImpl
+namespace
 {
 // The follower's visibility vote while a cut-scene plays.
 constexpr int32_t MOVIE_VOTE = 1;
-} // namespace SNpcSetSummonImpl
+} // namespace
 
 SNpc* SNpcSet::SummonFollowCreature(int32_t creatureId, SNpc* owner)
 {
@@ -34,6 +33,6 @@ SNpc* SNpcSet::SummonFollowCreature(int32_t creatureId, SNpc* owner)
     const int32_t index = owner->SummonNpc(templateId, 1, pos, 0, -1, 1);
     SNpc* follower = index > 0 ? SNpcPool::Get().GetValidNpc(index) : nullptr;
     if (follower && SGetMovieSceneServices().IsPlaying())
-        follower->SetVisible(0, SNpcSetSummonImpl::MOVIE_VOTE);
+        follower->SetVisible(0, MOVIE_VOTE);
     return follower;
 }

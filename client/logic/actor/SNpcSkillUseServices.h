@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/logic/actor/INpcSkillUseServices.h"
+#include "client/logic/services/INpcSkillUseServices.h"
 
 /// The NPC records' answers to the skill module: radius, facing, the attack
 /// test, the action stop and the run distance from the NPC itself. Installed while the NPC

@@ -5,24 +5,21 @@
 
 #include <algorithm>
 
-#include "client/logic/actor/INpcRepresentServices.h"
-#include "client/logic/actor/IPlayerCtrServices.h"
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/actor/SPlayerCfg.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/movie/IMovieSceneServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/services/IPlayerCtrServices.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/ITeamServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapSpawnCfg.h"
 
-namespace SNpcStateImpl
+namespace
 {
-constexpr int32_t STATE_TEAM = 0;
 constexpr int32_t STATE_FLAGS = 1;
 constexpr int32_t STATE_ACT_SPEED = 2;
-constexpr int32_t STATE_RES_ID = 3;
 constexpr int32_t STATE_SPAWN = 4;
 constexpr int32_t STATE_VIP = 5;
 constexpr int32_t STATE_COLOUR = 6;
@@ -34,15 +31,11 @@ constexpr uint32_t FLAG_MARKED = 0x100;
 constexpr uint32_t FLAG_ANGER = 0x200;
 constexpr int32_t ANGER_SHIFT = 9;
 constexpr uint32_t FLAG_DEATH = 0x400;
-// Display dirty bits.
-constexpr uint32_t DIRTY_HEAD = 0x2;
 // The action rate is the state's percent, at most 255.
 constexpr int32_t ACT_SPEED_MAX = 255;
-constexpr float ACT_RATE_UNIT = 100.0f;
 // Spawn table columns: the facing, the group name and the stay-visible-in-cut-scenes flag.
 constexpr int32_t SPAWN_DIR = SMapSpawnCfg::COL_DIR;
 constexpr int32_t SPAWN_NAME = SMapSpawnCfg::COL_NAME;
-constexpr int32_t SPAWN_MOVIESTAY = 18;
 constexpr int32_t SPAWN_VOTE = 1;
 constexpr int32_t SPAWN_FADE_MS = 1250;
 // Collision marks.
@@ -66,7 +59,7 @@ int32_t SpawnRow(uint32_t spawnPoint)
 {
     return static_cast<int32_t>(spawnPoint) + 1;
 }
-} // namespace SNpcStateImpl
+} // namespace
 
 void SNpc::SetLevel(uint32_t level)
 {
@@ -99,7 +92,8 @@ void SNpc::SetSyncState(int32_t index, uint32_t value)
 
 void SNpc::OnSyncStateChg(int32_t index, uint32_t oldValue)
 {
-    using namespace SNpcStateImpl;
+    constexpr int32_t STATE_TEAM = 0;
+    constexpr int32_t STATE_RES_ID = 3;
     switch (index)
     {
     case STATE_TEAM:
@@ -139,7 +133,6 @@ void SNpc::OnSyncStateChg(int32_t index, uint32_t oldValue)
 
 void SNpc::OnStateFlagsChg(uint32_t oldFlags)
 {
-    using namespace SNpcStateImpl;
     const uint32_t flags = m_syncStates[STATE_FLAGS];
     const uint32_t changed = flags ^ oldFlags;
     if ((changed & FLAG_FIGHT) && m_playerIndex == 0)
@@ -161,14 +154,12 @@ void SNpc::OnStateFlagsChg(uint32_t oldFlags)
 
 void SNpc::OnAngerStateChg()
 {
-    using namespace SNpcStateImpl;
     const int32_t anger = static_cast<int32_t>((m_syncStates[STATE_FLAGS] >> ANGER_SHIFT) & 1u);
     SNpcCallScript("OnRepresentEvent", "AngerStateChg", 0, SSCRIPTOBJARG(this, "SNpc"), anger);
 }
 
 void SNpc::OnDeathStateChg(uint32_t oldFlags)
 {
-    using namespace SNpcStateImpl;
     (void)oldFlags;
     const int32_t index = m_poolIndex;
     const uint32_t serial = m_serial;
@@ -188,7 +179,7 @@ void SNpc::OnDeathStateChg(uint32_t oldFlags)
 
 void SNpc::OnSpawnPointChg()
 {
-    using namespace SNpcStateImpl;
+    constexpr int32_t SPAWN_MOVIESTAY = 18;
     const SMapSpawnCfg* spawns = SpawnTable(*this);
     if (!spawns)
         return;
@@ -200,35 +191,31 @@ void SNpc::OnSpawnPointChg()
 
 void SNpc::ApplyActRate(uint32_t value)
 {
-    using namespace SNpcStateImpl;
+    constexpr float ACT_RATE_UNIT = 100.0f;
     const int32_t speed = std::min(ACT_SPEED_MAX, std::max(0, static_cast<int32_t>(value)));
     SGetNpcRepresentServices().SetActRate(m_poolIndex, static_cast<float>(speed) / ACT_RATE_UNIT);
 }
 
 void SNpc::SetColor(uint32_t colour)
 {
-    using namespace SNpcStateImpl;
     m_syncStates[STATE_COLOUR] = colour;
     m_dirtyFlags |= DIRTY_HEAD;
 }
 
 void SNpc::ModActAccPercent(int32_t delta)
 {
-    using namespace SNpcStateImpl;
     m_syncStates[STATE_ACT_SPEED] += static_cast<uint32_t>(delta);
     ApplyActRate(m_syncStates[STATE_ACT_SPEED]);
 }
 
 int32_t SNpc::GetActSpeed() const
 {
-    using namespace SNpcStateImpl;
     const int32_t speed = static_cast<int32_t>(m_syncStates[STATE_ACT_SPEED]);
     return std::min(ACT_SPEED_MAX, std::max(0, speed));
 }
 
 void SNpc::ChgStateFlags(uint32_t bits, uint32_t on)
 {
-    using namespace SNpcStateImpl;
     const uint32_t flags = m_syncStates[STATE_FLAGS];
     SetSyncState(STATE_FLAGS, on != 0 ? flags | bits : flags & ~bits);
 }
@@ -236,7 +223,7 @@ void SNpc::ChgStateFlags(uint32_t bits, uint32_t on)
 void SNpc::SetFightState(uint32_t on, uint32_t ignored)
 {
     (void)ignored;
-    ChgStateFlags(SNpcStateImpl::FLAG_FIGHT, on);
+    ChgStateFlags(FLAG_FIGHT, on);
 }
 
 void SNpc::SetBroadcastFlag(uint32_t bits, uint32_t on)
@@ -246,7 +233,6 @@ void SNpc::SetBroadcastFlag(uint32_t bits, uint32_t on)
 
 void SNpc::SetBarrier(uint32_t on)
 {
-    using namespace SNpcStateImpl;
     if (((m_syncStates[STATE_FLAGS] & FLAG_BLOCKING) != 0) == (on != 0))
         return;
     ChgStateFlags(FLAG_BLOCKING, on);
@@ -256,7 +242,6 @@ void SNpc::SetBarrier(uint32_t on)
 
 int32_t SNpc::GetMarkState() const
 {
-    using namespace SNpcStateImpl;
     if (!(m_syncStates[STATE_FLAGS] & FLAG_MARKED))
         return MARK_NONE;
     if (GetTemplateFlags() & SPECIAL_MARK_6)
@@ -281,7 +266,6 @@ int32_t SNpc::GetFuncMask() const
 
 int32_t SNpc::GetSpawnRowValue7() const
 {
-    using namespace SNpcStateImpl;
     const SMapSpawnCfg* spawns = SpawnTable(*this);
     const uint32_t point = m_syncStates[STATE_SPAWN];
     if (!spawns || static_cast<int32_t>(point) == -1)

@@ -7,7 +7,6 @@
 
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcSet.h"
-#include "client/logic/core/SClientModules.h"
 
 int32_t SNpc::SummonNpc(int32_t templateId, int32_t level, const SLogicVectorBase& pos,
                         int32_t reviveMode, int32_t facing, int32_t setOwner)

@@ -8,17 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/actor/SNpcSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SMsgBytes.h"
 #include "client/logic/movie/IMovieSceneServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapSpawnCfg.h"
 
-namespace SNpcSyncImpl
+namespace
 {
 using namespace SMsgBytes;
 
@@ -26,7 +24,6 @@ constexpr int32_t STATE_SPAWN = 4;
 // A spawn row index of all ten bits set: the NPC comes from no spawn point.
 constexpr uint32_t SPAWN_NONE = 0x3FF;
 constexpr uint32_t SPAWN_BITS = 0x3FF;
-constexpr int32_t SPAWN_MOVIESTAY = 18;
 constexpr uint32_t SYNC_FLAG_SYNCED = 0x1;
 constexpr int32_t VISIBLE_FADE_MS = 1250;
 constexpr int32_t VOTE_PLAYER_TINY = 0;
@@ -130,11 +127,10 @@ void ReadMaskedRecords(const uint8_t* packet, uint32_t length, int32_t bits, App
         }
     }
 }
-} // namespace SNpcSyncImpl
+} // namespace
 
 void SNpc::ProcessSync(const uint8_t* packet, uint32_t length)
 {
-    using namespace SNpcSyncImpl;
     if (!packet || length < FULL_VALUES || !GetMap())
         return;
     SetCompoundAttr(CA_RUNSPEED, SCompoundVar::compound_current_idx, packet[FULL_RUN_SPEED]);
@@ -169,7 +165,6 @@ void SNpc::ProcessSync(const uint8_t* packet, uint32_t length)
 
 void SNpc::ProcessSyncTiny(const uint8_t* packet, uint32_t length)
 {
-    using namespace SNpcSyncImpl;
     if (!packet || length < TINY_VALUES || !GetMap())
         return;
     int32_t x = 0;
@@ -204,7 +199,6 @@ void SNpc::ProcessSyncTiny(const uint8_t* packet, uint32_t length)
 
 void SNpc::OnMsgLoginSync(const uint8_t* packet, uint32_t length, int32_t found)
 {
-    using namespace SNpcSyncImpl;
     if (!packet || length < LOGIN_NAMES)
         return;
     if (m_kind != npc_type_player)
@@ -233,7 +227,6 @@ void SNpc::OnMsgLifeMana(int32_t life, int32_t mana)
 
 void SNpc::OnMsgSyncStates(const uint8_t* packet, uint32_t length)
 {
-    using namespace SNpcSyncImpl;
     if (!packet || length < RECORDS)
         return;
     const uint32_t count = (length - RECORDS) / STATE_RECORD;
@@ -248,7 +241,6 @@ void SNpc::OnMsgSyncStates(const uint8_t* packet, uint32_t length)
 
 void SNpc::OnMsgCompoundAttrs(const uint8_t* packet, uint32_t length)
 {
-    using namespace SNpcSyncImpl;
     if (!packet || length < RECORDS)
         return;
     ReadMaskedRecords(packet, length, MEMBER_COUNT,
@@ -259,7 +251,6 @@ void SNpc::OnMsgCompoundAttrs(const uint8_t* packet, uint32_t length)
 
 void SNpc::OnMsgPairAttrs(const uint8_t* packet, uint32_t length)
 {
-    using namespace SNpcSyncImpl;
     if (!packet || length < RECORDS)
         return;
     // Mask bit m + 4 g is member m of group g: group 0's values come first.
@@ -271,7 +262,7 @@ void SNpc::OnMsgPairAttrs(const uint8_t* packet, uint32_t length)
 
 int32_t SNpc::IsSpawnAlwaysVisible() const
 {
-    using namespace SNpcSyncImpl;
+    constexpr int32_t SPAWN_MOVIESTAY = 18;
     const SMapSpawnCfg* spawns = SyncSpawnTable(*this);
     const int32_t spawn = static_cast<int32_t>(m_syncStates[STATE_SPAWN]);
     if (!spawns || spawn == -1)

@@ -8,12 +8,10 @@
 #include "client/logic/actor/SNpcScaleCfg.h"
 #include "client/logic/actor/SNpcTemplateSet.h"
 #include "client/logic/actor/SProfToSex.h"
-#include "client/logic/config/SClientCfgReaders.h"
 
-namespace SNpcTemplateReadsImpl
+namespace
 {
 using Col = SNpcTemplateCol;
-constexpr int32_t CATE_COUNT = 3;
 constexpr int32_t SCALE_UNIT = 1000;
 // Model part files: part 2 gives a player's figure value, part 4 its mount.
 constexpr int32_t PART_FIGURE_VALUE = 2;
@@ -55,7 +53,7 @@ const SNpcFigurePart* FigurePart(const SNpc& npc, int32_t part, uint32_t record)
         return nullptr;
     return res->GetFigurePart(npc.GetSyncState(3), part, static_cast<int32_t>(record));
 }
-} // namespace SNpcTemplateReadsImpl
+} // namespace
 
 int32_t SNpc::GetSex() const
 {
@@ -64,31 +62,27 @@ int32_t SNpc::GetSex() const
 
 int32_t SNpc::GetCombatType() const
 {
-    using namespace SNpcTemplateReadsImpl;
     return Cell(m_templateId, Col::NPCTA_NPC_COMBATTYPE);
 }
 
 int32_t SNpc::GetCombatDefType() const
 {
-    using namespace SNpcTemplateReadsImpl;
     return Cell(m_templateId, Col::NPCTA_DEFENCE_FLAG);
 }
 
 int32_t SNpc::GetQuality() const
 {
-    using namespace SNpcTemplateReadsImpl;
     return Cell(m_templateId, Col::NPCTA_NPC_QUALITY);
 }
 
 int32_t SNpc::GetDiaId() const
 {
-    using namespace SNpcTemplateReadsImpl;
     return Cell(m_templateId, Col::NPCTA_DLGID);
 }
 
 int32_t SNpc::IsCate(int32_t cate) const
 {
-    using namespace SNpcTemplateReadsImpl;
+    constexpr int32_t CATE_COUNT = 3;
     SNpcTemplateRow row;
     row.Fetch(m_templateId);
     if (!row.IsValid())
@@ -103,7 +97,6 @@ int32_t SNpc::IsCate(int32_t cate) const
 
 int32_t SNpc::GetAIParam(int32_t i) const
 {
-    using namespace SNpcTemplateReadsImpl;
     if (i < 0 || i >= AI_PARAM_COUNT)
         return 0;
     return Cell(m_templateId, Col::NPCTA_AI_PARAM_0 + i);
@@ -111,7 +104,6 @@ int32_t SNpc::GetAIParam(int32_t i) const
 
 int32_t SNpc::GetTemplateSkillId(int32_t i) const
 {
-    using namespace SNpcTemplateReadsImpl;
     if (i < 0 || i >= TEMPLATE_SKILL_SLOTS)
         return 0;
     return Cell(m_templateId, Col::NPCTA_SKILL_0 + i);
@@ -119,7 +111,6 @@ int32_t SNpc::GetTemplateSkillId(int32_t i) const
 
 int32_t SNpc::GetNpcDropId(int32_t group, int32_t slot) const
 {
-    using namespace SNpcTemplateReadsImpl;
     if (group < 0 || group >= DROP_GROUP_COUNT || slot < 0 || slot >= DROP_SLOT_COUNT)
         return 0;
     return Cell(m_templateId, Col::NPCTA_DROP_00 + DROP_SLOT_COUNT * group + slot);
@@ -127,7 +118,6 @@ int32_t SNpc::GetNpcDropId(int32_t group, int32_t slot) const
 
 int32_t SNpc::GetScaleP() const
 {
-    using namespace SNpcTemplateReadsImpl;
     if (m_scaleOverride != 0)
         return static_cast<int32_t>(m_scaleOverride);
     const int32_t scaleRow = Cell(m_templateId, Col::NPCTA_RPSCALE);
@@ -141,23 +131,21 @@ int32_t SNpc::GetScaleP() const
 
 int32_t SNpc::GetR() const
 {
-    return SNpcTemplateReadsImpl::ScaledFigureCell(*this, SNpcFigureCol::NPC_FIGURE_R);
+    return ScaledFigureCell(*this, SNpcFigureCol::NPC_FIGURE_R);
 }
 
 int32_t SNpc::GetH() const
 {
-    return SNpcTemplateReadsImpl::ScaledFigureCell(*this, SNpcFigureCol::NPC_FIGURE_H);
+    return ScaledFigureCell(*this, SNpcFigureCol::NPC_FIGURE_H);
 }
 
 int32_t SNpc::GetMoveBackType() const
 {
-    return SNpcTemplateReadsImpl::FigureCell(GetResId(),
-                                             SNpcFigureCol::NPC_FIGURE_COMBATBACKWARD_TYPE);
+    return FigureCell(GetResId(), SNpcFigureCol::NPC_FIGURE_COMBATBACKWARD_TYPE);
 }
 
 int32_t SNpc::GetResId() const
 {
-    using namespace SNpcTemplateReadsImpl;
     if (m_kind == npc_type_player)
     {
         const SNpcFigurePart* mount = FigurePart(*this, PART_MOUNT, m_figures[FIGURE_MOUNT]);
@@ -169,7 +157,6 @@ int32_t SNpc::GetResId() const
 
 int32_t SNpc::GetFigureValue() const
 {
-    using namespace SNpcTemplateReadsImpl;
     if (m_kind != npc_type_player)
         return 0;
     const SNpcFigurePart* part = FigurePart(*this, PART_FIGURE_VALUE, m_figures[PART_FIGURE_VALUE]);
@@ -178,7 +165,6 @@ int32_t SNpc::GetFigureValue() const
 
 int32_t SNpc::GetHurtStateOk() const
 {
-    using namespace SNpcTemplateReadsImpl;
     const int32_t percent = Cell(m_templateId, Col::NPCTA_HURTSTATE_BLOODPERC);
     if (percent < 0)
         return 0;
@@ -189,37 +175,31 @@ int32_t SNpc::GetHurtStateOk() const
 
 int32_t SNpc::GetTemplateRadius() const
 {
-    using namespace SNpcTemplateReadsImpl;
     return Cell(m_templateId, Col::NPCTA_RADIUS);
 }
 
 int32_t SNpc::GetDeathMovieId() const
 {
-    using namespace SNpcTemplateReadsImpl;
     return Cell(m_templateId, Col::NPCTA_DEATHMOVIEID);
 }
 
 int32_t SNpc::GetDlgStyle() const
 {
-    using namespace SNpcTemplateReadsImpl;
     return Cell(m_templateId, Col::NPCTA_DLGSTYLE);
 }
 
 int32_t SNpc::GetDeathLieFrame() const
 {
-    using namespace SNpcTemplateReadsImpl;
     return Cell(m_templateId, Col::NPCTA_DEATHLIEFRAME);
 }
 
 int32_t SNpc::GetBarrierAutoFlag() const
 {
-    using namespace SNpcTemplateReadsImpl;
     return Cell(m_templateId, Col::NPCTA_BARRIER_AUTOFLAG);
 }
 
 int32_t SNpc::GetBarrierKind() const
 {
-    using namespace SNpcTemplateReadsImpl;
     SNpcTemplateRow row;
     row.Fetch(m_templateId);
     if (!row.IsValid())

@@ -1,7 +1,6 @@
 #include "client/logic/actor/SNpcTemplateSet.h"
 
 #include "client/logic/config/SCfgColName.h"
-#include "client/logic/config/SClientCfgReaders.h"
 
 namespace SNpcTemplateSetColumns
 {

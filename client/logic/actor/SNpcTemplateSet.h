@@ -143,3 +143,7 @@ public:
 private:
     int32_t m_templateId = 0;
 };
+
+/// The NPC template table held by the core's reader (borrowed), null while the reader is
+/// missing or holds no table.
+SNpcTemplateSet* SGetNpcTemplateSet();

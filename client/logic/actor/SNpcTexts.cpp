@@ -7,12 +7,11 @@
 #include <vector>
 
 #include "client/logic/actor/SNpcScriptCall.h"
-#include "client/logic/core/SStringRes.h"
-#include "client/logic/core/STextFilter.h"
+#include "client/logic/common/SStringRes.h"
+#include "client/logic/common/STextFilter.h"
 
-namespace SNpcTextsImpl
+namespace
 {
-constexpr uint32_t DIRTY_HEAD = 0x2;
 constexpr int32_t FILTER_FILL = '*';
 
 // Null reads as the empty text.
@@ -27,11 +26,10 @@ void CopyText(char* to, size_t size, const char* from)
     std::strncpy(to, from, size - 1);
     to[size - 1] = '\0';
 }
-} // namespace SNpcTextsImpl
+} // namespace
 
 void SNpc::SetName(const char* text)
 {
-    using namespace SNpcTextsImpl;
     const char* name = OrEmpty(text);
     if (std::strcmp(name, m_name) == 0)
         return;
@@ -41,7 +39,6 @@ void SNpc::SetName(const char* text)
 
 void SNpc::SetAppendName(const char* text)
 {
-    using namespace SNpcTextsImpl;
     const char* name = OrEmpty(text);
     if (std::strcmp(name, m_appendName) == 0)
         return;
@@ -62,7 +59,6 @@ void SNpc::SetAppendName(const char* text)
 
 void SNpc::SetDescribe(const char* text, int32_t mark)
 {
-    using namespace SNpcTextsImpl;
     const char* describe = OrEmpty(text);
     const bool changed = std::strcmp(describe, m_describe) != 0;
     CopyText(m_describe, sizeof(m_describe), describe);
@@ -73,7 +69,7 @@ void SNpc::SetDescribe(const char* text, int32_t mark)
 void SNpc::SetMasterName(const char* text)
 {
     if (text)
-        SNpcTextsImpl::CopyText(m_masterName, sizeof(m_masterName), text);
+        CopyText(m_masterName, sizeof(m_masterName), text);
 }
 
 int32_t SNpc::GetTitle(int32_t i) const
@@ -86,17 +82,16 @@ void SNpc::ChgTitle(int32_t id, int32_t i)
     if (i < 0 || i >= TITLE_COUNT || m_titles[i] == id)
         return;
     m_titles[i] = id;
-    m_dirtyFlags |= SNpcTextsImpl::DIRTY_HEAD;
+    m_dirtyFlags |= DIRTY_HEAD;
 }
 
 void SNpc::TalkAround(const char* text)
 {
-    SNpcCallScript("G_ChatMgr", "ShowNpcMsg", 1, SSCRIPTOBJARG(this, "SNpc"),
-                   SNpcTextsImpl::OrEmpty(text));
+    SNpcCallScript("G_ChatMgr", "ShowNpcMsg", 1, SSCRIPTOBJARG(this, "SNpc"), OrEmpty(text));
 }
 
 void SNpc::TalkAroundID(int32_t textId, int32_t extra)
 {
     SNpcCallScript("G_ChatMgr", "ShowNpcMsg", 1, SSCRIPTOBJARG(this, "SNpc"),
-                   SNpcTextsImpl::OrEmpty(SIdToString(textId)), extra);
+                   OrEmpty(SIdToString(textId)), extra);
 }

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cstring>
 
-#include "client/logic/actor/INpcRepresentServices.h"
-#include "client/logic/actor/INpcServices.h"
-#include "client/logic/actor/IPlayerCtrServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/actor/SPlayerSet.h"
 #include "client/logic/core/SMsgBytes.h"
+#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/services/INpcServices.h"
+#include "client/logic/services/IPlayerCtrServices.h"
 #include "client/logic/task/STaskMgr.h"
 
-namespace SPlayerImpl
+namespace
 {
 // The wire layout of messages 7 and 21.
 constexpr uint32_t EXP_MSG_LENGTH = 9;
@@ -24,7 +24,7 @@ SSCRIPTOBJARG PlayerArg(SPlayer* player)
 {
     return SSCRIPTOBJARG(player, "SPlayer");
 }
-} // namespace SPlayerImpl
+} // namespace
 
 SPlayer::SPlayer() = default;
 
@@ -32,7 +32,6 @@ SPlayer::~SPlayer() = default;
 
 void SPlayer::AttachWorld(uint32_t id, const char* name, const SLUUID* record, int32_t poolIndex)
 {
-    using namespace SPlayerImpl;
     m_poolIndex = poolIndex;
     m_id = id;
     m_npcIndex = -1;
@@ -63,7 +62,6 @@ void SPlayer::AttachWorld(uint32_t id, const char* name, const SLUUID* record, i
 
 void SPlayer::DettachWorld()
 {
-    using namespace SPlayerImpl;
     SNpcCallScript("SScriptPlayer", "Unit", 1, PlayerArg(this));
     if (SNpcPool::Get().GetValidNpc(m_npcIndex) != nullptr)
     {
@@ -180,10 +178,9 @@ void SPlayer::ClientCostIB(int32_t cost)
 
 void SPlayer::OnMsgExp(const uint8_t* message, uint32_t length)
 {
-    using namespace SPlayerImpl;
     if (message == nullptr || length < EXP_MSG_LENGTH)
         return;
-    const uint64_t raw = uint64_t(SMsgBytes::ReadU32(message + 1)) | uint64_t(SMsgBytes::ReadU32(message + 5)) << 32;
+    const uint64_t raw = SMsgBytes::ReadField<uint64_t>(message + 1);
     const int64_t old = m_exp.GetExp();
     m_exp.SetExp(static_cast<int64_t>(raw));
     const int32_t diff = static_cast<int32_t>(static_cast<uint32_t>(raw - uint64_t(old)));
@@ -192,7 +189,6 @@ void SPlayer::OnMsgExp(const uint8_t* message, uint32_t length)
 
 void SPlayer::OnMsgWorldGiftLs(const uint8_t* message, uint32_t length)
 {
-    using namespace SPlayerImpl;
     if (message == nullptr || length < GIFT_HEAD_LENGTH)
         return;
     // The count is taken no further than the records the message holds.
@@ -253,7 +249,7 @@ void SPlayer::OnChgMapDone()
 void SPlayer::TimeTrigger1FPS()
 {
     m_godViewer.TimeTrigger1FPS();
-    SNpcCallScript("SScriptPlayer", "TimeTrigger1FPS", 1, SPlayerImpl::PlayerArg(this));
+    SNpcCallScript("SScriptPlayer", "TimeTrigger1FPS", 1, PlayerArg(this));
 }
 
 // The body.

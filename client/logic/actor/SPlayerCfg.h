@@ -149,3 +149,7 @@ public:
     /// The process's creator of "PlayerCfg".
     static SPlayerCfgCreator* GetInstance();
 };
+
+/// The common player values held by the core's reader (borrowed), null while the reader is
+/// missing or holds no table.
+SPlayerCfg* SPlayerComVar();

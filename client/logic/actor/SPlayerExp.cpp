@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SPlayerCfg.h"
 #include "client/logic/actor/SPlayerLvCfg.h"
-#include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/actor/SPlayerLvSet.h"
+#include "client/logic/services/IPlayerServices.h"
 
 void SPlayerExp::Attach(int32_t playerIndex)
 {

@@ -31,3 +31,7 @@ public:
     /// The process's creator of "PlayerFace".
     static SPlayerFaceSetCreator* GetInstance();
 };
+
+/// The face table held by the core's reader (borrowed), null while the reader is missing or
+/// holds no table.
+SPlayerFaceSet* SGetPlayerFaceSet();

@@ -3,7 +3,7 @@
 #include "client/logic/actor/SPlayerLvCfg.h"
 #include "client/logic/config/ILogicCfgReader.h"
 #include "client/logic/config/SCfgColName.h"
-#include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/config/STakeCfgReader.h"
 
 void SPlayerLvSet::Bind(std::map<std::string, ILogicCfgReader*>* taken)
 {

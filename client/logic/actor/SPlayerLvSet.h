@@ -4,6 +4,8 @@
 #include <map>
 #include <string>
 
+#include "client/logic/config/STabConfigRow.h"
+
 class ILogicCfgReader;
 class SPlayerLvCfg;
 
@@ -28,3 +30,9 @@ public:
 private:
     ILogicCfgReader* m_slots[SLOT_COUNT] = {}; // borrowed from the name map
 };
+
+/// A handle of row `level` - 1 of the core's level-up table of (`prof`, `series`); an empty
+/// handle for a profession outside 0 .. 3, a series other than 0, no table or a row out of range.
+STabConfigRow SGetPlayerLvRow(int32_t prof, int32_t series, int32_t level);
+/// The row count of the core's level-up table of (`prof`, `series`), 0 without a table.
+int32_t SGetPlayerMaxLv(int32_t prof, int32_t series);

@@ -11,12 +11,12 @@
 #include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/core/SC2SRPCCaller.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
+#include "client/logic/login/SClientLoginMgr.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SLMapCell.h"
 #include "client/logic/world/SMapSet.h"
 
-namespace SPlayerRequestsImpl
+namespace
 {
 // The map flag bits the revive and leave questions read.
 constexpr int32_t MAP_FLAG_NO_REVIVE = 0x4;
@@ -56,7 +56,7 @@ void CopyChkSysText(char* field, const char* text)
     std::memcpy(field, text, length);
     field[length] = '\0';
 }
-} // namespace SPlayerRequestsImpl
+} // namespace
 
 const char* SPlayer::GetAccount() const
 {
@@ -77,7 +77,7 @@ int64_t SPlayer::GetLvExp() const
 void SPlayer::ReqLevelUp()
 {
     if (CanLevelUp())
-        SPlayerRequestsImpl::Send("ReqLvUp", SPlayerRequestsImpl::UNQUEUED);
+        Send("ReqLvUp", UNQUEUED);
 }
 
 int32_t SPlayer::ChkNewroleFlagEx(uint32_t mask) const
@@ -87,7 +87,6 @@ int32_t SPlayer::ChkNewroleFlagEx(uint32_t mask) const
 
 void SPlayer::ReqChgNewroleFlag(uint32_t mask)
 {
-    using namespace SPlayerRequestsImpl;
     const uint32_t flags = m_syncAttrs[ATTR_NEWROLE_FLAGS];
     if ((flags & mask) != 0)
         return;
@@ -97,7 +96,6 @@ void SPlayer::ReqChgNewroleFlag(uint32_t mask)
 
 void SPlayer::ReqChgNewroleFlagEx(uint32_t mask)
 {
-    using namespace SPlayerRequestsImpl;
     const uint32_t flags = m_task.GetTaskUVal(1);
     if ((flags & mask) != 0)
         return;
@@ -108,17 +106,17 @@ void SPlayer::ReqChgNewroleFlagEx(uint32_t mask)
 void SPlayer::ReqChgBroadcastEnable(uint32_t value)
 {
     if (value != m_syncAttrs[ATTR_BROADCAST])
-        SPlayerRequestsImpl::Send("ReqChgBcE", SPlayerRequestsImpl::UNQUEUED, value);
+        Send("ReqChgBcE", UNQUEUED, value);
 }
 
 void SPlayer::ReqWorldGiftLs(uint32_t n)
 {
-    SPlayerRequestsImpl::Send("ReqWGift", SPlayerRequestsImpl::UNQUEUED, n);
+    Send("ReqWGift", UNQUEUED, n);
 }
 
 void SPlayer::AcptGainWorldGift(int32_t n)
 {
-    SPlayerRequestsImpl::Send("AcptWGift", SPlayerRequestsImpl::UNQUEUED, n);
+    Send("AcptWGift", UNQUEUED, n);
 }
 
 void SPlayer::ReqTrans(uint32_t mapTemplateId, int32_t n)
@@ -126,7 +124,7 @@ void SPlayer::ReqTrans(uint32_t mapTemplateId, int32_t n)
     const SLMap* map = BodyMap();
     if (map == nullptr || static_cast<uint32_t>(map->GetTemplateID()) == mapTemplateId)
         return;
-    SPlayerRequestsImpl::Send("ReqTrans", SPlayerRequestsImpl::QUEUED, mapTemplateId, n);
+    Send("ReqTrans", QUEUED, mapTemplateId, n);
 }
 
 int32_t SPlayer::CanTrans(int32_t mapTemplateId) const
@@ -134,8 +132,8 @@ int32_t SPlayer::CanTrans(int32_t mapTemplateId) const
     const SMapSet* mapSet = SGetMapSet();
     if (mapSet == nullptr)
         return 0;
-    return mapSet->ChkEnterCond(mapTemplateId, m_poolIndex, 0,
-                                SPlayerRequestsImpl::ENTER_ALL_CONDITIONS) == SMapSet::ENTER_OK
+    return mapSet->ChkEnterCond(mapTemplateId, m_poolIndex, 0, ENTER_ALL_CONDITIONS) ==
+                   SMapSet::ENTER_OK
                ? 1
                : 0;
 }
@@ -144,38 +142,38 @@ void SPlayer::ChgMapChnl(uint32_t channel)
 {
     const SLMap* map = BodyMap();
     if (map != nullptr && !map->IsInstance())
-        SPlayerRequestsImpl::Send("ChgCnl", SPlayerRequestsImpl::UNQUEUED, channel);
+        Send("ChgCnl", UNQUEUED, channel);
 }
 
 void SPlayer::ReqLeaveInstance()
 {
-    SPlayerRequestsImpl::Send("LInst", SPlayerRequestsImpl::UNQUEUED);
+    Send("LInst", UNQUEUED);
 }
 
 void SPlayer::ReqLeaveCurMap()
 {
-    SPlayerRequestsImpl::Send("LInst", SPlayerRequestsImpl::QUEUED);
+    Send("LInst", QUEUED);
 }
 
 int32_t SPlayer::TrapTo(uint32_t a, uint32_t b, uint32_t c, int32_t d, int32_t e)
 {
-    SPlayerRequestsImpl::Send("ReqTrapto", SPlayerRequestsImpl::UNQUEUED, a, b, c, d, e);
+    Send("ReqTrapto", UNQUEUED, a, b, c, d, e);
     return 1;
 }
 
 void SPlayer::ReqBeginInstGift()
 {
-    SPlayerRequestsImpl::Send("ReqInstGTurn", SPlayerRequestsImpl::UNQUEUED);
+    Send("ReqInstGTurn", UNQUEUED);
 }
 
 void SPlayer::ReqInstGift()
 {
-    SPlayerRequestsImpl::Send("ReqInsGift", SPlayerRequestsImpl::UNQUEUED);
+    Send("ReqInsGift", UNQUEUED);
 }
 
 void SPlayer::AcceptInstGift()
 {
-    SPlayerRequestsImpl::Send("AcptGift", SPlayerRequestsImpl::UNQUEUED);
+    Send("AcptGift", UNQUEUED);
 }
 
 void SPlayer::ReqInstStep(int32_t)
@@ -187,12 +185,12 @@ void SPlayer::ReqInstStep(int32_t)
 
 void SPlayer::ReqBattleWith(const char* name)
 {
-    SPlayerRequestsImpl::Send("ReqBttleWith", SPlayerRequestsImpl::UNQUEUED, name ? name : "");
+    Send("ReqBttleWith", UNQUEUED, name ? name : "");
 }
 
 void SPlayer::ReqMapLReady()
 {
-    SPlayerRequestsImpl::Send("MapLReady", SPlayerRequestsImpl::UNQUEUED);
+    Send("MapLReady", UNQUEUED);
 }
 
 void SPlayer::ReqDialog(int32_t npcIndex)
@@ -202,12 +200,11 @@ void SPlayer::ReqDialog(int32_t npcIndex)
     if (npc == nullptr || body == nullptr || !npc->IsPlayerInRadius(m_poolIndex))
         return;
     body->TurnTo(npc->GetPosition(), SNpc::ROT_CHG_SYNC, 0);
-    SPlayerRequestsImpl::Send("Dialg", SPlayerRequestsImpl::UNQUEUED, npc->GetSerial());
+    Send("Dialg", UNQUEUED, npc->GetSerial());
 }
 
 void SPlayer::OnChkSys()
 {
-    using namespace SPlayerRequestsImpl;
     // The device texts go only into this packet, never into a log.
     char packet[CHKSYS_SIZE] = {};
     packet[0] = static_cast<char>(CHKSYS_MSG_ID);
@@ -223,7 +220,6 @@ void SPlayer::ShowGuide(int32_t n)
 
 int32_t SPlayer::ObjAround() const
 {
-    using namespace SPlayerRequestsImpl;
     const SNpc* body = GetNpc();
     const SLMap* map = body != nullptr ? body->GetMap() : nullptr;
     if (map == nullptr)
@@ -239,7 +235,6 @@ int32_t SPlayer::ObjAround() const
 
 int32_t SPlayer::CanUserRevive() const
 {
-    using namespace SPlayerRequestsImpl;
     const SLMap* map = BodyMap();
     if (map == nullptr)
         return 0;
@@ -251,14 +246,13 @@ int32_t SPlayer::CanUserRevive() const
 int32_t SPlayer::CanUserLeave() const
 {
     const SLMap* map = BodyMap();
-    return map != nullptr && !map->HaveSpecialFlagBit(SPlayerRequestsImpl::MAP_FLAG_NO_LEAVE) ? 1
-                                                                                              : 0;
+    return map != nullptr && !map->HaveSpecialFlagBit(MAP_FLAG_NO_LEAVE) ? 1 : 0;
 }
 
 int32_t SPlayer::IsCurCanLocalRevive() const
 {
     const SLMap* map = BodyMap();
-    return map != nullptr && !map->HaveSpecialFlagBit(SPlayerRequestsImpl::MAP_FLAG_NO_REVIVE) &&
+    return map != nullptr && !map->HaveSpecialFlagBit(MAP_FLAG_NO_REVIVE) &&
                    (map->GetUserReviveDetail() & 1) != 0
                ? 1
                : 0;
@@ -267,7 +261,7 @@ int32_t SPlayer::IsCurCanLocalRevive() const
 int32_t SPlayer::IsCurCanDefPRevive() const
 {
     const SLMap* map = BodyMap();
-    return map != nullptr && !map->HaveSpecialFlagBit(SPlayerRequestsImpl::MAP_FLAG_NO_REVIVE) &&
+    return map != nullptr && !map->HaveSpecialFlagBit(MAP_FLAG_NO_REVIVE) &&
                    (map->GetUserReviveDetail() & 2) != 0
                ? 1
                : 0;

@@ -4,24 +4,21 @@
 #include <new>
 #include <vector>
 
-#include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/actor/SPlayer.h"
 #include "client/logic/actor/SPlayerLvCfg.h"
-#include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/actor/SPlayerLvSet.h"
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/STimeTaskScheduler.h"
+#include "client/logic/services/INpcRepresentServices.h"
 #include "engine/base/core/SMtFLArray.h"
 #include "engine/base/io/SOutput.h"
 #include "engine/base/system/STime.h"
 
-namespace SPlayerSetImpl
+namespace
 {
-const char* const PRELOAD_SCRIPT = "./scripts/player/tvk_preload_c.lua";
-// The tick's phase class.
-constexpr int32_t TICK_PHASE = 0;
 
 /// The player pool: the fixed pool of logic objects and which slot holds a constructed record.
 struct SPlayerPool
@@ -50,7 +47,7 @@ constexpr SBaseAttr BASE_ATTRS[] = {
     {4, SPlayerLvCfg::COL_MAGDEFENSE},      {9, SPlayerLvCfg::COL_BREAK},
     {10, SPlayerLvCfg::COL_BREAK_RST},
 };
-} // namespace SPlayerSetImpl
+} // namespace
 
 SPlayerSet::SPlayerSet() : m_iterator(m_players.end())
 {
@@ -78,7 +75,7 @@ SPlayerSet::~SPlayerSet()
 
 int32_t SPlayerSet::InitPool()
 {
-    SPlayerSetImpl::SPlayerPool& pool = SPlayerSetImpl::Pool();
+    SPlayerPool& pool = Pool();
     if (!pool.pool.Init(static_cast<int32_t>(sizeof(SPlayer)), POOL_SIZE))
         return 0;
     pool.taken.assign(static_cast<size_t>(pool.pool.GetSlotCount()), 0);
@@ -87,7 +84,7 @@ int32_t SPlayerSet::InitPool()
 
 void SPlayerSet::UnInitPool()
 {
-    SPlayerSetImpl::SPlayerPool& pool = SPlayerSetImpl::Pool();
+    SPlayerPool& pool = Pool();
     for (size_t i = 0; i < pool.taken.size(); ++i)
     {
         if (pool.taken[i])
@@ -99,7 +96,7 @@ void SPlayerSet::UnInitPool()
 
 SPlayer* SPlayerSet::GetPoolPlayer(int32_t index)
 {
-    SPlayerSetImpl::SPlayerPool& pool = SPlayerSetImpl::Pool();
+    SPlayerPool& pool = Pool();
     if (index < 0 || static_cast<size_t>(index) >= pool.taken.size() || !pool.taken[index])
         return nullptr;
     return pool.pool.GetElement(index);
@@ -115,6 +112,8 @@ SPlayer* SPlayerSet::LivePlayer(int32_t poolIndex)
 
 int32_t SPlayerSet::Init()
 {
+    // The tick's phase class.
+    constexpr int32_t TICK_PHASE = 0;
     IScriptEnv* env = SGetClientScriptEnv();
     if (!env)
         return 0;
@@ -124,8 +123,7 @@ int32_t SPlayerSet::Init()
     env->SetTop(top);
     if (!published || !ReloadScripts())
         return 0;
-    if (!SRegTimeTrigger(STTL_1FPS, &SPlayerSet::TimeTrigger1FPSInvoker, this,
-                         SPlayerSetImpl::TICK_PHASE))
+    if (!SRegTimeTrigger(STTL_1FPS, &SPlayerSet::TimeTrigger1FPSInvoker, this, TICK_PHASE))
         return 0;
     ResetSvrValues();
     SSetPlayerServices(this);
@@ -147,8 +145,9 @@ uint32_t SPlayerSet::DumpMemory(SOutput* stream)
 
 int32_t SPlayerSet::ReloadScripts()
 {
+    const char* const PRELOAD_SCRIPT = "./scripts/player/tvk_preload_c.lua";
     IScriptEnv* env = SGetClientScriptEnv();
-    return env != nullptr && env->DoFile(SPlayerSetImpl::PRELOAD_SCRIPT) ? 1 : 0;
+    return env != nullptr && env->DoFile(PRELOAD_SCRIPT) ? 1 : 0;
 }
 
 SPlayerSet::MsgHandler SPlayerSet::GetMsgHandler(int32_t id) const
@@ -250,7 +249,7 @@ int32_t SPlayerSet::Create(uint32_t id, const char* name, const SLUUID* record)
 {
     if (id == 0 || name == nullptr || name[0] == '\0' || m_players.count(id) != 0)
         return 0;
-    SPlayerSetImpl::SPlayerPool& pool = SPlayerSetImpl::Pool();
+    SPlayerPool& pool = Pool();
     const int32_t index = pool.pool.Require();
     if (index < 0)
         return 0;
@@ -276,7 +275,7 @@ void SPlayerSet::Destroy(int32_t poolIndex)
     ErasePlayer(entry);
     player->DettachWorld();
     player->~SPlayer();
-    SPlayerSetImpl::SPlayerPool& pool = SPlayerSetImpl::Pool();
+    SPlayerPool& pool = Pool();
     pool.taken[static_cast<size_t>(poolIndex)] = 0;
     pool.pool.FreeIndex(poolIndex);
 }
@@ -315,7 +314,7 @@ void SPlayerSet::ApplyPlayerBaseAttr(SNpc* npc, int32_t, int32_t)
         SGetPlayerLvRow(npc->GetProfession(), 0, static_cast<int32_t>(npc->GetLevel()));
     if (!row.IsValid())
         return;
-    for (const SPlayerSetImpl::SBaseAttr& base : SPlayerSetImpl::BASE_ATTRS)
+    for (const SBaseAttr& base : BASE_ATTRS)
         npc->SetCompoundAttr(base.attr, 0, row.GetInt(base.column));
 }
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <map>
 
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/core/IClientLogicModule.h"
+#include "client/logic/services/IPlayerServices.h"
 
 class SNpc;
 class SPlayer;
@@ -186,3 +186,6 @@ private:
     uint32_t m_dataVersions[DATA_VERSION_COUNT] = {};
     MsgHandler m_msgHandlers[MSG_COUNT] = {};
 };
+
+/// The players' module of the core's container, or null while no container is set.
+SPlayerSet* SGetPlayerSet();

@@ -5,24 +5,24 @@
 #include <algorithm>
 #include <cstring>
 
-#include "client/logic/actor/INpcRepresentServices.h"
-#include "client/logic/actor/INpcServices.h"
-#include "client/logic/actor/IPlayerCtrServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/actor/SNpcSet.h"
 #include "client/logic/actor/SPlayer.h"
 #include "client/logic/core/IClientCoreServices.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SMsgBytes.h"
 #include "client/logic/login/ILoginServices.h"
+#include "client/logic/login/SClientLoginMgr.h"
+#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/services/INpcServices.h"
+#include "client/logic/services/IPlayerCtrServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapSet.h"
 #include "client/logic/world/SObjSet.h"
 #include "engine/base/system/STime.h"
 
-namespace SPlayerSetMsgsImpl
+namespace
 {
 // Fixed lengths of the messages; the dispatcher checks them, the handlers check again.
 constexpr uint32_t CREATE_LENGTH = 78;
@@ -49,11 +49,10 @@ int32_t IsTiny()
 {
     return SGAppType() != TVK_APP_NORMAL ? 1 : 0;
 }
-} // namespace SPlayerSetMsgsImpl
+} // namespace
 
 void SPlayerSet::OnMsgCreatePlayer(const uint8_t* message, uint32_t length)
 {
-    using namespace SPlayerSetMsgsImpl;
     if (length < CREATE_LENGTH)
         return;
     m_svrTime = SMsgBytes::ReadU32(message + 74);
@@ -92,7 +91,6 @@ void SPlayerSet::OnMsgCreatePlayer(const uint8_t* message, uint32_t length)
 
 void SPlayerSet::OnMsgDataVersions(const uint8_t* message, uint32_t length)
 {
-    using namespace SPlayerSetMsgsImpl;
     const uint32_t count = (length - 1) / 3;
     for (uint32_t i = 0; i < count; ++i)
     {
@@ -111,7 +109,6 @@ void SPlayerSet::OnMsgExp(const uint8_t* message, uint32_t length)
 
 void SPlayerSet::OnMsgAccount(const uint8_t* message, uint32_t length)
 {
-    using namespace SPlayerSetMsgsImpl;
     if (length < 2)
         return;
     if (message[1] == ACCOUNT_KICKED)
@@ -126,7 +123,6 @@ void SPlayerSet::OnMsgAccount(const uint8_t* message, uint32_t length)
 
 void SPlayerSet::OnMsgExchangeSvr(const uint8_t* message, uint32_t length)
 {
-    using namespace SPlayerSetMsgsImpl;
     if (length < EXCHANGE_LENGTH)
         return;
     // The login text is a credential: it goes to the scripts and the new login only.
@@ -149,7 +145,6 @@ void SPlayerSet::OnMsgExchangeSvr(const uint8_t* message, uint32_t length)
 
 void SPlayerSet::OnMsgSwitchMap(const uint8_t* message, uint32_t length)
 {
-    using namespace SPlayerSetMsgsImpl;
     if (length < SWITCH_MAP_LENGTH)
         return;
     const int32_t templateId = SMsgBytes::ReadU16(message + 1);
@@ -198,7 +193,6 @@ void SPlayerSet::OnMsgSwitchMap(const uint8_t* message, uint32_t length)
 
 int32_t SPlayerSet::EnterClientMap(SPlayer* player, int32_t x, int32_t y, int32_t z)
 {
-    using namespace SPlayerSetMsgsImpl;
     SMapSet* mapSet = SGetMapSet();
     const int32_t mapIndex = mapSet != nullptr ? mapSet->GetClientMapIndex() : -1;
     if (mapIndex == -1)
@@ -230,7 +224,6 @@ void SPlayerSet::ClientChgMap(int32_t mapTemplateId, int32_t mapValue, int32_t x
 
 void SPlayerSet::OnMsgTimerUpdate(const uint8_t* message, uint32_t length)
 {
-    using namespace SPlayerSetMsgsImpl;
     if (length < 9)
         return;
     Raise("OnMapEvent", "OnTimerUpdate", SMsgBytes::ReadU32(message + 1), SMsgBytes::ReadU32(message + 5));
@@ -246,7 +239,6 @@ void SPlayerSet::OnMsgClearWorld(const uint8_t*, uint32_t)
 
 void SPlayerSet::OnMsgDelayedAction(const uint8_t* message, uint32_t length)
 {
-    using namespace SPlayerSetMsgsImpl;
     if (length < 6)
         return;
     const uint32_t value = SMsgBytes::ReadU32(message + 2);
@@ -269,7 +261,6 @@ void SPlayerSet::OnMsgDelayedAction(const uint8_t* message, uint32_t length)
 
 void SPlayerSet::OnMsgSyncAttr(const uint8_t* message, uint32_t length)
 {
-    using namespace SPlayerSetMsgsImpl;
     if (length < 6)
         return;
     if (SPlayer* player = SGetClientPlayer())
@@ -278,7 +269,6 @@ void SPlayerSet::OnMsgSyncAttr(const uint8_t* message, uint32_t length)
 
 void SPlayerSet::OnMsgSelectTarget(const uint8_t* message, uint32_t length)
 {
-    using namespace SPlayerSetMsgsImpl;
     if (length < 5)
         return;
     SPlayer* player = SGetClientPlayer();
@@ -304,5 +294,5 @@ void SPlayerSet::OnMsgStartGame(const uint8_t*, uint32_t)
         SGetNpcRepresentServices().ResetPickFlag(body->GetPoolIndex(), 0);
     if (SClientLoginMgr* loginMgr = SGetLoginMgr())
         loginMgr->ClearLogoutState();
-    SPlayerSetMsgsImpl::Raise("OnCoreEvent", "StartGame");
+    Raise("OnCoreEvent", "StartGame");
 }

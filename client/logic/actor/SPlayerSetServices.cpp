@@ -7,7 +7,6 @@
 #include "client/logic/actor/SPlayer.h"
 #include "client/logic/actor/SPlayerCfg.h"
 #include "client/logic/actor/SRewardInfo.h"
-#include "client/logic/config/SClientCfgReaders.h"
 
 int32_t SPlayerSet::GetClientPlayer()
 {

@@ -4,7 +4,7 @@
 
 #include "client/logic/world/SDefPlayerRwder.h"
 
-namespace SRewardInfoImpl
+namespace
 {
 // Scripts write the records, so the sums wrap in 32 bits rather than overflow.
 int32_t AddWrapping(int32_t a, int32_t b)
@@ -17,11 +17,10 @@ int32_t PairsInUse(const SDefPlayerRwder& record)
 {
     return std::clamp(record.ItemCount, 0, SDefPlayerRwder::MAX_ITEMS);
 }
-} // namespace SRewardInfoImpl
+} // namespace
 
 void SRewardInfo::Merge(SDefPlayerRwder* into, const SDefPlayerRwder& other)
 {
-    using namespace SRewardInfoImpl;
     if (!into)
         return;
     into->Money = AddWrapping(into->Money, other.Money);

@@ -1,6 +1,6 @@
 #include "client/logic/combat/SActState.h"
 
-namespace SActStateImpl
+namespace
 {
 int32_t AddWrapped(int32_t a, int32_t b)
 {
@@ -12,11 +12,10 @@ void CountDownOne(int32_t* frame, int32_t n)
     if (*frame > 0)
         *frame = *frame > n ? *frame - n : 0;
 }
-} // namespace SActStateImpl
+} // namespace
 
 void SActState::MoveActFrame(int32_t n)
 {
-    using SActStateImpl::AddWrapped;
     ActEndFrame = AddWrapped(ActEndFrame, n);
     CastSkillFrame = AddWrapped(CastSkillFrame, n);
     MoveBackFrame = AddWrapped(MoveBackFrame, n);
@@ -27,8 +26,8 @@ void SActState::CountDown(int32_t n)
 {
     if (n <= 0)
         return;
-    SActStateImpl::CountDownOne(&ActEndFrame, n);
-    SActStateImpl::CountDownOne(&CastSkillFrame, n);
-    SActStateImpl::CountDownOne(&MoveBackFrame, n);
-    SActStateImpl::CountDownOne(&TargetEndFrame, n);
+    CountDownOne(&ActEndFrame, n);
+    CountDownOne(&CastSkillFrame, n);
+    CountDownOne(&MoveBackFrame, n);
+    CountDownOne(&TargetEndFrame, n);
 }

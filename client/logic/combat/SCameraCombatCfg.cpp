@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
-namespace SCameraCombatCfgImpl
+namespace
 {
-constexpr int32_t TEXT_WIDTH = 64;
 
 // The column name of `pattern` with the style number.
 void DecStyleCol(STabConfigCreator* creator, const char* pattern, int32_t style, bool text)
 {
+    constexpr int32_t TEXT_WIDTH = 64;
     char name[64];
     std::snprintf(name, sizeof(name), pattern, style);
     if (text)
@@ -16,7 +16,7 @@ void DecStyleCol(STabConfigCreator* creator, const char* pattern, int32_t style,
     else
         creator->DecColInt(name);
 }
-} // namespace SCameraCombatCfgImpl
+} // namespace
 
 SCameraCombatCfg::SCameraCombatCfg(const char* path, const STabConfigDec* dec)
     : STabConfigHelper(path, dec)
@@ -28,7 +28,6 @@ SCameraCombatCfg::~SCameraCombatCfg() = default;
 SCameraCombatCfgCreator::SCameraCombatCfgCreator()
     : STabConfigCreator("./settings/other/combatcameractrl.txt")
 {
-    using SCameraCombatCfgImpl::DecStyleCol;
     DecColInt("combat_camera_id");
     for (int32_t style = 0; style < SCameraCombatCfg::STYLE_COUNT; ++style)
     {

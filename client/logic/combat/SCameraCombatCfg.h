@@ -48,3 +48,7 @@ public:
     /// The process's creator of "CombatCameraCtrl".
     static SCameraCombatCfgCreator* GetInstance();
 };
+
+/// The combat camera sets held by the core's reader (borrowed), null while the reader is
+/// missing or holds no table.
+SCameraCombatCfg* SGetCameraCombatCfg();

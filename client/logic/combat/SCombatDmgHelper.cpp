@@ -1,16 +1,15 @@
 #include "client/logic/combat/SCombatDmgHelper.h"
 
-#include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/combat/SCombatMgr.h"
 #include "client/logic/combat/SCombatUnit.h"
+#include "client/logic/services/INpcRepresentServices.h"
 
-namespace SCombatDmgHelperImpl
+namespace
 {
 // The visibility vote of units shown and hidden by the scripts, and its fade.
 constexpr int32_t VOTE_UNITS = 6;
-constexpr int32_t FADE_MS = 1250;
-} // namespace SCombatDmgHelperImpl
+} // namespace
 
 void SCombatDmgHelper::Clear()
 {
@@ -152,12 +151,12 @@ int32_t SCombatDmgHelper::IsAllFlagged(uint32_t bit) const
 
 void SCombatDmgHelper::SetUnitVisible(int32_t show, int32_t)
 {
+    constexpr int32_t FADE_MS = 1250;
     INpcRepresentServices& represent = SGetNpcRepresentServices();
     for (int32_t i = 0; i < m_count; ++i)
     {
         const SCombatUnit* unit = m_records[i].DamageUnit;
         if (const SNpc* npc = unit ? unit->GetCurNpc() : nullptr)
-            represent.SetVisible(npc->GetPoolIndex(), SCombatDmgHelperImpl::VOTE_UNITS, show,
-                                 SCombatDmgHelperImpl::FADE_MS);
+            represent.SetVisible(npc->GetPoolIndex(), VOTE_UNITS, show, FADE_MS);
     }
 }

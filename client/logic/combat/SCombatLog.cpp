@@ -5,7 +5,7 @@
 #include "engine/base/io/SLog.h"
 #include "engine/base/system/SPlatform.h"
 
-namespace SCombatLogImpl
+namespace
 {
 constexpr int32_t CHANNEL_COUNT = 10;
 constexpr const char* FILE_NAME = "vxc_combat.log";
@@ -28,27 +28,27 @@ bool IsChannel(int32_t channel)
 {
     return channel >= 0 && channel < CHANNEL_COUNT;
 }
-} // namespace SCombatLogImpl
+} // namespace
 
 void SOpenCombatLog()
 {
-    SCombatLogImpl::State& state = SCombatLogImpl::Get();
+    State& state = Get();
     if (state.log)
-        state.log->Reopen(SCombatLogImpl::FILE_NAME, 1);
+        state.log->Reopen(FILE_NAME, 1);
     else
-        state.log = std::make_unique<SLog>(SCombatLogImpl::FILE_NAME, 1);
+        state.log = std::make_unique<SLog>(FILE_NAME, 1);
 }
 
 void SEnableCombatLog(int32_t enable, int32_t channel)
 {
-    if (SCombatLogImpl::IsChannel(channel))
-        SCombatLogImpl::Get().channels[channel] = enable != 0 ? 1 : 0;
+    if (IsChannel(channel))
+        Get().channels[channel] = enable != 0 ? 1 : 0;
 }
 
 void STraceCombatLog(const char* text, int32_t channel)
 {
-    SCombatLogImpl::State& state = SCombatLogImpl::Get();
-    if (!SCombatLogImpl::IsChannel(channel) || state.channels[channel] == 0)
+    State& state = Get();
+    if (!IsChannel(channel) || state.channels[channel] == 0)
         return;
     if (!state.log)
         SOpenCombatLog();

@@ -2,24 +2,22 @@
 
 #include <string>
 
-#include "client/logic/actor/INpcRepresentServices.h"
-#include "client/logic/actor/INpcServices.h"
-#include "client/logic/actor/IPlayerCtrServices.h"
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/actor/SNpcSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/ILogicGraphic.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SLogicRand.h"
 #include "client/logic/core/STimeTaskScheduler.h"
 #include "client/logic/core/SUserFuncMgr.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/movie/IRepresentCameraServices.h"
 #include "client/logic/movie/IRepresentScenceServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/services/INpcServices.h"
+#include "client/logic/services/IPlayerCtrServices.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/SCombatCfgCfg.h"
 #include "client/logic/world/SInstFightSet.h"
 #include "client/logic/world/SLMap.h"
@@ -35,7 +33,7 @@
 #include "engine/script/IScriptEnv.h"
 #include "engine/script/SScriptCallHelper.h"
 
-namespace SCombatMgrImpl
+namespace
 {
 // The user function that names the entry effect of a fight.
 constexpr int32_t ENTRY_EFFECT_USERFUNC = 110;
@@ -59,26 +57,24 @@ constexpr int32_t COL_SPAWN_PRIORITY = 14;
 constexpr int32_t TICKS_PER_SECOND = 20;
 // The UI entry effect stands in the middle of the view at full scale.
 constexpr int32_t ENTRY_EFFECT_SCALE = 100;
-// The fade of visibility changes, in ms.
-constexpr int32_t FADE_MS = 1250;
 // Visibility votes.
 constexpr int32_t VOTE_ALL_UNITS = 5;
 constexpr int32_t VOTE_SIDE_UNITS = 6;
-// Half a turn of a 16-bit direction.
-constexpr int32_t HALF_TURN = 32768;
-constexpr int32_t FULL_TURN = 65536;
 // The attack speed: compound attribute 15.
 constexpr int32_t CA_ATTACKSPEED = 15;
 
 // `dir` turned by half a turn, kept within 0 .. 65536.
 int32_t Flip(int32_t dir)
 {
+    // Half a turn of a 16-bit direction.
+    constexpr int32_t HALF_TURN = 32768;
     return dir <= HALF_TURN ? dir + HALF_TURN : dir - HALF_TURN;
 }
 
 // A rotation brought back into -65536 .. 65536 once.
 int32_t NormaliseTurn(int32_t r)
 {
+    constexpr int32_t FULL_TURN = 65536;
     if (r < 0)
         return r + FULL_TURN;
     if (r > FULL_TURN)
@@ -103,7 +99,7 @@ int32_t Step(uint32_t* seed)
 {
     return SLogicRandBySeed(32768, reinterpret_cast<int32_t*>(seed));
 }
-} // namespace SCombatMgrImpl
+} // namespace
 
 SCombatMgr::SCombatMgr()
 {
@@ -226,7 +222,7 @@ int32_t SCombatMgr::ChkUIProperty(int32_t mask) const
     const SInstFightSet* fights = SGetInstFightSet();
     if (!fights || !fights->IsValidTemplateID(m_fightId))
         return 0;
-    return (fights->GetInt(m_fightId - 1, SCombatMgrImpl::COL_UI_SHOW) & mask) != 0 ? 1 : 0;
+    return (fights->GetInt(m_fightId - 1, COL_UI_SHOW) & mask) != 0 ? 1 : 0;
 }
 
 int32_t SCombatMgr::GetUIEndStyle() const
@@ -234,7 +230,7 @@ int32_t SCombatMgr::GetUIEndStyle() const
     const SInstFightSet* fights = SGetInstFightSet();
     if (!fights || !fights->IsValidTemplateID(m_fightId))
         return -1;
-    return fights->GetInt(m_fightId - 1, SCombatMgrImpl::COL_UI_ENDTYPE);
+    return fights->GetInt(m_fightId - 1, COL_UI_ENDTYPE);
 }
 
 void SCombatMgr::EnableMusic(int32_t on)
@@ -249,14 +245,15 @@ SNpc* SCombatMgr::GetCombatFocuse() const
 
 void SCombatMgr::SetAllUnitsVisible(int32_t show)
 {
+    // The fade of visibility changes, in ms.
+    constexpr int32_t FADE_MS = 1250;
     INpcRepresentServices& represent = SGetNpcRepresentServices();
     for (const std::vector<SCombatUnit*>& side : m_sides)
     {
         for (SCombatUnit* unit : side)
         {
             if (const SNpc* npc = unit ? unit->GetCurNpc() : nullptr)
-                represent.SetVisible(npc->GetPoolIndex(), SCombatMgrImpl::VOTE_ALL_UNITS, show,
-                                     SCombatMgrImpl::FADE_MS);
+                represent.SetVisible(npc->GetPoolIndex(), VOTE_ALL_UNITS, show, FADE_MS);
         }
     }
     const SObjPool* objects = SObjPool::GetInstance();
@@ -266,7 +263,7 @@ void SCombatMgr::SetAllUnitsVisible(int32_t show)
     for (int32_t i = 0; i < SObjPool::OBJ_COUNT; ++i)
     {
         if (const SObj* obj = objects->GetElement(i))
-            units.ShowHide(obj->GetModelUnit(), show, 0, SCombatMgrImpl::FADE_MS);
+            units.ShowHide(obj->GetModelUnit(), show, 0, FADE_MS);
     }
 }
 
@@ -301,7 +298,7 @@ int32_t SCombatMgr::CombatRand(int32_t n)
 
 int32_t SCombatMgr::CombatRandP(int32_t percent)
 {
-    const int32_t r = SCombatMgrImpl::Step(&m_randSeed);
+    const int32_t r = Step(&m_randSeed);
     return ((r * 100) >> 15) < percent ? 1 : 0;
 }
 
@@ -322,7 +319,7 @@ int32_t SCombatMgr::BeginGen(int32_t mapTemplateId)
     SGetPlayerCtrServices().OnUnctrl();
     if (!m_reGend)
     {
-        if (IAudioSystem* audio = SCombatMgrImpl::Audio())
+        if (IAudioSystem* audio = Audio())
             audio->StopAllSound();
         IRepresentScenceServices& scene = SGetRepresentScenceServices();
         scene.SwitchMapMusic("", 1, 1);
@@ -374,7 +371,7 @@ void SCombatMgr::PlayEntryEffect()
         IPlayerServices& players = SGetPlayerServices();
         SPlayer* player = players.GetPlayer(players.GetClientPlayer());
         const int32_t top = env->GetTop();
-        if (SPushUserFunc(env, SCombatMgrImpl::ENTRY_EFFECT_USERFUNC)) // function
+        if (SPushUserFunc(env, ENTRY_EFFECT_USERFUNC)) // function
         {
             SScriptCallHelper call(env, -1, 0);
             if (call.IsPrepared() && call.PushArg(SSCRIPTOBJARG(player, "SPlayer"),
@@ -390,13 +387,12 @@ void SCombatMgr::PlayEntryEffect()
     // the script's name no effect plays.
     if (graphic && !name.empty())
         graphic->PlayUiEffect(name.c_str(), width * 500 / 1000, height * 500 / 1000,
-                              SCombatMgrImpl::ENTRY_EFFECT_SCALE);
-    SGetPlayerCtrServices().Wait(SCombatMgrImpl::CombatCfg(SCombatMgrImpl::KEY_ENTER_EF_WAITTIME));
+                              ENTRY_EFFECT_SCALE);
+    SGetPlayerCtrServices().Wait(CombatCfg(KEY_ENTER_EF_WAITTIME));
 }
 
 int32_t SCombatMgr::BeginGenByInstFight(int32_t fightId)
 {
-    using namespace SCombatMgrImpl;
     const SInstFightSet* fights = SGetInstFightSet();
     if (!fights || !fights->IsValidTemplateID(fightId))
         return 0;
@@ -425,7 +421,6 @@ int32_t SCombatMgr::BeginGenByInstFight(int32_t fightId)
 
 void SCombatMgr::GenInstFightEnemies(int32_t row, int32_t parentTemplateId)
 {
-    using namespace SCombatMgrImpl;
     const SInstFightSet* fights = SGetInstFightSet();
     const SMapSpawnCfg* formation = SGetMapSpawnCfg(fights->GetInt(row, COL_ENEMY_TEMPLATE));
     const SLogicMath* math = SGetMathUtil();
@@ -478,7 +473,6 @@ void SCombatMgr::GenInstFightEnemies(int32_t row, int32_t parentTemplateId)
 
 void SCombatMgr::Play()
 {
-    using namespace SCombatMgrImpl;
     IPlayerCtrServices& control = SGetPlayerCtrServices();
     control.OnNoInterruptEnter();
     if (SLMap* map = GetMap())
@@ -522,7 +516,7 @@ void SCombatMgr::RestoreScene()
     IPlayerCtrServices& control = SGetPlayerCtrServices();
     ILogicGraphic* graphic = SGetLogicGraphic();
     SGetRepresentCameraServices().StopEffect();
-    IAudioSystem* audio = SCombatMgrImpl::Audio();
+    IAudioSystem* audio = Audio();
     if (!m_reGend && audio)
     {
         audio->StopAllSound();

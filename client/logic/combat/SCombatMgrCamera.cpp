@@ -5,17 +5,16 @@
 #include <algorithm>
 #include <climits>
 
-#include "client/logic/actor/INpcRepresentServices.h"
-#include "client/logic/actor/INpcServices.h"
-#include "client/logic/actor/IPlayerCtrServices.h"
 #include "client/logic/actor/SNpc.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/services/INpcServices.h"
+#include "client/logic/services/IPlayerCtrServices.h"
 #include "client/logic/world/SCombatCfgCfg.h"
 #include "engine/base/math/SLogicMath.h"
 #include "engine/base/system/STime.h"
 
-namespace SCombatMgrCameraImpl
+namespace
 {
 // Side centres are refreshed at most this often.
 constexpr uint32_t CENTRE_REFRESH_MS = 200;
@@ -34,7 +33,7 @@ int32_t CombatCfg(int32_t key)
     const SCombatCfgCfg* cfg = SGetCombatCfgCfg();
     return cfg ? cfg->GetComVar(key) : -1;
 }
-} // namespace SCombatMgrCameraImpl
+} // namespace
 
 const SLogicVector& SCombatMgr::GetSidePos(int32_t side) const
 {
@@ -98,7 +97,7 @@ void SCombatMgr::StoreSideCentre(int32_t side)
 void SCombatMgr::RefreshSideCentres()
 {
     const uint32_t now = SGetMilliSecondes();
-    if (now - m_lastCentreRefresh < SCombatMgrCameraImpl::CENTRE_REFRESH_MS)
+    if (now - m_lastCentreRefresh < CENTRE_REFRESH_MS)
         return;
     StoreSideCentre(1);
     StoreSideCentre(2);
@@ -107,7 +106,6 @@ void SCombatMgr::RefreshSideCentres()
 
 float SCombatMgr::CalcCameraRate() const
 {
-    using namespace SCombatMgrCameraImpl;
     const SLogicMath* math = SGetMathUtil();
     if ((m_selfSide != 1 && m_selfSide != 2) || !math)
         return 0.0f;
@@ -124,7 +122,6 @@ float SCombatMgr::CalcCameraRate() const
 
 void SCombatMgr::ApplyCamera(int32_t immediate)
 {
-    using namespace SCombatMgrCameraImpl;
     INpcServices& npcs = SGetNpcServices();
     if (!npcs.IsValid(m_focusNpc))
         return;
@@ -140,7 +137,7 @@ void SCombatMgr::RefreshCamera(int32_t immediate)
 {
     // Cleared: the next side-centre refresh is due at once.
     if (immediate != 0)
-        m_lastCentreRefresh = SGetMilliSecondes() - SCombatMgrCameraImpl::CENTRE_REFRESH_MS;
+        m_lastCentreRefresh = SGetMilliSecondes() - CENTRE_REFRESH_MS;
     RefreshSideCentres();
     ApplyCamera(immediate);
 }

@@ -11,12 +11,11 @@
 #include "client/logic/combat/SSkillDDData.h"
 #include "client/logic/core/SLogicVector.h"
 
-namespace SCombatMgrPrecalcImpl
+namespace
 {
 // The most acting and idle units the wait of a unit looks at.
 constexpr size_t MAX_ACTING = 12;
 constexpr int32_t MAX_IDLE = 512;
-constexpr int64_t SCALE_UNIT = 1000;
 
 int32_t Sat32(int64_t value)
 {
@@ -44,7 +43,7 @@ bool PairWindow(int64_t a, int64_t s, int64_t aq, int64_t sq, int64_t* first, in
     *first = g;
     return true;
 }
-} // namespace SCombatMgrPrecalcImpl
+} // namespace
 
 int32_t SCombatMgr::CalcExDefTargetByAtker(int32_t unitId, int32_t skillId)
 {
@@ -58,7 +57,7 @@ int32_t SCombatMgr::CalcExDefTargetByAtker(int32_t unitId, int32_t skillId)
 
 int32_t SCombatMgr::PrecalcExActSkill(int32_t unitId, int32_t skillId)
 {
-    using namespace SCombatMgrPrecalcImpl;
+    constexpr int64_t SCALE_UNIT = 1000;
     SCombatUnit* unit = FindCombatUnit(unitId);
     SNpc* npc = unit ? unit->GetCurNpc() : nullptr;
     SSkill* skill = npc ? npc->GetSkillList().FindSkill(skillId) : nullptr;
@@ -187,7 +186,6 @@ SCombatUnit* SCombatMgr::PrecalcNextUnit()
 
 int32_t SCombatMgr::CalcUnitWait(SCombatUnit* unit)
 {
-    using namespace SCombatMgrPrecalcImpl;
     std::vector<SCombatUnit*> acting;
     for (int32_t side = 1; side <= 2 && acting.size() < MAX_ACTING; ++side)
     {
@@ -227,7 +225,6 @@ int32_t SCombatMgr::CalcUnitWait(SCombatUnit* unit)
 
 bool SCombatMgr::CalcActValWindow(const SCombatUnit* unit, int32_t* first, int32_t* last) const
 {
-    using namespace SCombatMgrPrecalcImpl;
     int64_t lo = 0;
     int64_t hi = INT32_MAX;
     int32_t considered = 0;

@@ -6,10 +6,9 @@
 #include <utility>
 
 #include "client/logic/actor/SNpcScriptCall.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/world/SCombatCfgCfg.h"
 
-namespace SCombatMgrTimelineImpl
+namespace
 {
 constexpr int32_t KEY_ENABLE_CHKRP = 18;
 // States above this run the timelines.
@@ -28,20 +27,18 @@ SUnitCommand MakeCommand(SCombatUnit* unit, int32_t kind, int32_t precalc, int32
     command.Text = text ? text : "";
     return command;
 }
-} // namespace SCombatMgrTimelineImpl
+} // namespace
 
 void SCombatMgr::PushCommand(int32_t frame, SCombatUnit* unit, int32_t kind, int32_t precalc,
                              int32_t p1, int32_t p2, int32_t p3, const char* text)
 {
-    m_commands.Push(frame, m_procFrame,
-                    SCombatMgrTimelineImpl::MakeCommand(unit, kind, precalc, p1, p2, p3, text));
+    m_commands.Push(frame, m_procFrame, MakeCommand(unit, kind, precalc, p1, p2, p3, text));
 }
 
 void SCombatMgr::PushExCommand(int32_t frame, SCombatUnit* unit, int32_t kind, int32_t precalc,
                                int32_t p1, int32_t p2, const char* text)
 {
-    m_exCommands.Push(frame, m_procExFrame,
-                      SCombatMgrTimelineImpl::MakeCommand(unit, kind, precalc, p1, p2, 0, text));
+    m_exCommands.Push(frame, m_procExFrame, MakeCommand(unit, kind, precalc, p1, p2, 0, text));
 }
 
 void SCombatMgr::ErasePrecalcCmd()
@@ -128,7 +125,6 @@ void SCombatMgr::ProcExFrame(int32_t n)
 
 void SCombatMgr::Tick()
 {
-    using namespace SCombatMgrTimelineImpl;
     if (!GetMap())
         return;
     if (m_state > LAST_QUIET_STATE)

@@ -5,26 +5,23 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "client/logic/actor/INpcRepresentServices.h"
-#include "client/logic/actor/INpcServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
+#include "client/logic/core/SClientLogLine.h"
+#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/services/INpcServices.h"
 #include "client/logic/world/SCombatCfgCfg.h"
 #include "client/logic/world/SLMap.h"
 #include "engine/base/io/SOutput.h"
 #include "engine/base/math/SLogicMath.h"
 
-namespace SCombatMgrUnitsImpl
+namespace
 {
 // The hiding of new unit NPCs: value 0 in visibility vote 6.
 constexpr int32_t HIDE_VOTE = 6;
-constexpr int32_t VOTE_SIDE_UNITS = 6;
 constexpr int32_t FADE_MS = 1250;
-constexpr int32_t HALF_TURN = 32768;
 // Iteration filters.
 constexpr int32_t FILTER_ANY = 0;
 constexpr int32_t FILTER_ACTING = 1;
@@ -43,14 +40,9 @@ struct SideKeys
 };
 constexpr SideKeys SIDE_KEYS[2] = {{0, 1, 2, 3}, {5, 6, 7, 8}};
 
-int32_t CombatCfg(int32_t key)
-{
-    const SCombatCfgCfg* cfg = SGetCombatCfgCfg();
-    return cfg ? cfg->GetComVar(key) : -1;
-}
-
 int32_t Flip(int32_t dir)
 {
+    constexpr int32_t HALF_TURN = 32768;
     return dir <= HALF_TURN ? dir + HALF_TURN : dir - HALF_TURN;
 }
 
@@ -72,30 +64,24 @@ bool GrowSide(std::vector<SCombatUnit*>* units, int32_t side, int32_t pos)
         return true;
     if (pos >= SCombatMgr::MAX_SIDE_SLOTS)
     {
-        if (SOutput* log = SGetClientLog())
-        {
-            char text[96];
-            std::snprintf(text, sizeof(text), "SCombatMgr: slot %d of side %d is past the %d slots",
-                          pos, side, SCombatMgr::MAX_SIDE_SLOTS);
-            log->WriteCString(text);
-            log->EndLine(0);
-        }
+        SClientLogPrintf("SCombatMgr: slot %d of side %d is past the %d slots", pos, side,
+                         SCombatMgr::MAX_SIDE_SLOTS);
         return false;
     }
     units->resize(static_cast<size_t>(pos) + 1, nullptr);
     return true;
 }
-} // namespace SCombatMgrUnitsImpl
+} // namespace
 
 std::vector<SCombatUnit*>* SCombatMgr::SideOf(int32_t side)
 {
-    return SCombatMgrUnitsImpl::IsSide(side) ? &m_sides[side - 1] : nullptr;
+    return IsSide(side) ? &m_sides[side - 1] : nullptr;
 }
 
 const std::vector<SCombatUnit*>& SCombatMgr::GetSideUnits(int32_t side) const
 {
     static const std::vector<SCombatUnit*> none;
-    return SCombatMgrUnitsImpl::IsSide(side) ? m_sides[side - 1] : none;
+    return IsSide(side) ? m_sides[side - 1] : none;
 }
 
 void SCombatMgr::ReleaseUnit(SCombatUnit* unit)
@@ -140,7 +126,6 @@ SCombatUnit* SCombatMgr::GenCombatUnit(int32_t templateId, int32_t level, int32_
 
 SCombatUnit* SCombatMgr::GenCombatUnitByNpc(SNpc* npc, int32_t side)
 {
-    using namespace SCombatMgrUnitsImpl;
     SNpcSet* npcs = SGetNpcSet();
     SLMap* map = GetMap();
     if (!npcs || !map || !npc || !npc->IsValid())
@@ -232,8 +217,7 @@ int32_t SCombatMgr::ChgCombatUnit(int32_t side, int32_t pos, SCombatUnit* unit, 
     // A unit of another manager (or one already gone) must never enter a slot.
     if (!units || pos < 0 || (unit && !m_units.IsLive(unit)))
         return 0;
-    if (pos >= static_cast<int32_t>(units->size()) &&
-        (grow == 0 || !SCombatMgrUnitsImpl::GrowSide(units, side, pos)))
+    if (pos >= static_cast<int32_t>(units->size()) && (grow == 0 || !GrowSide(units, side, pos)))
         return 0;
     SCombatUnit* occupant = (*units)[pos];
     if (occupant && occupant == unit)
@@ -269,7 +253,7 @@ SCombatUnit* SCombatMgr::ForcePushCombatUnit(int32_t side, int32_t pos, int32_t 
                                              int32_t level, int32_t param)
 {
     std::vector<SCombatUnit*>* units = SideOf(side);
-    if (!units || pos < 0 || !SCombatMgrUnitsImpl::GrowSide(units, side, pos))
+    if (!units || pos < 0 || !GrowSide(units, side, pos))
         return nullptr;
     return PushCombatUnit(side, pos, templateId, level, param);
 }
@@ -277,7 +261,6 @@ SCombatUnit* SCombatMgr::ForcePushCombatUnit(int32_t side, int32_t pos, int32_t 
 SCombatUnit* SCombatMgr::AutoPushCombatUnit(int32_t side, int32_t templateId, int32_t level,
                                             int32_t param, int32_t mode, int32_t grow)
 {
-    using namespace SCombatMgrUnitsImpl;
     const std::vector<SCombatUnit*>& units = GetSideUnits(side);
     if (!IsSide(side))
         return nullptr;
@@ -305,13 +288,12 @@ SCombatUnit* SCombatMgr::AutoPushCombatUnit(int32_t side, int32_t templateId, in
 
 void SCombatMgr::ResetIter(int32_t cursor, int32_t side)
 {
-    m_cursors[cursor].side = SCombatMgrUnitsImpl::IsSide(side) ? side : -1;
+    m_cursors[cursor].side = IsSide(side) ? side : -1;
     m_cursors[cursor].pos = 0;
 }
 
 SCombatUnit* SCombatMgr::NextIter(int32_t cursor, int32_t filter)
 {
-    using namespace SCombatMgrUnitsImpl;
     SUnitCursor& at = m_cursors[cursor];
     if (!IsSide(at.side))
         return nullptr;
@@ -339,7 +321,7 @@ int32_t SCombatMgr::CalcOrgTotalCombatVal(int32_t side, int32_t skipDead) const
         if (unit && !(skipDead != 0 && unit->IsCurDead()))
             sum += unit->GetOrgCombatVal();
     }
-    return SCombatMgrUnitsImpl::Wrap(sum);
+    return Wrap(sum);
 }
 
 int32_t SCombatMgr::CalcOrgTotalLife(int32_t side, int32_t skipDead) const
@@ -350,7 +332,7 @@ int32_t SCombatMgr::CalcOrgTotalLife(int32_t side, int32_t skipDead) const
         if (unit && !(skipDead != 0 && unit->IsCurDead()))
             sum += unit->GetOrgLife();
     }
-    return SCombatMgrUnitsImpl::Wrap(sum);
+    return Wrap(sum);
 }
 
 int32_t SCombatMgr::CalcCurTotalLife(int32_t side, int32_t pre) const
@@ -362,7 +344,7 @@ int32_t SCombatMgr::CalcCurTotalLife(int32_t side, int32_t pre) const
         if (npc && !npc->IsDead())
             sum += npc->GetLife();
     }
-    return SCombatMgrUnitsImpl::Wrap(sum);
+    return Wrap(sum);
 }
 
 int32_t SCombatMgr::CalcDeadUnitNum(int32_t side, int32_t pre) const
@@ -396,7 +378,11 @@ int32_t SCombatMgr::CheckResult(bool pre) const
 
 void SCombatMgr::LayOutSide(int32_t side)
 {
-    using namespace SCombatMgrUnitsImpl;
+    const auto CombatCfg = [](int32_t key) -> int32_t
+    {
+        const SCombatCfgCfg* cfg = SGetCombatCfgCfg();
+        return cfg ? cfg->GetComVar(key) : -1;
+    };
     const SLogicMath* math = SGetMathUtil();
     if (!GetMap() || !IsSide(side) || !math)
         return;
@@ -469,11 +455,11 @@ void SCombatMgr::GoOnAllUnits()
 
 void SCombatMgr::ShowHideUnits(int32_t side, int32_t show, int32_t)
 {
+    constexpr int32_t VOTE_SIDE_UNITS = 6;
     INpcRepresentServices& represent = SGetNpcRepresentServices();
     for (const SCombatUnit* unit : GetSideUnits(side))
     {
         if (const SNpc* npc = unit ? unit->GetCurNpc() : nullptr)
-            represent.SetVisible(npc->GetPoolIndex(), SCombatMgrUnitsImpl::VOTE_SIDE_UNITS, show,
-                                 SCombatMgrUnitsImpl::FADE_MS);
+            represent.SetVisible(npc->GetPoolIndex(), VOTE_SIDE_UNITS, show, FADE_MS);
     }
 }

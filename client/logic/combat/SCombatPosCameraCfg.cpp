@@ -2,11 +2,6 @@
 
 #include <string>
 
-namespace SCombatPosCameraCfgImpl
-{
-constexpr int32_t TEXT_WIDTH = 64;
-} // namespace SCombatPosCameraCfgImpl
-
 SCombatPosCameraCfg::SCombatPosCameraCfg(const char* path, const STabConfigDec* dec)
     : STabConfigHelper(path, dec)
 {
@@ -27,7 +22,7 @@ const char* SCombatPosCameraCfg::GetSpawnGrpName(int32_t id, int32_t n) const
 SCombatPosCameraCfgCreator::SCombatPosCameraCfgCreator()
     : STabConfigCreator("./settings/map/combatposcamera.txt")
 {
-    using SCombatPosCameraCfgImpl::TEXT_WIDTH;
+    constexpr int32_t TEXT_WIDTH = 64;
     DecColInt("combatpc_id");
     DecColStr("combatpc_desc", TEXT_WIDTH);
     DecColInt("combatpc_mapid");

@@ -38,3 +38,7 @@ public:
     /// The process's creator of "CombatPosCamera".
     static SCombatPosCameraCfgCreator* GetInstance();
 };
+
+/// The combat positions held by the core's reader (borrowed), null while the reader is missing
+/// or holds no table.
+SCombatPosCameraCfg* SGetCombatPosCameraCfg();

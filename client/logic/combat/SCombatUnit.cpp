@@ -3,19 +3,19 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "client/logic/actor/INpcHeadServices.h"
-#include "client/logic/actor/INpcRepresentServices.h"
-#include "client/logic/actor/INpcServices.h"
-#include "client/logic/actor/IPlayerCtrServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcPool.h"
-#include "client/logic/combat/INpcStatusListServices.h"
 #include "client/logic/combat/SCombatMgr.h"
 #include "client/logic/combat/SNpcSkillList.h"
 #include "client/logic/core/SLogicRand.h"
+#include "client/logic/services/INpcHeadServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/services/INpcServices.h"
+#include "client/logic/services/INpcStatusListServices.h"
+#include "client/logic/services/IPlayerCtrServices.h"
 #include "engine/base/math/SLogicDistance.h"
 
-namespace SCombatUnitImpl
+namespace
 {
 // The activity of an NPC that stands and may face the enemy.
 constexpr int32_t DOING_STAND = 1;
@@ -35,7 +35,7 @@ int32_t Step(uint32_t* seed)
 {
     return SLogicRandBySeed(32768, reinterpret_cast<int32_t*>(seed));
 }
-} // namespace SCombatUnitImpl
+} // namespace
 
 SCombatUnit::SCombatUnit() = default;
 
@@ -115,7 +115,6 @@ void SCombatUnit::Unit()
 
 void SCombatUnit::Tick()
 {
-    using namespace SCombatUnitImpl;
     if (m_pauseTicks > 0)
     {
         --m_pauseTicks;
@@ -142,8 +141,8 @@ void SCombatUnit::StepEfProgress()
         return;
     m_curEfProcess +=
         (static_cast<float>(m_efProcess) - m_curEfProcess) / static_cast<float>(m_efSteps);
-    SGetPlayerCtrServices().ChangeEffectProgress(
-        m_attachEfId, static_cast<int32_t>(SCombatUnitImpl::TICK_MS), m_curEfProcess / 100.0f);
+    SGetPlayerCtrServices().ChangeEffectProgress(m_attachEfId, static_cast<int32_t>(TICK_MS),
+                                                 m_curEfProcess / 100.0f);
     --m_efSteps;
 }
 
@@ -225,7 +224,7 @@ int32_t SCombatUnit::DataRollback()
         return 0;
     for (int32_t attr = 0; attr < SNpc::COMPOUND_COUNT; ++attr)
     {
-        for (int32_t member = 0; member < SCombatUnitImpl::COPIED_MEMBERS; ++member)
+        for (int32_t member = 0; member < COPIED_MEMBERS; ++member)
             pre->SetCompoundAttr(attr, member, current->GetCompoundAttr(attr, member));
     }
     pre->SetLife(current->GetLife());
@@ -241,7 +240,7 @@ SCombatUnit* SCombatUnit::SearchCombat(int32_t flag, int32_t) const
         return nullptr;
     SCombatUnit* best = nullptr;
     uint64_t bestDist = 0;
-    for (SCombatUnit* unit : m_mgr->GetSideUnits(SCombatUnitImpl::OtherSide(m_side)))
+    for (SCombatUnit* unit : m_mgr->GetSideUnits(OtherSide(m_side)))
     {
         if (!unit || unit->IsPreDead())
             continue;
@@ -285,7 +284,7 @@ int32_t SCombatUnit::CombatRandP(int32_t percent, int32_t channel)
 {
     if (channel < 0 || channel >= PERCENT_CHANNELS)
         return 0;
-    const int32_t r = SCombatUnitImpl::Step(&m_seeds[channel + PERCENT_SEED_BASE]);
+    const int32_t r = Step(&m_seeds[channel + PERCENT_SEED_BASE]);
     return ((r * 100) >> 15) < percent ? 1 : 0;
 }
 
@@ -384,7 +383,7 @@ void SCombatUnit::ReplaceActState(int32_t clearPre)
 
 void SCombatUnit::ChgEfProgress(int32_t value, int32_t ms)
 {
-    m_efSteps = ms / static_cast<int32_t>(SCombatUnitImpl::TICK_MS);
+    m_efSteps = ms / static_cast<int32_t>(TICK_MS);
     m_efProcess = value;
     if (ms <= 0)
     {
@@ -397,7 +396,7 @@ void SCombatUnit::ChgEfProgress(int32_t value, int32_t ms)
 void SCombatUnit::Pause(int32_t ms)
 {
     // The value is taken unsigned: -1 gives about 85.9 million ticks, a pause until GoOn.
-    m_pauseTicks = static_cast<int32_t>(static_cast<uint32_t>(ms) / SCombatUnitImpl::TICK_MS);
+    m_pauseTicks = static_cast<int32_t>(static_cast<uint32_t>(ms) / TICK_MS);
     if (const SNpc* npc = GetCurNpc())
         SGetNpcRepresentServices().PauseAction(npc->GetPoolIndex(), ms);
 }

@@ -7,17 +7,16 @@
 #include "client/logic/actor/SNpcCombatEFHelper.h"
 #include "client/logic/actor/SNpcPool.h"
 
-namespace SCombatUnitCallbackEFImpl
+namespace
 {
 // The result kind of callback effects and its timing: shown at once, without hit effects.
 constexpr int32_t KIND_CALLBACK = 5;
 constexpr int32_t ELEM_NOW = 1;
-} // namespace SCombatUnitCallbackEFImpl
+} // namespace
 
 void SCombatUnit::CastCallbackEF(int32_t group, const char* hitEf, const char* beatenEf,
                                  const char* callbackEf, int32_t frame)
 {
-    using namespace SCombatUnitCallbackEFImpl;
     if (!hitEf && !beatenEf && !callbackEf)
         return;
     const SNpc* npc = GetCurNpc();

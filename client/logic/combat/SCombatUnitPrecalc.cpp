@@ -8,8 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "client/logic/actor/INpcServices.h"
-#include "client/logic/actor/INpcSkillUseServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcFigureSet.h"
 #include "client/logic/combat/SCombatMgr.h"
@@ -20,13 +18,14 @@
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicVector.h"
 #include "client/logic/movie/IRepresentUnitServices.h"
+#include "client/logic/services/INpcServices.h"
+#include "client/logic/services/INpcSkillUseServices.h"
 #include "engine/base/math/SLogicDistance.h"
 #include "engine/base/math/SLogicMath.h"
 #include "engine/script/IScriptEnv.h"
 
-namespace SCombatUnitPrecalcImpl
+namespace
 {
-constexpr int32_t HALF_TURN = 32768;
 // Attack types cast where the unit stands (bits 1, 4 and 16).
 constexpr int32_t IN_PLACE_TYPES = 0x15;
 // Special flag: a skill cast in place turns towards its targets.
@@ -36,7 +35,6 @@ constexpr uint32_t CTRL_NO_RUN_UP = 0x2;
 // Closer than this the unit keeps its facing.
 constexpr int64_t FACE_MIN_DIST = 64;
 constexpr int64_t RUN_UP_MIN_DIST = 65;
-constexpr int64_t SCALE_UNIT = 1000;
 // The combat's run-speed percentages of the figure row.
 constexpr int32_t RUN_SPEED_ATTR = 13;
 constexpr int32_t NO_FACE_MODE = 0;
@@ -151,11 +149,11 @@ void SetGlobalNpc(IScriptEnv* env, const char* name, SNpc* npc)
         env->SetGlobalByPath(name);
     env->SetTop(top); //
 }
-} // namespace SCombatUnitPrecalcImpl
+} // namespace
 
 int32_t SCombatUnit::FlipDir(int32_t dir)
 {
-    using SCombatUnitPrecalcImpl::HALF_TURN;
+    constexpr int32_t HALF_TURN = 32768;
     return dir <= HALF_TURN ? dir + HALF_TURN : dir - HALF_TURN;
 }
 
@@ -184,7 +182,7 @@ int32_t SCombatUnit::SelectTargets(SSkill* skill, SCombatDmgHelper* set, bool by
     skill->SelTargetByUserFunc(set, this);
     if (set->GetDmgCnt() == 0 && m_mgr)
     {
-        const int32_t side = SCombatUnitPrecalcImpl::AimedSide(skill, m_side);
+        const int32_t side = AimedSide(skill, m_side);
         for (SCombatUnit* unit : m_mgr->GetSideUnits(side))
         {
             if (unit && (byPre ? unit->IsPreDead() : unit->IsCurDead()) == 0)
@@ -209,7 +207,7 @@ int32_t SCombatUnit::PrecalcActSkill(SSkill* skill)
         return 0;
     m_preState.SkillId = static_cast<uint32_t>(skill->GetSkillId());
     m_preState.ActDir = m_orgDir;
-    SCombatUnitPrecalcImpl::AdjustRunSpeed(pre, SNpcFigureCol::NPC_FIGURE_COMBATFORWARD_RUN_P);
+    AdjustRunSpeed(pre, SNpcFigureCol::NPC_FIGURE_COMBATFORWARD_RUN_P);
     if (!SelectTargets(skill, &m_dmgHelper, true) || !CalcActFrames(skill, *data, pre))
     {
         m_preState.Clear();
@@ -236,7 +234,7 @@ int32_t SCombatUnit::CalcFrameByActSkill(int32_t skillId)
     const SSkillDDData* data = skill ? skill->GetCtrlData() : nullptr;
     if (!data)
         return 0;
-    SCombatUnitPrecalcImpl::AdjustRunSpeed(current, SNpcFigureCol::NPC_FIGURE_COMBATFORWARD_RUN_P);
+    AdjustRunSpeed(current, SNpcFigureCol::NPC_FIGURE_COMBATFORWARD_RUN_P);
     m_preState.ActDir = m_orgDir;
     return CalcActFrames(skill, *data, current);
 }
@@ -247,13 +245,13 @@ int32_t SCombatUnit::SelTargetByActSkill(int32_t skillId)
     SSkill* skill = current ? current->GetSkillList().FindSkill(skillId) : nullptr;
     if (!skill || !skill->GetCtrlData())
         return 0;
-    SCombatUnitPrecalcImpl::AdjustRunSpeed(current, SNpcFigureCol::NPC_FIGURE_COMBATFORWARD_RUN_P);
+    AdjustRunSpeed(current, SNpcFigureCol::NPC_FIGURE_COMBATFORWARD_RUN_P);
     return SelectTargets(skill, &m_dmgHelper, true);
 }
 
 int32_t SCombatUnit::CalcActFrames(SSkill* skill, const SSkillDDData& data, SNpc* npc)
 {
-    if ((skill->GetAttackType() & SCombatUnitPrecalcImpl::IN_PLACE_TYPES) != 0)
+    if ((skill->GetAttackType() & IN_PLACE_TYPES) != 0)
     {
         CalcInPlaceFrames(skill, data, npc);
         return 1;
@@ -263,7 +261,6 @@ int32_t SCombatUnit::CalcActFrames(SSkill* skill, const SSkillDDData& data, SNpc
 
 void SCombatUnit::CalcInPlaceFrames(SSkill* skill, const SSkillDDData& data, SNpc* npc)
 {
-    using namespace SCombatUnitPrecalcImpl;
     const int32_t done = static_cast<int32_t>(data.DoneFrame);
     const int32_t total = static_cast<int32_t>(data.TotalFrames);
     m_preState.TriggerPos = m_orgPos;
@@ -285,7 +282,7 @@ void SCombatUnit::CalcInPlaceFrames(SSkill* skill, const SSkillDDData& data, SNp
 
 int32_t SCombatUnit::CalcRunUpFrames(const SSkillDDData& data, SNpc* npc)
 {
-    using namespace SCombatUnitPrecalcImpl;
+    constexpr int64_t SCALE_UNIT = 1000;
     const SLogicVectorBase centre = TargetsCentre(m_dmgHelper, m_orgPos);
     const int64_t reach = TargetsReach(m_dmgHelper);
     const int64_t dx = int64_t(centre.x) - m_orgPos.x;
@@ -358,7 +355,6 @@ int32_t SCombatUnit::ApplyPrecalcDmgByFrame(int32_t frame, int32_t after)
 
 int32_t SCombatUnit::RunDmgKeyFrames(int64_t first, int64_t last, bool keepRole)
 {
-    using namespace SCombatUnitPrecalcImpl;
     SNpc* pre = GetPreNpc();
     SSkill* skill =
         pre ? pre->GetSkillList().FindSkill(static_cast<int32_t>(m_curState.SkillId)) : nullptr;
@@ -418,7 +414,6 @@ int32_t SCombatUnit::RunDmgKeyFrames(int64_t first, int64_t last, bool keepRole)
 void SCombatUnit::CastEF(int32_t where, int32_t dirMode, int32_t dist, const char* name,
                          int32_t zOffset)
 {
-    using namespace SCombatUnitPrecalcImpl;
     const SNpc* npc = GetCurNpc();
     if (!npc || !name)
         return;

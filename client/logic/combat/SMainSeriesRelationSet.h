@@ -70,3 +70,7 @@ public:
     /// The process's creator of "MainSkill".
     static SMainSeriesRelationSetCreator* GetInstance();
 };
+
+/// The main-series table held by the core's reader (borrowed), null while the reader is
+/// missing or holds no table.
+SMainSeriesRelationSet* SGetMainSkillSet();

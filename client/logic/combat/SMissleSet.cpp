@@ -9,10 +9,9 @@
 #include "client/logic/combat/SMisslePool.h"
 #include "client/logic/combat/SSkillTemplateSet.h"
 #include "client/logic/combat/SStatusMgr.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
+#include "client/logic/core/SClientLogLine.h"
 #include "client/logic/core/SMsgBytes.h"
 #include "client/logic/core/STimeTaskScheduler.h"
 #include "client/logic/world/SLMap.h"
@@ -20,9 +19,8 @@
 #include "engine/base/io/SOutput.h"
 #include "engine/base/math/SLogicMath.h"
 
-namespace SMissleSetImpl
+namespace
 {
-constexpr int32_t TRIGGER_PAUSE_CLASS = 0;
 // Message 81 reads bytes 0 to 9.
 constexpr uint32_t EVENT_LENGTH = 10;
 constexpr uint8_t EVENT_END = 0;
@@ -53,18 +51,6 @@ int32_t ReadF(uint8_t value)
     return value == 255 ? -1 : value;
 }
 
-void LogShortMessage(uint8_t id, uint32_t length)
-{
-    SOutput* log = SGetClientLog();
-    if (!log)
-        return;
-    char text[96];
-    std::snprintf(text, sizeof(text), "SMissleSet: message %u of %u bytes is too short",
-                  static_cast<unsigned>(id), static_cast<unsigned>(length));
-    log->WriteCString(text);
-    log->EndLine(0);
-}
-
 int32_t FindNpcIndex(uint32_t serial)
 {
     const SNpcSet* set = SGetNpcSet();
@@ -78,7 +64,7 @@ int32_t TableAt(const int32_t* table, const SLogicMath* math, int32_t angle)
         return 0;
     return table[static_cast<uint32_t>(angle) % static_cast<uint32_t>(math->GetAngleSteps())];
 }
-} // namespace SMissleSetImpl
+} // namespace
 
 SMissleSet::~SMissleSet()
 {
@@ -100,8 +86,9 @@ void SMissleSet::UnInitPool()
 
 int32_t SMissleSet::Init()
 {
+    constexpr int32_t TRIGGER_PAUSE_CLASS = 0;
     if (!SRegTimeTrigger(STTL_20FPS, &SMissleSet::TimeTrigger20FPSInvoker, this,
-                         SMissleSetImpl::TRIGGER_PAUSE_CLASS))
+                         TRIGGER_PAUSE_CLASS))
         return 0;
     SSetMissleServices(this);
     m_servicesInstalled = true;
@@ -242,7 +229,6 @@ int32_t SMissleSet::FindSlotBySerial(uint32_t serial) const
 
 void SMissleSet::OnMissleMsg(const uint8_t* message, uint32_t length)
 {
-    using namespace SMissleSetImpl;
     if (!message || length == 0)
         return;
     // The fixed lengths are the dispatcher's; a shorter message from elsewhere is not read.
@@ -253,7 +239,7 @@ void SMissleSet::OnMissleMsg(const uint8_t* message, uint32_t length)
         return;
     if (length < NEEDED[id - MSG_FIRST])
     {
-        LogShortMessage(id, length);
+        SClientLogShortMessage("SMissleSet", id, length);
         return;
     }
     switch (id)
@@ -281,7 +267,6 @@ void SMissleSet::OnMissleMsg(const uint8_t* message, uint32_t length)
 
 void SMissleSet::OnSecondUnitPos(const uint8_t* message)
 {
-    using namespace SMissleSetImpl;
     const SMissle* missle = FindBySerial(static_cast<uint32_t>(ReadI32(message + 1)));
     if (!missle)
         return;
@@ -291,7 +276,6 @@ void SMissleSet::OnSecondUnitPos(const uint8_t* message)
 
 void SMissleSet::OnLaunch(const uint8_t* message, bool withAngles)
 {
-    using namespace SMissleSetImpl;
     SNpc* own = SStatusMgr::ClientNpc();
     if (!own)
         return;
@@ -359,7 +343,6 @@ void SMissleSet::OnLaunch(const uint8_t* message, bool withAngles)
 
 void SMissleSet::ApplyTrajectory(SMissle* missle, const uint8_t* at)
 {
-    using namespace SMissleSetImpl;
     // The layout of message 80 from its byte 5: position, G, H, I, F, E, D.
     missle->position = ReadPos(at);
     missle->valueG = ReadI16(at + 12);
@@ -374,7 +357,6 @@ void SMissleSet::ApplyTrajectory(SMissle* missle, const uint8_t* at)
 
 void SMissleSet::OnTrajectory(const uint8_t* message)
 {
-    using namespace SMissleSetImpl;
     if (!SStatusMgr::ClientNpc())
         return;
     if (SMissle* missle = FindBySerial(static_cast<uint32_t>(ReadI32(message + 1))))
@@ -383,7 +365,6 @@ void SMissleSet::OnTrajectory(const uint8_t* message)
 
 void SMissleSet::OnEvent(const uint8_t* message, uint32_t length)
 {
-    using namespace SMissleSetImpl;
     (void)length;
     SMissle* missle = FindBySerial(static_cast<uint32_t>(ReadI32(message + 1)));
     if (!missle)
@@ -408,7 +389,6 @@ void SMissleSet::OnEvent(const uint8_t* message, uint32_t length)
 
 void SMissleSet::OnCellUpdate(const uint8_t* message)
 {
-    using namespace SMissleSetImpl;
     const int32_t slot = FindSlotBySerial(static_cast<uint32_t>(ReadI32(message + 1)));
     SMissle* missle = SMisslePool::Get().Get(slot);
     if (!missle)

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <map>
 
-#include "client/logic/combat/IMissleServices.h"
 #include "client/logic/core/IClientLogicModule.h"
+#include "client/logic/services/IMissleServices.h"
 #include "engine/base/math/SLogicVectorBase.h"
 
 class SMissle;

@@ -2,7 +2,6 @@
 
 #include <lua.hpp>
 
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcScriptCall.h"
@@ -10,11 +9,11 @@
 #include "client/logic/combat/SProfSkillMainSeriesRelationSet.h"
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/combat/SSkillPool.h"
-#include "client/logic/config/SClientCfgReaders.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SUserFuncMgr.h"
+#include "client/logic/login/SClientLoginMgr.h"
+#include "client/logic/services/IPlayerServices.h"
 
-namespace SNpcSkillListImpl
+namespace
 {
 // Row 1 of the using table holds the passive skills.
 constexpr int32_t PASSIVE_ROW = 1;
@@ -58,7 +57,7 @@ void CallCombatEffect(int32_t id, SNpc* npc, SSkill* skill)
     }
     env->SetTop(top); //
 }
-} // namespace SNpcSkillListImpl
+} // namespace
 
 SNpcSkillList::SNpcSkillList()
 {
@@ -117,7 +116,7 @@ SSkill* SNpcSkillList::AddSkillInternal(int32_t skillId)
 void SNpcSkillList::NotifyAddSkill(SSkill* skill) const
 {
     if (skill && IsOwnerClientPlayer())
-        SNpcSkillListImpl::RaiseAddSkill(skill);
+        RaiseAddSkill(skill);
 }
 
 void SNpcSkillList::ClearAll()
@@ -169,7 +168,7 @@ void SNpcSkillList::RemoveSkill(int32_t skillId)
 
 SSkill* SNpcSkillList::FindSkill(int32_t skillId) const
 {
-    return SNpcSkillListImpl::IsSkillId(skillId) ? FindSameSubSkill(skillId) : nullptr;
+    return IsSkillId(skillId) ? FindSameSubSkill(skillId) : nullptr;
 }
 
 SSkill* SNpcSkillList::FindSameSubSkill(int32_t skillId) const
@@ -207,7 +206,7 @@ void SNpcSkillList::OnCombatPrepare()
                 continue;
             const int32_t effect = skill->GetCombatEFId();
             if (effect >= 1)
-                SNpcSkillListImpl::CallCombatEffect(effect, OwnerNpc(), skill);
+                CallCombatEffect(effect, OwnerNpc(), skill);
         }
     }
 }
@@ -216,7 +215,7 @@ void SNpcSkillList::OnCombatPrepare()
 
 int32_t SNpcSkillList::IsSkillPassiveUsing(int32_t skillId) const
 {
-    for (int32_t id : m_using[SNpcSkillListImpl::PASSIVE_ROW])
+    for (int32_t id : m_using[PASSIVE_ROW])
     {
         if (id == skillId)
             return 1;

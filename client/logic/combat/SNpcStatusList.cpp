@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcScriptCall.h"
@@ -10,9 +9,9 @@
 #include "client/logic/combat/SStatusMgr.h"
 #include "client/logic/combat/SStatusPool.h"
 #include "client/logic/combat/SStatusTemplateSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/services/INpcRepresentServices.h"
 
-namespace SNpcStatusListImpl
+namespace
 {
 constexpr int32_t STEP_MS = 1000;
 constexpr int32_t NO_PROCESS_BAR = -1;
@@ -34,7 +33,7 @@ bool IsClientTarget(int32_t holder)
     SNpc* target = own ? own->GetTargetNpc() : nullptr;
     return target && target->GetPoolIndex() == holder;
 }
-} // namespace SNpcStatusListImpl
+} // namespace
 
 // Cursors ---------------------------------------------------------------------------------
 
@@ -127,7 +126,7 @@ template <class Test> SStatus* SNpcStatusList::FindLive(Test test) const
 {
     for (SStatus* status : m_statuses)
     {
-        if (SNpcStatusListImpl::IsLive(status) && test(status))
+        if (IsLive(status) && test(status))
             return status;
     }
     return nullptr;
@@ -138,7 +137,7 @@ template <class Test, class Action> void SNpcStatusList::ForLive(Test test, Acti
     for (SCursor cursor(this); !cursor.AtEnd(); cursor.Advance())
     {
         SStatus* status = *cursor.pos;
-        if (SNpcStatusListImpl::IsLive(status) && test(status))
+        if (IsLive(status) && test(status))
             action(status);
     }
 }
@@ -210,7 +209,7 @@ uint32_t SNpcStatusList::AddStatus(int32_t launcher, int32_t templateId, int32_t
     for (SCursor cursor(this); !cursor.AtEnd(); cursor.Advance())
     {
         SStatus* old = *cursor.pos;
-        if (!SNpcStatusListImpl::IsLive(old) || old->GetGroup() != group)
+        if (!IsLive(old) || old->GetGroup() != group)
             continue;
         if (old->GetTempID() != static_cast<uint32_t>(finalId))
         {
@@ -262,7 +261,6 @@ void SNpcStatusList::PushStatus(SStatus* status)
 
 void SNpcStatusList::RaiseAddNotices(SStatus* status)
 {
-    using namespace SNpcStatusListImpl;
     SNpc* holder = SNpcPool::Get().GetValidNpc(m_owner);
     if (holder && holder->IsClientPlayer())
         SNpcCallScript("OnStatusEvent", "SelfAdd", 0, StatusArg(status));
@@ -285,7 +283,6 @@ void SNpcStatusList::RaiseAddNotices(SStatus* status)
 
 void SNpcStatusList::RaiseRmvNotices(SStatus* status)
 {
-    using namespace SNpcStatusListImpl;
     SNpc* holder = SNpcPool::Get().GetValidNpc(m_owner);
     if (holder && holder->IsClientPlayer())
         SNpcCallScript("OnStatusEvent", "SelfRmv", 0, StatusArg(status));
@@ -328,7 +325,7 @@ void SNpcStatusList::RmvStatusByCate(int32_t category)
 
 void SNpcStatusList::RmvAll()
 {
-    if (!m_statuses.empty() && SNpcStatusListImpl::IsLive(m_statuses.front()))
+    if (!m_statuses.empty() && IsLive(m_statuses.front()))
         m_statuses.front()->Remove();
 }
 
@@ -338,7 +335,7 @@ void SNpcStatusList::DirectRmvAll()
         return;
     SCursor cursor(this);
     SStatus* status = *cursor.pos;
-    if (SNpcStatusListImpl::IsLive(status))
+    if (IsLive(status))
         status->Remove();
     // The removal's scripts may have dropped the node already.
     if (!cursor.moved && !cursor.AtEnd())
@@ -403,8 +400,7 @@ int32_t SNpcStatusList::GetStatusPileCount(int32_t templateId) const
     int32_t piles = 0;
     for (const SStatus* status : m_statuses)
     {
-        if (SNpcStatusListImpl::IsLive(status) &&
-            status->GetTempID() == static_cast<uint32_t>(templateId))
+        if (IsLive(status) && status->GetTempID() == static_cast<uint32_t>(templateId))
             piles += status->GetCurPileCount();
     }
     return piles;
@@ -445,7 +441,7 @@ int32_t SNpcStatusList::OnStatusIn(int32_t launcher, int32_t templateId)
     for (SCursor cursor(this); !cursor.AtEnd(); cursor.Advance())
     {
         SStatus* status = *cursor.pos;
-        if (!SNpcStatusListImpl::IsLive(status))
+        if (!IsLive(status))
             continue;
         // Every status sees the id that was asked for.
         result = status->OnStatusIn(launcher, templateId);
@@ -524,7 +520,7 @@ void SNpcStatusList::OnDeathIn(int32_t npcIndex)
     for (SCursor cursor(this); !cursor.AtEnd(); cursor.Advance())
     {
         SStatus* status = *cursor.pos;
-        if (!SNpcStatusListImpl::IsLive(status))
+        if (!IsLive(status))
             continue;
         status->OnDeathIn(npcIndex);
         // A status dropped by its own script is no longer this walk's.
@@ -569,9 +565,9 @@ void SNpcStatusList::TickStatuses()
     for (SCursor cursor(this); !cursor.AtEnd();)
     {
         SStatus* status = *cursor.pos;
-        if (SNpcStatusListImpl::IsLive(status))
+        if (IsLive(status))
         {
-            status->Step(SNpcStatusListImpl::STEP_MS);
+            status->Step(STEP_MS);
             cursor.Advance();
         }
         else

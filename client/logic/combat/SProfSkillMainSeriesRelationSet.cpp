@@ -4,6 +4,7 @@
 #include <string>
 
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SClientLogLine.h"
 #include "engine/base/io/SOutput.h"
 
 SProfSkillMainSeriesRelationSet::SProfSkillMainSeriesRelationSet(const char* path,
@@ -30,13 +31,8 @@ int32_t SProfSkillMainSeriesRelationSet::BuildIndex()
         const int32_t prof = GetInt(row, COL_PROF);
         if (prof < 0 || prof >= PROF_COUNT || GetInt(row, COL_SERIES) != 0)
         {
-            if (SOutput* log = SGetClientLog())
-            {
-                const std::string text = "Profession series row " + std::to_string(row + 1) +
-                                         ": profession or series out of range";
-                log->WriteCString(text.c_str());
-                log->EndLine(0);
-            }
+            SClientLogLine("Profession series row " + std::to_string(row + 1) +
+                           ": profession or series out of range");
             return 0;
         }
         m_profRow[static_cast<size_t>(prof)] = row;

@@ -62,3 +62,7 @@ public:
     /// The process's creator of "ProfSeriesSkill".
     static SProfMainSeriesRelationSetCreator* GetInstance();
 };
+
+/// The profession-series table held by the core's reader (borrowed), null while the reader is
+/// missing or holds no table.
+SProfSkillMainSeriesRelationSet* SGetProfSeriesSkillSet();

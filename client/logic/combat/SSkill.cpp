@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "client/logic/actor/INpcSkillUseServices.h"
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/combat/SCombatUnit.h"
@@ -14,13 +12,13 @@
 #include "client/logic/combat/SSkillMgr.h"
 #include "client/logic/combat/SSkillPool.h"
 #include "client/logic/combat/SSkillTemplateSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"
 #include "client/logic/core/SUserFuncMgr.h"
+#include "client/logic/services/INpcSkillUseServices.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SLMapCell.h"
 #include "client/logic/world/SMapGeometry.h"
@@ -29,7 +27,7 @@
 #include "engine/script/IScriptEnv.h"
 #include "engine/script/SScriptCallHelper.h"
 
-namespace SSkillImpl
+namespace
 {
 using Col = SSkillTemplateCol;
 
@@ -38,7 +36,6 @@ constexpr int32_t VALUE_COUNT = 3;
 constexpr int32_t DAMAGE_STRIDE = 3;
 constexpr int32_t USERDATA_STRIDE = 4;
 constexpr int64_t LEVEL_SCALE = 10000;
-constexpr int32_t CATEGORY_COUNT = 3;
 constexpr int32_t MAP_LIMIT_COUNT = 5;
 // Cost types.
 constexpr int32_t COST_NONE = -1;
@@ -163,7 +160,7 @@ bool CallTipFunc(int32_t id, SSkill* skill, std::string* out)
     env->SetTop(top); //
     return done;
 }
-} // namespace SSkillImpl
+} // namespace
 
 // Lifecycle -----------------------------------------------------------------------
 
@@ -237,7 +234,7 @@ void SSkill::SetAttrVal(int32_t index, int32_t value)
 
 void SSkill::ModAttrVal(int32_t index, int32_t delta)
 {
-    SetAttrVal(index, SSkillImpl::Wrap32(static_cast<int64_t>(GetAttrVal(index)) + delta));
+    SetAttrVal(index, Wrap32(static_cast<int64_t>(GetAttrVal(index)) + delta));
 }
 
 // Template reads ---------------------------------------------------------------------
@@ -430,7 +427,7 @@ const char* SSkill::TipText(int32_t textColumn, int32_t userIdColumn) const
     std::string& buffer = mgr->GetTipBuffer();
     buffer.clear();
     std::string text;
-    if (SSkillImpl::CallTipFunc(userId, const_cast<SSkill*>(this), &text))
+    if (CallTipFunc(userId, const_cast<SSkill*>(this), &text))
         buffer = text;
     return buffer.c_str();
 }
@@ -459,13 +456,12 @@ int32_t SSkill::GetDamagePercent() const
     if (!FetchRow(&row))
         return 0;
     const int64_t l = static_cast<int64_t>(m_level) - 1;
-    return SSkillImpl::Wrap32(row.GetInt(SSkillTemplateCol::NPCDAMAGE_PERCENT) +
-                              l * row.GetInt(SSkillTemplateCol::NPCDAMAGE_PERCENT_LV_SCALE));
+    return Wrap32(row.GetInt(SSkillTemplateCol::NPCDAMAGE_PERCENT) +
+                  l * row.GetInt(SSkillTemplateCol::NPCDAMAGE_PERCENT_LV_SCALE));
 }
 
 int32_t SSkill::GetDamageVal(int32_t k) const
 {
-    using namespace SSkillImpl;
     STabConfigRow row;
     if (k < 0 || k >= VALUE_COUNT || !FetchRow(&row))
         return 0;
@@ -479,7 +475,6 @@ int32_t SSkill::GetDamageVal(int32_t k) const
 
 int32_t SSkill::GetShowDamageVal(int32_t k) const
 {
-    using namespace SSkillImpl;
     STabConfigRow row;
     if (k < 0 || k >= VALUE_COUNT || !FetchRow(&row))
         return 0;
@@ -498,15 +493,14 @@ int32_t SSkill::GetCombatVal() const
     if (!FetchRow(&row))
         return 0;
     const int64_t level = m_level;
-    return SSkillImpl::Wrap32((level * (level * row.GetInt(Col::COMBATVAL_CALC_C_SQUARE) +
-                                        row.GetInt(Col::COMBATVAL_CALC_C_SCALE) +
-                                        row.GetInt(Col::COMBATVAL_CALC_C_FIX))) /
-                              SSkillImpl::LEVEL_SCALE);
+    return Wrap32((level * (level * row.GetInt(Col::COMBATVAL_CALC_C_SQUARE) +
+                            row.GetInt(Col::COMBATVAL_CALC_C_SCALE) +
+                            row.GetInt(Col::COMBATVAL_CALC_C_FIX))) /
+                  LEVEL_SCALE);
 }
 
 int32_t SSkill::GetCurUserDataVal(int32_t k) const
 {
-    using namespace SSkillImpl;
     STabConfigRow row;
     if (k < 0 || k >= VALUE_COUNT || !FetchRow(&row))
         return 0;
@@ -518,7 +512,6 @@ int32_t SSkill::GetCurUserDataVal(int32_t k) const
 
 int32_t SSkill::ClientShowCurUserValType(int32_t k) const
 {
-    using namespace SSkillImpl;
     STabConfigRow row;
     if (k < 0 || k >= VALUE_COUNT || !FetchRow(&row))
         return 0;
@@ -589,8 +582,8 @@ int32_t SSkill::GetMiniStun() const
 void SSkill::ApplyStatus(int32_t casterIndex, int32_t targetIndex, int32_t mask)
 {
     using Col = SSkillTemplateCol;
-    SNpc* caster = SSkillImpl::LiveNpc(casterIndex);
-    SNpc* target = SSkillImpl::LiveNpc(targetIndex);
+    SNpc* caster = LiveNpc(casterIndex);
+    SNpc* target = LiveNpc(targetIndex);
     STabConfigRow row;
     if (!caster || !target || !FetchRow(&row))
         return;
@@ -603,7 +596,7 @@ void SSkill::ApplyStatus(int32_t casterIndex, int32_t targetIndex, int32_t mask)
 
 void SSkill::DeppendStatus(int32_t npcIndex)
 {
-    SNpc* npc = SSkillImpl::LiveNpc(npcIndex);
+    SNpc* npc = LiveNpc(npcIndex);
     STabConfigRow row;
     if (!npc || !FetchRow(&row))
         return;
@@ -620,7 +613,7 @@ int32_t SSkill::ChkCastCondition(int32_t casterIndex, int32_t mode, int32_t a, i
                                  int32_t checks, SSkillApproach* approach) const
 {
     using Col = SSkillTemplateCol;
-    const SNpc* caster = SSkillImpl::LiveNpc(casterIndex);
+    const SNpc* caster = LiveNpc(casterIndex);
     if (!caster)
         return CAST_INVALID;
     if ((checks & CHECK_TESTS) == 0)
@@ -636,9 +629,9 @@ int32_t SSkill::ChkCastCondition(int32_t casterIndex, int32_t mode, int32_t a, i
     if (!ChkCost(casterIndex, 1))
     {
         const int32_t costType = row.GetInt(Col::COST_TYPE);
-        if (costType == SSkillImpl::COST_MANA)
+        if (costType == COST_MANA)
             return CAST_NO_MANA;
-        return costType == SSkillImpl::COST_LIFE ? CAST_NO_LIFE : CAST_NO_COST;
+        return costType == COST_LIFE ? CAST_NO_LIFE : CAST_NO_COST;
     }
     if (style == STYLE_TARGET_NPC && mode != MODE_NPC)
         return CAST_NO_TARGET;
@@ -647,7 +640,7 @@ int32_t SSkill::ChkCastCondition(int32_t casterIndex, int32_t mode, int32_t a, i
 
 int32_t SSkill::IsForbiddenInMap(const SNpc& caster) const
 {
-    using namespace SSkillImpl;
+    constexpr int32_t CATEGORY_COUNT = 3;
     const SLMap* map = caster.GetMap();
     if (!map)
         return 0;
@@ -668,7 +661,6 @@ int32_t SSkill::IsForbiddenInMap(const SNpc& caster) const
 int32_t SSkill::ChkCastTarget(const SNpc& caster, int32_t style, int32_t mode, int32_t a, int32_t b,
                               int32_t checks, SSkillApproach* approach) const
 {
-    using namespace SSkillImpl;
     if (!caster.GetMap() || caster.IsDead())
         return CAST_INVALID;
     if (IsForbiddenInMap(caster))
@@ -735,7 +727,6 @@ int32_t SSkill::ChkCastTarget(const SNpc& caster, int32_t style, int32_t mode, i
 
 int32_t SSkill::ChkCost(int32_t casterIndex, int32_t checkOnly) const
 {
-    using namespace SSkillImpl;
     SNpc* caster = LiveNpc(casterIndex);
     if (!caster)
         return 0;
@@ -777,7 +768,6 @@ int32_t SSkill::ChkCost(int32_t casterIndex, int32_t checkOnly) const
 int32_t SSkill::CalcCastDir(const SLogicVectorBase& casterPos, int32_t mode, int32_t a, int32_t b,
                             int32_t* dir, int32_t* pitch)
 {
-    using namespace SSkillImpl;
     int32_t outDir = 0;
     int32_t outPitch = 0;
     if (mode == MODE_DIR)
@@ -805,7 +795,6 @@ int32_t SSkill::CalcCastDir(const SLogicVectorBase& casterPos, int32_t mode, int
 int32_t SSkill::CalcCastTarget(SNpc* caster, SNpc* target, const SLogicVectorBase* point,
                                int32_t* mode, int32_t* a, int32_t* b, int32_t* fetchFlag) const
 {
-    using namespace SSkillImpl;
     if (fetchFlag)
         *fetchFlag = 0;
     if (!caster)
@@ -874,7 +863,6 @@ int32_t SSkill::CalcCastTarget(SNpc* caster, SNpc* target, const SLogicVectorBas
 
 int32_t SSkill::SearchAutoTarget(const SNpc& caster, int32_t direction) const
 {
-    using namespace SSkillImpl;
     SLMap* map = caster.GetMap();
     SLMapCell* home = map ? map->GetCell(caster.GetCellIndex()) : nullptr;
     if (!home)
@@ -924,7 +912,6 @@ int32_t SSkill::SearchAutoTarget(const SNpc& caster, int32_t direction) const
 int32_t SSkill::StripTest(const SLogicVectorBase& origin, const SLogicVectorBase& other,
                           int32_t radius, SSkillStripParam* param)
 {
-    using namespace SSkillImpl;
     param->output = 0;
     if (param->size < STRIP_MIN_SIZE || param->size > STRIP_MAX_SIZE)
         return 1;
@@ -952,7 +939,7 @@ int32_t SSkill::StripTest(const SLogicVectorBase& origin, const SLogicVectorBase
 
 // Cool-down.
 
-namespace SSkillImpl
+namespace
 {
 // The combat unit of the skill's owner, null when there is none.
 const SCombatUnit* OwnerUnit(int32_t owner)
@@ -960,17 +947,17 @@ const SCombatUnit* OwnerUnit(int32_t owner)
     const SNpc* npc = SNpcPool::Get().GetValidNpc(owner);
     return npc ? npc->GetCombatUnit() : nullptr;
 }
-} // namespace SSkillImpl
+} // namespace
 
 int32_t SSkill::IsCooling() const
 {
-    const SCombatUnit* unit = SSkillImpl::OwnerUnit(m_owner);
+    const SCombatUnit* unit = OwnerUnit(m_owner);
     return unit && unit->GetCurRound() < m_nextCastRound ? 1 : 0;
 }
 
 int32_t SSkill::GetLeftCoolDown() const
 {
-    const SCombatUnit* unit = SSkillImpl::OwnerUnit(m_owner);
+    const SCombatUnit* unit = OwnerUnit(m_owner);
     if (!unit)
         return 0;
     const int64_t left = static_cast<int64_t>(m_nextCastRound) - unit->GetCurRound();
@@ -987,7 +974,7 @@ int32_t SSkill::CoolDown(int32_t round)
 
 void SSkill::CoolDownRound(int32_t rounds)
 {
-    if (const SCombatUnit* unit = SSkillImpl::OwnerUnit(m_owner))
+    if (const SCombatUnit* unit = OwnerUnit(m_owner))
         m_nextCastRound = static_cast<int32_t>(static_cast<uint32_t>(unit->GetCurRound()) +
                                                static_cast<uint32_t>(rounds));
 }

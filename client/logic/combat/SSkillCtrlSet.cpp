@@ -8,8 +8,9 @@
 
 #include "client/logic/combat/SSkillDDParser.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SClientLogLine.h"
 #include "engine/base/io/SOutput.h"
-#include "engine/base/io/STabFile.h"
+#include "engine/base/pak/STabFile.h"
 #include "engine/base/pak/SPakfile.h"
 
 namespace SSkillCtrlSetFiles
@@ -21,12 +22,7 @@ constexpr int32_t FIRST_DATA_ROW = 3;
 
 void LogBadFile(const char* path, const char* reason)
 {
-    SOutput* log = SGetClientLog();
-    if (!log)
-        return;
-    const std::string text = std::string("Skill control data ") + path + " " + reason;
-    log->WriteCString(text.c_str());
-    log->EndLine(0);
+    SClientLogLine(std::string("Skill control data ") + path + " " + reason);
 }
 
 // Reads the open file into `buffer` of `capacity` bytes; the count read, or

@@ -84,3 +84,7 @@ public:
     /// The process's creator of "SkillCtrlCfg".
     static SSkillCtrlSetCreator* GetInstance();
 };
+
+/// The skill control table held by the core's reader (borrowed), null while the reader is
+/// missing or holds no table.
+SSkillCtrlSet* SGetSkillCtrlSet();

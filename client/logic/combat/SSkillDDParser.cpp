@@ -3,34 +3,34 @@
 #include <cstring>
 
 #include "client/logic/combat/SSkillDDData.h"
+#include "engine/base/io/SByteReader.h"
 
 // A read position over the file's bytes; every read checks what is left.
 class SSkillDDParser::Cursor
 {
 public:
-    Cursor(const uint8_t* data, uint32_t size) : m_data(data), m_size(size) {}
+    Cursor(const uint8_t* data, uint32_t size) : m_data(data), m_reader(data, size) {}
 
-    uint32_t Left() const { return m_size - m_pos; }
-    uint32_t Pos() const { return m_pos; }
-    const uint8_t* Here() const { return m_data + m_pos; }
+    uint32_t Left() const { return static_cast<uint32_t>(m_reader.GetRemaining()); }
+    uint32_t Pos() const { return static_cast<uint32_t>(m_reader.GetPosition()); }
+    const uint8_t* Here() const { return m_data + m_reader.GetPosition(); }
     // The caller has checked that `count` bytes are left.
-    void Skip(uint32_t count) { m_pos += count; }
-    uint8_t U8()
-    {
-        return m_data[m_pos++];
-    }
-    uint16_t U16()
-    {
-        const uint16_t value = static_cast<uint16_t>(m_data[m_pos] | (m_data[m_pos + 1] << 8));
-        m_pos += 2;
-        return value;
-    }
-    int16_t I16() { return static_cast<int16_t>(U16()); }
+    void Skip(uint32_t count) { m_reader.Skip(count); }
+    uint8_t U8() { return Next<uint8_t>(); }
+    uint16_t U16() { return Next<uint16_t>(); }
+    int16_t I16() { return Next<int16_t>(); }
 
 private:
+    // The caller has checked that the value's bytes are left.
+    template <typename T> T Next()
+    {
+        T value = 0;
+        m_reader.Read(&value);
+        return value;
+    }
+
     const uint8_t* m_data;
-    uint32_t m_size;
-    uint32_t m_pos = 0;
+    SByteReader m_reader;
 };
 
 bool SSkillDDParser::ReadKeyFrame(Cursor& cursor, SSkillDDTransKeyFrame* frame)

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include "client/logic/actor/INpcSkillUseServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcCfg.h"
 #include "client/logic/actor/SNpcPool.h"
@@ -18,13 +17,12 @@
 #include "client/logic/combat/SSkillNumeric.h"
 #include "client/logic/combat/SSkillTemplateSet.h"
 #include "client/logic/combat/SSkillUserSelector.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/config/STabConfigRow.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SUserFuncMgr.h"
+#include "client/logic/services/INpcSkillUseServices.h"
 #include "client/logic/world/SLMap.h"
 
-namespace SSkillDamageImpl
+namespace
 {
 // Products of table values and attributes may pass 64 bits; they are formed in 128 bits and
 // saturated where they meet a 32-bit value.
@@ -139,7 +137,7 @@ int32_t Sign(int32_t value)
 {
     return value > 0 ? 1 : (value < 0 ? -1 : 0);
 }
-} // namespace SSkillDamageImpl
+} // namespace
 
 void SSkill::SelTargetByUserFunc(SCombatDmgHelper* set, SCombatUnit* unit)
 {
@@ -179,7 +177,6 @@ void SSkill::CalcDamageAll(SCombatDmgHelper* set, int32_t casterIndex)
 
 void SSkill::CalcDamage(SDmgPreData* record, SNpc* casterNpc, SNpc* targetNpc)
 {
-    using namespace SSkillDamageImpl;
     const SHeldNpc held[] = {SHeldNpc(casterNpc), SHeldNpc(targetNpc)};
     auto alive = [&held]() { return held[0].Alive() && held[1].Alive(); };
     SNpc* caster = casterNpc;
@@ -312,7 +309,6 @@ void SSkill::CalcDamage(SDmgPreData* record, SNpc* casterNpc, SNpc* targetNpc)
 void SSkill::ApplyPreDmg(SCombatDmgHelper* set, int32_t casterIndex, int32_t, int32_t percent,
                          int32_t extra, int32_t)
 {
-    using namespace SSkillDamageImpl;
     STabConfigRow row;
     SNpc* caster = SNpcPool::Get().GetValidNpc(casterIndex);
     if (percent == 0 || !set || !caster || !caster->GetMap() || !FetchRow(&row))
@@ -351,7 +347,6 @@ void SSkill::ApplyPreDmg(SCombatDmgHelper* set, int32_t casterIndex, int32_t, in
 void SSkill::ApplyDamage(SCombatDmgHelper* set, int32_t casterIndex, int32_t, int32_t percent,
                          int32_t value, int32_t flags, int32_t frame)
 {
-    using namespace SSkillDamageImpl;
     if (!set)
         return;
     const SSkillDDData* data = GetCtrlData();

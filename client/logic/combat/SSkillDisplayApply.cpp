@@ -9,11 +9,11 @@
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/combat/SCombatDmgHelper.h"
 
-namespace SSkillDisplayApplyImpl
+namespace
 {
 // The hurt result kind of the combat display (`npc_sync_combat_hurt`).
 constexpr int32_t KIND_HURT = 3;
-} // namespace SSkillDisplayApplyImpl
+} // namespace
 
 void SSkill::DisplayApply(SCombatDmgHelper* set, int32_t casterIndex, int32_t group, int32_t elem,
                           int32_t severity, int32_t dot, uint32_t hitFlag, int32_t frame)
@@ -33,9 +33,8 @@ void SSkill::DisplayApply(SCombatDmgHelper* set, int32_t casterIndex, int32_t gr
         const SNpc* target = record->GetDamageNpc(0);
         if (!target || !record->IsValidToLauncher(casterIndex, 0))
             continue;
-        display->OnCombatInfoCome(group, target->GetSerial(), SSkillDisplayApplyImpl::KIND_HURT,
-                                  elem, severity, static_cast<uint32_t>(m_skillId), dot, -1,
-                                  hitFlag, frame, nullptr, nullptr, nullptr, 0, 0, ctrlId,
-                                  casterIndex);
+        display->OnCombatInfoCome(group, target->GetSerial(), KIND_HURT, elem, severity,
+                                  static_cast<uint32_t>(m_skillId), dot, -1, hitFlag, frame,
+                                  nullptr, nullptr, nullptr, 0, 0, ctrlId, casterIndex);
     }
 }

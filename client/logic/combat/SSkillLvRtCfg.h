@@ -48,3 +48,7 @@ public:
     /// The process's creator of "SkillRtCfg".
     static SSkillLvRtCfgCreator* GetInstance();
 };
+
+/// The skill level table held by the core's reader (borrowed), null while the reader is
+/// missing or holds no table.
+SSkillLvRtCfg* SGetSkillRtCfgSet();

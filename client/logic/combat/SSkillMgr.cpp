@@ -3,11 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "client/logic/actor/INpcSkillUseServices.h"
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SMotionRecord.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcFigureSet.h"
+#include "client/logic/actor/SNpcMotionSet.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/actor/SNpcSet.h"
@@ -15,15 +14,16 @@
 #include "client/logic/combat/SNpcSkillList.h"
 #include "client/logic/combat/SSkillPool.h"
 #include "client/logic/combat/SSkillTemplateSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/common/SCoreScriptFuncs.h"
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
-#include "client/logic/core/SCoreScriptFuncs.h"
+#include "client/logic/core/SClientLogLine.h"
 #include "client/logic/core/SMsgBytes.h"
+#include "client/logic/services/INpcSkillUseServices.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "engine/base/io/SOutput.h"
 
-namespace SSkillMgrImpl
+namespace
 {
 // Message 74: the server value, two bytes not read, the using table (5 x 6 u16), then entries
 // of a u16 skill id and a u8 level.
@@ -51,23 +51,10 @@ constexpr int32_t CAST_ERROR_TEXTS[SSkillMgr::MAX_ERROR_CODE + 1] = {
 // ModifySkillDmgParam's text is at most this long.
 constexpr size_t CHAT_TEXT_SIZE = 256;
 constexpr int32_t CHAT_ROOM = 1;
-constexpr int32_t CATEGORY_COUNT = 3;
 
 using SMsgBytes::ReadI32;
 using SMsgBytes::ReadI16;
 using SMsgBytes::ReadU16;
-
-void LogShortMessage(uint8_t id, uint32_t length)
-{
-    SOutput* log = SGetClientLog();
-    if (!log)
-        return;
-    char text[96];
-    std::snprintf(text, sizeof(text), "SSkillMgr: message %u of %u bytes is too short",
-                  static_cast<unsigned>(id), static_cast<unsigned>(length));
-    log->WriteCString(text);
-    log->EndLine(0);
-}
 
 // Cell `column` of the template row of `skillId` into `row`; false without the row.
 bool FetchTemplateRow(int32_t skillId, STabConfigRow* row)
@@ -89,7 +76,7 @@ int32_t TwoThirdsFrame(float value)
 {
     return static_cast<int32_t>(2.0f * value / 3.0f + 0.5f);
 }
-} // namespace SSkillMgrImpl
+} // namespace
 
 SSkillMgr::SSkillMgr() = default;
 
@@ -208,11 +195,10 @@ SNpcSkillList* SSkillMgr::ClientSkillList()
 
 void SSkillMgr::OnSkillList(const uint8_t* message, uint32_t length)
 {
-    using namespace SSkillMgrImpl;
     // A list shorter than its fixed part would be read past its end.
     if (length < SKILL_LIST_HEAD)
     {
-        LogShortMessage(message[0], length);
+        SClientLogShortMessage("SSkillMgr", message[0], length);
         return;
     }
     SNpcSkillList* list = ClientSkillList();
@@ -243,7 +229,6 @@ void SSkillMgr::OnSkillList(const uint8_t* message, uint32_t length)
 
 void SSkillMgr::OnCastResult(const uint8_t* message, uint32_t length)
 {
-    using namespace SSkillMgrImpl;
     if (length < CAST_RESULT_LENGTH)
         return;
     const SNpcSet* set = SGetNpcSet();
@@ -264,11 +249,10 @@ void SSkillMgr::OnCastResult(const uint8_t* message, uint32_t length)
 
 void SSkillMgr::OnSkillAttrs(const uint8_t* message, uint32_t length)
 {
-    using namespace SSkillMgrImpl;
     // A message shorter than its skill id would be read past its end.
     if (length < SKILL_ATTRS_HEAD)
     {
-        LogShortMessage(message[0], length);
+        SClientLogShortMessage("SSkillMgr", message[0], length);
         return;
     }
     SNpcSkillList* list = ClientSkillList();
@@ -288,7 +272,7 @@ void SSkillMgr::OnSkillAttrs(const uint8_t* message, uint32_t length)
 SSkill* SSkillMgr::GetDescSkill(int32_t skillId)
 {
     STabConfigRow row;
-    if (!SSkillMgrImpl::FetchTemplateRow(skillId, &row))
+    if (!FetchTemplateRow(skillId, &row))
         return nullptr;
     SSkill& skill = m_descSkills[m_descCursor];
     m_descCursor = (m_descCursor + 1) % DESC_SKILL_COUNT;
@@ -299,7 +283,6 @@ SSkill* SSkillMgr::GetDescSkill(int32_t skillId)
 void SSkillMgr::ModifySkillDmgParam(const char* figure, const char* animation, int32_t index,
                                     int32_t value, float a, float b)
 {
-    using namespace SSkillMgrImpl;
     const SNpcFigureSet* figures = SGetNpcFigureSet();
     if (!figures || !figure || !animation)
         return;
@@ -334,7 +317,7 @@ int32_t SSkillMgr::AllocateAttr(int32_t count)
 int32_t SSkillMgr::GetTemplateInt(int32_t skillId, int32_t column) const
 {
     STabConfigRow row;
-    if (!SSkillMgrImpl::FetchTemplateRow(skillId, &row))
+    if (!FetchTemplateRow(skillId, &row))
         return 0;
     return row.GetInt(column);
 }
@@ -342,31 +325,32 @@ int32_t SSkillMgr::GetTemplateInt(int32_t skillId, int32_t column) const
 const char* SSkillMgr::GetTemplateStr(int32_t skillId, int32_t column) const
 {
     STabConfigRow row;
-    SSkillMgrImpl::FetchTemplateRow(skillId, &row);
+    FetchTemplateRow(skillId, &row);
     return row.GetStr(column);
 }
 
 const char* SSkillMgr::GetCtrlAtkEf(int32_t skillId, int32_t index) const
 {
-    return SSkillMgrImpl::CtrlEf(skillId, SSkillTemplateCol::CAST_CTRL_HIT_ATKEF_0, index);
+    return CtrlEf(skillId, SSkillTemplateCol::CAST_CTRL_HIT_ATKEF_0, index);
 }
 
 const char* SSkillMgr::GetCtrlDefEf(int32_t skillId, int32_t index) const
 {
-    return SSkillMgrImpl::CtrlEf(skillId, SSkillTemplateCol::CAST_CTRL_HIT_DEFEF_0, index);
+    return CtrlEf(skillId, SSkillTemplateCol::CAST_CTRL_HIT_DEFEF_0, index);
 }
 
 const char* SSkillMgr::GetCtrlCallbackEf(int32_t skillId, int32_t index) const
 {
-    return SSkillMgrImpl::CtrlEf(skillId, SSkillTemplateCol::CAST_CTRL_HIT_CALLBACKEF_0, index);
+    return CtrlEf(skillId, SSkillTemplateCol::CAST_CTRL_HIT_CALLBACKEF_0, index);
 }
 
 int32_t SSkillMgr::IsCate(int32_t skillId, int32_t category) const
 {
+    constexpr int32_t CATEGORY_COUNT = 3;
     STabConfigRow row;
-    if (!SSkillMgrImpl::FetchTemplateRow(skillId, &row))
+    if (!FetchTemplateRow(skillId, &row))
         return 0;
-    for (int32_t c = 0; c < SSkillMgrImpl::CATEGORY_COUNT; ++c)
+    for (int32_t c = 0; c < CATEGORY_COUNT; ++c)
     {
         if (row.GetInt(SSkillTemplateCol::CATEGORY_0 + c) == category)
             return 1;
@@ -399,12 +383,11 @@ int32_t SSkillMgr::CastErrorTextId(int32_t code)
 {
     if (code < 0 || code > MAX_ERROR_CODE)
         return 0;
-    return SSkillMgrImpl::CAST_ERROR_TEXTS[code];
+    return CAST_ERROR_TEXTS[code];
 }
 
 void SSkillMgr::ShowCastError(int32_t code)
 {
-    using namespace SSkillMgrImpl;
     SSysMessageId(CastErrorTextId(code), static_cast<uint32_t>(code), CAST_ERROR_KIND,
                   CAST_ERROR_CHANNEL);
 }

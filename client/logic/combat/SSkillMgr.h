@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string>
 
-#include "client/logic/combat/INpcSkillListServices.h"
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/combat/SSkillCtrlSet.h"
 #include "client/logic/core/IClientLogicModule.h"
+#include "client/logic/services/INpcSkillListServices.h"
 
 class SNpcSkillList;
 

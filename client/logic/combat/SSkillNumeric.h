@@ -44,3 +44,7 @@ public:
     /// The process's creator of numeric table `n`, null outside 0 .. FILE_COUNT - 1.
     static SSkillNumericCreator* GetInstance(int32_t n);
 };
+
+/// The skill numeric table in slot `index` (0 to 4) of the core's readers; null for another
+/// index (a negative one too), an empty slot or a reader that holds no table.
+SSkillNumeric* SGetSkillNumeric(int32_t index);

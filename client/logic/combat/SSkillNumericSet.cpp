@@ -4,7 +4,7 @@
 
 #include "client/logic/combat/SSkillNumeric.h"
 #include "client/logic/config/ILogicCfgReader.h"
-#include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/config/STakeCfgReader.h"
 
 void SSkillNumericSet::Bind(std::map<std::string, ILogicCfgReader*>* taken)
 {

@@ -5,14 +5,7 @@
 
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/combat/SSkillTemplateSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/config/STabConfigRow.h"
-
-namespace SSkillPoolImpl
-{
-// A block of the largest count still has a byte size that fits 32 bits.
-constexpr int32_t MAX_ATTR_COUNT = INT32_MAX / static_cast<int32_t>(sizeof(int32_t));
-} // namespace SSkillPoolImpl
 
 SSkillPool::~SSkillPool()
 {
@@ -73,7 +66,8 @@ void SSkillPool::DestroySkill(SSkill* skill)
 
 int32_t SSkillPool::AllocateAttr(int32_t count)
 {
-    using namespace SSkillPoolImpl;
+    // A block of the largest count still has a byte size that fits 32 bits.
+    constexpr int32_t MAX_ATTR_COUNT = INT32_MAX / static_cast<int32_t>(sizeof(int32_t));
     if (count < MIN_ATTR_COUNT || count > MAX_ATTR_COUNT || m_attrCount > 0)
         return 0;
     if (!m_attrPool.Init(count * static_cast<int32_t>(sizeof(int32_t)), ATTR_LIMIT))

@@ -6,6 +6,7 @@
 
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SClientLogLine.h"
 #include "engine/base/io/SOutput.h"
 
 namespace SSkillTemplateSetColumns
@@ -152,14 +153,11 @@ int32_t ToAngle(int32_t degrees)
 
 void LogBadCell(const STabConfigDec* dec, int32_t row, int32_t col, int32_t value)
 {
-    SOutput* log = SGetClientLog();
-    if (!log || !dec || static_cast<size_t>(col) >= dec->cols.size())
+    if (!dec || static_cast<size_t>(col) >= dec->cols.size())
         return;
-    const std::string text = "Skill template " + std::to_string(row + 1) + ": " +
-                             dec->cols[static_cast<size_t>(col)].name + " " +
-                             std::to_string(value) + " is out of range";
-    log->WriteCString(text.c_str());
-    log->EndLine(0);
+    SClientLogLine("Skill template " + std::to_string(row + 1) + ": " +
+                   dec->cols[static_cast<size_t>(col)].name + " " + std::to_string(value) +
+                   " is out of range");
 }
 } // namespace SSkillTemplateSetColumns
 

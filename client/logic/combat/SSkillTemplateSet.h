@@ -135,3 +135,7 @@ public:
     /// The process's creator of "SkillTemplate".
     static SSkillTemplateSetCreator* GetInstance();
 };
+
+/// The skill template table held by the core's reader (borrowed), null while the reader is
+/// missing or holds no table.
+SSkillTemplateSet* SGetSkillTemplateSet();

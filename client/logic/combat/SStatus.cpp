@@ -4,7 +4,6 @@
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/combat/SNpcStatusList.h"
 #include "client/logic/combat/SStatusTemplateSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"
@@ -12,7 +11,7 @@
 #include "engine/script/IScriptEnv.h"
 #include "engine/script/SScriptCallHelper.h"
 
-namespace SStatusImpl
+namespace
 {
 constexpr const char* ENV_TABLE = "StatusEnv";
 
@@ -31,7 +30,7 @@ const SStatusTemplateSet* Templates(uint32_t templateId)
     const SStatusTemplateSet* set = SGetStatusTemplateSet();
     return set && set->HasTemplate(static_cast<int32_t>(templateId)) ? set : nullptr;
 }
-} // namespace SStatusImpl
+} // namespace
 
 bool SStatus::Initialise(uint32_t instanceId, uint32_t templateId)
 {
@@ -50,7 +49,7 @@ bool SStatus::Initialise(uint32_t instanceId, uint32_t templateId)
     for (uint32_t& value : m_values)
         value = 0;
     m_createTime = SGetMilliSecondes();
-    const SStatusTemplateSet* set = SStatusImpl::Templates(templateId);
+    const SStatusTemplateSet* set = Templates(templateId);
     if (!set)
         return false;
     const int32_t id = static_cast<int32_t>(templateId);
@@ -73,13 +72,13 @@ void SStatus::Clear()
 
 int32_t SStatus::GetTemplateInt(int32_t column) const
 {
-    const SStatusTemplateSet* set = SStatusImpl::Templates(m_templateId);
+    const SStatusTemplateSet* set = Templates(m_templateId);
     return set ? set->GetTemplateInt(static_cast<int32_t>(m_templateId), column) : 0;
 }
 
 const char* SStatus::GetTemplateStr(int32_t column) const
 {
-    const SStatusTemplateSet* set = SStatusImpl::Templates(m_templateId);
+    const SStatusTemplateSet* set = Templates(m_templateId);
     return set ? set->GetTemplateStr(static_cast<int32_t>(m_templateId), column) : "";
 }
 
@@ -147,7 +146,7 @@ int32_t SStatus::GetLevel() const
 
 int32_t SStatus::IsCate(int32_t category) const
 {
-    if (!SStatusImpl::Templates(m_templateId))
+    if (!Templates(m_templateId))
         return 0;
     for (int32_t c = 0; c < 3; ++c)
     {
@@ -164,8 +163,7 @@ int32_t SStatus::GetDeadFlag() const
 
 int32_t SStatus::GetProcessBar() const
 {
-    return SStatusImpl::Templates(m_templateId) ? GetTemplateInt(SStatusTemplateSet::COL_PROCESSBAR)
-                                                : -1;
+    return Templates(m_templateId) ? GetTemplateInt(SStatusTemplateSet::COL_PROCESSBAR) : -1;
 }
 
 int32_t SStatus::GetBodyEF(int32_t n) const
@@ -253,7 +251,7 @@ void SStatus::Step(uint32_t elapsedMs)
     const uint32_t templateId = m_templateId;
     if (m_eventMask & (1u << EV_TIME))
     {
-        const SStatusTemplateSet* set = SStatusImpl::Templates(m_templateId);
+        const SStatusTemplateSet* set = Templates(m_templateId);
         if (!set)
             return;
         const int32_t mode = set->GetTemplateInt(static_cast<int32_t>(m_templateId),
@@ -355,7 +353,7 @@ void SStatus::DecPile()
     if (!IsSame(id, templateId))
         return;
     --m_piles;
-    Raise(EV_ADD, "OnAdd", nullptr, nullptr, SStatusImpl::NpcArg(nullptr), 0, 0, 1);
+    Raise(EV_ADD, "OnAdd", nullptr, nullptr, NpcArg(nullptr), 0, 0, 1);
 }
 
 // Events ----------------------------------------------------------------------------------
@@ -380,7 +378,7 @@ int32_t SStatus::CallEnv(uint32_t bit, const char* name, int32_t* result, bool* 
         return 0;
     const uint32_t id = m_id;
     const uint32_t templateId = m_templateId;
-    SScriptCallHelper call(env, SScriptPath(SStatusImpl::ENV_TABLE, name), 1);
+    SScriptCallHelper call(env, SScriptPath(ENV_TABLE, name), 1);
     if (!call.IsPrepared() || !call.PushArg(m_templateId, SSCRIPTOBJARG(this, "SStatus"), args...))
         return 0;
     m_running |= bit;
@@ -407,7 +405,7 @@ void SStatus::RaiseOnTime()
 
 void SStatus::OnAdd(int32_t launcherIndex, int32_t a, int32_t b, int32_t pileFlag)
 {
-    Raise(EV_ADD, "OnAdd", nullptr, nullptr, SStatusImpl::NpcArg(launcherIndex), a, b, pileFlag);
+    Raise(EV_ADD, "OnAdd", nullptr, nullptr, NpcArg(launcherIndex), a, b, pileFlag);
 }
 
 int32_t SStatus::PreCond(int32_t launcherIndex, int32_t a, int32_t b)
@@ -415,30 +413,28 @@ int32_t SStatus::PreCond(int32_t launcherIndex, int32_t a, int32_t b)
     // Asked whatever the mask says.
     int32_t allowed = 0;
     bool answered = false;
-    CallEnv(0, "PreCond", &allowed, &answered, SStatusImpl::NpcArg(launcherIndex), a, b);
+    CallEnv(0, "PreCond", &allowed, &answered, NpcArg(launcherIndex), a, b);
     return answered ? allowed : 0;
 }
 
 int32_t SStatus::OnStatusIn(int32_t launcherIndex, int32_t templateId)
 {
     int32_t result = templateId;
-    Raise(EV_STATUS_IN, "OnStatusIn", &result, nullptr, SStatusImpl::NpcArg(launcherIndex),
-          templateId);
+    Raise(EV_STATUS_IN, "OnStatusIn", &result, nullptr, NpcArg(launcherIndex), templateId);
     return result;
 }
 
 int32_t SStatus::OnStatusOut(int32_t targetIndex, int32_t templateId)
 {
     int32_t result = templateId;
-    Raise(EV_STATUS_OUT, "OnStatusOut", &result, nullptr, SStatusImpl::NpcArg(targetIndex),
-          templateId);
+    Raise(EV_STATUS_OUT, "OnStatusOut", &result, nullptr, NpcArg(targetIndex), templateId);
     return result;
 }
 
 int32_t SStatus::OnSkillIn(int32_t npcIndex, SSkill* skill)
 {
     int32_t result = 1;
-    Raise(EV_SKILL_IN, "OnSkillIn", &result, nullptr, SStatusImpl::NpcArg(npcIndex),
+    Raise(EV_SKILL_IN, "OnSkillIn", &result, nullptr, NpcArg(npcIndex),
           SSCRIPTOBJARG(skill, "SSkill"));
     return result;
 }
@@ -447,9 +443,7 @@ int32_t SStatus::OnSkillOut(int32_t npcIndex, int32_t value)
 {
     int32_t result = value;
     bool answered = false;
-    if (Raise(EV_SKILL_OUT, "OnSkillOut", &result, &answered, SStatusImpl::NpcArg(npcIndex),
-              value) &&
-        !answered)
+    if (Raise(EV_SKILL_OUT, "OnSkillOut", &result, &answered, NpcArg(npcIndex), value) && !answered)
         result = 0;
     return result;
 }
@@ -457,29 +451,26 @@ int32_t SStatus::OnSkillOut(int32_t npcIndex, int32_t value)
 void SStatus::OnDotIn(int32_t npcIndex, SDmgPreData* record, int32_t a, uint32_t b)
 {
     const SSCRIPTOBJARG data(record, "SDmgPreData");
-    Raise(EV_DOT_IN, "OnDotIn", nullptr, nullptr, SStatusImpl::NpcArg(npcIndex), data, data, a, b);
+    Raise(EV_DOT_IN, "OnDotIn", nullptr, nullptr, NpcArg(npcIndex), data, data, a, b);
 }
 
 void SStatus::OnDotOut(int32_t npcIndex, SDmgPreData* record, int32_t a, uint32_t b)
 {
     const SSCRIPTOBJARG data(record, "SDmgPreData");
-    Raise(EV_DOT_OUT, "OnDotOut", nullptr, nullptr, SStatusImpl::NpcArg(npcIndex), data, data, a,
-          b);
+    Raise(EV_DOT_OUT, "OnDotOut", nullptr, nullptr, NpcArg(npcIndex), data, data, a, b);
 }
 
 int32_t SStatus::OnBloodDmgIn(int32_t npcIndex, int32_t value, int32_t b, uint32_t c)
 {
     int32_t result = value;
-    Raise(EV_BLOOD_DMG_IN, "OnBloodDmgIn", &result, nullptr, SStatusImpl::NpcArg(npcIndex), value,
-          b, c);
+    Raise(EV_BLOOD_DMG_IN, "OnBloodDmgIn", &result, nullptr, NpcArg(npcIndex), value, b, c);
     return result;
 }
 
 int32_t SStatus::OnManaDmgIn(int32_t npcIndex, int32_t value, int32_t b, uint32_t c)
 {
     int32_t result = value;
-    Raise(EV_MANA_DMG_IN, "OnManaDmgIn", &result, nullptr, SStatusImpl::NpcArg(npcIndex), value, b,
-          c);
+    Raise(EV_MANA_DMG_IN, "OnManaDmgIn", &result, nullptr, NpcArg(npcIndex), value, b, c);
     return result;
 }
 
@@ -502,16 +493,15 @@ void SStatus::OnChgMapDone()
 
 void SStatus::OnDeathIn(int32_t npcIndex)
 {
-    Raise(EV_DEATH_IN, "OnDeathIn", nullptr, nullptr, SStatusImpl::NpcArg(npcIndex));
+    Raise(EV_DEATH_IN, "OnDeathIn", nullptr, nullptr, NpcArg(npcIndex));
 }
 
 void SStatus::OnDeathOut(int32_t npcIndex)
 {
-    Raise(EV_DEATH_OUT, "OnDeathOut", nullptr, nullptr, SStatusImpl::NpcArg(npcIndex));
+    Raise(EV_DEATH_OUT, "OnDeathOut", nullptr, nullptr, NpcArg(npcIndex));
 }
 
 void SStatus::OnCommonEvent(int32_t a, int32_t b, int32_t c, const char* text, SNpc* npc)
 {
-    Raise(EV_COMMON, "OnCommonEvent", nullptr, nullptr, a, b, c, text ? text : "",
-          SStatusImpl::NpcArg(npc));
+    Raise(EV_COMMON, "OnCommonEvent", nullptr, nullptr, a, b, c, text ? text : "", NpcArg(npc));
 }

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcScriptCall.h"
@@ -11,17 +10,15 @@
 #include "client/logic/combat/SNpcStatusList.h"
 #include "client/logic/combat/SStatusPool.h"
 #include "client/logic/combat/SStatusTemplateSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
+#include "client/logic/core/SClientLogLine.h"
 #include "client/logic/core/SMsgBytes.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "engine/base/io/SOutput.h"
 
-namespace SStatusMgrImpl
+namespace
 {
-constexpr const char* PRELOAD_SCRIPT = "./scripts/status/preload.lua";
 constexpr const char* EVENT_SCRIPT = "./scripts/status/statusevent/%d_c.lua";
-constexpr int32_t CATEGORY_COUNT = 3;
 // Message 85: the NPC's serial id, then records of a u32 launcher pool index and an i16
 // template id.
 constexpr uint32_t ADD_HEAD = 5;
@@ -46,19 +43,6 @@ using SMsgBytes::ReadI32;
 using SMsgBytes::ReadU32;
 using SMsgBytes::ReadI16;
 
-// One line for a message too short to be read.
-void LogShortMessage(uint8_t id, uint32_t length)
-{
-    SOutput* log = SGetClientLog();
-    if (!log)
-        return;
-    char text[96];
-    std::snprintf(text, sizeof(text), "SStatusMgr: message %u of %u bytes is too short",
-                  static_cast<unsigned>(id), static_cast<unsigned>(length));
-    log->WriteCString(text);
-    log->EndLine(0);
-}
-
 SNpc* NpcBySerial(const uint8_t* at)
 {
     const SNpcSet* set = SGetNpcSet();
@@ -72,7 +56,7 @@ void NotifyIconChange(SStatus* status, const char* function)
     if (icon && icon[0] != '\0')
         SNpcCallScript("OnStatusEvent", function, 0, SSCRIPTOBJARG(status, "SStatus"));
 }
-} // namespace SStatusMgrImpl
+} // namespace
 
 SStatusMgr::~SStatusMgr()
 {
@@ -130,7 +114,7 @@ int32_t SStatusMgr::Init()
 
 void SStatusMgr::LoadScripts()
 {
-    using namespace SStatusMgrImpl;
+    constexpr const char* PRELOAD_SCRIPT = "./scripts/status/preload.lua";
     IScriptEnv* env = SGetClientScriptEnv();
     if (!env || !env->DoFile(PRELOAD_SCRIPT))
         return;
@@ -182,10 +166,11 @@ void SStatusMgr::Release(int32_t npcIndex)
 
 int32_t SStatusMgr::IsCate(int32_t templateId, int32_t category) const
 {
+    constexpr int32_t CATEGORY_COUNT = 3;
     const SStatusTemplateSet* templates = SGetStatusTemplateSet();
     if (!templates || !templates->HasTemplate(templateId) || category == 0)
         return 0;
-    for (int32_t c = 0; c < SStatusMgrImpl::CATEGORY_COUNT; ++c)
+    for (int32_t c = 0; c < CATEGORY_COUNT; ++c)
     {
         if (templates->GetTemplateInt(templateId, SStatusTemplateSet::COL_CATEGORY_0 + c) ==
             category)
@@ -231,11 +216,10 @@ void SStatusMgr::OnMsg(const uint8_t* message, uint32_t length)
 
 void SStatusMgr::OnAddStatuses(const uint8_t* message, uint32_t length)
 {
-    using namespace SStatusMgrImpl;
     // A message shorter than its serial id would be read past its end.
     if (length < ADD_HEAD)
     {
-        LogShortMessage(message[0], length);
+        SClientLogShortMessage("SStatusMgr", message[0], length);
         return;
     }
     SNpc* npc = NpcBySerial(message + 1);
@@ -262,10 +246,9 @@ void SStatusMgr::OnAddStatuses(const uint8_t* message, uint32_t length)
 
 void SStatusMgr::OnAddSelfLaunched(const uint8_t* message, uint32_t length)
 {
-    using namespace SStatusMgrImpl;
     if (length < SELF_LENGTH)
     {
-        LogShortMessage(message[0], length);
+        SClientLogShortMessage("SStatusMgr", message[0], length);
         return;
     }
     SNpc* npc = NpcBySerial(message + 1);
@@ -277,10 +260,9 @@ void SStatusMgr::OnAddSelfLaunched(const uint8_t* message, uint32_t length)
 
 void SStatusMgr::OnAddClientStatus(const uint8_t* message, uint32_t length)
 {
-    using namespace SStatusMgrImpl;
     if (length < CLIENT_LENGTH)
     {
-        LogShortMessage(message[0], length);
+        SClientLogShortMessage("SStatusMgr", message[0], length);
         return;
     }
     SNpc* npc = ClientNpc();
@@ -292,10 +274,9 @@ void SStatusMgr::OnAddClientStatus(const uint8_t* message, uint32_t length)
 
 void SStatusMgr::OnRmvStatus(const uint8_t* message, uint32_t length)
 {
-    using namespace SStatusMgrImpl;
     if (length < RMV_LENGTH)
     {
-        LogShortMessage(message[0], length);
+        SClientLogShortMessage("SStatusMgr", message[0], length);
         return;
     }
     if (SNpc* npc = NpcBySerial(message + 1))
@@ -304,10 +285,9 @@ void SStatusMgr::OnRmvStatus(const uint8_t* message, uint32_t length)
 
 void SStatusMgr::OnChgStatus(const uint8_t* message, uint32_t length)
 {
-    using namespace SStatusMgrImpl;
     if (length < CHG_LENGTH)
     {
-        LogShortMessage(message[0], length);
+        SClientLogShortMessage("SStatusMgr", message[0], length);
         return;
     }
     SNpc* npc = ClientNpc();

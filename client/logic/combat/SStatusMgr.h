@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "client/logic/combat/INpcStatusListServices.h"
 #include "client/logic/combat/SStatus.h"
 #include "client/logic/core/IClientLogicModule.h"
+#include "client/logic/services/INpcStatusListServices.h"
 
 class SNpc;
 

@@ -2,7 +2,6 @@
 
 #include "client/logic/combat/SStatus.h"
 #include "client/logic/combat/SStatusTemplateSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "engine/base/core/SAtomic.h"
 
 SStatusPool::~SStatusPool()

@@ -94,3 +94,7 @@ public:
     /// The process's creator of "NpcStatus".
     static SStatusTemplateSetCreator* GetInstance();
 };
+
+/// The status template table held by the core's reader (borrowed), null while the reader is
+/// missing or holds no table.
+SStatusTemplateSet* SGetStatusTemplateSet();

@@ -8,6 +8,7 @@
 #include "client/logic/config/SLogicCfgUpdater.h"
 #include "client/logic/config/SLogicCfgWriter.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SClientLogLine.h"
 #include "engine/base/io/SOutput.h"
 #include "engine/base/system/STime.h"
 
@@ -97,12 +98,8 @@ ILogicCfgUpdater* SLogicCfgMgr::CreateUpdater(int32_t packageFlag)
 
 void SLogicCfgMgr::LogLoadFailed(const std::string& name)
 {
-    SOutput* log = SGetClientLog();
-    if (name.empty() || !log)
-        return;
-    log->WriteCString(name.c_str());
-    log->WriteCString(" Cfg Load Failed");
-    log->EndLine(0);
+    if (!name.empty())
+        SClientLogLine(name + " Cfg Load Failed");
 }
 
 int32_t SLogicCfgMgr::LoadAll()

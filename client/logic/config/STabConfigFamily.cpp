@@ -4,7 +4,7 @@
 
 #include "client/logic/config/ILogicCfgMgr.h"
 #include "client/logic/config/ILogicCfgReader.h"
-#include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/config/STakeCfgReader.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "engine/base/pak/SPakfile.h"
 #include "engine/base/pak/SPakfileMgr.h"

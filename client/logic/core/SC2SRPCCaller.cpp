@@ -5,6 +5,7 @@
 #include <lua.hpp>
 
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SClientLogLine.h"
 #include "engine/base/codec/SCrc32.h"
 #include "engine/base/io/SOutput.h"
 #include "engine/script/SScriptEnv.h"
@@ -43,12 +44,8 @@ int CallServer(lua_State* L, const char* function, int32_t queued, int32_t timeo
     SScriptEnv* env = SScriptEnv::FromLuaState(L);
     if (env == nullptr || !IsThreadOf(env, L))
     {
-        if (SOutput* log = SGetClientLog())
-        {
-            log->WriteCString(function);
-            log->WriteCString(" refused: the calling Lua state belongs to no script environment");
-            log->EndLine(0);
-        }
+        SClientLogLine(std::string(function) +
+                       " refused: the calling Lua state belongs to no script environment");
         return 0;
     }
     int top = lua_gettop(L);

@@ -75,6 +75,8 @@ void SSetLZOCompressor(SMLZOCompressor* compressor);
 SClientModules* SGetClientModules();
 /// Makes `modules` the core's logic module container (null: none); not owned.
 void SSetClientModules(SClientModules* modules);
+/// The login state (10: in game) of the container's login module; 0 while no container is set.
+int32_t SGetLoginState();
 
 /// The TCP client of the game server connection, or null while none runs.
 IClient* SGetTcpClient();

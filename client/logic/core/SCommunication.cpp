@@ -8,11 +8,14 @@
 #include "client/logic/core/IConnection.h"
 #include "client/logic/core/SC2SRPCCaller.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
+#include "client/logic/core/SClientLogLine.h"
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"
+#include "client/logic/core/SLogicModuleList.h"
 #include "client/logic/core/SMsgBytes.h"
 #include "engine/base/codec/SMLZOCompressor.h"
+#include "engine/base/io/SByteReader.h"
+#include "engine/base/io/SByteWriter.h"
 #include "engine/base/io/SOutput.h"
 #include "engine/base/system/STime.h"
 #include "engine/script/IScriptEnv.h"
@@ -57,23 +60,6 @@ constexpr SFixedLength FIXED_LENGTHS[] = {
     {70, 17}, {71, 9},  {72, 25}, {73, 6},  {75, 7},   {77, 17}, {78, 47},  {79, 52}, {80, 27},
     {82, 22}, {84, 5},  {86, 11}, {87, 12}, {88, 9},   {89, 10}, {91, 4},   {93, 10}, {103, 5},
 };
-
-void WriteU32(uint8_t* bytes, uint32_t value)
-{
-    bytes[0] = uint8_t(value);
-    bytes[1] = uint8_t(value >> 8);
-    bytes[2] = uint8_t(value >> 16);
-    bytes[3] = uint8_t(value >> 24);
-}
-
-void LogLine(const char* text)
-{
-    if (SOutput* log = SGetClientLog())
-    {
-        log->WriteCString(text);
-        log->EndLine(0);
-    }
-}
 
 // Calls OnCoreEvent.<name> with the arguments; nothing without the logic's
 // environment or without the function.
@@ -258,7 +244,7 @@ int32_t SCommunication::Poll()
 
 void SCommunication::DropConnection(const char* reason)
 {
-    LogLine(reason);
+    SClientLogLine(reason);
     SetConnection(nullptr);
 }
 
@@ -295,7 +281,7 @@ int32_t SCommunication::DispatchAt(uint8_t* message, uint32_t length, int32_t de
         OnRequestAck(SMsgBytes::ReadU32(message + 1), 0);
         return 1;
     default:
-        if (SClientModules* modules = SGetClientModules())
+        if (SLogicModuleList* modules = SGetLogicModuleList())
         {
             modules->Dispatch(message, length);
         }
@@ -328,14 +314,16 @@ int32_t SCommunication::OpenContainer(uint8_t* message, uint32_t length, int32_t
     }
     // Every sub-message must lie wholly inside the body: check the whole run
     // before routing any of it, so a broken container is refused as a whole.
+    const SByteReader container(body, size);
     uint32_t at = 0;
     while (at < size)
     {
-        if (size - at < 2)
+        uint16_t field = 0;
+        if (!container.ReadAt(at, &field))
         {
             return 0;
         }
-        uint32_t subLength = uint32_t(body[at]) | uint32_t(body[at + 1]) << 8;
+        uint32_t subLength = field;
         if (subLength > size - at - 2)
         {
             return 0;
@@ -345,7 +333,9 @@ int32_t SCommunication::OpenContainer(uint8_t* message, uint32_t length, int32_t
     at = 0;
     while (at < size)
     {
-        uint32_t subLength = uint32_t(body[at]) | uint32_t(body[at + 1]) << 8;
+        uint16_t field = 0;
+        container.ReadAt(at, &field);
+        uint32_t subLength = field;
         // A sub-message the table refuses is skipped; the rest still goes.
         DispatchAt(body + at + 2, subLength, depth);
         at += 2 + subLength;
@@ -450,15 +440,23 @@ void SCommunication::Trace(const uint8_t* message, uint32_t length)
     {
         m_trace.pop_front();
     }
-    uint16_t second = length > 1 ? message[1] : 0;
-    m_trace.push_back(uint16_t(message[0] | second << 8));
+    // The message's id: two bytes, or its one byte when that is all there is.
+    const SByteReader bytes(message, length);
+    uint16_t id = 0;
+    if (!bytes.ReadAt(0, &id))
+    {
+        uint8_t first = 0;
+        bytes.ReadAt(0, &first);
+        id = first;
+    }
+    m_trace.push_back(id);
 }
 
 void SCommunication::SetConnection(IConnection* connection)
 {
     if (connection == m_connection)
     {
-        LogLine("SetConnection dumplication");
+        SClientLogLine("SetConnection dumplication");
         return;
     }
     if (m_connection != nullptr)
@@ -499,7 +497,7 @@ void SCommunication::SendPing()
     uint8_t ping[6];
     ping[0] = PING_ID;
     ping[1] = uint8_t(SGetCurNetState());
-    WriteU32(ping + 2, SGetMilliSecondes());
+    SByteWriter(ping, sizeof(ping)).WriteAt(2, SGetMilliSecondes());
     SendMsg(ping, sizeof(ping), 0, 30000, 1);
     m_lastPingTime = now;
 }
@@ -576,7 +574,7 @@ int32_t SCommunication::PushReliable(const void* message, uint32_t length, int32
         return 0;
     }
     request.Envelope[0] = ENVELOPE_ID;
-    WriteU32(request.Envelope.get() + 1, sequence);
+    SByteWriter(request.Envelope.get(), length + ENVELOPE_HEAD).WriteAt(1, sequence);
     memcpy(request.Envelope.get() + ENVELOPE_HEAD, message, length);
     request.Length = length + ENVELOPE_HEAD;
     request.Timeout = timeout;

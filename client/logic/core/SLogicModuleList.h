@@ -50,3 +50,8 @@ private:
     std::vector<IClientLogicModule*> m_modules;
     IClientLogicModule* m_msgTable[MSG_ID_NUM];
 };
+
+/// The core's module container as the list the communication routes server messages by, or
+/// null while no container is set (the container is the composition root's: see
+/// SClientModules).
+SLogicModuleList* SGetLogicModuleList();

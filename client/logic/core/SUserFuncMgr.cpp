@@ -6,13 +6,12 @@
 
 #include "client/logic/core/SClientCoreValues.h"
 #include "engine/base/io/SOutput.h"
-#include "engine/base/io/STabFile.h"
+#include "engine/base/pak/STabFile.h"
 #include "engine/script/IScriptEnv.h"
 #include "engine/script/SScriptCallHelper.h"
 
 namespace
 {
-constexpr const char* PRELOAD_SCRIPT = "./scripts/userfunc/preload_c.lua";
 constexpr const char* NATIVE_FUNC_TABLE = "./settings/nativefunc.txt";
 constexpr const char* USER_FUNC_SCRIPT = "./scripts/userfunc/%d_c.lua";
 // The size DumpMemory reports: the module keeps no data of its own.
@@ -64,6 +63,7 @@ int32_t SPushUserFunc(IScriptEnv* env, int32_t id)
 
 int32_t SUserFuncMgr::Init()
 {
+    constexpr const char* PRELOAD_SCRIPT = "./scripts/userfunc/preload_c.lua";
     IScriptEnv* env = SGetClientScriptEnv();
     if (env == nullptr)
     {

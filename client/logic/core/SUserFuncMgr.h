@@ -64,3 +64,6 @@ template <class... Args> void SCallUserFunc(int32_t id, Args... args)
     }
     env->SetTop(top); //
 }
+
+/// The user-function module of the core's container, or null while no container is set.
+SUserFuncMgr* SGetUserFuncMgr();

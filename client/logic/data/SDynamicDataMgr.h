@@ -80,3 +80,6 @@ private:
     SFixedMemPool m_intervalNodePool; // the nodes of every interval tree
     SDataContainerPool<SItemRecommendTree> m_recommendPool;
 };
+
+/// The dynamic data module of the core's container, or null while no container is set.
+SDynamicDataMgr* SGetDynamicDataMgr();

@@ -8,16 +8,16 @@
 #include <cstring>
 #include <sys/stat.h>
 
-#include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/common/SNameGenCfg.h"
+#include "client/logic/common/SStringRes.h"
+#include "client/logic/common/STextFilter.h"
 #include "client/logic/core/IClient.h"
 #include "client/logic/core/IConnection.h"
 #include "client/logic/core/SC2SRPCCaller.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SClientLogLine.h"
 #include "client/logic/core/SCommunication.h"
 #include "client/logic/core/SMsgBytes.h"
-#include "client/logic/core/SNameGenCfg.h"
-#include "client/logic/core/SStringRes.h"
-#include "client/logic/core/STextFilter.h"
 #include "client/logic/core/STimeTaskScheduler.h"
 #include "client/logic/login/ILoginServices.h"
 #include "client/logic/login/SLoginPacket.h"
@@ -25,7 +25,7 @@
 #include "engine/base/codec/SExtract7z.h"
 #include "engine/base/codec/SGuid.h"
 #include "engine/base/codec/SMD5.h"
-#include "engine/base/io/SIniFile.h"
+#include "engine/base/pak/SIniFile.h"
 #include "engine/base/io/SOutput.h"
 #include "engine/base/pak/IDownload.h"
 #include "engine/base/system/SDir.h"
@@ -117,15 +117,6 @@ int32_t NameGenWordCount(int32_t table)
 {
     const SNameGenCfg* words = SGetNameGenTable(SGetNameGenCfg(), table);
     return words != nullptr ? words->GetRowNum() : 0;
-}
-
-void LogLine(const std::string& text)
-{
-    if (SOutput* log = SGetClientLog())
-    {
-        log->WriteCString(text.c_str());
-        log->EndLine(0);
-    }
 }
 
 // The NUL-terminated text of at most `width` bytes at `offset`, bounded by the message's end.
@@ -395,7 +386,7 @@ void SClientLoginMgr::BeginRequest(SStart kind, int32_t budget)
         {
             static const char* const NAMES[] = {"StartLogin", "StartAuth", "ReqAccount",
                                                 "ReqRegister"};
-            LogLine(NAMES[static_cast<int32_t>(kind)]);
+            SClientLogLine(NAMES[static_cast<int32_t>(kind)]);
             SSetClientConnection(nullptr);
         }
     }
@@ -742,7 +733,7 @@ void SClientLoginMgr::OnPreLoginResult(const uint8_t* message, uint32_t length)
     const int32_t code = message[2];
     if (code == 1)
     {
-        LogLine("WaitPreLogin sucess disconnect");
+        SClientLogLine("WaitPreLogin sucess disconnect");
         SDisconnected();
         m_state = STATE_IDLE;
     }
@@ -754,7 +745,7 @@ void SClientLoginMgr::OnAuthResult(const uint8_t* message, uint32_t length)
     if (message[1] != KIND_RESULT || length < 3)
         return;
     RaiseExtraLoginInfo(message, length);
-    LogLine("WaitLoginAuthResult disconnect");
+    SClientLogLine("WaitLoginAuthResult disconnect");
     SDisconnected();
     m_state = STATE_IDLE;
     RaiseLoginEvent("AuthResult", int32_t(message[2]));
@@ -784,7 +775,7 @@ void SClientLoginMgr::OnLoginAccountResult(const uint8_t* message, uint32_t leng
     }
     else
     {
-        LogLine("WaitLoginAcountResultProcessMsg failed disconnect");
+        SClientLogLine("WaitLoginAcountResultProcessMsg failed disconnect");
         SDisconnected();
         ResetLoginData();
         m_state = STATE_IDLE;
@@ -865,7 +856,7 @@ void SClientLoginMgr::ShowLoginError(int32_t code)
 
 void SClientLoginMgr::OnSvrWannaKick(int32_t code)
 {
-    LogLine("OnSvrWannaKick err:" + std::to_string(code));
+    SClientLogLine("OnSvrWannaKick err:" + std::to_string(code));
     SDisconnected();
     OnExit();
     IScriptEnv* env = SGetClientScriptEnv();
@@ -1400,7 +1391,7 @@ void SClientLoginMgr::ReqDownloadSvrList()
         return;
     m_listUrl = listUrl;
     m_listCrcUrl = crcUrl;
-    LogLine("Downloading SvrList");
+    SClientLogLine("Downloading SvrList");
     if (m_listUrl.empty())
         return;
     m_download = SCreateEngineDownload();
@@ -1410,7 +1401,7 @@ void SClientLoginMgr::ReqDownloadSvrList()
             m_download->Release();
         m_download = nullptr;
         // Nothing to go on with: the refresh ends here.
-        LogLine("svrlist Downloader init failed");
+        SClientLogLine("svrlist Downloader init failed");
         return;
     }
     SDirCreate(UPDATE_DIR, 0);
@@ -1423,7 +1414,7 @@ void SClientLoginMgr::ReqDownloadSvrList()
     }
     if (!StartSvrListTransfer(m_listCrcUrl, CRC_FILE))
     {
-        LogLine(m_listCrcUrl + " update crc download failed..");
+        SClientLogLine(m_listCrcUrl + " update crc download failed..");
         EndSvrListRefresh();
     }
 }
@@ -1474,7 +1465,7 @@ void SClientLoginMgr::StartSvrListDownload()
     m_downloadStep = 2;
     if (!StartSvrListTransfer(m_listUrl, LIST_ARCHIVE))
     {
-        LogLine(m_listUrl + " Cfg update download cfg failed");
+        SClientLogLine(m_listUrl + " Cfg update download cfg failed");
         EndSvrListRefresh();
     }
 }
@@ -1496,7 +1487,7 @@ void SClientLoginMgr::UpdateSvrListFile(int32_t success)
         const int32_t file = SFile::Open(CRC_PATH, 0);
         if (file == -1)
         {
-            LogLine(m_listCrcUrl + " update crc open file failed..");
+            SClientLogLine(m_listCrcUrl + " update crc open file failed..");
             EndSvrListRefresh();
             return;
         }
@@ -1506,7 +1497,7 @@ void SClientLoginMgr::UpdateSvrListFile(int32_t success)
         SFile::Close(file);
         if (!read)
         {
-            LogLine(std::string(CRC_PATH) + " update crc read file failed..");
+            SClientLogLine(std::string(CRC_PATH) + " update crc read file failed..");
             EndSvrListRefresh();
             return;
         }
@@ -1525,7 +1516,7 @@ void SClientLoginMgr::UpdateSvrListFile(int32_t success)
         }
         if (expected == 0)
         {
-            LogLine(std::string(CRC_PATH) + " update format failed..");
+            SClientLogLine(std::string(CRC_PATH) + " update format failed..");
             EndSvrListRefresh();
             return;
         }
@@ -1537,7 +1528,7 @@ void SClientLoginMgr::UpdateSvrListFile(int32_t success)
             StartSvrListDownload();
             return;
         }
-        LogLine("Svr list no need upate..");
+        SClientLogLine("Svr list no need upate..");
         EndSvrListRefresh();
         return;
     }
@@ -1554,10 +1545,11 @@ void SClientLoginMgr::UpdateSvrListFile(int32_t success)
     const int32_t extracted = SExtract7zSingle(ARCHIVE_PATH, LIST_ENTRY, EXTRACTED_LIST, m_listCrc);
     SDirDelete(ARCHIVE_PATH);
     if (extracted == SEXTRACT7Z_SINGLE_WRONG_ENTRIES)
-        LogLine(std::string("Svr list update refused: ") + ARCHIVE_PATH + " must hold " +
-                LIST_ENTRY + " alone");
+        SClientLogLine(std::string("Svr list update refused: ") + ARCHIVE_PATH + " must hold " +
+                       LIST_ENTRY + " alone");
     else if (extracted == SEXTRACT7Z_SINGLE_CRC_MISMATCH)
-        LogLine(std::string("Svr list update refused: ") + EXTRACTED_LIST + " fails its checksum");
+        SClientLogLine(std::string("Svr list update refused: ") + EXTRACTED_LIST +
+                       " fails its checksum");
     if (extracted != 1)
     {
         EndSvrListRefresh();
@@ -1570,20 +1562,20 @@ void SClientLoginMgr::UpdateSvrListFile(int32_t success)
     if (!SXMLFile().Load(EXTRACTED_LIST, &check, nullptr))
     {
         SDirDelete(EXTRACTED_LIST);
-        LogLine(std::string("Svr list update refused: ") + EXTRACTED_LIST +
-                " holds no server list");
+        SClientLogLine(std::string("Svr list update refused: ") + EXTRACTED_LIST +
+                       " holds no server list");
         EndSvrListRefresh();
         return;
     }
     if (rename(EXTRACTED_LIST, SERVER_LIST) != 0)
     {
         SDirDelete(EXTRACTED_LIST);
-        LogLine("Base Cfg update move cfg failed");
+        SClientLogLine("Base Cfg update move cfg failed");
         EndSvrListRefresh();
         return;
     }
     EndSvrListRefresh();
-    LogLine("Done.");
+    SClientLogLine("Done.");
     LoadSvrList();
 }
 

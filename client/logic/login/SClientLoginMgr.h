@@ -392,3 +392,6 @@ private:
     IDownload* m_download = nullptr; // owned: released by EndSvrListRefresh
     std::string m_transferPath;      // local path of the running transfer
 };
+
+/// The login module of the core's container, or null while no container is set.
+SClientLoginMgr* SGetLoginMgr();

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/base/io/SByteWriter.h"
+
 namespace
 {
 constexpr uint8_t LOGIN_REQUEST = 2;
@@ -29,16 +31,16 @@ void PutText(uint8_t* field, const char* text, size_t maxChars)
         memcpy(field, text, length < maxChars ? length : maxChars);
 }
 
+// The low 16 bits of `value` into the two bytes of `field`, little-endian.
 void PutU16(uint8_t* field, uint32_t value)
 {
-    field[0] = uint8_t(value);
-    field[1] = uint8_t(value >> 8);
+    SByteWriter(field, 2).Write(static_cast<uint16_t>(value));
 }
 
+// `value` into the four bytes of `field`, little-endian.
 void PutU32(uint8_t* field, uint32_t value)
 {
-    PutU16(field, value);
-    PutU16(field + 2, value >> 16);
+    SByteWriter(field, 4).Write(value);
 }
 
 // The fields a short and a long login packet share, from the client version on: version,

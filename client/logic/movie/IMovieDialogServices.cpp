@@ -1,10 +1,10 @@
 #include "client/logic/movie/IMovieDialogServices.h"
 
-namespace IMovieDialogServicesImpl
+namespace
 {
 // Installed by the cut-scene module; read on the logic thread only.
 IMovieDialogServices* g_movieDialogServices = nullptr;
-} // namespace IMovieDialogServicesImpl
+} // namespace
 
 void IMovieDialogServices::PlayMovieDialog(int32_t)
 {
@@ -21,12 +21,12 @@ int32_t IMovieDialogServices::GetCurDialogId()
 
 void SSetMovieDialogServices(IMovieDialogServices* services)
 {
-    IMovieDialogServicesImpl::g_movieDialogServices = services;
+    g_movieDialogServices = services;
 }
 
 IMovieDialogServices& SGetMovieDialogServices()
 {
     static IMovieDialogServices none;
-    IMovieDialogServices* installed = IMovieDialogServicesImpl::g_movieDialogServices;
+    IMovieDialogServices* installed = g_movieDialogServices;
     return installed ? *installed : none;
 }

@@ -7,7 +7,7 @@
 #include "client/logic/movie/SEffectUnit.h"
 #include "client/logic/movie/SRepresentUnitMap.h"
 
-namespace SMeshUnitImpl
+namespace
 {
 constexpr int32_t PLAY_OVERLAY = 3;
 constexpr int32_t PLAY_PART = 2;
@@ -25,7 +25,6 @@ constexpr int32_t MASK_ROLL = 4;
 // The pitch band of +-30 degrees in 16-bit angle units.
 constexpr int32_t PITCH_UP_MAX = 5461;
 constexpr int32_t PITCH_DOWN_MIN = 60075;
-constexpr int32_t HALF_TURN = 32768;
 constexpr int32_t POS_ATTACH_EFFECT = 1;
 constexpr int32_t COMMON_TRIGGER = 0;
 constexpr int32_t CALLBACK_TRIGGER = 1;
@@ -66,10 +65,7 @@ void TakeAction(SMeshUnit::SActionSlot& slot, const SMeshUnit::SActionSlot& from
     slot.value = from.value;
     slot.loop = from.loop;
 }
-} // namespace SMeshUnitImpl
-
-using SMeshUnitImpl::HasName;
-using SMeshUnitImpl::SameName;
+} // namespace
 
 SMeshUnit::~SMeshUnit()
 {
@@ -80,7 +76,7 @@ void SMeshUnit::ResetSlots()
 {
     for (SActionSlot& slot : m_actionSlots)
     {
-        SMeshUnitImpl::EmptyAction(slot);
+        EmptyAction(slot);
         slot.pitch = -1;
         slot.yaw = -1;
         slot.roll = -1;
@@ -167,12 +163,12 @@ void SMeshUnit::ExportSetAction(const char* name, int32_t playKind, int32_t loop
         !SCopyRecordName(end.action, SActionEndTrigger::NAME_SIZE, name))
         return;
     record.node = m_representId;
-    record.loop = loop == SMeshUnitImpl::LOOP_FOREVER ? 1 : 0;
+    record.loop = loop == LOOP_FOREVER ? 1 : 0;
     record.kind = playKind;
     record.slot = part;
     record.rate = m_rateFactor * rate;
     record.value = value;
-    record.blend = SMeshUnitImpl::ACTION_BLEND;
+    record.blend = ACTION_BLEND;
     record.option = option == 0 ? 1 : 0;
     record.flags = extra;
     record.rotation[0] = 0;
@@ -182,10 +178,10 @@ void SMeshUnit::ExportSetAction(const char* name, int32_t playKind, int32_t loop
 
     end.callback = &SMeshUnit::OnActionEndCallBack;
     end.node = m_representId;
-    graphic->SetTriggerProperty(m_representId, SMeshUnitImpl::TRIGGER_ACTION_END, &end);
+    graphic->SetTriggerProperty(m_representId, TRIGGER_ACTION_END, &end);
 
     // An overlay plays over the body parts' actions without taking their place.
-    if (playKind == SMeshUnitImpl::PLAY_OVERLAY)
+    if (playKind == PLAY_OVERLAY)
         return;
     RecordAction(name, playKind, loop, part, value, rate);
     m_currentAction = name;
@@ -199,10 +195,10 @@ void SMeshUnit::RecordAction(const char* name, int32_t playKind, int32_t loop, i
         slot.name = name;
         slot.rate = rate;
         slot.value = static_cast<uint32_t>(value);
-        slot.loop = loop == SMeshUnitImpl::LOOP_FOREVER ? 1 : 0;
+        slot.loop = loop == LOOP_FOREVER ? 1 : 0;
     };
     const bool onePart = part == ACTION_UPPER || part == ACTION_BOTTOM;
-    if (playKind == SMeshUnitImpl::PLAY_PART && onePart && !m_actionSlots[1 - part].name.empty())
+    if (playKind == PLAY_PART && onePart && !m_actionSlots[1 - part].name.empty())
     {
         replace(m_actionSlots[part]);
         return;
@@ -228,12 +224,12 @@ uint32_t SMeshUnit::ClearSlotAction(const char* name)
     if (upper.name != lower.name)
     {
         const uint32_t value = found->value;
-        SMeshUnitImpl::TakeAction(*found, found == &upper ? lower : upper);
+        TakeAction(*found, found == &upper ? lower : upper);
         return value;
     }
     const uint32_t value = upper.value;
-    SMeshUnitImpl::EmptyAction(upper);
-    SMeshUnitImpl::EmptyAction(lower);
+    EmptyAction(upper);
+    EmptyAction(lower);
     return value;
 }
 
@@ -241,8 +237,7 @@ void SMeshUnit::OnActionEnd(const char* name)
 {
     ClearSlotAction(name);
     if (m_actDoneCallback && SameName(m_actDoneAction, name))
-        m_actDoneCallback(SMeshUnitImpl::ACT_DONE_TYPE, m_actDoneUser, nullptr,
-                          SMeshUnitImpl::ACT_DONE_VALUE);
+        m_actDoneCallback(ACT_DONE_TYPE, m_actDoneUser, nullptr, ACT_DONE_VALUE);
 }
 
 void SMeshUnit::OnActionEndCallBack(uint32_t node, const char* action)
@@ -293,7 +288,7 @@ void SMeshUnit::SetActionRate(const char* name, float rate)
 void SMeshUnit::SetActionDeltaRate(float factor)
 {
     ILogicGraphic* graphic = NodeGraphic();
-    if (!graphic || std::fabs(factor - m_rateFactor) < SMeshUnitImpl::RATE_EPSILON)
+    if (!graphic || std::fabs(factor - m_rateFactor) < RATE_EPSILON)
         return;
     m_rateFactor = factor;
     for (SActionSlot& slot : m_actionSlots)
@@ -307,10 +302,11 @@ void SMeshUnit::SetActionDeltaRate(float factor)
 
 int32_t SMeshUnit::LimitPitch(int32_t pitch)
 {
-    if (pitch > SMeshUnitImpl::PITCH_UP_MAX && pitch < SMeshUnitImpl::HALF_TURN)
-        return SMeshUnitImpl::PITCH_UP_MAX;
-    if (pitch >= SMeshUnitImpl::HALF_TURN && pitch < SMeshUnitImpl::PITCH_DOWN_MIN)
-        return SMeshUnitImpl::PITCH_DOWN_MIN;
+    constexpr int32_t HALF_TURN = 32768;
+    if (pitch > PITCH_UP_MAX && pitch < HALF_TURN)
+        return PITCH_UP_MAX;
+    if (pitch >= HALF_TURN && pitch < PITCH_DOWN_MIN)
+        return PITCH_DOWN_MIN;
     return pitch;
 }
 
@@ -336,11 +332,11 @@ bool SMeshUnit::StoreBodyAngles(int32_t part, int32_t yaw, int32_t pitch, int32_
     for (int32_t i = first; i <= last; ++i)
     {
         SActionSlot& slot = m_actionSlots[i];
-        if (mask & SMeshUnitImpl::MASK_PITCH)
+        if (mask & MASK_PITCH)
             changed |= store(slot.pitch, pitch);
-        if (mask & SMeshUnitImpl::MASK_YAW)
+        if (mask & MASK_YAW)
             changed |= store(slot.yaw, yaw);
-        if (mask & SMeshUnitImpl::MASK_ROLL)
+        if (mask & MASK_ROLL)
             changed |= store(slot.roll, roll);
     }
     return changed;
@@ -353,8 +349,7 @@ void SMeshUnit::SetBodyRotation(int32_t part, int32_t yaw, int32_t pitch, int32_
     if (!graphic)
         return;
     StoreBodyAngles(part, yaw, pitch, roll, mask);
-    graphic->SetSceneNodeActionRotation(m_representId, SMeshUnitImpl::BodyRecord(yaw, pitch, roll),
-                                        part, mask);
+    graphic->SetSceneNodeActionRotation(m_representId, BodyRecord(yaw, pitch, roll), part, mask);
 }
 
 void SMeshUnit::ForceBodyRotation(int32_t part, int32_t yaw, int32_t pitch, int32_t roll,
@@ -364,8 +359,7 @@ void SMeshUnit::ForceBodyRotation(int32_t part, int32_t yaw, int32_t pitch, int3
     if (!graphic)
         return;
     SetBodyRotation(part, yaw, pitch, roll, mask);
-    graphic->ForceNodeRotation(m_representId, part, SMeshUnitImpl::BodyRecord(yaw, pitch, roll),
-                               time);
+    graphic->ForceNodeRotation(m_representId, part, BodyRecord(yaw, pitch, roll), time);
 }
 
 void SMeshUnit::ChgBodyRotation(int32_t part, int32_t yaw, int32_t pitch, int32_t roll,
@@ -374,8 +368,8 @@ void SMeshUnit::ChgBodyRotation(int32_t part, int32_t yaw, int32_t pitch, int32_
     ILogicGraphic* graphic = NodeGraphic();
     if (!graphic || !StoreBodyAngles(part, yaw, pitch, roll, mask))
         return;
-    graphic->ChangeSceneNodeActionRotation(
-        m_representId, SMeshUnitImpl::BodyRecord(yaw, pitch, roll), time, part, mask);
+    graphic->ChangeSceneNodeActionRotation(m_representId, BodyRecord(yaw, pitch, roll), time, part,
+                                           mask);
 }
 
 void SMeshUnit::EnableMoveRPCtrl(int32_t on)
@@ -523,7 +517,7 @@ uint32_t SMeshUnit::PlayAttachedEF(int32_t posKind, const char* name, int32_t on
     SPlayEffectRecord request;
     if (!graphic || !SCopyRecordName(request.name, SPlayEffectRecord::NAME_SIZE, name))
         return NO_NODE;
-    request.attachMode = SMeshUnitImpl::POS_ATTACH_EFFECT;
+    request.attachMode = POS_ATTACH_EFFECT;
     request.oneShot = oneShot;
     request.node = m_representId;
     request.posKind = posKind;
@@ -582,11 +576,9 @@ void SMeshUnit::EnableCommonTrigger(const char* action, const char* trigger, int
     if (!graphic)
         return;
     if (on)
-        graphic->WakeUpSceneNodeTrigger(m_representId, SMeshUnitImpl::COMMON_TRIGGER, trigger,
-                                        action);
+        graphic->WakeUpSceneNodeTrigger(m_representId, COMMON_TRIGGER, trigger, action);
     else
-        graphic->SleepSceneNodeTrigger(m_representId, SMeshUnitImpl::COMMON_TRIGGER, trigger,
-                                       action);
+        graphic->SleepSceneNodeTrigger(m_representId, COMMON_TRIGGER, trigger, action);
 }
 
 void SMeshUnit::EnableCallbackTrigger(int32_t on)
@@ -595,16 +587,14 @@ void SMeshUnit::EnableCallbackTrigger(int32_t on)
     if (!graphic)
         return;
     if (on)
-        graphic->WakeUpSceneNodeTrigger(m_representId, SMeshUnitImpl::CALLBACK_TRIGGER, nullptr,
-                                        nullptr);
+        graphic->WakeUpSceneNodeTrigger(m_representId, CALLBACK_TRIGGER, nullptr, nullptr);
     else
-        graphic->SleepSceneNodeTrigger(m_representId, SMeshUnitImpl::CALLBACK_TRIGGER, nullptr,
-                                       nullptr);
+        graphic->SleepSceneNodeTrigger(m_representId, CALLBACK_TRIGGER, nullptr, nullptr);
 }
 
 void SMeshUnit::EnableCameraShake(float x)
 {
-    SendProperty(SMeshUnitImpl::KIND_CAMERA_SHAKE, 0, 0, x);
+    SendProperty(KIND_CAMERA_SHAKE, 0, 0, x);
 }
 
 void SMeshUnit::ShowHitEF(const char* name, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e,
@@ -653,7 +643,7 @@ void SMeshUnit::SetActionTrigger(SRepresentTriggerCallback callback, uint32_t us
     record.values[0] = v1;
     record.values[1] = v2;
     record.values[2] = v3;
-    graphic->SetTriggerProperty(m_representId, SMeshUnitImpl::TRIGGER_NOTIFY, &record);
+    graphic->SetTriggerProperty(m_representId, TRIGGER_NOTIFY, &record);
 }
 
 void SMeshUnit::SetActDoneCallback(const char* action, SActDoneCallback callback, void* user)

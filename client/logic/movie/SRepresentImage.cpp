@@ -3,16 +3,14 @@
 #include "client/logic/core/ILogicGraphic.h"
 #include "client/logic/core/SClientCoreValues.h"
 
-namespace SRepresentImageImpl
+namespace
 {
 // The facade while `image` names one, else null.
 ILogicGraphic* ImageGraphic(int32_t image)
 {
     return image != SRepresentImage::NO_IMAGE ? SGetLogicGraphic() : nullptr;
 }
-} // namespace SRepresentImageImpl
-
-using SRepresentImageImpl::ImageGraphic;
+} // namespace
 
 SRepresentImage::~SRepresentImage()
 {

@@ -3,7 +3,7 @@
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/movie/SRepresentUnitMap.h"
 
-namespace SRepresentUnitImpl
+namespace
 {
 constexpr int32_t KIND_HUNSRUS = 0;
 constexpr int32_t KIND_COLOR_HUE = 1;
@@ -33,10 +33,7 @@ SRotParameter Rot(int32_t yaw, int32_t pitch, int32_t roll)
     rot.nRoll = roll;
     return rot;
 }
-} // namespace SRepresentUnitImpl
-
-using SRepresentUnitImpl::Pos;
-using SRepresentUnitImpl::Rot;
+} // namespace
 
 SRepresentUnit::~SRepresentUnit()
 {
@@ -135,7 +132,7 @@ void SRepresentUnit::ChgScale(float s, int32_t time)
 
 void SRepresentUnit::SetHunsrus(int32_t v)
 {
-    SendProperty(SRepresentUnitImpl::KIND_HUNSRUS, static_cast<uint32_t>(v), 0);
+    SendProperty(KIND_HUNSRUS, static_cast<uint32_t>(v), 0);
 }
 
 void SRepresentUnit::SetColorHue(int32_t a, int32_t b, int32_t c)
@@ -147,19 +144,17 @@ void SRepresentUnit::SetColorHue(int32_t a, int32_t b, int32_t c)
     values.values[0] = static_cast<uint32_t>(a);
     values.values[1] = static_cast<uint32_t>(b);
     values.values[2] = static_cast<uint32_t>(c);
-    graphic->SetSceneNodeProperty(m_representId, SRepresentUnitImpl::KIND_COLOR_HUE, values);
+    graphic->SetSceneNodeProperty(m_representId, KIND_COLOR_HUE, values);
 }
 
 void SRepresentUnit::SetShadow(int32_t mode)
 {
-    SendProperty(SRepresentUnitImpl::KIND_SHADOW, mode != 0 ? 1 : 0,
-                 mode == SRepresentUnitImpl::SHADOW_DYNAMIC ? 1 : 0);
+    SendProperty(KIND_SHADOW, mode != 0 ? 1 : 0, mode == SHADOW_DYNAMIC ? 1 : 0);
 }
 
 void SRepresentUnit::SetFade(int32_t a, int32_t time)
 {
-    SendProperty(SRepresentUnitImpl::KIND_FADE, static_cast<uint32_t>(a),
-                 static_cast<uint32_t>(time));
+    SendProperty(KIND_FADE, static_cast<uint32_t>(a), static_cast<uint32_t>(time));
 }
 
 void SRepresentUnit::DettachFrom()
@@ -342,8 +337,7 @@ void SRepresentUnit::Seek(int32_t t)
 
 void SRepresentUnit::EnableSelEF(int32_t on)
 {
-    SendProperty(SRepresentUnitImpl::KIND_SEL_EF, static_cast<uint32_t>(on),
-                 SRepresentUnitImpl::SEL_EF_COLOUR);
+    SendProperty(KIND_SEL_EF, static_cast<uint32_t>(on), SEL_EF_COLOUR);
 }
 
 void SRepresentUnit::SetBaseFace(const char* name)
@@ -423,8 +417,8 @@ void SRepresentUnit::OnNodeEvent(int32_t event, const SNodeEventRecord& record)
     SRepresentUnit* unit = SRepresentUnitMap::Find(record.node);
     if (!unit)
         return;
-    if (event == SRepresentUnitImpl::EVENT_CREATED)
+    if (event == EVENT_CREATED)
         unit->m_nodeRef = record.address;
-    else if (event == SRepresentUnitImpl::EVENT_RELEASED)
+    else if (event == EVENT_RELEASED)
         unit->m_nodeRef = nullptr;
 }

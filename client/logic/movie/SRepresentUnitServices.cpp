@@ -5,14 +5,14 @@
 #include "client/logic/movie/SRepresentUnit.h"
 #include "client/logic/movie/SRepresentUnitMap.h"
 
-namespace SRepresentUnitServicesImpl
+namespace
 {
 SRepresentUnitServices g_instance;
 
 // Move types of the facade's MoveSceneNodeByDesc.
 constexpr int32_t MOVE_TO_POS = 1;
 constexpr int32_t FLY_TO_SCREEN = 3;
-} // namespace SRepresentUnitServicesImpl
+} // namespace
 
 SRepresentUnitServices::SRepresentUnitServices()
 {
@@ -24,12 +24,12 @@ SRepresentUnitServices::~SRepresentUnitServices() = default;
 
 void SRepresentUnitServices::Install()
 {
-    SSetRepresentUnitServices(&SRepresentUnitServicesImpl::g_instance);
+    SSetRepresentUnitServices(&g_instance);
 }
 
 void SRepresentUnitServices::Uninstall()
 {
-    if (&SGetRepresentUnitServices() == &SRepresentUnitServicesImpl::g_instance)
+    if (&SGetRepresentUnitServices() == &g_instance)
         SSetRepresentUnitServices(nullptr);
 }
 
@@ -137,13 +137,13 @@ void SRepresentUnitServices::ShowHide(int32_t unit, int32_t visible, int32_t mod
 int32_t SRepresentUnitServices::Move(int32_t unit, const SMoveToPosDesc& desc)
 {
     SRepresentUnit* found = GetUnit(unit);
-    return found ? found->Move(SRepresentUnitServicesImpl::MOVE_TO_POS, &desc) : 0;
+    return found ? found->Move(MOVE_TO_POS, &desc) : 0;
 }
 
 int32_t SRepresentUnitServices::Move(int32_t unit, const SFlyToScreenDesc& desc)
 {
     SRepresentUnit* found = GetUnit(unit);
-    return found ? found->Move(SRepresentUnitServicesImpl::FLY_TO_SCREEN, &desc) : 0;
+    return found ? found->Move(FLY_TO_SCREEN, &desc) : 0;
 }
 
 void SRepresentUnitServices::Destory(int32_t unit)

@@ -95,3 +95,7 @@ public:
     /// The process's creator of the irregular-activity table.
     static SNonregularActCfgCreator* GetInstance();
 };
+
+/// The activity table held by the core's reader (borrowed), null while the reader is missing
+/// or holds no table.
+SActivityCfg* SGetActivityCfg();

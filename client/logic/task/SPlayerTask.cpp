@@ -6,20 +6,19 @@
 #include <limits>
 #include <string>
 
-#include "client/logic/actor/IPlayerServices.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SC2SRPCCaller.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SMsgBytes.h"
+#include "client/logic/login/SClientLoginMgr.h"
 #include "client/logic/movie/IMovieDialogServices.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "client/logic/task/STaskCfgSet.h"
 #include "client/logic/task/STaskMgr.h"
 #include "client/logic/task/STaskScriptCall.h"
 #include "client/logic/task/STaskVal.h"
 #include "client/logic/world/ITeamServices.h"
 
-namespace SPlayerTaskImpl
+namespace
 {
 // Message 94 sub-code 0: the main task progress at bytes 2-3, the done
 // counts from byte 8, the process-task records from byte 4104.
@@ -78,7 +77,7 @@ uint32_t WithBit(uint32_t value, uint32_t b, int32_t on)
 {
     return on ? value | (1u << b) : value & ~(1u << b);
 }
-} // namespace SPlayerTaskImpl
+} // namespace
 
 SPlayerTask::SPlayerTask() = default;
 
@@ -117,7 +116,6 @@ void SPlayerTask::Clear()
 
 void SPlayerTask::SetAll(const uint8_t* message, uint32_t length)
 {
-    using namespace SPlayerTaskImpl;
     if (!message || length < ALL_RECORDS_OFFSET)
         return;
     // Every earlier process task goes. The ids are taken first: the scripts
@@ -198,7 +196,7 @@ int32_t SPlayerTask::HasSameSeries(int32_t group) const
 {
     for (const auto& entry : m_procTasks)
     {
-        if (SPlayerTaskImpl::TaskInt(entry.first, STaskCol::GROUP) == group)
+        if (TaskInt(entry.first, STaskCol::GROUP) == group)
             return 1;
     }
     return 0;
@@ -235,9 +233,9 @@ int32_t SPlayerTask::AddProcTask(uint32_t t)
     StoreProcTask(t, SPlayerTaskNote());
     if (STaskMgr* taskMgr = SGetTaskMgr())
         taskMgr->IncProcTaskVer();
-    if (SPlayerTaskImpl::TaskInt(t, STaskCol::DIREACTIVE) == 0)
+    if (TaskInt(t, STaskCol::DIREACTIVE) == 0)
     {
-        if (SPlayerTaskImpl::TaskInt(t, STaskCol::CATEGORY) == STaskCategory::MAIN)
+        if (TaskInt(t, STaskCol::CATEGORY) == STaskCategory::MAIN)
             m_curMainTaskId = t;
         STaskCallScript("TaskEnv", "OnAdd", t, 1);
     }
@@ -246,7 +244,6 @@ int32_t SPlayerTask::AddProcTask(uint32_t t)
 
 void SPlayerTask::DelProcTask(uint32_t t, int32_t reason)
 {
-    using namespace SPlayerTaskImpl;
     if (!IsTaskProc(t))
         return;
     STaskMgr* taskMgr = SGetTaskMgr();
@@ -297,7 +294,7 @@ int32_t SPlayerTask::IsTaskCanFreeruning() const
 {
     for (const auto& entry : m_procTasks)
     {
-        if (SPlayerTaskImpl::TaskFlag(entry.first, STaskFlag::FREE_RUN))
+        if (TaskFlag(entry.first, STaskFlag::FREE_RUN))
             return 1;
     }
     return 0;
@@ -305,7 +302,7 @@ int32_t SPlayerTask::IsTaskCanFreeruning() const
 
 int32_t SPlayerTask::CanDirectGetTaskRwd(uint32_t t) const
 {
-    return SPlayerTaskImpl::TaskFlag(t, STaskFlag::DIRECT_RWD);
+    return TaskFlag(t, STaskFlag::DIRECT_RWD);
 }
 
 // Done counts.
@@ -341,7 +338,7 @@ void SPlayerTask::ModTaskDoneCnt(uint32_t t, int32_t d)
 
 int32_t SPlayerTask::GetTaskDoneMaxCnt(uint32_t t) const
 {
-    return SPlayerTaskImpl::TaskInt(t, STaskCol::TASKDONELIMIT);
+    return TaskInt(t, STaskCol::TASKDONELIMIT);
 }
 
 int32_t SPlayerTask::GetLeftTimes(uint32_t t) const
@@ -510,7 +507,6 @@ int32_t SPlayerTask::GetTaskValBit(uint32_t n, uint32_t b) const
 
 void SPlayerTask::ChgTaskVal(uint32_t n, int32_t v)
 {
-    using namespace SPlayerTaskImpl;
     if (n < 1 || n > m_taskVals.size() || m_taskVals[n - 1] == v)
         return;
     const int32_t old = m_taskVals[n - 1];
@@ -539,7 +535,7 @@ void SPlayerTask::ChgTaskUVal(uint32_t n, uint32_t v)
 
 void SPlayerTask::ChgTaskValByte(uint32_t n, uint32_t k, uint32_t b)
 {
-    ChgTaskUVal(n, SPlayerTaskImpl::WithByte(GetTaskUVal(n), k, b));
+    ChgTaskUVal(n, WithByte(GetTaskUVal(n), k, b));
 }
 
 void SPlayerTask::ModTaskValByte(uint32_t n, uint32_t k, int32_t d)
@@ -552,7 +548,7 @@ void SPlayerTask::ChgTaskValBit(uint32_t n, uint32_t b, int32_t on)
 {
     if (b >= 32)
         return;
-    ChgTaskUVal(n, SPlayerTaskImpl::WithBit(GetTaskUVal(n), b, on));
+    ChgTaskUVal(n, WithBit(GetTaskUVal(n), b, on));
 }
 
 void SPlayerTask::ModTaskVal(uint32_t n, int32_t d)
@@ -567,7 +563,6 @@ void SPlayerTask::ModTaskVal(uint32_t n, int32_t d)
 
 void SPlayerTask::AutoRecvTask(uint32_t t)
 {
-    using namespace SPlayerTaskImpl;
     const int32_t dialogue = STaskCallScriptInt("TaskEnv", "GetRecvTaskDlgID", t);
     IMovieDialogServices& dialogues = SGetMovieDialogServices();
     dialogues.PlayMovieDialog(dialogue);
@@ -583,7 +578,6 @@ void SPlayerTask::AutoRecvTask(uint32_t t)
 
 void SPlayerTask::AutoRwdTask(uint32_t t)
 {
-    using namespace SPlayerTaskImpl;
     const int32_t dialogue = STaskCallScriptInt("TaskEnv", "GetRwdTaskDlgID", t);
     IMovieDialogServices& dialogues = SGetMovieDialogServices();
     dialogues.PlayMovieDialog(dialogue);
@@ -603,12 +597,11 @@ void SPlayerTask::AutoRwdTask(uint32_t t)
 
 void SPlayerTask::ReqRcvTask(uint32_t t)
 {
-    SPlayerTaskImpl::SendRequest("ReqRcvT", t, 0u, 0u);
+    SendRequest("ReqRcvT", t, 0u, 0u);
 }
 
 void SPlayerTask::ReqRcvTByTeam(uint32_t t)
 {
-    using namespace SPlayerTaskImpl;
     IPlayerServices& players = SGetPlayerServices();
     const int32_t own = players.GetClientPlayer();
     if (own < 0 || players.GetTeamId(own) == 0 || SGetTeamServices().GetOwnRole() != TEAM_CAPTAIN)
@@ -618,27 +611,26 @@ void SPlayerTask::ReqRcvTByTeam(uint32_t t)
 
 void SPlayerTask::ReqRspTaskRcv(uint32_t t, uint32_t answer)
 {
-    SPlayerTaskImpl::SendRequest("RspRcvT", t, answer);
+    SendRequest("RspRcvT", t, answer);
 }
 
 void SPlayerTask::CancelRcv(uint32_t t)
 {
-    SPlayerTaskImpl::SendRequest("CancelRcv", t);
+    SendRequest("CancelRcv", t);
 }
 
 void SPlayerTask::ReqAbandonTask(uint32_t t)
 {
-    SPlayerTaskImpl::SendRequest("ReqAbandonT", t);
+    SendRequest("ReqAbandonT", t);
 }
 
 void SPlayerTask::ReqShrTask(uint32_t t, uint32_t x)
 {
-    SPlayerTaskImpl::SendRequest("ReqShareT", t, x);
+    SendRequest("ReqShareT", t, x);
 }
 
 void SPlayerTask::ReqResTaskRwd(uint32_t t, int32_t choice)
 {
-    using namespace SPlayerTaskImpl;
     SC2SRPCCaller<SRPC_NATIVE_SIZE> caller("RspRwordT");
     if (!caller.PushUInt(t) || !caller.PushInt(choice) || !caller.PushTableBegin())
         return;
@@ -655,7 +647,7 @@ void SPlayerTask::ReqResTaskRwd(uint32_t t, int32_t choice)
 
 void SPlayerTask::NotifyTaskEvent(uint32_t a, uint32_t b)
 {
-    SPlayerTaskImpl::SendRequest("NtyTskEvt", a, b);
+    SendRequest("NtyTskEvt", a, b);
 }
 
 int32_t SPlayerTask::SendChgTaskVal(uint32_t n, int32_t v)
@@ -665,7 +657,7 @@ int32_t SPlayerTask::SendChgTaskVal(uint32_t n, int32_t v)
     const STaskVal* descs = SGetTaskValDesc();
     if (!descs || descs->GetClientChgable(n) == 0)
         return 0;
-    SPlayerTaskImpl::SendRequest("ReqChgTaskVal", n, v);
+    SendRequest("ReqChgTaskVal", n, v);
     return 1;
 }
 
@@ -679,14 +671,14 @@ void SPlayerTask::ReqChgTaskValBit(uint32_t n, uint32_t b, int32_t on)
 {
     if (b >= 32)
         return;
-    const uint32_t value = SPlayerTaskImpl::WithBit(GetTaskUVal(n), b, on);
+    const uint32_t value = WithBit(GetTaskUVal(n), b, on);
     if (SendChgTaskVal(n, static_cast<int32_t>(value)))
         ChgTaskValBit(n, b, on);
 }
 
 void SPlayerTask::ReqChgTaskValByte(uint32_t n, uint32_t k, uint32_t x)
 {
-    const uint32_t value = SPlayerTaskImpl::WithByte(GetTaskUVal(n), k, x);
+    const uint32_t value = WithByte(GetTaskUVal(n), k, x);
     if (SendChgTaskVal(n, static_cast<int32_t>(value)))
         ChgTaskUVal(n, value);
 }

@@ -2,8 +2,6 @@
 
 #include <initializer_list>
 
-#include "client/logic/config/SClientCfgReaders.h"
-
 namespace STaskCfgSetColumns
 {
 void Declare(STabConfigCreator& creator)

@@ -116,3 +116,7 @@ public:
 /// The `category` of task `taskId` in the core's task table; 0 for id 0, an id beyond the rows
 /// or while no task table is held.
 int32_t SGetTaskCategory(uint32_t taskId);
+
+/// The task table held by the core's reader (borrowed), null while the reader is missing or
+/// holds no table.
+STaskCfgSet* SGetTaskCfgSet();

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace STaskDescParserImpl
+namespace
 {
 constexpr char FIELD_END = '/';
 constexpr char QUOTE = '\'';
@@ -82,11 +82,10 @@ void ReadRest(const char* at, char (&field)[STASK_DESC_TEXT_SIZE])
 {
     StoreText(at, at + std::strlen(at), field);
 }
-} // namespace STaskDescParserImpl
+} // namespace
 
 void STaskDescParser::ParseKillCount(const char* text, STaskKillNpcDesc* out)
 {
-    using namespace STaskDescParserImpl;
     if (!out)
         return;
     *out = STaskKillNpcDesc();
@@ -100,7 +99,6 @@ void STaskDescParser::ParseKillCount(const char* text, STaskKillNpcDesc* out)
 
 void STaskDescParser::ParseTimer(const char* text, STaskTimeDesc* out)
 {
-    using namespace STaskDescParserImpl;
     if (!out)
         return;
     *out = STaskTimeDesc();
@@ -113,7 +111,6 @@ void STaskDescParser::ParseTimer(const char* text, STaskTimeDesc* out)
 
 void STaskDescParser::ParseComplex(const char* text, SComplexCondDesc* out)
 {
-    using namespace STaskDescParserImpl;
     if (!out)
         return;
     *out = SComplexCondDesc();
@@ -127,7 +124,6 @@ void STaskDescParser::ParseComplex(const char* text, SComplexCondDesc* out)
 
 void STaskDescParser::ParseDlgNpc(const char* text, STaskDlgNpcDesc* out)
 {
-    using namespace STaskDescParserImpl;
     if (!out)
         return;
     *out = STaskDlgNpcDesc();
@@ -139,7 +135,6 @@ void STaskDescParser::ParseDlgNpc(const char* text, STaskDlgNpcDesc* out)
 
 int32_t STaskDescParser::ParseRwdNpcId(const char* text)
 {
-    using namespace STaskDescParserImpl;
     const size_t markLength = std::strlen(RWD_NPC_MARK);
     if (!text || std::strncmp(text, RWD_NPC_MARK, markLength) != 0)
         return 0;

@@ -4,17 +4,16 @@
 #include <limits>
 #include <string>
 
-#include "client/logic/actor/INpcTaskServices.h"
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SNpc.h"
-#include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/actor/SNpcSet.h"
+#include "client/logic/common/SCoreScriptFuncs.h"
+#include "client/logic/common/SCoreTimeFuncs.h"
+#include "client/logic/common/SStringRes.h"
 #include "client/logic/core/SC2SRPCCaller.h"
-#include "client/logic/core/SClientModules.h"
-#include "client/logic/core/SCoreScriptFuncs.h"
-#include "client/logic/core/SCoreTimeFuncs.h"
-#include "client/logic/core/SStringRes.h"
 #include "client/logic/core/STableTextFormat.h"
 #include "client/logic/core/STimeTaskScheduler.h"
+#include "client/logic/services/INpcTaskServices.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "client/logic/task/SActivityCfg.h"
 #include "client/logic/task/SPlayerTask.h"
 #include "client/logic/task/STaskCfgSet.h"
@@ -25,14 +24,12 @@
 #include "engine/base/pak/SPakfileMgr.h"
 #include "engine/base/system/STime.h"
 
-namespace STaskMgrImpl
+namespace
 {
 // The counter entry of the first-guide flag.
 constexpr int32_t FIRST_GUIDE = 3;
 // The value the change counter never takes.
 constexpr uint32_t SKIPPED_VER = 0xFFFFFFFFu;
-constexpr const char* PRELOAD_SCRIPT = "./scripts/task/preload_c.lua";
-constexpr int32_t TICK_PHASE = 0;
 // The task texts of the sign-up messages (SStringRes::TaskStrIdByIndex).
 constexpr int32_t SIGNUP_TEXT_INDEX = 2;
 constexpr int32_t SIGNUP_END_TEXT_INDEX = 3;
@@ -45,7 +42,6 @@ constexpr uint32_t SIGNUP_MSG_CHANNEL = 10;
 // `enabled` of a task with opening times.
 constexpr int32_t ENABLED_TIMED = 2;
 constexpr int32_t DATETYPE_DETAILED = 3;
-constexpr const char* WHOLE_DAY = "00:00-00:00";
 constexpr int32_t AUTORUN_RCV = 1;
 constexpr int32_t AUTORUN_RWD = 4;
 constexpr const char* TEAM_SEARCH_CALL = "ReqSearchTA";
@@ -106,7 +102,7 @@ SDATETIME Now()
     SGetDateTime(&now);
     return now;
 }
-} // namespace STaskMgrImpl
+} // namespace
 
 STaskMgr::STaskMgr()
 {
@@ -123,12 +119,12 @@ void STaskMgr::Reset()
     m_curGuardNpcId = 0;
     m_appCounters[1] = 0;
     m_appCounters[2] = 0;
-    m_appCounters[STaskMgrImpl::FIRST_GUIDE] = 1;
+    m_appCounters[FIRST_GUIDE] = 1;
 }
 
 int32_t STaskMgr::Init()
 {
-    using namespace STaskMgrImpl;
+    constexpr int32_t TICK_PHASE = 0;
     IScriptEnv* env = SGetClientScriptEnv();
     if (!env)
         return 0;
@@ -147,7 +143,7 @@ int32_t STaskMgr::Init()
 
 int32_t STaskMgr::LoadScripts()
 {
-    using namespace STaskMgrImpl;
+    constexpr const char* PRELOAD_SCRIPT = "./scripts/task/preload_c.lua";
     IScriptEnv* env = SGetClientScriptEnv();
     const SPakfileMgr* files = SPakfileMgr::GetInstance();
     const bool localFirst = files && files->IsLocalFirst();
@@ -187,7 +183,7 @@ void STaskMgr::OnExit()
 uint32_t STaskMgr::NextProcTaskVer(uint32_t ver)
 {
     const uint32_t next = ver + 1;
-    return next == STaskMgrImpl::SKIPPED_VER ? 0 : next;
+    return next == SKIPPED_VER ? 0 : next;
 }
 
 void STaskMgr::IncProcTaskVer()
@@ -197,12 +193,12 @@ void STaskMgr::IncProcTaskVer()
 
 int32_t STaskMgr::GetScheduleVal(uint32_t t) const
 {
-    return STaskMgrImpl::TaskInt(t, STaskCol::SCHEDULEVAL);
+    return TaskInt(t, STaskCol::SCHEDULEVAL);
 }
 
 int32_t STaskMgr::GetTaskDoneLimit(uint32_t t) const
 {
-    return STaskMgrImpl::TaskInt(t, STaskCol::TASKDONELIMIT);
+    return TaskInt(t, STaskCol::TASKDONELIMIT);
 }
 
 const char* STaskMgr::GetTaskSeriesName(uint32_t s) const
@@ -221,12 +217,12 @@ const char* STaskMgr::GetTaskSeriesImage(uint32_t s) const
 
 const char* STaskMgr::GetTaskSignupImage(uint32_t t) const
 {
-    return STaskMgrImpl::TaskStr(t, STaskCol::SINGUPIMAGE);
+    return TaskStr(t, STaskCol::SINGUPIMAGE);
 }
 
 int32_t STaskMgr::GetTaskRecommandLv(uint32_t t) const
 {
-    const int32_t level = STaskMgrImpl::TaskInt(t, STaskCol::RECOMMANDLV);
+    const int32_t level = TaskInt(t, STaskCol::RECOMMANDLV);
     if (level != -1)
         return level;
     IPlayerServices& players = SGetPlayerServices();
@@ -236,32 +232,32 @@ int32_t STaskMgr::GetTaskRecommandLv(uint32_t t) const
 
 int32_t STaskMgr::GetTaskDateType(uint32_t t) const
 {
-    return STaskMgrImpl::TaskInt(t, STaskCol::DATETYPE);
+    return TaskInt(t, STaskCol::DATETYPE);
 }
 
 const char* STaskMgr::GetTaskDate(uint32_t t) const
 {
-    return STaskMgrImpl::TaskStr(t, STaskCol::DATEPARAM);
+    return TaskStr(t, STaskCol::DATEPARAM);
 }
 
 const char* STaskMgr::GetTaskTime(uint32_t t) const
 {
-    return STaskMgrImpl::TaskStr(t, STaskCol::TIMEPARAM);
+    return TaskStr(t, STaskCol::TIMEPARAM);
 }
 
 int32_t STaskMgr::IsEnabled(uint32_t t) const
 {
-    return STaskMgrImpl::TaskInt(t, STaskCol::ENABLED) != 0 ? 1 : 0;
+    return TaskInt(t, STaskCol::ENABLED) != 0 ? 1 : 0;
 }
 
 int32_t STaskMgr::HasTimeLimit(uint32_t t) const
 {
-    return STaskMgrImpl::TaskInt(t, STaskCol::ENABLED) == STaskMgrImpl::ENABLED_TIMED ? 1 : 0;
+    return TaskInt(t, STaskCol::ENABLED) == ENABLED_TIMED ? 1 : 0;
 }
 
 int32_t STaskMgr::HasTimeDetailLimit(uint32_t t) const
 {
-    using namespace STaskMgrImpl;
+    constexpr const char* WHOLE_DAY = "00:00-00:00";
     if (!HasTimeLimit(t))
         return 0;
     return std::strcmp(GetTaskTime(t), WHOLE_DAY) != 0 ||
@@ -272,37 +268,37 @@ int32_t STaskMgr::HasTimeDetailLimit(uint32_t t) const
 
 const char* STaskMgr::GetTaskClickScripts(uint32_t t) const
 {
-    return STaskMgrImpl::TaskStr(t, STaskCol::CLICKSCRIPTS);
+    return TaskStr(t, STaskCol::CLICKSCRIPTS);
 }
 
 int32_t STaskMgr::GetTaskColor(uint32_t t) const
 {
-    return STaskMgrImpl::TaskInt(t, STaskCol::TASK_COLOR);
+    return TaskInt(t, STaskCol::TASK_COLOR);
 }
 
 const char* STaskMgr::GetTaskSimpDesc(uint32_t t) const
 {
-    return STaskMgrImpl::TaskStr(t, STaskCol::TASK_SIMP_DESC);
+    return TaskStr(t, STaskCol::TASK_SIMP_DESC);
 }
 
 int32_t STaskMgr::GetTaskDialogType(uint32_t t) const
 {
-    return STaskMgrImpl::TaskInt(t, STaskCol::TASK_DIALOG_TYPE);
+    return TaskInt(t, STaskCol::TASK_DIALOG_TYPE);
 }
 
 int32_t STaskMgr::ChkTaskDialogFlag(uint32_t t, int32_t mask) const
 {
-    return (STaskMgrImpl::TaskInt(t, STaskCol::TASK_DIALOG_FLAG) & mask) != 0 ? 1 : 0;
+    return (TaskInt(t, STaskCol::TASK_DIALOG_FLAG) & mask) != 0 ? 1 : 0;
 }
 
 int32_t STaskMgr::GetTaskRwdExp(uint32_t t) const
 {
-    return STaskMgrImpl::TaskInt(t, STaskCol::TASK_RWD_EXP);
+    return TaskInt(t, STaskCol::TASK_RWD_EXP);
 }
 
 int32_t STaskMgr::GetTaskRwdMoney(uint32_t t) const
 {
-    return STaskMgrImpl::TaskInt(t, STaskCol::TASK_RWD_MONEY);
+    return TaskInt(t, STaskCol::TASK_RWD_MONEY);
 }
 
 const char* STaskMgr::GetTaskRwdDesc(uint32_t) const
@@ -312,57 +308,57 @@ const char* STaskMgr::GetTaskRwdDesc(uint32_t) const
 
 int32_t STaskMgr::RcvGuardable(uint32_t t) const
 {
-    return STaskMgrImpl::LacksBits(t, STaskCol::FLAGS, STaskFlag::NOT_GUARDABLE);
+    return LacksBits(t, STaskCol::FLAGS, STaskFlag::NOT_GUARDABLE);
 }
 
 int32_t STaskMgr::GetRcvGuideAutoRun(uint32_t t) const
 {
-    return STaskMgrImpl::LacksBits(t, STaskCol::FLAGS, STaskFlag::NO_AUTO_RECV_GUIDE);
+    return LacksBits(t, STaskCol::FLAGS, STaskFlag::NO_AUTO_RECV_GUIDE);
 }
 
 int32_t STaskMgr::GetRwdGuideAutoRun(uint32_t t) const
 {
-    return STaskMgrImpl::LacksBits(t, STaskCol::FLAGS, STaskFlag::NO_AUTO_RWD_GUIDE);
+    return LacksBits(t, STaskCol::FLAGS, STaskFlag::NO_AUTO_RWD_GUIDE);
 }
 
 int32_t STaskMgr::NeedRcvAutorun(uint32_t t) const
 {
-    return STaskMgrImpl::HasBits(t, STaskCol::AUTORUNMASK, STaskMgrImpl::AUTORUN_RCV);
+    return HasBits(t, STaskCol::AUTORUNMASK, AUTORUN_RCV);
 }
 
 int32_t STaskMgr::NeedRwdAutorun(uint32_t t) const
 {
-    return STaskMgrImpl::HasBits(t, STaskCol::AUTORUNMASK, STaskMgrImpl::AUTORUN_RWD);
+    return HasBits(t, STaskCol::AUTORUNMASK, AUTORUN_RWD);
 }
 
 int32_t STaskMgr::GetCurYear() const
 {
-    return STaskMgrImpl::Now().Year;
+    return Now().Year;
 }
 
 int32_t STaskMgr::GetCurMonth() const
 {
-    return STaskMgrImpl::Now().Month;
+    return Now().Month;
 }
 
 int32_t STaskMgr::GetCurDay() const
 {
-    return STaskMgrImpl::Now().Day;
+    return Now().Day;
 }
 
 int32_t STaskMgr::GetCurDayHour() const
 {
-    return STaskMgrImpl::Now().Hour;
+    return Now().Hour;
 }
 
 int32_t STaskMgr::GetCurMinitue() const
 {
-    return STaskMgrImpl::Now().Minute;
+    return Now().Minute;
 }
 
 int32_t STaskMgr::GetCurWeakDay() const
 {
-    return STaskMgrImpl::Now().WeekDay;
+    return Now().WeekDay;
 }
 
 int32_t STaskMgr::GetCurLeftTimeTo(int32_t h, int32_t m) const
@@ -381,7 +377,7 @@ int32_t STaskMgr::IsDayTaskCanGaned(int32_t a, int32_t b, int32_t c) const
     if (a == 0 || c == 0)
         return 0;
     // In 64 bits: script numbers near the 32-bit limits must not overflow.
-    const int64_t day = STaskMgrImpl::Now().Day;
+    const int64_t day = Now().Day;
     const int64_t r = (int64_t{b} + day) % int64_t{a};
     int64_t s = int64_t{a} / int64_t{c};
     if (s == 0)
@@ -391,7 +387,6 @@ int32_t STaskMgr::IsDayTaskCanGaned(int32_t a, int32_t b, int32_t c) const
 
 void STaskMgr::AddRecommand(uint32_t t)
 {
-    using namespace STaskMgrImpl;
     m_recommands.insert(t);
     const int32_t type = TaskInt(t, STaskCol::APPTYPE);
     const int32_t app = AppOfType(type);
@@ -407,7 +402,6 @@ void STaskMgr::AddRecommand(uint32_t t)
 
 void STaskMgr::RmvRecommand(uint32_t t)
 {
-    using namespace STaskMgrImpl;
     const int32_t type = TaskInt(t, STaskCol::APPTYPE);
     const int32_t app = AppOfType(type);
     if (app != 0 && m_appCounters[type]-- == 1)
@@ -453,7 +447,6 @@ void STaskMgr::NtyActivityChg()
 
 void STaskMgr::Signup(uint32_t t, int32_t reason)
 {
-    using namespace STaskMgrImpl;
     if (t != m_curSignupTaskId)
     {
         const STaskCfgSet* tasks = SGetTaskCfgSet();
@@ -498,7 +491,6 @@ void STaskMgr::RefreshGuardNpc(uint32_t templateId)
 
 void STaskMgr::ReqTaskTeamSearch(uint32_t t)
 {
-    using namespace STaskMgrImpl;
     SC2SRPCCaller<SRPC_NATIVE_SIZE> call(TEAM_SEARCH_CALL);
     if (call.PushUInt(t))
         call.DoCall(0, REQUEST_TIMEOUT_MS, 1);
@@ -553,10 +545,4 @@ uint32_t STaskMgr::GetActivityStartTime(uint32_t a) const
     today.Minute = 0;
     today.Second = 0;
     return static_cast<uint32_t>(SFromDataTime(&today));
-}
-
-STaskMgr* SGetTaskMgr()
-{
-    SClientModules* modules = SGetClientModules();
-    return modules != nullptr ? &modules->GetTaskMgr() : nullptr;
 }

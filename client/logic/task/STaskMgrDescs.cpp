@@ -3,17 +3,15 @@
 
 #include "client/logic/task/STaskMgr.h"
 
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SNpcSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
-#include "client/logic/core/SClientModules.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "client/logic/task/SPlayerTask.h"
 #include "client/logic/task/STaskCfgSet.h"
 #include "client/logic/task/STaskDescParser.h"
 #include "client/logic/task/STaskTextScan.h"
 #include "client/logic/world/SMapReviveCfg.h"
 
-namespace STaskMgrDescsImpl
+namespace
 {
 // `autorunmask` bit of a task that runs to its process target by itself.
 constexpr int32_t AUTORUN_PROCESS = 2;
@@ -71,7 +69,7 @@ int32_t FindNpcTemplate(const char* text, SAutoPathDesc* out)
     out->NpcId = templateId;
     return 1;
 }
-} // namespace STaskMgrDescsImpl
+} // namespace
 
 STaskKillNpcDesc* STaskMgr::ObjDescToKillCount(const char* text)
 {
@@ -99,7 +97,6 @@ STaskDlgNpcDesc* STaskMgr::SObjDescToDlgNpc(const char* text)
 
 int32_t STaskMgr::FindPathTarget(uint32_t t, int32_t type, const char* text, SAutoPathDesc* out)
 {
-    using namespace STaskMgrDescsImpl;
     *out = SAutoPathDesc();
     switch (type)
     {
@@ -129,7 +126,6 @@ SAutoPathDesc* STaskMgr::PathDescToDetail(uint32_t t, int32_t type, const char* 
 
 int32_t STaskMgr::NeedProcessAutorun(uint32_t t, int32_t type, const char* text) const
 {
-    using namespace STaskMgrDescsImpl;
     const STaskCfgSet* tasks = SGetTaskCfgSet();
     if (!tasks || !tasks->HasTask(t) ||
         (tasks->GetTaskInt(t, STaskCol::AUTORUNMASK) & AUTORUN_PROCESS) == 0)
@@ -152,7 +148,6 @@ int32_t STaskMgr::GetTaskRwdNpcId(const char* text) const
 
 int32_t STaskMgr::IsSuitItemProfLmt(const char* text) const
 {
-    using namespace STaskMgrDescsImpl;
     if (!text)
         return 0;
     int32_t values[PROF_NUMBERS] = {0, 0, 0, 0, 0, NO_PROF_LIMIT};

@@ -3,15 +3,14 @@
 #include "client/logic/core/SMsgBytes.h"
 #include "client/logic/task/STaskMgr.h"
 
-#include "client/logic/actor/INpcTaskServices.h"
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcSet.h"
-#include "client/logic/core/SClientModules.h"
+#include "client/logic/services/INpcTaskServices.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "client/logic/task/SPlayerTask.h"
 #include "client/logic/world/SClientDialogMgr.h"
 
-namespace STaskMgrMsgsImpl
+namespace
 {
 using SMsgBytes::ReadI32;
 using SMsgBytes::ReadU16;
@@ -30,11 +29,11 @@ SPlayerTask* OwnTasks()
     const int32_t own = players.GetClientPlayer();
     return own >= 0 ? players.GetPlayerTask(own) : nullptr;
 }
-} // namespace STaskMgrMsgsImpl
+} // namespace
 
 // Each sub-code with the bytes its fields need; a shorter message is ignored.
 const STaskMgr::SMsgEntry STaskMgr::MSG_TABLE[STaskMgr::MSG_SUB_COUNT] = {
-    {&STaskMgr::OnTaskState, STaskMgrMsgsImpl::TASK_STATE_LENGTH},
+    {&STaskMgr::OnTaskState, TASK_STATE_LENGTH},
     {&STaskMgr::OnProcTaskTimer, 14},
     {&STaskMgr::OnNpcTaskMark, 7},
     {&STaskMgr::OnFixDialog, 10},
@@ -52,7 +51,6 @@ const STaskMgr::SMsgEntry STaskMgr::MSG_TABLE[STaskMgr::MSG_SUB_COUNT] = {
 
 void STaskMgr::OnMsg(const uint8_t* message, uint32_t length)
 {
-    using namespace STaskMgrMsgsImpl;
     if (!message || length < MIN_LENGTH)
         return;
     const uint32_t sub = message[SUB_CODE_OFFSET];
@@ -63,7 +61,7 @@ void STaskMgr::OnMsg(const uint8_t* message, uint32_t length)
 
 void STaskMgr::OnTaskState(const uint8_t* message, uint32_t length)
 {
-    if (SPlayerTask* tasks = STaskMgrMsgsImpl::OwnTasks())
+    if (SPlayerTask* tasks = OwnTasks())
     {
         tasks->SetAll(message, length);
         IncProcTaskVer();
@@ -72,7 +70,6 @@ void STaskMgr::OnTaskState(const uint8_t* message, uint32_t length)
 
 void STaskMgr::OnProcTaskTimer(const uint8_t* message, uint32_t)
 {
-    using namespace STaskMgrMsgsImpl;
     SPlayerTask* tasks = OwnTasks();
     SProcTaskQueryer* query = tasks ? tasks->GetProcTaskQuery(ReadU32(message + 2)) : nullptr;
     if (query)
@@ -81,7 +78,6 @@ void STaskMgr::OnProcTaskTimer(const uint8_t* message, uint32_t)
 
 void STaskMgr::OnNpcTaskMark(const uint8_t* message, uint32_t)
 {
-    using namespace STaskMgrMsgsImpl;
     const SNpcSet* npcs = SGetNpcSet();
     const SNpc* npc = npcs ? npcs->FindNpcByID(ReadU32(message + 2)) : nullptr;
     if (npc)
@@ -110,20 +106,18 @@ void STaskMgr::OnSayFormatText(const uint8_t* message, uint32_t length)
 
 void STaskMgr::OnProcTaskAdded(const uint8_t* message, uint32_t)
 {
-    if (SPlayerTask* tasks = STaskMgrMsgsImpl::OwnTasks())
-        tasks->AddProcTask(STaskMgrMsgsImpl::ReadU32(message + 2));
+    if (SPlayerTask* tasks = OwnTasks())
+        tasks->AddProcTask(ReadU32(message + 2));
 }
 
 void STaskMgr::OnProcTaskParam(const uint8_t* message, uint32_t)
 {
-    using namespace STaskMgrMsgsImpl;
     if (SPlayerTask* tasks = OwnTasks())
         tasks->ChgProcTaskParam(ReadU32(message + 2), message[6], ReadI32(message + 7));
 }
 
 void STaskMgr::OnProcTaskRemoved(const uint8_t* message, uint32_t)
 {
-    using namespace STaskMgrMsgsImpl;
     SPlayerTask* tasks = OwnTasks();
     if (!tasks)
         return;
@@ -139,19 +133,18 @@ void STaskMgr::OnNothing(const uint8_t*, uint32_t)
 
 void STaskMgr::OnDoneCount(const uint8_t* message, uint32_t)
 {
-    if (SPlayerTask* tasks = STaskMgrMsgsImpl::OwnTasks())
-        tasks->ChgTaskDoneCnt(STaskMgrMsgsImpl::ReadU32(message + 2), message[6]);
+    if (SPlayerTask* tasks = OwnTasks())
+        tasks->ChgTaskDoneCnt(ReadU32(message + 2), message[6]);
 }
 
 void STaskMgr::OnActivityEnable(const uint8_t* message, uint32_t)
 {
-    if (SPlayerTask* tasks = STaskMgrMsgsImpl::OwnTasks())
-        tasks->EnableTask(STaskMgrMsgsImpl::ReadU16(message + 2), message[4]);
+    if (SPlayerTask* tasks = OwnTasks())
+        tasks->EnableTask(ReadU16(message + 2), message[4]);
 }
 
 void STaskMgr::OnTaskValue(const uint8_t* message, uint32_t)
 {
-    using namespace STaskMgrMsgsImpl;
     if (SPlayerTask* tasks = OwnTasks())
         tasks->ChgTaskVal(ReadU16(message + 2), ReadI32(message + 4));
 }

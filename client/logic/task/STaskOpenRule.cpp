@@ -1,16 +1,13 @@
 #include "client/logic/task/STaskOpenRule.h"
 
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/task/STaskCfgSet.h"
 #include "client/logic/task/STaskScriptCall.h"
 #include "client/logic/task/STaskTextScan.h"
 
-namespace STaskOpenRuleImpl
+namespace
 {
 constexpr int32_t DAYS_PER_WEEK = 7;
-// What an empty time range stands for: the whole day up to its last minute.
-constexpr const char* WHOLE_DAY = "00:00-23:59";
-} // namespace STaskOpenRuleImpl
+} // namespace
 
 STaskOpenRule STaskOpenRule::FromTask(uint32_t taskId)
 {
@@ -27,7 +24,8 @@ STaskOpenRule::STaskOpenRule(uint32_t taskId, int32_t type, const char* datePara
                              const char* timeParam)
     : m_type(type), m_taskId(taskId)
 {
-    using namespace STaskOpenRuleImpl;
+    // What an empty time range stands for: the whole day up to its last minute.
+    constexpr const char* WHOLE_DAY = "00:00-23:59";
     if (type == TYPE_DATE)
     {
         int32_t date[3] = {0, 0, 0};
@@ -57,7 +55,6 @@ int64_t STaskOpenRule::GetDuration() const
 
 int64_t STaskOpenRule::SecondsUntil(int32_t start) const
 {
-    using namespace STaskOpenRuleImpl;
     const int32_t hour = start ? m_startHour : m_endHour;
     const int32_t minute = start ? m_startMinute : m_endMinute;
     SDATETIME now;

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "client/logic/config/ILogicCfgReader.h"
-#include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/config/STakeCfgReader.h"
 #include "client/logic/task/STaskRwdItemSet.h"
 
 void SClearTaskRwdItemCfgs(STaskRwdItemCfgs* holder)

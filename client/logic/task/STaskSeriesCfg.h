@@ -39,3 +39,7 @@ public:
     /// The process's creator of "TaskSeries".
     static STaskSeriesCfgCreator* GetInstance();
 };
+
+/// The task series table held by the core's reader (borrowed), null while the reader is
+/// missing or holds no table.
+STaskSeriesCfg* SGetTaskSeriesCfg();

@@ -41,3 +41,7 @@ public:
     /// The process's creator of "taskvaldesc".
     static STaskValCreator* GetInstance();
 };
+
+/// The task value descriptions held by the core's reader (borrowed), null while the reader is
+/// missing or holds no table.
+STaskVal* SGetTaskValDesc();

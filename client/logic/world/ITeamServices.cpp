@@ -1,10 +1,10 @@
 #include "client/logic/world/ITeamServices.h"
 
-namespace ITeamServicesImpl
+namespace
 {
 // Installed by the team module; read on the logic thread only.
 ITeamServices* g_teamServices = nullptr;
-} // namespace ITeamServicesImpl
+} // namespace
 
 int32_t ITeamServices::GetOwnRole()
 {
@@ -21,12 +21,12 @@ void ITeamServices::ApplyMemberMark(int32_t)
 
 void SSetTeamServices(ITeamServices* services)
 {
-    ITeamServicesImpl::g_teamServices = services;
+    g_teamServices = services;
 }
 
 ITeamServices& SGetTeamServices()
 {
     static ITeamServices none;
-    ITeamServices* installed = ITeamServicesImpl::g_teamServices;
+    ITeamServices* installed = g_teamServices;
     return installed ? *installed : none;
 }

@@ -1,7 +1,7 @@
 #include "client/logic/world/SBuysellCfg.h"
 
 #include "client/logic/config/ILogicCfgMgr.h"
-#include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/config/STakeCfgReader.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/world/SBuysellCfgGroup.h"
 #include "client/logic/world/SBuysellInfoCfg.h"

@@ -42,3 +42,6 @@ public:
 private:
     ILogicCfgReader* m_slots[SLOT_COUNT] = {}; // borrowed from the name map
 };
+
+/// The core's shop reader group: the shop list and the shops 1 to 100.
+SBuysellCfgGroup* SGetBuysellCfg();

@@ -4,25 +4,23 @@
 #include <string>
 #include <vector>
 
-#include "client/logic/actor/IPlayerCtrServices.h"
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SNpcSet.h"
+#include "client/logic/common/SStringRes.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"
 #include "client/logic/core/SMsgBytes.h"
-#include "client/logic/core/SStringRes.h"
 #include "client/logic/core/STableTextFormat.h"
+#include "client/logic/services/IPlayerCtrServices.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "engine/base/io/SOutput.h"
 #include "engine/script/SScriptCallHelper.h"
 
-namespace SClientDialogMgrImpl
+namespace
 {
 using SMsgBytes::ReadU16;
 using SMsgBytes::ReadU32;
 
-constexpr const char* PRELOAD_SCRIPT = "./scripts/dialogue/preload_c.lua";
 constexpr const char* NUMBERED_SCRIPT = "./scripts/dialogue/%d_c.lua";
 constexpr size_t SCRIPT_NAME_SIZE = 256;
 // The texts a formatted say text is filled with.
@@ -88,7 +86,7 @@ void ShowFixDlg(SNpc* npc, uint32_t a, const std::string& text, uint32_t b,
     }
     call.Call();
 }
-} // namespace SClientDialogMgrImpl
+} // namespace
 
 SClientDialogMgr::SClientDialogMgr() = default;
 
@@ -96,7 +94,7 @@ SClientDialogMgr::~SClientDialogMgr() = default;
 
 int32_t SClientDialogMgr::Init()
 {
-    using namespace SClientDialogMgrImpl;
+    constexpr const char* PRELOAD_SCRIPT = "./scripts/dialogue/preload_c.lua";
     IScriptEnv* env = SGetClientScriptEnv();
     if (!env || !env->DoFile(PRELOAD_SCRIPT))
         return 0;
@@ -124,7 +122,6 @@ uint32_t SClientDialogMgr::DumpMemory(SOutput* stream)
 
 void SClientDialogMgr::OnFixDialog(const uint8_t* message, uint32_t length)
 {
-    using namespace SClientDialogMgrImpl;
     if (!message || length < FIX_TEXT_OFFSET)
         return;
     IPlayerServices& players = SGetPlayerServices();
@@ -161,7 +158,6 @@ void SClientDialogMgr::OnDialogClose(const uint8_t*, uint32_t)
 
 void SClientDialogMgr::OnSayText(const uint8_t* message, uint32_t length)
 {
-    using namespace SClientDialogMgrImpl;
     if (!message || length < SAY_TEXT_OFFSET)
         return;
     uint32_t at = SAY_TEXT_OFFSET;
@@ -171,7 +167,6 @@ void SClientDialogMgr::OnSayText(const uint8_t* message, uint32_t length)
 
 void SClientDialogMgr::OnSayFormatText(const uint8_t* message, uint32_t length)
 {
-    using namespace SClientDialogMgrImpl;
     if (!message || length < SAY_FORMAT_TEXT_OFFSET)
         return;
     const char* format = SIdToString(static_cast<int32_t>(ReadU16(message + SAY_FORMAT_OFFSET)));

@@ -3,22 +3,22 @@
 #include <algorithm>
 #include <cstring>
 
-#include "client/logic/actor/INpcServices.h"
-#include "client/logic/actor/IPlayerServices.h"
-#include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/common/SCoreScriptFuncs.h"
+#include "client/logic/common/SStringRes.h"
 #include "client/logic/core/SC2SRPCCaller.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SCoreScriptFuncs.h"
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"
-#include "client/logic/core/SStringRes.h"
+#include "client/logic/core/SMsgBytes.h"
 #include "client/logic/core/STimeTaskScheduler.h"
+#include "client/logic/services/INpcServices.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "engine/base/io/SOutput.h"
 #include "engine/base/system/STime.h"
 #include "engine/script/IScriptEnv.h"
 #include "engine/script/SScriptCallHelper.h"
 
-namespace SClientIBShopImpl
+namespace
 {
 constexpr uint8_t SUB_SEARCH = 0;
 constexpr uint8_t SUB_BUY_MONEY = 1;
@@ -35,17 +35,6 @@ constexpr int32_t FIGURE_PARTS = 4;
 constexpr int32_t FIRST_TEXT_RESULT = 1;
 constexpr int32_t LAST_TEXT_RESULT = 22;
 constexpr uint32_t SYS_MESSAGE_KIND = 12;
-
-int16_t I16(const uint8_t* at)
-{
-    return static_cast<int16_t>(at[0] | at[1] << 8);
-}
-
-uint32_t U32(const uint8_t* at)
-{
-    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
-           static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
-}
 
 // Copies a wire text of `size` bytes into a field of the same size, ending at its first zero
 // and terminated.
@@ -83,23 +72,23 @@ void CallScript(bool profiled, const char* table, const char* function, int32_t 
 SClientIbItemDesc ReadGood(const uint8_t* at, int32_t mode)
 {
     SClientIbItemDesc good;
-    good.SellId = U32(at);
+    good.SellId = SMsgBytes::ReadU32(at);
     CopyWireText(good.Name, at + 4, sizeof(good.Name));
     for (int32_t w = 0; w < 4; ++w)
-        good.TmltId.words[w] = U32(at + 36 + 4 * w);
-    good.limit0 = I16(at + 52);
+        good.TmltId.words[w] = SMsgBytes::ReadU32(at + 36 + 4 * w);
+    good.limit0 = SMsgBytes::ReadI16(at + 52);
     good.Tag = at[54];
     good.Cut = at[55];
-    good.Price = I16(at + 56);
-    const int32_t limitB = I16(at + 61);
-    good.BuyLimitTime = U32(at + 63);
-    good.BuyLimitCnt = limitB > 0 ? limitB : I16(at + 67);
+    good.Price = SMsgBytes::ReadI16(at + 56);
+    const int32_t limitB = SMsgBytes::ReadI16(at + 61);
+    good.BuyLimitTime = SMsgBytes::ReadU32(at + 63);
+    good.BuyLimitCnt = limitB > 0 ? limitB : SMsgBytes::ReadI16(at + 67);
     good.CanUseBind = at[69];
     CopyWireText(good.description, at + 102, sizeof(good.description));
     good.Type = mode;
     return good;
 }
-} // namespace SClientIBShopImpl
+} // namespace
 
 SClientIBShop::SClientIBShop() = default;
 
@@ -159,7 +148,6 @@ void SClientIBShop::Clear()
 
 void SClientIBShop::OnMsg(const uint8_t* message, uint32_t length)
 {
-    using namespace SClientIBShopImpl;
     if (!message || length < 2)
         return;
     if (message[1] == SUB_SEARCH)
@@ -170,7 +158,6 @@ void SClientIBShop::OnMsg(const uint8_t* message, uint32_t length)
 
 void SClientIBShop::OnSearchResult(const uint8_t* message, uint32_t length)
 {
-    using namespace SClientIBShopImpl;
     if (length < SEARCH_HEAD)
         return;
     const int32_t count = message[6];
@@ -183,14 +170,14 @@ void SClientIBShop::OnSearchResult(const uint8_t* message, uint32_t length)
     {
         if (at + ENTRY_SIZE > length)
             return;
-        const uint64_t tail = U32(message + at + ENTRY_SIZE - 4);
+        const uint64_t tail = SMsgBytes::ReadU32(message + at + ENTRY_SIZE - 4);
         if (at + ENTRY_SIZE + tail > length)
             return;
         starts.push_back(static_cast<uint32_t>(at));
         at += ENTRY_SIZE + tail;
     }
-    const int32_t first = I16(message + 2);
-    const int32_t second = I16(message + 4);
+    const int32_t first = SMsgBytes::ReadI16(message + 2);
+    const int32_t second = SMsgBytes::ReadI16(message + 4);
     const int32_t third = message[7];
     const int32_t mode = message[8];
 
@@ -199,13 +186,13 @@ void SClientIBShop::OnSearchResult(const uint8_t* message, uint32_t length)
     for (uint32_t start : starts)
     {
         const uint8_t* entry = message + start;
-        const uint32_t sellId = U32(entry);
+        const uint32_t sellId = SMsgBytes::ReadU32(entry);
         const bool held =
             std::any_of(m_goods.begin(), m_goods.end(),
                         [sellId](const SClientIbItemDesc& g) { return g.SellId == sellId; });
         if (!held)
             m_goods.push_back(ReadGood(entry, mode));
-        const uint32_t tail = U32(entry + ENTRY_SIZE - 4);
+        const uint32_t tail = SMsgBytes::ReadU32(entry + ENTRY_SIZE - 4);
         if (tail > 0)
         {
             std::vector<char> packed(entry + ENTRY_SIZE, entry + ENTRY_SIZE + tail);
@@ -223,7 +210,6 @@ void SClientIBShop::OnSearchResult(const uint8_t* message, uint32_t length)
 
 void SClientIBShop::OnBuyMoneyResult(const uint8_t* message, uint32_t length)
 {
-    using namespace SClientIBShopImpl;
     if (length < BUY_MONEY_HEAD)
         return;
     const int32_t count = message[6];
@@ -235,11 +221,13 @@ void SClientIBShop::OnBuyMoneyResult(const uint8_t* message, uint32_t length)
     {
         const uint8_t* entry = message + BUY_MONEY_HEAD + BUY_MONEY_SIZE * i;
         m_buyMoney.push_back(SClientIbBuyMoneyDesc{
-            U32(entry), U32(entry + 4), static_cast<int32_t>(U32(entry + 8)), U32(entry + 12)});
+            SMsgBytes::ReadU32(entry), SMsgBytes::ReadU32(entry + 4),
+            static_cast<int32_t>(SMsgBytes::ReadU32(entry + 8)), SMsgBytes::ReadU32(entry + 12)});
     }
     CallScript(true, "OnIBEvent", "OnSearchIBRet", 0, nullptr,
-               static_cast<int32_t>(I16(message + 2)), count,
-               static_cast<int32_t>(I16(message + 4)), static_cast<int32_t>(message[7]));
+               static_cast<int32_t>(SMsgBytes::ReadI16(message + 2)), count,
+               static_cast<int32_t>(SMsgBytes::ReadI16(message + 4)),
+               static_cast<int32_t>(message[7]));
     m_state = STATE_IDLE;
 }
 
@@ -270,7 +258,7 @@ void SClientIBShop::Open(int32_t n)
     const int32_t model = npcs.InitModel(MODEL_SLOT, npcs.GetTemplateId(own));
     if (model < 0)
         return;
-    for (int32_t part = 0; part < SClientIBShopImpl::FIGURE_PARTS; ++part)
+    for (int32_t part = 0; part < FIGURE_PARTS; ++part)
         npcs.ChgFigure(model, part, npcs.GetFigure(own, part));
 }
 
@@ -283,7 +271,7 @@ void SClientIBShop::Close()
 void SClientIBShop::Search(int32_t a1, int32_t a2, int32_t a3, int32_t a4, uint32_t a5, int32_t a6,
                            int32_t a7, const char* a8, const char* a9, uint32_t a10)
 {
-    if (!a8 || !a9 || a2 < 0 || a2 >= SClientIBShopImpl::SEARCH_KINDS)
+    if (!a8 || !a9 || a2 < 0 || a2 >= SEARCH_KINDS)
         return;
     const SSearchArgs args{a1, a2, a3, a4, a5, a6, a7, a8, a9, a10};
     if (m_state != STATE_IDLE)
@@ -397,7 +385,6 @@ void SClientIBShop::BuyNext()
 
 void SClientIBShop::OnIBOpRet(int32_t result)
 {
-    using SClientIBShopImpl::CallScript;
     if (m_state != STATE_BUY)
     {
         m_state = STATE_IDLE;
@@ -431,7 +418,6 @@ void SClientIBShop::OnIBOpRet(int32_t result)
 
 void SClientIBShop::Report(int32_t result)
 {
-    using namespace SClientIBShopImpl;
     if (result >= FIRST_TEXT_RESULT && result <= LAST_TEXT_RESULT)
     {
         const SStringRes* texts = SGetStringRes();

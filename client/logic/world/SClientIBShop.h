@@ -153,3 +153,6 @@ private:
     std::optional<SSearchArgs> m_lastSearch;
     int32_t m_openShop = 0;
 };
+
+/// The item-bill shop module of the core's container, or null while no container is set.
+SClientIBShop* SGetIBShop();

@@ -3,30 +3,24 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/common/SStringRes.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SCommunication.h"
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"
 #include "client/logic/core/SMsgBytes.h"
-#include "client/logic/core/SStringRes.h"
 #include "client/logic/core/STimeTaskScheduler.h"
 #include "engine/base/io/SOutput.h"
 #include "engine/base/system/STime.h"
 #include "engine/script/IScriptEnv.h"
 #include "engine/script/SScriptCallHelper.h"
 
-namespace SClientMailMgrImpl
+namespace
 {
 using SMsgBytes::ReadI16;
 using SMsgBytes::ReadU32;
 
-constexpr int32_t TICK_PHASE = 0;
 constexpr uint32_t SUB_CODE_COUNT = 8;
-// The bytes each sub-code needs; shorter messages are ignored.
-constexpr uint32_t FIXED_PART[SUB_CODE_COUNT] = {4, 2, 7, 2, 6, 2, 2, 2};
-constexpr uint32_t PAGE_HEAD = 7;
-constexpr int32_t SECONDS_PER_DAY = 86400;
 // The automatic fetch waits this long after a reset before it asks.
 constexpr uint32_t FETCH_DELAY_MS = 200;
 constexpr int32_t FETCH_TIMEOUT_MS = 30000;
@@ -55,7 +49,7 @@ template <class... Args> void CallMailEvent(const char* function, Args... args)
     if (call.IsPrepared() && call.PushArg(args...))
         call.Call();
 }
-} // namespace SClientMailMgrImpl
+} // namespace
 
 SClientMailMgr::SClientMailMgr()
 {
@@ -66,6 +60,7 @@ SClientMailMgr::~SClientMailMgr() = default;
 
 int32_t SClientMailMgr::Init()
 {
+    constexpr int32_t TICK_PHASE = 0;
     IScriptEnv* env = SGetClientScriptEnv();
     if (!env)
         return 0;
@@ -76,10 +71,7 @@ int32_t SClientMailMgr::Init()
     if (!published)
         return 0;
     Reset();
-    return SRegTimeTrigger(STTL_10FPS, &SClientMailMgr::ActiveInvoker, this,
-                           SClientMailMgrImpl::TICK_PHASE)
-               ? 1
-               : 0;
+    return SRegTimeTrigger(STTL_10FPS, &SClientMailMgr::ActiveInvoker, this, TICK_PHASE) ? 1 : 0;
 }
 
 void SClientMailMgr::UnInit()
@@ -101,7 +93,8 @@ uint32_t SClientMailMgr::DumpMemory(SOutput* stream)
 
 void SClientMailMgr::OnMsg(const uint8_t* message, uint32_t length)
 {
-    using namespace SClientMailMgrImpl;
+    // The bytes each sub-code needs; shorter messages are ignored.
+    constexpr uint32_t FIXED_PART[SUB_CODE_COUNT] = {4, 2, 7, 2, 6, 2, 2, 2};
     if (!message || length < 2)
         return;
     const uint32_t sub = message[1];
@@ -136,10 +129,10 @@ void SClientMailMgr::Active()
     // Nothing opens a mail or starts a fetch yet; the tick keeps the fetch's
     // rule for when something does.
     if (!m_fetchPending || m_openMailAttachments <= 0 ||
-        SGetMilliSecondes() - m_resetTime <= SClientMailMgrImpl::FETCH_DELAY_MS)
+        SGetMilliSecondes() - m_resetTime <= FETCH_DELAY_MS)
         return;
     static const uint8_t FETCH[2] = {0x11, 0x02};
-    SSendMsgToServer(FETCH, sizeof(FETCH), 0, SClientMailMgrImpl::FETCH_TIMEOUT_MS);
+    SSendMsgToServer(FETCH, sizeof(FETCH), 0, FETCH_TIMEOUT_MS);
 }
 
 void SClientMailMgr::ActiveInvoker(void* object)
@@ -157,7 +150,9 @@ void SClientMailMgr::Reset()
 
 void SClientMailMgr::FormatLeftTime(int32_t seconds, char* text, size_t size)
 {
-    const int32_t days = std::max(1, seconds / SClientMailMgrImpl::SECONDS_PER_DAY);
+    // The bytes each sub-code needs; shorter messages are ignored.
+    constexpr int32_t SECONDS_PER_DAY = 86400;
+    const int32_t days = std::max(1, seconds / SECONDS_PER_DAY);
     const SStringRes* strings = SGetStringRes();
     const char* unit = strings ? strings->TimeUnitName(0) : "";
     std::snprintf(text, size, "%d%s", days, unit ? unit : "");
@@ -167,17 +162,18 @@ void SClientMailMgr::FormatLeftTime(int32_t seconds, char* text, size_t size)
 
 void SClientMailMgr::OnNewMailCount(const uint8_t* message, uint32_t)
 {
-    SClientMailMgrImpl::CallMailEvent("OnNewMailCount", SClientMailMgrImpl::ReadI16(message + 2));
+    CallMailEvent("OnNewMailCount", ReadI16(message + 2));
 }
 
 void SClientMailMgr::OnNewMail(const uint8_t*, uint32_t)
 {
-    SClientMailMgrImpl::CallMailEvent("OnNewMail");
+    CallMailEvent("OnNewMail");
 }
 
 void SClientMailMgr::OnMailPage(const uint8_t* message, uint32_t length)
 {
-    using namespace SClientMailMgrImpl;
+    // The bytes each sub-code needs; shorter messages are ignored.
+    constexpr uint32_t PAGE_HEAD = 7;
     Reset();
     const int32_t pageValue = message[2];
     const int32_t recordCount = ReadI16(message + 3);
@@ -208,7 +204,7 @@ void SClientMailMgr::OnMailPage(const uint8_t* message, uint32_t length)
 
 void SClientMailMgr::OnAttachTaken(const uint8_t* message, uint32_t)
 {
-    const uint32_t mailId = SClientMailMgrImpl::ReadU32(message + 2);
+    const uint32_t mailId = ReadU32(message + 2);
     auto found =
         std::find_if(m_page.begin(), m_page.end(),
                      [mailId](const SClientListMailInfo& m) { return m.MailId == mailId; });
@@ -216,6 +212,5 @@ void SClientMailMgr::OnAttachTaken(const uint8_t* message, uint32_t)
         return;
     found->Attach1 = 0;
     found->Attach2 = 0;
-    SClientMailMgrImpl::CallMailEvent("OnListMailChged",
-                                      static_cast<int32_t>(found - m_page.begin()));
+    CallMailEvent("OnListMailChged", static_cast<int32_t>(found - m_page.begin()));
 }

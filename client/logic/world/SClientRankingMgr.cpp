@@ -7,21 +7,21 @@
 #include <ctime>
 #include <string>
 
-#include "client/logic/actor/IPlayerServices.h"
-#include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/common/SCoreScriptFuncs.h"
+#include "client/logic/common/SStringRes.h"
 #include "client/logic/core/SC2SRPCCaller.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SCoreScriptFuncs.h"
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"
-#include "client/logic/core/SStringRes.h"
+#include "client/logic/core/SMsgBytes.h"
 #include "client/logic/core/STableTextFormat.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/SRankListSet.h"
 #include "engine/base/io/SOutput.h"
 #include "engine/script/IScriptEnv.h"
 #include "engine/script/SScriptCallHelper.h"
 
-namespace SClientRankingMgrImpl
+namespace
 {
 // Sub-codes of message 99 and the bytes each needs before its variable part.
 constexpr uint8_t SUB_PAGE = 0;
@@ -29,7 +29,6 @@ constexpr uint8_t SUB_INST_TIME = 1;
 constexpr uint8_t SUB_POINT = 2;
 constexpr uint8_t SUB_FIRST_KILL = 3;
 constexpr uint8_t SUB_SELF = 4;
-constexpr uint32_t PAGE_HEAD = 16;
 constexpr uint32_t INST_RECORD_SIZE = 209;
 constexpr uint32_t POINT_SIZE = 7;
 constexpr uint32_t SELF_HEAD = 69;
@@ -57,17 +56,6 @@ constexpr uint32_t WIRE_SECOND_TEXT_SIZE = 21;
 constexpr uint32_t WIRE_SHORT_A = 40;
 constexpr uint32_t WIRE_SHORT_B = 42;
 constexpr uint32_t WIRE_VALUE = 44;
-
-uint16_t U16(const uint8_t* at)
-{
-    return static_cast<uint16_t>(at[0] | at[1] << 8);
-}
-
-uint32_t U32(const uint8_t* at)
-{
-    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
-           static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
-}
 
 // A text field of the wire: up to `size` bytes, ending at the first zero.
 std::string WireText(const uint8_t* at, uint32_t size)
@@ -168,7 +156,7 @@ private:
     int32_t m_label; // counted from 1 for the column attributes
     SRkLsRecord* m_out;
 };
-} // namespace SClientRankingMgrImpl
+} // namespace
 
 // Records -------------------------------------------------------------------
 
@@ -224,7 +212,7 @@ int32_t SClientRankingMgr::Init()
 void SClientRankingMgr::UnInit()
 {
     Reset();
-    SClientRankingMgrImpl::CallScript("G_RankMgr", "Unit", 1, nullptr);
+    CallScript("G_RankMgr", "Unit", 1, nullptr);
 }
 
 uint32_t SClientRankingMgr::DumpMemory(SOutput* stream)
@@ -242,7 +230,7 @@ uint32_t SClientRankingMgr::DumpMemory(SOutput* stream)
 void SClientRankingMgr::OnExit()
 {
     Reset();
-    SClientRankingMgrImpl::CallScript("G_RankMgr", "OnExit", 1, nullptr);
+    CallScript("G_RankMgr", "OnExit", 1, nullptr);
 }
 
 void SClientRankingMgr::Reset()
@@ -277,7 +265,6 @@ void SClientRankingMgr::BuildIndex()
 
 void SClientRankingMgr::OnMsg(const uint8_t* message, uint32_t length)
 {
-    using namespace SClientRankingMgrImpl;
     // Sub-codes without a handler and messages too short to hold one are
     // dropped; each handler checks its own length.
     if (!message || length < 2)
@@ -306,7 +293,7 @@ void SClientRankingMgr::OnMsg(const uint8_t* message, uint32_t length)
 
 void SClientRankingMgr::OnPage(const uint8_t* message, uint32_t length)
 {
-    using namespace SClientRankingMgrImpl;
+    constexpr uint32_t PAGE_HEAD = 16;
     if (length < PAGE_HEAD)
         return;
     const int32_t count = message[7];
@@ -315,11 +302,11 @@ void SClientRankingMgr::OnPage(const uint8_t* message, uint32_t length)
     const uint32_t recordsEnd = PAGE_HEAD + static_cast<uint32_t>(count) * SRKLS_WIRE_RECORD_SIZE;
     if (length < recordsEnd)
         return;
-    const uint16_t version = U16(message + 2);
+    const uint16_t version = SMsgBytes::ReadU16(message + 2);
     const int32_t dataType = message[4];
-    const int32_t list = static_cast<int16_t>(U16(message + 5));
-    const uint32_t scoreType = U32(message + 8);
-    const int32_t label = static_cast<int32_t>(U32(message + 12));
+    const int32_t list = static_cast<int16_t>(SMsgBytes::ReadU16(message + 5));
+    const uint32_t scoreType = SMsgBytes::ReadU32(message + 8);
+    const int32_t label = static_cast<int32_t>(SMsgBytes::ReadU32(message + 12));
 
     for (SRkLsRecord& record : m_page)
         record.Clear();
@@ -350,14 +337,13 @@ void SClientRankingMgr::OnPage(const uint8_t* message, uint32_t length)
 
 void SClientRankingMgr::OnSelfRank(const uint8_t* message, uint32_t length)
 {
-    using namespace SClientRankingMgrImpl;
     if (length < SELF_HEAD)
         return;
     const int32_t dataType = message[2];
-    const int32_t list = static_cast<int16_t>(U16(message + 3));
-    const int32_t label = static_cast<int16_t>(U16(message + 5));
-    const uint32_t scoreType = U32(message + 7);
-    const uint32_t extra = U32(message + 11);
+    const int32_t list = static_cast<int16_t>(SMsgBytes::ReadU16(message + 3));
+    const int32_t label = static_cast<int16_t>(SMsgBytes::ReadU16(message + 5));
+    const uint32_t scoreType = SMsgBytes::ReadU32(message + 7);
+    const uint32_t extra = SMsgBytes::ReadU32(message + 11);
     const uint8_t* own = message + 15;
 
     m_selfRecord.Clear();
@@ -379,19 +365,18 @@ void SClientRankingMgr::OnSelfRank(const uint8_t* message, uint32_t length)
 
 void SClientRankingMgr::OnInstRecord(const uint8_t* message, uint32_t length, bool firstKill)
 {
-    using namespace SClientRankingMgrImpl;
     if (length < INST_RECORD_SIZE)
         return;
-    const uint32_t key = U32(message + 2);
+    const uint32_t key = SMsgBytes::ReadU32(message + 2);
     SClientInstRkLsdata record;
-    record.MemNum = static_cast<int32_t>(U32(message + 6));
-    record.OpTime = U32(message + 10);
+    record.MemNum = static_cast<int32_t>(SMsgBytes::ReadU32(message + 6));
+    record.OpTime = SMsgBytes::ReadU32(message + 10);
     for (int32_t i = 0; i < SClientInstRkLsdata::PLAYER_COUNT; ++i)
     {
         const uint8_t* at = message + 14 + i * 39;
         const std::string name = WireText(at, sizeof(record.PlayerInfo[i].Name) - 1);
         std::memcpy(record.PlayerInfo[i].Name, name.data(), name.size());
-        record.PlayerInfo[i].IsCaptain = U32(at + 35);
+        record.PlayerInfo[i].IsCaptain = SMsgBytes::ReadU32(at + 35);
     }
     if (firstKill)
     {
@@ -412,20 +397,18 @@ void SClientRankingMgr::OnInstRecord(const uint8_t* message, uint32_t length, bo
 
 void SClientRankingMgr::OnPoint(const uint8_t* message, uint32_t length)
 {
-    using namespace SClientRankingMgrImpl;
     if (length < POINT_SIZE)
         return;
     IPlayerServices& players = SGetPlayerServices();
     const int32_t player = players.GetClientPlayer();
     if (player < 0 || !players.IsValid(player))
         return;
-    players.SetPoint(player, message[2], static_cast<int32_t>(U32(message + 3)));
+    players.SetPoint(player, message[2], static_cast<int32_t>(SMsgBytes::ReadU32(message + 3)));
 }
 
 void SClientRankingMgr::FormatRecord(const uint8_t* wire, int32_t dataType, int32_t list,
                                      int32_t label, SRkLsRecord* out) const
 {
-    using namespace SClientRankingMgrImpl;
     const SRankListSet* set = SGetRankListSet();
     // The score type is the label's counted from 0, the column attributes
     // those of the label counted from 1: the scripts' pages rely on this pairing.
@@ -433,11 +416,11 @@ void SClientRankingMgr::FormatRecord(const uint8_t* wire, int32_t dataType, int3
     SRankCellWriter cells(set, list, label, out);
     const std::string first = WireText(wire + WIRE_FIRST_TEXT, WIRE_FIRST_TEXT_SIZE);
     const std::string second = WireText(wire + WIRE_SECOND_TEXT, WIRE_SECOND_TEXT_SIZE);
-    const int32_t shortA = static_cast<int16_t>(U16(wire + WIRE_SHORT_A));
-    const int32_t shortB = static_cast<int16_t>(U16(wire + WIRE_SHORT_B));
-    const int32_t value = static_cast<int32_t>(U32(wire + WIRE_VALUE));
+    const int32_t shortA = static_cast<int16_t>(SMsgBytes::ReadU16(wire + WIRE_SHORT_A));
+    const int32_t shortB = static_cast<int16_t>(SMsgBytes::ReadU16(wire + WIRE_SHORT_B));
+    const int32_t value = static_cast<int32_t>(SMsgBytes::ReadU32(wire + WIRE_VALUE));
 
-    cells.Number(0, U16(wire));
+    cells.Number(0, SMsgBytes::ReadU16(wire));
     if (dataType == DATA_PLAYER)
     {
         cells.Text(1, first);
@@ -632,9 +615,7 @@ void SClientRankingMgr::OnNotifyEnable(uint32_t scoreType, int32_t label)
     if (!cache)
     {
         const SStringRes* texts = SGetStringRes();
-        SSysMessageId(texts ? texts->RankStrIdByIndex(SClientRankingMgrImpl::RANK_NOT_CACHED_TEXT)
-                            : 0,
-                      1, 11, 0);
+        SSysMessageId(texts ? texts->RankStrIdByIndex(RANK_NOT_CACHED_TEXT) : 0, 1, 11, 0);
         return;
     }
     ShowCached(cache, cache->listId, label);
@@ -642,7 +623,6 @@ void SClientRankingMgr::OnNotifyEnable(uint32_t scoreType, int32_t label)
 
 void SClientRankingMgr::ShowCached(const SSCacheRkLsRecSet* entry, int32_t list, int32_t label)
 {
-    using SClientRankingMgrImpl::CallScript;
     for (SRkLsRecord& record : m_page)
         record.Clear();
     m_selfRecord.Clear();
@@ -681,12 +661,12 @@ SClientInstRkLsdata* SClientRankingMgr::GetInstTimeData(uint32_t key)
 
 void SClientRankingMgr::OnNotifyFirstKill(int32_t)
 {
-    SClientRankingMgrImpl::CallScript("OnPlayerEvent", "OnNotifyFirstKill", 0, nullptr);
+    CallScript("OnPlayerEvent", "OnNotifyFirstKill", 0, nullptr);
 }
 
 void SClientRankingMgr::OnNotifyInstTime(int32_t)
 {
-    SClientRankingMgrImpl::CallScript("OnPlayerEvent", "OnNotifyInstTime", 0, nullptr);
+    CallScript("OnPlayerEvent", "OnNotifyInstTime", 0, nullptr);
 }
 
 void SClientRankingMgr::ClearInstRank(uint32_t scoreType)

@@ -184,3 +184,6 @@ private:
     std::map<uint32_t, SClientInstRkLsdata> m_firstKills;
     std::map<uint32_t, SClientInstRkLsdata> m_instTimes;
 };
+
+/// The ranking module of the core's container, or null while no container is set.
+SClientRankingMgr* SGetRankingMgr();

@@ -5,15 +5,14 @@
 #include <cstring>
 #include <vector>
 
-#include "client/logic/actor/INpcRepresentServices.h"
-#include "client/logic/actor/INpcServices.h"
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"
 #include "client/logic/core/SMsgBytes.h"
 #include "client/logic/core/STimeTaskScheduler.h"
+#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/services/INpcServices.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SLMapPool.h"
 #include "client/logic/world/SMapSet.h"
@@ -21,14 +20,13 @@
 #include "engine/script/IScriptEnv.h"
 #include "engine/script/SScriptCallHelper.h"
 
-namespace SClientTeamMgrImpl
+namespace
 {
 using SMsgBytes::ReadI32;
 using SMsgBytes::ReadU32;
 
 constexpr const char* EVENT_TABLE = "OnTeamEvent";
 constexpr const char* MEMBER_TYPE = "SClientTeamMemberInfo";
-constexpr int32_t TICK_PHASE = 0;
 constexpr uint32_t MEMBER_ENTRY = 44;
 constexpr uint32_t SEARCH_ENTRY = 78;
 constexpr uint32_t DETAIL_ENTRY = 37;
@@ -36,9 +34,6 @@ constexpr uint32_t PLAYER_ENTRY = 76;
 constexpr uint32_t MEMBER_INFO_ENTRY = 5;
 constexpr uint32_t SPECIAL_ENTRY = 109;
 constexpr uint32_t HANDLER_COUNT = 12;
-// The bytes each sub-code needs before its entries; shorter messages are
-// ignored. Sub-codes 3 and 4 carry nothing.
-constexpr uint32_t FIXED_PART[HANDLER_COUNT] = {46, 10, 37, 2, 2, 7, 75, 3, 71, 3, 7, 3};
 // The sync flag bits that tell an NPC the server has synchronised.
 constexpr int32_t SYNCED_BITS = 7;
 
@@ -145,7 +140,7 @@ int32_t PlaceCaptainFirst(std::array<T, N>& list, int32_t* count, bool* hasCapta
     list[size_t(++*count)] = entry;
     return 1;
 }
-} // namespace SClientTeamMgrImpl
+} // namespace
 
 SClientTeamMgr::SClientTeamMgr() = default;
 
@@ -156,7 +151,7 @@ SClientTeamMgr::~SClientTeamMgr()
 
 int32_t SClientTeamMgr::Init()
 {
-    using namespace SClientTeamMgrImpl;
+    constexpr int32_t TICK_PHASE = 0;
     m_ownRole = 0;
     m_bigTeam = 0;
     m_settings[0] = 0;
@@ -196,7 +191,9 @@ uint32_t SClientTeamMgr::DumpMemory(SOutput* stream)
 
 void SClientTeamMgr::OnMsg(const uint8_t* message, uint32_t length)
 {
-    using namespace SClientTeamMgrImpl;
+    // The bytes each sub-code needs before its entries; shorter messages are
+    // ignored. Sub-codes 3 and 4 carry nothing.
+    constexpr uint32_t FIXED_PART[HANDLER_COUNT] = {46, 10, 37, 2, 2, 7, 75, 3, 71, 3, 7, 3};
     static constexpr SHandler HANDLERS[HANDLER_COUNT] = {
         &SClientTeamMgr::OnMemberAdded,      &SClientTeamMgr::OnOwnTeam,
         &SClientTeamMgr::OnMemberStatus,     &SClientTeamMgr::OnIgnored,
@@ -295,8 +292,8 @@ void SClientTeamMgr::ApplyMemberMark(int32_t npcIndex)
 
 void SClientTeamMgr::NtyMembLeave(int32_t npcIndex)
 {
-    SClientTeamMgrImpl::CallTeamEvent(
-        "OnMembLeave", static_cast<unsigned int>(SGetNpcServices().GetPlayerId(npcIndex)));
+    CallTeamEvent("OnMembLeave",
+                  static_cast<unsigned int>(SGetNpcServices().GetPlayerId(npcIndex)));
 }
 
 int32_t SClientTeamMgr::MarkBodyEffect(int32_t mark)
@@ -314,7 +311,6 @@ void SClientTeamMgr::OnMemberAdded(const uint8_t* message, uint32_t)
 
 void SClientTeamMgr::OnOwnTeam(const uint8_t* message, uint32_t length)
 {
-    using namespace SClientTeamMgrImpl;
     IPlayerServices& players = SGetPlayerServices();
     INpcServices& npcs = SGetNpcServices();
     const int32_t own = players.GetClientPlayer();
@@ -357,7 +353,6 @@ void SClientTeamMgr::OnOwnTeam(const uint8_t* message, uint32_t length)
 
 void SClientTeamMgr::OnMemberStatus(const uint8_t* message, uint32_t)
 {
-    using namespace SClientTeamMgrImpl;
     SLMap* clientMap = ClientMap();
     SClientTeamMemberInfo* member = FindMember(ReadU32(message + 2));
     if (!clientMap || !member)
@@ -405,7 +400,6 @@ void SClientTeamMgr::OnIgnored(const uint8_t*, uint32_t)
 
 void SClientTeamMgr::OnChangeGroup(const uint8_t* message, uint32_t)
 {
-    using namespace SClientTeamMgrImpl;
     const uint32_t playerId = ReadU32(message + 2);
     SClientTeamMemberInfo* member = FindMember(playerId);
     if (!member)
@@ -436,7 +430,6 @@ void SClientTeamMgr::OnChangeGroup(const uint8_t* message, uint32_t)
 
 void SClientTeamMgr::OnInfoEdited(const uint8_t* message, uint32_t)
 {
-    using namespace SClientTeamMgrImpl;
     char text[64];
     CopyText(text, sizeof(text), message + 8, 64);
     CallTeamEvent("OnInfoEdited", static_cast<int32_t>(static_cast<int8_t>(message[2])),
@@ -447,7 +440,6 @@ void SClientTeamMgr::OnInfoEdited(const uint8_t* message, uint32_t)
 
 void SClientTeamMgr::OnSearchResult(const uint8_t* message, uint32_t length)
 {
-    using namespace SClientTeamMgrImpl;
     std::array<SClientTeamSearchRet, SEARCH_MAX> list;
     const int32_t count =
         static_cast<int32_t>(std::min<uint32_t>(WholeEntries(length, 3, SEARCH_ENTRY), SEARCH_MAX));
@@ -471,7 +463,6 @@ void SClientTeamMgr::OnSearchResult(const uint8_t* message, uint32_t length)
 
 void SClientTeamMgr::OnDetailResult(const uint8_t* message, uint32_t length)
 {
-    using namespace SClientTeamMgrImpl;
     std::array<SClientTeamSearchDetailRet, DETAIL_MAX> list;
     int32_t last = 0; // the highest index filled after the captain's
     bool hasCaptain = false;
@@ -494,7 +485,6 @@ void SClientTeamMgr::OnDetailResult(const uint8_t* message, uint32_t length)
 
 void SClientTeamMgr::OnPlayerSearchResult(const uint8_t* message, uint32_t length)
 {
-    using namespace SClientTeamMgrImpl;
     std::array<SClientPlayerSearchRet, PLAYER_SEARCH_MAX> list;
     const int32_t count = static_cast<int32_t>(
         std::min<uint32_t>(WholeEntries(length, 3, PLAYER_ENTRY), PLAYER_SEARCH_MAX));
@@ -514,7 +504,6 @@ void SClientTeamMgr::OnPlayerSearchResult(const uint8_t* message, uint32_t lengt
 
 void SClientTeamMgr::OnMemberInfoResult(const uint8_t* message, uint32_t length)
 {
-    using namespace SClientTeamMgrImpl;
     std::array<SClientTeamSearchMemInfoRet, MEMBER_INFO_MAX> list;
     int32_t last = 0;
     bool hasCaptain = false;
@@ -533,7 +522,6 @@ void SClientTeamMgr::OnMemberInfoResult(const uint8_t* message, uint32_t length)
 
 void SClientTeamMgr::OnSpecialSearchResult(const uint8_t* message, uint32_t length)
 {
-    using namespace SClientTeamMgrImpl;
     IScriptEnv* env = SGetClientScriptEnv();
     if (!env)
         return;
@@ -568,7 +556,6 @@ void SClientTeamMgr::OnSpecialSearchResult(const uint8_t* message, uint32_t leng
 
 SClientTeamMemberInfo& SClientTeamMgr::StoreEntry(const uint8_t* entry)
 {
-    using namespace SClientTeamMgrImpl;
     SClientTeamMemberInfo record;
     record.PlayerId = ReadU32(entry);
     record.Prof = entry[4];
@@ -585,7 +572,6 @@ SClientTeamMemberInfo& SClientTeamMgr::StoreEntry(const uint8_t* entry)
 
 void SClientTeamMgr::MemberAdded(SClientTeamMemberInfo& member)
 {
-    using namespace SClientTeamMgrImpl;
     if (SGetPlayerServices().GetClientPlayer() < 0)
         return;
     if (member.PlayerId != GetOwnPlayerId() && member.Group == GetOwnGroup())
@@ -602,7 +588,6 @@ void SClientTeamMgr::MemberAdded(SClientTeamMemberInfo& member)
 
 void SClientTeamMgr::MemberUpdated(SClientTeamMemberInfo& member)
 {
-    using namespace SClientTeamMgrImpl;
     if (SGetPlayerServices().GetClientPlayer() < 0)
         return;
     if (member.PlayerId == GetOwnPlayerId() && (member.MembFlags & 1) != 0)
@@ -615,7 +600,6 @@ void SClientTeamMgr::MemberUpdated(SClientTeamMemberInfo& member)
 
 void SClientTeamMgr::FollowCaptainChannel()
 {
-    using namespace SClientTeamMgrImpl;
     IPlayerServices& players = SGetPlayerServices();
     const int32_t own = players.GetClientPlayer();
     SLMap* clientMap = ClientMap();
@@ -641,7 +625,6 @@ void SClientTeamMgr::AddMarkEffect(const SClientTeamMemberInfo& member, int32_t 
 
 void SClientTeamMgr::RefreshFromNpc(SClientTeamMemberInfo& member, int32_t npcIndex)
 {
-    using namespace SClientTeamMgrImpl;
     INpcServices& npcs = SGetNpcServices();
     member.Level = npcs.GetLevel(npcIndex);
     member.LifePercent = npcs.GetLifePercent(npcIndex);

@@ -36,3 +36,7 @@ public:
     /// The process's creator of "CombatCfg".
     static SCombatCfgCfgCreator* GetInstance();
 };
+
+/// The combat settings held by the core's reader (borrowed), null while the reader is missing
+/// or holds no table.
+SCombatCfgCfg* SGetCombatCfgCfg();

@@ -52,3 +52,7 @@ public:
     /// The process's creator of "InstFight".
     static SInstFightSetCreator* GetInstance();
 };
+
+/// The instance fight table held by the core's reader (borrowed), null while the reader is
+/// missing or holds no table.
+SInstFightSet* SGetInstFightSet();

@@ -1,7 +1,5 @@
 #include "client/logic/world/SInstRwdCfg.h"
 
-#include "client/logic/config/SClientCfgReaders.h"
-
 namespace SInstRwdCfgFamily
 {
 STabConfigFamily& Get()

@@ -9,6 +9,9 @@
 
 class ILogicCfgReader;
 
+/// The instance reward ids that may have reward tables: 1 to SINSTRWD_CFG_COUNT.
+constexpr int32_t SINSTRWD_CFG_COUNT = 64;
+
 /// The weighted rewards of one instance reward id N ("instrwd<N>",
 /// "./settings/map/instrwd/r<N>.txt"): each row an item with its weight in
 /// `inst_rwd_attr_range`; the load adds the weights up. Read without locks
@@ -60,3 +63,7 @@ void SClearInstRwdCfgs(ILogicCfgReader** readers);
 void SFetchInstRwdCfgs(ILogicCfgReader** readers, std::map<std::string, ILogicCfgReader*>* taken);
 /// The reward table N held in the slots; null outside 1 .. SINSTRWD_CFG_COUNT or without a table.
 SInstRwdCfg* SLookupInstRwdCfg(ILogicCfgReader* const* readers, int32_t id);
+
+/// The reward table of instance reward id `id` held by the core's readers: null outside 1 to
+/// SINSTRWD_CFG_COUNT or while none is held.
+SInstRwdCfg* SGetInstRwdCfg(int32_t id);

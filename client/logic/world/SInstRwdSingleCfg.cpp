@@ -1,6 +1,6 @@
 #include "client/logic/world/SInstRwdSingleCfg.h"
 
-#include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/world/SInstRwdCfg.h"
 
 namespace SInstRwdSingleCfgFamily
 {

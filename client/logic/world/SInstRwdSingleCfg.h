@@ -53,3 +53,7 @@ void SFetchInstRwdSingleCfgs(ILogicCfgReader** readers,
 /// The single-draw table N held in the slots; null outside 1 .. SINSTRWD_CFG_COUNT or without a
 /// table.
 SInstRwdSingleCfg* SLookupInstRwdSingleCfg(ILogicCfgReader* const* readers, int32_t id);
+
+/// The single-draw table of instance reward id `id` held by the core's readers: null outside
+/// 1 to SINSTRWD_CFG_COUNT or while none is held.
+SInstRwdSingleCfg* SGetInstRwdSingleCfg(int32_t id);

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "client/logic/config/STabConfigRow.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/world/SMapSet.h"
 
 namespace SInstanceChoiceColumns

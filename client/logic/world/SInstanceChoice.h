@@ -133,3 +133,7 @@ public:
     /// The process's creator of "InstanceChoice".
     static SInstanceChoiceCreator* GetInstance();
 };
+
+/// The instance choice table held by the core's reader (borrowed), null while the reader is
+/// missing or holds no table.
+SInstanceChoice* SGetInstanceChoice();

@@ -53,3 +53,10 @@ public:
     /// The process's creator of "ItemCfg".
     static SItemCfgCreator* GetInstance();
 };
+
+/// The item settings held by the core's reader (borrowed), null while the reader is missing or
+/// holds no table.
+SItemCfg* SItemStrVar();
+/// The text of key `index` of the item settings' section `ItemStrVar`; "" for a key outside
+/// 0 .. 22, a key missing from the file or without the table.
+const char* SItemStrVar(int32_t index);

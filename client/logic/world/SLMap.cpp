@@ -2,18 +2,16 @@
 
 #include <cstring>
 
-#include "client/logic/actor/INpcServices.h"
-#include "client/logic/actor/IPlayerCtrServices.h"
-#include "client/logic/actor/IPlayerServices.h"
-#include "client/logic/combat/IMissleServices.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"
 #include "client/logic/core/SUserFuncMgr.h"
 #include "client/logic/movie/IMovieSceneServices.h"
+#include "client/logic/services/IMissleServices.h"
+#include "client/logic/services/INpcServices.h"
+#include "client/logic/services/IPlayerCtrServices.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/SLMapCell.h"
 #include "client/logic/world/SLMapCellPool.h"
 #include "client/logic/world/SLMapPool.h"
@@ -26,7 +24,7 @@
 #include "engine/script/IScriptEnv.h"
 #include "engine/script/SScriptCallHelper.h"
 
-namespace SLMapImpl
+namespace
 {
 // The template id of the battle map.
 constexpr int32_t BATTLE_TEMPLATE = 175;
@@ -44,8 +42,6 @@ constexpr int32_t UNRELATED_KIND = 4;
 constexpr int32_t VOTE_PLAYER_UNRELATED = 3;
 constexpr int32_t VOTE_COMBAT_UNRELATED = 4;
 constexpr int32_t FADE_MS = 1250;
-// The synchronised state that holds an NPC's spawn point.
-constexpr int32_t SPAWN_STATE = 4;
 
 // `text` into a buffer of SLMap::TEXT_SIZE bytes: at most TEXT_SIZE - 1
 // bytes, the rest zero.
@@ -60,7 +56,7 @@ bool IsOnMap(const SLogicVectorBase& pos)
 {
     return pos.x >= 0 && pos.y >= 0 && pos.z >= 0;
 }
-} // namespace SLMapImpl
+} // namespace
 
 SLMap::SLMap() = default;
 
@@ -259,7 +255,7 @@ bool SLMap::IsGamingInstance() const
 
 bool SLMap::IsBattle() const
 {
-    return m_templateId == SLMapImpl::BATTLE_TEMPLATE;
+    return m_templateId == BATTLE_TEMPLATE;
 }
 
 bool SLMap::CanReplay() const
@@ -288,7 +284,7 @@ int32_t SLMap::GetCombatCnt() const
         return 0;
     }
     int32_t count = 0;
-    while (count < SLMapImpl::FIGHT_COLUMNS && row.GetInt(first + count) > 0)
+    while (count < FIGHT_COLUMNS && row.GetInt(first + count) > 0)
         ++count;
     return count;
 }
@@ -323,7 +319,7 @@ int32_t SLMap::AllowUserRevive() const
     STabConfigRow row;
     if (!GetTemplateRow(&row))
         return 0;
-    if (row.GetInt(SMapTemplateCol::MAP_TYPE) == SLMapImpl::REVIVE_MAP_TYPE)
+    if (row.GetInt(SMapTemplateCol::MAP_TYPE) == REVIVE_MAP_TYPE)
         return 1;
     return HaveSpecialFlagBit(FLAG_USER_REVIVE);
 }
@@ -366,12 +362,12 @@ const char* SLMap::GetCharData(int32_t i) const
 void SLMap::SetCharData(int32_t i, const char* text)
 {
     if (text && i >= 0 && i < CHAR_DATA_COUNT)
-        SLMapImpl::CopyText(m_charData[i], text);
+        CopyText(m_charData[i], text);
 }
 
 void SLMap::SetOwnerName(const char* text)
 {
-    SLMapImpl::CopyText(m_ownerName, text);
+    CopyText(m_ownerName, text);
 }
 
 void SLMap::OnBossDead(SNpc* npc)
@@ -437,8 +433,7 @@ void SLMap::ShowHideCombatUnrlNpc(int32_t show)
         {
             if (npcs.IsValid(npc) && !npcs.HasCombatUnit(npc))
             {
-                npcs.RepresentSetVisible(npc, SLMapImpl::VOTE_COMBAT_UNRELATED, show, !show,
-                                         SLMapImpl::FADE_MS);
+                npcs.RepresentSetVisible(npc, VOTE_COMBAT_UNRELATED, show, !show, FADE_MS);
             }
         }
     }
@@ -457,14 +452,12 @@ void SLMap::ShowHidePlayerUnRlNpc(int32_t show)
         for (int32_t npc : m_cells[i]->GetNpcs())
         {
             if (!npcs.IsValid(npc) || npcs.IsClientPlayer(npc) ||
-                npcs.GetKind(npc) == SLMapImpl::UNRELATED_KIND)
+                npcs.GetKind(npc) == UNRELATED_KIND)
                 continue;
             if (show)
-                npcs.RepresentSetVisible(npc, SLMapImpl::VOTE_PLAYER_UNRELATED, 1, 1,
-                                         SLMapImpl::FADE_MS);
+                npcs.RepresentSetVisible(npc, VOTE_PLAYER_UNRELATED, 1, 1, FADE_MS);
             else if (npc != spared)
-                npcs.RepresentSetVisible(npc, SLMapImpl::VOTE_PLAYER_UNRELATED, 0, 1,
-                                         SLMapImpl::FADE_MS);
+                npcs.RepresentSetVisible(npc, VOTE_PLAYER_UNRELATED, 0, 1, FADE_MS);
         }
     }
 }
@@ -531,7 +524,7 @@ bool SLMap::GetRevivePos(int32_t reviveId, SLogicVectorBase* out) const
         return false;
     if (out)
         *out = pos;
-    return SLMapImpl::IsOnMap(pos);
+    return IsOnMap(pos);
 }
 
 int32_t SLMap::GetFloorHeight(const SLogicVectorBase& pos, SLogicVectorBase* out, SNavContext* ctx,
@@ -551,7 +544,7 @@ bool SLMap::SnapNpcToFloor(int32_t npcIndex, const SLogicVectorBase& pos, SLogic
     INpcServices& npcs = SGetNpcServices();
     if (!npcs.IsValid(npcIndex) || PosToCellIdx(pos) < 0)
         return false;
-    if (npcs.GetTemplateFlags(npcIndex) & SLMapImpl::KEEP_HEIGHT_FLAG)
+    if (npcs.GetTemplateFlags(npcIndex) & KEEP_HEIGHT_FLAG)
         return true;
     int32_t z = pos.z;
     const int32_t missed =
@@ -570,7 +563,7 @@ void SLMap::InitDirector()
         return;
     STabConfigRow row;
     if (!GetTemplateRow(&row) ||
-        !(row.GetInt(SMapTemplateCol::MAP_INSTANCE_DIRECTOR_USEPLACE) & SLMapImpl::DIRECTOR_BIT))
+        !(row.GetInt(SMapTemplateCol::MAP_INSTANCE_DIRECTOR_USEPLACE) & DIRECTOR_BIT))
         return;
     const int32_t directorTemplate = row.GetInt(SMapTemplateCol::MAP_INSTANCE_DIRECTOR_NPC_ID);
     if (directorTemplate == 0)
@@ -613,7 +606,7 @@ void SLMap::PosToCell(const SLogicVectorBase& pos, int32_t* cellX, int32_t* cell
 {
     int32_t cx = -1;
     int32_t cy = -1;
-    if (m_templateId != 0 && SLMapImpl::IsOnMap(pos))
+    if (m_templateId != 0 && IsOnMap(pos))
     {
         cx = pos.x / CELL_SIZE;
         cy = pos.y / CELL_SIZE;
@@ -637,8 +630,7 @@ int32_t SLMap::PosToCellIdx(const SLogicVectorBase& pos) const
 
 bool SLMap::IsPosInMap(const SLogicVectorBase& pos) const
 {
-    return SLMapImpl::IsOnMap(pos) && pos.x < m_width && pos.y < m_height &&
-           PosToCellIdx(pos) != -1;
+    return IsOnMap(pos) && pos.x < m_width && pos.y < m_height && PosToCellIdx(pos) != -1;
 }
 
 SLMapCell* SLMap::GetCell(int32_t i) const
@@ -719,10 +711,12 @@ void SLMap::RmvNpc(int32_t npcIndex)
 
 void SLMap::DetachNpc(int32_t npcIndex)
 {
+    // The synchronised state that holds an NPC's spawn point.
+    constexpr int32_t SPAWN_STATE = 4;
     INpcServices& npcs = SGetNpcServices();
     if (m_poolIndex < 0 || !npcs.IsValid(npcIndex) || npcs.GetMapIndex(npcIndex) != m_poolIndex)
         return;
-    const int32_t spawnPoint = npcs.GetSyncState(npcIndex, SLMapImpl::SPAWN_STATE);
+    const int32_t spawnPoint = npcs.GetSyncState(npcIndex, SPAWN_STATE);
     if (spawnPoint != -1)
         m_spawner.OnNpcGone(spawnPoint);
     if (npcs.IsDead(npcIndex))

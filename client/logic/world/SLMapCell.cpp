@@ -4,8 +4,8 @@
 #include <iterator>
 #include <vector>
 
-#include "client/logic/actor/INpcServices.h"
-#include "client/logic/combat/IMissleServices.h"
+#include "client/logic/services/IMissleServices.h"
+#include "client/logic/services/INpcServices.h"
 #include "client/logic/world/SObjSet.h"
 
 const int32_t SLMapCell::DIR_DX[SLMapCell::DIR_COUNT] = {0, -1, -1, -1, 0, 1, 1, 1};

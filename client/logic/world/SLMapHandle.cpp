@@ -1,6 +1,5 @@
 #include "client/logic/world/SLMapHandle.h"
 
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicVector.h"
 #include "client/logic/world/SLMap.h"
@@ -9,11 +8,11 @@
 #include "engine/base/math/SLogicArith.h"
 #include "engine/base/math/SLogicMath.h"
 
-namespace SLMapHandleImpl
+namespace
 {
 // The step between the points a long move tests.
 constexpr int32_t TRAP_STEP = 100;
-} // namespace SLMapHandleImpl
+} // namespace
 
 SLMap* SLMapHandle::GetMap() const
 {
@@ -39,14 +38,14 @@ int32_t SLMapHandle::FindTrapOnSegment(const SLogicVectorBase& from, const SLogi
                                 SLogicArith::Low32(static_cast<int64_t>(to.y) - from.y),
                                 SLogicArith::Low32(static_cast<int64_t>(to.z) - from.z)};
     const int32_t length = math->Sqrt(SLogicArith::LengthSquared(move.x, move.y, move.z));
-    if (length <= SLMapHandleImpl::TRAP_STEP)
+    if (length <= TRAP_STEP)
         return traps->FindTrap(to.x, to.y, to.z, -1);
     // Points every step from the start; the end itself is not among them.
-    const int32_t steps = length / SLMapHandleImpl::TRAP_STEP;
+    const int32_t steps = length / TRAP_STEP;
     for (int32_t i = 0; i < steps; ++i)
     {
         SLogicVector point(from);
-        point.Extend(move, SLMapHandleImpl::TRAP_STEP * i);
+        point.Extend(move, TRAP_STEP * i);
         const int32_t trap = traps->FindTrap(point.x, point.y, point.z, -1);
         if (trap != 0)
             return trap;

@@ -12,7 +12,7 @@
 #include "engine/base/math/SLogicMath.h"
 #include "engine/scene/INavigation.h"
 
-namespace SMapGeometryImpl
+namespace
 {
 // Logic units per grid cell.
 constexpr int64_t GRID_CELL = 3200;
@@ -59,7 +59,7 @@ template <class T> void Put(T* out, T value)
     if (out)
         *out = value;
 }
-} // namespace SMapGeometryImpl
+} // namespace
 
 SMapGeometry::SMapGeometry() = default;
 
@@ -106,10 +106,8 @@ bool SMapGeometry::Load(int32_t templateId, const char* resName)
         return false;
     const int32_t width = row.GetInt(SMapTemplateCol::MAP_WIDTH);
     const int32_t height = row.GetInt(SMapTemplateCol::MAP_HIGHT);
-    const int64_t gridWidth = (static_cast<int64_t>(width) + SMapGeometryImpl::GRID_CELL - 1) /
-                              SMapGeometryImpl::GRID_CELL;
-    const int64_t gridHeight = (static_cast<int64_t>(height) + SMapGeometryImpl::GRID_CELL - 1) /
-                               SMapGeometryImpl::GRID_CELL;
+    const int64_t gridWidth = (static_cast<int64_t>(width) + GRID_CELL - 1) / GRID_CELL;
+    const int64_t gridHeight = (static_cast<int64_t>(height) + GRID_CELL - 1) / GRID_CELL;
     if (gridWidth < 1 || gridHeight < 1)
         return false;
     m_gridWidth = static_cast<int32_t>(gridWidth);
@@ -148,8 +146,8 @@ void SMapGeometry::Detach()
 
 int32_t SMapGeometry::Lock(int32_t* out)
 {
-    SMapGeometryImpl::Put(out, 0);
-    for (int32_t i = 0; i < SMapGeometryImpl::LOCK_TRIES; ++i)
+    Put(out, 0);
+    for (int32_t i = 0; i < LOCK_TRIES; ++i)
     {
         if (SAtomicCompareAndSwap(&m_lockWord, 1, 0))
             return 0;
@@ -206,10 +204,9 @@ int32_t SMapGeometry::GetCheckMode() const
 {
     STabConfigRow row;
     if (!SGetMapTemplateRow(&row, m_templateId))
-        return SMapGeometryImpl::MODE_FULL;
-    return (row.GetInt(SMapTemplateCol::MAP_FLAGS) & SMAP_FLAG_FULL_CHECK)
-               ? SMapGeometryImpl::MODE_FULL
-               : SMapGeometryImpl::MODE_NORMAL;
+        return MODE_FULL;
+    return (row.GetInt(SMapTemplateCol::MAP_FLAGS) & SMAP_FLAG_FULL_CHECK) ? MODE_FULL
+                                                                           : MODE_NORMAL;
 }
 
 void SMapGeometry::FillQuery(SNavQuery* query, int32_t kind, const SLogicVectorBase& start,
@@ -239,16 +236,15 @@ int32_t SMapGeometry::MoveTest2D(float* outX, float* outY, float* outZ, float x,
     if (m_navigation)
     {
         SNavQuery query;
-        const SLogicVectorBase start{SMapGeometryImpl::TruncateCoordinate(x),
-                                     SMapGeometryImpl::TruncateCoordinate(y),
-                                     SMapGeometryImpl::TruncateCoordinate(z)};
-        FillQuery(&query, SMapGeometryImpl::KIND_FLOAT_MOVE, start, nullptr, 0);
+        const SLogicVectorBase start{TruncateCoordinate(x), TruncateCoordinate(y),
+                                     TruncateCoordinate(z)};
+        FillQuery(&query, KIND_FLOAT_MOVE, start, nullptr, 0);
         result = m_navigation->GetGroundHeights(&reachedX, &reachedY, &reachedZ, x, y, z, x + dx,
                                                 y + dy, extra0, extra1, &query, 0, 3, 3);
     }
-    SMapGeometryImpl::Put(outX, reachedX);
-    SMapGeometryImpl::Put(outY, reachedY);
-    SMapGeometryImpl::Put(outZ, reachedZ);
+    Put(outX, reachedX);
+    Put(outY, reachedY);
+    Put(outZ, reachedZ);
     return result;
 }
 
@@ -262,16 +258,15 @@ int32_t SMapGeometry::MoveTest3DEx(float* outX, float* outY, float* outZ, float 
     if (m_navigation)
     {
         SNavQuery query;
-        const SLogicVectorBase start{SMapGeometryImpl::TruncateCoordinate(x),
-                                     SMapGeometryImpl::TruncateCoordinate(y),
-                                     SMapGeometryImpl::TruncateCoordinate(z)};
-        FillQuery(&query, SMapGeometryImpl::KIND_FLOAT_MOVE, start, nullptr, 0);
+        const SLogicVectorBase start{TruncateCoordinate(x), TruncateCoordinate(y),
+                                     TruncateCoordinate(z)};
+        FillQuery(&query, KIND_FLOAT_MOVE, start, nullptr, 0);
         result = m_navigation->GetGroundPoint(&reachedX, &reachedY, &reachedZ, x, y, z, x + dx,
                                               y + dy, z + dz, extra0, extra1, &query, 14, 0, 3);
     }
-    SMapGeometryImpl::Put(outX, reachedX);
-    SMapGeometryImpl::Put(outY, reachedY);
-    SMapGeometryImpl::Put(outZ, reachedZ);
+    Put(outX, reachedX);
+    Put(outY, reachedY);
+    Put(outZ, reachedZ);
     return result;
 }
 
@@ -280,17 +275,17 @@ int32_t SMapGeometry::MoveTest(int32_t x, int32_t y, int32_t z, int32_t dx, int3
                                int32_t checkValue, int32_t navValue, int32_t* blocked,
                                int32_t queryExtra, int32_t extra0, int32_t extra1)
 {
-    SMapGeometryImpl::Put(blocked, 0);
+    Put(blocked, 0);
     if (dx == 0 && dy == 0)
     {
-        SMapGeometryImpl::Put(outX, x);
-        SMapGeometryImpl::Put(outY, y);
-        SMapGeometryImpl::Put(outZ, z);
+        Put(outX, x);
+        Put(outY, y);
+        Put(outZ, z);
         return 1;
     }
     const SLogicVectorBase start{x, y, z};
     // The end lies at height 0: the navigation measures the move on the ground plane.
-    const SLogicVectorBase end{SMapGeometryImpl::Add(x, dx), SMapGeometryImpl::Add(y, dy), 0};
+    const SLogicVectorBase end{Add(x, dx), Add(y, dy), 0};
     int32_t distance = 0;
     if (const SLogicMath* math = SGetMathUtil())
     {
@@ -301,9 +296,9 @@ int32_t SMapGeometry::MoveTest(int32_t x, int32_t y, int32_t z, int32_t dx, int3
     SLogicVectorBase reached;
     const int32_t result = MoveTestTo(start, end, distance, &reached, ctx, checkValue, navValue,
                                       blocked, queryExtra, extra0, extra1);
-    SMapGeometryImpl::Put(outX, reached.x);
-    SMapGeometryImpl::Put(outY, reached.y);
-    SMapGeometryImpl::Put(outZ, reached.z);
+    Put(outX, reached.x);
+    Put(outY, reached.y);
+    Put(outZ, reached.z);
     return result;
 }
 
@@ -312,7 +307,7 @@ int32_t SMapGeometry::MoveTestTo(const SLogicVectorBase& start, const SLogicVect
                                  int32_t checkValue, int32_t navValue, int32_t* blocked,
                                  int32_t queryExtra, int32_t extra0, int32_t extra1)
 {
-    SMapGeometryImpl::Put(out, end);
+    Put(out, end);
     if (!m_navigation)
         return 0;
     SNavQuery query;
@@ -322,11 +317,11 @@ int32_t SMapGeometry::MoveTestTo(const SLogicVectorBase& start, const SLogicVect
     hit.point = end;
     const int32_t result = m_navigation->CheckMove(start, end, &query, distance, &hit, navValue,
                                                    query.mode, extra0, extra1);
-    SMapGeometryImpl::Put(out, hit.point);
+    Put(out, hit.point);
     if (result == 0)
-        SMapGeometryImpl::ClearCachedNode(ctx);
+        ClearCachedNode(ctx);
     if (hit.kind == SNavHit::KIND_OBJECT)
-        SMapGeometryImpl::Put(blocked, 1);
+        Put(blocked, 1);
     return result;
 }
 
@@ -335,25 +330,22 @@ int32_t SMapGeometry::MoveTest3D(int32_t x, int32_t y, int32_t z, int32_t dx, in
                                  int32_t* flags, SNavContext* ctx, int32_t checkValue,
                                  int32_t navValue, int32_t* blocked, int32_t queryExtra)
 {
-    SMapGeometryImpl::Put(flags, 0);
-    SMapGeometryImpl::Put(blocked, 0);
+    Put(flags, 0);
+    Put(blocked, 0);
     const SLogicVectorBase start{x, y, z};
-    const SLogicVectorBase end{SMapGeometryImpl::Add(x, dx), SMapGeometryImpl::Add(y, dy),
-                               SMapGeometryImpl::Add(z, dz)};
+    const SLogicVectorBase end{Add(x, dx), Add(y, dy), Add(z, dz)};
     SLogicVectorBase reached{-1, -1, -1};
     int32_t hitFlags = 0;
     int32_t result = 0;
     if (m_navigation)
     {
-        result = MoveTest3DTo(start, end, SMapGeometryImpl::KIND_LOGIC_LINE, &reached, &hitFlags,
-                              ctx, checkValue, navValue, blocked, queryExtra);
-        SMapGeometryImpl::Put(flags,
-                              ((hitFlags >> 1) & 3) |
-                                  ((hitFlags & SMapGeometryImpl::FLAG_STOPPED_AT_START) ? 4 : 0));
+        result = MoveTest3DTo(start, end, KIND_LOGIC_LINE, &reached, &hitFlags, ctx, checkValue,
+                              navValue, blocked, queryExtra);
+        Put(flags, ((hitFlags >> 1) & 3) | ((hitFlags & FLAG_STOPPED_AT_START) ? 4 : 0));
     }
-    SMapGeometryImpl::Put(outX, reached.x);
-    SMapGeometryImpl::Put(outY, reached.y);
-    SMapGeometryImpl::Put(outZ, reached.z);
+    Put(outX, reached.x);
+    Put(outY, reached.y);
+    Put(outZ, reached.z);
     return result;
 }
 
@@ -362,7 +354,7 @@ int32_t SMapGeometry::MoveTest3DTo(const SLogicVectorBase& start, const SLogicVe
                                    SNavContext* ctx, int32_t checkValue, int32_t navValue,
                                    int32_t* blocked, int32_t queryExtra)
 {
-    SMapGeometryImpl::Put(blocked, 0);
+    Put(blocked, 0);
     if (!m_navigation)
         return 0;
     SNavQuery query;
@@ -375,13 +367,13 @@ int32_t SMapGeometry::MoveTest3DTo(const SLogicVectorBase& start, const SLogicVe
         m_navigation->CheckLogicLine(start, end, &query, &hit, kind, navValue, query.mode);
     int32_t collected = hit.flags;
     if (start.z != end.z && hit.point.z == start.z)
-        collected |= SMapGeometryImpl::FLAG_STOPPED_AT_START;
+        collected |= FLAG_STOPPED_AT_START;
     if (hitFlags)
         *hitFlags |= collected;
-    SMapGeometryImpl::ClearCachedNode(ctx);
+    ClearCachedNode(ctx);
     if (hit.kind == SNavHit::KIND_OBJECT)
-        SMapGeometryImpl::Put(blocked, 1);
-    SMapGeometryImpl::Put(out, hit.point);
+        Put(blocked, 1);
+    Put(out, hit.point);
     return result;
 }
 
@@ -392,17 +384,17 @@ int32_t SMapGeometry::GetFloorHeight(const SLogicVectorBase& pos, int32_t* outZ,
     int32_t result = 0;
     if (m_navigation)
     {
-        SMapGeometryImpl::Put<void*>(hitObj, nullptr);
+        Put<void*>(hitObj, nullptr);
         SNavQuery query;
         FillQuery(&query, 0, pos, ctx, checkValue);
         SNavHit hit;
         const int32_t found = m_navigation->GetLogicHeight(pos.x, pos.y, &query, &hit, &height,
                                                            pos.z, navValue, query.mode);
         if (hit.kind == SNavHit::KIND_OBJECT)
-            SMapGeometryImpl::Put(hitObj, hit.object);
+            Put(hitObj, hit.object);
         result = found ? 0 : 1;
     }
-    SMapGeometryImpl::Put(outZ, height);
+    Put(outZ, height);
     return result;
 }
 
@@ -416,7 +408,7 @@ int32_t SMapGeometry::PointQuery(const SLogicVectorBase& pos, SNavContext* ctx, 
     SNavHit hit;
     const int32_t result = m_navigation->CheckPoint(pos, &query, &hit, navValue, query.mode);
     if (hit.kind == SNavHit::KIND_OBJECT)
-        SMapGeometryImpl::Put(hitObj, hit.object);
+        Put(hitObj, hit.object);
     return result;
 }
 
@@ -429,12 +421,12 @@ int32_t SMapGeometry::SegmentQuery(const SLogicVectorBase& start, const SLogicVe
     SNavQuery query;
     FillQuery(&query, 0, start, nullptr, -1);
     SNavHit hit;
-    if (m_navigation->CheckLine(start, end, &query, &hit, navValue, SMapGeometryImpl::MODE_NORMAL))
+    if (m_navigation->CheckLine(start, end, &query, &hit, navValue, MODE_NORMAL))
         return 1;
-    SMapGeometryImpl::Put(outPos, hit.point);
-    SMapGeometryImpl::Put(outFlags, hit.flags);
-    SMapGeometryImpl::Put(outKind, hit.kind);
-    SMapGeometryImpl::Put(outExtra, hit.extra);
+    Put(outPos, hit.point);
+    Put(outFlags, hit.flags);
+    Put(outKind, hit.kind);
+    Put(outExtra, hit.extra);
     return 0;
 }
 
@@ -451,13 +443,11 @@ int32_t SMapGeometry::FindPath(const SLogicVectorBase& from, const SLogicVectorB
     SLogicVectorBase target = to;
     SNavHit hit;
     if (!m_navigation->GetLogicHeight(target.x, target.y, &query, &hit, &target.z, to.z,
-                                      SMapGeometryImpl::PATH_FLOOR_VALUE,
-                                      SMapGeometryImpl::MODE_NORMAL))
+                                      PATH_FLOOR_VALUE, MODE_NORMAL))
         return 0;
     int32_t count = 0;
-    if (m_navigation->FindPath(from, target, points, maxPoints, &count, 0, &query,
-                               SMapGeometryImpl::PATH_MASK, navValue, 0,
-                               SMapGeometryImpl::MODE_NORMAL))
+    if (m_navigation->FindPath(from, target, points, maxPoints, &count, 0, &query, PATH_MASK,
+                               navValue, 0, MODE_NORMAL))
     {
         // The count goes to callers that index the points with it.
         if (count < 0)

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/world/SMapTemplateSet.h"
 
 class INavigation;
 

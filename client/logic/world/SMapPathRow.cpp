@@ -1,15 +1,8 @@
 #include "client/logic/world/SMapPathRow.h"
 
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/world/SMapPathSet.h"
 #include "client/logic/world/SMapReviveCfg.h"
 #include "engine/base/math/SLogicDistance.h"
-
-namespace SMapPathRowImpl
-{
-// Squared distances from this on do not count as near.
-constexpr uint64_t FAR_AWAY = 2147483647;
-} // namespace SMapPathRowImpl
 
 void SMapPathRow::Bind(int32_t pathId)
 {
@@ -52,7 +45,9 @@ int32_t SMapPathRow::GetPointDir(int32_t i) const
 
 int32_t SMapPathRow::FindNearestPoint(const SLogicVectorBase& pos) const
 {
-    uint64_t best = SMapPathRowImpl::FAR_AWAY;
+    // Squared distances from this on do not count as near.
+    constexpr uint64_t FAR_AWAY = 2147483647;
+    uint64_t best = FAR_AWAY;
     int32_t found = -1;
     const int32_t count = GetInt(SMapPathSet::COL_POINT_NUM);
     for (int32_t i = 0; i < count && i < SMapPathSet::POINT_COUNT; ++i)

@@ -59,3 +59,7 @@ public:
     /// The process's creator of "PathSet".
     static SMapPathSetCreator* GetInstance();
 };
+
+/// The path set held by the core's reader (borrowed), null while the reader is missing or
+/// holds no table.
+SMapPathSet* SGetMapPathSet();

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/world/SMapTemplateSet.h"
 
 namespace SMapPosPathCfgFamily
 {

@@ -54,3 +54,7 @@ void SFetchMapPosPathCfgs(ILogicCfgReader** readers,
 /// The path table of map `id` held in the slots; null outside 1 .. SMAP_CFG_COUNT or without a
 /// table.
 SMapPosPathCfg* SLookupMapPosPathCfg(ILogicCfgReader* const* readers, int32_t id);
+
+/// The position path table of map template id `mapId` held by the core's readers: null outside
+/// 1 to SMAP_CFG_COUNT, when the map has no such file or its reader holds no table.
+SMapPosPathCfg* SGetMapPosPathCfg(int32_t mapId);

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/world/SMapTemplateSet.h"
 #include "engine/base/math/SLogicDistance.h"
 
 namespace SMapReviveCfgFamily

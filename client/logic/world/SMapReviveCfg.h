@@ -66,3 +66,7 @@ void SFetchMapReviveCfgs(ILogicCfgReader** readers, std::map<std::string, ILogic
 /// The revive table of map `id` held in the slots; null outside 1 .. SMAP_CFG_COUNT or without
 /// a table.
 SMapReviveCfg* SLookupMapReviveCfg(ILogicCfgReader* const* readers, int32_t id);
+
+/// The revive table of map template id `mapId` held by the core's readers: null outside 1 to
+/// SMAP_CFG_COUNT, when the map has no such file or its reader holds no table.
+SMapReviveCfg* SGetMapReviveCfg(int32_t mapId);

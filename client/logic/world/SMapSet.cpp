@@ -5,10 +5,6 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "client/logic/actor/INpcServices.h"
-#include "client/logic/actor/IPlayerCtrServices.h"
-#include "client/logic/actor/IPlayerServices.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SEfStatMgr.h"
@@ -17,6 +13,9 @@
 #include "client/logic/core/SUserFuncMgr.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/movie/IRepresentScenceServices.h"
+#include "client/logic/services/INpcServices.h"
+#include "client/logic/services/IPlayerCtrServices.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/SInstanceChoice.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SLMapCellPool.h"
@@ -29,12 +28,10 @@
 #include "engine/script/IScriptEnv.h"
 #include "engine/script/SScriptCallHelper.h"
 
-namespace SMapSetImpl
+namespace
 {
 constexpr const char* MAP_SCRIPT = "./scripts/map/tvk_mapset.lua";
 constexpr const char* SWITCH_SCRIPT = "OnMapEvent.SwitchMap();";
-// The phase class of the module's ticks.
-constexpr int32_t TICK_PHASE = 0;
 // The NPC type whose spawn rows the scripts get on a reload.
 constexpr int32_t LISTED_NPC_TYPE = 2;
 // The spawn object type of NPCs.
@@ -98,19 +95,12 @@ bool ReadInt(const char** text, int32_t* value)
     return true;
 }
 
-// A column of a template's row, 0 without the row.
-int32_t TemplateInt(int32_t templateId, int32_t column)
-{
-    STabConfigRow row;
-    return SGetMapTemplateRow(&row, templateId) ? row.GetInt(column) : 0;
-}
-
 bool HasTemplateRow(int32_t templateId)
 {
     STabConfigRow row;
     return SGetMapTemplateRow(&row, templateId) != 0;
 }
-} // namespace SMapSetImpl
+} // namespace
 
 SMapSet::SMapSet() = default;
 
@@ -120,7 +110,8 @@ SMapSet::~SMapSet() = default;
 
 int32_t SMapSet::Init()
 {
-    using namespace SMapSetImpl;
+    // The phase class of the module's ticks.
+    constexpr int32_t TICK_PHASE = 0;
     IScriptEnv* env = SGetClientScriptEnv();
     if (!env)
         return 0;
@@ -187,7 +178,7 @@ void SMapSet::OnExit()
     m_prevTemplateId = 0;
     UnloadMovie();
     UnloadClient();
-    SMapSetImpl::CallScript("G_MapSet", "OnExit", 1);
+    CallScript("G_MapSet", "OnExit", 1);
 }
 
 // Periodic work.
@@ -214,7 +205,7 @@ void SMapSet::TimeTrigger1FPS()
     if (SLMap* map = GetClientMap())
         map->OnSecond();
     RefreshMapAudio();
-    SMapSetImpl::CallScript("G_MapSet", "TimeTrigger1FPS", 1);
+    CallScript("G_MapSet", "TimeTrigger1FPS", 1);
 }
 
 void SMapSet::Trigger20FPSInvoker(void* object)
@@ -252,7 +243,7 @@ SLMap* SMapSet::GetMovieMap() const
 int32_t SMapSet::FindMapIdx(int32_t mapId) const
 {
     const SLMap* map = GetClientMap();
-    if (!SMapSetImpl::HasTemplateRow(mapId) || !map || map->GetTemplateID() != mapId)
+    if (!HasTemplateRow(mapId) || !map || map->GetTemplateID() != mapId)
         return -1;
     return m_clientMapIndex;
 }
@@ -291,7 +282,7 @@ void SMapSet::ExportReloadClient(int32_t mapId, int32_t, int32_t level, int32_t 
     IPlayerCtrServices& control = SGetPlayerCtrServices();
     control.BeginSwitchScene(resName.c_str(), nullptr, 1, 0);
     control.WaitLoadDone(1, 0);
-    control.PushDlySwitchScript(SMapSetImpl::SWITCH_SCRIPT);
+    control.PushDlySwitchScript(SWITCH_SCRIPT);
 
     UnloadClient();
     SLMap* map = LoadIntoSlot(&m_clientMapIndex, mapId, level, mode, resName.c_str());
@@ -315,7 +306,6 @@ void SMapSet::ExportReloadClient(int32_t mapId, int32_t, int32_t level, int32_t 
 
 void SMapSet::UnloadClient()
 {
-    using namespace SMapSetImpl;
     SLMap* map = GetClientMap();
     if (!map)
         return;
@@ -347,7 +337,7 @@ void SMapSet::UnloadCombatMap()
 void SMapSet::ReloadMovie(int32_t mapId, const char* resName)
 {
     UnloadMovie();
-    if (SMapSetImpl::HasTemplateRow(mapId))
+    if (HasTemplateRow(mapId))
         LoadIntoSlot(&m_movieMapIndex, mapId, -1, 0, resName);
 }
 
@@ -404,7 +394,12 @@ void SMapSet::CallLeaveFunc(int32_t id, SLMap* map)
 
 void SMapSet::NotifyMapReload(int32_t previous)
 {
-    using namespace SMapSetImpl;
+    // A column of a template's row, 0 without the row.
+    const auto TemplateInt = [](int32_t templateId, int32_t column) -> int32_t
+    {
+        STabConfigRow row;
+        return SGetMapTemplateRow(&row, templateId) ? row.GetInt(column) : 0;
+    };
     SLMap* map = GetClientMap();
     if (!map)
         return;
@@ -429,7 +424,6 @@ void SMapSet::NotifyMapReload(int32_t previous)
 
 std::vector<uint32_t> SMapSet::CollectLocalNpcs(int32_t templateId)
 {
-    using namespace SMapSetImpl;
     INpcServices& npcs = SGetNpcServices();
     npcs.MarkMapReload();
     m_localNpcPaths.clear();
@@ -462,7 +456,6 @@ std::vector<uint32_t> SMapSet::CollectLocalNpcs(int32_t templateId)
 
 std::vector<int32_t> SMapSet::CollectLinkedTraps(int32_t templateId)
 {
-    using namespace SMapSetImpl;
     std::vector<int32_t> listed;
     const SMapTrapCfg* traps = SGetMapTrapCfg(templateId);
     if (!traps)
@@ -480,7 +473,6 @@ std::vector<int32_t> SMapSet::CollectLinkedTraps(int32_t templateId)
 void SMapSet::CallOnMapReload(const char* resName, const std::vector<uint32_t>& npcs,
                               const std::vector<int32_t>& traps, int32_t previous)
 {
-    using namespace SMapSetImpl;
     SEfStatScope scope(SEFSTAT_CLIENT_SCRIPT);
     IScriptEnv* env = SGetClientScriptEnv();
     if (!env)
@@ -520,7 +512,7 @@ void SMapSet::RefreshMapAudio()
     if (SGetMovieSceneServices().IsLoaded() || SGetPlayerCtrServices().GetMusicFlag())
         return;
     const SLMap* map = GetClientMap();
-    if (!map || map->GetType() == SMapSetImpl::FIELD_MAP_TYPE)
+    if (!map || map->GetType() == FIELD_MAP_TYPE)
         SGetRepresentScenceServices().SwitchMapMusic("", 1, 1);
 }
 
@@ -554,7 +546,6 @@ void SMapSet::AddLink(int32_t source, uint32_t dest, const SLogicVector& pos, in
 
 void SMapSet::BuildMapLinks(int32_t mapId)
 {
-    using namespace SMapSetImpl;
     const SMapTrapCfg* traps = SGetMapTrapCfg(mapId);
     if (!GetMapLinks(mapId) || !traps)
         return;
@@ -662,7 +653,7 @@ bool SMapSet::FindFieldExit(const SMapTarget& target, uint32_t* resolved,
     {
         STabConfigRow row;
         if (SGetMapTemplateRow(&row, static_cast<int32_t>(dest)) &&
-            row.GetInt(SMapTemplateCol::MAP_TYPE) == SMapSetImpl::FIELD_MAP_TYPE)
+            row.GetInt(SMapTemplateCol::MAP_TYPE) == FIELD_MAP_TYPE)
         {
             *out = pos;
             *resolved = dest;
@@ -682,7 +673,7 @@ bool SMapSet::FindEntryTowards(const SMapTarget& target, uint32_t curMapId,
         *out = SLogicVectorBase{target.x, target.y, target.z};
         return true;
     }
-    if (!SMapSetImpl::HasTemplateRow(static_cast<int32_t>(curMapId)))
+    if (!HasTemplateRow(static_cast<int32_t>(curMapId)))
         return false;
     const SMapLinks* links = GetMapLinks(target.mapId);
     if (!links)
@@ -749,7 +740,7 @@ bool SMapSet::ParseMapPos(const char* text, SMapTarget* out)
     {
         if (i > 0 && *text++ != ',')
             return false;
-        if (!SMapSetImpl::ReadInt(&text, &values[i]))
+        if (!ReadInt(&text, &values[i]))
             return false;
     }
     if (out)

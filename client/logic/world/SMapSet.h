@@ -393,3 +393,6 @@ private:
     int32_t m_mapLinkCount = 0;
     std::string m_resName; // the text GetMapResName hands out
 };
+
+/// The map module of the core's container, or null while no container is set.
+SMapSet* SGetMapSet();

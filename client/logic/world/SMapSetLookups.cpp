@@ -3,15 +3,14 @@
 
 #include "client/logic/world/SMapSet.h"
 
-#include "client/logic/actor/IPlayerServices.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/config/STabConfigRow.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/SInstanceChoice.h"
 #include "client/logic/world/SMapReviveCfg.h"
 #include "client/logic/world/SMapTemplateSet.h"
 #include "client/logic/world/SMapTrapCfg.h"
 
-namespace SMapSetLookupsImpl
+namespace
 {
 using Col = SMapTemplateCol;
 
@@ -119,14 +118,13 @@ int32_t TrapInt(int32_t mapId, int32_t trapId, int32_t col)
     const SMapTrapCfg* traps = SGetMapTrapCfg(mapId);
     return traps ? traps->GetTrapInt(trapId, col) : 0;
 }
-} // namespace SMapSetLookupsImpl
+} // namespace
 
 // Enter checks.
 
 int32_t SMapSet::ChkEnterCond(int32_t mapId, int32_t playerIndex, int32_t level,
                               int32_t flags) const
 {
-    using namespace SMapSetLookupsImpl;
     IPlayerServices& players = SGetPlayerServices();
     STabConfigRow row;
     if (!players.IsValid(playerIndex) || !SGetMapTemplateRow(&row, mapId) || !IsLevel(level))
@@ -158,27 +156,27 @@ int32_t SMapSet::BasicChkCanEnter(int32_t mapId, const SPlayer* player, int32_t 
 
 const char* SMapSet::GetMapName(int32_t id) const
 {
-    return SMapSetLookupsImpl::TemplateStr(id, SMapTemplateCol::MAP_NAME);
+    return TemplateStr(id, SMapTemplateCol::MAP_NAME);
 }
 
 const char* SMapSet::GetMapDesc(int32_t id) const
 {
-    return SMapSetLookupsImpl::TemplateStr(id, SMapTemplateCol::MAP_DESC);
+    return TemplateStr(id, SMapTemplateCol::MAP_DESC);
 }
 
 int32_t SMapSet::GetMapType(int32_t id) const
 {
-    return SMapSetLookupsImpl::TemplateInt(id, SMapTemplateCol::MAP_TYPE);
+    return TemplateInt(id, SMapTemplateCol::MAP_TYPE);
 }
 
 int32_t SMapSet::GetTemplateInt(int32_t id, int32_t col) const
 {
-    return SMapSetLookupsImpl::TemplateInt(id, col);
+    return TemplateInt(id, col);
 }
 
 const char* SMapSet::GetTemplateStr(int32_t id, int32_t col) const
 {
-    return SMapSetLookupsImpl::TemplateStr(id, col);
+    return TemplateStr(id, col);
 }
 
 int32_t SMapSet::GetInstanceMinLv(int32_t) const
@@ -188,12 +186,12 @@ int32_t SMapSet::GetInstanceMinLv(int32_t) const
 
 int32_t SMapSet::GetFatigueCost(int32_t id, int32_t lv) const
 {
-    return SMapSetLookupsImpl::LevelInt(id, lv, SMapTemplateCol::MAP_INSTANCE_FATIGUE_0);
+    return LevelInt(id, lv, SMapTemplateCol::MAP_INSTANCE_FATIGUE_0);
 }
 
 int32_t SMapSet::GetWinFatigueCost(int32_t id, int32_t lv) const
 {
-    return SMapSetLookupsImpl::LevelInt(id, lv, SMapTemplateCol::MAP_INSTANCE_WIN_FATIGUE_0);
+    return LevelInt(id, lv, SMapTemplateCol::MAP_INSTANCE_WIN_FATIGUE_0);
 }
 
 int32_t SMapSet::GetReqPlayerCount(int32_t, int32_t) const
@@ -218,22 +216,21 @@ int32_t SMapSet::GetInstParentTemplateId(int32_t id) const
 
 int32_t SMapSet::GetEnterTimesLimit(int32_t id, int32_t lv) const
 {
-    return SMapSetLookupsImpl::LevelBlockInt(id, lv, SMapTemplateCol::LEVEL_ENTER_LIMIT);
+    return LevelBlockInt(id, lv, SMapTemplateCol::LEVEL_ENTER_LIMIT);
 }
 
 int32_t SMapSet::GetMapCondRefreshType(int32_t id, int32_t lv) const
 {
-    return SMapSetLookupsImpl::LevelBlockInt(id, lv, SMapTemplateCol::LEVEL_ENTER_LIMIT_TYPE);
+    return LevelBlockInt(id, lv, SMapTemplateCol::LEVEL_ENTER_LIMIT_TYPE);
 }
 
 int32_t SMapSet::GetMapInstRwdId(int32_t id, int32_t k) const
 {
-    return SMapSetLookupsImpl::LevelInt(id, k, SMapTemplateCol::MAP_NORMAL_INSTANCE_RWD_ID);
+    return LevelInt(id, k, SMapTemplateCol::MAP_NORMAL_INSTANCE_RWD_ID);
 }
 
 int32_t SMapSet::GetMapCombatId(int32_t id, int32_t lv, int32_t n) const
 {
-    using namespace SMapSetLookupsImpl;
     if (!IsLevel(lv) || !InRange(n, Col::FIGHT_COUNT))
         return 0;
     return TemplateInt(id, Col::MAP_INSTANCE_FIGHT_0 + Col::FIGHT_COUNT * lv + n);
@@ -249,29 +246,27 @@ int32_t SMapSet::GetMapCombatCnt(int32_t id, int32_t lv) const
 
 int32_t SMapSet::GetMapInstRandGiftId(int32_t id, int32_t lv, int32_t r) const
 {
-    return SMapSetLookupsImpl::RandInt(id, lv, r, SMapTemplateCol::RAND_GIFT_ID);
+    return RandInt(id, lv, r, SMapTemplateCol::RAND_GIFT_ID);
 }
 
 int32_t SMapSet::GetMapInstRandTimes(int32_t id, int32_t lv, int32_t r) const
 {
-    return SMapSetLookupsImpl::RandInt(id, lv, r, SMapTemplateCol::RAND_ROUND_NUM);
+    return RandInt(id, lv, r, SMapTemplateCol::RAND_ROUND_NUM);
 }
 
 int32_t SMapSet::GetMapInstRandDropTimes(int32_t id, int32_t lv, int32_t r) const
 {
-    return SMapSetLookupsImpl::RandInt(id, lv, r, SMapTemplateCol::RAND_DROP_NUM);
+    return RandInt(id, lv, r, SMapTemplateCol::RAND_DROP_NUM);
 }
 
 int32_t SMapSet::GetRandUserFunc(int32_t id, int32_t lv) const
 {
-    return SMapSetLookupsImpl::TemplateInt(
-        id, lv == 1 ? SMapTemplateCol::MAP_INSTANCE_HERO_RANDOM_USERFUNC
-                    : SMapTemplateCol::MAP_INSTANCE_RANDOM_USERFUNC);
+    return TemplateInt(id, lv == 1 ? SMapTemplateCol::MAP_INSTANCE_HERO_RANDOM_USERFUNC
+                                   : SMapTemplateCol::MAP_INSTANCE_RANDOM_USERFUNC);
 }
 
 int32_t SMapSet::GetInstRewardGiftId(int32_t id, int32_t lv, int32_t n) const
 {
-    using namespace SMapSetLookupsImpl;
     if (!IsLevel(lv) || !InRange(n, Col::DROP_GIFT_COUNT))
         return 0;
     return TemplateInt(id, Col::MAP_INSTANCE_DROP_GIFT_0 + Col::DROP_GIFT_COUNT * lv + n);
@@ -279,42 +274,41 @@ int32_t SMapSet::GetInstRewardGiftId(int32_t id, int32_t lv, int32_t n) const
 
 int32_t SMapSet::GetCombatEnterFuncId(int32_t id, int32_t lv) const
 {
-    return SMapSetLookupsImpl::CombatInt(id, lv, SMapTemplateCol::USERFUNC_ENTER);
+    return CombatInt(id, lv, SMapTemplateCol::USERFUNC_ENTER);
 }
 
 int32_t SMapSet::GetCombatFightFuncId(int32_t id, int32_t lv) const
 {
-    return SMapSetLookupsImpl::CombatInt(id, lv, SMapTemplateCol::USERFUNC_FIGHT);
+    return CombatInt(id, lv, SMapTemplateCol::USERFUNC_FIGHT);
 }
 
 int32_t SMapSet::GetCombatResBeforeFuncId(int32_t id, int32_t lv) const
 {
-    return SMapSetLookupsImpl::CombatInt(id, lv, SMapTemplateCol::USERFUNC_RESULT_BEFORE);
+    return CombatInt(id, lv, SMapTemplateCol::USERFUNC_RESULT_BEFORE);
 }
 
 int32_t SMapSet::GetCombatResLaterFuncId(int32_t id, int32_t lv) const
 {
-    return SMapSetLookupsImpl::CombatInt(id, lv, SMapTemplateCol::USERFUNC_RESULT_LATER);
+    return CombatInt(id, lv, SMapTemplateCol::USERFUNC_RESULT_LATER);
 }
 
 int32_t SMapSet::GetCombatEnterChatId(int32_t id, int32_t lv) const
 {
-    return SMapSetLookupsImpl::CombatInt(id, lv, SMapTemplateCol::CHAT_ENTER);
+    return CombatInt(id, lv, SMapTemplateCol::CHAT_ENTER);
 }
 
 int32_t SMapSet::GetCombatResBeforeChatId(int32_t id, int32_t lv) const
 {
-    return SMapSetLookupsImpl::CombatInt(id, lv, SMapTemplateCol::CHAT_RESBEFORE);
+    return CombatInt(id, lv, SMapTemplateCol::CHAT_RESBEFORE);
 }
 
 int32_t SMapSet::GetCombatResLaterChatId(int32_t id, int32_t lv) const
 {
-    return SMapSetLookupsImpl::CombatInt(id, lv, SMapTemplateCol::CHAT_RESLATER);
+    return CombatInt(id, lv, SMapTemplateCol::CHAT_RESLATER);
 }
 
 int32_t SMapSet::GetCombatFightChatId(int32_t id, int32_t lv, int32_t n) const
 {
-    using namespace SMapSetLookupsImpl;
     if (!InRange(n, Col::FIGHT_COUNT))
         return 0;
     return CombatInt(id, lv, Col::CHAT_FIGHT_0 + n);
@@ -324,78 +318,78 @@ int32_t SMapSet::GetCombatFightChatId(int32_t id, int32_t lv, int32_t n) const
 
 const char* SMapSet::GetInstanceGroupName(int32_t g) const
 {
-    return SMapSetLookupsImpl::GroupStr(g, SInstanceChoice::COL_NAME);
+    return GroupStr(g, SInstanceChoice::COL_NAME);
 }
 
 const char* SMapSet::GetInstanceGroupDesc(int32_t g) const
 {
-    return SMapSetLookupsImpl::GroupStr(g, SInstanceChoice::COL_DESC);
+    return GroupStr(g, SInstanceChoice::COL_DESC);
 }
 
 const char* SMapSet::GetInstanceGroupImage(int32_t g) const
 {
-    return SMapSetLookupsImpl::GroupStr(g, SInstanceChoice::COL_IMAGE);
+    return GroupStr(g, SInstanceChoice::COL_IMAGE);
 }
 
 const char* SMapSet::GetInstanceGroupEffect(int32_t g, int32_t h) const
 {
     STabConfigRow row;
-    if (!SMapSetLookupsImpl::GroupRow(g, &row))
+    if (!GroupRow(g, &row))
         return nullptr;
-    return SMapSetLookupsImpl::InRange(h, 2) ? row.GetStr(SInstanceChoice::COL_EFFECT + h) : "";
+    return InRange(h, 2) ? row.GetStr(SInstanceChoice::COL_EFFECT + h) : "";
 }
 
 int32_t SMapSet::GetInstanceGroupLvLimit(int32_t g, int32_t h) const
 {
-    if (!SMapSetLookupsImpl::InRange(h, 2))
+    if (!InRange(h, 2))
         return 0;
-    return SMapSetLookupsImpl::GroupInt(g, SInstanceChoice::COL_LVLIMIT + h);
+    return GroupInt(g, SInstanceChoice::COL_LVLIMIT + h);
 }
 
 int32_t SMapSet::GetInstanceGroupFuncId(int32_t g) const
 {
-    return SMapSetLookupsImpl::GroupInt(g, SInstanceChoice::COL_FUNCID);
+    return GroupInt(g, SInstanceChoice::COL_FUNCID);
 }
 
 int32_t SMapSet::GetInstacneGroupMapID(int32_t g) const
 {
-    return SMapSetLookupsImpl::GroupInt(g, SInstanceChoice::COL_MAPID);
+    return GroupInt(g, SInstanceChoice::COL_MAPID);
 }
 
 int32_t SMapSet::GetInstanceGroupMapSubId(int32_t g, int32_t j) const
 {
-    return SMapSetLookupsImpl::EntryInt(g, j, SInstanceChoice::ENTRY_MAP_ID);
+    return EntryInt(g, j, SInstanceChoice::ENTRY_MAP_ID);
 }
 
 int32_t SMapSet::ChkIsHeroInst(int32_t g, int32_t j) const
 {
     constexpr int32_t HERO_BIT = 4;
-    return (SMapSetLookupsImpl::EntryInt(g, j, SInstanceChoice::ENTRY_LVMASK) & HERO_BIT) ? 1 : 0;
+    return (EntryInt(g, j, SInstanceChoice::ENTRY_LVMASK) & HERO_BIT) ? 1 : 0;
 }
 
 const char* SMapSet::GetInstanceGroupMapSubDesc(int32_t g, int32_t j, int32_t h) const
 {
-    return SMapSetLookupsImpl::EntryStr(g, j, SInstanceChoice::ENTRY_DESC, h);
+    return EntryStr(g, j, SInstanceChoice::ENTRY_DESC, h);
 }
 
 int32_t SMapSet::GetMapLvLimit(int32_t g, int32_t j) const
 {
-    return SMapSetLookupsImpl::EntryInt(g, j, SInstanceChoice::ENTRY_COND_LVLIMIT);
+    return EntryInt(g, j, SInstanceChoice::ENTRY_COND_LVLIMIT);
 }
 
 const char* SMapSet::GetMapSubImage(int32_t g, int32_t j) const
 {
-    return SMapSetLookupsImpl::EntryStr(g, j, SInstanceChoice::ENTRY_SUBIMAGE);
+    return EntryStr(g, j, SInstanceChoice::ENTRY_SUBIMAGE);
 }
 
 int32_t SMapSet::GetInstanceGroupRwdId(int32_t g, int32_t j, int32_t h) const
 {
-    return SMapSetLookupsImpl::EntryInt(g, j, SInstanceChoice::ENTRY_RWD_ID, h);
+    return EntryInt(g, j, SInstanceChoice::ENTRY_RWD_ID, h);
 }
 
 int32_t SMapSet::GetMapInstType(int32_t g, int32_t j, int32_t h) const
 {
-    return SMapSetLookupsImpl::EntryInt(g, j, SInstanceChoice::ENTRY_TYPE, h);
+    return EntryInt(g, j, SInstanceChoice::ENTRY_TYPE, h);
 }
 
 int32_t SMapSet::IsInstanceGroupMapSubLvEnabled(int32_t g, int32_t, int32_t lv) const
@@ -424,17 +418,17 @@ int32_t SMapSet::GetInstSelId(int32_t mapId) const
 
 int32_t SMapSet::GetRevPosX(int32_t mapId, int32_t reviveId) const
 {
-    return SMapSetLookupsImpl::ReviveInt(mapId, reviveId, SMapReviveCfg::COL_POS_X);
+    return ReviveInt(mapId, reviveId, SMapReviveCfg::COL_POS_X);
 }
 
 int32_t SMapSet::GetRevPosY(int32_t mapId, int32_t reviveId) const
 {
-    return SMapSetLookupsImpl::ReviveInt(mapId, reviveId, SMapReviveCfg::COL_POS_X + 1);
+    return ReviveInt(mapId, reviveId, SMapReviveCfg::COL_POS_X + 1);
 }
 
 int32_t SMapSet::GetRevPosZ(int32_t mapId, int32_t reviveId) const
 {
-    return SMapSetLookupsImpl::ReviveInt(mapId, reviveId, SMapReviveCfg::COL_POS_X + 2);
+    return ReviveInt(mapId, reviveId, SMapReviveCfg::COL_POS_X + 2);
 }
 
 int32_t SMapSet::FindRevivePos(int32_t mapId, const char* name) const
@@ -445,25 +439,25 @@ int32_t SMapSet::FindRevivePos(int32_t mapId, const char* name) const
 
 int32_t SMapSet::GetTrapPosX(int32_t mapId, int32_t trapId) const
 {
-    return SMapSetLookupsImpl::TrapInt(mapId, trapId, SMapTrapCfg::COL_X);
+    return TrapInt(mapId, trapId, SMapTrapCfg::COL_X);
 }
 
 int32_t SMapSet::GetTrapPosY(int32_t mapId, int32_t trapId) const
 {
-    return SMapSetLookupsImpl::TrapInt(mapId, trapId, SMapTrapCfg::COL_X + 1);
+    return TrapInt(mapId, trapId, SMapTrapCfg::COL_X + 1);
 }
 
 int32_t SMapSet::GetTrapPosZ(int32_t mapId, int32_t trapId) const
 {
-    return SMapSetLookupsImpl::TrapInt(mapId, trapId, SMapTrapCfg::COL_X + 2);
+    return TrapInt(mapId, trapId, SMapTrapCfg::COL_X + 2);
 }
 
 int32_t SMapSet::GetTrapInstanceGroupId(int32_t mapId, int32_t trapId) const
 {
-    return SMapSetLookupsImpl::TrapInt(mapId, trapId, SMapTrapCfg::COL_INSCHOICE_ID);
+    return TrapInt(mapId, trapId, SMapTrapCfg::COL_INSCHOICE_ID);
 }
 
 int32_t SMapSet::GetTrapStyle(int32_t mapId, int32_t trapId) const
 {
-    return SMapSetLookupsImpl::TrapInt(mapId, trapId, SMapTrapCfg::COL_STYLE);
+    return TrapInt(mapId, trapId, SMapTrapCfg::COL_STYLE);
 }

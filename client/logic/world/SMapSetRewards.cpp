@@ -7,14 +7,13 @@
 #include <algorithm>
 #include <numeric>
 
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SNpcDropSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/SLogicRand.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/SMapTemplateSet.h"
 
-namespace SMapSetRewardsImpl
+namespace
 {
 // Gift k's id, count and rate are in columns COL_GIFT_ID_0 + 3k + 0, 1, 2.
 constexpr int32_t GIFT_STRIDE = 3;
@@ -67,7 +66,7 @@ int32_t AddWrapped(int32_t a, int32_t b)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
-} // namespace SMapSetRewardsImpl
+} // namespace
 
 SDefPlayerRwder* SMapSet::GetInstRwder()
 {
@@ -105,7 +104,6 @@ void SMapSet::GetNpcCommonRwd(int32_t dropId, int32_t* seed, SDefPlayerRwder* rw
 void SMapSet::FillNpcDrop(int32_t dropId, SDefPlayerRwder* rwder, int32_t* seed,
                           int32_t addMoney) const
 {
-    using namespace SMapSetRewardsImpl;
     const STabConfigHelper* drops = SGetNpcDropSet();
     if (!drops || !rwder || dropId < 1 || dropId > drops->GetRowNum())
         return;
@@ -119,7 +117,6 @@ void SMapSet::FillNpcDrop(int32_t dropId, SDefPlayerRwder* rwder, int32_t* seed,
 
 void SMapSet::FillGifts(int32_t method, int32_t dropId, SDefPlayerRwder* rwder, int32_t* seed) const
 {
-    using namespace SMapSetRewardsImpl;
     switch (method)
     {
     case METHOD_JURGE:
@@ -138,7 +135,6 @@ void SMapSet::FillGifts(int32_t method, int32_t dropId, SDefPlayerRwder* rwder, 
 
 void SMapSet::GenItemJurgeRwd(int32_t dropId, SDefPlayerRwder* rwder, int32_t* seed) const
 {
-    using namespace SMapSetRewardsImpl;
     const STabConfigHelper* drops = SGetNpcDropSet();
     if (!drops || !rwder)
         return;
@@ -157,7 +153,6 @@ void SMapSet::GenItemJurgeRwd(int32_t dropId, SDefPlayerRwder* rwder, int32_t* s
 
 void SMapSet::GenItemMultiRwd(int32_t dropId, SDefPlayerRwder* rwder, int32_t* seed) const
 {
-    using namespace SMapSetRewardsImpl;
     const STabConfigHelper* drops = SGetNpcDropSet();
     if (!drops || !rwder)
         return;
@@ -172,7 +167,6 @@ void SMapSet::GenItemMultiRwd(int32_t dropId, SDefPlayerRwder* rwder, int32_t* s
 
 void SMapSet::GenItemAllRwd(int32_t dropId, SDefPlayerRwder* rwder) const
 {
-    using namespace SMapSetRewardsImpl;
     const STabConfigHelper* drops = SGetNpcDropSet();
     if (!drops || !rwder)
         return;

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/world/SMapTemplateSet.h"
 
 namespace SMapSpawnCfgFamily
 {

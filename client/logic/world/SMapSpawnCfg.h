@@ -70,3 +70,7 @@ void SFetchMapSpawnCfgs(ILogicCfgReader** readers, std::map<std::string, ILogicC
 /// The spawn table of map `id` held in the slots; null outside 1 .. SMAP_CFG_COUNT or without a
 /// table.
 SMapSpawnCfg* SLookupMapSpawnCfg(ILogicCfgReader* const* readers, int32_t id);
+
+/// The spawn table of map template id `mapId` held by the core's readers: null outside 1 to
+/// SMAP_CFG_COUNT, when the map has no such file or its reader holds no table.
+SMapSpawnCfg* SGetMapSpawnCfg(int32_t mapId);

@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
-#include "client/logic/actor/INpcServices.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicRand.h"
+#include "client/logic/services/INpcServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SLMapPool.h"
 #include "client/logic/world/SMapSpawnCfg.h"
 #include "engine/base/math/SLogicArith.h"
 
-namespace SMapSpawnerImpl
+namespace
 {
 // `map_spawn_objtype` of a point that creates non-player characters.
 constexpr int32_t OBJ_CHARACTER = 0;
@@ -21,15 +20,11 @@ constexpr int32_t PRIORITY_TYPE = 4;
 // Styles of the points the server populates.
 constexpr int32_t SERVER_STYLE_0 = 0;
 constexpr int32_t SERVER_STYLE_1 = 1;
-// Revive frames per second.
-constexpr int32_t FRAMES_PER_SECOND = 20;
 // `npcta_special_flag` bits: the template keeps its height (no placement
 // check), and at most one character of the template lives at a time.
 constexpr int32_t FLAG_KEEP_HEIGHT = 0x2;
 constexpr int32_t FLAG_UNIQUE = 0x10000;
-// The synchronised state that holds the spawn point.
-constexpr int32_t SPAWN_STATE = 4;
-} // namespace SMapSpawnerImpl
+} // namespace
 
 void SMapSpawner::Build(int32_t mapIndex)
 {
@@ -75,22 +70,23 @@ const SMapSpawner::SSpawnPointListInfo* SMapSpawner::GetPoint(int32_t i) const
 
 bool SMapSpawner::IsPriorityPoint(const SMapSpawnCfg& cfg, int32_t row) const
 {
-    if (cfg.GetIntAttr(row, SMapSpawnCfg::COL_OBJTYPE) != SMapSpawnerImpl::OBJ_CHARACTER)
+    if (cfg.GetIntAttr(row, SMapSpawnCfg::COL_OBJTYPE) != OBJ_CHARACTER)
         return false;
     INpcServices& npcs = SGetNpcServices();
     const int32_t templateId = cfg.GetIntAttr(row, SMapSpawnCfg::COL_OBJID);
-    return npcs.HasTemplate(templateId) &&
-           npcs.GetTemplateType(templateId) == SMapSpawnerImpl::PRIORITY_TYPE;
+    return npcs.HasTemplate(templateId) && npcs.GetTemplateType(templateId) == PRIORITY_TYPE;
 }
 
 uint32_t SMapSpawner::ReviveDelay(const SMapSpawnCfg& cfg, int32_t row) const
 {
+    // Revive frames per second.
+    constexpr int32_t FRAMES_PER_SECOND = 20;
     int32_t frames = 0;
-    if (cfg.GetIntAttr(row, SMapSpawnCfg::COL_OBJTYPE) == SMapSpawnerImpl::OBJ_CHARACTER)
+    if (cfg.GetIntAttr(row, SMapSpawnCfg::COL_OBJTYPE) == OBJ_CHARACTER)
         frames = SGetNpcServices().GetTemplateCol39(cfg.GetIntAttr(row, SMapSpawnCfg::COL_OBJID));
-    if (frames < SMapSpawnerImpl::FRAMES_PER_SECOND)
+    if (frames < FRAMES_PER_SECOND)
         return 1;
-    return static_cast<uint32_t>(frames / SMapSpawnerImpl::FRAMES_PER_SECOND);
+    return static_cast<uint32_t>(frames / FRAMES_PER_SECOND);
 }
 
 void SMapSpawner::SpawnAll()
@@ -143,10 +139,10 @@ void SMapSpawner::Spawn(int32_t i, int32_t extra, int32_t level)
     const uint32_t now = SUnixTimeStamp();
     if (point.nextTime != 0 && now < point.nextTime)
         return;
-    if (cfg->GetIntAttr(row, SMapSpawnCfg::COL_OBJTYPE) == SMapSpawnerImpl::OBJ_CHARACTER)
+    if (cfg->GetIntAttr(row, SMapSpawnCfg::COL_OBJTYPE) == OBJ_CHARACTER)
     {
         const int32_t style = cfg->GetIntAttr(row, SMapSpawnCfg::COL_STYLE);
-        if (style == SMapSpawnerImpl::SERVER_STYLE_0 || style == SMapSpawnerImpl::SERVER_STYLE_1)
+        if (style == SERVER_STYLE_0 || style == SERVER_STYLE_1)
             return;
     }
     point.nextTime = now + ReviveDelay(*cfg, row);
@@ -164,6 +160,8 @@ void SMapSpawner::Spawn(int32_t i, int32_t extra, int32_t level)
 
 bool SMapSpawner::SpawnOne(const SMapSpawnCfg& cfg, int32_t i, int32_t extra, int32_t level)
 {
+    // The synchronised state that holds the spawn point.
+    constexpr int32_t SPAWN_STATE = 4;
     const int32_t row = static_cast<int32_t>(m_points[static_cast<size_t>(i)].row);
     // Every client draws the same numbers in the same order: range, then the
     // two offsets, then the two signs.
@@ -179,16 +177,16 @@ bool SMapSpawner::SpawnOne(const SMapSpawnCfg& cfg, int32_t i, int32_t extra, in
                          SLogicArith::Low32(static_cast<int64_t>(centre.y) + (negateY ? -dy : dy)),
                          centre.z};
 
-    if (cfg.GetIntAttr(row, SMapSpawnCfg::COL_OBJTYPE) != SMapSpawnerImpl::OBJ_CHARACTER)
+    if (cfg.GetIntAttr(row, SMapSpawnCfg::COL_OBJTYPE) != OBJ_CHARACTER)
         return false;
     INpcServices& npcs = SGetNpcServices();
     const int32_t templateId = cfg.GetIntAttr(row, SMapSpawnCfg::COL_OBJID);
     if (!npcs.HasTemplate(templateId))
         return false;
     const int32_t templateFlags = npcs.GetTemplateSpecialFlag(templateId);
-    if ((templateFlags & SMapSpawnerImpl::FLAG_UNIQUE) && npcs.FindNpcByTemplateID(templateId) >= 0)
+    if ((templateFlags & FLAG_UNIQUE) && npcs.FindNpcByTemplateID(templateId) >= 0)
         return false;
-    if (!(templateFlags & SMapSpawnerImpl::FLAG_KEEP_HEIGHT) &&
+    if (!(templateFlags & FLAG_KEEP_HEIGHT) &&
         !npcs.CheckPlacement(templateId, m_mapIndex, centre, &pos))
         return false;
 
@@ -208,7 +206,7 @@ bool SMapSpawner::SpawnOne(const SMapSpawnCfg& cfg, int32_t i, int32_t extra, in
     npcs.Turn(npc, direction, 1, 1, 1, 0);
     ++point.alive;
     npcs.SetBirthPos(npc, pos);
-    npcs.SetSyncState(npc, SMapSpawnerImpl::SPAWN_STATE, i);
+    npcs.SetSyncState(npc, SPAWN_STATE, i);
     npcs.SetSpawnGroupName(npc, cfg.GetStrAttr(row, SMapSpawnCfg::COL_NAME));
     npcs.SetCamp(npc, cfg.GetIntAttr(row, SMapSpawnCfg::COL_CAMP));
     return true;

@@ -4,7 +4,6 @@
 #include <initializer_list>
 #include <string>
 
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/config/STabConfigRow.h"
 
 namespace SMapTemplateSetColumns

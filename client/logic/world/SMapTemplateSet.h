@@ -7,6 +7,10 @@
 
 class STabConfigRow;
 
+/// The map template ids that may have per-map tables (revive points, position paths, spawns,
+/// traps) and a cached navigation: 1 to SMAP_CFG_COUNT.
+constexpr int32_t SMAP_CFG_COUNT = 1024;
+
 /// Positions of the map template columns that the logic reads by meaning.
 struct SMapTemplateCol
 {
@@ -105,3 +109,7 @@ public:
 /// Empties the handle, then binds row templateId - 1 of the map template table
 /// (SGetMapTemplateSet); 1 when bound, 0 for a missing table or row.
 int32_t SGetMapTemplateRow(STabConfigRow* handle, int32_t templateId);
+
+/// The map template table held by the core's reader (borrowed), null while the reader is
+/// missing or holds no table.
+SMapTemplateSet* SGetMapTemplateSet();

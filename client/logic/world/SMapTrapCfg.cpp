@@ -2,8 +2,8 @@
 
 #include <initializer_list>
 
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/world/SMapTemplateSet.h"
 #include "engine/base/math/SLogicDistance.h"
 #include "engine/base/math/SLogicMath.h"
 #include "engine/base/math/SNavBaseShape.h"

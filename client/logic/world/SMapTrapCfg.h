@@ -83,3 +83,7 @@ void SFetchMapTrapCfgs(ILogicCfgReader** readers, std::map<std::string, ILogicCf
 /// The trap table of map `id` held in the slots; null outside 1 .. SMAP_CFG_COUNT or without a
 /// table.
 SMapTrapCfg* SLookupMapTrapCfg(ILogicCfgReader* const* readers, int32_t id);
+
+/// The trap table of map template id `mapId` held by the core's readers: null outside 1 to
+/// SMAP_CFG_COUNT, when the map has no such file or its reader holds no table.
+SMapTrapCfg* SGetMapTrapCfg(int32_t mapId);

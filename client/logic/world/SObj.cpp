@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/ILogicGraphic.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SEfStatMgr.h"
@@ -18,7 +17,7 @@
 #include "engine/script/IScriptEnv.h"
 #include "engine/script/SScriptCallHelper.h"
 
-namespace SObjImpl
+namespace
 {
 // The model's pick flags (ray_pick_obj) and the type of its user data.
 constexpr int32_t MODEL_PICK_FLAGS = 4;
@@ -93,7 +92,7 @@ bool IsStillLive(const SObj* obj, int32_t poolIndex, uint32_t id)
     SObjPool* pool = SObjPool::GetInstance();
     return pool && pool->GetElement(poolIndex) == obj && obj->GetID() == id;
 }
-} // namespace SObjImpl
+} // namespace
 
 SObj::SObj() = default;
 
@@ -130,7 +129,6 @@ void SObj::Init(int32_t poolIndex, uint32_t serial, int32_t templateId)
 
 void SObj::CreateRepresent()
 {
-    using namespace SObjImpl;
     IRepresentUnitServices& units = SGetRepresentUnitServices();
     const char* represent = TemplateStr(SObjTemplateCfg::COL_REPRESENT);
     if (represent[0] != '\0')
@@ -166,7 +164,7 @@ void SObj::Clear()
 
 void SObj::SetName(const char* name)
 {
-    SObjImpl::CopyText(m_name, name, sizeof(m_name));
+    CopyText(m_name, name, sizeof(m_name));
 }
 
 int32_t SObj::StepSecond()
@@ -182,7 +180,7 @@ int32_t SObj::StepSecond()
             const int32_t poolIndex = m_poolIndex;
             const uint32_t id = m_id;
             CallItemMgr("NotifyObjRmv");
-            if (SObjImpl::IsStillLive(this, poolIndex, id))
+            if (IsStillLive(this, poolIndex, id))
                 m_notifyLeft = -1;
         }
     }
@@ -191,7 +189,6 @@ int32_t SObj::StepSecond()
 
 void SObj::StepFlight()
 {
-    using namespace SObjImpl;
     IRepresentUnitServices& units = SGetRepresentUnitServices();
     if (m_flyStartTime != 0 && SGetMilliSecondes() - m_flyStartTime >= FLY_MODEL_CARE_MS)
     {
@@ -228,7 +225,7 @@ void SObj::NotifyRmvNow()
     const int32_t poolIndex = m_poolIndex;
     const uint32_t id = m_id;
     CallItemMgr("NotifyObjRmv");
-    if (SObjImpl::IsStillLive(this, poolIndex, id))
+    if (IsStillLive(this, poolIndex, id))
         m_notifyLeft = -1;
 }
 
@@ -245,12 +242,11 @@ void SObj::ExportSetPos(int32_t x, int32_t y, int32_t z, int32_t immediate)
     if (immediate != 0)
         SGetRepresentUnitServices().SetPosition(m_model.Get(), x, y, z);
     else
-        SGetRepresentUnitServices().ChgPosition(m_model.Get(), x, y, z, SObjImpl::MOVE_TIME_MS);
+        SGetRepresentUnitServices().ChgPosition(m_model.Get(), x, y, z, MOVE_TIME_MS);
 }
 
 void SObj::ExportFlyTo(int32_t x, int32_t y, int32_t z)
 {
-    using namespace SObjImpl;
     if (!IsInLiveMap())
         return;
     IRepresentUnitServices& units = SGetRepresentUnitServices();
@@ -281,7 +277,6 @@ void SObj::ExportFlyTo(int32_t x, int32_t y, int32_t z)
 
 void SObj::FlyToScreen(uint32_t toFlyEffect)
 {
-    using namespace SObjImpl;
     IRepresentUnitServices& units = SGetRepresentUnitServices();
     const char* destroyEffect = TemplateStr(SObjTemplateCfg::COL_DESTROYEF);
     if (destroyEffect[0] != '\0')
@@ -338,7 +333,7 @@ void SObj::ShowSelectEF(int32_t show, int32_t x, int32_t y, int32_t z)
 
 void SObj::SetVisible(int32_t show, int32_t mode)
 {
-    SGetRepresentUnitServices().ShowHide(m_model.Get(), show, mode, SObjImpl::SHOW_HIDE_MS);
+    SGetRepresentUnitServices().ShowHide(m_model.Get(), show, mode, SHOW_HIDE_MS);
 }
 
 void SObj::DlyRmv(int32_t seconds)
@@ -351,20 +346,19 @@ void SObj::DlyRmv(int32_t seconds)
 
 void SObj::Fadeout(int32_t milliseconds)
 {
-    SGetRepresentUnitServices().SetFade(m_model.Get(), SObjImpl::FADE_KIND, milliseconds);
+    SGetRepresentUnitServices().SetFade(m_model.Get(), FADE_KIND, milliseconds);
 }
 
 void SObj::CastEF(const char* name)
 {
-    SObjImpl::CopyText(m_castEffectName, name, sizeof(m_castEffectName));
+    CopyText(m_castEffectName, name, sizeof(m_castEffectName));
 }
 
 void SObj::DetachBindEf()
 {
     if (m_bindEffectId == 0)
         return;
-    SGetRepresentUnitServices().StopAttachedEF(m_model.Get(), SObjImpl::BIND_EF_STOP_KIND,
-                                               m_bindEffectId);
+    SGetRepresentUnitServices().StopAttachedEF(m_model.Get(), BIND_EF_STOP_KIND, m_bindEffectId);
     m_bindEffectId = 0;
 }
 
@@ -390,7 +384,7 @@ void SObj::PlayPickSound()
 
 void SObj::SetParamString(const char* text)
 {
-    SObjImpl::CopyText(m_paramString, text, sizeof(m_paramString));
+    CopyText(m_paramString, text, sizeof(m_paramString));
 }
 
 void SObj::OnFlyToScreenDone(uint64_t userData)

@@ -1,13 +1,12 @@
 #include "client/logic/world/SObjSet.h"
 
-#include "client/logic/actor/INpcServices.h"
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"
 #include "client/logic/core/SMsgBytes.h"
 #include "client/logic/core/STimeTaskScheduler.h"
+#include "client/logic/services/INpcServices.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SLMapPool.h"
 #include "client/logic/world/SMapSet.h"
@@ -18,13 +17,12 @@
 #include "engine/script/IScriptEnv.h"
 #include "engine/script/SScriptCallHelper.h"
 
-namespace SObjSetImpl
+namespace
 {
 using SMsgBytes::ReadI16;
 using SMsgBytes::ReadI32;
 using SMsgBytes::ReadU32;
 
-constexpr int32_t TICK_PHASE = 0;
 // Seconds of life a picked-up object keeps while it flies to the screen.
 constexpr int32_t PICKED_UP_LIFE = 3;
 
@@ -38,7 +36,7 @@ constexpr SHandler HANDLERS[] = {&SObjSet::OnMsgObjAdd, &SObjSet::OnMsgObjRmv};
 static_assert(sizeof(HANDLERS) / sizeof(HANDLERS[0]) ==
                   size_t(SObjSet::MSG_LAST - SObjSet::MSG_FIRST + 1),
               "one handler per message id");
-} // namespace SObjSetImpl
+} // namespace
 
 SObjSet::SObjSet() : m_cursor(m_ids.end())
 {
@@ -51,6 +49,7 @@ SObjSet::~SObjSet()
 
 int32_t SObjSet::Init()
 {
+    constexpr int32_t TICK_PHASE = 0;
     IScriptEnv* env = SGetClientScriptEnv();
     if (!env)
         return 0;
@@ -60,10 +59,8 @@ int32_t SObjSet::Init()
     env->SetTop(top);
     if (!published)
         return 0;
-    if (!SRegTimeTrigger(STTL_1FPS, &SObjSet::TimeTrigger1FPSInvoker, this,
-                         SObjSetImpl::TICK_PHASE) ||
-        !SRegTimeTrigger(STTL_10FPS, &SObjSet::TimeTrigger10FPSInvoker, this,
-                         SObjSetImpl::TICK_PHASE))
+    if (!SRegTimeTrigger(STTL_1FPS, &SObjSet::TimeTrigger1FPSInvoker, this, TICK_PHASE) ||
+        !SRegTimeTrigger(STTL_10FPS, &SObjSet::TimeTrigger10FPSInvoker, this, TICK_PHASE))
         return 0;
     m_cursor = m_ids.end();
     return 1;
@@ -84,12 +81,11 @@ void SObjSet::OnMsg(const uint8_t* message, uint32_t length)
 {
     if (!message || length == 0 || message[0] < MSG_FIRST || message[0] > MSG_LAST)
         return;
-    (this->*SObjSetImpl::HANDLERS[message[0] - MSG_FIRST])(message, length);
+    (this->*HANDLERS[message[0] - MSG_FIRST])(message, length);
 }
 
 void SObjSet::OnMsgObjAdd(const uint8_t* message, uint32_t length)
 {
-    using namespace SObjSetImpl;
     // The name runs to a zero byte or to the end of the message, whichever
     // comes first; a message too short for its fixed part is dropped.
     if (!message || length < ADD_MSG_HEAD)
@@ -136,7 +132,6 @@ void SObjSet::OnMsgObjAdd(const uint8_t* message, uint32_t length)
 
 void SObjSet::OnMsgObjRmv(const uint8_t* message, uint32_t length)
 {
-    using namespace SObjSetImpl;
     if (!message || length < RMV_MSG_SIZE)
         return;
     const uint32_t id = ReadU32(message + 1);
@@ -313,7 +308,7 @@ SObj* SObjSet::NextIter()
 
 int32_t SObjSet::NextSerial()
 {
-    int32_t* counter = &SObjSetImpl::g_serialCounter;
+    int32_t* counter = &g_serialCounter;
     for (;;)
     {
         const int32_t value = SAtomicLoad(counter);
@@ -328,7 +323,7 @@ int32_t SObjSet::NextSerial()
 
 void SObjSet::SetSerialCounter(int32_t value)
 {
-    int32_t* counter = &SObjSetImpl::g_serialCounter;
+    int32_t* counter = &g_serialCounter;
     for (;;)
     {
         const int32_t old = SAtomicLoad(counter);

@@ -4,6 +4,7 @@
 
 #include "client/logic/config/STabConfigCreator.h"
 #include "client/logic/config/STabConfigHelper.h"
+#include "client/logic/config/STabConfigReaderRow.h"
 
 /// The world-object template table ("obj", "./settings/item/obj.txt"):
 /// template id t in row t - 1 with the object's name, lifetime, model,
@@ -43,3 +44,7 @@ public:
     /// The process's creator of "obj".
     static SObjTemplateCreator* GetInstance();
 };
+
+/// A handle of row `templateId` - 1 of the world-object template table with the core's reader
+/// of "obj"; an empty handle (no reader, row 0) for id 0.
+STabConfigReaderRow SGetObjTemplate(int32_t templateId);

@@ -4,10 +4,8 @@
 #include <set>
 #include <vector>
 
-#include "client/logic/actor/INpcServices.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
+#include "client/logic/services/INpcServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SLMapHandle.h"
 #include "client/logic/world/SMapGeometry.h"
@@ -19,7 +17,7 @@
 #include "engine/base/math/SLogicMath.h"
 #include "engine/base/system/STime.h"
 
-namespace SPathFollowerImpl
+namespace
 {
 // A path whose last point lies this close (squared, in the plane) to the
 // target reaches it.
@@ -197,7 +195,7 @@ private:
     std::set<int32_t> m_visited;
     std::vector<SLogicVectorBase> m_scratch;
 };
-} // namespace SPathFollowerImpl
+} // namespace
 
 void SPathFollower::Reset(int32_t ownerIndex)
 {
@@ -228,7 +226,7 @@ int32_t SPathFollower::Prepare(const SLogicVectorBase& from, const SLogicVectorB
     SLMap* map = SLMapHandle(SGetNpcServices().GetMapIndex(m_ownerIndex)).GetMap();
     if (!map)
         return 0;
-    SPathFollowerImpl::SRoutePlanner planner(*map, m_ownerIndex);
+    SRoutePlanner planner(*map, m_ownerIndex);
     m_count = planner.Plan(from, to, m_points, MAX_POINTS, &m_linkName);
     m_cursor = 0;
     return m_count != 0 ? 1 : 0;

@@ -1,6 +1,5 @@
 #include "client/logic/world/SPlayerBuySell.h"
 
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SC2SRPCCaller.h"
 #include "client/logic/world/SBuysellCfgGroup.h"
 #include "client/logic/world/SBuysellInfoCfg.h"

@@ -6,9 +6,8 @@
 #include "client/logic/config/SLogicCfgHold.h"
 #include "client/logic/world/SRankColDesCfg.h"
 
-namespace SRankListSetImpl
+namespace
 {
-constexpr int32_t TEXT_WIDTH = 64;
 
 // Copies `text` into a field of `size` bytes, cut and terminated.
 void CopyText(char* field, size_t size, const char* text)
@@ -24,7 +23,7 @@ template <size_t N> void CopyText(char (&field)[N], const char* text)
 {
     CopyText(field, N, text);
 }
-} // namespace SRankListSetImpl
+} // namespace
 
 SRankListSet::SRankListSet(const char* path, const STabConfigDec* dec) : STabConfigHelper(path, dec)
 {
@@ -63,7 +62,6 @@ int32_t SRankListSet::BuildRecords()
 void SRankListSet::FillRecord(int32_t row, const STabConfigHelper& colDes,
                               SRankListRecord* record) const
 {
-    using SRankListSetImpl::CopyText;
     CopyText(record->name, GetStr(row, COL_NAME));
     CopyText(record->desc, GetStr(row, COL_DESC));
     record->id = GetInt(row, COL_ID);
@@ -278,7 +276,7 @@ int32_t SRankListSet::FindInstRankList(int32_t instance) const
 
 SRankListSetCreator::SRankListSetCreator() : STabConfigCreator("./settings/task/ranklist.txt")
 {
-    using SRankListSetImpl::TEXT_WIDTH;
+    constexpr int32_t TEXT_WIDTH = 64;
     DecColInt("ranklist_id");
     DecColStr("ranklist_name", TEXT_WIDTH);
     DecColStr("ranklist_desc", TEXT_WIDTH);

@@ -171,3 +171,7 @@ public:
     /// The process's creator of "RankList".
     static SRankListSetCreator* GetInstance();
 };
+
+/// The rank-list table held by the core's reader (borrowed), null while the reader is missing
+/// or holds no table.
+SRankListSet* SGetRankListSet();

@@ -16,7 +16,7 @@
 
 // File-local helpers, named after the file so that a unity build keeps them
 // apart from the other coders' helpers.
-namespace SExtract7zImpl
+namespace
 {
 // Entry names and destination paths stay below this many bytes; longer ones
 // are refused rather than cut, since a cut path names another file.
@@ -285,12 +285,11 @@ private:
     locale_t m_locale;
     locale_t m_previous = static_cast<locale_t>(nullptr);
 };
-} // namespace SExtract7zImpl
+} // namespace
 
 int32_t SExtract7z(const char* archivePath, std::vector<std::string>& names, int32_t fullPaths,
                    const char* destFolder, uint64_t outputLimit)
 {
-    using namespace SExtract7zImpl;
     if (!archivePath)
         return 0;
     Utf8ThreadLocale utf8;
@@ -312,7 +311,6 @@ int32_t SExtract7z(const char* archivePath, std::vector<std::string>& names, int
 int32_t SExtract7zSingle(const char* archivePath, const char* entryName, const char* outputPath,
                          uint32_t expectedCrc, uint64_t outputLimit)
 {
-    using namespace SExtract7zImpl;
     if (!archivePath || !outputPath)
         return SEXTRACT7Z_SINGLE_UNREADABLE;
     // What was at the path before is no result of this archive, whatever comes of it.

@@ -13,7 +13,7 @@
 
 // File-local helpers, named after the file so that a unity build keeps them
 // apart from the other coders' helpers.
-namespace SLzmaFileCoderImpl
+namespace
 {
 constexpr size_t BLOCK_SIZE = 65536;
 constexpr size_t HEADER_SIZE = LZMA_PROPS_SIZE + 8;
@@ -248,7 +248,7 @@ int32_t Run(bool encode, const char* inputPath, const char* outputPath, uint64_t
         unlink(outputPath);
     return result;
 }
-} // namespace SLzmaFileCoderImpl
+} // namespace
 
 int32_t SLzmaFileCoder(int32_t argumentCount, const char* const* arguments)
 {
@@ -265,10 +265,10 @@ int32_t SLzmaFileCoder(int32_t argumentCount, const char* const* arguments)
     else
         return 0;
     const char* outputPath = argumentCount == 3 ? arguments[2] : nullptr;
-    return SLzmaFileCoderImpl::Run(encode, arguments[1], outputPath, SLZMA_OUTPUT_LIMIT);
+    return Run(encode, arguments[1], outputPath, SLZMA_OUTPUT_LIMIT);
 }
 
 int32_t SLzmaDecodeFile(const char* inputPath, const char* outputPath, uint64_t outputLimit)
 {
-    return SLzmaFileCoderImpl::Run(false, inputPath, outputPath, outputLimit);
+    return Run(false, inputPath, outputPath, outputLimit);
 }

@@ -26,6 +26,7 @@
 #include <zzip/zzip.h>
 
 #include "engine/base/codec/SCrc32.h"
+#include "engine/base/io/SByteReader.h"
 
 namespace
 {
@@ -38,11 +39,6 @@ constexpr uint32_t METHOD_STORED = 0;
 constexpr uint32_t METHOD_DEFLATED = 8;
 // The end record may be followed by a comment of up to 65,535 bytes.
 constexpr size_t MAX_TRAILER_SEARCH = 0xFFFF;
-
-uint16_t Get16(const unsigned char* bytes)
-{
-    return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
-}
 
 ssize_t ReadAt(int fd, void* buffer, size_t size, int64_t offset)
 {
@@ -533,8 +529,13 @@ int32_t SPakEntryOpen(const SPakArchive* archive, const char* name, SPakEntry** 
     opened->archive = archive;
     // The local header's own name and extra lengths may differ from the
     // central record's; the data follows the local ones.
-    opened->dataOffset = static_cast<int64_t>(record->offset) + LOCAL_HEADER_SIZE +
-                         Get16(local + 26) + Get16(local + 28);
+    SByteReader header(local, sizeof(local));
+    uint16_t nameLength = 0;
+    uint16_t extraLength = 0;
+    header.ReadAt(26, &nameLength);
+    header.ReadAt(28, &extraLength);
+    opened->dataOffset =
+        static_cast<int64_t>(record->offset) + LOCAL_HEADER_SIZE + nameLength + extraLength;
     opened->usize = record->usize;
     opened->csize = record->csize;
     opened->crc32 = record->crc32;

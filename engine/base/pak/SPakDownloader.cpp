@@ -5,18 +5,15 @@
 #include <cstring>
 
 #include "engine/base/system/SDir.h"
-#include "engine/base/system/SFile.h"
 #include "engine/base/codec/SLzmaFileCoder.h"
 #include "engine/base/pak/SPakfileMgr.h"
 #include "engine/base/system/SPath.h"
 #include "engine/base/pak/SPieceFile.h"
-#include "engine/base/system/SSleep.h"
-#include "engine/base/io/STabRFile.h"
+#include "engine/base/pak/STabRFile.h"
 #include "engine/base/system/STime.h"
 
 namespace
 {
-constexpr int32_t DOWNLOADER_SPIN_COUNT = 5000;
 constexpr uint32_t INSTALL_RETRY_MS = 100;
 // The longest name the transfer record and the derived files (".ctmp" is the longest ending)
 // may have.
@@ -53,43 +50,13 @@ SPakDownloader::~SPakDownloader()
 
 int32_t SPakDownloader::Start(const char* downloadDir, const char* serverUrl)
 {
-    if (downloadDir == nullptr || serverUrl == nullptr || m_manager == nullptr ||
-        m_download != nullptr)
+    if (serverUrl == nullptr || m_manager == nullptr)
         return 0;
-    if (!SDirCreate(downloadDir, 0))
-        return 0;
-    m_queueLock.SetSpinCount(DOWNLOADER_SPIN_COUNT);
-    m_buffer.assign(RING_SIZE, 0);
-    if (!m_ring.Init(m_buffer.data(), RING_SIZE, LARGEST_MESSAGE))
-        return 0;
-    m_download = SCreateEngineDownload();
-    if (m_download == nullptr)
+    if (!Prepare(downloadDir, RING_SIZE, LARGEST_MESSAGE))
         return 0;
     m_downloadDir = downloadDir;
     m_serverUrl = serverUrl;
-    m_stop.store(0);
-    if (!SThread::Start(0))
-    {
-        m_download->Release();
-        m_download = nullptr;
-        return 0;
-    }
-    return 1;
-}
-
-void SPakDownloader::Stop()
-{
-    m_stop.store(1);
-    if (IsStarted())
-        Join();
-    if (m_download != nullptr)
-    {
-        m_download->Release();
-        m_download = nullptr;
-    }
-    m_ring.Reset();
-    m_buffer.clear();
-    m_buffer.shrink_to_fit();
+    return Launch();
 }
 
 int32_t SPakDownloader::AddTask(const char* path, int32_t append)
@@ -117,55 +84,33 @@ void SPakDownloader::Cancel(const char* path)
 
 const SPakDownloader::SPakDownloadMsg* SPakDownloader::GetMessage()
 {
-    if (m_buffer.empty())
-        return nullptr;
-    uint32_t length = 0;
-    const uint8_t* payload = m_ring.GetPacket(&length);
-    if (payload == nullptr || length != sizeof(SPakDownloadMsg))
-        return nullptr;
-    // Records sit at any byte of the ring: the message is copied out to be read aligned.
-    memcpy(&m_message, payload, sizeof(m_message));
-    return &m_message;
+    return TakeMessage(&m_message, sizeof(m_message)) ? &m_message : nullptr;
 }
 
-int32_t SPakDownloader::Run()
+bool SPakDownloader::RunNextTask()
 {
-    while (!m_stop.load())
+    SPakDownloadTask task;
+    // A download waits at the front while a transfer runs; a cancel never waits.
+    if (!PopTask(m_tasks, task))
+        return true;
+    if (task.kind == TASK_CANCEL)
     {
-        FlushPending();
-        bool taken = false;
-        SPakDownloadTask task;
-        m_queueLock.Lock();
-        if (!m_tasks.empty() && !(m_tasks.front().kind == TASK_DOWNLOAD && m_busy))
-        {
-            // A download waits at the front while a transfer runs; a cancel never waits.
-            task = std::move(m_tasks.front());
-            m_tasks.pop_front();
-            taken = true;
-        }
-        m_queueLock.Unlock();
-        if (taken && task.kind == TASK_CANCEL)
-        {
-            if (m_busy && task.path == m_currentPath)
-                m_download->Clear();
-            continue;
-        }
-        if (taken)
-            StartTask(task.path);
-        if (m_busy)
-            TakeEvent();
-        RetryInstalls();
-        SSleepOneMs();
+        if (m_busy && task.path == m_currentPath)
+            m_download->Clear();
+        return false;
     }
-    m_download->Pause();
-    // A transfer cut short by the stop leaves no lock behind.
-    if (m_busy)
-    {
-        SFile::Close(m_lockFd);
-        SDirDelete(m_lockFile.c_str());
-        ClearCurrent();
-    }
-    return 1;
+    StartTask(task.path);
+    return true;
+}
+
+void SPakDownloader::OnPass()
+{
+    RetryInstalls();
+}
+
+void SPakDownloader::ForgetTransfer()
+{
+    ClearCurrent();
 }
 
 uint32_t SPakDownloader::ReadExpectedCrc(const std::string& path) const
@@ -224,72 +169,43 @@ void SPakDownloader::StartTask(const std::string& path)
         Post(MSG_FAILED, path, 0, 0);
         return;
     }
-    const std::string lock = temp + ".lok";
-    m_lockFd = SFile::Create(lock.c_str(), SFile::MODE_TRUNCATE);
-    if (m_lockFd == -1)
+    if (!TakeLock(temp + ".lok"))
     {
         Post(MSG_FAILED, path, 0, 0);
         return;
     }
     m_currentPath = path;
     m_tempFile = temp;
-    m_lockFile = lock;
     m_fileName = name;
     m_serverFolder = serverDir;
     // Every download is LZMA-compressed.
     m_compressed = 1;
     m_expectedCrc = ReadExpectedCrc(path);
-    m_record = SDTaskInfo{};
-    snprintf(m_record.url, sizeof(m_record.url), "%s", url.c_str());
-    snprintf(m_record.path, sizeof(m_record.path), "%s", temp.c_str());
-    if (m_download->UnblockDownload(&m_record, 1, 1, 0))
-        m_busy = 1;
-    else
+    if (!StartTransfer(url, temp))
         FinishTask(false);
 }
 
-void SPakDownloader::TakeEvent()
+void SPakDownloader::OnTransferEvent(const SDTaskEvent& event, bool ours)
 {
-    // One event per pass: while a transfer runs the downloader keeps producing progress events,
-    // so draining until it has none would never return to the queue, and a cancel or the stop
-    // would wait for ever. One event is also at most one step of the transfer.
-    SDTaskEvent event;
-    if (m_busy && m_download->PopTaskEvent(&event))
+    switch (event.type)
     {
-        // Events of another file (left from an earlier batch) are not this transfer's.
-        const bool ours = strncmp(event.name, m_tempFile.c_str(), sizeof(event.name)) == 0;
-        switch (event.type)
-        {
-        case SDTE_PROGRESS:
-            if (ours)
-                Post(MSG_PROGRESS, m_currentPath, static_cast<uint64_t>(event.value1),
-                     static_cast<uint64_t>(event.value2));
-            break;
-        case SDTE_SPEED:
-            // The downloader measures per millisecond; messages carry bytes per second.
-            Post(MSG_SPEED, m_currentPath, static_cast<uint64_t>(event.value1) * 1000, 0);
-            break;
-        case SDTE_FILE_DONE:
-            if (ours)
-                FinishTask(true);
-            break;
-        case 5:
-        case 6:
-        case SDTE_FAILED:
-        case SDTE_RESUME_ERROR:
-            FinishTask(false);
-            break;
-        default:
-            break;
-        }
+    case SDTE_PROGRESS:
+        if (ours)
+            Post(MSG_PROGRESS, m_currentPath, static_cast<uint64_t>(event.value1),
+                 static_cast<uint64_t>(event.value2));
+        break;
+    case SDTE_SPEED:
+        // The downloader measures per millisecond; messages carry bytes per second.
+        Post(MSG_SPEED, m_currentPath, static_cast<uint64_t>(event.value1) * 1000, 0);
+        break;
+    default:
+        break;
     }
 }
 
 void SPakDownloader::FinishTask(bool succeeded)
 {
-    SFile::Close(m_lockFd);
-    m_lockFd = -1;
-    SDirDelete(m_lockFile.c_str());
+    ReleaseLock();
     const std::string path = m_currentPath;
     if (!succeeded)
     {
@@ -394,18 +310,5 @@ void SPakDownloader::Post(int32_t type, const std::string& path, uint64_t a, uin
     const bool outcome = type == MSG_READY || type == MSG_FAILED;
     // Outcomes keep their order behind those still waiting for room; progress and speed are
     // dropped when there is none, as the next report replaces them.
-    if (!m_pending.empty())
-    {
-        if (outcome)
-            m_pending.push_back(message);
-        return;
-    }
-    if (!m_ring.PutPacket(&message, sizeof(message)) && outcome)
-        m_pending.push_back(message);
-}
-
-void SPakDownloader::FlushPending()
-{
-    while (!m_pending.empty() && m_ring.PutPacket(&m_pending.front(), sizeof(SPakDownloadMsg)))
-        m_pending.pop_front();
+    Deliver(&message, sizeof(message), outcome);
 }

@@ -1,15 +1,10 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <list>
 #include <string>
-#include <vector>
 
-#include "engine/base/pak/IDownload.h"
-#include "engine/base/io/SPacketRing.h"
-#include "engine/base/core/SSpinLock.h"
-#include "engine/base/core/SThread.h"
+#include "engine/base/pak/SDownloaderThread.h"
 
 class SPakfileMgr;
 
@@ -25,7 +20,7 @@ class SPakfileMgr;
 /// AddTask and Cancel may come from any thread (the queue has its own lock);
 /// GetMessage from one reader thread only (the resource loader). Run, the
 /// transfer and the installs run on the downloader's thread.
-class SPakDownloader : public SThread
+class SPakDownloader final : public SDownloaderThread
 {
 public:
     /// Longest game path in characters that a task may name.
@@ -63,7 +58,6 @@ public:
         uint64_t b;
     };
 
-    static constexpr int32_t TASK_DOWNLOAD = 1;
     static constexpr int32_t TASK_CANCEL = 2;
     static constexpr int32_t MSG_READY = 0;
     static constexpr int32_t MSG_FAILED = 1;
@@ -79,8 +73,6 @@ public:
     /// Creates the download folder, the message ring and the HTTP downloader and starts the
     /// thread; 1, or 0 for a null argument or a failed step (nothing is left running).
     int32_t Start(const char* downloadDir, const char* serverUrl);
-    /// Stops and joins the thread, frees the ring and releases the HTTP downloader.
-    void Stop();
     /// Queues a download of the path, at the end when `append` is nonzero, else first; 0 for a
     /// null, empty or over-long path.
     int32_t AddTask(const char* path, int32_t append);
@@ -90,20 +82,18 @@ public:
     /// The next message, or null; valid until the next call. One reader thread.
     const SPakDownloadMsg* GetMessage();
 
-    /// The download loop.
-    int32_t Run() override;
-
 private:
+    bool RunNextTask() override;
+    void FinishTask(bool succeeded) override;
+    void OnTransferEvent(const SDTaskEvent& event, bool ours) override;
+    void OnPass() override;
+    void ForgetTransfer() override;
     void StartTask(const std::string& path);
-    // Takes one event of the running transfer and acts on it.
-    void TakeEvent();
-    void FinishTask(bool succeeded);
     // Copies the file into the path's piece; on failure sets the retry time 100 ms on.
     bool Install(const std::string& path, const std::string& file, uint32_t& retryTime);
     void RetryInstalls();
     void ClearCurrent();
     void Post(int32_t type, const std::string& path, uint64_t a, uint64_t b);
-    void FlushPending();
     // The descriptor's cell 2 (the expected CRC-32 of the content), 0 when empty or unreadable.
     uint32_t ReadExpectedCrc(const std::string& path) const;
 
@@ -111,24 +101,13 @@ private:
     std::string m_pakDir;
     std::string m_downloadDir;
     std::string m_serverUrl;
-    std::atomic<int32_t> m_stop{0};
-    IDownload* m_download = nullptr; // owned; released by Stop
-    int32_t m_busy = 0;
     std::string m_currentPath;
     std::string m_tempFile;
-    std::string m_lockFile;
     std::string m_fileName;
     std::string m_serverFolder;
     int32_t m_compressed = 0;
     uint32_t m_expectedCrc = 0;
-    int32_t m_lockFd = -1;
-    SDTaskInfo m_record = {};
-    SSpinLock m_queueLock; // guards m_tasks
-    std::list<SPakDownloadTask> m_tasks;
+    std::list<SPakDownloadTask> m_tasks; // guarded by the queue lock
     std::list<SPakCombineTask> m_installs;
-    // Ready and failed messages the ring had no room for, oldest first; posted before newer ones.
-    std::list<SPakDownloadMsg> m_pending;
-    std::vector<uint8_t> m_buffer;
-    SPacketRing m_ring;
     SPakDownloadMsg m_message = {}; // the reader's copy of the last message taken
 };

@@ -16,7 +16,7 @@
 #include "engine/base/pak/SPakArchive.h"
 #include "engine/base/system/SPath.h"
 #include "engine/base/pak/SPieceFile.h"
-#include "engine/base/io/STabRFile.h"
+#include "engine/base/pak/STabRFile.h"
 
 namespace
 {

@@ -1,6 +1,7 @@
 #include "engine/base/pak/SPieceFile.h"
 
 #include "engine/base/codec/SCrc32.h"
+#include "engine/base/io/SByteReader.h"
 #include "engine/base/system/SFile.h"
 
 namespace
@@ -8,10 +9,12 @@ namespace
 constexpr int64_t MAX_FILE_SIZE = 0xFFFFFFFFll;
 constexpr uint32_t VERIFY_BLOCK = 8191;
 
-uint32_t Get32(const uint8_t* bytes)
+// The 32-bit field at `offset` of a piece's trailer.
+uint32_t Get32(const uint8_t* trailer, size_t offset)
 {
-    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-           (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+    uint32_t value = 0;
+    SByteReader(trailer, SPieceFile::TRAILER_SIZE).ReadAt(offset, &value);
+    return value;
 }
 } // namespace
 
@@ -33,8 +36,8 @@ SPieceFile* SPieceFile::Open(const char* path)
             valid = false;
         got += count;
     }
-    valid = valid && Get32(piece->m_trailer) == MAGIC &&
-            Get32(piece->m_trailer + 20) == static_cast<uint64_t>(size - TRAILER_SIZE) &&
+    valid = valid && Get32(piece->m_trailer, 0) == MAGIC &&
+            Get32(piece->m_trailer, 20) == static_cast<uint64_t>(size - TRAILER_SIZE) &&
             SFile::Seek(file, 0, 0) == 0;
     if (!valid)
     {
@@ -86,12 +89,12 @@ void SPieceFile::Close(SPieceFile* piece)
 
 uint32_t SPieceFile::GetSize(const SPieceFile* piece)
 {
-    return piece != nullptr ? Get32(piece->m_trailer + 20) : 0;
+    return piece != nullptr ? Get32(piece->m_trailer, 20) : 0;
 }
 
 uint32_t SPieceFile::GetCrc(const SPieceFile* piece)
 {
-    return piece != nullptr ? Get32(piece->m_trailer + 28) : 0;
+    return piece != nullptr ? Get32(piece->m_trailer, 28) : 0;
 }
 
 int32_t SPieceFile::Read(SPieceFile* piece, void* buffer, uint32_t size, uint32_t* count)

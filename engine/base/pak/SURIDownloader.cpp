@@ -4,16 +4,12 @@
 #include <cstring>
 
 #include "engine/base/system/SDir.h"
-#include "engine/base/system/SFile.h"
 #include "engine/base/codec/SMD5.h"
 #include "engine/base/pak/SPakArchive.h"
 #include "engine/base/system/SPath.h"
-#include "engine/base/system/SSleep.h"
 
 namespace
 {
-constexpr int32_t URI_SPIN_COUNT = 5000;
-constexpr int32_t TASK_DOWNLOAD = 1;
 constexpr const char* LOCAL_PREFIX = "file://";
 // The cache file and its ".tmp" must fit the transfer record's 256 bytes.
 constexpr size_t MAX_CACHE_PATH = 255 - 4;
@@ -28,41 +24,10 @@ SURIDownloader::~SURIDownloader()
 
 int32_t SURIDownloader::Start(const char* cacheDir)
 {
-    if (cacheDir == nullptr || m_download != nullptr)
-        return 0;
-    if (!SDirCreate(cacheDir, 0))
-        return 0;
-    m_queueLock.SetSpinCount(URI_SPIN_COUNT);
-    m_buffer.assign(RING_SIZE, 0);
-    if (!m_ring.Init(m_buffer.data(), RING_SIZE, LARGEST_MESSAGE))
-        return 0;
-    m_download = SCreateEngineDownload();
-    if (m_download == nullptr)
+    if (!Prepare(cacheDir, RING_SIZE, LARGEST_MESSAGE))
         return 0;
     m_cacheDir = cacheDir;
-    m_stop.store(0);
-    if (!SThread::Start(0))
-    {
-        m_download->Release();
-        m_download = nullptr;
-        return 0;
-    }
-    return 1;
-}
-
-void SURIDownloader::Stop()
-{
-    m_stop.store(1);
-    if (IsStarted())
-        Join();
-    if (m_download != nullptr)
-    {
-        m_download->Release();
-        m_download = nullptr;
-    }
-    m_ring.Reset();
-    m_buffer.clear();
-    m_buffer.shrink_to_fit();
+    return Launch();
 }
 
 int32_t SURIDownloader::AddTask(const char* uri, int32_t requestId, const char* subFolder)
@@ -81,15 +46,7 @@ int32_t SURIDownloader::AddTask(const char* uri, int32_t requestId, const char* 
 
 const SURIDownloader::SURIDownloadMsg* SURIDownloader::GetMessage()
 {
-    if (m_buffer.empty())
-        return nullptr;
-    uint32_t length = 0;
-    const uint8_t* payload = m_ring.GetPacket(&length);
-    if (payload == nullptr || length != sizeof(SURIDownloadMsg))
-        return nullptr;
-    // Records sit at any byte of the ring: the answer is copied out to be read aligned.
-    memcpy(&m_message, payload, sizeof(m_message));
-    return &m_message;
+    return TakeMessage(&m_message, sizeof(m_message)) ? &m_message : nullptr;
 }
 
 int32_t SURIDownloader::ClearCache(const char* subFolder)
@@ -104,37 +61,17 @@ int32_t SURIDownloader::ClearCache(const char* subFolder)
     return SDirDelete(folder.c_str());
 }
 
-int32_t SURIDownloader::Run()
+bool SURIDownloader::RunNextTask()
 {
-    while (!m_stop.load())
-    {
-        FlushPending();
-        bool taken = false;
-        SURIDownloadTask task;
-        m_queueLock.Lock();
-        if (!m_tasks.empty() && !(m_tasks.front().kind == TASK_DOWNLOAD && m_busy))
-        {
-            task = std::move(m_tasks.front());
-            m_tasks.pop_front();
-            taken = true;
-        }
-        m_queueLock.Unlock();
-        if (taken)
-            StartTask(task);
-        if (m_busy)
-            TakeEvent();
-        SSleepOneMs();
-    }
-    m_download->Pause();
-    // A transfer cut short by the stop leaves no lock behind.
-    if (m_busy)
-    {
-        SFile::Close(m_lockFd);
-        m_lockFd = -1;
-        SDirDelete(m_lockFile.c_str());
-        m_busy = 0;
-    }
-    return 1;
+    SURIDownloadTask task;
+    if (PopTask(m_tasks, task))
+        StartTask(task);
+    return true;
+}
+
+void SURIDownloader::ForgetTransfer()
+{
+    // Only the lock needs to go; the next task sets the rest anew.
 }
 
 void SURIDownloader::StartTask(const SURIDownloadTask& task)
@@ -170,58 +107,21 @@ void SURIDownloader::StartTask(const SURIDownloadTask& task)
         Post(0, file, task.requestId);
         return;
     }
-    const std::string lock = file + ".lok";
-    m_lockFd = SFile::Create(lock.c_str(), SFile::MODE_TRUNCATE);
-    if (m_lockFd == -1)
+    if (!TakeLock(file + ".lok"))
     {
         Post(1, "", task.requestId);
         return;
     }
     m_currentUri = task.uri;
     m_localFile = file;
-    m_lockFile = lock;
     m_requestId = task.requestId;
-    m_record = SDTaskInfo{};
-    snprintf(m_record.url, sizeof(m_record.url), "%s", task.uri.c_str());
-    snprintf(m_record.path, sizeof(m_record.path), "%s", file.c_str());
-    if (m_download->UnblockDownload(&m_record, 1, 1, 0))
-        m_busy = 1;
-    else
+    if (!StartTransfer(task.uri, file))
         FinishTask(false);
-}
-
-void SURIDownloader::TakeEvent()
-{
-    // One event per pass: while a transfer runs the downloader keeps producing progress events,
-    // so draining until it has none would never return to the queue, and a cancel or the stop
-    // would wait for ever. One event is also at most one step of the transfer.
-    SDTaskEvent event;
-    if (m_busy && m_download->PopTaskEvent(&event))
-    {
-        switch (event.type)
-        {
-        case SDTE_FILE_DONE:
-            // Events of another file (left from an earlier batch) are not this transfer's.
-            if (strncmp(event.name, m_localFile.c_str(), sizeof(event.name)) == 0)
-                FinishTask(true);
-            break;
-        case 5:
-        case 6:
-        case SDTE_FAILED:
-        case SDTE_RESUME_ERROR:
-            FinishTask(false);
-            break;
-        default:
-            break;
-        }
-    }
 }
 
 void SURIDownloader::FinishTask(bool succeeded)
 {
-    SFile::Close(m_lockFd);
-    m_lockFd = -1;
-    SDirDelete(m_lockFile.c_str());
+    ReleaseLock();
     Post(succeeded ? 0 : 1, m_localFile, m_requestId);
     m_busy = 0;
     m_currentUri.clear();
@@ -238,12 +138,5 @@ void SURIDownloader::Post(int32_t status, const std::string& path, int32_t reque
     message.requestId = requestId;
     // Every answer is kept until the ring has room, in order: a lost answer would leave its
     // requester waiting for ever.
-    if (!m_pending.empty() || !m_ring.PutPacket(&message, sizeof(message)))
-        m_pending.push_back(message);
-}
-
-void SURIDownloader::FlushPending()
-{
-    while (!m_pending.empty() && m_ring.PutPacket(&m_pending.front(), sizeof(SURIDownloadMsg)))
-        m_pending.pop_front();
+    Deliver(&message, sizeof(message), true);
 }

@@ -7,8 +7,8 @@
 
 #include "engine/base/resource/IResourceHost.h"
 #include "engine/base/resource/IResourceLoader.h"
-#include "engine/base/io/SGFileArchive.h"
-#include "engine/base/io/SGMemArchive.h"
+#include "engine/base/pak/SGFileArchive.h"
+#include "engine/base/pak/SGMemArchive.h"
 #include "engine/base/resource/SResourceRegistry.h"
 #include "engine/base/system/SSleep.h"
 

@@ -6,7 +6,7 @@
 
 #include "engine/base/codec/SCrc32.h"
 #include "engine/base/core/SMemory.h"
-#include "engine/base/io/SGFileArchive.h"
+#include "engine/base/pak/SGFileArchive.h"
 #include "engine/base/pak/SPakfile.h"
 #include "engine/base/resource/IResourceHost.h"
 #include "engine/base/resource/SGraphicObject.h"

@@ -15,7 +15,7 @@
 
 // File-local helpers, named after the file so that a unity build keeps them
 // apart from those of other files.
-namespace SDirImpl
+namespace
 {
 constexpr uint32_t COPY_BLOCK = 8192;
 
@@ -195,7 +195,7 @@ bool MayTransfer(const char* from, const char* to, uint32_t replace, bool follow
         return false;
     return !(replace && IsBelow(source, target));
 }
-} // namespace SDirImpl
+} // namespace
 
 int32_t SDirCreate(const char* path, uint32_t replace)
 {
@@ -227,13 +227,13 @@ int32_t SDirDelete(const char* path)
     if (!S_ISDIR(info.st_mode))
         return unlink(path) == 0 ? 1 : 0;
     std::vector<std::string> names;
-    if (!SDirImpl::ListEntries(path, names))
+    if (!ListEntries(path, names))
         return 0;
     bool ok = true;
     char child[SPATH_SIZE];
     for (const std::string& name : names)
     {
-        if (!SDirImpl::JoinEntry(path, name, child) || !SDirDelete(child))
+        if (!JoinEntry(path, name, child) || !SDirDelete(child))
             ok = false;
     }
     if (!ok)
@@ -255,7 +255,7 @@ int32_t SDirIsDirectory(const char* path)
 
 int32_t SDirMove(const char* from, const char* to, uint32_t replace)
 {
-    if (from == nullptr || to == nullptr || !SDirImpl::MayTransfer(from, to, replace, false))
+    if (from == nullptr || to == nullptr || !MayTransfer(from, to, replace, false))
         return 0;
     struct stat info;
     // A link is renamed as a link: following it would move the files of a
@@ -265,15 +265,15 @@ int32_t SDirMove(const char* from, const char* to, uint32_t replace)
     if (!SDirCreate(to, replace))
         return 0;
     std::vector<std::string> names;
-    if (!SDirImpl::ListEntries(from, names))
+    if (!ListEntries(from, names))
         return 0;
     bool ok = true;
     char fromChild[SPATH_SIZE];
     char toChild[SPATH_SIZE];
     for (const std::string& name : names)
     {
-        if (!SDirImpl::JoinEntry(from, name, fromChild) ||
-            !SDirImpl::JoinEntry(to, name, toChild) || !SDirMove(fromChild, toChild, replace))
+        if (!JoinEntry(from, name, fromChild) || !JoinEntry(to, name, toChild) ||
+            !SDirMove(fromChild, toChild, replace))
             ok = false;
     }
     // Deleting the source after a failed entry would lose that entry.
@@ -284,22 +284,22 @@ int32_t SDirMove(const char* from, const char* to, uint32_t replace)
 
 int32_t SDirCopy(const char* from, const char* to, uint32_t replace)
 {
-    if (from == nullptr || to == nullptr || !SDirImpl::MayTransfer(from, to, replace, true))
+    if (from == nullptr || to == nullptr || !MayTransfer(from, to, replace, true))
         return 0;
     if (!SDirIsDirectory(from))
-        return SDirImpl::CopyFile(from, to, replace);
+        return CopyFile(from, to, replace);
     if (!SDirCreate(to, replace))
         return 0;
     std::vector<std::string> names;
-    if (!SDirImpl::ListEntries(from, names))
+    if (!ListEntries(from, names))
         return 0;
     bool ok = true;
     char fromChild[SPATH_SIZE];
     char toChild[SPATH_SIZE];
     for (const std::string& name : names)
     {
-        if (!SDirImpl::JoinEntry(from, name, fromChild) ||
-            !SDirImpl::JoinEntry(to, name, toChild) || !SDirCopy(fromChild, toChild, replace))
+        if (!JoinEntry(from, name, fromChild) || !JoinEntry(to, name, toChild) ||
+            !SDirCopy(fromChild, toChild, replace))
             ok = false;
     }
     return ok ? 1 : 0;

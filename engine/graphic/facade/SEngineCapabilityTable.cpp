@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/base/io/SIniFile.h"
+#include "engine/base/pak/SIniFile.h"
 #include "engine/base/resource/IResourceHost.h"
 
 namespace SEngineCapabilityTableKeys

@@ -462,6 +462,126 @@ public:
     int32_t GetAlternateSequence() const { return m_alternateSequence; }
     void SetAlternateSequence(int32_t flag) { m_alternateSequence = flag; }
 
+    // Scene nodes (posted unless said; ids of the node map; times ms, angles logic units). An
+    // operation on an id the node map does not hold does nothing.
+
+    /// A new node id, drawn here; the render side makes its skeletal instance. With `report`
+    /// set the node-event callback gets event 0 once the node exists.
+    int32_t CreateAnimation(int32_t report);
+    void DestroySceneNode(int32_t id);
+    /// Direct: the object's Release (nothing for null).
+    void ReleaseObject(SObject* object);
+    void SetSceneNodePos(int32_t id, const SPosParameter& position);
+    void SetSceneNodeRotation(int32_t id, const SRotParameter& rotation);
+    void RotateSceneNode(int32_t id, const SRotParameter& rotation, int32_t time);
+    void SetSceneNodeScale(int32_t id, float scale);
+    void ChangeSceneNodeScale(int32_t id, float scale, int32_t time);
+    /// Six integers: two vectors.
+    void SetSceneNodeKinematics(int32_t id, const int32_t* descriptor);
+    void SetSceneNodeKinematicsTimeK(int32_t id, float factor);
+    void SetSceneNodeVisible(int32_t id, int32_t visible, int32_t fade, int32_t time);
+    /// Types 2 to 7 (the value's size is the type's); others are ignored.
+    void SetSceneNodeProperty(int32_t id, int32_t type, const void* value);
+    void SetSceneNodePickFlags(int32_t id, uint32_t flags);
+    void EnableSceneNodeVisibleAlpha(int32_t id, int32_t flag, float alpha);
+    /// The flag comes first.
+    void SetSceneNodeFixedHeadInfoHeight(int32_t flag, int32_t id, int32_t height);
+    void SetSceneNodeOffsetHeight(int32_t id, int32_t height);
+    void EnableSceneNodeSound(int32_t id, int32_t flag);
+    void EnableSceneNodeSoundRollOff(int32_t id, int32_t flag);
+    void SetSceneNodeSoundVolume(int32_t id, float volume);
+    void PauseSceneNode(int32_t id, int32_t time);
+    void GoOnSceneNode(int32_t id, int32_t value);
+    void SeekSceneNode(int32_t id, int32_t time);
+    /// Direct, under the scene lock, on a node pointer the node-event callback delivered: the
+    /// logic position rounded, the rotation; (-1, -1, -1) for a pointer in neither node map.
+    SPosParameter GetSceneNodePos(const void* node);
+    SRotParameter GetSceneNodeRotation(const void* node);
+    /// Slots without effect.
+    void ReservedSlot93() {}
+    int32_t ReservedSlot132() { return 0; }
+    /// Zeroes the 16 bytes of `out` when `first` is 0.
+    void ReservedSlot134(int32_t first, void* out);
+    void ReservedSlot146(int32_t value) { m_reservedValue146.store(value); }
+    /// The warning flag: while bit 0 is set the UI renderer logs the nodes it cannot draw.
+    void ReservedSlot214(uint32_t flags) { m_warningFlags.store(flags); }
+    uint32_t GetWarningFlags() const { return m_warningFlags.load(); }
+
+    // Scene-node movement (posted).
+
+    void MoveSceneNode(int32_t id, const SPosParameter& target, int32_t time);
+    void EnableUseInputSpeed(int32_t id, int32_t flag);
+    /// Types 0 to 3 (the descriptor's size is the type's); nothing for null or another type.
+    void MoveSceneNodeByDesc(int32_t id, int32_t type, const void* descriptor);
+    /// Nothing when the offset is zero.
+    void AddMovement(int32_t id, const int32_t* offset, int32_t time);
+    void ForceNodePosition(int32_t id, const SNodeMoveTypeDesc& desc);
+    void SetSceneNodeMoveType(int32_t id, const SNodeMoveTypeDesc& desc);
+    void ForceNodeRotation(int32_t id, int32_t channel, const SRotParameter& rotation,
+                           int32_t time);
+    /// The 84-byte record.
+    void SetSceneNodeCollisionState(int32_t id, const void* record);
+    /// Posted when threaded; no effect.
+    void ResetSceneNodeCollision(int32_t first, int32_t second, int32_t third);
+    void SetSceneNodeLogicCollsion(int32_t first, int32_t second, int32_t third);
+    void SetSceneNodeCollisionFlag(int32_t id, const void* record);
+    /// Test seam: the generator of the random draws of move type 3 (null: rand).
+    static void SetRandomSource(int (*source)());
+
+    // Skeletal actions, triggers and attachments (posted; names of at most 63 characters).
+
+    void SetAnimationRes(int32_t id, const char* meshName);
+    void SetSceneNodeFigureSimpleRes(int32_t id, const char* name);
+    /// Direct, under the scene lock: 0 for a node in neither node map, a null or empty name or
+    /// a node that is not skeletal.
+    int32_t HasSceneNodeSequence(const void* node, const char* name, int32_t flag);
+    void PlaySceneNodeAction(const SSceneNodeActionDesc& desc);
+    void SetSceneNodeActionRotation(int32_t id, const SRotParameter& rotation, int32_t channel,
+                                    int32_t flags);
+    void ChangeSceneNodeActionRotation(int32_t id, const SRotParameter& rotation, int32_t time,
+                                       int32_t channel, int32_t flags);
+    void SetSceneNodeActionRate(int32_t id, const char* name, int32_t channel, float rate);
+    void StopSceneNodeAction(int32_t id, const char* name, int32_t value);
+    void EnableSceneNodeActionLoop(int32_t id, const char* name, int32_t flag);
+    void EndNodeActionLooping(int32_t id, const SNodeActionLoop& loop);
+    /// The 76-byte seek descriptor, beginning with the action name.
+    void SeekActionByFrame(int32_t id, const void* descriptor);
+    void SeekControlAction(int32_t id, const char* name, int32_t first, int32_t second,
+                           int32_t third);
+    void PlayFacialAction(int32_t id, const char* name, int32_t first, int32_t second, float value);
+    void StopFacialAction(int32_t id, const char* name);
+    void SetDefaultFaceAction(int32_t id, const char* name);
+    void WakeUpSceneNodeTrigger(int32_t id, int32_t flag, const char* name, const char* secondName);
+    void SleepSceneNodeTrigger(int32_t id, int32_t flag, const char* name, const char* secondName);
+    /// Types 1, 3, 5, 6 and 7 (the record's size is the type's).
+    void SetTriggerProperty(int32_t id, int32_t type, const void* record);
+    /// 0 without effect when a name is absent, else 1.
+    int32_t SceneNodeAttach(int32_t id, const char* groupName, const char* attachName);
+    void SceneNodeDetach(int32_t id, const char* name);
+    void AttachSceneNodeTo(int32_t firstId, int32_t secondId, const char* pointName, int32_t mode,
+                           const char* secondPointName);
+    void DetachSceneNodeFrom(int32_t firstId, int32_t secondId, int32_t destroy);
+
+    // Render-side node steps.
+
+    /// The node of the id (borrowed), or null.
+    SGraphicObject* FindNode(int32_t id);
+    void _CreateAnimation(uint32_t id, int32_t report);
+    void _DestroySceneNode(int32_t id);
+    void _SeekSceneNode(int32_t id, int32_t time);
+    void _RotateSceneNode(int32_t id, const SRotParameter& rotation, int32_t time);
+    void _SetSceneNodeActionRotation(int32_t id, const SRotParameter& rotation, int32_t channel,
+                                     int32_t flags);
+    /// Frame step 13: the nodes destroyed while fading out leave once their fade ended.
+    void UpdateDyingNodes(float seconds);
+    /// The node-event callback (logic thread).
+    SNodeEventCallBack GetNodeEventCallBack() const { return m_nodeEventCallback.load(); }
+    /// The figure-resource setting of the initialisation record.
+    int32_t GetFigureResEnabled() const { return m_figureResEnabled.load(); }
+    /// Test seam: the initialisation record carries no figure-resource setting yet, so it stays
+    /// off unless set here.
+    void SetFigureResEnabled(int32_t on) { m_figureResEnabled.store(on); }
+
     // The render-side implementations the executors of the world operations call.
 
     void _SetViewFocus(int32_t nodeId);
@@ -870,7 +990,9 @@ private:
     // The shadow projector (one reference).
     SObject* m_shadowProject = nullptr;
 
-    uint32_t m_warningFlags = 0;
+    std::atomic<uint32_t> m_warningFlags{0};
+    std::atomic<int32_t> m_reservedValue146{0};
+    std::atomic<int32_t> m_figureResEnabled{0};
 
     // Render side: the screenshot path and request.
     std::string m_screenShotPath;

@@ -168,6 +168,7 @@ void SGraphic::UpdateWorld(float worldDelta)
     if (IImageUnit* units = dynamic_cast<IImageUnit*>(m_imageUnit))
         units->Update(worldDelta);
     ApplyPendingSwitch();
+    UpdateDyingNodes(worldDelta);
 
     ICamera* camera = m_mainView ? m_mainView->GetCamera() : nullptr;
     if (camera != nullptr)

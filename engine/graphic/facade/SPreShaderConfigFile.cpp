@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/base/io/SGMemArchive.h"
+#include "engine/base/pak/SGMemArchive.h"
 
 static_assert(sizeof(SPixelStageProperty) == 17 * sizeof(int32_t), "stages are copied as values");
 

@@ -55,3 +55,13 @@ struct SClientRotBlend
     float elapsed = 0.0f;
     uint32_t done = 1;
 };
+
+/// A node's client logic move blend: a straight move at a velocity for a duration, or at the
+/// speed of the action named.
+struct SClientLogicMoveBlend
+{
+    SVector3 velocity = SVector3::ZERO; ///< world units per second
+    float duration = 0.0f;              ///< seconds
+    float rate = 0.0f;                  ///< the action rate that drives it
+    char actionName[64] = {};           ///< empty: none
+};

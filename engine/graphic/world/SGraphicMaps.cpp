@@ -246,10 +246,14 @@ void SGraphic::ApplyPendingSwitch()
     SGraphicMapSlot& slot = m_mapSlots[m_pendingSwitchSlot];
     if (slot.map == nullptr || slot.map->IsLoaded() == 0)
         return;
-    if (slot.sceneManager != nullptr)
-        for (auto& entry : m_nodes)
-            if (entry.second != nullptr)
-                slot.sceneManager->AddSceneNode(entry.second);
+    for (auto& entry : m_nodes)
+    {
+        // A move begun in the old map makes no sense in the new one.
+        if (ISceneNode* node = dynamic_cast<ISceneNode*>(entry.second))
+            node->StopMove();
+        if (slot.sceneManager != nullptr && entry.second != nullptr)
+            slot.sceneManager->AddSceneNode(entry.second);
+    }
     m_pendingSwitchSlot = -1;
     if (SFrameCallBack callback = m_frameCallback.load())
         callback();

@@ -78,3 +78,82 @@ struct SShortDistanceMoveDesc
     int32_t MinLimitedTime; ///< ms
 };
 static_assert(sizeof(SShortDistanceMoveDesc) == 104, "the short move is 104 bytes");
+
+/// A node's move type with its move description (84 bytes; the description is the first 80).
+struct SNodeMoveTypeDesc
+{
+    char ActionName[64];
+    SPosParameter Position;
+    uint32_t Frame;
+    uint32_t MoveType; ///< 0 none, 1 ground move, 2 free move
+};
+static_assert(sizeof(SNodeMoveTypeDesc) == 84, "the move type descriptor is 84 bytes");
+
+/// The action whose looping ends, and its loop trigger.
+struct SNodeActionLoop
+{
+    char ActionName[64];
+    uint32_t uLoopTriggerIdx;
+};
+static_assert(sizeof(SNodeActionLoop) == 68, "the loop descriptor is 68 bytes");
+
+/// The action a node plays (112 bytes).
+struct SSceneNodeActionDesc
+{
+    int32_t nodeId;
+    char actionName[64]; ///< empty: nothing is played
+    int32_t p2;
+    int32_t p1; ///< the action type
+    int32_t p3;
+    float f2;         ///< the rate times the unit's scale
+    int32_t sequence; ///< 0: PlayAction, else PlaySequence
+    float f1;
+    int32_t p4;
+    int32_t p5;
+    SRotParameter rotation;
+};
+static_assert(sizeof(SSceneNodeActionDesc) == 112, "the action descriptor is 112 bytes");
+
+/// Move descriptor type 0: to a node or a position, timed or at a speed (36 bytes); type 1 adds
+/// a value (44 bytes).
+struct SNodeMoveDesc0
+{
+    int32_t targetId; ///< -1: to the position
+    int32_t targetPointCode;
+    SPosParameter target;
+    int32_t timed;
+    uint32_t time;  ///< ms
+    uint32_t speed; ///< logic units per second
+    int32_t value;
+};
+static_assert(sizeof(SNodeMoveDesc0) == 36, "move descriptor type 0 is 36 bytes");
+
+struct SNodeMoveDesc1
+{
+    SNodeMoveDesc0 base;
+    uint32_t extra; ///< stored as a float
+    uint32_t unused;
+};
+static_assert(sizeof(SNodeMoveDesc1) == 44, "move descriptor type 1 is 44 bytes");
+
+/// Move descriptor type 2: three control points (40 bytes).
+struct SNodeMoveDesc2
+{
+    SPosParameter points[3];
+    uint32_t unused;
+};
+static_assert(sizeof(SNodeMoveDesc2) == 40, "move descriptor type 2 is 40 bytes");
+
+/// Move descriptor type 3: a flight towards a screen point (40 bytes).
+struct SNodeMoveDesc3
+{
+    uint32_t screenX;
+    uint32_t screenY;
+    uint32_t time; ///< ms
+    uint32_t screenHeight;
+    int32_t value;
+    uint32_t unused;
+    uint64_t callback;
+    uint64_t userData;
+};
+static_assert(sizeof(SNodeMoveDesc3) == 40, "move descriptor type 3 is 40 bytes");

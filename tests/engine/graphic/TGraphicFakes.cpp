@@ -692,31 +692,63 @@ TStandInShadowProject::~TStandInShadowProject()
     TGraphicEvents::Add("destroy SShadowProject");
 }
 
-void TStandInSkeletalInstance::CreateTriggerEffect(const char* effectName, const char* secondName,
-                                                   const SVector3& position, uint32_t value,
-                                                   float scale)
+void TStandInEffect::SetScale(int32_t mode, float scale)
 {
-    TGraphicEvents::Add(std::string("CreateTriggerEffect ") + effectName + " " + secondName + " " +
-                        Number(position.x) + " " + Number(position.y) + " " + Number(position.z) +
-                        " " + std::to_string(value) + " " + Number(scale));
+    Record("effect SetScale", Number(mode) + " " + Number(scale));
 }
 
-void TStandInSkeletalInstance::SetFlagBits(uint64_t bits, int32_t on)
+void TStandInEffect::ChangeScale(float scale, float seconds)
 {
-    TGraphicEvents::Add("skeletal SetFlagBits " + Number(static_cast<double>(bits)) + " " +
-                        Number(on));
+    Record("effect ChangeScale", Number(scale) + " " + Number(seconds));
 }
 
 IVolume* TFakeScene::s_volume = nullptr;
+int32_t TFakeScene::s_refuse = 0;
 
 int32_t TFakeScene::AddSceneNode(SGraphicObject* node)
 {
     TGraphicEvents::Add(std::string("scene AddSceneNode ") + node->GetName());
+    if (s_refuse != 0)
+        return 0;
+    if (TRecordingNode* recording = dynamic_cast<TRecordingNode*>(node))
+    {
+        if (recording->m_scene == this)
+            return 1;
+        // As the octree does, the scene holds a reference of its own.
+        node->AddRef();
+        recording->SetSceneLink(this);
+        m_linked.push_back(node);
+    }
     return 1;
 }
 void TFakeScene::RemoveSceneNode(SGraphicObject* node)
 {
     TGraphicEvents::Add(std::string("scene RemoveSceneNode ") + node->GetName());
+    TRecordingNode* recording = dynamic_cast<TRecordingNode*>(node);
+    if (recording == nullptr || recording->m_scene != this)
+        return;
+    recording->SetSceneLink(nullptr);
+    Forget(node);
+    node->Release();
+}
+void TFakeScene::Forget(SGraphicObject* node)
+{
+    for (auto it = m_linked.begin(); it != m_linked.end(); ++it)
+        if (*it == node)
+        {
+            m_linked.erase(it);
+            return;
+        }
+}
+void TFakeScene::UnlinkAll()
+{
+    std::vector<SGraphicObject*> linked;
+    linked.swap(m_linked);
+    for (SGraphicObject* node : linked)
+        if (TRecordingNode* recording = dynamic_cast<TRecordingNode*>(node))
+            recording->SetSceneLink(nullptr);
+    for (SGraphicObject* node : linked)
+        node->Release();
 }
 IVolume* TFakeScene::UpdateVolumeAt(const SVector3& point)
 {

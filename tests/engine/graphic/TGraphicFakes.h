@@ -26,6 +26,7 @@
 #include "engine/scene/ISkeletalInstance.h"
 #include "engine/scene/IViewController.h"
 #include "engine/scene/IVolume.h"
+#include "tests/engine/graphic/TNodeFakes.h"
 
 // The event list every fake writes to; any thread.
 class TGraphicEvents
@@ -358,24 +359,25 @@ protected:
     ~TStandInShadowProject() override;
 };
 
-// "SSkeletalInstance": records the trigger effects it is asked for.
-class TStandInSkeletalInstance : public SGraphicObject, public ISkeletalInstance
+// "SSkeletalInstance": a recording skeletal instance (TNodeFakes.h).
+class TStandInSkeletalInstance : public TRecordingSkeletal
 {
     S_DECLARE_CLASS(TStandInSkeletalInstance)
-
-public:
-    void CreateTriggerEffect(const char* effectName, const char* secondName,
-                             const SVector3& position, uint32_t value, float scale) override;
-    void SetFlagBits(uint64_t bits, int32_t on) override;
 
 protected:
     ~TStandInSkeletalInstance() override = default;
 };
 
-// A plain scene node of another class ("SEffect").
-class TStandInEffect : public SGraphicObject
+// "SEffect": a recording scene node that also scales as an effect.
+class TStandInEffect : public TRecordingNode, public IEffect
 {
     S_DECLARE_CLASS(TStandInEffect)
+
+public:
+    int32_t GetEmitterCount() override { return 0; }
+    SGraphicObject* GetEmitterTexture(int32_t, uint64_t*) override { return nullptr; }
+    void SetScale(int32_t mode, float scale) override;
+    void ChangeScale(float scale, float seconds) override;
 
 protected:
     ~TStandInEffect() override = default;
@@ -387,6 +389,10 @@ class TFakeScene final : public IOctreeSceneManager
 {
 public:
     static IVolume* s_volume;
+    // AddSceneNode refuses every node while set.
+    static int32_t s_refuse;
+    // A node being destroyed leaves the scene's list.
+    void Forget(SGraphicObject* node);
     int32_t AddSceneNode(SGraphicObject* node) override;
     void RemoveSceneNode(SGraphicObject* node) override;
     IVolume* UpdateVolumeAt(const SVector3& point) override;
@@ -397,10 +403,21 @@ public:
     void StopMapMusic(int32_t value, float fadeSeconds) override;
     void Update(float seconds) override;
     void Render(IRenderInterface*, SViewport*) override;
-    void Clear() override { TGraphicEvents::Add("scene Clear"); }
+    void Clear() override
+    {
+        TGraphicEvents::Add("scene Clear");
+        UnlinkAll();
+    }
     void Destroy() override
     {
         TGraphicEvents::Add("scene Destroy");
+        UnlinkAll();
         delete this;
     }
+
+private:
+    // The nodes lose their link to the scene and its reference, as with the octree's removal
+    // of every node.
+    void UnlinkAll();
+    std::vector<SGraphicObject*> m_linked;
 };

@@ -11,7 +11,7 @@
 #include "ui/gameui/SXMLElem.h"
 #include "ui/gameui/SXMLFileIo.h"
 
-namespace SConfigFileWriterImpl
+namespace
 {
 // Prints the document into the open file and pushes it to the disk; false when any step failed.
 bool PrintAndSync(const TiXmlDocument& document, FILE* file, bool bom)
@@ -25,7 +25,7 @@ bool PrintAndSync(const TiXmlDocument& document, FILE* file, bool bom)
         return false;
     return fsync(fileno(file)) == 0;
 }
-} // namespace SConfigFileWriterImpl
+} // namespace
 
 int32_t SConfigFileWriter::Write(const SXMLElem* root, const std::string& path, bool bom,
                                  mode_t mode)
@@ -47,7 +47,7 @@ int32_t SConfigFileWriter::Write(const SXMLElem* root, const std::string& path, 
         unlink(temporary.c_str());
         return 0;
     }
-    const bool written = SConfigFileWriterImpl::PrintAndSync(document, file, bom);
+    const bool written = PrintAndSync(document, file, bom);
     const bool closed = fclose(file) == 0;
     if (!written || !closed || rename(temporary.c_str(), path.c_str()) != 0)
     {

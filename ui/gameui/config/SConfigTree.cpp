@@ -48,7 +48,7 @@ void SConfigTree::SetValue(SXMLElem* root, const std::string& section, const std
     keyElem->SetAttr("Value", value);
 }
 
-namespace SConfigTreeImpl
+namespace
 {
 // A new copy of `source` and everything below it but `skip`; a list of elements still to copy
 // instead of recursion, so the depth of a tree is no limit.
@@ -77,7 +77,7 @@ SXMLElem* CopyWithout(const SXMLElem* source, const std::set<const SXMLElem*>& s
     }
     return copy;
 }
-} // namespace SConfigTreeImpl
+} // namespace
 
 std::vector<const SXMLElem*> SConfigTree::FindAllKeys(SXMLElem* root, const std::string& section,
                                                       const std::string& key)
@@ -113,7 +113,7 @@ void SConfigTree::Remove(SXMLElem* root, const std::vector<const SXMLElem*>& ele
     {
         const SXMLElem* child = root->GetChild(i);
         if (child != nullptr && skip.count(child) == 0)
-            children.push_back(SConfigTreeImpl::CopyWithout(child, skip));
+            children.push_back(CopyWithout(child, skip));
     }
     const std::string name = root->CopyString();
     std::map<std::string, std::string> attrs;

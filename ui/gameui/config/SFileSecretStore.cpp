@@ -6,7 +6,7 @@
 #include "ui/gameui/config/SConfigFileWriter.h"
 #include "ui/gameui/config/SConfigTree.h"
 
-namespace SFileSecretStoreImpl
+namespace
 {
 // The file's layout: the settings layout with one section of these keys.
 const char* const SECTION = "Secrets";
@@ -19,7 +19,7 @@ void ReadAll(const std::string& path, SXMLElem* root)
     if (!file.Load(path.c_str(), root))
         SConfigTree::Clear(root);
 }
-} // namespace SFileSecretStoreImpl
+} // namespace
 
 SFileSecretStore::SFileSecretStore(const std::string& folder)
     : m_folder(folder), m_path(folder + "/secrets")
@@ -29,8 +29,8 @@ SFileSecretStore::SFileSecretStore(const std::string& folder)
 int32_t SFileSecretStore::Get(const std::string& name, std::string* out)
 {
     SXMLElem root;
-    SFileSecretStoreImpl::ReadAll(m_path, &root);
-    const SXMLElem* key = SConfigTree::FindKey(&root, SFileSecretStoreImpl::SECTION, name);
+    ReadAll(m_path, &root);
+    const SXMLElem* key = SConfigTree::FindKey(&root, SECTION, name);
     if (key == nullptr)
         return 0;
     if (out != nullptr)
@@ -41,8 +41,8 @@ int32_t SFileSecretStore::Get(const std::string& name, std::string* out)
 int32_t SFileSecretStore::Set(const std::string& name, const std::string& value)
 {
     SXMLElem root;
-    SFileSecretStoreImpl::ReadAll(m_path, &root);
-    SConfigTree::SetValue(&root, SFileSecretStoreImpl::SECTION, name, value);
+    ReadAll(m_path, &root);
+    SConfigTree::SetValue(&root, SECTION, name, value);
     // SDirCreate makes the folder 0700.
     SDirCreate(m_folder.c_str(), 0);
     return SConfigFileWriter::Write(&root, m_path, false, 0600);
@@ -51,9 +51,8 @@ int32_t SFileSecretStore::Set(const std::string& name, const std::string& value)
 int32_t SFileSecretStore::Erase(const std::string& name)
 {
     SXMLElem root;
-    SFileSecretStoreImpl::ReadAll(m_path, &root);
-    const std::vector<const SXMLElem*> keys =
-        SConfigTree::FindAllKeys(&root, SFileSecretStoreImpl::SECTION, name);
+    ReadAll(m_path, &root);
+    const std::vector<const SXMLElem*> keys = SConfigTree::FindAllKeys(&root, SECTION, name);
     if (keys.empty())
         return 1;
     SConfigTree::Remove(&root, keys);

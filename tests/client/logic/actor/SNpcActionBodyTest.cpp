@@ -12,11 +12,10 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/INpcServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/combat/SSkillCtrlSet.h"
 #include "client/logic/combat/SSkillDDData.h"
-#include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/services/INpcServices.h"
 #include "tests/client/logic/combat/TSkillBench.h"
 
 namespace

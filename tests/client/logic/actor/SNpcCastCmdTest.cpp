@@ -11,7 +11,6 @@
 #include "client/logic/actor/SNpcSkillUseServices.h"
 #include "client/logic/combat/SSkillCtrlSet.h"
 #include "client/logic/combat/SSkillDDData.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "engine/base/math/SLogicMath.h"
 #include "tests/client/logic/actor/TNpcCombatFixture.h"

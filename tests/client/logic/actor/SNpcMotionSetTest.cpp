@@ -13,7 +13,6 @@
 #include "client/logic/actor/SNpcFigureSet.h"
 #include "client/logic/actor/SNpcMotionParser.h"
 #include "client/logic/actor/SNpcMotionSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/config/SLogicCfgHold.h"
 #include "tests/client/logic/actor/TNpcResFixture.h"
 #include "tests/client/logic/actor/TSctBuilder.h"

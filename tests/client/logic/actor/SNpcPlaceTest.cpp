@@ -8,9 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/INpcServices.h"
-#include "client/logic/actor/INpcSkillUseServices.h"
-#include "client/logic/core/SClientModules.h"
+#include "client/logic/services/INpcServices.h"
+#include "client/logic/services/INpcSkillUseServices.h"
 #include "client/logic/world/SLMapCell.h"
 #include "client/logic/world/SMapSet.h"
 #include "tests/client/logic/actor/TNpcPlaceFixture.h"

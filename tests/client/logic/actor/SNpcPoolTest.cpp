@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/INpcServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcSet.h"
+#include "client/logic/services/INpcServices.h"
 
 namespace
 {

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/SNpcAction.h"
 #include "client/logic/actor/SNpcMotion.h"
 #include "client/logic/actor/SNpcRef.h"
+#include "client/logic/services/INpcRepresentServices.h"
 #include "tests/client/logic/actor/TNpcSetFixture.h"
 
 namespace

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/INpcSkillUseServices.h"
 #include "client/logic/actor/SCompoundVar.h"
+#include "client/logic/services/INpcSkillUseServices.h"
 #include "client/logic/world/SLMap.h"
 #include "tests/client/logic/actor/TNpcSetFixture.h"
 

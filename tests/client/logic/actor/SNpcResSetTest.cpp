@@ -9,7 +9,6 @@
 #include "client/logic/actor/SNpcFigureSet.h"
 #include "client/logic/actor/SNpcResPath.h"
 #include "client/logic/actor/SNpcResSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "tests/client/logic/actor/TNpcResFixture.h"
 
 namespace

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/SProfToSex.h"
+#include "client/logic/services/INpcRepresentServices.h"
 #include "tests/client/logic/actor/TNpcSetFixture.h"
 
 namespace

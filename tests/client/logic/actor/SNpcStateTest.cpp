@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/INpcServices.h"
-#include "client/logic/actor/INpcSkillUseServices.h"
 #include "client/logic/actor/SProfToSex.h"
+#include "client/logic/services/INpcServices.h"
+#include "client/logic/services/INpcSkillUseServices.h"
 #include "client/logic/world/ITeamServices.h"
 #include "client/logic/world/SLMap.h"
 #include "tests/client/logic/actor/TNpcSetFixture.h"

@@ -14,7 +14,6 @@
 #include "client/logic/actor/SNpcScaleCfg.h"
 #include "client/logic/actor/SNpcTemplateSet.h"
 #include "client/logic/config/SCfgToolFuncs.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/config/STabConfigRow.h"
 #include "tests/client/logic/actor/bench/TActorBench.h"
 

@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SPlayerBattleMan.h"
 #include "client/logic/actor/SPlayerExp.h"
 #include "client/logic/actor/SPlayerLvCfg.h"
 #include "client/logic/actor/SPlayerShortCut.h"
 #include "client/logic/core/SPlayerMovieDialog.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "tests/client/logic/actor/bench/TActorBench.h"
 
 namespace

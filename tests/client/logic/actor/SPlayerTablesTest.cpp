@@ -11,7 +11,7 @@
 #include "client/logic/actor/SPlayerFaceSet.h"
 #include "client/logic/actor/SPlayerLvCfg.h"
 #include "client/logic/actor/SPlayerLvSet.h"
-#include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/assembly/SClientCfgReaders.h"
 #include "client/logic/config/STabConfigRow.h"
 #include "tests/client/logic/actor/bench/TActorBench.h"
 

@@ -6,14 +6,15 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/INpcRepresentServices.h"
-#include "client/logic/actor/IPlayerServices.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SC2SRPCCaller.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicRand.h"
 #include "client/logic/core/STimeTaskScheduler.h"
 #include "client/logic/movie/IMovieSceneServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/services/IPlayerServices.h"
+#include "client/logic/world/SMapSpawnCfg.h"
+#include "client/logic/world/SMapTemplateSet.h"
 #include "engine/base/system/STime.h"
 #include "engine/script/SScriptCallHelper.h"
 #include "tests/client/logic/support/TBytes.h"

@@ -9,12 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/INpcHeadServices.h"
-#include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/SNpcCombatEFHelper.h"
 #include "client/logic/actor/SNpcCombatEFServices.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/movie/IRepresentCameraServices.h"
+#include "client/logic/services/INpcHeadServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
 #include "tests/client/logic/actor/TSctBuilder.h"
 #include "tests/client/logic/combat/TSkillBench.h"
 #include "tests/client/logic/core/TLogicGraphicRecorder.h"

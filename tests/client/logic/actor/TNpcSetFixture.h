@@ -9,14 +9,14 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/INpcAIServices.h"
-#include "client/logic/actor/INpcHeadServices.h"
-#include "client/logic/actor/INpcRepresentServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/actor/SNpcPool.h"
 #include "client/logic/actor/SNpcSet.h"
-#include "client/logic/combat/INpcSkillListServices.h"
-#include "client/logic/combat/INpcStatusListServices.h"
+#include "client/logic/services/INpcAIServices.h"
+#include "client/logic/services/INpcHeadServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/services/INpcSkillListServices.h"
+#include "client/logic/services/INpcStatusListServices.h"
 #include "tests/client/logic/actor/bench/TActorBench.h"
 
 // Recording fakes of the NPC parts not built yet. Calls that matter for an

@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/INpcServices.h"
-#include "client/logic/actor/IPlayerCtrServices.h"
 #include "client/logic/actor/SNpcServices.h"
 #include "client/logic/actor/SPlayer.h"
 #include "client/logic/actor/SPlayerSet.h"
 #include "client/logic/core/IClientCoreServices.h"
+#include "client/logic/services/INpcServices.h"
+#include "client/logic/services/IPlayerCtrServices.h"
 #include "client/logic/world/SMapSet.h"
 #include "tests/client/logic/actor/TNpcSetFixture.h"
 

@@ -11,7 +11,6 @@
 #include "client/logic/combat/SCombatMgr.h"
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/combat/SSkillDamageApplySelector.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/core/SLogicVector.h"
 #include "tests/client/logic/combat/TDamageBench.h"
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/assembly/SClientCfgReaders.h"
 #include "client/logic/combat/SMainSeriesRelationSet.h"
 #include "client/logic/combat/SProfSkillMainSeriesRelationSet.h"
 #include "client/logic/combat/SSkillCtrlSet.h"
@@ -13,7 +14,6 @@
 #include "client/logic/combat/SSkillTemplateSet.h"
 #include "client/logic/combat/SStatusTemplateSet.h"
 #include "client/logic/config/ILogicCfgWriter.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/config/STabConfigRow.h"
 #include "tests/client/logic/combat/TSkillCfgFixture.h"
 #include "tests/client/logic/support/TBytes.h"

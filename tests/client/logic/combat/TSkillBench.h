@@ -9,12 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/INpcSkillUseServices.h"
 #include "client/logic/actor/SNpc.h"
 #include "client/logic/combat/SNpcSkillList.h"
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/combat/SSkillMgr.h"
 #include "client/logic/combat/SSkillPool.h"
+#include "client/logic/services/INpcSkillUseServices.h"
 #include "tests/client/logic/actor/TNpcSetFixture.h"
 
 // The NPC operations the skills ask for, as the test sets them: radii,

@@ -7,7 +7,7 @@
 
 #include "client/logic/config/ILogicCfg.h"
 #include "client/logic/config/ILogicCfgCreator.h"
-#include "tests/client/logic/core/TCoreCfgFixture.h"
+#include "tests/client/logic/common/TCoreCfgFixture.h"
 
 // The configuration fixture of the skill and status tables: tables written
 // under ./settings/skill from rows of cells, loaded alone or through the

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "client/logic/config/STabConfigHelper.h"
-#include "tests/client/logic/core/TCoreCfgFixture.h"
+#include "tests/client/logic/common/TCoreCfgFixture.h"
 
 namespace
 {

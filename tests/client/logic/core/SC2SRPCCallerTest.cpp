@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include "client/logic/assembly/SClientModules.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SCommunication.h"
 #include "engine/base/io/SStrOutput.h"
 #include "engine/base/system/STime.h"

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/assembly/SClientModules.h"
 #include "client/logic/core/IClientLogicModule.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SEfStatMgr.h"
 #include "engine/base/codec/SMLZOCompressor.h"
 #include "engine/base/io/SStrOutput.h"

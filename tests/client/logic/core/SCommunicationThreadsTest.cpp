@@ -6,18 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/assembly/SClientModules.h"
 #include "client/logic/core/IClient.h"
 #include "client/logic/core/IClientLogicModule.h"
 #include "client/logic/core/IConnection.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
 #include "engine/base/codec/SMLZOCompressor.h"
-#include "engine/base/system/SSleep.h"
 #include "engine/base/io/SStrOutput.h"
+#include "engine/base/system/SSleep.h"
 #include "engine/base/system/STime.h"
+#include "tests/client/logic/core/TCoreEvents.h"
 #include "tests/client/logic/support/TBytes.h"
 #include "tests/client/logic/support/TClientScriptEnv.h"
-#include "tests/client/logic/core/TCoreEvents.h"
 #include "tests/client/logic/support/TScriptLoader.h"
 #include "tools/TFakeGameServer.h"
 

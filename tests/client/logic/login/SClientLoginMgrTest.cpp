@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
-#include "client/logic/core/SClientModules.h"
+#include "client/logic/assembly/SClientModules.h"
 #include "engine/base/system/STime.h"
-#include "tests/client/logic/support/TBytes.h"
+#include "tests/client/logic/core/TMemConnection.h"
 #include "tests/client/logic/login/TLoginFixture.h"
 #include "tests/client/logic/login/TLoginMessages.h"
-#include "tests/client/logic/core/TMemConnection.h"
 #include "tests/client/logic/login/TStruct.h"
+#include "tests/client/logic/support/TBytes.h"
 
 // The login module on the logic thread: message 3 in every state, the role
 // list, the role operations, exits, reconnect orders and the queries. The

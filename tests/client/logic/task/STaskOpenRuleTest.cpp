@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/core/SCoreTimeFuncs.h"
-#include "client/logic/task/STaskTimeObj.h"
+#include "client/logic/common/SCoreTimeFuncs.h"
+#include "client/logic/common/STaskTimeObj.h"
 #include "tests/client/logic/task/TTaskBench.h"
 
 namespace

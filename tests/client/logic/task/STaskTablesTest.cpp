@@ -8,14 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/assembly/SClientCfgReaders.h"
 #include "client/logic/config/ILogicCfgReader.h"
 #include "client/logic/task/SActivityCfg.h"
-#include "client/logic/config/SClientCfgReaders.h"
 #include "client/logic/task/STaskRwdItemCfgs.h"
 #include "client/logic/task/STaskRwdItemSet.h"
 #include "client/logic/task/STaskSeriesCfg.h"
 #include "client/logic/task/STaskVal.h"
-#include "tests/client/logic/core/TCoreCfgFixture.h"
+#include "tests/client/logic/common/TCoreCfgFixture.h"
 
 namespace
 {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "client/logic/actor/INpcTaskServices.h"
 #include "client/logic/movie/IMovieDialogServices.h"
+#include "client/logic/services/INpcTaskServices.h"
 #include "client/logic/task/SPlayerTask.h"
 #include "client/logic/world/ITeamServices.h"
 #include "tests/client/logic/actor/bench/TBenchJournal.h"

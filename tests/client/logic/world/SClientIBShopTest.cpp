@@ -6,17 +6,17 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/INpcServices.h"
-#include "client/logic/actor/IPlayerServices.h"
+#include "client/logic/assembly/SClientModules.h"
+#include "client/logic/common/SStringRes.h"
 #include "client/logic/core/SC2SRPCCaller.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SCommunication.h"
-#include "client/logic/core/SStringRes.h"
 #include "client/logic/core/STimeTaskScheduler.h"
+#include "client/logic/services/INpcServices.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "engine/base/io/SStrOutput.h"
 #include "engine/base/system/STime.h"
-#include "tests/client/logic/core/TCoreCfgFixture.h"
+#include "tests/client/logic/common/TCoreCfgFixture.h"
 #include "tests/client/logic/core/TMemConnection.h"
 #include "tests/client/logic/support/TBytes.h"
 #include "tests/client/logic/support/TClientScriptEnv.h"

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/core/SStringRes.h"
+#include "client/logic/common/SStringRes.h"
 #include "client/logic/core/STimeTaskScheduler.h"
 #include "client/logic/world/SClientAuctionMgr.h"
-#include "tests/client/logic/core/TCoreCfgFixture.h"
+#include "tests/client/logic/common/TCoreCfgFixture.h"
 #include "tests/client/logic/support/TClientScriptEnv.h"
 #include "tests/client/logic/support/TToluaTypes.h"
 #include "tests/client/logic/world/TTeamFakes.h"

@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/IPlayerServices.h"
+#include "client/logic/assembly/SClientModules.h"
+#include "client/logic/common/SStringRes.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SCommunication.h"
-#include "client/logic/core/SStringRes.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "engine/base/io/SStrOutput.h"
 #include "engine/base/system/STime.h"
 #include "tests/client/logic/core/TMemConnection.h"

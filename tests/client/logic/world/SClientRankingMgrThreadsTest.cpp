@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/assembly/SClientModules.h"
 #include "client/logic/core/IClient.h"
 #include "client/logic/core/IConnection.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/core/SCommunication.h"
 #include "tests/client/logic/support/TBytes.h"
 #include "tests/client/logic/world/TRankCfgFixture.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/core/SClientModules.h"
+#include "client/logic/assembly/SClientModules.h"
 #include "tests/client/logic/world/TMapSetFixture.h"
 #include "tests/client/logic/world/TTeamFakes.h"
 

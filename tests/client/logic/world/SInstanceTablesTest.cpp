@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/assembly/SClientModules.h"
 #include "client/logic/config/STabConfigRow.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/world/SCombatCfgCfg.h"
 #include "client/logic/world/SInstFightSet.h"
 #include "client/logic/world/SInstRwdCfg.h"

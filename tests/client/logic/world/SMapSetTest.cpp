@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/core/SClientModules.h"
+#include "client/logic/assembly/SClientModules.h"
 #include "client/logic/world/SLMap.h"
 #include "engine/base/io/SStrOutput.h"
 #include "tests/client/logic/world/TMapSetFixture.h"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
-#include "client/logic/core/SClientModules.h"
+#include "client/logic/assembly/SClientModules.h"
 #include "client/logic/world/SLMapCell.h"
 #include "client/logic/world/SObj.h"
 #include "client/logic/world/SObjPool.h"

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/assembly/SClientModules.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SClientModules.h"
 #include "client/logic/world/SMapNavCache.h"
 #include "client/logic/world/SMapSet.h"
 #include "engine/base/math/SLogicMath.h"

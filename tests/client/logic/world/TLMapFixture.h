@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/assembly/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SLMapCellPool.h"

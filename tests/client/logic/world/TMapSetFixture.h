@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
-#include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/assembly/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/STimeTaskScheduler.h"
 #include "client/logic/world/SInstanceChoice.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/assembly/SClientCfgReaders.h"
 #include "client/logic/config/SLogicCfgMgr.h"
 #include "client/logic/world/SInstanceChoice.h"
 #include "client/logic/world/SMapTemplateSet.h"

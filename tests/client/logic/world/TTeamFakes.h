@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "client/logic/actor/INpcRepresentServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
 #include "tests/client/logic/world/TWorldFakes.h"
 
 // What the team module reads of an NPC beyond the map's fake record.

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "client/logic/config/SClientCfgReaders.h"
+#include "client/logic/assembly/SClientCfgReaders.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapTemplateSet.h"
-#include "tests/client/logic/core/TCoreCfgFixture.h"
+#include "tests/client/logic/common/TCoreCfgFixture.h"
 
 // A map template row with the columns the logic map reads.
 struct TMapRow

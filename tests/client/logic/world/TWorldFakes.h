@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "client/logic/actor/INpcServices.h"
-#include "client/logic/actor/IPlayerCtrServices.h"
-#include "client/logic/actor/IPlayerServices.h"
 #include "client/logic/actor/SPlayer.h"
-#include "client/logic/combat/IMissleServices.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/movie/IRepresentScenceServices.h"
+#include "client/logic/services/IMissleServices.h"
+#include "client/logic/services/INpcServices.h"
+#include "client/logic/services/IPlayerCtrServices.h"
+#include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/SDefPlayerRwder.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SLMapPool.h"

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/base/io/SGFileArchive.h"
-#include "engine/base/io/SGMemArchive.h"
+#include "engine/base/pak/SGFileArchive.h"
+#include "engine/base/pak/SGMemArchive.h"
 #include "engine/base/core/SMemory.h"
 #include "tests/engine/base/resource/TResourceFakes.h"
 #include "tests/engine/base/support/TTempDir.h"

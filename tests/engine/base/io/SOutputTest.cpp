@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/base/system/SDebugOutput.h"
+#include "engine/base/io/SDebugOutput.h"
 #include "engine/base/io/SMemOutput.h"
 #include "engine/base/io/SStrOutput.h"
 

@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/system/SDir.h"
-#include "engine/base/io/SIniFile.h"
+#include "engine/base/pak/SIniFile.h"
 #include "engine/base/pak/SPakArchive.h"
 #include "engine/base/pak/SPieceFile.h"
-#include "engine/base/io/STabFile.h"
-#include "engine/base/io/STabRFile.h"
+#include "engine/base/pak/STabFile.h"
+#include "engine/base/pak/STabRFile.h"
 #include "tests/engine/base/pak/TGameData.h"
 
 namespace

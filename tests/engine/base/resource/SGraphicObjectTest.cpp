@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/base/io/SGMemArchive.h"
+#include "engine/base/pak/SGMemArchive.h"
 #include "engine/base/system/SDir.h"
 #include "tests/engine/base/resource/TResourceClasses.h"
 #include "tests/engine/base/resource/TResourceFakes.h"

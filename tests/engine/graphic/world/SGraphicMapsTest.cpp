@@ -122,10 +122,11 @@ TEST_F(SGraphicMapsTest, ASwitchToALoadingMapAppliesInTheFirstFrameAfterItsLoad)
     EXPECT_EQ(-1, m_graphic->GetPendingSwitchSlot());
     EXPECT_EQ(1, g_frameCallbacks);
     // Without a focus node the camera goes 550 above the volume and takes its angles, wrapped.
-    EXPECT_EQ((TStrings{"scene AddSceneNode hero", "scene UpdateVolumeAt 0 0 0",
-                        "controller ResetControlState", "controller SetPosition 1 552 3",
-                        "controller SetYawPitch 4.71239 0.785398"}),
-              TGraphicEvents::Take());
+    EXPECT_EQ(
+        (TStrings{"node StopMove hero", "scene AddSceneNode hero", "scene UpdateVolumeAt 0 0 0",
+                  "controller ResetControlState", "controller SetPosition 1 552 3",
+                  "controller SetYawPitch 4.71239 0.785398"}),
+        TGraphicEvents::Take());
 }
 
 TEST_F(SGraphicMapsTest, AFocusNodeFindsTheVolumeAtItsWorldPositionAndKeepsABlendingCamera)

@@ -110,6 +110,18 @@ void TFakeNavigation::WorldToLogicF(const SVector3& world, float* logic)
     logic[2] = world.y - 20.0f;
 }
 
+int32_t TFakeNavigation::CheckMoveF(const float* from, const float* to, float* hit)
+{
+    TGraphicEvents::Add("navigation CheckMoveF " + Num(from[0]) + " " + Num(from[1]) + " " +
+                        Num(from[2]) + " " + Num(to[0]) + " " + Num(to[1]) + " " + Num(to[2]));
+    if (m_blocks == 0)
+        return 0;
+    hit[0] = m_hit[0];
+    hit[1] = m_hit[1];
+    hit[2] = m_hit[2];
+    return 1;
+}
+
 void TFakeNavigation::PrepareLoad()
 {
     TGraphicEvents::Add("navigation PrepareLoad " + m_path);
@@ -189,43 +201,6 @@ void TFakeCameraAction::AddNode(SGraphicObject* node)
 void TFakeCameraAction::RemoveNode(SGraphicObject* node)
 {
     TGraphicEvents::Add(std::string("action RemoveNode ") + node->GetName());
-}
-
-void TFakeNode::Shake(const SVector3& frequency, const SVector3& power, float seconds,
-                      float damping)
-{
-    TGraphicEvents::Add(std::string("node Shake ") + GetName() + " " + Vec(frequency) + " " +
-                        Vec(power) + " " + Num(seconds) + " " + Num(damping));
-}
-
-void TFakeNode::ResetShakeStarted()
-{
-    TGraphicEvents::Add(std::string("node ResetShakeStarted ") + GetName());
-}
-
-void TFakeNode::SetForceReleaseResource(int32_t on)
-{
-    TGraphicEvents::Add(std::string("node SetForceReleaseResource ") + GetName() + " " + Num(on));
-}
-
-void TFakeNode::GetLogicPosition(float* logic)
-{
-    logic[0] = m_logic[0];
-    logic[1] = m_logic[1];
-    logic[2] = m_logic[2];
-}
-
-void TFakeNode::SetCameraAction(ICameraAction* action)
-{
-    m_action = action;
-    TGraphicEvents::Add(std::string("node SetCameraAction ") + GetName() + " " +
-                        (action != nullptr ? "action" : "none"));
-}
-
-void TFakeNode::StartCameraActionMove(float seconds)
-{
-    TGraphicEvents::Add(std::string("node StartCameraActionMove ") + GetName() + " " +
-                        Num(seconds));
 }
 
 TFakeNode::~TFakeNode()

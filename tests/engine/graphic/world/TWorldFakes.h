@@ -102,6 +102,11 @@ public:
     void WorldToLogicF(const SVector3& world, float* logic) override;
     SVector3 GetLogicOrigin() override { return {10.0f, 20.0f, 30.0f}; }
     void PrepareLoad() override;
+    // Stops a move at `m_hit` while `m_blocks` is set; records the question.
+    int32_t CheckMoveF(const float* from, const float* to, float* hit) override;
+
+    int32_t m_blocks = 0;
+    float m_hit[3] = {0.0f, 0.0f, 0.0f};
 
 private:
     ~TFakeNavigation() override = default;
@@ -153,22 +158,11 @@ protected:
     ~TFakeCameraAction() override = default;
 };
 
-// A scene node with a logic position; records what it is asked.
-class TFakeNode : public SGraphicObject, public ISceneNode
+// A scene node with a name; records what it is asked (TNodeFakes.h).
+class TFakeNode : public TRecordingNode
 {
 public:
     explicit TFakeNode(const char* name) { SetName(name); }
-    void Shake(const SVector3& frequency, const SVector3& power, float seconds,
-               float damping) override;
-    void ResetShakeStarted() override;
-    void SetForceReleaseResource(int32_t on) override;
-    void GetLogicPosition(float* logic) override;
-    ICameraAction* GetCameraAction() override { return m_action; }
-    void SetCameraAction(ICameraAction* action) override;
-    void StartCameraActionMove(float seconds) override;
-
-    float m_logic[3] = {0.0f, 0.0f, 0.0f};
-    ICameraAction* m_action = nullptr;
 
 protected:
     ~TFakeNode() override;

@@ -1,5 +1,6 @@
 #include "ui/third/cegui/system/System.h"
 
+#include "ui/third/cegui/anim/PhysicMethodManager.h"
 #include "ui/third/cegui/base/CodePage.h"
 #include "ui/third/cegui/base/Exceptions.h"
 #include "ui/third/cegui/base/LogRoute.h"
@@ -10,8 +11,10 @@
 #include "ui/third/cegui/system/Config_xmlHandler.h"
 #include "ui/third/cegui/system/Logger.h"
 #include "ui/third/cegui/system/MouseCursor.h"
+#include "ui/third/cegui/window/Window.h"
 #include "ui/third/cegui/xml/RapidXMLParser.h"
 
+#include <algorithm>
 #include <clocale>
 #include <exception>
 #include <memory>
@@ -121,9 +124,11 @@ void System::createSingletons()
     // The toolkit's singletons in their order. Each manager's class adds itself here, at its
     // place, as it is built: ImagesetManager, FontManager, WindowFactoryManager, WindowManager,
     // WindowDataManager, SchemeManager (before the mouse cursor); WidgetLookManager,
-    // WindowRendererManager, SoundEffectManager, PhysicMethod (after the global event set).
+    // WindowRendererManager, SoundEffectManager (between the global event set and the physic
+    // methods).
     d_singletons.push_back(std::make_shared<MouseCursor>());
     d_singletons.push_back(std::make_shared<GlobalEventSet>());
+    d_singletons.push_back(std::make_shared<PhysicMethodManager>());
 }
 
 void System::addStandardWindowFactories()
@@ -255,6 +260,40 @@ void System::removeAnimatedWindow(Window* window, uint32 bits)
     const auto pos = d_animatedWindows.find(window);
     if (pos != d_animatedWindows.end())
         pos->second &= ~bits;
+}
+
+void System::notifyWindowDestroyed(const Window* window)
+{
+    if (d_wndWithMouse == window)
+        d_wndWithMouse = nullptr;
+    if (d_activeSheet == window)
+        d_activeSheet = nullptr;
+    if (d_modalTarget == window)
+        d_modalTarget = nullptr;
+    if (d_shieldingEventWindow == window)
+        d_shieldingEventWindow = nullptr;
+    if (d_touchTarget == window)
+        d_touchTarget = nullptr;
+    if (!window)
+        return;
+    // Only the window's own name goes: a child may still be listed while it lives on.
+    const auto name =
+        std::find(d_shieldingWindowNames.begin(), d_shieldingWindowNames.end(), window->getName());
+    if (name != d_shieldingWindowNames.end())
+        d_shieldingWindowNames.erase(name);
+    // The maps are keyed by the pointer only; a later window at the same address must not
+    // inherit a registration. A time pulse walking the maps must move its cursor off an entry
+    // erased here.
+    Window* const key = const_cast<Window*>(window);
+    d_timerWindows.erase(key);
+    d_animatedWindows.erase(key);
+}
+
+void System::addToShieldingWindowList(const String& name)
+{
+    if (std::find(d_shieldingWindowNames.begin(), d_shieldingWindowNames.end(), name) ==
+        d_shieldingWindowNames.end())
+        d_shieldingWindowNames.push_back(name);
 }
 
 void System::setDefaultTooltip(const String& tooltipType)

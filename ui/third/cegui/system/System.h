@@ -147,6 +147,24 @@ public:
     /// made yet, so no default tooltip results (silently).
     void setDefaultTooltip(const String& tooltipType);
     Window* getDefaultTooltip() const { return d_defaultTooltip; }
+    /// Forgets `window` wherever the system points at it: the window containing the mouse, the
+    /// GUI sheet, the modal target, the shielding event window, the touch target, its name in
+    /// the shielding names and its entries in the timer and animation maps.
+    void notifyWindowDestroyed(const Window* window);
+
+    // The windows the system points at.
+    Window* getGUISheet() const { return d_activeSheet; }
+    /// Stores the sheet (its re-layout and change event come with the sheet handling).
+    void setGUISheet(Window* sheet) { d_activeSheet = sheet; }
+    Window* getModalTarget() const { return d_modalTarget; }
+    Window* getShieldingEventWindow() const { return d_shieldingEventWindow; }
+    void setShieldingEventWindow(Window* window) { d_shieldingEventWindow = window; }
+    /// Adds `name` unless an equal name is listed.
+    void addToShieldingWindowList(const String& name);
+    const std::vector<String>& getShieldingWindowNames() const { return d_shieldingWindowNames; }
+    /// The window receiving the current touch sequence; set by touch injection.
+    Window* getTouchTarget() const { return d_touchTarget; }
+    void setTouchTarget(Window* window) { d_touchTarget = window; }
 
     // Scripts: an exception from the script module is logged and the call returns.
     void executeScriptFile(const String& filename, const String& resourceGroup = String()) const;

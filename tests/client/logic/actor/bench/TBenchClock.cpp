@@ -6,7 +6,7 @@
 #include "client/logic/core/SLogicRand.h"
 #include "engine/base/system/STime.h"
 
-namespace TBenchClockImpl
+namespace
 {
 // Sets the clocks before the scheduler member reads them.
 uint32_t StartClocks(uint32_t ms, int64_t unixTime)
@@ -16,11 +16,11 @@ uint32_t StartClocks(uint32_t ms, int64_t unixTime)
     SRefreshUnixTimeStamp();
     return ms;
 }
-} // namespace TBenchClockImpl
+} // namespace
 
 TBenchClock::TBenchClock(uint32_t startMs, int64_t unixTime, uint32_t seed)
-    : m_now(TBenchClockImpl::StartClocks(startMs, unixTime)), m_unixStart(unixTime),
-      m_savedSeed(SGetCurSeed()), m_savedScheduler(SGetTimeTaskScheduler())
+    : m_now(StartClocks(startMs, unixTime)), m_unixStart(unixTime), m_savedSeed(SGetCurSeed()),
+      m_savedScheduler(SGetTimeTaskScheduler())
 {
     SSetCurSeed(seed);
     SSetTimeTaskScheduler(&m_scheduler);

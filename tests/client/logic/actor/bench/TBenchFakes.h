@@ -5,7 +5,7 @@
 #include <memory>
 #include <tuple>
 
-#include "client/logic/actor/INpcRepresentServices.h"
+#include "client/logic/services/INpcRepresentServices.h"
 #include "tests/client/logic/actor/bench/TBenchJournal.h"
 #include "tests/client/logic/world/TWorldFakes.h"
 

@@ -2,18 +2,18 @@
 
 #include "client/logic/core/SClientCoreValues.h"
 
-namespace TBenchNetImpl
+namespace
 {
 // The login state in which the game runs.
 constexpr int32_t IN_GAME = 10;
 constexpr uint8_t PING_ID = 1;
-} // namespace TBenchNetImpl
+} // namespace
 
 TBenchNet::TBenchNet()
 {
     SSetClientModules(&m_modules);
     SSetCommunication(&m_comm);
-    m_modules.GetLoginMgr().SetLoginState(TBenchNetImpl::IN_GAME);
+    m_modules.GetLoginMgr().SetLoginState(IN_GAME);
     // The login counts the connections it opens; the communication counts them down.
     SAddConnectionCounter(1);
     m_comm.SetConnection(&m_connection);
@@ -48,8 +48,7 @@ std::vector<std::string> TBenchNet::TakeRequests()
     std::vector<std::string> texts;
     for (const TBenchRequest& request : TakeSent())
     {
-        if (!request.bytes.empty() &&
-            static_cast<uint8_t>(request.bytes[0]) != TBenchNetImpl::PING_ID)
+        if (!request.bytes.empty() && static_cast<uint8_t>(request.bytes[0]) != PING_ID)
             texts.push_back(request.Text());
     }
     return texts;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "client/logic/core/SClientModules.h"
+#include "client/logic/assembly/SClientModules.h"
 #include "client/logic/core/SCommunication.h"
 #include "tests/client/logic/actor/bench/TBenchRequests.h"
 #include "tests/client/logic/core/TMemConnection.h"

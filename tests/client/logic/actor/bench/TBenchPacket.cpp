@@ -2,7 +2,7 @@
 
 #include "engine/script/SScriptValPacker.h"
 
-namespace TBenchPacketImpl
+namespace
 {
 // The longest tagged value: a text of 65535 bytes with its head and end.
 constexpr int32_t VALUE_ROOM = 65540;
@@ -16,7 +16,7 @@ template <class Push> std::string Packed(Push push)
     room.resize(static_cast<size_t>(packer.GetLength()));
     return room;
 }
-} // namespace TBenchPacketImpl
+} // namespace
 
 TBenchPacket& TBenchPacket::Le(uint64_t value, int32_t bytes)
 {
@@ -60,24 +60,24 @@ TBenchPacket& TBenchPacket::Pos5(uint32_t x, uint32_t y, uint32_t w)
 
 TBenchPacket& TBenchPacket::Int(int32_t value)
 {
-    m_bytes += TBenchPacketImpl::Packed([value](SScriptValPacker& p) { p.PushInt(value); });
+    m_bytes += Packed([value](SScriptValPacker& p) { p.PushInt(value); });
     return *this;
 }
 
 TBenchPacket& TBenchPacket::UInt(uint32_t value)
 {
-    m_bytes += TBenchPacketImpl::Packed([value](SScriptValPacker& p) { p.PushUInt(value); });
+    m_bytes += Packed([value](SScriptValPacker& p) { p.PushUInt(value); });
     return *this;
 }
 
 TBenchPacket& TBenchPacket::Str(const char* text)
 {
-    m_bytes += TBenchPacketImpl::Packed([text](SScriptValPacker& p) { p.PushString(text); });
+    m_bytes += Packed([text](SScriptValPacker& p) { p.PushString(text); });
     return *this;
 }
 
 TBenchPacket& TBenchPacket::Nil()
 {
-    m_bytes += TBenchPacketImpl::Packed([](SScriptValPacker& p) { p.PushNil(); });
+    m_bytes += Packed([](SScriptValPacker& p) { p.PushNil(); });
     return *this;
 }

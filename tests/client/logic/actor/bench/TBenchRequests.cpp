@@ -7,7 +7,7 @@
 #include "engine/base/codec/SCrc32.h"
 #include "tests/client/logic/support/TBytes.h"
 
-namespace TBenchRequestsImpl
+namespace
 {
 constexpr uint8_t ENVELOPE_ID = 20;
 constexpr size_t HEAD = 5;
@@ -135,7 +135,7 @@ bool DecodeValue(const std::string& bytes, size_t& at, int32_t depth, std::strin
         return false;
     }
 }
-} // namespace TBenchRequestsImpl
+} // namespace
 
 void TBenchRequestNames::Add(std::initializer_list<const char*> names)
 {
@@ -162,7 +162,7 @@ bool TDecodeTaggedValues(const std::string& bytes, size_t offset, std::vector<st
     {
         const char tag = bytes[at];
         std::string text;
-        if (!TBenchRequestsImpl::DecodeValue(bytes, at, 0, &text))
+        if (!DecodeValue(bytes, at, 0, &text))
             return false;
         values->push_back(text);
         *tags += tag;
@@ -172,7 +172,6 @@ bool TDecodeTaggedValues(const std::string& bytes, size_t offset, std::vector<st
 
 TBenchRequest TDecodeRequest(const std::string& packet, const TBenchRequestNames& names)
 {
-    using namespace TBenchRequestsImpl;
     TBenchRequest request;
     request.bytes = packet;
     std::string body = packet;

@@ -9,7 +9,7 @@
 #include "tests/client/logic/actor/bench/TBenchJournal.h"
 #include "tests/client/logic/support/TToluaTypes.h"
 
-namespace TBenchScriptImpl
+namespace
 {
 // TBench keeps the test's return values, hooks and removed functions by path.
 // Every recorded table gets a metatable whose __index makes the recorder of
@@ -118,7 +118,7 @@ int Record(lua_State* L)
     journal->Add(line + ")");
     return 0;
 }
-} // namespace TBenchScriptImpl
+} // namespace
 
 const std::vector<std::string>& TBenchScript::RecordedTables()
 {
@@ -158,9 +158,9 @@ TBenchScript::TBenchScript(TBenchJournal* journal)
     for (const std::string& type : DeclaredTypes())
         tolua_usertype(L, type.c_str());
     lua_pushlightuserdata(L, journal);                 // journal
-    lua_pushcclosure(L, &TBenchScriptImpl::Record, 1); // record
+    lua_pushcclosure(L, &::Record, 1);                 // record
     lua_setglobal(L, "TBenchRecord");                  //
-    Run(TBenchScriptImpl::PRELUDE);
+    Run(PRELUDE);
     for (const std::string& table : RecordedTables())
         Record(table);
 }

@@ -16,6 +16,7 @@
 #include "client/logic/actor/SPlayerCfg.h"
 #include "client/logic/actor/SPlayerFaceSet.h"
 #include "client/logic/actor/SPlayerLvCfg.h"
+#include "client/logic/assembly/SClientCfgReaders.h"
 #include "client/logic/combat/SCameraCombatCfg.h"
 #include "client/logic/combat/SCombatPosCameraCfg.h"
 #include "client/logic/combat/SMainSeriesRelationSet.h"
@@ -24,13 +25,12 @@
 #include "client/logic/combat/SSkillNumeric.h"
 #include "client/logic/combat/SSkillTemplateSet.h"
 #include "client/logic/combat/SStatusTemplateSet.h"
+#include "client/logic/common/SAudioCfg.h"
+#include "client/logic/common/SMultivalCfg.h"
+#include "client/logic/common/SRepresentStyle.h"
+#include "client/logic/common/SStringRes.h"
 #include "client/logic/config/ILogicCfgMgr.h"
-#include "client/logic/config/SClientCfgReaders.h"
-#include "client/logic/core/SAudioCfg.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SMultivalCfg.h"
-#include "client/logic/core/SRepresentStyle.h"
-#include "client/logic/core/SStringRes.h"
 #include "client/logic/task/SActivityCfg.h"
 #include "client/logic/task/STaskCfgSet.h"
 #include "client/logic/task/STaskSeriesCfg.h"
@@ -44,7 +44,7 @@
 #include "client/logic/world/SMapTemplateSet.h"
 #include "client/logic/world/SMapTrapCfg.h"
 
-namespace TBenchTablesImpl
+namespace
 {
 using ReaderSlot = ILogicCfgReader* SClientCfgReaders::*;
 using ReaderSlots = ILogicCfgReader* (SClientCfgReaders::*)[SMAP_CFG_COUNT];
@@ -176,7 +176,7 @@ std::vector<const Step*>& Registered()
     static std::vector<const Step*> registered;
     return registered;
 }
-} // namespace TBenchTablesImpl
+} // namespace
 
 void TWriteTabTable(const std::string& path, const std::vector<std::string>& columns,
                     const std::vector<std::vector<std::string>>& rows)
@@ -207,7 +207,6 @@ void TWriteIniTable(const std::string& path, const std::string& section,
 
 int32_t TRegisterWrittenTables(std::vector<std::string>* names)
 {
-    using namespace TBenchTablesImpl;
     Registered().clear();
     ILogicCfgMgr* registry = SGetLogicCfgMgr();
     if (!registry)
@@ -237,7 +236,6 @@ int32_t TRegisterWrittenTables(std::vector<std::string>* names)
 
 int32_t TTakeTableReaders()
 {
-    using namespace TBenchTablesImpl;
     SClientCfgReaders* readers = SGetClientCfgReaders();
     for (const Step* step : Registered())
     {

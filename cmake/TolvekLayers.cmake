@@ -1,0 +1,106 @@
+# The layer order of a folder's sub-folders, checked at build time.
+#
+# Every include in the project is written from the project root, so any file
+# can reach any header: linking the sub-folders' libraries in order does not
+# stop an include that runs back up. The check below reads the includes of
+# each sub-folder and fails the build on one that names a higher layer.
+#
+#   tolvek_check_layers(NAME <target> ROOT <folder> LAYERS <layer>...)
+#
+# ROOT is a folder relative to the project root (e.g. client/logic); LAYERS
+# lists its sub-folders lowest first. A file of a layer may include files of
+# its own layer and of every lower one. Sub-folders that are truly peers share
+# one layer: give them as one argument, names separated by spaces
+# ("world task"); each may then include the other. An include of a sub-folder
+# of ROOT that is in no layer fails too, so a new sub-folder must be placed.
+#
+# Creates the custom target <target>, which checks each layer again when one
+# of its files changes (one stamp file per layer). Make the libraries of the
+# layers depend on it (add_dependencies) so that a bad include stops their
+# build before they compile.
+set(TOLVEK_LAYERS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TolvekLayersCheck.cmake)
+
+function(tolvek_check_layers)
+    cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;ROOT" "LAYERS")
+    if(NOT arg_NAME OR NOT arg_ROOT OR NOT arg_LAYERS)
+        message(FATAL_ERROR "tolvek_check_layers needs NAME, ROOT and LAYERS")
+    endif()
+    set(work ${CMAKE_CURRENT_BINARY_DIR}/${arg_NAME})
+    # The order as the messages show it: "core < config < (world task) < ...".
+    set(order "")
+    foreach(layer IN LISTS arg_LAYERS)
+        if(layer MATCHES " ")
+            set(layer "(${layer})")
+        endif()
+        list(APPEND order "${layer}")
+    endforeach()
+    string(REPLACE ";" " < " order "${order}")
+    set(placed "")
+    foreach(layer IN LISTS arg_LAYERS)
+        string(REPLACE " " ";" folders "${layer}")
+        foreach(folder IN LISTS folders)
+            if(folder IN_LIST placed)
+                message(FATAL_ERROR "tolvek_check_layers(${arg_NAME}): ${folder} is in two layers")
+            endif()
+            if(NOT IS_DIRECTORY ${PROJECT_SOURCE_DIR}/${arg_ROOT}/${folder})
+                message(FATAL_ERROR
+                    "tolvek_check_layers(${arg_NAME}): ${arg_ROOT}/${folder} is not a folder")
+            endif()
+            list(APPEND placed ${folder})
+        endforeach()
+    endforeach()
+    set(allowed "")
+    set(stamps "")
+    foreach(layer IN LISTS arg_LAYERS)
+        string(REPLACE " " ";" folders "${layer}")
+        list(APPEND allowed ${folders})
+        # CONFIGURE_DEPENDS: a file added to the layer re-runs the configure
+        # step, so the new file is checked as well.
+        set(files "")
+        foreach(folder IN LISTS folders)
+            file(GLOB_RECURSE found CONFIGURE_DEPENDS LIST_DIRECTORIES false
+                 RELATIVE ${PROJECT_SOURCE_DIR}
+                 ${PROJECT_SOURCE_DIR}/${arg_ROOT}/${folder}/*.h
+                 ${PROJECT_SOURCE_DIR}/${arg_ROOT}/${folder}/*.hpp
+                 ${PROJECT_SOURCE_DIR}/${arg_ROOT}/${folder}/*.inl
+                 ${PROJECT_SOURCE_DIR}/${arg_ROOT}/${folder}/*.c
+                 ${PROJECT_SOURCE_DIR}/${arg_ROOT}/${folder}/*.cpp)
+            list(APPEND files ${found})
+        endforeach()
+        list(SORT files)
+        string(REPLACE " " "_" tag "${layer}")
+        set(params ${work}/${tag}.cmake)
+        set(stamp ${work}/${tag}.stamp)
+        # The layer's files and rules for the check script; written only when
+        # they change, so a configure alone does not re-run the checks.
+        file(CONFIGURE OUTPUT ${params} CONTENT [==[
+set(ROOT_DIR "@PROJECT_SOURCE_DIR@")
+set(ROOT "@arg_ROOT@")
+set(LAYER "@layer@")
+set(ALLOWED "@allowed@")
+set(KNOWN "@placed@")
+set(ORDER "@order@")
+set(FILES "@files@")
+]==] @ONLY)
+        list(TRANSFORM files PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE depends)
+        add_custom_command(
+            OUTPUT ${stamp}
+            COMMAND ${CMAKE_COMMAND} -DPARAMS=${params} -P ${TOLVEK_LAYERS_SCRIPT}
+            COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+            DEPENDS ${depends} ${params} ${TOLVEK_LAYERS_SCRIPT}
+            COMMENT "Checking the includes of ${arg_ROOT} layer ${layer}"
+            VERBATIM)
+        list(APPEND stamps ${stamp})
+    endforeach()
+    add_custom_target(${arg_NAME} DEPENDS ${stamps})
+endfunction()
+
+# One name for a folder's layer libraries, for everything that links the whole
+# folder:  tolvek_add_aggregate(<name> <top layer library>...)
+# An interface library that records the layers as its project dependencies, so
+# tolvek_link gives an executable the objects of every layer beneath.
+function(tolvek_add_aggregate name)
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${ARGN})
+    set_property(TARGET ${name} PROPERTY TOLVEK_PROJECT_DEPS ${ARGN})
+endfunction()

@@ -1,0 +1,51 @@
+#include "tools/TUiProbe.h"
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/engine/base/support/TFileBytes.h"
+#include "tests/engine/base/support/TTempDir.h"
+#include "ui/gameui/config/SUIConfigMgr.h"
+
+namespace
+{
+TEST(TUiProbeTest, PrintsTheUiTestDataConfiguration)
+{
+    SUIConfigMgr config;
+    ASSERT_TRUE(config.Load(TOLVEK_UI_TEST_DATA "/ui/configs/uiconfigs.cfg"));
+    std::ostringstream out;
+    TUiProbePrintConfig(config, out);
+    EXPECT_EQ(out.str(), "resolutions:\n"
+                         "  1024 x 768 -> 1.5\n"
+                         "  1136 x 640 -> 1.00005\n"
+                         "groups:\n"
+                         "  imagesets: FileDir=ui/imagesets/ ResourceGroup=imagesets\n"
+                         "  images: FileDir=ui/images/\n"
+                         "  schemes: FileDir=ui/schemes/ FileName=GameUI.scheme "
+                         "ResourceGroup=schemes\n"
+                         "  fonts: FileDir=ui/fonts/ ResourceGroup=fonts\n"
+                         "  layouts: FileDir=ui/layouts/\n"
+                         "  looknfeels: FileDir=ui/looknfeel/\n"
+                         "  lua_scripts: FileDir=ui/scripts/ ResourceGroup=lua_scripts\n"
+                         "  sound_effects: FileDir=ui/sounds/\n"
+                         "alternative fonts: 0\n");
+}
+
+TEST(TUiProbeTest, LoadsThroughTheGroupFolders)
+{
+    TTempDir dir;
+    TWriteFileBytesIn(dir / "ui/fonts/a.font", std::string("AB\0\xff", 4));
+    TWriteFileBytes(dir / "cfg.xml", "<C><G FileIdentifyName=\"fonts\">"
+                                     "<K Name=\"FileDir\" Value=\"" +
+                                         dir.Path() + "/ui/fonts\"/></G></C>");
+    SUIConfigMgr config;
+    ASSERT_TRUE(config.Load((dir / "cfg.xml").c_str()));
+    std::ostringstream out;
+    ASSERT_TRUE(TUiProbePrintLoad(config, "fonts", "a.font", out));
+    EXPECT_EQ(out.str(), "size: 4\nfirst bytes: 41 42 00 ff\n");
+    EXPECT_FALSE(TUiProbePrintLoad(config, "fonts", "missing.font", out));
+}
+} // namespace

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+class SUIConfigMgr;
+
+// What the UI probe prints, kept apart from its program so tests can compare it.
+
+// The resolutions in sorted order, every group of the UI with the keys the UI manager reads
+// (those present), and the alternative fonts up to their count.
+void TUiProbePrintConfig(SUIConfigMgr& config, std::ostream& out);
+// Loads `name` of `group` through the UI's resource provider, with the group folders the
+// configuration gives; prints its size and its first bytes (at most 64, as hex). False when the
+// provider gave nothing.
+bool TUiProbePrintLoad(SUIConfigMgr& config, const std::string& group, const std::string& name,
+                       std::ostream& out);

@@ -1,0 +1,2252 @@
+#include "ui/third/cegui/window/Window.h"
+
+#include "ui/third/cegui/base/LogRoute.h"
+#include "ui/third/cegui/event/EventIds.h"
+#include "ui/third/cegui/render/GeometryBuffer.h"
+#include "ui/third/cegui/render/Renderer.h"
+#include "ui/third/cegui/render/RenderingRoot.h"
+#include "ui/third/cegui/render/RenderingSurface.h"
+#include "ui/third/cegui/render/RenderingWindow.h"
+#include "ui/third/cegui/system/System.h"
+#include "ui/third/cegui/window/CoordConverter.h"
+#include "ui/third/cegui/window/WindowRenderer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace CEGUI
+{
+namespace
+{
+// Window flags of a new window (the auto-window bit comes from the name).
+constexpr uint32 INITIAL_WINDOW_FLAGS =
+    Window::WF_NOT_YET_DRAWN | Window::WF_INHERITS_ALPHA | Window::WF_Z_ORDERING_ENABLED |
+    Window::WF_ENABLED | Window::WF_VISIBLE | Window::WF_DESTROYED_BY_PARENT |
+    Window::WF_CLIPPED_BY_PARENT | Window::WF_TEXT_PARSING_ENABLED | Window::WF_DRAG_DROP_TARGET |
+    Window::WF_INHERITS_DISABLE | Window::WF_EFFECTS_NEED_PLACING | Window::WF_INHERITS_SPEED;
+
+constexpr uint GLYPH_TYPE_COUNT = 4;
+const char* const WINDOW_TREE_FILE = "WindowTree.xml";
+
+// Draw-list layers, back to front.
+int layerOf(const Window& window)
+{
+    if (window.isSuperTop())
+        return 2;
+    return window.isAlwaysOnTop() ? 1 : 0;
+}
+
+const String& emptyString()
+{
+    static const String empty;
+    return empty;
+}
+
+// Names and types go into a double-quoted attribute: the three characters that would end the
+// value or start markup are escaped; everything else is written byte for byte.
+std::string escapeAttribute(const String& text)
+{
+    std::string out;
+    for (const char* c = text.c_str(); *c; ++c)
+    {
+        if (*c == '"')
+            out += "&quot;";
+        else if (*c == '&')
+            out += "&amp;";
+        else if (*c == '<')
+            out += "&lt;";
+        else
+            out += *c;
+    }
+    return out;
+}
+
+bool appendToFile(const std::string& text)
+{
+    FILE* file = std::fopen(WINDOW_TREE_FILE, "ab");
+    if (!file)
+        return false;
+    const bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return std::fclose(file) == 0 && ok;
+}
+
+template <typename T> void freeStore(T*& store)
+{
+    delete store;
+    store = nullptr;
+}
+
+template <typename T> T* storeFor(T*& store, bool create)
+{
+    if (!store && create)
+        store = new T();
+    return store;
+}
+
+template <typename T> void copyStore(T*& target, const T* source)
+{
+    if (!source)
+        return;
+    storeFor(target, true);
+    for (const auto& entry : *source)
+        (*target)[entry.first] = entry.second;
+}
+
+// The buffer of a window detached from the tree hears of it; the engine's buffer keeps no
+// state for it, so the notice goes to a slot that does nothing.
+void notifyBufferDetached(const Window& window)
+{
+    if (GeometryBuffer* buffer = window.getGeometryBuffer())
+        buffer->reservedSlot30();
+    for (size_t i = 0; i < window.getChildCount(); ++i)
+        notifyBufferDetached(*window.getChildAtIdx(i));
+}
+
+std::string hexUpper(uint value)
+{
+    char text[16];
+    std::snprintf(text, sizeof(text), "%X", value);
+    return text;
+}
+} // namespace
+
+const char* const Window::AutoWidgetNameSuffix = "__auto_";
+const char* const Window::TooltipNameSuffix = "__auto_tooltip__";
+PropertyInitializer Window::d_propertyInitializer({});
+
+Window::Window(const String& type, const String& name)
+    : d_type(type), d_name(name), d_windowFlags(INITIAL_WINDOW_FLAGS)
+{
+    if (d_name.find(AutoWidgetNameSuffix) != String::npos)
+        d_windowFlags |= WF_AUTO_WINDOW;
+    d_timerCursor = d_timers.end();
+    if (System* system = System::getSingletonPtr())
+    {
+        if (Renderer* renderer = system->getRenderer())
+            d_geometry = &renderer->createGeometryBuffer();
+    }
+}
+
+Window::~Window()
+{
+    System* system = System::getSingletonPtr();
+    if (d_geometry && system && system->getRenderer())
+        system->getRenderer()->destroyGeometryBuffer(*d_geometry);
+    d_geometry = nullptr;
+    if (d_face)
+    {
+        while (!d_face->uiEffects.empty())
+        {
+            if (system)
+                system->destroyUIEffect(d_face->uiEffects.back().handle);
+            d_face->uiEffects.pop_back();
+        }
+    }
+    delete d_motion;
+    delete d_face;
+    delete d_repeat;
+    freeStore(d_stringValues);
+    freeStore(d_colourValues);
+    freeStore(d_uvector2Values);
+    freeStore(d_urectValues);
+    freeStore(d_imageValues);
+    freeStore(d_colourRectValues);
+    // Nothing may keep pointing at a deleted window.
+    if (d_captureWindow == this)
+        d_captureWindow = nullptr;
+    if (system)
+        system->notifyWindowDestroyed(this);
+}
+
+size_t Window::GetUsedBytes() const
+{
+    size_t bytes = 944 + d_type.GetUsedBytes() + d_name.GetUsedBytes() +
+                   d_falagardType.GetUsedBytes() + d_lookName.GetUsedBytes() +
+                   d_textLogical.GetUsedBytes();
+    for (const auto& entry : d_userStrings)
+        bytes += entry.first.GetUsedBytes() + entry.second.GetUsedBytes();
+    if (d_face)
+    {
+        bytes += d_face->shownSoundEffect.GetUsedBytes() +
+                 d_face->hiddenSoundEffect.GetUsedBytes() + d_face->clickedSound.GetUsedBytes() +
+                 d_face->entersSound.GetUsedBytes() + d_face->tooltipText.GetUsedBytes();
+        for (const UIEffectRecord& record : d_face->uiEffects)
+            bytes += 272 + record.effectName.GetUsedBytes();
+    }
+    bytes += 8 * (d_children.capacity() + d_drawList.capacity() + d_tabOrder.capacity());
+    bytes += 24 * d_timers.size();
+    if (d_geometry)
+        bytes += d_geometry->getMemorySize();
+    if (d_stringValues)
+    {
+        for (const auto& entry : *d_stringValues)
+            bytes += entry.second.GetUsedBytes() + 4;
+    }
+    bytes += d_colourValues ? 28 * d_colourValues->size() : 0;
+    bytes += d_uvector2Values ? 20 * d_uvector2Values->size() : 0;
+    bytes += d_urectValues ? 36 * d_urectValues->size() : 0;
+    bytes += d_imageValues ? 12 * d_imageValues->size() : 0;
+    bytes += d_colourRectValues ? 100 * d_colourRectValues->size() : 0;
+    return bytes;
+}
+
+// ---- Texts ------------------------------------------------------------------------------
+
+void Window::setText(const String& text)
+{
+    d_textLogical = text;
+    d_renderedStringValid = false;
+    WindowEventArgs args(this);
+    onTextChanged(args);
+}
+
+void Window::setText(const char* text)
+{
+    if (text)
+        setText(String(reinterpret_cast<const utf8*>(text)));
+}
+
+void Window::setAnsiText(const char* text)
+{
+    if (text)
+        setText(String::ansiToUtf8(text));
+}
+
+const char* Window::getAnsiText() const
+{
+    return String::utf8ToAnsi(getText());
+}
+
+void Window::setFontSize(uint size)
+{
+    d_fontSize = static_cast<uchar>(size);
+    d_renderedStringValid = false;
+    WindowEventArgs args(this);
+    onFontSizeChanged(args);
+}
+
+void Window::setGlyphType(uint type)
+{
+    if (type == d_glyphType)
+        return;
+    d_glyphType = type;
+    if (type >= GLYPH_TYPE_COUNT)
+    {
+        logThroughRoute(String("Window::setGlyphType: ") + d_type);
+        d_glyphType = 0;
+    }
+    d_renderedStringValid = false;
+    WindowEventArgs args(this);
+    onGlyphTypeChanged(args);
+}
+
+uint Window::getGlyphType() const
+{
+    if (d_glyphType >= GLYPH_TYPE_COUNT)
+        logThroughRoute(String("Window::getGlyphType: ") + d_name);
+    return d_glyphType;
+}
+
+void Window::setUnderLine(bool setting)
+{
+    if (isUnderLine() == setting)
+        return;
+    setFlag(WF_UNDERLINE, setting);
+    invalidateWithFlags(RR_CONTENT);
+}
+
+void Window::setStrikeout(bool setting)
+{
+    if (isStrikeout() == setting)
+        return;
+    setFlag(WF_STRIKEOUT, setting);
+    invalidateWithFlags(RR_CONTENT);
+}
+
+// ---- Names, IDs, user data ----------------------------------------------------------------
+
+bool Window::rename(const String& newName)
+{
+    // Automatic children carry this window's name as their prefix and follow it.
+    const String autoPrefix = d_name + AutoWidgetNameSuffix;
+    const String::size_type oldLength = d_name.length();
+    for (Window* child : d_children)
+    {
+        if (child->d_name.compare(0, autoPrefix.length(), autoPrefix) == 0)
+            child->rename(newName + child->d_name.substr(oldLength));
+    }
+    d_name = newName;
+    return true;
+}
+
+void Window::setID(uint id)
+{
+    if (d_ID == id)
+        return;
+    d_ID = id;
+    WindowEventArgs args(this);
+    onIDChanged(args);
+}
+
+const String& Window::getUserString(const String& name) const
+{
+    const auto pos = d_userStrings.find(name);
+    return pos == d_userStrings.end() ? emptyString() : pos->second;
+}
+
+bool Window::isUserStringDefined(const String& name) const
+{
+    return d_userStrings.find(name) != d_userStrings.end();
+}
+
+void Window::setUserString(const String& name, const String& value)
+{
+    d_userStrings[name] = value;
+}
+
+// ---- Hierarchy ------------------------------------------------------------------------------
+
+Window* Window::getChild(const String& name) const
+{
+    for (Window* child : d_children)
+    {
+        if (child->getName() == name)
+            return child;
+    }
+    if (System::getSingletonPtr())
+        logThroughRoute(String("Window::getChild - The Window object named '") + name +
+                        "' is not attached to Window '" + d_name + "'.");
+    return nullptr;
+}
+
+Window* Window::getChild(uint id) const
+{
+    for (Window* child : d_children)
+    {
+        if (child->getID() == id)
+            return child;
+    }
+    if (System::getSingletonPtr())
+        logThroughRoute(String("Window::getChild: A Window with ID: '") + hexUpper(id).c_str() +
+                        "' is not attached to Window '" + d_name + "'.");
+    return nullptr;
+}
+
+bool Window::isChild(const String& name) const
+{
+    return std::any_of(d_children.begin(), d_children.end(),
+                       [&name](const Window* child) { return child->getName() == name; });
+}
+
+bool Window::isChild(uint id) const
+{
+    return std::any_of(d_children.begin(), d_children.end(),
+                       [id](const Window* child) { return child->getID() == id; });
+}
+
+bool Window::isChild(const Window* window) const
+{
+    return std::find(d_children.begin(), d_children.end(), window) != d_children.end();
+}
+
+bool Window::isAncestor(const Window* window) const
+{
+    for (const Window* up = d_parent; up; up = up->d_parent)
+    {
+        if (up == window)
+            return true;
+    }
+    return false;
+}
+
+void Window::addChildWindow(Window* child)
+{
+    if (!child || child == this)
+        return;
+    addChild_impl(child, false);
+    WindowEventArgs args(child);
+    onChildAdded(args);
+}
+
+void Window::addChildWindowToFront(Window* child)
+{
+    if (!child || child == this)
+        return;
+    addChild_impl(child, true);
+    WindowEventArgs args(child);
+    onChildAdded(args);
+}
+
+void Window::removeChildWindow(Window* child)
+{
+    if (!child || child->d_parent != this)
+        return;
+    removeChild_impl(child);
+    WindowEventArgs args(child);
+    onChildRemoved(args);
+    child->onZChange_impl();
+}
+
+void Window::removeChildWindow(const String& name)
+{
+    for (Window* child : d_children)
+    {
+        if (child->getName() == name)
+        {
+            removeChildWindow(child);
+            return;
+        }
+    }
+}
+
+void Window::removeChildWindow(uint id)
+{
+    for (Window* child : d_children)
+    {
+        if (child->getID() == id)
+        {
+            removeChildWindow(child);
+            return;
+        }
+    }
+}
+
+void Window::removeAllChildWindow()
+{
+    while (!d_children.empty())
+        removeChild_impl(d_children.front());
+}
+
+void Window::addChild_impl(Window* child, bool first)
+{
+    // An ancestor as a child would close a cycle that update, drawing and destruction
+    // would follow without end.
+    if (child == this || isAncestor(child))
+    {
+        logThroughRoute(String("Add child to this. Window name is: ") + d_name);
+        return;
+    }
+    if (child->d_parent == this)
+        return;
+    if (child->d_parent)
+        child->d_parent->removeChildWindow(child);
+    addWindowToDrawList(*child, true);
+    if (first)
+        d_children.insert(d_children.begin(), child);
+    else
+        d_children.push_back(child);
+    child->setParent(this);
+    WindowEventArgs args(this);
+    child->onParentSized(args);
+    child->notifyScaleChanged();
+    if (child->isInheritTransform())
+    {
+        child->setTransformPivotValue(d_transformPivot);
+        child->setTransformRotationValue(d_transformRotation);
+        child->setTransformScaleValue(d_transformScale);
+    }
+}
+
+void Window::removeChild_impl(Window* child)
+{
+    removeWindowFromDrawList(*child);
+    const auto pos = std::find(d_children.begin(), d_children.end(), child);
+    if (pos != d_children.end())
+    {
+        d_children.erase(pos);
+        child->setParent(nullptr);
+    }
+    notifyBufferDetached(*child);
+}
+
+void Window::setParent(Window* parent)
+{
+    d_parent = parent;
+    if (!d_surface)
+    {
+        transferChildSurfaces();
+        return;
+    }
+    if (!d_surface->isRenderingWindow())
+        return;
+    // A rendering window follows the window to its new target surface.
+    RenderingSurface* target = d_parent ? d_parent->getTargetRenderingSurface() : nullptr;
+    if (!target)
+    {
+        System* system = System::getSingletonPtr();
+        if (system && system->getRenderer())
+            target = &system->getRenderer()->getDefaultRenderingRoot();
+    }
+    if (target)
+        target->transferRenderingWindow(static_cast<RenderingWindow&>(*d_surface));
+}
+
+void Window::transferChildSurfaces()
+{
+    RenderingSurface* target = getTargetRenderingSurface();
+    if (!target)
+        return;
+    for (Window* child : d_children)
+    {
+        if (child->d_surface && child->d_surface->isRenderingWindow())
+            target->transferRenderingWindow(static_cast<RenderingWindow&>(*child->d_surface));
+        else
+            child->transferChildSurfaces();
+    }
+}
+
+RenderingSurface* Window::getTargetRenderingSurface() const
+{
+    if (d_surface)
+        return d_surface;
+    if (d_parent)
+        return d_parent->getTargetRenderingSurface();
+    System* system = System::getSingletonPtr();
+    if (system && system->getRenderer())
+        return &system->getRenderer()->getDefaultRenderingRoot();
+    return nullptr;
+}
+
+uint Window::GetChildWndCount() const
+{
+    uint count = static_cast<uint>(d_drawList.size());
+    for (const Window* child : d_drawList)
+        count += child->GetChildWndCount();
+    return count;
+}
+
+void Window::GetWindowTree(uint depth) const
+{
+    const System* system = System::getSingletonPtr();
+    if (system && system->getGUISheet() == this)
+    {
+        if (FILE* file = std::fopen(WINDOW_TREE_FILE, "wb"))
+            std::fclose(file);
+    }
+    const std::string tabs(depth, '\t');
+    std::string head = tabs + "<Window Name=\"" + escapeAttribute(d_name) + "\" Type=\"" +
+                       escapeAttribute(d_type) + "\" ChildCount=\"";
+    if (d_drawList.empty())
+    {
+        appendToFile(head + "0\" />\n");
+        return;
+    }
+    if (!appendToFile(head + std::to_string(GetChildWndCount()) + "\">\n"))
+        return;
+    for (const Window* child : d_drawList)
+        child->GetWindowTree(depth + 1);
+    appendToFile(tabs + "</Window>\n");
+}
+
+void Window::cleanupChildren()
+{
+    while (!d_children.empty())
+    {
+        Window* child = d_children.front();
+        removeChildWindow(child);
+        // Until a window manager owns windows, a child destroyed by its parent is destroyed
+        // and freed here.
+        if (child->isDestroyedByParent())
+        {
+            child->destroy();
+            delete child;
+        }
+    }
+}
+
+void Window::destroy()
+{
+    releaseInput();
+    if (d_windowRenderer)
+    {
+        WindowEventArgs args(this);
+        onWindowRendererDetached(args);
+        d_windowRenderer = nullptr;
+    }
+    WindowEventArgs args(this);
+    onDestructionStarted(args);
+    if (d_parent)
+        d_parent->removeChildWindow(this);
+    cleanupChildren();
+    if (isUsingAutoRenderingSurface())
+    {
+        setFlag(WF_AUTO_RENDERING_SURFACE, false);
+        if (d_surface && d_surface->isRenderingWindow())
+        {
+            RenderingWindow& window = static_cast<RenderingWindow&>(*d_surface);
+            TextureTarget& target = window.getTextureTarget();
+            window.getOwner().destroyRenderingWindow(window);
+            System* system = System::getSingletonPtr();
+            if (system && system->getRenderer())
+                system->getRenderer()->destroyTextureTarget(&target);
+        }
+        d_surface = nullptr;
+        invalidateWithFlags(RR_CONTENT);
+    }
+}
+
+void Window::update(float elapsed)
+{
+    if (!isVisible())
+        return;
+    updateSelf(elapsed);
+    // Children may leave the tree from their own update: walk by index.
+    for (size_t i = 0; i < d_children.size(); ++i)
+        d_children[i]->update(elapsed);
+}
+
+void Window::updateSelf(float)
+{
+}
+
+void Window::updateMotion(float)
+{
+}
+
+void Window::performChildWindowLayout()
+{
+    if (d_windowRenderer)
+        d_windowRenderer->performChildWindowLayout();
+}
+
+// ---- Draw list ------------------------------------------------------------------------------
+
+void Window::addWindowToDrawList(Window& window, bool atBack)
+{
+    const int layer = layerOf(window);
+    ChildList::iterator pos;
+    if (atBack)
+    {
+        // The back of a layer: before the first window of the same or a higher layer.
+        pos = layer == 0 ? d_drawList.begin()
+                         : std::find_if(d_drawList.begin(), d_drawList.end(),
+                                        [layer](const Window* w) { return layerOf(*w) >= layer; });
+    }
+    else
+    {
+        // The front of a layer: after the last window of the same or a lower layer.
+        pos = d_drawList.end();
+        while (pos != d_drawList.begin() && layerOf(**(pos - 1)) > layer)
+            --pos;
+    }
+    d_drawList.insert(pos, &window);
+    signalDrawingOrderChange(window);
+}
+
+void Window::removeWindowFromDrawList(const Window& window)
+{
+    const auto pos = std::find(d_drawList.begin(), d_drawList.end(), &window);
+    if (pos == d_drawList.end())
+        return;
+    d_drawList.erase(pos);
+    signalDrawingOrderChange(window);
+}
+
+void Window::signalDrawingOrderChange(const Window& window) const
+{
+    // The window may not point at this parent yet (or any more): walk from the parent.
+    if (!window.isVisible(true) || window.isNoRedraw())
+        return;
+    for (const Window* w = this; w; w = w->d_parent)
+    {
+        if (!w->isVisible(true) || w->isNoRedraw())
+            return;
+    }
+    if (System* system = System::getSingletonPtr())
+        system->setDrawingOrderChanged(true);
+}
+
+void Window::setAlwaysOnTop(bool setting)
+{
+    if (isAlwaysOnTop() == setting)
+        return;
+    setFlag(WF_ALWAYS_ON_TOP, setting);
+    if (Window* parent = d_parent)
+    {
+        parent->removeChild_impl(this);
+        parent->addChild_impl(this, false);
+        onZChange_impl();
+    }
+    WindowEventArgs args(this);
+    onAlwaysOnTopChanged(args);
+}
+
+void Window::setSuperTop(bool setting)
+{
+    if (isSuperTop() == setting)
+        return;
+    setFlag(WF_SUPER_TOP, setting);
+    if (Window* parent = d_parent)
+    {
+        parent->removeChild_impl(this);
+        parent->addChild_impl(this, false);
+        onZChange_impl();
+    }
+}
+
+void Window::moveToFront()
+{
+    moveToFront_impl(false);
+}
+
+bool Window::moveToFront_impl(bool wasClicked)
+{
+    bool tookAction = false;
+    if (!d_parent)
+    {
+        if (!isActive())
+        {
+            tookAction = true;
+            ActivationEventArgs args(this);
+            onActivated(args);
+        }
+        return tookAction;
+    }
+    tookAction = wasClicked ? d_parent->doRiseOnClick() : d_parent->moveToFront_impl(false);
+    Window* const activeWindow = getActiveSibling();
+    if (activeWindow != this)
+    {
+        tookAction = true;
+        ActivationEventArgs args(this);
+        args.otherWindow = activeWindow;
+        onActivated(args);
+        if (activeWindow)
+        {
+            ActivationEventArgs other(activeWindow);
+            other.otherWindow = this;
+            activeWindow->onDeactivated(other);
+        }
+    }
+    if (isZOrderingEnabled() && (!wasClicked || isRiseOnClickEnabled()) && !isTopOfZOrder())
+    {
+        tookAction = true;
+        d_parent->removeWindowFromDrawList(*this);
+        d_parent->addWindowToDrawList(*this, false);
+        onZChange_impl();
+    }
+    return tookAction;
+}
+
+bool Window::doRiseOnClick()
+{
+    if (isRiseOnClickEnabled())
+        return moveToFront_impl(true);
+    return d_parent ? d_parent->doRiseOnClick() : false;
+}
+
+Window* Window::getActiveSibling()
+{
+    if (isActive())
+        return this;
+    if (d_parent)
+    {
+        for (Window* sibling : d_parent->d_children)
+        {
+            if (sibling->isActive())
+                return sibling;
+        }
+    }
+    return nullptr;
+}
+
+void Window::moveToBack()
+{
+    const System* system = System::getSingletonPtr();
+    if (system && system->getGUISheet() == this)
+        return;
+    if (isActive())
+    {
+        ActivationEventArgs args(this);
+        onDeactivated(args);
+    }
+    if (!d_parent)
+        return;
+    if (isZOrderingEnabled())
+    {
+        d_parent->removeWindowFromDrawList(*this);
+        d_parent->addWindowToDrawList(*this, true);
+        onZChange_impl();
+    }
+    d_parent->moveToBack();
+}
+
+bool Window::isTopOfZOrder() const
+{
+    if (!d_parent)
+        return true;
+    const int layer = layerOf(*this);
+    for (auto pos = d_parent->d_drawList.rbegin(); pos != d_parent->d_drawList.rend(); ++pos)
+    {
+        if (layerOf(**pos) == layer)
+            return *pos == this;
+    }
+    return false;
+}
+
+void Window::onZChange_impl()
+{
+    if (!d_parent)
+    {
+        WindowEventArgs args(this);
+        onZChanged(args);
+        return;
+    }
+    // Handlers may change the list: walk by index.
+    for (size_t i = 0; i < d_parent->d_children.size(); ++i)
+    {
+        WindowEventArgs args(d_parent->d_children[i]);
+        d_parent->d_children[i]->onZChanged(args);
+    }
+}
+
+// ---- State ----------------------------------------------------------------------------------
+
+bool Window::isDisabled(bool localOnly) const
+{
+    if (!testFlag(WF_ENABLED))
+        return true;
+    return inheritsDisable() && d_parent && !localOnly && d_parent->isDisabled();
+}
+
+void Window::setEnabled(bool setting)
+{
+    if (testFlag(WF_ENABLED) == setting)
+        return;
+    setFlag(WF_ENABLED, setting);
+    WindowEventArgs args(this);
+    if (!setting)
+        onDisabled(args);
+    else if (!(inheritsDisable() && d_parent && d_parent->isDisabled()))
+        onEnabled(args);
+}
+
+bool Window::isVisible(bool localOnly) const
+{
+    if (!testFlag(WF_VISIBLE))
+        return false;
+    return localOnly || !d_parent || d_parent->isVisible();
+}
+
+void Window::setVisible(bool setting)
+{
+    if (testFlag(WF_VISIBLE) == setting)
+        return;
+    setFlag(WF_VISIBLE, setting);
+    WindowEventArgs args(this);
+    if (setting)
+        onShown(args);
+    else
+        onHidden(args);
+}
+
+bool Window::isActive() const
+{
+    return testFlag(WF_ACTIVE) && (!d_parent || d_parent->isActive());
+}
+
+void Window::activate()
+{
+    if (!isVisible())
+        return;
+    // Another window holding capture loses it.
+    Window* capture = getCaptureWindow();
+    if (capture && capture != this)
+    {
+        d_captureWindow = nullptr;
+        WindowEventArgs args(capture);
+        capture->onCaptureLost(args);
+    }
+    moveToFront();
+}
+
+void Window::deactivate()
+{
+    ActivationEventArgs args(this);
+    onDeactivated(args);
+}
+
+void Window::setClippedByParent(bool setting)
+{
+    if (isClippedByParent() == setting)
+        return;
+    setFlag(WF_CLIPPED_BY_PARENT, setting);
+    WindowEventArgs args(this);
+    onClippingChanged(args);
+}
+
+void Window::setNonClientWindow(bool setting)
+{
+    if (isNonClientWindow() == setting)
+        return;
+    setFlag(WF_NON_CLIENT, setting);
+    WindowEventArgs args(this);
+    onNonClientChanged(args);
+}
+
+void Window::setDestroyedByParent(bool setting)
+{
+    if (isDestroyedByParent() == setting)
+        return;
+    setFlag(WF_DESTROYED_BY_PARENT, setting);
+    WindowEventArgs args(this);
+    onParentDestroyChanged(args);
+}
+
+void Window::setDistributesCapturedInputs(bool setting)
+{
+    setFlag(WF_DISTRIBUTES_CAPTURED_INPUTS, setting);
+}
+
+void Window::setTextParsingEnabled(bool setting)
+{
+    if (isTextParsingEnabled() == setting)
+        return;
+    setFlag(WF_TEXT_PARSING_ENABLED, setting);
+    d_renderedStringValid = false;
+    WindowEventArgs args(this);
+    onTextParsingChanged(args);
+}
+
+void Window::setAlpha(float alpha)
+{
+    d_alpha = alpha;
+    WindowEventArgs args(this);
+    onAlphaChanged(args);
+}
+
+void Window::setInheritsAlpha(bool setting)
+{
+    if (inheritsAlpha() == setting)
+        return;
+    setFlag(WF_INHERITS_ALPHA, setting);
+    WindowEventArgs args(this);
+    onInheritsAlphaChanged(args);
+}
+
+float Window::getEffectiveAlpha() const
+{
+    if (!d_parent || !inheritsAlpha())
+        return d_alpha;
+    return d_alpha * d_parent->getEffectiveAlpha();
+}
+
+// ---- Records --------------------------------------------------------------------------------
+
+void Window::checkFaceProperty()
+{
+    if (!d_face)
+        d_face = new FaceProperty();
+}
+
+void Window::checkRepeatProperty()
+{
+    if (!d_repeat)
+        d_repeat = new RepeatProperty();
+}
+
+void Window::checkWindowMotion()
+{
+    if (!d_motion)
+        d_motion = new WindowMotion();
+}
+
+void Window::setTooltipText(const String& tip)
+{
+    checkFaceProperty();
+    d_face->tooltipText = tip;
+}
+
+void Window::setAnsiTooltipText(const char* tip)
+{
+    if (tip)
+        setTooltipText(String::ansiToUtf8(tip));
+}
+
+const String& Window::getTooltipText() const
+{
+    const String& own = d_face ? d_face->tooltipText : emptyString();
+    if (inheritsTooltipText() && d_parent && own.empty())
+        return d_parent->getTooltipText();
+    return own;
+}
+
+bool Window::inheritsTooltipText() const
+{
+    return d_face ? d_face->inheritsTooltipText : true;
+}
+
+void Window::setInheritsTooltipText(bool setting)
+{
+    checkFaceProperty();
+    d_face->inheritsTooltipText = setting;
+}
+
+bool Window::isMouseAutoRepeatEnabled() const
+{
+    return d_repeat ? d_repeat->autoRepeat : false;
+}
+
+float Window::getAutoRepeatDelay() const
+{
+    return d_repeat ? d_repeat->repeatDelay : RepeatProperty().repeatDelay;
+}
+
+float Window::getAutoRepeatRate() const
+{
+    return d_repeat ? d_repeat->repeatRate : RepeatProperty().repeatRate;
+}
+
+void Window::setMouseAutoRepeatEnabled(bool setting)
+{
+    checkRepeatProperty();
+    if (d_repeat->autoRepeat == setting)
+        return;
+    d_repeat->autoRepeat = setting;
+    d_repeat->repeatButton = NoButton;
+    // A capture held for repeating ends with the setting.
+    if (!setting && isCapturedByThis())
+        releaseInput();
+}
+
+void Window::setAutoRepeatDelay(float delay)
+{
+    checkRepeatProperty();
+    d_repeat->repeatDelay = delay;
+}
+
+void Window::setAutoRepeatRate(float rate)
+{
+    checkRepeatProperty();
+    d_repeat->repeatRate = rate;
+}
+
+void Window::setMouseCursor(const Image* image)
+{
+    checkFaceProperty();
+    d_face->mouseCursor = image;
+}
+
+void Window::setMouseCursor(MouseCursorImage image)
+{
+    setMouseCursor(reinterpret_cast<const Image*>(static_cast<intptr_t>(image)));
+}
+
+const Image* Window::getMouseCursor(bool useDefault) const
+{
+    const Image* const systemDefault =
+        reinterpret_cast<const Image*>(static_cast<intptr_t>(DefaultMouseCursor));
+    const Image* cursor = d_face ? d_face->mouseCursor : systemDefault;
+    if (cursor != systemDefault)
+        return cursor;
+    // The system has no default cursor image of its own.
+    (void)useDefault;
+    return nullptr;
+}
+
+// ---- Value stores ---------------------------------------------------------------------------
+
+Window::ValueStore<String>* Window::getStringValues(bool create)
+{
+    return storeFor(d_stringValues, create);
+}
+
+Window::ValueStore<colour>* Window::getColourValues(bool create)
+{
+    return storeFor(d_colourValues, create);
+}
+
+Window::ValueStore<UVector2>* Window::getUVector2Values(bool create)
+{
+    return storeFor(d_uvector2Values, create);
+}
+
+Window::ValueStore<URect>* Window::getURectValues(bool create)
+{
+    return storeFor(d_urectValues, create);
+}
+
+Window::ValueStore<const Image*>* Window::getImageValues(bool create)
+{
+    return storeFor(d_imageValues, create);
+}
+
+Window::ValueStore<ColourRect>* Window::getColourRectValues(bool create)
+{
+    return storeFor(d_colourRectValues, create);
+}
+
+void Window::copyValueStoresFrom(const Window* source)
+{
+    if (!source || source == this)
+        return;
+    copyStore(d_stringValues, source->d_stringValues);
+    copyStore(d_colourValues, source->d_colourValues);
+    copyStore(d_uvector2Values, source->d_uvector2Values);
+    copyStore(d_urectValues, source->d_urectValues);
+    copyStore(d_imageValues, source->d_imageValues);
+    copyStore(d_colourRectValues, source->d_colourRectValues);
+}
+
+// ---- Redraw ---------------------------------------------------------------------------------
+
+void Window::invalidate(bool recursive)
+{
+    d_needsRedraw = true;
+    if (recursive)
+    {
+        for (Window* child : d_children)
+            child->invalidate(true);
+    }
+    if (System* system = System::getSingletonPtr())
+        system->signalRedraw();
+}
+
+void Window::invalidateWithFlags(uint32 reasons)
+{
+    d_redrawReasons |= reasons;
+    invalidate(false);
+}
+
+// ---- Capture --------------------------------------------------------------------------------
+
+bool Window::captureInput()
+{
+    if (!isActive())
+        return false;
+    if (d_captureWindow != this)
+    {
+        Window* const current = d_captureWindow;
+        d_captureWindow = this;
+        WindowEventArgs args(this);
+        if (current && !restoresOldCapture())
+            current->onCaptureLost(args);
+        if (restoresOldCapture())
+            d_oldCapture = current;
+        onCaptureGained(args);
+    }
+    return true;
+}
+
+void Window::releaseInput()
+{
+    if (!isCapturedByThis())
+        return;
+    if (restoresOldCapture())
+    {
+        d_captureWindow = d_oldCapture;
+        if (d_oldCapture)
+        {
+            d_oldCapture = nullptr;
+            d_captureWindow->moveToFront();
+        }
+    }
+    else
+    {
+        d_captureWindow = nullptr;
+    }
+    WindowEventArgs args(this);
+    onCaptureLost(args);
+}
+
+void Window::setRestoreCapture(bool setting)
+{
+    setFlag(WF_RESTORE_OLD_CAPTURE, setting);
+    for (Window* child : d_children)
+        child->setRestoreCapture(setting);
+}
+
+// ---- Handlers -------------------------------------------------------------------------------
+
+void Window::onSized(WindowEventArgs& e)
+{
+    if (d_surface && d_surface->isRenderingWindow())
+        static_cast<RenderingWindow*>(d_surface)->setSize(d_pixelSize);
+    d_motionFlags |= MF_TRANSFORMS_STALE;
+    invalidateCachedRects();
+    d_relativeTransformPivotStale = true;
+    performChildWindowLayout();
+    for (size_t i = 0; i < d_children.size(); ++i)
+    {
+        WindowEventArgs args(this);
+        d_children[i]->onParentSized(args);
+    }
+    fireEvent(EventSized, e);
+    invalidateWithFlags(RR_CONTENT);
+}
+
+void Window::onMoved(WindowEventArgs& e)
+{
+    markPlacementStale();
+    invalidateWithFlags(RR_PLACEMENT);
+    fireEvent(EventMoved, e);
+}
+
+void Window::onTextChanged(WindowEventArgs& e)
+{
+    invalidateWithFlags(RR_CONTENT);
+    fireEvent(EventTextChanged, e);
+}
+
+void Window::onFontChanged(WindowEventArgs&)
+{
+    performChildWindowLayout();
+    invalidateWithFlags(RR_CONTENT);
+}
+
+void Window::onFontSizeChanged(WindowEventArgs&)
+{
+    performChildWindowLayout();
+    invalidateWithFlags(RR_CONTENT);
+}
+
+void Window::onGlyphTypeChanged(WindowEventArgs&)
+{
+    performChildWindowLayout();
+    invalidateWithFlags(RR_CONTENT);
+}
+
+void Window::onAlphaChanged(WindowEventArgs& e)
+{
+    for (size_t i = 0; i < d_children.size(); ++i)
+    {
+        if (d_children[i]->inheritsAlpha())
+        {
+            WindowEventArgs args(d_children[i]);
+            d_children[i]->onAlphaChanged(args);
+        }
+    }
+    invalidateWithFlags(RR_CONTENT);
+    fireEvent(EventAlphaChanged, e);
+}
+
+void Window::onIDChanged(WindowEventArgs& e)
+{
+    fireEvent(EventIDChanged, e);
+}
+
+void Window::onShown(WindowEventArgs& e)
+{
+    if (System* system = System::getSingletonPtr())
+        system->setDrawingOrderChanged(true);
+    invalidate();
+    fireEvent(EventShown, e);
+}
+
+void Window::onHidden(WindowEventArgs& e)
+{
+    if (isActive())
+        deactivate();
+    if (System* system = System::getSingletonPtr())
+        system->setDrawingOrderChanged(true);
+    invalidate();
+    fireEvent(EventHidden, e);
+}
+
+void Window::onEnabled(WindowEventArgs& e)
+{
+    for (size_t i = 0; i < d_children.size(); ++i)
+    {
+        if (d_children[i]->testFlag(WF_ENABLED))
+        {
+            WindowEventArgs args(d_children[i]);
+            d_children[i]->onEnabled(args);
+        }
+    }
+    invalidateWithFlags(RR_CONTENT);
+    fireEvent(EventEnabled, e);
+}
+
+void Window::onDisabled(WindowEventArgs& e)
+{
+    for (size_t i = 0; i < d_children.size(); ++i)
+    {
+        if (d_children[i]->testFlag(WF_ENABLED))
+        {
+            WindowEventArgs args(d_children[i]);
+            d_children[i]->onDisabled(args);
+        }
+    }
+    invalidateWithFlags(RR_CONTENT);
+    fireEvent(EventDisabled, e);
+}
+
+void Window::onClippingChanged(WindowEventArgs&)
+{
+    invalidateWithFlags(RR_CONTENT);
+    refreshClipping();
+}
+
+void Window::onInheritsAlphaChanged(WindowEventArgs&)
+{
+    invalidateWithFlags(RR_CONTENT);
+}
+
+void Window::onAlwaysOnTopChanged(WindowEventArgs&)
+{
+    if (System* system = System::getSingletonPtr())
+        system->signalRedraw();
+}
+
+void Window::onCaptureGained(WindowEventArgs& e)
+{
+    fireEvent(EventInputCaptureGained, e);
+}
+
+void Window::onCaptureLost(WindowEventArgs& e)
+{
+    if (d_repeat)
+        d_repeat->repeatButton = NoButton;
+    if (restoresOldCapture() && d_oldCapture)
+    {
+        Window* const old = d_oldCapture;
+        d_oldCapture = nullptr;
+        old->onCaptureLost(e);
+    }
+    fireEvent(EventInputCaptureLost, e);
+}
+
+void Window::onZChanged(WindowEventArgs& e)
+{
+    if (System* system = System::getSingletonPtr())
+        system->signalRedraw();
+    fireEvent(EventZOrderChanged, e);
+}
+
+void Window::onDestructionStarted(WindowEventArgs&)
+{
+    setFlag(WF_DESTRUCTION_STARTED, true);
+}
+
+void Window::onActivated(ActivationEventArgs& e)
+{
+    // Only a window inside the shown tree becomes active.
+    const System* system = System::getSingletonPtr();
+    const Window* sheet = system ? system->getGUISheet() : nullptr;
+    setFlag(WF_ACTIVE, sheet && (sheet == this || isAncestor(sheet)));
+    invalidateWithFlags(RR_CONTENT);
+    fireEvent(EventActivated, e);
+}
+
+void Window::onDeactivated(ActivationEventArgs& e)
+{
+    for (size_t i = 0; i < d_children.size(); ++i)
+    {
+        if (d_children[i]->isActive())
+        {
+            ActivationEventArgs args(d_children[i]);
+            args.otherWindow = e.otherWindow;
+            d_children[i]->onDeactivated(args);
+        }
+    }
+    setFlag(WF_ACTIVE, false);
+    invalidateWithFlags(RR_CONTENT);
+    fireEvent(EventDeactivated, e);
+}
+
+void Window::onParentSized(WindowEventArgs&)
+{
+    const Size oldInner = getUnclippedInnerRect().getSize();
+    setArea_impl(d_area.d_min, d_area.getSize(), false, false);
+    const UVector2& pos = d_area.d_min;
+    const UVector2& far = d_area.d_max;
+    const bool moved = pos.d_x.d_scale != 0.0f || pos.d_x.d_offset != 0.0f ||
+                       pos.d_y.d_scale != 0.0f || pos.d_y.d_offset != 0.0f ||
+                       d_horzAlign != HA_LEFT || d_vertAlign != VA_TOP;
+    const bool sized = far.d_x.d_scale != 0.0f || far.d_x.d_offset != 0.0f ||
+                       far.d_y.d_scale != 0.0f || far.d_y.d_offset != 0.0f ||
+                       getUnclippedInnerRect().getSize() != oldInner;
+    WindowEventArgs args(this);
+    if (moved)
+        onMoved(args);
+    if (sized)
+        onSized(args);
+    if (!moved && !sized)
+        performChildWindowLayout();
+}
+
+void Window::notifyScaleChanged()
+{
+    onScaleChanged();
+}
+
+void Window::onScaleChanged()
+{
+    d_motionFlags |= MF_EFFECTIVE_SCALE_STALE;
+    applyTransforms();
+    for (size_t i = 0; i < d_children.size(); ++i)
+        d_children[i]->onScaleChanged();
+    invalidateWithFlags(RR_CONTENT);
+}
+
+void Window::onChildAdded(WindowEventArgs&)
+{
+    if (System* system = System::getSingletonPtr())
+        system->signalRedraw();
+}
+
+void Window::onChildRemoved(WindowEventArgs&)
+{
+    if (System* system = System::getSingletonPtr())
+        system->signalRedraw();
+}
+
+void Window::onMouseEnters(MouseEventArgs& e)
+{
+    fireEvent(EventMouseEnters, e);
+}
+
+void Window::onMouseLeaves(MouseEventArgs& e)
+{
+    fireEvent(EventMouseLeaves, e);
+}
+
+void Window::onMouseMove(MouseEventArgs& e)
+{
+    fireEvent(EventMouseMove, e);
+    ++e.handled;
+}
+
+void Window::onMouseWheel(MouseEventArgs& e)
+{
+    fireEvent(EventMouseWheel, e);
+}
+
+void Window::onMouseButtonDown(MouseEventArgs& e)
+{
+    fireEvent(EventMouseButtonDown, e);
+}
+
+void Window::onMouseButtonUp(MouseEventArgs& e)
+{
+    fireEvent(EventMouseButtonUp, e);
+}
+
+void Window::onMouseClicked(MouseEventArgs& e)
+{
+    fireEvent(EventMouseClick, e);
+}
+
+void Window::onMouseDoubleClicked(MouseEventArgs& e)
+{
+    fireEvent(EventMouseDoubleClick, e);
+}
+
+void Window::onMouseTripleClicked(MouseEventArgs& e)
+{
+    fireEvent(EventMouseTripleClick, e);
+}
+
+void Window::onKeyDown(KeyEventArgs& e)
+{
+    fireEvent(EventKeyDown, e);
+}
+
+void Window::onDoubleKeyDown(KeyEventArgs& e)
+{
+    fireEvent(EventDoubleKeyDown, e);
+}
+
+void Window::onKeyUp(KeyEventArgs& e)
+{
+    fireEvent(EventKeyUp, e);
+}
+
+void Window::onCharacter(KeyEventArgs& e)
+{
+    fireEvent(EventCharacterKey, e);
+}
+
+void Window::onDragDropItemEnters(DragDropEventArgs& e)
+{
+    fireEvent(EventDragDropItemEnters, e);
+}
+
+void Window::onDragDropItemLeaves(DragDropEventArgs& e)
+{
+    fireEvent(EventDragDropItemLeaves, e);
+}
+
+void Window::onDragDropItemDropped(DragDropEventArgs& e)
+{
+    fireEvent(EventDragDropItemDropped, e);
+}
+
+void Window::onVerticalAlignmentChanged(WindowEventArgs&)
+{
+    markPlacementStale();
+}
+
+void Window::onHorizontalAlignmentChanged(WindowEventArgs&)
+{
+    markPlacementStale();
+}
+
+void Window::onWindowRendererDetached(WindowEventArgs&)
+{
+}
+
+void Window::onRotated(WindowEventArgs& e)
+{
+    if (d_geometry)
+    {
+        d_geometry->setRotation(d_rotation);
+        d_geometry->setPivot(Vector3(getAbsolutePivotX(), getAbsolutePivotY(), 0.0f));
+    }
+    fireEvent(EventRotated, e);
+}
+
+void Window::onTimer(TimerEventArgs& e)
+{
+    fireEvent(EventTimer, e);
+}
+
+void Window::onAlphaFadingFinished(WindowEventArgs& e)
+{
+    fireEvent(EventAlphaFadingFinished, e);
+}
+
+void Window::onAutoFadeInOutFinished(WindowEventArgs& e)
+{
+    fireEvent(EventAutoFadeInOutFinished, e);
+}
+
+void Window::onAutoAreaFinished(WindowEventArgs& e)
+{
+    fireEvent(EventAutoAreaFinished, e);
+}
+
+void Window::onBlowUpFinished(WindowEventArgs& e)
+{
+    fireEvent(EventBlowUpFinished, e);
+}
+
+void Window::onJoystickButtonDown(JoystickEventArgs& e)
+{
+    fireEvent(EventJoystickButtonDown, e);
+}
+
+void Window::onJoystickButtonUp(JoystickEventArgs& e)
+{
+    fireEvent(EventJoystickButtonUp, e);
+}
+
+void Window::onJoystickAxisPosition(JoystickAxisEventArgs& e)
+{
+    fireEvent(EventJoystickAxisPosition, e);
+}
+
+void Window::onJoystickAxisRotation(JoystickAxisEventArgs& e)
+{
+    fireEvent(EventJoystickAxisRotation, e);
+}
+
+void Window::onJoystickDirection(JoystickPOVDirectionEventArgs& e)
+{
+    fireEvent(EventJoystickDirection, e);
+}
+
+void Window::onTouchDown(TouchEventArgs& e)
+{
+    fireEvent(EventTouchDown, e);
+}
+
+void Window::onTouchDoubleClick(TouchEventArgs& e)
+{
+    fireEvent(EventTouchDoubleClick, e);
+}
+
+void Window::onTouchUp(TouchEventArgs& e)
+{
+    fireEvent(EventTouchUp, e);
+}
+
+void Window::onTouchMove(TouchEventArgs& e)
+{
+    fireEvent(EventTouchMove, e);
+}
+
+void Window::onTouchClick(TouchEventArgs& e)
+{
+    fireEvent(EventTouchClick, e);
+}
+
+void Window::onTouchLongDown(TouchEventArgs& e)
+{
+    fireEvent(EventTouchLongDown, e);
+}
+
+void Window::onTouchDownPreview(TouchEventArgs& e)
+{
+    if (d_parent)
+        d_parent->onTouchDownPreview(e);
+}
+
+void Window::onTouchMovePreview(TouchEventArgs& e)
+{
+    if (d_parent)
+        d_parent->onTouchMovePreview(e);
+}
+
+void Window::onTouchUpPreview(TouchEventArgs& e)
+{
+    if (d_parent)
+        d_parent->onTouchUpPreview(e);
+}
+
+void Window::onAccelerationChanged(DeviceEventArgs& e)
+{
+    fireEvent(EventAccelerationChanged, e);
+}
+
+void Window::onGyroscopeChanged(DeviceEventArgs& e)
+{
+    fireEvent(EventGyroscopeChanged, e);
+}
+
+void Window::onNotClickedShieldingWindow(TouchEventArgs& e)
+{
+    fireEvent(EventNotClickedShieldingWindow, e);
+}
+
+void Window::onClickedShieldingWindow(TouchEventArgs& e)
+{
+    fireEvent(EventClickedShieldingWindow, e);
+}
+
+void Window::onStringInput(StringEventArgs& e)
+{
+    if (d_parent)
+        d_parent->onStringInput(e);
+}
+
+bool Window::testClassName_impl(const String& className) const
+{
+    return className == "Window";
+}
+// ---- Area -----------------------------------------------------------------------------------
+
+void Window::setArea(const UDim& xpos, const UDim& ypos, const UDim& width, const UDim& height)
+{
+    setArea_impl(UVector2(xpos, ypos), UVector2(width, height));
+}
+
+void Window::setArea(const UVector2& pos, const UVector2& size)
+{
+    setArea_impl(pos, size);
+}
+
+void Window::setArea(const URect& area)
+{
+    setArea_impl(area.d_min, area.getSize());
+}
+
+void Window::setPosition(const UVector2& pos)
+{
+    setArea_impl(pos, d_area.getSize());
+}
+
+void Window::setPosition(float xScale, float xOffset, float yScale, float yOffset)
+{
+    setPosition(UVector2(UDim(xScale, xOffset), UDim(yScale, yOffset)));
+}
+
+void Window::setXPosition(const UDim& x)
+{
+    setArea_impl(UVector2(x, d_area.d_min.d_y), d_area.getSize());
+}
+
+void Window::setYPosition(const UDim& y)
+{
+    setArea_impl(UVector2(d_area.d_min.d_x, y), d_area.getSize());
+}
+
+void Window::setSize(const UVector2& size)
+{
+    setArea_impl(d_area.d_min, size);
+}
+
+void Window::setWidth(const UDim& width)
+{
+    setArea_impl(d_area.d_min, UVector2(width, d_area.getHeight()));
+}
+
+void Window::setHeight(const UDim& height)
+{
+    setArea_impl(d_area.d_min, UVector2(d_area.getWidth(), height));
+}
+
+void Window::setArea_impl(const UVector2& pos, const UVector2& size, bool topLeftSizing,
+                          bool fireEvents)
+{
+    invalidateCachedRects();
+    // A client child is sized against its parent's inner rectangle; there is no minimum or
+    // maximum size.
+    const Size base = d_parent && !isNonClientWindow() ? d_parent->getUnclippedInnerRect().getSize()
+                                                       : getParentPixelSize();
+    const Size oldSize = d_pixelSize;
+    d_pixelSize = Size(size.d_x.asAbsolute(base.d_width), size.d_y.asAbsolute(base.d_height));
+    d_area.setSize(size);
+    const bool sized = d_pixelSize != oldSize;
+    bool moved = false;
+    if ((!topLeftSizing || sized) && pos != d_area.d_min)
+    {
+        d_area.setPosition(pos);
+        moved = true;
+    }
+    if (!fireEvents)
+        return;
+    WindowEventArgs args(this);
+    if (moved)
+        onMoved(args);
+    if (sized)
+        onSized(args);
+}
+
+void Window::setHorizontalAlignment(HorizontalAlignment alignment)
+{
+    if (d_horzAlign == alignment)
+        return;
+    d_horzAlign = alignment;
+    WindowEventArgs args(this);
+    onHorizontalAlignmentChanged(args);
+}
+
+void Window::setVerticalAlignment(VerticalAlignment alignment)
+{
+    if (d_vertAlign == alignment)
+        return;
+    d_vertAlign = alignment;
+    WindowEventArgs args(this);
+    onVerticalAlignmentChanged(args);
+}
+
+Size Window::getParentPixelSize() const
+{
+    return d_parent ? d_parent->getPixelSize() : displayRect().getSize();
+}
+
+Rect Window::displayRect()
+{
+    const System* system = System::getSingletonPtr();
+    if (!system || !system->getRenderer())
+        return Rect();
+    return Rect(Vector2(0.0f, 0.0f), system->getRenderer()->getDisplaySize());
+}
+
+// ---- Absolute pixels ------------------------------------------------------------------------
+
+float Window::getAbsoluteXPosition() const
+{
+    return d_area.d_min.d_x.asAbsolute(getParentPixelSize().d_width);
+}
+
+float Window::getAbsoluteYPosition() const
+{
+    return d_area.d_min.d_y.asAbsolute(getParentPixelSize().d_height);
+}
+
+Vector2 Window::getAbsolutePosition() const
+{
+    return Vector2(getAbsoluteXPosition(), getAbsoluteYPosition());
+}
+
+float Window::getAbsoluteWidth() const
+{
+    const UDim width = d_area.getWidth();
+    return width.d_offset + width.d_scale * getParentPixelSize().d_width;
+}
+
+float Window::getAbsoluteHeight() const
+{
+    const UDim height = d_area.getHeight();
+    return height.d_offset + height.d_scale * getParentPixelSize().d_height;
+}
+
+Size Window::getAbsoluteSize() const
+{
+    return Size(getAbsoluteWidth(), getAbsoluteHeight());
+}
+
+void Window::setAbsoluteXPosition(float x)
+{
+    const UDim& current = d_area.d_min.d_x;
+    setXPosition(UDim(current.d_scale, x - getAbsoluteXPosition() + current.d_offset));
+}
+
+void Window::setAbsoluteYPosition(float y)
+{
+    const UDim& current = d_area.d_min.d_y;
+    setYPosition(UDim(current.d_scale, y - getAbsoluteYPosition() + current.d_offset));
+}
+
+void Window::setAbsolutePosition(float x, float y)
+{
+    const UVector2& current = d_area.d_min;
+    setPosition(
+        UVector2(UDim(current.d_x.d_scale, x - getAbsoluteXPosition() + current.d_x.d_offset),
+                 UDim(current.d_y.d_scale, y - getAbsoluteYPosition() + current.d_y.d_offset)));
+}
+
+void Window::setAbsoluteWidth(float w)
+{
+    const UDim width = d_area.getWidth();
+    setWidth(UDim(width.d_scale, w - getAbsoluteWidth() + width.d_offset));
+}
+
+void Window::setAbsoluteHeight(float h)
+{
+    const UDim height = d_area.getHeight();
+    setHeight(UDim(height.d_scale, h - getAbsoluteHeight() + height.d_offset));
+}
+
+float Window::getAbsoluteScreenXPosition() const
+{
+    const float x = getAbsoluteXPosition();
+    return d_parent ? CoordConverter::windowToScreenX(d_parent, x) : x;
+}
+
+float Window::getAbsoluteScreenYPosition() const
+{
+    const float y = getAbsoluteYPosition();
+    return d_parent ? CoordConverter::windowToScreenY(d_parent, y) : y;
+}
+
+float Window::getAbsolutePivotX() const
+{
+    return d_pivot.d_x.asAbsolute(d_pixelSize.d_width);
+}
+
+float Window::getAbsolutePivotY() const
+{
+    return d_pivot.d_y.asAbsolute(d_pixelSize.d_height);
+}
+
+// ---- Screen rectangles ----------------------------------------------------------------------
+
+const Rect& Window::getUnclippedOuterRect() const
+{
+    if (!d_outerUnclippedRectValid)
+    {
+        d_outerUnclippedRect = getUnclippedOuterRect_impl();
+        d_outerUnclippedRectValid = true;
+    }
+    return d_outerUnclippedRect;
+}
+
+const Rect& Window::getUnclippedInnerRect() const
+{
+    if (!d_innerUnclippedRectValid)
+    {
+        d_innerUnclippedRect = getUnclippedInnerRect_impl();
+        d_innerUnclippedRectValid = true;
+    }
+    return d_innerUnclippedRect;
+}
+
+const Rect& Window::getUnclippedRect(bool inner) const
+{
+    return inner ? getUnclippedInnerRect() : getUnclippedOuterRect();
+}
+
+const Rect& Window::getOuterRectClipper() const
+{
+    if (!d_outerRectClipperValid)
+    {
+        d_outerRectClipper = getOuterRectClipper_impl();
+        d_outerRectClipperValid = true;
+    }
+    return d_outerRectClipper;
+}
+
+const Rect& Window::getInnerRectClipper() const
+{
+    if (!d_innerRectClipperValid)
+    {
+        d_innerRectClipper = getInnerRectClipper_impl();
+        d_innerRectClipperValid = true;
+    }
+    return d_innerRectClipper;
+}
+
+const Rect& Window::getClipRect(bool nonClient) const
+{
+    return nonClient ? getOuterRectClipper() : getInnerRectClipper();
+}
+
+const Rect& Window::getHitTestRect() const
+{
+    if (!d_hitTestRectValid)
+    {
+        d_hitTestRect = getHitTestRect_impl();
+        d_hitTestRectValid = true;
+    }
+    return d_hitTestRect;
+}
+
+Rect Window::getUnclippedOuterRect_impl() const
+{
+    return Rect(CoordConverter::getBaseValue(this), d_pixelSize);
+}
+
+Rect Window::getUnclippedInnerRect_impl() const
+{
+    return d_windowRenderer ? d_windowRenderer->getUnclippedInnerRect() : getUnclippedOuterRect();
+}
+
+Rect Window::getOuterRectClipper_impl() const
+{
+    if (d_surface && d_surface->isRenderingWindow())
+        return getUnclippedOuterRect();
+    const Rect limit = d_parent && isClippedByParent() ? d_parent->getClipRect(isNonClientWindow())
+                                                       : displayRect();
+    return getUnclippedOuterRect().getIntersection(limit);
+}
+
+Rect Window::getInnerRectClipper_impl() const
+{
+    if (d_surface && d_surface->isRenderingWindow())
+        return getUnclippedInnerRect();
+    const Rect limit = d_parent && isClippedByParent() ? d_parent->getClipRect(isNonClientWindow())
+                                                       : displayRect();
+    return getUnclippedInnerRect().getIntersection(limit);
+}
+
+Rect Window::getHitTestRect_impl() const
+{
+    if (d_parent && isClippedByParent())
+        return getUnclippedOuterRect().getIntersection(
+            d_parent->getHitTestRect().getIntersection(d_parent->getClipRect(isNonClientWindow())));
+    return getUnclippedOuterRect().getIntersection(displayRect());
+}
+
+void Window::invalidateCachedRects() const
+{
+    d_outerUnclippedRectValid = false;
+    d_innerUnclippedRectValid = false;
+    d_outerRectClipperValid = false;
+    d_innerRectClipperValid = false;
+    d_hitTestRectValid = false;
+}
+
+void Window::markPlacementStale()
+{
+    d_motionFlags |= MF_TRANSFORMS_STALE;
+    invalidateCachedRects();
+    d_relativeTransformPivotStale = true;
+    for (Window* child : d_children)
+        child->markPlacementStale();
+}
+
+void Window::refreshClipping()
+{
+    d_outerRectClipperValid = false;
+    d_innerRectClipperValid = false;
+    d_hitTestRectValid = false;
+    applyTransforms();
+    for (Window* child : d_children)
+    {
+        if (child->isClippedByParent())
+            child->refreshClipping();
+    }
+}
+
+// ---- Scale and rotation ---------------------------------------------------------------------
+
+void Window::setScale(float scale)
+{
+    if (scale == d_scale)
+        return;
+    d_scale = scale;
+    onScaleChanged();
+}
+
+float Window::getEffectiveScale() const
+{
+    if (d_motionFlags & MF_EFFECTIVE_SCALE_STALE)
+    {
+        d_effectiveScale = d_parent ? d_scale * d_parent->getEffectiveScale() : d_scale;
+        d_motionFlags &= ~MF_EFFECTIVE_SCALE_STALE;
+    }
+    return d_effectiveScale;
+}
+
+Vector2 Window::mapScaledPoint(const Vector2& point) const
+{
+    Vector2 p = point;
+    for (const Window* w = this; w; w = w->d_parent)
+    {
+        const Vector2 pivot = w->d_scalePivot.asAbsolute(w->d_pixelSize);
+        p = pivot + (p - pivot) * w->d_scale;
+        if (w->d_parent)
+            p = CoordConverter::windowToWindow(w, w->d_parent, &p);
+    }
+    return p;
+}
+
+void Window::setRotation(const Vector3& degrees)
+{
+    if (degrees == d_rotation)
+        return;
+    d_rotation = degrees;
+    WindowEventArgs args(this);
+    onRotated(args);
+    invalidateWithFlags(RR_CONTENT);
+}
+
+void Window::setXRotation(float degrees)
+{
+    setRotation(Vector3(degrees, d_rotation.d_y, d_rotation.d_z));
+}
+
+void Window::setYRotation(float degrees)
+{
+    setRotation(Vector3(d_rotation.d_x, degrees, d_rotation.d_z));
+}
+
+void Window::setZRotation(float degrees)
+{
+    setRotation(Vector3(d_rotation.d_x, d_rotation.d_y, degrees));
+}
+
+void Window::setPivot(const UVector2& pivot)
+{
+    d_pivot = pivot;
+    if (d_surface && d_surface->isRenderingWindow())
+    {
+        static_cast<RenderingWindow*>(d_surface)->setPivot(
+            Vector3(getAbsolutePivotX(), getAbsolutePivotY(), 0.0f));
+        invalidateWithFlags(RR_CONTENT);
+    }
+}
+
+// ---- Transforms -----------------------------------------------------------------------------
+
+void Window::setTransformPivot(float x, float y, float z)
+{
+    setTransformPivotValue(Vector3(x, y, z));
+}
+
+void Window::setTransformPivot(const UVector2& position, float z)
+{
+    d_transformPivotUV = position;
+    d_transformPivotGivenAsUV = true;
+    const Vector2 local = position.asAbsolute(d_pixelSize);
+    const Vector2 screen = CoordConverter::windowToScreen(this, &local);
+    setTransformPivotValue(Vector3(screen.d_x, screen.d_y, z));
+}
+
+void Window::setTransformRotation(float x, float y, float z)
+{
+    setTransformRotationValue(Vector3(x, y, z));
+}
+
+void Window::setTransformXRotation(float degrees)
+{
+    setTransformRotation(degrees, d_transformRotation.d_y, d_transformRotation.d_z);
+}
+
+void Window::setTransformYRotation(float degrees)
+{
+    setTransformRotation(d_transformRotation.d_x, degrees, d_transformRotation.d_z);
+}
+
+void Window::setTransformZRotation(float degrees)
+{
+    setTransformRotation(d_transformRotation.d_x, d_transformRotation.d_y, degrees);
+}
+
+void Window::setTransformScale(float x, float y, float z)
+{
+    setTransformScaleValue(Vector3(x, y, z));
+}
+
+void Window::setTransformPivotValue(const Vector3& pivot)
+{
+    if (!(pivot == d_transformPivot))
+    {
+        if (System* system = System::getSingletonPtr())
+            system->signalRedraw();
+        d_motionFlags |= MF_TRANSFORMS_STALE;
+        d_transformPivot = pivot;
+        d_relativeTransformPivotStale = true;
+    }
+    for (Window* child : d_children)
+    {
+        if (child->isInheritTransform())
+            child->setTransformPivotValue(pivot);
+    }
+}
+
+void Window::setTransformRotationValue(const Vector3& rotation)
+{
+    if (!(rotation == d_transformRotation))
+    {
+        if (System* system = System::getSingletonPtr())
+            system->signalRedraw();
+        d_motionFlags |= MF_TRANSFORMS_STALE;
+        d_transformRotation = rotation;
+        setFlag(WF_EFFECTS_NEED_PLACING, true);
+    }
+    for (Window* child : d_children)
+    {
+        if (child->isInheritTransform())
+            child->setTransformRotationValue(rotation);
+    }
+}
+
+void Window::setTransformScaleValue(const Vector3& scale)
+{
+    // The scale is compared bit for bit, not within the vector tolerance.
+    if (std::memcmp(&scale, &d_transformScale, sizeof(Vector3)) != 0)
+    {
+        if (System* system = System::getSingletonPtr())
+            system->signalRedraw();
+        d_motionFlags |= MF_TRANSFORMS_STALE;
+        d_transformScale = scale;
+        setFlag(WF_EFFECTS_NEED_PLACING, true);
+    }
+    for (Window* child : d_children)
+    {
+        if (child->isInheritTransform())
+            child->setTransformScaleValue(scale);
+    }
+}
+
+void Window::applyTransforms()
+{
+    if (d_geometry)
+    {
+        const Vector2 topLeft = getUnclippedOuterRect().getPosition();
+        const Vector2 origin =
+            getEffectiveScale() != 1.0f ? mapScaledPoint(Vector2(0.0f, 0.0f)) : topLeft;
+        d_geometry->setTranslation(Vector3(topLeft.d_x, topLeft.d_y, 0.0f));
+        d_geometry->setTransformPosition(Vector3(origin.d_x, origin.d_y, 0.0f));
+        d_geometry->setPivot(Vector3(getAbsolutePivotX(), getAbsolutePivotY(), 0.0f));
+        d_geometry->setRotation(d_rotation);
+        d_geometry->setTransformRotation(d_transformRotation);
+        if (d_relativeTransformPivotStale)
+        {
+            d_relativeTransformPivot = Vector3(
+                CoordConverter::screenToWindowX(this, d_transformPivot.d_x),
+                CoordConverter::screenToWindowY(this, d_transformPivot.d_y), d_transformPivot.d_z);
+            d_relativeTransformPivotStale = false;
+        }
+        d_geometry->setTransformPivot(d_relativeTransformPivot);
+        d_geometry->setTransformScale(d_transformScale);
+        updateGeometryClipping();
+    }
+    onTransformApplied();
+    d_motionFlags &= ~MF_TRANSFORMS_STALE;
+}
+
+void Window::updateGeometryClipping()
+{
+    if (!d_geometry)
+        return;
+    if (d_parent && isClippedByParent())
+        d_geometry->setClippingRegion(d_parent->getClipRect(isNonClientWindow()));
+    else
+        d_geometry->setClippingRegion(displayRect());
+}
+
+// ---- Hit tests and rendering context --------------------------------------------------------
+
+bool Window::isHit(const Vector2& position, bool allowDisabled) const
+{
+    if (!allowDisabled && !isDisableClickable() && isDisabled())
+        return false;
+    const Rect& area = getHitTestRect();
+    if (area.getWidth() == 0.0f || area.getHeight() == 0.0f)
+        return false;
+    return area.isPointInRect(position);
+}
+
+Vector2 Window::mapPointIntoWindow(const Vector2& position) const
+{
+    if (d_surface && d_surface->isRenderingWindow())
+    {
+        Vector2 mapped;
+        static_cast<const RenderingWindow*>(d_surface)->unprojectPoint(position, mapped);
+        return mapped;
+    }
+    if (!d_geometry)
+        return position;
+    // The buffer undoes the window's transforms into its own pixels; the hit rectangles are
+    // in untransformed screen pixels.
+    Vector2 local;
+    d_geometry->unprojectPoint(position, local);
+    return CoordConverter::windowToScreen(this, &local);
+}
+
+Window* Window::getChildAtPosition(const Vector2& position) const
+{
+    const Vector2 p = mapPointIntoWindow(position);
+    for (auto child = d_drawList.rbegin(); child != d_drawList.rend(); ++child)
+    {
+        if (!(*child)->isVisible())
+            continue;
+        if (Window* deeper = (*child)->getChildAtPosition(p))
+            return deeper;
+        if ((*child)->isHit(p))
+            return *child;
+    }
+    return nullptr;
+}
+
+Window* Window::getTargetChildAtPosition(const Vector2& position, bool allowDisabled) const
+{
+    const Vector2 p = mapPointIntoWindow(position);
+    for (auto child = d_drawList.rbegin(); child != d_drawList.rend(); ++child)
+    {
+        if (!(*child)->isVisible())
+            continue;
+        if (Window* deeper = (*child)->getTargetChildAtPosition(p, allowDisabled))
+            return deeper;
+        if (!(*child)->isMousePassThroughEnabled() && (*child)->isHit(p, allowDisabled))
+            return *child;
+    }
+    return nullptr;
+}
+
+Vector2 Window::getUnprojectedPosition(const Vector2& position) const
+{
+    RenderingSurface* surface = getTargetRenderingSurface();
+    if (!surface || !surface->isRenderingWindow())
+        return mapPointIntoWindow(position);
+    Vector2 out = position;
+    while (surface && surface->isRenderingWindow())
+    {
+        const RenderingWindow* window = static_cast<const RenderingWindow*>(surface);
+        const Vector2 in = out;
+        window->unprojectPoint(in, out);
+        surface = &window->getOwner();
+    }
+    return out;
+}
+
+void Window::getRenderingContext_impl(RenderingContext& ctx) const
+{
+    if (d_surface)
+    {
+        ctx.surface = d_surface;
+        ctx.owner = this;
+        ctx.offset = mapScaledPoint(Vector2(0.0f, 0.0f));
+        ctx.queue = RQ_BASE;
+        return;
+    }
+    if (d_parent)
+    {
+        d_parent->getRenderingContext(ctx);
+        return;
+    }
+    const System* system = System::getSingletonPtr();
+    ctx.surface = system && system->getRenderer()
+                      ? &system->getRenderer()->getDefaultRenderingRoot()
+                      : nullptr;
+    ctx.owner = nullptr;
+    ctx.offset = Vector2(0.0f, 0.0f);
+    ctx.queue = RQ_BASE;
+}
+} // namespace CEGUI

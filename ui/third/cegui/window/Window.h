@@ -1,0 +1,781 @@
+#pragma once
+
+#include "ui/third/cegui/base/Base.h"
+#include "ui/third/cegui/base/ColourRect.h"
+#include "ui/third/cegui/base/Rect.h"
+#include "ui/third/cegui/base/Size.h"
+#include "ui/third/cegui/base/String.h"
+#include "ui/third/cegui/base/UDim.h"
+#include "ui/third/cegui/base/Vector.h"
+#include "ui/third/cegui/base/colour.h"
+#include "ui/third/cegui/event/EventSet.h"
+#include "ui/third/cegui/event/InputEvent.h"
+#include "ui/third/cegui/property/PropertyChain.h"
+#include "ui/third/cegui/render/RenderingContext.h"
+
+#include <list>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace CEGUI
+{
+class Font;
+class GeometryBuffer;
+class Image;
+class Property;
+class RenderingSurface;
+class Tooltip;
+class WindowRenderer;
+
+/// Horizontal alignment of a window within its parent's content rectangle.
+enum HorizontalAlignment
+{
+    HA_LEFT,
+    HA_CENTRE,
+    HA_RIGHT
+};
+
+/// Vertical alignment of a window within its parent's content rectangle.
+enum VerticalAlignment
+{
+    VA_TOP,
+    VA_CENTRE,
+    VA_BOTTOM
+};
+
+/// The two special mouse-cursor values a window can hold instead of an image.
+enum MouseCursorImage
+{
+    BlankMouseCursor = 0,
+    DefaultMouseCursor = -1
+};
+
+/// The base class of every window: the tree (children in creation order, a draw list in three
+/// layers), flags packed into two words, rarely used data in three records made on first need,
+/// texts, and the events its handlers fire by id. Window properties live in the class table that
+/// the property code fills once at program start; nothing is registered per window. UI thread
+/// only.
+class Window : public PropertyChainRoot<Window>, public EventSet
+{
+public:
+    /// Bits of the window-flag word.
+    enum WindowFlag : uint32
+    {
+        WF_ALWAYS_ON_TOP = 1u << 0,
+        WF_NOT_YET_DRAWN = 1u << 1,
+        WF_INHERITS_ALPHA = 1u << 2,
+        WF_RESTORE_OLD_CAPTURE = 1u << 3,
+        WF_Z_ORDERING_ENABLED = 1u << 4,
+        WF_DISTRIBUTES_CAPTURED_INPUTS = 1u << 5,
+        WF_NO_REDRAW = 1u << 6,
+        WF_AUTO_WINDOW = 1u << 8,
+        WF_INITIALISING = 1u << 9,
+        WF_DESTRUCTION_STARTED = 1u << 10,
+        WF_ENABLED = 1u << 11,
+        WF_VISIBLE = 1u << 12,
+        WF_ACTIVE = 1u << 13,
+        WF_DESTROYED_BY_PARENT = 1u << 14,
+        WF_CLIPPED_BY_PARENT = 1u << 15,
+        WF_NON_CLIENT = 1u << 16,
+        WF_AUTO_RENDERING_SURFACE = 1u << 17,
+        WF_TEXT_PARSING_ENABLED = 1u << 18,
+        WF_RISE_ON_CLICK = 1u << 19,
+        WF_WANTS_MULTI_CLICK = 1u << 20,
+        WF_MOUSE_PASS_THROUGH = 1u << 21,
+        WF_DRAG_DROP_TARGET = 1u << 22,
+        WF_SUPER_TOP = 1u << 23,
+        WF_UNDERLINE = 1u << 24,
+        WF_CONSTANT_MOVE = 1u << 25,
+        WF_INHERITS_DISABLE = 1u << 26,
+        WF_INSIDE_CLIP = 1u << 27,
+        WF_EFFECTS_NEED_PLACING = 1u << 28,
+        WF_STRIKEOUT = 1u << 29,
+        WF_CLICKABLE_WHILE_DISABLED = 1u << 30,
+        WF_INHERITS_SPEED = 1u << 31
+    };
+
+    /// Bits of the motion-flag word: running animations and two stale marks.
+    enum MotionFlag : uint32
+    {
+        MF_TRANSFORMS_STALE = 1u << 0,
+        MF_ALPHA_FADING = 1u << 1,
+        MF_SCALING = 1u << 2,
+        MF_AUTO_RESIZE = 1u << 3,
+        MF_TO_AND_FRO = 1u << 4,
+        MF_AUTO_FADE_IN_OUT = 1u << 5,
+        MF_AUTO_AREA = 1u << 6,
+        MF_BLOW_UP = 1u << 7,
+        MF_AUTO_MOVING = 1u << 8,
+        MF_SHAKE = 1u << 9,
+        MF_EFFECTIVE_SCALE_STALE = 1u << 10,
+        MF_TRANSFORM_SCALING = 1u << 11,
+        MF_TRANSFORM_ROTATION = 1u << 13
+    };
+
+    /// Redraw reasons (the redraw-reason word).
+    enum RedrawReason : uint32
+    {
+        RR_PLACEMENT = 1u << 0,
+        RR_CONTENT = 1u << 2
+    };
+
+    /// One window timer.
+    struct TimerParam
+    {
+        float elapsed = 0.0f;
+        float interval = 0.0f;
+        float lastFireElapsed = 0.0f;
+        bool removed = false;
+    };
+
+    /// One UI effect attached to the window.
+    struct UIEffectRecord
+    {
+        String effectName;
+        int handle = -1;
+    };
+
+    /// The extra-data record: sounds, tooltip, UI effects and mouse cursor.
+    struct FaceProperty
+    {
+        String shownSoundEffect;
+        String hiddenSoundEffect;
+        String clickedSound;
+        String entersSound;
+        String tooltipText;
+        Tooltip* customTooltip = nullptr;
+        bool ownsCustomTooltip = false;
+        bool inheritsTooltipText = true;
+        std::list<UIEffectRecord> uiEffects;
+        /// All bits set stands for the System default cursor.
+        const Image* mouseCursor = reinterpret_cast<const Image*>(static_cast<intptr_t>(-1));
+    };
+
+    /// The auto-repeat record.
+    struct RepeatProperty
+    {
+        bool autoRepeat = false;
+        float repeatDelay = 0.3f;
+        float repeatRate = 0.06f;
+        MouseButton repeatButton = NoButton;
+        bool repeating = false;
+        float repeatElapsed = 0.0f;
+    };
+
+    /// The motion record: the state of the animations that need more than a flag.
+    struct WindowMotion
+    {
+        float toAndFroDistance = 0.0f;
+        float toAndFroInterval = 0.0f;
+        float toAndFroElapsed = 0.0f;
+        UVector2 toAndFroTarget;
+        UVector2 toAndFroHome;
+        UVector2 toAndFroOtherEnd;
+        float blowUpBaseScale = 0.0f;
+        int32_t blowUpPhase = 0;
+        float blowUpScale = 2.0f;
+        float blowUpTime = 0.5f;
+        int32_t autoAreaDuration = 0;
+        int32_t autoAreaElapsed = 0;
+        URect autoAreaTarget;
+        URect autoAreaStart;
+        bool autoFadeReachedFull = false;
+        int32_t fadeTime = 0;
+        int32_t holdTime = 0;
+        int32_t held = 0;
+        int32_t autoResizeSpeed = 0;
+        float autoResizeTarget[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        float scalingTarget = 0.0f;
+        float scalingSpeed = 0.0f;
+        float scalingDeceleration = 0.0f;
+        Vector3 shakeAmplitude;
+        Vector3 shakeBaseRotation;
+        float shakeDuration = 0.0f;
+        float shakeElapsed = 0.0f;
+        uint32 shakeCycles = 360;
+    };
+
+    using ChildList = std::vector<Window*>;
+    using UserStringMap = std::map<String, String>;
+    using TimerMap = std::map<uint32, TimerParam>;
+    /// Per-window values of look definitions, keyed by the definition.
+    template <typename T> using ValueStore = std::map<const Property*, T>;
+
+    /// The marker of windows made automatically by a look or a widget.
+    static const char* const AutoWidgetNameSuffix;
+    /// The suffix of a window's custom tooltip name.
+    static const char* const TooltipNameSuffix;
+    /// The class table of the Window properties (filled by the property code).
+    static PropertyInitializer d_propertyInitializer;
+
+    /// Stores `type` and `name`; the geometry buffer comes from System's renderer.
+    Window(const String& type, const String& name);
+    ~Window() override;
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // ---- Virtual operations -------------------------------------------------------------
+    /// Estimate of the bytes the window holds.
+    size_t GetUsedBytes() const override;
+    virtual const String& getText() const { return d_textLogical; }
+    /// Does nothing here; widgets lay out their parts.
+    virtual void initialiseComponents() {}
+    virtual void setText(const String& text);
+    /// A UTF-8 C string; null changes nothing.
+    virtual void setText(const char* text);
+    /// A text in the UI code page; null changes nothing.
+    virtual void setAnsiText(const char* text);
+    /// The text in the UI code page (valid until the next conversion).
+    virtual const char* getAnsiText() const;
+    /// Starts destruction: input released, removed from the parent, children cleaned up.
+    virtual void destroy();
+    virtual void setTooltipText(const String& tip);
+    /// A tooltip text in the UI code page; null changes nothing.
+    virtual void setAnsiTooltipText(const char* tip);
+    /// Lays out the child windows (look, then window renderer).
+    virtual void performChildWindowLayout();
+    virtual void reservedVirtual1() {}
+    virtual void beginInitialisation() { setFlag(WF_INITIALISING, true); }
+    virtual void endInitialisation() { setFlag(WF_INITIALISING, false); }
+    /// Hook right after the transforms were given to the geometry buffer.
+    virtual void onTransformApplied() {}
+    virtual void update(float elapsed);
+
+    // ---- Names, types, IDs -------------------------------------------------------------
+    const String& getName() const { return d_name; }
+    /// The Falagard type when set, else the window type.
+    const String& getType() const { return d_falagardType.empty() ? d_type : d_falagardType; }
+    /// The window type given to the constructor.
+    const String& getClassType() const { return d_type; }
+    const String& getLookNFeel() const { return d_lookName; }
+    const String& getSecondLookNFeel() const { return d_secondLookName; }
+    /// Renames the window and its automatic children; false when refused.
+    bool rename(const String& newName);
+    uint getID() const { return d_ID; }
+    void setID(uint id);
+    void setUserUInt(uint value) { d_userUInt = value; }
+    uint getUserUInt() const { return d_userUInt; }
+    /// "" when `name` is not defined.
+    const String& getUserString(const String& name) const;
+    bool isUserStringDefined(const String& name) const;
+    void setUserString(const String& name, const String& value);
+    bool isAutoWindow() const { return testFlag(WF_AUTO_WINDOW); }
+
+    // ---- Hierarchy ---------------------------------------------------------------------
+    Window* getParent() const { return d_parent; }
+    size_t getChildCount() const { return d_children.size(); }
+    Window* getChildAtIdx(size_t idx) const { return d_children[idx]; }
+    const ChildList& getChildren() const { return d_children; }
+    /// Back to front.
+    const ChildList& getDrawList() const { return d_drawList; }
+    /// The direct child named `name`; null (logged) when none.
+    Window* getChild(const String& name) const;
+    /// The direct child with `id`; null (logged) when none.
+    Window* getChild(uint id) const;
+    bool isChild(const String& name) const;
+    bool isChild(uint id) const;
+    bool isChild(const Window* window) const;
+    /// True when `window` is this window's parent, grandparent, ...
+    bool isAncestor(const Window* window) const;
+    /// Appends `child` (moved from another parent when it has one).
+    void addChildWindow(Window* child);
+    /// As `addChildWindow`, but `child` becomes the first entry of the children list.
+    void addChildWindowToFront(Window* child);
+    void removeChildWindow(Window* child);
+    void removeChildWindow(const String& name);
+    void removeChildWindow(uint id);
+    /// Detaches every child without `onChildRemoved`.
+    void removeAllChildWindow();
+    /// The number of all descendants.
+    uint GetChildWndCount() const;
+    /// Appends the tree under this window to "WindowTree.xml" in the current directory (the GUI
+    /// sheet empties the file first).
+    void GetWindowTree(uint depth) const;
+
+    // ---- Z order -----------------------------------------------------------------------
+    bool isAlwaysOnTop() const { return testFlag(WF_ALWAYS_ON_TOP); }
+    void setAlwaysOnTop(bool setting);
+    bool isSuperTop() const { return testFlag(WF_SUPER_TOP); }
+    void setSuperTop(bool setting);
+    bool isZOrderingEnabled() const { return testFlag(WF_Z_ORDERING_ENABLED); }
+    void setZOrderingEnabled(bool setting) { setFlag(WF_Z_ORDERING_ENABLED, setting); }
+    bool isRiseOnClickEnabled() const { return testFlag(WF_RISE_ON_CLICK); }
+    void setRiseOnClickEnabled(bool setting) { setFlag(WF_RISE_ON_CLICK, setting); }
+    void moveToFront();
+    /// To the back of its layer, then the parent likewise; the GUI sheet stays.
+    void moveToBack();
+    /// True when no sibling of the same layer is drawn after this window.
+    bool isTopOfZOrder() const;
+
+    // ---- State flags -------------------------------------------------------------------
+    uint32 getWindowFlags() const { return d_windowFlags; }
+    uint32 getMotionFlags() const { return d_motionFlags; }
+    /// Not enabled, or (inheriting disable, with a parent, not `localOnly`) the parent disabled.
+    bool isDisabled(bool localOnly = false) const;
+    void setEnabled(bool setting);
+    void enable() { setEnabled(true); }
+    void disable() { setEnabled(false); }
+    bool inheritsDisable() const { return testFlag(WF_INHERITS_DISABLE); }
+    void setInheritsDisable(bool setting) { setFlag(WF_INHERITS_DISABLE, setting); }
+    bool isVisible(bool localOnly = false) const;
+    void setVisible(bool setting);
+    void show() { setVisible(true); }
+    void hide() { setVisible(false); }
+    /// Active and every ancestor active.
+    bool isActive() const;
+    void activate();
+    void deactivate();
+    bool isClippedByParent() const { return testFlag(WF_CLIPPED_BY_PARENT); }
+    void setClippedByParent(bool setting);
+    bool isNonClientWindow() const { return testFlag(WF_NON_CLIENT); }
+    void setNonClientWindow(bool setting);
+    bool isDestroyedByParent() const { return testFlag(WF_DESTROYED_BY_PARENT); }
+    void setDestroyedByParent(bool setting);
+    bool wantsMultiClickEvents() const { return testFlag(WF_WANTS_MULTI_CLICK); }
+    void setWantsMultiClickEvents(bool setting) { setFlag(WF_WANTS_MULTI_CLICK, setting); }
+    bool isMousePassThroughEnabled() const { return testFlag(WF_MOUSE_PASS_THROUGH); }
+    void setMousePassThroughEnabled(bool setting) { setFlag(WF_MOUSE_PASS_THROUGH, setting); }
+    bool distributesCapturedInputs() const { return testFlag(WF_DISTRIBUTES_CAPTURED_INPUTS); }
+    void setDistributesCapturedInputs(bool setting);
+    bool isDragDropTarget() const { return testFlag(WF_DRAG_DROP_TARGET); }
+    void setDragDropTarget(bool setting) { setFlag(WF_DRAG_DROP_TARGET, setting); }
+    bool isTextParsingEnabled() const { return testFlag(WF_TEXT_PARSING_ENABLED); }
+    void setTextParsingEnabled(bool setting);
+    bool isNoRedraw() const { return testFlag(WF_NO_REDRAW); }
+    void setNoRedraw(bool setting) { setFlag(WF_NO_REDRAW, setting); }
+    bool isUnderLine() const { return testFlag(WF_UNDERLINE); }
+    void setUnderLine(bool setting);
+    bool isStrikeout() const { return testFlag(WF_STRIKEOUT); }
+    void setStrikeout(bool setting);
+    bool isDisableClickable() const { return testFlag(WF_CLICKABLE_WHILE_DISABLED); }
+    void setDisableClickable(bool setting) { setFlag(WF_CLICKABLE_WHILE_DISABLED, setting); }
+    /// Stored only.
+    void setConstantMove(bool setting) { setFlag(WF_CONSTANT_MOVE, setting); }
+    bool isInitializing() const { return testFlag(WF_INITIALISING); }
+    bool isDestructionStarted() const { return testFlag(WF_DESTRUCTION_STARTED); }
+    bool isUsingAutoRenderingSurface() const { return testFlag(WF_AUTO_RENDERING_SURFACE); }
+    /// Writing is never refused: always false.
+    bool isWritingXMLAllowed() const { return false; }
+    /// Does nothing: the window always writes its XML.
+    void setWritingXMLAllowed(bool) {}
+
+    // ---- Alpha -------------------------------------------------------------------------
+    float getAlpha() const { return d_alpha; }
+    void setAlpha(float alpha);
+    bool inheritsAlpha() const { return testFlag(WF_INHERITS_ALPHA); }
+    void setInheritsAlpha(bool setting);
+    /// The alpha times the parent's effective alpha while inheriting.
+    float getEffectiveAlpha() const;
+
+    // ---- Text --------------------------------------------------------------------------
+    /// Stores the value in 8 bits; no test for an unchanged value.
+    void setFontSize(uint size);
+    uint getFontSize() const { return d_fontSize; }
+    /// A type outside 0..3 is logged and stored as 0.
+    void setGlyphType(uint type);
+    /// Logs a stored value outside 0..3.
+    uint getGlyphType() const;
+    Font* getFont() const { return d_font; }
+    bool isRenderedStringValid() const { return d_renderedStringValid; }
+
+    // ---- Records -----------------------------------------------------------------------
+    void checkFaceProperty();
+    void checkRepeatProperty();
+    void checkWindowMotion();
+    const FaceProperty* getFaceProperty() const { return d_face; }
+    const RepeatProperty* getRepeatProperty() const { return d_repeat; }
+    WindowMotion* getWindowMotion() const { return d_motion; }
+    /// The own tooltip text, else (inheriting) the parent's.
+    const String& getTooltipText() const;
+    bool inheritsTooltipText() const;
+    void setInheritsTooltipText(bool setting);
+    bool isMouseAutoRepeatEnabled() const;
+    float getAutoRepeatDelay() const;
+    float getAutoRepeatRate() const;
+    void setMouseAutoRepeatEnabled(bool setting);
+    void setAutoRepeatDelay(float delay);
+    void setAutoRepeatRate(float rate);
+    void setMouseCursor(const Image* image);
+    void setMouseCursor(MouseCursorImage image);
+    /// The cursor image; the System default (null while it has none) when `useDefault`.
+    const Image* getMouseCursor(bool useDefault = true) const;
+
+    // ---- Value stores (look definitions' per-window values) ----------------------------
+    ValueStore<String>* getStringValues(bool create);
+    ValueStore<colour>* getColourValues(bool create);
+    ValueStore<UVector2>* getUVector2Values(bool create);
+    ValueStore<URect>* getURectValues(bool create);
+    ValueStore<const Image*>* getImageValues(bool create);
+    ValueStore<ColourRect>* getColourRectValues(bool create);
+    /// Writes every value of `source`'s stores into this window's stores; null changes nothing.
+    void copyValueStoresFrom(const Window* source);
+
+    // ---- Rendering and redraw ----------------------------------------------------------
+    WindowRenderer* getWindowRenderer() const { return d_windowRenderer; }
+    GeometryBuffer* getGeometryBuffer() const { return d_geometry; }
+    RenderingSurface* getRenderingSurface() const { return d_surface; }
+    /// The window's surface, else the parent's target, else the renderer's default root
+    /// (null without System or renderer).
+    RenderingSurface* getTargetRenderingSurface() const;
+    uint32 getRedrawReasons() const { return d_redrawReasons; }
+    bool needsRedraw() const { return d_needsRedraw; }
+    /// Marks the window (and with `recursive` its subtree) for redraw and signals System.
+    void invalidate(bool recursive = false);
+    /// ORs `reasons` into the redraw reasons, then `invalidate(false)`.
+    void invalidateWithFlags(uint32 reasons);
+
+    // ---- Capture -----------------------------------------------------------------------
+    /// Only an active window captures.
+    bool captureInput();
+    void releaseInput();
+    bool isCapturedByThis() const { return getCaptureWindow() == this; }
+    bool restoresOldCapture() const { return testFlag(WF_RESTORE_OLD_CAPTURE); }
+    /// Applies to the window and every descendant.
+    void setRestoreCapture(bool setting);
+    static Window* getCaptureWindow() { return d_captureWindow; }
+
+    // ---- Area: unified values relative to the parent's content rectangle, no size limits --
+    void setArea(const UDim& xpos, const UDim& ypos, const UDim& width, const UDim& height);
+    void setArea(const UVector2& pos, const UVector2& size);
+    void setArea(const URect& area);
+    void setPosition(const UVector2& pos);
+    /// Scale first, then offset, per axis.
+    void setPosition(float xScale, float xOffset, float yScale, float yOffset);
+    void setXPosition(const UDim& x);
+    void setXPosition(float scale, float offset) { setXPosition(UDim(scale, offset)); }
+    void setYPosition(const UDim& y);
+    void setYPosition(float scale, float offset) { setYPosition(UDim(scale, offset)); }
+    void setSize(const UVector2& size);
+    void setWidth(const UDim& width);
+    void setWidth(float scale, float offset) { setWidth(UDim(scale, offset)); }
+    void setHeight(const UDim& height);
+    void setHeight(float scale, float offset) { setHeight(UDim(scale, offset)); }
+    const URect& getArea() const { return d_area; }
+    const UVector2& getPosition() const { return d_area.d_min; }
+    const UDim& getXPosition() const { return d_area.d_min.d_x; }
+    const UDim& getYPosition() const { return d_area.d_min.d_y; }
+    UVector2 getSize() const { return d_area.getSize(); }
+    UDim getWidth() const { return d_area.getWidth(); }
+    UDim getHeight() const { return d_area.getHeight(); }
+    const Size& getPixelSize() const { return d_pixelSize; }
+    HorizontalAlignment getHorizontalAlignment() const { return d_horzAlign; }
+    VerticalAlignment getVerticalAlignment() const { return d_vertAlign; }
+    void setHorizontalAlignment(HorizontalAlignment alignment);
+    void setVerticalAlignment(VerticalAlignment alignment);
+    /// The parent's pixel size, or the display size without parent.
+    Size getParentPixelSize() const;
+
+    // ---- Absolute pixels -----------------------------------------------------------------
+    float getAbsoluteXPosition() const;
+    float getAbsoluteYPosition() const;
+    Vector2 getAbsolutePosition() const;
+    float getAbsoluteWidth() const;
+    float getAbsoluteHeight() const;
+    Size getAbsoluteSize() const;
+    /// Moves the x offset so that the absolute x becomes `x`; the x scale stays.
+    void setAbsoluteXPosition(float x);
+    void setAbsoluteYPosition(float y);
+    void setAbsolutePosition(float x, float y);
+    /// Changes the width offset so that the absolute width becomes `w`; the position stays.
+    void setAbsoluteWidth(float w);
+    void setAbsoluteHeight(float h);
+    /// The absolute x in screen pixels (through the parent).
+    float getAbsoluteScreenXPosition() const;
+    float getAbsoluteScreenYPosition() const;
+    /// The rotation pivot in pixels of the window.
+    float getAbsolutePivotX() const;
+    float getAbsolutePivotY() const;
+
+    // ---- Screen rectangles (cached) ------------------------------------------------------
+    const Rect& getUnclippedOuterRect() const;
+    /// The window renderer's inner rectangle, else the outer one.
+    const Rect& getUnclippedInnerRect() const;
+    const Rect& getUnclippedRect(bool inner) const;
+    const Rect& getOuterRectClipper() const;
+    const Rect& getInnerRectClipper() const;
+    /// The outer clipper for a non-client child, the inner one otherwise.
+    const Rect& getClipRect(bool nonClient = false) const;
+    const Rect& getHitTestRect() const;
+
+    // ---- Scale ---------------------------------------------------------------------------
+    float getScale() const { return d_scale; }
+    void setScale(float scale);
+    /// The own scale times the parent's effective scale (cached).
+    float getEffectiveScale() const;
+    void setScalePivot(const UVector2& pivot) { d_scalePivot = pivot; }
+    const UVector2& getScalePivot() const { return d_scalePivot; }
+    /// `point` (pixels of this window) scaled about each scale pivot from this window up to
+    /// the root, in the root's coordinates.
+    Vector2 mapScaledPoint(const Vector2& point) const;
+
+    // ---- Rotation and pivot --------------------------------------------------------------
+    void setRotation(const Vector3& degrees);
+    void setXRotation(float degrees);
+    void setYRotation(float degrees);
+    void setZRotation(float degrees);
+    const Vector3& getRotation() const { return d_rotation; }
+    void setPivot(const UVector2& pivot);
+    const UVector2& getPivot() const { return d_pivot; }
+
+    // ---- Transforms (applied by the geometry buffer, inherited by children) --------------
+    /// Screen pixels.
+    void setTransformPivot(float x, float y, float z = 0.0f);
+    /// A point of the window, remembered and converted to screen pixels.
+    void setTransformPivot(const UVector2& position, float z = 0.0f);
+    /// Degrees.
+    void setTransformRotation(float x, float y, float z);
+    void setTransformXRotation(float degrees);
+    void setTransformYRotation(float degrees);
+    void setTransformZRotation(float degrees);
+    void setTransformScale(float x, float y, float z = 1.0f);
+    const Vector3& getTransformPivot() const { return d_transformPivot; }
+    const UVector2& getTransformPivotUVector2() const { return d_transformPivotUV; }
+    bool isTransformPivotGivenAsUVector2() const { return d_transformPivotGivenAsUV; }
+    const Vector3& getTransformRotation() const { return d_transformRotation; }
+    const Vector3& getTransfromScale() const { return d_transformScale; }
+    float getTransfromScaleX() const { return d_transformScale.d_x; }
+    float getTransformScaleY() const { return d_transformScale.d_y; }
+    bool isInheritTransform() const { return d_inheritTransform; }
+    void setInheritTransform(bool setting) { d_inheritTransform = setting; }
+    /// Gives the geometry buffer the window's translation, scaled translation, pivot,
+    /// rotations, transform pivot and scale and clipping region, then `onTransformApplied`;
+    /// the transforms are no longer stale.
+    void applyTransforms();
+    /// Gives the geometry buffer its clipping region: the parent's clip rectangle when clipped
+    /// by the parent, else the display.
+    virtual void updateGeometryClipping();
+
+    // ---- Hit tests -----------------------------------------------------------------------
+    /// Whether `position` (screen pixels) lies in the hit-test rectangle; a disabled window
+    /// only when allowed or clickable while disabled.
+    virtual bool isHit(const Vector2& position, bool allowDisabled = false) const;
+    /// The front-most visible descendant hit at `position` (unprojected through this
+    /// window's buffer first), or null.
+    Window* getChildAtPosition(const Vector2& position) const;
+    /// As `getChildAtPosition`, but mouse pass-through windows are not hits (their children
+    /// are searched).
+    Window* getTargetChildAtPosition(const Vector2& position, bool allowDisabled = false) const;
+    /// `position` mapped back through the rendering windows, or this window's buffer.
+    Vector2 getUnprojectedPosition(const Vector2& position) const;
+    void getRenderingContext(RenderingContext& ctx) const { getRenderingContext_impl(ctx); }
+    /// With its own surface: this window, offset at its drawn origin; else the parent's
+    /// context, or the default root.
+    virtual void getRenderingContext_impl(RenderingContext& ctx) const;
+
+protected:
+    // ---- Virtual geometry ----------------------------------------------------------------
+    virtual Rect getUnclippedOuterRect_impl() const;
+    virtual Rect getUnclippedInnerRect_impl() const;
+    virtual Rect getOuterRectClipper_impl() const;
+    virtual Rect getInnerRectClipper_impl() const;
+    virtual Rect getHitTestRect_impl() const;
+    /// Sizes against the parent's content and moves; `topLeftSizing` moves only when the size
+    /// changed; `fireEvents` runs `onMoved` then `onSized`.
+    virtual void setArea_impl(const UVector2& pos, const UVector2& size, bool topLeftSizing = false,
+                              bool fireEvents = true);
+
+    // ---- Virtual handlers ---------------------------------------------------------------
+    virtual void onSized(WindowEventArgs& e);
+    virtual void onMoved(WindowEventArgs& e);
+    virtual void onTextChanged(WindowEventArgs& e);
+    virtual void onFontChanged(WindowEventArgs& e);
+    virtual void onFontSizeChanged(WindowEventArgs& e);
+    virtual void onAlphaChanged(WindowEventArgs& e);
+    virtual void onIDChanged(WindowEventArgs& e);
+    virtual void onShown(WindowEventArgs& e);
+    virtual void onHidden(WindowEventArgs& e);
+    virtual void onEnabled(WindowEventArgs& e);
+    virtual void onDisabled(WindowEventArgs& e);
+    virtual void onClippingChanged(WindowEventArgs& e);
+    virtual void onParentDestroyChanged(WindowEventArgs&) {}
+    virtual void onInheritsAlphaChanged(WindowEventArgs& e);
+    virtual void onAlwaysOnTopChanged(WindowEventArgs& e);
+    virtual void onCaptureGained(WindowEventArgs& e);
+    virtual void onCaptureLost(WindowEventArgs& e);
+    virtual void onRenderingStarted(WindowEventArgs&) {}
+    virtual void onRenderingEnded(WindowEventArgs&) {}
+    virtual void onZChanged(WindowEventArgs& e);
+    virtual void onDestructionStarted(WindowEventArgs& e);
+    virtual void onActivated(ActivationEventArgs& e);
+    virtual void onDeactivated(ActivationEventArgs& e);
+    virtual void onParentSized(WindowEventArgs& e);
+    virtual void notifyScaleChanged();
+    virtual void onChildAdded(WindowEventArgs& e);
+    virtual void onChildRemoved(WindowEventArgs& e);
+    virtual void onMouseEnters(MouseEventArgs& e);
+    virtual void onMouseLeaves(MouseEventArgs& e);
+    virtual void onMouseMove(MouseEventArgs& e);
+    virtual void onMouseWheel(MouseEventArgs& e);
+    virtual void onMouseButtonDown(MouseEventArgs& e);
+    virtual void onMouseButtonUp(MouseEventArgs& e);
+    virtual void onMouseClicked(MouseEventArgs& e);
+    virtual void onMouseDoubleClicked(MouseEventArgs& e);
+    virtual void onMouseTripleClicked(MouseEventArgs& e);
+    virtual void onKeyDown(KeyEventArgs& e);
+    virtual void onDoubleKeyDown(KeyEventArgs& e);
+    virtual void onKeyUp(KeyEventArgs& e);
+    virtual void onCharacter(KeyEventArgs& e);
+    virtual void onDragDropItemEnters(DragDropEventArgs& e);
+    virtual void onDragDropItemLeaves(DragDropEventArgs& e);
+    virtual void onDragDropItemDropped(DragDropEventArgs& e);
+    virtual void onVerticalAlignmentChanged(WindowEventArgs& e);
+    virtual void onHorizontalAlignmentChanged(WindowEventArgs& e);
+    virtual void onWindowRendererDetached(WindowEventArgs& e);
+    virtual void onRotated(WindowEventArgs& e);
+    virtual void onNonClientChanged(WindowEventArgs&) {}
+    virtual void onTextParsingChanged(WindowEventArgs&) {}
+    virtual void onTimer(TimerEventArgs& e);
+    virtual void onAlphaFadingFinished(WindowEventArgs& e);
+    virtual void onAutoFadeInOutFinished(WindowEventArgs& e);
+    virtual void onAutoAreaFinished(WindowEventArgs& e);
+    virtual void onBlowUpFinished(WindowEventArgs& e);
+    virtual void onGlyphTypeChanged(WindowEventArgs& e);
+    virtual void onJoystickButtonDown(JoystickEventArgs& e);
+    virtual void onJoystickButtonUp(JoystickEventArgs& e);
+    virtual void onJoystickAxisPosition(JoystickAxisEventArgs& e);
+    virtual void onJoystickAxisRotation(JoystickAxisEventArgs& e);
+    virtual void onJoystickDirection(JoystickPOVDirectionEventArgs& e);
+    virtual void onTouchDown(TouchEventArgs& e);
+    virtual void onTouchDoubleClick(TouchEventArgs& e);
+    virtual void onTouchUp(TouchEventArgs& e);
+    virtual void onTouchMove(TouchEventArgs& e);
+    virtual void onTouchClick(TouchEventArgs& e);
+    virtual void onTouchLongDown(TouchEventArgs& e);
+    virtual void onTouchDownPreview(TouchEventArgs& e);
+    virtual void onTouchMovePreview(TouchEventArgs& e);
+    virtual void onTouchUpPreview(TouchEventArgs& e);
+    virtual void onAccelerationChanged(DeviceEventArgs& e);
+    virtual void onGyroscopeChanged(DeviceEventArgs& e);
+    virtual void onNotClickedShieldingWindow(TouchEventArgs& e);
+    virtual void onClickedShieldingWindow(TouchEventArgs& e);
+    /// The mouse auto-repeat belongs to the input handlers; nothing else is updated here.
+    virtual void updateSelf(float elapsed);
+    /// The per-step animation driver; no animation is stepped here.
+    virtual void updateMotion(float elapsed);
+    /// needs-redraw := false.
+    virtual void clearNeedsRedraw() { d_needsRedraw = false; }
+    virtual void populateGeometryBuffer() {}
+    virtual int reservedVirtual2() { return 0; }
+    virtual bool testClassName_impl(const String& className) const;
+    virtual bool validateWindowRenderer(const String&) const { return true; }
+    virtual void onScaleChanged();
+    virtual void cleanupChildren();
+    /// Adds `child` (refusing this window and its ancestors); `first` puts it at the start of
+    /// the children list.
+    virtual void addChild_impl(Window* child, bool first);
+    virtual void removeChild_impl(Window* child);
+    virtual void onZChange_impl();
+    virtual bool moveToFront_impl(bool wasClicked);
+    virtual void onStringInput(StringEventArgs& e);
+
+    /// Inserts `window` into the draw list at the back (or front) of its layer.
+    void addWindowToDrawList(Window& window, bool atBack);
+    void removeWindowFromDrawList(const Window& window);
+    /// Tells System that the drawing order changed when `window` is shown and redrawn.
+    void signalDrawingOrderChange(const Window& window) const;
+    /// The parent's `moveToFront_impl(true)` chain up to the first rise-on-click window.
+    bool doRiseOnClick();
+    /// The active window among this window and its siblings, or null.
+    Window* getActiveSibling();
+    void setParent(Window* parent);
+    /// Moves the rendering windows of the children to this window's target surface.
+    void transferChildSurfaces();
+    /// The five cached rectangles become invalid.
+    void invalidateCachedRects() const;
+    /// For this window and every descendant: transforms stale, rectangles invalid, relative
+    /// transform pivot stale.
+    void markPlacementStale();
+    /// Clipper and hit-test caches of this window and its clipped descendants invalid, their
+    /// transforms given to the buffers again.
+    void refreshClipping();
+    /// The set rule of a transform value, recursing into inheriting children.
+    void setTransformPivotValue(const Vector3& pivot);
+    void setTransformRotationValue(const Vector3& rotation);
+    void setTransformScaleValue(const Vector3& scale);
+    /// `position` in the untransformed screen space of this window.
+    Vector2 mapPointIntoWindow(const Vector2& position) const;
+    /// The display rectangle (empty without System or renderer).
+    static Rect displayRect();
+    bool testFlag(uint32 flag) const { return (d_windowFlags & flag) != 0; }
+    void setFlag(uint32 flag, bool setting)
+    {
+        d_windowFlags = setting ? (d_windowFlags | flag) : (d_windowFlags & ~flag);
+    }
+
+    // ---- Members, in declaration order --------------------------------------------------
+    String d_type;
+    String d_name;
+    String d_falagardType;
+    bool d_effectClip = false;
+    uint32 d_clipState = 0;
+    uint32 d_redrawReasons = 0;
+    ChildList d_children;
+    ChildList d_drawList;
+    Window* d_parent = nullptr;
+    String d_lookName;
+    String d_secondLookName;
+    WindowRenderer* d_windowRenderer = nullptr;
+    GeometryBuffer* d_geometry = nullptr;
+    RenderingSurface* d_surface = nullptr;
+    bool d_needsRedraw = true;
+    float d_alpha = 1.0f;
+    Window* d_oldCapture = nullptr;
+    Font* d_font = nullptr;
+    String d_textLogical;
+    bool d_renderedStringValid = false;
+    uint d_ID = 0;
+    uint d_userUInt = 0;
+    UserStringMap d_userStrings;
+    URect d_area;
+    Size d_pixelSize;
+    HorizontalAlignment d_horzAlign = HA_LEFT;
+    VerticalAlignment d_vertAlign = VA_TOP;
+    Vector3 d_rotation;
+    mutable Rect d_outerUnclippedRect;
+    mutable Rect d_innerUnclippedRect;
+    mutable Rect d_outerRectClipper;
+    mutable Rect d_innerRectClipper;
+    mutable Rect d_hitTestRect;
+    mutable bool d_outerUnclippedRectValid = false;
+    mutable bool d_innerUnclippedRectValid = false;
+    mutable bool d_outerRectClipperValid = false;
+    mutable bool d_innerRectClipperValid = false;
+    mutable bool d_hitTestRectValid = false;
+    /// Queued one-shot UI effects: (effect number, effect handle).
+    std::list<std::pair<int, int>> d_oneShotEffects;
+    TimerMap d_timers;
+    float d_scale = 1.0f;
+    mutable float d_effectiveScale = 1.0f;
+    RepeatProperty* d_repeat = nullptr;
+    FaceProperty* d_face = nullptr;
+    WindowMotion* d_motion = nullptr;
+    UVector2 d_scalePivot;
+    uchar d_fontSize = 10;
+    UVector2 d_pivot{UDim(0.5f, 0.0f), UDim(0.5f, 0.0f)};
+    ChildList d_tabOrder;
+    float d_autoMovingTime = 0.5f;
+    Vector3 d_transformPivot;
+    Vector3 d_relativeTransformPivot;
+    UVector2 d_transformPivotUV{UDim(0.5f, 0.0f), UDim(0.5f, 0.0f)};
+    bool d_transformPivotGivenAsUV = false;
+    Vector3 d_transformScale{1.0f, 1.0f, 1.0f};
+    Vector3 d_transformRotation;
+    bool d_relativeTransformPivotStale = false;
+    bool d_inheritTransform = true;
+    uint32 d_glyphType = 0;
+    bool d_autoCtrlMotion = true;
+    uint32 d_windowFlags;
+    mutable uint32 d_motionFlags = MF_EFFECTIVE_SCALE_STALE;
+    TimerMap::iterator d_timerCursor;
+    ValueStore<String>* d_stringValues = nullptr;
+    ValueStore<colour>* d_colourValues = nullptr;
+    ValueStore<UVector2>* d_uvector2Values = nullptr;
+    ValueStore<URect>* d_urectValues = nullptr;
+    ValueStore<const Image*>* d_imageValues = nullptr;
+    ValueStore<ColourRect>* d_colourRectValues = nullptr;
+
+    /// The window that has input capture (one for the whole toolkit, as in the stock toolkit).
+    static inline Window* d_captureWindow = nullptr;
+};
+} // namespace CEGUI
