@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the whole suite in the AddressSanitizer build,
-# then the tests labelled `threads` in the ThreadSanitizer build.
+# Checks the sources' formatting, then builds and runs every test: the whole
+# suite in the AddressSanitizer build, then the tests labelled `threads` in
+# the ThreadSanitizer build.
 # An optional argument selects test cases by name: a GoogleTest filter
 # (`SSpinLock*`, `SPakfileTest.*:SPathTest.*`); a plain word matches every
 # case whose name contains it.
@@ -11,6 +12,7 @@ filter=${1:-}
 jobs=$(nproc)
 
 "$here/setup.sh"
+"$here/tools/check-format.sh"
 
 build() {
     local dir=$1 sanitize=$2

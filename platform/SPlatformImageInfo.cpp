@@ -21,8 +21,8 @@ uint32_t ReadPng(FILE* file, uint32_t* width, uint32_t* height)
 {
     static const uint8_t SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     uint8_t header[24];
-    if (std::fseek(file, 0, SEEK_SET) != 0 || std::fread(header, 1, sizeof(header), file) !=
-                                                   sizeof(header))
+    if (std::fseek(file, 0, SEEK_SET) != 0 ||
+        std::fread(header, 1, sizeof(header), file) != sizeof(header))
         return 0;
     if (std::memcmp(header, SIGNATURE, sizeof(SIGNATURE)) != 0 ||
         std::memcmp(header + 12, "IHDR", 4) != 0)
@@ -35,8 +35,7 @@ uint32_t ReadPng(FILE* file, uint32_t* width, uint32_t* height)
 // A start-of-frame marker: every SOFn but DHT (C4), JPG (C8) and DAC (CC).
 bool IsFrameMarker(uint8_t marker)
 {
-    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
-           marker != 0xCC;
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
 // Walks the segments after the start-of-image marker up to the frame header, which holds

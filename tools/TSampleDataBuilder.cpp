@@ -33,12 +33,13 @@ const char* const LOCALIZED = "# The launcher's texts\n"
                               "Updateprocessing=Updating resources\n"
                               "DownloadNotice=The update is %s KB\n"
                               "DownloadNoticeMB=The update is %s MB\n";
-const char* const SERVER_LIST = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                "<ServerList>\n"
-                                "  <Group N=\"Sample\">\n"
-                                "    <Server N=\"Local\" A=\"127.0.0.1\" P=\"0\" S=\"0\" F=\"0\"/>\n"
-                                "  </Group>\n"
-                                "</ServerList>\n";
+const char* const SERVER_LIST =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<ServerList>\n"
+    "  <Group N=\"Sample\">\n"
+    "    <Server N=\"Local\" A=\"127.0.0.1\" P=\"0\" S=\"0\" F=\"0\"/>\n"
+    "  </Group>\n"
+    "</ServerList>\n";
 
 std::string Crc(const std::string& bytes)
 {
@@ -77,16 +78,14 @@ int32_t TSampleDataBuilder::BuildBundle(const std::string& bundle, const std::st
                                         std::string* error)
 {
     using namespace TSampleDataBuilderText;
-    const std::string gameSettings =
-        "[Game]\r\nResLang=en\r\nDumpURL=" + baseUrl + "dump/\r\n";
+    const std::string gameSettings = "[Game]\r\nResLang=en\r\nDumpURL=" + baseUrl + "dump/\r\n";
     if (Write(bundle + "/Info.json",
               "{\"CFBundleIdentifier\": \"com.example.tolvek\", \"CFBundleVersion\": \"1.0.3\"}\n",
               error) == 0 ||
         Write(bundle + "/Localizable.txt", LOCALIZED, error) == 0 ||
         Write(bundle + "/launcher.cfg", LauncherCfg(baseUrl), error) == 0 ||
         Write(bundle + "/version.ini",
-              TUpdateServerBuilder::VersionFileText(VERSION, PACKAGE_VERSION, VERSION),
-              error) == 0)
+              TUpdateServerBuilder::VersionFileText(VERSION, PACKAGE_VERSION, VERSION), error) == 0)
         return 0;
     // The logo: a dark blue picture of the screen's landscape shape.
     if (WritePng(bundle + "/Logo2.png", 480, 320, 0x203060) == 0)
@@ -96,10 +95,9 @@ int32_t TSampleDataBuilder::BuildBundle(const std::string& bundle, const std::st
     }
     std::filesystem::create_directories(bundle + "/base");
     std::filesystem::create_directories(bundle + "/res");
-    if (TWrite7z(bundle + "/base/resbase.spk",
-                 {{"paklist.txt", PAKLIST},
-                  {"gamesettings.ini", gameSettings},
-                  {"scripts/ui/tvk_main.lua", UI_MAIN}}) == 0 ||
+    if (TWrite7z(bundle + "/base/resbase.spk", {{"paklist.txt", PAKLIST},
+                                                {"gamesettings.ini", gameSettings},
+                                                {"scripts/ui/tvk_main.lua", UI_MAIN}}) == 0 ||
         TWrite7z(bundle + "/res/r1.spk", {{"res1/readme.txt", "The sample's resources.\n"}}) == 0)
     {
         *error = "cannot write the archives of " + bundle;
@@ -112,8 +110,8 @@ int32_t TSampleDataBuilder::BuildServer(const std::string& server, const std::st
                                         std::string* error)
 {
     using namespace TSampleDataBuilderText;
-    const std::string versions = std::string("[Version]\r\nLatest=") + VERSION + "\r\nPkg=" +
-                                 PACKAGE_VERSION + "\r\n";
+    const std::string versions =
+        std::string("[Version]\r\nLatest=") + VERSION + "\r\nPkg=" + PACKAGE_VERSION + "\r\n";
     const std::string serverList = TMake7z({{"serverlist.cfg", SERVER_LIST}});
     if (serverList.empty())
     {
@@ -145,8 +143,7 @@ int32_t TSampleDataBuilder::WritePng(const std::string& path, uint32_t width, ui
     image.width = width;
     image.height = height;
     image.format = PNG_FORMAT_RGBA;
-    return png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr) != 0 ? 1
-                                                                                            : 0;
+    return png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr) != 0 ? 1 : 0;
 }
 
 int32_t TSampleDataBuilder::Write(const std::string& path, const std::string& bytes,

@@ -39,8 +39,7 @@ private:
     // The text of the bundle's launcher.cfg for the server at `baseUrl`.
     static std::string LauncherCfg(const std::string& baseUrl);
     // Writes a `width` x `height` PNG of one colour (0xRRGGBB); 1/0.
-    static int32_t WritePng(const std::string& path, uint32_t width, uint32_t height,
-                            uint32_t rgb);
+    static int32_t WritePng(const std::string& path, uint32_t width, uint32_t height, uint32_t rgb);
     // Writes `bytes` to `path`, its folder created; 1/0 (with `error` naming the path).
     static int32_t Write(const std::string& path, const std::string& bytes, std::string* error);
 };

@@ -6,8 +6,8 @@
 #include <lua.hpp>
 #include <tolua++.h>
 
-#include "engine/base/core/SAtomic.h"
 #include "engine/base/codec/SCrc32.h"
+#include "engine/base/core/SAtomic.h"
 #include "engine/script/IScriptDbgSessionHost.h"
 #include "engine/script/IScriptDoFileHook.h"
 #include "engine/script/IScriptLoader.h"

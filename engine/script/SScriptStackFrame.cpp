@@ -56,7 +56,8 @@ int32_t SScriptStackFrame::Publish(lua_State* L, const lua_Debug* frame)
 
 int32_t SScriptStackFrame::Find(lua_State* L, lua_Debug* frame)
 {
-    if (L == nullptr || frame == nullptr || !lua_checkstack(L, 4) || !PushFrameDebugTable(L)) // Debug
+    if (L == nullptr || frame == nullptr || !lua_checkstack(L, 4) ||
+        !PushFrameDebugTable(L)) // Debug
     {
         return 0;
     }

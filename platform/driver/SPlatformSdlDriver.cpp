@@ -292,11 +292,12 @@ void SPlatformSdlDriver::ShowAlert(const char* title, const char* button1, const
     if (SDL_ShowMessageBox(&box, &chosen) != 0 || chosen < 0)
         chosen = 0;
     // Answered from the loop, never inside ShowAlert: the caller is still setting up its wait.
-    Post([chosen, answer = std::move(answer)]
-         {
-             if (answer)
-                 answer(chosen);
-         });
+    Post(
+        [chosen, answer = std::move(answer)]
+        {
+            if (answer)
+                answer(chosen);
+        });
 }
 
 uint32_t SPlatformSdlDriver::OpenURL(const char* url)

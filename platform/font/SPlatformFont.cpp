@@ -26,7 +26,8 @@ SPlatformFont* SPlatformFont::CreateWithFile(const char* path)
     return new SPlatformFont(library, face);
 }
 
-SPlatformFont::SPlatformFont(FT_LibraryRec_* library, FT_FaceRec_* face) : m_library(library), m_face(face)
+SPlatformFont::SPlatformFont(FT_LibraryRec_* library, FT_FaceRec_* face)
+    : m_library(library), m_face(face)
 {
 }
 

@@ -37,9 +37,8 @@ int32_t SPlatformInjectedInputQueue::Create(const SPlatformAudioStreamDescriptio
     if (callback == nullptr || source == nullptr ||
         !SPlatformInjectedInputQueueDetail::FormatFits(format))
         return PLATFORM_AUDIO_ERR_PARAM;
-    auto* made =
-        new SPlatformInjectedInputQueue(format, callback, userData, source, pacing, startResult,
-                                        device);
+    auto* made = new SPlatformInjectedInputQueue(format, callback, userData, source, pacing,
+                                                 startResult, device);
     if (!made->m_thread.Start(0))
     {
         delete made;
@@ -190,8 +189,9 @@ int32_t SPlatformInjectedInputQueue::SetLevelMetering(bool enabled)
     return PLATFORM_AUDIO_OK;
 }
 
-int32_t SPlatformInjectedInputQueue::GetCurrentLevelMeter(SPlatformAudioQueueLevelMeterState* levels,
-                                                          uint32_t channels)
+int32_t
+SPlatformInjectedInputQueue::GetCurrentLevelMeter(SPlatformAudioQueueLevelMeterState* levels,
+                                                  uint32_t channels)
 {
     if (levels == nullptr || channels == 0 || channels > m_format.channelsPerFrame)
         return PLATFORM_AUDIO_ERR_PARAM;
@@ -267,9 +267,8 @@ void SPlatformInjectedInputQueue::Run()
         m_queued.pop_front();
         slot->queued = false;
         m_filling = slot;
-        const uint32_t room =
-            slot->buffer.audioDataBytesCapacity -
-            slot->buffer.audioDataBytesCapacity % m_format.bytesPerFrame;
+        const uint32_t room = slot->buffer.audioDataBytesCapacity -
+                              slot->buffer.audioDataBytesCapacity % m_format.bytesPerFrame;
         lock.unlock();
         // The source may read a file: not under the lock.
         uint32_t got = room > 0 ? m_source->Read(slot->storage.data(), room) : 0;

@@ -52,11 +52,10 @@ TFUZZ_TARGET(7z)
         std::filesystem::remove_all(destination, ignored);
         std::filesystem::create_directory(destination, ignored);
         std::vector<std::string> names;
-        const int32_t result = SExtract7z(input.c_str(), names, fullPaths, destination.c_str(),
-                                          fuzz_7z::OUTPUT_LIMIT);
+        const int32_t result =
+            SExtract7z(input.c_str(), names, fullPaths, destination.c_str(), fuzz_7z::OUTPUT_LIMIT);
         TFUZZ_CHECK(result == 0 || result == 1);
-        TFUZZ_CHECK(fuzz_7z::CheckTree(root, input, destination) <=
-                    fuzz_7z::OUTPUT_LIMIT);
+        TFUZZ_CHECK(fuzz_7z::CheckTree(root, input, destination) <= fuzz_7z::OUTPUT_LIMIT);
     }
     std::error_code ignored;
     std::filesystem::remove_all(destination, ignored);

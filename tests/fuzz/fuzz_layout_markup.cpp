@@ -24,8 +24,8 @@ SLayoutSegList ParseOnce(const std::string& markup)
 
 bool FiniteColours(const SLOColourRect& colours)
 {
-    for (const SLOColour* c : {&colours.m_TopLeft, &colours.m_TopRight, &colours.m_BottomLeft,
-                               &colours.m_BottomRight})
+    for (const SLOColour* c :
+         {&colours.m_TopLeft, &colours.m_TopRight, &colours.m_BottomLeft, &colours.m_BottomRight})
     {
         if (!std::isfinite(c->r) || !std::isfinite(c->g) || !std::isfinite(c->b) ||
             !std::isfinite(c->a))

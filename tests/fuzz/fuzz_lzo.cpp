@@ -33,12 +33,14 @@ TFUZZ_TARGET(lzo)
 {
     if (size < 2 || size > 1u << 16)
         return;
-    const uint32_t capacity = (static_cast<uint32_t>(data[0]) | static_cast<uint32_t>(data[1]) << 8);
+    const uint32_t capacity =
+        (static_cast<uint32_t>(data[0]) | static_cast<uint32_t>(data[1]) << 8);
     const uint8_t* block = data + 2;
     const uint32_t blockLength = static_cast<uint32_t>(size - 2);
     std::unique_ptr<uint8_t[]> out(new uint8_t[capacity + (capacity == 0 ? 1u : 0u)]);
     uint32_t produced = capacity;
-    const int32_t result = fuzz_lzo::Compressor().Decompress(out.get(), &produced, block, blockLength);
+    const int32_t result =
+        fuzz_lzo::Compressor().Decompress(out.get(), &produced, block, blockLength);
     TFUZZ_CHECK(result == 0 || result == 1);
     if (result == 0)
     {

@@ -66,8 +66,9 @@ TFUZZ_TARGET(piece)
         uint8_t byte = 0;
         uint32_t count = 1;
         TFUZZ_CHECK(SPieceFile::Read(piece, &byte, 1, &count) == 0 && count == 0);
-        const bool sound = SPieceFile::GetCrc(piece) != 0 &&
-                           SToCrc32(data, static_cast<int32_t>(length)) == SPieceFile::GetCrc(piece);
+        const bool sound =
+            SPieceFile::GetCrc(piece) != 0 &&
+            SToCrc32(data, static_cast<int32_t>(length)) == SPieceFile::GetCrc(piece);
         TFUZZ_CHECK(verified == (sound ? 1 : 0));
         SPieceFile::Close(piece);
     }

@@ -23,8 +23,7 @@ TFUZZ_TARGET(resource_file)
         return;
     TResourceHost& host = TFuzzResourceHost();
     const char* className = fuzz_resource_file::CLASSES[data[0] % 5];
-    SGraphicObject* object =
-        static_cast<SGraphicObject*>(SCRuntime::CreateObjectByName(className));
+    SGraphicObject* object = static_cast<SGraphicObject*>(SCRuntime::CreateObjectByName(className));
     TFUZZ_CHECK(object != nullptr);
     if (object == nullptr)
         return;

@@ -64,7 +64,8 @@ TFUZZ_TARGET(script_values)
     // The decoder writes string terminators into its input: an exact copy.
     std::unique_ptr<char[]> input(new char[size + (size == 0 ? 1 : 0)]);
     std::memcpy(input.get(), data, size);
-    const int32_t decoded = SScriptValPacker::PushPacked(L, input.get(), static_cast<int32_t>(size));
+    const int32_t decoded =
+        SScriptValPacker::PushPacked(L, input.get(), static_cast<int32_t>(size));
     if (decoded != 1 || lua_gettop(L) == 0)
     {
         lua_settop(L, 0);
@@ -83,13 +84,15 @@ TFUZZ_TARGET(script_values)
     if (first.empty())
         return;
     std::vector<char> copy(first);
-    TFUZZ_CHECK(SScriptValPacker::PushPacked(L, copy.data(), static_cast<int32_t>(copy.size())) == 1);
+    TFUZZ_CHECK(SScriptValPacker::PushPacked(L, copy.data(), static_cast<int32_t>(copy.size())) ==
+                1);
     const int32_t count = lua_gettop(L);
     std::vector<char> second = fuzz_script_values::EncodeStack(L, capacity);
     lua_settop(L, 0);
     TFUZZ_CHECK(!second.empty());
     copy = second;
-    TFUZZ_CHECK(SScriptValPacker::PushPacked(L, copy.data(), static_cast<int32_t>(copy.size())) == 1);
+    TFUZZ_CHECK(SScriptValPacker::PushPacked(L, copy.data(), static_cast<int32_t>(copy.size())) ==
+                1);
     TFUZZ_CHECK(lua_gettop(L) == count);
     std::vector<char> third = fuzz_script_values::EncodeStack(L, capacity);
     TFUZZ_CHECK(third.size() == second.size());

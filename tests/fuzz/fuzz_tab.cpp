@@ -25,7 +25,8 @@ void ReadEditable(const STabFile& table)
                 break;
             const int32_t length = static_cast<int32_t>(std::strlen(text));
             std::unique_ptr<char[]> buffer(new char[length + 1]);
-            TFUZZ_CHECK(table.GetStrCopy(row, column, "", buffer.get(), length + 1) == (length > 0));
+            TFUZZ_CHECK(table.GetStrCopy(row, column, "", buffer.get(), length + 1) ==
+                        (length > 0));
             TFUZZ_CHECK(std::strcmp(buffer.get(), text) == 0);
             if (length > 0)
             {

@@ -76,7 +76,8 @@ protected:
 TEST(SPlatformLocalizedStringsTest, ReadsKeyTextLinesAndShowsMissingKeysAsThemselves)
 {
     SPlatformLocalizedStrings strings;
-    strings.Parse("\xEF\xBB\xBF" "FirstRun=Installing\r\n# a comment\n\nno separator\n"
+    strings.Parse("\xEF\xBB\xBF"
+                  "FirstRun=Installing\r\n# a comment\n\nno separator\n"
                   "Formula=a=b\nEmpty=\nTips0=\xE4\xB8\xAD\xE6\x96\x87");
     EXPECT_EQ(4u, strings.GetCount());
     EXPECT_EQ("Installing", strings.Get("FirstRun"));

@@ -12,8 +12,7 @@
 #include "ui/gameui/STiXmlDocument.h"
 #include "ui/gameui/SXMLElem.h"
 
-bool SXMLFileIo::Read(const char* path, SXMLElem* root, std::ostream* log,
-                      std::string* parseError)
+bool SXMLFileIo::Read(const char* path, SXMLElem* root, std::ostream* log, std::string* parseError)
 {
     if (parseError != nullptr)
         parseError->clear();

@@ -173,8 +173,8 @@ template <class Table> void LoadTable(benchmark::State& state, const char* kind)
             state.SkipWithError("the file did not load");
         benchmark::DoNotOptimize(table.get());
     }
-    state.counters["faults"] =
-        benchmark::Counter(double(MinorFaults() - faultsBefore), benchmark::Counter::kAvgIterations);
+    state.counters["faults"] = benchmark::Counter(double(MinorFaults() - faultsBefore),
+                                                  benchmark::Counter::kAvgIterations);
     // The memory a loaded table holds, measured outside the timed loads:
     // the large arrays of the tab tables are mapped apart from the heap, and
     // the small blocks of the INI files may come from heap pages that stay

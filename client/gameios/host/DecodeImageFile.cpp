@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 #include <png.h>
 
 #include "platform/console/SConsole.h"
@@ -86,8 +86,8 @@ void PngWarning(png_structp /*png*/, png_const_charp /*message*/)
 // byte). Nothing with a destructor lives across the jump.
 int32_t DecodePngFile(FILE* file, SDecodedImage* image)
 {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, &PngError,
-                                             &PngWarning);
+    png_structp png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, &PngError, &PngWarning);
     if (png == nullptr)
         return 0;
     png_infop info = png_create_info_struct(png);

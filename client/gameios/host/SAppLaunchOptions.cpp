@@ -40,8 +40,8 @@ uint32_t SAppLaunchOptions::Parse(int argc, char** argv, std::string* error)
     std::string frames;
     std::string timeLimit;
     const Valued options[] = {
-        {"--driver", &Driver},   {"--data-root", &DataRoot}, {"--bundle", &Bundle},
-        {"--profile", &Profile}, {"--events", &Events},      {"--frames", &frames},
+        {"--driver", &Driver},        {"--data-root", &DataRoot}, {"--bundle", &Bundle},
+        {"--profile", &Profile},      {"--events", &Events},      {"--frames", &frames},
         {"--time-limit", &timeLimit},
     };
     for (int i = 1; i < argc; ++i)

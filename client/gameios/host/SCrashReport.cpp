@@ -9,8 +9,8 @@
 
 #include "client/gameios/host/SZipWriter.h"
 #include "engine/base/codec/SCrc32.h"
-#include "engine/base/pak/SIniFile.h"
 #include "engine/base/io/SLog.h"
+#include "engine/base/pak/SIniFile.h"
 #include "engine/base/system/SDir.h"
 #include "platform/console/SConsole.h"
 

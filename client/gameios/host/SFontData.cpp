@@ -6,8 +6,8 @@
 
 namespace SFontDataFile
 {
-constexpr uint32_t TAG_CFF = 0x43464620;  // "CFF "
-constexpr uint32_t VERSION_CFF = 0x4F54544F;  // "OTTO"
+constexpr uint32_t TAG_CFF = 0x43464620;     // "CFF "
+constexpr uint32_t VERSION_CFF = 0x4F54544F; // "OTTO"
 constexpr uint32_t VERSION_TRUETYPE = 0x00010000;
 constexpr size_t HEADER_SIZE = 12;
 constexpr size_t ENTRY_SIZE = 16;
@@ -53,7 +53,7 @@ void WriteHeader(std::vector<uint8_t>& file, const std::vector<SFontDataTable>& 
     PutU16(file, 8, selector);
     PutU16(file, 10, count * 16 - power * 16);
 }
-}  // namespace SFontDataFile
+} // namespace SFontDataFile
 
 uint32_t SFontData::TableChecksum(const uint8_t* data, size_t length)
 {
@@ -89,7 +89,8 @@ bool SFontData::BuildFontFile(const std::vector<SFontDataTable>& tables, std::ve
     {
         const size_t length = table.data.size();
         if (length > 0)
-            std::copy(table.data.begin(), table.data.end(), file.begin() + static_cast<std::ptrdiff_t>(offset));
+            std::copy(table.data.begin(), table.data.end(),
+                      file.begin() + static_cast<std::ptrdiff_t>(offset));
         PutU32(file, entry, table.tag);
         PutU32(file, entry + 4, TableChecksum(table.data.data(), length));
         PutU32(file, entry + 8, static_cast<uint32_t>(offset));

@@ -26,8 +26,10 @@ public:
     /// The font file of `tables`, in their order, into `file`. The version is "OTTO" when a
     /// table is tagged "CFF ", else 0x00010000. False (and `file` empty) when there are more
     /// than 65535 tables or the file would not fit 32-bit offsets.
-    static bool BuildFontFile(const std::vector<SFontDataTable>& tables, std::vector<uint8_t>& file);
+    static bool BuildFontFile(const std::vector<SFontDataTable>& tables,
+                              std::vector<uint8_t>& file);
 
-    /// The sum modulo 2^32 of the big-endian 32-bit words of `data`, the last one padded with zeros.
+    /// The sum modulo 2^32 of the big-endian 32-bit words of `data`, the last one padded with
+    /// zeros.
     static uint32_t TableChecksum(const uint8_t* data, size_t length);
 };

@@ -89,8 +89,7 @@ int32_t SIOSApp::InitGraphic()
     info.deviceValue = 0;
     info.textureQuality = 0;
     info.multisample = 0;
-    info.lowDensityScreen =
-        m_pDelegate->ppi() <= LOW_DENSITY_PPI && m_bMultiThread != 0 ? 1 : 0;
+    info.lowDensityScreen = m_pDelegate->ppi() <= LOW_DENSITY_PPI && m_bMultiThread != 0 ? 1 : 0;
     info.progress = nullptr;
     info.progressData = nullptr;
     info.displayHook = &SIOSApp::GraphicProgressCallback;

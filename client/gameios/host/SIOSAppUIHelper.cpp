@@ -94,8 +94,7 @@ void SIOSApp::OpenIE(const char* url, int32_t web)
         IsUtf8(reply.data(), reply.size()) != 0)
     {
         // The reply is outside text: it reaches the script as one quoted string, never as code.
-        const std::string script =
-            "OnPlayerEvent.IERet(" + SLuaQuote(reply) + ")";
+        const std::string script = "OnPlayerEvent.IERet(" + SLuaQuote(reply) + ")";
         SConsoleWrite((script + "\n").c_str());
         if (m_pUIManager != nullptr)
             m_pUIManager->ExecuteScriptString(script.c_str());

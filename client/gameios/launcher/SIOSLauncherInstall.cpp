@@ -11,8 +11,8 @@
 
 #include "client/gameios/host/ILauncherHost.h"
 #include "engine/base/codec/SExtract7z.h"
-#include "engine/base/pak/SIniFile.h"
 #include "engine/base/io/SLog.h"
+#include "engine/base/pak/SIniFile.h"
 #include "engine/base/system/SDevice.h"
 #include "engine/base/system/SDir.h"
 #include "engine/base/system/SFile.h"

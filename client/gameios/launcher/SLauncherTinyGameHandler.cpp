@@ -138,8 +138,8 @@ void SLauncherTinyGameHandler::SetUpViews()
     m_view->SetImage(View::VIEW_BLEE, eye);
     m_view->SetHidden(View::VIEW_BLEE, 1);
     for (int32_t player = 0; player < IPlatformLauncherView::SOUND_PLAYER_COUNT; ++player)
-        m_view->LoadSound(player,
-                          (m_appDataPath + "/" + SLauncherTinyGameConst::SOUND_FILES[player]).c_str());
+        m_view->LoadSound(
+            player, (m_appDataPath + "/" + SLauncherTinyGameConst::SOUND_FILES[player]).c_str());
     PlaceEye(background, eye);
 }
 

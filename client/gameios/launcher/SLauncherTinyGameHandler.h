@@ -147,6 +147,6 @@ private:
     int32_t m_digitImages[10] = {}; // read at the first use of each digit
 
     IPlatformLauncherView* m_view = nullptr; // non-owning
-    ILauncherHost* m_host = nullptr;          // non-owning
+    ILauncherHost* m_host = nullptr;         // non-owning
     std::string m_appDataPath;
 };

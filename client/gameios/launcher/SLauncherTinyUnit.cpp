@@ -45,10 +45,9 @@ void SLauncherTinyUnit::ShowFrames(const std::vector<int32_t>& frames)
     m_parent->StopAnimating(m_unitImage);
     // The last frame stays as the still picture once the frames have played.
     m_parent->SetImage(m_unitImage, frames.empty() ? 0 : frames.back());
-    m_parent->SetAnimationImages(m_unitImage, frames,
-                                 SLauncherTinyUnitConst::SECONDS_PER_FRAME *
-                                     static_cast<float>(frames.size()),
-                                 1);
+    m_parent->SetAnimationImages(
+        m_unitImage, frames,
+        SLauncherTinyUnitConst::SECONDS_PER_FRAME * static_cast<float>(frames.size()), 1);
     m_parent->StartAnimating(m_unitImage);
 }
 

@@ -90,7 +90,7 @@ private:
     void OnPrepareGame();
     void OnHideLauncher();
 
-    ILauncherHost* m_parent;      // non-owning
+    ILauncherHost* m_parent;       // non-owning
     IPlatformLauncherView* m_view; // non-owning
     std::unique_ptr<SIOSLauncher> m_launcher;
     uint32_t m_timer = 0;

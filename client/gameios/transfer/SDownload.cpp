@@ -11,9 +11,9 @@
 
 #include "client/gameios/transfer/SHttpOptions.h"
 #include "engine/base/codec/SCrc32.h"
+#include "engine/base/io/SOutput.h"
 #include "engine/base/system/SDir.h"
 #include "engine/base/system/SFile.h"
-#include "engine/base/io/SOutput.h"
 #include "engine/base/system/SPlatform.h"
 #include "engine/base/system/SSleep.h"
 #include "engine/base/system/STime.h"
@@ -125,8 +125,8 @@ bool IsStaleConnection(CURL* easy, CURLcode code)
     long localPort = 0;
     return easy != nullptr &&
            curl_easy_getinfo(easy, CURLINFO_NUM_CONNECTS, &connects) == CURLE_OK &&
-           curl_easy_getinfo(easy, CURLINFO_LOCAL_PORT, &localPort) == CURLE_OK &&
-           connects == 0 && localPort > 0;
+           curl_easy_getinfo(easy, CURLINFO_LOCAL_PORT, &localPort) == CURLE_OK && connects == 0 &&
+           localPort > 0;
 }
 
 // Moves the finished file into place; when renaming keeps failing, copies it and deletes the

@@ -13,9 +13,9 @@
 #include "client/gameios/updater/SUpdateLog.h"
 #include "engine/base/codec/SExtract7z.h"
 #include "engine/base/io/SIniCtrl.h"
-#include "engine/base/pak/SIniFile.h"
 #include "engine/base/io/SLog.h"
 #include "engine/base/pak/IDownload.h"
+#include "engine/base/pak/SIniFile.h"
 #include "engine/base/system/SDir.h"
 #include "engine/base/system/SPath.h"
 

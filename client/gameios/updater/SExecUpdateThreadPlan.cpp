@@ -13,8 +13,8 @@
 #include "client/gameios/updater/SUpdateText.h"
 #include "client/gameios/updater/SUpdateVersion.h"
 #include "engine/base/io/SIniCtrl.h"
-#include "engine/base/pak/SIniFile.h"
 #include "engine/base/io/SLog.h"
+#include "engine/base/pak/SIniFile.h"
 #include "engine/base/system/SDir.h"
 #include "engine/base/system/SPath.h"
 

@@ -31,7 +31,8 @@ SPlatformAudioStreamDescription CaptureFormat()
     SPlatformAudioStreamDescription format;
     format.sampleRate = RecorderManager::SAMPLE_RATE;
     format.formatId = PLATFORM_AUDIO_FORMAT_LINEAR_PCM;
-    format.formatFlags = PLATFORM_AUDIO_FORMAT_FLAG_SIGNED_INTEGER | PLATFORM_AUDIO_FORMAT_FLAG_PACKED;
+    format.formatFlags =
+        PLATFORM_AUDIO_FORMAT_FLAG_SIGNED_INTEGER | PLATFORM_AUDIO_FORMAT_FLAG_PACKED;
     format.bytesPerPacket = 2;
     format.framesPerPacket = 1;
     format.bytesPerFrame = 2;
@@ -110,10 +111,12 @@ int32_t RecorderManager::startRecording(const std::string& path)
     m_hasStart = true;
     m_dateStartRecording = m_loop->NowMs();
     m_timerLevelMeter = m_loop->AddTimer(LEVEL_METER_MS, true, [this] { updateLevelMeter(); });
-    m_timerTimeout = m_loop->AddTimer(TIMEOUT_MS, false, [this] {
-        m_timerTimeout = 0;
-        timeoutCheck();
-    });
+    m_timerTimeout = m_loop->AddTimer(TIMEOUT_MS, false,
+                                      [this]
+                                      {
+                                          m_timerTimeout = 0;
+                                          timeoutCheck();
+                                      });
     observeSession(true);
     return START_OK;
 }
@@ -126,7 +129,8 @@ bool RecorderManager::startQueue()
                                                &state, &state.queue);
     if (state.status != PLATFORM_AUDIO_OK)
     {
-        SVoiceLog("StartRecord error:%ld when AudioQueueNewInput ", static_cast<long>(state.status));
+        SVoiceLog("StartRecord error:%ld when AudioQueueNewInput ",
+                  static_cast<long>(state.status));
         state.queue = nullptr;
         return false;
     }
@@ -212,10 +216,12 @@ void RecorderManager::stopRecordingDelay()
     if (m_loop == nullptr)
         return;
     m_loop->CancelTimer(m_timerStoped);
-    m_timerStoped = m_loop->AddTimer(STOP_TAIL_MS, false, [this] {
-        m_timerStoped = 0;
-        stopRecording();
-    });
+    m_timerStoped = m_loop->AddTimer(STOP_TAIL_MS, false,
+                                     [this]
+                                     {
+                                         m_timerStoped = 0;
+                                         stopRecording();
+                                     });
 }
 
 void RecorderManager::stopRecording()

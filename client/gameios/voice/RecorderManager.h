@@ -119,7 +119,7 @@ private:
     void handleNotice(int32_t notice, uint32_t value);
     void observeSession(bool observe);
 
-    IHostMainLoop* m_loop = nullptr;                // not owned
+    IHostMainLoop* m_loop = nullptr;                     // not owned
     std::atomic<RecordingDelegate*> m_delegate{nullptr}; // not owned
     std::unique_ptr<RecorderQueueState> m_state;
     std::unique_ptr<Encapsulator> m_encapsulator;

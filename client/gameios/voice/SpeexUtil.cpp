@@ -212,13 +212,15 @@ void SpeexUtil::recordingFinishedWithFileName(const std::string& path, double ti
     const std::string result = std::string("2:") + secondsText + ":" + voiceId;
     // The upload starts on a thread of its own once the report is out, so the writer is free for
     // the next recording as soon as this returns, however long the server takes.
-    post([this, path, result, voiceId, server] {
-        m_isRecording = false;
-        m_filename = path;
-        reportRecord(result);
-        SVoiceLog("----%s", path.c_str());
-        startUpload(path, server, voiceId);
-    });
+    post(
+        [this, path, result, voiceId, server]
+        {
+            m_isRecording = false;
+            m_filename = path;
+            reportRecord(result);
+            SVoiceLog("----%s", path.c_str());
+            startUpload(path, server, voiceId);
+        });
 }
 
 void SpeexUtil::startUpload(const std::string& path, const std::string& server,
@@ -238,10 +240,12 @@ void SpeexUtil::startUpload(const std::string& path, const std::string& server,
 void SpeexUtil::upLoadSuccess(const std::string& result)
 {
     // The thread of the upload.
-    post([this, result] {
-        SVoiceLog("-上传结果----------%s", result.c_str());
-        reportRecord(result);
-    });
+    post(
+        [this, result]
+        {
+            SVoiceLog("-上传结果----------%s", result.c_str());
+            reportRecord(result);
+        });
 }
 
 bool SpeexUtil::uploadRecord(const std::string& type, const std::string& voiceId)
@@ -312,19 +316,23 @@ void SpeexUtil::playFile(const std::string& path, const std::string& voiceId)
 void SpeexUtil::downLoadingSuccess(const std::string& path, const std::string& voiceId)
 {
     // The download's worker thread.
-    post([this, path, voiceId] {
-        SVoiceLog("--downLoadingSuccess--%s", path.c_str());
-        playFile(path, voiceId);
-    });
+    post(
+        [this, path, voiceId]
+        {
+            SVoiceLog("--downLoadingSuccess--%s", path.c_str());
+            playFile(path, voiceId);
+        });
 }
 
 void SpeexUtil::downLoadingFail(const std::string& code, const std::string& voiceId)
 {
     // The download's worker thread, or the main thread when it could not start.
-    post([this, code, voiceId] {
-        SVoiceLog("--downLoadingFail--%s %s", code.c_str(), voiceId.c_str());
-        reportPlayerFinish();
-    });
+    post(
+        [this, code, voiceId]
+        {
+            SVoiceLog("--downLoadingFail--%s %s", code.c_str(), voiceId.c_str());
+            reportPlayerFinish();
+        });
 }
 
 void SpeexUtil::stopPlay()
@@ -338,13 +346,15 @@ void SpeexUtil::playingStoped()
 {
     // The main thread (a stop) or the audio output thread (the end).
     const uint64_t generation = m_playGeneration.load();
-    post([this, generation] {
-        // A report of a playback that a later one replaced leaves the later one's flag alone.
-        if (generation == m_playGeneration.load())
-            m_isPlaying = false;
-        SVoiceLog("播放完成");
-        reportPlayerFinish();
-    });
+    post(
+        [this, generation]
+        {
+            // A report of a playback that a later one replaced leaves the later one's flag alone.
+            if (generation == m_playGeneration.load())
+                m_isPlaying = false;
+            SVoiceLog("播放完成");
+            reportPlayerFinish();
+        });
 }
 
 void SpeexUtil::clearRecord(const std::string& voiceId, const std::string& type)
@@ -356,7 +366,8 @@ void SpeexUtil::clearRecord(const std::string& voiceId, const std::string& type)
         return;
     }
     FileHelper* files = FileHelper::sharedInstance();
-    for (const std::string& path : {files->defaultFileName(voiceId), files->defaultTempFileName(voiceId)})
+    for (const std::string& path :
+         {files->defaultFileName(voiceId), files->defaultTempFileName(voiceId)})
     {
         if (files->isExistPath(path))
         {
@@ -376,7 +387,8 @@ void SpeexUtil::clearAll()
 
 void SpeexUtil::reapTransfers()
 {
-    auto reap = [](auto& list) {
+    auto reap = [](auto& list)
+    {
         for (auto it = list.begin(); it != list.end();)
             it = (*it)->isFinished() ? list.erase(it) : it + 1;
     };

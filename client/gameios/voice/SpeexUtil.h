@@ -102,14 +102,15 @@ private:
     std::string serverUrl() const;
     std::string makeVoiceId();
     // Sends the file on a thread of its own; the result comes through upLoadSuccess.
-    void startUpload(const std::string& path, const std::string& server, const std::string& voiceId);
+    void startUpload(const std::string& path, const std::string& server,
+                     const std::string& voiceId);
     void playFile(const std::string& path, const std::string& voiceId);
     void reportRecord(const std::string& result);
     void reportPlayerFinish();
     void reapTransfers();
 
     std::atomic<IHostMainLoop*> m_loop{nullptr}; // not owned
-    SpeexSdkDelegate* m_delegate = nullptr;   // not owned
+    SpeexSdkDelegate* m_delegate = nullptr;      // not owned
     WallClock m_wallClock;
     std::string m_defaultServer;
     std::string m_gameid;
@@ -128,6 +129,6 @@ private:
     std::string m_recordingVoiceId;
     std::string m_recordingServer;
 
-    std::vector<std::unique_ptr<UpLoadOperation>> m_uploads;  // main thread only
-    std::vector<std::unique_ptr<DownLoading>> m_downloads;    // main thread only
+    std::vector<std::unique_ptr<UpLoadOperation>> m_uploads; // main thread only
+    std::vector<std::unique_ptr<DownLoading>> m_downloads;   // main thread only
 };

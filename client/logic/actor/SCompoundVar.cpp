@@ -53,10 +53,10 @@ void SCompoundVar::Modify(int32_t index, int32_t delta)
     int32_t next;
     if (delta <= 0)
         next = member > SCompoundVarLimits::MIN_VALUE - delta ? member + delta
-                                                               : SCompoundVarLimits::MIN_VALUE;
+                                                              : SCompoundVarLimits::MIN_VALUE;
     else
         next = member < SCompoundVarLimits::MAX_VALUE - delta ? member + delta
-                                                               : SCompoundVarLimits::MAX_VALUE;
+                                                              : SCompoundVarLimits::MAX_VALUE;
     if (next == member)
         return;
     StoreMember(index, next);
@@ -72,7 +72,7 @@ void SCompoundVar::StoreMember(int32_t index, int32_t value)
 {
     m_members[index] = value;
     if (index < compound_current_idx)
-        m_members[compound_current_idx] = Compute(m_members[compound_base_idx],
-                                                  m_members[compound_append_idx],
-                                                  m_members[compound_percent_idx]);
+        m_members[compound_current_idx] =
+            Compute(m_members[compound_base_idx], m_members[compound_append_idx],
+                    m_members[compound_percent_idx]);
 }

@@ -196,15 +196,15 @@ void SNpc::InitParts(int32_t poolIndex)
     m_attrValues = SNpcSet::AllocAttrValues();
 }
 
-int32_t SNpc::InitWithParams(int32_t poolIndex, uint32_t serial, int32_t templateId,
-                             uint32_t level, int32_t levelGroup, int32_t resFlag, int32_t withRP)
+int32_t SNpc::InitWithParams(int32_t poolIndex, uint32_t serial, int32_t templateId, uint32_t level,
+                             int32_t levelGroup, int32_t resFlag, int32_t withRP)
 {
     Init(poolIndex, serial);
     return ApplyTemplate(templateId, level, levelGroup, resFlag, withRP);
 }
 
-int32_t SNpc::ApplyTemplate(int32_t templateId, uint32_t level, int32_t levelGroup,
-                            int32_t resFlag, int32_t withRP)
+int32_t SNpc::ApplyTemplate(int32_t templateId, uint32_t level, int32_t levelGroup, int32_t resFlag,
+                            int32_t withRP)
 {
     constexpr int32_t STATE_RES_ID = 3;
     constexpr int32_t STATE_FLAGS = 1;

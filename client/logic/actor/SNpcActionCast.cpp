@@ -215,8 +215,8 @@ void SNpcAction::CancelCast(int32_t quiet)
         return;
     m_state.castFlags |= CAST_CANCELLED;
     if (!quiet)
-        SGetNpcRepresentServices().SetPos(m_npcIndex, npc->GetPosition(), PLACE_FORCE_ACTION, 0,
-                                          0, ANI_NONE, 0);
+        SGetNpcRepresentServices().SetPos(m_npcIndex, npc->GetPosition(), PLACE_FORCE_ACTION, 0, 0,
+                                          ANI_NONE, 0);
 }
 
 void SNpcAction::ChkCancelSkill()

@@ -150,8 +150,8 @@ void SNpcAction::UpdateDeath()
     {
         m_state.deathSettled = 1;
         SGetNpcRepresentServices().EnableFade(m_npcIndex, 1);
-        m_curCmd.param4 = static_cast<int32_t>(
-            WithPhase(static_cast<uint32_t>(m_curCmd.param4), DEATH_SETTLED));
+        m_curCmd.param4 =
+            static_cast<int32_t>(WithPhase(static_cast<uint32_t>(m_curCmd.param4), DEATH_SETTLED));
     }
 }
 

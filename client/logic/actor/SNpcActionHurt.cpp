@@ -156,16 +156,14 @@ void SNpcAction::UpdateHurt()
         const SLogicVectorBase a = ModelPos(*attacker, m_state.hurtAttackerIndex);
         const SLogicVectorBase p = ModelPos(*npc, m_npcIndex);
         SLogicVectorBase offset{0, 0, 0};
-        math->TransDeltaLocalToWorld(Scaled(keyFrame.DeltaX, scale),
-                                     Scaled(keyFrame.DeltaY, scale), attackerDir, &offset.x,
-                                     &offset.y);
+        math->TransDeltaLocalToWorld(Scaled(keyFrame.DeltaX, scale), Scaled(keyFrame.DeltaY, scale),
+                                     attackerDir, &offset.x, &offset.y);
         const int32_t gx = SNpcMotion::Saturate(int64_t{a.x} + offset.x);
         const int32_t gy = SNpcMotion::Saturate(int64_t{a.y} + offset.y);
         const int32_t gz = SNpcMotion::Saturate(int64_t{a.z} + keyFrame.DeltaZ);
         int32_t localX = 0;
         int32_t localY = 0;
-        math->TransDeltaWorldToLocal(Diff(gx, p.x), Diff(gy, p.y), attackerDir, &localX,
-                                     &localY);
+        math->TransDeltaWorldToLocal(Diff(gx, p.x), Diff(gy, p.y), attackerDir, &localX, &localY);
         math->TransDeltaLocalToWorld(localX, 0, attackerDir, &d.x, &d.y);
         d.z = Diff(gz, p.z);
     }
@@ -173,8 +171,8 @@ void SNpcAction::UpdateHurt()
     {
         // Knocked backward: the offset is taken facing away from the NPC's direction.
         const int32_t back = (npc->GetDirection() + ANGLE_HALF) & ANGLE_MASK;
-        math->TransDeltaLocalToWorld(Scaled(keyFrame.DeltaX, scale),
-                                     Scaled(keyFrame.DeltaY, scale), back, &d.x, &d.y);
+        math->TransDeltaLocalToWorld(Scaled(keyFrame.DeltaX, scale), Scaled(keyFrame.DeltaY, scale),
+                                     back, &d.x, &d.y);
     }
     if (d.x != 0 || d.y != 0 || d.z != 0)
     {

@@ -66,14 +66,19 @@ int32_t SNpcAction::Special(int32_t actionId, int32_t mode, int32_t count, int32
     // A mode outside 0..2 would not survive the packing as itself; refuse it here.
     if (!GetNpc() || mode < 0 || mode > MODE_MAX)
         return 0;
-    const uint32_t p2 = (static_cast<uint32_t>(mode) << 8) | (static_cast<uint32_t>(turnFlag) & BYTE) |
+    const uint32_t p2 = (static_cast<uint32_t>(mode) << 8) |
+                        (static_cast<uint32_t>(turnFlag) & BYTE) |
                         (static_cast<uint32_t>(speedPercent) << 16);
     const uint32_t p3 =
         (static_cast<uint32_t>(moveBreak) << 16) | (static_cast<uint32_t>(interruptValue) & WORD);
     const uint32_t p4 =
         (static_cast<uint32_t>(direction) << 8) | (static_cast<uint32_t>(count) & BYTE);
-    m_newCmd = SNpcActionCmd{KIND_SPECIAL, actionId, static_cast<int32_t>(p2),
-                             static_cast<int32_t>(p3), static_cast<int32_t>(p4), ""};
+    m_newCmd = SNpcActionCmd{KIND_SPECIAL,
+                             actionId,
+                             static_cast<int32_t>(p2),
+                             static_cast<int32_t>(p3),
+                             static_cast<int32_t>(p4),
+                             ""};
     const int32_t result = StartSpecial(firstPlay, chained, chainedCount);
     m_newCmd.kind = KIND_NONE;
     return result;
@@ -103,8 +108,8 @@ int32_t SNpcAction::StartSpecial(int32_t firstPlay, int32_t chained, int32_t cha
     const uint32_t p4 = static_cast<uint32_t>(m_curCmd.param4);
     const int32_t count = static_cast<int32_t>(p4 & BYTE);
     if (!(represent.IsActionPlaying(m_npcIndex, id) && mode != 0))
-        represent.ExportSetAction(m_npcIndex, id, firstPlay, count == COUNT_ENDLESS ? -1 : 1, 0,
-                                  0, 0, 1);
+        represent.ExportSetAction(m_npcIndex, id, firstPlay, count == COUNT_ENDLESS ? -1 : 1, 0, 0,
+                                  0, 1);
     npc->GetRepresent().SetActionRate(id, m_state.specialSpeed);
     const int32_t direction = (p4 >> 24) != 0 ? -1 : static_cast<int32_t>((p4 >> 8) & WORD);
     FaceSpecial(GetDirCtrl(), direction);
@@ -147,8 +152,8 @@ void SNpcAction::UpdateSpecial()
     // Played once more: a count of 0 becomes 255, endless from now on.
     const uint32_t p4 = (static_cast<uint32_t>(npc->GetDirection()) << 8) |
                         (static_cast<uint32_t>(count - 1) & BYTE);
-    m_newCmd = SNpcActionCmd{KIND_SPECIAL, played.param1, played.param2, played.param3,
-                             static_cast<int32_t>(p4), ""};
+    m_newCmd = SNpcActionCmd{
+        KIND_SPECIAL, played.param1, played.param2, played.param3, static_cast<int32_t>(p4), ""};
     StartSpecial(1, ANI_NONE, 0);
     m_newCmd.kind = KIND_NONE;
 }
@@ -157,9 +162,10 @@ void SNpcAction::FinishSpecial()
 {
     if (m_state.specialChained != ANI_NONE && m_state.specialChainedCount != 0)
     {
-        const uint32_t p4 = CHAIN_PARAM4 | (static_cast<uint32_t>(m_state.specialChainedCount) & BYTE);
-        m_newCmd = SNpcActionCmd{KIND_SPECIAL, m_state.specialChained, CHAIN_PARAM2, CHAIN_PARAM3,
-                                 static_cast<int32_t>(p4), ""};
+        const uint32_t p4 =
+            CHAIN_PARAM4 | (static_cast<uint32_t>(m_state.specialChainedCount) & BYTE);
+        m_newCmd = SNpcActionCmd{KIND_SPECIAL, m_state.specialChained,   CHAIN_PARAM2,
+                                 CHAIN_PARAM3, static_cast<int32_t>(p4), ""};
         StartSpecial(0, ANI_NONE, 0);
         m_newCmd.kind = KIND_NONE;
         return;
@@ -215,8 +221,8 @@ int32_t SNpcAction::StartAttach()
     m_state.attachOther = -1;
     m_state.attachHold = HOLD_UNLIMITED;
     if (m_curCmd.param3 == 0)
-        SGetNpcRepresentServices().ExportSetAction(m_npcIndex, ANI_ATTACH_POSE + m_curCmd.param2,
-                                                   1, -1, 2, 0, 0, 1);
+        SGetNpcRepresentServices().ExportSetAction(m_npcIndex, ANI_ATTACH_POSE + m_curCmd.param2, 1,
+                                                   -1, 2, 0, 0, 1);
     npc->UnregisterBody();
     return 1;
 }
@@ -304,11 +310,11 @@ void SNpcAction::StartNormalAct()
     const float rate = static_cast<float>(cmd.param3) / ACT_RATE_UNIT;
     IRepresentUnitServices& units = SGetRepresentUnitServices();
     const SNpcRepresent& rp = npc->GetRepresent();
-    units.ExportSetAction(rp.GetMainUnit(), cmd.text.c_str(), fade, loop, 2, cmd.param1, 1, 0,
-                          rate, 0);
+    units.ExportSetAction(rp.GetMainUnit(), cmd.text.c_str(), fade, loop, 2, cmd.param1, 1, 0, rate,
+                          0);
     if (rp.GetSecondUnit() >= 0)
-        units.ExportSetAction(rp.GetSecondUnit(), cmd.text.c_str(), fade, loop, 2, cmd.param1, 1,
-                              0, rate, 0);
+        units.ExportSetAction(rp.GetSecondUnit(), cmd.text.c_str(), fade, loop, 2, cmd.param1, 1, 0,
+                              rate, 0);
     m_motion.SetModelDriven(1);
     m_curCmd.text = cmd.text;
     m_curCmd.param1 = cmd.param1;

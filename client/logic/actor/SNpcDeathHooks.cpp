@@ -144,7 +144,7 @@ void SNpc::OnDamaged(int32_t attackerIndex, int32_t damage, int32_t unread, int3
     {
         // The opposite of the smallest value saturates.
         ModLife(damage == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max()
-                                                               : -damage);
+                                                              : -damage);
         // The life change may raise script events that release either NPC.
         if (!StillThere(index, serial))
             return;
@@ -162,10 +162,9 @@ void SNpc::OnDamaged(int32_t attackerIndex, int32_t damage, int32_t unread, int3
                              nullptr, 0, 0, h, RECORD_NONE, RECORD_NONE, RECORD_NONE, 0, 0);
     if (!deathEF || !StillThere(attackerIndex, attackerSerial))
         return;
-    helper->OnCombatInfoCome(f, serial, npc_sync_combat_kill, d, 0, helper->GetCurDlySkillAFId(),
-                             0, RECORD_NONE, static_cast<uint32_t>(g1), g2, nullptr, nullptr,
-                             nullptr, 0, 0, RECORD_NONE, RECORD_NONE, RECORD_NONE, RECORD_NONE, 0,
-                             0);
+    helper->OnCombatInfoCome(f, serial, npc_sync_combat_kill, d, 0, helper->GetCurDlySkillAFId(), 0,
+                             RECORD_NONE, static_cast<uint32_t>(g1), g2, nullptr, nullptr, nullptr,
+                             0, 0, RECORD_NONE, RECORD_NONE, RECORD_NONE, RECORD_NONE, 0, 0);
 }
 
 void SNpc::Revive(int32_t silent)

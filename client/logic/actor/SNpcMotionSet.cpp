@@ -8,8 +8,8 @@
 #include "client/logic/actor/SNpcMotionParser.h"
 #include "client/logic/actor/SNpcResPath.h"
 #include "client/logic/config/SLogicCfgHold.h"
-#include "engine/base/pak/STabRFile.h"
 #include "engine/base/pak/SPakfile.h"
+#include "engine/base/pak/STabRFile.h"
 
 namespace SNpcMotionSetFiles
 {

@@ -50,12 +50,10 @@ struct ModEntry
 
 // Kinds 2n and 2n + 1 share entry n.
 constexpr ModEntry MOD_TABLE[SNpcNumeric::append_attr_num / 2] = {
-    {ModOp::DotDamage, 0},   {ModOp::DotDamage, 1},   {ModOp::DotDefense, 0},
-    {ModOp::DotDefense, 1},  {ModOp::LifeUpLimit, 0}, {ModOp::Compound, 15},
-    {ModOp::Compound, 9},    {ModOp::Compound, 10},   {ModOp::Explode, 0},
-    {ModOp::Compound, 6},    {ModOp::Compound, 7},    {ModOp::Compound, 8},
-    {ModOp::Compound, 11},   {ModOp::Compound, 12},   {ModOp::Compound, 13},
-    {ModOp::Compound, 14},
+    {ModOp::DotDamage, 0},   {ModOp::DotDamage, 1}, {ModOp::DotDefense, 0}, {ModOp::DotDefense, 1},
+    {ModOp::LifeUpLimit, 0}, {ModOp::Compound, 15}, {ModOp::Compound, 9},   {ModOp::Compound, 10},
+    {ModOp::Explode, 0},     {ModOp::Compound, 6},  {ModOp::Compound, 7},   {ModOp::Compound, 8},
+    {ModOp::Compound, 11},   {ModOp::Compound, 12}, {ModOp::Compound, 13},  {ModOp::Compound, 14},
 };
 } // namespace
 
@@ -73,8 +71,8 @@ void SNpcNumeric::Mod(int32_t kind, int32_t value)
     // append_attr_null (-1) and every other kind outside the table change nothing.
     if (kind < 0 || kind >= append_attr_num || !m_npc)
         return;
-    const int32_t member = (kind & 1) ? SCompoundVar::compound_percent_idx
-                                      : SCompoundVar::compound_append_idx;
+    const int32_t member =
+        (kind & 1) ? SCompoundVar::compound_percent_idx : SCompoundVar::compound_append_idx;
     const ModEntry& entry = MOD_TABLE[kind / 2];
     switch (entry.op)
     {

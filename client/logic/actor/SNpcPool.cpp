@@ -121,9 +121,7 @@ void SNpcPool::Free(int32_t own, int32_t index)
 
 uint32_t SNpcPool::NextSerial()
 {
-    auto take = [this]() {
-        return static_cast<uint32_t>(SAtomicExchangeAdd(&m_serialCounter, 1));
-    };
+    auto take = [this]() { return static_cast<uint32_t>(SAtomicExchangeAdd(&m_serialCounter, 1)); };
     uint32_t serial = take();
     if (serial >= SERIAL_LIMIT)
     {

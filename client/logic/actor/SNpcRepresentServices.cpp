@@ -129,8 +129,7 @@ void SNpcRepresentServices::EnableFade(int32_t npcIndex, int32_t on)
         rp->EnableFade(on);
 }
 
-void SNpcRepresentServices::ChgMovement(int32_t npcIndex, const SLogicVectorBase& delta,
-                                        int32_t ms)
+void SNpcRepresentServices::ChgMovement(int32_t npcIndex, const SLogicVectorBase& delta, int32_t ms)
 {
     if (SNpcRepresent* rp = Represent(npcIndex))
         rp->ChgMovement(delta, ms);
@@ -240,8 +239,7 @@ void SNpcRepresentServices::SetActionRate(int32_t npcIndex, int32_t actionId, fl
         rp->SetActionRate(actionId, rate);
 }
 
-void SNpcRepresentServices::TurnBodyPart(int32_t npcIndex, int32_t part, int32_t angle,
-                                         int32_t ms)
+void SNpcRepresentServices::TurnBodyPart(int32_t npcIndex, int32_t part, int32_t angle, int32_t ms)
 {
     if (SNpcRepresent* rp = Represent(npcIndex))
         rp->TurnPart(part, angle, ms == 0 ? 1 : 0, 0, ms, 0);

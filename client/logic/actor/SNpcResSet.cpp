@@ -9,10 +9,10 @@
 #include "client/logic/config/SLogicCfgHold.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SClientLogLine.h"
-#include "engine/base/pak/SIniFile.h"
 #include "engine/base/io/SOutput.h"
-#include "engine/base/pak/STabRFile.h"
+#include "engine/base/pak/SIniFile.h"
 #include "engine/base/pak/SPakfileMgr.h"
+#include "engine/base/pak/STabRFile.h"
 
 namespace SNpcResSetFiles
 {

@@ -35,8 +35,8 @@ public:
     void SetBirthPos(int32_t npcIndex, const SLogicVectorBase& pos) override;
     void SetCamp(int32_t npcIndex, int32_t camp) override;
     /// SNpc::PlaceAt.
-    void PlaceAt(int32_t npcIndex, const SLogicVectorBase& pos, int32_t moveFlag,
-                 int32_t speedKind, int32_t withHooks) override;
+    void PlaceAt(int32_t npcIndex, const SLogicVectorBase& pos, int32_t moveFlag, int32_t speedKind,
+                 int32_t withHooks) override;
     /// SNpc::PlaceAt with the model placed at once and the hooks.
     void PlaceAtOnEnter(int32_t npcIndex, const SLogicVectorBase& pos) override;
     /// SNpc::LeaveMap.

@@ -133,8 +133,7 @@ int32_t SNpcSet::Init()
     }
     if (!SRegTimeTrigger(STTL_40FPS, &SNpcSet::TimeTrigger40FPSInvoker, this,
                          TRIGGER_PAUSE_CLASS) ||
-        !SRegTimeTrigger(STTL_1FPS, &SNpcSet::TimeTrigger1FPSInvoker, this,
-                         TRIGGER_PAUSE_CLASS) ||
+        !SRegTimeTrigger(STTL_1FPS, &SNpcSet::TimeTrigger1FPSInvoker, this, TRIGGER_PAUSE_CLASS) ||
         !SRegTimeTrigger(STTL_5FPS, &SNpcSet::TimeTrigger5FPSInvoker, this, TRIGGER_PAUSE_CLASS))
         return 0;
     m_walkCursor = m_active.end();
@@ -328,8 +327,8 @@ int32_t SNpcSet::Create(int32_t templateId, int32_t level, int32_t levelGroup, i
         return -1;
     if (serial != 0)
         newSerial = serial;
-    if (!npc->InitWithParams(index, newSerial, templateId, static_cast<uint32_t>(level),
-                             levelGroup, RES_FLAG, withModel))
+    if (!npc->InitWithParams(index, newSerial, templateId, static_cast<uint32_t>(level), levelGroup,
+                             RES_FLAG, withModel))
     {
         // The record never entered the world: its parts go back without its removal events.
         npc->ReleaseUnshown();
@@ -342,8 +341,7 @@ int32_t SNpcSet::Create(int32_t templateId, int32_t level, int32_t levelGroup, i
 int32_t SNpcSet::CreateNpcInMap(int32_t templateId, int32_t level, int32_t mapIndex,
                                 const SLogicVectorBase& pos, int32_t own, uint32_t serial,
                                 int32_t revive, int32_t ignored, const char* spawnGroup,
-                                int32_t camp, int32_t reviveMode, int32_t facing,
-                                int32_t withModel)
+                                int32_t camp, int32_t reviveMode, int32_t facing, int32_t withModel)
 {
     SLMap* map = LiveMap(mapIndex);
     if (!map)
@@ -469,8 +467,8 @@ void SNpcSet::ClientScriptDestoryNpc(uint32_t serial)
         npc->SetPendingDestroy(1);
 }
 
-int32_t SNpcSet::ClientCreateNpc(int32_t templateId, int32_t level, int32_t x, int32_t y,
-                                 int32_t z, int32_t mapIndex, int32_t revive)
+int32_t SNpcSet::ClientCreateNpc(int32_t templateId, int32_t level, int32_t x, int32_t y, int32_t z,
+                                 int32_t mapIndex, int32_t revive)
 {
     if (mapIndex == -1)
     {
@@ -576,9 +574,10 @@ SNpc* SNpcSet::FindNonPlayerByName(const char* name) const
 {
     if (!name)
         return nullptr;
-    return FindActive([name](const SNpc& npc) {
-        return npc.GetKind() != npc_type_player && std::strcmp(npc.GetPlayerName(), name) == 0;
-    });
+    return FindActive(
+        [name](const SNpc& npc) {
+            return npc.GetKind() != npc_type_player && std::strcmp(npc.GetPlayerName(), name) == 0;
+        });
 }
 
 SNpc* SNpcSet::FindNpcByFunctionType(int32_t type) const
@@ -751,7 +750,8 @@ int32_t SNpcSet::GetTemplateCol39(int32_t templateId) const
 
 SNpc* SNpcSet::CreateModelNpc(int32_t templateId, int32_t withModel)
 {
-    const int32_t index = Create(templateId, DISPLAY_LEVEL, DISPLAY_LEVEL_GROUP, 0, 0, 0, withModel);
+    const int32_t index =
+        Create(templateId, DISPLAY_LEVEL, DISPLAY_LEVEL_GROUP, 0, 0, 0, withModel);
     return ValidNpc(index);
 }
 

@@ -14,8 +14,8 @@ int32_t SNpc::SummonNpc(int32_t templateId, int32_t level, const SLogicVectorBas
     SNpcSet* set = SGetNpcSet();
     if (!GetMap() || m_pos.x < 0 || m_pos.y < 0 || m_pos.z < 0 || !set)
         return -1;
-    const int32_t index = set->CreateNpcInMap(templateId, level, m_mapIndex, pos, 0, 0, 0, 1, "",
-                                              0, reviveMode, facing, 1);
+    const int32_t index = set->CreateNpcInMap(templateId, level, m_mapIndex, pos, 0, 0, 0, 1, "", 0,
+                                              reviveMode, facing, 1);
     // Slot 0 is the own player's: a summon never takes it, so 0 also means none was made.
     SNpc* summoned = SNpcPool::Get().GetValidNpc(index);
     if (index <= 0 || !summoned)

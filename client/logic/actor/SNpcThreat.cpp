@@ -24,8 +24,8 @@ int32_t SNpcThreat::Sum() const
 void SNpcThreat::Add(uint32_t key, int32_t value)
 {
     SNpcThreatRec& record = m_records[key];
-    record.value = static_cast<int32_t>(static_cast<uint32_t>(record.value) +
-                                        static_cast<uint32_t>(value));
+    record.value =
+        static_cast<int32_t>(static_cast<uint32_t>(record.value) + static_cast<uint32_t>(value));
     record.lastStep = m_step;
 }
 

@@ -226,7 +226,8 @@ void SPlayerSet::OnMsgTimerUpdate(const uint8_t* message, uint32_t length)
 {
     if (length < 9)
         return;
-    Raise("OnMapEvent", "OnTimerUpdate", SMsgBytes::ReadU32(message + 1), SMsgBytes::ReadU32(message + 5));
+    Raise("OnMapEvent", "OnTimerUpdate", SMsgBytes::ReadU32(message + 1),
+          SMsgBytes::ReadU32(message + 5));
 }
 
 void SPlayerSet::OnMsgClearWorld(const uint8_t*, uint32_t)

@@ -62,9 +62,9 @@ struct SClientCfgReaders
     /// "SkillNumeric_0" to "SkillNumeric_4"; Bind fills them.
     SSkillNumericSet skillNumeric;
 
-    ILogicCfgReader* npcAniCfg = nullptr;   ///< "Anicfgs"
-    ILogicCfgReader* npcRes = nullptr;      ///< "NpcRes"
-    ILogicCfgReader* npcMotion = nullptr;   ///< "MotionCfg"
+    ILogicCfgReader* npcAniCfg = nullptr; ///< "Anicfgs"
+    ILogicCfgReader* npcRes = nullptr;    ///< "NpcRes"
+    ILogicCfgReader* npcMotion = nullptr; ///< "MotionCfg"
 
     // Task tables.
     ILogicCfgReader* task = nullptr;        ///< "task"

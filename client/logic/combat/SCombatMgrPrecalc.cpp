@@ -145,7 +145,8 @@ SCombatUnit* SCombatMgr::PrecalcNextUnit()
     }
     if (queue.empty())
         return nullptr;
-    std::stable_sort(queue.begin(), queue.end(), [](const SCombatUnit* a, const SCombatUnit* b)
+    std::stable_sort(queue.begin(), queue.end(),
+                     [](const SCombatUnit* a, const SCombatUnit* b)
                      { return a->GetActVal() > b->GetActVal(); });
     if (!acting)
     {

@@ -2,9 +2,7 @@
 
 int32_t SDmgValues::Get(int32_t part) const
 {
-    return part >= 0 && part < PART_COUNT
-               ? Parts[part].Get(SCompoundVar::compound_current_idx)
-               : 0;
+    return part >= 0 && part < PART_COUNT ? Parts[part].Get(SCompoundVar::compound_current_idx) : 0;
 }
 
 int32_t SDmgValues::Calc() const

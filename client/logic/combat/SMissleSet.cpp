@@ -36,8 +36,8 @@ constexpr uint32_t CELL_LENGTH = 22;
 constexpr uint32_t ANGLE_LAUNCH_TRAJECTORY = 30;
 constexpr uint32_t TRAJECTORY_VALUES = 5;
 
-using SMsgBytes::ReadI32;
 using SMsgBytes::ReadI16;
+using SMsgBytes::ReadI32;
 using SMsgBytes::ReadU16;
 
 SLogicVectorBase ReadPos(const uint8_t* at)

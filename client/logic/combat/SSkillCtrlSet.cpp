@@ -10,8 +10,8 @@
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SClientLogLine.h"
 #include "engine/base/io/SOutput.h"
-#include "engine/base/pak/STabFile.h"
 #include "engine/base/pak/SPakfile.h"
+#include "engine/base/pak/STabFile.h"
 
 namespace SSkillCtrlSetFiles
 {
@@ -150,7 +150,7 @@ SSkillDDTransKeyFrame* SSkillCtrlSet::GetAtkerKeyFrameData(int32_t id, int32_t f
 }
 
 SSkillDDTransKeyFrame* SSkillCtrlSet::GetDeferKeyFrameData(int32_t id, int32_t groupId,
-                                                          int32_t frame)
+                                                           int32_t frame)
 {
     SSkillDDDeferData* group = GetSkillDDeferData(id, groupId);
     return group ? group->GetKeyFrame(frame) : nullptr;

@@ -281,12 +281,13 @@ void SSkill::CalcDamage(SDmgPreData* record, SNpc* casterNpc, SNpc* targetNpc)
         record->Result = z < PERCENT ? 1 : Sat32(z / PERCENT);
     else
         record->Result = z > -PERCENT ? -1 : Sat32(z / PERCENT);
-    record->Flag = (exploded ? SDmgValues::FLAG_EXPLODED : 0u) | (broken ? SDmgValues::FLAG_BROKEN : 0u);
+    record->Flag =
+        (exploded ? SDmgValues::FLAG_EXPLODED : 0u) | (broken ? SDmgValues::FLAG_BROKEN : 0u);
 
     // The mini-stun.
     const int32_t r4 = roll(Cfg(ministun_prob_num), DICE_MINISTUN);
-    Wide stun = (Wide(GetMiniStun()) + caster->GetMiniStun()) * (Wide(Cfg(ministun_rand_min)) + r4) /
-                PERCENT;
+    Wide stun = (Wide(GetMiniStun()) + caster->GetMiniStun()) *
+                (Wide(Cfg(ministun_rand_min)) + r4) / PERCENT;
     if (exploded)
         stun = stun * Cfg(ministun_exploed_delta) / PERCENT;
     Wide resist = target->GetMiniStunRist();
@@ -362,8 +363,8 @@ void SSkill::ApplyDamage(SCombatDmgHelper* set, int32_t casterIndex, int32_t, in
         if ((flags & FLAG_NO_AMOUNT) == 0)
         {
             const int64_t product = int64_t(percent) * record->Result;
-            amount = product >= -99 && product <= 99 ? Sign(record->Result)
-                                                     : Sat32(product / PERCENT);
+            amount =
+                product >= -99 && product <= 99 ? Sign(record->Result) : Sat32(product / PERCENT);
         }
         const int32_t bits = bitsPass ? static_cast<int32_t>(record->Flag & HIT_BITS) : 0;
         npcs.OnDamaged(target->GetPoolIndex(), casterIndex, amount, 0, m_skillId, 0, bits, value,

@@ -52,8 +52,8 @@ constexpr int32_t CAST_ERROR_TEXTS[SSkillMgr::MAX_ERROR_CODE + 1] = {
 constexpr size_t CHAT_TEXT_SIZE = 256;
 constexpr int32_t CHAT_ROOM = 1;
 
-using SMsgBytes::ReadI32;
 using SMsgBytes::ReadI16;
+using SMsgBytes::ReadI32;
 using SMsgBytes::ReadU16;
 
 // Cell `column` of the template row of `skillId` into `row`; false without the row.

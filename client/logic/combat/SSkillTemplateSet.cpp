@@ -52,14 +52,29 @@ void Declare(STabConfigCreator& creator)
     texts({"skill_attr_tips_desc_ex"});
     ints({"skill_attr_tips_desc_user_id_ex", "skill_attr_quality", "skill_attr_weight"});
     texts({"skill_attr_upgrade_desc", "skill_attr_upgrade_desc_tips", "skill_attr_design_desc"});
-    ints({"skill_attr_initusable", "skill_attr_style", "skill_attr_combattype_req",
-          "skill_attr_act_style", "skill_attr_basictype", "skill_attr_lv", "skill_attr_player_lv",
-          "skill_attr_max_lv", "skill_attr_combat_cd", "skill_attr_combat_seltarget",
-          "skill_attr_combat_speed", "skill_attr_combat_wait", "skill_attr_combat_extime",
-          "skill_attr_actno_interruptime", "skill_attr_combat_targetsel_func",
-          "skill_attr_combat_applysel_func", "skill_attr_combat_teamfunc", "skill_attr_target",
-          "skill_attr_threat", "skill_attr_interruptmode", "skill_attr_group",
-          "skill_attr_mostattack", "skill_attr_hurtpercent"});
+    ints({"skill_attr_initusable",
+          "skill_attr_style",
+          "skill_attr_combattype_req",
+          "skill_attr_act_style",
+          "skill_attr_basictype",
+          "skill_attr_lv",
+          "skill_attr_player_lv",
+          "skill_attr_max_lv",
+          "skill_attr_combat_cd",
+          "skill_attr_combat_seltarget",
+          "skill_attr_combat_speed",
+          "skill_attr_combat_wait",
+          "skill_attr_combat_extime",
+          "skill_attr_actno_interruptime",
+          "skill_attr_combat_targetsel_func",
+          "skill_attr_combat_applysel_func",
+          "skill_attr_combat_teamfunc",
+          "skill_attr_target",
+          "skill_attr_threat",
+          "skill_attr_interruptmode",
+          "skill_attr_group",
+          "skill_attr_mostattack",
+          "skill_attr_hurtpercent"});
     numbered("skill_attr_category_%d", 3, false);
     ints({"skill_attr_castspeed", "skill_attr_castacion", "skill_attr_npcdamage_percent",
           "skill_attr_npcdamage_percent_lv_scale", "skill_attr_damage_avalable",
@@ -82,14 +97,28 @@ void Declare(STabConfigCreator& creator)
           "skill_attr_filter_param1", "skill_attr_filter_param2"});
     texts({"skill_attr_icon", "skill_unable_image", "skill_attr_cast_ef_name",
            "skill_attr_affect_ef_name", "skill_attr_hurt_ef_name", "skill_attr_hurt_away_efname"});
-    ints({"skill_attr_special_ef", "skill_attr_hurtback_prob", "skill_attr_hurtback_dist",
-          "skill_attr_hurtland", "skill_attr_hurtnormal_type", "skill_attr_casttype",
-          "skill_attr_select_range", "skill_attr_canturncast", "skill_attr_intterupt_cond",
-          "skill_attr_ministun", "skill_attr_ministunresist_doing",
-          "skill_attr_ministunresist_done", "skill_attr_ministuntime", "skill_attr_force_ctrl",
-          "skill_insect_lv", "skill_mixrun_type", "skill_attr_chgdir_flag",
-          "skill_attr_chgdir_angle_limit", "skill_attr_save", "skill_attr_fadehurt_allow",
-          "skill_attr_def_use_type", "skill_attr_switchdef_l"});
+    ints({"skill_attr_special_ef",
+          "skill_attr_hurtback_prob",
+          "skill_attr_hurtback_dist",
+          "skill_attr_hurtland",
+          "skill_attr_hurtnormal_type",
+          "skill_attr_casttype",
+          "skill_attr_select_range",
+          "skill_attr_canturncast",
+          "skill_attr_intterupt_cond",
+          "skill_attr_ministun",
+          "skill_attr_ministunresist_doing",
+          "skill_attr_ministunresist_done",
+          "skill_attr_ministuntime",
+          "skill_attr_force_ctrl",
+          "skill_insect_lv",
+          "skill_mixrun_type",
+          "skill_attr_chgdir_flag",
+          "skill_attr_chgdir_angle_limit",
+          "skill_attr_save",
+          "skill_attr_fadehurt_allow",
+          "skill_attr_def_use_type",
+          "skill_attr_switchdef_l"});
     texts({"skill_attr_act_script"});
     ints({"skill_attr_notify_trigger_flag", "skill_attr_contitime", "skill_attr_conticancel_cond",
           "skill_special_flag", "skill_extra_cd_skill_id", "skill_attr_minhurt_act"});
@@ -124,9 +153,12 @@ constexpr int32_t NO_LIMIT = 0x7FFFFFFF;
 
 // In the order they are tested.
 constexpr Rule RULES[] = {
-    {SSkillTemplateCol::STYLE, 0, 3},         {SSkillTemplateCol::BASICTYPE, 0, 1},
-    {SSkillTemplateCol::LV, 1, NO_LIMIT},     {SSkillTemplateCol::MAX_LV, 1, NO_LIMIT},
-    {SSkillTemplateCol::TARGET, 0, NO_LIMIT}, {SSkillTemplateCol::DAMAGE_TYPE, 0, 1},
+    {SSkillTemplateCol::STYLE, 0, 3},
+    {SSkillTemplateCol::BASICTYPE, 0, 1},
+    {SSkillTemplateCol::LV, 1, NO_LIMIT},
+    {SSkillTemplateCol::MAX_LV, 1, NO_LIMIT},
+    {SSkillTemplateCol::TARGET, 0, NO_LIMIT},
+    {SSkillTemplateCol::DAMAGE_TYPE, 0, 1},
     {SSkillTemplateCol::HURTPERCENT, 0, NO_LIMIT},
 };
 
@@ -209,10 +241,10 @@ void SSkillTemplateSet::ConvertRows(const SSkillTemplateSet* previous)
             const int32_t col = CONVERTED[k];
             // A kept cell holds the previous table's converted value; its
             // file value is what the conversion starts from.
-            const bool kept = previous && IsCellKept(i, col) &&
-                              static_cast<size_t>(i) < previous->m_raw.size();
-            raw[static_cast<size_t>(k)] = kept ? previous->m_raw[static_cast<size_t>(i)][k]
-                                               : GetInt(i, col);
+            const bool kept =
+                previous && IsCellKept(i, col) && static_cast<size_t>(i) < previous->m_raw.size();
+            raw[static_cast<size_t>(k)] =
+                kept ? previous->m_raw[static_cast<size_t>(i)][k] : GetInt(i, col);
         }
         SetInt(i, SSkillTemplateCol::MINISTUNTIME, ToTicks(raw[0]));
         SetInt(i, SSkillTemplateCol::COMBAT_EXTIME, ToTicks(raw[1]));

@@ -27,7 +27,7 @@ public:
     SSkill* GetSkill() const { return m_skill; }
 
 private:
-    SSkill* m_skill;           // borrowed
-    SCombatDmgHelper* m_set;   // borrowed
-    SCombatUnit* m_launcher;   // borrowed
+    SSkill* m_skill;         // borrowed
+    SCombatDmgHelper* m_set; // borrowed
+    SCombatUnit* m_launcher; // borrowed
 };

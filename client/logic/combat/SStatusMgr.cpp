@@ -39,9 +39,9 @@ constexpr uint32_t CHG_VALUE = 6;
 constexpr uint8_t CHG_PERSIST = 0;
 constexpr uint8_t CHG_PILES = 1;
 
+using SMsgBytes::ReadI16;
 using SMsgBytes::ReadI32;
 using SMsgBytes::ReadU32;
-using SMsgBytes::ReadI16;
 
 SNpc* NpcBySerial(const uint8_t* at)
 {

@@ -5,8 +5,8 @@
 #include <new>
 
 #include "client/logic/core/SClientCoreValues.h"
-#include "engine/base/pak/SIniFile.h"
 #include "engine/base/io/SOutput.h"
+#include "engine/base/pak/SIniFile.h"
 #include "engine/base/pak/STabRFile.h"
 
 namespace

@@ -1,11 +1,11 @@
 #include "client/logic/config/SCfgToolFuncs.h"
 
-#include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/config/SIniConfigCreator.h"
 #include "client/logic/config/SIniConfigHelper.h"
 #include "client/logic/config/SLogicCfgMgr.h"
 #include "client/logic/config/STabConfigCreator.h"
 #include "client/logic/config/STabConfigHelper.h"
+#include "client/logic/core/SClientCoreValues.h"
 
 namespace
 {

@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "client/logic/config/ILogicCfgMgr.h"
-#include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/config/SIniConfigHelper.h"
+#include "client/logic/core/SClientCoreValues.h"
 
 SIniConfigCreator::SIniConfigCreator(const char* path) : m_path(path ? path : "")
 {

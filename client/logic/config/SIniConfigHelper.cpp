@@ -118,7 +118,8 @@ int32_t SIniConfigHelper::Load(ILogicCfg* previous)
             }
             else if (fromFile)
             {
-                ini.ReadString(section.name.c_str(), key.name.c_str(), INI_EMPTY_TEXT, slot, key.width);
+                ini.ReadString(section.name.c_str(), key.name.c_str(), INI_EMPTY_TEXT, slot,
+                               key.width);
             }
             else
             {

@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "client/logic/config/ILogicCfgMgr.h"
-#include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/config/STabConfigHelper.h"
+#include "client/logic/core/SClientCoreValues.h"
 
 STabConfigCreator::STabConfigCreator(const char* path) : m_path(path ? path : "")
 {

@@ -121,7 +121,8 @@ int32_t STabConfigHelper::Load(ILogicCfg* previous)
                     source = old->GetStr(i, j);
                 else
                     tab.GetCell(fileRow, position, &source, nullptr);
-                const char* copy = source[0] == '\0' ? TAB_EMPTY_TEXT : SLogicCfgStrPool::Copy(source);
+                const char* copy =
+                    source[0] == '\0' ? TAB_EMPTY_TEXT : SLogicCfgStrPool::Copy(source);
                 if (!copy)
                     return 0;
                 PutCell(cell, copy);

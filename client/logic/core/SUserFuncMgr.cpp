@@ -116,5 +116,5 @@ void SUserFuncMgr::CallUserFunc(int32_t id, SNpc* npc)
 void SUserFuncMgr::CallUserFunc3(int32_t id, SNpc* npc, SSkill* skill, SNpc* target)
 {
     SCallUserFunc(id, SSCRIPTOBJARG(npc, "SNpc"), SSCRIPTOBJARG(skill, "SSkill"),
-              SSCRIPTOBJARG(target, "SNpc"));
+                  SSCRIPTOBJARG(target, "SNpc"));
 }

@@ -29,8 +29,7 @@ void IRepresentCameraServices::SetRot(int32_t, int32_t, int32_t)
 {
 }
 
-void IRepresentCameraServices::Follow(int32_t, int32_t, int32_t, int32_t, const char*,
-                                      const char*)
+void IRepresentCameraServices::Follow(int32_t, int32_t, int32_t, int32_t, const char*, const char*)
 {
 }
 

@@ -122,11 +122,21 @@ int32_t IRepresentUnitServices::PlayOneTimeEffect(const char*, int32_t, int32_t,
     return 0;
 }
 
-void IRepresentUnitServices::SetScale(int32_t, int32_t, float, float) {}
-void IRepresentUnitServices::SetShadow(int32_t, int32_t) {}
-void IRepresentUnitServices::DettachFrom(int32_t) {}
-void IRepresentUnitServices::ChgMovement(int32_t, int32_t, int32_t, int32_t, int32_t) {}
-void IRepresentUnitServices::ChgEnv(int32_t, const SPosParameter&, const SPosParameter&) {}
+void IRepresentUnitServices::SetScale(int32_t, int32_t, float, float)
+{
+}
+void IRepresentUnitServices::SetShadow(int32_t, int32_t)
+{
+}
+void IRepresentUnitServices::DettachFrom(int32_t)
+{
+}
+void IRepresentUnitServices::ChgMovement(int32_t, int32_t, int32_t, int32_t, int32_t)
+{
+}
+void IRepresentUnitServices::ChgEnv(int32_t, const SPosParameter&, const SPosParameter&)
+{
+}
 
 int32_t IRepresentUnitServices::GetRotation(int32_t, int32_t*, int32_t*, int32_t*)
 {
@@ -143,35 +153,77 @@ int32_t IRepresentUnitServices::IsVisible(int32_t)
     return 0;
 }
 
-void IRepresentUnitServices::ResetPickFlag(int32_t, int32_t) {}
-void IRepresentUnitServices::Shake(int32_t, int32_t, int32_t, int32_t) {}
-void IRepresentUnitServices::Seek(int32_t, int32_t) {}
-void IRepresentUnitServices::EnableSelEF(int32_t, int32_t) {}
-void IRepresentUnitServices::SetBaseFace(int32_t, const char*) {}
-void IRepresentUnitServices::Pause(int32_t, int32_t) {}
-void IRepresentUnitServices::GoOn(int32_t) {}
-void IRepresentUnitServices::ResetSoundScale(int32_t, float) {}
-void IRepresentUnitServices::ResetSoundType(int32_t, int32_t) {}
-void IRepresentUnitServices::ForceReleaseRes(int32_t, int32_t) {}
-void IRepresentUnitServices::EnableSound(int32_t, int32_t) {}
-void IRepresentUnitServices::SetAutoCameraFollow(int32_t, int32_t) {}
-void IRepresentUnitServices::AttachTo(int32_t, const char*, uint32_t, int32_t, const char*) {}
-void IRepresentUnitServices::PlayFaceAct(int32_t, const char*, int32_t) {}
-void IRepresentUnitServices::StopSlotAction(int32_t, int32_t, int32_t) {}
-void IRepresentUnitServices::SetActionRate(int32_t, const char*, float) {}
-void IRepresentUnitServices::SetActionDeltaRate(int32_t, float) {}
-void IRepresentUnitServices::EnableMoveRPCtrl(int32_t, int32_t) {}
-void IRepresentUnitServices::SetLogicCollision(int32_t, int32_t, int32_t) {}
-void IRepresentUnitServices::SetCollisionFlag(int32_t, int32_t) {}
-void IRepresentUnitServices::SetBodyRotation(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
+void IRepresentUnitServices::ResetPickFlag(int32_t, int32_t)
+{
+}
+void IRepresentUnitServices::Shake(int32_t, int32_t, int32_t, int32_t)
+{
+}
+void IRepresentUnitServices::Seek(int32_t, int32_t)
+{
+}
+void IRepresentUnitServices::EnableSelEF(int32_t, int32_t)
+{
+}
+void IRepresentUnitServices::SetBaseFace(int32_t, const char*)
+{
+}
+void IRepresentUnitServices::Pause(int32_t, int32_t)
+{
+}
+void IRepresentUnitServices::GoOn(int32_t)
+{
+}
+void IRepresentUnitServices::ResetSoundScale(int32_t, float)
+{
+}
+void IRepresentUnitServices::ResetSoundType(int32_t, int32_t)
+{
+}
+void IRepresentUnitServices::ForceReleaseRes(int32_t, int32_t)
+{
+}
+void IRepresentUnitServices::EnableSound(int32_t, int32_t)
+{
+}
+void IRepresentUnitServices::SetAutoCameraFollow(int32_t, int32_t)
+{
+}
+void IRepresentUnitServices::AttachTo(int32_t, const char*, uint32_t, int32_t, const char*)
+{
+}
+void IRepresentUnitServices::PlayFaceAct(int32_t, const char*, int32_t)
+{
+}
+void IRepresentUnitServices::StopSlotAction(int32_t, int32_t, int32_t)
+{
+}
+void IRepresentUnitServices::SetActionRate(int32_t, const char*, float)
+{
+}
+void IRepresentUnitServices::SetActionDeltaRate(int32_t, float)
+{
+}
+void IRepresentUnitServices::EnableMoveRPCtrl(int32_t, int32_t)
+{
+}
+void IRepresentUnitServices::SetLogicCollision(int32_t, int32_t, int32_t)
+{
+}
+void IRepresentUnitServices::SetCollisionFlag(int32_t, int32_t)
+{
+}
+void IRepresentUnitServices::SetBodyRotation(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)
+{
+}
 
 void IRepresentUnitServices::ChgBodyRotation(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
                                              int32_t)
 {
 }
 
-void IRepresentUnitServices::ForceBodyRotation(int32_t, int32_t, int32_t, int32_t, int32_t,
-                                               int32_t, int32_t)
+void IRepresentUnitServices::ForceBodyRotation(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                               int32_t)
 {
 }
 
@@ -206,7 +258,9 @@ void IRepresentUnitServices::SeekCtrlAction(int32_t, const char*, int32_t, int32
 {
 }
 
-void IRepresentUnitServices::EnalbeActLoop(int32_t, const char*, int32_t) {}
+void IRepresentUnitServices::EnalbeActLoop(int32_t, const char*, int32_t)
+{
+}
 
 int32_t IRepresentUnitServices::IsActLooping(int32_t, const char*)
 {
@@ -218,22 +272,41 @@ int32_t IRepresentUnitServices::IsActionDone(int32_t)
     return 0;
 }
 
-void IRepresentUnitServices::SeekActFrame(int32_t, const char*, int32_t, int32_t, int32_t) {}
-void IRepresentUnitServices::Attach(int32_t, const char*, const char*) {}
-void IRepresentUnitServices::Dettach(int32_t, const char*) {}
-void IRepresentUnitServices::SetPartColor(int32_t, const char*, uint32_t) {}
-
-void IRepresentUnitServices::ChgAttachedEFRot(int32_t, uint32_t, int32_t, int32_t, int32_t,
-                                              int32_t)
+void IRepresentUnitServices::SeekActFrame(int32_t, const char*, int32_t, int32_t, int32_t)
+{
+}
+void IRepresentUnitServices::Attach(int32_t, const char*, const char*)
+{
+}
+void IRepresentUnitServices::Dettach(int32_t, const char*)
+{
+}
+void IRepresentUnitServices::SetPartColor(int32_t, const char*, uint32_t)
 {
 }
 
-void IRepresentUnitServices::SeekAttachedEF(int32_t, uint32_t, int32_t) {}
-void IRepresentUnitServices::CoverBeatEF(int32_t, const char*) {}
-void IRepresentUnitServices::ResetAlpha(int32_t, int32_t, float) {}
-void IRepresentUnitServices::EnableCallbackTrigger(int32_t, int32_t) {}
-void IRepresentUnitServices::EnableCameraShake(int32_t, float) {}
-void IRepresentUnitServices::ShowHitEF(int32_t, const char*, const int32_t (&)[7]) {}
+void IRepresentUnitServices::ChgAttachedEFRot(int32_t, uint32_t, int32_t, int32_t, int32_t, int32_t)
+{
+}
+
+void IRepresentUnitServices::SeekAttachedEF(int32_t, uint32_t, int32_t)
+{
+}
+void IRepresentUnitServices::CoverBeatEF(int32_t, const char*)
+{
+}
+void IRepresentUnitServices::ResetAlpha(int32_t, int32_t, float)
+{
+}
+void IRepresentUnitServices::EnableCallbackTrigger(int32_t, int32_t)
+{
+}
+void IRepresentUnitServices::EnableCameraShake(int32_t, float)
+{
+}
+void IRepresentUnitServices::ShowHitEF(int32_t, const char*, const int32_t (&)[7])
+{
+}
 
 void IRepresentUnitServices::SetActionTrigger(int32_t, const char*, SRepresentTriggerCallback,
                                               uint32_t, uint32_t, int32_t, int32_t, int32_t,
@@ -241,7 +314,9 @@ void IRepresentUnitServices::SetActionTrigger(int32_t, const char*, SRepresentTr
 {
 }
 
-void IRepresentUnitServices::EnableCommonTrigger(int32_t, const char*, const char*, int32_t) {}
+void IRepresentUnitServices::EnableCommonTrigger(int32_t, const char*, const char*, int32_t)
+{
+}
 
 void SSetRepresentUnitServices(IRepresentUnitServices* services)
 {

@@ -168,9 +168,8 @@ public:
                                  const SRepresentUserData* userData, int32_t e);
     /// Plays a one-shot effect that no unit keeps; 1 when it started, else 0. `param` may be
     /// null.
-    virtual int32_t PlayOneTimeEffect(const char* name, int32_t x, int32_t y, int32_t z,
-                                      int32_t r1, int32_t r2, int32_t r3,
-                                      const SRepresentEFParam* param);
+    virtual int32_t PlayOneTimeEffect(const char* name, int32_t x, int32_t y, int32_t z, int32_t r1,
+                                      int32_t r2, int32_t r3, const SRepresentEFParam* param);
 
     // What an NPC's representation (SNpcRepresent) asks of its units besides the above; each
     // does nothing (a query answers 0, null or -1) without a scene node.
@@ -238,8 +237,8 @@ public:
     virtual void Dettach(int32_t unit, const char* partName);
     /// The colour of the part named `partName`; a colour whose top byte is 0 removes it.
     virtual void SetPartColor(int32_t unit, const char* partName, uint32_t color);
-    virtual void ChgAttachedEFRot(int32_t unit, uint32_t effectId, int32_t a, int32_t b,
-                                  int32_t c, int32_t d);
+    virtual void ChgAttachedEFRot(int32_t unit, uint32_t effectId, int32_t a, int32_t b, int32_t c,
+                                  int32_t d);
     virtual void SeekAttachedEF(int32_t unit, uint32_t effectId, int32_t time);
     virtual void CoverBeatEF(int32_t unit, const char* name);
     virtual void ResetAlpha(int32_t unit, int32_t a, float b);

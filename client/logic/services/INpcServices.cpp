@@ -311,8 +311,8 @@ void INpcServices::PosReact(int32_t)
 {
 }
 
-void INpcServices::OnDamaged(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                            int32_t, int32_t, int32_t, int32_t)
+void INpcServices::OnDamaged(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                             int32_t, int32_t, int32_t)
 {
 }
 

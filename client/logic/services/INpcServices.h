@@ -173,8 +173,8 @@ public:
 
     /// Applies a hit of `damage` from the NPC of `attackerIndex` (SNpc::OnDamaged).
     virtual void OnDamaged(int32_t npcIndex, int32_t attackerIndex, int32_t damage, int32_t unread,
-                           int32_t skillId, int32_t d, int32_t e, int32_t f, int32_t g1,
-                           int32_t g2, int32_t h);
+                           int32_t skillId, int32_t d, int32_t e, int32_t f, int32_t g1, int32_t g2,
+                           int32_t h);
     /// The NPC's run distance per frame (SNpc::GetRunDist); 0 when unknown.
     virtual int32_t GetRunDist(int32_t npcIndex, int32_t a, int32_t b);
 

@@ -30,8 +30,8 @@ public:
     /// A hit from the NPC of `attackerIndex` arrives at the NPC (SNpc::OnDamaged with the same
     /// arguments).
     virtual void OnDamaged(int32_t npcIndex, int32_t attackerIndex, int32_t damage, int32_t unread,
-                           int32_t skillId, int32_t d, int32_t e, int32_t f, int32_t g1,
-                           int32_t g2, int32_t h);
+                           int32_t skillId, int32_t d, int32_t e, int32_t f, int32_t g1, int32_t g2,
+                           int32_t h);
 };
 
 /// Installs the services (null: none); not owned. Logic thread.

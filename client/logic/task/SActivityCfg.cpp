@@ -6,8 +6,7 @@
 #include "client/logic/task/STaskTextScan.h"
 #include "engine/base/system/STime.h"
 
-SActivityCfg::SActivityCfg(const char* path, const STabConfigDec* dec)
-    : STabConfigHelper(path, dec)
+SActivityCfg::SActivityCfg(const char* path, const STabConfigDec* dec) : STabConfigHelper(path, dec)
 {
 }
 
@@ -79,8 +78,8 @@ uint32_t SActivityCfg::GetActivityStartTime(uint32_t activity, uint32_t now) con
 
 SActivityCfgCreator::SActivityCfgCreator() : STabConfigCreator("./settings/player/activity.txt")
 {
-    for (const char* name : {"activity_id", "activity_is_enable", "activity_func_switch_id",
-                             "activity_prepare_time"})
+    for (const char* name :
+         {"activity_id", "activity_is_enable", "activity_func_switch_id", "activity_prepare_time"})
         DecColInt(name);
     DecColStr("activity_name", 64);
     DecColInt("activity_type");

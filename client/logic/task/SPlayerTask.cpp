@@ -374,8 +374,7 @@ void SPlayerTask::UpdateTimer(int32_t flag, int32_t seconds)
         // Signed 64-bit: a timer that ran out must give 0, not a wrapped
         // unsigned difference.
         const int64_t left = static_cast<int64_t>(m_timerLength) + m_timerStart - now;
-        remaining = static_cast<int32_t>(
-            left < 0 ? 0 : (left > INT32_MAX ? INT32_MAX : left));
+        remaining = static_cast<int32_t>(left < 0 ? 0 : (left > INT32_MAX ? INT32_MAX : left));
     }
     else
     {
@@ -555,8 +554,8 @@ void SPlayerTask::ModTaskVal(uint32_t n, int32_t d)
 {
     if (n < 1 || n > m_taskVals.size())
         return;
-    m_taskVals[n - 1] = static_cast<int32_t>(static_cast<uint32_t>(m_taskVals[n - 1]) +
-                                             static_cast<uint32_t>(d));
+    m_taskVals[n - 1] =
+        static_cast<int32_t>(static_cast<uint32_t>(m_taskVals[n - 1]) + static_cast<uint32_t>(d));
 }
 
 // Automatic receive and reward.

@@ -78,17 +78,15 @@ int32_t SProcTaskQueryer::IsTimerStart(uint32_t i) const
 
 int32_t SProcTaskQueryer::IsTimeCondFinish(uint32_t i) const
 {
-    return i < SPlayerTaskNote::SLOT_COUNT &&
-                   Note().timers[i] == SPlayerTaskNote::TIMER_FINISHED
+    return i < SPlayerTaskNote::SLOT_COUNT && Note().timers[i] == SPlayerTaskNote::TIMER_FINISHED
                ? 1
                : 0;
 }
 
 int32_t SProcTaskQueryer::IsTimeCondFailed(uint32_t i) const
 {
-    return i < SPlayerTaskNote::SLOT_COUNT && Note().timers[i] == SPlayerTaskNote::TIMER_FAILED
-               ? 1
-               : 0;
+    return i < SPlayerTaskNote::SLOT_COUNT && Note().timers[i] == SPlayerTaskNote::TIMER_FAILED ? 1
+                                                                                                : 0;
 }
 
 void SProcTaskQueryer::SetItemUsable(int32_t a, int32_t b, int32_t c, int32_t d, uint32_t flag)
@@ -103,8 +101,7 @@ void SProcTaskQueryer::SetItemUsable(int32_t a, int32_t b, int32_t c, int32_t d,
     STaskMgr* taskMgr = SGetTaskMgr();
     SItem* item = taskMgr ? taskMgr->GetCondItem(t) : nullptr;
     // Without an item the argument is nil, whether or not the scripts know the class.
-    STaskCallScript("OnTaskEvent", "ItemCondChg", t,
-                    SSCRIPTOBJARG(item, item ? "SItem" : nullptr));
+    STaskCallScript("OnTaskEvent", "ItemCondChg", t, SSCRIPTOBJARG(item, item ? "SItem" : nullptr));
 }
 
 void SProcTaskQueryer::SetAutoFindInfo(int32_t map, int32_t pos)

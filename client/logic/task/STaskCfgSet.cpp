@@ -13,10 +13,11 @@ void Declare(STabConfigCreator& creator)
     };
     ints({"id"});
     creator.DecColStr("name", 64);
-    ints({"flags", "scoreid", "actjoinBuff", "signupBuff", "desccircle", "descparam",
-          "descminval", "expecttime", "failpar_exp", "failpar_silver", "failpar_money",
-          "failpar_taskval", "incpar_exp", "incpar_silver", "incpar_money", "incpar_taskval",
-          "group", "enabled", "category", "activitytype", "datetype"});
+    ints({"flags",          "scoreid",         "actjoinBuff", "signupBuff",    "desccircle",
+          "descparam",      "descminval",      "expecttime",  "failpar_exp",   "failpar_silver",
+          "failpar_money",  "failpar_taskval", "incpar_exp",  "incpar_silver", "incpar_money",
+          "incpar_taskval", "group",           "enabled",     "category",      "activitytype",
+          "datetype"});
     creator.DecColStr("dateparam", 64);
     creator.DecColStr("timeparam", 64);
     creator.DecColStr("singupimage", 64);
@@ -29,8 +30,7 @@ void Declare(STabConfigCreator& creator)
 }
 } // namespace STaskCfgSetColumns
 
-STaskCfgSet::STaskCfgSet(const char* path, const STabConfigDec* dec)
-    : STabConfigHelper(path, dec)
+STaskCfgSet::STaskCfgSet(const char* path, const STabConfigDec* dec) : STabConfigHelper(path, dec)
 {
 }
 
@@ -79,8 +79,7 @@ int32_t STaskCfgSet::GetCategory(uint32_t taskId) const
     return row < 0 ? 0 : GetInt(row, STaskCol::CATEGORY);
 }
 
-STaskCfgSetCreator::STaskCfgSetCreator()
-    : STabConfigCreator("./settings/task/task.txt")
+STaskCfgSetCreator::STaskCfgSetCreator() : STabConfigCreator("./settings/task/task.txt")
 {
     STaskCfgSetColumns::Declare(*this);
 }

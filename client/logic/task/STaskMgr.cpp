@@ -417,8 +417,8 @@ void STaskMgr::RestartIterRecommand()
 
 uint32_t STaskMgr::NextRecommand()
 {
-    auto next = m_recommandFromStart ? m_recommands.begin()
-                                     : m_recommands.upper_bound(m_recommandAfter);
+    auto next =
+        m_recommandFromStart ? m_recommands.begin() : m_recommands.upper_bound(m_recommandAfter);
     m_recommandFromStart = false;
     if (next == m_recommands.end())
     {

@@ -82,8 +82,8 @@ int64_t STaskOpenRule::SecondsUntil(int32_t start) const
         {
             // Calendar days to the rule's weekday, later this week or in the
             // next, so that a change of daylight saving on the way counts.
-            at.Day += now.WeekDay < m_day ? m_day - now.WeekDay
-                                          : m_day - now.WeekDay + DAYS_PER_WEEK;
+            at.Day +=
+                now.WeekDay < m_day ? m_day - now.WeekDay : m_day - now.WeekDay + DAYS_PER_WEEK;
         }
         return SFromDataTime(&at) - nowTime;
     }

@@ -12,8 +12,7 @@ void SClearTaskRwdItemCfgs(STaskRwdItemCfgs* holder)
         *holder = STaskRwdItemCfgs{};
 }
 
-void SFetchTaskRwdItemCfgs(STaskRwdItemCfgs* holder,
-                           std::map<std::string, ILogicCfgReader*>* taken)
+void SFetchTaskRwdItemCfgs(STaskRwdItemCfgs* holder, std::map<std::string, ILogicCfgReader*>* taken)
 {
     if (!holder)
         return;

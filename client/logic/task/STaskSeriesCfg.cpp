@@ -24,8 +24,7 @@ const char* STaskSeriesCfg::GetSeriesImage(uint32_t series) const
     return SeriesStr(series, COL_IMAGE);
 }
 
-STaskSeriesCfgCreator::STaskSeriesCfgCreator()
-    : STabConfigCreator("./settings/task/taskseries.txt")
+STaskSeriesCfgCreator::STaskSeriesCfgCreator() : STabConfigCreator("./settings/task/taskseries.txt")
 {
     DecColInt("task_series_id");
     DecColStr("task_series_name", 64);

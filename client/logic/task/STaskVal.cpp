@@ -1,7 +1,6 @@
 #include "client/logic/task/STaskVal.h"
 
-STaskVal::STaskVal(const char* path, const STabConfigDec* dec)
-    : STabConfigHelper(path, dec)
+STaskVal::STaskVal(const char* path, const STabConfigDec* dec) : STabConfigHelper(path, dec)
 {
 }
 
@@ -22,8 +21,7 @@ const char* STaskVal::GetMoneyDesc(uint32_t n) const
     return HasVal(n) ? GetStr(static_cast<int32_t>(n - 1), COL_DSCASMONEY) : "";
 }
 
-STaskValCreator::STaskValCreator()
-    : STabConfigCreator("./settings/dummy/taskvaldesc.txt")
+STaskValCreator::STaskValCreator() : STabConfigCreator("./settings/dummy/taskvaldesc.txt")
 {
     DecColInt("taskval_syncable");
     DecColInt("taskval_clientchgable");

@@ -176,7 +176,7 @@ void SClientDialogMgr::OnSayFormatText(const uint8_t* message, uint32_t length)
         ReadTexts(message, length, SAY_FORMAT_TEXT_OFFSET, MAX_SAY_ARGS);
     std::vector<STableTextArg> args(texts.begin(), texts.end());
     // The format comes from a table and the texts from the server: never a printf format.
-    const std::string text = STableTextFormat::Format(format, args.data(), args.size(),
-                                                      SAY_TEXT_SIZE);
+    const std::string text =
+        STableTextFormat::Format(format, args.data(), args.size(), SAY_TEXT_SIZE);
     ShowSayDlg(static_cast<int32_t>(ReadU16(message + SAY_C_OFFSET)), text);
 }

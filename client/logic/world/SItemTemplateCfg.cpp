@@ -41,12 +41,13 @@ SItemTemplateCreator::SItemTemplateCreator(const char* path) : STabConfigCreator
     DecColStr("item_attr_image", 64);
     DecColStr("item_attr_miniimage", 64);
     for (const char* name :
-         {"item_attr_color", "item_attr_hole", "item_attr_statck", "item_attr_log_lv",
-          "item_attr_remind_lv", "item_attr_figure_part", "item_attr_reqpro",
-          "item_attr_gain_approach", "item_attr_lvreq", "item_attr_cansell",
-          "item_attr_sellprice", "item_attr_relsound", "item_attr_recycle_val",
-          "item_attr_overdate_time", "item_attr_overdata_candiscard", "item_attr_usetype",
-          "item_attr_precond", "item_attr_use_id", "item_attr_use_times", "item_attr_useaction"})
+         {"item_attr_color",       "item_attr_hole",          "item_attr_statck",
+          "item_attr_log_lv",      "item_attr_remind_lv",     "item_attr_figure_part",
+          "item_attr_reqpro",      "item_attr_gain_approach", "item_attr_lvreq",
+          "item_attr_cansell",     "item_attr_sellprice",     "item_attr_relsound",
+          "item_attr_recycle_val", "item_attr_overdate_time", "item_attr_overdata_candiscard",
+          "item_attr_usetype",     "item_attr_precond",       "item_attr_use_id",
+          "item_attr_use_times",   "item_attr_useaction"})
         DecColInt(name);
     for (int32_t i = 0; i < 4; ++i)
     {

@@ -366,8 +366,8 @@ void SObj::CreateFlyEf(const char* name, int32_t x, int32_t y, int32_t z, int32_
 {
     SRepresentEFParam param;
     param.Scale = scale;
-    SGetRepresentUnitServices().EffectCreate(m_flyEffect.Get(), name, x, y, z, &param, 0,
-                                             nullptr, -1);
+    SGetRepresentUnitServices().EffectCreate(m_flyEffect.Get(), name, x, y, z, &param, 0, nullptr,
+                                             -1);
 }
 
 void SObj::DestoryFlyEf()

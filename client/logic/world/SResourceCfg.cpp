@@ -1,7 +1,6 @@
 #include "client/logic/world/SResourceCfg.h"
 
-SResourceCfg::SResourceCfg(const char* path, const STabConfigDec* dec)
-    : STabConfigHelper(path, dec)
+SResourceCfg::SResourceCfg(const char* path, const STabConfigDec* dec) : STabConfigHelper(path, dec)
 {
 }
 

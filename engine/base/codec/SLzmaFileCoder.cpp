@@ -8,8 +8,8 @@
 #include <lzma/LzmaDec.h>
 #include <lzma/LzmaEnc.h>
 
-#include "engine/base/system/SFile.h"
 #include "engine/base/core/SMemory.h"
+#include "engine/base/system/SFile.h"
 
 // File-local helpers, named after the file so that a unity build keeps them
 // apart from the other coders' helpers.

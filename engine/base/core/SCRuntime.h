@@ -13,13 +13,13 @@ struct SCRuntime
 {
     using Creator = SObject* (*)();
 
-    const char* className;  ///< compared case-sensitively
+    const char* className; ///< compared case-sensitively
     uint64_t instanceSize;
-    Creator creator;        ///< null for classes never created by name
-    SCRuntime* base;        ///< null for SObject
-    SCRuntime* next;        ///< next descriptor of the registration list
-    uint32_t disabled;      ///< creation is refused when not 0
-    uint32_t abstractWord;  ///< creation is refused when not 0
+    Creator creator;       ///< null for classes never created by name
+    SCRuntime* base;       ///< null for SObject
+    SCRuntime* next;       ///< next descriptor of the registration list
+    uint32_t disabled;     ///< creation is refused when not 0
+    uint32_t abstractWord; ///< creation is refused when not 0
 
     /// Puts the descriptor at the head of the registration list. Called from
     /// static initialisers only, before any lookup.
@@ -51,23 +51,34 @@ struct SClassRegistrar
 // and in the class's source file, one of:
 //     S_IMPLEMENT_CLASS(SMyClass, SBase)           creatable by name
 //     S_IMPLEMENT_ABSTRACT_CLASS(SMyClass, SBase)  never created by name
-#define S_DECLARE_CLASS(ClassName)                                                       \
-public:                                                                                  \
-    static SCRuntime s_runtime;                                                          \
-    SCRuntime* GetRuntimeClass() override { return &ClassName::s_runtime; }              \
-    static SObject* CreateInstance();                                                    \
-                                                                                         \
+#define S_DECLARE_CLASS(ClassName)                                                                 \
+public:                                                                                            \
+    static SCRuntime s_runtime;                                                                    \
+    SCRuntime* GetRuntimeClass() override                                                          \
+    {                                                                                              \
+        return &ClassName::s_runtime;                                                              \
+    }                                                                                              \
+    static SObject* CreateInstance();                                                              \
+                                                                                                   \
 private:
 
-#define S_IMPLEMENT_CLASS_EX(ClassName, BaseClass, CreatorFn, AbstractWord)              \
-    SCRuntime ClassName::s_runtime = {#ClassName,       sizeof(ClassName), CreatorFn,    \
-                                      &BaseClass::s_runtime, nullptr, 0, AbstractWord};  \
+#define S_IMPLEMENT_CLASS_EX(ClassName, BaseClass, CreatorFn, AbstractWord)                        \
+    SCRuntime ClassName::s_runtime = {#ClassName,  sizeof(ClassName),                              \
+                                      CreatorFn,   &BaseClass::s_runtime,                          \
+                                      nullptr,     0,                                              \
+                                      AbstractWord};                                               \
     static SClassRegistrar s_registrar_##ClassName(&ClassName::s_runtime)
 
-#define S_IMPLEMENT_CLASS(ClassName, BaseClass)                                          \
-    SObject* ClassName::CreateInstance() { return new ClassName(); }                     \
+#define S_IMPLEMENT_CLASS(ClassName, BaseClass)                                                    \
+    SObject* ClassName::CreateInstance()                                                           \
+    {                                                                                              \
+        return new ClassName();                                                                    \
+    }                                                                                              \
     S_IMPLEMENT_CLASS_EX(ClassName, BaseClass, &ClassName::CreateInstance, 0)
 
-#define S_IMPLEMENT_ABSTRACT_CLASS(ClassName, BaseClass)                                 \
-    SObject* ClassName::CreateInstance() { return nullptr; }                             \
+#define S_IMPLEMENT_ABSTRACT_CLASS(ClassName, BaseClass)                                           \
+    SObject* ClassName::CreateInstance()                                                           \
+    {                                                                                              \
+        return nullptr;                                                                            \
+    }                                                                                              \
     S_IMPLEMENT_CLASS_EX(ClassName, BaseClass, nullptr, 1)

@@ -25,7 +25,8 @@ void* SLargeAlloc(size_t size)
     // One huge page more than needed, so an aligned start lies inside; the
     // ends beyond it go back at once.
     const size_t reserved = mapped + SLARGE_HUGE_PAGE;
-    void* area = mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* area =
+        mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (area == MAP_FAILED)
         return nullptr;
     const auto start = reinterpret_cast<uintptr_t>(area);

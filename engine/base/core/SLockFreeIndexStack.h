@@ -35,9 +35,9 @@ public:
 private:
     static uint64_t MakeWord(int32_t head, uint32_t tag);
 
-    std::atomic<uint64_t> m_headTag;  // head in the low half, tag in the high
+    std::atomic<uint64_t> m_headTag; // head in the low half, tag in the high
     std::atomic<int32_t> m_freeCount;
     int32_t m_capacity;
-    std::atomic<int32_t>* m_links;    // entry i: the index below i on the stack
+    std::atomic<int32_t>* m_links; // entry i: the index below i on the stack
     std::atomic<int32_t> m_inline[INLINE_CAPACITY];
 };

@@ -24,15 +24,8 @@ SCRuntime SObject::s_runtime = {"SObject", sizeof(SObject), nullptr, nullptr, nu
 static SClassRegistrar s_registrarSObject(&SObject::s_runtime);
 
 SObject::SObject()
-    : m_objectId(TakeObjectId()),
-      m_name{},
-      m_userWord0(0),
-      m_userWord1(0),
-      m_userPtr0(nullptr),
-      m_userPtr1(nullptr),
-      m_refCount(1),
-      m_marked(0),
-      m_userWord2(0)
+    : m_objectId(TakeObjectId()), m_name{}, m_userWord0(0), m_userWord1(0), m_userPtr0(nullptr),
+      m_userPtr1(nullptr), m_refCount(1), m_marked(0), m_userWord2(0)
 {
 }
 

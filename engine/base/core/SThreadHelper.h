@@ -8,8 +8,7 @@
 /// A thread that runs member functions of its owner: first the one without
 /// arguments, then the one taking the stored integer. The owner is not owned
 /// and must outlive the thread.
-template <class T>
-class SThreadHelper : public SThread
+template <class T> class SThreadHelper : public SThread
 {
 public:
     explicit SThreadHelper(T* owner = nullptr, uint32_t detached = 0)
@@ -18,19 +17,17 @@ public:
     }
 
     /// Binds the member function run first.
-    template <class R>
-    void BindFirst(R (T::*function)())
+    template <class R> void BindFirst(R (T::*function)())
     {
         m_first = function ? std::function<void(T&)>([function](T& owner) { (owner.*function)(); })
                            : std::function<void(T&)>();
     }
 
     /// Binds the member function run second, with its argument.
-    template <class R>
-    void BindSecond(R (T::*function)(int32_t), int32_t argument)
+    template <class R> void BindSecond(R (T::*function)(int32_t), int32_t argument)
     {
-        m_second = function ? std::function<void(T&, int32_t)>(
-                                  [function](T& owner, int32_t value) { (owner.*function)(value); })
+        m_second = function ? std::function<void(T&, int32_t)>([function](T& owner, int32_t value)
+                                                               { (owner.*function)(value); })
                             : std::function<void(T&, int32_t)>();
         m_argument = argument;
     }
@@ -49,7 +46,7 @@ public:
     }
 
 private:
-    T* m_owner;  // non-owning
+    T* m_owner; // non-owning
     std::function<void(T&)> m_first;
     std::function<void(T&, int32_t)> m_second;
     int32_t m_argument = 0;

@@ -67,10 +67,12 @@ int32_t STabCtrl::ParseInPlace(char* text)
     {
         const size_t first = m_offsets.size();
         // A row holds at most STAB_ROW_LIMIT bytes, so its offsets fit.
-        STabSplitRow(rowText, rowLength, [this](size_t offset) {
-            m_offsets.push_back(static_cast<uint16_t>(offset));
-            return true;
-        });
+        STabSplitRow(rowText, rowLength,
+                     [this](size_t offset)
+                     {
+                         m_offsets.push_back(static_cast<uint16_t>(offset));
+                         return true;
+                     });
         const auto count = static_cast<uint32_t>(m_offsets.size() - first);
         if (m_rows.empty())
         {
@@ -201,7 +203,8 @@ int32_t STabCtrl::WriteVal(int32_t row, int32_t column, const char* text, int32_
     Row& cells = m_rows[static_cast<size_t>(row) - 1];
     if (!EditRow(cells))
         return 0;
-    if (cells.count < static_cast<uint32_t>(column) && !GrowRow(cells, static_cast<uint32_t>(column)))
+    if (cells.count < static_cast<uint32_t>(column) &&
+        !GrowRow(cells, static_cast<uint32_t>(column)))
         return 0;
     // The old text stays in the string memory.
     m_cells[cells.first + static_cast<size_t>(column) - 1] =

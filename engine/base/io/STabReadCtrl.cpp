@@ -52,12 +52,14 @@ int32_t STabReadCtrl::ParseInPlace(char* text)
         size_t column = 0;
         // A row holds at most STAB_ROW_LIMIT bytes, so its offsets fit;
         // cells beyond the column count are dropped.
-        STabSplitRow(rowText, rowLength, [&](size_t offset) {
-            if (column == columns)
-                return false;
-            slots[column++] = static_cast<uint16_t>(offset);
-            return true;
-        });
+        STabSplitRow(rowText, rowLength,
+                     [&](size_t offset)
+                     {
+                         if (column == columns)
+                             return false;
+                         slots[column++] = static_cast<uint16_t>(offset);
+                         return true;
+                     });
         if (m_rows.empty())
         {
             for (size_t i = 0; i < column; ++i)

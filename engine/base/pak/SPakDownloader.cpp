@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/base/system/SDir.h"
 #include "engine/base/codec/SLzmaFileCoder.h"
 #include "engine/base/pak/SPakfileMgr.h"
-#include "engine/base/system/SPath.h"
 #include "engine/base/pak/SPieceFile.h"
 #include "engine/base/pak/STabRFile.h"
+#include "engine/base/system/SDir.h"
+#include "engine/base/system/SPath.h"
 #include "engine/base/system/STime.h"
 
 namespace

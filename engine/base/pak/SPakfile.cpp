@@ -1,11 +1,11 @@
 #include "engine/base/pak/SPakfile.h"
 
-#include "engine/base/system/SDir.h"
-#include "engine/base/system/SFile.h"
 #include "engine/base/pak/SPakArchive.h"
 #include "engine/base/pak/SPakfileMgr.h"
-#include "engine/base/system/SPath.h"
 #include "engine/base/pak/SPieceFile.h"
+#include "engine/base/system/SDir.h"
+#include "engine/base/system/SFile.h"
+#include "engine/base/system/SPath.h"
 
 namespace
 {

@@ -10,13 +10,13 @@
 #include <cstring>
 
 #include "engine/base/codec/SCrc32.h"
-#include "engine/base/system/SDir.h"
-#include "engine/base/system/SFile.h"
 #include "engine/base/pak/SPAK_LIST_FILE_INFO.h"
 #include "engine/base/pak/SPakArchive.h"
-#include "engine/base/system/SPath.h"
 #include "engine/base/pak/SPieceFile.h"
 #include "engine/base/pak/STabRFile.h"
+#include "engine/base/system/SDir.h"
+#include "engine/base/system/SFile.h"
+#include "engine/base/system/SPath.h"
 
 namespace
 {

@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/base/system/SDir.h"
-#include "engine/base/system/SFile.h"
 #include "engine/base/core/SLargeAllocator.h"
 #include "engine/base/core/SMemory.h"
 #include "engine/base/pak/SPakfile.h"
+#include "engine/base/system/SDir.h"
+#include "engine/base/system/SFile.h"
 
 namespace
 {

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/base/system/SDir.h"
 #include "engine/base/codec/SMD5.h"
 #include "engine/base/pak/SPakArchive.h"
+#include "engine/base/system/SDir.h"
 #include "engine/base/system/SPath.h"
 
 namespace

@@ -4,13 +4,13 @@
 #include <cstring>
 #include <new>
 
-#include "engine/base/pak/IPakfileMgrDownloads.h"
-#include "engine/base/resource/IResourceHost.h"
 #include "engine/base/codec/SCrc32.h"
-#include "engine/base/resource/SGraphicObject.h"
-#include "engine/base/resource/SMapTrackStore.h"
+#include "engine/base/pak/IPakfileMgrDownloads.h"
 #include "engine/base/pak/SPakfile.h"
 #include "engine/base/pak/SPakfileMgr.h"
+#include "engine/base/resource/IResourceHost.h"
+#include "engine/base/resource/SGraphicObject.h"
+#include "engine/base/resource/SMapTrackStore.h"
 #include "engine/base/resource/SResourceRegistry.h"
 #include "engine/base/system/SSleep.h"
 #include "engine/base/system/STime.h"
@@ -998,7 +998,8 @@ void SFileAsynLoader::RunCompletion(const std::vector<uint8_t>& bytes)
         SGraphicObject* object = FindRequested(host, record.key, record.request);
         if (object != nullptr)
         {
-            if (IsLoaderClassOrDerived(object->GetRuntimeClass(), "STexture") && object->IsPending())
+            if (IsLoaderClassOrDerived(object->GetRuntimeClass(), "STexture") &&
+                object->IsPending())
             {
                 int32_t result = 0;
                 STextureSetImageFunc setImage = g_textureSetImage.load();

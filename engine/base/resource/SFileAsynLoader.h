@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/resource/IResourceLoader.h"
 #include "engine/base/core/SMutex.h"
 #include "engine/base/core/SThreadHelper.h"
+#include "engine/base/resource/IResourceLoader.h"
 #include "engine/base/resource/SThreadParamData.h"
 
 class IPakfileMgrDownloads;

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "engine/base/resource/IResourceHost.h"
-#include "engine/base/resource/IResourceLoader.h"
 #include "engine/base/pak/SGFileArchive.h"
 #include "engine/base/pak/SGMemArchive.h"
+#include "engine/base/resource/IResourceHost.h"
+#include "engine/base/resource/IResourceLoader.h"
 #include "engine/base/resource/SResourceRegistry.h"
 #include "engine/base/system/SSleep.h"
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/base/resource/IResourceHost.h"
 #include "engine/base/codec/SCrc32.h"
+#include "engine/base/resource/IResourceHost.h"
 #include "engine/base/resource/SGraphicObject.h"
 #include "engine/base/system/STime.h"
 

@@ -120,8 +120,8 @@ char* FormatInto(int64_t seconds, char* buffer, uint32_t size)
         return buffer;
     SDATETIME dt;
     SToDataTime(seconds, &dt);
-    int written = snprintf(buffer, size, "%.4d-%.2d-%.2d %.2d:%.2d:%.2d", dt.Year, dt.Month,
-                           dt.Day, dt.Hour, dt.Minute, dt.Second);
+    int written = snprintf(buffer, size, "%.4d-%.2d-%.2d %.2d:%.2d:%.2d", dt.Year, dt.Month, dt.Day,
+                           dt.Hour, dt.Minute, dt.Second);
     if (written < 0)
         buffer[0] = 0;
     return buffer;

@@ -272,8 +272,7 @@ private:
     // counters to the caller; 0 when the records are taken or the texture cannot be bound.
     int32_t AddAlphaStage(IMaterialSource* material, const SFilterInfo* info);
     int32_t AddSelfIllumStage(IMaterialSource* material, const SFilterInfo* info);
-    int32_t AddSpecularStage(IMaterialSource* material, const SFilterInfo* info,
-                             int32_t levelKind);
+    int32_t AddSpecularStage(IMaterialSource* material, const SFilterInfo* info, int32_t levelKind);
     int32_t AddCombineStage(int32_t colorOp);
     // The saved-result method: the result so far also goes to TempA.
     void SaveResult();
@@ -284,8 +283,8 @@ private:
     int32_t AddSelfIllumAlone(IFinalMaterialSource* final, SFilterInfo* layerInfo,
                               uint32_t* alphaBlend);
     int32_t AddDetail(IMaterialSource* detail);
-    int32_t AddSpecular(IFinalMaterialSource* final, IMaterialSource* base,
-                        uint32_t withOpacity, uint32_t blendMode, const SFilterInfo& found);
+    int32_t AddSpecular(IFinalMaterialSource* final, IMaterialSource* base, uint32_t withOpacity,
+                        uint32_t blendMode, const SFilterInfo& found);
     int32_t AddSpecularTwoTextures(IFinalMaterialSource* final, IMaterialSource* base,
                                    uint32_t blendMode, const SFilterInfo& found,
                                    const SFilterInfo& specularInfo, const SFilterInfo& levelInfo);

@@ -103,8 +103,7 @@ SPixelStageProperty* SOpenGLES2RenderInterface::BindNextStage(IMaterialSource* b
     return stage;
 }
 
-int32_t SOpenGLES2RenderInterface::AddAlphaStage(IMaterialSource* material,
-                                                 const SFilterInfo* info)
+int32_t SOpenGLES2RenderInterface::AddAlphaStage(IMaterialSource* material, const SFilterInfo* info)
 {
     using namespace SOpenGLES2RenderInterfaceFinalMaterial;
     IMaterialSource* bitmap = SGetMaterial<SMaterialKind::SBitmapMaterial>(material, nullptr);
@@ -260,7 +259,8 @@ int32_t SOpenGLES2RenderInterface::CompileFinalMaterial(IMaterialSource* materia
         if (opacity != base && AddOpacity(opacity) == 0)
             return 0;
         SFilterInfo layer = found;
-        if (selfIllumStep != 0 && selfIllum != nullptr && AddSelfIllumWithOpacity(final, &layer) == 0)
+        if (selfIllumStep != 0 && selfIllum != nullptr &&
+            AddSelfIllumWithOpacity(final, &layer) == 0)
             return 0;
     }
     else
@@ -378,15 +378,15 @@ int32_t SOpenGLES2RenderInterface::AddSelfIllumWithOpacity(IFinalMaterialSource*
 }
 
 int32_t SOpenGLES2RenderInterface::AddSelfIllumAlone(IFinalMaterialSource* final,
-                                                     SFilterInfo* layerInfo,
-                                                     uint32_t* alphaBlend)
+                                                     SFilterInfo* layerInfo, uint32_t* alphaBlend)
 {
     using namespace SOpenGLES2RenderInterfaceFinalMaterial;
     using SMaterialKind::SBitmapMaterial;
     SOpenGLES2MaterialState& state = CurrentPass();
     SFilterInfo selfIllumInfo;
     SFilterInfo maskInfo;
-    IMaterialSource* selfIllum = SGetMaterial<SBitmapMaterial>(final->GetSelfIllum(), &selfIllumInfo);
+    IMaterialSource* selfIllum =
+        SGetMaterial<SBitmapMaterial>(final->GetSelfIllum(), &selfIllumInfo);
     IMaterialSource* mask = SGetMaterial<SBitmapMaterial>(final->GetSelfIllumMask(), &maskInfo);
     if (state.TextureUnitsUsed + 1 < MaxTextureUnits() && selfIllum != nullptr && mask != nullptr)
     {
@@ -507,8 +507,7 @@ int32_t SOpenGLES2RenderInterface::AddSpecular(IFinalMaterialSource* final, IMat
 }
 
 int32_t SOpenGLES2RenderInterface::AddSpecularTwoTextures(IFinalMaterialSource* final,
-                                                          IMaterialSource* base,
-                                                          uint32_t blendMode,
+                                                          IMaterialSource* base, uint32_t blendMode,
                                                           const SFilterInfo& found,
                                                           const SFilterInfo& specularInfo,
                                                           const SFilterInfo& levelInfo)
@@ -517,7 +516,8 @@ int32_t SOpenGLES2RenderInterface::AddSpecularTwoTextures(IFinalMaterialSource* 
     using SMaterialKind::SBitmapMaterial;
     SOpenGLES2MaterialState& state = CurrentPass();
     IMaterialSource* specular = final->GetSpecular();
-    IMaterialSource* levelTexture = SGetMaterial<SBitmapMaterial>(final->GetSpecularMask(), nullptr);
+    IMaterialSource* levelTexture =
+        SGetMaterial<SBitmapMaterial>(final->GetSpecularMask(), nullptr);
     SMaterialRenderFields baseFields;
     if (base != nullptr)
         base->GetRenderFields(&baseFields);

@@ -201,9 +201,8 @@ int32_t SOpenGLES2RenderInterface::BindMaterialTexture(SOpenGLES2Sampler& sample
     stage.IsCubeMap = texture->IsCubeMap() != 0 ? 1 : 0;
     ++state.TextureUnitsUsed;
 
-    IMaterialSource* alpha = bitmap != nullptr && Is<STexture>(material) != 0
-                                 ? bitmap->GetAlphaTexture()
-                                 : nullptr;
+    IMaterialSource* alpha =
+        bitmap != nullptr && Is<STexture>(material) != 0 ? bitmap->GetAlphaTexture() : nullptr;
     if (alpha != nullptr && TakesAlphaTexture(bitmap->GetPixelFormat()))
     {
         sampler.AlphaTexture = GetMaterialTexture(alpha);
@@ -275,8 +274,7 @@ int32_t SOpenGLES2RenderInterface::ApplyTexCoordInfo(SOpenGLES2Sampler& sampler,
     }
 
     key.AutoCoordProjected = static_cast<int32_t>(info.Projected);
-    key.AutoCoordDivideW =
-        sampler.Texture != nullptr && sampler.Texture->IsCubeMap() != 0 ? 1 : 0;
+    key.AutoCoordDivideW = sampler.Texture != nullptr && sampler.Texture->IsCubeMap() != 0 ? 1 : 0;
     GeneratedKind kind{};
     if (!GeneratedKindOf(info.CoordType, &kind))
     {

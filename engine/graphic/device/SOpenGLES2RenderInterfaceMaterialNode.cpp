@@ -207,8 +207,7 @@ int32_t SOpenGLES2RenderInterface::CompileColorArgumentNode(IMaterialSource* arg
 // ---- Bump operators ----
 
 int32_t SOpenGLES2RenderInterface::AddBumpInputStage(IMaterialSource* texture,
-                                                     const SFilterInfo& info,
-                                                     uint32_t checkUnits)
+                                                     const SFilterInfo& info, uint32_t checkUnits)
 {
     using namespace SOpenGLES2RenderInterfaceMaterialNode;
     SOpenGLES2MaterialState& state = CurrentPass();
@@ -348,8 +347,7 @@ int32_t SOpenGLES2RenderInterface::CompileBlendNode(IMaterialSource* blend, SFil
         return 0;
     WriteBlendColor(*stage, view->GetColorOp(), maskKind);
     const uint32_t alphaOp = view->GetAlphaOp();
-    if (alphaOp != 2 && alphaOp <= 4 && mask != nullptr && mask != material1 &&
-        mask != material2)
+    if (alphaOp != 2 && alphaOp <= 4 && mask != nullptr && mask != material1 && mask != material2)
     {
         NodeLine("Alpha Operator Must be Mat1 or Mat2 Or None! ");
         return 0;

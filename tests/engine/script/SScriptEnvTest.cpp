@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
-#include "engine/script/IScriptDbgSessionHost.h"
 #include "engine/base/pak/SPakfileMgr.h"
+#include "engine/script/IScriptDbgSessionHost.h"
 #include "engine/script/IScriptDoFileHook.h"
 #include "engine/script/IScriptLoader.h"
 #include "engine/script/SScriptStackFrame.h"
@@ -875,15 +875,17 @@ TEST_F(ScriptEnvTest, DumpExpWritesTypesAndTables)
 TEST_F(ScriptEnvTest, RunsScriptsFromAFixturePackage)
 {
     TempWorkDir dir;
-    dir.Write("paklist.txt", "[PakDir]\r\n./res/\r\n[PakUpdateNamePerfix]\r\nupdate\r\n"
-                             "[AutoDownload]\r\n./autodownload\r\n[AutoDownloadDir]\r\n./download\r\n"
-                             "[Paks]\r\nscript.spk\r\nother.spk\r\n\r\n[Local]\r\n0\r\n");
+    dir.Write("paklist.txt",
+              "[PakDir]\r\n./res/\r\n[PakUpdateNamePerfix]\r\nupdate\r\n"
+              "[AutoDownload]\r\n./autodownload\r\n[AutoDownloadDir]\r\n./download\r\n"
+              "[Paks]\r\nscript.spk\r\nother.spk\r\n\r\n[Local]\r\n0\r\n");
     std::filesystem::create_directories("res");
-    ASSERT_EQ(TMakeZips({{"res/script.spk",
-                          {{"Scripts/Pak.lua", "fromPak = 'script'\nlocal t = {}\nreturn t.x.y\n", 8}}},
-                         {"res/other.spk", {{"scripts/pak.lua", "fromPak = 'other'\n", 0}}}})
-                  .size(),
-              2u);
+    ASSERT_EQ(
+        TMakeZips({{"res/script.spk",
+                    {{"Scripts/Pak.lua", "fromPak = 'script'\nlocal t = {}\nreturn t.x.y\n", 8}}},
+                   {"res/other.spk", {{"scripts/pak.lua", "fromPak = 'other'\n", 0}}}})
+            .size(),
+        2u);
     SPakfileMgr manager;
     ASSERT_EQ(manager.Init("paklist.txt", 0, nullptr), 1);
     SPakfileMgr::SetInstance(&manager);
@@ -891,11 +893,11 @@ TEST_F(ScriptEnvTest, RunsScriptsFromAFixturePackage)
     int top = env->GetTop();
     EXPECT_EQ(env->DoFile("scripts/pak.lua"), 0);
     EXPECT_EQ(Text("fromPak"), "script");
-    EXPECT_EQ(printer.pieces,
-              std::vector<std::string>{"[Client] Error:\n"
-                                       "scripts/pak.lua:3: attempt to index field 'x' (a nil value)\n"
-                                       "StackTrace:\n"
-                                       "scripts/pak.lua Line:3 in main chunk\n"});
+    EXPECT_EQ(printer.pieces, std::vector<std::string>{
+                                  "[Client] Error:\n"
+                                  "scripts/pak.lua:3: attempt to index field 'x' (a nil value)\n"
+                                  "StackTrace:\n"
+                                  "scripts/pak.lua Line:3 in main chunk\n"});
     EXPECT_EQ(env->GetTop(), top);
 
     // The name is the package's stored path, as the package list makes it.

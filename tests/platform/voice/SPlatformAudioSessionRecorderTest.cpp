@@ -37,7 +37,8 @@ namespace
 struct TNotices
 {
     std::vector<std::pair<int32_t, uint32_t>> seen;
-    static void Observe(void* userData, SPlatformAudioSessionRecorder::Notice notice, uint32_t value)
+    static void Observe(void* userData, SPlatformAudioSessionRecorder::Notice notice,
+                        uint32_t value)
     {
         static_cast<TNotices*>(userData)->seen.emplace_back(notice, value);
     }
@@ -61,7 +62,8 @@ TEST(SPlatformAudioSessionRecorderTest, NotificationsReachObserversUntilRemoved)
     session.PostRouteChange(Session::ROUTE_CHANGE_OLD_DEVICE_UNAVAILABLE);
     using Seen = std::vector<std::pair<int32_t, uint32_t>>;
     EXPECT_EQ(first.seen, (Seen{{Session::NOTICE_INTERRUPTION, 1u}}));
-    EXPECT_EQ(second.seen, (Seen{{Session::NOTICE_INTERRUPTION, 1u}, {Session::NOTICE_ROUTE_CHANGE, 3u}}));
+    EXPECT_EQ(second.seen,
+              (Seen{{Session::NOTICE_INTERRUPTION, 1u}, {Session::NOTICE_ROUTE_CHANGE, 3u}}));
 }
 
 TEST(SPlatformAudioSessionRecorderTest, RefusedCategoryLeavesTheCategory)

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -24,7 +24,8 @@ SPlatformAudioStreamDescription MonoFormat()
     SPlatformAudioStreamDescription format;
     format.sampleRate = 8000.0;
     format.formatId = PLATFORM_AUDIO_FORMAT_LINEAR_PCM;
-    format.formatFlags = PLATFORM_AUDIO_FORMAT_FLAG_SIGNED_INTEGER | PLATFORM_AUDIO_FORMAT_FLAG_PACKED;
+    format.formatFlags =
+        PLATFORM_AUDIO_FORMAT_FLAG_SIGNED_INTEGER | PLATFORM_AUDIO_FORMAT_FLAG_PACKED;
     format.bytesPerPacket = 2;
     format.framesPerPacket = 1;
     format.bytesPerFrame = 2;
@@ -49,7 +50,8 @@ struct TCapture
         bool requeue = false;
         {
             std::lock_guard<std::mutex> guard(self->lock);
-            self->bytes.append(static_cast<const char*>(buffer->audioData), buffer->audioDataByteSize);
+            self->bytes.append(static_cast<const char*>(buffer->audioData),
+                               buffer->audioDataByteSize);
             self->packets.push_back(packetCount);
             requeue = self->requeue;
             self->changed.notify_all();
@@ -60,7 +62,8 @@ struct TCapture
     bool WaitFor(size_t count)
     {
         std::unique_lock<std::mutex> guard(lock);
-        return changed.wait_for(guard, std::chrono::seconds(30), [&] { return packets.size() >= count; });
+        return changed.wait_for(guard, std::chrono::seconds(30),
+                                [&] { return packets.size() >= count; });
     }
 };
 
@@ -79,8 +82,9 @@ protected:
     IPlatformAudioInputQueue* StartQueue(uint32_t buffers, uint32_t bytes)
     {
         IPlatformAudioInputQueue* queue = nullptr;
-        EXPECT_EQ(SPlatformAudioQueueNewInput(MonoFormat(), &TCapture::Callback, &m_capture, &queue),
-                  PLATFORM_AUDIO_OK);
+        EXPECT_EQ(
+            SPlatformAudioQueueNewInput(MonoFormat(), &TCapture::Callback, &m_capture, &queue),
+            PLATFORM_AUDIO_OK);
         if (queue == nullptr)
             return nullptr;
         for (uint32_t i = 0; i < buffers; ++i)
@@ -153,7 +157,8 @@ TEST_F(SPlatformInjectedInputQueueThreadsTest, FileSourceEndsWithAShortBufferThe
     std::string pcm(2500, '\0');
     for (size_t i = 0; i < pcm.size(); ++i)
         pcm[i] = static_cast<char>(i * 7);
-    std::ofstream(dir / "in.pcm", std::ios::binary).write(pcm.data(), static_cast<std::streamsize>(pcm.size()));
+    std::ofstream(dir / "in.pcm", std::ios::binary)
+        .write(pcm.data(), static_cast<std::streamsize>(pcm.size()));
     SPlatformPcmFileSource file(dir / "in.pcm");
     ASSERT_TRUE(file.IsOpen());
     Device::Shared().SetSource(&file, Device::PACING_ON_DEMAND);

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/engine/base/support/TTempDir.h"
 #include "tests/engine/base/support/TFileBytes.h"
+#include "tests/engine/base/support/TTempDir.h"
 #include "ui/gameui/STiXmlDocument.h"
 #include "ui/gameui/SXMLElem.h"
 #include "ui/gameui/SXMLFileIo.h"

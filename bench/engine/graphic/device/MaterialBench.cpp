@@ -1,7 +1,7 @@
 // SetMaterial on the headless device: a texture behind two coordinate
 // filters (one stage with its matrix), and a final material of four stages
-// (diffuse, self-illumination mask and self-illumination, specular). Each compile runs afresh into a
-// pooled state, as every draw's does.
+// (diffuse, self-illumination mask and self-illumination, specular). Each compile runs afresh into
+// a pooled state, as every draw's does.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -20,8 +20,8 @@ namespace
 {
 // A PNG of `colorType` and `bitDepth` with the rows given as the format's bytes; a palette
 // and its transparency when given.
-void WritePng(const std::string& path, uint32_t width, uint32_t height, int colorType,
-              int bitDepth, const std::vector<std::vector<uint8_t>>& rows,
+void WritePng(const std::string& path, uint32_t width, uint32_t height, int colorType, int bitDepth,
+              const std::vector<std::vector<uint8_t>>& rows,
               const std::vector<png_color>& palette = {},
               const std::vector<uint8_t>& transparency = {})
 {
@@ -95,7 +95,8 @@ std::vector<uint8_t> ReadAll(const std::string& path)
 void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<uint8_t> Pixels(const SDecodedImage& image)

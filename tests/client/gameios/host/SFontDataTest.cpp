@@ -48,7 +48,8 @@ std::vector<TDirectoryEntry> ReadDirectory(const std::vector<uint8_t>& file)
     for (uint32_t i = 0; i < count; ++i)
     {
         const size_t at = 12 + 16 * i;
-        entries.push_back({ReadU32(file, at), ReadU32(file, at + 4), ReadU32(file, at + 8), ReadU32(file, at + 12)});
+        entries.push_back({ReadU32(file, at), ReadU32(file, at + 4), ReadU32(file, at + 8),
+                           ReadU32(file, at + 12)});
     }
     return entries;
 }
@@ -81,7 +82,8 @@ std::vector<SFontDataTable> TablesOfFourBytes(size_t count)
 {
     std::vector<SFontDataTable> tables;
     for (size_t i = 0; i < count; ++i)
-        tables.push_back({Tag("t000") + static_cast<uint32_t>(i), {1, 2, 3, static_cast<uint8_t>(i)}});
+        tables.push_back(
+            {Tag("t000") + static_cast<uint32_t>(i), {1, 2, 3, static_cast<uint8_t>(i)}});
     return tables;
 }
 
@@ -92,7 +94,8 @@ TEST(SFontDataTest, HeaderSearchFieldsFollowTheTableCount)
         size_t count;
         uint32_t searchRange, entrySelector, rangeShift;
     };
-    const Case cases[] = {{10, 128, 3, 32}, {8, 128, 3, 0}, {1, 16, 0, 0}, {3, 32, 1, 16}, {16, 256, 4, 0}};
+    const Case cases[] = {
+        {10, 128, 3, 32}, {8, 128, 3, 0}, {1, 16, 0, 0}, {3, 32, 1, 16}, {16, 256, 4, 0}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.count);
@@ -110,16 +113,17 @@ TEST(SFontDataTest, HeaderSearchFieldsFollowTheTableCount)
 TEST(SFontDataTest, OddTableIsPaddedWithZerosThatCountInItsChecksum)
 {
     // A 5-byte table, an empty one (a table the font lists but cannot give) and a 4-byte one.
-    const std::vector<SFontDataTable> tables = {
-        {Tag("zzzz"), {0x01, 0x02, 0x03, 0x04, 0x05}}, {Tag("mmmm"), {}}, {Tag("aaaa"), {0xFF, 0xFF, 0xFF, 0xFF}}};
+    const std::vector<SFontDataTable> tables = {{Tag("zzzz"), {0x01, 0x02, 0x03, 0x04, 0x05}},
+                                                {Tag("mmmm"), {}},
+                                                {Tag("aaaa"), {0xFF, 0xFF, 0xFF, 0xFF}}};
     std::vector<uint8_t> file;
     ASSERT_TRUE(SFontData::BuildFontFile(tables, file));
     const std::vector<uint8_t> expected = {
-        0x00, 0x01, 0x00, 0x00, 0x00, 0x03, 0x00, 0x20, 0x00, 0x01, 0x00, 0x10,  // header
-        'z', 'z', 'z', 'z', 0x06, 0x02, 0x03, 0x04, 0x00, 0x00, 0x00, 0x3C, 0x00, 0x00, 0x00, 0x05,
-        'm', 'm', 'm', 'm', 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x44, 0x00, 0x00, 0x00, 0x00,
-        'a', 'a', 'a', 'a', 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x44, 0x00, 0x00, 0x00, 0x04,
-        0x01, 0x02, 0x03, 0x04, 0x05, 0x00, 0x00, 0x00,  // 5 bytes take 8
+        0x00, 0x01, 0x00, 0x00, 0x00, 0x03, 0x00, 0x20, 0x00, 0x01, 0x00, 0x10, // header
+        'z',  'z',  'z',  'z',  0x06, 0x02, 0x03, 0x04, 0x00, 0x00, 0x00, 0x3C, 0x00, 0x00, 0x00,
+        0x05, 'm',  'm',  'm',  'm',  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x44, 0x00, 0x00,
+        0x00, 0x00, 'a',  'a',  'a',  'a',  0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x44, 0x00,
+        0x00, 0x00, 0x04, 0x01, 0x02, 0x03, 0x04, 0x05, 0x00, 0x00, 0x00, // 5 bytes take 8
         0xFF, 0xFF, 0xFF, 0xFF};
     EXPECT_EQ(expected, file);
 }
@@ -209,7 +213,8 @@ TEST_F(SFontDataSystemFontTest, TablesComeInTheFontsOrderWithTheirBytes)
         ASSERT_EQ(length, entries[i].length);
         std::vector<uint8_t> bytes(length);
         ASSERT_EQ(0, FT_Load_Sfnt_Table(m_face, tag, 0, bytes.data(), &length));
-        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), file.begin() + entries[i].offset)) << "table " << i;
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), file.begin() + entries[i].offset))
+            << "table " << i;
     }
 }
 
@@ -218,7 +223,8 @@ TEST_F(SFontDataSystemFontTest, RebuiltFileOpensWithTheSameGlyphs)
     const auto data = SFontData::FontDataForCGFont(m_font);
     ASSERT_NE(nullptr, data);
     FT_Face rebuilt = nullptr;
-    ASSERT_EQ(0, FT_New_Memory_Face(m_library, data->data(), static_cast<FT_Long>(data->size()), 0, &rebuilt));
+    ASSERT_EQ(0, FT_New_Memory_Face(m_library, data->data(), static_cast<FT_Long>(data->size()), 0,
+                                    &rebuilt));
     EXPECT_EQ(m_face->num_glyphs, rebuilt->num_glyphs);
     EXPECT_STREQ(m_face->family_name, rebuilt->family_name);
     const FT_UInt glyph = FT_Get_Char_Index(rebuilt, 'A');
@@ -228,4 +234,4 @@ TEST_F(SFontDataSystemFontTest, RebuiltFileOpensWithTheSameGlyphs)
     EXPECT_EQ(0, FT_Load_Glyph(rebuilt, glyph, FT_LOAD_DEFAULT));
     FT_Done_Face(rebuilt);
 }
-}  // namespace SFontDataTestSupport
+} // namespace SFontDataTestSupport

@@ -160,8 +160,8 @@ TEST_F(SIOSAppReportTest, WithoutAnAddressOrAStoreTheArchiveStaysAndNothingIsSen
     EXPECT_EQ(TCalls{}, m_server->Requests());
     const std::vector<std::string> reports = Reports();
     ASSERT_EQ(1u, reports.size());
-    EXPECT_TRUE(std::regex_match(reports[0],
-                                 std::regex(Prefix() + "[0-9A-F]{32}_Unkown_report_ios\\.zip")))
+    EXPECT_TRUE(
+        std::regex_match(reports[0], std::regex(Prefix() + "[0-9A-F]{32}_Unkown_report_ios\\.zip")))
         << reports[0];
     EXPECT_EQ(3u, ReadZip(m_dmp + "/" + reports[0]).size()) << "log, old archive and dump";
 }

@@ -76,12 +76,14 @@ public:
     static const std::vector<std::string>& ReadyEntries(uint32_t multiThread)
     {
         static const std::vector<std::string> single = {
-            "App log ................", "Multithread:0",       "Tolvek Game Logic done..",
-            "Logo show\n",              "Executing UIScripts.\n", "End Execute UIScripts.\n",
+            "App log ................", "Multithread:0",
+            "Tolvek Game Logic done..", "Logo show\n",
+            "Executing UIScripts.\n",   "End Execute UIScripts.\n",
             "Tolvek Game init done"};
         static const std::vector<std::string> multi = {
-            "App log ................", "Multithread:1",       "Tolvek Game Logic done..",
-            "Logo show\n",              "Executing UIScripts.\n", "End Execute UIScripts.\n",
+            "App log ................", "Multithread:1",
+            "Tolvek Game Logic done..", "Logo show\n",
+            "Executing UIScripts.\n",   "End Execute UIScripts.\n",
             "Tolvek Game init done"};
         return multiThread != 0 ? multi : single;
     }
@@ -166,9 +168,8 @@ TEST_F(SIOSAppStartTest, OnOneCoreInitStartsTheGraphicsAndTicksThemItself)
     // Steps 20 and 23 and the waits of both start stages render a frame each.
     const int32_t sheet = THostJournal::Find(calls, "ui.CreateDefaultSheet 1");
     ASSERT_GE(sheet, 0);
-    EXPECT_EQ(
-        (std::vector<std::string>{"ui.Update 0.01", "ui.Render", "graphic.Tick"}),
-        std::vector<std::string>(calls.begin() + sheet + 1, calls.begin() + sheet + 4));
+    EXPECT_EQ((std::vector<std::string>{"ui.Update 0.01", "ui.Render", "graphic.Tick"}),
+              std::vector<std::string>(calls.begin() + sheet + 1, calls.begin() + sheet + 4));
     EXPECT_EQ(ExpectedSteps(), FakeSteps(calls));
     size_t ticks = 0;
     for (const std::string& call : calls)

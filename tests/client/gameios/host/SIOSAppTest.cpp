@@ -21,8 +21,9 @@ using SIOSAppTest = THostTest;
 
 // The log entries of a start that got through, in order.
 const std::vector<std::string> READY_ENTRIES = {
-    "App log ................", "Multithread:0",       "Tolvek Game Logic done..",
-    "Logo show\n",              "Executing UIScripts.\n", "End Execute UIScripts.\n",
+    "App log ................", "Multithread:0",
+    "Tolvek Game Logic done..", "Logo show\n",
+    "Executing UIScripts.\n",   "End Execute UIScripts.\n",
     "Tolvek Game init done"};
 } // namespace
 
@@ -252,8 +253,8 @@ TEST_P(SIOSAppSettingsTest, StoredSettingsReachTheGraphicsAndTheAudio)
     const int32_t to = THostJournal::Find(calls, "graphic.GetUiRenderer");
     ASSERT_GE(from, 0);
     ASSERT_GT(to, from);
-    EXPECT_EQ(GetParam().calls, std::vector<std::string>(calls.begin() + from + 1,
-                                                         calls.begin() + to));
+    EXPECT_EQ(GetParam().calls,
+              std::vector<std::string>(calls.begin() + from + 1, calls.begin() + to));
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, SIOSAppSettingsTest, ::testing::ValuesIn(SETTINGS_CASES),

@@ -164,8 +164,7 @@ TEST_F(SIOSAppUIHelperTest, StoreAnswersAndWritesGoThroughTheCommonStore)
     app->SetStringConfig("Sec", "Name", nullptr);
     // Saved, the account is handed to the crash handler again.
     expected = {"configs.Save", "configs.GetString LoginInfo Account 'Unkown'",
-                "configs.SetUInt Sec Key 4000000000",
-                "configs.SetString Sec Name value"};
+                "configs.SetUInt Sec Key 4000000000", "configs.SetString Sec Name value"};
     EXPECT_EQ(expected, THostJournal::Take());
 
     SSetGameCommonConfigs(nullptr);

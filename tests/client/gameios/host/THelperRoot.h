@@ -18,8 +18,8 @@ public:
     void reinitVoice() override { m_calls.push_back("reinitVoice"); }
     void keyboard(bool show, int32_t cursor, const std::string& text, int32_t mask) override
     {
-        m_calls.push_back("keyboard " + std::to_string(show ? 1 : 0) + " " + std::to_string(cursor) + " " +
-                          text + " " + std::to_string(mask));
+        m_calls.push_back("keyboard " + std::to_string(show ? 1 : 0) + " " +
+                          std::to_string(cursor) + " " + text + " " + std::to_string(mask));
     }
 
     std::vector<std::string> m_calls;

@@ -55,8 +55,8 @@ int32_t THostJournal::Find(const std::vector<std::string>& calls, const std::str
 int32_t TFakeAudio::Init(uint32_t sourceCount, int32_t unused, int32_t useAudioSession,
                          float distanceScale)
 {
-    THostJournal::Note("audio.Init " + std::to_string(sourceCount) + " " +
-                       std::to_string(unused) + " " + std::to_string(useAudioSession) + " " +
+    THostJournal::Note("audio.Init " + std::to_string(sourceCount) + " " + std::to_string(unused) +
+                       " " + std::to_string(useAudioSession) + " " +
                        THostFakesState::Number(distanceScale));
     return 1;
 }
@@ -333,9 +333,9 @@ IUiManager* TFakeUiManager::Create()
 
 int32_t TFakeUiManager::Init(SOutput* /*log*/, IUiRenderer* renderer, lua_State* /*state*/,
                              int32_t reserved0, IGraphic* /*graphic*/, IAudioSystem* /*audio*/,
-                             int32_t width, int32_t height, const char* text,
-                             IUIAppHelper* helper, SLogicMath* /*math*/, int32_t reserved1,
-                             int32_t reserved2, int32_t reserved3)
+                             int32_t width, int32_t height, const char* text, IUIAppHelper* helper,
+                             SLogicMath* /*math*/, int32_t reserved1, int32_t reserved2,
+                             int32_t reserved3)
 {
     THostJournal::Note("ui.Init " + std::to_string(width) + "x" + std::to_string(height) + " '" +
                        (text != nullptr ? text : "null") + "' " + std::to_string(reserved0) +
@@ -358,8 +358,8 @@ void TFakeUiManager::SetResourceLanguage(const char* language)
 
 void TFakeUiManager::SetDisplaySize(int32_t width, int32_t height, int32_t reserved)
 {
-    THostJournal::Note("ui.SetDisplaySize " + std::to_string(width) + "x" +
-                       std::to_string(height) + " " + std::to_string(reserved));
+    THostJournal::Note("ui.SetDisplaySize " + std::to_string(width) + "x" + std::to_string(height) +
+                       " " + std::to_string(reserved));
 }
 
 void TFakeUiManager::CreateDefaultSheet(int32_t flag)
@@ -396,8 +396,8 @@ void TFakeUiManager::OnKeyEvent(int32_t kind, int32_t code)
 void TFakeUiManager::OnTouchEvent(int32_t kind, uint32_t id, int32_t x, int32_t y,
                                   int32_t reserved0, int32_t reserved1)
 {
-    THostJournal::Note("ui.OnTouchEvent " + std::to_string(kind) + " " + std::to_string(id) +
-                       " " + std::to_string(x) + " " + std::to_string(y) + " " +
+    THostJournal::Note("ui.OnTouchEvent " + std::to_string(kind) + " " + std::to_string(id) + " " +
+                       std::to_string(x) + " " + std::to_string(y) + " " +
                        std::to_string(reserved0) + " " + std::to_string(reserved1));
 }
 
@@ -472,8 +472,7 @@ void TFakeConfigs::SetUInt(const char* section, const char* key, uint32_t value)
     m_values[key] = static_cast<int32_t>(value);
 }
 
-std::string TFakeConfigs::GetString(const char* section, const char* key,
-                                    const char* defaultValue)
+std::string TFakeConfigs::GetString(const char* section, const char* key, const char* defaultValue)
 {
     THostJournal::Note(std::string("configs.GetString ") + section + " " + key + " '" +
                        defaultValue + "'");

@@ -46,8 +46,7 @@ public:
     uint32_t GetRefCount() override { return 1; }
     int32_t Init(uint32_t sourceCount, int32_t unused, int32_t useAudioSession,
                  float distanceScale) override;
-    int32_t PlaySound(const char*, int32_t, int32_t, int32_t, int32_t, float, float,
-                      float) override
+    int32_t PlaySound(const char*, int32_t, int32_t, int32_t, int32_t, float, float, float) override
     {
         return 1;
     }
@@ -221,13 +220,12 @@ public:
     void SetInt(const char* section, const char* key, int32_t value) override;
     uint32_t GetUInt(const char* section, const char* key, uint32_t defaultValue) override;
     void SetUInt(const char* section, const char* key, uint32_t value) override;
-    std::string GetString(const char* section, const char* key,
-                          const char* defaultValue) override;
+    std::string GetString(const char* section, const char* key, const char* defaultValue) override;
     void SetString(const char* section, const char* key, const char* value) override;
     int32_t GetBool(const char* section, const char* key, int32_t defaultValue) override;
     void SetBool(const char* section, const char* key, uint32_t value) override;
     int32_t HasKey(const char* section, const char* key) override;
 
-    std::map<std::string, int32_t> m_values;      // by key
+    std::map<std::string, int32_t> m_values;    // by key
     std::map<std::string, std::string> m_texts; // by key
 };

@@ -174,8 +174,7 @@ public:
     }
 
     // Waits until `done` holds, for at most a minute.
-    template <class F>
-    static bool WaitFor(F done)
+    template <class F> static bool WaitFor(F done)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!done())

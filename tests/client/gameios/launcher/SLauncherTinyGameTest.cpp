@@ -263,8 +263,8 @@ TEST_F(SLauncherTinyGameTest, SmallComboShowsOnlyItsDigits)
 
 TEST(SLauncherTinyGameScoreTest, ScoreFollowsTheComboWithinOneAndNinetyNine)
 {
-    const int32_t cases[][2] = {{1, 1}, {2, 1}, {4, 3}, {99, 74}, {100, 75}, {101, 75},
-                                {196, 99}, {200, 99}, {5000, 99}};
+    const int32_t cases[][2] = {{1, 1},    {2, 1},    {4, 3},    {99, 74},  {100, 75},
+                                {101, 75}, {196, 99}, {200, 99}, {5000, 99}};
     for (const auto& c : cases)
         EXPECT_EQ(c[1], SLauncherTinyGameHandler::Score(c[0])) << "combo " << c[0];
 }
@@ -272,15 +272,9 @@ TEST(SLauncherTinyGameScoreTest, ScoreFollowsTheComboWithinOneAndNinetyNine)
 TEST(SLauncherTinyGameScoreTest, ResultTextFillsOneNumberAndShowsAnyOtherFormatAsItStands)
 {
     const char* cases[][2] = {
-        {"Combo %d%%", "Combo 75%"},
-        {"%d", "75"},
-        {"100%% done", "100% done"},
-        {"no number", "no number"},
-        {"", ""},
-        {"%s", "%s"},
-        {"%d and %d", "%d and %d"},
-        {"%n%d", "%n%d"},
-        {"%5d", "%5d"},
+        {"Combo %d%%", "Combo 75%"},  {"%d", "75"},     {"100%% done", "100% done"},
+        {"no number", "no number"},   {"", ""},         {"%s", "%s"},
+        {"%d and %d", "%d and %d"},   {"%n%d", "%n%d"}, {"%5d", "%5d"},
         {"trailing %", "trailing %"},
     };
     for (const auto& c : cases)
@@ -343,9 +337,8 @@ TEST_F(SLauncherTinyGameTest, BombShakesTheScreenEndsTheComboAndFadesItsPicture)
     for (int32_t view : {View::VIEW_HITBG, View::VIEW_HIT0, View::VIEW_HIT1, View::VIEW_HIT2})
         EXPECT_EQ(1u, m_view->IsHidden(view)) << m_view->GetViewName(view);
     // The shake: 5 points up, then 0.02 s passes to 5 points down, back and forth 5 times.
-    const std::vector<SPlatformLauncherAnimation> played(m_view->GetAnimations().begin() +
-                                                             static_cast<long>(before),
-                                                         m_view->GetAnimations().end());
+    const std::vector<SPlatformLauncherAnimation> played(
+        m_view->GetAnimations().begin() + static_cast<long>(before), m_view->GetAnimations().end());
     const SPlatformLauncherAnimation* shake = nullptr;
     const SPlatformLauncherAnimation* fade = nullptr;
     for (const SPlatformLauncherAnimation& animation : played)

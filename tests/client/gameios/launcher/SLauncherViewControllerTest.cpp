@@ -128,7 +128,7 @@ TEST(SLauncherFitFrameTest, FitsTheLoadedViewIntoLandscapeAndPortraitSuperviews)
         SPlatformRect frame;
         float scale = 0.0f;
         ASSERT_EQ(1u, SLauncherViewController::FitFrame(960.0, 640.0, c.SuperWidth, c.SuperHeight,
-                                                         &frame, &scale));
+                                                        &frame, &scale));
         EXPECT_NEAR(c.Expected.X, frame.X, 0.01) << c.SuperWidth << "x" << c.SuperHeight;
         EXPECT_NEAR(c.Expected.Y, frame.Y, 0.01) << c.SuperWidth << "x" << c.SuperHeight;
         EXPECT_NEAR(c.Expected.Width, frame.Width, 0.01) << c.SuperWidth << "x" << c.SuperHeight;

@@ -159,8 +159,7 @@ TEST_F(SLauncherViewControllerThreadsTest, UpdateProgressFromTheLauncherThreadGl
     EXPECT_FLOAT_EQ(0.5f, m_view->GetProgress());
     const SPlatformRect bar = m_view->GetFrame(View::VIEW_PROGRESS);
     const SPlatformRect thumb = m_view->GetFrame(View::VIEW_PROGRESS_TUMB);
-    EXPECT_NEAR(bar.X + 0.5f * bar.Width + 0.25f * thumb.Width, thumb.X + thumb.Width / 2.0f,
-                1e-3);
+    EXPECT_NEAR(bar.X + 0.5f * bar.Width + 0.25f * thumb.Width, thumb.X + thumb.Width / 2.0f, 1e-3);
 }
 
 TEST_F(SLauncherViewControllerThreadsTest, TipsTurnFromTips0ToTips20ThenAgainEveryFiveSeconds)
@@ -237,7 +236,9 @@ TEST_F(SLauncherViewControllerThreadsTest, TipInTheResourceLanguageKeepsWhatConv
 {
     WriteFile("gamesettings.ini", "[Game]\r\nResLang=utf-8\r\n");
     // "中" in UTF-8 (it would read as other characters in GBK), then a byte UTF-8 refuses.
-    Post({{LMSG_TIP_TEXT, 0, 0, "ab\xE4\xB8\xAD\xFF" "cd"}});
+    Post({{LMSG_TIP_TEXT, 0, 0,
+           "ab\xE4\xB8\xAD\xFF"
+           "cd"}});
     Tick();
     EXPECT_EQ("ab\xE4\xB8\xAD", Text(View::VIEW_TIPTXT));
 }
@@ -251,8 +252,8 @@ TEST_F(SLauncherViewControllerThreadsTest, AppUpdateOpensOnlyWebAddressesAfterIt
         size_t Alerts;
         size_t Opened;
     };
-    for (const Case& c : {Case{"", 0, 0}, Case{"ftp://x", 1, 0},
-                          Case{"https://example.com/app", 1, 1}})
+    for (const Case& c :
+         {Case{"", 0, 0}, Case{"ftp://x", 1, 0}, Case{"https://example.com/app", 1, 1}})
     {
         m_host.Alerts.clear();
         m_host.OpenedUrls.clear();

@@ -107,8 +107,8 @@ TEST_F(SDownloadThreadsTest, APieceFetchedAfterAnOverlongAnswerIsInstalled)
         if (message.type == SPakDownloader::MSG_READY || message.type == SPakDownloader::MSG_FAILED)
             outcomes.push_back(message);
     }
-    EXPECT_EQ(outcomes, (std::vector<TPakMsg>{{0, "data/first.bin", 0, 0},
-                                              {0, "data/second.bin", 0, 0}}));
+    EXPECT_EQ(outcomes,
+              (std::vector<TPakMsg>{{0, "data/first.bin", 0, 0}, {0, "data/second.bin", 0, 0}}));
     EXPECT_EQ(SPieceFile::Verify(PiecePath("data/second.bin").c_str()), 1);
     EXPECT_TRUE(TListFolder("download").empty());
 }

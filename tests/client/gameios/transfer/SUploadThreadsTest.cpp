@@ -73,7 +73,8 @@ protected:
         std::vector<SUTaskEvent> events;
         bool ended = false;
         TWaitUntil(
-            [&] {
+            [&]
+            {
                 SUTaskEvent event = {};
                 while (m_upload->PopTaskEvent(&event) == 1)
                 {
@@ -175,7 +176,8 @@ TEST_F(SUploadThreadsTest, BlockUploadRetriesServerErrorsWithinItsBudget)
 
 TEST_F(SUploadThreadsTest, TheBlockingBudgetIsSharedByAllCalls)
 {
-    m_server->SetSwitches(R"({"/up/a": {"status": [503, 503, 503]}, "/up/b": {"status": [503, 503, 503]}})");
+    m_server->SetSwitches(
+        R"({"/up/a": {"status": [503, 503, 503]}, "/up/b": {"status": [503, 503, 503]}})");
     SUTaskInfo first = Task("/up/a", "a.bin");
     SUTaskInfo second = Task("/up/b", "a.bin");
     EXPECT_EQ(m_upload->BlockUpload(&first, 1), 1);
@@ -238,8 +240,8 @@ TEST_F(SUploadThreadsTest, ABatchRetriesEveryTransferAndStopsWhenTheTaskBudgetIs
     m_server->SetSwitches(R"({"/up/a": {"status": [503]}, "/up/b": {"status": [503, 503]}})");
     SUTaskInfo task = Task("/up/a", "a.bin");
     ASSERT_EQ(m_upload->UnblockUpload(&task, 1), 1);
-    EXPECT_EQ(Types(Drain()), (std::vector<int32_t>{SDTE_FILE_NAME, SDTE_START, SDTE_FILE_DONE,
-                                                    SDTE_ALL_DONE}));
+    EXPECT_EQ(Types(Drain()),
+              (std::vector<int32_t>{SDTE_FILE_NAME, SDTE_START, SDTE_FILE_DONE, SDTE_ALL_DONE}));
     EXPECT_EQ(m_server->Puts(), Puts("/up/a", 2));
 
     task = Task("/up/b", "a.bin");

@@ -137,7 +137,10 @@ public:
     }
 
     // The body of the `number`-th POST (from 1), as the server saved it.
-    std::string PostBody(int number) const { return ReadAll(m_log + ".post" + std::to_string(number)); }
+    std::string PostBody(int number) const
+    {
+        return ReadAll(m_log + ".post" + std::to_string(number));
+    }
     // The headers of the `number`-th POST, one "Name: value" a line.
     std::string PostHeaders(int number) const
     {
@@ -145,7 +148,10 @@ public:
     }
 
     // The body of the `number`-th kept PUT (from 1; switch "keep"), as the server received it.
-    std::string PutBody(int number) const { return ReadAll(m_log + ".put" + std::to_string(number)); }
+    std::string PutBody(int number) const
+    {
+        return ReadAll(m_log + ".put" + std::to_string(number));
+    }
     // The headers of the `number`-th kept PUT, one "Name: value" a line.
     std::string PutHeaders(int number) const
     {

@@ -7,8 +7,8 @@
 
 #include "client/gameios/transfer/SDownload.h"
 #include "engine/base/codec/SCrc32.h"
-#include "engine/base/system/SDir.h"
 #include "engine/base/io/SStrOutput.h"
+#include "engine/base/system/SDir.h"
 #include "tests/client/gameios/transfer/THttpServer.h"
 #include "tests/engine/base/support/TTempDir.h"
 #include "tests/engine/base/support/TZipMaker.h"

@@ -18,8 +18,8 @@
 #include "engine/base/system/SDir.h"
 #include "engine/base/system/SSleep.h"
 #include "tests/client/gameios/transfer/THttpServer.h"
-#include "tests/engine/base/support/TTempDir.h"
 #include "tests/engine/base/support/TFileBytes.h"
+#include "tests/engine/base/support/TTempDir.h"
 #include "tests/engine/base/support/TZipMaker.h"
 #include "tools/TUpdateServerBuilder.h"
 
@@ -61,9 +61,9 @@ protected:
         m_server = std::make_unique<THttpServer>(m_dir / "srv", m_dir.Path());
         ASSERT_GT(m_server->Port(), 0);
         TWriteFileBytes("paklist.txt", "[PakDir]\r\nres\r\n[PakUpdateNamePerfix]\r\nupdate\r\n"
-                                  "[AutoDownload]\r\nautodownload\r\n"
-                                  "[AutoDownloadDir]\r\ndownload\r\n"
-                                  "[Paks]\r\nbase.spk\r\n\r\n[Local]\r\n0\r\n[OnlyInPak]\r\n");
+                                       "[AutoDownload]\r\nautodownload\r\n"
+                                       "[AutoDownloadDir]\r\ndownload\r\n"
+                                       "[Paks]\r\nbase.spk\r\n\r\n[Local]\r\n0\r\n[OnlyInPak]\r\n");
         m_updater = SCreateAutoUpdater();
         ASSERT_NE(m_updater, nullptr);
         ASSERT_EQ(m_updater->Init(), 1);

@@ -42,10 +42,21 @@ TEST_F(FileHelperTest, SafeNames)
         bool safe;
     };
     const TCase cases[] = {
-        {"7_10234_1418371200", true}, {"a-b.c", true},   {"...", true},   {longest, true},
-        {longest + "a", false},       {"", false},       {".", false},    {"..", false},
-        {"../x", false},              {"a/b", false},    {"a'b", false},  {"a b", false},
-        {std::string("a\0b", 3), false}, {"a\\b", false}, {"\xc3\xa9", false},
+        {"7_10234_1418371200", true},
+        {"a-b.c", true},
+        {"...", true},
+        {longest, true},
+        {longest + "a", false},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"../x", false},
+        {"a/b", false},
+        {"a'b", false},
+        {"a b", false},
+        {std::string("a\0b", 3), false},
+        {"a\\b", false},
+        {"\xc3\xa9", false},
     };
     for (const TCase& test : cases)
         EXPECT_EQ(FileHelper::isSafeName(test.name), test.safe) << test.name;

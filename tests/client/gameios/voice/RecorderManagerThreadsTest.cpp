@@ -44,7 +44,8 @@ public:
     std::vector<std::string> WaitFor(size_t count)
     {
         std::unique_lock<std::mutex> lock(m_lock);
-        m_changed.wait_for(lock, std::chrono::seconds(30), [&] { return m_events.size() >= count; });
+        m_changed.wait_for(lock, std::chrono::seconds(30),
+                           [&] { return m_events.size() >= count; });
         return m_events;
     }
 
@@ -150,9 +151,9 @@ TEST_F(RecorderManagerThreadsTest, QueueThatDoesNotStartIsReportedAndReleased)
 {
     SPlatformAudioInputDevice::Shared().SetStartResult(PLATFORM_AUDIO_ERR_DEVICE);
     ASSERT_EQ(m_recorder->startRecording(m_dir / "nostart"), RecorderManager::START_OK);
-    EXPECT_EQ(m_recording.WaitFor(2), (std::vector<std::string>{
-                                          std::string("failed:") + RecorderManager::FAILED_MESSAGE,
-                                          "stopped"}));
+    EXPECT_EQ(m_recording.WaitFor(2),
+              (std::vector<std::string>{std::string("failed:") + RecorderManager::FAILED_MESSAGE,
+                                        "stopped"}));
     EXPECT_EQ(SPlatformAudioInputDevice::Shared().GetQueueCount(), 0u);
     EXPECT_EQ(m_log.Count("StartRecord error:-1"), 1u);
     // The file holds the header pages and stays.

@@ -25,8 +25,8 @@ TEST_F(SpeexUtilThreadsTest, RecordingIsWrittenReportedUploadedFetchedAndPlayed)
     // 7.1 s of capture (14 whole buffers delivered), the stop, then the 0.5 s tail.
     RecordAndStop("1", 14, 7100);
     const std::string id = ID;
-    EXPECT_EQ(m_events.events,
-              Expected({"onRecordStart:" + id, "onRecordFinish:2:07:" + id, "onRecordFinish:1:0:" + id}));
+    EXPECT_EQ(m_events.events, Expected({"onRecordStart:" + id, "onRecordFinish:2:07:" + id,
+                                         "onRecordFinish:1:0:" + id}));
     EXPECT_EQ(m_service.voiceUniqueId(), id);
     EXPECT_EQ(m_service.filename(), PersistentPath(id));
 
@@ -192,14 +192,16 @@ TEST_F(SpeexUtilThreadsTest, UploadDoesNotHoldTheNextRecording)
     ASSERT_EQ(Deliver(1), 1u);
     m_service.startRecord("1");
     ASSERT_TRUE(WaitForEvents(4));
-    EXPECT_EQ(m_events.events, Expected({std::string("onRecordStart:") + ID,
-                                         std::string("onRecordFinish:2:01:") + ID,
-                                         "onRecordStart:" + second, "onRecordFinish:2:00:" + second}));
+    EXPECT_EQ(
+        m_events.events,
+        Expected({std::string("onRecordStart:") + ID, std::string("onRecordFinish:2:01:") + ID,
+                  "onRecordStart:" + second, "onRecordFinish:2:00:" + second}));
     TVoiceFiles::WriteFile(release, "go");
     ASSERT_TRUE(WaitForEvents(6));
     std::vector<std::string> uploads(m_events.events.begin() + 4, m_events.events.end());
     std::sort(uploads.begin(), uploads.end());
-    EXPECT_EQ(uploads, Expected({std::string("onRecordFinish:1:0:") + ID, "onRecordFinish:1:0:" + second}));
+    EXPECT_EQ(uploads,
+              Expected({std::string("onRecordFinish:1:0:") + ID, "onRecordFinish:1:0:" + second}));
     ASSERT_TRUE(WaitForWriterIdle());
 }
 

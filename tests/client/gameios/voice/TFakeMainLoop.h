@@ -28,7 +28,8 @@ public:
     uint32_t AddTimer(uint32_t delayMs, bool repeats, Task task) override
     {
         const uint32_t id = m_nextId++;
-        m_timers[id] = TTimer{m_now + delayMs, repeats ? delayMs : 0u, m_nextOrder++, std::move(task)};
+        m_timers[id] =
+            TTimer{m_now + delayMs, repeats ? delayMs : 0u, m_nextOrder++, std::move(task)};
         return id;
     }
     void CancelTimer(uint32_t timerId) override { m_timers.erase(timerId); }

@@ -98,7 +98,10 @@ protected:
     }
 
     std::string Server() const { return "http://127.0.0.1:" + std::to_string(m_server.Port()); }
-    std::string PersistentPath(const std::string& id) const { return m_dir / ("Documents/voice/" + id); }
+    std::string PersistentPath(const std::string& id) const
+    {
+        return m_dir / ("Documents/voice/" + id);
+    }
     std::string TemporaryPath(const std::string& id) const { return m_dir / ("tmp/voice/" + id); }
 
     // Has the capture fill `count` buffers; how many it filled.

@@ -106,8 +106,8 @@ TEST_F(VoiceTransferThreadsTest, UploadFailuresReportStatusZero)
 
     for (int status : {404, 500, 302})
     {
-        m_server.SetSwitches("{\"/acceptVoice/index.php\": {\"status\": [" + std::to_string(status) +
-                             "]}}");
+        m_server.SetSwitches("{\"/acceptVoice/index.php\": {\"status\": [" +
+                             std::to_string(status) + "]}}");
         UpLoadOperation upload(&m_reports);
         upload.UpLoadingT(path, Server(), "v1");
         EXPECT_EQ(m_reports.Next(), "upload:0:0:v1") << status;
@@ -128,8 +128,10 @@ TEST_F(VoiceTransferThreadsTest, DownloadSavesOnlyWholeSuccessfulAnswers)
         const char* report;
     };
     const TCase cases[] = {
-        {"{\"/acceptVoice/index.php?act=sendVoice&file=v5\": {\"status\": [404]}}", "failed:404:v5"},
-        {"{\"/acceptVoice/index.php?act=sendVoice&file=v5\": {\"status\": [503]}}", "failed:503:v5"},
+        {"{\"/acceptVoice/index.php?act=sendVoice&file=v5\": {\"status\": [404]}}",
+         "failed:404:v5"},
+        {"{\"/acceptVoice/index.php?act=sendVoice&file=v5\": {\"status\": [503]}}",
+         "failed:503:v5"},
         {"{\"/acceptVoice/index.php?act=sendVoice&file=v5\": {\"drop_after\": 1000}}",
          "failed:18:v5"},
     };

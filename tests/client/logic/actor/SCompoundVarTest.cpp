@@ -25,10 +25,10 @@ TEST(SCompoundVarTest, CurrentFollowsBaseAppendAndPercent)
         {100, 0, 0, 100},
         {100, 20, 500, 180},
         {100, 0, -1000, 0},
-        {7, 0, 1, 7},          // 7 * 1001 / 1000 = 7.007, truncated
-        {-7, 0, 1, -7},        // truncated toward zero, not down
-        {-1, 0, -1, 0},        // -999 / 1000 -> 0
-        {10, 0, -1500, -5},    // negative scale
+        {7, 0, 1, 7},       // 7 * 1001 / 1000 = 7.007, truncated
+        {-7, 0, 1, -7},     // truncated toward zero, not down
+        {-1, 0, -1, 0},     // -999 / 1000 -> 0
+        {10, 0, -1500, -5}, // negative scale
         // The product 2,147,483,648,000 is the first one that saturates.
         {2147483647, 1, 0, kMax},
         {2147483647, 0, 0, kMax},
@@ -106,7 +106,8 @@ TEST(SCompoundVarTest, ModifySaturatesAtTheSymmetricBounds)
         SCompoundVar var;
         var.Set(SCompoundVar::compound_append_idx, c.start);
         var.Modify(SCompoundVar::compound_append_idx, c.delta);
-        EXPECT_EQ(var.Get(SCompoundVar::compound_append_idx), c.expected) << c.start << " + " << c.delta;
+        EXPECT_EQ(var.Get(SCompoundVar::compound_append_idx), c.expected)
+            << c.start << " + " << c.delta;
         EXPECT_EQ(var.Get(SCompoundVar::compound_current_idx), c.expected);
     }
 }

@@ -73,8 +73,9 @@ protected:
     void Open()
     {
         for (int32_t id : {1, 3})
-            WriteGameFile("settings/skill/data/" + std::to_string(id) + ".sdd",
-                          std::string("\x00\x00\x00\x00\x1E\x00\x28\x00\xC8\x00\x00\x00\x00\x00", 14));
+            WriteGameFile(
+                "settings/skill/data/" + std::to_string(id) + ".sdd",
+                std::string("\x00\x00\x00\x00\x1E\x00\x28\x00\xC8\x00\x00\x00\x00\x00", 14));
         TWriteTabTable("settings/npc/npcscale.txt", {"npc_scale_type", "npc_scale_val"},
                        {{"1", "1500"}});
         WriteNpcTemplates({{{"npcta_name", "wolf"}, {"npcta_type", "1"}},
@@ -430,7 +431,7 @@ TEST_F(SNpcActionBodyTest, DeathWordsHoldOrEndByTheirPhase)
         int32_t framesToDone; // -1: never within 50 frames
     };
     const std::vector<Case> cases = {
-        {0x8000u | 0x10u, 14, -1},            // unlimited hold: stays settled
+        {0x8000u | 0x10u, 14, -1}, // unlimited hold: stays settled
         {uint32_t(SNpcAction::DEATH_SETTLED) << 28, 15, 2},
         {uint32_t(SNpcAction::DEATH_END_NOW) << 28, 15, 1},
         {uint32_t(SNpcAction::DEATH_DONE) << 28, 15, -1}, // done from the start
@@ -567,9 +568,8 @@ TEST_F(SNpcActionBodyTest, TagNamesAreFormattedOnlyFromASingleNumber)
         const char* expected;
     };
     const std::vector<Case> cases = {
-        {"ride%d", 2, "ride2"},    {"ride%s", 2, "ride%s"}, {"a%%b%d", 3, "a%b3"},
-        {"%d%d", 1, "%d%d"},       {"x%n", 1, "x%n"},       {"seat", 4, "seat"},
-        {"tag%", 5, "tag%"},       {"", 1, ""},
+        {"ride%d", 2, "ride2"}, {"ride%s", 2, "ride%s"}, {"a%%b%d", 3, "a%b3"}, {"%d%d", 1, "%d%d"},
+        {"x%n", 1, "x%n"},      {"seat", 4, "seat"},     {"tag%", 5, "tag%"},   {"", 1, ""},
     };
     for (const Case& c : cases)
     {

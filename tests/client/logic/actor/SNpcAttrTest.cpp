@@ -119,12 +119,12 @@ TEST_F(SNpcAttrTest, SetLifeMarksTheDisplayAndRaisesTheOwnPlayersEvents)
     m_npc->SetPlayerIndex(0);
     m_npc->SetLife(40);
     EXPECT_EQ(Journal().Take(), (std::vector<std::string>{"OnPlayerEvent.SelfAttrChged()",
-                                                           "OnPlayerEvent.LifeChged()"}));
+                                                          "OnPlayerEvent.LifeChged()"}));
     m_npc->SetLife(40);
     EXPECT_TRUE(Journal().Take().empty());
     m_npc->SetMana(30);
     EXPECT_EQ(Journal().Take(), (std::vector<std::string>{"OnPlayerEvent.SelfAttrChged()",
-                                                           "OnPlayerEvent.ManaChged()"}));
+                                                          "OnPlayerEvent.ManaChged()"}));
     EXPECT_EQ(m_npc->GetDirtyFlags() & SNpc::DIRTY_MANA, SNpc::DIRTY_MANA);
 }
 
@@ -139,18 +139,16 @@ struct LifeCase
 TEST_F(SNpcAttrTest, ModLifePStaysWithinZeroAndTheMaximum)
 {
     const LifeCase cases[] = {
-        {1000, 995, 10, 1000},
-        {1000, 995, -200, 0},
-        {1000, 500, -10, 400},
-        {1000, 500, 0, 500},
-        {2147483647, 5, -2147483647, 0},
-        {2147483647, 5, 2147483647, 2147483647},
+        {1000, 995, 10, 1000},           {1000, 995, -200, 0},
+        {1000, 500, -10, 400},           {1000, 500, 0, 500},
+        {2147483647, 5, -2147483647, 0}, {2147483647, 5, 2147483647, 2147483647},
     };
     for (const LifeCase& c : cases)
     {
         SetLifeAt(c.maximum, c.life);
         m_npc->ModLifeP(c.percent);
-        EXPECT_EQ(m_npc->GetLifeValue(), c.expected) << c.maximum << " " << c.life << " " << c.percent;
+        EXPECT_EQ(m_npc->GetLifeValue(), c.expected)
+            << c.maximum << " " << c.life << " " << c.percent;
     }
     SetLifeAt(0, 5);
     m_npc->ModLifeP(10);
@@ -288,11 +286,10 @@ protected:
         for (const char* format : {"npcta_life_%d", "npcta_killexp_%d"})
             for (int32_t n = 0; n < 12; ++n)
                 row[SCfgColName(format, n)] = "0";
-        const Cells cells = {{"npcta_life_0", "1"},    {"npcta_life_3", "500"},
-                             {"npcta_life_4", "100"},  {"npcta_life_5", "1"},
-                             {"npcta_life_6", "2"},    {"npcta_life_7", "3"},
-                             {"npcta_life_11", "900"}, {"npcta_killexp_4", "200"},
-                             {"npcta_killexp_7", "50"}};
+        const Cells cells = {
+            {"npcta_life_0", "1"},    {"npcta_life_3", "500"},    {"npcta_life_4", "100"},
+            {"npcta_life_5", "1"},    {"npcta_life_6", "2"},      {"npcta_life_7", "3"},
+            {"npcta_life_11", "900"}, {"npcta_killexp_4", "200"}, {"npcta_killexp_7", "50"}};
         for (const auto& cell : cells)
             row[cell.first] = cell.second;
         WriteNpcTemplates({row});

@@ -325,11 +325,11 @@ TEST_F(SNpcCastCmdTest, HurtResultsHurtTheReceiverUnlessFlaggedNotTo)
     group.EndFrame = 5;
     SGetSkillCtrlSet()->GetSkillDDData(1)->DeferData[0] = group;
     // Hit flag bit 1: no hurt action.
-    Owner().OnCombatInfoCome(-2, Serial(m_receiver), 3, 3, 0, AT_NPC, 0, -1, 2, 0, nullptr,
-                             nullptr, nullptr, 0, 0, SKILL, 0, m_owner, 2);
+    Owner().OnCombatInfoCome(-2, Serial(m_receiver), 3, 3, 0, AT_NPC, 0, -1, 2, 0, nullptr, nullptr,
+                             nullptr, 0, 0, SKILL, 0, m_owner, 2);
     EXPECT_EQ(Other()->GetDoing(), SNpcAction::KIND_STAND);
-    Owner().OnCombatInfoCome(-2, Serial(m_receiver), 3, 3, 0, AT_NPC, 0, -1, 0, 0, nullptr,
-                             nullptr, nullptr, 0, 0, SKILL, 0, m_owner, 2);
+    Owner().OnCombatInfoCome(-2, Serial(m_receiver), 3, 3, 0, AT_NPC, 0, -1, 0, 0, nullptr, nullptr,
+                             nullptr, 0, 0, SKILL, 0, m_owner, 2);
     ASSERT_EQ(Other()->GetDoing(), SNpcAction::KIND_HURT);
     EXPECT_EQ(Other()->GetAction().GetState().hurtAttackerSerial, Serial(m_owner));
     EXPECT_EQ(Other()->GetAction().GetState().hurtEndFrame, 5);

@@ -257,9 +257,9 @@ TEST_F(SNpcClientCmdTest, TimedRunSetsTheSpeedFromTheDistanceWithoutOverflow)
         int32_t speed;
     };
     // The NPC stands at (1000, 1000, 0).
-    for (const Case& c : {Case{2000, 0, 2000, 50000}, Case{31000, 0, 1000, 3000000},
-                          Case{31000, 1, 1000, 3000000}, Case{2000000000, 0, 1, INT32_MAX},
-                          Case{-2000000000, 1, 7, INT32_MAX}})
+    for (const Case& c :
+         {Case{2000, 0, 2000, 50000}, Case{31000, 0, 1000, 3000000}, Case{31000, 1, 1000, 3000000},
+          Case{2000000000, 0, 1, INT32_MAX}, Case{-2000000000, 1, 7, INT32_MAX}})
     {
         Cmd()->ClientRunTo(c.x, 1000, 0, 0, c.walk, 100, 1, c.ms);
         const int32_t attr = c.walk != 0 ? SNpc::CA_WALKSPEED : SNpc::CA_RUNSPEED;

@@ -271,11 +271,13 @@ TEST_F(SNpcDeathTest, TheKillRecordFollowsWhenTheSkillsDataAllowsTheDeathEffect)
         Journal().Clear();
         Hit(victim, attacker, c.damage, c.skill, c.frame, c.elem);
         const Lines& lines = Journal().Lines();
-        const auto life = std::find_if(lines.begin(), lines.end(), [](const std::string& line)
-                                       { return line.rfind("OnRepresentEvent.OnCombatInfo", 0) == 0; });
-        const auto kill = std::find(lines.begin(), lines.end(),
-                                    "G_CombatMgr:OnDisplayDead(" + Obj(victim) + ", " +
-                                        Obj(attacker) + ")");
+        const auto life =
+            std::find_if(lines.begin(), lines.end(),
+                         [](const std::string& line)
+                         { return line.rfind("OnRepresentEvent.OnCombatInfo", 0) == 0; });
+        const auto kill =
+            std::find(lines.begin(), lines.end(),
+                      "G_CombatMgr:OnDisplayDead(" + Obj(victim) + ", " + Obj(attacker) + ")");
         EXPECT_NE(life, lines.end());
         EXPECT_EQ(kill != lines.end(), c.kill);
         if (c.kill)
@@ -300,8 +302,7 @@ TEST_F(SNpcDeathTest, AKilledBossSettlesItsDeathInOrder)
     EXPECT_EQ(Only({"NpcAI.", "Players.", "OnMapEvent.", "NpcRepresent.ResetPickFlag",
                     "NpcRepresent.ExportSetAction"}),
               (Lines{"NpcAI.OnDeath(" + Idx(boss) + ", " + Idx(boss) + ")",
-                     "OnMapEvent.OnBossDead()",
-                     "NpcRepresent.ResetPickFlag(" + Idx(boss) + ", 0)",
+                     "OnMapEvent.OnBossDead()", "NpcRepresent.ResetPickFlag(" + Idx(boss) + ", 0)",
                      "NpcRepresent.ExportSetAction(" + Idx(boss) + ", 14, 1, 1, 2, 0, 0, 1)"}));
     EXPECT_EQ(boss->GetLife(), 0);
     EXPECT_NE(boss->GetDirtyFlags() & SNpc::DIRTY_HEAD, 0u);
@@ -472,8 +473,9 @@ TEST_F(SNpcDeathTest, TheOwnPlayersRevivalIsAnnounced)
     Open();
     SNpc* body = Npc(EnterClientPlayer({1000, 1000, 100}));
     body->ForceRevive();
-    EXPECT_EQ(Only({"OnPlayerEvent.Revive", "NpcAI."}),
-              (Lines{"OnPlayerEvent.Revive(" + Obj(body) + ")", "NpcAI.OnRevive(" + Idx(body) + ")"}));
+    EXPECT_EQ(
+        Only({"OnPlayerEvent.Revive", "NpcAI."}),
+        (Lines{"OnPlayerEvent.Revive(" + Obj(body) + ")", "NpcAI.OnRevive(" + Idx(body) + ")"}));
 }
 
 TEST_F(SNpcDeathTest, ARevivalWithoutItsAnimationLeavesTheNpcFreeToAct)
@@ -505,9 +507,9 @@ TEST_F(SNpcDeathTest, CreatedNpcsAreRevivedByTheirReviveMode)
         bool reaction;
         bool action;
     };
-    for (const Case& c : {Case{0, 1, 0, true, true}, Case{0, 1, 1, true, false},
-                          Case{0, 1, 2, true, true}, Case{0, 0, 0, false, false},
-                          Case{1, 1, 0, false, false}})
+    for (const Case& c :
+         {Case{0, 1, 0, true, true}, Case{0, 1, 1, true, false}, Case{0, 1, 2, true, true},
+          Case{0, 0, 0, false, false}, Case{1, 1, 0, false, false}})
     {
         SCOPED_TRACE(std::to_string(c.own) + " " + std::to_string(c.revive) + " " +
                      std::to_string(c.mode));
@@ -545,7 +547,8 @@ TEST_F(SNpcDeathTest, ASummonedCreatureFollowsItsOwnerNearby)
         EXPECT_EQ(Journal().Matching("NpcAI.OnRevive"),
                   Lines{"NpcAI.OnRevive(" + Idx(creature) + ")"});
         EXPECT_EQ(Journal().Matching("NpcRepresent.CastEF").size(), 1u);
-        EXPECT_TRUE(Journal().Matching("NpcRepresent.SetVisible(" + Idx(creature) + ", 1,").empty());
+        EXPECT_TRUE(
+            Journal().Matching("NpcRepresent.SetVisible(" + Idx(creature) + ", 1,").empty());
         Set().Destroy(creature->GetPoolIndex());
     }
 }
@@ -585,7 +588,8 @@ TEST_F(SNpcDeathTest, SummonsWithoutACreatureTemplateOrOwnerInAMapMakeNothing)
     const int32_t free = owner->SummonNpc(MONSTER, 1, {1100, 1000, 100}, 1, -1, 0);
     ASSERT_GT(free, 0);
     EXPECT_EQ(Npc(free)->GetOwner(), nullptr);
-    EXPECT_EQ(Journal().Matching("NpcAI.OnRevive"), Lines{"NpcAI.OnRevive(" + std::to_string(free) + ")"});
+    EXPECT_EQ(Journal().Matching("NpcAI.OnRevive"),
+              Lines{"NpcAI.OnRevive(" + std::to_string(free) + ")"});
     EXPECT_TRUE(Journal().Matching("NpcRepresent.CastEF").empty());
     EXPECT_EQ(owner->SummonNpc(0, 1, {1100, 1000, 100}, 0, -1, 1), 0);
 }

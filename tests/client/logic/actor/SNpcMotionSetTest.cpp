@@ -259,23 +259,26 @@ std::vector<MotionCase> MotionCases()
              EXPECT_EQ(attack->skillDmgKeys[3].GetEndFrame(), 0);
          }});
 
-    cases.push_back({"animations of other groups and unknown names are skipped by their size",
-                     File(2, {Group("face", {Animation("run", PayloadBytes(2, TransKeys(10, 3)))}),
-                              Group("nogroup", {Animation("walk", PayloadBytes(2, TransKeys(10, 1)))}),
-                              Group("body", {Animation("nothing", PayloadBytes(2, TransKeys(5, 2))),
-                                             Animation("attack", PayloadBytes(2, TransKeys(10, 1)))})}),
-                     [](const SNpcMotionSet* set)
-                     {
-                         EXPECT_EQ(set->GetMotion(1, RUN), nullptr);
-                         EXPECT_EQ(set->GetMotion(1, WALK), nullptr);
-                         EXPECT_NE(set->GetMotion(1, ATTACK), nullptr);
-                     }});
+    cases.push_back(
+        {"animations of other groups and unknown names are skipped by their size",
+         File(2, {Group("face", {Animation("run", PayloadBytes(2, TransKeys(10, 3)))}),
+                  Group("nogroup", {Animation("walk", PayloadBytes(2, TransKeys(10, 1)))}),
+                  Group("body", {Animation("nothing", PayloadBytes(2, TransKeys(5, 2))),
+                                 Animation("attack", PayloadBytes(2, TransKeys(10, 1)))})}),
+         [](const SNpcMotionSet* set)
+         {
+             EXPECT_EQ(set->GetMotion(1, RUN), nullptr);
+             EXPECT_EQ(set->GetMotion(1, WALK), nullptr);
+             EXPECT_NE(set->GetMotion(1, ATTACK), nullptr);
+         }});
 
     cases.push_back(
         {"names of 64 bytes without a terminator",
-         File(2, {Group(std::string(64, 'b'), {Animation("run", PayloadBytes(2, TransKeys(10, 1)))}),
-                  Group("body", {Animation(LONG_ANI_NAME, PayloadBytes(2, TransKeys(10, 1))),
-                                 Animation(LONG_ANI_NAME + "zz", PayloadBytes(2, TransKeys(11, 1)))})}),
+         File(
+             2,
+             {Group(std::string(64, 'b'), {Animation("run", PayloadBytes(2, TransKeys(10, 1)))}),
+              Group("body", {Animation(LONG_ANI_NAME, PayloadBytes(2, TransKeys(10, 1))),
+                             Animation(LONG_ANI_NAME + "zz", PayloadBytes(2, TransKeys(11, 1)))})}),
          [](const SNpcMotionSet* set)
          {
              EXPECT_EQ(set->GetMotion(1, RUN), nullptr);
@@ -300,15 +303,16 @@ std::vector<MotionCase> MotionCases()
                          }});
     }
 
-    cases.push_back({"a payload size past the file stops it",
-                     BodyFile(2, {Animation("run", PayloadBytes(2, TransKeys(10, 1))),
-                                  Animation("nothing", PayloadBytes(2, TransKeys(10, 1)), 0x7FFFFFFF),
-                                  Animation("attack", PayloadBytes(2, TransKeys(10, 1)))}),
-                     [](const SNpcMotionSet* set)
-                     {
-                         EXPECT_NE(set->GetMotion(1, RUN), nullptr);
-                         EXPECT_EQ(set->GetMotion(1, ATTACK), nullptr);
-                     }});
+    cases.push_back(
+        {"a payload size past the file stops it",
+         BodyFile(2, {Animation("run", PayloadBytes(2, TransKeys(10, 1))),
+                      Animation("nothing", PayloadBytes(2, TransKeys(10, 1)), 0x7FFFFFFF),
+                      Animation("attack", PayloadBytes(2, TransKeys(10, 1)))}),
+         [](const SNpcMotionSet* set)
+         {
+             EXPECT_NE(set->GetMotion(1, RUN), nullptr);
+             EXPECT_EQ(set->GetMotion(1, ATTACK), nullptr);
+         }});
 
     // Malformed payloads: the animation stays absent, the parse goes on past its size.
     auto malformed = [](const char* what, TSct::Payload bad)
@@ -462,7 +466,8 @@ TEST_F(SNpcMotionSetTest, TheLoadNeedsTheAnimationTableAndTheFigureFile)
 
     // A figure file without data rows: nothing to read, not even the motion lines.
     WriteFigures({});
-    WriteMotion("moveline", TSct::MoveLines(2, {Animation("line", PayloadBytes(2, TransKeys(3, 1)))}));
+    WriteMotion("moveline",
+                TSct::MoveLines(2, {Animation("line", PayloadBytes(2, TransKeys(3, 1)))}));
     SNpcMotionSet* set = LoadMotions();
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(set->GetSlotCount(), 0);

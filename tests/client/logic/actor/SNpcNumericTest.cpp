@@ -23,8 +23,8 @@ TEST(SNpcNumericTest, CalcByLevelTruncatesAndSaturatesWithoutWrapping)
     const LevelCase cases[] = {
         {10, 100, 1, 2, 3, 123},
         {0, 100, 9, 9, 250, 250},
-        {1, 1, 0, 0, 99, 0},        // 99 / 100
-        {1, 1, 0, 0, -199, -1},     // truncated toward zero
+        {1, 1, 0, 0, 99, 0},    // 99 / 100
+        {1, 1, 0, 0, -199, -1}, // truncated toward zero
         // 214,748,364,800 is the first product that gives the largest value.
         {1, 1, 0, 0, 214748364, 2147483},
         {1, 200, 0, 0, 1073741823, 2147483646},

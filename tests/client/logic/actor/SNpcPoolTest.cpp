@@ -47,12 +47,8 @@ TEST_F(SNpcPoolTest, SerialIdsRunFromOneTo4999AndNeverGiveZero)
         std::vector<uint32_t> serials;
     };
     const Case cases[] = {
-        {1, {1, 2, 3}},
-        {4998, {4998, 4999, 1, 2}},
-        {4999, {4999, 1}},
-        {5000, {1, 2}},
-        {0, {1, 2}},
-        {0xFFFFFFFFu, {1, 2}},
+        {1, {1, 2, 3}}, {4998, {4998, 4999, 1, 2}}, {4999, {4999, 1}}, {5000, {1, 2}},
+        {0, {1, 2}},    {0xFFFFFFFFu, {1, 2}},
     };
     for (const Case& c : cases)
     {

@@ -72,9 +72,9 @@ protected:
         EXPECT_NE(npc, nullptr);
         if (!npc)
             return -1;
-        EXPECT_EQ(npc->InitWithParams(index, serial ? serial : given, templateId, level, 0, 1,
-                                      withRP),
-                  1);
+        EXPECT_EQ(
+            npc->InitWithParams(index, serial ? serial : given, templateId, level, 0, 1, withRP),
+            1);
         return index;
     }
 };
@@ -139,22 +139,21 @@ TEST_F(SNpcRecordsTest, TheTemplateStepFillsTheRecordFromItsRow)
     const int32_t index = Make(1, 3);
     SNpc* npc = Pool().GetNpc(index);
     const std::string self = "SNpc#" + std::to_string(index);
-    EXPECT_EQ(Journal().Take(), (std::vector<std::string>{
-                                    "SkillList.AddSkill(" + std::to_string(index) + ", 5, 1)",
-                                    "NpcAI.LoadTemplate(" + std::to_string(index) + ", 0)",
-                                    "OnRepresentEvent.RmvHeadInfo(" + self + ")",
-                                    "OnRepresentEvent.OnNpcRPDestroy(" + self + ")",
-                                    "NpcRepresent.SetPos(" + std::to_string(index) +
-                                        ", (-1, -1, -1), 1, 0, 0, -1, -1)",
-                                    "NpcRepresent.SetDir(" + std::to_string(index) +
-                                        ", 0, 1, 0, -1, 0)",
-                                    // The stand of the new model.
-                                    "NpcRepresent.SetDir(" + std::to_string(index) +
-                                        ", 0, 0, 0, -1, 0)",
-                                    "OnRepresentEvent.MinistunLStateChged(" + self + ")",
-                                    "OnRepresentEvent.OnNpcRPCreate(" + self + ")",
-                                    "UserFunc[7](" + self + ")",
-                                }));
+    EXPECT_EQ(
+        Journal().Take(),
+        (std::vector<std::string>{
+            "SkillList.AddSkill(" + std::to_string(index) + ", 5, 1)",
+            "NpcAI.LoadTemplate(" + std::to_string(index) + ", 0)",
+            "OnRepresentEvent.RmvHeadInfo(" + self + ")",
+            "OnRepresentEvent.OnNpcRPDestroy(" + self + ")",
+            "NpcRepresent.SetPos(" + std::to_string(index) + ", (-1, -1, -1), 1, 0, 0, -1, -1)",
+            "NpcRepresent.SetDir(" + std::to_string(index) + ", 0, 1, 0, -1, 0)",
+            // The stand of the new model.
+            "NpcRepresent.SetDir(" + std::to_string(index) + ", 0, 0, 0, -1, 0)",
+            "OnRepresentEvent.MinistunLStateChged(" + self + ")",
+            "OnRepresentEvent.OnNpcRPCreate(" + self + ")",
+            "UserFunc[7](" + self + ")",
+        }));
     EXPECT_EQ(std::string(npc->GetName()), "a very long name that does not ");
     EXPECT_EQ(npc->GetTemplateId(), 1);
     EXPECT_EQ(npc->GetLevel(), 3u);
@@ -337,8 +336,8 @@ TEST_F(SNpcRecordsTest, TheMotionIsBoundByTheActionPartAndHandsItsSumToTheModel)
     EXPECT_EQ(bound.IsModelDriven(), 1u);
     // Unbound, nothing reaches the model.
     motion.SetModelDriven(1);
-    const std::string line = "NpcRepresent.SetModelMovement(" + std::to_string(index) +
-                             ", (0, 0, 0), (0, 0, 0))";
+    const std::string line =
+        "NpcRepresent.SetModelMovement(" + std::to_string(index) + ", (0, 0, 0), (0, 0, 0))";
     EXPECT_EQ(Journal().Take(), (std::vector<std::string>{line, line}));
 
     SNpcAction action;

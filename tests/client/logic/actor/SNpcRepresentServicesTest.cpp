@@ -151,7 +151,9 @@ TEST_F(SNpcRepresentServicesTest, EachCallReachesTheModelUnitsWithItsArguments)
          },
          {}},
         {"ShowUnitAt",
-         [](INpcRepresentServices& rp, int32_t i) { rp.ShowUnitAt(i, {1, 2, 3}, 1250); },
+         [](INpcRepresentServices& rp, int32_t i) {
+             rp.ShowUnitAt(i, {1, 2, 3}, 1250);
+         },
          {"Unit.ShowHide(M, 1, 0, 1250)", "Unit.SetPosition(M, 1, 2, 3)"}},
     };
     for (const Case& c : cases)

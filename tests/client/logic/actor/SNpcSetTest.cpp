@@ -166,22 +166,20 @@ TEST_F(SNpcSetTest, AnNpcIsCreatedEnteredFoundAndDestroyedWithItsEventsInOrder)
     SNpc* npc = Npc(index);
     ASSERT_NE(npc, nullptr);
     const std::string self = "SNpc#" + std::to_string(index);
-    EXPECT_EQ(Journal().Take(),
-              (std::vector<std::string>{"NpcAI.LoadTemplate(" + std::to_string(index) + ", 0)",
-                                        "OnRepresentEvent.RmvHeadInfo(" + self + ")",
-                                        "OnRepresentEvent.OnNpcRPDestroy(" + self + ")",
-                                        "NpcRepresent.SetPos(" + std::to_string(index) +
-                                            ", (-1, -1, -1), 1, 0, 0, -1, -1)",
-                                        "NpcRepresent.SetDir(" + std::to_string(index) +
-                                            ", 0, 1, 0, -1, 0)",
-                                        "NpcRepresent.SetDir(" + std::to_string(index) +
-                                            ", 0, 0, 0, -1, 0)",
-                                        "OnRepresentEvent.MinistunLStateChged(" + self + ")",
-                                        "OnRepresentEvent.OnNpcRPCreate(" + self + ")",
-                                        // Placed standing (action 0).
-                                        "NpcRepresent.SetPos(" + std::to_string(index) +
-                                            ", (1000, 2000, 0), 1, 1, 0, 0, -1)",
-                                        "G_NpcSet:CreateScriptNpc(" + self + ")"}));
+    EXPECT_EQ(
+        Journal().Take(),
+        (std::vector<std::string>{
+            "NpcAI.LoadTemplate(" + std::to_string(index) + ", 0)",
+            "OnRepresentEvent.RmvHeadInfo(" + self + ")",
+            "OnRepresentEvent.OnNpcRPDestroy(" + self + ")",
+            "NpcRepresent.SetPos(" + std::to_string(index) + ", (-1, -1, -1), 1, 0, 0, -1, -1)",
+            "NpcRepresent.SetDir(" + std::to_string(index) + ", 0, 1, 0, -1, 0)",
+            "NpcRepresent.SetDir(" + std::to_string(index) + ", 0, 0, 0, -1, 0)",
+            "OnRepresentEvent.MinistunLStateChged(" + self + ")",
+            "OnRepresentEvent.OnNpcRPCreate(" + self + ")",
+            // Placed standing (action 0).
+            "NpcRepresent.SetPos(" + std::to_string(index) + ", (1000, 2000, 0), 1, 1, 0, 0, -1)",
+            "G_NpcSet:CreateScriptNpc(" + self + ")"}));
     EXPECT_EQ(npc->GetMap(), map);
     EXPECT_EQ(npc->GetLevel(), 3u);
     EXPECT_STREQ(npc->GetName(), "wolf");
@@ -233,15 +231,14 @@ TEST_F(SNpcSetTest, CreationFailsWithoutATemplateRowAMapOrAValidLevelAndFreesThe
     EXPECT_EQ(Set().Create(1, 256, 0, 0, 0, 0, 1), -1);
     EXPECT_EQ(Set().CreateNpcInMap(1, 1, 5, {1000, 2000, 0}, 0, 0, 0, 0, "", 0, 0, 0, 1), -1);
     // Off the map: the map refuses it and the new NPC is destroyed.
-    EXPECT_EQ(Set().CreateNpcInMap(1, 1, map->GetIndex(), {-5, 2000, 0}, 0, 0, 0, 0, "", 0, 0, 0,
-                                   1),
-              -1);
+    EXPECT_EQ(
+        Set().CreateNpcInMap(1, 1, map->GetIndex(), {-5, 2000, 0}, 0, 0, 0, 0, "", 0, 0, 0, 1), -1);
     EXPECT_EQ(Pool().GetUsedCount(), used);
     // A serial that an active NPC carries is refused and the other NPC keeps its entry.
     const int32_t first = Enter(1, map->GetIndex(), 42);
-    EXPECT_EQ(Set().CreateNpcInMap(1, 1, map->GetIndex(), {1000, 2000, 0}, 0, 42, 0, 0, "", 0, 0,
-                                   0, 1),
-              -1);
+    EXPECT_EQ(
+        Set().CreateNpcInMap(1, 1, map->GetIndex(), {1000, 2000, 0}, 0, 42, 0, 0, "", 0, 0, 0, 1),
+        -1);
     EXPECT_EQ(Set().FindIndexBySerial(42), first);
     EXPECT_EQ(Pool().GetUsedCount(), used + 1);
     // Every attribute block of the failed creations came back.
@@ -293,9 +290,9 @@ TEST_F(SNpcSetTest, EachSerialParityStepsOnItsTicksAndModelsOnEvenTicks)
     EXPECT_NE(Npc(odd), nullptr);
     Journal().Clear();
     Set().TimeTrigger40FPS();
-    EXPECT_EQ(Lines("G_NpcSet:DestroyScriptNpc"),
-              std::vector<std::string>{"G_NpcSet:DestroyScriptNpc(SNpc#" + std::to_string(odd) +
-                                       ")"});
+    EXPECT_EQ(
+        Lines("G_NpcSet:DestroyScriptNpc"),
+        std::vector<std::string>{"G_NpcSet:DestroyScriptNpc(SNpc#" + std::to_string(odd) + ")"});
     EXPECT_EQ(Npc(odd), nullptr);
     EXPECT_EQ(Set().GetActiveCount(), 1);
     // By serial from the scripts, likewise: the next tick is even.
@@ -477,8 +474,8 @@ TEST_F(SNpcSetTest, DestroyAllExceptClientKeepsTheOwnPlayersNpcAndUnInitEndsAll)
     WriteMaps({0});
     StartSet();
     const int32_t mapIndex = Maps().LoadMap(1)->GetIndex();
-    const int32_t own = Set().CreateNpcInMap(4, 1, mapIndex, {1000, 2000, 0}, 1, 0, 0, 0, "", 0,
-                                             0, 0, 1);
+    const int32_t own =
+        Set().CreateNpcInMap(4, 1, mapIndex, {1000, 2000, 0}, 1, 0, 0, 0, "", 0, 0, 0, 1);
     ASSERT_EQ(own, Pool().GetClientNpcIndex());
     Npc(own)->SetPlayerIndex(0);
     Fakes().players->clientPlayer = 0;
@@ -556,8 +553,8 @@ TEST_F(SNpcSetTest, VisibilityVotesReachEveryActiveNpcAndTheOwnPlayers)
         return "NpcRepresent.SetVisible(" + std::to_string(index) + ", " + std::to_string(vote) +
                ", " + std::to_string(show) + ", 1250)";
     };
-    EXPECT_EQ(Journal().Take(), (std::vector<std::string>{line(a, 1, 0), line(b, 1, 0),
-                                                          line(own, 1, 0)}));
+    EXPECT_EQ(Journal().Take(),
+              (std::vector<std::string>{line(a, 1, 0), line(b, 1, 0), line(own, 1, 0)}));
     m_head.hideCandidates.insert(b);
     Set().VisibleForAllPlayer(0);
     EXPECT_EQ(Set().GetVisibleForOtherPlayers(), 0);

@@ -66,7 +66,8 @@ public:
     {
         m_journal->Call("NpcRepresent.Seek", npcIndex, ms);
     }
-    void AttachToNode(int32_t npcIndex, int32_t targetId, const char* tag, const char* seat) override
+    void AttachToNode(int32_t npcIndex, int32_t targetId, const char* tag,
+                      const char* seat) override
     {
         m_journal->Call("NpcRepresent.AttachToNode", npcIndex, targetId, tag, seat);
     }

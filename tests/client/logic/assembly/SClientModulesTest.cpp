@@ -22,13 +22,12 @@ TEST(SClientModulesTest, TheCoreModulesAreRegisteredInOrderWithTheirMessages)
 {
     SClientModules modules;
     const std::vector<IClientLogicModule*> order{
-        &modules.GetLoginMgr(),      &modules.GetSkillMgr(),  &modules.GetStatusMgr(),
-        &modules.GetUserFuncMgr(),   &modules.GetObjSet(),    &modules.GetMapSet(),
-        &modules.GetNpcSet(),        &modules.GetMissleSet(), &modules.GetDialogMgr(),
-        &modules.GetPlayerSet(),     &modules.GetPlayerCtrMgr(),
-        &modules.GetTeamMgr(),       &modules.GetMailMgr(),   &modules.GetAuctionMgr(),
-        &modules.GetRankingMgr(),    &modules.GetTaskMgr(),   &modules.GetIBShop(),
-        &modules.GetDynamicDataMgr()};
+        &modules.GetLoginMgr(),    &modules.GetSkillMgr(),     &modules.GetStatusMgr(),
+        &modules.GetUserFuncMgr(), &modules.GetObjSet(),       &modules.GetMapSet(),
+        &modules.GetNpcSet(),      &modules.GetMissleSet(),    &modules.GetDialogMgr(),
+        &modules.GetPlayerSet(),   &modules.GetPlayerCtrMgr(), &modules.GetTeamMgr(),
+        &modules.GetMailMgr(),     &modules.GetAuctionMgr(),   &modules.GetRankingMgr(),
+        &modules.GetTaskMgr(),     &modules.GetIBShop(),       &modules.GetDynamicDataMgr()};
     ASSERT_EQ(modules.GetModuleCount(), order.size());
     for (size_t i = 0; i < order.size(); ++i)
         EXPECT_EQ(modules.GetModule(static_cast<uint32_t>(i)), order[i]) << i;
@@ -131,8 +130,8 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
                            {"SClientLoginMgr", "SUserFuncMgr", "SMapSet", "SNpcSet",
                             "SDynamicDataMgr", "SClientRankingMgr", "SClientIBShop",
                             "SClientTeamMgr", "SClientMailMgr", "SClientAuctionMgr", "SSkillMgr",
-                            "STaskMgr", "SObjSet", "SStatusMgr",
-                            "SPlayerSet", "SClientPlayerCtrMgr"});
+                            "STaskMgr", "SObjSet", "SStatusMgr", "SPlayerSet",
+                            "SClientPlayerCtrMgr"});
         STimeTaskScheduler scheduler;
         SSetTimeTaskScheduler(&scheduler);
         ASSERT_EQ(SNpcSet::InitPool(), 1);

@@ -76,7 +76,8 @@ TEST_F(SCombatDamageTest, TargetsComeFromTheUserFunctionElseTheFirstLivingUnitOf
     Open(SKILLS, {1, 2, 3});
     SCombatUnit* self = Unit(1, 0);
     SetGlobalObject("TTarget", Unit(2, 1), "SCombatUnit");
-    Script().Hook("UserFunc[5]", "function(unit, selector, skill) TSelTarget(selector, TTarget) end");
+    Script().Hook("UserFunc[5]",
+                  "function(unit, selector, skill) TSelTarget(selector, TTarget) end");
     ASSERT_EQ(self->SelTargetByActSkill(1), 1);
     EXPECT_EQ(Journal().Take(), std::vector<std::string>{
                                     "UserFunc[5](SCombatUnit#1, SSkillUserSelector#?, SSkill#1)"});
@@ -161,8 +162,8 @@ TEST_F(SCombatDamageTest, RecordsReachTheirNpcsWhileTheyStandInTheLaunchersMap)
     set->SetUnitVisible(0, 3);
     const std::vector<std::string> lines = Journal().Take();
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "NpcRepresent.SetVisible(" + std::to_string(NpcIndex(Unit(2, 0)->GetCurNpc())) +
-                            ", 6, 0, 1250)");
+    EXPECT_EQ(lines[0], "NpcRepresent.SetVisible(" +
+                            std::to_string(NpcIndex(Unit(2, 0)->GetCurNpc())) + ", 6, 0, 1250)");
 
     // Once the target's NPC is gone the record reaches nothing.
     Set().Destroy(NpcIndex(Unit(2, 0)->GetCurNpc()));
@@ -397,14 +398,18 @@ protected:
         Open(skills, {1});
         // Neutral rules: no chances, no bases, the result as it is (Q = 100).
         const std::vector<std::pair<int32_t, int32_t>> keys{
-            {npc_def_explode_p, 0},     {npc_min_explode_p, 0},      {npc_max_explode_p, 100000},
-            {npc_def_break_p, 0},       {npc_min_break_p, 0},        {npc_max_break_p, 100000},
-            {npc_def_explode_v, 0},     {npc_min_explode_v, 0},      {npc_max_explode_v, 100000},
-            {npc_dmg_rist_p, 0},        {npc_ignore_base, 0},        {npc_nodmg_base, 0},
-            {npc_min_damage_fix, -1},   {npc_hel_damage_explode_p, 0}, {npc_hel_damage_explode_c, 0},
-            {npc_hel_explode_append_p, 0}, {explode_prob_calcnum, 100}, {calcdmg_result_probnum, 0},
-            {ministun_prob_num, 0},     {ministun_exploed_delta, 100}, {ministun_breaked_delta, 100},
-            {ministun_rand_min, 100},   {calcdmg_result_prob_min, 100}};
+            {npc_def_explode_p, 0},        {npc_min_explode_p, 0},
+            {npc_max_explode_p, 100000},   {npc_def_break_p, 0},
+            {npc_min_break_p, 0},          {npc_max_break_p, 100000},
+            {npc_def_explode_v, 0},        {npc_min_explode_v, 0},
+            {npc_max_explode_v, 100000},   {npc_dmg_rist_p, 0},
+            {npc_ignore_base, 0},          {npc_nodmg_base, 0},
+            {npc_min_damage_fix, -1},      {npc_hel_damage_explode_p, 0},
+            {npc_hel_damage_explode_c, 0}, {npc_hel_explode_append_p, 0},
+            {explode_prob_calcnum, 100},   {calcdmg_result_probnum, 0},
+            {ministun_prob_num, 0},        {ministun_exploed_delta, 100},
+            {ministun_breaked_delta, 100}, {ministun_rand_min, 100},
+            {calcdmg_result_prob_min, 100}};
         for (const auto& key : keys)
             SetCfg(key.first, key.second);
         caster = Unit(1, 0);

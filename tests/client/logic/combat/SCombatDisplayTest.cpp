@@ -20,8 +20,8 @@ std::string DescText(const SCombatInfoDesc& d)
            std::to_string(d.ComabatType) + " " + std::to_string(d.ElemType) + " " +
            std::to_string(d.Severity) + " " + std::to_string(d.CastID) + " " +
            std::to_string(d.Dot) + " " + std::to_string(d.LifePercent) + " " +
-           std::to_string(d.HitFlag) + " " + std::to_string(d.Frame) + " [" + d.Param.HitEf +
-           "|" + d.Param.BeatenEf + "|" + d.Param.CallbackEf + "] " +
+           std::to_string(d.HitFlag) + " " + std::to_string(d.Frame) + " [" + d.Param.HitEf + "|" +
+           d.Param.BeatenEf + "|" + d.Param.CallbackEf + "] " +
            std::to_string(d.Param.SelfUserFunc) + " " + std::to_string(d.Param.TargetUserFunc) +
            " " + std::to_string(d.Param.Param1) + " " + std::to_string(d.Param.Param2) + " " +
            std::to_string(d.Param.Param3) + " " + std::to_string(d.Param.Param4) + " " +
@@ -40,10 +40,12 @@ protected:
     {
         TDamageBench::SetUp();
         Script().DeclareTypes({"SCombatInfoDesc"});
-        Journal().SetIndexer("SCombatInfoDesc", [this](void* desc) {
-            m_shown.push_back(DescText(*static_cast<SCombatInfoDesc*>(desc)));
-            return 0;
-        });
+        Journal().SetIndexer("SCombatInfoDesc",
+                             [this](void* desc)
+                             {
+                                 m_shown.push_back(DescText(*static_cast<SCombatInfoDesc*>(desc)));
+                                 return 0;
+                             });
         Open(DISPLAY_SKILLS, {7});
         caster = Unit(1, 0);
         caster->GetDamageHelper()->SelTarget(Unit(2, 0), caster);
@@ -86,9 +88,9 @@ TEST_F(SCombatDisplayTest, CallbackEffectsGoToEachValidTargetAtOnce)
     caster->CastCallbackEF(2, "hit", nullptr, "back", 6);
     // Through the NPC the same; a null name stays empty.
     caster->GetCurNpc()->CastCallbackEF(3, nullptr, "beaten", nullptr);
-    EXPECT_EQ(m_shown,
-              (std::vector<std::string>{"2 " + target + " 5 1 0 0 0 -1 0 6 [hit||back] 0 0 -1 -1 -1 -1 0",
-                                        "3 " + target + " 5 1 0 0 0 -1 0 0 [|beaten|] 0 0 -1 -1 -1 -1 0"}));
+    EXPECT_EQ(m_shown, (std::vector<std::string>{
+                           "2 " + target + " 5 1 0 0 0 -1 0 6 [hit||back] 0 0 -1 -1 -1 -1 0",
+                           "3 " + target + " 5 1 0 0 0 -1 0 0 [|beaten|] 0 0 -1 -1 -1 -1 0"}));
 }
 
 TEST_F(SCombatDisplayTest, CallbackEffectsWithoutNamesOrNpcShowNothing)

@@ -65,8 +65,7 @@ int32_t Parse(const std::string& bytes, SSkillDDData* out)
 {
     std::unique_ptr<uint8_t[]> copy(new uint8_t[bytes.size()]);
     std::copy(bytes.begin(), bytes.end(), copy.get());
-    return SSkillDDParser::Parse(bytes.empty() ? nullptr : copy.get(), uint32_t(bytes.size()),
-                                 out);
+    return SSkillDDParser::Parse(bytes.empty() ? nullptr : copy.get(), uint32_t(bytes.size()), out);
 }
 
 // Parser ------------------------------------------------------------------

@@ -61,14 +61,14 @@ TEST(SSkillTablesDeclTest, ColumnsAreDeclaredInTheirFixedOrder)
     EXPECT_STREQ(SSkillTemplateSetCreator::GetInstance()->GetFilePath(),
                  "./settings/skill/skilltemplate.txt");
 
-    ExpectColumns(SMainSeriesRelationSetCreator::GetInstance(),
-                  SMainSeriesRelationSet::COL_COUNT,
+    ExpectColumns(SMainSeriesRelationSetCreator::GetInstance(), SMainSeriesRelationSet::COL_COUNT,
                   {{0, "mainseries_id"},
                    {2, "mainseries_icon"},
                    {4, "mainseries_subskill_0"},
                    {39, "mainseries_subskill_35"}});
-    ExpectColumns(SProfMainSeriesRelationSetCreator::GetInstance(), 12,
-                  {{0, "prof_main_prof"}, {2, "prof_main_mainseries_0"}, {11, "prof_main_mainseries_9"}});
+    ExpectColumns(
+        SProfMainSeriesRelationSetCreator::GetInstance(), 12,
+        {{0, "prof_main_prof"}, {2, "prof_main_mainseries_0"}, {11, "prof_main_mainseries_9"}});
     ExpectColumns(SSkillLvRtCfgCreator::GetInstance(), 4,
                   {{1, "skill_lv_costenergyp"}, {3, "skill_lv_boundary_limit"}});
     ExpectColumns(SSkillNumericCreator::GetInstance(0), 10,
@@ -101,10 +101,14 @@ protected:
 TEST_F(SSkillTemplateSetTest, EveryCheckFailsTheLoad)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"skill_attr_style", "4"},       {"skill_attr_style", "-1"},
-        {"skill_attr_basictype", "2"},   {"skill_attr_lv", "0"},
-        {"skill_attr_max_lv", "0"},      {"skill_attr_target", "-1"},
-        {"skill_attr_damage_type", "2"}, {"skill_attr_hurtpercent", "-1"},
+        {"skill_attr_style", "4"},
+        {"skill_attr_style", "-1"},
+        {"skill_attr_basictype", "2"},
+        {"skill_attr_lv", "0"},
+        {"skill_attr_max_lv", "0"},
+        {"skill_attr_target", "-1"},
+        {"skill_attr_damage_type", "2"},
+        {"skill_attr_hurtpercent", "-1"},
         // A checked column the file lacks reads -1.
         {"skill_attr_lv", ""},
     };
@@ -279,7 +283,7 @@ TEST_F(SSkillSeriesTest, SkillsBelongToTheLastSeriesListingThem)
     SMainSeriesRelationSet* table =
         LoadAlone<SMainSeriesRelationSet>(SMainSeriesRelationSetCreator::GetInstance());
     ASSERT_NE(table, nullptr);
-    const std::pair<int32_t, int32_t> seriesOf[] = {{5, 1},    {9, 1}, {7, 4}, {4000, 3}, {1, 3},
+    const std::pair<int32_t, int32_t> seriesOf[] = {{5, 1},    {9, 1}, {7, 4},  {4000, 3}, {1, 3},
                                                     {4001, 0}, {0, 0}, {-3, 0}, {2, 0}};
     for (const auto& [skill, series] : seriesOf)
         EXPECT_EQ(table->GetSeriesOfSkill(skill), series) << skill;
@@ -389,15 +393,15 @@ class SSkillLvRtCfgTest : public TSkillCfgFixture
 
 TEST_F(SSkillLvRtCfgTest, LevelTotalsSumTheCostsOfTheLevelsBelow)
 {
-    WriteTable("settings/skill/skllrtcfg.txt",
-               {"skill_lv_rt", "skill_lv_costenergyp", "skill_lv_costcrystal",
-                "skill_lv_boundary_limit"},
-               {{"1", "5", "0", "0"}, {"2", "10", "0", "0"}, {"3", "20", "0", "0"}});
+    WriteTable(
+        "settings/skill/skllrtcfg.txt",
+        {"skill_lv_rt", "skill_lv_costenergyp", "skill_lv_costcrystal", "skill_lv_boundary_limit"},
+        {{"1", "5", "0", "0"}, {"2", "10", "0", "0"}, {"3", "20", "0", "0"}});
     SSkillLvRtCfg* table = LoadAlone<SSkillLvRtCfg>(SSkillLvRtCfgCreator::GetInstance());
     ASSERT_NE(table, nullptr);
     const std::pair<int32_t, int32_t> totals[] = {
-        {1, 0}, {2, 10}, {3, 30}, {4, 30}, {120, 30}, {0, 2147483647}, {121, 2147483647},
-        {-1, 2147483647}};
+        {1, 0},    {2, 10},         {3, 30},           {4, 30},
+        {120, 30}, {0, 2147483647}, {121, 2147483647}, {-1, 2147483647}};
     for (const auto& [level, total] : totals)
         EXPECT_EQ(table->GetTotalCostPByLv(level), total) << level;
     table->Release();
@@ -540,8 +544,7 @@ protected:
     int32_t RegisterAll()
     {
         return m_registry->Register("SkillTemplate", SSkillTemplateSetCreator::GetInstance(), 0) &&
-               m_registry->Register("MainSkill", SMainSeriesRelationSetCreator::GetInstance(),
-                                    0) &&
+               m_registry->Register("MainSkill", SMainSeriesRelationSetCreator::GetInstance(), 0) &&
                m_registry->Register("ProfSeriesSkill",
                                     SProfMainSeriesRelationSetCreator::GetInstance(), 0) &&
                m_registry->Register("NpcStatus", SStatusTemplateSetCreator::GetInstance(), 0) &&
@@ -575,10 +578,10 @@ TEST_F(SSkillRegistryTest, TablesRegisterInOrderLoadAndAnswerThroughTheAccessors
     EXPECT_EQ(SGetSkillTemplateSet(), nullptr);
     EXPECT_EQ(SGetSkillCtrlSet(), nullptr);
     ASSERT_EQ(RegisterAll(), 1);
-    EXPECT_EQ(m_registry->GetLoadOrder(),
-              (std::vector<std::string>{"SkillTemplate", "MainSkill", "ProfSeriesSkill",
-                                        "NpcStatus", "SkillRtCfg", "SkillNumeric_1",
-                                        "SkillCtrlCfg"}));
+    EXPECT_EQ(
+        m_registry->GetLoadOrder(),
+        (std::vector<std::string>{"SkillTemplate", "MainSkill", "ProfSeriesSkill", "NpcStatus",
+                                  "SkillRtCfg", "SkillNumeric_1", "SkillCtrlCfg"}));
     ASSERT_EQ(m_registry->LoadAll(), 1) << m_log.GetString();
     ASSERT_EQ(TakeReaders(), 1);
 
@@ -589,8 +592,7 @@ TEST_F(SSkillRegistryTest, TablesRegisterInOrderLoadAndAnswerThroughTheAccessors
     ASSERT_NE(SGetProfSeriesSkillSet(), nullptr);
     EXPECT_EQ(SGetProfSeriesSkillSet()->GetProfSeries(2, 0, 0), 1);
     ASSERT_NE(SGetStatusTemplateSet(), nullptr);
-    EXPECT_STREQ(SGetStatusTemplateSet()->GetTemplateStr(1, SStatusTemplateSet::COL_NAME),
-                 "stun");
+    EXPECT_STREQ(SGetStatusTemplateSet()->GetTemplateStr(1, SStatusTemplateSet::COL_NAME), "stun");
     ASSERT_NE(SGetSkillRtCfgSet(), nullptr);
     EXPECT_EQ(SGetSkillRtCfgSet()->GetTotalCostPByLv(2), 6);
     ASSERT_NE(SGetSkillNumeric(1), nullptr);
@@ -613,8 +615,7 @@ TEST_F(SSkillRegistryTest, ReloadedTablesRebuildTheirDerivedData)
                {"1"});
     WriteTable("settings/skill/mainskill.txt", {"mainseries_id", "mainseries_subskill_0"},
                {{"1", "5"}, {"2", "2"}}, {"", "1"});
-    WriteGameFile("settings/skill/data/3.sdd",
-                  Bytes("00 00 01 00 1E 00 28 00 2C 01 00 00 00 00"));
+    WriteGameFile("settings/skill/data/3.sdd", Bytes("00 00 01 00 1E 00 28 00 2C 01 00 00 00 00"));
     SClientCfgReaders* readers = SGetClientCfgReaders();
     for (const char* name : {"SkillRtCfg", "MainSkill", "SkillCtrlCfg"})
     {

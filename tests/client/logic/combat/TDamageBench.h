@@ -39,8 +39,8 @@ public:
                    int32_t skillId, int32_t d, int32_t e, int32_t f, int32_t g1, int32_t g2,
                    int32_t h) override
     {
-        m_damageJournal->Call("Npc.OnDamaged", npcIndex, attackerIndex, damage, unread, skillId, d, e, f,
-                        g1, g2, h);
+        m_damageJournal->Call("Npc.OnDamaged", npcIndex, attackerIndex, damage, unread, skillId, d,
+                              e, f, g1, g2, h);
     }
 
     std::map<int32_t, int32_t> runDist;
@@ -76,8 +76,8 @@ protected:
         ASSERT_EQ(SSkillMgr::InitPool(), 1);
         Journal().SetIndexer("SSkill",
                              [](void* skill) { return static_cast<SSkill*>(skill)->GetSkillId(); });
-        Script().DeclareTypes({"SSkillUserSelector", "SSkillDamageApplySelector",
-                               "SCombatDmgHelper"});
+        Script().DeclareTypes(
+            {"SSkillUserSelector", "SSkillDamageApplySelector", "SCombatDmgHelper"});
         lua_State* L = Script().Env()->GetLuaState();
         lua_pushcfunction(L, &TDamageBench::SelTargetFromLua); // f
         lua_setglobal(L, "TSelTarget");                        //
@@ -107,8 +107,9 @@ protected:
                 row.emplace(column, "0");
         TSkillTables::WriteSkills(rows);
         for (int32_t id : ctrlIds)
-            WriteGameFile("settings/skill/data/" + std::to_string(id) + ".sdd",
-                          std::string("\x00\x00\x00\x00\x1E\x00\x28\x00\xC8\x00\x00\x00\x00\x00", 14));
+            WriteGameFile(
+                "settings/skill/data/" + std::to_string(id) + ".sdd",
+                std::string("\x00\x00\x00\x00\x1E\x00\x28\x00\xC8\x00\x00\x00\x00\x00", 14));
         if (!figures.empty())
             TWriteTabTable("./settings/npc/npcfigures.txt",
                            {"npc_figure_id", "npc_figure_r", "npc_figure_combatforward_run_p",

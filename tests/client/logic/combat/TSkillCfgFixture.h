@@ -89,8 +89,8 @@ protected:
 
     // A table of `creator` read and loaded from its file outside the registry, against
     // `previous`; null when the load fails. The caller releases it.
-    template <class Table> static Table* LoadAlone(ILogicCfgCreator* creator,
-                                                   ILogicCfg* previous = nullptr)
+    template <class Table>
+    static Table* LoadAlone(ILogicCfgCreator* creator, ILogicCfg* previous = nullptr)
     {
         ILogicCfg* table = creator->Create();
         table->ReadFile();

@@ -13,10 +13,10 @@
 
 #include "client/logic/config/ILogicCfg.h"
 #include "client/logic/config/ILogicCfgCreator.h"
-#include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/config/SLogicCfgMgr.h"
-#include "engine/base/pak/SPakfileMgr.h"
+#include "client/logic/core/SClientCoreValues.h"
 #include "engine/base/io/SStrOutput.h"
+#include "engine/base/pak/SPakfileMgr.h"
 #include "engine/base/system/STime.h"
 #include "tests/engine/base/support/TTempDir.h"
 

@@ -9,8 +9,8 @@
 #include "client/logic/core/SEfStatScope.h"
 #include "engine/base/system/STime.h"
 #include "engine/script/SScriptCallHelper.h"
-#include "tests/client/logic/support/TClientScriptEnv.h"
 #include "tests/client/logic/core/TLogicGraphicRecorder.h"
+#include "tests/client/logic/support/TClientScriptEnv.h"
 
 namespace
 {

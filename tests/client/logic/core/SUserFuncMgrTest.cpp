@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "client/logic/core/SClientCoreValues.h"
-#include "engine/base/pak/SPakfileMgr.h"
 #include "engine/base/io/SStrOutput.h"
+#include "engine/base/pak/SPakfileMgr.h"
 #include "tests/client/logic/support/TClientScriptEnv.h"
 #include "tests/client/logic/support/TScriptLoader.h"
 #include "tests/client/logic/support/TToluaTypes.h"

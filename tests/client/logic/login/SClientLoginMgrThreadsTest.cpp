@@ -10,12 +10,12 @@
 #include "client/logic/core/IClient.h"
 #include "client/logic/core/IConnection.h"
 #include "engine/base/system/SSleep.h"
-#include "tests/client/logic/support/TBytes.h"
 #include "tests/client/logic/login/TLoginFixture.h"
 #include "tests/client/logic/login/TLoginMessages.h"
 #include "tests/client/logic/login/TStruct.h"
-#include "tools/TFakeGameServer.h"
+#include "tests/client/logic/support/TBytes.h"
 #include "tests/engine/base/support/TWaitUntil.h"
+#include "tools/TFakeGameServer.h"
 
 // The login over the real transport against the loopback fake game server,
 // with the connect threads running. The logic's clocks are test clocks: the

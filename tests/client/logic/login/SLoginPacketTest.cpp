@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/client/logic/support/TBytes.h"
 #include "tests/client/logic/login/TStruct.h"
+#include "tests/client/logic/support/TBytes.h"
 
 namespace
 {

@@ -13,22 +13,22 @@
 namespace
 {
 // Task ids of the fixture table.
-constexpr uint32_t MAIN = 1;      // category 1
-constexpr uint32_t BRANCH = 2;    // category 2, group 7, schedule value 1
-constexpr uint32_t SILENT = 3;    // direactive
-constexpr uint32_t FREE = 4;      // flags 4 | 16
-constexpr uint32_t LIMITED = 5;   // done limit 3
-constexpr uint32_t ACT_A = 10;    // activity, apptype 1
-constexpr uint32_t ACT_B = 11;    // activity, apptype 1
-constexpr uint32_t NOT_ACT = 12;  // activity row, not guardable
-constexpr uint32_t UNPUB = 13;    // activity row, not published
-constexpr uint32_t OFF = 14;      // activity row, disabled
+constexpr uint32_t MAIN = 1;     // category 1
+constexpr uint32_t BRANCH = 2;   // category 2, group 7, schedule value 1
+constexpr uint32_t SILENT = 3;   // direactive
+constexpr uint32_t FREE = 4;     // flags 4 | 16
+constexpr uint32_t LIMITED = 5;  // done limit 3
+constexpr uint32_t ACT_A = 10;   // activity, apptype 1
+constexpr uint32_t ACT_B = 11;   // activity, apptype 1
+constexpr uint32_t NOT_ACT = 12; // activity row, not guardable
+constexpr uint32_t UNPUB = 13;   // activity row, not published
+constexpr uint32_t OFF = 14;     // activity row, disabled
 
 // Task values of the fixture description table.
 constexpr uint32_t NEWROLE = 1;
-constexpr uint32_t GOLD = 2;      // shown as money, changeable by the client
-constexpr uint32_t FIXED = 3;     // not changeable
-constexpr uint32_t OPEN = 4;      // changeable
+constexpr uint32_t GOLD = 2;  // shown as money, changeable by the client
+constexpr uint32_t FIXED = 3; // not changeable
+constexpr uint32_t OPEN = 4;  // changeable
 
 class SPlayerTaskTest : public TTaskBench
 {
@@ -267,9 +267,9 @@ TEST_F(SPlayerTaskTest, QueryerParametersTimersAndTargets)
     Journal().Clear();
     const uint32_t ver = TaskMgr().GetProcTaskVer();
     Task().ChgProcTaskParam(BRANCH, 1, 5);
-    Task().ChgProcTaskParam(BRANCH, 1, 5);   // unchanged: only OnUpdate
-    Task().ChgProcTaskParam(BRANCH, 5, 1);   // no such parameter
-    Task().ChgProcTaskParam(MAIN, 0, 1);     // no such task
+    Task().ChgProcTaskParam(BRANCH, 1, 5); // unchanged: only OnUpdate
+    Task().ChgProcTaskParam(BRANCH, 5, 1); // no such parameter
+    Task().ChgProcTaskParam(MAIN, 0, 1);   // no such task
     EXPECT_EQ(TaskMgr().GetProcTaskVer(), ver + 1);
     EXPECT_EQ(Task().GetProcTaskParam(BRANCH, 1), 5);
     EXPECT_EQ(Task().GetProcTaskParam(BRANCH, 5), 0);
@@ -473,10 +473,10 @@ TEST_F(SPlayerTaskTest, ValueChangeRequestsOnlyForValuesTheClientMayChange)
                            }));
     EXPECT_EQ(Task().GetTaskVal(OPEN), -254);
     EXPECT_EQ(Journal().Matching("OnPlayerEvent"), (std::vector<std::string>{
-                                    "OnPlayerEvent.OnTaskValChged(4, -5)",
-                                    "OnPlayerEvent.OnTaskValChged(4, -7)",
-                                    "OnPlayerEvent.OnTaskValChged(4, -254)",
-                                }));
+                                                       "OnPlayerEvent.OnTaskValChged(4, -5)",
+                                                       "OnPlayerEvent.OnTaskValChged(4, -7)",
+                                                       "OnPlayerEvent.OnTaskValChged(4, -254)",
+                                                   }));
 }
 
 TEST_F(SPlayerTaskTest, DoneCountsAndLimits)

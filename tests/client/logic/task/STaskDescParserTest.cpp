@@ -101,8 +101,8 @@ TEST(STaskDescParserTest, LongFieldsAreCutTo255Bytes)
     EXPECT_EQ(kill.IsCounting, 3u);
 
     SComplexCondDesc complex;
-    STaskDescParser::ParseComplex(
-        ("'" + long400 + "'/1/" + long400 + "/'" + long400).c_str(), &complex);
+    STaskDescParser::ParseComplex(("'" + long400 + "'/1/" + long400 + "/'" + long400).c_str(),
+                                  &complex);
     EXPECT_EQ(std::string(complex.Desc), long400.substr(0, 255));
     EXPECT_EQ(complex.ShowStyle, 1);
     EXPECT_EQ(std::string(complex.Param0), long400.substr(0, 255));

@@ -48,11 +48,10 @@ protected:
             rows[i].id = i + 1;
         rows[0].autorunMask = 2;
         WriteTasks(rows);
-        TWriteTabTable("./settings/npc/npctemplate.txt",
-                       {"npcta_id", "npcta_name", "npcta_type", "npcta_npc_autopath_fix"},
-                       {{"1", "me", "0", "0"},
-                        {"2", "guard", "1", "0"},
-                        {"3", "elder", "2", "5,10,20,30"}});
+        TWriteTabTable(
+            "./settings/npc/npctemplate.txt",
+            {"npcta_id", "npcta_name", "npcta_type", "npcta_npc_autopath_fix"},
+            {{"1", "me", "0", "0"}, {"2", "guard", "1", "0"}, {"3", "elder", "2", "5,10,20,30"}});
 
         WriteTemplates({TMapRow()});
         std::vector<std::string> texts(10, "t");
@@ -69,8 +68,8 @@ protected:
         ASSERT_GE(m_own, 0);
         SLMap* map = Maps().LoadMap(1);
         ASSERT_NE(map, nullptr);
-        m_guard = npcs.CreateNpcInMap(2, 1, map->GetIndex(), {1000, 2000, 0}, 0, 0, 0, 0, "", 0,
-                                      0, 0, 1);
+        m_guard =
+            npcs.CreateNpcInMap(2, 1, map->GetIndex(), {1000, 2000, 0}, 0, 0, 0, 0, "", 0, 0, 0, 1);
         ASSERT_GE(m_guard, 0);
         Task().Init(0);
         ASSERT_EQ(TaskMgr().Init(), 1) << Script().Printed();
@@ -166,7 +165,7 @@ TEST_F(STaskMgrMsgTest, ShortMessagesAndUnknownSubCodesAreIgnored)
     Players().lastDlger = m_own;
     Journal().Clear();
     const uint32_t fixed[STaskMgr::MSG_SUB_COUNT] = {4104, 14, 7, 10, 2, 4, 6,
-                                                    6,    11, 8, 2,  7, 5, 8};
+                                                     6,    11, 8, 2,  7, 5, 8};
     for (uint32_t sub = 0; sub < STaskMgr::MSG_SUB_COUNT; ++sub)
     {
         if (fixed[sub] <= 2)
@@ -218,8 +217,7 @@ TEST_F(STaskMgrMsgTest, ProcessTaskMessagesReachTheOwnTaskState)
     Send(TBenchPacket(94).U8(9).U32(5).U8(2).U8(9).Bytes());
     EXPECT_EQ(Task().IsTaskProc(5), 0);
     EXPECT_EQ(Script().Text("SeenDone"), "9");
-    EXPECT_EQ(Journal().Matching("TaskEnv.OnRmv"),
-              std::vector<std::string>{"TaskEnv.OnRmv(5, 2)"});
+    EXPECT_EQ(Journal().Matching("TaskEnv.OnRmv"), std::vector<std::string>{"TaskEnv.OnRmv(5, 2)"});
 }
 
 TEST_F(STaskMgrMsgTest, OwnMessagesNeedTheOwnPlayer)
@@ -238,8 +236,8 @@ TEST_F(STaskMgrMsgTest, NpcTaskMarksAndGuardNpcs)
 {
     Send(TBenchPacket(94).U8(2).U32(OWN_SERIAL).U8(5).Bytes());
     Send(TBenchPacket(94).U8(2).U32(12345).U8(5).Bytes());
-    EXPECT_EQ(Journal().Take(), std::vector<std::string>{"NpcTask.SetTaskState(" +
-                                                         std::to_string(m_own) + ", 5)"});
+    EXPECT_EQ(Journal().Take(),
+              std::vector<std::string>{"NpcTask.SetTaskState(" + std::to_string(m_own) + ", 5)"});
 
     const std::string refreshGuard = "NpcTask.RefreshHeadInfo(" + std::to_string(m_guard) + ")";
     TaskMgr().ResCurGuardNpcId(2);
@@ -283,11 +281,12 @@ TEST_F(STaskMgrMsgTest, FixedDialoguesGoToTheScriptsWithTheirFurtherTexts)
                   "Further = #further .. ':' .. table.concat(further, '|') end");
     Players().lastDlger = m_own;
     Send(TBenchPacket(94).U8(3).U32(11).U32(7).Raw(Z("hello")).Bytes());
-    EXPECT_EQ(Journal().Take(), (std::vector<std::string>{
-                                    "PlayerCtr.TriggerAutoActScript()",
-                                    "Player.RegUIPos(0)",
-                                    "DiagEnv.ShowFixDlg(" + Npc(m_own) + ", 11, \"hello\", 7, table)",
-                                }));
+    EXPECT_EQ(Journal().Take(),
+              (std::vector<std::string>{
+                  "PlayerCtr.TriggerAutoActScript()",
+                  "Player.RegUIPos(0)",
+                  "DiagEnv.ShowFixDlg(" + Npc(m_own) + ", 11, \"hello\", 7, table)",
+              }));
     EXPECT_EQ(Script().Text("Further"), "0:");
 
     // Further texts up to the end; the last one needs no terminator.
@@ -296,9 +295,9 @@ TEST_F(STaskMgrMsgTest, FixedDialoguesGoToTheScriptsWithTheirFurtherTexts)
     // Without any text byte the text is empty.
     Journal().Clear();
     Send(TBenchPacket(94).U8(3).U32(11).U32(7).Bytes());
-    EXPECT_EQ(Journal().Matching("DiagEnv"),
-              std::vector<std::string>{"DiagEnv.ShowFixDlg(" + Npc(m_own) +
-                                       ", 11, \"\", 7, table)"});
+    EXPECT_EQ(
+        Journal().Matching("DiagEnv"),
+        std::vector<std::string>{"DiagEnv.ShowFixDlg(" + Npc(m_own) + ", 11, \"\", 7, table)"});
     EXPECT_EQ(Script().Text("Further"), "0:");
 
     // B = 0 clears the NPC reference first: no NPC is shown.

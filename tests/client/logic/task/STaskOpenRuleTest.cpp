@@ -13,14 +13,14 @@
 namespace
 {
 // Task ids of the fixture table.
-constexpr uint32_t DAILY = 1;       // 10:00-12:00 every day
-constexpr uint32_t NO_LENGTH = 2;   // 10:00-10:00
-constexpr uint32_t OVERNIGHT = 3;   // 22:00-02:00
-constexpr uint32_t WEDNESDAY = 4;   // weekly on Wednesday, 10:00-12:00
-constexpr uint32_t WHOLE_DAY = 5;   // every day, no time range
-constexpr uint32_t ONE_DATE = 6;    // 2025-01-17 10:00-12:00
-constexpr uint32_t SCRIPTED = 7;    // decided by the scripts
-constexpr uint32_t SUNDAY = 8;      // weekly on Sunday, 10:00-12:00
+constexpr uint32_t DAILY = 1;     // 10:00-12:00 every day
+constexpr uint32_t NO_LENGTH = 2; // 10:00-10:00
+constexpr uint32_t OVERNIGHT = 3; // 22:00-02:00
+constexpr uint32_t WEDNESDAY = 4; // weekly on Wednesday, 10:00-12:00
+constexpr uint32_t WHOLE_DAY = 5; // every day, no time range
+constexpr uint32_t ONE_DATE = 6;  // 2025-01-17 10:00-12:00
+constexpr uint32_t SCRIPTED = 7;  // decided by the scripts
+constexpr uint32_t SUNDAY = 8;    // weekly on Sunday, 10:00-12:00
 constexpr uint32_t UNKNOWN = 99;
 
 // The four answers on one task's opening time.
@@ -76,8 +76,8 @@ private:
     std::optional<TTimeZone> m_zone;
 };
 
-void ExpectAnswers(const TOpenAnswers& got, int32_t enable, int32_t dayState,
-                   int32_t dayTime, int32_t weakState, const std::string& what)
+void ExpectAnswers(const TOpenAnswers& got, int32_t enable, int32_t dayState, int32_t dayTime,
+                   int32_t weakState, const std::string& what)
 {
     EXPECT_EQ(got.enable, enable) << what;
     EXPECT_EQ(got.dayState, dayState) << what;
@@ -95,9 +95,9 @@ TEST_P(STaskOpenRuleTest, DailyRangeAnswersAtItsBoundarySeconds)
     // The daily clock keeps the current second, so the range is open from the start minute
     // on; in that minute the day state is still "before" (start at 0, not below it).
     const Case cases[] = {
-        {9, 59, 59, 0, 1, 60},     {10, 0, 0, 1, 1, 0},        {10, 0, 59, 1, 1, 0},
-        {10, 1, 0, 1, 2, -60},     {11, 59, 59, 1, 2, -7140},  {12, 0, 0, 0, 2, -7200},
-        {12, 0, 30, 0, 2, -7200},  {12, 1, 0, 0, 3, -7260},    {0, 0, 0, 0, 1, 36000},
+        {9, 59, 59, 0, 1, 60},    {10, 0, 0, 1, 1, 0},       {10, 0, 59, 1, 1, 0},
+        {10, 1, 0, 1, 2, -60},    {11, 59, 59, 1, 2, -7140}, {12, 0, 0, 0, 2, -7200},
+        {12, 0, 30, 0, 2, -7200}, {12, 1, 0, 0, 3, -7260},   {0, 0, 0, 0, 1, 36000},
     };
     for (const Case& c : cases)
     {
@@ -253,12 +253,12 @@ TEST_P(STaskOpenRuleTest, FixPointIsTheLatestGivenHourNotAfterTheTime)
         int32_t wantY, wantMo, wantD;
     };
     const Case cases[] = {
-        {2025, 1, 15, 7, 30, 8, 2025, 1, 14},  // before the hour: the day before
-        {2025, 1, 15, 8, 0, 8, 2025, 1, 15},   // at the hour: the same day
-        {2025, 1, 15, 23, 0, 8, 2025, 1, 15},  //
-        {2025, 3, 1, 7, 0, 8, 2025, 2, 28},    // across the month end
-        {2025, 1, 1, 0, 30, 5, 2024, 12, 31},  // across the year end
-        {2025, 3, 31, 0, 30, 8, 2025, 3, 30},  // after the 23-hour day of Berlin's change
+        {2025, 1, 15, 7, 30, 8, 2025, 1, 14},   // before the hour: the day before
+        {2025, 1, 15, 8, 0, 8, 2025, 1, 15},    // at the hour: the same day
+        {2025, 1, 15, 23, 0, 8, 2025, 1, 15},   //
+        {2025, 3, 1, 7, 0, 8, 2025, 2, 28},     // across the month end
+        {2025, 1, 1, 0, 30, 5, 2024, 12, 31},   // across the year end
+        {2025, 3, 31, 0, 30, 8, 2025, 3, 30},   // after the 23-hour day of Berlin's change
         {2025, 10, 27, 0, 30, 8, 2025, 10, 26}, // after the 25-hour day
     };
     for (const Case& c : cases)

@@ -56,15 +56,16 @@ TEST(STaskTablesDeclTest, FilesAndColumnsAreDeclaredInTheirFixedOrder)
                  "./settings/task/taskseries.txt");
     ExpectColumns(STaskSeriesCfgCreator::GetInstance(), 4,
                   {{0, "task_series_id"}, {2, "task_series_image"}, {3, "task_series_abandall"}});
-    EXPECT_STREQ(STaskValCreator::GetInstance()->GetFilePath(),
-                 "./settings/dummy/taskvaldesc.txt");
-    ExpectColumns(STaskValCreator::GetInstance(), 3,
-                  {{0, "taskval_syncable"}, {1, "taskval_clientchgable"}, {2, "taskval_dscasmoney"}});
+    EXPECT_STREQ(STaskValCreator::GetInstance()->GetFilePath(), "./settings/dummy/taskvaldesc.txt");
+    ExpectColumns(
+        STaskValCreator::GetInstance(), 3,
+        {{0, "taskval_syncable"}, {1, "taskval_clientchgable"}, {2, "taskval_dscasmoney"}});
 }
 
 TEST(STaskTablesDeclTest, ActivityTablesAreDeclaredInTheirFixedOrder)
 {
-    EXPECT_STREQ(SActivityCfgCreator::GetInstance()->GetFilePath(), "./settings/player/activity.txt");
+    EXPECT_STREQ(SActivityCfgCreator::GetInstance()->GetFilePath(),
+                 "./settings/player/activity.txt");
     ExpectColumns(SActivityCfgCreator::GetInstance(), SActivityCol::COUNT,
                   {{0, "activity_id"},
                    {4, "activity_name"},
@@ -88,8 +89,9 @@ TEST(STaskTablesDeclTest, ActivityTablesAreDeclaredInTheirFixedOrder)
                    {11, "firstgift_goodsnum4"}});
     EXPECT_STREQ(SNonregularActCfgCreator::GetInstance()->GetFilePath(),
                  "settings/player/nonregularact.txt");
-    ExpectColumns(SNonregularActCfgCreator::GetInstance(), 5,
-                  {{0, "nonregularact_id"}, {3, "nonregularact_desc"}, {4, "nonregularact_groupid"}});
+    ExpectColumns(
+        SNonregularActCfgCreator::GetInstance(), 5,
+        {{0, "nonregularact_id"}, {3, "nonregularact_desc"}, {4, "nonregularact_groupid"}});
 }
 
 TEST(STaskTablesDeclTest, TheTenRewardItemCreatorsCarryNoPath)

@@ -98,8 +98,8 @@ protected:
         m_npcTask.emplace(&Journal());
         m_dialogs.emplace(&Journal());
         m_team.emplace();
-        for (const char* table : {"TaskEnv", "OnTaskEvent", "OnAppEvent", "OnCombatEvent",
-                                  "DiagEnv", "OnDialogEvent"})
+        for (const char* table :
+             {"TaskEnv", "OnTaskEvent", "OnAppEvent", "OnCombatEvent", "DiagEnv", "OnDialogEvent"})
             Script().Record(table);
         Script().DeclareTypes({"SItem", "STaskMgr"});
         WriteGameFile(TASK_PRELOAD, "TaskPreloaded = (TaskPreloaded or 0) + 1\n");
@@ -137,16 +137,14 @@ protected:
             cells.push_back({std::to_string(r.id), r.name, std::to_string(r.flags),
                              std::to_string(r.group), std::to_string(r.enabled),
                              std::to_string(r.category), std::to_string(r.dateType), r.dateParam,
-                             r.timeParam, std::to_string(r.direactive),
-                             std::to_string(r.doneLimit), std::to_string(r.publish),
-                             std::to_string(r.scheduleVal), std::to_string(r.appType),
-                             std::to_string(r.autorunMask), std::to_string(r.recommandLv),
-                             std::to_string(r.dialogFlag)});
+                             r.timeParam, std::to_string(r.direactive), std::to_string(r.doneLimit),
+                             std::to_string(r.publish), std::to_string(r.scheduleVal),
+                             std::to_string(r.appType), std::to_string(r.autorunMask),
+                             std::to_string(r.recommandLv), std::to_string(r.dialogFlag)});
         TWriteTabTable("./settings/task/task.txt",
                        {"id", "name", "flags", "group", "enabled", "category", "datetype",
                         "dateparam", "timeparam", "direactive", "taskdonelimit", "publish",
-                        "scheduleval", "apptype", "autorunmask", "recommandlv",
-                        "task_dialog_flag"},
+                        "scheduleval", "apptype", "autorunmask", "recommandlv", "task_dialog_flag"},
                        cells);
     }
 
@@ -165,8 +163,7 @@ protected:
         for (const TActivityRow& r : rows)
             cells.push_back({std::to_string(r.dateType), r.beginDate, r.beginTime});
         TWriteTabTable("./settings/player/activity.txt",
-                       {"activity_date_type", "activity_begin_date", "activity_begin_time"},
-                       cells);
+                       {"activity_date_type", "activity_begin_date", "activity_begin_time"}, cells);
     }
 
     static void WriteTaskVals(const std::vector<TTaskValRow>& rows)
@@ -179,8 +176,8 @@ protected:
     }
 
     // The unix time of a local date and time in the current zone.
-    static int64_t LocalTime(int32_t year, int32_t month, int32_t day, int32_t hour,
-                             int32_t minute, int32_t second)
+    static int64_t LocalTime(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute,
+                             int32_t second)
     {
         SDATETIME at;
         at.Year = year;

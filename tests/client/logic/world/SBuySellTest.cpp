@@ -24,10 +24,10 @@ TEST(SBuySellDeclTest, ShopListAndGoodsDeclareTheirColumnsInOrder)
     EXPECT_STREQ(SBuySellInfoCreator::GetInstance()->GetFilePath(),
                  "./settings/item/buysell/info.txt");
     ASSERT_EQ(list->cols.size(), size_t(SBuysellInfoCfg::COL_COUNT));
-    const char* listNames[] = {"buysell_shropid",   "buysell_name",
-                               "buysell_desc",      "buysell_style",
-                               "buysell_moneytype", "buysell_moneytypeparam",
-                               "buysell_moneystrtypename"};
+    const char* listNames[] = {
+        "buysell_shropid",         "buysell_name",      "buysell_desc",
+        "buysell_style",           "buysell_moneytype", "buysell_moneytypeparam",
+        "buysell_moneystrtypename"};
     for (size_t i = 0; i < std::size(listNames); ++i)
         EXPECT_EQ(list->cols[i].name, listNames[i]) << i;
 
@@ -65,8 +65,8 @@ protected:
     {
         std::vector<std::vector<std::string>> rows;
         for (int32_t i = 1; i <= count; ++i)
-            rows.push_back({"tmpl" + Num(i), "1", Num(100 * shop + i), "2", "", "", "", "", "",
-                            "", "", "", Num(1000 + i)});
+            rows.push_back({"tmpl" + Num(i), "1", Num(100 * shop + i), "2", "", "", "", "", "", "",
+                            "", "", Num(1000 + i)});
         WriteTable("settings/item/buysell/" + Num(shop) + ".txt",
                    {"buysell_item_template", "buysell_item_bind", "buysell_item_price",
                     "buysell_item_cate", "buysell_item_limit", "buysell_item_level",
@@ -168,11 +168,10 @@ TEST_F(SBuySellTest, PlayerShopAccessAnswersTheScripts)
     {
         int32_t shop, col, want;
     };
-    const IntCase shopCases[] = {
-        {1, 0, 1},  {1, 4, 1},  {1, 5, 7},  {2, 5, -1}, // an empty cell
-        {1, 1, -1}, {1, 6, -1},                         // text columns
-        {1, 7, -1}, {1, -1, -1},                        // outside the columns
-        {5, 0, -1}, {0, 0, -1}};
+    const IntCase shopCases[] = {{1, 0, 1},  {1, 4, 1},   {1, 5, 7}, {2, 5, -1}, // an empty cell
+                                 {1, 1, -1}, {1, 6, -1},                         // text columns
+                                 {1, 7, -1}, {1, -1, -1}, // outside the columns
+                                 {5, 0, -1}, {0, 0, -1}};
     for (const IntCase& c : shopCases)
         EXPECT_EQ(shop.GetShopIntAttr(c.shop, c.col), c.want) << c.shop << " " << c.col;
 
@@ -181,9 +180,9 @@ TEST_F(SBuySellTest, PlayerShopAccessAnswersTheScripts)
         int32_t shop, i, col, want;
     };
     const GoodCase goodCases[] = {
-        {1, 2, 2, 102},   {1, 3, 12, 1003}, {2, 1, 3, 2},  {1, 1, 4, -1}, // an empty cell
-        {1, 0, 2, 0},     {1, 4, 2, 0},     {4, 1, 2, 0},  {0, 1, 2, 0},  // absent goods
-        {1, 1, 13, -1},   {1, 1, 0, -1},    {1, 1, -1, -1}};            // bad or text columns
+        {1, 2, 2, 102}, {1, 3, 12, 1003}, {2, 1, 3, 2},  {1, 1, 4, -1}, // an empty cell
+        {1, 0, 2, 0},   {1, 4, 2, 0},     {4, 1, 2, 0},  {0, 1, 2, 0},  // absent goods
+        {1, 1, 13, -1}, {1, 1, 0, -1},    {1, 1, -1, -1}};              // bad or text columns
     for (const GoodCase& c : goodCases)
         EXPECT_EQ(shop.GetSaleItemIntAttr(c.shop, c.i, c.col), c.want)
             << c.shop << " " << c.i << " " << c.col;

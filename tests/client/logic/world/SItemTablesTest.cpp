@@ -35,9 +35,8 @@ TEST(SItemTablesDeclTest, ItemSettingsDeclareTheirSectionsAndKeysInOrder)
     EXPECT_EQ(sections[0].keys[2].name, "\"item_userid_gain\"");
     EXPECT_EQ(sections[0].keys[2].kind, SIniConfigKeyValDec::KIND_INT);
     const std::pair<int32_t, const char*> strKeys[] = {
-        {0, "item_exchange_sound"},   {3, "item_drop_sound"},
-        {4, "item_special_sound_0"},  {17, "item_special_sound_13"},
-        {18, "item_gain_sound"},      {19, "item_enhance_suc"},
+        {0, "item_exchange_sound"},    {3, "item_drop_sound"},      {4, "item_special_sound_0"},
+        {17, "item_special_sound_13"}, {18, "item_gain_sound"},     {19, "item_enhance_suc"},
         {21, "item_cap_reset_item_1"}, {22, "item_soul_reset_item"}};
     for (const auto& [index, name] : strKeys)
     {
@@ -61,12 +60,17 @@ TEST(SItemTablesDeclTest, TabTablesDeclareTheirColumnsInOrder)
         {SObjTemplateCreator::GetInstance(),
          "./settings/item/obj.txt",
          size_t(SObjTemplateCfg::COL_COUNT),
-         {{0, "obj_attr_id"}, {2, "obj_attr_lifetime"}, {5, "obj_attr_bind_ef"},
-          {9, "obj_attr_dropsound"}, {10, "obj_attr_scale"}}},
+         {{0, "obj_attr_id"},
+          {2, "obj_attr_lifetime"},
+          {5, "obj_attr_bind_ef"},
+          {9, "obj_attr_dropsound"},
+          {10, "obj_attr_scale"}}},
         {SResourceCfgCreator::GetInstance(),
          "./settings/item/resourcecfg.txt",
          size_t(SResourceCfg::COL_COUNT),
-         {{0, "resource_id"}, {4, "resource_source_effect_id"}, {9, "resource_icon"},
+         {{0, "resource_id"},
+          {4, "resource_source_effect_id"},
+          {9, "resource_icon"},
           {10, "resource_save_taskid"}}},
         {SItemTemplateCreator::GetInstance(0),
          "./settings/item/weapon.txt",
@@ -105,8 +109,8 @@ TEST(SItemTablesDeclTest, TabTablesDeclareTheirColumnsInOrder)
 
 TEST(SItemTablesDeclTest, NineItemTemplateFilesShareTheLayout)
 {
-    const char* files[] = {"weapon",    "armorup",          "medicine",
-                           "material",  "val_atker",        "val_dfder",
+    const char* files[] = {"weapon",           "armorup",       "medicine",
+                           "material",         "val_atker",     "val_dfder",
                            "val_explodedfder", "val_protector", "gems"};
     ASSERT_EQ(SItemTemplateCreator::FILE_COUNT, 9);
     for (int32_t i = 0; i < SItemTemplateCreator::FILE_COUNT; ++i)
@@ -158,12 +162,12 @@ TEST_F(SItemCfgTest, ItemStrVarReadsTheTextsByKeyNumber)
     EXPECT_EQ(SItemStrVar(), nullptr);
     EXPECT_STREQ(SItemStrVar(4), "");
 
-    ASSERT_EQ(InstallItemCfg({"[ItemStrVar]", "item_exchange_sound=swap.wav",
-                              "item_special_sound_0=special0.wav",
-                              "item_special_sound_13=special13.wav", "item_gain_sound=gain.wav",
-                              "item_soul_reset_item=soul", "[LotteryVar]", "ib_gaingiftid=301",
-                              "vipib_gaingiftcnt=9"}),
-              1);
+    ASSERT_EQ(
+        InstallItemCfg({"[ItemStrVar]", "item_exchange_sound=swap.wav",
+                        "item_special_sound_0=special0.wav", "item_special_sound_13=special13.wav",
+                        "item_gain_sound=gain.wav", "item_soul_reset_item=soul", "[LotteryVar]",
+                        "ib_gaingiftid=301", "vipib_gaingiftcnt=9"}),
+        1);
     EXPECT_STREQ(SItemStrVar(0), "swap.wav");
     EXPECT_STREQ(SItemStrVar(SItemCfg::STR_SPECIAL_SOUND_0), "special0.wav");
     EXPECT_STREQ(SItemStrVar(4), "special0.wav");
@@ -299,8 +303,8 @@ protected:
                              Num(r.level), Num(r.stack), Num(r.uses)});
         }
         WriteTable("settings/item/weapon.txt",
-                   {"item_attr_name", "item_attr_detail", "item_attr_particualr",
-                    "item_attr_level", "item_attr_statck", "item_attr_use_times"},
+                   {"item_attr_name", "item_attr_detail", "item_attr_particualr", "item_attr_level",
+                    "item_attr_statck", "item_attr_use_times"},
                    cells);
         ILogicCfgReader* reader = nullptr;
         EXPECT_EQ(Install("weapon", SItemTemplateCreator::GetInstance(0), &reader), 1);
@@ -473,8 +477,7 @@ TEST(SPlayerItemStateTest, AttachClearsTheBlockAndDetachReleasesIt)
 
     state.Detach();
     EXPECT_EQ(state.GetOwnerIndex(), -1);
-    EXPECT_EQ(state.GetData()[0] | state.GetData()[1] | state.GetData()[2] | state.GetData()[3],
-              0);
+    EXPECT_EQ(state.GetData()[0] | state.GetData()[1] | state.GetData()[2] | state.GetData()[3], 0);
     // Detaching leaves the slots; the next attach sets them up again.
     EXPECT_EQ(state.GetSlot(5)->first, -1);
     state.Attach(3);

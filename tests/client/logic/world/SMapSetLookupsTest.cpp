@@ -52,7 +52,8 @@ TCells InstanceTemplate()
     {
         const std::string s = levels[lv];
         for (int32_t n = 0; n < 5; ++n)
-            t["map_instance_" + s + "fight_" + LookupNum(n)] = LookupNum(fights[size_t(5 * lv + n)]);
+            t["map_instance_" + s + "fight_" + LookupNum(n)] =
+                LookupNum(fights[size_t(5 * lv + n)]);
         for (int32_t n = 0; n < 6; ++n)
             t["map_instance_" + s + "drop_gift" + LookupNum(n)] = LookupNum(71 + 10 * lv + n);
         const int32_t base = 100 * (lv + 1);

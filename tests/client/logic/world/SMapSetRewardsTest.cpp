@@ -48,9 +48,12 @@ protected:
         for (size_t n = 0; n < drops.size(); ++n)
         {
             const TDropRow& d = drops[n];
-            TCells row{{"npc_drop_id", RewardNum(int32_t(n) + 1)},          {"npc_drop_desc", "drop"},
-                       {"npc_drop_methord", RewardNum(d.method)},           {"npc_drop_exp", RewardNum(d.exp)},
-                       {"npc_drop_creature_exp", RewardNum(d.creatureExp)}, {"npc_drop_money", RewardNum(d.money)}};
+            TCells row{{"npc_drop_id", RewardNum(int32_t(n) + 1)},
+                       {"npc_drop_desc", "drop"},
+                       {"npc_drop_methord", RewardNum(d.method)},
+                       {"npc_drop_exp", RewardNum(d.exp)},
+                       {"npc_drop_creature_exp", RewardNum(d.creatureExp)},
+                       {"npc_drop_money", RewardNum(d.money)}};
             for (size_t k = 0; k < 5; ++k)
             {
                 const std::vector<int32_t> g =

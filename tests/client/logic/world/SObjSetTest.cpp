@@ -40,9 +40,9 @@ const char* const OBJ_SCRIPT =
     "OnPlayerEvent = { OnPickUp = function(...) log('OnPickUp ' .. select('#', ...)) end }\n";
 
 // The object template rows: 1 with every resource, 2 without any, 3 with a model only.
-const char* const OBJ_HEADER[] = {"obj_attr_id",       "obj_attr_name",       "obj_attr_lifetime",
-                                  "obj_attr_represent", "obj_attr_showef",     "obj_attr_bind_ef",
-                                  "obj_attr_destroyef", "obj_attr_select_ef",  "obj_attr_picksound",
+const char* const OBJ_HEADER[] = {"obj_attr_id",        "obj_attr_name",      "obj_attr_lifetime",
+                                  "obj_attr_represent", "obj_attr_showef",    "obj_attr_bind_ef",
+                                  "obj_attr_destroyef", "obj_attr_select_ef", "obj_attr_picksound",
                                   "obj_attr_dropsound", "obj_attr_scale"};
 
 constexpr int32_t DROPPER = 7;
@@ -52,8 +52,8 @@ constexpr uint32_t OWN_ROLE = 555;
 
 // Message 92: id, template, dropper serial, landing point, flag byte, then `name` as it is
 // (the caller adds the end zero).
-std::string Msg92(uint32_t id, int32_t templateId, int32_t dropper, int32_t x, int32_t y,
-                  int32_t z, uint8_t flags, const std::string& name)
+std::string Msg92(uint32_t id, int32_t templateId, int32_t dropper, int32_t x, int32_t y, int32_t z,
+                  uint8_t flags, const std::string& name)
 {
     return std::string(1, char(92)) + U32(id) + U16(uint32_t(templateId) & 0xFFFF) +
            U32(uint32_t(dropper)) + U32(uint32_t(x)) + U32(uint32_t(y)) + U32(uint32_t(z)) +
@@ -256,18 +256,18 @@ TEST_F(SObjSetTest, DropFlightFromALivingDropperLandsWithinTheDistance)
     const std::string model = U(obj->GetModelUnit());
     const std::string fly = U(obj->GetFlyModelUnit());
     const std::string pool = std::to_string(obj->GetPoolIndex());
-    EXPECT_EQ(m_journal,
-              (Journal{model + " SetPosition 1000 2000 300", model + " MeshCreate 4 2 " + pool + " 1",
-                       model + " ResetRes 2 coin.mesh", model + " SetPosition 1000 2000 300",
-                       model + " ChgScale 0 1.5", model + " PlayAttachedEF 4 glow 0 scale=-1",
-                       // Raised by half the dropper's height, then flown.
-                       model + " SetPosition 5000 6000 1075", fly + " MeshCreate 0 none 1",
-                       fly + " ResetRes 2 show.mesh", fly + " SetPosition 5000 6000 1075",
-                       fly + " Action ChgFigure2 0 1 2 0 1 0 1 0",
-                       model + " Action ChgFigure2 0 1 2 0 1 0 1 0",
-                       "PlaySound drop.wav 0 0 -1 0 1 1 -1",
-                       model + " Move1 -1 1 1000 2000 300 1 800 1000 0 3600 1",
-                       fly + " Move1 -1 1 5000 6000 348 1 800 1000 0 960 1"}));
+    EXPECT_EQ(
+        m_journal,
+        (Journal{model + " SetPosition 1000 2000 300", model + " MeshCreate 4 2 " + pool + " 1",
+                 model + " ResetRes 2 coin.mesh", model + " SetPosition 1000 2000 300",
+                 model + " ChgScale 0 1.5", model + " PlayAttachedEF 4 glow 0 scale=-1",
+                 // Raised by half the dropper's height, then flown.
+                 model + " SetPosition 5000 6000 1075", fly + " MeshCreate 0 none 1",
+                 fly + " ResetRes 2 show.mesh", fly + " SetPosition 5000 6000 1075",
+                 fly + " Action ChgFigure2 0 1 2 0 1 0 1 0",
+                 model + " Action ChgFigure2 0 1 2 0 1 0 1 0", "PlaySound drop.wav 0 0 -1 0 1 1 -1",
+                 model + " Move1 -1 1 1000 2000 300 1 800 1000 0 3600 1",
+                 fly + " Move1 -1 1 5000 6000 348 1 800 1000 0 960 1"}));
     EXPECT_EQ(obj->GetType(), 2);
     EXPECT_EQ(TPosText(obj->GetPos()), "1000 2000 300");
     EXPECT_EQ(obj->IsLanded(), 0);
@@ -319,8 +319,9 @@ TEST_F(SObjSetTest, HeldDropWaitsForALivingDropperAndFliesFromADeadOne)
     SObj* flown = Drop(10, 3, 0x23);
     ASSERT_NE(flown, nullptr);
     EXPECT_TRUE(Lines("AddPendingDrop").empty());
-    EXPECT_EQ(Lines(U(flown->GetModelUnit()) + " Move1"),
-              (Journal{U(flown->GetModelUnit()) + " Move1 -1 1 1000 2000 300 1 800 1000 0 3600 1"}));
+    EXPECT_EQ(
+        Lines(U(flown->GetModelUnit()) + " Move1"),
+        (Journal{U(flown->GetModelUnit()) + " Move1 -1 1 1000 2000 300 1 800 1000 0 3600 1"}));
     EXPECT_EQ(flown->IsLanded(), 0);
 
     // No such dropper: the object lies at the landing point.
@@ -423,8 +424,8 @@ TEST_F(SObjSetTest, RemovalByAnotherPlayerDestroysAtOnce)
     EXPECT_EQ(Objs().FindObjByID(9), nullptr);
     EXPECT_EQ(m_objPool.GetElement(index), nullptr);
     EXPECT_TRUE(ClientMap()->GetCell(0)->GetObjs().empty());
-    EXPECT_EQ(m_journal, (Journal{model + " SetPosition -1 -1 -1", model + " Destory",
-                                  fly + " Destory"}));
+    EXPECT_EQ(m_journal,
+              (Journal{model + " SetPosition -1 -1 -1", model + " Destory", fly + " Destory"}));
 
     // Unknown ids and short messages are ignored.
     Send(Msg93(9, 1, 0));
@@ -439,9 +440,9 @@ TEST_F(SObjSetTest, OwnPickUpFliesToTheScreenAndGoesOnTheThirdSecond)
     const std::string model = U(obj->GetModelUnit());
     m_journal.clear();
     Send(Msg93(9, 4, OWN_ROLE));
-    EXPECT_EQ(m_journal, (Journal{"PlayOneTimeEffect burst 1000 2000 300 0 0 0 none",
-                                  "ObjTryMove 9 1 0 true", model + " Move3 0 0 1000 100 7",
-                                  "OnPickUp 0"}));
+    EXPECT_EQ(m_journal,
+              (Journal{"PlayOneTimeEffect burst 1000 2000 300 0 0 0 none", "ObjTryMove 9 1 0 true",
+                       model + " Move3 0 0 1000 100 7", "OnPickUp 0"}));
     EXPECT_EQ(obj->GetLifeLeft(), 3);
     ASSERT_EQ(m_units.flights.size(), 1u);
 
@@ -580,7 +581,8 @@ TEST_F(SObjSetTest, ScriptCallbacksMayDestroyObjectsDuringTheSteps)
     lua_pushlightuserdata(m_env.Env()->GetLuaState(), &Objs());
     lua_pushcclosure(
         m_env.Env()->GetLuaState(),
-        [](lua_State* L) -> int {
+        [](lua_State* L) -> int
+        {
             static_cast<SObjSet*>(lua_touserdata(L, lua_upvalueindex(1)))
                 ->DestroyByID(uint32_t(lua_tonumber(L, 1)));
             return 0;

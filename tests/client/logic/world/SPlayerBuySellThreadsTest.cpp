@@ -28,8 +28,7 @@ protected:
         m_client = SCreateClient();
         ASSERT_NE(m_client, nullptr);
         ASSERT_EQ(m_client->Start(73728, 524288, 24576, 3), 1);
-        IConnection* connection =
-            m_client->AllocateClient("127.0.0.1", m_server.GetPort(), 0);
+        IConnection* connection = m_client->AllocateClient("127.0.0.1", m_server.GetPort(), 0);
         ASSERT_NE(connection, nullptr);
         m_comm.SetConnection(connection);
         ASSERT_EQ(m_server.WaitConnections(1), 1);

@@ -119,8 +119,7 @@ public:
     {
         std::ostringstream text;
         text << Name(unit) << " Action " << name << " "
-             << Join(playKind, loop, part, value, option, extra) << " " << rate << " "
-             << direction;
+             << Join(playKind, loop, part, value, option, extra) << " " << rate << " " << direction;
         Log(text.str());
     }
     uint32_t PlayAttachedEF(int32_t unit, int32_t posKind, const char* name, int32_t oneShot,
@@ -144,8 +143,7 @@ public:
                          const SRepresentUserData* userData, int32_t e) override
     {
         Log(Name(unit) + " EffectCreate " + name + " " + Join(x, y, z) + " " + TParamText(param) +
-            " " + std::to_string(pickFlags) + (userData ? " data " : " none ") +
-            std::to_string(e));
+            " " + std::to_string(pickFlags) + (userData ? " data " : " none ") + std::to_string(e));
         nodes[unit] = nextNode++;
         return 1;
     }

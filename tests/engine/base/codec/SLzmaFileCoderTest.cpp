@@ -13,8 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/engine/base/support/TTempDir.h"
 #include "tests/engine/base/support/TFileBytes.h"
+#include "tests/engine/base/support/TTempDir.h"
 
 extern char** environ;
 

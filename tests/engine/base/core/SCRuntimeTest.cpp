@@ -22,8 +22,8 @@ struct ByNameCase
 TEST(SCRuntimeTest, CreateObjectByNameRefusesAbstractAndUnknownClasses)
 {
     const ByNameCase cases[] = {
-        {"SObject", false}, {"TAbstract", false}, {"NoSuch", false},  {"", false},
-        {"tleaf", false},   {"TConcrete", true},  {"TLeaf", true},    {"TSibling", true},
+        {"SObject", false}, {"TAbstract", false}, {"NoSuch", false}, {"", false},
+        {"tleaf", false},   {"TConcrete", true},  {"TLeaf", true},   {"TSibling", true},
     };
     for (const ByNameCase& c : cases)
     {

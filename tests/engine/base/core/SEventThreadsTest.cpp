@@ -14,7 +14,7 @@ TEST(SEventThreadsTest, AutomaticEventIsConsumedByOneWait)
     SEvent event;
     ASSERT_EQ(event.Init(0, 0), 1);
     EXPECT_EQ(event.Set(), 1);
-    EXPECT_EQ(event.Set(), 1);  // already signalled: nothing changes
+    EXPECT_EQ(event.Set(), 1); // already signalled: nothing changes
     EXPECT_EQ(event.Wait(SEvent::INFINITE_WAIT), 1);
 
     // The wait runs on the monotonic clock, as steady_clock does.

@@ -20,27 +20,29 @@ TEST(SLockFreeIndexStackThreadsTest, NoIndexIsHeldTwice)
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t)
     {
-        threads.emplace_back([&] {
-            int held[4];
-            for (int round = 0; round < 20000; ++round)
+        threads.emplace_back(
+            [&]
             {
-                int count = 0;
-                for (int k = 0; k < 4; ++k)
+                int held[4];
+                for (int round = 0; round < 20000; ++round)
                 {
-                    int index = stack.Pop();
-                    if (index < 0)
-                        break;
-                    if (owned[index].exchange(1) != 0)
-                        ++doubleHeld;
-                    held[count++] = index;
+                    int count = 0;
+                    for (int k = 0; k < 4; ++k)
+                    {
+                        int index = stack.Pop();
+                        if (index < 0)
+                            break;
+                        if (owned[index].exchange(1) != 0)
+                            ++doubleHeld;
+                        held[count++] = index;
+                    }
+                    for (int k = 0; k < count; ++k)
+                    {
+                        owned[held[k]] = 0;
+                        stack.Push(held[k]);
+                    }
                 }
-                for (int k = 0; k < count; ++k)
-                {
-                    owned[held[k]] = 0;
-                    stack.Push(held[k]);
-                }
-            }
-        });
+            });
     }
     for (auto& thread : threads)
         thread.join();

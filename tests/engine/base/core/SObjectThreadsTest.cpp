@@ -22,13 +22,15 @@ TEST(SObjectThreadsTest, ConcurrentAddRefReleaseKeepsTheCount)
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t)
     {
-        threads.emplace_back([object] {
-            for (int i = 0; i < 100000; ++i)
+        threads.emplace_back(
+            [object]
             {
-                object->AddRef();
-                object->Release();
-            }
-        });
+                for (int i = 0; i < 100000; ++i)
+                {
+                    object->AddRef();
+                    object->Release();
+                }
+            });
     }
     for (auto& thread : threads)
         thread.join();
@@ -43,14 +45,16 @@ TEST(SObjectThreadsTest, ObjectsMadeOnManyThreadsGetDistinctIds)
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
     {
-        threads.emplace_back([&ids, t] {
-            for (int i = 0; i < PER_THREAD; ++i)
+        threads.emplace_back(
+            [&ids, t]
             {
-                SObject* object = new TCounted();
-                ids[t].push_back(object->GetObjectId());
-                object->Release();
-            }
-        });
+                for (int i = 0; i < PER_THREAD; ++i)
+                {
+                    SObject* object = new TCounted();
+                    ids[t].push_back(object->GetObjectId());
+                    object->Release();
+                }
+            });
     }
     for (auto& thread : threads)
         thread.join();
@@ -67,15 +71,17 @@ TEST(SObjectThreadsTest, AtomicHelpersCountExactly)
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
     {
-        threads.emplace_back([&word] {
-            for (int i = 0; i < 50000; ++i)
+        threads.emplace_back(
+            [&word]
             {
-                SAtomicExchangeAdd(&word, 3);
-                SAtomicExchangeSub(&word, 1);
-                SAtomicIncrement(&word);
-                SAtomicDecrement(&word);
-            }
-        });
+                for (int i = 0; i < 50000; ++i)
+                {
+                    SAtomicExchangeAdd(&word, 3);
+                    SAtomicExchangeSub(&word, 1);
+                    SAtomicIncrement(&word);
+                    SAtomicDecrement(&word);
+                }
+            });
     }
     for (auto& thread : threads)
         thread.join();

@@ -15,18 +15,20 @@ TEST(SSpinLockThreadsTest, MutualExclusionUnderContention)
     {
         SSpinLock lock;
         ASSERT_EQ(lock.SetSpinCount(spin), 1);
-        int counter = 0;  // plain int: only the lock protects it
+        int counter = 0; // plain int: only the lock protects it
         std::vector<std::thread> threads;
         for (int t = 0; t < 8; ++t)
         {
-            threads.emplace_back([&] {
-                for (int i = 0; i < 100000; ++i)
+            threads.emplace_back(
+                [&]
                 {
-                    ASSERT_EQ(lock.Lock(), 1);
-                    ++counter;
-                    lock.Unlock();
-                }
-            });
+                    for (int i = 0; i < 100000; ++i)
+                    {
+                        ASSERT_EQ(lock.Lock(), 1);
+                        ++counter;
+                        lock.Unlock();
+                    }
+                });
         }
         for (auto& thread : threads)
             thread.join();
@@ -41,10 +43,12 @@ TEST(SSpinLockThreadsTest, SecondLockWaitsForTheHolder)
     EXPECT_EQ(lock.SetSpinCount(-1), 0);
     ASSERT_EQ(lock.Lock(), 1);
     std::atomic<int> acquired{0};
-    std::thread second([&] {
-        acquired = lock.Lock();
-        lock.Unlock();
-    });
+    std::thread second(
+        [&]
+        {
+            acquired = lock.Lock();
+            lock.Unlock();
+        });
     // The waiter counts itself into the lock word before it sleeps.
     while (lock.GetLockWord() < 2)
         std::this_thread::yield();

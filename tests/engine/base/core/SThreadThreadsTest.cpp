@@ -1,8 +1,8 @@
 #include "engine/base/core/SThread.h"
 
 #include <atomic>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ public:
 TEST(SThreadThreadsTest, StartThenJoinRunsOnceAndClearsStarted)
 {
     TCountingThread thread;
-    EXPECT_EQ(thread.Join(), 0);  // never started
+    EXPECT_EQ(thread.Join(), 0); // never started
     ASSERT_EQ(thread.Start(0), 1);
     EXPECT_EQ(thread.IsStarted(), 1u);
     EXPECT_EQ(thread.Join(), 1);
@@ -38,7 +38,7 @@ TEST(SThreadThreadsTest, StartThenJoinRunsOnceAndClearsStarted)
     EXPECT_EQ(thread.sawRunning.load(), 1u);
     EXPECT_EQ(thread.IsRunning(), 0u);
     EXPECT_EQ(thread.Join(), 0);
-    EXPECT_EQ(thread.Cancel(), 0);  // not running
+    EXPECT_EQ(thread.Cancel(), 0); // not running
 }
 
 TEST(SThreadThreadsTest, StartWithStackSize)
@@ -48,7 +48,7 @@ TEST(SThreadThreadsTest, StartWithStackSize)
     EXPECT_EQ(thread.Join(), 1);
     EXPECT_EQ(thread.runs.load(), 1);
     TCountingThread tooSmall;
-    EXPECT_EQ(tooSmall.Start(1), 0);  // below the system minimum
+    EXPECT_EQ(tooSmall.Start(1), 0); // below the system minimum
     EXPECT_EQ(tooSmall.IsStarted(), 0u);
 }
 

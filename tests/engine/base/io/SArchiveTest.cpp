@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/core/SMemory.h"
 #include "engine/base/pak/SGFileArchive.h"
 #include "engine/base/pak/SGMemArchive.h"
-#include "engine/base/core/SMemory.h"
 #include "tests/engine/base/resource/TResourceFakes.h"
 #include "tests/engine/base/support/TTempDir.h"
 #include "tests/engine/base/support/TZipMaker.h"
@@ -241,8 +241,8 @@ TEST(SGFileArchiveTest, SavingWritesLittleEndianIntoAPlainFile)
         EXPECT_EQ(archive.HasFailed(), 0);
     }
     EXPECT_EQ(TReadFileBytes(path), std::string("\x78\x56\x34\x12\x02\x00\x00\x00"
-                                           "abz",
-                                           11));
+                                                "abz",
+                                                11));
 
     // Saving again empties the file first.
     SGFileArchive again(1, 0);

@@ -10,8 +10,8 @@
 
 #include "engine/base/system/STime.h"
 #include "tests/engine/base/io/TLogCheck.h"
-#include "tests/engine/base/support/TTempDir.h"
 #include "tests/engine/base/support/TFileBytes.h"
+#include "tests/engine/base/support/TTempDir.h"
 
 namespace
 {
@@ -68,10 +68,11 @@ TEST_F(SLogTest, LineFormat)
     log.WriteCString(" f=").WriteFloat(0.5f).WriteCString(" h=");
     const unsigned char number[] = {0x34, 0x12};
     log.WriteHex(number, 2).WriteCString(" b=").WriteBytes(number, 2).EndLine(0);
-    EXPECT_EQ(TReadFileBytes(m_path), std::string("2014-03-05 07:08:09 -> abc\n") + BLANKS +
-                                    " -> def\n"
-                                    "2014-03-05 07:08:09 -> \n"
-                                    "2014-03-05 07:08:09 -> n=-7 u=7 f=0.500000 h=1234 b=3412\n");
+    EXPECT_EQ(TReadFileBytes(m_path),
+              std::string("2014-03-05 07:08:09 -> abc\n") + BLANKS +
+                  " -> def\n"
+                  "2014-03-05 07:08:09 -> \n"
+                  "2014-03-05 07:08:09 -> n=-7 u=7 f=0.500000 h=1234 b=3412\n");
 }
 
 TEST_F(SLogTest, PrintfWritesOneLineAndTextWritesAreIgnored)

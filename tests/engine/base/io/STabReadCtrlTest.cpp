@@ -93,8 +93,8 @@ TEST(STabReadCtrlTest, CellsAtTheEndsOfRowsAndText)
     // Trailing TABs, a last cell at the text's end, CR and CR LF row ends,
     // and the last kept cell of a row with more cells than the header.
     const Case cases[] = {
-        {"A\tB", 1, 2, 1},          {"A\tB\r", 1, 2, 1},       {"A\tB\r\n1\t", 2, 1, 1},
-        {"A\tB\r\n1\t22", 2, 2, 2},  {"A\tB\r\n1\t22\t3", 2, 2, 2}, {"A\tB\r\n\t\r\n", 2, 2, 0},
+        {"A\tB", 1, 2, 1},          {"A\tB\r", 1, 2, 1},           {"A\tB\r\n1\t", 2, 1, 1},
+        {"A\tB\r\n1\t22", 2, 2, 2}, {"A\tB\r\n1\t22\t3", 2, 2, 2}, {"A\tB\r\n\t\r\n", 2, 2, 0},
         {"A\tB\r\n1\r\n", 2, 2, 0}, {"A\tB\r12\t3\r", 2, 1, 2},
     };
     for (const Case& c : cases)

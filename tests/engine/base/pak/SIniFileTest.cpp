@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/engine/base/support/TTempDir.h"
 #include "tests/engine/base/support/TFileBytes.h"
+#include "tests/engine/base/support/TTempDir.h"
 
 namespace
 {
@@ -292,7 +292,8 @@ TEST(SIniFileTest, ASectionOfManyKeysFindsEachOfThem)
     EXPECT_STREQ(ini.GetStr("Big", "k10", ""), "back");
     TTempDir dir;
     ASSERT_EQ(ini.Save((dir / "big.ini").c_str()), 1);
-    EXPECT_EQ(TReadFileBytes(dir / "big.ini"), "[Big]\r\nk10=back\r\nk1=one\r\n[Small]\r\nk3=small\r\n");
+    EXPECT_EQ(TReadFileBytes(dir / "big.ini"),
+              "[Big]\r\nk10=back\r\nk1=one\r\n[Small]\r\nk3=small\r\n");
 }
 } // namespace
 

@@ -328,8 +328,7 @@ TEST_F(SPakDownloaderThreadsTest, AnOutcomeIsPostedOnlyOnceItsFilesAreGone)
         const char* path;
         int32_t outcome;
     };
-    const Case cases[] = {
-        {"data/damaged.bin", 1}, {"data/good.bin", 0}, {"data/missing.bin", 1}};
+    const Case cases[] = {{"data/damaged.bin", 1}, {"data/good.bin", 0}, {"data/missing.bin", 1}};
     for (int round = 0; round < 100; ++round)
     {
         for (const Case& c : cases)

@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/base/system/SDir.h"
 #include "engine/base/pak/SIniFile.h"
 #include "engine/base/pak/SPakArchive.h"
 #include "engine/base/pak/SPieceFile.h"
 #include "engine/base/pak/STabFile.h"
 #include "engine/base/pak/STabRFile.h"
+#include "engine/base/system/SDir.h"
 #include "tests/engine/base/pak/TGameData.h"
 
 namespace
@@ -175,7 +175,7 @@ TEST_F(SPakfileMgrTest, NeedDownloadFollowsTheDescriptor)
     auto writeShadow = [&](const char* path, uint32_t expected)
     {
         TWriteFileBytes(ShadowPath(path),
-                   "server.lzma\t" + std::to_string(expected) + "\tunused\tfolder/sub\r\n");
+                        "server.lzma\t" + std::to_string(expected) + "\tunused\tfolder/sub\r\n");
     };
 
     // No descriptor: never downloaded, even when the file is nowhere.
@@ -213,7 +213,8 @@ TEST_F(SPakfileMgrTest, ShadowInfoGivesCellsOneAndFour)
     char name[256] = "old";
     char folder[256] = "old";
     EXPECT_EQ(m_manager.GetShadowInfo("./scripts/a.lua", name, folder), 0);
-    TWriteFileBytes(ShadowPath("./scripts/a.lua"), "Main.lua.lzma\t123\tx\tscripts/ui\r\nignored\r\n");
+    TWriteFileBytes(ShadowPath("./scripts/a.lua"),
+                    "Main.lua.lzma\t123\tx\tscripts/ui\r\nignored\r\n");
     ASSERT_EQ(m_manager.GetShadowInfo("./scripts/a.lua", name, folder), 1);
     EXPECT_STREQ(name, "Main.lua.lzma");
     EXPECT_STREQ(folder, "scripts/ui");

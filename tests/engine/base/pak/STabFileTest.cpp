@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/pak/STabRFile.h"
-#include "tests/engine/base/support/TTempDir.h"
 #include "tests/engine/base/support/TFileBytes.h"
+#include "tests/engine/base/support/TTempDir.h"
 
 namespace
 {
@@ -120,8 +120,8 @@ TEST(STabCtrlTest, CellsAtTheEndsOfRowsAndText)
         const char* lastCell;
     };
     const Case cases[] = {
-        {"A\tB", 1, 2, "B"},         {"A\t", 1, 2, ""},           {"A\tB\r", 1, 2, "B"},
-        {"A\r\n1\t", 2, 2, ""},      {"A\r\n\t\t", 2, 3, ""},    {"A\r\n12\t34\r\n", 2, 2, "34"},
+        {"A\tB", 1, 2, "B"},          {"A\t", 1, 2, ""},           {"A\tB\r", 1, 2, "B"},
+        {"A\r\n1\t", 2, 2, ""},       {"A\r\n\t\t", 2, 3, ""},     {"A\r\n12\t34\r\n", 2, 2, "34"},
         {"A\r\n1\r\n\r\n", 3, 1, ""}, {"A\r\n1\n2", 2, 1, "1\n2"},
     };
     for (const Case& c : cases)

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/codec/SCrc32.h"
-#include "engine/base/system/SDir.h"
 #include "engine/base/pak/SPakfileMgr.h"
+#include "engine/base/system/SDir.h"
 #include "tests/engine/base/support/TTempDir.h"
 #include "tests/engine/base/support/TZipMaker.h"
 
@@ -72,11 +72,12 @@ protected:
     void WriteList(int local)
     {
         TWriteFileBytes("paklist.txt", "[PakDir]\r\n./Res/\r\n[PakUpdateNamePerfix]\r\nupdate\r\n"
-                                  "[AutoDownload]\r\n./autodownload\r\n"
-                                  "[AutoDownloadDir]\r\n./download\r\n"
-                                  "[Paks]\r\nbase.spk\r\nextra.spk\r\nmissing.spk\r\n\r\n"
-                                  "[Local]\r\n" +
-                                      std::to_string(local) + "\r\n[OnlyInPak]\r\nscripts\r\n");
+                                       "[AutoDownload]\r\n./autodownload\r\n"
+                                       "[AutoDownloadDir]\r\n./download\r\n"
+                                       "[Paks]\r\nbase.spk\r\nextra.spk\r\nmissing.spk\r\n\r\n"
+                                       "[Local]\r\n" +
+                                           std::to_string(local) +
+                                           "\r\n[OnlyInPak]\r\nscripts\r\n");
     }
 
     // The bytes of a valid piece of the content.

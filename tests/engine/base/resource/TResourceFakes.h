@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/io/SArchive.h"
 #include "engine/base/resource/IResourceHost.h"
 #include "engine/base/resource/IResourceLoader.h"
-#include "engine/base/io/SArchive.h"
 #include "engine/base/resource/SGraphicObject.h"
 #include "engine/base/resource/SMapTrackStore.h"
 #include "engine/base/resource/SResourceRegistry.h"

@@ -14,8 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/system/SPath.h"
-#include "tests/engine/base/support/TTempDir.h"
 #include "tests/engine/base/support/TFileBytes.h"
+#include "tests/engine/base/support/TTempDir.h"
 
 namespace fs = std::filesystem;
 

@@ -89,9 +89,9 @@ std::vector<SPreShaderConfig> KeysOfEveryClass()
 std::string MarkerFromGL()
 {
     const GLubyte* renderer = glGetString(GL_RENDERER);
-    std::string name = std::string(renderer != nullptr ? reinterpret_cast<const char*>(renderer)
-                                                       : "default") +
-                       (renderer != nullptr ? "_IOS" : "");
+    std::string name =
+        std::string(renderer != nullptr ? reinterpret_cast<const char*>(renderer) : "default") +
+        (renderer != nullptr ? "_IOS" : "");
     std::string marker;
     for (char c : name)
         if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
@@ -127,10 +127,7 @@ protected:
         return device;
     }
 
-    bool Exists(const std::string& name) const
-    {
-        return std::filesystem::exists(m_dir / name);
-    }
+    bool Exists(const std::string& name) const { return std::filesystem::exists(m_dir / name); }
 
     TTempDir m_dir;
 };
@@ -250,8 +247,7 @@ TEST_F(SOpenGLES2AdapterPreShaderTest, VertexFlagsFollowThePixelFlagsExceptForTh
     for (const Case& c : cases)
     {
         const SPreShaderConfig built = PreShaderKey(c.pixelClass, 14, c.pixelFlags, c.built);
-        EXPECT_NE(nullptr,
-                  device->Adapter()->GetShaderCache().FindProgram(built.GetProgramKey()))
+        EXPECT_NE(nullptr, device->Adapter()->GetShaderCache().FindProgram(built.GetProgramKey()))
             << c.pixelClass << " " << c.pixelFlags << " " << c.vertexFlags;
     }
 }
@@ -275,10 +271,12 @@ TEST_F(SOpenGLES2AdapterPreShaderTest, InactiveApplicationBuildsButDoesNotDraw)
     std::unique_ptr<THeadlessDevice> device = NewDevice(FiveKeys());
     TGLRecorder recorder;
     // Active while the context comes up, inactive from the first program on.
-    recorder.SetBehaviour<&SGLDispatch::LinkProgram>(+[](GLuint program) {
-        SPlatformApplication::SetStateProvider([](void*) { return int32_t(2); }, nullptr);
-        glLinkProgram(program);
-    });
+    recorder.SetBehaviour<&SGLDispatch::LinkProgram>(
+        +[](GLuint program)
+        {
+            SPlatformApplication::SetStateProvider([](void*) { return int32_t(2); }, nullptr);
+            glLinkProgram(program);
+        });
     ASSERT_EQ(1, device->SetDisplayMode());
     EXPECT_EQ(5u, recorder.CallsOf("glLinkProgram").size());
     EXPECT_TRUE(recorder.CallsOf("glDrawArrays").empty());

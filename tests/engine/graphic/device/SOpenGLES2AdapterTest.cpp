@@ -101,7 +101,8 @@ TEST(SOpenGLES2AdapterUpTest, ComesUpHeadlessAndLogsWhatItFound)
         // Frames render into a complete frame buffer of the display's size.
         SGLES2EAGLContext* context = adapter->GetContext();
         EXPECT_EQ(context->GetFrameBuffer(), adapter->GetDefaultFrameBuffer());
-        EXPECT_EQ(uint32_t(TGLGetInteger(GL_FRAMEBUFFER_BINDING)), adapter->GetDefaultFrameBuffer());
+        EXPECT_EQ(uint32_t(TGLGetInteger(GL_FRAMEBUFFER_BINDING)),
+                  adapter->GetDefaultFrameBuffer());
         EXPECT_EQ(static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE),
                   glCheckFramebufferStatus(GL_FRAMEBUFFER));
         EXPECT_EQ(TGL_FRAME_WIDTH, context->GetWidth());

@@ -357,16 +357,21 @@ TEST_F(TFinalMaterialTest, SpecularWithOpacityIsAlwaysAddedAfterSaving)
     const Case cases[] = {
         {"colour level", 0, 8, 0, {}},
         {"level that is no texture", 1, 8, 0, {"Tolvek Graphic Specular MulityPass Error! "}},
-        {"level without a unit", 2, 3, 0, {"Tolvek Graphic No Stage Left For Specular MulityPass! "}},
+        {"level without a unit",
+         2,
+         3,
+         0,
+         {"Tolvek Graphic No Stage Left For Specular MulityPass! "}},
         {"level texture", 2, 8, 1, {}},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         SetUnits(c.units);
-        final->SpecularMask = c.levelKind == 0   ? static_cast<IMaterialSource*>(Color(0xFF0000FF))
-                              : c.levelKind == 1 ? static_cast<IMaterialSource*>(Make<TStandInBlendOperator>())
-                                                 : Tex(0, 0, 0, 64);
+        final->SpecularMask = c.levelKind == 0 ? static_cast<IMaterialSource*>(Color(0xFF0000FF))
+                              : c.levelKind == 1
+                                  ? static_cast<IMaterialSource*>(Make<TStandInBlendOperator>())
+                                  : Tex(0, 0, 0, 64);
         EXPECT_EQ(c.result, RI().SetMaterial(final));
         EXPECT_EQ(c.lines, Lines());
         if (c.result != 0)

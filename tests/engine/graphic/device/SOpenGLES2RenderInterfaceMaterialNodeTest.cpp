@@ -79,7 +79,11 @@ TEST_F(TMaterialNodeTest, OnePassHasOneTFactor)
     };
     const Case cases[] = {
         {"same colour twice", 0xFF102030, 0xFF102030, 1, 0xFF102030, {}},
-        {"two colours", 0xFF102030, 0xFF405060, 0, 0xFF102030,
+        {"two colours",
+         0xFF102030,
+         0xFF405060,
+         0,
+         0xFF102030,
          {"Only One TFactor is permission! "}},
         {"colour 0 counts as unset", 0, 0xFF405060, 1, 0xFF405060, {}},
     };
@@ -140,8 +144,8 @@ TEST_F(TMaterialNodeTest, BlendColourOperations)
         int32_t arg1;
     };
     // 9 and 10 leave the template's stage; 12 and above state no operation.
-    const Case cases[] = {{0, 2, 4},  {1, 1, 4},  {2, 6, 4},  {3, 7, 4},  {4, 8, 4},
-                          {5, 9, 4},  {6, 3, 4},  {7, 4, 4},  {8, 5, 4},  {9, 1, 2},
+    const Case cases[] = {{0, 2, 4},  {1, 1, 4},   {2, 6, 4},  {3, 7, 4}, {4, 8, 4},
+                          {5, 9, 4},  {6, 3, 4},   {7, 4, 4},  {8, 5, 4}, {9, 1, 2},
                           {10, 1, 2}, {11, 15, 4}, {12, 0, 2}, {40, 0, 2}};
     for (const Case& c : cases)
     {
@@ -214,7 +218,10 @@ TEST_F(TMaterialNodeTest, BlendInputFailures)
         {"second operand a colour fails at its binding", 0, 1, 0, {}},
         {"second operand an operator", 0, 2, 0, {}},
         {"mask no blend input", 0, 0, 2, {}},
-        {"mask a foreign texture", 0, 0, 1,
+        {"mask a foreign texture",
+         0,
+         0,
+         1,
          {"Mask Texture Must Be Material Texture Or Vertex Color etc.!"}},
     };
     for (const Case& c : cases)

@@ -228,8 +228,11 @@ TEST_F(TTexturedMaterialTest, LightingVertexColourAndLightMapFollowTheSnapshot)
         uint32_t vertexType;
         int32_t lit;
     };
-    const Case cases[] = {{6, SPF_PIXEL_LIGHTING}, {12, SPF_PIXEL_LIGHTING},
-                          {13, SPF_PIXEL_LIGHTING}, {18, SPF_PIXEL_LIGHTING}, {4, 0}};
+    const Case cases[] = {{6, SPF_PIXEL_LIGHTING},
+                          {12, SPF_PIXEL_LIGHTING},
+                          {13, SPF_PIXEL_LIGHTING},
+                          {18, SPF_PIXEL_LIGHTING},
+                          {4, 0}};
     TStandInTexture* lightMap = Tex(128, 128, 128, 255);
     for (const Case& c : cases)
     {

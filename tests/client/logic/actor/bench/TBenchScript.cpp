@@ -157,9 +157,9 @@ TBenchScript::TBenchScript(TBenchJournal* journal)
     lua_State* L = env->GetLuaState();
     for (const std::string& type : DeclaredTypes())
         tolua_usertype(L, type.c_str());
-    lua_pushlightuserdata(L, journal);                 // journal
-    lua_pushcclosure(L, &::Record, 1);                 // record
-    lua_setglobal(L, "TBenchRecord");                  //
+    lua_pushlightuserdata(L, journal); // journal
+    lua_pushcclosure(L, &::Record, 1); // record
+    lua_setglobal(L, "TBenchRecord");  //
     Run(PRELUDE);
     for (const std::string& table : RecordedTables())
         Record(table);
