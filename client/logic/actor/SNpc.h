@@ -334,7 +334,7 @@ public:
     const SNpcAI& GetAICtrl() const { return m_ai; }
     SNpcAction& GetAction() { return m_action; }
     const SNpcAction& GetAction() const { return m_action; }
-    /// The action part's damage set (scripts read and clear it).
+    /// The action component's damage set (scripts read and clear it).
     SDamageHelper& GetDamageHelper() { return m_action.GetDamageHelper(); }
     SNpcNumeric& GetNumeric() { return m_numeric; }
     SNpcSkillList& GetSkillList() { return m_skillList; }
@@ -436,7 +436,7 @@ public:
     void SetActAccPercent(uint32_t value) { SetSyncState(2, value); }
     /// State 2 changed by `delta` without the change reaction; the model's action rate follows.
     void ModActAccPercent(int32_t delta);
-    /// State 2 clamped to 0..255: the pace of the action part.
+    /// State 2 clamped to 0..255: the pace of the action component.
     int32_t GetActSpeed() const;
     /// Sets or clears the fight state bit of state 1 with its change reaction.
     void SetFightState(uint32_t on, uint32_t ignored = 1);
@@ -637,13 +637,13 @@ public:
     void TurnWhileCasting(int32_t direction, int32_t mode, int32_t c, int32_t d);
     /// The server's turn of a casting NPC.
     void SyncTurn(int32_t direction, int32_t mode, int32_t c);
-    /// Turns to the wanted direction when it differs and the action part lets the NPC turn.
+    /// Turns to the wanted direction when it differs and the action component lets the NPC turn.
     void ApplyPendingTurn();
     /// Turns (now, not kept) toward the point unless it lies within 8 units on both axes.
     void TurnTo(const SLogicVectorBase& point, int32_t mode = ROT_CHG_SYNC, int32_t c = 0);
     void TurnToPos(int32_t x, int32_t y, int32_t z, int32_t mode = ROT_CHG_SYNC, int32_t c = 0);
 
-    // Actions: the figure's motions, run distances and the action part's operations.
+    // Actions: the figure's motions, run distances and the action component's operations.
     /// The motion of animation `n` of the figure the NPC shows (GetResId); null when the figure
     /// has none.
     SMotionRecord* GetMotion(int32_t n) const;
@@ -665,10 +665,10 @@ public:
     int32_t GetRunDistDir(int32_t direction, int32_t mode, int32_t raw) const;
     /// A move of the motion stopped; `landed` when it stopped a fall.
     void OnMoveResult(int32_t landed) { m_action.OnMoveResult(0, landed); }
-    /// Stores the ground tilt and hands it to the action part (at once with `flag`).
+    /// Stores the ground tilt and hands it to the action component (at once with `flag`).
     void SetGroundTilt(int32_t angle, int32_t flag);
     int32_t GetGroundTilt() const { return m_groundTilt; }
-    /// The action part's current kind.
+    /// The action component's current kind.
     int32_t GetDoing() const { return m_action.GetCurKind(); }
     int32_t IsCasting() const { return GetDoing() == SNpcAction::KIND_SKILL ? 1 : 0; }
     int32_t IsActDead() const { return GetDoing() == SNpcAction::KIND_DEATH ? 1 : 0; }
@@ -968,7 +968,7 @@ public:
     void ClientSleepTrigger(const char* aniName, const char* trigger);
     /// Turns trigger `trigger` of the animation of action `actionId` on or off.
     void ClientEnableTrigger(int32_t actionId, const char* trigger, int32_t on);
-    /// ClientEnableTrigger for the animation of the action part's current action.
+    /// ClientEnableTrigger for the animation of the action component's current action.
     void EnableActTrigger(const char* trigger, int32_t on);
     /// The position of the NPC's model; (-1, -1, -1) when it has none.
     SLogicVector GetRPPos() const;
@@ -995,7 +995,7 @@ public:
     /// nothing.
     void ClientRunTo(int32_t x, int32_t y, int32_t z, int32_t w = 0, int32_t walk = 0,
                      int32_t speed = 100, int32_t keep = 1, int32_t ms = -1);
-    /// The editor's free act of the action part.
+    /// The editor's free act of the action component.
     void ClientEdFreeAct() { m_action.EdFreeAct(); }
     /// The editor unit; without an editor host, the NPC itself.
     SNpc* GetEditorNode() { return this; }
@@ -1109,19 +1109,19 @@ public:
     // (SNpcClientCastCmd.cpp).
 
     /// 1 when skill `skillId` (held, else the skill module's description of it) finds its
-    /// target `obj` (may be null), passes every cast check and the action part is not busy.
+    /// target `obj` (may be null), passes every cast check and the action component is not busy.
     int32_t CanCast(int32_t skillId, SNpc* obj);
-    /// 1 unless the action part is busy.
+    /// 1 unless the action component is busy.
     int32_t CanActSkill(int32_t skillId) const;
     /// Casts skill `skillId` at `obj` (may be null): a skill the NPC lacks is learnt at level 1
     /// first unless its template forbids it (column 97); 1 when the cast started.
     int32_t CastSkillTo(int32_t skillId, SNpc* obj);
     /// Does nothing.
     void ImeCastSkillTo(int32_t skillId, SNpc* obj) { (void)skillId, (void)obj; }
-    /// Casting: the action part casts the skill again from the current aim; otherwise
+    /// Casting: the action component casts the skill again from the current aim; otherwise
     /// CastSkillTo (skillId, null).
     void ContiCastSkill(int32_t skillId);
-    /// The held skill of the action part's current cast, null when none.
+    /// The held skill of the action component's current cast, null when none.
     SSkill* GetCurCastSkill() const;
     /// StartSpecial facing `obj`; nothing for null.
     void StartSpecialToNpc(SNpc* obj, int32_t actionId, int32_t mode, int32_t count,
@@ -1139,7 +1139,7 @@ public:
     void ClientCastSkillToNpc(SNpc* target, int32_t skill, int32_t resultKind);
     /// ClientCastSkillToNpc at the current cut-scene's role `roleName`; nothing without it.
     void ClientCastSkillToMovieRole(const char* roleName, int32_t skill, int32_t resultKind);
-    /// The action part's cast as given; 0 when it started, 1 when refused.
+    /// The action component's cast as given; 0 when it started, 1 when refused.
     int32_t CastSkillNow(int32_t skill, int32_t a, int32_t b, int32_t c);
     /// Cancels the running cast (its animation stops; the cast runs on to its end).
     void StopAction();
@@ -1175,7 +1175,7 @@ public:
     void KillSelf(SNpc* killer);
     /// A non-player NPC with a resource loses it, so that its model goes at once.
     void ForceImeDead();
-    /// The action part's revive.
+    /// The action component's revive.
     void ForceRevive() { m_action.Revive(); }
     int32_t IsAlive() const { return m_combatDead == 0 ? 1 : 0; }
     int32_t GetCombatDeadType() const { return m_combatDeadType; }

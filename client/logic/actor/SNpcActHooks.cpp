@@ -1,4 +1,4 @@
-// The NPC's operations that start deaths and special actions through its action part.
+// The NPC's operations that start deaths and special actions through its action component.
 
 #include "client/logic/actor/SNpc.h"
 

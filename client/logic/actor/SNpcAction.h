@@ -9,7 +9,7 @@
 
 class SNpc;
 
-/// The action part embedded in every NPC record: it decides and times the
+/// The action component embedded in every NPC record: it decides and times the
 /// NPC's bodily actions (stand, run, cast, hurt, death, revive, special
 /// actions, ...) in action frames of 50 ms, from a current, a previous and a
 /// queued command, and moves the NPC through its motion record. Reaches its
@@ -32,11 +32,11 @@ public:
 
     SNpcAction() = default;
 
-    /// Binds the part to pool slot `npcIndex` for a new use: interruptible, nothing paused or
+    /// Binds the component to pool slot `npcIndex` for a new use: interruptible, nothing paused or
     /// blocked, the three commands empty, the motion bound and cleared, the clocks at now,
     /// frame divisor 1, no death started, turns unlocked.
     void Init(int32_t npcIndex);
-    /// Unbinds the part and its motion (`unused` is not read).
+    /// Unbinds the component and its motion (`unused` is not read).
     void Reset(int32_t unused);
 
     /// Runs the action frames of `ms` elapsed milliseconds, scaled by the NPC's action speed
@@ -68,7 +68,7 @@ public:
     SNpcMotion& GetMotion() { return m_motion; }
     const SNpcMotion& GetMotion() const { return m_motion; }
 
-    // What placement, turning and motion ask of the action part.
+    // What placement, turning and motion ask of the action component.
     /// The kind of the current command (`npcdo_none` .. 15).
     int32_t GetCurKind() const { return m_curCmd.kind; }
     /// The NPC moved: the support test is due again.
@@ -401,7 +401,7 @@ public:
     /// Plays the named animation as a normal act (`p2` non-zero loops it; `p3` the rate in
     /// thousandths).
     void NormalAct(const char* name, int32_t p1, int32_t p2, int32_t p3);
-    /// Switches off the loop of the model's action in action part 1 and lets the normal act end.
+    /// Switches off the loop of the model's action in action channel 1 and lets the normal act end.
     void ClientEndNormalActLoop();
     /// Turns the model toward `direction` (-1 the NPC's) while the special action stays.
     void FaceSpecial(int32_t strafe, int32_t direction);

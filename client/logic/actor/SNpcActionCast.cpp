@@ -1,6 +1,6 @@
-// The action part's casts: the start and the frames of a cast with the skill control data's key
-// frames, its cancel, aim, extra values, re-cast and cast motion, and DoCmd's starts of the kinds
-// whose body is driven by the model and by data.
+// The action component's casts: the start and the frames of a cast with the skill control data's
+// key frames, its cancel, aim, extra values, re-cast and cast motion, and DoCmd's starts of the
+// kinds whose body is driven by the model and by data.
 
 #include "client/logic/actor/SNpcAction.h"
 

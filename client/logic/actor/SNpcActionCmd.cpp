@@ -1,4 +1,4 @@
-// The action part's commands: DoCmd and the steps every start shares, the leave of a kind, the
+// The action component's commands: DoCmd and the steps every start shares, the leave of a kind, the
 // commands that start kinds outside DoCmd, the motion setters, the queries, the prediction and
 // the key-frame Lua text.
 
@@ -24,7 +24,7 @@ namespace
 {
 // The special action of the skill wait, which wears the figure's skill-wait body effect.
 constexpr int32_t SPECIAL_SKILL_WAIT = 84;
-// Body parts the action part turns: the whole body (casts) and the lower body (deaths, runs).
+// Body parts the action component turns: the whole body (casts) and the lower body (deaths, runs).
 constexpr int32_t BODY_PART_CAST = 0;
 // The cast flags word's cancel and move-permit marks.
 constexpr int32_t CAST_MOVE_PERMIT = 0x4;

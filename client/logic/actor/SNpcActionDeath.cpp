@@ -1,4 +1,4 @@
-// The action part's death and revive: the death word with its hold, fall value and phases, the
+// The action component's death and revive: the death word with its hold, fall value and phases, the
 // death cut-scene and animations, and the revive animation and effect.
 
 #include "client/logic/actor/SNpcAction.h"
@@ -83,7 +83,7 @@ void SNpcAction::StartDeath()
         word |= (static_cast<uint32_t>(fall) & FALL_MASK) << DEATH_FALL_SHIFT;
     }
     m_newCmd.param4 = static_cast<int32_t>(word);
-    // The death's settling runs scripts, which may command the action part: the death goes on
+    // The death's settling runs scripts, which may command the action component: the death goes on
     // with its own command.
     const SNpcActionCmd cmd = m_newCmd;
     npc->OnDeath();

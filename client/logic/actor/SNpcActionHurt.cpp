@@ -1,5 +1,5 @@
-// The action part's hurt reaction: the start with its turn toward or away from the attacker, and
-// the frames that push the NPC by the hurt data's key frames.
+// The action component's hurt reaction: the start with its turn toward or away from the attacker,
+// and the frames that push the NPC by the hurt data's key frames.
 
 #include "client/logic/actor/SNpcAction.h"
 

@@ -1,4 +1,4 @@
-// The action part's run (kind 2): the start, the animation choice by direction class, the
+// The action component's run (kind 2): the start, the animation choice by direction class, the
 // speed scale, the motion's set-up and refresh, the arrival and the stop animation.
 
 #include "client/logic/actor/SNpcAction.h"

@@ -1,4 +1,4 @@
-// The action part's special actions (packed parameters, repeats and chains), attachments to
+// The action component's special actions (packed parameters, repeats and chains), attachments to
 // another NPC (carried or riding) and named normal acts.
 
 #include "client/logic/actor/SNpcAction.h"
@@ -34,7 +34,7 @@ constexpr int32_t ANI_ATTACH_POSE = 37;
 constexpr int32_t HOLD_UNLIMITED = -1;
 constexpr int32_t PICK_NONE = 0;
 constexpr size_t TAG_SIZE = 256;
-// A normal act's countdown, the action part its loop is switched off in, and its rate unit.
+// A normal act's countdown, the action channel its loop is switched off in, and its rate unit.
 constexpr int32_t ACT_COUNTDOWN = 8;
 constexpr int32_t ACT_LOOP_PART = 1;
 

@@ -1,4 +1,4 @@
-// The action part's kinds that keep the NPC in place: stand with its idle and turn-in-place
+// The action component's kinds that keep the NPC in place: stand with its idle and turn-in-place
 // animations, the end of every kind (EndAction) with falls, jumps, gravity, dodges, waits and
 // quarter turns on the spot.
 

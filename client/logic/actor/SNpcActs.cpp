@@ -1,5 +1,5 @@
 // The NPC's action operations: the figure's motions, the skill motion index, run distances, the
-// ground tilt and the commands that go on to the action part.
+// ground tilt and the commands that go on to the action component.
 
 #include "client/logic/actor/SNpc.h"
 

@@ -63,7 +63,7 @@ public:
     SNpcCombatEFHelper(const SNpcCombatEFHelper&) = delete;
     SNpcCombatEFHelper& operator=(const SNpcCombatEFHelper&) = delete;
 
-    /// Resets the part for the NPC of pool slot `ownerIndex` (what it held goes back unshown).
+    /// Resets the component for the NPC of pool slot `ownerIndex` (what it held goes back unshown).
     void Init(int32_t ownerIndex);
     /// The release: kill results shown, every delayed skill dropped, owner index -1.
     void Unit();

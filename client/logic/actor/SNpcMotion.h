@@ -20,7 +20,7 @@ struct SNpcMotionSlot
     int32_t remaining = 0;
 };
 
-/// The movement record inside an NPC's action part: up to four simultaneous
+/// The movement record inside an NPC's action component: up to four simultaneous
 /// velocity sources (slot 0 the action's own movement, 1 a cast's, 2 and 3
 /// environment pushes) integrated in fixed point (1/1024 units, with the
 /// fractions carried from frame to frame) and applied through the map's move
@@ -62,7 +62,7 @@ public:
     /// Not model-driven, remainder 0, ground mode, velocities on, slots cleared.
     void Restart();
     /// Model-driven on: the model gets the sum of the slots' velocities and accelerations per
-    /// second (20 / the action part's frame divisor frames a second); off: zero. Nothing but
+    /// second (20 / the action component's frame divisor frames a second); off: zero. Nothing but
     /// the flag without a live NPC.
     void SetModelDriven(uint32_t on);
     /// Velocities integrated (1) or not (0); the model follows as SetModelDriven.

@@ -16,9 +16,9 @@ public:
 
     SNpcNumeric() = default;
 
-    /// Binds the part to the NPC of pool slot `npcIndex` (none when the slot holds no record).
+    /// Binds the component to the NPC of pool slot `npcIndex` (none when the slot holds no record).
     void Init(int32_t npcIndex);
-    /// Does nothing: the part holds nothing of its own.
+    /// Does nothing: the component holds nothing of its own.
     void Unit();
     /// The bound NPC, null when unbound.
     SNpc* GetNpc() const { return m_npc; }

@@ -211,7 +211,7 @@ int32_t SNpcRepresentServices::GetRotation(int32_t npcIndex, int32_t* yaw)
     return rp ? rp->GetRotation(yaw) : 0;
 }
 
-// The action part's animations, turns and model controls.
+// The action component's animations, turns and model controls.
 
 void SNpcRepresentServices::ExportSetActionRate(int32_t npcIndex, int32_t actionId, int32_t a,
                                                 int32_t b, int32_t c, int32_t d, int32_t e,

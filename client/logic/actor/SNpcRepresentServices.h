@@ -53,7 +53,7 @@ public:
     void CastImdEF(int32_t npcIndex, int32_t effectId, int32_t value, int32_t flag) override;
     int32_t GetRotation(int32_t npcIndex, int32_t* yaw) override;
 
-    // The action part's animations, turns and model controls.
+    // The action component's animations, turns and model controls.
     void ExportSetActionRate(int32_t npcIndex, int32_t actionId, int32_t a, int32_t b, int32_t c,
                              int32_t d, int32_t e, float rate) override;
     int32_t IsActionPlaying(int32_t npcIndex, int32_t actionId) override;

@@ -6,7 +6,7 @@
 #include "client/logic/combat/SDamagePreData.h"
 
 /// The older per-NPC damage set: up to MAX_RECORDS records (SDamagePreData)
-/// and as many unit entries, owned by an NPC's action part and read and
+/// and as many unit entries, owned by an NPC's action component and read and
 /// cleared by the scripts through SNpc::GetDamageHelper. Logic thread only.
 class SDamageHelper
 {

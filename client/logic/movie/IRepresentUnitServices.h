@@ -221,7 +221,7 @@ public:
     virtual int32_t GetBodyRotation(int32_t unit, int32_t part);
     /// 1 when both body rotation records equal each other and `direction`, else 0.
     virtual int32_t IsActionRestoreDir(int32_t unit, int32_t direction);
-    /// The name of action part `part`, null when the unit has none.
+    /// The name of action channel `part`, null when the unit has none.
     virtual const char* GetActionPartName(int32_t unit, int32_t part);
     /// A point of the node (for a part: its current angles) into `out`; zero without a node.
     virtual void QueryNodePoint(int32_t unit, int32_t node, SPosParameter* out);

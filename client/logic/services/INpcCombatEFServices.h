@@ -15,9 +15,9 @@ public:
 
     /// Resets the combat-effect part of a record taken for a new use.
     virtual void Init(int32_t npcIndex);
-    /// The part's periodic step (every twentieth NPC update).
+    /// The component's periodic step (every twentieth NPC update).
     virtual void Step(int32_t npcIndex);
-    /// Gives back what the part holds when the NPC is released.
+    /// Gives back what the component holds when the NPC is released.
     virtual void Release(int32_t npcIndex);
     /// The combat-effect part of the NPC (borrowed), null for an index outside the pool.
     virtual SNpcCombatEFHelper* GetHelper(int32_t npcIndex);

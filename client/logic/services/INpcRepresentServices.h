@@ -109,7 +109,7 @@ public:
     /// The motion value of the NPC's model (the height of a body shaped by its motion).
     virtual void SetMotionValue(int32_t npcIndex, int32_t value);
 
-    // The action part's animations, turns and model controls.
+    // The action component's animations, turns and model controls.
 
     /// Plays the animation of `actionId` with the play parameters and the rate.
     virtual void ExportSetActionRate(int32_t npcIndex, int32_t actionId, int32_t a, int32_t b,
@@ -126,7 +126,7 @@ public:
     virtual void EnableMoveRPCtrl(int32_t npcIndex, int32_t on);
     /// The model's stand mode.
     virtual void SetStandMode(int32_t npcIndex, int32_t mode);
-    /// Passes the value of the action part's motion slot 0 to the model.
+    /// Passes the value of the action component's motion slot 0 to the model.
     virtual void SetMotionParam(int32_t npcIndex, int32_t value);
     // The model moves of cast and hurt key frames.
     /// Moves the model by `delta` over `ms` (SNpcRepresent::ChgMovement).

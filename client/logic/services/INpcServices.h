@@ -158,11 +158,11 @@ public:
     /// The NPC's current activity (SNpc::GetDoing), 0 when none.
     virtual int32_t GetDoing(int32_t npcIndex);
 
-    // Actions of an NPC that the own player drives (until the action part is built).
+    // Actions of an NPC that the own player drives (until the action component is built).
 
     /// Stops the NPC's run (SNpc::StopRun).
     virtual void StopRun(int32_t npcIndex, int32_t flag);
-    /// The NPC's action part plays special action `specialId` once (mode 0, direction -1, no
+    /// The NPC's action component plays special action `specialId` once (mode 0, direction -1, no
     /// move break, interruptible, at 100 %, turning, first play, no chained action) with the
     /// animation of `actionId` (SNpcAction::Special).
     virtual void PlaySpecial(int32_t npcIndex, int32_t specialId, int32_t actionId);

@@ -20,7 +20,7 @@ public:
     /// 1 when the NPC may attack the NPC of `targetIndex` under the attack mask `flags`
     /// (SNpc::ChkAttackable).
     virtual int32_t ChkAttackable(int32_t npcIndex, int32_t targetIndex, int32_t flags);
-    /// Stops the NPC's current action: its action part cancels the cast (SNpc::StopAction).
+    /// Stops the NPC's current action: its action component cancels the cast (SNpc::StopAction).
     virtual void StopAction(int32_t npcIndex);
 
     // What the combat's damage records ask of NPC records (0 and nothing until then).

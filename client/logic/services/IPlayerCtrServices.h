@@ -69,7 +69,7 @@ public:
     /// Ends every automatic control of the own player.
     virtual void OnUnctrl();
 
-    // What the NPC action part asks of the control.
+    // What the NPC action component asks of the control.
 
     /// 1 while the player steers the NPC of `npcIndex` by direction (strafing); else 0.
     virtual int32_t IsDirCtrl(int32_t npcIndex);

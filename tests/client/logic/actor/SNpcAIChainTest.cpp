@@ -31,7 +31,7 @@ protected:
     Lines Second()
     {
         Journal().Clear();
-        // The AI alone: the action part does not move the NPC.
+        // The AI alone: the action component does not move the NPC.
         for (int32_t i = 0; i < 20; ++i)
             m_npc->GetAICtrl().Tick();
         return TakeEvents();

@@ -21,7 +21,7 @@ namespace
 {
 using Lines = std::vector<std::string>;
 
-// The representation with what the action part adds: animations played ("NpcRepresent.Play(3,
+// The representation with what the action component adds: animations played ("NpcRepresent.Play(3,
 // 24, 1, -1, 2, 0, 0, 100)" with the rate in hundredths), body-part turns, animation rates,
 // the move control and the stand mode. `playing` answers the action-playing test.
 class TActionRepresent : public TPlaceRepresent

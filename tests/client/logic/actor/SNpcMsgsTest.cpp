@@ -16,7 +16,7 @@ namespace
 {
 using Lines = std::vector<std::string>;
 
-// A message for one NPC and what it leaves behind: the kind the action part runs then (-1: not
+// A message for one NPC and what it leaves behind: the kind the action component runs then (-1: not
 // checked, as runs and casts do not start on the bench's figureless NPC) with the four parameters
 // the command was handed, the first placement mode of the model, the wanted facing (-1: not
 // checked).

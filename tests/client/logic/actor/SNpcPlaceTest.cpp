@@ -70,7 +70,7 @@ TEST_F(SNpcPlaceTest, TheWantedDirectionAppliesOnTheStepOnceTheActionLetsTurn)
     Start();
     SNpc* npc = Enter(1, {1000, 1000, 0});
     npc->Turn(4000, SNpc::ROT_CHG_SYNC, 0, 1, 0);
-    // With no action yet the part refuses turns of the NPC's own.
+    // With no action yet the component refuses turns of the NPC's own.
     npc->TimeTrigger20FPS();
     EXPECT_EQ(npc->GetDirection(), 0);
     // A standing NPC turns on its next step, and the model faces the new way.

@@ -197,7 +197,7 @@ TEST_F(SNpcRepresentServicesTest, TheDamageTriggerKeepsItsCallbackAndTheCurrentA
                                                    2, 3, 4, 5, "", "", "");
     EXPECT_EQ(m_units.lastTrigger, &SNpcRepresentServicesTestTrigger);
 
-    // The current act's trigger marks the animation of action part 0 and handles nothing.
+    // The current act's trigger marks the animation of action component 0 and handles nothing.
     m_units.partNames = {0};
     Journal().Clear();
     Wolf()->GetRepresent().NotifyCurActTrigger(7, 8, 9, "x", nullptr, "z");

@@ -18,7 +18,7 @@
 //   way points 3, 4 alternating; path 7: wrapping over 3, 4, turning at point 4 by the path's
 //   common operation.
 // Traps of map 1: 1 of style 0 at (20000, 2000) with range 100, 2 of style 1 nearer.
-// The AI is stepped alone (the action part does not move the NPC): tests place the NPCs.
+// The AI is stepped alone (the action component does not move the NPC): tests place the NPCs.
 class TNpcAIActionFixture : public TNpcAIFixture
 {
 protected:
@@ -68,7 +68,7 @@ protected:
         (npc ? npc : m_npc)->StorePosition(SLogicVectorBase{x, y, 0});
     }
 
-    // The action part's current command: "run(x, y, mode)", "wait(x, y, z, frames)",
+    // The action component's current command: "run(x, y, mode)", "wait(x, y, z, frames)",
     // "stand", "jump", "cast(skill)" or "kind N".
     static std::string Cmd(const SNpc* npc)
     {

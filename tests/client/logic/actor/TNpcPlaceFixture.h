@@ -204,7 +204,7 @@ protected:
                                                    pos, 0, 0, 0, 0, "", 0, 0, 0, 1);
         EXPECT_GE(index, 0);
         // Loading its model left the NPC standing; these tests drive the placement and the
-        // action part from a part that has no current kind yet.
+        // action component from one that has no current kind yet.
         if (SNpc* npc = Npc(index))
             npc->GetAction().Init(index);
         Journal().Clear();

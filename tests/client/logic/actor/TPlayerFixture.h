@@ -166,7 +166,7 @@ protected:
         player->SetNpcIndex(index);
         // Loading its model left the body standing, and a standing NPC takes its wanted
         // direction back at once after a turn that is not kept; these tests look at the turns
-        // themselves, from an action part without a kind.
+        // themselves, from an action component without a kind.
         body->GetAction().Init(index);
         Journal().Clear();
         return body;
