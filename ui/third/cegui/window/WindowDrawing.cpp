@@ -175,7 +175,8 @@ void Window::notePlacementInClip()
 
 void Window::placeUIEffects()
 {
-    // No effect can be playing yet, so there is nothing to attach: only the need is cleared.
+    // Effects are attached only while they play; a window with none playing has nothing to
+    // place, so only the need is cleared.
     setFlag(WF_EFFECTS_NEED_PLACING, false);
 }
 } // namespace CEGUI
