@@ -713,7 +713,7 @@ protected:
     void removeWindowFromDrawList(const Window& window);
     /// Tells System that the drawing order changed when `window` is shown and redrawn.
     void signalDrawingOrderChange(const Window& window) const;
-    /// Steps 3-4 of a move: whether the window stays wholly inside its buffer's clip decides
+    /// What every moved window does: whether it stays wholly inside its buffer's clip decides
     /// between a cached move (transforms only) and a placement redraw.
     void notePlacementInClip();
     /// Attaches the window's UI effects to its buffer; with no effect to place, only the

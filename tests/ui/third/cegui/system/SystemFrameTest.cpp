@@ -277,6 +277,41 @@ TEST_F(SystemFrameTest, WindowsMadeOrDestroyedDuringTheWalksDoNotBreakThem)
         EXPECT_GE(w->timerSteps.size() + w->motionSteps.size(), 1u);
 }
 
+TEST_F(SystemFrameTest, TimersFireAtMostOncePerStepAndRemovedOnesGoAtTheNextStep)
+{
+    TSteppedWindow* w = Make("w");
+    std::vector<CEGUI::uint32> fired;
+    w->subscribeEvent(CEGUI::EventTimer,
+                      CEGUI::Event::Subscriber(
+                          [&fired, w](const CEGUI::EventArgs& args)
+                          {
+                              const auto& timer = static_cast<const CEGUI::TimerEventArgs&>(args);
+                              fired.push_back(timer.timerId);
+                              if (timer.timerId == 1)
+                                  w->removeTimer(1);
+                              return true;
+                          }));
+    w->setTimer(1, 0.05f);
+    w->setTimer(2, 0.1f);
+
+    w->updateTimers(0.3f);
+    EXPECT_EQ(fired, (std::vector<CEGUI::uint32>{1, 2})) << "once each, no catching up";
+    EXPECT_EQ(w->timerSteps, (std::vector<float>{0.3f, 0.3f}));
+    EXPECT_TRUE(w->isTimerPresent(1)) << "removed, erased at the next step";
+
+    fired.clear();
+    w->updateTimers(0.05f);
+    EXPECT_FALSE(w->isTimerPresent(1));
+    EXPECT_TRUE(fired.empty()) << "0.35 is not past 0.3 + 0.1";
+    w->updateTimers(0.06f);
+    EXPECT_EQ(fired, std::vector<CEGUI::uint32>{2});
+
+    w->removeAllTimer();
+    w->updateTimers(0.01f);
+    EXPECT_FALSE(w->isTimerPresent(2));
+    EXPECT_FALSE(Sys().getTimerWindows().at(w)) << "no timer left: out of the walk";
+}
+
 TEST_F(SystemFrameTest, AFrameWithoutFlagsSubmitsOnceAndAForcedUpdateFollowsTheSubmit)
 {
     Sys().renderGUI();
