@@ -5,12 +5,16 @@
 #include "ui/third/cegui/base/Exceptions.h"
 #include "ui/third/cegui/base/LogRoute.h"
 #include "ui/third/cegui/event/GlobalEventSet.h"
+#include "ui/third/cegui/render/Renderer.h"
+#include "ui/third/cegui/render/RenderingRoot.h"
+#include "ui/third/cegui/render/RenderingWindow.h"
 #include "ui/third/cegui/render/UIEffectManager.h"
 #include "ui/third/cegui/resource/DefaultResourceProvider.h"
 #include "ui/third/cegui/script/ScriptModule.h"
 #include "ui/third/cegui/system/Config_xmlHandler.h"
 #include "ui/third/cegui/system/Logger.h"
 #include "ui/third/cegui/system/MouseCursor.h"
+#include "ui/third/cegui/window/CoordConverter.h"
 #include "ui/third/cegui/window/Window.h"
 #include "ui/third/cegui/xml/RapidXMLParser.h"
 
@@ -25,6 +29,14 @@ namespace system_detail
 {
 // Key codes the double-key-down setting covers.
 constexpr size_t KEY_TRACKER_COUNT = 255;
+
+// The longest step one pulse applies: a long frame (a hitch, a load) must not make the UI
+// jump. Compared in double; the step taken is the float.
+constexpr double MAX_PULSE_STEP = 0.066;
+constexpr float MAX_PULSE_STEP_FLOAT = 0.066f;
+
+// A menu moved back from the display's edge keeps this gap to the point it opened at.
+constexpr float MENU_EDGE_GAP = 5.0f;
 
 String& scriptToolString()
 {
@@ -68,6 +80,7 @@ System::System(Renderer* renderer, ResourceProvider* resourceProvider, XMLParser
       d_scriptModule(scriptModule), d_xmlParser(xmlParser), d_imageCodec(imageCodec),
       d_doubleKeyDown(system_detail::KEY_TRACKER_COUNT, false),
       d_windowRendererModule(windowRendererModule), d_soundPlayer(soundPlayer), d_dpi(dpi),
+      d_timerCursor(d_timerWindows.end()), d_animatedCursor(d_animatedWindows.end()),
       d_reserved(reserved)
 {
     setLogRoute(&System::routeLogMessage);
@@ -141,6 +154,160 @@ void System::routeLogMessage(const String& message)
 {
     if (const System* system = getSingletonPtr())
         system->logMessage(message);
+}
+
+bool System::injectTimePulse(float timeElapsed)
+{
+    if (!d_activeSheet || !d_activeSheet->isVisible())
+        return false;
+    const float clamped = static_cast<double>(timeElapsed) < system_detail::MAX_PULSE_STEP
+                              ? timeElapsed
+                              : system_detail::MAX_PULSE_STEP_FLOAT;
+    const float step = clamped * d_gameSpeed;
+    d_activeSheet->update(step);
+    d_uiClock += timeElapsed;
+    stepTimerWindows(step);
+    stepAnimatedWindows(step);
+    return true;
+}
+
+void System::stepTimerWindows(float step)
+{
+    d_timerCursor = d_timerWindows.begin();
+    while (d_timerCursor != d_timerWindows.end())
+    {
+        const auto entry = d_timerCursor++;
+        if (entry->second)
+            entry->first->updateTimers(step);
+        else
+            d_timerWindows.erase(entry);
+    }
+}
+
+void System::stepAnimatedWindows(float step)
+{
+    d_animatedCursor = d_animatedWindows.begin();
+    while (d_animatedCursor != d_animatedWindows.end())
+    {
+        const auto entry = d_animatedCursor++;
+        if (entry->second != 0)
+            entry->first->updateMotion(step);
+        else
+            d_animatedWindows.erase(entry);
+    }
+}
+
+void System::renderGUI()
+{
+    // A changed drawing order empties the engine's queue, and only a render fills it again:
+    // the change counts as a redraw request, or the whole UI would vanish until the next one.
+    if (d_drawingOrderChanged)
+    {
+        if (d_renderer)
+            d_renderer->beginRendering();
+        d_gui_redraw = true;
+    }
+    if (d_gui_redraw)
+    {
+        if (d_activeSheet)
+        {
+            RenderingSurface* surface = d_activeSheet->getTargetRenderingSurface();
+            if (d_drawingOrderChanged && surface)
+                surface->clearGeometry();
+            d_activeSheet->render(false);
+        }
+        else if (d_renderer)
+        {
+            d_renderer->getDefaultRenderingRoot().clearGeometry();
+        }
+        d_gui_redraw = false;
+    }
+    d_drawingOrderChanged = false;
+    endRendering();
+    cleanDeadPool();
+    if (d_forceUpdate)
+    {
+        if (d_renderer)
+            d_renderer->reservedSlot26();
+        d_forceUpdate = false;
+    }
+}
+
+void System::renderGUIForEditor()
+{
+    if (d_gui_redraw)
+    {
+        if (d_renderer)
+            d_renderer->beginRendering();
+        if (d_activeSheet)
+        {
+            if (RenderingSurface* surface = d_activeSheet->getTargetRenderingSurface())
+            {
+                surface->clearGeometry();
+                if (surface->isRenderingWindow())
+                    static_cast<RenderingWindow*>(surface)->getOwner().clearGeometry();
+            }
+            d_activeSheet->render(false);
+        }
+        d_gui_redraw = false;
+        if (d_renderer)
+            d_renderer->getDefaultRenderingRoot().draw();
+    }
+    cleanDeadPool();
+}
+
+void System::endRendering()
+{
+    if (d_renderer)
+        d_renderer->endRendering();
+}
+
+void System::cleanDeadPool()
+{
+    // The window manager frees its dead pool here once windows are destroyed through it;
+    // until then a destroyed window is freed by its owner at once and the pool is empty.
+}
+
+void System::showMenu(Window* menu, float x, float y)
+{
+    if (!menu)
+        return;
+    hideShownMenu();
+    d_shownMenu = menu;
+    positionMenu(menu, x, y);
+    menu->show();
+    menu->moveToFront();
+}
+
+void System::positionMenu(Window* menu, float x, float y)
+{
+    if (!menu)
+        return;
+    const Size size = menu->getUnclippedOuterRect().getSize();
+    if (d_renderer)
+    {
+        const Size& display = d_renderer->getDisplaySize();
+        if (x + size.d_width > display.d_width)
+            x -= size.d_width + system_detail::MENU_EDGE_GAP;
+        if (y + size.d_height > display.d_height)
+            y -= size.d_height + system_detail::MENU_EDGE_GAP;
+    }
+    Vector2 position(std::max(x, 0.0f), std::max(y, 0.0f));
+    if (const Window* parent = menu->getParent())
+        position = CoordConverter::screenToWindow(parent, &position);
+    menu->setPosition(UVector2(UDim(0.0f, position.d_x), UDim(0.0f, position.d_y)));
+}
+
+void System::hideShownMenu()
+{
+    Window* const menu = d_shownMenu;
+    if (!menu)
+        return;
+    d_shownMenu = nullptr;
+    menu->hide();
+    if (d_modalTarget == menu)
+        d_modalTarget = nullptr;
+    menu->releaseInput();
 }
 
 void System::setCodePage(const String& name)
@@ -274,6 +441,9 @@ void System::notifyWindowDestroyed(const Window* window)
         d_shieldingEventWindow = nullptr;
     if (d_touchTarget == window)
         d_touchTarget = nullptr;
+    // The next showMenu hides the shown menu: it must not reach a freed window.
+    if (d_shownMenu == window)
+        d_shownMenu = nullptr;
     if (!window)
         return;
     // Only the window's own name goes: a child may still be listed while it lives on.
@@ -285,8 +455,20 @@ void System::notifyWindowDestroyed(const Window* window)
     // inherit a registration. A time pulse walking the maps must move its cursor off an entry
     // erased here.
     Window* const key = const_cast<Window*>(window);
-    d_timerWindows.erase(key);
-    d_animatedWindows.erase(key);
+    const auto timer = d_timerWindows.find(key);
+    if (timer != d_timerWindows.end())
+    {
+        if (timer == d_timerCursor)
+            ++d_timerCursor;
+        d_timerWindows.erase(timer);
+    }
+    const auto animated = d_animatedWindows.find(key);
+    if (animated != d_animatedWindows.end())
+    {
+        if (animated == d_animatedCursor)
+            ++d_animatedCursor;
+        d_animatedWindows.erase(animated);
+    }
 }
 
 void System::addToShieldingWindowList(const String& name)

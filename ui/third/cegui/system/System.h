@@ -66,6 +66,31 @@ public:
     bool isMouseClickEventGenerationEnabled() const { return d_generateMouseClickEvents; }
     void setMouseClickEventGenerationEnabled(bool enable) { d_generateMouseClickEvents = enable; }
 
+    // Frame.
+    /// Steps the GUI sheet's tree, the UI clock, the windows with timers and the animating
+    /// windows by `timeElapsed` (seconds), clamped to 0.066 and scaled by the game speed (the
+    /// clock takes the raw value). False, and nothing done, without a visible GUI sheet.
+    bool injectTimePulse(float timeElapsed);
+    /// Rebuilds the engine's UI queue when the drawing order changed, redraws the windows
+    /// that asked for it, and submits the queue.
+    void renderGUI();
+    /// The UI editor's render: with a redraw requested, the whole queue is rebuilt from the
+    /// sheet and the default root drawn; the caller submits with `endRendering`.
+    void renderGUIForEditor();
+    /// Submits the engine's UI queue.
+    void endRendering();
+
+    // Menus.
+    /// Hides the shown menu and shows `menu` at (x, y) (kept on the display), in front; null
+    /// does nothing.
+    void showMenu(Window* menu, float x, float y);
+    /// Places `menu` at screen (x, y), moved back by its size + 5 where it would pass the
+    /// display's right or bottom edge, never above or left of 0; null does nothing.
+    void positionMenu(Window* menu, float x, float y);
+    Window* getShownMenu() const { return d_shownMenu; }
+    /// Hides the shown menu: invisible, no longer modal, input released, none shown.
+    void hideShownMenu();
+
     // Redraw.
     void signalRedraw() { d_gui_redraw = true; }
     bool isRedrawRequested() const { return d_gui_redraw; }
@@ -148,7 +173,8 @@ public:
     void setDefaultTooltip(const String& tooltipType);
     Window* getDefaultTooltip() const { return d_defaultTooltip; }
     /// Forgets `window` wherever the system points at it: the window containing the mouse, the
-    /// GUI sheet, the modal target, the shielding event window, the touch target, its name in
+    /// GUI sheet, the modal target, the shielding event window, the touch target, the shown
+    /// menu, its name in
     /// the shielding names and its entries in the timer and animation maps.
     void notifyWindowDestroyed(const Window* window);
 
@@ -180,6 +206,12 @@ private:
     void createSingletons();
     void addStandardWindowFactories();
     static void routeLogMessage(const String& message);
+    /// The two walks of the time pulse, each from its cursor so that windows may register or
+    /// unregister (themselves or others) from their callbacks.
+    void stepTimerWindows(float step);
+    void stepAnimatedWindows(float step);
+    /// Frees the windows destroyed since the last frame (the window manager's dead pool).
+    void cleanDeadPool();
 
     // Stock fields.
     Renderer* d_renderer;
@@ -223,6 +255,9 @@ private:
     Vector2 d_dpi;
     float d_systemScale = 1.0f;
     std::vector<String> d_alternativeFontPaths;
+    /// The walks' positions; at the end while no walk runs.
+    std::map<Window*, bool>::iterator d_timerCursor;
+    std::map<Window*, uint32>::iterator d_animatedCursor;
     Window* d_touchTarget = nullptr;
     uint32 d_touchPhase = 0;
     uint d_qualityLevel = 1;

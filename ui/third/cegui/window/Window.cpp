@@ -1045,6 +1045,58 @@ const Image* Window::getMouseCursor(bool useDefault) const
     return nullptr;
 }
 
+// ---- Timers ---------------------------------------------------------------------------------
+
+void Window::setTimer(uint32 id, float interval)
+{
+    TimerParam& timer = d_timers[id];
+    timer = TimerParam();
+    timer.interval = interval;
+    if (System* system = System::getSingletonPtr())
+        system->registerTimerWindow(this);
+}
+
+void Window::removeTimer(uint32 id)
+{
+    const auto pos = d_timers.find(id);
+    if (pos != d_timers.end())
+        pos->second.removed = true;
+}
+
+void Window::removeAllTimer()
+{
+    for (auto& entry : d_timers)
+        entry.second.removed = true;
+}
+
+void Window::updateTimers(float elapsed)
+{
+    // The cursor moves on before a timer fires: its handler may add or remove timers.
+    d_timerCursor = d_timers.begin();
+    while (d_timerCursor != d_timers.end())
+    {
+        const auto pos = d_timerCursor++;
+        TimerParam& timer = pos->second;
+        if (timer.removed)
+        {
+            d_timers.erase(pos);
+            continue;
+        }
+        timer.elapsed += elapsed;
+        if (timer.elapsed > timer.lastFireElapsed + timer.interval)
+        {
+            TimerEventArgs args(this, pos->first, timer.elapsed - timer.lastFireElapsed);
+            timer.lastFireElapsed = timer.elapsed;
+            onTimer(args);
+        }
+    }
+    if (d_timers.empty())
+    {
+        if (System* system = System::getSingletonPtr())
+            system->unregisterTimerWindow(this);
+    }
+}
+
 // ---- Value stores ---------------------------------------------------------------------------
 
 Window::ValueStore<String>* Window::getStringValues(bool create)
@@ -1093,14 +1145,22 @@ void Window::copyValueStoresFrom(const Window* source)
 
 void Window::invalidate(bool recursive)
 {
-    d_needsRedraw = true;
-    if (recursive)
+    if (!d_needsRedraw || recursive)
     {
-        for (Window* child : d_children)
-            child->invalidate(true);
+        d_needsRedraw = true;
+        setFlag(WF_EFFECTS_NEED_PLACING, true);
+        if (recursive)
+        {
+            for (Window* child : d_children)
+                child->invalidate(true);
+        }
     }
-    if (System* system = System::getSingletonPtr())
-        system->signalRedraw();
+    // A hidden or frozen window is not drawn: asking for a frame would only cost one.
+    if (isVisible() && !isFrozen())
+    {
+        if (System* system = System::getSingletonPtr())
+            system->signalRedraw();
+    }
 }
 
 void Window::invalidateWithFlags(uint32 reasons)
@@ -1179,7 +1239,15 @@ void Window::onSized(WindowEventArgs& e)
 void Window::onMoved(WindowEventArgs& e)
 {
     markPlacementStale();
-    invalidateWithFlags(RR_PLACEMENT);
+    // A window drawn into a texture target is seen only through its owner's redraw.
+    const RenderingSurface* target = d_parent ? d_parent->getTargetRenderingSurface() : nullptr;
+    System* system = System::getSingletonPtr();
+    if (target && target->isRenderingWindow() && system)
+        system->signalRedraw();
+    notePlacementInClip();
+    // Children may leave the tree from their handlers: walk by index.
+    for (size_t i = 0; i < d_children.size(); ++i)
+        d_children[i]->notifyScreenAreaChanged();
     fireEvent(EventMoved, e);
 }
 
@@ -1228,9 +1296,11 @@ void Window::onIDChanged(WindowEventArgs& e)
 
 void Window::onShown(WindowEventArgs& e)
 {
-    if (System* system = System::getSingletonPtr())
+    invalidateWithFlags(RR_PLACEMENT);
+    // The queue is rebuilt only when the window will take part in it.
+    System* system = System::getSingletonPtr();
+    if (system && !isFrozen() && isVisible())
         system->setDrawingOrderChanged(true);
-    invalidate();
     fireEvent(EventShown, e);
 }
 
@@ -1238,9 +1308,14 @@ void Window::onHidden(WindowEventArgs& e)
 {
     if (isActive())
         deactivate();
+    invalidateWithFlags(RR_PLACEMENT);
+    // The hidden window's buffer must leave the queue: the queue is rebuilt without it.
     if (System* system = System::getSingletonPtr())
-        system->setDrawingOrderChanged(true);
-    invalidate();
+    {
+        system->signalRedraw();
+        if (!isFrozen())
+            system->setDrawingOrderChanged(true);
+    }
     fireEvent(EventHidden, e);
 }
 

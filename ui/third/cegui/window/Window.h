@@ -343,7 +343,15 @@ public:
     bool isTextParsingEnabled() const { return testFlag(WF_TEXT_PARSING_ENABLED); }
     void setTextParsingEnabled(bool setting);
     bool isNoRedraw() const { return testFlag(WF_NO_REDRAW); }
+    /// Freezes the subtree: nothing under it is drawn or asks for a redraw. The setter itself
+    /// redraws nothing.
     void setNoRedraw(bool setting) { setFlag(WF_NO_REDRAW, setting); }
+    /// The window or an ancestor has the no-redraw flag.
+    bool isFrozen() const;
+    bool isEffectClip() const { return d_effectClip; }
+    /// While set, everything the window submits (its geometry, its children) is clipped to its
+    /// unclipped outer rectangle.
+    void setEffectClip(bool setting) { d_effectClip = setting; }
     bool isUnderLine() const { return testFlag(WF_UNDERLINE); }
     void setUnderLine(bool setting);
     bool isStrikeout() const { return testFlag(WF_STRIKEOUT); }
@@ -420,10 +428,30 @@ public:
     RenderingSurface* getTargetRenderingSurface() const;
     uint32 getRedrawReasons() const { return d_redrawReasons; }
     bool needsRedraw() const { return d_needsRedraw; }
-    /// Marks the window (and with `recursive` its subtree) for redraw and signals System.
+    /// Where the last draw found the window against its buffer's clipping region: 0 wholly
+    /// inside, 1 partly, 2 outside (no geometry held).
+    uint32 getClipState() const { return d_clipState; }
+    /// Marks the window (and with `recursive` its subtree) for redraw; asks System for a
+    /// redraw when the window is visible and not frozen.
     void invalidate(bool recursive = false);
     /// ORs `reasons` into the redraw reasons, then `invalidate(false)`.
     void invalidateWithFlags(uint32 reasons);
+    /// Does nothing: a window's geometry is retained by the engine, not by a surface.
+    void invalidateRenderingSurface() {}
+    /// Draws the window and its draw list (System renders the GUI sheet). `skipSubmit`: build
+    /// geometry without putting it into the engine's UI queue.
+    void render(bool skipSubmit = false);
+
+    // ---- Timers ------------------------------------------------------------------------
+    /// (Re)starts timer `id`; the window joins System's timer map.
+    void setTimer(uint32 id, float interval);
+    /// A removed timer counts until the next step erases it.
+    bool isTimerPresent(uint32 id) const { return d_timers.find(id) != d_timers.end(); }
+    void removeTimer(uint32 id);
+    void removeAllTimer();
+    /// One timer step: each live timer advances by `elapsed` and fires at most once; removed
+    /// timers are erased; with none left the window leaves System's timer map.
+    void updateTimers(float elapsed);
 
     // ---- Capture -----------------------------------------------------------------------
     /// Only an active window captures.
@@ -600,6 +628,8 @@ protected:
     virtual void onActivated(ActivationEventArgs& e);
     virtual void onDeactivated(ActivationEventArgs& e);
     virtual void onParentSized(WindowEventArgs& e);
+    /// An ancestor moved: the children first, then this window's placement in its clip.
+    virtual void notifyScreenAreaChanged();
     virtual void notifyScaleChanged();
     virtual void onChildAdded(WindowEventArgs& e);
     virtual void onChildRemoved(WindowEventArgs& e);
@@ -651,8 +681,17 @@ protected:
     virtual void onClickedShieldingWindow(TouchEventArgs& e);
     /// The mouse auto-repeat belongs to the input handlers; nothing else is updated here.
     virtual void updateSelf(float elapsed);
-    /// The per-step animation driver; no animation is stepped here.
+
+public:
+    /// The per-step animation driver that System's time pulse steps; no animation is stepped
+    /// here.
     virtual void updateMotion(float elapsed);
+
+protected:
+    /// The window's own geometry: rebuilt only for a redraw reason, kept while the window
+    /// only moved inside its clip, dropped outside it; then submitted (drawing order changed)
+    /// or only its changed transforms sent.
+    virtual void drawSelf(bool skipSubmit);
     /// needs-redraw := false.
     virtual void clearNeedsRedraw() { d_needsRedraw = false; }
     virtual void populateGeometryBuffer() {}
@@ -674,6 +713,12 @@ protected:
     void removeWindowFromDrawList(const Window& window);
     /// Tells System that the drawing order changed when `window` is shown and redrawn.
     void signalDrawingOrderChange(const Window& window) const;
+    /// What every moved window does: whether it stays wholly inside its buffer's clip decides
+    /// between a cached move (transforms only) and a placement redraw.
+    void notePlacementInClip();
+    /// Attaches the window's UI effects to its buffer; with no effect to place, only the
+    /// need to place is cleared.
+    void placeUIEffects();
     /// The parent's `moveToFront_impl(true)` chain up to the first rise-on-click window.
     bool doRiseOnClick();
     /// The active window among this window and its siblings, or null.
