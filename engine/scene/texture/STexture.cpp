@@ -77,7 +77,10 @@ void STexture::Serialize(SArchive& archive)
     }
     for (uint32_t* word : header)
         archive.ReadUInt32(*word);
-    if (!ReadMipRecords(archive, Mips, Format))
+    const int32_t levelsRead = ReadMipRecords(archive, Mips, Format);
+    // New levels under the old revision would not reach a copy the device already holds.
+    ++Usage;
+    if (!levelsRead)
         return;
     if (archive.GetVersion() < ALPHA_TEXTURE_VERSION)
         return;

@@ -57,7 +57,21 @@ protected:
         return set;
     }
 
+    // Routes the releases of destroyed textures to this test's device, as the facade does.
+    void ReleaseAtThisDevice()
+    {
+        s_adapter = Adapter();
+        SMaterialServices services;
+        services.ReleaseResource = &STextureDeviceTest::ReleaseAtDevice;
+        SSetMaterialServices(&services);
+    }
+
     TMaterialServices m_services;
+
+private:
+    static void ReleaseAtDevice(uint64_t key) { s_adapter->ReleaseResource(key); }
+
+    static inline SOpenGLES2Adapter* s_adapter = nullptr;
 };
 } // namespace
 
@@ -94,4 +108,17 @@ TEST_F(STextureDeviceTest, AKeptTextureStillHasItsPixelsAfterTheUpload)
     texture->IncrementRevision();
     ASSERT_EQ(1, SetInFrame(texture.get()));
     EXPECT_EQ((TRGBA{0, 255, 255, 255}), TGLReadTexel(gpu->GetTextureName(), 1, 1));
+}
+
+TEST_F(STextureDeviceTest, ADestroyedTextureReleasesItsGpuTextureAtTheDevice)
+{
+    TObjectPtr<STexture> texture = Checker();
+    ASSERT_EQ(1, SetInFrame(texture.get()));
+    SOpenGLES2Texture* gpu = Adapter()->GetTexture(texture->ResourceKey);
+    ASSERT_NE(nullptr, gpu);
+    const GLuint name = gpu->GetTextureName();
+    ASSERT_EQ(GLboolean(GL_TRUE), glIsTexture(name));
+    ReleaseAtThisDevice();
+    texture.reset();
+    EXPECT_EQ(GLboolean(GL_FALSE), glIsTexture(name));
 }

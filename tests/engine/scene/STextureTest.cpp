@@ -300,7 +300,9 @@ TEST_F(STextureTest, TheTextureAnswersTheDeviceWithItsHeader)
     // The key is a texture key; the handle and the resource key agree.
     EXPECT_EQ(17u, texture->GetTextureHandle() & 0xFFFF);
     EXPECT_EQ(texture->GetTextureHandle(), texture->GetResourceKey());
-    EXPECT_EQ(1u, texture->GetTextureFlags());
+    // Made with usage 1; reading its levels replaced the image data once.
+    EXPECT_EQ(2u, texture->GetTextureFlags());
+    EXPECT_EQ(2u, texture->GetRevision());
 }
 
 TEST_F(STextureTest, FillingTheTextureInMemoryRaisesItsUsage)
