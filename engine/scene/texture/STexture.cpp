@@ -222,8 +222,9 @@ int32_t STexture::GetMipData(uint32_t mip, void* destination, uint32_t pitch, ui
         height = height < 5 ? 4 : height;
     }
     const uint64_t rowSize = STextureFormat::RowSize(format, width);
-    // Levels filled in memory are not checked when they are made: never copy past one.
-    if (rowSize * height > record.Data.size())
+    // Levels filled in memory are not checked when they are made: never copy past one. Rows
+    // closer together than a row would write past the destination's last row.
+    if (rowSize * height > record.Data.size() || pitch < rowSize)
         return 0;
     uint8_t* to = static_cast<uint8_t*>(destination);
     const uint8_t* from = record.Data.data();

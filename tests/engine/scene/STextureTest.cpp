@@ -160,6 +160,7 @@ TEST_F(STextureTest, MipDataIsRefusedWhereNothingCanBeCopied)
     EXPECT_EQ(0, texture->GetMipData(0, out.data(), 8, 0)) << "another format";
     EXPECT_EQ(0, texture->GetMipData(1, out.data(), 8, 1)) << "index out of range";
     EXPECT_EQ(0, texture->GetMipData(0, nullptr, 8, 1)) << "no destination";
+    EXPECT_EQ(0, texture->GetMipData(0, out.data(), 7, 1)) << "rows closer than a row";
 
     TTextureBody empty;
     empty.Format(1, 2, 2);
