@@ -1,0 +1,14 @@
+#include "engine/scene/material/SMotionBlurFadeMaterial.h"
+
+S_IMPLEMENT_CLASS(SMotionBlurFadeMaterial, SMaterial);
+
+SMotionBlurFadeMaterial::SMotionBlurFadeMaterial() = default;
+
+SMotionBlurFadeMaterial::~SMotionBlurFadeMaterial() = default;
+
+void SMotionBlurFadeMaterial::GetFields(SMotionBlurFadeMaterialFields* fields)
+{
+    fields->Current = Current;
+    fields->Previous = Previous;
+    fields->FadePower = FadePower;
+}
