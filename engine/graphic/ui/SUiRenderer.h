@@ -8,6 +8,7 @@
 #include "engine/graphic/facade/SGraphicRecord.h"
 #include "engine/graphic/ui/IUiRenderer.h"
 #include "engine/graphic/ui/SUiGeometryBatches.h"
+#include "engine/graphic/ui/SUiGeometryBlock.h"
 #include "engine/graphic/ui/SUiTransform.h"
 #include "engine/graphic/ui/SUiVertex.h"
 
@@ -19,21 +20,6 @@ struct SCRuntime;
 
 /// Called with the display size (width, height) on the logic thread.
 using SUiDisplaySizeCallBack = void (*)(uint32_t width, uint32_t height);
-
-/// What the toolkit hands AddBatchRenderData: up to 64 vertices of one geometry buffer.
-struct SUiGeometryBlock
-{
-    /// Most vertices a block holds.
-    static constexpr int32_t MAX_VERTICES = 64;
-
-    uint32_t reserved = 0;
-    uint32_t key = 0;
-    int32_t kind = 0; ///< 0 triangles, 1 lines
-    _SUiVertex vertices[MAX_VERTICES] = {};
-    int32_t count = 0;
-    int32_t textureId = -1;
-    int32_t mode = 0;
-};
 
 /// The logic thread's batch of vertex entries, laid out as the "AddBatchRenderData" record
 /// (posted in place): entries of {key, kind, count, texture id, mode, vertices}.
@@ -104,7 +90,7 @@ struct SUiGlyphBatchRecord
 /// only on the render thread. Unthreaded, the halves run at once on the one thread.
 /// GetFontTextureSize and ComputeAnimTextureTransform run on the caller's thread. The reference
 /// count is plain: the host's start-up and shut-down code alone change it.
-class SUiRenderer : public IUiRenderer
+class SUiRenderer final : public IUiRenderer
 {
 public:
     /// Edge length of the font textures in texels.
@@ -133,58 +119,61 @@ public:
     void ReservedSlot4(SUiDisplaySizeCallBack callback) { m_sizeCallback = callback; }
     /// Loads the UI texture `name` ("object.Class") under `id`; `value` is carried and ignored.
     /// 0 for a null name (nothing posted), else 1.
-    int32_t CreateTexture(int32_t id, const char* name, int32_t value);
-    void ReservedSlot7() {}
+    int32_t CreateTexture(int32_t id, const char* name, int32_t value) override;
+    /// No effect.
+    void ReservedSlot7(int32_t, const int32_t*) override {}
     void ReservedSlot10() {}
     void ReservedSlot11() {}
-    int32_t ReservedSlot12() { return 1; }
-    int32_t ReservedSlot13() { return 0; }
+    /// No effect; 1.
+    int32_t ReservedSlot12(int32_t, uint32_t, uint32_t, int32_t) override { return 1; }
+    /// No effect; 0.
+    int32_t ReservedSlot13(int32_t, const void*, uint32_t, uint32_t, int32_t) override { return 0; }
     /// A texture under `id` that fills itself from `url` (http or https only); 0 for a null or
     /// empty URL (nothing posted), else 1.
-    int32_t CreateTextureFromURL(int32_t id, const char* url);
+    int32_t CreateTextureFromURL(int32_t id, const char* url) override;
     /// DestroyTexture.
-    void DestroySceneNodeTexture(int32_t id) { DestroyTexture(id); }
+    void DestroySceneNodeTexture(int32_t id) override { DestroyTexture(id); }
     /// Drops the texture under `id`.
-    void DestroyTexture(int32_t id);
+    void DestroyTexture(int32_t id) override;
     /// Appends the geometry buffer `key` to the frame's render queue with the current clip.
-    void AddRenderQueue(uint32_t key);
+    void AddRenderQueue(uint32_t key) override;
     /// Starts a clip rectangle of screen pixels (y downwards), keeping the active one.
-    void StartClip(int32_t left, int32_t right, int32_t top, int32_t bottom);
+    void StartClip(int32_t left, int32_t right, int32_t top, int32_t bottom) override;
     /// Restores the clip rectangle kept by the matching StartClip, or turns clipping off.
-    void FinishClip();
+    void FinishClip() override;
     /// Attaches the UI effect `effectId` at (x, y) to the buffer `key` (the gathered removals
     /// go first).
-    void AddRenderEffect(uint32_t key, int32_t effectId, int32_t x, int32_t y);
+    void AddRenderEffect(uint32_t key, int32_t effectId, int32_t x, int32_t y) override;
     /// Detaches every effect of the buffer `key`.
-    void RemoveRenderEffect(uint32_t key);
+    void RemoveRenderEffect(uint32_t key) override;
     /// Empties the frame's render queue.
-    void ClearRenderQueue();
+    void ClearRenderQueue() override;
     /// Writes the font textures' edge length (1024).
-    void GetFontTextureSize(int32_t* edge) const;
+    void GetFontTextureSize(int32_t* edge) const override;
     /// Makes the font texture `id`; 1.
-    int32_t CreateFontTexture(int32_t id);
+    int32_t CreateFontTexture(int32_t id) override;
     /// Copies a glyph of `width` x `height` 16-bit texels to (x, y) of the font texture `id`
     /// (made on the render thread when missing); 1 when taken, 0 when refused.
     int32_t DrawTexToFont(int32_t id, const void* texels, int32_t x, int32_t y, int32_t width,
-                          int32_t height);
+                          int32_t height) override;
     void ReservedSlot33() {}
     /// Ends the recording of a UI frame: the glyphs, removals, vertices and transforms gathered,
     /// then the rebuild of the batches.
-    void DoRender();
+    void DoRender() override;
     /// Appends a block of vertices to its geometry buffer.
-    void AddBatchRenderData(const SUiGeometryBlock* block);
+    void AddBatchRenderData(const SUiGeometryBlock* block) override;
     /// Forgets the render data of the buffer `key`.
-    void ClearBatchRenderData(uint32_t key);
+    void ClearBatchRenderData(uint32_t key) override;
     /// Forgets the buffer `key` (posted at once).
-    void DestoryGeomeBuffer(uint32_t key);
+    void DestoryGeomeBuffer(uint32_t key) override;
     /// Sets the transform of the buffer `key`.
-    void UpdateBatchRenderVerticesTransform(uint32_t key, const SUiTransform* transform);
+    void UpdateBatchRenderVerticesTransform(uint32_t key, const SUiTransform* transform) override;
     /// Maps a screen point into the space of a buffer with that transform (without a second
     /// rotation): the inverse of TransformUiVertices. A singular transform leaves the point.
     void ComputeAnimTextureTransform(SVector3* point, const SVector3& translation,
                                      const SVector3& rotation, const SVector3& pivot,
-                                     const SVector3& scale) const;
-    void ReservedSlot40() {}
+                                     const SVector3& scale) const override;
+    void ReservedSlot40() override {}
     void ReservedSlot41() {}
     void ReservedSlot42() {}
     /// Sets the head-info visibility flag.

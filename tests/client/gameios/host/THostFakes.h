@@ -15,6 +15,7 @@
 #include "engine/audio/IAudioSystem.h"
 #include "engine/graphic/facade/IGraphic.h"
 #include "engine/graphic/ui/IUiRenderer.h"
+#include "tests/ui/gameui/render/RecordingUiRenderer.h"
 #include "ui/gameui/IGameConfigs.h"
 #include "ui/gameui/IUiManager.h"
 
@@ -34,7 +35,7 @@ public:
 };
 
 // A UI renderer that stands in where the facade has none yet.
-class TUiRendererStandIn : public IUiRenderer
+class TUiRendererStandIn : public RecordingUiRenderer
 {
 };
 

@@ -105,8 +105,9 @@ TEST_F(SUiRendererTest, TheRendererExistsAfterInitOnlyAndOnce)
     int32_t edge = 0;
     m_renderer->GetFontTextureSize(&edge);
     EXPECT_EQ(1024, edge);
-    EXPECT_EQ(1, m_renderer->ReservedSlot12());
-    EXPECT_EQ(0, m_renderer->ReservedSlot13());
+    EXPECT_EQ(1, m_renderer->ReservedSlot12(5, 64, 64, 0));
+    const uint8_t pixels[4] = {};
+    EXPECT_EQ(0, m_renderer->ReservedSlot13(5, pixels, 1, 1, 2));
     m_renderer->ReservedSlot43(0);
     EXPECT_EQ(0, m_renderer->IsHeadInfoVisible());
 }
@@ -511,5 +512,57 @@ TEST_F(SUiRendererTest, ThreadedGlyphsGatherUpToEightKilobytesEachAndFlushBefore
     EXPECT_EQ(0xABCD, last);
     std::memcpy(&last, &texture->Mips[0].Bytes[(0 * 1024 + 1000) * 2], 2);
     EXPECT_EQ(0, last);
+}
+} // namespace
+
+namespace
+{
+TEST_F(SUiRendererTest, TheToolkitReachesTheRendererThroughItsInterface)
+{
+    Start(0);
+    IUiRenderer* ui = m_renderer;
+    EXPECT_EQ(1, ui->CreateTexture(7, "ui/frame.STexture", 1));
+    EXPECT_NE(nullptr, Texture(7));
+    const int32_t drawValues[10] = {0, 2, 0, 3, 1, 1, 1, 1, 0, 0};
+    ui->ReservedSlot7(7, drawValues);
+    EXPECT_EQ(1, ui->ReservedSlot12(8, 128, 128, 1));
+    const uint8_t pixels[8] = {};
+    EXPECT_EQ(0, ui->ReservedSlot13(9, pixels, 2, 2, 1));
+    int32_t edge = 0;
+    ui->GetFontTextureSize(&edge);
+    EXPECT_EQ(1024, edge);
+    EXPECT_EQ(1, ui->CreateFontTexture(10));
+    EXPECT_NE(nullptr, m_renderer->FindTexture(10));
+
+    ui->ClearRenderQueue();
+    const SUiGeometryBlock block = Block(40, 6, 7);
+    ui->AddBatchRenderData(&block);
+    SUiTransform moved;
+    moved.translation = SVector3{5.0f, 0.0f, 0.0f};
+    ui->UpdateBatchRenderVerticesTransform(40, &moved);
+    ui->StartClip(0, 100, 0, 100);
+    ui->AddRenderQueue(40);
+    ui->FinishClip();
+    ui->ReservedSlot40();
+    ui->DoRender();
+    SUiGeometryBatches& geometry = m_renderer->GetGeometry();
+    const SGeomeBufferRenderData* data = geometry.FindRenderData(40);
+    ASSERT_NE(nullptr, data);
+    ASSERT_EQ(1u, geometry.GetBatches().size());
+    EXPECT_EQ(7, geometry.GetBatches()[0].textureId);
+    EXPECT_EQ(5.0f, geometry.GetBatches()[0].transform.translation.x);
+
+    SVector3 point{15.0f, 2.0f, 0.0f};
+    ui->ComputeAnimTextureTransform(&point, moved.translation, moved.rotation, moved.pivot,
+                                    moved.scale);
+    EXPECT_FLOAT_EQ(10.0f, point.x);
+
+    ui->ClearBatchRenderData(40);
+    ui->DestoryGeomeBuffer(40);
+    EXPECT_EQ(nullptr, geometry.FindRenderData(40));
+    ui->DestroySceneNodeTexture(10);
+    ui->DestroyTexture(7);
+    EXPECT_EQ(nullptr, m_renderer->FindTexture(7));
+    EXPECT_EQ(nullptr, m_renderer->FindTexture(10));
 }
 } // namespace

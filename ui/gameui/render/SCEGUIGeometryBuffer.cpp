@@ -1,0 +1,289 @@
+#include "ui/gameui/render/SCEGUIGeometryBuffer.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "engine/base/math/SVector3.h"
+#include "engine/graphic/ui/IUiRenderer.h"
+#include "engine/graphic/ui/SUiGeometryBlock.h"
+#include "engine/graphic/ui/SUiTransform.h"
+#include "ui/gameui/render/SCEGUIRenderer.h"
+#include "ui/gameui/render/SCEGUITexture.h"
+#include "ui/third/cegui/render/Texture.h"
+
+namespace CEGUI
+{
+namespace
+{
+constexpr uint32_t NO_KEY = 0xFFFFFFFFu;
+constexpr int32_t KIND_TRIANGLES = 0;
+constexpr int32_t KIND_LINES = 1;
+
+// The last key handed out; keys start at 1.
+std::atomic<uint32_t> g_lastBufferKey{0};
+// Set around drawing a window into a head texture (logic thread only).
+bool g_headRender = false;
+
+SVector3 ToEngine(const Vector3& v)
+{
+    return SVector3{v.d_x, v.d_y, v.d_z};
+}
+
+_SUiVertex ToEngine(const Vertex& v)
+{
+    return _SUiVertex{v.position.d_x,         v.position.d_y,   v.position.d_z,
+                      v.colour_val.getARGB(), v.tex_coords.d_x, v.tex_coords.d_y};
+}
+} // namespace
+
+SCEGUIGeometryBuffer::SCEGUIGeometryBuffer(SCEGUIRenderer& owner)
+    : d_owner(owner), d_key(NextBufferKey())
+{
+}
+
+uint32_t SCEGUIGeometryBuffer::NextBufferKey()
+{
+    uint32_t key = g_lastBufferKey.fetch_add(1) + 1;
+    if (key == NO_KEY)
+        key = g_lastBufferKey.fetch_add(1) + 1;
+    return key;
+}
+
+void SCEGUIGeometryBuffer::SetNextBufferKey(uint32_t next)
+{
+    g_lastBufferKey.store(next - 1);
+}
+
+void SCEGUIGeometryBuffer::setHeadRender(bool collecting)
+{
+    g_headRender = collecting;
+}
+
+bool SCEGUIGeometryBuffer::isHeadRender()
+{
+    return g_headRender;
+}
+
+void SCEGUIGeometryBuffer::draw()
+{
+    IUiRenderer* ui = d_owner.getUiRenderer();
+    if (ui == nullptr)
+        return;
+    // Geometry drawn into a texture target goes to the target's queue, which the engine does
+    // not take from here yet; it must not land on the screen instead.
+    if (d_owner.isRenderingToTarget())
+        return;
+    flushTransform();
+    ui->AddRenderQueue(d_key);
+}
+
+void SCEGUIGeometryBuffer::setMarkingDirty(Vector3& field, const Vector3& value)
+{
+    // Byte-wise, as the engine sees the values: -0 and 0 differ, a NaN equals itself.
+    if (d_transformDirty == 0 && std::memcmp(&field, &value, sizeof(Vector3)) == 0)
+        return;
+    field = value;
+    d_transformDirty = 1;
+}
+
+void SCEGUIGeometryBuffer::setTranslation(const Vector3& translation)
+{
+    setMarkingDirty(d_translation, translation);
+}
+
+void SCEGUIGeometryBuffer::setRotation(const Vector3& rotation)
+{
+    setMarkingDirty(d_rotation, rotation);
+}
+
+void SCEGUIGeometryBuffer::setPivot(const Vector3& pivot)
+{
+    setMarkingDirty(d_pivot, pivot);
+}
+
+void SCEGUIGeometryBuffer::setTransformRotation(const Vector3& rotation)
+{
+    setMarkingDirty(d_transformRotation, rotation);
+}
+
+void SCEGUIGeometryBuffer::setTransformPivot(const Vector3& pivot)
+{
+    setMarkingDirty(d_transformPivot, pivot);
+}
+
+void SCEGUIGeometryBuffer::setTransformScale(const Vector3& scale)
+{
+    setMarkingDirty(d_transformScale, scale);
+}
+
+void SCEGUIGeometryBuffer::appendVertex(const Vertex& vertex)
+{
+    appendGeometry(&vertex, 1, false);
+}
+
+void SCEGUIGeometryBuffer::sendBlock(int32_t count)
+{
+    SUiGeometryBlock& block = d_owner.getGeometryBlock(KIND_TRIANGLES);
+    block.count = count;
+    if (IUiRenderer* ui = d_owner.getUiRenderer())
+        ui->AddBatchRenderData(&block);
+}
+
+void SCEGUIGeometryBuffer::appendGeometry(const Vertex* vertices, uint count, bool grey)
+{
+    if (count == 0)
+        return;
+    SUiGeometryBlock& block = d_owner.getGeometryBlock(KIND_TRIANGLES);
+    block.key = d_key;
+    block.kind = KIND_TRIANGLES;
+    block.textureId = d_activeTexture != nullptr ? d_activeTexture->getTextureId() : -1;
+    block.mode = grey ? 1 : 0;
+    int32_t filled = 0;
+    for (uint i = 0; i < count; ++i)
+    {
+        block.vertices[filled++] = ToEngine(vertices[i]);
+        if (filled == SUiGeometryBlock::MAX_VERTICES)
+        {
+            sendBlock(filled);
+            filled = 0;
+        }
+    }
+    if (filled != 0)
+        sendBlock(filled);
+    d_hasGeometry = 1;
+    d_transformDirty = 1;
+}
+
+void SCEGUIGeometryBuffer::appendLine(const Vertex& start, const Vertex& end)
+{
+    const Rect box(start.position.d_x, start.position.d_y, end.position.d_x, end.position.d_y);
+    // The clipping region is in target pixels, the line in the buffer's own.
+    Rect clip = d_clipRegion;
+    clip.offset(Point(-d_translation.d_x, -d_translation.d_y));
+    const Rect cut = box.getIntersection(clip);
+    SUiGeometryBlock& block = d_owner.getGeometryBlock(KIND_LINES);
+    block.key = d_key;
+    block.kind = KIND_LINES;
+    block.count = 2;
+    block.textureId = -1;
+    block.mode = 0;
+    block.vertices[0] = _SUiVertex{cut.d_left,           cut.d_top,
+                                   start.position.d_z,   start.colour_val.getARGB(),
+                                   start.tex_coords.d_x, start.tex_coords.d_y};
+    block.vertices[1] = _SUiVertex{cut.d_right,        cut.d_bottom,
+                                   end.position.d_z,   end.colour_val.getARGB(),
+                                   end.tex_coords.d_x, end.tex_coords.d_y};
+    if (IUiRenderer* ui = d_owner.getUiRenderer())
+        ui->AddBatchRenderData(&block);
+    d_transformDirty = 1;
+    d_hasGeometry = 1;
+}
+
+void SCEGUIGeometryBuffer::setActiveTexture(Texture* texture, bool grey)
+{
+    d_activeTexture = texture;
+    d_textureFlag = grey ? 1 : 0;
+    if (texture != nullptr)
+        texture->restore(&d_owner);
+}
+
+void SCEGUIGeometryBuffer::reset()
+{
+    d_activeTexture = nullptr;
+    d_effects.clear();
+    IUiRenderer* ui = d_owner.getUiRenderer();
+    if (ui != nullptr && d_hasGeometry != 0)
+    {
+        ui->ClearBatchRenderData(d_key);
+        d_transformDirty = 1;
+    }
+    d_hasGeometry = 0;
+    d_flagA = 0;
+}
+
+void SCEGUIGeometryBuffer::clearEffects()
+{
+    IUiRenderer* ui = d_owner.getUiRenderer();
+    if (ui == nullptr || d_hasGeometry == 0)
+        return;
+    d_transformDirty = 1;
+    ui->RemoveRenderEffect(d_key);
+}
+
+void SCEGUIGeometryBuffer::addUIEffect(int handle, float x, float y)
+{
+    IUiRenderer* ui = d_owner.getUiRenderer();
+    if (ui == nullptr)
+        return;
+    if (g_headRender)
+        d_effects.push_back(SUIEffectData{handle, x, y});
+    else
+    {
+        ui->AddRenderEffect(d_key, handle, static_cast<int32_t>(x), static_cast<int32_t>(y));
+        flushTransform();
+    }
+    d_hasGeometry = 1;
+}
+
+void SCEGUIGeometryBuffer::addImage(const Image*)
+{
+}
+
+size_t SCEGUIGeometryBuffer::getMemorySize() const
+{
+    return sizeof(*this) + d_effects.capacity() * sizeof(SUIEffectData);
+}
+
+SUiTransform SCEGUIGeometryBuffer::getTransformBlock() const
+{
+    // The buffer's own rotation about its pivot is the engine's second rotation; the window's
+    // transform (pivot, rotation, drawn origin, scale) is the engine's main one.
+    SUiTransform block;
+    block.secondPivot = ToEngine(d_pivot);
+    block.secondRotation = ToEngine(d_rotation);
+    block.pivot = ToEngine(d_transformPivot);
+    block.rotation = ToEngine(d_transformRotation);
+    block.translation = ToEngine(d_transformPosition);
+    block.scale = ToEngine(d_transformScale);
+    return block;
+}
+
+void SCEGUIGeometryBuffer::flushTransform()
+{
+    if (d_transformDirty == 0)
+        return;
+    if (IUiRenderer* ui = d_owner.getUiRenderer())
+    {
+        const SUiTransform block = getTransformBlock();
+        ui->UpdateBatchRenderVerticesTransform(d_key, &block);
+    }
+    d_transformDirty = 0;
+}
+
+void SCEGUIGeometryBuffer::unprojectPoint(const Vector2& in, Vector2& out) const
+{
+    IUiRenderer* ui = d_owner.getUiRenderer();
+    if (ui == nullptr)
+    {
+        out = in;
+        return;
+    }
+    SVector3 point{in.d_x, in.d_y, 0.0f};
+    ui->ComputeAnimTextureTransform(&point, ToEngine(d_transformPosition),
+                                    ToEngine(d_transformRotation), ToEngine(d_transformPivot),
+                                    ToEngine(d_transformScale));
+    out = Vector2(point.x, point.y);
+}
+
+void SCEGUIGeometryBuffer::startClip(int left, int right, int top, int bottom)
+{
+    if (IUiRenderer* ui = d_owner.getUiRenderer())
+        ui->StartClip(left, right, top, bottom);
+}
+
+void SCEGUIGeometryBuffer::finishClip()
+{
+    if (IUiRenderer* ui = d_owner.getUiRenderer())
+        ui->FinishClip();
+}
+} // namespace CEGUI
