@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr uint32_t PRIMITIVE_TRIANGLES = 3;
+constexpr uint32_t TRIANGLE_LIST = 3;
 
 SMatrix4 g_bonePalette[SHWSkinningChunk::MAX_BONES];
 } // namespace
@@ -43,7 +43,5 @@ int32_t SHWDrawChunk(IRenderInterface* renderInterface, SHWSkinningChunk& chunk,
     renderInterface->SetBoneMatrices(static_cast<int32_t>(boneCount), g_bonePalette);
     const uint32_t triangles = static_cast<uint32_t>(chunk.GetIndexStream().GetIndexCount()) / 3;
     const uint32_t vertices = static_cast<uint32_t>(chunk.GetVertexStream()->GetVertexCount());
-    return renderInterface->DrawPrimitive(PRIMITIVE_TRIANGLES, 0, triangles, 0, vertices, 0) != 0
-               ? 1
-               : 0;
+    return renderInterface->DrawPrimitive(TRIANGLE_LIST, 0, triangles, 0, vertices, 0) != 0 ? 1 : 0;
 }
