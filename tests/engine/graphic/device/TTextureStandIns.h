@@ -69,6 +69,9 @@ public:
     }
     void SetColor(uint32_t argb) override { InputColor = argb; }
     void SetOperation(uint32_t operation) override { Operation = operation; }
+    SGraphicObject* GetTexture() override { return Texture; }
+    SGraphicObject* GetTexture2() override { return Texture2; }
+    uint32_t GetBatchKey() override { return BatchKey; }
     SGraphicObject* GetMaterialObject() override { return this; }
     uint64_t GetTextureHandle() override { return TextureHandle; }
     uint32_t GetTextureFlags() override { return 0; }
@@ -80,6 +83,10 @@ public:
     uint64_t TextureHandle = IMaterialSource::NO_TEXTURE;
     uint32_t UsedMarks = 0; // MarkUsed calls so far
     SGraphicObject* Inputs[2] = {};
+    // What the particle batching rule compares.
+    SGraphicObject* Texture = nullptr;
+    SGraphicObject* Texture2 = nullptr;
+    uint32_t BatchKey = 0;
     uint32_t InputColor = 0;
     uint32_t Operation = 0;
     SMaterialRenderFields Fields;
