@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/base/math/SVector3.h"
 
 struct STerrainBlade;
