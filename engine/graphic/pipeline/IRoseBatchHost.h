@@ -15,7 +15,7 @@ public:
     /// 1 while a current map exists and is loaded.
     virtual int32_t IsCurrentMapLoaded() = 0;
     /// The facade's scaled total time in seconds.
-    virtual float GetTotalTime() = 0;
+    virtual float GetSceneTotalTime() = 0;
     /// The current map's scene (borrowed), or null.
     virtual IOctreeSceneManager* GetCurrentSceneManager() = 0;
 

@@ -215,7 +215,7 @@ uint32_t SHWTerrainRoseBatch::FillRun(const Run& run, uint8_t* destination, uint
     const uint32_t perTen = run.density + 1;
     const uint32_t perBlade = VerticesPerBlade(run.density);
     const uint32_t quads = perBlade / SRoseVertexWriter::QUAD_VERTICES;
-    const float now = m_host != nullptr ? m_host->GetTotalTime() : 0.0f;
+    const float now = m_host != nullptr ? m_host->GetSceneTotalTime() : 0.0f;
     const uint32_t blades = run.bytes / BLADE_BYTES;
     uint32_t written = 0;
     for (uint32_t i = 0; i < blades && written + perBlade <= room; ++i)

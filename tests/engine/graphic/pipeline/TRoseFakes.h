@@ -43,7 +43,7 @@ class TRoseHost final : public IRoseBatchHost
 public:
     int32_t IsVegetationOn() override { return VegetationOn; }
     int32_t IsCurrentMapLoaded() override { return MapLoaded; }
-    float GetTotalTime() override { return Time; }
+    float GetSceneTotalTime() override { return Time; }
     IOctreeSceneManager* GetCurrentSceneManager() override { return Scene; }
 
     int32_t VegetationOn = 1;
