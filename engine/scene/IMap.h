@@ -3,6 +3,7 @@
 #include <cstdint>
 
 class ICameraAction;
+class ILightMap;
 
 /// What the graphics facade uses of a map (`SMap`, the resource of an open map slot). Its load
 /// state is the resource's own (SGraphicObject). Render thread only.
@@ -22,6 +23,9 @@ public:
     /// The curve hooks; they do nothing in this program.
     virtual void LoadMapCurve(const char* curveName) = 0;
     virtual void UnLoadMapCurve(const char* curveName) = 0;
+    /// The light map of `index` (borrowed), or null: none, or not loaded yet (its load is then
+    /// started or advanced).
+    virtual ILightMap* GetLightMap(int32_t index) = 0;
 
 protected:
     ~IMap() = default;

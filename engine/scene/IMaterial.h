@@ -1,12 +1,28 @@
 #pragma once
 
+#include <cstdint>
+
+class SGraphicObject;
+
 /// What the UI renderer writes of a material (`SMaterial`, any kind) that it draws: the mark
-/// that keeps it from being swept as idle. Render thread only.
+/// that keeps it from being swept as idle; and what the emitter batches compare of two
+/// materials to draw them together. Render thread only.
 class IMaterial
 {
 public:
     /// Idle time 0 and the used-this-frame flag set.
     virtual void MarkUsed() = 0;
+
+    // The batching rule of particle materials: two may share a draw when they have the same
+    // texture, the same second texture and the same batch key. A kind without them answers
+    // null and 0.
+
+    /// The material's texture (borrowed), or null.
+    virtual SGraphicObject* GetTexture() { return nullptr; }
+    /// The second input when it is a texture (borrowed), else null.
+    virtual SGraphicObject* GetTexture2() { return nullptr; }
+    /// The key of the settings that decide how the material draws.
+    virtual uint32_t GetBatchKey() { return 0; }
 
 protected:
     ~IMaterial() = default;

@@ -7,6 +7,7 @@
 class IRenderInterface;
 class IVolume;
 class SGraphicObject;
+class SRosePusherGrid;
 class SViewport;
 
 /// What the graphics facade uses of the scene of an open map
@@ -38,6 +39,8 @@ public:
     /// The map's music.
     virtual void PlayMapMusic(int32_t value, float fadeSeconds) = 0;
     virtual void StopMapMusic(int32_t value, float fadeSeconds) = 0;
+    /// The grid of the spheres that push grass aside (borrowed), or null.
+    virtual SRosePusherGrid* GetPusherGrid() = 0;
 
 protected:
     ~IOctreeSceneManager() = default;

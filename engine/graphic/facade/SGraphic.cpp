@@ -18,6 +18,9 @@
 #include "engine/graphic/facade/SPreShaderConfigFile.h"
 #include "engine/graphic/facade/SSceneCreators.h"
 #include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/pipeline/SEmitterBatch.h"
+#include "engine/graphic/pipeline/SHWStaticMeshRoseVertexStreamBatch.h"
+#include "engine/graphic/pipeline/SHWTerrainRoseBatch.h"
 #include "engine/graphic/ui/SUiRenderer.h"
 #include "engine/scene/ICamera.h"
 #include "engine/scene/INavigation.h"
@@ -357,6 +360,7 @@ void SGraphic::LoadQualityTable(const SGraphicInitInfo& info)
 void SGraphic::CreateEngineSingletons(const SGraphicInitInfo& info)
 {
     const SSceneCreators creators = SGetSceneCreators();
+    CreateVegetationBatches();
     m_loader = std::make_unique<SFileAsynLoader>();
     m_registry = std::make_unique<SResourceRegistry>();
     SResourceRegistryInit(m_registry.get());
@@ -366,6 +370,7 @@ void SGraphic::CreateEngineSingletons(const SGraphicInitInfo& info)
     m_staticMeshTree = SGraphicState::CreateWith(creators.CreateStaticMeshTree);
     m_imageUnit = SGraphicState::CreateWith(creators.CreateImageUnit);
     m_shadowProject = SGraphicState::CreateByClassName("SShadowProject");
+    CreateEmitterBatches();
     if (info.downloadOnDemand != 0)
         m_casualDrawList = SGraphicState::CreateWith(creators.CreateCasualDrawList);
 }
@@ -390,26 +395,6 @@ void SGraphic::ClearFirstFrame()
     renderInterface->Clear(1, &black, 1, 1, 0, 1.0f);
     m_device->EndRender(renderInterface);
     m_device->Present(&m_viewport);
-}
-
-void SGraphic::WarmUpRender()
-{
-    if (m_device == nullptr || !m_mainView)
-        return;
-    IRenderInterface* renderInterface = m_device->BeginRender(m_mainView.get());
-    if (renderInterface == nullptr)
-        return;
-    const uint32_t black = 0;
-    renderInterface->Clear(1, &black, 1, 1, 0, 1.0f);
-    ICamera* camera = m_mainView->GetCamera();
-    if (camera != nullptr)
-    {
-        camera->SetPosition(SVector3::ZERO);
-        camera->SetRotation(SQuaternion::IDENTITY);
-        camera->UpdateMatrices();
-    }
-    // Nothing is presented: the frame only primes the device.
-    m_device->EndRender(renderInterface);
 }
 
 void SGraphic::UpdateOffscreenView()
@@ -543,11 +528,13 @@ void SGraphic::TearDown()
     m_dyingNodes.clear();
     m_focusNode = nullptr;
 
+    DestroyVegetationBatches();
     SGraphicState::ReleaseAndClear(m_fontGlyphTable);
     DestroyUiRenderer();
     SGraphicState::ReleaseAndClear(m_staticMeshTree);
     SGraphicState::ReleaseAndClear(m_imageUnit);
     SGraphicState::ReleaseAndClear(m_shadowProject);
+    DestroyEmitterBatches();
     SGraphicState::ReleaseAndClear(m_casualDrawList);
     SGraphicState::ReleaseAndClear(m_viewController);
 

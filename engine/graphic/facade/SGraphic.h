@@ -22,6 +22,7 @@
 #include "engine/graphic/facade/SGraphicInitInfo.h"
 #include "engine/graphic/facade/SGraphicRecord.h"
 #include "engine/graphic/facade/SNotifyRecords.h"
+#include "engine/graphic/pipeline/IRoseBatchHost.h"
 #include "engine/graphic/ui/SUiRenderer.h"
 #include "engine/graphic/world/SWorldParameters.h"
 
@@ -35,6 +36,9 @@ class IRenderInterface;
 class IOctreeSceneManager;
 class ITolvek;
 class SAudioSystem;
+class SEmitterBatch;
+class SHWStaticMeshRoseVertexStreamBatch;
+class SHWTerrainRoseBatch;
 class SFileAsynLoader;
 class SGraphicObject;
 class SMapTrackStore;
@@ -97,7 +101,7 @@ struct SGraphicMapSlot
 /// operations on any thread; ProcessCallbacks, RunPendingCallbacks and the
 /// callback executors on the logic thread. The reference count is plain: the
 /// host's start-up and shut-down code alone change it.
-class SGraphic : public IResourceHost, public IAudioHost, public IGraphic
+class SGraphic : public IResourceHost, public IAudioHost, public IRoseBatchHost, public IGraphic
 {
 public:
     /// The command ring: bytes and largest record (its length field included).
@@ -305,8 +309,8 @@ public:
     int32_t GetPendingSwitchSlot() const { return m_pendingSwitchSlot; }
     /// The current slot's map when it is loaded, else null.
     IMap* GetLoadedCurrentMap();
-    /// 1 when the current slot has a map and it is loaded.
-    int32_t IsCurrentMapLoaded();
+    /// 1 when the current slot has a map and it is loaded (also what the vegetation reads).
+    int32_t IsCurrentMapLoaded() override;
 
     // Resource preload (posted; nothing for a null or empty path).
 
@@ -787,6 +791,18 @@ public:
     std::vector<SGraphicObject*>& GetKeptList() { return m_keptResources; }
     std::vector<SGraphicObject*>& GetPreloadList() { return m_preloadResources; }
 
+    /// The render batches made by Init (render thread; null before Init and after the
+    /// tear-down): vegetation of the terrain and of static meshes, and the emitter batches,
+    /// two of each (0 the first, 1 the second).
+    SHWTerrainRoseBatch* GetTerrainRoseBatch(uint32_t index) const;
+    SHWStaticMeshRoseVertexStreamBatch* GetStaticMeshRoseBatch(uint32_t index) const;
+    SEmitterBatch* GetEmitterBatch(uint32_t index) const;
+
+    // What the vegetation batches read of the frame (render side).
+    int32_t IsVegetationOn() override;
+    float GetSceneTotalTime() override { return m_totalTime; }
+    IOctreeSceneManager* GetCurrentSceneManager() override;
+
 private:
     friend SGraphic* CreateGraphic(SOutput* log);
 
@@ -798,6 +814,11 @@ private:
 
     // Init's steps.
     int32_t CreateDevice(const SGraphicInitInfo& info);
+    // The render batches: made by Init, destroyed by the tear-down.
+    void CreateVegetationBatches();
+    void CreateEmitterBatches();
+    void DestroyVegetationBatches();
+    void DestroyEmitterBatches();
     int32_t InitAdapter(const SGraphicInitInfo& info);
     int32_t SetDisplay(const SGraphicInitInfo& info);
     void InitEngine(const SGraphicInitInfo& info);
@@ -1009,6 +1030,9 @@ private:
     ITolvek* m_staticMeshTree = nullptr;
     ITolvek* m_imageUnit = nullptr;
     ITolvek* m_casualDrawList = nullptr;
+    std::unique_ptr<SHWTerrainRoseBatch> m_terrainRoseBatches[2];
+    std::unique_ptr<SHWStaticMeshRoseVertexStreamBatch> m_staticMeshRoseBatches[2];
+    std::unique_ptr<SEmitterBatch> m_emitterBatches[2];
 };
 
 /// The facade, from its creation until it is destroyed; null otherwise.

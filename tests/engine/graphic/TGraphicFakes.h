@@ -401,6 +401,7 @@ public:
     void SetWeathEffect(const char* effectName) override;
     void PlayMapMusic(int32_t value, float fadeSeconds) override;
     void StopMapMusic(int32_t value, float fadeSeconds) override;
+    SRosePusherGrid* GetPusherGrid() override { return nullptr; }
     void Update(float seconds) override;
     void Render(IRenderInterface*, SViewport*) override;
     void Clear() override

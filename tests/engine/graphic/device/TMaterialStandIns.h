@@ -28,6 +28,12 @@ class TStandInFilter : public TStandInMaterial, public IFilterSource
 public:
     IFilterSource* AsFilter() override { return this; }
     IMaterialSource* GetInput() override { return Input; }
+    void SetInput(uint32_t slot, SGraphicObject* input) override
+    {
+        TStandInMaterial::SetInput(slot, input);
+        if (slot == 0)
+            Input = dynamic_cast<IMaterialSource*>(input);
+    }
 
     IMaterialSource* Input = nullptr;
 
@@ -107,6 +113,11 @@ class TStandInColorFilter : public TStandInFilter, public IColorFilterSource
 public:
     IColorFilterSource* AsColorFilter() override { return this; }
     uint32_t GetFilterColor() override { return Color; }
+    void SetColor(uint32_t argb) override
+    {
+        TStandInFilter::SetColor(argb);
+        Color = argb;
+    }
     uint32_t GetColorScaleMode() override { return ColorScaleMode; }
 
     uint32_t Color = 0;
@@ -163,6 +174,19 @@ public:
     uint32_t GetColorOp() override { return ColorOp; }
     uint32_t GetAlphaOp() override { return AlphaOp; }
     uint32_t GetInvertMask() override { return InvertMask; }
+    void SetInput(uint32_t slot, SGraphicObject* input) override
+    {
+        TStandInFilter::SetInput(slot, input);
+        if (slot == 1)
+            Material2 = dynamic_cast<IMaterialSource*>(input);
+        else if (slot == 0)
+            Material1 = dynamic_cast<IMaterialSource*>(input);
+    }
+    void SetOperation(uint32_t operation) override
+    {
+        TStandInFilter::SetOperation(operation);
+        ColorOp = operation;
+    }
 
     IMaterialSource* Material1 = nullptr;
     IMaterialSource* Material2 = nullptr;

@@ -214,6 +214,12 @@ class TStandInShadowMaterial : public TStandInMaterial, public IShadowMaterialSo
 public:
     IShadowMaterialSource* AsShadowMaterial() override { return this; }
     void GetFields(SShadowMaterialFields* fields) override { *fields = F; }
+    void SetInput(uint32_t slot, SGraphicObject* input) override
+    {
+        TStandInMaterial::SetInput(slot, input);
+        if (slot == 0)
+            F.Source = dynamic_cast<IMaterialSource*>(input);
+    }
 
     SShadowMaterialFields F;
 

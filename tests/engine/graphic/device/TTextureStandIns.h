@@ -17,6 +17,7 @@
 #include "engine/graphic/device/ITextureSource.h"
 #include "engine/graphic/device/SMaterialRenderFields.h"
 #include "engine/scene/IMaterial.h"
+#include "engine/scene/IMaterialInputs.h"
 #include "engine/scene/ITexture.h"
 
 // Registers a stand-in under the family's class name with the family's base (in the stand-in's
@@ -50,12 +51,27 @@ struct TMipLevel
 
 // "SMaterial": abstract in the family; no texture unless a test gives it a handle. Its render
 // fields and placement values are the base's, with its defaults.
-class TStandInMaterial : public SGraphicObject, public IMaterialSource, public IMaterial
+class TStandInMaterial : public SGraphicObject,
+                         public IMaterialSource,
+                         public IMaterial,
+                         public IMaterialInputs
 {
     S_DECLARE_CLASS(TStandInMaterial)
 
 public:
     void MarkUsed() override { ++UsedMarks; }
+    // The inputs, colour and operation draw paths write, kept as given; kinds that read one
+    // of them also take it into their own fields.
+    void SetInput(uint32_t slot, SGraphicObject* input) override
+    {
+        if (slot < 2)
+            Inputs[slot] = input;
+    }
+    void SetColor(uint32_t argb) override { InputColor = argb; }
+    void SetOperation(uint32_t operation) override { Operation = operation; }
+    SGraphicObject* GetTexture() override { return Texture; }
+    SGraphicObject* GetTexture2() override { return Texture2; }
+    uint32_t GetBatchKey() override { return BatchKey; }
     SGraphicObject* GetMaterialObject() override { return this; }
     uint64_t GetTextureHandle() override { return TextureHandle; }
     uint32_t GetTextureFlags() override { return 0; }
@@ -66,6 +82,13 @@ public:
 
     uint64_t TextureHandle = IMaterialSource::NO_TEXTURE;
     uint32_t UsedMarks = 0; // MarkUsed calls so far
+    SGraphicObject* Inputs[2] = {};
+    // What the particle batching rule compares.
+    SGraphicObject* Texture = nullptr;
+    SGraphicObject* Texture2 = nullptr;
+    uint32_t BatchKey = 0;
+    uint32_t InputColor = 0;
+    uint32_t Operation = 0;
     SMaterialRenderFields Fields;
     SMaterialParams Params;
 

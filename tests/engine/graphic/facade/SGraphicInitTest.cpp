@@ -267,6 +267,25 @@ TEST_F(SGraphicInitTest, WithoutTheSceneModuleItsObjectsAreAbsent)
     EXPECT_EQ(nullptr, TStandInViewController::s_lastCamera);
 }
 
+TEST_F(SGraphicInitTest, InitMakesTwoOfEachRenderBatch)
+{
+    EXPECT_EQ(nullptr, m_graphic->GetTerrainRoseBatch(0));
+    EXPECT_EQ(nullptr, m_graphic->GetEmitterBatch(1));
+    InitQuietly(0);
+    for (uint32_t i = 0; i < 2; ++i)
+    {
+        EXPECT_NE(nullptr, m_graphic->GetTerrainRoseBatch(i));
+        EXPECT_NE(nullptr, m_graphic->GetStaticMeshRoseBatch(i));
+        EXPECT_NE(nullptr, m_graphic->GetEmitterBatch(i));
+    }
+    EXPECT_NE(m_graphic->GetTerrainRoseBatch(0), m_graphic->GetTerrainRoseBatch(1));
+    EXPECT_NE(m_graphic->GetStaticMeshRoseBatch(0), m_graphic->GetStaticMeshRoseBatch(1));
+    EXPECT_NE(m_graphic->GetEmitterBatch(0), m_graphic->GetEmitterBatch(1));
+    // Without a map the vegetation has nothing to draw on.
+    EXPECT_EQ(0, m_graphic->IsCurrentMapLoaded());
+    EXPECT_EQ(nullptr, m_graphic->GetCurrentSceneManager());
+}
+
 // A resource that records its destruction under its name.
 class TNamedObject : public SGraphicObject
 {

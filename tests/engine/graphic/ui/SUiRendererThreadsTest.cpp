@@ -31,6 +31,13 @@ public:
     int32_t SetVertexFormat(uint32_t, SVertexStream* const* streams) override
     {
         EndPass();
+        // Streams other than the UI's (the start-up warm-up's) are no part of a UI frame.
+        m_foreign = streams[0]->GetStride() != sizeof(_SUiVertex) ? 1 : 0;
+        if (m_foreign != 0)
+        {
+            m_vertices.clear();
+            return 1;
+        }
         m_vertices.resize(static_cast<size_t>(streams[0]->GetVertexCount()));
         if (!m_vertices.empty())
             streams[0]->GetData(m_vertices.data());
@@ -43,6 +50,8 @@ public:
     int32_t DrawPrimitive(uint32_t, uint32_t first, uint32_t count, uint32_t, uint32_t,
                           uint32_t) override
     {
+        if (m_foreign != 0)
+            return 1;
         for (uint32_t i = first; i < first + count * 3; ++i)
         {
             if (i >= m_vertices.size())
@@ -76,6 +85,7 @@ public:
 
 private:
     std::vector<_SUiVertex> m_vertices;
+    int32_t m_foreign = 0;
     float m_frame = -1.0f;
     uint32_t m_drawn = 0;
 };

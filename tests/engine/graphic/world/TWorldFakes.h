@@ -31,6 +31,7 @@ public:
     void MarkLoaded() { FileOverlapAsynComplete(nullptr, 1); }
 
     int32_t IsResourcesReady() override { return m_resourcesReady; }
+    ILightMap* GetLightMap(int32_t) override { return nullptr; }
     int32_t IsCameraActionPlayerBusy() override { return m_busy; }
     void StopCameraActionPlayer() override;
     ICameraAction* GetRunningCameraAction() override { return m_running; }

@@ -1,0 +1,191 @@
+#include "engine/graphic/pipeline/SHWStaticMeshRoseVertexStreamBatch.h"
+
+#include <cstring>
+
+#include "engine/base/math/SMatrix4.h"
+#include "engine/base/resource/SGraphicObject.h"
+#include "engine/graphic/device/IMaterialSource.h"
+#include "engine/graphic/device/IRenderInterface.h"
+#include "engine/graphic/pipeline/IRoseBatchHost.h"
+#include "engine/graphic/pipeline/SRoseVertex.h"
+
+namespace
+{
+
+SRosePlant BillPlant(const SRoseBill& bill)
+{
+    SRosePlant plant{};
+    plant.position[0] = bill.position.x;
+    plant.position[1] = bill.position.y;
+    plant.position[2] = bill.position.z;
+    plant.shape[0] = bill.random;
+    plant.shape[1] = bill.tilt;
+    plant.shape[2] = bill.rotation;
+    plant.color = bill.color;
+    plant.size[0] = bill.width;
+    plant.size[1] = bill.height;
+    plant.size[2] = bill.extra;
+    plant.bend[0] = 1.0f;
+    return plant;
+}
+} // namespace
+
+SHWStaticMeshRoseVertexStreamBatch::SHWStaticMeshRoseVertexStreamBatch(IRoseBatchHost* host)
+    : m_host(host), m_resourceKey(SNewResourceKey(15))
+{
+    m_groups.reserve(MAX_GROUPS);
+}
+
+uint32_t SHWStaticMeshRoseVertexStreamBatch::GetStride()
+{
+    return SRoseVertexWriter::STRIDE;
+}
+
+int32_t SHWStaticMeshRoseVertexStreamBatch::GetDataSize()
+{
+    return static_cast<int32_t>(m_window.byteSize);
+}
+
+int32_t SHWStaticMeshRoseVertexStreamBatch::GetVertexCount()
+{
+    return static_cast<int32_t>(m_window.byteSize / SRoseVertexWriter::STRIDE);
+}
+
+int32_t SHWStaticMeshRoseVertexStreamBatch::GetVertexDecl(SVertexElement* destination)
+{
+    return SRoseVertexWriter::WriteDecl(destination);
+}
+
+void SHWStaticMeshRoseVertexStreamBatch::AddRoseBush(const SRosebush& bush)
+{
+    if (m_host != nullptr && m_host->IsVegetationOn() == 0)
+        return;
+    if (bush.plants == nullptr || bush.plants->empty() || m_totalBytes >= MAX_BYTES)
+        return;
+    Group* group = FindOrAddGroup(bush);
+    if (group == nullptr)
+        return;
+    group->plants.push_back(bush.plants);
+    const uint32_t vertices =
+        static_cast<uint32_t>(bush.plants->size()) * SRoseVertexWriter::PLANT_VERTICES;
+    group->vertexCount += vertices;
+    m_totalVertices += vertices;
+    m_totalBytes += vertices * SRoseVertexWriter::STRIDE;
+}
+
+SHWStaticMeshRoseVertexStreamBatch::Group*
+SHWStaticMeshRoseVertexStreamBatch::FindOrAddGroup(const SRosebush& bush)
+{
+    for (Group& group : m_groups)
+        if (group.material == bush.material)
+            return &group;
+    if (m_groups.size() >= MAX_GROUPS)
+        return nullptr;
+    Group group;
+    group.material = bush.material;
+    group.value = bush.value;
+    m_groups.push_back(group);
+    return &m_groups.back();
+}
+
+void SHWStaticMeshRoseVertexStreamBatch::ComputeWindow()
+{
+    m_window = Window();
+    uint32_t running = 0;
+    for (uint32_t i = 0; i < m_groups.size(); ++i)
+    {
+        running += m_groups[i].vertexCount;
+        const bool last = i + 1 == m_groups.size();
+        if (running > WINDOW_VERTICES || (last && running != 0))
+        {
+            // One window a frame: the device keeps one offset per stream object, so the groups
+            // after it are dropped for this frame.
+            m_window.byteSize = running * SRoseVertexWriter::STRIDE;
+            m_window.lastGroup = i + 1;
+            return;
+        }
+    }
+}
+
+void SHWStaticMeshRoseVertexStreamBatch::Submit(IRenderInterface* renderInterface, SViewport*,
+                                                uint32_t slot)
+{
+    if (renderInterface == nullptr || m_totalVertices == 0 || m_totalBytes == 0)
+        return;
+    ComputeWindow();
+    if (m_window.byteSize != 0)
+        renderInterface->UpdateVertexStream(this, slot);
+}
+
+int32_t SHWStaticMeshRoseVertexStreamBatch::GetData(void* destination)
+{
+    if (destination == nullptr || m_window.byteSize == 0)
+        return 0;
+    SRoseVertex* out = static_cast<SRoseVertex*>(destination);
+    const uint32_t capacity = m_window.byteSize / SRoseVertexWriter::STRIDE;
+    uint32_t written = 0;
+    for (uint32_t g = m_window.firstGroup; g < m_window.lastGroup; ++g)
+    {
+        Group& group = m_groups[g];
+        group.startVertex = written;
+        // A group writes at most what it counted, even when a plant list grew since.
+        const uint32_t end = group.startVertex + group.vertexCount;
+        for (const std::vector<SRoseBill>* plants : group.plants)
+            for (const SRoseBill& bill : *plants)
+            {
+                if (written + SRoseVertexWriter::PLANT_VERTICES > end ||
+                    written + SRoseVertexWriter::PLANT_VERTICES > capacity)
+                    break;
+                written += SRoseVertexWriter::WritePlant(out + written, 3, BillPlant(bill));
+            }
+        // Plants that went missing since they were counted leave degenerate vertices.
+        const uint32_t groupEnd = end <= capacity ? end : capacity;
+        if (written < groupEnd)
+            std::memset(out + written, 0, (groupEnd - written) * sizeof(SRoseVertex));
+        written = groupEnd;
+    }
+    return 1;
+}
+
+void SHWStaticMeshRoseVertexStreamBatch::RenderRoseBush(IRenderInterface* renderInterface,
+                                                        SViewport*, uint32_t slot)
+{
+    if (renderInterface == nullptr || m_totalVertices == 0 || m_totalBytes == 0)
+        return;
+    ComputeWindow();
+    if (m_window.byteSize == 0)
+        return;
+    renderInterface->SetTransform(0, &SMatrix4::IDENTITY);
+    renderInterface->SetIndexStream(nullptr);
+    if (renderInterface->SetVertexStream(SRoseVertexWriter::VERTEX_TYPE, this, slot) == 0)
+        return;
+    uint32_t offset = 0;
+    for (uint32_t g = m_window.firstGroup; g < m_window.lastGroup; ++g)
+    {
+        const Group& group = m_groups[g];
+        if (group.vertexCount == 0)
+            continue;
+        renderInterface->SetLighting(0, 0, 0, group.value, nullptr, 0);
+        IMaterialSource* material = dynamic_cast<IMaterialSource*>(group.material);
+        if (renderInterface->SetMaterial(material) != 0)
+            renderInterface->DrawPrimitive(SRoseVertexWriter::PRIMITIVE_TRIANGLES, offset,
+                                           group.vertexCount / 3, 0, group.vertexCount, 0);
+        // A group that cannot draw still owns its vertices: the next group starts after them.
+        offset += group.vertexCount;
+    }
+}
+
+void SHWStaticMeshRoseVertexStreamBatch::Render(IRenderInterface* renderInterface, SViewport* view,
+                                                uint32_t slot)
+{
+    RenderRoseBush(renderInterface, view, slot);
+    Clear();
+}
+
+void SHWStaticMeshRoseVertexStreamBatch::Clear()
+{
+    m_groups.clear();
+    m_totalVertices = 0;
+    m_totalBytes = 0;
+    m_window = Window();
+}
