@@ -11,6 +11,7 @@
 #include "client/logic/services/INpcServices.h"
 #include "client/logic/services/IPlayerCtrServices.h"
 #include "client/logic/world/SCombatCfgCfg.h"
+#include "engine/base/math/SLogicDistance.h"
 #include "engine/base/math/SLogicMath.h"
 #include "engine/base/system/STime.h"
 
@@ -76,9 +77,10 @@ bool SCombatMgr::CalcSideCentre(int32_t side, SLogicVectorBase* centre, int32_t*
     centre->x = static_cast<int32_t>(sum[0] / count);
     centre->y = static_cast<int32_t>(sum[1] / count);
     centre->z = static_cast<int32_t>(sum[2] / count);
-    const int64_t w = maxX - minX;
-    const int64_t h = maxY - minY;
-    *radius = math ? math->Sqrt(w * w + h * h) / 2 : 0;
+    // NPCs placed by a server may span more than 32 bits: the square saturates and the root
+    // answers in the unsigned range, whose half still fits the radius.
+    const uint64_t diagonal = SLogicSquaredLength(maxX - minX, maxY - minY, 0);
+    *radius = math ? static_cast<int32_t>(math->SqrtWide(diagonal) / 2) : 0;
     return true;
 }
 

@@ -132,11 +132,14 @@ TEST_F(SPlayerTest, SpendingItemBillsTakesIBThenBoundIB)
 
 TEST_F(SPlayerTest, ExperienceMessagesReportTheSignedDifference)
 {
-    const std::string raise = TBenchPacket(7).I64(8589934592LL + 10).Bytes();
-    m_player->OnMsgExp(reinterpret_cast<const uint8_t*>(raise.data()), 9);
+    const std::string raiseText = TBenchPacket(7).I64(8589934592LL + 10).Bytes();
+    const std::vector<uint8_t> raise(raiseText.begin(), raiseText.end());
+    ASSERT_EQ(raise.size(), 9u);
+    m_player->OnMsgExp(raise.data(), 9);
     EXPECT_EQ(m_player->GetExp(), 8589934602LL);
-    const std::string drop = TBenchPacket(7).I64(8589934592LL + 4).Bytes();
-    m_player->OnMsgExp(reinterpret_cast<const uint8_t*>(drop.data()), 9);
+    const std::string dropText = TBenchPacket(7).I64(8589934592LL + 4).Bytes();
+    const std::vector<uint8_t> drop(dropText.begin(), dropText.end());
+    m_player->OnMsgExp(drop.data(), 9);
     EXPECT_EQ(Journal().Take(),
               (Lines{"OnPlayerEvent.ExpChged(10)", "OnPlayerEvent.ExpChged(-6)"}));
     // SetExp takes the low part unsigned.

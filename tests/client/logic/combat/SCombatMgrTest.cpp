@@ -379,6 +379,19 @@ TEST_F(SCombatMgrTest, ASideWhoseNpcsAreAllDeadKeepsItsPosition)
     EXPECT_EQ(Mgr().GetSidePos(2).y, 40000);
 }
 
+// A server may place NPCs anywhere in the 32-bit range: a side's extent then spans more than 32
+// bits, and its squared diagonal more than 64; the radius holds at the largest root.
+TEST_F(SCombatMgrTest, ASideSpreadOverTheWholeRangeHoldsItsRadius)
+{
+    WriteFightMaps();
+    Start();
+    ASSERT_EQ(Mgr().BeginGenByInstFight(1), 1);
+    Mgr().GetCombatUnitByPos(2, 0)->SetPos(INT32_MAX, INT32_MAX, 0);
+    Mgr().GetCombatUnitByPos(2, 1)->SetPos(INT32_MIN, INT32_MIN, 0);
+    Mgr().RefreshCamera(1);
+    EXPECT_EQ(Mgr().GetSideRadius(2), INT32_MAX);
+}
+
 TEST_F(SCombatMgrTest, AnInstanceFightOpensPlaysAndUnloadsWithEveryUnitBack)
 {
     WriteFightMaps();

@@ -105,9 +105,11 @@ protected:
         STimeClearTestClock();
     }
 
-    int32_t Dispatch(std::string message)
+    // From a copy of exactly the message's size, so that a read past it is caught.
+    int32_t Dispatch(const std::string& message)
     {
-        return m_comm.Dispatch(reinterpret_cast<uint8_t*>(&message[0]), uint32_t(message.size()));
+        std::vector<uint8_t> bytes(message.begin(), message.end());
+        return m_comm.Dispatch(bytes.data(), uint32_t(bytes.size()));
     }
     std::string Events() { return TakeCoreEvents(m_script); }
     std::string TakeLog()
@@ -184,8 +186,8 @@ TEST_F(SCommunicationTest, LengthsRefusedOrRouted)
 
     // Before the network set-up the high ids are refused.
     SCommunication fresh;
-    std::string message(3, char(200));
-    EXPECT_EQ(fresh.Dispatch(reinterpret_cast<uint8_t*>(&message[0]), 3), 0);
+    std::vector<uint8_t> message(3, 200);
+    EXPECT_EQ(fresh.Dispatch(message.data(), 3), 0);
 }
 
 TEST_F(SCommunicationTest, ContainersRouteTheirSubMessages)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,11 +30,14 @@ public:
         *length = 0;
         if (Incoming.empty())
             return nullptr;
-        // Valid until the next call, as the transport's ring promises.
-        m_current = Incoming.front();
+        // Valid until the next call, as the transport's ring promises; a block of exactly the
+        // packet's size, so that a read past it is caught.
+        const std::string& packet = Incoming.front();
+        m_current.reset(new uint8_t[packet.empty() ? 1 : packet.size()]);
+        std::copy(packet.begin(), packet.end(), m_current.get());
+        *length = uint32_t(packet.size());
         Incoming.pop_front();
-        *length = uint32_t(m_current.size());
-        return reinterpret_cast<const uint8_t*>(m_current.data());
+        return m_current.get();
     }
     int32_t Send(const void*, uint32_t) override { return 0; }
     const uint8_t* Recv(uint32_t) override { return nullptr; }
@@ -55,5 +60,5 @@ public:
     uint16_t PeerPort = 0;
 
 private:
-    std::string m_current;
+    std::unique_ptr<uint8_t[]> m_current;
 };

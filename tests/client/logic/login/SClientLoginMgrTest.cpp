@@ -286,14 +286,15 @@ TEST_F(SClientLoginMgrTest, RoleListPagesAndTheArray)
     SClientModules modules;
     SClientLoginMgr& fresh = modules.GetLoginMgr();
     fresh.SetLoginState(9);
-    const std::string empty = TRoleList(1, 0, 0, {});
-    fresh.OnMsg(reinterpret_cast<const uint8_t*>(empty.data()), uint32_t(empty.size()));
+    const std::string emptyText = TRoleList(1, 0, 0, {});
+    const std::vector<uint8_t> empty(emptyText.begin(), emptyText.end());
+    fresh.OnMsg(empty.data(), uint32_t(empty.size()));
     EXPECT_EQ(fresh.GetRoleListSize(), 0u);
     EXPECT_EQ(fresh.GetCurState(), 5);
     EXPECT_EQ(m_services.Take(), "ScenePrepareCreateRole");
     fresh.SetLoginState(9);
     fresh.SetCurOption(1);
-    fresh.OnMsg(reinterpret_cast<const uint8_t*>(empty.data()), uint32_t(empty.size()));
+    fresh.OnMsg(empty.data(), uint32_t(empty.size()));
     EXPECT_EQ(m_services.Take(), "ScenePrepareSelRole");
 }
 

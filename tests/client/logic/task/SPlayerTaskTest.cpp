@@ -86,8 +86,8 @@ protected:
 
     void SetAll(const std::string& message)
     {
-        Task().SetAll(reinterpret_cast<const uint8_t*>(message.data()),
-                      static_cast<uint32_t>(message.size()));
+        const std::vector<uint8_t> bytes(message.begin(), message.end());
+        Task().SetAll(bytes.data(), static_cast<uint32_t>(bytes.size()));
     }
 
     // Every request sent since the last call, in order: the server acknowledges each queued one

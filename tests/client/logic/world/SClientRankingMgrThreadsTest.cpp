@@ -76,7 +76,8 @@ TEST_F(SClientRankingMgrThreadsTest, RequestCarriesTheCachedVersion)
     // A cached page of version 7 for score type 5.
     std::string page{char(99), char(0)};
     page += U16(7) + std::string(1, '\0') + U16(2) + std::string(1, '\0') + U32(5) + U32(0);
-    ranking.OnMsg(reinterpret_cast<const uint8_t*>(page.data()), uint32_t(page.size()));
+    const std::vector<uint8_t> bytes(page.begin(), page.end());
+    ranking.OnMsg(bytes.data(), uint32_t(bytes.size()));
 
     EXPECT_EQ(ranking.ReqRkLs(2, 0), 1);
     ASSERT_EQ(m_server.WaitFrames(1), 1);

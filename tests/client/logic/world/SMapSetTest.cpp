@@ -463,11 +463,12 @@ TEST_F(SMapSetTest, MessagesOfAnyLengthChangeNothing)
     m_journal.clear();
     SClientModules modules;
     EXPECT_EQ(modules.GetMsgModule(102), &modules.GetMapSet());
-    const std::string message(300, '\x66');
     for (uint32_t length : {1u, 2u, 7u, 300u})
     {
-        m_mapSet.OnMsg(reinterpret_cast<const uint8_t*>(message.data()), length);
-        modules.Dispatch(reinterpret_cast<const uint8_t*>(message.data()), length);
+        // Each length in a block of exactly that size, so that a read past it is caught.
+        const std::vector<uint8_t> message(length, 0x66);
+        m_mapSet.OnMsg(message.data(), length);
+        modules.Dispatch(message.data(), length);
     }
     EXPECT_TRUE(m_journal.empty());
     EXPECT_EQ(m_mapSet.GetClientMapIndex(), index);

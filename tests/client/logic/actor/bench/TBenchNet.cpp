@@ -28,10 +28,10 @@ TBenchNet::~TBenchNet()
 
 int32_t TBenchNet::Deliver(const std::string& message)
 {
-    // Dispatch writes the terminators of script-call texts in place.
-    std::string writable = message;
-    return m_comm.Dispatch(reinterpret_cast<uint8_t*>(&writable[0]),
-                           static_cast<uint32_t>(writable.size()));
+    // Dispatch writes the terminators of script-call texts in place; the copy ends where the
+    // message does, so that a read past it is caught.
+    std::vector<uint8_t> writable(message.begin(), message.end());
+    return m_comm.Dispatch(writable.data(), static_cast<uint32_t>(writable.size()));
 }
 
 std::vector<TBenchRequest> TBenchNet::TakeSent()
