@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "client/logic/combat/SCameraCombatCfg.h"
+#include "client/logic/combat/SCombatMgr.h"
 #include "client/logic/combat/SCombatPosCameraCfg.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/movie/IRepresentCameraServices.h"

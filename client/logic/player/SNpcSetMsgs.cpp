@@ -1,5 +1,6 @@
 // The NPC module's server messages 23 to 73: the handler table, the creation and removal
-// messages and the messages the set handles for one NPC itself.
+// messages and the messages the set handles for one NPC itself. They sit with the player layer:
+// login done binds the own player's record to its NPC.
 
 #include "client/logic/npc/SNpcSet.h"
 
