@@ -11,8 +11,8 @@
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/movie/IRepresentCameraServices.h"
+#include "client/logic/npc/SNpcCombatEFServices.h"
 #include "client/logic/npc/SNpcScriptCall.h"
-#include "client/logic/services/INpcCombatEFServices.h"
 #include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/services/IPlayerCtrServices.h"
 #include "client/logic/world/SLMap.h"
@@ -61,7 +61,7 @@ void Put(int32_t* out, int32_t value)
 
 SNpcCombatEFHelper* SNpc::GetCombatEFHelper() const
 {
-    return SGetNpcCombatEFServices().GetHelper(m_poolIndex);
+    return SNpcCombatEFServices::Get().GetHelper(m_poolIndex);
 }
 
 void SNpc::TickFrames(int32_t n)

@@ -16,10 +16,10 @@
 #include "client/logic/creature/SNpcMotionSet.h"
 #include "client/logic/creature/SNpcResSet.h"
 #include "client/logic/npc/SNpc.h"
+#include "client/logic/npc/SNpcCombatEFServices.h"
 #include "client/logic/npc/SNpcPool.h"
 #include "client/logic/npc/SNpcScriptCall.h"
 #include "client/logic/npc/SNpcSet.h"
-#include "client/logic/services/INpcCombatEFServices.h"
 #include "client/logic/services/INpcHeadServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapSet.h"
@@ -392,7 +392,7 @@ uint32_t SNpcCombatEFHelper::OnDmgTrigger(int32_t type, uint32_t cookie,
     const int32_t ownerIndex = static_cast<int32_t>(cookie >> 16);
     if (!fired || !ValidNpc(ownerIndex))
         return 0;
-    SNpcCombatEFHelper* helper = SGetNpcCombatEFServices().GetHelper(ownerIndex);
+    SNpcCombatEFHelper* helper = SNpcCombatEFServices::Get().GetHelper(ownerIndex);
     if (!helper)
         return 0;
     helper->OnTriggerFired(cookie & 0xFFFFu, fired->groupIdx, fired->cookieB);
@@ -528,7 +528,7 @@ void SNpcCombatEFHelper::DisplayLife(SNpc* owner, SNpc* receiver, SCombatInfoDes
         owner->GetAction().PauseAction(HIT_PAUSE_FRAMES);
     if (receiver->IsClientPlayer() && desc->Dot < 0)
     {
-        if (SNpcCombatEFHelper* own = SGetNpcCombatEFServices().GetHelper(receiverIndex))
+        if (SNpcCombatEFHelper* own = SNpcCombatEFServices::Get().GetHelper(receiverIndex))
             own->ShowSelfHurtEf(owner);
     }
     STabConfigRow row;

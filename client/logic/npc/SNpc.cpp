@@ -6,11 +6,11 @@
 #include "client/logic/core/SUserFuncMgr.h"
 #include "client/logic/creature/SNpcCfg.h"
 #include "client/logic/creature/SNpcTemplateSet.h"
+#include "client/logic/npc/SNpcCombatEFServices.h"
 #include "client/logic/npc/SNpcPool.h"
 #include "client/logic/npc/SNpcScriptCall.h"
 #include "client/logic/npc/SNpcSet.h"
 #include "client/logic/services/INpcAIServices.h"
-#include "client/logic/services/INpcCombatEFServices.h"
 #include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/services/INpcSkillListServices.h"
 #include "client/logic/services/INpcStatusListServices.h"
@@ -189,7 +189,7 @@ void SNpc::InitParts(int32_t poolIndex)
     SGetNpcStatusListServices().Init(poolIndex);
     SGetNpcAIServices().Init(poolIndex);
     m_owner.Reset();
-    SGetNpcCombatEFServices().Init(poolIndex);
+    SNpcCombatEFServices::Get().Init(poolIndex);
     // A record filled again without a release keeps no second block.
     if (m_attrValues)
         SNpcSet::FreeAttrValues(m_attrValues);
@@ -288,7 +288,7 @@ void SNpc::ReleaseParts()
     m_numeric.Unit();
     m_action.Reset(0);
     SGetNpcAIServices().Release(m_poolIndex);
-    SGetNpcCombatEFServices().Release(m_poolIndex);
+    SNpcCombatEFServices::Get().Release(m_poolIndex);
 }
 
 void SNpc::Invalidate()
@@ -350,7 +350,7 @@ void SNpc::TimeTrigger20FPS()
     if (m_tickCount % STATUS_PERIOD == m_serial % STATUS_PERIOD)
     {
         SGetNpcStatusListServices().Step(m_poolIndex);
-        SGetNpcCombatEFServices().Step(m_poolIndex);
+        SNpcCombatEFServices::Get().Step(m_poolIndex);
     }
     m_action.Tick(static_cast<int32_t>(SNpcMotion::FRAME_MS));
 }

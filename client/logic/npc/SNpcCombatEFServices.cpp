@@ -11,7 +11,7 @@ void SNpcCombatEFServices::Install()
     SNpcCombatEFServices& services = Get();
     // A second start finds the pool prepared and keeps it.
     services.m_records.Init(RECORD_COUNT);
-    SSetNpcCombatEFServices(&services);
+    services.m_installed = true;
 }
 
 void SNpcCombatEFServices::Uninstall()
@@ -21,8 +21,7 @@ void SNpcCombatEFServices::Uninstall()
     for (SNpcCombatEFHelper& helper : services.m_helpers)
         helper.Init(-1);
     services.m_records.DeleteAll();
-    if (&SGetNpcCombatEFServices() == &services)
-        SSetNpcCombatEFServices(nullptr);
+    services.m_installed = false;
 }
 
 void SNpcCombatEFServices::Init(int32_t npcIndex)
@@ -45,7 +44,7 @@ void SNpcCombatEFServices::Release(int32_t npcIndex)
 
 SNpcCombatEFHelper* SNpcCombatEFServices::GetHelper(int32_t npcIndex)
 {
-    if (npcIndex < 0 || npcIndex >= SNpcPool::NPC_COUNT)
+    if (!m_installed || npcIndex < 0 || npcIndex >= SNpcPool::NPC_COUNT)
         return nullptr;
     return &m_helpers[npcIndex];
 }

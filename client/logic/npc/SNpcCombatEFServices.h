@@ -5,15 +5,16 @@
 #include "client/logic/npc/SCombatInfoDesc.h"
 #include "client/logic/npc/SNpcCombatEFHelper.h"
 #include "client/logic/npc/SNpcPool.h"
-#include "client/logic/services/INpcCombatEFServices.h"
 #include "engine/base/core/SMiniObjAlloc.h"
 
 /// The combat-effect parts of the NPC records, one per pool slot, and the
 /// pool of held combat results that they share (SNpcSet::AllocCombatEFRecord).
 /// Both live while the NPC pool exists: installed by SNpcSet::InitPool and
 /// removed by SNpcSet::UnInitPool, which drops every held result unshown.
+/// Until installed (and after removal) the parts answer nothing: no part for
+/// any index, and resetting, stepping or releasing one does nothing.
 /// Logic thread only.
-class SNpcCombatEFServices : public INpcCombatEFServices
+class SNpcCombatEFServices
 {
 public:
     /// The most combat results held at once by all NPCs.
@@ -26,10 +27,15 @@ public:
     /// The process's instance.
     static SNpcCombatEFServices& Get();
 
-    void Init(int32_t npcIndex) override;
-    void Step(int32_t npcIndex) override;
-    void Release(int32_t npcIndex) override;
-    SNpcCombatEFHelper* GetHelper(int32_t npcIndex) override;
+    /// Resets the combat-effect part of a record taken for a new use.
+    void Init(int32_t npcIndex);
+    /// The part's periodic step (every twentieth NPC update).
+    void Step(int32_t npcIndex);
+    /// Gives back what the part holds when the NPC is released.
+    void Release(int32_t npcIndex);
+    /// The combat-effect part of the NPC (borrowed), null for an index outside the pool or
+    /// while not installed.
+    SNpcCombatEFHelper* GetHelper(int32_t npcIndex);
 
     /// A record of the pool (not cleared), null when RECORD_COUNT are lent.
     SCombatInfoDesc* AllocRecord() { return m_records.New(); }
@@ -41,4 +47,5 @@ public:
 private:
     SNpcCombatEFHelper m_helpers[SNpcPool::NPC_COUNT];
     SMiniObjAlloc<SCombatInfoDesc> m_records;
+    bool m_installed = false;
 };
