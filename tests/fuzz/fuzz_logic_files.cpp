@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "client/logic/actor/SMotionRecord.h"
-#include "client/logic/actor/SNpcMotionParser.h"
 #include "client/logic/combat/SSkillDDData.h"
 #include "client/logic/combat/SSkillDDParser.h"
+#include "client/logic/creature/SMotionRecord.h"
+#include "client/logic/creature/SNpcMotionParser.h"
 #include "client/logic/task/STaskDescParser.h"
 #include "client/logic/task/STaskDescs.h"
 #include "tests/fuzz/TFuzzTarget.h"

@@ -4,10 +4,10 @@
 #include <map>
 #include <string>
 
-#include "client/logic/actor/SPlayerLvSet.h"
 #include "client/logic/combat/SSkillNumericSet.h"
 #include "client/logic/common/SNameGenCfg.h"
 #include "client/logic/config/STakeCfgReader.h"
+#include "client/logic/creature/SPlayerLvSet.h"
 #include "client/logic/task/STaskRwdItemCfgs.h"
 #include "client/logic/world/SBuysellCfgGroup.h"
 #include "client/logic/world/SInstRwdCfg.h"

@@ -1,8 +1,8 @@
 #include "client/logic/combat/SCombatDmgHelper.h"
 
-#include "client/logic/actor/SNpc.h"
 #include "client/logic/combat/SCombatMgr.h"
 #include "client/logic/combat/SCombatUnit.h"
+#include "client/logic/npc/SNpc.h"
 #include "client/logic/services/INpcRepresentServices.h"
 
 namespace

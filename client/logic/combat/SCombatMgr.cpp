@@ -2,10 +2,6 @@
 
 #include <string>
 
-#include "client/logic/actor/SNpc.h"
-#include "client/logic/actor/SNpcPool.h"
-#include "client/logic/actor/SNpcScriptCall.h"
-#include "client/logic/actor/SNpcSet.h"
 #include "client/logic/core/ILogicGraphic.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicRand.h"
@@ -14,6 +10,10 @@
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/movie/IRepresentCameraServices.h"
 #include "client/logic/movie/IRepresentScenceServices.h"
+#include "client/logic/npc/SNpc.h"
+#include "client/logic/npc/SNpcPool.h"
+#include "client/logic/npc/SNpcScriptCall.h"
+#include "client/logic/npc/SNpcSet.h"
 #include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/services/INpcServices.h"
 #include "client/logic/services/IPlayerCtrServices.h"

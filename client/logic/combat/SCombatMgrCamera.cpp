@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <climits>
 
-#include "client/logic/actor/SNpc.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/npc/SNpc.h"
 #include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/services/INpcServices.h"
 #include "client/logic/services/IPlayerCtrServices.h"

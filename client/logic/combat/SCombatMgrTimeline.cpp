@@ -5,7 +5,7 @@
 #include <climits>
 #include <utility>
 
-#include "client/logic/actor/SNpcScriptCall.h"
+#include "client/logic/npc/SNpcScriptCall.h"
 #include "client/logic/world/SCombatCfgCfg.h"
 
 namespace

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "client/logic/actor/SNpc.h"
-#include "client/logic/actor/SNpcPool.h"
-#include "client/logic/actor/SNpcSet.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SClientLogLine.h"
+#include "client/logic/npc/SNpc.h"
+#include "client/logic/npc/SNpcPool.h"
+#include "client/logic/npc/SNpcSet.h"
 #include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/services/INpcServices.h"
 #include "client/logic/world/SCombatCfgCfg.h"

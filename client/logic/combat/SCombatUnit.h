@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "client/logic/actor/SCompoundVar.h"
-#include "client/logic/actor/SNpcRef.h"
 #include "client/logic/combat/SActState.h"
 #include "client/logic/combat/SCombatDmgHelper.h"
 #include "client/logic/core/SLogicVector.h"
+#include "client/logic/npc/SCompoundVar.h"
+#include "client/logic/npc/SNpcRef.h"
 #include "engine/script/SScriptObject.h"
 
 class SCombatMgr;

@@ -3,9 +3,9 @@
 
 #include "client/logic/combat/SCombatUnit.h"
 
-#include "client/logic/actor/SNpc.h"
-#include "client/logic/actor/SNpcCombatEFHelper.h"
-#include "client/logic/actor/SNpcPool.h"
+#include "client/logic/npc/SNpc.h"
+#include "client/logic/npc/SNpcCombatEFHelper.h"
+#include "client/logic/npc/SNpcPool.h"
 
 namespace
 {

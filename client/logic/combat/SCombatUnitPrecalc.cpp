@@ -8,16 +8,16 @@
 #include <utility>
 #include <vector>
 
-#include "client/logic/actor/SNpc.h"
-#include "client/logic/actor/SNpcFigureSet.h"
 #include "client/logic/combat/SCombatMgr.h"
-#include "client/logic/combat/SNpcSkillList.h"
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/combat/SSkillDDData.h"
 #include "client/logic/combat/SSkillTemplateSet.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicVector.h"
+#include "client/logic/creature/SNpcFigureSet.h"
 #include "client/logic/movie/IRepresentUnitServices.h"
+#include "client/logic/npc/SNpc.h"
+#include "client/logic/npc/SNpcSkillList.h"
 #include "client/logic/services/INpcServices.h"
 #include "client/logic/services/INpcSkillUseServices.h"
 #include "engine/base/math/SLogicDistance.h"

@@ -1,7 +1,7 @@
 #include "client/logic/combat/SDmgPreData.h"
 
-#include "client/logic/actor/SNpc.h"
 #include "client/logic/combat/SCombatUnit.h"
+#include "client/logic/npc/SNpc.h"
 
 void SDmgPreData::Clear()
 {

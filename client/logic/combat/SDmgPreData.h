@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "client/logic/actor/SCompoundVar.h"
-#include "client/logic/combat/SDmgValues.h"
+#include "client/logic/npc/SCompoundVar.h"
+#include "client/logic/npc/SDmgValues.h"
 
 class SCombatUnit;
 class SNpc;

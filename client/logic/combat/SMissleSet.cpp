@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "client/logic/actor/SNpc.h"
-#include "client/logic/actor/SNpcSet.h"
 #include "client/logic/combat/SMissle.h"
 #include "client/logic/combat/SMisslePool.h"
 #include "client/logic/combat/SSkillTemplateSet.h"
@@ -14,6 +12,8 @@
 #include "client/logic/core/SClientLogLine.h"
 #include "client/logic/core/SMsgBytes.h"
 #include "client/logic/core/STimeTaskScheduler.h"
+#include "client/logic/npc/SNpc.h"
+#include "client/logic/npc/SNpcSet.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SLMapHandle.h"
 #include "engine/base/io/SOutput.h"

@@ -1,16 +1,16 @@
-#include "client/logic/combat/SNpcSkillList.h"
+#include "client/logic/npc/SNpcSkillList.h"
 
 #include <lua.hpp>
 
-#include "client/logic/actor/SNpc.h"
-#include "client/logic/actor/SNpcPool.h"
-#include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/combat/SMainSeriesRelationSet.h"
 #include "client/logic/combat/SProfSkillMainSeriesRelationSet.h"
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/combat/SSkillPool.h"
 #include "client/logic/core/SUserFuncMgr.h"
 #include "client/logic/login/SClientLoginMgr.h"
+#include "client/logic/npc/SNpc.h"
+#include "client/logic/npc/SNpcPool.h"
+#include "client/logic/npc/SNpcScriptCall.h"
 #include "client/logic/services/IPlayerServices.h"
 
 namespace

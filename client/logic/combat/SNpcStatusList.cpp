@@ -1,14 +1,14 @@
-#include "client/logic/combat/SNpcStatusList.h"
+#include "client/logic/npc/SNpcStatusList.h"
 
 #include <algorithm>
 
-#include "client/logic/actor/SNpc.h"
-#include "client/logic/actor/SNpcPool.h"
-#include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/combat/SStatus.h"
 #include "client/logic/combat/SStatusMgr.h"
 #include "client/logic/combat/SStatusPool.h"
 #include "client/logic/combat/SStatusTemplateSet.h"
+#include "client/logic/npc/SNpc.h"
+#include "client/logic/npc/SNpcPool.h"
+#include "client/logic/npc/SNpcScriptCall.h"
 #include "client/logic/services/INpcRepresentServices.h"
 
 namespace

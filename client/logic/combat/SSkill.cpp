@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "client/logic/actor/SNpc.h"
-#include "client/logic/actor/SNpcPool.h"
 #include "client/logic/combat/SCombatUnit.h"
 #include "client/logic/combat/SMainSeriesRelationSet.h"
 #include "client/logic/combat/SSkillCtrlSet.h"
@@ -17,6 +15,8 @@
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"
 #include "client/logic/core/SUserFuncMgr.h"
+#include "client/logic/npc/SNpc.h"
+#include "client/logic/npc/SNpcPool.h"
 #include "client/logic/services/INpcSkillUseServices.h"
 #include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/SLMap.h"

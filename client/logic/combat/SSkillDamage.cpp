@@ -6,10 +6,6 @@
 
 #include <algorithm>
 
-#include "client/logic/actor/SNpc.h"
-#include "client/logic/actor/SNpcCfg.h"
-#include "client/logic/actor/SNpcPool.h"
-#include "client/logic/actor/SNpcScriptCall.h"
 #include "client/logic/combat/SCombatDmgHelper.h"
 #include "client/logic/combat/SCombatUnit.h"
 #include "client/logic/combat/SSkillDDData.h"
@@ -19,6 +15,10 @@
 #include "client/logic/combat/SSkillUserSelector.h"
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/SUserFuncMgr.h"
+#include "client/logic/creature/SNpcCfg.h"
+#include "client/logic/npc/SNpc.h"
+#include "client/logic/npc/SNpcPool.h"
+#include "client/logic/npc/SNpcScriptCall.h"
 #include "client/logic/services/INpcSkillUseServices.h"
 #include "client/logic/world/SLMap.h"
 

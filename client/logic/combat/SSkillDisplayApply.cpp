@@ -4,10 +4,10 @@
 
 #include "client/logic/combat/SSkill.h"
 
-#include "client/logic/actor/SNpc.h"
-#include "client/logic/actor/SNpcCombatEFHelper.h"
-#include "client/logic/actor/SNpcPool.h"
 #include "client/logic/combat/SCombatDmgHelper.h"
+#include "client/logic/npc/SNpc.h"
+#include "client/logic/npc/SNpcCombatEFHelper.h"
+#include "client/logic/npc/SNpcPool.h"
 
 namespace
 {

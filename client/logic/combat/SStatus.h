@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "client/logic/actor/SNpcRef.h"
+#include "client/logic/npc/SNpcRef.h"
 
 class SDmgPreData;
 class SNpc;

@@ -3,16 +3,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "client/logic/actor/SNpc.h"
-#include "client/logic/actor/SNpcPool.h"
-#include "client/logic/actor/SNpcScriptCall.h"
-#include "client/logic/actor/SNpcSet.h"
-#include "client/logic/combat/SNpcStatusList.h"
 #include "client/logic/combat/SStatusPool.h"
 #include "client/logic/combat/SStatusTemplateSet.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SClientLogLine.h"
 #include "client/logic/core/SMsgBytes.h"
+#include "client/logic/npc/SNpc.h"
+#include "client/logic/npc/SNpcPool.h"
+#include "client/logic/npc/SNpcScriptCall.h"
+#include "client/logic/npc/SNpcSet.h"
+#include "client/logic/npc/SNpcStatusList.h"
 #include "client/logic/services/IPlayerServices.h"
 #include "engine/base/io/SOutput.h"
 

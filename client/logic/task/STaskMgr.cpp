@@ -4,14 +4,14 @@
 #include <limits>
 #include <string>
 
-#include "client/logic/actor/SNpc.h"
-#include "client/logic/actor/SNpcSet.h"
 #include "client/logic/common/SCoreScriptFuncs.h"
 #include "client/logic/common/SCoreTimeFuncs.h"
 #include "client/logic/common/SStringRes.h"
 #include "client/logic/core/SC2SRPCCaller.h"
 #include "client/logic/core/STableTextFormat.h"
 #include "client/logic/core/STimeTaskScheduler.h"
+#include "client/logic/npc/SNpc.h"
+#include "client/logic/npc/SNpcSet.h"
 #include "client/logic/services/INpcTaskServices.h"
 #include "client/logic/services/IPlayerServices.h"
 #include "client/logic/task/SActivityCfg.h"

@@ -3,7 +3,7 @@
 
 #include "client/logic/task/STaskMgr.h"
 
-#include "client/logic/actor/SNpcSet.h"
+#include "client/logic/npc/SNpcSet.h"
 #include "client/logic/services/IPlayerServices.h"
 #include "client/logic/task/SPlayerTask.h"
 #include "client/logic/task/STaskCfgSet.h"

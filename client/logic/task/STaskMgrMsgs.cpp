@@ -3,12 +3,12 @@
 #include "client/logic/core/SMsgBytes.h"
 #include "client/logic/task/STaskMgr.h"
 
-#include "client/logic/actor/SNpc.h"
-#include "client/logic/actor/SNpcSet.h"
+#include "client/logic/npc/SClientDialogMgr.h"
+#include "client/logic/npc/SNpc.h"
+#include "client/logic/npc/SNpcSet.h"
 #include "client/logic/services/INpcTaskServices.h"
 #include "client/logic/services/IPlayerServices.h"
 #include "client/logic/task/SPlayerTask.h"
-#include "client/logic/world/SClientDialogMgr.h"
 
 namespace
 {

@@ -58,14 +58,6 @@ bool IsOnMap(const SLogicVectorBase& pos)
 }
 } // namespace
 
-SLMap::SLMap() = default;
-
-SLMap::~SLMap()
-{
-    // A map destroyed while loaded still hands its cells back.
-    ReturnCells();
-}
-
 bool SLMap::Init(int32_t poolIndex, int32_t templateId, int32_t level, int32_t mode,
                  const char* resName)
 {
@@ -122,17 +114,13 @@ bool SLMap::Init(int32_t poolIndex, int32_t templateId, int32_t level, int32_t m
         FailInit();
         return false;
     }
-    m_combatMgr.Reset(poolIndex);
+    ResetCombat(poolIndex);
     return true;
 }
 
 void SLMap::Unload()
 {
-    // Only a loaded combat has a scene to give back; every map releases its
-    // manager (the scripts' farewell, the focus NPC).
-    if (!m_combatMgr.IsNull())
-        m_combatMgr.Stop();
-    m_combatMgr.Release();
+    EndCombat();
     for (int32_t i = 0; i < m_cellCount; ++i)
     {
         if (m_cells[i])

@@ -1,14 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
-#include "client/logic/combat/SCombatMgr.h"
 #include "client/logic/world/SLMapHandle.h"
 #include "client/logic/world/SMapGeometry.h"
 #include "client/logic/world/SMapSpawner.h"
 #include "engine/base/math/SLogicVectorBase.h"
 
+class SCombatMgr;
 class SLMapCell;
 class SNpc;
 class SObj;
@@ -80,7 +81,9 @@ public:
     const SLMapHandle& GetHandle() const { return m_handle; }
     SMapSpawner& GetSpawner() { return m_spawner; }
     /// The map's combat manager (reset by Init, stopped and released by Unload).
-    SCombatMgr& GetCombatMgr() { return m_combatMgr; }
+    SCombatMgr& GetCombatMgr() { return *m_combatMgr; }
+    /// Runs one tick of the map's combat manager.
+    void TickCombat();
     void OnMapOpen() {}
     void ToClose() {}
     int32_t QueryStub() const { return 0; }
@@ -266,6 +269,10 @@ private:
     void ReturnCells();
     /// What a failed Init leaves: no cells, no grid, no template, no spawn points.
     void FailInit();
+    /// Resets the combat manager to this map (Init's last step).
+    void ResetCombat(int32_t poolIndex);
+    /// Stops a loaded combat and releases the manager (Unload's first step).
+    void EndCombat();
     /// Calls OnMapEvent.<function>() in the client script environment.
     void RaiseMapEvent(const char* function) const;
     /// Calls G_MapSet:<function>(this map).
@@ -301,5 +308,7 @@ private:
     int32_t m_gameEnd = 0;
     int32_t m_bossDead = 0;
     char m_ownerName[TEXT_SIZE] = {};
-    SCombatMgr m_combatMgr;
+    // The combat layer sits above the maps: the manager is made, reset, ended and ticked by the
+    // members defined beside it (combat/SLMapCombat.cpp), so that no map file needs its type.
+    std::unique_ptr<SCombatMgr> m_combatMgr;
 };

@@ -188,10 +188,10 @@ void SMapSet::Trigger20FPS()
     if (SLMap* map = GetClientMap())
     {
         map->GetGeometry().Tick20();
-        map->GetCombatMgr().Tick();
+        map->TickCombat();
     }
     if (SLMap* map = GetCombatMap())
-        map->GetCombatMgr().Tick();
+        map->TickCombat();
 }
 
 void SMapSet::Trigger100FPS()

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <numeric>
 
-#include "client/logic/actor/SNpcDropSet.h"
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/SLogicRand.h"
+#include "client/logic/creature/SNpcDropSet.h"
 #include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/SMapTemplateSet.h"
 

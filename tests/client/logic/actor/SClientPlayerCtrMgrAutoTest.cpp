@@ -1,4 +1,4 @@
-#include "client/logic/actor/SClientPlayerCtrMgr.h"
+#include "client/logic/control/SClientPlayerCtrMgr.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/SNpc.h"
 #include "client/logic/movie/IRepresentScenceServices.h"
+#include "client/logic/npc/SNpc.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapSet.h"
 #include "tests/client/logic/actor/TPlayerFixture.h"

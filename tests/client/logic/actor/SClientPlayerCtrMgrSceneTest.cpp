@@ -1,4 +1,4 @@
-#include "client/logic/actor/SClientPlayerCtrMgr.h"
+#include "client/logic/control/SClientPlayerCtrMgr.h"
 
 #include <cstdint>
 #include <filesystem>

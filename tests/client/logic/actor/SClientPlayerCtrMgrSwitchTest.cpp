@@ -1,4 +1,4 @@
-#include "client/logic/actor/SClientPlayerCtrMgr.h"
+#include "client/logic/control/SClientPlayerCtrMgr.h"
 
 #include <cstdint>
 #include <set>
@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/SNpc.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/movie/IRepresentScenceServices.h"
+#include "client/logic/npc/SNpc.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapSet.h"
 #include "engine/base/system/STime.h"

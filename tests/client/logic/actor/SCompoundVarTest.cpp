@@ -1,4 +1,4 @@
-#include "client/logic/actor/SCompoundVar.h"
+#include "client/logic/npc/SCompoundVar.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "client/logic/actor/SNpcAIActSel.h"
+#include "client/logic/npc/SNpcAIActSel.h"
 
 #include <cstdint>
 #include <utility>

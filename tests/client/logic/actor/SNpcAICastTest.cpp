@@ -1,4 +1,4 @@
-#include "client/logic/actor/SNpcAI.h"
+#include "client/logic/npc/SNpcAI.h"
 
 #include <cstdint>
 #include <string>
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/SNpcAIServices.h"
+#include "client/logic/npc/SNpcAIServices.h"
 #include "tests/client/logic/combat/TSkillBench.h"
 
 namespace

@@ -1,4 +1,4 @@
-#include "client/logic/actor/SNpcAI.h"
+#include "client/logic/npc/SNpcAI.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 // The action kinds whose body the model and the data drive: casts, hurts, deaths and revives.
 
-#include "client/logic/actor/SNpcAction.h"
+#include "client/logic/npc/SNpcAction.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/SNpc.h"
 #include "client/logic/combat/SSkillCtrlSet.h"
 #include "client/logic/combat/SSkillDDData.h"
+#include "client/logic/npc/SNpc.h"
 #include "client/logic/services/INpcServices.h"
 #include "tests/client/logic/combat/TSkillBench.h"
 

@@ -1,4 +1,4 @@
-#include "client/logic/actor/SNpcAction.h"
+#include "client/logic/npc/SNpcAction.h"
 
 #include <cmath>
 #include <cstdint>
@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/SNpc.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/npc/SNpc.h"
 #include "engine/base/math/SLogicMath.h"
 #include "tests/client/logic/actor/TNpcPlaceFixture.h"
 #include "tests/client/logic/actor/TSctBuilder.h"

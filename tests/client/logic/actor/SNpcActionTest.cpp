@@ -1,4 +1,4 @@
-#include "client/logic/actor/SNpcAction.h"
+#include "client/logic/npc/SNpcAction.h"
 
 #include <cstdint>
 #include <string>
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/SNpc.h"
+#include "client/logic/npc/SNpc.h"
 #include "tests/client/logic/actor/TNpcPlaceFixture.h"
 
 namespace

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/SNpcAniCfgSet.h"
 #include "client/logic/config/ILogicCfgMgr.h"
+#include "client/logic/creature/SNpcAniCfgSet.h"
 #include "tests/client/logic/actor/TNpcResFixture.h"
 
 namespace

@@ -1,4 +1,4 @@
-#include "client/logic/actor/SNpc.h"
+#include "client/logic/npc/SNpc.h"
 
 #include <cstdint>
 #include <string>
@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/SCompoundVar.h"
 #include "client/logic/config/SCfgColName.h"
+#include "client/logic/npc/SCompoundVar.h"
 #include "engine/base/system/STime.h"
 #include "tests/client/logic/actor/TNpcSetFixture.h"
 

@@ -1,6 +1,6 @@
 // Casts started through the NPC and the client-side casts and acts.
 
-#include "client/logic/actor/SNpc.h"
+#include "client/logic/npc/SNpc.h"
 
 #include <cstdint>
 #include <string>
@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/SNpcSkillUseServices.h"
 #include "client/logic/combat/SSkillCtrlSet.h"
 #include "client/logic/combat/SSkillDDData.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/npc/SNpcSkillUseServices.h"
 #include "engine/base/math/SLogicMath.h"
 #include "tests/client/logic/actor/TNpcCombatFixture.h"
 

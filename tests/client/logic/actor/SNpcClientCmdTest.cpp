@@ -1,4 +1,4 @@
-#include "client/logic/actor/SNpc.h"
+#include "client/logic/npc/SNpc.h"
 
 #include <cstdint>
 #include <string>

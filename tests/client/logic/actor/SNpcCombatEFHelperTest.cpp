@@ -1,4 +1,4 @@
-#include "client/logic/actor/SNpcCombatEFHelper.h"
+#include "client/logic/npc/SNpcCombatEFHelper.h"
 
 #include <cstdint>
 #include <functional>
@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
-#include "client/logic/actor/SNpcSet.h"
+#include "client/logic/npc/SNpcSet.h"
 #include "tests/client/logic/actor/TNpcCombatFixture.h"
 
 namespace

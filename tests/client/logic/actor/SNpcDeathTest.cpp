@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/SNpc.h"
-#include "client/logic/actor/SNpcSet.h"
 #include "client/logic/combat/SSkillCtrlSet.h"
 #include "client/logic/combat/SSkillDDData.h"
+#include "client/logic/npc/SNpc.h"
+#include "client/logic/npc/SNpcSet.h"
 #include "client/logic/services/INpcServices.h"
 #include "client/logic/world/SLMap.h"
 #include "engine/base/math/SLogicMath.h"

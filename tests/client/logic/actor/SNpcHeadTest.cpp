@@ -1,4 +1,4 @@
-#include "client/logic/actor/SNpc.h"
+#include "client/logic/npc/SNpc.h"
 
 #include <climits>
 #include <cstdint>
@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/SCompoundVar.h"
-#include "client/logic/actor/SNpcHeadServices.h"
-#include "client/logic/actor/SNpcServices.h"
-#include "client/logic/actor/SNpcSet.h"
+#include "client/logic/npc/SCompoundVar.h"
+#include "client/logic/npc/SNpcHeadServices.h"
+#include "client/logic/npc/SNpcServices.h"
+#include "client/logic/npc/SNpcSet.h"
 #include "client/logic/world/SLMap.h"
 #include "tests/client/logic/actor/TNpcSetFixture.h"
 #include "tests/client/logic/actor/TRepresentFakes.h"

@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/SNpcAniCfgSet.h"
-#include "client/logic/actor/SNpcFigureSet.h"
-#include "client/logic/actor/SNpcMotionParser.h"
-#include "client/logic/actor/SNpcMotionSet.h"
 #include "client/logic/config/SLogicCfgHold.h"
+#include "client/logic/creature/SNpcAniCfgSet.h"
+#include "client/logic/creature/SNpcFigureSet.h"
+#include "client/logic/creature/SNpcMotionParser.h"
+#include "client/logic/creature/SNpcMotionSet.h"
 #include "tests/client/logic/actor/TNpcResFixture.h"
 #include "tests/client/logic/actor/TSctBuilder.h"
 

@@ -1,4 +1,4 @@
-#include "client/logic/actor/SNpcMotion.h"
+#include "client/logic/npc/SNpcMotion.h"
 
 #include <cstdint>
 #include <limits>
@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/SNpc.h"
+#include "client/logic/npc/SNpc.h"
 #include "tests/client/logic/actor/TNpcPlaceFixture.h"
 
 namespace

@@ -1,4 +1,4 @@
-#include "client/logic/actor/SNpc.h"
+#include "client/logic/npc/SNpc.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/SNpcAction.h"
-#include "client/logic/actor/SNpcMotion.h"
-#include "client/logic/actor/SNpcSet.h"
+#include "client/logic/npc/SNpcAction.h"
+#include "client/logic/npc/SNpcMotion.h"
+#include "client/logic/npc/SNpcSet.h"
 #include "tests/client/logic/actor/TNpcMsgFixture.h"
 
 namespace

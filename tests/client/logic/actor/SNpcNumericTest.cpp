@@ -1,10 +1,10 @@
-#include "client/logic/actor/SNpcNumeric.h"
+#include "client/logic/npc/SNpcNumeric.h"
 
 #include <cstdint>
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/SCompoundVar.h"
+#include "client/logic/npc/SCompoundVar.h"
 #include "tests/client/logic/actor/TNpcSetFixture.h"
 
 namespace

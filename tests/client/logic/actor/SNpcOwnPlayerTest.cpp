@@ -1,4 +1,4 @@
-#include "client/logic/actor/SNpc.h"
+#include "client/logic/npc/SNpc.h"
 
 #include <cstdint>
 #include <string>
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/SPlayer.h"
+#include "client/logic/player/SPlayer.h"
 #include "client/logic/world/SLMap.h"
 #include "tests/client/logic/actor/TPlayerFixture.h"
 

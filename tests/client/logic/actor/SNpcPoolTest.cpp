@@ -1,4 +1,4 @@
-#include "client/logic/actor/SNpcPool.h"
+#include "client/logic/npc/SNpcPool.h"
 
 #include <cstdint>
 #include <set>
@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/SNpc.h"
-#include "client/logic/actor/SNpcSet.h"
+#include "client/logic/npc/SNpc.h"
+#include "client/logic/npc/SNpcSet.h"
 #include "client/logic/services/INpcServices.h"
 
 namespace

@@ -1,4 +1,4 @@
-#include "client/logic/actor/SNpc.h"
+#include "client/logic/npc/SNpc.h"
 
 #include <cstdint>
 #include <string>
@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/SNpcAction.h"
-#include "client/logic/actor/SNpcMotion.h"
-#include "client/logic/actor/SNpcRef.h"
+#include "client/logic/npc/SNpcAction.h"
+#include "client/logic/npc/SNpcMotion.h"
+#include "client/logic/npc/SNpcRef.h"
 #include "client/logic/services/INpcRepresentServices.h"
 #include "tests/client/logic/actor/TNpcSetFixture.h"
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/SNpcRepresent.h"
 #include "client/logic/movie/SRepresentUnitServices.h"
+#include "client/logic/represent/SNpcRepresent.h"
 #include "tests/client/logic/actor/TNpcResFixture.h"
 #include "tests/client/logic/actor/TRepresentFakes.h"
 

@@ -1,4 +1,4 @@
-#include "client/logic/actor/SNpcRepresentServices.h"
+#include "client/logic/npc/SNpcRepresentServices.h"
 
 #include <cstdint>
 #include <functional>
@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/SNpc.h"
-#include "client/logic/actor/SNpcHeadServices.h"
-#include "client/logic/actor/SNpcSet.h"
+#include "client/logic/npc/SNpc.h"
+#include "client/logic/npc/SNpcHeadServices.h"
+#include "client/logic/npc/SNpcSet.h"
 #include "client/logic/world/SLMap.h"
 #include "tests/client/logic/actor/TNpcSetFixture.h"
 #include "tests/client/logic/actor/TRepresentFakes.h"

@@ -1,4 +1,4 @@
-#include "client/logic/actor/SNpc.h"
+#include "client/logic/npc/SNpc.h"
 
 #include <cstdint>
 #include <string>
@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/SNpcServices.h"
-#include "client/logic/actor/SNpcSet.h"
 #include "client/logic/movie/IRepresentCameraServices.h"
+#include "client/logic/npc/SNpcServices.h"
+#include "client/logic/npc/SNpcSet.h"
 #include "client/logic/world/SLMap.h"
 #include "tests/client/logic/actor/TNpcSetFixture.h"
 #include "tests/client/logic/combat/TStatusBench.h"

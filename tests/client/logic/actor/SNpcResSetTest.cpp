@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/SNpcAniCfgSet.h"
-#include "client/logic/actor/SNpcFigureSet.h"
-#include "client/logic/actor/SNpcResPath.h"
-#include "client/logic/actor/SNpcResSet.h"
+#include "client/logic/creature/SNpcAniCfgSet.h"
+#include "client/logic/creature/SNpcFigureSet.h"
+#include "client/logic/creature/SNpcResPath.h"
+#include "client/logic/creature/SNpcResSet.h"
 #include "tests/client/logic/actor/TNpcResFixture.h"
 
 namespace

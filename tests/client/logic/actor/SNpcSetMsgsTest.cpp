@@ -1,4 +1,4 @@
-#include "client/logic/actor/SNpcSet.h"
+#include "client/logic/npc/SNpcSet.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/SNpc.h"
-#include "client/logic/actor/SNpcPool.h"
-#include "client/logic/actor/SPlayer.h"
+#include "client/logic/npc/SNpc.h"
+#include "client/logic/npc/SNpcPool.h"
+#include "client/logic/player/SPlayer.h"
 #include "tests/client/logic/actor/TNpcMsgFixture.h"
 #include "tools/TFakeGameServer.h"
 

@@ -1,4 +1,4 @@
-#include "client/logic/actor/SNpcSet.h"
+#include "client/logic/npc/SNpcSet.h"
 
 #include <cstdint>
 #include <optional>
@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/SProfToSex.h"
+#include "client/logic/creature/SProfToSex.h"
 #include "client/logic/services/INpcRepresentServices.h"
 #include "tests/client/logic/actor/TNpcSetFixture.h"
 

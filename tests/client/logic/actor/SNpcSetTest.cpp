@@ -1,4 +1,4 @@
-#include "client/logic/actor/SNpcSet.h"
+#include "client/logic/npc/SNpcSet.h"
 
 #include <cstdint>
 #include <string>
@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
-#include "client/logic/actor/SNpc.h"
-#include "client/logic/actor/SPlayer.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/STimeTaskScheduler.h"
+#include "client/logic/npc/SNpc.h"
+#include "client/logic/player/SPlayer.h"
 #include "engine/base/io/SStrOutput.h"
 #include "tests/client/logic/actor/TNpcSetFixture.h"
 

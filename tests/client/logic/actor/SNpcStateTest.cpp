@@ -1,4 +1,4 @@
-#include "client/logic/actor/SNpc.h"
+#include "client/logic/npc/SNpc.h"
 
 #include <cstdint>
 #include <string>
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/SProfToSex.h"
+#include "client/logic/creature/SProfToSex.h"
 #include "client/logic/services/INpcServices.h"
 #include "client/logic/services/INpcSkillUseServices.h"
 #include "client/logic/world/ITeamServices.h"

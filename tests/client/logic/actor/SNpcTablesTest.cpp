@@ -6,15 +6,15 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/SCreatureCfg.h"
-#include "client/logic/actor/SCreatureTemplateSet.h"
-#include "client/logic/actor/SNpcCfg.h"
-#include "client/logic/actor/SNpcDropSet.h"
-#include "client/logic/actor/SNpcFigureSet.h"
-#include "client/logic/actor/SNpcScaleCfg.h"
-#include "client/logic/actor/SNpcTemplateSet.h"
 #include "client/logic/config/SCfgToolFuncs.h"
 #include "client/logic/config/STabConfigRow.h"
+#include "client/logic/creature/SCreatureCfg.h"
+#include "client/logic/creature/SCreatureTemplateSet.h"
+#include "client/logic/creature/SNpcCfg.h"
+#include "client/logic/creature/SNpcDropSet.h"
+#include "client/logic/creature/SNpcFigureSet.h"
+#include "client/logic/creature/SNpcScaleCfg.h"
+#include "client/logic/creature/SNpcTemplateSet.h"
 #include "tests/client/logic/actor/bench/TActorBench.h"
 
 namespace

@@ -1,4 +1,4 @@
-#include "client/logic/actor/SNpcThreat.h"
+#include "client/logic/npc/SNpcThreat.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "client/logic/actor/SPlayerSet.h"
+#include "client/logic/player/SPlayerSet.h"
 
 #include <cstdint>
 #include <string>
@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/SNpc.h"
-#include "client/logic/actor/SPlayer.h"
-#include "client/logic/actor/SRewardInfo.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/login/ILoginServices.h"
+#include "client/logic/npc/SNpc.h"
+#include "client/logic/player/SPlayer.h"
+#include "client/logic/player/SRewardInfo.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapSet.h"
 #include "tests/client/logic/actor/TPlayerFixture.h"

@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/SPlayerCfg.h"
-#include "client/logic/actor/SPlayerFaceSet.h"
-#include "client/logic/actor/SPlayerLvCfg.h"
-#include "client/logic/actor/SPlayerLvSet.h"
 #include "client/logic/assembly/SClientCfgReaders.h"
 #include "client/logic/config/STabConfigRow.h"
+#include "client/logic/creature/SPlayerCfg.h"
+#include "client/logic/creature/SPlayerFaceSet.h"
+#include "client/logic/creature/SPlayerLvCfg.h"
+#include "client/logic/creature/SPlayerLvSet.h"
 #include "tests/client/logic/actor/bench/TActorBench.h"
 
 namespace

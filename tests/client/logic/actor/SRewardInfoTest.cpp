@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/SRewardInfo.h"
+#include "client/logic/player/SRewardInfo.h"
 #include "client/logic/world/SDefPlayerRwder.h"
 
 namespace

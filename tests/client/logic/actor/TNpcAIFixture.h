@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
-#include "client/logic/actor/SNpc.h"
-#include "client/logic/actor/SNpcAI.h"
-#include "client/logic/actor/SNpcAIServices.h"
+#include "client/logic/npc/SNpc.h"
+#include "client/logic/npc/SNpcAI.h"
+#include "client/logic/npc/SNpcAIServices.h"
 #include "tests/client/logic/actor/TNpcSetFixture.h"
 
 // The NPC AI on the bench: the real AI installed in place of the recording

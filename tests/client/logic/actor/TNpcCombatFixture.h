@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/SNpcCombatEFHelper.h"
-#include "client/logic/actor/SNpcCombatEFServices.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/movie/IRepresentCameraServices.h"
+#include "client/logic/npc/SNpcCombatEFHelper.h"
+#include "client/logic/npc/SNpcCombatEFServices.h"
 #include "client/logic/services/INpcHeadServices.h"
 #include "client/logic/services/INpcRepresentServices.h"
 #include "tests/client/logic/actor/TSctBuilder.h"

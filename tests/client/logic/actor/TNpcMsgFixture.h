@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/SNpc.h"
-#include "client/logic/actor/SNpcSet.h"
+#include "client/logic/npc/SNpc.h"
+#include "client/logic/npc/SNpcSet.h"
 #include "client/logic/world/ITeamServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapSet.h"

@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/SNpc.h"
-#include "client/logic/actor/SNpcPool.h"
-#include "client/logic/actor/SNpcSet.h"
+#include "client/logic/npc/SNpc.h"
+#include "client/logic/npc/SNpcPool.h"
+#include "client/logic/npc/SNpcSet.h"
 #include "client/logic/services/INpcAIServices.h"
 #include "client/logic/services/INpcHeadServices.h"
 #include "client/logic/services/INpcRepresentServices.h"

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/SNpcServices.h"
-#include "client/logic/actor/SPlayer.h"
-#include "client/logic/actor/SPlayerSet.h"
 #include "client/logic/core/IClientCoreServices.h"
+#include "client/logic/npc/SNpcServices.h"
+#include "client/logic/player/SPlayer.h"
+#include "client/logic/player/SPlayerSet.h"
 #include "client/logic/services/INpcServices.h"
 #include "client/logic/services/IPlayerCtrServices.h"
 #include "client/logic/world/SMapSet.h"

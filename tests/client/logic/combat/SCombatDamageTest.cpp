@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/SNpcCfg.h"
 #include "client/logic/combat/SCombatMgr.h"
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/combat/SSkillDamageApplySelector.h"
 #include "client/logic/core/SLogicVector.h"
+#include "client/logic/creature/SNpcCfg.h"
 #include "tests/client/logic/combat/TDamageBench.h"
 
 namespace

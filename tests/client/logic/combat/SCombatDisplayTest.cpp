@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/SCombatInfoDesc.h"
-#include "client/logic/actor/SNpc.h"
 #include "client/logic/combat/SSkill.h"
+#include "client/logic/npc/SCombatInfoDesc.h"
+#include "client/logic/npc/SNpc.h"
 #include "tests/client/logic/combat/TDamageBench.h"
 
 namespace

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/SNpc.h"
+#include "client/logic/npc/SNpc.h"
 #include "client/logic/world/SLMapPool.h"
 #include "tests/client/logic/combat/TCombatBench.h"
 

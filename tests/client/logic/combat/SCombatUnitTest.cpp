@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/SNpc.h"
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/combat/SSkillMgr.h"
+#include "client/logic/npc/SNpc.h"
 #include "client/logic/services/INpcStatusListServices.h"
 #include "tests/client/logic/combat/TCombatBench.h"
 

@@ -8,10 +8,10 @@
 
 #include "client/logic/combat/SCapCombatEnv.h"
 #include "client/logic/combat/SCombatUnit.h"
-#include "client/logic/combat/SDamageHelper.h"
 #include "client/logic/combat/SDmgPreData.h"
 #include "client/logic/combat/SSkillDamageApplySelector.h"
 #include "client/logic/combat/SSkillUserSelector.h"
+#include "client/logic/npc/SDamageHelper.h"
 
 namespace
 {

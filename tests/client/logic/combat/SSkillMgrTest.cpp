@@ -9,10 +9,10 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
-#include "client/logic/actor/SMotionRecord.h"
-#include "client/logic/actor/SNpcFigureSet.h"
-#include "client/logic/actor/SNpcMotionSet.h"
 #include "client/logic/combat/SSkillTemplateSet.h"
+#include "client/logic/creature/SMotionRecord.h"
+#include "client/logic/creature/SNpcFigureSet.h"
+#include "client/logic/creature/SNpcMotionSet.h"
 #include "engine/base/io/SStrOutput.h"
 #include "tests/client/logic/actor/TSctBuilder.h"
 #include "tests/client/logic/combat/TSkillBench.h"

@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/SNpcServices.h"
 #include "client/logic/combat/SCombatMgr.h"
 #include "client/logic/combat/SCombatUnit.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/movie/IRepresentCameraServices.h"
+#include "client/logic/npc/SNpcServices.h"
 #include "client/logic/world/SLMap.h"
 #include "tests/client/logic/actor/TNpcSetFixture.h"
 #include "tests/client/logic/world/TObjFakes.h"

@@ -8,12 +8,12 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
-#include "client/logic/actor/SNpc.h"
 #include "client/logic/combat/SCombatDmgHelper.h"
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/combat/SSkillDDData.h"
 #include "client/logic/combat/SSkillMgr.h"
 #include "client/logic/combat/SSkillUserSelector.h"
+#include "client/logic/npc/SNpc.h"
 #include "engine/base/math/SLogicMath.h"
 #include "tests/client/logic/combat/TCombatBench.h"
 #include "tests/client/logic/combat/TSkillBench.h"

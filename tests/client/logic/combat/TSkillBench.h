@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/SNpc.h"
-#include "client/logic/combat/SNpcSkillList.h"
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/combat/SSkillMgr.h"
 #include "client/logic/combat/SSkillPool.h"
+#include "client/logic/npc/SNpc.h"
+#include "client/logic/npc/SNpcSkillList.h"
 #include "client/logic/services/INpcSkillUseServices.h"
 #include "tests/client/logic/actor/TNpcSetFixture.h"
 

@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
-#include "client/logic/actor/SNpc.h"
-#include "client/logic/actor/SNpcSet.h"
-#include "client/logic/world/SClientDialogMgr.h"
+#include "client/logic/npc/SClientDialogMgr.h"
+#include "client/logic/npc/SNpc.h"
+#include "client/logic/npc/SNpcSet.h"
 #include "tests/client/logic/actor/bench/TBenchPacket.h"
 #include "tests/client/logic/task/TTaskBench.h"
 

@@ -1,4 +1,4 @@
-#include "client/logic/world/SClientDialogMgr.h"
+#include "client/logic/npc/SClientDialogMgr.h"
 
 #include <cstdint>
 #include <string>

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/actor/SNpcDropSet.h"
+#include "client/logic/creature/SNpcDropSet.h"
 #include "tests/client/logic/world/TLMapFixture.h"
 
 namespace

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "client/logic/actor/SPlayer.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/movie/IRepresentScenceServices.h"
+#include "client/logic/player/SPlayer.h"
 #include "client/logic/services/IMissleServices.h"
 #include "client/logic/services/INpcServices.h"
 #include "client/logic/services/IPlayerCtrServices.h"

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+
+#include "client/logic/npc/SCombatInfoDesc.h"
+#include "client/logic/npc/SNpcCombatEFHelper.h"
+#include "client/logic/npc/SNpcPool.h"
+#include "engine/base/core/SMiniObjAlloc.h"
+
+/// The combat-effect parts of the NPC records, one per pool slot, and the
+/// pool of held combat results that they share (SNpcSet::AllocCombatEFRecord).
+/// Both live while the NPC pool exists: installed by SNpcSet::InitPool and
+/// removed by SNpcSet::UnInitPool, which drops every held result unshown.
+/// Until installed (and after removal) the parts answer nothing: no part for
+/// any index, and resetting, stepping or releasing one does nothing.
+/// Logic thread only.
+class SNpcCombatEFServices
+{
+public:
+    /// The most combat results held at once by all NPCs.
+    static constexpr int32_t RECORD_COUNT = 512;
+
+    /// Installs the process's instance and prepares its record pool.
+    static void Install();
+    /// Drops what the parts hold and removes the instance when it is the installed one.
+    static void Uninstall();
+    /// The process's instance.
+    static SNpcCombatEFServices& Get();
+
+    /// Resets the combat-effect part of a record taken for a new use.
+    void Init(int32_t npcIndex);
+    /// The part's periodic step (every twentieth NPC update).
+    void Step(int32_t npcIndex);
+    /// Gives back what the part holds when the NPC is released.
+    void Release(int32_t npcIndex);
+    /// The combat-effect part of the NPC (borrowed), null for an index outside the pool or
+    /// while not installed.
+    SNpcCombatEFHelper* GetHelper(int32_t npcIndex);
+
+    /// A record of the pool (not cleared), null when RECORD_COUNT are lent.
+    SCombatInfoDesc* AllocRecord() { return m_records.New(); }
+    /// Takes a record of the pool back; nothing for any other pointer.
+    void FreeRecord(SCombatInfoDesc* record) { m_records.Delete(record); }
+    /// The records lent now.
+    int32_t GetLentCount() const { return m_records.GetLiveCount(); }
+
+private:
+    SNpcCombatEFHelper m_helpers[SNpcPool::NPC_COUNT];
+    SMiniObjAlloc<SCombatInfoDesc> m_records;
+    bool m_installed = false;
+};

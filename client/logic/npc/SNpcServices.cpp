@@ -1,0 +1,408 @@
+#include "client/logic/npc/SNpcServices.h"
+
+#include "client/logic/creature/SNpcTemplateSet.h"
+#include "client/logic/npc/SNpc.h"
+#include "client/logic/npc/SNpcPool.h"
+#include "client/logic/npc/SNpcSet.h"
+#include "client/logic/services/INpcRepresentServices.h"
+
+namespace
+{
+SNpcServices g_services;
+
+SNpc* Npc(int32_t npcIndex)
+{
+    return SNpcPool::Get().GetValidNpc(npcIndex);
+}
+
+SNpcTemplateRow Row(int32_t templateId)
+{
+    SNpcTemplateRow row;
+    row.Fetch(templateId);
+    return row;
+}
+} // namespace
+
+void SNpcServices::Install()
+{
+    SSetNpcServices(&g_services);
+}
+
+void SNpcServices::Uninstall()
+{
+    if (&SGetNpcServices() == &g_services)
+        SSetNpcServices(nullptr);
+}
+
+SNpc* SNpcServices::GetNpc(int32_t npcIndex)
+{
+    return Npc(npcIndex);
+}
+
+int32_t SNpcServices::IsValid(int32_t npcIndex)
+{
+    return Npc(npcIndex) ? 1 : 0;
+}
+
+int32_t SNpcServices::IsClientPlayer(int32_t npcIndex)
+{
+    const SNpc* npc = Npc(npcIndex);
+    return npc ? npc->IsClientPlayer() : 0;
+}
+
+int32_t SNpcServices::IsDead(int32_t npcIndex)
+{
+    const SNpc* npc = Npc(npcIndex);
+    return npc && npc->IsDead() ? 1 : 0;
+}
+
+int32_t SNpcServices::GetKind(int32_t npcIndex)
+{
+    const SNpc* npc = Npc(npcIndex);
+    return npc ? npc->GetKind() : -1;
+}
+
+int32_t SNpcServices::GetSerialId(int32_t npcIndex)
+{
+    const SNpc* npc = Npc(npcIndex);
+    return npc ? static_cast<int32_t>(npc->GetSerial()) : 0;
+}
+
+int32_t SNpcServices::GetTemplateId(int32_t npcIndex)
+{
+    const SNpc* npc = Npc(npcIndex);
+    return npc ? npc->GetTemplateId() : 0;
+}
+
+int32_t SNpcServices::GetPlayer(int32_t npcIndex)
+{
+    const SNpc* npc = Npc(npcIndex);
+    return npc && npc->GetKind() == npc_type_player ? npc->GetPlayerIndex() : -1;
+}
+
+int32_t SNpcServices::GetMapIndex(int32_t npcIndex)
+{
+    const SNpc* npc = Npc(npcIndex);
+    return npc ? npc->GetMapIndex() : -1;
+}
+
+void SNpcServices::SetMapIndex(int32_t npcIndex, int32_t mapIndex)
+{
+    if (SNpc* npc = Npc(npcIndex))
+        npc->SetMapIndex(mapIndex);
+}
+
+int32_t SNpcServices::GetCellIndex(int32_t npcIndex)
+{
+    const SNpc* npc = Npc(npcIndex);
+    return npc ? npc->GetCellIndex() : -1;
+}
+
+void SNpcServices::SetCellIndex(int32_t npcIndex, int32_t cellIndex)
+{
+    if (SNpc* npc = Npc(npcIndex))
+        npc->SetCellIndex(cellIndex);
+}
+
+int32_t SNpcServices::GetSyncState(int32_t npcIndex, int32_t state)
+{
+    const SNpc* npc = Npc(npcIndex);
+    return npc ? static_cast<int32_t>(npc->GetSyncState(state)) : -1;
+}
+
+const char* SNpcServices::GetSpawnGroupName(int32_t npcIndex)
+{
+    const SNpc* npc = Npc(npcIndex);
+    return npc ? npc->GetSpawnGroupName().c_str() : "";
+}
+
+void SNpcServices::SetSpawnGroupName(int32_t npcIndex, const char* name)
+{
+    if (SNpc* npc = Npc(npcIndex))
+        npc->SetSpawnGroupName(name);
+}
+
+int32_t SNpcServices::GetTemplateFlags(int32_t npcIndex)
+{
+    const SNpc* npc = Npc(npcIndex);
+    return npc ? npc->GetTemplateFlags() : 0;
+}
+
+int32_t SNpcServices::HasCombatUnit(int32_t npcIndex)
+{
+    const SNpc* npc = Npc(npcIndex);
+    return npc && npc->GetCombatUnit() ? 1 : 0;
+}
+
+SNavContext* SNpcServices::GetNavContext(int32_t npcIndex)
+{
+    SNpc* npc = Npc(npcIndex);
+    return npc ? &npc->GetMapBody().nav : nullptr;
+}
+
+void SNpcServices::SetBirthPos(int32_t npcIndex, const SLogicVectorBase& pos)
+{
+    if (SNpc* npc = Npc(npcIndex))
+        npc->SetSpawnPos(pos);
+}
+
+void SNpcServices::SetCamp(int32_t npcIndex, int32_t camp)
+{
+    if (SNpc* npc = Npc(npcIndex))
+        npc->SetCamp(camp);
+}
+
+void SNpcServices::PlaceAt(int32_t npcIndex, const SLogicVectorBase& pos, int32_t moveFlag,
+                           int32_t speedKind, int32_t withHooks)
+{
+    if (SNpc* npc = Npc(npcIndex))
+        npc->PlaceAt(pos, moveFlag, speedKind, withHooks);
+}
+
+void SNpcServices::PlaceAtOnEnter(int32_t npcIndex, const SLogicVectorBase& pos)
+{
+    // The representation's refresh after the entry joins here with the representation.
+    if (SNpc* npc = Npc(npcIndex))
+        npc->PlaceAt(pos, 1, 0, 1);
+}
+
+void SNpcServices::LeaveMap(int32_t npcIndex)
+{
+    if (SNpc* npc = Npc(npcIndex))
+        npc->LeaveMap();
+}
+
+void SNpcServices::Turn(int32_t npcIndex, int32_t direction, int32_t mode, int32_t now,
+                        int32_t keep, int32_t c)
+{
+    if (SNpc* npc = Npc(npcIndex))
+        npc->Turn(direction, mode, now, keep, c);
+}
+
+void SNpcServices::AddPendingDrop(int32_t npcIndex, uint32_t objectId)
+{
+    if (SNpc* npc = Npc(npcIndex))
+        npc->AddPendingDrop(objectId);
+}
+
+void SNpcServices::RepresentSetVisible(int32_t npcIndex, int32_t vote, int32_t show, int32_t,
+                                       int32_t fadeMs)
+{
+    if (Npc(npcIndex))
+        SGetNpcRepresentServices().SetVisible(npcIndex, vote, show, fadeMs);
+}
+
+int32_t SNpcServices::CreateNpcInMap(int32_t templateId, int32_t level, int32_t mapIndex,
+                                     const SLogicVectorBase& pos, int32_t flag, int32_t direction,
+                                     int32_t extra)
+{
+    SNpcSet* set = SGetNpcSet();
+    return set ? set->CreateNpcInMap(templateId, level, mapIndex, pos, 0, 0, 1, extra, "", 0, flag,
+                                     direction, 1)
+               : -1;
+}
+
+void SNpcServices::Destroy(int32_t npcIndex)
+{
+    if (SNpcSet* set = SGetNpcSet())
+        set->Destroy(npcIndex);
+}
+
+void SNpcServices::RemoveScriptNpc(int32_t npcIndex)
+{
+    if (SNpcSet* set = SGetNpcSet())
+        set->RemoveScriptNpc(npcIndex);
+}
+
+int32_t SNpcServices::FindNpcByTemplateID(int32_t templateId)
+{
+    SNpcSet* set = SGetNpcSet();
+    const SNpc* npc = set ? set->FindNpcByTemplateID(templateId) : nullptr;
+    return npc ? npc->GetPoolIndex() : -1;
+}
+
+int32_t SNpcServices::FindNpcByID(uint32_t serial)
+{
+    SNpcSet* set = SGetNpcSet();
+    const SNpc* npc = set ? set->FindNpcByID(serial) : nullptr;
+    return npc ? npc->GetPoolIndex() : -1;
+}
+
+SLogicVectorBase SNpcServices::GetPos(int32_t npcIndex)
+{
+    const SNpc* npc = Npc(npcIndex);
+    return npc ? npc->GetPosition() : INpcServices::GetPos(npcIndex);
+}
+
+int32_t SNpcServices::GetH(int32_t npcIndex)
+{
+    const SNpc* npc = Npc(npcIndex);
+    return npc ? npc->GetH() : INpcServices::GetH(npcIndex);
+}
+
+int32_t SNpcServices::CheckPlacement(int32_t templateId, int32_t mapIndex,
+                                     const SLogicVectorBase& centre, SLogicVectorBase* candidate)
+{
+    SNpcSet* set = SGetNpcSet();
+    if (!set || !candidate)
+        return 0;
+    const SLogicVectorBase to = *candidate;
+    return set->ClampMovePos(templateId, mapIndex, centre, to, candidate);
+}
+
+int32_t SNpcServices::GetTemplateCol39(int32_t templateId)
+{
+    SNpcSet* set = SGetNpcSet();
+    return set ? set->GetTemplateCol39(templateId) : 0;
+}
+
+void SNpcServices::MarkMapReload()
+{
+    if (SNpcSet* set = SGetNpcSet())
+        set->OnClientMapChecked();
+}
+
+int32_t SNpcServices::HasTemplate(int32_t templateId)
+{
+    return Row(templateId).IsValid();
+}
+
+int32_t SNpcServices::GetTemplateType(int32_t templateId)
+{
+    SNpcTemplateRow row = Row(templateId);
+    return row.IsValid() ? row.GetInt(SNpcTemplateCol::NPCTA_TYPE) : -1;
+}
+
+int32_t SNpcServices::GetTemplateSpecialFlag(int32_t templateId)
+{
+    SNpcTemplateRow row = Row(templateId);
+    return row.IsValid() ? row.GetInt(SNpcTemplateCol::NPCTA_SPECIAL_FLAG) : 0;
+}
+
+const char* SNpcServices::GetTemplateIntroduce(int32_t templateId)
+{
+    SNpcTemplateRow row = Row(templateId);
+    return row.IsValid() ? row.GetStr(SNpcTemplateCol::NPCTA_INTRODUCE) : "";
+}
+
+void SNpcServices::SetSyncState(int32_t npcIndex, int32_t state, int32_t value)
+{
+    if (SNpc* npc = Npc(npcIndex))
+        npc->SetSyncState(state, static_cast<uint32_t>(value));
+}
+
+int32_t SNpcServices::GetMarkState(int32_t npcIndex)
+{
+    const SNpc* npc = Npc(npcIndex);
+    return npc ? npc->GetMarkState() : 0;
+}
+
+int32_t SNpcServices::GetFuncMask(int32_t npcIndex)
+{
+    const SNpc* npc = Npc(npcIndex);
+    return npc ? npc->GetFuncMask() : 0;
+}
+
+uint32_t SNpcServices::GetPlayerId(int32_t npcIndex)
+{
+    const SNpc* npc = Npc(npcIndex);
+    return npc && npc->GetKind() == npc_type_player ? npc->GetPlayerRoleId() : 0;
+}
+
+int32_t SNpcServices::GetDoing(int32_t npcIndex)
+{
+    const SNpc* npc = Npc(npcIndex);
+    return npc ? npc->GetDoing() : 0;
+}
+
+void SNpcServices::StopRun(int32_t npcIndex, int32_t flag)
+{
+    if (SNpc* npc = Npc(npcIndex))
+        npc->StopRun(flag);
+}
+
+void SNpcServices::PosReact(int32_t npcIndex)
+{
+    if (SNpc* npc = Npc(npcIndex))
+        npc->PosReact();
+}
+
+int32_t SNpcServices::IsRunning(int32_t npcIndex)
+{
+    const SNpc* npc = Npc(npcIndex);
+    return npc ? npc->IsRunning() : 0;
+}
+
+int32_t SNpcServices::IsCasting(int32_t npcIndex)
+{
+    const SNpc* npc = Npc(npcIndex);
+    return npc ? npc->IsCasting() : 0;
+}
+
+int32_t SNpcServices::HasMotion(int32_t npcIndex, int32_t motion)
+{
+    const SNpc* npc = Npc(npcIndex);
+    return npc && npc->GetMotion(motion) ? 1 : 0;
+}
+
+void SNpcServices::FaceLastDlger(int32_t npcIndex)
+{
+    if (SNpc* npc = Npc(npcIndex))
+        npc->FaceLastDlger();
+}
+
+void SNpcServices::ReqSwFight(int32_t npcIndex)
+{
+    if (SNpc* npc = Npc(npcIndex))
+        npc->ReqSwFight();
+}
+
+int32_t SNpcServices::GetSyncFlags(int32_t npcIndex)
+{
+    const SNpc* npc = Npc(npcIndex);
+    return npc ? static_cast<int32_t>(npc->GetSyncFlags()) : 0;
+}
+
+void SNpcServices::Revive(int32_t npcIndex, int32_t silent)
+{
+    if (SNpc* npc = Npc(npcIndex))
+        npc->Revive(silent);
+}
+
+void SNpcServices::OnDamaged(int32_t npcIndex, int32_t attackerIndex, int32_t damage,
+                             int32_t unread, int32_t skillId, int32_t d, int32_t e, int32_t f,
+                             int32_t g1, int32_t g2, int32_t h)
+{
+    if (SNpc* npc = Npc(npcIndex))
+        npc->OnDamaged(attackerIndex, damage, unread, skillId, d, e, f, g1, g2, h);
+}
+
+int32_t SNpcServices::InitModel(int32_t slot, int32_t templateId)
+{
+    SNpcSet* set = SGetNpcSet();
+    if (!set)
+        return -1;
+    set->InitModel(slot, templateId);
+    const SNpc* model = set->GetModelNpc(slot);
+    return model ? model->GetPoolIndex() : -1;
+}
+
+void SNpcServices::UnitModel(int32_t slot)
+{
+    if (SNpcSet* set = SGetNpcSet())
+        set->UnitModel(slot);
+}
+
+int32_t SNpcServices::GetFigure(int32_t npcIndex, int32_t part)
+{
+    const SNpc* npc = Npc(npcIndex);
+    return npc && part >= 0 && part < SNpc::FIGURE_COMMON_COUNT
+               ? static_cast<int32_t>(npc->GetFigure(part))
+               : 0;
+}
+
+void SNpcServices::ChgFigure(int32_t npcIndex, int32_t part, int32_t resourceId)
+{
+    if (SNpc* npc = Npc(npcIndex))
+        npc->ChgFigure(part, resourceId);
+}
