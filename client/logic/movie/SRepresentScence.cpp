@@ -4,9 +4,9 @@
 
 #include "client/logic/core/ILogicGraphic.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/movie/SMovieScriptCall.h"
 #include "client/logic/movie/SRepresentUnitMap.h"
 #include "engine/audio/IAudioSystem.h"
-#include "engine/script/SScriptCallHelper.h"
 
 namespace
 {
@@ -172,13 +172,7 @@ void SRepresentScence::FadeMusic(const char* name, int32_t in)
 
 void SRepresentScence::Fade(int32_t flag, int32_t value)
 {
-    IScriptEnv* env = SGetClientScriptEnv();
-    if (!env)
-        return;
-    SScriptCallHelper call(
-        env, SScriptPath("OnPlayerEvent", flag ? "SceneStartFadeIn" : "SceneStartFadeOut"), 0);
-    if (call.IsPrepared() && call.PushArg(value))
-        call.Call();
+    SMovieRaisePlayerEvent(flag ? "SceneStartFadeIn" : "SceneStartFadeOut", value);
 }
 
 int32_t SRepresentScence::OpenScene(const char* name)
