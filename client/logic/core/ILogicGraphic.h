@@ -9,10 +9,12 @@ class ILogicGeometry;
 class INavigation;
 struct SNodeActionLoop;
 struct SNodeMoveTypeDesc;
+struct SFreeControlCurveDesc;
 struct SPosParameter;
 struct SRotParameter;
 struct SScenePickResult;
 struct SShakeNodeProperty;
+struct SShortDistanceMoveDesc;
 
 /// The facade's record of an action played on a bare scene node.
 struct SSceneNodeActionRecord
@@ -264,6 +266,99 @@ public:
     /// Only stores the flags.
     virtual void SetLogFlags(int32_t flags) { (void)flags; }
     virtual void EnableUiFrameLimit(int32_t on) { (void)on; }
+
+    // The scene camera of the representation layer (angles in 16-bit units, times in ms).
+    virtual void ChangeViewRotationByAngle(int32_t pitch, int32_t yaw, int32_t time)
+    {
+        (void)pitch, (void)yaw, (void)time;
+    }
+    virtual void SetViewDistance(int32_t distance) { (void)distance; }
+    /// The desired view distance; read at once, not queued.
+    virtual float GetViewDistance() { return 0.0f; }
+    /// Kind 0 clears the focus (`record` null), 1 takes an SCameraFocusNode, 2 an SPosParameter
+    /// (borrowed for the call).
+    virtual void SetCameraFocus(int32_t kind, const void* record, int32_t time)
+    {
+        (void)kind, (void)record, (void)time;
+    }
+    virtual void SeekCameraFocusInterpolation(int32_t time) { (void)time; }
+    virtual void StopCameraInterpolation() {}
+    virtual void SetCameraFollowCurve(const char* curve, const char* first, const char* second,
+                                      float seconds)
+    {
+        (void)curve, (void)first, (void)second, (void)seconds;
+    }
+    virtual void PlayCameraAction(const char* curve, int32_t zero, int32_t time,
+                                  const SPosParameter& startPos, const SRotParameter& startRot,
+                                  const SPosParameter& endPos, const SRotParameter& endRot,
+                                  int32_t flag, int32_t value, const char* mapName)
+    {
+        (void)curve, (void)zero, (void)time, (void)startPos, (void)startRot, (void)endPos,
+            (void)endRot, (void)flag, (void)value, (void)mapName;
+    }
+    virtual void StopCameraAction() {}
+    virtual void SetCameraPosition(const SPosParameter& pos, const char* name)
+    {
+        (void)pos, (void)name;
+    }
+    virtual void SetCameraRotation(const SRotParameter& rot, const char* name)
+    {
+        (void)rot, (void)name;
+    }
+    virtual void MoveCameraTo(const SPosParameter& pos, int32_t time) { (void)pos, (void)time; }
+    virtual void RotCameraTo(const SRotParameter& rot, int32_t time) { (void)rot, (void)time; }
+    virtual void SeekCamera(int32_t time) { (void)time; }
+    virtual void YawCamera(float yaw, float speed) { (void)yaw, (void)speed; }
+    virtual void LoadMapCurve(const char* map, const char* set) { (void)map, (void)set; }
+    virtual void UnLoadMapCurve(const char* map, const char* set) { (void)map, (void)set; }
+    virtual void FollowCurve(const char* curve, const SPosParameter& pos, const SRotParameter& a,
+                             const SRotParameter& b, const SRotParameter& c, int32_t value)
+    {
+        (void)curve, (void)pos, (void)a, (void)b, (void)c, (void)value;
+    }
+    /// The descriptor is borrowed for the call.
+    virtual void ShortDistanceMove(const SShortDistanceMoveDesc& desc) { (void)desc; }
+    /// The descriptor is borrowed for the call.
+    virtual void PlayFreeControlCurve(const SFreeControlCurveDesc& desc) { (void)desc; }
+    virtual void ChangeFreeModeCurveScale(int32_t time, float scale) { (void)time, (void)scale; }
+    /// The camera's rotation (pitch, yaw, roll) into the outs; read at once, not queued.
+    virtual void GetCameraRotation(int32_t* pitch, int32_t* yaw, int32_t* roll)
+    {
+        *pitch = 0;
+        *yaw = 0;
+        *roll = 0;
+    }
+    /// The camera's position in logic (map) coordinates into the outs; read at once.
+    virtual void GetCameraLogicPos(int32_t* x, int32_t* y, int32_t* z)
+    {
+        *x = 0;
+        *y = 0;
+        *z = 0;
+    }
+    virtual void SetPostEffect(int32_t value) { (void)value; }
+
+    // The map scenes of the representation layer, their music and their scene-wide effects.
+    /// Nonzero when the map scene `name` was opened.
+    virtual int32_t OpenMap(const char* name)
+    {
+        (void)name;
+        return 0;
+    }
+    virtual void CloseMap(const char* name) { (void)name; }
+    virtual void SwitchMap(const char* name) { (void)name; }
+    virtual void PlayMapMusic(int32_t ms, int32_t value) { (void)ms, (void)value; }
+    virtual void StopMapMusic(int32_t ms, int32_t value) { (void)ms, (void)value; }
+    virtual void DisableAmbientSound(int32_t flag) { (void)flag; }
+    virtual void EnableSceneFog(int32_t flag) { (void)flag; }
+    virtual void UseVolumeFogImmediately() {}
+    virtual void StartFuzzy() {}
+    virtual void StopFuzzy() {}
+    virtual void SetAmbientWeather(const char* scene, const char* description)
+    {
+        (void)scene, (void)description;
+    }
+    /// Only stores the flag.
+    virtual void EnableDownLoadRes(int32_t flag) { (void)flag; }
 
     // The representation units: scene nodes by id. A node address is the facade's own value
     // handed back unchanged; the facade answers one it does not know as a null node.

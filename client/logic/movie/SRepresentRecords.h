@@ -66,6 +66,64 @@ struct SNotifyTriggerProperty
     char name3[NAME_SIZE] = {};
 };
 
+/// A shake of the camera, handed to the facade's ShakeCamera as its four values.
+struct SShakeCameraProperty
+{
+    uint32_t uDuration = 0;
+    int32_t Power = 0;
+    int32_t FreqPower = 0;
+    int32_t Fade = 0;
+};
+
+/// The camera focus on a node (SetCameraFocus kind 1): the node's represent id, a value and a
+/// name cut to 255 characters.
+struct SCameraFocusNode
+{
+    static constexpr int32_t NAME_SIZE = 256;
+    uint32_t id = 0xFFFFFFFFu;
+    int32_t value = 0;
+    char name[NAME_SIZE] = {};
+};
+
+/// The facade's free-control curve descriptor (PlayFreeControlCurve), handed over as it is.
+struct SFreeControlCurveDesc
+{
+    static constexpr int32_t NAME_SIZE = 256;
+    char actionName[NAME_SIZE] = {};
+    char mapName[NAME_SIZE] = {};
+    int32_t time = 0;
+    int32_t relative = 0;
+    SPosParameter startPos;
+    SRotParameter startRot;
+    SPosParameter endPos;
+    SRotParameter endRot;
+    int32_t c = 0;
+    int32_t d = 0;
+    float scale = 0.0f;
+    int32_t e = 0;
+    char startName[NAME_SIZE] = {};
+    char stopName[NAME_SIZE] = {};
+};
+
+/// A short camera move of the scripts, handed to the facade's ShortDistanceMove as it is.
+struct SShortDistanceMoveDesc
+{
+    int32_t SrcRelativeDistance[3] = {};
+    int32_t DstRelativeDistance[3] = {};
+    SRotParameter SrcRelativeRotation;
+    SRotParameter DstRelativeRotation;
+    int32_t Speed = 0;
+    SPosParameter SrcViewFocusPosition;
+    SPosParameter DstViewFocusPosition;
+    SPosParameter DstPointPosition;
+    SPosParameter SrcPointPosition;
+    /// Milliseconds.
+    int32_t MinLimitedTime = 0;
+};
+
+/// Copies `name` (null: empty) into a name field of `size` bytes, cut to `size` - 1 characters.
+void SCutRecordName(char* dst, int32_t size, const char* name);
+
 /// Copies `name` (null: empty) into a facade record's name field of `size` bytes: 1, or 0 with
 /// `dst` untouched when it does not fit (a name is refused rather than cut).
 int32_t SCopyRecordName(char* dst, int32_t size, const char* name);

@@ -10,6 +10,8 @@
 
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/movie/IRepresentScenceServices.h"
+#include "client/logic/movie/SRepresentScence.h"
+#include "client/logic/movie/SRepresentScenceServices.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapSet.h"
@@ -53,6 +55,18 @@ public:
     void ChangeRelativePos(int32_t x, int32_t y, int32_t z, int32_t ms) override
     {
         m_journal->Call("G.ChangeRelativePos", x, y, z, ms);
+    }
+    // The map scenes of the representation scene.
+    int32_t OpenMap(const char* name) override
+    {
+        m_journal->Call("G.OpenMap", name);
+        return 1;
+    }
+    void CloseMap(const char* name) override { m_journal->Call("G.CloseMap", name); }
+    void SwitchMap(const char* name) override { m_journal->Call("G.SwitchMap", name); }
+    void SetAmbientWeather(const char* scene, const char* description) override
+    {
+        m_journal->Call("G.SetAmbientWeather", scene, description);
     }
     // Delivers a facade event as the drained callback ring does.
     void Post(int32_t event)
@@ -488,6 +502,53 @@ TEST_F(SClientPlayerCtrMgrSwitchTest, TheSeamForwardsTheSwitchToTheModule)
     EXPECT_EQ(Journal().Matching("OnMapEvent"), Lines{"OnMapEvent.SwitchMap()"});
     control.OnEnterMap(0, 1);
     EXPECT_EQ(m_body->GetDirection(), 16384);
+}
+
+// The switch with the representation scene itself behind the scene services.
+class SClientPlayerCtrMgrRealSceneTest : public SClientPlayerCtrMgrSwitchTest
+{
+protected:
+    void SetUp() override
+    {
+        SClientPlayerCtrMgrSwitchTest::SetUp();
+        SSetRepresentScenceServices(&m_services);
+    }
+    void TearDown() override
+    {
+        SSetRepresentScenceServices(nullptr);
+        SClientPlayerCtrMgrSwitchTest::TearDown();
+    }
+
+    SRepresentScence m_realScene;
+    SRepresentScenceServices m_services{m_realScene};
+};
+
+TEST_F(SClientPlayerCtrMgrRealSceneTest, ASwitchOpensTheSceneOnceThenShowsItWithItsWeather)
+{
+    Ctr().BeginSwitchScene("s2", nullptr, 1, 0x0A);
+    EXPECT_EQ(Journal().Matching("G.OpenMap"), Lines{"G.OpenMap(\"s2\")"});
+    EXPECT_EQ(m_realScene.IsSceneHeld("s2"), 1);
+    m_host.loadAt = T0 + 200;
+    Ctr().WaitLoadDone(1, 0);
+    // Held already: a second request opens nothing.
+    Ctr().SetLoading(0);
+    Journal().Clear();
+    Ctr().BeginSwitchScene("s2", nullptr, 1, 0x08);
+    EXPECT_EQ(Journal().Lines(), Lines{});
+
+    Ctr().ReqDlySwitchScene("s2", 1, 1, 0, "", 0, 1, "rain", 1);
+    Ctr().PushDlySwitchScript("OnMapEvent.SwitchMap()");
+    Journal().Clear();
+    Ctr().FlushDlySwitchScene();
+    EXPECT_EQ(Journal().Matching("G.OpenMap"), Lines{});
+    EXPECT_EQ(Journal().Matching("G.SwitchMap"), Lines{"G.SwitchMap(\"s2\")"});
+    EXPECT_EQ(Journal().Matching("G.SetAmbientWeather"),
+              Lines{"G.SetAmbientWeather(\"s2\", \"rain\")"});
+    EXPECT_EQ(Journal().Matching("OnMapEvent"), Lines{"OnMapEvent.SwitchMap()"});
+    EXPECT_STREQ(m_realScene.GetCurSceneName(), "s2");
+    EXPECT_STREQ(m_realScene.GetOpenedSceneName(), "s2");
+    EXPECT_EQ(Ctr().IsDlySwitchScene(), 0);
+    EXPECT_EQ(Ctr().GetSceneName(), "");
 }
 
 // The player table without the delayed switch's key: the tick never completes the switch.

@@ -1,0 +1,29 @@
+#include "client/logic/movie/SMovieSubtitileRole.h"
+
+#include "client/logic/movie/SMovieScriptCall.h"
+
+SMovieSubtitileRole::SMovieSubtitileRole() : SMovieRole(NAME, ROLE_SUBTITLE)
+{
+}
+
+void SMovieSubtitileRole::ResetContent(const char* text)
+{
+    SMovieRaisePlayerEvent("SceneSetText", text ? text : "");
+}
+
+void SMovieSubtitileRole::ClearContent()
+{
+    SMovieRaisePlayerEvent("SceneClear");
+}
+
+void SMovieSubtitileRole::Valid(int32_t flag)
+{
+    if (!flag)
+        ClearContent();
+}
+
+void SMovieSubtitileRole::ApplyKeyFrame(uint32_t, const SLogicMovieKeyFrameData& data,
+                                        const SLogicMovieKeyFrameData*, uint32_t, int32_t)
+{
+    RunRoleScript(data.Script.c_str(), this, "SMovieSubtitileRole", "CurMovieRole");
+}
