@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "client/logic/actor/SNpcAIServices.h"
 #include "client/logic/combat/SMissleSet.h"
 #include "client/logic/combat/SSkillMgr.h"
 #include "client/logic/combat/SStatusMgr.h"
+#include "client/logic/npc/SNpcAIServices.h"
 #include "client/logic/world/SMapSet.h"
 #include "tests/client/logic/combat/TStatusBench.h"
 
