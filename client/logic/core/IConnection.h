@@ -16,7 +16,8 @@ public:
     /// largest packet or do not fit into the send FIFO's free space.
     virtual int32_t SendPak(const void* data, uint32_t length) = 0;
     /// The payload of the next complete packet, valid until the next call, with its length; null
-    /// with length 0 when none is complete.
+    /// with length 0 when none is complete. A length field above the largest packet shuts the
+    /// connection down.
     virtual const uint8_t* RecvPak(uint32_t* length) = 0;
     /// Queues raw bytes without a length field; 1, or 0 (nothing written) when they do not fit.
     virtual int32_t Send(const void* data, uint32_t length) = 0;

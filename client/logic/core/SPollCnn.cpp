@@ -37,7 +37,13 @@ int32_t SPollCnn::SendPak(const void* data, uint32_t length)
 const uint8_t* SPollCnn::RecvPak(uint32_t* length)
 {
     uint32_t ignored = 0;
-    return m_recvFifo.GetPacket(length ? length : &ignored);
+    const uint8_t* payload = m_recvFifo.GetPacket(length ? length : &ignored);
+    // A record longer than the largest packet never completes and every
+    // later one waits behind it: the peer broke the framing, so the I/O
+    // thread closes the connection and frees the slot.
+    if (!payload && m_recvFifo.HasOversizedRecord())
+        Shutdown();
+    return payload;
 }
 
 int32_t SPollCnn::Send(const void* data, uint32_t length)
