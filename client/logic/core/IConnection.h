@@ -6,7 +6,8 @@
 
 /// One connection slot of the TCP client: whole packets (a 32-bit
 /// little-endian length and its payload) go out through a send FIFO and come
-/// in through a receive FIFO that the client's I/O thread serves. Slots belong
+/// in through a receive FIFO that the client's I/O thread serves; from Shutdown
+/// until the I/O thread has closed the slot nothing is sent or received. Slots belong
 /// to the client: AddRef and GetRefCount give 1, Release does nothing. The
 /// logic thread that owns the slot calls every operation.
 class IConnection : public ITolvek
