@@ -65,13 +65,23 @@ int32_t SIniConfigHelper::Load(ILogicCfg* previous)
         return 0;
     m_content.Forget();
 
+    // The sections lie one after the other in declaration order, whatever
+    // offsets the declaration calls left behind.
+    std::vector<int32_t> offsets;
+    std::vector<int32_t> sizes;
     int64_t size = 0;
     if (m_sections)
     {
         for (const SIniConfigSectionDec& section : *m_sections)
+        {
+            if (section.size < 0 || size + section.size >= std::numeric_limits<int32_t>::max())
+                return 0;
+            offsets.push_back(static_cast<int32_t>(size));
+            sizes.push_back(section.size);
             size += section.size;
+        }
     }
-    if (size == 0 || size >= std::numeric_limits<int32_t>::max())
+    if (size == 0)
         return 0;
     // One zero byte after the slots ends every text a getter can hand out,
     // whatever kind of slot it is asked for.
@@ -89,10 +99,10 @@ int32_t SIniConfigHelper::Load(ILogicCfg* previous)
         for (int32_t j = 0; j < keyCount; ++j)
         {
             const SIniConfigKeyValDec& key = section.keys[static_cast<size_t>(j)];
-            const int64_t offset = static_cast<int64_t>(section.offset) + key.offset;
-            if (offset < 0 || offset + key.width > size)
+            if (key.offset < 0 || key.width <= 0 ||
+                static_cast<int64_t>(key.offset) + key.width > section.size)
                 continue;
-            char* slot = record.get() + offset;
+            char* slot = record.get() + offsets[static_cast<size_t>(i)] + key.offset;
             partner = key.name;
             partner += UPDATABLE_SUFFIX;
             int32_t updatable = 0;
@@ -128,6 +138,8 @@ int32_t SIniConfigHelper::Load(ILogicCfg* previous)
         }
     }
     m_record = std::move(record);
+    m_sectionOffsets = std::move(offsets);
+    m_sectionSizes = std::move(sizes);
     m_recordSize = static_cast<int32_t>(size);
     return 1;
 }
@@ -140,25 +152,29 @@ uint32_t SIniConfigHelper::GetMemSize()
     return static_cast<uint32_t>((size + MEM_SIZE_UNIT - 1) / MEM_SIZE_UNIT * MEM_SIZE_UNIT);
 }
 
-char* SIniConfigHelper::SlotAt(int32_t section, int32_t key, int32_t bytes) const
+char* SIniConfigHelper::SlotAt(int32_t section, int32_t key, int32_t kind) const
 {
     if (!m_record || !m_sections || section < 0 ||
-        section >= static_cast<int32_t>(m_sections->size()))
+        section >= static_cast<int32_t>(m_sectionOffsets.size()))
         return nullptr;
     const SIniConfigSectionDec& dec = (*m_sections)[static_cast<size_t>(section)];
     if (key < 0 || key >= static_cast<int32_t>(dec.keys.size()))
         return nullptr;
-    const int64_t offset =
-        static_cast<int64_t>(dec.offset) + dec.keys[static_cast<size_t>(key)].offset;
-    // Keys declared after the load lie outside the record.
-    if (offset < 0 || offset + bytes > m_recordSize)
+    const SIniConfigKeyValDec& slot = dec.keys[static_cast<size_t>(key)];
+    // A getter of another kind would read past a short text slot or take a
+    // number's bytes for text.
+    if (slot.kind != kind)
         return nullptr;
-    return m_record.get() + offset;
+    // Keys declared after the load lie outside the section's bytes.
+    if (slot.offset < 0 || static_cast<int64_t>(slot.offset) + slot.width >
+                               m_sectionSizes[static_cast<size_t>(section)])
+        return nullptr;
+    return m_record.get() + m_sectionOffsets[static_cast<size_t>(section)] + slot.offset;
 }
 
 int32_t SIniConfigHelper::GetInt(int32_t section, int32_t key) const
 {
-    const char* slot = SlotAt(section, key, static_cast<int32_t>(sizeof(int32_t)));
+    const char* slot = SlotAt(section, key, SIniConfigKeyValDec::KIND_INT);
     if (!slot)
         return -1;
     int32_t value;
@@ -168,7 +184,7 @@ int32_t SIniConfigHelper::GetInt(int32_t section, int32_t key) const
 
 float SIniConfigHelper::GetFloat(int32_t section, int32_t key) const
 {
-    const char* slot = SlotAt(section, key, static_cast<int32_t>(sizeof(float)));
+    const char* slot = SlotAt(section, key, SIniConfigKeyValDec::KIND_FLOAT);
     if (!slot)
         return 0.0f;
     float value;
@@ -178,12 +194,12 @@ float SIniConfigHelper::GetFloat(int32_t section, int32_t key) const
 
 const char* SIniConfigHelper::GetStr(int32_t section, int32_t key) const
 {
-    const char* slot = SlotAt(section, key, 1);
+    const char* slot = SlotAt(section, key, SIniConfigKeyValDec::KIND_STR);
     return slot ? slot : INI_EMPTY_TEXT;
 }
 
 void SIniConfigHelper::SetInt(int32_t section, int32_t key, int32_t value)
 {
-    if (char* slot = SlotAt(section, key, static_cast<int32_t>(sizeof(int32_t))))
+    if (char* slot = SlotAt(section, key, SIniConfigKeyValDec::KIND_INT))
         std::memcpy(slot, &value, sizeof(value));
 }

@@ -14,8 +14,10 @@ struct SIniConfigSectionDec;
 
 /// An INI table: one record with a slot per declared key, addressed by
 /// section and key number. Built on the loading or update thread, then read
-/// without locks; getters never fail (bad numbers give -1, 0 or ""). They
-/// address slots by position and do not look at the key's kind.
+/// without locks; getters never fail (bad numbers, or a key of another kind
+/// than the getter's, give -1, 0 or ""). Each section's place in the record
+/// is fixed at the load from the sizes its keys had then, so keys added to a
+/// section later never share storage with another section's.
 /// Subclasses add typed getters and may convert values with SetInt right
 /// after the base Load.
 class SIniConfigHelper : public ILogicCfg
@@ -38,13 +40,14 @@ public:
     /// The record size rounded up to a multiple of 1024; 0 without a record.
     uint32_t GetMemSize() override;
 
-    /// The slot as an int; -1 without a record or for a section or key number out of range.
+    /// The slot as an int; -1 without a record, for a section or key number out of range, or for
+    /// a key that is not an int key.
     int32_t GetInt(int32_t section, int32_t key) const;
-    /// The slot as a float; 0 in the same cases.
+    /// The slot as a float; 0 in the same cases for float keys.
     float GetFloat(int32_t section, int32_t key) const;
-    /// The slot's text; "" in the same cases.
+    /// The slot's text; "" in the same cases for string keys.
     const char* GetStr(int32_t section, int32_t key) const;
-    /// Writes the int into the slot; nothing in the same cases.
+    /// Writes the int into the slot of an int key; nothing in the same cases.
     void SetInt(int32_t section, int32_t key, int32_t value);
     /// The file path.
     const char* GetFilePath() const { return m_path.c_str(); }
@@ -52,8 +55,9 @@ public:
 protected:
     ~SIniConfigHelper() override;
 
-    /// The slot of that section and key when `bytes` of it lie in the record, else null.
-    char* SlotAt(int32_t section, int32_t key, int32_t bytes) const;
+    /// The slot of that section and key when the key is of `kind` and was declared when the
+    /// record was built, else null.
+    char* SlotAt(int32_t section, int32_t key, int32_t kind) const;
 
 private:
     std::unique_ptr<char[]> m_record;
@@ -61,6 +65,9 @@ private:
     const std::vector<SIniConfigSectionDec>* m_sections; // the creator's, shared
     std::string m_path;
     SLogicCfgFileText m_content;
-    // The record's size at the load: keys declared later are not in it.
+    // Where each section starts in the record and how many bytes its keys
+    // took at the load: keys declared later are not in it.
+    std::vector<int32_t> m_sectionOffsets;
+    std::vector<int32_t> m_sectionSizes;
     int32_t m_recordSize = 0;
 };

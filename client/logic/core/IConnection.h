@@ -6,7 +6,8 @@
 
 /// One connection slot of the TCP client: whole packets (a 32-bit
 /// little-endian length and its payload) go out through a send FIFO and come
-/// in through a receive FIFO that the client's I/O thread serves. Slots belong
+/// in through a receive FIFO that the client's I/O thread serves; from Shutdown
+/// until the I/O thread has closed the slot nothing is sent or received. Slots belong
 /// to the client: AddRef and GetRefCount give 1, Release does nothing. The
 /// logic thread that owns the slot calls every operation.
 class IConnection : public ITolvek
@@ -16,7 +17,8 @@ public:
     /// largest packet or do not fit into the send FIFO's free space.
     virtual int32_t SendPak(const void* data, uint32_t length) = 0;
     /// The payload of the next complete packet, valid until the next call, with its length; null
-    /// with length 0 when none is complete.
+    /// with length 0 when none is complete. A length field above the largest packet shuts the
+    /// connection down.
     virtual const uint8_t* RecvPak(uint32_t* length) = 0;
     /// Queues raw bytes without a length field; 1, or 0 (nothing written) when they do not fit.
     virtual int32_t Send(const void* data, uint32_t length) = 0;

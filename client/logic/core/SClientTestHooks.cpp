@@ -13,3 +13,8 @@ void SPlatformTest(int32_t value)
     text.EndLine(0);
     STraceLog(text.GetBuffer());
 }
+
+void SCTest(uint32_t n)
+{
+    (void)n;
+}

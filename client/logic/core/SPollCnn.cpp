@@ -29,24 +29,48 @@ SPollCnn::~SPollCnn()
     Close();
 }
 
+// While a shutdown is pending the I/O thread empties both rings, so the
+// owning thread leaves them alone until it has (the I/O thread clears the
+// request after the rings, which publishes them again).
+bool SPollCnn::RingsInUse() const
+{
+    return m_shutdownRequested.load() == 0;
+}
+
 int32_t SPollCnn::SendPak(const void* data, uint32_t length)
 {
+    if (!RingsInUse())
+        return 0;
     return m_sendFifo.PutPacket(data, length);
 }
 
 const uint8_t* SPollCnn::RecvPak(uint32_t* length)
 {
     uint32_t ignored = 0;
-    return m_recvFifo.GetPacket(length ? length : &ignored);
+    if (length)
+        *length = 0;
+    if (!RingsInUse())
+        return nullptr;
+    const uint8_t* payload = m_recvFifo.GetPacket(length ? length : &ignored);
+    // A record longer than the largest packet never completes and every
+    // later one waits behind it: the peer broke the framing, so the I/O
+    // thread closes the connection and frees the slot.
+    if (!payload && m_recvFifo.HasOversizedRecord())
+        Shutdown();
+    return payload;
 }
 
 int32_t SPollCnn::Send(const void* data, uint32_t length)
 {
+    if (!RingsInUse())
+        return 0;
     return m_sendFifo.Write(data, length);
 }
 
 const uint8_t* SPollCnn::Recv(uint32_t count)
 {
+    if (!RingsInUse())
+        return nullptr;
     return m_recvFifo.Read(count);
 }
 

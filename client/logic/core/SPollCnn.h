@@ -58,6 +58,8 @@ private:
     int32_t Adopt(int32_t sock);
     /// I/O thread: frees the slot when a shutdown is asked for and the slot lock is free.
     void ServeShutdown();
+    /// 0 while a shutdown is pending: the I/O thread owns both rings until it is served.
+    bool RingsInUse() const;
     /// I/O thread: sends queued bytes until the FIFO is empty or the socket would block.
     void ServeSend();
     /// I/O thread: receives into the FIFO until it is full or the socket would block.

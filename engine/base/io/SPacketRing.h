@@ -52,6 +52,10 @@ public:
     /// The next complete payload and its length; null with length 0 when
     /// there is none yet (or the record is empty, which is skipped).
     const uint8_t* GetPacket(uint32_t* length);
+    /// 1 when the length field of the record being read names more than the
+    /// largest packet: no later GetPacket can complete it, so the stream of
+    /// records is broken. Reader side.
+    int32_t HasOversizedRecord() const { return m_pendingLength > m_largestPacket ? 1 : 0; }
     /// The filled bytes at the read start that follow each other, with their
     /// count; null and 0 when there are none.
     const uint8_t* GetReadData(uint32_t* count) const;

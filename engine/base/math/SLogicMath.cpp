@@ -109,6 +109,8 @@ int32_t SLogicMath::Init(int32_t sqrtCount, int32_t angleSteps, int32_t scale)
     return 1;
 }
 
+// Without tables (before Init, after UnInit or a failed Init) every
+// operation that reads one answers 0 instead of reading freed memory.
 void SLogicMath::UnInit()
 {
     FreeTables();
@@ -124,11 +126,15 @@ int32_t SLogicMath::AngleIndex(int32_t angle) const
 
 int32_t SLogicMath::Sin(int32_t angle) const
 {
+    if (!m_sinTable)
+        return 0;
     return m_sinTable[AngleIndex(angle)];
 }
 
 int32_t SLogicMath::Cos(int32_t angle) const
 {
+    if (!m_cosTable)
+        return 0;
     return m_cosTable[AngleIndex(angle)];
 }
 
@@ -145,6 +151,8 @@ int64_t SLogicMath::TableGuess(int64_t value) const
 
 int32_t SLogicMath::Sqrt(int64_t value) const
 {
+    if (!m_sqrtTable)
+        return 0;
     if (value < 1)
         return 0;
     if (value < m_sqrtCount)
@@ -161,6 +169,8 @@ int32_t SLogicMath::Sqrt(int64_t value) const
 
 uint32_t SLogicMath::SqrtWide(uint64_t value) const
 {
+    if (!m_sqrtTable)
+        return 0;
     if (value < 1)
         return 0;
     if (value < static_cast<uint64_t>(m_sqrtCount))
@@ -181,6 +191,8 @@ uint32_t SLogicMath::RootOf(const SLogicMath* math, uint64_t value)
 
 int32_t SLogicMath::AngleACos(int32_t value) const
 {
+    if (!m_acosTable)
+        return 0;
     if (value < -m_scale)
         return m_halfSteps;
     if (value >= m_scale)
@@ -191,6 +203,8 @@ int32_t SLogicMath::AngleACos(int32_t value) const
 
 int32_t SLogicMath::AngleASin(int32_t value) const
 {
+    if (!m_asinTable)
+        return 0;
     if (value < -m_scale)
         return -(m_angleSteps / 4) + m_angleSteps;
     if (value >= m_scale)
@@ -201,6 +215,8 @@ int32_t SLogicMath::AngleASin(int32_t value) const
 
 int32_t SLogicMath::AngleAtan(int32_t slope) const
 {
+    if (!m_halfTurnTanTable)
+        return 0;
     const int32_t* table = m_halfTurnTanTable;
     const int32_t count = m_halfSteps;
     const int32_t quarter = count / 2;
@@ -241,6 +257,8 @@ int32_t SLogicMath::AngleAtan(int32_t slope) const
 
 int32_t SLogicMath::AngleAtan(int32_t x, int32_t y) const
 {
+    if (!m_halfTurnTanTable)
+        return 0;
     if (x == 0)
         return y > 0 ? m_angleSteps / 4 : m_angleSteps - m_angleSteps / 4 - 1;
     // The slope keeps its low 32 bits like every stored result: a slope too
@@ -256,6 +274,8 @@ int32_t SLogicMath::AngleAtan(int32_t x, int32_t y) const
 
 int32_t SLogicMath::RotByZAxis(int32_t x, int32_t y) const
 {
+    if (!m_acosTable)
+        return 0;
     if (y == 0)
         return x >= 0 ? 0 : m_halfSteps;
     // Far coordinates overflow the products: they wrap (see SLogicArith).

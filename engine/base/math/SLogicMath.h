@@ -16,7 +16,8 @@ struct SNavBaseShape;
 /// cosines are fixed-point with the scale as 1.0. Products and sums are
 /// formed in 64 bits (wrapping past them, see SLogicArith), divisions truncate
 /// toward zero and results keep their low 32 bits. The operations need a
-/// successful Init; they never fail.
+/// successful Init; they never fail. Without tables (before Init or after
+/// UnInit) the operations that read them answer 0.
 ///
 /// Built once by the host before the logic starts and only read afterwards:
 /// every operation is a pure function of its inputs and the tables, so any

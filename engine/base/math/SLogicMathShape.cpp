@@ -44,6 +44,8 @@ int32_t SLogicMath::PointIntersetShape(const SLogicVectorBase& point,
     }
     case SNavBaseShape::TYPE_BOX:
     {
+        if (!m_sinTable || !m_cosTable)
+            return 0;
         // The box frame: turned by minus the yaw, then minus the pitch, then
         // minus the roll; the tables are read at (-angle) reduced into one
         // turn, not by the signed-angle rule of Sin and Cos.

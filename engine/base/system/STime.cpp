@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 
 namespace
 {
@@ -99,9 +100,15 @@ int64_t SFromDataTime(const SDATETIME* dateTime)
 {
     if (dateTime == nullptr)
         return -1;
+    // Fields come from scripts unchecked: the offsets are taken in 64 bits,
+    // and a year or month the system's record cannot hold is no date.
+    const int64_t year = static_cast<int64_t>(dateTime->Year) - 1900;
+    const int64_t month = static_cast<int64_t>(dateTime->Month) - 1;
+    if (year < std::numeric_limits<int>::min() || month < std::numeric_limits<int>::min())
+        return -1;
     tm local{};
-    local.tm_year = dateTime->Year - 1900;
-    local.tm_mon = dateTime->Month - 1;
+    local.tm_year = static_cast<int>(year);
+    local.tm_mon = static_cast<int>(month);
     local.tm_mday = dateTime->Day;
     local.tm_hour = dateTime->Hour;
     local.tm_min = dateTime->Minute;

@@ -197,15 +197,75 @@ TEST_F(SIniConfigHelperTest, LoadFailsWithoutFileOrKeys)
     unloaded->Release();
 }
 
+TEST_F(SIniConfigHelperTest, GettersOfAnotherKindGiveTheFallbacks)
+{
+    SIniConfigCreator creator(PATH);
+    creator.BeginDecSection("S");
+    creator.DecKeyInt("i");
+    creator.DecKeyStr("empty", 0); // a one-byte slot at the end of the record
+    creator.DecKeyFloat("f");
+    creator.DecKeyStr("s", 4);
+    creator.EndDecSection();
+    SIniConfigHelper* table = Build(creator, "[S]\r\ni=16843009\r\nempty=xyz\r\nf=2.5\r\ns=ab\r\n");
+    ASSERT_NE(table, nullptr);
+    struct Case
+    {
+        int32_t key;
+        int32_t asInt;
+        float asFloat;
+        const char* asStr;
+    };
+    for (const Case& test : {Case{0, 16843009, 0.0f, ""}, Case{1, -1, 0.0f, ""},
+                             Case{2, -1, 2.5f, ""}, Case{3, -1, 0.0f, "ab"}})
+    {
+        SCOPED_TRACE(test.key);
+        EXPECT_EQ(table->GetInt(0, test.key), test.asInt);
+        EXPECT_FLOAT_EQ(table->GetFloat(0, test.key), test.asFloat);
+        EXPECT_STREQ(table->GetStr(0, test.key), test.asStr);
+    }
+    // SetInt writes int keys only.
+    table->SetInt(0, 3, 0x41414141);
+    EXPECT_STREQ(table->GetStr(0, 3), "ab");
+    table->SetInt(0, 0, 5);
+    EXPECT_EQ(table->GetInt(0, 0), 5);
+}
+
+TEST_F(SIniConfigHelperTest, KeysAddedToAnEarlierSectionWithoutEndKeepLaterSectionsApart)
+{
+    SIniConfigCreator creator(PATH);
+    creator.BeginDecSection("A");
+    creator.DecKeyInt("x");
+    creator.BeginDecSection("B");
+    creator.DecKeyInt("y");
+    creator.DecKeyStr("t", 8);
+    ASSERT_EQ(creator.LocateDecSection("A"), 1);
+    creator.DecKeyInt("v");
+    creator.DecKeyStr("u", 8); // no EndDecSection
+    SIniConfigHelper* table =
+        Build(creator, "[A]\r\nx=1\r\nv=2\r\nu=first\r\n[B]\r\ny=4\r\nt=second\r\n");
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->GetInt(0, 0), 1);
+    EXPECT_EQ(table->GetInt(0, 1), 2);
+    EXPECT_STREQ(table->GetStr(0, 2), "first");
+    EXPECT_EQ(table->GetInt(1, 0), 4);
+    EXPECT_STREQ(table->GetStr(1, 1), "second");
+
+    // A key added to A after the load is not in the table, and does not read B's bytes.
+    creator.DecKeyInt("late");
+    EXPECT_EQ(table->GetInt(0, 3), -1);
+    EXPECT_EQ(table->GetInt(1, 0), 4);
+}
+
 TEST_F(SIniConfigHelperTest, TextsStayInsideTheRecord)
 {
-    // An int slot read as text: its bytes, ended inside the table.
+    // An int slot is not read as text.
     SIniConfigCreator creator(PATH);
     creator.BeginDecSection("S");
     creator.DecKeyInt("k");
     SIniConfigHelper* table = Build(creator, "[S]\r\nk=16843009\r\n");
     ASSERT_NE(table, nullptr);
-    EXPECT_STREQ(table->GetStr(0, 0), "\x01\x01\x01\x01");
+    EXPECT_STREQ(table->GetStr(0, 0), "");
+    EXPECT_EQ(table->GetInt(0, 0), 16843009);
 
     // Keys declared after the load are not in the record.
     creator.DecKeyInt("later");

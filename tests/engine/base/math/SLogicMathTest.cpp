@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/math/SLogicDistance.h"
+#include "engine/base/math/SNavBaseShape.h"
 
 namespace
 {
@@ -433,5 +434,40 @@ TEST_F(SLogicMathOpsTest, UnInitFreesTheTablesAndKeepsTheCounts)
     EXPECT_EQ(math.GetAngleSteps(), 8);
     ASSERT_EQ(math.Init(16, 8, 100), 1);
     EXPECT_EQ(math.Sqrt(9), 3);
+}
+} // namespace
+
+namespace
+{
+TEST(SLogicMathTest, WithoutTablesEveryLookupAnswersZero)
+{
+    SLogicMath math;
+    ASSERT_EQ(math.Init(16, 8, 100), 1);
+    math.UnInit();
+    EXPECT_EQ(math.Sin(1), 0);
+    EXPECT_EQ(math.Cos(0), 0);
+    EXPECT_EQ(math.Sqrt(9), 0);
+    EXPECT_EQ(math.Sqrt(1000000), 0);
+    EXPECT_EQ(math.SqrtWide(9), 0u);
+    EXPECT_EQ(math.AngleACos(5), 0);
+    EXPECT_EQ(math.AngleASin(5), 0);
+    EXPECT_EQ(math.AngleAtan(5), 0);
+    EXPECT_EQ(math.AngleAtan(3, 4), 0);
+    EXPECT_EQ(math.RotByZAxis(3, 4), 0);
+    EXPECT_EQ(math.AngleBetweenLine(SLogicVectorBase{1, 0, 0}, SLogicVectorBase{0, 1, 0}), 0);
+    int32_t x = 7;
+    int32_t y = 7;
+    math.TransDeltaLocalToWorld(100, 50, 2, &x, &y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    SNavBaseShape box{};
+    box.type = SNavBaseShape::TYPE_BOX;
+    box.yaw = 1;
+    EXPECT_EQ(math.PointIntersetShape(SLogicVectorBase{}, box), 0);
+
+    // A table-less object that never had Init is just as quiet.
+    SLogicMath fresh;
+    EXPECT_EQ(fresh.Sin(3), 0);
+    EXPECT_EQ(fresh.Sqrt(50), 0);
 }
 } // namespace
