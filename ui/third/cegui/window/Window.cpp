@@ -1,7 +1,9 @@
 #include "ui/third/cegui/window/Window.h"
 
+#include "ui/third/cegui/base/Exceptions.h"
 #include "ui/third/cegui/base/LogRoute.h"
 #include "ui/third/cegui/event/EventIds.h"
+#include "ui/third/cegui/property/Property.h"
 #include "ui/third/cegui/render/GeometryBuffer.h"
 #include "ui/third/cegui/render/Renderer.h"
 #include "ui/third/cegui/render/RenderingRoot.h"
@@ -10,10 +12,12 @@
 #include "ui/third/cegui/system/System.h"
 #include "ui/third/cegui/window/CoordConverter.h"
 #include "ui/third/cegui/window/WindowRenderer.h"
+#include "ui/third/cegui/xml/XMLSerializer.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <string>
 
 namespace CEGUI
@@ -114,7 +118,6 @@ std::string hexUpper(uint value)
 
 const char* const Window::AutoWidgetNameSuffix = "__auto_";
 const char* const Window::TooltipNameSuffix = "__auto_tooltip__";
-PropertyInitializer Window::d_propertyInitializer({});
 
 Window::Window(const String& type, const String& name)
     : d_type(type), d_name(name), d_windowFlags(INITIAL_WINDOW_FLAGS)
@@ -1043,6 +1046,216 @@ const Image* Window::getMouseCursor(bool useDefault) const
     // The system has no default cursor image of its own.
     (void)useDefault;
     return nullptr;
+}
+
+// ---- Fonts, tooltip types, sounds, UI-effect records ------------------------------------
+
+void Window::setFont(Font* font)
+{
+    d_font = font;
+    d_renderedStringValid = false;
+    WindowEventArgs args(this);
+    onFontChanged(args);
+}
+
+const String& Window::getTooltipType() const
+{
+    // Only the window manager makes custom tooltips, so a window never holds one yet.
+    return emptyString();
+}
+
+void Window::setTooltipType(const String&)
+{
+    // Without the window manager there is no tooltip window to make or to destroy: the window
+    // keeps no custom tooltip, which is also the answer for an unknown type.
+}
+
+const String& Window::getShownSoundEffect() const
+{
+    return d_face ? d_face->shownSoundEffect : emptyString();
+}
+
+void Window::setShownSoundEffect(const String& name)
+{
+    checkFaceProperty();
+    d_face->shownSoundEffect = name;
+}
+
+const String& Window::getHidenSoundEffect() const
+{
+    return d_face ? d_face->hiddenSoundEffect : emptyString();
+}
+
+void Window::setHidenSoundEffect(const String& name)
+{
+    checkFaceProperty();
+    d_face->hiddenSoundEffect = name;
+}
+
+const String& Window::getClickedSound() const
+{
+    return d_face ? d_face->clickedSound : emptyString();
+}
+
+void Window::setClickedSound(const String& name)
+{
+    checkFaceProperty();
+    d_face->clickedSound = name;
+}
+
+const String& Window::getEntersSound() const
+{
+    return d_face ? d_face->entersSound : emptyString();
+}
+
+void Window::setEntersSound(const String& name)
+{
+    checkFaceProperty();
+    d_face->entersSound = name;
+}
+
+uint Window::getUIEffectCount() const
+{
+    return d_face ? static_cast<uint>(d_face->uiEffects.size()) : 0;
+}
+
+void Window::setUIEffectNumber(uint count)
+{
+    checkFaceProperty();
+    std::list<UIEffectRecord>& records = d_face->uiEffects;
+    while (records.size() < count)
+        records.emplace_back();
+    while (records.size() > count)
+    {
+        if (System* system = System::getSingletonPtr())
+            system->destroyUIEffect(records.back().handle);
+        records.pop_back();
+        invalidateWithFlags(RR_PLACEMENT);
+    }
+}
+
+void Window::writeUIEffectXML(XMLSerializer&) const
+{
+    // The records carry no settings of their own that a layout could hold yet.
+}
+
+void Window::setBlowUpScale(float scale)
+{
+    checkWindowMotion();
+    d_motion->blowUpScale = scale;
+}
+
+// ---- Renderer and look ------------------------------------------------------------------
+
+void Window::setWindowRenderer(const String& name)
+{
+    if (name.empty())
+    {
+        logThroughRoute(String("Window::setWindowRenderer: Attempt to assign a 'null' window "
+                               "renderer to window '") +
+                        d_type + "'.");
+        return;
+    }
+    // Renderers are made by the renderer registry by name; without one no renderer of that
+    // name exists and the window keeps the renderer it has.
+}
+
+void Window::setLookNFeel(const String& look)
+{
+    if (!d_windowRenderer)
+    {
+        logThroughRoute(String("Window::setLookNFeel: There must be a window renderer assigned "
+                               "to the window '") +
+                        d_name + "' to set its look'n'feel");
+        return;
+    }
+    // No widget look is known to the toolkit: the old look stays.
+    logThroughRoute(String("Widget look \"") + look + "\" not available. ");
+}
+
+// ---- XML --------------------------------------------------------------------------------
+
+void Window::writeXMLToStream(XMLSerializer& xml_stream) const
+{
+    xml_stream.openTag("Window").attribute("Type", getType());
+    xml_stream.attribute("Name", d_name);
+    writePropertiesXML(xml_stream);
+    writeChildWindowsXML(xml_stream);
+    xml_stream.closeTag();
+}
+
+bool Window::isPropertyAtDefault(const Property* property) const
+{
+    return property->isDefault(this);
+}
+
+int Window::writePropertiesXML(XMLSerializer& xml_stream) const
+{
+    // The iteration cursors are class-wide state, not part of the window's value.
+    Window* self = const_cast<Window*>(this);
+    int written = 0;
+    self->beginPropertyIteration();
+    while (const Property* property = self->nextProperty())
+    {
+        try
+        {
+            if (isPropertyAtDefault(property))
+                continue;
+            property->writeXMLToStream(this, xml_stream);
+            ++written;
+        }
+        catch (const InvalidRequestException&)
+        {
+            // A property that cannot be read for this window has nothing to write.
+        }
+    }
+    return written;
+}
+
+int Window::writeChildWindowsXML(XMLSerializer& xml_stream) const
+{
+    int written = 0;
+    for (const Window* child : d_children)
+    {
+        if (child->isAutoWindow())
+        {
+            if (child->writeAutoChildWindowXML(xml_stream))
+                ++written;
+        }
+        else
+        {
+            child->writeXMLToStream(xml_stream);
+            ++written;
+        }
+    }
+    return written;
+}
+
+bool Window::writeAutoChildWindowXML(XMLSerializer& xml_stream) const
+{
+    // A trial run decides whether the element holds anything: an empty one is left out.
+    std::ostringstream trial;
+    XMLSerializer probe(trial);
+    probe.openTag("AutoWindow");
+    writePropertiesXML(probe);
+    writeChildWindowsXML(probe);
+    probe.closeTag();
+    if (probe.getTagCount() <= 1)
+        return false;
+
+    // The suffix is what the window's name adds to its parent's.
+    String suffix = d_name;
+    if (d_parent)
+    {
+        const String& parentName = d_parent->getName();
+        if (d_name.compare(0, parentName.length(), parentName) == 0)
+            suffix = d_name.substr(parentName.length());
+    }
+    xml_stream.openTag("AutoWindow").attribute("NameSuffix", suffix);
+    writePropertiesXML(xml_stream);
+    writeChildWindowsXML(xml_stream);
+    xml_stream.closeTag();
+    return true;
 }
 
 // ---- Timers ---------------------------------------------------------------------------------

@@ -27,6 +27,7 @@ class Property;
 class RenderingSurface;
 class Tooltip;
 class WindowRenderer;
+class XMLSerializer;
 
 /// Horizontal alignment of a window within its parent's content rectangle.
 enum HorizontalAlignment
@@ -360,9 +361,16 @@ public:
     void setDisableClickable(bool setting) { setFlag(WF_CLICKABLE_WHILE_DISABLED, setting); }
     /// Stored only.
     void setConstantMove(bool setting) { setFlag(WF_CONSTANT_MOVE, setting); }
+    /// Whether the window's movement follows the motion settings of the configuration.
+    bool isAutoCtrlMotion() const { return d_autoCtrlMotion; }
+    void setAutoCtrlMotion(bool setting) { d_autoCtrlMotion = setting; }
+    bool inheritsSpeed() const { return testFlag(WF_INHERITS_SPEED); }
+    void setInheritsSpeed(bool setting) { setFlag(WF_INHERITS_SPEED, setting); }
     bool isInitializing() const { return testFlag(WF_INITIALISING); }
     bool isDestructionStarted() const { return testFlag(WF_DESTRUCTION_STARTED); }
     bool isUsingAutoRenderingSurface() const { return testFlag(WF_AUTO_RENDERING_SURFACE); }
+    /// Stored only: the engine retains every window's geometry, so no caching surface is made.
+    void setUsingAutoRenderingSurface(bool setting) { setFlag(WF_AUTO_RENDERING_SURFACE, setting); }
     /// Writing is never refused: always false.
     bool isWritingXMLAllowed() const { return false; }
     /// Does nothing: the window always writes its XML.
@@ -385,6 +393,8 @@ public:
     /// Logs a stored value outside 0..3.
     uint getGlyphType() const;
     Font* getFont() const { return d_font; }
+    /// The window's own font (null: none of its own); the text is laid out again.
+    void setFont(Font* font);
     bool isRenderedStringValid() const { return d_renderedStringValid; }
 
     // ---- Records -----------------------------------------------------------------------
@@ -396,6 +406,46 @@ public:
     WindowMotion* getWindowMotion() const { return d_motion; }
     /// The own tooltip text, else (inheriting) the parent's.
     const String& getTooltipText() const;
+    /// The window type of the custom tooltip, "" without one.
+    const String& getTooltipType() const;
+    /// Replaces the custom tooltip by a window of type `tooltipType` ("": none). Custom tooltip
+    /// windows are made by the window manager; until one exists the window keeps no custom
+    /// tooltip.
+    void setTooltipType(const String& tooltipType);
+    /// The sound names of the extra-data record ("" without one); the setters create it.
+    const String& getShownSoundEffect() const;
+    void setShownSoundEffect(const String& name);
+    const String& getHidenSoundEffect() const;
+    void setHidenSoundEffect(const String& name);
+    const String& getClickedSound() const;
+    void setClickedSound(const String& name);
+    const String& getEntersSound() const;
+    void setEntersSound(const String& name);
+    /// The number of UI-effect records, 0 without an extra-data record.
+    uint getUIEffectCount() const;
+    /// Adds records with no effect named, or removes the last ones (their effects removed at
+    /// the effect manager) until there are `count`.
+    void setUIEffectNumber(uint count);
+    /// Writes the per-effect settings of the UI-effect records.
+    void writeUIEffectXML(XMLSerializer& xml_stream) const;
+    /// The blow-up scale of the motion record (created when missing).
+    void setBlowUpScale(float scale);
+    float getAutoMovingTime() const { return d_autoMovingTime; }
+    void setAutoMovingTime(float seconds) { d_autoMovingTime = seconds; }
+
+    // ---- Renderer and look -------------------------------------------------------------
+    /// Attaches the window renderer of type `name`; an empty name is logged and leaves none.
+    void setWindowRenderer(const String& name);
+    /// Assigns the look `look`; refused (logged) without a window renderer or for a look the
+    /// widget look manager does not know.
+    void setLookNFeel(const String& look);
+
+    // ---- XML -----------------------------------------------------------------------------
+    /// A "Window" element with "Type" and "Name", the properties not at their default and
+    /// the children.
+    virtual void writeXMLToStream(XMLSerializer& xml_stream) const;
+    /// True when `property` holds its default for this window.
+    bool isPropertyAtDefault(const Property* property) const;
     bool inheritsTooltipText() const;
     void setInheritsTooltipText(bool setting);
     bool isMouseAutoRepeatEnabled() const;
@@ -697,6 +747,14 @@ protected:
     virtual void populateGeometryBuffer() {}
     virtual int reservedVirtual2() { return 0; }
     virtual bool testClassName_impl(const String& className) const;
+    /// Writes each property not at its default; a property that cannot be read is skipped.
+    /// Returns the number written.
+    virtual int writePropertiesXML(XMLSerializer& xml_stream) const;
+    /// Lets each child write itself; returns the number of children written.
+    virtual int writeChildWindowsXML(XMLSerializer& xml_stream) const;
+    /// An "AutoWindow" element with "NameSuffix" holding the changed properties and children;
+    /// nothing when there is nothing to hold. Returns whether it wrote.
+    virtual bool writeAutoChildWindowXML(XMLSerializer& xml_stream) const;
     virtual bool validateWindowRenderer(const String&) const { return true; }
     virtual void onScaleChanged();
     virtual void cleanupChildren();
