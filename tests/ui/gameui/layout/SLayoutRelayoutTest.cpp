@@ -245,3 +245,42 @@ TEST_F(SLayoutRelayoutTest, HugeMarkupSizesDoNotWrapAround)
     EXPECT_EQ(RectText(m_layout->GetExtent(true)), "0,0,2147483000,20");
 }
 } // namespace
+
+namespace
+{
+// Answers with the text's length, or beyond it, wherever the pixel falls.
+class TOvershootingRender : public tlayout::TFixedMetricsRender
+{
+public:
+    explicit TOvershootingRender(uint32_t beyond) : m_beyond(beyond) {}
+
+    uint32_t GetCharAtPixel(const uint16_t* text, uint32_t start, int32_t pixel,
+                            const char* fontName, uint8_t size, int32_t glyphType) override
+    {
+        TFixedMetricsRender::GetCharAtPixel(text, start, pixel, fontName, size, glyphType);
+        return static_cast<uint32_t>(tlayout::ToU16(text).size()) + m_beyond;
+    }
+
+private:
+    uint32_t m_beyond;
+};
+
+TEST(SLayoutWrapTest, AnAnswerAtOrPastTheEndStillShrinksTheSplit)
+{
+    tlayout::ScopedCodePage codePage{"gbk"};
+    for (uint32_t beyond : {0u, 3u})
+    {
+        TOvershootingRender render(beyond);
+        std::unique_ptr<ILayout> layout{SLayout::Create(&render)};
+        layout->SetMarkup("<Layout w=30><Seg a=b><a>abcdef</a></Seg></Layout>");
+        layout->Relayout();
+        std::vector<std::string> placed;
+        for (const SLayoutElement& e :
+             static_cast<SLayout&>(*layout).GetSegList().m_Segs.front().m_Elems)
+            placed.push_back(TLayoutFixture::Describe(e));
+        EXPECT_EQ(placed,
+                  (Lines{"abc 0,0,30,20", "d 0,20,10,20", "e 10,20,10,20", "f 20,20,10,20"}))
+            << beyond;
+    }
+}
+} // namespace

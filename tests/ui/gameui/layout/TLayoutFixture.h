@@ -17,6 +17,27 @@ namespace tlayout
 /// went. Shared by the layout, drawing and editing tests.
 class TLayoutFixture : public ::testing::Test
 {
+public:
+    /// "x,y,w,h".
+    static std::string RectText(const SLORect& r)
+    {
+        char text[64];
+        std::snprintf(text, sizeof(text), "%d,%d,%d,%d", r.x, r.y, r.w, r.h);
+        return text;
+    }
+
+    /// "content x,y,w,h" of one element (ASCII content, a newline written as "|").
+    static std::string Describe(const SLayoutElement& e)
+    {
+        std::string text;
+        for (uint32_t i = 0; i < e.m_Content.Length(); ++i)
+        {
+            const uint16_t unit = *e.m_Content.At(i);
+            text += unit == 10 ? '|' : static_cast<char>(unit);
+        }
+        return text + " " + RectText(e.m_Rect);
+    }
+
 protected:
     /// `SetMarkup` then `Relayout`.
     void Build(const std::string& markup)
@@ -28,8 +49,7 @@ protected:
     /// The concrete layout, for its box.
     SLayout& Concrete() { return static_cast<SLayout&>(*m_layout); }
 
-    /// Every element as "content x,y,w,h" (ASCII content, a newline written as "|"), placed or
-    /// not.
+    /// Every element as `Describe` gives it, placed or not.
     std::vector<std::string> Placed()
     {
         std::vector<std::string> out;
@@ -48,24 +68,6 @@ protected:
         for (const SLayoutSeg& seg : Concrete().GetSegList().m_Segs)
             out.push_back(RectText(seg.m_Rect));
         return out;
-    }
-
-    static std::string RectText(const SLORect& r)
-    {
-        char text[64];
-        std::snprintf(text, sizeof(text), "%d,%d,%d,%d", r.x, r.y, r.w, r.h);
-        return text;
-    }
-
-    static std::string Describe(const SLayoutElement& e)
-    {
-        std::string text;
-        for (uint32_t i = 0; i < e.m_Content.Length(); ++i)
-        {
-            const uint16_t unit = *e.m_Content.At(i);
-            text += unit == 10 ? '|' : static_cast<char>(unit);
-        }
-        return text + " " + RectText(e.m_Rect);
     }
 
     ScopedCodePage m_codePage{"gbk"};
