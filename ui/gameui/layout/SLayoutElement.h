@@ -39,4 +39,8 @@ public:
 
     SLOString m_Content;
     SLOString m_Description;
+    /// Whether the last relayout gave this element its rectangles; elements it could not fit
+    /// keep stale ones and are left alone by drawing and picking. Kept outside the header so
+    /// that header comparisons do not see it.
+    bool m_Placed = false;
 };

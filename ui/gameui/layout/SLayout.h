@@ -1,0 +1,144 @@
+#pragma once
+
+#include "ui/gameui/layout/ILayout.h"
+#include "ui/gameui/layout/ILayoutRender.h"
+#include "ui/gameui/layout/SLORectList.h"
+#include "ui/gameui/layout/SLayoutSegList.h"
+
+#include <cstdint>
+#include <list>
+
+/// The rich-text layout of one widget: the parsed box, the free space used while placing it,
+/// caret, selection and drawing state. Measures through its renderer, which it does not own.
+/// UI thread only.
+class SLayout : public ILayout
+{
+public:
+    /// Element type of the line-end marker kept in edit mode after a text ending in a newline.
+    static constexpr int32_t LineEndMarker = 2;
+    /// Text alignments of a segment.
+    static constexpr int32_t AlignRight = 1;
+    static constexpr int32_t AlignCenter = 2;
+    /// Vertical alignments of an element.
+    static constexpr int32_t AlignTop = 0;
+    static constexpr int32_t AlignBottom = 1;
+    static constexpr int32_t AlignMiddle = 2;
+    /// What a finished segment blocks for the later ones.
+    static constexpr int32_t FlowLeft = 1;
+    static constexpr int32_t FlowRight = 2;
+    static constexpr int32_t FlowWrap = 3;
+    static constexpr int32_t FlowWidth = 4;
+
+    /// A layout with the defaults bound to `render`.
+    static ILayout* Create(ILayoutRender* render);
+
+    uint32_t AddRef() override;
+    uint32_t Release() override;
+    uint32_t GetRefCount() override;
+
+    void SetMarkup(const char* markup) override;
+    void Draw(int32_t x, int32_t y, float reserved, float scale, float alpha) override;
+    SLORect GetExtent(bool measured) override;
+    SLORect GetBoxExtent() override;
+    void SetClipRect(const SLORect& clip) override;
+    bool GetElemInfoAt(int32_t x, int32_t y, SLOElemInfo& info) override;
+    void SetSelection(uint32_t anchor, uint32_t caret) override;
+    void GetSelection(uint32_t& anchor, uint32_t& caret) override;
+    void DeleteSelection() override;
+    void Clear() override;
+    void GetUnitPos(uint32_t unit, int32_t& x, int32_t& y) override;
+    void ShowCaret(bool show) override;
+    void SetCaretAlpha(float alpha) override;
+    void SetCaretFontSize(uint8_t size) override;
+    bool HasContent() override;
+    void SetTextColours(const SLOColourRect& colours) override;
+    void InsertElemInfo(const SLOElemInfo& info) override;
+    void Relayout() override;
+    uint32_t GetElemInfos(std::vector<SLOElemInfo>& infos) override;
+    uint32_t GetUnitAtPoint(int32_t x, int32_t y) override;
+    uint32_t GetUnitCount() override;
+    void UnescapeNewlines(char* text) override;
+    void SetTextDrawParam(int32_t param) override;
+    void SetMaskChar(uint16_t maskChar) override;
+    void SetMaskMode(int32_t mode) override;
+    void SetRevealIndex(int32_t index) override;
+    void SetWidth(int32_t width) override;
+    void GetCaretPos(int32_t& x, int32_t& y) override;
+    void MoveCaretToElemEnd(bool extend) override;
+    void MoveCaretUp(bool extend) override;
+    void MoveCaretDown(bool extend) override;
+    void SetCaretAtPoint(int32_t x, int32_t y, bool extend) override;
+    void SetSelectionBrush(const SLOString& brush) override;
+    const SLOString& GetSelectionBrush() override;
+    void SetSelectionColours(const SLOColourRect& colours) override;
+    const SLOColourRect& GetSelectionColours() override;
+    void SetDrawLimit(uint32_t limit) override;
+    uint32_t GetDrawLimit() override;
+    void ResetDrawLimit() override;
+    void SetEditMode(bool editMode) override;
+    uint32_t GetMemSize() override;
+    uint8_t GetCaretFontSize() override;
+    const char* GetCaretFontName() override;
+    int32_t GetCaretGlyphType() override;
+
+    /// Places every segment afresh; returns the content height.
+    int32_t DoRelayout();
+    /// The parsed box with the positions of the last relayout.
+    const SLayoutSegList& GetSegList() const { return m_Box; }
+
+private:
+    using ElemIter = std::list<SLayoutElement>::iterator;
+
+    /// Where the current line starts, how wide it is so far and its height.
+    struct LineRecord
+    {
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t width = 0;
+        int32_t height = 0;
+    };
+
+    explicit SLayout(ILayoutRender* render);
+
+    SLORect LayoutSegment(SLayoutSeg& seg);
+    ElemIter LayoutLine(SLayoutSeg& seg, ElemIter current, const SLORect& free, LineRecord& line);
+    /// Measures `e`; false when it does not go into the line. May split a text element.
+    bool MeasureElement(SLayoutSeg& seg, ElemIter e, const SLORect& free, const LineRecord& line,
+                        int32_t& w, int32_t& h);
+    bool MeasureText(SLayoutSeg& seg, ElemIter e, const SLORect& free, const LineRecord& line,
+                     int32_t& w, int32_t& h);
+    bool MeasurePicture(SLayoutElement& e, const SLORect& free, const LineRecord& line, int32_t& w,
+                        int32_t& h);
+    /// Aligns the elements [first, end) of one finished line inside `taken`.
+    void AlignLine(const SLayoutSeg& seg, ElemIter first, ElemIter end, const SLORect& taken,
+                   const LineRecord& line);
+    SLORect FlowBlock(const SLayoutSeg& seg, const SLORect& rect) const;
+    SLORect SegmentRect(const SLayoutSeg& seg);
+    void MergeTexts(SLayoutSeg& seg);
+    void KeepLineEndMarker(SLayoutSeg& seg);
+    void SplitNewlines(SLayoutSeg& seg);
+
+    int32_t m_TextDrawParam = 0;
+    ILayoutRender* m_Render = nullptr;
+    SLayoutSegList m_Box;
+    SLORectList m_FreeArea;
+    bool m_Dirty = false;
+    bool m_ShowCaret = false;
+    int32_t m_MaskMode = SLOMTT_NORMAL;
+    SLORect m_ClipRect{0, 0, 1024, 100000};
+    uint32_t m_Anchor = 0;
+    uint32_t m_Caret = 0;
+    uint16_t m_MaskChar = 0;
+    int32_t m_CaretPosX = 0;
+    int32_t m_CaretPosY = 0;
+    char m_CaretFontName[SLOElemHeader::FontNameSize] = {};
+    int32_t m_CaretGlyphType = 0;
+    uint8_t m_CaretFontSize = 10;
+    SLOColourRect m_TextColours;
+    float m_CaretAlpha = 1.0f;
+    SLOString m_SelBrush;
+    SLOColourRect m_SelColours;
+    uint32_t m_DrawLimit = 0xFFFFFFFF;
+    bool m_EditMode = false;
+    int32_t m_RevealIndex = 0;
+};
