@@ -1,6 +1,6 @@
 #pragma once
 
-// Part of the generated client_all bindings, included by them only. The
+// Belongs to the generated client_all bindings, included by them only. The
 // constructor form of SLogicVector without arguments makes the unset
 // position (-1, -1, -1), where the generated form would value-initialise
 // the vector to (0, 0, 0). The two functions below stand in for the

@@ -1,5 +1,5 @@
-// The action component's special actions (packed parameters, repeats and chains), attachments to
-// another NPC (carried or riding) and named normal acts.
+// An NPC's special actions (packed parameters, repeats and chains), its attachment to another NPC
+// (carried or riding) and its named normal acts.
 
 #include "client/logic/npc/SNpcAction.h"
 
@@ -36,7 +36,7 @@ constexpr int32_t PICK_NONE = 0;
 constexpr size_t TAG_SIZE = 256;
 // A normal act's countdown, the action channel its loop is switched off in, and its rate unit.
 constexpr int32_t ACT_COUNTDOWN = 8;
-constexpr int32_t ACT_LOOP_PART = 1;
+constexpr int32_t ACT_LOOP_CHANNEL = 1;
 
 // Seeks the action under control on both model units at the NPC's position.
 void SeekAction(const SNpc& npc, int32_t actionId, int32_t a, int32_t c)
@@ -344,8 +344,8 @@ void SNpcAction::ClientEndNormalActLoop()
         return;
     IRepresentUnitServices& units = SGetRepresentUnitServices();
     const int32_t unit = npc->GetRepresent().GetActiveUnit();
-    const char* part = units.GetActionPartName(unit, ACT_LOOP_PART);
-    if (part)
-        units.EnalbeActLoop(unit, part, 0);
+    const char* loopName = units.GetActionPartName(unit, ACT_LOOP_CHANNEL);
+    if (loopName)
+        units.EnalbeActLoop(unit, loopName, 0);
     m_state.actLoopEnded = 1;
 }

@@ -7,11 +7,11 @@
 #include "client/logic/npc/SNpcPool.h"
 #include "engine/base/core/SMiniObjAlloc.h"
 
-/// The combat-effect parts of the NPC records, one per pool slot, and the
+/// The combat-effect components of the NPC records, one per pool slot, and the
 /// pool of held combat results that they share (SNpcSet::AllocCombatEFRecord).
 /// Both live while the NPC pool exists: installed by SNpcSet::InitPool and
 /// removed by SNpcSet::UnInitPool, which drops every held result unshown.
-/// Until installed (and after removal) the parts answer nothing: no part for
+/// Until installed (and after removal) the components answer nothing: no component for
 /// any index, and resetting, stepping or releasing one does nothing.
 /// Logic thread only.
 class SNpcCombatEFServices
@@ -22,18 +22,19 @@ public:
 
     /// Installs the process's instance and prepares its record pool.
     static void Install();
-    /// Drops what the parts hold and removes the instance when it is the installed one.
+    /// Drops what the combat-effect components hold and removes the instance when it is the
+    /// installed one.
     static void Uninstall();
     /// The process's instance.
     static SNpcCombatEFServices& Get();
 
-    /// Resets the combat-effect part of a record taken for a new use.
+    /// Resets the combat-effect component of a record taken for a new use.
     void Init(int32_t npcIndex);
-    /// The part's periodic step (every twentieth NPC update).
+    /// The component's periodic step (every twentieth NPC update).
     void Step(int32_t npcIndex);
-    /// Gives back what the part holds when the NPC is released.
+    /// Gives back what the component holds when the NPC is released.
     void Release(int32_t npcIndex);
-    /// The combat-effect part of the NPC (borrowed), null for an index outside the pool or
+    /// The combat-effect component of the NPC (borrowed), null for an index outside the pool or
     /// while not installed.
     SNpcCombatEFHelper* GetHelper(int32_t npcIndex);
 

@@ -23,8 +23,8 @@
 
 namespace
 {
-// Names of the special materials: each keeps the slots of the base and stores the material
-// body alone.
+// Material classes made for one render pass: each keeps the base's slots and writes only the
+// common material body to its file.
 const char* const SPECIAL[] = {
     "STerrainMaterial", "SPointSpriteMaterial",  "SUiSceneNodeTexture", "SGrayMaterial",
     "SFluidMaterial",   "SEdgeMaterial",         "SZPassMaterial",      "SColorCoverMaterial",
@@ -86,7 +86,7 @@ TEST(SSpecialMaterialTest, ANewFadeMaterialIsFullyTransparentOverNothing)
     EXPECT_EQ(static_cast<IMaterialSource*>(texture.get()), fields.Base);
 }
 
-TEST(SSpecialMaterialTest, TheDefaultsAreTheFamilysOwn)
+TEST(SSpecialMaterialTest, EachStartsWithItsOwnDefaults)
 {
     TObjectPtr<SMotionBlurMaterial> blur = TCreate<SMotionBlurMaterial>("SMotionBlurMaterial");
     SMotionBlurMaterialFields blurFields;
