@@ -2,6 +2,7 @@
 
 #include "ui/third/cegui/base/Exceptions.h"
 #include "ui/third/cegui/base/LogRoute.h"
+#include "ui/third/cegui/base/PropertyHelper.h"
 #include "ui/third/cegui/event/EventIds.h"
 #include "ui/third/cegui/property/Property.h"
 #include "ui/third/cegui/render/GeometryBuffer.h"
@@ -1121,6 +1122,15 @@ uint Window::getUIEffectCount() const
 
 void Window::setUIEffectNumber(uint count)
 {
+    // The count comes from layout files: a record per effect, so a bound keeps a bad value from
+    // exhausting memory.
+    if (count > MaxUIEffects)
+    {
+        logThroughRoute(
+            String("Window '") + getName() + "': " + PropertyHelper::uintToString(count) +
+            " UI effects refused, at most " + PropertyHelper::uintToString(MaxUIEffects) + ". ");
+        return;
+    }
     checkFaceProperty();
     std::list<UIEffectRecord>& records = d_face->uiEffects;
     while (records.size() < count)

@@ -423,8 +423,11 @@ public:
     void setEntersSound(const String& name);
     /// The number of UI-effect records, 0 without an extra-data record.
     uint getUIEffectCount() const;
+    /// The most UI-effect records a window holds.
+    static constexpr uint MaxUIEffects = 256;
     /// Adds records with no effect named, or removes the last ones (their effects removed at
-    /// the effect manager) until there are `count`.
+    /// the effect manager) until there are `count`; a count above MaxUIEffects is refused
+    /// (logged, records unchanged).
     void setUIEffectNumber(uint count);
     /// Writes the per-effect settings of the UI-effect records.
     void writeUIEffectXML(XMLSerializer& xml_stream) const;

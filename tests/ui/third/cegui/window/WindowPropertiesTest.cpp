@@ -352,6 +352,18 @@ TEST_F(WindowPropertiesTest, ConversionsOfTheNamedAndNumericRows)
     EXPECT_EQ(window->getUIEffectCount(), 1u);
 }
 
+TEST_F(WindowPropertiesTest, UIEffectNumberAboveTheBoundIsRefused)
+{
+    TWindow* window = Make("W");
+    window->setProperty("UIEffectNumber", "2");
+    window->setProperty("UIEffectNumber", "4000000000");
+    EXPECT_EQ(window->getUIEffectCount(), 2u);
+    window->setProperty("UIEffectNumber", "256");
+    EXPECT_EQ(window->getUIEffectCount(), 256u);
+    window->setProperty("UIEffectNumber", "257");
+    EXPECT_EQ(window->getUIEffectCount(), 256u);
+}
+
 TEST_F(WindowPropertiesTest, GlyphTypeStoredAsTwoReadsBordered)
 {
     TWindow* window = Make("W");
