@@ -1,7 +1,9 @@
 #include "ui/gameui/render/SCEGUIGeometryBuffer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <utility>
 
 #include "engine/base/math/SVector3.h"
 #include "engine/graphic/ui/IUiRenderer.h"
@@ -156,11 +158,22 @@ void SCEGUIGeometryBuffer::appendGeometry(const Vertex* vertices, uint count, bo
 
 void SCEGUIGeometryBuffer::appendLine(const Vertex& start, const Vertex& end)
 {
-    const Rect box(start.position.d_x, start.position.d_y, end.position.d_x, end.position.d_y);
+    const float x0 = start.position.d_x;
+    const float y0 = start.position.d_y;
+    const float x1 = end.position.d_x;
+    const float y1 = end.position.d_y;
+    // The intersection takes a box with its edges in order: a line drawn leftwards or upwards
+    // is cut in an ordered box and turned back afterwards, or it would vanish whenever it
+    // crossed the clip (the left and bottom edges of a frame reaching past it).
+    const Rect box(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
     // The clipping region is in target pixels, the line in the buffer's own.
     Rect clip = d_clipRegion;
     clip.offset(Point(-d_translation.d_x, -d_translation.d_y));
-    const Rect cut = box.getIntersection(clip);
+    Rect cut = box.getIntersection(clip);
+    if (x0 > x1)
+        std::swap(cut.d_left, cut.d_right);
+    if (y0 > y1)
+        std::swap(cut.d_top, cut.d_bottom);
     SUiGeometryBlock& block = d_owner.getGeometryBlock(KIND_LINES);
     block.key = d_key;
     block.kind = KIND_LINES;

@@ -138,6 +138,22 @@ TEST_F(SCEGUIGeometryBufferTest, LinesAreCutToTheClipMovedBackByTheTranslation)
          {50, 20},
          {10, 20, 30, 20}},
         {"wholly outside", {0, 0, 0}, {0, 0, 100, 100}, {150, 20}, {180, 20}, {0, 0, 0, 0}},
+        // Drawn leftwards or upwards: cut like the same line drawn the other way, sent in its
+        // own direction.
+        {"leftwards inside", {0, 0, 0}, {0, 0, 100, 100}, {50, 20}, {10, 20}, {50, 20, 10, 20}},
+        {"leftwards cut at the right",
+         {0, 0, 0},
+         {0, 0, 30, 100},
+         {50, 20},
+         {10, 20},
+         {30, 20, 10, 20}},
+        {"upwards cut at the bottom",
+         {0, 0, 0},
+         {0, 0, 100, 60},
+         {10, 90},
+         {10, 5},
+         {10, 60, 10, 5}},
+        {"upwards wholly outside", {0, 0, 0}, {0, 0, 100, 100}, {150, 90}, {150, 5}, {0, 0, 0, 0}},
     };
     for (const Case& c : cases)
     {
