@@ -3,6 +3,7 @@
 #include "ui/third/cegui/anim/CurveType.h"
 #include "ui/third/cegui/anim/PhysicMethod.h"
 #include "ui/third/cegui/anim/SCurveInterpolation.h"
+#include "ui/third/cegui/anim/ToAndFroMotion.h"
 #include "ui/third/cegui/base/Base.h"
 #include "ui/third/cegui/base/ColourRect.h"
 #include "ui/third/cegui/base/Rect.h"
@@ -558,6 +559,37 @@ public:
     /// Ends it where it is.
     void cancelAutoMoving();
     bool isAutoMoving() const { return (d_motionFlags & MF_AUTO_MOVING) != 0; }
+    /// The width toward the UDim at `speed` pixels per second; the height stays.
+    void startXAutoResize(float widthScale, float widthOffset, int speed);
+    /// The height toward the UDim at `speed` pixels per second; the width stays.
+    void startYAutoResize(float heightScale, float heightOffset, int speed);
+    void startAutoResize(float widthScale, float widthOffset, float heightScale, float heightOffset,
+                         int speed);
+    /// When running: ends it where it is.
+    void cancelAutoResize();
+    /// Between home and home moved by the to-and-fro distance, a step each half interval;
+    /// nothing while one runs.
+    void startAutoToAndFro(ToAndFroMotion direction);
+    /// When running: ends it with the window back home.
+    void stopAutoToAndFro();
+    /// The area toward the position (x, y) and size (width, height).
+    void startAutoArea(float xScale, float xOffset, float yScale, float yOffset, float widthScale,
+                       float widthOffset, float heightScale, float heightOffset, float duration);
+    /// As `startAutoArea` on x; the y position and the height stay.
+    void startAutoAreaX(float xScale, float xOffset, float widthScale, float widthOffset,
+                        float duration);
+    /// When running: the area becomes the target and it ends.
+    void stopAutoArea();
+    /// Ends it where it is.
+    void cancelAutoArea();
+    bool isAutoAreaing() const { return (d_motionFlags & MF_AUTO_AREA) != 0; }
+    /// Grows to the blow-up scale in the first third of the blow-up time and back to the scale
+    /// it started at in the rest; again while running restarts the growth from that scale.
+    void blowUp();
+    bool isBlowing() const { return (d_motionFlags & MF_BLOW_UP) != 0; }
+    /// Swings the rotation about its current value by the amplitudes (degrees) times the sine of
+    /// elapsed * cycles / duration, then restores it; nothing for duration <= 0 or no cycles.
+    void startAutoShake(float ax, float ay, float az, float duration, uint cycles = 360);
 
     // ---- Capture -----------------------------------------------------------------------
     /// Only an active window captures.
@@ -835,6 +867,11 @@ protected:
     void stepTransformScaling(float elapsed);
     void stepTransformRotation(float elapsed);
     void stepAutoMoving(float elapsed);
+    void stepAutoResize(float elapsed);
+    void stepAutoToAndFro(float elapsed);
+    void stepAutoArea(float elapsed);
+    void stepBlowUp(float elapsed);
+    void stepAutoShake(float elapsed);
 
     /// Inserts `window` into the draw list at the back (or front) of its layer.
     void addWindowToDrawList(Window& window, bool atBack);

@@ -1,12 +1,19 @@
-// The window's timed animations: the per-step driver and the animations that ease a value along
-// a curve or decelerate it (alpha fading, auto fade in/out, scaling, transform scaling and
-// rotation, auto moving).
+// The window's timed animations: the per-step driver; the animations that ease a value along a
+// curve or decelerate it (alpha fading, auto fade in/out, scaling, transform scaling and
+// rotation, auto moving); and those that step in whole units or by a motion law (auto resize,
+// to-and-fro, auto area, blow-up, shake).
+#include "ui/third/cegui/anim/PhysicMethodManager.h"
+#include "ui/third/cegui/anim/QuadraticInterpolation.h"
 #include "ui/third/cegui/event/EventIds.h"
 #include "ui/third/cegui/system/System.h"
 #include "ui/third/cegui/window/Window.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <utility>
 
 namespace CEGUI
 {
@@ -45,6 +52,91 @@ Vector2 pixelPoint(const UVector2& position, const Size& parentSize)
 {
     return Vector2(position.d_x.d_scale * parentSize.d_width + position.d_x.d_offset,
                    position.d_y.d_scale * parentSize.d_height + position.d_y.d_offset);
+}
+
+// Sizes of the auto resize are kept in hundredths of a pixel.
+constexpr float HUNDREDTHS = 100.0f;
+// The auto area counts time in 1/1024 s.
+constexpr float AREA_TICKS_PER_SECOND = 1024.0f;
+
+// `value` clamped into 32 bits (NaN: 0); the animations take their numbers from scripts.
+int32_t saturated(double value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= static_cast<double>(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    if (value <= static_cast<double>(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+
+// `value` rounded to an integer, halves away from zero.
+int32_t nearest(float value)
+{
+    return saturated(std::round(static_cast<double>(value)));
+}
+
+// `value` truncated toward zero.
+int32_t truncated(float value)
+{
+    return saturated(std::trunc(static_cast<double>(value)));
+}
+
+// One axis of the auto resize, in hundredths of a pixel: the target when it is less than a
+// step away, else one step toward it.
+UDim resizeStep(int64_t current, int64_t target, int64_t step, const UDim& targetSize,
+                bool& reached)
+{
+    reached = std::llabs(target - current) < step;
+    if (reached)
+        return targetSize;
+    const int64_t next = target - current >= 1 ? current + step : current - step;
+    return UDim(0.0f, static_cast<float>(next) / HUNDREDTHS);
+}
+
+// An area's edges in whole parent pixels.
+struct PixelEdges
+{
+    int32_t left;
+    int32_t top;
+    int32_t right;
+    int32_t bottom;
+};
+
+PixelEdges pixelEdges(const URect& area, const Size& parentSize)
+{
+    const Vector2 position = pixelPoint(area.d_min, parentSize);
+    const UDim width = area.getWidth();
+    const UDim height = area.getHeight();
+    const int32_t left = nearest(position.d_x);
+    const int32_t top = nearest(position.d_y);
+    const int64_t pixelWidth = nearest(width.d_scale * parentSize.d_width + width.d_offset);
+    const int64_t pixelHeight = nearest(height.d_scale * parentSize.d_height + height.d_offset);
+    return PixelEdges{left, top, saturated(static_cast<double>(left + pixelWidth)),
+                      saturated(static_cast<double>(top + pixelHeight))};
+}
+
+// The edge `ticks` of `duration` on its way from `from` to `to`, in the integer steps of the
+// auto area: S + ((e * (((T - S) * 1024) / duration)) >> 10). Wide intermediates keep the
+// arithmetic defined where 32 bits would overflow; the shift rounds toward minus infinity.
+float edgeAt(int32_t from, int32_t to, int64_t ticks, int64_t duration)
+{
+    const int64_t perTick = (static_cast<int64_t>(to) - from) * 1024 / duration;
+    const int64_t moved = ticks * perTick;
+    const int64_t shifted = moved >= 0 ? moved / 1024 : -((-moved + 1023) / 1024);
+    return static_cast<float>(saturated(static_cast<double>(from + shifted)));
+}
+
+// `motion` from rest at 0 over `distance` in `duration`: accelerating for half the time,
+// braking for the other half.
+void startSymmetricMotion(PhysicParam& motion, double distance, double duration)
+{
+    motion = PhysicParam();
+    motion.d_acceleration = duration > 0.0 ? 4.0 * distance / (duration * duration) : 0.0;
+    motion.d_distance = distance;
+    motion.d_duration = duration;
+    motion.d_symmetric = true;
 }
 } // namespace
 
@@ -92,8 +184,18 @@ void Window::updateMotion(float elapsed)
         stepTransformScaling(elapsed);
     if (d_motionFlags & MF_TRANSFORM_ROTATION)
         stepTransformRotation(elapsed);
+    if (d_motionFlags & MF_AUTO_RESIZE)
+        stepAutoResize(elapsed);
+    if (d_motionFlags & MF_TO_AND_FRO)
+        stepAutoToAndFro(elapsed);
     if (d_motionFlags & MF_AUTO_FADE_IN_OUT)
         stepAutoFadeInOut(elapsed);
+    if (d_motionFlags & MF_AUTO_AREA)
+        stepAutoArea(elapsed);
+    if (d_motionFlags & MF_BLOW_UP)
+        stepBlowUp(elapsed);
+    if (d_motionFlags & MF_SHAKE)
+        stepAutoShake(elapsed);
 }
 
 // ---- Alpha fading and auto fade in/out ------------------------------------------------------
@@ -451,15 +553,279 @@ void Window::stepAutoMoving(float elapsed)
     }
 }
 
-// ---- Finishing handlers of the later animations ---------------------------------------------
+// ---- Auto resize ----------------------------------------------------------------------------
+
+void Window::startXAutoResize(float widthScale, float widthOffset, int speed)
+{
+    const UDim height = getHeight();
+    startAutoResize(widthScale, widthOffset, height.d_scale, height.d_offset, speed);
+}
+
+void Window::startYAutoResize(float heightScale, float heightOffset, int speed)
+{
+    const UDim width = getWidth();
+    startAutoResize(width.d_scale, width.d_offset, heightScale, heightOffset, speed);
+}
+
+void Window::startAutoResize(float widthScale, float widthOffset, float heightScale,
+                             float heightOffset, int speed)
+{
+    checkWindowMotion();
+    d_motion->autoResizeSpeed = saturated(static_cast<double>(speed) * HUNDREDTHS);
+    d_motion->autoResizeTarget[0] = widthScale * HUNDREDTHS;
+    d_motion->autoResizeTarget[1] = widthOffset * HUNDREDTHS;
+    d_motion->autoResizeTarget[2] = heightScale * HUNDREDTHS;
+    d_motion->autoResizeTarget[3] = heightOffset * HUNDREDTHS;
+    beginMotion(MF_AUTO_RESIZE);
+}
+
+void Window::cancelAutoResize()
+{
+    if (d_motionFlags & MF_AUTO_RESIZE)
+        endMotion(MF_AUTO_RESIZE);
+}
+
+void Window::stepAutoResize(float elapsed)
+{
+    const float* target = d_motion->autoResizeTarget;
+    const UDim targetWidth(target[0] / HUNDREDTHS, target[1] / HUNDREDTHS);
+    const UDim targetHeight(target[2] / HUNDREDTHS, target[3] / HUNDREDTHS);
+    const int32_t step = truncated(static_cast<float>(d_motion->autoResizeSpeed) * elapsed);
+    UVector2 size(targetWidth, targetHeight);
+    bool widthReached = true;
+    bool heightReached = true;
+    // A step that rounds to no movement would never arrive: the target is taken at once.
+    if (step > 0)
+    {
+        const Size parentSize = getParentPixelSize();
+        size.d_x = resizeStep(nearest(HUNDREDTHS * getAbsoluteWidth()),
+                              nearest(parentSize.d_width * target[0] + target[1]), step,
+                              targetWidth, widthReached);
+        size.d_y = resizeStep(nearest(HUNDREDTHS * getAbsoluteHeight()),
+                              nearest(parentSize.d_height * target[2] + target[3]), step,
+                              targetHeight, heightReached);
+    }
+    setArea_impl(d_area.d_min, size, false, true);
+    if (widthReached && heightReached)
+    {
+        endMotion(MF_AUTO_RESIZE);
+        fireWindowEvent(EventAutoResizeFinished);
+    }
+}
+
+// ---- To and fro -----------------------------------------------------------------------------
+
+void Window::startAutoToAndFro(ToAndFroMotion direction)
+{
+    if (d_motionFlags & MF_TO_AND_FRO)
+        return;
+    checkWindowMotion();
+    WindowMotion& motion = *d_motion;
+    motion.toAndFroHome = d_area.d_min;
+    motion.toAndFroTarget = d_area.d_min;
+    motion.toAndFroOtherEnd = d_area.d_min;
+    motion.toAndFroElapsed = 0.0f;
+    const float distance = motion.toAndFroDistance;
+    switch (direction)
+    {
+    case TAFM_LEFT:
+        motion.toAndFroTarget.d_x.d_offset -= distance;
+        break;
+    case TAFM_RIGHT:
+        motion.toAndFroTarget.d_x.d_offset += distance;
+        break;
+    case TAFM_UP:
+        motion.toAndFroTarget.d_y.d_offset -= distance;
+        break;
+    case TAFM_DOWN:
+        motion.toAndFroTarget.d_y.d_offset += distance;
+        break;
+    default:
+        break;
+    }
+    beginMotion(MF_TO_AND_FRO);
+}
+
+void Window::stopAutoToAndFro()
+{
+    if (!(d_motionFlags & MF_TO_AND_FRO))
+        return;
+    endMotion(MF_TO_AND_FRO);
+    setPosition(d_motion->toAndFroHome);
+}
+
+void Window::stepAutoToAndFro(float elapsed)
+{
+    WindowMotion& motion = *d_motion;
+    const float t = motion.toAndFroElapsed;
+    const float interval = motion.toAndFroInterval;
+    if (t < interval / 2.0f && interval / 2.0f <= t + elapsed)
+    {
+        const Size parentSize = getParentPixelSize();
+        const Vector2 from = pixelPoint(motion.toAndFroOtherEnd, parentSize);
+        const Vector2 to = pixelPoint(motion.toAndFroTarget, parentSize);
+        setPosition(UVector2(UDim(0.0f, (from.d_x + to.d_x) / 2.0f),
+                             UDim(0.0f, (from.d_y + to.d_y) / 2.0f)));
+        motion.toAndFroElapsed = t + elapsed;
+    }
+    else if (t < interval)
+    {
+        motion.toAndFroElapsed = t + elapsed;
+    }
+    else
+    {
+        setPosition(motion.toAndFroTarget);
+        std::swap(motion.toAndFroTarget, motion.toAndFroOtherEnd);
+        motion.toAndFroElapsed = 0.0f;
+    }
+}
+
+// ---- Auto area ------------------------------------------------------------------------------
+
+void Window::startAutoArea(float xScale, float xOffset, float yScale, float yOffset,
+                           float widthScale, float widthOffset, float heightScale,
+                           float heightOffset, float duration)
+{
+    checkWindowMotion();
+    const UVector2 position(UDim(xScale, xOffset), UDim(yScale, yOffset));
+    const UVector2 size(UDim(widthScale, widthOffset), UDim(heightScale, heightOffset));
+    d_motion->autoAreaTarget = URect(position, position + size);
+    d_motion->autoAreaStart = d_area;
+    d_motion->autoAreaDuration = truncated(duration * AREA_TICKS_PER_SECOND);
+    d_motion->autoAreaElapsed = 0;
+    beginMotion(MF_AUTO_AREA);
+}
+
+void Window::startAutoAreaX(float xScale, float xOffset, float widthScale, float widthOffset,
+                            float duration)
+{
+    const UDim y = getYPosition();
+    const UDim height = getHeight();
+    startAutoArea(xScale, xOffset, y.d_scale, y.d_offset, widthScale, widthOffset, height.d_scale,
+                  height.d_offset, duration);
+}
+
+void Window::stopAutoArea()
+{
+    if (!(d_motionFlags & MF_AUTO_AREA))
+        return;
+    setArea(d_motion->autoAreaTarget);
+    endMotion(MF_AUTO_AREA);
+}
+
+void Window::cancelAutoArea()
+{
+    endMotion(MF_AUTO_AREA);
+}
+
+void Window::stepAutoArea(float elapsed)
+{
+    WindowMotion& motion = *d_motion;
+    const int64_t duration = motion.autoAreaDuration;
+    const int64_t ticks =
+        static_cast<int64_t>(motion.autoAreaElapsed) + truncated(elapsed * AREA_TICKS_PER_SECOND);
+    if (duration > 0 && ticks < duration)
+    {
+        motion.autoAreaElapsed = static_cast<int32_t>(ticks);
+        const Size parentSize = getParentPixelSize();
+        const PixelEdges from = pixelEdges(motion.autoAreaStart, parentSize);
+        const PixelEdges to = pixelEdges(motion.autoAreaTarget, parentSize);
+        setArea(URect(UDim(0.0f, edgeAt(from.left, to.left, ticks, duration)),
+                      UDim(0.0f, edgeAt(from.top, to.top, ticks, duration)),
+                      UDim(0.0f, edgeAt(from.right, to.right, ticks, duration)),
+                      UDim(0.0f, edgeAt(from.bottom, to.bottom, ticks, duration))));
+        return;
+    }
+    setArea(motion.autoAreaTarget);
+    endMotion(MF_AUTO_AREA);
+    WindowEventArgs args(this);
+    onAutoAreaFinished(args);
+}
 
 void Window::onAutoAreaFinished(WindowEventArgs& e)
 {
     fireEvent(EventAutoAreaFinished, e);
 }
 
+// ---- Blow-up --------------------------------------------------------------------------------
+
+void Window::blowUp()
+{
+    checkWindowMotion();
+    WindowMotion& motion = *d_motion;
+    // Blowing up again restarts the growth from the scale the first blow-up began at.
+    if (!isBlowing())
+        motion.blowUpBaseScale = d_scale;
+    motion.blowUpPhase = 0;
+    startSymmetricMotion(motion.blowUpMotion, static_cast<double>(motion.blowUpScale) - 1.0,
+                         static_cast<double>(motion.blowUpTime) / 3.0);
+    beginMotion(MF_BLOW_UP);
+}
+
+void Window::stepBlowUp(float elapsed)
+{
+    WindowMotion& motion = *d_motion;
+    PhysicParam& physic = motion.blowUpMotion;
+    physic.d_timeStep = elapsed;
+    if (const PhysicMethodManager* methods = PhysicMethodManager::getSingletonPtr())
+        methods->output(PhysicMethodManager::QUADRATIC, &physic, &physic);
+    else
+        QuadraticInterpolation::getInstance().Output(&physic, &physic);
+    const double from = motion.blowUpPhase == 0 ? 1.0 : static_cast<double>(motion.blowUpScale);
+    setScale(static_cast<float>(motion.blowUpBaseScale * (physic.d_position + from)));
+    if (!physic.d_finished)
+        return;
+    if (motion.blowUpPhase == 0)
+    {
+        // Grown: shrink back over the other two thirds of the time.
+        startSymmetricMotion(physic, 1.0 - static_cast<double>(motion.blowUpScale),
+                             2.0 * static_cast<double>(motion.blowUpTime) / 3.0);
+        motion.blowUpPhase = 1;
+        return;
+    }
+    endMotion(MF_BLOW_UP);
+    setScale(motion.blowUpBaseScale);
+    WindowEventArgs args(this);
+    onBlowUpFinished(args);
+}
+
 void Window::onBlowUpFinished(WindowEventArgs& e)
 {
     fireEvent(EventBlowUpFinished, e);
 }
+
+// ---- Shake ----------------------------------------------------------------------------------
+
+void Window::startAutoShake(float ax, float ay, float az, float duration, uint cycles)
+{
+    if (duration <= 0.0f || cycles == 0)
+        return;
+    checkWindowMotion();
+    WindowMotion& motion = *d_motion;
+    motion.shakeDuration = duration;
+    motion.shakeAmplitude = Vector3(ax, ay, az);
+    motion.shakeElapsed = 0.0f;
+    motion.shakeBaseRotation = d_rotation;
+    motion.shakeCycles = cycles;
+    beginMotion(MF_SHAKE);
+}
+
+void Window::stepAutoShake(float elapsed)
+{
+    WindowMotion& motion = *d_motion;
+    motion.shakeElapsed += elapsed;
+    const Vector3& base = motion.shakeBaseRotation;
+    if (motion.shakeElapsed < motion.shakeDuration)
+    {
+        const float swing = std::sin(motion.shakeElapsed * static_cast<float>(motion.shakeCycles) /
+                                     motion.shakeDuration);
+        const Vector3& amplitude = motion.shakeAmplitude;
+        setRotation(Vector3(base.d_x + amplitude.d_x * swing, base.d_y + amplitude.d_y * swing,
+                            base.d_z + amplitude.d_z * swing));
+        return;
+    }
+    setRotation(base);
+    endMotion(MF_SHAKE);
+}
+
 } // namespace CEGUI

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/ui/third/cegui/window/TWindowFixture.h"
+#include "ui/third/cegui/base/PropertyHelper.h"
 #include "ui/third/cegui/event/EventIds.h"
 
 #include <algorithm>
@@ -49,6 +50,27 @@ protected:
     long Fired(int id) const
     {
         return std::count(w->calls.begin(), w->calls.end(), "event " + std::to_string(id));
+    }
+
+    /// How many events `w` fired.
+    long Events() const
+    {
+        return std::count_if(w->calls.begin(), w->calls.end(),
+                             [](const std::string& call) { return call.rfind("event ", 0) == 0; });
+    }
+
+    static ::testing::AssertionResult SameArea(const CEGUI::URect& actual,
+                                               const CEGUI::URect& expected)
+    {
+        if (actual.d_min == expected.d_min && actual.d_max == expected.d_max)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "area " << Text(actual) << ", expected " << Text(expected);
+    }
+
+    static std::string Text(const CEGUI::URect& area)
+    {
+        return CEGUI::PropertyHelper::urectToString(area).c_str();
     }
 
     /// The bits `window` has in System's animating map; -1 when it has no entry.

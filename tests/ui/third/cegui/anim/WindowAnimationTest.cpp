@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 namespace
 {
 using CEGUI::UDim;
+using CEGUI::URect;
 using CEGUI::UVector2;
 using CEGUI::Vector3;
 using CEGUI::Window;
@@ -378,5 +381,303 @@ TEST_F(WindowAnimationTest, AtQualityThreeAutoControlledWindowsSkipToTheEndButSt
     w->startAlphaFading(1.0f, 1.0f);
     Step(0.25f);
     EXPECT_FLOAT_EQ(w->getAlpha(), 0.25f);
+}
+
+// ---- Auto resize ----------------------------------------------------------------------------
+
+TEST_F(WindowAnimationTest, AutoResizeStepsAtItsSpeedAndFinishesTheStepAfterItArrives)
+{
+    w->startXAutoResize(0.0f, 100.0f, 100);
+    std::vector<float> widths;
+    for (int i = 0; i < 5; ++i)
+    {
+        Step(0.1f);
+        widths.push_back(w->getWidth().d_offset);
+        EXPECT_EQ(w->getHeight(), UDim(0.0f, 40.0f));
+    }
+    EXPECT_EQ(widths, (std::vector<float>{60, 70, 80, 90, 100}));
+    EXPECT_EQ(Fired(CEGUI::EventAutoResizeFinished), 0);
+    Step(0.1f);
+    EXPECT_EQ(w->getWidth(), UDim(0.0f, 100.0f));
+    EXPECT_EQ(Fired(CEGUI::EventAutoResizeFinished), 1);
+    EXPECT_EQ(MapBits(w), 0);
+}
+
+TEST_F(WindowAnimationTest, AutoResizeRoundsTheCurrentSizeToHundredthsHalvesAwayFromZero)
+{
+    w->setWidth(UDim(0.0f, 50.005f));
+    w->startAutoResize(0.0f, 100.0f, 0.0f, 30.0f, 1);
+    Step(0.1f);
+    EXPECT_FLOAT_EQ(w->getWidth().d_offset, 50.11f) << "5001 + 10 hundredths";
+    EXPECT_FLOAT_EQ(w->getHeight().d_offset, 39.9f) << "shrinking: 4000 - 10";
+    EXPECT_EQ(Fired(CEGUI::EventAutoResizeFinished), 0);
+}
+
+TEST_F(WindowAnimationTest, AutoResizeWithoutAStepTakesTheTargetAtOnce)
+{
+    for (int speed : {0, -5})
+    {
+        SCOPED_TRACE(speed);
+        w->calls.clear();
+        w->setArea(Box(0, 0, 50, 40));
+        w->startYAutoResize(0.5f, 10.0f, speed);
+        Step(0.1f);
+        EXPECT_EQ(w->getHeight(), UDim(0.5f, 10.0f));
+        EXPECT_EQ(w->getWidth(), UDim(0.0f, 50.0f));
+        EXPECT_EQ(Fired(CEGUI::EventAutoResizeFinished), 1);
+        EXPECT_EQ(Running(), 0u);
+    }
+    // A step too short for one hundredth of a pixel.
+    w->calls.clear();
+    w->startXAutoResize(0.0f, 80.0f, 1);
+    Step(0.005f);
+    EXPECT_EQ(w->getWidth(), UDim(0.0f, 80.0f));
+    EXPECT_EQ(Fired(CEGUI::EventAutoResizeFinished), 1);
+}
+
+TEST_F(WindowAnimationTest, CancelledAutoResizeStaysWhereItIs)
+{
+    w->startXAutoResize(0.0f, 100.0f, 100);
+    Step(0.1f);
+    w->cancelAutoResize();
+    Step(0.1f);
+    EXPECT_EQ(w->getWidth(), UDim(0.0f, 60.0f));
+    EXPECT_EQ(Fired(CEGUI::EventAutoResizeFinished), 0);
+    EXPECT_EQ(MapBits(w), -1);
+}
+
+// ---- To and fro -----------------------------------------------------------------------------
+
+TEST_F(WindowAnimationTest, ToAndFroStepsHomeMidpointDisplacedMidpointHome)
+{
+    w->setPosition(UVector2(UDim(0.0f, 20.0f), UDim(0.0f, 5.0f)));
+    w->setProperty("AutoToAndFroDistance", "10");
+    w->setProperty("AutoToAndFroInterval", "1");
+    w->startAutoToAndFro(CEGUI::TAFM_RIGHT);
+    std::vector<float> xs;
+    for (int i = 0; i < 10; ++i)
+    {
+        Step(0.25f);
+        xs.push_back(w->getXPosition().d_offset);
+        if (i == 2)
+            w->startAutoToAndFro(CEGUI::TAFM_LEFT);
+    }
+    EXPECT_EQ(xs, (std::vector<float>{20, 25, 25, 25, 30, 30, 25, 25, 25, 20}));
+    EXPECT_EQ(w->getYPosition(), UDim(0.0f, 5.0f));
+
+    Step(0.25f);
+    Step(0.25f);
+    EXPECT_EQ(w->getXPosition(), UDim(0.0f, 25.0f));
+    w->stopAutoToAndFro();
+    EXPECT_EQ(w->getPosition(), UVector2(UDim(0.0f, 20.0f), UDim(0.0f, 5.0f))) << "home";
+    EXPECT_EQ(MapBits(w), 0);
+    EXPECT_EQ(Events(), 0) << "no event";
+}
+
+TEST_F(WindowAnimationTest, ToAndFroMovesByTheDistanceInItsDirection)
+{
+    struct Case
+    {
+        int direction;
+        float x;
+        float y;
+    };
+    const Case cases[] = {{CEGUI::TAFM_LEFT, 10, 20},
+                          {CEGUI::TAFM_RIGHT, 30, 20},
+                          {CEGUI::TAFM_UP, 20, 10},
+                          {CEGUI::TAFM_DOWN, 20, 30},
+                          {7, 20, 20}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.direction);
+        w->setPosition(UVector2(UDim(0.0f, 20.0f), UDim(0.0f, 20.0f)));
+        w->checkWindowMotion();
+        w->getWindowMotion()->toAndFroDistance = 10.0f;
+        w->getWindowMotion()->toAndFroInterval = 0.5f;
+        w->startAutoToAndFro(static_cast<CEGUI::ToAndFroMotion>(c.direction));
+        Step(0.25f);
+        Step(0.25f);
+        Step(0.25f);
+        EXPECT_EQ(w->getPosition(), UVector2(UDim(0.0f, c.x), UDim(0.0f, c.y)));
+        w->stopAutoToAndFro();
+    }
+}
+
+// ---- Auto area ------------------------------------------------------------------------------
+
+TEST_F(WindowAnimationTest, AutoAreaMovesTheEdgesInIntegerStepsAndEndsOnTheTarget)
+{
+    w->startAutoArea(0.0f, 100.0f, 0.0f, 0.0f, 0.0f, 50.0f, 0.0f, 40.0f, 1.0f);
+    EXPECT_TRUE(w->isAutoAreaing());
+    Step(0.25f);
+    EXPECT_TRUE(SameArea(w->getArea(), Box(25, 0, 50, 40)));
+    Step(0.5f);
+    EXPECT_TRUE(SameArea(w->getArea(), Box(75, 0, 50, 40)));
+    EXPECT_EQ(Fired(CEGUI::EventAutoAreaFinished), 0);
+    Step(0.25f);
+    EXPECT_TRUE(SameArea(w->getArea(), Box(100, 0, 50, 40)));
+    EXPECT_EQ(Fired(CEGUI::EventAutoAreaFinished), 1);
+    EXPECT_FALSE(w->isAutoAreaing());
+    EXPECT_EQ(MapBits(w), 0);
+}
+
+TEST_F(WindowAnimationTest, AutoAreaEdgesTruncateTheRateAndShiftTowardMinusInfinity)
+{
+    w->setArea(Box(10, 0, 20, 40));
+    // Over 0.3 s: 307 ticks; a step of 0.1 s is 102 ticks.
+    w->startAutoAreaX(0.0f, 0.0f, 0.0f, 50.0f, 0.3f);
+    Step(0.1f);
+    // left: -10240 / 307 = -33 per tick, 102 x -33 = -3366, >> 10 = -4;
+    // right: 30 -> 50: 20480 / 307 = 66, 102 x 66 = 6732, >> 10 = 6.
+    EXPECT_TRUE(SameArea(w->getArea(), URect(UDim(0, 6), UDim(0, 0), UDim(0, 36), UDim(0, 40))));
+}
+
+TEST_F(WindowAnimationTest, AutoAreaTakesItsTargetFromThePositionAndSizeInParentPixels)
+{
+    // x 0.25 of 200 = 50, width 0.5 of 200 - 20 = 80; y and height kept.
+    w->setArea(Box(0, 10, 50, 40));
+    w->startAutoAreaX(0.25f, 0.0f, 0.5f, -20.0f, 1.0f);
+    Step(0.5f);
+    EXPECT_TRUE(SameArea(w->getArea(), Box(25, 10, 65, 40)));
+    Step(0.5f);
+    EXPECT_EQ(w->getArea().d_min.d_x, UDim(0.25f, 0.0f)) << "the target as given";
+    EXPECT_EQ(w->getWidth(), UDim(0.5f, -20.0f));
+    EXPECT_EQ(w->getYPosition(), UDim(0.0f, 10.0f));
+}
+
+TEST_F(WindowAnimationTest, StoppingAutoAreaSetsTheTargetWithoutTheEventAndCancelLeavesIt)
+{
+    w->stopAutoArea();
+    EXPECT_TRUE(SameArea(w->getArea(), Box(0, 0, 50, 40))) << "none runs: nothing";
+
+    w->startAutoArea(0.0f, 100.0f, 0.0f, 0.0f, 0.0f, 50.0f, 0.0f, 40.0f, 1.0f);
+    Step(0.25f);
+    w->stopAutoArea();
+    EXPECT_TRUE(SameArea(w->getArea(), Box(100, 0, 50, 40)));
+    EXPECT_FALSE(w->isAutoAreaing());
+
+    w->startAutoArea(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 50.0f, 0.0f, 40.0f, 1.0f);
+    Step(0.25f);
+    w->cancelAutoArea();
+    Step(0.25f);
+    EXPECT_TRUE(SameArea(w->getArea(), Box(75, 0, 50, 40)));
+    EXPECT_EQ(Fired(CEGUI::EventAutoAreaFinished), 0);
+    EXPECT_EQ(MapBits(w), -1);
+}
+
+// ---- Blow-up --------------------------------------------------------------------------------
+
+TEST_F(WindowAnimationTest, BlowUpGrowsInAThirdOfItsTimeAndShrinksBackInTheRest)
+{
+    w->setBlowUpScale(2.0f);
+    w->setProperty("BlowUpTime", "0.75");
+    w->blowUp();
+    EXPECT_TRUE(w->isBlowing());
+    std::vector<float> scales;
+    for (int i = 0; i < 12; ++i)
+    {
+        Step(0.0625f);
+        scales.push_back(w->getScale());
+    }
+    EXPECT_NEAR(scales[1], 1.5f, 1e-6) << "half way up at a sixth of the time";
+    EXPECT_NEAR(scales[3], 2.0f, 1e-6) << "full size at a third";
+    EXPECT_NEAR(scales[7], 1.5f, 1e-6) << "half way back";
+    for (int i = 1; i < 4; ++i)
+        EXPECT_GT(scales[i], scales[i - 1]);
+    for (int i = 5; i < 12; ++i)
+        EXPECT_LT(scales[i], scales[i - 1]);
+    EXPECT_EQ(scales[11], 1.0f) << "the base exactly";
+    EXPECT_EQ(Fired(CEGUI::EventBlowUpFinished), 1);
+    EXPECT_FALSE(w->isBlowing());
+    EXPECT_EQ(MapBits(w), 0);
+}
+
+TEST_F(WindowAnimationTest, BlowUpTimedInInexactStepsStillEndsOnceOnTheBase)
+{
+    w->setBlowUpScale(2.0f);
+    w->setProperty("BlowUpTime", "0.6");
+    w->blowUp();
+    for (int i = 0; i < 4; ++i)
+        Step(0.05f);
+    EXPECT_NEAR(w->getScale(), 2.0f, 1e-4) << "at 0.2 s";
+    // 0.6f / 3 lies a few nanoseconds past four steps of 0.05f: the fifth step closes the
+    // growth (a step that ends a phase is cut at its end), and the 0.4 s of shrinking again lie
+    // just past eight steps, so the ninth after it closes them.
+    int steps = 4;
+    while (w->isBlowing() && steps < 20)
+    {
+        Step(0.05f);
+        ++steps;
+        if (steps == 13)
+        {
+            EXPECT_NEAR(w->getScale(), 1.0f, 1e-4);
+        }
+    }
+    EXPECT_EQ(steps, 14);
+    EXPECT_EQ(w->getScale(), 1.0f);
+    EXPECT_EQ(Fired(CEGUI::EventBlowUpFinished), 1);
+}
+
+TEST_F(WindowAnimationTest, BlowingUpAgainWhileRunningKeepsTheBaseScale)
+{
+    w->setScale(2.0f);
+    w->setBlowUpScale(1.5f);
+    w->setProperty("BlowUpTime", "0.75");
+    w->blowUp();
+    Step(0.0625f);
+    Step(0.0625f);
+    EXPECT_NEAR(w->getScale(), 2.5f, 1e-6) << "2 x (1 + 0.25)";
+    w->blowUp();
+    Step(0.0625f);
+    // From position 0 again at acceleration 32: 2 x (1 + 32 x 0.0625^2 / 2).
+    EXPECT_NEAR(w->getScale(), 2.125f, 1e-6);
+}
+
+// ---- Shake ----------------------------------------------------------------------------------
+
+TEST_F(WindowAnimationTest, ShakeSwingsAboutTheBaseRotationAndRestoresIt)
+{
+    w->setRotation(Vector3(0.0f, 0.0f, 30.0f));
+    w->startAutoShake(1.0f, 0.0f, 0.0f, 1.0f);
+    for (int i = 1; i < 16; ++i)
+    {
+        Step(0.0625f);
+        const float elapsed = 0.0625f * static_cast<float>(i);
+        EXPECT_NEAR(w->getRotation().d_x, std::sin(static_cast<double>(elapsed) * 360.0), 1e-4)
+            << "step " << i;
+        EXPECT_EQ(w->getRotation().d_z, 30.0f);
+    }
+    Step(0.0625f);
+    EXPECT_EQ(w->getRotation().d_x, 0.0f);
+    EXPECT_EQ(w->getRotation().d_z, 30.0f);
+    EXPECT_EQ(Running(), 0u);
+    EXPECT_EQ(MapBits(w), 0);
+    EXPECT_EQ(Events(), 0) << "no event";
+}
+
+TEST_F(WindowAnimationTest, ShakeWithoutTimeOrCyclesDoesNothing)
+{
+    w->startAutoShake(1.0f, 1.0f, 1.0f, 0.0f);
+    w->startAutoShake(1.0f, 1.0f, 1.0f, -1.0f);
+    w->startAutoShake(1.0f, 1.0f, 1.0f, 1.0f, 0);
+    EXPECT_EQ(Running(), 0u);
+    EXPECT_EQ(MapBits(w), -1);
+    EXPECT_EQ(w->getWindowMotion(), nullptr);
+}
+
+TEST_F(WindowAnimationTest, AtQualityThreeBlowUpTakesTwoStepsAndAutoAreaOne)
+{
+    Sys().setUIQualityLevel(3);
+    w->blowUp();
+    w->startAutoArea(0.0f, 100.0f, 0.0f, 0.0f, 0.0f, 50.0f, 0.0f, 40.0f, 1.0f);
+    Step(0.01f);
+    EXPECT_TRUE(SameArea(w->getArea(), Box(100, 0, 50, 40)));
+    EXPECT_EQ(Fired(CEGUI::EventAutoAreaFinished), 1);
+    EXPECT_FLOAT_EQ(w->getScale(), 2.0f);
+    EXPECT_EQ(Fired(CEGUI::EventBlowUpFinished), 0);
+    Step(0.01f);
+    EXPECT_EQ(w->getScale(), 1.0f);
+    EXPECT_EQ(Fired(CEGUI::EventBlowUpFinished), 1);
+    EXPECT_EQ(Running(), 0u);
 }
 } // namespace
