@@ -605,10 +605,6 @@ void Window::updateSelf(float)
 {
 }
 
-void Window::updateMotion(float)
-{
-}
-
 void Window::performChildWindowLayout()
 {
     if (d_windowRenderer)
@@ -915,7 +911,7 @@ void Window::setTextParsingEnabled(bool setting)
 
 void Window::setAlpha(float alpha)
 {
-    d_alpha = alpha;
+    d_alpha = std::max(std::min(alpha, 1.0f), 0.0f);
     WindowEventArgs args(this);
     onAlphaChanged(args);
 }
@@ -1797,27 +1793,12 @@ void Window::onRotated(WindowEventArgs& e)
 
 void Window::onTimer(TimerEventArgs& e)
 {
-    fireEvent(EventTimer, e);
-}
-
-void Window::onAlphaFadingFinished(WindowEventArgs& e)
-{
-    fireEvent(EventAlphaFadingFinished, e);
-}
-
-void Window::onAutoFadeInOutFinished(WindowEventArgs& e)
-{
-    fireEvent(EventAutoFadeInOutFinished, e);
-}
-
-void Window::onAutoAreaFinished(WindowEventArgs& e)
-{
-    fireEvent(EventAutoAreaFinished, e);
-}
-
-void Window::onBlowUpFinished(WindowEventArgs& e)
-{
-    fireEvent(EventBlowUpFinished, e);
+    // Timers are the window's own business; only the sheet's reach the global subscribers.
+    const System* system = System::getSingletonPtr();
+    if (system && system->getGUISheet() == this)
+        fireEvent(EventTimer, e);
+    else
+        fireEvent_impl(EventTimer, e);
 }
 
 void Window::onJoystickButtonDown(JoystickEventArgs& e)

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "ui/third/cegui/anim/CurveType.h"
+#include "ui/third/cegui/anim/PhysicMethod.h"
+#include "ui/third/cegui/anim/SCurveInterpolation.h"
+#include "ui/third/cegui/anim/ToAndFroMotion.h"
 #include "ui/third/cegui/base/Base.h"
 #include "ui/third/cegui/base/ColourRect.h"
 #include "ui/third/cegui/base/Rect.h"
@@ -167,12 +171,15 @@ public:
     /// The motion record: the state of the animations that need more than a flag.
     struct WindowMotion
     {
+        SCurveInterpolation<Vector2> autoMovingCurve;
+        SCurveInterpolation<float> alphaCurve;
         float toAndFroDistance = 0.0f;
         float toAndFroInterval = 0.0f;
         float toAndFroElapsed = 0.0f;
         UVector2 toAndFroTarget;
         UVector2 toAndFroHome;
         UVector2 toAndFroOtherEnd;
+        PhysicParam blowUpMotion;
         float blowUpBaseScale = 0.0f;
         int32_t blowUpPhase = 0;
         float blowUpScale = 2.0f;
@@ -194,6 +201,8 @@ public:
         Vector3 shakeBaseRotation;
         float shakeDuration = 0.0f;
         float shakeElapsed = 0.0f;
+        SCurveInterpolation<Vector3> transformScaleCurve;
+        SCurveInterpolation<Vector3> transformRotationCurve;
         uint32 shakeCycles = 360;
     };
 
@@ -506,6 +515,82 @@ public:
     /// timers are erased; with none left the window leaves System's timer map.
     void updateTimers(float elapsed);
 
+    // ---- Animations (stepped by `updateMotion`; WindowAnimation.cpp) --------------------
+    // Each start sets its motion flag and registers the bit in System's animating map; every
+    // end clears both. Stop and cancel fire no finishing event.
+    void startAlphaFading(float alpha, float duration, CurveType curve = CURVE_LINEAR);
+    void stopAlphaFading();
+    bool isAlphaFading() const { return (d_motionFlags & MF_ALPHA_FADING) != 0; }
+    /// Fades in over `fadeTime`, holds `holdTime`, fades out over `fadeTime` (hundredths).
+    void startAutoFadeInOut(float fadeTime, float holdTime);
+    void startScaling(float target, float speed);
+    /// speed := `speed`, deceleration := speed * speed / -0.2 (creates the record).
+    void setScalingSpeed(float speed);
+    /// 0 without a motion record.
+    float getScalingSpeed() const;
+    void stopScaling();
+    void startTransformScaling(float scale, float duration, CurveType curve);
+    void startTransformDeltaScale(float dx, float dy, float duration, CurveType curve);
+    void startTransformScalingX(float x, float duration, CurveType curve);
+    void startTransformScalingY(float y, float duration, CurveType curve);
+    void stopTransformScaling();
+    bool isTransformScaling() const { return (d_motionFlags & MF_TRANSFORM_SCALING) != 0; }
+    /// Toward the current transform rotation + the deltas (degrees); zero deltas do nothing.
+    void startTransformRotation(float dx, float dy, float dz, float duration, CurveType curve);
+    void startAutozXRotation(float dx, float duration, CurveType curve = CURVE_LINEAR);
+    void startAutozYRotation(float dy, float duration, CurveType curve = CURVE_LINEAR);
+    void startAutozZRotation(float dz, float duration, CurveType curve = CURVE_LINEAR);
+    void stopTransformRotation();
+    /// The form every other auto-moving start ends in; the window is left at {0, pixels}.
+    void startAutoMoving(const UVector2& target, float duration, CurveType curve);
+    void startAutoMoving(float xScale, float xOffset, float yScale, float yOffset, float duration,
+                         CurveType curve = CURVE_LINEAR);
+    /// Over the auto-moving time.
+    void startAutoMoving(float xScale, float xOffset, float yScale, float yOffset,
+                         CurveType curve = CURVE_LINEAR);
+    void startAutoXMoving(float xScale, float xOffset, float duration,
+                          CurveType curve = CURVE_LINEAR);
+    void startAutoXMoving(float xScale, float xOffset, CurveType curve = CURVE_LINEAR);
+    void startAutoYMoving(float yScale, float yOffset, float duration,
+                          CurveType curve = CURVE_LINEAR);
+    void startAutoYMoving(float yScale, float yOffset, CurveType curve = CURVE_LINEAR);
+    /// When running: ends it where it is.
+    void stopAutoMoving();
+    /// Ends it where it is.
+    void cancelAutoMoving();
+    bool isAutoMoving() const { return (d_motionFlags & MF_AUTO_MOVING) != 0; }
+    /// The width toward the UDim at `speed` pixels per second; the height stays.
+    void startXAutoResize(float widthScale, float widthOffset, int speed);
+    /// The height toward the UDim at `speed` pixels per second; the width stays.
+    void startYAutoResize(float heightScale, float heightOffset, int speed);
+    void startAutoResize(float widthScale, float widthOffset, float heightScale, float heightOffset,
+                         int speed);
+    /// When running: ends it where it is.
+    void cancelAutoResize();
+    /// Between home and home moved by the to-and-fro distance, a step each half interval;
+    /// nothing while one runs.
+    void startAutoToAndFro(ToAndFroMotion direction);
+    /// When running: ends it with the window back home.
+    void stopAutoToAndFro();
+    /// The area toward the position (x, y) and size (width, height).
+    void startAutoArea(float xScale, float xOffset, float yScale, float yOffset, float widthScale,
+                       float widthOffset, float heightScale, float heightOffset, float duration);
+    /// As `startAutoArea` on x; the y position and the height stay.
+    void startAutoAreaX(float xScale, float xOffset, float widthScale, float widthOffset,
+                        float duration);
+    /// When running: the area becomes the target and it ends.
+    void stopAutoArea();
+    /// Ends it where it is.
+    void cancelAutoArea();
+    bool isAutoAreaing() const { return (d_motionFlags & MF_AUTO_AREA) != 0; }
+    /// Grows to the blow-up scale in the first third of the blow-up time and back to the scale
+    /// it started at in the rest; again while running restarts the growth from that scale.
+    void blowUp();
+    bool isBlowing() const { return (d_motionFlags & MF_BLOW_UP) != 0; }
+    /// Swings the rotation about its current value by the amplitudes (degrees) times the sine of
+    /// elapsed * cycles / duration, then restores it; nothing for duration <= 0 or no cycles.
+    void startAutoShake(float ax, float ay, float az, float duration, uint cycles = 360);
+
     // ---- Capture -----------------------------------------------------------------------
     /// Only an active window captures.
     bool captureInput();
@@ -736,8 +821,9 @@ protected:
     virtual void updateSelf(float elapsed);
 
 public:
-    /// The per-step animation driver that System's time pulse steps; no animation is stepped
-    /// here.
+    /// The per-step animation driver that System's time pulse steps: real time for a window
+    /// that does not inherit the game speed, auto moving, then (at once at UI quality 3 or more
+    /// with automatic motion control) the other animations in a fixed order.
     virtual void updateMotion(float elapsed);
 
 protected:
@@ -768,6 +854,24 @@ protected:
     virtual void onZChange_impl();
     virtual bool moveToFront_impl(bool wasClicked);
     virtual void onStringInput(StringEventArgs& e);
+
+    /// Sets motion flag `flag` and registers it in System's animating map.
+    void beginMotion(uint32 flag);
+    /// Clears motion flag `flag` and its bit in System's animating map.
+    void endMotion(uint32 flag);
+    /// Fires `id` with arguments naming this window.
+    void fireWindowEvent(int id);
+    void stepAlphaFading(float elapsed);
+    void stepAutoFadeInOut(float elapsed);
+    void stepScaling(float elapsed);
+    void stepTransformScaling(float elapsed);
+    void stepTransformRotation(float elapsed);
+    void stepAutoMoving(float elapsed);
+    void stepAutoResize(float elapsed);
+    void stepAutoToAndFro(float elapsed);
+    void stepAutoArea(float elapsed);
+    void stepBlowUp(float elapsed);
+    void stepAutoShake(float elapsed);
 
     /// Inserts `window` into the draw list at the back (or front) of its layer.
     void addWindowToDrawList(Window& window, bool atBack);
