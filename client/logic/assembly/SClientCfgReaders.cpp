@@ -28,10 +28,12 @@
 #include "client/logic/creature/SPlayerCfg.h"
 #include "client/logic/creature/SPlayerFaceSet.h"
 #include "client/logic/creature/SPlayerLvCfg.h"
+#include "client/logic/login/SLoginScenceCfg.h"
 #include "client/logic/task/SActivityCfg.h"
 #include "client/logic/task/STaskCfgSet.h"
 #include "client/logic/task/STaskSeriesCfg.h"
 #include "client/logic/task/STaskVal.h"
+#include "client/logic/world/SBuysellCfg.h"
 #include "client/logic/world/SCombatCfgCfg.h"
 #include "client/logic/world/SInstFightSet.h"
 #include "client/logic/world/SInstRwdCfg.h"
@@ -46,10 +48,101 @@
 #include "client/logic/world/SMapTrapCfg.h"
 #include "client/logic/world/SObjTemplateCfg.h"
 #include "client/logic/world/SRankListSet.h"
+#include "engine/base/system/SPlatform.h"
 
 namespace
 {
 SClientCfgReaders g_readers;
+
+using SReaderSlot = ILogicCfgReader* SClientCfgReaders::*;
+
+// A fixed table the core reads and the record slot of its reader.
+struct SFixedReader
+{
+    const char* name;
+    SReaderSlot slot;
+};
+
+// The fixed readers in the order the core takes them ("CreatureCfg" is loaded but never read
+// through the record).
+constexpr SFixedReader FIXED_READERS[] = {
+    {"StringRes", &SClientCfgReaders::stringRes},
+    {"scriptres", &SClientCfgReaders::scriptRes},
+    {"RepresentStyle", &SClientCfgReaders::representStyle},
+    {"MultiVal", &SClientCfgReaders::multiVal},
+    {"PlayerCfg", &SClientCfgReaders::playerCfg},
+    {"MapTemplate", &SClientCfgReaders::mapTemplate},
+    {"InstFight", &SClientCfgReaders::instFight},
+    {"CombatCfg", &SClientCfgReaders::combatCfg},
+    {"PathSet", &SClientCfgReaders::pathSet},
+    {"NpcCfg", &SClientCfgReaders::npcCfg},
+    {"NpcTemplate", &SClientCfgReaders::npcTemplate},
+    {"NpcScale", &SClientCfgReaders::npcScale},
+    {"SkillTemplate", &SClientCfgReaders::skillTemplate},
+    {"MainSkill", &SClientCfgReaders::mainSkill},
+    {"ProfSeriesSkill", &SClientCfgReaders::profSeriesSkill},
+    {"NpcStatus", &SClientCfgReaders::npcStatus},
+    {"obj", &SClientCfgReaders::obj},
+    {"NpcRes", &SClientCfgReaders::npcRes},
+    {"PlayerFace", &SClientCfgReaders::playerFace},
+    {"NpcDrop", &SClientCfgReaders::npcDrop},
+    {"TextFilter", &SClientCfgReaders::textFilter},
+    {"ItemCfg", &SClientCfgReaders::itemCfg},
+    {"LoginScence", &SClientCfgReaders::loginScence},
+    {"NpcFigure", &SClientCfgReaders::npcFigure},
+    {"InstanceChoice", &SClientCfgReaders::instanceChoice},
+    {"MotionCfg", &SClientCfgReaders::npcMotion},
+    {"task", &SClientCfgReaders::task},
+    {"TaskSeries", &SClientCfgReaders::taskSeries},
+    {"Anicfgs", &SClientCfgReaders::npcAniCfg},
+    {"AudioCfg", &SClientCfgReaders::audioCfg},
+    {"RankColDes", &SClientCfgReaders::rankColDes},
+    {"RankList", &SClientCfgReaders::rankList},
+    {"SkillRtCfg", &SClientCfgReaders::skillRtCfg},
+    {"creature", &SClientCfgReaders::creature},
+    {"pointrank", &SClientCfgReaders::pointRank},
+    {"taskvaldesc", &SClientCfgReaders::taskValDesc},
+    {"firstgift", &SClientCfgReaders::firstGift},
+    {"Movie", &SClientCfgReaders::movie},
+    {"MovieDialog", &SClientCfgReaders::movieDialog},
+    {"CombatCameraCtrl", &SClientCfgReaders::combatCameraCtrl},
+    {"CombatPosCamera", &SClientCfgReaders::combatPosCamera},
+    {"ResourceCfg", &SClientCfgReaders::resourceCfg},
+    {"activitycfg", &SClientCfgReaders::activity},
+    {"SkillCtrlCfg", &SClientCfgReaders::skillCtrlCfg},
+};
+static_assert(sizeof(FIXED_READERS) / sizeof(FIXED_READERS[0]) == 44,
+              "one reader per fixed table but CreatureCfg");
+
+// Takes the fixed readers in order; 1, or 0 at the first missing one, named on the debug log.
+int32_t TakeFixedReaders()
+{
+    for (const SFixedReader& fixed : FIXED_READERS)
+    {
+        if (!STakeClientCfgReader(fixed.name, &(g_readers.*(fixed.slot))))
+        {
+            SOutputDebugString(fixed.name);
+            return 0;
+        }
+    }
+    return 1;
+}
+
+// Looks up every group member; members without a table keep a null slot.
+void TakeGroupReaders()
+{
+    g_readers.playerLv.Bind(&g_readers.taken);
+    SFetchBuySellCfgs(&g_readers.buysell, &g_readers.taken);
+    SFetchMapReviveCfgs(g_readers.mapRevive, &g_readers.taken);
+    SFetchMapPosPathCfgs(g_readers.mapPosPath, &g_readers.taken);
+    SFetchMapSpawnCfgs(g_readers.mapSpawn, &g_readers.taken);
+    SFetchMapTrapCfgs(g_readers.mapTrap, &g_readers.taken);
+    SFetchNameGenCfgs();
+    SFetchInstRwdCfgs(g_readers.instRwd, &g_readers.taken);
+    SFetchInstRwdSingleCfgs(g_readers.instRwdSingle, &g_readers.taken);
+    SFetchTaskRwdItemCfgs(&g_readers.taskRwdItems, &g_readers.taken);
+    g_readers.skillNumeric.Bind(&g_readers.taken);
+}
 
 // The table a reader holds. The registry builds each of these names with
 // the creator of its own class, so the cast is exact.
@@ -67,6 +160,14 @@ SClientCfgReaders* SGetClientCfgReaders()
 int32_t STakeClientCfgReader(const char* name, ILogicCfgReader** slot)
 {
     return STakeCfgReader(&g_readers.taken, name, slot);
+}
+
+int32_t SLoadClientCfgReaders()
+{
+    if (!TakeFixedReaders())
+        return 0;
+    TakeGroupReaders();
+    return 1;
 }
 
 void SReleaseClientCfgReaders()
@@ -347,4 +448,9 @@ SCameraCombatCfg* SGetCameraCombatCfg()
 SCombatPosCameraCfg* SGetCombatPosCameraCfg()
 {
     return HeldTable<SCombatPosCameraCfg>(g_readers.combatPosCamera);
+}
+
+SLoginScenceCfg* SGetLoginScenceCfg()
+{
+    return HeldTable<SLoginScenceCfg>(g_readers.loginScence);
 }

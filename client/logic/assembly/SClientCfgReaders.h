@@ -96,6 +96,13 @@ struct SClientCfgReaders
     // Combat camera tables.
     ILogicCfgReader* combatCameraCtrl = nullptr; ///< "CombatCameraCtrl"
     ILogicCfgReader* combatPosCamera = nullptr;  ///< "CombatPosCamera"
+
+    ILogicCfgReader* loginScence = nullptr; ///< "LoginScence"
+    ILogicCfgReader* rankColDes = nullptr;  ///< "RankColDes"
+    ILogicCfgReader* pointRank = nullptr;   ///< "pointrank"
+    ILogicCfgReader* firstGift = nullptr;   ///< "firstgift"
+    ILogicCfgReader* movie = nullptr;       ///< "Movie"
+    ILogicCfgReader* movieDialog = nullptr; ///< "MovieDialog"
 };
 
 /// The core's reader record.
@@ -104,6 +111,13 @@ SClientCfgReaders* SGetClientCfgReaders();
 /// under that name, else a new one from the process registry, recorded by name. 1, or 0 with the
 /// slot null when there is no registry or no table of that name is registered.
 int32_t STakeClientCfgReader(const char* name, ILogicCfgReader** slot);
+/// Fills the core's record once the tables are loaded: one reader for each fixed table the core
+/// reads (every fixed name but "CreatureCfg"), then the groups (level tables, shop list and
+/// shops, per-map tables, name generators, instance rewards, task reward items, skill numbers
+/// 0 .. 4) with a null slot for each member without a table. 1, or 0 at the first missing fixed
+/// table, whose name goes to the system debug log; the readers taken until then stay recorded
+/// for SReleaseClientCfgReaders.
+int32_t SLoadClientCfgReaders();
 /// Releases every reader taken and empties the record.
 void SReleaseClientCfgReaders();
 /// Takes the readers of the registered name generators into the core's reader group
