@@ -105,21 +105,24 @@ struct SFreeControlCurveDesc
     char stopName[NAME_SIZE] = {};
 };
 
-/// A short camera move of the scripts, handed to the facade's ShortDistanceMove as it is.
+/// A short camera move of the scripts, handed to the facade's ShortDistanceMove as it is (the
+/// facade's 104-byte layout).
 struct SShortDistanceMoveDesc
 {
-    int32_t SrcRelativeDistance[3] = {};
-    int32_t DstRelativeDistance[3] = {};
+    SPosParameter SrcRelativeDistance;
+    SPosParameter DstRelativeDistance;
     SRotParameter SrcRelativeRotation;
     SRotParameter DstRelativeRotation;
-    int32_t Speed = 0;
+    /// Scripts set it before handing the move on.
+    uint32_t Speed = 0;
     SPosParameter SrcViewFocusPosition;
     SPosParameter DstViewFocusPosition;
     SPosParameter DstPointPosition;
     SPosParameter SrcPointPosition;
     /// Milliseconds.
-    int32_t MinLimitedTime = 0;
+    uint32_t MinLimitedTime = 1000;
 };
+static_assert(sizeof(SShortDistanceMoveDesc) == 104, "the facade's short move is 104 bytes");
 
 /// Copies `name` (null: empty) into a name field of `size` bytes, cut to `size` - 1 characters.
 void SCutRecordName(char* dst, int32_t size, const char* name);
