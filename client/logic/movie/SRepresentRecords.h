@@ -12,12 +12,22 @@ struct SRotParameter
     int32_t nRoll = 0;
 };
 
-/// A shake of a node, handed to the facade as it is.
+/// A shake of a node, handed to the facade as it is; a new one is the scripts' usual shake.
 struct SShakeNodeProperty
 {
-    uint32_t uDuration = 0;
-    int32_t Power = 0;
-    int32_t FreqPower = 0;
+    /// Milliseconds.
+    uint32_t uDuration = 600;
+    uint32_t Power = 100;
+    uint32_t FreqPower = 100;
+};
+
+/// How a node moves while an action plays. Stored from any 32-bit value a script gives and
+/// read back unsigned, so the type is fixed to 32 unsigned bits.
+enum SNodeMoveType : uint32_t
+{
+    TVK_SQUEMT_None = 0,
+    TVK_SQUEMT_Groundmove = 1,
+    TVK_SQUEMT_Freemove = 2,
 };
 
 /// The move type of an action, handed to the facade as it is.
@@ -26,8 +36,8 @@ struct SNodeMoveTypeDesc
     static constexpr int32_t NAME_SIZE = 64;
     char ActionName[NAME_SIZE] = {};
     SPosParameter Position;
-    int32_t Frame = 0;
-    int32_t MoveType = 0;
+    uint32_t Frame = 0;
+    SNodeMoveType MoveType = TVK_SQUEMT_None;
 };
 
 /// The end of an action's looping, handed to the facade as it is.
