@@ -17,6 +17,18 @@ struct SRepresentUserData
     int32_t userIndex = 0;
 };
 
+/// The horizontal placement of an effect. Stored from any 32-bit value a script gives and read
+/// back unsigned, so the type is fixed to 32 unsigned bits.
+enum SEffectOffSetX : uint32_t
+{
+    TVK_EffectOffSetX_Left = 0,
+    TVK_EffectOffSetX_Center = 1,
+    TVK_EffectOffSetX_Right = 2,
+};
+
+/// The vertical placement of an effect; scripts only copy it from record to record.
+using SEffectOffSetY = int32_t;
+
 /// The parameters of an effect request; the defaults are those of a new
 /// record of the scripts.
 struct SRepresentEFParam
@@ -28,10 +40,10 @@ struct SRepresentEFParam
     SPosParameter DestPos;
     int32_t Scale = 100;
     float ShakeK = 1.0f;
-    int32_t MoveToDest = 0;
-    int32_t Syn = 0;
-    int32_t OffSetX = 1;
-    int32_t OffSetY = 1;
+    uint32_t MoveToDest = 0;
+    uint32_t Syn = 0;
+    SEffectOffSetX OffSetX = TVK_EffectOffSetX_Center;
+    SEffectOffSetY OffSetY = 1;
     uint32_t ForceSrcRpId = NO_UNIT;
 };
 

@@ -74,7 +74,7 @@ int32_t SEffectUnit::PlayOneTimeEffect(const char* name, int32_t x, int32_t y, i
                                        const SRepresentEFParam* param)
 {
     ILogicGraphic* graphic = SGetLogicGraphic();
-    if (!graphic)
+    if (!graphic || !name || name[0] == '\0')
         return 0;
     SPlayEffectRecord request;
     if (!SCopyRecordName(request.name, SPlayEffectRecord::NAME_SIZE, name))

@@ -114,6 +114,7 @@ void SMeshUnit::Destory()
     ResetSlots();
     SRepresentUnit::Destory();
     m_nodeRef = nullptr;
+    m_reportedNodeRef = nullptr;
 }
 
 void SMeshUnit::SetRotation(int32_t a, int32_t b, int32_t c)

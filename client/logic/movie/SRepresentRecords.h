@@ -12,12 +12,22 @@ struct SRotParameter
     int32_t nRoll = 0;
 };
 
-/// A shake of a node, handed to the facade as it is.
+/// A shake of a node, handed to the facade as it is; a new one is the scripts' usual shake.
 struct SShakeNodeProperty
 {
-    uint32_t uDuration = 0;
-    int32_t Power = 0;
-    int32_t FreqPower = 0;
+    /// Milliseconds.
+    uint32_t uDuration = 600;
+    uint32_t Power = 100;
+    uint32_t FreqPower = 100;
+};
+
+/// How a node moves while an action plays. Stored from any 32-bit value a script gives and
+/// read back unsigned, so the type is fixed to 32 unsigned bits.
+enum SNodeMoveType : uint32_t
+{
+    TVK_SQUEMT_None = 0,
+    TVK_SQUEMT_Groundmove = 1,
+    TVK_SQUEMT_Freemove = 2,
 };
 
 /// The move type of an action, handed to the facade as it is.
@@ -26,8 +36,8 @@ struct SNodeMoveTypeDesc
     static constexpr int32_t NAME_SIZE = 64;
     char ActionName[NAME_SIZE] = {};
     SPosParameter Position;
-    int32_t Frame = 0;
-    int32_t MoveType = 0;
+    uint32_t Frame = 0;
+    SNodeMoveType MoveType = TVK_SQUEMT_None;
 };
 
 /// The end of an action's looping, handed to the facade as it is.
@@ -105,21 +115,24 @@ struct SFreeControlCurveDesc
     char stopName[NAME_SIZE] = {};
 };
 
-/// A short camera move of the scripts, handed to the facade's ShortDistanceMove as it is.
+/// A short camera move of the scripts, handed to the facade's ShortDistanceMove as it is (the
+/// facade's 104-byte layout).
 struct SShortDistanceMoveDesc
 {
-    int32_t SrcRelativeDistance[3] = {};
-    int32_t DstRelativeDistance[3] = {};
+    SPosParameter SrcRelativeDistance;
+    SPosParameter DstRelativeDistance;
     SRotParameter SrcRelativeRotation;
     SRotParameter DstRelativeRotation;
-    int32_t Speed = 0;
+    /// Scripts set it before handing the move on.
+    uint32_t Speed = 0;
     SPosParameter SrcViewFocusPosition;
     SPosParameter DstViewFocusPosition;
     SPosParameter DstPointPosition;
     SPosParameter SrcPointPosition;
     /// Milliseconds.
-    int32_t MinLimitedTime = 0;
+    uint32_t MinLimitedTime = 1000;
 };
+static_assert(sizeof(SShortDistanceMoveDesc) == 104, "the facade's short move is 104 bytes");
 
 /// Copies `name` (null: empty) into a name field of `size` bytes, cut to `size` - 1 characters.
 void SCutRecordName(char* dst, int32_t size, const char* name);

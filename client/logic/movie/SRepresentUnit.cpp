@@ -72,9 +72,16 @@ void SRepresentUnit::StorePickFlags(uint32_t flags)
         graphic->SetSceneNodePickFlags(m_representId, flags);
 }
 
+void SRepresentUnit::ResetRPData(void* data)
+{
+    if (!data || data == m_reportedNodeRef)
+        m_nodeRef = data;
+}
+
 void SRepresentUnit::ResetForCreate()
 {
     m_nodeRef = nullptr;
+    m_reportedNodeRef = nullptr;
     m_visible = 1;
     m_pickFlags = 0;
 }
@@ -116,6 +123,7 @@ void SRepresentUnit::Destory()
     graphic->DestroySceneNode(static_cast<int32_t>(m_representId));
     m_representId = NO_NODE;
     m_nodeRef = nullptr;
+    m_reportedNodeRef = nullptr;
 }
 
 void SRepresentUnit::SetScale(float s)
@@ -260,7 +268,7 @@ int32_t SRepresentUnit::ChgPosition(int32_t x, int32_t y, int32_t z, int32_t tim
 int32_t SRepresentUnit::Move(int32_t type, const void* desc)
 {
     ILogicGraphic* graphic = NodeGraphic();
-    if (!graphic)
+    if (!graphic || !desc)
         return 0;
     graphic->MoveSceneNodeByDesc(m_representId, type, desc);
     return 1;
@@ -418,7 +426,13 @@ void SRepresentUnit::OnNodeEvent(int32_t event, const SNodeEventRecord& record)
     if (!unit)
         return;
     if (event == EVENT_CREATED)
+    {
         unit->m_nodeRef = record.address;
+        unit->m_reportedNodeRef = record.address;
+    }
     else if (event == EVENT_RELEASED)
+    {
         unit->m_nodeRef = nullptr;
+        unit->m_reportedNodeRef = nullptr;
+    }
 }

@@ -50,7 +50,9 @@ public:
     void SetUserIndex(int32_t n) { m_userIndex = n; }
     /// The node's render-side address as last reported (null until then); opaque here.
     void* GetRPData() const { return m_nodeRef; }
-    void ResetRPData(void* data) { m_nodeRef = data; }
+    /// Clears the stored address (null) or puts back the one the facade reported for the node;
+    /// any other address is ignored, since the facade would read through it.
+    void ResetRPData(void* data);
     ILogicGeometry* GetGeometry() const { return m_geometry; }
     void* GetGeoData() const { return m_geoData; }
     uint32_t GetPickFlag() const { return m_pickFlags; }
@@ -75,7 +77,8 @@ public:
     /// The node's screen position into the outs: 1, or 0 (outs untouched).
     int32_t GetScreenPos(int32_t* x, int32_t* y, int32_t* z) const;
     int32_t ChgPosition(int32_t x, int32_t y, int32_t z, int32_t time = DEFAULT_MOVE_MS);
-    /// Moves by the descriptor (borrowed) of move type `type`; 1 when sent.
+    /// Moves by the descriptor (borrowed) of move type `type`; 1 when sent, 0 without a node or
+    /// a descriptor.
     int32_t Move(int32_t type, const void* desc);
     void CurveMove(const char* curve, int32_t a);
     void ChgEnv(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f);
@@ -132,6 +135,9 @@ protected:
     int32_t m_userIndex = 0;
     SPosParameter m_lastPos;
     void* m_nodeRef = nullptr;
+    // The address of the facade's last creation report, kept while ResetRPData clears
+    // m_nodeRef so that the reported one can be put back.
+    void* m_reportedNodeRef = nullptr;
     uint32_t m_visible = 1;
     uint32_t m_pickFlags = 0;
     ILogicGeometry* m_geometry = nullptr; // borrowed

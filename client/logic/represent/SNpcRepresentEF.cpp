@@ -120,7 +120,8 @@ int32_t SNpcRepresent::PlayBodyEF(const SNpcBodyEF& row, int32_t a, int32_t b)
         return PlayUiEF(row, UI_VALUE_BODY);
     SRepresentEFParam param = MakeEFParam(-1, 0);
     param.Offset = SPosParameter{row.offsetX, row.offsetY, row.offsetZ};
-    param.OffSetX = row.pos == POS_KEEPS_A ? a : 1;
+    param.OffSetX =
+        row.pos == POS_KEEPS_A ? static_cast<SEffectOffSetX>(a) : TVK_EffectOffSetX_Center;
     param.OffSetY = b;
     return static_cast<int32_t>(
         SGetRepresentUnitServices().PlayAttachedEF(m_mainUnit, row.pos, row.resName, 0, &param));

@@ -22,21 +22,20 @@ SMapPosPathCfg::SMapPosPathCfg(const char* path, const STabConfigDec* dec) : STa
 
 SMapPosPathCfg::~SMapPosPathCfg() = default;
 
-bool SMapPosPathCfg::GetPathDetailExport(int32_t row, int32_t col, char* out) const
+bool SMapPosPathCfg::GetPathDetailExport(int32_t row, int32_t col, SMapPathPosDetail* out) const
 {
     if (!out)
         return false;
-    std::memset(out, 0, SMAP_PATH_DETAIL_SIZE);
-    if (col < 0 || col >= COL_COUNT)
+    std::memset(out->szCameraAct, 0, sizeof(out->szCameraAct));
+    // Paths are looked up between revive points, and the tables hold as many rows as points:
+    // a target beyond the row count names no point.
+    if (col < 0 || col >= COL_COUNT || col > GetRowNum())
         return false;
     const char* text = GetIdStr(row, col);
     if (!text || text[0] == '\0')
         return false;
-    // A path cut short would lead elsewhere: a text too long is refused.
-    const size_t length = std::strlen(text);
-    if (length >= static_cast<size_t>(SMAP_PATH_DETAIL_SIZE))
-        return false;
-    std::memcpy(out, text, length + 1);
+    const size_t length = strnlen(text, static_cast<size_t>(SMapPathPosDetail::SIZE - 1));
+    std::memcpy(out->szCameraAct, text, length);
     return true;
 }
 
@@ -47,7 +46,7 @@ SMapPosPathCfgCreatorImp::SMapPosPathCfgCreatorImp()
     for (int32_t k = 1; k < SMapPosPathCfg::COL_COUNT; ++k)
     {
         std::snprintf(name, sizeof(name), "to_revive_id_%d", k);
-        DecColStr(name, SMAP_PATH_DETAIL_SIZE);
+        DecColStr(name, SMapPathPosDetail::SIZE);
     }
 }
 

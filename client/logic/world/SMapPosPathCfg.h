@@ -6,11 +6,9 @@
 
 #include "client/logic/config/STabConfigFamily.h"
 #include "client/logic/config/STabIdTable.h"
+#include "client/logic/world/SMapPathPosDetail.h"
 
 class ILogicCfgReader;
-
-/// The bytes of the buffer GetPathDetailExport fills, its end byte included.
-constexpr int32_t SMAP_PATH_DETAIL_SIZE = 256;
 
 /// The position paths of one map ("MPath_<map id>", "./settings/map/path/<map id>.txt"): row
 /// n - 1 starts at revive point n (`from_revive_id`); column k (1 to 15, `to_revive_id_<k>`)
@@ -24,13 +22,19 @@ public:
     /// An empty table (count 1) of the file at `path` with the creator's declaration.
     SMapPosPathCfg(const char* path, const STabConfigDec* dec);
 
-    /// Clears `out` (SMAP_PATH_DETAIL_SIZE bytes), then copies the text of row `row` and column
-    /// `col` into it with its end byte. false for a row outside the rows, a column outside 0 to
-    /// 15, an empty cell or a text that does not fit.
-    bool GetPathDetailExport(int32_t row, int32_t col, char* out) const;
+    /// Clears `out`, then copies the text of row `row` and column `col` into it, cut to
+    /// SMapPathPosDetail::SIZE - 1 bytes and ended by a zero byte. false (out left empty) for a
+    /// row outside the rows, a column above the row count or outside 0 to 15, or an empty cell.
+    bool GetPathDetailExport(int32_t row, int32_t col, SMapPathPosDetail* out) const;
+    /// The table's own record that the scripts' path look-up fills and hands out; it lives as
+    /// long as the table. Logic thread.
+    SMapPathPosDetail* GetExportRecord() { return &m_exportRecord; }
 
 protected:
     ~SMapPosPathCfg() override;
+
+private:
+    SMapPathPosDetail m_exportRecord;
 };
 
 /// The declaring creator of the position-path tables: their 16 columns.

@@ -367,7 +367,7 @@ TEST_F(SMeshUnitTest, AttachedEffectsAreCarriedByTheNode)
     EXPECT_EQ(unit.PlayAttachedEF(4, "fx", 0, nullptr), 500u);
     SRepresentEFParam param;
     param.Offset = SPosParameter{1, 2, 3};
-    param.OffSetX = 0;
+    param.OffSetX = TVK_EffectOffSetX_Left;
     param.OffSetY = 2;
     param.Scale = 80;
     EXPECT_EQ(unit.PlayAttachedEF(3, "fx", 1, &param), 501u);
@@ -436,7 +436,7 @@ TEST_F(SMeshUnitTest, EachOperationSendsItsFacadeCall)
     SCopyRecordName(move.ActionName, SNodeMoveTypeDesc::NAME_SIZE, "walk");
     move.Position = SPosParameter{1, 2, 3};
     move.Frame = 4;
-    move.MoveType = 2;
+    move.MoveType = TVK_SQUEMT_Freemove;
     SNodeActionLoop loop;
     SCopyRecordName(loop.ActionName, SNodeActionLoop::NAME_SIZE, "spin");
     loop.uLoopTriggerIdx = 3;

@@ -388,7 +388,7 @@ TEST_F(SEffectUnitTest, CreatePlaysTheEffectAndEntersTheUnit)
     param.Scale = 150;
     param.ShakeK = 0.25f;
     param.MoveToDest = 1;
-    param.OffSetX = 2;
+    param.OffSetX = TVK_EffectOffSetX_Right;
     SRepresentUserData user;
     user.type = 2;
     user.userIndex = 17;

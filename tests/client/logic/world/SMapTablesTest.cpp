@@ -303,14 +303,18 @@ TEST_F(SMapTablesTest, PathDetailCopiesANonEmptyCell)
     const SMapPosPathCfg* paths = SGetMapPosPathCfg(2);
     ASSERT_NE(paths, nullptr);
 
-    char out[SMAP_PATH_DETAIL_SIZE];
-    std::memset(out, 'x', sizeof(out));
-    EXPECT_TRUE(paths->GetPathDetailExport(1, 1, out));
-    EXPECT_STREQ(out, "p1_1");
-    EXPECT_TRUE(paths->GetPathDetailExport(40, 15, out));
-    EXPECT_STREQ(out, "p40_15");
-    EXPECT_TRUE(paths->GetPathDetailExport(2, 15, out));
-    EXPECT_EQ(std::strlen(out), 255u);
+    SMapPathPosDetail out;
+    std::memset(out.szCameraAct, 'x', sizeof(out.szCameraAct));
+    EXPECT_TRUE(paths->GetPathDetailExport(1, 1, &out));
+    EXPECT_STREQ(out.GetText(), "p1_1");
+    EXPECT_TRUE(paths->GetPathDetailExport(40, 15, &out));
+    EXPECT_STREQ(out.GetText(), "p40_15");
+    EXPECT_TRUE(paths->GetPathDetailExport(2, 15, &out));
+    EXPECT_EQ(std::string(out.GetText()), std::string(255, 'L'));
+    // A text of 256 bytes keeps its first 255 and the record's last byte stays the end.
+    EXPECT_TRUE(paths->GetPathDetailExport(3, 15, &out));
+    EXPECT_EQ(std::string(out.GetText()), std::string(255, 'M'));
+    EXPECT_EQ(out.szCameraAct[SMapPathPosDetail::SIZE - 1], 0);
 
     const struct
     {
@@ -324,17 +328,38 @@ TEST_F(SMapTablesTest, PathDetailCopiesANonEmptyCell)
         {1, -1}, //
         {0, 1},  // rows are 1-based
         {41, 1}, //
-        {3, 15}, // a text that does not fit
     };
     for (const auto& cell : refused)
     {
-        std::memset(out, 'x', sizeof(out));
-        EXPECT_FALSE(paths->GetPathDetailExport(cell.row, cell.col, out))
+        std::memset(out.szCameraAct, 'x', sizeof(out.szCameraAct));
+        EXPECT_FALSE(paths->GetPathDetailExport(cell.row, cell.col, &out))
             << cell.row << ", " << cell.col;
-        for (char c : out)
-            ASSERT_EQ(c, '\0') << cell.row << ", " << cell.col;
+        for (int8_t c : out.szCameraAct)
+            ASSERT_EQ(c, 0) << cell.row << ", " << cell.col;
     }
     EXPECT_FALSE(paths->GetPathDetailExport(1, 1, nullptr));
+}
+
+TEST_F(SMapTablesTest, PathDetailTargetsOnlyPointsUpToTheRowCount)
+{
+    std::vector<std::string> header{"from_revive_id"};
+    for (int32_t k = 1; k <= 15; ++k)
+        header.push_back("to_revive_id_" + std::to_string(k));
+    std::vector<std::string> row{"1"};
+    for (int32_t k = 1; k <= 15; ++k)
+        row.push_back("c" + std::to_string(k));
+    WriteTable("settings/map/path/4.txt", header, {row, row});
+    ASSERT_EQ(SGlobalRegMapPosPathCfg(), 1);
+    LoadAndFetch();
+    const SMapPosPathCfg* paths = SGetMapPosPathCfg(4);
+    ASSERT_NE(paths, nullptr);
+
+    SMapPathPosDetail out;
+    EXPECT_TRUE(paths->GetPathDetailExport(2, 2, &out));
+    EXPECT_STREQ(out.GetText(), "c2");
+    // Two rows, two revive points: column 3 has a text but names no point.
+    EXPECT_FALSE(paths->GetPathDetailExport(2, 3, &out));
+    EXPECT_STREQ(out.GetText(), "");
 }
 
 TEST_F(SMapTablesTest, SpawnGroupsAndCellsByOneBasedRow)
