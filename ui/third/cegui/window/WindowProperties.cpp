@@ -1,6 +1,7 @@
 #include "ui/third/cegui/window/WindowProperties.h"
 
 #include "ui/third/cegui/base/PropertyHelper.h"
+#include "ui/third/cegui/factory/WindowFactoryManager.h"
 #include "ui/third/cegui/window/Window.h"
 #include "ui/third/cegui/window/WindowRenderer.h"
 #include "ui/third/cegui/xml/XMLSerializer.h"
@@ -19,6 +20,13 @@ const Window* win(const PropertyReceiver* receiver)
 Window* win(PropertyReceiver* receiver)
 {
     return static_cast<Window*>(receiver);
+}
+
+// A window of a skin type gets its renderer and look from the type when a layout makes it.
+bool isOfSkinType(const PropertyReceiver* receiver)
+{
+    const WindowFactoryManager* factories = WindowFactoryManager::getSingletonPtr();
+    return factories && factories->isFalagardMappedType(win(receiver)->getType());
 }
 } // namespace
 
@@ -862,6 +870,19 @@ void LookNFeel::set(PropertyReceiver* receiver, const String& value)
 {
     Window* w = win(receiver);
     w->setLookNFeel(value);
+}
+
+void WindowRenderer::writeXMLToStream(const PropertyReceiver* receiver,
+                                      XMLSerializer& xml_stream) const
+{
+    if (!isOfSkinType(receiver))
+        Property::writeXMLToStream(receiver, xml_stream);
+}
+
+void LookNFeel::writeXMLToStream(const PropertyReceiver* receiver, XMLSerializer& xml_stream) const
+{
+    if (!isOfSkinType(receiver))
+        Property::writeXMLToStream(receiver, xml_stream);
 }
 
 DragDropTarget::DragDropTarget()
