@@ -7,6 +7,7 @@
 #include "ui/third/cegui/event/GlobalEventSet.h"
 #include "ui/third/cegui/factory/WindowFactoryManager.h"
 #include "ui/third/cegui/factory/WindowRendererManager.h"
+#include "ui/third/cegui/image/ImagesetManager.h"
 #include "ui/third/cegui/render/Renderer.h"
 #include "ui/third/cegui/render/RenderingRoot.h"
 #include "ui/third/cegui/render/RenderingWindow.h"
@@ -145,9 +146,12 @@ System::~System()
 void System::createSingletons()
 {
     // The toolkit's singletons in their order. Each manager's class adds itself here, at its
-    // place, as it is built: ImagesetManager, FontManager (before the window factories);
+    // place, as it is built: FontManager (before the window factories);
     // WindowDataManager, SchemeManager (before the mouse cursor); WidgetLookManager (before
     // the renderer factories), SoundEffectManager (before the physic methods).
+    auto imagesets = std::make_shared<ImagesetManager>();
+    imagesets->setResourceProvider(d_resourceProvider);
+    d_singletons.push_back(imagesets);
     d_singletons.push_back(std::make_shared<WindowFactoryManager>());
     d_singletons.push_back(std::make_shared<WindowManager>());
     d_singletons.push_back(std::make_shared<MouseCursor>());

@@ -238,19 +238,15 @@ MouseCursorImage::MouseCursorImage()
 String MouseCursorImage::get(const PropertyReceiver* receiver) const
 {
     const Window* w = win(receiver);
-    // Cursor images come from loaded imagesets, and none is loadable yet: a window holds
-    // no image whose name could be read.
-    (void)w;
-    return String();
+    return PropertyHelper::imageToString(w->getMouseCursor());
 }
 
 void MouseCursorImage::set(PropertyReceiver* receiver, const String& value)
 {
     Window* w = win(receiver);
-    // An empty value changes nothing; a named image must come from a loaded imageset, and
-    // none is, so the cursor stays as it is.
-    (void)w;
-    (void)value;
+    // An empty value, or one naming no loaded image, changes nothing.
+    if (const Image* image = PropertyHelper::stringToImage(value))
+        w->setMouseCursor(image);
 }
 
 bool MouseCursorImage::isDefault(const PropertyReceiver* receiver) const
