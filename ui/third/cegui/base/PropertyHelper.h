@@ -13,6 +13,9 @@
 
 namespace CEGUI
 {
+class Animate;
+class Image;
+
 /// Conversions between property values and their text forms. Readers skip blanks, read what
 /// matches and leave the rest at 0 (colours at 0xFF000000); writers print numbers with "%g".
 /// Numbers are read and written in the "C" numeric locale whatever the process's locale.
@@ -74,6 +77,26 @@ public:
     static String urectToString(const URect& val);
     /// "s:%d i:%d" (the hashes printed signed).
     static String imageHashIdToString(const ImageHashId& val);
+
+    // Images by name or by name hashes, looked up in the imagesets loaded (defined with the
+    // imagesets).
+    /// " set:%127s image:%127s"; null for an empty text, fewer than two names, or an imageset
+    /// or image that is not loaded.
+    static const Image* stringToImage(const String& str);
+    /// " s:%d i:%d" to the image of that hash pair.
+    static const Image* stringToImageByHashId(const String& str);
+    /// The loaded imageset of the first hash, then its image of the second; null when absent.
+    static const Image* imageHashIdToImage(const ImageHashId& val);
+    /// The image's `imageToString` form; "" when absent.
+    static String imageHashIdToImageName(const ImageHashId& val);
+    /// " s:%d i:%d" to the image's `imageToString` form; "" when absent.
+    static String imageHashIdToImageString(const String& str);
+    /// "set:<imageset> image:<image>"; "" for null.
+    static String imageToString(const Image* val);
+    /// " set:%127s animate:%127s": imagesets hold no animations, so always null.
+    static const Animate* stringToAnimate(const String& str);
+    /// "" for null (no animation can be named).
+    static String animateToString(const Animate* val);
 
     /// The scale the readers apply, or null (no load running).
     static const float* getActiveLoadScale() { return s_activeLoadScale; }

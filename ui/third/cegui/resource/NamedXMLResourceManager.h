@@ -102,6 +102,12 @@ public:
     }
 
     bool isDefined(const String& name) const { return find(name) != d_objects.end(); }
+    /// The first object whose name has the hash `nameHash`, or null.
+    T* findByHash(uint32 nameHash) const
+    {
+        const auto pos = d_objects.find(nameHash);
+        return pos == d_objects.end() ? nullptr : pos->second;
+    }
     /// The object named `name`; throws UnknownObjectException when there is none.
     T& get(const String& name) const
     {
@@ -125,18 +131,8 @@ protected:
     /// Runs once a new object is registered under its name.
     virtual void doPostObjectAdditionAction(T& object) { (void)object; }
 
-private:
-    using Registry = std::multimap<uint32, T*>;
-
-    typename Registry::const_iterator find(const String& name) const
-    {
-        const auto range = d_objects.equal_range(name.hash());
-        for (auto pos = range.first; pos != range.second; ++pos)
-            if (pos->second->getName() == name)
-                return pos;
-        return d_objects.end();
-    }
-
+    /// Registers `object` under `name` unless the name is taken; then `action` decides (see
+    /// `create`).
     T& doExistingObjectAction(const String& name, std::unique_ptr<T> object,
                               XMLResourceExistsAction action)
     {
@@ -164,6 +160,18 @@ private:
         d_objects.emplace(name.hash(), object.release());
         doPostObjectAdditionAction(added);
         return added;
+    }
+
+private:
+    using Registry = std::multimap<uint32, T*>;
+
+    typename Registry::const_iterator find(const String& name) const
+    {
+        const auto range = d_objects.equal_range(name.hash());
+        for (auto pos = range.first; pos != range.second; ++pos)
+            if (pos->second->getName() == name)
+                return pos;
+        return d_objects.end();
     }
 
     String d_resourceType;

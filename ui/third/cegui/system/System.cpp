@@ -5,6 +5,9 @@
 #include "ui/third/cegui/base/Exceptions.h"
 #include "ui/third/cegui/base/LogRoute.h"
 #include "ui/third/cegui/event/GlobalEventSet.h"
+#include "ui/third/cegui/factory/WindowFactoryManager.h"
+#include "ui/third/cegui/factory/WindowRendererManager.h"
+#include "ui/third/cegui/image/ImagesetManager.h"
 #include "ui/third/cegui/render/Renderer.h"
 #include "ui/third/cegui/render/RenderingRoot.h"
 #include "ui/third/cegui/render/RenderingWindow.h"
@@ -15,7 +18,9 @@
 #include "ui/third/cegui/system/Logger.h"
 #include "ui/third/cegui/system/MouseCursor.h"
 #include "ui/third/cegui/window/CoordConverter.h"
+#include "ui/third/cegui/window/GUISheet.h"
 #include "ui/third/cegui/window/Window.h"
+#include "ui/third/cegui/window/WindowManager.h"
 #include "ui/third/cegui/xml/RapidXMLParser.h"
 
 #include <algorithm>
@@ -123,6 +128,12 @@ System::~System()
         executeScriptFile(d_termScriptName);
     if (d_scriptModule && ScriptModule::getCurrent() == d_scriptModule)
         ScriptModule::setCurrent(nullptr);
+    // The windows go before the singletons that made them and their renderers.
+    if (WindowManager* windows = WindowManager::getSingletonPtr())
+    {
+        windows->destroyAllWindows();
+        windows->cleanDeadPool();
+    }
     // The glyph texture cache goes first once it exists; then the rest in reverse order.
     while (!d_singletons.empty())
         d_singletons.pop_back();
@@ -135,19 +146,26 @@ System::~System()
 void System::createSingletons()
 {
     // The toolkit's singletons in their order. Each manager's class adds itself here, at its
-    // place, as it is built: ImagesetManager, FontManager, WindowFactoryManager, WindowManager,
-    // WindowDataManager, SchemeManager (before the mouse cursor); WidgetLookManager,
-    // WindowRendererManager, SoundEffectManager (between the global event set and the physic
-    // methods).
+    // place, as it is built: FontManager (before the window factories);
+    // WindowDataManager, SchemeManager (before the mouse cursor); WidgetLookManager (before
+    // the renderer factories), SoundEffectManager (before the physic methods).
+    auto imagesets = std::make_shared<ImagesetManager>();
+    imagesets->setResourceProvider(d_resourceProvider);
+    d_singletons.push_back(imagesets);
+    d_singletons.push_back(std::make_shared<WindowFactoryManager>());
+    d_singletons.push_back(std::make_shared<WindowManager>());
     d_singletons.push_back(std::make_shared<MouseCursor>());
     d_singletons.push_back(std::make_shared<GlobalEventSet>());
+    d_singletons.push_back(std::make_shared<WindowRendererManager>());
     d_singletons.push_back(std::make_shared<PhysicMethodManager>());
 }
 
 void System::addStandardWindowFactories()
 {
-    // The standard window factories and the "DefaultGUISheet" alias are registered here by the
-    // window classes' and the window manager's code as they are built.
+    // One factory per window class, each added here at its place as its class is built.
+    WindowFactoryManager& factories = WindowFactoryManager::getSingleton();
+    factories.addFactory<GUISheet>();
+    factories.addWindowTypeAlias("DefaultGUISheet", GUISheet::WidgetTypeName);
 }
 
 void System::routeLogMessage(const String& message)
@@ -264,8 +282,8 @@ void System::endRendering()
 
 void System::cleanDeadPool()
 {
-    // The window manager frees its dead pool here once windows are destroyed through it;
-    // until then a destroyed window is freed by its owner at once and the pool is empty.
+    if (WindowManager* windows = WindowManager::getSingletonPtr())
+        windows->cleanDeadPool();
 }
 
 void System::showMenu(Window* menu, float x, float y)

@@ -107,6 +107,8 @@ public:
     const Vector2& getDPI() const { return d_dpi; }
     void setDPI(const Vector2& dpi) { d_dpi = dpi; }
     float getSystemScale() const { return d_systemScale; }
+    /// The System scale itself, for loaders that point the active load scale at it.
+    const float& getSystemScaleValue() const { return d_systemScale; }
     void setSystemScale(float scale) { d_systemScale = scale; }
     uint getUIQualityLevel() const { return d_qualityLevel; }
     /// 0-4; any other level stores 1.

@@ -4,6 +4,7 @@
 #include "ui/third/cegui/base/LogRoute.h"
 #include "ui/third/cegui/base/PropertyHelper.h"
 #include "ui/third/cegui/event/EventIds.h"
+#include "ui/third/cegui/factory/WindowRendererManager.h"
 #include "ui/third/cegui/property/Property.h"
 #include "ui/third/cegui/render/GeometryBuffer.h"
 #include "ui/third/cegui/render/Renderer.h"
@@ -12,6 +13,7 @@
 #include "ui/third/cegui/render/RenderingWindow.h"
 #include "ui/third/cegui/system/System.h"
 #include "ui/third/cegui/window/CoordConverter.h"
+#include "ui/third/cegui/window/WindowManager.h"
 #include "ui/third/cegui/window/WindowRenderer.h"
 #include "ui/third/cegui/xml/XMLSerializer.h"
 
@@ -107,6 +109,17 @@ void notifyBufferDetached(const Window& window)
         buffer->reservedSlot30();
     for (size_t i = 0; i < window.getChildCount(); ++i)
         notifyBufferDetached(*window.getChildAtIdx(i));
+}
+
+// The window manager when it holds `window` itself under its name, else null.
+WindowManager* managerHolding(const Window* window)
+{
+    WindowManager* manager = WindowManager::getSingletonPtr();
+    if (!manager)
+        return nullptr;
+    const WindowManager::WindowRegistry& registry = manager->getRegistry();
+    const auto pos = registry.find(window->getName());
+    return pos != registry.end() && pos->second == window ? manager : nullptr;
 }
 
 std::string hexUpper(uint value)
@@ -273,6 +286,18 @@ void Window::setStrikeout(bool setting)
 
 bool Window::rename(const String& newName)
 {
+    // A registered window is renamed by the manager, which calls back once it has taken the
+    // window out of its registry.
+    if (WindowManager* manager = managerHolding(this))
+        return manager->renameWindow(this, newName);
+    WindowManager* manager = WindowManager::getSingletonPtr();
+    if (manager && manager->isWindowPresent(newName))
+    {
+        logThroughRoute(String("Window::rename - Failed to rename Window: ") + d_name +
+                        " as: " + newName + ".  A Window named:" + newName +
+                        "' already exists within the system.");
+        return false;
+    }
     // Automatic children carry this window's name as their prefix and follow it.
     const String autoPrefix = d_name + AutoWidgetNameSuffix;
     const String::size_type oldLength = d_name.length();
@@ -550,9 +575,15 @@ void Window::cleanupChildren()
     {
         Window* child = d_children.front();
         removeChildWindow(child);
-        // Until a window manager owns windows, a child destroyed by its parent is destroyed
-        // and freed here.
-        if (child->isDestroyedByParent())
+        if (!child->isDestroyedByParent())
+            continue;
+        // A registered child goes through the manager's dead pool; one made outside the
+        // manager has no other owner and is freed here.
+        if (WindowManager* manager = managerHolding(child))
+        {
+            manager->destroyWindow(child);
+        }
+        else
         {
             child->destroy();
             delete child;
@@ -562,13 +593,17 @@ void Window::cleanupChildren()
 
 void Window::destroy()
 {
-    releaseInput();
-    if (d_windowRenderer)
+    // The manager unregisters the window first and then calls back.
+    if (WindowManager* manager = managerHolding(this))
     {
-        WindowEventArgs args(this);
-        onWindowRendererDetached(args);
-        d_windowRenderer = nullptr;
+        manager->destroyWindow(this);
+        return;
     }
+    releaseInput();
+    // An owned custom tooltip is registered under this window's name: left behind, it would
+    // keep a window of this name from ever getting its tooltip again.
+    releaseCustomTooltip();
+    releaseWindowRenderer();
     WindowEventArgs args(this);
     onDestructionStarted(args);
     if (d_parent)
@@ -1057,14 +1092,59 @@ void Window::setFont(Font* font)
 
 const String& Window::getTooltipType() const
 {
-    // Only the window manager makes custom tooltips, so a window never holds one yet.
-    return emptyString();
+    return isUsingDefaultTooltip() ? emptyString() : d_face->customTooltip->getType();
 }
 
-void Window::setTooltipType(const String&)
+void Window::setTooltipType(const String& tooltipType)
 {
-    // Without the window manager there is no tooltip window to make or to destroy: the window
-    // keeps no custom tooltip, which is also the answer for an unknown type.
+    releaseCustomTooltip();
+    WindowManager* manager = WindowManager::getSingletonPtr();
+    if (tooltipType.empty() || !manager)
+        return;
+    checkFaceProperty();
+    d_face->customTooltip = manager->createWindow(tooltipType, d_name + TooltipNameSuffix);
+    d_face->ownsCustomTooltip = d_face->customTooltip != nullptr;
+}
+
+void Window::setTooltip(Window* tooltip)
+{
+    if (!tooltip)
+        return;
+    checkFaceProperty();
+    releaseCustomTooltip();
+    d_face->customTooltip = tooltip;
+    d_face->ownsCustomTooltip = true;
+}
+
+Window* Window::getTooltip() const
+{
+    if (!isUsingDefaultTooltip())
+        return d_face->customTooltip;
+    const System* system = System::getSingletonPtr();
+    return system ? system->getDefaultTooltip() : nullptr;
+}
+
+void Window::releaseCustomTooltip()
+{
+    if (!d_face || !d_face->customTooltip)
+        return;
+    Window* tooltip = d_face->customTooltip;
+    const bool owned = d_face->ownsCustomTooltip;
+    d_face->customTooltip = nullptr;
+    d_face->ownsCustomTooltip = false;
+    WindowManager* manager = WindowManager::getSingletonPtr();
+    if (!owned || !manager)
+        return;
+    // Found by address: the tooltip may have been destroyed by name already, and then it must
+    // not be touched.
+    for (const auto& entry : manager->getRegistry())
+    {
+        if (entry.second == tooltip)
+        {
+            manager->destroyWindow(tooltip);
+            return;
+        }
+    }
 }
 
 const String& Window::getShownSoundEffect() const
@@ -1162,8 +1242,50 @@ void Window::setWindowRenderer(const String& name)
                         d_type + "'.");
         return;
     }
-    // Renderers are made by the renderer registry by name; without one no renderer of that
-    // name exists and the window keeps the renderer it has.
+    if (d_windowRenderer && d_windowRenderer->getName() == name)
+        return;
+    releaseWindowRenderer();
+    WindowRendererManager* manager = WindowRendererManager::getSingletonPtr();
+    d_windowRenderer = manager ? manager->createWindowRenderer(name) : nullptr;
+    if (d_windowRenderer)
+    {
+        WindowEventArgs args(this);
+        onWindowRendererAttached(args);
+    }
+}
+
+void Window::releaseWindowRenderer()
+{
+    if (!d_windowRenderer)
+        return;
+    WindowEventArgs args(this);
+    onWindowRendererDetached(args);
+    if (WindowRendererManager* manager = WindowRendererManager::getSingletonPtr())
+        manager->destroyWindowRenderer(d_windowRenderer);
+    d_windowRenderer = nullptr;
+}
+
+void Window::onWindowRendererAttached(WindowEventArgs&)
+{
+    const String& rendererClass = d_windowRenderer->getClass();
+    const String refusal = String("Window::onWindowRendererAttached: The window renderer '") +
+                           d_windowRenderer->getName() +
+                           "' is not compatible with this widget type (" + getType();
+    const bool valid = validateWindowRenderer(rendererClass);
+    if (valid && testClassName(rendererClass))
+    {
+        d_windowRenderer->d_window = this;
+        d_windowRenderer->onAttach();
+        return;
+    }
+    if (!valid)
+        logThroughRoute(refusal + ")");
+    else
+        logThroughRoute(refusal + "). It requires a '" + rendererClass + "' based window type.");
+    // A refused renderer has no window to draw or measure: it is not kept.
+    if (WindowRendererManager* manager = WindowRendererManager::getSingletonPtr())
+        manager->destroyWindowRenderer(d_windowRenderer);
+    d_windowRenderer = nullptr;
 }
 
 void Window::setLookNFeel(const String& look)
@@ -1179,14 +1301,33 @@ void Window::setLookNFeel(const String& look)
     logThroughRoute(String("Widget look \"") + look + "\" not available. ");
 }
 
+void Window::setSecondLookNFeel(const String& look)
+{
+    if (look.empty())
+        return;
+    if (!d_windowRenderer)
+    {
+        logThroughRoute(String("Window::setLookNFeel: There must be a window renderer assigned "
+                               "to the window '") +
+                        d_name + "' to set its look'n'feel");
+        return;
+    }
+    // No widget look is known to the toolkit: refused as a first look is.
+    logThroughRoute(String("Widget look \"") + look + "\" not available. ");
+}
+
 // ---- XML --------------------------------------------------------------------------------
 
-void Window::writeXMLToStream(XMLSerializer& xml_stream) const
+void Window::writeXMLToStream(XMLSerializer& xml_stream, bool writeChildren) const
 {
     xml_stream.openTag("Window").attribute("Type", getType());
-    xml_stream.attribute("Name", d_name);
+    // A generated name is made again when the layout is loaded.
+    const String generatedBase(WindowManager::GeneratedWindowNameBase);
+    if (d_name.compare(0, generatedBase.length(), generatedBase) != 0)
+        xml_stream.attribute("Name", d_name);
     writePropertiesXML(xml_stream);
-    writeChildWindowsXML(xml_stream);
+    if (writeChildren)
+        writeChildWindowsXML(xml_stream);
     xml_stream.closeTag();
 }
 
@@ -1779,6 +1920,11 @@ void Window::onHorizontalAlignmentChanged(WindowEventArgs&)
 
 void Window::onWindowRendererDetached(WindowEventArgs&)
 {
+    if (d_windowRenderer && d_windowRenderer->d_window == this)
+    {
+        d_windowRenderer->onDetach();
+        d_windowRenderer->d_window = nullptr;
+    }
 }
 
 void Window::onRotated(WindowEventArgs& e)

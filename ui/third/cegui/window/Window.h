@@ -149,7 +149,8 @@ public:
         String clickedSound;
         String entersSound;
         String tooltipText;
-        Tooltip* customTooltip = nullptr;
+        /// A window of the tooltip type named in `setTooltipType`, or one given to `setTooltip`.
+        Window* customTooltip = nullptr;
         bool ownsCustomTooltip = false;
         bool inheritsTooltipText = true;
         std::list<UIEffectRecord> uiEffects;
@@ -417,10 +418,14 @@ public:
     const String& getTooltipText() const;
     /// The window type of the custom tooltip, "" without one.
     const String& getTooltipType() const;
-    /// Replaces the custom tooltip by a window of type `tooltipType` ("": none). Custom tooltip
-    /// windows are made by the window manager; until one exists the window keeps no custom
-    /// tooltip.
+    /// Replaces the custom tooltip by a window of type `tooltipType` ("": none) named after this
+    /// window, made by the window manager and owned; an unknown type leaves none.
     void setTooltipType(const String& tooltipType);
+    /// Replaces the custom tooltip by `tooltip`, owned from then on; null changes nothing.
+    void setTooltip(Window* tooltip);
+    /// The custom tooltip, else the System default one (null when neither exists).
+    Window* getTooltip() const;
+    bool isUsingDefaultTooltip() const { return !d_face || !d_face->customTooltip; }
     /// The sound names of the extra-data record ("" without one); the setters create it.
     const String& getShownSoundEffect() const;
     void setShownSoundEffect(const String& name);
@@ -446,16 +451,22 @@ public:
     void setAutoMovingTime(float seconds) { d_autoMovingTime = seconds; }
 
     // ---- Renderer and look -------------------------------------------------------------
-    /// Attaches the window renderer of type `name`; an empty name is logged and leaves none.
+    /// Replaces the window renderer by a new one of type `name` from the renderer manager; an
+    /// empty name is logged and leaves none, the same name keeps the attached one.
     void setWindowRenderer(const String& name);
     /// Assigns the look `look`; refused (logged) without a window renderer or for a look the
     /// widget look manager does not know.
     void setLookNFeel(const String& look);
+    /// Stores a second look name (consumed elsewhere); "" changes nothing; refused as
+    /// `setLookNFeel` is.
+    void setSecondLookNFeel(const String& look);
+    /// Whether the window is of class `className` or derives from it.
+    bool testClassName(const String& className) const { return testClassName_impl(className); }
 
     // ---- XML -----------------------------------------------------------------------------
-    /// A "Window" element with "Type" and "Name", the properties not at their default and
-    /// the children.
-    virtual void writeXMLToStream(XMLSerializer& xml_stream) const;
+    /// A "Window" element with "Type" and "Name" (none for a generated name), the properties
+    /// not at their default and, with `writeChildren`, the children.
+    virtual void writeXMLToStream(XMLSerializer& xml_stream, bool writeChildren = true) const;
     /// True when `property` holds its default for this window.
     bool isPropertyAtDefault(const Property* property) const;
     bool inheritsTooltipText() const;
@@ -789,6 +800,10 @@ protected:
     virtual void onDragDropItemDropped(DragDropEventArgs& e);
     virtual void onVerticalAlignmentChanged(WindowEventArgs& e);
     virtual void onHorizontalAlignmentChanged(WindowEventArgs& e);
+    /// Attaches the new renderer unless the window refuses its class (logged; the renderer is
+    /// then freed: a renderer without its window cannot draw).
+    virtual void onWindowRendererAttached(WindowEventArgs& e);
+    /// The renderer is told that it is detached and forgets the window.
     virtual void onWindowRendererDetached(WindowEventArgs& e);
     virtual void onRotated(WindowEventArgs& e);
     virtual void onNonClientChanged(WindowEventArgs&) {}
@@ -889,6 +904,10 @@ protected:
     /// The active window among this window and its siblings, or null.
     Window* getActiveSibling();
     void setParent(Window* parent);
+    /// Detaches the window renderer and frees it through the renderer manager.
+    void releaseWindowRenderer();
+    /// Destroys the owned custom tooltip through the window manager; none is left.
+    void releaseCustomTooltip();
     /// Moves the rendering windows of the children to this window's target surface.
     void transferChildSurfaces();
     /// The five cached rectangles become invalid.
@@ -987,5 +1006,8 @@ protected:
 
     /// The window that has input capture (one for the whole toolkit, as in the stock toolkit).
     static inline Window* d_captureWindow = nullptr;
+
+    // The manager gives windows of skin types their Falagard type.
+    friend class WindowManager;
 };
 } // namespace CEGUI

@@ -1,6 +1,7 @@
 #include "ui/third/cegui/window/WindowProperties.h"
 
 #include "ui/third/cegui/base/PropertyHelper.h"
+#include "ui/third/cegui/factory/WindowFactoryManager.h"
 #include "ui/third/cegui/window/Window.h"
 #include "ui/third/cegui/window/WindowRenderer.h"
 #include "ui/third/cegui/xml/XMLSerializer.h"
@@ -19,6 +20,13 @@ const Window* win(const PropertyReceiver* receiver)
 Window* win(PropertyReceiver* receiver)
 {
     return static_cast<Window*>(receiver);
+}
+
+// A window of a skin type gets its renderer and look from the type when a layout makes it.
+bool isOfSkinType(const PropertyReceiver* receiver)
+{
+    const WindowFactoryManager* factories = WindowFactoryManager::getSingletonPtr();
+    return factories && factories->isFalagardMappedType(win(receiver)->getType());
 }
 } // namespace
 
@@ -230,19 +238,15 @@ MouseCursorImage::MouseCursorImage()
 String MouseCursorImage::get(const PropertyReceiver* receiver) const
 {
     const Window* w = win(receiver);
-    // Cursor images come from loaded imagesets, and none is loadable yet: a window holds
-    // no image whose name could be read.
-    (void)w;
-    return String();
+    return PropertyHelper::imageToString(w->getMouseCursor());
 }
 
 void MouseCursorImage::set(PropertyReceiver* receiver, const String& value)
 {
     Window* w = win(receiver);
-    // An empty value changes nothing; a named image must come from a loaded imageset, and
-    // none is, so the cursor stays as it is.
-    (void)w;
-    (void)value;
+    // An empty value, or one naming no loaded image, changes nothing.
+    if (const Image* image = PropertyHelper::stringToImage(value))
+        w->setMouseCursor(image);
 }
 
 bool MouseCursorImage::isDefault(const PropertyReceiver* receiver) const
@@ -862,6 +866,19 @@ void LookNFeel::set(PropertyReceiver* receiver, const String& value)
 {
     Window* w = win(receiver);
     w->setLookNFeel(value);
+}
+
+void WindowRenderer::writeXMLToStream(const PropertyReceiver* receiver,
+                                      XMLSerializer& xml_stream) const
+{
+    if (!isOfSkinType(receiver))
+        Property::writeXMLToStream(receiver, xml_stream);
+}
+
+void LookNFeel::writeXMLToStream(const PropertyReceiver* receiver, XMLSerializer& xml_stream) const
+{
+    if (!isOfSkinType(receiver))
+        Property::writeXMLToStream(receiver, xml_stream);
 }
 
 DragDropTarget::DragDropTarget()

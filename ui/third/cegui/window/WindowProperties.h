@@ -315,6 +315,9 @@ public:
     WindowRenderer();
     String get(const PropertyReceiver* receiver) const override;
     void set(PropertyReceiver* receiver, const String& value) override;
+    /// Nothing for a window of a skin type: its type brings the value back.
+    void writeXMLToStream(const PropertyReceiver* receiver,
+                          XMLSerializer& xml_stream) const override;
 };
 
 class LookNFeel : public Property
@@ -323,6 +326,9 @@ public:
     LookNFeel();
     String get(const PropertyReceiver* receiver) const override;
     void set(PropertyReceiver* receiver, const String& value) override;
+    /// Nothing for a window of a skin type: its type brings the value back.
+    void writeXMLToStream(const PropertyReceiver* receiver,
+                          XMLSerializer& xml_stream) const override;
 };
 
 class DragDropTarget : public Property

@@ -1,5 +1,6 @@
 #include "ui/third/cegui/window/WindowRenderer.h"
 
+#include "ui/third/cegui/property/Property.h"
 #include "ui/third/cegui/window/Window.h"
 
 namespace CEGUI
@@ -12,5 +13,36 @@ WindowRenderer::WindowRenderer(const String& name, const String& className)
 Rect WindowRenderer::getUnclippedInnerRect() const
 {
     return d_window ? d_window->getUnclippedOuterRect() : Rect();
+}
+
+void WindowRenderer::getRenderingContext(RenderingContext& ctx) const
+{
+    if (d_window)
+        d_window->getRenderingContext_impl(ctx);
+}
+
+size_t WindowRenderer::GetUsedBytes() const
+{
+    return sizeof(*this) + d_name.GetUsedBytes() + d_class.GetUsedBytes() +
+           d_properties.capacity() * sizeof(Property*);
+}
+
+void WindowRenderer::registerProperty(Property* property)
+{
+    if (property)
+        d_properties.push_back(property);
+}
+
+void WindowRenderer::onAttach()
+{
+    for (Property* property : d_properties)
+        d_window->addProperty(property);
+}
+
+void WindowRenderer::onDetach()
+{
+    // Removed by name in reverse order of adding, so the window is left as it was.
+    for (auto it = d_properties.rbegin(); it != d_properties.rend(); ++it)
+        d_window->removeProperty((*it)->getName());
 }
 } // namespace CEGUI

@@ -77,14 +77,14 @@ CEGUI::Texture& FakeRenderer::createTexture()
 CEGUI::Texture& FakeRenderer::createTexture(const CEGUI::String& filename,
                                             const CEGUI::String& resourceGroup, bool hitTest)
 {
-    FakeTexture& texture = AddTexture(std::make_unique<FakeTexture>());
+    FakeTexture& texture = AddTexture(std::make_unique<FakeTexture>(fileTextureSize));
     texture.loadFromFile(filename, resourceGroup, hitTest);
     return texture;
 }
 
 CEGUI::Texture& FakeRenderer::createTextureFromUrl(const CEGUI::String& url)
 {
-    FakeTexture& texture = AddTexture(std::make_unique<FakeTexture>());
+    FakeTexture& texture = AddTexture(std::make_unique<FakeTexture>(fileTextureSize));
     texture.loadFromUrl(url);
     return texture;
 }

@@ -49,6 +49,8 @@ public:
     void reservedSlot26() override { journal.push_back("reservedSlot26"); }
 
     std::vector<std::string> journal;
+    /// The size (and original data size) textures made from files and URLs report.
+    CEGUI::Size fileTextureSize;
     CEGUI::Size displaySize{1024.0f, 768.0f};
     CEGUI::Vector2 displayDPI{96.0f, 96.0f};
     CEGUI::String identifier;

@@ -32,7 +32,12 @@ public:
                    CEGUI::uint height, CEGUI::uint format) override;
     void saveToMemory(void*) override { journal.push_back("saveToMemory"); }
     void setBlendValues(bool flag, CEGUI::uint level) override;
-    bool isTransparent(float, float) const override { return transparent; }
+    /// Records the pixel asked about in `hitTests`.
+    bool isTransparent(float x, float y) const override
+    {
+        hitTests.emplace_back(x, y);
+        return transparent;
+    }
     size_t getMemorySize() const override { return sizeof(*this) + glyphTexels.size(); }
     void setTextureId(int id) override { textureId = id; }
     int getTextureId() const override { return textureId; }
@@ -50,6 +55,7 @@ public:
     CEGUI::uint blendLevel = 0;
     std::vector<unsigned char> glyphTexels;
     std::vector<std::string> journal;
+    mutable std::vector<CEGUI::Vector2> hitTests;
 
 private:
     void SetScalingFromSize();

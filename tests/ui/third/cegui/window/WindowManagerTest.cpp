@@ -1,0 +1,486 @@
+#include "ui/third/cegui/window/WindowManager.h"
+#include "tests/ui/third/cegui/factory/TFactoryFixture.h"
+#include "ui/third/cegui/base/PropertyHelper.h"
+#include "ui/third/cegui/system/System.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+using CEGUI::String;
+using CEGUI::UDim;
+using CEGUI::Window;
+
+using WindowManagerTest = TFactoryFixture;
+
+// Shared, static: properties a renderer brings must outlive every window they join.
+TRendererProperty s_colourProperty("TestColour");
+
+std::string Layout(const Window& window, bool writeParent = false, bool writeChildren = true)
+{
+    std::ostringstream out;
+    CEGUI::WindowManager::getSingleton().writeWindowLayoutToStream(window, out, writeParent,
+                                                                   writeChildren);
+    return out.str();
+}
+
+TEST_F(WindowManagerTest, UnnamedWindowsGetGeneratedNamesThatLayoutsLeaveOut)
+{
+    AddType("T");
+    Window* first = Windows().createWindow("T");
+    Window* second = Windows().createWindow("T", "");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->getName(), String("__cewin_uid_0"));
+    EXPECT_EQ(second->getName(), String("__cewin_uid_1"));
+    EXPECT_EQ(Windows().getWindow("__cewin_uid_1"), second);
+    EXPECT_EQ(Layout(*first), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                              "\n"
+                              "<GUILayout >\n"
+                              "    <Window Type=\"T\" />\n"
+                              "</GUILayout>\n");
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(WindowManagerTest, LayoutsWriteTheParentOnRequestAndChildrenByFlag)
+{
+    AddType("T");
+    Window* parent = Windows().createWindow("T", "P");
+    Window* window = Windows().createWindow("T", "W");
+    Window* child = Windows().createWindow("T", "C");
+    parent->addChildWindow(window);
+    window->addChildWindow(child);
+    window->setAlpha(0.5f);
+    EXPECT_EQ(Layout(*window, true, false), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                            "\n"
+                                            "<GUILayout Parent=\"P\" >\n"
+                                            "    <Window Type=\"T\" Name=\"W\" >\n"
+                                            "        <Property Name=\"Alpha\" Value=\"0.5\" />\n"
+                                            "    </Window>\n"
+                                            "</GUILayout>\n");
+    EXPECT_EQ(Layout(*window, false, true), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                            "\n"
+                                            "<GUILayout >\n"
+                                            "    <Window Type=\"T\" Name=\"W\" >\n"
+                                            "        <Property Name=\"Alpha\" Value=\"0.5\" />\n"
+                                            "        <Window Type=\"T\" Name=\"C\" />\n"
+                                            "    </Window>\n"
+                                            "</GUILayout>\n");
+    // By name; a name not registered writes nothing.
+    std::ostringstream byName;
+    Windows().writeWindowLayoutToStream("C", byName);
+    EXPECT_NE(byName.str().find("<Window Type=\"T\" Name=\"C\" />"), std::string::npos);
+    std::ostringstream missing;
+    Windows().writeWindowLayoutToStream("gone", missing);
+    EXPECT_EQ(missing.str(), "");
+}
+
+TEST_F(WindowManagerTest, LockedManagerCreatesNothingUntilUnlocked)
+{
+    AddType("T");
+    Windows().lock();
+    EXPECT_TRUE(Windows().isLocked());
+    EXPECT_EQ(Windows().createWindow("T", "W"), nullptr);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{
+                              "WindowManager::createWindow - WindowManager is in the locked "
+                              "state."}));
+    Windows().unlock();
+    EXPECT_FALSE(Windows().isLocked());
+    EXPECT_NE(Windows().createWindow("T", "W"), nullptr);
+
+    // An unlock at 0 stays at 0: one lock locks again.
+    Windows().unlock();
+    Windows().lock();
+    EXPECT_TRUE(Windows().isLocked());
+    Windows().unlock();
+    EXPECT_FALSE(Windows().isLocked());
+}
+
+TEST_F(WindowManagerTest, ATakenNameIsRefused)
+{
+    AddType("T");
+    Window* first = Windows().createWindow("T", "W");
+    EXPECT_EQ(Windows().createWindow("T", "W"), nullptr);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{
+                              "WindowManager::createWindow - A Window object with the name 'W' "
+                              "already exists within the system."}));
+    EXPECT_EQ(Windows().getWindow("W"), first);
+}
+
+TEST_F(WindowManagerTest, CreateUniqueReturnsTheWindowOfTheNameWhateverItsType)
+{
+    AddType("T1");
+    AddType("T2");
+    Window* existing = Windows().createWindow("T1", "N");
+    const size_t count = Windows().getRegistry().size();
+    EXPECT_EQ(Windows().createWindowUnique("T2", "N"), existing);
+    EXPECT_EQ(Windows().getRegistry().size(), count);
+    Window* made = Windows().createWindowUnique("T2", "M");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->getType(), String("T2"));
+}
+
+TEST_F(WindowManagerTest, MappedTypeGetsItsRendererAndLooksAtCreation)
+{
+    AddType("T");
+    TRendererFactory& renderers = AddRenderer("R");
+    Factories().addFalagardWindowMapping("Look/Button", "T", "L", "R", "");
+    Window* window = Windows().createWindow("Look/Button", "B");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->getType(), String("Look/Button"));
+    EXPECT_EQ(window->getClassType(), String("T"));
+    ASSERT_NE(window->getWindowRenderer(), nullptr);
+    EXPECT_EQ(window->getWindowRenderer()->getName(), String("R"));
+    EXPECT_EQ(window->getWindowRenderer()->getWindow(), window);
+    EXPECT_EQ(renderers.created, 1);
+    // No widget look is known yet: the look is refused; an empty second look is no request.
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Widget look \"L\" not available. "}));
+
+    // A mapped window is written under its skin type, without its renderer.
+    EXPECT_EQ(Layout(*window), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                               "\n"
+                               "<GUILayout >\n"
+                               "    <Window Type=\"Look/Button\" Name=\"B\" />\n"
+                               "</GUILayout>\n");
+
+    // The renderer goes back to its factory with the window.
+    Windows().destroyWindow(window);
+    EXPECT_EQ(renderers.destroyed, 1);
+}
+
+TEST_F(WindowManagerTest, MappingsSecondLookIsRequestedToo)
+{
+    AddType("T");
+    AddRenderer("R");
+    Factories().addFalagardWindowMapping("Look/Button", "T", "L", "R", "S");
+    ASSERT_NE(Windows().createWindow("Look/Button", "B"), nullptr);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Widget look \"L\" not available. ",
+                                                    "Widget look \"S\" not available. "}));
+}
+
+TEST_F(WindowManagerTest, APlainWindowWritesItsRenderer)
+{
+    AddType("T");
+    AddRenderer("R");
+    Window* window = Windows().createWindow("T", "W");
+    window->setWindowRenderer("R");
+    EXPECT_NE(Layout(*window).find("<Property Name=\"WindowRenderer\" Value=\"R\" />"),
+              std::string::npos);
+}
+
+TEST_F(WindowManagerTest, RefusedRenderersAreLoggedAndNotKept)
+{
+    AddType("T");
+    TRendererFactory& buttons = AddRenderer("RB", "ButtonBase");
+    TRendererFactory& invalid = AddRenderer("RX", "Odd");
+    Factories().addFalagardWindowMapping("Look/Button", "T", "L", "RB");
+    Window* button = Windows().createWindow("Look/Button", "B");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->getWindowRenderer(), nullptr);
+    EXPECT_EQ(buttons.created, 1);
+    EXPECT_EQ(buttons.destroyed, 1);
+
+    auto* plain = static_cast<TClassWindow*>(Windows().createWindow("T", "P"));
+    plain->invalidRendererClasses = {"Odd"};
+    plain->setWindowRenderer("RX");
+    EXPECT_EQ(plain->getWindowRenderer(), nullptr);
+    EXPECT_EQ(invalid.destroyed, 1);
+
+    EXPECT_EQ(Messages(),
+              (std::vector<std::string>{
+                  "Window::onWindowRendererAttached: The window renderer 'RB' is not compatible "
+                  "with this widget type (Look/Button). It requires a 'ButtonBase' based window "
+                  "type.",
+                  "Window::setLookNFeel: There must be a window renderer assigned to the window "
+                  "'B' to set its look'n'feel",
+                  "Window::onWindowRendererAttached: The window renderer 'RX' is not compatible "
+                  "with this widget type (T)"}));
+
+    // A window of the class the renderer asks for takes it.
+    auto* derived = static_cast<TClassWindow*>(Windows().createWindow("T", "D"));
+    derived->classes = {"ButtonBase"};
+    derived->setWindowRenderer("RB");
+    ASSERT_NE(derived->getWindowRenderer(), nullptr);
+    EXPECT_EQ(derived->getWindowRenderer()->getWindow(), derived);
+}
+
+TEST_F(WindowManagerTest, RenderersBringTheirPropertiesWhileAttached)
+{
+    AddType("T");
+    TRendererFactory& first = AddRenderer("R1", "Window", {&s_colourProperty});
+    AddRenderer("R2");
+    Window* window = Windows().createWindow("T", "W");
+    window->setWindowRenderer("R1");
+    EXPECT_TRUE(window->isPropertyPresent("TestColour"));
+    // The same name keeps the renderer attached.
+    window->setWindowRenderer("R1");
+    EXPECT_EQ(first.created, 1);
+    window->setWindowRenderer("R2");
+    EXPECT_EQ(first.destroyed, 1);
+    EXPECT_FALSE(window->isPropertyPresent("TestColour"));
+    EXPECT_EQ(window->getWindowRenderer()->getName(), String("R2"));
+    EXPECT_TRUE(Messages().empty());
+
+    // An unknown renderer name leaves none.
+    window->setWindowRenderer("Nope");
+    EXPECT_EQ(window->getWindowRenderer(), nullptr);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{
+                              "There is no WindowRendererFactory named 'Nope' available"}));
+}
+
+TEST_F(WindowManagerTest, DestroyedWindowsWaitInTheDeadPoolAndAreFreedLastToFirst)
+{
+    AddType("T");
+    AddType("U");
+    Window* parent = Windows().createWindow("T", "P");
+    Window* child = Windows().createWindow("U", "C");
+    Window* other = Windows().createWindow("T", "O");
+    parent->addChildWindow(child);
+    CEGUI::System::getSingleton().setGUISheet(other);
+
+    Windows().destroyWindow("O");
+    EXPECT_EQ(CEGUI::System::getSingleton().getGUISheet(), nullptr);
+    // The parent's destruction takes its child through the manager as well.
+    Windows().destroyWindow(parent);
+    EXPECT_FALSE(Windows().isWindowPresent("P"));
+    EXPECT_FALSE(Windows().isWindowPresent("C"));
+    EXPECT_FALSE(Windows().isWindowPresent("O"));
+    EXPECT_FALSE(Windows().isDeadPoolEmpty());
+    EXPECT_TRUE(freed.empty());
+
+    Windows().cleanDeadPool();
+    EXPECT_TRUE(Windows().isDeadPoolEmpty());
+    // Pooled O, then C (during P's destruction), then P; freed from the last.
+    EXPECT_EQ(freed, (std::vector<std::string>{"P", "C", "O"}));
+    EXPECT_TRUE(Messages().empty());
+
+    // Nothing happens for null or unknown windows.
+    Windows().destroyWindow(static_cast<Window*>(nullptr));
+    Windows().destroyWindow("gone");
+    EXPECT_TRUE(Windows().isDeadPoolEmpty());
+}
+
+TEST_F(WindowManagerTest, AWindowsOwnDestroyGoesThroughTheManager)
+{
+    AddType("T");
+    Window* window = Windows().createWindow("T", "W");
+    window->destroy();
+    EXPECT_FALSE(Windows().isWindowPresent("W"));
+    EXPECT_FALSE(Windows().isDeadPoolEmpty());
+    // The frame's render frees the pool.
+    CEGUI::System::getSingleton().renderGUI();
+    EXPECT_TRUE(Windows().isDeadPoolEmpty());
+    EXPECT_EQ(freed, (std::vector<std::string>{"W"}));
+}
+
+TEST_F(WindowManagerTest, DestroyAllWindowsEmptiesTheRegistry)
+{
+    AddType("T");
+    Windows().createWindow("T", "A");
+    Windows().createWindow("T", "B");
+    Windows().destroyAllWindows();
+    EXPECT_TRUE(Windows().getRegistry().empty());
+    Windows().cleanDeadPool();
+    EXPECT_EQ(freed.size(), 2u);
+}
+
+TEST_F(WindowManagerTest, AnUnregisteredWindowOfARegisteredNameIsNotDestroyedInItsPlace)
+{
+    AddType("T");
+    Window* registered = Windows().createWindow("T", "W");
+    TClassWindow stray("T", "W");
+    Windows().destroyWindow(&stray);
+    EXPECT_EQ(Windows().getWindow("W"), registered);
+    EXPECT_TRUE(Windows().isDeadPoolEmpty());
+}
+
+TEST_F(WindowManagerTest, MissingWindowsAreLogged)
+{
+    EXPECT_EQ(Windows().getWindow("gone"), nullptr);
+    EXPECT_FALSE(Windows().isWindowPresent("gone"));
+    EXPECT_EQ(Messages(), (std::vector<std::string>{
+                              "WindowManager::getWindow - A Window object with the name 'gone' "
+                              "does not exist within the system"}));
+}
+
+TEST_F(WindowManagerTest, RenamingMovesTheRegistryEntryOrKeepsTheOldOne)
+{
+    AddType("T");
+    Window* window = Windows().createWindow("T", "W");
+    Window* autoChild = Windows().createWindow("T", "W__auto_part__");
+    window->addChildWindow(autoChild);
+    Windows().createWindow("T", "taken");
+
+    EXPECT_FALSE(Windows().renameWindow(window, "taken"));
+    EXPECT_EQ(Messages(), (std::vector<std::string>{
+                              "Window::rename - Failed to rename Window: W as: taken.  A Window "
+                              "named:taken' already exists within the system."}));
+    EXPECT_EQ(Windows().getWindow("W"), window);
+
+    EXPECT_TRUE(Windows().renameWindow("W", "N"));
+    EXPECT_EQ(window->getName(), String("N"));
+    EXPECT_FALSE(Windows().isWindowPresent("W"));
+    EXPECT_EQ(Windows().getWindow("N"), window);
+    // Its automatic child follows and stays registered under its new name.
+    EXPECT_EQ(autoChild->getName(), String("N__auto_part__"));
+    EXPECT_EQ(Windows().getWindow("N__auto_part__"), autoChild);
+    EXPECT_FALSE(Windows().isWindowPresent("W__auto_part__"));
+
+    // A window's own rename goes through the manager too.
+    EXPECT_TRUE(window->rename("M"));
+    EXPECT_EQ(Windows().getWindow("M"), window);
+    EXPECT_FALSE(Windows().isWindowPresent("N"));
+
+    EXPECT_FALSE(Windows().renameWindow(static_cast<Window*>(nullptr), "X"));
+    TClassWindow stray("T", "S");
+    EXPECT_FALSE(Windows().renameWindow(&stray, "X"));
+    EXPECT_EQ(stray.getName(), String("S"));
+}
+
+TEST_F(WindowManagerTest, CopyingPropertiesNeedsEqualTypes)
+{
+    AddType("T1");
+    AddType("T2");
+    Window* a = Windows().createWindow("T1", "a");
+    Window* b = Windows().createWindow("T2", "b");
+    a->setAlpha(0.25f);
+    Windows().copyWindowProperties(a, b);
+    EXPECT_EQ(Messages(),
+              (std::vector<std::string>{"Copy poperty to wrong type window! Src: a Dst: b"}));
+    EXPECT_EQ(b->getAlpha(), 1.0f);
+    Windows().copyWindowProperties(nullptr, b);
+    Windows().copyWindowProperties(a, nullptr);
+    EXPECT_EQ(Messages().size(), 1u);
+}
+
+TEST_F(WindowManagerTest, CopyingTakesTheWrittenPropertiesAndTheLookValues)
+{
+    AddType("T");
+    AddRenderer("R");
+    Window* src = Windows().createWindow("T", "src");
+    Window* dst = Windows().createWindow("T", "dst");
+    src->setWindowRenderer("R");
+    dst->setWindowRenderer("R");
+    src->setXPosition(UDim(0.5f, 3.0f));
+    src->setWidth(UDim(0.25f, 40.0f));
+    src->setAlpha(0.5f);
+    // Look values: the source's entries overwrite; the destination's own stay.
+    const CEGUI::Property* shared = &s_colourProperty;
+    const TRendererProperty ownOnly("OwnOnly");
+    (*src->getStringValues(true))[shared] = "from-src";
+    (*dst->getStringValues(true))[shared] = "old";
+    (*dst->getStringValues(true))[&ownOnly] = "kept";
+    (*src->getURectValues(true))[shared] =
+        CEGUI::URect(UDim(0, 1), UDim(0, 2), UDim(0, 3), UDim(0, 4));
+
+    Windows().copyWindowProperties(src, dst);
+    EXPECT_EQ(dst->getXPosition(), UDim(0.5f, 3.0f));
+    EXPECT_EQ(dst->getWidth(), UDim(0.25f, 40.0f));
+    EXPECT_EQ(dst->getAlpha(), 0.5f);
+    EXPECT_EQ((*dst->getStringValues(false))[shared], String("from-src"));
+    EXPECT_EQ((*dst->getStringValues(false))[&ownOnly], String("kept"));
+    ASSERT_NE(dst->getURectValues(false), nullptr);
+    EXPECT_EQ(dst->getURectValues(false)->size(), 1u);
+    // The look is not copied (its property is not written), so nothing asks for one.
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(dst->getWindowRenderer()->getName(), String("R"));
+}
+
+TEST_F(WindowManagerTest, CopyWithChildrenNamesCopiesByPrefixAndReusesThemLater)
+{
+    AddType("T");
+    Window* w = Windows().createWindow("T", "W");
+    Window* c1 = Windows().createWindow("T", "C1");
+    Window* c2 = Windows().createWindow("T", "C2");
+    w->addChildWindow(c1);
+    w->addChildWindow(c2);
+    c2->setAlpha(0.5f);
+
+    Window* copy = Windows().copyWindowWithChild(w, "P");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getName(), String("PW"));
+    ASSERT_EQ(copy->getChildCount(), 2u);
+    EXPECT_EQ(copy->getChildAtIdx(0)->getName(), String("PC1"));
+    EXPECT_EQ(copy->getChildAtIdx(1)->getName(), String("PC2"));
+    EXPECT_EQ(copy->getChildAtIdx(1)->getAlpha(), 0.5f);
+
+    const size_t count = Windows().getRegistry().size();
+    Window* again = Windows().copyWindowWithChild(w, "P");
+    EXPECT_EQ(again, copy);
+    EXPECT_EQ(Windows().getRegistry().size(), count);
+    EXPECT_EQ(copy->getChildCount(), 2u);
+    EXPECT_EQ(Windows().copyWindowWithChild(nullptr, "P"), nullptr);
+    EXPECT_EQ(Windows().copyWindow(nullptr, "X"), nullptr);
+}
+
+TEST_F(WindowManagerTest, ADestroyedWindowsTooltipGoesWithIt)
+{
+    AddType("T");
+    AddType("Tip");
+    Window* window = Windows().createWindow("T", "W");
+    window->setTooltipType("Tip");
+    ASSERT_TRUE(Windows().isWindowPresent("W__auto_tooltip__"));
+    EXPECT_EQ(window->getTooltipType(), String("Tip"));
+    EXPECT_FALSE(window->isUsingDefaultTooltip());
+
+    Windows().destroyWindow(window);
+    EXPECT_FALSE(Windows().isWindowPresent("W__auto_tooltip__"));
+
+    Window* again = Windows().createWindow("T", "W");
+    again->setTooltipType("Tip");
+    EXPECT_TRUE(Windows().isWindowPresent("W__auto_tooltip__"));
+    EXPECT_EQ(again->getTooltipType(), String("Tip"));
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(WindowManagerTest, TooltipTypesReplaceTheOwnedTooltip)
+{
+    AddType("T");
+    AddType("Tip");
+    Window* window = Windows().createWindow("T", "W");
+    window->setTooltipType("Tip");
+    Window* first = window->getTooltip();
+    window->setTooltipType("");
+    EXPECT_TRUE(window->isUsingDefaultTooltip());
+    EXPECT_EQ(window->getTooltipType(), String(""));
+    EXPECT_FALSE(Windows().isWindowPresent("W__auto_tooltip__"));
+    EXPECT_NE(first, nullptr);
+
+    // An unknown type leaves no custom tooltip.
+    window->setTooltipType("Nope");
+    EXPECT_TRUE(window->isUsingDefaultTooltip());
+
+    // A given tooltip is owned and destroyed with the window.
+    Window* given = Windows().createWindow("Tip", "Given");
+    window->setTooltip(given);
+    EXPECT_EQ(window->getTooltip(), given);
+    window->setTooltip(nullptr);
+    EXPECT_EQ(window->getTooltip(), given);
+    Windows().destroyWindow(window);
+    EXPECT_FALSE(Windows().isWindowPresent("Given"));
+}
+
+TEST_F(WindowManagerTest, LayoutLoadingNeedsAFileNameAndLeavesNoLoadScale)
+{
+    EXPECT_EQ(Windows().loadWindowLayout(""), nullptr);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{
+                              "WindowManager::loadWindowLayout - Filename supplied for gui-layout "
+                              "loading must be valid."}));
+    CEGUI::System::getSingleton().setSystemScale(2.0f);
+    EXPECT_EQ(Windows().loadWindowLayoutUnique("missing.layout"), nullptr);
+    EXPECT_EQ(CEGUI::PropertyHelper::getActiveLoadScale(), nullptr);
+    EXPECT_FALSE(Windows().windowLayoutLoaded("missing.layout"));
+}
+
+TEST_F(WindowManagerTest, DefaultResourceGroupIsKept)
+{
+    const String previous = CEGUI::WindowManager::getDefaultResourceGroup();
+    CEGUI::WindowManager::setDefaultResourceGroup("layouts");
+    EXPECT_EQ(CEGUI::WindowManager::getDefaultResourceGroup(), String("layouts"));
+    CEGUI::WindowManager::setDefaultResourceGroup(previous);
+}
+} // namespace

@@ -1,0 +1,266 @@
+#include "ui/third/cegui/image/Imageset.h"
+
+#include "ui/third/cegui/base/LogRoute.h"
+#include "ui/third/cegui/base/PropertyHelper.h"
+#include "ui/third/cegui/render/GeometryBuffer.h"
+#include "ui/third/cegui/render/Renderer.h"
+#include "ui/third/cegui/render/Texture.h"
+#include "ui/third/cegui/render/Vertex.h"
+#include "ui/third/cegui/resource/DefaultResourceGroups.h"
+#include "ui/third/cegui/system/System.h"
+#include "ui/third/cegui/xml/XMLSerializer.h"
+
+namespace CEGUI
+{
+namespace
+{
+// The largest float below 2^32: a pixel coordinate is converted only up to it.
+constexpr float MAX_PIXEL_COORDINATE = 4294967040.0f;
+
+// A hit-test coordinate: at or below 0 (or not a number) 0, else limited to `limit` and to the
+// largest pixel index, truncated.
+uint pixelCoordinate(float value, float limit)
+{
+    float limited = value < limit ? value : limit;
+    if (limited > MAX_PIXEL_COORDINATE)
+        limited = MAX_PIXEL_COORDINATE;
+    return limited > 0.0f ? static_cast<uint>(limited) : 0;
+}
+
+Renderer* imagesetRenderer()
+{
+    const System* system = System::getSingletonPtr();
+    return system ? system->getRenderer() : nullptr;
+}
+
+Size currentDisplaySize()
+{
+    const Renderer* renderer = imagesetRenderer();
+    return renderer ? renderer->getDisplaySize() : Size();
+}
+
+Vertex imageVertex(float x, float y, float u, float v, const colour& colourValue)
+{
+    Vertex vertex;
+    vertex.position = Vector3(x, y, 0.0f);
+    vertex.tex_coords = Vector2(u, v);
+    vertex.colour_val = colourValue;
+    return vertex;
+}
+} // namespace
+
+const char* const Imageset::FullImageName = "full_image";
+
+Imageset::Imageset(const String& name, Texture& texture)
+    : d_name(name), d_texture(&texture), d_displaySize(currentDisplaySize())
+{
+    updateImageScalingFactors();
+}
+
+Imageset::Imageset(const String& name, const String& filename, const String& resourceGroup)
+    : d_name(name), d_textureFilename(filename), d_displaySize(currentDisplaySize())
+{
+    if (Renderer* renderer = imagesetRenderer())
+        d_texture = &renderer->createTexture(
+            filename,
+            DefaultResourceGroups::resolve(DefaultResourceGroups::Imageset, resourceGroup), false);
+    const Size textureSize = d_texture ? d_texture->getSize() : Size();
+    d_nativeResolution = textureSize;
+    d_autoScale = true;
+    updateImageScalingFactors();
+    defineFullImage();
+}
+
+void Imageset::defineFullImage()
+{
+    const Size dataSize = d_texture ? d_texture->getOriginalDataSize() : Size();
+    defineImage(FullImageName, Point(0.0f, 0.0f), dataSize, Point(0.0f, 0.0f));
+}
+
+Imageset::~Imageset()
+{
+    undefineAllImages();
+    if (d_texture)
+    {
+        if (Renderer* renderer = imagesetRenderer())
+            renderer->destroyTexture(*d_texture);
+    }
+}
+
+const Image* Imageset::getImage(const String& name) const
+{
+    const auto range = d_images.equal_range(name.hash());
+    for (auto pos = range.first; pos != range.second; ++pos)
+    {
+        if (pos->second.getName() == name)
+            return &pos->second;
+    }
+    return nullptr;
+}
+
+const Image* Imageset::getImageByHash(uint32 nameHash) const
+{
+    const auto pos = d_images.find(nameHash);
+    return pos == d_images.end() ? nullptr : &pos->second;
+}
+
+void Imageset::defineImage(const String& name, const Rect& area, const Point& offset)
+{
+    if (isImageDefined(name))
+    {
+        logThroughRoute(String("Imageset::defineImage - An image with the name '") + name +
+                        "' already exists in Imageset '" + d_name + "'.");
+        return;
+    }
+    // Image areas come from files: one of negative size cannot be drawn or hit-tested.
+    if (area.getWidth() < 0.0f || area.getHeight() < 0.0f)
+    {
+        logThroughRoute(String("Imageset::defineImage - The image '") + name + "' of Imageset '" +
+                        d_name + "' has a negative size.");
+        return;
+    }
+    d_images.emplace(name.hash(), Image(this, name, area, offset, d_horzScaling, d_vertScaling));
+}
+
+void Imageset::defineImage(const String& name, const Point& position, const Size& size,
+                           const Point& offset)
+{
+    defineImage(name, Rect(position, size), offset);
+}
+
+void Imageset::undefineImage(const String& name)
+{
+    const auto range = d_images.equal_range(name.hash());
+    for (auto pos = range.first; pos != range.second; ++pos)
+    {
+        if (pos->second.getName() == name)
+        {
+            d_images.erase(pos);
+            return;
+        }
+    }
+}
+
+void Imageset::undefineAllImages()
+{
+    d_images.clear();
+}
+
+void Imageset::draw(GeometryBuffer& buffer, const Rect& source, const Rect& dest, const Rect* clip,
+                    const ColourRect& colours, QuadSplitMode quadSplit, bool grey,
+                    float scale) const
+{
+    Rect final(clip ? dest.getIntersection(*clip) : dest);
+    if (final.getWidth() == 0.0f || final.getHeight() == 0.0f || !d_texture)
+        return;
+    const Vector2& texel = d_texture->getTexelScaling();
+    const float texPerPixX = source.getWidth() / dest.getWidth();
+    const float texPerPixY = source.getHeight() / dest.getHeight();
+    const Rect tex((source.d_left + (final.d_left - dest.d_left) * texPerPixX) * texel.d_x,
+                   (source.d_top + (final.d_top - dest.d_top) * texPerPixY) * texel.d_y,
+                   (source.d_right + (final.d_right - dest.d_right) * texPerPixX) * texel.d_x,
+                   (source.d_bottom + (final.d_bottom - dest.d_bottom) * texPerPixY) * texel.d_y);
+    // The drawn position is scaled; what is sampled is not.
+    final = final * scale;
+
+    const Vertex tl =
+        imageVertex(final.d_left, final.d_top, tex.d_left, tex.d_top, colours.d_top_left);
+    const Vertex tr =
+        imageVertex(final.d_right, final.d_top, tex.d_right, tex.d_top, colours.d_top_right);
+    const Vertex bl =
+        imageVertex(final.d_left, final.d_bottom, tex.d_left, tex.d_bottom, colours.d_bottom_left);
+    const Vertex br = imageVertex(final.d_right, final.d_bottom, tex.d_right, tex.d_bottom,
+                                  colours.d_bottom_right);
+    Vertex vertices[6];
+    if (quadSplit == TopLeftToBottomRight)
+    {
+        vertices[0] = tl;
+        vertices[1] = bl;
+        vertices[2] = br;
+        vertices[3] = tr;
+        vertices[4] = tl;
+        vertices[5] = br;
+    }
+    else
+    {
+        vertices[0] = tl;
+        vertices[1] = bl;
+        vertices[2] = tr;
+        vertices[3] = tr;
+        vertices[4] = bl;
+        vertices[5] = br;
+    }
+    buffer.setActiveTexture(d_texture, grey);
+    buffer.appendGeometry(vertices, 6, grey);
+}
+
+void Imageset::setAutoScalingEnabled(bool setting)
+{
+    if (setting == d_autoScale)
+        return;
+    d_autoScale = setting;
+    updateImageScalingFactors();
+}
+
+void Imageset::setNativeResolution(const Size& size)
+{
+    d_nativeResolution = size;
+    updateImageScalingFactors();
+}
+
+void Imageset::notifyDisplaySizeChanged(const Size& size)
+{
+    d_displaySize = size;
+    updateImageScalingFactors();
+}
+
+void Imageset::setUIScale(float scale)
+{
+    d_uiScale = scale;
+    updateImageScalingFactors();
+}
+
+void Imageset::setHitTestSize(float width, float height)
+{
+    d_hitTestWidth = width;
+    d_hitTestHeight = height;
+}
+
+void Imageset::updateImageScalingFactors()
+{
+    // A native resolution without area (a file may give 0) leaves the images unscaled rather
+    // than infinitely large.
+    const bool scalable =
+        d_autoScale && d_nativeResolution.d_width > 0.0f && d_nativeResolution.d_height > 0.0f;
+    d_horzScaling = scalable ? d_displaySize.d_width / d_nativeResolution.d_width : 1.0f;
+    d_vertScaling = scalable ? d_displaySize.d_height / d_nativeResolution.d_height : 1.0f;
+    for (auto& entry : d_images)
+        entry.second.setScaling(d_horzScaling, d_vertScaling);
+}
+
+bool Imageset::testTransparent(float x, float y) const
+{
+    if (!d_texture)
+        return true;
+    const uint pixelX = pixelCoordinate(x, d_hitTestWidth);
+    const uint pixelY = pixelCoordinate(y, d_hitTestHeight);
+    return d_texture->isTransparent(static_cast<float>(pixelX), static_cast<float>(pixelY));
+}
+
+void Imageset::writeXMLToStream(XMLSerializer& xml_stream) const
+{
+    xml_stream.openTag("Imageset").attribute("Name", d_name);
+    xml_stream.attribute("Imagefile", d_textureFilename);
+    if (d_nativeResolution.d_width != static_cast<float>(DefaultNativeHorzRes))
+        xml_stream.attribute("NativeHorzRes", PropertyHelper::intToString(
+                                                  static_cast<int>(d_nativeResolution.d_width)));
+    if (d_nativeResolution.d_height != static_cast<float>(DefaultNativeVertRes))
+        xml_stream.attribute("NativeVertRes", PropertyHelper::intToString(
+                                                  static_cast<int>(d_nativeResolution.d_height)));
+    if (d_autoScale)
+        xml_stream.attribute("AutoScaled", "true");
+    for (const auto& entry : d_images)
+        entry.second.writeXMLToStream(xml_stream);
+    xml_stream.closeTag();
+}
+} // namespace CEGUI

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "ui/third/cegui/base/Base.h"
+#include "ui/third/cegui/base/ColourRect.h"
+#include "ui/third/cegui/base/Rect.h"
+#include "ui/third/cegui/base/Size.h"
+#include "ui/third/cegui/base/String.h"
+#include "ui/third/cegui/image/Image.h"
+
+#include <map>
+
+namespace CEGUI
+{
+class GeometryBuffer;
+class Texture;
+class XMLSerializer;
+
+/// A texture cut into named images, kept by the hash of their names (a name is checked on a
+/// hit, so two names of one hash stay apart). Auto-scaled imagesets scale their images by the
+/// display size over the native resolution. UI thread only.
+class Imageset
+{
+public:
+    /// The name of the image that covers a file-made imageset's whole texture.
+    static const char* const FullImageName;
+    /// The native resolution a file names when it gives none.
+    static constexpr int DefaultNativeHorzRes = 640;
+    static constexpr int DefaultNativeVertRes = 480;
+
+    /// An imageset over `texture` (owned from now on), without images; native resolution
+    /// 640 x 480, not auto-scaled.
+    Imageset(const String& name, Texture& texture);
+    /// An imageset over the texture of an image file: native resolution = the texture's size,
+    /// auto-scaled, with "full_image" over the texture's original data size.
+    Imageset(const String& name, const String& filename, const String& resourceGroup);
+    /// Destroys the texture through the System's renderer.
+    ~Imageset();
+    Imageset(const Imageset&) = delete;
+    Imageset& operator=(const Imageset&) = delete;
+
+    const String& getName() const { return d_name; }
+    Texture* getTexture() const { return d_texture; }
+    /// The texture file a layout of the imageset names ("" when made from a texture).
+    const String& getTextureFilename() const { return d_textureFilename; }
+    void setTextureFilename(const String& filename) { d_textureFilename = filename; }
+    uint getImageCount() const { return static_cast<uint>(d_images.size()); }
+    bool isImageDefined(const String& name) const { return getImage(name) != nullptr; }
+    /// The image named `name`, or null.
+    const Image* getImage(const String& name) const;
+    /// The first image whose name has the hash `nameHash`, or null.
+    const Image* getImageByHash(uint32 nameHash) const;
+    /// Defines an image of `area` (texture pixels) with `offset`. A name that is taken, or an
+    /// area of negative size, is logged and nothing is defined.
+    void defineImage(const String& name, const Rect& area, const Point& offset);
+    void defineImage(const String& name, const Point& position, const Size& size,
+                     const Point& offset);
+    /// Defines "full_image" over the texture's original data size.
+    void defineFullImage();
+    void undefineImage(const String& name);
+    void undefineAllImages();
+    /// The images in hash order.
+    const std::multimap<uint32, Image>& getImages() const { return d_images; }
+
+    /// Draws `source` (texture pixels) into `dest` clipped to `clip` (none: null): nothing when
+    /// the clipped rectangle has no width or height; the texture rectangle shrinks with the
+    /// clipping in proportion, in texel-scaled coordinates; the clipped rectangle's
+    /// coordinates are multiplied by `scale`. Two triangles, each vertex in its corner's colour.
+    void draw(GeometryBuffer& buffer, const Rect& source, const Rect& dest, const Rect* clip,
+              const ColourRect& colours, QuadSplitMode quadSplit, bool grey, float scale) const;
+
+    bool isAutoScaled() const { return d_autoScale; }
+    void setAutoScalingEnabled(bool setting);
+    const Size& getNativeResolution() const { return d_nativeResolution; }
+    void setNativeResolution(const Size& size);
+    /// The display size changed: the scaling is computed again.
+    void notifyDisplaySizeChanged(const Size& size);
+    float getHorzScaling() const { return d_horzScaling; }
+    float getVertScaling() const { return d_vertScaling; }
+    float getUIScale() const { return d_uiScale; }
+    void setUIScale(float scale);
+    /// The bounds within which hit tests read texture pixels.
+    void setHitTestSize(float width, float height);
+    float getHitTestWidth() const { return d_hitTestWidth; }
+    float getHitTestHeight() const { return d_hitTestHeight; }
+    /// Whether the texture pixel (x, y) lets the mouse through: coordinates at or below 0 read
+    /// 0, larger ones are limited to the hit-test size and truncated; no texture: true.
+    bool testTransparent(float x, float y) const;
+
+    /// An "Imageset" element with its images.
+    void writeXMLToStream(XMLSerializer& xml_stream) const;
+
+private:
+    void updateImageScalingFactors();
+
+    String d_name;
+    std::multimap<uint32, Image> d_images;
+    Texture* d_texture = nullptr;
+    String d_textureFilename;
+    bool d_autoScale = false;
+    float d_horzScaling = 1.0f;
+    float d_vertScaling = 1.0f;
+    Size d_nativeResolution{640.0f, 480.0f};
+    Size d_displaySize;
+    float d_uiScale = 1.0f;
+    float d_hitTestWidth = 1.0f;
+    float d_hitTestHeight = 1.0f;
+};
+} // namespace CEGUI

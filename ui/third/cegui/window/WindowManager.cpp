@@ -1,0 +1,274 @@
+#include "ui/third/cegui/window/WindowManager.h"
+
+#include "ui/third/cegui/base/Exceptions.h"
+#include "ui/third/cegui/base/LoadScaleScope.h"
+#include "ui/third/cegui/base/LogRoute.h"
+#include "ui/third/cegui/factory/WindowFactoryManager.h"
+#include "ui/third/cegui/resource/DefaultResourceGroups.h"
+#include "ui/third/cegui/system/System.h"
+#include "ui/third/cegui/window/Window.h"
+#include "ui/third/cegui/xml/XMLSerializer.h"
+
+#include <ostream>
+#include <string>
+
+namespace CEGUI
+{
+const char* const WindowManager::GeneratedWindowNameBase = "__cewin_uid_";
+
+WindowManager::WindowManager() : Singleton<WindowManager>(this)
+{
+}
+
+WindowManager::~WindowManager()
+{
+    destroyAllWindows();
+    cleanDeadPool();
+    d_windowRegistry.clear();
+    d_loadedLayouts.clear();
+}
+
+String WindowManager::generateUniqueWindowName()
+{
+    const std::string name = GeneratedWindowNameBase + std::to_string(d_uidCounter);
+    ++d_uidCounter;
+    return String(name);
+}
+
+Window* WindowManager::createWindow(const String& type, const String& name)
+{
+    if (isLocked())
+    {
+        logThroughRoute("WindowManager::createWindow - WindowManager is in the locked state.");
+        return nullptr;
+    }
+    const String finalName = name.empty() ? generateUniqueWindowName() : name;
+    if (isWindowPresent(finalName))
+    {
+        logThroughRoute(String("WindowManager::createWindow - A Window object with the name '") +
+                        finalName + "' already exists within the system.");
+        return nullptr;
+    }
+    WindowFactoryManager* factories = WindowFactoryManager::getSingletonPtr();
+    WindowFactory* factory = factories ? factories->getFactory(type) : nullptr;
+    Window* window = factory ? factory->createWindow(finalName) : nullptr;
+    if (!window)
+        return nullptr;
+    if (factories->isFalagardMappedType(type))
+    {
+        const WindowFactoryManager::FalagardWindowMapping* mapping =
+            factories->getFalagardMappingForType(type);
+        window->d_falagardType = type;
+        window->setWindowRenderer(mapping->d_rendererType);
+        window->setLookNFeel(mapping->d_lookName);
+        window->setSecondLookNFeel(mapping->d_secondLookName);
+    }
+    d_windowRegistry[finalName] = window;
+    return window;
+}
+
+Window* WindowManager::createWindowUnique(const String& type, const String& name)
+{
+    const auto pos = name.empty() ? d_windowRegistry.end() : d_windowRegistry.find(name);
+    return pos != d_windowRegistry.end() ? pos->second : createWindow(type, name);
+}
+
+void WindowManager::destroyWindow(Window* window)
+{
+    // Only the registered window itself: another window that merely carries a registered
+    // name must not take the registered one down with it.
+    if (!window)
+        return;
+    const auto pos = d_windowRegistry.find(window->getName());
+    if (pos != d_windowRegistry.end() && pos->second == window)
+        destroyWindow(window->getName());
+}
+
+void WindowManager::destroyWindow(const String& name)
+{
+    const auto pos = d_windowRegistry.find(name);
+    if (pos == d_windowRegistry.end())
+        return;
+    Window* window = pos->second;
+    d_windowRegistry.erase(pos);
+    window->destroy();
+    d_deathrow.push_back(window);
+    if (System* system = System::getSingletonPtr())
+        system->notifyWindowDestroyed(window);
+}
+
+void WindowManager::destroyAllWindows()
+{
+    while (!d_windowRegistry.empty())
+    {
+        // A copy: the entry holding the name goes before the window is destroyed.
+        const String name = d_windowRegistry.begin()->first;
+        destroyWindow(name);
+    }
+}
+
+Window* WindowManager::getWindow(const String& name) const
+{
+    const auto pos = d_windowRegistry.find(name);
+    if (pos != d_windowRegistry.end())
+        return pos->second;
+    logThroughRoute(String("WindowManager::getWindow - A Window object with the name '") + name +
+                    "' does not exist within the system");
+    return nullptr;
+}
+
+bool WindowManager::isWindowPresent(const String& name) const
+{
+    return d_windowRegistry.find(name) != d_windowRegistry.end();
+}
+
+Window* WindowManager::loadWindowLayout(const String& filename, const String& namePrefix,
+                                        const String& resourceGroup, PropertyCallback* callback,
+                                        void* userdata)
+{
+    if (filename.empty())
+    {
+        logThroughRoute("WindowManager::loadWindowLayout - Filename supplied for gui-layout "
+                        "loading must be valid.");
+        return nullptr;
+    }
+    (void)namePrefix;
+    (void)callback;
+    (void)userdata;
+    (void)resourceGroup;
+    // Lengths in the layout's property values are multiplied by the System scale while it is
+    // read, and never outside the read.
+    System* system = System::getSingletonPtr();
+    const LoadScaleScope scaleScope(system ? &system->getSystemScaleValue() : nullptr);
+    // The layout reader is not part of the toolkit yet: no layout is read, so no root window
+    // results.
+    return nullptr;
+}
+
+Window* WindowManager::loadWindowLayoutUnique(const String& filename, const String& namePrefix,
+                                              const String& resourceGroup,
+                                              PropertyCallback* callback, void* userdata)
+{
+    return loadWindowLayout(filename, namePrefix, resourceGroup, callback, userdata);
+}
+
+bool WindowManager::windowLayoutLoaded(const String& name) const
+{
+    return d_loadedLayouts.find(name) != d_loadedLayouts.end();
+}
+
+void WindowManager::writeWindowLayoutToStream(const Window& window, std::ostream& out,
+                                              bool writeParent, bool writeChildren) const
+{
+    XMLSerializer xml(out, 4);
+    xml.openTag("GUILayout");
+    if (writeParent && window.getParent())
+        xml.attribute("Parent", window.getParent()->getName());
+    window.writeXMLToStream(xml, writeChildren);
+    xml.closeTag();
+}
+
+void WindowManager::writeWindowLayoutToStream(const String& name, std::ostream& out,
+                                              bool writeParent, bool writeChildren) const
+{
+    if (const Window* window = getWindow(name))
+        writeWindowLayoutToStream(*window, out, writeParent, writeChildren);
+}
+
+bool WindowManager::renameWindow(Window* window, const String& newName)
+{
+    if (!window)
+        return false;
+    const auto pos = d_windowRegistry.find(window->getName());
+    if (pos == d_windowRegistry.end() || pos->second != window)
+        return false;
+    d_windowRegistry.erase(pos);
+    const bool renamed = window->rename(newName);
+    d_windowRegistry[window->getName()] = window;
+    return renamed;
+}
+
+bool WindowManager::renameWindow(const String& window, const String& newName)
+{
+    return renameWindow(getWindow(window), newName);
+}
+
+void WindowManager::cleanDeadPool()
+{
+    WindowFactoryManager* factories = WindowFactoryManager::getSingletonPtr();
+    for (auto it = d_deathrow.rbegin(); it != d_deathrow.rend(); ++it)
+    {
+        Window* window = *it;
+        WindowFactory* factory = factories ? factories->getFactory(window->getType()) : nullptr;
+        // A window whose factory left the system is still freed, or it would leak.
+        if (factory)
+            factory->destroyWindow(window);
+        else
+            delete window;
+    }
+    d_deathrow.clear();
+}
+
+void WindowManager::unlock()
+{
+    if (d_lockCount > 0)
+        --d_lockCount;
+}
+
+void WindowManager::copyWindowProperties(Window* src, Window* dst)
+{
+    if (!src || !dst)
+        return;
+    if (src->getType() != dst->getType())
+    {
+        logThroughRoute(String("Copy poperty to wrong type window! Src: ") + src->getName() +
+                        " Dst: " + dst->getName());
+        return;
+    }
+    try
+    {
+        dst->copyPropertiesFrom(*src);
+    }
+    catch (const Exception& e)
+    {
+        // A property that refuses its value must not carry an exception out of the manager.
+        logThroughRoute(e.getMessage());
+    }
+    dst->copyValueStoresFrom(src);
+}
+
+Window* WindowManager::copyWindow(Window* src, const String& name)
+{
+    if (!src)
+        return nullptr;
+    Window* dst = createWindowUnique(src->getType(), name);
+    copyWindowProperties(src, dst);
+    return dst;
+}
+
+Window* WindowManager::copyWindowWithChild(Window* src, const String& prefix)
+{
+    if (!src)
+        return nullptr;
+    Window* dst = copyWindow(src, prefix + src->getName());
+    if (!dst)
+        return nullptr;
+    // By position: copying may change the child list (a copy reused from among the children).
+    for (size_t i = 0; i < src->getChildCount(); ++i)
+    {
+        if (Window* copy = copyWindowWithChild(src->getChildAtIdx(i), prefix))
+            dst->addChildWindow(copy);
+    }
+    return dst;
+}
+
+void WindowManager::setDefaultResourceGroup(const String& group)
+{
+    DefaultResourceGroups::set(DefaultResourceGroups::WindowManager, group);
+}
+
+const String& WindowManager::getDefaultResourceGroup()
+{
+    return DefaultResourceGroups::get(DefaultResourceGroups::WindowManager);
+}
+} // namespace CEGUI
