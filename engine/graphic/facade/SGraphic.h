@@ -566,11 +566,43 @@ public:
                            const char* secondPointName);
     void DetachSceneNodeFrom(int32_t firstId, int32_t secondId, int32_t destroy);
 
+    // Effects (posted; names of at most 63 characters).
+
+    /// -1 for an empty name (nothing posted); else a new node id drawn here, or for a bound
+    /// effect of position type 4 the CRC-32 of the name (its key on the instance).
+    int32_t PlayEffect(const SPlayEffectDesc& desc, const SCallbackPair& callback);
+    void StopPlayEffect(int32_t id);
+    /// Type 4: `effect` is the key of an instance's attached effect; else an effect id.
+    void StopAttachedEffect(int32_t owner, int32_t effect, int32_t type);
+    /// The 92-byte record, beginning with the node id; nothing for id -1.
+    void PlayCallBackEffect(const void* record);
+    void ChangeEffectProgress(int32_t id, int32_t value, float progress);
+    /// Null or empty: none.
+    void SetBeatenEffectName(int32_t id, const char* name);
+    /// Posted only when threaded and the names are given; they have no effect.
+    void SetAttachColorByName(int32_t id, const char* name, const char* secondName);
+    void SetAttachColorByValue(int32_t id, const char* name, uint32_t value);
+    void DisableAttachColor(int32_t id, const char* name);
+    /// Render side, direct (an effect with a dilation setting as it starts): appends the
+    /// dilation {0, duration, factor} unless five are active; 1 when added.
+    int32_t AddEffectTimeDilation(float duration, float factor);
+    /// Render side: PlayEffect's work.
+    void _PlayEffect(uint32_t id, const SPlayEffectDesc& desc, const SCallbackPair& callback);
+    void _StopPlayEffect(int32_t id);
+    void _StopAttachedEffect(int32_t owner, int32_t effect, int32_t type);
+    /// The effects counted this frame (render side; frames and seeks reset it).
+    void CountEffectUpdate() { ++m_effectCount; }
+    /// Test seam: the effects counted this frame.
+    void SetEffectCount(uint32_t count) { m_effectCount = count; }
+
     // Render-side node steps.
 
     /// The node of the id (borrowed), or null.
     SGraphicObject* FindNode(int32_t id);
     void _CreateAnimation(uint32_t id, int32_t report);
+    /// Tells the logic of a new node: threaded a 32-byte record named `name` on the callback
+    /// ring (node-event callback, event 0), unthreaded the id joins the frame's node events.
+    void ReportNodeCreated(uint32_t id, SGraphicObject* node, const char* name);
     void _DestroySceneNode(int32_t id);
     void _SeekSceneNode(int32_t id, int32_t time);
     void _RotateSceneNode(int32_t id, const SRotParameter& rotation, int32_t time);

@@ -563,15 +563,19 @@ void SGraphic::_CreateAnimation(uint32_t id, int32_t report)
     sceneNode->SetStatusFlags(static_cast<uint8_t>(sceneNode->GetStatusFlags() |
                                                    ISceneNode::STATUS_LOGIC_POSITION |
                                                    ISceneNode::STATUS_CREATED_BY_FACADE));
-    if (report == 0)
-        return;
+    if (report != 0)
+        ReportNodeCreated(id, node, "_CreateAnimation");
+}
+
+void SGraphic::ReportNodeCreated(uint32_t id, SGraphicObject* node, const char* name)
+{
     if (!m_threaded.load())
     {
         m_nodeEventQueue.push_back(id);
         return;
     }
     const NodeCreatedRecord record{{&NodeExecCreated, 0}, id, 0, node};
-    PostCallbackRecord(&record, static_cast<uint32_t>(sizeof(record)), "_CreateAnimation");
+    PostCallbackRecord(&record, static_cast<uint32_t>(sizeof(record)), name);
 }
 
 void SGraphic::DestroySceneNode(int32_t id)

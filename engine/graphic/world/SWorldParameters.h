@@ -157,3 +157,40 @@ struct SNodeMoveDesc3
     uint64_t userData;
 };
 static_assert(sizeof(SNodeMoveDesc3) == 40, "move descriptor type 3 is 40 bytes");
+
+/// The description of an effect that PlayEffect starts (148 bytes, copied whole into its record).
+struct SPlayEffectDesc
+{
+    /// Position types of a bound effect.
+    static constexpr int32_t POS_CENTER = 0;
+    static constexpr int32_t POS_TOP = 1;
+    static constexpr int32_t POS_BOTTOM = 2;
+    static constexpr int32_t POS_OFFSET = 3;
+    static constexpr int32_t POS_ATTACHED = 4;
+
+    char name[64];           ///< effect resource name; empty: nothing is played
+    int32_t mode;            ///< 0 free, 1 bound to a node
+    int32_t flag;            ///< mode 0 marks the node; mode 1 type 4 goes to the instance
+    int32_t node;            ///< mode 1 the node bound to; mode 0 kept in the move record
+    int32_t positionType;    ///< mode 1: POS_*
+    SPosParameter positionA; ///< mode 0 the position; mode 1 the offset of types 1 and 3
+    int32_t moving;          ///< mode 0: the effect flies
+    int32_t targetId;        ///< the node a moving effect flies to, -1 none
+    int32_t unused0;
+    SPosParameter positionB; ///< the point a moving effect flies to
+    uint32_t size;           ///< 0xFFFFFFFF in mode 1: the bound node's box extent
+    float value;             ///< stored on the effect
+    int32_t first;           ///< stored minus 1 on the effect
+    int32_t second;          ///< stored minus 1 on the effect
+    int32_t unused1;
+    SRotParameter rotation; ///< mode 0
+};
+static_assert(sizeof(SPlayEffectDesc) == 148, "the effect descriptor is 148 bytes");
+
+/// A callback with its user data, as the logic hands it over (two 64-bit values).
+struct SCallbackPair
+{
+    uint64_t callback = 0;
+    uint64_t userData = 0;
+};
+static_assert(sizeof(SCallbackPair) == 16, "a callback pair is 16 bytes");

@@ -702,6 +702,78 @@ void TStandInEffect::ChangeScale(float scale, float seconds)
     Record("effect ChangeScale", Number(scale) + " " + Number(seconds));
 }
 
+void TStandInEffect::SetEffectRes(const char* name)
+{
+    Record("effect SetEffectRes", name);
+}
+
+void TStandInEffect::SetPlayMode(int32_t mode)
+{
+    Record("effect SetPlayMode", Number(mode));
+}
+
+void TStandInEffect::SetPlayCount(int32_t value)
+{
+    Record("effect SetPlayCount", Number(value));
+}
+
+void TStandInEffect::SetMarked(int32_t marked)
+{
+    Record("effect SetMarked", Number(marked));
+}
+
+void TStandInEffect::SetOwnerId(int32_t id)
+{
+    Record("effect SetOwnerId", Number(id));
+}
+
+void TStandInEffect::SetFollowNodeId(int32_t id)
+{
+    Record("effect SetFollowNodeId", Number(id));
+}
+
+void TStandInEffect::SetAttachMode(int32_t mode, const SVector3& offset,
+                                   const SQuaternion& rotation)
+{
+    Record("effect SetAttachMode", Number(mode) + " " + Number(offset.x) + " " + Number(offset.y) +
+                                       " " + Number(offset.z) + " " + Number(rotation.w));
+}
+
+void TStandInEffect::SetSize(float size)
+{
+    Record("effect SetSize", Number(size));
+}
+
+void TStandInEffect::SetStoredFloat(float value)
+{
+    Record("effect SetStoredFloat", Number(value));
+}
+
+void TStandInEffect::SetStoredIntegers(int32_t first, int32_t second)
+{
+    Record("effect SetStoredIntegers", Number(first) + " " + Number(second));
+}
+
+void TStandInEffect::SetKind(int32_t kind)
+{
+    Record("effect SetKind", Number(kind));
+}
+
+void TStandInEffect::ResetLocalTransform(int32_t flag)
+{
+    Record("effect ResetLocalTransform", Number(flag));
+}
+
+void TStandInEffect::Stop()
+{
+    Record("effect Stop");
+}
+
+void TStandInEffect::SetProgress(int32_t value, float progress)
+{
+    Record("effect SetProgress", Number(value) + " " + Number(progress));
+}
+
 IVolume* TFakeScene::s_volume = nullptr;
 int32_t TFakeScene::s_refuse = 0;
 

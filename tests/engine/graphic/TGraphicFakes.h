@@ -378,6 +378,26 @@ public:
     SGraphicObject* GetEmitterTexture(int32_t, uint64_t*) override { return nullptr; }
     void SetScale(int32_t mode, float scale) override;
     void ChangeScale(float scale, float seconds) override;
+    void SetEffectRes(const char* name) override;
+    void SetPlayMode(int32_t mode) override;
+    void SetPlayCount(int32_t value) override;
+    void SetMarked(int32_t marked) override;
+    void SetOwnerId(int32_t id) override;
+    void SetFollowNodeId(int32_t id) override;
+    void SetAttachMode(int32_t mode, const SVector3& offset, const SQuaternion& rotation) override;
+    void SetSize(float size) override;
+    void SetStoredFloat(float value) override;
+    void SetStoredIntegers(int32_t first, int32_t second) override;
+    void SetKind(int32_t kind) override;
+    void ResetLocalTransform(int32_t flag) override;
+    float GetFadeTime() override { return m_fadeTime; }
+    void Stop() override;
+    uint8_t GetStateFlags() override { return m_state; }
+    void SetStateFlags(uint8_t flags) override { m_state = flags; }
+    void SetProgress(int32_t value, float progress) override;
+
+    float m_fadeTime = 0.0f;
+    uint8_t m_state = 0;
 
 protected:
     ~TStandInEffect() override = default;
