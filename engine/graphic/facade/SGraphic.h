@@ -595,6 +595,19 @@ public:
     /// Test seam: the effects counted this frame.
     void SetEffectCount(uint32_t count) { m_effectCount = count; }
 
+    // Picking and screen positions (direct, on the calling thread, under the scene lock).
+
+    /// The node or ground point under the screen point: `mapName` null or empty for the current
+    /// map; `candidates` the caller's node pointers (one not in the node maps is skipped), whose
+    /// pick flags must share a bit with `mask`; option bit 0 with `reference` ignores what lies
+    /// in front of that logic position. Kind 3 when nothing is hit or the map cannot answer.
+    SPickResult PickSceneNodes(const char* mapName, int32_t x, int32_t y, uint32_t mask,
+                               uint32_t options, const SPosParameter* reference,
+                               const void* const* candidates, int32_t count);
+    /// 1 with the node's screen position and on-screen size in pixels; 0 for a node not in the
+    /// node maps, without a main camera, or for a node at or behind the near plane.
+    int32_t GetSceneNodeScreenPos(const void* node, int32_t* x, int32_t* y, int32_t* size);
+
     // Render-side node steps.
 
     /// The node of the id (borrowed), or null.

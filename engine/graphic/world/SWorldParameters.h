@@ -194,3 +194,18 @@ struct SCallbackPair
     uint64_t userData = 0;
 };
 static_assert(sizeof(SCallbackPair) == 16, "a callback pair is 16 bytes");
+
+/// What PickSceneNodes answers (24 bytes): the kind, the hit point in logic coordinates and, for
+/// a node, its id.
+struct SPickResult
+{
+    static constexpr int32_t KIND_NODE = 0;
+    static constexpr int32_t KIND_GROUND = 1;
+    static constexpr int32_t KIND_NOTHING = 3;
+
+    int32_t kind = KIND_NOTHING;
+    int32_t point[3] = {0, 0, 0};
+    uint32_t nodeId = 0;
+    uint32_t reserved = 0;
+};
+static_assert(sizeof(SPickResult) == 24, "a pick result is 24 bytes");

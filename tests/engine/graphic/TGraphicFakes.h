@@ -196,6 +196,8 @@ public:
     const SMatrix4& GetViewProjMatrix() override { return m_viewProj; }
     const SMatrix4& GetViewMatrix() override { return m_view; }
     const SMatrix4& GetProjMatrix() override { return m_proj; }
+    float GetFov() override { return m_fov; }
+    float GetNearPlane() override { return m_near; }
     SVector3 GetUp(int32_t) override { return m_up; }
     void CopyViewTo(ICamera* target) override;
     void Update(float seconds) override;
@@ -210,6 +212,8 @@ public:
     SVector3 m_right = {1.0f, 0.0f, 0.0f};
     SMatrix4 m_viewProj = SMatrix4::IDENTITY;
     SMatrix4 m_view = SMatrix4::IDENTITY;
+    float m_fov = 0.7853982f;
+    float m_near = 1.0f;
     SMatrix4 m_proj = SMatrix4::IDENTITY;
     SVector3 m_up = {0.0f, 1.0f, 0.0f};
     int32_t m_projectionType = 0;
