@@ -36,6 +36,9 @@ public:
     virtual const SMatrix4& GetProjMatrix() = 0;
     /// The vertical field of view of the perspective projection, radians.
     virtual float GetFov() = 0;
+    /// A perspective projection of the vertical field of view (radians), or an orthographic one
+    /// (`orthographic` set) of the height in world units.
+    virtual void SetProjection(int32_t orthographic, float fov, float height) = 0;
     /// The distance of the near clip plane.
     virtual float GetNearPlane() = 0;
     /// The up vector (see GetPosition).

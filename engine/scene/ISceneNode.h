@@ -92,6 +92,7 @@ public:
     virtual void FreeClientRotBlend() = 0;
     /// The three scale factors become `scale`; the transform is marked changed.
     virtual void SetScaleFactors(float scale) = 0;
+    virtual SVector3 GetScaleFactors() = 0;
     virtual void SetKinematics(const SVector3& first, const SVector3& second) = 0;
     virtual void SetKinematicsTimeK(float factor) = 0;
 

@@ -37,6 +37,8 @@ class IOctreeSceneManager;
 class ITolvek;
 class SAudioSystem;
 class SEmitterBatch;
+class SUiEffectManager;
+struct SUiEffectDesc;
 class SHWStaticMeshRoseVertexStreamBatch;
 class SHWTerrainRoseBatch;
 class SFileAsynLoader;
@@ -531,6 +533,8 @@ public:
     void SetSceneNodeCollisionFlag(int32_t id, const void* record);
     /// Test seam: the generator of the random draws of move type 3 (null: rand).
     static void SetRandomSource(int (*source)());
+    /// One draw of that generator (rand without a test's), 0 to RAND_MAX.
+    static int NextRandom();
 
     // Skeletal actions, triggers and attachments (posted; names of at most 63 characters).
 
@@ -565,6 +569,24 @@ public:
     void AttachSceneNodeTo(int32_t firstId, int32_t secondId, const char* pointName, int32_t mode,
                            const char* secondPointName);
     void DetachSceneNodeFrom(int32_t firstId, int32_t secondId, int32_t destroy);
+
+    // UI effects (posted, non-blocking; an id that is not active does nothing).
+
+    /// -1 for an empty name (nothing posted); else the new effect's id, drawn here.
+    int32_t PlayUiEffect(const SUiEffectDesc& desc, const SCallbackPair& callback);
+    /// Threaded the effect fades out; unthreaded it leaves at once.
+    void StopUiEffect(int32_t id);
+    void SetUiEffectPos(int32_t id, int32_t x, int32_t y);
+    /// Speed in percent (0 or below: 1.0); time ms.
+    void MoveUiEffect(int32_t id, int32_t dx, int32_t dy, uint32_t time, int32_t speed,
+                      const SCallbackPair& callback);
+    void SetUiEffectScale(int32_t id, uint32_t percent);
+    void SetUiEffectExactScale(int32_t id, float scale);
+    void SetHideUiEffect(int32_t id, int32_t hide);
+    void UpdateUiLineEffect(int32_t id, int32_t x, int32_t y);
+    void ClearAllUiPlayOneceEffect();
+    /// The UI effect manager Init made (borrowed; render side), or null.
+    SUiEffectManager* GetUiEffectManager() const { return m_uiEffects.get(); }
 
     // Effects (posted; names of at most 63 characters).
 
@@ -619,6 +641,8 @@ public:
     void _DestroySceneNode(int32_t id);
     void _SeekSceneNode(int32_t id, int32_t time);
     void _RotateSceneNode(int32_t id, const SRotParameter& rotation, int32_t time);
+    /// RotateSceneNode's branch for an id of the UI effects (absent from the node map).
+    void RotateUiEffect(int32_t id, const SRotParameter& rotation, float seconds);
     void _SetSceneNodeActionRotation(int32_t id, const SRotParameter& rotation, int32_t channel,
                                      int32_t flags);
     /// Frame step 13: the nodes destroyed while fading out leave once their fade ended.
@@ -1078,6 +1102,7 @@ private:
     std::unique_ptr<SHWTerrainRoseBatch> m_terrainRoseBatches[2];
     std::unique_ptr<SHWStaticMeshRoseVertexStreamBatch> m_staticMeshRoseBatches[2];
     std::unique_ptr<SEmitterBatch> m_emitterBatches[2];
+    std::unique_ptr<SUiEffectManager> m_uiEffects;
 };
 
 /// The facade, from its creation until it is destroyed; null otherwise.

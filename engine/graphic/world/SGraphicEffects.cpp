@@ -306,7 +306,7 @@ SGraphicObject* EffectCreate(SGraphic* g, uint32_t id, const SPlayEffectDesc& de
         entry->Release();
     entry = node;
     effect->SetEffectRes(desc.name);
-    effect->SetMarked(desc.flag);
+    effect->SetUpdateMark(desc.flag);
     return node;
 }
 

@@ -262,6 +262,14 @@ void TFakeCamera::SetPosition(const SVector3& position)
                         " " + Number(position.z));
 }
 
+void TFakeCamera::SetProjection(int32_t orthographic, float fov, float height)
+{
+    m_projectionType = orthographic;
+    m_fov = fov;
+    TGraphicEvents::Add("camera SetProjection " + Number(orthographic) + " " + Number(fov) + " " +
+                        Number(height));
+}
+
 void TFakeCamera::UpdateMatrices()
 {
     TGraphicEvents::Add("camera UpdateMatrices");
@@ -704,6 +712,7 @@ void TStandInEffect::ChangeScale(float scale, float seconds)
 
 void TStandInEffect::SetEffectRes(const char* name)
 {
+    m_resName = name != nullptr ? name : "";
     Record("effect SetEffectRes", name);
 }
 
@@ -717,9 +726,34 @@ void TStandInEffect::SetPlayCount(int32_t value)
     Record("effect SetPlayCount", Number(value));
 }
 
-void TStandInEffect::SetMarked(int32_t marked)
+void TStandInEffect::SetUpdateMark(int32_t marked)
 {
-    Record("effect SetMarked", Number(marked));
+    m_marked = marked;
+    Record("effect SetUpdateMark", Number(marked));
+}
+
+void TStandInEffect::Update(float seconds)
+{
+    m_overrideDuringUpdate = m_ui.timeScaleOverride;
+    TRecordingNode::Update(seconds);
+    if (m_onUpdate)
+        m_onUpdate();
+}
+
+void TStandInEffect::PlayAsUiEffect()
+{
+    Record("effect PlayAsUiEffect");
+}
+
+void TStandInEffect::Render(IRenderInterface* /*renderInterface*/, SViewport* /*view*/)
+{
+    Record("effect Render");
+}
+
+void TStandInEffect::SubmitEmitters(IRenderInterface* /*renderInterface*/, SViewport* /*view*/,
+                                    int32_t value1, int32_t value2)
+{
+    Record("effect SubmitEmitters", Number(value1) + " " + Number(value2));
 }
 
 void TStandInEffect::SetOwnerId(int32_t id)

@@ -7,6 +7,7 @@
 // names). Every call they see is appended to one event list, so that tests
 // can check what happened and in which order.
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -198,6 +199,7 @@ public:
     const SMatrix4& GetProjMatrix() override { return m_proj; }
     float GetFov() override { return m_fov; }
     float GetNearPlane() override { return m_near; }
+    void SetProjection(int32_t orthographic, float fov, float height) override;
     SVector3 GetUp(int32_t) override { return m_up; }
     void CopyViewTo(ICamera* target) override;
     void Update(float seconds) override;
@@ -379,13 +381,16 @@ class TStandInEffect : public TRecordingNode, public IEffect
 
 public:
     int32_t GetEmitterCount() override { return 0; }
+    IEmitter* GetEmitter(int32_t) override { return nullptr; }
     SGraphicObject* GetEmitterTexture(int32_t, uint64_t*) override { return nullptr; }
     void SetScale(int32_t mode, float scale) override;
     void ChangeScale(float scale, float seconds) override;
     void SetEffectRes(const char* name) override;
+    const char* GetEffectResName() override { return m_resName.c_str(); }
     void SetPlayMode(int32_t mode) override;
     void SetPlayCount(int32_t value) override;
-    void SetMarked(int32_t marked) override;
+    void SetUpdateMark(int32_t marked) override;
+    void Update(float seconds) override;
     void SetOwnerId(int32_t id) override;
     void SetFollowNodeId(int32_t id) override;
     void SetAttachMode(int32_t mode, const SVector3& offset, const SQuaternion& rotation) override;
@@ -399,9 +404,24 @@ public:
     uint8_t GetStateFlags() override { return m_state; }
     void SetStateFlags(uint8_t flags) override { m_state = flags; }
     void SetProgress(int32_t value, float progress) override;
+    SUiEffectFields* GetUiEffectFields() override { return &m_ui; }
+    void PlayAsUiEffect() override;
+    int32_t IsPlaying() override { return m_playing; }
+    int32_t HasUpdateMark() override { return m_marked; }
+    void Render(IRenderInterface* renderInterface, SViewport* view) override;
+    void SubmitEmitters(IRenderInterface* renderInterface, SViewport* view, int32_t value1,
+                        int32_t value2) override;
 
     float m_fadeTime = 0.0f;
     uint8_t m_state = 0;
+    SUiEffectFields m_ui;
+    std::string m_resName;
+    int32_t m_playing = 1;
+    int32_t m_marked = 0;
+    // The time-scale override while the last update ran.
+    float m_overrideDuringUpdate = -1.0f;
+    // Runs inside Update (a test's change made while the UI effects are walked).
+    std::function<void()> m_onUpdate;
 
 protected:
     ~TStandInEffect() override = default;

@@ -45,6 +45,7 @@ public:
     SClientRotBlend* GetClientRotBlend(int32_t create) override;
     void FreeClientRotBlend() override;
     void SetScaleFactors(float scale) override;
+    SVector3 GetScaleFactors() override { return {m_scale, m_scale, m_scale}; }
     void SetKinematics(const SVector3& first, const SVector3& second) override;
     void SetKinematicsTimeK(float factor) override;
 

@@ -99,7 +99,7 @@ TEST_F(SGraphicEffectsTest, AFreeEffectThatDoesNotMoveIsPlacedAndPlaysInPlace)
     const int32_t id = m_graphic->PlayEffect(desc, SCallbackPair{7, 8});
     TStandInEffect* effect = Effect(id);
     ASSERT_NE(nullptr, effect);
-    EXPECT_EQ((TStrings{"effect SetEffectRes fire", "effect SetMarked 1", "effect SetPlayMode 1",
+    EXPECT_EQ((TStrings{"effect SetEffectRes fire", "effect SetUpdateMark 1", "effect SetPlayMode 1",
                         "effect SetPlayCount -1", "effect SetStoredFloat 0.5", "effect SetSize 250",
                         "effect SetKind 1", "SetPosition 1 2 3 1", "SetScaleFactors 2.5",
                         "FreeClientRotBlend", "SetOrientation 0 0.707107 0 0.707107", "Update 0",
@@ -189,7 +189,7 @@ TEST_F(SGraphicEffectsTest, BoundEffectsTakeTheirAttachModeFromThePositionType)
         const int32_t id = m_graphic->PlayEffect(desc, SCallbackPair{});
         ASSERT_NE(nullptr, Effect(id)) << c.type;
         const TStrings calls = CallsOn(id, TGraphicEvents::Take());
-        EXPECT_EQ((TStrings{"effect SetEffectRes aura", "effect SetMarked 0",
+        EXPECT_EQ((TStrings{"effect SetEffectRes aura", "effect SetUpdateMark 0",
                             "effect SetStoredIntegers 123 127",
                             "effect SetOwnerId " + std::to_string(owner),
                             "effect SetFollowNodeId " + std::to_string(owner),
