@@ -517,3 +517,31 @@ TEST_F(SUiEffectManagerTest, StormsOfPlaysAndStopsFromTheLogicThread)
     m_log.Take();
 }
 } // namespace
+
+namespace
+{
+// What a client sees: the facade through its interface alone.
+TEST_F(SUiEffectManagerTest, TheFacadeIsDrivenThroughItsInterface)
+{
+    InitScreen(0);
+    IGraphic* graphic = m_graphic;
+    EXPECT_EQ(2u, graphic->AddRef());
+    EXPECT_EQ(1u, graphic->Release());
+    EXPECT_EQ(-1, graphic->PlayUiEffect(UiDesc(""), SCallbackPair{}));
+    const int32_t id = graphic->PlayUiEffect(UiDesc("a"), SCallbackPair{});
+    ASSERT_NE(nullptr, Effect(id));
+    graphic->SetUiEffectPos(id, 512, 384);
+    EXPECT_EQ(0.0f, Effect(id)->m_world.x);
+    graphic->StopUiEffect(id);
+    EXPECT_EQ(nullptr, Effect(id));
+    SPlayEffectDesc effect{};
+    EXPECT_EQ(-1, graphic->PlayEffect(effect, SCallbackPair{}));
+    const SPickResult pick = graphic->PickSceneNodes(nullptr, 1, 1, 1, 0, nullptr, nullptr, 0);
+    EXPECT_EQ(SPickResult::KIND_NOTHING, pick.kind);
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t size = 0;
+    EXPECT_EQ(0, graphic->GetSceneNodeScreenPos(nullptr, &x, &y, &size));
+    EXPECT_EQ(2.0f, graphic->SquareRoot(4.0f));
+}
+} // namespace
