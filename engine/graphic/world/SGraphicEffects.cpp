@@ -80,6 +80,13 @@ struct EffectNameValueArgs
 static_assert(sizeof(SGraphicRecord<EffectNameValueArgs>) == 88,
               "SetAttachColorByValue's record is 88 bytes");
 
+// The value less one, wrapping at the bottom of the range rather than overflowing: the logic
+// hands the value over unchecked.
+int32_t EffectLessOne(int32_t value)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(value) - 1u);
+}
+
 int32_t EffectHasText(const char* text)
 {
     return text != nullptr && text[0] != '\0' ? 1 : 0;
@@ -344,7 +351,7 @@ void SGraphic::_PlayEffect(uint32_t id, const SPlayEffectDesc& desc, const SCall
             return;
         ISceneNode* sceneNode = dynamic_cast<ISceneNode*>(node);
         IEffect* effect = dynamic_cast<IEffect*>(node);
-        effect->SetStoredIntegers(desc.first - 1, desc.second - 1);
+        effect->SetStoredIntegers(EffectLessOne(desc.first), EffectLessOne(desc.second));
         effect->SetOwnerId(desc.node);
         effect->SetFollowNodeId(desc.node);
         boundNode->AddFollowNode(node);

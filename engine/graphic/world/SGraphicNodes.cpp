@@ -735,7 +735,9 @@ void SGraphic::RotateUiEffect(int32_t id, const SRotParameter& rotation, float s
         return;
     // A UI effect faces the screen: its yaw is a quarter turn less than a scene node's.
     SRotParameter turned = rotation;
-    turned.nYaw -= UI_EFFECT_YAW_OFFSET;
+    // Wraps like the angle it is rather than overflowing at the bottom of the range.
+    turned.nYaw = static_cast<int32_t>(static_cast<uint32_t>(turned.nYaw) -
+                                       static_cast<uint32_t>(UI_EFFECT_YAW_OFFSET));
     const SQuaternion target = SLogicAngles::ToOrientation(turned);
     if (seconds == 0.0f)
     {

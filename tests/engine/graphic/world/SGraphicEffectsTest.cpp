@@ -99,12 +99,13 @@ TEST_F(SGraphicEffectsTest, AFreeEffectThatDoesNotMoveIsPlacedAndPlaysInPlace)
     const int32_t id = m_graphic->PlayEffect(desc, SCallbackPair{7, 8});
     TStandInEffect* effect = Effect(id);
     ASSERT_NE(nullptr, effect);
-    EXPECT_EQ((TStrings{"effect SetEffectRes fire", "effect SetUpdateMark 1", "effect SetPlayMode 1",
-                        "effect SetPlayCount -1", "effect SetStoredFloat 0.5", "effect SetSize 250",
-                        "effect SetKind 1", "SetPosition 1 2 3 1", "SetScaleFactors 2.5",
-                        "FreeClientRotBlend", "SetOrientation 0 0.707107 0 0.707107", "Update 0",
-                        "effect ResetLocalTransform 1"}),
-              CallsOn(id, TGraphicEvents::Take()));
+    EXPECT_EQ(
+        (TStrings{"effect SetEffectRes fire", "effect SetUpdateMark 1", "effect SetPlayMode 1",
+                  "effect SetPlayCount -1", "effect SetStoredFloat 0.5", "effect SetSize 250",
+                  "effect SetKind 1", "SetPosition 1 2 3 1", "SetScaleFactors 2.5",
+                  "FreeClientRotBlend", "SetOrientation 0 0.707107 0 0.707107", "Update 0",
+                  "effect ResetLocalTransform 1"}),
+        CallsOn(id, TGraphicEvents::Take()));
     EXPECT_EQ(7u, effect->m_notifyCallback);
     EXPECT_EQ(8u, effect->m_notifyData);
     EXPECT_EQ(ISceneNode::STATUS_LOGIC_POSITION | ISceneNode::STATUS_CREATED_BY_FACADE,
@@ -200,6 +201,19 @@ TEST_F(SGraphicEffectsTest, BoundEffectsTakeTheirAttachModeFromThePositionType)
                   calls)
             << c.type;
     }
+}
+
+TEST_F(SGraphicEffectsTest, StoredIntegersWrapAtTheBottomOfTheRange)
+{
+    InitQuietly(0);
+    OpenLoaded("a");
+    SPlayEffectDesc desc = Desc("aura", 1);
+    desc.node = MakeOwner();
+    desc.first = INT32_MIN;
+    desc.second = 0;
+    const int32_t id = m_graphic->PlayEffect(desc, SCallbackPair{});
+    const TStrings calls = CallsOn(id, TGraphicEvents::Take());
+    EXPECT_EQ(1, std::count(calls.begin(), calls.end(), "effect SetStoredIntegers 2.14748e+09 -1"));
 }
 
 TEST_F(SGraphicEffectsTest, ASizeOfMinusOneIsTheBoundNodesBoxExtent)
