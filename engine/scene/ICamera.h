@@ -34,6 +34,13 @@ public:
     /// The view matrix and the projection matrix, rows for row vectors.
     virtual const SMatrix4& GetViewMatrix() = 0;
     virtual const SMatrix4& GetProjMatrix() = 0;
+    /// The vertical field of view of the perspective projection, radians.
+    virtual float GetFov() = 0;
+    /// A perspective projection of the vertical field of view (radians), or an orthographic one
+    /// (`orthographic` set) of the height in world units.
+    virtual void SetProjection(int32_t orthographic, float fov, float height) = 0;
+    /// The distance of the near clip plane.
+    virtual float GetNearPlane() = 0;
     /// The up vector (see GetPosition).
     virtual SVector3 GetUp(int32_t raw) = 0;
     /// Copies the far and near planes, position, rotation, projection type and flags to `target`.

@@ -2,20 +2,130 @@
 
 #include <cstdint>
 
-class SGraphicObject;
+#include "engine/base/math/SQuaternion.h"
+#include "engine/base/math/SVector3.h"
 
-/// What the graphics facade reads of an effect (`SEffect`, a scene node and an effect resource)
-/// when it loads one at once (its emitters' textures), and how it scales one. Render thread only.
+class IEmitter;
+class IRenderInterface;
+class SGraphicObject;
+class SViewport;
+
+/// What an effect shown over the user interface carries besides its node state: the UI effect
+/// manager writes and reads these fields; the effect's own update moves it along them.
+struct SUiEffectFields
+{
+    /// Render flags of a UI effect.
+    static constexpr uint32_t RENDER_UI = 0x2 | 0x8;
+    /// Effect types: fixed, launched.
+    static constexpr int32_t TYPE_FIXED = 6;
+    static constexpr int32_t TYPE_LAUNCHED = 7;
+
+    uint32_t renderFlags = 0;
+    int32_t uiFlag = 0;
+    int32_t variant = 0; ///< set for descriptions of type 2
+    int32_t paramA = 0;
+    int32_t paramB = 0;
+    int32_t paramC = 0;
+    SVector3 startPoint = SVector3::ZERO;
+    SVector3 targetPoint = SVector3::ZERO;
+    int32_t hasTarget = 0;
+    SVector3 launchDirection = SVector3::ZERO;
+    uint64_t callback = 0; ///< the {callback, user data} pair notified when it finishes
+    uint64_t userData = 0;
+    float speedFactor = 1.0f;
+    int32_t effectType = TYPE_FIXED;
+    uint32_t scalePercent = 100;
+    int32_t layer = 0;
+    int32_t screenSpace = 0;
+    int32_t attachNode = -1;
+    int32_t exactScale = 0; ///< SetUiEffectExactScale applies only while set
+    int32_t hidden = 0;
+    int32_t scaledTime = 0;         ///< the effect asks for the scaled frame time
+    float timeScaleOverride = 0.0f; ///< cleared while the manager updates or draws it
+    int32_t finished = 0;           ///< the finished bit
+    int32_t done[2] = {0, 0};       ///< both set: finished too
+    // The timed move.
+    int32_t moving = 0;
+    SVector3 moveStart = SVector3::ZERO;
+    SVector3 moveEnd = SVector3::ZERO;
+    float moveDuration = 0.0f;
+    float moveElapsed = 0.0f;
+    float moveSpeed = 1.0f;
+    float moveSize = 1.0f;
+};
+
+/// What the graphics facade reads and sets of an effect (`SEffect`, a scene node and an effect
+/// resource): its emitters' textures when it loads one at once, its scale, and what the effect
+/// operations start, steer and stop. Render thread only.
 class IEffect
 {
 public:
+    /// Bit of the state byte: the progress is driven from outside.
+    static constexpr uint8_t STATE_EXTERNAL_PROGRESS = 0x04;
+    /// The kinds of effect node.
+    static constexpr int32_t KIND_FREE = 1;
+    static constexpr int32_t KIND_BOUND = 2;
+
     virtual int32_t GetEmitterCount() = 0;
+    /// The emitter of the index (borrowed), or null.
+    virtual IEmitter* GetEmitter(int32_t index) = 0;
     /// The texture of the emitter's material (borrowed) and its device key, or null.
     virtual SGraphicObject* GetEmitterTexture(int32_t index, uint64_t* deviceKey) = 0;
     /// The effect node's scale (clamped to the effect's limits); `mode` 0.
     virtual void SetScale(int32_t mode, float scale) = 0;
     /// Changes the scale over `seconds`.
     virtual void ChangeScale(float scale, float seconds) = 0;
+
+    // What the effect operations set when they start an effect.
+
+    /// Loads the effect resource of the name.
+    virtual void SetEffectRes(const char* name) = 0;
+    /// The effect resource's name, or null.
+    virtual const char* GetEffectResName() = 0;
+    /// 1 plays in place, 2 flies to its target.
+    virtual void SetPlayMode(int32_t mode) = 0;
+    /// The play-count slot, which carries the target node id.
+    virtual void SetPlayCount(int32_t value) = 0;
+    /// A marked effect is updated even while it does not play.
+    virtual void SetUpdateMark(int32_t marked) = 0;
+    /// The node that owns the effect and the node it follows (-1: none).
+    virtual void SetOwnerId(int32_t id) = 0;
+    virtual void SetFollowNodeId(int32_t id) = 0;
+    /// 0 to 3: how it sits on the node it follows, with its local offset and rotation.
+    virtual void SetAttachMode(int32_t mode, const SVector3& offset,
+                               const SQuaternion& rotation) = 0;
+    virtual void SetSize(float size) = 0;
+    /// The float and the two integers the descriptor hands over; their roles are the effect's.
+    virtual void SetStoredFloat(float value) = 0;
+    virtual void SetStoredIntegers(int32_t first, int32_t second) = 0;
+    virtual void SetKind(int32_t kind) = 0;
+    /// Rebuilds the local transform from the local offset and rotation (`flag` 1).
+    virtual void ResetLocalTransform(int32_t flag) = 0;
+
+    // Steering and stopping.
+
+    /// Seconds the effect fades out over when stopped.
+    virtual float GetFadeTime() = 0;
+    /// Fades the effect out (at once when its fade time is 0).
+    virtual void Stop() = 0;
+    virtual uint8_t GetStateFlags() = 0;
+    virtual void SetStateFlags(uint8_t flags) = 0;
+    virtual void SetProgress(int32_t value, float progress) = 0;
+
+    // Effects over the user interface.
+
+    /// The UI fields (borrowed; they live as long as the effect).
+    virtual SUiEffectFields* GetUiEffectFields() = 0;
+    /// Prepares the effect as a screen-space UI effect.
+    virtual void PlayAsUiEffect() = 0;
+    /// Non-zero while the effect plays; a marked effect is updated even while it does not.
+    virtual int32_t IsPlaying() = 0;
+    virtual int32_t HasUpdateMark() = 0;
+    /// Draws the effect with the matrices set on the interface.
+    virtual void Render(IRenderInterface* renderInterface, SViewport* view) = 0;
+    /// Hands its emitters' draws to the emitter batches with the two layer values.
+    virtual void SubmitEmitters(IRenderInterface* renderInterface, SViewport* view, int32_t value1,
+                                int32_t value2) = 0;
 
 protected:
     ~IEffect() = default;

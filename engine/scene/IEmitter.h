@@ -45,6 +45,10 @@ public:
     /// batch draws it.
     virtual void ApplyBatchParameters(SGraphicObject* material) = 0;
 
+    /// A simple emitter drawn in screen space takes the screen's centre (half the width and
+    /// half the height in pixels); other emitters ignore it.
+    virtual void SetScreenSpaceCentre(float /*x*/, float /*y*/) {}
+
 protected:
     ~IEmitter() = default;
 };

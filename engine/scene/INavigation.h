@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/base/core/ITolvek.h"
+#include "engine/base/math/SBox.h"
 #include "engine/base/math/SLogicVectorBase.h"
 #include "engine/base/math/SVector3.h"
 
@@ -86,6 +87,21 @@ public:
     /// nearest point where the move from `from` to `to` is stopped into `hit` (three values), 0
     /// when nothing stops it. A navigation without obstacles answers 0.
     virtual int32_t CheckMoveF(const float* /*from*/, const float* /*to*/, float* /*hit*/)
+    {
+        return 0;
+    }
+
+    // What the graphics facade's pick asks (logic thread, under the facade's scene lock).
+
+    /// Non-zero once the navigation's data is loaded.
+    virtual int32_t IsNavigationLoaded() { return 1; }
+    /// The world box around the navigation's floors (empty when it has none).
+    virtual SBox GetNavigationBox() { return SBox{SVector3::ZERO, SVector3::ZERO, SBox::EMPTY}; }
+    /// The check of a world segment against the floors: 1 with the first point hit into `hit`,
+    /// 0 when nothing stops the segment. `checkType`, `mask` and `value` select the colliders.
+    virtual int32_t CheckVertical(const SVector3& /*start*/, const SVector3& /*end*/,
+                                  int32_t /*checkType*/, int32_t /*mask*/, int32_t /*value*/,
+                                  SVector3* /*hit*/)
     {
         return 0;
     }

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 
+#include "engine/base/math/SBox.h"
 #include "engine/base/math/SQuaternion.h"
 #include "engine/base/math/SVector3.h"
 
 class ICameraAction;
+class SGraphicObject;
 class IOctreeSceneManager;
 struct SAutoMoveBlend;
 struct SClientLogicMoveBlend;
@@ -90,6 +92,7 @@ public:
     virtual void FreeClientRotBlend() = 0;
     /// The three scale factors become `scale`; the transform is marked changed.
     virtual void SetScaleFactors(float scale) = 0;
+    virtual SVector3 GetScaleFactors() = 0;
     virtual void SetKinematics(const SVector3& first, const SVector3& second) = 0;
     virtual void SetKinematicsTimeK(float factor) = 0;
 
@@ -100,6 +103,9 @@ public:
     /// Advances the visible alpha of a fade by `seconds`.
     virtual void UpdateVisibleAlpha(float seconds) = 0;
     virtual void SetPickFlags(uint32_t flags) = 0;
+    virtual uint32_t GetPickFlags() = 0;
+    /// The node's box in world space (its state says empty, finite or infinite).
+    virtual SBox GetWorldBox() = 0;
     virtual void SetOffsetHeight(float height) = 0;
     /// The camera-shake value of mesh units.
     virtual void SetCameraShakeValue(int32_t value) = 0;
@@ -132,6 +138,15 @@ public:
     virtual void SetCollisionState(const uint8_t* record) = 0;
     /// Ends the current movement.
     virtual void StopMove() = 0;
+
+    // Effects.
+
+    /// `follower` (an effect) follows the node from now on.
+    virtual void AddFollowNode(SGraphicObject* follower) = 0;
+    /// Plays the effect the 92-byte record describes (it begins with the node id).
+    virtual void PlayCallBackEffect(const uint8_t* record) = 0;
+    /// The effect played when the node is hit; null: none.
+    virtual void SetBeatenEffectName(const char* name) = 0;
 
 protected:
     ~ISceneNode() = default;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/base/math/SBox.h"
+#include "engine/base/math/SMatrix4.h"
 #include "engine/base/math/SQuaternion.h"
 #include "engine/base/math/SVector3.h"
 
@@ -159,6 +161,18 @@ public:
     virtual void AttachTo(SGraphicObject* target, const char* pointName,
                           const char* secondPointName) = 0;
     virtual void DetachSceneNode(SGraphicObject* node) = 0;
+    /// Plays the effect of the 148-byte effect descriptor as its own attached effect, keyed by
+    /// the CRC-32 of the effect name; `flag` is the descriptor's flag.
+    virtual void PlayAttachedEffect(const uint8_t* descriptor, int32_t flag) = 0;
+    /// Stops the attached effect of the key.
+    virtual void StopAttachedEffect(uint32_t key) = 0;
+
+    // Placement on the screen.
+
+    /// 1 with the mesh's local box and the mesh's matrix when the mesh is loaded, else 0.
+    virtual int32_t GetMeshBox(SBox* box, SMatrix4* meshMatrix) = 0;
+    /// The instance's render matrix (the identity while the mesh is not loaded).
+    virtual SMatrix4 GetRenderMatrix() = 0;
 
 protected:
     ~ISkeletalInstance() = default;

@@ -1,4 +1,5 @@
 #include "engine/graphic/facade/SGraphic.h"
+#include "engine/graphic/ui/SUiEffectManager.h"
 
 #include <cmath>
 #include <string>
@@ -321,6 +322,7 @@ void SGraphic::InitEngine(const SGraphicInitInfo& info)
     LoadQualityTable(info);
     CreateEngineSingletons(info);
 
+    m_uiEffects->SetScreenSize(info.width, info.height);
     m_clientWidth = info.width;
     m_clientHeight = info.height;
     UpdateOffscreenView();
@@ -368,6 +370,8 @@ void SGraphic::CreateEngineSingletons(const SGraphicInitInfo& info)
     m_loader->Start();
 
     m_staticMeshTree = SGraphicState::CreateWith(creators.CreateStaticMeshTree);
+    m_uiEffects = std::make_unique<SUiEffectManager>();
+    g_UiEffectManager.store(m_uiEffects.get());
     m_imageUnit = SGraphicState::CreateWith(creators.CreateImageUnit);
     m_shadowProject = SGraphicState::CreateByClassName("SShadowProject");
     CreateEmitterBatches();
@@ -533,6 +537,8 @@ void SGraphic::TearDown()
     DestroyUiRenderer();
     SGraphicState::ReleaseAndClear(m_staticMeshTree);
     SGraphicState::ReleaseAndClear(m_imageUnit);
+    g_UiEffectManager.store(nullptr);
+    m_uiEffects.reset();
     SGraphicState::ReleaseAndClear(m_shadowProject);
     DestroyEmitterBatches();
     SGraphicState::ReleaseAndClear(m_casualDrawList);

@@ -37,6 +37,7 @@ class IOctreeSceneManager;
 class ITolvek;
 class SAudioSystem;
 class SEmitterBatch;
+class SUiEffectManager;
 class SHWStaticMeshRoseVertexStreamBatch;
 class SHWTerrainRoseBatch;
 class SFileAsynLoader;
@@ -46,26 +47,6 @@ class SObject;
 class SOutput;
 class SViewport;
 struct SResourceRegistry;
-
-/// The logic's engine-event callback: event (1: a map is loaded), two values.
-using SGraphicCallBack = void (*)(int32_t event, int32_t value1, int32_t value2);
-/// The logic's callback of new scene nodes: 0 and a pointer to {u32 node id, node pointer}.
-using SNodeEventCallBack = void (*)(int32_t event, const void* node);
-/// The logic's callback of an applied map switch.
-using SFrameCallBack = void (*)();
-/// The effect callback: called with the record that carries the effect, twice.
-using SEffectCallBack = void (*)(const void* record, const void* sameRecord);
-
-/// A display setting asked of ResetDisplaySetting (20 bytes, copied whole into its record).
-struct SGraphicDisplaySetting
-{
-    uint32_t width = 0;
-    uint32_t height = 0;
-    uint32_t displayMode = 0;
-    uint32_t reserved = 0;
-    uint32_t multisample = 0;
-};
-static_assert(sizeof(SGraphicDisplaySetting) == 20, "the setting's record is 40 bytes");
 
 /// A slowing or hastening of the scene's time for a while.
 struct STimeDilation
@@ -143,10 +124,10 @@ public:
 
     // Reference counting.
 
-    uint32_t AddRef();
+    uint32_t AddRef() override;
     /// Destroys the facade at 0 (tearing down what Init made, when it succeeded); the new count.
-    uint32_t Release();
-    uint32_t GetRefCount() const { return m_refCount; }
+    uint32_t Release() override;
+    uint32_t GetRefCount() override { return m_refCount; }
 
     // Creation and initialisation.
 
@@ -155,29 +136,32 @@ public:
     /// before.
     int32_t Init(const SGraphicInitInfo* info) override;
     /// Null.
-    void* ReservedSlot5() { return nullptr; }
+    void* ReservedSlot5() override { return nullptr; }
     /// The zero vector.
-    SVector3 ReservedSlot144() { return SVector3::ZERO; }
+    SVector3 ReservedSlot144() override { return SVector3::ZERO; }
     /// No effect.
-    void ReservedSlot178(int32_t /*line*/, const char* /*text*/) {}
+    void ReservedSlot178(int32_t /*line*/, const char* /*text*/) override {}
     /// No effect.
-    void ReservedSlot179() {}
+    void ReservedSlot179() override {}
     /// No effect.
-    void ReservedSlot180() {}
+    void ReservedSlot180() override {}
     /// Stores the resource-download switch: missing resources are downloaded only while it and
     /// on-demand download are both set.
-    void ReservedSlot212(int32_t value) { m_resourceDownload.store(value); }
+    void ReservedSlot212(int32_t value) override { m_resourceDownload.store(value); }
     /// Posted as "EnableFullScreenDialogMode" when threaded; it has no effect.
-    void EnableFullScreenDialogMode(int32_t value);
+    void EnableFullScreenDialogMode(int32_t value) override;
     /// The square root.
-    float SquareRoot(float value);
+    float SquareRoot(float value) override;
     /// Pi at or below -1, 0 at or above 1, else acos.
-    float SafeAcos(float value);
+    float SafeAcos(float value) override;
     /// The world factor (100).
     float GetFrameDelta() const { return m_worldFactor; }
     /// Stores the callback that the forwarding executor calls with its record (any thread; the
     /// executor reads it on the render thread).
-    void SetEffectCallBackFun(SEffectCallBack callback) { m_effectCallback.store(callback); }
+    void SetEffectCallBackFun(SEffectCallBack callback) override
+    {
+        m_effectCallback.store(callback);
+    }
     /// The UI renderer, made on the first call after Init succeeded (the facade keeps that
     /// reference), with one more reference for the caller; null before Init.
     SUiRenderer* GetUiRenderer() override;
@@ -224,40 +208,40 @@ public:
     void EnableRender(int32_t enable) override;
     /// Stops or resumes rendering at once: the flags change on the calling thread; the device's
     /// and the audio's steps run on the render thread before its next frame.
-    void EnableRenderDirect(int32_t enable);
+    void EnableRenderDirect(int32_t enable) override;
     /// 1 while rendering is not suspended.
-    int32_t IsRenderEnabled() const { return m_renderSuspended.load() == 0 ? 1 : 0; }
+    int32_t IsRenderEnabled() const override { return m_renderSuspended.load() == 0 ? 1 : 0; }
     /// 0 active; non-zero paces at 60 ms; 2 also stops rendering. Takes effect at once.
     void SetApplicationState(int32_t state) override { m_applicationState.store(state); }
     /// Paces by the table's UI column while set. Takes effect at once.
-    void EnableUiFrameLimit(int32_t enable) { m_uiFrameLimit.store(enable); }
+    void EnableUiFrameLimit(int32_t enable) override { m_uiFrameLimit.store(enable); }
     /// Application state := enable != 0 and down-sample := enable.
     void EnableSavePowerRender(int32_t enable) override;
     /// Only dynamic objects are drawn while set; the scene target is cleared to `color`.
-    void SetOnlyDynamicObjRender(int32_t enable, uint32_t color);
+    void SetOnlyDynamicObjRender(int32_t enable, uint32_t color) override;
     /// 0: frames only clear; the scene is not drawn.
-    void SetSceneRenderEnable(int32_t enable);
+    void SetSceneRenderEnable(int32_t enable) override;
     /// The low-memory level: texture quality, and the device frees what it can.
-    void EnableLowMemState(int32_t level);
+    void EnableLowMemState(int32_t level) override;
     /// The window ends: the device is released and rendering never resumes.
     void HandleWindowTerm() override;
     /// The UI renderer drops its attack billboards but kinds 6 and 7.
-    void ClearAttackBillboard();
+    void ClearAttackBillboard() override;
     /// Changes the display; threaded the send's result, else _ResetDisplaySetting's.
-    int32_t ResetDisplaySetting(const SGraphicDisplaySetting* setting);
+    int32_t ResetDisplaySetting(const SGraphicDisplaySetting* setting) override;
     /// Render side: 1 applied or unchanged, 0 without a device or when the device refuses.
     int32_t _ResetDisplaySetting(const SGraphicDisplaySetting& setting);
     /// Narrows the client area to at most the display size (threaded: posted).
-    void UpdateClientViewport(uint32_t width, uint32_t height);
+    void UpdateClientViewport(uint32_t width, uint32_t height) override;
     /// Render side: UpdateClientViewport's work.
     void _UpdateClientViewport(uint32_t width, uint32_t height);
     /// The engine-event callback (posted); the other two take effect at once.
-    void SetGraphicCallBackFun(SGraphicCallBack callback);
-    void SetNodeEventCallBackFun(SNodeEventCallBack callback)
+    void SetGraphicCallBackFun(SGraphicCallBack callback) override;
+    void SetNodeEventCallBackFun(SNodeEventCallBack callback) override
     {
         m_nodeEventCallback.store(callback);
     }
-    void SetFrameCallBackFun(SFrameCallBack callback) { m_frameCallback.store(callback); }
+    void SetFrameCallBackFun(SFrameCallBack callback) override { m_frameCallback.store(callback); }
     /// Hands a script text (at most 511 characters) to the logic's script callback.
     void ExecScript(const char* text);
 
@@ -266,10 +250,10 @@ public:
     /// Posts "SetScreenShotsPath": screenshots are written to `path` under the screenshot
     /// folder. A path that is not relative, holds "..", is empty or too long keeps the old one
     /// (logged). Nothing for null.
-    void SetScreenShotsPath(const char* path);
+    void SetScreenShotsPath(const char* path) override;
     /// Posts "ScreenShots": the next rendered frame is written as a PNG file, then the request
     /// is cleared.
-    void ScreenShots();
+    void ScreenShots() override;
     /// Render side: the screenshot path and whether one is asked for.
     const std::string& GetScreenShotsPath() const { return m_screenShotPath; }
     int32_t IsScreenShotRequested() const { return m_screenShotRequest; }
@@ -277,18 +261,18 @@ public:
     // Maps (posted operations any thread; the helpers render side).
 
     /// Posts "OpenMap" (blocking): 1 threaded, else _OpenMap's result; 0 for null.
-    int32_t OpenMap(const char* name);
+    int32_t OpenMap(const char* name) override;
     /// Posts "CloseMap"; nothing for an empty name.
-    void CloseMap(const char* name);
+    void CloseMap(const char* name) override;
     /// Posts "SwitchMap" (blocking); nothing for an empty name.
-    void SwitchMap(const char* name);
+    void SwitchMap(const char* name) override;
     /// Render side: opens the map in the first free slot and starts its load; 1, or 0 logged.
     int32_t _OpenMap(const char* name);
     void _CloseMap(const char* name);
     void _SwitchMap(const char* name);
     /// The navigation registered as "Map/<name>.Nav", one reference for the caller; null when
     /// the name is refused or there is no navigation creator.
-    INavigation* LoadNavigation(const char* name);
+    INavigation* LoadNavigation(const char* name) override;
     /// The slot whose map has this name, or null.
     SGraphicMapSlot* FindMapByName(const char* name);
     /// The position's y becomes the current navigation's logic-origin y.
@@ -314,54 +298,54 @@ public:
 
     // Resource preload (posted; nothing for a null or empty path).
 
-    void PreLoadResource(const char* path);
-    void ClearPreLoadResource();
-    void ForceLoadResource(const char* path, int32_t keep);
-    void SetSceneNodeForceReleaseResource(int32_t id, int32_t on);
+    void PreLoadResource(const char* path) override;
+    void ClearPreLoadResource() override;
+    void ForceLoadResource(const char* path, int32_t keep) override;
+    void SetSceneNodeForceReleaseResource(int32_t id, int32_t on) override;
     void _PreLoadResource(const char* path);
     void _ClearPreLoadResource();
     void _ForceLoadResource(const char* path, int32_t keep);
 
     // Camera and view (posted unless said; angles logic units, times ms).
 
-    void SetViewFocus(int32_t nodeId);
-    void SetViewDistance(int32_t step);
-    void ChangeViewDistance(int32_t target, int32_t time);
-    void SetViewDistanceModel(int32_t model);
-    void SetCurrentViewDistance(int32_t useDefault, float distance);
+    void SetViewFocus(int32_t nodeId) override;
+    void SetViewDistance(int32_t step) override;
+    void ChangeViewDistance(int32_t target, int32_t time) override;
+    void SetViewDistanceModel(int32_t model) override;
+    void SetCurrentViewDistance(int32_t useDefault, float distance) override;
     /// Direct, under the scene lock: the desired distance, 300 without a controller.
-    float GetViewDistance();
-    void EnableViewFocusRotByCamera(int32_t flag);
-    void SetMouseControlSensitivity(float sensitivity);
-    void ChangeViewRotationByAngle(int32_t first, int32_t second, int32_t time);
-    void YawCamera(float degrees, float speed);
-    void PitchCamera(int32_t angle, float speed);
-    void SetCameraPosition(const SPosParameter& position, const char* name);
-    void SetCameraRotation(const SRotParameter& rotation, const char* name);
-    void MoveCameraTo(const SPosParameter& position, int32_t time);
-    void RotCameraTo(const SRotParameter& rotation, int32_t time);
+    float GetViewDistance() override;
+    void EnableViewFocusRotByCamera(int32_t flag) override;
+    void SetMouseControlSensitivity(float sensitivity) override;
+    void ChangeViewRotationByAngle(int32_t first, int32_t second, int32_t time) override;
+    void YawCamera(float degrees, float speed) override;
+    void PitchCamera(int32_t angle, float speed) override;
+    void SetCameraPosition(const SPosParameter& position, const char* name) override;
+    void SetCameraRotation(const SRotParameter& rotation, const char* name) override;
+    void MoveCameraTo(const SPosParameter& position, int32_t time) override;
+    void RotCameraTo(const SRotParameter& rotation, int32_t time) override;
     /// Type 0 clears; 1 takes a 264-byte descriptor, 2 an SPosParameter; else nothing.
-    void SetCameraFocus(int32_t type, const void* data, int32_t value);
-    void SeekCameraFocusInterpolation(int32_t time);
-    void StopCameraInterpolation();
+    void SetCameraFocus(int32_t type, const void* data, int32_t value) override;
+    void SeekCameraFocusInterpolation(int32_t time) override;
+    void StopCameraInterpolation() override;
     /// Render side, direct.
     void ResetCameraToPosition(const SVector3& point);
     void SetCameraOrientation(const SQuaternion& orientation, int32_t flag);
     void SetCameraControlModel(int32_t model, int32_t time, int32_t valueA, int32_t volumeFlag,
-                               int32_t valueB);
-    void PauseCamera();
-    void GoOnMoveCamera();
-    void SeekCamera(int32_t time);
-    void ShakeCamera(const SShakeCameraProperty& shake);
-    void ShakeNode(int32_t nodeId, const SShakeNodeProperty& shake);
-    void StopShakeCamera();
-    void SetCameraShakeEnable(int32_t flag);
+                               int32_t valueB) override;
+    void PauseCamera() override;
+    void GoOnMoveCamera() override;
+    void SeekCamera(int32_t time) override;
+    void ShakeCamera(const SShakeCameraProperty& shake) override;
+    void ShakeNode(int32_t nodeId, const SShakeNodeProperty& shake) override;
+    void StopShakeCamera() override;
+    void SetCameraShakeEnable(int32_t flag) override;
     /// Direct queries under the scene lock.
-    SRotParameter GetCameraVector(int32_t type, SRotParameter* out);
-    void GetCameraRotation(SRotParameter* out);
-    void GetCameraLogicPos(SPosParameter* out);
-    float GetViewAngleToTarget(const SPosParameter& a, const SPosParameter& b);
-    void GetViewportSize(int32_t* width, int32_t* height);
+    SRotParameter GetCameraVector(int32_t type, SRotParameter* out) override;
+    void GetCameraRotation(SRotParameter* out) override;
+    void GetCameraLogicPos(SPosParameter* out) override;
+    float GetViewAngleToTarget(const SPosParameter& a, const SPosParameter& b) override;
+    void GetViewportSize(int32_t* width, int32_t* height) override;
     /// Render side.
     int32_t IsCameraPaused() const { return m_cameraPaused; }
     int32_t IsCameraShakeDisabled() const { return m_cameraShakeDisabled; }
@@ -377,30 +361,31 @@ public:
     int32_t PlayCameraAction(const char* curveName, int32_t duration, int32_t usePositions,
                              const SPosParameter& startPosition, const SRotParameter& startRotation,
                              const SPosParameter& endPosition, const SRotParameter& endRotation,
-                             int64_t time, const char* mapName);
+                             int64_t time, const char* mapName) override;
     void MoveSceneNodeByCameraAction(const char* curveName, int32_t nodeId, int32_t time,
-                                     int32_t flag, int32_t value);
-    void StopCameraAction();
-    void StopCurrentCurve();
+                                     int32_t flag, int32_t value) override;
+    void StopCameraAction() override;
+    void StopCurrentCurve() override;
     void SetCameraFollowCurve(const char* curveName, const char* firstKey, const char* secondKey,
-                              float time);
-    void SetCurCameraFollowCurveLeftTime(float time);
-    void SetCameraCurveModelMaxOffsetAngle(int32_t a, int32_t b, int32_t c, int32_t d);
-    void PlayFreeControlCurve(const SFreeControlCurveDesc& desc);
+                              float time) override;
+    void SetCurCameraFollowCurveLeftTime(float time) override;
+    void SetCameraCurveModelMaxOffsetAngle(int32_t a, int32_t b, int32_t c, int32_t d) override;
+    void PlayFreeControlCurve(const SFreeControlCurveDesc& desc) override;
     void SetCurCurveRelative(int32_t flag, int32_t value, int32_t time,
                              const SPosParameter& startPosition, const SRotParameter& startRotation,
-                             const SPosParameter& endPosition, const SRotParameter& endRotation);
-    void CacheFreeCotorlCurve();
-    void RestoreFreeControlCurve(int32_t time);
-    void ClearFreeControlOffsetAngle(float degrees);
-    void ChangeFreeModeCurveScale(int32_t time, float scale);
+                             const SPosParameter& endPosition,
+                             const SRotParameter& endRotation) override;
+    void CacheFreeCotorlCurve() override;
+    void RestoreFreeControlCurve(int32_t time) override;
+    void ClearFreeControlOffsetAngle(float degrees) override;
+    void ChangeFreeModeCurveScale(int32_t time, float scale) override;
     void FollowCurve(const char* curveName, const SPosParameter& a, const SPosParameter& b,
-                     const int32_t* offset, const SRotParameter& rotation, int32_t time);
-    void ShortDistanceMove(const SShortDistanceMoveDesc& desc);
-    void ChangeRelativeRot(const SRotParameter& rotation, int32_t time);
-    void ChangeRelativePos(const int32_t* offset, int32_t time);
-    void LoadMapCurve(const char* mapName, const char* curveName);
-    void UnLoadMapCurve(const char* mapName, const char* curveName);
+                     const int32_t* offset, const SRotParameter& rotation, int32_t time) override;
+    void ShortDistanceMove(const SShortDistanceMoveDesc& desc) override;
+    void ChangeRelativeRot(const SRotParameter& rotation, int32_t time) override;
+    void ChangeRelativePos(const int32_t* offset, int32_t time) override;
+    void LoadMapCurve(const char* mapName, const char* curveName) override;
+    void UnLoadMapCurve(const char* mapName, const char* curveName) override;
     /// Render side: the map's curve from the track store, or null (logged when missing).
     ICameraAction* GetMapCurve(const char* mapName, const char* curveName);
     /// The same without a log line.
@@ -409,46 +394,46 @@ public:
     // Image units (posted).
 
     /// A new unit's id (drawn here), or -1 for a null name.
-    int32_t CreateImageUnit(const char* materialName);
-    void DestoryImageUnit(int32_t id);
-    void SetImageUnitType(int32_t id, int32_t type);
-    void SetImageUnitPos(int32_t id, int32_t x, int32_t y, int32_t layer);
+    int32_t CreateImageUnit(const char* materialName) override;
+    void DestoryImageUnit(int32_t id) override;
+    void SetImageUnitType(int32_t id, int32_t type) override;
+    void SetImageUnitPos(int32_t id, int32_t x, int32_t y, int32_t layer) override;
     void ChangeImageUnitPos(int32_t id, int32_t x, int32_t y, int32_t third, int32_t time,
-                            int32_t eased);
-    void SetImageUnitRot(int32_t id, int32_t angle);
-    void ChangeImageUnitRot(int32_t id, int32_t angle, int32_t time);
-    void SetImageUnitAlpha(int32_t id, float alpha);
-    void ChangeImageUnitAlpha(int32_t id, int32_t time, float alpha);
-    void SetImageUnitScale(int32_t id, float x, float y);
-    void ChangeImageUnitScale(int32_t id, int32_t time, float x, float y);
-    void SetImageUnitPivot(int32_t id, int32_t pivot);
-    void SeekImageUnitImage(int32_t id, int32_t time);
-    void PauseImageUnit(int32_t id, int32_t flag);
-    void SetImageUnitBaseCoordinate(int32_t x, int32_t y);
+                            int32_t eased) override;
+    void SetImageUnitRot(int32_t id, int32_t angle) override;
+    void ChangeImageUnitRot(int32_t id, int32_t angle, int32_t time) override;
+    void SetImageUnitAlpha(int32_t id, float alpha) override;
+    void ChangeImageUnitAlpha(int32_t id, int32_t time, float alpha) override;
+    void SetImageUnitScale(int32_t id, float x, float y) override;
+    void ChangeImageUnitScale(int32_t id, int32_t time, float x, float y) override;
+    void SetImageUnitPivot(int32_t id, int32_t pivot) override;
+    void SeekImageUnitImage(int32_t id, int32_t time) override;
+    void PauseImageUnit(int32_t id, int32_t flag) override;
+    void SetImageUnitBaseCoordinate(int32_t x, int32_t y) override;
 
     // Scene-wide settings and scene time (posted unless said).
 
-    void EnableSceneFog(int32_t flag);
-    void UseVolumeFogImmediately(const void* unused);
-    void SetAmbientWeather(const char* mapName, const char* effectName);
-    void SetWeatherEffect(const char* mapName, const char* effectName);
-    void EnableAmbientEffect(int32_t flag);
-    void DisableAmbientSound(int32_t flag);
-    void PlayMapMusic(int32_t time, int32_t value);
-    void StopMapMusic(int32_t time, int32_t value);
-    void SetLightingPower(const char* name, float first, float second);
-    void SetTimeDeltaDilation(float factor);
+    void EnableSceneFog(int32_t flag) override;
+    void UseVolumeFogImmediately(const void* unused) override;
+    void SetAmbientWeather(const char* mapName, const char* effectName) override;
+    void SetWeatherEffect(const char* mapName, const char* effectName) override;
+    void EnableAmbientEffect(int32_t flag) override;
+    void DisableAmbientSound(int32_t flag) override;
+    void PlayMapMusic(int32_t time, int32_t value) override;
+    void StopMapMusic(int32_t time, int32_t value) override;
+    void SetLightingPower(const char* name, float first, float second) override;
+    void SetTimeDeltaDilation(float factor) override;
     /// Direct: take effect at once on the calling thread.
-    void PauseScene(int32_t value);
-    void GoOnScene();
-    void SeekScene(int32_t time);
-    void SetScreenLog(int32_t first, int32_t second);
-    void ClearScreenLog();
+    void PauseScene(int32_t value) override;
+    void GoOnScene() override;
+    void SeekScene(int32_t time) override;
+    void SetScreenLog(int32_t first, int32_t second) override;
+    void ClearScreenLog() override;
     /// Direct: the post-effect selector.
-    void SetPostEffect(int32_t selector) { m_postEffect.store(selector); }
-    void StartFuzzy();
-    void StopFuzzy();
-    void SetSoundPlayRate(float rate);
+    void SetPostEffect(int32_t selector) override { m_postEffect.store(selector); }
+    void StartFuzzy() override;
+    void StopFuzzy() override;
+    void SetSoundPlayRate(float rate) override;
     /// Render side: the values these set.
     float GetTimeScale() const { return m_timeScale; }
     int32_t GetAmbientEffect() const { return m_ambientEffect; }
@@ -471,109 +456,179 @@ public:
 
     /// A new node id, drawn here; the render side makes its skeletal instance. With `report`
     /// set the node-event callback gets event 0 once the node exists.
-    int32_t CreateAnimation(int32_t report);
-    void DestroySceneNode(int32_t id);
+    int32_t CreateAnimation(int32_t report) override;
+    void DestroySceneNode(int32_t id) override;
     /// Direct: the object's Release (nothing for null).
-    void ReleaseObject(SObject* object);
-    void SetSceneNodePos(int32_t id, const SPosParameter& position);
-    void SetSceneNodeRotation(int32_t id, const SRotParameter& rotation);
-    void RotateSceneNode(int32_t id, const SRotParameter& rotation, int32_t time);
-    void SetSceneNodeScale(int32_t id, float scale);
-    void ChangeSceneNodeScale(int32_t id, float scale, int32_t time);
+    void ReleaseObject(SObject* object) override;
+    void SetSceneNodePos(int32_t id, const SPosParameter& position) override;
+    void SetSceneNodeRotation(int32_t id, const SRotParameter& rotation) override;
+    void RotateSceneNode(int32_t id, const SRotParameter& rotation, int32_t time) override;
+    void SetSceneNodeScale(int32_t id, float scale) override;
+    void ChangeSceneNodeScale(int32_t id, float scale, int32_t time) override;
     /// Six integers: two vectors.
-    void SetSceneNodeKinematics(int32_t id, const int32_t* descriptor);
-    void SetSceneNodeKinematicsTimeK(int32_t id, float factor);
-    void SetSceneNodeVisible(int32_t id, int32_t visible, int32_t fade, int32_t time);
+    void SetSceneNodeKinematics(int32_t id, const int32_t* descriptor) override;
+    void SetSceneNodeKinematicsTimeK(int32_t id, float factor) override;
+    void SetSceneNodeVisible(int32_t id, int32_t visible, int32_t fade, int32_t time) override;
     /// Types 2 to 7 (the value's size is the type's); others are ignored.
-    void SetSceneNodeProperty(int32_t id, int32_t type, const void* value);
-    void SetSceneNodePickFlags(int32_t id, uint32_t flags);
-    void EnableSceneNodeVisibleAlpha(int32_t id, int32_t flag, float alpha);
+    void SetSceneNodeProperty(int32_t id, int32_t type, const void* value) override;
+    void SetSceneNodePickFlags(int32_t id, uint32_t flags) override;
+    void EnableSceneNodeVisibleAlpha(int32_t id, int32_t flag, float alpha) override;
     /// The flag comes first.
-    void SetSceneNodeFixedHeadInfoHeight(int32_t flag, int32_t id, int32_t height);
-    void SetSceneNodeOffsetHeight(int32_t id, int32_t height);
-    void EnableSceneNodeSound(int32_t id, int32_t flag);
-    void EnableSceneNodeSoundRollOff(int32_t id, int32_t flag);
-    void SetSceneNodeSoundVolume(int32_t id, float volume);
-    void PauseSceneNode(int32_t id, int32_t time);
-    void GoOnSceneNode(int32_t id, int32_t value);
-    void SeekSceneNode(int32_t id, int32_t time);
+    void SetSceneNodeFixedHeadInfoHeight(int32_t flag, int32_t id, int32_t height) override;
+    void SetSceneNodeOffsetHeight(int32_t id, int32_t height) override;
+    void EnableSceneNodeSound(int32_t id, int32_t flag) override;
+    void EnableSceneNodeSoundRollOff(int32_t id, int32_t flag) override;
+    void SetSceneNodeSoundVolume(int32_t id, float volume) override;
+    void PauseSceneNode(int32_t id, int32_t time) override;
+    void GoOnSceneNode(int32_t id, int32_t value) override;
+    void SeekSceneNode(int32_t id, int32_t time) override;
     /// Direct, under the scene lock, on a node pointer the node-event callback delivered: the
     /// logic position rounded, the rotation; (-1, -1, -1) for a pointer in neither node map.
-    SPosParameter GetSceneNodePos(const void* node);
-    SRotParameter GetSceneNodeRotation(const void* node);
+    SPosParameter GetSceneNodePos(const void* node) override;
+    SRotParameter GetSceneNodeRotation(const void* node) override;
     /// Slots without effect.
-    void ReservedSlot93() {}
-    int32_t ReservedSlot132() { return 0; }
+    void ReservedSlot93() override {}
+    int32_t ReservedSlot132() override { return 0; }
     /// Zeroes the 16 bytes of `out` when `first` is 0.
-    void ReservedSlot134(int32_t first, void* out);
-    void ReservedSlot146(int32_t value) { m_reservedValue146.store(value); }
+    void ReservedSlot134(int32_t first, void* out) override;
+    void ReservedSlot146(int32_t value) override { m_reservedValue146.store(value); }
     /// The warning flag: while bit 0 is set the UI renderer logs the nodes it cannot draw.
-    void ReservedSlot214(uint32_t flags) { m_warningFlags.store(flags); }
+    void ReservedSlot214(uint32_t flags) override { m_warningFlags.store(flags); }
     uint32_t GetWarningFlags() const { return m_warningFlags.load(); }
 
     // Scene-node movement (posted).
 
-    void MoveSceneNode(int32_t id, const SPosParameter& target, int32_t time);
-    void EnableUseInputSpeed(int32_t id, int32_t flag);
+    void MoveSceneNode(int32_t id, const SPosParameter& target, int32_t time) override;
+    void EnableUseInputSpeed(int32_t id, int32_t flag) override;
     /// Types 0 to 3 (the descriptor's size is the type's); nothing for null or another type.
-    void MoveSceneNodeByDesc(int32_t id, int32_t type, const void* descriptor);
+    void MoveSceneNodeByDesc(int32_t id, int32_t type, const void* descriptor) override;
     /// Nothing when the offset is zero.
-    void AddMovement(int32_t id, const int32_t* offset, int32_t time);
-    void ForceNodePosition(int32_t id, const SNodeMoveTypeDesc& desc);
-    void SetSceneNodeMoveType(int32_t id, const SNodeMoveTypeDesc& desc);
+    void AddMovement(int32_t id, const int32_t* offset, int32_t time) override;
+    void ForceNodePosition(int32_t id, const SNodeMoveTypeDesc& desc) override;
+    void SetSceneNodeMoveType(int32_t id, const SNodeMoveTypeDesc& desc) override;
     void ForceNodeRotation(int32_t id, int32_t channel, const SRotParameter& rotation,
-                           int32_t time);
+                           int32_t time) override;
     /// The 84-byte record.
-    void SetSceneNodeCollisionState(int32_t id, const void* record);
+    void SetSceneNodeCollisionState(int32_t id, const void* record) override;
     /// Posted when threaded; no effect.
-    void ResetSceneNodeCollision(int32_t first, int32_t second, int32_t third);
-    void SetSceneNodeLogicCollsion(int32_t first, int32_t second, int32_t third);
-    void SetSceneNodeCollisionFlag(int32_t id, const void* record);
+    void ResetSceneNodeCollision(int32_t first, int32_t second, int32_t third) override;
+    void SetSceneNodeLogicCollsion(int32_t first, int32_t second, int32_t third) override;
+    void SetSceneNodeCollisionFlag(int32_t id, const void* record) override;
     /// Test seam: the generator of the random draws of move type 3 (null: rand).
     static void SetRandomSource(int (*source)());
+    /// One draw of that generator (rand without a test's), 0 to RAND_MAX.
+    static int NextRandom();
 
     // Skeletal actions, triggers and attachments (posted; names of at most 63 characters).
 
-    void SetAnimationRes(int32_t id, const char* meshName);
-    void SetSceneNodeFigureSimpleRes(int32_t id, const char* name);
+    void SetAnimationRes(int32_t id, const char* meshName) override;
+    void SetSceneNodeFigureSimpleRes(int32_t id, const char* name) override;
     /// Direct, under the scene lock: 0 for a node in neither node map, a null or empty name or
     /// a node that is not skeletal.
-    int32_t HasSceneNodeSequence(const void* node, const char* name, int32_t flag);
-    void PlaySceneNodeAction(const SSceneNodeActionDesc& desc);
+    int32_t HasSceneNodeSequence(const void* node, const char* name, int32_t flag) override;
+    void PlaySceneNodeAction(const SSceneNodeActionDesc& desc) override;
     void SetSceneNodeActionRotation(int32_t id, const SRotParameter& rotation, int32_t channel,
-                                    int32_t flags);
+                                    int32_t flags) override;
     void ChangeSceneNodeActionRotation(int32_t id, const SRotParameter& rotation, int32_t time,
-                                       int32_t channel, int32_t flags);
-    void SetSceneNodeActionRate(int32_t id, const char* name, int32_t channel, float rate);
-    void StopSceneNodeAction(int32_t id, const char* name, int32_t value);
-    void EnableSceneNodeActionLoop(int32_t id, const char* name, int32_t flag);
-    void EndNodeActionLooping(int32_t id, const SNodeActionLoop& loop);
+                                       int32_t channel, int32_t flags) override;
+    void SetSceneNodeActionRate(int32_t id, const char* name, int32_t channel, float rate) override;
+    void StopSceneNodeAction(int32_t id, const char* name, int32_t value) override;
+    void EnableSceneNodeActionLoop(int32_t id, const char* name, int32_t flag) override;
+    void EndNodeActionLooping(int32_t id, const SNodeActionLoop& loop) override;
     /// The 76-byte seek descriptor, beginning with the action name.
-    void SeekActionByFrame(int32_t id, const void* descriptor);
+    void SeekActionByFrame(int32_t id, const void* descriptor) override;
     void SeekControlAction(int32_t id, const char* name, int32_t first, int32_t second,
-                           int32_t third);
-    void PlayFacialAction(int32_t id, const char* name, int32_t first, int32_t second, float value);
-    void StopFacialAction(int32_t id, const char* name);
-    void SetDefaultFaceAction(int32_t id, const char* name);
-    void WakeUpSceneNodeTrigger(int32_t id, int32_t flag, const char* name, const char* secondName);
-    void SleepSceneNodeTrigger(int32_t id, int32_t flag, const char* name, const char* secondName);
+                           int32_t third) override;
+    void PlayFacialAction(int32_t id, const char* name, int32_t first, int32_t second,
+                          float value) override;
+    void StopFacialAction(int32_t id, const char* name) override;
+    void SetDefaultFaceAction(int32_t id, const char* name) override;
+    void WakeUpSceneNodeTrigger(int32_t id, int32_t flag, const char* name,
+                                const char* secondName) override;
+    void SleepSceneNodeTrigger(int32_t id, int32_t flag, const char* name,
+                               const char* secondName) override;
     /// Types 1, 3, 5, 6 and 7 (the record's size is the type's).
-    void SetTriggerProperty(int32_t id, int32_t type, const void* record);
+    void SetTriggerProperty(int32_t id, int32_t type, const void* record) override;
     /// 0 without effect when a name is absent, else 1.
-    int32_t SceneNodeAttach(int32_t id, const char* groupName, const char* attachName);
-    void SceneNodeDetach(int32_t id, const char* name);
+    int32_t SceneNodeAttach(int32_t id, const char* groupName, const char* attachName) override;
+    void SceneNodeDetach(int32_t id, const char* name) override;
     void AttachSceneNodeTo(int32_t firstId, int32_t secondId, const char* pointName, int32_t mode,
-                           const char* secondPointName);
-    void DetachSceneNodeFrom(int32_t firstId, int32_t secondId, int32_t destroy);
+                           const char* secondPointName) override;
+    void DetachSceneNodeFrom(int32_t firstId, int32_t secondId, int32_t destroy) override;
+
+    // UI effects (posted, non-blocking; an id that is not active does nothing).
+
+    /// -1 for an empty name (nothing posted); else the new effect's id, drawn here.
+    int32_t PlayUiEffect(const SUiEffectDesc& desc, const SCallbackPair& callback) override;
+    /// Threaded the effect fades out; unthreaded it leaves at once.
+    void StopUiEffect(int32_t id) override;
+    void SetUiEffectPos(int32_t id, int32_t x, int32_t y) override;
+    /// Speed in percent (0 or below: 1.0); time ms.
+    void MoveUiEffect(int32_t id, int32_t dx, int32_t dy, uint32_t time, int32_t speed,
+                      const SCallbackPair& callback) override;
+    void SetUiEffectScale(int32_t id, uint32_t percent) override;
+    void SetUiEffectExactScale(int32_t id, float scale) override;
+    void SetHideUiEffect(int32_t id, int32_t hide) override;
+    void UpdateUiLineEffect(int32_t id, int32_t x, int32_t y) override;
+    void ClearAllUiPlayOneceEffect() override;
+    /// The UI effect manager Init made (borrowed; render side), or null.
+    SUiEffectManager* GetUiEffectManager() const { return m_uiEffects.get(); }
+
+    // Effects (posted; names of at most 63 characters).
+
+    /// -1 for an empty name (nothing posted); else a new node id drawn here, or for a bound
+    /// effect of position type 4 the CRC-32 of the name (its key on the instance).
+    int32_t PlayEffect(const SPlayEffectDesc& desc, const SCallbackPair& callback) override;
+    void StopPlayEffect(int32_t id) override;
+    /// Type 4: `effect` is the key of an instance's attached effect; else an effect id.
+    void StopAttachedEffect(int32_t owner, int32_t effect, int32_t type) override;
+    /// The 92-byte record, beginning with the node id; nothing for id -1.
+    void PlayCallBackEffect(const void* record) override;
+    void ChangeEffectProgress(int32_t id, int32_t value, float progress) override;
+    /// Null or empty: none.
+    void SetBeatenEffectName(int32_t id, const char* name) override;
+    /// Posted only when threaded and the names are given; they have no effect.
+    void SetAttachColorByName(int32_t id, const char* name, const char* secondName) override;
+    void SetAttachColorByValue(int32_t id, const char* name, uint32_t value) override;
+    void DisableAttachColor(int32_t id, const char* name) override;
+    /// Render side, direct (an effect with a dilation setting as it starts): appends the
+    /// dilation {0, duration, factor} unless five are active; 1 when added.
+    int32_t AddEffectTimeDilation(float duration, float factor);
+    /// Render side: PlayEffect's work.
+    void _PlayEffect(uint32_t id, const SPlayEffectDesc& desc, const SCallbackPair& callback);
+    void _StopPlayEffect(int32_t id);
+    void _StopAttachedEffect(int32_t owner, int32_t effect, int32_t type);
+    /// The effects counted this frame (render side; frames and seeks reset it).
+    void CountEffectUpdate() { ++m_effectCount; }
+    /// Test seam: the effects counted this frame.
+    void SetEffectCount(uint32_t count) { m_effectCount = count; }
+
+    // Picking and screen positions (direct, on the calling thread, under the scene lock).
+
+    /// The node or ground point under the screen point: `mapName` null or empty for the current
+    /// map; `candidates` the caller's node pointers (one not in the node maps is skipped), whose
+    /// pick flags must share a bit with `mask`; option bit 0 with `reference` ignores what lies
+    /// in front of that logic position. Kind 3 when nothing is hit or the map cannot answer.
+    SPickResult PickSceneNodes(const char* mapName, int32_t x, int32_t y, uint32_t mask,
+                               uint32_t options, const SPosParameter* reference,
+                               const void* const* candidates, int32_t count) override;
+    /// 1 with the node's screen position and on-screen size in pixels; 0 for a node not in the
+    /// node maps, without a main camera, or for a node at or behind the near plane.
+    int32_t GetSceneNodeScreenPos(const void* node, int32_t* x, int32_t* y, int32_t* size) override;
 
     // Render-side node steps.
 
     /// The node of the id (borrowed), or null.
     SGraphicObject* FindNode(int32_t id);
     void _CreateAnimation(uint32_t id, int32_t report);
+    /// Tells the logic of a new node: threaded a 32-byte record named `name` on the callback
+    /// ring (node-event callback, event 0), unthreaded the id joins the frame's node events.
+    void ReportNodeCreated(uint32_t id, SGraphicObject* node, const char* name);
     void _DestroySceneNode(int32_t id);
     void _SeekSceneNode(int32_t id, int32_t time);
     void _RotateSceneNode(int32_t id, const SRotParameter& rotation, int32_t time);
+    /// RotateSceneNode's branch for an id of the UI effects (absent from the node map).
+    void RotateUiEffect(int32_t id, const SRotParameter& rotation, float seconds);
     void _SetSceneNodeActionRotation(int32_t id, const SRotParameter& rotation, int32_t channel,
                                      int32_t flags);
     /// Frame step 13: the nodes destroyed while fading out leave once their fade ended.
@@ -637,7 +692,7 @@ public:
     void ProcessCallbacks() override;
     /// Has the render thread drop the records the command ring holds before its next record
     /// (the cache stays); nothing unthreaded.
-    void DiscardCommands();
+    void DiscardCommands() override;
     /// Render thread, once per tick: runs every record of the command ring. A tick that starts
     /// with an empty ring after an overflow resets the ring, once per overflow.
     void ExecuteCommands();
@@ -1033,6 +1088,7 @@ private:
     std::unique_ptr<SHWTerrainRoseBatch> m_terrainRoseBatches[2];
     std::unique_ptr<SHWStaticMeshRoseVertexStreamBatch> m_staticMeshRoseBatches[2];
     std::unique_ptr<SEmitterBatch> m_emitterBatches[2];
+    std::unique_ptr<SUiEffectManager> m_uiEffects;
 };
 
 /// The facade, from its creation until it is destroyed; null otherwise.

@@ -1,4 +1,5 @@
 #include "engine/graphic/facade/SGraphic.h"
+#include "engine/graphic/ui/SUiEffectManager.h"
 
 #include <algorithm>
 
@@ -176,6 +177,13 @@ void SGraphic::UpdateWorld(float worldDelta)
     if (IOctreeSceneManager* scene = m_mapSlots[m_currentSlot & 3].sceneManager)
         scene->Update(worldDelta);
 
+    if (m_uiEffects)
+    {
+        // A pause that leaves the UI running still gives the UI effects the frame's time.
+        const int32_t uiRuns = m_scenePaused.load() != 0 && m_scenePausedUi.load() == 0;
+        m_uiEffects->Update(uiRuns ? m_frameDelta : worldDelta, m_dilation);
+    }
+
     if (SAudioSystem* audio = AudioSystem())
     {
         if (camera != nullptr)
@@ -218,6 +226,11 @@ void SGraphic::Render()
         ui->RenderUiPass(renderInterface, m_mainView.get());
     if (units != nullptr)
         units->Render(renderInterface, m_mainView.get(), 0);
+    if (m_uiEffects)
+    {
+        m_uiEffects->Render(renderInterface, 1, 8, 9);
+        m_uiEffects->EndPass();
+    }
     m_device->EndRender(renderInterface);
     TakeScreenShot();
     if (m_renderWanted.load() == 1)

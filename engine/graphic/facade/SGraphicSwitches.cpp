@@ -1,4 +1,5 @@
 #include "engine/graphic/facade/SGraphic.h"
+#include "engine/graphic/ui/SUiEffectManager.h"
 
 #include <algorithm>
 
@@ -292,6 +293,8 @@ int32_t SGraphic::_ResetDisplaySetting(const SGraphicDisplaySetting& setting)
     m_viewport.Height = setting.height;
     m_displayMode = setting.displayMode;
     SetViewSize(m_mainView.get(), setting.width, setting.height);
+    if (m_uiEffects)
+        m_uiEffects->SetScreenSize(setting.width, setting.height);
     ReportSize(setting.width, setting.height, "_ResetDisplaySetting");
     // Half the client size, whatever the down-sample mode says.
     m_offscreenWidth = m_clientWidth >> 1;
@@ -320,6 +323,8 @@ void SGraphic::_UpdateClientViewport(uint32_t width, uint32_t height)
     width = std::min(m_viewport.Width, width);
     height = std::min(m_viewport.Height, height);
     SetViewSize(m_mainView.get(), width, height);
+    if (m_uiEffects)
+        m_uiEffects->SetScreenSize(width, height);
     ReportSize(width, height, "UpdateClientViewport");
     m_clientWidth = width;
     m_clientHeight = height;

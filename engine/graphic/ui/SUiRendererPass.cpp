@@ -12,6 +12,7 @@
 #include "engine/graphic/device/IMaterialSource.h"
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/ui/SUiEffectManager.h"
 #include "engine/scene/IFinalMaterial.h"
 #include "engine/scene/IMaterial.h"
 
@@ -28,6 +29,9 @@ constexpr uint32_t PRIMITIVE_LINES = 1;
 constexpr uint32_t PRIMITIVE_TRIANGLES = 3;
 // The UI vertex type of the device: position, colour, texture coordinate.
 constexpr uint32_t UI_VERTEX_TYPE = 1;
+// The stream slots of the emitter batches: the lower effect layer, the elements' effects.
+constexpr int32_t LOWER_EFFECT_SLOTS[2] = {7, 8};
+constexpr int32_t STYLE_STREAM_SLOT = 4;
 
 SMatrix4 ViewMatrix()
 {
@@ -200,7 +204,11 @@ void SUiRenderer::RenderElement(IRenderInterface* renderInterface, SUiBatchEleme
         const SIRect& r = element.clipRect;
         renderInterface->SetScissor(1, r.bottom, r.top, r.left, r.right);
     }
-    // The UI effect manager draws the element's styles here, inside the scissor.
+    // The element's effects are placed in its frame and drawn inside the scissor.
+    if (SUiEffectManager* effects = g_UiEffectManager.load())
+        effects->RenderStyles(renderInterface, element.styles, element.transform, 0,
+                              SUiRendererPassDetail::STYLE_STREAM_SLOT,
+                              SUiRendererPassDetail::STYLE_STREAM_SLOT);
     if (element.clip != 0)
     {
         renderInterface->SetScissor(0, 0, 0, 0, 0);
@@ -214,6 +222,9 @@ void SUiRenderer::RenderUiPass(IRenderInterface* renderInterface, SViewport* vie
     using namespace SUiRendererPassDetail;
     if (renderInterface == nullptr || view == nullptr)
         return;
+    // The lower layer of UI effects lies under the UI.
+    if (SUiEffectManager* effects = g_UiEffectManager.load())
+        effects->Render(renderInterface, 0, LOWER_EFFECT_SLOTS[0], LOWER_EFFECT_SLOTS[1]);
     std::vector<SUiBatchElement>& batches = m_geometry.GetBatches();
     if (!batches.empty())
     {

@@ -486,6 +486,12 @@ void SGraphic::SetRandomSource(int (*source)())
     g_moveRandomSource.store(source);
 }
 
+int SGraphic::NextRandom()
+{
+    int (*source)() = g_moveRandomSource.load();
+    return source != nullptr ? source() : std::rand();
+}
+
 void SGraphic::MoveSceneNode(int32_t id, const SPosParameter& target, int32_t time)
 {
     PostCommand(&SWorldExec<MoveArgs, &MoveRun>, MoveArgs{id, target, time}, 0, "MoveSceneNode");

@@ -6,6 +6,7 @@
 #include "engine/base/core/SMutex.h"
 #include "engine/base/resource/SGraphicObject.h"
 #include "engine/graphic/facade/SGraphic.h"
+#include "engine/graphic/ui/SUiEffectManager.h"
 #include "engine/graphic/world/SAutoMoveBlend.h"
 #include "engine/graphic/world/SLogicAngles.h"
 #include "engine/graphic/world/SWorldRecord.h"
@@ -21,6 +22,8 @@ namespace
 constexpr float NODE_DEFAULT_FADE_RATE = 0.8f;
 // Property 5 blends over this many seconds.
 constexpr double NODE_PROPERTY_BLEND_SECONDS = 0.3;
+// A UI effect's yaw lies this many logic units (a quarter turn) below a scene node's.
+constexpr int32_t UI_EFFECT_YAW_OFFSET = 16383;
 // A seek steps the node at most this many whole seconds; the rest goes in one step.
 constexpr int32_t NODE_MAX_SEEK_STEPS = 600;
 
@@ -563,15 +566,19 @@ void SGraphic::_CreateAnimation(uint32_t id, int32_t report)
     sceneNode->SetStatusFlags(static_cast<uint8_t>(sceneNode->GetStatusFlags() |
                                                    ISceneNode::STATUS_LOGIC_POSITION |
                                                    ISceneNode::STATUS_CREATED_BY_FACADE));
-    if (report == 0)
-        return;
+    if (report != 0)
+        ReportNodeCreated(id, node, "_CreateAnimation");
+}
+
+void SGraphic::ReportNodeCreated(uint32_t id, SGraphicObject* node, const char* name)
+{
     if (!m_threaded.load())
     {
         m_nodeEventQueue.push_back(id);
         return;
     }
     const NodeCreatedRecord record{{&NodeExecCreated, 0}, id, 0, node};
-    PostCallbackRecord(&record, static_cast<uint32_t>(sizeof(record)), "_CreateAnimation");
+    PostCallbackRecord(&record, static_cast<uint32_t>(sizeof(record)), name);
 }
 
 void SGraphic::DestroySceneNode(int32_t id)
@@ -696,11 +703,15 @@ void SGraphic::RotateSceneNode(int32_t id, const SRotParameter& rotation, int32_
 
 void SGraphic::_RotateSceneNode(int32_t id, const SRotParameter& rotation, int32_t time)
 {
-    // A UI effect of the id (absent from the node map) turns with the UI effects' operations.
+    const float seconds = static_cast<float>(time) * 0.001f;
+    if (m_nodes.find(static_cast<uint32_t>(id)) == m_nodes.end())
+    {
+        RotateUiEffect(id, rotation, seconds);
+        return;
+    }
     ISceneNode* node = NodeFree(this, id);
     if (node == nullptr)
         return;
-    const float seconds = static_cast<float>(time) * 0.001f;
     const SVector3 angles = SLogicAngles::ToRadians(rotation);
     ISkeletalInstance* instance = NodeSkeletal(this, id);
     if (instance != nullptr && instance->Rotate(angles, seconds) != 0)
@@ -710,6 +721,37 @@ void SGraphic::_RotateSceneNode(int32_t id, const SRotParameter& rotation, int32
         return;
     blend->start = node->GetOrientation();
     blend->target = SLogicAngles::ToOrientation(angles);
+    blend->duration = seconds;
+    blend->elapsed = 0.0f;
+    blend->done = 0;
+}
+
+void SGraphic::RotateUiEffect(int32_t id, const SRotParameter& rotation, float seconds)
+{
+    ISceneNode* node =
+        m_uiEffects ? dynamic_cast<ISceneNode*>(m_uiEffects->FindEffect(static_cast<uint32_t>(id)))
+                    : nullptr;
+    if (node == nullptr)
+        return;
+    // A UI effect faces the screen: its yaw is a quarter turn less than a scene node's.
+    SRotParameter turned = rotation;
+    // Wraps like the angle it is rather than overflowing at the bottom of the range.
+    turned.nYaw = static_cast<int32_t>(static_cast<uint32_t>(turned.nYaw) -
+                                       static_cast<uint32_t>(UI_EFFECT_YAW_OFFSET));
+    const SQuaternion target = SLogicAngles::ToOrientation(turned);
+    if (seconds == 0.0f)
+    {
+        node->SetOrientation(target);
+        node->SetEventFlags(
+            static_cast<uint8_t>(node->GetEventFlags() | ISceneNode::EVENT_TRANSFORM_CHANGED));
+        node->NotifyMoved();
+        return;
+    }
+    SClientRotBlend* blend = node->GetClientRotBlend(1);
+    if (blend == nullptr)
+        return;
+    blend->start = node->GetOrientation();
+    blend->target = target;
     blend->duration = seconds;
     blend->elapsed = 0.0f;
     blend->done = 0;

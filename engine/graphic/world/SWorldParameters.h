@@ -157,3 +157,83 @@ struct SNodeMoveDesc3
     uint64_t userData;
 };
 static_assert(sizeof(SNodeMoveDesc3) == 40, "move descriptor type 3 is 40 bytes");
+
+/// The description of an effect that PlayEffect starts (148 bytes, copied whole into its record).
+struct SPlayEffectDesc
+{
+    /// Position types of a bound effect.
+    static constexpr int32_t POS_CENTER = 0;
+    static constexpr int32_t POS_TOP = 1;
+    static constexpr int32_t POS_BOTTOM = 2;
+    static constexpr int32_t POS_OFFSET = 3;
+    static constexpr int32_t POS_ATTACHED = 4;
+
+    char name[64];           ///< effect resource name; empty: nothing is played
+    int32_t mode;            ///< 0 free, 1 bound to a node
+    int32_t flag;            ///< mode 0 marks the node; mode 1 type 4 goes to the instance
+    int32_t node;            ///< mode 1 the node bound to; mode 0 kept in the move record
+    int32_t positionType;    ///< mode 1: POS_*
+    SPosParameter positionA; ///< mode 0 the position; mode 1 the offset of types 1 and 3
+    int32_t moving;          ///< mode 0: the effect flies
+    int32_t targetId;        ///< the node a moving effect flies to, -1 none
+    int32_t unused0;
+    SPosParameter positionB; ///< the point a moving effect flies to
+    uint32_t size;           ///< 0xFFFFFFFF in mode 1: the bound node's box extent
+    float value;             ///< stored on the effect
+    int32_t first;           ///< stored minus 1 on the effect
+    int32_t second;          ///< stored minus 1 on the effect
+    int32_t unused1;
+    SRotParameter rotation; ///< mode 0
+};
+static_assert(sizeof(SPlayEffectDesc) == 148, "the effect descriptor is 148 bytes");
+
+/// A callback with its user data, as the logic hands it over (two 64-bit values).
+struct SCallbackPair
+{
+    uint64_t callback = 0;
+    uint64_t userData = 0;
+};
+static_assert(sizeof(SCallbackPair) == 16, "a callback pair is 16 bytes");
+
+/// What PickSceneNodes answers (24 bytes): the kind, the hit point in logic coordinates and, for
+/// a node, its id.
+struct SPickResult
+{
+    static constexpr int32_t KIND_NODE = 0;
+    static constexpr int32_t KIND_GROUND = 1;
+    static constexpr int32_t KIND_NOTHING = 3;
+
+    int32_t kind = KIND_NOTHING;
+    int32_t point[3] = {0, 0, 0};
+    uint32_t nodeId = 0;
+    uint32_t reserved = 0;
+};
+static_assert(sizeof(SPickResult) == 24, "a pick result is 24 bytes");
+
+/// The description PlayUiEffect takes (128 bytes, copied whole into its record).
+struct SUiEffectDesc
+{
+    /// Types: fixed, launched towards the target at a random angle, fixed as the variant.
+    static constexpr int32_t TYPE_FIXED = 0;
+    static constexpr int32_t TYPE_LAUNCHED = 1;
+    static constexpr int32_t TYPE_VARIANT = 2;
+
+    char name[64];      ///< effect resource name (at most 63 characters)
+    int32_t type;       ///< TYPE_*
+    int32_t marked;     ///< non-zero: updated even while it does not play
+    int32_t attachNode; ///< scene node the start point follows, -1 none
+    int32_t startX;     ///< screen pixels, origin top left, y down
+    int32_t startY;
+    int32_t hasTarget;
+    int32_t targetX;
+    int32_t targetY;
+    int32_t reserved;
+    int32_t layer; ///< the pass after the UI draws layer 1
+    uint32_t scalePercent;
+    int32_t rotation; ///< degrees about the view axis
+    int32_t effectParamA;
+    int32_t effectParamB;
+    int32_t effectParamC;
+    int32_t screenSpace; ///< non-zero: prepared as a screen-space UI effect
+};
+static_assert(sizeof(SUiEffectDesc) == 128, "the UI effect description is 128 bytes");

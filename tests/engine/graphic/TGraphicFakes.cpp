@@ -262,6 +262,14 @@ void TFakeCamera::SetPosition(const SVector3& position)
                         " " + Number(position.z));
 }
 
+void TFakeCamera::SetProjection(int32_t orthographic, float fov, float height)
+{
+    m_projectionType = orthographic;
+    m_fov = fov;
+    TGraphicEvents::Add("camera SetProjection " + Number(orthographic) + " " + Number(fov) + " " +
+                        Number(height));
+}
+
 void TFakeCamera::UpdateMatrices()
 {
     TGraphicEvents::Add("camera UpdateMatrices");
@@ -700,6 +708,104 @@ void TStandInEffect::SetScale(int32_t mode, float scale)
 void TStandInEffect::ChangeScale(float scale, float seconds)
 {
     Record("effect ChangeScale", Number(scale) + " " + Number(seconds));
+}
+
+void TStandInEffect::SetEffectRes(const char* name)
+{
+    m_resName = name != nullptr ? name : "";
+    Record("effect SetEffectRes", name);
+}
+
+void TStandInEffect::SetPlayMode(int32_t mode)
+{
+    Record("effect SetPlayMode", Number(mode));
+}
+
+void TStandInEffect::SetPlayCount(int32_t value)
+{
+    Record("effect SetPlayCount", Number(value));
+}
+
+void TStandInEffect::SetUpdateMark(int32_t marked)
+{
+    m_marked = marked;
+    Record("effect SetUpdateMark", Number(marked));
+}
+
+void TStandInEffect::Update(float seconds)
+{
+    m_overrideDuringUpdate = m_ui.timeScaleOverride;
+    TRecordingNode::Update(seconds);
+    if (m_onUpdate)
+        m_onUpdate();
+}
+
+void TStandInEffect::PlayAsUiEffect()
+{
+    Record("effect PlayAsUiEffect");
+}
+
+void TStandInEffect::Render(IRenderInterface* /*renderInterface*/, SViewport* /*view*/)
+{
+    Record("effect Render");
+}
+
+void TStandInEffect::SubmitEmitters(IRenderInterface* /*renderInterface*/, SViewport* /*view*/,
+                                    int32_t value1, int32_t value2)
+{
+    Record("effect SubmitEmitters", Number(value1) + " " + Number(value2));
+}
+
+void TStandInEffect::SetOwnerId(int32_t id)
+{
+    Record("effect SetOwnerId", Number(id));
+}
+
+void TStandInEffect::SetFollowNodeId(int32_t id)
+{
+    Record("effect SetFollowNodeId", Number(id));
+}
+
+void TStandInEffect::SetAttachMode(int32_t mode, const SVector3& offset,
+                                   const SQuaternion& rotation)
+{
+    Record("effect SetAttachMode", Number(mode) + " " + Number(offset.x) + " " + Number(offset.y) +
+                                       " " + Number(offset.z) + " " + Number(rotation.w));
+}
+
+void TStandInEffect::SetSize(float size)
+{
+    Record("effect SetSize", Number(size));
+}
+
+void TStandInEffect::SetStoredFloat(float value)
+{
+    Record("effect SetStoredFloat", Number(value));
+}
+
+void TStandInEffect::SetStoredIntegers(int32_t first, int32_t second)
+{
+    Record("effect SetStoredIntegers", Number(first) + " " + Number(second));
+}
+
+void TStandInEffect::SetKind(int32_t kind)
+{
+    Record("effect SetKind", Number(kind));
+}
+
+void TStandInEffect::ResetLocalTransform(int32_t flag)
+{
+    Record("effect ResetLocalTransform", Number(flag));
+}
+
+void TStandInEffect::Stop()
+{
+    Record("effect Stop");
+}
+
+void TStandInEffect::SetProgress(int32_t value, float progress)
+{
+    Record("effect SetProgress", Number(value) + " " + Number(progress));
 }
 
 IVolume* TFakeScene::s_volume = nullptr;

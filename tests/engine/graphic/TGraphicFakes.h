@@ -7,6 +7,7 @@
 // names). Every call they see is appended to one event list, so that tests
 // can check what happened and in which order.
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -196,6 +197,9 @@ public:
     const SMatrix4& GetViewProjMatrix() override { return m_viewProj; }
     const SMatrix4& GetViewMatrix() override { return m_view; }
     const SMatrix4& GetProjMatrix() override { return m_proj; }
+    float GetFov() override { return m_fov; }
+    float GetNearPlane() override { return m_near; }
+    void SetProjection(int32_t orthographic, float fov, float height) override;
     SVector3 GetUp(int32_t) override { return m_up; }
     void CopyViewTo(ICamera* target) override;
     void Update(float seconds) override;
@@ -210,6 +214,8 @@ public:
     SVector3 m_right = {1.0f, 0.0f, 0.0f};
     SMatrix4 m_viewProj = SMatrix4::IDENTITY;
     SMatrix4 m_view = SMatrix4::IDENTITY;
+    float m_fov = 0.7853982f;
+    float m_near = 1.0f;
     SMatrix4 m_proj = SMatrix4::IDENTITY;
     SVector3 m_up = {0.0f, 1.0f, 0.0f};
     int32_t m_projectionType = 0;
@@ -375,9 +381,47 @@ class TStandInEffect : public TRecordingNode, public IEffect
 
 public:
     int32_t GetEmitterCount() override { return 0; }
+    IEmitter* GetEmitter(int32_t) override { return nullptr; }
     SGraphicObject* GetEmitterTexture(int32_t, uint64_t*) override { return nullptr; }
     void SetScale(int32_t mode, float scale) override;
     void ChangeScale(float scale, float seconds) override;
+    void SetEffectRes(const char* name) override;
+    const char* GetEffectResName() override { return m_resName.c_str(); }
+    void SetPlayMode(int32_t mode) override;
+    void SetPlayCount(int32_t value) override;
+    void SetUpdateMark(int32_t marked) override;
+    void Update(float seconds) override;
+    void SetOwnerId(int32_t id) override;
+    void SetFollowNodeId(int32_t id) override;
+    void SetAttachMode(int32_t mode, const SVector3& offset, const SQuaternion& rotation) override;
+    void SetSize(float size) override;
+    void SetStoredFloat(float value) override;
+    void SetStoredIntegers(int32_t first, int32_t second) override;
+    void SetKind(int32_t kind) override;
+    void ResetLocalTransform(int32_t flag) override;
+    float GetFadeTime() override { return m_fadeTime; }
+    void Stop() override;
+    uint8_t GetStateFlags() override { return m_state; }
+    void SetStateFlags(uint8_t flags) override { m_state = flags; }
+    void SetProgress(int32_t value, float progress) override;
+    SUiEffectFields* GetUiEffectFields() override { return &m_ui; }
+    void PlayAsUiEffect() override;
+    int32_t IsPlaying() override { return m_playing; }
+    int32_t HasUpdateMark() override { return m_marked; }
+    void Render(IRenderInterface* renderInterface, SViewport* view) override;
+    void SubmitEmitters(IRenderInterface* renderInterface, SViewport* view, int32_t value1,
+                        int32_t value2) override;
+
+    float m_fadeTime = 0.0f;
+    uint8_t m_state = 0;
+    SUiEffectFields m_ui;
+    std::string m_resName;
+    int32_t m_playing = 1;
+    int32_t m_marked = 0;
+    // The time-scale override while the last update ran.
+    float m_overrideDuringUpdate = -1.0f;
+    // Runs inside Update (a test's change made while the UI effects are walked).
+    std::function<void()> m_onUpdate;
 
 protected:
     ~TStandInEffect() override = default;

@@ -192,6 +192,27 @@ void TRecordingNode::StopMove()
     Record("StopMove");
 }
 
+void TRecordingNode::AddFollowNode(SGraphicObject* follower)
+{
+    Record("AddFollowNode", follower->GetName());
+}
+
+void TRecordingNode::PlayCallBackEffect(const uint8_t* record)
+{
+    int32_t id = 0;
+    int32_t next = 0;
+    std::memcpy(&id, record, sizeof(id));
+    std::memcpy(&next, record + 4, sizeof(next));
+    int32_t last = 0;
+    std::memcpy(&last, record + 88, sizeof(last));
+    Record("PlayCallBackEffect", NfNum(id) + " " + NfNum(next) + " " + NfNum(last));
+}
+
+void TRecordingNode::SetBeatenEffectName(const char* name)
+{
+    Record("SetBeatenEffectName", NfText(name));
+}
+
 TRecordingNode::~TRecordingNode()
 {
     // The fake scene keeps no reference: it must not keep the node either.
@@ -471,6 +492,26 @@ void TRecordingSkeletal::AttachTo(SGraphicObject* target, const char* pointName,
 void TRecordingSkeletal::DetachSceneNode(SGraphicObject* node)
 {
     RecordSkeletal("DetachSceneNode", node->GetName());
+}
+
+void TRecordingSkeletal::PlayAttachedEffect(const uint8_t* descriptor, int32_t flag)
+{
+    char name[64];
+    std::memcpy(name, descriptor, sizeof(name));
+    name[63] = '\0';
+    RecordSkeletal("PlayAttachedEffect", std::string(name) + " " + NfNum(flag));
+}
+
+void TRecordingSkeletal::StopAttachedEffect(uint32_t key)
+{
+    RecordSkeletal("StopAttachedEffect", std::to_string(key));
+}
+
+int32_t TRecordingSkeletal::GetMeshBox(SBox* box, SMatrix4* meshMatrix)
+{
+    *box = m_meshBox;
+    *meshMatrix = m_meshMatrix;
+    return m_meshLoaded;
 }
 
 TRecordingSkeletal::~TRecordingSkeletal()

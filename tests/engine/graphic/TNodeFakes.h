@@ -45,12 +45,15 @@ public:
     SClientRotBlend* GetClientRotBlend(int32_t create) override;
     void FreeClientRotBlend() override;
     void SetScaleFactors(float scale) override;
+    SVector3 GetScaleFactors() override { return {m_scale, m_scale, m_scale}; }
     void SetKinematics(const SVector3& first, const SVector3& second) override;
     void SetKinematicsTimeK(float factor) override;
 
     SNodeFade* GetFade() override { return &m_fade; }
     void UpdateVisibleAlpha(float seconds) override;
     void SetPickFlags(uint32_t flags) override { m_pickFlags = flags; }
+    uint32_t GetPickFlags() override { return m_pickFlags; }
+    SBox GetWorldBox() override { return m_box; }
     void SetOffsetHeight(float height) override { m_offsetHeight = height; }
     void SetCameraShakeValue(int32_t value) override { m_cameraShake = value; }
     uint32_t GetSoundFlags() override { return m_soundFlags; }
@@ -70,6 +73,10 @@ public:
     void SetCollisionState(const uint8_t* record) override;
     void StopMove() override;
 
+    void AddFollowNode(SGraphicObject* follower) override;
+    void PlayCallBackEffect(const uint8_t* record) override;
+    void SetBeatenEffectName(const char* name) override;
+
     // The fake scene's link (set by its AddSceneNode, cleared by its RemoveSceneNode).
     void SetSceneLink(IOctreeSceneManager* scene) { m_scene = scene; }
     // "node <call> <name>" followed by the values.
@@ -87,6 +94,7 @@ public:
     // UpdateVisibleAlpha ends the fade when this many calls have passed (-1: never).
     int32_t m_fadeEndsAfter = 1;
     uint32_t m_pickFlags = 0;
+    SBox m_box{SVector3::ZERO, SVector3::ZERO, SBox::EMPTY};
     float m_offsetHeight = 0.0f;
     int32_t m_cameraShake = 0;
     uint32_t m_soundFlags = 0;
@@ -191,6 +199,10 @@ public:
     void AttachTo(SGraphicObject* target, const char* pointName,
                   const char* secondPointName) override;
     void DetachSceneNode(SGraphicObject* node) override;
+    void PlayAttachedEffect(const uint8_t* descriptor, int32_t flag) override;
+    void StopAttachedEffect(uint32_t key) override;
+    int32_t GetMeshBox(SBox* box, SMatrix4* meshMatrix) override;
+    SMatrix4 GetRenderMatrix() override { return m_renderMatrix; }
 
     // "skeletal <call> <name>" followed by the values.
     void RecordSkeletal(const std::string& call, const std::string& values = std::string());
@@ -211,6 +223,11 @@ public:
     std::string m_movingAction;
     float m_instanceScale = 1.0f;
     uint32_t m_sequenceCrc = 0;
+    // What GetMeshBox answers: loaded, the local box and the mesh's matrix.
+    int32_t m_meshLoaded = 0;
+    SBox m_meshBox{SVector3::ZERO, SVector3::ZERO, SBox::EMPTY};
+    SMatrix4 m_meshMatrix = SMatrix4::IDENTITY;
+    SMatrix4 m_renderMatrix = SMatrix4::IDENTITY;
 
 protected:
     ~TRecordingSkeletal() override;

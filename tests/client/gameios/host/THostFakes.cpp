@@ -135,6 +135,65 @@ void TFakeGraphic::SetApplicationState(int32_t state)
 
 // The real facade.
 
+int32_t TFakeGraphic::PlayUiEffect(const SUiEffectDesc& desc, const SCallbackPair& /*callback*/)
+{
+    if (desc.name[0] == '\0')
+        return -1;
+    const int32_t id = m_nextUiEffectId++;
+    THostJournal::Note("graphic.PlayUiEffect " + std::string(desc.name) + " " +
+                       std::to_string(desc.startX) + " " + std::to_string(desc.startY) + " " +
+                       std::to_string(id));
+    return id;
+}
+
+void TFakeGraphic::StopUiEffect(int32_t id)
+{
+    THostJournal::Note("graphic.StopUiEffect " + std::to_string(id));
+}
+
+void TFakeGraphic::SetUiEffectPos(int32_t id, int32_t x, int32_t y)
+{
+    THostJournal::Note("graphic.SetUiEffectPos " + std::to_string(id) + " " + std::to_string(x) +
+                       " " + std::to_string(y));
+}
+
+void TFakeGraphic::MoveUiEffect(int32_t id, int32_t dx, int32_t dy, uint32_t time, int32_t speed,
+                                const SCallbackPair& /*callback*/)
+{
+    THostJournal::Note("graphic.MoveUiEffect " + std::to_string(id) + " " + std::to_string(dx) +
+                       " " + std::to_string(dy) + " " + std::to_string(time) + " " +
+                       std::to_string(speed));
+}
+
+void TFakeGraphic::SetUiEffectScale(int32_t id, uint32_t percent)
+{
+    THostJournal::Note("graphic.SetUiEffectScale " + std::to_string(id) + " " +
+                       std::to_string(percent));
+}
+
+void TFakeGraphic::SetUiEffectExactScale(int32_t id, float scale)
+{
+    THostJournal::Note("graphic.SetUiEffectExactScale " + std::to_string(id) + " " +
+                       std::to_string(scale));
+}
+
+void TFakeGraphic::SetHideUiEffect(int32_t id, int32_t hide)
+{
+    THostJournal::Note("graphic.SetHideUiEffect " + std::to_string(id) + " " +
+                       std::to_string(hide));
+}
+
+void TFakeGraphic::UpdateUiLineEffect(int32_t id, int32_t x, int32_t y)
+{
+    THostJournal::Note("graphic.UpdateUiLineEffect " + std::to_string(id) + " " +
+                       std::to_string(x) + " " + std::to_string(y));
+}
+
+void TFakeGraphic::ClearAllUiPlayOneceEffect()
+{
+    THostJournal::Note("graphic.ClearAllUiPlayOneceEffect");
+}
+
 std::atomic<TRealGraphic*> TRealGraphic::s_instance{nullptr};
 
 IGraphic* TRealGraphic::Create(SOutput* log)

@@ -15,6 +15,7 @@
 #include "engine/audio/IAudioSystem.h"
 #include "engine/graphic/facade/IGraphic.h"
 #include "engine/graphic/ui/IUiRenderer.h"
+#include "tests/client/gameios/host/TStubGraphic.h"
 #include "tests/ui/gameui/render/RecordingUiRenderer.h"
 #include "ui/gameui/IGameConfigs.h"
 #include "ui/gameui/IUiManager.h"
@@ -72,7 +73,7 @@ public:
 };
 
 // A facade that notes its calls; what it answers is set by the test before the host uses it.
-class TFakeGraphic : public IGraphic
+class TFakeGraphic : public TStubGraphic
 {
 public:
     static TFakeGraphic* s_instance;
@@ -92,6 +93,19 @@ public:
     void EnableSavePowerRender(int32_t enable) override;
     void HandleWindowTerm() override {}
 
+    // The UI-effect operations the UI's effects post, noted as "graphic.<operation> <values>".
+    int32_t PlayUiEffect(const SUiEffectDesc& desc, const SCallbackPair& callback) override;
+    void StopUiEffect(int32_t id) override;
+    void SetUiEffectPos(int32_t id, int32_t x, int32_t y) override;
+    void MoveUiEffect(int32_t id, int32_t dx, int32_t dy, uint32_t time, int32_t speed,
+                      const SCallbackPair& callback) override;
+    void SetUiEffectScale(int32_t id, uint32_t percent) override;
+    void SetUiEffectExactScale(int32_t id, float scale) override;
+    void SetHideUiEffect(int32_t id, int32_t hide) override;
+    void UpdateUiLineEffect(int32_t id, int32_t x, int32_t y) override;
+    void ClearAllUiPlayOneceEffect() override;
+
+    int32_t m_nextUiEffectId = 1;
     int32_t m_initResult = 1;
     uint32_t m_hasAudio = 1;
     uint32_t m_hasUiRenderer = 1;
@@ -107,7 +121,7 @@ public:
 
 // The real facade behind the interface: its UI renderer is the stand-in until the facade has
 // one, and its last reference is dropped on the thread that ticks it once the test asks.
-class TRealGraphic : public IGraphic
+class TRealGraphic : public TStubGraphic
 {
 public:
     static std::atomic<TRealGraphic*> s_instance;

@@ -64,6 +64,16 @@ TEST_F(SGraphicInitTest, InitBringsTheFacadeUpInItsOrder)
                   "create static-mesh tree",
                   "create image units",
                   "create SShadowProject",
+                  "create camera", // the UI effects' perspective view
+                  "create camera", // and their orthographic one
+                  "camera SetProjection 0 0.785398 0",
+                  "camera SetRotation 0 0 0 1",
+                  "camera SetPosition 0 0 -772.548",
+                  "camera UpdateMatrices",
+                  "camera SetProjection 1 0 640",
+                  "camera SetRotation 0 0 0 1",
+                  "camera SetPosition 0 0 -1000",
+                  "camera UpdateMatrices",
                   "create camera", // the off-screen view's
                   "create SViewController",
                   "controller SetCamera",

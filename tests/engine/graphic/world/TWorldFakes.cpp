@@ -122,6 +122,19 @@ int32_t TFakeNavigation::CheckMoveF(const float* from, const float* to, float* h
     return 1;
 }
 
+int32_t TFakeNavigation::CheckVertical(const SVector3& start, const SVector3& end,
+                                       int32_t checkType, int32_t mask, int32_t value,
+                                       SVector3* hit)
+{
+    TGraphicEvents::Add("navigation CheckVertical " + Num(checkType) + " " + Num(mask) + " " +
+                        Num(value));
+    if (m_ground == 0 || start.y < m_groundY || end.y > m_groundY || start.y == end.y)
+        return 0;
+    const float share = (start.y - m_groundY) / (start.y - end.y);
+    *hit = {start.x + (end.x - start.x) * share, m_groundY, start.z + (end.z - start.z) * share};
+    return 1;
+}
+
 void TFakeNavigation::PrepareLoad()
 {
     TGraphicEvents::Add("navigation PrepareLoad " + m_path);

@@ -106,8 +106,19 @@ public:
     // Stops a move at `m_hit` while `m_blocks` is set; records the question.
     int32_t CheckMoveF(const float* from, const float* to, float* hit) override;
 
+    int32_t IsNavigationLoaded() override { return m_loaded; }
+    SBox GetNavigationBox() override { return m_box; }
+    // The ground is hit at the first point of the segment whose y is m_groundY or lower, while
+    // m_ground is set; the question is recorded.
+    int32_t CheckVertical(const SVector3& start, const SVector3& end, int32_t checkType,
+                          int32_t mask, int32_t value, SVector3* hit) override;
+
     int32_t m_blocks = 0;
     float m_hit[3] = {0.0f, 0.0f, 0.0f};
+    int32_t m_loaded = 1;
+    SBox m_box{SVector3::ZERO, SVector3::ZERO, SBox::EMPTY};
+    int32_t m_ground = 0;
+    float m_groundY = 0.0f;
 
 private:
     ~TFakeNavigation() override = default;

@@ -1,0 +1,607 @@
+#include "engine/graphic/ui/SUiEffectManager.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/base/core/SCRuntime.h"
+#include "engine/base/math/SMath.h"
+#include "engine/base/resource/IResourceHost.h"
+#include "engine/base/resource/SGraphicObject.h"
+#include "engine/graphic/device/IRenderInterface.h"
+#include "engine/graphic/facade/SGraphic.h"
+#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/pipeline/SEmitterBatch.h"
+#include "engine/scene/ICamera.h"
+#include "engine/scene/IEffect.h"
+#include "engine/scene/IEmitter.h"
+#include "engine/scene/ISceneNode.h"
+
+std::atomic<SUiEffectManager*> g_UiEffectManager{nullptr};
+
+namespace
+{
+constexpr float UI_PI = 3.14159265358979f;
+// The perspective view's field of view.
+constexpr float UI_FOV = UI_PI / 4.0f;
+// The orthographic view sits this far in front of the screen plane.
+constexpr float UI_ORTHO_DISTANCE = 1000.0f;
+// A launch direction shorter than this is no direction.
+constexpr float UI_MIN_DIRECTION = 1e-8f;
+// Depth-function override values around an upper-layer pass.
+constexpr int32_t UI_DEPTH_ALWAYS = 7;
+constexpr int32_t UI_DEPTH_DEFAULT = 3;
+
+IEffect* EffectOf(SGraphicObject* node)
+{
+    return dynamic_cast<IEffect*>(node);
+}
+
+ISceneNode* SceneNodeOf(SGraphicObject* node)
+{
+    return dynamic_cast<ISceneNode*>(node);
+}
+
+// The rotation of `radians` about the view axis.
+SQuaternion UiRollOf(float radians)
+{
+    return {0.0f, 0.0f, std::sin(radians * 0.5f), std::cos(radians * 0.5f)};
+}
+
+SQuaternion UiMultiply(const SQuaternion& a, const SQuaternion& b)
+{
+    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
+            a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,
+            a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+
+// The orientation of a widget's angles in degrees: z first, then x, then y, as the UI's own
+// rotation matrix turns.
+SQuaternion UiWidgetOrientation(const SVector3& degrees)
+{
+    const float toHalf = UI_PI / 360.0f;
+    const SQuaternion qx{std::sin(degrees.x * toHalf), 0.0f, 0.0f, std::cos(degrees.x * toHalf)};
+    const SQuaternion qy{0.0f, std::sin(degrees.y * toHalf), 0.0f, std::cos(degrees.y * toHalf)};
+    const SQuaternion qz{0.0f, 0.0f, std::sin(degrees.z * toHalf), std::cos(degrees.z * toHalf)};
+    return UiMultiply(UiMultiply(qy, qx), qz);
+}
+
+SVector3 UiNormalise(const SVector3& v)
+{
+    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    if (length < UI_MIN_DIRECTION)
+        return SVector3::ZERO;
+    return {v.x / length, v.y / length, v.z / length};
+}
+
+// A uniform draw in [-pi/2, pi/2] from the facade's random source.
+float UiLaunchAngle()
+{
+    const double share = static_cast<double>(SGraphic::NextRandom()) / 2147483648.0;
+    return static_cast<float>((share * 2.0 - 1.0) * 0.5 * static_cast<double>(UI_PI));
+}
+
+// Runs `step` on the effect with its time-scale override cleared, restoring it afterwards.
+template <class Step> void UiWithoutOverride(IEffect* effect, Step step)
+{
+    SUiEffectFields* fields = effect->GetUiEffectFields();
+    const float saved = fields->timeScaleOverride;
+    fields->timeScaleOverride = 0.0f;
+    step();
+    fields->timeScaleOverride = saved;
+}
+} // namespace
+
+SUiEffectManager::SUiEffectManager() = default;
+
+SUiEffectManager::~SUiEffectManager()
+{
+    for (auto& entry : m_waiting)
+        entry.second->Release();
+    for (auto& entry : m_active)
+        entry.second->Release();
+    for (SGraphicObject* node : m_extraNodes)
+        node->Release();
+}
+
+SVector3 SUiEffectManager::ScreenToWorld(float x, float y, float z) const
+{
+    return {x - m_width * 0.5f, m_height * 0.5f - y, z};
+}
+
+void SUiEffectManager::SetScreenSize(uint32_t width, uint32_t height)
+{
+    m_width = static_cast<float>(width);
+    m_height = static_cast<float>(height);
+    const float aspect = SViewport::AspectOf(width, height);
+    m_perspective =
+        std::make_unique<SViewport>(nullptr, width, height, SViewport::SCENE_FLAGS, aspect);
+    m_orthographic =
+        std::make_unique<SViewport>(nullptr, width, height, SViewport::SCENE_FLAGS, aspect);
+    for (auto& entry : m_active)
+    {
+        IEffect* effect = EffectOf(entry.second);
+        for (int32_t i = 0; effect != nullptr && i < effect->GetEmitterCount(); ++i)
+            if (IEmitter* emitter = effect->GetEmitter(i))
+                emitter->SetScreenSpaceCentre(m_width * 0.5f, m_height * 0.5f);
+    }
+    const float distance = m_height * 0.5f / std::tan(UI_PI / 8.0f);
+    if (ICamera* camera = m_perspective->GetCamera())
+    {
+        camera->SetProjection(0, UI_FOV, 0.0f);
+        camera->SetAspect(aspect);
+        camera->SetRotation(SQuaternion::IDENTITY);
+        camera->SetPosition({0.0f, 0.0f, -distance});
+        camera->UpdateMatrices();
+        m_uiProjection = camera->GetProjMatrix();
+        // Depth measured in screen pixels: at depth 0 one world unit stays one pixel.
+        for (int32_t row = 0; row < 4; ++row)
+            m_uiProjection.m[row * 4 + 2] /= distance;
+    }
+    if (ICamera* camera = m_orthographic->GetCamera())
+    {
+        camera->SetProjection(1, 0.0f, m_height);
+        camera->SetAspect(aspect);
+        camera->SetRotation(SQuaternion::IDENTITY);
+        camera->SetPosition({0.0f, 0.0f, -UI_ORTHO_DISTANCE});
+        camera->UpdateMatrices();
+    }
+}
+
+SGraphicObject* SUiEffectManager::AddEffect(uint32_t id, const char* name)
+{
+    if (GetEffectCount() >= MAX_EFFECTS)
+    {
+        SGraphicOutputLine("Warning: Effect: ");
+        for (const auto& entry : m_active)
+        {
+            IEffect* effect = EffectOf(entry.second);
+            const char* resource = effect != nullptr ? effect->GetEffectResName() : nullptr;
+            SGraphicOutputLine(std::string("Effect: ") + (resource != nullptr ? resource : ""));
+        }
+        SGraphicOutputLine("Warning: MaxUIEffect");
+        return nullptr;
+    }
+    SObject* object = SCRuntime::CreateObjectByName("SEffect");
+    SGraphicObject* node = dynamic_cast<SGraphicObject*>(object);
+    IEffect* effect = dynamic_cast<IEffect*>(object);
+    ISceneNode* sceneNode = dynamic_cast<ISceneNode*>(object);
+    if (node == nullptr || effect == nullptr || sceneNode == nullptr)
+    {
+        if (object != nullptr)
+            object->Release();
+        return nullptr;
+    }
+    sceneNode->SetNodeId(id);
+    effect->SetEffectRes(name);
+    std::map<uint32_t, SGraphicObject*>& target = m_walking != 0 ? m_waiting : m_active;
+    SGraphicObject*& slot = target[id];
+    // A newer effect of the id replaces one still stored under it.
+    if (slot != nullptr && slot != node)
+        slot->Release();
+    slot = node;
+    return node;
+}
+
+SGraphicObject* SUiEffectManager::FindEffect(uint32_t id) const
+{
+    auto found = m_active.find(id);
+    return found != m_active.end() ? found->second : nullptr;
+}
+
+int32_t SUiEffectManager::RemoveEffect(uint32_t id)
+{
+    if (m_walking != 0)
+    {
+        m_waitingStops[id] = id;
+        return 1;
+    }
+    auto found = m_active.find(id);
+    if (found == m_active.end())
+        return 0;
+    SGraphicObject* node = found->second;
+    m_active.erase(found);
+    node->Release();
+    return 1;
+}
+
+int32_t SUiEffectManager::CloneEffect(uint32_t id)
+{
+    IEffect* source = EffectOf(FindEffect(id));
+    const char* resource = source != nullptr ? source->GetEffectResName() : nullptr;
+    if (resource == nullptr)
+        return -1;
+    const uint32_t cloneId = SObject::NewObjectId();
+    const std::string name = resource;
+    SGraphicObject* clone = AddEffect(cloneId, name.c_str());
+    if (clone == nullptr)
+        return -1;
+    *EffectOf(clone)->GetUiEffectFields() = *source->GetUiEffectFields();
+    ISceneNode* from = SceneNodeOf(FindEffect(id));
+    ISceneNode* to = SceneNodeOf(clone);
+    to->SetPosition(from->GetWorldPosition(), 0);
+    to->SetOrientation(from->GetOrientation());
+    to->SetScaleFactors(from->GetScaleFactors().x);
+    EffectOf(clone)->SetUpdateMark(source->HasUpdateMark());
+    return static_cast<int32_t>(cloneId);
+}
+
+void SUiEffectManager::AddExtraNode(SGraphicObject* node)
+{
+    if (node == nullptr)
+        return;
+    node->AddRef();
+    m_extraNodes.push_back(node);
+}
+
+void SUiEffectManager::NotifyFinished(IEffect* effect)
+{
+    const SUiEffectFields* fields = effect->GetUiEffectFields();
+    SGraphic* graphic = g_Graphic.load();
+    if (fields->callback == 0 || graphic == nullptr)
+        return;
+    SPlainNotifyRecord record;
+    record.header = {&SGraphic::ExecPlainNotify, 0};
+    record.callback = reinterpret_cast<SClientCallBack>(fields->callback);
+    record.userWord = fields->userData;
+    if (graphic->IsThreaded())
+        graphic->PostCallbackRecord(&record, static_cast<uint32_t>(sizeof(record)), "UINotifyCall");
+    else
+        graphic->PostUiNotifyCallback(record);
+}
+
+void SUiEffectManager::ApplyWaiting()
+{
+    for (const auto& stop : m_waitingStops)
+    {
+        for (std::map<uint32_t, SGraphicObject*>* map : {&m_waiting, &m_active})
+        {
+            auto found = map->find(stop.first);
+            if (found != map->end())
+            {
+                found->second->Release();
+                map->erase(found);
+            }
+        }
+    }
+    m_waitingStops.clear();
+    for (auto& entry : m_waiting)
+    {
+        SGraphicObject*& slot = m_active[entry.first];
+        if (slot != nullptr)
+            entry.second->Release();
+        else
+            slot = entry.second;
+    }
+    m_waiting.clear();
+}
+
+void SUiEffectManager::Update(float dt, float dilation)
+{
+    const float unscaled = dilation > 0.0f ? dt / dilation : dt;
+    ApplyWaiting();
+    m_walking = 1;
+    for (auto it = m_active.begin(); it != m_active.end();)
+    {
+        SGraphicObject* node = it->second;
+        IEffect* effect = EffectOf(node);
+        const SUiEffectFields* fields = effect != nullptr ? effect->GetUiEffectFields() : nullptr;
+        if (fields == nullptr || fields->finished != 0 ||
+            (fields->done[0] != 0 && fields->done[1] != 0))
+        {
+            if (effect != nullptr)
+                NotifyFinished(effect);
+            node->Release();
+            it = m_active.erase(it);
+            continue;
+        }
+        if (effect->IsPlaying() != 0 || effect->HasUpdateMark() != 0)
+        {
+            const float seconds = fields->scaledTime != 0 ? dt : unscaled;
+            ISceneNode* sceneNode = SceneNodeOf(node);
+            UiWithoutOverride(effect, [&] { sceneNode->Update(seconds); });
+        }
+        ++it;
+    }
+    m_walking = 0;
+}
+
+void SUiEffectManager::ResetEmitterBatches()
+{
+    SGraphic* graphic = g_Graphic.load();
+    for (uint32_t i = 0; graphic != nullptr && i < 2; ++i)
+        if (SEmitterBatch* batch = graphic->GetEmitterBatch(i))
+        {
+            batch->Clear();
+            batch->SetBatching(1);
+        }
+}
+
+void SUiEffectManager::FlushEmitterBatches(IRenderInterface* renderInterface, SViewport* view,
+                                           int32_t value1, int32_t value2)
+{
+    SGraphic* graphic = g_Graphic.load();
+    for (uint32_t i = 0; graphic != nullptr && i < 2; ++i)
+        if (SEmitterBatch* batch = graphic->GetEmitterBatch(i))
+        {
+            batch->Submit(renderInterface, view, static_cast<uint32_t>(value1),
+                          static_cast<uint32_t>(value2));
+            batch->Render(renderInterface, view, static_cast<uint32_t>(value1),
+                          static_cast<uint32_t>(value2));
+            batch->SetBatching(0);
+        }
+}
+
+void SUiEffectManager::DrawEffect(IRenderInterface* renderInterface, SGraphicObject* node,
+                                  SViewport* view)
+{
+    IEffect* effect = EffectOf(node);
+    if (effect == nullptr)
+        return;
+    UiWithoutOverride(effect, [&] { effect->Render(renderInterface, view); });
+}
+
+void SUiEffectManager::Render(IRenderInterface* renderInterface, int32_t layer, int32_t value1,
+                              int32_t value2)
+{
+    if (renderInterface == nullptr || m_renderDisabled != 0 || !m_perspective)
+        return;
+    m_layerValues[0] = value1;
+    m_layerValues[1] = value2;
+    if (layer != 0)
+    {
+        renderInterface->SetDepthFuncOverride(1, UI_DEPTH_ALWAYS);
+        renderInterface->PushState();
+    }
+    SViewport* view = m_perspective.get();
+    ICamera* camera = view->GetCamera();
+    if (!m_active.empty())
+    {
+        ResetEmitterBatches();
+        renderInterface->SetTransform(0, &SMatrix4::IDENTITY);
+        if (camera != nullptr)
+            renderInterface->SetTransform(1, &camera->GetViewMatrix());
+        renderInterface->SetTransform(2, &m_uiProjection);
+        for (const auto& entry : m_active)
+        {
+            IEffect* effect = EffectOf(entry.second);
+            const SUiEffectFields* fields = effect->GetUiEffectFields();
+            if (fields->layer == layer && effect->IsPlaying() != 0 && fields->hidden == 0)
+                DrawEffect(renderInterface, entry.second, view);
+        }
+        FlushEmitterBatches(renderInterface, view, value1, value2);
+    }
+    if (!m_extraNodes.empty())
+    {
+        ResetEmitterBatches();
+        for (SGraphicObject* node : m_extraNodes)
+        {
+            IEffect* effect = EffectOf(node);
+            if (effect != nullptr && effect->GetUiEffectFields()->layer == layer)
+                DrawEffect(renderInterface, node, view);
+        }
+        FlushEmitterBatches(renderInterface, view, value1, value2);
+    }
+    if (layer != 0)
+    {
+        renderInterface->SetDepthFuncOverride(0, UI_DEPTH_DEFAULT);
+        renderInterface->PopState();
+    }
+}
+
+void SUiEffectManager::EndPass()
+{
+    for (SGraphicObject* node : m_extraNodes)
+        node->Release();
+    m_extraNodes.clear();
+}
+
+void SUiEffectManager::RenderStyles(IRenderInterface* renderInterface,
+                                    const std::vector<SUiEffectRenderStyle>& styles,
+                                    const SUiTransform& transform, int32_t orthographic,
+                                    int32_t value1, int32_t value2)
+{
+    if (renderInterface == nullptr || !m_perspective || styles.empty())
+        return;
+    const SMatrix4 widget = SUiTransform::MainMatrix(transform.translation, transform.rotation,
+                                                     transform.pivot, transform.scale);
+    const SQuaternion orientation = UiWidgetOrientation(transform.rotation);
+    std::vector<const SUiEffectRenderStyle*> listed;
+    for (const SUiEffectRenderStyle& style : styles)
+        if (FindEffect(static_cast<uint32_t>(style.effectId)) != nullptr)
+            listed.push_back(&style);
+    if (listed.empty())
+        return;
+    SViewport* view = orthographic != 0 ? m_orthographic.get() : m_perspective.get();
+    ICamera* camera = view->GetCamera();
+    ResetEmitterBatches();
+    renderInterface->SetTransform(0, &SMatrix4::IDENTITY);
+    if (camera != nullptr)
+    {
+        renderInterface->SetTransform(1, &camera->GetViewMatrix());
+        renderInterface->SetTransform(2, orthographic != 0 ? &camera->GetProjMatrix()
+                                                           : &m_uiProjection);
+    }
+    for (const SUiEffectRenderStyle* style : listed)
+    {
+        SGraphicObject* node = FindEffect(static_cast<uint32_t>(style->effectId));
+        IEffect* effect = EffectOf(node);
+        ISceneNode* sceneNode = SceneNodeOf(node);
+        if (effect == nullptr || sceneNode == nullptr)
+            continue;
+        sceneNode->SetOrientation(orientation);
+        SUiEffectFields* fields = effect->GetUiEffectFields();
+        if (fields->screenSpace == 0)
+        {
+            SVector3 point{static_cast<float>(style->x), static_cast<float>(style->y), 0.0f};
+            STransformPointsProjected(widget, &point, &point, 1);
+            sceneNode->SetPosition(
+                ScreenToWorld(point.x, point.y, static_cast<float>(style->reserved)), 0);
+            fields->moving = 0;
+        }
+        if (effect->IsPlaying() != 0)
+            UiWithoutOverride(effect, [&]
+                              { effect->SubmitEmitters(renderInterface, view, value1, value2); });
+    }
+    FlushEmitterBatches(renderInterface, view, value1, value2);
+}
+
+// The render side of the facade's operations.
+
+void SUiEffectManager::PlayUiEffect(uint32_t id, const SUiEffectDesc& desc,
+                                    const SCallbackPair& callback)
+{
+    SGraphicObject* node = AddEffect(id, desc.name);
+    if (node == nullptr)
+    {
+        SGraphicOutputLine(std::string(" Play UIEffect error: Create SceneNode failure Name: ") +
+                           desc.name);
+        return;
+    }
+    IEffect* effect = EffectOf(node);
+    ISceneNode* sceneNode = SceneNodeOf(node);
+    SUiEffectFields* fields = effect->GetUiEffectFields();
+    const int32_t fixed = desc.type != SUiEffectDesc::TYPE_LAUNCHED ? 1 : 0;
+    fields->renderFlags |= SUiEffectFields::RENDER_UI;
+    fields->uiFlag = 1;
+    fields->variant = desc.type == SUiEffectDesc::TYPE_VARIANT ? 1 : 0;
+    fields->paramC = desc.effectParamC;
+    effect->SetUpdateMark(desc.marked);
+
+    SVector3 start =
+        ScreenToWorld(static_cast<float>(desc.startX), static_cast<float>(desc.startY), 0.0f);
+    SGraphic* graphic = g_Graphic.load();
+    if (desc.attachNode != -1 && graphic != nullptr && graphic->GetMainView() != nullptr)
+    {
+        if (ISceneNode* attached = SceneNodeOf(graphic->FindNode(desc.attachNode)))
+        {
+            const SBox box = attached->GetWorldBox();
+            const SVector3 centre{(box.minimum.x + box.maximum.x) * 0.5f,
+                                  (box.minimum.y + box.maximum.y) * 0.5f,
+                                  (box.minimum.z + box.maximum.z) * 0.5f};
+            const SVector3 screen = graphic->GetMainView()->Project(centre);
+            start = ScreenToWorld(screen.x, screen.y, 0.0f);
+        }
+    }
+    fields->startPoint = start;
+    const SVector3 target =
+        ScreenToWorld(static_cast<float>(desc.targetX), static_cast<float>(desc.targetY), 0.0f);
+    if (fixed)
+    {
+        fields->hasTarget = desc.hasTarget != 0 ? 1 : 0;
+        if (desc.hasTarget != 0)
+            fields->targetPoint = target;
+    }
+    else
+    {
+        fields->targetPoint = target;
+        const SVector3 towards = UiNormalise({target.x - start.x, target.y - start.y, 0.0f});
+        const float angle = UiLaunchAngle();
+        const float c = std::cos(angle);
+        const float s = std::sin(angle);
+        fields->launchDirection =
+            UiNormalise({towards.x * c - towards.y * s, towards.x * s + towards.y * c, 0.0f});
+        fields->hasTarget = 1;
+    }
+    fields->callback = callback.callback;
+    fields->userData = callback.userData;
+    fields->speedFactor = 1.0f;
+    fields->effectType = fixed ? SUiEffectFields::TYPE_FIXED : SUiEffectFields::TYPE_LAUNCHED;
+    fields->scalePercent = desc.scalePercent;
+    fields->paramA = desc.effectParamA;
+    fields->paramB = desc.effectParamB;
+    fields->layer = desc.layer;
+    if (fixed)
+    {
+        fields->screenSpace = desc.screenSpace;
+        fields->attachNode = desc.attachNode;
+    }
+    sceneNode->SetPosition(start, 0);
+    sceneNode->SetScaleFactors(static_cast<float>(desc.scalePercent) / 100.0f);
+    sceneNode->SetOrientation(UiRollOf(static_cast<float>(desc.rotation) * UI_PI / 180.0f));
+    effect->ResetLocalTransform(1);
+    if (fixed && desc.screenSpace != 0)
+        effect->PlayAsUiEffect();
+}
+
+void SUiEffectManager::StopUiEffect(uint32_t id, int32_t soft)
+{
+    SGraphicObject* node = FindEffect(id);
+    if (node == nullptr)
+        return;
+    if (soft != 0)
+    {
+        if (IEffect* effect = EffectOf(node))
+            effect->Stop();
+        return;
+    }
+    RemoveEffect(id);
+}
+
+void SUiEffectManager::SetUiEffectPos(uint32_t id, int32_t x, int32_t y)
+{
+    if (ISceneNode* node = SceneNodeOf(FindEffect(id)))
+        node->SetPosition(ScreenToWorld(static_cast<float>(x), static_cast<float>(y), 0.0f), 0);
+}
+
+void SUiEffectManager::MoveUiEffect(uint32_t id, int32_t dx, int32_t dy, uint32_t time,
+                                    int32_t speed, const SCallbackPair& callback)
+{
+    SGraphicObject* object = FindEffect(id);
+    IEffect* effect = EffectOf(object);
+    ISceneNode* node = SceneNodeOf(object);
+    if (effect == nullptr || node == nullptr)
+        return;
+    SUiEffectFields* fields = effect->GetUiEffectFields();
+    const SVector3 position = node->GetWorldPosition();
+    const SVector3 scale = node->GetScaleFactors();
+    fields->moving = 1;
+    fields->moveStart = position;
+    fields->moveEnd = {position.x + static_cast<float>(dx), position.y - static_cast<float>(dy),
+                       position.z};
+    fields->moveDuration = static_cast<float>(time) * 0.001f;
+    fields->moveElapsed = 0.0f;
+    fields->moveSpeed = speed > 0 ? static_cast<float>(speed) / 100.0f : 1.0f;
+    fields->moveSize = (scale.x + scale.y + scale.z) / 3.0f;
+    fields->callback = callback.callback;
+    fields->userData = callback.userData;
+}
+
+void SUiEffectManager::SetUiEffectScale(uint32_t id, uint32_t percent)
+{
+    if (ISceneNode* node = SceneNodeOf(FindEffect(id)))
+        node->SetScaleFactors(static_cast<float>(percent) / 100.0f);
+}
+
+void SUiEffectManager::SetUiEffectExactScale(uint32_t id, float scale)
+{
+    SGraphicObject* object = FindEffect(id);
+    IEffect* effect = EffectOf(object);
+    if (effect != nullptr && effect->GetUiEffectFields()->exactScale != 0)
+        SceneNodeOf(object)->SetScaleFactors(scale);
+}
+
+void SUiEffectManager::SetHideUiEffect(uint32_t id, int32_t hide)
+{
+    if (IEffect* effect = EffectOf(FindEffect(id)))
+        effect->GetUiEffectFields()->hidden = hide & 1;
+}
+
+void SUiEffectManager::UpdateUiLineEffect(uint32_t id, int32_t x, int32_t y)
+{
+    if (IEffect* effect = EffectOf(FindEffect(id)))
+        effect->GetUiEffectFields()->targetPoint =
+            ScreenToWorld(static_cast<float>(x), static_cast<float>(y), 0.0f);
+}
+
+void SUiEffectManager::ClearAllUiPlayOneceEffect()
+{
+    std::map<uint32_t, SGraphicObject*> active;
+    active.swap(m_active);
+    for (auto& entry : active)
+    {
+        if (IEffect* effect = EffectOf(entry.second))
+            NotifyFinished(effect);
+        entry.second->Release();
+    }
+}
