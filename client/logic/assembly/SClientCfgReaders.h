@@ -28,6 +28,8 @@ struct SClientCfgReaders
     ILogicCfgReader* multiVal = nullptr;       ///< "MultiVal"
     ILogicCfgReader* textFilter = nullptr;     ///< "TextFilter"
     ILogicCfgReader* audioCfg = nullptr;       ///< "AudioCfg"
+    ILogicCfgReader* movie = nullptr;          ///< "Movie"
+    ILogicCfgReader* movieDialog = nullptr;    ///< "MovieDialog"
     /// "namegen%d" of slot + 1; null where no generator is registered.
     ILogicCfgReader* nameGen[SNAMEGEN_CFG_COUNT] = {};
     ILogicCfgReader* mapTemplate = nullptr; ///< "MapTemplate"
