@@ -524,6 +524,10 @@ public:
     virtual void ClearPreLoadResource() {}
     /// Holds the camera where it is until GoOnMoveCamera.
     virtual void PauseCamera() {}
+    /// Ends the camera's curve move.
+    virtual void StopCurrentCurve() {}
+    /// Ends the camera's shake.
+    virtual void StopShakeCamera() {}
 
     // The mesh units: actions, body rotations, attachments and triggers of skeletal nodes.
     virtual void StopSceneNodeAction(uint32_t node, const char* name, uint32_t value)

@@ -1,14 +1,19 @@
 #include "client/logic/movie/SMovieSceneMgr.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <utility>
 
 #include "client/logic/core/ILogicGraphic.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SClientLogLine.h"
+#include "client/logic/core/SEfStatScope.h"
 #include "client/logic/core/STimeTaskScheduler.h"
 #include "client/logic/movie/SEffectUnit.h"
 #include "client/logic/movie/SMovieCameraRole.h"
 #include "client/logic/movie/SMovieCfg.h"
 #include "client/logic/movie/SMovieDirector.h"
+#include "client/logic/movie/SMovieScriptCall.h"
 #include "client/logic/movie/SMovieScriptRole.h"
 #include "client/logic/movie/SMovieSubtitileRole.h"
 #include "client/logic/movie/SRepresentScence.h"
@@ -109,6 +114,7 @@ int32_t SMovieSceneMgr::Init()
 
 void SMovieSceneMgr::UnInit()
 {
+    Unload();
     if (&SGetMovieSceneServices() == this)
         SSetMovieSceneServices(nullptr);
     if (g_movieSceneMgr == this)
@@ -125,6 +131,7 @@ uint32_t SMovieSceneMgr::DumpMemory(SOutput* stream)
 
 void SMovieSceneMgr::OnExit()
 {
+    Unload();
 }
 
 void SMovieSceneMgr::TimeTrigger20FPSInvoker(void* object)
@@ -134,6 +141,57 @@ void SMovieSceneMgr::TimeTrigger20FPSInvoker(void* object)
 
 void SMovieSceneMgr::TimeTrigger20FPS()
 {
+    constexpr int32_t PROFILE_COUNTER = 7;
+    SEfStatScope profile(PROFILE_COUNTER);
+    if (m_ctrl.CurState != SSceneCtrlData::STATE_PLAYING)
+        return;
+    if (m_ctrl.WaitInput)
+        return;
+    if (m_ctrl.CurGotoMovieId != 0)
+    {
+        const uint32_t parent = m_ctrl.CurMovieId;
+        const SLogicVectorBase pos = m_ctrl.RelativePos;
+        const uint32_t realActors = (m_ctrl.CurPlayerChoice & OPT_COPY_ACTORS) ? 0 : 1;
+        Load(m_ctrl.CurGotoMovieId, m_ctrl.Local, pos.x, pos.y, pos.z, m_ctrl.RelativeRol,
+             m_ctrl.RelativePitch, m_ctrl.RelativeYaw, 0, 1, 1, 0, 0, 0, 0, 1, 0, realActors, 1, 0);
+        Play(0);
+        if (m_ctrl.ParentMovieId == 0)
+            m_ctrl.ParentMovieId = parent;
+        return;
+    }
+    if (m_ctrl.CurGotoFrame != -1)
+    {
+        SGetGRepresentScence()->GetCamera().StopInterpolation();
+        const int32_t frame = m_ctrl.CurGotoFrame;
+        m_ctrl.CurFrame = static_cast<uint32_t>(frame);
+        if (m_ctrl.CurGotoMaintain)
+            DoOnly(frame);
+        else
+            Seek(frame);
+        m_ctrl.CurGotoFrame = -1;
+        m_ctrl.CurGotoMaintain = 0;
+        return;
+    }
+    const uint32_t total = m_totalFrames;
+    const uint32_t requestAt = total > 3 ? total - 3 : total;
+    if (m_ctrl.CurFrame >= requestAt)
+        RequestServerStop();
+    if (static_cast<uint64_t>(m_ctrl.CurFrame) + 1 >= total)
+    {
+        if (m_ctrl.CurPlayerChoice & OPT_LOOP)
+        {
+            ++m_ctrl.CurLoopTimes;
+            Seek(0);
+        }
+        else
+        {
+            Unload();
+        }
+        return;
+    }
+    ++m_ctrl.CurFrame;
+    SRoleCallScope calls(this);
+    ForEachRoleInOrder([](SMovieRole* role) { role->Tick(); });
 }
 
 void SMovieSceneMgr::ResetRecord()
@@ -252,6 +310,342 @@ void SMovieSceneMgr::ResetEndAction(const char* text)
 {
     if (text && text[0] != '\0')
         m_ctrl.EndAction = text;
+}
+
+void SMovieSceneMgr::Load(uint32_t id, uint32_t local, int32_t x, int32_t y, int32_t z, int32_t rol,
+                          int32_t pitch, int32_t yaw, uint32_t startFlag, uint32_t edgeVisible,
+                          uint32_t, uint32_t beginEndFix, uint32_t keepCameraSet,
+                          uint32_t preloadKeeping, uint32_t scriptOption, uint32_t fadeAllowed,
+                          uint32_t noNpcRoles, uint32_t realActors, uint32_t, uint32_t roleFilter)
+{
+    constexpr int32_t PROFILE_COUNTER = 7;
+    SEfStatScope profile(PROFILE_COUNTER);
+    if (m_unloading)
+    {
+        // A script run by the end of a movie (its EndAction) starts another: loading now would
+        // unload the same movie again and run its end again, without end.
+        SClientLogLine("SMovieSceneMgr::Load refused while movie " +
+                       std::to_string(m_ctrl.CurMovieId) + " is unloading");
+        return;
+    }
+    if (id == 0)
+        return;
+    id = ReplaceByProfession(id);
+    if (m_ctrl.CurMovieId != 0 && !m_ctrl.PreloadKeeping)
+    {
+        m_ctrl.ContiLoading = 1;
+        m_ctrl.ContiLoadingID = id;
+    }
+    else
+    {
+        m_ctrl.ContiLoading = 0;
+        m_ctrl.ContiLoadingID = 0;
+    }
+    const int32_t flags = RowFlags(id);
+    const bool fade = fadeAllowed && (flags & SMovieCfg::FLAG_FADE);
+    PreBegin(fade ? 1 : 0);
+    Unload();
+
+    m_ctrl.Local = (flags & SMovieCfg::FLAG_LOCAL) ? 1 : local;
+    m_ctrl.RelativePos = SLogicVectorBase{x, y, z};
+    m_ctrl.RelativeRol = rol;
+    m_ctrl.RelativePitch = pitch;
+    m_ctrl.RelativeYaw = yaw;
+    m_ctrl.CurGotoFrame = -1;
+    m_ctrl.CurGotoMaintain = 0;
+    m_ctrl.CurPlayerChoice = 0;
+    m_ctrl.CurGotoMovieId = 0;
+    m_ctrl.CurMovieId = id;
+    m_ctrl.BeginEndFix = beginEndFix;
+    m_ctrl.PreloadKeeping = preloadKeeping;
+    const SMovieCfg* table = SGetMovieCfg();
+    const bool hasRow = table && table->HasMovie(static_cast<int32_t>(id));
+    m_ctrl.SetJumpAction(
+        hasRow ? table->GetStr(static_cast<int32_t>(id) - 1, SMovieCfg::COL_JUMP_ACTION) : "");
+    m_ctrl.SetEndAction(
+        hasRow ? table->GetStr(static_cast<int32_t>(id) - 1, SMovieCfg::COL_END_ACTION) : "");
+
+    uint32_t& choice = m_ctrl.CurPlayerChoice;
+    if (startFlag)
+        choice |= OPT_START_FLAG;
+    if (edgeVisible)
+        choice |= OPT_EDGE_VISIBLE;
+    if (keepCameraSet)
+        choice |= OPT_KEEP_CAMERA_SET;
+    if (scriptOption)
+        choice |= OPT_SCRIPT;
+    if (fade)
+        choice |= OPT_FADE;
+    if (!(flags & SMovieCfg::FLAG_NO_SECOND_START_ARG))
+        choice |= OPT_START_FLAG2;
+    if (noNpcRoles)
+        choice |= OPT_NO_NPC_ROLES;
+    if (roleFilter)
+        choice |= OPT_ROLE_FILTER;
+    if (flags & SMovieCfg::FLAG_FORCE_OPTION2)
+        choice |= OPT_START_FLAG;
+    if (flags & SMovieCfg::FLAG_NO_EDGE)
+        choice &= ~OPT_EDGE_VISIBLE;
+    if (!realActors)
+        choice |= OPT_COPY_ACTORS;
+
+    PushEnv();
+    m_sceneSwitched = false;
+    if (IScriptEnv* env = SGetClientScriptEnv())
+    {
+        // The movie's files and its load function are named by the integer id alone.
+        char text[160];
+        std::snprintf(text, sizeof(text), "./scripts/movie/%u.lua", id);
+        env->DoFile(text);
+        std::snprintf(text, sizeof(text), "./scripts/movie/%upre.lua", id);
+        env->DoFile(text);
+        std::snprintf(text, sizeof(text),
+                      "MovieEnv:Load%u();MovieEnv.Load%u=nil;collectgarbage('step',1000);", id, id);
+        env->DoString(text);
+    }
+    if (fade || !m_ctrl.Local)
+        SwitchToMovieScene();
+    Seek(0);
+    if (ILogicGraphic* graphic = SGetLogicGraphic())
+        graphic->GoOnMoveCamera();
+    SResetTimeTrigger(STTL_20FPS, &SMovieSceneMgr::TimeTrigger20FPSInvoker);
+    m_ctrl.ContiLoading = 0;
+    m_ctrl.ContiLoadingID = 0;
+}
+
+void SMovieSceneMgr::LoadExt(uint32_t id, uint32_t local, int32_t x, int32_t y, int32_t z,
+                             int32_t rol, int32_t pitch, int32_t yaw, uint32_t startFlag,
+                             uint32_t edgeVisible, uint32_t unused11, uint32_t beginEndFix,
+                             uint32_t keepCameraSet, uint32_t preloadKeeping, uint32_t scriptOption,
+                             uint32_t fadeAllowed, uint32_t noNpcRoles, uint32_t realActors,
+                             uint32_t unused19, uint32_t roleFilter)
+{
+    Load(id, local, x, y, z, rol, pitch, yaw, startFlag, edgeVisible, unused11, beginEndFix,
+         keepCameraSet, preloadKeeping, scriptOption, fadeAllowed, noNpcRoles, realActors, unused19,
+         roleFilter);
+}
+
+int32_t SMovieSceneMgr::Load(int32_t movieId, int32_t flag, const SLogicVectorBase& pos)
+{
+    Load(static_cast<uint32_t>(movieId), static_cast<uint32_t>(flag), pos.x, pos.y, pos.z);
+    return IsLoaded();
+}
+
+int32_t SMovieSceneMgr::LoadFacing(int32_t movieId, int32_t flags, const SLogicVectorBase& pos,
+                                   int32_t direction)
+{
+    Load(static_cast<uint32_t>(movieId), static_cast<uint32_t>(flags), pos.x, pos.y, pos.z, 0, 0,
+         direction);
+    return IsLoaded();
+}
+
+void SMovieSceneMgr::SwitchToMovieScene()
+{
+    if (m_sceneSwitched || !SGetClientScriptEnv())
+        return;
+    const SLogicVectorBase& p = m_ctrl.RelativePos;
+    if (p.x != 0 || p.y != 0 || p.z != 0 || !SceneMapHasTemplate())
+        return;
+    m_sceneSwitched = true;
+    SwitchPlayerScene();
+    if (m_ctrl.PreloadKeeping)
+    {
+        if (ILogicGraphic* graphic = SGetLogicGraphic())
+            graphic->PauseCamera();
+        SRoleCallScope calls(this);
+        if (SMovieRole* director = FindRole(SMovieDirector::NAME))
+            director->SeekFrame(0);
+        if (m_cameraRole)
+            m_cameraRole->SeekFrame(0);
+    }
+}
+
+void SMovieSceneMgr::Play(int32_t loop)
+{
+    if (!m_ctrl.Loaded)
+        return;
+    ILogicGraphic* graphic = SGetLogicGraphic();
+    if (graphic)
+        graphic->GoOnScene();
+    if (IAudioSystem* audio = graphic ? graphic->GetAudioSystem() : nullptr)
+        audio->PauseAllSound(0);
+    if (!m_ctrl.Local)
+        m_totalFrames += 5;
+    m_ctrl.CurState = SSceneCtrlData::STATE_PLAYING;
+    m_ctrl.CurLoopTimes = 0;
+    m_ctrl.CurPlayerChoice |= static_cast<uint32_t>(loop);
+}
+
+void SMovieSceneMgr::DirectPlay(uint32_t id)
+{
+    Load(id, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 1, 1, 0);
+    Play(0);
+}
+
+void SMovieSceneMgr::CombatPlay(uint32_t id, SNpc* npc, int32_t cameraTarget)
+{
+    CombatPlayEx(id, npc, cameraTarget, 1, 0);
+}
+
+void SMovieSceneMgr::MovieJump()
+{
+    if (!m_ctrl.Loaded)
+        return;
+    if (m_ctrl.JumpAction.empty())
+    {
+        Unload();
+        return;
+    }
+    if (IScriptEnv* env = SGetClientScriptEnv())
+    {
+        // A copy: the text may reset the action it runs from.
+        const std::string text = m_ctrl.JumpAction;
+        env->DoString(text.c_str());
+    }
+}
+
+void SMovieSceneMgr::ReqStop()
+{
+    RequestServerStop();
+}
+
+void SMovieSceneMgr::Unload()
+{
+    if (!m_ctrl.Loaded || m_unloading)
+        return;
+    const uint32_t id = m_ctrl.CurMovieId;
+    const uint32_t local = m_ctrl.Local;
+    m_unloading = true;
+    PreEnd();
+    m_ctrl.CurState = SSceneCtrlData::STATE_STOPED;
+    PopEnv();
+    DestroyScene();
+    m_unloading = false;
+    m_ctrl.Local = 0;
+    m_ctrl.BeginEndFix = 0;
+    m_ctrl.CurCombatEnvID = 0;
+    m_ctrl.CurMovieId = 0;
+    m_ctrl.RelativePos = SLogicVectorBase{0, 0, 0};
+    m_ctrl.RelativeRol = m_ctrl.RelativePitch = m_ctrl.RelativeYaw = 0;
+    m_ctrl.CurCombatMoving = 0;
+    m_ctrl.CurCombatInterruptable = 0;
+    m_ctrl.CurCombatEnvIdx = -1;
+    SMovieRaisePlayerEvent("EndMovie", id, local);
+    ContinueDialogue(id);
+}
+
+void SMovieSceneMgr::PushEnv()
+{
+    EnterWorldMode();
+    m_ctrl.TimeScale = SGetScriptTimeScale();
+    // The time left of the scale, from the scheduler's last tick; -1 while it lasts until
+    // changed.
+    const int64_t end = SGetScriptTimeScaleEnd();
+    const STimeTaskScheduler* scheduler = SGetTimeTaskScheduler();
+    int64_t left = -1;
+    if (end != 0)
+        left = scheduler ? std::max<int64_t>(0, end - scheduler->GetLastTickTime()) : 0;
+    m_ctrl.KeepScaleTime = static_cast<int32_t>(std::min<int64_t>(left, INT32_MAX));
+    if (m_ctrl.CurCombatMoving)
+        SMovieCallCombatMgr("MoviePushEnv");
+}
+
+void SMovieSceneMgr::PopEnv()
+{
+    SRepresentScence* scene = SGetGRepresentScence();
+    scene->GetCamera().StopEffect();
+    if (ILogicGraphic* graphic = SGetLogicGraphic())
+    {
+        graphic->ClearPreLoadResource();
+        graphic->GoOnScene();
+        graphic->GoOnMoveCamera();
+        graphic->StopCurrentCurve();
+        graphic->StopCameraAction();
+        graphic->StopShakeCamera();
+    }
+    SetOnlyDynamicObjRender(0, 0);
+    if (!m_ctrl.BeginEndFix)
+        scene->GetCamera().Target(nullptr, 0);
+    const int32_t switching = m_ctrl.Local ? 0 : RestoreWorld();
+    if (m_ctrl.Local && m_ctrl.ContiLoadingID == 0)
+        RestoreLocalCamera();
+    if (SGetClientScriptEnv())
+    {
+        LeaveNotices();
+        if (m_ctrl.ContiLoadingID != m_ctrl.CurMovieId && !m_ctrl.EndAction.empty())
+            RunEndAction(m_ctrl.ContiLoadingID);
+    }
+    else
+    {
+        LeaveNotices();
+    }
+    scene->EnableBlur(0);
+    SChgTimeScale(m_ctrl.TimeScale, m_ctrl.TimeScale != 1.0f ? m_ctrl.KeepScaleTime : -1);
+    m_ctrl.CurPlayerChoice = 0;
+    if (m_ctrl.CurCombatMoving)
+    {
+        CombatCameraBack();
+        SMovieCallCombatMgr("MoviePopEnv");
+    }
+    if (!switching)
+        ShowAllNpcs();
+}
+
+void SMovieSceneMgr::RunEndAction(uint32_t value)
+{
+    IScriptEnv* env = SGetClientScriptEnv();
+    if (!env)
+        return;
+    // A copy: the text may replace the action it runs from.
+    const std::string action = m_ctrl.EndAction;
+    std::string text;
+    if (!SFormatEndAction(action, value, &text))
+    {
+        SClientLogLine("SMovieSceneMgr EndAction run unformatted: " + action);
+        text = action;
+    }
+    env->DoString(text.c_str());
+}
+
+void SMovieSceneMgr::PreBegin(int32_t fade)
+{
+    if (!fade)
+        return;
+    SGetGRepresentScence()->Fade(1, 10);
+    WaitMs(10);
+}
+
+void SMovieSceneMgr::PreEnd()
+{
+    const int32_t flags = RowFlags(m_ctrl.CurMovieId);
+    const bool skip = (flags & SMovieCfg::FLAG_LOCAL) &&
+                      static_cast<int64_t>(m_totalFrames) - m_ctrl.CurFrame > 10;
+    if (skip)
+        m_ctrl.CurPlayerChoice |= OPT_FADE;
+    if ((!m_ctrl.Local || skip) && (m_ctrl.CurPlayerChoice & OPT_FADE))
+    {
+        SGetGRepresentScence()->Fade(1, 10);
+        WaitMs(10);
+    }
+    if (skip)
+        Seek(static_cast<int32_t>(m_totalFrames - 1));
+}
+
+void SMovieSceneMgr::Faidout()
+{
+    SGetGRepresentScence()->Fade(0, 10);
+}
+
+void SMovieSceneMgr::Faidin()
+{
+    SGetGRepresentScence()->Fade(1, 10);
+    WaitMs(10);
+}
+
+void SMovieSceneMgr::NotiCombatInterruptable()
+{
+    if (m_ctrl.BeginEndFix)
+        m_ctrl.CurCombatInterruptable = 1;
 }
 
 int32_t SMovieSceneMgr::CurNeedLocalAudio() const
@@ -619,4 +1013,36 @@ int32_t SMovieSceneMgr::GetRoleFrame0(const char* name, SMovieRoleFrame* out)
     out->rot[1] = it->second.Pitch;
     out->rot[2] = it->second.Yaw;
     return 1;
+}
+
+bool SFormatEndAction(const std::string& text, uint32_t value, std::string* out)
+{
+    // The texts come from the movie table or a script: only the one number a format of the
+    // table can name is put in, never a conversion that would read what is not there.
+    constexpr size_t MAX_LENGTH = 1023;
+    std::string result;
+    bool numbered = false;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] != '%')
+        {
+            result += text[i];
+            continue;
+        }
+        const char kind = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (kind == '%')
+            result += '%';
+        else if ((kind == 'd' || kind == 'i') && !numbered)
+            result += std::to_string(static_cast<int32_t>(value));
+        else if (kind == 'u' && !numbered)
+            result += std::to_string(value);
+        else
+            return false;
+        numbered = numbered || kind != '%';
+        ++i;
+    }
+    if (result.size() > MAX_LENGTH)
+        result.resize(MAX_LENGTH);
+    *out = std::move(result);
+    return true;
 }

@@ -110,6 +110,54 @@ public:
 
     // Playing.
 
+    /// Loads movie `id` (replaced by the own profession's movie when the table has one): ends
+    /// the current movie, enters movie mode, runs the movie's scripts (which build the scene),
+    /// switches to its scene and seeks it to frame 0. Parameters past the id, in order: local,
+    /// placement x, y, z, roll, pitch, yaw, start flag, edge visible, (unused), begin-end camera
+    /// fix, keep camera set, preload keeping, script option, fade allowed, no NPC roles, real
+    /// actors, (unused), role filter. Nothing for id 0, and refused (one log line) while the
+    /// current movie is being unloaded.
+    void Load(uint32_t id, uint32_t local = 0, int32_t x = 0, int32_t y = 0, int32_t z = 0,
+              int32_t rol = 0, int32_t pitch = 0, int32_t yaw = 0, uint32_t startFlag = 0,
+              uint32_t edgeVisible = 1, uint32_t unused11 = 0, uint32_t beginEndFix = 0,
+              uint32_t keepCameraSet = 0, uint32_t preloadKeeping = 0, uint32_t scriptOption = 0,
+              uint32_t fadeAllowed = 1, uint32_t noNpcRoles = 0, uint32_t realActors = 1,
+              uint32_t unused19 = 1, uint32_t roleFilter = 0);
+    /// Load with the scripts' twenty values.
+    void LoadExt(uint32_t id, uint32_t local, int32_t x, int32_t y, int32_t z, int32_t rol,
+                 int32_t pitch, int32_t yaw, uint32_t startFlag, uint32_t edgeVisible,
+                 uint32_t unused11, uint32_t beginEndFix, uint32_t keepCameraSet,
+                 uint32_t preloadKeeping, uint32_t scriptOption, uint32_t fadeAllowed,
+                 uint32_t noNpcRoles, uint32_t realActors, uint32_t unused19, uint32_t roleFilter);
+    /// Starts the loaded movie; `loop` joins the options. A movie that is not local gets five
+    /// more frames each time.
+    void Play(int32_t loop) override;
+    /// Load as a script-started movie, then Play(0).
+    void DirectPlay(uint32_t id);
+    /// A combat movie placed at `npc` (null: at (-1, -1, -1)); with `cameraTarget` the camera
+    /// aims at the NPC.
+    void CombatPlay(uint32_t id, SNpc* npc, int32_t cameraTarget);
+    void CombatPlayEx(uint32_t id, SNpc* npc, int32_t cameraTarget, uint32_t noNpcRoles,
+                      uint32_t roleFilter);
+    /// Skips the movie: its JumpAction runs, or without one the movie ends.
+    void MovieJump() override;
+    /// Asks the server to stop waiting for its movie (once per movie).
+    void ReqStop();
+    /// Ends the movie: the end fade, movie mode left, the scene destroyed, EndMovie raised and a
+    /// movie dialogue moved on; nothing without a scene.
+    void Unload() override;
+    /// Enters movie mode.
+    void PushEnv();
+    /// Leaves movie mode.
+    void PopEnv();
+    void PreBegin(int32_t fade);
+    /// The end fade and the skip of a local movie to its last frame.
+    void PreEnd();
+    void Faidout();
+    void Faidin();
+    void NotiCombatInterruptable();
+    void SetOnlyDynamicObjRender(int32_t on, uint32_t mask);
+
     /// Repositions every role at `frame` (GlobalScript, Director, then the rest by name);
     /// nothing but the shake switch for a frame at or beyond the total.
     void Seek(int32_t frame);
@@ -176,6 +224,9 @@ public:
     void SetCombatEnvIndex(int32_t index) { m_ctrl.CurCombatEnvIdx = index; }
     /// The movie table's flag word of `movieId`; 0 without a row or a table.
     int32_t GetMovieFlags(int32_t movieId) override;
+    int32_t Load(int32_t movieId, int32_t flag, const SLogicVectorBase& pos) override;
+    int32_t LoadFacing(int32_t movieId, int32_t flags, const SLogicVectorBase& pos,
+                       int32_t direction) override;
 
     // The scene.
 
@@ -283,7 +334,35 @@ private:
     /// Destroys every role (name order), the camera in use disabled first.
     void DestroyRoles();
 
+    /// Switches to the movie's scene, at most once per load.
+    void SwitchToMovieScene();
+    /// Runs EndAction with `value` for its one number (see SFormatEndAction).
+    void RunEndAction(uint32_t value);
+
     // Defined with the modules of the world they reach.
+
+    /// `id` replaced by the movie of the own NPC's profession (else of the role selected at
+    /// login) when the table names one.
+    uint32_t ReplaceByProfession(uint32_t id) const;
+    /// The player control's scene switch to the movie's scene.
+    void SwitchPlayerScene();
+    /// The player control's wait of `ms`.
+    static void WaitMs(int32_t ms);
+    /// The own player's stop request to the server: once per server movie.
+    static void RequestServerStop();
+    /// Movie mode's notices to the player control and its hiding of the world.
+    void EnterWorldMode();
+    /// Restores the world after a movie that is not local; 1 when a delayed scene switch was
+    /// requested.
+    int32_t RestoreWorld();
+    /// The player control's camera after a local movie.
+    void RestoreLocalCamera();
+    /// Movie mode's notices at its end (the script environment exists).
+    void LeaveNotices();
+    void CombatCameraBack();
+    void ShowAllNpcs();
+    /// The dialogue module moves on when `movieId` ended its stage.
+    static void ContinueDialogue(uint32_t movieId);
 
     /// Names the scene's resource after the map module and loads the movie map (not local) or
     /// completes the pending scene switch (local).
@@ -318,8 +397,17 @@ private:
     bool m_iterStarted = false;
     bool m_registered = false;
     int32_t m_roleCalls = 0;
+    // Unload is under way: a Load entered now (a script of the end) is refused.
+    bool m_unloading = false;
+    // The scene switch of the current load was made.
+    bool m_sceneSwitched = false;
     std::vector<std::unique_ptr<SMovieRole>> m_retired;
 };
 
 /// The cut-scene module while it is initialised, else null.
 SMovieSceneMgr* SGetMovieSceneMgr();
+
+/// The text of an EndAction with `value` put in: "%%" becomes "%" and one %d, %i or %u takes
+/// the value; the result is cut to 1,023 characters. False (`out` untouched) for a text with
+/// any other conversion, which is then run as it stands.
+bool SFormatEndAction(const std::string& text, uint32_t value, std::string* out);

@@ -41,6 +41,35 @@ int TDestroy(lua_State*)
     return 0;
 }
 
+// TScene(map): the movie's script builds its scene.
+int TScene(lua_State* L)
+{
+    g_movies->CreateScene(static_cast<uint32_t>(lua_tointeger(L, 1)));
+    return 0;
+}
+
+// TTotal(n): the movie's total frames.
+int TTotal(lua_State* L)
+{
+    g_movies->ChgTotalFrames(static_cast<uint32_t>(lua_tointeger(L, 1)));
+    return 0;
+}
+
+// TKey(role, frame, text): a key frame of `role` with the script `text`.
+int TKey(lua_State* L)
+{
+    g_movies->ChgRoleKeyFrame(lua_tostring(L, 1), static_cast<uint32_t>(lua_tointeger(L, 2)), 1, 0,
+                              0, 0, 0, 0, 0, lua_tostring(L, 3), 0);
+    return 0;
+}
+
+// TDirectPlay(id): a script starts a movie.
+int TDirectPlay(lua_State* L)
+{
+    g_movies->DirectPlay(static_cast<uint32_t>(lua_tointeger(L, 1)));
+    return 0;
+}
+
 // The own NPC's place; the scene is map template 2, the client map template 1.
 constexpr int32_t OWN_X = 1000;
 constexpr int32_t OWN_Y = 2000;
@@ -110,6 +139,16 @@ protected:
                                "SMovieSubtitileRole", "SMovieCameraRole"});
         RawRegister(L, "TExc", &TExc);
         RawRegister(L, "TDestroy", &TDestroy);
+        RawRegister(L, "TScene", &TScene);
+        RawRegister(L, "TTotal", &TTotal);
+        RawRegister(L, "TKey", &TKey);
+        RawRegister(L, "TDirectPlay", &TDirectPlay);
+        Script().Run("rawset(_G, 'MovieEnv', {}) rawset(_G, 'Seen', '')"
+                     " rawset(_G, 'OnPlayerEvent', setmetatable({}, {__index = function(_, name)"
+                     " return function(...) local t = {} for i = 1, select('#', ...) do"
+                     " t[i] = tostring((select(i, ...))) end"
+                     " Seen = Seen .. name .. '(' .. table.concat(t, ',') .. ') ' end end}))");
+        Net().KnowRequests({"ReqStopMovie"});
         // The scripts' guard refuses new globals outside the global-modify mode.
         Script().Run("rawset(_G, 'MovieMgr', false) rawset(_G, 'Ran', '')");
         Fakes().movie.reset();
@@ -135,6 +174,37 @@ protected:
         ASSERT_EQ(PlayerSet().Init(), 1) << Script().Printed();
         Script().Record("G_PlayerSet");
         Journal().Clear();
+    }
+
+    // Movie `id`'s script: its load function runs `body`.
+    static void WriteMovie(uint32_t id, const std::string& body)
+    {
+        const std::string n = std::to_string(id);
+        WriteGameFile("scripts/movie/" + n + ".lua",
+                      "function MovieEnv:Load" + n + "() " + body + " end\n");
+        WriteGameFile("scripts/movie/" + n + "pre.lua", "\n");
+    }
+
+    // Ticks until the movie ends (at most `limit`); the number of ticks.
+    int32_t TicksToEnd(int32_t limit = 1000)
+    {
+        int32_t ticks = 0;
+        while (m_movies.IsLoaded() && ticks < limit)
+        {
+            m_movies.TimeTrigger20FPS();
+            ++ticks;
+        }
+        return ticks;
+    }
+
+    // The stop requests sent since the last call.
+    int32_t StopRequests()
+    {
+        int32_t count = 0;
+        for (const std::string& request : Net().TakeRequests())
+            if (request.find("ReqStopMovie") != std::string::npos)
+                ++count;
+        return count;
     }
 
     // A C function as a global, past the scripts' guard on new globals.
@@ -656,5 +726,163 @@ TEST_F(SMovieSceneMgrTest, TheScriptRoleHidesTheWorldsNpcsButTheOwnOne)
     EXPECT_EQ(std::count_if(votes.begin(), votes.end(),
                             [&](const std::string& v) { return v.rfind(mine, 0) == 0; }),
               0);
+}
+TEST_F(SMovieSceneMgrTest, AMovieThatIsNotLocalPlaysFiveFramesPastItsScriptPerPlay)
+{
+    WriteMovie(1, "TScene(2) TTotal(20)");
+    Begin();
+    m_movies.DirectPlay(1);
+    ASSERT_EQ(m_movies.IsLoaded(), 1) << Script().Printed();
+    EXPECT_EQ(m_movies.GetTotalFrames(), 25u);
+    EXPECT_EQ(TicksToEnd(), 25);
+    EXPECT_EQ(StopRequests(), 0) << "a script's movie tells the server nothing";
+
+    m_movies.DirectPlay(1);
+    m_movies.Play(0);
+    EXPECT_EQ(m_movies.GetTotalFrames(), 30u);
+    EXPECT_EQ(TicksToEnd(), 30);
+}
+
+TEST_F(SMovieSceneMgrTest, TheServersMovieAsksOnceToStopThreeFramesBeforeItsEnd)
+{
+    WriteMovie(1, "TScene(2) TTotal(95)");
+    Begin();
+    SPlayer* player = SGetClientPlayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->PlayMovie(1), 1);
+    ASSERT_EQ(m_movies.GetTotalFrames(), 100u);
+    StopRequests();
+    while (m_movies.GetCurFrame() < 96)
+        m_movies.TimeTrigger20FPS();
+    EXPECT_EQ(StopRequests(), 0);
+    m_movies.TimeTrigger20FPS();
+    ASSERT_EQ(m_movies.GetCurFrame(), 97u);
+    m_movies.TimeTrigger20FPS();
+    EXPECT_EQ(StopRequests(), 1);
+    TicksToEnd();
+    EXPECT_EQ(m_movies.IsLoaded(), 0);
+    EXPECT_EQ(StopRequests(), 0) << "not again at the end";
+
+    // No server movie: StopMovie does nothing, also while a script's movie plays.
+    player->StopMovie();
+    m_movies.DirectPlay(1);
+    player->StopMovie();
+    EXPECT_EQ(m_movies.IsLoaded(), 1);
+}
+
+TEST_F(SMovieSceneMgrTest, TheWebApplicationSkipsItsMoviesAndTellsTheServerOnce)
+{
+    WriteMovie(1, "TScene(2) TTotal(20)");
+    Begin();
+    SSetAppType(TVK_APP_WEB);
+    SPlayer* player = SGetClientPlayer();
+    ASSERT_NE(player, nullptr);
+    StopRequests();
+    EXPECT_EQ(player->PlayMovie(135), 1);
+    SSetAppType(TVK_APP_NORMAL);
+    EXPECT_EQ(m_movies.IsLoaded(), 0);
+    EXPECT_EQ(m_movies.GetCtrl().CurMovieId, 0u);
+    EXPECT_EQ(StopRequests(), 1);
+}
+
+TEST_F(SMovieSceneMgrTest, TheLoopOptionSeeksBackAndWaitInputHoldsEverything)
+{
+    WriteMovie(1, "TScene(2) TTotal(5)");
+    Begin();
+    m_movies.DirectPlay(1);
+    m_movies.Play(1);
+    ASSERT_EQ(m_movies.GetTotalFrames(), 15u);
+    for (int32_t i = 0; i < 15; ++i)
+        m_movies.TimeTrigger20FPS();
+    EXPECT_EQ(m_movies.IsLoaded(), 1);
+    EXPECT_EQ(m_movies.GetCtrl().CurLoopTimes, 1);
+    EXPECT_EQ(m_movies.GetCurFrame(), 0u);
+
+    m_movies.SetWaitInput(1);
+    m_movies.Goto(6, 0);
+    m_movies.ContiPlay(1);
+    m_movies.TimeTrigger20FPS();
+    EXPECT_EQ(m_movies.GetCurFrame(), 0u);
+    EXPECT_EQ(m_movies.GetCtrl().CurGotoFrame, 6);
+    m_movies.OnUserInput();
+    m_movies.GetCtrlData()->CurGotoMovieId = 0;
+    m_movies.TimeTrigger20FPS();
+    EXPECT_EQ(m_movies.GetCurFrame(), 6u);
+    EXPECT_EQ(m_movies.GetCtrl().CurGotoFrame, -1);
+}
+
+TEST_F(SMovieSceneMgrTest, MovieModeRaisesItsEventsInOrderAndAReplacedMovieEndsWithoutARequest)
+{
+    WriteMovie(1, "TScene(2) TTotal(20)");
+    WriteMovie(2, "TScene(2) TTotal(20)");
+    Begin();
+    SPlayer* player = SGetClientPlayer();
+    ASSERT_NE(player, nullptr);
+    player->PlayMovie(1);
+    m_movies.ResetEndAction("Seen = Seen .. 'F(%d) '");
+    StopRequests();
+    Script().Run("Seen = ''");
+    m_movies.DirectPlay(2);
+    EXPECT_EQ(m_movies.GetCtrl().CurMovieId, 2u);
+    // The old movie's end (its EndAction with the new id), then the new one's start.
+    EXPECT_EQ(Script().Text("Seen"),
+              "MovieEdgeVisible(0) OnNoInterruptLeave() SceneStartFadeOut(10) F(2) EndMovie(1,0) "
+              "StartMovie(0,1,2) SetVisible(0,1,1) MovieEdgeVisible(1) OnNoInterruptEnter() "
+              "SceneClear() ");
+    EXPECT_EQ(StopRequests(), 0) << "the replaced movie sends nothing";
+
+    Script().Run("Seen = ''");
+    m_movies.ResetEndAction("Seen = Seen .. 'F(%d,%%) '");
+    m_movies.Unload();
+    EXPECT_EQ(
+        Script().Text("Seen"),
+        "MovieEdgeVisible(0) OnNoInterruptLeave() SceneStartFadeOut(10) F(0,%) EndMovie(2,0) ");
+    EXPECT_EQ(StopRequests(), 1) << "the replacing movie's end sends it";
+}
+
+TEST_F(SMovieSceneMgrTest, AnEndActionThatStartsAMovieIsRefusedOnce)
+{
+    WriteMovie(1, "TScene(2) TTotal(20)");
+    Begin();
+    m_movies.DirectPlay(1);
+    m_movies.ResetEndAction("TDirectPlay(1)");
+    m_movies.Unload();
+    EXPECT_EQ(m_movies.IsLoaded(), 0);
+    const std::string log = m_log.GetString();
+    EXPECT_NE(log.find("SMovieSceneMgr::Load refused while movie 1 is unloading"),
+              std::string::npos)
+        << log;
+
+    // Any other conversion runs the text as it stands, with one log line.
+    m_movies.DirectPlay(1);
+    m_movies.ResetEndAction("Seen = '%s'");
+    m_movies.Unload();
+    EXPECT_EQ(Script().Text("Seen"), "%sEndMovie(1,0) ");
+    EXPECT_NE(m_log.GetString().find("EndAction run unformatted: Seen = '%s'"), std::string::npos);
+}
+
+TEST(SFormatEndActionTest, OnlyOneNumberAndPercentSignsAreFormatted)
+{
+    struct Case
+    {
+        const char* text;
+        uint32_t value;
+        bool formatted;
+        const char* out;
+    };
+    for (const Case& c :
+         {Case{"F(%d)", 0, true, "F(0)"}, Case{"F(%d,%%)", 8, true, "F(8,%)"},
+          Case{"F(%i)", 4294967295u, true, "F(-1)"},
+          Case{"F(%u)", 4294967295u, true, "F(4294967295)"}, Case{"F()", 3, true, "F()"},
+          Case{"%s", 1, false, ""}, Case{"%n", 1, false, ""}, Case{"%d %d", 1, false, ""},
+          Case{"F(%5d)", 1, false, ""}, Case{"50%", 1, false, ""}})
+    {
+        std::string out = "unchanged";
+        EXPECT_EQ(SFormatEndAction(c.text, c.value, &out), c.formatted) << c.text;
+        EXPECT_EQ(out, c.formatted ? std::string(c.out) : std::string("unchanged")) << c.text;
+    }
+    std::string out;
+    ASSERT_TRUE(SFormatEndAction(std::string(1020, 'a') + "%d", 12345, &out));
+    EXPECT_EQ(out.size(), 1023u);
 }
 } // namespace

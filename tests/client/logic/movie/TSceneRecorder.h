@@ -78,6 +78,8 @@ public:
     void PreLoadResource(const char* name) override { Call("PreLoadResource", name); }
     void ClearPreLoadResource() override { Call("ClearPreLoadResource"); }
     void PauseCamera() override { Call("PauseCamera"); }
+    void StopCurrentCurve() override { Call("StopCurrentCurve"); }
+    void StopShakeCamera() override { Call("StopShakeCamera"); }
     void ShakeCamera(int32_t ms, int32_t a, int32_t b, int32_t c) override
     {
         Call("ShakeCamera", ms, a, b, c);
