@@ -17,6 +17,7 @@
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/movie/IRepresentUnitServices.h"
 #include "client/logic/movie/SMovieCfg.h"
+#include "client/logic/movie/SMovieDialogMgr.h"
 #include "client/logic/movie/SMovieScriptCall.h"
 #include "client/logic/movie/SRepresentScence.h"
 #include "client/logic/npc/SNpc.h"
@@ -473,5 +474,8 @@ void SMovieSceneMgr::CombatPlayEx(uint32_t id, SNpc* npc, int32_t cameraTarget, 
 
 void SMovieSceneMgr::ContinueDialogue(uint32_t movieId)
 {
-    (void)movieId;
+    SMovieDialogMgr* dialogues = SGetMovieDialogMgr();
+    if (dialogues && dialogues->GetMovieDialogId() &&
+        movieId == dialogues->GetPreMovieDialogMovieId())
+        dialogues->GotoNextMovieDialog();
 }

@@ -11,6 +11,8 @@
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/movie/SMovieCameraRole.h"
 #include "client/logic/movie/SMovieCfg.h"
+#include "client/logic/movie/SMovieDialogCfg.h"
+#include "client/logic/movie/SMovieDialogMgr.h"
 #include "client/logic/movie/SMovieDirector.h"
 #include "client/logic/movie/SMovieScriptRole.h"
 #include "client/logic/world/SMapSet.h"
@@ -125,6 +127,7 @@ protected:
                        {MovieRow(1, 0), MovieRow(2, SMovieCfg::FLAG_LOCAL_AUDIO)});
         if (!spawns.empty())
             WriteSpawns(static_cast<int32_t>(SCENE_MAP), spawns);
+        WriteDialogs();
         StartWide();
         SMapSet* maps = SGetMapSet();
         ASSERT_NE(maps, nullptr);
@@ -136,7 +139,7 @@ protected:
 
         lua_State* L = Script().Env()->GetLuaState();
         TDeclareToluaTypes(L, {"SMovieSceneMgr", "SMovieScriptRole", "SMovieDirector",
-                               "SMovieSubtitileRole", "SMovieCameraRole"});
+                               "SMovieSubtitileRole", "SMovieCameraRole", "SMovieDialogMgr"});
         RawRegister(L, "TExc", &TExc);
         RawRegister(L, "TDestroy", &TDestroy);
         RawRegister(L, "TScene", &TScene);
@@ -174,6 +177,42 @@ protected:
         ASSERT_EQ(PlayerSet().Init(), 1) << Script().Printed();
         Script().Record("G_PlayerSet");
         Journal().Clear();
+    }
+
+    // Dialogue 1: end script "E", stage 0 spoken by template 2 ("hi", action -1, type 7),
+    // stage 1 the movie 1 after UserFunc[3], stage 2 spoken by the own NPC. Dialogue 2: no end
+    // script, stage 0 empty. Dialogue 3: all fifteen stages spoken.
+    static void WriteDialogs()
+    {
+        std::vector<std::string> columns;
+        for (const auto& col : SMovieDialogCreator::GetInstance()->GetDeclaration()->cols)
+            columns.push_back(col.name);
+        auto row = [](int32_t id, const std::string& end)
+        {
+            std::vector<std::string> cells(SMovieDialogCfg::COL_COUNT, "0");
+            cells[0] = std::to_string(id);
+            cells[SMovieDialogCfg::COL_END_SCRIPT] = end.empty() ? "" : end;
+            for (int32_t s = 0; s < SMovieDialogCfg::STAGE_COUNT; ++s)
+                cells[static_cast<size_t>(SMovieDialogCfg::StageCol(s, 1))] = "";
+            return cells;
+        };
+        auto at = [](std::vector<std::string>& cells, int32_t stage, int32_t field,
+                     const std::string& value)
+        { cells[static_cast<size_t>(SMovieDialogCfg::StageCol(stage, field))] = value; };
+        std::vector<std::string> one = row(1, "Seen = Seen .. 'E '");
+        at(one, 0, SMovieDialogCfg::STAGE_SUBTITLE, "hi");
+        at(one, 0, SMovieDialogCfg::STAGE_NPC_TMPID, "2");
+        at(one, 0, SMovieDialogCfg::STAGE_ACTION_IDX, "-1");
+        at(one, 0, SMovieDialogCfg::STAGE_DIALOG_TYPE, "7");
+        at(one, 1, SMovieDialogCfg::STAGE_MOVIE_ID, "1");
+        at(one, 1, SMovieDialogCfg::STAGE_NPC_TMPID, "9");
+        at(one, 1, SMovieDialogCfg::STAGE_DIALOG_FUNCID, "3");
+        at(one, 2, SMovieDialogCfg::STAGE_SUBTITLE, "bye");
+        std::vector<std::string> two = row(2, "");
+        std::vector<std::string> three = row(3, "");
+        for (int32_t s = 0; s < SMovieDialogCfg::STAGE_COUNT; ++s)
+            at(three, s, SMovieDialogCfg::STAGE_SUBTITLE, "s" + std::to_string(s));
+        TWriteTabTable("./settings/other/moviedialog.txt", columns, {one, two, three});
     }
 
     // Movie `id`'s script: its load function runs `body`.
@@ -884,5 +923,67 @@ TEST(SFormatEndActionTest, OnlyOneNumberAndPercentSignsAreFormatted)
     std::string out;
     ASSERT_TRUE(SFormatEndAction(std::string(1020, 'a') + "%d", 12345, &out));
     EXPECT_EQ(out.size(), 1023u);
+}
+TEST_F(SMovieSceneMgrTest, ADialogueShowsItsStagesAndMovesOnWhenItsStageMovieEnds)
+{
+    WriteMovie(1, "TScene(2) TTotal(3)");
+    Begin();
+    SMovieDialogMgr dialogues;
+    Script().Run("rawset(_G, 'MovieDialogMgr', false)"
+                 " rawset(_G, 'UserFunc', {[3] = function() Seen = Seen .. 'U3 ' end})");
+    ASSERT_EQ(dialogues.Init(), 1);
+    EXPECT_EQ(&SGetMovieDialogServices(), &dialogues);
+    Script().Run("Seen = ''");
+
+    dialogues.PlayMovieDialog(1);
+    EXPECT_EQ(Script().Text("Seen"), "OnShowNpcDlg(2,hi,7) ");
+    EXPECT_EQ(dialogues.GetCurDialogNpcTmpId(), 9) << "the counter moved to stage 1";
+    dialogues.AddAppendEndScript("Seen = Seen .. 'T '");
+    EXPECT_EQ(dialogues.GetEndScript(), "Seen = Seen .. 'E ';Seen = Seen .. 'T '");
+
+    Script().Run("Seen = ''");
+    dialogues.PlayNextMovieDialog();
+    EXPECT_EQ(m_movies.GetCtrl().CurMovieId, 1u);
+    EXPECT_EQ(Script().Text("Seen").rfind("U3 StartMovie(", 0), 0u) << Script().Text("Seen");
+    EXPECT_EQ(dialogues.GetPreMovieDialogMovieId(), 1u);
+
+    // The stage's movie ends: the dialogue goes on to the spoken stage 2.
+    Script().Run("Seen = ''");
+    TicksToEnd();
+    EXPECT_NE(Script().Text("Seen").find("EndMovie(1,0) OnShowNpcDlg(0,bye,0) "), std::string::npos)
+        << Script().Text("Seen");
+    EXPECT_EQ(dialogues.GetStageCounter(), 3);
+
+    // Stage 3 is empty: the dialogue stops and its end script runs.
+    Script().Run("Seen = ''");
+    dialogues.PlayNextMovieDialog();
+    EXPECT_EQ(Script().Text("Seen"), "OnNpcDlgStop() E T ");
+    EXPECT_EQ(dialogues.GetCurDialogId(), 0);
+    dialogues.UnInit();
+}
+
+TEST_F(SMovieSceneMgrTest, ADialogueStopsAtAnEmptyStageAndAfterItsFifteenth)
+{
+    Begin();
+    SMovieDialogMgr dialogues;
+    Script().Run("rawset(_G, 'MovieDialogMgr', false)");
+    ASSERT_EQ(dialogues.Init(), 1);
+    Script().Run("Seen = ''");
+    dialogues.PlayMovieDialog(2);
+    EXPECT_EQ(Script().Text("Seen"), "OnNpcDlgStop() ");
+    EXPECT_EQ(dialogues.GetMovieDialogId(), 0u);
+    dialogues.AddAppendEndScript("x");
+    EXPECT_EQ(dialogues.GetEndScript(), "") << "no dialogue runs";
+
+    dialogues.PlayMovieDialog(3);
+    for (int32_t i = 1; i < SMovieDialogCfg::STAGE_COUNT; ++i)
+        dialogues.PlayNextMovieDialog();
+    EXPECT_EQ(dialogues.GetMovieDialogId(), 3u);
+    EXPECT_EQ(dialogues.GetStageCounter(), 15);
+    Script().Run("Seen = ''");
+    dialogues.PlayNextMovieDialog();
+    EXPECT_EQ(Script().Text("Seen"), "OnNpcDlgStop() ");
+    EXPECT_EQ(dialogues.GetMovieDialogId(), 0u);
+    dialogues.UnInit();
 }
 } // namespace
