@@ -29,6 +29,8 @@
 #include "client/logic/creature/SPlayerFaceSet.h"
 #include "client/logic/creature/SPlayerLvCfg.h"
 #include "client/logic/login/SLoginScenceCfg.h"
+#include "client/logic/movie/SMovieCfg.h"
+#include "client/logic/movie/SMovieDialogCfg.h"
 #include "client/logic/task/SActivityCfg.h"
 #include "client/logic/task/STaskCfgSet.h"
 #include "client/logic/task/STaskSeriesCfg.h"
@@ -200,6 +202,16 @@ SRepresentStyle* SGetRepresentStyle()
 SAudioCfg* SGetAudioCfg()
 {
     return HeldTable<SAudioCfg>(g_readers.audioCfg);
+}
+
+SMovieCfg* SGetMovieCfg()
+{
+    return HeldTable<SMovieCfg>(g_readers.movie);
+}
+
+SMovieDialogCfg* SGetMovieDialogCfg()
+{
+    return HeldTable<SMovieDialogCfg>(g_readers.movieDialog);
 }
 
 STextFilter* SGetTextFilter()

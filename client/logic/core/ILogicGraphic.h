@@ -509,6 +509,25 @@ public:
         (void)image, (void)time, (void)sx, (void)sy;
     }
     virtual void SeekImageUnitImage(int32_t image, int32_t time) { (void)image, (void)time; }
+    /// The screen space (width x height) in which image-unit positions are given.
+    virtual void SetImageUnitBaseCoordinate(int32_t width, int32_t height)
+    {
+        (void)width, (void)height;
+    }
+
+    // What the cut-scenes ask of the scene and the camera besides the above.
+    /// 0 keeps camera shakes from starting; 1 lets them start again.
+    virtual void SetCameraShakeEnable(int32_t on) { (void)on; }
+    /// Starts loading resource `name` ahead of its use.
+    virtual void PreLoadResource(const char* name) { (void)name; }
+    /// Drops every resource PreLoadResource holds.
+    virtual void ClearPreLoadResource() {}
+    /// Holds the camera where it is until GoOnMoveCamera.
+    virtual void PauseCamera() {}
+    /// Ends the camera's curve move.
+    virtual void StopCurrentCurve() {}
+    /// Ends the camera's shake.
+    virtual void StopShakeCamera() {}
 
     // The mesh units: actions, body rotations, attachments and triggers of skeletal nodes.
     virtual void StopSceneNodeAction(uint32_t node, const char* name, uint32_t value)

@@ -67,3 +67,6 @@ public:
     /// The process's creator of "Movie".
     static SMovieCreator* GetInstance();
 };
+
+/// The loaded "Movie" table of the core's reader record, or null before it is taken.
+SMovieCfg* SGetMovieCfg();

@@ -55,3 +55,6 @@ public:
     /// The process's creator of "MovieDialog".
     static SMovieDialogCreator* GetInstance();
 };
+
+/// The loaded "MovieDialog" table of the core's reader record, or null before it is taken.
+SMovieDialogCfg* SGetMovieDialogCfg();

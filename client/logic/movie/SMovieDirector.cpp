@@ -1,5 +1,6 @@
 #include "client/logic/movie/SMovieDirector.h"
 
+#include "client/logic/movie/SMovieSceneMgr.h"
 #include "client/logic/movie/SRepresentCamera.h"
 #include "client/logic/movie/SRepresentScence.h"
 
@@ -15,6 +16,12 @@ void SMovieDirector::Enable(int32_t flag)
     m_enabled = enabled;
     if (m_enabled)
         SeekFrame(GetCurFrame());
+}
+
+int32_t SMovieDirector::SwitchCamera(const char* name)
+{
+    SMovieSceneMgr* movies = SGetMovieSceneMgr();
+    return movies ? movies->SwitchCamera(name) : 0;
 }
 
 void SMovieDirector::InitKeyFrameData(SLogicMovieKeyFrameData* data)

@@ -16,6 +16,8 @@ public:
     /// Stores a changed flag; enabling places the director at its current frame again.
     void Enable(int32_t flag);
     uint32_t IsEnabled() const { return m_enabled; }
+    /// Makes camera role `name` of the movie the camera in use; 1, or 0 without such a camera.
+    int32_t SwitchCamera(const char* name);
 
     /// Defaults, with the position and angles of the camera (SRepresentCamera::GetPos, GetRot).
     void InitKeyFrameData(SLogicMovieKeyFrameData* data) override;

@@ -102,6 +102,9 @@ public:
     int32_t GetSelect() const { return m_select; }
     int32_t GetForceVisible() const { return m_forceVisible; }
     const SKeyFrames& GetKeyFrames() const { return m_keyFrames; }
+    /// 1 while the scene may rename the role (0 for the scene's fixed roles).
+    uint32_t GetRenamable() const { return m_renamable; }
+    void SetRenamable(uint32_t renamable) { m_renamable = renamable; }
 
 protected:
     /// Runs a key frame's script text in the client environment with `object` (of the script
@@ -121,4 +124,5 @@ private:
     int32_t m_select = 0;
     uint32_t m_kind;
     std::string m_name;
+    uint32_t m_renamable = 1;
 };

@@ -17,3 +17,15 @@ template <class... Args> int32_t SMovieRaisePlayerEvent(const char* event, Args.
         return 0;
     return call.Call();
 }
+
+/// Calls G_CombatMgr:`method`() in the client environment; nothing without an environment or a
+/// method. Logic thread only.
+inline void SMovieCallCombatMgr(const char* method)
+{
+    IScriptEnv* env = SGetClientScriptEnv();
+    if (!env)
+        return;
+    SScriptCallHelper call(env, SScriptPath("G_CombatMgr", method), 1);
+    if (call.IsPrepared())
+        call.Call();
+}

@@ -5,6 +5,7 @@
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/STimeTaskScheduler.h"
 #include "client/logic/movie/IMovieSceneServices.h"
+#include "client/logic/movie/SMovieSceneMgr.h"
 #include "client/logic/movie/SMovieScriptCall.h"
 #include "client/logic/movie/SRepresentScence.h"
 #include "engine/script/IScriptEnv.h"
@@ -167,6 +168,12 @@ void SMovieScriptRole::StopUiEF(const char* name)
 
 void SMovieScriptRole::Hit(int32_t)
 {
+}
+
+void SMovieScriptRole::WaitInput()
+{
+    if (SMovieSceneMgr* movies = SGetMovieSceneMgr())
+        movies->SetWaitInput(1);
 }
 
 std::string SMovieScriptRole::LastTextBefore(int32_t type, uint32_t frame) const

@@ -65,6 +65,13 @@ public:
     /// OnPlayerEvent.StopUIEffect(name).
     void StopUiEF(const char* name);
     void Hit(int32_t n);
+    /// The movie waits for the user's input.
+    void WaitInput();
+    /// Vote 3 of every NPC of the client map but the own player's (and those the map leaves
+    /// out) becomes `flag`.
+    void ShowHidePlayerUnRlNpc(int32_t flag);
+    /// Shows the login-account screen when UIHelper.WhetherFirstPlays() answers `value`.
+    void ChkShowAccount(int32_t value);
 
 private:
     /// The last non-empty text of track `type` strictly before `frame`, or "".

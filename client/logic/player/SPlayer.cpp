@@ -50,6 +50,7 @@ void SPlayer::AttachWorld(uint32_t id, const char* name, const SLUUID* record, i
     m_buySell.Attach(poolIndex);
     m_task.Init(static_cast<uint32_t>(poolIndex));
     m_shortCut.Attach(poolIndex);
+    m_movieState.Attach(id);
     m_godViewer.Attach(poolIndex);
     m_battleMan.Attach(poolIndex);
     m_movieDialog.Attach(poolIndex);
@@ -73,6 +74,7 @@ void SPlayer::DettachWorld()
     m_buySell.Detach();
     m_task.Clear();
     // The god viewer stops viewing first, while the player still answers for its body.
+    m_movieState.Detach();
     m_godViewer.Detach();
     m_battleMan.Detach();
     m_points.clear();

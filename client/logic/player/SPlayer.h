@@ -9,6 +9,7 @@
 #include "client/logic/player/SPlayerBattleMan.h"
 #include "client/logic/player/SPlayerExp.h"
 #include "client/logic/player/SPlayerGodViewer.h"
+#include "client/logic/player/SPlayerMovieState.h"
 #include "client/logic/player/SPlayerShortCut.h"
 #include "client/logic/task/SPlayerTask.h"
 #include "client/logic/world/SPlayerBuySell.h"
@@ -94,6 +95,12 @@ public:
     /// Binds the body NPC (pool index; -1 none).
     void SetNpcIndex(int32_t npcIndex) { m_npcIndex = npcIndex; }
     int32_t GetNpcIndex() const { return m_npcIndex; }
+    /// The server-driven movie's state.
+    SPlayerMovieState& GetMovieState() { return m_movieState; }
+    /// Plays movie `id` for the server; 1.
+    int32_t PlayMovie(uint32_t id) { return m_movieState.PlayMovie(id); }
+    /// Ends the server's movie.
+    void StopMovie() { m_movieState.StopMovie(); }
     const SLUUID& GetCreateRecord() const { return m_createRecord; }
     /// Message 7: the experience of bytes 1 to 8, then OnPlayerEvent.ExpChged(difference); a
     /// message shorter than 9 bytes is ignored.
@@ -289,8 +296,8 @@ private:
     SPlayerBuySell m_buySell;
     SPlayerTask m_task;
     SPlayerShortCut m_shortCut;
-    // The item viewer (SPlayerItemViewer) and the movie state (SPlayerMovieState) join here
-    // with the item and cut-scene modules.
+    // The item viewer (SPlayerItemViewer) joins here with the item module.
+    SPlayerMovieState m_movieState;
     SPlayerGodViewer m_godViewer;
     SPlayerBattleMan m_battleMan;
     SPlayerMovieDialog m_movieDialog;

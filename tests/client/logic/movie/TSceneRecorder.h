@@ -70,6 +70,16 @@ public:
     void SetTimeDeltaDilation(float scale) override { Call("SetTimeDeltaDilation", scale); }
     void GoOnScene() override { Call("GoOnScene"); }
     void PauseScene(int32_t flag) override { Call("PauseScene", flag); }
+    void SetImageUnitBaseCoordinate(int32_t width, int32_t height) override
+    {
+        Call("SetImageUnitBaseCoordinate", width, height);
+    }
+    void SetCameraShakeEnable(int32_t on) override { Call("SetCameraShakeEnable", on); }
+    void PreLoadResource(const char* name) override { Call("PreLoadResource", name); }
+    void ClearPreLoadResource() override { Call("ClearPreLoadResource"); }
+    void PauseCamera() override { Call("PauseCamera"); }
+    void StopCurrentCurve() override { Call("StopCurrentCurve"); }
+    void StopShakeCamera() override { Call("StopShakeCamera"); }
     void ShakeCamera(int32_t ms, int32_t a, int32_t b, int32_t c) override
     {
         Call("ShakeCamera", ms, a, b, c);

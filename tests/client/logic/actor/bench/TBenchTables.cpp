@@ -31,6 +31,8 @@
 #include "client/logic/creature/SPlayerCfg.h"
 #include "client/logic/creature/SPlayerFaceSet.h"
 #include "client/logic/creature/SPlayerLvCfg.h"
+#include "client/logic/movie/SMovieCfg.h"
+#include "client/logic/movie/SMovieDialogCfg.h"
 #include "client/logic/task/SActivityCfg.h"
 #include "client/logic/task/STaskCfgSet.h"
 #include "client/logic/task/STaskSeriesCfg.h"
@@ -120,6 +122,8 @@ const std::vector<Step>& Steps()
         Fixed<SStringResCreator>("StringRes", 0, &SClientCfgReaders::stringRes),
         Fixed<SRepresentStyleCreator>("RepresentStyle", 0, &SClientCfgReaders::representStyle),
         Fixed<SMultivalCfgCreator>("MultiVal", 0, &SClientCfgReaders::multiVal),
+        Fixed<SMovieCreator>("Movie", 0, &SClientCfgReaders::movie),
+        Fixed<SMovieDialogCreator>("MovieDialog", 0, &SClientCfgReaders::movieDialog),
         Fixed<SCameraCombatCfgCreator>("CombatCameraCtrl", 0, &SClientCfgReaders::combatCameraCtrl),
         Fixed<SCombatPosCameraCfgCreator>("CombatPosCamera", 0,
                                           &SClientCfgReaders::combatPosCamera),

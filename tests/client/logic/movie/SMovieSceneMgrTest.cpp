@@ -1,0 +1,989 @@
+#include "client/logic/movie/SMovieSceneMgr.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/movie/SMovieCameraRole.h"
+#include "client/logic/movie/SMovieCfg.h"
+#include "client/logic/movie/SMovieDialogCfg.h"
+#include "client/logic/movie/SMovieDialogMgr.h"
+#include "client/logic/movie/SMovieDirector.h"
+#include "client/logic/movie/SMovieScriptRole.h"
+#include "client/logic/world/SMapSet.h"
+#include "engine/base/math/SLogicMath.h"
+#include "tests/client/logic/actor/TPlayerFixture.h"
+#include "tests/client/logic/movie/TSceneRecorder.h"
+#include "tests/client/logic/support/TToluaTypes.h"
+
+namespace
+{
+using Calls = std::vector<std::string>;
+
+SMovieSceneMgr* g_movies = nullptr;
+
+// TExc(type, text): CurMovieRole's ExcScript, as the bindings would call it.
+int TExc(lua_State* L)
+{
+    auto* role = static_cast<SMovieScriptRole*>(TGlobalObject(L, "CurMovieRole"));
+    if (role)
+        role->ExcScript(static_cast<int32_t>(lua_tointeger(L, 1)), lua_tostring(L, 2));
+    return 0;
+}
+
+// TDestroy(): the text destroys the movie's scene.
+int TDestroy(lua_State*)
+{
+    g_movies->DestroyScene();
+    return 0;
+}
+
+// TScene(map): the movie's script builds its scene.
+int TScene(lua_State* L)
+{
+    g_movies->CreateScene(static_cast<uint32_t>(lua_tointeger(L, 1)));
+    return 0;
+}
+
+// TTotal(n): the movie's total frames.
+int TTotal(lua_State* L)
+{
+    g_movies->ChgTotalFrames(static_cast<uint32_t>(lua_tointeger(L, 1)));
+    return 0;
+}
+
+// TKey(role, frame, text): a key frame of `role` with the script `text`.
+int TKey(lua_State* L)
+{
+    g_movies->ChgRoleKeyFrame(lua_tostring(L, 1), static_cast<uint32_t>(lua_tointeger(L, 2)), 1, 0,
+                              0, 0, 0, 0, 0, lua_tostring(L, 3), 0);
+    return 0;
+}
+
+// TDirectPlay(id): a script starts a movie.
+int TDirectPlay(lua_State* L)
+{
+    g_movies->DirectPlay(static_cast<uint32_t>(lua_tointeger(L, 1)));
+    return 0;
+}
+
+// The own NPC's place; the scene is map template 2, the client map template 1.
+constexpr int32_t OWN_X = 1000;
+constexpr int32_t OWN_Y = 2000;
+constexpr uint32_t SCENE_MAP = 2;
+// A template whose NPCs stay in the world after a movie.
+constexpr int32_t KEPT_TEMPLATE = 3;
+
+// The cut-scene module over the real NPC set, maps and players of the bench, with the fixture's
+// recording facade and audio system.
+class SMovieSceneMgrTest : public TPlayerFixture
+{
+protected:
+    void SetUp() override
+    {
+        TPlayerFixture::SetUp();
+        m_graphic.HasAudio = true;
+        SSetLogicGraphic(&m_graphic);
+        g_movies = &m_movies;
+    }
+
+    void TearDown() override
+    {
+        m_movies.DestroyScene();
+        m_movies.UnInit();
+        g_movies = nullptr;
+        SSetLogicGraphic(&Maps().Graphic());
+        TPlayerFixture::TearDown();
+    }
+
+    // A movie row with `flag`.
+    static std::vector<std::string> MovieRow(int32_t id, int32_t flag)
+    {
+        std::vector<std::string> row(SMovieCfg::COL_COUNT, "0");
+        row[SMovieCfg::COL_ID] = std::to_string(id);
+        row[SMovieCfg::COL_NAME] = "m" + std::to_string(id);
+        row[SMovieCfg::COL_FLAG] = std::to_string(flag);
+        for (int32_t col :
+             {SMovieCfg::COL_DESC, SMovieCfg::COL_JUMP_ACTION, SMovieCfg::COL_END_ACTION,
+              SMovieCfg::COL_SHOW_SPECIAL_UI, SMovieCfg::COL_SHOW_SPECIAL_ROLE})
+            row[col] = "x";
+        return row;
+    }
+
+    // Tables (the spawn rows of the scene map), the modules, the client map with the own NPC at
+    // (OWN_X, OWN_Y) and the cut-scene module initialised; the journals emptied.
+    void Begin(const std::vector<TSpawnRow>& spawns = {})
+    {
+        std::vector<std::string> columns;
+        for (const auto& col : SMovieCreator::GetInstance()->GetDeclaration()->cols)
+            columns.push_back(col.name);
+        // Movie 1 plays without the world's sounds, movie 2 keeps them.
+        TWriteTabTable("./settings/other/movie.txt", columns,
+                       {MovieRow(1, 0), MovieRow(2, SMovieCfg::FLAG_LOCAL_AUDIO)});
+        if (!spawns.empty())
+            WriteSpawns(static_cast<int32_t>(SCENE_MAP), spawns);
+        WriteDialogs();
+        StartWide();
+        SMapSet* maps = SGetMapSet();
+        ASSERT_NE(maps, nullptr);
+        maps->ExportReloadClient(1, 0, 0, 0);
+        m_map = maps->GetClientMap();
+        ASSERT_NE(m_map, nullptr);
+        m_body = MakeBody(MakePlayer(), m_map, {OWN_X, OWN_Y, 0});
+        ASSERT_NE(m_body, nullptr);
+
+        lua_State* L = Script().Env()->GetLuaState();
+        TDeclareToluaTypes(L, {"SMovieSceneMgr", "SMovieScriptRole", "SMovieDirector",
+                               "SMovieSubtitileRole", "SMovieCameraRole", "SMovieDialogMgr"});
+        RawRegister(L, "TExc", &TExc);
+        RawRegister(L, "TDestroy", &TDestroy);
+        RawRegister(L, "TScene", &TScene);
+        RawRegister(L, "TTotal", &TTotal);
+        RawRegister(L, "TKey", &TKey);
+        RawRegister(L, "TDirectPlay", &TDirectPlay);
+        Script().Run("rawset(_G, 'MovieEnv', {}) rawset(_G, 'Seen', '')"
+                     " rawset(_G, 'OnPlayerEvent', setmetatable({}, {__index = function(_, name)"
+                     " return function(...) local t = {} for i = 1, select('#', ...) do"
+                     " t[i] = tostring((select(i, ...))) end"
+                     " Seen = Seen .. name .. '(' .. table.concat(t, ',') .. ') ' end end}))");
+        Net().KnowRequests({"ReqStopMovie"});
+        // The scripts' guard refuses new globals outside the global-modify mode.
+        Script().Run("rawset(_G, 'MovieMgr', false) rawset(_G, 'Ran', '')");
+        Fakes().movie.reset();
+        ASSERT_EQ(m_movies.Init(), 1) << Script().Printed();
+        m_graphic.Calls.clear();
+        Journal().Clear();
+    }
+
+    // As TPlayerFixture::Start, with maps 1 and 2 four cells wide and high (163,840 units) and
+    // NPC template 3 kept in the world after a movie.
+    void StartWide()
+    {
+        WriteNpcTemplates(
+            {{{"npcta_name", "hero"}, {"npcta_type", "0"}},
+             {{"npcta_name", "smith"}, {"npcta_type", "2"}, {"npcta_radius", "300"}},
+             {{"npcta_name", "kept"}, {"npcta_type", "2"}, {"npcta_special_flag", "65536"}}});
+        TMapRow wide;
+        wide.width = 4 * SLMap::CELL_SIZE;
+        wide.height = 4 * SLMap::CELL_SIZE;
+        WriteTemplates({wide, wide});
+        WriteGameFile("scripts/player/tvk_preload_c.lua", "\n");
+        StartSet();
+        ASSERT_EQ(PlayerSet().Init(), 1) << Script().Printed();
+        Script().Record("G_PlayerSet");
+        Journal().Clear();
+    }
+
+    // Dialogue 1: end script "E", stage 0 spoken by template 2 ("hi", action -1, type 7),
+    // stage 1 the movie 1 after UserFunc[3], stage 2 spoken by the own NPC. Dialogue 2: no end
+    // script, stage 0 empty. Dialogue 3: all fifteen stages spoken.
+    static void WriteDialogs()
+    {
+        std::vector<std::string> columns;
+        for (const auto& col : SMovieDialogCreator::GetInstance()->GetDeclaration()->cols)
+            columns.push_back(col.name);
+        auto row = [](int32_t id, const std::string& end)
+        {
+            std::vector<std::string> cells(SMovieDialogCfg::COL_COUNT, "0");
+            cells[0] = std::to_string(id);
+            cells[SMovieDialogCfg::COL_END_SCRIPT] = end.empty() ? "" : end;
+            for (int32_t s = 0; s < SMovieDialogCfg::STAGE_COUNT; ++s)
+                cells[static_cast<size_t>(SMovieDialogCfg::StageCol(s, 1))] = "";
+            return cells;
+        };
+        auto at = [](std::vector<std::string>& cells, int32_t stage, int32_t field,
+                     const std::string& value)
+        { cells[static_cast<size_t>(SMovieDialogCfg::StageCol(stage, field))] = value; };
+        std::vector<std::string> one = row(1, "Seen = Seen .. 'E '");
+        at(one, 0, SMovieDialogCfg::STAGE_SUBTITLE, "hi");
+        at(one, 0, SMovieDialogCfg::STAGE_NPC_TMPID, "2");
+        at(one, 0, SMovieDialogCfg::STAGE_ACTION_IDX, "-1");
+        at(one, 0, SMovieDialogCfg::STAGE_DIALOG_TYPE, "7");
+        at(one, 1, SMovieDialogCfg::STAGE_MOVIE_ID, "1");
+        at(one, 1, SMovieDialogCfg::STAGE_NPC_TMPID, "9");
+        at(one, 1, SMovieDialogCfg::STAGE_DIALOG_FUNCID, "3");
+        at(one, 2, SMovieDialogCfg::STAGE_SUBTITLE, "bye");
+        std::vector<std::string> two = row(2, "");
+        std::vector<std::string> three = row(3, "");
+        for (int32_t s = 0; s < SMovieDialogCfg::STAGE_COUNT; ++s)
+            at(three, s, SMovieDialogCfg::STAGE_SUBTITLE, "s" + std::to_string(s));
+        TWriteTabTable("./settings/other/moviedialog.txt", columns, {one, two, three});
+    }
+
+    // Movie `id`'s script: its load function runs `body`.
+    static void WriteMovie(uint32_t id, const std::string& body)
+    {
+        const std::string n = std::to_string(id);
+        WriteGameFile("scripts/movie/" + n + ".lua",
+                      "function MovieEnv:Load" + n + "() " + body + " end\n");
+        WriteGameFile("scripts/movie/" + n + "pre.lua", "\n");
+    }
+
+    // Ticks until the movie ends (at most `limit`); the number of ticks.
+    int32_t TicksToEnd(int32_t limit = 1000)
+    {
+        int32_t ticks = 0;
+        while (m_movies.IsLoaded() && ticks < limit)
+        {
+            m_movies.TimeTrigger20FPS();
+            ++ticks;
+        }
+        return ticks;
+    }
+
+    // The stop requests sent since the last call.
+    int32_t StopRequests()
+    {
+        int32_t count = 0;
+        for (const std::string& request : Net().TakeRequests())
+            if (request.find("ReqStopMovie") != std::string::npos)
+                ++count;
+        return count;
+    }
+
+    // A C function as a global, past the scripts' guard on new globals.
+    static void RawRegister(lua_State* L, const char* name, lua_CFunction function)
+    {
+        lua_pushstring(L, name);         // name
+        lua_pushcfunction(L, function);  // name function
+        lua_rawset(L, LUA_GLOBALSINDEX); //
+    }
+
+    Calls TakeCalls()
+    {
+        Calls calls;
+        calls.swap(m_graphic.Calls);
+        return calls;
+    }
+
+    // The calls of `op`.
+    Calls CallsOf(const std::string& op) const
+    {
+        Calls calls;
+        for (const std::string& call : m_graphic.Calls)
+            if (call.compare(0, op.size() + 1, op + "(") == 0)
+                calls.push_back(call);
+        return calls;
+    }
+
+    // The live NPCs the scene spawned, by template.
+    std::vector<int32_t> SpawnTemplates() const
+    {
+        std::vector<int32_t> templates;
+        for (int32_t index : m_movies.GetLocalSpawns())
+            if (const SNpc* npc = SNpcPool::Get().GetNpc(index); npc && npc->IsValid())
+                templates.push_back(npc->GetTemplateId());
+        return templates;
+    }
+
+    // Key frame 0 of script role `name` stores `text` in track 2.
+    void TrackAt(const char* name, uint32_t frame, const std::string& text)
+    {
+        ASSERT_EQ(m_movies.ChgRoleKeyFrame(name, frame, 1, 0, 0, 0, 0, 0, 0,
+                                           ("TExc(2, '" + text + "')").c_str(), 0),
+                  1);
+    }
+
+    TSceneRecorder m_graphic;
+    SMovieSceneMgr m_movies;
+    SLMap* m_map = nullptr;
+    SNpc* m_body = nullptr;
+};
+
+TEST_F(SMovieSceneMgrTest, InitPublishesTheModuleAndSetsTheImageBase)
+{
+    Begin();
+    lua_State* L = Script().Env()->GetLuaState();
+    EXPECT_EQ(TGlobalObject(L, "MovieMgr"), &m_movies);
+    EXPECT_EQ(SGetMovieSceneMgr(), &m_movies);
+    EXPECT_EQ(&SGetMovieSceneServices(), &m_movies);
+    m_movies.UnInit();
+    m_movies.Init();
+    EXPECT_EQ(TakeCalls(), (Calls{"SetImageUnitBaseCoordinate(1600, 900)"}));
+    const SSceneCtrlData& ctrl = m_movies.GetCtrl();
+    EXPECT_EQ(ctrl.CurGotoFrame, -1);
+    EXPECT_EQ(ctrl.CurCombatEnvIdx, -1);
+    EXPECT_EQ(ctrl.TimeScale, 1.0f);
+    m_movies.UnInit();
+    EXPECT_EQ(SGetMovieSceneMgr(), nullptr);
+}
+
+TEST_F(SMovieSceneMgrTest, CreateSceneSpawnsTheFarRowsThatStayInMoviesAndTheFixedRoles)
+{
+    auto row = [](int32_t dx, int32_t dy, int32_t stay = 1, int32_t kind = 0)
+    {
+        TSpawnRow r;
+        r.objType = kind;
+        r.objId = 2;
+        r.x = OWN_X + dx;
+        r.y = OWN_Y + dy;
+        r.movieStay = stay;
+        return r;
+    };
+    Begin({row(40959, 0),         // within: the world shows it
+           row(0, 40960, 1),      // exactly at the distance
+           row(-40960, 0, 0),     // far, but not a movie row
+           row(50000, 0, 1, 1),   // far, not an NPC
+           row(28960, 28960),     // 40956 on the diagonal: near
+           row(28970, 28970),     // 40970 on the diagonal: far
+           row(300000, 300000)}); // far on both axes (its squares pass 32 bits)
+    m_movies.CreateScene(SCENE_MAP);
+
+    std::vector<SLogicVectorBase> places;
+    for (int32_t index : m_movies.GetLocalSpawns())
+    {
+        const SNpc* npc = SNpcPool::Get().GetNpc(index);
+        ASSERT_NE(npc, nullptr);
+        EXPECT_EQ(npc->GetTemplateId(), 2);
+        EXPECT_EQ(npc->GetKind(), 1);
+        places.push_back(npc->GetPosition());
+    }
+    ASSERT_EQ(places.size(), 3u);
+    std::sort(places.begin(), places.end(),
+              [](const SLogicVectorBase& a, const SLogicVectorBase& b) { return a.x < b.x; });
+    EXPECT_EQ(places[0].x, OWN_X);
+    EXPECT_EQ(places[0].y, OWN_Y + 40960);
+    EXPECT_EQ(places[1].x, OWN_X + 28970);
+    EXPECT_EQ(places[2].y, OWN_Y + 300000);
+
+    EXPECT_NE(m_movies.FindRole("Director"), nullptr);
+    EXPECT_NE(m_movies.FindRole("Subtitle"), nullptr);
+    EXPECT_NE(m_movies.FindRole("GlobalScript"), nullptr);
+    EXPECT_EQ(m_movies.GetRoles().size(), 3u);
+    EXPECT_EQ(static_cast<SMovieDirector*>(m_movies.FindRole("Director"))->IsEnabled(), 1u);
+    const SSceneCtrlData& ctrl = m_movies.GetCtrl();
+    EXPECT_EQ(ctrl.CurState, 0);
+    EXPECT_EQ(ctrl.Loaded, 1u);
+    EXPECT_EQ(ctrl.CurFrame, 0u);
+    EXPECT_EQ(m_movies.GetCurSceneMapId(), SCENE_MAP);
+    ASSERT_NE(SGetMapSet()->GetMovieMap(), nullptr);
+    EXPECT_EQ(SGetMapSet()->GetMovieMap()->GetTemplateID(), static_cast<int32_t>(SCENE_MAP));
+    // Made stopped: a scene that is not local is paused with the sounds.
+    EXPECT_EQ(CallsOf("PauseScene"), (Calls{"PauseScene(0)"}));
+    EXPECT_EQ(CallsOf("A.PauseAllSound"), (Calls{"A.PauseAllSound(1)"}));
+}
+
+TEST_F(SMovieSceneMgrTest, ALocalSceneSpawnsNothingAndLoadsNoMovieMap)
+{
+    TSpawnRow far;
+    far.objId = 2;
+    far.x = OWN_X + 90000;
+    far.movieStay = 1;
+    Begin({far});
+    m_movies.GetCtrlData()->Local = 1;
+    m_movies.CreateScene(SCENE_MAP);
+    EXPECT_TRUE(m_movies.GetLocalSpawns().empty());
+    EXPECT_EQ(SGetMapSet()->GetMovieMap(), nullptr);
+    EXPECT_TRUE(CallsOf("PauseScene").empty());
+    EXPECT_EQ(m_movies.GetCtrl().Loaded, 1u);
+}
+
+TEST_F(SMovieSceneMgrTest, ASecondSceneDestroysTheFirstAndDestroyHandsKeptNpcsToTheWorld)
+{
+    TSpawnRow plain;
+    plain.objId = 2;
+    plain.x = OWN_X + 50000;
+    plain.movieStay = 1;
+    TSpawnRow kept = plain;
+    kept.objId = KEPT_TEMPLATE;
+    kept.y = OWN_Y + 50000;
+    Begin({plain, kept});
+    m_movies.CreateScene(SCENE_MAP);
+    ASSERT_EQ(m_movies.CreateScriptRole("A"), 1);
+    std::vector<uint32_t> firstSerials;
+    for (int32_t index : m_movies.GetLocalSpawns())
+        firstSerials.push_back(SNpcPool::Get().GetNpc(index)->GetSerial());
+    ASSERT_EQ(firstSerials.size(), 2u);
+
+    m_movies.CreateScene(SCENE_MAP);
+    EXPECT_EQ(m_movies.FindRole("A"), nullptr) << "the first scene's roles went with it";
+    EXPECT_EQ(m_movies.GetRoles().size(), 3u);
+    ASSERT_EQ(m_movies.GetLocalSpawns().size(), 2u);
+    for (int32_t index : m_movies.GetLocalSpawns())
+    {
+        const uint32_t serial = SNpcPool::Get().GetNpc(index)->GetSerial();
+        EXPECT_EQ(std::count(firstSerials.begin(), firstSerials.end(), serial), 0);
+    }
+    // The first scene's kept NPC went to the world, the other was freed.
+    int32_t handedOver = 0;
+    for (uint32_t serial : firstSerials)
+        if (const SNpc* npc = Set().FindNpcByID(serial))
+        {
+            ++handedOver;
+            EXPECT_EQ(npc->GetTemplateId(), KEPT_TEMPLATE);
+        }
+    EXPECT_EQ(handedOver, 1);
+
+    std::vector<int32_t> indexes(m_movies.GetLocalSpawns().begin(),
+                                 m_movies.GetLocalSpawns().end());
+    m_movies.DestroyScene();
+    int32_t live = 0;
+    for (int32_t index : indexes)
+    {
+        const SNpc* npc = SNpcPool::Get().GetNpc(index);
+        if (!npc || !npc->IsValid())
+            continue;
+        ++live;
+        EXPECT_EQ(npc->GetTemplateId(), KEPT_TEMPLATE);
+        EXPECT_EQ(npc->GetMap(), m_map);
+    }
+    EXPECT_EQ(live, 1) << "only the kept template's NPC stays";
+    EXPECT_TRUE(m_movies.GetLocalSpawns().empty());
+    EXPECT_TRUE(m_movies.GetRoles().empty());
+    EXPECT_EQ(SGetMapSet()->GetMovieMap(), nullptr);
+    EXPECT_EQ(m_movies.GetCtrl().Loaded, 0u);
+    EXPECT_EQ(m_movies.GetCurSceneMapId(), 0u);
+}
+
+TEST_F(SMovieSceneMgrTest, EnableLocalSpawnSpawnsEveryNpcRowAndRemovesThem)
+{
+    TSpawnRow near;
+    near.objId = 2;
+    near.x = OWN_X + 10;
+    TSpawnRow other = near;
+    other.objType = 1;
+    Begin({near, other});
+    m_movies.CreateScene(SCENE_MAP);
+    EXPECT_TRUE(m_movies.GetLocalSpawns().empty());
+    m_movies.EnableLocalSpawn(1);
+    EXPECT_EQ(SpawnTemplates(), (std::vector<int32_t>{2}));
+    const int32_t index = *m_movies.GetLocalSpawns().begin();
+    m_movies.EnableLocalSpawn(0);
+    EXPECT_TRUE(m_movies.GetLocalSpawns().empty());
+    const SNpc* npc = SNpcPool::Get().GetNpc(index);
+    EXPECT_TRUE(npc == nullptr || !npc->IsValid());
+}
+
+TEST_F(SMovieSceneMgrTest, RolesAreAddedRenamedAndDestroyedByName)
+{
+    Begin();
+    m_movies.CreateScene(SCENE_MAP);
+    ASSERT_EQ(m_movies.CreateScriptRole("A"), 1);
+    ASSERT_EQ(m_movies.CreateScriptRole("B"), 1);
+    SMovieRole* a = m_movies.FindRole("A");
+    EXPECT_EQ(m_movies.CreateScriptRole("A"), 0);
+    EXPECT_EQ(m_movies.FindRole("A"), a) << "the first role stays";
+
+    struct Case
+    {
+        const char* from;
+        const char* to;
+        int32_t result;
+    };
+    for (const Case& c :
+         {Case{"Director", "D2", 0}, Case{"GlobalScript", "G2", 0}, Case{"Subtitle", "S2", 0},
+          Case{"A", "B", 0}, Case{"missing", "C", 0}, Case{"A", "C", 1}})
+        EXPECT_EQ(m_movies.RenameRole(c.from, c.to), c.result) << c.from << " -> " << c.to;
+    EXPECT_EQ(m_movies.FindRole("A"), nullptr);
+    ASSERT_EQ(m_movies.FindRole("C"), a);
+    EXPECT_EQ(a->GetName(), "C");
+    EXPECT_NE(m_movies.FindRole("B"), nullptr);
+    EXPECT_NE(m_movies.FindRole("Director"), nullptr);
+
+    EXPECT_EQ(m_movies.ForceRoleVisible("C", 0), 1);
+    EXPECT_EQ(a->GetForceVisible(), 0);
+    EXPECT_EQ(m_movies.ForceRoleVisible("missing", 0), 0);
+    m_movies.DestroyRole("C");
+    EXPECT_EQ(m_movies.FindRole("C"), nullptr);
+    m_movies.DestroyRole("missing");
+    EXPECT_EQ(m_movies.GetRoles().size(), 4u);
+}
+
+TEST_F(SMovieSceneMgrTest, KeyFramesAreStoredAtTheMoviesPlacementAndNotWhilePlaying)
+{
+    Begin();
+    m_movies.CreateScene(SCENE_MAP);
+    ASSERT_EQ(m_movies.CreateScriptRole("A"), 1);
+    ASSERT_EQ(m_movies.ChgRoleKeyFrame("A", 4, 0, 10, 20, 30, 1, 2, 3, "", 1, "curve", "p2"), 1);
+    const SLogicMovieKeyFrameData& same = m_movies.FindRole("A")->GetKeyFrames().at(4);
+    EXPECT_EQ(same.Visible, 0u);
+    EXPECT_EQ(same.PosX, 10);
+    EXPECT_EQ(same.PosY, 20);
+    EXPECT_EQ(same.PosZ, 30);
+    EXPECT_EQ(same.Rol, 1);
+    EXPECT_EQ(same.Pitch, 2);
+    EXPECT_EQ(same.Yaw, 3);
+    EXPECT_EQ(same.TransType, 1);
+    EXPECT_EQ(same.ExtParam1, "curve");
+    EXPECT_EQ(same.ExtParam2, "p2");
+
+    // Authored around origin (100, 200, 300) at yaw 1000; placed at (5000, 6000, 7000), yaw 17384.
+    m_movies.SetRelativePos(100, 200, 300);
+    m_movies.SetRelativeRoltation(0, 0, 1000);
+    SSceneCtrlData* ctrl = m_movies.GetCtrlData();
+    ctrl->RelativePos = SLogicVectorBase{5000, 6000, 7000};
+    ctrl->RelativeYaw = 17384;
+    ASSERT_EQ(m_movies.ChgRoleKeyFrame("A", 5, 1, 1100, 200, 300, 7, 8, 9, "", 0), 1);
+    int32_t wx = 0;
+    int32_t wy = 0;
+    int32_t wz = 0;
+    SGetMathUtil()->TransDeltaLocalToWorld(1000, 0, 0, 16384, 0, 0, &wx, &wy, &wz);
+    ASSERT_NE(wy, 0) << "a quarter turn moves the offset off the x axis";
+    const SLogicMovieKeyFrameData& placed = m_movies.FindRole("A")->GetKeyFrames().at(5);
+    EXPECT_EQ(placed.PosX, 5000 + wx);
+    EXPECT_EQ(placed.PosY, 6000 + wy);
+    EXPECT_EQ(placed.PosZ, 7000 + wz);
+    EXPECT_EQ(placed.Rol, 7);
+    EXPECT_EQ(placed.Pitch, 8);
+    EXPECT_EQ(placed.Yaw, 9 + 16384);
+
+    m_movies.Resume();
+    EXPECT_EQ(m_movies.ChgRoleKeyFrame("A", 6, 1, 0, 0, 0, 0, 0, 0, "", 0), 0);
+    EXPECT_EQ(m_movies.RmvRoleKeyFrame("A", 4), 0);
+    m_movies.Stop();
+    EXPECT_EQ(m_movies.ChgRoleKeyFrame("A", 6, 1, 0, 0, 0, 0, 0, 0, "", 0), 1);
+    EXPECT_EQ(m_movies.ChgRoleKeyFrame("", 6, 1, 0, 0, 0, 0, 0, 0, "", 0), 0);
+    EXPECT_EQ(m_movies.ChgRoleKeyFrame("missing", 6, 1, 0, 0, 0, 0, 0, 0, "", 0), 0);
+    EXPECT_EQ(m_movies.RmvRoleKeyFrame("A", 4), 1);
+    EXPECT_EQ(m_movies.RmvRoleKeyFrame("A", 4), 0);
+    EXPECT_EQ(m_movies.RmvRoleKeyFrame("missing", 5), 0);
+    EXPECT_EQ(m_movies.FindRole("A")->GetKeyFrames().size(), 2u);
+}
+
+TEST_F(SMovieSceneMgrTest, SeekStepsGlobalScriptThenDirectorThenTheRestByName)
+{
+    Begin();
+    m_movies.CreateScene(SCENE_MAP);
+    ASSERT_EQ(m_movies.CreateScriptRole("Z"), 1);
+    ASSERT_EQ(m_movies.CreateScriptRole("A"), 1);
+    for (const char* name : {"GlobalScript", "A", "Z"})
+    {
+        TrackAt(name, 0, std::string("Ran = Ran .. \"") + name[0] + "\"");
+        TrackAt(name, 5, std::string("Ran = Ran .. \"") + name[0] + "\"");
+    }
+    for (uint32_t frame : {0u, 5u})
+        ASSERT_EQ(
+            m_movies.ChgRoleKeyFrame("Director", frame, 1, 0, 0, 0, 0, 0, 0, "Ran = Ran .. 'D'", 0),
+            1);
+    m_movies.ChgTotalFrames(10);
+    Script().Run("rawset(_G, 'Ran', '')");
+    TakeCalls();
+
+    m_movies.Seek(0);
+    EXPECT_EQ(Script().Text("Ran"), "GDAZ");
+    Calls calls = TakeCalls();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls.front(), "SetCameraShakeEnable(0)");
+    EXPECT_EQ(calls.back(), "SetCameraShakeEnable(1)");
+
+    // At or beyond the total: only the shake switch.
+    Script().Run("rawset(_G, 'Ran', '')");
+    m_movies.Seek(10);
+    EXPECT_EQ(Script().Text("Ran"), "");
+    EXPECT_EQ(TakeCalls(), (Calls{"SetCameraShakeEnable(0)", "SetCameraShakeEnable(1)"}));
+
+    m_movies.Seek(7);
+    EXPECT_EQ(m_movies.GetCurFrame(), 7u);
+
+    // DoOnly: the Director first, then every other role by name, GlobalScript among them.
+    Script().Run("rawset(_G, 'Ran', '')");
+    TakeCalls();
+    m_movies.DoOnly(0);
+    EXPECT_EQ(Script().Text("Ran"), "");
+    EXPECT_TRUE(TakeCalls().empty());
+    m_movies.DoOnly(5);
+    EXPECT_EQ(Script().Text("Ran"), "DAGZ");
+
+    // ChgTotalFrames(50) at frame 70 seeks to 49.
+    m_movies.ChgTotalFrames(100);
+    m_movies.Seek(70);
+    m_movies.ChgTotalFrames(0);
+    EXPECT_EQ(m_movies.GetTotalFrames(), 100u);
+    TakeCalls();
+    m_movies.ChgTotalFrames(50);
+    EXPECT_EQ(m_movies.GetCurFrame(), 49u);
+    EXPECT_EQ(m_movies.GetEndFrame(), 49u);
+    EXPECT_EQ(TakeCalls().front(), "SetCameraShakeEnable(0)");
+}
+
+TEST_F(SMovieSceneMgrTest, ARoleThatDestroysTheSceneStopsTheSeek)
+{
+    Begin();
+    m_movies.CreateScene(SCENE_MAP);
+    ASSERT_EQ(m_movies.CreateScriptRole("A"), 1);
+    ASSERT_EQ(m_movies.CreateScriptRole("Z"), 1);
+    TrackAt("GlobalScript", 0, "Ran = Ran .. \"G\"");
+    TrackAt("A", 0, "Ran = Ran .. \"A\" TDestroy()");
+    TrackAt("Z", 0, "Ran = Ran .. \"Z\"");
+    m_movies.ChgTotalFrames(10);
+    Script().Run("rawset(_G, 'Ran', '')");
+    TakeCalls();
+
+    // Sought between key frames: every role is brought forward after its key frame, the one
+    // that destroyed the scene too (it must still exist then).
+    m_movies.Seek(3);
+    EXPECT_EQ(Script().Text("Ran"), "GA");
+    EXPECT_EQ(m_movies.GetCtrl().Loaded, 0u);
+    EXPECT_TRUE(m_movies.GetRoles().empty());
+    EXPECT_EQ(m_movies.GetCurFrame(), 0u);
+    EXPECT_EQ(TakeCalls().back(), "SetCameraShakeEnable(1)");
+}
+
+TEST_F(SMovieSceneMgrTest, StopPausesASceneThatIsNotLocalAndItsSoundsUnlessKept)
+{
+    Begin();
+    m_movies.CreateScene(SCENE_MAP);
+    struct Case
+    {
+        uint32_t local;
+        uint32_t movie;
+        Calls calls;
+    };
+    for (const Case& c : {Case{0, 1, {"PauseScene(0)", "A.PauseAllSound(1)"}},
+                          Case{0, 2, {"PauseScene(0)"}}, Case{1, 1, {}}})
+    {
+        m_movies.GetCtrlData()->Local = c.local;
+        m_movies.GetCtrlData()->CurMovieId = c.movie;
+        m_movies.Stop();
+        TakeCalls();
+        m_movies.Stop();
+        EXPECT_TRUE(TakeCalls().empty()) << "stopped already";
+        m_movies.Resume();
+        EXPECT_EQ(m_movies.IsPlaying(), 1);
+        m_movies.Stop();
+        Calls calls;
+        for (const std::string& call : TakeCalls())
+            if (call.rfind("SetTimeDeltaDilation", 0) != 0)
+                calls.push_back(call);
+        EXPECT_EQ(calls, c.calls) << c.local << " " << c.movie;
+        EXPECT_EQ(m_movies.IsStoped(), 1);
+    }
+    EXPECT_EQ(m_movies.CurNeedLocalAudio(), 1) << "local";
+    m_movies.GetCtrlData()->Local = 0;
+    m_movies.GetCtrlData()->CurMovieId = 1;
+    EXPECT_EQ(m_movies.CurNeedLocalAudio(), 0);
+    EXPECT_EQ(m_movies.CurNeedHoldAudio(), 0);
+    m_movies.GetCtrlData()->ContiLoadingID = 2;
+    EXPECT_EQ(m_movies.CurNeedLocalAudio(), 1) << "the replacing movie's flag";
+    EXPECT_EQ(m_movies.CurNeedHoldAudio(), 1);
+}
+
+TEST_F(SMovieSceneMgrTest, TheCameraInUseIsSwitchedByNameAndOnlyToCameras)
+{
+    Begin();
+    m_movies.CreateScene(SCENE_MAP);
+    ASSERT_EQ(m_movies.CreateCameraRole("Cam1"), 1);
+    ASSERT_EQ(m_movies.CreateCameraRole("Cam2"), 1);
+    EXPECT_EQ(m_movies.CreateCameraRole("Cam2"), 0);
+    EXPECT_EQ(m_movies.CreateCameraRole("EditCamera"), 1);
+    EXPECT_EQ(m_movies.FindRole("EditCamera"), nullptr);
+    auto* cam1 = static_cast<SMovieCameraRole*>(m_movies.FindRole("Cam1"));
+    auto* cam2 = static_cast<SMovieCameraRole*>(m_movies.FindRole("Cam2"));
+
+    EXPECT_EQ(m_movies.SwitchCamera("GlobalScript"), 0);
+    EXPECT_EQ(m_movies.SwitchCamera("missing"), 0);
+    EXPECT_EQ(m_movies.GetCameraInUse(), nullptr);
+    EXPECT_EQ(m_movies.SwitchCamera("Cam1"), 1);
+    EXPECT_EQ(m_movies.GetCameraInUse(), cam1);
+    EXPECT_EQ(cam1->IsEnabled(), 1u);
+    auto* director = static_cast<SMovieDirector*>(m_movies.FindRole("Director"));
+    EXPECT_EQ(director->SwitchCamera("Cam2"), 1);
+    EXPECT_EQ(cam1->IsEnabled(), 0u);
+    EXPECT_EQ(cam2->IsEnabled(), 1u);
+    EXPECT_EQ(m_movies.IsEditCameraUsing(), 0);
+    ASSERT_EQ(m_movies.RenameRole("Cam2", "EditCamera"), 1);
+    EXPECT_EQ(m_movies.IsEditCameraUsing(), 1);
+
+    m_movies.DestroyRole("EditCamera");
+    EXPECT_EQ(m_movies.GetCameraInUse(), nullptr);
+}
+
+TEST_F(SMovieSceneMgrTest, ControlOperationsAndQueries)
+{
+    Begin();
+    m_movies.Goto(7, 1);
+    EXPECT_EQ(m_movies.GetCtrl().CurGotoFrame, 7);
+    EXPECT_EQ(m_movies.IsMaintainSeeking(), 1u);
+    EXPECT_EQ(m_movies.IsPlaying(), 0) << "no scene: the state stays";
+    m_movies.Resume();
+    EXPECT_EQ(m_movies.IsPlaying(), 0);
+
+    m_movies.CreateScene(SCENE_MAP);
+    m_movies.Goto(3, 0);
+    EXPECT_EQ(m_movies.IsPlaying(), 1);
+    m_movies.Suspend();
+    EXPECT_EQ(m_movies.IsStoped(), 1);
+    m_movies.ContiPlay(9);
+    EXPECT_EQ(m_movies.GetCtrl().CurGotoMovieId, 9u);
+
+    SMovieScriptRole* global =
+        static_cast<SMovieScriptRole*>(m_movies.FindRole(SMovieScriptRole::GLOBAL_NAME));
+    global->WaitInput();
+    EXPECT_EQ(m_movies.IsInputWaiting(), 1u);
+    m_movies.OnUserInput();
+    EXPECT_EQ(m_movies.IsInputWaiting(), 0u);
+
+    m_movies.ResetEndAction("E(%d)");
+    m_movies.ResetEndAction("");
+    EXPECT_STREQ(m_movies.GetCtrl().GetEndAction(), "E(%d)");
+    m_movies.ResetJumpAction("J()");
+    m_movies.ResetJumpAction("");
+    EXPECT_STREQ(m_movies.GetCtrl().GetJumpAction(), "");
+
+    SSceneCtrlData* ctrl = m_movies.GetCtrlData();
+    ctrl->RelativePos = SLogicVectorBase{0, 0, 0};
+    EXPECT_EQ(m_movies.IsRelativePlaying(), 1);
+    EXPECT_EQ(m_movies.ShowTargetOnly(), 0);
+    ctrl->RelativePos = SLogicVectorBase{-1, 5, 0};
+    EXPECT_EQ(m_movies.IsRelativePlaying(), 0);
+    EXPECT_EQ(m_movies.ShowTargetOnly(), 1);
+
+    // The combat movie's NPC: the pool index with the serial id, live.
+    m_movies.SetCombatEnvIndex(m_body->GetPoolIndex());
+    m_movies.SetCombatEnvID(m_body->GetSerial());
+    EXPECT_EQ(m_movies.GetCombatEnvNpc(), m_body);
+    m_movies.SetCombatEnvID(m_body->GetSerial() + 1);
+    EXPECT_EQ(m_movies.GetCombatEnvNpc(), nullptr);
+    m_movies.SetCombatEnvIndex(-1);
+    EXPECT_EQ(m_movies.GetCombatEnvNpc(), nullptr);
+
+    TakeCalls();
+    m_movies.PreloadRes("r");
+    m_movies.ClearAllPreloadRes();
+    EXPECT_EQ(TakeCalls(), (Calls{"PreLoadResource(r)", "ClearPreLoadResource()"}));
+}
+
+TEST_F(SMovieSceneMgrTest, TheScriptRoleHidesTheWorldsNpcsButTheOwnOne)
+{
+    Begin();
+    SNpc* other = MakeNpc(2, m_map);
+    ASSERT_NE(other, nullptr);
+    SMovieScriptRole role("s");
+    role.ShowHidePlayerUnRlNpc(0);
+    const std::vector<std::string> votes = Journal().Matching("NpcRepresent.SetVisible");
+    const std::string mine = "NpcRepresent.SetVisible(" + std::to_string(m_body->GetPoolIndex());
+    const std::string theirs =
+        "NpcRepresent.SetVisible(" + std::to_string(other->GetPoolIndex()) + ", 3, 0";
+    EXPECT_EQ(std::count_if(votes.begin(), votes.end(),
+                            [&](const std::string& v) { return v.rfind(theirs, 0) == 0; }),
+              1);
+    EXPECT_EQ(std::count_if(votes.begin(), votes.end(),
+                            [&](const std::string& v) { return v.rfind(mine, 0) == 0; }),
+              0);
+}
+TEST_F(SMovieSceneMgrTest, AMovieThatIsNotLocalPlaysFiveFramesPastItsScriptPerPlay)
+{
+    WriteMovie(1, "TScene(2) TTotal(20)");
+    Begin();
+    m_movies.DirectPlay(1);
+    ASSERT_EQ(m_movies.IsLoaded(), 1) << Script().Printed();
+    EXPECT_EQ(m_movies.GetTotalFrames(), 25u);
+    EXPECT_EQ(TicksToEnd(), 25);
+    EXPECT_EQ(StopRequests(), 0) << "a script's movie tells the server nothing";
+
+    m_movies.DirectPlay(1);
+    m_movies.Play(0);
+    EXPECT_EQ(m_movies.GetTotalFrames(), 30u);
+    EXPECT_EQ(TicksToEnd(), 30);
+}
+
+TEST_F(SMovieSceneMgrTest, TheServersMovieAsksOnceToStopThreeFramesBeforeItsEnd)
+{
+    WriteMovie(1, "TScene(2) TTotal(95)");
+    Begin();
+    SPlayer* player = SGetClientPlayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->PlayMovie(1), 1);
+    ASSERT_EQ(m_movies.GetTotalFrames(), 100u);
+    StopRequests();
+    while (m_movies.GetCurFrame() < 96)
+        m_movies.TimeTrigger20FPS();
+    EXPECT_EQ(StopRequests(), 0);
+    m_movies.TimeTrigger20FPS();
+    ASSERT_EQ(m_movies.GetCurFrame(), 97u);
+    m_movies.TimeTrigger20FPS();
+    EXPECT_EQ(StopRequests(), 1);
+    TicksToEnd();
+    EXPECT_EQ(m_movies.IsLoaded(), 0);
+    EXPECT_EQ(StopRequests(), 0) << "not again at the end";
+
+    // No server movie: StopMovie does nothing, also while a script's movie plays.
+    player->StopMovie();
+    m_movies.DirectPlay(1);
+    player->StopMovie();
+    EXPECT_EQ(m_movies.IsLoaded(), 1);
+}
+
+TEST_F(SMovieSceneMgrTest, TheWebApplicationSkipsItsMoviesAndTellsTheServerOnce)
+{
+    WriteMovie(1, "TScene(2) TTotal(20)");
+    Begin();
+    SSetAppType(TVK_APP_WEB);
+    SPlayer* player = SGetClientPlayer();
+    ASSERT_NE(player, nullptr);
+    StopRequests();
+    EXPECT_EQ(player->PlayMovie(135), 1);
+    SSetAppType(TVK_APP_NORMAL);
+    EXPECT_EQ(m_movies.IsLoaded(), 0);
+    EXPECT_EQ(m_movies.GetCtrl().CurMovieId, 0u);
+    EXPECT_EQ(StopRequests(), 1);
+}
+
+TEST_F(SMovieSceneMgrTest, TheLoopOptionSeeksBackAndWaitInputHoldsEverything)
+{
+    WriteMovie(1, "TScene(2) TTotal(5)");
+    Begin();
+    m_movies.DirectPlay(1);
+    m_movies.Play(1);
+    ASSERT_EQ(m_movies.GetTotalFrames(), 15u);
+    for (int32_t i = 0; i < 15; ++i)
+        m_movies.TimeTrigger20FPS();
+    EXPECT_EQ(m_movies.IsLoaded(), 1);
+    EXPECT_EQ(m_movies.GetCtrl().CurLoopTimes, 1);
+    EXPECT_EQ(m_movies.GetCurFrame(), 0u);
+
+    m_movies.SetWaitInput(1);
+    m_movies.Goto(6, 0);
+    m_movies.ContiPlay(1);
+    m_movies.TimeTrigger20FPS();
+    EXPECT_EQ(m_movies.GetCurFrame(), 0u);
+    EXPECT_EQ(m_movies.GetCtrl().CurGotoFrame, 6);
+    m_movies.OnUserInput();
+    m_movies.GetCtrlData()->CurGotoMovieId = 0;
+    m_movies.TimeTrigger20FPS();
+    EXPECT_EQ(m_movies.GetCurFrame(), 6u);
+    EXPECT_EQ(m_movies.GetCtrl().CurGotoFrame, -1);
+}
+
+TEST_F(SMovieSceneMgrTest, MovieModeRaisesItsEventsInOrderAndAReplacedMovieEndsWithoutARequest)
+{
+    WriteMovie(1, "TScene(2) TTotal(20)");
+    WriteMovie(2, "TScene(2) TTotal(20)");
+    Begin();
+    SPlayer* player = SGetClientPlayer();
+    ASSERT_NE(player, nullptr);
+    player->PlayMovie(1);
+    m_movies.ResetEndAction("Seen = Seen .. 'F(%d) '");
+    StopRequests();
+    Script().Run("Seen = ''");
+    m_movies.DirectPlay(2);
+    EXPECT_EQ(m_movies.GetCtrl().CurMovieId, 2u);
+    // The old movie's end (its EndAction with the new id), then the new one's start.
+    EXPECT_EQ(Script().Text("Seen"),
+              "MovieEdgeVisible(0) OnNoInterruptLeave() SceneStartFadeOut(10) F(2) EndMovie(1,0) "
+              "StartMovie(0,1,2) SetVisible(0,1,1) MovieEdgeVisible(1) OnNoInterruptEnter() "
+              "SceneClear() ");
+    EXPECT_EQ(StopRequests(), 0) << "the replaced movie sends nothing";
+
+    Script().Run("Seen = ''");
+    m_movies.ResetEndAction("Seen = Seen .. 'F(%d,%%) '");
+    m_movies.Unload();
+    EXPECT_EQ(
+        Script().Text("Seen"),
+        "MovieEdgeVisible(0) OnNoInterruptLeave() SceneStartFadeOut(10) F(0,%) EndMovie(2,0) ");
+    EXPECT_EQ(StopRequests(), 1) << "the replacing movie's end sends it";
+}
+
+TEST_F(SMovieSceneMgrTest, AnEndActionThatStartsAMovieIsRefusedOnce)
+{
+    WriteMovie(1, "TScene(2) TTotal(20)");
+    Begin();
+    m_movies.DirectPlay(1);
+    m_movies.ResetEndAction("TDirectPlay(1)");
+    m_movies.Unload();
+    EXPECT_EQ(m_movies.IsLoaded(), 0);
+    const std::string log = m_log.GetString();
+    EXPECT_NE(log.find("SMovieSceneMgr::Load refused while movie 1 is unloading"),
+              std::string::npos)
+        << log;
+
+    // Any other conversion runs the text as it stands, with one log line.
+    m_movies.DirectPlay(1);
+    m_movies.ResetEndAction("Seen = '%s'");
+    m_movies.Unload();
+    EXPECT_EQ(Script().Text("Seen"), "%sEndMovie(1,0) ");
+    EXPECT_NE(m_log.GetString().find("EndAction run unformatted: Seen = '%s'"), std::string::npos);
+}
+
+TEST(SFormatEndActionTest, OnlyOneNumberAndPercentSignsAreFormatted)
+{
+    struct Case
+    {
+        const char* text;
+        uint32_t value;
+        bool formatted;
+        const char* out;
+    };
+    for (const Case& c :
+         {Case{"F(%d)", 0, true, "F(0)"}, Case{"F(%d,%%)", 8, true, "F(8,%)"},
+          Case{"F(%i)", 4294967295u, true, "F(-1)"},
+          Case{"F(%u)", 4294967295u, true, "F(4294967295)"}, Case{"F()", 3, true, "F()"},
+          Case{"%s", 1, false, ""}, Case{"%n", 1, false, ""}, Case{"%d %d", 1, false, ""},
+          Case{"F(%5d)", 1, false, ""}, Case{"50%", 1, false, ""}})
+    {
+        std::string out = "unchanged";
+        EXPECT_EQ(SFormatEndAction(c.text, c.value, &out), c.formatted) << c.text;
+        EXPECT_EQ(out, c.formatted ? std::string(c.out) : std::string("unchanged")) << c.text;
+    }
+    std::string out;
+    ASSERT_TRUE(SFormatEndAction(std::string(1020, 'a') + "%d", 12345, &out));
+    EXPECT_EQ(out.size(), 1023u);
+}
+TEST_F(SMovieSceneMgrTest, ADialogueShowsItsStagesAndMovesOnWhenItsStageMovieEnds)
+{
+    WriteMovie(1, "TScene(2) TTotal(3)");
+    Begin();
+    SMovieDialogMgr dialogues;
+    Script().Run("rawset(_G, 'MovieDialogMgr', false)"
+                 " rawset(_G, 'UserFunc', {[3] = function() Seen = Seen .. 'U3 ' end})");
+    ASSERT_EQ(dialogues.Init(), 1);
+    EXPECT_EQ(&SGetMovieDialogServices(), &dialogues);
+    Script().Run("Seen = ''");
+
+    dialogues.PlayMovieDialog(1);
+    EXPECT_EQ(Script().Text("Seen"), "OnShowNpcDlg(2,hi,7) ");
+    EXPECT_EQ(dialogues.GetCurDialogNpcTmpId(), 9) << "the counter moved to stage 1";
+    dialogues.AddAppendEndScript("Seen = Seen .. 'T '");
+    EXPECT_EQ(dialogues.GetEndScript(), "Seen = Seen .. 'E ';Seen = Seen .. 'T '");
+
+    Script().Run("Seen = ''");
+    dialogues.PlayNextMovieDialog();
+    EXPECT_EQ(m_movies.GetCtrl().CurMovieId, 1u);
+    EXPECT_EQ(Script().Text("Seen").rfind("U3 StartMovie(", 0), 0u) << Script().Text("Seen");
+    EXPECT_EQ(dialogues.GetPreMovieDialogMovieId(), 1u);
+
+    // The stage's movie ends: the dialogue goes on to the spoken stage 2.
+    Script().Run("Seen = ''");
+    TicksToEnd();
+    EXPECT_NE(Script().Text("Seen").find("EndMovie(1,0) OnShowNpcDlg(0,bye,0) "), std::string::npos)
+        << Script().Text("Seen");
+    EXPECT_EQ(dialogues.GetStageCounter(), 3);
+
+    // Stage 3 is empty: the dialogue stops and its end script runs.
+    Script().Run("Seen = ''");
+    dialogues.PlayNextMovieDialog();
+    EXPECT_EQ(Script().Text("Seen"), "OnNpcDlgStop() E T ");
+    EXPECT_EQ(dialogues.GetCurDialogId(), 0);
+    dialogues.UnInit();
+}
+
+TEST_F(SMovieSceneMgrTest, ADialogueStopsAtAnEmptyStageAndAfterItsFifteenth)
+{
+    Begin();
+    SMovieDialogMgr dialogues;
+    Script().Run("rawset(_G, 'MovieDialogMgr', false)");
+    ASSERT_EQ(dialogues.Init(), 1);
+    Script().Run("Seen = ''");
+    dialogues.PlayMovieDialog(2);
+    EXPECT_EQ(Script().Text("Seen"), "OnNpcDlgStop() ");
+    EXPECT_EQ(dialogues.GetMovieDialogId(), 0u);
+    dialogues.AddAppendEndScript("x");
+    EXPECT_EQ(dialogues.GetEndScript(), "") << "no dialogue runs";
+
+    dialogues.PlayMovieDialog(3);
+    for (int32_t i = 1; i < SMovieDialogCfg::STAGE_COUNT; ++i)
+        dialogues.PlayNextMovieDialog();
+    EXPECT_EQ(dialogues.GetMovieDialogId(), 3u);
+    EXPECT_EQ(dialogues.GetStageCounter(), 15);
+    Script().Run("Seen = ''");
+    dialogues.PlayNextMovieDialog();
+    EXPECT_EQ(Script().Text("Seen"), "OnNpcDlgStop() ");
+    EXPECT_EQ(dialogues.GetMovieDialogId(), 0u);
+    dialogues.UnInit();
+}
+} // namespace
