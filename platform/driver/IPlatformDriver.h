@@ -6,6 +6,7 @@
 
 class IPlatformEventListener;
 class SPlatformView;
+struct SPlatformLocalNotification;
 
 /// The platform driver: the main run loop with its timers, the display link,
 /// input and life-cycle events, the render surface and the system services an
@@ -69,8 +70,8 @@ public:
     virtual void RegisterUserNotificationSettings(uint32_t types) = 0;
     /// Asks for a push token for `types`; the answer, if any, comes later.
     virtual void RegisterForRemoteNotifications(uint32_t types) = 0;
-    /// Schedules a local notification with `text` at `fireTime` (seconds since 1970).
-    virtual void ScheduleLocalNotification(const char* text, int64_t fireTime) = 0;
+    /// Plans a local notification.
+    virtual void ScheduleLocalNotification(const SPlatformLocalNotification& notification) = 0;
     /// Cancels every scheduled local notification.
     virtual void CancelLocalNotifications() = 0;
     /// Sets the number shown on the application's icon.

@@ -5,6 +5,7 @@
 #include "platform/SPlatformApplication.h"
 #include "platform/SPlatformView.h"
 #include "platform/console/SConsole.h"
+#include "platform/driver/SPlatformLocalNotification.h"
 #include "platform/driver/SPlatformUrlOpener.h"
 
 SPlatformHeadlessDriver::SPlatformHeadlessDriver()
@@ -247,10 +248,13 @@ void SPlatformHeadlessDriver::RegisterForRemoteNotifications(uint32_t types)
     SConsolePrintf("Remote notifications registered: types %u\n", types);
 }
 
-void SPlatformHeadlessDriver::ScheduleLocalNotification(const char* text, int64_t fireTime)
+void SPlatformHeadlessDriver::ScheduleLocalNotification(
+    const SPlatformLocalNotification& notification)
 {
-    SConsolePrintf("Local notification at %lld: %s\n", static_cast<long long>(fireTime),
-                   text != nullptr ? text : "");
+    SConsolePrintf("Local notification at %lld, repeat %u, badge %d%s: %s\n",
+                   static_cast<long long>(notification.fireTime), notification.repeatInterval,
+                   notification.badgeNumber, notification.defaultSound != 0 ? ", sound" : "",
+                   notification.alertBody.c_str());
 }
 
 void SPlatformHeadlessDriver::CancelLocalNotifications()

@@ -59,7 +59,7 @@ public:
     uint32_t OpenURL(const char* url) override;
     void RegisterUserNotificationSettings(uint32_t types) override;
     void RegisterForRemoteNotifications(uint32_t types) override;
-    void ScheduleLocalNotification(const char* text, int64_t fireTime) override;
+    void ScheduleLocalNotification(const SPlatformLocalNotification& notification) override;
     void CancelLocalNotifications() override;
     void SetBadgeNumber(int32_t number) override;
     void Vibrate() override;

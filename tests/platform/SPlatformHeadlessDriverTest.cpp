@@ -8,6 +8,7 @@
 #include "engine/base/system/STime.h"
 #include "platform/SPlatformApplication.h"
 #include "platform/SPlatformView.h"
+#include "platform/driver/SPlatformLocalNotification.h"
 #include "tests/platform/TConsoleCapture.h"
 
 namespace
@@ -209,7 +210,16 @@ TEST_F(SPlatformHeadlessDriverTest, ServicesAreWrittenToTheConsole)
     EXPECT_EQ(0u, driver.OpenURL(nullptr));
     driver.RegisterUserNotificationSettings(7);
     driver.RegisterForRemoteNotifications(7);
-    driver.ScheduleLocalNotification("Come back", 1400000000);
+    SPlatformLocalNotification notification;
+    notification.fireTime = 1400000000;
+    notification.repeatInterval = SPlatformLocalNotification::REPEAT_DAY;
+    notification.badgeNumber = 1;
+    notification.defaultSound = 1;
+    notification.alertBody = "Come back";
+    driver.ScheduleLocalNotification(notification);
+    notification.defaultSound = 0;
+    notification.repeatInterval = SPlatformLocalNotification::REPEAT_NONE;
+    driver.ScheduleLocalNotification(notification);
     driver.CancelLocalNotifications();
     driver.SetBadgeNumber(0);
     driver.Vibrate();
@@ -218,7 +228,8 @@ TEST_F(SPlatformHeadlessDriverTest, ServicesAreWrittenToTheConsole)
               "Open URL refused: \n"
               "Notification settings registered: types 7\n"
               "Remote notifications registered: types 7\n"
-              "Local notification at 1400000000: Come back\n"
+              "Local notification at 1400000000, repeat 16, badge 1, sound: Come back\n"
+              "Local notification at 1400000000, repeat 0, badge 1: Come back\n"
               "Local notifications cancelled\n"
               "Badge number 0\n"
               "Vibrate\n",

@@ -1,4 +1,7 @@
+#include <memory>
+
 #include "client/gameios/host/SAppDelegate.h"
+#include "client/gameios/launcher/SPushService.h"
 #include "client/gameios/view/SViewController.h"
 #include "platform/driver/SPlatformSdlDriver.h"
 #include "ui/gameui/SUIGameConfigs.h"
@@ -9,6 +12,21 @@ SPlatformHeadlessDriver* MakeWindowDriver()
 {
     return new SPlatformSdlDriver();
 }
+
+// The run's push service: the launcher builds its state, the delegate runs it. Made with the
+// root view controller, once the driver exists; it lives as long as the process.
+std::unique_ptr<SPushService> g_pushService;
+
+IRootViewController* MakeRootViewController(SAppDelegate* delegate, const char* nibName)
+{
+    SViewController* controller =
+        static_cast<SViewController*>(SViewController::Make(delegate, nibName));
+    if (g_pushService == nullptr)
+        g_pushService.reset(new SPushService(delegate->driver()));
+    controller->SetPushSetup(g_pushService.get());
+    delegate->setPushHooks(g_pushService.get());
+    return controller;
+}
 } // namespace TolvekMain
 
 // The client program: the application delegate's entry point with the view
@@ -17,7 +35,7 @@ SPlatformHeadlessDriver* MakeWindowDriver()
 // may still use.
 int main(int argc, char** argv)
 {
-    SAppDelegate::SetRootViewControllerMaker(&SViewController::Make);
+    SAppDelegate::SetRootViewControllerMaker(&TolvekMain::MakeRootViewController);
     SAppDelegate::SetWindowDriverMaker(&TolvekMain::MakeWindowDriver);
     // The host's start-up loads and reads the common store.
     SSetGameCommonConfigs(&SUIGameConfigs::GetCommonConfigs());

@@ -17,6 +17,8 @@ void* g_hostWaitData = nullptr;
 ILogicCfgMgr* g_logicCfgMgr = nullptr;
 SCommunication* g_communication = nullptr;
 SMLZOCompressor* g_lzoCompressor = nullptr;
+SBinaryPacker* g_binaryPacker = nullptr;
+SBinaryParser* g_binaryParser = nullptr;
 SClientModules* g_clientModules = nullptr;
 IClient* g_tcpClient = nullptr;
 int32_t g_curNetState = 0;
@@ -134,6 +136,26 @@ SMLZOCompressor* SGetLZOCompressor()
 void SSetLZOCompressor(SMLZOCompressor* compressor)
 {
     g_lzoCompressor = compressor;
+}
+
+SBinaryPacker* SGetGBinaryPacker()
+{
+    return g_binaryPacker;
+}
+
+void SSetGBinaryPacker(SBinaryPacker* packer)
+{
+    g_binaryPacker = packer;
+}
+
+SBinaryParser* SGetGBinaryParser()
+{
+    return g_binaryParser;
+}
+
+void SSetGBinaryParser(SBinaryParser* parser)
+{
+    g_binaryParser = parser;
 }
 
 SClientModules* SGetClientModules()

@@ -15,6 +15,8 @@ class SClientModules;
 class SCommunication;
 class SEfStatMgr;
 class SLogicMath;
+class SBinaryPacker;
+class SBinaryParser;
 class SMLZOCompressor;
 class SOutput;
 class STimeTaskScheduler;
@@ -70,6 +72,15 @@ void SSetCommunication(SCommunication* communication);
 SMLZOCompressor* SGetLZOCompressor();
 /// Makes `compressor` the core's LZO compressor (null: none); not owned.
 void SSetLZOCompressor(SMLZOCompressor* compressor);
+
+/// The logic's shared packer of raw binary data, or null while none is set.
+SBinaryPacker* SGetGBinaryPacker();
+/// Makes `packer` the logic's shared packer (null: none); not owned.
+void SSetGBinaryPacker(SBinaryPacker* packer);
+/// The logic's shared parser of raw binary data, or null while none is set.
+SBinaryParser* SGetGBinaryParser();
+/// Makes `parser` the logic's shared parser (null: none); not owned.
+void SSetGBinaryParser(SBinaryParser* parser);
 
 /// The core's logic module container, or null while no core exists.
 SClientModules* SGetClientModules();

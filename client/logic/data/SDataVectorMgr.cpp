@@ -1,7 +1,6 @@
 #include "client/logic/data/SDataVectorMgr.h"
 
 #include <algorithm>
-#include <cstddef>
 
 namespace
 {
@@ -11,29 +10,43 @@ constexpr int32_t VECTOR_SORT_DESCENDING = 2;
 
 void SDataVectorMgr::PushData(int32_t index, int32_t sortVal)
 {
-    m_data.push_back(SMiniData{index, sortVal});
+    if (m_count == m_chunks.size() * CHUNK_SIZE)
+        m_chunks.emplace_back(new SMiniData[CHUNK_SIZE]);
+    At(m_count) = SMiniData{index, sortVal};
+    ++m_count;
 }
 
 SMiniData* SDataVectorMgr::GetDataByIdx(int32_t i)
 {
-    if (i < 0 || static_cast<size_t>(i) >= m_data.size())
+    if (i < 0 || static_cast<size_t>(i) >= m_count)
         return nullptr;
-    return &m_data[static_cast<size_t>(i)];
+    return &At(static_cast<size_t>(i));
 }
 
 void SDataVectorMgr::EraseDataByIdx(int32_t i)
 {
-    if (i < 0 || static_cast<size_t>(i) >= m_data.size())
+    if (i < 0 || static_cast<size_t>(i) >= m_count)
         return;
-    m_data.erase(m_data.begin() + i);
+    for (size_t k = static_cast<size_t>(i); k + 1 < m_count; ++k)
+        At(k) = At(k + 1);
+    --m_count;
 }
 
 void SDataVectorMgr::SortData(int32_t type)
 {
+    if (type != SORT_ASCENDING && type != VECTOR_SORT_DESCENDING)
+        return;
+    // The records are sorted as values and written back to their places.
+    std::vector<SMiniData> records;
+    records.reserve(m_count);
+    for (size_t k = 0; k < m_count; ++k)
+        records.push_back(At(k));
     if (type == SORT_ASCENDING)
-        std::sort(m_data.begin(), m_data.end(),
+        std::sort(records.begin(), records.end(),
                   [](const SMiniData& a, const SMiniData& b) { return a.SortVal < b.SortVal; });
-    else if (type == VECTOR_SORT_DESCENDING)
-        std::sort(m_data.begin(), m_data.end(),
+    else
+        std::sort(records.begin(), records.end(),
                   [](const SMiniData& a, const SMiniData& b) { return a.SortVal > b.SortVal; });
+    for (size_t k = 0; k < m_count; ++k)
+        At(k) = records[k];
 }

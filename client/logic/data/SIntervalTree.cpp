@@ -388,7 +388,7 @@ void SIntervalTree::DeleteFixup(SIntervalNode* x)
     x->Color = BLACK;
 }
 
-const SInterval* SIntervalTree::Search(int32_t low, int32_t high) const
+SInterval* SIntervalTree::Search(int32_t low, int32_t high)
 {
     if (m_root == nullptr)
     {
@@ -401,7 +401,8 @@ const SInterval* SIntervalTree::Search(int32_t low, int32_t high) const
         // includes both its ends.
         if (node->Interval.Low < high && node->Interval.High >= low)
         {
-            return &node->Interval;
+            m_result = node->Interval;
+            return &m_result;
         }
         node = node->Left->Max < low ? node->Right : node->Left;
     }

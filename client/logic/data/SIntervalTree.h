@@ -52,9 +52,10 @@ public:
     int32_t Insert(int32_t low, int32_t high);
     /// Removes one stored interval with exactly these ends; 1 when one was removed, else 0.
     int32_t Delete(int32_t low, int32_t high);
-    /// One stored interval with Low < high and High >= low, or null; valid until the tree
-    /// changes.
-    const SInterval* Search(int32_t low, int32_t high) const;
+    /// A copy of one stored interval with Low < high and High >= low, or null. The copy is the
+    /// tree's own result record: writing it changes no stored key, and the next call overwrites
+    /// it.
+    SInterval* Search(int32_t low, int32_t high);
     /// Removes every interval, giving the nodes back to the pool.
     void Clear();
     /// The number of stored intervals.
@@ -77,4 +78,6 @@ private:
     SIntervalNode* m_root = nullptr;     // sentinel: its left child is the real root
     SIntervalNode* m_nil = nullptr;      // sentinel leaf, black
     uint16_t m_size = 0;
+    // What Search hands out: scripts may write it without reordering the tree.
+    SInterval m_result;
 };

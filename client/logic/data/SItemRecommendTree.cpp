@@ -12,18 +12,7 @@ bool SItemRecommendInfoLess::operator()(const SItemRecommendInfo& a,
     {
         return a.Type < b.Type;
     }
-    // Stored orders compare the Id as its four bytes in memory order, least
-    // significant first.
-    for (int shift = 0; shift < 32; shift += 8)
-    {
-        uint32_t byteA = (a.Id >> shift) & 0xFFu;
-        uint32_t byteB = (b.Id >> shift) & 0xFFu;
-        if (byteA != byteB)
-        {
-            return byteA < byteB;
-        }
-    }
-    return false;
+    return a.Id < b.Id;
 }
 
 void SItemRecommendTree::Insert(int32_t score, uint32_t id, uint8_t type)
@@ -56,8 +45,8 @@ void SItemRecommendTree::Clear()
     m_iter = m_scores.end();
 }
 
-const SItemRecommendInfo* SItemRecommendTree::FindFirstLower(int32_t maxScore, int32_t minScore,
-                                                             uint8_t type) const
+SItemRecommendInfo* SItemRecommendTree::FindFirstLower(int32_t maxScore, int32_t minScore,
+                                                       uint8_t type)
 {
     // The greatest score not above maxScore.
     auto entry = m_scores.upper_bound(maxScore);
@@ -76,7 +65,8 @@ const SItemRecommendInfo* SItemRecommendTree::FindFirstLower(int32_t maxScore, i
     {
         return nullptr;
     }
-    return &*item;
+    m_result = *item;
+    return &m_result;
 }
 
 int32_t SItemRecommendTree::NextScore()

@@ -11,8 +11,7 @@ struct SItemRecommendInfo
     uint32_t Id = 0;
 };
 
-/// The order of items under one score: by Type, then by the Id's bytes from
-/// the least to the most significant (so Id 256 comes before Id 1). Items
+/// The order of items under one score: by Type, then by ascending Id. Items
 /// with equal Type and Id are the same item.
 struct SItemRecommendInfoLess
 {
@@ -36,10 +35,11 @@ public:
     void Delete(int32_t score, uint32_t id, uint8_t type);
     /// Removes every score; the position goes past the last score.
     void Clear();
-    /// An item of `type` under the greatest score not above maxScore, when that score is above
-    /// minScore; null otherwise (lower scores are never examined). Valid until the tree changes.
-    const SItemRecommendInfo* FindFirstLower(int32_t maxScore, int32_t minScore,
-                                             uint8_t type) const;
+    /// A copy of the item of `type` with the smallest Id under the greatest score not above
+    /// maxScore, when that score is above minScore; null otherwise (lower scores are never
+    /// examined). The copy is the tree's own result record: writing it changes no stored item,
+    /// and the next call overwrites it.
+    SItemRecommendInfo* FindFirstLower(int32_t maxScore, int32_t minScore, uint8_t type);
     /// Puts the position on the lowest score.
     void BeginIter() { m_iter = m_scores.begin(); }
     /// The score at the position, moving the position to the next score; -1 past the last score.
@@ -50,4 +50,6 @@ private:
 
     std::map<int32_t, SItemSet> m_scores;
     std::map<int32_t, SItemSet>::iterator m_iter;
+    // What FindFirstLower hands out: scripts may write it without reordering a set.
+    SItemRecommendInfo m_result;
 };

@@ -50,4 +50,26 @@ TEST(SDataVectorMgrTest, SortDataByDirection)
     vector.SortData(3);
     EXPECT_EQ(Indexes(vector), (std::vector<int32_t>{10, 20, 30, 40}));
 }
+TEST(SDataVectorMgrTest, HeldRecordsStayStorageWhileTheListGrowsAndShrinks)
+{
+    SDataVectorMgr vector;
+    vector.PushData(1, 1);
+    SMiniData* first = vector.GetDataByIdx(0);
+    for (int32_t i = 0; i < 1000; ++i)
+        vector.PushData(i + 2, i);
+    first->SortVal = 99; // still the first record
+    EXPECT_EQ(vector.GetDataByIdx(0)->SortVal, 99);
+    EXPECT_EQ(vector.GetDataByIdx(1000)->Index, 1001);
+    // An erase moves values, not storage: the held place now stands past the list.
+    SMiniData* last = vector.GetDataByIdx(1000);
+    vector.EraseDataByIdx(0);
+    EXPECT_EQ(first->Index, 2);
+    EXPECT_EQ(vector.GetDataNum(), 1000);
+    EXPECT_EQ(vector.GetDataByIdx(999)->Index, 1001);
+    last->SortVal = 5; // no record any more, but the container's storage
+    vector.ClearData();
+    vector.PushData(7, 8);
+    EXPECT_EQ(first->Index, 7);
+    EXPECT_EQ(Indexes(vector), (std::vector<int32_t>{7}));
+}
 } // namespace

@@ -126,6 +126,22 @@ TEST_F(SIntervalTreeTest, SearchTakesTheQueryHighAsExclusive)
     EXPECT_EQ(TIntervalTreeProbe::Check(m_tree), 1);
 }
 
+TEST_F(SIntervalTreeTest, FoundIntervalIsACopyThatLeavesTheStoredKey)
+{
+    ASSERT_EQ(m_tree.Insert(5, 10), 1);
+    ASSERT_EQ(m_tree.Insert(30, 40), 1);
+    SInterval* found = m_tree.Search(10, 20);
+    ASSERT_TRUE(Found(found, 5, 10));
+    found->Low = 100;
+    found->High = 200;
+    EXPECT_TRUE(Found(m_tree.Search(10, 20), 5, 10));
+    EXPECT_EQ(TIntervalTreeProbe::Check(m_tree), 2);
+    // Removing the interval leaves the copy readable (the tree's own record).
+    ASSERT_EQ(m_tree.Delete(5, 10), 1);
+    EXPECT_TRUE(Found(found, 5, 10));
+    EXPECT_EQ(m_tree.Search(10, 20), nullptr);
+}
+
 TEST_F(SIntervalTreeTest, DuplicatesAreStoredAndDeletedOneAtATime)
 {
     for (int i = 0; i < 3; ++i)

@@ -43,23 +43,40 @@ TEST(SItemRecommendTreeTest, FindFirstLowerLooksAtTheBestScoreNotAboveTheLimit)
     EXPECT_TRUE(Item(tree.FindFirstLower(2000, 0, t), t, 2));
 }
 
-TEST(SItemRecommendTreeTest, ItemsOrderByTypeThenIdBytesFromTheLeastSignificant)
+TEST(SItemRecommendTreeTest, ItemsOrderByTypeThenAscendingId)
 {
     SItemRecommendTree tree;
-    tree.Insert(200, 1, 1);
     tree.Insert(200, 256, 1);
+    tree.Insert(200, 0x01000000u, 1);
     EXPECT_TRUE(Item(tree.FindFirstLower(200, 0, 1), 1, 256));
-    tree.Insert(200, 0x01000000u, 1); // its three lowest bytes are 0: before 256
-    EXPECT_TRUE(Item(tree.FindFirstLower(200, 0, 1), 1, 0x01000000u));
+    tree.Insert(200, 1, 1);
+    EXPECT_TRUE(Item(tree.FindFirstLower(200, 0, 1), 1, 1));
     tree.Insert(200, 0, 1);
     EXPECT_TRUE(Item(tree.FindFirstLower(200, 0, 1), 1, 0));
-    tree.Insert(200, 0, 0);
-    EXPECT_TRUE(Item(tree.FindFirstLower(200, 0, 0), 0, 0));
+    tree.Insert(200, 0xFFFFFFFFu, 0);
+    EXPECT_TRUE(Item(tree.FindFirstLower(200, 0, 0), 0, 0xFFFFFFFFu));
     // An equal item is added once: one Delete removes it.
     tree.Insert(300, 7, 2);
     tree.Insert(300, 7, 2);
     tree.Delete(300, 7, 2);
     EXPECT_EQ(Scores(tree), (std::vector<int32_t>{200}));
+}
+
+TEST(SItemRecommendTreeTest, FoundItemIsACopyThatLeavesTheStoredItem)
+{
+    SItemRecommendTree tree;
+    tree.Insert(100, 7, 1);
+    tree.Insert(100, 9, 1);
+    SItemRecommendInfo* found = tree.FindFirstLower(100, 0, 1);
+    ASSERT_TRUE(Item(found, 1, 7));
+    found->Id = 9;
+    found->Type = 3;
+    EXPECT_TRUE(Item(tree.FindFirstLower(100, 0, 1), 1, 7));
+    EXPECT_EQ(tree.FindFirstLower(100, 0, 3), nullptr);
+    // Deleting the item leaves the copy readable (the tree's own record).
+    tree.Delete(100, 7, 1);
+    EXPECT_TRUE(Item(found, 1, 7));
+    EXPECT_TRUE(Item(tree.FindFirstLower(100, 0, 1), 1, 9));
 }
 
 TEST(SItemRecommendTreeTest, IterationOverScores)
