@@ -390,13 +390,13 @@ TEST_F(MapConfigBindingTest, TablesMissingOrNotLoaded)
 TEST_F(MapConfigBindingTest, ShortMoveRecords)
 {
     Run("m = SShortDistanceMoveDesc() "
-        "function Parts(v) return v.nX .. ',' .. v.nY .. ',' .. v.nZ end "
+        "function Coords(v) return v.nX .. ',' .. v.nY .. ',' .. v.nZ end "
         "function Angles(v) return v.nPitch .. ',' .. v.nYaw .. ',' .. v.nRoll end");
     ExpectAll({
         {"m.MinLimitedTime .. ' ' .. m.Speed", "1000 0"},
-        {"Parts(m.SrcRelativeDistance) .. ' ' .. Parts(m.DstRelativeDistance) .. ' ' .. "
-         "Parts(m.SrcViewFocusPosition) .. ' ' .. Parts(m.DstViewFocusPosition) .. ' ' .. "
-         "Parts(m.DstPointPosition) .. ' ' .. Parts(m.SrcPointPosition)",
+        {"Coords(m.SrcRelativeDistance) .. ' ' .. Coords(m.DstRelativeDistance) .. ' ' .. "
+         "Coords(m.SrcViewFocusPosition) .. ' ' .. Coords(m.DstViewFocusPosition) .. ' ' .. "
+         "Coords(m.DstPointPosition) .. ' ' .. Coords(m.SrcPointPosition)",
          "0,0,0 0,0,0 0,0,0 0,0,0 0,0,0 0,0,0"},
         {"Angles(m.SrcRelativeRotation) .. ' ' .. Angles(m.DstRelativeRotation)", "0,0,0 0,0,0"},
     });
@@ -406,9 +406,9 @@ TEST_F(MapConfigBindingTest, ShortMoveRecords)
         "local a = SRotParameter() a.nRoll = 4 m.SrcRelativeRotation = a a.nRoll = 6 "
         "m.Speed = -1 m.MinLimitedTime = 4294967296");
     ExpectAll({
-        {"Parts(m.SrcRelativeDistance)", "5,0,0"},
+        {"Coords(m.SrcRelativeDistance)", "5,0,0"},
         {"Angles(m.DstRelativeRotation)", "0,-3,0"},
-        {"Parts(m.DstPointPosition)", "0,7,0"},
+        {"Coords(m.DstPointPosition)", "0,7,0"},
         {"Angles(m.SrcRelativeRotation)", "0,0,4"},
         {"m.Speed .. ' ' .. m.MinLimitedTime", "0 4294967295"},
     });
@@ -418,7 +418,7 @@ TEST_F(MapConfigBindingTest, ShortMoveRecords)
         {"m.SrcRelativeRotation = 5", "invalid type in variable assignment."},
         {"m.Speed = 'x'", "invalid type in variable assignment."},
     });
-    EXPECT_EQ(Eval("Parts(m.SrcPointPosition)"), "0,0,0");
+    EXPECT_EQ(Eval("Coords(m.SrcPointPosition)"), "0,0,0");
     Run("local kept = SShortDistanceMoveDesc:new() kept:delete() "
         "local pos = SPosParameter:new() pos.nZ = 3.9 result = pos.nZ pos:delete() "
         "local rot = SRotParameter:new_local() rot.nPitch = -2.5");
