@@ -404,7 +404,7 @@ private:
     std::vector<std::unique_ptr<SMovieRole>> m_retired;
 };
 
-/// The cut-scene module while it is initialised, else null.
+/// The cut-scene module of the logic's module container, null when there is no container.
 SMovieSceneMgr* SGetMovieSceneMgr();
 
 /// The text of an EndAction with `value` put in: "%%" becomes "%" and one %d, %i or %u takes
