@@ -786,6 +786,24 @@ TEST_F(SMovieSceneMgrTest, AMovieThatIsNotLocalPlaysFiveFramesPastItsScriptPerPl
     EXPECT_EQ(TicksToEnd(), 30);
 }
 
+// What the login asks through the installed services: the loaded flag and the current id.
+TEST_F(SMovieSceneMgrTest, TheServicesAnswerTheLoadedFlagAndTheCurrentMovie)
+{
+    WriteMovie(2, "TScene(2) TTotal(20)");
+    Begin();
+    IMovieSceneServices& services = SGetMovieSceneServices();
+    ASSERT_EQ(&services, &Movies());
+    EXPECT_EQ(services.IsLoaded(), 0);
+    EXPECT_EQ(services.GetCurMovieId(), 0);
+    Movies().DirectPlay(2);
+    ASSERT_EQ(services.IsLoaded(), 1) << Script().Printed();
+    EXPECT_EQ(services.GetCurMovieId(), 2);
+    EXPECT_EQ(services.IsPlaying(), 1);
+    services.Unload();
+    EXPECT_EQ(services.IsLoaded(), 0);
+    EXPECT_EQ(services.GetCurMovieId(), 0);
+}
+
 TEST_F(SMovieSceneMgrTest, TheServersMovieAsksOnceToStopThreeFramesBeforeItsEnd)
 {
     WriteMovie(1, "TScene(2) TTotal(95)");
