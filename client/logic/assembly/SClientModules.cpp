@@ -33,7 +33,9 @@ SClientModules::SClientModules()
     Register(&m_auctionMgr, AUCTION_MSG_ID, AUCTION_MSG_ID);
     Register(&m_rankingMgr, SClientRankingMgr::MSG_ID, SClientRankingMgr::MSG_ID);
     Register(&m_taskMgr, TASK_MSG_ID, TASK_MSG_ID);
+    Register(&m_movieSceneMgr, NO_FIRST_ID, NO_LAST_ID);
     Register(&m_ibShop, SClientIBShop::MSG_ID, SClientIBShop::MSG_ID);
+    Register(&m_movieDialogMgr, NO_FIRST_ID, NO_LAST_ID);
     Register(&m_dynamicDataMgr, NO_FIRST_ID, NO_LAST_ID);
 }
 
@@ -136,4 +138,16 @@ STaskMgr* SGetTaskMgr()
 {
     SClientModules* modules = SGetClientModules();
     return modules != nullptr ? &modules->GetTaskMgr() : nullptr;
+}
+
+SMovieSceneMgr* SGetMovieSceneMgr()
+{
+    SClientModules* modules = SGetClientModules();
+    return modules != nullptr ? &modules->GetMovieSceneMgr() : nullptr;
+}
+
+SMovieDialogMgr* SGetMovieDialogMgr()
+{
+    SClientModules* modules = SGetClientModules();
+    return modules != nullptr ? &modules->GetMovieDialogMgr() : nullptr;
 }

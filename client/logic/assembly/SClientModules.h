@@ -8,6 +8,8 @@
 #include "client/logic/core/SUserFuncMgr.h"
 #include "client/logic/data/SDynamicDataMgr.h"
 #include "client/logic/login/SClientLoginMgr.h"
+#include "client/logic/movie/SMovieDialogMgr.h"
+#include "client/logic/movie/SMovieSceneMgr.h"
 #include "client/logic/npc/SClientDialogMgr.h"
 #include "client/logic/npc/SNpcSet.h"
 #include "client/logic/player/SPlayerSet.h"
@@ -68,6 +70,10 @@ public:
     SClientRankingMgr& GetRankingMgr() { return m_rankingMgr; }
     /// The item-bill shop module.
     SClientIBShop& GetIBShop() { return m_ibShop; }
+    /// The cut-scene module.
+    SMovieSceneMgr& GetMovieSceneMgr() { return m_movieSceneMgr; }
+    /// The movie-dialogue module.
+    SMovieDialogMgr& GetMovieDialogMgr() { return m_movieDialogMgr; }
 
 private:
     // The modules in construction order; destruction runs backwards.
@@ -86,7 +92,9 @@ private:
     SClientMailMgr m_mailMgr;
     SClientAuctionMgr m_auctionMgr;
     SClientRankingMgr m_rankingMgr;
+    SMovieSceneMgr m_movieSceneMgr;
     SClientIBShop m_ibShop;
+    SMovieDialogMgr m_movieDialogMgr;
     SUserFuncMgr m_userFuncMgr;
     SDynamicDataMgr m_dynamicDataMgr;
 };

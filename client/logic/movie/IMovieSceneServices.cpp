@@ -33,6 +33,11 @@ int32_t IMovieSceneServices::IsPlaying()
     return 0;
 }
 
+int32_t IMovieSceneServices::GetCurMovieId()
+{
+    return 0;
+}
+
 SNpc* IMovieSceneServices::FindNpcRoleById(uint32_t)
 {
     return nullptr;

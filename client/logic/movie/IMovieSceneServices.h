@@ -34,6 +34,8 @@ public:
     virtual int32_t IsLoaded();
     /// 1 while a cut-scene plays.
     virtual int32_t IsPlaying();
+    /// The id of the current cut-scene, 0 when none is loaded (the login asks it).
+    virtual int32_t GetCurMovieId();
     /// The NPC of the role that stands for the NPC of serial id `serial`, null when none.
     virtual SNpc* FindNpcRoleById(uint32_t serial);
     /// The movie table's flag word of `movieId`; 0 when the movie has no row.

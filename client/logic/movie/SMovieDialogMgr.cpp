@@ -11,7 +11,6 @@
 
 namespace
 {
-SMovieDialogMgr* g_movieDialogMgr = nullptr; // the initialised module; non-owning
 constexpr int32_t PROFILE_COUNTER = 1;
 
 // Runs UserFunc[id]() and leaves the stack as found.
@@ -38,11 +37,6 @@ SMovieDialogMgr::~SMovieDialogMgr()
     UnInit();
 }
 
-SMovieDialogMgr* SGetMovieDialogMgr()
-{
-    return g_movieDialogMgr;
-}
-
 int32_t SMovieDialogMgr::Init()
 {
     IScriptEnv* env = SGetClientScriptEnv();
@@ -56,7 +50,6 @@ int32_t SMovieDialogMgr::Init()
         return 0;
     m_dialogId = 0;
     m_stage = 0;
-    g_movieDialogMgr = this;
     SSetMovieDialogServices(this);
     return 1;
 }
@@ -65,8 +58,6 @@ void SMovieDialogMgr::UnInit()
 {
     if (&SGetMovieDialogServices() == this)
         SSetMovieDialogServices(nullptr);
-    if (g_movieDialogMgr == this)
-        g_movieDialogMgr = nullptr;
 }
 
 uint32_t SMovieDialogMgr::DumpMemory(SOutput* stream)

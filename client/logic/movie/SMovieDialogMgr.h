@@ -77,5 +77,5 @@ private:
     std::string m_endScript;
 };
 
-/// The movie-dialogue module while it is initialised, else null.
+/// The movie-dialogue module of the logic's module container, null when there is no container.
 SMovieDialogMgr* SGetMovieDialogMgr();

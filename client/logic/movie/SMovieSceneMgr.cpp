@@ -24,8 +24,6 @@
 
 namespace
 {
-SMovieSceneMgr* g_movieSceneMgr = nullptr; // the initialised module; non-owning
-
 bool IsFixedRole(const std::string& name)
 {
     return name == SMovieScriptRole::GLOBAL_NAME || name == SMovieDirector::NAME;
@@ -61,8 +59,6 @@ SMovieSceneMgr::SMovieSceneMgr() = default;
 
 SMovieSceneMgr::~SMovieSceneMgr()
 {
-    if (g_movieSceneMgr == this)
-        g_movieSceneMgr = nullptr;
     if (&SGetMovieSceneServices() == this)
         SSetMovieSceneServices(nullptr);
     m_cameraRole = nullptr;
@@ -78,11 +74,6 @@ void SMovieSceneMgr::Retire(std::unique_ptr<SMovieRole> role)
 {
     if (m_roleCalls > 0)
         m_retired.push_back(std::move(role));
-}
-
-SMovieSceneMgr* SGetMovieSceneMgr()
-{
-    return g_movieSceneMgr;
 }
 
 int32_t SMovieSceneMgr::Init()
@@ -107,7 +98,6 @@ int32_t SMovieSceneMgr::Init()
         return 0;
     if (ILogicGraphic* graphic = SGetLogicGraphic())
         graphic->SetImageUnitBaseCoordinate(IMAGE_BASE_WIDTH, IMAGE_BASE_HEIGHT);
-    g_movieSceneMgr = this;
     SSetMovieSceneServices(this);
     return 1;
 }
@@ -117,8 +107,6 @@ void SMovieSceneMgr::UnInit()
     Unload();
     if (&SGetMovieSceneServices() == this)
         SSetMovieSceneServices(nullptr);
-    if (g_movieSceneMgr == this)
-        g_movieSceneMgr = nullptr;
 }
 
 uint32_t SMovieSceneMgr::DumpMemory(SOutput* stream)

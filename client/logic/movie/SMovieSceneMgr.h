@@ -195,6 +195,7 @@ public:
     int32_t IsStoped() const { return m_ctrl.CurState == SSceneCtrlData::STATE_STOPED; }
     uint32_t IsProcess() const { return m_ctrl.Loaded; }
     int32_t IsLoaded() override { return m_ctrl.Loaded ? 1 : 0; }
+    int32_t GetCurMovieId() override { return static_cast<int32_t>(m_ctrl.CurMovieId); }
     uint32_t IsInputWaiting() const { return m_ctrl.WaitInput; }
     uint32_t IsContiLoading() const { return m_ctrl.ContiLoading; }
     uint32_t IsPreloadKeeping() const { return m_ctrl.PreloadKeeping; }
@@ -404,7 +405,7 @@ private:
     std::vector<std::unique_ptr<SMovieRole>> m_retired;
 };
 
-/// The cut-scene module while it is initialised, else null.
+/// The cut-scene module of the logic's module container, null when there is no container.
 SMovieSceneMgr* SGetMovieSceneMgr();
 
 /// The text of an EndAction with `value` put in: "%%" becomes "%" and one %d, %i or %u takes

@@ -22,12 +22,13 @@ TEST(SClientModulesTest, TheCoreModulesAreRegisteredInOrderWithTheirMessages)
 {
     SClientModules modules;
     const std::vector<IClientLogicModule*> order{
-        &modules.GetLoginMgr(),    &modules.GetSkillMgr(),     &modules.GetStatusMgr(),
-        &modules.GetUserFuncMgr(), &modules.GetObjSet(),       &modules.GetMapSet(),
-        &modules.GetNpcSet(),      &modules.GetMissleSet(),    &modules.GetDialogMgr(),
-        &modules.GetPlayerSet(),   &modules.GetPlayerCtrMgr(), &modules.GetTeamMgr(),
-        &modules.GetMailMgr(),     &modules.GetAuctionMgr(),   &modules.GetRankingMgr(),
-        &modules.GetTaskMgr(),     &modules.GetIBShop(),       &modules.GetDynamicDataMgr()};
+        &modules.GetLoginMgr(),       &modules.GetSkillMgr(),      &modules.GetStatusMgr(),
+        &modules.GetUserFuncMgr(),    &modules.GetObjSet(),        &modules.GetMapSet(),
+        &modules.GetNpcSet(),         &modules.GetMissleSet(),     &modules.GetDialogMgr(),
+        &modules.GetPlayerSet(),      &modules.GetPlayerCtrMgr(),  &modules.GetTeamMgr(),
+        &modules.GetMailMgr(),        &modules.GetAuctionMgr(),    &modules.GetRankingMgr(),
+        &modules.GetTaskMgr(),        &modules.GetMovieSceneMgr(), &modules.GetIBShop(),
+        &modules.GetMovieDialogMgr(), &modules.GetDynamicDataMgr()};
     ASSERT_EQ(modules.GetModuleCount(), order.size());
     for (size_t i = 0; i < order.size(); ++i)
         EXPECT_EQ(modules.GetModule(static_cast<uint32_t>(i)), order[i]) << i;
@@ -82,6 +83,8 @@ TEST(SClientModulesTest, GettersReachTheModulesOfTheCoreContainer)
     EXPECT_EQ(SGetStatusMgr(), nullptr);
     EXPECT_EQ(SGetMissleSet(), nullptr);
     EXPECT_EQ(SGetPlayerCtrMgr(), nullptr);
+    EXPECT_EQ(SGetMovieSceneMgr(), nullptr);
+    EXPECT_EQ(SGetMovieDialogMgr(), nullptr);
     SClientModules modules;
     SSetClientModules(&modules);
     EXPECT_EQ(SGetLoginMgr(), &modules.GetLoginMgr());
@@ -101,6 +104,8 @@ TEST(SClientModulesTest, GettersReachTheModulesOfTheCoreContainer)
     EXPECT_EQ(SGetStatusMgr(), &modules.GetStatusMgr());
     EXPECT_EQ(SGetMissleSet(), &modules.GetMissleSet());
     EXPECT_EQ(SGetPlayerCtrMgr(), &modules.GetPlayerCtrMgr());
+    EXPECT_EQ(SGetMovieSceneMgr(), &modules.GetMovieSceneMgr());
+    EXPECT_EQ(SGetMovieDialogMgr(), &modules.GetMovieDialogMgr());
     SSetClientModules(nullptr);
 }
 
@@ -131,7 +136,7 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
                             "SDynamicDataMgr", "SClientRankingMgr", "SClientIBShop",
                             "SClientTeamMgr", "SClientMailMgr", "SClientAuctionMgr", "SSkillMgr",
                             "STaskMgr", "SObjSet", "SStatusMgr", "SPlayerSet",
-                            "SClientPlayerCtrMgr"});
+                            "SClientPlayerCtrMgr", "SMovieSceneMgr", "SMovieDialogMgr"});
         STimeTaskScheduler scheduler;
         SSetTimeTaskScheduler(&scheduler);
         ASSERT_EQ(SNpcSet::InitPool(), 1);
@@ -163,11 +168,11 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
         EXPECT_EQ(TGlobalObject(L, "StatusMgr"), &modules.GetStatusMgr());
         // NPC records reach their status lists through the status module, the maps their
         // missiles through the missile module. The map module's and the missile module's
-        // (empty) triggers run 20 times a second.
+        // (empty) triggers and the cut-scene tick run 20 times a second.
         EXPECT_EQ(&SGetNpcStatusListServices(),
                   static_cast<INpcStatusListServices*>(&modules.GetStatusMgr()));
         EXPECT_EQ(&SGetMissleServices(), static_cast<IMissleServices*>(&modules.GetMissleSet()));
-        EXPECT_EQ(scheduler.GetTriggerCount(STTL_20FPS), 2u);
+        EXPECT_EQ(scheduler.GetTriggerCount(STTL_20FPS), 3u);
         EXPECT_EQ(TGlobalObject(L, "G_PlayerSet"), &modules.GetPlayerSet());
         // Other modules reach the started players' module.
         EXPECT_EQ(&SGetPlayerServices(), static_cast<IPlayerServices*>(&modules.GetPlayerSet()));
@@ -180,6 +185,13 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
         EXPECT_EQ(TGlobalObject(L, "RankMgr"), &modules.GetRankingMgr());
         EXPECT_EQ(TGlobalObject(L, "IBMgr"), &modules.GetIBShop());
         EXPECT_EQ(TGlobalObject(L, "TaskMgr"), &modules.GetTaskMgr());
+        EXPECT_EQ(TGlobalObject(L, "MovieMgr"), &modules.GetMovieSceneMgr());
+        EXPECT_EQ(TGlobalObject(L, "MovieDialogMgr"), &modules.GetMovieDialogMgr());
+        // The other modules reach the started cut-scene and movie-dialogue modules.
+        EXPECT_EQ(&SGetMovieSceneServices(),
+                  static_cast<IMovieSceneServices*>(&modules.GetMovieSceneMgr()));
+        EXPECT_EQ(&SGetMovieDialogServices(),
+                  static_cast<IMovieDialogServices*>(&modules.GetMovieDialogMgr()));
         EXPECT_NE(modules.GetDynamicDataMgr().AllocateMapMgr(), nullptr);
         modules.UnInitAll();
         EXPECT_NE(&SGetTeamServices(), static_cast<ITeamServices*>(&modules.GetTeamMgr()));
@@ -188,6 +200,10 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
                   static_cast<IPlayerCtrServices*>(&modules.GetPlayerCtrMgr()));
         EXPECT_NE(&SGetNpcSkillListServices(),
                   static_cast<INpcSkillListServices*>(&modules.GetSkillMgr()));
+        EXPECT_NE(&SGetMovieSceneServices(),
+                  static_cast<IMovieSceneServices*>(&modules.GetMovieSceneMgr()));
+        EXPECT_NE(&SGetMovieDialogServices(),
+                  static_cast<IMovieDialogServices*>(&modules.GetMovieDialogMgr()));
         SNpcSet::UnInitPool();
         SSetTimeTaskScheduler(nullptr);
     }

@@ -89,13 +89,13 @@ protected:
         TPlayerFixture::SetUp();
         m_graphic.HasAudio = true;
         SSetLogicGraphic(&m_graphic);
-        g_movies = &m_movies;
+        g_movies = &Movies();
     }
 
     void TearDown() override
     {
-        m_movies.DestroyScene();
-        m_movies.UnInit();
+        Movies().DestroyScene();
+        Movies().UnInit();
         g_movies = nullptr;
         SSetLogicGraphic(&Maps().Graphic());
         TPlayerFixture::TearDown();
@@ -155,7 +155,7 @@ protected:
         // The scripts' guard refuses new globals outside the global-modify mode.
         Script().Run("rawset(_G, 'MovieMgr', false) rawset(_G, 'Ran', '')");
         Fakes().movie.reset();
-        ASSERT_EQ(m_movies.Init(), 1) << Script().Printed();
+        ASSERT_EQ(Movies().Init(), 1) << Script().Printed();
         m_graphic.Calls.clear();
         Journal().Clear();
     }
@@ -228,9 +228,9 @@ protected:
     int32_t TicksToEnd(int32_t limit = 1000)
     {
         int32_t ticks = 0;
-        while (m_movies.IsLoaded() && ticks < limit)
+        while (Movies().IsLoaded() && ticks < limit)
         {
-            m_movies.TimeTrigger20FPS();
+            Movies().TimeTrigger20FPS();
             ++ticks;
         }
         return ticks;
@@ -272,10 +272,10 @@ protected:
     }
 
     // The live NPCs the scene spawned, by template.
-    std::vector<int32_t> SpawnTemplates() const
+    std::vector<int32_t> SpawnTemplates()
     {
         std::vector<int32_t> templates;
-        for (int32_t index : m_movies.GetLocalSpawns())
+        for (int32_t index : Movies().GetLocalSpawns())
             if (const SNpc* npc = SNpcPool::Get().GetNpc(index); npc && npc->IsValid())
                 templates.push_back(npc->GetTemplateId());
         return templates;
@@ -284,13 +284,16 @@ protected:
     // Key frame 0 of script role `name` stores `text` in track 2.
     void TrackAt(const char* name, uint32_t frame, const std::string& text)
     {
-        ASSERT_EQ(m_movies.ChgRoleKeyFrame(name, frame, 1, 0, 0, 0, 0, 0, 0,
+        ASSERT_EQ(Movies().ChgRoleKeyFrame(name, frame, 1, 0, 0, 0, 0, 0, 0,
                                            ("TExc(2, '" + text + "')").c_str(), 0),
                   1);
     }
 
+    // The bench container's cut-scene and movie-dialogue modules.
+    SMovieSceneMgr& Movies() { return Net().Modules().GetMovieSceneMgr(); }
+    SMovieDialogMgr& Dialogues() { return Net().Modules().GetMovieDialogMgr(); }
+
     TSceneRecorder m_graphic;
-    SMovieSceneMgr m_movies;
     SLMap* m_map = nullptr;
     SNpc* m_body = nullptr;
 };
@@ -299,18 +302,19 @@ TEST_F(SMovieSceneMgrTest, InitPublishesTheModuleAndSetsTheImageBase)
 {
     Begin();
     lua_State* L = Script().Env()->GetLuaState();
-    EXPECT_EQ(TGlobalObject(L, "MovieMgr"), &m_movies);
-    EXPECT_EQ(SGetMovieSceneMgr(), &m_movies);
-    EXPECT_EQ(&SGetMovieSceneServices(), &m_movies);
-    m_movies.UnInit();
-    m_movies.Init();
+    EXPECT_EQ(TGlobalObject(L, "MovieMgr"), &Movies());
+    EXPECT_EQ(SGetMovieSceneMgr(), &Movies());
+    EXPECT_EQ(SGetMovieDialogMgr(), &Dialogues());
+    EXPECT_EQ(&SGetMovieSceneServices(), &Movies());
+    Movies().UnInit();
+    Movies().Init();
     EXPECT_EQ(TakeCalls(), (Calls{"SetImageUnitBaseCoordinate(1600, 900)"}));
-    const SSceneCtrlData& ctrl = m_movies.GetCtrl();
+    const SSceneCtrlData& ctrl = Movies().GetCtrl();
     EXPECT_EQ(ctrl.CurGotoFrame, -1);
     EXPECT_EQ(ctrl.CurCombatEnvIdx, -1);
     EXPECT_EQ(ctrl.TimeScale, 1.0f);
-    m_movies.UnInit();
-    EXPECT_EQ(SGetMovieSceneMgr(), nullptr);
+    Movies().UnInit();
+    EXPECT_NE(&SGetMovieSceneServices(), &Movies());
 }
 
 TEST_F(SMovieSceneMgrTest, CreateSceneSpawnsTheFarRowsThatStayInMoviesAndTheFixedRoles)
@@ -332,10 +336,10 @@ TEST_F(SMovieSceneMgrTest, CreateSceneSpawnsTheFarRowsThatStayInMoviesAndTheFixe
            row(28960, 28960),     // 40956 on the diagonal: near
            row(28970, 28970),     // 40970 on the diagonal: far
            row(300000, 300000)}); // far on both axes (its squares pass 32 bits)
-    m_movies.CreateScene(SCENE_MAP);
+    Movies().CreateScene(SCENE_MAP);
 
     std::vector<SLogicVectorBase> places;
-    for (int32_t index : m_movies.GetLocalSpawns())
+    for (int32_t index : Movies().GetLocalSpawns())
     {
         const SNpc* npc = SNpcPool::Get().GetNpc(index);
         ASSERT_NE(npc, nullptr);
@@ -351,16 +355,16 @@ TEST_F(SMovieSceneMgrTest, CreateSceneSpawnsTheFarRowsThatStayInMoviesAndTheFixe
     EXPECT_EQ(places[1].x, OWN_X + 28970);
     EXPECT_EQ(places[2].y, OWN_Y + 300000);
 
-    EXPECT_NE(m_movies.FindRole("Director"), nullptr);
-    EXPECT_NE(m_movies.FindRole("Subtitle"), nullptr);
-    EXPECT_NE(m_movies.FindRole("GlobalScript"), nullptr);
-    EXPECT_EQ(m_movies.GetRoles().size(), 3u);
-    EXPECT_EQ(static_cast<SMovieDirector*>(m_movies.FindRole("Director"))->IsEnabled(), 1u);
-    const SSceneCtrlData& ctrl = m_movies.GetCtrl();
+    EXPECT_NE(Movies().FindRole("Director"), nullptr);
+    EXPECT_NE(Movies().FindRole("Subtitle"), nullptr);
+    EXPECT_NE(Movies().FindRole("GlobalScript"), nullptr);
+    EXPECT_EQ(Movies().GetRoles().size(), 3u);
+    EXPECT_EQ(static_cast<SMovieDirector*>(Movies().FindRole("Director"))->IsEnabled(), 1u);
+    const SSceneCtrlData& ctrl = Movies().GetCtrl();
     EXPECT_EQ(ctrl.CurState, 0);
     EXPECT_EQ(ctrl.Loaded, 1u);
     EXPECT_EQ(ctrl.CurFrame, 0u);
-    EXPECT_EQ(m_movies.GetCurSceneMapId(), SCENE_MAP);
+    EXPECT_EQ(Movies().GetCurSceneMapId(), SCENE_MAP);
     ASSERT_NE(SGetMapSet()->GetMovieMap(), nullptr);
     EXPECT_EQ(SGetMapSet()->GetMovieMap()->GetTemplateID(), static_cast<int32_t>(SCENE_MAP));
     // Made stopped: a scene that is not local is paused with the sounds.
@@ -375,12 +379,12 @@ TEST_F(SMovieSceneMgrTest, ALocalSceneSpawnsNothingAndLoadsNoMovieMap)
     far.x = OWN_X + 90000;
     far.movieStay = 1;
     Begin({far});
-    m_movies.GetCtrlData()->Local = 1;
-    m_movies.CreateScene(SCENE_MAP);
-    EXPECT_TRUE(m_movies.GetLocalSpawns().empty());
+    Movies().GetCtrlData()->Local = 1;
+    Movies().CreateScene(SCENE_MAP);
+    EXPECT_TRUE(Movies().GetLocalSpawns().empty());
     EXPECT_EQ(SGetMapSet()->GetMovieMap(), nullptr);
     EXPECT_TRUE(CallsOf("PauseScene").empty());
-    EXPECT_EQ(m_movies.GetCtrl().Loaded, 1u);
+    EXPECT_EQ(Movies().GetCtrl().Loaded, 1u);
 }
 
 TEST_F(SMovieSceneMgrTest, ASecondSceneDestroysTheFirstAndDestroyHandsKeptNpcsToTheWorld)
@@ -393,18 +397,18 @@ TEST_F(SMovieSceneMgrTest, ASecondSceneDestroysTheFirstAndDestroyHandsKeptNpcsTo
     kept.objId = KEPT_TEMPLATE;
     kept.y = OWN_Y + 50000;
     Begin({plain, kept});
-    m_movies.CreateScene(SCENE_MAP);
-    ASSERT_EQ(m_movies.CreateScriptRole("A"), 1);
+    Movies().CreateScene(SCENE_MAP);
+    ASSERT_EQ(Movies().CreateScriptRole("A"), 1);
     std::vector<uint32_t> firstSerials;
-    for (int32_t index : m_movies.GetLocalSpawns())
+    for (int32_t index : Movies().GetLocalSpawns())
         firstSerials.push_back(SNpcPool::Get().GetNpc(index)->GetSerial());
     ASSERT_EQ(firstSerials.size(), 2u);
 
-    m_movies.CreateScene(SCENE_MAP);
-    EXPECT_EQ(m_movies.FindRole("A"), nullptr) << "the first scene's roles went with it";
-    EXPECT_EQ(m_movies.GetRoles().size(), 3u);
-    ASSERT_EQ(m_movies.GetLocalSpawns().size(), 2u);
-    for (int32_t index : m_movies.GetLocalSpawns())
+    Movies().CreateScene(SCENE_MAP);
+    EXPECT_EQ(Movies().FindRole("A"), nullptr) << "the first scene's roles went with it";
+    EXPECT_EQ(Movies().GetRoles().size(), 3u);
+    ASSERT_EQ(Movies().GetLocalSpawns().size(), 2u);
+    for (int32_t index : Movies().GetLocalSpawns())
     {
         const uint32_t serial = SNpcPool::Get().GetNpc(index)->GetSerial();
         EXPECT_EQ(std::count(firstSerials.begin(), firstSerials.end(), serial), 0);
@@ -419,9 +423,9 @@ TEST_F(SMovieSceneMgrTest, ASecondSceneDestroysTheFirstAndDestroyHandsKeptNpcsTo
         }
     EXPECT_EQ(handedOver, 1);
 
-    std::vector<int32_t> indexes(m_movies.GetLocalSpawns().begin(),
-                                 m_movies.GetLocalSpawns().end());
-    m_movies.DestroyScene();
+    std::vector<int32_t> indexes(Movies().GetLocalSpawns().begin(),
+                                 Movies().GetLocalSpawns().end());
+    Movies().DestroyScene();
     int32_t live = 0;
     for (int32_t index : indexes)
     {
@@ -433,11 +437,11 @@ TEST_F(SMovieSceneMgrTest, ASecondSceneDestroysTheFirstAndDestroyHandsKeptNpcsTo
         EXPECT_EQ(npc->GetMap(), m_map);
     }
     EXPECT_EQ(live, 1) << "only the kept template's NPC stays";
-    EXPECT_TRUE(m_movies.GetLocalSpawns().empty());
-    EXPECT_TRUE(m_movies.GetRoles().empty());
+    EXPECT_TRUE(Movies().GetLocalSpawns().empty());
+    EXPECT_TRUE(Movies().GetRoles().empty());
     EXPECT_EQ(SGetMapSet()->GetMovieMap(), nullptr);
-    EXPECT_EQ(m_movies.GetCtrl().Loaded, 0u);
-    EXPECT_EQ(m_movies.GetCurSceneMapId(), 0u);
+    EXPECT_EQ(Movies().GetCtrl().Loaded, 0u);
+    EXPECT_EQ(Movies().GetCurSceneMapId(), 0u);
 }
 
 TEST_F(SMovieSceneMgrTest, EnableLocalSpawnSpawnsEveryNpcRowAndRemovesThem)
@@ -448,13 +452,13 @@ TEST_F(SMovieSceneMgrTest, EnableLocalSpawnSpawnsEveryNpcRowAndRemovesThem)
     TSpawnRow other = near;
     other.objType = 1;
     Begin({near, other});
-    m_movies.CreateScene(SCENE_MAP);
-    EXPECT_TRUE(m_movies.GetLocalSpawns().empty());
-    m_movies.EnableLocalSpawn(1);
+    Movies().CreateScene(SCENE_MAP);
+    EXPECT_TRUE(Movies().GetLocalSpawns().empty());
+    Movies().EnableLocalSpawn(1);
     EXPECT_EQ(SpawnTemplates(), (std::vector<int32_t>{2}));
-    const int32_t index = *m_movies.GetLocalSpawns().begin();
-    m_movies.EnableLocalSpawn(0);
-    EXPECT_TRUE(m_movies.GetLocalSpawns().empty());
+    const int32_t index = *Movies().GetLocalSpawns().begin();
+    Movies().EnableLocalSpawn(0);
+    EXPECT_TRUE(Movies().GetLocalSpawns().empty());
     const SNpc* npc = SNpcPool::Get().GetNpc(index);
     EXPECT_TRUE(npc == nullptr || !npc->IsValid());
 }
@@ -462,12 +466,12 @@ TEST_F(SMovieSceneMgrTest, EnableLocalSpawnSpawnsEveryNpcRowAndRemovesThem)
 TEST_F(SMovieSceneMgrTest, RolesAreAddedRenamedAndDestroyedByName)
 {
     Begin();
-    m_movies.CreateScene(SCENE_MAP);
-    ASSERT_EQ(m_movies.CreateScriptRole("A"), 1);
-    ASSERT_EQ(m_movies.CreateScriptRole("B"), 1);
-    SMovieRole* a = m_movies.FindRole("A");
-    EXPECT_EQ(m_movies.CreateScriptRole("A"), 0);
-    EXPECT_EQ(m_movies.FindRole("A"), a) << "the first role stays";
+    Movies().CreateScene(SCENE_MAP);
+    ASSERT_EQ(Movies().CreateScriptRole("A"), 1);
+    ASSERT_EQ(Movies().CreateScriptRole("B"), 1);
+    SMovieRole* a = Movies().FindRole("A");
+    EXPECT_EQ(Movies().CreateScriptRole("A"), 0);
+    EXPECT_EQ(Movies().FindRole("A"), a) << "the first role stays";
 
     struct Case
     {
@@ -478,29 +482,29 @@ TEST_F(SMovieSceneMgrTest, RolesAreAddedRenamedAndDestroyedByName)
     for (const Case& c :
          {Case{"Director", "D2", 0}, Case{"GlobalScript", "G2", 0}, Case{"Subtitle", "S2", 0},
           Case{"A", "B", 0}, Case{"missing", "C", 0}, Case{"A", "C", 1}})
-        EXPECT_EQ(m_movies.RenameRole(c.from, c.to), c.result) << c.from << " -> " << c.to;
-    EXPECT_EQ(m_movies.FindRole("A"), nullptr);
-    ASSERT_EQ(m_movies.FindRole("C"), a);
+        EXPECT_EQ(Movies().RenameRole(c.from, c.to), c.result) << c.from << " -> " << c.to;
+    EXPECT_EQ(Movies().FindRole("A"), nullptr);
+    ASSERT_EQ(Movies().FindRole("C"), a);
     EXPECT_EQ(a->GetName(), "C");
-    EXPECT_NE(m_movies.FindRole("B"), nullptr);
-    EXPECT_NE(m_movies.FindRole("Director"), nullptr);
+    EXPECT_NE(Movies().FindRole("B"), nullptr);
+    EXPECT_NE(Movies().FindRole("Director"), nullptr);
 
-    EXPECT_EQ(m_movies.ForceRoleVisible("C", 0), 1);
+    EXPECT_EQ(Movies().ForceRoleVisible("C", 0), 1);
     EXPECT_EQ(a->GetForceVisible(), 0);
-    EXPECT_EQ(m_movies.ForceRoleVisible("missing", 0), 0);
-    m_movies.DestroyRole("C");
-    EXPECT_EQ(m_movies.FindRole("C"), nullptr);
-    m_movies.DestroyRole("missing");
-    EXPECT_EQ(m_movies.GetRoles().size(), 4u);
+    EXPECT_EQ(Movies().ForceRoleVisible("missing", 0), 0);
+    Movies().DestroyRole("C");
+    EXPECT_EQ(Movies().FindRole("C"), nullptr);
+    Movies().DestroyRole("missing");
+    EXPECT_EQ(Movies().GetRoles().size(), 4u);
 }
 
 TEST_F(SMovieSceneMgrTest, KeyFramesAreStoredAtTheMoviesPlacementAndNotWhilePlaying)
 {
     Begin();
-    m_movies.CreateScene(SCENE_MAP);
-    ASSERT_EQ(m_movies.CreateScriptRole("A"), 1);
-    ASSERT_EQ(m_movies.ChgRoleKeyFrame("A", 4, 0, 10, 20, 30, 1, 2, 3, "", 1, "curve", "p2"), 1);
-    const SLogicMovieKeyFrameData& same = m_movies.FindRole("A")->GetKeyFrames().at(4);
+    Movies().CreateScene(SCENE_MAP);
+    ASSERT_EQ(Movies().CreateScriptRole("A"), 1);
+    ASSERT_EQ(Movies().ChgRoleKeyFrame("A", 4, 0, 10, 20, 30, 1, 2, 3, "", 1, "curve", "p2"), 1);
+    const SLogicMovieKeyFrameData& same = Movies().FindRole("A")->GetKeyFrames().at(4);
     EXPECT_EQ(same.Visible, 0u);
     EXPECT_EQ(same.PosX, 10);
     EXPECT_EQ(same.PosY, 20);
@@ -513,18 +517,18 @@ TEST_F(SMovieSceneMgrTest, KeyFramesAreStoredAtTheMoviesPlacementAndNotWhilePlay
     EXPECT_EQ(same.ExtParam2, "p2");
 
     // Authored around origin (100, 200, 300) at yaw 1000; placed at (5000, 6000, 7000), yaw 17384.
-    m_movies.SetRelativePos(100, 200, 300);
-    m_movies.SetRelativeRoltation(0, 0, 1000);
-    SSceneCtrlData* ctrl = m_movies.GetCtrlData();
+    Movies().SetRelativePos(100, 200, 300);
+    Movies().SetRelativeRoltation(0, 0, 1000);
+    SSceneCtrlData* ctrl = Movies().GetCtrlData();
     ctrl->RelativePos = SLogicVectorBase{5000, 6000, 7000};
     ctrl->RelativeYaw = 17384;
-    ASSERT_EQ(m_movies.ChgRoleKeyFrame("A", 5, 1, 1100, 200, 300, 7, 8, 9, "", 0), 1);
+    ASSERT_EQ(Movies().ChgRoleKeyFrame("A", 5, 1, 1100, 200, 300, 7, 8, 9, "", 0), 1);
     int32_t wx = 0;
     int32_t wy = 0;
     int32_t wz = 0;
     SGetMathUtil()->TransDeltaLocalToWorld(1000, 0, 0, 16384, 0, 0, &wx, &wy, &wz);
     ASSERT_NE(wy, 0) << "a quarter turn moves the offset off the x axis";
-    const SLogicMovieKeyFrameData& placed = m_movies.FindRole("A")->GetKeyFrames().at(5);
+    const SLogicMovieKeyFrameData& placed = Movies().FindRole("A")->GetKeyFrames().at(5);
     EXPECT_EQ(placed.PosX, 5000 + wx);
     EXPECT_EQ(placed.PosY, 6000 + wy);
     EXPECT_EQ(placed.PosZ, 7000 + wz);
@@ -532,25 +536,25 @@ TEST_F(SMovieSceneMgrTest, KeyFramesAreStoredAtTheMoviesPlacementAndNotWhilePlay
     EXPECT_EQ(placed.Pitch, 8);
     EXPECT_EQ(placed.Yaw, 9 + 16384);
 
-    m_movies.Resume();
-    EXPECT_EQ(m_movies.ChgRoleKeyFrame("A", 6, 1, 0, 0, 0, 0, 0, 0, "", 0), 0);
-    EXPECT_EQ(m_movies.RmvRoleKeyFrame("A", 4), 0);
-    m_movies.Stop();
-    EXPECT_EQ(m_movies.ChgRoleKeyFrame("A", 6, 1, 0, 0, 0, 0, 0, 0, "", 0), 1);
-    EXPECT_EQ(m_movies.ChgRoleKeyFrame("", 6, 1, 0, 0, 0, 0, 0, 0, "", 0), 0);
-    EXPECT_EQ(m_movies.ChgRoleKeyFrame("missing", 6, 1, 0, 0, 0, 0, 0, 0, "", 0), 0);
-    EXPECT_EQ(m_movies.RmvRoleKeyFrame("A", 4), 1);
-    EXPECT_EQ(m_movies.RmvRoleKeyFrame("A", 4), 0);
-    EXPECT_EQ(m_movies.RmvRoleKeyFrame("missing", 5), 0);
-    EXPECT_EQ(m_movies.FindRole("A")->GetKeyFrames().size(), 2u);
+    Movies().Resume();
+    EXPECT_EQ(Movies().ChgRoleKeyFrame("A", 6, 1, 0, 0, 0, 0, 0, 0, "", 0), 0);
+    EXPECT_EQ(Movies().RmvRoleKeyFrame("A", 4), 0);
+    Movies().Stop();
+    EXPECT_EQ(Movies().ChgRoleKeyFrame("A", 6, 1, 0, 0, 0, 0, 0, 0, "", 0), 1);
+    EXPECT_EQ(Movies().ChgRoleKeyFrame("", 6, 1, 0, 0, 0, 0, 0, 0, "", 0), 0);
+    EXPECT_EQ(Movies().ChgRoleKeyFrame("missing", 6, 1, 0, 0, 0, 0, 0, 0, "", 0), 0);
+    EXPECT_EQ(Movies().RmvRoleKeyFrame("A", 4), 1);
+    EXPECT_EQ(Movies().RmvRoleKeyFrame("A", 4), 0);
+    EXPECT_EQ(Movies().RmvRoleKeyFrame("missing", 5), 0);
+    EXPECT_EQ(Movies().FindRole("A")->GetKeyFrames().size(), 2u);
 }
 
 TEST_F(SMovieSceneMgrTest, SeekStepsGlobalScriptThenDirectorThenTheRestByName)
 {
     Begin();
-    m_movies.CreateScene(SCENE_MAP);
-    ASSERT_EQ(m_movies.CreateScriptRole("Z"), 1);
-    ASSERT_EQ(m_movies.CreateScriptRole("A"), 1);
+    Movies().CreateScene(SCENE_MAP);
+    ASSERT_EQ(Movies().CreateScriptRole("Z"), 1);
+    ASSERT_EQ(Movies().CreateScriptRole("A"), 1);
     for (const char* name : {"GlobalScript", "A", "Z"})
     {
         TrackAt(name, 0, std::string("Ran = Ran .. \"") + name[0] + "\"");
@@ -558,13 +562,13 @@ TEST_F(SMovieSceneMgrTest, SeekStepsGlobalScriptThenDirectorThenTheRestByName)
     }
     for (uint32_t frame : {0u, 5u})
         ASSERT_EQ(
-            m_movies.ChgRoleKeyFrame("Director", frame, 1, 0, 0, 0, 0, 0, 0, "Ran = Ran .. 'D'", 0),
+            Movies().ChgRoleKeyFrame("Director", frame, 1, 0, 0, 0, 0, 0, 0, "Ran = Ran .. 'D'", 0),
             1);
-    m_movies.ChgTotalFrames(10);
+    Movies().ChgTotalFrames(10);
     Script().Run("rawset(_G, 'Ran', '')");
     TakeCalls();
 
-    m_movies.Seek(0);
+    Movies().Seek(0);
     EXPECT_EQ(Script().Text("Ran"), "GDAZ");
     Calls calls = TakeCalls();
     ASSERT_GE(calls.size(), 2u);
@@ -573,61 +577,61 @@ TEST_F(SMovieSceneMgrTest, SeekStepsGlobalScriptThenDirectorThenTheRestByName)
 
     // At or beyond the total: only the shake switch.
     Script().Run("rawset(_G, 'Ran', '')");
-    m_movies.Seek(10);
+    Movies().Seek(10);
     EXPECT_EQ(Script().Text("Ran"), "");
     EXPECT_EQ(TakeCalls(), (Calls{"SetCameraShakeEnable(0)", "SetCameraShakeEnable(1)"}));
 
-    m_movies.Seek(7);
-    EXPECT_EQ(m_movies.GetCurFrame(), 7u);
+    Movies().Seek(7);
+    EXPECT_EQ(Movies().GetCurFrame(), 7u);
 
     // DoOnly: the Director first, then every other role by name, GlobalScript among them.
     Script().Run("rawset(_G, 'Ran', '')");
     TakeCalls();
-    m_movies.DoOnly(0);
+    Movies().DoOnly(0);
     EXPECT_EQ(Script().Text("Ran"), "");
     EXPECT_TRUE(TakeCalls().empty());
-    m_movies.DoOnly(5);
+    Movies().DoOnly(5);
     EXPECT_EQ(Script().Text("Ran"), "DAGZ");
 
     // ChgTotalFrames(50) at frame 70 seeks to 49.
-    m_movies.ChgTotalFrames(100);
-    m_movies.Seek(70);
-    m_movies.ChgTotalFrames(0);
-    EXPECT_EQ(m_movies.GetTotalFrames(), 100u);
+    Movies().ChgTotalFrames(100);
+    Movies().Seek(70);
+    Movies().ChgTotalFrames(0);
+    EXPECT_EQ(Movies().GetTotalFrames(), 100u);
     TakeCalls();
-    m_movies.ChgTotalFrames(50);
-    EXPECT_EQ(m_movies.GetCurFrame(), 49u);
-    EXPECT_EQ(m_movies.GetEndFrame(), 49u);
+    Movies().ChgTotalFrames(50);
+    EXPECT_EQ(Movies().GetCurFrame(), 49u);
+    EXPECT_EQ(Movies().GetEndFrame(), 49u);
     EXPECT_EQ(TakeCalls().front(), "SetCameraShakeEnable(0)");
 }
 
 TEST_F(SMovieSceneMgrTest, ARoleThatDestroysTheSceneStopsTheSeek)
 {
     Begin();
-    m_movies.CreateScene(SCENE_MAP);
-    ASSERT_EQ(m_movies.CreateScriptRole("A"), 1);
-    ASSERT_EQ(m_movies.CreateScriptRole("Z"), 1);
+    Movies().CreateScene(SCENE_MAP);
+    ASSERT_EQ(Movies().CreateScriptRole("A"), 1);
+    ASSERT_EQ(Movies().CreateScriptRole("Z"), 1);
     TrackAt("GlobalScript", 0, "Ran = Ran .. \"G\"");
     TrackAt("A", 0, "Ran = Ran .. \"A\" TDestroy()");
     TrackAt("Z", 0, "Ran = Ran .. \"Z\"");
-    m_movies.ChgTotalFrames(10);
+    Movies().ChgTotalFrames(10);
     Script().Run("rawset(_G, 'Ran', '')");
     TakeCalls();
 
     // Sought between key frames: every role is brought forward after its key frame, the one
     // that destroyed the scene too (it must still exist then).
-    m_movies.Seek(3);
+    Movies().Seek(3);
     EXPECT_EQ(Script().Text("Ran"), "GA");
-    EXPECT_EQ(m_movies.GetCtrl().Loaded, 0u);
-    EXPECT_TRUE(m_movies.GetRoles().empty());
-    EXPECT_EQ(m_movies.GetCurFrame(), 0u);
+    EXPECT_EQ(Movies().GetCtrl().Loaded, 0u);
+    EXPECT_TRUE(Movies().GetRoles().empty());
+    EXPECT_EQ(Movies().GetCurFrame(), 0u);
     EXPECT_EQ(TakeCalls().back(), "SetCameraShakeEnable(1)");
 }
 
 TEST_F(SMovieSceneMgrTest, StopPausesASceneThatIsNotLocalAndItsSoundsUnlessKept)
 {
     Begin();
-    m_movies.CreateScene(SCENE_MAP);
+    Movies().CreateScene(SCENE_MAP);
     struct Case
     {
         uint32_t local;
@@ -637,114 +641,114 @@ TEST_F(SMovieSceneMgrTest, StopPausesASceneThatIsNotLocalAndItsSoundsUnlessKept)
     for (const Case& c : {Case{0, 1, {"PauseScene(0)", "A.PauseAllSound(1)"}},
                           Case{0, 2, {"PauseScene(0)"}}, Case{1, 1, {}}})
     {
-        m_movies.GetCtrlData()->Local = c.local;
-        m_movies.GetCtrlData()->CurMovieId = c.movie;
-        m_movies.Stop();
+        Movies().GetCtrlData()->Local = c.local;
+        Movies().GetCtrlData()->CurMovieId = c.movie;
+        Movies().Stop();
         TakeCalls();
-        m_movies.Stop();
+        Movies().Stop();
         EXPECT_TRUE(TakeCalls().empty()) << "stopped already";
-        m_movies.Resume();
-        EXPECT_EQ(m_movies.IsPlaying(), 1);
-        m_movies.Stop();
+        Movies().Resume();
+        EXPECT_EQ(Movies().IsPlaying(), 1);
+        Movies().Stop();
         Calls calls;
         for (const std::string& call : TakeCalls())
             if (call.rfind("SetTimeDeltaDilation", 0) != 0)
                 calls.push_back(call);
         EXPECT_EQ(calls, c.calls) << c.local << " " << c.movie;
-        EXPECT_EQ(m_movies.IsStoped(), 1);
+        EXPECT_EQ(Movies().IsStoped(), 1);
     }
-    EXPECT_EQ(m_movies.CurNeedLocalAudio(), 1) << "local";
-    m_movies.GetCtrlData()->Local = 0;
-    m_movies.GetCtrlData()->CurMovieId = 1;
-    EXPECT_EQ(m_movies.CurNeedLocalAudio(), 0);
-    EXPECT_EQ(m_movies.CurNeedHoldAudio(), 0);
-    m_movies.GetCtrlData()->ContiLoadingID = 2;
-    EXPECT_EQ(m_movies.CurNeedLocalAudio(), 1) << "the replacing movie's flag";
-    EXPECT_EQ(m_movies.CurNeedHoldAudio(), 1);
+    EXPECT_EQ(Movies().CurNeedLocalAudio(), 1) << "local";
+    Movies().GetCtrlData()->Local = 0;
+    Movies().GetCtrlData()->CurMovieId = 1;
+    EXPECT_EQ(Movies().CurNeedLocalAudio(), 0);
+    EXPECT_EQ(Movies().CurNeedHoldAudio(), 0);
+    Movies().GetCtrlData()->ContiLoadingID = 2;
+    EXPECT_EQ(Movies().CurNeedLocalAudio(), 1) << "the replacing movie's flag";
+    EXPECT_EQ(Movies().CurNeedHoldAudio(), 1);
 }
 
 TEST_F(SMovieSceneMgrTest, TheCameraInUseIsSwitchedByNameAndOnlyToCameras)
 {
     Begin();
-    m_movies.CreateScene(SCENE_MAP);
-    ASSERT_EQ(m_movies.CreateCameraRole("Cam1"), 1);
-    ASSERT_EQ(m_movies.CreateCameraRole("Cam2"), 1);
-    EXPECT_EQ(m_movies.CreateCameraRole("Cam2"), 0);
-    EXPECT_EQ(m_movies.CreateCameraRole("EditCamera"), 1);
-    EXPECT_EQ(m_movies.FindRole("EditCamera"), nullptr);
-    auto* cam1 = static_cast<SMovieCameraRole*>(m_movies.FindRole("Cam1"));
-    auto* cam2 = static_cast<SMovieCameraRole*>(m_movies.FindRole("Cam2"));
+    Movies().CreateScene(SCENE_MAP);
+    ASSERT_EQ(Movies().CreateCameraRole("Cam1"), 1);
+    ASSERT_EQ(Movies().CreateCameraRole("Cam2"), 1);
+    EXPECT_EQ(Movies().CreateCameraRole("Cam2"), 0);
+    EXPECT_EQ(Movies().CreateCameraRole("EditCamera"), 1);
+    EXPECT_EQ(Movies().FindRole("EditCamera"), nullptr);
+    auto* cam1 = static_cast<SMovieCameraRole*>(Movies().FindRole("Cam1"));
+    auto* cam2 = static_cast<SMovieCameraRole*>(Movies().FindRole("Cam2"));
 
-    EXPECT_EQ(m_movies.SwitchCamera("GlobalScript"), 0);
-    EXPECT_EQ(m_movies.SwitchCamera("missing"), 0);
-    EXPECT_EQ(m_movies.GetCameraInUse(), nullptr);
-    EXPECT_EQ(m_movies.SwitchCamera("Cam1"), 1);
-    EXPECT_EQ(m_movies.GetCameraInUse(), cam1);
+    EXPECT_EQ(Movies().SwitchCamera("GlobalScript"), 0);
+    EXPECT_EQ(Movies().SwitchCamera("missing"), 0);
+    EXPECT_EQ(Movies().GetCameraInUse(), nullptr);
+    EXPECT_EQ(Movies().SwitchCamera("Cam1"), 1);
+    EXPECT_EQ(Movies().GetCameraInUse(), cam1);
     EXPECT_EQ(cam1->IsEnabled(), 1u);
-    auto* director = static_cast<SMovieDirector*>(m_movies.FindRole("Director"));
+    auto* director = static_cast<SMovieDirector*>(Movies().FindRole("Director"));
     EXPECT_EQ(director->SwitchCamera("Cam2"), 1);
     EXPECT_EQ(cam1->IsEnabled(), 0u);
     EXPECT_EQ(cam2->IsEnabled(), 1u);
-    EXPECT_EQ(m_movies.IsEditCameraUsing(), 0);
-    ASSERT_EQ(m_movies.RenameRole("Cam2", "EditCamera"), 1);
-    EXPECT_EQ(m_movies.IsEditCameraUsing(), 1);
+    EXPECT_EQ(Movies().IsEditCameraUsing(), 0);
+    ASSERT_EQ(Movies().RenameRole("Cam2", "EditCamera"), 1);
+    EXPECT_EQ(Movies().IsEditCameraUsing(), 1);
 
-    m_movies.DestroyRole("EditCamera");
-    EXPECT_EQ(m_movies.GetCameraInUse(), nullptr);
+    Movies().DestroyRole("EditCamera");
+    EXPECT_EQ(Movies().GetCameraInUse(), nullptr);
 }
 
 TEST_F(SMovieSceneMgrTest, ControlOperationsAndQueries)
 {
     Begin();
-    m_movies.Goto(7, 1);
-    EXPECT_EQ(m_movies.GetCtrl().CurGotoFrame, 7);
-    EXPECT_EQ(m_movies.IsMaintainSeeking(), 1u);
-    EXPECT_EQ(m_movies.IsPlaying(), 0) << "no scene: the state stays";
-    m_movies.Resume();
-    EXPECT_EQ(m_movies.IsPlaying(), 0);
+    Movies().Goto(7, 1);
+    EXPECT_EQ(Movies().GetCtrl().CurGotoFrame, 7);
+    EXPECT_EQ(Movies().IsMaintainSeeking(), 1u);
+    EXPECT_EQ(Movies().IsPlaying(), 0) << "no scene: the state stays";
+    Movies().Resume();
+    EXPECT_EQ(Movies().IsPlaying(), 0);
 
-    m_movies.CreateScene(SCENE_MAP);
-    m_movies.Goto(3, 0);
-    EXPECT_EQ(m_movies.IsPlaying(), 1);
-    m_movies.Suspend();
-    EXPECT_EQ(m_movies.IsStoped(), 1);
-    m_movies.ContiPlay(9);
-    EXPECT_EQ(m_movies.GetCtrl().CurGotoMovieId, 9u);
+    Movies().CreateScene(SCENE_MAP);
+    Movies().Goto(3, 0);
+    EXPECT_EQ(Movies().IsPlaying(), 1);
+    Movies().Suspend();
+    EXPECT_EQ(Movies().IsStoped(), 1);
+    Movies().ContiPlay(9);
+    EXPECT_EQ(Movies().GetCtrl().CurGotoMovieId, 9u);
 
     SMovieScriptRole* global =
-        static_cast<SMovieScriptRole*>(m_movies.FindRole(SMovieScriptRole::GLOBAL_NAME));
+        static_cast<SMovieScriptRole*>(Movies().FindRole(SMovieScriptRole::GLOBAL_NAME));
     global->WaitInput();
-    EXPECT_EQ(m_movies.IsInputWaiting(), 1u);
-    m_movies.OnUserInput();
-    EXPECT_EQ(m_movies.IsInputWaiting(), 0u);
+    EXPECT_EQ(Movies().IsInputWaiting(), 1u);
+    Movies().OnUserInput();
+    EXPECT_EQ(Movies().IsInputWaiting(), 0u);
 
-    m_movies.ResetEndAction("E(%d)");
-    m_movies.ResetEndAction("");
-    EXPECT_STREQ(m_movies.GetCtrl().GetEndAction(), "E(%d)");
-    m_movies.ResetJumpAction("J()");
-    m_movies.ResetJumpAction("");
-    EXPECT_STREQ(m_movies.GetCtrl().GetJumpAction(), "");
+    Movies().ResetEndAction("E(%d)");
+    Movies().ResetEndAction("");
+    EXPECT_STREQ(Movies().GetCtrl().GetEndAction(), "E(%d)");
+    Movies().ResetJumpAction("J()");
+    Movies().ResetJumpAction("");
+    EXPECT_STREQ(Movies().GetCtrl().GetJumpAction(), "");
 
-    SSceneCtrlData* ctrl = m_movies.GetCtrlData();
+    SSceneCtrlData* ctrl = Movies().GetCtrlData();
     ctrl->RelativePos = SLogicVectorBase{0, 0, 0};
-    EXPECT_EQ(m_movies.IsRelativePlaying(), 1);
-    EXPECT_EQ(m_movies.ShowTargetOnly(), 0);
+    EXPECT_EQ(Movies().IsRelativePlaying(), 1);
+    EXPECT_EQ(Movies().ShowTargetOnly(), 0);
     ctrl->RelativePos = SLogicVectorBase{-1, 5, 0};
-    EXPECT_EQ(m_movies.IsRelativePlaying(), 0);
-    EXPECT_EQ(m_movies.ShowTargetOnly(), 1);
+    EXPECT_EQ(Movies().IsRelativePlaying(), 0);
+    EXPECT_EQ(Movies().ShowTargetOnly(), 1);
 
     // The combat movie's NPC: the pool index with the serial id, live.
-    m_movies.SetCombatEnvIndex(m_body->GetPoolIndex());
-    m_movies.SetCombatEnvID(m_body->GetSerial());
-    EXPECT_EQ(m_movies.GetCombatEnvNpc(), m_body);
-    m_movies.SetCombatEnvID(m_body->GetSerial() + 1);
-    EXPECT_EQ(m_movies.GetCombatEnvNpc(), nullptr);
-    m_movies.SetCombatEnvIndex(-1);
-    EXPECT_EQ(m_movies.GetCombatEnvNpc(), nullptr);
+    Movies().SetCombatEnvIndex(m_body->GetPoolIndex());
+    Movies().SetCombatEnvID(m_body->GetSerial());
+    EXPECT_EQ(Movies().GetCombatEnvNpc(), m_body);
+    Movies().SetCombatEnvID(m_body->GetSerial() + 1);
+    EXPECT_EQ(Movies().GetCombatEnvNpc(), nullptr);
+    Movies().SetCombatEnvIndex(-1);
+    EXPECT_EQ(Movies().GetCombatEnvNpc(), nullptr);
 
     TakeCalls();
-    m_movies.PreloadRes("r");
-    m_movies.ClearAllPreloadRes();
+    Movies().PreloadRes("r");
+    Movies().ClearAllPreloadRes();
     EXPECT_EQ(TakeCalls(), (Calls{"PreLoadResource(r)", "ClearPreLoadResource()"}));
 }
 
@@ -770,16 +774,34 @@ TEST_F(SMovieSceneMgrTest, AMovieThatIsNotLocalPlaysFiveFramesPastItsScriptPerPl
 {
     WriteMovie(1, "TScene(2) TTotal(20)");
     Begin();
-    m_movies.DirectPlay(1);
-    ASSERT_EQ(m_movies.IsLoaded(), 1) << Script().Printed();
-    EXPECT_EQ(m_movies.GetTotalFrames(), 25u);
+    Movies().DirectPlay(1);
+    ASSERT_EQ(Movies().IsLoaded(), 1) << Script().Printed();
+    EXPECT_EQ(Movies().GetTotalFrames(), 25u);
     EXPECT_EQ(TicksToEnd(), 25);
     EXPECT_EQ(StopRequests(), 0) << "a script's movie tells the server nothing";
 
-    m_movies.DirectPlay(1);
-    m_movies.Play(0);
-    EXPECT_EQ(m_movies.GetTotalFrames(), 30u);
+    Movies().DirectPlay(1);
+    Movies().Play(0);
+    EXPECT_EQ(Movies().GetTotalFrames(), 30u);
     EXPECT_EQ(TicksToEnd(), 30);
+}
+
+// What the login asks through the installed services: the loaded flag and the current id.
+TEST_F(SMovieSceneMgrTest, TheServicesAnswerTheLoadedFlagAndTheCurrentMovie)
+{
+    WriteMovie(2, "TScene(2) TTotal(20)");
+    Begin();
+    IMovieSceneServices& services = SGetMovieSceneServices();
+    ASSERT_EQ(&services, &Movies());
+    EXPECT_EQ(services.IsLoaded(), 0);
+    EXPECT_EQ(services.GetCurMovieId(), 0);
+    Movies().DirectPlay(2);
+    ASSERT_EQ(services.IsLoaded(), 1) << Script().Printed();
+    EXPECT_EQ(services.GetCurMovieId(), 2);
+    EXPECT_EQ(services.IsPlaying(), 1);
+    services.Unload();
+    EXPECT_EQ(services.IsLoaded(), 0);
+    EXPECT_EQ(services.GetCurMovieId(), 0);
 }
 
 TEST_F(SMovieSceneMgrTest, TheServersMovieAsksOnceToStopThreeFramesBeforeItsEnd)
@@ -789,24 +811,24 @@ TEST_F(SMovieSceneMgrTest, TheServersMovieAsksOnceToStopThreeFramesBeforeItsEnd)
     SPlayer* player = SGetClientPlayer();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->PlayMovie(1), 1);
-    ASSERT_EQ(m_movies.GetTotalFrames(), 100u);
+    ASSERT_EQ(Movies().GetTotalFrames(), 100u);
     StopRequests();
-    while (m_movies.GetCurFrame() < 96)
-        m_movies.TimeTrigger20FPS();
+    while (Movies().GetCurFrame() < 96)
+        Movies().TimeTrigger20FPS();
     EXPECT_EQ(StopRequests(), 0);
-    m_movies.TimeTrigger20FPS();
-    ASSERT_EQ(m_movies.GetCurFrame(), 97u);
-    m_movies.TimeTrigger20FPS();
+    Movies().TimeTrigger20FPS();
+    ASSERT_EQ(Movies().GetCurFrame(), 97u);
+    Movies().TimeTrigger20FPS();
     EXPECT_EQ(StopRequests(), 1);
     TicksToEnd();
-    EXPECT_EQ(m_movies.IsLoaded(), 0);
+    EXPECT_EQ(Movies().IsLoaded(), 0);
     EXPECT_EQ(StopRequests(), 0) << "not again at the end";
 
     // No server movie: StopMovie does nothing, also while a script's movie plays.
     player->StopMovie();
-    m_movies.DirectPlay(1);
+    Movies().DirectPlay(1);
     player->StopMovie();
-    EXPECT_EQ(m_movies.IsLoaded(), 1);
+    EXPECT_EQ(Movies().IsLoaded(), 1);
 }
 
 TEST_F(SMovieSceneMgrTest, TheWebApplicationSkipsItsMoviesAndTellsTheServerOnce)
@@ -819,8 +841,8 @@ TEST_F(SMovieSceneMgrTest, TheWebApplicationSkipsItsMoviesAndTellsTheServerOnce)
     StopRequests();
     EXPECT_EQ(player->PlayMovie(135), 1);
     SSetAppType(TVK_APP_NORMAL);
-    EXPECT_EQ(m_movies.IsLoaded(), 0);
-    EXPECT_EQ(m_movies.GetCtrl().CurMovieId, 0u);
+    EXPECT_EQ(Movies().IsLoaded(), 0);
+    EXPECT_EQ(Movies().GetCtrl().CurMovieId, 0u);
     EXPECT_EQ(StopRequests(), 1);
 }
 
@@ -828,26 +850,26 @@ TEST_F(SMovieSceneMgrTest, TheLoopOptionSeeksBackAndWaitInputHoldsEverything)
 {
     WriteMovie(1, "TScene(2) TTotal(5)");
     Begin();
-    m_movies.DirectPlay(1);
-    m_movies.Play(1);
-    ASSERT_EQ(m_movies.GetTotalFrames(), 15u);
+    Movies().DirectPlay(1);
+    Movies().Play(1);
+    ASSERT_EQ(Movies().GetTotalFrames(), 15u);
     for (int32_t i = 0; i < 15; ++i)
-        m_movies.TimeTrigger20FPS();
-    EXPECT_EQ(m_movies.IsLoaded(), 1);
-    EXPECT_EQ(m_movies.GetCtrl().CurLoopTimes, 1);
-    EXPECT_EQ(m_movies.GetCurFrame(), 0u);
+        Movies().TimeTrigger20FPS();
+    EXPECT_EQ(Movies().IsLoaded(), 1);
+    EXPECT_EQ(Movies().GetCtrl().CurLoopTimes, 1);
+    EXPECT_EQ(Movies().GetCurFrame(), 0u);
 
-    m_movies.SetWaitInput(1);
-    m_movies.Goto(6, 0);
-    m_movies.ContiPlay(1);
-    m_movies.TimeTrigger20FPS();
-    EXPECT_EQ(m_movies.GetCurFrame(), 0u);
-    EXPECT_EQ(m_movies.GetCtrl().CurGotoFrame, 6);
-    m_movies.OnUserInput();
-    m_movies.GetCtrlData()->CurGotoMovieId = 0;
-    m_movies.TimeTrigger20FPS();
-    EXPECT_EQ(m_movies.GetCurFrame(), 6u);
-    EXPECT_EQ(m_movies.GetCtrl().CurGotoFrame, -1);
+    Movies().SetWaitInput(1);
+    Movies().Goto(6, 0);
+    Movies().ContiPlay(1);
+    Movies().TimeTrigger20FPS();
+    EXPECT_EQ(Movies().GetCurFrame(), 0u);
+    EXPECT_EQ(Movies().GetCtrl().CurGotoFrame, 6);
+    Movies().OnUserInput();
+    Movies().GetCtrlData()->CurGotoMovieId = 0;
+    Movies().TimeTrigger20FPS();
+    EXPECT_EQ(Movies().GetCurFrame(), 6u);
+    EXPECT_EQ(Movies().GetCtrl().CurGotoFrame, -1);
 }
 
 TEST_F(SMovieSceneMgrTest, MovieModeRaisesItsEventsInOrderAndAReplacedMovieEndsWithoutARequest)
@@ -858,11 +880,11 @@ TEST_F(SMovieSceneMgrTest, MovieModeRaisesItsEventsInOrderAndAReplacedMovieEndsW
     SPlayer* player = SGetClientPlayer();
     ASSERT_NE(player, nullptr);
     player->PlayMovie(1);
-    m_movies.ResetEndAction("Seen = Seen .. 'F(%d) '");
+    Movies().ResetEndAction("Seen = Seen .. 'F(%d) '");
     StopRequests();
     Script().Run("Seen = ''");
-    m_movies.DirectPlay(2);
-    EXPECT_EQ(m_movies.GetCtrl().CurMovieId, 2u);
+    Movies().DirectPlay(2);
+    EXPECT_EQ(Movies().GetCtrl().CurMovieId, 2u);
     // The old movie's end (its EndAction with the new id), then the new one's start.
     EXPECT_EQ(Script().Text("Seen"),
               "MovieEdgeVisible(0) OnNoInterruptLeave() SceneStartFadeOut(10) F(2) EndMovie(1,0) "
@@ -871,8 +893,8 @@ TEST_F(SMovieSceneMgrTest, MovieModeRaisesItsEventsInOrderAndAReplacedMovieEndsW
     EXPECT_EQ(StopRequests(), 0) << "the replaced movie sends nothing";
 
     Script().Run("Seen = ''");
-    m_movies.ResetEndAction("Seen = Seen .. 'F(%d,%%) '");
-    m_movies.Unload();
+    Movies().ResetEndAction("Seen = Seen .. 'F(%d,%%) '");
+    Movies().Unload();
     EXPECT_EQ(
         Script().Text("Seen"),
         "MovieEdgeVisible(0) OnNoInterruptLeave() SceneStartFadeOut(10) F(0,%) EndMovie(2,0) ");
@@ -883,19 +905,19 @@ TEST_F(SMovieSceneMgrTest, AnEndActionThatStartsAMovieIsRefusedOnce)
 {
     WriteMovie(1, "TScene(2) TTotal(20)");
     Begin();
-    m_movies.DirectPlay(1);
-    m_movies.ResetEndAction("TDirectPlay(1)");
-    m_movies.Unload();
-    EXPECT_EQ(m_movies.IsLoaded(), 0);
+    Movies().DirectPlay(1);
+    Movies().ResetEndAction("TDirectPlay(1)");
+    Movies().Unload();
+    EXPECT_EQ(Movies().IsLoaded(), 0);
     const std::string log = m_log.GetString();
     EXPECT_NE(log.find("SMovieSceneMgr::Load refused while movie 1 is unloading"),
               std::string::npos)
         << log;
 
     // Any other conversion runs the text as it stands, with one log line.
-    m_movies.DirectPlay(1);
-    m_movies.ResetEndAction("Seen = '%s'");
-    m_movies.Unload();
+    Movies().DirectPlay(1);
+    Movies().ResetEndAction("Seen = '%s'");
+    Movies().Unload();
     EXPECT_EQ(Script().Text("Seen"), "%sEndMovie(1,0) ");
     EXPECT_NE(m_log.GetString().find("EndAction run unformatted: Seen = '%s'"), std::string::npos);
 }
@@ -928,7 +950,7 @@ TEST_F(SMovieSceneMgrTest, ADialogueShowsItsStagesAndMovesOnWhenItsStageMovieEnd
 {
     WriteMovie(1, "TScene(2) TTotal(3)");
     Begin();
-    SMovieDialogMgr dialogues;
+    SMovieDialogMgr& dialogues = Dialogues();
     Script().Run("rawset(_G, 'MovieDialogMgr', false)"
                  " rawset(_G, 'UserFunc', {[3] = function() Seen = Seen .. 'U3 ' end})");
     ASSERT_EQ(dialogues.Init(), 1);
@@ -943,7 +965,7 @@ TEST_F(SMovieSceneMgrTest, ADialogueShowsItsStagesAndMovesOnWhenItsStageMovieEnd
 
     Script().Run("Seen = ''");
     dialogues.PlayNextMovieDialog();
-    EXPECT_EQ(m_movies.GetCtrl().CurMovieId, 1u);
+    EXPECT_EQ(Movies().GetCtrl().CurMovieId, 1u);
     EXPECT_EQ(Script().Text("Seen").rfind("U3 StartMovie(", 0), 0u) << Script().Text("Seen");
     EXPECT_EQ(dialogues.GetPreMovieDialogMovieId(), 1u);
 
@@ -965,7 +987,7 @@ TEST_F(SMovieSceneMgrTest, ADialogueShowsItsStagesAndMovesOnWhenItsStageMovieEnd
 TEST_F(SMovieSceneMgrTest, ADialogueStopsAtAnEmptyStageAndAfterItsFifteenth)
 {
     Begin();
-    SMovieDialogMgr dialogues;
+    SMovieDialogMgr& dialogues = Dialogues();
     Script().Run("rawset(_G, 'MovieDialogMgr', false)");
     ASSERT_EQ(dialogues.Init(), 1);
     Script().Run("Seen = ''");
