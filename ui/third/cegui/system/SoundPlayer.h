@@ -15,6 +15,9 @@ public:
 
     virtual void play(const String& filename) = 0;
     virtual void stop(const String& filename) = 0;
-    virtual void pause(const String& filename) = 0;
+    /// Pauses (nonzero `flag`) or resumes the file's sounds.
+    virtual void pause(const String& filename, int flag) = 0;
+    /// The volume of the sounds started afterwards.
+    virtual void setVolume(float volume) = 0;
 };
 } // namespace CEGUI

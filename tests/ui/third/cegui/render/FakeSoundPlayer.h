@@ -11,7 +11,11 @@ class FakeSoundPlayer : public CEGUI::SoundPlayer
 public:
     void play(const CEGUI::String& filename) override { Log("play", filename); }
     void stop(const CEGUI::String& filename) override { Log("stop", filename); }
-    void pause(const CEGUI::String& filename) override { Log("pause", filename); }
+    void pause(const CEGUI::String& filename, int flag) override
+    {
+        Log(flag != 0 ? "pause" : "resume", filename);
+    }
+    void setVolume(float volume) override { journal.push_back("volume " + std::to_string(volume)); }
 
     std::vector<std::string> journal;
 

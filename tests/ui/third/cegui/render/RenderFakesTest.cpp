@@ -269,9 +269,11 @@ TEST(FakeSoundPlayerTest, JournalsEveryCall)
     FakeSoundPlayer player;
     player.play("click.wav");
     player.play("");
-    player.pause("a.ogg");
+    player.pause("a.ogg", 1);
+    player.pause("a.ogg", 0);
     player.stop("a.ogg");
-    EXPECT_EQ(player.journal, (std::vector<std::string>{"play 'click.wav'", "play ''",
-                                                        "pause 'a.ogg'", "stop 'a.ogg'"}));
+    EXPECT_EQ(player.journal,
+              (std::vector<std::string>{"play 'click.wav'", "play ''", "pause 'a.ogg'",
+                                        "resume 'a.ogg'", "stop 'a.ogg'"}));
 }
 } // namespace
