@@ -498,7 +498,7 @@ void System::addToShieldingWindowList(const String& name)
 
 void System::setDefaultTooltip(const String& tooltipType)
 {
-    // No window factory exists yet: the type cannot be made, which leaves no default tooltip.
+    // No tooltip widget type is registered yet, so no default tooltip can be made.
     (void)tooltipType;
     d_defaultTooltip = nullptr;
     d_weOwnTooltip = false;
