@@ -25,7 +25,7 @@ namespace
 {
 // Material classes made for one render pass: each keeps the base's slots and writes only the
 // common material body to its file.
-const char* const SPECIAL[] = {
+const char* const PASS_MATERIALS[] = {
     "STerrainMaterial", "SPointSpriteMaterial",  "SUiSceneNodeTexture", "SGrayMaterial",
     "SFluidMaterial",   "SEdgeMaterial",         "SZPassMaterial",      "SColorCoverMaterial",
     "SProjectMaterial", "SShadowMaterial",       "SMotionBlurMaterial", "SMotionBlurFadeMaterial",
@@ -34,12 +34,12 @@ const char* const SPECIAL[] = {
 };
 } // namespace
 
-TEST(SSpecialMaterialTest, EachStoresTheMaterialBodyAloneAndHasNoTexture)
+TEST(SPassMaterialTest, EachStoresTheMaterialBodyAloneAndHasNoTexture)
 {
     TMaterialBody body;
     body.BlendMode = 2;
     body.ExtraText = "x";
-    for (const char* name : SPECIAL)
+    for (const char* name : PASS_MATERIALS)
     {
         SCOPED_TRACE(name);
         TObjectPtr<SMaterial> material = TCreate<SMaterial>(name);
@@ -55,7 +55,7 @@ TEST(SSpecialMaterialTest, EachStoresTheMaterialBodyAloneAndHasNoTexture)
     }
 }
 
-TEST(SSpecialMaterialTest, AnEdgeMaterialReadBackHasItsDefaultColourAgain)
+TEST(SPassMaterialTest, AnEdgeMaterialReadBackHasItsDefaultColourAgain)
 {
     TObjectPtr<SEdgeMaterial> edge = TCreate<SEdgeMaterial>("SEdgeMaterial");
     edge->EdgeColor = 0xFF00FF00u;
@@ -68,7 +68,7 @@ TEST(SSpecialMaterialTest, AnEdgeMaterialReadBackHasItsDefaultColourAgain)
     EXPECT_EQ(0u, back->Blend);
 }
 
-TEST(SSpecialMaterialTest, ANewFadeMaterialIsFullyTransparentOverNothing)
+TEST(SPassMaterialTest, ANewFadeMaterialIsFullyTransparentOverNothing)
 {
     TObjectPtr<SFadeMaterial> fade = TCreate<SFadeMaterial>("SFadeMaterial");
     EXPECT_EQ(nullptr, fade->Base);
@@ -86,7 +86,7 @@ TEST(SSpecialMaterialTest, ANewFadeMaterialIsFullyTransparentOverNothing)
     EXPECT_EQ(static_cast<IMaterialSource*>(texture.get()), fields.Base);
 }
 
-TEST(SSpecialMaterialTest, EachStartsWithItsOwnDefaults)
+TEST(SPassMaterialTest, EachStartsWithItsOwnDefaults)
 {
     TObjectPtr<SMotionBlurMaterial> blur = TCreate<SMotionBlurMaterial>("SMotionBlurMaterial");
     SMotionBlurMaterialFields blurFields;
@@ -146,7 +146,7 @@ TEST(SSpecialMaterialTest, EachStartsWithItsOwnDefaults)
     EXPECT_EQ(0u, terrain->GetLayerCount());
 }
 
-TEST(SSpecialMaterialTest, DepthOfFieldSamplesTheTwelveDiscOffsets)
+TEST(SPassMaterialTest, DepthOfFieldSamplesTheTwelveDiscOffsets)
 {
     TObjectPtr<SDepthOfFieldMaterial> dof = TCreate<SDepthOfFieldMaterial>("SDepthOfFieldMaterial");
     SDepthOfFieldMaterialFields fields;
@@ -160,7 +160,7 @@ TEST(SSpecialMaterialTest, DepthOfFieldSamplesTheTwelveDiscOffsets)
     EXPECT_EQ(0.0f, fields.CoCFilter[11][3]);
 }
 
-TEST(SSpecialMaterialTest, TheViewsCopyWhatTheUsersSet)
+TEST(SPassMaterialTest, TheViewsCopyWhatTheUsersSet)
 {
     TObjectPtr<STexture> a = TCreate<STexture>("STexture");
     TObjectPtr<STexture> b = TCreate<STexture>("STexture");
@@ -200,7 +200,7 @@ TEST(SSpecialMaterialTest, TheViewsCopyWhatTheUsersSet)
     EXPECT_EQ(0, terrain->GetLayer(1, &read));
 }
 
-TEST(SSpecialMaterialTest, ACorrosionMaterialIsFilledThroughItsView)
+TEST(SPassMaterialTest, ACorrosionMaterialIsFilledThroughItsView)
 {
     TObjectPtr<SCorrosionMaterial> corrosion = TCreate<SCorrosionMaterial>("SCorrosionMaterial");
     SCorrosionMaterialFields fields;
