@@ -1,3 +1,4 @@
+#include "tests/fuzz/TFuzzMemoryProvider.h"
 #include "tests/fuzz/TFuzzTarget.h"
 #include "ui/third/cegui/base/Exceptions.h"
 #include "ui/third/cegui/resource/RawDataContainer.h"
@@ -15,41 +16,6 @@
 namespace fuzz_cegui_xml
 {
 using CEGUI::String;
-
-// Hands out exactly the fuzz input, in a block sized to it (no terminating zero beyond it), and
-// counts the blocks still loaded.
-class MemoryProvider : public CEGUI::ResourceProvider
-{
-public:
-    MemoryProvider(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-
-    void loadRawDataContainer(const String&, CEGUI::RawDataContainer& output,
-                              const String&) override
-    {
-        auto* block = new uint8_t[m_size > 0 ? m_size : 1];
-        if (m_size > 0)
-            std::memcpy(block, m_data, m_size);
-        output.setData(block);
-        output.setSize(m_size);
-        ++loaded;
-    }
-    void unloadRawDataContainer(CEGUI::RawDataContainer& data) override
-    {
-        if (data.getDataPtr())
-            --loaded;
-        data.release();
-    }
-    size_t getResourceGroupFileNames(std::vector<String>&, const String&, const String&) override
-    {
-        return 0;
-    }
-
-    int loaded = 0;
-
-private:
-    const uint8_t* m_data;
-    size_t m_size;
-};
 
 class TouchingHandler : public CEGUI::XMLHandler
 {
@@ -94,7 +60,7 @@ TFUZZ_TARGET(cegui_xml)
 {
     if (size > 1u << 20)
         return;
-    fuzz_cegui_xml::MemoryProvider provider(data, size);
+    TFuzzMemoryProvider provider(data, size);
     CEGUI::RapidXMLParser parser;
     parser.setResourceProvider(&provider);
     fuzz_cegui_xml::TouchingHandler handler;

@@ -1,3 +1,4 @@
+#include "tests/fuzz/TFuzzMemoryProvider.h"
 #include "tests/fuzz/TFuzzTarget.h"
 #include "tests/ui/third/cegui/render/FakeGeometryBuffer.h"
 #include "tests/ui/third/cegui/render/FakeRenderer.h"
@@ -18,40 +19,6 @@
 namespace fuzz_ui_imageset
 {
 using CEGUI::String;
-
-// Hands out exactly the fuzz input, in a block sized to it, and counts the blocks loaded.
-class MemoryProvider : public CEGUI::ResourceProvider
-{
-public:
-    MemoryProvider(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-
-    void loadRawDataContainer(const String&, CEGUI::RawDataContainer& output,
-                              const String&) override
-    {
-        auto* block = new uint8_t[m_size > 0 ? m_size : 1];
-        if (m_size > 0)
-            std::memcpy(block, m_data, m_size);
-        output.setData(block);
-        output.setSize(m_size);
-        ++loaded;
-    }
-    void unloadRawDataContainer(CEGUI::RawDataContainer& data) override
-    {
-        if (data.getDataPtr())
-            --loaded;
-        data.release();
-    }
-    size_t getResourceGroupFileNames(std::vector<String>&, const String&, const String&) override
-    {
-        return 0;
-    }
-
-    int loaded = 0;
-
-private:
-    const uint8_t* m_data;
-    size_t m_size;
-};
 
 void Exercise(const CEGUI::Imageset& imageset)
 {
@@ -78,7 +45,7 @@ TFUZZ_TARGET(ui_imageset)
 {
     if (size > 1u << 20)
         return;
-    fuzz_ui_imageset::MemoryProvider provider(data, size);
+    TFuzzMemoryProvider provider(data, size);
     FakeRenderer renderer;
     renderer.fileTextureSize = CEGUI::Size(128.0f, 64.0f);
     CEGUI::System::create(&renderer, &provider, nullptr, nullptr, nullptr, "", "", nullptr, nullptr,
