@@ -772,4 +772,92 @@ TEST_F(SMovieRoleKindsTest, SeekingToAFrameRestoresWhatPlayingUpToItBuilt)
     EXPECT_EQ(end.speed, 150u);
 }
 
+TEST_F(SMovieRoleKindsTest, ASeekRerunsTheLastCameraScriptBeforeItsKeyFrameAndSeeksTheFocus)
+{
+    Scene();
+    ASSERT_EQ(Movies().CreateCameraRole("Cam"), 1);
+    Key("Cam", 0, 10, 0, "Ran = Ran .. 'C'");
+    Key("Cam", 5, 20, 0);
+    Movies().SwitchCamera("Cam");
+    Script().Run("rawset(_G, 'Ran', '')");
+    TakeCalls();
+    Movies().Seek(7);
+    EXPECT_EQ(Script().Text("Ran"), "C");
+    // Frame 0's script 5 frames before key frame 5, then 2 frames on inside the segment.
+    EXPECT_EQ(CallsOf("SeekCameraFocusInterpolation"),
+              (Calls{"SeekCameraFocusInterpolation(250)", "SeekCameraFocusInterpolation(100)"}));
+    EXPECT_EQ(CallsOf("SeekCamera"), (Calls{"SeekCamera(100)"}));
+    EXPECT_TRUE(CallsOf("SetCameraFocus").empty());
+
+    TakeCalls();
+    Movies().Seek(0);
+    EXPECT_EQ(Script().Text("Ran"), "CC") << "the key frame's own script";
+    EXPECT_EQ(CallsOf("SetCameraFocus"), (Calls{"SetCameraFocus(0, null, 0)"}))
+        << "no script before frame 0: the target is cleared";
+}
+
+TEST_F(SMovieRoleKindsTest, ChgAttrGivesTheRoleAnotherNpcAndGivesTheOldOneBack)
+{
+    Scene();
+    ASSERT_EQ(Movies().CreateNpcRole("Actor", 4), 1);
+    Key("Actor", 0, 100, 0);
+    Movies().Seek(0);
+    SMovieEntityRole* role = Entity("Actor");
+    const int32_t first = role->GetNpcIdx();
+    ASSERT_TRUE(Live(first));
+    EXPECT_EQ(role->ChgAttr("NpcId", "4"), 0) << "the same template";
+    EXPECT_EQ(role->ChgAttr("Other", "5"), 0);
+    EXPECT_EQ(role->ChgAttr("NpcType", "9"), 0) << "no such runtime kind";
+    EXPECT_EQ(role->GetNpcIdx(), first);
+    EXPECT_EQ(role->ChgAttr("NpcId", "5"), 1);
+    EXPECT_FALSE(Live(first)) << "the movie's own NPC is released";
+    ASSERT_NE(role->GetNpc(), nullptr);
+    EXPECT_EQ(role->GetNpc()->GetTemplateId(), 5);
+    EXPECT_EQ(role->GetTemplateId(), 5);
+    EXPECT_EQ(role->GetNpc()->GetPosition().x, 100) << "placed at the current frame again";
+}
+
+TEST_F(SMovieRoleKindsTest, ABorrowedNpcReplacedByChgAttrIsGivenBack)
+{
+    Scene(1);
+    ASSERT_EQ(Movies().CreateRefNpcRole("Me", 0), 1);
+    Key("Me", 0, OWN_X, 0);
+    Movies().Seek(0);
+    ASSERT_EQ(Movies().FindNpcRole("Me"), m_body);
+    Movies().GetCtrlData()->CurPlayerChoice = SMovieSceneMgr::OPT_COPY_ACTORS;
+    EXPECT_EQ(Entity("Me")->ChgAttr("NpcType", "0"), 1);
+    SNpc* copy = Movies().FindNpcRole("Me");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, m_body);
+    EXPECT_EQ(m_body->IsHideAction(), SMovieEntityRole::HOLD_NONE) << "not left borrowed";
+}
+
+TEST_F(SMovieRoleKindsTest, TheRegistryChangesARolesNpcAndTakesItOutOfItsMap)
+{
+    Scene();
+    ASSERT_EQ(Movies().CreateNpcRole("Actor", 4), 1);
+    ASSERT_EQ(Movies().CreateScriptRole("Text"), 1);
+    Key("Actor", 0, 100, 0);
+    Movies().Seek(0);
+    SNpc* actor = Movies().FindNpcRole("Actor");
+    ASSERT_NE(actor, nullptr);
+    EXPECT_EQ(Movies().FindNpcRole("Text"), nullptr) << "not an entity role";
+
+    m_body->ChgFigure(0, 3);
+    m_body->ChgFigure(3, 4);
+    EXPECT_EQ(Movies().ChgRoleByNpc("Actor", m_body), 1);
+    for (int32_t part = 0; part < 4; ++part)
+        EXPECT_EQ(actor->GetFigure(part), m_body->GetFigure(part)) << part;
+    EXPECT_EQ(Movies().ChgRoleByNpc("Actor", nullptr), 0);
+    EXPECT_EQ(Movies().ChgRoleByNpc("missing", m_body), 0);
+    EXPECT_EQ(Movies().ChgRoleFigure("Actor", 2, 8), 1);
+    EXPECT_EQ(actor->GetFigure(2), 8u);
+    EXPECT_EQ(Movies().ChgRoleFigure("Text", 2, 8), 0);
+
+    ASSERT_NE(actor->GetMap(), nullptr);
+    EXPECT_EQ(Movies().DetachMap("Actor"), 1);
+    EXPECT_EQ(actor->GetMap(), nullptr);
+    EXPECT_EQ(Movies().DetachMap("Actor"), 0);
+}
+
 } // namespace
