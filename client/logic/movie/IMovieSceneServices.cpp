@@ -63,6 +63,11 @@ int32_t IMovieSceneServices::FindNodeRole(const char*)
     return -1;
 }
 
+SMovieRole* IMovieSceneServices::FindRole(const char*)
+{
+    return nullptr;
+}
+
 int32_t IMovieSceneServices::IsCurLocal()
 {
     return 0;

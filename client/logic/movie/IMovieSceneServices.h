@@ -5,6 +5,7 @@
 #include "engine/base/math/SLogicVectorBase.h"
 
 class SNpc;
+class SMovieRole;
 
 /// The frame-0 key frame of a scene role: its position and its three angles.
 struct SMovieRoleFrame
@@ -47,6 +48,8 @@ public:
     virtual SNpc* FindNpcRole(const char* name);
     /// The represent id of the current cut-scene's node role `name`, -1 when none.
     virtual int32_t FindNodeRole(const char* name);
+    /// The current cut-scene's role `name`, null when none.
+    virtual SMovieRole* FindRole(const char* name);
 
     // What the player control asks of the cut-scenes.
     /// 1 when the playing cut-scene is a local one.

@@ -72,6 +72,19 @@ void IRepresentUnitServices::SetRotation(int32_t, int32_t, int32_t, int32_t)
 {
 }
 
+void IRepresentUnitServices::ChgRotation(int32_t, int32_t, int32_t, int32_t, int32_t)
+{
+}
+
+void IRepresentUnitServices::CurveMove(int32_t, const char*, int32_t)
+{
+}
+
+SRepresentUnit* IRepresentUnitServices::GetUnitObject(int32_t)
+{
+    return nullptr;
+}
+
 void IRepresentUnitServices::ForcePosition(int32_t, int32_t, int32_t, int32_t, const char*, int32_t)
 {
 }

@@ -104,6 +104,8 @@ struct SFlyToScreenDesc
 /// until then (and in this base class) no unit object is made (handle -1),
 /// a call does nothing and a query answers as for a unit without a scene
 /// node. Logic thread only.
+class SRepresentUnit;
+
 class IRepresentUnitServices
 {
 public:
@@ -141,6 +143,12 @@ public:
     virtual void Destory(int32_t unit);
     /// Turns the node to the 16-bit angles at once; nothing without a node.
     virtual void SetRotation(int32_t unit, int32_t yaw, int32_t pitch, int32_t roll);
+    /// Turns the node to the 16-bit angles over `time` ms; nothing without a node.
+    virtual void ChgRotation(int32_t unit, int32_t yaw, int32_t pitch, int32_t roll, int32_t time);
+    /// Moves the node along the map curve `curve` over `time` ms; nothing without a node.
+    virtual void CurveMove(int32_t unit, const char* curve, int32_t time);
+    /// The unit object of `unit` itself (for the scripts), null for a handle that names none.
+    virtual SRepresentUnit* GetUnitObject(int32_t unit);
     /// Places the node at once with the animation `action` (may be null) and `value`; nothing
     /// without a node.
     virtual void ForcePosition(int32_t unit, int32_t x, int32_t y, int32_t z, const char* action,

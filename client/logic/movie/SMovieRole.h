@@ -47,6 +47,12 @@ public:
     static constexpr int32_t TRANS_KEEP = 5;
     /// Movie frames per second.
     static constexpr uint32_t FRAMES_PER_SECOND = 20;
+    /// A normal move toward the next key frame takes this much longer than its frames.
+    static constexpr uint32_t MOVE_EXTRA_MS = 50;
+    /// The fade of a role's show and hide.
+    static constexpr int32_t ROLE_FADE_MS = 1250;
+    /// The Lua global of the role whose key-frame script runs.
+    static constexpr const char* CUR_MOVIE_ROLE = "CurMovieRole";
 
     using SKeyFrames = std::map<uint32_t, SLogicMovieKeyFrameData>;
 

@@ -10,9 +10,13 @@
 #include "client/logic/core/SEfStatScope.h"
 #include "client/logic/core/STimeTaskScheduler.h"
 #include "client/logic/movie/SEffectUnit.h"
+#include "client/logic/movie/SImageRole.h"
+#include "client/logic/movie/SMovieAudioRole.h"
 #include "client/logic/movie/SMovieCameraRole.h"
 #include "client/logic/movie/SMovieCfg.h"
 #include "client/logic/movie/SMovieDirector.h"
+#include "client/logic/movie/SMovieEffectRole.h"
+#include "client/logic/movie/SMovieEntityRole.h"
 #include "client/logic/movie/SMovieScriptCall.h"
 #include "client/logic/movie/SMovieScriptRole.h"
 #include "client/logic/movie/SMovieSubtitileRole.h"
@@ -772,12 +776,87 @@ int32_t SMovieSceneMgr::CreateCameraRole(const char* name)
         std::make_unique<SMovieCameraRole>(roleName.c_str(), SMovieCameraRole::CAMERA_MAIN));
 }
 
-SMovieRole* SMovieSceneMgr::FindRole(const char* name) const
+SMovieRole* SMovieSceneMgr::FindRole(const char* name)
 {
     if (!name)
         return nullptr;
     const auto it = m_roles.find(name);
     return it == m_roles.end() ? nullptr : it->second.get();
+}
+
+const SMovieRole* SMovieSceneMgr::FindRole(const char* name) const
+{
+    if (!name)
+        return nullptr;
+    const auto it = m_roles.find(name);
+    return it == m_roles.end() ? nullptr : it->second.get();
+}
+
+SMovieEntityRole* SMovieSceneMgr::FindEntityRole(const char* name) const
+{
+    if (!name)
+        return nullptr;
+    const auto it = m_roles.find(name);
+    if (it == m_roles.end() || it->second->GetKind() != SMovieRole::ROLE_NPC)
+        return nullptr;
+    return static_cast<SMovieEntityRole*>(it->second.get());
+}
+
+int32_t SMovieSceneMgr::SkipsNpcRole(const char* name) const
+{
+    const uint32_t choice = m_ctrl.CurPlayerChoice;
+    if (choice & OPT_NO_NPC_ROLES)
+        return 1;
+    if (!(choice & OPT_ROLE_FILTER))
+        return 0;
+    // Only the roles whose names hold the movie's special role text are made.
+    const SMovieCfg* table = SGetMovieCfg();
+    const char* special =
+        table ? table->GetShowSpecaiRoleName(static_cast<int32_t>(m_ctrl.CurMovieId)) : nullptr;
+    if (!special || special[0] == '\0')
+        return 1;
+    const std::string roleName = name ? name : "";
+    return roleName.find(special) == std::string::npos ? 1 : 0;
+}
+
+int32_t SMovieSceneMgr::CreateNpcRole(const char* name, int32_t templateId)
+{
+    return CreateNormalNpcRole(name, templateId);
+}
+
+int32_t SMovieSceneMgr::CreateNpcRole(const char* name, int32_t kind, int32_t templateId)
+{
+    if (SkipsNpcRole(name))
+        return 1;
+    return AddRole(std::make_unique<SMovieEntityRole>(name, kind, templateId));
+}
+
+int32_t SMovieSceneMgr::CreateNormalNpcRole(const char* name, int32_t templateId)
+{
+    if (SkipsNpcRole(name))
+        return 1;
+    return AddRole(
+        std::make_unique<SMovieEntityRole>(name, SMovieEntityRole::RUNTIME_NORMAL, templateId));
+}
+
+int32_t SMovieSceneMgr::CreateRefNpcRole(const char* name, int32_t kind)
+{
+    return CreateNpcRole(name, kind, 0);
+}
+
+int32_t SMovieSceneMgr::CreateEffectRole(const char* name, const char* effectName)
+{
+    return AddRole(std::make_unique<SMovieEffectRole>(name ? name : "", effectName));
+}
+
+int32_t SMovieSceneMgr::CreateAudioRole(const char* name, const char* soundName)
+{
+    return AddRole(std::make_unique<SMovieAudioRole>(name ? name : "", soundName));
+}
+
+int32_t SMovieSceneMgr::CreateImageRole(const char* name, const char* imageName)
+{
+    return AddRole(std::make_unique<SImageRole>(name ? name : "", imageName));
 }
 
 void SMovieSceneMgr::DestroyRole(const char* name)
@@ -968,6 +1047,13 @@ void SMovieSceneMgr::PreloadRoles()
 {
     for (auto& entry : m_roles)
         entry.second->Preload();
+}
+
+void SMovieSceneMgr::StopAllAudioRole()
+{
+    for (auto& entry : m_roles)
+        if (entry.second->GetKind() == SMovieRole::ROLE_SOUND)
+            static_cast<SMovieAudioRole*>(entry.second.get())->Stop();
 }
 
 void SMovieSceneMgr::PreloadRes(const char* name)

@@ -14,6 +14,8 @@
 
 class SNpc;
 class SMovieCameraRole;
+class SMovieEntityRole;
+class SRepresentUnit;
 
 /// The cut-scene module's control record; every field is visible to the scripts (the two texts
 /// through their methods).
@@ -253,8 +255,24 @@ public:
     /// A main camera role `name`; 1, also for the editor's name, which creates nothing; 0 when
     /// the name is taken.
     int32_t CreateCameraRole(const char* name);
+    /// An entity role `name` of a normal NPC of `templateId`; 1 also when the movie's options
+    /// make no NPC roles (nothing made), 0 when the name is taken.
+    int32_t CreateNpcRole(const char* name, int32_t templateId);
+    /// An entity role `name` of runtime kind `kind` (0 the own player, 1 to 4 team members),
+    /// `templateId` the template of a copy; 1 also when the options make none, 0 when the name
+    /// is taken.
+    int32_t CreateNpcRole(const char* name, int32_t kind, int32_t templateId);
+    int32_t CreateNormalNpcRole(const char* name, int32_t templateId);
+    int32_t CreateRefNpcRole(const char* name, int32_t kind);
+    /// An effect role `name` of effect `effectName`; 1, or 0 when the name is taken.
+    int32_t CreateEffectRole(const char* name, const char* effectName);
+    /// An audio role `name` of sound `soundName`; 1, or 0 when the name is taken.
+    int32_t CreateAudioRole(const char* name, const char* soundName);
+    /// An image role `name` of image `imageName`; 1, or 0 when the name is taken.
+    int32_t CreateImageRole(const char* name, const char* imageName);
     /// The role `name`, or null.
-    SMovieRole* FindRole(const char* name) const;
+    SMovieRole* FindRole(const char* name) override;
+    const SMovieRole* FindRole(const char* name) const;
     /// Removes and destroys role `name`; nothing when missing.
     void DestroyRole(const char* name);
     /// 1 when role `oldName` took the free name `newName`; 0 (nothing changed) when the role is
@@ -290,6 +308,8 @@ public:
     /// The next entity role in name order, or null at the end.
     SMovieRole* NextIterEntityRole();
     void PreloadRoles();
+    /// Stops every audio role's sound.
+    void StopAllAudioRole();
     void PreloadRes(const char* name);
     void ClearAllPreloadRes();
     /// A one-shot effect at (a, b, c) turned to (d, e, f); 1 when it started.
@@ -307,6 +327,37 @@ public:
     // What the other logic modules ask.
 
     int32_t GetRoleFrame0(const char* name, SMovieRoleFrame* out) override;
+
+    // The roles' NPCs and nodes (defined with the modules of the world they reach).
+
+    /// The live NPC of entity role `name`, or null.
+    SNpc* FindNpcRole(const char* name) override;
+    /// The live NPC of the first entity role (name order) whose NPC has serial id `serial`.
+    SNpc* FindNpcRoleById(uint32_t serial) override;
+    /// The unit of node role `name`: an effect role's effect, an entity role's active model;
+    /// null for another role or without one.
+    SRepresentUnit* FindNodeRoleUnit(const char* name);
+    /// The represent id of FindNodeRoleUnit's node, -1 when none.
+    int32_t FindNodeRole(const char* name) override;
+    /// Takes the NPC of entity role `name` out of its map; 1 when it was in one.
+    int32_t DetachMap(const char* name);
+    /// The NPC of entity role `name` takes the resource and figure parts 0 to 3 of `npc`; 1, or
+    /// 0 when the role's NPC or `npc` is missing.
+    int32_t ChgRoleByNpc(const char* name, SNpc* npc);
+    /// The resource of the NPC of entity role `name`; 1, or 0 without one.
+    int32_t ChgRoleRes(const char* name, int32_t res);
+    /// Figure part `part` of the NPC of entity role `name`; 1, or 0 without one.
+    int32_t ChgRoleFigure(const char* name, int32_t part, int32_t res);
+    /// A figure change of the own player reaches the NPCs of every player role (not in a local
+    /// movie, nor for part 4).
+    void OnNpcFigureChged(int32_t npcIndex, int32_t part, int32_t res) override;
+    /// 1 when the scene map has a row of the map template table.
+    int32_t SceneMapHasTemplate() const;
+    /// The origin angles (roll, pitch, yaw) in which key frames are authored.
+    SLogicVectorBase GetOriginalDRot() const
+    {
+        return SLogicVectorBase{m_originRol, m_originPitch, m_originYaw};
+    }
 
 private:
     /// Marks a call into roles: a role destroyed meanwhile (a key-frame script may destroy the
@@ -378,8 +429,10 @@ private:
     /// Every local spawn released, or (with `handOver`) handed to the client map when its
     /// template asks for it.
     void ReleaseLocalSpawns(bool handOver);
-    /// 1 when the scene map has a row of the map template table.
-    int32_t SceneMapHasTemplate() const;
+    /// 1 when the options say that an NPC role `name` is not made.
+    int32_t SkipsNpcRole(const char* name) const;
+    /// Entity role `name`, or null.
+    SMovieEntityRole* FindEntityRole(const char* name) const;
 
     uint32_t m_sceneMapId = 0;
     std::string m_sceneRes;

@@ -158,6 +158,19 @@ void SRepresentUnitServices::SetRotation(int32_t unit, int32_t yaw, int32_t pitc
         found->SetRotation(yaw, pitch, roll);
 }
 
+void SRepresentUnitServices::ChgRotation(int32_t unit, int32_t yaw, int32_t pitch, int32_t roll,
+                                         int32_t time)
+{
+    if (SRepresentUnit* found = GetUnit(unit))
+        found->ChgRotation(yaw, pitch, roll, time);
+}
+
+void SRepresentUnitServices::CurveMove(int32_t unit, const char* curve, int32_t time)
+{
+    if (SRepresentUnit* found = GetUnit(unit))
+        found->CurveMove(curve, time);
+}
+
 void SRepresentUnitServices::ForcePosition(int32_t unit, int32_t x, int32_t y, int32_t z,
                                            const char* action, int32_t value)
 {

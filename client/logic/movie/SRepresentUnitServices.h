@@ -42,6 +42,9 @@ public:
     int32_t Move(int32_t unit, const SFlyToScreenDesc& desc) override;
     void Destory(int32_t unit) override;
     void SetRotation(int32_t unit, int32_t yaw, int32_t pitch, int32_t roll) override;
+    void ChgRotation(int32_t unit, int32_t yaw, int32_t pitch, int32_t roll, int32_t time) override;
+    void CurveMove(int32_t unit, const char* curve, int32_t time) override;
+    SRepresentUnit* GetUnitObject(int32_t unit) override { return GetUnit(unit); }
     void ForcePosition(int32_t unit, int32_t x, int32_t y, int32_t z, const char* action,
                        int32_t value) override;
     void Vanish(int32_t unit) override;

@@ -55,6 +55,10 @@ public:
         m_journal->Call("Ctr.OnEnterMap", tiny, b);
     }
     void StopAutoAct() override { m_journal->Call("Ctr.StopAutoAct"); }
+    void SwitchMapMusic(const char* name, int32_t a, int32_t b) override
+    {
+        m_journal->Call("Ctr.SwitchMapMusic", name, a, b);
+    }
 
 private:
     TBenchJournal* m_journal;

@@ -57,6 +57,18 @@ public:
         *z = found->second.z;
         return 1;
     }
+    void SetRotation(int32_t unit, int32_t yaw, int32_t pitch, int32_t roll) override
+    {
+        m_journal->Call("Unit.SetRotation", unit, yaw, pitch, roll);
+    }
+    void ChgRotation(int32_t unit, int32_t yaw, int32_t pitch, int32_t roll, int32_t time) override
+    {
+        m_journal->Call("Unit.ChgRotation", unit, yaw, pitch, roll, time);
+    }
+    void CurveMove(int32_t unit, const char* curve, int32_t time) override
+    {
+        m_journal->Call("Unit.CurveMove", unit, curve, time);
+    }
     void ChgScale(int32_t unit, int32_t first, float scale) override
     {
         m_journal->Call("Unit.ChgScale", unit, first, Hundredths(scale));
