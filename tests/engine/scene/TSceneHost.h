@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/resource/SResourceRegistry.h"
 #include "engine/base/system/SRandom.h"
 #include "engine/graphic/facade/SEngineCapabilityTable.h"
 #include "engine/scene/ISceneHost.h"
@@ -42,6 +43,13 @@ public:
                     float fadeInTime, int32_t fadeIn) override
     {
         Fuzzy.push_back({mode, holdTime, fadeOutTime, fadeOut, fadeInTime, fadeIn});
+    }
+
+    // The resource the registry holds under the class and name (borrowed), or null.
+    SGraphicObject* FindRegistered(const char* className, const char* name)
+    {
+        SResourceRegistry* registry = Resources.GetResourceRegistry();
+        return SResourceFind(registry, SResourceKey(registry, className, name));
     }
 
     // The current quality row, for the test to edit.

@@ -32,11 +32,6 @@ std::string EmbeddedConstColor(const std::string& name, uint32_t color)
     return writer.Bytes();
 }
 
-SGraphicObject* Registered(TSceneHost& host, const char* className, const char* name)
-{
-    SResourceRegistry* registry = host.Resources.GetResourceRegistry();
-    return SResourceFind(registry, SResourceKey(registry, className, name));
-}
 } // namespace
 
 TEST(SFilterTest, FilterKindsAreRegisteredAndTheBasesAreNotCreatable)
@@ -75,7 +70,7 @@ TEST(SFilterTest, AVersion300FileReadsTheInputAsAReferenceWithoutFlag)
     STexture* texture = dynamic_cast<STexture*>(filter->GetInputMaterial());
     ASSERT_NE(nullptr, texture);
     // The registry's shared texture, not a copy.
-    EXPECT_EQ(texture, Registered(host, "STexture", "wood"));
+    EXPECT_EQ(texture, host.FindRegistered("STexture", "wood"));
 }
 
 TEST(SFilterTest, FromVersion301TheFlagChoosesReferenceOrEmbedded)
@@ -87,7 +82,7 @@ TEST(SFilterTest, FromVersion301TheFlagChoosesReferenceOrEmbedded)
     TReadArchive firstArchive(ColorFilterBody(301, referenced.Bytes()), 301);
     first->Serialize(*firstArchive);
     EXPECT_EQ(1, firstArchive->IsEOF());
-    EXPECT_EQ(Registered(host, "STexture", "stone"), first->GetInputMaterial());
+    EXPECT_EQ(host.FindRegistered("STexture", "stone"), first->GetInputMaterial());
 
     TFixtureWriter embedded;
     embedded.U32(0).Raw(EmbeddedConstColor("tint", 0x80FF0000u));
@@ -102,7 +97,7 @@ TEST(SFilterTest, FromVersion301TheFlagChoosesReferenceOrEmbedded)
     EXPECT_EQ(0x80FF0000u, color->Color);
     // Embedded inputs belong to the filter alone.
     EXPECT_EQ(1u, color->GetRefCount());
-    EXPECT_EQ(nullptr, Registered(host, "SConstColor", "tint"));
+    EXPECT_EQ(nullptr, host.FindRegistered("SConstColor", "tint"));
 }
 
 TEST(SFilterTest, AnInputThatIsNotAMaterialReadsAsNone)
