@@ -108,6 +108,10 @@ public:
     virtual float GetFadeTime() = 0;
     /// Fades the effect out (at once when its fade time is 0).
     virtual void Stop() = 0;
+    /// Makes the effect wind down: its emitters stop emitting and it finishes on its own.
+    virtual void ResetEmitters() = 0;
+    /// Non-zero once the effect has finished.
+    virtual int32_t IsFinished() = 0;
     virtual uint8_t GetStateFlags() = 0;
     virtual void SetStateFlags(uint8_t flags) = 0;
     virtual void SetProgress(int32_t value, float progress) = 0;

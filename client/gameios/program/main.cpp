@@ -3,6 +3,9 @@
 #include "client/gameios/host/SAppDelegate.h"
 #include "client/gameios/launcher/SPushService.h"
 #include "client/gameios/view/SViewController.h"
+#include "engine/graphic/facade/SSceneCreators.h"
+#include "engine/scene/camera/SCamera.h"
+#include "engine/scene/core/SFontGlyphTable.h"
 #include "platform/driver/SPlatformSdlDriver.h"
 #include "ui/gameui/SUIGameConfigs.h"
 
@@ -27,6 +30,16 @@ IRootViewController* MakeRootViewController(SAppDelegate* delegate, const char* 
     delegate->setPushHooks(g_pushService.get());
     return controller;
 }
+
+// The scene module's objects that the graphics facade makes through its creators: the views'
+// camera and the bitmap font's glyph table.
+void InstallSceneCreators()
+{
+    SSceneCreators creators = SGetSceneCreators();
+    creators.CreateCamera = &SCamera::Create;
+    creators.CreateFontGlyphTable = &SFontGlyphTable::Create;
+    SSetSceneCreators(&creators);
+}
 } // namespace TolvekMain
 
 // The client program: the application delegate's entry point with the view
@@ -37,6 +50,7 @@ int main(int argc, char** argv)
 {
     SAppDelegate::SetRootViewControllerMaker(&TolvekMain::MakeRootViewController);
     SAppDelegate::SetWindowDriverMaker(&TolvekMain::MakeWindowDriver);
+    TolvekMain::InstallSceneCreators();
     // The host's start-up loads and reads the common store.
     SSetGameCommonConfigs(&SUIGameConfigs::GetCommonConfigs());
     return SAppDelegate::Main(argc, argv, 1);

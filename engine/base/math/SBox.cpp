@@ -54,3 +54,18 @@ void SBox::TransByMatrix(const SMatrix4& matrix)
     minimum = low;
     maximum = high;
 }
+
+void SBox::Merge(const SBox& other)
+{
+    if (other.state == EMPTY || state == INFINITE)
+        return;
+    if (other.state == INFINITE || state == EMPTY)
+    {
+        *this = other;
+        return;
+    }
+    minimum = {std::min(minimum.x, other.minimum.x), std::min(minimum.y, other.minimum.y),
+               std::min(minimum.z, other.minimum.z)};
+    maximum = {std::max(maximum.x, other.maximum.x), std::max(maximum.y, other.maximum.y),
+               std::max(maximum.z, other.maximum.z)};
+}

@@ -25,4 +25,7 @@ struct SBox
     /// divided by its w, and the box becomes the smallest one around the eight results. Empty
     /// and infinite boxes stay as they are.
     void TransByMatrix(const SMatrix4& matrix);
+    /// Grows the box to hold `other`: an empty other changes nothing, an infinite one (or an
+    /// infinite box) gives an infinite box, and an empty box takes the other's corners.
+    void Merge(const SBox& other);
 };

@@ -119,6 +119,8 @@ SGraphic::~SGraphic()
     m_trackStore.reset();
     if (SGetResourceHost() == this)
         SSetResourceHost(nullptr);
+    if (SGetSceneHost() == this)
+        SSetSceneHost(nullptr);
     SGraphic* self = this;
     g_Graphic.compare_exchange_strong(self, nullptr);
 }
@@ -216,6 +218,8 @@ int32_t SGraphic::Init(const SGraphicInitInfo* info)
     if (info == nullptr)
         return 0;
     m_threaded.store(info->threaded != 0 ? 1 : 0);
+    // The scene reads the facade's switches from now on.
+    SSetSceneHost(this);
     if (!CreateDevice(*info) || !InitAdapter(*info) || !SetDisplay(*info))
         return 0;
     InitEngine(*info);
@@ -499,6 +503,11 @@ void SGraphic::DestroyUiRenderer()
         return;
     renderer->ReleaseTextures();
     renderer->Release();
+}
+
+void SGraphic::BeginFuzzy(int32_t /*mode*/, float /*holdTime*/, float /*fadeOutTime*/,
+                          int32_t /*fadeOut*/, float /*fadeInTime*/, int32_t /*fadeIn*/)
+{
 }
 
 void SGraphic::TearDown()

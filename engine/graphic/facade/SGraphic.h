@@ -25,6 +25,7 @@
 #include "engine/graphic/pipeline/IRoseBatchHost.h"
 #include "engine/graphic/ui/SUiRenderer.h"
 #include "engine/graphic/world/SWorldParameters.h"
+#include "engine/scene/ISceneHost.h"
 
 class IAdapter;
 class ICamera;
@@ -82,7 +83,11 @@ struct SGraphicMapSlot
 /// operations on any thread; ProcessCallbacks, RunPendingCallbacks and the
 /// callback executors on the logic thread. The reference count is plain: the
 /// host's start-up and shut-down code alone change it.
-class SGraphic : public IResourceHost, public IAudioHost, public IRoseBatchHost, public IGraphic
+class SGraphic : public IResourceHost,
+                 public IAudioHost,
+                 public IRoseBatchHost,
+                 public ISceneHost,
+                 public IGraphic
 {
 public:
     /// The command ring: bytes and largest record (its length field included).
@@ -184,7 +189,7 @@ public:
     /// Render side: stores the down-sample mode; a change rebuilds the off-screen view.
     void SetDownSample(uint32_t mode);
     /// The quality table (render side; its levels may be read anywhere).
-    SEngineCapabilityTable& GetQualityTable() { return m_quality; }
+    SEngineCapabilityTable& GetQualityTable() override { return m_quality; }
 
     // The frame.
 
@@ -348,7 +353,7 @@ public:
     void GetViewportSize(int32_t* width, int32_t* height) override;
     /// Render side.
     int32_t IsCameraPaused() const { return m_cameraPaused; }
-    int32_t IsCameraShakeDisabled() const { return m_cameraShakeDisabled; }
+    int32_t IsCameraShakeDisabled() const override { return m_cameraShakeDisabled; }
     int32_t GetDeferredFocus() const { return m_deferredFocus0; }
     /// The camera controller (borrowed) as its interface, or null.
     IViewController* ViewController() const;
@@ -436,7 +441,7 @@ public:
     void SetSoundPlayRate(float rate) override;
     /// Render side: the values these set.
     float GetTimeScale() const { return m_timeScale; }
-    int32_t GetAmbientEffect() const { return m_ambientEffect; }
+    int32_t GetAmbientEffect() const override { return m_ambientEffect; }
     int32_t IsAmbientSoundDisabled() const { return m_ambientSoundDisabled.load(); }
     int32_t IsScenePaused() const { return m_scenePaused.load(); }
     int32_t GetScenePausedValue() const { return m_scenePausedUi.load(); }
@@ -767,6 +772,12 @@ public:
     SDecodeImageFileFunc GetImageDecoder() override { return m_loaderQueryHook; }
     SFreeImageDataFunc GetImageRelease() override { return m_loaderNotifyHook; }
     void OutputLine(const char* line) override;
+
+    // ISceneHost.
+
+    /// No post processor draws a screen blur yet: the request is dropped.
+    void BeginFuzzy(int32_t mode, float holdTime, float fadeOutTime, int32_t fadeOut,
+                    float fadeInTime, int32_t fadeIn) override;
 
     // IAudioHost.
 

@@ -11,6 +11,8 @@ struct SMaterialServices
 {
     /// The facade's running time in seconds.
     float (*GetTime)() = nullptr;
+    /// The facade's wrapped running time: seconds that return to 0 every 1800.
+    float (*GetWrappedTime)() = nullptr;
     /// Releases the GPU object kept under `key` (a device without one ignores it).
     void (*ReleaseResource)(uint64_t key) = nullptr;
 };
@@ -19,5 +21,7 @@ struct SMaterialServices
 void SSetMaterialServices(const SMaterialServices* services);
 /// The facade's running time in seconds, through the installed services.
 float SMaterialTime();
+/// The facade's wrapped running time in seconds, through the installed services.
+float SMaterialWrappedTime();
 /// Asks the device to release the GPU object kept under `key`, through the installed services.
 void SMaterialReleaseResource(uint64_t key);

@@ -401,6 +401,8 @@ public:
     void ResetLocalTransform(int32_t flag) override;
     float GetFadeTime() override { return m_fadeTime; }
     void Stop() override;
+    void ResetEmitters() override { m_windingDown = 1; }
+    int32_t IsFinished() override { return m_finished; }
     uint8_t GetStateFlags() override { return m_state; }
     void SetStateFlags(uint8_t flags) override { m_state = flags; }
     void SetProgress(int32_t value, float progress) override;
@@ -418,6 +420,8 @@ public:
     std::string m_resName;
     int32_t m_playing = 1;
     int32_t m_marked = 0;
+    int32_t m_windingDown = 0;
+    int32_t m_finished = 0;
     // The time-scale override while the last update ran.
     float m_overrideDuringUpdate = -1.0f;
     // Runs inside Update (a test's change made while the UI effects are walked).

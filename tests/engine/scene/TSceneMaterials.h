@@ -107,9 +107,11 @@ public:
     TMaterialServices()
     {
         s_time = 0.0f;
+        s_wrapped = 0.0f;
         s_released.clear();
         SMaterialServices services;
         services.GetTime = &TMaterialServices::Time;
+        services.GetWrappedTime = &TMaterialServices::WrappedTime;
         services.ReleaseResource = &TMaterialServices::Release;
         SSetMaterialServices(&services);
     }
@@ -118,12 +120,15 @@ public:
     TMaterialServices& operator=(const TMaterialServices&) = delete;
 
     static void SetTime(float seconds) { s_time = seconds; }
+    static void SetWrappedTime(float seconds) { s_wrapped = seconds; }
     static const std::vector<uint64_t>& Released() { return s_released; }
 
 private:
     static float Time() { return s_time; }
+    static float WrappedTime() { return s_wrapped; }
     static void Release(uint64_t key) { s_released.push_back(key); }
 
     static inline float s_time = 0.0f;
+    static inline float s_wrapped = 0.0f;
     static inline std::vector<uint64_t> s_released;
 };

@@ -1,0 +1,52 @@
+#include "engine/base/math/SColorI.h"
+
+#include <algorithm>
+
+namespace
+{
+uint8_t ScaleChannel(uint8_t channel, uint32_t k)
+{
+    return static_cast<uint8_t>(static_cast<uint32_t>(channel) * k / 255u);
+}
+
+uint8_t AddChannel(uint8_t a, uint8_t b)
+{
+    return static_cast<uint8_t>(std::min(255u, static_cast<uint32_t>(a) + b));
+}
+} // namespace
+
+SColorI SColorI::FromWord(uint32_t word)
+{
+    return {static_cast<uint8_t>(word & 0xFF), static_cast<uint8_t>((word >> 8) & 0xFF),
+            static_cast<uint8_t>((word >> 16) & 0xFF), static_cast<uint8_t>(word >> 24)};
+}
+
+uint32_t SColorI::ToWord() const
+{
+    return static_cast<uint32_t>(b) | (static_cast<uint32_t>(g) << 8) |
+           (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(a) << 24);
+}
+
+SColorI SColorI::operator*(float factor) const
+{
+    const float product = factor * 255.0f;
+    // Out-of-range factors (and NaN) are kept off the conversion, which would be undefined.
+    uint32_t k = 0;
+    if (product >= 255.0f)
+        k = 255;
+    else if (product > 0.0f)
+        k = static_cast<uint32_t>(product);
+    return {ScaleChannel(b, k), ScaleChannel(g, k), ScaleChannel(r, k), ScaleChannel(a, k)};
+}
+
+SColorI& SColorI::operator*=(float factor)
+{
+    *this = *this * factor;
+    return *this;
+}
+
+SColorI SColorI::operator+(const SColorI& other) const
+{
+    return {AddChannel(b, other.b), AddChannel(g, other.g), AddChannel(r, other.r),
+            AddChannel(a, other.a)};
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+class SEngineCapabilityTable;
+
+/// What the scene reads and calls of the graphics facade: the switches of its scene settings,
+/// its quality table and the post processor's screen blur. The facade installs itself at its
+/// Init with SSetSceneHost and removes itself at tear-down; without a host the scene runs as
+/// without a facade (no camera effect, shakes allowed, no blur). Render thread only.
+class ISceneHost
+{
+public:
+    /// Nonzero while ambient effects (the camera's effect among them) are on.
+    virtual int32_t GetAmbientEffect() const = 0;
+    /// Nonzero while camera shakes are disabled by a graphics setting.
+    virtual int32_t IsCameraShakeDisabled() const = 0;
+    /// The render quality table with its current level.
+    virtual SEngineCapabilityTable& GetQualityTable() = 0;
+    /// Starts a timed screen blur of the post processor: its mode, the hold time, the fade-out
+    /// and the fade-in (seconds), each fade with its enable flag.
+    virtual void BeginFuzzy(int32_t mode, float holdTime, float fadeOutTime, int32_t fadeOut,
+                            float fadeInTime, int32_t fadeIn) = 0;
+
+protected:
+    ~ISceneHost() = default;
+};
+
+/// The slot of the installed host (one per process; C++17 inline, so one instance).
+inline std::atomic<ISceneHost*>& SSceneHostSlot()
+{
+    static std::atomic<ISceneHost*> host{nullptr};
+    return host;
+}
+
+/// Makes `host` (or null) the facade the scene uses; the host outlives its use.
+inline void SSetSceneHost(ISceneHost* host)
+{
+    SSceneHostSlot().store(host);
+}
+
+/// The installed host, or null.
+inline ISceneHost* SGetSceneHost()
+{
+    return SSceneHostSlot().load();
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+// The scene's test bench, for every scene test: a fake facade with settable state (installed as
+// the scene host and the resource host while it lives) and scripted draws of the engine's
+// random source.
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "engine/base/resource/SResourceRegistry.h"
+#include "engine/base/system/SRandom.h"
+#include "engine/graphic/facade/SEngineCapabilityTable.h"
+#include "engine/scene/ISceneHost.h"
+#include "tests/engine/base/resource/TResourceFakes.h"
+
+// One request of the post processor's timed blur.
+struct TFuzzyRequest
+{
+    int32_t mode;
+    float holdTime;
+    float fadeOutTime;
+    int32_t fadeOut;
+    float fadeInTime;
+    int32_t fadeIn;
+};
+
+// The facade as the scene sees it: switches the test sets, a quality table whose current row
+// the test edits, and the blur requests it received. It is the resource host too (a registry
+// of its own).
+class TSceneHost : public ISceneHost
+{
+public:
+    TSceneHost() { SSetSceneHost(this); }
+    ~TSceneHost() { SSetSceneHost(nullptr); }
+    TSceneHost(const TSceneHost&) = delete;
+    TSceneHost& operator=(const TSceneHost&) = delete;
+
+    int32_t GetAmbientEffect() const override { return AmbientEffect; }
+    int32_t IsCameraShakeDisabled() const override { return ShakeDisabled; }
+    SEngineCapabilityTable& GetQualityTable() override { return Quality; }
+    void BeginFuzzy(int32_t mode, float holdTime, float fadeOutTime, int32_t fadeOut,
+                    float fadeInTime, int32_t fadeIn) override
+    {
+        Fuzzy.push_back({mode, holdTime, fadeOutTime, fadeOut, fadeInTime, fadeIn});
+    }
+
+    // The resource the registry holds under the class and name (borrowed), or null.
+    SGraphicObject* FindRegistered(const char* className, const char* name)
+    {
+        SResourceRegistry* registry = Resources.GetResourceRegistry();
+        return SResourceFind(registry, SResourceKey(registry, className, name));
+    }
+
+    // The current quality row, for the test to edit.
+    SEngineCapability& CurrentRow() { return Quality.MutableRow(Quality.GetCurrentLevel()); }
+
+    TResourceHost Resources;
+    int32_t AmbientEffect = 1;
+    int32_t ShakeDisabled = 0;
+    SEngineCapabilityTable Quality;
+    std::vector<TFuzzyRequest> Fuzzy;
+};
+
+// Scripted draws of the engine's random source while it lives: the values in order, then the
+// last one again.
+class TScriptedRandom
+{
+public:
+    explicit TScriptedRandom(std::vector<int32_t> draws)
+    {
+        s_draws = std::move(draws);
+        s_next = 0;
+        SRandSetTestSource(&TScriptedRandom::Next);
+    }
+    ~TScriptedRandom() { SRandSetTestSource(nullptr); }
+    TScriptedRandom(const TScriptedRandom&) = delete;
+    TScriptedRandom& operator=(const TScriptedRandom&) = delete;
+
+    // How many values were drawn.
+    static size_t Drawn() { return s_next; }
+
+private:
+    static int32_t Next()
+    {
+        if (s_draws.empty())
+            return 0;
+        const size_t index = s_next < s_draws.size() ? s_next : s_draws.size() - 1;
+        ++s_next;
+        return s_draws[index];
+    }
+
+    static inline std::vector<int32_t> s_draws;
+    static inline size_t s_next = 0;
+};
