@@ -413,6 +413,8 @@ void Window::removeChildWindow(Window* child)
     if (!child || child->d_parent != this)
         return;
     removeChild_impl(child);
+    // The order holds children only: a window that left must not be activated by Tab later.
+    removeFromTabOrder(child);
     WindowEventArgs args(child);
     onChildRemoved(args);
     child->onZChange_impl();
@@ -446,6 +448,7 @@ void Window::removeAllChildWindow()
 {
     while (!d_children.empty())
         removeChild_impl(d_children.front());
+    d_tabOrder.clear();
 }
 
 void Window::addChild_impl(Window* child, bool first)
@@ -487,8 +490,6 @@ void Window::removeChild_impl(Window* child)
         d_children.erase(pos);
         child->setParent(nullptr);
     }
-    // The order holds children only: a window that left must not be activated by Tab later.
-    removeFromTabOrder(child);
     notifyBufferDetached(*child);
 }
 

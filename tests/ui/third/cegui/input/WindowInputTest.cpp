@@ -810,6 +810,14 @@ TEST_F(WindowInputTest, ChildThatLeavesItsParentLeavesItsTabOrder)
     dialog->onKeyDown(e);
     EXPECT_TRUE(a->isActive()) << "Tab finds only a";
     EXPECT_FALSE(b->isActive());
+
+    // Changing a child's layer moves it within the draw list; it stays in the tab order.
+    a->setAlwaysOnTop(true);
+    a->setSuperTop(true);
+    EXPECT_EQ(dialog->getTabOrder().size(), 1u);
+
+    dialog->removeAllChildWindow();
+    EXPECT_TRUE(dialog->getTabOrder().empty());
 }
 
 TEST_F(WindowInputTest, ActivationDeactivatesTheOldSiblingBeforeActivatingTheNewOne)
