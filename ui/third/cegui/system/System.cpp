@@ -17,6 +17,7 @@
 #include "ui/third/cegui/system/Config_xmlHandler.h"
 #include "ui/third/cegui/system/Logger.h"
 #include "ui/third/cegui/system/MouseCursor.h"
+#include "ui/third/cegui/system/SoundPlayer.h"
 #include "ui/third/cegui/window/CoordConverter.h"
 #include "ui/third/cegui/window/GUISheet.h"
 #include "ui/third/cegui/window/Window.h"
@@ -494,6 +495,33 @@ void System::addToShieldingWindowList(const String& name)
     if (std::find(d_shieldingWindowNames.begin(), d_shieldingWindowNames.end(), name) ==
         d_shieldingWindowNames.end())
         d_shieldingWindowNames.push_back(name);
+}
+
+void System::chgTouchTarget()
+{
+    Window* const target = d_touchTarget;
+    if (!target)
+        return;
+    TouchEventArgs args(target);
+    // The ended sequence is the target's own business: no global subscriber sees it.
+    args.bUser = false;
+    args.id = 0;
+    args.pointcount = static_cast<uint32_t>(d_touchCount);
+    const auto stored = d_touchPositions.find(0);
+    if (stored != d_touchPositions.end())
+        args.position = args.previousposition = stored->second;
+    args.touchtimes = d_uiClock;
+    // Forgotten first: the target's handler may start or end touches of its own.
+    d_touchTarget = nullptr;
+    target->onTouchUp(args);
+}
+
+void System::playSound(const String& name) const
+{
+    // The sound-effect registry maps names to files; until it exists no name has a file.
+    (void)name;
+    if (d_soundPlayer)
+        d_soundPlayer->play(String());
 }
 
 void System::setDefaultTooltip(const String& tooltipType)

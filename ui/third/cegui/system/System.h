@@ -185,6 +185,11 @@ public:
     /// Stores the sheet (its re-layout and change event come with the sheet handling).
     void setGUISheet(Window* sheet) { d_activeSheet = sheet; }
     Window* getModalTarget() const { return d_modalTarget; }
+    /// The window that keys and string input stop at and that mouse and touch targets are kept
+    /// inside; null clears it.
+    void setModalTarget(Window* target) { d_modalTarget = target; }
+    /// The modifier bits held (SystemKey).
+    uint getSystemKeys() const { return d_sysKeys; }
     Window* getShieldingEventWindow() const { return d_shieldingEventWindow; }
     void setShieldingEventWindow(Window* window) { d_shieldingEventWindow = window; }
     /// Adds `name` unless an equal name is listed.
@@ -193,6 +198,15 @@ public:
     /// The window receiving the current touch sequence; set by touch injection.
     Window* getTouchTarget() const { return d_touchTarget; }
     void setTouchTarget(Window* window) { d_touchTarget = window; }
+    /// Ends the touch target's sequence: the target is forgotten, then gets a touch-up that
+    /// stays local (`bUser` false) with id 0, the touch count and touch 0's last position.
+    void chgTouchTarget();
+
+    // Sounds.
+    /// Plays the file of the sound effect `name` through the sound player. No sound-effect
+    /// registry exists yet, so every name resolves to the empty file name, which the player
+    /// ignores.
+    void playSound(const String& name) const;
 
     // Scripts: an exception from the script module is logged and the call returns.
     void executeScriptFile(const String& filename, const String& resourceGroup = String()) const;
@@ -261,6 +275,10 @@ private:
     std::map<Window*, bool>::iterator d_timerCursor;
     std::map<Window*, uint32>::iterator d_animatedCursor;
     Window* d_touchTarget = nullptr;
+    /// Touches down (+1 per down, -1 per up).
+    int32_t d_touchCount = 0;
+    /// The last position of each touch that is down, by touch id.
+    std::map<uint32, Vector2> d_touchPositions;
     uint32 d_touchPhase = 0;
     uint d_qualityLevel = 1;
     float d_gameSpeed = 1.0f;

@@ -413,6 +413,8 @@ void Window::removeChildWindow(Window* child)
     if (!child || child->d_parent != this)
         return;
     removeChild_impl(child);
+    // The order holds children only: a window that left must not be activated by Tab later.
+    removeFromTabOrder(child);
     WindowEventArgs args(child);
     onChildRemoved(args);
     child->onZChange_impl();
@@ -446,6 +448,7 @@ void Window::removeAllChildWindow()
 {
     while (!d_children.empty())
         removeChild_impl(d_children.front());
+    d_tabOrder.clear();
 }
 
 void Window::addChild_impl(Window* child, bool first)
@@ -636,10 +639,6 @@ void Window::update(float elapsed)
         d_children[i]->update(elapsed);
 }
 
-void Window::updateSelf(float)
-{
-}
-
 void Window::performChildWindowLayout()
 {
     if (d_windowRenderer)
@@ -721,71 +720,6 @@ void Window::setSuperTop(bool setting)
     }
 }
 
-void Window::moveToFront()
-{
-    moveToFront_impl(false);
-}
-
-bool Window::moveToFront_impl(bool wasClicked)
-{
-    bool tookAction = false;
-    if (!d_parent)
-    {
-        if (!isActive())
-        {
-            tookAction = true;
-            ActivationEventArgs args(this);
-            onActivated(args);
-        }
-        return tookAction;
-    }
-    tookAction = wasClicked ? d_parent->doRiseOnClick() : d_parent->moveToFront_impl(false);
-    Window* const activeWindow = getActiveSibling();
-    if (activeWindow != this)
-    {
-        tookAction = true;
-        ActivationEventArgs args(this);
-        args.otherWindow = activeWindow;
-        onActivated(args);
-        if (activeWindow)
-        {
-            ActivationEventArgs other(activeWindow);
-            other.otherWindow = this;
-            activeWindow->onDeactivated(other);
-        }
-    }
-    if (isZOrderingEnabled() && (!wasClicked || isRiseOnClickEnabled()) && !isTopOfZOrder())
-    {
-        tookAction = true;
-        d_parent->removeWindowFromDrawList(*this);
-        d_parent->addWindowToDrawList(*this, false);
-        onZChange_impl();
-    }
-    return tookAction;
-}
-
-bool Window::doRiseOnClick()
-{
-    if (isRiseOnClickEnabled())
-        return moveToFront_impl(true);
-    return d_parent ? d_parent->doRiseOnClick() : false;
-}
-
-Window* Window::getActiveSibling()
-{
-    if (isActive())
-        return this;
-    if (d_parent)
-    {
-        for (Window* sibling : d_parent->d_children)
-        {
-            if (sibling->isActive())
-                return sibling;
-        }
-    }
-    return nullptr;
-}
-
 void Window::moveToBack()
 {
     const System* system = System::getSingletonPtr();
@@ -805,19 +739,6 @@ void Window::moveToBack()
         onZChange_impl();
     }
     d_parent->moveToBack();
-}
-
-bool Window::isTopOfZOrder() const
-{
-    if (!d_parent)
-        return true;
-    const int layer = layerOf(*this);
-    for (auto pos = d_parent->d_drawList.rbegin(); pos != d_parent->d_drawList.rend(); ++pos)
-    {
-        if (layerOf(**pos) == layer)
-            return *pos == this;
-    }
-    return false;
 }
 
 void Window::onZChange_impl()
@@ -879,21 +800,6 @@ void Window::setVisible(bool setting)
 bool Window::isActive() const
 {
     return testFlag(WF_ACTIVE) && (!d_parent || d_parent->isActive());
-}
-
-void Window::activate()
-{
-    if (!isVisible())
-        return;
-    // Another window holding capture loses it.
-    Window* capture = getCaptureWindow();
-    if (capture && capture != this)
-    {
-        d_captureWindow = nullptr;
-        WindowEventArgs args(capture);
-        capture->onCaptureLost(args);
-    }
-    moveToFront();
 }
 
 void Window::deactivate()
@@ -1827,72 +1733,6 @@ void Window::onChildRemoved(WindowEventArgs&)
         system->signalRedraw();
 }
 
-void Window::onMouseEnters(MouseEventArgs& e)
-{
-    fireEvent(EventMouseEnters, e);
-}
-
-void Window::onMouseLeaves(MouseEventArgs& e)
-{
-    fireEvent(EventMouseLeaves, e);
-}
-
-void Window::onMouseMove(MouseEventArgs& e)
-{
-    fireEvent(EventMouseMove, e);
-    ++e.handled;
-}
-
-void Window::onMouseWheel(MouseEventArgs& e)
-{
-    fireEvent(EventMouseWheel, e);
-}
-
-void Window::onMouseButtonDown(MouseEventArgs& e)
-{
-    fireEvent(EventMouseButtonDown, e);
-}
-
-void Window::onMouseButtonUp(MouseEventArgs& e)
-{
-    fireEvent(EventMouseButtonUp, e);
-}
-
-void Window::onMouseClicked(MouseEventArgs& e)
-{
-    fireEvent(EventMouseClick, e);
-}
-
-void Window::onMouseDoubleClicked(MouseEventArgs& e)
-{
-    fireEvent(EventMouseDoubleClick, e);
-}
-
-void Window::onMouseTripleClicked(MouseEventArgs& e)
-{
-    fireEvent(EventMouseTripleClick, e);
-}
-
-void Window::onKeyDown(KeyEventArgs& e)
-{
-    fireEvent(EventKeyDown, e);
-}
-
-void Window::onDoubleKeyDown(KeyEventArgs& e)
-{
-    fireEvent(EventDoubleKeyDown, e);
-}
-
-void Window::onKeyUp(KeyEventArgs& e)
-{
-    fireEvent(EventKeyUp, e);
-}
-
-void Window::onCharacter(KeyEventArgs& e)
-{
-    fireEvent(EventCharacterKey, e);
-}
-
 void Window::onDragDropItemEnters(DragDropEventArgs& e)
 {
     fireEvent(EventDragDropItemEnters, e);
@@ -1945,105 +1785,6 @@ void Window::onTimer(TimerEventArgs& e)
         fireEvent(EventTimer, e);
     else
         fireEvent_impl(EventTimer, e);
-}
-
-void Window::onJoystickButtonDown(JoystickEventArgs& e)
-{
-    fireEvent(EventJoystickButtonDown, e);
-}
-
-void Window::onJoystickButtonUp(JoystickEventArgs& e)
-{
-    fireEvent(EventJoystickButtonUp, e);
-}
-
-void Window::onJoystickAxisPosition(JoystickAxisEventArgs& e)
-{
-    fireEvent(EventJoystickAxisPosition, e);
-}
-
-void Window::onJoystickAxisRotation(JoystickAxisEventArgs& e)
-{
-    fireEvent(EventJoystickAxisRotation, e);
-}
-
-void Window::onJoystickDirection(JoystickPOVDirectionEventArgs& e)
-{
-    fireEvent(EventJoystickDirection, e);
-}
-
-void Window::onTouchDown(TouchEventArgs& e)
-{
-    fireEvent(EventTouchDown, e);
-}
-
-void Window::onTouchDoubleClick(TouchEventArgs& e)
-{
-    fireEvent(EventTouchDoubleClick, e);
-}
-
-void Window::onTouchUp(TouchEventArgs& e)
-{
-    fireEvent(EventTouchUp, e);
-}
-
-void Window::onTouchMove(TouchEventArgs& e)
-{
-    fireEvent(EventTouchMove, e);
-}
-
-void Window::onTouchClick(TouchEventArgs& e)
-{
-    fireEvent(EventTouchClick, e);
-}
-
-void Window::onTouchLongDown(TouchEventArgs& e)
-{
-    fireEvent(EventTouchLongDown, e);
-}
-
-void Window::onTouchDownPreview(TouchEventArgs& e)
-{
-    if (d_parent)
-        d_parent->onTouchDownPreview(e);
-}
-
-void Window::onTouchMovePreview(TouchEventArgs& e)
-{
-    if (d_parent)
-        d_parent->onTouchMovePreview(e);
-}
-
-void Window::onTouchUpPreview(TouchEventArgs& e)
-{
-    if (d_parent)
-        d_parent->onTouchUpPreview(e);
-}
-
-void Window::onAccelerationChanged(DeviceEventArgs& e)
-{
-    fireEvent(EventAccelerationChanged, e);
-}
-
-void Window::onGyroscopeChanged(DeviceEventArgs& e)
-{
-    fireEvent(EventGyroscopeChanged, e);
-}
-
-void Window::onNotClickedShieldingWindow(TouchEventArgs& e)
-{
-    fireEvent(EventNotClickedShieldingWindow, e);
-}
-
-void Window::onClickedShieldingWindow(TouchEventArgs& e)
-{
-    fireEvent(EventClickedShieldingWindow, e);
-}
-
-void Window::onStringInput(StringEventArgs& e)
-{
-    if (d_parent)
-        d_parent->onStringInput(e);
 }
 
 bool Window::testClassName_impl(const String& className) const

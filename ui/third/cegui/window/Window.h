@@ -313,10 +313,15 @@ public:
     void setZOrderingEnabled(bool setting) { setFlag(WF_Z_ORDERING_ENABLED, setting); }
     bool isRiseOnClickEnabled() const { return testFlag(WF_RISE_ON_CLICK); }
     void setRiseOnClickEnabled(bool setting) { setFlag(WF_RISE_ON_CLICK, setting); }
-    void moveToFront();
+    /// `moveToFront_impl` with the two flags: `wasClicked` makes the rise-on-click setting
+    /// decide the z-order change, `releaseTouch` ends a touch sequence held by a window outside
+    /// this one.
+    void moveToFront(bool wasClicked = false, bool releaseTouch = false);
     /// To the back of its layer, then the parent likewise; the GUI sheet stays.
     void moveToBack();
-    /// True when no sibling of the same layer is drawn after this window.
+    /// True when the window is the last of its parent's draw list, where a window that is not
+    /// always on top first steps back over the trailing always-on-top entries (super top or
+    /// not); a window without parent is on top.
     bool isTopOfZOrder() const;
 
     // ---- State flags -------------------------------------------------------------------
@@ -335,6 +340,8 @@ public:
     void hide() { setVisible(false); }
     /// Active and every ancestor active.
     bool isActive() const;
+    /// Nothing for an invisible window; another window's input capture is cleared (it gets
+    /// `onCaptureLost`); then `moveToFront_impl(false, true)`.
     void activate();
     void deactivate();
     bool isClippedByParent() const { return testFlag(WF_CLIPPED_BY_PARENT); }
@@ -612,6 +619,24 @@ public:
     void setRestoreCapture(bool setting);
     static Window* getCaptureWindow() { return d_captureWindow; }
 
+    // ---- Modal state ---------------------------------------------------------------------
+    /// On: the window is activated and becomes System's modal target. Off: the window stops
+    /// being the modal target when it is.
+    void setModalState(bool state);
+    /// Whether the window is System's modal target.
+    bool getModalState() const;
+
+    // ---- Tab order: the children that Tab moves the activation through -------------------
+    /// A child of this window leaves the order when present and is appended; anything else
+    /// changes nothing.
+    void addToTabOrder(Window* window);
+    void removeFromTabOrder(Window* window);
+    /// The child of that name (a missing one logged by `getChild`) leaves the order.
+    void removeFromTabOrder(const String& name);
+    /// The entry at `index`, when there is one, leaves the order.
+    void removeFromTabOrderByIdx(uint index);
+    const ChildList& getTabOrder() const { return d_tabOrder; }
+
     // ---- Area: unified values relative to the parent's content rectangle, no size limits --
     void setArea(const UDim& xpos, const UDim& ypos, const UDim& width, const UDim& height);
     void setArea(const UVector2& pos, const UVector2& size);
@@ -867,7 +892,9 @@ protected:
     virtual void addChild_impl(Window* child, bool first);
     virtual void removeChild_impl(Window* child);
     virtual void onZChange_impl();
-    virtual bool moveToFront_impl(bool wasClicked);
+    /// Activates the window up its ancestry and brings it to the front of its layer (see
+    /// `moveToFront`); true when anything changed.
+    virtual bool moveToFront_impl(bool wasClicked, bool releaseTouch);
     virtual void onStringInput(StringEventArgs& e);
 
     /// Sets motion flag `flag` and registers it in System's animating map.
@@ -899,10 +926,26 @@ protected:
     /// Attaches the window's UI effects to its buffer; with no effect to place, only the
     /// need to place is cleared.
     void placeUIEffects();
-    /// The parent's `moveToFront_impl(true)` chain up to the first rise-on-click window.
-    bool doRiseOnClick();
-    /// The active window among this window and its siblings, or null.
+    /// This window when active, else the last active entry of the parent's draw list, or null.
     Window* getActiveSibling();
+    /// When System's touch target is neither this window nor a descendant, its sequence ends.
+    void releaseTouchTargetOutside() const;
+    /// Where unhandled key, character, string and joystick input goes on: the parent, unless
+    /// this window is the modal target (or has no parent): null.
+    Window* bubbleTarget() const;
+    /// An unhandled key or character goes to `handler` of the parent; the modal target keeps
+    /// it and counts it handled.
+    void passUnhandledKey(KeyEventArgs& e, void (Window::*handler)(KeyEventArgs&));
+    /// Tab navigation: activates the tab-order entry after the first active one (the first
+    /// entry when none or the last is active).
+    void activateNextInTabOrder();
+    /// Auto-repeat on a button press: capture held, the pressed button repeats from now.
+    void beginAutoRepeat(MouseButton button);
+    /// One repeat of the held button at the mouse cursor.
+    void generateAutoRepeatEvent(MouseButton button);
+    /// Plays `sound` (a name of the extra-data record) through System; nothing without the
+    /// record.
+    void playWindowSound(String FaceProperty::*sound) const;
     void setParent(Window* parent);
     /// Detaches the window renderer and frees it through the renderer manager.
     void releaseWindowRenderer();
@@ -1009,5 +1052,7 @@ protected:
 
     // The manager gives windows of skin types their Falagard type.
     friend class WindowManager;
+    // System's input injections deliver to the handlers.
+    friend class System;
 };
 } // namespace CEGUI
