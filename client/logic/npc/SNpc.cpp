@@ -156,6 +156,11 @@ void SNpc::StoreInitValues(int32_t poolIndex, uint32_t serial)
     m_groundTilt = 0;
     m_hideAction = 0;
     m_resPauseCount = 0;
+    m_curSkillFilterData = nullptr;
+    m_slowDownCount = 0;
+    m_totalCombatVal = 0;
+    m_rank = 0;
+    m_combatUse = 0;
     m_clampNegative = 1;
     m_headShown = 1;
     m_nameShown = 1;

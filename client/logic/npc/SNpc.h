@@ -19,6 +19,7 @@
 #include "engine/scene/INavigation.h"
 
 class SCombatUnit;
+class SDmgPreData;
 struct SMotionRecord;
 class SNpcCombatEFHelper;
 class SSkill;
@@ -373,6 +374,9 @@ public:
     int32_t GetNpcDropId(int32_t group, int32_t slot) const;
     /// The model scale in thousandths: the override, else the template's scale row, else 1000.
     int32_t GetScaleP() const;
+    /// The scale override in thousandths (0: the template's scale again); the model is not
+    /// refreshed.
+    void SetScaleP(int32_t scale) { m_scaleOverride = scale; }
     /// Radius and height of the figure of the resource id, scaled; 0 without a figure row.
     int32_t GetR() const;
     int32_t GetH() const;
@@ -793,7 +797,7 @@ private:
     SCombatUnit* m_combatUnit = nullptr;
     uint32_t m_combatDead = 0;
     int32_t m_combatDeadType = 0;
-    uint32_t m_scaleOverride = 0;
+    int32_t m_scaleOverride = 0;
     uint32_t m_taskState = 0;
     uint32_t m_playerRoleId = 0;
     // The representation (SNpcRepresent with its two model units), the combat-effect part
@@ -965,6 +969,31 @@ public:
     /// Counts nested pause requests; the model's animation pauses while the count is above 0.
     void EnableResPause(int32_t on);
     int32_t GetResPauseCount() const { return m_resPauseCount; }
+
+    // Marks and values the scripts keep on the NPC; the NPC itself never reads them.
+    /// The damage record the scripts filter the current skill's effects by (borrowed; null none).
+    SDmgPreData* GetCurSkillFilterData() const { return m_curSkillFilterData; }
+    void SetCurSkillFilterData(SDmgPreData* data) { m_curSkillFilterData = data; }
+    /// Adds `delta` to the slow-down count.
+    void ModSlowDown(int32_t delta) { m_slowDownCount += delta; }
+    /// The slow-down count (0: not slowed).
+    int32_t IsSlowdown() const { return m_slowDownCount; }
+    int32_t GetTotalCombatVal() const { return m_totalCombatVal; }
+    void SetTotalCombatValue(int32_t value) { m_totalCombatVal = value; }
+    int32_t GetRank() const { return m_rank; }
+    void SetRank(int32_t rank) { m_rank = rank; }
+    /// The combat-use mark.
+    void MarkCombatUse(uint32_t mark) { m_combatUse = mark; }
+    uint32_t CombatUse() const { return m_combatUse; }
+
+private:
+    SDmgPreData* m_curSkillFilterData = nullptr;
+    int32_t m_slowDownCount = 0;
+    int32_t m_totalCombatVal = 0;
+    int32_t m_rank = 0;
+    uint32_t m_combatUse = 0;
+
+public:
     void ClientSleepTrigger(const char* aniName, const char* trigger);
     /// Turns trigger `trigger` of the animation of action `actionId` on or off.
     void ClientEnableTrigger(int32_t actionId, const char* trigger, int32_t on);
