@@ -167,11 +167,18 @@ public:
     void ClearCombatUnit() { m_combatUnit = nullptr; }
     /// The combat dead flag.
     uint32_t IsDead() const { return m_combatDead; }
+    /// Sets the combat dead flag and death type; clearing the flag clears the represented-dead
+    /// mark too.
     void SetCombatUnitDead(uint32_t dead, int32_t type)
     {
         m_combatDead = dead;
         m_combatDeadType = type;
+        if (dead == 0)
+            m_combatRpDead = 0;
     }
+    /// The mark that the combat display has shown the NPC's death.
+    uint32_t IsCombatUnitRpDead() const { return m_combatRpDead; }
+    void SetCombatUnitRpDead(uint32_t dead) { m_combatRpDead = dead; }
 
     // Place.
     int32_t GetMapIndex() const { return m_mapIndex; }
@@ -267,7 +274,8 @@ public:
     int32_t GetDotDamage(int32_t damage, int32_t member = 3) const;
     /// Member of defence attribute 3 + defence (defence 0..12); 0 otherwise.
     int32_t GetDotDefense(int32_t defence, int32_t member = 3) const;
-    /// Guarded modifiers: refused while the skill manager's attribute guard is above 0.
+    /// Guarded modifiers: refused while the skill manager's attribute guard is above 0; kinds
+    /// other than 0 and 1 change nothing.
     void ModDotDamage(int32_t damage, int32_t member, int32_t delta);
     void ModDotDefense(int32_t defence, int32_t member, int32_t delta);
     void ModExplode(int32_t member, int32_t delta);
@@ -296,6 +304,8 @@ public:
     /// Marks a life change for the display (and the own player's attribute event).
     void OnLifeChged();
     void ForceNoDmgDead(int32_t on) { m_noDmgDeathCount += on != 0 ? 1 : -1; }
+    /// The no-damage-death count: while it is not 0 the life does not fall to 0.
+    int32_t GetNoDmgDeadCount() const { return m_noDmgDeathCount; }
     /// The smaller of mana and its maximum 0: a stored mana never shows.
     int32_t GetMana() const { return m_mana < 0 ? m_mana : 0; }
     /// The stored mana.
@@ -797,6 +807,7 @@ private:
     SCombatUnit* m_combatUnit = nullptr;
     uint32_t m_combatDead = 0;
     int32_t m_combatDeadType = 0;
+    uint32_t m_combatRpDead = 0;
     int32_t m_scaleOverride = 0;
     uint32_t m_taskState = 0;
     uint32_t m_playerRoleId = 0;
@@ -846,6 +857,8 @@ public:
     static constexpr int32_t POS_MARKER_COUNT = 2;
     SNpcRepresent& GetRepresent() { return m_represent; }
     const SNpcRepresent& GetRepresent() const { return m_represent; }
+    /// The represent id of the representation's main model; 0xFFFFFFFF without one.
+    uint32_t GetRepresentID() const { return m_represent.GetMainUnitId(); }
     /// Position marker `n` (0, 1); null for another number.
     SNpcPosMarker* GetPosMarker(int32_t n);
 

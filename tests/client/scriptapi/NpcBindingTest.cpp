@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,10 +61,14 @@ protected:
     SNpc* m_npc = nullptr;
 };
 
-TEST_F(NpcBindingTest, ClassHoldsTheMethodsOfIdentityStateAndActions)
+TEST_F(NpcBindingTest, ClassHoldsEveryMethodOfTheNpc)
 {
+    const std::vector<std::string> names = TNpcAllNames();
     EXPECT_EQ(TNpcCoreNames().size(), 140u);
-    TExpectClassSurface(L, "SNpc", TNpcCoreNames());
+    EXPECT_EQ(TNpcCombatAttrNames().size(), 73u);
+    EXPECT_EQ(TNpcClientNames().size(), 90u);
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), 297u);
+    TExpectClassSurface(L, "SNpc", names);
     // Registered without constructors or a collector: scripts neither make nor free NPCs.
     EXPECT_EQ(Eval("rawget(SNpc, 'new')"), "nil");
     EXPECT_EQ(Eval("rawget(SNpc, 'delete')"), "nil");
