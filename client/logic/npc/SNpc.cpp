@@ -144,6 +144,7 @@ void SNpc::StoreInitValues(int32_t poolIndex, uint32_t serial)
     m_combatUnit = nullptr;
     m_combatDead = 0;
     m_combatDeadType = 0;
+    m_combatRpDead = 0;
     m_scaleOverride = 0;
     m_taskState = 0;
     m_playerRoleId = 0;
@@ -156,6 +157,11 @@ void SNpc::StoreInitValues(int32_t poolIndex, uint32_t serial)
     m_groundTilt = 0;
     m_hideAction = 0;
     m_resPauseCount = 0;
+    m_curSkillFilterData = nullptr;
+    m_slowDownCount = 0;
+    m_totalCombatVal = 0;
+    m_rank = 0;
+    m_combatUse = 0;
     m_clampNegative = 1;
     m_headShown = 1;
     m_nameShown = 1;
@@ -506,6 +512,10 @@ int32_t SNpc::IsAttrChangeRefused(const char* refusal) const
 void SNpc::ModDotDamage(int32_t damage, int32_t member, int32_t delta)
 {
     if (IsAttrChangeRefused("Invalid ModDotDamage"))
+        return;
+    // Only the two damage kinds: another kind would reach the life maximum or the defences,
+    // which the damage getters never show.
+    if (damage < 0 || damage > 1)
         return;
     ModCompoundAttr(damage + 1, member, delta);
 }

@@ -19,6 +19,7 @@
 #include "engine/scene/INavigation.h"
 
 class SCombatUnit;
+class SDmgPreData;
 struct SMotionRecord;
 class SNpcCombatEFHelper;
 class SSkill;
@@ -166,11 +167,18 @@ public:
     void ClearCombatUnit() { m_combatUnit = nullptr; }
     /// The combat dead flag.
     uint32_t IsDead() const { return m_combatDead; }
+    /// Sets the combat dead flag and death type; clearing the flag clears the represented-dead
+    /// mark too.
     void SetCombatUnitDead(uint32_t dead, int32_t type)
     {
         m_combatDead = dead;
         m_combatDeadType = type;
+        if (dead == 0)
+            m_combatRpDead = 0;
     }
+    /// The mark that the combat display has shown the NPC's death.
+    uint32_t IsCombatUnitRpDead() const { return m_combatRpDead; }
+    void SetCombatUnitRpDead(uint32_t dead) { m_combatRpDead = dead; }
 
     // Place.
     int32_t GetMapIndex() const { return m_mapIndex; }
@@ -266,7 +274,8 @@ public:
     int32_t GetDotDamage(int32_t damage, int32_t member = 3) const;
     /// Member of defence attribute 3 + defence (defence 0..12); 0 otherwise.
     int32_t GetDotDefense(int32_t defence, int32_t member = 3) const;
-    /// Guarded modifiers: refused while the skill manager's attribute guard is above 0.
+    /// Guarded modifiers: refused while the skill manager's attribute guard is above 0; kinds
+    /// other than 0 and 1 change nothing.
     void ModDotDamage(int32_t damage, int32_t member, int32_t delta);
     void ModDotDefense(int32_t defence, int32_t member, int32_t delta);
     void ModExplode(int32_t member, int32_t delta);
@@ -295,6 +304,8 @@ public:
     /// Marks a life change for the display (and the own player's attribute event).
     void OnLifeChged();
     void ForceNoDmgDead(int32_t on) { m_noDmgDeathCount += on != 0 ? 1 : -1; }
+    /// The no-damage-death count: while it is not 0 the life does not fall to 0.
+    int32_t GetNoDmgDeadCount() const { return m_noDmgDeathCount; }
     /// The smaller of mana and its maximum 0: a stored mana never shows.
     int32_t GetMana() const { return m_mana < 0 ? m_mana : 0; }
     /// The stored mana.
@@ -373,6 +384,9 @@ public:
     int32_t GetNpcDropId(int32_t group, int32_t slot) const;
     /// The model scale in thousandths: the override, else the template's scale row, else 1000.
     int32_t GetScaleP() const;
+    /// The scale override in thousandths (0: the template's scale again); the model is not
+    /// refreshed.
+    void SetScaleP(int32_t scale) { m_scaleOverride = scale; }
     /// Radius and height of the figure of the resource id, scaled; 0 without a figure row.
     int32_t GetR() const;
     int32_t GetH() const;
@@ -793,7 +807,8 @@ private:
     SCombatUnit* m_combatUnit = nullptr;
     uint32_t m_combatDead = 0;
     int32_t m_combatDeadType = 0;
-    uint32_t m_scaleOverride = 0;
+    uint32_t m_combatRpDead = 0;
+    int32_t m_scaleOverride = 0;
     uint32_t m_taskState = 0;
     uint32_t m_playerRoleId = 0;
     // The representation (SNpcRepresent with its two model units), the combat-effect part
@@ -842,6 +857,8 @@ public:
     static constexpr int32_t POS_MARKER_COUNT = 2;
     SNpcRepresent& GetRepresent() { return m_represent; }
     const SNpcRepresent& GetRepresent() const { return m_represent; }
+    /// The represent id of the representation's main model; 0xFFFFFFFF without one.
+    uint32_t GetRepresentID() const { return m_represent.GetMainUnitId(); }
     /// Position marker `n` (0, 1); null for another number.
     SNpcPosMarker* GetPosMarker(int32_t n);
 
@@ -965,6 +982,31 @@ public:
     /// Counts nested pause requests; the model's animation pauses while the count is above 0.
     void EnableResPause(int32_t on);
     int32_t GetResPauseCount() const { return m_resPauseCount; }
+
+    // Marks and values the scripts keep on the NPC; the NPC itself never reads them.
+    /// The damage record the scripts filter the current skill's effects by (borrowed; null none).
+    SDmgPreData* GetCurSkillFilterData() const { return m_curSkillFilterData; }
+    void SetCurSkillFilterData(SDmgPreData* data) { m_curSkillFilterData = data; }
+    /// Adds `delta` to the slow-down count.
+    void ModSlowDown(int32_t delta) { m_slowDownCount += delta; }
+    /// The slow-down count (0: not slowed).
+    int32_t IsSlowdown() const { return m_slowDownCount; }
+    int32_t GetTotalCombatVal() const { return m_totalCombatVal; }
+    void SetTotalCombatValue(int32_t value) { m_totalCombatVal = value; }
+    int32_t GetRank() const { return m_rank; }
+    void SetRank(int32_t rank) { m_rank = rank; }
+    /// The combat-use mark.
+    void MarkCombatUse(uint32_t mark) { m_combatUse = mark; }
+    uint32_t CombatUse() const { return m_combatUse; }
+
+private:
+    SDmgPreData* m_curSkillFilterData = nullptr;
+    int32_t m_slowDownCount = 0;
+    int32_t m_totalCombatVal = 0;
+    int32_t m_rank = 0;
+    uint32_t m_combatUse = 0;
+
+public:
     void ClientSleepTrigger(const char* aniName, const char* trigger);
     /// Turns trigger `trigger` of the animation of action `actionId` on or off.
     void ClientEnableTrigger(int32_t actionId, const char* trigger, int32_t on);

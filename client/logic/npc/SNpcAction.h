@@ -258,6 +258,10 @@ public:
     void SetRunBlockFrames(int32_t frames) { m_runBlockFrames = frames; }
     /// The field the scripts' ForceInterrupt writes.
     void SetInterruptible(uint32_t on) { m_interruptible = on; }
+    /// The current kind may be broken into again until the next command decides anew.
+    void ForceInterrupt() { m_interruptible = 1; }
+    /// 1 while reviving.
+    int32_t IsReviving() const { return m_curCmd.kind == KIND_REVIVE ? 1 : 0; }
 
     /// The animation choice of a move in direction `moveDir` for an NPC facing `npcDir`.
     SNpcMoveAni ChooseMoveAni(int32_t mode, int32_t moveDir, int32_t npcDir, int32_t fight) const;

@@ -119,7 +119,7 @@ int32_t SNpc::GetNpcDropId(int32_t group, int32_t slot) const
 int32_t SNpc::GetScaleP() const
 {
     if (m_scaleOverride != 0)
-        return static_cast<int32_t>(m_scaleOverride);
+        return m_scaleOverride;
     const int32_t scaleRow = Cell(m_templateId, Col::NPCTA_RPSCALE);
     const SNpcScaleCfg* scales = SGetNpcScaleCfg();
     if (scaleRow <= 0 || !scales)

@@ -722,3 +722,17 @@ TEST_F(SNpcActionKindsTest, AReleasedNpcsActionPartDoesNothing)
     EXPECT_TRUE(Journal().Lines().empty());
 }
 } // namespace
+
+TEST_F(SNpcActionKindsTest, AReviveIsBusyUntilForcedInterruptible)
+{
+    SNpc* npc = Begin(Anis({0, 16}));
+    SNpcAction& action = npc->GetAction();
+    EXPECT_EQ(action.IsReviving(), 0);
+    npc->ForceRevive();
+    EXPECT_EQ(action.IsReviving(), 1);
+    EXPECT_EQ(npc->IsActionBusy(), 1);
+    action.ForceInterrupt();
+    EXPECT_EQ(npc->IsActionBusy(), 0);
+    // The revive goes on: only the interrupt field changed.
+    EXPECT_EQ(action.IsReviving(), 1);
+}

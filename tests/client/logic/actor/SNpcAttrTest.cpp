@@ -101,6 +101,14 @@ TEST_F(SNpcAttrTest, SetLifeKeepsOneWhileNoDamageDeathIsForced)
     m_npc->ForceNoDmgDead(0);
     m_npc->SetLife(0);
     EXPECT_EQ(m_npc->GetLife(), 0);
+    // The count goes below 0 as well and holds the life again.
+    m_npc->ForceNoDmgDead(0);
+    EXPECT_EQ(m_npc->GetNoDmgDeadCount(), -1);
+    m_npc->SetLife(50);
+    m_npc->SetLife(-2);
+    EXPECT_EQ(m_npc->GetLife(), 1);
+    m_npc->ForceNoDmgDead(1);
+    EXPECT_EQ(m_npc->GetNoDmgDeadCount(), 0);
     m_npc->SetLife(-5);
     EXPECT_EQ(m_npc->GetLifeValue(), 0);
     // The stored life may stand above the maximum; the getter shows the maximum.
@@ -251,6 +259,38 @@ TEST_F(SNpcAttrTest, AttributeValueBlockHoldsTheSetsCount)
     EXPECT_EQ(m_npc->GetExCompoundAttr(1), 15);
     EXPECT_EQ(m_npc->GetExCompoundAttr(2), 0);
     EXPECT_EQ(m_npc->GetExCompoundAttr(-1), 0);
+}
+
+TEST_F(SNpcAttrTest, DamageModifiersReachOnlyTheTwoDamageKinds)
+{
+    m_npc->SetCompoundAttr(2, kBase, 40);
+    std::vector<int32_t> before;
+    for (int32_t attr = 0; attr < SNpc::COMPOUND_COUNT; ++attr)
+        before.push_back(m_npc->GetCompoundAttr(attr, kBase));
+    for (int32_t kind : {-1, 2, 15, 2147483647})
+        m_npc->ModDotDamage(kind, kBase, 100);
+    for (int32_t attr = 0; attr < SNpc::COMPOUND_COUNT; ++attr)
+        EXPECT_EQ(m_npc->GetCompoundAttr(attr, kBase), before[attr]) << attr;
+    m_npc->ModDotDamage(1, kBase, 100);
+    EXPECT_EQ(m_npc->GetDotDamage(1), 140);
+}
+
+TEST_F(SNpcAttrTest, RepresentedDeadMarkGoesWithTheDeadFlag)
+{
+    m_npc->SetCombatUnitDead(1, 3);
+    m_npc->SetCombatUnitRpDead(1);
+    EXPECT_EQ(m_npc->IsCombatUnitRpDead(), 1u);
+    // Another dead value keeps the mark; clearing the flag clears it.
+    m_npc->SetCombatUnitDead(2, 3);
+    EXPECT_EQ(m_npc->IsCombatUnitRpDead(), 1u);
+    m_npc->SetCombatUnitDead(0, 1);
+    EXPECT_EQ(m_npc->IsCombatUnitRpDead(), 0u);
+    EXPECT_EQ(m_npc->GetCombatDeadType(), 1);
+    m_npc->SetCombatUnitRpDead(7);
+    ASSERT_EQ(m_npc->Init(m_npc->GetPoolIndex(), m_npc->GetSerial()), 1);
+    EXPECT_EQ(m_npc->IsCombatUnitRpDead(), 0u);
+    // Without a model the representation has no id.
+    EXPECT_EQ(m_npc->GetRepresentID(), 0xFFFFFFFFu);
 }
 
 TEST_F(SNpcAttrTest, PairAttributeAcceptsOnlyRangeZero)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/combat/SDmgPreData.h"
 #include "client/logic/creature/SProfToSex.h"
 #include "client/logic/services/INpcServices.h"
 #include "client/logic/services/INpcSkillUseServices.h"
@@ -416,3 +417,38 @@ TEST_F(SNpcStateTest, KindSexAndConstantAnswers)
     EXPECT_EQ(Enter(2)->GetSex(), 0);
 }
 } // namespace
+
+TEST_F(SNpcStateTest, ScriptMarksAreKeptUntilTheRecordIsUsedAgain)
+{
+    TWriteTabTable("settings/npc/npcscale.txt", {"npc_scale_type", "npc_scale_val"},
+                   {{"1", "1500"}});
+    Start({{{"npcta_type", "1"}, {"npcta_rpscale", "1"}}});
+    SNpc* npc = Enter(4);
+    npc->SetScaleP(700);
+    EXPECT_EQ(npc->GetScaleP(), 700);
+    npc->SetScaleP(0);
+    EXPECT_EQ(npc->GetScaleP(), 1500);
+    npc->ModSlowDown(2);
+    npc->ModSlowDown(-3);
+    EXPECT_EQ(npc->IsSlowdown(), -1);
+    SDmgPreData record;
+    npc->SetCurSkillFilterData(&record);
+    EXPECT_EQ(npc->GetCurSkillFilterData(), &record);
+    npc->SetTotalCombatValue(99);
+    npc->SetRank(3);
+    npc->MarkCombatUse(5);
+    npc->SetScaleP(650);
+    // Nothing of this reaches the journal: the NPC only keeps the values.
+    EXPECT_TRUE(Journal().Lines().empty());
+    EXPECT_EQ(npc->GetTotalCombatVal(), 99);
+    EXPECT_EQ(npc->GetRank(), 3);
+    EXPECT_EQ(npc->CombatUse(), 5u);
+
+    ASSERT_EQ(npc->Init(npc->GetPoolIndex(), npc->GetSerial()), 1);
+    EXPECT_EQ(npc->IsSlowdown(), 0);
+    EXPECT_EQ(npc->GetCurSkillFilterData(), nullptr);
+    EXPECT_EQ(npc->GetTotalCombatVal(), 0);
+    EXPECT_EQ(npc->GetRank(), 0);
+    EXPECT_EQ(npc->CombatUse(), 0u);
+    EXPECT_EQ(npc->GetScaleP(), 1000);
+}
