@@ -6,6 +6,7 @@
 #include <lua.hpp>
 
 #include "client/logic/assembly/SClientCore.h"
+#include "client/logic/assembly/SClientCoreFuncs.h"
 #include "client/logic/assembly/SClientPools.h"
 #include "client/logic/config/SLogicCfgMgr.h"
 #include "client/logic/core/IClient.h"
@@ -132,6 +133,42 @@ TEST_F(SClientInterfaceTest, AStartWithARegistryAlreadySetFailsInTheConfiguratio
     EXPECT_EQ(SGetTcpClient(), nullptr);
     SSetLogicCfgMgr(nullptr);
     registry->Release();
+}
+
+TEST_F(SClientInterfaceTest, ATableThatDoesNotLoadFailsTheConfiguration)
+{
+    std::filesystem::remove("settings/stringres.txt");
+    ASSERT_EQ(MakeClient(), 1) << Log();
+    EXPECT_EQ(Stage(0), 0);
+    EXPECT_TRUE(Logged("GlobalCfg Init Failed")) << Log();
+    EXPECT_EQ(SGetTcpClient(), nullptr);
+    // The tool environment is gone (the leak check at exit would find it otherwise); the
+    // registry stays, as every object of a failed start does.
+    EXPECT_NE(SGetLogicCfgMgr(), nullptr);
+}
+
+TEST_F(SClientInterfaceTest, TheHostsCallbacksServeTheScriptsOnceTheCoreExists)
+{
+    ASSERT_EQ(MakeClient(), 1) << Log();
+    static int32_t s_flashes = 0;
+    ASSERT_EQ(m_client->InitCore(
+                  nullptr, nullptr, &CountWait, &m_waits, [] { ++s_flashes; }, 0, "text"),
+              1)
+        << Log();
+    const int32_t waits = m_waits;
+    lua_State* L = m_client->GetScriptState();
+    ASSERT_EQ(luaL_dostring(L, "print('stack')"), 0);
+    SGWait();
+    SGFlashWindow();
+    EXPECT_EQ(m_waits, waits + 1);
+    EXPECT_EQ(s_flashes, 1);
+    EXPECT_EQ(SGIsTiny(), 0);
+    SSetAppType(TVK_APP_TINY);
+    EXPECT_EQ(SGIsTiny(), 1);
+    SSetAppType(TVK_APP_NORMAL);
+    lua_pushinteger(L, 3);
+    SClearScriptStack();
+    EXPECT_EQ(lua_gettop(L), 0);
 }
 
 TEST_F(SClientInterfaceTest, AStartWithATcpClientAlreadySetFailsInTheNetwork)
