@@ -3,6 +3,10 @@
 #include "client/gameios/host/SAppDelegate.h"
 #include "client/gameios/launcher/SPushService.h"
 #include "client/gameios/view/SViewController.h"
+#include "client/logic/assembly/SClientInterface.h"
+#include "client/logic/assembly/SClientScriptOpeners.h"
+#include "client/scriptapi/CfgToolOpen.h"
+#include "client/scriptapi/ClientAllOpen.h"
 #include "engine/graphic/facade/SSceneCreators.h"
 #include "engine/scene/camera/SCamera.h"
 #include "engine/scene/core/SFontGlyphTable.h"
@@ -40,6 +44,17 @@ void InstallSceneCreators()
     creators.CreateFontGlyphTable = &SFontGlyphTable::Create;
     SSetSceneCreators(&creators);
 }
+
+// The game logic the host runs: its interface and the script packages its core opens.
+void InstallClientLogic()
+{
+    SClientScriptOpeners openers;
+    openers.ClientAllOpen = &tolua_client_all_open;
+    openers.CfgToolOpen = &tolua_cfgtool_open;
+    SSetClientScriptOpeners(&openers);
+    const SClientInterfaceCreators creators = SClientInterface::GetCreators();
+    SSetClientInterfaceCreators(&creators);
+}
 } // namespace TolvekMain
 
 // The client program: the application delegate's entry point with the view
@@ -51,6 +66,7 @@ int main(int argc, char** argv)
     SAppDelegate::SetRootViewControllerMaker(&TolvekMain::MakeRootViewController);
     SAppDelegate::SetWindowDriverMaker(&TolvekMain::MakeWindowDriver);
     TolvekMain::InstallSceneCreators();
+    TolvekMain::InstallClientLogic();
     // The host's start-up loads and reads the common store.
     SSetGameCommonConfigs(&SUIGameConfigs::GetCommonConfigs());
     return SAppDelegate::Main(argc, argv, 1);

@@ -2,15 +2,15 @@
 
 #include <cstdint>
 
-/// What the logic modules ask of the client core that is not built yet: the
-/// game exit. The core installs the one implementation when it starts; until
-/// then (and in this base class) a call does nothing. Logic thread only.
+/// What the logic modules ask of the client core, which sits above them: the
+/// game exit. The core installs itself while it exists; without it (and in
+/// this base class) a call does nothing. Logic thread only.
 class IClientCoreServices
 {
 public:
     virtual ~IClientCoreServices() = default;
 
-    /// The core's game exit (ExitGame): with `notice` non-zero OnLoginEvent.ExitGame, then
+    /// The core's game exit (ExitGame): OnLoginEvent.ExitGame, with `notice` non-zero also
     /// OnCoreEvent.Disconnect(15); every module's OnExit; the connection closed.
     virtual void ExitGame(int32_t notice);
 };

@@ -23,11 +23,11 @@ public:
     /// Takes the graphics facade and the logic math and makes the script environment
     /// "Client"; 1, or 0 on failure.
     virtual int32_t Init(IGraphic* graphic, SLogicMath* math) = 0;
-    /// Start stage `stage` (0, then 1) with the audio system, the editor object (null on the
-    /// device), the host's wait callback with its data, the host's flash callback (null) and
-    /// the device text; 1, or 0 on failure.
+    /// Start stage `stage` (0, then 1; -1 runs both) with the audio system, the editor object
+    /// (null on the device), the host's wait callback with its data, the host's flash callback
+    /// (null) and the device text; 1, or 0 on failure. Any other stage does nothing and gives 1.
     virtual int32_t InitCore(IAudioSystem* audio, void* editor, SHostWaitCallback wait,
-                             void* waitData, void* flash, int32_t stage,
+                             void* waitData, SHostFlashCallback flash, int32_t stage,
                              const char* deviceText) = 0;
     /// The Lua state of the "Client" environment, or null before it exists.
     virtual lua_State* GetScriptState() = 0;
@@ -35,6 +35,13 @@ public:
     virtual void Update() = 0;
     /// Refreshes the frame time and the connection, pinging when one is due.
     virtual void KeepAlive() = 0;
+    /// Samples the frame's unix time again.
+    virtual void RefreshTime() = 0;
+    /// Ends the game and releases the logic's process-wide objects; nothing before start stage 1
+    /// succeeded.
+    virtual void Shutdown() = 0;
+    /// Tells the graphics facade whether the application is active (nonzero) or not (0).
+    virtual void SetGraphicFlag(int32_t flag) = 0;
 
 protected:
     ~IClientInterface() override = default;

@@ -14,6 +14,9 @@ STimeTaskScheduler* g_timeTaskScheduler = nullptr;
 ILogicGraphic* g_logicGraphic = nullptr;
 SHostWaitCallback g_hostWaitCallback = nullptr;
 void* g_hostWaitData = nullptr;
+SHostFlashCallback g_hostFlashCallback = nullptr;
+IGraphic* g_clientGraphic = nullptr;
+IAudioSystem* g_clientAudio = nullptr;
 ILogicCfgMgr* g_logicCfgMgr = nullptr;
 SCommunication* g_communication = nullptr;
 SMLZOCompressor* g_lzoCompressor = nullptr;
@@ -356,4 +359,34 @@ int32_t SIsGameEnding()
 void SSetGameEnding(int32_t ending)
 {
     SClientCoreValuesEnding::g_gameEnding = ending != 0 ? 1 : 0;
+}
+
+SHostFlashCallback SGetHostFlashCallback()
+{
+    return g_hostFlashCallback;
+}
+
+void SSetHostFlashCallback(SHostFlashCallback callback)
+{
+    g_hostFlashCallback = callback;
+}
+
+IGraphic* SGetClientGraphic()
+{
+    return g_clientGraphic;
+}
+
+void SSetClientGraphic(IGraphic* graphic)
+{
+    g_clientGraphic = graphic;
+}
+
+IAudioSystem* SGetClientAudio()
+{
+    return g_clientAudio;
+}
+
+void SSetClientAudio(IAudioSystem* audio)
+{
+    g_clientAudio = audio;
 }

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 
+class IAudioSystem;
 class IClient;
+class IGraphic;
 class ILogicCfgMgr;
 class ILogicGraphic;
 class IScriptEnv;
@@ -56,6 +58,23 @@ SHostWaitCallback SGetHostWaitCallback();
 void* SGetHostWaitData();
 /// Makes `callback` with `data` the host's wait callback (null: none); neither is owned.
 void SSetHostWaitCallback(SHostWaitCallback callback, void* data);
+
+/// The host's flash callback: asks the host to flash its window (SGFlashWindow).
+using SHostFlashCallback = void (*)();
+
+/// The host's flash callback, or null while the host gave none.
+SHostFlashCallback SGetHostFlashCallback();
+/// Makes `callback` the host's flash callback (null: none).
+void SSetHostFlashCallback(SHostFlashCallback callback);
+
+/// The graphics facade the host gave the logic, or null while none is set.
+IGraphic* SGetClientGraphic();
+/// Makes `graphic` the logic's graphics facade (null: none); not owned.
+void SSetClientGraphic(IGraphic* graphic);
+/// The audio system the host gave the logic at start, or null while none is set.
+IAudioSystem* SGetClientAudio();
+/// Makes `audio` the logic's audio system (null: none); not owned.
+void SSetClientAudio(IAudioSystem* audio);
 
 /// The process's configuration-table registry, or null while none exists.
 ILogicCfgMgr* SGetLogicCfgMgr();

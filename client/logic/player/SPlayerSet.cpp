@@ -94,6 +94,11 @@ void SPlayerSet::UnInitPool()
     pool.pool.Destroy();
 }
 
+int32_t SPlayerSet::GetPoolUsedCount()
+{
+    return Pool().pool.GetUsedCount();
+}
+
 SPlayer* SPlayerSet::GetPoolPlayer(int32_t index)
 {
     SPlayerPool& pool = Pool();

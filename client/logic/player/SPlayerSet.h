@@ -51,6 +51,8 @@ public:
     static void UnInitPool();
     /// The record of a constructed slot, null for any other index.
     static SPlayer* GetPoolPlayer(int32_t index);
+    /// The slots of the pool that are taken (0 while it is not sized).
+    static int32_t GetPoolUsedCount();
 
     // The module.
 

@@ -51,3 +51,8 @@ void SMapNavCache::SetInstance(SMapNavCache* cache)
 {
     SMapNavCacheInstance::g_cache = cache;
 }
+
+SMapNavCache* SGetMapNavCache()
+{
+    return SMapNavCache::GetInstance();
+}

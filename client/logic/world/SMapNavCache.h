@@ -37,3 +37,6 @@ public:
 private:
     INavigation* m_entries[SMAP_CFG_COUNT] = {}; // one reference each
 };
+
+/// The process's collision cache of the map templates (SMapNavCache::GetInstance), or null.
+SMapNavCache* SGetMapNavCache();

@@ -351,7 +351,8 @@ int32_t TFakeClient::Init(IGraphic* graphic, SLogicMath* math)
 }
 
 int32_t TFakeClient::InitCore(IAudioSystem* /*audio*/, void* editor, SHostWaitCallback wait,
-                              void* waitData, void* flash, int32_t stage, const char* deviceText)
+                              void* waitData, SHostFlashCallback flash, int32_t stage,
+                              const char* deviceText)
 {
     THostJournal::Note("client.InitCore " + std::to_string(stage) + " " +
                        (deviceText != nullptr ? deviceText : "null") +

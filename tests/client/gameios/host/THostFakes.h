@@ -177,10 +177,16 @@ public:
     uint32_t GetRefCount() override { return 1; }
     int32_t Init(IGraphic* graphic, SLogicMath* math) override;
     int32_t InitCore(IAudioSystem* audio, void* editor, SHostWaitCallback wait, void* waitData,
-                     void* flash, int32_t stage, const char* deviceText) override;
+                     SHostFlashCallback flash, int32_t stage, const char* deviceText) override;
     lua_State* GetScriptState() override;
     void Update() override;
     void KeepAlive() override;
+    void RefreshTime() override {}
+    void Shutdown() override { THostJournal::Note("client.Shutdown"); }
+    void SetGraphicFlag(int32_t flag) override
+    {
+        THostJournal::Note("client.SetGraphicFlag " + std::to_string(flag));
+    }
 
     int32_t m_initResult = 1;
     int32_t m_stageResult[2] = {1, 1};

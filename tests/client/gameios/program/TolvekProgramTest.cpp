@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -103,7 +104,7 @@ protected:
                                    m_dir / "bundle", "--time-limit", "120"});
         ASSERT_GT(child, 0);
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (ReadFile(log).find("Client create failed\n") == std::string::npos &&
+        while (ReadFile(log).find("Create ui manager failed.\n") == std::string::npos &&
                std::chrono::steady_clock::now() < limit)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         kill(child, SIGTERM);
@@ -124,7 +125,8 @@ protected:
                                         "Launcher view: detailtxt text \"Welcomeback\"\n"});
         ExpectInOrder(ReadFile(m_dir / "data/gameclient.log"),
                       {"Begin prepare for first run\n", "Version OK no need update...\n",
-                       "App log ................\n", "Multithread:1\n", "Client create failed\n"});
+                       "App log ................\n", "Multithread:1\n",
+                       "Tolvek Game Logic done..\n", "Create ui manager failed.\n"});
     }
 
     // At least one of `lines` appears, and those that appear come in their order.
@@ -354,7 +356,7 @@ TEST_F(TolvekProgramTest, ReinstallKeepsDocumentsIdentityAndCrashArchives)
     std::string error;
     ASSERT_EQ(1, TSampleDataBuilder::Build(m_dir.Path(), server.Url("/"), &error)) << error;
     ASSERT_EQ(0, mkdir((m_dir / "data").c_str(), 0700));
-    const Result first = RunSampleUntil("Client create failed\n", SIGTERM);
+    const Result first = RunSampleUntil("Create ui manager failed.\n", SIGTERM);
     ASSERT_EQ(0, first.Status) << first.Out << first.Err;
 
     // Between the runs: a document, the identifier as it is, and a crash archive that the
@@ -363,7 +365,9 @@ TEST_F(TolvekProgramTest, ReinstallKeepsDocumentsIdentityAndCrashArchives)
     const std::string identifier = ReadFile(user + "/advertising-id");
     ASSERT_EQ(37u, identifier.size()) << identifier;
     const std::string document = user + "/Documents/users/note.txt";
-    ASSERT_EQ(0, mkdir((user + "/Documents/users").c_str(), 0700));
+    // The first run's settings made the users' folder when its start got that far.
+    const int made = mkdir((user + "/Documents/users").c_str(), 0700);
+    ASSERT_TRUE(made == 0 || errno == EEXIST) << errno;
     std::ofstream(document) << "kept";
     const std::string unsent = "1_0_0_0_7_player_earlier.dmpios.zip";
     std::ofstream(user + "/dmp/" + unsent) << "PK";
@@ -376,7 +380,7 @@ TEST_F(TolvekProgramTest, ReinstallKeepsDocumentsIdentityAndCrashArchives)
     // The second run reinstalls, then crashes once its start-up is done (the first run's log
     // goes, so that only the second run's lines are waited for).
     ASSERT_EQ(0, unlink((m_dir / "data/gameclient.log").c_str()));
-    const Result second = RunSampleUntil("Client create failed\n", SIGSEGV);
+    const Result second = RunSampleUntil("Create ui manager failed.\n", SIGSEGV);
     EXPECT_EQ(128 + SIGSEGV, second.Status) << second.Out;
     const std::string log = ReadFile(m_dir / "data/gameclient.log");
     EXPECT_NE(std::string::npos, log.find("Begin prepare for first run\n")) << log;

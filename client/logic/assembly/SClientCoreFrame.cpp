@@ -1,0 +1,261 @@
+// The client core from start stage 1 on: the stage itself, the logic frame,
+// the lost connection and the ends of a game.
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "client/logic/assembly/SClientCfgReaders.h"
+#include "client/logic/assembly/SClientCore.h"
+#include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SClientLogLine.h"
+#include "client/logic/core/SEfStatScope.h"
+#include "client/logic/core/SLogicRand.h"
+#include "client/logic/core/STraceLog.h"
+#include "client/logic/movie/SRepresentUnit.h"
+#include "engine/base/codec/SMLZOCompressor.h"
+#include "engine/base/system/STime.h"
+#include "engine/script/IScriptEnv.h"
+#include "engine/script/SScriptCallHelper.h"
+
+namespace
+{
+// The host's wait callback between long start steps; its answer does not matter here.
+void WaitForHost()
+{
+    if (SHostWaitCallback callback = SGetHostWaitCallback())
+    {
+        callback(SGetHostWaitData());
+    }
+}
+
+// Calls <table>.<name> with the arguments; nothing without the environment or the function.
+template <class... Args>
+void RaiseScriptEvent(IScriptEnv* env, const char* table, const char* name, Args... args)
+{
+    if (env == nullptr)
+    {
+        return;
+    }
+    SScriptCallHelper call(env, SScriptPath(table, name), 0);
+    if (call.IsPrepared() && call.PushArg(args...))
+    {
+        call.Call();
+    }
+}
+
+// Calls the method G_LogicEnv:<name> (the table as self), timed as script work.
+void CallLogicEnv(IScriptEnv* env, const char* method)
+{
+    if (env == nullptr)
+    {
+        return;
+    }
+    SEfStatScope scope(SEFSTAT_CLIENT_SCRIPT);
+    SScriptCallHelper call(env, method, 0);
+    call.Call();
+}
+
+bool IsOffLoginState(int32_t state)
+{
+    return state == 0 || state == 2;
+}
+} // namespace
+
+SLostConnectionPlan SPlanLostConnection(int32_t exitWaiting, int32_t contiConnecting,
+                                        int32_t loginState)
+{
+    SLostConnectionPlan plan;
+    const bool conti = contiConnecting != 0;
+    const bool off = IsOffLoginState(loginState);
+    if (exitWaiting == 0 && conti)
+    {
+        plan.Reconnect = 1;
+        return plan;
+    }
+    if (exitWaiting == 0 && off)
+    {
+        plan.TraceNoOp = 1;
+        return plan;
+    }
+    plan.TraceNoMsg = exitWaiting != 2 && (conti || off) ? 1 : 0;
+    if (exitWaiting == 2)
+    {
+        plan.ExitFlag = 1;
+    }
+    else
+    {
+        plan.ExitFlag = conti || off ? 0 : 1;
+    }
+    return plan;
+}
+
+int32_t SClientCore::LoadCfgReaders()
+{
+    return SLoadClientCfgReaders();
+}
+
+int32_t SClientCore::LoadS2CScript()
+{
+    return m_communication.LoadS2CScript();
+}
+
+int32_t SClientCore::InitCore()
+{
+    SRefreshUnixTimeStamp();
+    if (!LoadCfgReaders())
+    {
+        SClientLogLine("Client core cfglist Failed");
+        return 0;
+    }
+    m_statMgr.Reset();
+    m_lzoCompressor.reset(new SMLZOCompressor());
+    SSetLZOCompressor(m_lzoCompressor.get());
+    if (!LoadS2CScript())
+    {
+        SClientLogLine("m_Communication init Failed");
+        return 0;
+    }
+    WaitForHost();
+    if (!m_modules.InitAll())
+    {
+        SClientLogLine("Modules init Failed");
+        return 0;
+    }
+    WaitForHost();
+    m_scheduler.SpreadPhases();
+    SRepresentUnit::InstallNodeCallback();
+    SRefreshUnixTimeStamp();
+    m_exitWaiting = 0;
+    SSetGameEnding(0);
+    m_gameStarted = 1;
+    srand(SUnixTimeStamp());
+    SSetCurSeed(static_cast<uint32_t>(rand()));
+    if (m_scriptEnv != nullptr)
+    {
+        m_scriptEnv->DoFile("./scripts/base/tvk_logic_frame.lua");
+    }
+    CallLogicEnv(m_scriptEnv, "G_LogicEnv:Init");
+    WaitForHost();
+    if (m_scriptEnv != nullptr)
+    {
+        m_scriptEnv->CollectGarbage(-1);
+    }
+    return 1;
+}
+
+void SClientCore::Update()
+{
+    m_statMgr.BeginFrame();
+    {
+        SEfStatScope breathe(SEFSTAT_CLIENT_LOGICBREATHE);
+        SRefreshUnixTimeStamp();
+        ProcessNetMsgs();
+        m_scheduler.Tick();
+        CheckScriptStack();
+    }
+    m_statMgr.EndFrame();
+}
+
+void SClientCore::ProcessNetMsgs()
+{
+    SEfStatScope scope(SEFSTAT_CLIENT_SVRMSG);
+    if (m_communication.Poll())
+    {
+        DecideLostConnection();
+    }
+}
+
+void SClientCore::CheckScriptStack()
+{
+    const uint32_t now = SGetMilliSecondes();
+    if (now - m_lastStackCheck <= STACK_CHECK_MS)
+    {
+        return;
+    }
+    if (m_scriptEnv != nullptr && m_scriptEnv->GetTop() > 0)
+    {
+        m_scriptEnv->SetTop(0);
+    }
+    m_lastStackCheck = now;
+}
+
+void SClientCore::OnConnectionLost()
+{
+    DropConnection();
+    DecideLostConnection();
+}
+
+void SClientCore::DropConnection()
+{
+    // Dropping none would only log a duplicate installation.
+    if (m_communication.GetConnection() != nullptr)
+    {
+        m_communication.SetConnection(nullptr);
+    }
+}
+
+void SClientCore::DecideLostConnection()
+{
+    SClientLoginMgr& login = m_modules.GetLoginMgr();
+    const int32_t state = login.GetCurState();
+    const SLostConnectionPlan plan =
+        SPlanLostConnection(m_exitWaiting, login.ContiConnecting(), state);
+    if (plan.Reconnect)
+    {
+        login.OrderReconnect();
+        return;
+    }
+    if (plan.TraceNoOp)
+    {
+        STraceLog("No oping disconnectd");
+        return;
+    }
+    if (plan.TraceNoMsg)
+    {
+        char text[SCLIENT_LOG_LINE_SIZE];
+        snprintf(text, sizeof(text), "No Msg out:m_ExitWating:%d LgState:%d\n", m_exitWaiting,
+                 state);
+        STraceLog(text);
+    }
+    ExitGame(plan.ExitFlag);
+    m_exitWaiting = 0;
+}
+
+void SClientCore::ExitGame(int32_t flag)
+{
+    RaiseScriptEvent(m_scriptEnv, "OnLoginEvent", "ExitGame");
+    if (flag != 0)
+    {
+        RaiseScriptEvent(m_scriptEnv, "OnCoreEvent", "Disconnect", DISCONNECT_NOTICE);
+    }
+    m_modules.OnExit();
+    SClientLogLine("ExcExit");
+    DropConnection();
+    m_exitWaiting = 0;
+}
+
+void SClientCore::EndGame()
+{
+    if (!m_gameStarted)
+    {
+        return;
+    }
+    m_gameStarted = 0;
+    SSetGameEnding(1);
+    RaiseScriptEvent(m_scriptEnv, "OnCoreEvent", "EndGame");
+    m_modules.UnInitAll();
+    CallLogicEnv(m_scriptEnv, "G_LogicEnv:Unit");
+    m_communication.Reset();
+    ReleaseScriptEnv();
+    SSetLZOCompressor(nullptr);
+    m_lzoCompressor.reset();
+    SReleaseClientCfgReaders();
+    SRepresentUnit::RemoveNodeCallback();
+}
+
+void SClientCore::KeepAlive()
+{
+    SRefreshUnixTimeStamp();
+    m_communication.TouchReceive();
+    m_communication.SendPing();
+}
