@@ -55,9 +55,11 @@ bool WidgetLookFeel::isNamedAreaDefined(const String& name) const
 PropertyDefinitionBase* WidgetLookFeel::findPropertyDefinition(const String& name) const
 {
     const auto pos = d_propertyDefinitions.find(name.hash());
+    // A name that only shares the hash of a definition's name is not that definition.
+    if (pos == d_propertyDefinitions.end() || pos->second->getName() != name)
+        return nullptr;
     // Only definitions are entered in the table.
-    return pos != d_propertyDefinitions.end() ? static_cast<PropertyDefinitionBase*>(pos->second)
-                                              : nullptr;
+    return static_cast<PropertyDefinitionBase*>(pos->second);
 }
 
 const PropertyInitialiser* WidgetLookFeel::findPropertyInitialiser(const String& name) const

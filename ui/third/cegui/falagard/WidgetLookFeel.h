@@ -47,7 +47,7 @@ public:
     const NamedArea& getNamedArea(const String& name) const;
     bool isStateImageryPresent(const String& name) const;
     bool isNamedAreaDefined(const String& name) const;
-    /// The definition of `name`'s hash, or null.
+    /// The definition of `name` (found by its hash), or null.
     PropertyDefinitionBase* findPropertyDefinition(const String& name) const;
     /// The last initialiser of property `name`, or null.
     const PropertyInitialiser* findPropertyInitialiser(const String& name) const;

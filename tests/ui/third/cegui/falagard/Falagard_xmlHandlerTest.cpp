@@ -360,7 +360,9 @@ TEST_F(Falagard_xmlHandlerTest, ReferencesBindOnlyToDefinitionsReadEarlierInTheL
         <PropertyLinkDefinition name="Link" />
         <ImagerySection name="after"><ColourProperty name="C" /></ImagerySection>
         <ImagerySection name="link"><ColourProperty name="Link" /></ImagerySection>
-        <ImagerySection name="plain"><ColourProperty name="Text" /></ImagerySection>)");
+        <ImagerySection name="plain"><ColourProperty name="Text" /></ImagerySection>
+        <PropertyDefinition name="Aa" propertyType="color" />
+        <ImagerySection name="alias"><ColourProperty name="BB" /></ImagerySection>)");
     ASSERT_NE(look, nullptr);
     PropertyDefinitionBase* c = look->findPropertyDefinition("C");
     ASSERT_NE(c, nullptr);
@@ -368,6 +370,9 @@ TEST_F(Falagard_xmlHandlerTest, ReferencesBindOnlyToDefinitionsReadEarlierInTheL
     EXPECT_EQ(look->getImagerySection(String("after"))->getMasterColoursPropertySource(), c);
     EXPECT_EQ(look->getImagerySection(String("link"))->getMasterColoursPropertySource(), nullptr);
     EXPECT_EQ(look->getImagerySection(String("plain"))->getMasterColoursPropertySource(), nullptr);
+    // "BB" shares the hash of "Aa" but names no definition.
+    ASSERT_EQ(String("BB").hash(), String("Aa").hash());
+    EXPECT_EQ(look->getImagerySection(String("alias"))->getMasterColoursPropertySource(), nullptr);
     EXPECT_EQ(look->findPropertyDefinition("Twice")->getDefault(nullptr), String("second"));
     EXPECT_TRUE(log->Messages().empty());
 }

@@ -6,9 +6,11 @@
 #include "ui/third/cegui/image/Imageset.h"
 #include "ui/third/cegui/image/ImagesetManager.h"
 #include "ui/third/cegui/window/WindowManager.h"
+#include "ui/third/cegui/xml/XMLSerializer.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -229,5 +231,24 @@ TEST_F(PropertyDefinitionTest, InitialisersSetKnownPropertiesAndSkipOthersQuietl
     EXPECT_EQ(w->getText(), String("x"));
     CEGUI::PropertyInitialiser("NoSuchProperty", "1").apply(*w);
     EXPECT_TRUE(log->Messages().empty());
+}
+TEST_F(PropertyDefinitionTest, DefinitionsWriteTheirElementWithTheAttributesThatAreSet)
+{
+    std::ostringstream out;
+    {
+        CEGUI::XMLSerializer xml(out, 0);
+        CEGUI::PropertyLinkDefinition("L", "__auto_x__", "Text", "", "", true, false, false)
+            .writeXMLToStream(xml);
+        CEGUI::PropertyStringTmpl("S", "v", "", false, true, false).writeXMLToStream(xml);
+    }
+    const std::string text = out.str();
+    EXPECT_NE(text.find("<PropertyLinkDefinition name=\"L\" redrawOnWrite=\"true\" "
+                        "widget=\"__auto_x__\" targetProperty=\"Text\" />"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("<PropertyDefinition name=\"S\" initialValue=\"v\" "
+                        "layoutOnWrite=\"true\" />"),
+              std::string::npos)
+        << text;
 }
 } // namespace
