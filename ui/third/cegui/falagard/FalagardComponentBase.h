@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/third/cegui/base/ColourRect.h"
+#include "ui/third/cegui/base/String.h"
 #include "ui/third/cegui/falagard/ComponentArea.h"
 
 namespace CEGUI
