@@ -1385,7 +1385,7 @@ Window::ValueStore<URect>* Window::getURectValues(bool create)
     return storeFor(d_urectValues, create);
 }
 
-Window::ValueStore<const Image*>* Window::getImageValues(bool create)
+Window::ValueStore<PropertyHelper::ImageHashId>* Window::getImageValues(bool create)
 {
     return storeFor(d_imageValues, create);
 }

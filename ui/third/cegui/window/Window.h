@@ -6,6 +6,7 @@
 #include "ui/third/cegui/anim/ToAndFroMotion.h"
 #include "ui/third/cegui/base/Base.h"
 #include "ui/third/cegui/base/ColourRect.h"
+#include "ui/third/cegui/base/PropertyHelper.h"
 #include "ui/third/cegui/base/Rect.h"
 #include "ui/third/cegui/base/Size.h"
 #include "ui/third/cegui/base/String.h"
@@ -490,12 +491,21 @@ public:
     const Image* getMouseCursor(bool useDefault = true) const;
 
     // ---- Value stores (look definitions' per-window values) ----------------------------
+    /// Each store, made on first need when `create`; else null while the window has none.
     ValueStore<String>* getStringValues(bool create);
     ValueStore<colour>* getColourValues(bool create);
     ValueStore<UVector2>* getUVector2Values(bool create);
     ValueStore<URect>* getURectValues(bool create);
-    ValueStore<const Image*>* getImageValues(bool create);
+    /// Image references as the hashes of the imageset and image names.
+    ValueStore<PropertyHelper::ImageHashId>* getImageValues(bool create);
     ValueStore<ColourRect>* getColourRectValues(bool create);
+    // The stores for reading: null while the window has none.
+    const ValueStore<String>* getStringValues() const { return d_stringValues; }
+    const ValueStore<colour>* getColourValues() const { return d_colourValues; }
+    const ValueStore<UVector2>* getUVector2Values() const { return d_uvector2Values; }
+    const ValueStore<URect>* getURectValues() const { return d_urectValues; }
+    const ValueStore<PropertyHelper::ImageHashId>* getImageValues() const { return d_imageValues; }
+    const ValueStore<ColourRect>* getColourRectValues() const { return d_colourRectValues; }
     /// Writes every value of `source`'s stores into this window's stores; null changes nothing.
     void copyValueStoresFrom(const Window* source);
 
@@ -1044,7 +1054,7 @@ protected:
     ValueStore<colour>* d_colourValues = nullptr;
     ValueStore<UVector2>* d_uvector2Values = nullptr;
     ValueStore<URect>* d_urectValues = nullptr;
-    ValueStore<const Image*>* d_imageValues = nullptr;
+    ValueStore<PropertyHelper::ImageHashId>* d_imageValues = nullptr;
     ValueStore<ColourRect>* d_colourRectValues = nullptr;
 
     /// The window that has input capture (one for the whole toolkit, as in the stock toolkit).

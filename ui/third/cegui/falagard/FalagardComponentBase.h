@@ -1,0 +1,60 @@
+#pragma once
+
+#include "ui/third/cegui/base/ColourRect.h"
+#include "ui/third/cegui/base/String.h"
+#include "ui/third/cegui/falagard/ComponentArea.h"
+
+namespace CEGUI
+{
+class Image;
+class PropertyDefinitionBase;
+
+/// What the frame, imagery and text components of a look share: their area, fixed colours
+/// (white until set) or a colour definition of the look (not owned), and the definitions their
+/// formatting may come from. Components are copied by value into their imagery section.
+class FalagardComponentBase
+{
+public:
+    FalagardComponentBase();
+    virtual ~FalagardComponentBase();
+    FalagardComponentBase(const FalagardComponentBase&) = default;
+    FalagardComponentBase& operator=(const FalagardComponentBase&) = default;
+
+    const ComponentArea& getComponentArea() const { return d_area; }
+    void setComponentArea(const ComponentArea& area) { d_area = area; }
+    const ColourRect& getColours() const { return d_colours; }
+    void setColours(const ColourRect& colours) { d_colours = colours; }
+
+    /// The colour definition, or null when the fixed colours apply.
+    PropertyDefinitionBase* getColoursPropertySource() const { return d_colourPropertySource; }
+    void setColoursPropertySource(PropertyDefinitionBase* definition)
+    {
+        d_colourPropertySource = definition;
+    }
+    /// True: the colour definition is a "colorrect"; false: a single "color".
+    bool isColoursPropertyColourRect() const { return d_colourProperyIsRect; }
+    void setColoursPropertyIsColourRect(bool setting) { d_colourProperyIsRect = setting; }
+
+    PropertyDefinitionBase* getVertFormattingPropertySource() const { return d_vertFormatProperty; }
+    void setVertFormattingPropertySource(PropertyDefinitionBase* definition)
+    {
+        d_vertFormatProperty = definition;
+    }
+    PropertyDefinitionBase* getHorzFormattingPropertySource() const { return d_horzFormatProperty; }
+    void setHorzFormattingPropertySource(PropertyDefinitionBase* definition)
+    {
+        d_horzFormatProperty = definition;
+    }
+
+protected:
+    /// The loaded image `image` of imageset `imageset`, or null.
+    static const Image* findImage(const String& imageset, const String& image);
+
+    ComponentArea d_area;
+    ColourRect d_colours;
+    PropertyDefinitionBase* d_colourPropertySource = nullptr;
+    bool d_colourProperyIsRect = false;
+    PropertyDefinitionBase* d_vertFormatProperty = nullptr;
+    PropertyDefinitionBase* d_horzFormatProperty = nullptr;
+};
+} // namespace CEGUI

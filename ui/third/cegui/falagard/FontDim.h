@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ui/third/cegui/base/String.h"
+#include "ui/third/cegui/falagard/BaseDim.h"
+
+namespace CEGUI
+{
+/// A font measure (line spacing, baseline, or the width of a text) plus padding.
+class FontDim : public BaseDim
+{
+public:
+    FontDim(const String& nameSuffix, const String& font, const String& text, FontMetricType metric,
+            float padding = 0.0f)
+        : d_font(font), d_text(text), d_childSuffix(nameSuffix), d_metric(metric),
+          d_padding(padding)
+    {
+    }
+
+    std::unique_ptr<BaseDim> clone() const override { return std::make_unique<FontDim>(*this); }
+
+    const String& getFontName() const { return d_font; }
+    const String& getText() const { return d_text; }
+    const String& getWidgetNameSuffix() const { return d_childSuffix; }
+    FontMetricType getMetric() const { return d_metric; }
+    float getPadding() const { return d_padding; }
+
+private:
+    String d_font;
+    String d_text;
+    String d_childSuffix;
+    FontMetricType d_metric;
+    float d_padding;
+};
+} // namespace CEGUI

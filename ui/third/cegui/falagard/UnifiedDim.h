@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ui/third/cegui/base/UDim.h"
+#include "ui/third/cegui/falagard/BaseDim.h"
+
+namespace CEGUI
+{
+/// A unified value against the window's width or height (by the dimension type).
+class UnifiedDim : public BaseDim
+{
+public:
+    UnifiedDim(const UDim& value, DimensionType dim) : d_value(value), d_what(dim) {}
+
+    std::unique_ptr<BaseDim> clone() const override { return std::make_unique<UnifiedDim>(*this); }
+
+    const UDim& getBaseValue() const { return d_value; }
+    DimensionType getSourceDimension() const { return d_what; }
+
+private:
+    UDim d_value;
+    DimensionType d_what;
+};
+} // namespace CEGUI
