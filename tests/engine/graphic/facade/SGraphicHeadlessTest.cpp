@@ -219,7 +219,7 @@ TEST_F(SGraphicHeadlessTest, ARenderThreadTicksWhileTheLogicPostsSuspendsAndResu
             {
                 // Every GL call from here on must come from this thread.
                 TGLRecorder recorder;
-                // Nothing clears a frame with the scene on until post-processing exists.
+                // The frames need no scene: each is only cleared.
                 graphic->SetSceneRenderEnable(0);
                 made.store(graphic);
                 initResult.store(result);
