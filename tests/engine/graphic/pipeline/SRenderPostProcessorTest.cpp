@@ -100,6 +100,30 @@ TEST_F(TPostTest, DownSampledTargetsAreHalfSizeAndStretchedToTheScreen)
         EXPECT_EQ(probe.colour, Opaque(At(frame, probe.x, probe.y))) << probe.x << ", " << probe.y;
 }
 
+TEST_F(TPostTest, BloomAndDepthOfFieldOnHalfSizeTargetsFillTheWholeScreen)
+{
+    Init();
+    SRenderPostProcessor* post = Post();
+    Row().UseDOF = 1;
+    m_graphic->SetDownSample(1);
+    ASSERT_EQ(32u, TextureOf(post->GetSceneTarget(0))->GetWidthInt());
+    // A scene white all over: the bloom pass into the half-size target and the depth-of-field
+    // composite onto the screen both cover everything.
+    SceneRect(0, 0, 32, 24);
+    const std::vector<uint8_t> frame = DrawFrame();
+    for (const uint32_t x : {0u, 31u, 63u})
+        for (const uint32_t y : {0u, 23u, 47u})
+        {
+            SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+            EXPECT_GT(At(frame, x, y).r, 200);
+            EXPECT_GT(At(frame, x, y).b, 200);
+        }
+    SBloomMaterial* bloom = BloomOf(post);
+    ASSERT_NE(nullptr, bloom);
+    EXPECT_EQ(1u, bloom->DepthOfFieldMode);
+    EXPECT_EQ(16u, bloom->Targets[0]->Width);
+}
+
 TEST_F(TPostTest, MotionBlurFillsTheAccumulationFirstAndThenBlendsFrameByFrame)
 {
     Init();
