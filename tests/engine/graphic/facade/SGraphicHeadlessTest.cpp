@@ -158,8 +158,10 @@ TEST_F(SGraphicHeadlessTest, ThreadedInitOnARenderThread)
         {
             SGraphic* graphic = CreateGraphic(&m_log);
             const SGraphicInitInfo info = Info(1);
-            initResult.store(graphic->Init(&info));
+            const int32_t result = graphic->Init(&info);
+            // The facade first: the result releases the logic thread, which then uses it.
             made.store(graphic);
+            initResult.store(result);
             while (!stop.load())
             {
                 graphic->ExecuteCommands();
