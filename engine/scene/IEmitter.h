@@ -14,6 +14,10 @@ public:
     /// Bits of GetBatchFlags.
     static constexpr uint32_t BATCH_DRAW_LAST = 0x1;
     static constexpr uint32_t BATCH_UNBATCHABLE = 0x2;
+    /// The emitter distorts the scene behind it: the post processor lists it for the frame.
+    static constexpr uint32_t BATCH_DISTORT = 0x4;
+    /// A distorting emitter is drawn as well (otherwise only listed).
+    static constexpr uint32_t BATCH_DISTORT_DRAWN = 0x8;
 
     virtual uint32_t GetBatchFlags() = 0;
     /// The material the emitter draws with (borrowed), or null.

@@ -5,6 +5,21 @@
 class ICameraAction;
 class ILightMap;
 
+/// The post-processing values of a map: the bloom's bright-pass threshold and blur spread,
+/// the bloom composite's intensities and saturations, and the depth-of-field blur spread and
+/// step scale.
+struct SMapPostRenderValues
+{
+    float BloomThreshold = 0.0f;
+    float BloomBlurSpread = 0.0f;
+    float BloomIntensity = 0.0f;
+    float BaseIntensity = 0.0f;
+    float BloomSaturation = 0.0f;
+    float BaseSaturation = 0.0f;
+    float DofBlurSpread = 0.0f;
+    float DofStepScale = 0.0f;
+};
+
 /// What the graphics facade uses of a map (`SMap`, the resource of an open map slot). Its load
 /// state is the resource's own (SGraphicObject). Render thread only.
 class IMap
@@ -26,6 +41,8 @@ public:
     /// The light map of `index` (borrowed), or null: none, or not loaded yet (its load is then
     /// started or advanced).
     virtual ILightMap* GetLightMap(int32_t index) = 0;
+    /// Copies the map's post-processing values into `values`.
+    virtual void GetPostRenderValues(SMapPostRenderValues* values) = 0;
 
 protected:
     ~IMap() = default;

@@ -23,6 +23,10 @@ class IBloomPostRenderMaterialSource
 public:
     /// Copies the material's fields into `fields`.
     virtual void GetFields(SBloomPostRenderMaterialFields* fields) = 0;
+    /// Replaces the material's fields: the post chain refills the one material it keeps for
+    /// each of its draws. A material that is not a material of the family leaves its input
+    /// empty.
+    virtual void SetFields(const SBloomPostRenderMaterialFields& fields) = 0;
 
 protected:
     ~IBloomPostRenderMaterialSource() = default;

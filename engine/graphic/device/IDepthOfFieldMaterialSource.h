@@ -22,6 +22,10 @@ class IDepthOfFieldMaterialSource
 public:
     /// Copies the material's fields into `fields`.
     virtual void GetFields(SDepthOfFieldMaterialFields* fields) = 0;
+    /// Replaces the material's fields: the post chain refills the one material it keeps for
+    /// each of its draws. A material that is not a material of the family leaves its input
+    /// empty.
+    virtual void SetFields(const SDepthOfFieldMaterialFields& fields) = 0;
 
 protected:
     ~IDepthOfFieldMaterialSource() = default;

@@ -21,6 +21,10 @@ class IMotionBlurFadeMaterialSource
 public:
     /// Copies the material's fields into `fields`.
     virtual void GetFields(SMotionBlurFadeMaterialFields* fields) = 0;
+    /// Replaces the material's fields: the post chain refills the one material it keeps for
+    /// each of its draws. A material that is not a material of the family leaves its input
+    /// empty.
+    virtual void SetFields(const SMotionBlurFadeMaterialFields& fields) = 0;
 
 protected:
     ~IMotionBlurFadeMaterialSource() = default;

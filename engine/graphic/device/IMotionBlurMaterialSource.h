@@ -21,6 +21,10 @@ class IMotionBlurMaterialSource
 public:
     /// Copies the material's fields into `fields`.
     virtual void GetFields(SMotionBlurMaterialFields* fields) = 0;
+    /// Replaces the material's fields: the post chain refills the one material it keeps for
+    /// each of its draws. A material that is not a material of the family leaves its input
+    /// empty.
+    virtual void SetFields(const SMotionBlurMaterialFields& fields) = 0;
 
 protected:
     ~IMotionBlurMaterialSource() = default;

@@ -74,7 +74,7 @@ SOpenGLES2Adapter::SOpenGLES2Adapter()
     m_deviceCaps[26] = 512;
     m_deviceCaps[27] = 256;
     m_deviceCaps[28] = 1024;
-    m_deviceCaps[30] = 19;
+    m_deviceCaps[CAP_SMALL_TARGET_FORMAT] = 19;
     m_deviceCaps[CAP_BACK_BUFFER_FORMAT] = 19;
 }
 
@@ -180,7 +180,7 @@ void SOpenGLES2Adapter::CheckCapability()
     m_deviceCaps[26] = 256;
     m_deviceCaps[27] = 512;
     m_deviceCaps[28] = 1024;
-    m_deviceCaps[30] = 1;
+    m_deviceCaps[CAP_SMALL_TARGET_FORMAT] = 1;
     m_deviceCaps[31] = 1;
     m_deviceCaps[CAP_SHADOW_MAP_FORMAT] = 1;
     m_deviceCaps[CAP_FONT_FORMAT] = 7;

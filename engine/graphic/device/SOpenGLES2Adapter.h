@@ -36,10 +36,15 @@ public:
     /// Entries of the device capability record.
     enum DeviceCap : uint32_t
     {
-        CAP_MAX_TEXTURE_UNITS = 12,  ///< GL's texture image units
-        CAP_SHADOW_MAP_FORMAT = 32,  ///< pixel format of shadow-map render targets
-        CAP_FONT_FORMAT = 33,        ///< pixel format of the font glyph texture
-        CAP_BACK_BUFFER_FORMAT = 34, ///< 3 on a 16-bit back buffer, else 1
+        CAP_MAX_TEXTURE_UNITS = 12,   ///< GL's texture image units
+        CAP_SMALL_TARGET_FORMAT = 30, ///< pixel format of small (bloom) render targets
+        CAP_SHADOW_MAP_FORMAT = 32,   ///< pixel format of shadow-map render targets
+        CAP_FONT_FORMAT = 33,         ///< pixel format of the font glyph texture
+        CAP_BACK_BUFFER_FORMAT = 34,  ///< 3 on a 16-bit back buffer, else 1
+        /// Off-screen targets are refused while either is nonzero (0 on this device; tests set
+        /// them to see the refusal).
+        CAP_NO_RENDER_TARGETS = 35,
+        CAP_NO_TARGET_SIZE = 36,
         CAP_COUNT = 61,
     };
 

@@ -22,6 +22,7 @@
 #include "engine/graphic/pipeline/SEmitterBatch.h"
 #include "engine/graphic/pipeline/SHWStaticMeshRoseVertexStreamBatch.h"
 #include "engine/graphic/pipeline/SHWTerrainRoseBatch.h"
+#include "engine/graphic/pipeline/SRenderPostProcessor.h"
 #include "engine/graphic/ui/SUiRenderer.h"
 #include "engine/scene/ICamera.h"
 #include "engine/scene/INavigation.h"
@@ -111,6 +112,8 @@ SGraphic::~SGraphic()
     {
         // A failed Init keeps the device it made; nothing else of it exists
         // but the audio system, which may be asked for before Init.
+        g_PostProcessor.store(nullptr);
+        m_postProcessor.reset();
         ReleaseDevice();
         ReleaseAudioSystem();
     }
@@ -377,6 +380,8 @@ void SGraphic::CreateEngineSingletons(const SGraphicInitInfo& info)
     m_uiEffects = std::make_unique<SUiEffectManager>();
     g_UiEffectManager.store(m_uiEffects.get());
     m_imageUnit = SGraphicState::CreateWith(creators.CreateImageUnit);
+    m_postProcessor = std::make_unique<SRenderPostProcessor>();
+    g_PostProcessor.store(m_postProcessor.get());
     m_shadowProject = SGraphicState::CreateByClassName("SShadowProject");
     CreateEmitterBatches();
     if (info.downloadOnDemand != 0)
@@ -419,12 +424,22 @@ void SGraphic::UpdateOffscreenView()
         m_offscreenView =
             std::make_unique<SViewport>(m_mainView ? m_mainView->View : nullptr, m_offscreenWidth,
                                         m_offscreenHeight, SViewport::SCENE_FLAGS, aspect);
-        return;
     }
-    m_offscreenView->Width = m_offscreenWidth;
-    m_offscreenView->Height = m_offscreenHeight;
-    if (ICamera* camera = m_offscreenView->GetCamera())
-        camera->SetAspect(aspect);
+    else
+    {
+        m_offscreenView->Width = m_offscreenWidth;
+        m_offscreenView->Height = m_offscreenHeight;
+        if (ICamera* camera = m_offscreenView->GetCamera())
+            camera->SetAspect(aspect);
+    }
+    // While nothing is drawn the targets wait; Render makes them at the next frame's size.
+    if (m_postProcessor && m_renderSuspended.load() == 0 && m_applicationState.load() != 2 &&
+        m_windowTermPending.load() == 0)
+    {
+        m_postProcessor->ReleaseTargets();
+        m_postProcessor->CreateTargets(m_offscreenWidth, m_offscreenHeight);
+        m_postProcessor->BeginFuzzy(0);
+    }
 }
 
 void SGraphic::SetRingCapacities(uint32_t commandSize, uint32_t commandLargest,
@@ -505,9 +520,17 @@ void SGraphic::DestroyUiRenderer()
     renderer->Release();
 }
 
-void SGraphic::BeginFuzzy(int32_t /*mode*/, float /*holdTime*/, float /*fadeOutTime*/,
-                          int32_t /*fadeOut*/, float /*fadeInTime*/, int32_t /*fadeIn*/)
+// The camera's shakes blur the screen through the post processor; like the rest of the
+// camera's work this runs on the render thread, where the processor lives.
+void SGraphic::BeginFuzzy(int32_t mode, float holdTime, float fadeOutTime, int32_t fadeOut,
+                          float fadeInTime, int32_t fadeIn)
 {
+    if (m_postProcessor == nullptr || mode < 0)
+        return;
+    m_postProcessor->SetFuzzyHoldTime(holdTime);
+    m_postProcessor->SetFuzzyFadeOut(fadeOut != 0 ? 1u : 0u, fadeOutTime);
+    m_postProcessor->SetFuzzyFadeIn(fadeIn != 0 ? 1u : 0u, fadeInTime);
+    m_postProcessor->BeginFuzzy(static_cast<uint32_t>(mode));
 }
 
 void SGraphic::TearDown()
@@ -548,6 +571,8 @@ void SGraphic::TearDown()
     SGraphicState::ReleaseAndClear(m_imageUnit);
     g_UiEffectManager.store(nullptr);
     m_uiEffects.reset();
+    g_PostProcessor.store(nullptr);
+    m_postProcessor.reset();
     SGraphicState::ReleaseAndClear(m_shadowProject);
     DestroyEmitterBatches();
     SGraphicState::ReleaseAndClear(m_casualDrawList);

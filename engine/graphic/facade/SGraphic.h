@@ -46,6 +46,7 @@ class SGraphicObject;
 class SMapTrackStore;
 class SObject;
 class SOutput;
+class SRenderPostProcessor;
 class SViewport;
 struct SResourceRegistry;
 
@@ -434,8 +435,8 @@ public:
     void SeekScene(int32_t time) override;
     void SetScreenLog(int32_t first, int32_t second) override;
     void ClearScreenLog() override;
-    /// Direct: the post-effect selector.
-    void SetPostEffect(int32_t selector) override { m_postEffect.store(selector); }
+    /// Direct: the post processor's post-effect selector (nothing without one).
+    void SetPostEffect(int32_t selector) override;
     void StartFuzzy() override;
     void StopFuzzy() override;
     void SetSoundPlayRate(float rate) override;
@@ -445,8 +446,9 @@ public:
     int32_t IsAmbientSoundDisabled() const { return m_ambientSoundDisabled.load(); }
     int32_t IsScenePaused() const { return m_scenePaused.load(); }
     int32_t GetScenePausedValue() const { return m_scenePausedUi.load(); }
-    int32_t GetPostEffect() const { return m_postEffect.load(); }
-    int32_t GetFuzzy() const { return m_fuzzy; }
+    /// The post processor's post-effect selector and held blur flag; 0 without one.
+    int32_t GetPostEffect() const;
+    int32_t GetFuzzy() const;
     uint32_t GetEffectCount() const { return m_effectCount; }
     /// Frame step 17 and the seek's: re-applies a deferred focus once the map is loaded, then
     /// the controller's update and post-update.
@@ -687,7 +689,7 @@ public:
     void _SetTimeScale(float factor) { m_timeScale = factor; }
     void _SetAmbientEffect(int32_t flag) { m_ambientEffect = flag; }
     void _SetAmbientSoundDisabled(int32_t flag) { m_ambientSoundDisabled.store(flag); }
-    void _SetFuzzy(int32_t flag) { m_fuzzy = flag; }
+    void _SetFuzzy(int32_t flag);
     void _SetSceneNodeForceReleaseResource(int32_t id, int32_t on);
 
     // The rings.
@@ -845,6 +847,14 @@ public:
     ITolvek* GetFontGlyphTable() const { return m_fontGlyphTable; }
     ITolvek* GetStaticMeshTree() const { return m_staticMeshTree; }
     ITolvek* GetImageUnit() const { return m_imageUnit; }
+    /// The post processor (borrowed; null before Init and after the tear-down).
+    SRenderPostProcessor* GetPostProcessor() const { return m_postProcessor.get(); }
+    /// The colour every clear of the scene takes: the only-dynamic mode's colour while that
+    /// mode is on, else transparent black (render side).
+    uint32_t GetSceneClearColor() const
+    {
+        return m_onlyDynamicRender != 0 ? m_onlyDynamicColor : 0;
+    }
     ITolvek* GetCasualDrawList() const { return m_casualDrawList; }
     /// The rings.
     SThreadParamData& GetCommandRing() { return m_commands; }
@@ -1010,8 +1020,6 @@ private:
     // Scene-wide settings.
     int32_t m_ambientEffect = 1;
     std::atomic<int32_t> m_ambientSoundDisabled{0};
-    std::atomic<int32_t> m_postEffect{0};
-    int32_t m_fuzzy = 0;
     int32_t m_alternateSequence = 0;
 
     // Scene nodes.
@@ -1095,6 +1103,7 @@ private:
     ITolvek* m_fontGlyphTable = nullptr; // one reference each
     ITolvek* m_staticMeshTree = nullptr;
     ITolvek* m_imageUnit = nullptr;
+    std::unique_ptr<SRenderPostProcessor> m_postProcessor;
     ITolvek* m_casualDrawList = nullptr;
     std::unique_ptr<SHWTerrainRoseBatch> m_terrainRoseBatches[2];
     std::unique_ptr<SHWStaticMeshRoseVertexStreamBatch> m_staticMeshRoseBatches[2];

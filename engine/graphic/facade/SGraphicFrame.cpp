@@ -13,6 +13,7 @@
 #include "engine/graphic/device/IAdapter.h"
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/pipeline/SRenderPostProcessor.h"
 #include "engine/graphic/ui/SUiRenderer.h"
 #include "engine/scene/ICamera.h"
 #include "engine/scene/IImageUnit.h"
@@ -168,6 +169,8 @@ void SGraphic::UpdateWorld(float worldDelta)
     }
     if (IImageUnit* units = dynamic_cast<IImageUnit*>(m_imageUnit))
         units->Update(worldDelta);
+    if (m_postProcessor)
+        m_postProcessor->UpdateFuzzy(worldDelta);
     ApplyPendingSwitch();
     UpdateDyingNodes(worldDelta);
 
@@ -245,6 +248,8 @@ void SGraphic::RenderScene(IRenderInterface* renderInterface)
         renderInterface->Clear(1, &black, 1, 1, 0, 1.0f);
         return;
     }
+    if (m_postProcessor)
+        m_postProcessor->BeginScene(renderInterface);
     SViewport* view = m_mainView.get();
     ICamera* mainCamera = view != nullptr ? view->GetCamera() : nullptr;
     if (m_offscreenView)
@@ -258,7 +263,12 @@ void SGraphic::RenderScene(IRenderInterface* renderInterface)
         view = m_offscreenView.get();
     }
     if (view == nullptr)
+    {
+        // Nothing to draw: the target bound for the scene still goes back.
+        if (m_postProcessor)
+            m_postProcessor->EndScene(renderInterface, nullptr);
         return;
+    }
     if (ICamera* camera = view->GetCamera())
     {
         renderInterface->SetTransform(1, &camera->GetViewMatrix());
@@ -268,4 +278,9 @@ void SGraphic::RenderScene(IRenderInterface* renderInterface)
         scene->Render(renderInterface, view);
     if (mainCamera != nullptr)
         mainCamera->RenderAttachedEffect(renderInterface);
+    if (m_postProcessor)
+    {
+        m_postProcessor->EndScene(renderInterface, view);
+        m_postProcessor->Render(renderInterface, view);
+    }
 }

@@ -8,6 +8,7 @@
 #include "engine/graphic/device/IAdapter.h"
 #include "engine/graphic/device/SAdapterDisplayMode.h"
 #include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/pipeline/SRenderPostProcessor.h"
 #include "engine/scene/ICamera.h"
 
 namespace SGraphicSwitchRecords
@@ -275,6 +276,8 @@ int32_t SGraphic::_ResetDisplaySetting(const SGraphicDisplaySetting& setting)
         setting.displayMode == m_displayMode)
         return 1;
     m_multisample = setting.multisample;
+    if (m_postProcessor)
+        m_postProcessor->ReleaseTargets();
     SAdapterDisplayMode mode;
     mode.Kind = 1;
     mode.DisplayMode = setting.displayMode;
@@ -300,6 +303,8 @@ int32_t SGraphic::_ResetDisplaySetting(const SGraphicDisplaySetting& setting)
     m_offscreenWidth = m_clientWidth >> 1;
     m_offscreenHeight = m_clientHeight >> 1;
     SetViewSize(m_offscreenView.get(), m_offscreenWidth, m_offscreenHeight);
+    if (m_postProcessor)
+        m_postProcessor->CreateTargets(m_offscreenWidth, m_offscreenHeight);
     return 1;
 }
 
@@ -323,6 +328,8 @@ void SGraphic::_UpdateClientViewport(uint32_t width, uint32_t height)
     width = std::min(m_viewport.Width, width);
     height = std::min(m_viewport.Height, height);
     SetViewSize(m_mainView.get(), width, height);
+    if (m_postProcessor)
+        m_postProcessor->ReleaseTargets();
     if (m_uiEffects)
         m_uiEffects->SetScreenSize(width, height);
     ReportSize(width, height, "UpdateClientViewport");
@@ -330,6 +337,8 @@ void SGraphic::_UpdateClientViewport(uint32_t width, uint32_t height)
     m_clientHeight = height;
     m_offscreenWidth = width;
     m_offscreenHeight = height;
+    if (m_postProcessor)
+        m_postProcessor->CreateTargets(width, height);
 }
 
 void SGraphic::ExecScript(const char* text)

@@ -6,6 +6,7 @@
 #include "engine/graphic/device/IMaterialSource.h"
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/graphic/device/SMaterialKind.h"
+#include "engine/graphic/pipeline/SRenderPostProcessor.h"
 #include "engine/scene/IEmitter.h"
 #include "engine/scene/IMaterial.h"
 
@@ -83,7 +84,15 @@ void SEmitterBatch::AddEmitter(uint32_t kind, IEmitter* emitter, SViewport*)
 {
     if (emitter == nullptr)
         return;
-    if ((emitter->GetBatchFlags() & IEmitter::BATCH_DRAW_LAST) != 0)
+    const uint32_t flags = emitter->GetBatchFlags();
+    if ((flags & IEmitter::BATCH_DISTORT) != 0)
+    {
+        if (SRenderPostProcessor* processor = g_PostProcessor.load())
+            processor->AddDistortEmitter(emitter);
+        if ((flags & IEmitter::BATCH_DISTORT_DRAWN) == 0)
+            return;
+    }
+    if ((flags & IEmitter::BATCH_DRAW_LAST) != 0)
     {
         m_lastRender.push_back(LastRender{kind, emitter});
         return;
@@ -92,7 +101,7 @@ void SEmitterBatch::AddEmitter(uint32_t kind, IEmitter* emitter, SViewport*)
     if (material == nullptr)
         return;
     SEmitterBatchElem* record = nullptr;
-    if ((emitter->GetBatchFlags() & IEmitter::BATCH_UNBATCHABLE) == 0 && IsNoise(material) == 0)
+    if ((flags & IEmitter::BATCH_UNBATCHABLE) == 0 && IsNoise(material) == 0)
         record = FindRecord(kind, emitter, material);
     if (record != nullptr)
         AppendNode(*record, emitter);

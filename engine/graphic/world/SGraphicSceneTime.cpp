@@ -6,6 +6,7 @@
 #include "engine/base/resource/SGraphicObject.h"
 #include "engine/graphic/facade/SGraphic.h"
 #include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/pipeline/SRenderPostProcessor.h"
 #include "engine/graphic/world/SWorldRecord.h"
 #include "engine/scene/ICamera.h"
 #include "engine/scene/IMap.h"
@@ -307,6 +308,30 @@ void SGraphic::ClearScreenLog()
     using namespace SGraphicSceneTimeOps;
     if (m_threaded.load())
         SWorldPostBare<&RunClearScreenLog>(this, "ClearScreenLog");
+}
+
+void SGraphic::SetPostEffect(int32_t selector)
+{
+    // Direct from the logic thread: the render thread reads it at its next composition.
+    if (SRenderPostProcessor* processor = g_PostProcessor.load())
+        processor->SetPostEffect(static_cast<uint32_t>(selector));
+}
+
+int32_t SGraphic::GetPostEffect() const
+{
+    SRenderPostProcessor* processor = g_PostProcessor.load();
+    return processor != nullptr ? static_cast<int32_t>(processor->GetPostEffect()) : 0;
+}
+
+int32_t SGraphic::GetFuzzy() const
+{
+    return m_postProcessor ? static_cast<int32_t>(m_postProcessor->GetFuzzyHeld()) : 0;
+}
+
+void SGraphic::_SetFuzzy(int32_t flag)
+{
+    if (m_postProcessor)
+        m_postProcessor->SetFuzzyHeld(flag != 0 ? 1 : 0);
 }
 
 void SGraphic::StartFuzzy()

@@ -15,3 +15,13 @@ void SBloomPostRenderMaterial::GetFields(SBloomPostRenderMaterialFields* fields)
     fields->BloomSaturation = BloomSaturation;
     fields->BaseSaturation = BaseSaturation;
 }
+
+void SBloomPostRenderMaterial::SetFields(const SBloomPostRenderMaterialFields& fields)
+{
+    Scene = dynamic_cast<SMaterial*>(fields.Scene);
+    Bloom = dynamic_cast<SMaterial*>(fields.Bloom);
+    BloomIntensity = fields.BloomIntensity;
+    BaseIntensity = fields.BaseIntensity;
+    BloomSaturation = fields.BloomSaturation;
+    BaseSaturation = fields.BaseSaturation;
+}

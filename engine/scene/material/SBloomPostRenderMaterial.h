@@ -17,6 +17,8 @@ public:
 
     IBloomPostRenderMaterialSource* AsBloomPostRenderMaterial() override { return this; }
     void GetFields(SBloomPostRenderMaterialFields* fields) override;
+    /// Inputs that are not materials of the family become null.
+    void SetFields(const SBloomPostRenderMaterialFields& fields) override;
 
     SMaterial* Scene = nullptr;
     SMaterial* Bloom = nullptr;

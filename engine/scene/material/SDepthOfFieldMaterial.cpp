@@ -38,3 +38,17 @@ void SDepthOfFieldMaterial::GetFields(SDepthOfFieldMaterialFields* fields)
         for (int i = 0; i < 4; ++i)
             fields->CoCFilter[tap][i] = CoCFilter[tap][i];
 }
+
+void SDepthOfFieldMaterial::SetFields(const SDepthOfFieldMaterialFields& fields)
+{
+    Scene = dynamic_cast<SMaterial*>(fields.Scene);
+    Blurred = dynamic_cast<SMaterial*>(fields.Blurred);
+    for (int i = 0; i < 4; ++i)
+    {
+        BasePixelPercent[i] = fields.BasePixelPercent[i];
+        PrePixelPercent[i] = fields.PrePixelPercent[i];
+    }
+    for (int tap = 0; tap < 12; ++tap)
+        for (int i = 0; i < 4; ++i)
+            CoCFilter[tap][i] = fields.CoCFilter[tap][i];
+}

@@ -17,6 +17,8 @@ public:
 
     IDepthOfFieldMaterialSource* AsDepthOfFieldMaterial() override { return this; }
     void GetFields(SDepthOfFieldMaterialFields* fields) override;
+    /// Inputs that are not materials of the family become null.
+    void SetFields(const SDepthOfFieldMaterialFields& fields) override;
 
     SMaterial* Scene = nullptr; ///< the sharp scene
     SMaterial* Blurred = nullptr;

@@ -17,3 +17,18 @@ void SGaussBlurMaterial::GetFields(SGaussBlurMaterialFields* fields)
     }
     fields->Vertical = Vertical;
 }
+
+void SGaussBlurMaterial::SetFiveTaps(SMaterial* source, float spacing, const float* weights,
+                                     uint32_t vertical)
+{
+    Source = source;
+    TapCount = FIVE_TAPS;
+    for (uint32_t tap = 0; tap < FIVE_TAPS; ++tap)
+    {
+        Offsets[tap] = (static_cast<float>(tap) - 2.0f) * spacing;
+        Weights[tap] = weights[tap];
+    }
+    Vertical = vertical != 0 ? 1 : 0;
+    DepthFunc = 7;
+    DepthWrite = 0;
+}

@@ -14,7 +14,21 @@ class SGaussBlurMaterial : public SMaterial, public IGaussBlurMaterialSource
     S_DECLARE_CLASS(SGaussBlurMaterial)
 
 public:
+    /// The taps of the five-tap blur of the off-screen materials, at -2 to +2 spacings.
+    static constexpr uint32_t FIVE_TAPS = 5;
+    /// The bloom's weights: the standard normal density at -2 to +2.
+    static constexpr float BLOOM_WEIGHTS[FIVE_TAPS] = {0.05399097f, 0.24197073f, 0.39894229f,
+                                                       0.24197073f, 0.05399097f};
+    /// The edge glow's weights: 2.5 times the bloom's, which brightens the glow.
+    static constexpr float EDGE_GLOW_WEIGHTS[FIVE_TAPS] = {0.13497742f, 0.60492682f, 0.99735570f,
+                                                           0.60492682f, 0.13497742f};
+
     SGaussBlurMaterial();
+
+    /// Makes the material the five-tap blur of `source` (borrowed) with taps `spacing` apart
+    /// (texture units) weighted by `weights`, vertical when `vertical` is nonzero; it draws
+    /// over whatever is there (depth compare always, no depth write).
+    void SetFiveTaps(SMaterial* source, float spacing, const float* weights, uint32_t vertical);
 
     IGaussBlurMaterialSource* AsGaussBlurMaterial() override { return this; }
     void GetFields(SGaussBlurMaterialFields* fields) override;

@@ -12,3 +12,10 @@ void SMotionBlurFadeMaterial::GetFields(SMotionBlurFadeMaterialFields* fields)
     fields->Previous = Previous;
     fields->FadePower = FadePower;
 }
+
+void SMotionBlurFadeMaterial::SetFields(const SMotionBlurFadeMaterialFields& fields)
+{
+    Current = dynamic_cast<SMaterial*>(fields.Current);
+    Previous = dynamic_cast<SMaterial*>(fields.Previous);
+    FadePower = fields.FadePower;
+}

@@ -17,6 +17,8 @@ public:
 
     IMotionBlurFadeMaterialSource* AsMotionBlurFadeMaterial() override { return this; }
     void GetFields(SMotionBlurFadeMaterialFields* fields) override;
+    /// Inputs that are not materials of the family become null.
+    void SetFields(const SMotionBlurFadeMaterialFields& fields) override;
 
     SMaterial* Current = nullptr;
     SMaterial* Previous = nullptr;

@@ -13,3 +13,11 @@ void SMotionBlurMaterial::GetFields(SMotionBlurMaterialFields* fields)
     fields->SpeedU = SpeedU;
     fields->SpeedV = SpeedV;
 }
+
+void SMotionBlurMaterial::SetFields(const SMotionBlurMaterialFields& fields)
+{
+    Source = dynamic_cast<SMaterial*>(fields.Source);
+    TapCount = fields.TapCount;
+    SpeedU = fields.SpeedU;
+    SpeedV = fields.SpeedV;
+}

@@ -16,6 +16,8 @@ public:
 
     IMotionBlurMaterialSource* AsMotionBlurMaterial() override { return this; }
     void GetFields(SMotionBlurMaterialFields* fields) override;
+    /// Inputs that are not materials of the family become null.
+    void SetFields(const SMotionBlurMaterialFields& fields) override;
 
     SMaterial* Source = nullptr;
     uint32_t TapCount = 8;

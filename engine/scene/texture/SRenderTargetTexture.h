@@ -2,12 +2,13 @@
 
 #include <cstdint>
 
+#include "engine/scene/IRenderTarget.h"
 #include "engine/scene/texture/SBitmapMaterial.h"
 
 /// A texture the renderer draws into: its size, pixel format and whether it
 /// has a depth buffer. The device makes the GPU object on its first bind.
 /// The file body is the material body alone. Render thread only.
-class SRenderTargetTexture : public SBitmapMaterial
+class SRenderTargetTexture : public SBitmapMaterial, public IRenderTarget
 {
     S_DECLARE_CLASS(SRenderTargetTexture)
 
@@ -19,6 +20,9 @@ public:
     uint32_t GetHeightInt() override { return Height; }
     uint32_t GetTextureSetting0() override { return Format; }
     uint32_t GetHasDepth() override { return HasDepth; }
+
+    // IRenderTarget.
+    void SetTarget(uint32_t width, uint32_t height, uint32_t format, uint32_t hasDepth) override;
 
     uint32_t Width = 0;
     uint32_t Height = 0;

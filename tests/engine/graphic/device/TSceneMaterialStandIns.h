@@ -250,6 +250,7 @@ class TStandInMotionBlurMaterial : public TStandInMaterial, public IMotionBlurMa
 public:
     IMotionBlurMaterialSource* AsMotionBlurMaterial() override { return this; }
     void GetFields(SMotionBlurMaterialFields* fields) override { *fields = F; }
+    void SetFields(const SMotionBlurMaterialFields& fields) override { F = fields; }
 
     SMotionBlurMaterialFields F;
 
@@ -311,6 +312,7 @@ class TStandInBloomPostRenderMaterial : public TStandInMaterial,
 public:
     IBloomPostRenderMaterialSource* AsBloomPostRenderMaterial() override { return this; }
     void GetFields(SBloomPostRenderMaterialFields* fields) override { *fields = F; }
+    void SetFields(const SBloomPostRenderMaterialFields& fields) override { F = fields; }
 
     SBloomPostRenderMaterialFields F;
 
@@ -341,6 +343,7 @@ class TStandInDepthOfFieldMaterial : public TStandInMaterial, public IDepthOfFie
 public:
     IDepthOfFieldMaterialSource* AsDepthOfFieldMaterial() override { return this; }
     void GetFields(SDepthOfFieldMaterialFields* fields) override { *fields = F; }
+    void SetFields(const SDepthOfFieldMaterialFields& fields) override { F = fields; }
 
     SDepthOfFieldMaterialFields F;
 
@@ -356,6 +359,7 @@ class TStandInMotionBlurFadeMaterial : public TStandInMaterial, public IMotionBl
 public:
     IMotionBlurFadeMaterialSource* AsMotionBlurFadeMaterial() override { return this; }
     void GetFields(SMotionBlurFadeMaterialFields* fields) override { *fields = F; }
+    void SetFields(const SMotionBlurFadeMaterialFields& fields) override { F = fields; }
 
     SMotionBlurFadeMaterialFields F;
 

@@ -195,23 +195,17 @@ TEST_F(SGraphicFrameTest, AFrameUpdatesTheWorldThenRendersInOrder)
     InitQuietly(0);
     PlaceScene();
     ASSERT_EQ(1, TickAfter(0));
-    const std::vector<std::string> expected = {"image units Update 0",
-                                               "camera Update 0",
-                                               "scene Update 0",
-                                               "controller Update 0",
-                                               "controller PostUpdate 0",
-                                               "BeginRender 64x48",
-                                               "camera CopyViewTo",
-                                               "camera UpdateMatrices",
-                                               "SetTransform 1",
-                                               "SetTransform 2",
-                                               "scene Render",
-                                               "camera effect",
-                                               "image units pass 1",
-                                               "image units pass 0",
-                                               "EndRender",
-                                               "Present 64x48",
-                                               "device Tick 0"};
+    // The clear is the post processor's BeginScene: without targets on these fakes the scene
+    // goes to the frame buffer.
+    const std::vector<std::string> expected = {"image units Update 0",    "camera Update 0",
+                                               "scene Update 0",          "controller Update 0",
+                                               "controller PostUpdate 0", "BeginRender 64x48",
+                                               "Clear 1 0 1 1 0 1",       "camera CopyViewTo",
+                                               "camera UpdateMatrices",   "SetTransform 1",
+                                               "SetTransform 2",          "scene Render",
+                                               "camera effect",           "image units pass 1",
+                                               "image units pass 0",      "EndRender",
+                                               "Present 64x48",           "device Tick 0"};
     EXPECT_EQ(expected, TGraphicEvents::Take());
 
     m_graphic->SetSceneRenderEnable(0);

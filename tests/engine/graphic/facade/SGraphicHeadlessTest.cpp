@@ -158,8 +158,10 @@ TEST_F(SGraphicHeadlessTest, ThreadedInitOnARenderThread)
         {
             SGraphic* graphic = CreateGraphic(&m_log);
             const SGraphicInitInfo info = Info(1);
-            initResult.store(graphic->Init(&info));
+            const int32_t result = graphic->Init(&info);
+            // The facade first: the result releases the logic thread, which then uses it.
             made.store(graphic);
+            initResult.store(result);
             while (!stop.load())
             {
                 graphic->ExecuteCommands();
@@ -219,7 +221,7 @@ TEST_F(SGraphicHeadlessTest, ARenderThreadTicksWhileTheLogicPostsSuspendsAndResu
             {
                 // Every GL call from here on must come from this thread.
                 TGLRecorder recorder;
-                // Nothing clears a frame with the scene on until post-processing exists.
+                // The frames need no scene: each is only cleared.
                 graphic->SetSceneRenderEnable(0);
                 made.store(graphic);
                 initResult.store(result);

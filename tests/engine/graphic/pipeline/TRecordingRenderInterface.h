@@ -161,6 +161,6 @@ public:
     int32_t MaterialResult = 1;
     int32_t DrawResult = 1;
 
-private:
+protected:
     void Add(const std::string& call) { Calls.push_back(call); }
 };

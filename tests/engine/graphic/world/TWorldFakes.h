@@ -32,6 +32,7 @@ public:
 
     int32_t IsResourcesReady() override { return m_resourcesReady; }
     ILightMap* GetLightMap(int32_t) override { return nullptr; }
+    void GetPostRenderValues(SMapPostRenderValues* values) override { *values = m_postValues; }
     int32_t IsCameraActionPlayerBusy() override { return m_busy; }
     void StopCameraActionPlayer() override;
     ICameraAction* GetRunningCameraAction() override { return m_running; }
@@ -42,6 +43,7 @@ public:
     int32_t m_resourcesReady = 0;
     int32_t m_busy = 0;
     ICameraAction* m_running = nullptr;
+    SMapPostRenderValues m_postValues;
 
 protected:
     ~TStandInMap() override;

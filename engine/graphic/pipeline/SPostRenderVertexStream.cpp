@@ -1,0 +1,46 @@
+#include "engine/graphic/pipeline/SPostRenderVertexStream.h"
+
+#include <cstring>
+
+#include "engine/base/resource/SGraphicObject.h"
+
+namespace
+{
+// The render-resource type code of vertex streams.
+constexpr uint16_t VERTEX_STREAM_KEY_TYPE = 15;
+} // namespace
+
+SPostRenderVertexStream::SPostRenderVertexStream()
+    : m_resourceKey(SNewResourceKey(VERTEX_STREAM_KEY_TYPE))
+{
+}
+
+int32_t SPostRenderVertexStream::GetData(void* destination)
+{
+    if (destination == nullptr)
+        return 0;
+    const float w = m_width;
+    const float h = m_height;
+    // x, y, z, u, v: the top edge (y 0) samples v 1, as render targets are stored bottom up.
+    const float vertices[VERTEX_COUNT][5] = {
+        {0.0f, 0.0f, 0.5f, 0.0f, 1.0f}, {w, 0.0f, 0.5f, 1.0f, 1.0f}, {0.0f, h, 0.5f, 0.0f, 0.0f},
+        {0.0f, h, 0.5f, 0.0f, 0.0f},    {w, 0.0f, 0.5f, 1.0f, 1.0f}, {w, h, 0.5f, 1.0f, 0.0f}};
+    static_assert(sizeof(vertices) == STRIDE * VERTEX_COUNT, "six vertices of 20 bytes");
+    std::memcpy(destination, vertices, sizeof(vertices));
+    return 1;
+}
+
+int32_t SPostRenderVertexStream::GetVertexDecl(SVertexElement* destination)
+{
+    if (destination == nullptr)
+        return 0;
+    destination[0] = SVertexElement{SVertexElement::TYPE_FLOAT3, 0, 0, 0, 0};
+    destination[1] = SVertexElement{SVertexElement::TYPE_FLOAT2, 5, 0, 0, 0};
+    return 2;
+}
+
+void SPostRenderVertexStream::SetSize(float width, float height)
+{
+    m_width = width;
+    m_height = height;
+}
