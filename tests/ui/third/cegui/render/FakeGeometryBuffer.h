@@ -39,6 +39,8 @@ public:
 
     /// `journal` (may be null) receives "draw <name>" when the buffer draws.
     FakeGeometryBuffer(std::string name, std::vector<std::string>* journal);
+    /// Gives the glyph-image uses back.
+    ~FakeGeometryBuffer() override;
 
     void draw() override;
     void setTranslation(const CEGUI::Vector3& translation) override;
@@ -102,11 +104,13 @@ public:
     int flagA = 0;
     std::vector<Run> runs;
     std::vector<Effect> effects;
-    /// Image uses recorded since the last reset, and those given back by resets.
+    /// Glyph-image uses recorded (each counted on the image) since the last reset, and those
+    /// given back by resets.
     std::vector<const CEGUI::Image*> imageUses;
     std::vector<const CEGUI::Image*> returnedImageUses;
 
 private:
     void Log(const std::string& entry) { journal.push_back(entry); }
+    void GiveImageUsesBack();
     Run& RunFor(bool line, bool grey);
 };
