@@ -101,6 +101,8 @@ public:
     const Vector3& getRotation() const { return d_rotation; }
     const Vector3& getPivot() const { return d_pivot; }
     const Vector3& getTransformPivot() const { return d_transformPivot; }
+    /// The transform pivot: the transform scale acts about it.
+    Vector3 getScalePivot() const override { return d_transformPivot; }
     const Vector3& getTransformRotation() const { return d_transformRotation; }
     const Vector3& getTransformScale() const { return d_transformScale; }
     const std::vector<SUIEffectData>& getEffects() const { return d_effects; }

@@ -96,6 +96,33 @@ private:
     const CEGUI::Image* m_image;
 };
 
+// Draws "Hi" underlined in white at (TEXT_LEFT, TEXT_TOP) at a draw scale.
+constexpr float TEXT_LEFT = 10.0f;
+constexpr float TEXT_TOP = 5.0f;
+constexpr CEGUI::uchar TEXT_SIZE = 32;
+
+class TTextWindow : public Window
+{
+public:
+    TTextWindow(const char* name, CEGUI::Font* font, float scale)
+        : Window(CEGUI::String("DefaultWindow"), CEGUI::String(name)), m_font(font), m_scale(scale)
+    {
+    }
+
+protected:
+    void populateGeometryBuffer() override
+    {
+        if (CEGUI::GeometryBuffer* buffer = getGeometryBuffer())
+            m_font->drawText(*buffer, "Hi", CEGUI::Vector2(TEXT_LEFT, TEXT_TOP), nullptr,
+                             CEGUI::ColourRect(CEGUI::colour(0xFFFFFFFFu)), TEXT_SIZE,
+                             CEGUI::GT_Normal, m_scale, 0.0f, 1.0f, 1.0f, 0x0001);
+    }
+
+private:
+    CEGUI::Font* m_font;
+    float m_scale;
+};
+
 class SCEGUIFontHeadlessTest : public ::testing::Test
 {
 protected:
@@ -123,6 +150,9 @@ protected:
         if (window)
             window->destroy();
         window.reset();
+        if (text)
+            text->destroy();
+        text.reset();
         if (sheet)
             sheet->destroy();
         sheet.reset();
@@ -137,6 +167,7 @@ protected:
     CEGUI::DefaultResourceProvider provider;
     std::unique_ptr<Window> sheet;
     std::unique_ptr<TGlyphWindow> window;
+    std::unique_ptr<TTextWindow> text;
 };
 
 TEST_F(SCEGUIFontHeadlessTest, ARenderedGlyphIsBrightInsideItsBoxAndTheRestStaysBlack)
@@ -194,6 +225,74 @@ TEST_F(SCEGUIFontHeadlessTest, ARenderedGlyphIsBrightInsideItsBoxAndTheRestStays
     {
         const TRGBA pixel = screen->Pixel(frame, outside.first, outside.second);
         EXPECT_LT(pixel.r, 30) << outside.first << "," << outside.second;
+    }
+}
+
+TEST_F(SCEGUIFontHeadlessTest, UnderlinedTextLandsAtScaleOneAndTwo)
+{
+    const std::string file = std::filesystem::path(PLATFORM_SYSTEM_FONT_PATH).filename().string();
+    CEGUI::Font& font = CEGUI::FontManager::getSingleton().createFreeTypeFont(
+        "Sans", true, file.c_str(), std::vector<CEGUI::String>());
+    const CEGUI::FontGlyph* h = font.getGlyphData('H', TEXT_SIZE, CEGUI::GT_Normal);
+    ASSERT_NE(h, nullptr);
+    const TCoverage coverage = ReferenceCoverage('H', TEXT_SIZE);
+    const float baseline = TEXT_TOP + font.getBaseline(TEXT_SIZE, CEGUI::GT_Normal);
+    const float lineY = baseline + font.getUnderlinePosition(TEXT_SIZE, CEGUI::GT_Normal);
+    const float extent = font.getTextExtent("Hi", TEXT_SIZE, CEGUI::GT_Normal);
+
+    for (const float scale : {1.0f, 2.0f})
+    {
+        SCOPED_TRACE(scale);
+        text = std::make_unique<TTextWindow>("text", &font, scale);
+        text->setDestroyedByParent(false);
+        text->setArea(UDim(0, 0), UDim(0, 0), UDim(0, FONT_SCREEN_WIDTH),
+                      UDim(0, FONT_SCREEN_HEIGHT));
+        sheet->addChildWindow(text.get());
+        System::getSingleton().renderGUI();
+        const std::vector<uint8_t> frame = screen->DrawFrame();
+        ASSERT_FALSE(frame.empty());
+
+        // Inside H: the middle of a texel fully covered with its neighbours.
+        const float left = TEXT_LEFT + h->d_image->getOffsetX();
+        const float top = baseline + h->d_image->getOffsetY();
+        bool sawBright = false;
+        for (unsigned y = 1; y + 1 < coverage.rows; ++y)
+        {
+            for (unsigned x = 1; x + 1 < coverage.width; ++x)
+            {
+                unsigned low = 255;
+                for (unsigned dy = 0; dy < 3; ++dy)
+                    for (unsigned dx = 0; dx < 3; ++dx)
+                        low = std::min<unsigned>(low, coverage.At(x + dx - 1, y + dy - 1));
+                if (low < 255)
+                    continue;
+                sawBright = true;
+                const TRGBA pixel =
+                    screen->Pixel(frame, static_cast<uint32_t>((left + x + 0.5f) * scale),
+                                  static_cast<uint32_t>((top + y + 0.5f) * scale));
+                EXPECT_GT(pixel.r, 200) << x << "," << y;
+            }
+        }
+        EXPECT_TRUE(sawBright);
+        // Along the underline, past the glyphs' bottoms: the brightest of the rows around it.
+        const uint32_t row = static_cast<uint32_t>(lineY * scale);
+        for (const float along : {0.25f, 0.5f, 0.75f})
+        {
+            const uint32_t x = static_cast<uint32_t>((TEXT_LEFT + along * extent) * scale);
+            uint8_t brightest = 0;
+            for (uint32_t y = row - 1; y <= row + 1; ++y)
+                brightest = std::max(brightest, screen->Pixel(frame, x, y).r);
+            EXPECT_GT(brightest, 200) << x << "," << row;
+        }
+        // Below the line and right of the text: nothing.
+        EXPECT_LT(screen->Pixel(frame, static_cast<uint32_t>((TEXT_LEFT + 4) * scale), row + 4).r,
+                  30);
+        EXPECT_LT(
+            screen->Pixel(frame, static_cast<uint32_t>((TEXT_LEFT + extent) * scale) + 4, row).r,
+            30);
+
+        text->destroy();
+        text.reset();
     }
 }
 } // namespace

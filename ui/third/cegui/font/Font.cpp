@@ -2,9 +2,11 @@
 
 #include "ui/third/cegui/base/LogRoute.h"
 #include "ui/third/cegui/base/PropertyHelper.h"
+#include "ui/third/cegui/font/FontProperties.h"
 #include "ui/third/cegui/render/Renderer.h"
 #include "ui/third/cegui/resource/DefaultResourceGroups.h"
 #include "ui/third/cegui/system/System.h"
+#include "ui/third/cegui/xml/XMLSerializer.h"
 
 namespace CEGUI
 {
@@ -18,6 +20,12 @@ constexpr size_t USED_ENTRY_BYTES = 56;
 constexpr size_t GLYPH_SET_BYTES = 97;
 constexpr size_t GLYPH_PARAMS_BYTES = 79;
 constexpr size_t COUNTED_TWICE_BYTES = 40;
+constexpr float DEFAULT_NATIVE_HORZ_RES = 640.0f;
+constexpr float DEFAULT_NATIVE_VERT_RES = 480.0f;
+
+FontProperties::Name s_fontName;
+FontProperties::NativeRes s_fontNativeRes;
+FontProperties::AutoScaled s_fontAutoScaled;
 } // namespace
 
 Font::Font(const String& name, const String& typeName, const String& filename,
@@ -129,10 +137,38 @@ void Font::notifyDisplaySizeChanged(const Size&)
         updateFont();
 }
 
+void Font::setAutoScaled(bool setting)
+{
+    if (setting == d_autoScale)
+        return;
+    d_autoScale = setting;
+    updateFont();
+}
+
+void Font::writeXMLToStream(XMLSerializer& xml_stream) const
+{
+    xml_stream.openTag("Font")
+        .attribute("Name", d_name)
+        .attribute("Filename", d_filename)
+        .attribute("Type", d_type);
+    if (!d_resourceGroup.empty())
+        xml_stream.attribute("ResourceGroup", d_resourceGroup);
+    if (d_nativeHorzRes != DEFAULT_NATIVE_HORZ_RES)
+        xml_stream.attribute("NativeHorzRes",
+                             PropertyHelper::uintToString(static_cast<uint>(d_nativeHorzRes)));
+    if (d_nativeVertRes != DEFAULT_NATIVE_VERT_RES)
+        xml_stream.attribute("NativeVertRes",
+                             PropertyHelper::uintToString(static_cast<uint>(d_nativeVertRes)));
+    if (d_autoScale)
+        xml_stream.attribute("AutoScaled", "True");
+    writeXMLToStream_impl(xml_stream);
+    xml_stream.closeTag();
+}
+
 bool Font::rasterise(uint32, uchar, uint)
 {
     return false;
 }
 
-PropertyInitializer Font::d_propertyInitializer({});
+PropertyInitializer Font::d_propertyInitializer({&s_fontName, &s_fontNativeRes, &s_fontAutoScaled});
 } // namespace CEGUI

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ui/third/cegui/base/Base.h"
+#include "ui/third/cegui/base/ColourRect.h"
+#include "ui/third/cegui/base/Rect.h"
 #include "ui/third/cegui/base/Size.h"
 #include "ui/third/cegui/base/String.h"
 #include "ui/third/cegui/font/FontGlyph.h"
@@ -12,6 +14,9 @@
 
 namespace CEGUI
 {
+class GeometryBuffer;
+class XMLSerializer;
+
 /// A font whose glyphs are addressed by code point, font size (0-255) and glyph type. Glyphs
 /// are made on first use (`rasterise`) and kept in a table of 65535 code points, each with its
 /// glyph sets by size; line metrics are per size and type. Failures are logged and answered
@@ -45,6 +50,8 @@ public:
     void setNativeResolution(const Size& size);
     const Size getNativeResolution() const { return Size(d_nativeHorzRes, d_nativeVertRes); }
     bool isAutoScaled() const { return d_autoScale; }
+    /// A changed setting updates the font.
+    void setAutoScaled(bool setting);
     /// Both scalings back to 1; an auto-scaled font updates itself. The size is not used.
     virtual void notifyDisplaySizeChanged(const Size& size);
     float getHorzScaling() const { return d_horzScaling; }
@@ -60,6 +67,40 @@ public:
     virtual float getUnderlinePosition(uchar fontSize, uint glyphType,
                                        float scale = 1.0f) const = 0;
 
+    // Measuring and drawing, with the glyphs of size `fontSize` and type `glyphType` (made when
+    // missing). Code points without a glyph are skipped.
+    /// The rendered width: the pen's advance or the farthest right edge of a glyph image,
+    /// whichever is larger. A missing glyph of code point 128 or above is logged.
+    float getTextExtent(const String& text, uchar fontSize, uint glyphType, float xScale = 1.0f);
+    /// `getTextExtent` of code-page text; 0 for null.
+    float getAnsiTextExtent(const char* text, uchar fontSize, uint glyphType, float xScale = 1.0f);
+    /// The index of the character at `pixel` from the start of the text at `start`: `start` for
+    /// a pixel at or before 0 or a start past the text, the length past its end.
+    size_t getCharAtPixel(const String& text, size_t start, uchar fontSize, uint glyphType,
+                          float pixel, float xScale = 1.0f);
+    /// Draws the text from `position` (the top of its line): each glyph image at the pen on the
+    /// baseline, x and y scale applied to the glyphs, positions multiplied by `drawScale`;
+    /// `spaceExtra` after each space. The low byte of `decorations` asks for an underline, the
+    /// high byte for a strike-out line.
+    void drawText(GeometryBuffer& buffer, const String& text, const Vector2& position,
+                  const Rect* clip, const ColourRect& colours, uchar fontSize, uint glyphType,
+                  float drawScale = 1.0f, float spaceExtra = 0.0f, float xScale = 1.0f,
+                  float yScale = 1.0f, uint decorations = 0);
+    /// Draws each glyph in two halves shaded from `top` through `centre` to `bottom`, without x
+    /// or y scale; the decoration lines take the bottom colour.
+    void drawTextPolychrome(GeometryBuffer& buffer, const String& text, const Vector2& position,
+                            const Rect* clip, const colour& top, const colour& centre,
+                            const colour& bottom, float drawScale, float spaceExtra, uchar fontSize,
+                            uint glyphType, uint decorations = 0);
+    /// One underline or strike-out line at height `y` over `width` from position.x, clamped to
+    /// the clip's sides (none when `y` is outside it or the line has no length), behind a black
+    /// border for the bordered types; its ends scaled about the buffer's scale pivot.
+    void drawTextLine(GeometryBuffer& buffer, const Vector2& position, const ColourRect& colours,
+                      const Rect* clip, uint glyphType, float drawScale, float width, float y);
+
+    /// A "Font" element with the font's settings.
+    void writeXMLToStream(XMLSerializer& xml_stream) const;
+
     /// The class table of font properties (the root of the font classes' chain).
     static PropertyInitializer d_propertyInitializer;
 
@@ -72,6 +113,8 @@ protected:
     virtual bool rasterise(uint32 codepoint, uchar fontSize, uint glyphType);
     /// Recomputes what depends on the scaling.
     virtual void updateFont() = 0;
+    /// The attributes and elements of the font's own kind.
+    virtual void writeXMLToStream_impl(XMLSerializer& xml_stream) const = 0;
 
     /// The glyph set of (code point, size), or null.
     GlyphSet* findGlyphSet(uint32 codepoint, uchar fontSize);
@@ -92,8 +135,13 @@ protected:
     float d_horzScaling = 1.0f;
     float d_vertScaling = 1.0f;
     uint32 d_maxCodepoint = 0;
+    /// Code point -> glyph sets by size (null: none yet).
+    std::vector<std::unique_ptr<std::map<uchar, GlyphSet>>> d_glyphTable;
 
 private:
-    std::vector<std::unique_ptr<std::map<uchar, GlyphSet>>> d_glyphTable;
+    /// The underline and strike-out lines `decorations` ask for.
+    void drawDecorations(GeometryBuffer& buffer, const String& text, const Vector2& position,
+                         const Rect* clip, const ColourRect& colours, uchar fontSize,
+                         uint glyphType, float drawScale, uint decorations);
 };
 } // namespace CEGUI

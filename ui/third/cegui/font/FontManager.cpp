@@ -1,6 +1,7 @@
 #include "ui/third/cegui/font/FontManager.h"
 
 #include "ui/third/cegui/font/FreeTypeFont.h"
+#include "ui/third/cegui/font/PixmapFont.h"
 #include "ui/third/cegui/system/System.h"
 
 #include <memory>
@@ -30,6 +31,18 @@ Font& FontManager::createFreeTypeFont(const String& name, bool antiAliased, cons
         std::make_unique<FreeTypeFont>(name, antiAliased, filename, extraFilenames, resourceGroup,
                                        autoScaled, glyphScale, nativeHorzRes, nativeVertRes),
         action);
+}
+
+Font& FontManager::createPixmapFont(const String& name, const String& imagesetFile,
+                                    const String& resourceGroup, bool autoScaled,
+                                    float nativeHorzRes, float nativeVertRes,
+                                    XMLResourceExistsAction action)
+{
+    return doExistingObjectAction(name,
+                                  std::make_unique<PixmapFont>(name, imagesetFile, resourceGroup,
+                                                               autoScaled, nativeHorzRes,
+                                                               nativeVertRes),
+                                  action);
 }
 
 void FontManager::notifyDisplaySizeChanged(const Size& size)

@@ -2,12 +2,14 @@
 
 #include "ui/third/cegui/base/LogRoute.h"
 #include "ui/third/cegui/base/PropertyHelper.h"
+#include "ui/third/cegui/font/FontProperties.h"
 #include "ui/third/cegui/font/GlyphTextureCache.h"
 #include "ui/third/cegui/image/Image.h"
 #include "ui/third/cegui/image/Imageset.h"
 #include "ui/third/cegui/render/Renderer.h"
 #include "ui/third/cegui/render/Texture.h"
 #include "ui/third/cegui/system/System.h"
+#include "ui/third/cegui/xml/XMLSerializer.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -64,6 +66,9 @@ constexpr float CFF_LINE_GAP_LIMIT = 5.0f;
 constexpr float CFF_ASCENDER_EXTRA = 3.0f;
 constexpr float BORDERED_METRIC_EXTRA = 2.0f;
 constexpr size_t FREETYPE_FONT_BYTES = 120;
+
+FontProperties::PointSize s_freeTypePointSize;
+FontProperties::Antialiased s_freeTypeAntialiased;
 
 String freeTypeErrorText(FT_Error error, const char* unknown)
 {
@@ -574,5 +579,12 @@ size_t FreeTypeFont::GetUsedBytes() const
     return bytes;
 }
 
-PropertyInitializer FreeTypeFont::d_propertyInitializer({});
+void FreeTypeFont::writeXMLToStream_impl(XMLSerializer& xml_stream) const
+{
+    if (!d_antiAliased)
+        xml_stream.attribute("AntiAlias", "False");
+}
+
+PropertyInitializer FreeTypeFont::d_propertyInitializer({&s_freeTypePointSize,
+                                                         &s_freeTypeAntialiased});
 } // namespace CEGUI

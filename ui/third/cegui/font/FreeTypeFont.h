@@ -66,6 +66,8 @@ protected:
     bool rasterise(uint32 codepoint, uchar fontSize, uint glyphType) override;
     /// Nothing: faces are sized when they are made.
     void updateFont() override {}
+    /// "AntiAlias" "False" when not anti-aliased; no size.
+    void writeXMLToStream_impl(XMLSerializer& xml_stream) const override;
 
 private:
     using FaceHandle = FT_FaceRec_*;

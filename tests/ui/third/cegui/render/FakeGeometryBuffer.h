@@ -80,6 +80,7 @@ public:
     /// rotation, pivot and scale (as the engine's renderer does).
     void unprojectPoint(const CEGUI::Vector2& in, CEGUI::Vector2& out) const override;
     bool hasGeometry() const override { return geometry; }
+    CEGUI::Vector3 getScalePivot() const override { return scalePivot; }
     void startClip(int left, int right, int top, int bottom) override;
     void finishClip() override { Log("finishClip"); }
 
@@ -95,6 +96,8 @@ public:
     CEGUI::Vector3 translation, rotation, pivot, transformRotation, transformPivot,
         transformPosition;
     CEGUI::Vector3 transformScale{1.0f, 1.0f, 1.0f};
+    /// What `getScalePivot` answers.
+    CEGUI::Vector3 scalePivot{0.0f, 0.0f, 0.0f};
     CEGUI::Rect clip;
     CEGUI::Texture* activeTexture = nullptr;
     /// The flag given with the active texture (runs go by appendGeometry's grey flag).
