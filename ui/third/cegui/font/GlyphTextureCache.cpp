@@ -90,6 +90,7 @@ Image* GlyphTextureCache::allocateCell(const String& fontName, uint cellEdge, ui
         return nullptr;
     GlyphStatus status;
     status.fontNameHash = fontName.hash();
+    status.fontName = fontName;
     status.codepoint = codepoint;
     status.fontSize = fontSize;
     status.glyphType = glyphType;
@@ -187,9 +188,11 @@ Image* GlyphTextureCache::takeFreedCell(Pool pool)
 
 void GlyphTextureCache::releaseGlyphOf(const GlyphStatus& status)
 {
+    // By name: two fonts whose names share a hash must not release each other's glyphs.
     FontManager* fonts = FontManager::getSingletonPtr();
-    if (Font* font = fonts ? fonts->findByHash(status.fontNameHash) : nullptr)
-        font->releaseGlyphImage(status.codepoint, status.fontSize, status.glyphType);
+    if (fonts && fonts->isDefined(status.fontName))
+        fonts->get(status.fontName)
+            .releaseGlyphImage(status.codepoint, status.fontSize, status.glyphType);
 }
 
 const Image* GlyphTextureCache::reclaimCell(const Image* image, uint cellEdge)

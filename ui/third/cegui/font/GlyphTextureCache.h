@@ -28,6 +28,8 @@ struct GlyphTextureGroup
 struct GlyphStatus
 {
     uint32 fontNameHash = 0;
+    /// The font's name, checked when the font is looked up by the hash.
+    String fontName;
     uint32 codepoint = 0;
     uchar fontSize = 0;
     uint32 glyphType = 0;

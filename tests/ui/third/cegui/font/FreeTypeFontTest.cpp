@@ -473,6 +473,23 @@ TEST_F(FreeTypeFontTest, TheFirstFontBecomesTheDefaultFontAndLeavesItWhenDestroy
     EXPECT_EQ(system.getDefaultFont(), nullptr);
 }
 
+TEST_F(FreeTypeFontTest, TheCacheTellsOnlyTheFontOfItsNameNotOneOfTheSameHash)
+{
+    ASSERT_EQ(CEGUI::String("Aa").hash(), CEGUI::String("BB").hash());
+    FreeTypeFont& font = MakeFont("Aa", {SANS});
+    const FontGlyph* glyph = font.getGlyphData('A', 16, 0);
+    ASSERT_NE(glyph, nullptr);
+    const Image* image = glyph->d_image;
+    FakeGeometryBuffer buffer("b", nullptr);
+    buffer.addImage(image);
+    // A cell of a font "BB" (not loaded) for the same glyph keys, swept free.
+    ASSERT_NE(Cache().allocateCell("BB", 32, 'A', 0, 16, 1.0f), nullptr);
+    Cache().update();
+    ASSERT_EQ(Cache().getFreeCount(32), 1u);
+    EXPECT_EQ(glyph->d_image, image);
+    EXPECT_EQ(glyph->d_releasedImage, nullptr);
+}
+
 TEST_F(FreeTypeFontTest, TheCacheToldAFontThatIsGoneFreesTheCellAlone)
 {
     FreeTypeFont& font = MakeFont("Sans", {SANS});
