@@ -11,6 +11,7 @@
 #include "engine/graphic/ui/SUiTransform.h"
 #include "ui/gameui/render/SCEGUIRenderer.h"
 #include "ui/gameui/render/SCEGUITexture.h"
+#include "ui/third/cegui/image/Image.h"
 #include "ui/third/cegui/render/Texture.h"
 
 namespace CEGUI
@@ -41,6 +42,18 @@ _SUiVertex ToEngine(const Vertex& v)
 SCEGUIGeometryBuffer::SCEGUIGeometryBuffer(SCEGUIRenderer& owner)
     : d_owner(owner), d_key(NextBufferKey())
 {
+}
+
+SCEGUIGeometryBuffer::~SCEGUIGeometryBuffer()
+{
+    releaseImageUses();
+}
+
+void SCEGUIGeometryBuffer::releaseImageUses()
+{
+    for (const ResHook& hook : d_resHooks)
+        hook.image->releaseUses(1);
+    d_resHooks.clear();
 }
 
 uint32_t SCEGUIGeometryBuffer::NextBufferKey()
@@ -204,6 +217,7 @@ void SCEGUIGeometryBuffer::reset()
 {
     d_activeTexture = nullptr;
     d_effects.clear();
+    releaseImageUses();
     IUiRenderer* ui = d_owner.getUiRenderer();
     if (ui != nullptr && d_hasGeometry != 0)
     {
@@ -238,13 +252,19 @@ void SCEGUIGeometryBuffer::addUIEffect(int handle, float x, float y)
     d_hasGeometry = 1;
 }
 
-void SCEGUIGeometryBuffer::addImage(const Image*)
+void SCEGUIGeometryBuffer::addImage(const Image* image)
 {
+    if (image == nullptr || image->getGlyphCodepoint() == 0)
+        return;
+    image->addUse();
+    d_resHooks.push_back(
+        ResHook{image, image->getGlyphCodepoint(), image->getGlyphType(), image->getGlyphSize()});
 }
 
 size_t SCEGUIGeometryBuffer::getMemorySize() const
 {
-    return sizeof(*this) + d_effects.capacity() * sizeof(SUIEffectData);
+    return sizeof(*this) + d_effects.capacity() * sizeof(SUIEffectData) +
+           d_resHooks.capacity() * sizeof(ResHook);
 }
 
 SUiTransform SCEGUIGeometryBuffer::getTransformBlock() const

@@ -19,6 +19,15 @@ struct SUIEffectData
     float y;
 };
 
+/// One glyph-image use a buffer holds: the image and the glyph it held when taken.
+struct ResHook
+{
+    const Image* image;
+    uint32_t codepoint;
+    int glyphType;
+    uint8_t fontSize;
+};
+
 /// The geometry of one window, kept in the engine under the buffer's key: appending sends
 /// vertex blocks, drawing queues the key (and the transform first when it changed), reset
 /// clears the engine's vertices. Transforms are vectors compared byte-wise, so setting an equal
@@ -28,6 +37,8 @@ class SCEGUIGeometryBuffer : public GeometryBuffer
 public:
     /// A buffer of `owner` (borrowed) with a fresh key.
     explicit SCEGUIGeometryBuffer(SCEGUIRenderer& owner);
+    /// Gives back the glyph-image uses it holds.
+    ~SCEGUIGeometryBuffer() override;
 
     /// The next buffer key: a process-wide counter from 1 that skips 0xFFFFFFFF.
     static uint32_t NextBufferKey();
@@ -69,7 +80,8 @@ public:
     void setTransformScale(const Vector3& scale) override;
     const Vector3& getTransformPosition() const override { return d_transformPosition; }
     void addUIEffect(int handle, float x, float y) override;
-    /// Glyph images carry no use count yet: nothing is recorded.
+    /// Records one use of an image that holds a glyph (its use count goes up until the buffer
+    /// is reset or destroyed); other images are not recorded.
     void addImage(const Image* image) override;
     void reservedSlot30() override {}
     void reservedSlot31() override {}
@@ -89,6 +101,8 @@ public:
     const Vector3& getRotation() const { return d_rotation; }
     const Vector3& getPivot() const { return d_pivot; }
     const Vector3& getTransformPivot() const { return d_transformPivot; }
+    /// The transform pivot: the transform scale acts about it.
+    Vector3 getScalePivot() const override { return d_transformPivot; }
     const Vector3& getTransformRotation() const { return d_transformRotation; }
     const Vector3& getTransformScale() const { return d_transformScale; }
     const std::vector<SUIEffectData>& getEffects() const { return d_effects; }
@@ -96,6 +110,8 @@ public:
     SUiTransform getTransformBlock() const;
 
 private:
+    /// Gives every recorded glyph-image use back.
+    void releaseImageUses();
     // Stores `value` into `field` and marks the transform changed, unless the transform is
     // clean and the value equal byte for byte.
     void setMarkingDirty(Vector3& field, const Vector3& value);
@@ -116,6 +132,7 @@ private:
     uint8_t d_textureFlag = 0;
     BlendMode d_blendMode = BM_INVALID;
     std::vector<SUIEffectData> d_effects;
+    std::vector<ResHook> d_resHooks;
     uint32_t d_key;
     uint8_t d_hasGeometry = 0;
 };

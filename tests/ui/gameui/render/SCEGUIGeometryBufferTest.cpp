@@ -10,6 +10,7 @@
 #include "tests/ui/gameui/render/RecordingUiRenderer.h"
 #include "ui/gameui/render/SCEGUIRenderer.h"
 #include "ui/gameui/render/SCEGUITexture.h"
+#include "ui/third/cegui/image/Image.h"
 
 // The engine renderer's geometry buffer on a recording engine UI renderer: vertex blocks, lines
 // cut to the clip, the transform sent only when it changed, the queue entry of a draw, reset and
@@ -288,6 +289,28 @@ TEST_F(SCEGUIGeometryBufferTest, ResetClearsTheEngineGeometryOnlyWhenThereIsSome
     EXPECT_EQ(0, buffer.getFlagA());
     EXPECT_EQ(nullptr, buffer.getActiveTexture());
     EXPECT_TRUE(m_engine.QuadsOf(buffer.getKey()).empty());
+}
+
+TEST_F(SCEGUIGeometryBufferTest, GlyphImageUsesAreCountedUntilResetOrDestruction)
+{
+    CEGUI::Image glyph;
+    glyph.setGlyph('A', 0, 16);
+    const CEGUI::Image plain;
+    CEGUI::SCEGUIGeometryBuffer& first = NewBuffer();
+    CEGUI::SCEGUIGeometryBuffer& second = NewBuffer();
+    first.addImage(&glyph);
+    first.addImage(&glyph);
+    first.addImage(&plain);
+    first.addImage(nullptr);
+    second.addImage(&glyph);
+    EXPECT_EQ(glyph.getUseCount(), 3u);
+    EXPECT_EQ(plain.getUseCount(), 0u);
+    first.reset();
+    EXPECT_EQ(glyph.getUseCount(), 1u);
+    first.reset();
+    EXPECT_EQ(glyph.getUseCount(), 1u) << "each use is given back once";
+    m_renderer.destroyGeometryBuffer(second);
+    EXPECT_EQ(glyph.getUseCount(), 0u);
 }
 
 TEST_F(SCEGUIGeometryBufferTest, EffectsAttachAtOnceOrAreCollectedDuringAHeadRender)

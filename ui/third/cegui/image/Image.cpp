@@ -21,6 +21,8 @@ const String& Image::getImagesetName() const
 
 void Image::setScaling(float horzScaling, float vertScaling)
 {
+    d_horzScaling = horzScaling;
+    d_vertScaling = vertScaling;
     d_scaledWidth = d_area.getWidth() * horzScaling;
     d_scaledHeight = d_area.getHeight() * vertScaling;
     d_scaledOffset = Point(d_offset.d_x * horzScaling, d_offset.d_y * vertScaling);
@@ -50,6 +52,20 @@ void Image::draw(GeometryBuffer& buffer, const Rect& dest, const Rect* clip,
     Rect moved(dest);
     moved.offset(d_scaledOffset);
     d_owner->draw(buffer, d_area, moved, clip, colours, quadSplit, grey, scale);
+}
+
+void Image::setSourceArea(const Rect& area, const Point& offset)
+{
+    d_area = area;
+    d_offset = offset;
+    setScaling(d_horzScaling, d_vertScaling);
+}
+
+void Image::setGlyph(uint32 codepoint, int glyphType, uchar fontSize)
+{
+    d_glyphCodepoint = codepoint;
+    d_glyphType = glyphType;
+    d_glyphSize = fontSize;
 }
 
 bool Image::testTransparent(float x, float y) const

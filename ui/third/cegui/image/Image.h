@@ -69,6 +69,29 @@ public:
     /// An "Image" element (offsets only when not 0).
     void writeXMLToStream(XMLSerializer& xml_stream) const;
 
+    /// Moves and resizes the image within its texture (a glyph cell taking its glyph's
+    /// bitmap); the scaled size and offset follow with the scaling the image was given.
+    void setSourceArea(const Rect& area, const Point& offset);
+
+    // Glyph images: cells of the glyph texture cache. Geometry buffers count the uses they hold
+    // of a glyph image so that the cache frees only cells that nothing draws any more.
+    /// How many glyph uses live geometry buffers hold.
+    uint32 getUseCount() const { return d_useCount; }
+    /// A geometry buffer took one use of this glyph image.
+    void addUse() const { ++d_useCount; }
+    /// A geometry buffer gave back `count` uses (never below 0).
+    void releaseUses(uint32 count) const
+    {
+        d_useCount = count < d_useCount ? d_useCount - count : 0;
+    }
+    /// The code point of the glyph the image holds (0: no glyph).
+    uint32 getGlyphCodepoint() const { return d_glyphCodepoint; }
+    /// The glyph type of the held glyph (-1: none).
+    int getGlyphType() const { return d_glyphType; }
+    uchar getGlyphSize() const { return d_glyphSize; }
+    /// Records the glyph the image holds now.
+    void setGlyph(uint32 codepoint, int glyphType, uchar fontSize);
+
 private:
     friend class Imageset;
     /// Applies the imageset's scaling factors to the size and offset.
@@ -78,8 +101,15 @@ private:
     String d_name;
     Rect d_area;
     Point d_offset;
+    float d_horzScaling = 1.0f;
+    float d_vertScaling = 1.0f;
     float d_scaledWidth = 0.0f;
     float d_scaledHeight = 0.0f;
     Point d_scaledOffset;
+    // Counted by the geometry buffers that draw the image, which only see it as const.
+    mutable uint32 d_useCount = 0;
+    uint32 d_glyphCodepoint = 0;
+    int d_glyphType = -1;
+    uchar d_glyphSize = 0;
 };
 } // namespace CEGUI

@@ -98,6 +98,11 @@ const Image* Imageset::getImage(const String& name) const
     return nullptr;
 }
 
+Image* Imageset::getImage(const String& name)
+{
+    return const_cast<Image*>(static_cast<const Imageset*>(this)->getImage(name));
+}
+
 const Image* Imageset::getImageByHash(uint32 nameHash) const
 {
     const auto pos = d_images.find(nameHash);
@@ -119,7 +124,8 @@ void Imageset::defineImage(const String& name, const Rect& area, const Point& of
                         d_name + "' has a negative size.");
         return;
     }
-    d_images.emplace(name.hash(), Image(this, name, area, offset, d_horzScaling, d_vertScaling));
+    d_images.emplace(name.hash(), Image(this, name, area, offset, d_horzScaling * d_imageScale,
+                                        d_vertScaling * d_imageScale));
 }
 
 void Imageset::defineImage(const String& name, const Point& position, const Size& size,
@@ -153,7 +159,9 @@ void Imageset::draw(GeometryBuffer& buffer, const Rect& source, const Rect& dest
     Rect final(clip ? dest.getIntersection(*clip) : dest);
     if (final.getWidth() == 0.0f || final.getHeight() == 0.0f || !d_texture)
         return;
-    const Vector2& texel = d_texture->getTexelScaling();
+    const Vector2 texel = d_texelWidth > 0.0f && d_texelHeight > 0.0f
+                              ? Vector2(1.0f / d_texelWidth, 1.0f / d_texelHeight)
+                              : d_texture->getTexelScaling();
     const float texPerPixX = source.getWidth() / dest.getWidth();
     const float texPerPixY = source.getHeight() / dest.getHeight();
     const Rect tex((source.d_left + (final.d_left - dest.d_left) * texPerPixX) * texel.d_x,
@@ -220,6 +228,18 @@ void Imageset::setUIScale(float scale)
     updateImageScalingFactors();
 }
 
+void Imageset::setImageScale(float scale)
+{
+    d_imageScale = scale;
+    updateImageScalingFactors();
+}
+
+void Imageset::setTexelSize(float width, float height)
+{
+    d_texelWidth = width;
+    d_texelHeight = height;
+}
+
 void Imageset::setHitTestSize(float width, float height)
 {
     d_hitTestWidth = width;
@@ -235,7 +255,7 @@ void Imageset::updateImageScalingFactors()
     d_horzScaling = scalable ? d_displaySize.d_width / d_nativeResolution.d_width : 1.0f;
     d_vertScaling = scalable ? d_displaySize.d_height / d_nativeResolution.d_height : 1.0f;
     for (auto& entry : d_images)
-        entry.second.setScaling(d_horzScaling, d_vertScaling);
+        entry.second.setScaling(d_horzScaling * d_imageScale, d_vertScaling * d_imageScale);
 }
 
 bool Imageset::testTransparent(float x, float y) const

@@ -47,6 +47,7 @@ public:
     bool isImageDefined(const String& name) const { return getImage(name) != nullptr; }
     /// The image named `name`, or null.
     const Image* getImage(const String& name) const;
+    Image* getImage(const String& name);
     /// The first image whose name has the hash `nameHash`, or null.
     const Image* getImageByHash(uint32 nameHash) const;
     /// Defines an image of `area` (texture pixels) with `offset`. A name that is taken, or an
@@ -78,6 +79,13 @@ public:
     float getVertScaling() const { return d_vertScaling; }
     float getUIScale() const { return d_uiScale; }
     void setUIScale(float scale);
+    /// Multiplies the scaled size and offset of every image (glyph cells: the font's glyph
+    /// scale).
+    void setImageScale(float scale);
+    float getImageScale() const { return d_imageScale; }
+    /// The size by which pixel areas become texture coordinates, in place of the texture's own
+    /// (a glyph texture reports its size only after its first upload); 0 x 0: the texture's.
+    void setTexelSize(float width, float height);
     /// The bounds within which hit tests read texture pixels.
     void setHitTestSize(float width, float height);
     float getHitTestWidth() const { return d_hitTestWidth; }
@@ -104,5 +112,8 @@ private:
     float d_uiScale = 1.0f;
     float d_hitTestWidth = 1.0f;
     float d_hitTestHeight = 1.0f;
+    float d_imageScale = 1.0f;
+    float d_texelWidth = 0.0f;
+    float d_texelHeight = 0.0f;
 };
 } // namespace CEGUI

@@ -86,6 +86,9 @@ public:
     virtual void unprojectPoint(const Vector2& in, Vector2& out) const = 0;
     /// Added: vertices or effects added since the last reset.
     virtual bool hasGeometry() const = 0;
+    /// Added: the point about which the buffer's content is scaled (text lines scale their ends
+    /// about it).
+    virtual Vector3 getScalePivot() const = 0;
     /// Added: clips what is drawn until `finishClip` to whole pixels.
     virtual void startClip(int left, int right, int top, int bottom) = 0;
     virtual void finishClip() = 0;

@@ -7,6 +7,8 @@
 #include "ui/third/cegui/event/GlobalEventSet.h"
 #include "ui/third/cegui/factory/WindowFactoryManager.h"
 #include "ui/third/cegui/factory/WindowRendererManager.h"
+#include "ui/third/cegui/font/FontManager.h"
+#include "ui/third/cegui/font/GlyphTextureCache.h"
 #include "ui/third/cegui/image/ImagesetManager.h"
 #include "ui/third/cegui/render/Renderer.h"
 #include "ui/third/cegui/render/RenderingRoot.h"
@@ -135,7 +137,8 @@ System::~System()
         windows->destroyAllWindows();
         windows->cleanDeadPool();
     }
-    // The glyph texture cache goes first once it exists; then the rest in reverse order.
+    // The glyph texture cache goes first; then the rest in reverse order.
+    delete GlyphTextureCache::getSingletonPtr();
     while (!d_singletons.empty())
         d_singletons.pop_back();
     d_ownXmlParser.reset();
@@ -147,12 +150,15 @@ System::~System()
 void System::createSingletons()
 {
     // The toolkit's singletons in their order. Each manager's class adds itself here, at its
-    // place, as it is built: FontManager (before the window factories);
-    // WindowDataManager, SchemeManager (before the mouse cursor); WidgetLookManager (before
-    // the renderer factories), SoundEffectManager (before the physic methods).
+    // place, as it is built: WindowDataManager, SchemeManager (before the mouse cursor);
+    // WidgetLookManager (before the renderer factories), SoundEffectManager (before the physic
+    // methods).
     auto imagesets = std::make_shared<ImagesetManager>();
     imagesets->setResourceProvider(d_resourceProvider);
     d_singletons.push_back(imagesets);
+    auto fonts = std::make_shared<FontManager>();
+    fonts->setResourceProvider(d_resourceProvider);
+    d_singletons.push_back(fonts);
     d_singletons.push_back(std::make_shared<WindowFactoryManager>());
     d_singletons.push_back(std::make_shared<WindowManager>());
     d_singletons.push_back(std::make_shared<MouseCursor>());
@@ -185,6 +191,8 @@ bool System::injectTimePulse(float timeElapsed)
     const float step = clamped * d_gameSpeed;
     d_activeSheet->update(step);
     d_uiClock += timeElapsed;
+    if (GlyphTextureCache* cache = GlyphTextureCache::getSingletonPtr())
+        cache->update();
     stepTimerWindows(step);
     stepAnimatedWindows(step);
     return true;

@@ -14,6 +14,7 @@
 
 namespace CEGUI
 {
+class Font;
 class ImageCodec;
 class Logger;
 class Renderer;
@@ -121,6 +122,10 @@ public:
     /// Appends `path` unless it is empty; a path given twice is kept twice.
     void setAlternativeFontPath(const String& path);
     const std::vector<String>& getAlternativeFontPaths() const { return d_alternativeFontPaths; }
+
+    /// The font of windows without their own (the first font created, unless set).
+    Font* getDefaultFont() const { return d_defaultFont; }
+    void setDefaultFont(Font* font) { d_defaultFont = font; }
 
     // Logging.
     void setLogSink(Logger* sink) { d_logSink = sink; }
@@ -249,6 +254,7 @@ private:
     /// The parser the system made when none was given.
     std::unique_ptr<XMLParser> d_ownXmlParser;
     ImageCodec* d_imageCodec;
+    Font* d_defaultFont = nullptr;
     Window* d_defaultTooltip = nullptr;
     bool d_weOwnTooltip = false;
     bool d_generateMouseClickEvents = true;

@@ -2,6 +2,7 @@
 
 #include "ui/third/cegui/base/PropertyHelper.h"
 #include "ui/third/cegui/factory/WindowFactoryManager.h"
+#include "ui/third/cegui/font/FontManager.h"
 #include "ui/third/cegui/window/Window.h"
 #include "ui/third/cegui/window/WindowRenderer.h"
 #include "ui/third/cegui/xml/XMLSerializer.h"
@@ -167,19 +168,22 @@ Font::Font()
 
 String Font::get(const PropertyReceiver* receiver) const
 {
-    const Window* w = win(receiver);
-    // A window's font can only be one the font manager loaded, and none is loadable yet:
-    // there is never a font whose name could be read.
-    (void)w;
-    return String();
+    const CEGUI::Font* font = win(receiver)->getFont();
+    return font ? font->getName() : String();
 }
 
 void Font::set(PropertyReceiver* receiver, const String& value)
 {
     Window* w = win(receiver);
     if (value.empty())
+    {
         w->setFont(nullptr);
-    // A named font must be loaded; none is, so the window keeps its font.
+        return;
+    }
+    // Only a loaded font can be named; another name leaves the window's font as it is.
+    FontManager* fonts = FontManager::getSingletonPtr();
+    if (fonts && fonts->isDefined(value))
+        w->setFont(&fonts->get(value));
 }
 
 bool Font::isDefault(const PropertyReceiver* receiver) const

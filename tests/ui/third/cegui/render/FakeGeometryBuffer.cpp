@@ -1,5 +1,7 @@
 #include "tests/ui/third/cegui/render/FakeGeometryBuffer.h"
 
+#include "ui/third/cegui/image/Image.h"
+
 #include "engine/base/math/SMath.h"
 #include "engine/graphic/ui/SUiTransform.h"
 
@@ -26,6 +28,19 @@ using fake_geometry_buffer::Text;
 FakeGeometryBuffer::FakeGeometryBuffer(std::string bufferName, std::vector<std::string>* shared)
     : name(std::move(bufferName)), sharedJournal(shared)
 {
+}
+
+FakeGeometryBuffer::~FakeGeometryBuffer()
+{
+    GiveImageUsesBack();
+}
+
+void FakeGeometryBuffer::GiveImageUsesBack()
+{
+    for (const CEGUI::Image* image : imageUses)
+        image->releaseUses(1);
+    returnedImageUses.insert(returnedImageUses.end(), imageUses.begin(), imageUses.end());
+    imageUses.clear();
 }
 
 void FakeGeometryBuffer::draw()
@@ -124,8 +139,7 @@ void FakeGeometryBuffer::reset()
     activeTexture = nullptr;
     activeFlag = false;
     effects.clear();
-    returnedImageUses.insert(returnedImageUses.end(), imageUses.begin(), imageUses.end());
-    imageUses.clear();
+    GiveImageUsesBack();
     geometry = false;
 }
 
@@ -162,8 +176,12 @@ void FakeGeometryBuffer::addUIEffect(int handle, float x, float y)
 
 void FakeGeometryBuffer::addImage(const CEGUI::Image* image)
 {
-    imageUses.push_back(image);
     Log("addImage");
+    // As the engine's buffer: only images that hold a glyph are counted.
+    if (!image || image->getGlyphCodepoint() == 0)
+        return;
+    image->addUse();
+    imageUses.push_back(image);
 }
 
 void FakeGeometryBuffer::unprojectPoint(const CEGUI::Vector2& in, CEGUI::Vector2& out) const

@@ -39,6 +39,8 @@ public:
 
     /// `journal` (may be null) receives "draw <name>" when the buffer draws.
     FakeGeometryBuffer(std::string name, std::vector<std::string>* journal);
+    /// Gives the glyph-image uses back.
+    ~FakeGeometryBuffer() override;
 
     void draw() override;
     void setTranslation(const CEGUI::Vector3& translation) override;
@@ -78,6 +80,7 @@ public:
     /// rotation, pivot and scale (as the engine's renderer does).
     void unprojectPoint(const CEGUI::Vector2& in, CEGUI::Vector2& out) const override;
     bool hasGeometry() const override { return geometry; }
+    CEGUI::Vector3 getScalePivot() const override { return scalePivot; }
     void startClip(int left, int right, int top, int bottom) override;
     void finishClip() override { Log("finishClip"); }
 
@@ -93,6 +96,8 @@ public:
     CEGUI::Vector3 translation, rotation, pivot, transformRotation, transformPivot,
         transformPosition;
     CEGUI::Vector3 transformScale{1.0f, 1.0f, 1.0f};
+    /// What `getScalePivot` answers.
+    CEGUI::Vector3 scalePivot{0.0f, 0.0f, 0.0f};
     CEGUI::Rect clip;
     CEGUI::Texture* activeTexture = nullptr;
     /// The flag given with the active texture (runs go by appendGeometry's grey flag).
@@ -102,11 +107,13 @@ public:
     int flagA = 0;
     std::vector<Run> runs;
     std::vector<Effect> effects;
-    /// Image uses recorded since the last reset, and those given back by resets.
+    /// Glyph-image uses recorded (each counted on the image) since the last reset, and those
+    /// given back by resets.
     std::vector<const CEGUI::Image*> imageUses;
     std::vector<const CEGUI::Image*> returnedImageUses;
 
 private:
     void Log(const std::string& entry) { journal.push_back(entry); }
+    void GiveImageUsesBack();
     Run& RunFor(bool line, bool grey);
 };

@@ -2,6 +2,7 @@
 #include "tests/ui/third/cegui/render/FakeRenderer.h"
 #include "tests/ui/third/cegui/render/FakeSoundPlayer.h"
 #include "tests/ui/third/cegui/render/FakeUIEffectManager.h"
+#include "ui/third/cegui/image/Image.h"
 #include "ui/third/cegui/render/RenderingWindow.h"
 
 #include <gtest/gtest.h>
@@ -63,11 +64,17 @@ TEST(FakeGeometryBufferTest, ResetEmptiesAndGivesImageUsesBack)
     buffer.setActiveTexture(&texture, true);
     buffer.appendGeometry(quad.data(), 6, false);
     buffer.addUIEffect(3, 1, 2);
-    const auto* image = reinterpret_cast<const CEGUI::Image*>(&texture);
+    CEGUI::Image glyphImage;
+    glyphImage.setGlyph('A', 0, 16);
+    const CEGUI::Image plainImage;
+    const CEGUI::Image* image = &glyphImage;
     buffer.addImage(image);
     buffer.addImage(image);
+    buffer.addImage(&plainImage);
     EXPECT_TRUE(buffer.hasGeometry());
     EXPECT_EQ(buffer.imageUses.size(), 2u);
+    EXPECT_EQ(glyphImage.getUseCount(), 2u);
+    EXPECT_EQ(plainImage.getUseCount(), 0u);
 
     buffer.reset();
     EXPECT_FALSE(buffer.hasGeometry());
@@ -76,6 +83,7 @@ TEST(FakeGeometryBufferTest, ResetEmptiesAndGivesImageUsesBack)
     EXPECT_TRUE(buffer.effects.empty());
     EXPECT_TRUE(buffer.imageUses.empty());
     EXPECT_EQ(buffer.returnedImageUses, (std::vector<const CEGUI::Image*>{image, image}));
+    EXPECT_EQ(glyphImage.getUseCount(), 0u);
 
     // An effect alone is geometry too.
     buffer.addUIEffect(4, 0, 0);

@@ -1,0 +1,231 @@
+// Measuring and drawing text with a font's glyphs of one size and type.
+#include "ui/third/cegui/font/Font.h"
+
+#include "ui/third/cegui/base/LogRoute.h"
+#include "ui/third/cegui/base/PropertyHelper.h"
+#include "ui/third/cegui/image/Image.h"
+#include "ui/third/cegui/render/GeometryBuffer.h"
+#include "ui/third/cegui/render/Vertex.h"
+
+#include <algorithm>
+
+namespace CEGUI
+{
+namespace
+{
+constexpr utf32 SPACE = 0x20;
+// Code points from here on are logged when the font has no glyph for them.
+constexpr utf32 FIRST_LOGGED_MISSING = 128;
+constexpr uint UNDERLINE_FLAGS = 0x00FF;
+constexpr uint STRIKE_OUT_FLAGS = 0xFF00;
+// A strike-out runs this part of the font height above the underline.
+constexpr float STRIKE_OUT_RISE = 0.4f;
+
+// How far a glyph's image reaches right of the pen.
+float renderedAdvance(const FontGlyph& glyph, float xScale)
+{
+    if (!glyph.d_image)
+        return 0.0f;
+    return (glyph.d_image->getWidth() + glyph.d_image->getOffsetX()) * xScale;
+}
+
+// p about `pivot`, times `scale`.
+Vector3 scaledAbout(const Vector3& pivot, float x, float y, float scale)
+{
+    return Vector3(pivot.d_x + (x - pivot.d_x) * scale, pivot.d_y + (y - pivot.d_y) * scale, 0.0f);
+}
+
+Vertex lineVertex(const Vector3& position, const colour& colourValue)
+{
+    Vertex vertex;
+    vertex.position = position;
+    vertex.tex_coords = Vector2(0.0f, 0.0f);
+    vertex.colour_val = colourValue;
+    return vertex;
+}
+
+colour withoutColour(const colour& value)
+{
+    colour black(value);
+    black.setRGB(0.0f, 0.0f, 0.0f);
+    return black;
+}
+} // namespace
+
+float Font::getTextExtent(const String& text, uchar fontSize, uint glyphType, float xScale)
+{
+    float pen = 0.0f;
+    float extent = 0.0f;
+    for (String::size_type i = 0; i < text.length(); ++i)
+    {
+        const utf32 codepoint = text[i];
+        const FontGlyph* glyph = getGlyphData(codepoint, fontSize, glyphType);
+        if (!glyph)
+        {
+            if (codepoint >= FIRST_LOGGED_MISSING)
+                logThroughRoute(
+                    "Can't get glyph. Codepoint is: " + PropertyHelper::uintToString(codepoint) +
+                    ", glyph type is: " + PropertyHelper::uintToString(glyphType) +
+                    ", font size is: " + PropertyHelper::uintToString(fontSize));
+            continue;
+        }
+        extent = std::max(extent, pen + renderedAdvance(*glyph, xScale));
+        pen += glyph->d_advance * xScale;
+    }
+    return std::max(pen, extent);
+}
+
+float Font::getAnsiTextExtent(const char* text, uchar fontSize, uint glyphType, float xScale)
+{
+    if (!text)
+        return 0.0f;
+    const String converted(reinterpret_cast<const utf8*>(String::ansiToUtf8(text)));
+    return getTextExtent(converted, fontSize, glyphType, xScale);
+}
+
+size_t Font::getCharAtPixel(const String& text, size_t start, uchar fontSize, uint glyphType,
+                            float pixel, float xScale)
+{
+    if (pixel <= 0.0f || start >= text.length())
+        return start;
+    float pen = 0.0f;
+    float extent = 0.0f;
+    for (size_t i = start; i < text.length(); ++i)
+    {
+        const FontGlyph* glyph = getGlyphData(text[i], fontSize, glyphType);
+        if (!glyph)
+            continue;
+        extent = std::max(extent, pen + renderedAdvance(*glyph, xScale));
+        const float next = pen + glyph->d_advance * xScale;
+        if (pixel < std::max(next, extent))
+            return i;
+        pen = next;
+    }
+    return text.length();
+}
+
+void Font::drawText(GeometryBuffer& buffer, const String& text, const Vector2& position,
+                    const Rect* clip, const ColourRect& colours, uchar fontSize, uint glyphType,
+                    float drawScale, float spaceExtra, float xScale, float yScale, uint decorations)
+{
+    const float baseline = position.d_y + getBaseline(fontSize, glyphType, yScale);
+    float pen = position.d_x;
+    for (String::size_type i = 0; i < text.length(); ++i)
+    {
+        const utf32 codepoint = text[i];
+        const FontGlyph* glyph = getGlyphData(codepoint, fontSize, glyphType);
+        if (!glyph || !glyph->d_image)
+            continue;
+        const Image& image = *glyph->d_image;
+        // The image's own offset is added by its draw: the y offset ends up scaled by y scale.
+        const float top = baseline - (image.getOffsetY() - image.getOffsetY() * yScale);
+        const Rect dest(pen, top, pen + image.getWidth() * xScale,
+                        top + image.getHeight() * yScale);
+        image.draw(buffer, dest, clip, colours, TopLeftToBottomRight, false, drawScale);
+        buffer.addImage(&image);
+        pen += glyph->d_advance * xScale;
+        if (codepoint == SPACE)
+            pen += spaceExtra;
+    }
+    drawDecorations(buffer, text, position, clip, colours, fontSize, glyphType, drawScale,
+                    decorations);
+}
+
+void Font::drawTextPolychrome(GeometryBuffer& buffer, const String& text, const Vector2& position,
+                              const Rect* clip, const colour& top, const colour& centre,
+                              const colour& bottom, float drawScale, float spaceExtra,
+                              uchar fontSize, uint glyphType, uint decorations)
+{
+    const float baseline = position.d_y + getBaseline(fontSize, glyphType, 1.0f);
+    const ColourRect upperColours(top, top, centre, centre);
+    const ColourRect lowerColours(centre, centre, bottom, bottom);
+    float pen = position.d_x;
+    for (String::size_type i = 0; i < text.length(); ++i)
+    {
+        const utf32 codepoint = text[i];
+        const FontGlyph* glyph = getGlyphData(codepoint, fontSize, glyphType);
+        if (!glyph || !glyph->d_image)
+            continue;
+        const Image& image = *glyph->d_image;
+        const float left = pen + image.getOffsetX();
+        const float quadTop = baseline + image.getOffsetY();
+        const float middle = quadTop + image.getHeight() * 0.5f;
+        Rect upper(left, quadTop, left + image.getWidth(), middle);
+        Rect lower(left, middle, left + image.getWidth(), quadTop + image.getHeight());
+        if (clip)
+        {
+            upper = upper.getIntersection(*clip);
+            lower = lower.getIntersection(*clip);
+        }
+        const Rect dest(pen, baseline, pen + image.getWidth(), baseline + image.getHeight());
+        image.draw(buffer, dest, &upper, upperColours, TopLeftToBottomRight, false, drawScale);
+        image.draw(buffer, dest, &lower, lowerColours, TopLeftToBottomRight, false, drawScale);
+        buffer.addImage(&image);
+        pen += glyph->d_advance;
+        if (codepoint == SPACE)
+            pen += spaceExtra;
+    }
+    drawDecorations(buffer, text, position, clip, ColourRect(bottom), fontSize, glyphType,
+                    drawScale, decorations);
+}
+
+void Font::drawDecorations(GeometryBuffer& buffer, const String& text, const Vector2& position,
+                           const Rect* clip, const ColourRect& colours, uchar fontSize,
+                           uint glyphType, float drawScale, uint decorations)
+{
+    const bool underline = (decorations & UNDERLINE_FLAGS) != 0;
+    const bool strikeOut = (decorations & STRIKE_OUT_FLAGS) != 0;
+    if (!underline && !strikeOut)
+        return;
+    const float width = getTextExtent(text, fontSize, glyphType, 1.0f);
+    const float lineY = position.d_y + getBaseline(fontSize, glyphType, 1.0f) +
+                        getUnderlinePosition(fontSize, glyphType, 1.0f);
+    if (underline)
+        drawTextLine(buffer, position, colours, clip, glyphType, drawScale, width, lineY);
+    if (strikeOut)
+        drawTextLine(buffer, position, colours, clip, glyphType, drawScale, width,
+                     lineY - STRIKE_OUT_RISE * getFontHeight(fontSize, glyphType, 1.0f));
+}
+
+void Font::drawTextLine(GeometryBuffer& buffer, const Vector2& position, const ColourRect& colours,
+                        const Rect* clip, uint glyphType, float drawScale, float width, float y)
+{
+    float start = position.d_x;
+    float end = position.d_x + width;
+    if (clip)
+    {
+        if (y < clip->d_top || y > clip->d_bottom)
+            return;
+        start = std::min(std::max(start, clip->d_left), clip->d_right);
+        end = std::min(std::max(end, clip->d_left), clip->d_right);
+    }
+    if (start == end)
+        return;
+    const Vector3 pivot = buffer.getScalePivot();
+    if (isBorderedGlyphType(glyphType))
+    {
+        Rect border(start - 1.0f, y - 2.0f, end + 1.0f, y + 1.0f);
+        if (clip)
+            border = border.getIntersection(*clip);
+        const Vertex topLeft =
+            lineVertex(scaledAbout(pivot, border.d_left, border.d_top, drawScale),
+                       withoutColour(colours.d_top_left));
+        const Vertex topRight =
+            lineVertex(scaledAbout(pivot, border.d_right, border.d_top, drawScale),
+                       withoutColour(colours.d_top_right));
+        const Vertex bottomLeft =
+            lineVertex(scaledAbout(pivot, border.d_left, border.d_bottom, drawScale),
+                       withoutColour(colours.d_bottom_left));
+        const Vertex bottomRight =
+            lineVertex(scaledAbout(pivot, border.d_right, border.d_bottom, drawScale),
+                       withoutColour(colours.d_bottom_right));
+        const Vertex vertices[6] = {topLeft,  bottomLeft, bottomRight,
+                                    topRight, topLeft,    bottomRight};
+        buffer.setActiveTexture(nullptr, false);
+        buffer.appendGeometry(vertices, 6, false);
+    }
+    buffer.setActiveTexture(nullptr, false);
+    buffer.appendLine(lineVertex(scaledAbout(pivot, start, y, drawScale), colours.d_bottom_left),
+                      lineVertex(scaledAbout(pivot, end, y, drawScale), colours.d_bottom_right));
+}
+} // namespace CEGUI
