@@ -79,16 +79,14 @@ uint32_t SParticleMaterial::ComputeBatchKey() const
     return SToCrc32(bytes, static_cast<int32_t>(sizeof(bytes)));
 }
 
-int32_t SParticleMaterial::CanShareBatch(SParticleMaterial* other)
+int32_t SParticleMaterial::CanShareBatch(IMaterial* other)
 {
-    if (other == nullptr || IsBatchableKind() == 0 || other->IsBatchableKind() == 0)
+    if (other == nullptr || IsBatchableKind() == 0)
         return 0;
-    if (other == this)
-        return 1;
-    return (Texture == other->Texture && GetTexture2() == other->GetTexture2() &&
-            BatchKey == other->BatchKey)
-               ? 1
-               : 0;
+    SParticleMaterial* particle = dynamic_cast<SParticleMaterial*>(other);
+    if (particle != nullptr && particle->IsBatchableKind() == 0)
+        return 0;
+    return IMaterial::CanShareBatch(other);
 }
 
 void SParticleMaterial::GetFields(SParticleMaterialFields* fields)

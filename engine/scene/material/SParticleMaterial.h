@@ -37,10 +37,6 @@ public:
 
     /// The CRC-32 of the thirteen settings words, little-endian, in the key's order.
     uint32_t ComputeBatchKey() const;
-    /// Whether an emitter drawn with `other` may join a batch drawn with this material: neither
-    /// is a noise or corrosion kind, and they are the same object or agree on Texture,
-    /// GetTexture2 and BatchKey.
-    int32_t CanShareBatch(SParticleMaterial* other);
 
     IParticleMaterialSource* AsParticleMaterial() override { return this; }
     /// The device's particle fields: Texture as the base, the eight words after ParticleWord in
@@ -52,6 +48,9 @@ public:
     SGraphicObject* GetTexture() override;
     SGraphicObject* GetTexture2() override;
     uint32_t GetBatchKey() override { return BatchKey; }
+    /// The particles' batching rule: neither material is a noise or corrosion kind, and they are
+    /// the same object or agree on Texture, GetTexture2 and BatchKey.
+    int32_t CanShareBatch(IMaterial* other) override;
 
     /// Takes a reference to each given object (null: none) and drops the one held.
     void SetTexture(STexture* texture);

@@ -5,10 +5,14 @@
 #include <string>
 
 #include "engine/base/codec/SCrc32.h"
+#include "engine/base/math/SMatrix4.h"
+#include "engine/graphic/pipeline/SEmitterBatch.h"
 #include "engine/scene/material/SCorrosionParticelMaterial.h"
 #include "engine/scene/material/SNoiseParticelMaterial.h"
 #include "engine/scene/material/SPannerFilter.h"
+#include "engine/scene/material/SScalerFilter.h"
 #include "engine/scene/texture/STexture.h"
+#include "tests/engine/graphic/pipeline/TEmitterFakes.h"
 #include "tests/engine/scene/TFixtureWriter.h"
 #include "tests/engine/scene/TSceneHost.h"
 #include "tests/engine/scene/TSceneMaterials.h"
@@ -331,4 +335,128 @@ TEST(SParticleMaterialTest, NoiseAndCorrosionKindsRoundTripEveryStoredField)
     EXPECT_EQ(3.0f, corrosionRead->CorrosionParamC);
     // Run-time values are not in the file.
     EXPECT_EQ(0.0f, corrosionRead->CorrosionTime);
+}
+
+TEST(SParticleMaterialTest, EmitterBatchesJoinOnlyAlikePlainParticleMaterials)
+{
+    TSceneHost host;
+    TObjectPtr<SParticleMaterial> plain = TCreate<SParticleMaterial>("SParticleMaterial");
+    TObjectPtr<SParticleMaterial> alike = TCreate<SParticleMaterial>("SParticleMaterial");
+    TObjectPtr<SCorrosionParticelMaterial> corrosion =
+        TCreate<SCorrosionParticelMaterial>("SCorrosionParticelMaterial");
+    for (SParticleMaterial* material :
+         {plain.get(), alike.get(), static_cast<SParticleMaterial*>(corrosion.get())})
+        material->BatchKey = material->ComputeBatchKey();
+    ASSERT_EQ(plain->BatchKey, corrosion->BatchKey);
+    TEmitter first;
+    first.Material = plain.get();
+    TEmitter second;
+    second.Material = alike.get();
+    TEmitter dissolving;
+    dissolving.Material = corrosion.get();
+    SEmitterBatch batch;
+    for (TEmitter* emitter : {&first, &second, &dissolving})
+        batch.AddEmitter(4, emitter, nullptr);
+    // The dissolving emitter draws with its own material, never the plain record's.
+    ASSERT_EQ(2u, batch.GetRecordCount());
+    EXPECT_EQ(2u, batch.GetRecord(0).nodes.size());
+    EXPECT_EQ(static_cast<SGraphicObject*>(corrosion.get()), batch.GetRecord(1).material);
+}
+
+TEST(SParticleMaterialTest, DeviceViewsCarryTheFieldsInTheirOrder)
+{
+    TSceneHost host;
+    TObjectPtr<SParticleMaterial> particle = TCreate<SParticleMaterial>("SParticleMaterial");
+    TObjectPtr<STexture> texture = TCreate<STexture>("STexture");
+    TObjectPtr<STexture> bump = TCreate<STexture>("STexture");
+    TObjectPtr<SScalerFilter> scaler = TCreate<SScalerFilter>("SScalerFilter");
+    scaler->ScaleU = 2.0f;
+    particle->SetTexture(texture.get());
+    particle->SetTexture2(bump.get());
+    particle->SetCoordFilter2(scaler.get());
+    const uint32_t words[] = {0x11223344u, 1, 2, 3, 4, 5, 6, 7};
+    uint32_t* fields[] = {&particle->TintColor,     &particle->TintSource,
+                          &particle->SecondStage,   &particle->StageOpMode,
+                          &particle->ComplementArg, &particle->UseCoordFilter,
+                          &particle->ExtraStage,    &particle->ColorOp};
+    for (size_t i = 0; i < 8; ++i)
+        *fields[i] = words[i];
+    particle->BumpStage.BumpScale = 0.5f;
+    particle->BumpStage.BumpMatrix[1] = 0.25f;
+    particle->BumpStage.AnimateBump = 1;
+    particle->BumpStage.BumpAnimAmount = 0.125f;
+    particle->BumpStage.BumpMode = 1;
+
+    ASSERT_EQ(static_cast<IParticleMaterialSource*>(particle.get()),
+              particle->AsParticleMaterial());
+    SParticleMaterialFields seen;
+    particle->GetFields(&seen);
+    EXPECT_EQ(static_cast<IMaterialSource*>(texture.get()), seen.Base);
+    const uint32_t read[] = {seen.TFactorColor,     seen.ColorMode,      seen.TwoFrame,
+                             seen.VertexAlphaBlend, seen.AlphaReplicate, seen.Animated,
+                             seen.Premultiply,      seen.ColorCombine};
+    for (size_t i = 0; i < 8; ++i)
+        EXPECT_EQ(words[i], read[i]) << i;
+    EXPECT_EQ(static_cast<IMaterialSource*>(bump.get()), seen.DistortTexture);
+    EXPECT_EQ(nullptr, seen.FrameFilter);
+    ASSERT_NE(nullptr, seen.SecondFrameFilter);
+    EXPECT_EQ(0.5f, seen.BumpScale);
+    EXPECT_EQ(1.0f, seen.BumpOffset);
+    EXPECT_EQ(0.25f, seen.BumpMatrix[1]);
+    EXPECT_EQ(1u, seen.Rotate);
+    EXPECT_EQ(0.125f, seen.RotateScale);
+    EXPECT_EQ(1u, seen.Luminance);
+    // The coordinate filter serves as the device's frame filter.
+    IFrameFilterSource* frame = seen.SecondFrameFilter->AsFrameFilter();
+    ASSERT_NE(nullptr, frame);
+    const SMatrix4* matrix = frame->GetFrameMatrix(64, 64);
+    ASSERT_NE(nullptr, matrix);
+    EXPECT_EQ(0.5f, matrix->m[0]);
+
+    TScriptedRandom random({536870912});
+    TObjectPtr<SNoiseParticelMaterial> noise =
+        TCreate<SNoiseParticelMaterial>("SNoiseParticelMaterial");
+    noise->NoiseTexture3 = texture.get();
+    texture->AddRef();
+    noise->NoiseBlend = 1;
+    noise->ColorOp = 4;
+    noise->NoiseMode = 1;
+    noise->NoiseOffset[1] = 0.75f;
+    ASSERT_NE(nullptr, noise->AsNoiseParticleMaterial());
+    SNoiseParticleMaterialFields noiseSeen;
+    noise->AsNoiseParticleMaterial()->GetFields(&noiseSeen);
+    EXPECT_EQ(nullptr, noiseSeen.Texture0);
+    EXPECT_EQ(static_cast<IMaterialSource*>(texture.get()), noiseSeen.Texture2);
+    EXPECT_EQ(1u, noiseSeen.VertexColor);
+    EXPECT_EQ(4u, noiseSeen.ColorCombine);
+    EXPECT_EQ(1u, noiseSeen.Mode);
+    EXPECT_EQ(0.68f, noiseSeen.SpeedU);
+    EXPECT_EQ(0.75f, noiseSeen.SpeedV);
+    EXPECT_EQ(0.25f, noiseSeen.TimeOffset);
+    EXPECT_EQ(0.75f, noiseSeen.Time2[1]);
+    EXPECT_EQ(0.1f, noiseSeen.DistortionPower);
+    EXPECT_EQ(0.29f, noiseSeen.HeightPower[2]);
+
+    TObjectPtr<SCorrosionParticelMaterial> corrosion =
+        TCreate<SCorrosionParticelMaterial>("SCorrosionParticelMaterial");
+    corrosion->CorrosionMode = 3;
+    corrosion->CorrosionScaleU = 2.0f;
+    corrosion->CorrosionScaleV = 4.0f;
+    corrosion->CorrosionTime = 0.5f;
+    corrosion->CorrosionParamA = 5.0f;
+    corrosion->CorrosionParamB = 6.0f;
+    corrosion->CorrosionParamC = 7.0f;
+    corrosion->CorrosionAlphaRef = 0.3f;
+    ASSERT_NE(nullptr, corrosion->AsCorrosionParticleMaterial());
+    SCorrosionParticleMaterialFields corrosionSeen;
+    corrosion->AsCorrosionParticleMaterial()->GetFields(&corrosionSeen);
+    EXPECT_EQ(3u, corrosionSeen.NoiseMode);
+    EXPECT_EQ(nullptr, corrosionSeen.NoiseTexture);
+    // The device takes offset x scale: CorrosionScaleU x CorrosionTime.
+    EXPECT_EQ(1.0f, corrosionSeen.OffsetU * corrosionSeen.OffsetScale);
+    EXPECT_EQ(2.0f, corrosionSeen.OffsetV * corrosionSeen.OffsetScale);
+    EXPECT_EQ(5.0f, corrosionSeen.UVScale[0]);
+    EXPECT_EQ(6.0f, corrosionSeen.UVScale[1]);
+    EXPECT_EQ(0.3f, corrosionSeen.Threshold);
+    EXPECT_EQ(7.0f, corrosionSeen.ParamY);
 }
