@@ -31,15 +31,14 @@ int32_t IsCorrosion(SGraphicObject* material)
     return SMaterialKind::Is<SMaterialKind::SCorrosionParticelMaterial>(SourceOf(material));
 }
 
-// Same object, or the same texture, second texture and batch key.
+// The material's own batching rule decides.
 bool DrawsAlike(SGraphicObject* first, SGraphicObject* second)
 {
     if (first == second)
         return true;
     IMaterial* a = dynamic_cast<IMaterial*>(first);
     IMaterial* b = dynamic_cast<IMaterial*>(second);
-    return a != nullptr && b != nullptr && a->GetTexture() == b->GetTexture() &&
-           a->GetTexture2() == b->GetTexture2() && a->GetBatchKey() == b->GetBatchKey();
+    return a != nullptr && b != nullptr && a->CanShareBatch(b) != 0;
 }
 
 void AppendNode(SEmitterBatchElem& record, IEmitter* emitter)

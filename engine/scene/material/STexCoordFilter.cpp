@@ -37,3 +37,8 @@ void STexCoordFilter::AroundCentre(SMatrix4* matrix)
     forth.m[9] = kv;
     *matrix = back * *matrix * forth;
 }
+
+const SMatrix4* STexCoordFilter::GetFrameMatrix(uint32_t /*width*/, uint32_t /*height*/)
+{
+    return UpdateFilter();
+}

@@ -3,13 +3,15 @@
 #include <cstdint>
 
 #include "engine/base/math/SMatrix4.h"
+#include "engine/graphic/device/IFrameFilterSource.h"
 #include "engine/graphic/device/ITexCoordFilterSource.h"
 #include "engine/scene/material/SFilter.h"
 
 /// The base of the filters that transform the texture coordinates of the texture at the end of
 /// their chain: a 4x4 matrix applied to the row vector (u, v, 1, 0), so a 2-D translation lives
-/// in entries 8 and 9. Not creatable by name.
-class STexCoordFilter : public SFilter, public ITexCoordFilterSource
+/// in entries 8 and 9. A particle material's coordinate filters are its frame filters. Not
+/// creatable by name.
+class STexCoordFilter : public SFilter, public ITexCoordFilterSource, public IFrameFilterSource
 {
     S_DECLARE_CLASS(STexCoordFilter)
 
@@ -18,6 +20,10 @@ public:
     void Serialize(SArchive& archive) override;
     /// TexMatrix as it is; each kind recomputes it first.
     const SMatrix4* UpdateFilter() override { return &TexMatrix; }
+    /// The matrix for the current time. Each kind sizes its offsets by its own width and height
+    /// (its input's, else DefaultSize), so the texture's size is not needed here.
+    const SMatrix4* GetFrameMatrix(uint32_t width, uint32_t height) override;
+    IFrameFilterSource* AsFrameFilter() override { return this; }
     uint32_t UsesCoordSource() override { return 0; }
     uint32_t GetCoordSource() override { return 0; }
     uint32_t GetCoordInfoWord() override { return CoordInfoWord; }
