@@ -665,7 +665,7 @@ TEST_F(SMovieRoleKindsTest, TheOwnPlayersFigureChangesReachThePlayerRolesOfAMovi
     EXPECT_EQ(copy->GetFigure(1), 7u);
     EXPECT_EQ(actor->GetFigure(1), actorFigure) << "not a player role";
 
-    // Part 4, another NPC and a local movie change nothing.
+    // Figure slot 4, another NPC and a local movie change nothing.
     Movies().OnNpcFigureChged(m_body->GetPoolIndex(), 4, 9);
     Movies().OnNpcFigureChged(actor->GetPoolIndex(), 1, 9);
     Movies().GetCtrlData()->Local = 1;
