@@ -28,9 +28,6 @@ namespace
 {
 // Template flag of an NPC that stays in the world as a script NPC after the movie.
 constexpr int32_t TEMPLATE_FLAG_KEEP_IN_WORLD = 0x10000;
-// The marks of an NPC made for a movie.
-constexpr int32_t MOVIE_NPC_KIND = 1;
-constexpr int32_t MOVIE_SHOW_MODE = 2;
 // The visibility vote of movies and its fade.
 constexpr int32_t MOVIE_VOTE = 1;
 constexpr int32_t MOVIE_FADE_MS = 1250;
@@ -172,22 +169,10 @@ int32_t SMovieEntityRole::CreateMovieNpc(int32_t templateId)
     figureRow.Fetch(templateRow.GetInt(SNpcTemplateCol::NPCTA_RES));
     if (!figureRow.IsValid())
         return -1;
-    uint32_t serial = 0;
-    const int32_t index = SNpcSet::AllocNpc(0, &serial);
-    SNpc* npc = index >= 0 ? SNpcPool::Get().GetNpc(index) : nullptr;
+    SNpc* npc = SMovieSceneMgr::AllocMovieNpc(templateId);
     if (!npc)
         return -1;
-    if (!npc->InitWithParams(index, serial, templateId, 1, -1, 1, 1))
-    {
-        npc->ReleaseUnshown();
-        SNpcSet::FreeNpc(0, index);
-        return -1;
-    }
-    npc->SetKind(MOVIE_NPC_KIND);
-    SNpcRepresent& represent = npc->GetRepresent();
-    represent.SetFlag10(1);
-    represent.SetShowMode(MOVIE_SHOW_MODE);
-    represent.EnableFade(0);
+    const int32_t index = npc->GetPoolIndex();
     SGetNpcRepresentServices().ResetPickFlag(index, 0);
     npc->ResetAllFigures();
     npc->SetHideAction(HOLD_CREATED);

@@ -138,26 +138,35 @@ void SMovieSceneMgr::SpawnFarLocalNpcs()
     }
 }
 
-int32_t SMovieSceneMgr::SpawnLocalNpc(int32_t templateId, const SLogicVectorBase& pos,
-                                      int32_t facing, bool turn)
+SNpc* SMovieSceneMgr::AllocMovieNpc(int32_t templateId)
 {
     uint32_t serial = 0;
     const int32_t index = SNpcSet::AllocNpc(0, &serial);
     SNpc* npc = index >= 0 ? SNpcPool::Get().GetNpc(index) : nullptr;
     if (!npc)
-        return -1;
+        return nullptr;
     if (!npc->InitWithParams(index, serial, templateId, 1, -1, 1, 1))
     {
         // A template without a row: the record never entered the world.
         npc->ReleaseUnshown();
         SNpcSet::FreeNpc(0, index);
-        return -1;
+        return nullptr;
     }
     npc->SetKind(MOVIE_NPC_KIND);
     SNpcRepresent& represent = npc->GetRepresent();
     represent.SetFlag10(1);
     represent.SetShowMode(MOVIE_SHOW_MODE);
     represent.EnableFade(0);
+    return npc;
+}
+
+int32_t SMovieSceneMgr::SpawnLocalNpc(int32_t templateId, const SLogicVectorBase& pos,
+                                      int32_t facing, bool turn)
+{
+    SNpc* npc = AllocMovieNpc(templateId);
+    if (!npc)
+        return -1;
+    const int32_t index = npc->GetPoolIndex();
     if (turn)
         npc->Turn(facing, 1, 1, 1, 0);
     npc->PlaceAt(pos, 1, 0, 1);

@@ -359,6 +359,10 @@ public:
         return SLogicVectorBase{m_originRol, m_originPitch, m_originYaw};
     }
 
+    /// An NPC of `templateId` taken from the pool and marked as the movies' own (kind, show mode,
+    /// no fade); null when no slot was free or the template has no row (the slot is given back).
+    static SNpc* AllocMovieNpc(int32_t templateId);
+
 private:
     /// Marks a call into roles: a role destroyed meanwhile (a key-frame script may destroy the
     /// scene) is retired, not freed, until the outermost such call returns, so that the role
