@@ -1,5 +1,5 @@
-// Particle materials of the family compiled by the headless device through SetMaterial and
-// drawn, with the pixel read back.
+// Materials of the family (particle materials, a final material over a filtered texture)
+// compiled by the headless device through SetMaterial and drawn, with the pixel read back.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,7 +9,9 @@
 #include "engine/graphic/device/SGraphicViewport.h"
 #include "engine/graphic/device/SOpenGLES2RenderInterface.h"
 #include "engine/scene/material/SCorrosionParticelMaterial.h"
+#include "engine/scene/material/SFinalMaterial.h"
 #include "engine/scene/material/SNoiseParticelMaterial.h"
+#include "engine/scene/material/SPannerFilter.h"
 #include "engine/scene/material/SParticleMaterial.h"
 #include "engine/scene/texture/STexture.h"
 #include "tests/engine/graphic/device/TGLHeadless.h"
@@ -45,15 +47,15 @@ protected:
 
     IRenderInterface& RI() { return *m_ri; }
 
-    // A quad over the viewport with position and texture coordinates (0.5, 0.5), as two
+    // A quad over the viewport with position and texture coordinates (u, 0.5), as two
     // clockwise triangles.
-    void BindQuad()
+    void BindQuad(float u = 0.5f)
     {
         m_vertices.Key = 0x1000F;
         m_vertices.Elements = {TElement(SVertexElement::TYPE_FLOAT3, 0),
                                TElement(SVertexElement::TYPE_FLOAT2, 5)};
-        const float floats[] = {-1, -1, 0, 0.5f, 0.5f, -1, 1, 0, 0.5f, 0.5f,
-                                1,  -1, 0, 0.5f, 0.5f, 1,  1, 0, 0.5f, 0.5f};
+        const float floats[] = {-1, -1, 0, u, 0.5f, -1, 1, 0, u, 0.5f,
+                                1,  -1, 0, u, 0.5f, 1,  1, 0, u, 0.5f};
         m_vertices.Stride = 5 * sizeof(float);
         m_vertices.Data.resize(sizeof(floats));
         std::memcpy(m_vertices.Data.data(), floats, sizeof(floats));
@@ -70,12 +72,17 @@ protected:
     // A loaded RGBA texture of one texel, read from its file body.
     STexture* Texel(const char* name, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
     {
+        return Row(name, std::string{static_cast<char>(r), static_cast<char>(g),
+                                     static_cast<char>(b), static_cast<char>(a)});
+    }
+    // A loaded RGBA texture one texel high, as wide as `texels` holds texels.
+    STexture* Row(const char* name, const std::string& texels)
+    {
+        const uint32_t width = static_cast<uint32_t>(texels.size() / 4);
         TTextureBody body;
-        body.Format(1, 1, 1);
+        body.Format(1, width, 1);
         body.Header[0] = 1;
-        TMipRecord level{1, 1, ""};
-        level.Bytes = std::string{static_cast<char>(r), static_cast<char>(g), static_cast<char>(b),
-                                  static_cast<char>(a)};
+        TMipRecord level{width, 1, texels};
         body.Mips.push_back(level);
         STexture* texture = Keep(TCreate<STexture>("STexture"));
         texture->SetName(name);
@@ -142,4 +149,35 @@ TEST_F(SParticleMaterialDeviceTest, ParticleMaterialsOfEveryKindCompileAndDraw)
     corrosion->CorrosionNoise->AddRef();
     ASSERT_EQ(1, RI().SetMaterial(corrosion));
     EXPECT_EQ(1, DrawQuad());
+}
+
+TEST_F(SParticleMaterialDeviceTest, AFinalMaterialOverAPannedTextureCompilesAndDraws)
+{
+    // Texture coordinate u 0.25 is the centre of the left texel (red); panned by half the
+    // width it is the centre of the right one (green).
+    BindQuad(0.25f);
+    const std::string redGreen{'\xFF', '\x00', '\x00', '\xFF', '\x00', '\xFF', '\x00', '\xFF'};
+    SPannerFilter* panner = Keep(TCreate<SPannerFilter>("SPannerFilter"));
+    panner->SetInput(Row("strip", redGreen));
+    panner->PanRate = 0.5f;
+    panner->PanDirU = 1;
+    panner->PanDirV = 0;
+    SFinalMaterial* material = Keep(TCreate<SFinalMaterial>("SFinalMaterial"));
+    material->SetName("panned");
+    material->SetDiffuse(panner);
+
+    ASSERT_EQ(1, RI().SetMaterial(material));
+    ASSERT_EQ(1, DrawQuad());
+    TRGBA pixel = TGLReadPixel(TGL_FRAME_WIDTH / 2, TGL_FRAME_HEIGHT / 2);
+    EXPECT_GE(pixel.r, 247) << pixel;
+    EXPECT_EQ(0, pixel.g) << pixel;
+
+    // One second of wrapped time at half a width per second.
+    m_services.SetWrappedTime(1.0f);
+    ASSERT_EQ(1, RI().SetMaterial(material));
+    ASSERT_EQ(1, DrawQuad());
+    pixel = TGLReadPixel(TGL_FRAME_WIDTH / 2, TGL_FRAME_HEIGHT / 2);
+    EXPECT_EQ(0, pixel.r) << pixel;
+    EXPECT_GE(pixel.g, 251) << pixel;
+    EXPECT_EQ(0, pixel.b) << pixel;
 }
