@@ -9,14 +9,14 @@
 #include "ui/third/cegui/falagard/FrameComponent.h"
 #include "ui/third/cegui/falagard/ImageDim.h"
 #include "ui/third/cegui/falagard/ImageryComponent.h"
+#include "ui/third/cegui/falagard/ImageryLayer.h"
 #include "ui/third/cegui/falagard/ImagerySection.h"
-#include "ui/third/cegui/falagard/LayerSpecification.h"
 #include "ui/third/cegui/falagard/NamedArea.h"
 #include "ui/third/cegui/falagard/PropertyDefinitionTmpl.h"
 #include "ui/third/cegui/falagard/PropertyDim.h"
 #include "ui/third/cegui/falagard/PropertyInitialiser.h"
 #include "ui/third/cegui/falagard/PropertyLinkDefinition.h"
-#include "ui/third/cegui/falagard/SectionSpecification.h"
+#include "ui/third/cegui/falagard/SectionReference.h"
 #include "ui/third/cegui/falagard/StateImagery.h"
 #include "ui/third/cegui/falagard/TextComponent.h"
 #include "ui/third/cegui/falagard/UnifiedDim.h"
@@ -402,7 +402,7 @@ void Falagard_xmlHandler::elementLayerStart(const XMLAttributes& attributes)
 {
     if (!d_stateimagery || d_layer)
         return;
-    d_layer = std::make_unique<LayerSpecification>(
+    d_layer = std::make_unique<ImageryLayer>(
         static_cast<uint>(attributes.getValueAsInteger(PriorityAttribute, 0)));
     d_elementOpened = true;
 }
@@ -414,9 +414,9 @@ void Falagard_xmlHandler::elementSectionStart(const XMLAttributes& attributes)
     String owner = stringAttribute(attributes, LookAttribute);
     if (owner.empty())
         owner = d_widgetlook->getName();
-    d_section = std::make_unique<SectionSpecification>(
-        owner, stringAttribute(attributes, SectionNameAttribute),
-        stringAttribute(attributes, ControlPropertyAttribute));
+    d_section =
+        std::make_unique<SectionReference>(owner, stringAttribute(attributes, SectionNameAttribute),
+                                           stringAttribute(attributes, ControlPropertyAttribute));
     d_elementOpened = true;
 }
 
@@ -826,7 +826,7 @@ void Falagard_xmlHandler::elementLayerEnd()
 void Falagard_xmlHandler::elementSectionEnd()
 {
     if (d_layer && d_section)
-        d_layer->addSectionSpecification(*d_section);
+        d_layer->addSectionReference(*d_section);
     d_section.reset();
 }
 

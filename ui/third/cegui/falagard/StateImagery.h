@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/third/cegui/base/String.h"
-#include "ui/third/cegui/falagard/LayerSpecification.h"
+#include "ui/third/cegui/falagard/ImageryLayer.h"
 
 #include <set>
 
@@ -12,14 +12,14 @@ namespace CEGUI
 class StateImagery
 {
 public:
-    using LayerList = std::multiset<LayerSpecification>;
+    using LayerList = std::multiset<ImageryLayer>;
 
     StateImagery() = default;
     explicit StateImagery(const String& name) : d_stateName(name) {}
 
     const String& getName() const { return d_stateName; }
     /// A multiset keeps equal priorities in insertion order.
-    void addLayer(const LayerSpecification& layer) { d_layers.insert(layer); }
+    void addLayer(const ImageryLayer& layer) { d_layers.insert(layer); }
     const LayerList& getLayers() const { return d_layers; }
     bool isClippedToDisplay() const { return d_clipToDisplay; }
     void setClippedToDisplay(bool setting) { d_clipToDisplay = setting; }

@@ -12,12 +12,12 @@ class WidgetLookFeel;
 /// One entry of a state layer: an imagery section of a look, named by the hashes of the look
 /// and section names, drawn when its control property (if any) is true, with optional override
 /// colours, fixed or from a colour definition of the look (not owned).
-class SectionSpecification
+class SectionReference
 {
 public:
     /// Keeps the hashes of `owner` and `sectionName` only.
-    SectionSpecification(const String& owner, const String& sectionName,
-                         const String& controlPropertyName);
+    SectionReference(const String& owner, const String& sectionName,
+                     const String& controlPropertyName);
 
     uint32 getOwnerWidgetLookHash() const { return d_ownerHash; }
     uint32 getSectionNameHash() const { return d_sectionHash; }
