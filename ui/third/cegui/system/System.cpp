@@ -193,6 +193,7 @@ bool System::injectTimePulse(float timeElapsed)
     d_uiClock += timeElapsed;
     if (GlyphTextureCache* cache = GlyphTextureCache::getSingletonPtr())
         cache->update();
+    stepLongPress(timeElapsed);
     stepTimerWindows(step);
     stepAnimatedWindows(step);
     return true;
