@@ -7,6 +7,7 @@
 #include "ui/third/cegui/base/Vector.h"
 #include "ui/third/cegui/event/InputEvent.h"
 #include "ui/third/cegui/input/ClickTracker.h"
+#include "ui/third/cegui/input/JoystickState.h"
 #include "ui/third/cegui/resource/ResourceProvider.h"
 #include "ui/third/cegui/xml/XMLParser.h"
 
@@ -201,8 +202,13 @@ public:
     uint getSystemKeys() const { return d_sysKeys; }
     Window* getShieldingEventWindow() const { return d_shieldingEventWindow; }
     void setShieldingEventWindow(Window* window) { d_shieldingEventWindow = window; }
-    /// Adds `name` unless an equal name is listed.
-    void addToShieldingWindowList(const String& name);
+    /// Adds `name` unless an equal name is listed; `recursive` also adds the names of the
+    /// descendants of the registered window of that name, when there is one.
+    void addToShieldingWindowList(const String& name, bool recursive = false);
+    /// Removes the first equal name; `recursive` also the descendants' names.
+    void deleteFromShieldingWindowList(const String& name, bool recursive = false);
+    bool isInShieldingWindowList(const String& name) const;
+    void clearShieldingWindowList() { d_shieldingWindowNames.clear(); }
     const std::vector<String>& getShieldingWindowNames() const { return d_shieldingWindowNames; }
     /// The window receiving the current touch sequence; set by touch injection.
     Window* getTouchTarget() const { return d_touchTarget; }
@@ -247,6 +253,36 @@ public:
     /// 1 held since its touch down, 2 after a touch up, 3 after a move, 0 after a long press.
     uint32 getTouchPhase() const { return d_touchPhase; }
 
+    // Input injection: keys, text, joystick, sensors.
+    /// The window keys go to: the deepest active window under the modal target (itself when
+    /// none is active), else under the sheet; null without a visible GUI sheet.
+    Window* getKeyboardTargetWindow() const;
+    /// Codes from 255 on: false. Numpad Enter (156) is Return (28). A second press of a key
+    /// whose double key is enabled, after a release and soon enough, is a double key down; what
+    /// no window takes fires EventKeyDownUnhandled or EventDoubleKeyDownUnhandled globally.
+    bool injectKeyDown(uint key);
+    /// As injectKeyDown; EventKeyUpUnhandled globally when no window takes it.
+    bool injectKeyUp(uint key);
+    bool injectChar(utf32 codePoint);
+    /// A whole zero-terminated UTF-16 text for the keyboard target and its parents.
+    bool injectStringInput(const uint16_t* text);
+    /// Forgets the held modifiers (the application lost the keyboard).
+    void resetSystemKeys();
+    /// Hundredths of a degree, negative when centred.
+    bool injectJoystickPOV(int32_t angle);
+    /// The first stick: `subAxis` 0 is left/right, any other up/down.
+    bool injectJoystickAxisX(int32_t subAxis, int32_t position);
+    /// The second stick.
+    bool injectJoystickAxisY(int32_t subAxis, int32_t position);
+    /// False for a button outside 0-31.
+    bool injectJoystickButtonDown(uint32 button);
+    bool injectJoystickButtonUp(uint32 button);
+    const JoystickState& getJoystickState() const { return d_joystick; }
+    /// EventAccelerationChanged on the global set only.
+    bool injectAccelerationChanged(float x, float y, float z);
+    /// EventGyroscopeChanged on the global set only.
+    bool injectGyroscopeChanged(float x, float y, float z);
+
     // Sounds.
     /// Plays the file of the sound effect `name` through the sound player. No sound-effect
     /// registry exists yet, so every name resolves to the empty file name, which the player
@@ -287,6 +323,18 @@ private:
     /// it or the sheet.
     void hideMenuUnlessElsewhere(const Window* target);
     static uint mouseButtonToSyskey(MouseButton button);
+    /// Calls the shielding event window's clicked or not-clicked handler for a touch up on
+    /// `target`.
+    void tellShieldingEventWindow(const Window* target, TouchEventArgs& args);
+    /// The registered window of `name`, or null (silently).
+    static const Window* findWindow(const String& name);
+    /// Notes a modifier key going down or up; the SystemKey bit that changes with it, or 0.
+    uint keyCodeToSyskey(uint key, bool down);
+    /// Counts a press of `key` into its run: only a press after a release continues it.
+    void trackKeyPress(uint key, Window* target);
+    bool injectJoystickAxis(JoystickState::SourceType axis, int32_t subAxis, int32_t position);
+    bool injectJoystickButton(uint32 button, bool pressed);
+    bool fireDeviceReading(int id, float x, float y, float z);
     /// Frees the windows destroyed since the last frame (the window manager's dead pool).
     void cleanDeadPool();
 
@@ -300,6 +348,13 @@ private:
     Window* d_modalTarget = nullptr;
     String d_strVersion;
     uint d_sysKeys = 0;
+    /// Which key of each modifier pair is held.
+    bool d_lshift = false;
+    bool d_rshift = false;
+    bool d_lctrl = false;
+    bool d_rctrl = false;
+    bool d_lalt = false;
+    bool d_ralt = false;
     double d_click_timeout = 0.0;
     double d_dblclick_timeout = 0.33;
     Size d_dblclick_size{12.0f, 12.0f};
@@ -322,7 +377,8 @@ private:
     std::map<Window*, bool> d_timerWindows;
     std::vector<String> d_shieldingWindowNames;
     std::map<Window*, uint32> d_animatedWindows;
-    std::vector<bool> d_doubleKeyDown;
+    /// One run of presses per key code.
+    std::vector<ClickTracker> d_keyTrackers;
     WindowRendererModule* d_windowRendererModule;
     SoundPlayer* d_soundPlayer;
     Window* d_shownMenu = nullptr;
@@ -330,6 +386,9 @@ private:
     UIEffectManager* d_uiEffectManager = nullptr;
     float d_uiClock = 0.0f;
     Logger* d_logSink = nullptr;
+    /// The key of the last press that started a run.
+    uint d_lastKey = 0;
+    JoystickState d_joystick;
     Vector2 d_dpi;
     float d_systemScale = 1.0f;
     std::vector<String> d_alternativeFontPaths;

@@ -1,13 +1,15 @@
 // The system's pointer input: touches with a target held for the whole sequence, taps, double
-// taps and the long press; mouse buttons with their clicks and the popup menu; the wheel; the
-// cursor, which only keeps its position.
+// taps and the long press, and the shielding windows a touch up is checked against; mouse buttons
+// with their clicks and the popup menu; the wheel; the cursor, which only keeps its position.
 #include "ui/third/cegui/base/Exceptions.h"
 #include "ui/third/cegui/event/EventIds.h"
 #include "ui/third/cegui/event/GlobalEventSet.h"
 #include "ui/third/cegui/system/MouseCursor.h"
 #include "ui/third/cegui/system/System.h"
 #include "ui/third/cegui/window/Window.h"
+#include "ui/third/cegui/window/WindowManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace CEGUI
@@ -184,9 +186,62 @@ bool System::injectTouchUp(uint32 id, float x, float y)
     if (!leftItsWindow && d_mouseTrackers[LeftButton].clickArea.isPointInRect(args.position))
         target->onTouchClick(args);
     d_touchPhase = PHASE_RELEASED;
+    tellShieldingEventWindow(target, args);
     d_longPressTime = 0.0f;
     d_touchPositions.erase(id);
     return args.handled != 0;
+}
+
+// ---- Shielding windows -----------------------------------------------------------------------
+
+void System::tellShieldingEventWindow(const Window* target, TouchEventArgs& args)
+{
+    Window* const watcher = d_shieldingEventWindow;
+    if (!watcher)
+        return;
+    if (watcher == target || isInShieldingWindowList(target->getName()))
+        watcher->onClickedShieldingWindow(args);
+    else
+        watcher->onNotClickedShieldingWindow(args);
+}
+
+void System::addToShieldingWindowList(const String& name, bool recursive)
+{
+    if (!isInShieldingWindowList(name))
+        d_shieldingWindowNames.push_back(name);
+    if (!recursive)
+        return;
+    if (const Window* window = findWindow(name))
+    {
+        for (size_t i = 0; i < window->getChildCount(); ++i)
+            addToShieldingWindowList(window->getChildAtIdx(i)->getName(), true);
+    }
+}
+
+void System::deleteFromShieldingWindowList(const String& name, bool recursive)
+{
+    const auto pos = std::find(d_shieldingWindowNames.begin(), d_shieldingWindowNames.end(), name);
+    if (pos != d_shieldingWindowNames.end())
+        d_shieldingWindowNames.erase(pos);
+    if (!recursive)
+        return;
+    if (const Window* window = findWindow(name))
+    {
+        for (size_t i = 0; i < window->getChildCount(); ++i)
+            deleteFromShieldingWindowList(window->getChildAtIdx(i)->getName(), true);
+    }
+}
+
+bool System::isInShieldingWindowList(const String& name) const
+{
+    return std::find(d_shieldingWindowNames.begin(), d_shieldingWindowNames.end(), name) !=
+           d_shieldingWindowNames.end();
+}
+
+const Window* System::findWindow(const String& name)
+{
+    const WindowManager* windows = WindowManager::getSingletonPtr();
+    return windows && windows->isWindowPresent(name) ? windows->getWindow(name) : nullptr;
 }
 
 bool System::injectTouchMove(uint32 id, float x, float y, float px, float py)

@@ -1,4 +1,5 @@
 #include "tests/ui/third/cegui/input/TInputFixture.h"
+#include "ui/third/cegui/window/WindowManager.h"
 
 #include <gtest/gtest.h>
 
@@ -453,5 +454,80 @@ TEST_F(SystemTouchInputTest, TargetFollowsCaptureDistributionAndTheModalWindow)
 
     sheet->hide();
     EXPECT_EQ(Sys().getTargetWindow(onB), nullptr);
+}
+// ---- Shielding windows ----------------------------------------------------------------------
+
+TEST_F(SystemTouchInputTest, TouchUpTellsTheShieldingEventWindowWhetherAListedWindowWasTouched)
+{
+    for (int id : {CEGUI::EventTouchUp, CEGUI::EventTouchClick})
+        Watch(a, id);
+    for (int id : {CEGUI::EventNotClickedShieldingWindow, CEGUI::EventClickedShieldingWindow})
+    {
+        Watch(b, id);
+        WatchGlobal(id);
+    }
+    const auto& told = Capture(b, CEGUI::EventClickedShieldingWindow);
+    Sys().injectTouchDown(1, 150, 120);
+    Sys().injectTouchUp(1, 150, 120);
+    EXPECT_EQ(journal, (Journal{"a 161", "a 162"})) << "no event window set";
+
+    Sys().setShieldingEventWindow(b);
+    Sys().addToShieldingWindowList("a");
+    const std::vector<std::pair<Vector2, Journal>> taps = {
+        {Vector2(150, 120), {"a 161", "a 162", "b 168", "global 168"}},
+        {Vector2(350, 120), {"b 168", "global 168"}},
+        {Vector2(600, 600), {"b 167", "global 167"}},
+    };
+    for (const auto& [place, expected] : taps)
+    {
+        SCOPED_TRACE(testing::Message() << place.d_x << ", " << place.d_y);
+        journal.clear();
+        Sys().injectTouchDown(1, place.d_x, place.d_y);
+        journal.clear();
+        Sys().injectTouchUp(1, place.d_x, place.d_y);
+        EXPECT_EQ(journal, expected);
+    }
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told[0].window, a) << "the touch-up's own arguments";
+}
+
+TEST_F(SystemTouchInputTest, ShieldingListHoldsEachNameOnce)
+{
+    Sys().addToShieldingWindowList("A");
+    Sys().addToShieldingWindowList("B");
+    Sys().addToShieldingWindowList("A");
+    EXPECT_EQ(Sys().getShieldingWindowNames(), (std::vector<CEGUI::String>{"A", "B"}));
+    EXPECT_TRUE(Sys().isInShieldingWindowList("B"));
+    Sys().deleteFromShieldingWindowList("A");
+    EXPECT_FALSE(Sys().isInShieldingWindowList("A"));
+    Sys().deleteFromShieldingWindowList("missing");
+    EXPECT_EQ(Sys().getShieldingWindowNames(), (std::vector<CEGUI::String>{"B"}));
+    Sys().clearShieldingWindowList();
+    EXPECT_TRUE(Sys().getShieldingWindowNames().empty());
+}
+
+TEST_F(SystemTouchInputTest, RecursiveShieldingListChangesCoverTheDescendants)
+{
+    CEGUI::WindowManager& manager = CEGUI::WindowManager::getSingleton();
+    Window* panel = manager.createWindow("DefaultWindow", "panel");
+    Window* row = manager.createWindow("DefaultWindow", "row");
+    Window* cell = manager.createWindow("DefaultWindow", "cell");
+    Window* side = manager.createWindow("DefaultWindow", "side");
+    panel->addChildWindow(row);
+    row->addChildWindow(cell);
+    panel->addChildWindow(side);
+
+    Sys().addToShieldingWindowList("row");
+    Sys().addToShieldingWindowList("panel", true);
+    EXPECT_EQ(Sys().getShieldingWindowNames(),
+              (std::vector<CEGUI::String>{"row", "panel", "cell", "side"}));
+
+    Sys().deleteFromShieldingWindowList("row");
+    EXPECT_EQ(Sys().getShieldingWindowNames(),
+              (std::vector<CEGUI::String>{"panel", "cell", "side"}))
+        << "without recursion only the name itself";
+    Sys().addToShieldingWindowList("unknown", true);
+    Sys().deleteFromShieldingWindowList("panel", true);
+    EXPECT_EQ(Sys().getShieldingWindowNames(), (std::vector<CEGUI::String>{"unknown"}));
 }
 } // namespace
