@@ -86,10 +86,9 @@ System::System(Renderer* renderer, ResourceProvider* resourceProvider, XMLParser
                const Vector2& dpi)
     : Singleton<System>(this), d_renderer(renderer), d_resourceProvider(resourceProvider),
       d_scriptModule(scriptModule), d_xmlParser(xmlParser), d_imageCodec(imageCodec),
-      d_doubleKeyDown(system_detail::KEY_TRACKER_COUNT, false),
-      d_windowRendererModule(windowRendererModule), d_soundPlayer(soundPlayer), d_dpi(dpi),
-      d_timerCursor(d_timerWindows.end()), d_animatedCursor(d_animatedWindows.end()),
-      d_reserved(reserved)
+      d_keyTrackers(system_detail::KEY_TRACKER_COUNT), d_windowRendererModule(windowRendererModule),
+      d_soundPlayer(soundPlayer), d_dpi(dpi), d_timerCursor(d_timerWindows.end()),
+      d_animatedCursor(d_animatedWindows.end()), d_reserved(reserved)
 {
     setLogRoute(&System::routeLogMessage);
     // Numbers in UI files and scripts are read and written with a decimal point.
@@ -193,6 +192,7 @@ bool System::injectTimePulse(float timeElapsed)
     d_uiClock += timeElapsed;
     if (GlyphTextureCache* cache = GlyphTextureCache::getSingletonPtr())
         cache->update();
+    stepLongPress(timeElapsed);
     stepTimerWindows(step);
     stepAnimatedWindows(step);
     return true;
@@ -431,17 +431,6 @@ String System::getScriptToolString()
     return system_detail::scriptToolString();
 }
 
-void System::setDoubleKeyDownEnabled(uint key, bool enabled)
-{
-    if (key < d_doubleKeyDown.size())
-        d_doubleKeyDown[key] = enabled;
-}
-
-bool System::isDoubleKeyDownEnabled(uint key) const
-{
-    return key < d_doubleKeyDown.size() && d_doubleKeyDown[key];
-}
-
 void System::unregisterTimerWindow(Window* window)
 {
     const auto pos = d_timerWindows.find(window);
@@ -496,13 +485,6 @@ void System::notifyWindowDestroyed(const Window* window)
             ++d_animatedCursor;
         d_animatedWindows.erase(animated);
     }
-}
-
-void System::addToShieldingWindowList(const String& name)
-{
-    if (std::find(d_shieldingWindowNames.begin(), d_shieldingWindowNames.end(), name) ==
-        d_shieldingWindowNames.end())
-        d_shieldingWindowNames.push_back(name);
 }
 
 void System::chgTouchTarget()

@@ -5,9 +5,13 @@
 #include "ui/third/cegui/base/Size.h"
 #include "ui/third/cegui/base/String.h"
 #include "ui/third/cegui/base/Vector.h"
+#include "ui/third/cegui/event/InputEvent.h"
+#include "ui/third/cegui/input/ClickTracker.h"
+#include "ui/third/cegui/input/JoystickState.h"
 #include "ui/third/cegui/resource/ResourceProvider.h"
 #include "ui/third/cegui/xml/XMLParser.h"
 
+#include <array>
 #include <map>
 #include <memory>
 #include <vector>
@@ -70,7 +74,8 @@ public:
     // Frame.
     /// Steps the GUI sheet's tree, the UI clock, the windows with timers and the animating
     /// windows by `timeElapsed` (seconds), clamped to 0.066 and scaled by the game speed (the
-    /// clock takes the raw value). False, and nothing done, without a visible GUI sheet.
+    /// clock and the held touch's long-press time take the raw value). False, and nothing
+    /// done, without a visible GUI sheet.
     bool injectTimePulse(float timeElapsed);
     /// Rebuilds the engine's UI queue when the drawing order changed, redraws the windows
     /// that asked for it, and submits the queue.
@@ -197,8 +202,13 @@ public:
     uint getSystemKeys() const { return d_sysKeys; }
     Window* getShieldingEventWindow() const { return d_shieldingEventWindow; }
     void setShieldingEventWindow(Window* window) { d_shieldingEventWindow = window; }
-    /// Adds `name` unless an equal name is listed.
-    void addToShieldingWindowList(const String& name);
+    /// Adds `name` unless an equal name is listed; `recursive` also adds the names of the
+    /// descendants of the registered window of that name, when there is one.
+    void addToShieldingWindowList(const String& name, bool recursive = false);
+    /// Removes the first equal name; `recursive` also the descendants' names.
+    void deleteFromShieldingWindowList(const String& name, bool recursive = false);
+    bool isInShieldingWindowList(const String& name) const;
+    void clearShieldingWindowList() { d_shieldingWindowNames.clear(); }
     const std::vector<String>& getShieldingWindowNames() const { return d_shieldingWindowNames; }
     /// The window receiving the current touch sequence; set by touch injection.
     Window* getTouchTarget() const { return d_touchTarget; }
@@ -206,6 +216,72 @@ public:
     /// Ends the touch target's sequence: the target is forgotten, then gets a touch-up that
     /// stays local (`bUser` false) with id 0, the touch count and touch 0's last position.
     void chgTouchTarget();
+
+    // Input injection: touches and the mouse. Each answers whether a window handled the input.
+    /// A touch starts: its window becomes the touch target for the whole sequence; a second
+    /// tap soon enough on the same spot of a window that wants multi-click events is a double
+    /// tap. EventTouchDown also goes to the global set directly.
+    bool injectTouchDown(uint32 id, float x, float y);
+    /// A touch ends on the window under it (the touch target while it is in reach); a click
+    /// follows when the touch stayed on its window and within the tap's area.
+    bool injectTouchUp(uint32 id, float x, float y);
+    /// A touch moves; (px, py) is the caller's previous point: more than 5 pixels from it on
+    /// either axis and no long press follows.
+    bool injectTouchMove(uint32 id, float x, float y, float px, float py);
+    /// The long press of the held touch, at its touch-down point; false without a touch target.
+    bool injectTouchLongDown();
+    /// The last position of touch `id`; (0, 0) when it is not down.
+    Vector2 getTouchPosition(uint32 id) const;
+    /// Throws InvalidRequestException for a button outside 0-4.
+    bool injectMouseButtonDown(MouseButton button);
+    /// Throws InvalidRequestException for a button outside 0-4.
+    bool injectMouseButtonUp(MouseButton button);
+    /// Moves the cursor by the delta times the mouse-move scaling; no window is told. False.
+    bool injectMouseMove(float deltaX, float deltaY);
+    /// Moves the cursor; no window is told. False.
+    bool injectMousePosition(float x, float y);
+    /// The wheel goes to the window under the cursor and up its parents until one handles it,
+    /// the modal target being the last.
+    bool injectMouseWheelChange(float delta);
+    /// The window that pointer input at `position` (screen pixels) goes to; null without a
+    /// visible GUI sheet.
+    Window* getTargetWindow(const Vector2& position) const;
+    /// The bits of the mouse buttons held (SystemKey mouse bits).
+    uint getMouseKeys() const { return d_mouseKeys; }
+    /// Touches down: +1 per touch down, -1 per touch up.
+    int32_t getTouchCount() const { return d_touchCount; }
+    /// 1 held since its touch down, 2 after a touch up, 3 after a move, 0 after a long press.
+    uint32 getTouchPhase() const { return d_touchPhase; }
+
+    // Input injection: keys, text, joystick, sensors.
+    /// The window keys go to: the deepest active window under the modal target (itself when
+    /// none is active), else under the sheet; null without a visible GUI sheet.
+    Window* getKeyboardTargetWindow() const;
+    /// Codes from 255 on: false. Numpad Enter (156) is Return (28). A second press of a key
+    /// whose double key is enabled, after a release and soon enough, is a double key down; what
+    /// no window takes fires EventKeyDownUnhandled or EventDoubleKeyDownUnhandled globally.
+    bool injectKeyDown(uint key);
+    /// As injectKeyDown; EventKeyUpUnhandled globally when no window takes it.
+    bool injectKeyUp(uint key);
+    bool injectChar(utf32 codePoint);
+    /// A whole zero-terminated UTF-16 text for the keyboard target and its parents.
+    bool injectStringInput(const uint16_t* text);
+    /// Forgets the held modifiers (the application lost the keyboard).
+    void resetSystemKeys();
+    /// Hundredths of a degree, negative when centred.
+    bool injectJoystickPOV(int32_t angle);
+    /// The first stick: `subAxis` 0 is left/right, any other up/down.
+    bool injectJoystickAxisX(int32_t subAxis, int32_t position);
+    /// The second stick.
+    bool injectJoystickAxisY(int32_t subAxis, int32_t position);
+    /// False for a button outside 0-31.
+    bool injectJoystickButtonDown(uint32 button);
+    bool injectJoystickButtonUp(uint32 button);
+    const JoystickState& getJoystickState() const { return d_joystick; }
+    /// EventAccelerationChanged on the global set only.
+    bool injectAccelerationChanged(float x, float y, float z);
+    /// EventGyroscopeChanged on the global set only.
+    bool injectGyroscopeChanged(float x, float y, float z);
 
     // Sounds.
     /// Plays the file of the sound effect `name` through the sound player. No sound-effect
@@ -231,6 +307,34 @@ private:
     /// unregister (themselves or others) from their callbacks.
     void stepTimerWindows(float step);
     void stepAnimatedWindows(float step);
+    /// Counts the held, unmoved touch's time and makes its long press once at 0.6 s.
+    void stepLongPress(float elapsed);
+    /// The ending rule: a touch target that `window` neither is nor contains ends its sequence.
+    void endTouchTargetOutside(const Window* window);
+    /// The touch's arguments for `target`, with the point as injected and as the target sees it.
+    TouchEventArgs makeTouchArgs(Window* target, uint32 id, const Vector2& point) const;
+    /// Counts a touch down into the left button's run; a new run starts with the tap's area.
+    void trackTouchClick(Window* target, const Vector2& position);
+    /// Counts a press of `button` into its run; a new run starts with the multi-click area.
+    void trackMouseClick(MouseButton button, Window* target, const Vector2& position);
+    /// The cursor's arguments for `target` (which may be null).
+    MouseEventArgs makeMouseArgs(Window* target, MouseButton button) const;
+    /// Hides the shown menu unless the input went to a window other than the menu, one inside
+    /// it or the sheet.
+    void hideMenuUnlessElsewhere(const Window* target);
+    static uint mouseButtonToSyskey(MouseButton button);
+    /// Calls the shielding event window's clicked or not-clicked handler for a touch up on
+    /// `target`.
+    void tellShieldingEventWindow(const Window* target, TouchEventArgs& args);
+    /// The registered window of `name`, or null (silently).
+    static const Window* findWindow(const String& name);
+    /// Notes a modifier key going down or up; the SystemKey bit that changes with it, or 0.
+    uint keyCodeToSyskey(uint key, bool down);
+    /// Counts a press of `key` into its run: only a press after a release continues it.
+    void trackKeyPress(uint key, Window* target);
+    bool injectJoystickAxis(JoystickState::SourceType axis, int32_t subAxis, int32_t position);
+    bool injectJoystickButton(uint32 button, bool pressed);
+    bool fireDeviceReading(int id, float x, float y, float z);
     /// Frees the windows destroyed since the last frame (the window manager's dead pool).
     void cleanDeadPool();
 
@@ -244,6 +348,13 @@ private:
     Window* d_modalTarget = nullptr;
     String d_strVersion;
     uint d_sysKeys = 0;
+    /// Which key of each modifier pair is held.
+    bool d_lshift = false;
+    bool d_rshift = false;
+    bool d_lctrl = false;
+    bool d_rctrl = false;
+    bool d_lalt = false;
+    bool d_ralt = false;
     double d_click_timeout = 0.0;
     double d_dblclick_timeout = 0.33;
     Size d_dblclick_size{12.0f, 12.0f};
@@ -266,7 +377,8 @@ private:
     std::map<Window*, bool> d_timerWindows;
     std::vector<String> d_shieldingWindowNames;
     std::map<Window*, uint32> d_animatedWindows;
-    std::vector<bool> d_doubleKeyDown;
+    /// One run of presses per key code.
+    std::vector<ClickTracker> d_keyTrackers;
     WindowRendererModule* d_windowRendererModule;
     SoundPlayer* d_soundPlayer;
     Window* d_shownMenu = nullptr;
@@ -274,6 +386,9 @@ private:
     UIEffectManager* d_uiEffectManager = nullptr;
     float d_uiClock = 0.0f;
     Logger* d_logSink = nullptr;
+    /// The key of the last press that started a run.
+    uint d_lastKey = 0;
+    JoystickState d_joystick;
     Vector2 d_dpi;
     float d_systemScale = 1.0f;
     std::vector<String> d_alternativeFontPaths;
@@ -286,6 +401,16 @@ private:
     /// The last position of each touch that is down, by touch id.
     std::map<uint32, Vector2> d_touchPositions;
     uint32 d_touchPhase = 0;
+    /// The mouse buttons' runs of clicks; touches use the left button's.
+    std::array<ClickTracker, MouseButtonCount> d_mouseTrackers;
+    /// The bits of the mouse buttons held, apart from the keyboard's system keys.
+    uint d_mouseKeys = 0;
+    Vector2 d_lastTouchDownPosition;
+    /// The UI clock at the last touch down.
+    float d_touchDownTime = 0.0f;
+    /// How long the touch has been held unmoved.
+    float d_longPressTime = 0.0f;
+    uint8_t d_longDownFired = 0;
     uint d_qualityLevel = 1;
     float d_gameSpeed = 1.0f;
 

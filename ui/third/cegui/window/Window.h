@@ -628,6 +628,9 @@ public:
     /// Applies to the window and every descendant.
     void setRestoreCapture(bool setting);
     static Window* getCaptureWindow() { return d_captureWindow; }
+    /// The deepest active window from here along the front-most active children: this window
+    /// when no child is active, null when this window is not active.
+    Window* getActiveChild();
 
     // ---- Modal state ---------------------------------------------------------------------
     /// On: the window is activated and becomes System's modal target. Off: the window stops

@@ -98,6 +98,19 @@ Window* Window::getActiveSibling()
     return pos == drawList.rend() ? nullptr : *pos;
 }
 
+Window* Window::getActiveChild()
+{
+    if (!isActive())
+        return nullptr;
+    // At each level the front-most active child leads on.
+    for (auto child = d_drawList.rbegin(); child != d_drawList.rend(); ++child)
+    {
+        if ((*child)->isActive())
+            return (*child)->getActiveChild();
+    }
+    return this;
+}
+
 bool Window::isTopOfZOrder() const
 {
     if (!d_parent)

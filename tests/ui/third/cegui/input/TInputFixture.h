@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/system/STime.h"
 #include "tests/ui/third/cegui/TRecordingLogRoute.h"
 #include "tests/ui/third/cegui/render/FakeRenderer.h"
 #include "tests/ui/third/cegui/render/FakeSoundPlayer.h"
@@ -57,14 +58,16 @@ public:
 using TInputWindow = TInputWindowOf<CEGUI::Window>;
 using TInputSheet = TInputWindowOf<CEGUI::GUISheet>;
 
-// A System over the fake renderer and sound player, the toolkit's log recorded, and a journal
-// that subscribers write to. Windows made here are destroyed at the fixture's end (not by their
-// parents).
+// A System over the fake renderer (1024 x 768) and sound player, the toolkit's log recorded, a
+// test millisecond clock, and a journal that subscribers write to. Windows made here are destroyed
+// at the fixture's end (not by their parents).
 class TInputFixture : public ::testing::Test
 {
 protected:
     TInputFixture()
     {
+        // Click and key runs are timed by the millisecond clock: a test clock, moved by hand.
+        STimeSetTestMilliSecondes(CLOCK_START_MS);
         CEGUI::System::create(&renderer, &provider, nullptr, nullptr, nullptr, "", "", nullptr,
                               &sound, nullptr, nullptr);
         log = std::make_unique<TRecordingLogRoute>();
@@ -76,7 +79,11 @@ protected:
         windows.clear();
         log.reset();
         CEGUI::System::destroy();
+        STimeClearTestClock();
     }
+
+    /// Moves the test clock on by `ms` milliseconds.
+    static void Advance(uint32_t ms) { STimeAdvanceTestMilliSecondes(ms); }
 
     template <typename T = TInputWindow> T* Make(const char* name)
     {
@@ -126,6 +133,8 @@ protected:
     }
 
     static CEGUI::System& Sys() { return CEGUI::System::getSingleton(); }
+
+    static constexpr uint32_t CLOCK_START_MS = 1000000;
 
     FakeRenderer renderer;
     FakeSoundPlayer sound;
