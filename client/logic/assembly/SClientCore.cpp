@@ -38,9 +38,10 @@ void ReadVersionInfo()
         SSetCurVersionInfo(0, 0, 0, 0);
         return;
     }
-    SSetCurVersionInfo(
-        ini.GetInt("Version", "MajorVersion", 0), ini.GetInt("Version", "MinorVersion", 0),
-        ini.GetInt("Version", "RevisionVersion", 0), ini.GetInt("Version", "BuildVersion", 0));
+    SSetCurVersionInfo(static_cast<uint32_t>(ini.GetInt("Version", "MajorVersion", 0)),
+                       static_cast<uint32_t>(ini.GetInt("Version", "MinorVersion", 0)),
+                       static_cast<uint32_t>(ini.GetInt("Version", "RevisionVersion", 0)),
+                       static_cast<uint32_t>(ini.GetInt("Version", "BuildVersion", 0)));
 }
 
 // Registers every table, runs the hook script in the tool environment and loads the tables.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/base/system/STime.h"
+#include "engine/base/system/SVERSION.h"
 
 namespace
 {
@@ -40,7 +41,7 @@ std::string g_deviceTokenText;
 std::string g_deviceDescText;
 int32_t g_jailbreakFlag = 0;
 std::string g_svrAdText;
-int32_t g_curVersion[4] = {};
+SVERSION g_curVersion = {};
 // The longest server-ad text kept.
 constexpr size_t SVRAD_MAX = 255;
 } // namespace
@@ -318,17 +319,17 @@ void SSetSvrAdText(const char* text)
     g_svrAdText = text != nullptr ? std::string(text).substr(0, SVRAD_MAX) : "";
 }
 
-const int32_t* SGetCurVersionInfo()
+SVERSION* SGetCurVersionInfo()
 {
-    return g_curVersion;
+    return &g_curVersion;
 }
 
-void SSetCurVersionInfo(int32_t major, int32_t minor, int32_t revision, int32_t build)
+void SSetCurVersionInfo(uint32_t major, uint32_t minor, uint32_t revision, uint32_t build)
 {
-    g_curVersion[0] = major;
-    g_curVersion[1] = minor;
-    g_curVersion[2] = revision;
-    g_curVersion[3] = build;
+    g_curVersion.Major = major;
+    g_curVersion.Minor = minor;
+    g_curVersion.Revision = revision;
+    g_curVersion.Build = build;
 }
 
 namespace SClientCoreValuesReport

@@ -22,6 +22,7 @@ class SBinaryParser;
 class SMLZOCompressor;
 class SOutput;
 class STimeTaskScheduler;
+struct SVERSION;
 
 /// The client log, or null while none is set.
 SOutput* SGetClientLog();
@@ -162,10 +163,11 @@ void SSetJailbreakFlag(int32_t flag);
 const char* SGetSvrAdText();
 /// Stores a copy of the server-ad text, cut to 255 characters (null: "").
 void SSetSvrAdText(const char* text);
-/// The installed version, four numbers: major, minor, revision, build (0 until read).
-const int32_t* SGetCurVersionInfo();
+/// The installed version record itself (0.0.0.0 until read); a change through it is the version
+/// the whole client sees from then on.
+SVERSION* SGetCurVersionInfo();
 /// Stores the installed version.
-void SSetCurVersionInfo(int32_t major, int32_t minor, int32_t revision, int32_t build);
+void SSetCurVersionInfo(uint32_t major, uint32_t minor, uint32_t revision, uint32_t build);
 
 /// The editor host handed to the core at start-up, or null (the device host hands none). Logic
 /// code only tests whether it exists.

@@ -22,6 +22,8 @@ class SCommunication
 public:
     /// The largest payload the transport sends (its largest packet minus the length field).
     static constexpr uint32_t MAX_SEND_PAYLOAD = 24572;
+    /// The bytes a queued request's envelope adds before the message (id and sequence number).
+    static constexpr uint32_t ENVELOPE_HEAD = 5;
     /// The room a compressed container body unpacks into.
     static constexpr uint32_t UNPACK_SIZE = 12288;
     /// The deepest nesting of containers that is routed (a top-level container is depth 1).

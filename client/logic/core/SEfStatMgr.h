@@ -54,6 +54,11 @@ public:
     /// The slowest frame of the current period, in milliseconds.
     uint32_t GetSlowestFrame() const { return m_slowestFrame; }
 
+    /// Stores the block-statistics switch (0 when the manager is made; Reset keeps it).
+    void EnableStatBlock(uint32_t flag) { m_statBlock = flag; }
+    /// The block-statistics switch.
+    uint32_t GetStatBlock() const { return m_statBlock; }
+
     /// The report name of a counter ("client_script"), or null outside 0 to 8.
     static const char* GetCounterName(int32_t counter);
 
@@ -68,6 +73,7 @@ private:
     uint32_t m_scriptReportTime = 0;
     uint32_t m_prevScriptCalls = 0;
     uint32_t m_scriptCalls = 0;
+    uint32_t m_statBlock = 0;
 };
 
 /// The statistics switch: nonzero while statistics are on, 0 while off (the start).

@@ -72,8 +72,13 @@ uint32_t SGetCurSeed()
 
 void SCreateRandomSeed(int32_t n)
 {
-    if (n < 0)
+    // A count no table can have (or one a script could use to take gigabytes) leaves none.
+    if (n < 0 || n > MAX_RANDOM_SEED_NUM)
+    {
+        delete[] SGetRandomSeeds();
+        SSetRandomSeeds(nullptr, 0);
         return;
+    }
     int32_t* seeds = new (std::nothrow) int32_t[n > 0 ? n : 1]();
     if (!seeds)
         return;

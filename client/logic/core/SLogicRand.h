@@ -8,6 +8,13 @@
 // client steps the same way, so equal seeds give equal sequences. Logic
 // thread only; the seeds are plain variables.
 
+/// A reference to a seed that an engine object keeps (its combat or map draws); scripts receive
+/// it from one binding and hand it to another.
+typedef int32_t* SlPSeed;
+
+/// The most seeds a script-owned table may hold.
+constexpr int32_t MAX_RANDOM_SEED_NUM = 65536;
+
 /// 0 for n = 0 without a step; else one step of the shared seed and (r * n) / 32768, truncated
 /// toward zero (0 to n - 1 for n > 0, n + 1 to 0 for n < 0).
 int32_t SLogicRand(int32_t n);
@@ -21,8 +28,8 @@ int32_t SLogicRandPercentRaw(int32_t p);
 void SSetCurSeed(uint32_t seed);
 /// The shared seed.
 uint32_t SGetCurSeed();
-/// Frees the core's script-owned seed table and makes a new one of n seeds, each 0; nothing at all
-/// for n < 0.
+/// Frees the core's script-owned seed table and makes a new one of n seeds, each 0. For n < 0 or
+/// n > MAX_RANDOM_SEED_NUM no table is made: the old one is freed and the count becomes 0.
 void SCreateRandomSeed(int32_t n);
 /// Frees the script-owned seed table; its count stays, the table is absent.
 void SDestroyRandomSeed();

@@ -32,6 +32,7 @@
 #include "engine/base/system/SFile.h"
 #include "engine/base/system/SSleep.h"
 #include "engine/base/system/STime.h"
+#include "engine/base/system/SVERSION.h"
 #include "engine/script/IScriptEnv.h"
 #include "engine/script/SScriptCallHelper.h"
 #include "ui/gameui/SXMLElem.h"
@@ -451,9 +452,11 @@ SClientLoginMgr::SConnectRequest SClientLoginMgr::MakeRequest(int32_t pending) c
     request.LoginMode = m_loginMode;
     // The core's values and the player module's belong to the logic thread: the connect thread
     // sends those of now.
-    const int32_t* version = SGetCurVersionInfo();
-    for (int32_t i = 0; i < 4; ++i)
-        request.Version[i] = version[i];
+    const SVERSION& version = *SGetCurVersionInfo();
+    request.Version[0] = static_cast<int32_t>(version.Major);
+    request.Version[1] = static_cast<int32_t>(version.Minor);
+    request.Version[2] = static_cast<int32_t>(version.Revision);
+    request.Version[3] = static_cast<int32_t>(version.Build);
     request.DeviceId = SGetDeviceIdText();
     request.Jailbroken = SGetJailbreakFlag();
     request.SvrAd = SGetSvrAdText();

@@ -14,6 +14,7 @@
 #include "client/logic/world/SLMapPool.h"
 #include "client/logic/world/SMapNavCache.h"
 #include "engine/base/system/STime.h"
+#include "engine/base/system/SVERSION.h"
 #include "engine/script/IScriptEnv.h"
 #include "tests/client/logic/assembly/TClientCoreFixture.h"
 
@@ -86,11 +87,11 @@ TEST_F(SClientInterfaceTest, StageZeroLoadsTablesStartsTheNetworkAndMakesThePool
 {
     ASSERT_EQ(MakeClient(), 1) << Log();
     ASSERT_EQ(Stage(0), 1) << Log();
-    const int32_t* version = SGetCurVersionInfo();
-    EXPECT_EQ(version[0], 1);
-    EXPECT_EQ(version[1], 2);
-    EXPECT_EQ(version[2], 3);
-    EXPECT_EQ(version[3], 4);
+    const SVERSION* version = SGetCurVersionInfo();
+    EXPECT_EQ(version->Major, 1u);
+    EXPECT_EQ(version->Minor, 2u);
+    EXPECT_EQ(version->Revision, 3u);
+    EXPECT_EQ(version->Build, 4u);
     SLogicCfgMgr* registry = static_cast<SLogicCfgMgr*>(SGetLogicCfgMgr());
     ASSERT_NE(registry, nullptr);
     EXPECT_NE(registry->GetInstalledCfg("StringRes"), nullptr);
@@ -265,7 +266,7 @@ TEST_F(SClientInterfaceTest, StageMinusOneRunsBothStages)
     EXPECT_NE(SGetTcpClient(), nullptr);
     EXPECT_NE(SGetLZOCompressor(), nullptr);
     EXPECT_TRUE(Logged("LogicEnv.Init")) << Log();
-    EXPECT_EQ(SGetCurVersionInfo()[3], 4);
+    EXPECT_EQ(SGetCurVersionInfo()->Build, 4u);
 }
 
 TEST_F(SClientInterfaceTest, TheScriptStackIsClearedOnlyMoreThanASecondAfterTheLastCheck)

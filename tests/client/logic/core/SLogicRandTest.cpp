@@ -119,13 +119,19 @@ TEST_F(SLogicRandTest, ScriptOwnedSeeds)
     SSetRandomSeed(-1, 9);
     EXPECT_EQ(SGetRandomSeeds()[0], 0);
 
-    // A new table starts at 0; a negative count changes nothing.
+    // A new table starts at 0; a count no table can have leaves none at all.
+    for (int32_t refused : {-1, MAX_RANDOM_SEED_NUM + 1})
+    {
+        SCreateRandomSeed(2);
+        EXPECT_EQ(SGetRandomSeedCount(), 2);
+        EXPECT_EQ(SGetRandomSeeds()[1], 0);
+        SCreateRandomSeed(refused);
+        EXPECT_EQ(SGetRandomSeedCount(), 0) << refused;
+        EXPECT_EQ(SGetRandomSeeds(), nullptr) << refused;
+    }
+    SCreateRandomSeed(MAX_RANDOM_SEED_NUM);
+    EXPECT_EQ(SGetRandomSeedCount(), MAX_RANDOM_SEED_NUM);
     SCreateRandomSeed(2);
-    EXPECT_EQ(SGetRandomSeedCount(), 2);
-    EXPECT_EQ(SGetRandomSeeds()[1], 0);
-    SCreateRandomSeed(-1);
-    EXPECT_EQ(SGetRandomSeedCount(), 2);
-    ASSERT_NE(SGetRandomSeeds(), nullptr);
 
     // After destruction the count stays but the shared seed serves.
     SDestroyRandomSeed();
