@@ -102,12 +102,6 @@ void SLayout::SetMarkup(const char* markup)
     m_Dirty = true;
 }
 
-void SLayout::Draw(int32_t, int32_t, float, float, float)
-{
-    // Drawing and picking are built on the renderer's drawing operations, which this
-    // library does not use yet.
-}
-
 SLORect SLayout::GetExtent(bool measured)
 {
     SLORect r;
@@ -129,11 +123,6 @@ SLORect SLayout::GetBoxExtent()
 void SLayout::SetClipRect(const SLORect& clip)
 {
     m_ClipRect = clip;
-}
-
-bool SLayout::GetElemInfoAt(int32_t, int32_t, SLOElemInfo&)
-{
-    return false;
 }
 
 void SLayout::SetSelection(uint32_t anchor, uint32_t caret)
@@ -226,11 +215,6 @@ uint32_t SLayout::GetElemInfos(std::vector<SLOElemInfo>& infos)
         }
     }
     return static_cast<uint32_t>(infos.size());
-}
-
-uint32_t SLayout::GetUnitAtPoint(int32_t, int32_t)
-{
-    return GetUnitCount();
 }
 
 uint32_t SLayout::GetUnitCount()

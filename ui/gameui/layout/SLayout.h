@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <list>
+#include <vector>
 
 /// The rich-text layout of one widget: the parsed box, the free space used while placing it,
 /// caret, selection and drawing state. Measures through its renderer, which it does not own.
@@ -117,6 +118,25 @@ private:
     void MergeTexts(SLayoutSeg& seg);
     void KeepLineEndMarker(SLayoutSeg& seg);
     void SplitNewlines(SLayoutSeg& seg);
+
+    /// Draws the elements with the selection highlighted; no draw limit, no clip flag.
+    void DrawSelected(int32_t x, int32_t y, float scale, float alpha);
+    /// Draws the elements up to the draw limit, whole lines only under the clip flag.
+    void DrawUnselected(int32_t x, int32_t y, float reserved, float scale, float alpha);
+    /// Whether the line of `e`, moved down by `y`, lies wholly inside the view vertically.
+    bool LineInView(const SLayoutElement& e, int32_t y) const;
+    /// Applies the mask mode to a zero-terminated text drawn without a selection.
+    void MaskForDrawing(std::vector<uint16_t>& text) const;
+    void DrawSelectedDescription(const SLayoutElement& e, const SLORect& rect, bool selected,
+                                 float scale, float alpha);
+    void DrawSelectedPicture(const SLayoutElement& e, const SLORect& rect, bool selected,
+                             float scale, float alpha);
+    /// Draws a text in up to three pieces: before unit `a`, the brush and units [a, b), the
+    /// rest; `a` and `b` count from the element's first unit.
+    void DrawSelectedText(const SLayoutElement& e, const SLORect& rect, uint32_t a, uint32_t b,
+                          float scale, float alpha);
+    /// The unit of text element `e` under `dx` pixels from its left edge, at most its last.
+    uint32_t UnitInText(const SLayoutElement& e, int64_t dx);
 
     int32_t m_TextDrawParam = 0;
     ILayoutRender* m_Render = nullptr;
