@@ -125,20 +125,10 @@ void SLayout::SetClipRect(const SLORect& clip)
     m_ClipRect = clip;
 }
 
-void SLayout::SetSelection(uint32_t anchor, uint32_t caret)
-{
-    m_Anchor = anchor;
-    m_Caret = caret;
-}
-
 void SLayout::GetSelection(uint32_t& anchor, uint32_t& caret)
 {
     anchor = m_Anchor;
     caret = m_Caret;
-}
-
-void SLayout::DeleteSelection()
-{
 }
 
 void SLayout::Clear()
@@ -151,12 +141,6 @@ void SLayout::Clear()
     m_FreeArea.Reset(SLORect{0, 0, m_Box.m_Width, m_Box.m_Height});
     m_CaretPosX = 0;
     m_CaretPosY = 0;
-}
-
-void SLayout::GetUnitPos(uint32_t, int32_t& x, int32_t& y)
-{
-    x = 0;
-    y = 0;
 }
 
 void SLayout::ShowCaret(bool show)
@@ -191,10 +175,6 @@ void SLayout::SetTextColours(const SLOColourRect& colours)
         }
     }
     m_TextColours = colours;
-}
-
-void SLayout::InsertElemInfo(const SLOElemInfo&)
-{
 }
 
 void SLayout::Relayout()
@@ -274,22 +254,6 @@ void SLayout::GetCaretPos(int32_t& x, int32_t& y)
 {
     x = m_CaretPosX;
     y = m_CaretPosY;
-}
-
-void SLayout::MoveCaretToElemEnd(bool)
-{
-}
-
-void SLayout::MoveCaretUp(bool)
-{
-}
-
-void SLayout::MoveCaretDown(bool)
-{
-}
-
-void SLayout::SetCaretAtPoint(int32_t, int32_t, bool)
-{
 }
 
 void SLayout::SetSelectionBrush(const SLOString& brush)

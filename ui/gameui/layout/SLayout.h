@@ -138,6 +138,28 @@ private:
     /// The unit of text element `e` under `dx` pixels from its left edge, at most its last.
     uint32_t UnitInText(const SLayoutElement& e, int64_t dx);
 
+    /// One element in walking order (segments, then their elements) and the caret units before
+    /// it, every element counted by `GetLength` (line-end markers 1).
+    struct ElemAt
+    {
+        std::list<SLayoutSeg>::iterator seg;
+        ElemIter elem;
+        uint64_t start = 0;
+        uint64_t End() const { return start + elem->GetLength(); }
+    };
+    /// Every element in walking order.
+    std::vector<ElemAt> Walk();
+    /// The position and caret font of caret unit `unit`, written into the arguments.
+    void UpdateCaretState(uint32_t unit, int32_t& x, int32_t& y, char* fontName, uint8_t& size,
+                          int32_t& glyphType);
+    /// The width of `count` mask characters in the font of `e`.
+    int32_t MaskWidth(const SLayoutElement& e, uint32_t count);
+    /// The element at `unit` for an insertion and the offset within it; false when the box
+    /// holds no element.
+    bool FindElemAtUnit(uint32_t unit, ElemAt& found, uint32_t& offset);
+    /// Puts `e` at the caret, replacing the selection; the caret moves past it.
+    void InsertElement(const SLayoutElement& e);
+
     int32_t m_TextDrawParam = 0;
     ILayoutRender* m_Render = nullptr;
     SLayoutSegList m_Box;

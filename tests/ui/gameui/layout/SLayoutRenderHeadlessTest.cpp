@@ -167,7 +167,7 @@ protected:
 // part is found by where it lights the screen.
 TEST_F(SLayoutRenderHeadlessTest, TextPictureSelectionAndCaretLandWhereTheLayoutPlacedThem)
 {
-    // The margin keeps the caret at the layout's origin clear of the elements.
+    // The caret stands at the end of the selection, at the right edge of "xxx".
     m_layout->SetTextColours(Solid(0, 1, 0));
     m_layout->SetMarkup("<Layout w=220 ml=20><Seg a=b><a c=255,0,0 fs=16>HHH</a>"
                         "<b t=pic tva=top>set:Pic image:Block</b><a c=255,0,0 fs=16>xxx</a>"
@@ -191,8 +191,11 @@ TEST_F(SLayoutRenderHeadlessTest, TextPictureSelectionAndCaretLandWhereTheLayout
     m_layout->GetCaretPos(caretX, caretY);
     caretX += ORIGIN_X;
     caretY += ORIGIN_Y;
+    // The caret takes the font of the element it stands in.
+    EXPECT_EQ(m_layout->GetCaretFontSize(), 16);
     const int32_t caretHeight =
-        static_cast<int32_t>(CEGUI::FontManager::getSingleton().get("Sans").getFontHeight(10, 0));
+        static_cast<int32_t>(CEGUI::FontManager::getSingleton().get("Sans").getFontHeight(
+            m_layout->GetCaretFontSize(), 0));
     ASSERT_GT(caretHeight, 6);
     const SLORect caret{caretX - 1, caretY, 3, caretHeight + 1};
 
