@@ -102,12 +102,6 @@ void SLayout::SetMarkup(const char* markup)
     m_Dirty = true;
 }
 
-void SLayout::Draw(int32_t, int32_t, float, float, float)
-{
-    // Drawing and picking are built on the renderer's drawing operations, which this
-    // library does not use yet.
-}
-
 SLORect SLayout::GetExtent(bool measured)
 {
     SLORect r;
@@ -131,25 +125,10 @@ void SLayout::SetClipRect(const SLORect& clip)
     m_ClipRect = clip;
 }
 
-bool SLayout::GetElemInfoAt(int32_t, int32_t, SLOElemInfo&)
-{
-    return false;
-}
-
-void SLayout::SetSelection(uint32_t anchor, uint32_t caret)
-{
-    m_Anchor = anchor;
-    m_Caret = caret;
-}
-
 void SLayout::GetSelection(uint32_t& anchor, uint32_t& caret)
 {
     anchor = m_Anchor;
     caret = m_Caret;
-}
-
-void SLayout::DeleteSelection()
-{
 }
 
 void SLayout::Clear()
@@ -162,12 +141,6 @@ void SLayout::Clear()
     m_FreeArea.Reset(SLORect{0, 0, m_Box.m_Width, m_Box.m_Height});
     m_CaretPosX = 0;
     m_CaretPosY = 0;
-}
-
-void SLayout::GetUnitPos(uint32_t, int32_t& x, int32_t& y)
-{
-    x = 0;
-    y = 0;
 }
 
 void SLayout::ShowCaret(bool show)
@@ -204,10 +177,6 @@ void SLayout::SetTextColours(const SLOColourRect& colours)
     m_TextColours = colours;
 }
 
-void SLayout::InsertElemInfo(const SLOElemInfo&)
-{
-}
-
 void SLayout::Relayout()
 {
     DoRelayout();
@@ -226,11 +195,6 @@ uint32_t SLayout::GetElemInfos(std::vector<SLOElemInfo>& infos)
         }
     }
     return static_cast<uint32_t>(infos.size());
-}
-
-uint32_t SLayout::GetUnitAtPoint(int32_t, int32_t)
-{
-    return GetUnitCount();
 }
 
 uint32_t SLayout::GetUnitCount()
@@ -290,22 +254,6 @@ void SLayout::GetCaretPos(int32_t& x, int32_t& y)
 {
     x = m_CaretPosX;
     y = m_CaretPosY;
-}
-
-void SLayout::MoveCaretToElemEnd(bool)
-{
-}
-
-void SLayout::MoveCaretUp(bool)
-{
-}
-
-void SLayout::MoveCaretDown(bool)
-{
-}
-
-void SLayout::SetCaretAtPoint(int32_t, int32_t, bool)
-{
 }
 
 void SLayout::SetSelectionBrush(const SLOString& brush)

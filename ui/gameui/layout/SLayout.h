@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <list>
+#include <vector>
 
 /// The rich-text layout of one widget: the parsed box, the free space used while placing it,
 /// caret, selection and drawing state. Measures through its renderer, which it does not own.
@@ -117,6 +118,47 @@ private:
     void MergeTexts(SLayoutSeg& seg);
     void KeepLineEndMarker(SLayoutSeg& seg);
     void SplitNewlines(SLayoutSeg& seg);
+
+    /// Draws the elements with the selection highlighted; no draw limit, no clip flag.
+    void DrawSelected(int32_t x, int32_t y, float scale, float alpha);
+    /// Draws the elements up to the draw limit, whole lines only under the clip flag.
+    void DrawUnselected(int32_t x, int32_t y, float reserved, float scale, float alpha);
+    /// Whether the line of `e`, moved down by `y`, lies wholly inside the view vertically.
+    bool LineInView(const SLayoutElement& e, int32_t y) const;
+    /// Applies the mask mode to a zero-terminated text drawn without a selection.
+    void MaskForDrawing(std::vector<uint16_t>& text) const;
+    void DrawSelectedDescription(const SLayoutElement& e, const SLORect& rect, bool selected,
+                                 float scale, float alpha);
+    void DrawSelectedPicture(const SLayoutElement& e, const SLORect& rect, bool selected,
+                             float scale, float alpha);
+    /// Draws a text in up to three pieces: before unit `a`, the brush and units [a, b), the
+    /// rest; `a` and `b` count from the element's first unit.
+    void DrawSelectedText(const SLayoutElement& e, const SLORect& rect, uint32_t a, uint32_t b,
+                          float scale, float alpha);
+    /// The unit of text element `e` under `dx` pixels from its left edge, at most its last.
+    uint32_t UnitInText(const SLayoutElement& e, int64_t dx);
+
+    /// One element in walking order (segments, then their elements) and the caret units before
+    /// it, every element counted by `GetLength` (line-end markers 1).
+    struct ElemAt
+    {
+        std::list<SLayoutSeg>::iterator seg;
+        ElemIter elem;
+        uint64_t start = 0;
+        uint64_t End() const { return start + elem->GetLength(); }
+    };
+    /// Every element in walking order.
+    std::vector<ElemAt> Walk();
+    /// The position and caret font of caret unit `unit`, written into the arguments.
+    void UpdateCaretState(uint32_t unit, int32_t& x, int32_t& y, char* fontName, uint8_t& size,
+                          int32_t& glyphType);
+    /// The width of `count` mask characters in the font of `e`.
+    int32_t MaskWidth(const SLayoutElement& e, uint32_t count);
+    /// The element at `unit` for an insertion and the offset within it; false when the box
+    /// holds no element.
+    bool FindElemAtUnit(uint32_t unit, ElemAt& found, uint32_t& offset);
+    /// Puts `e` at the caret, replacing the selection; the caret moves past it.
+    void InsertElement(const SLayoutElement& e);
 
     int32_t m_TextDrawParam = 0;
     ILayoutRender* m_Render = nullptr;

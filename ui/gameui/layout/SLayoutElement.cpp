@@ -2,7 +2,9 @@
 
 #include "ui/gameui/layout/SLOElemInfo.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 SLayoutElement::SLayoutElement()
 {
@@ -43,6 +45,18 @@ void SLayoutElement::SetContent(const uint16_t* utf16)
 void SLayoutElement::InsertContent(const uint16_t* utf16, uint32_t index)
 {
     m_Content.Insert(utf16, index);
+}
+
+void SLayoutElement::RemoveTextRange(uint32_t first, uint32_t last)
+{
+    const uint32_t length = m_Content.Length();
+    last = std::min(last, length);
+    if (first >= last)
+        return;
+    std::vector<uint16_t> units(m_Content.At(0), m_Content.At(0) + first);
+    units.insert(units.end(), m_Content.At(last), m_Content.At(0) + length);
+    units.push_back(0);
+    m_Content.SetUtf16(units.data());
 }
 
 bool SLayoutElement::CanMerge(const SLayoutElement& a, const SLayoutElement& b)

@@ -28,6 +28,8 @@ public:
     void SetContent(const uint16_t* utf16);
     /// Inserts a UTF-16 text into the content before unit `index`.
     void InsertContent(const uint16_t* utf16, uint32_t index);
+    /// Removes the content's units `first` to `last` (exclusive), both cut to the length.
+    void RemoveTextRange(uint32_t first, uint32_t last);
     /// Whether `a` and `b` may be joined into one text run: both plain text (no `ShowDes`) with
     /// the same font name and size, game-object type and colours (rounded to bytes).
     static bool CanMerge(const SLayoutElement& a, const SLayoutElement& b);
