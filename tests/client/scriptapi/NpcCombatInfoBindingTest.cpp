@@ -143,9 +143,14 @@ TEST_F(NpcCombatInfoBindingTest, LongEffectNamesAreCutToTheirFields)
     Run("helper:OnCombatInfoCome(-2, receiver, 0, now, 4, 1, -50, -1, 0, 0, long, "
         "string.rep('b', 64), string.rep('c', 63))");
     EXPECT_EQ(TakeSeen(), "63,63,63,true");
-    // The names on the way to the damage trigger are the caller's; nothing overruns.
-    Run("helper:NotifylDmgCallBack(receiver, 0, 0, long, long, long)");
-    Run("helper:NotifylDmgCallBack(receiver, 0, 0, nil, nil, nil)");
+    // On the way to the damage trigger the names stay the caller's: the unit's trigger record
+    // refuses what does not fit.
+    ASSERT_NE(StartDelayedSkill(), 0u);
+    Journal().Clear();
+    Run("helper:NotifylDmgCallBack(receiver, 0, 0, long, nil, 'c')");
+    const std::vector<std::string> armed = Journal().Matching("NpcRepresent.ResetDmgTriggerBase");
+    ASSERT_EQ(armed.size(), 1u);
+    EXPECT_NE(armed[0].find("\"" + std::string(100, 'h') + "\""), std::string::npos) << armed[0];
 }
 
 TEST_F(NpcCombatInfoBindingTest, RecordFieldsReadAsReferencesAndCopyOnAssignment)
