@@ -187,7 +187,7 @@ void SNpcCombatEFHelper::OnCombatInfoCome(int32_t group, uint32_t receiverId, in
     SCombatInfoDesc desc;
     desc.ReciveNpcID = receiverId;
     desc.ComabatType = kind;
-    desc.ElemType = elem;
+    desc.ElemType = static_cast<SNpcSyncCombatElemType>(elem);
     desc.Severity = severity;
     desc.Weakness = weakness;
     desc.CastID = castId;
@@ -195,12 +195,12 @@ void SNpcCombatEFHelper::OnCombatInfoCome(int32_t group, uint32_t receiverId, in
     desc.LifePercent = lifePercent;
     desc.Frame = frame;
     desc.HitFlag = hitFlag;
-    desc.Param.Param1 = param1;
-    desc.Param.Param2 = param2;
-    desc.Param.Param3 = param3;
-    desc.Param.Param4 = param4;
-    desc.Param.SelfUserFunc = selfUserFunc;
-    desc.Param.TargetUserFunc = targetUserFunc;
+    desc.Param.Normal.Param1 = param1;
+    desc.Param.Normal.Param2 = param2;
+    desc.Param.Normal.Param3 = param3;
+    desc.Param.Normal.Param4 = param4;
+    desc.Param.Normal.SelfUserFunc = selfUserFunc;
+    desc.Param.Normal.TargetUserFunc = targetUserFunc;
     desc.SetNames(hitEf, beatenEf, callbackEf);
     desc.GroupIdx = group;
     switch (elem)
@@ -360,12 +360,12 @@ void SNpcCombatEFHelper::ShowHitEF(const SCombatInfoDesc* desc)
     const int32_t radius = owner->GetR();
     const int32_t value =
         desc->ElemType == npc_sync_combat_elem_hold ? represent.GetRPID(m_ownerIndex) : -1;
-    if (HasText(desc->Param.HitEf) && MarkFrameOnce(desc->Frame, SDlyInfo::DONE_HIT_EF))
-        represent.CastHitEF(m_ownerIndex, desc->Param.HitEf, pos.x, pos.y, pos.z, height, radius,
-                            value, desc->Weakness);
-    if (HasText(desc->Param.BeatenEf))
-        represent.CastHitEF(receiver->GetPoolIndex(), desc->Param.BeatenEf, pos.x, pos.y, pos.z,
-                            height, radius, value, desc->Weakness);
+    if (HasText(desc->Param.Normal.HitEf) && MarkFrameOnce(desc->Frame, SDlyInfo::DONE_HIT_EF))
+        represent.CastHitEF(m_ownerIndex, desc->Param.Normal.HitEf, pos.x, pos.y, pos.z, height,
+                            radius, value, desc->Weakness);
+    if (HasText(desc->Param.Normal.BeatenEf))
+        represent.CastHitEF(receiver->GetPoolIndex(), desc->Param.Normal.BeatenEf, pos.x, pos.y,
+                            pos.z, height, radius, value, desc->Weakness);
 }
 
 void SNpcCombatEFHelper::NotifyCombatInfo(SNpc* npc, int32_t kind, int32_t severity, int32_t dot)
@@ -513,7 +513,7 @@ void SNpcCombatEFHelper::DisplayLife(SNpc* owner, SNpc* receiver, SCombatInfoDes
     const uint32_t ownerSerial = owner->GetSerial();
     const int32_t receiverIndex = receiver->GetPoolIndex();
     const uint32_t receiverSerial = receiver->GetSerial();
-    if (desc->Param.Param1 != 0)
+    if (desc->Param.Normal.Param1 != 0)
     {
         NotifyCombatInfo(receiver, npc_sync_combat_life, desc->Severity, desc->Dot);
         owner = StillThere(ownerIndex, ownerSerial);
@@ -557,19 +557,19 @@ void SNpcCombatEFHelper::DisplayHurt(SNpc* owner, SNpc* receiver, SCombatInfoDes
     const uint32_t receiverSerial = receiver->GetSerial();
     // The mark is set before the call, so that a result shown from the function itself does
     // not call it again.
-    if (desc->Param.SelfUserFunc > 0 && MarkFrameOnce(desc->Frame, SDlyInfo::DONE_SELF_FUNC))
-        CallUserFuncAs(desc->Param.SelfUserFunc, owner);
+    if (desc->Param.Normal.SelfUserFunc > 0 && MarkFrameOnce(desc->Frame, SDlyInfo::DONE_SELF_FUNC))
+        CallUserFuncAs(desc->Param.Normal.SelfUserFunc, owner);
     receiver = StillThere(receiverIndex, receiverSerial);
-    if (desc->Param.TargetUserFunc > 0 && receiver)
-        CallUserFuncAs(desc->Param.TargetUserFunc, receiver);
+    if (desc->Param.Normal.TargetUserFunc > 0 && receiver)
+        CallUserFuncAs(desc->Param.Normal.TargetUserFunc, receiver);
     owner = StillThere(ownerIndex, ownerSerial);
     receiver = StillThere(receiverIndex, receiverSerial);
     if (!owner || !receiver)
         return;
     if (!(desc->HitFlag & SCombatInfoDesc::HIT_NO_HURT))
     {
-        receiver->Hurt(desc->Param.Param1, desc->Param.Param2, desc->Param.Param3,
-                       desc->Param.Param4);
+        receiver->Hurt(desc->Param.Normal.Param1, desc->Param.Normal.Param2,
+                       desc->Param.Normal.Param3, desc->Param.Normal.Param4);
         owner = StillThere(ownerIndex, ownerSerial);
         receiver = StillThere(receiverIndex, receiverSerial);
         if (!owner || !receiver)
@@ -592,7 +592,8 @@ void SNpcCombatEFHelper::FinalCheck(SNpc* owner, SNpc* receiver, const SCombatIn
     if (desc->ElemType != npc_sync_combat_elem_hold ||
         static_cast<int64_t>(desc->Frame) >= static_cast<int64_t>(data->EndDmgKeyFrame))
         SNpcCallScript("G_CombatMgr", "OnFinalDmgCallback", 1, final, NpcArg(receiver),
-                       NpcArg(owner), desc->CastID, desc->ElemType, desc->Dot);
+                       NpcArg(owner), desc->CastID, static_cast<int32_t>(desc->ElemType),
+                       desc->Dot);
 }
 
 void SNpcCombatEFHelper::DisplayWithHitEF(SCombatInfoDesc* desc)
@@ -626,8 +627,8 @@ void SNpcCombatEFHelper::Arm(SCombatResultRecord* record, const SCombatInfoDesc&
     if (state == record->states.end())
     {
         record->states[desc.ReciveNpcID] = SCombatResultRecord::STATE_WAITING;
-        NotifylDmgCallBack(desc.ReciveNpcID, desc.GroupIdx, desc.Weakness, desc.Param.HitEf,
-                           desc.Param.BeatenEf, desc.Param.CallbackEf);
+        NotifylDmgCallBack(desc.ReciveNpcID, desc.GroupIdx, desc.Weakness, desc.Param.Normal.HitEf,
+                           desc.Param.Normal.BeatenEf, desc.Param.Normal.CallbackEf);
     }
     else if (state->second == SCombatResultRecord::STATE_RELEASED)
         Flush(record, desc.ReciveNpcID);

@@ -18,7 +18,7 @@ enum SNpcSyncCombatType : int32_t
 
 /// How a combat result is timed: 0 may be held back until the attacker's blow
 /// and gets hit effects; 1 and 3 are shown at once without them; other values
-/// are dropped.
+/// are dropped. A record holds any 32-bit value here, as the server sent it.
 enum SNpcSyncCombatElemType : int32_t
 {
     npc_sync_combat_elem_hold = 0,
@@ -27,8 +27,8 @@ enum SNpcSyncCombatElemType : int32_t
 };
 
 /// The hurt action's parameters, the user functions and the effect names of a
-/// combat result (script class `SCombatInfoParam`).
-struct SCombatInfoParam
+/// combat result (script class `SCombatInfoNormalParam`).
+struct SCombatInfoNormalParam
 {
     static constexpr int32_t NAME_SIZE = 64;
 
@@ -43,6 +43,12 @@ struct SCombatInfoParam
     char CallbackEf[NAME_SIZE] = {};
 };
 
+/// The parameter block of a combat result (script class `SCombatInfoParam`).
+struct SCombatInfoParam
+{
+    SCombatInfoNormalParam Normal;
+};
+
 /// One combat result as the combat display shows it (script class
 /// `SCombatInfoDesc`, 260 bytes). Held copies live in the NPC set's record
 /// pool (SNpcSet::AllocCombatEFRecord).
@@ -50,7 +56,7 @@ struct SCombatInfoDesc
 {
     uint32_t ReciveNpcID = 0;
     int32_t ComabatType = 0;
-    int32_t ElemType = 0;
+    SNpcSyncCombatElemType ElemType = npc_sync_combat_elem_hold;
     int32_t Severity = 0;
     int32_t Weakness = 0;
     uint32_t CastID = 0;
@@ -69,13 +75,13 @@ struct SCombatInfoDesc
     /// Copies the three effect names (null keeps a name empty), each cut to 63 bytes.
     void SetNames(const char* hitEf, const char* beatenEf, const char* callbackEf)
     {
-        CopyName(Param.HitEf, hitEf);
-        CopyName(Param.BeatenEf, beatenEf);
-        CopyName(Param.CallbackEf, callbackEf);
+        CopyName(Param.Normal.HitEf, hitEf);
+        CopyName(Param.Normal.BeatenEf, beatenEf);
+        CopyName(Param.Normal.CallbackEf, callbackEf);
     }
 
 private:
-    static void CopyName(char (&to)[SCombatInfoParam::NAME_SIZE], const char* from)
+    static void CopyName(char (&to)[SCombatInfoNormalParam::NAME_SIZE], const char* from)
     {
         const size_t length = from ? strnlen(from, sizeof(to) - 1) : 0;
         if (length)

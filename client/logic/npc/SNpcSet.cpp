@@ -444,6 +444,10 @@ void SNpcSet::DestroyAllExceptClient()
 void SNpcSet::RmvGroup(const char* name)
 {
     const std::string group = name ? name : "";
+    // NPCs without a spawn group are in no group: an empty name would otherwise take every one
+    // of them, the own player's among them.
+    if (group.empty())
+        return;
     m_walkCursor = m_active.begin();
     while (m_walkCursor != m_active.end())
     {

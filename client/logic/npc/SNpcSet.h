@@ -123,7 +123,7 @@ public:
     void Destroy(int32_t index);
     /// Destroys every active NPC but the own player's.
     void DestroyAllExceptClient();
-    /// Destroys every active NPC of spawn group `name`.
+    /// Destroys every active NPC of spawn group `name`; an empty or null name names no group.
     void RmvGroup(const char* name);
     /// Marks the NPC for destruction at the next tick of its parity.
     void ClientDestroyNpc(int32_t index);
@@ -198,6 +198,9 @@ public:
     void SetAllVisible(int32_t value, int32_t vote);
     void VisibleForAllPlayer(int32_t value);
     int32_t GetVisibleForOtherPlayers() const { return m_visibleForOthers; }
+    /// Records the visibility of other players' NPCs without applying it to any NPC (the next
+    /// VisibleForAllPlayer applies its own value).
+    void SetVisibleForOtherPlayers(int32_t value) { m_visibleForOthers = value; }
     void SwitchBoss(SNpc* npc);
     void ClearBoss(SNpc* npc);
     uint32_t GetBossSerial() const { return m_bossSerial; }

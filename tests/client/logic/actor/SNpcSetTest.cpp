@@ -490,6 +490,11 @@ TEST_F(SNpcSetTest, DestroyAllExceptClientKeepsTheOwnPlayersNpcAndUnInitEndsAll)
         Set().CreateNpcInMap(1, 1, mapIndex, {1000, 2000, 0}, 0, 0, 0, 0, "g1", 0, 0, 0, 1);
     Set().RmvGroup("g2");
     EXPECT_NE(Npc(grouped), nullptr);
+    // The NPCs without a group (the own player's among them) are in none.
+    Set().RmvGroup("");
+    Set().RmvGroup(nullptr);
+    EXPECT_EQ(Set().GetActiveCount(), 2);
+    EXPECT_NE(Npc(own), nullptr);
     Set().RmvGroup("g1");
     EXPECT_EQ(Npc(grouped), nullptr);
     Journal().Clear();
@@ -556,6 +561,13 @@ TEST_F(SNpcSetTest, VisibilityVotesReachEveryActiveNpcAndTheOwnPlayers)
     EXPECT_EQ(Journal().Take(),
               (std::vector<std::string>{line(a, 1, 0), line(b, 1, 0), line(own, 1, 0)}));
     m_head.hideCandidates.insert(b);
+    Set().VisibleForAllPlayer(0);
+    EXPECT_EQ(Set().GetVisibleForOtherPlayers(), 0);
+    EXPECT_EQ(Journal().Take(), std::vector<std::string>{line(b, 2, 0)});
+    // Only recorded: no NPC's vote changes until the next VisibleForAllPlayer.
+    Set().SetVisibleForOtherPlayers(1);
+    EXPECT_EQ(Set().GetVisibleForOtherPlayers(), 1);
+    EXPECT_TRUE(Journal().Take().empty());
     Set().VisibleForAllPlayer(0);
     EXPECT_EQ(Set().GetVisibleForOtherPlayers(), 0);
     EXPECT_EQ(Journal().Take(), std::vector<std::string>{line(b, 2, 0)});

@@ -20,12 +20,13 @@ std::string DescText(const SCombatInfoDesc& d)
            std::to_string(d.ComabatType) + " " + std::to_string(d.ElemType) + " " +
            std::to_string(d.Severity) + " " + std::to_string(d.CastID) + " " +
            std::to_string(d.Dot) + " " + std::to_string(d.LifePercent) + " " +
-           std::to_string(d.HitFlag) + " " + std::to_string(d.Frame) + " [" + d.Param.HitEf + "|" +
-           d.Param.BeatenEf + "|" + d.Param.CallbackEf + "] " +
-           std::to_string(d.Param.SelfUserFunc) + " " + std::to_string(d.Param.TargetUserFunc) +
-           " " + std::to_string(d.Param.Param1) + " " + std::to_string(d.Param.Param2) + " " +
-           std::to_string(d.Param.Param3) + " " + std::to_string(d.Param.Param4) + " " +
-           std::to_string(d.Weakness);
+           std::to_string(d.HitFlag) + " " + std::to_string(d.Frame) + " [" + d.Param.Normal.HitEf +
+           "|" + d.Param.Normal.BeatenEf + "|" + d.Param.Normal.CallbackEf + "] " +
+           std::to_string(d.Param.Normal.SelfUserFunc) + " " +
+           std::to_string(d.Param.Normal.TargetUserFunc) + " " +
+           std::to_string(d.Param.Normal.Param1) + " " + std::to_string(d.Param.Normal.Param2) +
+           " " + std::to_string(d.Param.Normal.Param3) + " " +
+           std::to_string(d.Param.Normal.Param4) + " " + std::to_string(d.Weakness);
 }
 
 // Skill 1 uses cast-control data 7.

@@ -1,0 +1,8 @@
+#include "client/scriptapi/NpcCombatInfoBind.h"
+
+#include "client/logic/npc/SNpcCombatEFHelper.h"
+
+void SNpcCombatEFHelperScriptShowHitEF(SNpcCombatEFHelper* self, const SCombatInfoDesc& desc)
+{
+    self->ShowHitEF(&desc);
+}
