@@ -86,6 +86,7 @@ SClientCore::SClientCore()
     SSetGBinaryPacker(&m_binaryPacker);
     SSetGBinaryParser(&m_binaryParser);
     SSetClientCoreServices(this);
+    SSetLoginServices(&m_loginServices);
 }
 
 SClientCore::~SClientCore()
@@ -94,6 +95,8 @@ SClientCore::~SClientCore()
     SSetLZOCompressor(nullptr);
     m_lzoCompressor.reset();
     SDestroyRandomSeed();
+    if (SGetLoginServices() == &m_loginServices)
+        SSetLoginServices(nullptr);
     SSetClientCoreServices(nullptr);
     SSetGBinaryParser(nullptr);
     SSetGBinaryPacker(nullptr);
