@@ -87,6 +87,7 @@ SClientCore::SClientCore()
     SSetGBinaryPacker(&m_binaryPacker);
     SSetGBinaryParser(&m_binaryParser);
     SSetClientCoreServices(this);
+    SSetLoginServices(&m_loginServices);
 }
 
 SClientCore::~SClientCore()
@@ -95,6 +96,8 @@ SClientCore::~SClientCore()
     SSetLZOCompressor(nullptr);
     m_lzoCompressor.reset();
     SDestroyRandomSeed();
+    if (SGetLoginServices() == &m_loginServices)
+        SSetLoginServices(nullptr);
     SSetClientCoreServices(nullptr);
     SSetGBinaryParser(nullptr);
     SSetGBinaryPacker(nullptr);

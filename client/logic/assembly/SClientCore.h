@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "client/logic/assembly/SClientLoginServices.h"
 #include "client/logic/assembly/SClientModules.h"
 #include "client/logic/core/IClientCoreServices.h"
 #include "client/logic/core/SCommunication.h"
@@ -133,4 +134,5 @@ private:
     int32_t m_gameStarted = 0;
     SBinaryPacker m_binaryPacker;
     SBinaryParser m_binaryParser;
+    SClientLoginServices m_loginServices;
 };

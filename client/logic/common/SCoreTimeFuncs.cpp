@@ -14,7 +14,32 @@ constexpr int64_t SECONDS_PER_HOUR = 3600;
 constexpr int64_t SECONDS_PER_MINUTE = 60;
 // The memory output the interval text is written into.
 constexpr uint32_t INTERVAL_TEXT_SIZE = 1024;
-constexpr size_t DATE_TEXT_SIZE = 1024;
+// The time text and the period word each fit a buffer of this size.
+constexpr size_t DATE_TEXT_SIZE = 256;
+
+// The longest prefix of at most `length` bytes of `text` that ends on a whole UTF-8 character:
+// a text cut to fit its buffer never ends in half a character.
+size_t WholeCharacterLength(const char* text, size_t length)
+{
+    size_t start = length;
+    while (start > 0 && (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80)
+        --start;
+    if (start == 0)
+        return length;
+    const unsigned char lead = static_cast<unsigned char>(text[start - 1]);
+    const size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return length - (start - 1) >= need ? length : start - 1;
+}
+
+// Copies `text` into `out` of DATE_TEXT_SIZE bytes, cut at a character boundary when longer.
+void CopyWholeCharacters(const char* text, char (&out)[DATE_TEXT_SIZE])
+{
+    size_t length = std::strlen(text);
+    if (length >= DATE_TEXT_SIZE)
+        length = WholeCharacterLength(text, DATE_TEXT_SIZE - 1);
+    std::memcpy(out, text, length);
+    out[length] = '\0';
+}
 
 // The unix time of a local calendar time as an unsigned 32-bit value, as
 // every time of the logic is kept.
@@ -140,10 +165,14 @@ const char* STimeToTimeStr(uint32_t seconds)
         return text;
     SDATETIME record;
     SToDataTime(seconds, &record);
+    char period[DATE_TEXT_SIZE];
+    CopyWholeCharacters(names->DayPeriodName(DayPeriod(record.Hour)), period);
     // The names are arguments, never the format.
-    std::snprintf(text, sizeof(text), "%d%s%d%s %s %d:%02d", record.Month, names->DateUnitName(1),
-                  record.Day, names->DateUnitName(2), names->DayPeriodName(DayPeriod(record.Hour)),
-                  record.Hour, record.Minute);
+    const int written = std::snprintf(text, sizeof(text), "%d%s%d%s %s %d:%02d", record.Month,
+                                      names->DateUnitName(1), record.Day, names->DateUnitName(2),
+                                      period, record.Hour, record.Minute);
+    if (written >= static_cast<int>(sizeof(text)))
+        text[WholeCharacterLength(text, sizeof(text) - 1)] = '\0';
     return text;
 }
 

@@ -30,7 +30,8 @@ int32_t SChkInMonthDayRange(int32_t m1, int32_t d1, int32_t m2, int32_t d2);
 /// included; 0 when h1 > h2 (no range crosses midnight) or without the server's time.
 int32_t SChkInHourMinuteRange(int32_t h1, int32_t min1, int32_t h2, int32_t min2);
 /// "<month><date unit 1><day><date unit 2> <day period> <hour>:<minute, two digits>" of the local
-/// time of `seconds` with the names of "StringRes"; "" without that table. Static buffer.
+/// time of `seconds` with the names of "StringRes"; "" without that table. Static buffer of 256
+/// bytes: a longer period word or text is cut at a UTF-8 character boundary.
 const char* STimeToTimeStr(uint32_t seconds);
 /// The interval as whole days or whole hours, or as minutes and the remaining seconds, each
 /// number followed by its unit name of "StringRes" (0 gives ""); "" without that table. Static

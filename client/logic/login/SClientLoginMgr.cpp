@@ -205,6 +205,9 @@ void SClientLoginMgr::ResetFields()
     m_exchangeLogin = 0;
     m_keyText[0] = '\0';
     m_digestText[0] = '\0';
+    for (int32_t& direction : m_roleDirs)
+        direction = 0;
+    m_rolePos.clear();
     ResetLoginData();
 }
 
@@ -1372,6 +1375,12 @@ int32_t SClientLoginMgr::GainAllNewroleWord(int32_t table, const char* name)
 }
 
 // ---- The server list ----
+
+int32_t SClientLoginMgr::GetCurSelIdx() const
+{
+    ILoginServices* services = SGetLoginServices();
+    return services != nullptr ? services->SceneGetSelectedProfession() : -1;
+}
 
 void SClientLoginMgr::ShowStartBackScence()
 {

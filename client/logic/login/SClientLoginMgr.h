@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/logic/core/IClientLogicModule.h"
+#include "client/logic/core/SLogicVector.h"
 #include "client/logic/login/SClientRoleInfo.h"
 #include "client/logic/login/SClientSvrInfo.h"
 #include "engine/base/core/SThreadHelper.h"
@@ -205,6 +206,59 @@ public:
     /// (t[i + 1] = word i for i = 0, 2, 4, ...); 1, or 0 without a script environment or name.
     int32_t GainAllNewroleWord(int32_t table, const char* name);
 
+    // The login scene's screens (defined with the scene, which holds the role models).
+
+    /// Builds the model of role `roleIdx` in `slot` at role position `posIndex` (0-2); nothing
+    /// without roles, for another position, with fewer than three positions or for a role
+    /// outside the array. A role of another server page is asked for (state 9) and shown with
+    /// the default template meanwhile.
+    void CreateRoleNode(int32_t roleIdx, int32_t slot, int32_t posIndex);
+    /// Builds the selection screen: the role positions from the movie, the first page's models
+    /// and the first role selected.
+    void PrepareSelRole();
+    /// The selection screen after the role list arrived: one page shown at once, else
+    /// PrepareSelRole.
+    void OnPrepareSelRole();
+    /// Fades the role models out.
+    void FadeOutSelRole();
+    /// Plays the story movie.
+    void PreCreateRole();
+    /// Option 2, OnPreCreateRoleShow, the new-role movie.
+    void PrepareCreateRole();
+    /// The creation screen, OnCreateRoleShow.
+    void CreateRoleShow();
+    /// Back from a profession to the creation screen's overview frame.
+    void ReturnNewRole();
+    void ShowRole(int32_t slot, int32_t flag);
+    void ShowNewRole(int32_t prof, int32_t unused = 0);
+    /// Selects what the touch at (x, y) hits: the current role (selection) or profession
+    /// (creation), -1 when nothing was hit.
+    int32_t TouchClick(int32_t x, int32_t y);
+    void TouchMove(int32_t move, int32_t unused = 0);
+    /// Turns the role page: 1 next, 2 previous, others nothing.
+    void ChangeRoleList(int32_t direction);
+    /// 0 without roles, else the number of pages of three.
+    int32_t GetTotalPage() const;
+    /// 0 without roles, else the page shown counted from 1.
+    int32_t GetCurPage() const;
+    /// The profession chosen on the creation screen, -1 for none.
+    int32_t GetCurSelIdx() const;
+    int32_t IsFirstSelNewRole() const;
+    void SetFirstSelNewRole(int32_t first);
+    /// Texts of profession `prof` (0-2; "" for another).
+    const char* GetProfGameTrick(int32_t prof) const;
+    const char* GetProfHistroy(int32_t prof) const;
+    const char* GetProfNickName(int32_t prof) const;
+    const char* GetProfIntro(int32_t prof) const;
+    const char* GetProfSkillDesc(int32_t prof) const;
+    const char* GetProfDef(int32_t prof) const;
+    /// The difficulty of profession `prof`, -1 for another.
+    int32_t GetProfDiff(int32_t prof) const;
+    /// 1 while a role page of another server page is being fetched.
+    int32_t IsRolePageRequested() const { return m_pageRequestPending; }
+    /// 1 when the three role positions have been read from the movie.
+    int32_t IsRolePosLoaded() const { return m_rolePosLoaded; }
+
     // Operations the scripts may call that have no effect.
     void HideRole() {}
     void RoltateRole() {}
@@ -327,6 +381,10 @@ private:
                         SClientRoleInfo& role) const;
     /// The deletion countdown text of `seconds` into the 64-byte field.
     void FormatDestroyTime(uint32_t seconds, char* text) const;
+    /// Raises LoginRoleChange with the size class of the account's roles.
+    void RaiseRoleCountClass() const;
+    /// Reads the three role positions from the movie's predefined roles.
+    void LoadRolePositions();
     /// The index of `name` in the role array, or -1.
     int32_t FindRole(const char* name) const;
     /// Enters the game's main screen (state, time, scene, MainUI).
@@ -365,6 +423,8 @@ private:
     int32_t m_loginMode = 0;
     int32_t m_enterExc = 0;
     int32_t m_rolePosLoaded = 0;
+    int32_t m_roleDirs[3] = {};
+    std::vector<SLogicVector> m_rolePos;
     int32_t m_roleCreateAllowed = 1;
     std::vector<SClientRoleInfo> m_roles;
     int32_t m_totalRoles = 0;

@@ -331,6 +331,10 @@ void IRepresentUnitServices::EnableCommonTrigger(int32_t, const char*, const cha
 {
 }
 
+void IRepresentUnitServices::SetActDoneCallback(int32_t, const char*, SActDoneCallback, void*)
+{
+}
+
 void SSetRepresentUnitServices(IRepresentUnitServices* services)
 {
     g_representUnitServices = services;

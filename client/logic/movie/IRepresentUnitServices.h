@@ -80,6 +80,10 @@ struct SRepresentTriggerRecord
 using SRepresentTriggerCallback = uint32_t (*)(int32_t type, uint32_t cookie,
                                                const SRepresentTriggerRecord* fired);
 
+/// The action-done notification's callback: (trigger type, user pointer, second pointer,
+/// value) -> u32. Logic thread.
+using SActDoneCallback = uint32_t (*)(int32_t type, void* user, void* second, uint32_t value);
+
 /// Called on the logic thread with the descriptor's user data when a move of
 /// type 3 has ended.
 using SMoveDoneFunc = void (*)(uint64_t userData);
@@ -275,6 +279,10 @@ public:
     /// Wakes (`on` non-zero) or puts to sleep the trigger `trigger` of animation `aniName`.
     virtual void EnableCommonTrigger(int32_t unit, const char* aniName, const char* trigger,
                                      int32_t on);
+    /// Calls `callback` with `user` when the mesh unit's action `aniName` ends (replacing the
+    /// unit's previous one); nothing without a node or the graphics facade.
+    virtual void SetActDoneCallback(int32_t unit, const char* aniName, SActDoneCallback callback,
+                                    void* user);
 };
 
 /// Installs the representation layer's unit services (null: none); not owned. Logic thread.

@@ -3,11 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "client/logic/movie/IRepresentUnitServices.h"
 #include "client/logic/movie/SRepresentUnit.h"
-
-/// The action-done notification's callback: (trigger type, user pointer, second pointer,
-/// value) -> u32. Logic thread.
-using SActDoneCallback = uint32_t (*)(int32_t type, void* user, void* second, uint32_t value);
 
 /// The representation unit of an animated character: one skeletal-instance node. It keeps a
 /// copy of the action each body part plays (slot 0 the upper body, slot 1 the lower body) so

@@ -599,6 +599,13 @@ void SRepresentUnitServices::SetActionTrigger(int32_t unit, const char* name,
         mesh->SetActionTrigger(callback, cookieA, cookieB, i1, i2, i3, name, name1, name2, name3);
 }
 
+void SRepresentUnitServices::SetActDoneCallback(int32_t unit, const char* aniName,
+                                                SActDoneCallback callback, void* user)
+{
+    if (SMeshUnit* mesh = Mesh(unit))
+        mesh->SetActDoneCallback(aniName, callback, user);
+}
+
 void SRepresentUnitServices::EnableCommonTrigger(int32_t unit, const char* aniName,
                                                  const char* trigger, int32_t on)
 {

@@ -129,6 +129,8 @@ public:
                           const char* name1, const char* name2, const char* name3) override;
     void EnableCommonTrigger(int32_t unit, const char* aniName, const char* trigger,
                              int32_t on) override;
+    void SetActDoneCallback(int32_t unit, const char* aniName, SActDoneCallback callback,
+                            void* user) override;
 
 private:
     struct SEntry

@@ -129,6 +129,9 @@ public:
     void ResetDmgTriggerBase(int32_t action, SRepresentTriggerCallback callback, uint32_t cookieA,
                              uint32_t cookieB, int32_t i1, int32_t i2, int32_t i3,
                              const char* name1, const char* name2, const char* name3);
+    /// Calls `callback` with the slot (as its user pointer) when the animation of `action` ends
+    /// on the active unit; nothing without an active unit or the graphics facade.
+    void ResetActDoneTriggerProp(int32_t action, SActDoneCallback callback, int32_t slot);
     /// Installs on the active unit a trigger of the animation of its action channel 0 whose
     /// callback does nothing; the integers and the texts (each may be null) travel with it.
     void NotifyCurActTrigger(int32_t a = -1, int32_t b = -1, int32_t c = 0,

@@ -2,8 +2,10 @@
 
 #include "client/logic/represent/SNpcRepresent.h"
 
+#include <cstdint>
 #include <cstdlib>
 
+#include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/creature/SNpcAniCfgSet.h"
 
 namespace
@@ -362,6 +364,16 @@ void SNpcRepresent::ResetDmgTriggerBase(int32_t action, SRepresentTriggerCallbac
         return;
     SGetRepresentUnitServices().SetActionTrigger(unit, GetAniName(action), callback, cookieA,
                                                  cookieB, i1, i2, i3, name1, name2, name3);
+}
+
+void SNpcRepresent::ResetActDoneTriggerProp(int32_t action, SActDoneCallback callback, int32_t slot)
+{
+    const int32_t unit = GetActiveUnit();
+    if (unit == -1 || SGetLogicGraphic() == nullptr)
+        return;
+    // The slot travels as the user pointer's value; nothing is ever read through it.
+    void* user = reinterpret_cast<void*>(static_cast<intptr_t>(slot));
+    SGetRepresentUnitServices().SetActDoneCallback(unit, GetAniName(action), callback, user);
 }
 
 void SNpcRepresent::NotifyCurActTrigger(int32_t a, int32_t b, int32_t c, const char* text1,

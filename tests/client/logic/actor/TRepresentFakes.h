@@ -261,6 +261,15 @@ public:
     {
         m_journal->Call("Unit.EnableCommonTrigger", unit, aniName, trigger, on);
     }
+    // "Unit.SetActDoneCallback(unit, name)"; the callback and its user pointer are kept in
+    // `lastActDone` and `lastActDoneUser`.
+    void SetActDoneCallback(int32_t unit, const char* aniName, SActDoneCallback callback,
+                            void* user) override
+    {
+        m_journal->Call("Unit.SetActDoneCallback", unit, aniName);
+        lastActDone = callback;
+        lastActDoneUser = user;
+    }
 
     int32_t createResult = 1;
     std::set<int32_t> noNode;
@@ -274,6 +283,8 @@ public:
     std::set<std::string> actionsInSlot;
     std::set<std::string> actionsPlayed;
     SRepresentTriggerCallback lastTrigger = nullptr;
+    SActDoneCallback lastActDone = nullptr;
+    void* lastActDoneUser = nullptr;
 
 private:
     TBenchJournal* m_journal;

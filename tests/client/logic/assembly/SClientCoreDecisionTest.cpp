@@ -4,6 +4,7 @@
 #include "client/logic/assembly/SClientCoreFuncs.h"
 #include "client/logic/assembly/SClientScriptLoger.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/login/ILoginServices.h"
 #include "engine/base/io/SStrOutput.h"
 
 namespace
@@ -44,6 +45,22 @@ TEST(SClientCoreDecisionTest, ALostConnectionIsDecidedByPendingExitReconnectingA
         EXPECT_EQ(plan.TraceNoMsg, c.traceNoMsg);
         EXPECT_EQ(plan.ExitFlag, c.exitFlag);
     }
+}
+
+TEST(SClientCoreDecisionTest, TheCoreInstallsTheLoginServicesForItsLife)
+{
+    ASSERT_EQ(SGetLoginServices(), nullptr);
+    {
+        SClientCore core;
+        ILoginServices* services = SGetLoginServices();
+        ASSERT_NE(services, nullptr);
+        // They answer from the core's modules: no movie loaded, no profession chosen.
+        EXPECT_EQ(services->GetCurMovieId(), 0);
+        EXPECT_EQ(services->IsMovieLoaded(), 0);
+        EXPECT_EQ(services->SceneGetSelectedProfession(), -1);
+        EXPECT_EQ(services->HasEditor(), 0);
+    }
+    EXPECT_EQ(SGetLoginServices(), nullptr);
 }
 
 TEST(SClientCoreDecisionTest, TheCoreFunctionsDoNothingWithoutACore)

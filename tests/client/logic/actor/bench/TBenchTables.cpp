@@ -31,6 +31,7 @@
 #include "client/logic/creature/SPlayerCfg.h"
 #include "client/logic/creature/SPlayerFaceSet.h"
 #include "client/logic/creature/SPlayerLvCfg.h"
+#include "client/logic/login/SLoginScenceCfg.h"
 #include "client/logic/movie/SMovieCfg.h"
 #include "client/logic/movie/SMovieDialogCfg.h"
 #include "client/logic/task/SActivityCfg.h"
@@ -124,6 +125,7 @@ const std::vector<Step>& Steps()
         Fixed<SMultivalCfgCreator>("MultiVal", 0, &SClientCfgReaders::multiVal),
         Fixed<SMovieCreator>("Movie", 0, &SClientCfgReaders::movie),
         Fixed<SMovieDialogCreator>("MovieDialog", 0, &SClientCfgReaders::movieDialog),
+        Fixed<SLoginScenceCfgCreator>("LoginScence", 0, &SClientCfgReaders::loginScence),
         Fixed<SCameraCombatCfgCreator>("CombatCameraCtrl", 0, &SClientCfgReaders::combatCameraCtrl),
         Fixed<SCombatPosCameraCfgCreator>("CombatPosCamera", 0,
                                           &SClientCfgReaders::combatPosCamera),
