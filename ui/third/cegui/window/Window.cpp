@@ -131,6 +131,8 @@ std::string hexUpper(uint value)
 } // namespace
 
 const char* const Window::AutoWidgetNameSuffix = "__auto_";
+BasicRenderedStringParser Window::d_basicStringParser;
+DefaultRenderedStringParser Window::d_defaultStringParser;
 const char* const Window::TooltipNameSuffix = "__auto_tooltip__";
 
 Window::Window(const String& type, const String& name)
@@ -181,7 +183,7 @@ size_t Window::GetUsedBytes() const
 {
     size_t bytes = 944 + d_type.GetUsedBytes() + d_name.GetUsedBytes() +
                    d_falagardType.GetUsedBytes() + d_lookName.GetUsedBytes() +
-                   d_textLogical.GetUsedBytes();
+                   d_textLogical.GetUsedBytes() + d_renderedString.GetUsedBytes();
     for (const auto& entry : d_userStrings)
         bytes += entry.first.GetUsedBytes() + entry.second.GetUsedBytes();
     if (d_face)
@@ -838,6 +840,33 @@ void Window::setDestroyedByParent(bool setting)
 void Window::setDistributesCapturedInputs(bool setting)
 {
     setFlag(WF_DISTRIBUTES_CAPTURED_INPUTS, setting);
+}
+
+const RenderedString& Window::getRenderedString() const
+{
+    if (!d_renderedStringValid)
+    {
+        Font* font = d_font;
+        if (!font)
+        {
+            const System* system = System::getSingletonPtr();
+            font = system ? system->getDefaultFont() : nullptr;
+        }
+        d_renderedString =
+            getRenderedStringParser().parse(getText(), font, d_fontSize, getGlyphType(), nullptr);
+        d_renderedStringValid = true;
+    }
+    return d_renderedString;
+}
+
+RenderedStringParser& Window::getRenderedStringParser() const
+{
+    if (!isTextParsingEnabled())
+        return d_defaultStringParser;
+    const System* system = System::getSingletonPtr();
+    if (system && system->getDefaultCustomRenderedStringParser())
+        return *system->getDefaultCustomRenderedStringParser();
+    return d_basicStringParser;
 }
 
 void Window::setTextParsingEnabled(bool setting)
