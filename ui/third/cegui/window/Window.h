@@ -17,21 +17,23 @@
 #include "ui/third/cegui/event/InputEvent.h"
 #include "ui/third/cegui/property/PropertyChain.h"
 #include "ui/third/cegui/render/RenderingContext.h"
-#include "ui/third/cegui/text/BasicRenderedStringParser.h"
-#include "ui/third/cegui/text/DefaultRenderedStringParser.h"
-#include "ui/third/cegui/text/RenderedString.h"
 
 #include <list>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
 namespace CEGUI
 {
+class BasicRenderedStringParser;
+class DefaultRenderedStringParser;
 class Font;
 class GeometryBuffer;
 class Image;
 class Property;
+class RenderedString;
+class RenderedStringParser;
 class RenderingSurface;
 class Tooltip;
 class WindowRenderer;
@@ -1018,8 +1020,8 @@ protected:
     /// The parsers every window shares: markup, and verbatim for windows that parse no text.
     static BasicRenderedStringParser d_basicStringParser;
     static DefaultRenderedStringParser d_defaultStringParser;
-    /// The text as parsed (main thread only, like everything here).
-    mutable RenderedString d_renderedString;
+    /// The text as parsed, made at the first parse (main thread only, like everything here).
+    mutable std::unique_ptr<RenderedString> d_renderedString;
     mutable bool d_renderedStringValid = false;
     uint d_ID = 0;
     uint d_userUInt = 0;

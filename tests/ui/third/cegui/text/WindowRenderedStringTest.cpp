@@ -1,5 +1,6 @@
 #include "tests/ui/third/cegui/render/FakeGeometryQuery.h"
 #include "tests/ui/third/cegui/text/TTextFixture.h"
+#include "ui/third/cegui/text/DefaultRenderedStringParser.h"
 #include "ui/third/cegui/text/LeftAlignedRenderedString.h"
 #include "ui/third/cegui/window/Window.h"
 
