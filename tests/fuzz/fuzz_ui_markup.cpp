@@ -9,20 +9,24 @@
 #include "ui/third/cegui/text/JustifiedRenderedString.h"
 #include "ui/third/cegui/text/LeftAlignedRenderedString.h"
 #include "ui/third/cegui/text/RenderedString.h"
+#include "ui/third/cegui/text/RenderedStringVertWordWrapper.h"
 #include "ui/third/cegui/text/RenderedStringWordWrapper.h"
+#include "ui/third/cegui/text/VerticalRenderedString.h"
 
 #include <cstring>
 
 // Window text markup: the first two bytes are the area width (signed, in pixels), the rest the
 // text (one code point per byte) through the markup parser with a pixmap fixture font; the
-// result is formatted by the word wrappers and the justified formatter and drawn into a fake
-// buffer. Every format must end, and a wrapper makes at least one piece.
+// result is formatted by the word wrappers (the vertical one wrapping at the width taken as a
+// height) and the centred formatter and drawn into a fake buffer. Every format must end, and a
+// wrapper makes at least one piece.
 namespace fuzz_ui_markup
 {
-template <typename Formatter> void FormatAndDraw(const CEGUI::RenderedString& rs, float width)
+template <typename Formatter>
+void FormatAndDraw(const CEGUI::RenderedString& rs, const CEGUI::Size& area)
 {
     Formatter formatter(rs);
-    formatter.format(CEGUI::Size(width, 100.0f));
+    formatter.format(area);
     TFUZZ_CHECK(formatter.getFormattedLineCount() >= 1);
     FakeGeometryBuffer buffer("fuzz", nullptr);
     const CEGUI::Rect clip(0.0f, 0.0f, 200.0f, 200.0f);
@@ -52,10 +56,16 @@ TFUZZ_TARGET(ui_markup)
         CEGUI::BasicRenderedStringParser parser;
         const CEGUI::RenderedString rs = parser.parse(text, &font, 12, 0, nullptr);
         fuzz_ui_markup::FormatAndDraw<
-            CEGUI::RenderedStringWordWrapper<CEGUI::LeftAlignedRenderedString>>(rs, width);
+            CEGUI::RenderedStringWordWrapper<CEGUI::LeftAlignedRenderedString>>(
+            rs, CEGUI::Size(width, 100.0f));
         fuzz_ui_markup::FormatAndDraw<
-            CEGUI::RenderedStringWordWrapper<CEGUI::JustifiedRenderedString>>(rs, width);
-        fuzz_ui_markup::FormatAndDraw<CEGUI::CentredRenderedString>(rs, width);
+            CEGUI::RenderedStringWordWrapper<CEGUI::JustifiedRenderedString>>(
+            rs, CEGUI::Size(width, 100.0f));
+        fuzz_ui_markup::FormatAndDraw<CEGUI::CentredRenderedString>(rs, CEGUI::Size(width, 100.0f));
+        // Vertical text wraps at the area height.
+        fuzz_ui_markup::FormatAndDraw<
+            CEGUI::RenderedStringVertWordWrapper<CEGUI::VerticalRenderedString>>(
+            rs, CEGUI::Size(100.0f, width));
     }
     renderer.buffers.clear();
     CEGUI::System::destroy();

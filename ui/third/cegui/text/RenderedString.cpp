@@ -156,7 +156,58 @@ void RenderedString::renumberLines()
     }
 }
 
+namespace
+{
+/// The extent of a component along a line: its width, or its column height.
+float lengthAlong(const RenderedStringComponent& component, bool vertical)
+{
+    return vertical ? component.getVerticalPixelSize().d_height : component.getPixelSize().d_width;
+}
+} // namespace
+
 void RenderedString::split(size_t line, float splitPoint, RenderedString& left)
+{
+    splitLine(line, splitPoint, left, false);
+}
+
+void RenderedString::splitVertical(size_t line, float splitPoint, RenderedString& left)
+{
+    splitLine(line, splitPoint, left, true);
+}
+
+Size RenderedString::getVerticalPixelSize(size_t line) const
+{
+    if (!checkLine(line, "RenderedString::getPixelSize: line number specified is invalid."))
+        return Size(0.0f, 0.0f);
+    Size size(0.0f, 0.0f);
+    const size_t end = d_lines[line].first + d_lines[line].second;
+    for (size_t i = d_lines[line].first; i < end; ++i)
+    {
+        const Size componentSize = d_components[i]->getVerticalPixelSize();
+        size.d_width = std::max(size.d_width, componentSize.d_width);
+        size.d_height += componentSize.d_height;
+    }
+    return size;
+}
+
+void RenderedString::drawVertical(size_t line, GeometryBuffer& buffer, const Vector2& position,
+                                  const ColourRect* modColours, const Rect* clip, float spaceExtra,
+                                  float drawScale) const
+{
+    if (!checkLine(line, "RenderedString::draw: line number specified is invalid."))
+        return;
+    const float columnWidth = getVerticalPixelSize(line).d_width;
+    float y = position.d_y;
+    const size_t end = d_lines[line].first + d_lines[line].second;
+    for (size_t i = d_lines[line].first; i < end; ++i)
+    {
+        d_components[i]->drawVertical(buffer, Vector2(position.d_x, y), modColours, clip,
+                                      columnWidth, spaceExtra, drawScale);
+        y += d_components[i]->getVerticalPixelSize().d_height;
+    }
+}
+
+void RenderedString::splitLine(size_t line, float splitPoint, RenderedString& left, bool vertical)
 {
     if (!checkLine(line, "RenderedString::split: line number specified is invalid."))
         return;
@@ -172,7 +223,7 @@ void RenderedString::split(size_t line, float splitPoint, RenderedString& left)
     const size_t lineComponents = d_lines[0].second;
     for (; index < lineComponents; ++index)
     {
-        partialExtent += d_components[index]->getPixelSize().d_width;
+        partialExtent += lengthAlong(*d_components[index], vertical);
         if (splitPoint <= partialExtent)
             break;
     }
@@ -195,11 +246,13 @@ void RenderedString::split(size_t line, float splitPoint, RenderedString& left)
         moveFirstComponent(leftLine);
 
     RenderedStringComponent& component = *d_components.front();
-    const float width = component.getPixelSize().d_width;
+    const float length = lengthAlong(component, vertical);
     if (component.canSplit())
     {
+        const float remaining = splitPoint - (partialExtent - length);
         std::unique_ptr<RenderedStringComponent> part(
-            component.split(splitPoint - (partialExtent - width), index == 0));
+            vertical ? component.splitVertical(remaining, index == 0)
+                     : component.split(remaining, index == 0));
         if (part)
         {
             left.d_components.push_back(std::move(part));
@@ -212,7 +265,7 @@ void RenderedString::split(size_t line, float splitPoint, RenderedString& left)
             moveFirstComponent(leftLine);
         }
     }
-    else if (width >= splitPoint)
+    else if (length >= splitPoint)
     {
         left.appendLineBreak();
         moveFirstComponent(leftLine + 1);

@@ -64,6 +64,18 @@ public:
     /// (logged).
     void split(size_t line, float splitPoint, RenderedString& left);
 
+    // Vertical text: each line a column, its components one below the other.
+    /// The widest component and the component heights added up, in their column sizes; 0 x 0
+    /// for an invalid line (logged as `getPixelSize` logs it).
+    Size getVerticalPixelSize(size_t line) const;
+    /// Draws `line` as a column from `position` down, each component told the column width.
+    /// Nothing for an invalid line (logged as `draw` logs it).
+    void drawVertical(size_t line, GeometryBuffer& buffer, const Vector2& position,
+                      const ColourRect* modColours, const Rect* clip, float spaceExtra,
+                      float drawScale) const;
+    /// `split` with column heights: the upper part of the column goes to `left`.
+    void splitVertical(size_t line, float splitPoint, RenderedString& left);
+
     /// An estimate of the bytes the string holds.
     size_t GetUsedBytes() const;
 
@@ -75,6 +87,8 @@ private:
     bool checkLine(size_t line, const char* message) const;
     /// Moves the first `count` components and the first `lines` lines onto the end of `left`.
     void moveFront(size_t count, size_t lines, RenderedString& left);
+    /// `split`, with widths and component splits, or column heights and vertical splits.
+    void splitLine(size_t line, float splitPoint, RenderedString& left, bool vertical);
     /// Recomputes every line's first component from the counts.
     void renumberLines();
 

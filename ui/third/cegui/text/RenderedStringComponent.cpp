@@ -20,4 +20,18 @@ bool RenderedStringComponent::alignedOffset(float verticalSpace, float ownHeight
         return false;
     }
 }
+
+bool RenderedStringComponent::columnPlacement(float columnWidth, float ownWidth, float& offset,
+                                              float& scale) const
+{
+    scale = 1.0f;
+    offset = 0.0f;
+    if (d_verticalFormatting == VF_STRETCHED)
+    {
+        scale = ownWidth > 0.0f ? columnWidth / ownWidth : 1.0f;
+        return true;
+    }
+    // Across a column, "top" is its left side and "bottom" its right side.
+    return alignedOffset(columnWidth, ownWidth, offset);
+}
 } // namespace CEGUI

@@ -47,12 +47,22 @@ public:
                                 const colour& centre, const colour& bottom, const Rect* clip,
                                 float verticalSpace, float spaceExtra, uint decorations,
                                 float drawScale) const = 0;
+    /// Draws the component as part of a column of vertical text, its top at `position.y`,
+    /// placed across the column width `columnWidth` by the vertical formatting; `spaceExtra`
+    /// lengthens each blank. No decoration lines.
+    virtual void drawVertical(GeometryBuffer& buffer, const Vector2& position,
+                              const ColourRect* modColours, const Rect* clip, float columnWidth,
+                              float spaceExtra, float drawScale) const = 0;
     /// The size in pixels, padding included.
     virtual Size getPixelSize() const = 0;
+    /// The size in pixels in a column of vertical text, padding included.
+    virtual Size getVerticalPixelSize() const = 0;
     virtual bool canSplit() const = 0;
     /// Cuts off the part that fits `splitPoint` pixels and returns it (caller owns); this
     /// component keeps the rest. Null when the component cannot be split (logged).
     virtual RenderedStringComponent* split(float splitPoint, bool firstInLine) = 0;
+    /// As `split`, for a column `splitPoint` pixels high.
+    virtual RenderedStringComponent* splitVertical(float splitPoint, bool firstInLine) = 0;
     /// A copy (caller owns).
     virtual RenderedStringComponent* clone() const = 0;
     /// How many blanks (code point 32) justification may widen.
@@ -69,6 +79,10 @@ protected:
     /// (top, centre, bottom); false for stretched and unknown formatting, which callers treat
     /// themselves.
     bool alignedOffset(float verticalSpace, float ownHeight, float& offset) const;
+    /// The x offset within a column `columnWidth` wide for a component `ownWidth` wide (top
+    /// aligned: left, centred, bottom aligned: right) and the width scale (stretched: the
+    /// column width over its own); false for an unknown formatting.
+    bool columnPlacement(float columnWidth, float ownWidth, float& offset, float& scale) const;
 
     Rect d_padding{0.0f, 0.0f, 0.0f, 0.0f};
     VerticalFormatting d_verticalFormatting = VF_BOTTOM_ALIGNED;

@@ -55,6 +55,31 @@ void RenderedStringImageComponent::drawPolychrome(GeometryBuffer& buffer, const 
     draw(buffer, position, nullptr, clip, verticalSpace, spaceExtra, decorations, drawScale);
 }
 
+void RenderedStringImageComponent::drawVertical(GeometryBuffer& buffer, const Vector2& position,
+                                                const ColourRect* modColours, const Rect* clip,
+                                                float columnWidth, float, float drawScale) const
+{
+    if (!d_image)
+        return;
+    float offset = 0.0f;
+    float xScale = 1.0f;
+    if (!columnPlacement(columnWidth, getPixelSize().d_width, offset, xScale))
+    {
+        logThroughRoute(
+            "RenderedStringImageComponent::draw: unknown VerticalFormatting option specified.");
+        return;
+    }
+    Size size = imageSize();
+    size.d_width *= xScale;
+    const float left = position.d_x + offset + d_padding.d_left;
+    const float top = position.d_y + d_padding.d_top;
+    ColourRect colours(d_colours);
+    if (modColours)
+        colours *= *modColours;
+    d_image->draw(buffer, Rect(left, top, left + size.d_width, top + size.d_height), clip, colours,
+                  TopLeftToBottomRight, false, drawScale);
+}
+
 Size RenderedStringImageComponent::getPixelSize() const
 {
     if (!d_image)
@@ -70,6 +95,12 @@ RenderedStringComponent* RenderedStringImageComponent::split(float, bool)
     logThroughRoute(
         "RenderedStringImageComponent::split: this component does not support being split.");
     return nullptr;
+}
+
+RenderedStringComponent* RenderedStringImageComponent::splitVertical(float splitPoint,
+                                                                     bool firstInLine)
+{
+    return split(splitPoint, firstInLine);
 }
 
 RenderedStringComponent* RenderedStringImageComponent::clone() const

@@ -28,11 +28,20 @@ public:
                         const colour& centre, const colour& bottom, const Rect* clip,
                         float verticalSpace, float spaceExtra, uint decorations,
                         float drawScale) const override;
+    /// The image in a column: left, centred or right across `columnWidth`, or from the left
+    /// widened to it (stretched). An unknown vertical formatting is logged and draws nothing.
+    void drawVertical(GeometryBuffer& buffer, const Vector2& position, const ColourRect* modColours,
+                      const Rect* clip, float columnWidth, float spaceExtra,
+                      float drawScale) const override;
     /// The image's size plus padding; 0 x 0 without an image.
     Size getPixelSize() const override;
+    /// As `getPixelSize`.
+    Size getVerticalPixelSize() const override { return getPixelSize(); }
     bool canSplit() const override { return false; }
     /// Logged: an image cannot be split; null.
     RenderedStringComponent* split(float splitPoint, bool firstInLine) override;
+    /// Logged as `split`; null.
+    RenderedStringComponent* splitVertical(float splitPoint, bool firstInLine) override;
     RenderedStringComponent* clone() const override;
     size_t getSpaceCount() const override { return 0; }
     size_t GetUsedBytes() const override { return sizeof(*this); }

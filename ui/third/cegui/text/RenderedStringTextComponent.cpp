@@ -5,6 +5,7 @@
 #include "ui/third/cegui/system/System.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace CEGUI
 {
@@ -94,6 +95,42 @@ Size RenderedStringTextComponent::getPixelSize() const
     return size;
 }
 
+Size RenderedStringTextComponent::getVerticalPixelSize() const
+{
+    Size size(d_padding.d_left + d_padding.d_right, d_padding.d_top + d_padding.d_bottom);
+    if (Font* font = effectiveFont())
+    {
+        size.d_width += font->getMaxGlyphExtent(d_text, d_fontSize, d_glyphType);
+        size.d_height +=
+            font->getFontHeight(d_fontSize, d_glyphType) * static_cast<float>(d_text.length());
+    }
+    return size;
+}
+
+void RenderedStringTextComponent::drawVertical(GeometryBuffer& buffer, const Vector2& position,
+                                               const ColourRect* modColours, const Rect* clip,
+                                               float columnWidth, float spaceExtra,
+                                               float drawScale) const
+{
+    Font* font = effectiveFont();
+    if (!font)
+        return;
+    float offset = 0.0f;
+    float yScale = 1.0f;
+    if (!columnPlacement(columnWidth, getVerticalPixelSize().d_width, offset, yScale))
+    {
+        logThroughRoute(
+            "RenderedStringTextComponent::draw: unknown VerticalFormatting option specified.");
+        return;
+    }
+    ColourRect colours(d_colours);
+    if (modColours)
+        colours *= *modColours;
+    const Vector2 placed(position.d_x + offset + d_padding.d_left, position.d_y + d_padding.d_top);
+    font->drawTextVertical(buffer, d_text, placed, clip, colours, d_fontSize, d_glyphType,
+                           drawScale, spaceExtra, 1.0f, yScale);
+}
+
 size_t RenderedStringTextComponent::nextTokenLength(const String& text, size_t start)
 {
     size_t wordStart = text.find_first_not_of(WrapDelimiters, start);
@@ -140,13 +177,57 @@ RenderedStringComponent* RenderedStringTextComponent::split(float splitPoint, bo
         cut = std::max<size_t>(1, font->getCharAtPixel(d_text.substr(0, tokenLength), 0, d_fontSize,
                                                        d_glyphType, splitPoint));
     }
-    auto* left = new RenderedStringTextComponent(*this);
-    left->d_text = d_text.substr(0, cut);
+    return cutAt(cut);
+}
+
+RenderedStringComponent* RenderedStringTextComponent::cutAt(size_t cut)
+{
+    auto* part = new RenderedStringTextComponent(*this);
+    part->d_text = d_text.substr(0, cut);
     size_t restStart = d_text.find_first_not_of(WrapDelimiters, cut);
     if (restStart == String::npos)
         restStart = cut;
     d_text = d_text.substr(restStart);
-    return left;
+    return part;
+}
+
+RenderedStringComponent* RenderedStringTextComponent::splitVertical(float splitPoint,
+                                                                    bool firstInLine)
+{
+    Font* font = effectiveFont();
+    if (!font)
+    {
+        logThroughRoute("RenderedStringTextComponent::split: unable to split with no font set.");
+        return nullptr;
+    }
+    const float fontHeight = font->getFontHeight(d_fontSize, d_glyphType);
+    size_t cut = 0;
+    while (cut < d_text.length())
+    {
+        const size_t tokenLength = nextTokenLength(d_text, cut);
+        if (tokenLength == 0)
+            break;
+        if (static_cast<float>(cut + tokenLength) * fontHeight > splitPoint)
+            break;
+        cut += tokenLength;
+    }
+    if (cut == 0)
+    {
+        // Not even the first token fits: as many characters as the height holds, and at the
+        // start of a column at least one, so that every split shortens the column.
+        size_t fitting = 0;
+        if (fontHeight > 0.0f && splitPoint > 0.0f)
+            fitting = static_cast<size_t>(
+                std::min(std::floor(splitPoint / fontHeight), static_cast<float>(d_text.length())));
+        if (fitting == 0 && firstInLine)
+        {
+            if (d_text.empty())
+                return nullptr;
+            fitting = 1;
+        }
+        cut = std::min(fitting, d_text.length());
+    }
+    return cutAt(cut);
 }
 
 RenderedStringComponent* RenderedStringTextComponent::clone() const

@@ -32,17 +32,6 @@ void RenderedStringWidgetComponent::draw(GeometryBuffer&, const Vector2& positio
     Window* window = getWindow();
     if (!window)
         return;
-    // The window is positioned against its parent's inner rectangle: take out the parent's
-    // frame so that the component lands where the line has it.
-    float xAdjust = 0.0f;
-    float yAdjust = 0.0f;
-    if (const Window* parent = window->getParent())
-    {
-        const Rect& outer = parent->getUnclippedOuterRect();
-        const Rect& inner = parent->getUnclippedInnerRect();
-        xAdjust = inner.d_left - outer.d_left;
-        yAdjust = inner.d_top - outer.d_top;
-    }
     const float ownHeight = getPixelSize().d_height;
     float offset = 0.0f;
     if (d_verticalFormatting == VF_STRETCHED)
@@ -53,8 +42,33 @@ void RenderedStringWidgetComponent::draw(GeometryBuffer&, const Vector2& positio
             "RenderedStringWidgetComponent::draw: unknown VerticalFormatting option specified.");
         return;
     }
-    window->setPosition(UVector2(UDim(0.0f, position.d_x + d_padding.d_left - xAdjust),
-                                 UDim(0.0f, position.d_y + offset + d_padding.d_top - yAdjust)));
+    placeWindow(*window,
+                Vector2(position.d_x + d_padding.d_left, position.d_y + offset + d_padding.d_top));
+}
+
+void RenderedStringWidgetComponent::drawVertical(GeometryBuffer&, const Vector2& position,
+                                                 const ColourRect*, const Rect*, float, float,
+                                                 float) const
+{
+    if (Window* window = getWindow())
+        placeWindow(*window,
+                    Vector2(position.d_x + d_padding.d_left, position.d_y + d_padding.d_top));
+}
+
+void RenderedStringWidgetComponent::placeWindow(Window& window, const Vector2& at)
+{
+    // The window is positioned against its parent's inner rectangle: take out the parent's
+    // frame so that the component lands where the line has it.
+    float xAdjust = 0.0f;
+    float yAdjust = 0.0f;
+    if (const Window* parent = window.getParent())
+    {
+        const Rect& outer = parent->getUnclippedOuterRect();
+        const Rect& inner = parent->getUnclippedInnerRect();
+        xAdjust = inner.d_left - outer.d_left;
+        yAdjust = inner.d_top - outer.d_top;
+    }
+    window.setPosition(UVector2(UDim(0.0f, at.d_x - xAdjust), UDim(0.0f, at.d_y - yAdjust)));
 }
 
 void RenderedStringWidgetComponent::drawPolychrome(GeometryBuffer& buffer, const Vector2& position,
@@ -82,6 +96,12 @@ RenderedStringComponent* RenderedStringWidgetComponent::split(float, bool)
     logThroughRoute(
         "RenderedStringWidgetComponent::split: this component does not support being split.");
     return nullptr;
+}
+
+RenderedStringComponent* RenderedStringWidgetComponent::splitVertical(float splitPoint,
+                                                                      bool firstInLine)
+{
+    return split(splitPoint, firstInLine);
 }
 
 RenderedStringComponent* RenderedStringWidgetComponent::clone() const

@@ -30,16 +30,27 @@ public:
                         const colour& centre, const colour& bottom, const Rect* clip,
                         float verticalSpace, float spaceExtra, uint decorations,
                         float drawScale) const override;
+    /// Positions the window at the column's left edge, its padding applied.
+    void drawVertical(GeometryBuffer& buffer, const Vector2& position, const ColourRect* modColours,
+                      const Rect* clip, float columnWidth, float spaceExtra,
+                      float drawScale) const override;
     /// The window's pixel size plus padding; 0 x 0 without a window.
     Size getPixelSize() const override;
+    /// As `getPixelSize`.
+    Size getVerticalPixelSize() const override { return getPixelSize(); }
     bool canSplit() const override { return false; }
     /// Logged: a window cannot be split; null.
     RenderedStringComponent* split(float splitPoint, bool firstInLine) override;
+    /// Logged as `split`; null.
+    RenderedStringComponent* splitVertical(float splitPoint, bool firstInLine) override;
     RenderedStringComponent* clone() const override;
     size_t getSpaceCount() const override { return 0; }
     size_t GetUsedBytes() const override { return sizeof(*this) + d_windowName.GetUsedBytes(); }
 
 private:
+    /// Moves the window so that its top-left corner lands at `at` within its parent's frame.
+    static void placeWindow(Window& window, const Vector2& at);
+
     String d_windowName;
     /// Not owned: compared with the registry's entry before every use, since the window may be
     /// destroyed while the string that names it lives on.

@@ -26,6 +26,8 @@ struct TDrawCall
     float spaceExtra;
     CEGUI::uint decorations;
     float drawScale;
+    /// A column draw: `verticalSpace` holds the column width.
+    bool vertical = false;
 };
 
 // A component of a fixed size and blank count that journals its draws: the stand-in for exact
@@ -55,9 +57,19 @@ public:
         m_journal->push_back({m_name, true, position.d_x, position.d_y, verticalSpace, spaceExtra,
                               decorations, drawScale});
     }
+    void drawVertical(CEGUI::GeometryBuffer&, const CEGUI::Vector2& position,
+                      const CEGUI::ColourRect*, const CEGUI::Rect*, float columnWidth,
+                      float spaceExtra, float drawScale) const override
+    {
+        m_journal->push_back({m_name, false, position.d_x, position.d_y, columnWidth, spaceExtra, 0,
+                              drawScale, true});
+    }
     CEGUI::Size getPixelSize() const override { return CEGUI::Size(m_width, m_height); }
+    /// The same size in a column.
+    CEGUI::Size getVerticalPixelSize() const override { return CEGUI::Size(m_width, m_height); }
     bool canSplit() const override { return false; }
     CEGUI::RenderedStringComponent* split(float, bool) override { return nullptr; }
+    CEGUI::RenderedStringComponent* splitVertical(float, bool) override { return nullptr; }
     CEGUI::RenderedStringComponent* clone() const override
     {
         return new TRecordingComponent(*this);
