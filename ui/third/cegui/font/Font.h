@@ -92,6 +92,18 @@ public:
                             const Rect* clip, const colour& top, const colour& centre,
                             const colour& bottom, float drawScale, float spaceExtra, uchar fontSize,
                             uint glyphType, uint decorations = 0);
+    /// The widest glyph of the text: the largest advance or image right edge, times `xScale`.
+    /// A missing glyph of code point 128 or above is logged as `getTextExtent` logs it.
+    float getMaxGlyphExtent(const String& text, uchar fontSize, uint glyphType,
+                            float xScale = 1.0f);
+    /// Draws the text as a column from `position`: before each glyph the pen moves down by the
+    /// font height or the glyph's height, whichever is larger (both times `yScale`), and the
+    /// glyph's image is drawn there at the column's left edge without its offsets; `spaceExtra`
+    /// after each space. Positions are multiplied by `drawScale`. No decoration lines.
+    void drawTextVertical(GeometryBuffer& buffer, const String& text, const Vector2& position,
+                          const Rect* clip, const ColourRect& colours, uchar fontSize,
+                          uint glyphType, float drawScale = 1.0f, float spaceExtra = 0.0f,
+                          float xScale = 1.0f, float yScale = 1.0f);
     /// One underline or strike-out line at height `y` over `width` from position.x, clamped to
     /// the clip's sides (none when `y` is outside it or the line has no length), behind a black
     /// border for the bordered types; its ends scaled about the buffer's scale pivot.
@@ -139,6 +151,8 @@ protected:
     std::vector<std::unique_ptr<std::map<uchar, GlyphSet>>> d_glyphTable;
 
 private:
+    /// The glyph of the code point; a missing one of code point 128 or above is logged.
+    const FontGlyph* measuredGlyph(utf32 codepoint, uchar fontSize, uint glyphType);
     /// The underline and strike-out lines `decorations` ask for.
     void drawDecorations(GeometryBuffer& buffer, const String& text, const Vector2& position,
                          const Rect* clip, const ColourRect& colours, uchar fontSize,

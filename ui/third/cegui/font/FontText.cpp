@@ -52,27 +52,74 @@ colour withoutColour(const colour& value)
 }
 } // namespace
 
+const FontGlyph* Font::measuredGlyph(utf32 codepoint, uchar fontSize, uint glyphType)
+{
+    const FontGlyph* glyph = getGlyphData(codepoint, fontSize, glyphType);
+    if (!glyph && codepoint >= FIRST_LOGGED_MISSING)
+        logThroughRoute(
+            "Can't get glyph. Codepoint is: " + PropertyHelper::uintToString(codepoint) +
+            ", glyph type is: " + PropertyHelper::uintToString(glyphType) +
+            ", font size is: " + PropertyHelper::uintToString(fontSize));
+    return glyph;
+}
+
 float Font::getTextExtent(const String& text, uchar fontSize, uint glyphType, float xScale)
 {
     float pen = 0.0f;
     float extent = 0.0f;
     for (String::size_type i = 0; i < text.length(); ++i)
     {
-        const utf32 codepoint = text[i];
-        const FontGlyph* glyph = getGlyphData(codepoint, fontSize, glyphType);
+        const FontGlyph* glyph = measuredGlyph(text[i], fontSize, glyphType);
         if (!glyph)
-        {
-            if (codepoint >= FIRST_LOGGED_MISSING)
-                logThroughRoute(
-                    "Can't get glyph. Codepoint is: " + PropertyHelper::uintToString(codepoint) +
-                    ", glyph type is: " + PropertyHelper::uintToString(glyphType) +
-                    ", font size is: " + PropertyHelper::uintToString(fontSize));
             continue;
-        }
         extent = std::max(extent, pen + renderedAdvance(*glyph, xScale));
         pen += glyph->d_advance * xScale;
     }
     return std::max(pen, extent);
+}
+
+float Font::getMaxGlyphExtent(const String& text, uchar fontSize, uint glyphType, float xScale)
+{
+    float widest = 0.0f;
+    for (String::size_type i = 0; i < text.length(); ++i)
+    {
+        const FontGlyph* glyph = measuredGlyph(text[i], fontSize, glyphType);
+        if (!glyph)
+            continue;
+        widest = std::max({widest, renderedAdvance(*glyph, xScale), glyph->d_advance * xScale});
+    }
+    return widest;
+}
+
+void Font::drawTextVertical(GeometryBuffer& buffer, const String& text, const Vector2& position,
+                            const Rect* clip, const ColourRect& colours, uchar fontSize,
+                            uint glyphType, float drawScale, float spaceExtra, float xScale,
+                            float yScale)
+{
+    const float fontHeight = getFontHeight(fontSize, glyphType, yScale);
+    float pen = position.d_y;
+    for (String::size_type i = 0; i < text.length(); ++i)
+    {
+        const utf32 codepoint = text[i];
+        const FontGlyph* glyph = getGlyphData(codepoint, fontSize, glyphType);
+        if (!glyph)
+            continue;
+        const Image* image = glyph->d_image;
+        pen += std::max(fontHeight, image ? image->getHeight() * yScale : 0.0f);
+        if (image)
+        {
+            // Each glyph's top sits on the pen: the image's own offset, which its draw adds, is
+            // taken out again.
+            const float left = position.d_x - image->getOffsetX();
+            const float top = pen - image->getOffsetY();
+            const Rect dest(left, top, left + image->getWidth() * xScale,
+                            top + image->getHeight() * yScale);
+            image->draw(buffer, dest, clip, colours, TopLeftToBottomRight, false, drawScale);
+            buffer.addImage(image);
+        }
+        if (codepoint == SPACE)
+            pen += spaceExtra;
+    }
 }
 
 float Font::getAnsiTextExtent(const char* text, uchar fontSize, uint glyphType, float xScale)

@@ -22,6 +22,7 @@ class Font;
 class ImageCodec;
 class Logger;
 class Renderer;
+class RenderedStringParser;
 class ScriptModule;
 class SoundPlayer;
 class UIEffectManager;
@@ -131,6 +132,16 @@ public:
     /// The font of windows without their own (the first font created, unless set).
     Font* getDefaultFont() const { return d_defaultFont; }
     void setDefaultFont(Font* font) { d_defaultFont = font; }
+    /// The parser every text-parsing window uses instead of the markup parser (null: none;
+    /// not owned).
+    RenderedStringParser* getDefaultCustomRenderedStringParser() const
+    {
+        return d_customRenderedStringParser;
+    }
+    void setDefaultCustomRenderedStringParser(RenderedStringParser* parser)
+    {
+        d_customRenderedStringParser = parser;
+    }
 
     // Logging.
     void setLogSink(Logger* sink) { d_logSink = sink; }
@@ -366,6 +377,7 @@ private:
     std::unique_ptr<XMLParser> d_ownXmlParser;
     ImageCodec* d_imageCodec;
     Font* d_defaultFont = nullptr;
+    RenderedStringParser* d_customRenderedStringParser = nullptr;
     Window* d_defaultTooltip = nullptr;
     bool d_weOwnTooltip = false;
     bool d_generateMouseClickEvents = true;

@@ -12,6 +12,9 @@
 #include "ui/third/cegui/render/RenderingSurface.h"
 #include "ui/third/cegui/render/RenderingWindow.h"
 #include "ui/third/cegui/system/System.h"
+#include "ui/third/cegui/text/BasicRenderedStringParser.h"
+#include "ui/third/cegui/text/DefaultRenderedStringParser.h"
+#include "ui/third/cegui/text/RenderedString.h"
 #include "ui/third/cegui/window/CoordConverter.h"
 #include "ui/third/cegui/window/WindowManager.h"
 #include "ui/third/cegui/window/WindowRenderer.h"
@@ -131,6 +134,8 @@ std::string hexUpper(uint value)
 } // namespace
 
 const char* const Window::AutoWidgetNameSuffix = "__auto_";
+BasicRenderedStringParser Window::d_basicStringParser;
+DefaultRenderedStringParser Window::d_defaultStringParser;
 const char* const Window::TooltipNameSuffix = "__auto_tooltip__";
 
 Window::Window(const String& type, const String& name)
@@ -181,7 +186,8 @@ size_t Window::GetUsedBytes() const
 {
     size_t bytes = 944 + d_type.GetUsedBytes() + d_name.GetUsedBytes() +
                    d_falagardType.GetUsedBytes() + d_lookName.GetUsedBytes() +
-                   d_textLogical.GetUsedBytes();
+                   d_textLogical.GetUsedBytes() +
+                   (d_renderedString ? d_renderedString->GetUsedBytes() : 0);
     for (const auto& entry : d_userStrings)
         bytes += entry.first.GetUsedBytes() + entry.second.GetUsedBytes();
     if (d_face)
@@ -838,6 +844,38 @@ void Window::setDestroyedByParent(bool setting)
 void Window::setDistributesCapturedInputs(bool setting)
 {
     setFlag(WF_DISTRIBUTES_CAPTURED_INPUTS, setting);
+}
+
+const RenderedString& Window::getRenderedString() const
+{
+    if (!d_renderedStringValid)
+    {
+        Font* font = d_font;
+        if (!font)
+        {
+            const System* system = System::getSingletonPtr();
+            font = system ? system->getDefaultFont() : nullptr;
+        }
+        RenderedString parsed =
+            getRenderedStringParser().parse(getText(), font, d_fontSize, getGlyphType(), nullptr);
+        // Parsed into the same object each time: formatters keep pointing at it.
+        if (d_renderedString)
+            *d_renderedString = std::move(parsed);
+        else
+            d_renderedString = std::make_unique<RenderedString>(std::move(parsed));
+        d_renderedStringValid = true;
+    }
+    return *d_renderedString;
+}
+
+RenderedStringParser& Window::getRenderedStringParser() const
+{
+    if (!isTextParsingEnabled())
+        return d_defaultStringParser;
+    const System* system = System::getSingletonPtr();
+    if (system && system->getDefaultCustomRenderedStringParser())
+        return *system->getDefaultCustomRenderedStringParser();
+    return d_basicStringParser;
 }
 
 void Window::setTextParsingEnabled(bool setting)

@@ -20,15 +20,20 @@
 
 #include <list>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
 namespace CEGUI
 {
+class BasicRenderedStringParser;
+class DefaultRenderedStringParser;
 class Font;
 class GeometryBuffer;
 class Image;
 class Property;
+class RenderedString;
+class RenderedStringParser;
 class RenderingSurface;
 class Tooltip;
 class WindowRenderer;
@@ -414,6 +419,13 @@ public:
     /// The window's own font (null: none of its own); the text is laid out again.
     void setFont(Font* font);
     bool isRenderedStringValid() const { return d_renderedStringValid; }
+    /// The text as a rendered string, parsed again first when the text, font, size, glyph type
+    /// or parsing setting changed: by `getRenderedStringParser`, in the window's font (the
+    /// System's default without one), size and glyph type, without colours.
+    const RenderedString& getRenderedString() const;
+    /// The verbatim parser while text parsing is off; else the System's custom parser when one
+    /// is set; else the markup parser.
+    RenderedStringParser& getRenderedStringParser() const;
 
     // ---- Records -----------------------------------------------------------------------
     void checkFaceProperty();
@@ -1008,7 +1020,12 @@ protected:
     Window* d_oldCapture = nullptr;
     Font* d_font = nullptr;
     String d_textLogical;
-    bool d_renderedStringValid = false;
+    /// The parsers every window shares: markup, and verbatim for windows that parse no text.
+    static BasicRenderedStringParser d_basicStringParser;
+    static DefaultRenderedStringParser d_defaultStringParser;
+    /// The text as parsed, made at the first parse (main thread only, like everything here).
+    mutable std::unique_ptr<RenderedString> d_renderedString;
+    mutable bool d_renderedStringValid = false;
     uint d_ID = 0;
     uint d_userUInt = 0;
     UserStringMap d_userStrings;

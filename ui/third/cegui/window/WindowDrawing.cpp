@@ -109,6 +109,7 @@ void Window::drawSelf(bool skipSubmit)
             if (d_needsRedraw)
             {
                 d_geometry->reset();
+                getRenderedString();
                 if (d_windowRenderer)
                     d_windowRenderer->render();
                 else

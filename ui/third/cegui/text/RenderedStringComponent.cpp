@@ -1,0 +1,37 @@
+#include "ui/third/cegui/text/RenderedStringComponent.h"
+
+namespace CEGUI
+{
+bool RenderedStringComponent::alignedOffset(float verticalSpace, float ownHeight,
+                                            float& offset) const
+{
+    switch (d_verticalFormatting)
+    {
+    case VF_TOP_ALIGNED:
+        offset = 0.0f;
+        return true;
+    case VF_CENTRE_ALIGNED:
+        offset = (verticalSpace - ownHeight) / 2.0f;
+        return true;
+    case VF_BOTTOM_ALIGNED:
+        offset = verticalSpace - ownHeight;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool RenderedStringComponent::columnPlacement(float columnWidth, float ownWidth, float& offset,
+                                              float& scale) const
+{
+    scale = 1.0f;
+    offset = 0.0f;
+    if (d_verticalFormatting == VF_STRETCHED)
+    {
+        scale = ownWidth > 0.0f ? columnWidth / ownWidth : 1.0f;
+        return true;
+    }
+    // Across a column, "top" is its left side and "bottom" its right side.
+    return alignedOffset(columnWidth, ownWidth, offset);
+}
+} // namespace CEGUI

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "ui/third/cegui/text/FormattedRenderedString.h"
+#include "ui/third/cegui/text/JustifiedRenderedString.h"
+#include "ui/third/cegui/text/LeftAlignedRenderedString.h"
+#include "ui/third/cegui/text/RenderedString.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace CEGUI
+{
+/// The formatter of the last piece a word wrapper over `T` makes: `T` itself, except that the
+/// last line of justified text is not stretched.
+template <typename T> struct WordWrapperLastPiece
+{
+    using type = T;
+};
+template <> struct WordWrapperLastPiece<JustifiedRenderedString>
+{
+    using type = LeftAlignedRenderedString;
+};
+
+/// Word wrapping: `format` splits the string's over-long lines at the area width into pieces,
+/// each a formatter of kind `T` over its own copy, drawn one below the other. UI thread only.
+template <typename T> class RenderedStringWordWrapper : public FormattedRenderedString
+{
+public:
+    explicit RenderedStringWordWrapper(const RenderedString& string)
+        : FormattedRenderedString(string)
+    {
+    }
+
+    /// Splits a copy of the string while a line is wider than 0 and than the area; every split
+    /// takes the lines before the one split with it and starts over at the first line. Each
+    /// split shortens the copy, so this ends whatever the area.
+    void format(const Size& areaSize) override
+    {
+        d_pieces.clear();
+        if (!d_renderedString)
+            return;
+        RenderedString rest(*d_renderedString);
+        RenderedString left;
+        for (size_t line = 0; line < rest.getLineCount(); ++line)
+        {
+            float width = 0.0f;
+            while ((width = rest.getPixelSize(line).d_width) > 0.0f && width > areaSize.d_width)
+            {
+                rest.split(line, areaSize.d_width, left);
+                addPiece<T>(left, areaSize);
+                line = 0;
+            }
+        }
+        addPiece<typename WordWrapperLastPiece<T>::type>(rest, areaSize);
+    }
+
+    void draw(GeometryBuffer& buffer, const Vector2& position, const ColourRect* modColours,
+              const Rect* clip, uint decorations, float drawScale) const override
+    {
+        Vector2 pen(position);
+        for (const Piece& piece : d_pieces)
+        {
+            piece.formatter->draw(buffer, pen, modColours, clip, decorations, drawScale);
+            pen.d_y += piece.formatter->getVerticalExtent();
+        }
+    }
+
+    void drawPolychrome(GeometryBuffer& buffer, const Vector2& position, const colour& top,
+                        const colour& centre, const colour& bottom, const Rect* clip,
+                        uint decorations, float drawScale) const override
+    {
+        Vector2 pen(position);
+        for (const Piece& piece : d_pieces)
+        {
+            piece.formatter->drawPolychrome(buffer, pen, top, centre, bottom, clip, decorations,
+                                            drawScale);
+            pen.d_y += piece.formatter->getVerticalExtent();
+        }
+    }
+
+    /// The number of pieces.
+    size_t getFormattedLineCount() const override { return d_pieces.size(); }
+
+    /// The widest piece.
+    float getHorizontalExtent() const override
+    {
+        float widest = 0.0f;
+        for (const Piece& piece : d_pieces)
+            widest = std::max(widest, piece.formatter->getHorizontalExtent());
+        return widest;
+    }
+
+    /// The pieces' heights added up.
+    float getVerticalExtent() const override
+    {
+        float height = 0.0f;
+        for (const Piece& piece : d_pieces)
+            height += piece.formatter->getVerticalExtent();
+        return height;
+    }
+
+private:
+    /// A piece's own copy of its part of the string and the formatter over it (destroyed
+    /// first).
+    struct Piece
+    {
+        std::unique_ptr<RenderedString> string;
+        std::unique_ptr<FormattedRenderedString> formatter;
+    };
+
+    template <typename Formatter> void addPiece(const RenderedString& part, const Size& areaSize)
+    {
+        Piece piece;
+        piece.string = std::make_unique<RenderedString>(part);
+        piece.formatter = std::make_unique<Formatter>(*piece.string);
+        piece.formatter->format(areaSize);
+        d_pieces.push_back(std::move(piece));
+    }
+
+    std::vector<Piece> d_pieces;
+};
+} // namespace CEGUI
