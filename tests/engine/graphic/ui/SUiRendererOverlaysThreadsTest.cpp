@@ -172,7 +172,9 @@ TEST_F(SUiRendererOverlaysThreadsTest, OverlaysComeAndGoWhileTheRenderThreadDraw
         if (round % 5 == 2)
             ui->DestroyTexture(billboard);
         if (round % 10 == 0)
+        {
             ASSERT_TRUE(Sync(deadline));
+        }
         m_graphic->ProcessCallbacks();
     }
     // The render thread draws a few more frames with what is left, then everything goes.
