@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/base/math/SBox.h"
 #include "engine/base/math/SMatrix4.h"
 #include "engine/base/math/SQuaternion.h"
 #include "engine/base/math/SVector3.h"
@@ -41,6 +42,11 @@ public:
     virtual void SetProjection(int32_t orthographic, float fov, float height) = 0;
     /// The distance of the near clip plane.
     virtual float GetNearPlane() = 0;
+    virtual float GetFarPlane() = 0;
+    /// Sets the distances of the near and far clip planes.
+    virtual void SetClipPlanes(float nearPlane, float farPlane) = 0;
+    /// 1 when some of the box lies inside the view (the matrices brought up to date first).
+    virtual int32_t IsBoxVisible(const SBox& box) = 0;
     /// The up vector (see GetPosition).
     virtual SVector3 GetUp(int32_t raw) = 0;
     /// Copies the far and near planes, position, rotation, projection type and flags to `target`.

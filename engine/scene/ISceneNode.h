@@ -90,6 +90,10 @@ public:
     virtual SClientRotBlend* GetClientRotBlend(int32_t create) = 0;
     /// Frees a rotation blend the node runs.
     virtual void FreeClientRotBlend() = 0;
+    /// Turns the node by itself (`enable` 1) at `rates` radians per second about x, y and z;
+    /// 0 stops it and keeps the rates.
+    virtual void SetAutoRotation(int32_t enable, const SVector3& rates) = 0;
+    virtual int32_t HasAutoRotation() = 0;
     /// The three scale factors become `scale`; the transform is marked changed.
     virtual void SetScaleFactors(float scale) = 0;
     virtual SVector3 GetScaleFactors() = 0;

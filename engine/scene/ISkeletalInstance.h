@@ -7,7 +7,9 @@
 #include "engine/base/math/SQuaternion.h"
 #include "engine/base/math/SVector3.h"
 
+class IRenderInterface;
 class SGraphicObject;
+class SViewport;
 struct SNodeActionLoop;
 
 /// The blend of a skeletal instance's attached-property value (property type 5 of the facade):
@@ -173,6 +175,31 @@ public:
     virtual int32_t GetMeshBox(SBox* box, SMatrix4* meshMatrix) = 0;
     /// The instance's render matrix (the identity while the mesh is not loaded).
     virtual SMatrix4 GetRenderMatrix() = 0;
+
+    // Shown inside the UI and under head infos.
+
+    /// Marks the instance as a model drawn inside the UI (`on` 1) or not.
+    virtual void SetUiModelFlag(int32_t on) = 0;
+    /// Whether the instance takes its parent's transform.
+    virtual void SetInheritedFlag(int32_t on) = 0;
+    /// Draws the instance mirrored left to right (`on` 1).
+    virtual void SetMirrorFlag(int32_t on) = 0;
+    /// How the action `actionName` is framed in the UI: writes the model box, the view angle in
+    /// degrees and three angle offsets (radians) where the action sets them, and leaves the
+    /// caller's values otherwise.
+    virtual void GetHeadInfoAnchor(const char* actionName, SBox* box, float* viewAngle,
+                                   SVector3* angleOffsets) = 0;
+    /// Draws the instance into the UI view `view`, with its shadow when `shadow` is set.
+    virtual void RenderToUI(IRenderInterface* renderInterface, SViewport* view, int32_t shadow,
+                            float shadowPower) = 0;
+    /// The height of the head above the node's position: the fixed head-info height when one
+    /// is set, else the mesh's head height times the instance's scale.
+    virtual float GetHeadHeight() = 0;
+    /// 1 with the root offset of the current pose (in the node's frame) when the active
+    /// sequence moves the root, 0 when it keeps the root in place.
+    virtual int32_t GetRootOffset(SVector3* offset) = 0;
+    /// Places the attached objects after the node moved.
+    virtual void UpdateAttachedTransforms() = 0;
 
 protected:
     ~ISkeletalInstance() = default;

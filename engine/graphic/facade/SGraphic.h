@@ -801,6 +801,8 @@ public:
     /// The main and the off-screen view (borrowed), or null.
     SViewport* GetMainView() const { return m_mainView.get(); }
     SViewport* GetOffscreenView() const { return m_offscreenView.get(); }
+    /// The node the camera controller follows (borrowed from the node map), or null.
+    SGraphicObject* GetFocusNode() const { return m_focusNode; }
     uint32_t GetClientWidth() const { return m_clientWidth; }
     uint32_t GetClientHeight() const { return m_clientHeight; }
     uint32_t GetOffscreenWidth() const { return m_offscreenWidth; }

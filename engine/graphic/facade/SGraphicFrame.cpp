@@ -172,6 +172,8 @@ void SGraphic::UpdateWorld(float worldDelta)
     if (m_postProcessor)
         m_postProcessor->UpdateFuzzy(worldDelta);
     ApplyPendingSwitch();
+    if (SUiRenderer* ui = g_UiRenderer.load())
+        ui->Update(worldDelta);
     UpdateDyingNodes(worldDelta);
 
     ICamera* camera = m_mainView ? m_mainView->GetCamera() : nullptr;

@@ -236,7 +236,10 @@ void SGraphic::ClearAttackBillboard()
 void SGraphic::ExecClearAttackBillboard(SGraphic* /*graphic*/, const uint8_t* /*record*/,
                                         uint32_t /*size*/)
 {
-    // The attack billboards belong to the UI renderer; until one exists there are none.
+    // The attack billboards belong to the UI renderer; until one exists there are none. The
+    // rising kinds outlive a plain clear.
+    if (SUiRenderer* ui = g_UiRenderer.load())
+        ui->ClearAttackInfos(0);
 }
 
 void SGraphic::SetGraphicCallBackFun(SGraphicCallBack callback)

@@ -1,5 +1,7 @@
 #include "engine/graphic/pipeline/SRenderPostProcessor.h"
 
+#include "engine/graphic/ui/SUiRenderer.h"
+
 #include <algorithm>
 #include <string>
 
@@ -19,6 +21,7 @@
 #include "engine/graphic/device/SOpenGLES2Adapter.h"
 #include "engine/graphic/facade/SGraphic.h"
 #include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/ui/SUiRenderer.h"
 #include "engine/scene/IBloomMaterial.h"
 #include "engine/scene/IEmitter.h"
 #include "engine/scene/IMap.h"
@@ -266,8 +269,14 @@ uint32_t SRenderPostProcessor::BeginScene(IRenderInterface* renderInterface)
     return 1;
 }
 
-void SRenderPostProcessor::EndScene(IRenderInterface* renderInterface, SViewport* /*view*/)
+void SRenderPostProcessor::EndScene(IRenderInterface* renderInterface, SViewport* view)
 {
+    // Head infos and billboards lie over the scene and under its post effects.
+    if (SUiRenderer* ui = g_UiRenderer.load())
+    {
+        ui->RenderHeadInfoPass(renderInterface, view);
+        ui->RenderAttackInfoPass(renderInterface, view);
+    }
     // A scene that could not go into a target went to the frame buffer: nothing was pushed.
     if (m_sceneBound == 0)
         return;

@@ -87,8 +87,10 @@ int32_t PostBare(SGraphic* graphic, SGraphicExecutor executor, const char* name)
 
 SUiRenderer::SUiRenderer(SGraphic* graphic)
     : m_graphic(graphic), m_materialClass(SCRuntime::FindClass("SMaterial")),
-      m_textureClass(SCRuntime::FindClass("STexture"))
+      m_textureClass(SCRuntime::FindClass("STexture")),
+      m_bitmapClass(SCRuntime::FindClass("SBitmapMaterial"))
 {
+    m_modelRects.reserve(12);
     m_vertexBatch.header = SRecordHeader{&SUiRenderer::ExecAddBatchRenderData, 0};
     m_transformBatch.header = SRecordHeader{&SUiRenderer::ExecUpdateTransforms, 0};
     m_clearBatch.header = SRecordHeader{&SUiRenderer::ExecClearBatchRenderData, 0};
@@ -124,6 +126,17 @@ int32_t SUiRenderer::IsThreaded() const
 
 void SUiRenderer::ReleaseTextures()
 {
+    for (SGroupedInteractiveDesc& pending : m_pending)
+        if (pending.billboard != nullptr)
+            pending.billboard->Release();
+    m_pending.clear();
+    m_attackInfos.clear();
+    m_headInfos.clear();
+    for (auto& entry : m_fading)
+        if (entry.second != nullptr)
+            entry.second->Release();
+    m_fading.clear();
+    m_modelView.reset();
     for (auto& entry : m_textures)
         if (entry.second != nullptr)
             entry.second->Release();
@@ -255,11 +268,11 @@ void SUiRenderer::DestroyTexture(int32_t id)
 
 void SUiRenderer::_DestroyTexture(int32_t id)
 {
-    // Attack billboards also leave their own map here once they exist.
     auto found = m_textures.find(id);
     if (found == m_textures.end())
         return;
     SGraphicObject* texture = found->second;
+    m_attackInfos.erase(id);
     m_textures.erase(found);
     if (texture != nullptr)
         texture->Release();

@@ -2,24 +2,75 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/base/math/SVector3.h"
 #include "engine/graphic/facade/SGraphicRecord.h"
 #include "engine/graphic/ui/IUiRenderer.h"
+#include "engine/graphic/ui/SRenderUIRTVertexStream.h"
+#include "engine/graphic/ui/SSpriteUiVertexStream.h"
 #include "engine/graphic/ui/SUiGeometryBatches.h"
 #include "engine/graphic/ui/SUiGeometryBlock.h"
 #include "engine/graphic/ui/SUiTransform.h"
 #include "engine/graphic/ui/SUiVertex.h"
 
 class IRenderInterface;
+class ISkeletalInstance;
+class IUiSceneNodeTexture;
 class SGraphic;
 class SGraphicObject;
 class SViewport;
+struct SAttackInfoState;
 struct SCRuntime;
+struct SHeadInfoTextureState;
+struct SUiTargetContent;
+struct SUiSceneNodeFields;
 
-/// Called with the display size (width, height) on the logic thread.
-using SUiDisplaySizeCallBack = void (*)(uint32_t width, uint32_t height);
+/// One of the renderer's hit masks: one bit a texel (bit 7 of a byte is its leftmost texel),
+/// rows of `stride` bytes.
+struct SUiHitMask
+{
+    int32_t active = 0;
+    int32_t textureId = -1;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t stride = 0;
+    std::vector<uint8_t> bits;
+};
+
+/// A head info listed under a node: whether it fades out when destroyed.
+struct SUiHeadElem
+{
+    int32_t fade = 0;
+};
+
+/// The head infos of one node: texture id to its listing.
+struct SHeadInfoDesc
+{
+    std::map<int32_t, SUiHeadElem> textures;
+};
+
+/// A billboard waiting in a group for its turn (it holds one reference on the billboard).
+struct SGroupedInteractiveDesc
+{
+    int32_t nodeId = -1;
+    int32_t kind = 0;
+    SGraphicObject* billboard = nullptr;
+};
+
+/// The model step's rectangle of the UI pass: its box and its rotation about z (radians).
+struct SUiModelPlacement
+{
+    float minX = 0.0f;
+    float maxX = 0.0f;
+    float minY = 0.0f;
+    float maxY = 0.0f;
+    float rotation = 0.0f;
+    const SUiTransform* transform = nullptr; ///< the element's, for a clip rectangle's scale
+};
 
 /// The logic thread's batch of vertex entries, laid out as the "AddBatchRenderData" record
 /// (posted in place): entries of {key, kind, count, texture id, mode, vertices}.
@@ -106,24 +157,31 @@ public:
 
     // Reference counting.
 
-    uint32_t AddRef();
+    uint32_t AddRef() override;
     /// Destroys the renderer at 0; the new count.
-    uint32_t Release();
-    uint32_t GetRefCount() const { return m_refCount; }
+    uint32_t Release() override;
+    uint32_t GetRefCount() override { return m_refCount; }
 
     // The interface, in its order.
 
     /// Keeps the pointer; nothing reads it.
-    void ReservedSlot3(void* pointer) { m_reserved = pointer; }
+    void ReservedSlot3(void* pointer) override { m_reserved = pointer; }
     /// Keeps the callback the facade calls with the display size.
-    void ReservedSlot4(SUiDisplaySizeCallBack callback) { m_sizeCallback = callback; }
+    void ReservedSlot4(SUiDisplaySizeCallBack callback) override { m_sizeCallback = callback; }
     /// Loads the UI texture `name` ("object.Class") under `id`; `value` is carried and ignored.
     /// 0 for a null name (nothing posted), else 1.
     int32_t CreateTexture(int32_t id, const char* name, int32_t value) override;
+    /// 0 when the texel of the first active hit mask of `id` is opaque, 1 when transparent or
+    /// without mask; coordinates outside the mask read its nearest edge texel.
+    int32_t HitTestInteractiveTexture(int32_t id, int32_t x, int32_t y) override;
     /// No effect.
     void ReservedSlot7(int32_t, const int32_t*) override {}
-    void ReservedSlot10() {}
-    void ReservedSlot11() {}
+    /// Shows the node as a model under `id`; 0 for node -1 or no data (nothing posted), else 1.
+    int32_t CreateAnimRenderTarget(int32_t id, int32_t nodeId,
+                                   const SUiAnimRenderData* data) override;
+    void SetAnimRenderData(int32_t id, const SUiAnimRenderData* data) override;
+    void ReservedSlot10() override {}
+    void ReservedSlot11() override {}
     /// No effect; 1.
     int32_t ReservedSlot12(int32_t, uint32_t, uint32_t, int32_t) override { return 1; }
     /// No effect; 0.
@@ -131,8 +189,15 @@ public:
     /// A texture under `id` that fills itself from `url` (http or https only); 0 for a null or
     /// empty URL (nothing posted), else 1.
     int32_t CreateTextureFromURL(int32_t id, const char* url) override;
+    void CreateSceneNodeHeadTexture(int32_t id, int32_t width, int32_t height, int32_t nodeId,
+                                    int32_t fade, int32_t anchorKind, int32_t distanceLimit,
+                                    int32_t cameraOffset) override;
+    void CreateScenNodeInteractiveTexture(int32_t id, int32_t width, int32_t height, int32_t nodeId,
+                                          int32_t kind) override;
     /// DestroyTexture.
     void DestroySceneNodeTexture(int32_t id) override { DestroyTexture(id); }
+    void DestorySceneNodeHeadTexture(int32_t nodeId, int32_t id) override;
+    void HideSceneNodeHeadTexture(int32_t nodeId, int32_t id) override;
     /// Drops the texture under `id`.
     void DestroyTexture(int32_t id) override;
     /// Appends the geometry buffer `key` to the frame's render queue with the current clip.
@@ -146,6 +211,11 @@ public:
     void AddRenderEffect(uint32_t key, int32_t effectId, int32_t x, int32_t y) override;
     /// Detaches every effect of the buffer `key`.
     void RemoveRenderEffect(uint32_t key) override;
+    void BeginAddRenderTargetQueue(int32_t id, int32_t x, int32_t y) override;
+    /// Flushes the gathered removals, vertices and transforms first, so that the buffer is
+    /// whole when it moves.
+    void AddRenderTargetQueue(int32_t id, uint32_t key) override;
+    void EndAddRenderTargetQueue(int32_t id) override;
     /// Empties the frame's render queue.
     void ClearRenderQueue() override;
     /// Writes the font textures' edge length (1024).
@@ -156,7 +226,7 @@ public:
     /// (made on the render thread when missing); 1 when taken, 0 when refused.
     int32_t DrawTexToFont(int32_t id, const void* texels, int32_t x, int32_t y, int32_t width,
                           int32_t height) override;
-    void ReservedSlot33() {}
+    void ReservedSlot33() override {}
     /// Ends the recording of a UI frame: the glyphs, removals, vertices and transforms gathered,
     /// then the rebuild of the batches.
     void DoRender() override;
@@ -174,12 +244,27 @@ public:
                                      const SVector3& rotation, const SVector3& pivot,
                                      const SVector3& scale) const override;
     void ReservedSlot40() override {}
-    void ReservedSlot41() {}
-    void ReservedSlot42() {}
-    /// Sets the head-info visibility flag.
-    void ReservedSlot43(int32_t flag) { m_headInfoVisible = flag; }
-    void ReservedSlot47() {}
-    void ReservedSlot50() {}
+    void ReservedSlot41() override {}
+    void ReservedSlot42() override {}
+    /// Sets the head-info visibility flag (posted).
+    void ReservedSlot43(int32_t flag) override;
+    void BegineCreateInteractiveTexture() override;
+    void EndCreateInteractiveTexture() override;
+    void SetAnimClipRect(int32_t id, const SUiAnimClipRect* rect) override;
+    void ReservedSlot47() override {}
+    void AddEffectToHeadInfo(int32_t effectId, int32_t nodeId, int32_t value, int32_t x,
+                             int32_t y) override;
+    void ClearEffectFromHeadInfo(int32_t nodeId, int32_t value) override;
+    void ReservedSlot50() override {}
+    void EnableAnimTextureAutoRotation(int32_t id, int32_t enable, float rate1, float rate2,
+                                       float rate3) override;
+    void SetAnimTextureSceneNodeRot(int32_t id, int32_t enable, float angle1, float angle2,
+                                    float angle3) override;
+    void ChangeAnimTextureSceneNodeRot(int32_t id, int32_t enable, float angle1, float angle2,
+                                       float angle3, float seconds) override;
+    void EnableAnimTextureHorizontalFlip(int32_t id, int32_t flag) override;
+    void SetAnimTextureMask(int32_t id, int32_t maskId) override;
+    void SetAnimTextureShadowPower(int32_t id, int32_t enable, float power) override;
 
     // The logic thread's flushes: each posts its batch (blocking, but the glyphs) when it holds
     // 1 to its capacity of entries, then empties it.
@@ -193,6 +278,58 @@ public:
 
     /// Draws the batches over the frame with the main view.
     void RenderUiPass(IRenderInterface* renderInterface, SViewport* view);
+    /// The frame's step: head-info animations, then the billboards and the group's next one.
+    void Update(float seconds);
+    /// Head infos and billboards over their nodes, after the scene and before the post effects.
+    void RenderHeadInfoPass(IRenderInterface* renderInterface, SViewport* view);
+    void RenderAttackInfoPass(IRenderInterface* renderInterface, SViewport* view);
+    /// Drops the billboards; with `removeAll` 0 those of kinds 6 and 7 stay.
+    void ClearAttackInfos(int32_t removeAll);
+    /// Draws the model texture straight into its rectangle of the main view.
+    void RenderSceneNodeToUI(SGraphicObject* texture, IRenderInterface* renderInterface,
+                             SViewport* view, const SUiModelPlacement& placement);
+    /// Records a model rectangle of this pass (left, right, bottom, top in framebuffer pixels);
+    /// 1 when it overlaps one recorded before.
+    int32_t TestModelOverlap(const SIRect& rect, IRenderInterface* renderInterface);
+    /// The model-rendering flag: set while a model of the UI draws.
+    int32_t IsRenderingModel() const { return m_modelRendering; }
+    const std::vector<SIRect>& GetModelRects() const { return m_modelRects; }
+
+    int32_t _CreateAnimRenderTarget(int32_t id, int32_t nodeId, const SUiAnimRenderData& data);
+    void _SetAnimRenderData(int32_t id, const SUiAnimRenderData& data);
+    int32_t _CreateSceneNodeHeadTexture(int32_t id, int32_t width, int32_t height, int32_t nodeId,
+                                        int32_t fade, int32_t anchorKind, int32_t distanceLimit,
+                                        int32_t cameraOffset);
+    void _DestorySceneNodeHeadTexture(int32_t nodeId, int32_t id);
+    void _HideSceneNodeHeadTexture(int32_t id);
+    void _BeginAddRenderTargetQueue(int32_t id, int32_t x, int32_t y);
+    void _AddRenderTargetQueue(int32_t id, uint32_t key);
+    void _EndAddRenderTargetQueue(int32_t id);
+    void _AddEffectToHeadInfo(int32_t effectId, int32_t nodeId, int32_t x, int32_t y);
+    void _ClearEffectFromHeadInfo(int32_t nodeId);
+    int32_t _CreateScenNodeInteractiveTexture(int32_t id, int32_t width, int32_t height,
+                                              int32_t nodeId, int32_t kind);
+    void _SetHeadInfoVisible(int32_t flag) { m_headInfoVisible = flag; }
+    void _BegineCreateInteractiveTexture() { m_grouping = 1; }
+    void _EndCreateInteractiveTexture();
+
+    /// The hit-mask seam for the owner of a texture: mask `slot` (0 to 15) for texture `id`,
+    /// `width` x `height` texels in rows of `stride` bytes copied from `bits`; a null `bits` or
+    /// a stride too short for the width frees the slot. 1 when set.
+    int32_t SetHitMask(int32_t slot, int32_t id, int32_t width, int32_t height, int32_t stride,
+                       const uint8_t* bits);
+
+    /// The head infos listed per node, the parked fading ones, the billboards and the waiting
+    /// group (render thread).
+    const std::map<int32_t, SHeadInfoDesc>& GetHeadInfos() const { return m_headInfos; }
+    const std::map<int32_t, SGraphicObject*>& GetFadingHeadInfos() const { return m_fading; }
+    const std::map<int32_t, SGraphicObject*>& GetAttackInfos() const { return m_attackInfos; }
+    const std::vector<SGroupedInteractiveDesc>& GetPendingAttackInfos() const { return m_pending; }
+    SSpriteUiVertexStream& GetSpriteStream() { return m_sprite; }
+    /// The state of the head info, billboard or model under `id`, or null for another class.
+    SHeadInfoTextureState* FindHeadInfo(int32_t id) const;
+    SAttackInfoState* FindAttackInfo(int32_t id) const;
+    SUiSceneNodeFields* FindModel(int32_t id) const;
     /// The render-thread halves; 1 on success, 0 with a log line where the operation logs.
     int32_t _CreateTexture(int32_t id, const char* name);
     int32_t _CreateTextureFromURL(int32_t id, const char* url);
@@ -228,14 +365,41 @@ private:
     ~SUiRenderer();
 
     int32_t IsThreaded() const;
+    // A new texture of `className` registered under `id` (one reference held), marked loaded;
+    // null when the class cannot be made.
+    SGraphicObject* CreateRegistered(int32_t id, const char* className);
+    // Drops `key` from the renderer's geometry map for each of the content's keys.
+    void DropContentKeys(SHeadInfoTextureState& state);
+    // Head infos: the step of Update, the elements of the pass and their drawing.
+    void UpdateHeadInfos(float seconds);
+    void CollectHeadInfos(SViewport* view);
+    void ReleaseHeadInfo(int32_t id);
+    // Billboards: the step of Update and the next of the group.
+    void UpdateAttackInfos(float seconds);
+    void ProcessPendingAttackInfo(float seconds);
+    void SetupAttackInfo(SGraphicObject* billboard, SGraphicObject* node, int32_t kind);
+    void RemoveAttackInfo(int32_t id);
+    // Appends a target's content to the sprite stream, placed by `matrix`, its alpha bytes
+    // scaled by `alpha` (0..255).
+    void AppendSpriteContent(SUiTargetContent& content, const SMatrix4& matrix, uint32_t alpha);
+    // Draws the sprite stream's batch list over `view`.
+    void DrawSprites(IRenderInterface* renderInterface, SViewport* view);
+    // The model step of the pass for one element of a model texture.
+    void RenderModelElement(IRenderInterface* renderInterface, SViewport* view,
+                            SUiBatchElement& element, SGraphicObject* texture);
+    // The node a model or head info is bound to, as a skeletal instance; null otherwise.
+    ISkeletalInstance* FindSkeletal(int32_t nodeId, SGraphicObject** node) const;
     // The three geometry flushes in their order: clear, vertices, transforms.
     void FlushGeometryBatches();
     // The fallback material `index` (FALLBACK_A, _B, _C): a final material over an opaque white
     // constant colour, made on first use; null when those classes cannot be made.
     SGraphicObject* Fallback(int32_t index);
     // One element of the pass.
-    void RenderElement(IRenderInterface* renderInterface, SUiBatchElement& element, int32_t width,
-                       int32_t height);
+    void RenderElement(IRenderInterface* renderInterface, SUiBatchElement& element,
+                       SViewport* view);
+    // An element's own geometry with its texture, or the fallback for its kind.
+    void DrawElement(IRenderInterface* renderInterface, const SUiBatchElement& element,
+                     SGraphicObject* texture);
     // Draws the element's primitives with `material`; 1 when the material was accepted.
     int32_t DrawWith(IRenderInterface* renderInterface, const SUiBatchElement& element,
                      SGraphicObject* material);
@@ -283,6 +447,24 @@ private:
     // The classes the renderer tells apart, looked up once.
     const SCRuntime* m_materialClass;
     const SCRuntime* m_textureClass;
+    const SCRuntime* m_bitmapClass;
+
+    // Render thread: the overlays.
+    std::map<int32_t, SHeadInfoDesc> m_headInfos;
+    std::map<int32_t, SGraphicObject*> m_attackInfos; // also in m_textures
+    std::map<int32_t, SGraphicObject*> m_fading;      // one reference each
+    std::vector<SGroupedInteractiveDesc> m_pending;
+    float m_lastStep = 0.0f;
+    int32_t m_grouping = 0;
+    float m_groupTimer = -1.0f;
+    SSpriteUiVertexStream m_sprite;
+    std::vector<SUiEffectRenderStyle> m_headEffects; // the head-info pass's effect places
+    int32_t m_modelRendering = 0;
+    std::vector<SIRect> m_modelRects;
+    SRenderUIRTVertexStream m_modelQuad;
+    std::unique_ptr<SViewport> m_modelView; // the models' own view, made on first use
+    // Set once; read by HitTestInteractiveTexture on the caller's thread.
+    SUiHitMask m_hitMasks[16];
 
     // Logic thread: the batch buffers, posted in place.
     SUiVertexBatchRecord m_vertexBatch;

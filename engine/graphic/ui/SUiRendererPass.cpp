@@ -145,6 +145,28 @@ void SUiRenderer::ComputeElementScissor(SUiBatchElement& element, int32_t width,
     element.scissorReady = 1;
 }
 
+void SUiRenderer::DrawElement(IRenderInterface* renderInterface, const SUiBatchElement& element,
+                              SGraphicObject* texture)
+{
+    if (IMaterial* used = dynamic_cast<IMaterial*>(texture))
+        used->MarkUsed();
+    const int32_t lines = element.kind == 1 ? 1 : 0;
+    if (element.mode == 1)
+    {
+        renderInterface->SetGrayOutput(1);
+        if (DrawWith(renderInterface, element, texture) == 0 && texture == nullptr && !lines)
+            DrawWith(renderInterface, element, Fallback(FALLBACK_A));
+        renderInterface->SetGrayOutput(0);
+    }
+    else if (DrawWith(renderInterface, element, texture) == 0)
+    {
+        if (lines)
+            DrawWith(renderInterface, element, Fallback(FALLBACK_B));
+        else if (texture == nullptr)
+            DrawWith(renderInterface, element, Fallback(FALLBACK_C));
+    }
+}
+
 int32_t SUiRenderer::DrawWith(IRenderInterface* renderInterface, const SUiBatchElement& element,
                               SGraphicObject* material)
 {
@@ -161,7 +183,7 @@ int32_t SUiRenderer::DrawWith(IRenderInterface* renderInterface, const SUiBatchE
 }
 
 void SUiRenderer::RenderElement(IRenderInterface* renderInterface, SUiBatchElement& element,
-                                int32_t width, int32_t height)
+                                SViewport* view)
 {
     if (element.count != 0)
     {
@@ -173,24 +195,13 @@ void SUiRenderer::RenderElement(IRenderInterface* renderInterface, SUiBatchEleme
                 texture->LoadOverlapped(2);
             return;
         }
-        if (IMaterial* used = dynamic_cast<IMaterial*>(texture))
-            used->MarkUsed();
-        const int32_t lines = element.kind == 1 ? 1 : 0;
-        if (element.mode == 1)
-        {
-            renderInterface->SetGrayOutput(1);
-            if (DrawWith(renderInterface, element, texture) == 0 && texture == nullptr && !lines)
-                DrawWith(renderInterface, element, Fallback(FALLBACK_A));
-            renderInterface->SetGrayOutput(0);
-        }
-        else if (DrawWith(renderInterface, element, texture) == 0)
-        {
-            if (lines)
-                DrawWith(renderInterface, element, Fallback(FALLBACK_B));
-            else if (texture == nullptr)
-                DrawWith(renderInterface, element, Fallback(FALLBACK_C));
-        }
+        if (FindModel(element.textureId) != nullptr)
+            RenderModelElement(renderInterface, view, element, texture);
+        else
+            DrawElement(renderInterface, element, texture);
     }
+    const int32_t width = static_cast<int32_t>(view->Width);
+    const int32_t height = static_cast<int32_t>(view->Height);
     if (element.styles.empty())
         return;
     // The clip rectangle applies to the element's effects only; the effects themselves are
@@ -244,7 +255,8 @@ void SUiRenderer::RenderUiPass(IRenderInterface* renderInterface, SViewport* vie
         SVertexStream* streams[1] = {&m_geometry.GetCurrentStream()};
         if (renderInterface->SetVertexFormat(UI_VERTEX_TYPE, streams) != 0)
             for (SUiBatchElement& element : batches)
-                RenderElement(renderInterface, element, width, height);
+                RenderElement(renderInterface, element, view);
     }
     renderInterface->SetDepthFuncOverride(0, DEPTH_ALWAYS);
+    m_modelRects.clear();
 }

@@ -199,6 +199,9 @@ void SGraphic::_SwitchMap(const char* name)
     m_onlyDynamicRender = 0;
     m_onlyDynamicColor = 0;
     SGraphicOutputLine(std::string("Switch ") + name);
+    // Billboards belong to the map being left, every kind of them.
+    if (SUiRenderer* ui = g_UiRenderer.load())
+        ui->ClearAttackInfos(1);
     SGraphicMapSlot& current = m_mapSlots[m_currentSlot & 3];
     if (current.map != nullptr)
     {

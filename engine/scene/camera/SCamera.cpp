@@ -396,6 +396,23 @@ float SCamera::GetNearPlane()
     return SFrustum::GetNearPlane();
 }
 
+float SCamera::GetFarPlane()
+{
+    return SFrustum::GetFarPlane();
+}
+
+void SCamera::SetClipPlanes(float nearPlane, float farPlane)
+{
+    SetNearPlane(nearPlane);
+    SetFarPlane(farPlane);
+}
+
+int32_t SCamera::IsBoxVisible(const SBox& box)
+{
+    UpdatePlanes();
+    return TestBox(&box) != 0 ? 1 : 0;
+}
+
 void SCamera::CopyViewTo(ICamera* target)
 {
     SCamera* camera = dynamic_cast<SCamera*>(target);

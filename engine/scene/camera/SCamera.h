@@ -101,6 +101,9 @@ public:
     /// Type 0 with the field of view, or type 1 with the orthographic height.
     void SetProjection(int32_t orthographic, float fov, float height) override;
     float GetNearPlane() override;
+    float GetFarPlane() override;
+    void SetClipPlanes(float nearPlane, float farPlane) override;
+    int32_t IsBoxVisible(const SBox& box) override;
     /// Copies the far and near distances, field of view, projection type, position,
     /// orientation and offset transform into a target that is a camera.
     void CopyViewTo(ICamera* target) override;

@@ -248,6 +248,17 @@ void TFakeCamera::SetAspect(float aspect)
     m_aspect = aspect;
 }
 
+void TFakeCamera::SetClipPlanes(float nearPlane, float farPlane)
+{
+    m_near = nearPlane;
+    m_far = farPlane;
+}
+
+int32_t TFakeCamera::IsBoxVisible(const SBox&)
+{
+    return m_boxesVisible;
+}
+
 void TFakeCamera::SetRotation(const SQuaternion& rotation)
 {
     m_rotation = rotation;

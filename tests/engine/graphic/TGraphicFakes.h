@@ -199,6 +199,9 @@ public:
     const SMatrix4& GetProjMatrix() override { return m_proj; }
     float GetFov() override { return m_fov; }
     float GetNearPlane() override { return m_near; }
+    float GetFarPlane() override { return m_far; }
+    void SetClipPlanes(float nearPlane, float farPlane) override;
+    int32_t IsBoxVisible(const SBox& box) override;
     void SetProjection(int32_t orthographic, float fov, float height) override;
     SVector3 GetUp(int32_t) override { return m_up; }
     void CopyViewTo(ICamera* target) override;
@@ -216,6 +219,9 @@ public:
     SMatrix4 m_view = SMatrix4::IDENTITY;
     float m_fov = 0.7853982f;
     float m_near = 1.0f;
+    float m_far = 1000.0f;
+    // IsBoxVisible answers 0 for every box while this is 0.
+    int32_t m_boxesVisible = 1;
     SMatrix4 m_proj = SMatrix4::IDENTITY;
     SVector3 m_up = {0.0f, 1.0f, 0.0f};
     int32_t m_projectionType = 0;

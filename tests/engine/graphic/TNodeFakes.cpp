@@ -108,6 +108,13 @@ void TRecordingNode::FreeClientRotBlend()
     Record("FreeClientRotBlend");
 }
 
+void TRecordingNode::SetAutoRotation(int32_t enable, const SVector3& rates)
+{
+    m_autoRotation = enable;
+    if (enable != 0)
+        m_autoRotationRates = rates;
+}
+
 void TRecordingNode::SetScaleFactors(float scale)
 {
     m_scale = scale;
@@ -512,6 +519,28 @@ int32_t TRecordingSkeletal::GetMeshBox(SBox* box, SMatrix4* meshMatrix)
     *box = m_meshBox;
     *meshMatrix = m_meshMatrix;
     return m_meshLoaded;
+}
+
+void TRecordingSkeletal::GetHeadInfoAnchor(const char*, SBox*, float*, SVector3*)
+{
+}
+
+void TRecordingSkeletal::RenderToUI(IRenderInterface* renderInterface, SViewport* view,
+                                    int32_t shadow, float shadowPower)
+{
+    RecordSkeletal("RenderToUI", std::to_string(shadow) + " " + std::to_string(shadowPower));
+    if (m_onRenderToUI)
+        m_onRenderToUI(renderInterface, view);
+}
+
+int32_t TRecordingSkeletal::GetRootOffset(SVector3*)
+{
+    return 0;
+}
+
+void TRecordingSkeletal::UpdateAttachedTransforms()
+{
+    RecordSkeletal("UpdateAttachedTransforms");
 }
 
 TRecordingSkeletal::~TRecordingSkeletal()

@@ -5,6 +5,7 @@
 // "node <call> <name> <values>" or "skeletal <call> <name> <values>"; a node made by the facade is
 // named after the id it is given.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -44,6 +45,8 @@ public:
     void SetOrientation(const SQuaternion& orientation) override;
     SClientRotBlend* GetClientRotBlend(int32_t create) override;
     void FreeClientRotBlend() override;
+    void SetAutoRotation(int32_t enable, const SVector3& rates) override;
+    int32_t HasAutoRotation() override { return m_autoRotation; }
     void SetScaleFactors(float scale) override;
     SVector3 GetScaleFactors() override { return {m_scale, m_scale, m_scale}; }
     void SetKinematics(const SVector3& first, const SVector3& second) override;
@@ -101,6 +104,8 @@ public:
     float m_soundVolume = 1.0f;
     float m_scale = 1.0f;
     float m_kinematicsTimeK = 1.0f;
+    int32_t m_autoRotation = 0;
+    SVector3 m_autoRotationRates = SVector3::ZERO;
     std::unique_ptr<SClientRotBlend> m_rotBlend;
     std::unique_ptr<SClientLogicMoveBlend> m_moveBlend;
     int32_t m_moveBlendEnabled = 0;
@@ -203,6 +208,16 @@ public:
     void StopAttachedEffect(uint32_t key) override;
     int32_t GetMeshBox(SBox* box, SMatrix4* meshMatrix) override;
     SMatrix4 GetRenderMatrix() override { return m_renderMatrix; }
+    void SetUiModelFlag(int32_t on) override { m_uiModel = on; }
+    void SetInheritedFlag(int32_t on) override { m_inherited = on; }
+    void SetMirrorFlag(int32_t on) override { m_mirror = on; }
+    void GetHeadInfoAnchor(const char* actionName, SBox* box, float* viewAngle,
+                           SVector3* angleOffsets) override;
+    void RenderToUI(IRenderInterface* renderInterface, SViewport* view, int32_t shadow,
+                    float shadowPower) override;
+    float GetHeadHeight() override { return m_headHeight; }
+    int32_t GetRootOffset(SVector3* offset) override;
+    void UpdateAttachedTransforms() override;
 
     // "skeletal <call> <name>" followed by the values.
     void RecordSkeletal(const std::string& call, const std::string& values = std::string());
@@ -228,6 +243,12 @@ public:
     SBox m_meshBox{SVector3::ZERO, SVector3::ZERO, SBox::EMPTY};
     SMatrix4 m_meshMatrix = SMatrix4::IDENTITY;
     SMatrix4 m_renderMatrix = SMatrix4::IDENTITY;
+    int32_t m_uiModel = 0;
+    int32_t m_inherited = 1;
+    int32_t m_mirror = 0;
+    float m_headHeight = 0.0f;
+    // What RenderToUI does besides recording (a test draws with it).
+    std::function<void(IRenderInterface*, SViewport*)> m_onRenderToUI;
 
 protected:
     ~TRecordingSkeletal() override;

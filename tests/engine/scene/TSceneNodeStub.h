@@ -41,6 +41,8 @@ public:
     void SetOrientation(const SQuaternion&) override {}
     SClientRotBlend* GetClientRotBlend(int32_t) override { return nullptr; }
     void FreeClientRotBlend() override {}
+    void SetAutoRotation(int32_t, const SVector3&) override {}
+    int32_t HasAutoRotation() override { return 0; }
     void SetScaleFactors(float) override {}
     SVector3 GetScaleFactors() override { return SVector3::ZERO; }
     void SetKinematics(const SVector3&, const SVector3&) override {}

@@ -76,6 +76,50 @@ public:
                                      const SVector3& scale) const override;
     void ReservedSlot40() override;
 
+    // The rest of the engine's operations: counted references, nothing recorded.
+
+    uint32_t AddRef() override { return ++refCount; }
+    uint32_t Release() override { return refCount > 0 ? --refCount : 0; }
+    uint32_t GetRefCount() override { return refCount; }
+    void ReservedSlot3(void*) override {}
+    void ReservedSlot4(SUiDisplaySizeCallBack) override {}
+    int32_t HitTestInteractiveTexture(int32_t, int32_t, int32_t) override { return 1; }
+    int32_t CreateAnimRenderTarget(int32_t, int32_t, const SUiAnimRenderData*) override
+    {
+        return 1;
+    }
+    void SetAnimRenderData(int32_t, const SUiAnimRenderData*) override {}
+    void ReservedSlot10() override {}
+    void ReservedSlot11() override {}
+    void CreateSceneNodeHeadTexture(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                    int32_t) override
+    {
+    }
+    void CreateScenNodeInteractiveTexture(int32_t, int32_t, int32_t, int32_t, int32_t) override {}
+    void DestorySceneNodeHeadTexture(int32_t, int32_t) override {}
+    void HideSceneNodeHeadTexture(int32_t, int32_t) override {}
+    void BeginAddRenderTargetQueue(int32_t, int32_t, int32_t) override {}
+    void AddRenderTargetQueue(int32_t, uint32_t) override {}
+    void EndAddRenderTargetQueue(int32_t) override {}
+    void ReservedSlot33() override {}
+    void ReservedSlot41() override {}
+    void ReservedSlot42() override {}
+    void ReservedSlot43(int32_t) override {}
+    void BegineCreateInteractiveTexture() override {}
+    void EndCreateInteractiveTexture() override {}
+    void SetAnimClipRect(int32_t, const SUiAnimClipRect*) override {}
+    void ReservedSlot47() override {}
+    void AddEffectToHeadInfo(int32_t, int32_t, int32_t, int32_t, int32_t) override {}
+    void ClearEffectFromHeadInfo(int32_t, int32_t) override {}
+    void ReservedSlot50() override {}
+    void EnableAnimTextureAutoRotation(int32_t, int32_t, float, float, float) override {}
+    void SetAnimTextureSceneNodeRot(int32_t, int32_t, float, float, float) override {}
+    void ChangeAnimTextureSceneNodeRot(int32_t, int32_t, float, float, float, float) override {}
+    void EnableAnimTextureHorizontalFlip(int32_t, int32_t) override {}
+    void SetAnimTextureMask(int32_t, int32_t) override {}
+    void SetAnimTextureShadowPower(int32_t, int32_t, float) override {}
+    uint32_t refCount = 0;
+
     // Questions.
 
     /// The calls whose line starts with `prefix` (a whole name, or a name and arguments).

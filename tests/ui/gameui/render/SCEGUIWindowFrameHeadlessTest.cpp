@@ -101,6 +101,106 @@ public:
         m_engine->ComputeAnimTextureTransform(point, translation, rotation, pivot, scale);
     }
     void ReservedSlot40() override { m_engine->ReservedSlot40(); }
+    uint32_t AddRef() override { return m_engine->AddRef(); }
+    uint32_t Release() override { return m_engine->Release(); }
+    uint32_t GetRefCount() override { return m_engine->GetRefCount(); }
+    void ReservedSlot3(void* pointer) override { m_engine->ReservedSlot3(pointer); }
+    void ReservedSlot4(SUiDisplaySizeCallBack callback) override
+    {
+        m_engine->ReservedSlot4(callback);
+    }
+    int32_t HitTestInteractiveTexture(int32_t id, int32_t x, int32_t y) override
+    {
+        return m_engine->HitTestInteractiveTexture(id, x, y);
+    }
+    int32_t CreateAnimRenderTarget(int32_t id, int32_t nodeId,
+                                   const SUiAnimRenderData* data) override
+    {
+        return m_engine->CreateAnimRenderTarget(id, nodeId, data);
+    }
+    void SetAnimRenderData(int32_t id, const SUiAnimRenderData* data) override
+    {
+        m_engine->SetAnimRenderData(id, data);
+    }
+    void ReservedSlot10() override { m_engine->ReservedSlot10(); }
+    void ReservedSlot11() override { m_engine->ReservedSlot11(); }
+    void CreateSceneNodeHeadTexture(int32_t id, int32_t width, int32_t height, int32_t nodeId,
+                                    int32_t fade, int32_t anchorKind, int32_t distanceLimit,
+                                    int32_t cameraOffset) override
+    {
+        m_engine->CreateSceneNodeHeadTexture(id, width, height, nodeId, fade, anchorKind,
+                                             distanceLimit, cameraOffset);
+    }
+    void CreateScenNodeInteractiveTexture(int32_t id, int32_t width, int32_t height, int32_t nodeId,
+                                          int32_t kind) override
+    {
+        m_engine->CreateScenNodeInteractiveTexture(id, width, height, nodeId, kind);
+    }
+    void DestorySceneNodeHeadTexture(int32_t nodeId, int32_t id) override
+    {
+        m_engine->DestorySceneNodeHeadTexture(nodeId, id);
+    }
+    void HideSceneNodeHeadTexture(int32_t nodeId, int32_t id) override
+    {
+        m_engine->HideSceneNodeHeadTexture(nodeId, id);
+    }
+    void BeginAddRenderTargetQueue(int32_t id, int32_t x, int32_t y) override
+    {
+        m_engine->BeginAddRenderTargetQueue(id, x, y);
+    }
+    void AddRenderTargetQueue(int32_t id, uint32_t key) override
+    {
+        m_engine->AddRenderTargetQueue(id, key);
+    }
+    void EndAddRenderTargetQueue(int32_t id) override { m_engine->EndAddRenderTargetQueue(id); }
+    void ReservedSlot33() override { m_engine->ReservedSlot33(); }
+    void ReservedSlot41() override { m_engine->ReservedSlot41(); }
+    void ReservedSlot42() override { m_engine->ReservedSlot42(); }
+    void ReservedSlot43(int32_t flag) override { m_engine->ReservedSlot43(flag); }
+    void BegineCreateInteractiveTexture() override { m_engine->BegineCreateInteractiveTexture(); }
+    void EndCreateInteractiveTexture() override { m_engine->EndCreateInteractiveTexture(); }
+    void SetAnimClipRect(int32_t id, const SUiAnimClipRect* rect) override
+    {
+        m_engine->SetAnimClipRect(id, rect);
+    }
+    void ReservedSlot47() override { m_engine->ReservedSlot47(); }
+    void AddEffectToHeadInfo(int32_t effectId, int32_t nodeId, int32_t value, int32_t x,
+                             int32_t y) override
+    {
+        m_engine->AddEffectToHeadInfo(effectId, nodeId, value, x, y);
+    }
+    void ClearEffectFromHeadInfo(int32_t nodeId, int32_t value) override
+    {
+        m_engine->ClearEffectFromHeadInfo(nodeId, value);
+    }
+    void ReservedSlot50() override { m_engine->ReservedSlot50(); }
+    void EnableAnimTextureAutoRotation(int32_t id, int32_t enable, float rate1, float rate2,
+                                       float rate3) override
+    {
+        m_engine->EnableAnimTextureAutoRotation(id, enable, rate1, rate2, rate3);
+    }
+    void SetAnimTextureSceneNodeRot(int32_t id, int32_t enable, float angle1, float angle2,
+                                    float angle3) override
+    {
+        m_engine->SetAnimTextureSceneNodeRot(id, enable, angle1, angle2, angle3);
+    }
+    void ChangeAnimTextureSceneNodeRot(int32_t id, int32_t enable, float angle1, float angle2,
+                                       float angle3, float seconds) override
+    {
+        m_engine->ChangeAnimTextureSceneNodeRot(id, enable, angle1, angle2, angle3, seconds);
+    }
+    void EnableAnimTextureHorizontalFlip(int32_t id, int32_t flag) override
+    {
+        m_engine->EnableAnimTextureHorizontalFlip(id, flag);
+    }
+    void SetAnimTextureMask(int32_t id, int32_t maskId) override
+    {
+        m_engine->SetAnimTextureMask(id, maskId);
+    }
+    void SetAnimTextureShadowPower(int32_t id, int32_t enable, float power) override
+    {
+        m_engine->SetAnimTextureShadowPower(id, enable, power);
+    }
 
     void Reset()
     {
