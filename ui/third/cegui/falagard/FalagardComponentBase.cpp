@@ -11,6 +11,26 @@ FalagardComponentBase::FalagardComponentBase() : d_colours(colour(0xFFFFFFFF))
 
 FalagardComponentBase::~FalagardComponentBase() = default;
 
+void FalagardComponentBase::render(const Window& srcWindow, const ColourRect* modColours,
+                                   const Rect* clipper, bool clipToDisplay, float scale) const
+{
+    render_impl(srcWindow, d_area.getPixelRect(srcWindow), modColours, clipper, clipToDisplay,
+                scale);
+}
+
+void FalagardComponentBase::render(const Window& srcWindow, const Rect& baseRect,
+                                   const ColourRect* modColours, const Rect* clipper,
+                                   bool clipToDisplay, float scale) const
+{
+    render_impl(srcWindow, d_area.getPixelRect(srcWindow, baseRect), modColours, clipper,
+                clipToDisplay, scale);
+}
+
+void FalagardComponentBase::render_impl(const Window&, const Rect&, const ColourRect*, const Rect*,
+                                        bool, float) const
+{
+}
+
 const Image* FalagardComponentBase::findImage(const String& imageset, const String& image)
 {
     const ImagesetManager* imagesets = ImagesetManager::getSingletonPtr();

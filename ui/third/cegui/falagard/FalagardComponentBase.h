@@ -8,6 +8,7 @@ namespace CEGUI
 {
 class Image;
 class PropertyDefinitionBase;
+class Window;
 
 /// What the frame, imagery and text components of a look share: their area, fixed colours
 /// (white until set) or a colour definition of the look (not owned), and the definitions their
@@ -19,6 +20,13 @@ public:
     virtual ~FalagardComponentBase();
     FalagardComponentBase(const FalagardComponentBase&) = default;
     FalagardComponentBase& operator=(const FalagardComponentBase&) = default;
+
+    /// Draws the component into the area evaluated for `srcWindow`.
+    void render(const Window& srcWindow, const ColourRect* modColours, const Rect* clipper,
+                bool clipToDisplay, float scale) const;
+    /// Draws the component into the area evaluated against `baseRect`.
+    void render(const Window& srcWindow, const Rect& baseRect, const ColourRect* modColours,
+                const Rect* clipper, bool clipToDisplay, float scale) const;
 
     const ComponentArea& getComponentArea() const { return d_area; }
     void setComponentArea(const ComponentArea& area) { d_area = area; }
@@ -47,6 +55,10 @@ public:
     }
 
 protected:
+    /// Draws the component into `destRect`; each kind draws itself, the base draws nothing.
+    virtual void render_impl(const Window& srcWindow, const Rect& destRect,
+                             const ColourRect* modColours, const Rect* clipper, bool clipToDisplay,
+                             float scale) const;
     /// The loaded image `image` of imageset `imageset`, or null.
     static const Image* findImage(const String& imageset, const String& image);
 

@@ -2,6 +2,8 @@
 
 #include "ui/third/cegui/base/LogRoute.h"
 #include "ui/third/cegui/falagard/PropertyDefinitionBase.h"
+#include "ui/third/cegui/window/Window.h"
+#include "ui/third/cegui/window/WindowManager.h"
 
 #include <string>
 
@@ -97,6 +99,66 @@ void WidgetLookFeel::addPropertyDefinition(PropertyDefinitionBase* definition)
 {
     if (definition)
         d_propertyDefinitions[definition->getName().hash()] = definition;
+}
+
+void WidgetLookFeel::layoutChildWidgets(const Window& owner) const
+{
+    for (const WidgetComponent& widget : d_childWidgets)
+        widget.layout(owner);
+}
+
+void WidgetLookFeel::renameChildren(const Window& widget, const String& newBaseName) const
+{
+    WindowManager* windows = WindowManager::getSingletonPtr();
+    if (!windows)
+        return;
+    for (const WidgetComponent& child : d_childWidgets)
+    {
+        const String& suffix = child.getWidgetNameSuffix();
+        const String name = widget.getName() + suffix;
+        if (windows->isWindowPresent(name))
+            windows->renameWindow(windows->getWindow(name), newBaseName + suffix);
+    }
+}
+
+void WidgetLookFeel::initialiseWidget(Window& widget) const
+{
+    for (const WidgetComponent& child : d_childWidgets)
+        child.create(widget);
+    widget.setPropertyReference(&d_propertyDefinitions);
+    for (const PropertyLinkDefinition& link : d_linkDefinitions)
+    {
+        // The window's table keeps a pointer into this look, which lives as long as the
+        // manager.
+        auto* property = const_cast<PropertyLinkDefinition*>(&link);
+        widget.addProperty(property);
+        property->set(&widget, property->getDefault(&widget));
+    }
+    for (const PropertyInitialiser& initialiser : d_properties)
+        initialiser.apply(widget);
+}
+
+void WidgetLookFeel::cleanUpWidget(Window& widget) const
+{
+    if (widget.getLookNFeel() != d_lookName)
+    {
+        logThroughRoute("WidgetLookFeel::cleanUpWidget - The window '" + widget.getName() +
+                        "' does not have this look'n'feel assigned");
+        return;
+    }
+    if (WindowManager* windows = WindowManager::getSingletonPtr())
+        for (const WidgetComponent& child : d_childWidgets)
+            windows->destroyWindow(widget.getName() + child.getWidgetNameSuffix());
+    for (const auto& entry : d_propertyDefinitions)
+    {
+        static_cast<const PropertyDefinitionBase*>(entry.second)->clearValue(&widget);
+        widget.removeProperty(entry.second->getName());
+    }
+    for (const PropertyLinkDefinition& link : d_linkDefinitions)
+        widget.removeProperty(link.getName());
+    // Left attached, the table would refuse the next look's and keep answering for this one.
+    if (widget.getPropertyReference() == &d_propertyDefinitions)
+        widget.clearPropertyReference();
 }
 
 void WidgetLookFeel::deletePropertyDefinitions()

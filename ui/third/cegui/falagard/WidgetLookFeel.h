@@ -15,6 +15,7 @@
 namespace CEGUI
 {
 class PropertyDefinitionBase;
+class Window;
 
 /// A widget look: its imagery sections, child widgets, states, initialisers, named areas,
 /// typed property definitions and link definitions, every table keyed by the 32-bit hash of
@@ -82,6 +83,20 @@ public:
     {
         return d_linkDefinitions;
     }
+
+    /// Lays out every child widget that has an area.
+    void layoutChildWidgets(const Window& owner) const;
+    /// Renames the child widgets of `widget` to `newBaseName` + suffix; a missing child is
+    /// skipped.
+    void renameChildren(const Window& widget, const String& newBaseName) const;
+    /// Gives `widget` the look: creates the child widgets, attaches the definition table, adds
+    /// each link definition and sets it to its default, then applies the initialisers in order.
+    void initialiseWidget(Window& widget) const;
+    /// Takes the look away from `widget` (refused, logged, when the window has another look):
+    /// destroys the child widgets, forgets the window's definition values, removes the link
+    /// properties and detaches the definition table, so that another look can attach its own.
+    /// The definitions themselves stay alive.
+    void cleanUpWidget(Window& widget) const;
 
     /// Deletes every definition in the table and empties it.
     void deletePropertyDefinitions();
