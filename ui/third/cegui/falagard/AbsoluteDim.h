@@ -13,6 +13,8 @@ public:
     size_t GetUsedBytes() const override { return 28 + operandUsedBytes(); }
     std::unique_ptr<BaseDim> clone() const override { return std::make_unique<AbsoluteDim>(*this); }
 
+    using BaseDim::getValue;
+    /// The fixed number itself.
     float getValue() const { return d_val; }
     void setValue(float value) { d_val = value; }
 
