@@ -416,4 +416,193 @@ TEST_F(WidgetLookTest, ChildComponentsReportWindowsTheyCannotMakeOrFind)
     placed.layout(*w);
     EXPECT_EQ(Messages(), std::vector<std::string>{"WidgetComponent::layout: wnd is null. "});
 }
+
+// Sections of look "A" whose imagery sections are missing report each draw, which shows which
+// sections were drawn and in what order.
+class SectionRenderTest : public WidgetLookTest
+{
+protected:
+    SectionRenderTest()
+    {
+        window = MakeWindow("W");
+        window->setLookNFeel("A");
+        log->Clear();
+    }
+
+    /// The names (of `names`) of the sections drawn, in order, read from the miss messages.
+    std::vector<std::string> DrawnSections(const std::vector<std::string>& names) const
+    {
+        const std::string prefix = "SectionSpecification::getImagerySection: d_section is null. "
+                                   "The name of imagery section is: ";
+        std::vector<std::string> drawn;
+        for (const std::string& line : Messages())
+        {
+            if (line.rfind(prefix, 0) != 0)
+                continue;
+            for (const std::string& name : names)
+                if (line == prefix + std::to_string(String(name.c_str()).hash()))
+                    drawn.push_back(name);
+        }
+        return drawn;
+    }
+    static SectionReference Section(const char* name, const char* control = "")
+    {
+        return SectionReference("A", name, control);
+    }
+
+    /// The four corners as packed colours.
+    static std::vector<argb_t> Argb(const ColourRect& cr)
+    {
+        return {cr.d_top_left.getARGB(), cr.d_top_right.getARGB(), cr.d_bottom_left.getARGB(),
+                cr.d_bottom_right.getARGB()};
+    }
+
+    Window* window = nullptr;
+};
+
+TEST_F(SectionRenderTest, LayersDrawByPriorityAndEqualPrioritiesInTheOrderAdded)
+{
+    StateImagery state("S");
+    const char* const names[] = {"two", "zero", "one-a", "one-b"};
+    const uint priorities[] = {2, 0, 1, 1};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        ImageryLayer layer(priorities[i]);
+        layer.addSectionReference(Section(names[i]));
+        state.addLayer(layer);
+    }
+    state.render(*window, nullptr, nullptr, 1.0f);
+    const std::vector<std::string> all(std::begin(names), std::end(names));
+    EXPECT_EQ(DrawnSections(all), (std::vector<std::string>{"zero", "one-a", "one-b", "two"}));
+    // Each draw looks again (a miss is not kept) and says why nothing was drawn.
+    log->Clear();
+    state.render(*window, Rect(0.0f, 0.0f, 5.0f, 5.0f), nullptr, nullptr, 1.0f);
+    EXPECT_EQ(DrawnSections(all), (std::vector<std::string>{"zero", "one-a", "one-b", "two"}));
+    EXPECT_EQ(Messages().size(), 12u);
+    EXPECT_EQ(Messages()[0], "WidgetLookFeel::getImagerySection - unknown imagery section '" +
+                                 std::to_string(String("zero").hash()) + "' in look 'A'.");
+    EXPECT_EQ(Messages()[2], "SectionSpecification::render: section is null. ");
+}
+
+TEST_F(SectionRenderTest, TheControlPropertyMustReadTrueUnlessABaseRectangleIsGiven)
+{
+    const SectionReference section = Section("ctl", "Ctl");
+    const Rect base(0.0f, 0.0f, 10.0f, 10.0f);
+    struct Case
+    {
+        const char* value;
+        bool drawn;
+    };
+    const Case cases[] = {{"", false},    {"1", false},   {"TRUE", false},
+                          {"True", true}, {"true", true}, {"False", false}};
+    for (const Case& c : cases)
+    {
+        window->setProperty("Ctl", c.value);
+        log->Clear();
+        section.render(*window, nullptr, nullptr, false, 1.0f);
+        EXPECT_EQ(DrawnSections({"ctl"}).size(), c.drawn ? 1u : 0u) << c.value;
+        log->Clear();
+        section.render(*window, base, nullptr, nullptr, false, 1.0f);
+        EXPECT_EQ(DrawnSections({"ctl"}).size(), 1u) << c.value;
+    }
+}
+
+TEST_F(SectionRenderTest, AMissingOwnerLookIsLoggedAtEachStep)
+{
+    const SectionReference section("NoLook", "x", "");
+    section.render(*window, nullptr, nullptr, false, 1.0f);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{
+                              "WidgetLookManager::getWidgetLook - Widget look and feel '" +
+                                  std::to_string(String("NoLook").hash()) + "' does not exist.",
+                              "SectionSpecification::getWidgetLookFeel: d_owner is null. ",
+                              "SectionSpecification::getImagerySection: owner is null. ",
+                              "SectionSpecification::render: section is null. "}));
+    // A section that exists draws without a message.
+    Looks().getWidgetLook(String("A"))->addImagerySection(ImagerySection("here"));
+    log->Clear();
+    Section("here").render(*window, nullptr, nullptr, false, 1.0f);
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(SectionRenderTest, OverrideColoursComeFromTheirSourceTimesAlphaAndModulation)
+{
+    window->setAlpha(0.5f);
+    PropertycolourTmpl tint("Tint", "80FFFFFF", "color", false, false, false);
+    PropertyColourRectTmpl corners("Corners", "tl:FF000000 tr:FF0000FF bl:FF00FF00 br:FFFF0000",
+                                   "colorrect", false, false, false);
+
+    SectionReference plain = Section("p");
+    ColourRect cr = plain.getFinalColours(*window, nullptr);
+    EXPECT_TRUE(cr.isMonochromatic());
+    EXPECT_EQ(cr.d_top_left, colour(1.0f, 1.0f, 1.0f, 0.5f));
+
+    SectionReference fromColour = Section("c");
+    fromColour.setUsingOverrideColours(true);
+    fromColour.setOverrideColoursPropertySource(&tint);
+    cr = fromColour.getFinalColours(*window, nullptr);
+    EXPECT_TRUE(cr.isMonochromatic());
+    EXPECT_FLOAT_EQ(cr.d_bottom_right.getAlpha(), 128.0f / 255.0f * 0.5f);
+    EXPECT_EQ(cr.d_bottom_right.getRed(), 1.0f);
+    // The window's own value replaces the default.
+    tint.set(window, "FF336699");
+    fromColour.initColourRectForOverride(*window, cr);
+    EXPECT_EQ(Argb(cr), Argb(ColourRect(colour(0xFF336699))));
+
+    SectionReference fromRect = Section("r");
+    fromRect.setUsingOverrideColours(true);
+    fromRect.setOverrideColoursPropertySource(&corners);
+    fromRect.setOverrideColoursPropertyIsColourRect(true);
+    fromRect.initColourRectForOverride(*window, cr);
+    EXPECT_EQ(Argb(cr), Argb(ColourRect(colour(0xFF000000), colour(0xFF0000FF), colour(0xFF00FF00),
+                                        colour(0xFFFF0000))));
+
+    SectionReference fixed = Section("f");
+    fixed.setUsingOverrideColours(true);
+    fixed.setOverrideColours(ColourRect(colour(0xFF00FF00)));
+    const ColourRect modulation(colour(1.0f, 1.0f, 0.5f, 0.5f));
+    cr = fixed.getFinalColours(*window, &modulation);
+    EXPECT_EQ(cr.d_top_left, colour(0.0f, 1.0f, 0.0f, 0.25f));
+}
+
+TEST_F(SectionRenderTest, TheBoundingRectangleAlwaysHoldsTheOrigin)
+{
+    ImagerySection section("caret");
+    EXPECT_EQ(section.getBoundingRect(*window), Rect(0.0f, 0.0f, 0.0f, 0.0f));
+    ComponentArea area;
+    area.d_left = Dimension(AbsoluteDim(5.0f), DT_LEFT_EDGE);
+    area.d_top = Dimension(AbsoluteDim(1.0f), DT_TOP_EDGE);
+    area.d_right_or_width = Dimension(AbsoluteDim(2.0f), DT_WIDTH);
+    area.d_bottom_or_height = Dimension(AbsoluteDim(3.0f), DT_HEIGHT);
+    ImageryComponent image;
+    image.setComponentArea(area);
+    section.addImageryComponent(image);
+    const Rect bounds = section.getBoundingRect(*window);
+    EXPECT_EQ(bounds, Rect(0.0f, 0.0f, 7.0f, 4.0f));
+    EXPECT_EQ(bounds.getWidth(), 7.0f);
+
+    area.d_left = Dimension(AbsoluteDim(-4.0f), DT_LEFT_EDGE);
+    FrameComponent frame;
+    frame.setComponentArea(area);
+    section.addFrameComponent(frame);
+    EXPECT_EQ(section.getBoundingRect(*window), Rect(-4.0f, 0.0f, 7.0f, 4.0f));
+    EXPECT_EQ(section.getBoundingRect(*window, Rect(10.0f, 10.0f, 20.0f, 20.0f)),
+              Rect(0.0f, 0.0f, 17.0f, 14.0f));
+}
+
+TEST_F(SectionRenderTest, MasterColoursComeFromTheirDefinitionWhenOneIsSet)
+{
+    ImagerySection section("s");
+    ColourRect cr;
+    section.initMasterColourRect(*window, cr);
+    EXPECT_EQ(Argb(cr), Argb(ColourRect(colour(0xFFFFFFFF))));
+    section.setMasterColours(ColourRect(colour(0xFF102030)));
+    section.initMasterColourRect(*window, cr);
+    EXPECT_EQ(Argb(cr), Argb(ColourRect(colour(0xFF102030))));
+
+    PropertycolourTmpl tint("Tint", "80FFFFFF", "color", false, false, false);
+    section.setMasterColoursPropertySource(&tint);
+    tint.set(window, "FF445566");
+    section.initMasterColourRect(*window, cr);
+    EXPECT_EQ(Argb(cr), Argb(ColourRect(colour(0xFF445566))));
+}
 } // namespace
