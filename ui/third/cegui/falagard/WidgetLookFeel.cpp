@@ -9,9 +9,20 @@
 
 namespace CEGUI
 {
+namespace
+{
+/// The entry of `name` in a table keyed by name hash: a hash hit counts only when the stored
+/// name is `name` too.
+template <typename Map> auto findByName(const Map& table, const String& name)
+{
+    const auto pos = table.find(name.hash());
+    return pos != table.end() && pos->second.getName() == name ? pos : table.end();
+}
+} // namespace
+
 const StateImagery& WidgetLookFeel::getStateImagery(const String& name) const
 {
-    const auto pos = d_stateImagery.find(name.hash());
+    const auto pos = findByName(d_stateImagery, name);
     if (pos != d_stateImagery.end())
         return pos->second;
     logThroughRoute("WidgetLookFeel::getStateImagery - unknown state '" + name + "' in look '" +
@@ -21,7 +32,11 @@ const StateImagery& WidgetLookFeel::getStateImagery(const String& name) const
 
 const ImagerySection* WidgetLookFeel::getImagerySection(const String& name) const
 {
-    return getImagerySection(name.hash());
+    const auto pos = findByName(d_imagerySections, name);
+    if (pos != d_imagerySections.end())
+        return &pos->second;
+    logUnknownSection(name.hash());
+    return nullptr;
 }
 
 const ImagerySection* WidgetLookFeel::getImagerySection(uint32 hash) const
@@ -29,14 +44,19 @@ const ImagerySection* WidgetLookFeel::getImagerySection(uint32 hash) const
     const auto pos = d_imagerySections.find(hash);
     if (pos != d_imagerySections.end())
         return &pos->second;
+    logUnknownSection(hash);
+    return nullptr;
+}
+
+void WidgetLookFeel::logUnknownSection(uint32 hash) const
+{
     logThroughRoute("WidgetLookFeel::getImagerySection - unknown imagery section '" +
                     String(std::to_string(hash)) + "' in look '" + d_lookName + "'.");
-    return nullptr;
 }
 
 const NamedArea& WidgetLookFeel::getNamedArea(const String& name) const
 {
-    const auto pos = d_namedAreas.find(name.hash());
+    const auto pos = findByName(d_namedAreas, name);
     if (pos != d_namedAreas.end())
         return pos->second;
     logThroughRoute("WidgetLookFeel::getNamedArea - unknown named area: '" + name + "' in look '" +
@@ -46,12 +66,12 @@ const NamedArea& WidgetLookFeel::getNamedArea(const String& name) const
 
 bool WidgetLookFeel::isStateImageryPresent(const String& name) const
 {
-    return d_stateImagery.count(name.hash()) != 0;
+    return findByName(d_stateImagery, name) != d_stateImagery.end();
 }
 
 bool WidgetLookFeel::isNamedAreaDefined(const String& name) const
 {
-    return d_namedAreas.count(name.hash()) != 0;
+    return findByName(d_namedAreas, name) != d_namedAreas.end();
 }
 
 PropertyDefinitionBase* WidgetLookFeel::findPropertyDefinition(const String& name) const

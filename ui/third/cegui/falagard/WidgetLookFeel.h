@@ -20,7 +20,8 @@ class Window;
 /// A widget look: its imagery sections, child widgets, states, initialisers, named areas,
 /// typed property definitions and link definitions, every table keyed by the 32-bit hash of
 /// the name. A look is copied by value; copies share the definition pointers, which the widget
-/// look manager owns. Lookups of missing names log and give a fallback. UI thread only.
+/// look manager owns. Lookups of missing names log and give a fallback; a lookup by name finds
+/// an entry only when its name matches, not merely its hash. UI thread only.
 class WidgetLookFeel
 {
 public:
@@ -102,6 +103,8 @@ public:
     void deletePropertyDefinitions();
 
 private:
+    void logUnknownSection(uint32 hash) const;
+
     String d_lookName;
     ImagerySectionMap d_imagerySections;
     WidgetComponentList d_childWidgets;

@@ -385,6 +385,33 @@ TEST_F(WidgetLookTest, MissingStatesSectionsAndAreasAreLoggedWithTheirFallbacks)
     EXPECT_TRUE(Messages().empty());
 }
 
+TEST_F(WidgetLookTest, ALookFindsStatesSectionsAndAreasByNameNotByHashAlone)
+{
+    // "Aa" and "BB" hash alike.
+    WidgetLookFeel look("L");
+    look.addStateSpecification(StateImagery("Aa"));
+    look.addImagerySection(ImagerySection("Aa"));
+    look.addNamedArea(NamedArea("Aa"));
+    EXPECT_TRUE(look.isStateImageryPresent("Aa"));
+    EXPECT_TRUE(look.isNamedAreaDefined("Aa"));
+    EXPECT_EQ(look.getStateImagery("Aa").getName(), String("Aa"));
+    EXPECT_EQ(look.getNamedArea("Aa").getName(), String("Aa"));
+    ASSERT_NE(look.getImagerySection(String("Aa")), nullptr);
+    EXPECT_TRUE(Messages().empty());
+
+    EXPECT_FALSE(look.isStateImageryPresent("BB"));
+    EXPECT_FALSE(look.isNamedAreaDefined("BB"));
+    EXPECT_TRUE(look.getStateImagery("BB").getName().empty());
+    EXPECT_TRUE(look.getNamedArea("BB").getName().empty());
+    EXPECT_EQ(look.getImagerySection(String("BB")), nullptr);
+    EXPECT_EQ(Messages(),
+              (std::vector<std::string>{
+                  "WidgetLookFeel::getStateImagery - unknown state 'BB' in look 'L'.",
+                  "WidgetLookFeel::getNamedArea - unknown named area: 'BB' in look 'L'.",
+                  "WidgetLookFeel::getImagerySection - unknown imagery section '" +
+                      std::to_string(String("BB").hash()) + "' in look 'L'."}));
+}
+
 TEST_F(WidgetLookTest, TheInnerRectangleComesFromTheLooksInnerRectArea)
 {
     Window* w = MakeWindow("W");
