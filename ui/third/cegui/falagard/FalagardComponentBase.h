@@ -3,6 +3,7 @@
 #include "ui/third/cegui/base/ColourRect.h"
 #include "ui/third/cegui/base/String.h"
 #include "ui/third/cegui/falagard/ComponentArea.h"
+#include "ui/third/cegui/falagard/FalagardEnums.h"
 
 namespace CEGUI
 {
@@ -61,6 +62,38 @@ protected:
                              float scale) const;
     /// The loaded image `image` of imageset `imageset`, or null.
     static const Image* findImage(const String& imageset, const String& image);
+    /// The colours for `wnd`: the colour definition's value (a "colorrect", or one "color" on
+    /// all four corners) when one is set, else the fixed colours; times `modColours` if given.
+    ColourRect getRenderColours(const Window& wnd, const ColourRect* modColours) const;
+    /// The vertical formatting: the definition's value for `wnd` when one is set, else `own`.
+    VerticalFormatting resolveVertFormatting(const Window& wnd, VerticalFormatting own) const;
+    /// The horizontal formatting: the definition's value for `wnd` when one is set, else `own`.
+    HorizontalFormatting resolveHorzFormatting(const Window& wnd, HorizontalFormatting own) const;
+    /// Grey when the window property `modeProperty` (if named) reads exactly "Gray", else
+    /// when `mode` is grey.
+    static bool isGreyRenderMode(const Window& wnd, const String& modeProperty,
+                                 ImageryRenderMode mode);
+    /// The image of an "image" definition for `wnd`, resolved now; null when it names none.
+    static const Image* imageFromSource(const Window& wnd, const PropertyDefinitionBase* source);
+
+    /// How one image is laid out in a rectangle and drawn.
+    struct ImagePlacement
+    {
+        VerticalFormatting vertFormatting;
+        HorizontalFormatting horzFormatting;
+        ColourRect colours;
+        const Rect* clipper;
+        bool grey;
+        float scale;
+        /// Names the operation in the messages about unknown formattings.
+        const char* owner;
+    };
+    /// Places `img` in `rect` (aligned, centred unrounded, stretched or tiled, horizontally then
+    /// vertically) into the window's geometry buffer; the last tiled row and column are clipped
+    /// to the clipper's intersection with `rect`. An unknown formatting is logged and nothing is
+    /// drawn.
+    static void drawPlaced(const Window& wnd, const Image& img, const Rect& rect,
+                           const ImagePlacement& placement);
 
     ComponentArea d_area;
     ColourRect d_colours;
