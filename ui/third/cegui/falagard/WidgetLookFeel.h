@@ -99,7 +99,8 @@ public:
     /// The definitions themselves stay alive.
     void cleanUpWidget(Window& widget) const;
 
-    /// Deletes every definition in the table and empties it.
+    /// Deletes every definition in the table and empties it: only for definitions no one else
+    /// owns (the widget look manager deletes those the look files made).
     void deletePropertyDefinitions();
 
 private:
