@@ -412,6 +412,18 @@ TEST_F(WidgetLookTest, ALookFindsStatesSectionsAndAreasByNameNotByHashAlone)
                       std::to_string(String("BB").hash()) + "' in look 'L'."}));
 }
 
+TEST_F(WidgetLookTest, RenamingChildrenMovesEachPresentChildToTheNewBaseName)
+{
+    Window* w = MakeWindow("W");
+    w->setLookNFeel("A");
+    Windows().destroyWindow("W__auto_free__");
+    Looks().getWidgetLook(String("A"))->renameChildren(*w, "N");
+    EXPECT_TRUE(Windows().isWindowPresent("N__auto_c__"));
+    EXPECT_FALSE(Windows().isWindowPresent("W__auto_c__"));
+    EXPECT_FALSE(Windows().isWindowPresent("N__auto_free__"));
+    EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(WidgetLookTest, TheInnerRectangleComesFromTheLooksInnerRectArea)
 {
     Window* w = MakeWindow("W");
