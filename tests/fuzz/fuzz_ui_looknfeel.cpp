@@ -15,7 +15,7 @@ TFUZZ_TARGET(ui_looknfeel)
     TFuzzMemoryProvider provider(data, size);
     CEGUI::System::create(&provider, nullptr);
     {
-        CEGUI::WidgetLookManager looks;
+        CEGUI::WidgetLookManager& looks = CEGUI::WidgetLookManager::getSingleton();
         looks.parseLookNFeelSpecification("fuzz.looknfeel");
         const size_t count = looks.getWidgetLookCount();
         looks.parseLookNFeelSpecification("fuzz.looknfeel");

@@ -5,6 +5,8 @@
 
 namespace CEGUI
 {
+class Font;
+
 /// A font measure (line spacing, baseline, or the width of a text) plus padding.
 class FontDim : public BaseDim
 {
@@ -16,6 +18,8 @@ public:
     {
     }
 
+    /// 32 plus the three strings and the operand.
+    size_t GetUsedBytes() const override;
     std::unique_ptr<BaseDim> clone() const override { return std::make_unique<FontDim>(*this); }
 
     const String& getFontName() const { return d_font; }
@@ -24,7 +28,15 @@ public:
     FontMetricType getMetric() const { return d_metric; }
     float getPadding() const { return d_padding; }
 
+protected:
+    float getValue_impl(const Window& wnd) const override;
+    /// The window form, operand included (the operand then applies once more).
+    float getValue_impl(const Window& wnd, const Rect& container) const override;
+
 private:
+    /// The named font, else the source window's; null when there is none.
+    Font* findFont(const Window& sourceWindow) const;
+
     String d_font;
     String d_text;
     String d_childSuffix;

@@ -37,7 +37,21 @@ public:
     ImageryRenderMode getRenderMode() const { return d_renderMode; }
     void setRenderMode(ImageryRenderMode mode) { d_renderMode = mode; }
 
+protected:
+    /// The corners (unclipped), then the edges laid out with the background's formatting, then
+    /// the background, each part's image from its definition (resolved now) or fixed; a part
+    /// without an image is skipped and moves nothing.
+    void render_impl(const Window& srcWindow, const Rect& destRect, const ColourRect* modColours,
+                     const Rect* clipper, bool clipToDisplay, float scale) const override;
+    /// Places `image` in `rect` with the background's formattings.
+    void doBackgroundRender(const Window& srcWindow, const Image& image, const Rect& rect,
+                            const ColourRect& colours, const Rect* clipper, bool grey,
+                            float scale) const;
+
 private:
+    /// The image of `part` for `wnd`, or null.
+    const Image* partImage(const Window& wnd, FrameImageComponent part) const;
+
     VerticalFormatting d_vertFormatting = VF_STRETCHED;
     HorizontalFormatting d_horzFormatting = HF_STRETCHED;
     const Image* d_frameImages[FIC_FRAME_IMAGE_COUNT];

@@ -14,11 +14,18 @@ public:
     {
     }
 
+    /// 28 plus both names and the operand.
+    size_t GetUsedBytes() const override;
     std::unique_ptr<BaseDim> clone() const override { return std::make_unique<ImageDim>(*this); }
 
     const String& getImagesetName() const { return d_imageset; }
     const String& getImageName() const { return d_image; }
     DimensionType getSourceDimension() const { return d_what; }
+
+protected:
+    float getValue_impl(const Window& wnd) const override;
+    /// The window form, operand included (the operand then applies once more).
+    float getValue_impl(const Window& wnd, const Rect& container) const override;
 
 private:
     String d_imageset;

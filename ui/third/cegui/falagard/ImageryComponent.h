@@ -38,6 +38,13 @@ public:
     ImageryRenderMode getRenderMode() const { return d_renderMode; }
     void setRenderMode(ImageryRenderMode mode) { d_renderMode = mode; }
 
+protected:
+    /// The image (from its definition, resolved now, else the fixed one) placed in `destRect`
+    /// by the formattings, with the component's colours and render mode; nothing without an
+    /// image.
+    void render_impl(const Window& srcWindow, const Rect& destRect, const ColourRect* modColours,
+                     const Rect* clipper, bool clipToDisplay, float scale) const override;
+
 private:
     const Image* d_image = nullptr;
     VerticalFormatting d_vertFormatting = VF_TOP_ALIGNED;

@@ -15,6 +15,21 @@ public:
 
     explicit ImageryLayer(uint priority) : d_layerPriority(priority) {}
 
+    /// Draws each section in order.
+    void render(const Window& srcWindow, const ColourRect* modColours, const Rect* clipper,
+                bool clipToDisplay, float scale) const
+    {
+        for (const SectionReference& section : d_sections)
+            section.render(srcWindow, modColours, clipper, clipToDisplay, scale);
+    }
+    /// Draws each section in order against `baseRect`.
+    void render(const Window& srcWindow, const Rect& baseRect, const ColourRect* modColours,
+                const Rect* clipper, bool clipToDisplay, float scale) const
+    {
+        for (const SectionReference& section : d_sections)
+            section.render(srcWindow, baseRect, modColours, clipper, clipToDisplay, scale);
+    }
+
     void addSectionReference(const SectionReference& section) { d_sections.push_back(section); }
     const SectionList& getSectionReferences() const { return d_sections; }
     uint getLayerPriority() const { return d_layerPriority; }

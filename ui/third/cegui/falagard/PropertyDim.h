@@ -19,6 +19,8 @@ public:
     {
     }
 
+    /// 32 plus the suffix, the definition's own estimate and the operand.
+    size_t GetUsedBytes() const override;
     std::unique_ptr<BaseDim> clone() const override { return std::make_unique<PropertyDim>(*this); }
 
     PropertyDefinitionBase* getPropertyDefinition() const { return d_property; }
@@ -26,7 +28,15 @@ public:
     DimensionType getSourceDimension() const { return d_type; }
     PropertyDimType getValueType() const { return d_valueType; }
 
+protected:
+    float getValue_impl(const Window& wnd) const override;
+    /// The window form, operand included (the operand then applies once more).
+    float getValue_impl(const Window& wnd, const Rect& container) const override;
+
 private:
+    float getUDimValue(const Window& wnd) const;
+    float getUVector2Value(const Window& wnd) const;
+
     PropertyDefinitionBase* d_property;
     String d_childSuffix;
     DimensionType d_type;

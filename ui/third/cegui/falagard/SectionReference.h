@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/third/cegui/base/ColourRect.h"
+#include "ui/third/cegui/base/Rect.h"
 #include "ui/third/cegui/base/String.h"
 
 namespace CEGUI
@@ -8,6 +9,7 @@ namespace CEGUI
 class ImagerySection;
 class PropertyDefinitionBase;
 class WidgetLookFeel;
+class Window;
 
 /// One entry of a state layer: an imagery section of a look, named by the hashes of the look
 /// and section names, drawn when its control property (if any) is true, with optional override
@@ -18,6 +20,23 @@ public:
     /// Keeps the hashes of `owner` and `sectionName` only.
     SectionReference(const String& owner, const String& sectionName,
                      const String& controlPropertyName);
+
+    /// Draws the section for `srcWindow` unless the control property is set and its value is
+    /// neither "True" nor "true"; a missing look or section is logged and draws nothing.
+    void render(const Window& srcWindow, const ColourRect* modColours, const Rect* clipper,
+                bool clipToDisplay, float scale) const;
+    /// Draws the section against `baseRect`; the control property is not consulted.
+    void render(const Window& srcWindow, const Rect& baseRect, const ColourRect* modColours,
+                const Rect* clipper, bool clipToDisplay, float scale) const;
+    /// The owner look, found by hash on first success and kept; null (logged) while missing.
+    const WidgetLookFeel* getWidgetLookFeel() const;
+    /// The section, found in the owner look; null (logged) while missing.
+    const ImagerySection* getImagerySection() const;
+    /// The colours before alpha and modulation: white, the fixed override colours, or the
+    /// window's value of the colour definition (a "color" on all four corners).
+    void initColourRectForOverride(const Window& wnd, ColourRect& cr) const;
+    /// The override colours times the window's effective alpha, times `modColours` when given.
+    ColourRect getFinalColours(const Window& wnd, const ColourRect* modColours) const;
 
     uint32 getOwnerWidgetLookHash() const { return d_ownerHash; }
     uint32 getSectionNameHash() const { return d_sectionHash; }
@@ -37,9 +56,11 @@ public:
     void setOverrideColoursPropertyIsColourRect(bool setting) { d_colourSourceIsRect = setting; }
 
 private:
-    // Found on first use and kept.
+    /// The section to draw, or null with the render message logged.
+    const ImagerySection* sectionToRender() const;
+
+    // Found on first use and kept: the manager keeps a look at one address while it lives.
     mutable const WidgetLookFeel* d_owner = nullptr;
-    mutable const ImagerySection* d_section = nullptr;
     uint32 d_ownerHash;
     uint32 d_sectionHash;
     ColourRect d_coloursOverride;

@@ -40,6 +40,16 @@ public:
         d_properties.push_back(initialiser);
     }
     const PropertyInitialiserList& getPropertyInitialisers() const { return d_properties; }
+    /// The last initialiser of property `name`, or null.
+    const PropertyInitialiser* findPropertyInitialiser(const String& name) const;
+
+    /// Creates the child window (parent name + suffix) through the window manager, with its
+    /// renderer and look when named, adds it to `parent`, aligns it and applies the
+    /// initialisers in order. A window the manager does not make is logged.
+    void create(Window& parent) const;
+    /// Places the child of `owner` at the area evaluated for `owner`, in absolute pixels;
+    /// nothing for a component without an area. A missing child is logged.
+    void layout(const Window& owner) const;
 
 private:
     bool d_noArea = true;

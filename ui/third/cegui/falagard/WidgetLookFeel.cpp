@@ -2,14 +2,27 @@
 
 #include "ui/third/cegui/base/LogRoute.h"
 #include "ui/third/cegui/falagard/PropertyDefinitionBase.h"
+#include "ui/third/cegui/window/Window.h"
+#include "ui/third/cegui/window/WindowManager.h"
 
 #include <string>
 
 namespace CEGUI
 {
+namespace
+{
+/// The entry of `name` in a table keyed by name hash: a hash hit counts only when the stored
+/// name is `name` too.
+template <typename Map> auto findByName(const Map& table, const String& name)
+{
+    const auto pos = table.find(name.hash());
+    return pos != table.end() && pos->second.getName() == name ? pos : table.end();
+}
+} // namespace
+
 const StateImagery& WidgetLookFeel::getStateImagery(const String& name) const
 {
-    const auto pos = d_stateImagery.find(name.hash());
+    const auto pos = findByName(d_stateImagery, name);
     if (pos != d_stateImagery.end())
         return pos->second;
     logThroughRoute("WidgetLookFeel::getStateImagery - unknown state '" + name + "' in look '" +
@@ -19,7 +32,11 @@ const StateImagery& WidgetLookFeel::getStateImagery(const String& name) const
 
 const ImagerySection* WidgetLookFeel::getImagerySection(const String& name) const
 {
-    return getImagerySection(name.hash());
+    const auto pos = findByName(d_imagerySections, name);
+    if (pos != d_imagerySections.end())
+        return &pos->second;
+    logUnknownSection(name.hash());
+    return nullptr;
 }
 
 const ImagerySection* WidgetLookFeel::getImagerySection(uint32 hash) const
@@ -27,14 +44,19 @@ const ImagerySection* WidgetLookFeel::getImagerySection(uint32 hash) const
     const auto pos = d_imagerySections.find(hash);
     if (pos != d_imagerySections.end())
         return &pos->second;
+    logUnknownSection(hash);
+    return nullptr;
+}
+
+void WidgetLookFeel::logUnknownSection(uint32 hash) const
+{
     logThroughRoute("WidgetLookFeel::getImagerySection - unknown imagery section '" +
                     String(std::to_string(hash)) + "' in look '" + d_lookName + "'.");
-    return nullptr;
 }
 
 const NamedArea& WidgetLookFeel::getNamedArea(const String& name) const
 {
-    const auto pos = d_namedAreas.find(name.hash());
+    const auto pos = findByName(d_namedAreas, name);
     if (pos != d_namedAreas.end())
         return pos->second;
     logThroughRoute("WidgetLookFeel::getNamedArea - unknown named area: '" + name + "' in look '" +
@@ -44,12 +66,12 @@ const NamedArea& WidgetLookFeel::getNamedArea(const String& name) const
 
 bool WidgetLookFeel::isStateImageryPresent(const String& name) const
 {
-    return d_stateImagery.count(name.hash()) != 0;
+    return findByName(d_stateImagery, name) != d_stateImagery.end();
 }
 
 bool WidgetLookFeel::isNamedAreaDefined(const String& name) const
 {
-    return d_namedAreas.count(name.hash()) != 0;
+    return findByName(d_namedAreas, name) != d_namedAreas.end();
 }
 
 PropertyDefinitionBase* WidgetLookFeel::findPropertyDefinition(const String& name) const
@@ -97,6 +119,66 @@ void WidgetLookFeel::addPropertyDefinition(PropertyDefinitionBase* definition)
 {
     if (definition)
         d_propertyDefinitions[definition->getName().hash()] = definition;
+}
+
+void WidgetLookFeel::layoutChildWidgets(const Window& owner) const
+{
+    for (const WidgetComponent& widget : d_childWidgets)
+        widget.layout(owner);
+}
+
+void WidgetLookFeel::renameChildren(const Window& widget, const String& newBaseName) const
+{
+    WindowManager* windows = WindowManager::getSingletonPtr();
+    if (!windows)
+        return;
+    for (const WidgetComponent& child : d_childWidgets)
+    {
+        const String& suffix = child.getWidgetNameSuffix();
+        const String name = widget.getName() + suffix;
+        if (windows->isWindowPresent(name))
+            windows->renameWindow(windows->getWindow(name), newBaseName + suffix);
+    }
+}
+
+void WidgetLookFeel::initialiseWidget(Window& widget) const
+{
+    for (const WidgetComponent& child : d_childWidgets)
+        child.create(widget);
+    widget.setPropertyReference(&d_propertyDefinitions);
+    for (const PropertyLinkDefinition& link : d_linkDefinitions)
+    {
+        // The window's table keeps a pointer into this look, which lives as long as the
+        // manager.
+        auto* property = const_cast<PropertyLinkDefinition*>(&link);
+        widget.addProperty(property);
+        property->set(&widget, property->getDefault(&widget));
+    }
+    for (const PropertyInitialiser& initialiser : d_properties)
+        initialiser.apply(widget);
+}
+
+void WidgetLookFeel::cleanUpWidget(Window& widget) const
+{
+    if (widget.getLookNFeel() != d_lookName)
+    {
+        logThroughRoute("WidgetLookFeel::cleanUpWidget - The window '" + widget.getName() +
+                        "' does not have this look'n'feel assigned");
+        return;
+    }
+    if (WindowManager* windows = WindowManager::getSingletonPtr())
+        for (const WidgetComponent& child : d_childWidgets)
+            windows->destroyWindow(widget.getName() + child.getWidgetNameSuffix());
+    for (const auto& entry : d_propertyDefinitions)
+    {
+        static_cast<const PropertyDefinitionBase*>(entry.second)->clearValue(&widget);
+        widget.removeProperty(entry.second->getName());
+    }
+    for (const PropertyLinkDefinition& link : d_linkDefinitions)
+        widget.removeProperty(link.getName());
+    // Left attached, the table would refuse the next look's and keep answering for this one.
+    if (widget.getPropertyReference() == &d_propertyDefinitions)
+        widget.clearPropertyReference();
 }
 
 void WidgetLookFeel::deletePropertyDefinitions()

@@ -15,11 +15,13 @@
 namespace CEGUI
 {
 class PropertyDefinitionBase;
+class Window;
 
 /// A widget look: its imagery sections, child widgets, states, initialisers, named areas,
 /// typed property definitions and link definitions, every table keyed by the 32-bit hash of
 /// the name. A look is copied by value; copies share the definition pointers, which the widget
-/// look manager owns. Lookups of missing names log and give a fallback. UI thread only.
+/// look manager owns. Lookups of missing names log and give a fallback; a lookup by name finds
+/// an entry only when its name matches, not merely its hash. UI thread only.
 class WidgetLookFeel
 {
 public:
@@ -83,10 +85,27 @@ public:
         return d_linkDefinitions;
     }
 
-    /// Deletes every definition in the table and empties it.
+    /// Lays out every child widget that has an area.
+    void layoutChildWidgets(const Window& owner) const;
+    /// Renames the child widgets of `widget` to `newBaseName` + suffix; a missing child is
+    /// skipped.
+    void renameChildren(const Window& widget, const String& newBaseName) const;
+    /// Gives `widget` the look: creates the child widgets, attaches the definition table, adds
+    /// each link definition and sets it to its default, then applies the initialisers in order.
+    void initialiseWidget(Window& widget) const;
+    /// Takes the look away from `widget` (refused, logged, when the window has another look):
+    /// destroys the child widgets, forgets the window's definition values, removes the link
+    /// properties and detaches the definition table, so that another look can attach its own.
+    /// The definitions themselves stay alive.
+    void cleanUpWidget(Window& widget) const;
+
+    /// Deletes every definition in the table and empties it: only for definitions no one else
+    /// owns (the widget look manager deletes those the look files made).
     void deletePropertyDefinitions();
 
 private:
+    void logUnknownSection(uint32 hash) const;
+
     String d_lookName;
     ImagerySectionMap d_imagerySections;
     WidgetComponentList d_childWidgets;

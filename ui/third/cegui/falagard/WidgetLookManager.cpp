@@ -51,27 +51,54 @@ void WidgetLookManager::parseLookNFeelSpecification(const String& filename,
 
 bool WidgetLookManager::isWidgetLookAvailable(const String& name) const
 {
-    return d_widgetLooks.count(name.hash()) != 0;
+    return const_cast<WidgetLookManager*>(this)->findWidgetLook(name) != nullptr;
 }
 
 WidgetLookFeel* WidgetLookManager::getWidgetLook(const String& name)
 {
-    return getWidgetLook(name.hash());
+    if (WidgetLookFeel* look = findWidgetLook(name))
+        return look;
+    logMissingLook(name.hash());
+    return nullptr;
 }
 
 WidgetLookFeel* WidgetLookManager::getWidgetLook(uint32 hash)
 {
     const auto pos = d_widgetLooks.find(hash);
-    if (pos != d_widgetLooks.end())
-        return &pos->second;
-    logThroughRoute("WidgetLookManager::getWidgetLook - Widget look and feel '" +
-                    String(std::to_string(hash)) + "' does not exist.");
+    if (pos != d_widgetLooks.end() && !pos->second.empty())
+        return &pos->second.front();
+    logMissingLook(hash);
     return nullptr;
 }
 
 void WidgetLookManager::addWidgetLook(const WidgetLookFeel& look)
 {
-    d_widgetLooks.insert_or_assign(look.getName().hash(), look);
+    if (WidgetLookFeel* existing = findWidgetLook(look.getName()))
+    {
+        // In place: sections and windows keep pointers to the look.
+        *existing = look;
+        return;
+    }
+    d_widgetLooks[look.getName().hash()].push_back(look);
+    ++d_lookCount;
+}
+
+WidgetLookFeel* WidgetLookManager::findWidgetLook(const String& name)
+{
+    const auto pos = d_widgetLooks.find(name.hash());
+    if (pos == d_widgetLooks.end())
+        return nullptr;
+    // Another name may share the hash: only the look of this very name answers.
+    for (WidgetLookFeel& look : pos->second)
+        if (look.getName() == name)
+            return &look;
+    return nullptr;
+}
+
+void WidgetLookManager::logMissingLook(uint32 hash)
+{
+    logThroughRoute("WidgetLookManager::getWidgetLook - Widget look and feel '" +
+                    String(std::to_string(hash)) + "' does not exist.");
 }
 
 void WidgetLookManager::adoptPropertyDefinition(std::unique_ptr<PropertyDefinitionBase> definition)

@@ -58,6 +58,8 @@ public:
     void setPropertyReference(const PropertyMap* table);
     /// The reference table, or null.
     const PropertyMap* getPropertyReference() const { return d_propertyReference; }
+    /// Forgets the reference table, so that another may be set.
+    void clearPropertyReference() { d_propertyReference = nullptr; }
     /// Sets each of this set's properties that are written to XML to its value in `source` (an
     /// object of the same class); properties hidden by a derived one of the same name are skipped.
     void copyPropertiesFrom(const PropertySet& source);

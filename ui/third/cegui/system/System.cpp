@@ -7,6 +7,7 @@
 #include "ui/third/cegui/event/GlobalEventSet.h"
 #include "ui/third/cegui/factory/WindowFactoryManager.h"
 #include "ui/third/cegui/factory/WindowRendererManager.h"
+#include "ui/third/cegui/falagard/WidgetLookManager.h"
 #include "ui/third/cegui/font/FontManager.h"
 #include "ui/third/cegui/font/GlyphTextureCache.h"
 #include "ui/third/cegui/image/ImagesetManager.h"
@@ -150,8 +151,7 @@ void System::createSingletons()
 {
     // The toolkit's singletons in their order. Each manager's class adds itself here, at its
     // place, as it is built: WindowDataManager, SchemeManager (before the mouse cursor);
-    // WidgetLookManager (before the renderer factories), SoundEffectManager (before the physic
-    // methods).
+    // SoundEffectManager (before the physic methods).
     auto imagesets = std::make_shared<ImagesetManager>();
     imagesets->setResourceProvider(d_resourceProvider);
     d_singletons.push_back(imagesets);
@@ -162,6 +162,7 @@ void System::createSingletons()
     d_singletons.push_back(std::make_shared<WindowManager>());
     d_singletons.push_back(std::make_shared<MouseCursor>());
     d_singletons.push_back(std::make_shared<GlobalEventSet>());
+    d_singletons.push_back(std::make_shared<WidgetLookManager>());
     d_singletons.push_back(std::make_shared<WindowRendererManager>());
     d_singletons.push_back(std::make_shared<PhysicMethodManager>());
 }

@@ -5,6 +5,7 @@
 #include "ui/third/cegui/base/PropertyHelper.h"
 #include "ui/third/cegui/event/EventIds.h"
 #include "ui/third/cegui/factory/WindowRendererManager.h"
+#include "ui/third/cegui/falagard/WidgetLookManager.h"
 #include "ui/third/cegui/property/Property.h"
 #include "ui/third/cegui/render/GeometryBuffer.h"
 #include "ui/third/cegui/render/Renderer.h"
@@ -130,6 +131,39 @@ std::string hexUpper(uint value)
     char text[16];
     std::snprintf(text, sizeof(text), "%X", value);
     return text;
+}
+
+void logNoRendererForLook(const String& name)
+{
+    logThroughRoute(String("Window::setLookNFeel: There must be a window renderer assigned "
+                           "to the window '") +
+                    name + "' to set its look'n'feel");
+}
+
+/// The look of `name`, or null (logged by the manager) when it is unknown or no manager exists.
+WidgetLookFeel* findLook(const String& name)
+{
+    WidgetLookManager* looks = WidgetLookManager::getSingletonPtr();
+    return looks ? looks->getWidgetLook(name) : nullptr;
+}
+
+/// The known look of `look`, or null with the refusal logged.
+WidgetLookFeel* findAssignableLook(const String& look)
+{
+    WidgetLookManager* looks = WidgetLookManager::getSingletonPtr();
+    if (looks && looks->isWidgetLookAvailable(look))
+        return looks->getWidgetLook(look);
+    logThroughRoute(String("Widget look \"") + look + "\" not available. ");
+    return nullptr;
+}
+
+/// Whether `property` of `window` is at the default that `initialiser` gives it.
+bool isAtInitialiserDefault(const Window& window, const Property& property,
+                            const PropertyInitialiser& initialiser)
+{
+    if (initialiser.isSelfDefault())
+        return property.isDefault(&window);
+    return property.get(&window) == initialiser.getInitialiserValue();
 }
 } // namespace
 
@@ -647,6 +681,11 @@ void Window::update(float elapsed)
 
 void Window::performChildWindowLayout()
 {
+    if (!d_lookName.empty())
+    {
+        if (const WidgetLookFeel* look = findLook(d_lookName))
+            look->layoutChildWidgets(*this);
+    }
     if (d_windowRenderer)
         d_windowRenderer->performChildWindowLayout();
 }
@@ -1236,13 +1275,25 @@ void Window::setLookNFeel(const String& look)
 {
     if (!d_windowRenderer)
     {
-        logThroughRoute(String("Window::setLookNFeel: There must be a window renderer assigned "
-                               "to the window '") +
-                        d_name + "' to set its look'n'feel");
+        logNoRendererForLook(d_name);
         return;
     }
-    // No widget look is known to the toolkit: the old look stays.
-    logThroughRoute(String("Widget look \"") + look + "\" not available. ");
+    WidgetLookFeel* newLook = findAssignableLook(look);
+    if (!newLook)
+        return;
+    if (!d_lookName.empty())
+    {
+        d_windowRenderer->onLookNFeelUnassigned();
+        if (WidgetLookFeel* oldLook = findLook(d_lookName))
+            oldLook->cleanUpWidget(*this);
+    }
+    d_lookName = look;
+    newLook->initialiseWidget(*this);
+    initialiseComponents();
+    // The renderer may have been replaced from an initialiser.
+    if (d_windowRenderer)
+        d_windowRenderer->onLookNFeelAssigned();
+    invalidateWithFlags(RR_CONTENT);
 }
 
 void Window::setSecondLookNFeel(const String& look)
@@ -1251,13 +1302,13 @@ void Window::setSecondLookNFeel(const String& look)
         return;
     if (!d_windowRenderer)
     {
-        logThroughRoute(String("Window::setLookNFeel: There must be a window renderer assigned "
-                               "to the window '") +
-                        d_name + "' to set its look'n'feel");
+        logNoRendererForLook(d_name);
         return;
     }
-    // No widget look is known to the toolkit: refused as a first look is.
-    logThroughRoute(String("Widget look \"") + look + "\" not available. ");
+    if (!findAssignableLook(look))
+        return;
+    d_secondLookName = look;
+    invalidateWithFlags(RR_CONTENT);
 }
 
 // ---- XML --------------------------------------------------------------------------------
@@ -1277,6 +1328,29 @@ void Window::writeXMLToStream(XMLSerializer& xml_stream, bool writeChildren) con
 
 bool Window::isPropertyAtDefault(const Property* property) const
 {
+    if (!d_lookName.empty())
+    {
+        if (isAutoWindow() && d_parent && !d_parent->getLookNFeel().empty())
+        {
+            const WidgetLookFeel* parentLook = findLook(d_parent->getLookNFeel());
+            if (!parentLook)
+            {
+                logThroughRoute("Window::isPropertyAtDefault: wlf is null. ");
+                return false;
+            }
+            const WidgetComponent* component =
+                parentLook->findWidgetComponent(d_name.substr(d_parent->getName().length()));
+            const PropertyInitialiser* initialiser =
+                component ? component->findPropertyInitialiser(property->getName()) : nullptr;
+            if (initialiser)
+                return isAtInitialiserDefault(*this, *property, *initialiser);
+        }
+        const WidgetLookFeel* look = findLook(d_lookName);
+        const PropertyInitialiser* initialiser =
+            look ? look->findPropertyInitialiser(property->getName()) : nullptr;
+        if (initialiser)
+            return isAtInitialiserDefault(*this, *property, *initialiser);
+    }
     return property->isDefault(this);
 }
 

@@ -474,8 +474,9 @@ public:
     /// Replaces the window renderer by a new one of type `name` from the renderer manager; an
     /// empty name is logged and leaves none, the same name keeps the attached one.
     void setWindowRenderer(const String& name);
-    /// Assigns the look `look`; refused (logged) without a window renderer or for a look the
-    /// widget look manager does not know.
+    /// Assigns the look `look` (the previous look cleans up the window first, then the new one
+    /// initialises it); refused (logged) without a window renderer or for a look the widget
+    /// look manager does not know.
     void setLookNFeel(const String& look);
     /// Stores a second look name (consumed elsewhere); "" changes nothing; refused as
     /// `setLookNFeel` is.
@@ -487,7 +488,9 @@ public:
     /// A "Window" element with "Type" and "Name" (none for a generated name), the properties
     /// not at their default and, with `writeChildren`, the children.
     virtual void writeXMLToStream(XMLSerializer& xml_stream, bool writeChildren = true) const;
-    /// True when `property` holds its default for this window.
+    /// True when `property` holds its default for this window: a look's initialiser of the
+    /// property (of the parent look's child component for an auto window, else of the window's
+    /// own look) decides when there is one, else the property's own default test.
     bool isPropertyAtDefault(const Property* property) const;
     bool inheritsTooltipText() const;
     void setInheritsTooltipText(bool setting);
@@ -1084,5 +1087,7 @@ protected:
     friend class WindowManager;
     // System's input injections deliver to the handlers.
     friend class System;
+    // A look's child widget tells the child it laid out that its screen area changed.
+    friend class WidgetComponent;
 };
 } // namespace CEGUI

@@ -1,5 +1,6 @@
 #include "ui/third/cegui/window/WindowRenderer.h"
 
+#include "ui/third/cegui/falagard/WidgetLookManager.h"
 #include "ui/third/cegui/property/Property.h"
 #include "ui/third/cegui/window/Window.h"
 
@@ -12,7 +13,18 @@ WindowRenderer::WindowRenderer(const String& name, const String& className)
 
 Rect WindowRenderer::getUnclippedInnerRect() const
 {
-    return d_window ? d_window->getUnclippedOuterRect() : Rect();
+    if (!d_window)
+        return Rect();
+    const Rect& outer = d_window->getUnclippedOuterRect();
+    const String& lookName = d_window->getLookNFeel();
+    const WidgetLookManager* looks = WidgetLookManager::getSingletonPtr();
+    if (lookName.empty() || !looks || !looks->isWidgetLookAvailable(lookName))
+        return outer;
+    const WidgetLookFeel* look = const_cast<WidgetLookManager*>(looks)->getWidgetLook(lookName);
+    const String innerArea("inner_rect");
+    if (!look->isNamedAreaDefined(innerArea))
+        return outer;
+    return look->getNamedArea(innerArea).getArea().getPixelRect(*d_window, outer);
 }
 
 void WindowRenderer::getRenderingContext(RenderingContext& ctx) const

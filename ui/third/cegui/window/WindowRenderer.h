@@ -26,8 +26,9 @@ public:
 
     /// Draws the window.
     virtual void render() = 0;
-    /// The window's inner rectangle in screen pixels; here its unclipped outer rectangle (an
-    /// empty one while no window is attached).
+    /// The window's inner rectangle in screen pixels: the named area "inner_rect" of the
+    /// window's look, placed in the unclipped outer rectangle, when the look defines it; else
+    /// the unclipped outer rectangle (an empty one while no window is attached).
     virtual Rect getUnclippedInnerRect() const;
     /// Lays out the window's parts; nothing here.
     virtual void performChildWindowLayout() {}

@@ -50,8 +50,8 @@ public:
     std::map<std::string, std::string> files;
 };
 
-// A System over the fake renderer, an imageset "Set" with image "Img" (4 x 6), a look manager
-// and the toolkit's log recorded.
+// A System over the fake renderer (with its look manager), an imageset "Set" with image "Img"
+// (4 x 6) and the toolkit's log recorded.
 class Falagard_xmlHandlerTest : public ::testing::Test
 {
 protected:
@@ -62,13 +62,12 @@ protected:
         Imageset& set = ImagesetManager::getSingleton().create(
             "Set", renderer.createTexture(Size(16.0f, 16.0f)));
         set.defineImage("Img", Rect(0.0f, 0.0f, 4.0f, 6.0f), Point(0.0f, 0.0f));
-        looks = std::make_unique<WidgetLookManager>();
+        looks = WidgetLookManager::getSingletonPtr();
         log = std::make_unique<TRecordingLogRoute>();
     }
     ~Falagard_xmlHandlerTest() override
     {
         log.reset();
-        looks.reset();
         System::destroy();
     }
 
@@ -87,7 +86,7 @@ protected:
 
     FakeRenderer renderer;
     TMemoryProvider provider;
-    std::unique_ptr<WidgetLookManager> looks;
+    WidgetLookManager* looks = nullptr;
     std::unique_ptr<TRecordingLogRoute> log;
 };
 
