@@ -13,8 +13,8 @@ namespace CEGUI
 {
 SectionReference::SectionReference(const String& owner, const String& sectionName,
                                    const String& controlPropertyName)
-    : d_ownerHash(owner.hash()), d_sectionHash(sectionName.hash()),
-      d_renderControlProperty(controlPropertyName)
+    : d_ownerName(owner), d_sectionName(sectionName), d_ownerHash(owner.hash()),
+      d_sectionHash(sectionName.hash()), d_renderControlProperty(controlPropertyName)
 {
 }
 
@@ -58,7 +58,7 @@ const WidgetLookFeel* SectionReference::getWidgetLookFeel() const
     if (d_owner)
         return d_owner;
     WidgetLookManager* looks = WidgetLookManager::getSingletonPtr();
-    d_owner = looks ? looks->getWidgetLook(d_ownerHash) : nullptr;
+    d_owner = looks ? looks->getWidgetLook(d_ownerName) : nullptr;
     if (!d_owner)
         logThroughRoute("SectionSpecification::getWidgetLookFeel: d_owner is null. ");
     return d_owner;
@@ -74,7 +74,7 @@ const ImagerySection* SectionReference::getImagerySection() const
         logThroughRoute("SectionSpecification::getImagerySection: owner is null. ");
         return nullptr;
     }
-    const ImagerySection* section = owner->getImagerySection(d_sectionHash);
+    const ImagerySection* section = owner->getImagerySection(d_sectionName);
     if (!section)
         logThroughRoute(String("SectionSpecification::getImagerySection: d_section is null. "
                                "The name of imagery section is: ") +

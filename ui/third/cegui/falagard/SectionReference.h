@@ -11,13 +11,13 @@ class PropertyDefinitionBase;
 class WidgetLookFeel;
 class Window;
 
-/// One entry of a state layer: an imagery section of a look, named by the hashes of the look
-/// and section names, drawn when its control property (if any) is true, with optional override
-/// colours, fixed or from a colour definition of the look (not owned).
+/// One entry of a state layer: an imagery section of a look, named by the look and section
+/// names (found by name: another name may share either hash), drawn when its control property (if
+/// any) is true, with optional override colours, fixed or from a colour definition of the look (not
+/// owned).
 class SectionReference
 {
 public:
-    /// Keeps the hashes of `owner` and `sectionName` only.
     SectionReference(const String& owner, const String& sectionName,
                      const String& controlPropertyName);
 
@@ -28,7 +28,7 @@ public:
     /// Draws the section against `baseRect`; the control property is not consulted.
     void render(const Window& srcWindow, const Rect& baseRect, const ColourRect* modColours,
                 const Rect* clipper, bool clipToDisplay, float scale) const;
-    /// The owner look, found by hash on first success and kept; null (logged) while missing.
+    /// The owner look, found by name on first success and kept; null (logged) while missing.
     const WidgetLookFeel* getWidgetLookFeel() const;
     /// The section, found in the owner look; null (logged) while missing.
     const ImagerySection* getImagerySection() const;
@@ -61,6 +61,8 @@ private:
 
     // Found on first use and kept: the manager keeps a look at one address while it lives.
     mutable const WidgetLookFeel* d_owner = nullptr;
+    String d_ownerName;
+    String d_sectionName;
     uint32 d_ownerHash;
     uint32 d_sectionHash;
     ColourRect d_coloursOverride;

@@ -212,6 +212,24 @@ TEST_F(WidgetLookTest, LooksWhoseNamesShareAHashAreKeptApartAndFoundByName)
     EXPECT_TRUE(Messages().empty());
 }
 
+TEST_F(WidgetLookTest, ASectionReferenceFindsItsOwnerLookByNameNotByASharedHash)
+{
+    // "Aa" is stored first under the hash "BB" shares; a reference to a section of "BB" must
+    // not land on "Aa".
+    WidgetLookFeel first("Aa");
+    first.addImagerySection(ImagerySection("frame"));
+    Looks().addWidgetLook(first);
+    WidgetLookFeel second("BB");
+    second.addImagerySection(ImagerySection("frame"));
+    Looks().addWidgetLook(second);
+
+    const SectionReference reference("BB", "frame", "");
+    ASSERT_NE(reference.getWidgetLookFeel(), nullptr);
+    EXPECT_EQ(reference.getWidgetLookFeel(), Looks().getWidgetLook(String("BB")));
+    EXPECT_EQ(reference.getImagerySection(),
+              Looks().getWidgetLook(String("BB"))->getImagerySection(String("frame")));
+}
+
 TEST_F(WidgetLookTest, AssigningALookCreatesChildrenThenAttachesDefinitionsLinksAndInitialisers)
 {
     Window* w = MakeWindow("W");
