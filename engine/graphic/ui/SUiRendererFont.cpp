@@ -7,6 +7,8 @@
 #include "engine/base/core/SCRuntime.h"
 #include "engine/base/resource/SGraphicObject.h"
 #include "engine/graphic/device/IAdapter.h"
+#include "engine/graphic/device/IMaterialSource.h"
+#include "engine/graphic/device/SMaterialRenderFields.h"
 #include "engine/graphic/facade/SGraphic.h"
 #include "engine/scene/ITexture.h"
 
@@ -14,6 +16,8 @@ namespace SUiRendererFontDetail
 {
 // The device capability that names the pixel format of font textures.
 constexpr uint32_t CAP_FONT_FORMAT = 33;
+// The material blend mode of source alpha over the frame.
+constexpr uint32_t ALPHA_BLEND_MODE = 2;
 // Bytes of a glyph entry before its texels: id, x, y, width, height, byte length.
 constexpr uint32_t ENTRY_HEAD = 24;
 // The glyph batch is flushed before it would pass this many bytes.
@@ -113,6 +117,16 @@ int32_t SUiRenderer::_CreateFontTexture(int32_t id)
     texture->SetPixelFormat(format);
     texture->SetKeepData(1);
     texture->SetLoadState(2);
+    // Glyph texels are luminance and coverage: the coverage must blend, or each glyph would
+    // cover its whole cell.
+    if (IMaterialSource* source = dynamic_cast<IMaterialSource*>(made))
+    {
+        SMaterialRenderFields fields;
+        source->GetRenderFields(&fields);
+        fields.Transparent = 1;
+        fields.BlendMode = SUiRendererFontDetail::ALPHA_BLEND_MODE;
+        source->SetRenderFields(fields);
+    }
     if (texture->AllocateLevel(FontLevelSize(format, edge), edge, edge) == 0)
     {
         object->Release();

@@ -150,6 +150,9 @@ void SUiRenderer::DrawElement(IRenderInterface* renderInterface, const SUiBatchE
 {
     if (IMaterial* used = dynamic_cast<IMaterial*>(texture))
         used->MarkUsed();
+    // The vertices carry the UI's colours: the compile modulates by them, unlit. Set for every
+    // element, since a model or an effect drawn before it leaves its own lighting behind.
+    renderInterface->SetLighting(0, 0, 1, 0, nullptr, 0);
     const int32_t lines = element.kind == 1 ? 1 : 0;
     if (element.mode == 1)
     {

@@ -54,15 +54,16 @@ void ReportUi(SGraphic* graphic, const uint8_t*, uint32_t)
 
 // Two triangles of a screen rectangle with texture coordinates from (u0, v0) to (u1, v1).
 SUiGeometryBlock Quad(uint32_t key, float x0, float y0, float x1, float y1, int32_t texture,
-                      float u0 = 0.0f, float v0 = 0.0f, float u1 = 1.0f, float v1 = 1.0f)
+                      float u0 = 0.0f, float v0 = 0.0f, float u1 = 1.0f, float v1 = 1.0f,
+                      uint32_t colour = 0xFFFFFFFFu)
 {
     SUiGeometryBlock block;
     block.key = key;
     block.textureId = texture;
-    const _SUiVertex a{x0, y0, 0.0f, 0xFFFFFFFFu, u0, v0};
-    const _SUiVertex b{x1, y0, 0.0f, 0xFFFFFFFFu, u1, v0};
-    const _SUiVertex c{x1, y1, 0.0f, 0xFFFFFFFFu, u1, v1};
-    const _SUiVertex d{x0, y1, 0.0f, 0xFFFFFFFFu, u0, v1};
+    const _SUiVertex a{x0, y0, 0.0f, colour, u0, v0};
+    const _SUiVertex b{x1, y0, 0.0f, colour, u1, v0};
+    const _SUiVertex c{x1, y1, 0.0f, colour, u1, v1};
+    const _SUiVertex d{x0, y1, 0.0f, colour, u0, v1};
     const _SUiVertex corners[6] = {a, b, c, a, c, d};
     for (int32_t i = 0; i < 6; ++i)
         block.vertices[i] = corners[i];
@@ -128,6 +129,7 @@ protected:
 
     void TearDown() override
     {
+        StopGraphic();
         SScreenShot::SetFolder("ScreenShots");
         m_view->Release();
         TExpectNothingLeftBehind();
@@ -161,7 +163,66 @@ protected:
         return g_reportedFrame.load() >= target;
     }
 
+    // A threaded facade on the view with its render thread ticking until StopGraphic.
+    SGraphic* StartGraphic()
+    {
+        std::atomic<SGraphic*> made{nullptr};
+        std::atomic<int32_t> initResult{-1};
+        m_render = std::thread(
+            [&, this]
+            {
+                SGraphic* graphic = CreateGraphic(&m_log);
+                SGraphicInitInfo info;
+                info.view = m_view;
+                info.width = VIEW_WIDTH;
+                info.height = VIEW_HEIGHT;
+                info.threaded = 1;
+                const int32_t result = graphic->Init(&info);
+                graphic->SetSceneRenderEnable(0);
+                made.store(graphic);
+                initResult.store(result);
+                while (result == 1 && !m_stop.load())
+                    graphic->Tick();
+                graphic->Release();
+            });
+        while (initResult.load() < 0)
+            std::this_thread::yield();
+        return initResult.load() == 1 ? made.load() : nullptr;
+    }
+
+    void StopGraphic()
+    {
+        m_stop.store(1);
+        if (m_render.joinable())
+            m_render.join();
+    }
+
+    // Registers a 4 x 4 RGBA8 texture of one colour under `name`; the caller releases it once
+    // the UI renderer has taken it.
+    static SGraphicObject* SolidTexture(SGraphic* graphic, const char* name, TRGBA colour)
+    {
+        SGraphicObject* object =
+            SResourceFindOrCreate(graphic->GetResourceRegistry(), "STexture", name, 1);
+        TStandInTexture* texture = dynamic_cast<TStandInTexture*>(object);
+        if (texture == nullptr)
+            return object;
+        texture->Format = 1; // RGBA8
+        texture->Width = 4;
+        texture->Height = 4;
+        TMipLevel level;
+        level.Width = 4;
+        level.Height = 4;
+        for (int32_t i = 0; i < 16; ++i)
+            level.Bytes.insert(level.Bytes.end(), {colour.r, colour.g, colour.b, colour.a});
+        texture->Mips.push_back(level);
+        texture->KeepImageData = 1;
+        texture->TextureHandle = SNewResourceKey(17);
+        return object;
+    }
+
     TTempDir m_dir;
+    std::thread m_render;
+    std::atomic<int32_t> m_stop{0};
     std::unique_ptr<TCurrentDir> m_cwd;
     TPlatformDefaults m_defaults;
     SPlatformView* m_view = nullptr;
@@ -293,5 +354,72 @@ TEST_F(SUiRendererHeadlessTest, AThreadedUiFrameShowsTexelsWhiteGlyphsLinesAndTh
     ui->Release();
     stop.store(1);
     render.join();
+}
+// The vertices' colours reach the pixels: they tint a white texture, colour untextured triangles
+// and lines, and colour a glyph whose uncovered texels stay transparent (luminance without
+// coverage must not show).
+TEST_F(SUiRendererHeadlessTest, VertexColoursTintTexelsFallbacksLinesAndGlyphs)
+{
+    SGraphic* graphic = StartGraphic();
+    ASSERT_NE(nullptr, graphic);
+    SGraphicObject* white = SolidTexture(graphic, "ui/white", TRGBA{255, 255, 255, 255});
+    ASSERT_NE(nullptr, dynamic_cast<TStandInTexture*>(white));
+    SUiRenderer* ui = graphic->GetUiRenderer();
+    ASSERT_NE(nullptr, ui);
+    EXPECT_EQ(1, ui->CreateTexture(FIXTURE_TEXTURE, "ui/white.STexture", 0));
+    white->Release();
+    EXPECT_EQ(1, ui->CreateFontTexture(FONT_TEXTURE));
+    // Texels are luminance (low byte) and coverage (high byte): the left half is covered, the
+    // right half bright but uncovered.
+    std::vector<uint16_t> glyph(8 * 8, 0x00FF);
+    for (int32_t row = 0; row < 8; ++row)
+        for (int32_t column = 0; column < 4; ++column)
+            glyph[static_cast<size_t>(row * 8 + column)] = 0xFFFF;
+    EXPECT_EQ(1, ui->DrawTexToFont(FONT_TEXTURE, glyph.data(), 0, 0, 8, 8));
+
+    SUiGeometryBlock block = Quad(1, 16, 16, 80, 80, FIXTURE_TEXTURE, 0, 0, 1, 1, 0xFFFF0000u);
+    ui->AddBatchRenderData(&block);
+    block = Quad(2, 112, 16, 176, 80, -1, 0, 0, 1, 1, 0xFF00FF00u);
+    ui->AddBatchRenderData(&block);
+    const float glyphEdge = 8.0f / 1024.0f;
+    block = Quad(3, 16, 96, 80, 160, FONT_TEXTURE, 0.0f, 0.0f, glyphEdge, glyphEdge, 0xFF0000FFu);
+    ui->AddBatchRenderData(&block);
+    block = SUiGeometryBlock();
+    block.key = 4;
+    block.kind = 1;
+    block.count = 2;
+    block.vertices[0] = _SUiVertex{112.5f, 150.5f, 0.0f, 0xFF00FFFFu, 0, 0};
+    block.vertices[1] = _SUiVertex{240.5f, 150.5f, 0.0f, 0xFF00FFFFu, 0, 0};
+    ui->AddBatchRenderData(&block);
+    for (uint32_t key = 1; key <= 4; ++key)
+        ui->AddRenderQueue(key);
+    ui->DoRender();
+    ASSERT_TRUE(WaitFrames(graphic, 2));
+
+    std::vector<uint8_t> frame;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    ASSERT_EQ(1u, m_view->GetLayer()->GetFrameCopy(&frame, &width, &height));
+    ASSERT_EQ(VIEW_WIDTH, width);
+    struct SProbe
+    {
+        const char* what;
+        uint32_t x;
+        uint32_t y;
+        TRGBA colour;
+    };
+    const SProbe probes[] = {
+        {"red-tinted white texels", 48, 48, TRGBA{255, 0, 0, 255}},
+        {"green untextured quad", 144, 48, TRGBA{0, 255, 0, 255}},
+        {"blue glyph, covered", 28, 128, TRGBA{0, 0, 255, 255}},
+        {"glyph, uncovered", 68, 128, TRGBA{0, 0, 0, 255}},
+        {"cyan line", 176, 150, TRGBA{0, 255, 255, 255}},
+        {"clear", 220, 40, TRGBA{0, 0, 0, 255}},
+    };
+    for (const SProbe& probe : probes)
+        EXPECT_EQ(probe.colour, Opaque(TGLCopyPixel(frame, width, probe.x, probe.y))) << probe.what;
+
+    ui->Release();
+    StopGraphic();
 }
 } // namespace

@@ -161,10 +161,8 @@ protected:
     std::unique_ptr<ILayout> m_layout{SLayout::Create(&SLayoutRender::Instance())};
 };
 
-// The engine draws textured geometry untinted and untextured geometry in opaque white, so the
-// vertex colours (red text, blue brush, green caret) do not show here: the recording test of
-// the renderer checks that they reach the vertices. Here every drawn pixel is white, and each
-// part is found by where it lights the screen.
+// The vertex colours show: the white picture, the blue brush and the green caret are found by
+// their colours, the red text by where it lights the screen.
 TEST_F(SLayoutRenderHeadlessTest, TextPictureSelectionAndCaretLandWhereTheLayoutPlacedThem)
 {
     // The caret stands at the end of the selection, at the right edge of "xxx".
@@ -203,6 +201,8 @@ TEST_F(SLayoutRenderHeadlessTest, TextPictureSelectionAndCaretLandWhereTheLayout
     const std::vector<uint8_t> frame = Frame();
     ASSERT_FALSE(frame.empty());
     const TRGBA white = THeadlessUiScreen::Displayed(TRGBA{255, 255, 255, 255});
+    const TRGBA blue = THeadlessUiScreen::Displayed(TRGBA{0, 0, 255, 255});
+    const TRGBA green = THeadlessUiScreen::Displayed(TRGBA{0, 255, 0, 255});
     const TRGBA black = THeadlessUiScreen::Displayed(TRGBA{0, 0, 0, 255});
 
     // Lit pixels only inside the elements' rectangles and the caret's columns; the text lights
@@ -229,12 +229,12 @@ TEST_F(SLayoutRenderHeadlessTest, TextPictureSelectionAndCaretLandWhereTheLayout
 
     // The brush lies behind the selected units, above the lowercase glyphs too.
     const int32_t brushX = selected.x + selected.w / 2;
-    EXPECT_EQ(m_screen.Pixel(frame, brushX, selected.y + 1), white);
-    EXPECT_EQ(m_screen.Pixel(frame, selected.x + 1, selected.y + selected.h - 2), white);
+    EXPECT_EQ(m_screen.Pixel(frame, brushX, selected.y + 1), blue);
+    EXPECT_EQ(m_screen.Pixel(frame, selected.x + 1, selected.y + selected.h - 2), blue);
 
     // The caret's column at the caret position, from its top to its bottom.
     for (int32_t y = caretY + 1; y < caretY + caretHeight - 1; ++y)
-        EXPECT_EQ(m_screen.Pixel(frame, caretX, y), white) << caretX << "," << y;
+        EXPECT_EQ(m_screen.Pixel(frame, caretX, y), green) << caretX << "," << y;
     EXPECT_EQ(m_screen.Pixel(frame, caretX, caretY + caretHeight + 2), black);
 
     // Nothing changed: the same frame again.

@@ -17,8 +17,9 @@
 
 // An imageset's image drawn through the engine renderer on the headless device: at scale 1
 // and 2, in colour and grey. The image lies on a font texture, the one toolkit texture whose
-// size the engine reports, filled with opaque white texels (the engine draws glyph texels in
-// their own luminance). Pixels are probed inside, away from the edges the sampler blends.
+// size the engine reports, filled with opaque white texels (the engine draws glyph texels by
+// their luminance and coverage, tinted by the vertices). Pixels are probed inside, away from the
+// edges the sampler blends.
 namespace
 {
 using CEGUI::System;

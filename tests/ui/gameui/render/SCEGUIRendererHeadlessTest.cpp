@@ -13,8 +13,8 @@
 // The toolkit's engine renderer drawing on the headless device: buffers appended, queued by a
 // frame and read back as pixels; an unchanged frame sends nothing new; a rotated buffer lands
 // where the engine's transform puts it, and a clip reaches the engine with its queue entry. The
-// engine draws textures untinted and untextured triangles in opaque white, and clips only the
-// effects of an entry, so colours here come from textures.
+// vertices' colours tint textures and colour untextured triangles; the engine clips only the
+// effects of an entry.
 namespace
 {
 constexpr uint32_t WIDTH = 256;
@@ -108,7 +108,7 @@ TEST(SCEGUIRendererHeadlessTest, AThreadedFrameShowsTexturedAndPlainQuadsAndALin
                      {{"texture", 48, 48, RED},
                       {"texture's last column", 79, 79, RED},
                       {"beside the texture", 81, 48, BLACK},
-                      {"no texture: the engine's opaque white", 144, 48, WHITE},
+                      {"no texture: the vertices' green", 144, 48, GREEN},
                       {"line", 176, 150, WHITE},
                       {"beside the line", 176, 160, BLACK},
                       {"clear", 220, 120, BLACK}});

@@ -15,8 +15,8 @@
 // The toolkit's frame drawn through the engine renderer on the headless device: windows of a
 // sheet reach the screen in their places and drawing order, a move only sends a transform, a
 // hidden window uncovers what lies below, a frozen subtree keeps its pixels, and a frozen
-// effect-clip window moved does not leave the screen empty. The engine draws untextured
-// triangles in opaque white, so every coloured window here draws a solid texture.
+// effect-clip window moved does not leave the screen empty. Every coloured window here
+// draws a solid texture.
 namespace
 {
 using CEGUI::System;

@@ -15,15 +15,13 @@
 #include "ui/third/cegui/system/System.h"
 
 // The clock wipes over an icon and the editor's selection frames drawn on the headless device
-// and read back. The engine draws untextured geometry in opaque white whatever the vertex
-// colour, so the icons are a solid red texture and the wipes and lines show white over them.
+// and read back. The icons are a solid red texture; the black wipes and lines show over them.
 namespace
 {
 constexpr uint32_t OVERLAY_WIDTH = 256;
 constexpr uint32_t OVERLAY_HEIGHT = 192;
 const TRGBA OVERLAY_BLACK{0, 0, 0, 255};
 const TRGBA OVERLAY_RED{255, 0, 0, 255};
-const TRGBA OVERLAY_WHITE{255, 255, 255, 255};
 
 // Two triangles of the rectangle (x0, y0)-(x1, y1), texture coordinates 0 to 1.
 void AppendQuad(CEGUI::GeometryBuffer& buffer, float x0, float y0, float x1, float y1)
@@ -104,9 +102,9 @@ TEST(SUiOverlayHeadlessTest, AQuarterCoolDownCoversThreeQuadrantsAndAQuarterElap
         const std::vector<uint8_t> frame = screen.DrawFrame();
         ASSERT_FALSE(frame.empty());
         ExpectPixels(screen, frame,
-                     Quadrants(32, 32, OVERLAY_WHITE, OVERLAY_RED, OVERLAY_WHITE, OVERLAY_WHITE));
+                     Quadrants(32, 32, OVERLAY_BLACK, OVERLAY_RED, OVERLAY_BLACK, OVERLAY_BLACK));
         ExpectPixels(screen, frame,
-                     Quadrants(144, 32, OVERLAY_RED, OVERLAY_WHITE, OVERLAY_RED, OVERLAY_RED));
+                     Quadrants(144, 32, OVERLAY_RED, OVERLAY_BLACK, OVERLAY_RED, OVERLAY_RED));
         ExpectPixels(screen, frame, {{"clear", 120, 150, OVERLAY_BLACK}});
     }
 }
@@ -159,10 +157,10 @@ TEST_F(SUiOverlayTrackerHeadlessTest, AFrameShowsOnePixelLinesAtItsEdges)
     const std::vector<uint8_t> frame = m_screen.DrawFrame();
     ASSERT_FALSE(frame.empty());
 
-    EXPECT_TRUE(LineAt(m_screen, frame, 40, 90, true, OVERLAY_WHITE)) << "left edge";
-    EXPECT_TRUE(LineAt(m_screen, frame, 200, 90, true, OVERLAY_WHITE)) << "right edge";
-    EXPECT_TRUE(LineAt(m_screen, frame, 120, 30, false, OVERLAY_WHITE)) << "top edge";
-    EXPECT_TRUE(LineAt(m_screen, frame, 120, 150, false, OVERLAY_WHITE)) << "bottom edge";
+    EXPECT_TRUE(LineAt(m_screen, frame, 40, 90, true, OVERLAY_BLACK)) << "left edge";
+    EXPECT_TRUE(LineAt(m_screen, frame, 200, 90, true, OVERLAY_BLACK)) << "right edge";
+    EXPECT_TRUE(LineAt(m_screen, frame, 120, 30, false, OVERLAY_BLACK)) << "top edge";
+    EXPECT_TRUE(LineAt(m_screen, frame, 120, 150, false, OVERLAY_BLACK)) << "bottom edge";
     // One pixel wide: two pixels off each edge the panel shows.
     ExpectPixels(m_screen, frame,
                  {{"outside the left edge", 37, 90, OVERLAY_RED},
