@@ -8,6 +8,7 @@
 #include "client/logic/control/SClientLoginScence.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/creature/SNpcTemplateSet.h"
+#include "client/logic/login/SLoginEvent.h"
 #include "client/logic/login/SLoginScenceCfg.h"
 #include "client/logic/movie/SMovieSceneMgr.h"
 #include "client/logic/movie/SRepresentScence.h"
@@ -20,17 +21,6 @@ namespace
 constexpr int32_t DEFAULT_ROLE_TEMPLATE = 51;
 // Roles of one page of the scene.
 constexpr int32_t SCENE_PAGE_ROLES = SClientLoginScence::NODE_COUNT;
-
-// Calls OnLoginEvent.<name> with the arguments.
-template <class... Args> void RaiseSceneEvent(const char* name, Args... args)
-{
-    IScriptEnv* env = SGetClientScriptEnv();
-    if (env == nullptr)
-        return;
-    SScriptCallHelper call(env, SScriptPath("OnLoginEvent", name), 0);
-    if (call.IsPrepared() && call.PushArg(args...))
-        call.Call();
-}
 
 const char* ProfText(int32_t prof, int32_t key)
 {
@@ -74,7 +64,7 @@ void SClientLoginMgr::RaiseRoleCountClass() const
         sizeClass = 1;
     else if (m_totalRoles == SCENE_PAGE_ROLES)
         sizeClass = 2;
-    RaiseSceneEvent("LoginRoleChange", sizeClass);
+    RaiseLoginEvent("LoginRoleChange", sizeClass);
 }
 
 void SClientLoginMgr::LoadRolePositions()
@@ -106,7 +96,7 @@ void SClientLoginMgr::PrepareSelRole()
     if (m_curOption != 1)
     {
         scene->EnterSelectMode();
-        RaiseSceneEvent("OnSelectRoleShow");
+        RaiseLoginEvent("OnSelectRoleShow");
         m_rolePosLoaded = 0;
     }
     RaiseRoleCountClass();
@@ -133,7 +123,7 @@ void SClientLoginMgr::OnPrepareSelRole()
     }
     SClientLoginScence* scene = SGetLoginScence();
     scene->EnterSelectModeSinglePage();
-    RaiseSceneEvent("OnSelectRoleShow");
+    RaiseLoginEvent("OnSelectRoleShow");
     RaiseRoleCountClass();
     scene->ShowAllRoles();
     scene->SelRole(0, 0);
@@ -153,14 +143,14 @@ void SClientLoginMgr::PreCreateRole()
 void SClientLoginMgr::PrepareCreateRole()
 {
     m_curOption = 2;
-    RaiseSceneEvent("OnPreCreateRoleShow");
+    RaiseLoginEvent("OnPreCreateRoleShow");
     SGetLoginScence()->StartNewRoleMovie();
 }
 
 void SClientLoginMgr::CreateRoleShow()
 {
     SGetLoginScence()->EnterCreateMode();
-    RaiseSceneEvent("OnCreateRoleShow");
+    RaiseLoginEvent("OnCreateRoleShow");
 }
 
 void SClientLoginMgr::ReturnNewRole()

@@ -5,6 +5,7 @@
 
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/login/SClientLoginMgr.h"
+#include "client/logic/login/SLoginEvent.h"
 #include "client/logic/login/SLoginScenceCfg.h"
 #include "client/logic/movie/IRepresentScenceServices.h"
 #include "client/logic/movie/SMovieSceneMgr.h"
@@ -26,17 +27,6 @@ constexpr int32_t MODEL_FIGURES = 4;
 constexpr int32_t MODEL_BODY_EFS = 4;
 // The movie's characters of the professions: "NewRole<n>".
 constexpr const char* NEW_ROLE_NAME = "NewRole%d";
-
-// Calls OnLoginEvent.<name> with the arguments.
-template <class... Args> void RaiseLoginEvent(const char* name, Args... args)
-{
-    IScriptEnv* env = SGetClientScriptEnv();
-    if (env == nullptr)
-        return;
-    SScriptCallHelper call(env, SScriptPath("OnLoginEvent", name), 0);
-    if (call.IsPrepared() && call.PushArg(args...))
-        call.Call();
-}
 
 // The name of the movie's new-role character `n`.
 void NewRoleName(int32_t n, char (&name)[32])

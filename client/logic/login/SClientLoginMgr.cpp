@@ -20,6 +20,7 @@
 #include "client/logic/core/SMsgBytes.h"
 #include "client/logic/core/STimeTaskScheduler.h"
 #include "client/logic/login/ILoginServices.h"
+#include "client/logic/login/SLoginEvent.h"
 #include "client/logic/login/SLoginPacket.h"
 #include "engine/base/codec/SCrc32.h"
 #include "engine/base/codec/SExtract7z.h"
@@ -142,17 +143,6 @@ std::string Lowered(const char* text, size_t maxChars)
     for (char& c : result)
         c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
     return result;
-}
-
-// Calls OnLoginEvent.<name> with the arguments; nothing without the environment or the function.
-template <class... Args> void RaiseLoginEvent(const char* name, Args... args)
-{
-    IScriptEnv* env = SGetClientScriptEnv();
-    if (env == nullptr)
-        return;
-    SScriptCallHelper call(env, SScriptPath("OnLoginEvent", name), 0);
-    if (call.IsPrepared() && call.PushArg(args...))
-        call.Call();
 }
 
 // Calls the method <table>:<name> with the arguments.
