@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/core/SCRuntime.h"
+#include "engine/scene/ICameraAction.h"
 #include "tests/engine/scene/TFixtureWriter.h"
 #include "tests/engine/scene/TSceneHost.h"
 #include "tests/engine/scene/TSceneMaterials.h"
@@ -406,6 +407,51 @@ TEST(SSceneNodeLinksTest, ADestroyedFollowerLeavesTheFollowedNodesList)
         followed->AddFollowNode(502);
     }
     EXPECT_EQ(std::vector<uint32_t>{502}, followed->GetFollowers());
+}
+
+// A camera action that keeps the nodes it moves.
+class TNodeCameraAction final : public ICameraAction
+{
+public:
+    void Play(const SCameraActionPose&, const SCameraActionPose&, SVector3*, SQuaternion*) override
+    {
+    }
+    void Reset() override {}
+    float GetDuration() override { return 1.0f; }
+    int32_t FindKeyPoint(const char*) override { return -1; }
+    float GetKeyPointFraction(int32_t) override { return 0.0f; }
+    void FollowCurve(const SVector3&, const SVector3&, const SVector3&,
+                     SCameraFollowRecord*) override
+    {
+    }
+    void BuildCurves() override {}
+    void SeekTo(float, float) override {}
+    void AddNode(SGraphicObject* node) override { Nodes.push_back(node); }
+    void RemoveNode(SGraphicObject* node) override { Removed.push_back(node); }
+
+    std::vector<SGraphicObject*> Nodes;
+    std::vector<SGraphicObject*> Removed;
+};
+
+TEST(SSceneNodeLinksTest, ADestroyedNodeIsForgottenByItsCameraAction)
+{
+    TNodeCameraAction action;
+    SGraphicObject* destroyed = nullptr;
+    {
+        TNode node = MakeNode();
+        node->SetCameraAction(&action);
+        node->StartCameraActionMove(2.0f);
+        EXPECT_EQ(1u, node->GetBlendController());
+        destroyed = node.get();
+    }
+    EXPECT_EQ(std::vector<SGraphicObject*>{destroyed}, action.Removed);
+
+    TNode node = MakeNode();
+    node->SetCameraAction(&action);
+    node->StartCameraActionMove(2.0f);
+    node->SetCameraAction(nullptr);
+    EXPECT_EQ(0u, node->GetBlendController());
+    EXPECT_EQ(nullptr, node->GetCameraAction());
 }
 
 TEST(SSceneNodeLinksTest, TheClientIsNotifiedThroughTheHostOnlyWithACallback)
