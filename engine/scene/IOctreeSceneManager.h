@@ -28,6 +28,8 @@ public:
     virtual int32_t AddSceneNode(SGraphicObject* node) = 0;
     /// Takes the node out of the scene and drops the scene's reference.
     virtual void RemoveSceneNode(SGraphicObject* node) = 0;
+    /// Files a placed node anew after it moved.
+    virtual void ReplaceNode(SGraphicObject* node) = 0;
     /// The environment volume containing the world point (fog and ambience switch to it), or null.
     virtual IVolume* UpdateVolumeAt(const SVector3& point) = 0;
     /// Applies the current volume's fog at once, without blending.

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 class SEngineCapabilityTable;
+class SGraphicObject;
 
 /// What the scene reads and calls of the graphics facade: the switches of its scene settings,
 /// its quality table and the post processor's screen blur. The facade installs itself at its
@@ -22,6 +23,16 @@ public:
     /// and the fade-in (seconds), each fade with its enable flag.
     virtual void BeginFuzzy(int32_t mode, float holdTime, float fadeOutTime, int32_t fadeOut,
                             float fadeInTime, int32_t fadeIn) = 0;
+    /// Nonzero while the scene is paused.
+    virtual int32_t IsScenePaused() const = 0;
+    /// The frame's scaled time step in seconds (frame seconds times the global time scale).
+    virtual float GetSceneDelta() const = 0;
+    /// The scene node the facade knows under `nodeId` (borrowed), or null.
+    virtual SGraphicObject* FindSceneNode(int32_t nodeId) = 0;
+    /// Reports the end of a node's work to the game client: the logic thread calls `callback`
+    /// (a client callback) with `userData` after the frame; threaded through the callback
+    /// ring.
+    virtual void PostNodeNotify(uint64_t callback, uint64_t userData) = 0;
 
 protected:
     ~ISceneHost() = default;

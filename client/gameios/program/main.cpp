@@ -7,9 +7,11 @@
 #include "client/logic/assembly/SClientScriptOpeners.h"
 #include "client/scriptapi/CfgToolOpen.h"
 #include "client/scriptapi/ClientAllOpen.h"
+#include "engine/base/resource/SGraphicObject.h"
 #include "engine/graphic/facade/SSceneCreators.h"
 #include "engine/scene/camera/SCamera.h"
 #include "engine/scene/core/SFontGlyphTable.h"
+#include "engine/scene/node/SSceneNode.h"
 #include "platform/driver/SPlatformSdlDriver.h"
 #include "ui/gameui/SUIGameConfigs.h"
 
@@ -43,6 +45,7 @@ void InstallSceneCreators()
     creators.CreateCamera = &SCamera::Create;
     creators.CreateFontGlyphTable = &SFontGlyphTable::Create;
     SSetSceneCreators(&creators);
+    SSetSceneNodeSerializeFunc(&SSceneNode::SerializeNodePart);
 }
 
 // The game logic the host runs: its interface and the script packages its core opens.

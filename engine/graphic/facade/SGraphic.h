@@ -444,7 +444,7 @@ public:
     float GetTimeScale() const { return m_timeScale; }
     int32_t GetAmbientEffect() const override { return m_ambientEffect; }
     int32_t IsAmbientSoundDisabled() const { return m_ambientSoundDisabled.load(); }
-    int32_t IsScenePaused() const { return m_scenePaused.load(); }
+    int32_t IsScenePaused() const override { return m_scenePaused.load(); }
     int32_t GetScenePausedValue() const { return m_scenePausedUi.load(); }
     /// The post processor's post-effect selector and held blur flag; 0 without one.
     int32_t GetPostEffect() const;
@@ -780,6 +780,9 @@ public:
     /// No post processor draws a screen blur yet: the request is dropped.
     void BeginFuzzy(int32_t mode, float holdTime, float fadeOutTime, int32_t fadeOut,
                     float fadeInTime, int32_t fadeIn) override;
+    /// Threaded: a "NotifyClient" record on the callback ring; unthreaded: the pending list.
+    /// The logic thread calls callback(1, user data, {-1, -1}, 1).
+    void PostNodeNotify(uint64_t callback, uint64_t userData) override;
 
     // IAudioHost.
 
@@ -818,7 +821,7 @@ public:
     /// last frame and the smoothed frames per second (render side).
     float GetTotalTime() const { return m_totalTime; }
     float GetCycleTime() const { return m_cycleTime; }
-    float GetSceneDelta() const { return m_frameDelta; }
+    float GetSceneDelta() const override { return m_frameDelta; }
     float GetDilation() const { return m_dilation; }
     float GetFps() const { return m_fps; }
     /// The time dilations; the first one's clock runs (render side).

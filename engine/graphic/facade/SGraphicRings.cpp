@@ -1,5 +1,7 @@
 #include "engine/graphic/facade/SGraphic.h"
 
+#include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -115,6 +117,21 @@ void SGraphic::PostTriggeredCallback(const STriggerPassRecord& record)
 void SGraphic::PostClientCallback(const SClientNotifyRecord& record)
 {
     m_pendingClients.push_back(record);
+}
+
+void SGraphic::PostNodeNotify(uint64_t callback, uint64_t userData)
+{
+    SClientNotifyRecord record{};
+    record.header.handler = &SGraphic::ExecClientNotify;
+    record.callback = reinterpret_cast<SClientCallBack>(static_cast<uintptr_t>(callback));
+    record.userWord = userData;
+    record.value = 1;
+    // The two words of the payload: no trigger and no channel.
+    std::memset(record.payload, 0xFF, 8);
+    if (m_threaded.load())
+        PostCallbackRecord(&record, static_cast<uint32_t>(sizeof(record)), "NotifyClient");
+    else
+        PostClientCallback(record);
 }
 
 void SGraphic::PostUiNotifyCallback(const SPlainNotifyRecord& record)

@@ -74,6 +74,7 @@ SRenderPostProcessor::SRenderPostProcessor()
     m_sceneTargets[0] = MakeTarget();
     m_sceneTargets[1] = MakeTarget();
     m_accumulation = MakeTarget();
+    m_uiTarget = MakeTarget();
     m_bloom = MakeMaterial("SBloomMaterial");
     m_bloomSetup = dynamic_cast<IBloomMaterial*>(m_bloom.Object);
     m_fadeMaterial = MakeMaterial("SMotionBlurFadeMaterial");
@@ -95,6 +96,7 @@ SRenderPostProcessor::~SRenderPostProcessor()
 {
     ReleaseTargets();
     ReleaseObject(m_accumulation.Object);
+    ReleaseObject(m_uiTarget.Object);
     ReleaseObject(m_bloom.Object);
     ReleaseObject(m_sceneTargets[0].Object);
     ReleaseObject(m_sceneTargets[1].Object);
@@ -153,6 +155,11 @@ void SRenderPostProcessor::ReleaseObject(SObject*& object)
 IMaterialSource* SRenderPostProcessor::GetSceneTarget(uint32_t index) const
 {
     return index < 2 ? m_sceneTargets[index].Material : nullptr;
+}
+
+IMaterialSource* SRenderPostProcessor::GetUiTarget() const
+{
+    return m_created != 0 ? m_uiTarget.Material : nullptr;
 }
 
 const SDistortEmitterEntry& SRenderPostProcessor::GetDistortEntry(uint32_t index) const
@@ -215,6 +222,13 @@ void SRenderPostProcessor::CreateTargets(uint32_t width, uint32_t height)
     m_targetQuad.RaiseRevision();
     m_clientQuad.RaiseRevision();
     SizeTarget(m_accumulation, width, height, m_sceneTargets[0].Texture->GetTextureSetting0());
+    // A rotated UI model is drawn into the UI target at most at the screen's size.
+    if (m_uiTarget.Object != nullptr)
+    {
+        SizeTarget(m_uiTarget, width, height, caps[SOpenGLES2Adapter::CAP_SMALL_TARGET_FORMAT]);
+        m_uiTargetWidth = width;
+        m_uiTargetHeight = height;
+    }
     m_created = 1;
 }
 
@@ -231,6 +245,7 @@ void SRenderPostProcessor::ReleaseTargets()
     ReleaseTargetGpu(m_sceneTargets[0]);
     ReleaseTargetGpu(m_sceneTargets[1]);
     ReleaseTargetGpu(m_accumulation);
+    ReleaseTargetGpu(m_uiTarget);
     m_created = 0;
 }
 

@@ -154,6 +154,13 @@ public:
     IMaterialSource* GetFinishedScene() const { return GetSceneTarget(m_otherIndex); }
     /// The bloom material (borrowed), or null.
     IMaterialSource* GetBloomMaterial() const { return m_bloom.Material; }
+    /// The target that UI models shown rotated are drawn into before the UI lays them out
+    /// (borrowed; sized with the scene targets, in the device's small-target format, with a
+    /// depth buffer), or null while the targets are not created.
+    IMaterialSource* GetUiTarget() const;
+    /// The UI target's size in pixels (0 while the targets are not created).
+    uint32_t GetUiTargetWidth() const { return m_created != 0 ? m_uiTargetWidth : 0; }
+    uint32_t GetUiTargetHeight() const { return m_created != 0 ? m_uiTargetHeight : 0; }
     uint32_t GetDistortCount() const { return m_distortCount; }
     const SDistortEmitterEntry& GetDistortEntry(uint32_t index) const;
     SPostEffectDistortVertexStream& GetDistortVertexStream() { return m_distortVertices; }
@@ -228,6 +235,10 @@ private:
     float m_motionBlurFactor = 0.0f;
     uint32_t m_motionBlurFirstFrame = 0;
     uint32_t m_sceneBound = 0;
+    // The UI's model target and its size.
+    STarget m_uiTarget;
+    uint32_t m_uiTargetWidth = 0;
+    uint32_t m_uiTargetHeight = 0;
     // The draw materials, made once and refilled for each draw.
     SMaterialRef m_fadeMaterial;
     IMotionBlurFadeMaterialSource* m_fade = nullptr;

@@ -17,7 +17,9 @@
 #include "engine/graphic/ui/SUiTransform.h"
 #include "engine/graphic/ui/SUiVertex.h"
 
+class IMaterialSource;
 class IRenderInterface;
+class ISceneNode;
 class ISkeletalInstance;
 class IUiSceneNodeTexture;
 class SGraphic;
@@ -70,6 +72,26 @@ struct SUiModelPlacement
     float maxY = 0.0f;
     float rotation = 0.0f;
     const SUiTransform* transform = nullptr; ///< the element's, for a clip rectangle's scale
+};
+
+/// A model texture of the UI with its node, found and ready to draw (render thread).
+struct SUiModelSubject
+{
+    const SUiSceneNodeFields* model = nullptr;
+    SGraphicObject* nodeObject = nullptr;
+    ISceneNode* node = nullptr;
+    ISkeletalInstance* skeletal = nullptr;
+};
+
+/// The size of a rotated model's image in the shared model target: `width` x `height` pixels
+/// at the target's top left, drawn a quarter turn on when `turned`.
+struct SUiModelImage
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t turned = 0;
+    int32_t targetWidth = 0;
+    int32_t targetHeight = 0;
 };
 
 /// The logic thread's batch of vertex entries, laid out as the "AddBatchRenderData" record
@@ -288,6 +310,18 @@ public:
     /// Draws the model texture straight into its rectangle of the main view.
     void RenderSceneNodeToUI(SGraphicObject* texture, IRenderInterface* renderInterface,
                              SViewport* view, const SUiModelPlacement& placement);
+    /// Draws the model texture into the post processor's shared model target and lays that
+    /// image on the element's quad, whose `corners` run top left, bottom left, bottom right,
+    /// top right; nothing without the target. `placement` is the quad's bounding box.
+    void RenderSceneNodeToUIWithRenderTarget(SGraphicObject* texture,
+                                             IRenderInterface* renderInterface, SViewport* view,
+                                             const SVector3 corners[4],
+                                             const SUiModelPlacement& placement);
+    /// The image of a quad with sides `e` (across) and `f` (down) in a shared model target of
+    /// `targetWidth` x `targetHeight` on a screen of `screenWidth` x `screenHeight`.
+    static SUiModelImage FitModelImage(float e, float f, uint32_t screenWidth,
+                                       uint32_t screenHeight, uint32_t targetWidth,
+                                       uint32_t targetHeight);
     /// Records a model rectangle of this pass (left, right, bottom, top in framebuffer pixels);
     /// 1 when it overlaps one recorded before.
     int32_t TestModelOverlap(const SIRect& rect, IRenderInterface* renderInterface);
@@ -387,6 +421,20 @@ private:
     // The model step of the pass for one element of a model texture.
     void RenderModelElement(IRenderInterface* renderInterface, SViewport* view,
                             SUiBatchElement& element, SGraphicObject* texture);
+    // 1 when a model element turned by `rotation` (radians) goes through the shared target.
+    int32_t CanUseModelTarget(float rotation) const;
+    // The steps both model paths start with: the texture's node, a skeletal instance with a
+    // loaded mesh, and a rectangle on the screen; 0 (with the path's warning) otherwise.
+    int32_t FindModelSubject(SGraphicObject* texture, const SUiModelPlacement& placement,
+                             SViewport* view, int32_t toTarget, SUiModelSubject* subject);
+    // Points the models' own view's camera at the node for the view's size, turned by `roll`;
+    // hides the node from the scene's own pass. 0 without a camera or for an empty view.
+    int32_t PlaceModelCamera(const SUiModelSubject& subject, float roll);
+    // Draws the instance and the particles it emits meanwhile into the models' own view.
+    void DrawModel(IRenderInterface* renderInterface, const SUiModelSubject& subject);
+    // Lays the shared target's image on the element's quad.
+    void DrawModelQuad(IRenderInterface* renderInterface, IMaterialSource* target,
+                       const SVector3 corners[4], const SUiModelImage& image);
     // The node a model or head info is bound to, as a skeletal instance; null otherwise.
     ISkeletalInstance* FindSkeletal(int32_t nodeId, SGraphicObject** node) const;
     // The three geometry flushes in their order: clear, vertices, transforms.

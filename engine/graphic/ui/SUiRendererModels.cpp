@@ -6,10 +6,12 @@
 #include "engine/base/math/SMath.h"
 #include "engine/base/math/SMatrix4.h"
 #include "engine/base/math/SQuaternion.h"
+#include "engine/base/math/SVector2.h"
 #include "engine/base/resource/IResourceHost.h"
 #include "engine/base/resource/SGraphicObject.h"
 #include "engine/graphic/device/IMaterialSource.h"
 #include "engine/graphic/device/IRenderInterface.h"
+#include "engine/graphic/facade/SEngineCapabilityTable.h"
 #include "engine/graphic/facade/SGraphic.h"
 #include "engine/graphic/facade/SViewport.h"
 #include "engine/graphic/pipeline/SEmitterBatch.h"
@@ -33,7 +35,15 @@ constexpr float MODEL_FAR_DISTANCE = 256.0f;
 constexpr uint32_t MODEL_SHADOW_PASS_BIT = 1u << 3;
 constexpr uint64_t MODEL_INSTANCE_BIT7 = 0x80;
 constexpr int32_t MODEL_DEPTH_ALWAYS = 7;
+constexpr int32_t MODEL_DEPTH_LESS_EQUAL = 3;
 constexpr uint32_t MODEL_PARTICLE_SLOTS[2] = {5, 6};
+// A model element turned by more than this (radians) counts as rotated.
+constexpr float MODEL_MIN_ROTATION = 0.001f;
+// The richest quality levels alone draw a rotated model through the shared target.
+constexpr uint32_t MODEL_TARGET_LEVELS = 2;
+// The device's vertex type of position and texture coordinate; triangle lists.
+constexpr uint32_t MODEL_QUAD_VERTEX_TYPE = 4;
+constexpr uint32_t MODEL_TRIANGLE_LIST = 3;
 
 struct SModelTargetArgs
 {
@@ -226,6 +236,14 @@ void ExecSetAnimTextureShadowPower(SGraphic*, const uint8_t* record, uint32_t si
         model->Shadow = static_cast<uint32_t>(args.enable);
         model->ShadowPower = args.power;
     }
+}
+
+// The length of the side from `a` to `b` on the screen.
+float SideLength(const SVector3& b, const SVector3& a)
+{
+    const float dx = b.x - a.x;
+    const float dy = b.y - a.y;
+    return std::sqrt(dx * dx + dy * dy);
 }
 
 // Clip rectangle of screen pixels (y downwards): left, top, right, bottom.
@@ -421,100 +439,102 @@ void SUiRenderer::RenderModelElement(IRenderInterface* renderInterface, SViewpor
         SUiModelPlacement placement;
         placement.minX = placement.maxX = vertices[first].x;
         placement.minY = placement.maxY = vertices[first].y;
-        for (size_t i = first + 1; i < first + 4; ++i)
+        SVector3 corners[4];
+        for (size_t i = first; i < first + 4; ++i)
         {
             placement.minX = std::min(placement.minX, vertices[i].x);
             placement.maxX = std::max(placement.maxX, vertices[i].x);
             placement.minY = std::min(placement.minY, vertices[i].y);
             placement.maxY = std::max(placement.maxY, vertices[i].y);
+            corners[i - first] = SVector3{vertices[i].x, vertices[i].y, vertices[i].z};
         }
         placement.rotation = rotation;
         placement.transform = &element.transform;
-        // A rotated model would go through the shared model target; this renderer draws every
-        // model straight into its bounding box.
         m_modelRendering = 1;
-        RenderSceneNodeToUI(texture, renderInterface, view, placement);
+        if (CanUseModelTarget(rotation) != 0)
+        {
+            // One rotated model a pass goes through the shared target; later ones are drawn
+            // straight into their bounding boxes.
+            m_sharedTargetUsed = 1;
+            RenderSceneNodeToUIWithRenderTarget(texture, renderInterface, view, corners, placement);
+        }
+        else
+        {
+            RenderSceneNodeToUI(texture, renderInterface, view, placement);
+        }
         m_modelRendering = 0;
     }
     renderInterface->SetDepthFuncOverride(1, MODEL_DEPTH_ALWAYS);
 }
 
-void SUiRenderer::RenderSceneNodeToUI(SGraphicObject* texture, IRenderInterface* renderInterface,
-                                      SViewport* view, const SUiModelPlacement& placement)
+int32_t SUiRenderer::CanUseModelTarget(float rotation) const
+{
+    if (m_sharedTargetUsed != 0 || std::fabs(rotation) <= MODEL_MIN_ROTATION)
+        return 0;
+    SEngineCapabilityTable& quality = m_graphic->GetQualityTable();
+    if (quality.GetCurrentLevel() >= MODEL_TARGET_LEVELS || quality.GetDownSample() != 0)
+        return 0;
+    // Without post-processing targets there is no shared target either.
+    SRenderPostProcessor* post = m_graphic->GetPostProcessor();
+    return post != nullptr && post->GetUiTarget() != nullptr ? 1 : 0;
+}
+
+int32_t SUiRenderer::FindModelSubject(SGraphicObject* texture, const SUiModelPlacement& placement,
+                                      SViewport* view, int32_t toTarget, SUiModelSubject* subject)
 {
     IUiSceneNodeTexture* modelTexture = dynamic_cast<IUiSceneNodeTexture*>(texture);
-    if (modelTexture == nullptr || renderInterface == nullptr || view == nullptr ||
-        m_graphic->IsCurrentMapLoaded() == 0)
-        return;
-    const SUiSceneNodeFields& model = *modelTexture->GetUiSceneNodeFields();
-    const int32_t nodeId = static_cast<int32_t>(model.NodeId);
-    SGraphicObject* nodeObject = nullptr;
-    ISkeletalInstance* skeletal = FindSkeletal(nodeId, &nodeObject);
-    ISceneNode* node = dynamic_cast<ISceneNode*>(nodeObject);
+    if (modelTexture == nullptr || view == nullptr || m_graphic->IsCurrentMapLoaded() == 0)
+        return 0;
+    subject->model = modelTexture->GetUiSceneNodeFields();
+    const int32_t nodeId = static_cast<int32_t>(subject->model->NodeId);
+    subject->skeletal = FindSkeletal(nodeId, &subject->nodeObject);
+    subject->node = dynamic_cast<ISceneNode*>(subject->nodeObject);
     const int32_t warn = m_graphic->GetWarningFlags() != 0 ? 1 : 0;
-    if (nodeObject == nullptr)
+    if (subject->nodeObject == nullptr)
     {
         if (warn)
-            SGraphicOutputLine("Waring: Render Anim " + std::to_string(nodeId) +
-                               " Failed Anim Is Not Find");
-        return;
+            SGraphicOutputLine(
+                std::string(toTarget ? "Waring: Render Anim To Target" : "Waring: Render Anim ") +
+                std::to_string(nodeId) + " Failed Anim Is Not Find");
+        return 0;
     }
-    if (skeletal == nullptr || node == nullptr)
-        return;
-    skeletal->SetUiModelFlag(1);
-    skeletal->SetMirrorFlag(model.HorizontalFlip != 0 ? 1 : 0);
-    SGraphicObject* mesh = skeletal->GetMesh();
+    if (subject->skeletal == nullptr || subject->node == nullptr)
+        return 0;
+    subject->skeletal->SetUiModelFlag(1);
+    subject->skeletal->SetMirrorFlag(subject->model->HorizontalFlip != 0 ? 1 : 0);
+    SGraphicObject* mesh = subject->skeletal->GetMesh();
     if (mesh == nullptr)
-        return;
+        return 0;
     if (mesh->IsLoaded() == 0)
     {
         if (mesh->IsPending() == 0)
             mesh->LoadOverlapped(2);
-        return;
+        return 0;
     }
     const float width = static_cast<float>(view->Width);
     const float height = static_cast<float>(view->Height);
-    float minX = placement.minX;
-    float minY = placement.minY;
-    const float maxX = placement.maxX;
-    const float maxY = placement.maxY;
-    if (minX >= width || maxX <= 0.0f || minY >= height || maxY <= 0.0f)
+    if (placement.minX >= width || placement.maxX <= 0.0f || placement.minY >= height ||
+        placement.maxY <= 0.0f)
     {
         if (warn)
-            SGraphicOutputLine("RenderSceneNodeToUI: " + std::to_string(nodeId) +
-                               " Name: " + mesh->GetName() + " Failed Coord Is Invalide!");
-        return;
+            SGraphicOutputLine(std::string(toTarget ? "RenderSceneNodeToUIWithRenderTarget: "
+                                                    : "RenderSceneNodeToUI: ") +
+                               std::to_string(nodeId) + " Name: " + mesh->GetName() +
+                               " Failed Coord Is Invalide!");
+        return 0;
     }
-    float sx = 0.0f;
-    float sy = 0.0f;
-    if (minX < 0.0f)
-    {
-        sx = -minX;
-        minX = 0.0f;
-    }
-    if (minY < 0.0f)
-    {
-        sy = -minY;
-        minY = 0.0f;
-    }
-    const int32_t shifted = sx > 0.0f || sy > 0.0f ? 1 : 0;
-    const SModelRect visible{minX, minY, std::min(maxX, width), std::min(maxY, height)};
+    return 1;
+}
 
-    if (!m_modelView)
-        m_modelView.reset(new SViewport());
+int32_t SUiRenderer::PlaceModelCamera(const SUiModelSubject& subject, float roll)
+{
     SViewport& local = *m_modelView;
     ICamera* camera = local.GetCamera();
-    if (camera == nullptr)
-        return;
-    const int32_t localX = static_cast<int32_t>(minX + 0.5f);
-    const int32_t localY = static_cast<int32_t>(minY + 0.5f);
-    local.X = static_cast<uint32_t>(localX);
-    local.Y = static_cast<uint32_t>(localY);
-    local.Width = static_cast<uint32_t>(std::max(0, static_cast<int32_t>(sx + maxX - minX)));
-    local.Height = static_cast<uint32_t>(std::max(0, static_cast<int32_t>(sy + maxY - minY)));
-    local.PassMask = 0xFFFFFFFFu;
-    if (local.Width == 0 || local.Height == 0)
-        return;
+    if (camera == nullptr || local.Width == 0 || local.Height == 0)
+        return 0;
+    const SUiSceneNodeFields& model = *subject.model;
+    ISkeletalInstance* skeletal = subject.skeletal;
+    ISceneNode* node = subject.node;
     const float aspect = static_cast<float>(local.Width) / static_cast<float>(local.Height);
 
     SBox box{SVector3{-0.5f, -0.5f, -0.5f}, SVector3{0.5f, 0.5f, 0.5f}, SBox::FINITE};
@@ -525,6 +545,7 @@ void SUiRenderer::RenderSceneNodeToUI(SGraphicObject* texture, IRenderInterface*
     camera->SetClipPlanes(MODEL_NEAR_PLANE, MODEL_FAR_PLANE);
     camera->SetAspect(aspect);
     camera->SetProjection(0, 2.0f * std::atan(tanAngle / aspect), 0.0f);
+    local.PassMask = 0xFFFFFFFFu;
     if (model.Shadow != 0)
         local.PassMask &= ~MODEL_SHADOW_PASS_BIT;
     if (node->HasAutoRotation() == 0 && model.NodeRotation == 0)
@@ -533,13 +554,12 @@ void SUiRenderer::RenderSceneNodeToUI(SGraphicObject* texture, IRenderInterface*
         node->NotifyMoved();
     }
     const SQuaternion orientation = SQuaternion::FromYawPitchRoll(
-        MODEL_PI + model.Yaw + offsets.x, model.Pitch + offsets.y, placement.rotation + offsets.z);
+        MODEL_PI + model.Yaw + offsets.x, model.Pitch + offsets.y, roll + offsets.z);
 
     const float boxHeight = box.maximum.y - box.minimum.y;
     const float boxDepth = box.maximum.z - box.minimum.z;
-    float distance = (boxHeight * 0.5f) /
-                     (aspect + (1.0f - aspect) * std::cos(placement.rotation)) /
-                     (tanAngle / aspect);
+    float distance =
+        (boxHeight * 0.5f) / (aspect + (1.0f - aspect) * std::cos(roll)) / (tanAngle / aspect);
     if (model.Scale > 0.001f)
         distance /= model.Scale;
     distance += boxDepth * 0.5f;
@@ -559,10 +579,88 @@ void SUiRenderer::RenderSceneNodeToUI(SGraphicObject* texture, IRenderInterface*
         static_cast<uint8_t>(node->GetStatusFlags() & ~ISceneNode::STATUS_VISIBLE));
     if (node->GetSceneManager() == nullptr)
         if (IOctreeSceneManager* scene = m_graphic->GetCurrentSceneManager())
-            scene->AddSceneNode(nodeObject);
+            scene->AddSceneNode(subject.nodeObject);
     node->NotifyMoved();
     skeletal->UpdateAttachedTransforms();
     skeletal->SetFlagBits(MODEL_INSTANCE_BIT7, 0);
+    return 1;
+}
+
+void SUiRenderer::DrawModel(IRenderInterface* renderInterface, const SUiModelSubject& subject)
+{
+    SViewport& local = *m_modelView;
+    const SUiSceneNodeFields& model = *subject.model;
+    SEmitterBatch* particles[2] = {m_graphic->GetEmitterBatch(0), m_graphic->GetEmitterBatch(1)};
+    for (SEmitterBatch* batch : particles)
+        if (batch != nullptr)
+        {
+            batch->Clear();
+            batch->SetBatching(1);
+        }
+    SGraphicObject* mask = model.MaskTextureId != 0xFFFFFFFFu
+                               ? FindTexture(static_cast<int32_t>(model.MaskTextureId))
+                               : nullptr;
+    IMaterialSource* maskSource =
+        mask != nullptr && m_bitmapClass != nullptr && mask->IsKindOf(m_bitmapClass) != 0
+            ? dynamic_cast<IMaterialSource*>(mask)
+            : nullptr;
+    if (maskSource != nullptr)
+        renderInterface->SetViewportMask(maskSource);
+    subject.skeletal->RenderToUI(renderInterface, &local, static_cast<int32_t>(model.Shadow),
+                                 model.ShadowPower);
+    for (SEmitterBatch* batch : particles)
+        if (batch != nullptr)
+        {
+            batch->Submit(renderInterface, &local, MODEL_PARTICLE_SLOTS[0],
+                          MODEL_PARTICLE_SLOTS[1]);
+            batch->Render(renderInterface, &local, MODEL_PARTICLE_SLOTS[0],
+                          MODEL_PARTICLE_SLOTS[1]);
+            batch->SetBatching(0);
+        }
+    if (maskSource != nullptr)
+        renderInterface->SetViewportMask(nullptr);
+}
+
+void SUiRenderer::RenderSceneNodeToUI(SGraphicObject* texture, IRenderInterface* renderInterface,
+                                      SViewport* view, const SUiModelPlacement& placement)
+{
+    SUiModelSubject subject;
+    if (renderInterface == nullptr || FindModelSubject(texture, placement, view, 0, &subject) == 0)
+        return;
+    const SUiSceneNodeFields& model = *subject.model;
+    const float width = static_cast<float>(view->Width);
+    const float height = static_cast<float>(view->Height);
+    float minX = placement.minX;
+    float minY = placement.minY;
+    const float maxX = placement.maxX;
+    const float maxY = placement.maxY;
+    float sx = 0.0f;
+    float sy = 0.0f;
+    if (minX < 0.0f)
+    {
+        sx = -minX;
+        minX = 0.0f;
+    }
+    if (minY < 0.0f)
+    {
+        sy = -minY;
+        minY = 0.0f;
+    }
+    const int32_t shifted = sx > 0.0f || sy > 0.0f ? 1 : 0;
+    const SModelRect visible{minX, minY, std::min(maxX, width), std::min(maxY, height)};
+
+    if (!m_modelView)
+        m_modelView.reset(new SViewport());
+    SViewport& local = *m_modelView;
+    const int32_t localX = static_cast<int32_t>(minX + 0.5f);
+    const int32_t localY = static_cast<int32_t>(minY + 0.5f);
+    local.X = static_cast<uint32_t>(localX);
+    local.Y = static_cast<uint32_t>(localY);
+    local.Width = static_cast<uint32_t>(std::max(0, static_cast<int32_t>(sx + maxX - minX)));
+    local.Height = static_cast<uint32_t>(std::max(0, static_cast<int32_t>(sy + maxY - minY)));
+    if (PlaceModelCamera(subject, placement.rotation) == 0)
+        return;
+    ICamera* camera = local.GetCamera();
 
     renderInterface->PushState();
     const int32_t viewHeight = static_cast<int32_t>(height);
@@ -635,37 +733,122 @@ void SUiRenderer::RenderSceneNodeToUI(SGraphicObject* texture, IRenderInterface*
     renderInterface->SetTransform(0, &SMatrix4::IDENTITY);
     renderInterface->SetTransform(1, &camera->GetViewMatrix());
     renderInterface->SetTransform(2, &projection);
-
-    SEmitterBatch* particles[2] = {m_graphic->GetEmitterBatch(0), m_graphic->GetEmitterBatch(1)};
-    for (SEmitterBatch* batch : particles)
-        if (batch != nullptr)
-        {
-            batch->Clear();
-            batch->SetBatching(1);
-        }
-    SGraphicObject* mask = model.MaskTextureId != 0xFFFFFFFFu
-                               ? FindTexture(static_cast<int32_t>(model.MaskTextureId))
-                               : nullptr;
-    IMaterialSource* maskSource =
-        mask != nullptr && m_bitmapClass != nullptr && mask->IsKindOf(m_bitmapClass) != 0
-            ? dynamic_cast<IMaterialSource*>(mask)
-            : nullptr;
-    if (maskSource != nullptr)
-        renderInterface->SetViewportMask(maskSource);
-    skeletal->RenderToUI(renderInterface, &local, static_cast<int32_t>(model.Shadow),
-                         model.ShadowPower);
-    for (SEmitterBatch* batch : particles)
-        if (batch != nullptr)
-        {
-            batch->Submit(renderInterface, &local, MODEL_PARTICLE_SLOTS[0],
-                          MODEL_PARTICLE_SLOTS[1]);
-            batch->Render(renderInterface, &local, MODEL_PARTICLE_SLOTS[0],
-                          MODEL_PARTICLE_SLOTS[1]);
-            batch->SetBatching(0);
-        }
+    DrawModel(renderInterface, subject);
     if (scissor)
         renderInterface->SetScissor(0, 0, 0, 0, 0);
-    if (maskSource != nullptr)
-        renderInterface->SetViewportMask(nullptr);
     renderInterface->PopState();
+}
+
+void SUiRenderer::RenderSceneNodeToUIWithRenderTarget(SGraphicObject* texture,
+                                                      IRenderInterface* renderInterface,
+                                                      SViewport* view, const SVector3 corners[4],
+                                                      const SUiModelPlacement& placement)
+{
+    SUiModelSubject subject;
+    SRenderPostProcessor* post = m_graphic->GetPostProcessor();
+    IMaterialSource* target = post != nullptr ? post->GetUiTarget() : nullptr;
+    if (renderInterface == nullptr || target == nullptr ||
+        FindModelSubject(texture, placement, view, 1, &subject) == 0)
+        return;
+    const float e = SideLength(corners[3], corners[0]);
+    const float f = SideLength(corners[1], corners[0]);
+    if (!(e > 1.0f && f > 1.0f))
+        return;
+    const SUiModelImage image = FitModelImage(e, f, view->Width, view->Height,
+                                              post->GetUiTargetWidth(), post->GetUiTargetHeight());
+    if (image.width <= 0 || image.height <= 0)
+        return;
+
+    if (!m_modelView)
+        m_modelView.reset(new SViewport());
+    SViewport& local = *m_modelView;
+    local.X = 0;
+    local.Y = 0;
+    local.Width = static_cast<uint32_t>(image.width);
+    local.Height = static_cast<uint32_t>(image.height);
+    renderInterface->PushState();
+    if (renderInterface->SetRenderTarget(target) != 0 &&
+        PlaceModelCamera(subject, image.turned != 0 ? -MODEL_PI * 0.5f : 0.0f) != 0)
+    {
+        // The image takes the target's top left corner, where the quad's texture
+        // coordinates find it.
+        renderInterface->SetViewport(0, image.targetHeight - image.height, image.width,
+                                     image.height);
+        const uint32_t transparent = 0;
+        renderInterface->Clear(1, &transparent, 1, 0, 0, 1.0f);
+        ICamera* camera = local.GetCamera();
+        renderInterface->SetTransform(0, &SMatrix4::IDENTITY);
+        renderInterface->SetTransform(1, &camera->GetViewMatrix());
+        renderInterface->SetTransform(2, &camera->GetProjMatrix());
+        DrawModel(renderInterface, subject);
+    }
+    renderInterface->PopState();
+    renderInterface->PushState();
+    DrawModelQuad(renderInterface, target, corners, image);
+    renderInterface->PopState();
+}
+
+SUiModelImage SUiRenderer::FitModelImage(float e, float f, uint32_t screenWidth,
+                                         uint32_t screenHeight, uint32_t targetWidth,
+                                         uint32_t targetHeight)
+{
+    SUiModelImage image;
+    image.targetWidth = static_cast<int32_t>(targetWidth);
+    image.targetHeight = static_cast<int32_t>(targetHeight);
+    const float rw = static_cast<float>(targetWidth);
+    const float rh = static_cast<float>(targetHeight);
+    float w = static_cast<float>(static_cast<int32_t>(e + 0.5f));
+    float h = static_cast<float>(static_cast<int32_t>(f + 0.5f));
+    // On a wide screen a tall model that does not fit the target's height is drawn turned,
+    // along the target's width.
+    if (screenWidth > screenHeight && w < h && h > rh)
+    {
+        std::swap(w, h);
+        image.turned = 1;
+    }
+    if (w > rw)
+    {
+        h *= 1.0f - (w - rw) / w;
+        w = rw;
+    }
+    if (h > rh)
+    {
+        w *= 1.0f - (h - rh) / h;
+        h = rh;
+    }
+    image.width = static_cast<int32_t>(w);
+    image.height = static_cast<int32_t>(h);
+    return image;
+}
+
+void SUiRenderer::DrawModelQuad(IRenderInterface* renderInterface, IMaterialSource* target,
+                                const SVector3 corners[4], const SUiModelImage& image)
+{
+    if (image.targetWidth <= 0 || image.targetHeight <= 0)
+        return;
+    const float u = static_cast<float>(image.width) / static_cast<float>(image.targetWidth);
+    const float v =
+        1.0f - static_cast<float>(image.height) / static_cast<float>(image.targetHeight);
+    // The image's corners in the target: top left, top right, bottom right, bottom left.
+    const SVector2 imageCorners[4] = {{0.0f, 1.0f}, {u, 1.0f}, {u, v}, {0.0f, v}};
+    // The quad runs top left, top right, bottom right, bottom left of the element; a turned
+    // image is laid on it a quarter turn on.
+    const int32_t step = image.turned != 0 ? 3 : 0;
+    const SVector3 positions[4] = {corners[0], corners[3], corners[2], corners[1]};
+    SVector2 texCoords[4];
+    for (int32_t i = 0; i < 4; ++i)
+        texCoords[i] = imageCorners[(i + step) % 4];
+    m_modelQuad.SetQuad(positions, texCoords);
+
+    SVertexStream* streams[1] = {&m_modelQuad};
+    const int32_t bound = renderInterface->SetVertexFormat(MODEL_QUAD_VERTEX_TYPE, streams);
+    const uint32_t noFog = 0;
+    renderInterface->SetFog(0, &noFog, 0.0f, 0.0f);
+    renderInterface->SetDepthFuncOverride(1, MODEL_DEPTH_ALWAYS);
+    renderInterface->SetIndexStream(nullptr);
+    renderInterface->SetLighting(0, 0, 0, 0, nullptr, 0);
+    if (bound != 0 && renderInterface->SetMaterial(target) != 0)
+        renderInterface->DrawPrimitive(MODEL_TRIANGLE_LIST, 0, 2, 0,
+                                       SRenderUIRTVertexStream::VERTEX_COUNT, 0);
+    renderInterface->SetDepthFuncOverride(0, MODEL_DEPTH_LESS_EQUAL);
 }

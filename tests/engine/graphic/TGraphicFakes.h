@@ -449,6 +449,7 @@ public:
     void Forget(SGraphicObject* node);
     int32_t AddSceneNode(SGraphicObject* node) override;
     void RemoveSceneNode(SGraphicObject* node) override;
+    void ReplaceNode(SGraphicObject*) override {}
     IVolume* UpdateVolumeAt(const SVector3& point) override;
     void UseVolumeFogImmediately() override;
     void SetAmbientWeather(const char* effectName) override;

@@ -5,6 +5,7 @@
 // random source.
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,17 @@ public:
     {
         Fuzzy.push_back({mode, holdTime, fadeOutTime, fadeOut, fadeInTime, fadeIn});
     }
+    int32_t IsScenePaused() const override { return ScenePaused; }
+    float GetSceneDelta() const override { return SceneDelta; }
+    SGraphicObject* FindSceneNode(int32_t nodeId) override
+    {
+        auto found = Nodes.find(nodeId);
+        return found != Nodes.end() ? found->second : nullptr;
+    }
+    void PostNodeNotify(uint64_t callback, uint64_t userData) override
+    {
+        Notifies.emplace_back(callback, userData);
+    }
 
     // The resource the registry holds under the class and name (borrowed), or null.
     SGraphicObject* FindRegistered(const char* className, const char* name)
@@ -60,6 +72,11 @@ public:
     int32_t ShakeDisabled = 0;
     SEngineCapabilityTable Quality;
     std::vector<TFuzzyRequest> Fuzzy;
+    int32_t ScenePaused = 0;
+    float SceneDelta = 0.0f;
+    // The nodes FindSceneNode finds (borrowed) and the node notifications posted.
+    std::map<int32_t, SGraphicObject*> Nodes;
+    std::vector<std::pair<uint64_t, uint64_t>> Notifies;
 };
 
 // Scripted draws of the engine's random source while it lives: the values in order, then the

@@ -185,6 +185,27 @@ TEST_F(SGraphicNotifyTest, TheOtherNotificationsCallAsTheirKindsSay)
               g_calls);
 }
 
+int32_t NodeCall(uint32_t kind, uint64_t userWord, const void* payload, uint32_t value)
+{
+    int32_t words[2] = {0, 0};
+    if (payload != nullptr)
+        std::memcpy(words, payload, sizeof(words));
+    g_calls.push_back("node " + std::to_string(kind) + " " + std::to_string(userWord) + " " +
+                      std::to_string(words[0]) + "," + std::to_string(words[1]) + " " +
+                      std::to_string(value));
+    return 0;
+}
+
+TEST_F(SGraphicNotifyTest, ANodesClientNotificationReachesTheLogicThroughTheCallbackRing)
+{
+    ISceneHost* host = m_graphic;
+    host->PostNodeNotify(reinterpret_cast<uint64_t>(&NodeCall), 55);
+    // Nothing is called on the render side.
+    EXPECT_TRUE(g_calls.empty());
+    m_graphic->ProcessCallbacks();
+    EXPECT_EQ(std::vector<std::string>{"node 1 55 -1,-1 1"}, g_calls);
+}
+
 TEST_F(SGraphicNotifyTest, ADamageNotificationThatIsAnsweredShowsItsEffectOnTheOwner)
 {
     m_graphic->GetNodeMap()[7] =

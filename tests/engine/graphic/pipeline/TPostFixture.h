@@ -60,6 +60,7 @@ public:
     void Destroy() override { delete this; }
     int32_t AddSceneNode(SGraphicObject*) override { return 0; }
     void RemoveSceneNode(SGraphicObject*) override {}
+    void ReplaceNode(SGraphicObject*) override {}
     IVolume* UpdateVolumeAt(const SVector3&) override { return nullptr; }
     void UseVolumeFogImmediately() override {}
     void SetAmbientWeather(const char*) override {}
