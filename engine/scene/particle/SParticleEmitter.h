@@ -1,0 +1,300 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/base/math/SQuaternion.h"
+#include "engine/base/math/SVector3.h"
+#include "engine/base/resource/SGraphicObject.h"
+#include "engine/scene/particle/SParticle.h"
+#include "engine/scene/particle/SParticleCurves.h"
+#include "engine/scene/particle/SRangeVector.h"
+
+class SParticleBodyArchive;
+class SParticleMaterial;
+class SParticleSound;
+
+/// The base of every particle emitter kind: the whole description of how particles are born,
+/// move, turn, grow, change colour and die, the pool of live particles and the run-time state
+/// of the common simulation. An emitter lives inside an effect, stored inline in the effect's
+/// body; this class reads and writes the base part of that body, which every kind writes
+/// first, and copies its settings into the emitters of an effect instance. Every field is
+/// public to the kinds and to the effect. Bounds A and B are two floats a value is drawn
+/// between (B + (A - B) * u); angles are degrees, times seconds, rates per second.
+///
+/// Threads: the render thread; Serialize where the loader reads the effect.
+class SParticleEmitter : public SGraphicObject
+{
+    S_DECLARE_CLASS(SParticleEmitter)
+
+public:
+    SParticleEmitter();
+
+    /// Reads or writes the base body. Reading accepts every version from 300 on; an embedded
+    /// material of another class is dropped, a spawn mesh of another class reads as none, a
+    /// list count that cannot fit in the bytes left fails the archive.
+    void Serialize(SArchive& archive) override;
+    /// Copies every stored setting but shake word A into `target`, and the disabled flag, the
+    /// capacity, the burst and the rest speed; copies the curves and scripts; shares the
+    /// material, the spawn mesh and the sounds (one more reference each). 1, or 0 with nothing
+    /// copied when the target is not an emitter. Kinds copy this base part first, then refuse
+    /// a target that is not of their own class.
+    virtual int32_t CopyTo(SGraphicObject* target);
+    /// Result 0 logs the emitter's load line; any other result is handed to the material's own
+    /// completion.
+    void FileOverlapAsynComplete(void* reserved, int32_t result) override;
+    /// The pool, the path points, the curve lists, each sound object and the material's figure.
+    uint32_t GetMemorySize() override;
+    /// 0 here; a kind with extra geometry per particle answers its own count.
+    virtual int32_t GetExtraCount();
+
+    /// Takes one reference to `material` (null: none) and drops the one held.
+    void SetMaterial(SParticleMaterial* material);
+
+    // Settings and state, in declaration order. "Stored" fields are in the body.
+    SVector3 EmitterPosition{0.0f, 0.0f, 0.0f}; ///< origin in the effect, counted into its box
+    SQuaternion EmitterRotation{0.0f, 0.0f, 0.0f, 1.0f};
+    SVector3 Acceleration{0.0f, 0.0f, 0.0f};
+    uint32_t StoredWordA = 0;      ///< kept, copied and written; nothing reads it
+    uint32_t Space = 0;            ///< 0 world, 1 the effect's local space, other values mixed
+    int32_t MaxParticleCount = 10; ///< pool size at full particle density
+    uint32_t ParticleLoop = 0;
+    uint32_t HideWhenDone = 0;
+    uint32_t EmitterLoop = 1;
+    uint32_t Disabled = 0; ///< run time
+    float RestartDelayA = 0.0f;
+    float RestartDelayB = 0.0f;
+    uint32_t StoredWordB = 1; ///< kept, copied and written; nothing reads it
+    SVector3 SpawnOffset{0.0f, 0.0f, 0.0f};
+    SRangeVector BoxRange = SRangeVector::Uniform(0.0f);
+    int32_t SourceEmitter = -1; ///< emitter of the effect giving birth positions, -1 none
+    uint32_t FollowSource = 0;
+    uint32_t FollowAxes = 0;
+    uint32_t SourceIndexMode = 0;
+    uint32_t Shape = 0; ///< 0 box, 1 sphere shell, 2 ring, 3 all three
+    float SphereRadiusA = 0.0f;
+    float SphereRadiusB = 0.0f;
+    SRangeVector RingRange = SRangeVector::Uniform(0.0f); ///< yaw, pitch, radius
+    uint32_t RingSequential = 0;
+    SVector3 RingStart{0.0f, 0.0f, 0.0f};
+    SVector3 RingStep{0.0f, 0.0f, 0.0f};
+    uint32_t NoPathSpread = 0;
+    uint32_t RingHeightMode = 0;
+    float RingHeightStep = 0.0f;
+    uint32_t Collide = 0;
+    uint32_t BounceLimit = 0;
+    uint32_t CollisionPush = 0;
+    SVector3 CollisionExtent{1.0f, 1.0f, 1.0f};
+    SRangeVector BounceDamping = SRangeVector::Uniform(0.0f);
+    float BounceCountA = 0.0f;
+    float BounceCountB = 0.0f;
+    int32_t CollisionEmitter = -1;
+    int32_t CollisionSpawnCount = 0;
+    SRangeVector CollisionPushRange = SRangeVector::Uniform(0.0f);
+    uint32_t ColorCurveOn = 0;
+    float ColorCurveRepeat = 0.0f;
+    SRangeVector ColorRandom = SRangeVector::Uniform(1.0f);
+    float Brightness = 1.0f;
+    float FadeOutColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float FadeOutStart = 0.0f;
+    uint32_t FadeOutOn = 0;
+    float FadeInColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float FadeInTime = 0.0f;
+    uint32_t FadeInOn = 0;
+    uint32_t Lighting = 0;
+    uint32_t SmoothColorCurve = 0;
+    uint32_t SpawnOnOwnerMesh = 0;
+    uint32_t SpawnOnSection = 0;
+    uint32_t SpawnSection = 0;
+    SGraphicObject* SpawnMesh = nullptr; ///< a static mesh, one reference
+    uint32_t VertexPick = 0;
+    uint32_t UseVertexNormal = 0;
+    SRangeVector NormalSpeedRange = SRangeVector::Uniform(1.0f);
+    SRangeVector VertexOffsetRange = SRangeVector::Uniform(1.0f);
+    uint32_t UniformVertexOffset = 0;
+    uint32_t UniformNormalSpeed = 0;
+    uint32_t FaceCull = 0;
+    SVector3 FacingDirection{0.0f, 1.0f, 0.0f};
+    float FaceThresholdA = 0.0f;
+    float FaceThresholdB = 0.0f;
+    uint32_t Revolve = 0;
+    uint32_t RevolveLocalAxes = 0;
+    uint32_t RevolveSpeedCurveOn = 0;
+    SRangeVector RevolveCentreRange = SRangeVector::Uniform(0.0f);
+    SRangeVector RevolveSpeedRange = SRangeVector::Uniform(0.0f);
+    float RevolveSpeedCurveRepeat = 0.0f;
+    float RevolveRadialSpeed = 0.0f;
+    uint32_t RevolveRadiusCurveOn = 0;
+    float RevolveRadiusCurveRepeat = 0.0f;
+    uint32_t Spin = 0;
+    uint32_t SpinRandomSign = 0;
+    SVector3 SpinSignChance{0.5f, 0.5f, 0.5f};
+    SRangeVector SpinSpeedRange = SRangeVector::Uniform(0.0f);
+    SRangeVector StartRotationRange = SRangeVector::Uniform(0.0f);
+    SRangeVector StartRotationStepRange = SRangeVector::Uniform(0.0f);
+    uint32_t StartRotationAccumulate = 0;
+    uint32_t FirstRotation = 1;                     ///< run time
+    SVector3 RotationAccumulator{0.0f, 0.0f, 0.0f}; ///< run time
+    uint32_t BounceSpinDampingOn = 0;
+    SRangeVector BounceSpinDamping = SRangeVector::Uniform(0.0f);
+    uint32_t SpinCurveOn = 0;
+    float SpinCurveRepeat = 0.0f;
+    uint32_t RelativeStartRotation = 0;
+    uint32_t KeepRotation = 0;
+    uint32_t SizeCurveOn = 0;
+    uint32_t SizeByAge = 0;
+    uint32_t SizeCurveEase = 0;
+    float SizeCurveRepeat = 0.0f;
+    SRangeVector SizeRange = SRangeVector::Uniform(5.0f);
+    uint32_t UniformSize = 0;
+    float EmitterScale = 1.0f; ///< run time: the effect's scale
+    float StretchSpeedLimit = 1.0f;
+    uint32_t StretchX = 0;
+    uint32_t StretchY = 0;
+    uint32_t StretchZ = 0;
+    SVector3 StretchFactor{1.0f, 1.0f, 1.0f};
+    uint32_t SizeCurveByAge = 0;
+    uint32_t StretchByDisplacement = 0;
+    float MinSize = 0.0f;
+    float MaxSize = 0.0f;
+    uint32_t SmoothSizeCurve = 0;
+    uint32_t SizeByIndex = 0;
+    float SizeIndexStep = 0.0f;
+    uint32_t SpawnOnPath = 0;
+    SVector3 PathScale{0.0f, 0.0f, 0.0f};
+    float PathPositionA = 0.0f;
+    float PathPositionB = 0.0f;
+    uint32_t IgnoreEffectTransform = 0;
+    float StoredValueC = 10.0f; ///< kept, copied and written; nothing reads it
+    uint32_t IgnoreEffectMotion = 0;
+    float EmissionRate = 1000.0f;
+    uint32_t RateFromCount = 0;
+    SParticleMaterial* Material = nullptr; ///< owned (one reference), stored inline
+    int32_t TextureColumns = 0;
+    int32_t TextureRows = 0;
+    uint32_t FrameBlend = 0;
+    int32_t FirstFrame = 0;
+    int32_t LastFrame = 0;
+    uint32_t RandomStartFrame = 0;
+    int32_t LoopsPerLife = 0;
+    int32_t ExtraQuads = 0;
+    float RestSpeedSquared = 0.0f; ///< run time
+    float AgeOffsetA = 0.0f;
+    float AgeOffsetB = 0.0f;
+    float LifetimeA = 4.0f;
+    float LifetimeB = 4.0f;
+    float StartDelayA = 0.0f;
+    float StartDelayB = 0.0f;
+    uint32_t ReplayOn = 0;
+    uint32_t ReplayToggles = 0;
+    uint32_t ReplayResets = 1;
+    float BurstA = 1.0f;
+    float BurstB = 1.0f;
+    int32_t Burst = 0; ///< run time: particles still to emit at once
+    uint32_t StartDisabled = 0;
+    uint32_t VelocityCurveOn = 0;
+    uint32_t InheritEffectVelocity = 0;
+    SRangeVector VelocityRange = SRangeVector::Uniform(0.0f);
+    float SpeedA = 0.0f;
+    float SpeedB = 0.0f;
+    uint32_t VelocityClamp = 0;
+    SVector3 VelocityLimit{50000.0f, 50000.0f, 50000.0f};
+    SRangeVector DragRange = SRangeVector::Uniform(0.0f);
+    uint32_t DragInLocalAxes = 0;
+    int32_t VelocitySourceEmitter = -1;
+    SRangeVector InheritRange = SRangeVector::Uniform(1.0f);
+    uint32_t DirectionMode = 0;
+    float VelocityCurveRepeat = 0.0f;
+    uint32_t Turbulence = 0;
+    SRangeVector TurbulenceRange{-1.0f, 1.0f, 1.0f, 1.0f, -1.0f, 1.0f};
+    uint32_t SmoothVelocityCurve = 0;
+    uint32_t SoundPick = 0; ///< 0 none, 1 or 2 in turn, 3 random
+    float SoundIndexA = 1.0f;
+    float SoundIndexB = 1.0f;
+    float SoundChanceA = 1.0f;
+    float SoundChanceB = 1.0f;
+    float Prewarm = 0.0f;
+    uint32_t PrewarmDone = 0;         ///< run time
+    SGraphicObject* Owner = nullptr;  ///< run time: the effect playing it (non-owning)
+    uint32_t Started = 0;             ///< run time
+    uint32_t PoolSize = 0;            ///< run time
+    std::vector<SParticle> Particles; ///< run time
+    uint32_t NextSlot = 0;            ///< run time
+    int32_t Capacity = 0;             ///< run time: slots in use at most
+    int32_t UsedSlots = 0;            ///< run time: highest slot used + 1
+    float EmissionAccumulator = 0.0f; ///< run time
+    SVector3 CollisionExtentInUse{1.0f, 1.0f, 1.0f};         ///< run time
+    uint32_t Finished = 0;                                   ///< run time
+    int32_t BirthCount = -1;                                 ///< run time
+    float StartDelayLeft = 0.0f;                             ///< run time
+    SVector3 EffectOffset{0.0f, 0.0f, 0.0f};                 ///< run time
+    float RestartDelayLeft = 0.0f;                           ///< run time
+    int32_t VertexCounter = -1;                              ///< run time
+    int32_t SoundCounter = 0;                                ///< run time
+    SVector3 SizeScale{0.0f, 0.0f, 0.0f};                    ///< run time
+    uint32_t Stopped = 0;                                    ///< run time
+    SVector3 FacingDirectionInUse{0.0f, 0.0f, 1.0f};         ///< run time
+    std::vector<SVector3> PathPoints;                        ///< run time, filled by the kinds
+    float DragBox[6] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}; ///< run time
+    float StoredValueD = 0.0f; ///< the simple kinds' quad offset along the camera's forward axis
+    SVector3 LastEffectPosition{0.0f, 0.0f, 0.0f}; ///< run time
+    uint32_t FirstFrameFlag = 1;                   ///< run time
+    uint32_t ShakeOn = 0;
+    uint32_t ShakeKind = 0; ///< 0 camera, 1 the followed node
+    float ShakeTime = 0.0f; ///< life fraction at which a particle fires the shake
+    SVector3 ShakeVectorA{0.0f, 0.0f, 0.0f};
+    SVector3 ShakeVectorB{10.0f, 10.0f, 10.0f};
+    SVector3 ShakeVectorC{10.0f, 10.0f, 10.0f};
+    SVector3 ShakeVectorD{10.0f, 10.0f, 10.0f};
+    float ShakeDistance = 3000.0f;
+    float ShakeDuration = 1.0f;
+    float ShakeFrequency = 10.0f;
+    uint32_t ShakeWordA = 0; ///< handed to the camera shake; never copied
+    uint32_t ShakeByDistance = 1;
+    uint32_t ShakeWordB = 0;
+    uint32_t ShakeOwnOnly = 0;
+    float ShakeValueD = 0.0f;
+    float ShakeValueE = 0.0f;
+    float ShakeValueF = 0.0f;
+    float ShakeValueG = 1.0f; ///< strength
+    uint32_t InRange = 1;     ///< run time
+    uint32_t ShakeFollowedOnly = 0;
+    uint32_t AlphaOnlyFades = 0;
+    uint32_t ColorModeB = 0;
+    uint32_t BlendModeInUse = 2; ///< run time
+    std::vector<SParticleColorScale> ColorCurve;
+    std::vector<SParticleAlphaTest> AlphaTestCurve;
+    uint32_t AlphaTestCurveOn = 0;
+    float AlphaTestValue = 0.0f; ///< run time
+    float EmitterTime = 0.0f;    ///< run time
+    std::vector<SRotSpeedMultiplier> RevolveSpeedCurve;
+    std::vector<SRevolutionRadius> RevolveRadiusCurve;
+    std::vector<SRotSpeedMultiplier> SpinCurve;
+    std::vector<SParticleSound*> Sounds; ///< owned, one reference each; an entry may be null
+    std::vector<SShellScript> Scripts;
+    std::vector<SVector3Scale> SizeCurve;
+    std::vector<SVector3Scale> VelocityCurve;
+    uint32_t Fading = 0;                  ///< run time
+    uint32_t StoredWordE = 0;             ///< kept, copied and written; nothing reads it
+    float NoiseOffsets[2] = {0.0f, 0.0f}; ///< run time
+    float NoiseTime = 0.0f;               ///< run time
+    uint32_t StoredWordF = 0;             ///< kept, copied and written; nothing reads it
+    uint32_t Linked = 0;
+    int32_t LinkIndex = -1;
+    uint32_t FollowOrigin = 0;
+    int32_t FollowOriginIndex = -1;
+    uint32_t UIScaling = 0;
+    uint32_t BatchCount = 0; ///< run time
+
+protected:
+    /// Releases the material, the spawn mesh and every sound.
+    ~SParticleEmitter() override;
+
+private:
+    /// Walks the stored fields in body order through `io`: an SParticleBodyArchive reads or
+    /// writes them; another visitor sees the same fields (and ignores lists and objects).
+    template <class Visitor> void VisitBody(Visitor& io);
+    void SerializeSounds(SParticleBodyArchive& body);
+    void SerializeMaterialAndMesh(SParticleBodyArchive& body);
+    void ReleaseSounds();
+};
