@@ -11,6 +11,7 @@
 #include "ui/third/cegui/resource/DefaultResourceProvider.h"
 #include "ui/third/cegui/scheme/SchemeManager.h"
 #include "ui/third/cegui/system/System.h"
+#include "ui/third/cegui/window/WindowManager.h"
 #include "ui/third/cegui/xml/RapidXMLParser.h"
 
 #include <gtest/gtest.h>
@@ -103,7 +104,7 @@ public:
 // a plain-file provider whose groups are the folders of the test skin under tests/data/ui
 // ("schemes", "imagesets", "fonts", "looknfeels", "sound_effects", "layouts"), and a fresh folder
 // of the test ("images", "temp", the default group), which holds a link to the system font
-// "DejaVuSans.ttf".
+// "DejaVuSans.ttf". The window manager's default group is "layouts".
 class TSkinFixture : public ::testing::Test
 {
 protected:
@@ -123,9 +124,15 @@ protected:
         provider.setResourceGroupDirectory("temp", dir.Path().c_str());
         provider.setDefaultResourceGroup("temp");
         renderer.fileTextureSize = CEGUI::Size(32.0f, 32.0f);
+        // As the UI manager sets it; layout imports without a group read from it.
+        CEGUI::WindowManager::setDefaultResourceGroup("layouts");
         StartSystem(1.0f);
     }
-    ~TSkinFixture() override { StopSystem(); }
+    ~TSkinFixture() override
+    {
+        StopSystem();
+        CEGUI::WindowManager::setDefaultResourceGroup("");
+    }
 
     /// A fresh System at `scale`; the journal and the log are recorded from here on.
     void StartSystem(float scale)
