@@ -22,6 +22,18 @@ void GUILayout_xmlHandler::elementStart(const String& element, const XMLAttribut
     ++d_depth;
     if (d_skipDepth != 0)
         return;
+    try
+    {
+        dispatchStart(element, attributes);
+    }
+    catch (...)
+    {
+        // Nothing a window throws leaves the reader; the element has no further effect.
+    }
+}
+
+void GUILayout_xmlHandler::dispatchStart(const String& element, const XMLAttributes& attributes)
+{
     if (element == "GUILayout")
         elementGUILayoutStart(attributes);
     else if (element == "Window")
@@ -46,6 +58,18 @@ void GUILayout_xmlHandler::elementEnd(const String& element)
             d_skipDepth = 0;
         return;
     }
+    try
+    {
+        dispatchEnd(element);
+    }
+    catch (...)
+    {
+        // Nothing a window throws leaves the reader.
+    }
+}
+
+void GUILayout_xmlHandler::dispatchEnd(const String& element)
+{
     if (element == "GUILayout")
         elementGUILayoutEnd();
     else if (element == "Window")

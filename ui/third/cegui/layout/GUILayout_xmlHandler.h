@@ -38,6 +38,8 @@ public:
 private:
     using WindowStackEntry = std::pair<Window*, bool>;
 
+    void dispatchStart(const String& element, const XMLAttributes& attributes);
+    void dispatchEnd(const String& element);
     void elementGUILayoutStart(const XMLAttributes& attributes);
     void elementWindowStart(const XMLAttributes& attributes);
     void elementAutoWindowStart(const XMLAttributes& attributes);
