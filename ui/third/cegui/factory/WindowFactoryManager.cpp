@@ -185,6 +185,13 @@ bool WindowFactoryManager::isFalagardMappedType(const String& type) const
 }
 
 const WindowFactoryManager::FalagardWindowMapping*
+WindowFactoryManager::findFalagardWindowMapping(const String& type) const
+{
+    const auto pos = d_falagardRegistry.find(type);
+    return pos == d_falagardRegistry.end() ? nullptr : &pos->second;
+}
+
+const WindowFactoryManager::FalagardWindowMapping*
 WindowFactoryManager::getFalagardMappingForType(const String& type) const
 {
     String resolved;

@@ -87,6 +87,8 @@ public:
     bool isFalagardMappedType(const String& type) const;
     /// The mapping of `type` (aliases resolved); null, logged, when it is no mapped type.
     const FalagardWindowMapping* getFalagardMappingForType(const String& type) const;
+    /// The mapping stored under exactly `type` (no alias resolved), or null; logs nothing.
+    const FalagardWindowMapping* findFalagardWindowMapping(const String& type) const;
 
 private:
     /// `type` resolved through the aliases; false when the aliases form a loop.

@@ -16,6 +16,8 @@
 #include "ui/third/cegui/render/RenderingWindow.h"
 #include "ui/third/cegui/render/UIEffectManager.h"
 #include "ui/third/cegui/resource/DefaultResourceProvider.h"
+#include "ui/third/cegui/scheme/SchemeManager.h"
+#include "ui/third/cegui/scheme/SoundEffectManager.h"
 #include "ui/third/cegui/script/ScriptModule.h"
 #include "ui/third/cegui/system/Config_xmlHandler.h"
 #include "ui/third/cegui/system/Logger.h"
@@ -150,8 +152,7 @@ System::~System()
 void System::createSingletons()
 {
     // The toolkit's singletons in their order. Each manager's class adds itself here, at its
-    // place, as it is built: WindowDataManager, SchemeManager (before the mouse cursor);
-    // SoundEffectManager (before the physic methods).
+    // place, as it is built: WindowDataManager (before the scheme manager).
     auto imagesets = std::make_shared<ImagesetManager>();
     imagesets->setResourceProvider(d_resourceProvider);
     d_singletons.push_back(imagesets);
@@ -160,10 +161,14 @@ void System::createSingletons()
     d_singletons.push_back(fonts);
     d_singletons.push_back(std::make_shared<WindowFactoryManager>());
     d_singletons.push_back(std::make_shared<WindowManager>());
+    auto schemes = std::make_shared<SchemeManager>();
+    schemes->setResourceProvider(d_resourceProvider);
+    d_singletons.push_back(schemes);
     d_singletons.push_back(std::make_shared<MouseCursor>());
     d_singletons.push_back(std::make_shared<GlobalEventSet>());
     d_singletons.push_back(std::make_shared<WidgetLookManager>());
     d_singletons.push_back(std::make_shared<WindowRendererManager>());
+    d_singletons.push_back(std::make_shared<SoundEffectManager>());
     d_singletons.push_back(std::make_shared<PhysicMethodManager>());
 }
 
@@ -509,10 +514,11 @@ void System::chgTouchTarget()
 
 void System::playSound(const String& name) const
 {
-    // The sound-effect registry maps names to files; until it exists no name has a file.
-    (void)name;
-    if (d_soundPlayer)
-        d_soundPlayer->play(String());
+    if (!d_soundPlayer)
+        return;
+    // An unknown name plays the empty file name, which the player ignores.
+    const SoundEffectManager* sounds = SoundEffectManager::getSingletonPtr();
+    d_soundPlayer->play(sounds ? sounds->getSoundEffectFile(name) : String());
 }
 
 void System::setDefaultTooltip(const String& tooltipType)

@@ -295,9 +295,8 @@ public:
     bool injectGyroscopeChanged(float x, float y, float z);
 
     // Sounds.
-    /// Plays the file of the sound effect `name` through the sound player. No sound-effect
-    /// registry exists yet, so every name resolves to the empty file name, which the player
-    /// ignores.
+    /// Plays the file the sound-effect registry gives `name` through the sound player (the
+    /// empty file name for an unknown one, which the player ignores).
     void playSound(const String& name) const;
 
     // Scripts: an exception from the script module is logged and the call returns.

@@ -4,11 +4,14 @@
 #include "ui/third/cegui/base/LoadScaleScope.h"
 #include "ui/third/cegui/base/LogRoute.h"
 #include "ui/third/cegui/factory/WindowFactoryManager.h"
+#include "ui/third/cegui/layout/GUILayout_xmlHandler.h"
 #include "ui/third/cegui/resource/DefaultResourceGroups.h"
 #include "ui/third/cegui/system/System.h"
 #include "ui/third/cegui/window/Window.h"
+#include "ui/third/cegui/xml/XMLParser.h"
 #include "ui/third/cegui/xml/XMLSerializer.h"
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 
@@ -126,23 +129,57 @@ Window* WindowManager::loadWindowLayout(const String& filename, const String& na
                                         const String& resourceGroup, PropertyCallback* callback,
                                         void* userdata)
 {
+    try
+    {
+        return parseWindowLayout(filename, namePrefix, resourceGroup, callback, userdata);
+    }
+    catch (...)
+    {
+        // The parser's failure is the answer; the load adds no message of its own.
+        return nullptr;
+    }
+}
+
+Window* WindowManager::parseWindowLayout(const String& filename, const String& namePrefix,
+                                         const String& resourceGroup, PropertyCallback* callback,
+                                         void* userdata)
+{
     if (filename.empty())
     {
         logThroughRoute("WindowManager::loadWindowLayout - Filename supplied for gui-layout "
                         "loading must be valid.");
         return nullptr;
     }
-    (void)namePrefix;
-    (void)callback;
-    (void)userdata;
-    (void)resourceGroup;
+    System* system = System::getSingletonPtr();
+    if (!system || !system->getXMLParser())
+        return nullptr;
+    const String group =
+        DefaultResourceGroups::resolve(DefaultResourceGroups::WindowManager, resourceGroup);
+    const String loadKey = group + "/" + filename;
+    if (std::find(d_layoutsInLoad.begin(), d_layoutsInLoad.end(), loadKey) != d_layoutsInLoad.end())
+    {
+        logThroughRoute("WindowManager::loadWindowLayout - the layout '" + filename +
+                        "' imports itself.");
+        throw InvalidRequestException("WindowManager::loadWindowLayout - the layout '" + filename +
+                                      "' imports itself.");
+    }
+    GUILayout_xmlHandler handler(namePrefix, callback, userdata);
     // Lengths in the layout's property values are multiplied by the System scale while it is
     // read, and never outside the read.
-    System* system = System::getSingletonPtr();
-    const LoadScaleScope scaleScope(system ? &system->getSystemScaleValue() : nullptr);
-    // The layout reader is not part of the toolkit yet: no layout is read, so no root window
-    // results.
-    return nullptr;
+    const LoadScaleScope scaleScope(&system->getSystemScaleValue());
+    d_layoutsInLoad.push_back(loadKey);
+    try
+    {
+        system->getXMLParser()->parseXMLFile(handler, filename, "GUILayout.xsd", group);
+    }
+    catch (...)
+    {
+        d_layoutsInLoad.pop_back();
+        handler.cleanupLoadedWindows();
+        throw;
+    }
+    d_layoutsInLoad.pop_back();
+    return handler.getLayoutRootWindow();
 }
 
 Window* WindowManager::loadWindowLayoutUnique(const String& filename, const String& namePrefix,

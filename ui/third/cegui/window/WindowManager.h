@@ -49,8 +49,10 @@ public:
     bool isWindowPresent(const String& name) const;
     const WindowRegistry& getRegistry() const { return d_windowRegistry; }
 
-    /// The root window of the layout file, or null. An empty file name is logged. While the
-    /// file is read the values of its properties are scaled by the System scale.
+    /// The root window of the layout file (of `resourceGroup`, else the default group), or
+    /// null. An empty file name is logged; a file that cannot be read or parsed answers null
+    /// and leaves no window of the load. While the file is read the values of its properties
+    /// are scaled by the System scale.
     Window* loadWindowLayout(const String& filename, const String& namePrefix = String(),
                              const String& resourceGroup = String(),
                              PropertyCallback* callback = nullptr, void* userdata = nullptr);
@@ -95,7 +97,14 @@ public:
     static const String& getDefaultResourceGroup();
 
 private:
+    friend class GUILayout_xmlHandler;
+
     String generateUniqueWindowName();
+    /// `loadWindowLayout` without its catch: a file that cannot be read or parsed throws, after
+    /// the windows the load created are destroyed. Layout imports report their failure so.
+    Window* parseWindowLayout(const String& filename, const String& namePrefix,
+                              const String& resourceGroup, PropertyCallback* callback,
+                              void* userdata);
 
     WindowRegistry d_windowRegistry;
     std::vector<Window*> d_deathrow;
@@ -103,5 +112,7 @@ private:
     uint32 d_lockCount = 0;
     /// Layouts recorded as loaded; nothing records one, so it stays empty.
     std::map<String, Window*> d_loadedLayouts;
+    /// The layouts being read, outermost first: a layout importing one of them would never end.
+    std::vector<String> d_layoutsInLoad;
 };
 } // namespace CEGUI

@@ -1,0 +1,296 @@
+#include "ui/third/cegui/layout/GUILayout_xmlHandler.h"
+
+#include "ui/third/cegui/base/Exceptions.h"
+#include "ui/third/cegui/base/LoadScaleScope.h"
+#include "ui/third/cegui/base/LogRoute.h"
+#include "ui/third/cegui/property/Property.h"
+#include "ui/third/cegui/window/Window.h"
+#include "ui/third/cegui/xml/XMLAttributes.h"
+
+namespace CEGUI
+{
+GUILayout_xmlHandler::GUILayout_xmlHandler(const String& namePrefix, PropertyCallback* callback,
+                                           void* userdata)
+    : d_namingPrefix(namePrefix), d_propertyCallback(callback), d_userData(userdata)
+{
+}
+
+GUILayout_xmlHandler::~GUILayout_xmlHandler() = default;
+
+void GUILayout_xmlHandler::elementStart(const String& element, const XMLAttributes& attributes)
+{
+    ++d_depth;
+    if (d_skipDepth != 0)
+        return;
+    try
+    {
+        dispatchStart(element, attributes);
+    }
+    catch (...)
+    {
+        // Nothing a window throws leaves the reader; the element has no further effect.
+    }
+}
+
+void GUILayout_xmlHandler::dispatchStart(const String& element, const XMLAttributes& attributes)
+{
+    if (element == "GUILayout")
+        elementGUILayoutStart(attributes);
+    else if (element == "Window")
+        elementWindowStart(attributes);
+    else if (element == "AutoWindow")
+        elementAutoWindowStart(attributes);
+    else if (element == "Property")
+        elementPropertyStart(attributes);
+    else if (element == "LayoutImport")
+        elementLayoutImportStart(attributes);
+    else if (element == "Event")
+        elementEventStart(attributes);
+}
+
+void GUILayout_xmlHandler::elementEnd(const String& element)
+{
+    const size_t depth = d_depth--;
+    if (d_skipDepth != 0)
+    {
+        // The failed tree's own end closes the passing over.
+        if (depth == d_skipDepth)
+            d_skipDepth = 0;
+        return;
+    }
+    try
+    {
+        dispatchEnd(element);
+    }
+    catch (...)
+    {
+        // Nothing a window throws leaves the reader.
+    }
+}
+
+void GUILayout_xmlHandler::dispatchEnd(const String& element)
+{
+    if (element == "GUILayout")
+        elementGUILayoutEnd();
+    else if (element == "Window")
+        elementWindowEnd();
+    else if (element == "AutoWindow")
+        elementAutoWindowEnd();
+    else if (element == "Property")
+        elementPropertyEnd();
+}
+
+void GUILayout_xmlHandler::text(const String& text)
+{
+    if (d_skipDepth == 0)
+        d_propertyValue += text;
+}
+
+void GUILayout_xmlHandler::elementGUILayoutStart(const XMLAttributes& attributes)
+{
+    d_layoutParent = attributes.getValueAsString("Parent");
+    if (!d_layoutParent.empty() && !WindowManager::getSingleton().isWindowPresent(d_layoutParent))
+        logThroughRoute("GUILayout_xmlHandler::startElement - layout loading has been aborted "
+                        "since the specified parent Window ('" +
+                        d_layoutParent + "') does not exist.");
+}
+
+void GUILayout_xmlHandler::elementWindowStart(const XMLAttributes& attributes)
+{
+    const String type = attributes.getValueAsString("Type");
+    const String name = d_namingPrefix + attributes.getValueAsString("Name");
+    Window* window = nullptr;
+    try
+    {
+        window = WindowManager::getSingleton().createWindow(type, name);
+    }
+    catch (const AlreadyExistsException&)
+    {
+        abortTree();
+        logThroughRoute("GUILayout_xmlHandler::startElement - layout loading has been aborted "
+                        "since Window named '" +
+                        name + "' already exists.");
+        return;
+    }
+    catch (const UnknownObjectException&)
+    {
+        abortTree();
+        logThroughRoute("GUILayout_xmlHandler::startElement - layout loading has been aborted "
+                        "since no WindowFactory is available for '" +
+                        type + "' objects.");
+        return;
+    }
+    if (!window)
+    {
+        logThroughRoute("GUILayout_xmlHandler::elementWindowStart(const XMLAttributes& "
+                        "attributes): wnd is null. ");
+        abortTree();
+        return;
+    }
+    if (d_stack.empty())
+    {
+        d_root = window;
+        d_rootDepth = d_depth;
+    }
+    else
+        d_stack.back().first->addChildWindow(window);
+    d_stack.emplace_back(window, true);
+    window->beginInitialisation();
+}
+
+void GUILayout_xmlHandler::elementAutoWindowStart(const XMLAttributes& attributes)
+{
+    if (d_stack.empty())
+        return;
+    const String name = d_stack.back().first->getName() + attributes.getValueAsString("NameSuffix");
+    WindowManager& windows = WindowManager::getSingleton();
+    if (windows.isWindowPresent(name))
+    {
+        d_stack.emplace_back(windows.getWindow(name), false);
+        return;
+    }
+    abortTree();
+    logThroughRoute("GUILayout_xmlHandler::startElement - layout loading has been aborted since "
+                    "no auto window named '" +
+                    name + "' exists.");
+}
+
+void GUILayout_xmlHandler::elementPropertyStart(const XMLAttributes& attributes)
+{
+    const String name = attributes.getValueAsString("Name");
+    const String value = attributes.getValueAsString("Value");
+    if (value.empty())
+    {
+        // A long property: its value is the element's text, applied at its end.
+        d_propertyName = name;
+        d_propertyValue.clear();
+        return;
+    }
+    d_propertyName.clear();
+    if (!d_stack.empty())
+        applyProperty(*d_stack.back().first, name, value);
+}
+
+void GUILayout_xmlHandler::elementLayoutImportStart(const XMLAttributes& attributes)
+{
+    const String prefix = d_namingPrefix + attributes.getValueAsString("Prefix");
+    try
+    {
+        Window* imported = WindowManager::getSingleton().parseWindowLayout(
+            attributes.getValueAsString("Filename"), prefix,
+            attributes.getValueAsString("ResourceGroup"), d_propertyCallback, d_userData);
+        if (imported && !d_stack.empty())
+            d_stack.back().first->addChildWindow(imported);
+    }
+    catch (...)
+    {
+        abortTree();
+        logThroughRoute("GUILayout_xmlHandler::startElement - layout loading aborted due to "
+                        "imported layout load failure (see error(s) above).");
+    }
+}
+
+void GUILayout_xmlHandler::elementEventStart(const XMLAttributes& attributes)
+{
+    if (d_stack.empty())
+        return;
+    const int id = attributes.getValueAsInteger("EventId", 0);
+    const String function = attributes.getValueAsString("Function");
+    try
+    {
+        // The connection handle goes at once; the subscription stays with the window.
+        d_stack.back().first->subscribeScriptedEvent(id, function);
+    }
+    catch (...)
+    {
+        // A script module that refuses the subscription leaves the window as it was.
+    }
+}
+
+void GUILayout_xmlHandler::elementGUILayoutEnd()
+{
+    if (d_layoutParent.empty() || !d_root)
+        return;
+    WindowManager& windows = WindowManager::getSingleton();
+    if (windows.isWindowPresent(d_layoutParent))
+        windows.getWindow(d_layoutParent)->addChildWindow(d_root);
+}
+
+void GUILayout_xmlHandler::elementWindowEnd()
+{
+    if (d_stack.empty())
+        return;
+    d_stack.back().first->endInitialisation();
+    d_stack.pop_back();
+}
+
+void GUILayout_xmlHandler::elementAutoWindowEnd()
+{
+    if (!d_stack.empty())
+        d_stack.pop_back();
+}
+
+void GUILayout_xmlHandler::elementPropertyEnd()
+{
+    if (d_propertyName.empty())
+        return;
+    // Copies: the callback may change what it is given.
+    const String name = d_propertyName;
+    d_propertyName.clear();
+    if (!d_stack.empty())
+        applyProperty(*d_stack.back().first, name, d_propertyValue);
+}
+
+void GUILayout_xmlHandler::applyProperty(Window& window, const String& name,
+                                         const String& value) const
+{
+    try
+    {
+        String callbackName = name;
+        String callbackValue = value;
+        if (d_propertyCallback &&
+            !(*d_propertyCallback)(&window, callbackName, callbackValue, d_userData))
+            return;
+        // What the callback leaves in the name and value is what is set.
+        const Property* property = window.findProperty(callbackName);
+        const bool unscaled = property &&
+                              property->getDataType() == PropertyDataType::floatType() &&
+                              !property->isScaleOnLoad();
+        const LoadScaleScope scale(unscaled ? nullptr : PropertyHelper::getActiveLoadScale());
+        window.setProperty(callbackName, callbackValue);
+    }
+    catch (...)
+    {
+        // A value the property refuses leaves the window as it was.
+    }
+}
+
+void GUILayout_xmlHandler::abortTree()
+{
+    d_skipDepth = d_stack.empty() ? d_depth : d_rootDepth;
+    cleanupLoadedWindows();
+}
+
+void GUILayout_xmlHandler::destroyLoadedWindow(Window* window)
+{
+    if (Window* parent = window->getParent())
+        parent->removeChildWindow(window);
+    WindowManager::getSingleton().destroyWindow(window);
+}
+
+void GUILayout_xmlHandler::cleanupLoadedWindows()
+{
+    // A root whose element has ended is no longer on the stack.
+    Window* finishedRoot = d_stack.empty() ? d_root : nullptr;
+    while (!d_stack.empty())
+    {
+        const WindowStackEntry entry = d_stack.back();
+        d_stack.pop_back();
+        if (entry.second)
+            destroyLoadedWindow(entry.first);
+    }
+    if (finishedRoot)
+        destroyLoadedWindow(finishedRoot);
+    d_root = nullptr;
+}
+} // namespace CEGUI
