@@ -183,7 +183,7 @@ void SNpcAction::UpdateCast()
         const SSkillDDTransKeyFrame frame = *key;
         const SLogicVectorBase d =
             ScaledWorldDelta(frame.DeltaX, frame.DeltaY, npc->GetScaleP(), npc->GetDirection());
-        ApplyKeyFrameMove(d, frame.DeltaFrame);
+        ApplyKeyFrameMove(d, static_cast<uint32_t>(frame.DeltaFrame));
         RunKeyFrameText(frame.GetScript());
         npc = GetNpc();
         if (!npc || m_curCmd.kind != KIND_SKILL)

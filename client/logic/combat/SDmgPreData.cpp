@@ -8,7 +8,6 @@ void SDmgPreData::Clear()
     DamageUnit = nullptr;
     LauncherUnit = nullptr;
     Result = 0;
-    Flag = 0;
 }
 
 void SDmgPreData::Reset(SCombatUnit* target, SCombatUnit* launcher)

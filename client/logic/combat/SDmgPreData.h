@@ -17,7 +17,7 @@ class SNpc;
 class SDmgPreData : public SDmgValues
 {
 public:
-    /// No units, `Result` and `Flag` 0; the values stay.
+    /// No units and `Result` 0; the flags and the values stay.
     void Clear();
     /// Both units set and every other field 0 (values, `Applyed` and `FeedBack` included).
     void Reset(SCombatUnit* target, SCombatUnit* launcher);

@@ -254,11 +254,14 @@ public:
     void ApplyDamage(SCombatDmgHelper* set, int32_t casterIndex, int32_t ignored, int32_t percent,
                      int32_t value, int32_t flags, int32_t frame);
     /// Shows every record of `set` whose target is valid to the caster as a hurt result of this
-    /// skill through the caster's combat display: cast id the skill id, Param1 the cast-control
-    /// id, Param2 the caster index; the other values are the caller's. Nothing without set or
-    /// caster.
-    void DisplayApply(SCombatDmgHelper* set, int32_t casterIndex, int32_t group, int32_t elem,
-                      int32_t severity, int32_t dot, uint32_t hitFlag, int32_t frame);
+    /// skill through the caster's combat display: group `groupIdx`, cast id the skill id, the
+    /// hit flag, frame, effect names and user functions given, Param1 the cast-control id,
+    /// Param2 `param2`, Param3 the caster index, Param4 `param4`. `ignored` is not used.
+    /// Nothing without set or caster.
+    void DisplayApply(SCombatDmgHelper* set, int32_t casterIndex, int32_t param2, int32_t ignored,
+                      int32_t groupIdx, uint32_t hitFlag, int32_t frame, int32_t param4,
+                      const char* hitEf, const char* beatenEf, const char* callbackEf,
+                      int32_t selfUserFunc, int32_t targetUserFunc);
 
 private:
     /// The damage calculation of one record; `casterUnit` (may be null) rolls the dice.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "client/logic/combat/SSkillDDParser.h"
+#include "client/logic/combat/SSkillMgr.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SClientLogLine.h"
 #include "engine/base/io/SOutput.h"
@@ -187,6 +188,18 @@ SSkillDDTransKeyFrame* SSkillCtrlSet::NextDmgKeyIter(SSkillDmgKeyIter* iter)
     }
     iter->nextFrame = frames.empty() ? 0 : frames.rbegin()->first + 1;
     return nullptr;
+}
+
+void SSkillCtrlSet::ResetDmgKeyIter(int32_t id)
+{
+    if (SSkillMgr* mgr = SGetSkillMgr())
+        ResetDmgKeyIter(&mgr->GetDmgKeyIter(), id);
+}
+
+SSkillDDTransKeyFrame* SSkillCtrlSet::NextDmgKeyIter()
+{
+    SSkillMgr* mgr = SGetSkillMgr();
+    return mgr ? NextDmgKeyIter(&mgr->GetDmgKeyIter()) : nullptr;
 }
 
 ILogicCfg* SSkillCtrlSetCreator::Create()

@@ -60,6 +60,11 @@ public:
     /// The next attacker key frame with the damage flag at or after the walk's position, which
     /// moves past it; null without a walk, when the data is gone or at the end.
     SSkillDDTransKeyFrame* NextDmgKeyIter(SSkillDmgKeyIter* iter);
+    /// ResetDmgKeyIter on the program's one damage-key walk, which the skill module keeps:
+    /// every caller shares it, so a second reset restarts it. Nothing without the skill module.
+    void ResetDmgKeyIter(int32_t id);
+    /// NextDmgKeyIter on the program's one walk; null without the skill module.
+    SSkillDDTransKeyFrame* NextDmgKeyIter();
     /// The number of control-data ids held.
     int32_t GetDataNum() const { return static_cast<int32_t>(m_data.size()); }
 

@@ -6,17 +6,20 @@
 
 /// One key frame of a skill's cast-control data: a movement delta, flags
 /// (bit 0: a damage key frame) and a script text. Scripts may write every
-/// number. Owned by its SSkillDDData; logic thread.
+/// number, beyond the file's 16 bits too (frame numbers are signed so that a
+/// script's -1 reads back as -1). `Frame` is the key the frame was loaded
+/// under; changing it does not move the frame. Owned by its SSkillDDData;
+/// logic thread.
 struct SSkillDDTransKeyFrame
 {
     /// Flag bit of a damage key frame.
     static constexpr uint32_t FLAG_DAMAGE = 1;
 
-    uint32_t Frame = 0;
+    int32_t Frame = 0;
     int32_t DeltaX = 0;
     int32_t DeltaY = 0;
     int32_t DeltaZ = 0;
-    uint32_t DeltaFrame = 0;
+    int32_t DeltaFrame = 0;
     uint32_t Flag = 0;
     /// Not in the file: scripts set it before they read it.
     int32_t SpecialParam = 0;
@@ -32,7 +35,7 @@ struct SSkillDDDeferData
     /// Flag bit of the group with the highest id of its data.
     static constexpr uint32_t FLAG_LAST = 1;
 
-    uint32_t EndFrame = 0;
+    int32_t EndFrame = 0;
     uint32_t Flag = 0;
     std::map<uint32_t, SSkillDDTransKeyFrame> KeyFrames;
 
@@ -46,12 +49,12 @@ struct SSkillDDDeferData
 /// first and the last damage key frame in file order, 0 without any.
 struct SSkillDDData
 {
-    uint32_t TotalFrames = 0;
-    uint32_t DoneFrame = 0;
+    int32_t TotalFrames = 0;
+    int32_t DoneFrame = 0;
     uint32_t Flags = 0;
-    uint32_t Radius = 0;
-    uint32_t StartDmgKeyFrame = 0;
-    uint32_t EndDmgKeyFrame = 0;
+    int32_t Radius = 0;
+    int32_t StartDmgKeyFrame = 0;
+    int32_t EndDmgKeyFrame = 0;
     std::map<uint32_t, SSkillDDTransKeyFrame> AtkerKeyFrames;
     std::map<uint32_t, SSkillDDDeferData> DeferData;
 

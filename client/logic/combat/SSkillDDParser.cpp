@@ -82,7 +82,7 @@ int32_t SSkillDDParser::Parse(const uint8_t* data, uint32_t size, SSkillDDData* 
             out->EndDmgKeyFrame = frame.Frame;
         }
         // A later key frame of the same frame takes the place.
-        out->AtkerKeyFrames[frame.Frame] = std::move(frame);
+        out->AtkerKeyFrames[static_cast<uint32_t>(frame.Frame)] = std::move(frame);
     }
 
     if (cursor.Left() < 2)
@@ -102,7 +102,7 @@ int32_t SSkillDDParser::Parse(const uint8_t* data, uint32_t size, SSkillDDData* 
             SSkillDDTransKeyFrame frame;
             if (!ReadKeyFrame(cursor, &frame))
                 return -1;
-            group.KeyFrames[frame.Frame] = std::move(frame);
+            group.KeyFrames[static_cast<uint32_t>(frame.Frame)] = std::move(frame);
         }
     }
     if (!out->DeferData.empty())

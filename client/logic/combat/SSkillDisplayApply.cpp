@@ -13,11 +13,17 @@ namespace
 {
 // The hurt result kind of the combat display (`npc_sync_combat_hurt`).
 constexpr int32_t KIND_HURT = 3;
+// The element type of a result held until the caster's blow (`npc_sync_combat_elem_hold`).
+constexpr int32_t ELEM_HOLD = 0;
 } // namespace
 
-void SSkill::DisplayApply(SCombatDmgHelper* set, int32_t casterIndex, int32_t group, int32_t elem,
-                          int32_t severity, int32_t dot, uint32_t hitFlag, int32_t frame)
+void SSkill::DisplayApply(SCombatDmgHelper* set, int32_t casterIndex, int32_t param2,
+                          int32_t ignored, int32_t groupIdx, uint32_t hitFlag, int32_t frame,
+                          int32_t param4, const char* hitEf, const char* beatenEf,
+                          const char* callbackEf, int32_t selfUserFunc, int32_t targetUserFunc)
 {
+    // Scripts pass a fourth number that the display never had a use for.
+    (void)ignored;
     if (!set)
         return;
     const int32_t ctrlId = GetCtrlId();
@@ -33,8 +39,9 @@ void SSkill::DisplayApply(SCombatDmgHelper* set, int32_t casterIndex, int32_t gr
         const SNpc* target = record->GetDamageNpc(0);
         if (!target || !record->IsValidToLauncher(casterIndex, 0))
             continue;
-        display->OnCombatInfoCome(group, target->GetSerial(), KIND_HURT, elem, severity,
-                                  static_cast<uint32_t>(m_skillId), dot, -1, hitFlag, frame,
-                                  nullptr, nullptr, nullptr, 0, 0, ctrlId, casterIndex);
+        display->OnCombatInfoCome(groupIdx, target->GetSerial(), KIND_HURT, ELEM_HOLD, 0,
+                                  static_cast<uint32_t>(m_skillId), 0, -1, hitFlag, frame, hitEf,
+                                  beatenEf, callbackEf, selfUserFunc, targetUserFunc, ctrlId,
+                                  param2, casterIndex, param4, 0, 0);
     }
 }

@@ -71,6 +71,25 @@ const char* CtrlEf(int32_t skillId, int32_t firstColumn, int32_t index)
     return row.GetStr(firstColumn + index);
 }
 
+#ifdef TOLVEK_EDITOR
+constexpr bool EDITOR_BUILD = true;
+#else
+constexpr bool EDITOR_BUILD = false;
+#endif
+
+// `text` with a backslash before every ' and \; "" for null.
+std::string EscapeQuoted(const char* text)
+{
+    std::string escaped;
+    for (const char* c = text ? text : ""; *c; ++c)
+    {
+        if (*c == '\'' || *c == '\\')
+            escaped += '\\';
+        escaped += *c;
+    }
+    return escaped;
+}
+
 // Single-precision rounding of two thirds of a frame value, as the motion data keeps it.
 int32_t TwoThirdsFrame(float value)
 {
@@ -129,6 +148,8 @@ int32_t SSkillMgr::Init()
 
 void SSkillMgr::UnInit()
 {
+    // The pool goes after the modules, and with it whatever scripts did not give back.
+    m_freeSkills.clear();
     if (m_servicesInstalled)
     {
         SSetNpcSkillListServices(nullptr);
@@ -283,6 +304,10 @@ SSkill* SSkillMgr::GetDescSkill(int32_t skillId)
 void SSkillMgr::ModifySkillDmgParam(const char* figure, const char* animation, int32_t index,
                                     int32_t value, float a, float b)
 {
+    // Scripts tune the shared motion table and broadcast the change to the chat room only in
+    // the editor; a game client must not let them do either.
+    if constexpr (!EDITOR_BUILD)
+        return;
     const SNpcFigureSet* figures = SGetNpcFigureSet();
     if (!figures || !figure || !animation)
         return;
@@ -294,18 +319,38 @@ void SSkillMgr::ModifySkillDmgParam(const char* figure, const char* animation, i
     key.SetEndFrame(TwoThirdsFrame(a));
     key.SetParam(static_cast<uint16_t>(value));
     char text[CHAT_TEXT_SIZE];
-    std::snprintf(text, sizeof(text), "SkillMgr:ModifySkillDmgParam('%s','%s',%d,%d,%f,%f)", figure,
-                  animation, index, value, static_cast<double>(a), static_cast<double>(b));
+    FormatDmgParamCommand(text, sizeof(text), figure, animation, index, value, a, b);
     SNpcCallScript("G_ChatMgr", "ReqChatInRoom", 0, CHAT_ROOM, static_cast<const char*>(text));
+}
+
+void SSkillMgr::FormatDmgParamCommand(char* out, size_t size, const char* figure,
+                                      const char* animation, int32_t index, int32_t value, float a,
+                                      float b)
+{
+    if (!out || size == 0)
+        return;
+    // The names stand inside '...' of a Lua call: escaped, they cannot end it early.
+    const std::string escapedFigure = EscapeQuoted(figure);
+    const std::string escapedAnimation = EscapeQuoted(animation);
+    std::snprintf(out, size, "SkillMgr:ModifySkillDmgParam('%s','%s',%d,%d,%f,%f)",
+                  escapedFigure.c_str(), escapedAnimation.c_str(), index, value,
+                  static_cast<double>(a), static_cast<double>(b));
 }
 
 SSkill* SSkillMgr::CreateSkill(int32_t skillId)
 {
-    return SSkillPool::Get().CreateSkill(skillId);
+    SSkill* skill = SSkillPool::Get().CreateSkill(skillId);
+    if (skill)
+        m_freeSkills.insert(skill);
+    return skill;
 }
 
 void SSkillMgr::DestorySkill(SSkill* skill)
 {
+    // Only what CreateSkill handed out goes back: a list's skill or a description skill freed
+    // here would leave its owner with a dangling record.
+    if (m_freeSkills.erase(skill) == 0)
+        return;
     SSkillPool::Get().DestroySkill(skill);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "client/logic/combat/SSkill.h"
@@ -59,14 +60,23 @@ public:
     /// kept) for an id without a template row, or when no attribute block is available. Valid
     /// until 32 further calls.
     SSkill* GetDescSkill(int32_t skillId);
-    /// Changes skill-damage key frame `index` of animation `animation` of figure `figure`: start
-    /// frame from `b`, end frame from `a`, parameter `value`; repeats the command to the chat
-    /// room. Nothing for an unknown animation or index.
+    /// An editor tool: in an editor build (TOLVEK_EDITOR) changes skill-damage key frame `index`
+    /// of animation `animation` of figure `figure` (start frame from `b`, end frame from `a`,
+    /// parameter `value`) and repeats the command to the chat room; nothing for an unknown
+    /// animation or index. In every other build it does nothing.
     void ModifySkillDmgParam(const char* figure, const char* animation, int32_t index,
                              int32_t value, float a, float b);
-    /// A skill from the skill pool initialised as `skillId`, null when that fails.
+    /// The command text ModifySkillDmgParam repeats, cut to fit `size` bytes (with its zero
+    /// byte); `'` and `\` in the names are escaped with `\`, and a null name reads as "".
+    static void FormatDmgParamCommand(char* out, size_t size, const char* figure,
+                                      const char* animation, int32_t index, int32_t value, float a,
+                                      float b);
+    /// A skill from the skill pool initialised as `skillId`, null when that fails. The caller
+    /// gives it back with DestorySkill.
     SSkill* CreateSkill(int32_t skillId);
-    /// Gives a skill of CreateSkill back; null is ignored.
+    /// Gives back a skill of CreateSkill not given back yet; any other skill (one a skill list
+    /// owns, a description skill, one given back already) and null are refused and nothing is
+    /// freed.
     void DestorySkill(SSkill* skill);
     /// Fixes the attribute count once (at least 3); 1, or 0 with nothing changed.
     int32_t AllocateAttr(int32_t count);
@@ -115,6 +125,9 @@ private:
     SSkill m_descSkills[DESC_SKILL_COUNT];
     int32_t m_descCursor = 0;
     SSkillDmgKeyIter m_dmgKeyIter;
+    // The skills CreateSkill handed out and DestorySkill has not taken back (borrowed from the
+    // skill pool).
+    std::set<SSkill*> m_freeSkills;
     std::string m_tipBuffer;
     int32_t m_attrGuard = 0;
     bool m_servicesInstalled = false;

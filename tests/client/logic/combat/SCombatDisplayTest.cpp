@@ -67,20 +67,28 @@ TEST_F(SCombatDisplayTest, DisplayApplyShowsEachValidTargetAsAHurtOfTheSkill)
 {
     SSkill* skill = CurSkill(caster, 1);
     ASSERT_NE(skill, nullptr);
-    skill->DisplayApply(caster->GetDamageHelper(), casterIndex, 4, 1, 2, -30, 2, 9);
-    // Group, receiver, kind 3, elem, severity, the skill, dot, no life percent, hit flag,
-    // frame, no names or user functions, the control id and the caster, weakness 0.
-    EXPECT_EQ(m_shown, (std::vector<std::string>{"4 " + target + " 3 1 2 1 -30 -1 2 9 [||] 0 0 7 " +
-                                                 std::to_string(casterIndex) + " -1 -1 0"}));
+    skill->DisplayApply(caster->GetDamageHelper(), casterIndex, 7, 99, 2, 1, 4, 8, "h", "b", "c", 3,
+                        5);
+    // Group, receiver, kind 3, elem 0, severity 0, the skill, dot 0, no life percent, hit
+    // flag, frame, the names and user functions, then the control id, param2, the caster and
+    // param4, weakness 0.
+    const std::string shown =
+        "2 " + target + " 3 0 0 1 0 -1 1 4 [h|b|c] 3 5 7 7 " + std::to_string(casterIndex) + " 8 0";
+    EXPECT_EQ(m_shown, (std::vector<std::string>{shown}));
+    // The fourth number changes nothing.
+    m_shown.clear();
+    skill->DisplayApply(caster->GetDamageHelper(), casterIndex, 7, -5, 2, 1, 4, 8, "h", "b", "c", 3,
+                        5);
+    EXPECT_EQ(m_shown, (std::vector<std::string>{shown}));
 }
 
 TEST_F(SCombatDisplayTest, DisplayApplyWithoutSetOrCasterShowsNothing)
 {
     SSkill* skill = CurSkill(caster, 1);
     ASSERT_NE(skill, nullptr);
-    skill->DisplayApply(nullptr, casterIndex, 0, 1, 0, -1, 0, 0);
-    skill->DisplayApply(caster->GetDamageHelper(), -1, 0, 1, 0, -1, 0, 0);
-    skill->DisplayApply(caster->GetDamageHelper(), 100000, 0, 1, 0, -1, 0, 0);
+    skill->DisplayApply(nullptr, casterIndex, 0, 0, -1, 0, 0, 0, "", "", "", 0, 0);
+    skill->DisplayApply(caster->GetDamageHelper(), -1, 0, 0, -1, 0, 0, 0, "", "", "", 0, 0);
+    skill->DisplayApply(caster->GetDamageHelper(), 100000, 0, 0, -1, 0, 0, 0, "", "", "", 0, 0);
     EXPECT_TRUE(m_shown.empty());
 }
 

@@ -83,11 +83,11 @@ TEST(SDmgPreDataTest, EachNamedModifierChangesOnlyItsValue)
     record.ModBreakP(1000);
     record.ModBreakV(4);
     EXPECT_EQ(Member(record.Break, SCompoundVar::compound_current_idx), 8);
-    // Clear forgets the units, the result and the flags but keeps the values.
+    // Clear forgets the units and the result but keeps the flags and the values.
     record.Flag = 7;
     record.ResetResult(9);
     record.Clear();
-    EXPECT_EQ(record.Flag, 0u);
+    EXPECT_EQ(record.Flag, 7u);
     EXPECT_EQ(record.GetResult(), 0);
     EXPECT_EQ(record.Get(2), 3);
 }

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/assembly/SClientModules.h"
 #include "client/logic/combat/SSkillDDParser.h"
+#include "client/logic/core/SClientCoreValues.h"
 #include "tests/client/logic/combat/TSkillCfgFixture.h"
 #include "tests/client/logic/support/TBytes.h"
 
@@ -75,11 +77,11 @@ TEST(SSkillDDParserTest, HeaderAloneGivesEmptyData)
     SSkillDDData data;
     ASSERT_EQ(Parse(Bytes("00 00 01 00 1E 00 28 00 C8 00 00 00 00 00"), &data), 14);
     EXPECT_EQ(data.Flags, 1u);
-    EXPECT_EQ(data.TotalFrames, 30u);
-    EXPECT_EQ(data.DoneFrame, 40u);
-    EXPECT_EQ(data.Radius, 200u);
-    EXPECT_EQ(data.StartDmgKeyFrame, 0u);
-    EXPECT_EQ(data.EndDmgKeyFrame, 0u);
+    EXPECT_EQ(data.TotalFrames, 30);
+    EXPECT_EQ(data.DoneFrame, 40);
+    EXPECT_EQ(data.Radius, 200);
+    EXPECT_EQ(data.StartDmgKeyFrame, 0);
+    EXPECT_EQ(data.EndDmgKeyFrame, 0);
     EXPECT_TRUE(data.AtkerKeyFrames.empty());
     EXPECT_TRUE(data.DeferData.empty());
     // Trailing bytes are not consumed: the caller sees the short count.
@@ -130,15 +132,15 @@ TEST(SSkillDDParserTest, KeyFramesAndDamageFrames)
     SSkillDDData data;
     const std::string bytes = SddBytes({{9, 1, -7, "hit"}, {3, 3}, {5, 2}});
     ASSERT_EQ(Parse(bytes, &data), int32_t(bytes.size()));
-    EXPECT_EQ(data.StartDmgKeyFrame, 9u);
-    EXPECT_EQ(data.EndDmgKeyFrame, 3u);
+    EXPECT_EQ(data.StartDmgKeyFrame, 9);
+    EXPECT_EQ(data.EndDmgKeyFrame, 3);
     const SSkillDDTransKeyFrame* nine = data.GetAtkerKeyFrame(9);
     ASSERT_NE(nine, nullptr);
-    EXPECT_EQ(nine->Frame, 9u);
+    EXPECT_EQ(nine->Frame, 9);
     EXPECT_EQ(nine->DeltaX, -7);
     EXPECT_EQ(nine->DeltaY, -2);
     EXPECT_EQ(nine->DeltaZ, 3);
-    EXPECT_EQ(nine->DeltaFrame, 4u);
+    EXPECT_EQ(nine->DeltaFrame, 4);
     EXPECT_EQ(nine->Flag, 1u);
     EXPECT_EQ(nine->SpecialParam, 0);
     EXPECT_STREQ(nine->GetScript(), "hit");
@@ -150,9 +152,36 @@ TEST(SSkillDDParserTest, KeyFramesAndDamageFrames)
     const std::string twice = SddBytes({{4, 1, 1}, {8, 1}, {4, 1, 2}});
     ASSERT_EQ(Parse(twice, &same), int32_t(twice.size()));
     EXPECT_EQ(same.GetAtkerKeyFrame(4)->DeltaX, 2);
-    EXPECT_EQ(same.StartDmgKeyFrame, 4u);
-    EXPECT_EQ(same.EndDmgKeyFrame, 4u);
+    EXPECT_EQ(same.StartDmgKeyFrame, 4);
+    EXPECT_EQ(same.EndDmgKeyFrame, 4);
     EXPECT_EQ(same.AtkerKeyFrames.size(), 2u);
+}
+
+TEST(SSkillDDParserTest, UnsignedFileFieldsKeepTheirWholeRange)
+{
+    // Every unsigned 16-bit field at its maximum, the signed deltas at -1.
+    const std::string key =
+        U16(0xFFFF) + U16(0xFFFF) + U16(0x8000) + U16(1) + U16(0xFFFF) + U16(0xFFFF) + U16(0);
+    const std::string bytes =
+        Bytes("00 00 FF FF FF FF FE FF FD FF 01 00") + key + Bytes("01 00 04 01 FF FF") + key;
+    SSkillDDData data;
+    ASSERT_EQ(Parse(bytes, &data), int32_t(bytes.size()));
+    EXPECT_EQ(data.Flags, 0xFFFFu);
+    EXPECT_EQ(data.TotalFrames, 0xFFFF);
+    EXPECT_EQ(data.DoneFrame, 0xFFFE);
+    EXPECT_EQ(data.Radius, 0xFFFD);
+    EXPECT_EQ(data.StartDmgKeyFrame, 0xFFFF);
+    EXPECT_EQ(data.EndDmgKeyFrame, 0xFFFF);
+    const SSkillDDTransKeyFrame* frame = data.GetAtkerKeyFrame(0xFFFF);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->Frame, 0xFFFF);
+    EXPECT_EQ(frame->DeltaX, -1);
+    EXPECT_EQ(frame->DeltaY, -32768);
+    EXPECT_EQ(frame->DeltaFrame, 0xFFFF);
+    EXPECT_EQ(frame->Flag, 0xFFFFu);
+    ASSERT_NE(data.GetDeferData(4), nullptr);
+    EXPECT_EQ(data.GetDeferData(4)->EndFrame, 0xFFFF);
+    EXPECT_NE(data.GetDeferData(4)->GetKeyFrame(0xFFFF), nullptr);
 }
 
 TEST(SSkillDDParserTest, TheGroupWithTheHighestIdIsMarked)
@@ -165,20 +194,20 @@ TEST(SSkillDDParserTest, TheGroupWithTheHighestIdIsMarked)
     ASSERT_NE(data.GetDeferData(5), nullptr);
     EXPECT_EQ(data.GetDeferData(2)->Flag, 0u);
     EXPECT_EQ(data.GetDeferData(5)->Flag, 1u);
-    EXPECT_EQ(data.GetDeferData(2)->EndFrame, 50u);
-    EXPECT_EQ(data.GetDeferData(5)->EndFrame, 70u);
+    EXPECT_EQ(data.GetDeferData(2)->EndFrame, 50);
+    EXPECT_EQ(data.GetDeferData(5)->EndFrame, 70);
     EXPECT_EQ(data.GetDeferData(2)->GetKeyFrame(1)->DeltaX, 3);
     EXPECT_STREQ(data.GetDeferData(5)->GetKeyFrame(6)->GetScript(), "late");
     EXPECT_EQ(data.GetDeferData(5)->GetKeyFrame(1), nullptr);
     EXPECT_EQ(data.GetDeferData(3), nullptr);
     // Damage flags in groups do not move the attacker's damage frames.
-    EXPECT_EQ(data.StartDmgKeyFrame, 0u);
+    EXPECT_EQ(data.StartDmgKeyFrame, 0);
 
     // A group given twice is one group: the later head wins and the frames gather.
     SSkillDDData again;
     const std::string twice = SddBytes({}, {{3, 10, {{1}}}, {1, 5, {}}, {3, 20, {{2}}}});
     ASSERT_EQ(Parse(twice, &again), int32_t(twice.size()));
-    EXPECT_EQ(again.GetDeferData(3)->EndFrame, 20u);
+    EXPECT_EQ(again.GetDeferData(3)->EndFrame, 20);
     EXPECT_EQ(again.GetDeferData(3)->KeyFrames.size(), 2u);
     EXPECT_EQ(again.GetDeferData(3)->Flag, 1u);
     EXPECT_EQ(again.GetDeferData(1)->Flag, 0u);
@@ -221,7 +250,7 @@ TEST_F(SSkillCtrlSetTest, EveryNamedFileIsReadOnceAndMissingOnesAreSkipped)
     EXPECT_EQ(set->GetRefCount(), 1u);
     EXPECT_EQ(set->GetDataNum(), 2);
     ASSERT_NE(set->GetSkillDDData(7), nullptr);
-    EXPECT_EQ(set->GetSkillDDData(7)->StartDmgKeyFrame, 9u);
+    EXPECT_EQ(set->GetSkillDDData(7)->StartDmgKeyFrame, 9);
     EXPECT_NE(set->GetSkillDDData(12), nullptr);
     EXPECT_EQ(set->GetSkillDDData(4), nullptr);
     EXPECT_EQ(set->GetSkillDDData(0), nullptr);
@@ -229,7 +258,7 @@ TEST_F(SSkillCtrlSetTest, EveryNamedFileIsReadOnceAndMissingOnesAreSkipped)
     EXPECT_EQ(set->GetAtkerKeyFrameData(7, 4), nullptr);
     EXPECT_EQ(set->GetAtkerKeyFrameData(4, 9), nullptr);
     ASSERT_NE(set->GetSkillDDeferData(7, 2), nullptr);
-    EXPECT_EQ(set->GetSkillDDeferData(7, 2)->EndFrame, 8u);
+    EXPECT_EQ(set->GetSkillDDeferData(7, 2)->EndFrame, 8);
     EXPECT_EQ(set->GetSkillDDeferData(7, 3), nullptr);
     EXPECT_EQ(set->GetSkillDDeferData(4, 2), nullptr);
     EXPECT_NE(set->GetDeferKeyFrameData(7, 2, 1), nullptr);
@@ -322,10 +351,10 @@ TEST_F(SSkillCtrlSetTest, DamageKeyFramesComeInFrameOrder)
     SSkillDmgKeyIter iter;
     EXPECT_EQ(set->NextDmgKeyIter(&iter), nullptr); // never reset
     set->ResetDmgKeyIter(&iter, 7);
-    std::vector<uint32_t> frames;
+    std::vector<int32_t> frames;
     while (SSkillDDTransKeyFrame* frame = set->NextDmgKeyIter(&iter))
         frames.push_back(frame->Frame);
-    EXPECT_EQ(frames, (std::vector<uint32_t>{3, 9}));
+    EXPECT_EQ(frames, (std::vector<int32_t>{3, 9}));
     EXPECT_EQ(set->NextDmgKeyIter(&iter), nullptr);
 
     // Again from the start after a reset.
@@ -348,6 +377,41 @@ TEST_F(SSkillCtrlSetTest, DamageKeyFramesComeInFrameOrder)
     ASSERT_NE(reloaded, nullptr);
     EXPECT_EQ(reloaded->NextDmgKeyIter(&iter), nullptr);
     reloaded->Release();
+    set->Release();
+}
+
+TEST_F(SSkillCtrlSetTest, TheOneDamageKeyWalkIsSharedByEveryCaller)
+{
+    WriteIds({"7", "8"});
+    WriteSdd(7, SddBytes({{9, 1}, {3, 1}, {5, 0}, {12, 3}}));
+    WriteSdd(8, SddBytes({{2, 1}}));
+    SSkillCtrlSet* set = Load();
+    ASSERT_NE(set, nullptr);
+    // Without the skill module there is no walk to keep.
+    set->ResetDmgKeyIter(7);
+    EXPECT_EQ(set->NextDmgKeyIter(), nullptr);
+
+    SClientModules modules;
+    SSetClientModules(&modules);
+    EXPECT_EQ(set->NextDmgKeyIter(), nullptr); // never reset
+    set->ResetDmgKeyIter(7);
+    std::vector<int32_t> frames;
+    while (SSkillDDTransKeyFrame* frame = set->NextDmgKeyIter())
+        frames.push_back(frame->Frame);
+    EXPECT_EQ(frames, (std::vector<int32_t>{3, 9, 12}));
+    // The walk is the skill module's: a walk started there goes on here, and a second reset
+    // restarts it on another id.
+    set->ResetDmgKeyIter(7);
+    ASSERT_NE(set->NextDmgKeyIter(), nullptr);
+    EXPECT_EQ(modules.GetSkillMgr().GetDmgKeyIter().ctrlId, 7);
+    set->ResetDmgKeyIter(&modules.GetSkillMgr().GetDmgKeyIter(), 7);
+    EXPECT_EQ(set->NextDmgKeyIter()->Frame, 3);
+    set->ResetDmgKeyIter(8);
+    EXPECT_EQ(set->NextDmgKeyIter()->Frame, 2);
+    EXPECT_EQ(set->NextDmgKeyIter(), nullptr);
+    set->ResetDmgKeyIter(99);
+    EXPECT_EQ(set->NextDmgKeyIter(), nullptr);
+    SSetClientModules(nullptr);
     set->Release();
 }
 } // namespace

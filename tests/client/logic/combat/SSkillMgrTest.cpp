@@ -1,6 +1,7 @@
 #include "client/logic/combat/SSkillMgr.h"
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -260,6 +261,35 @@ TEST_F(SSkillMgrTest, AttributeCountIsFixedOnceAndGatesSkillCreation)
     EXPECT_EQ(SSkillPool::Get().GetUsedCount(), 0);
 }
 
+TEST_F(SSkillMgrTest, DestorySkillTakesBackOnlyWhatCreateSkillHandedOut)
+{
+    Start({{}, {}});
+    const int32_t hero = EnterClientPlayer();
+    ASSERT_EQ(List(hero).AddSkill(1, 2), 1);
+    SSkill* owned = List(hero).FindSkill(1);
+    SSkill* desc = Mgr().GetDescSkill(2);
+    SSkill* made = Mgr().CreateSkill(2);
+    ASSERT_NE(owned, nullptr);
+    ASSERT_NE(desc, nullptr);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(SSkillPool::Get().GetUsedCount(), 2);
+
+    // A list's skill and a description skill stay with their owners.
+    Mgr().DestorySkill(owned);
+    Mgr().DestorySkill(desc);
+    EXPECT_EQ(SSkillPool::Get().GetUsedCount(), 2);
+    EXPECT_EQ(List(hero).FindSkill(1), owned);
+    EXPECT_EQ(owned->GetLevel(), 2);
+    EXPECT_EQ(desc->GetSkillId(), 2);
+
+    // A made skill goes back once.
+    Mgr().DestorySkill(made);
+    EXPECT_EQ(SSkillPool::Get().GetUsedCount(), 1);
+    Mgr().DestorySkill(made);
+    EXPECT_EQ(SSkillPool::Get().GetUsedCount(), 1);
+    EXPECT_EQ(List(hero).FindSkill(1), owned);
+}
+
 TEST_F(SSkillMgrTest, DescriptionSkillsAreHandedOutRoundRobin)
 {
     Start({{{"skill_attr_lv", "4"}}, {}});
@@ -317,7 +347,7 @@ TEST_F(SSkillMgrTest, TemplateHelpersReadTheRowOrAnswerForNone)
     EXPECT_EQ(Mgr().GetCtrlDmgP(1, 0), 0);
 }
 
-TEST_F(SSkillMgrTest, ModifySkillDmgParamChangesAKeyFrameAndRepeatsTheCommand)
+TEST_F(SSkillMgrTest, ModifySkillDmgParamChangesNothingOutsideTheEditor)
 {
     // Figure "f" with animation "a" holding two skill-damage key frames.
     TWriteTabTable("./settings/npc/res/aniname.txt", {"ani_name"}, {{"idle"}, {"a"}});
@@ -335,29 +365,36 @@ TEST_F(SSkillMgrTest, ModifySkillDmgParamChangesAKeyFrameAndRepeatsTheCommand)
     ASSERT_EQ(motion->skillDmgKeys.size(), 2u);
 
     Mgr().ModifySkillDmgParam("f", "a", 1, 7, 30.0f, 15.0f);
-    const SMotionSkillDmgKeyFrame& key = motion->skillDmgKeys[1];
-    EXPECT_EQ(key.GetStartFrame(), 10);
-    EXPECT_EQ(key.GetEndFrame(), 20);
-    EXPECT_EQ(key.GetParam(), 7);
-    EXPECT_EQ(motion->skillDmgKeys[0].GetStartFrame(), 1);
-    EXPECT_EQ(Journal().Take(),
-              (std::vector<std::string>{"G_ChatMgr.ReqChatInRoom(1, \"SkillMgr:ModifySkillDmgParam("
-                                        "'f','a',1,7,30.000000,15.000000)\")"}));
-    // Rounded from two thirds: 2 x 1 / 3 + 0.5 and 2 x 2 / 3 + 0.5.
     Mgr().ModifySkillDmgParam("f", "a", 0, 65535, 2.0f, 1.0f);
+    EXPECT_EQ(motion->skillDmgKeys[1].GetStartFrame(), 4);
+    EXPECT_EQ(motion->skillDmgKeys[1].GetEndFrame(), 5);
+    EXPECT_EQ(motion->skillDmgKeys[1].GetParam(), 6);
     EXPECT_EQ(motion->skillDmgKeys[0].GetStartFrame(), 1);
-    EXPECT_EQ(motion->skillDmgKeys[0].GetEndFrame(), 1);
-    EXPECT_EQ(motion->skillDmgKeys[0].GetParam(), 65535);
-    Journal().Clear();
-
-    // An index at the key count or below 0, an unknown figure or animation: nothing.
-    Mgr().ModifySkillDmgParam("f", "a", 2, 7, 30.0f, 15.0f);
-    Mgr().ModifySkillDmgParam("f", "a", -1, 7, 30.0f, 15.0f);
-    Mgr().ModifySkillDmgParam("g", "a", 0, 7, 30.0f, 15.0f);
-    Mgr().ModifySkillDmgParam("f", "b", 0, 7, 30.0f, 15.0f);
-    Mgr().ModifySkillDmgParam(nullptr, "a", 0, 7, 30.0f, 15.0f);
+    EXPECT_EQ(motion->skillDmgKeys[0].GetParam(), 3);
     EXPECT_TRUE(Journal().Take().empty());
-    EXPECT_EQ(key.GetParam(), 7);
+}
+
+TEST(SSkillMgrCommandTest, TheRepeatedCommandEscapesItsNamesAndFitsItsBuffer)
+{
+    char text[256];
+    SSkillMgr::FormatDmgParamCommand(text, sizeof(text), "f", "a", 1, 7, 30.0f, 15.0f);
+    EXPECT_STREQ(text, "SkillMgr:ModifySkillDmgParam('f','a',1,7,30.000000,15.000000)");
+    // A quote or backslash in a name cannot end the quoted text.
+    SSkillMgr::FormatDmgParamCommand(text, sizeof(text), "x')os.exit(", "a\\b", -1, 0, 0.5f, -1.0f);
+    EXPECT_STREQ(text, "SkillMgr:ModifySkillDmgParam('x\\')os.exit(','a\\\\b',-1,0,0.500000,"
+                       "-1.000000)");
+    SSkillMgr::FormatDmgParamCommand(text, sizeof(text), nullptr, nullptr, 0, 0, 0.0f, 0.0f);
+    EXPECT_STREQ(text, "SkillMgr:ModifySkillDmgParam('','',0,0,0.000000,0.000000)");
+
+    // Long names are cut at the buffer's end, which keeps its zero byte.
+    const std::string longName(1000, '\'');
+    char small[41];
+    std::memset(small, 'z', sizeof(small));
+    SSkillMgr::FormatDmgParamCommand(small, sizeof(small) - 1, longName.c_str(), "a", 0, 0, 0.0f,
+                                     0.0f);
+    EXPECT_EQ(std::strlen(small), sizeof(small) - 2);
+    EXPECT_EQ(small[sizeof(small) - 1], 'z');
+    EXPECT_EQ(std::string(small).rfind("SkillMgr:ModifySkillDmgParam('\\'", 0), 0u);
 }
 
 TEST_F(SSkillMgrTest, TheNpcRecordsAddTemplateSkillsAndReadTheGuardThroughTheModule)

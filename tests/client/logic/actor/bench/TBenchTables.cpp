@@ -9,6 +9,7 @@
 #include "client/logic/combat/SMainSeriesRelationSet.h"
 #include "client/logic/combat/SProfSkillMainSeriesRelationSet.h"
 #include "client/logic/combat/SSkillCtrlSet.h"
+#include "client/logic/combat/SSkillLvRtCfg.h"
 #include "client/logic/combat/SSkillNumeric.h"
 #include "client/logic/combat/SSkillTemplateSet.h"
 #include "client/logic/combat/SStatusTemplateSet.h"
@@ -153,6 +154,7 @@ const std::vector<Step>& Steps()
         Fixed<SProfMainSeriesRelationSetCreator>("ProfSeriesSkill", 0,
                                                  &SClientCfgReaders::profSeriesSkill),
         Fixed<SStatusTemplateSetCreator>("NpcStatus", 0, &SClientCfgReaders::npcStatus),
+        Fixed<SSkillLvRtCfgCreator>("SkillRtCfg", 0, &SClientCfgReaders::skillRtCfg),
         Own<SSkillCtrlSetCreator>("SkillCtrlCfg", 0, &SClientCfgReaders::skillCtrlCfg,
                                   []() { return "./settings/skill/data"; }),
         Group("SkillNumeric", "settings/skill", &SSkillNumeric::RegisterAll,
