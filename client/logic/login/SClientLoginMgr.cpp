@@ -1256,6 +1256,11 @@ const char* SClientLoginMgr::TransPwd(const char* account, const char* password)
     return m_digestText;
 }
 
+void SClientLoginMgr::ClearDigest()
+{
+    memset(m_digestText, 0, sizeof(m_digestText));
+}
+
 const char* SClientLoginMgr::GenKey()
 {
     SNewGuidString(m_keyText);

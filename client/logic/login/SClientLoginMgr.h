@@ -146,6 +146,8 @@ public:
     /// The password digest: MD5 of the lower-cased account, a blank and the password, as 32
     /// lower-case hex digits (kept until the next call).
     const char* TransPwd(const char* account, const char* password);
+    /// Forgets the last digest of TransPwd (its buffer zeroed).
+    void ClearDigest();
     /// A new time-based GUID as 32 upper-case hex digits (kept until the next call).
     const char* GenKey();
 

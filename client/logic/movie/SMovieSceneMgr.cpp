@@ -339,7 +339,7 @@ void SMovieSceneMgr::Load(uint32_t id, uint32_t local, int32_t x, int32_t y, int
     Unload();
 
     m_ctrl.Local = (flags & SMovieCfg::FLAG_LOCAL) ? 1 : local;
-    m_ctrl.RelativePos = SLogicVectorBase{x, y, z};
+    m_ctrl.RelativePos = SLogicVector(x, y, z);
     m_ctrl.RelativeRol = rol;
     m_ctrl.RelativePitch = pitch;
     m_ctrl.RelativeYaw = yaw;
@@ -517,7 +517,7 @@ void SMovieSceneMgr::Unload()
     m_ctrl.BeginEndFix = 0;
     m_ctrl.CurCombatEnvID = 0;
     m_ctrl.CurMovieId = 0;
-    m_ctrl.RelativePos = SLogicVectorBase{0, 0, 0};
+    m_ctrl.RelativePos = SLogicVector(0, 0, 0);
     m_ctrl.RelativeRol = m_ctrl.RelativePitch = m_ctrl.RelativeYaw = 0;
     m_ctrl.CurCombatMoving = 0;
     m_ctrl.CurCombatInterruptable = 0;
@@ -842,6 +842,16 @@ int32_t SMovieSceneMgr::CreateNormalNpcRole(const char* name, int32_t templateId
 int32_t SMovieSceneMgr::CreateRefNpcRole(const char* name, int32_t kind)
 {
     return CreateNpcRole(name, kind, 0);
+}
+
+int32_t SMovieSceneMgr::ChgRoleAttr(const char* role, const char* name, const char* value)
+{
+    if (IsPlaying())
+        return 0;
+    SMovieRole* found = FindRole(role);
+    if (found == nullptr || !found->GetSelect())
+        return 0;
+    return found->ChgAttr(name, value);
 }
 
 int32_t SMovieSceneMgr::CreateEffectRole(const char* name, const char* effectName)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/logic/core/IClientLogicModule.h"
+#include "client/logic/core/SLogicVector.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/movie/SMovieRole.h"
 #include "engine/base/math/SLogicVectorBase.h"
@@ -40,7 +41,7 @@ struct SSceneCtrlData
     uint32_t BeginEndFix = 0;
     uint32_t ContiLoading = 0;
     uint32_t ContiLoadingID = 0;
-    SLogicVectorBase RelativePos{0, 0, 0};
+    SLogicVector RelativePos{0, 0, 0};
     int32_t RelativeRol = 0;
     int32_t RelativePitch = 0;
     int32_t RelativeYaw = 0;
@@ -317,11 +318,13 @@ public:
                                 int32_t e, int32_t f);
     void ChgRoleHairColor() {}
     void OnNpcAtkMotionDone() {}
+    /// While no movie plays, hands attribute `name` = `value` to role `role` when it is the
+    /// selected one; the role's answer, or 0 (nothing changed).
+    int32_t ChgRoleAttr(const char* role, const char* name, const char* value);
     // The movie editor's operations: the client has no editor.
-    int32_t ChgRoleAttr(const char*, const char*) { return 0; }
     int32_t SelectRole(const char*) { return 0; }
     int32_t NeedCapture() { return 0; }
-    int32_t SwitchEditView(int32_t) { return 0; }
+    void SwitchEditView(const char*) {}
     const SRoleMap& GetRoles() const { return m_roles; }
 
     // What the other logic modules ask.

@@ -293,7 +293,7 @@ TEST_F(SMovieRoleKindsTest, LockFocusPosTurnsThePointToTheMoviesPlacement)
     Scene();
     ASSERT_EQ(Movies().CreateCameraRole("Cam"), 1);
     Movies().SetRelativePos(100, 0, 0);
-    Movies().GetCtrlData()->RelativePos = SLogicVectorBase{5000, 6000, 7000};
+    Movies().GetCtrlData()->RelativePos = SLogicVector(5000, 6000, 7000);
     static_cast<SMovieCameraRole*>(Movies().FindRole("Cam"))->LockFocusPos(110, 0, 0, 200);
     EXPECT_EQ(CallsOf("SetCameraFocus"), (Calls{"SetCameraFocus(2, {5010, 6000, 7000}, 200)"}));
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include "client/logic/movie/SMovieAudioRole.h"
 #include "tests/client/logic/movie/TMovieSceneFixture.h"
 
 namespace
@@ -238,7 +239,7 @@ TEST_F(SMovieSceneMgrTest, KeyFramesAreStoredAtTheMoviesPlacementAndNotWhilePlay
     Movies().SetRelativePos(100, 200, 300);
     Movies().SetRelativeRoltation(0, 0, 1000);
     SSceneCtrlData* ctrl = Movies().GetCtrlData();
-    ctrl->RelativePos = SLogicVectorBase{5000, 6000, 7000};
+    ctrl->RelativePos = SLogicVector(5000, 6000, 7000);
     ctrl->RelativeYaw = 17384;
     ASSERT_EQ(Movies().ChgRoleKeyFrame("A", 5, 1, 1100, 200, 300, 7, 8, 9, "", 0), 1);
     int32_t wx = 0;
@@ -448,10 +449,10 @@ TEST_F(SMovieSceneMgrTest, ControlOperationsAndQueries)
     EXPECT_STREQ(Movies().GetCtrl().GetJumpAction(), "");
 
     SSceneCtrlData* ctrl = Movies().GetCtrlData();
-    ctrl->RelativePos = SLogicVectorBase{0, 0, 0};
+    ctrl->RelativePos = SLogicVector(0, 0, 0);
     EXPECT_EQ(Movies().IsRelativePlaying(), 1);
     EXPECT_EQ(Movies().ShowTargetOnly(), 0);
-    ctrl->RelativePos = SLogicVectorBase{-1, 5, 0};
+    ctrl->RelativePos = SLogicVector(-1, 5, 0);
     EXPECT_EQ(Movies().IsRelativePlaying(), 0);
     EXPECT_EQ(Movies().ShowTargetOnly(), 1);
 
@@ -727,3 +728,23 @@ TEST_F(SMovieSceneMgrTest, ADialogueStopsAtAnEmptyStageAndAfterItsFifteenth)
     dialogues.UnInit();
 }
 } // namespace
+
+TEST_F(SMovieSceneMgrTest, ChgRoleAttrReachesOnlyTheSelectedRoleWhileNothingPlays)
+{
+    Begin();
+    Movies().CreateScene(SCENE_MAP);
+    ASSERT_EQ(Movies().CreateAudioRole("m", "a"), 1);
+    auto* audio = static_cast<SMovieAudioRole*>(Movies().FindRole("m"));
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(Movies().ChgRoleAttr("m", "Audioname", "b"), 0);
+    EXPECT_EQ(audio->GetSoundName(), "a");
+    audio->Select(1);
+    Movies().GetCtrlData()->CurState = SSceneCtrlData::STATE_PLAYING;
+    EXPECT_EQ(Movies().ChgRoleAttr("m", "Audioname", "b"), 0);
+    Movies().GetCtrlData()->CurState = SSceneCtrlData::STATE_STOPED;
+    EXPECT_EQ(Movies().ChgRoleAttr("m", "Other", "b"), 0);
+    EXPECT_EQ(Movies().ChgRoleAttr("none", "Audioname", "b"), 0);
+    EXPECT_EQ(Movies().ChgRoleAttr(nullptr, "Audioname", "b"), 0);
+    EXPECT_EQ(Movies().ChgRoleAttr("m", "Audioname", "b"), 1);
+    EXPECT_EQ(audio->GetSoundName(), "b");
+}
