@@ -2,16 +2,14 @@
 
 #include <cstdint>
 
+#include "client/logic/creature/SRoleSkillSeries.h"
+
 class SInstFightSet;
 class SLogicVector;
 class SMapPathSet;
 class SMapPosPathCfg;
 class SMapReviveCfg;
 struct SMapPathPosDetail;
-
-/// A skill series as scripts hand it on: a value they receive from one binding and give to
-/// another, never a plain number.
-using SRoleSkillSeries = int32_t;
 
 // The map and fight tables for scripts. Ids are unsigned: id n names row n - 1, so id 0 and
 // ids beyond the rows name no row and read as each look-up's empty value.

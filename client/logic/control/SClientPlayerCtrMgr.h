@@ -185,7 +185,8 @@ public:
                       const char* name1 = "", const char* name2 = "");
     void CameraCurveMove(const char* name1, const char* name2, const char* name3, int32_t ms);
     /// Editor export of the camera points of cut-scene 16 into
-    /// "./settings/map/revive/11.txt.output"; 1 when the file was written.
+    /// "./settings/map/revive/11.txt.output"; 1 when the file was written, 0 (nothing written)
+    /// without an editor host.
     int32_t BuildCameraCfg();
 
     // The loading presentation of a scene switch (bits of the load flags: 0x01 the loading

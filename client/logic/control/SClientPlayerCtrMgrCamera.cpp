@@ -335,6 +335,9 @@ void SClientPlayerCtrMgr::CameraCurveMove(const char* name1, const char* name2, 
 
 int32_t SClientPlayerCtrMgr::BuildCameraCfg()
 {
+    // An editor tool: a shipped client writes no settings file for a script.
+    if (SGetEditorHost() == nullptr)
+        return 0;
     IMovieSceneServices& movie = SGetMovieSceneServices();
     movie.Load(CAMERA_MOVIE_ID, 0, SLogicVectorBase{0, 0, 0});
     std::map<int32_t, SCameraPosCfg> points;

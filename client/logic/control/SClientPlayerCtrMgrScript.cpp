@@ -86,13 +86,17 @@ void SClientPlayerCtrMgr::DialogNpcByTmplteId(int32_t templateId)
 
 int32_t SClientPlayerCtrMgr::BitShiftLeft(int32_t a, int32_t n)
 {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) << (n & 31));
+    // On unsigned bits: shifting a negative or into the sign bit is not defined on int.
+    return static_cast<int32_t>(static_cast<uint32_t>(a) << (static_cast<uint32_t>(n) & 31u));
 }
 
 int32_t SClientPlayerCtrMgr::BitShiftRight(int32_t a, int32_t n)
 {
-    // Arithmetic: the sign bit is copied in.
-    return a >> (n & 31);
+    // Arithmetic: the sign bit is copied in, filled explicitly on unsigned bits.
+    const uint32_t count = static_cast<uint32_t>(n) & 31u;
+    const uint32_t shifted = static_cast<uint32_t>(a) >> count;
+    const uint32_t fill = a < 0 ? ~(0xFFFFFFFFu >> count) : 0u;
+    return static_cast<int32_t>(shifted | fill);
 }
 
 void SClientPlayerCtrMgr::TurnBack()

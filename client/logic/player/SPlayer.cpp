@@ -50,6 +50,7 @@ void SPlayer::AttachWorld(uint32_t id, const char* name, const SLUUID* record, i
     m_buySell.Attach(poolIndex);
     m_task.Init(static_cast<uint32_t>(poolIndex));
     m_shortCut.Attach(poolIndex);
+    m_itemViewer.Attach(poolIndex);
     m_movieState.Attach(id);
     m_godViewer.Attach(poolIndex);
     m_battleMan.Attach(poolIndex);
@@ -72,6 +73,7 @@ void SPlayer::DettachWorld()
     m_movieDialog.Detach();
     m_exp.Detach();
     m_buySell.Detach();
+    m_itemViewer.Detach();
     m_task.Clear();
     // The god viewer stops viewing first, while the player still answers for its body.
     m_movieState.Detach();

@@ -13,6 +13,7 @@
 #include "client/logic/player/SPlayerShortCut.h"
 #include "client/logic/task/SPlayerTask.h"
 #include "client/logic/world/SPlayerBuySell.h"
+#include "client/logic/world/SPlayerItemViewer.h"
 #include "engine/base/math/SLogicVectorBase.h"
 #include "engine/script/SScriptObject.h"
 
@@ -29,9 +30,9 @@ struct SLUUID
 
 /// The logic object of the player who runs this client (the Lua object `Me`):
 /// the synchronised attributes the server keeps for the role, the member
-/// records (experience, shop, tasks, shortcuts, god viewer, battle member,
-/// movie dialog), the world gifts, the point values, and the named requests
-/// the scripts send for the player. Its visible body is an NPC of the NPC
+/// records (experience, shop, tasks, shortcuts, item viewer, god viewer,
+/// battle member, movie dialog), the world gifts, the point values, and the
+/// named requests the scripts send for the player. Its visible body is an NPC of the NPC
 /// pool, held by pool index; level, profession, sex, team and colour
 /// questions go to it. The one record lives in slot 0 of the player pool
 /// (SPlayerSet); it is unused while its id is 0. Every change the scripts
@@ -271,6 +272,7 @@ public:
     SPlayerBuySell* GetBuySell() { return &m_buySell; }
     SPlayerTask* GetTask() { return &m_task; }
     SPlayerShortCut* GetShortCut() { return &m_shortCut; }
+    SPlayerItemViewer* GetItemViewer() { return &m_itemViewer; }
     SPlayerGodViewer* GetGodViewer() { return &m_godViewer; }
     SPlayerBattleMan* GetBattleMan() { return &m_battleMan; }
     SPlayerMovieDialog* GetPlayerDlgMovie() { return &m_movieDialog; }
@@ -296,7 +298,7 @@ private:
     SPlayerBuySell m_buySell;
     SPlayerTask m_task;
     SPlayerShortCut m_shortCut;
-    // The item viewer (SPlayerItemViewer) joins here with the item module.
+    SPlayerItemViewer m_itemViewer;
     SPlayerMovieState m_movieState;
     SPlayerGodViewer m_godViewer;
     SPlayerBattleMan m_battleMan;

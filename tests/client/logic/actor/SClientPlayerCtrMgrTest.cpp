@@ -698,7 +698,13 @@ TEST_F(SClientPlayerCtrMgrTest, BuildCameraCfgWritesTheCameraPointRows)
     TRoles roles(Journal().Sink());
     std::vector<std::vector<std::string>> rows(10, std::vector<std::string>(15, "x"));
     TWriteTabTable("./settings/map/revive/11.txt", std::vector<std::string>(15, "h"), rows);
+    // Outside the editor it writes nothing.
+    EXPECT_EQ(Ctr().BuildCameraCfg(), 0);
+    EXPECT_FALSE(std::filesystem::exists("./settings/map/revive/11.txt.output"));
+    int32_t editor = 0;
+    SSetEditorHost(&editor);
     EXPECT_EQ(Ctr().BuildCameraCfg(), 1);
+    SSetEditorHost(nullptr);
     EXPECT_EQ(Journal().Matching("MovieLoad"), Lines{"MovieLoad 16 0 0 0 0"});
     std::ifstream file("./settings/map/revive/11.txt.output", std::ios::binary);
     ASSERT_TRUE(file.good());
