@@ -12,12 +12,10 @@
 #include <vector>
 
 #include "platform/font/SPlatformFont.h"
-#include "tests/ui/gameui/render/THeadlessUiScreen.h"
+#include "tests/ui/gameui/render/THeadlessUiTest.h"
 #include "ui/third/cegui/font/FontManager.h"
-#include "ui/third/cegui/font/GlyphTextureCache.h"
 #include "ui/third/cegui/image/Image.h"
 #include "ui/third/cegui/render/GeometryBuffer.h"
-#include "ui/third/cegui/resource/DefaultResourceProvider.h"
 #include "ui/third/cegui/system/System.h"
 #include "ui/third/cegui/window/Window.h"
 
@@ -123,29 +121,15 @@ private:
     float m_scale;
 };
 
-class SCEGUIFontHeadlessTest : public ::testing::Test
+class SCEGUIFontHeadlessTest : public THeadlessUiTest
 {
 protected:
     void SetUp() override
     {
-        screen = std::make_unique<THeadlessUiScreen>(FONT_SCREEN_WIDTH, FONT_SCREEN_HEIGHT, true);
-        ASSERT_TRUE(screen->Start());
-        renderer = std::make_unique<CEGUI::SCEGUIRenderer>(screen->GetUiRenderer());
-        renderer->setDisplaySize(CEGUI::Size(FONT_SCREEN_WIDTH, FONT_SCREEN_HEIGHT));
-        const std::string fonts =
-            std::filesystem::path(PLATFORM_SYSTEM_FONT_PATH).parent_path().string();
-        provider.setResourceGroupDirectory("fonts", fonts.c_str());
-        provider.setDefaultResourceGroup("fonts");
-        System::create(renderer.get(), &provider, nullptr, nullptr, nullptr, "", "", nullptr,
-                       nullptr, nullptr, nullptr);
-        new CEGUI::GlyphTextureCache("fonts");
-        sheet = std::make_unique<Window>(CEGUI::String("DefaultWindow"), CEGUI::String("sheet"));
-        sheet->setArea(UDim(0, 0), UDim(0, 0), UDim(0, FONT_SCREEN_WIDTH),
-                       UDim(0, FONT_SCREEN_HEIGHT));
-        System::getSingleton().setGUISheet(sheet.get());
+        ASSERT_NO_FATAL_FAILURE(StartUi(FONT_SCREEN_WIDTH, FONT_SCREEN_HEIGHT, true));
     }
 
-    void TearDown() override
+    void DestroyWindows() override
     {
         if (window)
             window->destroy();
@@ -153,19 +137,8 @@ protected:
         if (text)
             text->destroy();
         text.reset();
-        if (sheet)
-            sheet->destroy();
-        sheet.reset();
-        if (System::getSingletonPtr())
-            System::destroy();
-        renderer.reset();
-        screen.reset();
     }
 
-    std::unique_ptr<THeadlessUiScreen> screen;
-    std::unique_ptr<CEGUI::SCEGUIRenderer> renderer;
-    CEGUI::DefaultResourceProvider provider;
-    std::unique_ptr<Window> sheet;
     std::unique_ptr<TGlyphWindow> window;
     std::unique_ptr<TTextWindow> text;
 };

@@ -5,13 +5,12 @@
 #include <memory>
 #include <vector>
 
-#include "tests/ui/gameui/render/THeadlessUiScreen.h"
+#include "tests/ui/gameui/render/THeadlessUiTest.h"
 #include "ui/third/cegui/image/Image.h"
 #include "ui/third/cegui/image/Imageset.h"
 #include "ui/third/cegui/image/ImagesetManager.h"
 #include "ui/third/cegui/render/GeometryBuffer.h"
 #include "ui/third/cegui/render/Texture.h"
-#include "ui/third/cegui/resource/DefaultResourceProvider.h"
 #include "ui/third/cegui/system/System.h"
 #include "ui/third/cegui/window/Window.h"
 
@@ -57,17 +56,12 @@ private:
     float m_scale;
 };
 
-class SCEGUIImageHeadlessTest : public ::testing::Test
+class SCEGUIImageHeadlessTest : public THeadlessUiTest
 {
 protected:
     void SetUp() override
     {
-        screen = std::make_unique<THeadlessUiScreen>(WIDTH, HEIGHT, true);
-        ASSERT_TRUE(screen->Start());
-        renderer = std::make_unique<CEGUI::SCEGUIRenderer>(screen->GetUiRenderer());
-        renderer->setDisplaySize(CEGUI::Size(WIDTH, HEIGHT));
-        System::create(renderer.get(), &provider, nullptr, nullptr, nullptr, "", "", nullptr,
-                       nullptr, nullptr, nullptr);
+        ASSERT_NO_FATAL_FAILURE(StartUi(WIDTH, HEIGHT, false));
         CEGUI::Texture& texture = renderer->createFontTexture();
         // Opaque white texels (luminance 255, alpha 255) in the texture's top-left corner.
         const std::vector<unsigned char> texels(SIDE * SIDE * 2, 255);
@@ -76,23 +70,13 @@ protected:
         CEGUI::Imageset& set = CEGUI::ImagesetManager::getSingleton().create("Set", texture);
         set.defineImage("Square", CEGUI::Rect(0.0f, 0.0f, SIDE, SIDE), CEGUI::Point(0.0f, 0.0f));
         image = set.getImage("Square");
-        sheet = std::make_unique<Window>(CEGUI::String("DefaultWindow"), CEGUI::String("sheet"));
-        sheet->setArea(UDim(0, 0), UDim(0, 0), UDim(0, WIDTH), UDim(0, HEIGHT));
-        System::getSingleton().setGUISheet(sheet.get());
     }
 
-    void TearDown() override
+    void DestroyWindows() override
     {
         for (auto& window : windows)
             window->destroy();
         windows.clear();
-        if (sheet)
-            sheet->destroy();
-        sheet.reset();
-        if (System::getSingletonPtr())
-            System::destroy();
-        renderer.reset();
-        screen.reset();
     }
 
     void Place(const char* name, float x, float y, bool grey, float scale)
@@ -110,10 +94,6 @@ protected:
         return screen->DrawFrame();
     }
 
-    std::unique_ptr<THeadlessUiScreen> screen;
-    std::unique_ptr<CEGUI::SCEGUIRenderer> renderer;
-    CEGUI::DefaultResourceProvider provider;
-    std::unique_ptr<Window> sheet;
     std::vector<std::unique_ptr<TImageWindow>> windows;
     const CEGUI::Image* image = nullptr;
 };

@@ -9,11 +9,9 @@
 #include <vector>
 
 #include "platform/font/SPlatformFont.h"
-#include "tests/ui/gameui/render/THeadlessUiScreen.h"
+#include "tests/ui/gameui/render/THeadlessUiTest.h"
 #include "ui/third/cegui/font/FontManager.h"
-#include "ui/third/cegui/font/GlyphTextureCache.h"
 #include "ui/third/cegui/render/GeometryBuffer.h"
-#include "ui/third/cegui/resource/DefaultResourceProvider.h"
 #include "ui/third/cegui/system/System.h"
 #include "ui/third/cegui/text/RenderedStringVertWordWrapper.h"
 #include "ui/third/cegui/text/VerticalRenderedString.h"
@@ -50,47 +48,24 @@ protected:
     }
 };
 
-class SCEGUIVerticalTextHeadlessTest : public ::testing::Test
+class SCEGUIVerticalTextHeadlessTest : public THeadlessUiTest
 {
 protected:
     void SetUp() override
     {
-        screen = std::make_unique<THeadlessUiScreen>(WIDTH, HEIGHT, true);
-        ASSERT_TRUE(screen->Start());
-        renderer = std::make_unique<CEGUI::SCEGUIRenderer>(screen->GetUiRenderer());
-        renderer->setDisplaySize(CEGUI::Size(WIDTH, HEIGHT));
+        ASSERT_NO_FATAL_FAILURE(StartUi(WIDTH, HEIGHT, true));
         const std::filesystem::path font(PLATFORM_SYSTEM_FONT_PATH);
-        provider.setResourceGroupDirectory("fonts", font.parent_path().string().c_str());
-        provider.setDefaultResourceGroup("fonts");
-        System::create(renderer.get(), &provider, nullptr, nullptr, nullptr, "", "", nullptr,
-                       nullptr, nullptr, nullptr);
-        new CEGUI::GlyphTextureCache("fonts");
         sans = &CEGUI::FontManager::getSingleton().createFreeTypeFont(
             "Sans", true, font.filename().string().c_str(), std::vector<CEGUI::String>());
-        sheet =
-            std::make_unique<CEGUI::Window>(CEGUI::String("DefaultWindow"), CEGUI::String("sheet"));
-        sheet->setArea(UDim(0, 0), UDim(0, 0), UDim(0, WIDTH), UDim(0, HEIGHT));
-        System::getSingleton().setGUISheet(sheet.get());
     }
 
-    void TearDown() override
+    void DestroyWindows() override
     {
         if (window)
             window->destroy();
         window.reset();
-        if (sheet)
-            sheet->destroy();
-        sheet.reset();
-        if (System::getSingletonPtr())
-            System::destroy();
-        renderer.reset();
-        screen.reset();
     }
 
-    std::unique_ptr<THeadlessUiScreen> screen;
-    std::unique_ptr<CEGUI::SCEGUIRenderer> renderer;
-    CEGUI::DefaultResourceProvider provider;
-    std::unique_ptr<CEGUI::Window> sheet;
     std::unique_ptr<TVerticalTextWindow> window;
     CEGUI::Font* sans = nullptr;
 };

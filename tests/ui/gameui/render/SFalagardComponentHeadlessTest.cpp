@@ -9,17 +9,15 @@
 #include <vector>
 
 #include "platform/font/SPlatformFont.h"
-#include "tests/ui/gameui/render/THeadlessUiScreen.h"
+#include "tests/ui/gameui/render/THeadlessUiTest.h"
 #include "ui/third/cegui/falagard/AbsoluteDim.h"
 #include "ui/third/cegui/falagard/FrameComponent.h"
 #include "ui/third/cegui/falagard/ImageryComponent.h"
 #include "ui/third/cegui/falagard/TextComponent.h"
 #include "ui/third/cegui/font/FontManager.h"
-#include "ui/third/cegui/font/GlyphTextureCache.h"
 #include "ui/third/cegui/image/Imageset.h"
 #include "ui/third/cegui/image/ImagesetManager.h"
 #include "ui/third/cegui/render/Texture.h"
-#include "ui/third/cegui/resource/DefaultResourceProvider.h"
 #include "ui/third/cegui/system/System.h"
 #include "ui/third/cegui/window/Window.h"
 
@@ -83,21 +81,13 @@ protected:
     }
 };
 
-class SFalagardComponentHeadlessTest : public ::testing::Test
+class SFalagardComponentHeadlessTest : public THeadlessUiTest
 {
 protected:
     void SetUp() override
     {
-        screen = std::make_unique<THeadlessUiScreen>(WIDTH, HEIGHT, true);
-        ASSERT_TRUE(screen->Start());
-        renderer = std::make_unique<SCEGUIRenderer>(screen->GetUiRenderer());
-        renderer->setDisplaySize(Size(WIDTH, HEIGHT));
+        ASSERT_NO_FATAL_FAILURE(StartUi(WIDTH, HEIGHT, true));
         const std::filesystem::path font(PLATFORM_SYSTEM_FONT_PATH);
-        provider.setResourceGroupDirectory("fonts", font.parent_path().string().c_str());
-        provider.setDefaultResourceGroup("fonts");
-        System::create(renderer.get(), &provider, nullptr, nullptr, nullptr, "", "", nullptr,
-                       nullptr, nullptr, nullptr);
-        new GlyphTextureCache("fonts");
         FontManager::getSingleton().createFreeTypeFont(
             "Sans", true, font.filename().string().c_str(), std::vector<String>());
         for (const auto& [name, colour] : {std::pair<const char*, TRGBA>{"Red", RED},
@@ -106,23 +96,13 @@ protected:
                                            {"Orange", ORANGE}})
             SolidImageset(name, colour);
         StripeImageset();
-        sheet = std::make_unique<Window>(String("DefaultWindow"), String("sheet"));
-        sheet->setArea(UDim(0, 0), UDim(0, 0), UDim(0, WIDTH), UDim(0, HEIGHT));
-        System::getSingleton().setGUISheet(sheet.get());
     }
 
-    void TearDown() override
+    void DestroyWindows() override
     {
         if (window)
             window->destroy();
         window.reset();
-        if (sheet)
-            sheet->destroy();
-        sheet.reset();
-        if (System::getSingletonPtr())
-            System::destroy();
-        renderer.reset();
-        screen.reset();
     }
 
     // An imageset over a solid engine texture whose image "Image" is 8 x 8.
@@ -159,10 +139,6 @@ protected:
         return screen->DrawFrame();
     }
 
-    std::unique_ptr<THeadlessUiScreen> screen;
-    std::unique_ptr<SCEGUIRenderer> renderer;
-    DefaultResourceProvider provider;
-    std::unique_ptr<Window> sheet;
     std::unique_ptr<TLookWindow> window;
 };
 
