@@ -13,6 +13,7 @@
 #include "engine/graphic/facade/SSceneCreators.h"
 #include "engine/graphic/ui/SUiVertexStream.h"
 #include "tests/engine/graphic/pipeline/TPostFixture.h"
+#include "tests/engine/graphic/ui/TWhiteModelQuad.h"
 
 // Models of scene nodes inside UI elements that are turned: on the headless device with the
 // scene module's real targets, the first turned model of a UI pass is drawn into the post
@@ -30,47 +31,6 @@ TRGBA ModelOpaque(TRGBA pixel)
     pixel.a = 255;
     return pixel;
 }
-
-// A white square over the whole view, through a final material over a constant colour.
-struct TWhiteSquare
-{
-    SUiVertexStream stream;
-    SObject* color = nullptr;
-    SObject* material = nullptr;
-
-    TWhiteSquare()
-    {
-        const _SUiVertex a{-1.0f, -1.0f, 0.5f, 0xFFFFFFFFu, 0.0f, 0.0f};
-        const _SUiVertex b{1.0f, -1.0f, 0.5f, 0xFFFFFFFFu, 0.0f, 0.0f};
-        const _SUiVertex c{1.0f, 1.0f, 0.5f, 0xFFFFFFFFu, 0.0f, 0.0f};
-        const _SUiVertex d{-1.0f, 1.0f, 0.5f, 0xFFFFFFFFu, 0.0f, 0.0f};
-        const _SUiVertex corners[6] = {a, b, c, a, c, d};
-        stream.AppendVertices(corners, 6);
-        color = SCRuntime::CreateObjectByName("SConstColor");
-        material = SCRuntime::CreateObjectByName("SFinalMaterial");
-        dynamic_cast<IMaterialSource*>(color)->AsColorArgument()->SetColor(0xFFFFFFFFu);
-        dynamic_cast<IMaterialSource*>(material)->AsFinalMaterial()->SetDiffuse(
-            dynamic_cast<IMaterialSource*>(color));
-    }
-    ~TWhiteSquare()
-    {
-        material->Release();
-        color->Release();
-    }
-    TWhiteSquare(const TWhiteSquare&) = delete;
-    TWhiteSquare& operator=(const TWhiteSquare&) = delete;
-
-    void Draw(IRenderInterface* renderInterface)
-    {
-        renderInterface->SetTransform(0, &SMatrix4::IDENTITY);
-        renderInterface->SetTransform(1, &SMatrix4::IDENTITY);
-        renderInterface->SetTransform(2, &SMatrix4::IDENTITY);
-        SVertexStream* streams[1] = {&stream};
-        if (renderInterface->SetVertexFormat(1, streams) != 0 &&
-            renderInterface->SetMaterial(dynamic_cast<IMaterialSource*>(material)) != 0)
-            renderInterface->DrawPrimitive(3, 0, 2, 0, 6, 0);
-    }
-};
 
 class SUiRendererModelTargetTest : public TPostTest
 {
@@ -111,7 +71,7 @@ protected:
         mesh->FileOverlapAsynComplete(nullptr, 1);
         m_node->SetAnimationRes(mesh);
         mesh->Release();
-        m_square = std::make_unique<TWhiteSquare>();
+        m_square = std::make_unique<TWhiteModelQuad>();
         m_node->m_onRenderToUI = [this](IRenderInterface* renderInterface, SViewport*)
         {
             GLint bound = 0;
@@ -176,7 +136,7 @@ protected:
 
     SSceneCreators m_creators;
     TRecordingSkeletal* m_node = nullptr;
-    std::unique_ptr<TWhiteSquare> m_square;
+    std::unique_ptr<TWhiteModelQuad> m_square;
     std::vector<GLint> m_frameBuffers;
 };
 

@@ -24,6 +24,7 @@
 #include "tests/engine/graphic/device/TGLReadBack.h"
 #include "tests/engine/graphic/device/TMaterialStandIns.h"
 #include "tests/engine/graphic/ui/TUiOverlayStandIns.h"
+#include "tests/engine/graphic/ui/TWhiteModelQuad.h"
 
 // A head info and an attack billboard over a scene node on the real headless device (Mesa's
 // llvmpipe): a threaded facade on a 256 x 192 view draws them after its scene, at the places the
@@ -73,45 +74,7 @@ void LinkOverlayNode(SGraphic* graphic, const uint8_t*, uint32_t)
     PlaceOverlayNode(graphic, 0);
 }
 
-// What the model's instance draws: a white quad over its whole view, through a final material
-// over a constant colour. Render thread only.
-struct TModelQuad
-{
-    SUiVertexStream stream;
-    SObject* color = nullptr;
-    SObject* material = nullptr;
-
-    TModelQuad()
-    {
-        const _SUiVertex a{-1.0f, -1.0f, 0.5f, 0xFFFFFFFFu, 0.0f, 0.0f};
-        const _SUiVertex b{1.0f, -1.0f, 0.5f, 0xFFFFFFFFu, 0.0f, 0.0f};
-        const _SUiVertex c{1.0f, 1.0f, 0.5f, 0xFFFFFFFFu, 0.0f, 0.0f};
-        const _SUiVertex d{-1.0f, 1.0f, 0.5f, 0xFFFFFFFFu, 0.0f, 0.0f};
-        const _SUiVertex corners[6] = {a, b, c, a, c, d};
-        stream.AppendVertices(corners, 6);
-        color = SCRuntime::CreateObjectByName("SConstColor");
-        material = SCRuntime::CreateObjectByName("SFinalMaterial");
-        dynamic_cast<IMaterialSource*>(color)->AsColorArgument()->SetColor(0xFFFFFFFFu);
-        dynamic_cast<IMaterialSource*>(material)->AsFinalMaterial()->SetDiffuse(
-            dynamic_cast<IMaterialSource*>(color));
-    }
-    ~TModelQuad()
-    {
-        material->Release();
-        color->Release();
-    }
-    void Draw(IRenderInterface* renderInterface)
-    {
-        renderInterface->SetTransform(0, &SMatrix4::IDENTITY);
-        renderInterface->SetTransform(1, &SMatrix4::IDENTITY);
-        renderInterface->SetTransform(2, &SMatrix4::IDENTITY);
-        SVertexStream* streams[1] = {&stream};
-        if (renderInterface->SetVertexFormat(1, streams) != 0 &&
-            renderInterface->SetMaterial(dynamic_cast<IMaterialSource*>(material)) != 0)
-            renderInterface->DrawPrimitive(3, 0, 2, 0, 6, 0);
-    }
-};
-TModelQuad* g_modelQuad = nullptr;
+TWhiteModelQuad* g_modelQuad = nullptr;
 SGraphicObject* g_modelMap = nullptr;
 
 // Render thread: a loaded map in the current slot, the node drawn as the quad.
@@ -120,7 +83,7 @@ void PrepareModel(SGraphic* graphic, const uint8_t*, uint32_t)
     PlaceOverlayNode(graphic, 0);
     TRecordingSkeletal* node =
         dynamic_cast<TRecordingSkeletal*>(graphic->FindNode(g_overlayNode.load()));
-    g_modelQuad = new TModelQuad();
+    g_modelQuad = new TWhiteModelQuad();
     if (node != nullptr)
         node->m_onRenderToUI = [](IRenderInterface* renderInterface, SViewport*)
         { g_modelQuad->Draw(renderInterface); };
