@@ -118,6 +118,21 @@ TEST(SSkelMeshAttachedInfoTest, Version330KeepsTheFirstReferenceAndReleasesTheSe
     info.ReleaseMaterials();
 }
 
+TEST(SSkelMeshAttachedInfoTest, ReferenceToANonMaterialLeavesNoMaterial)
+{
+    TSceneHost host;
+    TFixtureWriter out;
+    PointBody(out).U32(1).Ref("SSkeletalMeshCFG", "stone");
+    int32_t failed = 1;
+    SSkelMeshAttachedInfo info = ReadPoint(out.Bytes(), 366, &failed);
+    ASSERT_EQ(0, failed);
+    ASSERT_EQ(1u, info.materials.size());
+    EXPECT_EQ(nullptr, info.materials[0].material);
+    SGraphicObject* texture = host.FindRegistered("SSkeletalMeshCFG", "stone");
+    ASSERT_NE(nullptr, texture);
+    EXPECT_EQ(1u, texture->GetRefCount());
+}
+
 TEST(SSkelMeshAttachedInfoTest, CountsThatCannotFitFailWithoutSizing)
 {
     // Each list in turn claims far more entries than the bytes left could hold.
