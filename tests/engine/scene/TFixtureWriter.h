@@ -58,6 +58,13 @@ public:
         return Str(name);
     }
 
+    // The head of an embedded object: flag 1, class and object name; the test appends the
+    // object's own fields. Flag 0 alone for none.
+    TFixtureWriter& Embedded(const std::string& className, const std::string& name)
+    {
+        return Ref(className, name);
+    }
+
     const std::string& Bytes() const { return m_bytes; }
 
 private:
