@@ -4,6 +4,7 @@
 #include "client/logic/movie/SMovieDialogMgr.h"
 
 #include "client/logic/creature/SProfToSex.h"
+#include "client/logic/login/SClientLoginMgr.h"
 #include "client/logic/movie/IRepresentUnitServices.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcSet.h"
@@ -29,10 +30,11 @@ void SMovieDialogMgr::Speak(int32_t templateId, int32_t action)
 
 int32_t SMovieDialogMgr::OwnProfession()
 {
-    // The role selected at login stands in for a player who is not in the world; the login
-    // module does not tell it yet.
-    const SPlayer* player = SGetClientPlayer();
-    return player ? player->GetProf() : -1;
+    if (const SPlayer* player = SGetClientPlayer())
+        return player->GetProf();
+    // The role selected at login stands in for a player who is not in the world.
+    const SClientLoginMgr* login = SGetLoginMgr();
+    return login ? login->GetCurSelIdx() : -1;
 }
 
 int32_t SMovieDialogMgr::GetClientDlgModelID()

@@ -15,6 +15,7 @@
 #include "client/logic/control/SClientPlayerCtrMgr.h"
 #include "client/logic/core/ILogicGraphic.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/login/SClientLoginMgr.h"
 #include "client/logic/movie/IRepresentUnitServices.h"
 #include "client/logic/movie/SMovieCfg.h"
 #include "client/logic/movie/SMovieDialogMgr.h"
@@ -241,9 +242,12 @@ SNpc* SMovieSceneMgr::GetCombatEnvNpc() const
 uint32_t SMovieSceneMgr::ReplaceByProfession(uint32_t id) const
 {
     const SNpc* own = SGetClientNpc();
-    // The role selected at login stands in for a player without a body; the login module does
-    // not tell it yet, so there is none here.
-    const int32_t profession = own ? own->GetProfession() : -1;
+    int32_t profession = own ? own->GetProfession() : -1;
+    // The role selected at login stands in for a player without a body (the login scene's
+    // movies play before any role enters the world).
+    if (profession == -1)
+        if (const SClientLoginMgr* login = SGetLoginMgr())
+            profession = login->GetCurSelIdx();
     const SMovieCfg* table = SGetMovieCfg();
     if (profession == -1 || !table)
         return id;

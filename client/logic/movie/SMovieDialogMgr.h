@@ -69,7 +69,8 @@ private:
 
     /// The speaker of a spoken stage (the own NPC for a template below 1) plays `action`.
     static void Speak(int32_t templateId, int32_t action);
-    /// The own player's profession, -1 without one.
+    /// The own player's profession, or the role selected at login without an own player; -1
+    /// when neither is known.
     static int32_t OwnProfession();
 
     uint32_t m_dialogId = 0;

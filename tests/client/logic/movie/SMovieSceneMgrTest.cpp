@@ -8,7 +8,11 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include "client/logic/assembly/SClientLoginServices.h"
+#include "client/logic/control/SClientLoginScence.h"
+#include "client/logic/login/ILoginServices.h"
 #include "client/logic/movie/SMovieAudioRole.h"
+#include "client/logic/player/SPlayer.h"
 #include "tests/client/logic/movie/TMovieSceneFixture.h"
 
 namespace
@@ -725,6 +729,90 @@ TEST_F(SMovieSceneMgrTest, ADialogueStopsAtAnEmptyStageAndAfterItsFifteenth)
     dialogues.PlayNextMovieDialog();
     EXPECT_EQ(Script().Text("Seen"), "OnNpcDlgStop() ");
     EXPECT_EQ(dialogues.GetMovieDialogId(), 0u);
+    dialogues.UnInit();
+}
+
+// The client still at login: no own player, and the login scene's selected profession reached
+// through the login module. Movie 5 names movie 6 for profession 1 and nothing (0) for the
+// others; movie 6 names nothing.
+class SMovieSceneMgrAtLoginTest : public TMovieSceneFixture
+{
+protected:
+    void SetUp() override
+    {
+        TMovieSceneFixture::SetUp();
+        SSetLoginServices(&m_services);
+        m_ownPlayer = false;
+        std::vector<std::string> five = MovieRow(5, 0);
+        five[SMovieCfg::COL_PROF_CHG0 + 1] = "6";
+        m_extraMovies = {five, MovieRow(6, 0)};
+        WriteMovie(5, "TScene(2) TTotal(3)");
+        WriteMovie(6, "TScene(2) TTotal(3)");
+    }
+
+    void TearDown() override
+    {
+        // The scene outlives the test.
+        Select(-1);
+        SSetLoginServices(nullptr);
+        TMovieSceneFixture::TearDown();
+    }
+
+    static void Select(int32_t profession) { SGetLoginScence()->SetCurSelRole(profession); }
+
+    SClientLoginServices m_services;
+};
+
+TEST_F(SMovieSceneMgrAtLoginTest, WithoutAnOwnPlayerTheSelectedProfessionPicksTheMovie)
+{
+    Begin();
+    ASSERT_EQ(SGetClientPlayer(), nullptr);
+    struct Case
+    {
+        int32_t selected;
+        uint32_t played;
+    };
+    const Case cases[] = {
+        {1, 6u},  // the profession's column names movie 6
+        {0, 5u},  // column 0: kept
+        {3, 5u},  // the last profession column, 0: kept
+        {-1, 5u}, // nothing selected
+    };
+    for (const Case& c : cases)
+    {
+        Select(c.selected);
+        Movies().Load(5);
+        EXPECT_EQ(Movies().GetCtrl().CurMovieId, c.played) << c.selected;
+    }
+}
+
+TEST_F(SMovieSceneMgrAtLoginTest, TheOwnPlayersProfessionWinsOverTheSelectedOne)
+{
+    m_ownPlayer = true;
+    Begin();
+    ASSERT_EQ(m_body->GetProfession(), 0);
+    Select(1);
+    Movies().Load(5);
+    EXPECT_EQ(Movies().GetCtrl().CurMovieId, 5u);
+}
+
+TEST_F(SMovieSceneMgrAtLoginTest, ADialogueGoesOnAfterAStageMovieReplacedByTheSelectedProfession)
+{
+    Select(1);
+    Begin();
+    SMovieDialogMgr& dialogues = Dialogues();
+    Script().Run("rawset(_G, 'MovieDialogMgr', false)");
+    ASSERT_EQ(dialogues.Init(), 1);
+    dialogues.PlayMovieDialog(4);
+    EXPECT_EQ(Movies().GetCtrl().CurMovieId, 6u);
+    EXPECT_EQ(dialogues.GetPreMovieDialogMovieId(), 6u);
+
+    Script().Run("Seen = ''");
+    TicksToEnd();
+    EXPECT_NE(Script().Text("Seen").find("EndMovie(6,0) OnShowNpcDlg(0,after,0) "),
+              std::string::npos)
+        << Script().Text("Seen");
+    EXPECT_EQ(dialogues.GetStageCounter(), 2);
     dialogues.UnInit();
 }
 } // namespace

@@ -132,8 +132,10 @@ protected:
         hero[SMovieCfg::COL_SHOW_SPECIAL_ROLE] = "Hero";
         std::vector<std::string> none = MovieRow(4, 0);
         none[SMovieCfg::COL_SHOW_SPECIAL_ROLE] = "";
-        TWriteTabTable("./settings/other/movie.txt", columns,
-                       {MovieRow(1, 0), MovieRow(2, SMovieCfg::FLAG_LOCAL_AUDIO), hero, none});
+        std::vector<std::vector<std::string>> movies{
+            MovieRow(1, 0), MovieRow(2, SMovieCfg::FLAG_LOCAL_AUDIO), hero, none};
+        movies.insert(movies.end(), m_extraMovies.begin(), m_extraMovies.end());
+        TWriteTabTable("./settings/other/movie.txt", columns, movies);
         if (!spawns.empty())
             WriteSpawns(static_cast<int32_t>(SCENE_MAP), spawns);
         WriteDialogs();
@@ -143,8 +145,11 @@ protected:
         maps->ExportReloadClient(1, 0, 0, 0);
         m_map = maps->GetClientMap();
         ASSERT_NE(m_map, nullptr);
-        m_body = MakeBody(MakePlayer(), m_map, {OWN_X, OWN_Y, 0});
-        ASSERT_NE(m_body, nullptr);
+        if (m_ownPlayer)
+        {
+            m_body = MakeBody(MakePlayer(), m_map, {OWN_X, OWN_Y, 0});
+            ASSERT_NE(m_body, nullptr);
+        }
 
         lua_State* L = Script().Env()->GetLuaState();
         TDeclareToluaTypes(L, {"SMovieSceneMgr", "SMovieScriptRole", "SMovieDirector",
@@ -197,7 +202,8 @@ protected:
 
     // Dialogue 1: end script "E", stage 0 spoken by template 2 ("hi", action -1, type 7),
     // stage 1 the movie 1 after UserFunc[3], stage 2 spoken by the own NPC. Dialogue 2: no end
-    // script, stage 0 empty. Dialogue 3: all fifteen stages spoken.
+    // script, stage 0 empty. Dialogue 3: all fifteen stages spoken. Dialogue 4: stage 0 the
+    // movie 5, stage 1 spoken by the own NPC ("after").
     static void WriteDialogs()
     {
         std::vector<std::string> columns;
@@ -228,7 +234,10 @@ protected:
         std::vector<std::string> three = row(3, "");
         for (int32_t s = 0; s < SMovieDialogCfg::STAGE_COUNT; ++s)
             at(three, s, SMovieDialogCfg::STAGE_SUBTITLE, "s" + std::to_string(s));
-        TWriteTabTable("./settings/other/moviedialog.txt", columns, {one, two, three});
+        std::vector<std::string> four = row(4, "");
+        at(four, 0, SMovieDialogCfg::STAGE_MOVIE_ID, "5");
+        at(four, 1, SMovieDialogCfg::STAGE_SUBTITLE, "after");
+        TWriteTabTable("./settings/other/moviedialog.txt", columns, {one, two, three, four});
     }
 
     // Movie `id`'s script: its load function runs `body`.
@@ -312,6 +321,10 @@ protected:
     // Templates 4 and on, and whether the hero (template 1) wears figure 1.
     std::vector<Cells> m_extraTemplates;
     bool m_heroFigure = false;
+    // Movies 5 and on of the movie table.
+    std::vector<std::vector<std::string>> m_extraMovies;
+    // Whether Begin makes the own player and its body; without, the client is still at login.
+    bool m_ownPlayer = true;
     TSceneRecorder m_graphic;
     SLMap* m_map = nullptr;
     SNpc* m_body = nullptr;
