@@ -1,9 +1,11 @@
 #include "client/scriptapi/MovieBind.h"
 
 #include "client/logic/movie/SImageRole.h"
+#include "client/logic/movie/SMovieCfg.h"
 #include "client/logic/movie/SMovieEffectRole.h"
 #include "client/logic/movie/SMovieEntityRole.h"
 #include "client/logic/movie/SMovieSceneMgr.h"
+#include "client/logic/player/SPlayer.h"
 
 namespace
 {
@@ -84,4 +86,15 @@ SMovieEntityRole* SMovieSceneMgrScriptNextIterEntityRole(SMovieSceneMgr* self)
     if (role == nullptr || role->GetKind() != SMovieRole::ROLE_NPC)
         return nullptr;
     return static_cast<SMovieEntityRole*>(role);
+}
+
+const char* SMovieCfgScriptGetName(const SMovieCfg* self, uint32_t id)
+{
+    // Unsigned so that id 0 wraps to row -1 without signed overflow.
+    return self->GetStr(static_cast<int32_t>(id - 1u), SMovieCfg::COL_NAME);
+}
+
+void SPlayerScriptReqStopMovie(SPlayer* self)
+{
+    self->GetMovieState().ReqStopMovie();
 }

@@ -6,9 +6,11 @@
 
 class SImageRole;
 class SMovieEffectRole;
+class SMovieCfg;
 class SMovieEntityRole;
 class SMovieSceneMgr;
 class SNpc;
+class SPlayer;
 struct SSceneCtrlData;
 
 // The cut-scene module's and its roles' script methods that adapt a call to
@@ -44,3 +46,8 @@ int32_t SMovieSceneMgrScriptNeedHideLocal(SMovieSceneMgr* self);
 uint32_t SMovieSceneMgrScriptGetCurProcessMovieId(SMovieSceneMgr* self);
 /// The next NPC role of the iteration, or null at its end.
 SMovieEntityRole* SMovieSceneMgrScriptNextIterEntityRole(SMovieSceneMgr* self);
+
+/// The name cell of movie `id`'s row (id - 1, so id 0 asks for row -1); "" outside the table.
+const char* SMovieCfgScriptGetName(const SMovieCfg* self, uint32_t id);
+/// Asks the server once to stop waiting for the movie the own player watches.
+void SPlayerScriptReqStopMovie(SPlayer* self);

@@ -68,6 +68,9 @@ const std::vector<std::string>& PlayerNames()
                                                 "GetBattleMan",
                                                 "GetExpMan",
                                                 "GetPlayerDlgMovie",
+                                                "PlayMovie",
+                                                "StopMovie",
+                                                "ReqStopMovie",
                                                 "GetTotalFatigue",
                                                 "ReqLeaveInstance",
                                                 "RegUIPos",
@@ -138,7 +141,7 @@ TEST_F(PlayerBindingTest, TheClassTablesHoldTheirNamesAndTheRootsExist)
     TExpectClassSurface(L, "SPlayerExp",
                         {"GetSelLvMaxExp", "SetExp", "GetExp", "GetLvMaxExp", "IsLvAvailable",
                          "GetMaxLv", "CanLevelUp"});
-    EXPECT_EQ(PlayerNames().size(), 92u);
+    EXPECT_EQ(PlayerNames().size(), 95u);
     TExpectClassSurface(L, "SPlayer", PlayerNames());
     TExpectClassSurface(L, "SPlayerGodViewer", {"Focus", "StopView"});
     TExpectClassSurface(

@@ -10,6 +10,7 @@
 
 #include "client/logic/assembly/SClientLoginServices.h"
 #include "client/logic/control/SClientLoginScence.h"
+#include "client/logic/core/SPlayerMovieDialog.h"
 #include "client/logic/login/ILoginServices.h"
 #include "client/logic/movie/SMovieAudioRole.h"
 #include "client/logic/player/SPlayer.h"
@@ -729,6 +730,44 @@ TEST_F(SMovieSceneMgrTest, ADialogueStopsAtAnEmptyStageAndAfterItsFifteenth)
     dialogues.PlayNextMovieDialog();
     EXPECT_EQ(Script().Text("Seen"), "OnNpcDlgStop() ");
     EXPECT_EQ(dialogues.GetMovieDialogId(), 0u);
+    dialogues.UnInit();
+}
+
+TEST_F(SMovieSceneMgrTest, ThePlayersDialogueStarterPlaysItsProfessionsVariant)
+{
+    Begin();
+    SMovieDialogMgr& dialogues = Dialogues();
+    Script().Run("rawset(_G, 'MovieDialogMgr', false)");
+    ASSERT_EQ(dialogues.Init(), 1);
+    SPlayer* player = SGetClientPlayer();
+    ASSERT_NE(player, nullptr);
+    ASSERT_EQ(player->GetProf(), 0);
+    SPlayerMovieDialog* starter = player->GetPlayerDlgMovie();
+
+    // Dialogue 2 names dialogue 3 for the first profession; dialogue 1 names none.
+    starter->PlayMovieDialog(2);
+    EXPECT_EQ(dialogues.GetMovieDialogId(), 3u);
+    dialogues.StopMovieDialog();
+    starter->PlayMovieDialog(1);
+    EXPECT_EQ(dialogues.GetMovieDialogId(), 1u);
+    dialogues.StopMovieDialog();
+    // Ids without a row reach the module as they are, which ends them at once.
+    for (const int32_t id : {0, -5, INT32_MIN, 99})
+    {
+        Script().Run("Seen = ''");
+        starter->PlayMovieDialog(id);
+        EXPECT_EQ(Script().Text("Seen"), id == 0 ? "" : "OnNpcDlgStop() ") << id;
+        EXPECT_EQ(dialogues.GetMovieDialogId(), 0u) << id;
+    }
+
+    // A starter whose player index is not in use plays nothing.
+    for (const int32_t index : {-1, player->GetIndex() + 1, INT32_MAX})
+    {
+        SPlayerMovieDialog other;
+        other.Attach(index);
+        other.PlayMovieDialog(1);
+        EXPECT_EQ(dialogues.GetMovieDialogId(), 0u) << index;
+    }
     dialogues.UnInit();
 }
 

@@ -202,8 +202,8 @@ protected:
 
     // Dialogue 1: end script "E", stage 0 spoken by template 2 ("hi", action -1, type 7),
     // stage 1 the movie 1 after UserFunc[3], stage 2 spoken by the own NPC. Dialogue 2: no end
-    // script, stage 0 empty. Dialogue 3: all fifteen stages spoken. Dialogue 4: stage 0 the
-    // movie 5, stage 1 spoken by the own NPC ("after").
+    // script, stage 0 empty. Dialogue 3: all fifteen stages spoken ("s0" to "s14"). Dialogue 4:
+    // stage 0 the movie 5, stage 1 spoken by the own NPC ("after").
     static void WriteDialogs()
     {
         std::vector<std::string> columns;
@@ -231,9 +231,19 @@ protected:
         at(one, 1, SMovieDialogCfg::STAGE_DIALOG_FUNCID, "3");
         at(one, 2, SMovieDialogCfg::STAGE_SUBTITLE, "bye");
         std::vector<std::string> two = row(2, "");
+        // A player of the first profession plays dialogue 3 for dialogue 2.
+        two[SMovieDialogCfg::COL_PROF_TRANS0] = "3";
         std::vector<std::string> three = row(3, "");
         for (int32_t s = 0; s < SMovieDialogCfg::STAGE_COUNT; ++s)
             at(three, s, SMovieDialogCfg::STAGE_SUBTITLE, "s" + std::to_string(s));
+        // Stage 2 holds its own column numbers where the stage shows no differently; the
+        // dialogue flags of stages 2 to 4 are 6, 3 and -1.
+        at(three, 2, SMovieDialogCfg::STAGE_OTHER_NPC_TMPID, "25");
+        at(three, 2, SMovieDialogCfg::STAGE_DIALOG_TYPE, "26");
+        at(three, 2, SMovieDialogCfg::STAGE_DIALOG_FLAG, "6");
+        at(three, 2, SMovieDialogCfg::STAGE_DIALOG_FUNCID, "28");
+        at(three, 3, SMovieDialogCfg::STAGE_DIALOG_FLAG, "3");
+        at(three, 4, SMovieDialogCfg::STAGE_DIALOG_FLAG, "-1");
         std::vector<std::string> four = row(4, "");
         at(four, 0, SMovieDialogCfg::STAGE_MOVIE_ID, "5");
         at(four, 1, SMovieDialogCfg::STAGE_SUBTITLE, "after");
