@@ -131,7 +131,7 @@ TEST_F(MovieDialogBindingTest, ReadersReadTheCurrentStepOfTheCurrentDialogue)
         Run("MovieDialogMgr:PlayNextMovieDialog()");
     }
     EXPECT_TRUE(Mentions(ErrorOf("MovieDialogMgr:ChkCurDialogNpcDialogFlag()"),
-                    "error in function 'ChkCurDialogNpcDialogFlag'."));
+                         "error in function 'ChkCurDialogNpcDialogFlag'."));
 }
 
 TEST_F(MovieDialogBindingTest, OperationsReachTheModule)
@@ -153,7 +153,7 @@ TEST_F(MovieDialogBindingTest, OperationsReachTheModule)
     EXPECT_EQ(Eval("MovieDialogMgr:GetClientDlgModelID()"),
               std::to_string(Dialogues().GetClientDlgModelID()));
     EXPECT_TRUE(Mentions(ErrorOf("SMovieDialogMgr.StopMovieDialog(nil)"),
-                    "invalid 'self' in function 'StopMovieDialog'"));
+                         "invalid 'self' in function 'StopMovieDialog'"));
 }
 
 TEST_F(MovieDialogBindingTest, ThePlayersStarterPlaysItsProfessionsVariant)
@@ -169,7 +169,7 @@ TEST_F(MovieDialogBindingTest, ThePlayersStarterPlaysItsProfessionsVariant)
     EXPECT_EQ(Script().Text("Seen"), "OnNpcDlgStop() ");
     EXPECT_EQ(Dialogues().GetMovieDialogId(), 0u);
     EXPECT_TRUE(Mentions(ErrorOf("Me:GetPlayerDlgMovie():PlayMovieDialog('x')"),
-                    "error in function 'PlayMovieDialog'."));
+                         "error in function 'PlayMovieDialog'."));
 }
 
 TEST_F(MovieDialogBindingTest, TheMovieTableIsTheRegistrysOwn)
@@ -194,7 +194,8 @@ TEST_F(MovieDialogBindingTest, TheMovieTableIsTheRegistrysOwn)
         std::to_string(table.GetFadeType(1)) + " " + std::to_string(table.GetEndMovieId(1)) + " " +
             std::to_string(table.GetMovieChgByProf(1, 0)));
     EXPECT_EQ(Eval("A:GetIntAttr(1, 0)"), "1");
-    EXPECT_TRUE(Mentions(ErrorOf("SMovieCfg.GetFlag(nil, 1)"), "invalid 'self' in function 'GetFlag'"));
+    EXPECT_TRUE(
+        Mentions(ErrorOf("SMovieCfg.GetFlag(nil, 1)"), "invalid 'self' in function 'GetFlag'"));
 }
 
 TEST_F(MovieDialogBindingTest, ThePlayersMovieRowsReachItsMoviePart)
