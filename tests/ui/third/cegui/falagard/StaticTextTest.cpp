@@ -143,6 +143,25 @@ TEST_F(StaticTextTest, TheVerticalFormattingPlacesTheTextUnrounded)
     }
 }
 
+TEST_F(StaticTextTest, TopToBottomTextStartsAtTheAreasTopRightWhateverTheVerticalFormatting)
+{
+    for (const char* formatting : {"TopAligned", "VertCentred", "BottomAligned"})
+    {
+        TStaticWindow& window = MakeText(GOLD);
+        window.setProperty("StaticTextHorzFormatting", "VerticlAligned");
+        window.setProperty("StaticTextVertFormatting", formatting);
+        window.setProperty("UseTextShadow", "True");
+        Render(window);
+        const auto quads = BufferOf(window).Quads();
+        ASSERT_EQ(quads.size(), 2u) << formatting;
+        // The one column ends at the area's right edge; the shadow falls on the text.
+        EXPECT_EQ(quads[1].rect.d_right, 100.0f) << formatting;
+        EXPECT_EQ(quads[1].rect.d_top, 0.0f) << formatting;
+        EXPECT_EQ(quads[0].rect, quads[1].rect) << formatting;
+        DestroyWindows();
+    }
+}
+
 TEST_F(StaticTextTest, TheShadowGoesFirstOneDownRightAndBothFadeWithTheWindow)
 {
     TStaticWindow& window = MakeText(GOLD);
