@@ -123,8 +123,8 @@ std::string THeadlessUiScreen::AddSolidTexture(const std::string& name, TRGBA co
     return name + ".STexture";
 }
 
-std::string THeadlessUiScreen::AddTexture(const std::string& name, uint32_t width,
-                                          uint32_t height, const std::vector<TRGBA>& texels)
+std::string THeadlessUiScreen::AddTexture(const std::string& name, uint32_t width, uint32_t height,
+                                          const std::vector<TRGBA>& texels)
 {
     if (texels.size() != static_cast<size_t>(width) * height)
         return std::string();

@@ -80,9 +80,9 @@ class SFrameLayout
 public:
     SFrameLayout(GeometryBuffer& buffer, const Rect& area, const ColourRect& colours,
                  const Rect* clipper, bool grey, float scale)
-        : m_buffer(buffer), m_area(area), m_colours(colours), m_oneColour(colours.isMonochromatic()),
-          m_clipper(clipper), m_grey(grey), m_scale(scale), m_background(area),
-          m_topWidth(area.getWidth()), m_bottomWidth(area.getWidth()),
+        : m_buffer(buffer), m_area(area), m_colours(colours),
+          m_oneColour(colours.isMonochromatic()), m_clipper(clipper), m_grey(grey), m_scale(scale),
+          m_background(area), m_topWidth(area.getWidth()), m_bottomWidth(area.getWidth()),
           m_leftHeight(area.getHeight()), m_rightHeight(area.getHeight())
     {
     }
@@ -160,8 +160,8 @@ private:
     void Draw(const Image& image, const Rect& piece) const
     {
         const Rect cut = piece.getIntersection(m_area);
-        image.draw(m_buffer, cut, m_clipper, PieceColours(image, cut), TopLeftToBottomRight,
-                   m_grey, m_scale);
+        image.draw(m_buffer, cut, m_clipper, PieceColours(image, cut), TopLeftToBottomRight, m_grey,
+                   m_scale);
     }
     /// The share of the colours under `piece` (its coordinates taken as they are, not from the
     /// area's corner); all of them when they are one colour or the area is empty.

@@ -16,8 +16,7 @@ class SWidgetProperty : public Property
 public:
     SWidgetProperty(const char* name, const char* help, const char* dataType,
                     const char* defaultValue)
-        : Property(String(name), String(help), String(dataType), String(defaultValue), true,
-                   false)
+        : Property(String(name), String(help), String(dataType), String(defaultValue), true, false)
     {
     }
 };

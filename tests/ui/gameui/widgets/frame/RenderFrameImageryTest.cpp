@@ -80,8 +80,8 @@ TEST_F(RenderFrameImageryTest, BackgroundFormatsPlaceTheImageAlongEachAxis)
     // Vertically the same, rows of a 10 x 10 image over 25 pixels: the last row cut.
     buffer.reset();
     Background(Rect(0, 0, 10, 25), DefineImage("Square", 10.0f, 10.0f), HF_LEFT_ALIGNED, VF_TILED);
-    EXPECT_EQ(Rects(Quads()), (std::vector<Rect>{Rect(0, 0, 10, 10), Rect(0, 10, 10, 20),
-                                                 Rect(0, 20, 10, 25)}));
+    EXPECT_EQ(Rects(Quads()),
+              (std::vector<Rect>{Rect(0, 0, 10, 10), Rect(0, 10, 10, 20), Rect(0, 20, 10, 25)}));
 }
 
 TEST_F(RenderFrameImageryTest, TiledBackgroundCutsItsLastColumnToTheArea)
@@ -99,8 +99,8 @@ TEST_F(RenderFrameImageryTest, TiledBackgroundCutsItsLastColumnToTheArea)
     // top-aligned image taller than the area overhangs it but in the last column.
     buffer.reset();
     Background(Rect(0, 0, 25, 10), DefineImage("Tall", 10.0f, 20.0f), HF_TILED, VF_TOP_ALIGNED);
-    EXPECT_EQ(Rects(Quads()), (std::vector<Rect>{Rect(0, 0, 10, 20), Rect(10, 0, 20, 20),
-                                                 Rect(20, 0, 25, 10)}));
+    EXPECT_EQ(Rects(Quads()),
+              (std::vector<Rect>{Rect(0, 0, 10, 20), Rect(10, 0, 20, 20), Rect(20, 0, 25, 10)}));
 }
 
 TEST_F(RenderFrameImageryTest, CentredBackgroundLargerThanTheAreaIsCutToIt)
@@ -166,8 +166,8 @@ TEST_F(RenderFrameImageryTest, ImageOffsetsMoveThePiecesAndTheRunningOffsets)
     set[FIC_TOP_EDGE] = DefineImage("T", 8, 3);
     set[FIC_LEFT_EDGE] = DefineImage("L", 2, 8);
     Frame(Rect(0, 0, 40, 40), set);
-    EXPECT_EQ(Rects(Quads()), (std::vector<Rect>{Rect(1, 2, 5, 6), Rect(5, 0, 40, 3),
-                                                 Rect(0, 6, 2, 40)}));
+    EXPECT_EQ(Rects(Quads()),
+              (std::vector<Rect>{Rect(1, 2, 5, 6), Rect(5, 0, 40, 3), Rect(0, 6, 2, 40)}));
 }
 
 TEST_F(RenderFrameImageryTest, CornersLargerThanTheAreaAreCutToIt)
@@ -237,8 +237,8 @@ TEST_F(RenderFrameImageryTest, PiecesTakeTheClipperGreyModeAndScale)
     set[FIC_TOP_EDGE] = DefineImage("T", 8, 4);
     // The clipper keeps the top 3 rows: the bottom corner is clipped away.
     const Rect clipper(0, 0, 40, 3);
-    RenderFrameImagery(buffer, Rect(0, 0, 40, 40), set, WHITE, &clipper, HF_STRETCHED,
-                       VF_STRETCHED, IRM_GRAY, 1.0f, 2.0f);
+    RenderFrameImagery(buffer, Rect(0, 0, 40, 40), set, WHITE, &clipper, HF_STRETCHED, VF_STRETCHED,
+                       IRM_GRAY, 1.0f, 2.0f);
     const std::vector<FakeGeometryBuffer::Quad> quads = Quads();
     EXPECT_EQ(Rects(quads), (std::vector<Rect>{Rect(0, 0, 8, 6), Rect(8, 0, 80, 6)}));
     for (const FakeGeometryBuffer::Quad& quad : quads)

@@ -14,23 +14,23 @@ namespace
 using namespace CEGUI;
 
 const char* const STOCK_ORDER[] = {
-    "Falagard/Button",         "Falagard/Default",        "Falagard/Editbox",
-    "Falagard/FrameWindow",    "Falagard/ItemEntry",      "Falagard/Listbox",
-    "Falagard/Menubar",        "Falagard/MenuItem",       "Falagard/MultiLineEditbox",
-    "Falagard/PopupMenu",      "Falagard/ProgressBar",    "Falagard/ScrollablePane",
-    "Falagard/Scrollbar",      "Falagard/Slider",         "Falagard/Static",
-    "Falagard/StaticImage",    "Falagard/StaticText",     "Falagard/SystemButton",
-    "Falagard/TabButton",      "Falagard/TabControl",     "Falagard/Titlebar",
-    "Falagard/ToggleButton",   "Falagard/Tooltip",        "Falagard/ItemListbox",
+    "Falagard/Button",       "Falagard/Default",     "Falagard/Editbox",
+    "Falagard/FrameWindow",  "Falagard/ItemEntry",   "Falagard/Listbox",
+    "Falagard/Menubar",      "Falagard/MenuItem",    "Falagard/MultiLineEditbox",
+    "Falagard/PopupMenu",    "Falagard/ProgressBar", "Falagard/ScrollablePane",
+    "Falagard/Scrollbar",    "Falagard/Slider",      "Falagard/Static",
+    "Falagard/StaticImage",  "Falagard/StaticText",  "Falagard/SystemButton",
+    "Falagard/TabButton",    "Falagard/TabControl",  "Falagard/Titlebar",
+    "Falagard/ToggleButton", "Falagard/Tooltip",     "Falagard/ItemListbox",
     "Falagard/Tree"};
 
 const char* const PROGRAM_ORDER[] = {
-    "Falagard/AnimWindow",       "Falagard/Animate",         "Falagard/BlendWindow",
-    "Falagard/CommonWindow",     "Falagard/Date",            "Falagard/LayoutEditBox",
-    "Falagard/GameObject",       "Falagard/Lable",           "Falagard/MultiProgressBar",
-    "Falagard/TableContainer",   "Falagard/Table",           "Falagard/GameTooltip",
-    "Falagard/GameTooltipPage",  "Falagard/Video",           "Falagard/ContainerWindow",
-    "Falagard/LoopScrollWindow", "Falagard/PathWindow",      "Falagard/SwitchButton",
+    "Falagard/AnimWindow",       "Falagard/Animate",    "Falagard/BlendWindow",
+    "Falagard/CommonWindow",     "Falagard/Date",       "Falagard/LayoutEditBox",
+    "Falagard/GameObject",       "Falagard/Lable",      "Falagard/MultiProgressBar",
+    "Falagard/TableContainer",   "Falagard/Table",      "Falagard/GameTooltip",
+    "Falagard/GameTooltipPage",  "Falagard/Video",      "Falagard/ContainerWindow",
+    "Falagard/LoopScrollWindow", "Falagard/PathWindow", "Falagard/SwitchButton",
     "Falagard/SelectContainer"};
 
 /// True when `names` appear in `order` in the same relative order, each once.
@@ -81,8 +81,8 @@ TEST(SFalModuleTest, StockRenderersComeFirstThenTheProgramsInOrder)
     const std::vector<String> names = module.getTypeNames();
     ASSERT_GE(names.size(), stock.size());
     EXPECT_EQ(std::vector<String>(names.begin(), names.begin() + stock.size()), stock);
-    EXPECT_TRUE(InOrder(std::vector<String>(names.begin() + stock.size(), names.end()),
-                        PROGRAM_ORDER));
+    EXPECT_TRUE(
+        InOrder(std::vector<String>(names.begin() + stock.size(), names.end()), PROGRAM_ORDER));
 }
 
 TEST(SFalModuleTest, DestructionDeletesEveryRegistererOnce)

@@ -85,15 +85,17 @@ SFrameColours::SFrameColours()
 }
 
 SFrameAlpha::SFrameAlpha()
-    : SAccessorProperty("FrameAlpha", "Property to get/set the alpha factor of the frame.",
-                        "float", "1")
+    : SAccessorProperty("FrameAlpha", "Property to get/set the alpha factor of the frame.", "float",
+                        "1")
 {
 }
 } // namespace FixtureProperties
 
 const char* const SFalFixture::TypeName = "Falagard/Fixture";
 
-SFalFixture::SFalFixture(const String& type) : WindowRenderer(type, String("Fixture")) {}
+SFalFixture::SFalFixture(const String& type) : WindowRenderer(type, String("Fixture"))
+{
+}
 
 void SFalFixture::render()
 {

@@ -58,8 +58,8 @@ public:
     SFrameColours();
 };
 
-class SFrameAlpha : public SAccessorProperty<SFixture, float, &SFixture::GetFrameAlpha,
-                                             &SFixture::SetFrameAlpha>
+class SFrameAlpha
+    : public SAccessorProperty<SFixture, float, &SFixture::GetFrameAlpha, &SFixture::SetFrameAlpha>
 {
 public:
     SFrameAlpha();

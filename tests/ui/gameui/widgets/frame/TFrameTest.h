@@ -51,7 +51,7 @@ protected:
 
     /// Image `name` of imageset "Frame", `width` x `height` with the drawing offset (x, y).
     const CEGUI::Image* DefineImage(const char* name, float width, float height, float x = 0.0f,
-                              float y = 0.0f)
+                                    float y = 0.0f)
     {
         images->defineImage(name, CEGUI::Rect(0.0f, 0.0f, width, height), CEGUI::Point(x, y));
         return images->getImage(name);

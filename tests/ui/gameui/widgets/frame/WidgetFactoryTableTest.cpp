@@ -22,15 +22,15 @@ namespace
 using namespace CEGUI;
 
 const char* const TABLE_ORDER[] = {
-    "CEGUI/AnimWindow",      "CEGUI/Animate",          "CEGUI/BlendWindow",
-    "CEGUI/SComboBox",       "CEGUI/CommonWindow",     "CEGUI/SDate",
-    "CEGUI/LayoutEditBox",   "CEGUI/SHelpButton",      "CEGUI/GameObject",
-    "CEGUI/Lable",           "CEGUI/SMultiLineEditor", "CEGUI/SMultiProgressBar",
-    "CEGUI/SProgressBar",    "CEGUI/SPushButton",      "CEGUI/Table",
-    "CEGUI/GameTooltip",     "CEGUI/GameTooltipPage",  "CEGUI/STree",
-    "CEGUI/Video",           "CEGUI/ContainerWindow",  "CEGUI/LoopScrollWindow",
-    "CEGUI/SPathWindow",     "CEGUI/SSwitchWindow",    "CEGUI/PageContainer",
-    "CEGUI/SlideContainer",  "CEGUI/MoveContainer",    "CEGUI/SelectContainer"};
+    "CEGUI/AnimWindow",     "CEGUI/Animate",          "CEGUI/BlendWindow",
+    "CEGUI/SComboBox",      "CEGUI/CommonWindow",     "CEGUI/SDate",
+    "CEGUI/LayoutEditBox",  "CEGUI/SHelpButton",      "CEGUI/GameObject",
+    "CEGUI/Lable",          "CEGUI/SMultiLineEditor", "CEGUI/SMultiProgressBar",
+    "CEGUI/SProgressBar",   "CEGUI/SPushButton",      "CEGUI/Table",
+    "CEGUI/GameTooltip",    "CEGUI/GameTooltipPage",  "CEGUI/STree",
+    "CEGUI/Video",          "CEGUI/ContainerWindow",  "CEGUI/LoopScrollWindow",
+    "CEGUI/SPathWindow",    "CEGUI/SSwitchWindow",    "CEGUI/PageContainer",
+    "CEGUI/SlideContainer", "CEGUI/MoveContainer",    "CEGUI/SelectContainer"};
 
 /// A window for which no storage can ever be had.
 class TNoStorageWindow : public Window

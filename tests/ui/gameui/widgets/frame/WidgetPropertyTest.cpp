@@ -113,7 +113,8 @@ TEST_F(WidgetPropertyTest, IterationGivesOwnPropertiesInHashOrderThenTheBases)
     // The child's two, then the fixture's three, each class in increasing unsigned hash order.
     const auto hashOrder = [](std::vector<Property*> properties)
     {
-        std::sort(properties.begin(), properties.end(), [](const Property* a, const Property* b)
+        std::sort(properties.begin(), properties.end(),
+                  [](const Property* a, const Property* b)
                   { return a->getName().hash() < b->getName().hash(); });
         return properties;
     };
