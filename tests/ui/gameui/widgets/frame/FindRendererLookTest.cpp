@@ -21,24 +21,14 @@ using namespace CEGUI;
 
 const char* const WLF_NULL = "SFalFixture::render: wlf is null. ";
 
-// Lives as long as the program: the dead-window pool frees the window through it.
-SFixtureFactory s_factory;
-
 class FindRendererLookTest : public TFrameTest
 {
 protected:
-    FindRendererLookTest()
+    FindRendererLookTest() : fixture(CreateFixture("fixture", 40, 30))
     {
-        WindowFactoryManager::getSingleton().addFactory(&s_factory);
-        WindowRendererManager::getSingleton().addFactory<TplWindowRendererFactory<SFalFixture>>();
-        fixture = static_cast<SFixture*>(
-            WindowManager::getSingleton().createWindow(SFixture::WidgetTypeName, "fixture"));
-        fixture->setWindowRenderer("Falagard/Fixture");
-        fixture->setArea(UDim(0, 0), UDim(0, 0), UDim(0, 40), UDim(0, 30));
         images->defineImage("Background", Rect(0, 0, 8, 8), Point(0, 0));
         fixture->SetFrameImageset("Frame");
     }
-    ~FindRendererLookTest() override { WindowManager::getSingleton().destroyWindow(fixture); }
 
     void Render()
     {
@@ -50,7 +40,7 @@ protected:
         return static_cast<FakeGeometryBuffer&>(*fixture->getGeometryBuffer());
     }
 
-    SFixture* fixture = nullptr;
+    SFixture* fixture;
 };
 
 TEST_F(FindRendererLookTest, MissingLookIsLoggedOncePerCallAndNothingIsDrawn)

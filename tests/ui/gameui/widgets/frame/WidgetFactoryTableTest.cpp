@@ -115,22 +115,22 @@ TEST_F(WidgetFactoryTableTest, SecondRegistrationKeepsTheFirstFactories)
     }
 
     // The same over rows of the test widget: a second factory of a registered type is refused.
-    SFixtureFactory first;
-    SFixtureFactory second;
-    const SWidgetFactoryRow firstRows[] = {{"CEGUI/Fixture", &first}, {nullptr, nullptr}};
-    const SWidgetFactoryRow secondRows[] = {{"CEGUI/Fixture", &second}, {nullptr, nullptr}};
+    SWidgetFactory<SFixture> first("Test/Fixture");
+    SWidgetFactory<SFixture> second("Test/Fixture");
+    const SWidgetFactoryRow firstRows[] = {{"Test/Fixture", &first}, {nullptr, nullptr}};
+    const SWidgetFactoryRow secondRows[] = {{"Test/Fixture", &second}, {nullptr, nullptr}};
     RegisterFactoryRows(firstRows);
-    EXPECT_EQ(log.Count(AlreadyRegistered("CEGUI/Fixture")), 0u);
+    EXPECT_EQ(log.Count(AlreadyRegistered("Test/Fixture")), 0u);
     RegisterFactoryRows(secondRows);
-    EXPECT_EQ(log.Count(AlreadyRegistered("CEGUI/Fixture")), 1u);
-    EXPECT_EQ(Factories().getFactory("CEGUI/Fixture"), &first);
-    Factories().removeFactory("CEGUI/Fixture");
+    EXPECT_EQ(log.Count(AlreadyRegistered("Test/Fixture")), 1u);
+    EXPECT_EQ(Factories().getFactory("Test/Fixture"), &first);
+    Factories().removeFactory("Test/Fixture");
 }
 
 TEST(WidgetFactoryRegistrationTest, NothingIsRegisteredWithoutTheUiSystem)
 {
-    SFixtureFactory factory;
-    const SWidgetFactoryRow rows[] = {{"CEGUI/Fixture", &factory}, {nullptr, nullptr}};
+    SWidgetFactory<SFixture> factory("Test/Fixture");
+    const SWidgetFactoryRow rows[] = {{"Test/Fixture", &factory}, {nullptr, nullptr}};
     RegisterFactoryRows(rows);
     RegisterWindowFactories();
     EXPECT_EQ(WindowFactoryManager::getSingletonPtr(), nullptr);

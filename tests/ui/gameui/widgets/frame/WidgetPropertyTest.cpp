@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/ui/gameui/widgets/frame/SFixture.h"
 #include "tests/ui/gameui/widgets/frame/TFrameTest.h"
+#include "ui/third/cegui/falagard/PropertyDefinitionTmpl.h"
+#include "ui/third/cegui/falagard/WidgetLookFeel.h"
+#include "ui/third/cegui/falagard/WidgetLookManager.h"
 #include "ui/third/cegui/property/PropertyChain.h"
 
 // Widget properties: one shared object per property class, found through the class chain (a
@@ -104,6 +108,27 @@ TEST_F(WidgetPropertyTest, ClassPropertyHidesTheBaseClassesProperty)
     EXPECT_EQ(child.findProperty("Extra"), &extra);
     EXPECT_EQ(child.getProperty("Extra"), String("extra"));
     child.removeProperty("Extra");
+}
+
+TEST_F(WidgetPropertyTest, WindowLooksUpItsLookDefinitionsBeforeItsOwnTable)
+{
+    // A look defining "Alpha": the widget classes lack it, so the Window's lookup answers, and
+    // it looks at the window's own properties (here the look's) before its class table.
+    WidgetLookFeel look("Fixture/Alpha");
+    auto definition =
+        std::make_unique<PropertyStringTmpl>("Alpha", "look", "string", false, false, false);
+    Property* lookAlpha = definition.get();
+    look.addPropertyDefinition(definition.get());
+    WidgetLookManager::getSingleton().adoptPropertyDefinition(std::move(definition));
+    WidgetLookManager::getSingleton().addWidgetLook(look);
+    SFixture* fixture = CreateFixture("fixture", 40, 30);
+    const Property* windowAlpha = fixture->findProperty("Alpha");
+    fixture->setLookNFeel("Fixture/Alpha");
+    EXPECT_EQ(fixture->findProperty("Alpha"), lookAlpha);
+    EXPECT_NE(windowAlpha, lookAlpha);
+    EXPECT_EQ(fixture->getProperty("Alpha"), String("look"));
+    // The widget's own class properties still come first.
+    EXPECT_EQ(fixture->findProperty("FrameAlpha"), fixture->SFixture::findProperty("FrameAlpha"));
 }
 
 TEST_F(WidgetPropertyTest, IterationGivesOwnPropertiesInHashOrderThenTheBases)
