@@ -31,7 +31,9 @@ public:
     {
     }
     String get(const PropertyReceiver*) const override { return getDefault(nullptr); }
-    void set(PropertyReceiver*, const String&) override {}
+    void set(PropertyReceiver*, const String& value) override { lastSet = value; }
+
+    String lastSet;
 };
 
 TNamedProperty s_childAlpha("FrameAlpha", "child");
@@ -96,6 +98,10 @@ TEST_F(WidgetPropertyTest, ClassPropertyHidesTheBaseClassesProperty)
     EXPECT_EQ(child.findProperty("FrameAlpha"), &s_childAlpha);
     EXPECT_EQ(child.findProperty("Alpha"), &s_childWindowAlpha);
     EXPECT_EQ(child.getProperty("Alpha"), String("child"));
+    // Setting by name, as a layout does, reaches the child's property, not the Window's.
+    child.setProperty("Alpha", "0.5");
+    EXPECT_EQ(s_childWindowAlpha.lastSet, String("0.5"));
+    EXPECT_FLOAT_EQ(child.getAlpha(), 1.0f);
     // What the child lacks comes from its bases.
     EXPECT_EQ(child.findProperty("FrameColours"), fixture.findProperty("FrameColours"));
     EXPECT_NE(child.findProperty("Visible"), nullptr);
