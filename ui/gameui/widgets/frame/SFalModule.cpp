@@ -1,0 +1,22 @@
+#include "ui/gameui/widgets/frame/SFalModule.h"
+
+namespace CEGUI
+{
+SFalModule::SFalModule()
+{
+    // The program's renderers are added here with addRenderer<...>() in the order the header
+    // lists, as each is built.
+}
+
+SFalModule::~SFalModule()
+{
+    for (std::unique_ptr<WRFactoryRegisterer>& registerer : d_registry)
+        registerer.reset();
+}
+} // namespace CEGUI
+
+CEGUI::SFalModule* GetFalModule()
+{
+    static CEGUI::SFalModule module;
+    return &module;
+}
