@@ -1,11 +1,14 @@
 #include "ui/gameui/widgets/frame/SFalModule.h"
 
+#include "ui/gameui/widgets/window/SFalCommonWindow.h"
+
 namespace CEGUI
 {
 SFalModule::SFalModule()
 {
     // The program's renderers are added here with addRenderer<...>() in the order the header
     // lists, as each is built.
+    addRenderer<SFalCommonWindow>();
 }
 
 SFalModule::~SFalModule()

@@ -1,9 +1,13 @@
 #include "ui/gameui/widgets/frame/WidgetFactoryTable.h"
 
+#include "ui/gameui/widgets/window/SCommonWindow.h"
+#include "ui/gameui/widgets/window/SSwitchWindow.h"
 #include "ui/third/cegui/factory/WindowFactoryManager.h"
 
 // Each widget adds its row at its place in the order the header lists, as the widget is built.
 const SWidgetFactoryRow WidgetFactoryTable[] = {
+    {"CEGUI/CommonWindow", &CEGUI::SCommonWindowFactory::Instance},
+    {"CEGUI/SSwitchWindow", &CEGUI::SSwitchWindowFactory::Instance},
     {nullptr, nullptr},
 };
 
