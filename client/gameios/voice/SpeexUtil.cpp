@@ -87,6 +87,11 @@ void SpeexUtil::setWallClock(WallClock clock)
     m_wallClock = std::move(clock);
 }
 
+void SpeexUtil::setUploadTimeout(int32_t seconds)
+{
+    m_uploadTimeoutSeconds = seconds;
+}
+
 void SpeexUtil::init(const std::string& gameid, const std::string& userid, const std::string& url)
 {
     m_gameid = gameid;
@@ -227,7 +232,7 @@ void SpeexUtil::startUpload(const std::string& path, const std::string& server,
                             const std::string& voiceId)
 {
     reapTransfers();
-    auto upload = std::make_unique<UpLoadOperation>(this);
+    auto upload = std::make_unique<UpLoadOperation>(this, m_uploadTimeoutSeconds);
     if (!upload->runInBackground(path, server, voiceId))
     {
         SVoiceLog("--upload thread did not start--");

@@ -57,6 +57,8 @@ public:
     void setDefaultServer(const std::string& url);
     /// Test seam: the clock of the voice ids' seconds (null: the system's wall clock).
     void setWallClock(WallClock clock);
+    /// Test seam: the seconds an upload waits for a connection or for progress (0: the default).
+    void setUploadTimeout(int32_t seconds);
 
     /// Stores the game id, the user id and the voice server's base URL.
     void init(const std::string& gameid, const std::string& userid, const std::string& url);
@@ -129,6 +131,7 @@ private:
     std::string m_recordingVoiceId;
     std::string m_recordingServer;
 
+    int32_t m_uploadTimeoutSeconds = 0;                      // main thread only
     std::vector<std::unique_ptr<UpLoadOperation>> m_uploads; // main thread only
     std::vector<std::unique_ptr<DownLoading>> m_downloads;   // main thread only
 };

@@ -34,7 +34,9 @@ bool ReadWhole(const std::string& path, std::string& bytes)
 }
 } // namespace UpLoadOperationDetail
 
-UpLoadOperation::UpLoadOperation(UpLoadDelegate* delegate) : m_delegate(delegate), m_thread(this)
+UpLoadOperation::UpLoadOperation(UpLoadDelegate* delegate, int32_t timeoutSeconds)
+    : m_delegate(delegate), m_timeoutSeconds(timeoutSeconds > 0 ? timeoutSeconds : TIMEOUT_SECONDS),
+      m_thread(this)
 {
     m_thread.BindFirst(&UpLoadOperation::run);
 }
@@ -95,7 +97,7 @@ bool UpLoadOperation::send(const std::string& url, const std::string& body)
     headers = curl_slist_append(headers, length.c_str());
     // Without this, libcurl would ask the server for a "100 Continue" first.
     headers = curl_slist_append(headers, "Expect:");
-    CURLcode code = static_cast<CURLcode>(SHttpSetSafetyOptions(easy, TIMEOUT_SECONDS));
+    CURLcode code = static_cast<CURLcode>(SHttpSetSafetyOptions(easy, m_timeoutSeconds));
     if (code == CURLE_OK)
         code = curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     if (code == CURLE_OK)
@@ -108,7 +110,7 @@ bool UpLoadOperation::send(const std::string& url, const std::string& body)
     if (code == CURLE_OK)
         code = curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
     if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(TIMEOUT_SECONDS));
+        code = curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(m_timeoutSeconds));
     if (code == CURLE_OK)
         code = curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
     if (code == CURLE_OK)

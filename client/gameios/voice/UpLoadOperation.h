@@ -25,8 +25,10 @@ public:
     /// Seconds to connect, and seconds without progress after which the transfer has stalled.
     static constexpr int32_t TIMEOUT_SECONDS = 10;
 
-    /// An upload reporting to `delegate` (not owned; null for none).
-    explicit UpLoadOperation(UpLoadDelegate* delegate);
+    /// An upload reporting to `delegate` (not owned; null for none) that gives up after
+    /// `timeoutSeconds` without a connection or without progress (TIMEOUT_SECONDS when not
+    /// positive).
+    explicit UpLoadOperation(UpLoadDelegate* delegate, int32_t timeoutSeconds = TIMEOUT_SECONDS);
     /// Joins the background thread, if one was started.
     ~UpLoadOperation();
     UpLoadOperation(const UpLoadOperation&) = delete;
@@ -55,6 +57,7 @@ private:
     void report(bool accepted, const std::string& voiceId);
 
     UpLoadDelegate* m_delegate; // not owned
+    int32_t m_timeoutSeconds;
     std::atomic<bool> m_cancelled{false};
     SThreadHelper<UpLoadOperation> m_thread;
     // The background request; written before the thread starts.

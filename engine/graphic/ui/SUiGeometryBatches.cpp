@@ -145,19 +145,21 @@ void SUiGeometryBatches::FinishClip()
     m_clipStack.pop_back();
 }
 
-void SUiGeometryBatches::AppendBufferBatches(SGeomeBufferRenderData& data,
-                                             const SUiRenderDescQueue& entry,
-                                             SUiBatchElement*& open)
+void RefreshTransformedVertices(SGeomeBufferRenderData& data)
 {
-    if (data.dirty || data.transformed.size() != data.raw.size())
-    {
-        data.transformed = data.raw;
-        TransformUiVertices(data.transformed.data(), data.transformed.data(),
-                            static_cast<int32_t>(data.transformed.size()), data.transform);
-        data.dirty = 0;
-    }
-    SUiVertexStream& stream = GetCurrentStream();
-    const int32_t secondRotation = data.transform.HasSecondRotation();
+    if (!data.dirty && data.transformed.size() == data.raw.size())
+        return;
+    data.transformed = data.raw;
+    TransformUiVertices(data.transformed.data(), data.transformed.data(),
+                        static_cast<int32_t>(data.transformed.size()), data.transform);
+    data.dirty = 0;
+}
+
+SUiBatchElement* AppendRunBatches(const SGeomeBufferRenderData& data, const SUiBatchElement& proto,
+                                  std::vector<SUiBatchElement>& batches, SUiBatchElement* open,
+                                  const std::function<int32_t()>& nextVertex,
+                                  const std::function<void(int32_t, int32_t)>& emit)
+{
     const int32_t vertexCount = static_cast<int32_t>(data.transformed.size());
     for (const SGeomeBufferElemInfo& run : data.runs)
     {
@@ -171,28 +173,46 @@ void SUiGeometryBatches::AppendBufferBatches(SGeomeBufferRenderData& data,
             open->textureId == run.textureId && open->styles.empty())
         {
             open->count += count;
-            open->transform = data.transform;
-            open->secondRotation = secondRotation;
+            open->transform = proto.transform;
+            open->secondRotation = proto.secondRotation;
         }
         else
         {
             SUiBatchElement element;
-            element.first = stream.GetVertexCount();
+            element.first = nextVertex();
             element.count = count;
             element.kind = run.kind;
             element.mode = run.mode;
             element.textureId = run.textureId;
-            element.secondRotation = secondRotation;
-            element.transform = data.transform;
-            element.clip = entry.clip;
-            element.clipRect = entry.rect;
-            m_batches.push_back(std::move(element));
-            open = &m_batches.back();
+            element.secondRotation = proto.secondRotation;
+            element.transform = proto.transform;
+            element.clip = proto.clip;
+            element.clipRect = proto.clipRect;
+            batches.push_back(std::move(element));
+            open = &batches.back();
         }
-        stream.AppendVertices(data.transformed.data() + run.first, count);
+        emit(run.first, count);
     }
     if (open != nullptr)
         open->styles.insert(open->styles.end(), data.styles.begin(), data.styles.end());
+    return open;
+}
+
+void SUiGeometryBatches::AppendBufferBatches(SGeomeBufferRenderData& data,
+                                             const SUiRenderDescQueue& entry,
+                                             SUiBatchElement*& open)
+{
+    RefreshTransformedVertices(data);
+    SUiVertexStream& stream = GetCurrentStream();
+    SUiBatchElement proto;
+    proto.transform = data.transform;
+    proto.secondRotation = data.transform.HasSecondRotation();
+    proto.clip = entry.clip;
+    proto.clipRect = entry.rect;
+    open = AppendRunBatches(
+        data, proto, m_batches, open, [&stream] { return stream.GetVertexCount(); },
+        [&stream, &data](int32_t first, int32_t count)
+        { stream.AppendVertices(data.transformed.data() + first, count); });
 }
 
 void SUiGeometryBatches::AppendStylesOnly(SGeomeBufferRenderData& data,

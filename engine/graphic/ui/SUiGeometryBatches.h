@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -79,6 +80,19 @@ struct SGeomeBufferRenderData
     std::vector<SUiEffectRenderStyle> styles;
     uint32_t frameStamp = 0; ///< frame id of the last rebuild that used this buffer
 };
+
+/// Brings a buffer's transformed vertices up to date with its raw vertices and transform.
+void RefreshTransformedVertices(SGeomeBufferRenderData& data);
+
+/// Appends the runs of `data`'s transformed vertices to `batches`. A run continues `open` when
+/// kind, mode and texture match and `open` carries no styles (it then takes `proto`'s transform);
+/// otherwise it starts a batch with `proto`'s transform and clip, first vertex `nextVertex()`.
+/// `emit(first, count)` appends a run's vertices to the output. Runs outside the vertices draw
+/// nothing and are skipped. The buffer's styles go to the batch left open, which is returned.
+SUiBatchElement* AppendRunBatches(const SGeomeBufferRenderData& data, const SUiBatchElement& proto,
+                                  std::vector<SUiBatchElement>& batches, SUiBatchElement* open,
+                                  const std::function<int32_t()>& nextVertex,
+                                  const std::function<void(int32_t, int32_t)>& emit);
 
 /// The render-thread side of the UI geometry: every geometry buffer's
 /// vertices split into runs, its transform and effects; the render queue and

@@ -681,55 +681,29 @@ void SUiRenderer::AppendSpriteContent(SUiTargetContent& content, const SMatrix4&
         if (found == content.geometry.end())
             continue;
         SGeomeBufferRenderData& data = found->second;
-        if (data.dirty || data.transformed.size() != data.raw.size())
-        {
-            data.transformed = data.raw;
-            TransformUiVertices(data.transformed.data(), data.transformed.data(),
-                                static_cast<int32_t>(data.transformed.size()), data.transform);
-            data.dirty = 0;
-        }
-        const int32_t vertexCount = static_cast<int32_t>(data.transformed.size());
+        RefreshTransformedVertices(data);
         SUiBatchElement* open = batches.empty() ? nullptr : &batches.back();
-        for (const SGeomeBufferElemInfo& run : data.runs)
-        {
-            // A run whose vertices were refused has nothing to draw.
-            if (run.first == run.last || run.last < run.first || run.first < 0 ||
-                run.last >= vertexCount)
-                continue;
-            const int32_t count = run.last - run.first + 1;
-            if (open != nullptr && open->kind == run.kind && open->mode == run.mode &&
-                open->textureId == run.textureId && open->styles.empty())
+        AppendRunBatches(
+            data, SUiBatchElement(), batches, open,
+            [&out] { return static_cast<int32_t>(out.size()); },
+            [&out, &data, &matrix, alpha](int32_t first, int32_t count)
             {
-                open->count += count;
-            }
-            else
-            {
-                SUiBatchElement element;
-                element.first = static_cast<int32_t>(out.size());
-                element.count = count;
-                element.kind = run.kind;
-                element.mode = run.mode;
-                element.textureId = run.textureId;
-                batches.push_back(std::move(element));
-                open = &batches.back();
-            }
-            for (int32_t i = run.first; i <= run.last; ++i)
-            {
-                const _SUiVertex& v = data.transformed[static_cast<size_t>(i)];
                 const float* m = matrix.m;
-                _SUiVertex w = v;
-                w.x = v.x * m[0] + v.y * m[4] + v.z * m[8] + m[12];
-                w.y = v.x * m[1] + v.y * m[5] + v.z * m[9] + m[13];
-                w.z = v.x * m[2] + v.y * m[6] + v.z * m[10] + m[14];
-                // The device reads the colour with red and blue the other way round.
-                const uint32_t c = v.colour;
-                const uint32_t a = (((c >> 24) & 0xFFu) * alpha + 127u) / 255u;
-                w.colour = (a << 24) | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
-                out.push_back(w);
-            }
-        }
-        if (open != nullptr)
-            open->styles.insert(open->styles.end(), data.styles.begin(), data.styles.end());
+                for (int32_t i = first; i < first + count; ++i)
+                {
+                    const _SUiVertex& v = data.transformed[static_cast<size_t>(i)];
+                    _SUiVertex w = v;
+                    w.x = v.x * m[0] + v.y * m[4] + v.z * m[8] + m[12];
+                    w.y = v.x * m[1] + v.y * m[5] + v.z * m[9] + m[13];
+                    w.z = v.x * m[2] + v.y * m[6] + v.z * m[10] + m[14];
+                    // The device reads the colour with red and blue the other way round.
+                    const uint32_t c = v.colour;
+                    const uint32_t a = (((c >> 24) & 0xFFu) * alpha + 127u) / 255u;
+                    w.colour =
+                        (a << 24) | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+                    out.push_back(w);
+                }
+            });
     }
 }
 
@@ -753,6 +727,8 @@ void SUiRenderer::DrawSprites(IRenderInterface* renderInterface, SViewport* view
     renderInterface->SetTransform(2, &projection);
     m_sprite.IncrementRevision();
     renderInterface->SetFog(0, nullptr, 0.0f, 0.0f);
+    // The sprites carry their colours in their vertices: unlit, whatever a model drawn before left.
+    renderInterface->SetLighting(0, 0, 1, 0, nullptr, 0);
     renderInterface->SetIndexStream(nullptr);
     renderInterface->SetCullMode(0);
     renderInterface->SetDepthFuncOverride(1, HEAD_DEPTH_ALWAYS);

@@ -175,15 +175,26 @@ SQuaternion ModelRotation(const float angles[3])
                                          angles[2] * MODEL_DEGREES);
 }
 
+// Reads a rotation record and turns the model's own rotation on or off; false when the record
+// or the model is missing. `node` is the model's scene node, or null.
+bool ApplyRotationRecord(SGraphic* graphic, const uint8_t* record, uint32_t size,
+                         SModelRotArgs* args, ISceneNode** node)
+{
+    SUiSceneNodeFields* model = nullptr;
+    SUiRenderer* renderer = ModelRecord(record, size, args);
+    *node = ModelNode(renderer, graphic, args->id, &model);
+    if (model == nullptr)
+        return false;
+    model->NodeRotation = static_cast<uint32_t>(args->enable);
+    return true;
+}
+
 void ExecSetAnimTextureSceneNodeRot(SGraphic* graphic, const uint8_t* record, uint32_t size)
 {
     SModelRotArgs args{};
-    SUiSceneNodeFields* model = nullptr;
-    SUiRenderer* renderer = ModelRecord(record, size, &args);
-    ISceneNode* node = ModelNode(renderer, graphic, args.id, &model);
-    if (model == nullptr)
+    ISceneNode* node = nullptr;
+    if (!ApplyRotationRecord(graphic, record, size, &args, &node))
         return;
-    model->NodeRotation = static_cast<uint32_t>(args.enable);
     if (args.enable != 0 && node != nullptr)
     {
         node->SetOrientation(ModelRotation(args.angles));
@@ -194,12 +205,9 @@ void ExecSetAnimTextureSceneNodeRot(SGraphic* graphic, const uint8_t* record, ui
 void ExecChangeAnimTextureSceneNodeRot(SGraphic* graphic, const uint8_t* record, uint32_t size)
 {
     SModelRotArgs args{};
-    SUiSceneNodeFields* model = nullptr;
-    SUiRenderer* renderer = ModelRecord(record, size, &args);
-    ISceneNode* node = ModelNode(renderer, graphic, args.id, &model);
-    if (model == nullptr)
+    ISceneNode* node = nullptr;
+    if (!ApplyRotationRecord(graphic, record, size, &args, &node))
         return;
-    model->NodeRotation = static_cast<uint32_t>(args.enable);
     SClientRotBlend* blend =
         args.enable != 0 && node != nullptr ? node->GetClientRotBlend(1) : nullptr;
     if (blend == nullptr)

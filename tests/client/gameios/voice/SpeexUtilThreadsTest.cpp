@@ -175,7 +175,9 @@ TEST_F(SpeexUtilThreadsTest, QueueThatCannotBeMadeReportsStatusThree)
 
 TEST_F(SpeexUtilThreadsTest, UploadDoesNotHoldTheNextRecording)
 {
-    // The server answers the uploads only once the test lets it.
+    // The server answers the uploads only once the test lets it; the held upload must not give up
+    // while the second recording runs, however slow the machine.
+    m_service.setUploadTimeout(600);
     const std::string release = m_dir / "release";
     m_server.SetSwitches("{\"/acceptVoice/index.php\": {\"wait_for\": \"" + release + "\"}}");
     m_service.startRecord("1");

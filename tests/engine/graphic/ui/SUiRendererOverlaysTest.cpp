@@ -23,7 +23,7 @@ namespace
 using TStrings = std::vector<std::string>;
 
 // A render interface that keeps the model and sprite draws' viewports, scissors, depth clears,
-// projections and draws as lines.
+// projections and draws as lines, and the lighting each draw was made with.
 class TOverlayRenderInterface : public TFakeRenderInterface
 {
 public:
@@ -54,16 +54,27 @@ public:
     }
     int32_t SetVertexFormat(uint32_t, SVertexStream* const*) override { return 1; }
     int32_t SetMaterial(IMaterialSource*) override { return 1; }
+    void SetLighting(uint32_t enable, uint32_t doubleModulate, uint32_t vertexColour, uint32_t,
+                     IMaterialSource*, uint32_t) override
+    {
+        m_lighting = std::to_string(enable) + " " + std::to_string(doubleModulate) + " " +
+                     std::to_string(vertexColour);
+    }
     int32_t DrawPrimitive(uint32_t type, uint32_t first, uint32_t count, uint32_t, uint32_t,
                           uint32_t) override
     {
+        LightingAtDraws.push_back(m_lighting);
         Lines.push_back("draw " + std::to_string(type) + " " + std::to_string(first) + " " +
                         std::to_string(count));
         return 1;
     }
 
     TStrings Lines;
+    TStrings LightingAtDraws;
     std::vector<SMatrix4> Projections;
+
+private:
+    std::string m_lighting = "unset";
 };
 
 class SUiRendererOverlaysTest : public TWorldTest
@@ -516,7 +527,10 @@ TEST_F(SUiRendererOverlaysTest, FartherHeadInfosAreDrawnFirst)
     FillTarget(50, 700, 0.0f, 0.0f, 32.0f, 8.0f);
     FillTarget(51, 701, 0.0f, 0.0f, 16.0f, 8.0f);
     TOverlayRenderInterface device;
+    // A lit model drawn before leaves its lighting behind; the sprites carry their own colours.
+    device.SetLighting(1, 1, 0, 0, nullptr, 0);
     m_renderer->RenderHeadInfoPass(&device, m_graphic->GetMainView());
+    EXPECT_EQ(TStrings{"0 0 1"}, device.LightingAtDraws);
     const std::vector<_SUiVertex>& vertices = m_renderer->GetSpriteStream().GetVertices();
     ASSERT_EQ(12u, vertices.size());
     // The far one's quad is 16 pixels wide and comes first; red and blue change places.
@@ -607,8 +621,10 @@ TEST_F(SUiRendererOverlaysTest, ABillboardIsDrawnOverItsNodeAndEndsItsKind)
     EXPECT_EQ(1.0f, b->scale);
     EXPECT_EQ(SAttackInfoState::FADE_READY, b->state);
     TOverlayRenderInterface device;
+    device.SetLighting(1, 1, 0, 0, nullptr, 0);
     m_renderer->RenderAttackInfoPass(&device, m_graphic->GetMainView());
     EXPECT_EQ(TStrings{"draw 3 0 2"}, device.Lines);
+    EXPECT_EQ(TStrings{"0 0 1"}, device.LightingAtDraws);
     // The camera's matrices are the identity: the world point (0, 100, 0) lies far above the
     // view, and the quad is centred on its projection.
     const std::vector<_SUiVertex>& vertices = m_renderer->GetSpriteStream().GetVertices();

@@ -43,9 +43,9 @@ constexpr uint32_t TEXT_LEFT = 24, TEXT_TOP = 24, TEXT_RIGHT = 168, TEXT_BOTTOM 
 
 // The skin's 32 x 32 texture as its imageset describes it: a red frame ring round a blue
 // centre in (0,0)-(16,16), green (16,0)-(32,16), white (0,16)-(8,24), the rest transparent.
-std::vector<uint8_t> SkinTexels()
+std::vector<TRGBA> SkinTexels()
 {
-    std::vector<uint8_t> rgba;
+    std::vector<TRGBA> texels;
     for (int y = 0; y < 32; ++y)
     {
         for (int x = 0; x < 32; ++x)
@@ -57,10 +57,10 @@ std::vector<uint8_t> SkinTexels()
                 texel = GREEN;
             else if (x < 8 && y >= 16 && y < 24)
                 texel = TRGBA{255, 255, 255, 255};
-            rgba.insert(rgba.end(), {texel.r, texel.g, texel.b, texel.a});
+            texels.push_back(texel);
         }
     }
-    return rgba;
+    return texels;
 }
 
 std::string ReadFile(const std::string& path)

@@ -124,9 +124,9 @@ std::string THeadlessUiScreen::AddSolidTexture(const std::string& name, TRGBA co
 }
 
 std::string THeadlessUiScreen::AddTexture(const std::string& name, uint32_t width, uint32_t height,
-                                          const std::vector<uint8_t>& rgba)
+                                          const std::vector<TRGBA>& texels)
 {
-    if (rgba.size() != static_cast<size_t>(width) * height * 4)
+    if (texels.size() != static_cast<size_t>(width) * height)
         return std::string();
     SGraphicObject* object =
         SResourceFindOrCreate(m_graphic->GetResourceRegistry(), "STexture", name.c_str(), 1);
@@ -139,7 +139,8 @@ std::string THeadlessUiScreen::AddTexture(const std::string& name, uint32_t widt
     TMipLevel level;
     level.Width = width;
     level.Height = height;
-    level.Bytes = rgba;
+    for (const TRGBA& texel : texels)
+        level.Bytes.insert(level.Bytes.end(), {texel.r, texel.g, texel.b, texel.a});
     texture->Mips.push_back(level);
     texture->KeepImageData = 1;
     texture->TextureHandle = SNewResourceKey(17);

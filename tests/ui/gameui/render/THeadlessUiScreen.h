@@ -48,10 +48,10 @@ public:
     /// A 4 x 4 texture of one colour, found by the engine under the returned texture name (for
     /// CreateTexture or a toolkit texture's file name).
     std::string AddSolidTexture(const std::string& name, TRGBA colour);
-    /// A texture of `width` x `height` RGBA pixels (`rgba`, rows top first), found by the engine
-    /// under the returned texture name as AddSolidTexture's.
+    /// A `width` x `height` texture of the texels `texels` (rows top first), found by the engine
+    /// under the returned texture name; empty when the sizes disagree.
     std::string AddTexture(const std::string& name, uint32_t width, uint32_t height,
-                           const std::vector<uint8_t>& rgba);
+                           const std::vector<TRGBA>& texels);
     /// The pixels (rows top first, RGBA) of a frame presented after everything posted so far;
     /// empty when none came within a generous time.
     std::vector<uint8_t> DrawFrame();

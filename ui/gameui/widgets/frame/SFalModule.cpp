@@ -1,0 +1,25 @@
+#include "ui/gameui/widgets/frame/SFalModule.h"
+
+#include "ui/gameui/widgets/window/SFalCommonWindow.h"
+
+namespace CEGUI
+{
+SFalModule::SFalModule()
+{
+    // The program's renderers are added here with addRenderer<...>() in the order the header
+    // lists, as each is built.
+    addRenderer<SFalCommonWindow>();
+}
+
+SFalModule::~SFalModule()
+{
+    for (std::unique_ptr<WRFactoryRegisterer>& registerer : d_registry)
+        registerer.reset();
+}
+} // namespace CEGUI
+
+CEGUI::SFalModule* GetFalModule()
+{
+    static CEGUI::SFalModule module;
+    return &module;
+}

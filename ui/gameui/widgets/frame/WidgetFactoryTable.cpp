@@ -1,0 +1,28 @@
+#include "ui/gameui/widgets/frame/WidgetFactoryTable.h"
+
+#include "ui/gameui/widgets/window/SCommonWindow.h"
+#include "ui/gameui/widgets/window/SSwitchWindow.h"
+#include "ui/third/cegui/factory/WindowFactoryManager.h"
+
+// Each widget adds its row at its place in the order the header lists, as the widget is built.
+const SWidgetFactoryRow WidgetFactoryTable[] = {
+    {"CEGUI/CommonWindow", &CEGUI::SCommonWindowFactory::Instance},
+    {"CEGUI/SSwitchWindow", &CEGUI::SSwitchWindowFactory::Instance},
+    {nullptr, nullptr},
+};
+
+void RegisterFactoryRows(const SWidgetFactoryRow* rows)
+{
+    CEGUI::WindowFactoryManager* manager = CEGUI::WindowFactoryManager::getSingletonPtr();
+    if (manager == nullptr || rows == nullptr)
+        return;
+    for (const SWidgetFactoryRow* row = rows; row->name != nullptr; ++row)
+        manager->addFactory(row->factory);
+}
+
+void RegisterWindowFactories()
+{
+    RegisterFactoryRows(WidgetFactoryTable);
+    // The tab button's and then the switch button's template factories
+    // (`addFactory<TplWindowFactory<...>>`) follow the table here, once those widgets exist.
+}
