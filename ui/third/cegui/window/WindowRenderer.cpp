@@ -27,6 +27,14 @@ Rect WindowRenderer::getUnclippedInnerRect() const
     return look->getNamedArea(innerArea).getArea().getPixelRect(*d_window, outer);
 }
 
+const WidgetLookFeel* WindowRenderer::getLookNFeel() const
+{
+    WidgetLookManager* looks = WidgetLookManager::getSingletonPtr();
+    if (!d_window || !looks)
+        return nullptr;
+    return looks->getWidgetLook(d_window->getLookNFeel());
+}
+
 void WindowRenderer::getRenderingContext(RenderingContext& ctx) const
 {
     if (d_window)

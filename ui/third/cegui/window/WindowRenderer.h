@@ -10,6 +10,7 @@
 namespace CEGUI
 {
 class Property;
+class WidgetLookFeel;
 class Window;
 
 /// What draws a window and knows the parts of its area: the base of the window renderers. A
@@ -43,6 +44,9 @@ public:
     const String& getClass() const { return d_class; }
     /// The window the renderer is attached to, or null.
     Window* getWindow() const { return d_window; }
+    /// The look the window's look name names, or null (no window, no look manager, or no such
+    /// look: the manager logs the missing name).
+    const WidgetLookFeel* getLookNFeel() const;
 
 protected:
     /// A property the renderer adds to its window while attached (the property is shared and
