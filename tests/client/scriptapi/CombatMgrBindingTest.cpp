@@ -46,7 +46,7 @@ protected:
 };
 
 // The combat's step: the next seed and the draw scaled to `range`.
-int32_t ReferenceRand(uint32_t* seed, int32_t range)
+int32_t ReferenceMgrRand(uint32_t* seed, int32_t range)
 {
     *seed = *seed * 214013u + 2531011u;
     const int64_t r = (*seed >> 16) & 0x7FFF;
@@ -181,7 +181,7 @@ TEST_F(CombatMgrBindingTest, CombatRandFollowsTheStepAndLeavesTheOriginalSeed)
         uint32_t reference = seed;
         for (const int32_t range : {1000, 7, -10, 1000000, 2147483647, 65537, 1})
         {
-            const int32_t expected = ReferenceRand(&reference, range);
+            const int32_t expected = ReferenceMgrRand(&reference, range);
             EXPECT_EQ(Eval("mgr:CombatRand(" + std::to_string(range) + ")"),
                       std::to_string(expected))
                 << seed << " " << range;
