@@ -59,9 +59,10 @@ void SSetRandomSeedScript(int32_t index, uint32_t seed)
     SSetRandomSeed(index, BitsAsSigned(seed));
 }
 
-int32_t SLogicRandBySeedScript(int32_t n, const SlPSeed* seed)
+int32_t SLogicRandBySeedScript(int32_t n, SlPSeed* seed)
 {
-    return SLogicRandBySeed(n, seed != nullptr ? *seed : nullptr);
+    // The step works on the same 32 bits whether the seed is kept signed or unsigned.
+    return SLogicRandBySeed(n, reinterpret_cast<int32_t*>(seed));
 }
 
 void STimeTaskEnablePauseScript(uint32_t paused, int32_t pauseClass)

@@ -25,9 +25,8 @@ void SForceDisconnectedScript();
 void SSetCurSeedScript(uint32_t seed);
 /// Seed `index` of the script-owned table becomes `seed` (its 32 bits as a signed seed).
 void SSetRandomSeedScript(int32_t index, uint32_t seed);
-/// SLogicRand on the seed the holder stands for; on the shared seed for a null holder or a holder
-/// of no seed.
-int32_t SLogicRandBySeedScript(int32_t n, const SlPSeed* seed);
+/// SLogicRand on the seed `seed` refers to; on the shared seed for null.
+int32_t SLogicRandBySeedScript(int32_t n, SlPSeed* seed);
 /// Pauses (nonzero) or resumes (0) a pause class of the core's scheduler.
 void STimeTaskEnablePauseScript(uint32_t paused, int32_t pauseClass);
 /// Sets the global statistics switch (nonzero: on).

@@ -564,9 +564,9 @@ void SCombatMgr::DestorySceneEf()
     SGetRepresentUnitServices().Destory(m_sceneEf.holder.Get());
 }
 
-void SCombatMgr::SetSceneEfScale(int32_t scale)
+void SCombatMgr::SetSceneEfScale(float scale)
 {
-    SGetRepresentUnitServices().ChgScale(m_sceneEf.holder.Get(), 0, static_cast<float>(scale));
+    SGetRepresentUnitServices().ChgScale(m_sceneEf.holder.Get(), 0, scale);
 }
 
 void SCombatMgr::CreateEfUnit(const char* name, int32_t a, int32_t b, int32_t c, int32_t d,

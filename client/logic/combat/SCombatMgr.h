@@ -218,7 +218,7 @@ public:
     void ShowHideUnits(int32_t side, int32_t show, int32_t arg = 0);
     void CreateSceneEf(const char* name, int32_t a = 0, int32_t b = 0, int32_t c = 0);
     void DestorySceneEf();
-    void SetSceneEfScale(int32_t scale);
+    void SetSceneEfScale(float scale);
     /// Effect unit `index` (0 .. 11; other indexes are ignored).
     void CreateEfUnit(const char* name, int32_t a = 0, int32_t b = 0, int32_t c = 0, int32_t d = -1,
                       int32_t index = 0);

@@ -233,6 +233,7 @@ uint32_t SNpcStatusList::AddStatus(int32_t launcher, int32_t templateId, int32_t
             return 0;
         }
     }
+    status->SetListed(1);
     m_statuses.push_back(status);
     Count(status, 1);
     const uint32_t id = status->GetID();
@@ -251,8 +252,10 @@ uint32_t SNpcStatusList::AddStatus(int32_t launcher, int32_t templateId, int32_t
 
 void SNpcStatusList::PushStatus(SStatus* status)
 {
-    if (!status)
+    const SStatusMgr* module = SGetStatusMgr();
+    if (!status || status->IsListed() || (module && module->IsDescStatus(status)))
         return;
+    status->SetListed(1);
     m_statuses.push_back(status);
     Count(status, 1);
 }

@@ -96,6 +96,9 @@ public:
     uint32_t GetLife() const;
 
     // Engine side.
+    /// 1 while a status list holds the status (it is released with the list's entry).
+    uint32_t IsListed() const { return m_listed; }
+    void SetListed(uint32_t listed) { m_listed = listed; }
     uint32_t IsRemoved() const { return m_removed; }
     void SetRemoved(uint32_t removed) { m_removed = removed; }
     uint32_t GetEventMask() const { return m_eventMask; }
@@ -179,6 +182,7 @@ private:
     int32_t m_persist = 0;
     int32_t m_piles = 0;
     uint32_t m_removed = 0;
+    uint32_t m_listed = 0;
     uint32_t m_timeAccum = 0;
     uint32_t m_lastHourly = 0;
     uint32_t m_eventMask = 0;

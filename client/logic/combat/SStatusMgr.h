@@ -51,6 +51,8 @@ public:
     /// The description status set up as instance 0 of the template; null for a template
     /// id of 0 or below or without a row. The same object each time.
     SStatus* GetDescStatus(int32_t templateId);
+    /// True for the description status, which belongs to the module and never to a list.
+    bool IsDescStatus(const SStatus* status) const { return status == &m_descStatus; }
 
     // Engine side.
     /// A status from the pool (SStatusPool::Create); null when that fails.

@@ -8,9 +8,10 @@
 // client steps the same way, so equal seeds give equal sequences. Logic
 // thread only; the seeds are plain variables.
 
-/// A reference to a seed that an engine object keeps (its combat or map draws); scripts receive
-/// it from one binding and hand it to another.
-typedef int32_t* SlPSeed;
+/// A seed that an engine object keeps (its combat's or map's draws). Scripts receive a reference
+/// to one from one binding and hand it to another; the signed seeds of the map module are the
+/// same 32 bits.
+typedef uint32_t SlPSeed;
 
 /// The most seeds a script-owned table may hold.
 constexpr int32_t MAX_RANDOM_SEED_NUM = 65536;

@@ -47,7 +47,8 @@ public:
     /// the new instance id, or 0.
     uint32_t AddStatus(int32_t launcher, int32_t templateId, int32_t a = 0, int32_t b = 0,
                        int32_t value0 = 0, int32_t value1 = 0);
-    /// Appends `status` as it is and counts its event bits; no event. Null is ignored.
+    /// Appends `status` as it is and counts its event bits; no event. Null, a status already on
+    /// a list and the module's description status are refused (each would be released twice).
     void PushStatus(SStatus* status);
     /// Gives every status back to the pool without events, empties the list, zeroes the
     /// counters.

@@ -161,21 +161,18 @@ TEST_F(CoreFunctionBindingTest, SeedTableDrawsAndItsRefusedCounts)
 
 TEST_F(CoreFunctionBindingTest, SeedReferencesStepTheSeedTheyStandFor)
 {
-    int32_t seed = 7;
-    SlPSeed reference = &seed;
-    PushObject("ref", &reference, "SlPSeed");
+    SlPSeed seed = 7;
+    PushObject("ref", &seed, "SlPSeed");
     Run("SSetCurSeed(1)");
     EXPECT_EQ(Eval("SLogicRandBySeed(32768, ref)"), "61");
-    EXPECT_EQ(seed, 4029102);
+    EXPECT_EQ(seed, 4029102u);
     EXPECT_EQ(SGetCurSeed(), 1u);
 
-    // nil and a reference to no seed both draw from the shared seed.
+    // nil draws from the shared seed.
     EXPECT_EQ(Eval("SLogicRandBySeed(100, nil)"), "0");
     EXPECT_EQ(SGetCurSeed(), 2745024u);
-    SlPSeed none = nullptr;
-    PushObject("none", &none, "SlPSeed");
-    EXPECT_EQ(Eval("SLogicRandBySeed(100, none)"), "56");
-    EXPECT_EQ(seed, 4029102);
+    EXPECT_EQ(Eval("SLogicRandBySeed(100, nil)"), "56");
+    EXPECT_EQ(seed, 4029102u);
 
     EXPECT_NE(ErrorOf("SLogicRandBySeed(100, 7)").find("error in function 'SLogicRandBySeed'"),
               std::string::npos);

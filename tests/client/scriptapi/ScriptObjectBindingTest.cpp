@@ -127,3 +127,23 @@ TEST_F(ScriptObjectBindingTest, BinaryPropertiesPairAWriterWithAReader)
     EXPECT_EQ(Eval("r:GetLeftToParse() .. ' ' .. r:ReadInt()"), "0 0");
     EXPECT_EQ(Eval("o:GetBinary(1):IsRefMem() .. ' ' .. tostring(o:GetBinary(2))"), "1 nil");
 }
+
+TEST_F(ScriptObjectBindingTest, DeleteFreesOnlyWhatNewMade)
+{
+    // Made by new: freed once (the leak check sees it otherwise), refused after.
+    Run("n = SScriptObject:new() n:ResetStringProbCnt(1) n:SetStr(0, 'x') n:delete()");
+    EXPECT_NE(ErrorOf("n:delete()").find("invalid 'self' in function 'delete'"), std::string::npos);
+    // Owned by Lua: its collector frees it, delete refuses it.
+    for (const char* made : {"o", "SScriptObject:new_local()"})
+    {
+        EXPECT_NE(ErrorOf(std::string("local v = ") + made + " v:delete()")
+                      .find("invalid 'self' in function 'delete'"),
+                  std::string::npos)
+            << made;
+    }
+    Run("o:SetNumAsInt(0, 1)");
+    EXPECT_NE(ErrorOf("SScriptObject.delete(nil)").find("invalid 'self' in function 'delete'"),
+              std::string::npos);
+    EXPECT_NE(ErrorOf("SScriptObject.delete(1)").find("error in function 'delete'."),
+              std::string::npos);
+}
