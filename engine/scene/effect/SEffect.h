@@ -146,7 +146,8 @@ public:
     void SetPlayMode(int32_t mode) override { PlayMode = static_cast<uint32_t>(mode); }
     /// The target node id (SetTargetId).
     void SetPlayCount(int32_t value) override { SetTargetId(value); }
-    void SetUpdateMark(int32_t marked) override { UpdateMark = marked; }
+    /// The object's mark: the facade lets marked effects end with their map.
+    void SetUpdateMark(int32_t marked) override { m_marked = static_cast<uint32_t>(marked); }
     void SetOwnerId(int32_t id) override { OwnNodeId = id; }
     void SetFollowNodeId(int32_t id) override { SetFollowedId(static_cast<uint32_t>(id)); }
     void SetAttachMode(int32_t mode, const SVector3& offset, const SQuaternion& rotation) override;
@@ -160,7 +161,7 @@ public:
     uint8_t GetStateFlags() override { return StateFlags; }
     void SetStateFlags(uint8_t flags) override { StateFlags = flags; }
     SUiEffectFields* GetUiEffectFields() override { return &UiFields; }
-    int32_t HasUpdateMark() override { return UpdateMark != 0 ? 1 : 0; }
+    int32_t HasUpdateMark() override { return m_marked != 0 ? 1 : 0; }
     /// 1 once started and until finished.
     int32_t IsPlaying() override { return Started != 0 && Finished == 0 ? 1 : 0; }
     // Playback: scaling, stopping, progress, the local transform and the emitters' draws do
@@ -288,7 +289,6 @@ public:
     uint32_t UiLayerFlag = 0;
     uint8_t InitFlags = 0x1;
     // What the facade's effect operations set besides the fields above.
-    int32_t UpdateMark = 0;
     uint8_t StateFlags = 0;
     SUiEffectFields UiFields;
 

@@ -212,6 +212,9 @@ TEST(SEffectTest, TheFacadesSettersStoreTheirFields)
     effect.SetStoredIntegers(3, -1);
     EXPECT_EQ(3, e->NotifyId0);
     EXPECT_EQ(-1, e->NotifyIdBase);
+    effect.SetUpdateMark(1);
+    EXPECT_EQ(1u, e->IsMarked());
+    EXPECT_EQ(1, effect.HasUpdateMark());
     effect.SetOwnerId(9);
     EXPECT_EQ(9, e->OwnNodeId);
     effect.SetFollowNodeId(11);
