@@ -33,6 +33,8 @@ public:
     /// (a client callback) with `userData` after the frame; threaded through the callback
     /// ring.
     virtual void PostNodeNotify(uint64_t callback, uint64_t userData) = 0;
+    /// Stops every sound `owner` plays, of any file and channel (an effect that goes away).
+    virtual void StopOwnerSounds(SGraphicObject* owner) = 0;
 
 protected:
     ~ISceneHost() = default;

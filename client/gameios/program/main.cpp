@@ -11,6 +11,7 @@
 #include "engine/graphic/facade/SSceneCreators.h"
 #include "engine/scene/camera/SCamera.h"
 #include "engine/scene/core/SFontGlyphTable.h"
+#include "engine/scene/effect/SEffect.h"
 #include "engine/scene/node/SSceneNode.h"
 #include "platform/driver/SPlatformSdlDriver.h"
 #include "ui/gameui/SUIGameConfigs.h"
@@ -46,6 +47,7 @@ void InstallSceneCreators()
     creators.CreateFontGlyphTable = &SFontGlyphTable::Create;
     SSetSceneCreators(&creators);
     SSetSceneNodeSerializeFunc(&SSceneNode::SerializeNodePart);
+    SSetEffectResSerializeFunc(&SEffect::SerializeEffectResPart);
 }
 
 // The game logic the host runs: its interface and the script packages its core opens.

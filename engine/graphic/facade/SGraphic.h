@@ -783,6 +783,8 @@ public:
     /// Threaded: a "NotifyClient" record on the callback ring; unthreaded: the pending list.
     /// The logic thread calls callback(1, user data, {-1, -1}, 1).
     void PostNodeNotify(uint64_t callback, uint64_t userData) override;
+    /// Through the audio system; nothing without one.
+    void StopOwnerSounds(SGraphicObject* owner) override;
 
     // IAudioHost.
 

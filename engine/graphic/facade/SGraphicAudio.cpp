@@ -34,6 +34,12 @@ SAudioSystem* SGraphic::AudioSystem() const
     return m_audioSystem.load();
 }
 
+void SGraphic::StopOwnerSounds(SGraphicObject* owner)
+{
+    if (SAudioSystem* audio = AudioSystem())
+        audio->StopOwnerSound(owner, nullptr, -1);
+}
+
 void SGraphic::ReleaseAudioSystem()
 {
     SAudioSystem* audio = m_audioSystem.exchange(nullptr);

@@ -10,6 +10,7 @@
 #include "engine/scene/particle/SParticleCurves.h"
 #include "engine/scene/particle/SRangeVector.h"
 
+class SEffect;
 class SParticleBodyArchive;
 class SParticleMaterial;
 class SParticleSound;
@@ -215,7 +216,7 @@ public:
     float SoundChanceB = 1.0f;
     float Prewarm = 0.0f;
     uint32_t PrewarmDone = 0;         ///< run time
-    SGraphicObject* Owner = nullptr;  ///< run time: the effect playing it (non-owning)
+    SEffect* Owner = nullptr;         ///< run time: the effect playing it (non-owning)
     uint32_t Started = 0;             ///< run time
     uint32_t PoolSize = 0;            ///< run time
     std::vector<SParticle> Particles; ///< run time

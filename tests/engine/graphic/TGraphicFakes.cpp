@@ -456,7 +456,12 @@ SSceneCreators TFakeSceneCreators()
 TGRAPHIC_REGISTER_STAND_IN(TStandInViewController, "SViewController");
 TGRAPHIC_REGISTER_STAND_IN(TStandInShadowProject, "SShadowProject");
 TGRAPHIC_REGISTER_STAND_IN(TStandInSkeletalInstance, "SSkeletalInstance");
+#ifdef TGRAPHIC_WITH_SCENE_EFFECT
+// The program links the scene module, whose effect is registered as "SEffect".
+TGRAPHIC_REGISTER_STAND_IN(TStandInEffect, "TStandInEffect");
+#else
 TGRAPHIC_REGISTER_STAND_IN(TStandInEffect, "SEffect");
+#endif
 
 ICamera* TStandInViewController::s_lastCamera = nullptr;
 

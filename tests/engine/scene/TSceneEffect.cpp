@@ -1,6 +1,6 @@
 #include "tests/engine/scene/TSceneEffect.h"
 
-SObject* TSceneEffect::CreateInstance()
+SObject* TSceneEffect::Make()
 {
     switch (s_make)
     {
@@ -13,13 +13,3 @@ SObject* TSceneEffect::CreateInstance()
     }
     return nullptr;
 }
-
-// Registered under the name the scene creates effects by.
-SCRuntime TSceneEffect::s_runtime = {"SEffect",
-                                     sizeof(TSceneEffect),
-                                     &TSceneEffect::CreateInstance,
-                                     &SGraphicObject::s_runtime,
-                                     nullptr,
-                                     0,
-                                     0};
-static SClassRegistrar s_registrarTSceneEffect(&TSceneEffect::s_runtime);

@@ -56,6 +56,7 @@ public:
     {
         Notifies.emplace_back(callback, userData);
     }
+    void StopOwnerSounds(SGraphicObject* owner) override { SoundsStopped.push_back(owner); }
 
     // The resource the registry holds under the class and name (borrowed), or null.
     SGraphicObject* FindRegistered(const char* className, const char* name)
@@ -77,6 +78,8 @@ public:
     // The nodes FindSceneNode finds (borrowed) and the node notifications posted.
     std::map<int32_t, SGraphicObject*> Nodes;
     std::vector<std::pair<uint64_t, uint64_t>> Notifies;
+    // The owners whose sounds were stopped, in order (not to be dereferenced: they may be gone).
+    std::vector<const SGraphicObject*> SoundsStopped;
 };
 
 // Scripted draws of the engine's random source while it lives: the values in order, then the

@@ -383,7 +383,7 @@ TEST(SCameraTest, EffectIsPlacedAheadAndAboveAndUpdated)
     camera->Update(0.25f);
     ExpectVector({130.0f, 57.0f, 0.0f}, effect->Position, 1e-2f);
     EXPECT_EQ(0, effect->LogicPosition);
-    EXPECT_NE(0, effect->EventFlags & ISceneNode::EVENT_TRANSFORM_CHANGED);
+    EXPECT_NE(0, effect->GetEventFlags() & ISceneNode::EVENT_TRANSFORM_CHANGED);
     ASSERT_EQ(1u, effect->Updates.size());
     EXPECT_EQ(0.25f, effect->Updates[0]);
 }

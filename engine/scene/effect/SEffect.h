@@ -1,0 +1,310 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base/math/SQuaternion.h"
+#include "engine/base/math/SVector3.h"
+#include "engine/scene/IEffect.h"
+#include "engine/scene/core/SQuadraticInterpolation.h"
+#include "engine/scene/effect/SEffectDilation.h"
+#include "engine/scene/effect/SEffectLogicVector.h"
+#include "engine/scene/effect/SWeatherBlock.h"
+#include "engine/scene/node/SSceneNode.h"
+#include "engine/scene/particle/SRangeVector.h"
+
+class SParticleBodyArchive;
+class SParticleEmitter;
+
+/// A particle effect: a scene node that owns a list of particle emitters and plays them together
+/// (a spell flash, a hit spark, a trail behind a missile, a glow over a UI button). The same class
+/// has two roles. As an effect resource ("Effect/<name>.SEffect") it is read from its file and
+/// shared through the resource registry; it is a template and never drawn. As an instance placed
+/// in a scene or over the UI it names its template, which clones its settings and a fresh copy of
+/// every emitter into it (Clone); stored inside another object's body an instance keeps only its
+/// node fields and the name of its template (SerializeEffectRes).
+///
+/// The effect holds one reference on each emitter, trigger and material of its lists and on its
+/// template; list entries may be empty (null). Triggers are stored, read, written and released,
+/// never fired here. Every field is public to the effect's playback and to the scene.
+///
+/// Threads: the render thread; Serialize also on the resource loader's thread, before the load
+/// completes on the render thread.
+class SEffect : public SSceneNode, public IEffect
+{
+    S_DECLARE_CLASS(SEffect)
+
+public:
+    /// The render bucket of effects.
+    static constexpr uint32_t RENDER_LAYER = 6;
+    /// The check-flag bit of effects.
+    static constexpr uint32_t CHECK_FLAG_EFFECT = 0x8;
+    /// File versions from which the versioned fields of the body are stored.
+    static constexpr uint32_t SNAP_TO_GROUND_VERSION = 332;
+    static constexpr uint32_t KIND_MOVE_VERSION = 356;
+    static constexpr uint32_t SCREEN_CONSTANT_VERSION = 359;
+    static constexpr uint32_t FIT_OWNER_BOX_VERSION = 360;
+    static constexpr uint32_t UI_LAYER_VERSION = 363;
+    /// Values of FileParams.
+    static constexpr uint32_t FILE_PARAM_COUNT = 15;
+    /// The class the entries of the trigger list must be of.
+    static constexpr const char* TRIGGER_CLASS = "SEffectTrigger";
+
+    SEffect();
+
+    /// The node body, then the effect's own fields; the world box is empty afterwards. Reading
+    /// accepts every version from 300 on. A count that cannot fit in the bytes left, a trigger that
+    /// is not an SEffectTrigger and an emitter of an unknown class fail the archive; an emitter of
+    /// another known class and a reference that is no material leave empty entries.
+    void Serialize(SArchive& archive) override;
+    /// Result 0 logs the effect's load line and fails the load; -1 leaves it neither loaded nor
+    /// failed; any other value loads it. Every emitter's owner becomes this effect in each case.
+    void FileOverlapAsynComplete(void* reserved, int32_t result) override;
+    /// The node's figure, the object's own size, the six names, the lists and every emitter's own
+    /// figure.
+    uint32_t GetMemorySize() override;
+
+    // Scene node operations.
+
+    /// 6: the effect bucket.
+    uint32_t GetRenderLayer() override;
+    /// 0: effects are never hit by line checks.
+    int32_t LineCheck(const SVector3& start, const SVector3& end, SCheckResult* result) override;
+    /// 1 while the node was seen last frame, or while there is no template or it has not loaded
+    /// (so that the instance keeps trying to take its template's settings).
+    uint32_t IsAlwaysUpdate() override;
+    /// The flags masked with the effect bit (8).
+    uint32_t AcceptCheckFlags(uint32_t flags) override;
+    /// The two other checks of picks take the effect bit alone as well.
+    virtual uint32_t AcceptCheckFlagsA(uint32_t flags);
+    virtual uint32_t AcceptCheckFlagsB(uint32_t flags);
+    /// Three queries of the node table that an effect answers with 0.
+    virtual int32_t ReservedQueryA();
+    virtual int32_t ReservedQueryB();
+    virtual int32_t ReservedQueryC();
+    /// Does nothing: a paused effect simply is not updated.
+    virtual void OnPause();
+    /// The node's own draws until effects draw their emitters.
+    void Render(IRenderInterface* renderInterface, SViewport* view) override;
+
+    // The emitter list.
+
+    /// The first emitter whose object name equals `name` (borrowed), or null.
+    virtual SParticleEmitter* FindEmitter(const char* name);
+    /// The first emitter whose object id equals `id` (borrowed), or null.
+    virtual SParticleEmitter* FindEmitterById(uint32_t id);
+    /// The emitter at `index` (borrowed), or null past the end or for an empty entry.
+    SParticleEmitter* GetParticleEmitter(int32_t index);
+    /// Removes the entry at `index`: the emitter's owner is cleared and it is released, later
+    /// entries move down; 1, or 0 with nothing changed for an index outside the list.
+    virtual int32_t RemoveEmitterAt(int32_t index);
+    /// Releases every emitter and empties the list.
+    virtual void RemoveAllEmitters();
+    /// Appends `emitter` (one reference taken, its owner set to this effect) unless it is listed
+    /// already; 1, or 0 for null.
+    int32_t AddEmitter(SParticleEmitter* emitter);
+
+    // The template and the copy.
+
+    /// Stores `TargetId`.
+    virtual void SetTargetId(int32_t id);
+    /// Copies the settings of this effect (a template) into `target`: the copied fields (the
+    /// attach point names and kinds only with UseAttachPoints), copies of the notify times and
+    /// dilation keys, and one new emitter of each emitter's own class with the emitter's settings;
+    /// marks `target` cloned. 1, or 0 (logged) with nothing copied when `target` is not an effect.
+    virtual int32_t Clone(SGraphicObject* target);
+    /// The template (borrowed), or null.
+    SEffect* GetTemplate() const { return Template; }
+    /// Writes `Template` as an object reference, or reads one and keeps it only when it is an
+    /// effect (its load asked for when it has not loaded).
+    void SerializeEffectRes(SArchive& archive);
+    /// SerializeEffectRes of `effect` when it is an effect; marks the archive failed for another
+    /// object. The program installs it at start-up (SSetEffectResSerializeFunc), so that an effect
+    /// embedded in another body is stored as its node fields and its template reference.
+    static void SerializeEffectResPart(SGraphicObject* effect, SArchive& archive);
+
+    // What the graphics facade stores.
+
+    void SetAttachName(const char* text);
+    void SetAttachGroupName(const char* text);
+    void SetLogicVector(const SEffectLogicVector& record) { LogicVector = record; }
+
+    // IEffect.
+
+    int32_t GetEmitterCount() override;
+    /// The emitter of the index as the batches see it (borrowed), or null.
+    IEmitter* GetEmitter(int32_t index) override;
+    /// The texture of the emitter's particle material and its device key, or null.
+    SGraphicObject* GetEmitterTexture(int32_t index, uint64_t* deviceKey) override;
+    /// Releases the template, then takes the effect resource of the name from the resource
+    /// registry (created and its load asked for when absent); it becomes the template when it is
+    /// an effect, else the template stays empty.
+    void SetEffectRes(const char* name) override;
+    /// The template's object name, or null.
+    const char* GetEffectResName() override;
+    void SetPlayMode(int32_t mode) override { PlayMode = static_cast<uint32_t>(mode); }
+    /// The target node id (SetTargetId).
+    void SetPlayCount(int32_t value) override { SetTargetId(value); }
+    /// The object's mark: the facade lets marked effects end with their map.
+    void SetUpdateMark(int32_t marked) override { m_marked = static_cast<uint32_t>(marked); }
+    void SetOwnerId(int32_t id) override { OwnNodeId = id; }
+    void SetFollowNodeId(int32_t id) override { SetFollowedId(static_cast<uint32_t>(id)); }
+    void SetAttachMode(int32_t mode, const SVector3& offset, const SQuaternion& rotation) override;
+    void SetSize(float size) override { ReferenceSize = size; }
+    void SetStoredFloat(float value) override { ShakeStrength = value; }
+    void SetStoredIntegers(int32_t first, int32_t second) override;
+    /// 1 free, 2 bound: the play mode.
+    void SetKind(int32_t kind) override { PlayMode = static_cast<uint32_t>(kind); }
+    float GetFadeTime() override { return StopFadeTime; }
+    int32_t IsFinished() override { return Finished != 0 ? 1 : 0; }
+    uint8_t GetStateFlags() override { return StateFlags; }
+    void SetStateFlags(uint8_t flags) override { StateFlags = flags; }
+    SUiEffectFields* GetUiEffectFields() override { return &UiFields; }
+    int32_t HasUpdateMark() override { return m_marked != 0 ? 1 : 0; }
+    /// 1 once started and until finished.
+    int32_t IsPlaying() override { return Started != 0 && Finished == 0 ? 1 : 0; }
+    // Playback: scaling, stopping, progress, the local transform and the emitters' draws do
+    // nothing until effects play.
+    void SetScale(int32_t mode, float scale) override;
+    void ChangeScale(float scale, float seconds) override;
+    void ResetLocalTransform(int32_t flag) override;
+    void Stop() override;
+    void ResetEmitters() override;
+    void SetProgress(int32_t value, float progress) override;
+    void PlayAsUiEffect() override;
+    void SubmitEmitters(IRenderInterface* renderInterface, SViewport* view, int32_t value1,
+                        int32_t value2) override;
+
+    // Fields, in declaration order. Stored fields are in the body.
+    uint32_t Stopping = 0;
+    uint32_t Loop = 0;
+    uint32_t KeepVolumeFog = 0;
+    SRangeVector OffsetRange = SRangeVector::Uniform(0.0f);
+    float RestartDelayA = 0.0f;
+    float RestartDelayB = 0.0f;
+    uint32_t PlayMode = 0; ///< 1 without, 2 with a target node; stored, read by nothing here
+    int32_t TargetId = -1;
+    SEffectLogicVector LogicVector;
+    float AttachParam = 1000.0f;
+    uint32_t UseAttachPoints = 0;
+    std::vector<SGraphicObject*> Triggers; ///< SEffectTrigger objects, one reference each
+    float DilatedTime = 0.0f;
+    uint32_t Started = 0;
+    uint32_t FileWord0 = 0; ///< stored and copied only
+    float FileParams[FILE_PARAM_COUNT] = {0.0f,  0.0f,  0.0f,  10.0f, 10.0f,  10.0f, 10.0f, 10.0f,
+                                          10.0f, 10.0f, 10.0f, 10.0f, 100.0f, 1.0f,  10.0f};
+    float ShakeStrength = 0.0f;
+    uint32_t FileFlagA = 0; ///< stored and copied only
+    uint32_t FileFlagB = 1;
+    uint32_t FileFlagC = 1;
+    uint32_t NotifyValue = 0;
+    int32_t NotifyId0 = -1;
+    int32_t NotifyIdBase = -1;
+    int32_t NotifyId2 = 0;
+    int32_t NotifyNodeId = -1;
+    float MoveSpeed = 10.0f;
+    float MoveParam = 0.0f;
+    uint32_t StartAtNode = 0;
+    uint32_t PlayKind = 0; ///< 0, 1, 3, 6 (fixed UI effect) or 7 (launched UI effect)
+    float ReferenceSize = 100.0f;
+    uint32_t RepeatCount = 0;
+    uint32_t HasTarget = 0;
+    std::vector<float> NotifyTimes{0.0f};
+    float LastNotifyTime = 0.0f;
+    uint32_t FileWord1 = 0; ///< stored and copied only
+    uint32_t FileWord2 = 0;
+    uint32_t FileWord3 = 0;
+    uint32_t AttachWords[8] = {0, 0, 0, 0, 0, 0, 0, 0}; ///< the skeletal attachment's record
+    SVector3 AttachVectorA{0.0f, 1.0f, 0.0f};
+    SVector3 AttachVectorB{0.0f, 1.0f, 0.0f};
+    float LightInfluence = 0.6f;
+    float LightColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    uint32_t FileWord4 = 0; ///< stored only
+    uint32_t TimeDilationOn = 0;
+    float TimeDilationScale = 0.0f;
+    float TimeDilationTime = 1.0f;
+    uint32_t DilationOn = 0;
+    std::vector<SEffectDilation> Dilations;
+    float EffectTime = 0.0f;
+    uint32_t FileWord5 = 0; ///< stored and copied only
+    uint32_t FileWord6 = 0;
+    uint32_t Scalable = 1;
+    float MaxScale = 4.0f;
+    float MinScale = 0.0f;
+    float StopFadeTime = 0.5f;
+    uint32_t UiWidth = 0;
+    uint32_t UiHeight = 0;
+    uint32_t UiFlag = 1;
+    uint32_t MeshEmitterParam = 0;
+    uint32_t MeshEmitterPending = 0;
+    uint32_t IsUiEffect = 0;
+    int32_t DensityInUse = 100;
+    int32_t OwnNodeId = -1;
+    std::string AttachName;
+    std::string AttachGroupName;
+    std::string NotifyChannel;
+    std::string MeshEmitterName;
+    std::string SourceBone;
+    std::string TargetBone;
+    uint32_t Reserved3 = 1;
+    uint32_t FitOwnerBox = 0;
+    float FitReferenceWidth = 100.0f;
+    SQuadraticInterpolation<float> ScaleBlend;
+    uint32_t Cloned = 0;
+    uint32_t Finished = 0;
+    SVector3 LastPosition{0.0f, 0.0f, 0.0f};
+    SVector3 RandomOffset{0.0f, 0.0f, 0.0f};
+    float RestartCountdown = 0.0f;
+    int32_t RepeatsLeft = 0;
+    SEffect* Template = nullptr; ///< one reference
+    uint32_t ScaleDirty = 0;
+    uint8_t ScaleFlags = 0;
+    float Scale = 1.0f;
+    float PreviousScale = 1.0f;
+    uint32_t IsOwn = 0;
+    uint32_t Reserved5 = 0;
+    uint32_t SourceAttachKind = 15;
+    uint32_t TargetAttachKind = 15;
+    float Age = 0.0f;
+    uint32_t SnapToGround = 0;
+    uint32_t ScreenConstant = 0;
+    SVector3 Velocity{0.0f, 0.0f, 0.0f};
+    SVector3 PreviousPosition{0.0f, 0.0f, 0.0f};
+    std::vector<SParticleEmitter*> Emitters; ///< one reference each; an entry may be null
+    std::vector<SGraphicObject*> Materials;  ///< materials, one reference each; may be null
+    SWeatherBlock WeatherBlock;
+    int32_t AttachedNodeId = -1;
+    SGraphicObject* MeshSourceNode = nullptr; ///< not counted
+    uint32_t IsMapEffect = 0;
+    uint32_t CameraShakeAllowed = 1;
+    SQuaternion UiRotation{0.0f, 0.0f, 0.0f, 1.0f};
+    uint32_t PendingProgressOn = 0;
+    float PendingProgress = 0.0f;
+    uint32_t PendingProgressValue = 0;
+    uint32_t KindMoveFlag = 0;
+    float KindMoveParam = 0.1f;
+    uint32_t FollowUiNode = 0;
+    int32_t FollowUiNodeId = -1;
+    uint32_t UiLayerFlag = 0;
+    uint8_t InitFlags = 0x1;
+    // What the facade's effect operations set besides the fields above.
+    uint8_t StateFlags = 0;
+    SUiEffectFields UiFields;
+
+protected:
+    /// Detaches from the skeletal instance, stops the effect's sounds, releases the emitters,
+    /// the template, the materials and the triggers, then the node goes.
+    ~SEffect() override;
+
+private:
+    void SerializeTriggers(SParticleBodyArchive& body);
+    int32_t ReadTrigger(SArchive& archive, SGraphicObject*& trigger);
+    void SerializeEmitters(SParticleBodyArchive& body);
+    void SerializeMaterials(SParticleBodyArchive& body);
+    void SerializeWeather(SParticleBodyArchive& body);
+    void CopySettingsTo(SEffect& target) const;
+    void CopyEmittersTo(SEffect& target) const;
+    void ReleaseTriggers();
+    void ReleaseEffectMaterials();
+};
