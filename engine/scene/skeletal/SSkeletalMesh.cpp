@@ -558,7 +558,8 @@ void SSkeletalMesh::Write(SArchive& archive)
 
 void SSkeletalMesh::PruneTriggers()
 {
-    if (animation == nullptr)
+    // A set that has not loaded knows no sequence yet: judged by it, every descriptor would go.
+    if (animation == nullptr || !animation->IsLoaded())
         return;
     for (auto it = config->triggerDescs.begin(); it != config->triggerDescs.end();)
     {
@@ -646,7 +647,7 @@ uint32_t SSkeletalMesh::GetMemorySize()
     for (const auto* maps : {&animationBoneMaps, &meshBoneMaps})
     {
         for (const auto& entry : *maps)
-            size += sizeof(entry) + entry.second.count * sizeof(uint16_t);
+            size += sizeof(entry) + entry.second.count;
     }
     for (SSkeletalMeshLODModel* model : lodModels)
     {

@@ -100,7 +100,8 @@ public:
     /// bytes left, a bone name too long for its buffer, a parent that is not an earlier bone and
     /// a level of detail that cannot be drawn with the skeleton fail the archive.
     void Serialize(SArchive& archive) override;
-    /// The object, its bones, materials and matrices, the bone-map caches and the LOD models.
+    /// The object, its bones, materials and matrices, a map entry and the entry count of each
+    /// cached bone map, and the LOD models.
     uint32_t GetMemorySize() override;
 
     /// The placement matrix: scale, then rotation, then translation.

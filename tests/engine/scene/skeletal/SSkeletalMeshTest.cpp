@@ -769,7 +769,6 @@ TEST_F(SSkeletalMeshFileTest, SavingPrunesTriggersOfMissingSequencesAndGrowsBone
     ASSERT_NE(nullptr, set);
     TReadArchive setArchive(TSkelAnimationBody(366), 366);
     set->Serialize(*setArchive);
-    set->FileOverlapAsynComplete(nullptr, 1);
     SSkeletalMeshCFG* config = mesh->config;
     ASSERT_NE(nullptr, config);
     config->FileOverlapAsynComplete(nullptr, 1);
@@ -784,6 +783,12 @@ TEST_F(SSkeletalMeshFileTest, SavingPrunesTriggersOfMissingSequencesAndGrowsBone
     }
     TRecordingTrigger::Log().clear();
 
+    // While the set has not loaded it cannot tell which sequences are missing: nothing goes.
+    TWritten(*mesh);
+    EXPECT_TRUE(m_host.Resources.TakeLines().empty());
+    EXPECT_EQ(3u, config->triggerDescs.size());
+
+    set->FileOverlapAsynComplete(nullptr, 1);
     TWritten(*mesh);
     std::vector<std::string> lines = m_host.Resources.TakeLines();
     std::sort(lines.begin(), lines.end());
