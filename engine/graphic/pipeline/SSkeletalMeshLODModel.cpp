@@ -210,7 +210,9 @@ SSkeletalMeshLODModel::SSkeletalMeshLODModel()
 
 SSkeletalMeshLODModel::~SSkeletalMeshLODModel()
 {
-    SGraphic* graphic = g_Graphic.load();
+    // Only a model its mesh has taken can have been drawn. One dropped while a file was read
+    // goes on the loader thread, where the device must not be touched.
+    SGraphic* graphic = m_ownerMesh != nullptr ? g_Graphic.load() : nullptr;
     ReleaseHWSections(graphic != nullptr ? graphic->GetDevice() : nullptr);
 }
 

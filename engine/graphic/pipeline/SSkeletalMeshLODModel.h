@@ -62,7 +62,8 @@ public:
     uint32_t version = SGraphicObject::FILE_VERSION;
 
 protected:
-    /// Releases every chunk's device resources when the facade has a device.
+    /// Frees every chunk; a model its mesh has taken (render thread) also has the facade's
+    /// device, when there is one, release the chunks' GPU copies.
     ~SSkeletalMeshLODModel() override;
 
 private:

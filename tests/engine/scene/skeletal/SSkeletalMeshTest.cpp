@@ -443,6 +443,9 @@ TEST_F(SSkeletalMeshTest, UntrustworthyParentsAndSkinningNumbersFailTheLoad)
         if (c.failed)
         {
             EXPECT_TRUE(mesh->inverseBindMatrices.empty()) << c.what;
+            // Models of a failed mesh are never drawn: none was taken.
+            for (SSkeletalMeshLODModel* model : mesh->lodModels)
+                EXPECT_EQ(nullptr, model->GetOwnerMesh()) << c.what;
         }
     }
 }
