@@ -7,8 +7,6 @@
 #include "engine/scene/skeletal/SSkelFileCount.h"
 #include "engine/scene/trigger/SMeshAnimTrigger.h"
 
-S_IMPLEMENT_CLASS(SSkeletalMeshCFG, SGraphicObject);
-
 static_assert(sizeof(SVector3) == 12, "offsets are read and written as one raw block");
 
 namespace

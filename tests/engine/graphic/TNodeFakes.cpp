@@ -553,7 +553,13 @@ SObject* TStandInSkeletalMesh::CreateInstance()
 {
     return new TStandInSkeletalMesh();
 }
-SCRuntime TStandInSkeletalMesh::s_runtime = {"SSkeletalMesh",
+// Programs that link the scene module hold the real class under its name.
+#ifdef TOLVEK_TEST_REAL_SKELETAL_MESH
+#define TSTAND_IN_SKELETAL_MESH_NAME "TStandInSkeletalMesh"
+#else
+#define TSTAND_IN_SKELETAL_MESH_NAME "SSkeletalMesh"
+#endif
+SCRuntime TStandInSkeletalMesh::s_runtime = {TSTAND_IN_SKELETAL_MESH_NAME,
                                              sizeof(TStandInSkeletalMesh),
                                              &TStandInSkeletalMesh::CreateInstance,
                                              &SGraphicObject::s_runtime,

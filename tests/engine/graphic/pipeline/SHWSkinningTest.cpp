@@ -284,7 +284,7 @@ TEST(SHWSkinningTest, PassDescriptionBytes)
 
 TEST(SHWSkinningTest, ReleaseHWSectionsReleasesEveryChunksKeysAndEmptiesTheLists)
 {
-    SSkeletalMeshLODModel lod;
+    SSkeletalMeshLODModel& lod = *new SSkeletalMeshLODModel();
     std::vector<uint64_t> expected;
     lod.GetSections().resize(2);
     for (SHWMatSection& section : lod.GetSections())
@@ -305,6 +305,7 @@ TEST(SHWSkinningTest, ReleaseHWSectionsReleasesEveryChunksKeysAndEmptiesTheLists
     EXPECT_EQ(expected, adapter.Released);
     EXPECT_TRUE(lod.GetSections().empty());
     EXPECT_TRUE(lod.GetNormalMapSections().empty());
+    lod.Release();
 }
 
 // No material class is registered in this program: the warm-up draws the plain texture only.
