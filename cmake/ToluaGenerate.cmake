@@ -1,11 +1,12 @@
 # Script mode: generates one tolua++ package and post-processes it.
 #   cmake -DTOLUA=<tolua++5.1> -DLUA=<lua5.1> -DPOST=<ToluaPost.lua>
 #         -DPKG=<master .pkg> -DNAME=<package name> -DOUT=<generated .cpp>
-#         [-DEXTRA=<value,...>] [-DPOST_OPTIONS=<option,...>]
+#         [-DEXTRA=<value,...>] [-DPOST_OPTIONS=<option,...>] [-DTOLUA_FLAGS=<flag,...>]
 #         -P ToluaGenerate.cmake
 #
 # Every package is read with the generator hooks of ToluaHooks.lua; EXTRA
-# values reach them as -E flags, POST_OPTIONS reach ToluaPost.lua.
+# values reach them as -E flags, POST_OPTIONS reach ToluaPost.lua, TOLUA_FLAGS
+# (such as -D) the generator itself.
 #
 # tolua++ exits with 0 even when it cannot parse a package, and then writes
 # nothing. The old output is therefore deleted first, and the step fails when
@@ -32,8 +33,9 @@ foreach(value IN LISTS EXTRA)
     list(APPEND extraFlags -E "${value}")
 endforeach()
 string(REPLACE ";" "," postOptions "${POST_OPTIONS}")
+string(REPLACE "," ";" toluaFlags "${TOLUA_FLAGS}")
 execute_process(
-    COMMAND "${TOLUA}" -L "${hooks}" ${extraFlags} -n "${NAME}" -o "${raw}" "${PKG}"
+    COMMAND "${TOLUA}" -L "${hooks}" ${extraFlags} ${toluaFlags} -n "${NAME}" -o "${raw}" "${PKG}"
     WORKING_DIRECTORY "${pkgDir}"
     RESULT_VARIABLE result
     OUTPUT_VARIABLE output

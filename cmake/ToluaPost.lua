@@ -251,6 +251,34 @@ if #registrations > 0 then
     end
 end
 
+-- Classes that Lua can own through new_local or the class call but that no
+-- binding returns by value: tolua++ registers them without a collector, so
+-- their objects would be released with free().
+local localCollectors = {}
+out = out:gsub('(tolua_cclass%(tolua_S,"([^"]*)","([^"]*)","([^"]*)",)NULL(%);\n%s*tolua_beginmodule%(tolua_S,"([^"]*)"%);)(.-\n%s*tolua_endmodule%(tolua_S%);)',
+    function(head, lname, typeName, base, tail, moduleName, body)
+        if moduleName ~= lname or not body:find('"new_local"', 1, true) then
+            return nil
+        end
+        local collector = "tolua_collect_" .. typeName:gsub("::", "__")
+        if not out:find("static int " .. collector .. " ", 1, true) then
+            localCollectors[#localCollectors + 1] = string.format(
+                "static int %s (lua_State* tolua_S)\n{\n %s* self = (%s*) tolua_tousertype(tolua_S,1,0);\n"
+                    .. " Mtolua_delete(self);\n return 0;\n}\n", collector, typeName, typeName)
+        end
+        return head .. collector .. tail .. body
+    end)
+if #localCollectors > 0 then
+    local found
+    out, found = out:gsub("(\n/%* function to register type %*/\n)", function(line)
+        return "\n/* collectors of classes Lua owns only through their constructors */\n"
+            .. table.concat(localCollectors, "\n") .. line
+    end, 1)
+    if found ~= 1 then
+        refuse(1, "no type registration to put constructor collectors before")
+    end
+end
+
 -- Our conversions and collector helper, and no release build of the checks.
 local includes
 out, includes = out:gsub('(#include "tolua%+%+%.h"\n)', function(line)

@@ -58,9 +58,12 @@ endfunction()
 #                       without BOOLEANS the package may not use bool at all;
 #   NATIVE_SELF_NAMES   null-self messages keep the C++ name tolua++ writes;
 #   GUARD_ALL           every function wrapper turns an exception its guard
-#                       list does not name into the "Unknown exception" error.
+#                       list does not name into the "Unknown exception" error;
+#   NO_AUTO_DELETE      a class gets `delete` only where the package declares
+#                       its destructor (tolua++ -D).
 function(tolvek_tolua_package target name pkg)
-    cmake_parse_arguments(ARG "NATIVE_SELF_NAMES;GUARD_ALL" "BOOLEANS" "DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "NATIVE_SELF_NAMES;GUARD_ALL;NO_AUTO_DELETE" "BOOLEANS" "DEPENDS"
+        ${ARGN})
     set(postOptions "")
     if(ARG_BOOLEANS STREQUAL "LUA")
         list(APPEND postOptions booleans=lua)
@@ -75,6 +78,10 @@ function(tolvek_tolua_package target name pkg)
     set(extra "")
     if(ARG_GUARD_ALL)
         list(APPEND extra guard_all)
+    endif()
+    set(flags "")
+    if(ARG_NO_AUTO_DELETE)
+        set(flags "-D")
     endif()
     string(REPLACE ";" "," postOptions "${postOptions}")
     string(REPLACE ";" "," extra "${extra}")
@@ -91,7 +98,7 @@ function(tolvek_tolua_package target name pkg)
         COMMAND ${CMAKE_COMMAND}
             "-DTOLUA=${TOLUA_GENERATOR}" "-DLUA=${LUA_INTERPRETER}"
             "-DPOST=${TOLVEK_TOLUA_POST}" "-DPKG=${pkg}" "-DNAME=${name}" "-DOUT=${out}"
-            "-DEXTRA=${extra}" "-DPOST_OPTIONS=${postOptions}"
+            "-DEXTRA=${extra}" "-DPOST_OPTIONS=${postOptions}" "-DTOLUA_FLAGS=${flags}"
             -P "${TOLVEK_TOLUA_GENERATE}"
         DEPENDS "${pkg}" ${deps} ${ARG_DEPENDS} "${TOLVEK_TOLUA_GENERATE}" "${TOLVEK_TOLUA_POST}"
             "${TOLVEK_TOLUA_HOOKS}"

@@ -80,6 +80,26 @@ protected:
         return result.ok ? std::string("(no error)") : result.error;
     }
 
+    /// The function entries of the class table `path` ("CEGUI.Rect"), sorted and joined by
+    /// blanks: constructors and operator entries (".add") included, metamethods and the
+    /// collector left out.
+    std::string Functions(const std::string& path)
+    {
+        return Eval(
+            "(function() local names = {} for k, v in pairs(" + path +
+            ") do if type(v) == 'function' and k:sub(1, 2) ~= '__' and k ~= '.collector' then "
+            "names[#names + 1] = k end end table.sort(names) "
+            "return table.concat(names, ' ') end)()");
+    }
+
+    /// The variables of the class table `path`, sorted and joined by blanks.
+    std::string Variables(const std::string& path)
+    {
+        return Eval("(function() local names = {} for k in pairs(rawget(" + path +
+                    ", '.get') or {}) do names[#names + 1] = k end table.sort(names) "
+                    "return table.concat(names, ' ') end)()");
+    }
+
     /// Records the System's log lines.
     class RecordingLogger : public CEGUI::Logger
     {
