@@ -164,6 +164,15 @@ TEST_F(GeometryBindingTest, ErrorsFollowTheBindingRules)
               "error in function 'new'.\n"
               "     argument #2 is 'number'; '[no object]' expected.\n");
     EXPECT_EQ(ErrorOf("CEGUI.Rect.getWidth(nil)"), "run:1: invalid 'self' in function 'getWidth'");
+    // Self errors name the C++ member and operator.
+    EXPECT_EQ(ErrorOf("rawget(CEGUI.Rect, '.get').top(nil)"),
+              "run:1: invalid 'self' in accessing variable 'd_top'");
+    EXPECT_EQ(ErrorOf("CEGUI.Vector2['.add'](nil, CEGUI.Vector2())"),
+              "run:1: invalid 'self' in function 'operator+'");
+    // Through the __add metamethod (C), without a script position.
+    EXPECT_EQ(ErrorOf("local v = CEGUI.Vector2() return v + 1"),
+              "error in function '.add'.\n"
+              "     argument #2 is 'number'; 'const CEGUI::Vector2' expected.\n");
     EXPECT_EQ(ErrorOf("local r = CEGUI.Rect(0, 0, 1, 1) r:offset(nil)"),
               "run:1: error in function 'offset'.\n"
               "     argument #2 is 'nil'; 'value' expected.\n");
