@@ -1,6 +1,11 @@
 -- Post-processing of tolua++ output: makes generated bindings follow the
 -- project's binding rules, or refuses the package.
---   lua5.1 ToluaPost.lua <generated .cpp> <output .cpp> <package name>
+--   lua5.1 ToluaPost.lua <generated .cpp> <output .cpp> <package name> [options]
+--
+-- Options (comma-separated, per package):
+--   booleans=lua        bool arguments and Lua boolean results are allowed;
+--   booleans=arguments  bool arguments are allowed, Lua booleans are not pushed;
+--   selfnames=native    null-self messages keep the C++ name tolua++ writes.
 --
 -- What it changes:
 --   * every number read from Lua goes through a saturating conversion of
@@ -12,21 +17,36 @@
 --   * a user type that the package only declares and that a binding returns
 --     by value gets a collector that deletes it (tolua++ would free() memory
 --     it allocated with new);
---   * TOLUA_RELEASE, which drops every argument check, stops the build.
+--   * TOLUA_RELEASE, which drops every argument check, stops the build;
+--   * a method checks for a null self right after reading it, before it
+--     converts its arguments: Lua raises errors with longjmp, which would
+--     skip the destructors of converted arguments (UI strings);
+--   * guarded wrappers (ToluaHooks.lua) get their zeroed message buffer.
 -- What it refuses (the build fails with the reason):
---   * Lua booleans (scripts pass and receive truth values as numbers);
+--   * Lua booleans (scripts pass and receive truth values as numbers), unless
+--     the package's options allow them;
+--   * embedded Lua code that does not compile;
 --   * a number read into a type it does not know;
 --   * char arrays bound as strings (declare the element type through a
 --     typedef to get an array of numbers);
 --   * std::string arguments: a Lua error raised after their conversion would
 --     skip the string's destructor.
 
-local inPath, outPath, pkgName = arg[1], arg[2], arg[3]
+local inPath, outPath, pkgName, optionText = arg[1], arg[2], arg[3], arg[4]
 if not inPath or not outPath then
     io.stderr:write("usage: lua5.1 ToluaPost.lua <generated> <output> [package]\n")
     os.exit(2)
 end
 pkgName = pkgName or inPath
+local options = {}
+for item in (optionText or ""):gmatch("[^,]+") do
+    local key, value = item:match("^([%w_]+)=([%w_]+)$")
+    if not key then
+        io.stderr:write("ToluaPost: bad option '" .. item .. "'\n")
+        os.exit(2)
+    end
+    options[key] = value
+end
 
 local file = assert(io.open(inPath, "rb"))
 local src = file:read("*a")
@@ -62,11 +82,31 @@ local function refuse(pos, message)
 end
 
 -- Refused constructs, looked for in the untouched output.
-for pos, name in src:gmatch("()(tolua_[%w_]*boolean[%w_]*)") do
-    refuse(pos, "Lua boolean (" .. name .. "): declare truth values as int, never bool")
+if options.booleans == "arguments" then
+    for pos, name in src:gmatch("()(tolua_push[%w_]*boolean[%w_]*)") do
+        refuse(pos, "Lua boolean result (" .. name .. "): this package pushes truth values as numbers")
+    end
+elseif options.booleans ~= "lua" then
+    for pos, name in src:gmatch("()(tolua_[%w_]*boolean[%w_]*)") do
+        refuse(pos, "Lua boolean (" .. name .. "): declare truth values as int, never bool")
+    end
+    for pos in src:gmatch("()%(bool%)") do
+        refuse(pos, "bool conversion: declare truth values as int, never bool")
+    end
 end
-for pos in src:gmatch("()%(bool%)") do
-    refuse(pos, "bool conversion: declare truth values as int, never bool")
+
+-- Embedded Lua code must compile: tolua++ would skip a broken chunk silently
+-- when the package is opened.
+for pos, bytes, name in src:gmatch(
+        "()static const unsigned char B%[%] = {(.-)};\n%s*tolua_dobuffer%(tolua_S,%(char%*%)B,sizeof%(B%),\"([^\"]*)\"%)") do
+    local chars = {}
+    for number in bytes:gmatch("%d+") do
+        chars[#chars + 1] = string.char(tonumber(number))
+    end
+    local ok, message = loadstring(table.concat(chars), name)
+    if not ok then
+        refuse(pos, "embedded Lua code does not compile: " .. tostring(message))
+    end
 end
 for pos in src:gmatch("()strncpy%(%(char%*%)%s*[^,]+,%(const char%*%)tolua_tostring") do
     refuse(pos, "char array bound as a string: declare its element type through a typedef")
@@ -154,13 +194,30 @@ end
 
 out = out:gsub("(static int ([%w_]+)%s*%(lua_State%* tolua_S%)\n{\n)(.-)(\n}\n)",
     function(head, cname, body, tail)
+        -- The null-self check moves up to the line that reads self.
+        body = body:gsub("(\n  [^\n]-%* self = [^\n]*\n)(.-)(#ifndef TOLUA_RELEASE\n  if %(!self%) tolua_error%([^\n]*\n#endif\n)",
+            function(selfLine, between, check)
+                if between:find("#", 1, true) then
+                    return nil
+                end
+                return selfLine .. check .. between
+            end)
+        if body:find("tolua_guard", 1, true) then
+            head = head .. " char tolua_guard[1024] = {0};\n int tolua_guard_nil = 0;\n"
+        end
         local fname = functionNames[cname]
+        if options.selfnames == "native" then
+            fname = nil
+        end
         if fname then
             body = body:gsub("\"invalid 'self' in function '[^']*'\"", function()
                 return "\"invalid 'self' in function '" .. fname .. "'\""
             end)
         end
         local vname = variableNames[cname]
+        if options.selfnames == "native" then
+            vname = nil
+        end
         if vname then
             body = body:gsub("\"invalid 'self' in accessing variable '[^']*'\"", function()
                 return "\"invalid 'self' in accessing variable '" .. vname .. "'\""
@@ -191,6 +248,34 @@ if #registrations > 0 then
     end, 1)
     if found ~= 1 then
         refuse(1, "no type registration to attach collectors to")
+    end
+end
+
+-- Classes that Lua can own through new_local or the class call but that no
+-- binding returns by value: tolua++ registers them without a collector, so
+-- their objects would be released with free().
+local localCollectors = {}
+out = out:gsub('(tolua_cclass%(tolua_S,"([^"]*)","([^"]*)","([^"]*)",)NULL(%);\n%s*tolua_beginmodule%(tolua_S,"([^"]*)"%);)(.-\n%s*tolua_endmodule%(tolua_S%);)',
+    function(head, lname, typeName, base, tail, moduleName, body)
+        if moduleName ~= lname or not body:find('"new_local"', 1, true) then
+            return nil
+        end
+        local collector = "tolua_collect_" .. typeName:gsub("::", "__")
+        if not out:find("static int " .. collector .. " ", 1, true) then
+            localCollectors[#localCollectors + 1] = string.format(
+                "static int %s (lua_State* tolua_S)\n{\n %s* self = (%s*) tolua_tousertype(tolua_S,1,0);\n"
+                    .. " Mtolua_delete(self);\n return 0;\n}\n", collector, typeName, typeName)
+        end
+        return head .. collector .. tail .. body
+    end)
+if #localCollectors > 0 then
+    local found
+    out, found = out:gsub("(\n/%* function to register type %*/\n)", function(line)
+        return "\n/* collectors of classes Lua owns only through their constructors */\n"
+            .. table.concat(localCollectors, "\n") .. line
+    end, 1)
+    if found ~= 1 then
+        refuse(1, "no type registration to put constructor collectors before")
     end
 end
 

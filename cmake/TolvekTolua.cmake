@@ -23,6 +23,7 @@ endif()
 
 set(TOLVEK_TOLUA_GENERATE ${CMAKE_CURRENT_LIST_DIR}/ToluaGenerate.cmake)
 set(TOLVEK_TOLUA_POST ${CMAKE_CURRENT_LIST_DIR}/ToluaPost.lua)
+set(TOLVEK_TOLUA_HOOKS ${CMAKE_CURRENT_LIST_DIR}/ToluaHooks.lua)
 
 # Collects the files a .pkg pulls in with $pfile, $cfile, $hfile, $ifile and
 # $lfile, recursively. tolua++ opens them relative to its working directory,
@@ -46,12 +47,44 @@ function(tolvek_tolua_scan file base out)
     set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# tolvek_tolua_package(target name pkg [DEPENDS file...])
+# tolvek_tolua_package(target name pkg [BOOLEANS LUA|ARGUMENTS] [NATIVE_SELF_NAMES]
+#                      [GUARD_ALL] [DEPENDS file...])
 # Generates tolua_<name>_open from the master package `pkg` at build time and
 # compiles it into `target`. Files the package includes are found by scanning
 # it; DEPENDS adds more (headers named by $#include, for example).
+# Per-package rules (ToluaHooks.lua, ToluaPost.lua):
+#   BOOLEANS LUA        bool arguments take Lua booleans, bool results push them;
+#   BOOLEANS ARGUMENTS  bool arguments take Lua booleans, no Lua boolean is pushed;
+#                       without BOOLEANS the package may not use bool at all;
+#   NATIVE_SELF_NAMES   null-self messages keep the C++ name tolua++ writes;
+#   GUARD_ALL           every function wrapper turns an exception its guard
+#                       list does not name into the "Unknown exception" error;
+#   NO_AUTO_DELETE      a class gets `delete` only where the package declares
+#                       its destructor (tolua++ -D).
 function(tolvek_tolua_package target name pkg)
-    cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "NATIVE_SELF_NAMES;GUARD_ALL;NO_AUTO_DELETE" "BOOLEANS" "DEPENDS"
+        ${ARGN})
+    set(postOptions "")
+    if(ARG_BOOLEANS STREQUAL "LUA")
+        list(APPEND postOptions booleans=lua)
+    elseif(ARG_BOOLEANS STREQUAL "ARGUMENTS")
+        list(APPEND postOptions booleans=arguments)
+    elseif(ARG_BOOLEANS)
+        message(FATAL_ERROR "tolvek_tolua_package(${name}): BOOLEANS is LUA or ARGUMENTS")
+    endif()
+    if(ARG_NATIVE_SELF_NAMES)
+        list(APPEND postOptions selfnames=native)
+    endif()
+    set(extra "")
+    if(ARG_GUARD_ALL)
+        list(APPEND extra guard_all)
+    endif()
+    set(flags "")
+    if(ARG_NO_AUTO_DELETE)
+        set(flags "-D")
+    endif()
+    string(REPLACE ";" "," postOptions "${postOptions}")
+    string(REPLACE ";" "," extra "${extra}")
     get_filename_component(pkg "${pkg}" ABSOLUTE)
     get_filename_component(pkgDir "${pkg}" DIRECTORY)
     set(deps "")
@@ -65,8 +98,10 @@ function(tolvek_tolua_package target name pkg)
         COMMAND ${CMAKE_COMMAND}
             "-DTOLUA=${TOLUA_GENERATOR}" "-DLUA=${LUA_INTERPRETER}"
             "-DPOST=${TOLVEK_TOLUA_POST}" "-DPKG=${pkg}" "-DNAME=${name}" "-DOUT=${out}"
+            "-DEXTRA=${extra}" "-DPOST_OPTIONS=${postOptions}" "-DTOLUA_FLAGS=${flags}"
             -P "${TOLVEK_TOLUA_GENERATE}"
         DEPENDS "${pkg}" ${deps} ${ARG_DEPENDS} "${TOLVEK_TOLUA_GENERATE}" "${TOLVEK_TOLUA_POST}"
+            "${TOLVEK_TOLUA_HOOKS}"
         COMMENT "Generating tolua_${name}_open from ${name}.pkg"
         VERBATIM)
     target_sources(${target} PRIVATE "${out}")

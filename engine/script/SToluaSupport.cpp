@@ -2,6 +2,8 @@
 
 #include <lua.hpp>
 
+#include <cstdio>
+
 namespace
 {
 // Sets ".collector" of the metatable registered under `typeName`, where
@@ -53,4 +55,26 @@ int SToluaHasCollector(lua_State* L, const char* typeName)
     }
     lua_pop(L, 1); //
     return collects;
+}
+
+void SToluaGuardMessage(char (&buffer)[SToluaGuardSize], const char* typeName, const char* function,
+                        const char* message)
+{
+    std::snprintf(buffer, sizeof buffer,
+                  "Exception of type '%s' was thrown by function '%s'\nMessage: %s",
+                  typeName != nullptr ? typeName : "", function != nullptr ? function : "",
+                  message != nullptr ? message : "");
+}
+
+void SToluaGuardUnknown(char (&buffer)[SToluaGuardSize], const char* function)
+{
+    std::snprintf(buffer, sizeof buffer, "Unknown exception thrown by function '%s'",
+                  function != nullptr ? function : "");
+}
+
+int SToluaGuardRaise(lua_State* L, const char* buffer)
+{
+    // The text as it is: never a format, so a '%' in it stays a '%'.
+    lua_pushstring(L, buffer);
+    return lua_error(L);
 }

@@ -135,3 +135,23 @@ int SToluaSetCollector(lua_State* L, const char* typeName, lua_CFunction collect
 /// 1 when the user type `typeName` is known to the state and has a collector
 /// (tolua++ would otherwise release its Lua-owned objects with free()).
 int SToluaHasCollector(lua_State* L, const char* typeName);
+
+// Guarded wrappers (cmake/ToluaHooks.lua). Lua raises errors with longjmp,
+// which must not leave a catch handler nor skip a destructor: a handler only
+// composes the message into the wrapper's zeroed buffer, and the wrapper
+// raises it once the handler and the converted arguments are gone.
+
+/// Size of a guarded wrapper's message buffer; a message keeps at most one
+/// byte less.
+const int SToluaGuardSize = 1024;
+
+/// Writes "Exception of type '<typeName>' was thrown by function
+/// '<function>'\nMessage: <message>" into `buffer`, cut to fit.
+void SToluaGuardMessage(char (&buffer)[SToluaGuardSize], const char* typeName, const char* function,
+                        const char* message);
+
+/// Writes "Unknown exception thrown by function '<function>'" into `buffer`.
+void SToluaGuardUnknown(char (&buffer)[SToluaGuardSize], const char* function);
+
+/// Raises the text of `buffer` unchanged as the Lua error (never returns).
+int SToluaGuardRaise(lua_State* L, const char* buffer);

@@ -2,13 +2,14 @@
 # checks that the generation fails for the expected reason.
 #   cmake -DGENERATE=<ToluaGenerate.cmake> -DTOLUA=... -DLUA=... -DPOST=...
 #         -DPKG=<package> -DOUT=<output .cpp> -DEXPECT=<regular expression>
-#         -P ToluaRejectTest.cmake
+#         [-DPOST_OPTIONS=<option,...>] -P ToluaRejectTest.cmake
 
 # A stale output must not survive a failed generation.
 file(WRITE "${OUT}" "stale")
 execute_process(
     COMMAND "${CMAKE_COMMAND}" "-DTOLUA=${TOLUA}" "-DLUA=${LUA}" "-DPOST=${POST}"
-        "-DPKG=${PKG}" "-DNAME=Rejected" "-DOUT=${OUT}" -P "${GENERATE}"
+        "-DPKG=${PKG}" "-DNAME=Rejected" "-DOUT=${OUT}" "-DPOST_OPTIONS=${POST_OPTIONS}"
+        -P "${GENERATE}"
     RESULT_VARIABLE result
     OUTPUT_VARIABLE output
     ERROR_VARIABLE errors)

@@ -49,6 +49,9 @@ public:
     }
     bool operator!=(const UDim& other) const { return !(*this == other); }
 
+    /// Writes this dimension into `target`.
+    void copySelf(UDim& target) const { target = *this; }
+
     float d_scale = 0.0f;
     float d_offset = 0.0f;
 };
@@ -97,6 +100,9 @@ public:
     /// All four floats within 0.0001.
     bool operator==(const UVector2& other) const { return d_x == other.d_x && d_y == other.d_y; }
     bool operator!=(const UVector2& other) const { return !(*this == other); }
+
+    /// Writes this vector into `target`.
+    void copySelf(UVector2& target) const { target = *this; }
 
     UDim d_x;
     UDim d_y;
@@ -157,6 +163,10 @@ public:
         d_min += sz;
         d_max += sz;
     }
+
+    /// Changes neither rectangle: unlike the copySelf of UDim and UVector2 it does not write
+    /// this rectangle into `target`, and scripts may rely on neither outcome.
+    void copySelf(URect& target) const { (void)target; }
 
     UVector2 d_min;
     UVector2 d_max;

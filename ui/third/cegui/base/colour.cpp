@@ -20,6 +20,18 @@ argb_t channelByte(float channel)
 }
 } // namespace
 
+argb_t colour::gradient(argb_t from, argb_t to, float t)
+{
+    argb_t result = 0;
+    for (int shift = 24; shift >= 0; shift -= 8)
+    {
+        const float start = static_cast<float>((from >> shift) & 0xFF) / 255.0f;
+        const float end = static_cast<float>((to >> shift) & 0xFF) / 255.0f;
+        result |= channelByte(start + (end - start) * t) << shift;
+    }
+    return result;
+}
+
 colour::colour(argb_t argb)
 {
     setARGB(argb);

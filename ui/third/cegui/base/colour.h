@@ -18,6 +18,10 @@ public:
     colour(argb_t argb);
     colour(float red, float green, float blue, float alpha = 1.0f);
 
+    /// Blends the packed colours `from` and `to` at `t`: per channel byte / 255, from + (to -
+    /// from) x t in single precision, x 255 truncated and held within its byte.
+    static argb_t gradient(argb_t from, argb_t to, float t);
+
     /// The packed value, computed on first need after a change.
     argb_t getARGB() const;
     float getAlpha() const { return d_alpha; }

@@ -28,6 +28,11 @@ public:
     virtual Event::Connection subscribeEvent(EventSet* target, int eventId, Event::Group group,
                                              const String& subscriber_name) = 0;
 
+    /// Opens the module's script bindings of the toolkit (installation into the UI system).
+    virtual void createBindings() {}
+    /// Removes what `createBindings` opened.
+    virtual void destroyBindings() {}
+
     /// The module scripted subscriptions go through, or null.
     static ScriptModule* getCurrent();
     /// Makes `module` current (null: none).

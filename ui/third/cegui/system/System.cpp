@@ -544,6 +544,22 @@ void System::executeScriptFile(const String& filename, const String& resourceGro
     }
 }
 
+void System::setScriptingModule(ScriptModule* scriptModule)
+{
+    if (d_scriptModule)
+    {
+        d_scriptModule->destroyBindings();
+        if (ScriptModule::getCurrent() == d_scriptModule)
+            ScriptModule::setCurrent(nullptr);
+    }
+    d_scriptModule = scriptModule;
+    if (d_scriptModule)
+    {
+        ScriptModule::setCurrent(d_scriptModule);
+        d_scriptModule->createBindings();
+    }
+}
+
 int System::executeScriptGlobal(const String& functionName) const
 {
     if (!d_scriptModule)

@@ -60,6 +60,9 @@ public:
     ResourceProvider* getResourceProvider() const { return d_resourceProvider; }
     XMLParser* getXMLParser() const { return d_xmlParser; }
     ScriptModule* getScriptingModule() const { return d_scriptModule; }
+    /// Installs `scriptModule` (null: none, not owned): the installed module removes its
+    /// bindings first, then the new one becomes current and creates its bindings.
+    void setScriptingModule(ScriptModule* scriptModule);
     SoundPlayer* getSoundPlayer() const { return d_soundPlayer; }
     WindowRendererModule* getWindowRendererModule() const { return d_windowRendererModule; }
     const String& getVersion() const { return d_strVersion; }

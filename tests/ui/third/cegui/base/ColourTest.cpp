@@ -24,6 +24,16 @@ TEST(ColourTest, PackedValueTruncatesEachChannel)
     EXPECT_EQ(changed.getARGB(), 0xFFFF0000u) << "a setter drops the cached value";
 }
 
+TEST(ColourTest, GradientBlendsEachByteAndTruncates)
+{
+    EXPECT_EQ(colour::gradient(0xFF000000u, 0xFFFFFFFFu, 0.5f), 0xFF7F7F7Fu);
+    EXPECT_EQ(colour::gradient(0x00102030u, 0xFF102030u, 0.0f), 0x00102030u);
+    EXPECT_EQ(colour::gradient(0x00102030u, 0xFF000000u, 1.0f), 0xFF000000u);
+    // Beyond its ends a channel is held within its byte.
+    EXPECT_EQ(colour::gradient(0x00000000u, 0xFF0000FFu, 2.0f), 0xFF0000FFu);
+    EXPECT_EQ(colour::gradient(0xFF0000FFu, 0x00000000u, 2.0f), 0x00000000u);
+}
+
 TEST(ColourTest, ArithmeticIsChannelWiseAndUnclamped)
 {
     const colour sum = colour(0.8f, 0, 0, 1) + colour(0.8f, 0, 0, 1);

@@ -60,3 +60,24 @@ TEST(UDimTest, URectSettersKeepOrMoveTheMaxCorner)
     EXPECT_EQ(r.asRelative(Size(0, 4)), Rect(0, 0.5f, 0, 0.75f));
 }
 } // namespace
+
+TEST(UDimTest, CopySelfWritesUDimAndUVector2ButNotURect)
+{
+    const UDim a(0.25f, 4);
+    UDim b(9, 9);
+    a.copySelf(b);
+    EXPECT_EQ(b.d_scale, 0.25f);
+    EXPECT_EQ(b.d_offset, 4.0f);
+
+    const UVector2 v(UDim(1, 2), UDim(3, 4));
+    UVector2 w;
+    v.copySelf(w);
+    EXPECT_EQ(w.d_x.d_offset, 2.0f);
+    EXPECT_EQ(w.d_y.d_scale, 3.0f);
+
+    const URect r(UDim(1, 1), UDim(2, 2), UDim(3, 3), UDim(4, 4));
+    URect target;
+    r.copySelf(target);
+    EXPECT_EQ(target.d_max.d_y.d_offset, 0.0f);
+    EXPECT_EQ(r.d_max.d_y.d_offset, 4.0f);
+}
