@@ -783,6 +783,14 @@ public:
     /// Threaded: a "NotifyClient" record on the callback ring; unthreaded: the pending list.
     /// The logic thread calls callback(1, user data, {-1, -1}, 1).
     void PostNodeNotify(uint64_t callback, uint64_t userData) override;
+    ICamera* GetSceneCamera() override { return ActiveCamera(); }
+    SGraphicObject* GetSceneFocusNode() override { return m_focusNode; }
+    SGraphicObject* GetLoadedSceneMap() override;
+    void DestroySceneNodeById(int32_t nodeId) override { _DestroySceneNode(nodeId); }
+    int32_t IsOnlyDynamicRender() override { return m_onlyDynamicRender != 0 ? 1 : 0; }
+    SEmitterBatch* GetSceneEmitterBatch(uint32_t index) override { return GetEmitterBatch(index); }
+    STerrainRoseBatch* GetSceneTerrainRoseBatch(uint32_t index) override;
+    SStaticMeshRoseVertexStreamBatch* GetSceneStaticMeshRoseBatch(uint32_t index) override;
 
     // IAudioHost.
 
