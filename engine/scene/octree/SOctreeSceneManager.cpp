@@ -83,7 +83,11 @@ int32_t SOctreeSceneManager::AddSceneNode(SGraphicObject* object)
     // reference keeps it alive until it is filed again.
     node->AddRef();
     if (node->GetOctreeCell() != nullptr)
-        RemoveSceneNode(node);
+    {
+        // A node filed by another scene leaves that one.
+        IOctreeSceneManager* holder = node->GetSceneManager();
+        (holder != nullptr ? holder : this)->RemoveSceneNode(node);
+    }
     int32_t placed = 0;
     if (InsideWorld(node->GetWorldBox()) == 0)
         SGraphicOutputLine(std::string("Warning: SceneNode ") + NameOf(node) +
@@ -136,6 +140,13 @@ void SOctreeSceneManager::RemoveSceneNode(SGraphicObject* object)
     SSceneNode* node = NodeOf(object);
     if (node == nullptr || node->GetOctreeCell() == nullptr)
         return;
+    // A node of another scene is that scene's to remove: its cell, counts and id map are there.
+    IOctreeSceneManager* holder = node->GetSceneManager();
+    if (holder != nullptr && holder != this)
+    {
+        holder->RemoveSceneNode(node);
+        return;
+    }
     if (node->GetOctreeCell()->RemoveNode(node) == 0)
         SGraphicOutputLine("Warning: Node Error");
     node->SetPlacement(nullptr, nullptr);

@@ -58,7 +58,8 @@ IMap* LoadedMap(ISceneHost* host)
 // Whether the node is a terrain (the class is registered with the terrain code).
 int32_t IsTerrain(SGraphicObject* node)
 {
-    const SCRuntime* terrain = SCRuntime::FindClass("STerrain");
+    // Classes register before the program starts: the answer never changes.
+    static const SCRuntime* const terrain = SCRuntime::FindClass("STerrain");
     return node != nullptr && terrain != nullptr && node->IsKindOf(terrain) != 0 ? 1 : 0;
 }
 

@@ -139,6 +139,25 @@ TEST_F(SOctreeSceneManagerTest, ANodeMissingFromItsCellIsLoggedAndStillRemoved)
     EXPECT_EQ(1u, node->GetRefCount());
 }
 
+TEST_F(SOctreeSceneManagerTest, ANodeOfAnotherSceneLeavesItWhenAddedOrRemovedHere)
+{
+    TOctreeScenePtr other(new SOctreeSceneManager());
+    TOctreeNodePtr node = Node("wanderer", SVector3::ZERO);
+    ASSERT_EQ(1, other->AddSceneNode(node.get()));
+    ASSERT_EQ(1, m_scene->AddSceneNode(node.get()));
+    EXPECT_EQ(0u, other->GetNodeCount());
+    EXPECT_EQ(0u, other->GetRoot()->GetCount());
+    EXPECT_EQ(m_scene.get(), node->GetSceneManager());
+    EXPECT_EQ(2u, node->GetRefCount());
+
+    ASSERT_EQ(1, other->AddSceneNode(node.get()));
+    m_scene->RemoveSceneNode(node.get());
+    EXPECT_EQ(0u, other->GetNodeCount());
+    EXPECT_EQ(0u, m_scene->GetNodeCount());
+    EXPECT_EQ(1u, node->GetRefCount());
+    EXPECT_TRUE(Lines().empty());
+}
+
 TEST_F(SOctreeSceneManagerTest, AMovedNodeIsFiledAgainWithoutTouchingTheIdMap)
 {
     std::vector<TOctreeNodePtr> nodes;
