@@ -131,6 +131,13 @@ public:
     virtual void SubmitEmitters(IRenderInterface* renderInterface, SViewport* view, int32_t value1,
                                 int32_t value2) = 0;
 
+    // What the scene's render walk reads.
+
+    /// Nonzero for an effect the map placed (the map marks its effects when it adds them).
+    virtual int32_t IsMapEffect() { return 0; }
+    /// Nonzero while the effect fades out after a stop.
+    virtual int32_t IsStopping() { return 0; }
+
 protected:
     ~IEffect() = default;
 };

@@ -4,6 +4,7 @@
 
 class ICameraAction;
 class ILightMap;
+struct SStaticMeshBatchList;
 
 /// The post-processing values of a map: the bloom's bright-pass threshold and blur spread,
 /// the bloom composite's intensities and saturations, and the depth-of-field blur spread and
@@ -43,6 +44,17 @@ public:
     virtual ILightMap* GetLightMap(int32_t index) = 0;
     /// Copies the map's post-processing values into `values`.
     virtual void GetPostRenderValues(SMapPostRenderValues* values) = 0;
+
+    /// The batches of the map's light-mapped static meshes (borrowed), or null.
+    virtual SStaticMeshBatchList* GetStaticMeshBatchList() { return nullptr; }
+    /// The map's three depth-of-field distances (near, focus, far); 0 when it has none.
+    virtual void GetDepthOfFieldDistances(float* nearDistance, float* focusDistance,
+                                          float* farDistance)
+    {
+        *nearDistance = 0.0f;
+        *focusDistance = 0.0f;
+        *farDistance = 0.0f;
+    }
 
 protected:
     ~IMap() = default;

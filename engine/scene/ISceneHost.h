@@ -3,8 +3,12 @@
 #include <atomic>
 #include <cstdint>
 
+class ICamera;
+class SEmitterBatch;
 class SEngineCapabilityTable;
 class SGraphicObject;
+class SStaticMeshRoseVertexStreamBatch;
+class STerrainRoseBatch;
 
 /// What the scene reads and calls of the graphics facade: the switches of its scene settings,
 /// its quality table and the post processor's screen blur. The facade installs itself at its
@@ -35,6 +39,25 @@ public:
     virtual void PostNodeNotify(uint64_t callback, uint64_t userData) = 0;
     /// Stops every sound `owner` plays, of any file and channel (an effect that goes away).
     virtual void StopOwnerSounds(SGraphicObject* owner) = 0;
+
+    // What the scene of the current map reads and calls each frame.
+
+    /// The camera the scene is updated around: the second camera when one is set, else the
+    /// main camera (borrowed), or null.
+    virtual ICamera* GetSceneCamera() = 0;
+    /// The node the camera controller focuses on (borrowed), or null; the controller updates it.
+    virtual SGraphicObject* GetSceneFocusNode() = 0;
+    /// The current map object (borrowed) while it is loaded, else null.
+    virtual SGraphicObject* GetLoadedSceneMap() = 0;
+    /// Destroys a dynamic scene node by id: out of the facade's node maps and of its scene.
+    virtual void DestroySceneNodeById(int32_t nodeId) = 0;
+    /// Nonzero while only dynamic objects are drawn.
+    virtual int32_t IsOnlyDynamicRender() = 0;
+    /// The render batches the scene fills and draws, two of each (borrowed; null before the
+    /// facade's Init): the emitter batches, the terrain and the static-mesh vegetation.
+    virtual SEmitterBatch* GetSceneEmitterBatch(uint32_t index) = 0;
+    virtual STerrainRoseBatch* GetSceneTerrainRoseBatch(uint32_t index) = 0;
+    virtual SStaticMeshRoseVertexStreamBatch* GetSceneStaticMeshRoseBatch(uint32_t index) = 0;
 
 protected:
     ~ISceneHost() = default;

@@ -201,6 +201,13 @@ public:
     /// Places the attached objects after the node moved.
     virtual void UpdateAttachedTransforms() = 0;
 
+    // What the scene's render walk reads.
+
+    /// Nonzero while the instance is hidden (it is then put in no render bucket).
+    virtual int32_t IsHidden() { return 0; }
+    /// Nonzero while the nodes attached to the instance are hidden with it.
+    virtual int32_t IsAttachmentHidden() { return 0; }
+
 protected:
     ~ISkeletalInstance() = default;
 };

@@ -13,6 +13,7 @@
 #include "engine/scene/core/SFontGlyphTable.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/node/SSceneNode.h"
+#include "engine/scene/octree/SOctreeSceneManager.h"
 #include "platform/driver/SPlatformSdlDriver.h"
 #include "ui/gameui/SUIGameConfigs.h"
 
@@ -39,12 +40,13 @@ IRootViewController* MakeRootViewController(SAppDelegate* delegate, const char* 
 }
 
 // The scene module's objects that the graphics facade makes through its creators: the views'
-// camera and the bitmap font's glyph table.
+// camera, the bitmap font's glyph table and the scene of each open map.
 void InstallSceneCreators()
 {
     SSceneCreators creators = SGetSceneCreators();
     creators.CreateCamera = &SCamera::Create;
     creators.CreateFontGlyphTable = &SFontGlyphTable::Create;
+    creators.CreateSceneManager = &SOctreeSceneManager::Create;
     SSetSceneCreators(&creators);
     SSetSceneNodeSerializeFunc(&SSceneNode::SerializeNodePart);
     SSetEffectResSerializeFunc(&SEffect::SerializeEffectResPart);

@@ -785,6 +785,14 @@ public:
     void PostNodeNotify(uint64_t callback, uint64_t userData) override;
     /// Through the audio system; nothing without one.
     void StopOwnerSounds(SGraphicObject* owner) override;
+    ICamera* GetSceneCamera() override { return ActiveCamera(); }
+    SGraphicObject* GetSceneFocusNode() override { return m_focusNode; }
+    SGraphicObject* GetLoadedSceneMap() override;
+    void DestroySceneNodeById(int32_t nodeId) override { _DestroySceneNode(nodeId); }
+    int32_t IsOnlyDynamicRender() override { return m_onlyDynamicRender != 0 ? 1 : 0; }
+    SEmitterBatch* GetSceneEmitterBatch(uint32_t index) override { return GetEmitterBatch(index); }
+    STerrainRoseBatch* GetSceneTerrainRoseBatch(uint32_t index) override;
+    SStaticMeshRoseVertexStreamBatch* GetSceneStaticMeshRoseBatch(uint32_t index) override;
 
     // IAudioHost.
 

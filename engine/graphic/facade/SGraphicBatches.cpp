@@ -118,6 +118,22 @@ IOctreeSceneManager* SGraphic::GetCurrentSceneManager()
     return m_mapSlots[m_currentSlot & 3].sceneManager;
 }
 
+SGraphicObject* SGraphic::GetLoadedSceneMap()
+{
+    SGraphicObject* map = m_mapSlots[m_currentSlot & 3].map;
+    return map != nullptr && map->IsLoaded() != 0 ? map : nullptr;
+}
+
+STerrainRoseBatch* SGraphic::GetSceneTerrainRoseBatch(uint32_t index)
+{
+    return m_terrainRoseBatches[index & 1].get();
+}
+
+SStaticMeshRoseVertexStreamBatch* SGraphic::GetSceneStaticMeshRoseBatch(uint32_t index)
+{
+    return m_staticMeshRoseBatches[index & 1].get();
+}
+
 void SGraphic::WarmUpRender()
 {
     if (m_device == nullptr || !m_mainView)

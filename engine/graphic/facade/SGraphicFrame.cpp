@@ -223,7 +223,11 @@ void SGraphic::Render()
     IRenderInterface* renderInterface = m_device->BeginRender(&m_viewport);
     if (renderInterface == nullptr)
         return;
-    RenderScene(renderInterface);
+    {
+        // Picks of other threads walk the same nodes and pick stamps as the scene's draw.
+        SScopedLock lock(m_sceneLock);
+        RenderScene(renderInterface);
+    }
     IImageUnit* units = dynamic_cast<IImageUnit*>(m_imageUnit);
     if (units != nullptr)
         units->Render(renderInterface, m_mainView.get(), 1);

@@ -220,6 +220,16 @@ public:
     uint32_t GetFollowedId() const { return m_followedId; }
     void SetFollowedId(uint32_t id) { m_followedId = id; }
     void SetOwner(ISkeletalInstance* owner) { m_owner = owner; }
+    /// The skeletal instance the node is attached to (borrowed), or null.
+    ISkeletalInstance* GetOwner() const { return m_owner; }
+    /// 1 while the node is marked dead (the scene drops it at its next update).
+    uint32_t IsDead() const { return (m_nodeFlags & NODE_DEAD) != 0 ? 1 : 0; }
+    /// Whether the scene's culling walk considers the node at all.
+    uint32_t IsCullEnabled() const { return m_cullEnabled; }
+    void SetCullEnabled(uint32_t enabled) { m_cullEnabled = enabled; }
+    /// The number of the last pick that tested the node (each pick tests a node once).
+    uint32_t GetPickStamp() const { return m_lastPickId; }
+    void SetPickStamp(uint32_t stamp) { m_lastPickId = stamp; }
     /// Placement by the scene manager (not counted).
     void SetPlacement(IOctreeSceneManager* manager, SOctreeCell* cell);
     SOctreeCell* GetOctreeCell() const { return m_octreeCell; }

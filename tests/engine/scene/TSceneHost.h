@@ -57,6 +57,23 @@ public:
         Notifies.emplace_back(callback, userData);
     }
     void StopOwnerSounds(SGraphicObject* owner) override { SoundsStopped.push_back(owner); }
+    ICamera* GetSceneCamera() override { return Camera; }
+    SGraphicObject* GetSceneFocusNode() override { return FocusNode; }
+    SGraphicObject* GetLoadedSceneMap() override { return Map; }
+    void DestroySceneNodeById(int32_t nodeId) override { Destroyed.push_back(nodeId); }
+    int32_t IsOnlyDynamicRender() override { return OnlyDynamic; }
+    SEmitterBatch* GetSceneEmitterBatch(uint32_t index) override
+    {
+        return EmitterBatches[index & 1];
+    }
+    STerrainRoseBatch* GetSceneTerrainRoseBatch(uint32_t index) override
+    {
+        return TerrainBatches[index & 1];
+    }
+    SStaticMeshRoseVertexStreamBatch* GetSceneStaticMeshRoseBatch(uint32_t index) override
+    {
+        return MeshBatches[index & 1];
+    }
 
     // The resource the registry holds under the class and name (borrowed), or null.
     SGraphicObject* FindRegistered(const char* className, const char* name)
@@ -80,6 +97,16 @@ public:
     std::vector<std::pair<uint64_t, uint64_t>> Notifies;
     // The owners whose sounds were stopped, in order (not to be dereferenced: they may be gone).
     std::vector<const SGraphicObject*> SoundsStopped;
+    // The frame's camera, focus node and loaded map (borrowed), the only-dynamic switch, the
+    // render batches (borrowed) and the ids the scene asked to destroy.
+    ICamera* Camera = nullptr;
+    SGraphicObject* FocusNode = nullptr;
+    SGraphicObject* Map = nullptr;
+    int32_t OnlyDynamic = 0;
+    SEmitterBatch* EmitterBatches[2] = {nullptr, nullptr};
+    STerrainRoseBatch* TerrainBatches[2] = {nullptr, nullptr};
+    SStaticMeshRoseVertexStreamBatch* MeshBatches[2] = {nullptr, nullptr};
+    std::vector<int32_t> Destroyed;
 };
 
 // Scripted draws of the engine's random source while it lives: the values in order, then the

@@ -1,0 +1,139 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/math/SVector3.h"
+#include "engine/scene/IOctreeSceneManager.h"
+#include "engine/scene/octree/SScenePusherGrid.h"
+
+class ICamera;
+class SOctreeCell;
+class SSceneNode;
+struct SCheckResult;
+
+/// The scene of one open map: its nodes in an id map (one reference each) and in a loose
+/// octree used for culling and picking, the environment volumes among them, the frame's update
+/// of the nodes near the camera with the removal of dead ones, the grid of grass pushers, and
+/// the frame's drawing through eleven render buckets. The facade makes one per map slot.
+/// Render thread only; nodes are released, never deleted, so a node held elsewhere outlives
+/// its removal.
+class SOctreeSceneManager final : public IOctreeSceneManager
+{
+public:
+    /// Render layers (bucket indices).
+    static constexpr uint32_t BUCKET_COUNT = 11;
+    static constexpr uint32_t LAYER_STATIC_MESH = 0;
+    static constexpr uint32_t LAYER_TERRAIN = 1;
+    static constexpr uint32_t LAYER_SKELETAL = 2;
+    static constexpr uint32_t LAYER_DEFAULT = 3;
+    static constexpr uint32_t LAYER_TWO_PASS = 7;
+    static constexpr uint32_t LAYER_VOLUME = 9;
+    static constexpr uint32_t LAYER_LIGHT = 10;
+    /// Nodes within this squared distance of the camera are updated every frame.
+    static constexpr float UPDATE_RANGE_SQUARED = 1.0e8f;
+    /// Check flag: Pick returns the nearest hit alone.
+    static constexpr uint32_t PICK_NEAREST_ONLY = 0x200;
+    /// A pusher's half-height and radius limits.
+    static constexpr float PUSHER_MAX_HALF_HEIGHT = 200.0f;
+    static constexpr float PUSHER_MAX_RADIUS = 320.0f;
+    /// The world's reach on every axis.
+    static constexpr float WORLD_EXTENT = 262144.0f;
+
+    SOctreeSceneManager();
+    SOctreeSceneManager(const SOctreeSceneManager&) = delete;
+    SOctreeSceneManager& operator=(const SOctreeSceneManager&) = delete;
+
+    /// A new empty scene (the facade's creator of map scenes).
+    static IOctreeSceneManager* Create();
+
+    // IOctreeSceneManager.
+
+    void Update(float seconds) override;
+    void Render(IRenderInterface* renderInterface, SViewport* view) override;
+    void Clear() override;
+    void Destroy() override;
+    /// 1 when the node (a scene node) is placed; 0 for null, a dead node, one outside the world
+    /// or one the octree did not take.
+    int32_t AddSceneNode(SGraphicObject* node) override;
+    void RemoveSceneNode(SGraphicObject* node) override;
+    void ReplaceNode(SGraphicObject* node) override;
+    /// The volume, fog, weather and music operations (the environment-volume code fills them).
+    IVolume* UpdateVolumeAt(const SVector3& point) override;
+    void UseVolumeFogImmediately() override;
+    void SetAmbientWeather(const char* effectName) override;
+    void SetWeathEffect(const char* effectName) override;
+    void PlayMapMusic(int32_t value, float fadeSeconds) override;
+    void StopMapMusic(int32_t value, float fadeSeconds) override;
+    SRosePusherGrid* GetPusherGrid() override { return &m_pusherGrid; }
+
+    /// Makes a node of the class, places it and returns it (the id map holds it), or null for
+    /// a class that is not registered or not a scene node, or a node that was refused.
+    SSceneNode* CreateSceneNode(const char* className);
+    /// The node of the id (borrowed), or null.
+    SSceneNode* FindSceneNode(uint32_t id) const;
+
+    // Visibility and picking.
+
+    /// Walks the octree from `cell` against the camera, classifying the visible nodes.
+    void CullOctree(SOctreeCell* cell, const SVector3& centre, float halfSize, ICamera* camera,
+                    int32_t inside);
+    /// Puts a node into the bucket of its render layer.
+    void ClassifyNode(SSceneNode* node, ICamera* camera);
+    /// The hits of the segment among the nodes that accept `flags` (not `excluded`): the list
+    /// (most recent first), or with PICK_NEAREST_ONLY the nearest alone; the caller deletes it.
+    /// Null without hits or without an octree.
+    SCheckResult* Pick(const SVector3& start, const SVector3& end, uint32_t flags,
+                       SSceneNode* excluded);
+    /// 1 when a ray from far above down to `point` hits anything.
+    int32_t IsCoveredFromAbove(const SVector3& point);
+    /// The ground value under `point` (0 in this program); `hit` receives the terrain hit.
+    int32_t GetSceneGroundHeight(const SVector3& point, SVector3* hit);
+    /// The ground-type name of the terrain under `point`, or null.
+    const char* GetGroundTypeName(const SVector3& point);
+
+    // State for the render batches and tests.
+
+    SScenePusherGrid& GetScenePusherGrid() { return m_pusherGrid; }
+    SOctreeCell* GetRoot() const { return m_root.get(); }
+    size_t GetNodeCount() const { return m_nodeMap.size(); }
+    const std::vector<SSceneNode*>& GetBucket(uint32_t index) const
+    {
+        return m_buckets[index % BUCKET_COUNT];
+    }
+    const std::vector<SSceneNode*>& GetVolumes() const { return m_volumes; }
+    uint32_t GetPickCounter() const { return m_pickCounter; }
+    const std::string& GetWeatherEffectName() const { return m_weatherEffect; }
+
+private:
+    // Destroy frees the scene.
+    ~SOctreeSceneManager();
+
+    // Removes every node and frees the octree and the id map's references.
+    void RemoveEverything();
+    // Enters a skeletal node into the pusher grid by its world box.
+    void EnterPusher(SSceneNode* node);
+    // Draws bucket `index` and the steps that follow it.
+    void RenderBucket(uint32_t index, IRenderInterface* renderInterface, SViewport* view);
+    // The batch passes after the buckets.
+    void RenderBatches(IRenderInterface* renderInterface, SViewport* view);
+    // Whether a node with an owner is drawn by the scene this frame.
+    static int32_t DrawsOwnedNode(SSceneNode* node);
+    // Whether the node takes part in the frame when only dynamic objects are drawn.
+    static int32_t IsDynamicKind(SSceneNode* node);
+
+    std::map<uint32_t, SSceneNode*> m_nodeMap;
+    std::vector<SSceneNode*> m_buckets[BUCKET_COUNT];
+    std::vector<SSceneNode*> m_deadList;
+    std::vector<SSceneNode*> m_volumes;
+    std::unique_ptr<SOctreeCell> m_root;
+    std::vector<SSceneNode*> m_lateList;
+    uint32_t m_pickCounter = 0;
+    std::string m_weatherEffect;
+    SScenePusherGrid m_pusherGrid;
+    // The nodes of one update, each with a reference for the update's length.
+    std::vector<SSceneNode*> m_updateList;
+};
