@@ -11,6 +11,7 @@
 #include "tests/engine/scene/TFixtureWriter.h"
 #include "tests/engine/scene/TSceneHost.h"
 #include "tests/engine/scene/TSceneMaterials.h"
+#include "tests/engine/scene/TVectorExpect.h"
 
 // The scene node base: its file body read from bytes built field by field and written back,
 // its matrices and boxes, its per-frame update (pause, scene time, auto-rotation, fades,
@@ -76,25 +77,18 @@ int32_t ReadNode(SSceneNode& node, const std::string& bytes, uint32_t version)
     return archive->HasFailed() == 0 && archive->Tell() == bytes.size() ? 1 : 0;
 }
 
-void ExpectNear(const SVector3& expected, const SVector3& actual, const char* what)
-{
-    EXPECT_NEAR(expected.x, actual.x, 1e-4f) << what;
-    EXPECT_NEAR(expected.y, actual.y, 1e-4f) << what;
-    EXPECT_NEAR(expected.z, actual.z, 1e-4f) << what;
-}
-
 TEST(SSceneNodeFileTest, TheCommonFieldsReadBackFieldForField)
 {
     TSceneHost host;
     TNode node = MakeNode();
     ASSERT_NE(nullptr, node);
     ASSERT_EQ(1, ReadNode(*node, NodeFixture(366), 366));
-    ExpectNear(SVector3{1.0f, 2.0f, 3.0f}, node->GetPosition(), "position");
-    ExpectNear(SVector3{2.0f, 2.0f, 2.0f}, node->GetScale(), "scale");
+    TExpectNear(SVector3{1.0f, 2.0f, 3.0f}, node->GetPosition(), "position");
+    TExpectNear(SVector3{2.0f, 2.0f, 2.0f}, node->GetScale(), "scale");
     EXPECT_EQ(SBox::FINITE, node->GetLocalBox().state);
-    ExpectNear(SVector3{-1.0f, -2.0f, -3.0f}, node->GetLocalBox().minimum, "local box");
+    TExpectNear(SVector3{-1.0f, -2.0f, -3.0f}, node->GetLocalBox().minimum, "local box");
     EXPECT_EQ(1u, node->HasAutoRotation());
-    ExpectNear(SVector3{0.1f, 0.2f, 0.3f}, node->GetRotateSpeed(), "rotate speeds");
+    TExpectNear(SVector3{0.1f, 0.2f, 0.3f}, node->GetRotateSpeed(), "rotate speeds");
     EXPECT_EQ(5u, node->GetExtFlag());
     for (uint32_t i = 0; i < SSceneNode::EXT_VALUE_COUNT; ++i)
         EXPECT_EQ(static_cast<float>(i), node->GetExtValues()[i]) << i;
@@ -125,7 +119,7 @@ TEST(SSceneNodeFileTest, OlderVersionsKeepTheDefaultsOfTheGroupsTheyLack)
         ASSERT_EQ(1, ReadNode(*node, NodeFixture(c.version), c.version));
         EXPECT_EQ(c.autoRotate, static_cast<uint32_t>(node->HasAutoRotation()));
         if (c.autoRotate == 0)
-            ExpectNear(SVector3::ZERO, node->GetRotateSpeed(), "rotate speeds");
+            TExpectNear(SVector3::ZERO, node->GetRotateSpeed(), "rotate speeds");
         EXPECT_EQ(c.extFlag, node->GetExtFlag());
         EXPECT_EQ(c.instanceParam, node->GetInstanceParam(0));
         EXPECT_EQ(c.boundRadius, node->GetBoundRadius());
@@ -241,14 +235,14 @@ TEST(SSceneNodeTransformTest, TheWorldBoxFollowsTheLocalBoxTheRadiusAndTheTransf
     node->NotifyMoved();
     const SBox box = node->GetWorldBox();
     ASSERT_EQ(SBox::FINITE, box.state);
-    ExpectNear(SVector3{800.0f, -200.0f, -200.0f}, box.minimum, "minimum");
-    ExpectNear(SVector3{1200.0f, 200.0f, 200.0f}, box.maximum, "maximum");
+    TExpectNear(SVector3{800.0f, -200.0f, -200.0f}, box.minimum, "minimum");
+    TExpectNear(SVector3{1200.0f, 200.0f, 200.0f}, box.maximum, "maximum");
 
     // A box set by its class is never recomputed.
     node->SetBoxFollowsTransform(0);
     node->SetPosition(SVector3{0.0f, 0.0f, 0.0f}, 0);
     node->NotifyMoved();
-    ExpectNear(SVector3{800.0f, -200.0f, -200.0f}, node->GetWorldBox().minimum, "kept");
+    TExpectNear(SVector3{800.0f, -200.0f, -200.0f}, node->GetWorldBox().minimum, "kept");
 }
 
 // ---- Update ----
@@ -333,11 +327,11 @@ TEST(SSceneNodeUpdateTest, AShakeDampsToItsEndAndLeavesNoOffset)
     node->Shake(SVector3{0.25f, 0.25f, 0.25f}, SVector3{121.0f, 242.0f, 0.0f}, 1.0f);
     node->Update(1.0f);
     // At its end the amplitude is divided by (1 + 10)^2.
-    ExpectNear(SVector3{1.0f, 2.0f, 0.0f}, node->GetShakeOffset(), "at the end");
+    TExpectNear(SVector3{1.0f, 2.0f, 0.0f}, node->GetShakeOffset(), "at the end");
     EXPECT_EQ(1u, node->IsShaking());
     node->Update(0.1f);
     EXPECT_EQ(0u, node->IsShaking());
-    ExpectNear(SVector3::ZERO, node->GetShakeOffset(), "after the end");
+    TExpectNear(SVector3::ZERO, node->GetShakeOffset(), "after the end");
 }
 
 TEST(SSceneNodeUpdateTest, AShakeOfNoLengthWhileTheSceneIsPausedStaysFinite)
@@ -348,7 +342,7 @@ TEST(SSceneNodeUpdateTest, AShakeOfNoLengthWhileTheSceneIsPausedStaysFinite)
     node->Shake(SVector3{1.0f, 1.0f, 1.0f}, SVector3{5.0f, 5.0f, 5.0f}, 0.0f);
     node->Update(0.0f);
     EXPECT_EQ(0u, node->IsShaking());
-    ExpectNear(SVector3::ZERO, node->GetShakeOffset(), "offset");
+    TExpectNear(SVector3::ZERO, node->GetShakeOffset(), "offset");
     const SMatrix4& m = node->GetLocalToWorld();
     for (int i = 0; i < 16; ++i)
         EXPECT_TRUE(std::isfinite(m.m[i])) << i;
@@ -478,8 +472,8 @@ TEST(SSceneNodeLinksTest, TheFacadesBitsMapOntoTheNodesFlags)
     EXPECT_EQ(ISceneNode::EVENT_USE_INPUT_SPEED | ISceneNode::EVENT_REPORT_DESTRUCTION,
               node->GetEventFlags());
     node->SetPosition(SVector3{1.0f, 2.0f, 3.0f}, 1);
-    ExpectNear(SVector3{1.0f, 2.0f, 3.0f}, node->GetLogicPositionValue(), "logic position");
+    TExpectNear(SVector3{1.0f, 2.0f, 3.0f}, node->GetLogicPositionValue(), "logic position");
     EXPECT_NE(0, node->GetRawEventFlags() & SSceneNode::EVENT_LOGIC_POS_CHANGED);
-    ExpectNear(SVector3::ZERO, node->GetPosition(), "world position");
+    TExpectNear(SVector3::ZERO, node->GetPosition(), "world position");
 }
 } // namespace

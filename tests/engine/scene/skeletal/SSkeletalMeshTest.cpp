@@ -32,6 +32,7 @@
 #include "tests/engine/scene/TFixtureWriter.h"
 #include "tests/engine/scene/TSceneHost.h"
 #include "tests/engine/scene/TSceneMaterials.h"
+#include "tests/engine/scene/TVectorExpect.h"
 #include "tests/engine/scene/skeletal/TSkeletalFixtures.h"
 #include "tests/engine/scene/trigger/TRecordingTrigger.h"
 
@@ -108,13 +109,6 @@ SVector3 BindPosition(const SMatrix4& inverseBind)
     SMatrix4 bind = SMatrix4::IDENTITY;
     SM4Inverse(&bind, nullptr, &inverseBind);
     return SVector3{bind.m[12], bind.m[13], bind.m[14]};
-}
-
-void ExpectNear(const SVector3& expected, const SVector3& actual, const char* what)
-{
-    EXPECT_NEAR(expected.x, actual.x, 1e-4f) << what;
-    EXPECT_NEAR(expected.y, actual.y, 1e-4f) << what;
-    EXPECT_NEAR(expected.z, actual.z, 1e-4f) << what;
 }
 
 class SSkeletalMeshTest : public ::testing::Test
@@ -322,11 +316,11 @@ TEST_F(SSkeletalMeshTest, PlacementAndInverseBindMatricesFollowTheChain)
     // (w negated: x onto -y, y onto x) and its offset (5, 0, 0); the head 3 up the spine's y.
     ASSERT_EQ(3u, mesh->inverseBindMatrices.size());
     EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(mesh->inverseBindMatrices.data()) % 16);
-    ExpectNear({0.0f, 0.0f, 10.0f}, BindPosition(mesh->inverseBindMatrices[0]), "root");
+    TExpectNear({0.0f, 0.0f, 10.0f}, BindPosition(mesh->inverseBindMatrices[0]), "root");
     // Spine: (5, 0, 0) * 2 = (10, 0, 0), turned (0, 10, 0), raised to z 10.
-    ExpectNear({0.0f, 10.0f, 10.0f}, BindPosition(mesh->inverseBindMatrices[1]), "spine");
+    TExpectNear({0.0f, 10.0f, 10.0f}, BindPosition(mesh->inverseBindMatrices[1]), "spine");
     // Head: (0, 3, 0) turned by the spine (3, 0, 0), plus (5, 0, 0), then as the spine.
-    ExpectNear({0.0f, 16.0f, 10.0f}, BindPosition(mesh->inverseBindMatrices[2]), "head");
+    TExpectNear({0.0f, 16.0f, 10.0f}, BindPosition(mesh->inverseBindMatrices[2]), "head");
 }
 
 TEST_F(SSkeletalMeshTest, SingularBindMatricesInvertToIdentity)
@@ -365,15 +359,15 @@ TEST_F(SSkeletalMeshTest, BoxesAreKeptOnlyWhenBothAreStored)
         TObjectPtr<SSkeletalMesh> mesh = ReadMesh(fixture, 366, &failed);
         ASSERT_EQ(0, failed) << c.what;
         EXPECT_EQ(c.expected.state, mesh->bindBox.state) << c.what;
-        ExpectNear(c.expected.minimum, mesh->bindBox.minimum, c.what);
-        ExpectNear(c.expected.maximum, mesh->bindBox.maximum, c.what);
+        TExpectNear(c.expected.minimum, mesh->bindBox.minimum, c.what);
+        TExpectNear(c.expected.maximum, mesh->bindBox.maximum, c.what);
         if (c.bindState != 0 && c.boundsState != 0)
         {
-            ExpectNear({-20, -20, 0}, mesh->bounds.minimum, c.what);
+            TExpectNear({-20, -20, 0}, mesh->bounds.minimum, c.what);
             continue;
         }
         EXPECT_EQ(mesh->bindBox.state, mesh->bounds.state) << c.what;
-        ExpectNear(mesh->bindBox.maximum, mesh->bounds.maximum, c.what);
+        TExpectNear(mesh->bindBox.maximum, mesh->bounds.maximum, c.what);
     }
 
     // Without bones there is nothing to measure: both stored boxes stay.
@@ -386,8 +380,8 @@ TEST_F(SSkeletalMeshTest, BoxesAreKeptOnlyWhenBothAreStored)
     ASSERT_EQ(0, failed);
     EXPECT_TRUE(mesh->inverseBindMatrices.empty());
     EXPECT_EQ(SBox::EMPTY, mesh->bounds.state);
-    ExpectNear({20, 20, 190}, mesh->bounds.maximum, "boneless");
-    ExpectNear({10, 10, 180}, mesh->bindBox.maximum, "boneless");
+    TExpectNear({20, 20, 190}, mesh->bounds.maximum, "boneless");
+    TExpectNear({10, 10, 180}, mesh->bindBox.maximum, "boneless");
 }
 
 TEST_F(SSkeletalMeshTest, BoneNamesMustFitTheirBuffer)
