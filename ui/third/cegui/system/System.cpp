@@ -11,6 +11,7 @@
 #include "ui/third/cegui/font/FontManager.h"
 #include "ui/third/cegui/font/GlyphTextureCache.h"
 #include "ui/third/cegui/image/ImagesetManager.h"
+#include "ui/third/cegui/layout/WindowDataManager.h"
 #include "ui/third/cegui/render/Renderer.h"
 #include "ui/third/cegui/render/RenderingRoot.h"
 #include "ui/third/cegui/render/RenderingWindow.h"
@@ -151,8 +152,7 @@ System::~System()
 
 void System::createSingletons()
 {
-    // The toolkit's singletons in their order. Each manager's class adds itself here, at its
-    // place, as it is built: WindowDataManager (before the scheme manager).
+    // The toolkit's singletons in their order.
     auto imagesets = std::make_shared<ImagesetManager>();
     imagesets->setResourceProvider(d_resourceProvider);
     d_singletons.push_back(imagesets);
@@ -161,6 +161,7 @@ void System::createSingletons()
     d_singletons.push_back(fonts);
     d_singletons.push_back(std::make_shared<WindowFactoryManager>());
     d_singletons.push_back(std::make_shared<WindowManager>());
+    d_singletons.push_back(std::make_shared<WindowDataManager>());
     auto schemes = std::make_shared<SchemeManager>();
     schemes->setResourceProvider(d_resourceProvider);
     d_singletons.push_back(schemes);

@@ -191,15 +191,8 @@ Window::~Window()
     if (d_geometry && system && system->getRenderer())
         system->getRenderer()->destroyGeometryBuffer(*d_geometry);
     d_geometry = nullptr;
-    if (d_face)
-    {
-        while (!d_face->uiEffects.empty())
-        {
-            if (system)
-                system->destroyUIEffect(d_face->uiEffects.back().handle);
-            d_face->uiEffects.pop_back();
-        }
-    }
+    while (d_face && !d_face->uiEffects.empty())
+        eraseLastUIEffectRecord();
     delete d_motion;
     delete d_face;
     delete d_repeat;
@@ -1063,7 +1056,7 @@ const Image* Window::getMouseCursor(bool useDefault) const
     return nullptr;
 }
 
-// ---- Fonts, tooltip types, sounds, UI-effect records ------------------------------------
+// ---- Fonts, tooltip types, sounds ------------------------------------------------------
 
 void Window::setFont(Font* font)
 {
@@ -1172,40 +1165,6 @@ void Window::setEntersSound(const String& name)
 {
     checkFaceProperty();
     d_face->entersSound = name;
-}
-
-uint Window::getUIEffectCount() const
-{
-    return d_face ? static_cast<uint>(d_face->uiEffects.size()) : 0;
-}
-
-void Window::setUIEffectNumber(uint count)
-{
-    // The count comes from layout files: a record per effect, so a bound keeps a bad value from
-    // exhausting memory.
-    if (count > MaxUIEffects)
-    {
-        logThroughRoute(
-            String("Window '") + getName() + "': " + PropertyHelper::uintToString(count) +
-            " UI effects refused, at most " + PropertyHelper::uintToString(MaxUIEffects) + ". ");
-        return;
-    }
-    checkFaceProperty();
-    std::list<UIEffectRecord>& records = d_face->uiEffects;
-    while (records.size() < count)
-        records.emplace_back();
-    while (records.size() > count)
-    {
-        if (System* system = System::getSingletonPtr())
-            system->destroyUIEffect(records.back().handle);
-        records.pop_back();
-        invalidateWithFlags(RR_PLACEMENT);
-    }
-}
-
-void Window::writeUIEffectXML(XMLSerializer&) const
-{
-    // The records carry no settings of their own that a layout could hold yet.
 }
 
 void Window::setBlowUpScale(float scale)
@@ -1680,6 +1639,7 @@ void Window::onShown(WindowEventArgs& e)
     if (system && !isFrozen() && isVisible())
         system->setDrawingOrderChanged(true);
     fireEvent(EventShown, e);
+    playWindowSound(&FaceProperty::shownSoundEffect);
 }
 
 void Window::onHidden(WindowEventArgs& e)
@@ -1695,6 +1655,10 @@ void Window::onHidden(WindowEventArgs& e)
             system->setDrawingOrderChanged(true);
     }
     fireEvent(EventHidden, e);
+    playWindowSound(&FaceProperty::hiddenSoundEffect);
+    // A hidden window keeps no effect alive at the manager; the playing ones come back when it
+    // is drawn again.
+    releaseUIEffectsOfTree();
 }
 
 void Window::onEnabled(WindowEventArgs& e)

@@ -17,6 +17,7 @@
 #include "ui/third/cegui/event/InputEvent.h"
 #include "ui/third/cegui/property/PropertyChain.h"
 #include "ui/third/cegui/render/RenderingContext.h"
+#include "ui/third/cegui/window/UIEffectProperties.h"
 
 #include <list>
 #include <map>
@@ -140,11 +141,32 @@ public:
         bool removed = false;
     };
 
-    /// One UI effect attached to the window.
+    /// One UI effect of the window: its five numbered properties (entered in the window's
+    /// instance table while the record lives), then its settings and state.
     struct UIEffectRecord
     {
+        /// The five property names in their order, the effect name and the record's index.
+        UIEffectRecord(const String& effectPropertyName, const String& positionPropertyName,
+                       const String& oncePropertyName, const String& canClipPropertyName,
+                       const String& scalePropertyName, const String& name, uint index);
+        UIEffectRecord(const UIEffectRecord&) = delete;
+        UIEffectRecord& operator=(const UIEffectRecord&) = delete;
+
+        WindowProperties::UIEffect effectProperty;
+        WindowProperties::UIEffectPosition positionProperty;
+        WindowProperties::PlayUIEffectOnce onceProperty;
+        WindowProperties::UIEffectCanClipped canClipProperty;
+        WindowProperties::UIEffectScale scaleProperty;
+        UVector2 position;
         String effectName;
-        int handle = -1;
+        /// The effect manager's handle; its invalid handle while no effect is created.
+        int handle;
+        float scale = 1.0f;
+        bool playOnce = false;
+        bool canClip = false;
+        /// Placed since last started or stopped (what a play-once effect is placed by).
+        bool placed = false;
+        bool playing = false;
     };
 
     /// The extra-data record: sounds, tooltip, UI effects and mouse cursor.
@@ -460,10 +482,37 @@ public:
     /// The most UI-effect records a window holds.
     static constexpr uint MaxUIEffects = 256;
     /// Adds records with no effect named, or removes the last ones (their effects removed at
-    /// the effect manager) until there are `count`; a count above MaxUIEffects is refused
-    /// (logged, records unchanged).
+    /// the effect manager, their properties leaving the window) until there are `count`; a
+    /// count above MaxUIEffects is refused (logged, records unchanged).
     void setUIEffectNumber(uint count);
-    /// Writes the per-effect settings of the UI-effect records.
+    /// The record of effect `n` (0-based), or null.
+    const UIEffectRecord* getUIEffectRecord(uint n) const;
+    // The setters below address record `n` (0-based): they make the extra-data record when
+    // missing, and do nothing for an `n` without a record.
+    /// A new name: the created effect is removed, the scale becomes the System scale.
+    void setUIEffect(uint n, const String& name);
+    /// Takes effect at the next placement.
+    void setUIEffectPosition(uint n, const UVector2& position);
+    void setUIEffectPosition(uint n, float xScale, float xOffset, float yScale, float yOffset);
+    /// Takes effect at the next placement.
+    void setUIEffectScale(uint n, float scale);
+    /// A change removes the created effect.
+    void setPlayUIEffectOnce(uint n, bool once);
+    /// Whether the effect is left out while the window is not wholly inside its clip; a change
+    /// removes the created effect.
+    void setUIEffectCanClip(uint n, bool canClip);
+    /// Starts (the effect is created when the window is next drawn) or stops effect `n`.
+    void setPlayUIEffect(bool play, uint n = 0);
+    /// Removes the created effect; the record no longer plays.
+    void stopUIEffect(uint n = 0);
+    /// `stopUIEffect` for every record; a window without extra-data record stays as it is.
+    void stopAllUIEffect();
+    /// Queues a one-shot play of effect `n`'s settings, placed when the window is next drawn
+    /// and dropped when the manager reports it gone.
+    void addPlayOneceEffect(uint n = 0);
+    /// The queued one-shots: (effect number, handle), in the order added.
+    const std::list<std::pair<int, int>>& getOneShotUIEffects() const { return d_oneShotEffects; }
+    /// Writes the per-effect settings of the UI-effect records (nested in "UIEffectNumber").
     void writeUIEffectXML(XMLSerializer& xml_stream) const;
     /// The blow-up scale of the motion record (created when missing).
     void setBlowUpScale(float scale);
@@ -951,9 +1000,25 @@ protected:
     /// What every moved window does: whether it stays wholly inside its buffer's clip decides
     /// between a cached move (transforms only) and a placement redraw.
     void notePlacementInClip();
-    /// Attaches the window's UI effects to its buffer; with no effect to place, only the
-    /// need to place is cleared.
+    /// Attaches the playing UI effects and the queued one-shots to the window's buffer at
+    /// their points (created first when needed), scaled with the window.
     void placeUIEffects();
+    /// The point of `record`'s position in the window, in root coordinates.
+    Vector2 getUIEffectPoint(const UIEffectRecord& record) const;
+    /// Attaches `handle` at `point` and scales it by `scale` times the window's effective scale
+    /// and transform scale x.
+    void attachScaledUIEffect(int handle, bool flag, const Vector2& point, float scale);
+    /// Appends a record named `name` and enters its five properties.
+    void addUIEffectRecord(const String& name);
+    /// Removes the last record: its effect at the manager, its properties from the window.
+    void eraseLastUIEffectRecord();
+    /// The effect of `record` removed at the manager; its handle becomes invalid.
+    static void releaseUIEffect(UIEffectRecord& record);
+    /// Record `n` after making the extra-data record, or null.
+    UIEffectRecord* findUIEffectRecord(uint n);
+    /// What hiding does to the window and every descendant: every record's effect removed
+    /// (playing kept, so showing again creates them anew) and the effects to be placed again.
+    void releaseUIEffectsOfTree();
     /// This window when active, else the last active entry of the parent's draw list, or null.
     Window* getActiveSibling();
     /// When System's touch target is neither this window nor a descendant, its sequence ends.

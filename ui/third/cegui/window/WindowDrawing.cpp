@@ -173,11 +173,4 @@ void Window::notePlacementInClip()
     }
     setFlag(WF_INSIDE_CLIP, inside);
 }
-
-void Window::placeUIEffects()
-{
-    // Effects are attached only while they play; a window with none playing has nothing to
-    // place, so only the need is cleared.
-    setFlag(WF_EFFECTS_NEED_PLACING, false);
-}
 } // namespace CEGUI
