@@ -29,6 +29,7 @@
 #include "engine/scene/texture/STexture.h"
 #include "tests/engine/base/resource/TLoaderFakes.h"
 #include "tests/engine/base/support/TTempDir.h"
+#include "tests/engine/graphic/pipeline/TReleaseRecordingAdapter.h"
 #include "tests/engine/scene/TFixtureWriter.h"
 #include "tests/engine/scene/TSceneHost.h"
 #include "tests/engine/scene/TSceneMaterials.h"
@@ -38,53 +39,6 @@
 
 namespace
 {
-// A device that records the keys it is asked to release.
-class TSkelRecordingAdapter : public IAdapter
-{
-public:
-    uint32_t AddRef() override { return 1; }
-    uint32_t Release() override { return 1; }
-    uint32_t GetRefCount() override { return 1; }
-    int32_t Init(const SPreShaderConfigList*) override { return 1; }
-    int32_t SetDisplayMode(const SAdapterDisplayMode*, const SAdapterProgress*) override
-    {
-        return 1;
-    }
-    int32_t QueryContext() override { return 0; }
-    uint32_t* GetDeviceCaps() override { return nullptr; }
-    int32_t ReleaseResource(uint64_t key) override
-    {
-        Released.push_back(key);
-        return 1;
-    }
-    int32_t ReleaseAllObjects() override { return 1; }
-    int32_t Reserved1() override { return 0; }
-    void Present(const SGraphicViewport*) override {}
-    void Finish() override {}
-    int32_t ResetDisplayMode(const SAdapterDisplayMode*, uint32_t) override { return 1; }
-    IRenderInterface* BeginRender(const SGraphicViewport*) override { return nullptr; }
-    void EndRender(IRenderInterface*) override {}
-    void Tick(float) override {}
-    int32_t Reserved2() override { return 0; }
-    void Reserved3() override {}
-    int32_t Reserved4() override { return 0; }
-    void Reserved5() override {}
-    void Reserved6() override {}
-    void FreeArray(void*, uint32_t) override {}
-    void SetRenderSettings(const SEngineCapability*) override {}
-    void GetDeviceName(char*, char*) override {}
-    int32_t Reserved7() override { return 0; }
-    void RestoreFrameBuffers() override {}
-    void ReleaseDevice() override {}
-    void SetLowMemState(uint32_t, uint32_t) override {}
-    int32_t HasResource(uint64_t) override { return 0; }
-    void ReleaseFrameBuffers() override {}
-    void SetGlobalParam(const float*) override {}
-    void SetGlobalColor(uint32_t) override {}
-
-    std::vector<uint64_t> Released;
-};
-
 template <class T>
 TObjectPtr<T> ReadSkel(const char* className, const std::string& bytes, uint32_t version,
                        int32_t* failed, const char* name = "hero")
@@ -639,7 +593,7 @@ TEST_F(SSkeletalMeshTest, ReleasingTheSectionsFreesEveryLoadedChunksKeys)
                                                  chunk->GetIndexStream().GetResourceKey()});
     }
     ASSERT_EQ(4u, expected.size());
-    TSkelRecordingAdapter adapter;
+    TReleaseRecordingAdapter adapter;
     for (SSkeletalMeshLODModel* model : mesh->lodModels)
         model->ReleaseHWSections(&adapter);
     EXPECT_EQ(expected, adapter.Released);

@@ -71,22 +71,6 @@ std::string ReadFile(const std::string& path)
     return bytes.str();
 }
 
-// Within 1 of the displayed colour on every channel (the software rasteriser's rounding).
-::testing::AssertionResult Near(TRGBA expected, TRGBA actual)
-{
-    const TRGBA shown = THeadlessUiScreen::Displayed(expected);
-    const int e[3] = {shown.r, shown.g, shown.b};
-    const int a[3] = {actual.r, actual.g, actual.b};
-    for (int i = 0; i < 3; ++i)
-    {
-        if (std::abs(e[i] - a[i]) > 1)
-            return ::testing::AssertionFailure()
-                   << "expected " << e[0] << "," << e[1] << "," << e[2] << " got " << a[0] << ","
-                   << a[1] << "," << a[2];
-    }
-    return ::testing::AssertionSuccess();
-}
-
 bool Bright(TRGBA pixel)
 {
     return pixel.r > 200 && pixel.g > 200 && pixel.b > 200;
@@ -184,12 +168,15 @@ TEST_F(SCEGUIFirstScreenHeadlessTest, TheScreenFromFilesReadsBackAndRedrawsOnlyW
     { return screen->Pixel(frame, x, y); };
 
     // The frame's edges, the background inside them and the picture's texels in its box.
-    EXPECT_TRUE(Near(RED, pixel(first, 17, 60))) << "left edge";
-    EXPECT_TRUE(Near(RED, pixel(first, 100, 110))) << "bottom edge";
-    EXPECT_TRUE(Near(BLUE, pixel(first, 96, 34))) << "background above the text";
-    EXPECT_TRUE(Near(GREEN, pixel(first, 216, 32))) << "picture";
-    EXPECT_TRUE(Near(BLACK, pixel(first, 236, 32))) << "beside the picture";
-    EXPECT_TRUE(Near(BLACK, pixel(first, 100, 130))) << "below the panel";
+    EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(RED, pixel(first, 17, 60))) << "left edge";
+    EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(RED, pixel(first, 100, 110))) << "bottom edge";
+    EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(BLUE, pixel(first, 96, 34)))
+        << "background above the text";
+    EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(GREEN, pixel(first, 216, 32))) << "picture";
+    EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(BLACK, pixel(first, 236, 32)))
+        << "beside the picture";
+    EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(BLACK, pixel(first, 100, 130)))
+        << "below the panel";
 
     // White glyphs with dark shadow pixels one down-right, all inside the text window; outside
     // it the background shows.

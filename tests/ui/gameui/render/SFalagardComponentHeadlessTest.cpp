@@ -142,22 +142,6 @@ protected:
     std::unique_ptr<TLookWindow> window;
 };
 
-// Within 1 of the displayed colour on every channel (the software rasteriser's rounding).
-::testing::AssertionResult Near(TRGBA expected, TRGBA actual)
-{
-    const TRGBA shown = THeadlessUiScreen::Displayed(expected);
-    const int e[3] = {shown.r, shown.g, shown.b};
-    const int a[3] = {actual.r, actual.g, actual.b};
-    for (int i = 0; i < 3; ++i)
-    {
-        if (std::abs(e[i] - a[i]) > 1)
-            return ::testing::AssertionFailure()
-                   << "expected " << e[0] << "," << e[1] << "," << e[2] << " got " << a[0] << ","
-                   << a[1] << "," << a[2];
-    }
-    return ::testing::AssertionSuccess();
-}
-
 bool Bright(TRGBA pixel)
 {
     return pixel.r > 200 && pixel.g > 200 && pixel.b > 200;
@@ -198,21 +182,27 @@ TEST_F(SFalagardComponentHeadlessTest, FrameTilesGreyAndShadowedTextReadBackAsDr
 
     // Corners drawn whole outside the clipper; edges and background cut by it.
     for (const auto& [x, y] : {std::pair<uint32_t, uint32_t>{12, 12}, {67, 12}, {12, 67}, {67, 67}})
-        EXPECT_TRUE(Near(RED, at(x, y))) << "corner " << x << "," << y;
-    EXPECT_TRUE(Near(BLACK, at(40, 14))) << "top edge cut";
-    EXPECT_TRUE(Near(BLACK, at(40, 66))) << "bottom edge cut";
-    EXPECT_TRUE(Near(BLACK, at(12, 40))) << "left edge cut left of the clipper";
-    EXPECT_TRUE(Near(GREEN, at(16, 40))) << "left edge inside the clipper";
-    EXPECT_TRUE(Near(GREEN, at(63, 40))) << "right edge inside the clipper";
-    EXPECT_TRUE(Near(BLACK, at(40, 20))) << "background cut above the clipper";
-    EXPECT_TRUE(Near(BLUE, at(40, 40))) << "background inside the clipper";
-    EXPECT_TRUE(Near(BLACK, at(40, 60))) << "background cut below the clipper";
+        EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(RED, at(x, y))) << "corner " << x << "," << y;
+    EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(BLACK, at(40, 14))) << "top edge cut";
+    EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(BLACK, at(40, 66))) << "bottom edge cut";
+    EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(BLACK, at(12, 40)))
+        << "left edge cut left of the clipper";
+    EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(GREEN, at(16, 40)))
+        << "left edge inside the clipper";
+    EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(GREEN, at(63, 40)))
+        << "right edge inside the clipper";
+    EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(BLACK, at(40, 20)))
+        << "background cut above the clipper";
+    EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(BLUE, at(40, 40)))
+        << "background inside the clipper";
+    EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(BLACK, at(40, 60)))
+        << "background cut below the clipper";
 
     // Tiles: white where each tile's opaque half lies, black between and past the cut.
     for (const uint32_t x : {82u, 92u, 102u})
-        EXPECT_TRUE(Near(WHITE, at(x, 14))) << "tile at " << x;
+        EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(WHITE, at(x, 14))) << "tile at " << x;
     for (const uint32_t x : {87u, 97u, 107u})
-        EXPECT_TRUE(Near(BLACK, at(x, 14))) << "gap at " << x;
+        EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(BLACK, at(x, 14))) << "gap at " << x;
 
     // Grey: one grey level on every channel (within the 5-6-5 display's steps) where the same
     // image in colour reads orange.
@@ -220,7 +210,7 @@ TEST_F(SFalagardComponentHeadlessTest, FrameTilesGreyAndShadowedTextReadBackAsDr
     EXPECT_LE(std::abs(grey.r - grey.g), 8) << grey;
     EXPECT_LE(std::abs(grey.g - grey.b), 8) << grey;
     EXPECT_GT(grey.g, 40) << grey;
-    EXPECT_TRUE(Near(ORANGE, at(144, 20)));
+    EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(ORANGE, at(144, 20)));
 
     // The shadow: where a white glyph pixel borders on its lower right, that neighbour never
     // shows the blue panel (it is the black shadow, or a glyph edge blended over it), and is

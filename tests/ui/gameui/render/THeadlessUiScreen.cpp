@@ -226,3 +226,18 @@ TRGBA THeadlessUiScreen::Displayed(TRGBA colour)
     };
     return TRGBA{keep(colour.r, 5), keep(colour.g, 6), keep(colour.b, 5), 255};
 }
+
+::testing::AssertionResult THeadlessUiScreen::NearDisplayed(TRGBA expected, TRGBA actual)
+{
+    const TRGBA shown = Displayed(expected);
+    const int e[3] = {shown.r, shown.g, shown.b};
+    const int a[3] = {actual.r, actual.g, actual.b};
+    for (int i = 0; i < 3; ++i)
+    {
+        if (std::abs(e[i] - a[i]) > 1)
+            return ::testing::AssertionFailure()
+                   << "expected " << e[0] << "," << e[1] << "," << e[2] << " got " << a[0] << ","
+                   << a[1] << "," << a[2];
+    }
+    return ::testing::AssertionSuccess();
+}

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "tests/engine/base/resource/TResourceFakes.h"
 #include "tests/engine/base/support/TTempDir.h"
 #include "tests/engine/graphic/TGraphicFakes.h"
@@ -59,6 +61,9 @@ public:
     TRGBA Pixel(const std::vector<uint8_t>& frame, uint32_t x, uint32_t y) const;
     /// How the display's 16-bit (5-6-5) colour buffer shows `colour`.
     static TRGBA Displayed(TRGBA colour);
+    /// Whether `actual` is within 1 of how the display shows `expected` on every channel (the
+    /// software rasteriser's rounding).
+    static ::testing::AssertionResult NearDisplayed(TRGBA expected, TRGBA actual);
 
     /// As of the last DrawFrame: the UI renderer's batch rebuild count and the revision of its
     /// current vertex stream (both unchanged when a frame sent nothing new).

@@ -3,13 +3,10 @@
 #include "ui/third/cegui/base/LogRoute.h"
 #include "ui/third/cegui/event/EventIds.h"
 #include "ui/third/cegui/falagard/FalagardStaticTextProperties.h"
+#include "ui/third/cegui/falagard/HorizontalFormatter.h"
 #include "ui/third/cegui/falagard/WidgetLookFeel.h"
-#include "ui/third/cegui/text/CentredRenderedString.h"
-#include "ui/third/cegui/text/JustifiedRenderedString.h"
 #include "ui/third/cegui/text/LeftAlignedRenderedString.h"
 #include "ui/third/cegui/text/RenderedStringVertWordWrapper.h"
-#include "ui/third/cegui/text/RenderedStringWordWrapper.h"
-#include "ui/third/cegui/text/RightAlignedRenderedString.h"
 #include "ui/third/cegui/text/VerticalRenderedString.h"
 #include "ui/third/cegui/window/Window.h"
 
@@ -37,30 +34,17 @@ constexpr uint STATIC_TEXT_STRIKEOUT = 0x0100;
 // Nothing fires this id; the renderer still listens to it as to a text change.
 constexpr int UNNAMED_EVENT_ID = 3;
 
+// The static text lays top-to-bottom text out with the vertical word wrapper, and falls back to
+// left alignment for a value without a formatter.
 std::unique_ptr<FormattedRenderedString>
 makeStaticTextFormatter(HorizontalTextFormatting formatting, const RenderedString& text)
 {
-    switch (formatting)
-    {
-    case HTF_RIGHT_ALIGNED:
-        return std::make_unique<RightAlignedRenderedString>(text);
-    case HTF_CENTRE_ALIGNED:
-        return std::make_unique<CentredRenderedString>(text);
-    case HTF_JUSTIFIED:
-        return std::make_unique<JustifiedRenderedString>(text);
-    case HTF_WORDWRAP_LEFT_ALIGNED:
-        return std::make_unique<RenderedStringWordWrapper<LeftAlignedRenderedString>>(text);
-    case HTF_WORDWRAP_RIGHT_ALIGNED:
-        return std::make_unique<RenderedStringWordWrapper<RightAlignedRenderedString>>(text);
-    case HTF_WORDWRAP_CENTRE_ALIGNED:
-        return std::make_unique<RenderedStringWordWrapper<CentredRenderedString>>(text);
-    case HTF_WORDWRAP_JUSTIFIED:
-        return std::make_unique<RenderedStringWordWrapper<JustifiedRenderedString>>(text);
-    case HTF_VERTICL_ALIGNED:
+    if (formatting == HTF_VERTICL_ALIGNED)
         return std::make_unique<RenderedStringVertWordWrapper<VerticalRenderedString>>(text);
-    default:
-        return std::make_unique<LeftAlignedRenderedString>(text);
-    }
+    if (std::unique_ptr<FormattedRenderedString> formatter =
+            makeHorizontalFormatter(formatting, text))
+        return formatter;
+    return std::make_unique<LeftAlignedRenderedString>(text);
 }
 } // namespace
 

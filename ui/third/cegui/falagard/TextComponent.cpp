@@ -1,17 +1,14 @@
 #include "ui/third/cegui/falagard/TextComponent.h"
 
 #include "ui/third/cegui/falagard/FalagardXMLHelper.h"
+#include "ui/third/cegui/falagard/HorizontalFormatter.h"
 #include "ui/third/cegui/falagard/PropertyDefinitionTmpl.h"
 #include "ui/third/cegui/font/Font.h"
 #include "ui/third/cegui/font/FontManager.h"
 #include "ui/third/cegui/system/System.h"
-#include "ui/third/cegui/text/CentredRenderedString.h"
 #include "ui/third/cegui/text/FormattedRenderedString.h"
-#include "ui/third/cegui/text/JustifiedRenderedString.h"
 #include "ui/third/cegui/text/LeftAlignedRenderedString.h"
 #include "ui/third/cegui/text/RenderedStringParser.h"
-#include "ui/third/cegui/text/RenderedStringWordWrapper.h"
-#include "ui/third/cegui/text/RightAlignedRenderedString.h"
 #include "ui/third/cegui/window/Window.h"
 
 namespace CEGUI
@@ -22,34 +19,6 @@ namespace
 // strike-out line.
 constexpr uint UNDERLINE_FLAG = 0x0001;
 constexpr uint STRIKEOUT_FLAG = 0x0100;
-
-/// The formatter of a horizontal text formatting over `text`; null for a formatting without one
-/// (top-to-bottom text among them, which the static text lays out itself).
-std::unique_ptr<FormattedRenderedString> makeFormatter(HorizontalTextFormatting formatting,
-                                                       const RenderedString& text)
-{
-    switch (formatting)
-    {
-    case HTF_LEFT_ALIGNED:
-        return std::make_unique<LeftAlignedRenderedString>(text);
-    case HTF_RIGHT_ALIGNED:
-        return std::make_unique<RightAlignedRenderedString>(text);
-    case HTF_CENTRE_ALIGNED:
-        return std::make_unique<CentredRenderedString>(text);
-    case HTF_JUSTIFIED:
-        return std::make_unique<JustifiedRenderedString>(text);
-    case HTF_WORDWRAP_LEFT_ALIGNED:
-        return std::make_unique<RenderedStringWordWrapper<LeftAlignedRenderedString>>(text);
-    case HTF_WORDWRAP_RIGHT_ALIGNED:
-        return std::make_unique<RenderedStringWordWrapper<RightAlignedRenderedString>>(text);
-    case HTF_WORDWRAP_CENTRE_ALIGNED:
-        return std::make_unique<RenderedStringWordWrapper<CentredRenderedString>>(text);
-    case HTF_WORDWRAP_JUSTIFIED:
-        return std::make_unique<RenderedStringWordWrapper<JustifiedRenderedString>>(text);
-    default:
-        return nullptr;
-    }
-}
 
 bool sameChannels(const colour& a, const colour& b)
 {
@@ -109,7 +78,7 @@ TextComponent::TextComponent(const TextComponent& other)
                                       : nullptr)
 {
     // A formatter of the same kind over this copy's own text, never over the other's.
-    d_formattedRenderedString = makeFormatter(d_lastHorzFormatting, d_renderedString);
+    d_formattedRenderedString = makeHorizontalFormatter(d_lastHorzFormatting, d_renderedString);
     if (!d_formattedRenderedString)
     {
         d_lastHorzFormatting = HTF_LEFT_ALIGNED;
@@ -126,7 +95,7 @@ TextComponent& TextComponent::operator=(const TextComponent& other)
         d_textLogical = copy.d_textLogical;
         d_renderedString = copy.d_renderedString;
         d_lastHorzFormatting = copy.d_lastHorzFormatting;
-        d_formattedRenderedString = makeFormatter(d_lastHorzFormatting, d_renderedString);
+        d_formattedRenderedString = makeHorizontalFormatter(d_lastHorzFormatting, d_renderedString);
         d_font = copy.d_font;
         d_vertFormatting = copy.d_vertFormatting;
         d_horzFormatting = copy.d_horzFormatting;
@@ -219,7 +188,8 @@ void TextComponent::prepareFormatter(const Window& wnd, const RenderedString& te
     {
         // A formatting without a formatter keeps the current one, and the formatting it was
         // made for, so that switching back finds it in place.
-        if (std::unique_ptr<FormattedRenderedString> replacement = makeFormatter(formatting, text))
+        if (std::unique_ptr<FormattedRenderedString> replacement =
+                makeHorizontalFormatter(formatting, text))
         {
             d_formattedRenderedString = std::move(replacement);
             d_lastHorzFormatting = formatting;

@@ -89,22 +89,6 @@ protected:
         window = nullptr;
     }
 
-    // Within 1 of the displayed colour on every channel (the software rasteriser's rounding).
-    ::testing::AssertionResult Near(TRGBA expected, TRGBA actual) const
-    {
-        const TRGBA shown = THeadlessUiScreen::Displayed(expected);
-        const int e[3] = {shown.r, shown.g, shown.b};
-        const int a[3] = {actual.r, actual.g, actual.b};
-        for (int i = 0; i < 3; ++i)
-        {
-            if (std::abs(e[i] - a[i]) > 1)
-                return ::testing::AssertionFailure()
-                       << "expected " << e[0] << "," << e[1] << "," << e[2] << " got " << a[0]
-                       << "," << a[1] << "," << a[2];
-        }
-        return ::testing::AssertionSuccess();
-    }
-
     Window* window = nullptr;
 };
 
@@ -127,22 +111,22 @@ TEST_F(SFixtureHeadlessTest, LayoutWidgetDrawsItsNineImageFrame)
     // The window covers (20, 20)-(120, 96) of the screen; (x, y) below are the window's own.
     const auto at = [&](uint32_t x, uint32_t y) { return screen->Pixel(frame, 20 + x, 20 + y); };
 
-    EXPECT_TRUE(Near(BLACK, screen->Pixel(frame, 10, 10)));
+    EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(BLACK, screen->Pixel(frame, 10, 10)));
     // Corners, 8 x 8.
-    EXPECT_TRUE(Near(RED, at(4, 4)));
-    EXPECT_TRUE(Near(GREEN, at(96, 4)));
-    EXPECT_TRUE(Near(WHITE, at(4, 72)));
-    EXPECT_TRUE(Near(PURPLE, at(96, 72)));
+    EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(RED, at(4, 4)));
+    EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(GREEN, at(96, 4)));
+    EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(WHITE, at(4, 72)));
+    EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(PURPLE, at(96, 72)));
     // Edges between them, stretched along.
     for (uint32_t x : {12u, 50u, 88u})
     {
-        EXPECT_TRUE(Near(YELLOW, at(x, 4))) << x;
-        EXPECT_TRUE(Near(ORANGE, at(x, 72))) << x;
+        EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(YELLOW, at(x, 4))) << x;
+        EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(ORANGE, at(x, 72))) << x;
     }
     for (uint32_t y : {12u, 38u, 64u})
     {
-        EXPECT_TRUE(Near(CYAN, at(4, y))) << y;
-        EXPECT_TRUE(Near(MAGENTA, at(96, y))) << y;
+        EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(CYAN, at(4, y))) << y;
+        EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(MAGENTA, at(96, y))) << y;
     }
     // The background (8, 8)-(92, 68) in 16-pixel tiles, each blue on its left half: six columns
     // (the last one 4 pixels wide) in four rows (the last one 12 pixels tall).
@@ -150,15 +134,17 @@ TEST_F(SFixtureHeadlessTest, LayoutWidgetDrawsItsNineImageFrame)
     {
         for (uint32_t column = 0; column < 5; ++column)
         {
-            EXPECT_TRUE(Near(BLUE, at(12 + 16 * column, y))) << column << "," << y;
-            EXPECT_TRUE(Near(BLACK, at(20 + 16 * column, y))) << column << "," << y;
+            EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(BLUE, at(12 + 16 * column, y)))
+                << column << "," << y;
+            EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(BLACK, at(20 + 16 * column, y)))
+                << column << "," << y;
         }
-        EXPECT_TRUE(Near(BLUE, at(90, y))) << y;
+        EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(BLUE, at(90, y))) << y;
         // The last column is cut where the right edge begins, the last row where the bottom
         // edge begins: uncut, their blue halves would cover the edges there.
-        EXPECT_TRUE(Near(MAGENTA, at(94, y))) << y;
+        EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(MAGENTA, at(94, y))) << y;
     }
-    EXPECT_TRUE(Near(ORANGE, at(12, 70)));
-    EXPECT_TRUE(Near(ORANGE, at(44, 70)));
+    EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(ORANGE, at(12, 70)));
+    EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(ORANGE, at(44, 70)));
 }
 } // namespace

@@ -74,22 +74,6 @@ protected:
         return screen->DrawFrame();
     }
 
-    // Within 1 of the displayed colour on every channel (the software rasteriser's rounding).
-    static ::testing::AssertionResult Near(TRGBA expected, TRGBA actual)
-    {
-        const TRGBA shown = THeadlessUiScreen::Displayed(expected);
-        const int e[3] = {shown.r, shown.g, shown.b};
-        const int a[3] = {actual.r, actual.g, actual.b};
-        for (int i = 0; i < 3; ++i)
-        {
-            if (std::abs(e[i] - a[i]) > 1)
-                return ::testing::AssertionFailure()
-                       << "expected " << e[0] << "," << e[1] << "," << e[2] << " got " << a[0]
-                       << "," << a[1] << "," << a[2];
-        }
-        return ::testing::AssertionSuccess();
-    }
-
     /// Touch 1 moved to (x, y), a frame drawn first as between inputs of the game.
     void MoveTo(float x, float y)
     {
@@ -106,15 +90,15 @@ TEST_F(SCommonWindowHeadlessTest, DrawsItsStateColourFramedAndThenUnframedAndDis
 {
     std::vector<uint8_t> frame = Frame();
     ASSERT_FALSE(frame.empty());
-    EXPECT_TRUE(Near(RED, screen->Pixel(frame, 25, 25)));
-    EXPECT_TRUE(Near(RED, screen->Pixel(frame, 115, 95)));
-    EXPECT_TRUE(Near(BLACK, screen->Pixel(frame, 125, 50)));
+    EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(RED, screen->Pixel(frame, 25, 25)));
+    EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(RED, screen->Pixel(frame, 115, 95)));
+    EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(BLACK, screen->Pixel(frame, 125, 50)));
 
     common->setProperty("FrameEnabled", "False");
     root->disable();
     frame = Frame();
-    EXPECT_TRUE(Near(YELLOW, screen->Pixel(frame, 25, 25)));
-    EXPECT_TRUE(Near(YELLOW, screen->Pixel(frame, 115, 95)));
+    EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(YELLOW, screen->Pixel(frame, 25, 25)));
+    EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(YELLOW, screen->Pixel(frame, 115, 95)));
 }
 
 TEST_F(SCommonWindowHeadlessTest, InjectedTouchesDragTheHeadAndStopTheRightBorderAtTheMaximum)
@@ -128,8 +112,8 @@ TEST_F(SCommonWindowHeadlessTest, InjectedTouchesDragTheHeadAndStopTheRightBorde
     EXPECT_EQ(common->getArea().d_min.d_x.d_offset, 50.0f);
     EXPECT_EQ(common->getArea().d_min.d_y.d_offset, 40.0f);
     std::vector<uint8_t> frame = Frame();
-    EXPECT_TRUE(Near(BLACK, screen->Pixel(frame, 25, 25)));
-    EXPECT_TRUE(Near(RED, screen->Pixel(frame, 55, 45)));
+    EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(BLACK, screen->Pixel(frame, 25, 25)));
+    EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(RED, screen->Pixel(frame, 55, 45)));
 
     // The right border, (95, 50) of the window now at (50, 40): 150 pixels wide at most.
     System::getSingleton().injectTouchDown(1, 145, 90);
@@ -138,8 +122,8 @@ TEST_F(SCommonWindowHeadlessTest, InjectedTouchesDragTheHeadAndStopTheRightBorde
     System::getSingleton().injectTouchUp(1, 235, 90);
     EXPECT_EQ(common->getPixelSize().d_width, 150.0f);
     frame = Frame();
-    EXPECT_TRUE(Near(RED, screen->Pixel(frame, 195, 90)));
-    EXPECT_TRUE(Near(BLACK, screen->Pixel(frame, 205, 90)));
+    EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(RED, screen->Pixel(frame, 195, 90)));
+    EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(BLACK, screen->Pixel(frame, 205, 90)));
 }
 
 TEST_F(SCommonWindowHeadlessTest, TouchesOnTheButtonReachTheSwitchWindowFirst)
