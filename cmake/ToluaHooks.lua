@@ -50,9 +50,9 @@ local function takeGuard(f)
     end
     local list
     local mod = f.mod or ''
-    mod = string.gsub(mod, 'tolua_guard_([%w_]+)', function(spec)
+    mod = string.gsub(mod, 'tolua_guard_([%w_]+)', function(entries)
         list = {}
-        for entry in string.gmatch(spec, '[^_]+') do
+        for entry in string.gmatch(entries, '[^_]+') do
             local t, action = string.match(entry, '^([UIESA])([mnu])$')
             if not t then
                 error('#invalid guard entry "' .. entry .. '" of ' .. tostring(f.name))

@@ -2,6 +2,7 @@
 
 #include "engine/base/io/SArchive.h"
 #include "engine/scene/skeletal/SSkelFileCount.h"
+#include "engine/scene/skeletal/SSkelFileVector.h"
 
 static_assert(sizeof(SQuaternion) == 16, "rotation keys are read and written as one raw block");
 static_assert(sizeof(SVector3) == 12, "position keys are read and written as one raw block");
@@ -11,20 +12,6 @@ namespace
 // The fewest bytes a stored track and a stored entry take (every count 0, every string empty).
 constexpr uint32_t SEQUENCE_TRACK_BYTES = 16;
 constexpr uint32_t SEQUENCE_ENTRY_BYTES = 16;
-
-void ReadSequenceVector(SArchive& archive, SVector3& value)
-{
-    archive.ReadFloat(value.x);
-    archive.ReadFloat(value.y);
-    archive.ReadFloat(value.z);
-}
-
-void WriteSequenceVector(SArchive& archive, const SVector3& value)
-{
-    archive.WriteFloat(value.x);
-    archive.WriteFloat(value.y);
-    archive.WriteFloat(value.z);
-}
 
 void SkipSequenceWord(SArchive& archive)
 {
@@ -68,7 +55,7 @@ void ReadTrack(SArchive& archive, SKeyFrameTrack& track)
 
 void ReadChunk(SArchive& archive, SAnimMoveChunk& chunk)
 {
-    ReadSequenceVector(archive, chunk.chunkVector);
+    SReadSkelVector(archive, chunk.chunkVector);
     archive.ReadFloat(chunk.frameCountF);
     archive.ReadUInt32(chunk.chunkValue);
     uint32_t count = 0;
@@ -95,7 +82,7 @@ void ReadEntry(SArchive& archive, SCustomSequence& entry)
     for (int32_t& index : entry.entryIndices)
         archive.ReadInt32(index);
     archive.ReadUInt32(entry.hasRootOffset);
-    ReadSequenceVector(archive, entry.rootOffset);
+    SReadSkelVector(archive, entry.rootOffset);
     archive.ReadUInt32(entry.moveMode);
     for (float& scale : entry.entryScales)
         archive.ReadFloat(scale);
@@ -113,7 +100,7 @@ void WriteEntry(SArchive& archive, const SCustomSequence& entry)
     for (int32_t index : entry.entryIndices)
         archive.WriteInt32(index);
     archive.WriteUInt32(entry.hasRootOffset);
-    WriteSequenceVector(archive, entry.rootOffset);
+    SWriteSkelVector(archive, entry.rootOffset);
     archive.WriteUInt32(entry.moveMode);
     for (float scale : entry.entryScales)
         archive.WriteFloat(scale);
@@ -173,7 +160,7 @@ void SAnimSequence::Read(SArchive& archive)
     archive.ReadUInt32(rootPin);
     if (gaps)
         SkipSequenceWord(archive);
-    ReadSequenceVector(archive, extraVector);
+    SReadSkelVector(archive, extraVector);
     archive.ReadFloat(rootLockValue);
     if (gaps)
         SkipSequenceWord(archive);
@@ -191,7 +178,7 @@ void SAnimSequence::Read(SArchive& archive)
         archive.ReadFloat(customValue);
     }
     if (version >= ROOT_OFFSET_VERSION)
-        ReadSequenceVector(archive, customRootOffset);
+        SReadSkelVector(archive, customRootOffset);
 }
 
 void SAnimSequence::Write(SArchive& archive)
@@ -203,10 +190,10 @@ void SAnimSequence::Write(SArchive& archive)
     archive.WriteUInt32(rootTranslationFlag);
     archive.WriteUInt32(moveType);
     archive.WriteUInt32(rootPin);
-    WriteSequenceVector(archive, extraVector);
+    SWriteSkelVector(archive, extraVector);
     archive.WriteFloat(rootLockValue);
     archive.WriteUInt32(noBlend);
-    WriteSequenceVector(archive, tracks.chunkVector);
+    SWriteSkelVector(archive, tracks.chunkVector);
     archive.WriteFloat(tracks.frameCountF);
     archive.WriteUInt32(tracks.chunkValue);
     archive.WriteUInt32(static_cast<uint32_t>(tracks.keyTracks.size()));
@@ -222,7 +209,7 @@ void SAnimSequence::Write(SArchive& archive)
     for (const SCustomSequence& entry : customSequences)
         WriteEntry(archive, entry);
     archive.WriteFloat(customValue);
-    WriteSequenceVector(archive, customRootOffset);
+    SWriteSkelVector(archive, customRootOffset);
 }
 
 int32_t SAnimSequence::CopyFrom(SGraphicObject* target)

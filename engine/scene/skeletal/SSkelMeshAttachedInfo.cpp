@@ -6,6 +6,7 @@
 #include "engine/base/resource/SGraphicObject.h"
 #include "engine/scene/material/SMaterial.h"
 #include "engine/scene/skeletal/SSkelFileCount.h"
+#include "engine/scene/skeletal/SSkelFileVector.h"
 
 namespace
 {
@@ -15,20 +16,6 @@ constexpr uint32_t MIN_LINK_BYTES = 12;
 constexpr uint32_t MIN_BOUND_BYTES = 8;
 constexpr uint32_t MIN_CONTROL_BYTES = 12;
 constexpr uint32_t MIN_MATERIAL_BYTES = 4;
-
-void ReadVector(SArchive& archive, SVector3& value)
-{
-    archive.ReadFloat(value.x);
-    archive.ReadFloat(value.y);
-    archive.ReadFloat(value.z);
-}
-
-void WriteVector(SArchive& archive, const SVector3& value)
-{
-    archive.WriteFloat(value.x);
-    archive.WriteFloat(value.y);
-    archive.WriteFloat(value.z);
-}
 
 // A material reference; another class, or a failed read, gives null. The reference the read
 // gave is kept for a material, released otherwise.
@@ -126,14 +113,14 @@ void SSkelMeshAttachedInfo::ReleaseMaterials()
 
 SArchive& operator>>(SArchive& archive, SSkelMeshAttachedInfo& info)
 {
-    ReadVector(archive, info.angles);
-    ReadVector(archive, info.offset);
+    SReadSkelVector(archive, info.angles);
+    SReadSkelVector(archive, info.offset);
     archive.ReadString(info.boneName);
     archive.ReadString(info.pointName);
     archive.ReadString(info.className);
     archive.ReadString(info.resourceName);
     archive.ReadString(info.groupName);
-    ReadVector(archive, info.scale);
+    SReadSkelVector(archive, info.scale);
     archive.ReadFloat(info.uniformScale);
     archive.ReadUInt32(info.shareSkeleton);
     archive.ReadUInt32(info.playDefaultAction);
@@ -141,9 +128,9 @@ SArchive& operator>>(SArchive& archive, SSkelMeshAttachedInfo& info)
     ReadActionLinks(archive, info);
     archive.ReadString(info.sequenceGroupName);
     archive.ReadUInt32(info.effectParamsEnabled);
-    ReadVector(archive, info.effectOffset);
-    ReadVector(archive, info.effectAngles);
-    ReadVector(archive, info.effectScale);
+    SReadSkelVector(archive, info.effectOffset);
+    SReadSkelVector(archive, info.effectAngles);
+    SReadSkelVector(archive, info.effectScale);
     archive.ReadFloat(info.effectUniformScale);
     archive.ReadString(info.effectGroupName);
     archive.ReadUInt32(info.pointValue1);
@@ -159,14 +146,14 @@ SArchive& operator>>(SArchive& archive, SSkelMeshAttachedInfo& info)
 
 SArchive& operator<<(SArchive& archive, const SSkelMeshAttachedInfo& info)
 {
-    WriteVector(archive, info.angles);
-    WriteVector(archive, info.offset);
+    SWriteSkelVector(archive, info.angles);
+    SWriteSkelVector(archive, info.offset);
     archive.WriteString(info.boneName);
     archive.WriteString(info.pointName);
     archive.WriteString(info.className);
     archive.WriteString(info.resourceName);
     archive.WriteString(info.groupName);
-    WriteVector(archive, info.scale);
+    SWriteSkelVector(archive, info.scale);
     archive.WriteFloat(info.uniformScale);
     archive.WriteUInt32(info.shareSkeleton);
     archive.WriteUInt32(info.playDefaultAction);
@@ -180,9 +167,9 @@ SArchive& operator<<(SArchive& archive, const SSkelMeshAttachedInfo& info)
     }
     archive.WriteString(info.sequenceGroupName);
     archive.WriteUInt32(info.effectParamsEnabled);
-    WriteVector(archive, info.effectOffset);
-    WriteVector(archive, info.effectAngles);
-    WriteVector(archive, info.effectScale);
+    SWriteSkelVector(archive, info.effectOffset);
+    SWriteSkelVector(archive, info.effectAngles);
+    SWriteSkelVector(archive, info.effectScale);
     archive.WriteFloat(info.effectUniformScale);
     archive.WriteString(info.effectGroupName);
     archive.WriteUInt32(info.pointValue1);

@@ -12,6 +12,7 @@
 #include "engine/scene/material/SMaterial.h"
 #include "engine/scene/skeletal/SSkelAnimation.h"
 #include "engine/scene/skeletal/SSkelFileCount.h"
+#include "engine/scene/skeletal/SSkelFileVector.h"
 #include "engine/scene/skeletal/SSkeletalMeshCFG.h"
 #include "engine/scene/texture/STexture.h"
 #include "engine/scene/trigger/SMeshAnimTrigger.h"
@@ -30,20 +31,6 @@ constexpr float DEGREES_TO_RADIANS = 0.017453292f;
 uint32_t MeshTextCrc(const char* text)
 {
     return SToCrc32(text, static_cast<int32_t>(std::strlen(text)));
-}
-
-void ReadMeshVector(SArchive& archive, SVector3& value)
-{
-    archive.ReadFloat(value.x);
-    archive.ReadFloat(value.y);
-    archive.ReadFloat(value.z);
-}
-
-void WriteMeshVector(SArchive& archive, const SVector3& value)
-{
-    archive.WriteFloat(value.x);
-    archive.WriteFloat(value.y);
-    archive.WriteFloat(value.z);
 }
 
 void ReadMeshQuaternion(SArchive& archive, SQuaternion& value)
@@ -73,15 +60,15 @@ void SkipMeshWords(SArchive& archive, uint32_t count)
 
 void ReadMeshBox(SArchive& archive, SBox& box)
 {
-    ReadMeshVector(archive, box.minimum);
-    ReadMeshVector(archive, box.maximum);
+    SReadSkelVector(archive, box.minimum);
+    SReadSkelVector(archive, box.maximum);
     archive.ReadInt32(box.state);
 }
 
 void WriteMeshBox(SArchive& archive, const SBox& box)
 {
-    WriteMeshVector(archive, box.minimum);
-    WriteMeshVector(archive, box.maximum);
+    SWriteSkelVector(archive, box.minimum);
+    SWriteSkelVector(archive, box.maximum);
     archive.WriteInt32(box.state);
 }
 
@@ -112,10 +99,10 @@ void ReadBone(SArchive& archive, SMeshBoneInfo& bone)
     if (gaps)
         SkipMeshWords(archive, 1);
     ReadMeshQuaternion(archive, bone.node.rotation);
-    ReadMeshVector(archive, bone.node.translation);
+    SReadSkelVector(archive, bone.node.translation);
     if (gaps)
         SkipMeshWords(archive, 1);
-    ReadMeshVector(archive, bone.node.scale);
+    SReadSkelVector(archive, bone.node.scale);
     bone.node.preRotation = SQuaternion::IDENTITY;
     archive.ReadInt32(bone.parent);
     if (gaps)
@@ -129,8 +116,8 @@ void WriteBone(SArchive& archive, const SMeshBoneInfo& bone)
 {
     archive.WriteCString(bone.name);
     WriteMeshQuaternion(archive, bone.node.rotation);
-    WriteMeshVector(archive, bone.node.translation);
-    WriteMeshVector(archive, bone.node.scale);
+    SWriteSkelVector(archive, bone.node.translation);
+    SWriteSkelVector(archive, bone.node.scale);
     archive.WriteInt32(bone.parent);
     archive.WriteInt32(bone.boneValue);
     archive.WriteUInt32(bone.nameCrc);
@@ -166,7 +153,7 @@ void ReadVertexOffsets(SArchive& archive, std::map<uint32_t, SVertexOffsetDesc>&
         for (SVertexOffset& offset : set.offsets)
         {
             archive.ReadUInt32(offset.index);
-            ReadMeshVector(archive, offset.offset);
+            SReadSkelVector(archive, offset.offset);
         }
     }
 }
@@ -340,9 +327,9 @@ void SSkeletalMesh::Read(SArchive& archive)
         return;
     archive.ReadUInt32(boneSetValue);
     archive.ReadUInt32(lodSetValue);
-    ReadMeshVector(archive, scale);
-    ReadMeshVector(archive, eulerAngles);
-    ReadMeshVector(archive, position);
+    SReadSkelVector(archive, scale);
+    SReadSkelVector(archive, eulerAngles);
+    SReadSkelVector(archive, position);
     ReadMeshBox(archive, bindBox);
     const bool boxLegacy = fileVersion < BOX_LEGACY_VERSION;
     if (boxLegacy)
@@ -377,8 +364,8 @@ void SSkeletalMesh::Read(SArchive& archive)
     }
     if (fileVersion >= BOX_EXPAND_VERSION)
     {
-        ReadMeshVector(archive, boxExpandMin);
-        ReadMeshVector(archive, boxExpandMax);
+        SReadSkelVector(archive, boxExpandMin);
+        SReadSkelVector(archive, boxExpandMax);
     }
     if (fileVersion >= DRAW_PARAM_VERSION)
     {
@@ -491,9 +478,9 @@ void SSkeletalMesh::Write(SArchive& archive)
         WriteBone(archive, bone);
     archive.WriteUInt32(boneSetValue);
     archive.WriteUInt32(lodSetValue);
-    WriteMeshVector(archive, scale);
-    WriteMeshVector(archive, eulerAngles);
-    WriteMeshVector(archive, position);
+    SWriteSkelVector(archive, scale);
+    SWriteSkelVector(archive, eulerAngles);
+    SWriteSkelVector(archive, position);
     WriteMeshBox(archive, bindBox);
     archive.WriteFloat(lodScale);
     archive.WriteUInt32(lodBlockValue);
@@ -511,7 +498,7 @@ void SSkeletalMesh::Write(SArchive& archive)
         for (const SVertexOffset& offset : entry.second.offsets)
         {
             archive.WriteUInt32(offset.index);
-            WriteMeshVector(archive, offset.offset);
+            SWriteSkelVector(archive, offset.offset);
         }
     }
     archive.WriteUInt32(edgePassValue);
@@ -522,8 +509,8 @@ void SSkeletalMesh::Write(SArchive& archive)
     archive.WriteUInt32(uiLightColor);
     archive.WriteFloat(uiLightPitch);
     archive.WriteFloat(uiLightYaw);
-    WriteMeshVector(archive, boxExpandMin);
-    WriteMeshVector(archive, boxExpandMax);
+    SWriteSkelVector(archive, boxExpandMin);
+    SWriteSkelVector(archive, boxExpandMax);
     archive.WriteFloat(drawParamA);
     archive.WriteFloat(drawParamB);
     archive.WriteUInt32(static_cast<uint32_t>(materials.size()));

@@ -5,6 +5,7 @@
 #include "engine/base/codec/SCrc32.h"
 #include "engine/base/io/SArchive.h"
 #include "engine/scene/skeletal/SSkelFileCount.h"
+#include "engine/scene/skeletal/SSkelFileVector.h"
 #include "engine/scene/trigger/SMeshAnimTrigger.h"
 
 static_assert(sizeof(SVector3) == 12, "offsets are read and written as one raw block");
@@ -31,20 +32,6 @@ constexpr uint32_t MIN_KEY_FRAME_BYTES = 12;
 constexpr uint32_t MIN_REF_BYTES = 8;
 constexpr uint32_t LEGACY_BOX_BYTES = 28;
 constexpr uint32_t MIN_UI_BOX_BYTES = 28;
-
-void ReadCfgVector(SArchive& archive, SVector3& value)
-{
-    archive.ReadFloat(value.x);
-    archive.ReadFloat(value.y);
-    archive.ReadFloat(value.z);
-}
-
-void WriteCfgVector(SArchive& archive, const SVector3& value)
-{
-    archive.WriteFloat(value.x);
-    archive.WriteFloat(value.y);
-    archive.WriteFloat(value.z);
-}
 
 void ReadAttachGroups(SArchive& archive, std::map<uint32_t, SMeshAttachedDesc>& groups)
 {
@@ -289,8 +276,8 @@ void ReadUiBoxes(SArchive& archive, std::vector<SRenderUiBoxInfo>& boxes)
     boxes.resize(count);
     for (SRenderUiBoxInfo& box : boxes)
     {
-        ReadCfgVector(archive, box.halfSize);
-        ReadCfgVector(archive, box.center);
+        SReadSkelVector(archive, box.halfSize);
+        SReadSkelVector(archive, box.center);
         archive.ReadString(box.name);
         if (!head)
             continue;
@@ -470,8 +457,8 @@ void SSkeletalMeshCFG::Write(SArchive& archive)
     archive.WriteUInt32(static_cast<uint32_t>(uiBoxes.size()));
     for (const SRenderUiBoxInfo& box : uiBoxes)
     {
-        WriteCfgVector(archive, box.halfSize);
-        WriteCfgVector(archive, box.center);
+        SWriteSkelVector(archive, box.halfSize);
+        SWriteSkelVector(archive, box.center);
         archive.WriteString(box.name);
         archive.WriteFloat(box.headHeight);
         archive.WriteFloat(box.headOffset.y);
