@@ -30,6 +30,15 @@ protected:
                     "c:byte()) end)) end)()");
     }
 
+    /// The String object in the global `name`.
+    const CEGUI::String* Global(const char* name)
+    {
+        lua_getglobal(L, name);
+        const auto* string = static_cast<const CEGUI::String*>(tolua_tousertype(L, -1, nullptr));
+        lua_pop(L, 1);
+        return string;
+    }
+
     /// `s` now, through c_str.
     std::string Text() { return Eval("s:c_str()"); }
 
@@ -201,14 +210,8 @@ TEST_F(StringBindingTest, ACopySharesUntilEitherChanges)
     for (const char* change : changes)
     {
         Run("s = CEGUI.String('hello') t = CEGUI.String(s)");
-        const CEGUI::String* s = nullptr;
-        const CEGUI::String* t = nullptr;
-        Run("return s, t");
-        lua_getglobal(L, "s");
-        s = static_cast<const CEGUI::String*>(tolua_tousertype(L, -1, nullptr));
-        lua_getglobal(L, "t");
-        t = static_cast<const CEGUI::String*>(tolua_tousertype(L, -1, nullptr));
-        lua_pop(L, 2);
+        const CEGUI::String* s = Global("s");
+        const CEGUI::String* t = Global("t");
         ASSERT_TRUE(s != nullptr && t != nullptr);
         EXPECT_TRUE(s->sharesRepWith(*t));
         EXPECT_EQ(Eval("t[1]"), "101");
