@@ -119,6 +119,21 @@ void Font::releaseGlyphImage(uint32 codepoint, uchar fontSize, uint glyphType)
     glyph.d_image = nullptr;
 }
 
+bool Font::isCodepointAvailable(uint32 codepoint) const
+{
+    return codepoint < GLYPH_TABLE_SIZE && d_glyphTable[codepoint] != nullptr;
+}
+
+void Font::setDefaultResourceGroup(const String& resourceGroup)
+{
+    DefaultResourceGroups::set(DefaultResourceGroups::Font, resourceGroup);
+}
+
+const String& Font::getDefaultResourceGroup()
+{
+    return DefaultResourceGroups::get(DefaultResourceGroups::Font);
+}
+
 void Font::setNativeResolution(const Size& size)
 {
     d_nativeHorzRes = size.d_width;

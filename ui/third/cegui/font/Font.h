@@ -57,6 +57,13 @@ public:
     float getHorzScaling() const { return d_horzScaling; }
     float getVertScaling() const { return d_vertScaling; }
     uint32 getMaxCodepoint() const { return d_maxCodepoint; }
+    /// True when the glyph table holds an entry for the code point (made with its first glyph
+    /// record); false from 65535 up.
+    bool isCodepointAvailable(uint32 codepoint) const;
+
+    /// The class-wide default resource group of fonts.
+    static void setDefaultResourceGroup(const String& resourceGroup);
+    static const String& getDefaultResourceGroup();
 
     virtual float getLineSpacing(uchar fontSize, uint glyphType, float scale = 1.0f) const = 0;
     /// Ascender minus descender.
