@@ -18,7 +18,7 @@ ThumbProperties::VertRange s_thumbVertRange;
 ThumbProperties::HorzRange s_thumbHorzRange;
 
 /// (min, max) in order.
-std::pair<float, float> ordered(float min, float max)
+std::pair<float, float> orderedRange(float min, float max)
 {
     return max < min ? std::make_pair(max, min) : std::make_pair(min, max);
 }
@@ -35,7 +35,7 @@ Thumb::Thumb(const String& type, const String& name) : PropertyChain(type, name)
 
 void Thumb::setVertRange(float min, float max)
 {
-    std::tie(d_vertMin, d_vertMax) = ordered(min, max);
+    std::tie(d_vertMin, d_vertMax) = orderedRange(min, max);
     const UVector2 position = clampedPosition(getPosition());
     if (position != getPosition())
         setPosition(position);
@@ -43,7 +43,7 @@ void Thumb::setVertRange(float min, float max)
 
 void Thumb::setHorzRange(float min, float max)
 {
-    std::tie(d_horzMin, d_horzMax) = ordered(min, max);
+    std::tie(d_horzMin, d_horzMax) = orderedRange(min, max);
     const UVector2 position = clampedPosition(getPosition());
     if (position != getPosition())
         setPosition(position);

@@ -11,17 +11,17 @@ namespace CEGUI
 {
 namespace
 {
-const Thumb* thumbOf(const PropertyReceiver* receiver)
+const Thumb* thumbOfReceiver(const PropertyReceiver* receiver)
 {
     return static_cast<const Thumb*>(receiver);
 }
 
-Thumb* thumbOf(PropertyReceiver* receiver)
+Thumb* thumbOfReceiver(PropertyReceiver* receiver)
 {
     return static_cast<Thumb*>(receiver);
 }
 
-String rangeToString(const std::pair<float, float>& range)
+String thumbRangeToString(const std::pair<float, float>& range)
 {
     char text[96];
     std::snprintf(text, sizeof text, "min:%f max:%f", static_cast<double>(range.first),
@@ -30,7 +30,7 @@ String rangeToString(const std::pair<float, float>& range)
 }
 
 /// "min:<float> max:<float>"; what is missing or not a finite number reads as 0.
-std::pair<float, float> stringToRange(const String& value)
+std::pair<float, float> stringToThumbRange(const String& value)
 {
     float min = 0.0f;
     float max = 0.0f;
@@ -38,7 +38,7 @@ std::pair<float, float> stringToRange(const String& value)
     return {std::isfinite(min) ? min : 0.0f, std::isfinite(max) ? max : 0.0f};
 }
 
-constexpr const char* DEFAULT_RANGE = "min:0.000000 max:1.000000";
+constexpr const char* THUMB_DEFAULT_RANGE = "min:0.000000 max:1.000000";
 } // namespace
 
 namespace ThumbProperties
@@ -53,12 +53,12 @@ HotTracked::HotTracked()
 
 String HotTracked::get(const PropertyReceiver* receiver) const
 {
-    return PropertyHelper::boolToString(thumbOf(receiver)->isHotTracked());
+    return PropertyHelper::boolToString(thumbOfReceiver(receiver)->isHotTracked());
 }
 
 void HotTracked::set(PropertyReceiver* receiver, const String& value)
 {
-    thumbOf(receiver)->setHotTracked(PropertyHelper::stringToBool(value));
+    thumbOfReceiver(receiver)->setHotTracked(PropertyHelper::stringToBool(value));
 }
 
 VertFree::VertFree()
@@ -71,12 +71,12 @@ VertFree::VertFree()
 
 String VertFree::get(const PropertyReceiver* receiver) const
 {
-    return PropertyHelper::boolToString(thumbOf(receiver)->isVertFree());
+    return PropertyHelper::boolToString(thumbOfReceiver(receiver)->isVertFree());
 }
 
 void VertFree::set(PropertyReceiver* receiver, const String& value)
 {
-    thumbOf(receiver)->setVertFree(PropertyHelper::stringToBool(value));
+    thumbOfReceiver(receiver)->setVertFree(PropertyHelper::stringToBool(value));
 }
 
 HorzFree::HorzFree()
@@ -89,50 +89,50 @@ HorzFree::HorzFree()
 
 String HorzFree::get(const PropertyReceiver* receiver) const
 {
-    return PropertyHelper::boolToString(thumbOf(receiver)->isHorzFree());
+    return PropertyHelper::boolToString(thumbOfReceiver(receiver)->isHorzFree());
 }
 
 void HorzFree::set(PropertyReceiver* receiver, const String& value)
 {
-    thumbOf(receiver)->setHorzFree(PropertyHelper::stringToBool(value));
+    thumbOfReceiver(receiver)->setHorzFree(PropertyHelper::stringToBool(value));
 }
 
 VertRange::VertRange()
     : Property("VertRange",
                "Property to get/set the vertical range of the thumb, relative to its parent.  "
                "Value is \"min:[float] max:[float]\".",
-               "string", DEFAULT_RANGE)
+               "string", THUMB_DEFAULT_RANGE)
 {
 }
 
 String VertRange::get(const PropertyReceiver* receiver) const
 {
-    return rangeToString(thumbOf(receiver)->getVertRange());
+    return thumbRangeToString(thumbOfReceiver(receiver)->getVertRange());
 }
 
 void VertRange::set(PropertyReceiver* receiver, const String& value)
 {
-    const std::pair<float, float> range = stringToRange(value);
-    thumbOf(receiver)->setVertRange(range.first, range.second);
+    const std::pair<float, float> range = stringToThumbRange(value);
+    thumbOfReceiver(receiver)->setVertRange(range.first, range.second);
 }
 
 HorzRange::HorzRange()
     : Property("HorzRange",
                "Property to get/set the horizontal range of the thumb, relative to its parent.  "
                "Value is \"min:[float] max:[float]\".",
-               "string", DEFAULT_RANGE)
+               "string", THUMB_DEFAULT_RANGE)
 {
 }
 
 String HorzRange::get(const PropertyReceiver* receiver) const
 {
-    return rangeToString(thumbOf(receiver)->getHorzRange());
+    return thumbRangeToString(thumbOfReceiver(receiver)->getHorzRange());
 }
 
 void HorzRange::set(PropertyReceiver* receiver, const String& value)
 {
-    const std::pair<float, float> range = stringToRange(value);
-    thumbOf(receiver)->setHorzRange(range.first, range.second);
+    const std::pair<float, float> range = stringToThumbRange(value);
+    thumbOfReceiver(receiver)->setHorzRange(range.first, range.second);
 }
 } // namespace ThumbProperties
 } // namespace CEGUI
