@@ -1,9 +1,13 @@
 #include "ui/third/cegui/factory/FalagardWRModule.h"
 
+#include "ui/third/cegui/falagard/FalagardButton.h"
 #include "ui/third/cegui/falagard/FalagardDefault.h"
 #include "ui/third/cegui/falagard/FalagardStatic.h"
 #include "ui/third/cegui/falagard/FalagardStaticImage.h"
 #include "ui/third/cegui/falagard/FalagardStaticText.h"
+#include "ui/third/cegui/falagard/FalagardSystemButton.h"
+#include "ui/third/cegui/falagard/FalagardTabButton.h"
+#include "ui/third/cegui/falagard/FalagardToggleButton.h"
 
 namespace CEGUI
 {
@@ -11,9 +15,13 @@ FalagardWRModule::FalagardWRModule()
 {
     // The stock renderers' registerers go here in the order the header lists, each added with
     // its renderer class.
+    d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardButton>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardDefault>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardStatic>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardStaticImage>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardStaticText>>());
+    d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardSystemButton>>());
+    d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardTabButton>>());
+    d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardToggleButton>>());
 }
 } // namespace CEGUI

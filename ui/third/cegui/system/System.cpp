@@ -24,6 +24,11 @@
 #include "ui/third/cegui/system/Logger.h"
 #include "ui/third/cegui/system/MouseCursor.h"
 #include "ui/third/cegui/system/SoundPlayer.h"
+#include "ui/third/cegui/widgets/Checkbox.h"
+#include "ui/third/cegui/widgets/PushButton.h"
+#include "ui/third/cegui/widgets/RadioButton.h"
+#include "ui/third/cegui/widgets/TabButton.h"
+#include "ui/third/cegui/widgets/Thumb.h"
 #include "ui/third/cegui/window/CoordConverter.h"
 #include "ui/third/cegui/window/GUISheet.h"
 #include "ui/third/cegui/window/Window.h"
@@ -178,6 +183,11 @@ void System::addStandardWindowFactories()
     // One factory per window class, each added here at its place as its class is built.
     WindowFactoryManager& factories = WindowFactoryManager::getSingleton();
     factories.addFactory<GUISheet>();
+    factories.addFactory<Checkbox>();
+    factories.addFactory<PushButton>();
+    factories.addFactory<RadioButton>();
+    factories.addFactory<TabButton>();
+    factories.addFactory<Thumb>();
     factories.addWindowTypeAlias("DefaultGUISheet", GUISheet::WidgetTypeName);
 }
 

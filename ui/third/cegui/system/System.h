@@ -194,6 +194,8 @@ public:
     const std::map<Window*, uint32>& getAnimatedWindows() const { return d_animatedWindows; }
     /// The window containing the mouse is never recomputed: false.
     bool updateWindowContainingMouse() { return false; }
+    /// The window containing the mouse; never recomputed on this device, so null.
+    Window* getWindowContainingMouse() const { return d_wndWithMouse; }
     /// Makes a tooltip of window type `tooltipType` the default one. No window type can be
     /// made yet, so no default tooltip results (silently).
     void setDefaultTooltip(const String& tooltipType);
