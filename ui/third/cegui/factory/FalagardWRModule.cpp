@@ -1,6 +1,7 @@
 #include "ui/third/cegui/factory/FalagardWRModule.h"
 
 #include "ui/third/cegui/falagard/FalagardDefault.h"
+#include "ui/third/cegui/falagard/FalagardEditbox.h"
 #include "ui/third/cegui/falagard/FalagardStatic.h"
 #include "ui/third/cegui/falagard/FalagardStaticImage.h"
 #include "ui/third/cegui/falagard/FalagardStaticText.h"
@@ -12,6 +13,7 @@ FalagardWRModule::FalagardWRModule()
     // The stock renderers' registerers go here in the order the header lists, each added with
     // its renderer class.
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardDefault>>());
+    d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardEditbox>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardStatic>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardStaticImage>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardStaticText>>());

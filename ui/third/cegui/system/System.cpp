@@ -24,6 +24,7 @@
 #include "ui/third/cegui/system/Logger.h"
 #include "ui/third/cegui/system/MouseCursor.h"
 #include "ui/third/cegui/system/SoundPlayer.h"
+#include "ui/third/cegui/widgets/Editbox.h"
 #include "ui/third/cegui/window/CoordConverter.h"
 #include "ui/third/cegui/window/GUISheet.h"
 #include "ui/third/cegui/window/Window.h"
@@ -179,6 +180,7 @@ void System::addStandardWindowFactories()
     WindowFactoryManager& factories = WindowFactoryManager::getSingleton();
     factories.addFactory<GUISheet>();
     factories.addWindowTypeAlias("DefaultGUISheet", GUISheet::WidgetTypeName);
+    factories.addFactory<Editbox>();
 }
 
 void System::routeLogMessage(const String& message)
