@@ -14,13 +14,13 @@ FalagardEditbox* editboxRendererOf(const PropertyReceiver* receiver)
     return window ? dynamic_cast<FalagardEditbox*>(window->getWindowRenderer()) : nullptr;
 }
 
-template <typename Read> String readFrom(const PropertyReceiver* receiver, Read read)
+template <typename Read> String readEditboxRenderer(const PropertyReceiver* receiver, Read read)
 {
     const FalagardEditbox* renderer = editboxRendererOf(receiver);
     return renderer ? read(*renderer) : String();
 }
 
-template <typename Write> void writeTo(PropertyReceiver* receiver, Write write)
+template <typename Write> void writeEditboxRenderer(PropertyReceiver* receiver, Write write)
 {
     if (FalagardEditbox* renderer = editboxRendererOf(receiver))
         write(*renderer);
@@ -39,14 +39,14 @@ BlinkCaret::BlinkCaret()
 
 String BlinkCaret::get(const PropertyReceiver* receiver) const
 {
-    return readFrom(receiver, [](const FalagardEditbox& r)
-                    { return PropertyHelper::boolToString(r.isCaretBlinkEnabled()); });
+    return readEditboxRenderer(receiver, [](const FalagardEditbox& r)
+                               { return PropertyHelper::boolToString(r.isCaretBlinkEnabled()); });
 }
 
 void BlinkCaret::set(PropertyReceiver* receiver, const String& value)
 {
-    writeTo(receiver, [&](FalagardEditbox& r)
-            { r.setCaretBlinkEnabled(PropertyHelper::stringToBool(value)); });
+    writeEditboxRenderer(receiver, [&](FalagardEditbox& r)
+                         { r.setCaretBlinkEnabled(PropertyHelper::stringToBool(value)); });
 }
 
 BlinkCaretTimeout::BlinkCaretTimeout()
@@ -59,14 +59,14 @@ BlinkCaretTimeout::BlinkCaretTimeout()
 
 String BlinkCaretTimeout::get(const PropertyReceiver* receiver) const
 {
-    return readFrom(receiver, [](const FalagardEditbox& r)
-                    { return PropertyHelper::floatToString(r.getCaretBlinkTimeout()); });
+    return readEditboxRenderer(receiver, [](const FalagardEditbox& r)
+                               { return PropertyHelper::floatToString(r.getCaretBlinkTimeout()); });
 }
 
 void BlinkCaretTimeout::set(PropertyReceiver* receiver, const String& value)
 {
-    writeTo(receiver, [&](FalagardEditbox& r)
-            { r.setCaretBlinkTimeout(PropertyHelper::stringToFloat(value)); });
+    writeEditboxRenderer(receiver, [&](FalagardEditbox& r)
+                         { r.setCaretBlinkTimeout(PropertyHelper::stringToFloat(value)); });
 }
 
 HorzFormatting::HorzFormatting()
@@ -79,19 +79,19 @@ HorzFormatting::HorzFormatting()
 
 String HorzFormatting::get(const PropertyReceiver* receiver) const
 {
-    return readFrom(receiver,
-                    [](const FalagardEditbox& r)
-                    {
-                        switch (r.getTextFormatting())
-                        {
-                        case FalagardEditbox::TF_RIGHT_ALIGNED:
-                            return String("RightAligned");
-                        case FalagardEditbox::TF_CENTRED:
-                            return String("HorzCentred");
-                        default:
-                            return String("LeftAligned");
-                        }
-                    });
+    return readEditboxRenderer(receiver,
+                               [](const FalagardEditbox& r)
+                               {
+                                   switch (r.getTextFormatting())
+                                   {
+                                   case FalagardEditbox::TF_RIGHT_ALIGNED:
+                                       return String("RightAligned");
+                                   case FalagardEditbox::TF_CENTRED:
+                                       return String("HorzCentred");
+                                   default:
+                                       return String("LeftAligned");
+                                   }
+                               });
 }
 
 void HorzFormatting::set(PropertyReceiver* receiver, const String& value)
@@ -101,7 +101,7 @@ void HorzFormatting::set(PropertyReceiver* receiver, const String& value)
         formatting = FalagardEditbox::TF_RIGHT_ALIGNED;
     else if (value == "HorzCentred")
         formatting = FalagardEditbox::TF_CENTRED;
-    writeTo(receiver, [&](FalagardEditbox& r) { r.setTextFormatting(formatting); });
+    writeEditboxRenderer(receiver, [&](FalagardEditbox& r) { r.setTextFormatting(formatting); });
 }
 } // namespace FalagardEditboxProperties
 } // namespace CEGUI

@@ -19,13 +19,13 @@ Editbox* editboxOf(PropertyReceiver* receiver)
     return dynamic_cast<Editbox*>(static_cast<Window*>(receiver));
 }
 
-template <typename Read> String readFrom(const PropertyReceiver* receiver, Read read)
+template <typename Read> String readEditbox(const PropertyReceiver* receiver, Read read)
 {
     const Editbox* editbox = editboxOf(receiver);
     return editbox ? read(*editbox) : String();
 }
 
-template <typename Write> void writeTo(PropertyReceiver* receiver, Write write)
+template <typename Write> void writeEditbox(PropertyReceiver* receiver, Write write)
 {
     if (Editbox* editbox = editboxOf(receiver))
         write(*editbox);
@@ -63,13 +63,13 @@ ReadOnly::ReadOnly()
 
 String ReadOnly::get(const PropertyReceiver* receiver) const
 {
-    return readFrom(receiver,
-                    [](const Editbox& e) { return PropertyHelper::boolToString(e.isReadOnly()); });
+    return readEditbox(receiver, [](const Editbox& e)
+                       { return PropertyHelper::boolToString(e.isReadOnly()); });
 }
 
 void ReadOnly::set(PropertyReceiver* receiver, const String& value)
 {
-    writeTo(receiver, [&](Editbox& e) { e.setReadOnly(PropertyHelper::stringToBool(value)); });
+    writeEditbox(receiver, [&](Editbox& e) { e.setReadOnly(PropertyHelper::stringToBool(value)); });
 }
 
 MaskText::MaskText()
@@ -82,19 +82,19 @@ MaskText::MaskText()
 
 String MaskText::get(const PropertyReceiver* receiver) const
 {
-    return readFrom(receiver,
-                    [](const Editbox& e)
-                    {
-                        switch (e.getTextMaskType())
-                        {
-                        case TMT_Normal:
-                            return String("normal");
-                        case TMT_AllMark:
-                            return String("allmark");
-                        default:
-                            return String("submark");
-                        }
-                    });
+    return readEditbox(receiver,
+                       [](const Editbox& e)
+                       {
+                           switch (e.getTextMaskType())
+                           {
+                           case TMT_Normal:
+                               return String("normal");
+                           case TMT_AllMark:
+                               return String("allmark");
+                           default:
+                               return String("submark");
+                           }
+                       });
 }
 
 void MaskText::set(PropertyReceiver* receiver, const String& value)
@@ -104,7 +104,7 @@ void MaskText::set(PropertyReceiver* receiver, const String& value)
         type = TMT_Normal;
     else if (sameText(value, "allmark"))
         type = TMT_AllMark;
-    writeTo(receiver, [&](Editbox& e) { e.setTextMaskType(type); });
+    writeEditbox(receiver, [&](Editbox& e) { e.setTextMaskType(type); });
 }
 
 MaskCodepoint::MaskCodepoint()
@@ -117,13 +117,14 @@ MaskCodepoint::MaskCodepoint()
 
 String MaskCodepoint::get(const PropertyReceiver* receiver) const
 {
-    return readFrom(receiver, [](const Editbox& e)
-                    { return PropertyHelper::uintToString(e.getMaskCodePoint()); });
+    return readEditbox(receiver, [](const Editbox& e)
+                       { return PropertyHelper::uintToString(e.getMaskCodePoint()); });
 }
 
 void MaskCodepoint::set(PropertyReceiver* receiver, const String& value)
 {
-    writeTo(receiver, [&](Editbox& e) { e.setMaskCodePoint(PropertyHelper::stringToUint(value)); });
+    writeEditbox(receiver,
+                 [&](Editbox& e) { e.setMaskCodePoint(PropertyHelper::stringToUint(value)); });
 }
 
 ValidationString::ValidationString()
@@ -135,12 +136,12 @@ ValidationString::ValidationString()
 
 String ValidationString::get(const PropertyReceiver* receiver) const
 {
-    return readFrom(receiver, [](const Editbox& e) { return e.getValidationString(); });
+    return readEditbox(receiver, [](const Editbox& e) { return e.getValidationString(); });
 }
 
 void ValidationString::set(PropertyReceiver* receiver, const String& value)
 {
-    writeTo(receiver, [&](Editbox& e) { e.setValidationString(value); });
+    writeEditbox(receiver, [&](Editbox& e) { e.setValidationString(value); });
 }
 
 CaratIndex::CaratIndex()
@@ -151,12 +152,14 @@ CaratIndex::CaratIndex()
 
 String CaratIndex::get(const PropertyReceiver* receiver) const
 {
-    return readFrom(receiver, [](const Editbox& e) { return sizeToUintString(e.getCaratIndex()); });
+    return readEditbox(receiver,
+                       [](const Editbox& e) { return sizeToUintString(e.getCaratIndex()); });
 }
 
 void CaratIndex::set(PropertyReceiver* receiver, const String& value)
 {
-    writeTo(receiver, [&](Editbox& e) { e.setCaratIndex(PropertyHelper::stringToUint(value)); });
+    writeEditbox(receiver,
+                 [&](Editbox& e) { e.setCaratIndex(PropertyHelper::stringToUint(value)); });
 }
 
 SelectionStart::SelectionStart()
@@ -169,18 +172,18 @@ SelectionStart::SelectionStart()
 
 String SelectionStart::get(const PropertyReceiver* receiver) const
 {
-    return readFrom(receiver,
-                    [](const Editbox& e) { return sizeToUintString(e.getSelectionStartIndex()); });
+    return readEditbox(receiver, [](const Editbox& e)
+                       { return sizeToUintString(e.getSelectionStartIndex()); });
 }
 
 void SelectionStart::set(PropertyReceiver* receiver, const String& value)
 {
-    writeTo(receiver,
-            [&](Editbox& e)
-            {
-                const size_t start = PropertyHelper::stringToUint(value);
-                e.setSelection(start, start + e.getSelectionLength());
-            });
+    writeEditbox(receiver,
+                 [&](Editbox& e)
+                 {
+                     const size_t start = PropertyHelper::stringToUint(value);
+                     e.setSelection(start, start + e.getSelectionLength());
+                 });
 }
 
 SelectionLength::SelectionLength()
@@ -193,18 +196,18 @@ SelectionLength::SelectionLength()
 
 String SelectionLength::get(const PropertyReceiver* receiver) const
 {
-    return readFrom(receiver,
-                    [](const Editbox& e) { return sizeToUintString(e.getSelectionLength()); });
+    return readEditbox(receiver,
+                       [](const Editbox& e) { return sizeToUintString(e.getSelectionLength()); });
 }
 
 void SelectionLength::set(PropertyReceiver* receiver, const String& value)
 {
-    writeTo(receiver,
-            [&](Editbox& e)
-            {
-                const size_t start = e.getSelectionStartIndex();
-                e.setSelection(start, start + PropertyHelper::stringToUint(value));
-            });
+    writeEditbox(receiver,
+                 [&](Editbox& e)
+                 {
+                     const size_t start = e.getSelectionStartIndex();
+                     e.setSelection(start, start + PropertyHelper::stringToUint(value));
+                 });
 }
 
 MaxTextLength::MaxTextLength()
@@ -217,13 +220,14 @@ MaxTextLength::MaxTextLength()
 
 String MaxTextLength::get(const PropertyReceiver* receiver) const
 {
-    return readFrom(receiver,
-                    [](const Editbox& e) { return sizeToUintString(e.getMaxTextLength()); });
+    return readEditbox(receiver,
+                       [](const Editbox& e) { return sizeToUintString(e.getMaxTextLength()); });
 }
 
 void MaxTextLength::set(PropertyReceiver* receiver, const String& value)
 {
-    writeTo(receiver, [&](Editbox& e) { e.setMaxTextLength(PropertyHelper::stringToUint(value)); });
+    writeEditbox(receiver,
+                 [&](Editbox& e) { e.setMaxTextLength(PropertyHelper::stringToUint(value)); });
 }
 } // namespace EditboxProperties
 } // namespace CEGUI

@@ -45,8 +45,9 @@ TEST_F(StaticRendererTest, TheStockModuleListsTheBuiltRenderersInTheStockOrder)
     std::vector<std::string> names;
     for (const String& name : module.getTypeNames())
         names.emplace_back(name.c_str());
-    EXPECT_EQ(names, (std::vector<std::string>{"Falagard/Default", "Falagard/Static",
-                                               "Falagard/StaticImage", "Falagard/StaticText"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Falagard/Default", "Falagard/Editbox", "Falagard/Static",
+                                        "Falagard/StaticImage", "Falagard/StaticText"}));
 }
 
 TEST_F(StaticRendererTest, DefaultDrawsTheEnabledOrDisabledState)
