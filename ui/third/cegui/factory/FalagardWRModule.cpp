@@ -2,6 +2,7 @@
 
 #include "ui/third/cegui/falagard/FalagardButton.h"
 #include "ui/third/cegui/falagard/FalagardDefault.h"
+#include "ui/third/cegui/falagard/FalagardEditbox.h"
 #include "ui/third/cegui/falagard/FalagardStatic.h"
 #include "ui/third/cegui/falagard/FalagardStaticImage.h"
 #include "ui/third/cegui/falagard/FalagardStaticText.h"
@@ -17,6 +18,7 @@ FalagardWRModule::FalagardWRModule()
     // its renderer class.
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardButton>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardDefault>>());
+    d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardEditbox>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardStatic>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardStaticImage>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardStaticText>>());

@@ -25,6 +25,7 @@
 #include "ui/third/cegui/system/MouseCursor.h"
 #include "ui/third/cegui/system/SoundPlayer.h"
 #include "ui/third/cegui/widgets/Checkbox.h"
+#include "ui/third/cegui/widgets/Editbox.h"
 #include "ui/third/cegui/widgets/PushButton.h"
 #include "ui/third/cegui/widgets/RadioButton.h"
 #include "ui/third/cegui/widgets/TabButton.h"
@@ -186,6 +187,7 @@ void System::addStandardWindowFactories()
     factories.addFactory<Checkbox>();
     factories.addFactory<PushButton>();
     factories.addFactory<RadioButton>();
+    factories.addFactory<Editbox>();
     factories.addFactory<TabButton>();
     factories.addFactory<Thumb>();
     factories.addWindowTypeAlias("DefaultGUISheet", GUISheet::WidgetTypeName);

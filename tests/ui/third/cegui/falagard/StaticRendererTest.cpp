@@ -48,6 +48,7 @@ TEST_F(StaticRendererTest, TheStockModuleListsTheBuiltRenderersInTheStockOrder)
     EXPECT_EQ(names, (std::vector<std::string>{
                          "Falagard/Button",
                          "Falagard/Default",
+                         "Falagard/Editbox",
                          "Falagard/Static",
                          "Falagard/StaticImage",
                          "Falagard/StaticText",
