@@ -24,7 +24,7 @@ TEST(TUiProbeTest, PrintsTheUiTestDataConfiguration)
                          "groups:\n"
                          "  imagesets: FileDir=ui/imagesets/ ResourceGroup=imagesets\n"
                          "  images: FileDir=ui/images/\n"
-                         "  schemes: FileDir=ui/schemes/ FileName=GameUI.scheme "
+                         "  schemes: FileDir=ui/schemes/ FileName=fixture.scheme "
                          "ResourceGroup=schemes\n"
                          "  fonts: FileDir=ui/fonts/ ResourceGroup=fonts\n"
                          "  layouts: FileDir=ui/layouts/\n"
