@@ -166,6 +166,8 @@ void SUIManager::CreateDefaultSheet(int32_t logoMode)
     SUIGuard::Run(
         [this]
         {
+            if (CEGUI::System::getSingletonPtr() == nullptr)
+                return;
             CEGUI::Window* sheet =
                 CEGUI::WindowManager::getSingleton().createWindow("DefaultGUISheet", "Root");
             if (sheet == nullptr)
@@ -182,6 +184,8 @@ void SUIManager::LoadLogoLayout()
     SUIGuard::Run(
         [this]
         {
+            if (CEGUI::System::getSingletonPtr() == nullptr)
+                return;
             CEGUI::System& system = CEGUI::System::getSingleton();
             CEGUI::Window* logo = CEGUI::WindowManager::getSingleton().loadWindowLayoutUnique(
                 SUIManagerState::LOGO_LAYOUT);

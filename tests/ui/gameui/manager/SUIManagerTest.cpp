@@ -312,10 +312,31 @@ TEST_F(SUIManagerTest, AMissingLogoLayoutIsLoggedAndSwitchingDoesNothing)
     m_ui->SwitchLogoWindows();
 }
 
+TEST_F(SUIManagerTest, BeforeTheStartNothingReachesTheUi)
+{
+    EXPECT_FALSE(m_ui->SetDisplaySize(64, 48, 0));
+    m_ui->SetFontQuality(3);
+    m_ui->SetResourceLanguage("utf-8");
+    m_ui->SetAlternativeFontPath("fonts/other.ttf");
+    m_ui->CreateDefaultSheet(1);
+    m_ui->LoadLogoLayout();
+    m_ui->SwitchLogoWindows();
+    m_ui->Update(0.5f);
+    m_ui->Render();
+    m_ui->RenderSelected(1);
+    m_ui->ExecuteScriptString("Calls = 1");
+    m_ui->ExecuteScriptFile("prelude.lua");
+    m_ui->Deactivate(0);
+    SUIAppController::Instance()->SetViewUpPos(3);
+    EXPECT_EQ(m_ui->GetViewUpPos(), 3);
+    EXPECT_EQ(m_ui->IsSheetCreated(), 0);
+    EXPECT_EQ(m_ui->GetImagesetsFolder(), "");
+    EXPECT_EQ(Global("Calls"), "");
+    EXPECT_TRUE(TakeLog().empty());
+}
+
 TEST_F(SUIManagerTest, SettingsReachTheSystem)
 {
-    EXPECT_FALSE(m_ui->SetDisplaySize(64, 48, 0)) << "no UI system yet";
-    m_ui->SetFontQuality(3);
     ASSERT_EQ(StartUi(&m_renderer), 1);
     for (const auto& [level, stored] :
          {std::pair<int32_t, uint32_t>{7, 1}, {4, 4}, {0, 0}, {-1, 1}})
