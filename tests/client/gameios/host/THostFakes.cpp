@@ -195,6 +195,7 @@ void TFakeGraphic::ClearAllUiPlayOneceEffect()
 }
 
 std::atomic<TRealGraphic*> TRealGraphic::s_instance{nullptr};
+void (*TRealGraphic::s_afterInit)(SGraphic* real) = nullptr;
 
 IGraphic* TRealGraphic::Create(SOutput* log)
 {
@@ -216,6 +217,8 @@ int32_t TRealGraphic::Init(const SGraphicInitInfo* info)
     // No scene module draws yet: frames only clear.
     if (result != 0)
         m_real->SetSceneRenderEnable(0);
+    if (result != 0 && s_afterInit != nullptr)
+        s_afterInit(m_real);
     return result;
 }
 

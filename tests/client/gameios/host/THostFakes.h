@@ -126,6 +126,8 @@ class TRealGraphic : public TStubGraphic
 public:
     static std::atomic<TRealGraphic*> s_instance;
     static IGraphic* Create(SOutput* log);
+    // Called with the real facade once it has started (null: nothing), before the host goes on.
+    static void (*s_afterInit)(SGraphic* real);
 
     // Asks for the facade's release: the next Tick does it (or at once when unthreaded).
     void AskRelease();
