@@ -16,3 +16,9 @@ void TUiProbePrintConfig(SUIConfigMgr& config, std::ostream& out);
 // provider gave nothing.
 bool TUiProbePrintLoad(SUIConfigMgr& config, const std::string& group, const std::string& name,
                        std::ostream& out);
+// The whole UI start-up in `folder` (which holds "ui/configs/uiconfigs.cfg") at `width` x
+// `height` over a recording engine renderer: the UI manager's Init, the sheet, the start-up
+// logo and one frame. Prints "start:" with ok or failed, "tree:" with the sheet's windows (name,
+// type and "hidden" for those not shown, indented by depth) and "log:" with the UI log's lines.
+// False when the start-up failed.
+bool TUiProbeStart(const std::string& folder, int32_t width, int32_t height, std::ostream& out);

@@ -3,7 +3,10 @@
 //   ui_probe scale <w> <h> <file> the UI scale of a screen size
 //   ui_probe load <group> <name>  the size and first bytes the resource provider gives, with the
 //                                 group folders of ./ui/configs/uiconfigs.cfg
-// Exits 1 when a file cannot be read, 2 on bad arguments.
+//   ui_probe start <folder> [<w> <h>]
+//                                 the whole UI start-up on the folder's UI files (800 x 480 by
+//                                 default, no GL): the window tree and the UI log
+// Exits 1 when a file cannot be read or the start-up fails, 2 on bad arguments.
 #include "tools/TUiProbe.h"
 #include "ui/gameui/config/SUIConfigMgr.h"
 
@@ -20,7 +23,8 @@ int Usage()
 {
     std::fprintf(stderr, "usage: ui_probe config <file>\n"
                          "       ui_probe scale <width> <height> <file>\n"
-                         "       ui_probe load <group> <name>\n");
+                         "       ui_probe load <group> <name>\n"
+                         "       ui_probe start <folder> [<width> <height>]\n");
     return 2;
 }
 
@@ -75,6 +79,14 @@ int main(int argc, char** argv)
             return 0;
         std::fprintf(stderr, "ui_probe: %s of group %s cannot be loaded\n", argv[3], argv[2]);
         return 1;
+    }
+    if (std::strcmp(argv[1], "start") == 0 && (argc == 3 || argc == 5))
+    {
+        int32_t width = 800;
+        int32_t height = 480;
+        if (argc == 5 && (!ParseInt(argv[3], &width) || !ParseInt(argv[4], &height)))
+            return Usage();
+        return TUiProbeStart(argv[2], width, height, std::cout) ? 0 : 1;
     }
     return Usage();
 }

@@ -24,7 +24,7 @@ TEST(TUiProbeTest, PrintsTheUiTestDataConfiguration)
                          "groups:\n"
                          "  imagesets: FileDir=ui/imagesets/ ResourceGroup=imagesets\n"
                          "  images: FileDir=ui/images/\n"
-                         "  schemes: FileDir=ui/schemes/ FileName=GameUI.scheme "
+                         "  schemes: FileDir=ui/schemes/ FileName=fixture.scheme "
                          "ResourceGroup=schemes\n"
                          "  fonts: FileDir=ui/fonts/ ResourceGroup=fonts\n"
                          "  layouts: FileDir=ui/layouts/\n"
@@ -47,5 +47,32 @@ TEST(TUiProbeTest, LoadsThroughTheGroupFolders)
     ASSERT_TRUE(TUiProbePrintLoad(config, "fonts", "a.font", out));
     EXPECT_EQ(out.str(), "size: 4\nfirst bytes: 41 42 00 ff\n");
     EXPECT_FALSE(TUiProbePrintLoad(config, "fonts", "missing.font", out));
+}
+} // namespace
+
+namespace
+{
+TEST(TUiProbeTest, StartsTheUiOfTheTestDataAndPrintsTheTree)
+{
+    std::ostringstream out;
+    ASSERT_TRUE(TUiProbeStart(TOLVEK_UI_TEST_DATA, 800, 480, out)) << out.str();
+    EXPECT_EQ(out.str(), "start: ok\n"
+                         "tree:\n"
+                         "  Root (DefaultWindow)\n"
+                         "    slogo (DefaultWindow)\n"
+                         "      slogo_durnwicklogo (Fixture/StaticImage)\n"
+                         "      slogo_companylogo (Fixture/StaticImage) hidden\n"
+                         "log:\n");
+}
+
+TEST(TUiProbeTest, AFolderWithoutTheUiFailsWithTheLog)
+{
+    TTempDir dir;
+    std::ostringstream out;
+    EXPECT_FALSE(TUiProbeStart(dir.Path(), 800, 480, out));
+    EXPECT_EQ(out.str(), "start: failed\nlog:\n  Load config file failed.\n");
+    std::ostringstream missing;
+    EXPECT_FALSE(TUiProbeStart(dir / "none", 800, 480, missing));
+    EXPECT_EQ(missing.str(), "start: cannot enter " + (dir / "none") + "\n");
 }
 } // namespace

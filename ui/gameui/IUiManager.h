@@ -27,8 +27,8 @@ public:
     virtual void SetFontQuality(int32_t level) = 0;
     /// Stores the resource language.
     virtual void SetResourceLanguage(const char* language) = 0;
-    /// Passes a new display size on to the UI system.
-    virtual void SetDisplaySize(int32_t width, int32_t height, int32_t reserved) = 0;
+    /// Passes a new display size on to the UI system; false without one. `reserved` is not used.
+    virtual bool SetDisplaySize(int32_t width, int32_t height, int32_t reserved) = 0;
     /// Creates the root window "Root" and makes it the sheet.
     virtual void CreateDefaultSheet(int32_t flag) = 0;
     /// The UI time pulse of `seconds`.
@@ -37,14 +37,15 @@ public:
     virtual void Render() = 0;
     /// Runs the Lua text in the UI's state at once.
     virtual void ExecuteScriptString(const char* text) = 0;
-    /// Passes the accelerometer angles (radians) on to the UI.
-    virtual void OnGyroscopeChanged(float x, float y, float z) = 0;
+    /// Passes the accelerometer angles (radians) on to the UI; whether the UI handled them.
+    virtual int32_t OnGyroscopeChanged(float x, float y, float z) = 0;
     /// A key (kind 0 down, 1 up; UI key code: 28 Return, 14 Backspace) or a character (kind 2;
-    /// a UTF-16 code unit).
-    virtual void OnKeyEvent(int32_t kind, int32_t code) = 0;
-    /// A touch (kind 0 move, 1 up, 2 down) of finger `id` at `x`, `y` in pixels.
-    virtual void OnTouchEvent(int32_t kind, uint32_t id, int32_t x, int32_t y, int32_t reserved0,
-                              int32_t reserved1) = 0;
+    /// a UTF-16 code unit); whether the UI handled it.
+    virtual int32_t OnKeyEvent(int32_t kind, int32_t code) = 0;
+    /// A touch (kind 0 move, 1 up, 2 down) of finger `id` at `x`, `y` in pixels; whether the UI
+    /// handled it.
+    virtual int32_t OnTouchEvent(int32_t kind, uint32_t id, int32_t x, int32_t y, int32_t reserved0,
+                                 int32_t reserved1) = 0;
     /// The height of the active input above the screen's bottom edge, in pixels.
     virtual int32_t GetViewUpPos() = 0;
 

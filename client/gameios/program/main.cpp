@@ -16,6 +16,7 @@
 #include "engine/scene/octree/SOctreeSceneManager.h"
 #include "platform/driver/SPlatformSdlDriver.h"
 #include "ui/gameui/SUIGameConfigs.h"
+#include "ui/gameui/manager/SUIManager.h"
 
 namespace TolvekMain
 {
@@ -76,5 +77,7 @@ int main(int argc, char** argv)
     TolvekMain::InstallClientLogic();
     // The host's start-up loads and reads the common store.
     SSetGameCommonConfigs(&SUIGameConfigs::GetCommonConfigs());
+    // The host starts the whole UI through the UI manager it makes with this.
+    SSetUiManagerCreator(&SUIManager::Create);
     return SAppDelegate::Main(argc, argv, 1);
 }

@@ -36,6 +36,13 @@ bool SUIConfigMgr::Load(const char* path, std::ostream* log)
     return m_loaded;
 }
 
+void SUIConfigMgr::Unload()
+{
+    m_loaded = false;
+    m_root.Reset();
+    m_resolutions.clear();
+}
+
 void SUIConfigMgr::ReadResolutions()
 {
     SXMLFile file;

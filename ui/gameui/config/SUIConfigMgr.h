@@ -37,6 +37,8 @@ public:
     /// error goes to the UI log with its row and column.
     bool Load(const char* path, std::ostream* log = nullptr);
     bool IsLoaded() const { return m_loaded; }
+    /// Forgets what was read, so that the next Load reads again (a fresh start of the UI).
+    void Unload();
 
     /// The value of the first entry, in sorted order (greater height first, then greater width),
     /// whose size equals (width, height); 1.0 when none does.

@@ -195,6 +195,7 @@ void TFakeGraphic::ClearAllUiPlayOneceEffect()
 }
 
 std::atomic<TRealGraphic*> TRealGraphic::s_instance{nullptr};
+void (*TRealGraphic::s_afterInit)(SGraphic* real) = nullptr;
 
 IGraphic* TRealGraphic::Create(SOutput* log)
 {
@@ -216,6 +217,8 @@ int32_t TRealGraphic::Init(const SGraphicInitInfo* info)
     // No scene module draws yet: frames only clear.
     if (result != 0)
         m_real->SetSceneRenderEnable(0);
+    if (result != 0 && s_afterInit != nullptr)
+        s_afterInit(m_real);
     return result;
 }
 
@@ -416,10 +419,11 @@ void TFakeUiManager::SetResourceLanguage(const char* language)
     THostJournal::Note(std::string("ui.SetResourceLanguage ") + language);
 }
 
-void TFakeUiManager::SetDisplaySize(int32_t width, int32_t height, int32_t reserved)
+bool TFakeUiManager::SetDisplaySize(int32_t width, int32_t height, int32_t reserved)
 {
     THostJournal::Note("ui.SetDisplaySize " + std::to_string(width) + "x" + std::to_string(height) +
                        " " + std::to_string(reserved));
+    return true;
 }
 
 void TFakeUiManager::CreateDefaultSheet(int32_t flag)
@@ -442,23 +446,26 @@ void TFakeUiManager::ExecuteScriptString(const char* text)
     THostJournal::Note(std::string("ui.Execute ") + text);
 }
 
-void TFakeUiManager::OnGyroscopeChanged(float x, float y, float z)
+int32_t TFakeUiManager::OnGyroscopeChanged(float x, float y, float z)
 {
     m_gyro = {x, y, z};
     THostJournal::Note("ui.OnGyroscopeChanged");
+    return 0;
 }
 
-void TFakeUiManager::OnKeyEvent(int32_t kind, int32_t code)
+int32_t TFakeUiManager::OnKeyEvent(int32_t kind, int32_t code)
 {
     THostJournal::Note("ui.OnKeyEvent " + std::to_string(kind) + " " + std::to_string(code));
+    return 0;
 }
 
-void TFakeUiManager::OnTouchEvent(int32_t kind, uint32_t id, int32_t x, int32_t y,
-                                  int32_t reserved0, int32_t reserved1)
+int32_t TFakeUiManager::OnTouchEvent(int32_t kind, uint32_t id, int32_t x, int32_t y,
+                                     int32_t reserved0, int32_t reserved1)
 {
     THostJournal::Note("ui.OnTouchEvent " + std::to_string(kind) + " " + std::to_string(id) + " " +
                        std::to_string(x) + " " + std::to_string(y) + " " +
                        std::to_string(reserved0) + " " + std::to_string(reserved1));
+    return 0;
 }
 
 int32_t TFakeUiManager::GetViewUpPos()

@@ -126,6 +126,8 @@ class TRealGraphic : public TStubGraphic
 public:
     static std::atomic<TRealGraphic*> s_instance;
     static IGraphic* Create(SOutput* log);
+    // Called with the real facade once it has started (null: nothing), before the host goes on.
+    static void (*s_afterInit)(SGraphic* real);
 
     // Asks for the facade's release: the next Tick does it (or at once when unthreaded).
     void AskRelease();
@@ -210,15 +212,15 @@ public:
                  int32_t reserved2, int32_t reserved3) override;
     void SetFontQuality(int32_t level) override;
     void SetResourceLanguage(const char* language) override;
-    void SetDisplaySize(int32_t width, int32_t height, int32_t reserved) override;
+    bool SetDisplaySize(int32_t width, int32_t height, int32_t reserved) override;
     void CreateDefaultSheet(int32_t flag) override;
     void Update(float seconds) override;
     void Render() override;
     void ExecuteScriptString(const char* text) override;
-    void OnGyroscopeChanged(float x, float y, float z) override;
-    void OnKeyEvent(int32_t kind, int32_t code) override;
-    void OnTouchEvent(int32_t kind, uint32_t id, int32_t x, int32_t y, int32_t reserved0,
-                      int32_t reserved1) override;
+    int32_t OnGyroscopeChanged(float x, float y, float z) override;
+    int32_t OnKeyEvent(int32_t kind, int32_t code) override;
+    int32_t OnTouchEvent(int32_t kind, uint32_t id, int32_t x, int32_t y, int32_t reserved0,
+                         int32_t reserved1) override;
     int32_t GetViewUpPos() override;
 
     int32_t m_initResult = 1;

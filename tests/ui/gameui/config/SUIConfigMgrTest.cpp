@@ -149,7 +149,7 @@ TEST_F(SUIConfigMgrTest, TheUiTestDataLoads)
                             "layouts",   "looknfeels", "lua_scripts", "sound_effects"};
     for (const char* group : groups)
         EXPECT_NE(m_cfg.GetFileIdentifyName(group, "FileDir"), "") << group;
-    EXPECT_EQ(m_cfg.GetFileIdentifyName("schemes", "FileName"), "GameUI.scheme");
+    EXPECT_EQ(m_cfg.GetFileIdentifyName("schemes", "FileName"), "fixture.scheme");
     EXPECT_EQ(m_cfg.GetAlternativeFontCount(), 0);
 }
 

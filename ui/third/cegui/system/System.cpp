@@ -308,6 +308,26 @@ void System::endRendering()
         d_renderer->endRendering();
 }
 
+void System::notifyDisplaySizeChanged(const Size& newSize)
+{
+    if (d_renderer)
+        d_renderer->setDisplaySize(newSize);
+    if (ImagesetManager* imagesets = ImagesetManager::getSingletonPtr())
+        imagesets->notifyDisplaySizeChanged(newSize);
+    if (FontManager* fonts = FontManager::getSingletonPtr())
+        fonts->notifyDisplaySizeChanged(newSize);
+    if (d_activeSheet)
+        d_activeSheet->notifyScreenAreaChanged();
+    signalRedraw();
+}
+
+void System::invalidateAllCachedRendering()
+{
+    if (d_activeSheet)
+        d_activeSheet->invalidate(true);
+    signalRedraw();
+}
+
 void System::cleanDeadPool()
 {
     if (WindowManager* windows = WindowManager::getSingletonPtr())

@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+class SLogicMath;
+
 namespace CEGUI
 {
 class Font;
@@ -101,6 +103,13 @@ public:
     /// Hides the shown menu: invisible, no longer modal, input released, none shown.
     void hideShownMenu();
 
+    // Display.
+    /// The renderer, the imagesets, the fonts and the GUI sheet learn the new display size; a
+    /// redraw follows.
+    void notifyDisplaySizeChanged(const Size& newSize);
+    /// Every window of the GUI sheet's tree redraws its cached geometry at the next render.
+    void invalidateAllCachedRendering();
+
     // Redraw.
     void signalRedraw() { d_gui_redraw = true; }
     bool isRedrawRequested() const { return d_gui_redraw; }
@@ -145,6 +154,10 @@ public:
     {
         d_customRenderedStringParser = parser;
     }
+
+    /// The host's logic math object (borrowed; null: none).
+    void setLogicMath(SLogicMath* math) { d_logicMath = math; }
+    SLogicMath* getLogicMath() const { return d_logicMath; }
 
     // Logging.
     void setLogSink(Logger* sink) { d_logSink = sink; }
@@ -431,6 +444,7 @@ private:
     float d_gameSpeed = 1.0f;
 
     void* d_reserved;
+    SLogicMath* d_logicMath = nullptr;
     /// The singletons the system made, released in reverse order.
     std::vector<std::shared_ptr<void>> d_singletons;
 };

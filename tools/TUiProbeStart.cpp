@@ -1,0 +1,119 @@
+// The probe's start: the whole UI start-up on a folder's UI files, without GL.
+#include "tools/TUiProbe.h"
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <lua.hpp>
+
+#include "engine/base/io/SOutput.h"
+#include "tests/ui/gameui/render/RecordingUiRenderer.h"
+#include "ui/gameui/config/SUIConfigMgr.h"
+#include "ui/gameui/manager/IUiLogger.h"
+#include "ui/gameui/manager/SUIManager.h"
+#include "ui/third/cegui/system/System.h"
+#include "ui/third/cegui/window/Window.h"
+
+namespace
+{
+// The UI log's lines, kept for the report.
+class TProbeOutput : public SOutput
+{
+public:
+    TProbeOutput() : SOutput(0) {}
+    uint32_t Write(const void* bytes, uint32_t count) override
+    {
+        m_line.append(static_cast<const char*>(bytes), count);
+        return count;
+    }
+    SOutput& EndLine(uint32_t) override
+    {
+        // The date stamp in front of the text changes from run to run.
+        static const std::string MARK = "| > ";
+        const size_t mark = m_line.find(MARK);
+        lines.push_back(mark == std::string::npos ? m_line : m_line.substr(mark + MARK.size()));
+        m_line.clear();
+        return *this;
+    }
+
+    std::vector<std::string> lines;
+
+private:
+    std::string m_line;
+};
+
+// Runs in `folder` while it lives.
+class TWorkingFolder
+{
+public:
+    explicit TWorkingFolder(const std::string& folder, std::error_code& error)
+        : m_previous(std::filesystem::current_path(error))
+    {
+        if (!error)
+            std::filesystem::current_path(folder, error);
+    }
+    ~TWorkingFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::current_path(m_previous, ignored);
+    }
+    TWorkingFolder(const TWorkingFolder&) = delete;
+    TWorkingFolder& operator=(const TWorkingFolder&) = delete;
+
+private:
+    std::filesystem::path m_previous;
+};
+
+void PrintWindow(const CEGUI::Window& window, size_t depth, std::ostream& out)
+{
+    out << std::string(depth * 2, ' ') << window.getName().c_str() << " ("
+        << window.getType().c_str() << ")" << (window.isVisible(true) ? "" : " hidden") << "\n";
+    for (size_t i = 0; i < window.getChildCount(); ++i)
+        PrintWindow(*window.getChildAtIdx(i), depth + 1, out);
+}
+} // namespace
+
+bool TUiProbeStart(const std::string& folder, int32_t width, int32_t height, std::ostream& out)
+{
+    std::error_code error;
+    TWorkingFolder working(folder, error);
+    if (error)
+    {
+        out << "start: cannot enter " << folder << "\n";
+        return false;
+    }
+    RecordingUiRenderer renderer;
+    TProbeOutput log;
+    lua_State* state = luaL_newstate();
+    luaL_openlibs(state);
+    GetUiLogger()->SetOutput(&log);
+    SUIConfigMgr::Instance().Unload();
+    SUIManager* ui = new SUIManager();
+    const bool started = ui->Init(&log, &renderer, state, 0, nullptr, nullptr, width, height, "",
+                                  nullptr, nullptr, 0, 0, 1) == 1;
+    out << "start: " << (started ? "ok" : "failed") << "\n";
+    if (started)
+    {
+        ui->SetDisplaySize(width, height, 0);
+        ui->CreateDefaultSheet(1);
+        ui->LoadLogoLayout();
+        ui->Update(0.016f);
+        ui->Render();
+        out << "tree:\n";
+        if (const CEGUI::Window* sheet = CEGUI::System::getSingleton().getGUISheet())
+            PrintWindow(*sheet, 1, out);
+        else
+            out << "  (none)\n";
+    }
+    ui->Release();
+    GetUiLogger()->SetOutput(nullptr);
+    SUIConfigMgr::Instance().Unload();
+    lua_close(state);
+    out << "log:\n";
+    for (const std::string& line : log.lines)
+        out << "  " << line << "\n";
+    return started;
+}

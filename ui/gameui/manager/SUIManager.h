@@ -1,0 +1,177 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ui/gameui/IUiManager.h"
+
+class IAudioSystem;
+class IGraphic;
+class ISelectTracker;
+class IUIAppHelper;
+class IUiRenderer;
+class SLogicMath;
+class SOutput;
+class SUISelectTracker;
+struct lua_State;
+
+namespace CEGUI
+{
+class LuaScriptModule;
+class SCEGUIRenderer;
+class SResourceProvider;
+class String;
+class Window;
+} // namespace CEGUI
+
+/// Called between the steps of loading the resource lists with (0, user data).
+using SUIProgressCallback = void (*)(int32_t value, int32_t userData);
+
+/// The one object through which the host drives the whole UI: the start-up from the UI files
+/// (renderer, resource provider, UI system, script module, resource groups and lists, window
+/// types), the root sheet and the start-up logo, the UI step and render, script texts, and the
+/// shut-down. Every entry into the toolkit or Lua catches what it throws: a toolkit exception is
+/// logged by the UI system with its message, any other as "other exception has been thrown.",
+/// and the operation returns its failure value. The thread that starts the engine creates and
+/// starts it; the main thread uses it afterwards.
+class SUIManager : public IUiManager
+{
+public:
+    /// The type of the one renderer there is.
+    static constexpr int32_t RENDERER_TYPE_ENGINE = 0;
+    static constexpr int32_t RENDERER_TYPE_COUNT = 2;
+
+    /// Makes the select tracker and becomes `g_UIMgr`.
+    SUIManager();
+    SUIManager(const SUIManager&) = delete;
+    SUIManager& operator=(const SUIManager&) = delete;
+
+    /// Makes a manager (the host's UI module maker).
+    static IUiManager* Create();
+
+    // Reference counting: none.
+    int32_t AddRef() { return 0; }
+    /// Shutdown: tears everything down and deletes the manager; 0.
+    int32_t Release();
+    int32_t GetRefCount() { return 0; }
+
+    // Input: routed by the input dispatch of the manager (0 until it is built).
+    int32_t OnKeyEvent(int32_t kind, int32_t code) override;
+    int32_t OnTouchEvent(int32_t kind, uint32_t id, int32_t x, int32_t y, int32_t x2,
+                         int32_t y2) override;
+    int32_t OnGyroscopeChanged(float x, float y, float z) override;
+
+    /// Draws the UI when the UI system exists.
+    void Render() override;
+    /// A forced redraw; with `drawFrames` the select tracker's frames are drawn over it.
+    void RenderSelected(int32_t drawFrames);
+    /// Runs the UI Lua file `file` of the script group.
+    void ExecuteScriptFile(const char* file);
+    /// Runs `text` in the UI's Lua state; a script error is logged and the call returns.
+    void ExecuteScriptString(const char* text) override;
+
+    /// The whole start-up; 1, or 0 at the first failing step (earlier steps are kept).
+    int32_t Init(SOutput* log, IUiRenderer* renderer, lua_State* state, int32_t rendererType,
+                 IGraphic* graphic, IAudioSystem* audio, int32_t width, int32_t height,
+                 const char* text, IUIAppHelper* helper, SLogicMath* math, int32_t progress,
+                 int32_t progressData, int32_t computeScale) override;
+    /// As Init with a progress callback of its own signature.
+    int32_t InitWithProgress(SOutput* log, IUiRenderer* renderer, lua_State* state,
+                             int32_t rendererType, IGraphic* graphic, IAudioSystem* audio,
+                             int32_t width, int32_t height, IUIAppHelper* helper, SLogicMath* math,
+                             SUIProgressCallback progress, int32_t progressData,
+                             int32_t computeScale);
+    /// A new script module on `state` and a UI system without renderer; 1 or 0.
+    int32_t ReinitScript(lua_State* state);
+    /// A new renderer and the resource folders again; 1 or 0.
+    int32_t ReinitRenderer(SOutput* log, IUiRenderer* renderer, int32_t rendererType, int32_t width,
+                           int32_t height);
+    /// The resource lists and window types again; 1 or 0.
+    int32_t ReloadResources();
+
+    /// The UI system's display size; false (nothing done) without a UI system. The third
+    /// argument is not used.
+    bool SetDisplaySize(int32_t width, int32_t height, int32_t reserved) override;
+    /// The UI time pulse.
+    void Update(float seconds) override;
+    ISelectTracker* GetSelectTracker();
+    /// Forgets the held system keys and tells the UI scripts ("MainUI.Deactivate( )").
+    void Deactivate(int32_t unused);
+    int32_t IsSheetCreated() const { return m_sheetCreated; }
+    /// The root window "Root" (mouse pass-through) as the GUI sheet; `logoMode` is kept for the
+    /// logo (0 hidden, 1 shown, 2 only the logo picture).
+    void CreateDefaultSheet(int32_t logoMode) override;
+    /// Loads "tvk_logo.layout" onto the sheet.
+    void LoadLogoLayout();
+    /// Shows the company logo in place of the logo and renders.
+    void SwitchLogoWindows();
+    int32_t IsSystemCreated() const;
+    /// The code page of the UI's ANSI texts; empty leaves "gbk".
+    void SetResourceLanguage(const char* language) override;
+    std::string GetImagesetsFolder() const;
+    std::string GetLayoutsFolder() const;
+    /// Asks the UI scripts ("MainUI:GetViewUpPos( )") and answers what they set.
+    int32_t GetViewUpPos() override;
+    void SetAlternativeFontPath(const char* path);
+    /// Level 0 to 4, any other 1; stored in the UI system when it exists.
+    void SetFontQuality(int32_t level) override;
+
+    // The pieces of the start-up, open for the tests.
+    int32_t InitRenderer(IUiRenderer* renderer, int32_t rendererType);
+    int32_t CreateRenderer(IUiRenderer* renderer);
+    int32_t InitResourceGroups(int32_t width, int32_t height, int32_t computeScale);
+    int32_t LoadResourceLists(SUIProgressCallback progress, int32_t progressData);
+    void RegisterWindowFactories();
+
+    /// The handlers given to the engine's UI renderer.
+    static void OnDeviceLost();
+    static void OnDisplaySizeChanged(uint32_t width, uint32_t height);
+
+    /// The logo layout's windows; null until it is loaded.
+    CEGUI::Window* GetLogoWindow() const { return m_logoWindow; }
+    CEGUI::Window* GetCompanyLogoWindow() const { return m_companyLogoWindow; }
+    CEGUI::SCEGUIRenderer* GetRenderer() const { return m_renderer; }
+    CEGUI::SResourceProvider* GetResourceProvider() const { return m_resourceProvider; }
+    CEGUI::LuaScriptModule* GetScriptModule() const { return m_scriptModule; }
+    int32_t GetRendererType() const { return m_rendererType; }
+    int32_t GetLogoMode() const { return m_logoMode; }
+    IGraphic* GetGraphic() const { return m_graphic; }
+
+protected:
+    ~SUIManager() override;
+
+private:
+    using SRendererFactory = int32_t (*)(SUIManager& manager, IUiRenderer* renderer);
+    using SRendererRelease = void (*)(SUIManager& manager);
+
+    static int32_t CreateEngineRenderer(SUIManager& manager, IUiRenderer* renderer);
+    static void DestroyRenderer(SUIManager& manager);
+    /// Steps 2 to 4 of Init and ReinitScript: the configuration and a new script module.
+    int32_t LoadConfig();
+    int32_t CreateScriptModule(lua_State* state);
+    void InstallLogger(SOutput* log);
+    /// The steps of Init after the renderer exists.
+    int32_t InitSystemServices(SOutput* log, IUIAppHelper* helper, SLogicMath* math);
+    /// The files a list names in key order, else every matching file of the group.
+    static void CreateListed(const char* listFile, const char* section, bool fonts,
+                             const char* groupKey);
+    /// Shutdown's toolkit part, under the guard.
+    void DestroySystem();
+    std::string GroupFolder(const char* group) const;
+
+    CEGUI::SCEGUIRenderer* m_renderer = nullptr;
+    CEGUI::SResourceProvider* m_resourceProvider = nullptr;
+    CEGUI::LuaScriptModule* m_scriptModule = nullptr;
+    SUISelectTracker* m_selectTracker = nullptr;
+    IGraphic* m_graphic = nullptr;
+    CEGUI::Window* m_logoWindow = nullptr;
+    CEGUI::Window* m_companyLogoWindow = nullptr;
+    int32_t m_rendererType = -1;
+    int32_t m_sheetCreated = 0;
+    int32_t m_logoMode = 1;
+    static const SRendererFactory s_rendererFactories[RENDERER_TYPE_COUNT];
+    static const SRendererRelease s_rendererReleases[RENDERER_TYPE_COUNT];
+};
+
+/// The UI manager the UI scripts reach (set by the constructor; null once it is released).
+extern SUIManager* g_UIMgr;
