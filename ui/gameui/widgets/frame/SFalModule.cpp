@@ -1,5 +1,6 @@
 #include "ui/gameui/widgets/frame/SFalModule.h"
 
+#include "ui/gameui/widgets/container/SFalContainerWindow.h"
 #include "ui/gameui/widgets/window/SFalCommonWindow.h"
 
 namespace CEGUI
@@ -9,6 +10,7 @@ SFalModule::SFalModule()
     // The program's renderers are added here with addRenderer<...>() in the order the header
     // lists, as each is built.
     addRenderer<SFalCommonWindow>();
+    addRenderer<SFalContainerWindow>();
 }
 
 SFalModule::~SFalModule()

@@ -1,5 +1,7 @@
 #include "ui/gameui/widgets/frame/WidgetFactoryTable.h"
 
+#include "ui/gameui/widgets/container/SContainerWindow.h"
+#include "ui/gameui/widgets/container/SMoveContainer.h"
 #include "ui/gameui/widgets/window/SCommonWindow.h"
 #include "ui/gameui/widgets/window/SSwitchWindow.h"
 #include "ui/third/cegui/factory/WindowFactoryManager.h"
@@ -7,7 +9,9 @@
 // Each widget adds its row at its place in the order the header lists, as the widget is built.
 const SWidgetFactoryRow WidgetFactoryTable[] = {
     {"CEGUI/CommonWindow", &CEGUI::SCommonWindowFactory::Instance},
+    {"CEGUI/ContainerWindow", &CEGUI::SContainerWindowFactory::Instance},
     {"CEGUI/SSwitchWindow", &CEGUI::SSwitchWindowFactory::Instance},
+    {"CEGUI/MoveContainer", &CEGUI::SMoveWindowFactory::Instance},
     {nullptr, nullptr},
 };
 

@@ -10,7 +10,12 @@ namespace CEGUI
 {
 const char* const SFalCommonWindow::TypeName = "Falagard/CommonWindow";
 
-SFalCommonWindow::SFalCommonWindow(const String& type) : WindowRenderer(type, String("Window"))
+SFalCommonWindow::SFalCommonWindow(const String& type) : SFalCommonWindow(type, "SFalCommonWindow")
+{
+}
+
+SFalCommonWindow::SFalCommonWindow(const String& type, const char* className)
+    : WindowRenderer(type, String("Window")), m_ClassName(className)
 {
 }
 
@@ -19,7 +24,7 @@ void SFalCommonWindow::render()
     Window* window = getWindow();
     if (window == nullptr)
         return;
-    const WidgetLookFeel* look = FindRendererLook(*window, "SFalCommonWindow", "render");
+    const WidgetLookFeel* look = FindRendererLook(*window, m_ClassName, "render");
     if (look == nullptr)
         return;
     String state(PropertyHelper::stringToBool(window->getProperty("FrameEnabled")) ? "WF" : "NF");

@@ -15,5 +15,12 @@ public:
     explicit SFalCommonWindow(const String& type);
 
     void render() override;
+
+protected:
+    /// A renderer of a derived class, named `className` in its logs.
+    SFalCommonWindow(const String& type, const char* className);
+
+private:
+    const char* m_ClassName;
 };
 } // namespace CEGUI

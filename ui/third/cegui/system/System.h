@@ -279,6 +279,9 @@ public:
     uint getMouseKeys() const { return d_mouseKeys; }
     /// Touches down: +1 per touch down, -1 per touch up.
     int32_t getTouchCount() const { return d_touchCount; }
+    /// The touches held: one per id from its dispatched touch down (or first move) to its
+    /// touch up.
+    size_t getHeldTouchCount() const { return d_touchPositions.size(); }
     /// 1 held since its touch down, 2 after a touch up, 3 after a move, 0 after a long press.
     uint32 getTouchPhase() const { return d_touchPhase; }
 
