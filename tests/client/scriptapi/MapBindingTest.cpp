@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,12 +30,33 @@ namespace
 {
 using Row = std::map<std::string, std::string>;
 
+// The control module's calls of TPlayerFixture's recorder, and its audio.
+class TMapCtrRecorder : public TPlayerCtrRecorder
+{
+public:
+    explicit TMapCtrRecorder(TBenchJournal* journal)
+        : TPlayerCtrRecorder(journal), m_journal(journal)
+    {
+    }
+    void PlayAudio(int32_t id, int32_t channel, int32_t a, int32_t b, int32_t c,
+                   void* data) override
+    {
+        m_journal->Call("Ctr.PlayAudio", id, channel, a, b, c, data == nullptr ? 0 : 1);
+    }
+    void StopAudio(int32_t id) override { m_journal->Call("Ctr.StopAudio", id); }
+
+private:
+    TBenchJournal* m_journal;
+};
+
 class MapBindingTest : public TPlayerFixture
 {
 protected:
     void SetUp() override
     {
         TPlayerFixture::SetUp();
+        m_control.reset();
+        m_audioControl.emplace(&Journal());
         m_lua.Open(&Script());
         // Once the own player is published the environment refuses new globals.
         m_lua.Run(
@@ -56,6 +78,7 @@ protected:
     void TearDown() override
     {
         MapSet().UnInit();
+        m_audioControl.reset();
         TPlayerFixture::TearDown();
     }
 
@@ -173,6 +196,7 @@ protected:
         return object;
     }
 
+    std::optional<TMapCtrRecorder> m_audioControl;
     TBindingProbe m_lua;
     SLMap* m_clientMap = nullptr;
     SPlayer* m_player = nullptr;
@@ -433,6 +457,14 @@ TEST_F(MapBindingTest, MapFieldsAndComputedRows)
                    "map:GetUserData(15) .. ' ' .. map:GetCharData(1) .. '|' .. "
                    "map:GetCharData(4) .. '|' .. map:GetGameGiftSeed()"),
               "-7 7 0 note||" + std::to_string(m_clientMap->GetGameGiftSeed()));
+
+    // The audio rows' defaults: value 1 to play, id 0 to stop.
+    Journal().Clear();
+    Run("map:PlayAudio(4) map:PlayAudio(5, 0) map:StopAudio() map:StopAudio(6)");
+    const std::vector<std::string> audio{"Ctr.PlayAudio(4, 1, 0, 0, 0, 0)",
+                                         "Ctr.PlayAudio(5, 0, 0, 0, 0, 0)", "Ctr.StopAudio(0)",
+                                         "Ctr.StopAudio(6)"};
+    EXPECT_EQ(Journal().Matching("Ctr."), audio);
 
     // The smith of the spawn table, with or without the unused text.
     EXPECT_EQ(Eval("tolua.type(map:FindNpcByTemplateId(2))"), "SNpc");
