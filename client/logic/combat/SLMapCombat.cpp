@@ -18,6 +18,11 @@ void SLMap::TickCombat()
     m_combatMgr->Tick();
 }
 
+void SLMap::UnloadCombat()
+{
+    m_combatMgr->Release();
+}
+
 void SLMap::ResetCombat(int32_t poolIndex)
 {
     m_combatMgr->Reset(poolIndex);

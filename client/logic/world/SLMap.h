@@ -84,6 +84,9 @@ public:
     SCombatMgr& GetCombatMgr() { return *m_combatMgr; }
     /// Runs one tick of the map's combat manager.
     void TickCombat();
+    /// Releases the map's combat manager: the combat scripts' farewell, a loaded combat unloaded
+    /// and the manager's focus NPC destroyed. The map itself stays loaded.
+    void UnloadCombat();
     void OnMapOpen() {}
     void ToClose() {}
     int32_t QueryStub() const { return 0; }

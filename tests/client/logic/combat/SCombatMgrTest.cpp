@@ -601,3 +601,28 @@ TEST_F(SCombatMgrTest, DeathsHitsAndMarkersReachTheScripts)
     EXPECT_FLOAT_EQ(Mgr().CalcCameraRate(), 0.5f); // both sides at (0, 0, 0): the lower bound
 }
 } // namespace
+
+TEST_F(SCombatMgrTest, UnloadCombatReleasesTheManagerAndKeepsTheMap)
+{
+    Start();
+    OpenFight(2);
+    const int32_t focus = Mgr().GetFocusNpcIndex();
+    ASSERT_NE(Npc(focus), nullptr);
+    ASSERT_EQ(Maps().Pool().GetUsedCount(), 2);
+
+    m_parent->UnloadCombat();
+    const std::vector<std::string> lines = Journal().Matching("G_CombatMgr");
+    // The manager's farewell, then the combat map's own manager's as that map unloads.
+    const std::vector<std::string> expected{"G_CombatMgr:Unit(SCombatMgr#?)",
+                                            "G_CombatMgr:Unit(SCombatMgr#?)",
+                                            "G_CombatMgr:LeaveCombat(SCombatMgr#?)"};
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(Mgr().GetLiveUnitCount(), 0);
+    EXPECT_EQ(Mgr().IsNull(), 1);
+    EXPECT_EQ(Mgr().GetFocusNpcIndex(), -1);
+    EXPECT_EQ(Npc(focus), nullptr);
+    // The combat map went back to the pool; the parent map is still loaded.
+    EXPECT_EQ(Maps().Pool().GetUsedCount(), 1);
+    EXPECT_TRUE(m_parent->IsValid());
+    EXPECT_EQ(m_parent->GetIndex(), m_parentIndex);
+}

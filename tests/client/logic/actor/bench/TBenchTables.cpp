@@ -41,6 +41,7 @@
 #include "client/logic/task/STaskVal.h"
 #include "client/logic/world/SCombatCfgCfg.h"
 #include "client/logic/world/SInstFightSet.h"
+#include "client/logic/world/SInstanceChoice.h"
 #include "client/logic/world/SMapPathSet.h"
 #include "client/logic/world/SMapPosPathCfg.h"
 #include "client/logic/world/SMapReviveCfg.h"
@@ -140,6 +141,7 @@ const std::vector<Step>& Steps()
         Fixed<SMapTemplateSetCreator>("MapTemplate", 0, &SClientCfgReaders::mapTemplate),
         Fixed<SInstFightSetCreator>("InstFight", 0, &SClientCfgReaders::instFight),
         Fixed<SCombatCfgCfgCreator>("CombatCfg", 0, &SClientCfgReaders::combatCfg),
+        Fixed<SInstanceChoiceCreator>("InstanceChoice", 0, &SClientCfgReaders::instanceChoice),
         Family("MSpawn_", "settings/map/spawn", &SGlobalRegMapSpawnCfg, &SFetchMapSpawnCfgs,
                &SClientCfgReaders::mapSpawn),
         Family("MReve_", "settings/map/revive", &SGlobalRegMapReviveCfg, &SFetchMapReviveCfgs,
