@@ -13,7 +13,11 @@ struct SCollisionNode;
 /// the links by which the hits of one query form a list.
 struct SNavCheckResult
 {
-    SCollisionNode* node = nullptr; ///< borrowed from the navigation
+    /// The shape hit, borrowed from the navigation: valid only while its lock is held (a
+    /// shape may be removed once the query returns). `ownerId` stays usable.
+    SCollisionNode* node = nullptr;
+    /// The id of the scene node whose shape was hit; -1 for the ground or the boundary.
+    int32_t ownerId = -1;
     SVector3 point = SVector3::ZERO;
     SVector3 normal = SVector3::ZERO;
     int32_t ground = 0;

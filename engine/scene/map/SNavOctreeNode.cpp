@@ -301,6 +301,7 @@ void SNavOctreeNode::LineCheckNodes(SNavLineQuery& query)
             continue;
         SNavCheckResult* hit = new SNavCheckResult;
         hit->node = node;
+        hit->ownerId = node->ownerId;
         hit->point = point;
         hit->normal = normal;
         hit->distance = distance;

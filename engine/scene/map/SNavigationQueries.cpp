@@ -167,8 +167,7 @@ int32_t SNavigation::GetGroundHeights(float* outX, float* outY, float* outZ, flo
     float logic[3] = {toX, toY, z};
     if (const SNavCheckResultList blocked = Nearest(from, to, 0, -1, 1))
     {
-        const int32_t excluded = blocked->node != nullptr ? blocked->node->ownerId : -1;
-        const SNavCheckResultList below = DownFrom(blocked->point, excluded);
+        const SNavCheckResultList below = DownFrom(blocked->point, blocked->ownerId);
         ToLogicF(below ? below->point : blocked->point, logic);
     }
     else if (const SNavCheckResultList below = DownFrom(to, -1))

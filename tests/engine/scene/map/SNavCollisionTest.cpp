@@ -160,7 +160,7 @@ TEST_F(SNavCollisionTest, ACylinderEnteredFromInsideStopsAtTheStart)
     EXPECT_FLOAT_EQ(hit->distance, 0.0f);
     const float k = 1.0f / std::sqrt(2.0f);
     ExpectVector(hit->normal, k, 0, -k);
-    EXPECT_EQ(hit->node->ownerId, 1);
+    EXPECT_EQ(hit->ownerId, 1);
 }
 
 TEST_F(SNavCollisionTest, ACrossingSegmentStopsFiveUnitsBeforeTheCylinder)
@@ -224,7 +224,7 @@ TEST_F(SNavCollisionTest, TheFlagsChooseBetweenAllHitsTheNearestAndTheFirst)
     EXPECT_EQ(ListLength(all.get()), 2u);
     const SNavCheckResultList nearest = nav->CheckVertical(start, end, NEAREST, -1, 0);
     ASSERT_TRUE(nearest);
-    EXPECT_EQ(nearest->node->ownerId, 2);
+    EXPECT_EQ(nearest->ownerId, 2);
     EXPECT_EQ(nearest->next, nullptr);
     const SNavCheckResultList first =
         nav->CheckVertical(start, end, SNavLineQuery::FIRST_HIT, -1, 0);
