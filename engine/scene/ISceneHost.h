@@ -49,6 +49,9 @@ public:
     virtual SGraphicObject* GetSceneFocusNode() = 0;
     /// The current map object (borrowed) while it is loaded, else null.
     virtual SGraphicObject* GetLoadedSceneMap() = 0;
+    /// The current map slot's map object (borrowed), loaded or not, or null when the slot is
+    /// empty; any thread. A host without map slots answers its loaded map.
+    virtual SGraphicObject* GetCurrentSceneMap() { return GetLoadedSceneMap(); }
     /// Destroys a dynamic scene node by id: out of the facade's node maps and of its scene.
     virtual void DestroySceneNodeById(int32_t nodeId) = 0;
     /// Nonzero while only dynamic objects are drawn.

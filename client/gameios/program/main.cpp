@@ -12,6 +12,7 @@
 #include "engine/scene/camera/SCamera.h"
 #include "engine/scene/core/SFontGlyphTable.h"
 #include "engine/scene/effect/SEffect.h"
+#include "engine/scene/map/SNavigation.h"
 #include "engine/scene/node/SSceneNode.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
 #include "platform/driver/SPlatformSdlDriver.h"
@@ -41,13 +42,14 @@ IRootViewController* MakeRootViewController(SAppDelegate* delegate, const char* 
 }
 
 // The scene module's objects that the graphics facade makes through its creators: the views'
-// camera, the bitmap font's glyph table and the scene of each open map.
+// camera, the bitmap font's glyph table, the scene of each open map and its navigation.
 void InstallSceneCreators()
 {
     SSceneCreators creators = SGetSceneCreators();
     creators.CreateCamera = &SCamera::Create;
     creators.CreateFontGlyphTable = &SFontGlyphTable::Create;
     creators.CreateSceneManager = &SOctreeSceneManager::Create;
+    creators.LoadNavigation = &SNavigation::LoadNavigation;
     SSetSceneCreators(&creators);
     SSetSceneNodeSerializeFunc(&SSceneNode::SerializeNodePart);
     SSetEffectResSerializeFunc(&SEffect::SerializeEffectResPart);

@@ -788,6 +788,7 @@ public:
     ICamera* GetSceneCamera() override { return ActiveCamera(); }
     SGraphicObject* GetSceneFocusNode() override { return m_focusNode; }
     SGraphicObject* GetLoadedSceneMap() override;
+    SGraphicObject* GetCurrentSceneMap() override { return m_mapSlots[m_currentSlot & 3].map; }
     void DestroySceneNodeById(int32_t nodeId) override { _DestroySceneNode(nodeId); }
     int32_t IsOnlyDynamicRender() override { return m_onlyDynamicRender != 0 ? 1 : 0; }
     SEmitterBatch* GetSceneEmitterBatch(uint32_t index) override { return GetEmitterBatch(index); }

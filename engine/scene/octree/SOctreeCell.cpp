@@ -5,36 +5,11 @@
 
 #include "engine/scene/node/SCheckResult.h"
 #include "engine/scene/node/SSceneNode.h"
+#include "engine/scene/octree/SOctreePlacement.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
 
 namespace
 {
-// The side of a box along one axis against the cell centre: 1 the + side, 0 the − side,
-// -1 straddling.
-int32_t SideOf(float minimum, float maximum, float centre)
-{
-    if (minimum > centre)
-        return 1;
-    if (maximum <= centre)
-        return 0;
-    return -1;
-}
-
-// Narrows [*low, *high] by one axis of the slab test; 0 when the interval becomes empty.
-int32_t NarrowSlab(float start, float delta, float reciprocal, float minimum, float maximum,
-                   float* low, float* high)
-{
-    if (delta == 0.0f)
-        return start >= minimum && start <= maximum ? 1 : 0;
-    float enter = (minimum - start) * reciprocal;
-    float leave = (maximum - start) * reciprocal;
-    if (enter > leave)
-        std::swap(enter, leave);
-    *low = std::max(*low, enter);
-    *high = std::min(*high, leave);
-    return *low <= *high ? 1 : 0;
-}
-
 float Distance(const SVector3& a, const SVector3& b)
 {
     const SVector3 d = a - b;
@@ -47,9 +22,7 @@ void SOctreePickQuery::SetSegment(const SVector3& from, const SVector3& to)
     start = from;
     end = to;
     delta = to - from;
-    reciprocal.x = delta.x != 0.0f ? 1.0f / delta.x : 0.0f;
-    reciprocal.y = delta.y != 0.0f ? 1.0f / delta.y : 0.0f;
-    reciprocal.z = delta.z != 0.0f ? 1.0f / delta.z : 0.0f;
+    reciprocal = SOctreePlacement::Reciprocal(delta);
 }
 
 SOctreeCell::SOctreeCell(SOctreeCell* parent) : m_parent(parent)
@@ -60,9 +33,7 @@ SOctreeCell::~SOctreeCell() = default;
 
 SVector3 SOctreeCell::ChildCentre(const SVector3& centre, float halfSize, uint32_t index)
 {
-    const float h = halfSize * 0.5f;
-    return SVector3{centre.x + ((index & 4) != 0 ? h : -h), centre.y + ((index & 2) != 0 ? h : -h),
-                    centre.z + ((index & 1) != 0 ? h : -h)};
+    return SOctreePlacement::ChildCentre(centre, halfSize, index);
 }
 
 void SOctreeCell::Insert(SOctreeCell* cell, SSceneNode* node, const SVector3& centre,
@@ -75,17 +46,13 @@ void SOctreeCell::Insert(SOctreeCell* cell, SSceneNode* node, const SVector3& ce
     float half = halfSize;
     for (;;)
     {
-        // An infinite box reaches every octant: it stays where the descent is.
-        const int32_t x =
-            box.state == SBox::INFINITE ? -1 : SideOf(box.minimum.x, box.maximum.x, c.x);
-        const int32_t y = x < 0 ? -1 : SideOf(box.minimum.y, box.maximum.y, c.y);
-        const int32_t z = y < 0 ? -1 : SideOf(box.minimum.z, box.maximum.z, c.z);
-        if (z < 0 || !cell->m_children)
+        const int32_t child = SOctreePlacement::ChildIndex(box, c);
+        if (child < 0 || !cell->m_children)
         {
             AddNode(cell, node, c, half, manager);
             return;
         }
-        const uint32_t index = static_cast<uint32_t>(x * 4 + y * 2 + z);
+        const uint32_t index = static_cast<uint32_t>(child);
         c = ChildCentre(c, half, index);
         half *= 0.5f;
         cell = &cell->m_children[index];
@@ -95,8 +62,7 @@ void SOctreeCell::Insert(SOctreeCell* cell, SSceneNode* node, const SVector3& ce
 void SOctreeCell::AddNode(SOctreeCell* cell, SSceneNode* node, const SVector3& centre,
                           float halfSize, IOctreeSceneManager* manager)
 {
-    if (cell->m_nodes.size() >= SPLIT_COUNT && !cell->m_children &&
-        halfSize * 0.5f > MIN_SPLIT_HALF_SIZE)
+    if (SOctreePlacement::ShouldSplit(cell->m_nodes.size(), cell->m_children != nullptr, halfSize))
     {
         cell->Split(centre, halfSize, manager);
         Insert(cell, node, centre, halfSize, manager);
@@ -147,16 +113,8 @@ void SOctreeCell::RemoveAll(SOctreeCell* cell, SOctreeSceneManager* manager)
 int32_t SOctreeCell::SegmentMeetsBox(const SOctreePickQuery& query, const SVector3& minimum,
                                      const SVector3& maximum)
 {
-    float low = 0.0f;
-    float high = 1.0f;
-    return NarrowSlab(query.start.x, query.delta.x, query.reciprocal.x, minimum.x, maximum.x, &low,
-                      &high) != 0 &&
-                   NarrowSlab(query.start.y, query.delta.y, query.reciprocal.y, minimum.y,
-                              maximum.y, &low, &high) != 0 &&
-                   NarrowSlab(query.start.z, query.delta.z, query.reciprocal.z, minimum.z,
-                              maximum.z, &low, &high) != 0
-               ? 1
-               : 0;
+    return SOctreePlacement::SegmentMeetsBox(query.start, query.delta, query.reciprocal, minimum,
+                                             maximum);
 }
 
 void SOctreeCell::Pick(SOctreeCell* cell, const SVector3& centre, float halfSize,

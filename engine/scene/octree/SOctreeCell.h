@@ -6,6 +6,7 @@
 
 #include "engine/base/math/SBox.h"
 #include "engine/base/math/SVector3.h"
+#include "engine/scene/octree/SOctreePlacement.h"
 
 class IOctreeSceneManager;
 class SOctreeSceneManager;
@@ -45,12 +46,12 @@ class SOctreeCell
 {
 public:
     /// The scene's root cell.
-    static constexpr float ROOT_HALF_SIZE = 262144.0f;
-    static constexpr float ROOT_CENTRE_Y = -1000.0f;
+    static constexpr float ROOT_HALF_SIZE = SOctreePlacement::ROOT_HALF_SIZE;
+    static constexpr float ROOT_CENTRE_Y = SOctreePlacement::ROOT_CENTRE_Y;
     /// A leaf holding this many nodes splits when the next one comes...
-    static constexpr size_t SPLIT_COUNT = 4;
+    static constexpr size_t SPLIT_COUNT = SOctreePlacement::SPLIT_COUNT;
     /// ...unless half its half-size is this small.
-    static constexpr float MIN_SPLIT_HALF_SIZE = 100.0f;
+    static constexpr float MIN_SPLIT_HALF_SIZE = SOctreePlacement::MIN_SPLIT_HALF_SIZE;
 
     explicit SOctreeCell(SOctreeCell* parent = nullptr);
     /// Frees the children (recursively) and the node list; the nodes are not touched.
