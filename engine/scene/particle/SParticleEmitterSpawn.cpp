@@ -98,7 +98,9 @@ void SParticleEmitter::Replay()
         Reset();
     if (ReplayToggles != 0)
         Disabled = Disabled != 0 ? 0 : 1;
-    Burst += static_cast<int32_t>(SParticleDrawBetween(BurstA, BurstB));
+    const int64_t burst =
+        static_cast<int64_t>(Burst) + SParticleToInt(SParticleDrawBetween(BurstA, BurstB));
+    Burst = static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(burst, INT32_MIN), INT32_MAX));
     if (Burst != 0)
         Finished = 0;
 }
@@ -174,8 +176,7 @@ float SParticleEmitter::Emit(float accumulator, float rate, float dt)
     const float whole = std::floor(e);
     const float carried = e - whole;
     const int32_t free = std::max(Capacity - UsedSlots, 0);
-    // Compared as floats first: a huge rate must not overflow the count.
-    int32_t n = e >= static_cast<float>(free) ? free : std::max(static_cast<int32_t>(e), 0);
+    int32_t n = std::min(std::max(SParticleToInt(e), 0), free);
     if (Burst != 0)
     {
         n = std::max(std::min(n, Burst), 0);
@@ -191,6 +192,8 @@ float SParticleEmitter::Emit(float accumulator, float rate, float dt)
     for (int32_t i = 0; i < n; ++i)
     {
         const int32_t slot = static_cast<int32_t>(NextSlot);
+        if (static_cast<size_t>(slot) >= Particles.size())
+            break; // slots set beyond the pool (a copied capacity before a start)
         const float offset = accumulator / rate + dt - 1.0f / rate - static_cast<float>(i) / rate;
         SpawnParticle(slot, SParticle::SKIP_STEP, SVector3::ZERO, offset);
         if (spread && Space == 0)
@@ -360,7 +363,7 @@ void SParticleEmitter::Birth(int32_t slot, uint32_t flags, const SVector3& posit
             LastFrame != 0
                 ? static_cast<float>(FirstFrame) + u * static_cast<float>(LastFrame - FirstFrame)
                 : u * static_cast<float>(TextureColumns) * static_cast<float>(TextureRows);
-        particle.frame = static_cast<int32_t>(frame);
+        particle.frame = SParticleToInt(frame);
     }
     else
         particle.frame = -1;
@@ -500,9 +503,11 @@ void SParticleEmitter::PlaceOnPath(SParticle& particle, SVector3& p)
     const int32_t m = static_cast<int32_t>(PathPoints.size() / 2);
     if (m == 0)
         return;
-    const float at = static_cast<float>(m) * SParticleDrawBetween(PathPositionA, PathPositionB);
     const int32_t k =
-        at <= 0.0f ? 0 : (at >= static_cast<float>(m) ? m - 1 : static_cast<int32_t>(at));
+        std::min(std::max(SParticleToInt(static_cast<float>(m) *
+                                         SParticleDrawBetween(PathPositionA, PathPositionB)),
+                          0),
+                 m - 1);
     particle.pathIndex = k;
     particle.pathOffset = SParticleMultiply(PathPoints[static_cast<size_t>(k)], PathScale);
     p += particle.pathOffset;
@@ -608,8 +613,8 @@ void SParticleEmitter::PlaySpawnSound(int32_t slot)
         SoundCounter = SoundCounter == std::numeric_limits<int32_t>::max() ? 0 : SoundCounter + 1;
     }
     const int64_t count = static_cast<int64_t>(Sounds.size());
-    const int64_t lo = static_cast<int64_t>(std::min(SoundIndexA, SoundIndexB));
-    const int64_t span = static_cast<int64_t>(std::max(SoundIndexA, SoundIndexB)) - lo;
+    const int64_t lo = SParticleToInt(std::min(SoundIndexA, SoundIndexB));
+    const int64_t span = SParticleToInt(std::max(SoundIndexA, SoundIndexB)) - lo;
     const int64_t divisor = span <= 0 ? count : span + 1;
     index = std::min(std::max(Wrap(index, divisor) + lo, int64_t{0}), count - 1);
     SParticleSound* sound = Sounds[static_cast<size_t>(index)];

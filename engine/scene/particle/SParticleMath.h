@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/base/math/SBox.h"
 #include "engine/base/math/SVector3.h"
@@ -29,4 +30,17 @@ inline void SParticleGrowBox(SBox& box, const SVector3& point)
                    std::min(box.minimum.z, point.z)};
     box.maximum = {std::max(box.maximum.x, point.x), std::max(box.maximum.y, point.y),
                    std::max(box.maximum.z, point.z)};
+}
+
+/// `value` truncated toward zero into an int32_t, held at the type's ends (values read from
+/// files may be out of range or not numbers: those give 0).
+inline int32_t SParticleToInt(float value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483520.0f)
+        return INT32_MAX;
+    if (value <= -2147483648.0f)
+        return INT32_MIN;
+    return static_cast<int32_t>(value);
 }

@@ -736,3 +736,220 @@ TEST(SSceneNodeBoxTest, LocalBoxExpandGrowsOrMakesTheBox)
     EXPECT_EQ(1u, node->IsReplaceNeeded());
     EXPECT_EQ(1u, node->IsWorldBoxDirty());
 }
+
+TEST(SParticleSpawnTest, ASourceEmitterGivesPositionsAndFollowersKeepToThem)
+{
+    TSimulation sim;
+    TObjectPtr<SParticleEmitter> follower = TCreate<SParticleEmitter>("SParticleEmitter");
+    sim.Effect->AddEmitter(follower.get());
+    sim.Start(4);
+    sim.Emitter->Space = 1;
+    sim.Emitter->EmissionRate = 0.0f;
+    follower->MaxParticleCount = 2;
+    follower->Start(2);
+    follower->EmissionRate = 0.0f;
+    TScriptedRandom random(Always(0.0));
+    sim.Emitter->SpawnParticle(0, 0, {1.0f, 2.0f, 3.0f}, 0.0f);
+    sim.Emitter->SpawnParticle(2, 0, {7.0f, 0.0f, 0.0f}, 0.0f);
+    sim.Emitter->UsedSlots = 3;
+    // Index mode: slot s follows source slot s * 4 / 2.
+    follower->SourceEmitter = 0;
+    follower->SourceIndexMode = 1;
+    follower->SpawnParticle(1, 0, SVector3::ZERO, 0.0f);
+    TExpectParticleVec({7.0f, 0.0f, 0.0f}, follower->Particles[1].origin);
+
+    // Following on x only: the source particle moves, the follower takes its x.
+    follower->FollowSource = 1;
+    follower->FollowAxes = 1;
+    follower->UsedSlots = 2;
+    follower->Particles[1].position = {0.0f, 5.0f, 6.0f};
+    sim.At(2).position = {9.0f, 9.0f, 9.0f};
+    follower->Update(0.0f);
+    TExpectParticleVec({9.0f, 5.0f, 6.0f}, follower->Particles[1].position);
+
+    // Indexes past the list are clamped to its last entry; a source without slots ends the
+    // followers.
+    follower->SourceEmitter = 9;
+    follower->Update(0.0f);
+    EXPECT_EQ(1, follower->SourceEmitter);
+    follower->SourceEmitter = 0;
+    sim.Emitter->Capacity = 0;
+    follower->Update(0.0f);
+    EXPECT_EQ(0u, follower->Particles[1].flags & SParticle::ALIVE);
+}
+
+TEST(SParticleSpawnTest, DirectionModesPointAlongTheOutwardDirection)
+{
+    struct Case
+    {
+        uint32_t mode;
+        SVector3 velocity;
+    };
+    // Born at (0, 0, 10) from the effect at the origin with velocity (3, 4, 0) (length 5);
+    // the drawn speed is 2.
+    const Case cases[] = {{0, {3.0f, 4.0f, 0.0f}},
+                          {1, {0.0f, 0.0f, -5.0f}},
+                          {2, {0.0f, 0.0f, 5.0f}},
+                          {3, {3.0f, 4.0f, 2.0f}},
+                          {4, {1.2f, 1.6f, 0.0f}}};
+    for (const Case& c : cases)
+    {
+        TSimulation sim;
+        sim.Start(1);
+        sim.Emitter->VelocityRange = Fixed(3.0f, 4.0f, 0.0f);
+        sim.Emitter->SpawnOffset = {0.0f, 0.0f, 10.0f};
+        sim.Emitter->DirectionMode = c.mode;
+        sim.Emitter->SpeedA = sim.Emitter->SpeedB = 2.0f;
+        TScriptedRandom random(Always(0.0));
+        sim.Emitter->SpawnParticle(0, 0, SVector3::ZERO, 0.0f);
+        TExpectParticleVec(c.velocity, sim.At(0).velocity);
+    }
+}
+
+TEST(SParticleUpdateTest, VelocityIsClampedThenDragged)
+{
+    TSimulation sim;
+    sim.Start(1);
+    SParticleEmitter& e = *sim.Emitter;
+    e.EmissionRate = 0.0f;
+    e.VelocityClamp = 1;
+    e.VelocityLimit = {10.0f, 10.0f, 10.0f};
+    e.DragRange = {1.0f, 1.0f, 0.0f, 0.0f, 20.0f, 20.0f};
+    TScriptedRandom random(Always(0.0));
+    e.SpawnParticle(0, 0, SVector3::ZERO, 0.0f);
+    sim.At(0).velocity = {50.0f, -4.0f, 3.0f};
+    e.UsedSlots = 1;
+    e.Update(0.1f);
+    // x held at 10 and lost 10 %, y kept, z stopped (drag above 1 / dt).
+    TExpectParticleVec({9.0f, -4.0f, 0.0f}, sim.At(0).velocity);
+}
+
+TEST(SParticleUpdateTest, AnInwardRevolveStopsAtTheCentre)
+{
+    TSimulation sim;
+    sim.Start(1);
+    SParticleEmitter& e = *sim.Emitter;
+    e.EmissionRate = 0.0f;
+    e.Revolve = 1;
+    e.RevolveSpeedRange = Fixed(0.0f, 90.0f, 0.0f);
+    e.RevolveRadialSpeed = -100.0f;
+    TScriptedRandom random(Always(0.0));
+    e.SpawnParticle(0, 0, {10.0f, 0.0f, 0.0f}, 0.0f);
+    e.UsedSlots = 1;
+    // A quarter turn about y in one second, the radius shrinking by 100 would pass the centre.
+    e.Update(1.0f);
+    TExpectParticleVec(SVector3::ZERO, sim.At(0).position, 1e-3f);
+
+    e.RevolveRadialSpeed = -2.0f;
+    sim.At(0).position = {10.0f, 0.0f, 0.0f};
+    e.Update(1.0f);
+    EXPECT_NEAR(8.0f, sim.At(0).position.Length(), 1e-3f);
+    EXPECT_NEAR(0.0f, sim.At(0).position.x, 1e-3f);
+}
+
+TEST(SParticleEmitTest, BirthsSpreadAlongTheEffectsMove)
+{
+    TSimulation sim;
+    sim.Start(4);
+    sim.Effect->LastPosition = {40.0f, 0.0f, 0.0f};
+    TScriptedRandom random(Always(0.0));
+    sim.Emitter->Emit(0.0f, 4.0f, 1.0f);
+    // Four births between the last position and the current one.
+    for (int32_t slot = 0; slot < 4; ++slot)
+        EXPECT_NEAR(30.0f - 10.0f * static_cast<float>(slot), sim.At(slot).position.x, 1e-4f)
+            << slot;
+    sim.Emitter->NoPathSpread = 1;
+    sim.Emitter->UsedSlots = 0;
+    sim.Emitter->Emit(0.0f, 1.0f, 1.0f);
+    EXPECT_EQ(0.0f, sim.At(0).position.x);
+}
+
+TEST(SParticleEmitterLifeTest, ReplayResetsOrTogglesAndAddsABurst)
+{
+    TSimulation sim;
+    SParticleEmitter& e = *sim.Emitter;
+    sim.Start(4);
+    TScriptedRandom random(Always(0.0));
+    e.BurstA = 3.0f;
+    e.BurstB = 3.0f;
+    e.Finished = 1;
+    e.UsedSlots = 2;
+    e.Replay();
+    EXPECT_EQ(2, e.UsedSlots); // replay off
+    e.ReplayOn = 1;
+    e.Replay();
+    EXPECT_EQ(0, e.UsedSlots);
+    EXPECT_EQ(3, e.Burst);
+    EXPECT_EQ(0u, e.Finished);
+    e.ReplayResets = 0;
+    e.ReplayToggles = 1;
+    e.Replay();
+    EXPECT_EQ(1u, e.Disabled);
+    EXPECT_EQ(6, e.Burst);
+    // A disabled emitter does not update.
+    e.Update(1.0f);
+    EXPECT_EQ(0, e.UsedSlots);
+}
+
+TEST(SParticleUpdateTest, AHitSpawnsInTheCollisionEmitter)
+{
+    TSimulation sim;
+    TObjectPtr<SParticleEmitter> sparks = TCreate<SParticleEmitter>("SParticleEmitter");
+    sim.Effect->AddEmitter(sparks.get());
+    sparks->MaxParticleCount = 3;
+    sparks->Start(3);
+    sim.Start(1);
+    SParticleEmitter& e = *sim.Emitter;
+    e.EmissionRate = 0.0f;
+    e.Collide = 1;
+    e.CollisionEmitter = 1;
+    e.CollisionSpawnCount = 5; // one round of the sparks' 3 slots at most
+    e.CollisionPush = 1;
+    e.CollisionPushRange = Fixed(2.0f, 2.0f, 2.0f);
+    sim.Host.HitAnswer = [](const SVector3&, SVector3* hit, SVector3* normal)
+    {
+        *hit = {1.0f, 0.0f, 0.0f};
+        *normal = {0.0f, 1.0f, 0.0f};
+        return 1;
+    };
+    TScriptedRandom random(Always(0.0));
+    e.SpawnParticle(0, 0, SVector3::ZERO, 0.0f);
+    e.UsedSlots = 1;
+    e.Update(0.1f);
+    EXPECT_EQ(3, sparks->UsedSlots);
+    for (const SParticle& spark : sparks->Particles)
+    {
+        EXPECT_NE(0u, spark.flags & SParticle::ALIVE);
+        TExpectParticleVec({1.0f, -0.01f, 0.0f}, spark.position);
+        TExpectParticleVec({0.0f, -2.0f, 0.0f}, spark.velocity);
+    }
+}
+
+TEST(SParticleSpawnTest, StartRotationsAccumulateOrTurnWithTheEffect)
+{
+    TSimulation sim;
+    sim.Start(4);
+    SParticleEmitter& e = *sim.Emitter;
+    e.StartRotationRange = Fixed(30.0f, 0.0f, 0.0f);
+    e.StartRotationStepRange = Fixed(0.0f, 0.0f, 15.0f);
+    e.StartRotationAccumulate = 1;
+    TScriptedRandom random(Always(0.0));
+    for (int32_t slot : {0, 1, 2})
+        e.SpawnParticle(slot, 0, SVector3::ZERO, 0.0f);
+    TExpectParticleVec({30.0f, 0.0f, 30.0f}, sim.At(2).startRotation);
+    TExpectParticleVec({30.0f, 0.0f, 0.0f}, sim.At(0).startRotation);
+
+    // Relative to an effect turned a quarter about y.
+    e.StartRotationAccumulate = 0;
+    e.RelativeStartRotation = 1;
+    e.StartRotationRange = Fixed(0.0f, 0.0f, 0.0f);
+    sim.Effect->SetOrientation({0.0f, 0.70710678f, 0.0f, 0.70710678f});
+    e.SpawnParticle(3, 0, SVector3::ZERO, 0.0f);
+    TExpectParticleVec({0.0f, 90.0f, 0.0f}, sim.At(3).startRotation, 0.05f);
+    // Kept rotation adds what the slot's last particle turned.
+    e.RelativeStartRotation = 0;
+    e.KeepRotation = 1;
+    sim.At(0).rotation = {5.0f, 0.0f, 0.0f};
+    e.SpawnParticle(0, 0, SVector3::ZERO, 0.0f);
+    TExpectParticleVec({35.0f, 0.0f, 0.0f}, sim.At(0).startRotation);
+}
