@@ -9,6 +9,7 @@ class SEngineCapabilityTable;
 class SGraphicObject;
 class SStaticMeshRoseVertexStreamBatch;
 class STerrainRoseBatch;
+struct SVector3;
 
 /// What the scene reads and calls of the graphics facade: the switches of its scene settings,
 /// its quality table and the post processor's screen blur. The facade installs itself at its
@@ -61,6 +62,25 @@ public:
     virtual SEmitterBatch* GetSceneEmitterBatch(uint32_t index) = 0;
     virtual STerrainRoseBatch* GetSceneTerrainRoseBatch(uint32_t index) = 0;
     virtual SStaticMeshRoseVertexStreamBatch* GetSceneStaticMeshRoseBatch(uint32_t index) = 0;
+
+    // What the particle emitters read and call while they simulate.
+
+    /// Raises the frame's count of live particles updated by `count` (the facade clears it at
+    /// the start of each frame).
+    virtual void AddLiveParticles(int32_t count) = 0;
+    /// Whether a particle at `point` hits the ground: 1 with the hit point and the surface's
+    /// unit normal written, else 0 with both untouched.
+    virtual int32_t QueryParticleHit(const SVector3& point, SVector3* hitPoint,
+                                     SVector3* normal) = 0;
+    /// Hands a script text to the logic's script execution.
+    virtual void ExecSceneScript(const char* text) = 0;
+    /// Nonzero while the facade has an audio system.
+    virtual int32_t HasSceneAudio() = 0;
+    /// Plays a sound for `owner` at `position` through the audio system (its PlayOwnerSound);
+    /// 1 when played or already playing, else 0.
+    virtual int32_t PlaySceneOwnerSound(SGraphicObject* owner, const char* name, uint32_t flags,
+                                        const SVector3& position, float referenceDistance,
+                                        float volume, float rolloff, float maxDistance) = 0;
 
 protected:
     ~ISceneHost() = default;

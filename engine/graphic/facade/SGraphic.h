@@ -794,6 +794,23 @@ public:
     SEmitterBatch* GetSceneEmitterBatch(uint32_t index) override { return GetEmitterBatch(index); }
     STerrainRoseBatch* GetSceneTerrainRoseBatch(uint32_t index) override;
     SStaticMeshRoseVertexStreamBatch* GetSceneStaticMeshRoseBatch(uint32_t index) override;
+    /// Raises the frame's live-particle count (cleared with the frame's counters).
+    void AddLiveParticles(int32_t count) override;
+    /// No ground query answers a hit in this system: 0.
+    int32_t QueryParticleHit(const SVector3& /*point*/, SVector3* /*hitPoint*/,
+                             SVector3* /*normal*/) override
+    {
+        return 0;
+    }
+    /// ExecScript.
+    void ExecSceneScript(const char* text) override { ExecScript(text); }
+    int32_t HasSceneAudio() override;
+    /// Through the audio system; 0 without one.
+    int32_t PlaySceneOwnerSound(SGraphicObject* owner, const char* name, uint32_t flags,
+                                const SVector3& position, float referenceDistance, float volume,
+                                float rolloff, float maxDistance) override;
+    /// The live particles the emitters updated this frame.
+    uint32_t GetLiveParticleCount() const { return m_emitterCount; }
 
     // IAudioHost.
 

@@ -40,6 +40,28 @@ void SGraphic::StopOwnerSounds(SGraphicObject* owner)
         audio->StopOwnerSound(owner, nullptr, -1);
 }
 
+int32_t SGraphic::HasSceneAudio()
+{
+    return AudioSystem() != nullptr ? 1 : 0;
+}
+
+int32_t SGraphic::PlaySceneOwnerSound(SGraphicObject* owner, const char* name, uint32_t flags,
+                                      const SVector3& position, float referenceDistance,
+                                      float volume, float rolloff, float maxDistance)
+{
+    SAudioSystem* audio = AudioSystem();
+    if (audio == nullptr)
+        return 0;
+    return audio->PlayOwnerSound(owner, name, flags, position, referenceDistance, volume, rolloff,
+                                 maxDistance);
+}
+
+void SGraphic::AddLiveParticles(int32_t count)
+{
+    if (count > 0)
+        m_emitterCount += static_cast<uint32_t>(count);
+}
+
 void SGraphic::ReleaseAudioSystem()
 {
     SAudioSystem* audio = m_audioSystem.exchange(nullptr);

@@ -326,6 +326,26 @@ void SSceneNode::SetLocalBox(const SBox& box)
     m_boxDirty = 1;
 }
 
+void SSceneNode::LocalBoxExpand(const SVector3& extent)
+{
+    if (m_localBox.state == SBox::FINITE)
+    {
+        m_localBox.minimum -= extent;
+        m_localBox.maximum += extent;
+    }
+    else if (m_localBox.state == SBox::EMPTY)
+    {
+        m_localBox.minimum = -extent;
+        m_localBox.maximum = extent;
+        m_localBox.state = SBox::FINITE;
+    }
+    if (m_boxFollowsTransform != 0)
+    {
+        m_boxDirty = 1;
+        m_needsReplace = 1;
+    }
+}
+
 void SSceneNode::SetBoundRadius(float radius)
 {
     m_boundRadius = radius;

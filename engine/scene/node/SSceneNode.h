@@ -206,6 +206,14 @@ public:
     void SetBoxFollowsTransform(uint32_t follows) { m_boxFollowsTransform = follows; }
     /// Marks the world box for recomputation.
     void InvalidateWorldBox() { m_boxDirty = 1; }
+    /// Grows a valid local box by `extent` on every side (minimum - extent, maximum + extent);
+    /// an empty one becomes -extent to extent. With the box following the transform, the world
+    /// box is marked for recomputation and the node for re-placement.
+    void LocalBoxExpand(const SVector3& extent);
+    /// The sound volume factor (0 to 1) the node's sounds are played with.
+    float GetSoundVolume() const { return m_soundVolume; }
+    uint32_t IsWorldBoxDirty() const { return m_boxDirty; }
+    uint32_t IsReplaceNeeded() const { return m_needsReplace; }
     uint32_t IsPaused() const { return (m_pauseFlags & PAUSE_PAUSED) != 0 ? 1 : 0; }
     uint32_t IsShaking() const { return m_shakeActive; }
     const SVector3& GetShakeOffset() const { return m_shakeOffset; }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/base/math/SBox.h"
 #include "engine/base/math/SQuaternion.h"
 #include "engine/base/math/SVector3.h"
 #include "engine/base/resource/SGraphicObject.h"
@@ -51,6 +52,46 @@ public:
 
     /// Takes one reference to `material` (null: none) and drops the one held.
     void SetMaterial(SParticleMaterial* material);
+
+    // The common simulation (render thread). Every random value comes from the engine's random
+    // source, one draw per value, in a fixed order; a value between bounds A and B is
+    // B + (A - B) * u.
+
+    /// Back to the state before the first birth: counters cleared, the delays drawn, and the
+    /// pool sized from the maximum particle count and the quality's particle density (at least
+    /// one slot). The only place the pool is allocated.
+    virtual void Reset();
+    /// With replay on: a reset or a toggle of the disabled flag as set, and a burst drawn.
+    virtual void Replay();
+    /// Writes where the emitter's births start in the effect: the origin here.
+    virtual void GetEmitOrigin(SVector3* origin);
+    /// Reset, then starts with `count` slots in use (1 at least, the pool size at most).
+    virtual void Start(int32_t count);
+    /// No pool and nothing started.
+    virtual void Stop();
+    /// Marks the emitter finished and stops it.
+    virtual void Finish();
+    /// Multiplies the box, size, velocity and ring radius ranges and the velocity limit by `k`.
+    virtual void Scale(float k);
+    /// Births of one frame at `rate` per second over `dt`, the fraction left over carried in
+    /// `accumulator`; the new accumulator (0 when nothing can be born).
+    float Emit(float accumulator, float rate, float dt);
+    /// The birth of one particle in `slot`: placed, given its ranges, velocity, rotation and
+    /// frame; sounds and scripts run. Flags bit 0 adds no effect offset, bit 1 no effect
+    /// position; `timeOffset` ages it (a birth during the frame). Abandoned (the slot not alive)
+    /// when a face cull refuses the vertex.
+    void SpawnParticle(int32_t slot, uint32_t flags, const SVector3& positionOffset,
+                       float timeOffset);
+    /// Called at the start of every birth and after every live particle's update: a kind keeps
+    /// per-particle data of its own there. Nothing here.
+    virtual void ResetSpawned(int32_t slot);
+    virtual void UpdateSpawned(int32_t slot, float dt);
+    /// One frame of the simulation: emission, ageing, motion, curves, fades, shakes and the
+    /// owner's box.
+    virtual void Update(float dt);
+    /// How long the emitter runs once started: +infinity with a loop; else the emission time
+    /// plus the longest lifetime and start delay.
+    float GetLifetime() const;
 
     // Settings and state, in declaration order. "Stored" fields are in the body.
     SVector3 EmitterPosition{0.0f, 0.0f, 0.0f}; ///< origin in the effect, counted into its box
@@ -294,6 +335,39 @@ protected:
 private:
     /// Walks the stored fields in body order through `io`: an SParticleBodyArchive reads or
     /// writes them; another visitor sees the same fields (and ignores lists and objects).
+    // A birth; a particle reborn in it (lifetime run out by its time offset) is born again
+    // only when `mayRebirth` is set, so one birth is at most two.
+    void Birth(int32_t slot, uint32_t flags, const SVector3& positionOffset, float timeOffset,
+               bool mayRebirth);
+    // Birth steps that draw or look elsewhere (shapes, mesh, path, source, velocity, rotation,
+    // sounds); each returns what it changed through its arguments.
+    void PlaceByShapes(SParticle& particle, int32_t slot, float scale, SVector3& position);
+    bool PlaceOnMesh(SParticle& particle, SVector3& position, SVector3& velocity);
+    int64_t NextVertexInTurn();
+    void PlaceOnPath(SParticle& particle, SVector3& position);
+    void PlaceBySource(int32_t slot, SVector3& position);
+    void ApplyDirectionMode(const SVector3& position, SVector3& velocity);
+    void InheritVelocities(SVector3& velocity);
+    void DrawStartRotation(SParticle& particle, const SQuaternion& orientation);
+    void PlaySpawnSound(int32_t slot);
+    // The index in the source emitter of a particle of this emitter's slot, or -1.
+    int32_t SourceSlot(const SParticleEmitter& source, int32_t slot) const;
+    SParticleEmitter* OwnerEmitter(int32_t index) const;
+    // Update parts.
+    void UpdateMaterialTime(float dt);
+    struct FrameState;
+    void UpdateParticle(SParticle& particle, int32_t slot, float dt, FrameState& frame);
+    bool MoveParticle(SParticle& particle, int32_t slot, float dt, const FrameState& frame);
+    bool CollideParticle(SParticle& particle, int32_t slot, float dt);
+    void SpawnAtCollision(const SVector3& point, const SVector3& normal);
+    void ShakeCamera(const SParticle& particle, float lifeFraction, float dt);
+    void SizeParticle(SParticle& particle, float lifeFraction, FrameState& frame);
+    void ColourParticle(SParticle& particle, float lifeFraction);
+    void DragParticle(SParticle& particle, float dt, const FrameState& frame);
+    void FollowSourceParticle(SParticle& particle, int32_t slot);
+    void UpdateBounds(const SBox& particleBox);
+    void UpdateAlphaTest(float dt);
+
     template <class Visitor> void VisitBody(Visitor& io);
     void SerializeSounds(SParticleBodyArchive& body);
     void SerializeMaterialAndMesh(SParticleBodyArchive& body);

@@ -5,10 +5,13 @@
 // random source.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/base/math/SVector3.h"
 #include "engine/base/resource/SResourceRegistry.h"
 #include "engine/base/system/SRandom.h"
 #include "engine/graphic/facade/SEngineCapabilityTable.h"
@@ -24,6 +27,19 @@ struct TFuzzyRequest
     int32_t fadeOut;
     float fadeInTime;
     int32_t fadeIn;
+};
+
+// One sound played for an owner.
+struct TPlayedSound
+{
+    const SGraphicObject* owner;
+    std::string name;
+    uint32_t flags;
+    SVector3 position;
+    float referenceDistance;
+    float volume;
+    float rolloff;
+    float maxDistance;
 };
 
 // The facade as the scene sees it: switches the test sets, a quality table whose current row
@@ -75,6 +91,25 @@ public:
         return MeshBatches[index & 1];
     }
 
+    void AddLiveParticles(int32_t count) override { LiveParticles += count; }
+    int32_t QueryParticleHit(const SVector3& point, SVector3* hitPoint, SVector3* normal) override
+    {
+        ParticleQueries.push_back(point);
+        if (HitAnswer == nullptr)
+            return 0;
+        return HitAnswer(point, hitPoint, normal);
+    }
+    void ExecSceneScript(const char* text) override { Scripts.emplace_back(text); }
+    int32_t HasSceneAudio() override { return Audio; }
+    int32_t PlaySceneOwnerSound(SGraphicObject* owner, const char* name, uint32_t flags,
+                                const SVector3& position, float referenceDistance, float volume,
+                                float rolloff, float maxDistance) override
+    {
+        PlayedSounds.push_back(
+            {owner, name, flags, position, referenceDistance, volume, rolloff, maxDistance});
+        return 1;
+    }
+
     // The resource the registry holds under the class and name (borrowed), or null.
     SGraphicObject* FindRegistered(const char* className, const char* name)
     {
@@ -107,6 +142,15 @@ public:
     STerrainRoseBatch* TerrainBatches[2] = {nullptr, nullptr};
     SStaticMeshRoseVertexStreamBatch* MeshBatches[2] = {nullptr, nullptr};
     std::vector<int32_t> Destroyed;
+    // What the particle emitters reported: the live particles, the points offered to the
+    // ground query (answered by HitAnswer when set, else no hit), the scripts run, the sounds
+    // played (audio present while Audio is nonzero).
+    int32_t LiveParticles = 0;
+    std::vector<SVector3> ParticleQueries;
+    std::function<int32_t(const SVector3&, SVector3*, SVector3*)> HitAnswer;
+    std::vector<std::string> Scripts;
+    int32_t Audio = 1;
+    std::vector<TPlayedSound> PlayedSounds;
 };
 
 // Scripted draws of the engine's random source while it lives: the values in order, then the

@@ -97,6 +97,25 @@ TEST_F(SGraphicCreationTest, TheDirectHelpers)
     EXPECT_EQ(0u, m_graphic->GetCommandRing().GetCacheCount());
 }
 
+TEST_F(SGraphicCreationTest, WhatTheParticleEmittersAskOfTheSceneHost)
+{
+    ISceneHost* host = m_graphic;
+    host->AddLiveParticles(3);
+    host->AddLiveParticles(0);
+    host->AddLiveParticles(2);
+    EXPECT_EQ(5u, m_graphic->GetLiveParticleCount());
+    // No ground query answers a hit; the outputs stay as they were.
+    SVector3 hit{1.0f, 2.0f, 3.0f};
+    SVector3 normal{4.0f, 5.0f, 6.0f};
+    EXPECT_EQ(0, host->QueryParticleHit({0.0f, -100.0f, 0.0f}, &hit, &normal));
+    EXPECT_EQ(2.0f, hit.y);
+    EXPECT_EQ(5.0f, normal.y);
+    // Before Init there is no audio system to play through.
+    EXPECT_EQ(0, host->HasSceneAudio());
+    EXPECT_EQ(0, host->PlaySceneOwnerSound(nullptr, "a.ogg", 8, SVector3::ZERO, 1.0f, 1.0f, 1.0f,
+                                           100.0f));
+}
+
 TEST(SGraphicRecordTest, TextFieldsKeepTheirLastByteZero)
 {
     struct Case
