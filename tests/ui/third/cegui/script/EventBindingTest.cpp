@@ -56,9 +56,10 @@ TEST_F(EventBindingTest, ClassesHoldTheirRows)
     EXPECT_EQ(Functions("CEGUI.Event"), "getId");
     EXPECT_EQ(Functions("CEGUI.EventConnection"), "connected disconnect");
     EXPECT_EQ(Eval("type(rawget(CEGUI.EventConnection, '.collector'))"), "function");
-    EXPECT_EQ(Functions("CEGUI.EventSet"),
-              "addEvent fireEvent isEventPresent isMuted removeAllEvents removeEvent "
-              "setMutedState subscribeEvent");
+    EXPECT_EQ(
+        Functions("CEGUI.EventSet"),
+        "addEvent fireEvent getEventIterator isEventPresent isMuted removeAllEvents removeEvent "
+        "setMutedState subscribeEvent");
     EXPECT_EQ(Functions("CEGUI.GlobalEventSet"), "getSingleton");
     EXPECT_EQ(Eval("rawget(CEGUI.EventSet, '.collector')"), "nil");
     // The casts: every one in CEGUI, the timer and joystick ones not on EventArgs.
