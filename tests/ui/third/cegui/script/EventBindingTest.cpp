@@ -1,6 +1,8 @@
 #include "tests/ui/third/cegui/script/UiScriptFixture.h"
+#include "ui/third/cegui/event/EventIds.h"
 #include "ui/third/cegui/event/EventSet.h"
 #include "ui/third/cegui/event/GlobalEventSet.h"
+#include "ui/third/cegui/event/InputEvent.h"
 
 #include <tolua++.h>
 
@@ -111,6 +113,31 @@ TEST_F(EventBindingTest, ArgumentsReadAndWriteTheirFields)
               "function nil");
     EXPECT_EQ(ErrorOf("CEGUI.TimerEventArgs(nil, 'x', 1)"),
               "error in function 'new'.\n     argument #3 is 'string'; 'number' expected.\n");
+}
+
+TEST_F(EventBindingTest, HandlersReceiveTheFirersArgumentsAndCastThem)
+{
+    Run("c1 = set:subscribeEvent(CEGUI.EventGyroscopeChanged, function(e) "
+        "  local d = CEGUI.toDeviceEventArgs(e) "
+        "  seen = table.concat({d.valueX, d.valueY, d.valueZ, d.valueW, tostring(d.window)}, ' ') "
+        "  d.valueW = 9 end) "
+        "c2 = set:subscribeEvent(CEGUI.EventTimer, function(e) "
+        "  timer = CEGUI.toTimerEventArgs(e).id end)");
+    CEGUI::DeviceEventArgs device;
+    device.valueX = 1.5f;
+    device.valueY = -2.0f;
+    device.valueZ = 0.25f;
+    set->fireEvent(CEGUI::EventGyroscopeChanged, device);
+    EXPECT_EQ(Eval("seen"), "1.5 -2 0.25 0 nil");
+    EXPECT_EQ(device.valueW, 9.0f);
+    EXPECT_EQ(device.handled, 1u);
+    CEGUI::TimerEventArgs timer(nullptr, 77, 0.5f);
+    set->fireEvent(CEGUI::EventTimer, timer);
+    EXPECT_EQ(Eval("timer"), "77");
+    // The scan code is written signed and read unsigned.
+    EXPECT_EQ(Eval("(function() local k = CEGUI.KeyEventArgs(nil) k.scancode = -1 "
+                   "return k.scancode end)()"),
+              "4294967295");
 }
 
 TEST_F(EventBindingTest, SubscribersCountHandledUnlessTheyReturnFalse)
