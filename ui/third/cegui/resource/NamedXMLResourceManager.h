@@ -123,6 +123,8 @@ public:
         return ObjectIterator(d_objects.begin(), d_objects.end());
     }
     size_t getCount() const { return d_objects.size(); }
+    /// The objects by name hash (several under one hash when names collide).
+    const std::multimap<uint32, T*>& getObjects() const { return d_objects; }
 
     /// The provider `createAll` lists files through (not owned; the UI system sets its own).
     void setResourceProvider(ResourceProvider* provider) { d_resourceProvider = provider; }

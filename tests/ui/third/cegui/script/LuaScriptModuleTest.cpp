@@ -131,7 +131,8 @@ TEST_F(LuaScriptModuleTest, ScriptedSubscribersAreLookedUpWhenTheEventFires)
     // Subscribed through the System's current module, by name.
     set.subscribeScriptedEvent(13, "OnAny");
 
-    const int handled[] = {1, 0, 0, 0, 0, 0, 1};
+    // A failing call counts as handled, a name that leads nowhere as not.
+    const int handled[] = {1, 0, 1, 0, 0, 0, 1};
     for (int id = 7; id <= 13; ++id)
     {
         CEGUI::EventArgs args;
@@ -140,7 +141,7 @@ TEST_F(LuaScriptModuleTest, ScriptedSubscribersAreLookedUpWhenTheEventFires)
     }
     EXPECT_EQ(Eval("calls"), "12");
     const std::vector<std::string> expected = {
-        Logged("Unable to evaluate the Lua event handler: 'Broken'\n\nhandler broke"),
+        Logged("Unable to call Lua event handler:\n\nhandler broke\n"),
         Logged("Unable to get the Lua event handler: 'Dialog.Missing.OnClose' as part #2 "
                "(Missing) is not a table"),
         Logged("Unable to get the Lua event handler: 'Nowhere.OnClose' as first part is not a "

@@ -4,6 +4,7 @@
 #include "ui/third/cegui/event/EventArgs.h"
 
 #include <lua.hpp>
+#include <new>
 #include <string>
 #include <tolua++.h>
 
@@ -11,6 +12,27 @@ namespace CEGUI
 {
 namespace
 {
+// Its address keys the registry entry { main thread, life token } of a universe.
+const char mainStateKey = 0;
+
+// Full userdata whose collection (at the latest when the universe closes) marks the universe
+// gone, so that subscribers outliving it neither call into it nor release references in it.
+struct StateLife
+{
+    std::shared_ptr<bool> alive;
+};
+
+int collectStateLife(lua_State* L)
+{
+    auto* life = static_cast<StateLife*>(lua_touserdata(L, 1));
+    if (life != nullptr && life->alive != nullptr)
+    {
+        *life->alive = false;
+        life->~StateLife();
+    }
+    return 0;
+}
+
 void logHandlerFailure(const std::string& text)
 {
     logThroughRoute(text.c_str());
@@ -35,29 +57,11 @@ void protectedIndex(lua_State* L)
     }
 }
 
-// Pushes the arguments as the registered "const CEGUI::EventArgs", or nil
-// while no package registered that type.
-void pushArgs(lua_State* L, const EventArgs& args)
+// Pushes the value of the global, possibly dotted, `name`; false (nothing
+// pushed, failure logged) when a part before the last is not a table or the
+// value is not a function.
+bool pushNamedFunction(lua_State* L, const std::string& name)
 {
-    luaL_getmetatable(L, "const CEGUI::EventArgs");
-    const bool known = lua_istable(L, -1);
-    lua_pop(L, 1);
-    if (known)
-        tolua_pushusertype(L, const_cast<EventArgs*>(&args), "const CEGUI::EventArgs");
-    else
-        lua_pushnil(L);
-}
-} // namespace
-
-LuaFunctor::LuaFunctor(lua_State* state, const String& functionName)
-    : d_state(state), d_name(functionName)
-{
-}
-
-bool LuaFunctor::pushFunction() const
-{
-    lua_State* L = d_state;
-    const std::string name = d_name.c_str();
     const int top = lua_gettop(L);
     size_t start = 0;
     int part = 1;
@@ -94,25 +98,167 @@ bool LuaFunctor::pushFunction() const
     return true;
 }
 
+// Pushes the arguments as the registered "const CEGUI::EventArgs" (not owned
+// by Lua), or nil while no package registered that type.
+void pushArgs(lua_State* L, const EventArgs& args)
+{
+    luaL_getmetatable(L, "const CEGUI::EventArgs");
+    const bool known = lua_istable(L, -1);
+    lua_pop(L, 1);
+    if (known)
+        tolua_pushusertype(L, const_cast<EventArgs*>(&args), "const CEGUI::EventArgs");
+    else
+        lua_pushnil(L);
+}
+
+// The main state recorded for the universe of `L` and its life token; `L`
+// itself (with a token that never ends) when none was recorded.
+lua_State* findMainState(lua_State* L, std::shared_ptr<bool>& alive)
+{
+    lua_State* main = L;
+    lua_pushlightuserdata(L, const_cast<char*>(&mainStateKey));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_istable(L, -1))
+    {
+        lua_rawgeti(L, -1, 1);
+        if (lua_isthread(L, -1))
+            main = lua_tothread(L, -1);
+        lua_rawgeti(L, -2, 2);
+        auto* life = static_cast<StateLife*>(lua_touserdata(L, -1));
+        if (life != nullptr)
+            alive = life->alive;
+        lua_pop(L, 2);
+    }
+    lua_pop(L, 1);
+    if (alive == nullptr)
+        alive = std::make_shared<bool>(true);
+    return main;
+}
+} // namespace
+
+/// The references a subscriber holds, shared by its copies and released with the last one
+/// while the universe lives.
+struct LuaFunctor::Refs
+{
+    lua_State* state = nullptr;
+    std::shared_ptr<bool> alive;
+    Target function{LUA_NOREF, std::string()};
+    int self = LUA_NOREF;
+    Target errorHandler{LUA_NOREF, std::string()};
+
+    Refs() = default;
+    Refs(const Refs&) = delete;
+    Refs& operator=(const Refs&) = delete;
+    ~Refs()
+    {
+        if (!*alive)
+            return;
+        luaL_unref(state, LUA_REGISTRYINDEX, function.ref);
+        luaL_unref(state, LUA_REGISTRYINDEX, self);
+        luaL_unref(state, LUA_REGISTRYINDEX, errorHandler.ref);
+    }
+};
+
+LuaFunctor::LuaFunctor(lua_State* state, const Target& function, int selfRef,
+                       const Target& errorHandler)
+    : d_refs(std::make_shared<Refs>())
+{
+    d_refs->state = findMainState(state, d_refs->alive);
+    d_refs->function = function;
+    d_refs->self = selfRef;
+    d_refs->errorHandler = errorHandler;
+}
+
+LuaFunctor::LuaFunctor(lua_State* state, const String& functionName)
+    : LuaFunctor(state, Target{LUA_NOREF, functionName.c_str()}, LUA_NOREF,
+                 Target{LUA_NOREF, std::string()})
+{
+}
+
+void LuaFunctor::rememberMainState(lua_State* state)
+{
+    const int top = lua_gettop(state);
+    if (lua_pushthread(state) != 1) // only the main state records itself
+    {
+        lua_settop(state, top);
+        return;
+    }
+    lua_pushlightuserdata(state, const_cast<char*>(&mainStateKey));
+    lua_rawget(state, LUA_REGISTRYINDEX);
+    const bool known = lua_istable(state, -1);
+    lua_settop(state, top);
+    if (known)
+        return;
+    lua_pushlightuserdata(state, const_cast<char*>(&mainStateKey));
+    lua_createtable(state, 2, 0);
+    lua_pushthread(state);
+    lua_rawseti(state, -2, 1);
+    void* memory = lua_newuserdata(state, sizeof(StateLife));
+    new (memory) StateLife{std::make_shared<bool>(true)};
+    lua_createtable(state, 0, 1);
+    lua_pushcfunction(state, &collectStateLife);
+    lua_setfield(state, -2, "__gc");
+    lua_setmetatable(state, -2);
+    lua_rawseti(state, -2, 2);
+    lua_rawset(state, LUA_REGISTRYINDEX);
+    lua_settop(state, top);
+}
+
+bool LuaFunctor::pushTarget(Target& target) const
+{
+    lua_State* L = d_refs->state;
+    if (target.ref == LUA_NOREF || target.ref == LUA_REFNIL)
+    {
+        if (!pushNamedFunction(L, target.name))
+            return false;
+        // Found once, kept for every later call.
+        lua_pushvalue(L, -1);
+        target.ref = luaL_ref(L, LUA_REGISTRYINDEX);
+        return true;
+    }
+    lua_rawgeti(L, LUA_REGISTRYINDEX, target.ref);
+    return true;
+}
+
 bool LuaFunctor::operator()(const EventArgs& args) const
 {
-    lua_State* L = d_state;
-    const int top = lua_gettop(L);
-    if (!lua_checkstack(L, 6) || !pushFunction())
+    if (!*d_refs->alive)
         return false;
-    pushArgs(L, args);
-    if (lua_pcall(L, 1, 1, 0) != 0)
+    lua_State* L = d_refs->state;
+    const int top = lua_gettop(L);
+    if (!lua_checkstack(L, 8))
+        return false;
+    int handler = 0;
+    if (d_refs->errorHandler.ref != LUA_NOREF || !d_refs->errorHandler.name.empty())
     {
-        const char* error = lua_tostring(L, -1);
-        const std::string text = "Unable to evaluate the Lua event handler: '" +
-                                 std::string(d_name.c_str()) + "'\n\n" +
-                                 (error != nullptr ? error : "");
+        if (pushTarget(d_refs->errorHandler))
+            handler = lua_gettop(L);
+    }
+    if (!pushTarget(d_refs->function))
+    {
         lua_settop(L, top);
-        logHandlerFailure(text);
         return false;
     }
-    const bool handled = lua_toboolean(L, -1) != 0;
+    int count = 1;
+    if (d_refs->self != LUA_NOREF)
+    {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, d_refs->self);
+        ++count;
+    }
+    pushArgs(L, args);
+    if (lua_pcall(L, count, 1, handler) != 0)
+    {
+        size_t size = 0;
+        const char* error = lua_tolstring(L, -1, &size);
+        const std::string text = "Unable to call Lua event handler:\n\n" +
+                                 (error != nullptr ? std::string(error, size) : std::string()) +
+                                 "\n";
+        lua_settop(L, top);
+        logHandlerFailure(text);
+        return true;
+    }
+    const bool refused = lua_isboolean(L, -1) && lua_toboolean(L, -1) == 0;
     lua_settop(L, top);
-    return handled;
+    return !refused;
 }
 } // namespace CEGUI

@@ -2,29 +2,53 @@
 
 #include "ui/third/cegui/base/String.h"
 
+#include <memory>
+#include <string>
+
 struct lua_State;
 
 namespace CEGUI
 {
 class EventArgs;
 
-/// A scripted event subscriber: the name of a global Lua function, or a path of tables to one
-/// ("Dialog.OnClose"), looked up in its state each time the event fires. The function is called
-/// with the event arguments; it counts as handled when it returns true. A failure is logged and
-/// counts as not handled.
+/// A scripted event subscriber. The Lua function is held by a registry reference or named by a
+/// global, possibly dotted, name ("Dialog.OnClose") that is looked up at the first call and then
+/// kept; an optional `self` goes first to every call, an optional error handler (function or
+/// name) becomes the call's message handler. The subscriber always runs on the main state of
+/// the Lua universe (never a coroutine's). A call counts as handled unless the function returns
+/// the boolean false; a failing call is logged and counts as handled; a name that leads to no
+/// function is logged and counts as not handled. Nothing raised in Lua leaves the call. UI
+/// thread only.
 class LuaFunctor
 {
 public:
+    /// A reference into the registry (LUA_NOREF: none) or, for a name, LUA_NOREF and the name.
+    struct Target
+    {
+        int ref;
+        std::string name;
+    };
+
+    /// Takes over the registry references of `function`, `selfRef` and `errorHandler` (released
+    /// with the last copy of the functor). `state` is a thread of the universe; the functor keeps
+    /// the universe's main state instead.
+    LuaFunctor(lua_State* state, const Target& function, int selfRef, const Target& errorHandler);
+    /// The function named `functionName`, without self and error handler.
     LuaFunctor(lua_State* state, const String& functionName);
 
     bool operator()(const EventArgs& args) const;
 
-private:
-    /// Pushes the function named `d_name`; false (nothing pushed, failure logged) when the path
-    /// does not lead to one.
-    bool pushFunction() const;
+    /// Records `state` as the main state of its universe when it is one (the package's open
+    /// function calls it); subscribers made from coroutines then run on it.
+    static void rememberMainState(lua_State* state);
 
-    lua_State* d_state;
-    String d_name;
+private:
+    struct Refs;
+
+    /// Pushes the function of `target`, resolving and keeping a name; false (nothing pushed,
+    /// failure logged) when it leads to no function.
+    bool pushTarget(Target& target) const;
+
+    std::shared_ptr<Refs> d_refs;
 };
 } // namespace CEGUI

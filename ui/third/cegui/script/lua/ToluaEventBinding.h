@@ -1,0 +1,28 @@
+#pragma once
+
+struct lua_State;
+
+// The two forms of CEGUI.EventSet:subscribeEvent, written by hand: the form
+// taken depends on the Lua type of the handler (a string alone is the name
+// form), the value form takes any Lua value, and both report their own
+// toolkit function in errors. The package skips the wrappers tolua++ would
+// write through TOLUA_DISABLE_ and registers these under the generated names
+// (the value form is declared first, so the name form is the one tried first).
+
+#define TOLUA_DISABLE_tolua_CEGUI_CEGUI_EventSet_subscribeEvent00
+#define TOLUA_DISABLE_tolua_CEGUI_CEGUI_EventSet_subscribeEvent01
+#define tolua_CEGUI_CEGUI_EventSet_subscribeEvent00 ceguiLua_EventSet_subscribeValue
+#define tolua_CEGUI_CEGUI_EventSet_subscribeEvent01 ceguiLua_EventSet_subscribeScripted
+
+/// `set:subscribeEvent(id, handler [, self [, errorHandler]])`: handler and error handler are a
+/// function or a string naming one (resolved at the first firing), self any value; nil counts as
+/// not given. Pushes the new Lua-owned CEGUI.EventConnection.
+int ceguiLua_EventSet_subscribeValue(lua_State* L);
+
+/// `set:subscribeEvent(id, "name")`: the toolkit's scripted subscription (through the script
+/// module); falls back to the value form for other arguments. Pushes the new Lua-owned
+/// CEGUI.EventConnection.
+int ceguiLua_EventSet_subscribeScripted(lua_State* L);
+
+/// Records the package's state as the main state for subscribers made in coroutines.
+void ceguiLua_rememberMainState(lua_State* L);
