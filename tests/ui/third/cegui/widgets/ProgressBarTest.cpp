@@ -4,6 +4,7 @@
 #include "ui/third/cegui/event/EventIds.h"
 #include "ui/third/cegui/falagard/FalagardProgressBar.h"
 #include "ui/third/cegui/image/ImagesetManager.h"
+#include "ui/third/cegui/window/WindowManager.h"
 
 #include <gtest/gtest.h>
 
@@ -295,5 +296,20 @@ TEST_F(ProgressBarTest, WithoutALookOnlyTheMessage)
     EXPECT_TRUE(QuadColours(bar).empty());
     EXPECT_TRUE(Logged("FalagardProgressBar::render: wlf is null. "));
     EXPECT_EQ(Get(bar, "ShowProgressByCut"), "False");
+}
+} // namespace
+
+namespace
+{
+TEST_F(ProgressBarTest, TheSystemMakesProgressAndScrollBarsByType)
+{
+    for (const char* type : {"CEGUI/ProgressBar", "CEGUI/Scrollbar"})
+    {
+        SCOPED_TRACE(type);
+        Window* made = WindowManager::getSingleton().createWindow(type, "made");
+        ASSERT_NE(made, nullptr);
+        EXPECT_TRUE(made->testClassName(std::string(type).substr(6).c_str()));
+        WindowManager::getSingleton().destroyWindow(made);
+    }
 }
 } // namespace
