@@ -34,10 +34,7 @@ String VerticalScrollbar::get(const PropertyReceiver* receiver) const
 void VerticalScrollbar::set(PropertyReceiver* receiver, const String& value)
 {
     if (FalagardScrollbar* renderer = scrollbarRendererOf(receiver))
-    {
         renderer->setVertical(PropertyHelper::stringToBool(value));
-        renderer->updateThumb();
-    }
 }
 } // namespace FalagardScrollbarProperties
 } // namespace CEGUI
