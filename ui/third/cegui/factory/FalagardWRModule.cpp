@@ -3,6 +3,8 @@
 #include "ui/third/cegui/falagard/FalagardButton.h"
 #include "ui/third/cegui/falagard/FalagardDefault.h"
 #include "ui/third/cegui/falagard/FalagardEditbox.h"
+#include "ui/third/cegui/falagard/FalagardProgressBar.h"
+#include "ui/third/cegui/falagard/FalagardScrollbar.h"
 #include "ui/third/cegui/falagard/FalagardStatic.h"
 #include "ui/third/cegui/falagard/FalagardStaticImage.h"
 #include "ui/third/cegui/falagard/FalagardStaticText.h"
@@ -19,6 +21,8 @@ FalagardWRModule::FalagardWRModule()
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardButton>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardDefault>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardEditbox>>());
+    d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardProgressBar>>());
+    d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardScrollbar>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardStatic>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardStaticImage>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardStaticText>>());

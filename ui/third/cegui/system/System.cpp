@@ -26,8 +26,10 @@
 #include "ui/third/cegui/system/SoundPlayer.h"
 #include "ui/third/cegui/widgets/Checkbox.h"
 #include "ui/third/cegui/widgets/Editbox.h"
+#include "ui/third/cegui/widgets/ProgressBar.h"
 #include "ui/third/cegui/widgets/PushButton.h"
 #include "ui/third/cegui/widgets/RadioButton.h"
+#include "ui/third/cegui/widgets/Scrollbar.h"
 #include "ui/third/cegui/widgets/TabButton.h"
 #include "ui/third/cegui/widgets/Thumb.h"
 #include "ui/third/cegui/window/CoordConverter.h"
@@ -188,6 +190,8 @@ void System::addStandardWindowFactories()
     factories.addFactory<PushButton>();
     factories.addFactory<RadioButton>();
     factories.addFactory<Editbox>();
+    factories.addFactory<ProgressBar>();
+    factories.addFactory<Scrollbar>();
     factories.addFactory<TabButton>();
     factories.addFactory<Thumb>();
     factories.addWindowTypeAlias("DefaultGUISheet", GUISheet::WidgetTypeName);

@@ -49,6 +49,8 @@ TEST_F(StaticRendererTest, TheStockModuleListsTheBuiltRenderersInTheStockOrder)
                          "Falagard/Button",
                          "Falagard/Default",
                          "Falagard/Editbox",
+                         "Falagard/ProgressBar",
+                         "Falagard/Scrollbar",
                          "Falagard/Static",
                          "Falagard/StaticImage",
                          "Falagard/StaticText",
