@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,33 @@ protected:
 
     SObjSet& Objs() { return m_modules.GetObjSet(); }
 
+    // The names of the functions in class table `className` but tolua++'s own (metamethods,
+    // ".call"); a constructor or `delete` would show.
+    std::set<std::string> ClassFunctions(const char* className)
+    {
+        std::set<std::string> found;
+        lua_getglobal(L, className); // class
+        if (!lua_istable(L, -1))
+        {
+            lua_pop(L, 1);
+            return found;
+        }
+        lua_pushnil(L); // class, key
+        while (lua_next(L, -2) != 0)
+        {
+            // class, key, value
+            if (lua_type(L, -2) == LUA_TSTRING && lua_isfunction(L, -1))
+            {
+                const std::string key = lua_tostring(L, -2);
+                if (key.rfind("__", 0) != 0 && key != ".call")
+                    found.insert(key);
+            }
+            lua_pop(L, 1); // class, key
+        }
+        lua_pop(L, 1); //
+        return found;
+    }
+
     lua_State* L = nullptr;
     std::vector<std::string> m_journal;
     TFakeRepresentUnits m_units{&m_journal};
@@ -100,6 +128,32 @@ protected:
     SObjPool m_objPool;
     SClientModules m_modules;
 };
+
+TEST_F(WorldObjBindingTest, TheClassTablesHoldTheirNamesAndTheRootExists)
+{
+    const std::set<std::string> obj{
+        "GetName",          "GetID",          "GetSceneNodeId", "GetType",
+        "GetTemplateId",    "CastEF",         "CanPick",        "GetRepresent",
+        "GetPos",           "GetPosX",        "GetPosY",        "GetPosZ",
+        "ExportSetPos",     "ExportFlyTo",    "FlyToScreen",    "ShowSelectEF",
+        "SetVisible",       "DlyRmv",         "Fadeout",        "DetachBindEf",
+        "CreateFlyEf",      "DestoryFlyEf",   "PlayPickSound",  "SetParamNumber",
+        "GetParamNumber",   "SetParamString", "GetParamString", "SetNotifyRmvTime",
+        "GetNotifyRmvTime", "GetCachePosX",   "SetCachePosX",   "GetCachePosY",
+        "SetCachePosY",     "IsFlying",       "SetFlying"};
+    EXPECT_EQ(obj.size(), 35u);
+    EXPECT_EQ(ClassFunctions("SObj"), obj);
+    EXPECT_EQ(ClassFunctions("SObjSet"),
+              (std::set<std::string>{"ClientCreateObj", "FindObjByID", "NotifyRmvAll", "DestroyAll",
+                                     "DestroyByID", "BeginIter", "NextIter", "GetObjNum"}));
+    EXPECT_EQ(ClassFunctions("SPlayerBuySell"),
+              (std::set<std::string>{"ReqSell", "ReqBuy", "GetCurShopItemNum", "GetSaleInfoByIdx",
+                                     "GetSaleInfo", "GetCurShopName", "GetShopIntAttr",
+                                     "GetSaleItemIntAttr"}));
+    EXPECT_TRUE(ClassFunctions("SSellItemInfo").empty());
+    EXPECT_EQ(Eval("type(SItemStrVar)"), "function");
+    EXPECT_EQ(Eval("ObjSet ~= nil"), "true");
+}
 
 TEST_F(WorldObjBindingTest, TheWalkVisitsEveryObjectOnceInIdOrder)
 {
