@@ -8,6 +8,7 @@
 #include <tolua++.h>
 
 #include "client/logic/assembly/SClientModules.h"
+#include "client/logic/world/SItemCfg.h"
 #include "client/logic/world/SObj.h"
 #include "client/logic/world/SObjPool.h"
 #include "client/logic/world/SObjSet.h"
@@ -53,8 +54,13 @@ protected:
                     "obj_attr_scale"},
                    {{"1", "coin", "0", "coin.mesh", "", "", "", "", "", "", "1000"}});
         ASSERT_EQ(m_registry->Register("obj", SObjTemplateCreator::GetInstance(), 1), 1);
+        WriteGameFile(
+            "settings/item/itemcfg.ini",
+            Rows({"[ItemStrVar]", "item_exchange_sound=swap.wav", "item_soul_reset_item=soul"}));
+        ASSERT_EQ(m_registry->Register("ItemCfg", SItemCfgCreator::GetInstance(), 0), 1);
         LoadWorld();
         ASSERT_EQ(STakeClientCfgReader("obj", &SGetClientCfgReaders()->obj), 1);
+        ASSERT_EQ(STakeClientCfgReader("ItemCfg", &SGetClientCfgReaders()->itemCfg), 1);
 
         SSetClientModules(&m_modules);
         ASSERT_EQ(m_modules.GetMapSet().Init(), 1);
@@ -213,6 +219,9 @@ TEST_F(WorldObjBindingTest, ShopAccessAndTheItemTexts)
     EXPECT_EQ(Eval("shop:GetCurShopName(0)"), "");
     EXPECT_EQ(Eval("shop:GetSaleInfoByIdx(1, 1)"), "nil");
     EXPECT_EQ(Eval("shop:GetSaleInfo(1, 5)"), "nil");
+    EXPECT_EQ(Eval("SItemStrVar(0)"), "swap.wav");
+    EXPECT_EQ(Eval("SItemStrVar(22)"), "soul");
+    EXPECT_EQ(Eval("SItemStrVar(1)"), "");
     EXPECT_EQ(Eval("SItemStrVar(23)"), "");
     EXPECT_EQ(Eval("SItemStrVar(-1)"), "");
 
