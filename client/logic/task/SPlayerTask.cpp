@@ -110,6 +110,8 @@ void SPlayerTask::Clear()
     m_activities.clear();
     m_procTasks.clear();
     m_queryers.clear();
+    m_procGenerations.clear();
+    BumpGeneration();
     m_limitViewCnt = 0;
     STaskCallScript("TaskEnv", "Clean");
 }
@@ -134,6 +136,8 @@ void SPlayerTask::SetAll(const uint8_t* message, uint32_t length)
     }
     m_procTasks.clear();
     m_queryers.clear();
+    m_procGenerations.clear();
+    BumpGeneration();
     m_limitViewCnt = 0;
 
     m_mainTaskProgress = SMsgBytes::ReadU16(message + ALL_PROGRESS_OFFSET);
@@ -179,12 +183,29 @@ void SPlayerTask::StoreProcTask(uint32_t t, const SPlayerTaskNote& note)
 {
     auto stored = m_procTasks.insert_or_assign(t, note).first;
     m_queryers.insert_or_assign(t, SProcTaskQueryer(&*stored, m_playerIndex));
+    // A replaced note keeps its generation: the entry (and its handle) stays.
+    m_procGenerations.emplace(t, m_generation);
 }
 
 void SPlayerTask::EraseProcTask(uint32_t t)
 {
     m_queryers.erase(t);
     m_procTasks.erase(t);
+    m_procGenerations.erase(t);
+    BumpGeneration();
+}
+
+void SPlayerTask::BumpGeneration()
+{
+    // 0 stays the answer for "no such task".
+    if (++m_generation == 0)
+        m_generation = 1;
+}
+
+uint32_t SPlayerTask::GetProcTaskGeneration(uint32_t t) const
+{
+    auto found = m_procGenerations.find(t);
+    return found != m_procGenerations.end() ? found->second : 0;
 }
 
 int32_t SPlayerTask::IsTaskProc(uint32_t t) const

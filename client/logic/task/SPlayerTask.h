@@ -61,6 +61,10 @@ public:
     SProcTaskQueryer* GetProcTaskQuery(uint32_t t);
     /// The record of process task t, null when none.
     const SPlayerTaskNote* GetProcTaskNote(uint32_t t) const;
+    /// The generation process task t was stored in, 0 when t is none. Every removal of a process
+    /// task moves the counter on, so a task removed and made again gets a new generation: a
+    /// handle that kept (t, generation) can tell that its task is gone.
+    uint32_t GetProcTaskGeneration(uint32_t t) const;
     /// Parameter i (0..4) of process task t becomes v (SProcTaskQueryer::ChgParam).
     void ChgProcTaskParam(uint32_t t, uint32_t i, int32_t v);
     /// Makes `t` a new process task (replacing a note it had: timers back to not started);
@@ -217,6 +221,8 @@ private:
     void StoreProcTask(uint32_t t, const SPlayerTaskNote& note);
     // Removes the note and the queryer of t.
     void EraseProcTask(uint32_t t);
+    // Moves the generation counter on after a removal.
+    void BumpGeneration();
     // The activity evaluation of t's entry.
     void EvalActivity(uint32_t t);
     // Sends "ReqChgTaskVal"(n, v) when the client may change value n; 1 when allowed.
@@ -226,6 +232,9 @@ private:
     uint32_t m_playerIndex = 0;
     uint32_t m_limitViewCnt = 0;
     NoteMap m_procTasks;
+    // The generation each process task was stored in, and the counter (starting at 1).
+    std::map<uint32_t, uint32_t> m_procGenerations;
+    uint32_t m_generation = 1;
     std::map<uint32_t, SProcTaskQueryer> m_queryers;
     // The iteration by id, so that removing tasks meanwhile cannot break it:
     // the next id is the first (from the start) or the first above m_iterAfter.

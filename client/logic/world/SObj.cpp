@@ -108,9 +108,9 @@ void SObj::Init(int32_t poolIndex, uint32_t serial, int32_t templateId)
     m_name[0] = '\0';
     m_mapIndex = -1;
     m_cellIndex = -1;
-    m_x = -1;
-    m_y = -1;
-    m_z = -1;
+    m_pos.x = -1;
+    m_pos.y = -1;
+    m_pos.z = -1;
     m_paramNumber = 0;
     m_paramString[0] = '\0';
     m_bindEffectId = 0;
@@ -138,7 +138,7 @@ void SObj::CreateRepresent()
         userData.userIndex = m_poolIndex;
         units.MeshCreate(m_model.Get(), MODEL_PICK_FLAGS, &userData, 1);
         units.ResetRes(m_model.Get(), RES_KIND, represent);
-        units.SetPosition(m_model.Get(), m_x, m_y, m_z);
+        units.SetPosition(m_model.Get(), m_pos.x, m_pos.y, m_pos.z);
         const int32_t scale = m_templateRow.GetInt(SObjTemplateCfg::COL_SCALE);
         units.ChgScale(m_model.Get(), 0, static_cast<float>(scale / 1000.0));
     }
@@ -208,9 +208,9 @@ void SObj::StepFlight()
     int32_t z = 0;
     if (!units.GetPosition(m_model.Get(), &x, &y, &z))
         return;
-    const int64_t dx = int64_t(x) - m_x;
-    const int64_t dy = int64_t(y) - m_y;
-    const int64_t dz = int64_t(z) - m_z;
+    const int64_t dx = int64_t(x) - m_pos.x;
+    const int64_t dy = int64_t(y) - m_pos.y;
+    const int64_t dz = int64_t(z) - m_pos.z;
     if (dx * dx + dy * dy + dz * dz > LANDED_DIST_SQ)
         return;
     PlayAction(m_model.Get(), LANDED_ACTION);
@@ -236,9 +236,9 @@ uint32_t SObj::GetSceneNodeId() const
 
 void SObj::ExportSetPos(int32_t x, int32_t y, int32_t z, int32_t immediate)
 {
-    m_x = x;
-    m_y = y;
-    m_z = z;
+    m_pos.x = x;
+    m_pos.y = y;
+    m_pos.z = z;
     if (immediate != 0)
         SGetRepresentUnitServices().SetPosition(m_model.Get(), x, y, z);
     else
@@ -255,7 +255,7 @@ void SObj::ExportFlyTo(int32_t x, int32_t y, int32_t z)
     {
         units.MeshCreate(m_flyModel.Get(), 0, nullptr, 1);
         units.ResetRes(m_flyModel.Get(), RES_KIND, showEffect);
-        units.SetPosition(m_flyModel.Get(), m_x, m_y, m_z);
+        units.SetPosition(m_flyModel.Get(), m_pos.x, m_pos.y, m_pos.z);
         PlayAction(m_flyModel.Get(), FLY_ACTION);
     }
     PlayAction(m_model.Get(), FLY_ACTION);
@@ -267,10 +267,10 @@ void SObj::ExportFlyTo(int32_t x, int32_t y, int32_t z)
     else if (m_templateRow.IsValid())
         PlaySound(m_templateRow.GetStr(SObjTemplateCfg::COL_DROPSOUND));
     units.Move(m_model.Get(), FlightDesc(x, y, z, MODEL_FLY_VALUE));
-    units.Move(m_flyModel.Get(), FlightDesc(m_x, m_y, z + FLY_MODEL_RISE, FLY_MODEL_VALUE));
-    m_x = x;
-    m_y = y;
-    m_z = z;
+    units.Move(m_flyModel.Get(), FlightDesc(m_pos.x, m_pos.y, z + FLY_MODEL_RISE, FLY_MODEL_VALUE));
+    m_pos.x = x;
+    m_pos.y = y;
+    m_pos.z = z;
     m_landed = 0;
     m_flyStartTime = SGetMilliSecondes();
 }
@@ -280,7 +280,7 @@ void SObj::FlyToScreen(uint32_t toFlyEffect)
     IRepresentUnitServices& units = SGetRepresentUnitServices();
     const char* destroyEffect = TemplateStr(SObjTemplateCfg::COL_DESTROYEF);
     if (destroyEffect[0] != '\0')
-        units.PlayOneTimeEffect(destroyEffect, m_x, m_y, m_z, 0, 0, 0, nullptr);
+        units.PlayOneTimeEffect(destroyEffect, m_pos.x, m_pos.y, m_pos.z, 0, 0, 0, nullptr);
 
     uint32_t screenX = 0;
     uint32_t screenY = 0;

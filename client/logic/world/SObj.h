@@ -92,10 +92,12 @@ public:
     /// The handle of the model unit (the bindings hand it to the scripts as `SMeshUnit`).
     int32_t GetRepresent() const { return m_model.Get(); }
     /// The stored position (during a drop flight the landing point).
-    SLogicVector GetPos() const { return SLogicVector(m_x, m_y, m_z); }
-    int32_t GetPosX() const { return m_x; }
-    int32_t GetPosY() const { return m_y; }
-    int32_t GetPosZ() const { return m_z; }
+    SLogicVector GetPos() const { return m_pos; }
+    /// The stored position itself (the scripts write it directly, without the model following).
+    SLogicVector& GetPosRef() { return m_pos; }
+    int32_t GetPosX() const { return m_pos.x; }
+    int32_t GetPosY() const { return m_pos.y; }
+    int32_t GetPosZ() const { return m_pos.z; }
     /// Stores the position; the model is placed there (`immediate` non-zero) or moved there.
     void ExportSetPos(int32_t x, int32_t y, int32_t z, int32_t immediate = 1);
     /// Starts the drop flight from the current position to (x, y, z); nothing unless the
@@ -157,9 +159,7 @@ private:
     char m_name[NAME_SIZE] = {};
     int32_t m_mapIndex = -1;
     int32_t m_cellIndex = -1;
-    int32_t m_x = -1;
-    int32_t m_y = -1;
-    int32_t m_z = -1;
+    SLogicVector m_pos{-1, -1, -1};
     int32_t m_lifeLeft = 0;
     int32_t m_notifyLeft = -1;
     int32_t m_paramNumber = 0;

@@ -261,6 +261,35 @@ TEST_F(SPlayerTaskTest, SetAllReplacesEveryProcessTaskAndKeepsAllRecords)
     EXPECT_EQ(Journal().Take(), std::vector<std::string>{"TaskEnv.Clean()"});
 }
 
+TEST_F(SPlayerTaskTest, EveryRemovalGivesTheNextProcessTaskANewGeneration)
+{
+    EXPECT_EQ(Task().GetProcTaskGeneration(MAIN), 0u);
+    ASSERT_EQ(Task().AddProcTask(MAIN), 1);
+    ASSERT_EQ(Task().AddProcTask(SILENT), 1);
+    const uint32_t first = Task().GetProcTaskGeneration(MAIN);
+    EXPECT_NE(first, 0u);
+    // Adding again replaces the note in place: the generation stays.
+    ASSERT_EQ(Task().AddProcTask(MAIN), 1);
+    EXPECT_EQ(Task().GetProcTaskGeneration(MAIN), first);
+
+    const uint32_t silent = Task().GetProcTaskGeneration(SILENT);
+    Task().DelProcTask(MAIN, 0);
+    EXPECT_EQ(Task().GetProcTaskGeneration(MAIN), 0u);
+    EXPECT_EQ(Task().GetProcTaskGeneration(SILENT), silent);
+    ASSERT_EQ(Task().AddProcTask(MAIN), 1);
+    const uint32_t second = Task().GetProcTaskGeneration(MAIN);
+    EXPECT_NE(second, 0u);
+    EXPECT_NE(second, first);
+
+    // A new process list from the server ends every earlier generation.
+    SetAll(AllMessage(0, 0, {MAIN}));
+    EXPECT_NE(Task().GetProcTaskGeneration(MAIN), 0u);
+    EXPECT_NE(Task().GetProcTaskGeneration(MAIN), second);
+    EXPECT_EQ(Task().GetProcTaskGeneration(SILENT), 0u);
+    Task().Clear();
+    EXPECT_EQ(Task().GetProcTaskGeneration(MAIN), 0u);
+}
+
 TEST_F(SPlayerTaskTest, QueryerParametersTimersAndTargets)
 {
     Task().AddProcTask(BRANCH);
