@@ -93,6 +93,21 @@ TEST_F(SGameViewTest, TouchesNeedTheViewOnScreenAndAReadyUi)
     EXPECT_TRUE(THostJournal::Take().empty());
 }
 
+TEST_F(SGameViewTest, ACharacterBeyondTheBasicPlaneReachesTheUiWhole)
+{
+    m_view->keyboard(true, 0, "", 0);
+    // U+1F600 is one character but two UTF-16 units; a lone half is no character at all.
+    Deliver(SPLATFORM_EVENT_INSERT_TEXT, 0, 0, 0,
+            "\xf0\x9f\x98\x80"
+            "b");
+    m_view->insertText(std::u16string(1, static_cast<char16_t>(0xDC00)));
+    m_view->insertText(std::u16string(1, static_cast<char16_t>(0xD83D)));
+    m_view->insertText(u"c");
+    EXPECT_EQ((std::vector<std::string>{"ui.OnKeyEvent 2 128512", "ui.OnKeyEvent 2 98",
+                                        "ui.OnKeyEvent 2 99"}),
+              THostJournal::Take());
+}
+
 TEST_F(SGameViewTest, TypedCharactersReturnAndBackspaceBecomeKeyEvents)
 {
     Deliver(SPLATFORM_EVENT_INSERT_TEXT, 0, 0, 0, "a");
