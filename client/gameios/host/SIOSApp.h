@@ -264,6 +264,8 @@ public:
     std::atomic<uint32_t> m_bAccelEnabled{0};
     SLog m_Log;
     std::atomic<uint32_t> m_bStatEnabled{0};
+    // The first half of a UTF-16 pair typed last, waiting for its second half (0 for none).
+    uint32_t m_nPendingHighSurrogate = 0;
     STimeRecorder m_GraphicTime;
     STimeRecorder m_LogicTime;
     STimeRecorder m_UITime;

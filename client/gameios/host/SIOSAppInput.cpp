@@ -12,6 +12,10 @@ constexpr int32_t KEY_UP = 1;
 constexpr int32_t KEY_CHAR = 2;
 constexpr int32_t KEY_RETURN = 28;
 constexpr uint32_t LINE_FEED = 10;
+constexpr uint32_t HIGH_SURROGATE_FIRST = 0xD800;
+constexpr uint32_t LOW_SURROGATE_FIRST = 0xDC00;
+constexpr uint32_t LOW_SURROGATE_END = 0xE000;
+constexpr uint32_t SUPPLEMENTARY_FIRST = 0x10000;
 } // namespace SIOSAppInput
 
 void SIOSApp::OnCharInput(uint32_t code)
@@ -25,6 +29,22 @@ void SIOSApp::OnCharInput(uint32_t code)
         m_pUIManager->OnKeyEvent(KEY_DOWN, KEY_RETURN);
         m_pUIManager->OnKeyEvent(KEY_UP, KEY_RETURN);
         return;
+    }
+    // The UI takes whole code points: a pair's halves are joined, a half without its partner
+    // is dropped.
+    const uint32_t high = m_nPendingHighSurrogate;
+    m_nPendingHighSurrogate = 0;
+    if (code >= HIGH_SURROGATE_FIRST && code < LOW_SURROGATE_FIRST)
+    {
+        m_nPendingHighSurrogate = code;
+        return;
+    }
+    if (code >= LOW_SURROGATE_FIRST && code < LOW_SURROGATE_END)
+    {
+        if (high == 0)
+            return;
+        code = SUPPLEMENTARY_FIRST + ((high - HIGH_SURROGATE_FIRST) << 10) +
+               (code - LOW_SURROGATE_FIRST);
     }
     const uint32_t statistics = m_bStatEnabled.load();
     if (statistics != 0)

@@ -85,11 +85,33 @@ void SGameView::ForwardTouches(const std::vector<SGameTouch>& touches, int32_t k
         const uint32_t statistics = app->m_bStatEnabled.load();
         if (statistics != 0)
             app->m_KeyTime.Begin(SGetMilliSecondes());
-        ui->OnTouchEvent(kind, touch.Id, static_cast<int32_t>(touch.X * scale),
-                         static_cast<int32_t>(touch.Y * scale), 0, 0);
+        const int32_t x = static_cast<int32_t>(touch.X * scale);
+        const int32_t y = static_cast<int32_t>(touch.Y * scale);
+        const std::pair<int32_t, int32_t> previous = TakePreviousPoint(touch.Id, kind, x, y);
+        ui->OnTouchEvent(kind, touch.Id, x, y, previous.first, previous.second);
         if (statistics != 0)
             app->m_KeyTime.Update(SGetMilliSecondes());
     }
+}
+
+std::pair<int32_t, int32_t> SGameView::TakePreviousPoint(uint32_t id, int32_t kind, int32_t x,
+                                                         int32_t y)
+{
+    std::pair<int32_t, int32_t> previous(0, 0);
+    const auto held = m_touchPoints.find(id);
+    if (held != m_touchPoints.end())
+        previous = held->second;
+    if (kind == TOUCH_ENDED)
+    {
+        if (held != m_touchPoints.end())
+            m_touchPoints.erase(held);
+    }
+    else
+    {
+        m_touchPoints[id] = std::make_pair(x, y);
+    }
+    // A touch down has no previous point.
+    return kind == TOUCH_BEGAN ? std::make_pair(0, 0) : previous;
 }
 
 void SGameView::touchesBegan(const std::vector<SGameTouch>& touches)

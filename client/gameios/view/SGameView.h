@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/gameios/view/TextPosition.h"
@@ -185,6 +186,9 @@ public:
 
 private:
     void ForwardTouches(const std::vector<SGameTouch>& touches, int32_t kind);
+    /// The point (pixels) the UI last got for `id`, (0, 0) for none; kept or forgotten after
+    /// this `kind`.
+    std::pair<int32_t, int32_t> TakePreviousPoint(uint32_t id, int32_t kind, int32_t x, int32_t y);
     // Passes each code unit to the host as a typed character.
     static void SendCharacters(const std::u16string& text);
     void TextWillChange();
@@ -203,4 +207,7 @@ private:
     bool m_keyboardShown = false;
     int32_t m_selectionAffinity = 0;
     bool m_firstResponder = false;
+    // Each held touch's last point in pixels: the UI tells a drag from a tap by the distance a
+    // move or an end covered from it.
+    std::map<uint32_t, std::pair<int32_t, int32_t>> m_touchPoints;
 };

@@ -55,21 +55,6 @@ IUiManager* SUIManager::Create()
     return new (std::nothrow) SUIManager();
 }
 
-int32_t SUIManager::OnKeyEvent(int32_t, int32_t)
-{
-    return 0;
-}
-
-int32_t SUIManager::OnTouchEvent(int32_t, uint32_t, int32_t, int32_t, int32_t, int32_t)
-{
-    return 0;
-}
-
-int32_t SUIManager::OnGyroscopeChanged(float, float, float)
-{
-    return 0;
-}
-
 void SUIManager::Render()
 {
     SUIGuard::Run(

@@ -21,6 +21,7 @@ class LuaScriptModule;
 class SCEGUIRenderer;
 class SResourceProvider;
 class String;
+class System;
 class Window;
 } // namespace CEGUI
 
@@ -55,11 +56,35 @@ public:
     int32_t Release();
     int32_t GetRefCount() { return 0; }
 
-    // Input: routed by the input dispatch of the manager (0 until it is built).
+    // Input. Every operation answers whether the UI handled it (0 also for a kind outside its
+    // table, or when the toolkit threw). Touches and wheel turns the UI leaves go on to the game
+    // scripts as calls on `Ctrl`, built from numbers only.
+    /// Kind 0 key down, 1 key up (scan codes), 2 character (a code point).
     int32_t OnKeyEvent(int32_t kind, int32_t code) override;
+    /// Kind 0 move, 1 wheel (x carries the delta), 2/3 left button down/up, 5/6 right button
+    /// down/up; 4 and 7 are reserved.
+    int32_t OnMouseEvent(int32_t kind, int32_t x, int32_t y);
+    /// Kind 0 move, 1 up, 2 down; (x2, y2) is the touch's previous point (not used by a down).
     int32_t OnTouchEvent(int32_t kind, uint32_t id, int32_t x, int32_t y, int32_t x2,
                          int32_t y2) override;
+    /// Unless the UI takes it, "Ctrl.TouchDown(x,y,id)".
+    int32_t OnTouchDown(uint32_t id, int32_t x, int32_t y);
+    /// Always "Ctrl.TouchClick(x,y,id,handled)".
+    int32_t OnTouchUp(uint32_t id, int32_t x, int32_t y, int32_t x2, int32_t y2);
+    /// Unless the UI takes it, "Ctrl.TouchMove(x,px,y,py,id)" with the touch's previous point
+    /// as the UI knew it ((0, 0) for a touch it never saw).
+    int32_t OnTouchMove(uint32_t id, int32_t x, int32_t y, int32_t x2, int32_t y2);
+    int32_t OnJoystickAxisX(int32_t joystick, int32_t value);
+    int32_t OnJoystickAxisY(int32_t joystick, int32_t value);
+    /// The joystick number is not passed on.
+    int32_t OnJoystickPOV(int32_t joystick, int32_t position);
+    int32_t OnJoystickButtonDown(uint32_t button);
+    int32_t OnJoystickButtonUp(uint32_t button);
+    int32_t OnAccelerationChanged(float x, float y, float z);
     int32_t OnGyroscopeChanged(float x, float y, float z) override;
+    /// The wheel: "Ctrl.CameraBackworld(n)" for a delta above 0, else "Ctrl.CameraForword(n)",
+    /// n = trunc(delta) x 120, whether or not a window took the turn.
+    int32_t OnMouseWheel(float delta);
 
     /// Draws the UI when the UI system exists.
     void Render() override;
@@ -141,6 +166,28 @@ protected:
     ~SUIManager() override;
 
 private:
+    using STouchHandler = int32_t (SUIManager::*)(uint32_t id, int32_t x, int32_t y, int32_t x2,
+                                                  int32_t y2);
+    using SMouseHandler = int32_t (SUIManager::*)(float x, float y);
+    using SKeyHandler = bool (*)(CEGUI::System& system, int32_t code);
+    static constexpr int32_t TOUCH_KIND_COUNT = 3;
+    static constexpr int32_t MOUSE_KIND_COUNT = 8;
+    static constexpr int32_t KEY_KIND_COUNT = 3;
+
+    /// The touch table's entry for a down (x2 and y2 unused).
+    int32_t TouchDownEntry(uint32_t id, int32_t x, int32_t y, int32_t x2, int32_t y2);
+    // The mouse table's entries.
+    int32_t MouseMove(float x, float y);
+    int32_t MouseWheel(float delta, float unused);
+    int32_t LeftButtonDown(float x, float y);
+    int32_t LeftButtonUp(float x, float y);
+    int32_t RightButtonDown(float x, float y);
+    int32_t RightButtonUp(float x, float y);
+
+    static const STouchHandler s_touchHandlers[TOUCH_KIND_COUNT];
+    static const SMouseHandler s_mouseHandlers[MOUSE_KIND_COUNT];
+    static const SKeyHandler s_keyHandlers[KEY_KIND_COUNT];
+
     using SRendererFactory = int32_t (*)(SUIManager& manager, IUiRenderer* renderer);
     using SRendererRelease = void (*)(SUIManager& manager);
 

@@ -55,9 +55,27 @@ TEST_F(SGameViewTest, TouchesReachTheUiInPixelsWithTheirKindsAndIds)
     Deliver(SPLATFORM_EVENT_TOUCH_UP, 1, 11.0f, 21.0f);
     Deliver(SPLATFORM_EVENT_TOUCH_CANCEL, 2, 100.0f, 50.0f);
     const std::vector<std::string> expected = {
-        "ui.OnTouchEvent 2 1 21 41 0 0",   "ui.OnTouchEvent 2 2 200 100 0 0",
-        "ui.OnTouchEvent 0 1 22 42 0 0",   "ui.OnTouchEvent 1 1 22 42 0 0",
-        "ui.OnTouchEvent 1 2 200 100 0 0",
+        "ui.OnTouchEvent 2 1 21 41 0 0",       "ui.OnTouchEvent 2 2 200 100 0 0",
+        "ui.OnTouchEvent 0 1 22 42 21 41",     "ui.OnTouchEvent 1 1 22 42 22 42",
+        "ui.OnTouchEvent 1 2 200 100 200 100",
+    };
+    EXPECT_EQ(expected, THostJournal::Take());
+}
+
+TEST_F(SGameViewTest, MovesAndEndsCarryTheTouchsPreviousPoint)
+{
+    // A jitter of a few pixels after the down must reach the UI as a short step from the down
+    // point, not as a long way from the screen origin (which the UI would take for a drag).
+    Deliver(SPLATFORM_EVENT_TOUCH_DOWN, 3, 147.5f, 199.0f);
+    Deliver(SPLATFORM_EVENT_TOUCH_MOVE, 3, 150.0f, 200.0f);
+    Deliver(SPLATFORM_EVENT_TOUCH_MOVE, 3, 151.0f, 200.5f);
+    Deliver(SPLATFORM_EVENT_TOUCH_UP, 3, 151.0f, 200.5f);
+    // The id is forgotten after its end: a move without a down has no previous point.
+    Deliver(SPLATFORM_EVENT_TOUCH_MOVE, 3, 10.0f, 10.0f);
+    const std::vector<std::string> expected = {
+        "ui.OnTouchEvent 2 3 295 398 0 0",     "ui.OnTouchEvent 0 3 300 400 295 398",
+        "ui.OnTouchEvent 0 3 302 401 300 400", "ui.OnTouchEvent 1 3 302 401 302 401",
+        "ui.OnTouchEvent 0 3 20 20 0 0",
     };
     EXPECT_EQ(expected, THostJournal::Take());
 }
@@ -73,6 +91,21 @@ TEST_F(SGameViewTest, TouchesNeedTheViewOnScreenAndAReadyUi)
     m_app->m_bReady.store(0);
     Deliver(SPLATFORM_EVENT_TOUCH_DOWN, 1, 1.0f, 1.0f);
     EXPECT_TRUE(THostJournal::Take().empty());
+}
+
+TEST_F(SGameViewTest, ACharacterBeyondTheBasicPlaneReachesTheUiWhole)
+{
+    m_view->keyboard(true, 0, "", 0);
+    // U+1F600 is one character but two UTF-16 units; a lone half is no character at all.
+    Deliver(SPLATFORM_EVENT_INSERT_TEXT, 0, 0, 0,
+            "\xf0\x9f\x98\x80"
+            "b");
+    m_view->insertText(std::u16string(1, static_cast<char16_t>(0xDC00)));
+    m_view->insertText(std::u16string(1, static_cast<char16_t>(0xD83D)));
+    m_view->insertText(u"c");
+    EXPECT_EQ((std::vector<std::string>{"ui.OnKeyEvent 2 128512", "ui.OnKeyEvent 2 98",
+                                        "ui.OnKeyEvent 2 99"}),
+              THostJournal::Take());
 }
 
 TEST_F(SGameViewTest, TypedCharactersReturnAndBackspaceBecomeKeyEvents)

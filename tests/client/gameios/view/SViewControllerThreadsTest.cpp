@@ -279,7 +279,7 @@ TEST_F(SViewControllerThreadsTest, AnEventScriptDrivesTouchesTextKeyboardAndLife
             calls.push_back(call);
     const std::vector<std::string> expected = {
         "ui.OnTouchEvent 2 1 21 41 0 0",
-        "ui.OnTouchEvent 1 1 21 41 0 0",
+        "ui.OnTouchEvent 1 1 21 41 21 41",
         "ui.GetViewUpPos",
         "ui.OnKeyEvent 2 97",
         "ui.OnKeyEvent 0 28",
