@@ -2,6 +2,7 @@
 
 #include "ui/gameui/widgets/container/SFalContainerWindow.h"
 #include "ui/gameui/widgets/window/SFalCommonWindow.h"
+#include "ui/gameui/widgets/window/SFalPathWindow.h"
 
 namespace CEGUI
 {
@@ -11,6 +12,7 @@ SFalModule::SFalModule()
     // lists, as each is built.
     addRenderer<SFalCommonWindow>();
     addRenderer<SFalContainerWindow>();
+    addRenderer<SFalPathWindow>();
 }
 
 SFalModule::~SFalModule()

@@ -1,15 +1,21 @@
 #include "ui/gameui/widgets/frame/WidgetFactoryTable.h"
 
+#include "ui/gameui/widgets/button/SHelpButton.h"
+#include "ui/gameui/widgets/button/SPushButton.h"
 #include "ui/gameui/widgets/container/SContainerWindow.h"
 #include "ui/gameui/widgets/container/SMoveContainer.h"
 #include "ui/gameui/widgets/window/SCommonWindow.h"
+#include "ui/gameui/widgets/window/SPathWindow.h"
 #include "ui/gameui/widgets/window/SSwitchWindow.h"
 #include "ui/third/cegui/factory/WindowFactoryManager.h"
 
 // Each widget adds its row at its place in the order the header lists, as the widget is built.
 const SWidgetFactoryRow WidgetFactoryTable[] = {
     {"CEGUI/CommonWindow", &CEGUI::SCommonWindowFactory::Instance},
+    {"CEGUI/SHelpButton", &CEGUI::SHelpButtonFactory::Instance},
+    {"CEGUI/SPushButton", &CEGUI::SPushButtonFactory::Instance},
     {"CEGUI/ContainerWindow", &CEGUI::SContainerWindowFactory::Instance},
+    {"CEGUI/SPathWindow", &CEGUI::SPathWindowFactory::Instance},
     {"CEGUI/SSwitchWindow", &CEGUI::SSwitchWindowFactory::Instance},
     {"CEGUI/MoveContainer", &CEGUI::SMoveWindowFactory::Instance},
     {nullptr, nullptr},
