@@ -2,6 +2,7 @@
 
 #include "ui/gameui/widgets/button/SHelpButton.h"
 #include "ui/gameui/widgets/button/SPushButton.h"
+#include "ui/gameui/widgets/button/STabButton.h"
 #include "ui/gameui/widgets/container/SContainerWindow.h"
 #include "ui/gameui/widgets/container/SMoveContainer.h"
 #include "ui/gameui/widgets/window/SCommonWindow.h"
@@ -33,6 +34,11 @@ void RegisterFactoryRows(const SWidgetFactoryRow* rows)
 void RegisterWindowFactories()
 {
     RegisterFactoryRows(WidgetFactoryTable);
-    // The tab button's and then the switch button's template factories
-    // (`addFactory<TplWindowFactory<...>>`) follow the table here, once those widgets exist.
+    CEGUI::WindowFactoryManager* manager = CEGUI::WindowFactoryManager::getSingletonPtr();
+    if (manager == nullptr)
+        return;
+    // The template factories are owned by the manager: a reload keeps the first one.
+    if (!manager->isFactoryPresent(CEGUI::STabButton::WidgetTypeName))
+        manager->addFactory<CEGUI::STabButton>();
+    // The switch button's template factory follows here once that widget exists.
 }
