@@ -1,5 +1,6 @@
 #include "ui/gameui/widgets/frame/SFalModule.h"
 
+#include "ui/gameui/widgets/button/SFalSwitchButton.h"
 #include "ui/gameui/widgets/container/SFalContainerWindow.h"
 #include "ui/gameui/widgets/window/SFalCommonWindow.h"
 #include "ui/gameui/widgets/window/SFalPathWindow.h"
@@ -13,6 +14,7 @@ SFalModule::SFalModule()
     addRenderer<SFalCommonWindow>();
     addRenderer<SFalContainerWindow>();
     addRenderer<SFalPathWindow>();
+    addRenderer<SFalSwitchButton>();
 }
 
 SFalModule::~SFalModule()

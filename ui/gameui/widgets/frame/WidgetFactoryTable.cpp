@@ -2,6 +2,7 @@
 
 #include "ui/gameui/widgets/button/SHelpButton.h"
 #include "ui/gameui/widgets/button/SPushButton.h"
+#include "ui/gameui/widgets/button/SSwitchButton.h"
 #include "ui/gameui/widgets/button/STabButton.h"
 #include "ui/gameui/widgets/container/SContainerWindow.h"
 #include "ui/gameui/widgets/container/SMoveContainer.h"
@@ -40,5 +41,6 @@ void RegisterWindowFactories()
     // The template factories are owned by the manager: a reload keeps the first one.
     if (!manager->isFactoryPresent(CEGUI::STabButton::WidgetTypeName))
         manager->addFactory<CEGUI::STabButton>();
-    // The switch button's template factory follows here once that widget exists.
+    if (!manager->isFactoryPresent(CEGUI::SSwitchButton::WidgetTypeName))
+        manager->addFactory<CEGUI::SSwitchButton>();
 }
