@@ -1,7 +1,9 @@
 #include "ui/gameui/widgets/frame/SFalModule.h"
 
+#include "ui/gameui/widgets/button/SFalSwitchButton.h"
 #include "ui/gameui/widgets/container/SFalContainerWindow.h"
 #include "ui/gameui/widgets/window/SFalCommonWindow.h"
+#include "ui/gameui/widgets/window/SFalPathWindow.h"
 
 namespace CEGUI
 {
@@ -11,6 +13,8 @@ SFalModule::SFalModule()
     // lists, as each is built.
     addRenderer<SFalCommonWindow>();
     addRenderer<SFalContainerWindow>();
+    addRenderer<SFalPathWindow>();
+    addRenderer<SFalSwitchButton>();
 }
 
 SFalModule::~SFalModule()

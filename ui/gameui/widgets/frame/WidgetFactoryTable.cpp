@@ -1,15 +1,23 @@
 #include "ui/gameui/widgets/frame/WidgetFactoryTable.h"
 
+#include "ui/gameui/widgets/button/SHelpButton.h"
+#include "ui/gameui/widgets/button/SPushButton.h"
+#include "ui/gameui/widgets/button/SSwitchButton.h"
+#include "ui/gameui/widgets/button/STabButton.h"
 #include "ui/gameui/widgets/container/SContainerWindow.h"
 #include "ui/gameui/widgets/container/SMoveContainer.h"
 #include "ui/gameui/widgets/window/SCommonWindow.h"
+#include "ui/gameui/widgets/window/SPathWindow.h"
 #include "ui/gameui/widgets/window/SSwitchWindow.h"
 #include "ui/third/cegui/factory/WindowFactoryManager.h"
 
 // Each widget adds its row at its place in the order the header lists, as the widget is built.
 const SWidgetFactoryRow WidgetFactoryTable[] = {
     {"CEGUI/CommonWindow", &CEGUI::SCommonWindowFactory::Instance},
+    {"CEGUI/SHelpButton", &CEGUI::SHelpButtonFactory::Instance},
+    {"CEGUI/SPushButton", &CEGUI::SPushButtonFactory::Instance},
     {"CEGUI/ContainerWindow", &CEGUI::SContainerWindowFactory::Instance},
+    {"CEGUI/SPathWindow", &CEGUI::SPathWindowFactory::Instance},
     {"CEGUI/SSwitchWindow", &CEGUI::SSwitchWindowFactory::Instance},
     {"CEGUI/MoveContainer", &CEGUI::SMoveWindowFactory::Instance},
     {nullptr, nullptr},
@@ -27,6 +35,12 @@ void RegisterFactoryRows(const SWidgetFactoryRow* rows)
 void RegisterWindowFactories()
 {
     RegisterFactoryRows(WidgetFactoryTable);
-    // The tab button's and then the switch button's template factories
-    // (`addFactory<TplWindowFactory<...>>`) follow the table here, once those widgets exist.
+    CEGUI::WindowFactoryManager* manager = CEGUI::WindowFactoryManager::getSingletonPtr();
+    if (manager == nullptr)
+        return;
+    // The template factories are owned by the manager: a reload keeps the first one.
+    if (!manager->isFactoryPresent(CEGUI::STabButton::WidgetTypeName))
+        manager->addFactory<CEGUI::STabButton>();
+    if (!manager->isFactoryPresent(CEGUI::SSwitchButton::WidgetTypeName))
+        manager->addFactory<CEGUI::SSwitchButton>();
 }
