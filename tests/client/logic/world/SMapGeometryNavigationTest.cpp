@@ -39,11 +39,11 @@ protected:
         m_host = std::make_unique<TSceneHost>();
         m_host->Map = &m_map;
 
-        TNavFileSpec spec;
-        spec.nodes = {{-500.0f, 0.0f, 500.0f}, {500.0f, 0.0f, 500.0f}, {0.0f, 0.0f, 600.0f}};
+        TNavFileLayout layout;
+        layout.nodes = {{-500.0f, 0.0f, 500.0f}, {500.0f, 0.0f, 500.0f}, {0.0f, 0.0f, 600.0f}};
         const uint32_t no = SNavigationData::NO_STEP;
-        spec.costs = {{0, no, 500}, {no, 0, 500}, {500, 500, 0}};
-        TWriteFileBytesIn("Map/scene1.Nav", TNavFileBytes(spec));
+        layout.costs = {{0, no, 500}, {no, 0, 500}, {500, 500, 0}};
+        TWriteFileBytesIn("Map/scene1.Nav", TNavFileBytes(layout));
         m_navigation = SNavigation::LoadByMapName("Map/scene1.Nav");
         m_navigation->PrepareLoad();
         ASSERT_EQ(m_navigation->Read(), 1);

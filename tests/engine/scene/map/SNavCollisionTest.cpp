@@ -32,10 +32,10 @@ class SNavCollisionTest : public TNavFixture
 protected:
     SNavigation* LoadDefault(uint32_t boundaryMode = 0)
     {
-        TNavFileSpec spec;
-        spec.boundaryMode = boundaryMode;
-        spec.circleRadius = 800.0f;
-        SNavigation* nav = Load(spec);
+        TNavFileLayout layout;
+        layout.boundaryMode = boundaryMode;
+        layout.circleRadius = 800.0f;
+        SNavigation* nav = Load(layout);
         EXPECT_EQ(m_readResult, 1);
         return nav;
     }
@@ -63,11 +63,11 @@ TEST_F(SNavCollisionTest, ShapesOutsideTheWorldOrTheNavigationAreNotRegistered)
         EXPECT_EQ(nav->AddCollision(c.id, c.shape, 0), c.registered) << c.what;
     EXPECT_EQ(nav->GetCollisionCount(), 2u);
 
-    TNavFileSpec empty;
+    TNavFileLayout empty;
     empty.boxState = 0;
     Load(empty);
     EXPECT_EQ(nav->AddCollision(9, Box(0, 0, 0, 10, 10, 10), 0), 0);
-    TNavFileSpec infinite;
+    TNavFileLayout infinite;
     infinite.boxState = 2;
     Load(infinite);
     EXPECT_EQ(nav->AddCollision(9, Box(5000, 0, 0, 5010, 10, 10), 0), 1);

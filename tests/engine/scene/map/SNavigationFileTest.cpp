@@ -33,18 +33,18 @@ public:
 
 // A file with every item: two path nodes with a square table and two groups (keys out of
 // order in the file).
-TNavFileSpec FullSpec()
+TNavFileLayout FullSpec()
 {
-    TNavFileSpec spec;
-    spec.boundaryMode = 1;
-    spec.nodes = {{-500.0f, 0.0f, 500.0f}, {500.0f, 0.0f, 500.0f}};
-    spec.costs = {{0, 1000}, {1000, 0}};
-    spec.groups = {{FileCrc("b"), {{1, 2, 3, FileCrc("p")}}},
-                   {FileCrc("a"), {{4, 5, 6, 0}, {7, 8, 9, 1}}}};
+    TNavFileLayout layout;
+    layout.boundaryMode = 1;
+    layout.nodes = {{-500.0f, 0.0f, 500.0f}, {500.0f, 0.0f, 500.0f}};
+    layout.costs = {{0, 1000}, {1000, 0}};
+    layout.groups = {{FileCrc("b"), {{1, 2, 3, FileCrc("p")}}},
+                     {FileCrc("a"), {{4, 5, 6, 0}, {7, 8, 9, 1}}}};
     // The file lists them in descending key order.
-    std::sort(spec.groups.begin(), spec.groups.end(),
+    std::sort(layout.groups.begin(), layout.groups.end(),
               [](const auto& a, const auto& b) { return a.first > b.first; });
-    return spec;
+    return layout;
 }
 
 int32_t ReadBytes(const std::string& bytes, SNavigationData* data)
@@ -57,11 +57,11 @@ using SNavigationFileTest = TNavFixture;
 
 TEST_F(SNavigationFileTest, WorldAndLogicPointsConvertAroundTheBox)
 {
-    TNavFileSpec spec;
-    spec.box[0] = -300.0f;
-    spec.box[1] = -50.0f;
-    spec.box[5] = 400.0f;
-    SNavigation* nav = Load(spec);
+    TNavFileLayout layout;
+    layout.box[0] = -300.0f;
+    layout.box[1] = -50.0f;
+    layout.box[5] = 400.0f;
+    SNavigation* nav = Load(layout);
     ASSERT_EQ(m_readResult, 1);
     int32_t logic[3] = {9, 9, 9};
     EXPECT_EQ(nav->WorldToLogic(logic, SVector3{-300.0f, 70.0f, 400.0f}), 1);
@@ -102,7 +102,7 @@ TEST_F(SNavigationFileTest, WorldAndLogicPointsConvertAroundTheBox)
 
 TEST_F(SNavigationFileTest, ANavigationNotLoadedLeavesConversionOutputsUntouched)
 {
-    SNavigation* nav = Load(TNavFileSpec());
+    SNavigation* nav = Load(TNavFileLayout());
     nav->SetLoaded(0);
     int32_t logic[3] = {7, 8, 9};
     EXPECT_EQ(nav->WorldToLogic(logic, SVector3{1.0f, 2.0f, 3.0f}), 0);
@@ -120,13 +120,13 @@ TEST_F(SNavigationFileTest, ANavigationNotLoadedLeavesConversionOutputsUntouched
 
 TEST_F(SNavigationFileTest, TheWriterEmitsTheBodyWithASquareTableAndGroupsInKeyOrder)
 {
-    const TNavFileSpec spec = FullSpec();
-    SNavigation* nav = Load(spec);
+    const TNavFileLayout layout = FullSpec();
+    SNavigation* nav = Load(layout);
     ASSERT_EQ(m_readResult, 1);
     TByteOutput written;
     nav->Write(written);
 
-    TNavFileSpec sorted = spec;
+    TNavFileLayout sorted = layout;
     std::swap(sorted.groups[0], sorted.groups[1]);
     ASSERT_LT(sorted.groups[0].first, sorted.groups[1].first);
     const std::string expected = TNavFileBytes(sorted).substr(8);
@@ -135,17 +135,17 @@ TEST_F(SNavigationFileTest, TheWriterEmitsTheBodyWithASquareTableAndGroupsInKeyO
 
 TEST_F(SNavigationFileTest, AVersion334FileKeepsTheRectangleBoundary)
 {
-    TNavFileSpec spec = FullSpec();
-    spec.version = 334;
-    spec.ground[1] = 25.0f;
-    spec.halfExtents[0] = 300.0f;
-    SNavigation* nav = Load(spec);
+    TNavFileLayout layout = FullSpec();
+    layout.version = 334;
+    layout.ground[1] = 25.0f;
+    layout.halfExtents[0] = 300.0f;
+    SNavigation* nav = Load(layout);
     ASSERT_EQ(m_readResult, 1);
     TByteOutput written;
     nav->Write(written);
 
     // The body as a current file would hold it: the boundary block at its defaults.
-    TNavFileSpec current = spec;
+    TNavFileLayout current = layout;
     current.version = 366;
     current.boundaryMode = 0;
     current.circleValue = 5000.0f;
@@ -157,10 +157,10 @@ TEST_F(SNavigationFileTest, AVersion334FileKeepsTheRectangleBoundary)
 
 TEST_F(SNavigationFileTest, Version314PointsHaveNoTagsSoNamedRangesReturnTheWholeGroup)
 {
-    TNavFileSpec spec;
-    spec.version = 314;
-    spec.groups = {{FileCrc("cam"), {{1, 1, 1, 0}, {2, 2, 2, 0}, {3, 3, 3, 0}, {4, 4, 4, 0}}}};
-    SNavigation* nav = Load(spec);
+    TNavFileLayout layout;
+    layout.version = 314;
+    layout.groups = {{FileCrc("cam"), {{1, 1, 1, 0}, {2, 2, 2, 0}, {3, 3, 3, 0}, {4, 4, 4, 0}}}};
+    SNavigation* nav = Load(layout);
     ASSERT_EQ(m_readResult, 1);
     SLogicVectorBase points[8];
     int32_t count = 0;
@@ -174,9 +174,9 @@ TEST_F(SNavigationFileTest, Version314PointsHaveNoTagsSoNamedRangesReturnTheWhol
 
 TEST_F(SNavigationFileTest, Version304FilesHaveNoGroups)
 {
-    TNavFileSpec spec = FullSpec();
-    spec.version = 304;
-    SNavigation* nav = Load(spec);
+    TNavFileLayout layout = FullSpec();
+    layout.version = 304;
+    SNavigation* nav = Load(layout);
     ASSERT_EQ(m_readResult, 1);
     SLogicVectorBase points[4];
     int32_t count = 0;
@@ -201,8 +201,8 @@ TEST_F(SNavigationFileTest, EveryCutOfTheFileFailsTheRead)
 TEST_F(SNavigationFileTest, CountsBeyondTheBytesLeftFailBeforeAnyAllocation)
 {
     // Each huge count would ask for gigabytes: the sanitizer aborts on such an allocation.
-    TNavFileSpec spec;
-    const std::string head = TNavFileBytes(spec).substr(0, 8 + 28 + 20 + 24);
+    TNavFileLayout layout;
+    const std::string head = TNavFileBytes(layout).substr(0, 8 + 28 + 20 + 24);
     struct Case
     {
         const char* what;
@@ -228,7 +228,7 @@ TEST_F(SNavigationFileTest, AShortFileLeavesTheNavigationAsItWas)
     ASSERT_EQ(m_readResult, 1);
     TByteOutput before;
     nav->Write(before);
-    TNavFileSpec huge;
+    TNavFileLayout huge;
     std::string bytes = TNavFileBytes(huge);
     bytes.resize(bytes.size() - 12);
     bytes += TFixtureWriter().U32(0x7FFFFFFF).Bytes();
@@ -254,10 +254,10 @@ TEST_F(SNavigationFileTest, ANonSquareCostTableIsDropped)
     };
     for (const Case& c : cases)
     {
-        TNavFileSpec spec = FullSpec();
-        spec.costs = c.costs;
+        TNavFileLayout layout = FullSpec();
+        layout.costs = c.costs;
         SNavigationData data;
-        ASSERT_EQ(ReadBytes(TNavFileBytes(spec), &data), 1) << c.what;
+        ASSERT_EQ(ReadBytes(TNavFileBytes(layout), &data), 1) << c.what;
         EXPECT_TRUE(data.costs.empty()) << c.what;
         EXPECT_EQ(data.pathNodes.size(), 2u) << c.what;
         // What follows the table is still read.

@@ -28,16 +28,16 @@ void ExpectPoint(const SLogicVectorBase& point, const SLogicVectorBase& expected
 class SNavigationQueryTest : public TNavFixture
 {
 protected:
-    static TNavFileSpec PathSpec(std::vector<std::vector<uint32_t>> costs)
+    static TNavFileLayout PathSpec(std::vector<std::vector<uint32_t>> costs)
     {
-        TNavFileSpec spec;
-        spec.nodes = {{-500.0f, 0.0f, 500.0f}, {500.0f, 0.0f, 500.0f}, {0.0f, 0.0f, 600.0f}};
-        spec.costs = std::move(costs);
-        return spec;
+        TNavFileLayout layout;
+        layout.nodes = {{-500.0f, 0.0f, 500.0f}, {500.0f, 0.0f, 500.0f}, {0.0f, 0.0f, 600.0f}};
+        layout.costs = std::move(costs);
+        return layout;
     }
-    SNavigation* LoadWithWall(const TNavFileSpec& spec)
+    SNavigation* LoadWithWall(const TNavFileLayout& layout)
     {
-        SNavigation* nav = Load(spec);
+        SNavigation* nav = Load(layout);
         EXPECT_EQ(m_readResult, 1);
         EXPECT_EQ(nav->AddCollision(7, Box(-50.0f, -10.0f, -300.0f, 50.0f, 500.0f, 300.0f), 0), 1);
         return nav;
@@ -49,7 +49,7 @@ protected:
 
 TEST_F(SNavigationQueryTest, CheckMoveOfCoincidentPointsAnswersTheStart)
 {
-    SNavigation* nav = LoadWithWall(TNavFileSpec());
+    SNavigation* nav = LoadWithWall(TNavFileLayout());
     SNavHit hit;
     hit.flags = 5;
     EXPECT_EQ(nav->CheckMove(m_start, m_start, nullptr, 100, &hit, 0, 3, 0, 0), 1);
@@ -59,7 +59,7 @@ TEST_F(SNavigationQueryTest, CheckMoveOfCoincidentPointsAnswersTheStart)
 
 TEST_F(SNavigationQueryTest, CheckMoveStopsAtAWallOnTheGroundBelowTheHit)
 {
-    SNavigation* nav = LoadWithWall(TNavFileSpec());
+    SNavigation* nav = LoadWithWall(TNavFileLayout());
     SNavHit hit;
     EXPECT_EQ(nav->CheckMove(m_start, m_end, nullptr, 5000, &hit, 0, 3, 0, 0), 0);
     EXPECT_EQ(hit.flags, 1);
@@ -70,7 +70,7 @@ TEST_F(SNavigationQueryTest, CheckMoveStopsAtAWallOnTheGroundBelowTheHit)
 
 TEST_F(SNavigationQueryTest, AFreeCheckMoveReachesTheTargetOnTheGroundWithinItsDistance)
 {
-    SNavigation* nav = LoadWithWall(TNavFileSpec());
+    SNavigation* nav = LoadWithWall(TNavFileLayout());
     SNavHit hit;
     const SLogicVectorBase from = Logic(-500.0f, 40.0f, 500.0f);
     const SLogicVectorBase to = Logic(500.0f, 40.0f, 500.0f);
@@ -84,7 +84,7 @@ TEST_F(SNavigationQueryTest, AFreeCheckMoveReachesTheTargetOnTheGroundWithinItsD
 
 TEST_F(SNavigationQueryTest, LineSlotsReportTheWall)
 {
-    SNavigation* nav = LoadWithWall(TNavFileSpec());
+    SNavigation* nav = LoadWithWall(TNavFileLayout());
     SNavHit hit;
     EXPECT_EQ(nav->CheckLogicLine(m_start, m_end, nullptr, &hit, 14, 0, 3), 0);
     EXPECT_EQ(hit.flags, 1);
@@ -105,7 +105,7 @@ TEST_F(SNavigationQueryTest, LineSlotsReportTheWall)
 
 TEST_F(SNavigationQueryTest, GetLogicHeightFindsTheFloorOrTheWallTop)
 {
-    SNavigation* nav = LoadWithWall(TNavFileSpec());
+    SNavigation* nav = LoadWithWall(TNavFileLayout());
     SNavHit hit;
     int32_t height = -1;
     const SLogicVectorBase open = Logic(-500.0f, 0.0f, 0.0f);
@@ -120,7 +120,7 @@ TEST_F(SNavigationQueryTest, GetLogicHeightFindsTheFloorOrTheWallTop)
 
 TEST_F(SNavigationQueryTest, FloatMovesStopAtTheWallAndDropToTheGround)
 {
-    SNavigation* nav = LoadWithWall(TNavFileSpec());
+    SNavigation* nav = LoadWithWall(TNavFileLayout());
     float x = 0.0f;
     float y = 0.0f;
     float z = 0.0f;
@@ -148,10 +148,10 @@ TEST_F(SNavigationQueryTest, FloatMovesStopAtTheWallAndDropToTheGround)
 
 TEST_F(SNavigationQueryTest, CheckPointTellsCollidersFloorsAndTheGround)
 {
-    TNavFileSpec spec;
-    spec.boundaryMode = 1;
-    spec.circleRadius = 900.0f;
-    SNavigation* nav = LoadWithWall(spec);
+    TNavFileLayout layout;
+    layout.boundaryMode = 1;
+    layout.circleRadius = 900.0f;
+    SNavigation* nav = LoadWithWall(layout);
     SNavHit hit;
     hit.extra = 9;
     const SLogicVectorBase inside = Logic(0.0f, 100.0f, 0.0f);
@@ -229,10 +229,10 @@ TEST_F(SNavigationQueryTest, FindPathWithoutAUsableTableAnswersNoPath)
 TEST_F(SNavigationQueryTest, FindPathEntersAtTheFirstOfTheNearestNodes)
 {
     // Nodes 0 and 1 lie at the same distance from the start; node 2 near the end.
-    TNavFileSpec spec;
-    spec.nodes = {{-500.0f, 0.0f, -500.0f}, {-500.0f, 0.0f, 500.0f}, {500.0f, 0.0f, 500.0f}};
-    spec.costs = {{0, 10, 700}, {10, 0, 800}, {700, 800, 0}};
-    SNavigation* nav = LoadWithWall(spec);
+    TNavFileLayout layout;
+    layout.nodes = {{-500.0f, 0.0f, -500.0f}, {-500.0f, 0.0f, 500.0f}, {500.0f, 0.0f, 500.0f}};
+    layout.costs = {{0, 10, 700}, {10, 0, 800}, {700, 800, 0}};
+    SNavigation* nav = LoadWithWall(layout);
     SLogicVectorBase points[8];
     int32_t count = 0;
     EXPECT_EQ(nav->FindPath(m_start, m_end, points, 8, &count, 0, nullptr, 0xFFFF, 0, 0, 3), 1);
@@ -243,15 +243,15 @@ TEST_F(SNavigationQueryTest, FindPathEntersAtTheFirstOfTheNearestNodes)
 
 TEST_F(SNavigationQueryTest, GetLogicVectorsCopiesARangeOfAGroup)
 {
-    TNavFileSpec spec;
-    spec.groups = {{QueryCrc("cam"),
-                    {{0, 0, 0, QueryCrc("a")},
-                     {1, 1, 1, QueryCrc("b")},
-                     {2, 2, 2, QueryCrc("c")},
-                     {3, 3, 3, QueryCrc("d")},
-                     {4, 4, 4, 0}}},
-                   {QueryCrc("empty"), {}}};
-    SNavigation* nav = Load(spec);
+    TNavFileLayout layout;
+    layout.groups = {{QueryCrc("cam"),
+                      {{0, 0, 0, QueryCrc("a")},
+                       {1, 1, 1, QueryCrc("b")},
+                       {2, 2, 2, QueryCrc("c")},
+                       {3, 3, 3, QueryCrc("d")},
+                       {4, 4, 4, 0}}},
+                     {QueryCrc("empty"), {}}};
+    SNavigation* nav = Load(layout);
     SLogicVectorBase points[8];
     struct Case
     {
@@ -323,7 +323,7 @@ TEST_F(SNavigationQueryTest, EverySlotFailsWithoutTouchingItsOutputsWhenNotLoade
 
 TEST_F(SNavigationQueryTest, RenderSideMovesReportTheWallAndTheGroundBelowIt)
 {
-    SNavigation* nav = LoadWithWall(TNavFileSpec());
+    SNavigation* nav = LoadWithWall(TNavFileLayout());
     const float from[3] = {500.0f, 1000.0f, 1000.0f};
     const float to[3] = {1500.0f, 1000.0f, 1000.0f};
     float point[3] = {0.0f, 0.0f, 0.0f};

@@ -14,10 +14,10 @@ using SNavigationThreadsTest = TNavFixture;
 // while the render thread registers and removes shapes and checks segments.
 TEST_F(SNavigationThreadsTest, LogicQueriesRunBesideRenderSideRegistrations)
 {
-    TNavFileSpec spec;
-    spec.nodes = {{-500.0f, 0.0f, 500.0f}, {500.0f, 0.0f, 500.0f}};
-    spec.costs = {{0, 1000}, {1000, 0}};
-    SNavigation* nav = Load(spec);
+    TNavFileLayout layout;
+    layout.nodes = {{-500.0f, 0.0f, 500.0f}, {500.0f, 0.0f, 500.0f}};
+    layout.costs = {{0, 1000}, {1000, 0}};
+    SNavigation* nav = Load(layout);
     ASSERT_EQ(m_readResult, 1);
     ASSERT_EQ(nav->AddCollision(1, Box(-50, -10, -300, 50, 500, 300), 0), 1);
     const SLogicVectorBase start = Logic(-500.0f, 0.0f, 0.0f);

@@ -37,7 +37,7 @@ struct TNavPoint
 
 // What a fixture file holds; the defaults make a box of ±1000 around a ground at height 0
 // with a rectangle of half extents 1000.
-struct TNavFileSpec
+struct TNavFileLayout
 {
     uint32_t version = 366;
     float box[6] = {-1000.0f, -1000.0f, -1000.0f, 1000.0f, 1000.0f, 1000.0f};
@@ -53,42 +53,42 @@ struct TNavFileSpec
     std::vector<std::pair<uint32_t, std::vector<TNavPoint>>> groups;
 };
 
-// The file bytes of the spec, items in the file's order under the spec's version.
-inline TFixtureWriter TNavFileWriter(const TNavFileSpec& spec)
+// The file bytes of the layout, items in the file's order under the layout's version.
+inline TFixtureWriter TNavFileWriter(const TNavFileLayout& layout)
 {
     TFixtureWriter out;
-    out.U32(0).U32(spec.version);
-    for (float value : spec.box)
+    out.U32(0).U32(layout.version);
+    for (float value : layout.box)
         out.F32(value);
-    out.U32(spec.boxState);
-    out.F32(spec.ground[0]).F32(spec.ground[1]).F32(spec.ground[2]);
-    out.F32(spec.halfExtents[0]).F32(spec.halfExtents[1]);
-    if (spec.version >= 335)
+    out.U32(layout.boxState);
+    out.F32(layout.ground[0]).F32(layout.ground[1]).F32(layout.ground[2]);
+    out.F32(layout.halfExtents[0]).F32(layout.halfExtents[1]);
+    if (layout.version >= 335)
     {
-        out.U32(spec.boundaryMode);
-        out.F32(spec.circleCentre[0]).F32(spec.circleCentre[1]).F32(spec.circleCentre[2]);
-        out.F32(spec.circleValue).F32(spec.circleRadius);
+        out.U32(layout.boundaryMode);
+        out.F32(layout.circleCentre[0]).F32(layout.circleCentre[1]).F32(layout.circleCentre[2]);
+        out.F32(layout.circleValue).F32(layout.circleRadius);
     }
-    out.U32(static_cast<uint32_t>(spec.nodes.size()));
-    for (const std::vector<float>& node : spec.nodes)
+    out.U32(static_cast<uint32_t>(layout.nodes.size()));
+    for (const std::vector<float>& node : layout.nodes)
         out.F32(node[0]).F32(node[1]).F32(node[2]);
-    out.U32(static_cast<uint32_t>(spec.costs.size()));
-    for (const std::vector<uint32_t>& row : spec.costs)
+    out.U32(static_cast<uint32_t>(layout.costs.size()));
+    for (const std::vector<uint32_t>& row : layout.costs)
     {
         out.U32(static_cast<uint32_t>(row.size()));
         for (uint32_t cost : row)
             out.U32(cost);
     }
-    if (spec.version >= 305)
+    if (layout.version >= 305)
     {
-        out.U32(static_cast<uint32_t>(spec.groups.size()));
-        for (const auto& group : spec.groups)
+        out.U32(static_cast<uint32_t>(layout.groups.size()));
+        for (const auto& group : layout.groups)
         {
             out.U32(group.first).U32(static_cast<uint32_t>(group.second.size()));
             for (const TNavPoint& point : group.second)
             {
                 out.I32(point.x).I32(point.y).I32(point.z);
-                if (spec.version >= 315)
+                if (layout.version >= 315)
                     out.U32(point.tag);
             }
         }
@@ -96,9 +96,9 @@ inline TFixtureWriter TNavFileWriter(const TNavFileSpec& spec)
     return out;
 }
 
-inline std::string TNavFileBytes(const TNavFileSpec& spec)
+inline std::string TNavFileBytes(const TNavFileLayout& layout)
 {
-    return TNavFileWriter(spec).Bytes();
+    return TNavFileWriter(layout).Bytes();
 }
 
 // A navigation loaded from a fixture file under "Map/" in a fresh folder, with the current
@@ -123,8 +123,8 @@ protected:
         m_cwd.reset();
     }
 
-    // Writes the spec's file and loads it; the navigation is loaded when the read succeeds.
-    SNavigation* Load(const TNavFileSpec& spec) { return LoadBytes(TNavFileBytes(spec)); }
+    // Writes the layout's file and loads it; the navigation is loaded when the read succeeds.
+    SNavigation* Load(const TNavFileLayout& layout) { return LoadBytes(TNavFileBytes(layout)); }
     SNavigation* LoadBytes(const std::string& bytes)
     {
         TWriteFileBytesIn(m_name, bytes);
