@@ -24,6 +24,16 @@ int32_t QueryHorizontalDistance(const SLogicVectorBase& a, const SLogicVectorBas
     const double length = std::sqrt(dx * dx + dy * dy);
     return length >= 2147483647.0 ? 2147483647 : static_cast<int32_t>(length);
 }
+// Writes a logic point to whichever of the caller's outputs are given.
+void QueryWritePoint(const float (&logic)[3], float* outX, float* outY, float* outZ)
+{
+    if (outX != nullptr)
+        *outX = logic[0];
+    if (outY != nullptr)
+        *outY = logic[1];
+    if (outZ != nullptr)
+        *outZ = logic[2];
+}
 } // namespace
 
 SNavCheckResultList SNavigation::Nearest(const SVector3& start, const SVector3& end, uint32_t flags,
@@ -145,12 +155,7 @@ int32_t SNavigation::GetGroundPoint(float* outX, float* outY, float* outZ, float
     float logic[3] = {toX, toY, toZ};
     if (const SNavCheckResultList blocked = Nearest(from, to, 0, -1, 1))
         ToLogicF(blocked->point, logic);
-    if (outX != nullptr)
-        *outX = logic[0];
-    if (outY != nullptr)
-        *outY = logic[1];
-    if (outZ != nullptr)
-        *outZ = logic[2];
+    QueryWritePoint(logic, outX, outY, outZ);
     return 1;
 }
 
@@ -172,12 +177,7 @@ int32_t SNavigation::GetGroundHeights(float* outX, float* outY, float* outZ, flo
     }
     else if (const SNavCheckResultList below = DownFrom(to, -1))
         ToLogicF(below->point, logic);
-    if (outX != nullptr)
-        *outX = logic[0];
-    if (outY != nullptr)
-        *outY = logic[1];
-    if (outZ != nullptr)
-        *outZ = logic[2];
+    QueryWritePoint(logic, outX, outY, outZ);
     return 1;
 }
 

@@ -28,6 +28,17 @@ template <typename F> int32_t Guarded(F body)
     return handled;
 }
 
+/// Moves the cursor to (x, y), then presses or releases `button` there.
+int32_t MouseButtonAt(float x, float y, CEGUI::MouseButton button, bool down)
+{
+    return Guarded(
+        [x, y, button, down](CEGUI::System& system)
+        {
+            system.injectMousePosition(x, y);
+            return down ? system.injectMouseButtonDown(button) : system.injectMouseButtonUp(button);
+        });
+}
+
 /// trunc(delta) x 120, kept inside the integer range (a huge or undefined delta would make the
 /// conversion undefined).
 int32_t WheelSteps(float delta)
@@ -184,42 +195,22 @@ int32_t SUIManager::MouseWheel(float delta, float)
 
 int32_t SUIManager::LeftButtonDown(float x, float y)
 {
-    return Guarded(
-        [x, y](CEGUI::System& system)
-        {
-            system.injectMousePosition(x, y);
-            return system.injectMouseButtonDown(CEGUI::LeftButton);
-        });
+    return MouseButtonAt(x, y, CEGUI::LeftButton, true);
 }
 
 int32_t SUIManager::LeftButtonUp(float x, float y)
 {
-    return Guarded(
-        [x, y](CEGUI::System& system)
-        {
-            system.injectMousePosition(x, y);
-            return system.injectMouseButtonUp(CEGUI::LeftButton);
-        });
+    return MouseButtonAt(x, y, CEGUI::LeftButton, false);
 }
 
 int32_t SUIManager::RightButtonDown(float x, float y)
 {
-    return Guarded(
-        [x, y](CEGUI::System& system)
-        {
-            system.injectMousePosition(x, y);
-            return system.injectMouseButtonDown(CEGUI::RightButton);
-        });
+    return MouseButtonAt(x, y, CEGUI::RightButton, true);
 }
 
 int32_t SUIManager::RightButtonUp(float x, float y)
 {
-    return Guarded(
-        [x, y](CEGUI::System& system)
-        {
-            system.injectMousePosition(x, y);
-            return system.injectMouseButtonUp(CEGUI::RightButton);
-        });
+    return MouseButtonAt(x, y, CEGUI::RightButton, false);
 }
 
 int32_t SUIManager::OnJoystickAxisX(int32_t joystick, int32_t value)

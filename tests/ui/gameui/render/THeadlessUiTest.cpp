@@ -1,11 +1,15 @@
 #include "tests/ui/gameui/render/THeadlessUiTest.h"
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <utility>
 
 #include "platform/font/SPlatformFont.h"
 #include "ui/third/cegui/font/GlyphTextureCache.h"
 #include "ui/third/cegui/system/System.h"
+#include "ui/third/cegui/window/WindowManager.h"
 
 void THeadlessUiTest::StartUi(uint32_t width, uint32_t height, bool fonts)
 {
@@ -41,4 +45,34 @@ void THeadlessUiTest::TearDown()
         CEGUI::System::destroy();
     renderer.reset();
     screen.reset();
+}
+
+void THeadlessUiTest::UseTestSkin(const std::string& data, const std::vector<TRGBA>& texels,
+                                  const std::filesystem::path& folder, bool layouts)
+{
+    for (const auto& group : {std::pair<const char*, const char*>{"schemes", "schemes"},
+                              {"fonts", "fonts"},
+                              {"looknfeels", "looknfeel"},
+                              {"sound_effects", "sounds"}})
+        provider.setResourceGroupDirectory(group.first, (data + group.second).c_str());
+    if (layouts)
+    {
+        provider.setResourceGroupDirectory("layouts", (data + "layouts").c_str());
+        CEGUI::WindowManager::setDefaultResourceGroup("layouts");
+    }
+    const std::string texture = screen->AddTexture("ui/Look", 32, 32, texels);
+    ASSERT_FALSE(texture.empty());
+    std::ifstream in(data + "imagesets/Look.imageset", std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    std::string imageset = bytes.str();
+    const std::string file = "Imagefile=\"Look.png\" ResourceGroup=\"images\"";
+    ASSERT_NE(imageset.find(file), std::string::npos);
+    imageset.replace(imageset.find(file), file.size(), "Imagefile=\"" + texture + "\"");
+    std::ofstream(folder / "Look.imageset", std::ios::binary) << imageset;
+    std::error_code ignored;
+    std::filesystem::create_symlink(PLATFORM_SYSTEM_FONT_PATH, folder / "DejaVuSans.ttf", ignored);
+    provider.setResourceGroupDirectory("imagesets", folder.string().c_str());
+    provider.setResourceGroupDirectory("skin_files", folder.string().c_str());
+    provider.setDefaultResourceGroup("skin_files");
 }

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "tests/ui/gameui/render/THeadlessUiScreen.h"
 #include "ui/gameui/render/SCEGUIRenderer.h"
@@ -21,6 +24,13 @@ class THeadlessUiTest : public ::testing::Test
 protected:
     void StartUi(uint32_t width, uint32_t height, bool fonts);
     void TearDown() override;
+    /// Points the resource groups at the test skin under `data` (its "schemes", "fonts",
+    /// "looknfeel" and "sounds" folders, and "layouts" when asked), hands the engine the skin's
+    /// 32 x 32 texture `texels` and writes to `folder` the skin's imageset naming that texture as
+    /// the engine does (it finds textures by resource name, not by image file) and a link to the
+    /// system font, which the default group "skin_files" serves as the skin's font file expects.
+    void UseTestSkin(const std::string& data, const std::vector<TRGBA>& texels,
+                     const std::filesystem::path& folder, bool layouts = false);
     /// The test's own windows, destroyed first.
     virtual void DestroyWindows() {}
 

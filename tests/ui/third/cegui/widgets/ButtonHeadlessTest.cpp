@@ -49,40 +49,13 @@ std::vector<TRGBA> SkinTexels()
     return texels;
 }
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 class ButtonHeadlessTest : public THeadlessUiTest
 {
 protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(StartUi(WIDTH, HEIGHT, true));
-        const std::string data = TOLVEK_UI_TEST_DATA "/ui/";
-        for (const auto& group : {std::pair<const char*, const char*>{"schemes", "schemes"},
-                                  {"fonts", "fonts"},
-                                  {"looknfeels", "looknfeel"},
-                                  {"sound_effects", "sounds"}})
-            provider.setResourceGroupDirectory(group.first, (data + group.second).c_str());
-        // The engine finds textures by resource name: the skin's imageset is read with its
-        // texture named as the engine's, and the skin's font file from the default group.
-        const std::string texture = screen->AddTexture("ui/Look", 32, 32, SkinTexels());
-        ASSERT_FALSE(texture.empty());
-        std::string imageset = ReadFile(data + "imagesets/Look.imageset");
-        const std::string file = "Imagefile=\"Look.png\" ResourceGroup=\"images\"";
-        ASSERT_NE(imageset.find(file), std::string::npos);
-        imageset.replace(imageset.find(file), file.size(), "Imagefile=\"" + texture + "\"");
-        std::ofstream(dir / "Look.imageset", std::ios::binary) << imageset;
-        std::error_code ignored;
-        std::filesystem::create_symlink(PLATFORM_SYSTEM_FONT_PATH, dir / "DejaVuSans.ttf", ignored);
-        provider.setResourceGroupDirectory("imagesets", dir.Path().c_str());
-        provider.setResourceGroupDirectory("skin_files", dir.Path().c_str());
-        provider.setDefaultResourceGroup("skin_files");
+        ASSERT_NO_FATAL_FAILURE(UseTestSkin(TOLVEK_UI_TEST_DATA "/ui/", SkinTexels(), dir.Path()));
 
         module.registerAllFactories();
         CEGUI::SchemeManager::getSingleton().create("Look.scheme", "schemes");
