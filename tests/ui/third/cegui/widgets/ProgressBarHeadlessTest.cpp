@@ -60,37 +60,13 @@ std::vector<TRGBA> SkinTexels()
     return texels;
 }
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 class ProgressBarHeadlessTest : public THeadlessUiTest
 {
 protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(StartUi(WIDTH, HEIGHT, true));
-        const std::string data = TOLVEK_UI_TEST_DATA "/ui/";
-        for (const auto& group : {std::pair<const char*, const char*>{"schemes", "schemes"},
-                                  {"fonts", "fonts"},
-                                  {"looknfeels", "looknfeel"},
-                                  {"sound_effects", "sounds"}})
-            provider.setResourceGroupDirectory(group.first, (data + group.second).c_str());
-        // The engine finds textures by resource name: the skin's imageset is read with its
-        // texture named as the engine's.
-        const std::string texture = screen->AddTexture("ui/Look", 32, 32, SkinTexels());
-        ASSERT_FALSE(texture.empty());
-        std::string imageset = ReadFile(data + "imagesets/Look.imageset");
-        const std::string file = "Imagefile=\"Look.png\" ResourceGroup=\"images\"";
-        ASSERT_NE(imageset.find(file), std::string::npos);
-        imageset.replace(imageset.find(file), file.size(), "Imagefile=\"" + texture + "\"");
-        std::ofstream(dir / "Look.imageset", std::ios::binary) << imageset;
-        provider.setResourceGroupDirectory("imagesets", dir.Path().c_str());
-        provider.setDefaultResourceGroup("fonts");
+        ASSERT_NO_FATAL_FAILURE(UseTestSkin(TOLVEK_UI_TEST_DATA "/ui/", SkinTexels(), dir.Path()));
 
         module.registerAllFactories();
         CEGUI::SchemeManager::getSingleton().create("Look.scheme", "schemes");
