@@ -2,6 +2,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/scene/map/SNavOctreeNode.h"
 #include "engine/scene/map/SNavigation.h"
 
 namespace
