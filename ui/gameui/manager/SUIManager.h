@@ -74,6 +74,10 @@ public:
     /// Unless the UI takes it, "Ctrl.TouchMove(x,px,y,py,id)" with the touch's previous point
     /// as the UI knew it ((0, 0) for a touch it never saw).
     int32_t OnTouchMove(uint32_t id, int32_t x, int32_t y, int32_t x2, int32_t y2);
+    /// A whole text (zero-terminated UTF-16, e.g. the platform keyboard's result) for the
+    /// keyboard target window, which passes it up its parents until one takes it; 0 without a
+    /// target or a text.
+    int32_t InjectToKeyboardTarget(const uint16_t* text);
     int32_t OnJoystickAxisX(int32_t joystick, int32_t value);
     int32_t OnJoystickAxisY(int32_t joystick, int32_t value);
     /// The joystick number is not passed on.

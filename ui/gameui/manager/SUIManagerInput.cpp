@@ -231,6 +231,13 @@ int32_t SUIManager::OnJoystickPOV(int32_t, int32_t position)
                    { return system.injectJoystickPOV(position); });
 }
 
+int32_t SUIManager::InjectToKeyboardTarget(const uint16_t* text)
+{
+    if (text == nullptr)
+        return 0;
+    return Guarded([text](CEGUI::System& system) { return system.injectStringInput(text); });
+}
+
 int32_t SUIManager::OnJoystickButtonDown(uint32_t button)
 {
     return Guarded([button](CEGUI::System& system)

@@ -135,6 +135,47 @@ TEST_F(SUIManagerInputTest, AScriptErrorInTheMoveCallIsLoggedAndTheResultKept)
     EXPECT_TRUE(Logged(log, "move broke")) << ::testing::PrintToString(log);
 }
 
+// A window that takes every text given to it and counts it handled, keeping a copy.
+class TTextTaker : public CEGUI::Window
+{
+public:
+    TTextTaker() : CEGUI::Window("DefaultWindow", "TextTaker") {}
+
+    void onStringInput(CEGUI::StringEventArgs& e) override
+    {
+        for (const uint16_t* c = e.text; *c != 0; ++c)
+            taken.push_back(*c);
+        ++e.handled;
+    }
+
+    std::u16string taken;
+};
+
+TEST_F(SUIManagerInputTest, TextGoesToTheKeyboardTargetOrNowhere)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWithButton());
+    // Exactly sized: no terminator beyond the array's own.
+    const uint16_t text[] = {0x4F60, 0x597D, 0};
+    EXPECT_EQ(m_ui->InjectToKeyboardTarget(text), 0) << "no window is active yet";
+    EXPECT_EQ(m_ui->InjectToKeyboardTarget(nullptr), 0);
+
+    // A plain window hands the text on to its parents; nothing takes it.
+    CEGUI::Window* button = CEGUI::WindowManager::getSingleton().getWindow("Button");
+    button->activate();
+    EXPECT_EQ(m_ui->InjectToKeyboardTarget(text), 0);
+
+    // A taker between the button and the sheet takes it.
+    TTextTaker taker;
+    System::getSingleton().getGUISheet()->addChildWindow(&taker);
+    taker.addChildWindow(button);
+    button->activate();
+    EXPECT_EQ(m_ui->InjectToKeyboardTarget(text), 1);
+    EXPECT_EQ(taker.taken, u"\u4F60\u597D");
+    EXPECT_TRUE(Calls().empty());
+    System::getSingleton().getGUISheet()->addChildWindow(button);
+    System::getSingleton().getGUISheet()->removeChildWindow(&taker);
+}
+
 TEST_F(SUIManagerInputTest, BeforeTheStartInputReachesNothing)
 {
     EXPECT_EQ(m_ui->OnTouchEvent(2, 1, 10, 20, 0, 0), 0);
@@ -143,6 +184,8 @@ TEST_F(SUIManagerInputTest, BeforeTheStartInputReachesNothing)
     EXPECT_EQ(m_ui->OnMouseEvent(2, 10, 20), 0);
     EXPECT_EQ(m_ui->OnMouseWheel(1.0F), 0);
     EXPECT_EQ(m_ui->OnKeyEvent(2, 'a'), 0);
+    const uint16_t text[] = {'a', 0};
+    EXPECT_EQ(m_ui->InjectToKeyboardTarget(text), 0);
     EXPECT_EQ(m_ui->OnJoystickAxisX(0, 5), 0);
     EXPECT_EQ(m_ui->OnJoystickAxisY(0, 5), 0);
     EXPECT_EQ(m_ui->OnJoystickPOV(0, 9000), 0);
