@@ -7,6 +7,7 @@ class ICamera;
 class SEmitterBatch;
 class SEngineCapabilityTable;
 class SGraphicObject;
+class SAudioSystem;
 class SStaticMeshRoseVertexStreamBatch;
 class STerrainRoseBatch;
 struct SVector3;
@@ -81,6 +82,13 @@ public:
     virtual int32_t PlaySceneOwnerSound(SGraphicObject* owner, const char* name, uint32_t flags,
                                         const SVector3& position, float referenceDistance,
                                         float volume, float rolloff, float maxDistance) = 0;
+
+    // What the map's sound nodes read.
+
+    /// The facade's audio system (borrowed), or null while it has none.
+    virtual SAudioSystem* GetSceneAudioSystem() = 0;
+    /// Nonzero while the ambient sounds of maps are switched off.
+    virtual int32_t IsSceneAmbientSoundDisabled() = 0;
 
 protected:
     ~ISceneHost() = default;

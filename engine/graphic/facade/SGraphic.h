@@ -809,6 +809,8 @@ public:
     int32_t PlaySceneOwnerSound(SGraphicObject* owner, const char* name, uint32_t flags,
                                 const SVector3& position, float referenceDistance, float volume,
                                 float rolloff, float maxDistance) override;
+    SAudioSystem* GetSceneAudioSystem() override { return AudioSystem(); }
+    int32_t IsSceneAmbientSoundDisabled() override { return m_ambientSoundDisabled.load(); }
     /// The live particles the emitters updated this frame.
     uint32_t GetLiveParticleCount() const { return m_emitterCount; }
 

@@ -4,6 +4,7 @@
 
 #include "engine/audio/SAudioSystem.h"
 #include "engine/base/resource/SGraphicObject.h"
+#include "engine/scene/ISceneNode.h"
 
 namespace SGraphicAudio
 {
@@ -114,8 +115,12 @@ SGraphicObject* SGraphic::FindSceneNode(int32_t nodeId)
     return found != m_nodes.end() ? found->second : nullptr;
 }
 
-int32_t SGraphic::GetOwnerWorldPosition(SGraphicObject* /*owner*/, SVector3* /*position*/)
+int32_t SGraphic::GetOwnerWorldPosition(SGraphicObject* owner, SVector3* position)
 {
-    // Scene nodes bring their world positions with them; until then no owner has one.
-    return 0;
+    // Only scene nodes stand somewhere; an owner that is not one keeps its sound where it began.
+    auto* node = dynamic_cast<ISceneNode*>(owner);
+    if (node == nullptr || position == nullptr)
+        return 0;
+    *position = node->GetWorldPosition();
+    return 1;
 }

@@ -109,6 +109,8 @@ public:
             {owner, name, flags, position, referenceDistance, volume, rolloff, maxDistance});
         return 1;
     }
+    SAudioSystem* GetSceneAudioSystem() override { return AudioSystem; }
+    int32_t IsSceneAmbientSoundDisabled() override { return AmbientSoundDisabled; }
 
     // The resource the registry holds under the class and name (borrowed), or null.
     SGraphicObject* FindRegistered(const char* className, const char* name)
@@ -150,6 +152,8 @@ public:
     std::function<int32_t(const SVector3&, SVector3*, SVector3*)> HitAnswer;
     std::vector<std::string> Scripts;
     int32_t Audio = 1;
+    SAudioSystem* AudioSystem = nullptr; // borrowed
+    int32_t AmbientSoundDisabled = 0;
     std::vector<TPlayedSound> PlayedSounds;
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/graphic/device/SOpenGLES2Adapter.h"
+#include "tests/engine/graphic/TNodeFakes.h"
 #include "tests/engine/graphic/facade/TGraphicFixture.h"
 
 // What a facade is before Init: creation, counting, the direct helpers and
@@ -114,6 +115,31 @@ TEST_F(SGraphicCreationTest, WhatTheParticleEmittersAskOfTheSceneHost)
     EXPECT_EQ(0, host->HasSceneAudio());
     EXPECT_EQ(0, host->PlaySceneOwnerSound(nullptr, "a.ogg", 8, SVector3::ZERO, 1.0f, 1.0f, 1.0f,
                                            100.0f));
+}
+
+TEST_F(SGraphicCreationTest, WhatTheMapSoundsAskOfTheSceneHostAndTheAudioAsksOfOwners)
+{
+    ISceneHost* host = m_graphic;
+    EXPECT_EQ(nullptr, host->GetSceneAudioSystem()) << "no audio system before Init";
+    EXPECT_EQ(0, host->IsSceneAmbientSoundDisabled());
+    m_graphic->_SetAmbientSoundDisabled(1);
+    EXPECT_EQ(1, host->IsSceneAmbientSoundDisabled());
+
+    // A sound follows its owner only when the owner is a scene node.
+    auto* node = new TRecordingNode();
+    node->m_world = SVector3{1.0f, 2.0f, 3.0f};
+    auto* plain = new SGraphicObject();
+    SVector3 at{9.0f, 9.0f, 9.0f};
+    EXPECT_EQ(1, m_graphic->GetOwnerWorldPosition(node, &at));
+    EXPECT_EQ(1.0f, at.x);
+    EXPECT_EQ(2.0f, at.y);
+    EXPECT_EQ(3.0f, at.z);
+    at = SVector3{9.0f, 9.0f, 9.0f};
+    EXPECT_EQ(0, m_graphic->GetOwnerWorldPosition(plain, &at));
+    EXPECT_EQ(0, m_graphic->GetOwnerWorldPosition(nullptr, &at));
+    EXPECT_EQ(9.0f, at.x);
+    node->Release();
+    plain->Release();
 }
 
 TEST(SGraphicRecordTest, TextFieldsKeepTheirLastByteZero)
