@@ -168,6 +168,12 @@ void STable::AddColumn(const UDim& width)
 
 void STable::SetColumnNum(uint32_t count)
 {
+    // A layout or script asking for billions of columns would exhaust the memory.
+    if (count > MaxColumns)
+    {
+        LogTableMessage("STable::SetColumnNum: too many columns. ");
+        count = MaxColumns;
+    }
     while (GetColCount() < count)
         AddColumn(UDim(0.0f, 0.0f));
     while (GetColCount() > count)

@@ -35,6 +35,8 @@ public:
     static const char* const VScrollbarNameSuffix;
     /// Added below the tallest item of an auto-resized line, once per item.
     static constexpr float ItemMargin = 8.0f;
+    /// The most columns `SetColumnNum` makes; a larger count is logged and cut to it.
+    static constexpr uint32_t MaxColumns = 1024;
 
     STable(const String& type, const String& name);
     /// Destroys every line (and so every item), then the columns.
@@ -53,7 +55,8 @@ public:
     // ---- Columns -----------------------------------------------------------------------------
     /// Appends a column of `width`, registered as the property "ColumnWidth<n>".
     void AddColumn(const UDim& width);
-    /// Adds empty columns, or removes the last ones, until there are `count`.
+    /// Adds empty columns, or removes the last ones, until there are `count` (at most
+    /// MaxColumns).
     void SetColumnNum(uint32_t count);
     /// Drops the last column, its property and every item in it.
     void RemoveLastColumn();

@@ -17,7 +17,7 @@ public:
     /// The items by column index.
     using ItemMap = std::map<uint32_t, STableItem*>;
     /// The tooltip text's buffer, its terminator included.
-    static const size_t TooltipBytes = 2048;
+    static constexpr size_t TooltipBytes = 2048;
 
     explicit STableLine(Window* owner);
     STableLine(const STableLine&) = delete;

@@ -203,6 +203,16 @@ TEST_F(STableTest, NoColumnsThenOneRegistersTheFirstWidthAgain)
     EXPECT_EQ(table->GetColumn(0)->GetIndex(), 0u);
 }
 
+TEST_F(STableTest, AColumnCountBeyondTheLimitIsLoggedAndCut)
+{
+    STable* table = MakeTable("Huge");
+    table->setProperty("ColumnNum", "4294967295");
+    EXPECT_EQ(table->GetColCount(), STable::MaxColumns);
+    EXPECT_EQ(log.Count("STable::SetColumnNum: too many columns. "), 1u);
+    EXPECT_TRUE(table->isPropertyPresent("ColumnWidth1024"));
+    EXPECT_FALSE(table->isPropertyPresent("ColumnWidth1025"));
+}
+
 TEST_F(STableTest, LinesAreAddedInsertedAndFoundByIndexAndID)
 {
     STable* table = MakeTable("Lines");

@@ -116,6 +116,19 @@ TEST_F(STableXmlTest, TheWrittenTableLoadsBackWithTheSameColumns)
     EXPECT_NE(loaded->GetVScrollbar(), nullptr);
 }
 
+TEST_F(STableXmlTest, CopiedPropertiesGiveTheCopyTheSameColumns)
+{
+    STable* source = MakeTable("Source");
+    source->SetColumnNum(3);
+    source->SetColumnWidth(2, 0.0f, 25.0f);
+    STable* copy = MakeTable("Copy", 400.0f, 50.0f);
+    copy->SetColumnNum(5);
+    WindowManager::getSingleton().copyWindowProperties(source, copy);
+    EXPECT_EQ(copy->GetColCount(), 3u);
+    EXPECT_FALSE(copy->isPropertyPresent("ColumnWidth4"));
+    EXPECT_EQ(copy->getProperty("ColumnWidth3"), "{0,25}");
+}
+
 TEST_F(STableXmlTest, ColumnNumIsAtItsDefaultOnlyWithoutColumns)
 {
     STable* table = MakeTable("Defaults");
