@@ -67,6 +67,13 @@ void STableLine::SetLineTooltipText(const char* text)
     m_HasTooltip = 1;
 }
 
+void STableLine::SetOwnerWindow(Window* owner)
+{
+    m_OwnerWindow = owner;
+    for (auto& entry : m_Items)
+        entry.second->SetOwnerWindow(owner);
+}
+
 void STableLine::SetCachedHeight(float height)
 {
     m_CachedHeight = height;

@@ -48,7 +48,8 @@ public:
     bool IsCanBeHover() const { return m_CanBeHover != 0; }
     bool IsHovered() const { return m_Hovered != 0; }
 
-    void SetOwnerWindow(Window* owner) { m_OwnerWindow = owner; }
+    /// The window the line's items draw into; the items are given it too.
+    void SetOwnerWindow(Window* owner);
     Window* GetOwnerWindow() const { return m_OwnerWindow; }
 
     bool IsHeightValid() const { return m_HeightValid != 0; }

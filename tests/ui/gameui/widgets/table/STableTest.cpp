@@ -245,7 +245,8 @@ TEST_F(STableTest, ALineTakenOutBelongsToTheCallerAndCanBeInsertedAgain)
     table->SetColumnNum(1);
     other->SetColumnNum(1);
     STableLine* line = table->AddLine();
-    table->SetItem(new TTableItem("kept"), line, 0);
+    TTableItem* kept = new TTableItem("kept");
+    table->SetItem(kept, line, 0);
     EXPECT_EQ(table->RemoveLineByIdx(1), nullptr);
     EXPECT_EQ(table->RemoveLineByIdx(0), line);
     EXPECT_EQ(table->GetLineCount(), 0u);
@@ -256,6 +257,7 @@ TEST_F(STableTest, ALineTakenOutBelongsToTheCallerAndCanBeInsertedAgain)
     other->InsertLine(0, line);
     ASSERT_EQ(other->GetLineCount(), 1u);
     EXPECT_EQ(line->GetOwnerWindow(), other->GetContainer());
+    EXPECT_EQ(kept->GetOwnerWindow(), other->GetContainer());
     // Held already: a second insertion would make the table destroy the line twice.
     other->InsertLine(0, line);
     EXPECT_EQ(other->GetLineCount(), 1u);
