@@ -6,6 +6,7 @@
 #include "ui/gameui/widgets/button/STabButton.h"
 #include "ui/gameui/widgets/container/SContainerWindow.h"
 #include "ui/gameui/widgets/container/SMoveContainer.h"
+#include "ui/gameui/widgets/table/STable.h"
 #include "ui/gameui/widgets/window/SCommonWindow.h"
 #include "ui/gameui/widgets/window/SPathWindow.h"
 #include "ui/gameui/widgets/window/SSwitchWindow.h"
@@ -16,6 +17,7 @@ const SWidgetFactoryRow WidgetFactoryTable[] = {
     {"CEGUI/CommonWindow", &CEGUI::SCommonWindowFactory::Instance},
     {"CEGUI/SHelpButton", &CEGUI::SHelpButtonFactory::Instance},
     {"CEGUI/SPushButton", &CEGUI::SPushButtonFactory::Instance},
+    {"CEGUI/Table", &CEGUI::STableFactory::Instance},
     {"CEGUI/ContainerWindow", &CEGUI::SContainerWindowFactory::Instance},
     {"CEGUI/SPathWindow", &CEGUI::SPathWindowFactory::Instance},
     {"CEGUI/SSwitchWindow", &CEGUI::SSwitchWindowFactory::Instance},
