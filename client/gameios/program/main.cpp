@@ -18,6 +18,9 @@
 #include "platform/driver/SPlatformSdlDriver.h"
 #include "ui/gameui/SUIGameConfigs.h"
 #include "ui/gameui/manager/SUIManager.h"
+#include "ui/gameui/manager/SUIScriptPackages.h"
+#include "ui/gameui/scriptapi/GameUIOpen.h"
+#include "ui/gameui/scriptapi/layout/LayoutScriptApi.h"
 
 namespace TolvekMain
 {
@@ -81,5 +84,8 @@ int main(int argc, char** argv)
     SSetGameCommonConfigs(&SUIGameConfigs::GetCommonConfigs());
     // The host starts the whole UI through the UI manager it makes with this.
     SSetUiManagerCreator(&SUIManager::Create);
+    // The UI's script packages, opened after the toolkit's in this order.
+    SUIScriptPackages::Add(&tolua_GameUI_open);
+    SUIScriptPackages::Add(&RegisterLayoutScriptApi);
     return SAppDelegate::Main(argc, argv, 1);
 }
