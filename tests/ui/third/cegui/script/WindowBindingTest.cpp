@@ -251,6 +251,29 @@ TEST_F(WindowBindingTest, IdentityFlagsAndTheLook)
                   "the window 'a' to set its look'n'feel"}));
 }
 
+TEST_F(WindowBindingTest, ZOrderActivationAndInitialisation)
+{
+    CEGUI::Window* a = Make("a", sheet);
+    CEGUI::Window* b = Make("b", sheet);
+    EXPECT_TRUE(Run("a:setZOrderingEnabled(true) a:setRiseOnClickEnabled(false)").ok);
+    EXPECT_EQ(Eval("a:isZOrderingEnabled()"), "true");
+    EXPECT_EQ(Eval("a:isRiseOnClickEnabled()"), "false");
+    // A click on a window without rise-on-click leaves the order; a plain call raises it.
+    EXPECT_TRUE(Run("b:moveToFront() a:moveToFront(true)").ok);
+    EXPECT_EQ(sheet->getDrawList().back(), b);
+    EXPECT_TRUE(Run("a:moveToFront()").ok);
+    EXPECT_EQ(sheet->getDrawList().back(), a);
+    EXPECT_EQ(Eval("sheet:getActiveChild() == a"), "true");
+    EXPECT_EQ(Eval("b:getActiveSibling() == a"), "true");
+    EXPECT_TRUE(Run("a:moveToBack()").ok);
+    EXPECT_EQ(sheet->getDrawList().front(), a);
+
+    EXPECT_TRUE(Run("b:beginInitialisation()").ok);
+    EXPECT_TRUE(b->isInitializing());
+    EXPECT_TRUE(Run("b:endInitialisation()").ok);
+    EXPECT_FALSE(b->isInitializing());
+}
+
 TEST_F(WindowBindingTest, MissesAreNilAndRefusalsAreLogged)
 {
     Make("a", sheet);
