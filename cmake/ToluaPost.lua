@@ -30,7 +30,10 @@
 --   * char arrays bound as strings (declare the element type through a
 --     typedef to get an array of numbers);
 --   * std::string arguments: a Lua error raised after their conversion would
---     skip the string's destructor.
+--     skip the string's destructor;
+--   * an object argument taken by reference or by value that is read without
+--     refusing nil first: the wrapper would dereference a null pointer, so
+--     nil must fail the argument test ("'value' expected").
 
 local inPath, outPath, pkgName, optionText = arg[1], arg[2], arg[3], arg[4]
 if not inPath or not outPath then
@@ -113,6 +116,18 @@ for pos in src:gmatch("()strncpy%(%(char%*%)%s*[^,]+,%(const char%*%)tolua_tostr
 end
 for pos, name in src:gmatch("()(tolua_to[%w_]*cppstring)") do
     refuse(pos, "std::string argument (" .. name .. "): take const char* instead")
+end
+
+-- Objects taken by reference or by value are dereferenced once read; tolua++
+-- refuses nil for them with tolua_isvaluenil, and every such read must have
+-- that test at its position.
+for pos, cname, body in src:gmatch("()static int ([%w_]+)%s*%(lua_State%* tolua_S%)\n{\n(.-)\n}\n") do
+    for index in body:gmatch("%*%(%([^()]*%*%)%s*tolua_tousertype%(tolua_S,(%-?%d+),") do
+        if not body:find("tolua_isvaluenil(tolua_S," .. index .. ",", 1, true) then
+            refuse(pos, "argument #" .. index .. " of " .. cname
+                .. " is dereferenced without refusing nil (tolua_isvaluenil)")
+        end
+    end
 end
 
 -- Saturating conversions of numbers read from Lua.

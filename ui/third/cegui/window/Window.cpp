@@ -6,6 +6,7 @@
 #include "ui/third/cegui/event/EventIds.h"
 #include "ui/third/cegui/factory/WindowRendererManager.h"
 #include "ui/third/cegui/falagard/WidgetLookManager.h"
+#include "ui/third/cegui/font/FontManager.h"
 #include "ui/third/cegui/property/Property.h"
 #include "ui/third/cegui/render/GeometryBuffer.h"
 #include "ui/third/cegui/render/Renderer.h"
@@ -264,6 +265,31 @@ void Window::setAnsiText(const char* text)
         setText(String::ansiToUtf8(text));
 }
 
+void Window::insertText(const String& text, size_t position)
+{
+    d_textLogical.insert(std::min<size_t>(position, d_textLogical.length()), text);
+    d_renderedStringValid = false;
+    WindowEventArgs args(this);
+    onTextChanged(args);
+}
+
+void Window::appendText(const String& text)
+{
+    insertText(text, d_textLogical.length());
+}
+
+void Window::insertText(const char* text, size_t position)
+{
+    if (text)
+        insertText(String(reinterpret_cast<const utf8*>(text)), position);
+}
+
+void Window::appendText(const char* text)
+{
+    if (text)
+        appendText(String(reinterpret_cast<const utf8*>(text)));
+}
+
 const char* Window::getAnsiText() const
 {
     return String::utf8ToAnsi(getText());
@@ -396,6 +422,55 @@ Window* Window::getChild(uint id) const
     return nullptr;
 }
 
+bool Window::isAncestor(uint id) const
+{
+    for (const Window* up = d_parent; up; up = up->d_parent)
+    {
+        if (up->d_ID == id)
+            return true;
+    }
+    return false;
+}
+
+bool Window::isAncestor(const String& name) const
+{
+    for (const Window* up = d_parent; up; up = up->d_parent)
+    {
+        if (up->d_name == name)
+            return true;
+    }
+    return false;
+}
+
+bool Window::isChildRecursive(uint id) const
+{
+    return getChildRecursive(id) != nullptr;
+}
+
+Window* Window::getChildRecursive(uint id) const
+{
+    for (Window* child : d_children)
+    {
+        if (child->d_ID == id)
+            return child;
+        if (Window* found = child->getChildRecursive(id))
+            return found;
+    }
+    return nullptr;
+}
+
+Window* Window::getChildRecursive(const String& name) const
+{
+    for (Window* child : d_children)
+    {
+        if (child->d_name == name)
+            return child;
+        if (Window* found = child->getChildRecursive(name))
+            return found;
+    }
+    return nullptr;
+}
+
 bool Window::isChild(const String& name) const
 {
     return std::any_of(d_children.begin(), d_children.end(),
@@ -430,6 +505,12 @@ void Window::addChildWindow(Window* child)
     addChild_impl(child, false);
     WindowEventArgs args(child);
     onChildAdded(args);
+}
+
+void Window::addChildWindow(const String& name)
+{
+    if (WindowManager* manager = WindowManager::getSingletonPtr())
+        addChildWindow(manager->getWindow(name));
 }
 
 void Window::addChildWindowToFront(Window* child)
@@ -1066,6 +1147,22 @@ void Window::setFont(Font* font)
     onFontChanged(args);
 }
 
+void Window::setFont(const String& name)
+{
+    if (name.empty())
+        setFont(static_cast<Font*>(nullptr));
+    else
+        setFont(&FontManager::getSingleton().get(name));
+}
+
+Font* Window::getFont(bool useDefault) const
+{
+    if (d_font || !useDefault)
+        return d_font;
+    const System* system = System::getSingletonPtr();
+    return system ? system->getDefaultFont() : nullptr;
+}
+
 const String& Window::getTooltipType() const
 {
     return isUsingDefaultTooltip() ? emptyString() : d_face->customTooltip->getType();
@@ -1174,6 +1271,11 @@ void Window::setBlowUpScale(float scale)
 }
 
 // ---- Renderer and look ------------------------------------------------------------------
+
+String Window::getWindowRendererName() const
+{
+    return d_windowRenderer ? d_windowRenderer->getName() : String();
+}
 
 void Window::setWindowRenderer(const String& name)
 {
@@ -1953,6 +2055,18 @@ void Window::setHorizontalAlignment(HorizontalAlignment alignment)
     d_horzAlign = alignment;
     WindowEventArgs args(this);
     onHorizontalAlignmentChanged(args);
+}
+
+void Window::setHorizontalAlignment(int alignment)
+{
+    if (alignment >= HA_LEFT && alignment <= HA_RIGHT)
+        setHorizontalAlignment(static_cast<HorizontalAlignment>(alignment));
+}
+
+void Window::setVerticalAlignment(int alignment)
+{
+    if (alignment >= VA_TOP && alignment <= VA_BOTTOM)
+        setVerticalAlignment(static_cast<VerticalAlignment>(alignment));
 }
 
 void Window::setVerticalAlignment(VerticalAlignment alignment)

@@ -304,7 +304,11 @@ public:
     // ---- Hierarchy ---------------------------------------------------------------------
     Window* getParent() const { return d_parent; }
     size_t getChildCount() const { return d_children.size(); }
-    Window* getChildAtIdx(size_t idx) const { return d_children[idx]; }
+    /// Null when `idx` is not below the child count.
+    Window* getChildAtIdx(size_t idx) const
+    {
+        return idx < d_children.size() ? d_children[idx] : nullptr;
+    }
     const ChildList& getChildren() const { return d_children; }
     /// Back to front.
     const ChildList& getDrawList() const { return d_drawList; }
@@ -317,8 +321,23 @@ public:
     bool isChild(const Window* window) const;
     /// True when `window` is this window's parent, grandparent, ...
     bool isAncestor(const Window* window) const;
+    /// True when an ancestor has `id` / is named `name`.
+    bool isAncestor(uint id) const;
+    bool isAncestor(const String& name) const;
+    /// True when a descendant has `id`.
+    bool isChildRecursive(uint id) const;
+    /// The first descendant (depth first, in child order) with `id` / named `name`, or null.
+    Window* getChildRecursive(uint id) const;
+    Window* getChildRecursive(const String& name) const;
+    /// The topmost ancestor; the window itself without parent.
+    Window* getRootWindow() { return d_parent ? d_parent->getRootWindow() : this; }
+    const Window* getRootWindow() const { return d_parent ? d_parent->getRootWindow() : this; }
+    /// This window when active, else the last active entry of the parent's draw list, or null.
+    Window* getActiveSibling();
     /// Appends `child` (moved from another parent when it has one).
     void addChildWindow(Window* child);
+    /// Adds the window manager's window of that name (a missing one is logged by the manager).
+    void addChildWindow(const String& name);
     /// As `addChildWindow`, but `child` becomes the first entry of the children list.
     void addChildWindowToFront(Window* child);
     void removeChildWindow(Window* child);
@@ -438,8 +457,20 @@ public:
     /// Logs a stored value outside 0..3.
     uint getGlyphType() const;
     Font* getFont() const { return d_font; }
+    /// The window's own font, else with `useDefault` the System's default font (null: none).
+    Font* getFont(bool useDefault) const;
     /// The window's own font (null: none of its own); the text is laid out again.
     void setFont(Font* font);
+    /// "" clears the window's own font; another name takes that font of the font manager, whose
+    /// UnknownObjectException leaves the window unchanged when it holds none of that name.
+    void setFont(const String& name);
+    /// Inserts `text` at code point `position` (at the end when beyond it), then the
+    /// text-changed notification.
+    void insertText(const String& text, size_t position);
+    void appendText(const String& text);
+    /// UTF-8 forms; null changes nothing.
+    void insertText(const char* text, size_t position);
+    void appendText(const char* text);
     bool isRenderedStringValid() const { return d_renderedStringValid; }
     /// The text as a rendered string, parsed again first when the text, font, size, glyph type
     /// or parsing setting changed: by `getRenderedStringParser`, in the window's font (the
@@ -575,6 +606,8 @@ public:
 
     // ---- Rendering and redraw ----------------------------------------------------------
     WindowRenderer* getWindowRenderer() const { return d_windowRenderer; }
+    /// The attached renderer's name, "" without one.
+    String getWindowRendererName() const;
     GeometryBuffer* getGeometryBuffer() const { return d_geometry; }
     RenderingSurface* getRenderingSurface() const { return d_surface; }
     /// The window's surface, else the parent's target, else the renderer's default root
@@ -742,8 +775,13 @@ public:
     VerticalAlignment getVerticalAlignment() const { return d_vertAlign; }
     void setHorizontalAlignment(HorizontalAlignment alignment);
     void setVerticalAlignment(VerticalAlignment alignment);
+    /// Numbers from scripts: a value that names no alignment changes nothing.
+    void setHorizontalAlignment(int alignment);
+    void setVerticalAlignment(int alignment);
     /// The parent's pixel size, or the display size without parent.
     Size getParentPixelSize() const;
+    float getParentPixelWidth() const { return getParentPixelSize().d_width; }
+    float getParentPixelHeight() const { return getParentPixelSize().d_height; }
 
     // ---- Absolute pixels -----------------------------------------------------------------
     float getAbsoluteXPosition() const;
@@ -1019,8 +1057,6 @@ protected:
     /// What hiding does to the window and every descendant: every record's effect removed
     /// (playing kept, so showing again creates them anew) and the effects to be placed again.
     void releaseUIEffectsOfTree();
-    /// This window when active, else the last active entry of the parent's draw list, or null.
-    Window* getActiveSibling();
     /// When System's touch target is neither this window nor a descendant, its sequence ends.
     void releaseTouchTargetOutside() const;
     /// Where unhandled key, character, string and joystick input goes on: the parent, unless

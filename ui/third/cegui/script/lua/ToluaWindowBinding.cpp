@@ -1,0 +1,19 @@
+#include "ui/third/cegui/script/lua/ToluaWindowBinding.h"
+
+#include "ui/third/cegui/window/Window.h"
+
+CEGUI::Vector2 ceguiLua_getAbsoluteSize(const CEGUI::Window* self)
+{
+    return CEGUI::Vector2(self->getAbsoluteWidth(), self->getAbsoluteHeight());
+}
+
+CEGUI::Font* ceguiLua_getFont(const CEGUI::Window* self)
+{
+    return self->getFont(true);
+}
+
+void ceguiLua_setTooltip(CEGUI::Window* self, CEGUI::Tooltip* tooltip)
+{
+    // The object behind a CEGUI::Tooltip userdata is the window itself.
+    self->setTooltip(reinterpret_cast<CEGUI::Window*>(tooltip));
+}
