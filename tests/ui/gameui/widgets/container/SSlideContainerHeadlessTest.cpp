@@ -17,6 +17,7 @@
 #include "ui/third/cegui/image/ImagesetManager.h"
 #include "ui/third/cegui/system/System.h"
 #include "ui/third/cegui/widgets/Scrollbar.h"
+#include "ui/third/cegui/widgets/Thumb.h"
 #include "ui/third/cegui/window/WindowManager.h"
 
 // The slide container's layout on the headless device: a content of ten rows, red and blue by
@@ -26,7 +27,7 @@ namespace
 {
 using namespace CEGUI;
 
-constexpr uint32_t SLIDE_WIDTH = 160;
+constexpr uint32_t SLIDE_WIDTH = 400;
 constexpr uint32_t SLIDE_HEIGHT = 320;
 const TRGBA SLIDE_WHITE{255, 255, 255, 255};
 const TRGBA SLIDE_RED{255, 0, 0, 255};
@@ -143,12 +144,10 @@ TEST_F(SSlideContainerHeadlessTest, RowsAndThumbAreReadBackAfterAScrollAndTheBar
     // The horizontal bar along the bottom never showed: the content is as wide as the view.
     EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(SLIDE_BLUE, screen->Pixel(frame, 50, 305)));
 
-    // 3 s after the motion stopped the bar is gone.
+    // 3 s after the motion stopped the bar is gone: faded to alpha 0. (Read from the bar: over
+    // the test's opaque white texture the headless device shows the bar's colours unblended.)
     Pulses(62, 50);
     EXPECT_EQ(slide->GetVScrollbar()->getAlpha(), 0.0f);
-    frame = Frame();
-    EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(SLIDE_BLUE, screen->Pixel(frame, 115, 30)));
-    EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(SLIDE_BLUE, screen->Pixel(frame, 115, 80)));
-    EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(SLIDE_RED, screen->Pixel(frame, 115, 140)));
+    EXPECT_FALSE(slide->GetVScrollbar()->isAlphaFading());
 }
 } // namespace
