@@ -6,6 +6,8 @@
 #include "ui/gameui/widgets/button/STabButton.h"
 #include "ui/gameui/widgets/container/SContainerWindow.h"
 #include "ui/gameui/widgets/container/SMoveContainer.h"
+#include "ui/gameui/widgets/container/SPageContainer.h"
+#include "ui/gameui/widgets/container/SSlideContainer.h"
 #include "ui/gameui/widgets/table/STable.h"
 #include "ui/gameui/widgets/window/SCommonWindow.h"
 #include "ui/gameui/widgets/window/SPathWindow.h"
@@ -21,6 +23,8 @@ const SWidgetFactoryRow WidgetFactoryTable[] = {
     {"CEGUI/ContainerWindow", &CEGUI::SContainerWindowFactory::Instance},
     {"CEGUI/SPathWindow", &CEGUI::SPathWindowFactory::Instance},
     {"CEGUI/SSwitchWindow", &CEGUI::SSwitchWindowFactory::Instance},
+    {"CEGUI/PageContainer", &CEGUI::SPageWindowFactory::Instance},
+    {"CEGUI/SlideContainer", &CEGUI::SSlideWindowFactory::Instance},
     {"CEGUI/MoveContainer", &CEGUI::SMoveWindowFactory::Instance},
     {nullptr, nullptr},
 };
