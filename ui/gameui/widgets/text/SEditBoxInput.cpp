@@ -62,7 +62,7 @@ void SEditBox::onCharacter(KeyEventArgs& e)
 
 void SEditBox::onStringInput(StringEventArgs& e)
 {
-    if (m_Layout != nullptr && IsEditable())
+    if (m_Layout != nullptr && IsEditable() && e.text != nullptr)
     {
         ClearText();
         const uint32_t units = SWideStrLen(e.text);

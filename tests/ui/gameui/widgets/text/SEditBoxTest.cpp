@@ -11,6 +11,7 @@
 #include "tests/ui/gameui/widgets/window/TCommonWindowTest.h"
 #include "ui/gameui/layout/SLayout.h"
 #include "ui/gameui/widgets/frame/SUIEventIds.h"
+#include "ui/gameui/widgets/text/SFalEditBox.h"
 #include "ui/third/cegui/base/CodePage.h"
 #include "ui/third/cegui/event/EventIds.h"
 #include "ui/third/cegui/event/InputEvent.h"
@@ -614,5 +615,39 @@ TEST_F(SEditBoxTest, TheLayoutScreenOffsetFallsBackToTheWindowHeightWithoutAFont
     box->Write("a");
     // No font exists on the fake renderer: the window's height stands in for it.
     EXPECT_FLOAT_EQ(box->GetLayoutScreenYOffset(), 20.0f + 1.5f * 30.0f);
+}
+} // namespace
+
+namespace
+{
+TEST_F(SEditBoxTest, TheRendererDrawsOnlyBoxesInLayoutModeAndNeedsALook)
+{
+    CEGUI::WindowRendererManager::getSingleton()
+        .addFactory<CEGUI::TplWindowRendererFactory<CEGUI::SFalEditBox>>();
+    CEGUI::SEditBox* box = MakeBox("Edit");
+    box->setWindowRenderer(CEGUI::SFalEditBox::TypeName);
+    box->Write("ab");
+    layout->Take();
+    box->getWindowRenderer()->render();
+    EXPECT_EQ(log.Count("SFalEditBox::render: wlf is null. "), 1u);
+    EXPECT_TRUE(layout->Of("Draw").empty()) << "a box without its look is not drawn";
+
+    box->SetUseLayout(false);
+    box->getWindowRenderer()->render();
+    EXPECT_EQ(log.Count("SFalEditBox::render: wlf is null. "), 1u) << "a plain box: nothing";
+}
+
+TEST_F(SEditBoxTest, DrawingShowsTheCaretOnlyWhileEditingAndScrolled)
+{
+    CEGUI::SEditBox* box = MakeBox("Edit");
+    box->setProperty("EditTextArea", "{{0,3},{0,4},{1,0},{1,0}}");
+    box->setFontSize(300);
+    Sys().injectChar('a');
+    layout->Take();
+    box->DrawLayout();
+    EXPECT_EQ(layout->Take(), (Strings{"ShowCaret 1", "SetCaretFontSize 44", "Draw 3 4"}));
+    box->setReadOnly(true);
+    box->DrawLayout();
+    EXPECT_EQ(layout->Of("ShowCaret"), (Strings{"ShowCaret 0"}));
 }
 } // namespace
