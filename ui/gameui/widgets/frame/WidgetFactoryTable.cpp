@@ -6,6 +6,7 @@
 #include "ui/gameui/widgets/button/STabButton.h"
 #include "ui/gameui/widgets/container/SContainerWindow.h"
 #include "ui/gameui/widgets/container/SMoveContainer.h"
+#include "ui/gameui/widgets/date/SDate.h"
 #include "ui/gameui/widgets/window/SCommonWindow.h"
 #include "ui/gameui/widgets/window/SPathWindow.h"
 #include "ui/gameui/widgets/window/SSwitchWindow.h"
@@ -14,6 +15,7 @@
 // Each widget adds its row at its place in the order the header lists, as the widget is built.
 const SWidgetFactoryRow WidgetFactoryTable[] = {
     {"CEGUI/CommonWindow", &CEGUI::SCommonWindowFactory::Instance},
+    {"CEGUI/SDate", &CEGUI::SDateFactory::Instance},
     {"CEGUI/SHelpButton", &CEGUI::SHelpButtonFactory::Instance},
     {"CEGUI/SPushButton", &CEGUI::SPushButtonFactory::Instance},
     {"CEGUI/ContainerWindow", &CEGUI::SContainerWindowFactory::Instance},
