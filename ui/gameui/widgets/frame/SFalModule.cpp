@@ -2,6 +2,7 @@
 
 #include "ui/gameui/widgets/button/SFalSwitchButton.h"
 #include "ui/gameui/widgets/container/SFalContainerWindow.h"
+#include "ui/gameui/widgets/date/SFalDate.h"
 #include "ui/gameui/widgets/text/SFalEditBox.h"
 #include "ui/gameui/widgets/window/SFalCommonWindow.h"
 #include "ui/gameui/widgets/window/SFalPathWindow.h"
@@ -14,6 +15,7 @@ SFalModule::SFalModule()
     // lists, as each is built.
     addRenderer<SFalCommonWindow>();
     addRenderer<SFalEditBox>();
+    addRenderer<SFalDate>();
     addRenderer<SFalContainerWindow>();
     addRenderer<SFalPathWindow>();
     addRenderer<SFalSwitchButton>();

@@ -8,6 +8,7 @@
 #include "ui/gameui/widgets/container/SMoveContainer.h"
 #include "ui/gameui/widgets/container/SPageContainer.h"
 #include "ui/gameui/widgets/container/SSlideContainer.h"
+#include "ui/gameui/widgets/date/SDate.h"
 #include "ui/gameui/widgets/table/STable.h"
 #include "ui/gameui/widgets/text/SEditBox.h"
 #include "ui/gameui/widgets/window/SCommonWindow.h"
@@ -18,6 +19,7 @@
 // Each widget adds its row at its place in the order the header lists, as the widget is built.
 const SWidgetFactoryRow WidgetFactoryTable[] = {
     {"CEGUI/CommonWindow", &CEGUI::SCommonWindowFactory::Instance},
+    {"CEGUI/SDate", &CEGUI::SDateFactory::Instance},
     {"CEGUI/LayoutEditBox", &CEGUI::SEditBoxFactory::Instance},
     {"CEGUI/SHelpButton", &CEGUI::SHelpButtonFactory::Instance},
     {"CEGUI/SPushButton", &CEGUI::SPushButtonFactory::Instance},
