@@ -6,6 +6,8 @@
 #include "ui/gameui/widgets/button/STabButton.h"
 #include "ui/gameui/widgets/container/SContainerWindow.h"
 #include "ui/gameui/widgets/container/SMoveContainer.h"
+#include "ui/gameui/widgets/progress/SMultiProgressBar.h"
+#include "ui/gameui/widgets/progress/SProgressBar.h"
 #include "ui/gameui/widgets/window/SCommonWindow.h"
 #include "ui/gameui/widgets/window/SPathWindow.h"
 #include "ui/gameui/widgets/window/SSwitchWindow.h"
@@ -15,6 +17,8 @@
 const SWidgetFactoryRow WidgetFactoryTable[] = {
     {"CEGUI/CommonWindow", &CEGUI::SCommonWindowFactory::Instance},
     {"CEGUI/SHelpButton", &CEGUI::SHelpButtonFactory::Instance},
+    {"CEGUI/SMultiProgressBar", &CEGUI::SMultiProgressBarFactory::Instance},
+    {"CEGUI/SProgressBar", &CEGUI::SProgressBarFactory::Instance},
     {"CEGUI/SPushButton", &CEGUI::SPushButtonFactory::Instance},
     {"CEGUI/ContainerWindow", &CEGUI::SContainerWindowFactory::Instance},
     {"CEGUI/SPathWindow", &CEGUI::SPathWindowFactory::Instance},
