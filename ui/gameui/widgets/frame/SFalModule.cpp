@@ -3,6 +3,7 @@
 #include "ui/gameui/widgets/button/SFalSwitchButton.h"
 #include "ui/gameui/widgets/container/SFalContainerWindow.h"
 #include "ui/gameui/widgets/progress/SFalMultiProgressBar.h"
+#include "ui/gameui/widgets/slot/SFalGameObject.h"
 #include "ui/gameui/widgets/window/SFalCommonWindow.h"
 #include "ui/gameui/widgets/window/SFalPathWindow.h"
 
@@ -13,6 +14,7 @@ SFalModule::SFalModule()
     // The program's renderers are added here with addRenderer<...>() in the order the header
     // lists, as each is built.
     addRenderer<SFalCommonWindow>();
+    addRenderer<SFalGameObject>();
     addRenderer<SFalMultiProgressBar>();
     addRenderer<SFalContainerWindow>();
     addRenderer<SFalPathWindow>();

@@ -8,6 +8,7 @@
 #include "ui/gameui/widgets/container/SMoveContainer.h"
 #include "ui/gameui/widgets/progress/SMultiProgressBar.h"
 #include "ui/gameui/widgets/progress/SProgressBar.h"
+#include "ui/gameui/widgets/slot/SGameObject.h"
 #include "ui/gameui/widgets/window/SCommonWindow.h"
 #include "ui/gameui/widgets/window/SPathWindow.h"
 #include "ui/gameui/widgets/window/SSwitchWindow.h"
@@ -17,6 +18,7 @@
 const SWidgetFactoryRow WidgetFactoryTable[] = {
     {"CEGUI/CommonWindow", &CEGUI::SCommonWindowFactory::Instance},
     {"CEGUI/SHelpButton", &CEGUI::SHelpButtonFactory::Instance},
+    {"CEGUI/GameObject", &CEGUI::SGameObjectFactory::Instance},
     {"CEGUI/SMultiProgressBar", &CEGUI::SMultiProgressBarFactory::Instance},
     {"CEGUI/SProgressBar", &CEGUI::SProgressBarFactory::Instance},
     {"CEGUI/SPushButton", &CEGUI::SPushButtonFactory::Instance},
