@@ -85,9 +85,12 @@ void SProgressBar::StartAutoProgress(float start, float end, float time)
     if (low < 0.0f || low > 1.0f)
         return;
 
-    m_Segments.clear();
     const float t = time > 0.0f ? time : 1.0f;
     const float rate = (high - low) / t;
+    // A range too small for its time has no unit time a float can hold: nothing to run.
+    if (!std::isfinite(1.0f / rate))
+        return;
+    m_Segments.clear();
     m_UnitTime = 1.0f / rate;
     m_Elapsed = low * m_UnitTime;
     const int whole = static_cast<int>(high);

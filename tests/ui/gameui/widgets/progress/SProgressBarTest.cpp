@@ -131,6 +131,7 @@ TEST_F(SProgressBarTest, RefusedStartsChangeNothingAndSayWhy)
         {1.2f, 1.5f, 1.0f, nullptr}, // the low value above 1
         {-0.5f, 0.5f, 1.0f, nullptr},
         {0.4f, 0.4f, 1.0f, nullptr},
+        {0.5f, 0.6f, 1e38f, nullptr}, // a unit time past the float range
     };
     bar->setProgress(0.3f);
     for (const Refused& row : cases)

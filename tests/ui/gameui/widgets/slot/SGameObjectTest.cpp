@@ -140,17 +140,19 @@ TEST_F(SGameObjectTest, ASelfTimedCoolDownEndsOnceAfterItsTime)
     int finished = 0;
     Count(slot, SUIE_CoolDownFinished, finished);
     slot->StartCoolDown(10.0f);
-    for (int i = 0; i < 20; ++i) // 10 s
-        slot->update(0.5f);
+    // Time pulses of 1/16 s (exact), as the UI steps them: 10 s are 160 pulses.
+    const auto pulses = [](int count)
+    {
+        for (int i = 0; i < count; ++i)
+            System::getSingleton().injectTimePulse(0.0625f);
+    };
+    pulses(161); // the pass time is past the total only now
     EXPECT_EQ(finished, 0);
     EXPECT_EQ(slot->IsCoolingDown(), 1u);
-    slot->update(0.5f); // the pass time passed the total: the next update ends it
-    EXPECT_EQ(finished, 0);
-    slot->update(0.5f);
+    pulses(1); // the next update ends it
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(slot->IsCoolingDown(), 0u);
-    for (int i = 0; i < 10; ++i)
-        slot->update(0.5f);
+    pulses(40);
     EXPECT_EQ(finished, 1);
 }
 
