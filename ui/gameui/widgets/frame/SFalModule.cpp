@@ -3,6 +3,8 @@
 #include "ui/gameui/widgets/button/SFalSwitchButton.h"
 #include "ui/gameui/widgets/container/SFalContainerWindow.h"
 #include "ui/gameui/widgets/date/SFalDate.h"
+#include "ui/gameui/widgets/progress/SFalMultiProgressBar.h"
+#include "ui/gameui/widgets/slot/SFalGameObject.h"
 #include "ui/gameui/widgets/text/SFalEditBox.h"
 #include "ui/gameui/widgets/window/SFalCommonWindow.h"
 #include "ui/gameui/widgets/window/SFalPathWindow.h"
@@ -16,6 +18,8 @@ SFalModule::SFalModule()
     addRenderer<SFalCommonWindow>();
     addRenderer<SFalEditBox>();
     addRenderer<SFalDate>();
+    addRenderer<SFalGameObject>();
+    addRenderer<SFalMultiProgressBar>();
     addRenderer<SFalContainerWindow>();
     addRenderer<SFalPathWindow>();
     addRenderer<SFalSwitchButton>();

@@ -9,6 +9,9 @@
 #include "ui/gameui/widgets/container/SPageContainer.h"
 #include "ui/gameui/widgets/container/SSlideContainer.h"
 #include "ui/gameui/widgets/date/SDate.h"
+#include "ui/gameui/widgets/progress/SMultiProgressBar.h"
+#include "ui/gameui/widgets/progress/SProgressBar.h"
+#include "ui/gameui/widgets/slot/SGameObject.h"
 #include "ui/gameui/widgets/table/STable.h"
 #include "ui/gameui/widgets/text/SEditBox.h"
 #include "ui/gameui/widgets/window/SCommonWindow.h"
@@ -22,6 +25,9 @@ const SWidgetFactoryRow WidgetFactoryTable[] = {
     {"CEGUI/SDate", &CEGUI::SDateFactory::Instance},
     {"CEGUI/LayoutEditBox", &CEGUI::SEditBoxFactory::Instance},
     {"CEGUI/SHelpButton", &CEGUI::SHelpButtonFactory::Instance},
+    {"CEGUI/GameObject", &CEGUI::SGameObjectFactory::Instance},
+    {"CEGUI/SMultiProgressBar", &CEGUI::SMultiProgressBarFactory::Instance},
+    {"CEGUI/SProgressBar", &CEGUI::SProgressBarFactory::Instance},
     {"CEGUI/SPushButton", &CEGUI::SPushButtonFactory::Instance},
     {"CEGUI/Table", &CEGUI::STableFactory::Instance},
     {"CEGUI/ContainerWindow", &CEGUI::SContainerWindowFactory::Instance},
