@@ -25,7 +25,10 @@
 #include "ui/third/cegui/system/MouseCursor.h"
 #include "ui/third/cegui/system/SoundPlayer.h"
 #include "ui/third/cegui/widgets/Checkbox.h"
+#include "ui/third/cegui/widgets/ComboDropList.h"
+#include "ui/third/cegui/widgets/Combobox.h"
 #include "ui/third/cegui/widgets/Editbox.h"
+#include "ui/third/cegui/widgets/Listbox.h"
 #include "ui/third/cegui/widgets/ProgressBar.h"
 #include "ui/third/cegui/widgets/PushButton.h"
 #include "ui/third/cegui/widgets/RadioButton.h"
@@ -189,7 +192,10 @@ void System::addStandardWindowFactories()
     factories.addFactory<Checkbox>();
     factories.addFactory<PushButton>();
     factories.addFactory<RadioButton>();
+    factories.addFactory<Combobox>();
+    factories.addFactory<ComboDropList>();
     factories.addFactory<Editbox>();
+    factories.addFactory<Listbox>();
     factories.addFactory<ProgressBar>();
     factories.addFactory<Scrollbar>();
     factories.addFactory<TabButton>();

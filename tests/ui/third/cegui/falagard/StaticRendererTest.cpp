@@ -49,6 +49,7 @@ TEST_F(StaticRendererTest, TheStockModuleListsTheBuiltRenderersInTheStockOrder)
                          "Falagard/Button",
                          "Falagard/Default",
                          "Falagard/Editbox",
+                         "Falagard/Listbox",
                          "Falagard/ProgressBar",
                          "Falagard/Scrollbar",
                          "Falagard/Static",
