@@ -16,8 +16,8 @@ SFalModule::SFalModule()
     // The program's renderers are added here with addRenderer<...>() in the order the header
     // lists, as each is built.
     addRenderer<SFalCommonWindow>();
-    addRenderer<SFalEditBox>();
     addRenderer<SFalDate>();
+    addRenderer<SFalEditBox>();
     addRenderer<SFalGameObject>();
     addRenderer<SFalMultiProgressBar>();
     addRenderer<SFalContainerWindow>();
