@@ -359,6 +359,26 @@ TEST_F(SUIManagerTest, SettingsReachTheSystem)
     m_ui->SetResourceLanguage("utf-8");
 }
 
+TEST_F(SUIManagerTest, ASheetMadeBeforeTheDisplaySizeTakesItAndFollowsIt)
+{
+    ASSERT_EQ(StartUi(&m_renderer, 0, 0), 1);
+    m_ui->CreateDefaultSheet(0);
+    CEGUI::Window* sheet = System::getSingleton().getGUISheet();
+    ASSERT_NE(sheet, nullptr);
+    CEGUI::Window* half =
+        CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", "Half");
+    half->setArea(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0), CEGUI::UDim(0.5f, 0), CEGUI::UDim(0.5f, 0));
+    sheet->addChildWindow(half);
+    EXPECT_EQ(sheet->getPixelSize(), CEGUI::Size(0.0f, 0.0f));
+
+    ASSERT_TRUE(m_ui->SetDisplaySize(128, 96, 0));
+    EXPECT_EQ(sheet->getPixelSize(), CEGUI::Size(128.0f, 96.0f));
+    EXPECT_EQ(half->getPixelSize(), CEGUI::Size(64.0f, 48.0f));
+    ASSERT_TRUE(m_ui->SetDisplaySize(200, 100, 0));
+    EXPECT_EQ(sheet->getPixelSize(), CEGUI::Size(200.0f, 100.0f));
+    EXPECT_EQ(half->getPixelSize(), CEGUI::Size(100.0f, 50.0f));
+}
+
 int SetViewUpPos(lua_State* state)
 {
     SUIAppController::Instance()->SetViewUpPos(static_cast<int32_t>(luaL_checkinteger(state, 1)));

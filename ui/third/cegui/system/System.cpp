@@ -326,9 +326,31 @@ void System::notifyDisplaySizeChanged(const Size& newSize)
         imagesets->notifyDisplaySizeChanged(newSize);
     if (FontManager* fonts = FontManager::getSingletonPtr())
         fonts->notifyDisplaySizeChanged(newSize);
+    // The cursor's constraint is kept as parts of the display.
+    if (MouseCursor* cursor = MouseCursor::getSingletonPtr())
+    {
+        const URect area = cursor->getUnifiedConstraintArea();
+        cursor->setUnifiedConstraintArea(&area);
+    }
+    // The sheet's area is relative to the display: a sheet made before the display had a size
+    // takes it now, and its children follow through their own parent-sized handlers.
     if (d_activeSheet)
+    {
+        WindowEventArgs args(nullptr);
+        d_activeSheet->onParentSized(args);
         d_activeSheet->notifyScreenAreaChanged();
-    signalRedraw();
+    }
+    invalidateAllCachedRendering();
+}
+
+void System::setGUISheet(Window* sheet)
+{
+    d_activeSheet = sheet;
+    if (sheet)
+    {
+        WindowEventArgs args(nullptr);
+        sheet->onParentSized(args);
+    }
 }
 
 void System::invalidateAllCachedRendering()

@@ -221,8 +221,8 @@ public:
 
     // The windows the system points at.
     Window* getGUISheet() const { return d_activeSheet; }
-    /// Stores the sheet (its re-layout and change event come with the sheet handling).
-    void setGUISheet(Window* sheet) { d_activeSheet = sheet; }
+    /// Makes `sheet` (or null) the sheet and lays it out against the display.
+    void setGUISheet(Window* sheet);
     Window* getModalTarget() const { return d_modalTarget; }
     /// The window that keys and string input stop at and that mouse and touch targets are kept
     /// inside; null clears it.
