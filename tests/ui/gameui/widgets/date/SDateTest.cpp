@@ -471,6 +471,15 @@ TEST_F(SDateTest, UnresolvedImagesAndMissingLookDrawNothingOfTheirOwn)
     EXPECT_EQ(log.Count("SFalDate::render: wlf is null. "), 1u);
 }
 
+TEST_F(SDateTest, UsedBytesCountTheImageNames)
+{
+    SDate* date = MakeDate(Utc(2015, 2, 14, 12));
+    const size_t before = date->GetUsedBytes();
+    EXPECT_GT(before, Window(String("DefaultWindow"), String("plain")).GetUsedBytes());
+    date->setProperty("TodayIcon", String(std::string(200, 'x').c_str()));
+    EXPECT_GE(date->GetUsedBytes(), before + 200);
+}
+
 TEST(SFalDateColours, NumbersTakeTheirClassAndWeekendColour)
 {
     struct TCase
