@@ -12,6 +12,7 @@
 #include "ui/third/cegui/falagard/FalagardSystemButton.h"
 #include "ui/third/cegui/falagard/FalagardTabButton.h"
 #include "ui/third/cegui/falagard/FalagardToggleButton.h"
+#include "ui/third/cegui/falagard/FalagardTree.h"
 
 namespace CEGUI
 {
@@ -31,5 +32,6 @@ FalagardWRModule::FalagardWRModule()
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardSystemButton>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardTabButton>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardToggleButton>>());
+    d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardTree>>());
 }
 } // namespace CEGUI

@@ -35,6 +35,7 @@
 #include "ui/third/cegui/widgets/Scrollbar.h"
 #include "ui/third/cegui/widgets/TabButton.h"
 #include "ui/third/cegui/widgets/Thumb.h"
+#include "ui/third/cegui/widgets/Tree.h"
 #include "ui/third/cegui/window/CoordConverter.h"
 #include "ui/third/cegui/window/GUISheet.h"
 #include "ui/third/cegui/window/Window.h"
@@ -200,6 +201,7 @@ void System::addStandardWindowFactories()
     factories.addFactory<Scrollbar>();
     factories.addFactory<TabButton>();
     factories.addFactory<Thumb>();
+    factories.addFactory<Tree>();
     factories.addWindowTypeAlias("DefaultGUISheet", GUISheet::WidgetTypeName);
 }
 

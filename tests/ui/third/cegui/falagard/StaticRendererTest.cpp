@@ -58,6 +58,7 @@ TEST_F(StaticRendererTest, TheStockModuleListsTheBuiltRenderersInTheStockOrder)
                          "Falagard/SystemButton",
                          "Falagard/TabButton",
                          "Falagard/ToggleButton",
+                         "Falagard/Tree",
                      }));
 }
 
