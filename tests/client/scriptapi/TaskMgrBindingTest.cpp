@@ -178,6 +178,9 @@ TEST_F(TaskMgrBindingTest, AKillDescriptionIsTheModulesOneRecordRefilledEachCall
     EXPECT_EQ(Eval("TaskMgr:ObjDescToTimer(nil).Desc"), "");
     EXPECT_EQ(Eval("TaskMgr:IsSuitItemProfLmt(nil)"), "0");
     EXPECT_EQ(Eval("TaskMgr:GetTaskRwdNpcId(nil)"), "0");
+    EXPECT_EQ(Eval("TaskMgr:PathDescToDetail(1, 1, nil).MapId"), "0");
+    EXPECT_EQ(Eval("TaskMgr:PathDescToDetail(1, 3, nil)"), "nil");
+    EXPECT_EQ(Eval("TaskMgr:NeedProcessAutorun(1, 1, nil)"), "0");
     EXPECT_EQ(Eval("TaskMgr:GetTaskRwdNpcId('<N=42>go')"), "42");
 }
 
@@ -244,6 +247,23 @@ TEST_F(TaskMgrBindingTest, DateHelpersAreCalledOnTheClassTableInLocalTime)
         EXPECT_EQ(Eval(c.call), c.result) << c.call;
     SetNow(2030, 6, 15, 12, 0, 0);
     EXPECT_EQ(Eval("STaskTimeObj:GetDeltaDate(2030, 6, 18)"), "3");
+    EXPECT_EQ(Eval("STaskTimeObj:GetDeltaDate(2030, 6, 12)"), "3");
+
+    // The module's own clock readers (2030-06-15 is a Saturday).
+    const Case clock[] = {
+        {"TaskMgr:GetCurYear()", "2030"},
+        {"TaskMgr:GetCurMonth()", "6"},
+        {"TaskMgr:GetCurDay()", "15"},
+        {"TaskMgr:GetCurDayHour()", "12"},
+        {"TaskMgr:GetCurMinitue()", "0"},
+        {"TaskMgr:GetCurWeakDay()", "6"},
+        {"TaskMgr:GetCurLeftTimeTo(13, 0)", "3600"},
+        {"TaskMgr:GetCurLeftTimeTo(11, 0)", "-3600"},
+        {"TaskMgr:IsDayTaskCanGaned(0, 1, 1)", "0"},
+        {"TaskMgr:GetActivityStartTime(1)", "1907712000"},
+    };
+    for (const Case& c : clock)
+        EXPECT_EQ(Eval(c.call), c.result) << c.call;
 
     const std::string error = ErrorOf("STaskTimeObj.GetYearByTimeStamp(0)");
     EXPECT_NE(error.find("GetYearByTimeStamp"), std::string::npos) << error;
