@@ -103,8 +103,8 @@ void STaskDescParser::ParseTimer(const char* text, STaskTimeDesc* out)
         return;
     *out = STaskTimeDesc();
     const char* at = text;
-    if (!at || !ReadInt(at, &out->TimeLimit) || !Expect(at, ',') || !ReadInt(at, &out->TimerType) ||
-        !Expect(at, ','))
+    if (!at || !ReadNumber(at, &out->TimeLimit) || !Expect(at, ',') ||
+        !ReadNumber(at, &out->TimerType) || !Expect(at, ','))
         return;
     ReadRest(at, out->Desc);
 }

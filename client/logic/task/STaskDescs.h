@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "client/logic/world/SItem.h"
+
 // The records the task module makes of the task scripts' short texts:
 // objective descriptions and automatic-path targets. Each kind is kept once
 // in the task module and refilled by every parse of that kind.
@@ -52,8 +54,8 @@ struct STaskKillNpcDesc
 /// A timer objective: a time limit in seconds and the timer's type.
 struct STaskTimeDesc
 {
-    int32_t TimeLimit = 0;
-    int32_t TimerType = 0;
+    uint32_t TimeLimit = 0;
+    uint32_t TimerType = 0;
     char Desc[STASK_DESC_TEXT_SIZE] = {};
 };
 
@@ -73,10 +75,11 @@ struct STaskDlgNpcDesc
     char Desc[STASK_DESC_TEXT_SIZE] = {};
 };
 
-/// A gain-item objective (no text of this system produces one yet).
+/// A gain-item objective (no text of this system produces one yet): the item
+/// itself comes first.
 struct STaskGainItemDesc
 {
-    uint32_t Item = 0;
+    SItem Item;
     int32_t Count = 0;
     char Desc[STASK_DESC_TEXT_SIZE] = {};
     uint32_t IsCounting = 0;
@@ -86,10 +89,10 @@ struct STaskGainItemDesc
 /// named it.
 struct SAutoPathDesc
 {
-    int32_t MapId = 0;
+    uint32_t MapId = 0;
     int32_t PosX = 0;
     int32_t PosY = 0;
     int32_t PosZ = 0;
-    int32_t NpcId = 0;
-    int32_t PosId = 0;
+    uint32_t NpcId = 0;
+    uint32_t PosId = 0;
 };

@@ -37,8 +37,8 @@ int32_t FindRevivePoint(uint32_t t, const char* text, SAutoPathDesc* out)
     int32_t ids[REVIVE_NUMBERS] = {0, 0};
     if (!OwnAutoFindTarget(t, &ids[0], &ids[1]))
         STaskScanInts(text, ",", ids, REVIVE_NUMBERS);
-    out->MapId = ids[0];
-    out->PosId = ids[1];
+    out->MapId = static_cast<uint32_t>(ids[0]);
+    out->PosId = static_cast<uint32_t>(ids[1]);
     const SMapReviveCfg* points = SGetMapReviveCfg(ids[0]);
     if (!points)
         return 0;
@@ -62,11 +62,11 @@ int32_t FindNpcTemplate(const char* text, SAutoPathDesc* out)
     SNpcTemplateTarget target;
     if (!npcs || !npcs->ChkTemplateTarget(templateId, &target))
         return 0;
-    out->MapId = target.mapId;
+    out->MapId = static_cast<uint32_t>(target.mapId);
     out->PosX = target.pos.x;
     out->PosY = target.pos.y;
     out->PosZ = target.pos.z;
-    out->NpcId = templateId;
+    out->NpcId = static_cast<uint32_t>(templateId);
     return 1;
 }
 } // namespace
@@ -104,7 +104,7 @@ int32_t STaskMgr::FindPathTarget(uint32_t t, int32_t type, const char* text, SAu
     {
         int32_t values[POS_NUMBERS] = {0, 0, 0, 0};
         STaskScanInts(text, ",,,", values, POS_NUMBERS);
-        out->MapId = values[0];
+        out->MapId = static_cast<uint32_t>(values[0]);
         out->PosX = values[1];
         out->PosY = values[2];
         out->PosZ = values[3];

@@ -56,15 +56,20 @@ TEST(STaskDescParserTest, TimerDialogueAndComplexDescriptions)
 {
     STaskTimeDesc timer;
     STaskDescParser::ParseTimer("600,1,Reach the gate, then wait", &timer);
-    EXPECT_EQ(timer.TimeLimit, 600);
-    EXPECT_EQ(timer.TimerType, 1);
+    EXPECT_EQ(timer.TimeLimit, 600u);
+    EXPECT_EQ(timer.TimerType, 1u);
     EXPECT_EQ(timer.Desc, std::string("Reach the gate, then wait"));
     STaskDescParser::ParseTimer("600,1,'Run' fast", &timer);
     EXPECT_EQ(timer.Desc, std::string("Run"));
     STaskDescParser::ParseTimer("600;1,text", &timer);
-    EXPECT_EQ(timer.TimeLimit, 600);
-    EXPECT_EQ(timer.TimerType, 0);
+    EXPECT_EQ(timer.TimeLimit, 600u);
+    EXPECT_EQ(timer.TimerType, 0u);
     EXPECT_EQ(timer.Desc, std::string());
+    // The limit and type are unsigned: a large number keeps its value, a negative one wraps.
+    STaskDescParser::ParseTimer("4294967295,-1,t", &timer);
+    EXPECT_EQ(timer.TimeLimit, 4294967295u);
+    EXPECT_EQ(timer.TimerType, 4294967295u);
+    EXPECT_EQ(timer.Desc, std::string("t"));
 
     STaskDlgNpcDesc dlg;
     STaskDescParser::ParseDlgNpc("1203/Talk to the elder/now", &dlg);

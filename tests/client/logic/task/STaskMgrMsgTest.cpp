@@ -259,12 +259,12 @@ TEST_F(STaskMgrMsgTest, NpcTargetsComeFromTheNpcModule)
 {
     SAutoPathDesc* path = TaskMgr().PathDescToDetail(1, task_autofind_npc, "3");
     ASSERT_NE(path, nullptr);
-    EXPECT_EQ(path->MapId, 5);
+    EXPECT_EQ(path->MapId, 5u);
     EXPECT_EQ(path->PosX, 10);
     EXPECT_EQ(path->PosY, 20);
     EXPECT_EQ(path->PosZ, 30);
-    EXPECT_EQ(path->NpcId, 3);
-    EXPECT_EQ(path->PosId, 0);
+    EXPECT_EQ(path->NpcId, 3u);
+    EXPECT_EQ(path->PosId, 0u);
     EXPECT_EQ(TaskMgr().NeedProcessAutorun(1, task_autofind_npc, "3"), 1);
     // A template that cannot be located.
     EXPECT_EQ(TaskMgr().PathDescToDetail(1, task_autofind_npc, "1"), nullptr);

@@ -365,7 +365,7 @@ TEST_F(STaskMgrTest, DescriptorsAreTheModulesRecords)
     // The next parse of the kind refills the same record.
     EXPECT_EQ(TaskMgr().ObjDescToKillCount("7/1/a/0"), kill);
     EXPECT_EQ(kill->ulTemplateId, 7u);
-    EXPECT_EQ(TaskMgr().ObjDescToTimer("600,1,Reach the gate, then wait")->TimeLimit, 600);
+    EXPECT_EQ(TaskMgr().ObjDescToTimer("600,1,Reach the gate, then wait")->TimeLimit, 600u);
     EXPECT_EQ(TaskMgr().ObjDescToComplex("a/2/b/c")->ShowStyle, 2);
     EXPECT_EQ(TaskMgr().SObjDescToDlgNpc("88/x")->TmplateId, 88u);
     EXPECT_EQ(TaskMgr().GetTaskRwdNpcId("<N=88>x"), 88);
@@ -377,7 +377,7 @@ TEST_F(STaskMgrTest, PositionAndRevivePointTargets)
     // Type 1: a position; an automatic run needs the autorun bit and every value.
     SAutoPathDesc* path = TaskMgr().PathDescToDetail(WOLF, task_autofind_pos, "3,100,0,50");
     ASSERT_NE(path, nullptr);
-    EXPECT_EQ(path->MapId, 3);
+    EXPECT_EQ(path->MapId, 3u);
     EXPECT_EQ(path->PosX, 100);
     EXPECT_EQ(path->PosY, 0);
     EXPECT_EQ(path->PosZ, 50);
@@ -393,8 +393,8 @@ TEST_F(STaskMgrTest, PositionAndRevivePointTargets)
     // Type 2: a revive point of a map with a point table; point 0 has no position.
     path = TaskMgr().PathDescToDetail(WOLF, task_autofind_revpos, "12,0");
     ASSERT_NE(path, nullptr);
-    EXPECT_EQ(path->MapId, 12);
-    EXPECT_EQ(path->PosId, 0);
+    EXPECT_EQ(path->MapId, 12u);
+    EXPECT_EQ(path->PosId, 0u);
     EXPECT_EQ(path->PosX, 0);
     EXPECT_EQ(path->PosZ, 0);
     EXPECT_EQ(TaskMgr().NeedProcessAutorun(WOLF, task_autofind_revpos, "12,0"), 1);
@@ -403,7 +403,7 @@ TEST_F(STaskMgrTest, PositionAndRevivePointTargets)
     EXPECT_EQ(path->PosX, 400);
     EXPECT_EQ(path->PosY, 500);
     EXPECT_EQ(path->PosZ, 600);
-    EXPECT_EQ(path->PosId, 2);
+    EXPECT_EQ(path->PosId, 2u);
     // A point the table lacks, or a map without a table.
     EXPECT_EQ(TaskMgr().PathDescToDetail(WOLF, task_autofind_revpos, "12,3"), nullptr);
     EXPECT_EQ(TaskMgr().NeedProcessAutorun(WOLF, task_autofind_revpos, "12,3"), 0);
@@ -416,8 +416,8 @@ TEST_F(STaskMgrTest, PositionAndRevivePointTargets)
     Task().GetProcTaskQuery(WOLF)->SetAutoFindInfo(12, 1);
     path = TaskMgr().PathDescToDetail(WOLF, task_autofind_revpos, "13,0");
     ASSERT_NE(path, nullptr);
-    EXPECT_EQ(path->MapId, 12);
-    EXPECT_EQ(path->PosId, 1);
+    EXPECT_EQ(path->MapId, 12u);
+    EXPECT_EQ(path->PosId, 1u);
     EXPECT_EQ(path->PosX, 100);
     // Not for another task, nor without the own player.
     EXPECT_EQ(TaskMgr().PathDescToDetail(BEAR, task_autofind_revpos, "13,0"), nullptr);
