@@ -9,6 +9,7 @@
 #include "ui/gameui/widgets/container/SPageContainer.h"
 #include "ui/gameui/widgets/container/SSlideContainer.h"
 #include "ui/gameui/widgets/date/SDate.h"
+#include "ui/gameui/widgets/media/SBlendWindow.h"
 #include "ui/gameui/widgets/progress/SMultiProgressBar.h"
 #include "ui/gameui/widgets/progress/SProgressBar.h"
 #include "ui/gameui/widgets/slot/SGameObject.h"
@@ -21,6 +22,7 @@
 
 // Each widget adds its row at its place in the order the header lists, as the widget is built.
 const SWidgetFactoryRow WidgetFactoryTable[] = {
+    {"CEGUI/BlendWindow", &CEGUI::SBlendWindowFactory::Instance},
     {"CEGUI/CommonWindow", &CEGUI::SCommonWindowFactory::Instance},
     {"CEGUI/SDate", &CEGUI::SDateFactory::Instance},
     {"CEGUI/LayoutEditBox", &CEGUI::SEditBoxFactory::Instance},
