@@ -4,6 +4,7 @@
 #include "ui/gameui/widgets/container/SFalContainerWindow.h"
 #include "ui/gameui/widgets/date/SFalDate.h"
 #include "ui/gameui/widgets/media/SFalBlendWindow.h"
+#include "ui/gameui/widgets/media/SFalVideo.h"
 #include "ui/gameui/widgets/progress/SFalMultiProgressBar.h"
 #include "ui/gameui/widgets/slot/SFalGameObject.h"
 #include "ui/gameui/widgets/text/SFalEditBox.h"
@@ -22,6 +23,7 @@ SFalModule::SFalModule()
     addRenderer<SFalEditBox>();
     addRenderer<SFalGameObject>();
     addRenderer<SFalMultiProgressBar>();
+    addRenderer<SFalVideo>();
     addRenderer<SFalContainerWindow>();
     addRenderer<SFalPathWindow>();
     addRenderer<SFalSwitchButton>();
