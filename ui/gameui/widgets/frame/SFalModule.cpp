@@ -3,6 +3,8 @@
 #include "ui/gameui/widgets/button/SFalSwitchButton.h"
 #include "ui/gameui/widgets/container/SFalContainerWindow.h"
 #include "ui/gameui/widgets/date/SFalDate.h"
+#include "ui/gameui/widgets/media/SFalBlendWindow.h"
+#include "ui/gameui/widgets/media/SFalVideo.h"
 #include "ui/gameui/widgets/progress/SFalMultiProgressBar.h"
 #include "ui/gameui/widgets/slot/SFalGameObject.h"
 #include "ui/gameui/widgets/text/SFalEditBox.h"
@@ -15,11 +17,13 @@ SFalModule::SFalModule()
 {
     // The program's renderers are added here with addRenderer<...>() in the order the header
     // lists, as each is built.
+    addRenderer<SFalBlendWindow>();
     addRenderer<SFalCommonWindow>();
     addRenderer<SFalDate>();
     addRenderer<SFalEditBox>();
     addRenderer<SFalGameObject>();
     addRenderer<SFalMultiProgressBar>();
+    addRenderer<SFalVideo>();
     addRenderer<SFalContainerWindow>();
     addRenderer<SFalPathWindow>();
     addRenderer<SFalSwitchButton>();

@@ -9,6 +9,8 @@
 #include "ui/gameui/widgets/container/SPageContainer.h"
 #include "ui/gameui/widgets/container/SSlideContainer.h"
 #include "ui/gameui/widgets/date/SDate.h"
+#include "ui/gameui/widgets/media/SBlendWindow.h"
+#include "ui/gameui/widgets/media/SVideo.h"
 #include "ui/gameui/widgets/progress/SMultiProgressBar.h"
 #include "ui/gameui/widgets/progress/SProgressBar.h"
 #include "ui/gameui/widgets/slot/SGameObject.h"
@@ -21,6 +23,7 @@
 
 // Each widget adds its row at its place in the order the header lists, as the widget is built.
 const SWidgetFactoryRow WidgetFactoryTable[] = {
+    {"CEGUI/BlendWindow", &CEGUI::SBlendWindowFactory::Instance},
     {"CEGUI/CommonWindow", &CEGUI::SCommonWindowFactory::Instance},
     {"CEGUI/SDate", &CEGUI::SDateFactory::Instance},
     {"CEGUI/LayoutEditBox", &CEGUI::SEditBoxFactory::Instance},
@@ -30,6 +33,7 @@ const SWidgetFactoryRow WidgetFactoryTable[] = {
     {"CEGUI/SProgressBar", &CEGUI::SProgressBarFactory::Instance},
     {"CEGUI/SPushButton", &CEGUI::SPushButtonFactory::Instance},
     {"CEGUI/Table", &CEGUI::STableFactory::Instance},
+    {"CEGUI/Video", &CEGUI::SVideoFactory::Instance},
     {"CEGUI/ContainerWindow", &CEGUI::SContainerWindowFactory::Instance},
     {"CEGUI/SPathWindow", &CEGUI::SPathWindowFactory::Instance},
     {"CEGUI/SSwitchWindow", &CEGUI::SSwitchWindowFactory::Instance},
