@@ -8,8 +8,8 @@
 #include "engine/scene/skeletal/SAnimSequence.h"
 #include "engine/scene/skeletal/SSkelAnimation.h"
 #include "engine/scene/skeletal/SSkelAttachGroups.h"
-#include "engine/scene/skeletal/SSkeletalMesh.h"
 #include "engine/scene/skeletal/SSkeletalInstance.h"
+#include "engine/scene/skeletal/SSkeletalMesh.h"
 #include "engine/scene/skeletal/SSkeletalMeshCFG.h"
 
 // The level of detail's record lives with its class in the render pipeline.
