@@ -36,6 +36,7 @@ void SSkeletalInstance::UpdateAnimation(uint32_t stepFlags, float seconds)
         FillActionMap();
         flags |= FLAG_ACTION_MAP_FILLED;
     }
+    UpdateLocalBox();
     for (SMeshAnimChannel& channel : channels)
         if (channel.active != 0)
             channel.triggersMuted = static_cast<int32_t>(stepFlags);

@@ -225,6 +225,16 @@ TEST_F(SSkeletalInstanceTest, BindingTheBoundMeshChangesNothingAndBoxesFollowThe
     m_instance->Reset();
     m_instance->SetAnimationRes(loading);
     EXPECT_EQ(-50.0f, m_instance->GetLocalBox().minimum.x);
+    // Once mesh, configuration and set have loaded, the step takes the box (once).
+    MarkLoaded(loading->config);
+    MarkLoaded(loading);
+    MarkLoaded(loading->animation);
+    m_instance->UpdateAnimation(0, 0.1f);
+    EXPECT_EQ(-20.0f, m_instance->GetLocalBox().minimum.x);
+    EXPECT_NE(0u, m_instance->flags & SSkeletalInstance::FLAG_LOCAL_BOX_DONE);
+    m_instance->SetLocalBox(SBox{{-1, -1, -1}, {1, 1, 1}, SBox::FINITE});
+    m_instance->UpdateAnimation(0, 0.1f);
+    EXPECT_EQ(-1.0f, m_instance->GetLocalBox().minimum.x);
     m_instance->SetAnimationRes(nullptr);
     EXPECT_EQ(nullptr, m_instance->mesh);
 }
@@ -480,6 +490,28 @@ TEST_F(SSkeletalInstanceTest, ReleaseMeshDropsTheChannelsAndLists)
     EXPECT_EQ(1.0f, m_instance->scale);
     EXPECT_TRUE(m_instance->delayedPlays.empty());
     EXPECT_TRUE(m_instance->actionMap.empty());
+}
+
+TEST_F(SSkeletalInstanceTest, AForcedReleaseInLowMemoryFreesAMeshOnlyTheRegistryHolds)
+{
+    SResourceRegistry* registry = m_host.Resources.GetResourceRegistry();
+    const uint32_t key = SResourceKey(registry, "SSkeletalMesh", "hero");
+    m_instance->SetAnimationRes(MakeMesh("hero"));
+    m_meshes.clear();
+    ASSERT_NE(nullptr, SResourceFind(registry, key));
+
+    // Without the low-memory state the registry keeps it for its sweep.
+    m_instance->SetForceReleaseResource(1);
+    BindByName(m_instance.get(), "hero");
+    m_instance->ReleaseMesh();
+    EXPECT_NE(nullptr, SResourceFind(registry, key));
+
+    m_host.Resources.m_lowMemory = 1;
+    BindByName(m_instance.get(), "hero");
+    ASSERT_NE(nullptr, m_instance->mesh);
+    m_instance->ReleaseMesh();
+    EXPECT_EQ(nullptr, m_instance->mesh);
+    EXPECT_EQ(nullptr, SResourceFind(registry, key));
 }
 
 TEST_F(SSkeletalInstanceTest, ChannelCopiesTakeWhatTheirOperationsName)
