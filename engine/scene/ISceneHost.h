@@ -90,6 +90,12 @@ public:
     /// Nonzero while the ambient sounds of maps are switched off.
     virtual int32_t IsSceneAmbientSoundDisabled() = 0;
 
+    // What the skeletal instances read.
+
+    /// Nonzero while the current map is loaded and forces its own render layer on skinned
+    /// characters; 0 for a host without maps.
+    virtual int32_t IsSceneMapLayerForced() { return 0; }
+
 protected:
     ~ISceneHost() = default;
 };

@@ -111,6 +111,7 @@ public:
     }
     SAudioSystem* GetSceneAudioSystem() override { return AudioSystem; }
     int32_t IsSceneAmbientSoundDisabled() override { return AmbientSoundDisabled; }
+    int32_t IsSceneMapLayerForced() override { return MapLayerForced; }
 
     // The resource the registry holds under the class and name (borrowed), or null.
     SGraphicObject* FindRegistered(const char* className, const char* name)
@@ -154,6 +155,7 @@ public:
     int32_t Audio = 1;
     SAudioSystem* AudioSystem = nullptr; // borrowed
     int32_t AmbientSoundDisabled = 0;
+    int32_t MapLayerForced = 0;
     std::vector<TPlayedSound> PlayedSounds;
 };
 

@@ -1,0 +1,311 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/base/math/SBox.h"
+#include "engine/base/math/SMatrix4.h"
+#include "engine/base/math/SQuaternion.h"
+#include "engine/base/math/SVector3.h"
+#include "engine/scene/core/SQuadraticInterpolation.h"
+#include "engine/scene/core/SVLinearInterpolation.h"
+#include "engine/scene/node/SSceneNode.h"
+#include "engine/scene/skeletal/SDynamicAttachInfo.h"
+#include "engine/scene/skeletal/SFrameThreadData.h"
+#include "engine/scene/skeletal/SMeshAnimChannel.h"
+#include "engine/scene/skeletal/SSkelMeshMaterial.h"
+#include "engine/scene/skeletal/SSkeletalMeshCFG.h"
+#include "engine/scene/skeletal/STLAllocator16Aligned.h"
+
+class SAnimSequence;
+class SSkelAnimation;
+class SSkeletalMesh;
+class STexture;
+
+/// A play kept until the animation set has loaded.
+struct SDelayPlatAction
+{
+    std::string name; ///< the action name, or the sequence name when queued by sequence
+    int32_t loop = 0;
+    float rate = 0.0f;
+    int32_t valid = 0;
+    int32_t bySequence = 0;
+    int32_t bodyPart = 2;
+    int32_t kind = 0;
+    float overlayWeight = 0.5f;
+    int32_t requestValue = 0;
+    float holdTime = 0.2f;
+    uint32_t actionFlags = 0;
+    SQuaternion actionRotation = SQuaternion::IDENTITY;
+    SAnimCallback endTrigger;
+    char endTriggerName[64] = {}; ///< empty: no end trigger
+};
+
+/// One bone of the pose a transition starts from.
+struct SPoseTransHelp
+{
+    SQuaternion rotation = SQuaternion::IDENTITY;
+    SVector3 translation = SVector3::ZERO;
+};
+
+/// The pose transition that softens a stop or a change of action: the pose it starts from and
+/// its weight going from 1 to 0.
+struct SPoseTransition
+{
+    std::vector<SPoseTransHelp> pose;
+    SVLinearInterpolation weight; ///< the weight is the x component
+    int32_t bodyPart = 2;
+    SAnimSequence* sequence = nullptr;
+    int32_t flag = 0;
+};
+
+/// A skinned, animated model standing in the world: it binds a skeletal mesh with its
+/// configuration and an animation set, plays sequences on three channels, maps the logic's
+/// action names onto sequences, keeps a uniform scale and turns its upper body on its own.
+///
+/// Registered as "SSkeletalInstance". It holds one reference on its mesh, its animation set and
+/// its simple figure. Render thread only: the logic reaches it through the graphics facade's
+/// commands.
+class SSkeletalInstance : public SSceneNode
+{
+    S_DECLARE_CLASS(SSkeletalInstance)
+
+public:
+    /// A node waiting to be attached to an attach point of this instance's mesh.
+    struct SDelayAttachedDesc
+    {
+        SGraphicObject* node = nullptr; ///< one reference
+        std::string pointName;
+    };
+    /// A node waiting to be linked at this instance's "AttachedTo" point of the name.
+    struct SDelayAttachSelfDesc
+    {
+        SGraphicObject* node = nullptr; ///< one reference
+        std::string pointName;
+    };
+    /// An attachment of an attach group requested before the mesh was ready.
+    struct SAutoAttachedDesc
+    {
+        std::string groupName;
+        std::string attachName;
+    };
+    /// An attached effect requested before the mesh was ready.
+    struct SAutoAttachedEffectDesc
+    {
+        std::string effectName;
+        std::string pointName;
+        int32_t flag = 0;
+    };
+    /// A trigger sleep or wake request kept for a later step.
+    struct SSleepTriggerDelayDesc
+    {
+        std::string name;
+        std::string secondName;
+        int32_t sleep = 0;
+    };
+
+    /// Bits of `flags`.
+    static constexpr uint64_t FLAG_OWNER_STATIC_DONE = 1ull << 0;
+    static constexpr uint64_t FLAG_LOCAL_BOX_DONE = 1ull << 1;
+    static constexpr uint64_t FLAG_SHARED_SKELETON = 1ull << 3;
+    static constexpr uint64_t FLAG_ACTION_MAP_FILLED = 1ull << 6;
+    static constexpr uint64_t FLAG_RIDING = 1ull << 13;
+    static constexpr uint64_t FLAG_FACADE_PLAY = 1ull << 17;
+    static constexpr uint64_t FLAG_FORCED_TRANSPARENT = 1ull << 19;
+    static constexpr uint64_t FLAG_PENDING_RATE_ANY = 1ull << 20;
+    static constexpr uint64_t FLAG_PENDING_RATE = 1ull << 21;
+    static constexpr uint64_t FLAG_PENDING_SEEK = 1ull << 23;
+    static constexpr uint64_t FLAG_DEFAULT_FACE = 1ull << 24;
+    static constexpr uint64_t FLAG_UP_ROTATION = 1ull << 26;
+    static constexpr uint64_t FLAG_TRANSPARENT_LAYER = 1ull << 27;
+    static constexpr uint64_t FLAG_VISIBLE_ALPHA = 1ull << 29;
+    static constexpr uint64_t FLAG_FIXED_HEAD_INFO = 1ull << 30;
+    static constexpr uint64_t FLAG_REPLAYING = 1ull << 31;
+    static constexpr uint64_t FLAG_SEEKING = 1ull << 35;
+    /// What Reset sets and clears among bits 0 to 36 (the higher bits stay).
+    static constexpr uint64_t RESET_SET = (1ull << 9) | (1ull << 12) | (1ull << 15) | (1ull << 16) |
+                                          (1ull << 24) | (1ull << 33) | (1ull << 34);
+    static constexpr uint64_t RESET_MASK = (1ull << 37) - 1;
+    /// Render buckets.
+    static constexpr uint32_t LAYER_OPAQUE = 2;
+    static constexpr uint32_t LAYER_TRANSPARENT = 7;
+    static constexpr uint32_t LAYER_FORCED = 8;
+    /// Most entries of one upper-body change list.
+    static constexpr size_t MAX_UP_CHANGES = 16;
+    /// Kinds of the action-rotation commands.
+    static constexpr int32_t ROTATE_NODE = 1;
+    static constexpr int32_t ROTATE_NODE_AND_UPPER_BODY = 2;
+    /// Flags of the rotation commands.
+    static constexpr int32_t ROTATE_PITCH = 1;
+    static constexpr int32_t ROTATE_YAW = 2;
+
+    /// Empty (no mesh), with every default set.
+    SSkeletalInstance();
+
+    /// Sets every field of the defaults back (before a new mesh is bound).
+    void Reset();
+    /// Drops the mesh, the animation set, the attachments, the pending lists and the channel
+    /// state.
+    void ReleaseMesh();
+    /// Binds `mesh` (null allowed): the old one is released, the new one referenced; the local
+    /// box follows a loaded mesh's bounds. Nothing when it is bound already.
+    void SetAnimationRes(SSkeletalMesh* mesh);
+    /// Binds an animation set (null allowed); nothing when it is bound already.
+    void SetAnimation(SSkelAnimation* animationSet);
+    /// 1 when mesh and configuration are loaded and a set is bound (the mesh's own is bound
+    /// once it has loaded); else asks for the mesh's set and answers 0.
+    int32_t IsAnimationReady();
+    /// The sequence of the name in the bound set, or in the mesh's own once loaded; or null.
+    SAnimSequence* FindSequence(const char* name);
+    /// 1 when mesh and configuration are loaded, a set is bound and it holds the name.
+    int32_t HasSequence(const char* name);
+    /// The sequence name the action maps to, or null (the map is filled on demand).
+    const char* GetActionSequenceName(const char* actionName);
+    /// The index of the mesh bone of the name, or -1.
+    int32_t FindBoneIndex(const char* boneName);
+    /// The (custom) sequence of the first active main channel, or null.
+    SAnimSequence* GetCurrentMoveData();
+    /// Channel 0's rate while a main channel is active, else 0.
+    float GetMoveSpeed();
+    /// Lets the mesh configuration's triggers of the sequence's name forget this instance when
+    /// a main channel holds a sequence of that name.
+    void RemoveTriggerOwner(SAnimSequence* sequence);
+    /// Takes the local box from the mesh once after load.
+    void UpdateLocalBox();
+
+    /// Sets the scale at once and stops a running change.
+    void SetScale(float value);
+    /// Moves the scale to `target` over `seconds` (at once below 0.00001 s).
+    void ChangeScale(float target, float seconds);
+    /// Loads the simple figure texture of the name (null: nothing).
+    void SetFigureSimpleRes(const char* name);
+    /// Sets the loop value of the pending play or of the channels playing the name.
+    void EnableActionLoop(const char* name, int32_t loop);
+
+    /// Sets the node's and the upper body's rotation at once (`kind` 1 node, 2 both, else the
+    /// upper body); `flags` bit 1 yaw, bit 0 pitch.
+    void SetActionRotation(int32_t kind, int32_t flags, float yaw, float pitch);
+    /// Starts timed turns of the node or the upper body over `seconds`.
+    void ChangeActionRotation(int32_t kind, int32_t flags, float yaw, float pitch, float seconds);
+    /// Queues timed upper-body turns toward the angles.
+    void ChangeUpRotation(int32_t flags, float yaw, float pitch, float seconds);
+
+    // SSceneNode and SGraphicObject.
+
+    uint32_t GetRenderLayer() override;
+    int32_t LineCheck(const SVector3& start, const SVector3& end, SCheckResult* result) override;
+    uint32_t AcceptCheckFlags(uint32_t flags) override;
+    void UpdateAnimation(uint32_t flags, float seconds) override;
+    void PostLoad() override;
+
+    // Fields.
+
+    SVector3 customRootOffset = SVector3::ZERO;
+    SVector3 customSequenceRootOffset = SVector3::ZERO;
+    uint32_t rootMoveEnabled = 0;
+    SSkeletalMesh* mesh = nullptr;       ///< one reference, or null
+    SSkelAnimation* animation = nullptr; ///< one reference, or null
+    int32_t lodLevel = 0;
+    int32_t secondLodLevel = -1;
+    SMeshAnimChannel channels[3];
+    uint32_t poseFrame = 0;
+    SSkeletalInstance* skeletonOwner = nullptr;
+    float poseTime = 0.0f;
+    SFrameThreadData frameData[2];
+    uint32_t frameDataIndex = 0;
+    uint32_t frameDataWriteIndex = 0;
+    std::vector<SSkelMeshMaterial> skins; ///< three references each
+    /// Attachments by group key, then by attachment key (one reference each).
+    std::map<uint32_t, std::map<uint32_t, SGraphicObject*>> attachGroups;
+    uint32_t isAttachment = 0;
+    uint32_t autoPlay = 0;
+    uint32_t randomStart = 0;
+    uint32_t shadowOverride = 0;
+    uint32_t tintColor = 0xFFFFFF00u;
+    uint32_t coverColor = 0;
+    uint32_t drawnCoverColor = 0;
+    std::vector<SDelayPlatAction> delayedPlays;
+    std::vector<SAutoAttachedDesc> autoAttachments;
+    std::vector<SAutoAttachedEffectDesc> autoAttachedEffects;
+    std::vector<SDelayAttachedDesc> delayedAttachments;
+    std::vector<SDelayAttachSelfDesc> delayedSelfAttachments;
+    /// Linked scene nodes (one reference each) and the point each hangs on.
+    std::map<SGraphicObject*, std::string> linkedNodes;
+    SMatrix4 renderMatrix = SMatrix4::IDENTITY;
+    std::string actionGroupName;
+    std::map<uint32_t, SSequenceInfo> actionMap;
+    uint32_t uiLightCount = 0;
+    void* uiLight = nullptr;
+    uint32_t uiAmbientColor = 0;
+    float lightFactor = 1.0f;
+    float ambientFactor = 1.0f;
+    SBox boneBox{{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, SBox::EMPTY};
+    SVector3 rootMotionOffset = SVector3::ZERO;
+    SVector3 rootMotionDelta = SVector3::ZERO;
+    uint32_t moveType = 0;
+    std::map<uint32_t, int32_t> customLoopOverrides;
+    SPoseTransition transition;
+    uint32_t fadeState = 0;
+    SSceneNode* attachOwner = nullptr;
+    std::vector<SSleepTriggerDelayDesc> sleepTriggerRequests;
+    float upYaw = 0.0f;
+    std::vector<SQuadraticInterpolation<float>> upYawChanges;
+    std::vector<SQuadraticInterpolation<float>> upPitchChanges;
+    float upPitch = 0.0f;
+    std::map<uint32_t, SDynamicAttachInfo> attachVisibility;
+    uint32_t defaultFaceStopTime = 0;
+    std::string defaultFaceAction;
+    std::string defaultAction;
+    float defaultActionRate = 1.0f;
+    STexture* simpleFigure = nullptr; ///< one reference, or null
+    float scale = 1.0f;
+    SQuadraticInterpolation<float> scaleChange;
+    float standHeight = 70.0f;
+    float pendingSeekTime = 0.0f;
+    std::string pendingRateAction;
+    float pendingRate = 1.0f;
+    uint32_t highlightState = 0;
+    SQuadraticInterpolation<float> highlightCurve;
+    float highlightWeight = 0.0f;
+    uint32_t highlightColor = 0xFFFF0000u;
+    float fixedAlpha = 1.0f;
+    uint64_t flags = 0;
+    uint32_t renderableFrame = 0;
+    int32_t corrosionInts[3] = {2, 2, 2};
+    float corrosionVectorA[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    int32_t corrosionValue = 0;
+    float corrosionVectorB[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    float corrosionScale = 1.0f;
+    float fixedHeadInfoHeight = 120.0f;
+    SGraphicObject* corrosionMaterial = nullptr; ///< one reference, or null
+    uint8_t flagBytes[2] = {0x40, 0};
+    std::vector<SMatrix4, STLAllocator16Aligned<SMatrix4>> skinningMatrices;
+
+protected:
+    /// Runs ReleaseMesh first.
+    ~SSkeletalInstance() override;
+
+private:
+    // Animation-step pieces.
+    void StepUpRotation(float seconds);
+    // 1 when the step may go on with a bound, loaded set.
+    int32_t BindMeshAnimation();
+    void StepScale(float seconds);
+    void FollowRideHost();
+    // The action map from the configuration's default group (nothing when it has none).
+    void FillActionMap();
+    // The local box from the mesh bounds placed by `placement`.
+    void TakeMeshBox(const SMatrix4& placement);
+    // 1 when mesh and configuration are present and loaded.
+    int32_t IsMeshReady() const;
+    void ReleaseResources();
+    void ReleaseAttachments();
+    // Rotation helpers.
+    void NodeYawPitch(float* yaw, float* pitch);
+    void SetNodeRotation(float yaw, float pitch, float third);
+    void QueueUpChange(std::vector<SQuadraticInterpolation<float>>& list, float start, float target,
+                       float seconds, float* settled, int32_t turned);
+    void ClearUpRotationWhenSettled();
+};

@@ -1,0 +1,175 @@
+// The animation step of a skeletal instance and the small operations the facade and the scene
+// call directly: scale, render layer, simple figure, action loop and the post-load hook.
+#include <cmath>
+#include <cstring>
+
+#include "engine/base/resource/IResourceHost.h"
+#include "engine/base/resource/SResourceRegistry.h"
+#include "engine/scene/ISceneHost.h"
+#include "engine/scene/ISkeletalInstance.h"
+#include "engine/scene/material/SMaterial.h"
+#include "engine/scene/skeletal/SAnimSequence.h"
+#include "engine/scene/skeletal/SSkelAnimation.h"
+#include "engine/scene/skeletal/SSkeletalInstance.h"
+#include "engine/scene/skeletal/SSkeletalMesh.h"
+#include "engine/scene/texture/STexture.h"
+
+void SSkeletalInstance::UpdateAnimation(uint32_t stepFlags, float seconds)
+{
+    if (mesh == nullptr || mesh->IsLoaded() == 0)
+        return;
+    if (isAttachment != 0 || GetOwner() != nullptr)
+    {
+        flags &= ~FLAG_UP_ROTATION;
+        upYawChanges.clear();
+        upPitchChanges.clear();
+    }
+    if ((flags & FLAG_UP_ROTATION) != 0)
+        StepUpRotation(seconds);
+    if (mesh->config == nullptr || mesh->config->IsLoaded() == 0)
+        return;
+    StepScale(seconds);
+    if (BindMeshAnimation() == 0)
+        return;
+    if (actionMap.empty() && (flags & FLAG_ACTION_MAP_FILLED) == 0)
+    {
+        FillActionMap();
+        flags |= FLAG_ACTION_MAP_FILLED;
+    }
+    UpdateLocalBox();
+    for (SMeshAnimChannel& channel : channels)
+        if (channel.active != 0)
+            channel.triggersMuted = static_cast<int32_t>(stepFlags);
+    if (transition.weight.active != 0)
+        transition.weight.Interpolation(seconds);
+    else
+        transition.sequence = nullptr;
+    FollowRideHost();
+}
+
+int32_t SSkeletalInstance::BindMeshAnimation()
+{
+    if (mesh->animation == nullptr)
+        return 1;
+    if (animation != mesh->animation)
+    {
+        if (mesh->animation->IsLoaded() != 0)
+            SetAnimation(mesh->animation);
+        else if (mesh->secondAnimation != nullptr && mesh->secondAnimation->IsLoaded() != 0 &&
+                 mesh->secondAnimation != animation)
+            SetAnimation(mesh->secondAnimation);
+    }
+    return animation != nullptr && animation->IsLoaded() != 0 ? 1 : 0;
+}
+
+void SSkeletalInstance::StepScale(float seconds)
+{
+    if (scaleChange.active == 0)
+        return;
+    if (scaleChange.Interpolation(seconds) != 0)
+        scale += scaleChange.step;
+}
+
+void SSkeletalInstance::FollowRideHost()
+{
+    if ((flags & FLAG_RIDING) == 0)
+        return;
+    SSkeletalInstance* host = dynamic_cast<SSkeletalInstance*>(GetOwner());
+    if (host == nullptr)
+        return;
+    for (int h = 0; h < 2; ++h)
+    {
+        const SMeshAnimChannel& hostChannel = host->channels[h];
+        if (hostChannel.active == 0)
+            continue;
+        for (int c = 0; c < 2; ++c)
+            if (channels[c].active != 0 && channels[c].actionCrc == hostChannel.actionCrc)
+                channels[c].time = hostChannel.time;
+    }
+}
+
+void SSkeletalInstance::SetScale(float value)
+{
+    scale = value;
+    scaleChange.active = 0;
+}
+
+void SSkeletalInstance::ChangeScale(float target, float seconds)
+{
+    const float distance = target - scale;
+    if (std::fabs(distance) < 0.00001f)
+        return;
+    if (seconds < 0.00001f)
+    {
+        SetScale(target);
+        return;
+    }
+    scaleChange.InitAccModel(distance, seconds);
+}
+
+uint32_t SSkeletalInstance::GetRenderLayer()
+{
+    if ((flags & (FLAG_FORCED_TRANSPARENT | FLAG_TRANSPARENT_LAYER)) != 0)
+        return LAYER_TRANSPARENT;
+    ISceneHost* host = SGetSceneHost();
+    if (host != nullptr && host->IsSceneMapLayerForced() != 0)
+        return LAYER_FORCED;
+    if ((flags & FLAG_VISIBLE_ALPHA) != 0)
+        return LAYER_TRANSPARENT;
+    if ((m_fade.flags & SNodeFade::FADING) != 0 && m_fade.value < 1.0f)
+        return LAYER_TRANSPARENT;
+    return LAYER_OPAQUE;
+}
+
+void SSkeletalInstance::SetFigureSimpleRes(const char* name)
+{
+    if (name == nullptr)
+        return;
+    if (simpleFigure != nullptr)
+        simpleFigure->Release();
+    simpleFigure = nullptr;
+    IResourceHost* host = SGetResourceHost();
+    SResourceRegistry* registry = host != nullptr ? host->GetResourceRegistry() : nullptr;
+    if (registry == nullptr)
+        return;
+    SGraphicObject* object = SResourceFindOrCreate(registry, "STexture", name, 1);
+    if (object == nullptr)
+        return;
+    // Whatever else the registry holds under the name is no figure: none is kept.
+    if (!object->IsKindOf(&SMaterial::s_runtime) || dynamic_cast<STexture*>(object) == nullptr)
+    {
+        object->Release();
+        return;
+    }
+    simpleFigure = static_cast<STexture*>(object);
+}
+
+void SSkeletalInstance::EnableActionLoop(const char* name, int32_t loop)
+{
+    if (name == nullptr)
+        return;
+    if (!delayedPlays.empty())
+    {
+        SDelayPlatAction& first = delayedPlays.front();
+        if (first.name == name)
+            first.loop = loop;
+        return;
+    }
+    for (SMeshAnimChannel& channel : channels)
+    {
+        if (channel.active == 0)
+            continue;
+        if (channel.actionName == name ||
+            (channel.sequence != nullptr && std::strcmp(channel.sequence->GetName(), name) == 0))
+            channel.loop = loop;
+    }
+}
+
+void SSkeletalInstance::PostLoad()
+{
+    SetLocalBox(SBox{{-100.0f, -100.0f, -100.0f}, {100.0f, 100.0f, 100.0f}, SBox::FINITE});
+    if (m_boxFollowsTransform != 0)
+        InvalidateWorldBox();
+    if (mesh != nullptr && mesh->animation != nullptr)
+        SetAnimation(mesh->animation);
+}
