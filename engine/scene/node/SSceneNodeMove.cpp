@@ -679,7 +679,10 @@ void SSceneNode::FinishMove(float seconds)
             if (m.continueAfterArrival == 0)
                 m.active = 0;
         }
-        m.elapsed += seconds;
+        // A continued move advances its own time (counting the step twice would cut the
+        // continuation short).
+        if (m.continueAfterArrival == 0)
+            m.elapsed += seconds;
         m.arrived = effect != nullptr ? (effect->NotifyKeyTimes(0, m.elapsed) != 0 ? 1u : 0u) : 0u;
     }
     if (m.active != 0)
@@ -700,8 +703,13 @@ void SSceneNode::FinishMove(float seconds)
     {
         if (FindMoveNode(m.targetNodeId) != nullptr)
         {
+            // The node stays on its target: the anchor of the box for the linear and arcing
+            // moves, the aimed point for the others.
             SVector3 target = SVector3::ZERO;
-            if (m.continueAfterArrival == 0 && MoveTarget(&target) != 0)
+            const int32_t anchored = m.mode == 2 || m.mode == 3 ? 1 : 0;
+            if (anchored != 0)
+                target = AnchorTarget();
+            if (m.continueAfterArrival == 0 && (anchored != 0 || MoveTarget(&target) != 0))
             {
                 m_position = target;
                 m_transformChanged = 1;
