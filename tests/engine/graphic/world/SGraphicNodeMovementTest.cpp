@@ -79,10 +79,11 @@ int32_t Near(const SVector3& a, const SVector3& b)
 class SGraphicNodeMovementTest : public TPostTest
 {
 protected:
-    // Runs frames until `done` holds (at most two seconds of frames); 1 when it did.
+    // Runs frames until `done` holds (at most twenty seconds of frames: sanitised builds run
+    // slow frames); 1 when it did.
     template <class Done> int32_t FramesUntil(Done done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < deadline)
         {
             m_graphic->Frame();
