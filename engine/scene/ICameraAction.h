@@ -54,6 +54,19 @@ public:
     virtual void AddNode(SGraphicObject* node) = 0;
     virtual void RemoveNode(SGraphicObject* node) = 0;
 
+    // What a scene node the action drives calls.
+
+    /// Nonzero once the action is prepared to drive nodes.
+    virtual int32_t IsPrepared() { return 1; }
+    /// Prepares the action (its curves) to drive nodes.
+    virtual void Prepare() { BuildCurves(); }
+    /// Places `node` at the fraction `t` (0 to 1) of the action's way.
+    virtual void ApplyToNode(SGraphicObject* /*node*/, float /*t*/) {}
+    /// The action's rotation at the fraction `t`.
+    virtual SQuaternion GetCurveRotation(float /*t*/) { return SQuaternion::IDENTITY; }
+    /// Lets go of `node`: the action no longer drives it.
+    virtual void StopMoveNode(SGraphicObject* node) { RemoveNode(node); }
+
 protected:
     ~ICameraAction() = default;
 };

@@ -91,6 +91,21 @@ public:
         return 0;
     }
 
+    /// The scene node's move checks in float logic coordinates: the float move check and the
+    /// ground move check; 1 when the navigation stopped
+    /// the move, with the reached point (three values), the contact normal and the vertical-hit
+    /// value; 0 when nothing stops it (outputs untouched).
+    virtual int32_t CheckNodeMove(const float* /*from*/, const float* /*to*/, float* /*point*/,
+                                  SVector3* /*normal*/, int32_t* /*ground*/)
+    {
+        return 0;
+    }
+    virtual int32_t CheckNodeMoveGround(const float* /*from*/, const float* /*to*/,
+                                        float* /*point*/, SVector3* /*normal*/, int32_t* /*ground*/)
+    {
+        return 0;
+    }
+
     // What the graphics facade's pick asks (logic thread, under the facade's scene lock).
 
     /// Non-zero once the navigation's data is loaded.

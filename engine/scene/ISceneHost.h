@@ -4,11 +4,14 @@
 #include <cstdint>
 
 class ICamera;
+class INavigation;
+class IOctreeSceneManager;
 class SEmitterBatch;
 class SEngineCapabilityTable;
 class SGraphicObject;
 class SAudioSystem;
 class SStaticMeshRoseVertexStreamBatch;
+class SViewport;
 class STerrainRoseBatch;
 struct SVector3;
 
@@ -95,6 +98,30 @@ public:
     /// Nonzero while the current map is loaded and forces its own render layer on skinned
     /// characters; 0 for a host without maps.
     virtual int32_t IsSceneMapLayerForced() { return 0; }
+    // What the scene nodes' movement reads and calls (render thread).
+
+    /// The facade's world unit scale (100 unless changed): movement speeds are multiplied by it.
+    virtual float GetWorldScale() = 0;
+    /// The current map's conversions between world and logic coordinates (x, -z, y) through its
+    /// navigation: integral (truncated) or float; the float ones copy their input without a map.
+    virtual void WorldToLogicPos(const SVector3& world, int32_t* logic) = 0;
+    virtual void WorldToLogicPosF(const SVector3& world, float* logic) = 0;
+    virtual void LogicToWorldPos(const int32_t* logic, SVector3* world) = 0;
+    virtual void LogicToWorldPosF(const float* logic, SVector3* world) = 0;
+    /// The number of map slots, and the scene and navigation of slot `index` (borrowed; either
+    /// may be null).
+    virtual uint32_t GetSceneMapSlotCount() = 0;
+    virtual IOctreeSceneManager* GetSlotSceneManager(uint32_t index) = 0;
+    virtual INavigation* GetSlotNavigation(uint32_t index) = 0;
+    /// The navigation of the current map slot (borrowed), or null.
+    virtual INavigation* GetCurrentSceneNavigation() = 0;
+    /// The view of the scene camera, whose screen rays the nodes aim along (borrowed), or null.
+    virtual SViewport* GetSceneView() = 0;
+    /// Nonzero while the facade runs its render side on a thread of its own.
+    virtual int32_t IsSceneThreaded() = 0;
+    /// Hands a node's navigation hit {node id, three values} to the collision callback, when one
+    /// is set (unthreaded facades only: the caller checks).
+    virtual void CallCollisionCallback(const int32_t* record) = 0;
 
 protected:
     ~ISceneHost() = default;

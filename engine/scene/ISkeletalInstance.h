@@ -50,6 +50,31 @@ struct SPlaySequenceDesc
     int32_t reserved1 = 0;
 };
 
+/// The current motion key of a skeletal instance's animation channel: how the animation-driven
+/// motion answers a navigation hit and when the channel goes on to its next key.
+struct SSkeletalMotionKey
+{
+    /// Responses to a hit: none, stop, bounce.
+    static constexpr int32_t RESPONSE_STOP = 1;
+    static constexpr int32_t RESPONSE_BOUNCE = 2;
+    /// End conditions: the vertical speed at rest, the vertical turning point, a vertical hit.
+    static constexpr int32_t END_AT_REST = 2;
+    static constexpr int32_t END_AT_TURN = 3;
+    static constexpr int32_t END_ON_VERTICAL_HIT = 4;
+
+    int32_t verticalResponse = 0;
+    int32_t horizontalResponse = 0;
+    float verticalBounce = 0.0f;
+    float horizontalBounce = 0.0f;
+    int32_t jumpOnVerticalHit = 0;   ///< 1: a vertical hit jumps to `verticalJumpTarget`
+    int32_t jumpOnHorizontalHit = 0; ///< 1: a horizontal hit jumps to `horizontalJumpTarget`
+    int32_t verticalJumpTarget = -1; ///< -1: the next key
+    int32_t horizontalJumpTarget = -1;
+    int32_t endCondition = 0;
+    int32_t hasNextKey = 0;
+    float nextKeyTime = 0.0f; ///< seconds of the next key
+};
+
 /// What the graphics facade calls on a skeletal instance (`SSkeletalInstance`,
 /// a scene node the facade tells apart by its class). Render thread only.
 class ISkeletalInstance
@@ -207,6 +232,39 @@ public:
     virtual int32_t IsHidden() { return 0; }
     /// Nonzero while the nodes attached to the instance are hidden with it.
     virtual int32_t IsAttachmentHidden() { return 0; }
+
+    // What the scene node's follow and movement steps read and call.
+
+    /// Nonzero once the instance's skeletal data (its mesh) is loaded.
+    virtual int32_t IsSkeletalDataLoaded() { return 0; }
+    /// 1 with the world position of the named bone (or of the bone of the index), else 0.
+    virtual int32_t GetBonePosition(const char* /*name*/, SVector3* /*position*/) { return 0; }
+    virtual int32_t GetBonePositionByIndex(int32_t /*index*/, SVector3* /*position*/) { return 0; }
+    /// 1 with the world rotation of the bone of the index, else 0.
+    virtual int32_t GetBoneRotationByIndex(int32_t /*index*/, SQuaternion* /*rotation*/)
+    {
+        return 0;
+    }
+    /// 1 with the world position (and rotation) of the attach point of the kind and name, else 0.
+    virtual int32_t GetSocketTransform(uint32_t /*kind*/, const char* /*name*/,
+                                       SVector3* /*position*/, SQuaternion* /*rotation*/)
+    {
+        return 0;
+    }
+    /// The root motion of the current animation over `seconds` (node axes, world units).
+    virtual SVector3 GetRootMotion(float /*seconds*/) { return SVector3::ZERO; }
+    /// The model offset (node axes) subtracted from the logic position when the node is placed.
+    virtual SVector3 GetModelOffset() { return SVector3::ZERO; }
+    /// Nonzero while the instance rides in a state that keeps the up part of its model offset.
+    virtual int32_t IsRidingKeepUp() { return 0; }
+    /// Nonzero while the instance controls its own position (it is not placed by the node).
+    virtual int32_t ControlsOwnPosition() { return 0; }
+    /// 1 with the current motion key of the current animation channel, 0 when there is none.
+    virtual int32_t GetCurrentMotionKey(SSkeletalMotionKey* /*key*/) { return 0; }
+    /// Moves the current channel to the key of the index (-1: the next key).
+    virtual void GoToMotionKey(int32_t /*index*/) {}
+    /// Takes the collision state the record (84 bytes) names.
+    virtual void SetCollisionStateRecord(const uint8_t* /*record*/) {}
 
 protected:
     ~ISkeletalInstance() = default;

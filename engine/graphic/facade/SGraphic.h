@@ -50,6 +50,9 @@ class SRenderPostProcessor;
 class SViewport;
 struct SResourceRegistry;
 
+/// The callback that hears of a node's navigation hit: {node id, contact x, y, z (hundredths)}.
+using SCollisionCallBack = void (*)(const int32_t* record);
+
 /// A slowing or hastening of the scene's time for a while.
 struct STimeDilation
 {
@@ -284,10 +287,10 @@ public:
     /// The position's y becomes the current navigation's logic-origin y.
     void SnapToGround(SVector3* position);
     /// The conversions through the current map's navigation (see each).
-    void WorldToLogicPos(const SVector3& world, int32_t* logic);
-    void WorldToLogicPosF(const SVector3& world, float* logic);
-    void LogicToWorldPos(const int32_t* logic, SVector3* world);
-    void LogicToWorldPosF(const float* logic, SVector3* world);
+    void WorldToLogicPos(const SVector3& world, int32_t* logic) override;
+    void WorldToLogicPosF(const SVector3& world, float* logic) override;
+    void LogicToWorldPos(const int32_t* logic, SVector3* world) override;
+    void LogicToWorldPosF(const float* logic, SVector3* world) override;
     /// The camera operations' conversion: the origin without a navigation.
     SVector3 LogicToWorldOrZero(const SPosParameter& position);
     int32_t QueryPositionFlags(const SVector3& /*position*/) { return 0; }
@@ -811,6 +814,27 @@ public:
                                 float rolloff, float maxDistance) override;
     SAudioSystem* GetSceneAudioSystem() override { return AudioSystem(); }
     int32_t IsSceneAmbientSoundDisabled() override { return m_ambientSoundDisabled.load(); }
+    float GetWorldScale() override { return m_worldFactor; }
+    uint32_t GetSceneMapSlotCount() override { return 4; }
+    IOctreeSceneManager* GetSlotSceneManager(uint32_t index) override
+    {
+        return m_mapSlots[index & 3].sceneManager;
+    }
+    INavigation* GetSlotNavigation(uint32_t index) override
+    {
+        return m_mapSlots[index & 3].navigation;
+    }
+    INavigation* GetCurrentSceneNavigation() override
+    {
+        return m_mapSlots[m_currentSlot & 3].navigation;
+    }
+    /// The off-screen view while it shows the active camera, else the main view.
+    SViewport* GetSceneView() override;
+    int32_t IsSceneThreaded() override { return m_threaded.load(); }
+    /// Calls the collision callback when one is set.
+    void CallCollisionCallback(const int32_t* record) override;
+    /// The callback that hears of the nodes' navigation hits (unthreaded only); null: none.
+    void SetCollisionCallBack(SCollisionCallBack callback) { m_collisionCallback.store(callback); }
     /// The live particles the emitters updated this frame.
     uint32_t GetLiveParticleCount() const { return m_emitterCount; }
 
@@ -1073,6 +1097,7 @@ private:
     SThreadParamData m_callbacks;
     SThreadParamData m_commands;
     std::atomic<int32_t> m_threaded{0};
+    std::atomic<SCollisionCallBack> m_collisionCallback{nullptr};
     std::atomic<int32_t> m_initialised{0};
     std::atomic<int32_t> m_discardCommands{0};
     std::vector<STriggerNotifyRecord> m_pendingTriggers;

@@ -1,7 +1,5 @@
 #include "engine/graphic/world/SAutoMoveBlend.h"
 
-#include <cstring>
-
 SAutoMoveBlend::SAutoMoveBlend()
 {
     targetPoint.clear();
@@ -28,11 +26,15 @@ void SAutoMoveBlend::Clear()
     time = 0.0f;
     elapsed = 0.0f;
     targetPointCode = 1;
-    reserved1 = 0;
-    std::memset(curveData, 0, sizeof(curveData));
+    arc = 0.0f;
+    driftVelocity = SVector3::ZERO;
+    control0 = SVector3::ZERO;
+    control1 = SVector3::ZERO;
+    control2 = SVector3::ZERO;
+    control3 = SVector3::ZERO;
     relativeOrientation = SQuaternion::IDENTITY;
     keepHeight = 0;
-    updateFlag = 0;
+    stretchAlongX = 0;
     continueAfterArrival = 0;
     extraTime = 0.0f;
     continuationVelocity = SVector3::ZERO;

@@ -11,9 +11,6 @@
 /// operations fill and the node's update reads. Every node embeds one.
 struct SAutoMoveBlend
 {
-    /// Bytes of the curved moves' data: control points, start values and a world length.
-    static constexpr uint32_t CURVE_DATA_SIZE = 60;
-
     uint32_t mode;           ///< 0 none; the facade starts 2, 3, 5 or 6
     uint32_t hasTargetNode;  ///< 1 when a target node id is given
     int32_t targetNodeId;    ///< the node aimed at
@@ -31,11 +28,19 @@ struct SAutoMoveBlend
     float time; ///< seconds of a timed move; 0: move by speed
     float elapsed;
     uint32_t targetPointCode; ///< which point of the target is aimed at
-    uint32_t reserved1;
-    uint8_t curveData[CURVE_DATA_SIZE];
+    float arc;                ///< height factor of the arcing move (mode 3)
+    SVector3 driftVelocity;   ///< the drifting move's (mode 4) sideways velocity
+    /// The curved moves' points. Mode 5: the four spline points (it ends on `control2`).
+    /// Mode 6: `control0` the first point's offset from the start, `control1` the node's scale
+    /// when the move began, `control2` x and y the target and initial size, `control3` the last
+    /// point's offset from the target.
+    SVector3 control0;
+    SVector3 control1;
+    SVector3 control2;
+    SVector3 control3;
     SQuaternion relativeOrientation;
     uint32_t keepHeight;
-    uint32_t updateFlag;
+    uint32_t stretchAlongX; ///< the stretching move (mode 9) stretches x instead of z
     uint32_t continueAfterArrival;
     float extraTime;
     SVector3 continuationVelocity;

@@ -9,6 +9,7 @@
 #include "engine/graphic/device/IAdapter.h"
 #include "engine/graphic/facade/SGraphic.h"
 #include "engine/graphic/facade/SSceneCreators.h"
+#include "engine/graphic/facade/SViewport.h"
 #include "engine/graphic/world/SLogicAngles.h"
 #include "engine/graphic/world/SWorldNames.h"
 #include "engine/scene/IMap.h"
@@ -392,4 +393,18 @@ int32_t SGraphic::IsCurrentMapLoaded()
 {
     SGraphicObject* map = m_mapSlots[m_currentSlot & 3].map;
     return map != nullptr && map->IsLoaded() != 0 ? 1 : 0;
+}
+
+SViewport* SGraphic::GetSceneView()
+{
+    SViewport* view = GetOffscreenView();
+    if (view == nullptr || view->GetCamera() != ActiveCamera())
+        view = GetMainView();
+    return view;
+}
+
+void SGraphic::CallCollisionCallback(const int32_t* record)
+{
+    if (SCollisionCallBack callback = m_collisionCallback.load())
+        callback(record);
 }

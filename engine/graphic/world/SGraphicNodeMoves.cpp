@@ -32,9 +32,6 @@ constexpr float MOVE_CURVE_SECONDS = 0.05f;
 constexpr float MOVE_RAY_DISTANCE = 1000.0f;
 constexpr float MOVE_FIRST_SPREAD = 4000.0f;
 constexpr float MOVE_SECOND_SPREAD = 3000.0f;
-// The curve data of an automatic move: three control points, start values, the world length.
-constexpr size_t MOVE_CURVE_START = 36;
-constexpr size_t MOVE_CURVE_LENGTH = 48;
 
 std::atomic<int (*)()> g_moveRandomSource{nullptr};
 
@@ -170,12 +167,6 @@ ISceneNode* MoveNode(SGraphic* g, int32_t id)
 INavigation* MoveNavigation(SGraphic* g)
 {
     return g->GetMapSlot(g->GetCurrentSlot()).navigation;
-}
-
-void MoveWriteCurve(SAutoMoveBlend* blend, size_t offset, const SVector3& point)
-{
-    const float values[3] = {point.x, point.y, point.z};
-    std::memcpy(blend->curveData + offset, values, sizeof(values));
 }
 
 // The mesh of a skeletal instance when it is loaded, else null.
@@ -326,8 +317,7 @@ void MoveRunDesc1(SGraphic* g, const MoveDesc1Args& a)
         node->GetLogicPosition(logic);
         g->LogicToWorldPosF(logic, &blend->startPoint);
     }
-    const float extra = static_cast<float>(a.desc.extra);
-    std::memcpy(&blend->reserved1, &extra, sizeof(extra));
+    blend->arc = static_cast<float>(a.desc.extra);
     blend->active = 1;
     blend->mode = 3;
 }
@@ -345,15 +335,14 @@ void MoveRunDesc2(SGraphic* g, const MoveDesc2Args& a)
         SGraphicOutputLine(" Move SceneNode Failure , Navmesh Is Null");
         return;
     }
+    SVector3* points[3] = {&blend->control0, &blend->control1, &blend->control2};
     for (size_t index = 0; index < 3; ++index)
     {
         const SPosParameter& p = a.desc.points[index];
         const int32_t logic[3] = {p.nX, p.nY, p.nZ};
-        SVector3 world = SVector3::ZERO;
-        g->LogicToWorldPos(logic, &world);
-        MoveWriteCurve(blend, index * 12, world);
+        g->LogicToWorldPos(logic, points[index]);
     }
-    MoveWriteCurve(blend, MOVE_CURVE_START, node->GetWorldPosition());
+    blend->control3 = node->GetWorldPosition();
     blend->time = MOVE_CURVE_SECONDS;
     blend->active = 1;
     blend->mode = 5;
@@ -376,7 +365,7 @@ void MoveFlightCurve(ISceneNode* node, const SNodeMoveDesc3& d, ICamera* camera,
     const SVector3 top = MoveRayPoint(view, 0.0f, 0.0f);
     const SVector3 bottom = MoveRayPoint(view, 0.0f, static_cast<float>(d.screenHeight));
     const float worldLength = MoveLength(MoveSub(top, bottom));
-    std::memcpy(blend->curveData + MOVE_CURVE_LENGTH, &worldLength, sizeof(worldLength));
+    blend->control2.x = worldLength;
     blend->relativeOrientation =
         MoveMultiply(MoveInverse(camera->GetRotation()), node->GetOrientation());
     const SVector3 point =
@@ -403,8 +392,8 @@ void MoveFlightCurve(ISceneNode* node, const SNodeMoveDesc3& d, ICamera* camera,
     const SVector3 second =
         MoveAdd(MoveScale(unit, length * (r7 + 2.0f)),
                 MoveScale(secondOffset, MOVE_SECOND_SPREAD * (0.5f * r8 + 0.5f)));
-    MoveWriteCurve(blend, 0, first);
-    MoveWriteCurve(blend, 12, second);
+    blend->control0 = first;
+    blend->control3 = second;
 }
 
 void MoveRunDesc3(SGraphic* g, const MoveDesc3Args& a)

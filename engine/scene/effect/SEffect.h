@@ -175,6 +175,19 @@ public:
     void PlayAsUiEffect() override;
     void SubmitEmitters(IRenderInterface* renderInterface, SViewport* view, int32_t value1,
                         int32_t value2) override;
+    void SetStopping(uint32_t stopping) override { Stopping = stopping; }
+    int32_t IsSnapToGround() override { return SnapToGround != 0 ? 1 : 0; }
+    float GetAttachParam() override { return AttachParam; }
+    const char* GetAttachBone(int32_t target) override
+    {
+        return target != 0 ? TargetBone.c_str() : SourceBone.c_str();
+    }
+    uint32_t GetAttachKind(int32_t target) override
+    {
+        return target != 0 ? TargetAttachKind : SourceAttachKind;
+    }
+    /// Once the template's settings are taken over.
+    int32_t IsEffectLoaded() override { return Cloned != 0 ? 1 : 0; }
 
     // Fields, in declaration order. Stored fields are in the body.
     uint32_t Stopping = 0;

@@ -220,10 +220,6 @@ uint32_t SSceneNode::AcceptCheckFlags(uint32_t /*flags*/)
     return 0;
 }
 
-void SSceneNode::UpdateLogic(float /*seconds*/)
-{
-}
-
 void SSceneNode::UpdateAnimation(uint32_t /*flags*/, float /*seconds*/)
 {
 }
@@ -525,38 +521,10 @@ void SSceneNode::SetEndNotify(uint64_t callback, uint64_t userData)
     m_clientData = userData;
 }
 
-void SSceneNode::AddMovement(const SVector3& offset, float seconds)
-{
-    if (!(seconds > 0.0f))
-        return;
-    SQuadraticInterpolation<SVector3> movement;
-    movement.InitAccModel(offset, seconds);
-    m_clientMoveBlends.push_back(movement);
-}
-
-void SSceneNode::SetMoveDesc(const SNodeMoveTypeDesc& /*desc*/)
-{
-    // The movement step reads the description; it does not run yet.
-}
-
-void SSceneNode::SetCollisionState(const uint8_t* /*record*/)
-{
-}
-
-void SSceneNode::StopMove()
-{
-    m_moveBlend.active = 0;
-}
-
 void SSceneNode::AddFollowNode(SGraphicObject* follower)
 {
     if (follower != nullptr)
         AddFollowNode(follower->GetObjectId());
-}
-
-void SSceneNode::PlayCallBackEffect(const uint8_t* /*record*/)
-{
-    // Effects played for a node are the effect classes' work.
 }
 
 void SSceneNode::SetBeatenEffectName(const char* name)

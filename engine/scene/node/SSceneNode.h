@@ -89,7 +89,7 @@ public:
     virtual uint32_t IsAlwaysUpdate();
     /// The part of a pick's check flags the node takes part in: none here.
     virtual uint32_t AcceptCheckFlags(uint32_t flags);
-    /// The follow and move steps; nothing yet.
+    /// The follow step; when the node follows nothing, its move type's step and FinishMove.
     virtual void UpdateLogic(float seconds);
     /// Nothing here.
     virtual void UpdateAnimation(uint32_t flags, float seconds);
@@ -195,6 +195,16 @@ public:
     void PlayCallBackEffect(const uint8_t* record) override;
     void SetBeatenEffectName(const char* name) override;
 
+    // Movement (run by Update for dynamic nodes; skeletal instances run UpdateMove themselves).
+
+    /// The camera action that drives the node, else the rotation, position and timed blends.
+    void UpdateTransformBlends(float seconds);
+    /// The logic movement step: the node's own displacements through the navigation, the
+    /// smoothing of the last position command, then the world position from the logic one.
+    void UpdateMove(float seconds);
+    /// Starts a timed blend of the world position and the scale to `position` and `scale`.
+    void StartTimedBlend(const SVector3& position, float scale, float seconds);
+
     // The fields other classes and tests read.
 
     const SVector3& GetScale() const { return m_scale; }
@@ -259,6 +269,15 @@ public:
         return m_clientMoveBlends;
     }
     SQuadraticInterpolation<SVector3>* GetPositionBlend() const { return m_positionBlend.get(); }
+    const SVector3& GetLogicWorldPosition() const { return m_logicWorldPosition; }
+    const SQuadraticInterpolation<SVector3>& GetLogicMoveBlend() const { return m_logicMoveBlend; }
+    uint32_t IsTimedBlendActive() const { return m_timedBlendActive; }
+    uint32_t GetLastMoveMode() const { return m_lastMoveMode; }
+    void SetFollow(uint32_t mode, const SVector3& offset, const SQuaternion& rotation,
+                   int32_t cameraSteps, int32_t heightSteps);
+    void SetKeepOwnRotation(uint32_t keep);
+    void SetMotion(const SVector3& velocity, const SVector3& acceleration, uint32_t active);
+    const SVector3& GetMotionVelocity() const { return m_motionVelocity; }
 
 protected:
     ~SSceneNode() override;
@@ -274,6 +293,50 @@ protected:
     int32_t SerializeLinks(SArchive& archive);
     void ReleaseMaterials();
     void ReleaseCorona();
+
+    // The follow and move steps (SSceneNodeMove.cpp).
+    int32_t UpdateFollow();
+    void MoveToTarget(float seconds);
+    void MoveLinear(float seconds);
+    void MoveArc(float seconds);
+    void MoveDrift(float seconds);
+    void MoveSpline(float seconds);
+    void StretchToPoint();
+    void StretchBetweenNodes();
+    void FinishMove(float seconds);
+    // Pauses a move of type 1 or 6 with its linked node; the step's seconds (0 while paused).
+    float SyncPause(float seconds);
+    // The target of types 1 and 6 (step 1); 0 when there is none (type 6 without a camera).
+    int32_t MoveTarget(SVector3* target);
+    // The target of types 2 and 3: a target node's box point by the anchor mode, or the point.
+    SVector3 AnchorTarget();
+    // Type 6's scale and turn at the eased fraction.
+    void ScaleFlight(float fraction);
+    // The logic position from the world position (integral), marked changed.
+    void UpdateLogicFromWorld();
+    // The world box of the node, or of a skeletal instance its mesh box placed on its feet.
+    SBox MoveBox();
+    // Turns +z onto `direction` (nothing for a zero direction).
+    void FaceTowards(const SVector3& direction);
+    // Where the hit effect of PlayCallBackEffect goes.
+    SVector3 CallBackEffectPoint(const SVector3& source, const SBox& box, uint32_t attackerId);
+
+    // The logic movement (SSceneNodeBlend.cpp).
+    void UpdateCameraAction(float seconds);
+    void UpdateRotationBlend(float seconds);
+    void UpdatePositionBlend(float seconds);
+    void UpdateTimedBlend(float seconds);
+    // The sum of the node's own displacements this step, in logic axes.
+    SVector3 GatherMoveDelta(float seconds);
+    // Moves from the logic position by `delta` through the navigation of the node's map slot:
+    // 1 when the navigation stopped it (reached point, contact normal, vertical hit), else 0
+    // with the plain sum.
+    int32_t NavigateMove(const SVector3& delta, uint32_t moveMode, SVector3* reached,
+                         SVector3* normal, int32_t* verticalHit);
+    void CheckMotionEvents(int32_t moved, int32_t verticalHit);
+    // The world position from the logic one, in move mode 1 on the ground.
+    SVector3 LogicWorldTarget(float seconds, uint32_t moveMode);
+    void ApplyLogicWorldPosition(const SVector3& world, uint32_t moveMode);
 
     // Transform and bounds.
     SVector3 m_position;

@@ -4,6 +4,7 @@
 #include "engine/base/math/SMath.h"
 #include "engine/scene/IOctreeSceneManager.h"
 #include "engine/scene/ISceneHost.h"
+#include "engine/scene/ISkeletalInstance.h"
 #include "engine/scene/node/SSceneNode.h"
 
 namespace
@@ -146,6 +147,13 @@ void SSceneNode::Update(float seconds)
         UpdateVisibleAlpha(dt);
     UpdateAnimation(0, dt);
     UpdateLogic(dt);
+    if ((m_renderFlags & RENDER_DYNAMIC) != 0)
+    {
+        UpdateTransformBlends(dt);
+        // Skeletal instances run their movement step from their own update.
+        if (dynamic_cast<ISkeletalInstance*>(this) == nullptr)
+            UpdateMove(dt);
+    }
     if (m_shakeActive != 0)
         BreathShake(dt);
     NotifyMoved();

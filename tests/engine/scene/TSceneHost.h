@@ -15,6 +15,7 @@
 #include "engine/base/resource/SResourceRegistry.h"
 #include "engine/base/system/SRandom.h"
 #include "engine/graphic/facade/SEngineCapabilityTable.h"
+#include "engine/scene/INavigation.h"
 #include "engine/scene/ISceneHost.h"
 #include "tests/engine/base/resource/TResourceFakes.h"
 
@@ -113,6 +114,55 @@ public:
     int32_t IsSceneAmbientSoundDisabled() override { return AmbientSoundDisabled; }
     int32_t IsSceneMapLayerForced() override { return MapLayerForced; }
 
+    float GetWorldScale() override { return WorldScale; }
+    // Through the navigation of the current slot when it has one, else plain axes (x, -z, y).
+    void WorldToLogicPos(const SVector3& world, int32_t* logic) override
+    {
+        float values[3] = {0.0f, 0.0f, 0.0f};
+        WorldToLogicPosF(world, values);
+        for (int index = 0; index < 3; ++index)
+            logic[index] = static_cast<int32_t>(values[index]);
+    }
+    void WorldToLogicPosF(const SVector3& world, float* logic) override
+    {
+        if (INavigation* navigation = GetCurrentSceneNavigation())
+        {
+            navigation->WorldToLogicF(world, logic);
+            return;
+        }
+        logic[0] = world.x;
+        logic[1] = -world.z;
+        logic[2] = world.y;
+    }
+    void LogicToWorldPos(const int32_t* logic, SVector3* world) override
+    {
+        const float values[3] = {static_cast<float>(logic[0]), static_cast<float>(logic[1]),
+                                 static_cast<float>(logic[2])};
+        LogicToWorldPosF(values, world);
+    }
+    void LogicToWorldPosF(const float* logic, SVector3* world) override
+    {
+        if (INavigation* navigation = GetCurrentSceneNavigation())
+        {
+            *world = navigation->LogicToWorldF(logic);
+            return;
+        }
+        *world = SVector3{logic[0], logic[2], -logic[1]};
+    }
+    uint32_t GetSceneMapSlotCount() override { return 4; }
+    IOctreeSceneManager* GetSlotSceneManager(uint32_t index) override
+    {
+        return SlotScenes[index & 3];
+    }
+    INavigation* GetSlotNavigation(uint32_t index) override { return SlotNavigations[index & 3]; }
+    INavigation* GetCurrentSceneNavigation() override { return SlotNavigations[CurrentSlot & 3]; }
+    SViewport* GetSceneView() override { return View; }
+    int32_t IsSceneThreaded() override { return Threaded; }
+    void CallCollisionCallback(const int32_t* record) override
+    {
+        Collisions.push_back({record[0], record[1], record[2], record[3]});
+    }
+
     // The resource the registry holds under the class and name (borrowed), or null.
     SGraphicObject* FindRegistered(const char* className, const char* name)
     {
@@ -157,6 +207,15 @@ public:
     int32_t AmbientSoundDisabled = 0;
     int32_t MapLayerForced = 0;
     std::vector<TPlayedSound> PlayedSounds;
+    // What the nodes' movement reads: the world scale, the map slots (borrowed), the view of
+    // the camera (borrowed), the threaded flag and the collision records received.
+    float WorldScale = 100.0f;
+    IOctreeSceneManager* SlotScenes[4] = {nullptr, nullptr, nullptr, nullptr};
+    INavigation* SlotNavigations[4] = {nullptr, nullptr, nullptr, nullptr};
+    uint32_t CurrentSlot = 0;
+    SViewport* View = nullptr;
+    int32_t Threaded = 0;
+    std::vector<std::vector<int32_t>> Collisions;
 };
 
 // Scripted draws of the engine's random source while it lives: the values in order, then the

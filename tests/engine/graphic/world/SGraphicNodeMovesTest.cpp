@@ -56,11 +56,13 @@ protected:
         desc.value = 9;
         return desc;
     }
+    // The four curve points' values in order (x, y, z of control0, then control1 ...).
     static float CurveFloat(const SAutoMoveBlend& blend, size_t index)
     {
-        float value = 0.0f;
-        std::memcpy(&value, blend.curveData + index * 4, sizeof(value));
-        return value;
+        const SVector3* points[4] = {&blend.control0, &blend.control1, &blend.control2,
+                                     &blend.control3};
+        const SVector3& point = *points[index / 3];
+        return index % 3 == 0 ? point.x : (index % 3 == 1 ? point.y : point.z);
     }
 };
 
@@ -215,9 +217,7 @@ TEST_F(SGraphicNodeMovesTest, TypeOneStartsFromTheLogicPositionWithItsValue)
     EXPECT_EQ(11.0f, blend.startPoint.x);
     EXPECT_EQ(23.0f, blend.startPoint.y);
     EXPECT_EQ(28.0f, blend.startPoint.z);
-    float extra = 0.0f;
-    std::memcpy(&extra, &blend.reserved1, sizeof(extra));
-    EXPECT_EQ(42.0f, extra);
+    EXPECT_EQ(42.0f, blend.arc);
     EXPECT_EQ(3u, blend.mode);
     EXPECT_EQ(1u, blend.active);
 }
@@ -285,7 +285,7 @@ TEST_F(SGraphicNodeMovesTest, TypeThreeDrawsEightTimesInOrder)
     for (size_t axis = 0; axis < 3; ++axis)
     {
         const float first = CurveFloat(blend, axis);
-        const float second = CurveFloat(blend, 3 + axis);
+        const float second = CurveFloat(blend, 9 + axis);
         ASSERT_NE(0.0f, second) << axis;
         EXPECT_NEAR(-3.5f / 2.25f, first / second, 1e-4f) << axis;
     }

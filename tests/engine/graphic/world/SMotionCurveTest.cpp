@@ -68,8 +68,9 @@ TEST(SAutoMoveBlendTest, DefaultsComeBackWithClear)
         EXPECT_EQ(-1, b.linkedNodeId);
         EXPECT_EQ(0.0f, b.time);
         EXPECT_EQ(0u, b.curveType);
-        EXPECT_EQ(0, b.curveData[0]);
-        EXPECT_EQ(0, b.curveData[SAutoMoveBlend::CURVE_DATA_SIZE - 1]);
+        EXPECT_EQ(0.0f, b.arc);
+        EXPECT_EQ(0.0f, b.control0.x);
+        EXPECT_EQ(0.0f, b.control3.z);
         EXPECT_EQ(1.0f, b.relativeOrientation.w);
         EXPECT_EQ(0.0f, b.relativeOrientation.x);
     };
@@ -83,8 +84,9 @@ TEST(SAutoMoveBlendTest, DefaultsComeBackWithClear)
     blend.linkedNodeId = 4;
     blend.time = 2.0f;
     blend.curveType = 7;
-    blend.curveData[0] = 5;
-    blend.curveData[SAutoMoveBlend::CURVE_DATA_SIZE - 1] = 5;
+    blend.arc = 5.0f;
+    blend.control0.x = 5.0f;
+    blend.control3.z = 5.0f;
     blend.relativeOrientation = {0.0f, 1.0f, 0.0f, 0.0f};
     blend.Clear();
     expectDefaults(blend);
