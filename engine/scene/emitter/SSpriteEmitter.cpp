@@ -80,6 +80,8 @@ void SSpriteEmitter::Update(float dt)
 void SSpriteEmitter::SubmitBatch(IRenderInterface* renderInterface, SViewport* view)
 {
     BatchCount = 0;
+    // The count is set again every frame, so a batch never reads a stale one.
+    Stream.Prepare(this, view, 0);
     if (!IsDrawable())
         return;
     const uint32_t count = CountLiveParticles();

@@ -9,6 +9,7 @@
 
 #include "engine/scene/emitter/SSpriteEmitter.h"
 #include "engine/scene/material/SPointSpriteMaterial.h"
+#include "tests/engine/scene/TFixtureWriter.h"
 #include "tests/engine/scene/TSceneRenderInterface.h"
 #include "tests/engine/scene/particle/TParticlePool.h"
 
@@ -269,4 +270,37 @@ TEST(SSpriteEmitterTest, TheMemoryFigureAddsTheObject)
     TObjectPtr<SSpriteEmitter> sprite = TCreate<SSpriteEmitter>("SSpriteEmitter");
     TObjectPtr<SParticleEmitter> plain = TCreate<SParticleEmitter>("SParticleEmitter");
     EXPECT_EQ(plain->GetMemorySize() + sizeof(SSpriteEmitter), sprite->GetMemorySize());
+}
+
+TEST(SSpriteEmitterTest, TheBodyEndsWithTheSevenSettings)
+{
+    TSceneHost host;
+    TObjectPtr<SSpriteEmitter> from = TCreate<SSpriteEmitter>("SSpriteEmitter");
+    SetSettings(*from);
+    TWriteArchive out;
+    from->Serialize(out);
+    const std::string bytes = out.m_bytes;
+    TFixtureWriter tail;
+    tail.U32(7).F32(2.0f).F32(3.0f).F32(4.0f).F32(5.0f).F32(6.0f).F32(8.0f);
+    ASSERT_GT(bytes.size(), tail.Bytes().size());
+    EXPECT_EQ(tail.Bytes(), bytes.substr(bytes.size() - tail.Bytes().size()));
+
+    TObjectPtr<SSpriteEmitter> to = TCreate<SSpriteEmitter>("SSpriteEmitter");
+    TReadArchive in(bytes, 366);
+    to->Serialize(*in);
+    EXPECT_FALSE(in->HasFailed());
+    EXPECT_EQ(7u, to->PointSpriteSwitch);
+    EXPECT_EQ(4.0f, to->PointSpriteValues[2]);
+    EXPECT_EQ(8.0f, to->PointSpriteValue6);
+}
+
+TEST(SSpriteEmitterTest, ANewSubmissionForgetsTheLastCount)
+{
+    TSpritePool pool;
+    pool.Fill(3, {0, 1});
+    pool.Emitter->SubmitBatch(nullptr, &pool.View);
+    ASSERT_EQ(2u, pool.Emitter->GetBatchVertexCount());
+    pool.Emitter->Disabled = 1;
+    pool.Emitter->SubmitBatch(nullptr, &pool.View);
+    EXPECT_EQ(0u, pool.Emitter->GetBatchVertexCount());
 }
