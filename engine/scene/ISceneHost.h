@@ -6,6 +6,7 @@
 class ICamera;
 class INavigation;
 class IOctreeSceneManager;
+class IEmitter;
 class SEmitterBatch;
 class SEngineCapabilityTable;
 class SGraphicObject;
@@ -85,6 +86,22 @@ public:
     virtual int32_t PlaySceneOwnerSound(SGraphicObject* owner, const char* name, uint32_t flags,
                                         const SVector3& position, float referenceDistance,
                                         float volume, float rolloff, float maxDistance) = 0;
+
+    // What the particle emitters read and call while they draw.
+
+    /// Nonzero while effects are drawn into the UI: emitters hand their streams to the
+    /// dynamic buffers (UpdateVertexStream, UpdateIndexStream) instead of drawing.
+    virtual int32_t IsStreamUpdateOnly() = 0;
+    /// Nonzero while the UI effect layer draws effects with an orientation of their own (each
+    /// effect's UI rotation enters its emitters' transforms).
+    virtual int32_t IsUiEffectOriented() = 0;
+    /// Nonzero while the UI effect layer draws in its 3-D mode.
+    virtual int32_t IsUiEffect3D() = 0;
+    /// The UI effect layer's dynamic-buffer slot `index` (0 vertices, 1 indices) of the
+    /// stream-update-only mode.
+    virtual uint32_t GetUiEffectStreamSlot(uint32_t index) = 0;
+    /// Lists `emitter` for the frame's distortion post pass.
+    virtual void AddSceneDistortEmitter(IEmitter* emitter) = 0;
 
     // What the map's sound nodes read.
 

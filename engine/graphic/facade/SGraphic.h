@@ -812,6 +812,15 @@ public:
     int32_t PlaySceneOwnerSound(SGraphicObject* owner, const char* name, uint32_t flags,
                                 const SVector3& position, float referenceDistance, float volume,
                                 float rolloff, float maxDistance) override;
+    /// No UI pass gathers effect streams ahead yet, and the UI effect layer draws without
+    /// orientations of its own or a 3-D mode: 0 each.
+    int32_t IsStreamUpdateOnly() override { return 0; }
+    int32_t IsUiEffectOriented() override { return 0; }
+    int32_t IsUiEffect3D() override { return 0; }
+    /// The UI effect layer's layer value `index`; 0 without the layer.
+    uint32_t GetUiEffectStreamSlot(uint32_t index) override;
+    /// Through the post processor; nothing without one.
+    void AddSceneDistortEmitter(IEmitter* emitter) override;
     SAudioSystem* GetSceneAudioSystem() override { return AudioSystem(); }
     int32_t IsSceneAmbientSoundDisabled() override { return m_ambientSoundDisabled.load(); }
     float GetWorldScale() override { return m_worldFactor; }

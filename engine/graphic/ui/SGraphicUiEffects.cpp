@@ -2,6 +2,7 @@
 
 #include "engine/base/core/SObject.h"
 #include "engine/graphic/facade/SGraphic.h"
+#include "engine/graphic/pipeline/SRenderPostProcessor.h"
 #include "engine/graphic/ui/SUiEffectManager.h"
 #include "engine/graphic/world/SWorldRecord.h"
 
@@ -171,4 +172,16 @@ void SGraphic::UpdateUiLineEffect(int32_t id, int32_t x, int32_t y)
 void SGraphic::ClearAllUiPlayOneceEffect()
 {
     SWorldPostBare<&UiRunClearAll>(this, "ClearAllUiPlayOneceEffect");
+}
+
+uint32_t SGraphic::GetUiEffectStreamSlot(uint32_t index)
+{
+    const SUiEffectManager* manager = m_uiEffects.get();
+    return manager != nullptr ? static_cast<uint32_t>(manager->GetLayerValue(index)) : 0;
+}
+
+void SGraphic::AddSceneDistortEmitter(IEmitter* emitter)
+{
+    if (SRenderPostProcessor* processor = g_PostProcessor.load())
+        processor->AddDistortEmitter(emitter);
 }

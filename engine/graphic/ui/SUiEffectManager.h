@@ -89,6 +89,9 @@ public:
     {
         return static_cast<uint32_t>(m_active.size() + m_waiting.size());
     }
+    /// The layer value `index` (0 or 1) of the last Render: the dynamic-buffer slots the
+    /// emitters' streams go to.
+    int32_t GetLayerValue(uint32_t index) const { return m_layerValues[index & 1]; }
     uint32_t GetWaitingCount() const { return static_cast<uint32_t>(m_waiting.size()); }
     int32_t IsWalking() const { return m_walking; }
 

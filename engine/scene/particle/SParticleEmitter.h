@@ -7,14 +7,21 @@
 #include "engine/base/math/SQuaternion.h"
 #include "engine/base/math/SVector3.h"
 #include "engine/base/resource/SGraphicObject.h"
+#include "engine/scene/IEmitter.h"
 #include "engine/scene/particle/SParticle.h"
 #include "engine/scene/particle/SParticleCurves.h"
 #include "engine/scene/particle/SRangeVector.h"
 
+class IRenderInterface;
 class SEffect;
+class SEmitterBatch;
 class SParticleBodyArchive;
 class SParticleMaterial;
+class SParticleIndexStream;
 class SParticleSound;
+class SParticleVertexStream;
+class SViewport;
+struct SVertexElement;
 
 /// The base of every particle emitter kind: the whole description of how particles are born,
 /// move, turn, grow, change colour and die, the pool of live particles and the run-time state
@@ -25,7 +32,7 @@ class SParticleSound;
 /// between (B + (A - B) * u); angles are degrees, times seconds, rates per second.
 ///
 /// Threads: the render thread; Serialize where the loader reads the effect.
-class SParticleEmitter : public SGraphicObject
+class SParticleEmitter : public SGraphicObject, public IEmitter
 {
     S_DECLARE_CLASS(SParticleEmitter)
 
@@ -92,6 +99,39 @@ public:
     /// How long the emitter runs once started: +infinity with a loop; else the emission time
     /// plus the longest lifetime and start delay.
     float GetLifetime() const;
+
+    // Drawing (render thread). The base draws nothing; a kind hands its geometry to an effect
+    // batch or draws it itself, its streams reading the pool through the batch operations.
+
+    /// The frame's submission with the view the fills read: nothing here.
+    virtual void SubmitBatch(IRenderInterface* renderInterface, SViewport* view);
+    /// Draws the last submission's geometry through the dynamic buffers of the given slots (an
+    /// effect drawn on its own): nothing here.
+    virtual void Render(IRenderInterface* renderInterface, uint32_t vertexSlot, uint32_t indexSlot);
+    /// The vertices the distortion pass gathers: the batch vertices here.
+    virtual uint32_t FillPostVertices(void* destination, uint32_t capacity);
+    /// Hands the emitter's run-time values to `material`: the noise offsets to a noise particle
+    /// material, the noise time and the alpha-test value to a corrosion one.
+    void ApplyMaterialParameters(SGraphicObject* material);
+    /// Live particles among the used slots.
+    uint32_t CountLiveParticles() const;
+
+    // IEmitter: the base has no geometry. Every emitter draws in order and batches (flags 0);
+    // its distortion is listed by its own submission.
+    uint32_t GetBatchFlags() override { return 0; }
+    SGraphicObject* GetBatchMaterial() override;
+    int32_t GetBatchVertexDecl(int32_t* records) override;
+    uint32_t GetBatchVertexCount() override { return 0; }
+    uint32_t GetBatchVertexStride() override { return 0; }
+    uint32_t FillBatchVertices(void* destination, uint32_t capacity) override;
+    uint32_t GetBatchVertexDataSize() override { return 0; }
+    uint32_t GetBatchIndexDataSize() override { return 0; }
+    uint32_t GetBatchIndexCount() override { return 0; }
+    uint32_t FillBatchIndices(void* destination, uint32_t capacity) override;
+    void SetBatchOwner(uint32_t baseVertex) override;
+    int32_t IsMeshEmitter() override { return 0; }
+    SGraphicObject* GetPointSpriteMaterial() override { return nullptr; }
+    void ApplyBatchParameters(SGraphicObject* material) override;
 
     // Settings and state, in declaration order. "Stored" fields are in the body.
     SVector3 EmitterPosition{0.0f, 0.0f, 0.0f}; ///< origin in the effect, counted into its box
@@ -331,6 +371,27 @@ public:
 protected:
     /// Releases the material, the spawn mesh and every sound.
     ~SParticleEmitter() override;
+
+    /// Whether the emitter draws this frame: enabled, in range and with a pool.
+    bool IsDrawable() const;
+    /// Whole particles of `verticesPerParticle` vertices each, out of the live ones, whose
+    /// vertices stay within one emitter's 16-bit index range.
+    uint32_t CountDrawnParticles(uint32_t verticesPerParticle) const;
+    /// The effect batch list of the owner: the first for map effects, else the second (null
+    /// without host or owner).
+    SEmitterBatch* ChooseBatchList() const;
+    /// Writes the vertex layout as the batch's five-value records; their count.
+    static int32_t WriteBatchDecl(const SVertexElement* elements, int32_t count, int32_t* records);
+    /// The common submission of the indexed kinds after their counts (at most 65,536 vertices):
+    /// streams prepared, the distortion listed, then an effect batch under `batchKind` or a draw
+    /// of the emitter's own (identity world, streams, lighting off, material parameters,
+    /// material, triangle list). A count of 0 prepares empty streams and ends there.
+    void SubmitStreams(IRenderInterface* renderInterface, SViewport* view,
+                       SParticleVertexStream& vertices, SParticleIndexStream& indices,
+                       uint32_t vertexCount, uint32_t indexCount, uint32_t batchKind);
+    /// The direct draw of the indexed kinds through the dynamic buffers of the slots.
+    void DrawStreams(IRenderInterface* renderInterface, SParticleVertexStream& vertices,
+                     SParticleIndexStream& indices, uint32_t vertexSlot, uint32_t indexSlot);
 
 private:
     /// Walks the stored fields in body order through `io`: an SParticleBodyArchive reads or

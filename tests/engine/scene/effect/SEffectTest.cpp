@@ -489,8 +489,9 @@ TEST(SEffectEmittersTest, AddedOnceOwnedAndRemovedInPlace)
     EXPECT_EQ(c.get(), e->FindEmitterById(c->GetObjectId()));
     EXPECT_EQ(nullptr, e->GetParticleEmitter(3));
     EXPECT_EQ(nullptr, e->GetParticleEmitter(-1));
-    // SParticleEmitter is not drawn by the batches yet.
-    EXPECT_EQ(nullptr, e->GetEmitter(0));
+    // Every emitter is drawn through the batches' emitter interface.
+    EXPECT_EQ(static_cast<IEmitter*>(a.get()), e->GetEmitter(0));
+    EXPECT_EQ(nullptr, e->GetEmitter(3));
 
     EXPECT_EQ(0, e->RemoveEmitterAt(3));
     EXPECT_EQ(0, e->RemoveEmitterAt(-1));

@@ -1,0 +1,122 @@
+#include "engine/scene/particle/SParticleDraw.h"
+
+#include "engine/graphic/facade/SViewport.h"
+#include "engine/scene/ICamera.h"
+#include "engine/scene/effect/SEffect.h"
+#include "engine/scene/particle/SParticleEmitter.h"
+#include "engine/scene/particle/SParticleVertex.h"
+#include "engine/scene/particle/SQuatMatrix.h"
+
+namespace
+{
+// The space setting of particles kept in the owner effect's space.
+constexpr uint32_t LOCAL_SPACE = 1;
+
+// `v` turned by the inverse of a rotation of any length (q* v q / |q|^2); unchanged by a
+// quaternion of no length.
+SVector3 TurnBack(const SQuaternion& q, const SVector3& v)
+{
+    const float lengthSquared = q.Dot(q);
+    if (!(lengthSquared > 0.0f))
+        return v;
+    return q.Normalised().Conjugate().Rotate(v);
+}
+} // namespace
+
+uint32_t SPackParticleChannel(float channel)
+{
+    if (!(channel > 0.0f))
+        return 0;
+    if (channel >= 1.0f)
+        return 255;
+    return static_cast<uint32_t>(channel * 255.0f);
+}
+
+uint32_t SPackParticleColor(const float rgba[4])
+{
+    return SPackParticleChannel(rgba[0]) | (SPackParticleChannel(rgba[1]) << 8) |
+           (SPackParticleChannel(rgba[2]) << 16) | (SPackParticleChannel(rgba[3]) << 24);
+}
+
+int32_t SParticleVertexDecl(SVertexElement* destination)
+{
+    if (destination == nullptr)
+        return 0;
+    destination[0] = SVertexElement{SVertexElement::TYPE_FLOAT3, 0, 0, 0, 0};
+    destination[1] = SVertexElement{SVertexElement::TYPE_COLOR, 10, 0, 0, 0};
+    destination[2] = SVertexElement{SVertexElement::TYPE_FLOAT2, 5, 0, 0, 0};
+    return 3;
+}
+
+uint32_t SParticleOutputColor(const SParticleEmitter& emitter, const SParticle& particle)
+{
+    float c[4] = {particle.color[0], particle.color[1], particle.color[2], particle.color[3]};
+    SEffect* owner = emitter.Owner;
+    if (owner != nullptr && emitter.Lighting != 0)
+        for (int i = 0; i < 4; ++i)
+            c[i] *= owner->LightColor[i];
+    if (owner != nullptr && emitter.BlendModeInUse != 0)
+    {
+        const SNodeFade* fade = owner->GetFade();
+        if ((fade->flags & SNodeFade::FADING) != 0)
+        {
+            if (emitter.BlendModeInUse == 1 || emitter.BlendModeInUse == 2)
+                c[3] *= fade->value;
+            else
+                for (int i = 0; i < 3; ++i)
+                    c[i] *= fade->value;
+        }
+    }
+    return SPackParticleColor(c);
+}
+
+SMatrix4 SParticleDrawTransform(SParticleEmitter& emitter, bool uiRotation)
+{
+    SMatrix4 m = SMatrix4::FromRotation(emitter.EmitterRotation);
+    m.m[12] = emitter.EmitterPosition.x;
+    m.m[13] = emitter.EmitterPosition.y;
+    m.m[14] = emitter.EmitterPosition.z;
+    SEffect* owner = emitter.Owner;
+    if (owner == nullptr)
+        return m;
+    if (uiRotation)
+        m = m * SQuatMatrix(owner->UiRotation);
+    if (emitter.Space != LOCAL_SPACE)
+        m = owner->GetWorldToLocal() * m;
+    return m * owner->GetLocalToWorld();
+}
+
+SVector3 SParticleTransformPoint(const SMatrix4& m, const SVector3& p)
+{
+    const float* e = m.m;
+    const float x = p.x * e[0] + p.y * e[4] + p.z * e[8] + e[12];
+    const float y = p.x * e[1] + p.y * e[5] + p.z * e[9] + e[13];
+    const float z = p.x * e[2] + p.y * e[6] + p.z * e[10] + e[14];
+    const float w = p.x * e[3] + p.y * e[7] + p.z * e[11] + e[15];
+    if (w == 0.0f || w == 1.0f)
+        return SVector3{x, y, z};
+    return SVector3{x / w, y / w, z / w};
+}
+
+SVector3 SParticleEyeInEmitterSpace(const SParticleEmitter& emitter, SViewport* view)
+{
+    ICamera* camera = view != nullptr ? view->GetCamera() : nullptr;
+    if (camera == nullptr)
+        return SVector3::ZERO;
+    return SParticleEyeInEmitterSpace(emitter, camera->GetPosition(0));
+}
+
+SVector3 SParticleEyeInEmitterSpace(const SParticleEmitter& emitter, const SVector3& eye)
+{
+    if (emitter.Space != LOCAL_SPACE || emitter.Owner == nullptr)
+        return eye;
+    return TurnBack(emitter.Owner->GetOrientation(), eye - emitter.Owner->GetPosition());
+}
+
+uint32_t SParticleCutToIndexRange(uint32_t items, uint32_t verticesPerItem)
+{
+    if (verticesPerItem == 0)
+        return items;
+    const uint32_t most = PARTICLE_MAX_VERTICES / verticesPerItem;
+    return items < most ? items : most;
+}
