@@ -4,16 +4,16 @@
 #include <cstdint>
 
 class ICamera;
+class IEmitter;
 class INavigation;
 class IOctreeSceneManager;
-class IEmitter;
+class SAudioSystem;
 class SEmitterBatch;
 class SEngineCapabilityTable;
 class SGraphicObject;
-class SAudioSystem;
 class SStaticMeshRoseVertexStreamBatch;
-class SViewport;
 class STerrainRoseBatch;
+class SViewport;
 struct SVector3;
 
 /// What the scene reads and calls of the graphics facade: the switches of its scene settings,
