@@ -455,7 +455,37 @@ SSceneCreators TFakeSceneCreators()
 
 TGRAPHIC_REGISTER_STAND_IN(TStandInViewController, "SViewController");
 TGRAPHIC_REGISTER_STAND_IN(TStandInShadowProject, "SShadowProject");
+#ifdef TGRAPHIC_WITH_SCENE_EFFECT
+// The program links the scene module, which registers its own "SSkeletalInstance" (not a
+// skeletal instance the facade can drive yet). Which of two registrations of one name the
+// registry answers depends on the order of static initialisers, so the stand-in is not
+// registered: TPreferSkeletalStandIn makes the scene module's class create stand-ins.
+SObject* TStandInSkeletalInstance::CreateInstance()
+{
+    TGraphicEvents::Add("create SSkeletalInstance");
+    return new TStandInSkeletalInstance();
+}
+SCRuntime TStandInSkeletalInstance::s_runtime = {"SSkeletalInstance",
+                                                 sizeof(TStandInSkeletalInstance),
+                                                 &TStandInSkeletalInstance::CreateInstance,
+                                                 &SGraphicObject::s_runtime,
+                                                 nullptr,
+                                                 0,
+                                                 0};
+
+void TPreferSkeletalStandIn()
+{
+    SCRuntime* registered = SCRuntime::FindClass("SSkeletalInstance");
+    if (registered != nullptr)
+        registered->creator = &TStandInSkeletalInstance::CreateInstance;
+}
+#else
 TGRAPHIC_REGISTER_STAND_IN(TStandInSkeletalInstance, "SSkeletalInstance");
+
+void TPreferSkeletalStandIn()
+{
+}
+#endif
 #ifdef TGRAPHIC_WITH_SCENE_EFFECT
 // The program links the scene module, whose effect is registered as "SEffect".
 TGRAPHIC_REGISTER_STAND_IN(TStandInEffect, "TStandInEffect");

@@ -380,6 +380,10 @@ protected:
     ~TStandInSkeletalInstance() override = default;
 };
 
+// Makes the class registry create the stand-in for "SSkeletalInstance" even where the scene
+// module registers its own (call it before the first creation).
+void TPreferSkeletalStandIn();
+
 // "SEffect": a recording scene node that also scales as an effect.
 class TStandInEffect : public TRecordingNode, public IEffect
 {

@@ -123,6 +123,7 @@ protected:
     {
         // llvmpipe's own worker threads hand over in code the thread sanitizer does not see.
         setenv("LP_NUM_THREADS", "0", 0);
+        TPreferSkeletalStandIn();
     }
 
     void SetUp() override
