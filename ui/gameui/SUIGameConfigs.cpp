@@ -277,7 +277,12 @@ uint32_t SUIGameConfigs::GetUInt(const char* section, const char* key, uint32_t 
 {
     SXMLElem holder;
     const SXMLElem* found = FindKey(section, key, &holder);
-    return found != nullptr ? found->GetAttrUInt("Value", defaultValue) : defaultValue;
+    if (found == nullptr)
+        return defaultValue;
+    // Numbers are stored in decimal; any other text (one set as a string) is no number.
+    const std::string text = found->GetAttr("Value", "");
+    const bool decimal = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+    return decimal ? found->GetAttrUInt("Value", defaultValue) : defaultValue;
 }
 
 void SUIGameConfigs::SetUInt(const char* section, const char* key, uint32_t value)

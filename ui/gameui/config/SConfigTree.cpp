@@ -13,7 +13,7 @@ SXMLElem* SConfigTree::FindSection(SXMLElem* root, const std::string& section)
 {
     SXMLFile search;
     search.SetRoot(root);
-    return search.FindFirstWithAttr("Section", "Name", section);
+    return search.FindFirstWithAttr(SECTION, NAME, section);
 }
 
 SXMLElem* SConfigTree::FindKey(SXMLElem* root, const std::string& section, const std::string& key)
@@ -23,7 +23,7 @@ SXMLElem* SConfigTree::FindKey(SXMLElem* root, const std::string& section, const
         return nullptr;
     SXMLFile search;
     search.SetRoot(sectionElem);
-    return search.FindFirstWithAttr("Key", "Name", key);
+    return search.FindFirstWithAttr(KEY, NAME, key);
 }
 
 void SConfigTree::SetValue(SXMLElem* root, const std::string& section, const std::string& key,
@@ -36,16 +36,16 @@ void SConfigTree::SetValue(SXMLElem* root, const std::string& section, const std
         if (sectionElem == nullptr)
         {
             sectionElem = new SXMLElem();
-            sectionElem->SetName("Section");
-            sectionElem->SetAttr("Name", section);
+            sectionElem->SetName(SECTION);
+            sectionElem->SetAttr(NAME, section);
             root->AddChild(sectionElem);
         }
         keyElem = new SXMLElem();
-        keyElem->SetName("Key");
-        keyElem->SetAttr("Name", key);
+        keyElem->SetName(KEY);
+        keyElem->SetAttr(NAME, key);
         sectionElem->AddChild(keyElem);
     }
-    keyElem->SetAttr("Value", value);
+    keyElem->SetAttr(VALUE, value);
 }
 
 namespace
@@ -85,15 +85,14 @@ std::vector<const SXMLElem*> SConfigTree::FindAllKeys(SXMLElem* root, const std:
     std::vector<const SXMLElem*> keys;
     SXMLFile sections;
     sections.SetRoot(root);
-    for (SXMLElem* sectionElem = sections.FindFirstWithAttr("Section", "Name", section);
-         sectionElem != nullptr;
-         sectionElem = sections.FindNextWithAttr("Section", "Name", section))
+    for (SXMLElem* sectionElem = sections.FindFirstWithAttr(SECTION, NAME, section);
+         sectionElem != nullptr; sectionElem = sections.FindNextWithAttr(SECTION, NAME, section))
     {
         // A section inside a section is found with it: its keys were searched with it.
         SXMLFile search;
         search.SetRoot(sectionElem);
-        for (SXMLElem* keyElem = search.FindFirstWithAttr("Key", "Name", key); keyElem != nullptr;
-             keyElem = search.FindNextWithAttr("Key", "Name", key))
+        for (SXMLElem* keyElem = search.FindFirstWithAttr(KEY, NAME, key); keyElem != nullptr;
+             keyElem = search.FindNextWithAttr(KEY, NAME, key))
         {
             if (std::find(keys.begin(), keys.end(), keyElem) == keys.end())
                 keys.push_back(keyElem);
@@ -129,5 +128,5 @@ void SConfigTree::Remove(SXMLElem* root, const std::vector<const SXMLElem*>& ele
 void SConfigTree::Clear(SXMLElem* root)
 {
     root->Reset();
-    root->SetName("Root");
+    root->SetName(ROOT);
 }

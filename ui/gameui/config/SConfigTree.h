@@ -12,6 +12,13 @@ class SXMLElem;
 class SConfigTree
 {
 public:
+    /// The names of the file's elements and attributes (scripts read them too).
+    static constexpr const char* ROOT = "Root";
+    static constexpr const char* SECTION = "Section";
+    static constexpr const char* KEY = "Key";
+    static constexpr const char* NAME = "Name";
+    static constexpr const char* VALUE = "Value";
+
     /// The first "Section" named `section` under `root`, or null.
     static SXMLElem* FindSection(SXMLElem* root, const std::string& section);
     /// The first "Key" named `key` below the section `section`, or null.

@@ -20,23 +20,6 @@ using Strings = std::vector<std::string>;
 class SUIManagerInputTest : public TUIManagerFixture
 {
 protected:
-    // Starts on the test data (128 x 96) with the sheet and the recording prelude, and puts a
-    // push button at (60, 40)-(100, 80) on the sheet.
-    void StartWithButton()
-    {
-        ASSERT_EQ(StartUi(&m_renderer), 1) << ::testing::PrintToString(TakeLog());
-        ASSERT_TRUE(m_ui->SetDisplaySize(128, 96, 0));
-        m_ui->CreateDefaultSheet(0);
-        m_ui->ExecuteScriptFile("prelude.lua");
-        CEGUI::Window* button =
-            CEGUI::WindowManager::getSingleton().createWindow("CEGUI/PushButton", "Button");
-        button->setArea(CEGUI::UDim(0, 60), CEGUI::UDim(0, 40), CEGUI::UDim(0, 40),
-                        CEGUI::UDim(0, 40));
-        System::getSingleton().getGUISheet()->addChildWindow(button);
-        ASSERT_TRUE(Calls().empty());
-        TakeLog();
-    }
-
     RecordingUiRenderer m_renderer;
 };
 
@@ -55,7 +38,7 @@ struct TTouchCase
 
 TEST_F(SUIManagerInputTest, TouchesReachTheUiOrTheGameScripts)
 {
-    ASSERT_NO_FATAL_FAILURE(StartWithButton());
+    ASSERT_NO_FATAL_FAILURE(StartWithButton(&m_renderer));
     const TTouchCase cases[] = {
         {"down on the empty sheet", 2, 5, 10, 20, 0, 0, 0, "Ctrl.TouchDown(10,20,5)"},
         {"move on the empty sheet", 0, 5, 40, 20, 10, 20, 0, "Ctrl.TouchMove(40,10,20,20,5)"},
@@ -77,7 +60,7 @@ TEST_F(SUIManagerInputTest, TouchesReachTheUiOrTheGameScripts)
 
 TEST_F(SUIManagerInputTest, TheDirectTouchOperationsMatchTheTable)
 {
-    ASSERT_NO_FATAL_FAILURE(StartWithButton());
+    ASSERT_NO_FATAL_FAILURE(StartWithButton(&m_renderer));
     EXPECT_EQ(m_ui->OnTouchDown(7, 70, 50), 1);
     EXPECT_EQ(m_ui->OnTouchUp(7, 70, 50, 70, 50), 1);
     EXPECT_EQ(m_ui->OnTouchDown(8, 5, 6), 0);
@@ -88,7 +71,7 @@ TEST_F(SUIManagerInputTest, TheDirectTouchOperationsMatchTheTable)
 
 TEST_F(SUIManagerInputTest, TheWheelMovesTheCameraInWholeSteps)
 {
-    ASSERT_NO_FATAL_FAILURE(StartWithButton());
+    ASSERT_NO_FATAL_FAILURE(StartWithButton(&m_renderer));
     EXPECT_EQ(m_ui->OnMouseWheel(0.5F), 0);
     EXPECT_EQ(m_ui->OnMouseWheel(-1.5F), 0);
     EXPECT_EQ(m_ui->OnMouseWheel(0.0F), 0);
@@ -102,7 +85,7 @@ TEST_F(SUIManagerInputTest, TheWheelMovesTheCameraInWholeSteps)
 
 TEST_F(SUIManagerInputTest, KindsOutsideTheTablesReachNothing)
 {
-    ASSERT_NO_FATAL_FAILURE(StartWithButton());
+    ASSERT_NO_FATAL_FAILURE(StartWithButton(&m_renderer));
     for (const int32_t kind : {3, -1, 100})
         EXPECT_EQ(m_ui->OnTouchEvent(kind, 5, 70, 50, 0, 0), 0) << kind;
     for (const int32_t kind : {4, 7, 8, -1})
@@ -116,7 +99,7 @@ TEST_F(SUIManagerInputTest, KindsOutsideTheTablesReachNothing)
 
 TEST_F(SUIManagerInputTest, MouseButtonsGoToTheWindowUnderTheCursor)
 {
-    ASSERT_NO_FATAL_FAILURE(StartWithButton());
+    ASSERT_NO_FATAL_FAILURE(StartWithButton(&m_renderer));
     EXPECT_EQ(m_ui->OnMouseEvent(0, 70, 50), 0);
     EXPECT_EQ(m_ui->OnMouseEvent(2, 70, 50), 1);
     EXPECT_EQ(m_ui->OnMouseEvent(3, 70, 50), 1);
@@ -127,7 +110,7 @@ TEST_F(SUIManagerInputTest, MouseButtonsGoToTheWindowUnderTheCursor)
 
 TEST_F(SUIManagerInputTest, AScriptErrorInTheMoveCallIsLoggedAndTheResultKept)
 {
-    ASSERT_NO_FATAL_FAILURE(StartWithButton());
+    ASSERT_NO_FATAL_FAILURE(StartWithButton(&m_renderer));
     m_ui->ExecuteScriptString("Ctrl.TouchMove = function() error('move broke') end");
     EXPECT_EQ(m_ui->OnTouchMove(3, 10, 20, 10, 20), 0);
     const Strings log = TakeLog();
@@ -153,7 +136,7 @@ public:
 
 TEST_F(SUIManagerInputTest, TextGoesToTheKeyboardTargetOrNowhere)
 {
-    ASSERT_NO_FATAL_FAILURE(StartWithButton());
+    ASSERT_NO_FATAL_FAILURE(StartWithButton(&m_renderer));
     // Exactly sized: no terminator beyond the array's own.
     const uint16_t text[] = {0x4F60, 0x597D, 0};
     EXPECT_EQ(m_ui->InjectToKeyboardTarget(text), 0) << "no window is active yet";

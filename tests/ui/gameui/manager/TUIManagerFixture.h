@@ -15,6 +15,9 @@
 #include "ui/gameui/config/SUIConfigMgr.h"
 #include "ui/gameui/manager/IUiLogger.h"
 #include "ui/gameui/manager/SUIManager.h"
+#include "ui/third/cegui/system/System.h"
+#include "ui/third/cegui/window/Window.h"
+#include "ui/third/cegui/window/WindowManager.h"
 
 /// A working folder holding a copy of the UI test data ("ui/..."), the UI logger writing to a
 /// recording output, a Lua state with the standard libraries and a fresh UI manager. The test
@@ -50,6 +53,23 @@ protected:
     {
         return m_ui->Init(&m_log, renderer, m_state, 0, nullptr, nullptr, width, height, "",
                           nullptr, nullptr, 0, 0, 1);
+    }
+
+    /// Starts on the test data (128 x 96) with the sheet and the recording prelude, and puts a
+    /// push button at (60, 40)-(100, 80) on the sheet.
+    void StartWithButton(IUiRenderer* renderer)
+    {
+        ASSERT_EQ(StartUi(renderer), 1) << ::testing::PrintToString(TakeLog());
+        ASSERT_TRUE(m_ui->SetDisplaySize(128, 96, 0));
+        m_ui->CreateDefaultSheet(0);
+        m_ui->ExecuteScriptFile("prelude.lua");
+        CEGUI::Window* button =
+            CEGUI::WindowManager::getSingleton().createWindow("CEGUI/PushButton", "Button");
+        button->setArea(CEGUI::UDim(0, 60), CEGUI::UDim(0, 40), CEGUI::UDim(0, 40),
+                        CEGUI::UDim(0, 40));
+        CEGUI::System::getSingleton().getGUISheet()->addChildWindow(button);
+        ASSERT_TRUE(Calls().empty());
+        TakeLog();
     }
 
     void WriteFile(const std::string& name, const std::string& text)

@@ -61,3 +61,26 @@ TEST_F(UIManagerPackagesTest, TheStartedUIHasAllThreePackages)
     EXPECT_EQ(Eval("CEGUI.Point(3, 4).x"), "3");
     EXPECT_EQ(Eval("type(CEGUI.Rect.getWidth)"), "function");
 }
+
+TEST_F(UIManagerPackagesTest, ScriptTouchesReachTheUiOrTheGameScripts)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWithButton(&m_renderer));
+    // The button covers (60, 40)-(100, 80); every number left out is 0.
+    EXPECT_EQ(Eval("GameUI.g_UIMgr:OnTouchDown(7, 70, 50, 1, 2)"), "1");
+    EXPECT_EQ(Eval("GameUI.g_UIMgr:OnTouchUp(7, 70, 50)"), "1");
+    EXPECT_EQ(Eval("GameUI.g_UIMgr:OnTouchDown()"), "0");
+    EXPECT_EQ(Eval("GameUI.g_UIMgr:OnTouchUp()"), "0");
+    EXPECT_EQ(Eval("GameUI.g_UIMgr:OnTouchMove(8, 7, 6)"), "0");
+    EXPECT_EQ(Eval("GameUI.g_UIMgr:OnTouchUp(8, 7.9, 6)"), "0");
+    EXPECT_EQ(Calls(),
+              (std::vector<std::string>{"Ctrl.TouchClick(70,50,7,1)", "Ctrl.TouchDown(0,0,0)",
+                                        "Ctrl.TouchClick(0,0,0,0)", "Ctrl.TouchMove(7,0,6,0,8)",
+                                        "Ctrl.TouchClick(7,6,8,0)"}));
+    EXPECT_EQ(Eval("GameUI.g_UIMgr.OnTouchDown()"),
+              "error: run:1: error in function 'OnTouchDown'.\n     argument #1 is '[no object]'; "
+              "'SUIManager' expected.\n");
+
+    EXPECT_EQ(Eval("(function() GameUI.g_UIMgr = nil return GameUI.g_UIMgr end)()"), "nil");
+    EXPECT_EQ(m_ui->OnTouchDown(9, 70, 50), 1);
+    EXPECT_EQ(Eval("GameUI.g_UIMgr"), "nil");
+}
