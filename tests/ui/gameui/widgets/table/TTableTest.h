@@ -4,10 +4,12 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "tests/ui/gameui/widgets/window/TCommonWindowTest.h"
 #include "ui/gameui/widgets/table/STable.h"
 #include "ui/gameui/widgets/table/STableItem.h"
+#include "ui/third/cegui/base/Rect.h"
 #include "ui/third/cegui/event/EventIds.h"
 #include "ui/third/cegui/falagard/FalagardDefault.h"
 
@@ -27,6 +29,11 @@ public:
             ++*m_Destroyed;
     }
 
+    void Draw(CEGUI::GeometryBuffer&, const CEGUI::Rect& cell, const CEGUI::Rect*,
+              const CEGUI::ColourRect&, uint32_t, float) override
+    {
+        drawn.push_back(cell);
+    }
     void Reset() override { text.clear(); }
     bool IsLessThan(const CEGUI::STableItem& other) const override
     {
@@ -41,6 +48,7 @@ public:
 
     std::string text;
     int heightCalls = 0;
+    std::vector<CEGUI::Rect> drawn;
     float lastWidth = -1.0f;
 
 private:
