@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "tests/ui/gameui/widgets/window/TCommonWindowTest.h"
+#include "ui/gameui/widgets/table/SFalTable.h"
+#include "ui/gameui/widgets/table/SFalTableContainer.h"
 #include "ui/gameui/widgets/table/STable.h"
 #include "ui/gameui/widgets/table/STableItem.h"
 #include "ui/third/cegui/base/Rect.h"
@@ -57,7 +59,8 @@ private:
 
 // The common-window tests' UI system (800 x 600) with the table's looks of "Table.looknfeel"
 // (a container and two scroll bars, drawn by the stock default renderer) as the skin types
-// "Test/Table" and "Test/TableNoBars", and helpers that make tables on the sheet and watch their
+// "Test/Table" and "Test/TableNoBars", the drawn look "Test/TableDrawn" with the table's two
+// renderers, and helpers that make tables on the sheet and watch their
 // selection event.
 class TTableTest : public TCommonWindowTest
 {
@@ -69,10 +72,17 @@ protected:
                                                                              "tables");
         CEGUI::WindowRendererManager::getSingleton()
             .addFactory<CEGUI::TplWindowRendererFactory<CEGUI::FalagardDefault>>();
+        CEGUI::WindowRendererManager::getSingleton()
+            .addFactory<CEGUI::TplWindowRendererFactory<CEGUI::SFalTable>>();
+        CEGUI::WindowRendererManager::getSingleton()
+            .addFactory<CEGUI::TplWindowRendererFactory<CEGUI::SFalTableContainer>>();
         // Skin types of the looks, as a scheme maps them.
         for (const char* look : {"Test/Table", "Test/TableNoBars"})
             CEGUI::WindowFactoryManager::getSingleton().addFalagardWindowMapping(
                 look, CEGUI::STable::WidgetTypeName, look, CEGUI::FalagardDefault::TypeName);
+        CEGUI::WindowFactoryManager::getSingleton().addFalagardWindowMapping(
+            "Test/TableDrawn", CEGUI::STable::WidgetTypeName, "Test/TableDrawn",
+            CEGUI::SFalTable::TypeName);
     }
 
     /// A table `name` of skin type `type` at (x, y) of the sheet, `width` x `height` pixels.
