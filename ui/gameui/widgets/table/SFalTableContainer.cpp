@@ -58,7 +58,10 @@ void SFalTableContainer::render()
     table->UpdateLayout();
     RefreshImages(*table);
     const float scale = table->getEffectiveScale();
-    DrawLines(*table, *buffer, tableHeight, containerY, scale);
+    // The table's view in the container's coordinates: what straddles the table's edges is cut
+    // there, as the buffers do not clip drawing to the window.
+    const Rect view(-containerX, -containerY, tableWidth - containerX, tableHeight - containerY);
+    DrawLines(*table, *buffer, view, scale);
     const uint32_t lineCount = table->GetLineCount();
     const float separator = table->GetDrawHorzLine() != 0 && m_HorzLineImage != nullptr
                                 ? m_HorzLineImage->getHeight()
@@ -78,7 +81,7 @@ void SFalTableContainer::render()
         const bool brush = line != nullptr &&
                            (line->m_Selected != 0 || (line->IsCanBeHover() && line->IsHovered()));
         if (brush && !front)
-            DrawLineBrush(*table, *buffer, y, height, scale);
+            DrawLineBrush(*table, *buffer, y, height, view, scale);
         float x = 0.0f;
         for (uint32_t j = 0; j < table->GetColCount(); ++j)
         {
@@ -87,35 +90,36 @@ void SFalTableContainer::render()
             if (containerX + x + width >= 0.0f && containerX + x <= tableWidth && item != nullptr)
             {
                 const Rect cell(x, y, x + width, y + height);
-                item->Draw(*buffer, cell, &cell, table->GetItemColor(), table->getGlyphType(),
+                const Rect clip = cell.getIntersection(view);
+                item->Draw(*buffer, cell, &clip, table->GetItemColor(), table->getGlyphType(),
                            scale);
             }
             x += width;
         }
         if (brush && front)
-            DrawLineBrush(*table, *buffer, y, height, scale);
+            DrawLineBrush(*table, *buffer, y, height, view, scale);
         y += height + separator;
     }
 }
 
-void SFalTableContainer::DrawLines(STable& table, GeometryBuffer& buffer, float tableHeight,
-                                   float containerY, float scale)
+void SFalTableContainer::DrawLines(STable& table, GeometryBuffer& buffer, const Rect& view,
+                                   float scale)
 {
     // Vertical separators only widen the content; none are drawn.
     if (table.GetDrawHorzLine() != 0 && m_HorzLineImage != nullptr)
-        DrawHorzLines(table, buffer, tableHeight, containerY, scale);
+        DrawHorzLines(table, buffer, view, scale);
 }
 
-void SFalTableContainer::DrawHorzLines(STable& table, GeometryBuffer& buffer, float tableHeight,
-                                       float containerY, float scale)
+void SFalTableContainer::DrawHorzLines(STable& table, GeometryBuffer& buffer, const Rect& view,
+                                       float scale)
 {
     const uint32_t lineCount = table.GetLineCount();
     if (lineCount < 2)
         return;
     const float width = table.GetTotalItemsWidth();
     const float gap = m_HorzLineImage->getHeight();
-    // From the container's top down to the table's bottom edge.
-    const Rect clip(0.0f, 0.0f, width, tableHeight - containerY);
+    // The content's width, within the table's view.
+    const Rect clip(0.0f, view.d_top, width, view.d_bottom);
     const ColourRect white{colour(SEPARATOR_WHITE)};
     float heights = 0.0f;
     for (uint32_t i = 0; i + 1 < lineCount; ++i)
@@ -128,12 +132,12 @@ void SFalTableContainer::DrawHorzLines(STable& table, GeometryBuffer& buffer, fl
 }
 
 void SFalTableContainer::DrawLineBrush(STable& table, GeometryBuffer& buffer, float y, float height,
-                                       float scale)
+                                       const Rect& view, float scale)
 {
     table.UpdateBrushImages();
     const Rect area(0.0f, y, table.GetTotalItemsWidth(), y + height);
     // The brush follows the table's alpha, inherited or its own.
-    RenderFrameImagery(buffer, area, table.GetBrushImages(), table.GetSelectedColor(), nullptr,
+    RenderFrameImagery(buffer, area, table.GetBrushImages(), table.GetSelectedColor(), &view,
                        HF_STRETCHED, VF_STRETCHED, IRM_NORMAL, table.getEffectiveAlpha(), scale);
 }
 } // namespace CEGUI

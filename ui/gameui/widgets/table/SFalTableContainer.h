@@ -6,6 +6,7 @@ namespace CEGUI
 {
 class GeometryBuffer;
 class Image;
+class Rect;
 class STable;
 
 /// The renderer of a table's item container: the separators under the lines, the selection
@@ -25,11 +26,13 @@ public:
     void RefreshImages(const STable& table);
 
 private:
-    void DrawLines(STable& table, GeometryBuffer& buffer, float tableHeight, float containerY,
-                   float scale);
-    void DrawHorzLines(STable& table, GeometryBuffer& buffer, float tableHeight, float containerY,
-                       float scale);
-    void DrawLineBrush(STable& table, GeometryBuffer& buffer, float y, float height, float scale);
+    /// The separators; `view` is the table's area in the container's coordinates.
+    void DrawLines(STable& table, GeometryBuffer& buffer, const Rect& view, float scale);
+    /// One separator under each line but the last.
+    void DrawHorzLines(STable& table, GeometryBuffer& buffer, const Rect& view, float scale);
+    /// The selection brush over the line at `y`, `height` high, across every column.
+    void DrawLineBrush(STable& table, GeometryBuffer& buffer, float y, float height,
+                       const Rect& view, float scale);
 
     const Image* m_HorzLineImage = nullptr;
     const Image* m_VertLineImage = nullptr;

@@ -17,7 +17,7 @@
 
 // The table tests' cell: its height is 10 pixels per character of its text, so that a cell's
 // height follows its content; it orders by its text and counts its destruction, its resets and
-// the heights asked of it.
+// the heights asked of it, and records the cell and clip rectangles it is drawn with.
 class TTableItem : public CEGUI::STableItem
 {
 public:
@@ -31,10 +31,11 @@ public:
             ++*m_Destroyed;
     }
 
-    void Draw(CEGUI::GeometryBuffer&, const CEGUI::Rect& cell, const CEGUI::Rect*,
+    void Draw(CEGUI::GeometryBuffer&, const CEGUI::Rect& cell, const CEGUI::Rect* clip,
               const CEGUI::ColourRect&, uint32_t, float) override
     {
         drawn.push_back(cell);
+        clips.push_back(clip != nullptr ? *clip : CEGUI::Rect());
     }
     void Reset() override { text.clear(); }
     bool IsLessThan(const CEGUI::STableItem& other) const override
@@ -51,6 +52,7 @@ public:
     std::string text;
     int heightCalls = 0;
     std::vector<CEGUI::Rect> drawn;
+    std::vector<CEGUI::Rect> clips;
     float lastWidth = -1.0f;
 
 private:
