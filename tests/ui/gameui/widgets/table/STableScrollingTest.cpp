@@ -217,6 +217,27 @@ TEST_F(STableScrollingTest, ContentThatFitsShowsPositionZeroAfterEveryLayout)
     EXPECT_EQ(container->getAbsoluteYPosition(), 0.0f);
 }
 
+TEST_F(STableScrollingTest, TheHorizontalBarMovesWideContentAndTheLayoutFollowsTheContainer)
+{
+    // 300 pixels of columns in a 200-pixel table: 100 scroll.
+    table->SetColumnWidth(0, 0.0f, 300.0f);
+    table->AddColumn(UDim(0.0f, 0.0f));
+    table->UpdateLayout();
+    Scrollbar* horizontal = table->GetHScrollbar();
+    horizontal->setScrollPosition(0.25f);
+    EXPECT_FLOAT_EQ(container->getAbsoluteXPosition(), -25.0f);
+    container->setPosition(UVector2(UDim(0.0f, -50.0f), UDim(0.0f, -100.0f)));
+    table->UpdateScrollbars();
+    EXPECT_FLOAT_EQ(horizontal->getScrollPosition(), 0.5f);
+    EXPECT_FLOAT_EQ(bar->getScrollPosition(), 0.5f);
+    // Narrow content stays at the left.
+    table->SetColumnWidth(0, 0.0f, 100.0f);
+    table->AddColumn(UDim(0.0f, 0.0f));
+    table->UpdateLayout();
+    EXPECT_EQ(horizontal->getScrollPosition(), 0.0f);
+    EXPECT_EQ(container->getAbsoluteXPosition(), 0.0f);
+}
+
 TEST_F(STableScrollingTest, ATapOutsideEveryLineClearsTheSelectionOnce)
 {
     while (table->GetLineCount() > 2)
