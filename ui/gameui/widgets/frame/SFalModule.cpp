@@ -7,6 +7,8 @@
 #include "ui/gameui/widgets/media/SFalVideo.h"
 #include "ui/gameui/widgets/progress/SFalMultiProgressBar.h"
 #include "ui/gameui/widgets/slot/SFalGameObject.h"
+#include "ui/gameui/widgets/table/SFalTable.h"
+#include "ui/gameui/widgets/table/SFalTableContainer.h"
 #include "ui/gameui/widgets/text/SFalEditBox.h"
 #include "ui/gameui/widgets/window/SFalCommonWindow.h"
 #include "ui/gameui/widgets/window/SFalPathWindow.h"
@@ -23,6 +25,8 @@ SFalModule::SFalModule()
     addRenderer<SFalEditBox>();
     addRenderer<SFalGameObject>();
     addRenderer<SFalMultiProgressBar>();
+    addRenderer<SFalTableContainer>();
+    addRenderer<SFalTable>();
     addRenderer<SFalVideo>();
     addRenderer<SFalContainerWindow>();
     addRenderer<SFalPathWindow>();

@@ -3,6 +3,8 @@
 #include "ui/gameui/widgets/table/STableItem.h"
 #include "ui/third/cegui/base/PropertyHelper.h"
 #include "ui/third/cegui/event/EventIds.h"
+#include "ui/third/cegui/falagard/PropertyDefinitionTmpl.h"
+#include "ui/third/cegui/falagard/WidgetLookManager.h"
 #include "ui/third/cegui/image/Image.h"
 #include "ui/third/cegui/system/System.h"
 #include "ui/third/cegui/widgets/Scrollbar.h"
@@ -64,7 +66,10 @@ STable::STable(const String& type, const String& name)
       m_ItemColor(colour(TABLE_BLACK)), m_SelectedLine(nullptr), m_HScrollbar(nullptr),
       m_VScrollbar(nullptr), m_Container(nullptr), m_DrawHorzLine(0), m_DrawVertLine(0),
       m_FrontBrush(0), m_BrushImageDefinitions{}, m_AutoResize(0), m_TotalHeightValid(0),
-      m_TotalHeight(0.0f), m_LayoutNeeded(1), m_Sensitivity(100.0f)
+      m_TotalHeight(0.0f), m_LayoutNeeded(1), m_Sensitivity(100.0f), m_InertiaVelocity(0.0f),
+      m_InertiaDeceleration(0.0f), m_InertiaActive(0), m_TouchPending(1), m_TouchStart(0.0f, 0.0f),
+      m_TravelledDistance(0.0f), m_TouchSpeed(0.0f), m_LastY(0.0f), m_SampleTime(0.0f),
+      m_Displacement(0.0f)
 {
 }
 
@@ -81,14 +86,17 @@ STable::~STable()
 
 size_t STable::GetUsedBytes() const
 {
-    size_t bytes = Window::GetUsedBytes() + sizeof(m_Columns) + sizeof(m_Lines) +
-                   sizeof(m_LineHeight) + sizeof(m_SelectedColor) + sizeof(m_ItemColor) +
-                   sizeof(m_SelectedLine) + sizeof(m_HScrollbar) + sizeof(m_VScrollbar) +
-                   sizeof(m_Container) + sizeof(m_DrawHorzLine) + sizeof(m_DrawVertLine) +
-                   sizeof(m_HorzLineImage) + sizeof(m_VertLineImage) + sizeof(m_FrontBrush) +
-                   sizeof(m_BrushImages) + sizeof(m_BrushImageDefinitions) + sizeof(m_AutoResize) +
-                   sizeof(m_TotalHeightValid) + sizeof(m_TotalHeight) + sizeof(m_LayoutNeeded) +
-                   sizeof(m_Sensitivity);
+    size_t bytes =
+        Window::GetUsedBytes() + sizeof(m_Columns) + sizeof(m_Lines) + sizeof(m_LineHeight) +
+        sizeof(m_SelectedColor) + sizeof(m_ItemColor) + sizeof(m_SelectedLine) +
+        sizeof(m_HScrollbar) + sizeof(m_VScrollbar) + sizeof(m_Container) + sizeof(m_DrawHorzLine) +
+        sizeof(m_DrawVertLine) + sizeof(m_HorzLineImage) + sizeof(m_VertLineImage) +
+        sizeof(m_FrontBrush) + sizeof(m_BrushImages) + sizeof(m_BrushImageDefinitions) +
+        sizeof(m_AutoResize) + sizeof(m_TotalHeightValid) + sizeof(m_TotalHeight) +
+        sizeof(m_LayoutNeeded) + sizeof(m_Sensitivity) + sizeof(m_InertiaVelocity) +
+        sizeof(m_InertiaDeceleration) + sizeof(m_InertiaActive) + sizeof(m_TouchPending) +
+        sizeof(m_TouchStart) + sizeof(m_TravelledDistance) + sizeof(m_TouchSpeed) +
+        sizeof(m_LastY) + sizeof(m_SampleTime) + sizeof(m_Displacement);
     bytes += m_Columns.size() * sizeof(STableColumn);
     for (const STableLine* line : m_Lines)
         bytes += line->GetTotalSize();
@@ -134,6 +142,7 @@ void STable::initialiseComponents()
             bar->setClippedByParent(false);
             bar->hide();
         }
+        SubscribeChildren();
     }
     catch (...)
     {
@@ -148,6 +157,58 @@ void STable::InvalidateAll()
     invalidateWithFlags(TABLE_REDRAW);
     if (m_Container != nullptr)
         m_Container->invalidateWithFlags(TABLE_REDRAW);
+}
+
+// ---- Layout ----------------------------------------------------------------------------------
+
+const Image* STable::GetDrawnHorzLineImage() const
+{
+    return m_DrawHorzLine != 0 ? ResolveLineImage(m_HorzLineImage) : nullptr;
+}
+
+void STable::UpdateLayout()
+{
+    if (m_LayoutNeeded == 0)
+        return;
+    float width = GetTotalItemsWidth();
+    float height = GetTotalItemsHeight();
+    const Image* separator = GetDrawnHorzLineImage();
+    if (separator != nullptr && !m_Lines.empty())
+        height += static_cast<float>(m_Lines.size() - 1) * separator->getHeight();
+    if (m_DrawVertLine != 0)
+    {
+        if (const Image* vertical = ResolveLineImage(m_VertLineImage))
+            width += vertical->getWidth();
+    }
+    if (m_Container != nullptr)
+        m_Container->setSize(UVector2(UDim(0.0f, width), UDim(0.0f, height)));
+    UpdateScrollbars();
+    m_LayoutNeeded = 0;
+}
+
+void STable::UpdateBrushImages()
+{
+    static const char* const names[FIC_FRAME_IMAGE_COUNT] = {
+        "BrushBackground", "BrushTopLeft", "BrushTopRight", "BrushBottomLeft", "BrushBottomRight",
+        "BrushLeft",       "BrushRight",   "BrushTop",      "BrushBottom"};
+    WidgetLookManager* looks = WidgetLookManager::getSingletonPtr();
+    if (looks == nullptr || !looks->isWidgetLookAvailable(getLookNFeel()))
+        return;
+    const WidgetLookFeel* look = looks->getWidgetLook(getLookNFeel());
+    if (look == nullptr)
+        return;
+    for (unsigned part = 0; part < FIC_FRAME_IMAGE_COUNT; ++part)
+    {
+        if (m_BrushImageDefinitions[part] == nullptr)
+            m_BrushImageDefinitions[part] = look->findPropertyDefinition(String(names[part]));
+        const auto* definition =
+            dynamic_cast<const PropertyImageTmpl*>(m_BrushImageDefinitions[part]);
+        if (definition == nullptr)
+            continue;
+        PropertyHelper::ImageHashId id{};
+        definition->getTypedValue(this, id);
+        m_BrushImages.images[part] = PropertyHelper::imageHashIdToImage(id);
+    }
 }
 
 // ---- Columns ---------------------------------------------------------------------------------
@@ -317,6 +378,7 @@ void STable::ClearAllItems()
     m_SelectedLine = nullptr;
     for (STableLine* line : lines)
         delete line;
+    StopInertia();
     m_TotalHeightValid = 0;
     m_LayoutNeeded = 1;
     for (Scrollbar* bar : {m_HScrollbar, m_VScrollbar})

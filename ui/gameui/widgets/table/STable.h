@@ -16,6 +16,8 @@
 
 namespace CEGUI
 {
+class EventArgs;
+class Image;
 class PropertyDefinitionBase;
 class Scrollbar;
 class STableItem;
@@ -43,8 +45,11 @@ public:
     ~STable() override;
 
     size_t GetUsedBytes() const override;
-    /// Finds the container and the two scroll bars among the look's children.
+    /// Finds the container and the two scroll bars among the look's children and follows their
+    /// touches and scroll positions.
     void initialiseComponents() override;
+    /// The inertia glide and the release-speed sampling of touch scrolling.
+    void updateSelf(float elapsed) override;
 
     // The operations added to the window's, in this order.
     /// Appends an empty line.
@@ -169,6 +174,33 @@ public:
     void InvalidateAll();
     /// Whether the container's size must be worked out again before drawing.
     bool IsLayoutNeeded() const { return m_LayoutNeeded != 0; }
+    /// When lines or columns changed: sizes the container to the content (separators
+    /// included) and brings the scroll bars to the container's position.
+    void UpdateLayout();
+    /// Reads the nine brush images from the look's "Brush..." image definitions (each looked up
+    /// once); names the look lacks keep their image.
+    void UpdateBrushImages();
+    const FrameImageSet& GetBrushImages() const { return m_BrushImages; }
+    /// The horizontal separator image when separators are drawn and it resolves, else null.
+    const Image* GetDrawnHorzLineImage() const;
+
+    // ---- Scrolling ---------------------------------------------------------------------------
+    /// The scroll bars' positions from the container's.
+    void UpdateScrollbars();
+    /// Shows the vertical scroll bar at full alpha, any fade stopped.
+    void ShowVertScrollbar();
+    bool OnHorzScrollChanged(const EventArgs& e);
+    bool OnVertScrollChanged(const EventArgs& e);
+    bool OnContainerTouchDown(const EventArgs& e);
+    bool OnContainerTouchMove(const EventArgs& e);
+    bool OnContainerTouchClick(const EventArgs& e);
+    bool OnContainerTouchUp(const EventArgs& e);
+    bool IsInertiaActive() const { return m_InertiaActive != 0; }
+    float GetInertiaVelocity() const { return m_InertiaVelocity; }
+    float GetInertiaDeceleration() const { return m_InertiaDeceleration; }
+    /// The release speed last measured, in screen pixels per second.
+    float GetTouchSpeed() const { return m_TouchSpeed; }
+    bool IsTouchPending() const { return m_TouchPending != 0; }
 
     static PropertyInitializer d_propertyInitializer;
 
@@ -184,6 +216,16 @@ private:
     float HorzLineHeight() const;
     /// Looks up the look's child whose name is the table's followed by `suffix`.
     Window* FindChild(const char* suffix) const;
+    /// Follows the container's touches and the scroll bars' positions.
+    void SubscribeChildren();
+    /// Container height less table height: how far the content scrolls.
+    float VertRange() const;
+    /// Moves the vertical scroll bar to `position` and fires the end events when it reaches one.
+    void ScrollVertTo(float position);
+    /// Ends the glide without a fade.
+    void StopInertia();
+    /// Fades the vertical scroll bar out.
+    void FadeVertScrollbar();
 
     std::list<STableColumn> m_Columns;
     std::vector<STableLine*> m_Lines;
@@ -206,6 +248,18 @@ private:
     float m_TotalHeight;
     int32_t m_LayoutNeeded;
     float m_Sensitivity;
+    // Touch scrolling: the glide (screen pixels per second, and per second squared) and the
+    // drag under way.
+    float m_InertiaVelocity;
+    float m_InertiaDeceleration;
+    int32_t m_InertiaActive;
+    int32_t m_TouchPending;
+    Vector2 m_TouchStart;
+    float m_TravelledDistance;
+    float m_TouchSpeed;
+    float m_LastY;
+    float m_SampleTime;
+    float m_Displacement;
 };
 
 namespace STableProperties
