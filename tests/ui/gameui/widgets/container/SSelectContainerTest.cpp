@@ -563,4 +563,16 @@ TEST_F(SFalSelectContainerTest, EmptyDrumDrawsOnlyItsFrame)
     drum->SetCylinderShowAngle(0.0f);
     EXPECT_TRUE(Draw().empty());
 }
+TEST_F(SFalSelectContainerTest, ItemAngleUnderADegreeStillDraws)
+{
+    // An arc of 4 degrees: items 0.8 degrees apart, none a whole degree; the nearest number is
+    // then taken as centred.
+    drum->AddContainerNum(1, 12);
+    drum->SetCylinderShowAngle(4.0f);
+    drum->SetCurSelectedIdx(3);
+    drum->Rotate(-drum->GetRadius() * 0.3f * 0.8f * SELECT_PI / 180.0f);
+    const std::vector<TSlot> slots = Draw();
+    ASSERT_EQ(slots.size(), 5u);
+    EXPECT_EQ(slots[2].tint, 0xFFFB4B41u);
+}
 } // namespace
