@@ -2,6 +2,8 @@
 
 #include "ui/gameui/widgets/button/SFalSwitchButton.h"
 #include "ui/gameui/widgets/container/SFalContainerWindow.h"
+#include "ui/gameui/widgets/container/SFalLoopScrollWindow.h"
+#include "ui/gameui/widgets/container/SFalSelectContainer.h"
 #include "ui/gameui/widgets/date/SFalDate.h"
 #include "ui/gameui/widgets/media/SFalBlendWindow.h"
 #include "ui/gameui/widgets/media/SFalVideo.h"
@@ -29,8 +31,10 @@ SFalModule::SFalModule()
     addRenderer<SFalTable>();
     addRenderer<SFalVideo>();
     addRenderer<SFalContainerWindow>();
+    addRenderer<SFalLoopScrollWindow>();
     addRenderer<SFalPathWindow>();
     addRenderer<SFalSwitchButton>();
+    addRenderer<SFalSelectContainer>();
 }
 
 SFalModule::~SFalModule()

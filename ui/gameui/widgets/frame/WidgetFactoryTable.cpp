@@ -5,8 +5,10 @@
 #include "ui/gameui/widgets/button/SSwitchButton.h"
 #include "ui/gameui/widgets/button/STabButton.h"
 #include "ui/gameui/widgets/container/SContainerWindow.h"
+#include "ui/gameui/widgets/container/SLoopScrollWindow.h"
 #include "ui/gameui/widgets/container/SMoveContainer.h"
 #include "ui/gameui/widgets/container/SPageContainer.h"
+#include "ui/gameui/widgets/container/SSelectContainer.h"
 #include "ui/gameui/widgets/container/SSlideContainer.h"
 #include "ui/gameui/widgets/date/SDate.h"
 #include "ui/gameui/widgets/media/SBlendWindow.h"
@@ -35,11 +37,13 @@ const SWidgetFactoryRow WidgetFactoryTable[] = {
     {"CEGUI/Table", &CEGUI::STableFactory::Instance},
     {"CEGUI/Video", &CEGUI::SVideoFactory::Instance},
     {"CEGUI/ContainerWindow", &CEGUI::SContainerWindowFactory::Instance},
+    {"CEGUI/LoopScrollWindow", &CEGUI::SLoopScrollWindowFactory::Instance},
     {"CEGUI/SPathWindow", &CEGUI::SPathWindowFactory::Instance},
     {"CEGUI/SSwitchWindow", &CEGUI::SSwitchWindowFactory::Instance},
     {"CEGUI/PageContainer", &CEGUI::SPageWindowFactory::Instance},
     {"CEGUI/SlideContainer", &CEGUI::SSlideWindowFactory::Instance},
     {"CEGUI/MoveContainer", &CEGUI::SMoveWindowFactory::Instance},
+    {"CEGUI/SelectContainer", &CEGUI::SSelectWindowFactory::Instance},
     {nullptr, nullptr},
 };
 
