@@ -8,6 +8,7 @@
 #include "ui/gameui/widgets/progress/SFalMultiProgressBar.h"
 #include "ui/gameui/widgets/slot/SFalGameObject.h"
 #include "ui/gameui/widgets/text/SFalEditBox.h"
+#include "ui/gameui/widgets/text/SFalLable.h"
 #include "ui/gameui/widgets/window/SFalCommonWindow.h"
 #include "ui/gameui/widgets/window/SFalPathWindow.h"
 
@@ -22,6 +23,7 @@ SFalModule::SFalModule()
     addRenderer<SFalDate>();
     addRenderer<SFalEditBox>();
     addRenderer<SFalGameObject>();
+    addRenderer<SFalLable>();
     addRenderer<SFalMultiProgressBar>();
     addRenderer<SFalVideo>();
     addRenderer<SFalContainerWindow>();
