@@ -17,6 +17,7 @@
 #include "ui/gameui/widgets/table/STable.h"
 #include "ui/gameui/widgets/text/SEditBox.h"
 #include "ui/gameui/widgets/text/SLable.h"
+#include "ui/gameui/widgets/text/SMultiLineEditor.h"
 #include "ui/gameui/widgets/window/SCommonWindow.h"
 #include "ui/gameui/widgets/window/SPathWindow.h"
 #include "ui/gameui/widgets/window/SSwitchWindow.h"
@@ -31,6 +32,7 @@ const SWidgetFactoryRow WidgetFactoryTable[] = {
     {"CEGUI/SHelpButton", &CEGUI::SHelpButtonFactory::Instance},
     {"CEGUI/GameObject", &CEGUI::SGameObjectFactory::Instance},
     {"CEGUI/Lable", &CEGUI::SLableFactory::Instance},
+    {"CEGUI/SMultiLineEditor", &CEGUI::SMultiLineEditorFactory::Instance},
     {"CEGUI/SMultiProgressBar", &CEGUI::SMultiProgressBarFactory::Instance},
     {"CEGUI/SProgressBar", &CEGUI::SProgressBarFactory::Instance},
     {"CEGUI/SPushButton", &CEGUI::SPushButtonFactory::Instance},
