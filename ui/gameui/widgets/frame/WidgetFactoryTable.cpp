@@ -15,6 +15,7 @@
 #include "ui/gameui/widgets/progress/SProgressBar.h"
 #include "ui/gameui/widgets/slot/SGameObject.h"
 #include "ui/gameui/widgets/table/STable.h"
+#include "ui/gameui/widgets/text/SComboBox.h"
 #include "ui/gameui/widgets/text/SEditBox.h"
 #include "ui/gameui/widgets/text/SLable.h"
 #include "ui/gameui/widgets/text/SMultiLineEditor.h"
@@ -26,6 +27,7 @@
 // Each widget adds its row at its place in the order the header lists, as the widget is built.
 const SWidgetFactoryRow WidgetFactoryTable[] = {
     {"CEGUI/BlendWindow", &CEGUI::SBlendWindowFactory::Instance},
+    {"CEGUI/SComboBox", &CEGUI::SComboBoxFactory::Instance},
     {"CEGUI/CommonWindow", &CEGUI::SCommonWindowFactory::Instance},
     {"CEGUI/SDate", &CEGUI::SDateFactory::Instance},
     {"CEGUI/LayoutEditBox", &CEGUI::SEditBoxFactory::Instance},
