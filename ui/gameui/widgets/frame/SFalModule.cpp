@@ -12,6 +12,7 @@
 #include "ui/gameui/widgets/table/SFalTable.h"
 #include "ui/gameui/widgets/table/SFalTableContainer.h"
 #include "ui/gameui/widgets/text/SFalEditBox.h"
+#include "ui/gameui/widgets/text/SFalLable.h"
 #include "ui/gameui/widgets/window/SFalCommonWindow.h"
 #include "ui/gameui/widgets/window/SFalPathWindow.h"
 
@@ -26,6 +27,7 @@ SFalModule::SFalModule()
     addRenderer<SFalDate>();
     addRenderer<SFalEditBox>();
     addRenderer<SFalGameObject>();
+    addRenderer<SFalLable>();
     addRenderer<SFalMultiProgressBar>();
     addRenderer<SFalTableContainer>();
     addRenderer<SFalTable>();

@@ -17,7 +17,10 @@
 #include "ui/gameui/widgets/progress/SProgressBar.h"
 #include "ui/gameui/widgets/slot/SGameObject.h"
 #include "ui/gameui/widgets/table/STable.h"
+#include "ui/gameui/widgets/text/SComboBox.h"
 #include "ui/gameui/widgets/text/SEditBox.h"
+#include "ui/gameui/widgets/text/SLable.h"
+#include "ui/gameui/widgets/text/SMultiLineEditor.h"
 #include "ui/gameui/widgets/window/SCommonWindow.h"
 #include "ui/gameui/widgets/window/SPathWindow.h"
 #include "ui/gameui/widgets/window/SSwitchWindow.h"
@@ -26,11 +29,14 @@
 // Each widget adds its row at its place in the order the header lists, as the widget is built.
 const SWidgetFactoryRow WidgetFactoryTable[] = {
     {"CEGUI/BlendWindow", &CEGUI::SBlendWindowFactory::Instance},
+    {"CEGUI/SComboBox", &CEGUI::SComboBoxFactory::Instance},
     {"CEGUI/CommonWindow", &CEGUI::SCommonWindowFactory::Instance},
     {"CEGUI/SDate", &CEGUI::SDateFactory::Instance},
     {"CEGUI/LayoutEditBox", &CEGUI::SEditBoxFactory::Instance},
     {"CEGUI/SHelpButton", &CEGUI::SHelpButtonFactory::Instance},
     {"CEGUI/GameObject", &CEGUI::SGameObjectFactory::Instance},
+    {"CEGUI/Lable", &CEGUI::SLableFactory::Instance},
+    {"CEGUI/SMultiLineEditor", &CEGUI::SMultiLineEditorFactory::Instance},
     {"CEGUI/SMultiProgressBar", &CEGUI::SMultiProgressBarFactory::Instance},
     {"CEGUI/SProgressBar", &CEGUI::SProgressBarFactory::Instance},
     {"CEGUI/SPushButton", &CEGUI::SPushButtonFactory::Instance},

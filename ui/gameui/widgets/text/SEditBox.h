@@ -147,7 +147,7 @@ protected:
     void onMaskedRenderingModeChanged(WindowEventArgs& e) override;
     void onMaskCodePointChanged(WindowEventArgs& e) override;
 
-private:
+    // The editing machinery below is shared with the boxes derived from this one.
     bool IsEditable() const { return hasInputFocus() && !isReadOnly(); }
     /// The layout's wrap width in pixels for the window's current width.
     int32_t LayoutPixelWidth() const;
