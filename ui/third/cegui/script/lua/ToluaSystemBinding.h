@@ -1,0 +1,22 @@
+#pragma once
+
+#include <iosfwd>
+
+namespace CEGUI
+{
+class System;
+class Tooltip;
+
+/// The stream the layout writers fill: scripts receive one from the host (they cannot make
+/// one) and hand it on; the window manager writes nowhere else.
+using OutStream = std::ostream;
+} // namespace CEGUI
+
+// Functions of the class table CEGUI.System whose script form differs from
+// the toolkit member behind it (tolua_outside functions of system.pkg).
+
+/// Whether any bit of `key` is held in the system-keys mask.
+bool ceguiLua_System_isSystemKeyDown(const CEGUI::System* self, int key);
+/// Makes `tooltip` the default tooltip (null: none). A tooltip reaches scripts as a window of
+/// the registered type CEGUI::Tooltip, which the toolkit has no class for.
+void ceguiLua_System_setDefaultTooltip(CEGUI::System* self, CEGUI::Tooltip* tooltip);
