@@ -2,6 +2,8 @@
 
 #include <iosfwd>
 
+struct lua_State;
+
 namespace CEGUI
 {
 class System;
@@ -20,3 +22,11 @@ bool ceguiLua_System_isSystemKeyDown(const CEGUI::System* self, int key);
 /// Makes `tooltip` the default tooltip (null: none). A tooltip reaches scripts as a window of
 /// the registered type CEGUI::Tooltip, which the toolkit has no class for.
 void ceguiLua_System_setDefaultTooltip(CEGUI::System* self, CEGUI::Tooltip* tooltip);
+
+/// `player:delete()` of CEGUI.SoundPlayer: destroys a player the host made on the heap. The
+/// System's own player is a process-wide object: it is kept and one UI log line says so.
+int ceguiLua_SoundPlayer_delete(lua_State* L);
+
+// The package skips its generated `delete` of CEGUI.SoundPlayer and registers the one above.
+#define TOLUA_DISABLE_tolua_CEGUI_CEGUI_SoundPlayer_delete00
+#define tolua_CEGUI_CEGUI_SoundPlayer_delete00 ceguiLua_SoundPlayer_delete
