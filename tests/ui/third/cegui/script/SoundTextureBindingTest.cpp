@@ -1,9 +1,11 @@
 #include "tests/ui/third/cegui/render/FakeTexture.h"
 #include "tests/ui/third/cegui/script/ToolkitScriptFixture.h"
+#include "ui/third/cegui/property/Property.h"
 #include "ui/third/cegui/system/SoundPlayer.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -89,8 +91,9 @@ TEST_F(SoundTextureBindingTest, PlayersTakeStringObjectsAndTheSystemPlayerIsNeve
 
 TEST_F(SoundTextureBindingTest, TexturesReferToTheirSizesAndLoadThroughTheRenderer)
 {
-    EXPECT_EQ(Functions("CEGUI.Texture"),
-              "getOriginalDataSize getSize getTexelScaling loadFromFile loadFromUrl");
+    EXPECT_EQ(
+        Functions("CEGUI.Texture"),
+        "getOriginalDataSize getSize getTexelScaling loadFromFile loadFromMemory loadFromUrl");
     EXPECT_EQ(Eval("CEGUI.Texture.PF_RGB .. ' ' .. CEGUI.Texture.PF_RGBA"), "0 1");
     ASSERT_TRUE(Run("size = texture:getSize()").ok);
     EXPECT_EQ(Eval("size.width .. ' ' .. size.height .. ' ' .. tolua.type(size)"),
@@ -108,5 +111,44 @@ TEST_F(SoundTextureBindingTest, TexturesReferToTheirSizesAndLoadThroughTheRender
     EXPECT_EQ(ErrorOf("texture:loadFromFile('a.png', '')")
                   .rfind("run:1: error in function 'loadFromFile'.", 0),
               0u);
+}
+// `pixels` is a full userdata of 512 bytes: 16 x 8 pixels of 4 bytes, or 32 x 8 of 2.
+TEST_F(SoundTextureBindingTest, MemoryLoadsReadNoFurtherThanTheBuffer)
+{
+    void* bytes = lua_newuserdata(L, 512);
+    std::memset(bytes, 0x7F, 512);
+    lua_setglobal(L, "pixels");
+    lua_pushlightuserdata(L, bytes);
+    lua_setglobal(L, "light");
+
+    ASSERT_TRUE(Run("texture:loadFromMemory(pixels, 16, 8, CEGUI.Texture.PF_RGBA)").ok);
+    EXPECT_EQ(texture.getSize(), CEGUI::Size(16.0f, 8.0f));
+    ASSERT_TRUE(Run("texture:loadFromMemory(pixels, 32, 8, CEGUI.Texture.PF_RGB)").ok);
+    EXPECT_EQ(texture.getSize(), CEGUI::Size(32.0f, 8.0f));
+    const std::string refused =
+        "run:1: loadFromMemory: the buffer does not hold width x height pixels";
+    for (const char* chunk :
+         {"texture:loadFromMemory(pixels, 16, 9, 1)",
+          "texture:loadFromMemory(pixels, 4294967295, 4294967295, 1)",
+          "texture:loadFromMemory(light, 1, 1, 1)", "texture:loadFromMemory(texture, 4, 4, 1)"})
+    {
+        EXPECT_EQ(ErrorOf(chunk), refused) << chunk;
+    }
+    EXPECT_EQ(texture.getSize(), CEGUI::Size(32.0f, 8.0f)) << "nothing loaded";
+    EXPECT_EQ(ErrorOf("texture:loadFromMemory(pixels, 16, 8)")
+                  .rfind("run:1: error in function 'loadFromMemory'.", 0),
+              0u);
+}
+
+TEST_F(SoundTextureBindingTest, PropertiesGiveTheirNameAndHelp)
+{
+    CEGUI::Window* w = Make("w");
+    CEGUI::Property* alpha = w->findProperty("Alpha");
+    ASSERT_NE(alpha, nullptr);
+    tolua_pushusertype(L, alpha, "CEGUI::Property");
+    lua_setglobal(L, "alpha");
+    EXPECT_EQ(Functions("CEGUI.Property"), "getHelp getName");
+    EXPECT_EQ(Eval("alpha:getName()"), "Alpha");
+    EXPECT_EQ(Eval("alpha:getHelp()"), std::string(alpha->getHelp().c_str()));
 }
 } // namespace

@@ -1,5 +1,7 @@
 #include "ui/third/cegui/script/lua/ToluaSystemBinding.h"
 
+#include "engine/script/SToluaSupport.h"
+#include "ui/third/cegui/render/Texture.h"
 #include "ui/third/cegui/system/SoundPlayer.h"
 #include "ui/third/cegui/system/System.h"
 
@@ -38,5 +40,39 @@ int ceguiLua_SoundPlayer_delete(lua_State* L)
         return 0;
     }
     delete self;
+    return 0;
+}
+
+int ceguiLua_Texture_loadFromMemory(lua_State* L)
+{
+    tolua_Error error;
+    if (!tolua_isusertype(L, 1, "CEGUI::Texture", 0, &error) ||
+        !tolua_isuserdata(L, 2, 0, &error) || !tolua_isnumber(L, 3, 0, &error) ||
+        !tolua_isnumber(L, 4, 0, &error) || !tolua_isnumber(L, 5, 0, &error) ||
+        !tolua_isnoobj(L, 6, &error))
+    {
+        tolua_error(L, "#ferror in function 'loadFromMemory'.", &error);
+        return 0;
+    }
+    auto* self = static_cast<CEGUI::Texture*>(tolua_tousertype(L, 1, nullptr));
+    if (self == nullptr)
+    {
+        tolua_error(L, "invalid 'self' in function 'loadFromMemory'", nullptr);
+        return 0;
+    }
+    const uint32_t width = SToluaToUInt32(lua_tonumber(L, 3));
+    const uint32_t height = SToluaToUInt32(lua_tonumber(L, 4));
+    const int32_t format = SToluaToInt32(lua_tonumber(L, 5));
+    const uint64_t bytesPerPixel = format == CEGUI::Texture::PF_RGB ? 2 : 4;
+    // The pixel count comes from the script: read no further than the buffer's own length.
+    const uint64_t needed = uint64_t{width} * uint64_t{height} * bytesPerPixel;
+    if (lua_type(L, 2) != LUA_TUSERDATA || uint64_t{lua_objlen(L, 2)} < needed)
+    {
+        tolua_error(L, "loadFromMemory: the buffer does not hold width x height pixels", nullptr);
+        return 0;
+    }
+    self->loadFromMemory(
+        lua_touserdata(L, 2), CEGUI::Size(static_cast<float>(width), static_cast<float>(height)),
+        format == CEGUI::Texture::PF_RGB ? CEGUI::Texture::PF_RGB : CEGUI::Texture::PF_RGBA);
     return 0;
 }

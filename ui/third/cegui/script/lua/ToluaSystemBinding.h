@@ -7,6 +7,7 @@ struct lua_State;
 namespace CEGUI
 {
 class System;
+class Texture;
 class Tooltip;
 
 /// The stream the layout writers fill: scripts receive one from the host (they cannot make
@@ -30,3 +31,11 @@ int ceguiLua_SoundPlayer_delete(lua_State* L);
 // The package skips its generated `delete` of CEGUI.SoundPlayer and registers the one above.
 #define TOLUA_DISABLE_tolua_CEGUI_CEGUI_SoundPlayer_delete00
 #define tolua_CEGUI_CEGUI_SoundPlayer_delete00 ceguiLua_SoundPlayer_delete
+
+/// `texture:loadFromMemory(buffer, width, height, format)` of CEGUI.Texture: width x height
+/// pixels of 2 bytes (format 0, PF_RGB) or 4 bytes (any other format). The buffer must be a full
+/// userdata holding at least that many bytes; anything else raises an error and loads nothing.
+int ceguiLua_Texture_loadFromMemory(lua_State* L);
+
+#define TOLUA_DISABLE_tolua_CEGUI_CEGUI_Texture_loadFromMemory00
+#define tolua_CEGUI_CEGUI_Texture_loadFromMemory00 ceguiLua_Texture_loadFromMemory
