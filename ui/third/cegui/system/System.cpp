@@ -4,6 +4,7 @@
 #include "ui/third/cegui/base/CodePage.h"
 #include "ui/third/cegui/base/Exceptions.h"
 #include "ui/third/cegui/base/LogRoute.h"
+#include "ui/third/cegui/event/EventIds.h"
 #include "ui/third/cegui/event/GlobalEventSet.h"
 #include "ui/third/cegui/factory/WindowFactoryManager.h"
 #include "ui/third/cegui/factory/WindowRendererManager.h"
@@ -343,16 +344,49 @@ void System::notifyDisplaySizeChanged(const Size& newSize)
         d_activeSheet->notifyScreenAreaChanged();
     }
     invalidateAllCachedRendering();
+    EventArgs changed;
+    fireEvent(EventDisplaySizeChanged, changed);
 }
 
-void System::setGUISheet(Window* sheet)
+Window* System::setGUISheet(Window* sheet)
 {
+    Window* const previous = d_activeSheet;
     d_activeSheet = sheet;
     if (sheet)
     {
         WindowEventArgs args(nullptr);
         sheet->onParentSized(args);
     }
+    WindowEventArgs changed(sheet);
+    fireEvent(EventGUISheetChanged, changed);
+    return previous;
+}
+
+void System::setSingleClickTimeout(double timeout)
+{
+    d_click_timeout = timeout;
+    EventArgs changed;
+    fireEvent(EventSingleClickTimeoutChanged, changed);
+}
+
+void System::setMultiClickTimeout(double timeout)
+{
+    d_dblclick_timeout = timeout;
+    EventArgs changed;
+    fireEvent(EventMultiClickTimeoutChanged, changed);
+}
+
+void System::setMultiClickToleranceAreaSize(const Size& size)
+{
+    d_dblclick_size = size;
+    EventArgs changed;
+    fireEvent(EventMultiClickAreaSizeChanged, changed);
+}
+
+void System::setDefaultFont(const String& name)
+{
+    // The lookup throws for an unknown name before anything changes.
+    d_defaultFont = &FontManager::getSingleton().get(name);
 }
 
 void System::invalidateAllCachedRendering()
@@ -593,6 +627,12 @@ void System::setDefaultTooltip(const String& tooltipType)
     // No tooltip widget type is registered yet, so no default tooltip can be made.
     (void)tooltipType;
     d_defaultTooltip = nullptr;
+    d_weOwnTooltip = false;
+}
+
+void System::setDefaultTooltip(Window* tooltip)
+{
+    d_defaultTooltip = tooltip;
     d_weOwnTooltip = false;
 }
 

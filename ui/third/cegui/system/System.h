@@ -5,6 +5,7 @@
 #include "ui/third/cegui/base/Size.h"
 #include "ui/third/cegui/base/String.h"
 #include "ui/third/cegui/base/Vector.h"
+#include "ui/third/cegui/event/EventSet.h"
 #include "ui/third/cegui/event/InputEvent.h"
 #include "ui/third/cegui/input/ClickTracker.h"
 #include "ui/third/cegui/input/JoystickState.h"
@@ -34,8 +35,9 @@ class WindowRendererModule;
 /// The UI system: the singleton at the centre of the toolkit. It owns the toolkit's other
 /// singletons, logs through the UI manager's sink with a fixed prefix, and holds the client's
 /// services (DPI, game speed, UI scale, UI clock, code page, alternative font paths, sound
-/// player, UI effects, the script tool string). UI thread only.
-class System : public Singleton<System>
+/// player, UI effects, the script tool string). Its own events (the GUI sheet, the click settings,
+/// the display size) fire on it as an event set. UI thread only.
+class System : public Singleton<System>, public EventSet
 {
 public:
     /// The prefix of every message the system logs.
@@ -73,6 +75,11 @@ public:
     double getSingleClickTimeout() const { return d_click_timeout; }
     double getMultiClickTimeout() const { return d_dblclick_timeout; }
     const Size& getMultiClickToleranceAreaSize() const { return d_dblclick_size; }
+    /// Each stores its setting and fires its event (EventSingleClickTimeoutChanged,
+    /// EventMultiClickTimeoutChanged, EventMultiClickAreaSizeChanged) on the system.
+    void setSingleClickTimeout(double timeout);
+    void setMultiClickTimeout(double timeout);
+    void setMultiClickToleranceAreaSize(const Size& size);
     float getMouseMoveScaling() const { return d_mouseScalingFactor; }
     bool isMouseClickEventGenerationEnabled() const { return d_generateMouseClickEvents; }
     void setMouseClickEventGenerationEnabled(bool enable) { d_generateMouseClickEvents = enable; }
@@ -144,6 +151,9 @@ public:
     /// The font of windows without their own (the first font created, unless set).
     Font* getDefaultFont() const { return d_defaultFont; }
     void setDefaultFont(Font* font) { d_defaultFont = font; }
+    /// The font manager's font of `name`; throws UnknownObjectException (default font kept)
+    /// when there is none.
+    void setDefaultFont(const String& name);
     /// The parser every text-parsing window uses instead of the markup parser (null: none;
     /// not owned).
     RenderedStringParser* getDefaultCustomRenderedStringParser() const
@@ -212,6 +222,8 @@ public:
     /// Makes a tooltip of window type `tooltipType` the default one. No window type can be
     /// made yet, so no default tooltip results (silently).
     void setDefaultTooltip(const String& tooltipType);
+    /// Makes `tooltip` (a tooltip window, not owned; null: none) the default tooltip.
+    void setDefaultTooltip(Window* tooltip);
     Window* getDefaultTooltip() const { return d_defaultTooltip; }
     /// Forgets `window` wherever the system points at it: the window containing the mouse, the
     /// GUI sheet, the modal target, the shielding event window, the touch target, the shown
@@ -221,8 +233,9 @@ public:
 
     // The windows the system points at.
     Window* getGUISheet() const { return d_activeSheet; }
-    /// Makes `sheet` (or null) the sheet and lays it out against the display.
-    void setGUISheet(Window* sheet);
+    /// Makes `sheet` (or null) the sheet, lays it out against the display and fires
+    /// EventGUISheetChanged on the system; answers the previous sheet.
+    Window* setGUISheet(Window* sheet);
     Window* getModalTarget() const { return d_modalTarget; }
     /// The window that keys and string input stop at and that mouse and touch targets are kept
     /// inside; null clears it.

@@ -78,6 +78,8 @@ public:
     Rect getTreeRenderArea() const;
     /// The item on the row under `pt` (window pixels), through open branches.
     TreeItem* getItemAtPoint(const Vector2& pt) const;
+    /// The pixel height of every row shown (open branches included).
+    float getTotalItemsHeight() const { return totalHeight(d_listItems); }
     const LBItemList& getItemList() const { return d_listItems; }
 
     void resetList();
