@@ -312,6 +312,19 @@ TEST_F(WindowBehaviourBindingTest, EventErrorsNameTheToolkitFunctions)
     for (const auto& c : cases)
         EXPECT_EQ(ErrorOf(c.first), c.second) << c.first;
 
+    // Nil is refused where an object is taken by reference; the error is that of the form
+    // tried last.
+    const std::pair<const char*, const char*> nils[] = {
+        {"b:setScalePivot(nil)", "run:1: error in function 'setScalePivot'.\n"
+                                 "     argument #2 is 'nil'; 'value' expected.\n"},
+        {"b:setTransformPivot(nil)", "run:1: error in function 'setTransformPivot'.\n"
+                                     "     argument #2 is 'nil'; 'value' expected.\n"},
+        {"b:setUIEffectPosition(0, nil)", "run:1: error in function 'setUIEffectPosition'.\n"
+                                          "     argument #3 is 'nil'; 'number' expected.\n"},
+    };
+    for (const auto& c : nils)
+        EXPECT_EQ(ErrorOf(c.first), c.second) << c.first;
+
     // Without a script module the name form cannot subscribe.
     CEGUI::System::getSingleton().setScriptingModule(nullptr);
     EXPECT_EQ(ErrorOf("b:subscribeEvent(1, 'f')"),
