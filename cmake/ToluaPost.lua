@@ -161,6 +161,9 @@ local converters = {
     ["float"] = "SToluaToFloat",
     ["double"] = "SToluaToDouble",
     ["lua_Number"] = "SToluaToDouble",
+    -- Enumerations with a fixed underlying type hold every value of that type.
+    ["CEGUI::CurveType"] = "SToluaToUInt32",
+    ["CEGUI::ToAndFroMotion"] = "SToluaToInt32",
 }
 
 local function normaliseType(text)

@@ -7,6 +7,8 @@
 #include "ui/third/cegui/factory/WindowRendererManager.h"
 #include "ui/third/cegui/falagard/WidgetLookManager.h"
 #include "ui/third/cegui/font/FontManager.h"
+#include "ui/third/cegui/image/Imageset.h"
+#include "ui/third/cegui/image/ImagesetManager.h"
 #include "ui/third/cegui/property/Property.h"
 #include "ui/third/cegui/render/GeometryBuffer.h"
 #include "ui/third/cegui/render/Renderer.h"
@@ -1125,6 +1127,18 @@ void Window::setMouseCursor(MouseCursorImage image)
     setMouseCursor(reinterpret_cast<const Image*>(static_cast<intptr_t>(image)));
 }
 
+void Window::setMouseCursor(int cursor)
+{
+    // Any other number would be kept as an image address and drawn from.
+    if (cursor == BlankMouseCursor || cursor == DefaultMouseCursor)
+        setMouseCursor(static_cast<MouseCursorImage>(cursor));
+}
+
+void Window::setMouseCursor(const String& imageset, const String& image)
+{
+    setMouseCursor(ImagesetManager::getSingleton().get(imageset).getImage(image));
+}
+
 const Image* Window::getMouseCursor(bool useDefault) const
 {
     const Image* const systemDefault =
@@ -1909,6 +1923,33 @@ void Window::onChildRemoved(WindowEventArgs&)
 {
     if (System* system = System::getSingletonPtr())
         system->signalRedraw();
+}
+
+void Window::notifyDragDropItemEnters(DragContainer* item)
+{
+    if (!item)
+        return;
+    DragDropEventArgs args(this);
+    args.dragDropItem = item;
+    onDragDropItemEnters(args);
+}
+
+void Window::notifyDragDropItemLeaves(DragContainer* item)
+{
+    if (!item)
+        return;
+    DragDropEventArgs args(this);
+    args.dragDropItem = item;
+    onDragDropItemLeaves(args);
+}
+
+void Window::notifyDragDropItemDropped(DragContainer* item)
+{
+    if (!item)
+        return;
+    DragDropEventArgs args(this);
+    args.dragDropItem = item;
+    onDragDropItemDropped(args);
 }
 
 void Window::onDragDropItemEnters(DragDropEventArgs& e)

@@ -29,6 +29,7 @@ namespace CEGUI
 {
 class BasicRenderedStringParser;
 class DefaultRenderedStringParser;
+class DragContainer;
 class Font;
 class GeometryBuffer;
 class Image;
@@ -405,6 +406,10 @@ public:
     void setDistributesCapturedInputs(bool setting);
     bool isDragDropTarget() const { return testFlag(WF_DRAG_DROP_TARGET); }
     void setDragDropTarget(bool setting) { setFlag(WF_DRAG_DROP_TARGET, setting); }
+    /// The drag-drop notifications with `item` as the dragged item; null does nothing.
+    void notifyDragDropItemEnters(DragContainer* item);
+    void notifyDragDropItemLeaves(DragContainer* item);
+    void notifyDragDropItemDropped(DragContainer* item);
     bool isTextParsingEnabled() const { return testFlag(WF_TEXT_PARSING_ENABLED); }
     void setTextParsingEnabled(bool setting);
     bool isNoRedraw() const { return testFlag(WF_NO_REDRAW); }
@@ -582,6 +587,13 @@ public:
     void setAutoRepeatRate(float rate);
     void setMouseCursor(const Image* image);
     void setMouseCursor(MouseCursorImage image);
+    /// A cursor number from scripts: BlankMouseCursor or DefaultMouseCursor; any other number
+    /// names no image and changes nothing.
+    void setMouseCursor(int cursor);
+    /// The image `image` of the imageset `imageset` (none when the imageset has no such image).
+    /// The imageset manager's UnknownObjectException for an imageset it does not hold leaves
+    /// the cursor unchanged.
+    void setMouseCursor(const String& imageset, const String& image);
     /// The cursor image; the System default (null while it has none) when `useDefault`.
     const Image* getMouseCursor(bool useDefault = true) const;
 
@@ -721,6 +733,8 @@ public:
     bool captureInput();
     void releaseInput();
     bool isCapturedByThis() const { return getCaptureWindow() == this; }
+    bool isCapturedByAncestor() const { return isAncestor(getCaptureWindow()); }
+    bool isCapturedByChild() const { return isChild(getCaptureWindow()); }
     bool restoresOldCapture() const { return testFlag(WF_RESTORE_OLD_CAPTURE); }
     /// Applies to the window and every descendant.
     void setRestoreCapture(bool setting);

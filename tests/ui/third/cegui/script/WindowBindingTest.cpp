@@ -2,7 +2,7 @@
 #include "platform/font/SPlatformFont.h"
 #include "tests/engine/base/support/TTempDir.h"
 #include "tests/ui/third/cegui/render/FakeRenderer.h"
-#include "tests/ui/third/cegui/script/UiScriptFixture.h"
+#include "tests/ui/third/cegui/script/WindowScriptFixture.h"
 #include "ui/third/cegui/base/CodePage.h"
 #include "ui/third/cegui/event/EventIds.h"
 #include "ui/third/cegui/font/FontManager.h"
@@ -56,86 +56,77 @@ std::string ReadFile(const std::filesystem::path& path)
     return text.str();
 }
 
-// The script package over a System with the fake renderer (display 1024 x 768) and a real
-// window tree: the GUI sheet `sheet` and windows made through the window manager, each also a
-// Lua global of its name.
-class WindowBindingTest : public UiScriptFixture
+class WindowBindingTest : public WindowScriptFixture
 {
-protected:
-    WindowBindingTest()
-    {
-        CEGUI::System::destroy();
-        CEGUI::System::create(&renderer, &provider, nullptr, nullptr, nullptr, "", "", nullptr,
-                              nullptr, nullptr, nullptr);
-        CEGUI::System::getSingleton().setLogSink(&log);
-        CEGUI::System::getSingleton().setScriptingModule(&module);
-        sheet = Make("sheet");
-        CEGUI::System::getSingleton().setGUISheet(sheet);
-        sheet->setArea(CEGUI::URect(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0), CEGUI::UDim(1, 0),
-                                    CEGUI::UDim(1, 0)));
-        log.lines.clear();
-    }
-    ~WindowBindingTest() override
-    {
-        CEGUI::System::destroy();
-        renderer.buffers.clear();
-    }
-
-    /// A window of type DefaultWindow named `name`, added to `parent` when given, and the Lua
-    /// global `name`.
-    CEGUI::Window* Make(const std::string& name, CEGUI::Window* parent = nullptr)
-    {
-        CEGUI::Window* window =
-            CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", name.c_str());
-        if (parent)
-            parent->addChildWindow(window);
-        tolua_pushusertype(L, window, "CEGUI::Window");
-        lua_setglobal(L, name.c_str());
-        return window;
-    }
-
-    FakeRenderer renderer;
-    CEGUI::Window* sheet = nullptr;
 };
 
 TEST_F(WindowBindingTest, TheClassTableHoldsTheRowsWithoutConstructorsOrCollector)
 {
-    EXPECT_EQ(
-        Functions("CEGUI.Window"),
-        "GetChildWndCount GetWindowTree addChildWindow addChildWindowToFront addToTabOrder "
-        "appendText beginInitialisation endInitialisation getAbsoluteHeight "
-        "getAbsolutePivotX getAbsolutePivotY getAbsolutePosition getAbsoluteScreenXPosition "
-        "getAbsoluteScreenYPosition getAbsoluteSize getAbsoluteWidth getAbsoluteXPosition "
-        "getAbsoluteYPosition getActiveChild getActiveSibling getAnsiText getArea getChild "
-        "getChildAtIdx getChildAtPosition getChildByID getChildCount getChildRecursive "
-        "getClassType getClipRect getFont getFontSize getGlyphType getHeight "
-        "getHitTestRect getHorizontalAlignment getID getInnerRectClipper getLookNFeel getName "
-        "getOuterRectClipper getParent getParentPixelHeight getParentPixelSize "
-        "getParentPixelWidth getPixelSize getPosition getRootWindow getRotation getSize "
-        "getTargetChildAtPosition getTooltip getTooltipText getTooltipType getType "
-        "getUnclippedInnerRect getUnclippedOuterRect getUnclippedRect getUnprojectedPosition "
-        "getVerticalAlignment getWidth getWindowRendererName getXPosition getYPosition "
-        "inheritsTooltipText insertText isAlwaysOnTop isAncestor isAutoWindow isChild "
-        "isChildRecursive isClippedByParent isDestroyedByParent isHit isNonClientWindow "
-        "isRiseOnClickEnabled isTextParsingEnabled isUsingDefaultTooltip isWritingXMLAllowed "
-        "isZOrderingEnabled moveToBack moveToFront removeAllChildWindow removeChildWindow "
-        "removeChildWindowByID removeChildWindowByName removeFromTabOrder "
-        "removeFromTabOrderByIdx rename setAbsoluteHeight setAbsolutePosition setAbsoluteWidth "
-        "setAbsoluteXPosition setAbsoluteYPosition setAlwaysOnTop setAnsiText "
-        "setAnsiTooltipText setArea setClippedByParent setDestroyedByParent setFont "
-        "setFontSize setGlyphType setHeight setHorizontalAlignment setID "
-        "setInheritsTooltipText setLookNFeel setNonClientWindow setPosition "
-        "setRiseOnClickEnabled setRotation setSize setStrikeout setTextParsingEnabled "
-        "setTooltip setTooltipType setUnderLine setVerticalAlignment setWidth "
-        "setWindowRenderer setWritingXMLAllowed setXPosition setXRotation setYPosition "
-        "setYRotation setZOrderingEnabled setZRotation testClassName toButtonBase toCheckbox "
-        "toComboDropList toCombobox toDragContainer toEditbox toFrameWindow toGUISheet "
-        "toItemEntry toItemListBase toItemListbox toListHeader toListHeaderSegment toListbox "
-        "toMenuBase toMenuItem toMenubar toMultiColumnList toMultiLineEditbox toPopupMenu "
-        "toProgressBar "
-        "toPushButton toRadioButton toScrollablePane toScrollbar toScrolledContainer "
-        "toScrolledItemListBase toSlider toSpinner toTabButton toTabControl toTabPane toThumb "
-        "toTooltip toTree");
+    EXPECT_EQ(Functions("CEGUI.Window"),
+              "GetChildWndCount GetWindowTree activate addChildWindow addChildWindowToFront "
+              "addEvent addPlayOneceEffect addToTabOrder appendText beginInitialisation blowUp "
+              "cancelAutoArea cancelAutoMoving cancelAutoResize captureInput deactivate disable "
+              "distributesCapturedInputs enable endInitialisation fireEvent getAbsoluteHeight "
+              "getAbsolutePivotX getAbsolutePivotY getAbsolutePosition getAbsoluteScreenXPosition "
+              "getAbsoluteScreenYPosition getAbsoluteSize getAbsoluteWidth getAbsoluteXPosition "
+              "getAbsoluteYPosition getActiveChild getActiveSibling getAlpha getAnsiText getArea "
+              "getAutoMovingTime getAutoRepeatDelay getAutoRepeatRate getCaptureWindow getChild "
+              "getChildAtIdx getChildAtPosition getChildByID getChildCount getChildRecursive "
+              "getClassType getClipRect getEffectiveAlpha getEventIterator getFont getFontSize "
+              "getGlyphType getHeight getHitTestRect getHorizontalAlignment getID "
+              "getInnerRectClipper getLookNFeel getModalState getMouseCursor getName "
+              "getOuterRectClipper getParent getParentPixelHeight getParentPixelSize "
+              "getParentPixelWidth getPixelSize getPosition getProperty getPropertyDefault "
+              "getPropertyHelp getRootWindow getRotation getScale getScalingSpeed getSize "
+              "getTargetChildAtPosition getTooltip getTooltipText getTooltipType "
+              "getTransformScaleY getTransfromScale getTransfromScaleX getType "
+              "getUnclippedInnerRect getUnclippedOuterRect getUnclippedRect getUnprojectedPosition "
+              "getUserString getUserUInt getVerticalAlignment getWidth getWindowRendererName "
+              "getXPosition getYPosition hide inheritsAlpha inheritsTooltipText insertText "
+              "invalidate invalidateRenderingSurface isActive isAlphaFading isAlwaysOnTop "
+              "isAncestor isAutoAreaing isAutoMoving isAutoWindow isBlowing isCapturedByAncestor "
+              "isCapturedByChild isCapturedByThis isChild isChildRecursive isClippedByParent "
+              "isDestroyedByParent isDisableClickable isDisabled isDragDropTarget isEventPresent "
+              "isHit isMouseAutoRepeatEnabled isMousePassThroughEnabled isMuted isNonClientWindow "
+              "isPropertyDefault isPropertyPresent isRiseOnClickEnabled isTextParsingEnabled "
+              "isTimerPresent isTransformScaling isUserStringDefined isUsingAutoRenderingSurface "
+              "isUsingDefaultTooltip isVisible isWritingXMLAllowed isZOrderingEnabled moveToBack "
+              "moveToFront notifyDragDropItemDropped notifyDragDropItemEnters "
+              "notifyDragDropItemLeaves releaseInput removeAllChildWindow removeAllEvents "
+              "removeAllTimer removeChildWindow removeChildWindowByID removeChildWindowByName "
+              "removeEvent removeFromTabOrder removeFromTabOrderByIdx removeTimer rename "
+              "restoresOldCapture setAbsoluteHeight setAbsolutePosition setAbsoluteWidth "
+              "setAbsoluteXPosition setAbsoluteYPosition setAlpha setAlwaysOnTop setAnsiText "
+              "setAnsiTooltipText setArea setAutoMovingTime setAutoRepeatDelay setAutoRepeatRate "
+              "setBlowUpScale setClickedSound setClippedByParent setConstantMove "
+              "setDestroyedByParent setDisableClickable setDistributesCapturedInputs "
+              "setDragDropTarget setEnabled setFont setFontSize setGlyphType setHeight "
+              "setHidenSoundEffect setHorizontalAlignment setID setInheritsAlpha "
+              "setInheritsTooltipText setLookNFeel setModalState setMouseAutoRepeatEnabled "
+              "setMouseCursor setMousePassThroughEnabled setMutedState setNoRedraw "
+              "setNonClientWindow setPlayUIEffect setPlayUIEffectOnce setPosition setProperty "
+              "setRestoreCapture setRiseOnClickEnabled setRotation setScale setScalePivot "
+              "setScalingSpeed setShownSoundEffect setSize setStrikeout setTextParsingEnabled "
+              "setTimer setTooltip setTooltipType setTransformPivot setTransformRotation "
+              "setTransformScale setTransformXRotation setTransformYRotation setTransformZRotation "
+              "setUIEffect setUIEffectNumber setUIEffectPosition setUIEffectScale setUnderLine "
+              "setUserString setUserUInt setUsingAutoRenderingSurface setVerticalAlignment "
+              "setVisible setWantsMultiClickEvents setWidth setWindowRenderer setWritingXMLAllowed "
+              "setXPosition setXRotation setYPosition setYRotation setZOrderingEnabled "
+              "setZRotation show startAlphaFading startAutoArea startAutoAreaX startAutoFadeInOut "
+              "startAutoMoving startAutoResize startAutoShake startAutoToAndFro startAutoXMoving "
+              "startAutoYMoving startAutozXRotation startAutozYRotation startAutozZRotation "
+              "startScaling startTransformDeltaScale startTransformRotation startTransformScaling "
+              "startTransformScalingX startTransformScalingY startXAutoResize startYAutoResize "
+              "stopAllUIEffect stopAlphaFading stopAutoArea stopAutoMoving stopAutoToAndFro "
+              "stopScaling stopTransformRotation stopTransformScaling stopUIEffect subscribeEvent "
+              "testClassName toButtonBase toCheckbox toComboDropList toCombobox toDragContainer "
+              "toEditbox toFrameWindow toGUISheet toItemEntry toItemListBase toItemListbox "
+              "toListHeader toListHeaderSegment toListbox toMenuBase toMenuItem toMenubar "
+              "toMultiColumnList toMultiLineEditbox toPopupMenu toProgressBar toPushButton "
+              "toRadioButton toScrollablePane toScrollbar toScrolledContainer "
+              "toScrolledItemListBase toSlider toSpinner toTabButton toTabControl toTabPane "
+              "toThumb toTooltip toTree wantsMultiClickEvents");
     EXPECT_EQ(Variables("CEGUI.Window"), "");
     // Lua never owns a window: no collector, and nothing deletes one from a script.
     EXPECT_EQ(SToluaHasCollector(L, "CEGUI::Window"), 0);

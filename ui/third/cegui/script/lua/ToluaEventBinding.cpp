@@ -6,6 +6,7 @@
 #include "ui/third/cegui/script/lua/EventConnection.h"
 #include "ui/third/cegui/script/lua/LuaFunctor.h"
 #include "ui/third/cegui/script/lua/ToluaUIString.h"
+#include "ui/third/cegui/window/Window.h"
 
 #include <lua.hpp>
 #include <string>
@@ -92,6 +93,12 @@ EventConnection* subscribeValue(lua_State* L, CEGUI::EventSet* set, int id,
         SToluaGuardMessage(guard, "CEGUI::UnknownObjectException", "LuaFunctorSubscribeEvent",
                            e.getMessage().c_str());
     }
+    catch (const CEGUI::InvalidRequestException& e)
+    {
+        // What the toolkit raises without a script module; named as the scripted path does.
+        SToluaGuardMessage(guard, "CEGUI::InvalidRequestException", "subscribeScriptedEvent",
+                           e.getMessage().c_str());
+    }
     catch (...)
     {
         SToluaGuardUnknown(guard, "LuaFunctorSubscribeEvent");
@@ -109,6 +116,11 @@ EventConnection* subscribeScripted(lua_State* L, CEGUI::EventSet* set, int id,
         const CEGUI::String name = tolua_touistring(L, 3, "");
         return new EventConnection(set->subscribeScriptedEvent(id, name));
     }
+    catch (const CEGUI::UnknownObjectException& e)
+    {
+        SToluaGuardMessage(guard, "CEGUI::UnknownObjectException", "subscribeScriptedEvent",
+                           e.getMessage().c_str());
+    }
     catch (const CEGUI::InvalidRequestException& e)
     {
         SToluaGuardMessage(guard, "CEGUI::InvalidRequestException", "subscribeScriptedEvent",
@@ -120,21 +132,25 @@ EventConnection* subscribeScripted(lua_State* L, CEGUI::EventSet* set, int id,
     }
     return nullptr;
 }
-} // namespace
 
-int ceguiLua_EventSet_subscribeValue(lua_State* L)
+// The value form's argument test with self of the registered type `selfType`.
+bool valueFormArguments(lua_State* L, const char* selfType, tolua_Error* err)
 {
-    tolua_Error err;
-    if (!tolua_isusertype(L, 1, "CEGUI::EventSet", 0, &err) || !tolua_isnumber(L, 2, 0, &err) ||
-        !tolua_isvalue(L, 3, 0, &err) || !tolua_isvalue(L, 4, 1, &err) ||
-        !tolua_isvalue(L, 5, 1, &err) || !tolua_isnoobj(L, 6, &err))
-    {
-        tolua_error(L, "#ferror in function 'subscribeEvent'.", &err);
-        return 0;
-    }
-    auto* self = static_cast<CEGUI::EventSet*>(tolua_tousertype(L, 1, nullptr));
-    if (self == nullptr)
-        tolua_error(L, "invalid 'self' in function 'LuaFunctorSubscribeEvent'", nullptr);
+    return tolua_isusertype(L, 1, selfType, 0, err) && tolua_isnumber(L, 2, 0, err) &&
+           tolua_isvalue(L, 3, 0, err) && tolua_isvalue(L, 4, 1, err) &&
+           tolua_isvalue(L, 5, 1, err) && tolua_isnoobj(L, 6, err);
+}
+
+// The name form's argument test: a string and nothing after it.
+bool nameFormArguments(lua_State* L, const char* selfType, tolua_Error* err)
+{
+    return tolua_isusertype(L, 1, selfType, 0, err) && tolua_isnumber(L, 2, 0, err) &&
+           lua_type(L, 3) == LUA_TSTRING && tolua_isnoobj(L, 4, err);
+}
+
+// The value form once self is known: the handler tests, the subscription, the push.
+int subscribeValueOn(lua_State* L, CEGUI::EventSet* self)
+{
     const HandlerKind errorHandler = kindOf(L, 5);
     if (errorHandler == HandlerKind::Bad)
         return luaL_error(L, "%s", kBadErrorHandler);
@@ -150,15 +166,9 @@ int ceguiLua_EventSet_subscribeValue(lua_State* L)
     return 1;
 }
 
-int ceguiLua_EventSet_subscribeScripted(lua_State* L)
+// The name form once self is known.
+int subscribeScriptedOn(lua_State* L, CEGUI::EventSet* self)
 {
-    tolua_Error err;
-    if (!tolua_isusertype(L, 1, "CEGUI::EventSet", 0, &err) || !tolua_isnumber(L, 2, 0, &err) ||
-        lua_type(L, 3) != LUA_TSTRING || !tolua_isnoobj(L, 4, &err))
-        return ceguiLua_EventSet_subscribeValue(L);
-    auto* self = static_cast<CEGUI::EventSet*>(tolua_tousertype(L, 1, nullptr));
-    if (self == nullptr)
-        tolua_error(L, "invalid 'self' in function 'subscribeScriptedEvent'", nullptr);
     const int id = SToluaToInt32(tolua_tonumber(L, 2, 0));
     char guard[SToluaGuardSize] = {0};
     EventConnection* connection = subscribeScripted(L, self, id, guard);
@@ -166,6 +176,61 @@ int ceguiLua_EventSet_subscribeScripted(lua_State* L)
         return SToluaGuardRaise(L, guard);
     pushConnection(L, connection);
     return 1;
+}
+
+const char* const kNoValueSelf = "invalid 'self' in function 'LuaFunctorSubscribeEvent'";
+const char* const kNoNameSelf = "invalid 'self' in function 'subscribeScriptedEvent'";
+} // namespace
+
+int ceguiLua_EventSet_subscribeValue(lua_State* L)
+{
+    tolua_Error err;
+    if (!valueFormArguments(L, "CEGUI::EventSet", &err))
+    {
+        tolua_error(L, "#ferror in function 'subscribeEvent'.", &err);
+        return 0;
+    }
+    auto* self = static_cast<CEGUI::EventSet*>(tolua_tousertype(L, 1, nullptr));
+    if (self == nullptr)
+        tolua_error(L, kNoValueSelf, nullptr);
+    return subscribeValueOn(L, self);
+}
+
+int ceguiLua_EventSet_subscribeScripted(lua_State* L)
+{
+    tolua_Error err;
+    if (!nameFormArguments(L, "CEGUI::EventSet", &err))
+        return ceguiLua_EventSet_subscribeValue(L);
+    auto* self = static_cast<CEGUI::EventSet*>(tolua_tousertype(L, 1, nullptr));
+    if (self == nullptr)
+        tolua_error(L, kNoNameSelf, nullptr);
+    return subscribeScriptedOn(L, self);
+}
+
+int ceguiLua_Window_subscribeValue(lua_State* L)
+{
+    tolua_Error err;
+    if (!valueFormArguments(L, "CEGUI::Window", &err))
+    {
+        tolua_error(L, "#ferror in function 'subscribeEvent'.", &err);
+        return 0;
+    }
+    // A window userdata holds the window's address; its event set is a base at an offset.
+    auto* self = static_cast<CEGUI::Window*>(tolua_tousertype(L, 1, nullptr));
+    if (self == nullptr)
+        tolua_error(L, kNoValueSelf, nullptr);
+    return subscribeValueOn(L, self);
+}
+
+int ceguiLua_Window_subscribeScripted(lua_State* L)
+{
+    tolua_Error err;
+    if (!nameFormArguments(L, "CEGUI::Window", &err))
+        return ceguiLua_Window_subscribeValue(L);
+    auto* self = static_cast<CEGUI::Window*>(tolua_tousertype(L, 1, nullptr));
+    if (self == nullptr)
+        tolua_error(L, kNoNameSelf, nullptr);
+    return subscribeScriptedOn(L, self);
 }
 
 void ceguiLua_rememberMainState(lua_State* L)

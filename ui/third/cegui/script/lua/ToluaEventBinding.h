@@ -24,5 +24,19 @@ int ceguiLua_EventSet_subscribeValue(lua_State* L);
 /// CEGUI.EventConnection.
 int ceguiLua_EventSet_subscribeScripted(lua_State* L);
 
+// CEGUI.Window:subscribeEvent, the same two forms: Window has no script-visible base, so its
+// self is tested as a window. Both forms of both classes turn the toolkit's not-found and
+// invalid-request errors (the latter raised without a script module) into Lua errors.
+#define TOLUA_DISABLE_tolua_CEGUI_CEGUI_Window_subscribeEvent00
+#define TOLUA_DISABLE_tolua_CEGUI_CEGUI_Window_subscribeEvent01
+#define tolua_CEGUI_CEGUI_Window_subscribeEvent00 ceguiLua_Window_subscribeValue
+#define tolua_CEGUI_CEGUI_Window_subscribeEvent01 ceguiLua_Window_subscribeScripted
+
+/// `window:subscribeEvent(id, handler [, self [, errorHandler]])`, as the event set's.
+int ceguiLua_Window_subscribeValue(lua_State* L);
+
+/// `window:subscribeEvent(id, "name")`, as the event set's.
+int ceguiLua_Window_subscribeScripted(lua_State* L);
+
 /// Records the package's state as the main state for subscribers made in coroutines.
 void ceguiLua_rememberMainState(lua_State* L);
