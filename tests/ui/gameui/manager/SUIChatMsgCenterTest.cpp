@@ -223,4 +223,119 @@ TEST_F(SUIChatMsgCenterTest, WhatAnUpdateSetsOffWaitsForTheNextAndGoneLabelsAreS
     m_ui->Update(0.016f);
     EXPECT_EQ(Markups(layout), Strings{"later"});
 }
+TEST_F(SUIChatMsgCenterTest, AnEmptySearchReportsEveryEntryFivePerFrameInOrder)
+{
+    for (int i = 1; i <= 7; ++i)
+        Center().AddSearchMsg(("entry " + std::to_string(i)).c_str(), i * 10 - 30);
+    m_ui->Update(0.016f);
+    EXPECT_TRUE(TakeCalls().empty()) << "nothing before BeginSearch";
+    Center().BeginSearch("");
+    m_ui->Update(0.016f);
+    EXPECT_EQ(TakeCalls(), (Strings{"OnChatEvent.SearchOut(-20)", "OnChatEvent.SearchOut(-10)",
+                                    "OnChatEvent.SearchOut(0)", "OnChatEvent.SearchOut(10)",
+                                    "OnChatEvent.SearchOut(20)"}));
+    EXPECT_EQ(Center().IsSearching(), 1u);
+    m_ui->Update(0.016f);
+    EXPECT_EQ(TakeCalls(), (Strings{"OnChatEvent.SearchOut(30)", "OnChatEvent.SearchOut(40)"}));
+    EXPECT_EQ(Center().IsSearching(), 0u);
+    m_ui->Update(0.016f);
+    EXPECT_TRUE(TakeCalls().empty());
+}
+
+TEST_F(SUIChatMsgCenterTest, SearchMatchesBytesCaseSensitively)
+{
+    struct TRow
+    {
+        const char* entry;
+        bool hit;
+    };
+    const TRow rows[] = {{"xaby", true}, {"AB", false}, {"ab", true}, {"a b", false}, {"", false}};
+    for (size_t i = 0; i < sizeof(rows) / sizeof(rows[0]); ++i)
+        Center().AddSearchMsg(rows[i].entry, static_cast<int32_t>(i));
+    Center().BeginSearch("ab");
+    m_ui->Update(0.016f);
+    Strings expected;
+    for (size_t i = 0; i < sizeof(rows) / sizeof(rows[0]); ++i)
+    {
+        if (rows[i].hit)
+            expected.push_back("OnChatEvent.SearchOut(" + std::to_string(i) + ")");
+    }
+    EXPECT_EQ(TakeCalls(), expected);
+    EXPECT_EQ(Center().IsSearching(), 0u);
+}
+
+TEST_F(SUIChatMsgCenterTest, AnEmptyListEndsTheSearchAndClearingStopsIt)
+{
+    Center().BeginSearch("x");
+    EXPECT_EQ(Center().IsSearching(), 1u);
+    m_ui->Update(0.016f);
+    EXPECT_EQ(Center().IsSearching(), 0u);
+    EXPECT_TRUE(TakeCalls().empty());
+
+    for (int i = 0; i < 8; ++i)
+        Center().AddSearchMsg("x", i);
+    Center().BeginSearch("x");
+    m_ui->Update(0.016f);
+    EXPECT_EQ(TakeCalls().size(), 5u);
+    Center().ClearSearchMsg();
+    EXPECT_EQ(Center().IsSearching(), 0u);
+    m_ui->Update(0.016f);
+    EXPECT_TRUE(TakeCalls().empty());
+}
+
+TEST_F(SUIChatMsgCenterTest, TheHistoryStoresSentMessagesOnceAndAtMostTen)
+{
+    CEGUI::SEditBox* box = MakeEditBox();
+    // With one entry held the position is past it, so the same message is stored again.
+    Send(box, "hello");
+    Send(box, "hello");
+    EXPECT_EQ(Center().GetHistoryCount(), 2u);
+    EXPECT_EQ(Center().GetPosition(), 2u);
+    // With two held the position moves onto the newest, which equals: stored once.
+    Send(box, "hello");
+    EXPECT_EQ(Center().GetHistoryCount(), 2u);
+    EXPECT_EQ(Center().GetPosition(), 2u);
+
+    Center().ClearCachedMsg();
+    EXPECT_EQ(Center().GetPosition(), 0u);
+    for (int i = 1; i <= 11; ++i)
+        Send(box, ("m" + std::to_string(i)).c_str());
+    EXPECT_EQ(Center().GetHistoryCount(), 10u);
+    EXPECT_EQ(Center().GetPosition(), 10u);
+    // The oldest went: walking back ten times ends on "m2", an eleventh step does nothing.
+    for (int i = 0; i < 10; ++i)
+        Center().PrevMessage(box);
+    EXPECT_EQ(box->GetElemsText(), "m2");
+    Center().PrevMessage(box);
+    EXPECT_EQ(box->GetElemsText(), "m2");
+    EXPECT_EQ(Center().GetPosition(), 0u);
+}
+
+TEST_F(SUIChatMsgCenterTest, PrevAndNextBringEntriesBackIntoTheBox)
+{
+    CEGUI::SEditBox* box = MakeEditBox();
+    Center().PrevMessage(box);
+    Center().NextMessage(box);
+    EXPECT_EQ(box->GetElemsText(), "") << "an empty history leaves the box";
+    Center().PrevMessage(nullptr);
+    Center().CacheMsg(nullptr);
+    EXPECT_EQ(Center().GetHistoryCount(), 0u);
+
+    Send(box, "one");
+    Send(box, "two");
+    box->Overwrite("draft");
+    Center().NextMessage(box);
+    EXPECT_EQ(box->GetElemsText(), "draft") << "nothing past the newest";
+    Center().PrevMessage(box);
+    EXPECT_EQ(box->GetElemsText(), "two");
+    Center().PrevMessage(box);
+    EXPECT_EQ(box->GetElemsText(), "one");
+    Center().NextMessage(box);
+    EXPECT_EQ(box->GetElemsText(), "two");
+    Center().NextMessage(box);
+    EXPECT_EQ(box->GetElemsText(), "two");
+    EXPECT_EQ(Center().GetPosition(), 1u);
+    // The box is filled through its layout: the text is laid out, not just stored.
+    EXPECT_EQ(box->GetTextLength(), 3u);
+}
 } // namespace
