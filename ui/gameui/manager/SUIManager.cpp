@@ -10,6 +10,7 @@
 #include "ui/gameui/config/SUIConfigMgr.h"
 #include "ui/gameui/manager/IUiLogger.h"
 #include "ui/gameui/manager/SUIAppController.h"
+#include "ui/gameui/manager/SUIChatMsgCenter.h"
 #include "ui/gameui/manager/SUIGuard.h"
 #include "ui/gameui/render/SCEGUIRenderer.h"
 #include "ui/gameui/render/SResourceProvider.h"
@@ -118,13 +119,13 @@ bool SUIManager::SetDisplaySize(int32_t width, int32_t height, int32_t)
 
 void SUIManager::Update(float seconds)
 {
-    // The chat message centre joins the step here once it exists.
     SUIGuard::Run(
         [seconds]
         {
             if (CEGUI::System* system = CEGUI::System::getSingletonPtr())
                 system->injectTimePulse(seconds);
         });
+    SUIGuard::Run([seconds] { SUIChatMsgCenter::Instance().Update(seconds); });
 }
 
 ISelectTracker* SUIManager::GetSelectTracker()
