@@ -13,6 +13,7 @@
 #include "tests/engine/scene/TSceneEffect.h"
 #include "tests/engine/scene/TSceneHost.h"
 #include "tests/engine/scene/TSceneMaterials.h"
+#include "tests/engine/scene/octree/TOctreeFakes.h"
 
 namespace
 {
@@ -714,4 +715,182 @@ TEST(SEffectRenderTest, AnUnstartedEffectStartsAtItsFirstDraw)
     fresh->FileOverlapAsynComplete(nullptr, 1);
     fresh->Render(nullptr, &bench.View);
     EXPECT_EQ(1u, fresh->Started);
+}
+
+// Placement and movement set-up.
+
+namespace
+{
+// A skeletal node that records the channels raised by notifications.
+class TNotifySkeletal : public TOctreeSkeletal
+{
+public:
+    TNotifySkeletal() : TOctreeSkeletal("hero", SVector3::ZERO, 50.0f) {}
+    void RaiseChannelNotifyCount(const char* sequence) override { Raised.push_back(sequence); }
+    std::vector<std::string> Raised;
+};
+
+// An instance of a loaded template, the template's settings given by `set`.
+template <class Set> TObjectPtr<SEffect> Instance(const char* name, Set set)
+{
+    TObjectPtr<SEffect> e = TCreate<SEffect>("SEffect");
+    e->SetEffectRes(name);
+    SEffect* t = e->GetTemplate();
+    set(*t);
+    t->FileOverlapAsynComplete(nullptr, 1);
+    return e;
+}
+} // namespace
+
+TEST(SEffectPlaceTest, AUiEffectFollowsTheScreenPointOfItsNode)
+{
+    TPlayBench bench;
+    TObjectPtr<SCamera> camera(static_cast<SCamera*>(SCamera::Create()));
+    camera->SetProjection(0, HALF_PI, 0.0f);
+    bench.Host.Camera = camera.get();
+    TObjectPtr<TOctreeNode> node(new TOctreeNode("n", 3, SVector3{100.0f, 50.0f, 1000.0f}, 1.0f));
+    bench.Host.Nodes[5] = node.get();
+    SEffect& e = *bench.Effect;
+    e.FollowUiNode = 1;
+    e.FollowUiNodeId = 5;
+    e.FollowNodeOnScreen();
+    // k = 384 / 1000: the point (512 + 38.4, 384 - 19.2) of the UI box.
+    EXPECT_NEAR(38.4f, e.GetPosition().x, 1e-2f);
+    EXPECT_NEAR(19.2f, e.GetPosition().y, 1e-2f);
+    // A node behind the eye leaves the effect where it is.
+    node->PlaceAt(SVector3{100.0f, 50.0f, -1000.0f}, 1.0f);
+    e.SetPosition(SVector3{1.0f, 2.0f, 3.0f}, 0);
+    e.FollowNodeOnScreen();
+    EXPECT_FLOAT_EQ(1.0f, e.GetPosition().x);
+    EXPECT_FLOAT_EQ(3.0f, e.GetPosition().z);
+}
+
+TEST(SEffectPlaceTest, AFittedEffectTakesItsOwnersWidthUnlessTheReferenceIsZero)
+{
+    for (float reference : {50.0f, 0.0f, -5.0f})
+    {
+        TSceneHost host;
+        TObjectPtr<TNotifySkeletal> hero(new TNotifySkeletal());
+        host.Nodes[12] = hero.get();
+        TObjectPtr<SEffect> e = Instance("aura",
+                                         [&](SEffect& t)
+                                         {
+                                             t.FitOwnerBox = 1;
+                                             t.FitReferenceWidth = reference;
+                                         });
+        e->SetFollowedId(12);
+        e->Instantiate(0.0f);
+        EXPECT_FLOAT_EQ(reference > 0.0f ? 2.0f : 1.0f, e->GetScale().x) << reference;
+        EXPECT_TRUE(std::isfinite(e->GetScale().y));
+    }
+}
+
+TEST(SEffectPlaceTest, PlayKindsThreeSixAndSevenSetUpTheirMoves)
+{
+    TSceneHost host;
+    host.ScreenSizeFactor = 2.0f;
+    TObjectPtr<TOctreeNode> source(new TOctreeNode("s", 3, SVector3{10.0f, 20.0f, 30.0f}, 5.0f));
+    host.Nodes[3] = source.get();
+    // Kind 3 from a node: its box centre is the start, the kind's two values go along.
+    TObjectPtr<SEffect> three = Instance("bolt",
+                                         [](SEffect& t)
+                                         {
+                                             t.StartAtNode = 1;
+                                             t.KindMoveFlag = 1;
+                                             t.KindMoveParam = 0.25f;
+                                             t.MoveSpeed = 9.0f;
+                                         });
+    three->PlayKind = 3;
+    three->GetAutoMoveBlend()->linkedNodeId = 3;
+    three->Instantiate(0.0f);
+    const SAutoMoveBlend& m3 = *three->GetAutoMoveBlend();
+    EXPECT_EQ(1u, m3.mode);
+    EXPECT_EQ(1u, m3.active);
+    EXPECT_FLOAT_EQ(9.0f, m3.speed);
+    EXPECT_EQ(1u, m3.continueAfterArrival);
+    EXPECT_FLOAT_EQ(0.25f, m3.extraTime);
+    EXPECT_FLOAT_EQ(20.0f, three->GetPosition().y);
+    // Kind 7: a drift at the move speed from the start point.
+    TObjectPtr<SEffect> seven = Instance("coin", [](SEffect& t) { t.MoveSpeed = 3.0f; });
+    seven->PlayKind = 7;
+    seven->HasTarget = 1;
+    seven->GetAutoMoveBlend()->driftVelocity = SVector3{1.0f, 2.0f, 0.0f};
+    seven->GetAutoMoveBlend()->startPoint = SVector3{4.0f, 5.0f, 0.0f};
+    seven->Instantiate(0.0f);
+    EXPECT_EQ(4u, seven->GetAutoMoveBlend()->mode);
+    EXPECT_FLOAT_EQ(6.0f, seven->GetAutoMoveBlend()->driftVelocity.y);
+    EXPECT_FLOAT_EQ(4.0f, seven->GetPosition().x);
+    // Kind 6: UI-scaled emitters grow by the screen-size factor and keep the node's scale.
+    TObjectPtr<SParticleEmitter> scaled = TCreate<SParticleEmitter>("SParticleEmitter");
+    scaled->UIScaling = 1;
+    TObjectPtr<SEffect> six = Instance("glow", [&](SEffect& t) { t.AddEmitter(scaled.get()); });
+    six->PlayKind = 6;
+    six->SetScaleFactors(3.0f);
+    six->Instantiate(0.0f);
+    ASSERT_EQ(1, six->GetEmitterCount());
+    EXPECT_FLOAT_EQ(10.0f, six->GetParticleEmitter(0)->SizeRange.xFirst);
+    EXPECT_EQ(0, six->InitFlags & 0x1);
+    EXPECT_FLOAT_EQ(3.0f, six->GetScale().x);
+    // Without such an emitter the node goes back to scale 1.
+    TObjectPtr<SEffect> plain = Instance("glow2", [](SEffect&) {});
+    plain->PlayKind = 6;
+    plain->SetScaleFactors(3.0f);
+    plain->Instantiate(0.0f);
+    EXPECT_FLOAT_EQ(1.0f, plain->GetScale().x);
+}
+
+TEST(SEffectPlaceTest, AUiEffectsLocalTransformIsItsOriginAndItsEmittersStepOnce)
+{
+    TPlayBench bench;
+    SEffect& e = *bench.Effect;
+    e.IsUiEffect = 1;
+    e.SetPosition(SVector3{5.0f, 5.0f, 5.0f}, 0);
+    e.ResetLocalTransform(1);
+    EXPECT_FLOAT_EQ(0.0f, e.GetPosition().x);
+    EXPECT_EQ(std::vector<float>{0.0f}, bench.First().Updates);
+}
+
+TEST(SEffectPlaceTest, AStoppedFlightEndsItsMoveAndNotifiesTheEnd)
+{
+    TPlayBench bench;
+    SEffect& e = *bench.Effect;
+    e.SetEndNotify(CallbackWord(), 3);
+    e.NotifyValue = 42;
+    e.PlayKind = 3;
+    SAutoMoveBlend& m = *e.GetAutoMoveBlend();
+    m.mode = 1;
+    m.active = 1;
+    m.elapsed = 0.5f;
+    e.StopEmit();
+    EXPECT_EQ(0u, m.active);
+    EXPECT_EQ(0.0f, m.elapsed);
+    ASSERT_EQ(1u, bench.Host.EffectNotifies.size());
+    EXPECT_EQ(42u, bench.Host.EffectNotifies[0].value);
+    EXPECT_EQ(1u, e.IsDead());
+}
+
+TEST(SEffectPlaceTest, ANotificationRaisesTheChannelOfTheNotifiedInstance)
+{
+    TPlayBench bench;
+    TObjectPtr<TNotifySkeletal> hero(new TNotifySkeletal());
+    bench.Host.Nodes[9] = hero.get();
+    SEffect& e = *bench.Effect;
+    e.SetEndNotify(CallbackWord(), 1);
+    e.NotifyNodeId = 9;
+    e.NotifyChannel = "attack01";
+    e.NotifyClientCall(0, 0);
+    EXPECT_EQ(std::vector<std::string>{"attack01"}, hero->Raised);
+}
+
+TEST(SEffectPlaceTest, AProgressJumpWaitsForTheTemplate)
+{
+    TSceneHost host;
+    TObjectPtr<SEffect> e = TCreate<SEffect>("SEffect");
+    e->SetEffectRes("ring");
+    e->SetProgress(3, 0.5f);
+    EXPECT_EQ(1u, e->PendingProgressOn);
+    EXPECT_EQ(3u, e->PendingProgressValue);
+    e->GetTemplate()->FileOverlapAsynComplete(nullptr, 1);
+    e->Update(0.1f);
+    EXPECT_EQ(0u, e->PendingProgressOn);
 }
