@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/graphic/facade/SViewport.h"
+#include "engine/scene/IOctreeSceneManager.h"
+#include "engine/scene/ISceneLighting.h"
 #include "engine/scene/camera/SCamera.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/particle/SParticleEmitter.h"
@@ -893,4 +896,115 @@ TEST(SEffectPlaceTest, AProgressJumpWaitsForTheTemplate)
     e->GetTemplate()->FileOverlapAsynComplete(nullptr, 1);
     e->Update(0.1f);
     EXPECT_EQ(0u, e->PendingProgressOn);
+}
+
+// The light at an effect.
+
+namespace
+{
+class TLight : public ISceneLight
+{
+public:
+    TLight(uint32_t kind, std::vector<uint8_t> color, const SVector3& position, float intensity)
+        : Kind(kind), Color(std::move(color)), Position(position), Intensity(intensity)
+    {
+    }
+    uint32_t GetLightKind() override { return Kind; }
+    void GetLightColorBytes(uint8_t* rgba) override
+    {
+        for (size_t k = 0; k < 4; ++k)
+            rgba[k] = Color[k];
+    }
+    SVector3 GetLightPosition() override { return Position; }
+    float GetIntensityAt(const SVector3& position, const SVector3& direction) override
+    {
+        Asked.push_back({position, direction});
+        return Intensity;
+    }
+
+    uint32_t Kind;
+    std::vector<uint8_t> Color;
+    SVector3 Position;
+    float Intensity;
+    std::vector<std::pair<SVector3, SVector3>> Asked;
+};
+
+// A scene of lights: nothing of the scene manager but its lighting answers.
+class TLitScene : public IOctreeSceneManager, public ISceneLighting
+{
+public:
+    void Update(float) override {}
+    void Render(IRenderInterface*, SViewport*) override {}
+    void Clear() override {}
+    void Destroy() override {}
+    int32_t AddSceneNode(SGraphicObject*) override { return 0; }
+    void RemoveSceneNode(SGraphicObject*) override {}
+    void ReplaceNode(SGraphicObject*) override {}
+    IVolume* UpdateVolumeAt(const SVector3&) override { return nullptr; }
+    void UseVolumeFogImmediately() override {}
+    void SetAmbientWeather(const char*) override {}
+    void SetWeathEffect(const char*) override {}
+    void PlayMapMusic(int32_t, float) override {}
+    void StopMapMusic(int32_t, float) override {}
+    SRosePusherGrid* GetPusherGrid() override { return nullptr; }
+
+    int32_t CollectLights(const SVector3& centre, float range, ISceneLight** lights,
+                          int32_t capacity) override
+    {
+        Centre = centre;
+        Range = range;
+        int32_t count = 0;
+        for (ISceneLight* light : Lights)
+            if (count < capacity)
+                lights[count++] = light;
+        return count;
+    }
+    void GetAmbientColorAt(const SVector3&, uint8_t* rgba) override
+    {
+        for (size_t k = 0; k < 4; ++k)
+            rgba[k] = Ambient[k];
+    }
+
+    std::vector<ISceneLight*> Lights;
+    uint8_t Ambient[4] = {0, 0, 0, 0};
+    SVector3 Centre = SVector3::ZERO;
+    float Range = 0.0f;
+};
+} // namespace
+
+TEST(SEffectLightTest, LightsAndTheAmbientColourAddUpAndClamp)
+{
+    TPlayBench bench;
+    SEffect& e = *bench.Effect;
+    e.SetLocalBox(SBox{SVector3{-1.0f, -2.0f, -2.0f}, SVector3{1.0f, 2.0f, 2.0f}, SBox::FINITE});
+    TLitScene scene;
+    TLight point(ISceneLight::KIND_POINT, {255, 0, 0, 0}, SVector3{0.0f, 10.0f, 0.0f}, -0.5f);
+    TLight sun(ISceneLight::KIND_DIRECTIONAL, {0, 255, 0, 0}, SVector3::ZERO, -0.75f);
+    TLight other(7, {255, 255, 255, 255}, SVector3::ZERO, -1.0f);
+    scene.Lights = {&point, &sun, &other};
+    scene.Ambient[2] = 51;
+    bench.Host.LightIntensity = -5.0f;
+    float rgba[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    // Without a light environment, or outside a scene: white.
+    e.GetLightColor(rgba);
+    EXPECT_EQ(1.0f, rgba[0]);
+    bench.Host.LightEnvironment = 1;
+    e.GetLightColor(rgba);
+    EXPECT_EQ(1.0f, rgba[2]);
+    EXPECT_TRUE(point.Asked.empty());
+
+    e.SetPlacement(&scene, nullptr);
+    e.GetLightColor(rgba);
+    e.SetPlacement(nullptr, nullptr);
+    EXPECT_NEAR(0.5f, rgba[0], 1e-6f);
+    EXPECT_NEAR(0.25f, rgba[1], 1e-6f);
+    EXPECT_EQ(0.0f, rgba[2]); // 1 - 0.2 * 5, clamped
+    EXPECT_EQ(1.0f, rgba[3]);
+    EXPECT_NEAR(12.0f, scene.Range, 1e-4f); // twice the box's diagonal
+    ASSERT_EQ(1u, point.Asked.size());
+    EXPECT_NEAR(1.0f, point.Asked[0].second.y, 1e-6f); // towards the light
+    ASSERT_EQ(1u, sun.Asked.size());
+    EXPECT_EQ(0.0f, sun.Asked[0].first.y);
+    EXPECT_EQ(1.0f, sun.Asked[0].second.y);
+    EXPECT_TRUE(other.Asked.empty());
 }
