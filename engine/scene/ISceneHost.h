@@ -140,6 +140,35 @@ public:
     /// is set (unthreaded facades only: the caller checks).
     virtual void CallCollisionCallback(const int32_t* record) = 0;
 
+    // What the effects read and call while they play (render thread).
+
+    /// The frame's count of live particles updated so far.
+    virtual int32_t GetLiveParticles() = 0;
+    /// Puts the frame's count back to `count` (a prewarm's particles are not the frame's).
+    virtual void SetLiveParticles(int32_t count) = 0;
+    /// Raises the frame's count of effects updated by one.
+    virtual void CountSceneEffectUpdate() = 0;
+    /// Asks for a global slow motion of `seconds` at `scale` (the facade keeps at most five).
+    virtual void AddSceneTimeDilation(float seconds, float scale) = 0;
+    /// The screen-size factor of screen-constant and UI effects.
+    virtual float GetScreenSizeFactor() = 0;
+    /// The scene view's size in pixels.
+    virtual void GetSceneScreenSize(float* width, float* height) = 0;
+    /// The UI effect layer: its UI box, a screen point turned into a position in its view, and
+    /// the hand-over of a UI effect it draws this frame.
+    virtual void GetUiEffectBox(float* width, float* height) = 0;
+    virtual void UiScreenToPosition(float x, float y, SVector3* position) = 0;
+    virtual void SubmitUiEffect(SGraphicObject* effect) = 0;
+    /// An effect's notifications to the logic: `callback` (a client callback) gets (1, user
+    /// data, the three numbers, value), or (8, user data, null, 0) for the UI one; threaded as
+    /// "NotifyClientCall" and "UINotifyCall" records on the callback ring, else called at once.
+    virtual void PostEffectClientNotify(uint64_t callback, uint64_t userData,
+                                        const int32_t* numbers, uint32_t value) = 0;
+    virtual void PostEffectUiNotify(uint64_t callback, uint64_t userData) = 0;
+    /// Nonzero while the facade has a current light environment; that environment's intensity.
+    virtual int32_t HasSceneLightEnvironment() = 0;
+    virtual float GetSceneLightIntensity() = 0;
+
 protected:
     ~ISceneHost() = default;
 };

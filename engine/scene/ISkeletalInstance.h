@@ -198,6 +198,9 @@ public:
 
     /// 1 with the mesh's local box and the mesh's matrix when the mesh is loaded, else 0.
     virtual int32_t GetMeshBox(SBox* box, SMatrix4* meshMatrix) = 0;
+    /// Raises the notify count of the animation channel whose sequence is named `sequence` (an
+    /// effect's key notification); nothing when no channel plays it.
+    virtual void RaiseChannelNotifyCount(const char* /*sequence*/) {}
     /// The instance's render matrix (the identity while the mesh is not loaded).
     virtual SMatrix4 GetRenderMatrix() = 0;
 

@@ -846,6 +846,29 @@ public:
     void SetCollisionCallBack(SCollisionCallBack callback) { m_collisionCallback.store(callback); }
     /// The live particles the emitters updated this frame.
     uint32_t GetLiveParticleCount() const { return m_emitterCount; }
+    // What the effects read and call while they play (SGraphicEffectHost.cpp).
+    int32_t GetLiveParticles() override { return static_cast<int32_t>(m_emitterCount); }
+    void SetLiveParticles(int32_t count) override
+    {
+        m_emitterCount = static_cast<uint32_t>(count > 0 ? count : 0);
+    }
+    void CountSceneEffectUpdate() override { CountEffectUpdate(); }
+    void AddSceneTimeDilation(float seconds, float scale) override
+    {
+        AddEffectTimeDilation(seconds, scale);
+    }
+    float GetScreenSizeFactor() override { return m_screenSizeFactor; }
+    void SetScreenSizeFactor(float factor) { m_screenSizeFactor = factor; }
+    void GetSceneScreenSize(float* width, float* height) override;
+    void GetUiEffectBox(float* width, float* height) override;
+    void UiScreenToPosition(float x, float y, SVector3* position) override;
+    void SubmitUiEffect(SGraphicObject* effect) override;
+    void PostEffectClientNotify(uint64_t callback, uint64_t userData, const int32_t* numbers,
+                                uint32_t value) override;
+    void PostEffectUiNotify(uint64_t callback, uint64_t userData) override;
+    /// No light environment is kept yet: effects are lit white.
+    int32_t HasSceneLightEnvironment() override { return 0; }
+    float GetSceneLightIntensity() override { return 1.0f; }
 
     // IAudioHost.
 
@@ -1133,6 +1156,7 @@ private:
     std::atomic<uint32_t> m_frameInterval{DEFAULT_FRAME_INTERVAL};
     std::atomic<float> m_soundPlayRate{1.0f};
     uint32_t m_emitterCount = 0;
+    float m_screenSizeFactor = 1.0f;
     uint32_t m_effectCount = 0;
     SEngineCapabilityTable m_quality;
     std::atomic<SAudioSystem*> m_audioSystem{nullptr}; // one reference

@@ -156,11 +156,6 @@ void SEffect::OnPause()
 {
 }
 
-void SEffect::Render(IRenderInterface* renderInterface, SViewport* view)
-{
-    SSceneNode::Render(renderInterface, view);
-}
-
 // The emitter list.
 
 SParticleEmitter* SEffect::FindEmitter(const char* name)
@@ -404,35 +399,6 @@ void SEffect::SetStoredIntegers(int32_t first, int32_t second)
     NotifyIdBase = second;
 }
 
-void SEffect::SetScale(int32_t /*mode*/, float /*scale*/)
-{
-}
-
-void SEffect::ChangeScale(float /*scale*/, float /*seconds*/)
-{
-}
-
-void SEffect::ResetLocalTransform(int32_t /*flag*/)
-{
-}
-
-void SEffect::Stop()
-{
-}
-
-void SEffect::ResetEmitters()
-{
-}
-
-void SEffect::SetProgress(int32_t /*value*/, float /*progress*/)
-{
-}
-
 void SEffect::PlayAsUiEffect()
-{
-}
-
-void SEffect::SubmitEmitters(IRenderInterface* /*renderInterface*/, SViewport* /*view*/,
-                             int32_t /*value1*/, int32_t /*value2*/)
 {
 }

@@ -85,8 +85,45 @@ public:
     virtual int32_t ReservedQueryC();
     /// Does nothing: a paused effect simply is not updated.
     virtual void OnPause();
-    /// The node's own draws until effects draw their emitters.
+    /// The node's own draws, then (loaded, in a pass that draws effects) the emitters' batches;
+    /// a UI effect goes to the UI effect layer instead. Starts an effect not yet started.
     void Render(IRenderInterface* renderInterface, SViewport* view) override;
+
+    // Playback (render thread).
+
+    /// One frame: the template taken over once loaded, then speed keys, scale, emitters,
+    /// restarts, repeats and the end.
+    void Update(float seconds) override;
+    /// Turns the instance into a copy of its loaded template and sets up its movement; 1 once
+    /// the instance is ready, 0 while it waits (or when it died).
+    int32_t Instantiate(float dt);
+    /// Updates every emitter that does not wait for a linked emitter still running.
+    void UpdateEmitters(float t);
+    /// Starts the run: density in use, the restart countdown drawn, repeats, effect time.
+    virtual void Play();
+    /// Back to the start of a run: times cleared, offset and countdown drawn, emitters reset.
+    virtual void ResetState();
+    virtual void ResetAll();
+    /// Stops every emitter at once and marks the node dead.
+    virtual void StopEmit();
+    /// Places a UI effect over the screen point of the node it follows on screen.
+    void FollowNodeOnScreen();
+    /// Whether the effect runs for ever: it loops, or an emitter respawns or loops.
+    int32_t IsActive();
+    /// Seconds the effect runs: +infinity with a loop, else the longest emitter lifetime, and at
+    /// least 2.
+    float GetMaxLifetime();
+    /// The light at the effect's position (white without lights), four components.
+    void GetLightColor(float* rgba);
+    /// The UI effect's end, to the node's client callback.
+    void UINotifyCall();
+    /// A key (or, with `isEnd`, the end) notification with index `index`; always 1.
+    int32_t NotifyClientCall(int32_t isEnd, int32_t index);
+    /// The notify keys passed since the last call at movement time `time` (`isEnd` 0), or the
+    /// end; 1 while no end was reached, 0 for the end or a type-6 movement.
+    int32_t NotifyKeyTimes(int32_t isEnd, float time) override;
+    /// The most 0.1 s steps one emitter's prewarm runs (60 s of particle time).
+    static constexpr int32_t PREWARM_MAX_STEPS = 600;
 
     // The emitter list.
 
@@ -176,6 +213,7 @@ public:
     void SubmitEmitters(IRenderInterface* renderInterface, SViewport* view, int32_t value1,
                         int32_t value2) override;
     void SetStopping(uint32_t stopping) override { Stopping = stopping; }
+    void Replay() override;
     int32_t IsSnapToGround() override { return SnapToGround != 0 ? 1 : 0; }
     float GetAttachParam() override { return AttachParam; }
     const char* GetAttachBone(int32_t target) override
@@ -311,6 +349,21 @@ protected:
     ~SEffect() override;
 
 private:
+    // Playback helpers (SEffectPlay.cpp, SEffectRender.cpp).
+    float DrawRestartCountdown() const;
+    float ClampScale(float scale) const;
+    void SetUpMovement();
+    void AimAtTarget(const SVector3& start);
+    void SizeUiEmitters(int32_t kind);
+    void FitToOwnerBox();
+    void PutAtUiOrigin();
+    float DilatedStep(float dt) const;
+    void ApplyScale();
+    int32_t EmitterPass(float t, int32_t* tookPart);
+    int32_t FinishRun(float t, int32_t tookPart);
+    void PrewarmEmitters();
+    void ApplyScreenConstant();
+    void RunMovementUpdate(float t);
     void SerializeTriggers(SParticleBodyArchive& body);
     int32_t ReadTrigger(SArchive& archive, SGraphicObject*& trigger);
     void SerializeEmitters(SParticleBodyArchive& body);

@@ -43,6 +43,15 @@ struct TPlayedSound
     float maxDistance;
 };
 
+// One client notification of an effect.
+struct TEffectNotify
+{
+    uint64_t callback;
+    uint64_t userData;
+    int32_t numbers[3];
+    uint32_t value;
+};
+
 // The facade as the scene sees it: switches the test sets, a quality table whose current row
 // the test edits, and the blur requests it received. It is the resource host too (a registry
 // of its own).
@@ -167,6 +176,41 @@ public:
     {
         Collisions.push_back({record[0], record[1], record[2], record[3]});
     }
+    int32_t GetLiveParticles() override { return LiveParticles; }
+    void SetLiveParticles(int32_t count) override { LiveParticles = count; }
+    void CountSceneEffectUpdate() override { ++EffectsUpdated; }
+    void AddSceneTimeDilation(float seconds, float scale) override
+    {
+        TimeDilations.emplace_back(seconds, scale);
+    }
+    float GetScreenSizeFactor() override { return ScreenSizeFactor; }
+    void GetSceneScreenSize(float* width, float* height) override
+    {
+        *width = ScreenWidth;
+        *height = ScreenHeight;
+    }
+    void GetUiEffectBox(float* width, float* height) override
+    {
+        *width = UiBoxWidth;
+        *height = UiBoxHeight;
+    }
+    // The UI layer's point: (x - width / 2, height / 2 - y, 0) of the UI box.
+    void UiScreenToPosition(float x, float y, SVector3* position) override
+    {
+        *position = SVector3{x - UiBoxWidth * 0.5f, UiBoxHeight * 0.5f - y, 0.0f};
+    }
+    void SubmitUiEffect(SGraphicObject* effect) override { UiEffects.push_back(effect); }
+    void PostEffectClientNotify(uint64_t callback, uint64_t userData, const int32_t* numbers,
+                                uint32_t value) override
+    {
+        EffectNotifies.push_back({callback, userData, {numbers[0], numbers[1], numbers[2]}, value});
+    }
+    void PostEffectUiNotify(uint64_t callback, uint64_t userData) override
+    {
+        UiNotifies.emplace_back(callback, userData);
+    }
+    int32_t HasSceneLightEnvironment() override { return LightEnvironment; }
+    float GetSceneLightIntensity() override { return LightIntensity; }
 
     // The resource the registry holds under the class and name (borrowed), or null.
     SGraphicObject* FindRegistered(const char* className, const char* name)
@@ -227,6 +271,22 @@ public:
     SViewport* View = nullptr;
     int32_t Threaded = 0;
     std::vector<std::vector<int32_t>> Collisions;
+    // What the effects read and report: the effects updated, the slow-motion requests
+    // {seconds, scale}, the screen-size factor, the scene view's and the UI box's sizes, the UI
+    // effects handed over (borrowed, not to be dereferenced), the notifications and the light
+    // environment.
+    int32_t EffectsUpdated = 0;
+    std::vector<std::pair<float, float>> TimeDilations;
+    float ScreenSizeFactor = 1.0f;
+    float ScreenWidth = 1024.0f;
+    float ScreenHeight = 768.0f;
+    float UiBoxWidth = 1024.0f;
+    float UiBoxHeight = 768.0f;
+    std::vector<const SGraphicObject*> UiEffects;
+    std::vector<TEffectNotify> EffectNotifies;
+    std::vector<std::pair<uint64_t, uint64_t>> UiNotifies;
+    int32_t LightEnvironment = 0;
+    float LightIntensity = 1.0f;
 };
 
 // Scripted draws of the engine's random source while it lives: the values in order, then the

@@ -295,4 +295,35 @@ TEST_F(SGraphicNotifyTest, TheDisplaySizeWithoutAUiRendererChangesNothing)
     Deliver(shortRecord, "ProcessAnimEnd");
     EXPECT_TRUE(g_calls.empty());
 }
+
+// An effect's notifications: the effect's three numbers, or none for the UI one.
+std::vector<std::string> g_effectCalls;
+
+int32_t EffectNotifyCall(uint32_t kind, uint64_t userWord, const void* payload, uint32_t value)
+{
+    std::string call = std::to_string(kind) + " " + std::to_string(userWord) + " ";
+    if (payload == nullptr)
+        call += "none";
+    else
+    {
+        int32_t numbers[3];
+        std::memcpy(numbers, payload, sizeof(numbers));
+        call += std::to_string(numbers[0]) + "," + std::to_string(numbers[1]) + "," +
+                std::to_string(numbers[2]);
+    }
+    g_effectCalls.push_back(call + " " + std::to_string(value));
+    return 0;
+}
+
+TEST_F(SGraphicNotifyTest, AnEffectsNotificationsWaitOnTheRingForTheLogic)
+{
+    g_effectCalls.clear();
+    const uint64_t callback = reinterpret_cast<uintptr_t>(&EffectNotifyCall);
+    const int32_t numbers[3] = {4, 12, -1};
+    m_graphic->PostEffectClientNotify(callback, 42, numbers, 9);
+    m_graphic->PostEffectUiNotify(callback, 43);
+    EXPECT_TRUE(g_effectCalls.empty());
+    m_graphic->ProcessCallbacks();
+    EXPECT_EQ((std::vector<std::string>{"1 42 4,12,-1 9", "8 43 none 0"}), g_effectCalls);
+}
 } // namespace

@@ -117,6 +117,46 @@ TEST_F(SGraphicCreationTest, WhatTheParticleEmittersAskOfTheSceneHost)
                                            100.0f));
 }
 
+std::vector<std::string> g_effectNotifies;
+
+int32_t EffectNotify(uint32_t kind, uint64_t userWord, const void* payload, uint32_t value)
+{
+    std::string call = std::to_string(kind) + " " + std::to_string(userWord);
+    if (payload != nullptr)
+    {
+        int32_t numbers[3];
+        std::memcpy(numbers, payload, sizeof(numbers));
+        call += " " + std::to_string(numbers[0]) + "," + std::to_string(numbers[1]) + "," +
+                std::to_string(numbers[2]);
+    }
+    g_effectNotifies.push_back(call + " " + std::to_string(value));
+    return 0;
+}
+
+TEST_F(SGraphicCreationTest, WhatTheEffectsAskOfTheSceneHost)
+{
+    ISceneHost* host = m_graphic;
+    host->AddLiveParticles(8);
+    EXPECT_EQ(8, host->GetLiveParticles());
+    host->SetLiveParticles(3);
+    EXPECT_EQ(3u, m_graphic->GetLiveParticleCount());
+    const uint32_t effects = m_graphic->GetEffectCount();
+    host->CountSceneEffectUpdate();
+    EXPECT_EQ(effects + 1, m_graphic->GetEffectCount());
+    for (int32_t i = 0; i < 6; ++i)
+        host->AddSceneTimeDilation(1.0f, 0.5f);
+    EXPECT_EQ(5u, m_graphic->GetTimeDilations().size());
+    EXPECT_EQ(1.0f, host->GetScreenSizeFactor());
+    EXPECT_EQ(0, host->HasSceneLightEnvironment());
+    // Unthreaded, an effect's notifications are calls at once.
+    g_effectNotifies.clear();
+    const uint64_t callback = reinterpret_cast<uintptr_t>(&EffectNotify);
+    const int32_t numbers[3] = {1, 2, 3};
+    host->PostEffectClientNotify(callback, 7, numbers, 4);
+    host->PostEffectUiNotify(callback, 8);
+    EXPECT_EQ((std::vector<std::string>{"1 7 1,2,3 4", "8 8 0"}), g_effectNotifies);
+}
+
 TEST_F(SGraphicCreationTest, WhatTheMapSoundsAskOfTheSceneHostAndTheAudioAsksOfOwners)
 {
     ISceneHost* host = m_graphic;

@@ -651,7 +651,7 @@ TEST(SParticleUpdateTest, TheOwnersBoxHoldsTheParticles)
     // World-space particles are turned into the effect's space.
     sim.Effect->SetLocalBox({{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, SBox::EMPTY});
     sim.Effect->SetPosition({100.0f, 0.0f, 0.0f}, 0);
-    sim.Effect->Update(0.0f); // the node's own step takes the new transform
+    sim.Effect->SSceneNode::Update(0.0f); // the node's own step takes the new transform
     sim.Start(2);
     e.EmissionRate = 0.0f;
     e.SpawnParticle(0, 0, {10.0f, 0.0f, 0.0f}, 0.0f);
