@@ -139,6 +139,14 @@ TEST_F(SimpleWidgetBindingTest, ScrollAndGroupGuardsRaiseTheUnknownText)
         CEGUI::Event::Subscriber([](const CEGUI::EventArgs&) -> bool { throw 7; }));
     EXPECT_EQ(ErrorOf("sb:setDocumentSize(100) sb:setScrollPosition(50)"),
               "Unknown exception thrown by function 'setScrollPosition'");
+
+    // Joining a group deselects its other selected button, whose subscriber throws.
+    CEGUI::Window* r2 = sheet->getChild("r2");
+    ASSERT_TRUE(Run("r2:setGroupID(1) r2:setSelected(true) r1:setSelected(true)").ok);
+    r2->subscribeEvent(CEGUI::EventSelectStateChanged,
+                       CEGUI::Event::Subscriber([](const CEGUI::EventArgs&) -> bool
+                                                { throw std::runtime_error("std"); }));
+    EXPECT_EQ(ErrorOf("r1:setGroupID(1)"), "Unknown exception thrown by function 'setGroupID'");
 }
 
 TEST_F(SimpleWidgetBindingTest, RadioGroups)
