@@ -181,6 +181,18 @@ size_t Combobox::getSelectionStartIndex() const
     return editbox ? editbox->getSelectionStartIndex() : 0;
 }
 
+size_t Combobox::getSelectionEndIndex() const
+{
+    const Editbox* editbox = getEditbox();
+    return editbox ? editbox->getSelectionEndIndex() : 0;
+}
+
+bool Combobox::isTextValid() const
+{
+    const Editbox* editbox = getEditbox();
+    return editbox ? editbox->isTextValid() : true;
+}
+
 size_t Combobox::getSelectionLength() const
 {
     const Editbox* editbox = getEditbox();

@@ -47,9 +47,11 @@ public:
     // ---- Edit box ----------------------------------------------------------------------
     bool hasInputFocus() const;
     bool isReadOnly() const;
+    bool isTextValid() const;
     const String& getValidationString() const;
     size_t getCaratIndex() const;
     size_t getSelectionStartIndex() const;
+    size_t getSelectionEndIndex() const;
     size_t getSelectionLength() const;
     size_t getMaxTextLength() const;
     void activateEditbox();
