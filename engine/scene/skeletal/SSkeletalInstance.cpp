@@ -12,6 +12,7 @@
 #include "engine/scene/skeletal/SAnimSequence.h"
 #include "engine/scene/skeletal/SSkelAnimation.h"
 #include "engine/scene/skeletal/SSkeletalMesh.h"
+#include "engine/scene/texture/STexture.h"
 #include "engine/scene/trigger/SMeshAnimTrigger.h"
 
 namespace
