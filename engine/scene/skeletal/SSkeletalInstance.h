@@ -173,6 +173,8 @@ public:
     /// Lets the mesh configuration's triggers of the sequence's name forget this instance when
     /// a main channel holds a sequence of that name.
     void RemoveTriggerOwner(SAnimSequence* sequence);
+    /// Unlinks every linked node (DetachSceneNode) and empties the map.
+    void DetachAllLinkedNodes();
     /// Takes the local box from the mesh once after load.
     void UpdateLocalBox();
 
@@ -251,6 +253,9 @@ public:
     void AttachSceneNode(SGraphicObject* node, const char* pointName) override;
     void AttachTo(SGraphicObject* target, const char* pointName,
                   const char* secondPointName) override;
+    /// Unlinks `node`: its pending links at this instance and this instance's at it go, a linked
+    /// node loses its link (a rider its upper-body turn and riding, facing this instance's
+    /// heading) and its owner when that is this instance.
     void DetachSceneNode(SGraphicObject* node) override;
     void PlayAttachedEffect(const uint8_t* descriptor, int32_t flag) override;
     void StopAttachedEffect(uint32_t key) override;
@@ -380,6 +385,12 @@ private:
     int32_t IsMeshReady() const;
     void ReleaseResources();
     void ReleaseAttachments();
+    // Link helpers: the pending links of `node` at this instance and of this instance at
+    // `node` go; a rider dismounts facing the carrier's heading.
+    void DropPendingLinks(SGraphicObject* node);
+    void Dismount(SSkeletalInstance* rider);
+    // Animation step 15: pending links at another instance whose carrier is gone are dropped.
+    void ProcessPendingSelfAttachments();
     // Rotation helpers.
     void NodeYawPitch(float* yaw, float* pitch);
     void SetNodeRotation(float yaw, float pitch, float third);

@@ -210,10 +210,6 @@ void SSkeletalInstance::AttachTo(SGraphicObject* /*target*/, const char* /*point
 {
 }
 
-void SSkeletalInstance::DetachSceneNode(SGraphicObject* /*node*/)
-{
-}
-
 void SSkeletalInstance::PlayAttachedEffect(const uint8_t* /*descriptor*/, int32_t /*flag*/)
 {
 }

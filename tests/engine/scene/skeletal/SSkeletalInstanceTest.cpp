@@ -675,6 +675,94 @@ TEST_F(SSkeletalInstanceTest, TheFacadeDrivesTheInstanceThroughItsInterface)
     EXPECT_EQ(0u, m_instance->moveType);
 }
 
+// Unlinking a rider: its link, its pending links both ways, its upper-body turn and riding go,
+// it faces the carrier's heading, and every reference taken for the links is given back.
+TEST_F(SSkeletalInstanceTest, DetachingARiderUndoesItsLinksAndTurnsItToTheCarriersHeading)
+{
+    SSkeletalInstance* carrier = m_instance.get();
+    TObjectPtr<SSkeletalInstance> rider = TCreate<SSkeletalInstance>("SSkeletalInstance");
+    const uint32_t riderRefs = rider->GetRefCount();
+    const uint32_t carrierRefs = carrier->GetRefCount();
+    rider->AddRef();
+    carrier->linkedNodes[rider.get()] = "saddle";
+    rider->AddRef();
+    carrier->delayedAttachments.push_back({rider.get(), "hand"});
+    carrier->AddRef();
+    rider->delayedSelfAttachments.push_back({carrier, "saddle"});
+    rider->SetOwner(carrier);
+    rider->ChangeUpRotation(3, 1.0f, 0.5f, 1.0f);
+    rider->SetFlagBits(SSkeletalInstance::FLAG_RIDING, 1);
+    carrier->SetOrientation(SQuaternion::FromYawPitchRoll(0.8f, 0.3f, 0.2f));
+
+    carrier->DetachSceneNode(rider.get());
+    EXPECT_TRUE(carrier->linkedNodes.empty());
+    EXPECT_TRUE(carrier->delayedAttachments.empty());
+    EXPECT_TRUE(rider->delayedSelfAttachments.empty());
+    EXPECT_EQ(riderRefs, rider->GetRefCount());
+    EXPECT_EQ(carrierRefs, carrier->GetRefCount());
+    EXPECT_EQ(nullptr, rider->GetOwner());
+    EXPECT_EQ(0u, rider->flags &
+                      (SSkeletalInstance::FLAG_RIDING | SSkeletalInstance::FLAG_UP_ROTATION));
+    EXPECT_TRUE(rider->upYawChanges.empty());
+    EXPECT_TRUE(rider->upPitchChanges.empty());
+    float yaw = 0.0f;
+    float pitch = 0.0f;
+    float roll = 0.0f;
+    rider->GetOrientation().GetYawPitchRoll(&yaw, &pitch, &roll);
+    EXPECT_NEAR(0.8f, yaw, 2e-3f);
+    EXPECT_NEAR(0.0f, pitch, 2e-3f);
+    EXPECT_NEAR(0.0f, roll, 2e-3f);
+
+    // A node that is not linked: nothing but its owner, and only when it is this carrier.
+    rider->SetOwner(carrier);
+    carrier->DetachSceneNode(rider.get());
+    EXPECT_EQ(nullptr, rider->GetOwner());
+    carrier->DetachSceneNode(nullptr);
+}
+
+TEST_F(SSkeletalInstanceTest, ReleaseMeshUnlinksEveryLinkedNode)
+{
+    TObjectPtr<SSkeletalInstance> first = TCreate<SSkeletalInstance>("SSkeletalInstance");
+    TObjectPtr<SSkeletalInstance> second = TCreate<SSkeletalInstance>("SSkeletalInstance");
+    const uint32_t refs = first->GetRefCount();
+    for (SSkeletalInstance* node : {first.get(), second.get()})
+    {
+        node->AddRef();
+        m_instance->linkedNodes[node] = "point";
+        node->SetOwner(m_instance.get());
+    }
+    m_instance->ReleaseMesh();
+    EXPECT_TRUE(m_instance->linkedNodes.empty());
+    for (SSkeletalInstance* node : {first.get(), second.get()})
+    {
+        EXPECT_EQ(refs, node->GetRefCount());
+        EXPECT_EQ(nullptr, node->GetOwner());
+    }
+}
+
+// The step drops a pending link whose carrier only the list still holds (releasing it, so it
+// is freed) and keeps one whose carrier someone else holds.
+TEST_F(SSkeletalInstanceTest, TheStepDropsPendingLinksWhoseCarrierIsGone)
+{
+    SSkeletalMesh* hero = MakeMesh("hero");
+    MarkLoaded(hero->animation);
+    m_instance->SetAnimationRes(hero);
+    TObjectPtr<SSkeletalInstance> held = TCreate<SSkeletalInstance>("SSkeletalInstance");
+    const uint32_t heldRefs = held->GetRefCount();
+    held->AddRef();
+    m_instance->delayedSelfAttachments.push_back({held.get(), "saddle"});
+    SSkeletalInstance* gone = TCreate<SSkeletalInstance>("SSkeletalInstance").release();
+    ASSERT_EQ(1u, gone->GetRefCount());
+    m_instance->delayedSelfAttachments.push_back({gone, "seat"});
+
+    m_instance->UpdateAnimation(0, 0.1f);
+    ASSERT_EQ(1u, m_instance->delayedSelfAttachments.size());
+    EXPECT_EQ(held.get(), m_instance->delayedSelfAttachments[0].node);
+    EXPECT_EQ(heldRefs + 1, held->GetRefCount());
+    m_instance->ReleaseMesh();
+    EXPECT_EQ(heldRefs, held->GetRefCount());
+}
+
 class SSkeletalInstanceRotationTest : public SSkeletalInstanceTest
 {
 protected:
