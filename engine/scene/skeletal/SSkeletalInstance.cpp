@@ -185,10 +185,7 @@ void SSkeletalInstance::ReleaseAttachments()
     for (SDelayAttachedDesc& pending : delayedAttachments)
         ReleaseRef(pending.node);
     delayedAttachments.clear();
-    for (auto& linked : linkedNodes)
-        if (linked.first != nullptr)
-            linked.first->Release();
-    linkedNodes.clear();
+    DetachAllLinkedNodes();
 }
 
 void SSkeletalInstance::SetAnimationRes(SSkeletalMesh* newMesh)

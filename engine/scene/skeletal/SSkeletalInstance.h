@@ -9,6 +9,7 @@
 #include "engine/base/math/SMatrix4.h"
 #include "engine/base/math/SQuaternion.h"
 #include "engine/base/math/SVector3.h"
+#include "engine/scene/ISkeletalInstance.h"
 #include "engine/scene/core/SQuadraticInterpolation.h"
 #include "engine/scene/core/SVLinearInterpolation.h"
 #include "engine/scene/node/SSceneNode.h"
@@ -68,7 +69,7 @@ struct SPoseTransition
 /// Registered as "SSkeletalInstance". It holds one reference on its mesh, its animation set and
 /// its simple figure. Render thread only: the logic reaches it through the graphics facade's
 /// commands.
-class SSkeletalInstance : public SSceneNode
+class SSkeletalInstance : public SSceneNode, public ISkeletalInstance
 {
     S_DECLARE_CLASS(SSkeletalInstance)
 
@@ -172,25 +173,106 @@ public:
     /// Lets the mesh configuration's triggers of the sequence's name forget this instance when
     /// a main channel holds a sequence of that name.
     void RemoveTriggerOwner(SAnimSequence* sequence);
+    /// Unlinks every linked node (DetachSceneNode) and empties the map.
+    void DetachAllLinkedNodes();
     /// Takes the local box from the mesh once after load.
     void UpdateLocalBox();
 
     /// Sets the scale at once and stops a running change.
-    void SetScale(float value);
+    void SetScale(float value) override;
     /// Moves the scale to `target` over `seconds` (at once below 0.00001 s).
-    void ChangeScale(float target, float seconds);
+    void ChangeScale(float target, float seconds) override;
     /// Loads the simple figure texture of the name (null: nothing).
-    void SetFigureSimpleRes(const char* name);
+    void SetFigureSimpleRes(const char* name) override;
     /// Sets the loop value of the pending play or of the channels playing the name.
-    void EnableActionLoop(const char* name, int32_t loop);
+    void EnableActionLoop(const char* name, int32_t loop) override;
 
     /// Sets the node's and the upper body's rotation at once (`kind` 1 node, 2 both, else the
     /// upper body); `flags` bit 1 yaw, bit 0 pitch.
-    void SetActionRotation(int32_t kind, int32_t flags, float yaw, float pitch);
+    void SetActionRotation(int32_t kind, int32_t flags, float yaw, float pitch) override;
     /// Starts timed turns of the node or the upper body over `seconds`.
-    void ChangeActionRotation(int32_t kind, int32_t flags, float yaw, float pitch, float seconds);
+    void ChangeActionRotation(int32_t kind, int32_t flags, float yaw, float pitch,
+                              float seconds) override;
     /// Queues timed upper-body turns toward the angles.
     void ChangeUpRotation(int32_t flags, float yaw, float pitch, float seconds);
+
+    // ISkeletalInstance. What later work on the instance owns (playing, triggers, attachments,
+    // faces, drawing into the UI) answers as an instance that cannot do it yet: nothing, 0 or
+    // null, and the caller's values left as they were.
+
+    void CreateTriggerEffect(const char* effectName, const char* secondName,
+                             const SVector3& position, uint32_t value, float scale) override;
+    void SetFlagBits(uint64_t bits, int32_t on) override;
+    int32_t SetRotation(const SVector3& angles) override;
+    int32_t Rotate(const SVector3& angles, float seconds) override;
+    void SeekAction(float seconds) override;
+    void SetAttachedProperty(int32_t value) override;
+    void SetVisibleAlpha(float alpha) override;
+    void SetFixedHeadInfoHeight(float height) override;
+    void SetShadowMode(int32_t mode) override;
+    void SetProperty7Value(int32_t value) override;
+    SSkeletalPropertyBlend* GetPropertyBlend() override { return &propertyBlend; }
+    SGraphicObject* GetMesh() override;
+    /// Drops the mesh (ReleaseMesh).
+    void ApplyMesh() override;
+    /// Sets the defaults back (Reset).
+    void LoadMesh() override;
+    /// Binds `object` when it is a skeletal mesh or null; anything else is refused.
+    void SetAnimationRes(SGraphicObject* object) override;
+    int32_t HasSequence(uint32_t nameCrc, int32_t flag) override;
+    uint32_t GetMoveType(int32_t flag) override;
+    void SetMoveType(uint32_t value) override;
+    float GetActionRate() override;
+    const char* GetMovingAction() override;
+    float GetInstanceScale() override { return scale; }
+    void PlayAction(const char* name, int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5,
+                    const SQuaternion& rotation, float f1, float f2, float blendSeconds) override;
+    void PlaySequence(const SPlaySequenceDesc& desc) override;
+    /// SetActionRotation with the channel as the kind; always taken (1).
+    int32_t SetChannelRotation(int32_t channel, int32_t flags, float yaw, float pitch) override;
+    /// ChangeActionRotation with the channel as the kind; always taken (1).
+    int32_t ChangeChannelRotation(int32_t channel, int32_t flags, float yaw, float pitch,
+                                  float seconds) override;
+    void SetActionRate(const char* name, int32_t channel, float rate) override;
+    void StopChannelAction(const char* name, int32_t value, int32_t flag) override;
+    void EndActionLooping(const SNodeActionLoop& loop) override;
+    void SeekActionByFrame(const uint8_t* descriptor) override;
+    void SeekControlAction(const char* name, int32_t first, int32_t second, int32_t third) override;
+    void PlayFacialAction(const char* name, int32_t first, int32_t second, float value) override;
+    void StopFacialAction(const char* name) override;
+    void SetDefaultFaceAction(const char* name) override;
+    void WakeUpTrigger(const char* name, const char* secondName) override;
+    void SleepTrigger(const char* name, const char* secondName) override;
+    void SetCallBackTrigger(const uint8_t* record) override;
+    void SetAnimEndTrigger(const uint8_t* record) override;
+    void SetChannelCallBack(const uint8_t* record) override;
+    void SetTriggerPropertyByName(const uint8_t* record) override;
+    void SetChannelEndTrigger(const char* name, uint64_t value, const uint8_t* extra) override;
+    void AttachObject(const char* groupName, const char* attachName) override;
+    void DetachObject(const char* name) override;
+    void AttachSceneNode(SGraphicObject* node, const char* pointName) override;
+    void AttachTo(SGraphicObject* target, const char* pointName,
+                  const char* secondPointName) override;
+    /// Unlinks `node`: its pending links at this instance and this instance's at it go, a linked
+    /// node loses its link (a rider its upper-body turn and riding, facing this instance's
+    /// heading) and its owner when that is this instance.
+    void DetachSceneNode(SGraphicObject* node) override;
+    void PlayAttachedEffect(const uint8_t* descriptor, int32_t flag) override;
+    void StopAttachedEffect(uint32_t key) override;
+    /// 1 with the mesh's bounds and placement once the mesh has loaded, else 0.
+    int32_t GetMeshBox(SBox* box, SMatrix4* meshMatrix) override;
+    SMatrix4 GetRenderMatrix() override { return renderMatrix; }
+    void SetUiModelFlag(int32_t on) override;
+    void SetInheritedFlag(int32_t on) override;
+    void SetMirrorFlag(int32_t on) override;
+    void GetHeadInfoAnchor(const char* actionName, SBox* box, float* viewAngle,
+                           SVector3* angleOffsets) override;
+    void RenderToUI(IRenderInterface* renderInterface, SViewport* view, int32_t shadow,
+                    float shadowPower) override;
+    /// The fixed head-info height with bit 30; else 0 until the mesh's head boxes are read.
+    float GetHeadHeight() override;
+    int32_t GetRootOffset(SVector3* offset) override;
+    void UpdateAttachedTransforms() override;
 
     // SSceneNode and SGraphicObject.
 
@@ -282,6 +364,7 @@ public:
     SGraphicObject* corrosionMaterial = nullptr; ///< one reference, or null
     uint8_t flagBytes[2] = {0x40, 0};
     std::vector<SMatrix4, STLAllocator16Aligned<SMatrix4>> skinningMatrices;
+    SSkeletalPropertyBlend propertyBlend;
 
 protected:
     /// Runs ReleaseMesh first.
@@ -302,6 +385,12 @@ private:
     int32_t IsMeshReady() const;
     void ReleaseResources();
     void ReleaseAttachments();
+    // Link helpers: the pending links of `node` at this instance and of this instance at
+    // `node` go; a rider dismounts facing the carrier's heading.
+    void DropPendingLinks(SGraphicObject* node);
+    void Dismount(SSkeletalInstance* rider);
+    // Animation step 15: pending links at another instance whose carrier is gone are dropped.
+    void ProcessPendingSelfAttachments();
     // Rotation helpers.
     void NodeYawPitch(float* yaw, float* pitch);
     void SetNodeRotation(float yaw, float pitch, float third);

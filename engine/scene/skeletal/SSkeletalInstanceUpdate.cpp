@@ -45,6 +45,7 @@ void SSkeletalInstance::UpdateAnimation(uint32_t stepFlags, float seconds)
     else
         transition.sequence = nullptr;
     FollowRideHost();
+    ProcessPendingSelfAttachments();
 }
 
 int32_t SSkeletalInstance::BindMeshAnimation()

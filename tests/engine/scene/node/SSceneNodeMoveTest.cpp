@@ -537,7 +537,8 @@ TEST_F(SSceneNodeMoveTest, AnAttackerFacingTheBoxPutsTheEffectBeforeTheEntry)
     target->PlayCallBackEffect(record);
     ASSERT_EQ(before + 1, m_scene->GetNodeCount());
     SEffect* effect = nullptr;
-    for (uint32_t id = 0; id < (1u << 20) && effect == nullptr; ++id) // ids are process-wide
+    // Object ids are process-wide: earlier tests push them well past a few thousand.
+    for (uint32_t id = 0; id < (1u << 20) && effect == nullptr; ++id)
         effect = dynamic_cast<SEffect*>(m_scene->FindSceneNode(id));
     ASSERT_NE(nullptr, effect);
     TExpectNear({-80.0f, 50.0f, 0.0f}, effect->GetPosition(), "30 before the entry");

@@ -235,7 +235,7 @@ TEST_F(SSkeletalInstanceTest, BindingTheBoundMeshChangesNothingAndBoxesFollowThe
     m_instance->SetLocalBox(SBox{{-1, -1, -1}, {1, 1, 1}, SBox::FINITE});
     m_instance->UpdateAnimation(0, 0.1f);
     EXPECT_EQ(-1.0f, m_instance->GetLocalBox().minimum.x);
-    m_instance->SetAnimationRes(nullptr);
+    m_instance->SetAnimationRes(static_cast<SSkeletalMesh*>(nullptr));
     EXPECT_EQ(nullptr, m_instance->mesh);
 }
 
@@ -551,6 +551,217 @@ TEST_F(SSkeletalInstanceTest, ChannelCopiesTakeWhatTheirOperationsName)
 }
 
 // ---- Rotations ----
+
+// A rider (bit 13, its owner a skeletal instance) takes the time of each host channel 0 or 1
+// playing the same action on its own channels 0 and 1; channel 2 and idle channels keep theirs.
+TEST_F(SSkeletalInstanceTest, ARiderTakesItsHostsChannelTimes)
+{
+    SSkeletalMesh* horse = MakeMesh("horse");
+    MarkLoaded(horse->animation);
+    TObjectPtr<SSkeletalInstance> host = TCreate<SSkeletalInstance>("SSkeletalInstance");
+    host->SetAnimationRes(horse);
+    host->channels[0].active = 1;
+    host->channels[0].actionCrc = Crc("gallop");
+    host->channels[0].time = 1.25f;
+    host->channels[1].active = 1;
+    host->channels[1].actionCrc = Crc("rear");
+    host->channels[1].time = 0.5f;
+    host->channels[2].active = 1;
+    host->channels[2].actionCrc = Crc("turn");
+    host->channels[2].time = 0.75f;
+
+    m_instance->SetAnimationRes(horse);
+    m_instance->SetOwner(host.get());
+    auto play = [&](int c, const char* action, int32_t active)
+    {
+        m_instance->channels[c].active = active;
+        m_instance->channels[c].actionCrc = Crc(action);
+        m_instance->channels[c].time = 0.0f;
+    };
+    struct Case
+    {
+        const char* name;
+        uint64_t riding;
+        const char* actions[3];
+        int32_t active[3];
+        float times[3];
+    };
+    const Case cases[] = {
+        {"not riding", 0, {"gallop", "rear", "gallop"}, {1, 1, 1}, {0.0f, 0.0f, 0.0f}},
+        {"same order", 1, {"gallop", "rear", "gallop"}, {1, 1, 1}, {1.25f, 0.5f, 0.0f}},
+        {"crossed", 1, {"rear", "gallop", "rear"}, {1, 1, 1}, {0.5f, 1.25f, 0.0f}},
+        {"host's channel 2 is not read",
+         1,
+         {"turn", "gallop", "turn"},
+         {1, 1, 1},
+         {0.0f, 1.25f, 0.0f}},
+        {"an idle channel keeps its time",
+         1,
+         {"gallop", "rear", "idle"},
+         {0, 1, 0},
+         {0.0f, 0.5f, 0.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_instance->SetFlagBits(SSkeletalInstance::FLAG_RIDING, static_cast<int32_t>(c.riding));
+        for (int i = 0; i < 3; ++i)
+            play(i, c.actions[i], c.active[i]);
+        m_instance->UpdateAnimation(0, 0.0f);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(c.times[i], m_instance->channels[i].time) << "channel " << i;
+    }
+    // A host that is no skeletal instance of this module is not read.
+    m_instance->SetOwner(nullptr);
+    play(0, "gallop", 1);
+    m_instance->UpdateAnimation(0, 0.0f);
+    EXPECT_EQ(0.0f, m_instance->channels[0].time);
+}
+
+// What the facade drives through the interface: the bound mesh, the flag word, the channel
+// rotations (always taken), the mesh box, the head height and the mesh commands.
+TEST_F(SSkeletalInstanceTest, TheFacadeDrivesTheInstanceThroughItsInterface)
+{
+    ISkeletalInstance* facing =
+        dynamic_cast<ISkeletalInstance*>(static_cast<SGraphicObject*>(m_instance.get()));
+    ASSERT_EQ(static_cast<ISkeletalInstance*>(m_instance.get()), facing);
+    EXPECT_EQ(nullptr, facing->GetMesh());
+    SBox box;
+    SMatrix4 placement;
+    EXPECT_EQ(0, facing->GetMeshBox(&box, &placement));
+
+    // A resource that is no skeletal mesh is refused; a mesh is bound with its own reference.
+    SSkeletalMesh* hero = MakeMesh("hero");
+    TObjectPtr<SSkeletalMeshCFG> stray = TCreate<SSkeletalMeshCFG>("SSkeletalMeshCFG");
+    facing->SetAnimationRes(stray.get());
+    EXPECT_EQ(nullptr, m_instance->mesh);
+    const uint32_t refs = hero->GetRefCount();
+    facing->SetAnimationRes(hero);
+    EXPECT_EQ(hero, facing->GetMesh());
+    EXPECT_EQ(refs + 1, hero->GetRefCount());
+    ASSERT_EQ(1, facing->GetMeshBox(&box, &placement));
+    EXPECT_EQ(190.0f, box.maximum.z);
+    EXPECT_EQ(0, std::memcmp(hero->GetMeshMatrix().m, placement.m, sizeof(placement.m)));
+
+    // The flag word: only the bits named change.
+    const uint64_t before = m_instance->flags;
+    facing->SetFlagBits(ISkeletalInstance::FLAG_FIXED_HEAD_INFO | ISkeletalInstance::FLAG_FOCUS, 1);
+    EXPECT_EQ(before | ISkeletalInstance::FLAG_FIXED_HEAD_INFO | ISkeletalInstance::FLAG_FOCUS,
+              m_instance->flags);
+    facing->SetFixedHeadInfoHeight(150.0f);
+    EXPECT_EQ(150.0f, facing->GetHeadHeight());
+    facing->SetFlagBits(ISkeletalInstance::FLAG_FIXED_HEAD_INFO | ISkeletalInstance::FLAG_FOCUS, 0);
+    EXPECT_EQ(before, m_instance->flags);
+
+    // Channel rotations are the action rotations with the channel as the kind.
+    EXPECT_EQ(1, facing->SetChannelRotation(2, 3, 1.2f, 0.1f));
+    EXPECT_EQ(1.2f, m_instance->upYaw);
+    EXPECT_EQ(0.1f, m_instance->upPitch);
+    EXPECT_EQ(1, facing->ChangeChannelRotation(0, SSkeletalInstance::ROTATE_YAW, 0.5f, 0.0f, 1.0f));
+    ASSERT_EQ(1u, m_instance->upYawChanges.size());
+
+    facing->SetScale(2.0f);
+    EXPECT_EQ(2.0f, facing->GetInstanceScale());
+    facing->SetMoveType(3);
+    EXPECT_EQ(3u, facing->GetMoveType(0));
+
+    // ApplyMesh drops the mesh (its reference back), LoadMesh sets the defaults back.
+    facing->ApplyMesh();
+    EXPECT_EQ(refs, hero->GetRefCount());
+    EXPECT_EQ(nullptr, facing->GetMesh());
+    EXPECT_EQ(1.0f, facing->GetInstanceScale());
+    facing->LoadMesh();
+    EXPECT_EQ(120.0f, m_instance->fixedHeadInfoHeight);
+    EXPECT_EQ(0u, m_instance->moveType);
+}
+
+// Unlinking a rider: its link, its pending links both ways, its upper-body turn and riding go,
+// it faces the carrier's heading, and every reference taken for the links is given back.
+TEST_F(SSkeletalInstanceTest, DetachingARiderUndoesItsLinksAndTurnsItToTheCarriersHeading)
+{
+    SSkeletalInstance* carrier = m_instance.get();
+    TObjectPtr<SSkeletalInstance> rider = TCreate<SSkeletalInstance>("SSkeletalInstance");
+    const uint32_t riderRefs = rider->GetRefCount();
+    const uint32_t carrierRefs = carrier->GetRefCount();
+    rider->AddRef();
+    carrier->linkedNodes[rider.get()] = "saddle";
+    rider->AddRef();
+    carrier->delayedAttachments.push_back({rider.get(), "hand"});
+    carrier->AddRef();
+    rider->delayedSelfAttachments.push_back({carrier, "saddle"});
+    rider->SetOwner(carrier);
+    rider->ChangeUpRotation(3, 1.0f, 0.5f, 1.0f);
+    rider->SetFlagBits(SSkeletalInstance::FLAG_RIDING, 1);
+    carrier->SetOrientation(SQuaternion::FromYawPitchRoll(0.8f, 0.3f, 0.2f));
+
+    carrier->DetachSceneNode(rider.get());
+    EXPECT_TRUE(carrier->linkedNodes.empty());
+    EXPECT_TRUE(carrier->delayedAttachments.empty());
+    EXPECT_TRUE(rider->delayedSelfAttachments.empty());
+    EXPECT_EQ(riderRefs, rider->GetRefCount());
+    EXPECT_EQ(carrierRefs, carrier->GetRefCount());
+    EXPECT_EQ(nullptr, rider->GetOwner());
+    EXPECT_EQ(0u, rider->flags &
+                      (SSkeletalInstance::FLAG_RIDING | SSkeletalInstance::FLAG_UP_ROTATION));
+    EXPECT_TRUE(rider->upYawChanges.empty());
+    EXPECT_TRUE(rider->upPitchChanges.empty());
+    float yaw = 0.0f;
+    float pitch = 0.0f;
+    float roll = 0.0f;
+    rider->GetOrientation().GetYawPitchRoll(&yaw, &pitch, &roll);
+    EXPECT_NEAR(0.8f, yaw, 2e-3f);
+    EXPECT_NEAR(0.0f, pitch, 2e-3f);
+    EXPECT_NEAR(0.0f, roll, 2e-3f);
+
+    // A node that is not linked: nothing but its owner, and only when it is this carrier.
+    rider->SetOwner(carrier);
+    carrier->DetachSceneNode(rider.get());
+    EXPECT_EQ(nullptr, rider->GetOwner());
+    carrier->DetachSceneNode(nullptr);
+}
+
+TEST_F(SSkeletalInstanceTest, ReleaseMeshUnlinksEveryLinkedNode)
+{
+    TObjectPtr<SSkeletalInstance> first = TCreate<SSkeletalInstance>("SSkeletalInstance");
+    TObjectPtr<SSkeletalInstance> second = TCreate<SSkeletalInstance>("SSkeletalInstance");
+    const uint32_t refs = first->GetRefCount();
+    for (SSkeletalInstance* node : {first.get(), second.get()})
+    {
+        node->AddRef();
+        m_instance->linkedNodes[node] = "point";
+        node->SetOwner(m_instance.get());
+    }
+    m_instance->ReleaseMesh();
+    EXPECT_TRUE(m_instance->linkedNodes.empty());
+    for (SSkeletalInstance* node : {first.get(), second.get()})
+    {
+        EXPECT_EQ(refs, node->GetRefCount());
+        EXPECT_EQ(nullptr, node->GetOwner());
+    }
+}
+
+// The step drops a pending link whose carrier only the list still holds (releasing it, so it
+// is freed) and keeps one whose carrier someone else holds.
+TEST_F(SSkeletalInstanceTest, TheStepDropsPendingLinksWhoseCarrierIsGone)
+{
+    SSkeletalMesh* hero = MakeMesh("hero");
+    MarkLoaded(hero->animation);
+    m_instance->SetAnimationRes(hero);
+    TObjectPtr<SSkeletalInstance> held = TCreate<SSkeletalInstance>("SSkeletalInstance");
+    const uint32_t heldRefs = held->GetRefCount();
+    held->AddRef();
+    m_instance->delayedSelfAttachments.push_back({held.get(), "saddle"});
+    SSkeletalInstance* gone = TCreate<SSkeletalInstance>("SSkeletalInstance").release();
+    ASSERT_EQ(1u, gone->GetRefCount());
+    m_instance->delayedSelfAttachments.push_back({gone, "seat"});
+
+    m_instance->UpdateAnimation(0, 0.1f);
+    ASSERT_EQ(1u, m_instance->delayedSelfAttachments.size());
+    EXPECT_EQ(held.get(), m_instance->delayedSelfAttachments[0].node);
+    EXPECT_EQ(heldRefs + 1, held->GetRefCount());
+    m_instance->ReleaseMesh();
+    EXPECT_EQ(heldRefs, held->GetRefCount());
+}
 
 class SSkeletalInstanceRotationTest : public SSkeletalInstanceTest
 {
