@@ -454,9 +454,12 @@ void STree::PressItemAt(const Vector2& position, bool keepOthers)
     }
     if (item->canSelect())
     {
+        // The toggle is of the state before the others were cleared, so that a second press
+        // deselects the item.
+        const bool wasSelected = item->isSelected();
         if (!keepOthers)
             clearAllSelections_impl();
-        item->setSelected(!item->isSelected());
+        item->setSelected(!wasSelected);
         d_lastSelected = item->isSelected() ? item : nullptr;
         onSelectionChanged(args);
     }

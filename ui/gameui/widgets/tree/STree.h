@@ -81,7 +81,7 @@ public:
     /// The list-contents-changed notification, for items that change their size.
     void NotifyListContentsChanged(WindowEventArgs& e) { onListContentsChanged(e); }
 
-protected:
+    // Public so that bindings and tests can drive them, as the table's touch handlers.
     void onMouseMove(MouseEventArgs& e) override;
     void onMouseButtonDown(MouseEventArgs& e) override;
     void onMouseDoubleClicked(MouseEventArgs& e) override;
@@ -90,6 +90,8 @@ protected:
     void onTouchDoubleClick(TouchEventArgs& e) override;
     void onTouchMove(TouchEventArgs& e) override;
     void populateGeometryBuffer() override;
+
+protected:
     void onListContentsChanged(WindowEventArgs& e) override;
     bool testClassName_impl(const String& className) const override;
 
