@@ -115,19 +115,48 @@ void STree::initialiseComponents()
     WindowManager* windows = WindowManager::getSingletonPtr();
     Window* window =
         windows && windows->isWindowPresent(editName) ? windows->getWindow(editName) : nullptr;
-    m_EditBox = dynamic_cast<SEditBox*>(window);
-    if (!m_EditBox)
+    if (!dynamic_cast<SEditBox*>(window))
     {
         if (System* system = System::getSingletonPtr())
             system->logMessage(TreeFromUtf8("STree::initialise: pEditBox is null. "));
         return;
     }
+    if (window->getParent() != this)
+        addChildWindow(window);
+    AdoptEditBox(static_cast<SEditBox*>(window));
+}
+
+void STree::AdoptEditBox(SEditBox* box)
+{
+    if (m_EditBox == box)
+        return;
+    m_EditBox = box;
     m_EditBox->hide();
-    if (m_EditBox->getParent() != this)
-        addChildWindow(m_EditBox);
     // The tree alone decides when an edit starts.
     m_EditBox->removeEvent(SUIE_StartEdit);
     m_EditBox->subscribeEvent(SUIE_StartEdit, Event::Subscriber(&STree::SwallowStartEdit, this));
+}
+
+void STree::onChildAdded(WindowEventArgs& e)
+{
+    Tree::onChildAdded(e);
+    // A layout adds the edit box after the tree is made: it is taken over when it arrives.
+    auto* box = dynamic_cast<SEditBox*>(e.window);
+    if (box && !m_EditBox && box->getName() == getName() + TreeFromUtf8(EditBoxNameSuffix))
+        AdoptEditBox(box);
+}
+
+void STree::onChildRemoved(WindowEventArgs& e)
+{
+    Tree::onChildRemoved(e);
+    if (e.window != m_EditBox || !m_EditBox)
+        return;
+    // The box leaves (or is destroyed): an edit ends with the old text back.
+    if (m_EditedItem)
+        m_EditedItem->setText(m_SavedText);
+    m_EditedItem = nullptr;
+    m_SavedText = String();
+    m_EditBox = nullptr;
 }
 
 bool STree::SwallowStartEdit(const EventArgs& /*e*/)

@@ -93,6 +93,8 @@ public:
 
 protected:
     void onListContentsChanged(WindowEventArgs& e) override;
+    void onChildAdded(WindowEventArgs& e) override;
+    void onChildRemoved(WindowEventArgs& e) override;
     bool testClassName_impl(const String& className) const override;
 
 private:
@@ -111,6 +113,8 @@ private:
     /// Lets go of the hover and edited items once they have left the tree (ending the edit).
     void ForgetRemovedItems();
     bool SwallowStartEdit(const EventArgs& e);
+    /// Makes `box` the hidden edit box whose own start-edit subscribers are dropped.
+    void AdoptEditBox(SEditBox* box);
 
     const Image* m_CloseButton = nullptr;
     const Image* m_OpenButton = nullptr;

@@ -276,3 +276,32 @@ TEST_F(STreeEditTest, RemovingTheEditedItemEndsTheEdit)
     EXPECT_EQ(0u, tree->getItemCount());
 }
 } // namespace
+
+namespace
+{
+TEST_F(STreeEditTest, EditBoxArrivingAfterTheTreeIsTakenOverAndItsLossEndsTheEdit)
+{
+    STree* late = MakeTree("late", false);
+    Window* box = WindowManager::getSingleton().createWindow(SEditBox::WidgetTypeName,
+                                                             "late__auto_editbox__");
+    int starts = 0;
+    Count(box, SUIE_StartEdit, starts);
+    late->addChildWindow(box);
+    EXPECT_EQ(box, late->getEditbox());
+    EXPECT_FALSE(box->isVisible());
+    // Its own start-edit subscribers are gone; the tree's reports the event handled.
+    WindowEventArgs args(box);
+    box->fireEvent(SUIE_StartEdit, args);
+    EXPECT_EQ(0, starts);
+    EXPECT_NE(0u, args.handled);
+
+    DoubleTap(tree, 10.0f, 5.0f);
+    ASSERT_EQ(first, tree->GetEditedItem());
+    WindowManager::getSingleton().destroyWindow(Box());
+    EXPECT_EQ(nullptr, tree->getEditbox());
+    EXPECT_EQ(nullptr, tree->GetEditedItem());
+    EXPECT_EQ(String("old"), first->getText());
+    tree->FinishEdit(true);
+    EXPECT_EQ(0, finished);
+}
+} // namespace
