@@ -45,10 +45,10 @@ void SMultiColumnItem::AddColItem(const char* text, float width, uint32_t underl
     column.colours = d_textCols;
     column.underline = underline;
     m_Columns.push_back(std::move(column));
-    if (Tree* tree = ownerTree())
+    if (STree* tree = const_cast<STree*>(OwnerSTree()))
     {
         WindowEventArgs args(tree);
-        static_cast<STree*>(tree)->NotifyListContentsChanged(args);
+        tree->NotifyListContentsChanged(args);
     }
 }
 
