@@ -21,6 +21,7 @@
 #include "ui/gameui/widgets/text/SEditBox.h"
 #include "ui/gameui/widgets/text/SLable.h"
 #include "ui/gameui/widgets/text/SMultiLineEditor.h"
+#include "ui/gameui/widgets/tree/STree.h"
 #include "ui/gameui/widgets/window/SCommonWindow.h"
 #include "ui/gameui/widgets/window/SPathWindow.h"
 #include "ui/gameui/widgets/window/SSwitchWindow.h"
@@ -41,6 +42,7 @@ const SWidgetFactoryRow WidgetFactoryTable[] = {
     {"CEGUI/SProgressBar", &CEGUI::SProgressBarFactory::Instance},
     {"CEGUI/SPushButton", &CEGUI::SPushButtonFactory::Instance},
     {"CEGUI/Table", &CEGUI::STableFactory::Instance},
+    {"CEGUI/STree", &CEGUI::STreeFactory::Instance},
     {"CEGUI/Video", &CEGUI::SVideoFactory::Instance},
     {"CEGUI/ContainerWindow", &CEGUI::SContainerWindowFactory::Instance},
     {"CEGUI/LoopScrollWindow", &CEGUI::SLoopScrollWindowFactory::Instance},
