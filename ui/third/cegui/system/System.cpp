@@ -28,6 +28,7 @@
 #include "ui/third/cegui/widgets/ComboDropList.h"
 #include "ui/third/cegui/widgets/Combobox.h"
 #include "ui/third/cegui/widgets/Editbox.h"
+#include "ui/third/cegui/widgets/ItemEntry.h"
 #include "ui/third/cegui/widgets/Listbox.h"
 #include "ui/third/cegui/widgets/ProgressBar.h"
 #include "ui/third/cegui/widgets/PushButton.h"
@@ -196,6 +197,7 @@ void System::addStandardWindowFactories()
     factories.addFactory<Combobox>();
     factories.addFactory<ComboDropList>();
     factories.addFactory<Editbox>();
+    factories.addFactory<ItemEntry>();
     factories.addFactory<Listbox>();
     factories.addFactory<ProgressBar>();
     factories.addFactory<Scrollbar>();

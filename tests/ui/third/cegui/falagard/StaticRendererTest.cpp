@@ -49,6 +49,7 @@ TEST_F(StaticRendererTest, TheStockModuleListsTheBuiltRenderersInTheStockOrder)
                          "Falagard/Button",
                          "Falagard/Default",
                          "Falagard/Editbox",
+                         "Falagard/ItemEntry",
                          "Falagard/Listbox",
                          "Falagard/ProgressBar",
                          "Falagard/Scrollbar",
