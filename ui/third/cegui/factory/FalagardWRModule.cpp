@@ -5,6 +5,9 @@
 #include "ui/third/cegui/falagard/FalagardEditbox.h"
 #include "ui/third/cegui/falagard/FalagardItemEntry.h"
 #include "ui/third/cegui/falagard/FalagardListbox.h"
+#include "ui/third/cegui/falagard/FalagardMenuItem.h"
+#include "ui/third/cegui/falagard/FalagardMenubar.h"
+#include "ui/third/cegui/falagard/FalagardPopupMenu.h"
 #include "ui/third/cegui/falagard/FalagardProgressBar.h"
 #include "ui/third/cegui/falagard/FalagardScrollbar.h"
 #include "ui/third/cegui/falagard/FalagardStatic.h"
@@ -26,6 +29,9 @@ FalagardWRModule::FalagardWRModule()
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardEditbox>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardItemEntry>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardListbox>>());
+    d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardMenubar>>());
+    d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardMenuItem>>());
+    d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardPopupMenu>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardProgressBar>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardScrollbar>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardStatic>>());

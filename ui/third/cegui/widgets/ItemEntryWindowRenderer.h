@@ -9,7 +9,10 @@ namespace CEGUI
 class ItemEntryWindowRenderer : public WindowRenderer
 {
 public:
-    explicit ItemEntryWindowRenderer(const String& name) : WindowRenderer(name, String("ItemEntry"))
+    /// `className` is the window class it requires.
+    explicit ItemEntryWindowRenderer(const String& name,
+                                     const String& className = String("ItemEntry"))
+        : WindowRenderer(name, className)
     {
     }
 
