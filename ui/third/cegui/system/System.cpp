@@ -28,6 +28,7 @@
 #include "ui/third/cegui/widgets/ComboDropList.h"
 #include "ui/third/cegui/widgets/Combobox.h"
 #include "ui/third/cegui/widgets/Editbox.h"
+#include "ui/third/cegui/widgets/FrameWindow.h"
 #include "ui/third/cegui/widgets/ItemEntry.h"
 #include "ui/third/cegui/widgets/Listbox.h"
 #include "ui/third/cegui/widgets/MenuItem.h"
@@ -39,6 +40,7 @@
 #include "ui/third/cegui/widgets/Scrollbar.h"
 #include "ui/third/cegui/widgets/TabButton.h"
 #include "ui/third/cegui/widgets/Thumb.h"
+#include "ui/third/cegui/widgets/Titlebar.h"
 #include "ui/third/cegui/widgets/Tree.h"
 #include "ui/third/cegui/window/CoordConverter.h"
 #include "ui/third/cegui/window/GUISheet.h"
@@ -200,6 +202,7 @@ void System::addStandardWindowFactories()
     factories.addFactory<Combobox>();
     factories.addFactory<ComboDropList>();
     factories.addFactory<Editbox>();
+    factories.addFactory<FrameWindow>();
     factories.addFactory<ItemEntry>();
     factories.addFactory<Listbox>();
     factories.addFactory<Menubar>();
@@ -209,6 +212,7 @@ void System::addStandardWindowFactories()
     factories.addFactory<Scrollbar>();
     factories.addFactory<TabButton>();
     factories.addFactory<Thumb>();
+    factories.addFactory<Titlebar>();
     factories.addFactory<Tree>();
     factories.addWindowTypeAlias("DefaultGUISheet", GUISheet::WidgetTypeName);
 }
