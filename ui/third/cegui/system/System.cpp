@@ -27,6 +27,7 @@
 #include "ui/third/cegui/widgets/Checkbox.h"
 #include "ui/third/cegui/widgets/ComboDropList.h"
 #include "ui/third/cegui/widgets/Combobox.h"
+#include "ui/third/cegui/widgets/DragContainer.h"
 #include "ui/third/cegui/widgets/Editbox.h"
 #include "ui/third/cegui/widgets/FrameWindow.h"
 #include "ui/third/cegui/widgets/ItemEntry.h"
@@ -196,6 +197,7 @@ void System::addStandardWindowFactories()
     // One factory per window class, each added here at its place as its class is built.
     WindowFactoryManager& factories = WindowFactoryManager::getSingleton();
     factories.addFactory<GUISheet>();
+    factories.addFactory<DragContainer>();
     factories.addFactory<Checkbox>();
     factories.addFactory<PushButton>();
     factories.addFactory<RadioButton>();
