@@ -8,6 +8,7 @@
 #include "ui/third/cegui/falagard/FalagardListbox.h"
 #include "ui/third/cegui/falagard/FalagardMenuItem.h"
 #include "ui/third/cegui/falagard/FalagardMenubar.h"
+#include "ui/third/cegui/falagard/FalagardMultiLineEditbox.h"
 #include "ui/third/cegui/falagard/FalagardPopupMenu.h"
 #include "ui/third/cegui/falagard/FalagardProgressBar.h"
 #include "ui/third/cegui/falagard/FalagardScrollbar.h"
@@ -34,6 +35,7 @@ FalagardWRModule::FalagardWRModule()
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardListbox>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardMenubar>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardMenuItem>>());
+    d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardMultiLineEditbox>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardPopupMenu>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardProgressBar>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardScrollbar>>());
