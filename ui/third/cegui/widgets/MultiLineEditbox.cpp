@@ -119,6 +119,14 @@ Rect MultiLineEditbox::getTextRenderArea() const
     return Rect(0.0f, 0.0f, 0.0f, 0.0f);
 }
 
+Rect MultiLineEditbox::quietTextArea() const
+{
+    if (const auto* renderer =
+            dynamic_cast<const MultiLineEditboxWindowRenderer*>(getWindowRenderer()))
+        return renderer->getTextRenderArea();
+    return Rect(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
 void MultiLineEditbox::setReadOnly(bool setting)
 {
     if (d_readOnly == setting)
@@ -218,7 +226,7 @@ void MultiLineEditbox::formatText()
     Font* font = getFont(true);
     const auto fontSize = static_cast<uchar>(getFontSize());
     const uint glyphType = getGlyphType();
-    const float areaWidth = getTextRenderArea().getWidth();
+    const float areaWidth = quietTextArea().getWidth();
     auto extentOf = [&](size_t start, size_t count)
     { return font ? font->getTextExtent(text.substr(start, count), fontSize, glyphType) : 0.0f; };
 
@@ -261,11 +269,11 @@ void MultiLineEditbox::configureScrollbars()
     if (!vert || !horz)
         return;
     const float totalHeight = static_cast<float>(d_lines.size()) * lineSpacing();
-    Rect area = getTextRenderArea();
+    Rect area = quietTextArea();
     vert->setVisible(d_forceVertScroll || totalHeight > area.getHeight());
     horz->setVisible(!d_wordWrap && d_widestExtent > area.getWidth());
     // The area depends on the bars shown.
-    area = getTextRenderArea();
+    area = quietTextArea();
     vert->setDocumentSize(totalHeight);
     vert->setPageSize(area.getHeight());
     vert->setStepSize(std::max(1.0f, area.getHeight() / 10.0f));
@@ -304,7 +312,7 @@ size_t MultiLineEditbox::getTextIndexFromPosition(const Point& pt) const
     if (d_lines.empty())
         return 0;
     Vector2 local = CoordConverter::screenToWindow(this, &pt);
-    const Rect area = getTextRenderArea();
+    const Rect area = quietTextArea();
     local.d_x -= area.d_left;
     local.d_y -= area.d_top;
     if (const Scrollbar* horz = getHorzScrollbar())
@@ -336,7 +344,7 @@ void MultiLineEditbox::ensureCaratIsVisible()
     const size_t line = getLineNumberFromIndex(d_caratPos);
     const float spacing = lineSpacing();
     const float top = static_cast<float>(line) * spacing;
-    const Rect area = getTextRenderArea();
+    const Rect area = quietTextArea();
     const float vpos = vert->getScrollPosition();
     if (top < vpos)
         vert->setScrollPosition(top);

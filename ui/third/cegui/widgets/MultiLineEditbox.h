@@ -126,6 +126,9 @@ private:
     /// The width of a line's first `count` code points.
     float lineExtent(const LineInfo& line, size_t count) const;
     float lineSpacing() const;
+    /// The renderer's text area without the missing-renderer message: the box formats its
+    /// text from construction on, before any renderer is attached.
+    Rect quietTextArea() const;
     void configureScrollbars();
     Scrollbar* findScrollbar(const char* suffix) const;
     bool handle_scrollChange(const EventArgs& e);

@@ -162,8 +162,10 @@ TEST_F(MultiLineEditboxTest, KeysEditAcrossLines)
 
 TEST_F(MultiLineEditboxTest, InvalidIndicesAndAMissingRendererAreLogged)
 {
-    MultiLineEditbox& bare = MakeBox("bare", false);
     log->Clear();
+    MultiLineEditbox& bare = MakeBox("bare", false);
+    bare.setText("quiet\nformatting");
+    EXPECT_TRUE(log->Messages().empty()) << "formatting without a renderer is quiet";
     EXPECT_EQ(bare.getTextRenderArea(), Rect(0, 0, 0, 0));
     EXPECT_EQ(log->Messages(), (std::vector<std::string>{
                                    "MultiLineEditbox::getTextRenderArea - This function must be "
