@@ -6,6 +6,7 @@
 #include "ui/third/cegui/system/System.h"
 #include "ui/third/cegui/widgets/DragContainerProperties.h"
 #include "ui/third/cegui/window/CoordConverter.h"
+#include "ui/third/cegui/window/WindowManager.h"
 
 #include <cmath>
 
@@ -20,6 +21,17 @@ DragContainerProperties::DragCursorImage s_dragCursorImage;
 DragContainerProperties::StickyMode s_dragStickyMode;
 DragContainerProperties::FixedDragOffset s_dragFixedDragOffset;
 DragContainerProperties::UseFixedDragOffset s_dragUseFixedDragOffset;
+
+/// The window is still one the window manager holds: a drop target destroyed during the drag
+/// must not be told anything.
+bool isLive(const Window* window)
+{
+    const WindowManager* manager = WindowManager::getSingletonPtr();
+    if (!window || !manager)
+        return false;
+    const auto pos = manager->getRegistry().find(window->getName());
+    return pos != manager->getRegistry().end() && pos->second == window;
+}
 
 UVector2 absolute(const Vector2& point)
 {
@@ -166,7 +178,7 @@ void DragContainer::onDragStarted(WindowEventArgs& e)
 void DragContainer::onDragEnded(WindowEventArgs& e)
 {
     fireEvent(EventDragEnded, e);
-    if (d_dropTarget)
+    if (isLive(d_dropTarget))
         d_dropTarget->notifyDragDropItemDropped(this);
 }
 
@@ -197,7 +209,7 @@ void DragContainer::onDragPositionChanged(WindowEventArgs& e)
 void DragContainer::onDragDropTargetChanged(DragDropEventArgs& e)
 {
     fireEvent(EventDragDropTargetChanged, e);
-    if (d_dropTarget)
+    if (isLive(d_dropTarget))
         d_dropTarget->notifyDragDropItemLeaves(this);
     d_dropTarget = e.window;
     while (d_dropTarget && !d_dropTarget->isDragDropTarget())

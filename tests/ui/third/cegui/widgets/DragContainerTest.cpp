@@ -100,6 +100,21 @@ TEST_F(DragContainerTest, LeavingTheTargetTellsItAndEveryMoveReportsThePosition)
     Up(210, 200);
 }
 
+TEST_F(DragContainerTest, ATargetDestroyedDuringTheDragIsNotToldAnything)
+{
+    Down(125, 325);
+    Move(145, 325);
+    Move(425, 325);
+    ASSERT_EQ(drag->getCurrentDropTarget(), target);
+    WindowManager::getSingleton().destroyWindow(target);
+    events.clear();
+    Move(200, 200);
+    Up(200, 200);
+    EXPECT_EQ(events, (std::vector<int>{EventDragPositionChanged, EventDragDropTargetChanged,
+                                        EventDragEnded}));
+    target = nullptr;
+}
+
 TEST_F(DragContainerTest, InStickyModeATapPicksTheContainerUpAndTheNextTapDropsIt)
 {
     drag->setProperty("StickyMode", "True");
