@@ -3,7 +3,13 @@
 #include "ui/third/cegui/falagard/FalagardButton.h"
 #include "ui/third/cegui/falagard/FalagardDefault.h"
 #include "ui/third/cegui/falagard/FalagardEditbox.h"
+#include "ui/third/cegui/falagard/FalagardFrameWindow.h"
+#include "ui/third/cegui/falagard/FalagardItemEntry.h"
 #include "ui/third/cegui/falagard/FalagardListbox.h"
+#include "ui/third/cegui/falagard/FalagardMenuItem.h"
+#include "ui/third/cegui/falagard/FalagardMenubar.h"
+#include "ui/third/cegui/falagard/FalagardMultiLineEditbox.h"
+#include "ui/third/cegui/falagard/FalagardPopupMenu.h"
 #include "ui/third/cegui/falagard/FalagardProgressBar.h"
 #include "ui/third/cegui/falagard/FalagardScrollbar.h"
 #include "ui/third/cegui/falagard/FalagardStatic.h"
@@ -11,6 +17,7 @@
 #include "ui/third/cegui/falagard/FalagardStaticText.h"
 #include "ui/third/cegui/falagard/FalagardSystemButton.h"
 #include "ui/third/cegui/falagard/FalagardTabButton.h"
+#include "ui/third/cegui/falagard/FalagardTitlebar.h"
 #include "ui/third/cegui/falagard/FalagardToggleButton.h"
 #include "ui/third/cegui/falagard/FalagardTree.h"
 
@@ -23,7 +30,13 @@ FalagardWRModule::FalagardWRModule()
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardButton>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardDefault>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardEditbox>>());
+    d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardFrameWindow>>());
+    d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardItemEntry>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardListbox>>());
+    d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardMenubar>>());
+    d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardMenuItem>>());
+    d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardMultiLineEditbox>>());
+    d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardPopupMenu>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardProgressBar>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardScrollbar>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardStatic>>());
@@ -31,6 +44,7 @@ FalagardWRModule::FalagardWRModule()
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardStaticText>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardSystemButton>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardTabButton>>());
+    d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardTitlebar>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardToggleButton>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardTree>>());
 }

@@ -28,14 +28,22 @@
 #include "ui/third/cegui/widgets/Checkbox.h"
 #include "ui/third/cegui/widgets/ComboDropList.h"
 #include "ui/third/cegui/widgets/Combobox.h"
+#include "ui/third/cegui/widgets/DragContainer.h"
 #include "ui/third/cegui/widgets/Editbox.h"
+#include "ui/third/cegui/widgets/FrameWindow.h"
+#include "ui/third/cegui/widgets/ItemEntry.h"
 #include "ui/third/cegui/widgets/Listbox.h"
+#include "ui/third/cegui/widgets/MenuItem.h"
+#include "ui/third/cegui/widgets/Menubar.h"
+#include "ui/third/cegui/widgets/MultiLineEditbox.h"
+#include "ui/third/cegui/widgets/PopupMenu.h"
 #include "ui/third/cegui/widgets/ProgressBar.h"
 #include "ui/third/cegui/widgets/PushButton.h"
 #include "ui/third/cegui/widgets/RadioButton.h"
 #include "ui/third/cegui/widgets/Scrollbar.h"
 #include "ui/third/cegui/widgets/TabButton.h"
 #include "ui/third/cegui/widgets/Thumb.h"
+#include "ui/third/cegui/widgets/Titlebar.h"
 #include "ui/third/cegui/widgets/Tree.h"
 #include "ui/third/cegui/window/CoordConverter.h"
 #include "ui/third/cegui/window/GUISheet.h"
@@ -191,17 +199,25 @@ void System::addStandardWindowFactories()
     // One factory per window class, each added here at its place as its class is built.
     WindowFactoryManager& factories = WindowFactoryManager::getSingleton();
     factories.addFactory<GUISheet>();
+    factories.addFactory<DragContainer>();
     factories.addFactory<Checkbox>();
     factories.addFactory<PushButton>();
     factories.addFactory<RadioButton>();
     factories.addFactory<Combobox>();
     factories.addFactory<ComboDropList>();
     factories.addFactory<Editbox>();
+    factories.addFactory<FrameWindow>();
+    factories.addFactory<ItemEntry>();
     factories.addFactory<Listbox>();
+    factories.addFactory<Menubar>();
+    factories.addFactory<PopupMenu>();
+    factories.addFactory<MenuItem>();
+    factories.addFactory<MultiLineEditbox>();
     factories.addFactory<ProgressBar>();
     factories.addFactory<Scrollbar>();
     factories.addFactory<TabButton>();
     factories.addFactory<Thumb>();
+    factories.addFactory<Titlebar>();
     factories.addFactory<Tree>();
     factories.addWindowTypeAlias("DefaultGUISheet", GUISheet::WidgetTypeName);
 }

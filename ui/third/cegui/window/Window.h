@@ -406,7 +406,8 @@ public:
     void setDistributesCapturedInputs(bool setting);
     bool isDragDropTarget() const { return testFlag(WF_DRAG_DROP_TARGET); }
     void setDragDropTarget(bool setting) { setFlag(WF_DRAG_DROP_TARGET, setting); }
-    /// The drag-drop notifications with `item` as the dragged item; null does nothing.
+    /// A dragged container entered, left or was dropped on this window: the window's drag-drop
+    /// events with the container as the item; nothing for a null item.
     void notifyDragDropItemEnters(DragContainer* item);
     void notifyDragDropItemLeaves(DragContainer* item);
     void notifyDragDropItemDropped(DragContainer* item);

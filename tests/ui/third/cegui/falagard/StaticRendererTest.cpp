@@ -45,21 +45,16 @@ TEST_F(StaticRendererTest, TheStockModuleListsTheBuiltRenderersInTheStockOrder)
     std::vector<std::string> names;
     for (const String& name : module.getTypeNames())
         names.emplace_back(name.c_str());
-    EXPECT_EQ(names, (std::vector<std::string>{
-                         "Falagard/Button",
-                         "Falagard/Default",
-                         "Falagard/Editbox",
-                         "Falagard/Listbox",
-                         "Falagard/ProgressBar",
-                         "Falagard/Scrollbar",
-                         "Falagard/Static",
-                         "Falagard/StaticImage",
-                         "Falagard/StaticText",
-                         "Falagard/SystemButton",
-                         "Falagard/TabButton",
-                         "Falagard/ToggleButton",
-                         "Falagard/Tree",
-                     }));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{
+                  "Falagard/Button",       "Falagard/Default",     "Falagard/Editbox",
+                  "Falagard/FrameWindow",  "Falagard/ItemEntry",   "Falagard/Listbox",
+                  "Falagard/Menubar",      "Falagard/MenuItem",    "Falagard/MultiLineEditbox",
+                  "Falagard/PopupMenu",    "Falagard/ProgressBar", "Falagard/Scrollbar",
+                  "Falagard/Static",       "Falagard/StaticImage", "Falagard/StaticText",
+                  "Falagard/SystemButton", "Falagard/TabButton",   "Falagard/Titlebar",
+                  "Falagard/ToggleButton", "Falagard/Tree",
+              }));
 }
 
 TEST_F(StaticRendererTest, DefaultDrawsTheEnabledOrDisabledState)
