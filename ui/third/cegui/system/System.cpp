@@ -32,9 +32,15 @@
 #include "ui/third/cegui/widgets/ProgressBar.h"
 #include "ui/third/cegui/widgets/PushButton.h"
 #include "ui/third/cegui/widgets/RadioButton.h"
+#include "ui/third/cegui/widgets/ScrollablePane.h"
 #include "ui/third/cegui/widgets/Scrollbar.h"
+#include "ui/third/cegui/widgets/ScrolledContainer.h"
+#include "ui/third/cegui/widgets/Slider.h"
+#include "ui/third/cegui/widgets/Spinner.h"
 #include "ui/third/cegui/widgets/TabButton.h"
+#include "ui/third/cegui/widgets/TabControl.h"
 #include "ui/third/cegui/widgets/Thumb.h"
+#include "ui/third/cegui/widgets/Tooltip.h"
 #include "ui/third/cegui/widgets/Tree.h"
 #include "ui/third/cegui/window/CoordConverter.h"
 #include "ui/third/cegui/window/GUISheet.h"
@@ -190,6 +196,7 @@ void System::addStandardWindowFactories()
     // One factory per window class, each added here at its place as its class is built.
     WindowFactoryManager& factories = WindowFactoryManager::getSingleton();
     factories.addFactory<GUISheet>();
+    factories.addFactory<ScrolledContainer>();
     factories.addFactory<Checkbox>();
     factories.addFactory<PushButton>();
     factories.addFactory<RadioButton>();
@@ -198,9 +205,14 @@ void System::addStandardWindowFactories()
     factories.addFactory<Editbox>();
     factories.addFactory<Listbox>();
     factories.addFactory<ProgressBar>();
+    factories.addFactory<ScrollablePane>();
     factories.addFactory<Scrollbar>();
+    factories.addFactory<Slider>();
+    factories.addFactory<Spinner>();
     factories.addFactory<TabButton>();
+    factories.addFactory<TabControl>();
     factories.addFactory<Thumb>();
+    factories.addFactory<Tooltip>();
     factories.addFactory<Tree>();
     factories.addWindowTypeAlias("DefaultGUISheet", GUISheet::WidgetTypeName);
 }

@@ -17,6 +17,7 @@
 #include "ui/third/cegui/text/BasicRenderedStringParser.h"
 #include "ui/third/cegui/text/DefaultRenderedStringParser.h"
 #include "ui/third/cegui/text/RenderedString.h"
+#include "ui/third/cegui/widgets/Tooltip.h"
 #include "ui/third/cegui/window/CoordConverter.h"
 #include "ui/third/cegui/window/WindowManager.h"
 #include "ui/third/cegui/window/WindowRenderer.h"
@@ -717,6 +718,10 @@ void Window::destroy()
         return;
     }
     releaseInput();
+    // The tip in use must not keep pointing at a window that goes.
+    if (auto* tooltip = dynamic_cast<Tooltip*>(getTooltip());
+        tooltip && tooltip->getTargetWindow() == this)
+        tooltip->setTargetWindow(nullptr);
     // An owned custom tooltip is registered under this window's name: left behind, it would
     // keep a window of this name from ever getting its tooltip again.
     releaseCustomTooltip();
@@ -1048,6 +1053,9 @@ void Window::setTooltipText(const String& tip)
 {
     checkFaceProperty();
     d_face->tooltipText = tip;
+    if (auto* tooltip = dynamic_cast<Tooltip*>(getTooltip());
+        tooltip && tooltip->getTargetWindow() == this)
+        tooltip->setText(tip);
 }
 
 void Window::setAnsiTooltipText(const char* tip)
