@@ -69,12 +69,12 @@ bool ScrollablePane::testClassName_impl(const String& className) const
 
 ScrolledContainer* ScrollablePane::getContentPane() const
 {
-    return dynamic_cast<ScrolledContainer*>(getChild(getName() + ScrolledContainerNameSuffix));
+    return dynamic_cast<ScrolledContainer*>(findChild(getName() + ScrolledContainerNameSuffix));
 }
 
 Scrollbar* ScrollablePane::findScrollbar(const char* suffix) const
 {
-    return dynamic_cast<Scrollbar*>(getChild(getName() + suffix));
+    return dynamic_cast<Scrollbar*>(findChild(getName() + suffix));
 }
 
 Scrollbar* ScrollablePane::getVertScrollbar() const

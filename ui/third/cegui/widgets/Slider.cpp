@@ -35,7 +35,7 @@ bool Slider::testClassName_impl(const String& className) const
 
 Thumb* Slider::getThumb() const
 {
-    return dynamic_cast<Thumb*>(getChild(getName() + ThumbNameSuffix));
+    return dynamic_cast<Thumb*>(findChild(getName() + ThumbNameSuffix));
 }
 
 void Slider::initialiseComponents()

@@ -90,17 +90,17 @@ bool Spinner::testClassName_impl(const String& className) const
 
 Editbox* Spinner::getEditbox() const
 {
-    return dynamic_cast<Editbox*>(getChild(getName() + EditboxNameSuffix));
+    return dynamic_cast<Editbox*>(findChild(getName() + EditboxNameSuffix));
 }
 
 PushButton* Spinner::getIncreaseButton() const
 {
-    return dynamic_cast<PushButton*>(getChild(getName() + IncreaseButtonNameSuffix));
+    return dynamic_cast<PushButton*>(findChild(getName() + IncreaseButtonNameSuffix));
 }
 
 PushButton* Spinner::getDecreaseButton() const
 {
-    return dynamic_cast<PushButton*>(getChild(getName() + DecreaseButtonNameSuffix));
+    return dynamic_cast<PushButton*>(findChild(getName() + DecreaseButtonNameSuffix));
 }
 
 void Spinner::initialiseComponents()

@@ -56,12 +56,12 @@ void TabControl::initialiseComponents()
 
 Window* TabControl::getTabPane() const
 {
-    return getChild(getName() + ContentPaneNameSuffix);
+    return findChild(getName() + ContentPaneNameSuffix);
 }
 
 Window* TabControl::getTabButtonPane() const
 {
-    return getChild(getName() + ButtonPaneNameSuffix);
+    return findChild(getName() + ButtonPaneNameSuffix);
 }
 
 size_t TabControl::getTabCount() const

@@ -472,6 +472,14 @@ Window* Window::getChildRecursive(const String& name) const
     return nullptr;
 }
 
+Window* Window::findChild(const String& name) const
+{
+    const auto found =
+        std::find_if(d_children.begin(), d_children.end(),
+                     [&name](const Window* child) { return child->getName() == name; });
+    return found == d_children.end() ? nullptr : *found;
+}
+
 bool Window::isChild(const String& name) const
 {
     return std::any_of(d_children.begin(), d_children.end(),

@@ -26,8 +26,7 @@ protected:
     std::string ExtraLooks() const override
     {
         return "<WidgetLook name=\"T/Knob\">" + Drawn("Enabled", "FF00FF00") +
-               Drawn("Disabled", "FF00FF01") +
-               "</WidgetLook><WidgetLook name=\"T/Slider\">" +
+               Drawn("Disabled", "FF00FF01") + "</WidgetLook><WidgetLook name=\"T/Slider\">" +
                NamedArea("ThumbTrackArea", Inset(0, 0, 0, 0)) +
                "<Child type=\"CEGUI/Thumb\" nameSuffix=\"__auto_thumb__\" "
                "renderer=\"Falagard/Default\" look=\"T/Knob\"><Area>" +
