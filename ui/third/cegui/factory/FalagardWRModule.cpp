@@ -3,7 +3,11 @@
 #include "ui/third/cegui/falagard/FalagardButton.h"
 #include "ui/third/cegui/falagard/FalagardDefault.h"
 #include "ui/third/cegui/falagard/FalagardEditbox.h"
+#include "ui/third/cegui/falagard/FalagardItemEntry.h"
 #include "ui/third/cegui/falagard/FalagardListbox.h"
+#include "ui/third/cegui/falagard/FalagardMenuItem.h"
+#include "ui/third/cegui/falagard/FalagardMenubar.h"
+#include "ui/third/cegui/falagard/FalagardPopupMenu.h"
 #include "ui/third/cegui/falagard/FalagardProgressBar.h"
 #include "ui/third/cegui/falagard/FalagardScrollablePane.h"
 #include "ui/third/cegui/falagard/FalagardScrollbar.h"
@@ -27,7 +31,11 @@ FalagardWRModule::FalagardWRModule()
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardButton>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardDefault>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardEditbox>>());
+    d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardItemEntry>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardListbox>>());
+    d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardMenubar>>());
+    d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardMenuItem>>());
+    d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardPopupMenu>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardProgressBar>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardScrollablePane>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardScrollbar>>());

@@ -28,7 +28,11 @@
 #include "ui/third/cegui/widgets/ComboDropList.h"
 #include "ui/third/cegui/widgets/Combobox.h"
 #include "ui/third/cegui/widgets/Editbox.h"
+#include "ui/third/cegui/widgets/ItemEntry.h"
 #include "ui/third/cegui/widgets/Listbox.h"
+#include "ui/third/cegui/widgets/MenuItem.h"
+#include "ui/third/cegui/widgets/Menubar.h"
+#include "ui/third/cegui/widgets/PopupMenu.h"
 #include "ui/third/cegui/widgets/ProgressBar.h"
 #include "ui/third/cegui/widgets/PushButton.h"
 #include "ui/third/cegui/widgets/RadioButton.h"
@@ -203,7 +207,11 @@ void System::addStandardWindowFactories()
     factories.addFactory<Combobox>();
     factories.addFactory<ComboDropList>();
     factories.addFactory<Editbox>();
+    factories.addFactory<ItemEntry>();
     factories.addFactory<Listbox>();
+    factories.addFactory<Menubar>();
+    factories.addFactory<PopupMenu>();
+    factories.addFactory<MenuItem>();
     factories.addFactory<ProgressBar>();
     factories.addFactory<ScrollablePane>();
     factories.addFactory<Scrollbar>();
