@@ -4,6 +4,7 @@
 #include "ui/third/cegui/falagard/FalagardDefault.h"
 #include "ui/third/cegui/falagard/FalagardEditbox.h"
 #include "ui/third/cegui/falagard/FalagardItemEntry.h"
+#include "ui/third/cegui/falagard/FalagardItemListbox.h"
 #include "ui/third/cegui/falagard/FalagardListbox.h"
 #include "ui/third/cegui/falagard/FalagardMenuItem.h"
 #include "ui/third/cegui/falagard/FalagardMenubar.h"
@@ -48,6 +49,7 @@ FalagardWRModule::FalagardWRModule()
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardTabControl>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardToggleButton>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardTooltip>>());
+    d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardItemListbox>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardTree>>());
 }
 } // namespace CEGUI

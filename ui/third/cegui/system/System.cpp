@@ -29,6 +29,7 @@
 #include "ui/third/cegui/widgets/Combobox.h"
 #include "ui/third/cegui/widgets/Editbox.h"
 #include "ui/third/cegui/widgets/ItemEntry.h"
+#include "ui/third/cegui/widgets/ItemListbox.h"
 #include "ui/third/cegui/widgets/Listbox.h"
 #include "ui/third/cegui/widgets/MenuItem.h"
 #include "ui/third/cegui/widgets/Menubar.h"
@@ -221,6 +222,7 @@ void System::addStandardWindowFactories()
     factories.addFactory<TabControl>();
     factories.addFactory<Thumb>();
     factories.addFactory<Tooltip>();
+    factories.addFactory<ItemListbox>();
     factories.addFactory<Tree>();
     factories.addWindowTypeAlias("DefaultGUISheet", GUISheet::WidgetTypeName);
 }

@@ -127,6 +127,8 @@ void ScrolledContainer::onChildRemoved(WindowEventArgs& e)
 {
     Window::onChildRemoved(e);
     disconnectChild(e.window);
+    // Lists whose items live in this container follow their departures through this event.
+    fireEvent(EventChildRemoved, e);
     if (!d_autosizePane)
         return;
     WindowEventArgs args(this);

@@ -15,7 +15,9 @@ namespace CEGUI
 /// children refer to the visible area; it clips and hit-tests by its parent's inner area, so
 /// children scrolled out of view are neither drawn nor hit. Auto-sized (the default), its
 /// content area is the union of its children's areas (and the origin), recomputed whenever a
-/// child comes, goes, moves or is sized (EventContentChanged). UI thread only.
+/// child comes, goes, moves or is sized (EventContentChanged). Unlike a plain window it fires
+/// EventChildRemoved, naming the child, so that an item list using it as its pane hears of
+/// items that leave. UI thread only.
 class ScrolledContainer : public PropertyChain<ScrolledContainer, Window>
 {
 public:
