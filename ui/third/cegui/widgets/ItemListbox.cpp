@@ -39,17 +39,25 @@ bool ItemListbox::testClassName_impl(const String& className) const
 
 void ItemListbox::layoutItemWidgets()
 {
-    float y = 0.0f;
+    float height = 0.0f;
     float widest = 0.0f;
-    for (ItemEntry* item : d_listItems)
+    for (const ItemEntry* item : d_listItems)
     {
         const Size size = item->getItemPixelSize();
         widest = std::max(widest, size.d_width);
-        item->setArea(URect(UDim(0.0f, 0.0f), UDim(0.0f, y), UDim(1.0f, 0.0f),
-                            UDim(0.0f, y + size.d_height)));
-        y += size.d_height;
+        height += size.d_height;
     }
-    configureScrollbars(Size(widest, y));
+    // The bars decide the item area, and the area the width the items take.
+    configureScrollbars(Size(widest, height));
+    const float width = std::max(widest, getItemRenderArea().getWidth());
+    float y = 0.0f;
+    for (ItemEntry* item : d_listItems)
+    {
+        const float itemHeight = item->getItemPixelSize().d_height;
+        item->setArea(URect(UDim(0.0f, 0.0f), UDim(0.0f, y), UDim(0.0f, width),
+                            UDim(0.0f, y + itemHeight)));
+        y += itemHeight;
+    }
 }
 
 Size ItemListbox::getContentSize() const

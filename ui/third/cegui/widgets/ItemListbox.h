@@ -45,7 +45,8 @@ protected:
     virtual void onMultiSelectModeChanged(WindowEventArgs& e);
 
     bool testClassName_impl(const String& className) const override;
-    /// Items stacked from the top at their own heights, as wide as the pane.
+    /// Items stacked from the top at their own heights, as wide as the item area (or the widest
+    /// item when wider).
     void layoutItemWidgets() override;
     /// The item area's width by the items' summed heights.
     Size getContentSize() const override;
