@@ -54,8 +54,8 @@ void ItemListbox::layoutItemWidgets()
     for (ItemEntry* item : d_listItems)
     {
         const float itemHeight = item->getItemPixelSize().d_height;
-        item->setArea(URect(UDim(0.0f, 0.0f), UDim(0.0f, y), UDim(0.0f, width),
-                            UDim(0.0f, y + itemHeight)));
+        item->setArea(
+            URect(UDim(0.0f, 0.0f), UDim(0.0f, y), UDim(0.0f, width), UDim(0.0f, y + itemHeight)));
         y += itemHeight;
     }
 }
