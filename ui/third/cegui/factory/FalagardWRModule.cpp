@@ -3,6 +3,7 @@
 #include "ui/third/cegui/falagard/FalagardButton.h"
 #include "ui/third/cegui/falagard/FalagardDefault.h"
 #include "ui/third/cegui/falagard/FalagardEditbox.h"
+#include "ui/third/cegui/falagard/FalagardFrameWindow.h"
 #include "ui/third/cegui/falagard/FalagardItemEntry.h"
 #include "ui/third/cegui/falagard/FalagardItemListbox.h"
 #include "ui/third/cegui/falagard/FalagardListbox.h"
@@ -19,6 +20,7 @@
 #include "ui/third/cegui/falagard/FalagardSystemButton.h"
 #include "ui/third/cegui/falagard/FalagardTabButton.h"
 #include "ui/third/cegui/falagard/FalagardTabControl.h"
+#include "ui/third/cegui/falagard/FalagardTitlebar.h"
 #include "ui/third/cegui/falagard/FalagardToggleButton.h"
 #include "ui/third/cegui/falagard/FalagardTooltip.h"
 #include "ui/third/cegui/falagard/FalagardTree.h"
@@ -32,6 +34,7 @@ FalagardWRModule::FalagardWRModule()
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardButton>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardDefault>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardEditbox>>());
+    d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardFrameWindow>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardItemEntry>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardListbox>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardMenubar>>());
@@ -47,6 +50,7 @@ FalagardWRModule::FalagardWRModule()
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardSystemButton>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardTabButton>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardTabControl>>());
+    d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardTitlebar>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardToggleButton>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardTooltip>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardItemListbox>>());

@@ -27,7 +27,9 @@
 #include "ui/third/cegui/widgets/Checkbox.h"
 #include "ui/third/cegui/widgets/ComboDropList.h"
 #include "ui/third/cegui/widgets/Combobox.h"
+#include "ui/third/cegui/widgets/DragContainer.h"
 #include "ui/third/cegui/widgets/Editbox.h"
+#include "ui/third/cegui/widgets/FrameWindow.h"
 #include "ui/third/cegui/widgets/ItemEntry.h"
 #include "ui/third/cegui/widgets/ItemListbox.h"
 #include "ui/third/cegui/widgets/Listbox.h"
@@ -45,6 +47,7 @@
 #include "ui/third/cegui/widgets/TabButton.h"
 #include "ui/third/cegui/widgets/TabControl.h"
 #include "ui/third/cegui/widgets/Thumb.h"
+#include "ui/third/cegui/widgets/Titlebar.h"
 #include "ui/third/cegui/widgets/Tooltip.h"
 #include "ui/third/cegui/widgets/Tree.h"
 #include "ui/third/cegui/window/CoordConverter.h"
@@ -201,6 +204,7 @@ void System::addStandardWindowFactories()
     // One factory per window class, each added here at its place as its class is built.
     WindowFactoryManager& factories = WindowFactoryManager::getSingleton();
     factories.addFactory<GUISheet>();
+    factories.addFactory<DragContainer>();
     factories.addFactory<ScrolledContainer>();
     factories.addFactory<Checkbox>();
     factories.addFactory<PushButton>();
@@ -208,6 +212,7 @@ void System::addStandardWindowFactories()
     factories.addFactory<Combobox>();
     factories.addFactory<ComboDropList>();
     factories.addFactory<Editbox>();
+    factories.addFactory<FrameWindow>();
     factories.addFactory<ItemEntry>();
     factories.addFactory<Listbox>();
     factories.addFactory<Menubar>();
@@ -221,6 +226,7 @@ void System::addStandardWindowFactories()
     factories.addFactory<TabButton>();
     factories.addFactory<TabControl>();
     factories.addFactory<Thumb>();
+    factories.addFactory<Titlebar>();
     factories.addFactory<Tooltip>();
     factories.addFactory<ItemListbox>();
     factories.addFactory<Tree>();

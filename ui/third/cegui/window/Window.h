@@ -408,6 +408,11 @@ public:
     void setDistributesCapturedInputs(bool setting);
     bool isDragDropTarget() const { return testFlag(WF_DRAG_DROP_TARGET); }
     void setDragDropTarget(bool setting) { setFlag(WF_DRAG_DROP_TARGET, setting); }
+    /// A dragged container entered, left or was dropped on this window: the window's drag-drop
+    /// events with the container as the item; nothing for a null item.
+    void notifyDragDropItemEnters(DragContainer* item);
+    void notifyDragDropItemLeaves(DragContainer* item);
+    void notifyDragDropItemDropped(DragContainer* item);
     bool isTextParsingEnabled() const { return testFlag(WF_TEXT_PARSING_ENABLED); }
     void setTextParsingEnabled(bool setting);
     bool isNoRedraw() const { return testFlag(WF_NO_REDRAW); }

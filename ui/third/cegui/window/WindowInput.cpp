@@ -524,4 +524,31 @@ void Window::generateAutoRepeatEvent(MouseButton button)
     args.clickCount = 0;
     onMouseButtonDown(args);
 }
+
+void Window::notifyDragDropItemEnters(DragContainer* item)
+{
+    if (!item)
+        return;
+    DragDropEventArgs args(this);
+    args.dragDropItem = item;
+    onDragDropItemEnters(args);
+}
+
+void Window::notifyDragDropItemLeaves(DragContainer* item)
+{
+    if (!item)
+        return;
+    DragDropEventArgs args(this);
+    args.dragDropItem = item;
+    onDragDropItemLeaves(args);
+}
+
+void Window::notifyDragDropItemDropped(DragContainer* item)
+{
+    if (!item)
+        return;
+    DragDropEventArgs args(this);
+    args.dragDropItem = item;
+    onDragDropItemDropped(args);
+}
 } // namespace CEGUI
