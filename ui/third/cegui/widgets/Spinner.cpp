@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -128,7 +129,8 @@ void Spinner::initialiseComponents()
 
 void Spinner::setCurrentValue(double value)
 {
-    if (value == d_currentValue)
+    // "nan" parses as a number but stands for none: the value stays.
+    if (value == d_currentValue || std::isnan(value))
         return;
     const double clamped = std::max(std::min(value, d_maxValue), d_minValue);
     if (clamped == d_currentValue)

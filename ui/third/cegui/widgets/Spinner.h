@@ -42,7 +42,8 @@ public:
     double getMinimumValue() const { return d_minValue; }
     TextInputMode getTextInputMode() const { return d_inputMode; }
 
-    /// Clamps into minimum..maximum; a change shows the value and fires EventValueChanged.
+    /// Clamps into minimum..maximum; a change shows the value and fires EventValueChanged. NaN
+    /// changes nothing.
     void setCurrentValue(double value);
     /// A change fires EventStepChanged.
     void setStepSize(double step);

@@ -142,6 +142,7 @@ TEST_F(SpinnerTest, EditTextSetsTheValueAsFarAsItParses)
         {"Integer", "99999999999", 32767.0},
         {"Integer", "-", 0.0},
         {"Integer", "", 0.0},
+        {"FloatingPoint", "nan", 1.0},
     };
     Spinner& spinner = MakeSpinner();
     for (const Case& c : cases)
