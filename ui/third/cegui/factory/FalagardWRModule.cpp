@@ -9,6 +9,7 @@
 #include "ui/third/cegui/falagard/FalagardListbox.h"
 #include "ui/third/cegui/falagard/FalagardMenuItem.h"
 #include "ui/third/cegui/falagard/FalagardMenubar.h"
+#include "ui/third/cegui/falagard/FalagardMultiLineEditbox.h"
 #include "ui/third/cegui/falagard/FalagardPopupMenu.h"
 #include "ui/third/cegui/falagard/FalagardProgressBar.h"
 #include "ui/third/cegui/falagard/FalagardScrollablePane.h"
@@ -39,6 +40,7 @@ FalagardWRModule::FalagardWRModule()
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardListbox>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardMenubar>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardMenuItem>>());
+    d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardMultiLineEditbox>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardPopupMenu>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardProgressBar>>());
     d_registry.push_back(std::make_unique<TplWRFactoryRegisterer<FalagardScrollablePane>>());

@@ -35,6 +35,7 @@
 #include "ui/third/cegui/widgets/Listbox.h"
 #include "ui/third/cegui/widgets/MenuItem.h"
 #include "ui/third/cegui/widgets/Menubar.h"
+#include "ui/third/cegui/widgets/MultiLineEditbox.h"
 #include "ui/third/cegui/widgets/PopupMenu.h"
 #include "ui/third/cegui/widgets/ProgressBar.h"
 #include "ui/third/cegui/widgets/PushButton.h"
@@ -218,6 +219,7 @@ void System::addStandardWindowFactories()
     factories.addFactory<Menubar>();
     factories.addFactory<PopupMenu>();
     factories.addFactory<MenuItem>();
+    factories.addFactory<MultiLineEditbox>();
     factories.addFactory<ProgressBar>();
     factories.addFactory<ScrollablePane>();
     factories.addFactory<Scrollbar>();

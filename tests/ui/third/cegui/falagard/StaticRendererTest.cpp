@@ -45,16 +45,18 @@ TEST_F(StaticRendererTest, TheStockModuleListsTheBuiltRenderersInTheStockOrder)
     std::vector<std::string> names;
     for (const String& name : module.getTypeNames())
         names.emplace_back(name.c_str());
-    EXPECT_EQ(names, (std::vector<std::string>{
-                         "Falagard/Button",      "Falagard/Default",        "Falagard/Editbox",
-                         "Falagard/FrameWindow", "Falagard/ItemEntry",      "Falagard/Listbox",
-                         "Falagard/Menubar",     "Falagard/MenuItem",       "Falagard/PopupMenu",
-                         "Falagard/ProgressBar", "Falagard/ScrollablePane", "Falagard/Scrollbar",
-                         "Falagard/Slider",      "Falagard/Static",         "Falagard/StaticImage",
-                         "Falagard/StaticText",  "Falagard/SystemButton",   "Falagard/TabButton",
-                         "Falagard/TabControl",  "Falagard/Titlebar",       "Falagard/ToggleButton",
-                         "Falagard/Tooltip",     "Falagard/ItemListbox",    "Falagard/Tree",
-                     }));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{
+                  "Falagard/Button",       "Falagard/Default",     "Falagard/Editbox",
+                  "Falagard/FrameWindow",  "Falagard/ItemEntry",   "Falagard/Listbox",
+                  "Falagard/Menubar",      "Falagard/MenuItem",    "Falagard/MultiLineEditbox",
+                  "Falagard/PopupMenu",    "Falagard/ProgressBar", "Falagard/ScrollablePane",
+                  "Falagard/Scrollbar",    "Falagard/Slider",      "Falagard/Static",
+                  "Falagard/StaticImage",  "Falagard/StaticText",  "Falagard/SystemButton",
+                  "Falagard/TabButton",    "Falagard/TabControl",  "Falagard/Titlebar",
+                  "Falagard/ToggleButton", "Falagard/Tooltip",     "Falagard/ItemListbox",
+                  "Falagard/Tree",
+              }));
 }
 
 TEST_F(StaticRendererTest, DefaultDrawsTheEnabledOrDisabledState)
