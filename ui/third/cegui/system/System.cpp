@@ -32,6 +32,7 @@
 #include "ui/third/cegui/widgets/Editbox.h"
 #include "ui/third/cegui/widgets/FrameWindow.h"
 #include "ui/third/cegui/widgets/ItemEntry.h"
+#include "ui/third/cegui/widgets/ItemListbox.h"
 #include "ui/third/cegui/widgets/Listbox.h"
 #include "ui/third/cegui/widgets/MenuItem.h"
 #include "ui/third/cegui/widgets/Menubar.h"
@@ -40,10 +41,16 @@
 #include "ui/third/cegui/widgets/ProgressBar.h"
 #include "ui/third/cegui/widgets/PushButton.h"
 #include "ui/third/cegui/widgets/RadioButton.h"
+#include "ui/third/cegui/widgets/ScrollablePane.h"
 #include "ui/third/cegui/widgets/Scrollbar.h"
+#include "ui/third/cegui/widgets/ScrolledContainer.h"
+#include "ui/third/cegui/widgets/Slider.h"
+#include "ui/third/cegui/widgets/Spinner.h"
 #include "ui/third/cegui/widgets/TabButton.h"
+#include "ui/third/cegui/widgets/TabControl.h"
 #include "ui/third/cegui/widgets/Thumb.h"
 #include "ui/third/cegui/widgets/Titlebar.h"
+#include "ui/third/cegui/widgets/Tooltip.h"
 #include "ui/third/cegui/widgets/Tree.h"
 #include "ui/third/cegui/window/CoordConverter.h"
 #include "ui/third/cegui/window/GUISheet.h"
@@ -200,6 +207,7 @@ void System::addStandardWindowFactories()
     WindowFactoryManager& factories = WindowFactoryManager::getSingleton();
     factories.addFactory<GUISheet>();
     factories.addFactory<DragContainer>();
+    factories.addFactory<ScrolledContainer>();
     factories.addFactory<Checkbox>();
     factories.addFactory<PushButton>();
     factories.addFactory<RadioButton>();
@@ -214,10 +222,16 @@ void System::addStandardWindowFactories()
     factories.addFactory<MenuItem>();
     factories.addFactory<MultiLineEditbox>();
     factories.addFactory<ProgressBar>();
+    factories.addFactory<ScrollablePane>();
     factories.addFactory<Scrollbar>();
+    factories.addFactory<Slider>();
+    factories.addFactory<Spinner>();
     factories.addFactory<TabButton>();
+    factories.addFactory<TabControl>();
     factories.addFactory<Thumb>();
     factories.addFactory<Titlebar>();
+    factories.addFactory<Tooltip>();
+    factories.addFactory<ItemListbox>();
     factories.addFactory<Tree>();
     factories.addWindowTypeAlias("DefaultGUISheet", GUISheet::WidgetTypeName);
 }

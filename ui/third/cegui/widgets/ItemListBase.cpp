@@ -212,6 +212,11 @@ void ItemListBase::onChildRemoved(WindowEventArgs& e)
         delist(e.window);
 }
 
+void ItemListBase::setItemSelectedQuietly(ItemEntry* item, bool state)
+{
+    item->setSelected_impl(state, false);
+}
+
 bool ItemListBase::handle_PaneChildRemoved(const EventArgs& e)
 {
     if (Window* window = static_cast<const WindowEventArgs&>(e).window)

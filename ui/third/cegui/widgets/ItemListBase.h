@@ -109,6 +109,8 @@ protected:
 
     /// A window left the content pane: an item of this list leaves the list.
     bool handle_PaneChildRemoved(const EventArgs& e);
+    /// Sets an item's selection without telling its owner (the list does the telling).
+    static void setItemSelectedQuietly(ItemEntry* item, bool state);
 
     std::vector<ItemEntry*> d_listItems;
     bool d_autoResize = false;

@@ -19,6 +19,7 @@
 #include "ui/third/cegui/text/BasicRenderedStringParser.h"
 #include "ui/third/cegui/text/DefaultRenderedStringParser.h"
 #include "ui/third/cegui/text/RenderedString.h"
+#include "ui/third/cegui/widgets/Tooltip.h"
 #include "ui/third/cegui/window/CoordConverter.h"
 #include "ui/third/cegui/window/WindowManager.h"
 #include "ui/third/cegui/window/WindowRenderer.h"
@@ -473,6 +474,14 @@ Window* Window::getChildRecursive(const String& name) const
     return nullptr;
 }
 
+Window* Window::findChild(const String& name) const
+{
+    const auto found =
+        std::find_if(d_children.begin(), d_children.end(),
+                     [&name](const Window* child) { return child->getName() == name; });
+    return found == d_children.end() ? nullptr : *found;
+}
+
 bool Window::isChild(const String& name) const
 {
     return std::any_of(d_children.begin(), d_children.end(),
@@ -719,6 +728,10 @@ void Window::destroy()
         return;
     }
     releaseInput();
+    // The tip in use must not keep pointing at a window that goes.
+    if (auto* tooltip = dynamic_cast<Tooltip*>(getTooltip());
+        tooltip && tooltip->getTargetWindow() == this)
+        tooltip->setTargetWindow(nullptr);
     // An owned custom tooltip is registered under this window's name: left behind, it would
     // keep a window of this name from ever getting its tooltip again.
     releaseCustomTooltip();
@@ -1050,6 +1063,9 @@ void Window::setTooltipText(const String& tip)
 {
     checkFaceProperty();
     d_face->tooltipText = tip;
+    if (auto* tooltip = dynamic_cast<Tooltip*>(getTooltip());
+        tooltip && tooltip->getTargetWindow() == this)
+        tooltip->setText(tip);
 }
 
 void Window::setAnsiTooltipText(const char* tip)

@@ -317,6 +317,9 @@ public:
     Window* getChild(const String& name) const;
     /// The direct child with `id`; null (logged) when none.
     Window* getChild(uint id) const;
+    /// The child called `name`, or null; a missing child is no failure here (parts a look may
+    /// leave out).
+    Window* findChild(const String& name) const;
     bool isChild(const String& name) const;
     bool isChild(uint id) const;
     bool isChild(const Window* window) const;

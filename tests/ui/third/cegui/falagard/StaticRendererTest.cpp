@@ -50,10 +50,12 @@ TEST_F(StaticRendererTest, TheStockModuleListsTheBuiltRenderersInTheStockOrder)
                   "Falagard/Button",       "Falagard/Default",     "Falagard/Editbox",
                   "Falagard/FrameWindow",  "Falagard/ItemEntry",   "Falagard/Listbox",
                   "Falagard/Menubar",      "Falagard/MenuItem",    "Falagard/MultiLineEditbox",
-                  "Falagard/PopupMenu",    "Falagard/ProgressBar", "Falagard/Scrollbar",
-                  "Falagard/Static",       "Falagard/StaticImage", "Falagard/StaticText",
-                  "Falagard/SystemButton", "Falagard/TabButton",   "Falagard/Titlebar",
-                  "Falagard/ToggleButton", "Falagard/Tree",
+                  "Falagard/PopupMenu",    "Falagard/ProgressBar", "Falagard/ScrollablePane",
+                  "Falagard/Scrollbar",    "Falagard/Slider",      "Falagard/Static",
+                  "Falagard/StaticImage",  "Falagard/StaticText",  "Falagard/SystemButton",
+                  "Falagard/TabButton",    "Falagard/TabControl",  "Falagard/Titlebar",
+                  "Falagard/ToggleButton", "Falagard/Tooltip",     "Falagard/ItemListbox",
+                  "Falagard/Tree",
               }));
 }
 
