@@ -1,3 +1,4 @@
+#include "engine/script/SToluaSupport.h"
 #include "tests/ui/third/cegui/render/FakeUIEffectManager.h"
 #include "tests/ui/third/cegui/script/WindowScriptFixture.h"
 #include "ui/third/cegui/base/Exceptions.h"
