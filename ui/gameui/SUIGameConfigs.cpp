@@ -190,7 +190,7 @@ void SUIGameConfigs::LoadPassword()
     {
         // An old file kept it in plain text: it moves to the secret store and leaves the file
         // at the next save, with every other copy of it.
-        m_password = plain->GetAttr("Value", "");
+        m_password = plain->GetAttr(SConfigTree::VALUE, "");
         SConfigTree::Remove(&m_root,
                             SConfigTree::FindAllKeys(&m_root, LOGIN_SECTION, PASSWORD_KEY));
         m_hasPassword = true;
@@ -255,7 +255,7 @@ const SXMLElem* SUIGameConfigs::FindKey(const char* section, const char* key,
     {
         if (!m_hasPassword)
             return nullptr;
-        passwordHolder->SetAttr("Value", m_password);
+        passwordHolder->SetAttr(SConfigTree::VALUE, m_password);
         return passwordHolder;
     }
     return SConfigTree::FindKey(&m_root, section, key);
@@ -265,7 +265,7 @@ int32_t SUIGameConfigs::GetInt(const char* section, const char* key, int32_t def
 {
     SXMLElem holder;
     const SXMLElem* found = FindKey(section, key, &holder);
-    return found != nullptr ? found->GetAttrInt("Value", defaultValue) : defaultValue;
+    return found != nullptr ? found->GetAttrInt(SConfigTree::VALUE, defaultValue) : defaultValue;
 }
 
 void SUIGameConfigs::SetInt(const char* section, const char* key, int32_t value)
@@ -280,9 +280,9 @@ uint32_t SUIGameConfigs::GetUInt(const char* section, const char* key, uint32_t 
     if (found == nullptr)
         return defaultValue;
     // Numbers are stored in decimal; any other text (one set as a string) is no number.
-    const std::string text = found->GetAttr("Value", "");
+    const std::string text = found->GetAttr(SConfigTree::VALUE, "");
     const bool decimal = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-    return decimal ? found->GetAttrUInt("Value", defaultValue) : defaultValue;
+    return decimal ? found->GetAttrUInt(SConfigTree::VALUE, defaultValue) : defaultValue;
 }
 
 void SUIGameConfigs::SetUInt(const char* section, const char* key, uint32_t value)
@@ -296,7 +296,7 @@ std::string SUIGameConfigs::GetString(const char* section, const char* key,
     const std::string fallback = defaultValue != nullptr ? defaultValue : "";
     SXMLElem holder;
     const SXMLElem* found = FindKey(section, key, &holder);
-    return found != nullptr ? found->GetAttr("Value", fallback) : fallback;
+    return found != nullptr ? found->GetAttr(SConfigTree::VALUE, fallback) : fallback;
 }
 
 void SUIGameConfigs::SetString(const char* section, const char* key, const char* value)

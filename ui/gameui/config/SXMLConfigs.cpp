@@ -69,7 +69,7 @@ int32_t SXMLConfigs::GetUInt(const char* section, const char* key, uint32_t* out
     if (found == nullptr)
         return 0;
     if (out != nullptr)
-        *out = found->GetAttrUInt("Value", 0);
+        *out = found->GetAttrUInt(SConfigTree::VALUE, 0);
     return 1;
 }
 
@@ -91,7 +91,7 @@ int32_t SXMLConfigs::GetInt(const char* section, const char* key, int32_t* out)
     if (found == nullptr)
         return 0;
     if (out != nullptr)
-        *out = found->GetAttrInt("Value", 0);
+        *out = found->GetAttrInt(SConfigTree::VALUE, 0);
     return 1;
 }
 
@@ -113,7 +113,7 @@ int32_t SXMLConfigs::GetString(const char* section, const char* key, std::string
     if (found == nullptr)
         return 0;
     if (out != nullptr)
-        *out = found->GetAttr("Value", "");
+        *out = found->GetAttr(SConfigTree::VALUE, "");
     return 1;
 }
 
@@ -149,6 +149,6 @@ void SXMLConfigs::GetSection(const char* section, std::map<std::string, std::str
     {
         const SXMLElem* child = found->GetChild(i);
         if (child != nullptr)
-            (*map)[child->GetAttr("Name", "")] = child->GetAttr("Value", "");
+            (*map)[child->GetAttr(SConfigTree::NAME, "")] = child->GetAttr(SConfigTree::VALUE, "");
     }
 }
