@@ -51,7 +51,7 @@ void Image::draw(GeometryBuffer& buffer, const Rect& dest, const Rect* clip,
         return;
     Rect moved(dest);
     moved.offset(d_scaledOffset);
-    d_owner->draw(buffer, d_area, moved, clip, colours, quadSplit, grey, scale);
+    d_owner->draw(buffer, d_area, moved, clip, colours, quadSplit, grey, scale, d_textureSize);
 }
 
 void Image::setSourceArea(const Rect& area, const Point& offset)

@@ -96,11 +96,16 @@ private:
     friend class Imageset;
     /// Applies the imageset's scaling factors to the size and offset.
     void setScaling(float horzScaling, float vertScaling);
+    /// The texture size by which this image's area becomes texture coordinates; a width or
+    /// height of 0 (or less) leaves that axis to the imageset.
+    void setTextureSize(const Size& size) { d_textureSize = size; }
+    const Size& getTextureSize() const { return d_textureSize; }
 
     const Imageset* d_owner = nullptr;
     String d_name;
     Rect d_area;
     Point d_offset;
+    Size d_textureSize{0.0f, 0.0f};
     float d_horzScaling = 1.0f;
     float d_vertScaling = 1.0f;
     float d_scaledWidth = 0.0f;

@@ -57,13 +57,15 @@ Imageset::Imageset(const String& name, Texture& texture)
     updateImageScalingFactors();
 }
 
-Imageset::Imageset(const String& name, const String& filename, const String& resourceGroup)
+Imageset::Imageset(const String& name, const String& filename, const String& resourceGroup,
+                   bool keepFlag)
     : d_name(name), d_textureFilename(filename), d_displaySize(currentDisplaySize())
 {
     if (Renderer* renderer = imagesetRenderer())
         d_texture = &renderer->createTexture(
             filename,
-            DefaultResourceGroups::resolve(DefaultResourceGroups::Imageset, resourceGroup), false);
+            DefaultResourceGroups::resolve(DefaultResourceGroups::Imageset, resourceGroup),
+            keepFlag);
     const Size textureSize = d_texture ? d_texture->getSize() : Size();
     d_nativeResolution = textureSize;
     d_autoScale = true;
@@ -129,8 +131,10 @@ void Imageset::defineImage(const String& name, const Rect& area, const Point& of
                         d_name + "' has a negative size.");
         return;
     }
-    d_images.emplace(name.hash(), Image(this, name, area, offset, d_horzScaling * d_imageScale,
-                                        d_vertScaling * d_imageScale));
+    const auto added =
+        d_images.emplace(name.hash(), Image(this, name, area, offset, d_horzScaling * d_imageScale,
+                                            d_vertScaling * d_imageScale));
+    added->second.setTextureSize(Size(d_textureWidth, d_textureHeight));
 }
 
 void Imageset::defineImage(const String& name, const Point& position, const Size& size,
@@ -158,15 +162,19 @@ void Imageset::undefineAllImages()
 }
 
 void Imageset::draw(GeometryBuffer& buffer, const Rect& source, const Rect& dest, const Rect* clip,
-                    const ColourRect& colours, QuadSplitMode quadSplit, bool grey,
-                    float scale) const
+                    const ColourRect& colours, QuadSplitMode quadSplit, bool grey, float scale,
+                    const Size& textureSize) const
 {
     Rect final(clip ? dest.getIntersection(*clip) : dest);
     if (final.getWidth() == 0.0f || final.getHeight() == 0.0f || !d_texture)
         return;
-    const Vector2 texel = d_texelWidth > 0.0f && d_texelHeight > 0.0f
-                              ? Vector2(1.0f / d_texelWidth, 1.0f / d_texelHeight)
-                              : d_texture->getTexelScaling();
+    Vector2 texel = d_texelWidth > 0.0f && d_texelHeight > 0.0f
+                        ? Vector2(1.0f / d_texelWidth, 1.0f / d_texelHeight)
+                        : d_texture->getTexelScaling();
+    if (textureSize.d_width > 0.0f)
+        texel.d_x = 1.0f / textureSize.d_width;
+    if (textureSize.d_height > 0.0f)
+        texel.d_y = 1.0f / textureSize.d_height;
     const float texPerPixX = source.getWidth() / dest.getWidth();
     const float texPerPixY = source.getHeight() / dest.getHeight();
     const Rect tex((source.d_left + (final.d_left - dest.d_left) * texPerPixX) * texel.d_x,

@@ -32,8 +32,10 @@ public:
     /// 640 x 480, not auto-scaled.
     Imageset(const String& name, Texture& texture);
     /// An imageset over the texture of an image file: native resolution = the texture's size,
-    /// auto-scaled, with "full_image" over the texture's original data size.
-    Imageset(const String& name, const String& filename, const String& resourceGroup);
+    /// auto-scaled, with "full_image" over the texture's original data size. `keepFlag` is
+    /// handed to the renderer's texture creation (it keeps the pixels for hit tests).
+    Imageset(const String& name, const String& filename, const String& resourceGroup,
+             bool keepFlag = false);
     /// Destroys the texture through the System's renderer.
     ~Imageset();
     Imageset(const Imageset&) = delete;
@@ -69,8 +71,10 @@ public:
     /// the clipped rectangle has no width or height; the texture rectangle shrinks with the
     /// clipping in proportion, in texel-scaled coordinates; the clipped rectangle's
     /// coordinates are multiplied by `scale`. Two triangles, each vertex in its corner's colour.
+    /// A positive width or height of `textureSize` replaces the imageset's for that axis.
     void draw(GeometryBuffer& buffer, const Rect& source, const Rect& dest, const Rect* clip,
-              const ColourRect& colours, QuadSplitMode quadSplit, bool grey, float scale) const;
+              const ColourRect& colours, QuadSplitMode quadSplit, bool grey, float scale,
+              const Size& textureSize = Size(0.0f, 0.0f)) const;
 
     bool isAutoScaled() const { return d_autoScale; }
     void setAutoScalingEnabled(bool setting);
@@ -89,6 +93,11 @@ public:
     /// The size by which pixel areas become texture coordinates, in place of the texture's own
     /// (a glyph texture reports its size only after its first upload); 0 x 0: the texture's.
     void setTexelSize(float width, float height);
+    /// The texture width by which images defined from now on turn their pixel areas into
+    /// texture coordinates (0: the imageset's own); images defined before keep theirs.
+    void setTextureWidth(float width) { d_textureWidth = width; }
+    /// As setTextureWidth, for heights.
+    void setTextureHeight(float height) { d_textureHeight = height; }
     /// The bounds within which hit tests read texture pixels.
     void setHitTestSize(float width, float height);
     float getHitTestWidth() const { return d_hitTestWidth; }
@@ -116,6 +125,8 @@ private:
     float d_hitTestWidth = 1.0f;
     float d_hitTestHeight = 1.0f;
     float d_imageScale = 1.0f;
+    float d_textureWidth = 0.0f;
+    float d_textureHeight = 0.0f;
     float d_texelWidth = 0.0f;
     float d_texelHeight = 0.0f;
 };

@@ -28,10 +28,10 @@ Imageset& ImagesetManager::create(const String& name, Texture& texture,
 
 Imageset& ImagesetManager::createFromImageFile(const String& name, const String& filename,
                                                const String& resourceGroup,
-                                               XMLResourceExistsAction action)
+                                               XMLResourceExistsAction action, bool keepFlag)
 {
-    return doExistingObjectAction(name, std::make_unique<Imageset>(name, filename, resourceGroup),
-                                  action);
+    return doExistingObjectAction(
+        name, std::make_unique<Imageset>(name, filename, resourceGroup, keepFlag), action);
 }
 
 Imageset& ImagesetManager::createFromUrl(const String& name, const String& url,

@@ -23,10 +23,12 @@ public:
     /// An imageset over `texture` (owned by the imageset), without images.
     Imageset& create(const String& name, Texture& texture,
                      XMLResourceExistsAction action = XREA_RETURN);
-    /// An imageset over the image file, with the one image "full_image".
+    /// An imageset over the image file, with the one image "full_image"; `keepFlag` goes to the
+    /// renderer's texture creation.
     Imageset& createFromImageFile(const String& name, const String& filename,
                                   const String& resourceGroup = String(),
-                                  XMLResourceExistsAction action = XREA_RETURN);
+                                  XMLResourceExistsAction action = XREA_RETURN,
+                                  bool keepFlag = false);
     /// An imageset over a texture the renderer loads from `url`: native resolution = the
     /// texture's size, "full_image" over its original data size.
     Imageset& createFromUrl(const String& name, const String& url,
