@@ -13,6 +13,8 @@
 #include "ui/gameui/widgets/table/SFalTableContainer.h"
 #include "ui/gameui/widgets/text/SFalEditBox.h"
 #include "ui/gameui/widgets/text/SFalLable.h"
+#include "ui/gameui/widgets/text/SFalTooltip.h"
+#include "ui/gameui/widgets/text/SFalTooltipPage.h"
 #include "ui/gameui/widgets/window/SFalCommonWindow.h"
 #include "ui/gameui/widgets/window/SFalPathWindow.h"
 
@@ -31,6 +33,8 @@ SFalModule::SFalModule()
     addRenderer<SFalMultiProgressBar>();
     addRenderer<SFalTableContainer>();
     addRenderer<SFalTable>();
+    addRenderer<SFalTooltip>();
+    addRenderer<SFalTooltipPage>();
     addRenderer<SFalVideo>();
     addRenderer<SFalContainerWindow>();
     addRenderer<SFalLoopScrollWindow>();
