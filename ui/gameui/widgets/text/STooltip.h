@@ -9,7 +9,7 @@ namespace CEGUI
 {
 class STooltipPage;
 
-/// The game's tooltip: up to four rich-text pages side by side (ext sub, ext, main, main sub
+/// The game's tooltip: up to four rich-text pages side by side (ext, ext sub, main, main sub
 /// from left to right; only the main page always shows), sized to the visible ones. It follows
 /// its target window as the toolkit's tooltip does, except that its display time ends it
 /// without fading out. A floating tooltip instead appears once it gets a text, needs no target
