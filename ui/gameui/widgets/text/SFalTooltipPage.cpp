@@ -3,6 +3,7 @@
 #include "ui/gameui/widgets/frame/FindRendererLook.h"
 #include "ui/gameui/widgets/text/STooltipPage.h"
 #include "ui/third/cegui/base/Exceptions.h"
+#include "ui/third/cegui/falagard/NamedArea.h"
 #include "ui/third/cegui/falagard/WidgetLookFeel.h"
 
 #include <cmath>
@@ -50,10 +51,15 @@ void SFalTooltipPage::render()
     auto* page = dynamic_cast<STooltipPage*>(window);
     if (page == nullptr)
         return;
+    const String clientArea("ClientArea");
     Rect client;
     try
     {
-        client = look->getNamedArea(String("ClientArea")).getArea().getPixelRect(*window);
+        const NamedArea& area = look->getNamedArea(clientArea);
+        // The lookup has logged a look without the area: the text has no place to go.
+        if (!look->isNamedAreaDefined(clientArea))
+            return;
+        client = area.getArea().getPixelRect(*window);
     }
     catch (const Exception&)
     {

@@ -6,7 +6,7 @@ namespace CEGUI
 {
 /// "Falagard/GameTooltipPage": draws a tooltip page's look state "Main", then the page's rich
 /// text at the top-left of the look's "ClientArea". A "Main" that fails still lets the text be
-/// drawn; a failing "ClientArea" leaves the text out.
+/// drawn; a look without "ClientArea" leaves the text out.
 class SFalTooltipPage : public WindowRenderer
 {
 public:

@@ -99,6 +99,17 @@ void STooltip::onChildRemoved(WindowEventArgs& e)
     Tooltip::onChildRemoved(e);
 }
 
+Window* STooltip::GetCloseButton() const
+{
+    return m_MainPage != nullptr ? m_MainPage->GetCloseButton() : nullptr;
+}
+
+Window* STooltip::CurrentCloseButton()
+{
+    m_CloseButton = GetCloseButton();
+    return m_CloseButton;
+}
+
 bool STooltip::OnCloseClicked(const EventArgs&)
 {
     if (d_state == Active || d_state == FadeIn)
@@ -117,8 +128,8 @@ void STooltip::setText(const String& text)
         return;
     if (m_MainPage != nullptr)
         m_MainPage->setAnsiText(String::utf8ToAnsi(text));
-    if (m_CloseButton != nullptr)
-        m_CloseButton->setVisible(m_Float == 1);
+    if (Window* close = CurrentCloseButton())
+        close->setVisible(m_Float == 1);
     setEnabled(m_Float == 1);
     Tooltip::setText(text);
     if (IsFloating())

@@ -49,7 +49,8 @@ public:
     STooltipPage* GetMainSubPage() const { return m_MainSubPage; }
     STooltipPage* GetExtPage() const { return m_ExtPage; }
     STooltipPage* GetExtSubPage() const { return m_ExtSubPage; }
-    Window* GetCloseButton() const { return m_CloseButton; }
+    /// The main page's close button as the page knows it now (null without one).
+    Window* GetCloseButton() const;
 
     /// Places the visible pages in a row and answers the size of their union (0 x 0 when a
     /// page is missing).
@@ -68,6 +69,8 @@ private:
     bool OnCloseClicked(const EventArgs& e);
     void SetPageText(STooltipPage* page, const char* text);
     void ForgetPages();
+    /// Refreshes `m_CloseButton` from the main page, which forgets a button that leaves it.
+    Window* CurrentCloseButton();
 
     void InactiveStep(float elapsed);
     void ActiveStep(float elapsed);

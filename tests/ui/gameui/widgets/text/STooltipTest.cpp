@@ -189,6 +189,15 @@ TEST_F(STooltipTest, AMissingPageLeavesAllFourUnsetAndTheTextsHarmless)
     EXPECT_EQ(tip->IsArmed(), 1u);
     EXPECT_EQ(tip->getPixelSize(), Size(0.0f, 0.0f));
 
+    // A close button destroyed under its page is forgotten.
+    STooltip* closed = MakeTip("Closed");
+    WindowManager::getSingleton().destroyWindow(closed->GetCloseButton());
+    EXPECT_EQ(closed->GetCloseButton(), nullptr);
+    EXPECT_EQ(closed->GetMainPage()->GetCloseButton(), nullptr);
+    closed->SetFloat(1);
+    closed->setText(Markup("abc").c_str());
+    EXPECT_EQ(closed->IsArmed(), 1u);
+
     // A page that leaves the tooltip takes the others with it.
     STooltip* whole = MakeTip("Whole");
     STooltipPage* ext = whole->GetExtPage();
@@ -296,6 +305,28 @@ TEST_F(STooltipTest, TheTextAreaNeedsTheLookAndItsFullArea)
     bare->setAnsiText(Markup("ab").c_str());
     EXPECT_EQ(bare->GetTextArea(), Rect(0, 0, 0, 0));
     EXPECT_EQ(bare->GetCloseButton(), nullptr);
+}
+
+TEST_F(STooltipTest, APageDrawsItsTextAtItsClientAreaOnlyWhenTheLookHasOne)
+{
+    STooltipPage* page = MakePage("Drawn");
+    page->setAnsiText(Markup("abc").c_str());
+    metrics.ClearCalls();
+    page->getWindowRenderer()->render();
+    const std::vector<tlayout::TRenderCall> texts = metrics.CallsOf("DrawText");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, u"abc");
+    EXPECT_EQ(texts[0].rect.x, 5) << "\"ClientArea\" starts 5 pixels in";
+    EXPECT_EQ(texts[0].rect.y, 5);
+
+    STooltipPage* bare = MakePage("Undrawn", "Look/GameTooltipPageBare");
+    bare->setAnsiText(Markup("abc").c_str());
+    metrics.ClearCalls();
+    bare->getWindowRenderer()->render();
+    EXPECT_TRUE(metrics.CallsOf("DrawText").empty());
+    EXPECT_EQ(log.Count("WidgetLookFeel::getNamedArea - unknown named area: 'ClientArea' in look "
+                        "'Look/GameTooltipPageBare'."),
+              1u);
 }
 
 TEST_F(STooltipTest, AFloatingTipAppearsWithoutTargetAndStaysUntilClosed)
