@@ -14,6 +14,8 @@
 #include "ui/gameui/widgets/table/SFalTableContainer.h"
 #include "ui/gameui/widgets/text/SFalEditBox.h"
 #include "ui/gameui/widgets/text/SFalLable.h"
+#include "ui/gameui/widgets/text/SFalTooltip.h"
+#include "ui/gameui/widgets/text/SFalTooltipPage.h"
 #include "ui/gameui/widgets/window/SFalCommonWindow.h"
 #include "ui/gameui/widgets/window/SFalPathWindow.h"
 
@@ -33,6 +35,8 @@ SFalModule::SFalModule()
     addRenderer<SFalMultiProgressBar>();
     addRenderer<SFalTableContainer>();
     addRenderer<SFalTable>();
+    addRenderer<SFalTooltip>();
+    addRenderer<SFalTooltipPage>();
     addRenderer<SFalVideo>();
     addRenderer<SFalContainerWindow>();
     addRenderer<SFalLoopScrollWindow>();

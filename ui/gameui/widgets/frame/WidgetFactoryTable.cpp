@@ -22,6 +22,8 @@
 #include "ui/gameui/widgets/text/SEditBox.h"
 #include "ui/gameui/widgets/text/SLable.h"
 #include "ui/gameui/widgets/text/SMultiLineEditor.h"
+#include "ui/gameui/widgets/text/STooltip.h"
+#include "ui/gameui/widgets/text/STooltipPage.h"
 #include "ui/gameui/widgets/tree/STree.h"
 #include "ui/gameui/widgets/window/SCommonWindow.h"
 #include "ui/gameui/widgets/window/SPathWindow.h"
@@ -44,6 +46,8 @@ const SWidgetFactoryRow WidgetFactoryTable[] = {
     {"CEGUI/SProgressBar", &CEGUI::SProgressBarFactory::Instance},
     {"CEGUI/SPushButton", &CEGUI::SPushButtonFactory::Instance},
     {"CEGUI/Table", &CEGUI::STableFactory::Instance},
+    {"CEGUI/GameTooltip", &CEGUI::STooltipFactory::Instance},
+    {"CEGUI/GameTooltipPage", &CEGUI::STooltipPageFactory::Instance},
     {"CEGUI/STree", &CEGUI::STreeFactory::Instance},
     {"CEGUI/Video", &CEGUI::SVideoFactory::Instance},
     {"CEGUI/ContainerWindow", &CEGUI::SContainerWindowFactory::Instance},
