@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "client/gameios/host/SIOSApp.h"
+#include "client/gameios/view/SGameViewController.h"
 #include "client/gameios/voice/FileHelper.h"
+#include "client/gameios/voice/SpeexUtil.h"
 #include "engine/base/io/SOutput.h"
 #include "engine/base/system/SDir.h"
 #include "tests/client/gameios/host/THelperRoot.h"
@@ -440,4 +442,63 @@ TEST_F(SUIAppControllerBindingTest, AFetchedReplyReachesIERetIntactBeforeOpenIER
     EXPECT_EQ("0", Eval("#got"));
     EXPECT_EQ(Call("UrlEscape('a&b')"), "2:,a&b");
     EXPECT_EQ(Call("SetIEWindowURL('http://127.0.0.1:9/u')"), "0:");
+}
+
+// The game view controller becomes the voice service's receiver when the scripts set up the
+// voice, as under the real root view controller.
+class TVoiceRoot : public THelperRoot
+{
+public:
+    void reinitVoice() override
+    {
+        THelperRoot::reinitVoice();
+        m_game->reinitVoice();
+    }
+
+    SGameViewController* m_game = nullptr;
+};
+
+TEST_F(SUIAppControllerBindingTest, VoiceCallsReachTheServiceAndReportsRunInALaterFrame)
+{
+    SGameViewController game(&m_host.m_driver, nullptr);
+    game.SetSleepForTest([] {});
+    game.view();
+    TVoiceRoot root;
+    root.m_game = &game;
+    m_host.m_delegate->setViewController(&root);
+    FileHelper* files = FileHelper::sharedInstance();
+    for (const char* name : {"v1", "v2"})
+    {
+        std::ofstream(files->defaultFileName(name)) << "voice";
+        std::ofstream(files->defaultTempFileName(name)) << "voice";
+    }
+    ASSERT_EQ("", All("got = {} OnRecordEvent = {} function OnRecordEvent.RecFinish(...) "
+                      "got[#got + 1] = table.concat({...}, '|') end"));
+
+    EXPECT_EQ(Call("InitVoice('7', '10234', 'http://127.0.0.1:9/voice')"),
+              "3:7,10234,http://127.0.0.1:9/voice");
+    EXPECT_EQ(TCalls{"reinitVoice"}, root.m_calls);
+    EXPECT_EQ(Call("ClearRecord(0, 'v1')"), "1:v1");
+    EXPECT_FALSE(files->isExistPath(files->defaultFileName("v1")));
+    EXPECT_FALSE(files->isExistPath(files->defaultTempFileName("v1")));
+    EXPECT_TRUE(files->isExistPath(files->defaultFileName("v2")));
+
+    // An upload without a file reports status 0 for the current voice id (none yet), queued:
+    // the scripts hear of it in the next frame, not inside the call.
+    EXPECT_EQ(Call("UploadRecord(1, 'v1')"), "1:v1");
+    EXPECT_EQ("0", Eval("#got"));
+    game.update();
+    EXPECT_EQ("1", Eval("#got"));
+    EXPECT_EQ("|0|0", Eval("got[1]"));
+
+    // An id that is no file name is refused by the service; the call still returns it intact.
+    EXPECT_EQ(Call("UploadRecord(1, \"a') os.exit() --\")"), "1:a') os.exit() --");
+    game.update();
+    EXPECT_EQ("2", Eval("#got"));
+    EXPECT_EQ("|0|0", Eval("got[2]"));
+
+    EXPECT_EQ(Call("ClearRecord(0, 'all')"), "1:all");
+    EXPECT_FALSE(files->isExistPath(files->defaultFileName("v2")));
+    m_host.m_delegate->setViewController(&m_root);
+    SpeexUtil::defaultSpeexSDK()->setDelegate(nullptr);
 }
