@@ -218,9 +218,10 @@ TEST_F(SUIAppControllerBindingTest, EveryEntryAnswersAsTheHostDoesInRegistration
          "3:game,user,http://127.0.0.1:9/voice"},
         {"StartRecord(1)", "0:"},
         {"StopRecord()", "0:"},
-        {"StartPlay(1, 'v1')", "1:v1"},
+        // Ids that are no file names: the service refuses them at once and starts no transfer.
+        {"StartPlay(1, 'no file')", "1:no file"},
         {"StopPlay()", "0:"},
-        {"UploadRecord(1, 'v1')", "1:v1"},
+        {"UploadRecord(1, 'no file')", "1:no file"},
         {"ClearRecord(0, 'all')", "1:all"},
         {"SDKInit('1', '2', '3', '4', '5')", "5:1,2,3,4,5"},
         {"SDKLogin()", "0:"},
