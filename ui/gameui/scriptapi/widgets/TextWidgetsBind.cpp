@@ -3,6 +3,7 @@
 #include "ui/gameui/widgets/text/SComboBox.h"
 #include "ui/gameui/widgets/text/SComboBoxItem.h"
 #include "ui/gameui/widgets/text/SEditBox.h"
+#include "ui/gameui/widgets/text/SLable.h"
 #include "ui/third/cegui/system/System.h"
 
 namespace CEGUI
@@ -55,5 +56,21 @@ void SComboBoxScriptSetTextColor(SComboBox* self, const String& colours)
 {
     if (GameEditBox(self, "SetTextColor") != nullptr)
         self->SetTextColor(colours.c_str());
+}
+
+void SEditBoxScriptSetElemInfoTextColor(SLOElemInfo* elem, const String& colours)
+{
+    SEditBox::SetElemInfoTextColor(elem, colours.c_str());
+}
+
+void SEditBoxScriptSetTextColor(SEditBox* self, const String& colours)
+{
+    self->SetTextColor(colours.c_str());
+}
+
+SLOElemInfo* SLableScriptPickupElem(SLable* self, float x, float y)
+{
+    // The label keeps the element for the scripts to read and fill; only its getter is const.
+    return const_cast<SLOElemInfo*>(&self->PickupElem(x, y));
 }
 } // namespace CEGUI
