@@ -1,10 +1,14 @@
 #include "ui/gameui/scriptapi/widgets/TextWidgetsBind.h"
 
+#include "ui/gameui/widgets/progress/SProgressBar.h"
 #include "ui/gameui/widgets/text/SComboBox.h"
 #include "ui/gameui/widgets/text/SComboBoxItem.h"
 #include "ui/gameui/widgets/text/SEditBox.h"
 #include "ui/gameui/widgets/text/SLable.h"
 #include "ui/third/cegui/system/System.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace CEGUI
 {
@@ -72,5 +76,17 @@ SLOElemInfo* SLableScriptPickupElem(SLable* self, float x, float y)
 {
     // The label keeps the element for the scripts to read and fill; only its getter is const.
     return const_cast<SLOElemInfo*>(&self->PickupElem(x, y));
+}
+
+void SProgressBarScriptStartAutoProgress(SProgressBar* self, float start, float end, float time)
+{
+    // Values that are not numbers are the bar's to report, in its order.
+    const bool finite = std::isfinite(start) && std::isfinite(end) && std::isfinite(time);
+    if (finite && std::max(start, end) > SProgressBar::MaxRunValue)
+    {
+        LogLine("Param fEndPercent is out of range. Window name is " + self->getName());
+        return;
+    }
+    self->StartAutoProgress(start, end, time);
 }
 } // namespace CEGUI

@@ -13,6 +13,7 @@ class SComboBox;
 class SComboBoxItem;
 class SEditBox;
 class SLable;
+class SProgressBar;
 
 /// `CreateComboBoxItem`: a new item that belongs to the caller or the list it joins.
 SComboBoxItem* SComboBoxItemScriptCreate(const char* text, uint id, void* data, bool disabled,
@@ -38,4 +39,9 @@ void SEditBoxScriptSetTextColor(SEditBox* self, const String& colours);
 
 /// The label's picked element, reset and filled with the element under the screen point.
 SLOElemInfo* SLableScriptPickupElem(SLable* self, float x, float y);
+
+/// `StartAutoProgress(start, end, time)`: a run queues one fill per whole number up to its
+/// high value, so a finite high value above `SProgressBar::MaxRunValue` is refused with the
+/// scripts' out-of-range line; everything else is the bar's.
+void SProgressBarScriptStartAutoProgress(SProgressBar* self, float start, float end, float time);
 } // namespace CEGUI
