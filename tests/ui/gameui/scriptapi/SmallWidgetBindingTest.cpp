@@ -423,7 +423,10 @@ TEST_F(SmallWidgetBindingTest, TheProgressPositionIsOneSharedVector)
     EXPECT_EQ(All("Bar:setProgress(1) local r = Bar:GetProgressPosition() "
                   "return r == p, p.x"),
               "true,300");
-    EXPECT_EQ(ErrorOf("p.x = 3"), ErrorOf("local v = Bar:GetProgressPosition() v.x = 3"));
+    // The value form is tried first; a call fitting neither reports the form without a value.
+    EXPECT_EQ(ErrorOf("Bar:GetProgressPosition({})"),
+              "run:1: error in function 'GetProgressPosition'.\n     argument #2 is 'table'; "
+              "'[no object]' expected.\n");
 
     // A bar whose renderer has no look: logged, (0, 0).
     Make<SProgressBar>(SProgressBar::WidgetTypeName, "Bare", "CEGUI::SProgressBar", 50.0f, 60.0f)
@@ -431,6 +434,20 @@ TEST_F(SmallWidgetBindingTest, TheProgressPositionIsOneSharedVector)
     TakeLog();
     EXPECT_EQ(All("local v = Bare:GetProgressPosition(0.5) return v == p, v.x, v.y"), "true,0,0");
     EXPECT_EQ(TakeLog(), (Strings{"SProgressBar::GetProgressPosition: wlf is null. "}));
+}
+
+TEST_F(SmallWidgetBindingTest, OpeningThePackageAgainKeepsTheWidgetsWorking)
+{
+    SProgressBar* bar = MakeBar();
+    ASSERT_TRUE(Run("p = Bar:GetProgressPosition(0.5)").ok);
+    OpenPackages();
+    EXPECT_EQ(All("Bar:StartAutoProgress(0, 1, 2) return Bar:getProgress(), "
+                  "Bar:GetProgressPosition(0.5) == p, tolua.type(Bar)"),
+              "0,true,CEGUI::SProgressBar");
+    EXPECT_TRUE(bar->IsAutoProgressRunning());
+    EXPECT_EQ(Functions("CEGUI.SProgressBar"),
+              "CancelAutoProgress DelayAutoProgress GetCurProgress GetProgressPosition "
+              "StartAutoProgress StopAutoProgress getProgress");
 }
 
 TEST_F(SmallWidgetBindingTest, TheMultiBarClampsItsValues)

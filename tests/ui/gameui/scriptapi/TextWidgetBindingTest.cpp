@@ -113,6 +113,10 @@ TEST_F(TextWidgetBindingTest, TheScratchElementIsOneEngineObjectResetByEachCall)
     EXPECT_EQ(colours.m_BottomRight.g, 1.0f);
     EXPECT_TRUE(TakeLog().empty());
 
+    EXPECT_EQ(ErrorOf("CEGUI.SEditBox:SetElemInfoTextColor(CEGUI.colour(), 'FFFFFFFF')"),
+              "run:1: error in function 'SetElemInfoTextColor'.\n     argument #2 is "
+              "'CEGUI::colour'; 'SLOElemInfo' expected.\n");
+
     // No element: logged, the text still comes back.
     EXPECT_EQ(All("return CEGUI.SEditBox:SetElemInfoTextColor(nil, 'FFFFFFFF')"), "FFFFFFFF");
     EXPECT_EQ(TakeLog(), (Strings{"error param at calling SEditBox::SetElemInfoTextColor. "}));
