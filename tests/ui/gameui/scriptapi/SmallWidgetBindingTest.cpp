@@ -150,6 +150,9 @@ TEST_F(SmallWidgetBindingTest, TheItemFactoryTakesTruthValuesAndGivesTheListTheI
                     .ok);
     SComboBoxItem* a = take("a");
     take("b");
+    ASSERT_TRUE(Run("c = CEGUI.CreateComboBoxItem(nil, 2, nil)").ok);
+    take("c");
+    EXPECT_EQ(Eval("c:getAnsiText()"), "") << "no text";
     EXPECT_EQ(All("return tolua.type(a), a:isDisabled(), a:isAutoDeleted(), a:getID(), "
                   "a:GetIDAsInt(), a:getAnsiText()"),
               "CEGUI::SComboBoxItem,false,true,1,1,t");
