@@ -33,6 +33,16 @@ bool IsPlainFunctionName(const std::string& name)
     return true;
 }
 
+/// `callback` when it is empty or a plain function name; otherwise none, with one log line.
+std::string AcceptedCallback(const std::string& callback)
+{
+    if (callback.empty() || IsPlainFunctionName(callback))
+        return callback;
+    CEGUI::logThroughRoute(CEGUI::String(
+        "SUIEffectCenter - an effect callback is not a function name; none is kept."));
+    return std::string();
+}
+
 float SystemScale()
 {
     CEGUI::System* system = CEGUI::System::getSingletonPtr();
@@ -141,7 +151,7 @@ int32_t SUIEffectCenter::CreateEffect(SUIEffectType type, const std::string& nam
     info.type = type;
     info.stoppable = stoppable;
     info.name = name;
-    info.scriptCallback = callback;
+    info.scriptCallback = AcceptedCallback(callback);
     info.target = target;
     info.x = x;
     info.y = y;
@@ -226,7 +236,7 @@ void SUIEffectCenter::SetEffectScriptCallback(uint32_t id, const std::string& na
 {
     auto found = m_effects.find(id);
     if (found != m_effects.end())
-        found->second.scriptCallback = name;
+        found->second.scriptCallback = AcceptedCallback(name);
 }
 
 void SUIEffectCenter::RotateEffect(uint32_t id, int32_t x, int32_t y, int32_t z, int32_t time)

@@ -224,16 +224,22 @@ TEST_F(SUIEffectCenterTest, StoppingFromInsideTheStopOrTheCallbackDoesNotRecurse
 
 TEST_F(SUIEffectCenterTest, CallbacksThatAreNotFunctionNamesAreNeverRun)
 {
+    // Refused when given (one log line), so finishing or stopping again logs nothing more.
     const char* const refused[] = {"a')os.exit(1)--", "1abc", "f(", "a b", "x\n"};
     for (const char* name : refused)
     {
         SCOPED_TRACE(name);
+        log->Clear();
         const int32_t id = center.CreateEffect(SUIET_Immobile, "fx", 0, 0, 0, 0, 0, 1, name);
         ASSERT_NE(-1, id);
-        log->Clear();
+        center.OnEffectEvent(8, static_cast<uint32_t>(id));
         center.OnEffectEvent(8, static_cast<uint32_t>(id));
         EXPECT_TRUE(script.calls.empty());
         EXPECT_EQ(1u, log->Messages().size());
+        center.SetEffectScriptCallback(static_cast<uint32_t>(id), name);
+        EXPECT_TRUE(center.StopEffect(static_cast<uint32_t>(id)));
+        EXPECT_TRUE(script.calls.empty());
+        EXPECT_EQ(2u, log->Messages().size());
     }
     const std::string longest(255, 'a');
     const int32_t ok = center.CreateEffect(SUIET_Immobile, "fx", 0, 0, 0, 0, 0, 1, longest);

@@ -5,6 +5,7 @@
 #include "ui/gameui/widgets/container/SFalLoopScrollWindow.h"
 #include "ui/gameui/widgets/container/SFalSelectContainer.h"
 #include "ui/gameui/widgets/date/SFalDate.h"
+#include "ui/gameui/widgets/media/SFalAnimate.h"
 #include "ui/gameui/widgets/media/SFalBlendWindow.h"
 #include "ui/gameui/widgets/media/SFalVideo.h"
 #include "ui/gameui/widgets/progress/SFalMultiProgressBar.h"
@@ -22,6 +23,7 @@ SFalModule::SFalModule()
 {
     // The program's renderers are added here with addRenderer<...>() in the order the header
     // lists, as each is built.
+    addRenderer<SFalAnimate>();
     addRenderer<SFalBlendWindow>();
     addRenderer<SFalCommonWindow>();
     addRenderer<SFalDate>();

@@ -11,6 +11,7 @@
 #include "ui/gameui/widgets/container/SSelectContainer.h"
 #include "ui/gameui/widgets/container/SSlideContainer.h"
 #include "ui/gameui/widgets/date/SDate.h"
+#include "ui/gameui/widgets/media/SAnimate.h"
 #include "ui/gameui/widgets/media/SBlendWindow.h"
 #include "ui/gameui/widgets/media/SVideo.h"
 #include "ui/gameui/widgets/progress/SMultiProgressBar.h"
@@ -29,6 +30,7 @@
 
 // Each widget adds its row at its place in the order the header lists, as the widget is built.
 const SWidgetFactoryRow WidgetFactoryTable[] = {
+    {"CEGUI/Animate", &CEGUI::SAnimateFactory::Instance},
     {"CEGUI/BlendWindow", &CEGUI::SBlendWindowFactory::Instance},
     {"CEGUI/SComboBox", &CEGUI::SComboBoxFactory::Instance},
     {"CEGUI/CommonWindow", &CEGUI::SCommonWindowFactory::Instance},

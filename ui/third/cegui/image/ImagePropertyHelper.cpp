@@ -1,6 +1,7 @@
 // The image conversions of PropertyHelper: they look images up in the loaded imagesets, so they
 // live with the imagesets rather than with the plain value conversions.
 #include "ui/third/cegui/base/PropertyHelper.h"
+#include "ui/third/cegui/image/Animate.h"
 #include "ui/third/cegui/image/Image.h"
 #include "ui/third/cegui/image/Imageset.h"
 #include "ui/third/cegui/image/ImagesetManager.h"
@@ -75,14 +76,21 @@ String PropertyHelper::imageToString(const Image* val)
 
 const Animate* PropertyHelper::stringToAnimate(const String& str)
 {
-    // Whatever imageset the text names, imagesets hold no animations.
-    (void)str;
-    return nullptr;
+    // " set:<imageset> animate:<name>", each name at most 127 characters.
+    char imageset[128] = {};
+    char animate[128] = {};
+    if (str.empty() || std::sscanf(str.c_str(), " set:%127s animate:%127s", imageset, animate) != 2)
+        return nullptr;
+    const ImagesetManager* manager = ImagesetManager::getSingletonPtr();
+    if (manager == nullptr || !manager->isDefined(String(imageset)))
+        return nullptr;
+    return manager->get(String(imageset)).getAnimate(String(animate));
 }
 
 String PropertyHelper::animateToString(const Animate* val)
 {
-    (void)val;
-    return String();
+    if (!val)
+        return String();
+    return String("set:") + val->getImagesetName() + " animate:" + val->getName();
 }
 } // namespace CEGUI

@@ -77,6 +77,11 @@ void Imageset::defineFullImage()
     defineImage(FullImageName, Point(0.0f, 0.0f), dataSize, Point(0.0f, 0.0f));
 }
 
+const Animate* Imageset::getAnimate(const String& /*name*/) const
+{
+    return nullptr;
+}
+
 Imageset::~Imageset()
 {
     undefineAllImages();

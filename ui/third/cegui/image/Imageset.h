@@ -11,6 +11,7 @@
 
 namespace CEGUI
 {
+class Animate;
 class GeometryBuffer;
 class Texture;
 class XMLSerializer;
@@ -57,6 +58,8 @@ public:
                      const Point& offset);
     /// Defines "full_image" over the texture's original data size.
     void defineFullImage();
+    /// The imageset's frame animation `name`: imagesets of this toolkit hold none, so null.
+    const Animate* getAnimate(const String& name) const;
     void undefineImage(const String& name);
     void undefineAllImages();
     /// The images in hash order.

@@ -1,3 +1,4 @@
+#include "ui/gameui/widgets/media/SAnimate.h"
 #include "ui/gameui/widgets/media/SBlendWindow.h"
 
 #include <gtest/gtest.h>
@@ -8,17 +9,20 @@
 #include "tests/ui/gameui/render/THeadlessUiTest.h"
 #include "ui/gameui/render/SCEGUITexture.h"
 #include "ui/gameui/widgets/frame/WidgetFactoryTable.h"
+#include "ui/gameui/widgets/media/SFalAnimate.h"
 #include "ui/gameui/widgets/media/SFalBlendWindow.h"
 #include "ui/gameui/widgets/media/SFalVideo.h"
 #include "ui/gameui/widgets/media/SVideo.h"
 #include "ui/third/cegui/factory/WindowRendererManager.h"
 #include "ui/third/cegui/falagard/WidgetLookManager.h"
+#include "ui/third/cegui/image/Animate.h"
 #include "ui/third/cegui/image/Imageset.h"
 #include "ui/third/cegui/image/ImagesetManager.h"
 #include "ui/third/cegui/system/System.h"
 #include "ui/third/cegui/window/WindowManager.h"
 
-// The blend window's layers and the video window's texture read back from the headless device.
+// The blend window's layers, the animate window's frame and the video window's texture read back
+// from the headless device.
 namespace
 {
 using namespace CEGUI;
@@ -41,6 +45,7 @@ protected:
         WindowRendererManager::getSingleton()
             .addFactory<TplWindowRendererFactory<SFalBlendWindow>>();
         WindowRendererManager::getSingleton().addFactory<TplWindowRendererFactory<SFalVideo>>();
+        WindowRendererManager::getSingleton().addFactory<TplWindowRendererFactory<SFalAnimate>>();
         provider.setResourceGroupDirectory("media", TOLVEK_MEDIA_TEST_DATA);
         WidgetLookManager::getSingleton().parseLookNFeelSpecification("Media.looknfeel", "media");
         Solid("Red", RED);
@@ -118,6 +123,38 @@ TEST_F(SMediaHeadlessTest, AlphaImageTextureTakesTheMaskingDrawRecord)
                                    texture->GetDrawRecord() + SCEGUITexture::DRAW_RECORD_SIZE),
               (std::vector<int32_t>{0, 2, 9, 8, 0, 1, 1, 1, 0, 0}));
     EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(YELLOW, screen->Pixel(frame, 60, 50)));
+}
+
+TEST_F(SMediaHeadlessTest, AnimateShowsTheNextFrameAfterOneUpdate)
+{
+    // Four 4 x 4 frames side by side: red, green, blue, yellow.
+    std::vector<TRGBA> texels;
+    for (uint32_t y = 0; y < 4; ++y)
+        for (const TRGBA& colour : {RED, GREEN, BLUE, YELLOW})
+            texels.insert(texels.end(), 4, colour);
+    Texture& texture =
+        renderer->createTexture(screen->AddTexture("ui/frames", 16, 4, texels), "", false);
+    Imageset& set = ImagesetManager::getSingleton().create("Frames", texture);
+    // The engine reports the texture's size only once it is drawn: give it to the imageset.
+    set.setTexelSize(16.0f, 4.0f);
+    Animate spin("Spin", "Frames");
+    for (uint i = 0; i < 4; ++i)
+    {
+        const String name = PropertyHelper::uintToString(i);
+        set.defineImage(name, Rect(i * 4.0f, 0.0f, i * 4.0f + 4.0f, 4.0f), Point(0.0f, 0.0f));
+        spin.defineFrame(i, name);
+    }
+    auto* window =
+        static_cast<SAnimate*>(Make(SAnimate::WidgetTypeName, SFalAnimate::TypeName, 60, 40));
+    window->SetAnimate(&spin);
+    std::vector<uint8_t> frame = Frame();
+    EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(RED, screen->Pixel(frame, 30, 20)));
+    window->Play();
+    System::getSingleton().injectTimePulse(0.016f);
+    frame = Frame();
+    EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(GREEN, screen->Pixel(frame, 30, 20)));
+    EXPECT_TRUE(THeadlessUiScreen::NearDisplayed(BLACK, screen->Pixel(frame, 70, 20)));
+    DestroyWindows();
 }
 
 TEST_F(SMediaHeadlessTest, VideoShowsTheFileInItsVideoArea)

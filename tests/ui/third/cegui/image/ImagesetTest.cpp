@@ -6,6 +6,7 @@
 #include "tests/ui/third/cegui/render/FakeTexture.h"
 #include "ui/third/cegui/base/Exceptions.h"
 #include "ui/third/cegui/base/PropertyHelper.h"
+#include "ui/third/cegui/image/Animate.h"
 #include "ui/third/cegui/image/Image.h"
 #include "ui/third/cegui/image/ImagesetManager.h"
 #include "ui/third/cegui/resource/DefaultResourceProvider.h"
@@ -382,6 +383,38 @@ TEST_F(ImagesetTest, ImagesAreFoundByNameByHashPairAndByText)
     EXPECT_EQ(PropertyHelper::stringToImageByHashId("s:1"), nullptr);
     EXPECT_EQ(PropertyHelper::stringToAnimate("set:Look animate:Walk"), nullptr);
     EXPECT_EQ(PropertyHelper::animateToString(nullptr), String(""));
+}
+
+TEST_F(ImagesetTest, AnAnimateDrawsItsFramesFromItsImagesetByName)
+{
+    Imageset& set = OverTexture("Look", Size(64.0f, 64.0f));
+    set.defineImage("F0", Rect(0, 0, 8, 8), Point());
+    set.defineImage("F1", Rect(8, 0, 16, 8), Point());
+    CEGUI::Animate walk("Walk", "Look");
+    walk.defineFrame(0, "F0");
+    walk.defineFrame(1, "F1");
+    walk.defineFrame(2, "Missing");
+    EXPECT_EQ(walk.getFrameCount(), 3u);
+    EXPECT_EQ(walk.getFrame(1), set.getImage("F1"));
+    EXPECT_EQ(walk.getFrame(2), nullptr);
+    EXPECT_EQ(walk.getFrame(3), nullptr);
+    EXPECT_EQ(walk.getFrameDuration(1), 0u);
+
+    const CEGUI::ColourRect white(CEGUI::colour(0xFFFFFFFF));
+    walk.draw(1, buffer, Rect(0, 0, 16, 16), nullptr, white, CEGUI::TopLeftToBottomRight, 2.0f);
+    walk.draw(2, buffer, Rect(0, 0, 16, 16), nullptr, white, CEGUI::TopLeftToBottomRight, 1.0f);
+    const std::vector<FakeGeometryBuffer::Quad> quads = buffer.Quads();
+    ASSERT_EQ(quads.size(), 1u);
+    EXPECT_EQ(quads[0].rect, Rect(0, 0, 32, 32));
+    EXPECT_FLOAT_EQ(quads[0].texRect.d_left, 8.0f / 64.0f);
+
+    // Frames name their images: an image or imageset that goes away is just missing.
+    set.undefineImage("F1");
+    EXPECT_EQ(walk.getFrame(1), nullptr);
+    EXPECT_EQ(PropertyHelper::animateToString(&walk), String("set:Look animate:Walk"));
+    EXPECT_EQ(set.getAnimate("Walk"), nullptr);
+    Manager().destroy("Look");
+    EXPECT_EQ(walk.getFrame(0), nullptr);
 }
 
 TEST_F(ImagesetTest, AWindowsCursorImageIsFoundByName)
