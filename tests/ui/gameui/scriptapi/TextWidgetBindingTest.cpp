@@ -83,6 +83,10 @@ TEST_F(TextWidgetBindingTest, EachClassHasItsEntriesAndReachesItsBase)
     EXPECT_EQ(Eval("Lable:getName()"), "Lable");
     EXPECT_EQ(ErrorOf("Multi.SetKeyFuncEnable(nil, 28, 0)"),
               "run:1: invalid 'self' in function 'SetKeyFuncEnable'");
+    EXPECT_EQ(ErrorOf("CEGUI.SEditBox.GetTextLength(Lable)"),
+              "run:1: error in function 'GetTextLength'.\n     argument #1 is 'CEGUI::SLable'; "
+              "'CEGUI::SEditBox' expected.\n");
+    EXPECT_EQ(Eval("CEGUI.SEditBox.GetTextLength(tolua.cast(Multi, 'CEGUI::SEditBox'))"), "0");
     EXPECT_EQ(ErrorOf("Lable:SetKeyFuncEnable(28, 0)"),
               "run:1: attempt to call method 'SetKeyFuncEnable' (a nil value)");
 }
