@@ -55,6 +55,10 @@ TEST_F(TableCellBindingTest, CellClassesDeriveInTheirOrderWithTheirOwnEntries)
                               "table.sort(names) return table.concat(names, ' ') end)";
     for (const Row& row : rows)
         EXPECT_EQ(Eval("return " + names + "(" + row.path + ")"), row.functions) << row.path;
+    // One variable each: the line's selection mark and the column's width.
+    EXPECT_EQ(Eval("local a, b = next(CEGUI.STableLine['.get']), next(CEGUI.STableLine['.get'], "
+                   "'m_Selected') return a, b, (next(CEGUI.STableColumn['.get']))"),
+              "m_Selected,nil,width");
     EXPECT_EQ(Eval("local l = t:AddLine() return l.m_Selected, l:GetID()"), "0,0");
     // Each kind reaches its bases' entries.
     EXPECT_EQ(Eval("local c = CEGUI.CreateTableTextItem('a') t:SetItemAtIdx(c, 0, 0) "
