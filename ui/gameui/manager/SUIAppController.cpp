@@ -322,7 +322,8 @@ void SUIAppController::SetMute(uint32_t mute)
 
 uint32_t SUIAppController::IsMute()
 {
-    return ForwardToHost(m_host, &IUIAppHelper::IsMute);
+    // Scripts compare the flag with 1.
+    return ForwardToHost(m_host, &IUIAppHelper::IsMute) != 0 ? 1 : 0;
 }
 
 void SUIAppController::ShowIEWindow()

@@ -99,7 +99,6 @@ std::vector<TForward> Forwards()
         {[](C& c) { return c.SetSoundVolumeFactor(40), ""; }, "SetSoundVolumeFactor 40", none},
         {[](C& c) { return c.SetMainVolume(30), ""; }, "SetMainVolume 30", none},
         {[](C& c) { return c.SetMute(1), ""; }, "SetMute 1", none},
-        {[](C& c) { return Shown(c.IsMute()); }, "IsMute", number},
         {[](C& c) { return c.EnergyConservation(1), ""; }, "SetGraphicOption 1", none},
         {[](C& c) { return Shown(c.IsEnergyConservation()); }, "GetGraphicOption", number},
         {[](C& c) { return c.ShowIEWindow(), ""; }, "ShowIEWindow", none},
@@ -175,6 +174,20 @@ TEST_F(SUIAppControllerTest, EveryForwardingFunctionCallsItsHostOperationAndRetu
         {
             EXPECT_EQ(result, m_host.m_texts[operation]);
         }
+    }
+}
+
+TEST_F(SUIAppControllerTest, TheMuteFlagIsZeroOrOne)
+{
+    const struct
+    {
+        uint32_t host;
+        uint32_t shown;
+    } cases[] = {{0, 0}, {1, 1}, {7, 1}, {0xFFFFFFFFu, 1}};
+    for (const auto& c : cases)
+    {
+        m_host.m_numbers["IsMute"] = c.host;
+        EXPECT_EQ(m_controller->IsMute(), c.shown) << c.host;
     }
 }
 
