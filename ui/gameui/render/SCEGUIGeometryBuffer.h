@@ -6,6 +6,7 @@
 #include "ui/third/cegui/render/GeometryBuffer.h"
 
 struct SUiTransform;
+class IUiRenderer;
 
 namespace CEGUI
 {
@@ -49,6 +50,7 @@ public:
     static void setHeadRender(bool collecting);
     static bool isHeadRender();
 
+    /// Queues the key on the screen, or into the drawing texture target's texture.
     void draw() override;
     void setTranslation(const Vector3& translation) override;
     const Vector3& getTranslation() const override { return d_translation; }
@@ -112,6 +114,8 @@ public:
 private:
     /// Gives every recorded glyph-image use back.
     void releaseImageUses();
+    // Queues the buffer into the texture of the texture target that is drawing.
+    void drawIntoTarget(IUiRenderer& ui);
     // Stores `value` into `field` and marks the transform changed, unless the transform is
     // clean and the value equal byte for byte.
     void setMarkingDirty(Vector3& field, const Vector3& value);
