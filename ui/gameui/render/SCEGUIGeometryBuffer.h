@@ -98,6 +98,11 @@ public:
     void finishClip() override;
 
     uint32_t getKey() const { return d_key; }
+    /// Files the buffer's vertices under `key` from now on (a window lent to a head texture
+    /// takes keys of its own); the engine's vertices under the old key stay where they are.
+    void setKey(uint32_t key) { d_key = key; }
+    /// The glyph-image uses the buffer holds.
+    const std::vector<ResHook>& getImageUses() const { return d_resHooks; }
     bool isTransformDirty() const { return d_transformDirty != 0; }
     bool getTextureFlag() const { return d_textureFlag != 0; }
     const Vector3& getRotation() const { return d_rotation; }

@@ -6,6 +6,7 @@
 
 #include "ui/gameui/render/SCEGUIRenderer.h"
 #include "ui/gameui/render/SCEGUITexture.h"
+#include "ui/gameui/widgets/scene/SystemRenderer.h"
 #include "ui/third/cegui/base/Exceptions.h"
 #include "ui/third/cegui/image/Imageset.h"
 #include "ui/third/cegui/image/ImagesetManager.h"
@@ -35,18 +36,6 @@ constexpr float FULL_TURN = 360.0f;
 constexpr float ZOOM_PER_STEP = 0.1f;
 constexpr float SHADOW_EPSILON = 0.0001f;
 constexpr size_t MAX_ANIM_TYPE = sizeof(SUiAnimRenderData::actionName) - 1;
-
-SCEGUIRenderer* SystemRenderer()
-{
-    System* system = System::getSingletonPtr();
-    return system != nullptr ? dynamic_cast<SCEGUIRenderer*>(system->getRenderer()) : nullptr;
-}
-
-IUiRenderer* SystemUiRenderer()
-{
-    SCEGUIRenderer* renderer = SystemRenderer();
-    return renderer != nullptr ? renderer->getUiRenderer() : nullptr;
-}
 
 void LogMessage(const String& message)
 {
