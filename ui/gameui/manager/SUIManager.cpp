@@ -19,6 +19,7 @@
 #include "ui/gameui/render/SUIEffectManager.h"
 #include "ui/gameui/render/SUISelectTracker.h"
 #include "ui/gameui/widgets/frame/SFalModule.h"
+#include "ui/gameui/widgets/scene/SBillBoard.h"
 #include "ui/third/cegui/base/Exceptions.h"
 #include "ui/third/cegui/script/lua/LuaScriptModule.h"
 #include "ui/third/cegui/system/System.h"
@@ -293,7 +294,14 @@ int32_t SUIManager::Release()
 
 void SUIManager::DestroySystem()
 {
-    // The billboard's release joins here once the billboard exists.
+    // The billboard lends textures and buffers of the UI system's renderer: they go first.
+    if (CEGUI::System::getSingletonPtr() != nullptr)
+        SUIGuard::Run(
+            []
+            {
+                CEGUI::SBillBoard::Instance()->Release();
+                CEGUI::SBillBoard::Instance()->EmptyTexturePool();
+            });
     if (m_selectTracker != nullptr)
     {
         m_selectTracker->Release();

@@ -84,12 +84,29 @@ void SCEGUIGeometryBuffer::draw()
     IUiRenderer* ui = d_owner.getUiRenderer();
     if (ui == nullptr)
         return;
-    // Geometry drawn into a texture target goes to the target's queue, which the engine does
-    // not take from here yet; it must not land on the screen instead.
     if (d_owner.isRenderingToTarget())
+    {
+        drawIntoTarget(*ui);
         return;
+    }
     flushTransform();
     ui->AddRenderQueue(d_key);
+}
+
+void SCEGUIGeometryBuffer::drawIntoTarget(IUiRenderer& ui)
+{
+    // Geometry drawn into a texture target goes to that texture's queue, never to the screen.
+    SCEGUITexture* target = d_owner.getActiveTargetTexture();
+    if (target == nullptr)
+        return;
+    target->restore(&d_owner);
+    const int32_t id = target->getTextureId();
+    if (id == -1)
+        return;
+    flushTransform();
+    ui.BeginAddRenderTargetQueue(id, 0, 0);
+    ui.AddRenderTargetQueue(id, d_key);
+    ui.EndAddRenderTargetQueue(id);
 }
 
 void SCEGUIGeometryBuffer::setMarkingDirty(Vector3& field, const Vector3& value)

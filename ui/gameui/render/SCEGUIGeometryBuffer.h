@@ -6,6 +6,7 @@
 #include "ui/third/cegui/render/GeometryBuffer.h"
 
 struct SUiTransform;
+class IUiRenderer;
 
 namespace CEGUI
 {
@@ -49,6 +50,7 @@ public:
     static void setHeadRender(bool collecting);
     static bool isHeadRender();
 
+    /// Queues the key on the screen, or into the drawing texture target's texture.
     void draw() override;
     void setTranslation(const Vector3& translation) override;
     const Vector3& getTranslation() const override { return d_translation; }
@@ -96,6 +98,11 @@ public:
     void finishClip() override;
 
     uint32_t getKey() const { return d_key; }
+    /// Files the buffer's vertices under `key` from now on (a window lent to a head texture
+    /// takes keys of its own); the engine's vertices under the old key stay where they are.
+    void setKey(uint32_t key) { d_key = key; }
+    /// The glyph-image uses the buffer holds.
+    const std::vector<ResHook>& getImageUses() const { return d_resHooks; }
     bool isTransformDirty() const { return d_transformDirty != 0; }
     bool getTextureFlag() const { return d_textureFlag != 0; }
     const Vector3& getRotation() const { return d_rotation; }
@@ -112,6 +119,8 @@ public:
 private:
     /// Gives every recorded glyph-image use back.
     void releaseImageUses();
+    // Queues the buffer into the texture of the texture target that is drawing.
+    void drawIntoTarget(IUiRenderer& ui);
     // Stores `value` into `field` and marks the transform changed, unless the transform is
     // clean and the value equal byte for byte.
     void setMarkingDirty(Vector3& field, const Vector3& value);

@@ -27,6 +27,18 @@ uint32_t PixelCount(float value)
 }
 
 constexpr float INFINITE_SCALE = std::numeric_limits<float>::infinity();
+// A texel coordinate from a point's: truncated, held in the 32-bit range (NaN gives 0), as a
+// touch far off the texture must not overflow the conversion.
+int32_t TexelCoordinate(float value)
+{
+    if (!(value == value))
+        return 0;
+    if (value <= static_cast<float>(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    if (value >= static_cast<float>(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(value);
+}
 } // namespace
 
 SCEGUITexture::SCEGUITexture(SCEGUIRenderer* owner)
@@ -141,9 +153,12 @@ void SCEGUITexture::setBlendValues(bool flag, uint level)
     d_drawRecord[9] = static_cast<int32_t>(std::min<uint>(level, 255));
 }
 
-bool SCEGUITexture::isTransparent(float, float) const
+bool SCEGUITexture::isTransparent(float x, float y) const
 {
-    return true;
+    IUiRenderer* ui = uiRenderer();
+    if (ui == nullptr)
+        return true;
+    return ui->HitTestInteractiveTexture(d_textureId, TexelCoordinate(x), TexelCoordinate(y)) == 1;
 }
 
 size_t SCEGUITexture::getMemorySize() const

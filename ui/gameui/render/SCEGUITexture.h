@@ -53,7 +53,8 @@ public:
     void saveToMemory(void*) override {}
     /// Draw values 9 and 10: the flag inverted, the level at most 255.
     void setBlendValues(bool flag, uint level) override;
-    /// True: the engine's hit test of interactive textures is not reached from here yet.
+    /// The engine's hit test of interactive textures at (x, y): true where the texel is clear
+    /// (or the texture is no interactive one); true without a UI renderer.
     bool isTransparent(float x, float y) const override;
     size_t getMemorySize() const override;
     /// Makes the engine texture again when the engine holds none.

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/graphic/ui/IUiRenderer.h"
 #include "ui/gameui/render/SCEGUIRenderer.h"
 #include "ui/gameui/render/SCEGUITexture.h"
+#include "ui/third/cegui/render/GeometryBuffer.h"
+#include "ui/third/cegui/render/RenderQueue.h"
 
 namespace CEGUI
 {
@@ -31,6 +34,27 @@ SCEGUITextureTarget::~SCEGUITextureTarget()
 {
     if (d_texture != nullptr)
         d_owner.destroyTexture(*d_texture);
+}
+
+template <typename F> void SCEGUITextureTarget::drawIntoTexture(F drawBuffers)
+{
+    if (d_texture == nullptr)
+        return;
+    d_owner.setRenderingToTarget(true, d_texture);
+    drawBuffers();
+    d_owner.setRenderingToTarget(false, nullptr);
+    if (IUiRenderer* ui = d_owner.getUiRenderer())
+        ui->DoRender();
+}
+
+void SCEGUITextureTarget::draw(GeometryBuffer& buffer)
+{
+    drawIntoTexture([&buffer] { buffer.draw(); });
+}
+
+void SCEGUITextureTarget::draw(const RenderQueue& queue)
+{
+    drawIntoTexture([&queue] { queue.draw(); });
 }
 
 Texture& SCEGUITextureTarget::getTexture() const

@@ -20,10 +20,11 @@ public:
     /// Destroys the render texture through the renderer.
     ~SCEGUITextureTarget() override;
 
-    /// Nothing reaches a target texture from here yet: its geometry is neither queued into the
-    /// texture nor drawn on the screen.
-    void draw(GeometryBuffer&) override {}
-    void draw(const RenderQueue&) override {}
+    /// Draws into the target's texture: the buffer (or each buffer of the queue, in order)
+    /// queues itself into the texture's queue, then the engine renders it at once, before the
+    /// frame's screen queue. Nothing before declareRenderSize has made the texture.
+    void draw(GeometryBuffer& buffer) override;
+    void draw(const RenderQueue& queue) override;
     bool isImageryCache() const override { return true; }
     void clear() override {}
     /// The render texture; only once declareRenderSize has made one.
@@ -37,6 +38,9 @@ public:
     SCEGUITexture* getTexturePtr() const { return d_texture; }
 
 private:
+    // Runs `drawBuffers` with the renderer rendering to this target's texture.
+    template <typename F> void drawIntoTexture(F drawBuffers);
+
     SCEGUITexture* d_texture = nullptr; // owned through the renderer
 };
 } // namespace CEGUI

@@ -9,6 +9,7 @@
 #include "ui/gameui/widgets/media/SFalBlendWindow.h"
 #include "ui/gameui/widgets/media/SFalVideo.h"
 #include "ui/gameui/widgets/progress/SFalMultiProgressBar.h"
+#include "ui/gameui/widgets/scene/SFalAnimWindow.h"
 #include "ui/gameui/widgets/slot/SFalGameObject.h"
 #include "ui/gameui/widgets/table/SFalTable.h"
 #include "ui/gameui/widgets/table/SFalTableContainer.h"
@@ -25,6 +26,7 @@ SFalModule::SFalModule()
 {
     // The program's renderers are added here with addRenderer<...>() in the order the header
     // lists, as each is built.
+    addRenderer<SFalAnimWindow>();
     addRenderer<SFalAnimate>();
     addRenderer<SFalBlendWindow>();
     addRenderer<SFalCommonWindow>();

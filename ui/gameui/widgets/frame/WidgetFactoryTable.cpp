@@ -16,6 +16,7 @@
 #include "ui/gameui/widgets/media/SVideo.h"
 #include "ui/gameui/widgets/progress/SMultiProgressBar.h"
 #include "ui/gameui/widgets/progress/SProgressBar.h"
+#include "ui/gameui/widgets/scene/SAnimWindow.h"
 #include "ui/gameui/widgets/slot/SGameObject.h"
 #include "ui/gameui/widgets/table/STable.h"
 #include "ui/gameui/widgets/text/SComboBox.h"
@@ -32,6 +33,7 @@
 
 // Each widget adds its row at its place in the order the header lists, as the widget is built.
 const SWidgetFactoryRow WidgetFactoryTable[] = {
+    {"CEGUI/AnimWindow", &CEGUI::SAnimWindowFactory::Instance},
     {"CEGUI/Animate", &CEGUI::SAnimateFactory::Instance},
     {"CEGUI/BlendWindow", &CEGUI::SBlendWindowFactory::Instance},
     {"CEGUI/SComboBox", &CEGUI::SComboBoxFactory::Instance},
