@@ -58,6 +58,8 @@ SOctreeSceneManager::SOctreeSceneManager()
 SOctreeSceneManager::~SOctreeSceneManager()
 {
     RemoveEverything();
+    m_corona.Clear();
+    SetCurrentSky(nullptr);
 }
 
 IOctreeSceneManager* SOctreeSceneManager::Create()
@@ -150,6 +152,8 @@ void SOctreeSceneManager::RemoveSceneNode(SGraphicObject* object)
     if (node->GetOctreeCell()->RemoveNode(node) == 0)
         SGraphicOutputLine("Warning: Node Error");
     node->SetPlacement(nullptr, nullptr);
+    // No corona reads a node after it left the scene.
+    m_corona.ForgetNode(node);
     auto volume = std::find(m_volumes.begin(), m_volumes.end(), node);
     if (volume != m_volumes.end())
         m_volumes.erase(volume);
@@ -285,6 +289,8 @@ void SOctreeSceneManager::Clear()
 {
     RemoveEverything();
     m_weatherEffect.clear();
+    m_corona.Clear();
+    SetCurrentSky(nullptr);
 }
 
 void SOctreeSceneManager::RemoveEverything()

@@ -8,11 +8,13 @@
 
 #include "engine/base/math/SVector3.h"
 #include "engine/scene/IOctreeSceneManager.h"
+#include "engine/scene/env/SCorona.h"
 #include "engine/scene/octree/SScenePusherGrid.h"
 
 class ICamera;
 class SOctreeCell;
 class SSceneNode;
+class SSky;
 struct SCheckResult;
 
 /// The scene of one open map: its nodes in an id map (one reference each) and in a loose
@@ -108,6 +110,23 @@ public:
     uint32_t GetPickCounter() const { return m_pickCounter; }
     const std::string& GetWeatherEffectName() const { return m_weatherEffect; }
 
+    // The sky and the coronas (SOctreeSceneSky.cpp).
+
+    /// The coronas of the scene.
+    SCorona& GetCorona() { return m_corona; }
+    /// The sky drawn this frame (borrowed; the scene holds a reference while it is current), or
+    /// null.
+    SSky* GetCurrentSky() const { return m_currentSky; }
+    void SetCurrentSky(SSky* sky);
+    /// Offers the node's corona when it is on and the camera is within its distance.
+    void RegisterCorona(SSceneNode* node, ICamera* camera);
+    /// The scene's fog as the environment volumes set it: on, colour, start and end.
+    uint32_t IsFogOn() const { return m_fogOn; }
+    uint32_t GetFogColor() const { return m_fogColor; }
+    float GetFogStart() const { return m_fogStart; }
+    float GetFogEnd() const { return m_fogEnd; }
+    void SetFogState(uint32_t on, uint32_t color, float start, float end);
+
 private:
     // Destroy frees the scene.
     ~SOctreeSceneManager();
@@ -136,4 +155,10 @@ private:
     SScenePusherGrid m_pusherGrid;
     // The nodes of one update, each with a reference for the update's length.
     std::vector<SSceneNode*> m_updateList;
+    SCorona m_corona;
+    SSky* m_currentSky = nullptr; // one reference
+    uint32_t m_fogOn = 0;
+    uint32_t m_fogColor = 0;
+    float m_fogStart = 0.0f;
+    float m_fogEnd = 0.0f;
 };
