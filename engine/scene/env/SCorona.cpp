@@ -161,7 +161,7 @@ void SCorona::Prepare(IRenderInterface* renderInterface, SViewport* view)
         }
         slot.draw = 1;
         STexture* texture = dynamic_cast<STexture*>(GlowMaterial(slot.node)->GetTexture());
-        if (texture != nullptr && texture->IsReady() == 0)
+        if (texture != nullptr && texture->IsLoaded() == 0)
         {
             if (texture->IsFailed() == 0)
             {

@@ -303,7 +303,7 @@ int32_t SSky::AreMaterialsLoaded()
     for (SMaterial* material : m_domes[0].materials)
     {
         STexture* texture = material != nullptr ? SkyFileDomeTexture(material) : nullptr;
-        if (texture == nullptr || texture->IsReady() != 0 || texture->IsFailed() != 0)
+        if (texture == nullptr || texture->IsLoaded() != 0 || texture->IsFailed() != 0)
             continue;
         SSkyMaterials::RequestLoad(texture, SKY_FILE_DOME_LOAD_PRIORITY);
         loaded = 0;

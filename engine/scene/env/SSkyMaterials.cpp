@@ -57,6 +57,6 @@ void Field(SArchive& archive, uint32_t& value)
 
 int32_t IsReady(SGraphicObject* material)
 {
-    return material != nullptr && material->IsReady() != 0 ? 1 : 0;
+    return material != nullptr && material->IsLoaded() != 0 ? 1 : 0;
 }
 } // namespace SSkyMaterials

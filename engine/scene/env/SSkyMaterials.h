@@ -18,7 +18,7 @@ void RequestLoad(SGraphicObject* material, int32_t priority);
 int32_t SerializeRef(SArchive& archive, SMaterial*& slot);
 /// Releases the material in the slot and nulls it.
 void Release(SMaterial*& slot);
-/// Whether the material is ready to be set.
+/// Whether the material is ready to be set (its load has completed).
 int32_t IsReady(SGraphicObject* material);
 /// Writes or reads one value, as the archive's direction says.
 void Field(SArchive& archive, float& value);

@@ -267,7 +267,7 @@ void SSky::DrawSun(IRenderInterface* renderInterface, SViewport* view, const SVe
         {
             sun->SetCullEnabled(1);
             STexture* texture = m_sunMaterial != nullptr ? m_sunMaterial->Texture : nullptr;
-            if (texture != nullptr && texture->IsReady() == 0)
+            if (texture != nullptr && texture->IsLoaded() == 0)
                 SSkyMaterials::RequestLoad(texture, SKY_LOAD_PRIORITY);
             ISceneHost* host = SGetSceneHost();
             SOctreeSceneManager* scene = host != nullptr ? SkyCurrentScene(host) : nullptr;
