@@ -179,6 +179,8 @@ public:
     virtual int32_t IsSceneSkyLess() { return 0; }
     /// Nonzero while the facade draws its mirrored (reflection) pass.
     virtual int32_t IsSceneMirroredPass() { return 0; }
+    /// Nonzero while the scene shows the fog of its volumes ("EnableSceneFog").
+    virtual int32_t IsSceneFogEnabled() { return 0; }
 
 protected:
     ~ISceneHost() = default;

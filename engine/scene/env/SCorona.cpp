@@ -56,6 +56,12 @@ SCorona::SCorona()
     Clear();
 }
 
+SCorona::~SCorona()
+{
+    for (SSlot& slot : m_slots)
+        SMaterialReleaseResource(slot.quad.GetResourceKey());
+}
+
 SOctreeSceneManager* SCorona::CurrentScene()
 {
     ISceneHost* host = SGetSceneHost();

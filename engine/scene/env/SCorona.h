@@ -39,6 +39,8 @@ public:
     };
 
     SCorona();
+    /// Releases the device buffers of the slots' quads.
+    ~SCorona();
     SCorona(const SCorona&) = delete;
     SCorona& operator=(const SCorona&) = delete;
 

@@ -157,6 +157,7 @@ void SOctreeSceneManager::RemoveSceneNode(SGraphicObject* object)
     auto volume = std::find(m_volumes.begin(), m_volumes.end(), node);
     if (volume != m_volumes.end())
         m_volumes.erase(volume);
+    ForgetVolume(node);
 
     const uint32_t id = node->GetObjectId();
     auto entry = m_nodeMap.find(id);
@@ -291,6 +292,8 @@ void SOctreeSceneManager::Clear()
     m_weatherEffect.clear();
     m_corona.Clear();
     SetCurrentSky(nullptr);
+    SetFogState(0, 0, 0.0f, 0.0f);
+    m_fogBlend = SFogBlend{};
 }
 
 void SOctreeSceneManager::RemoveEverything()
@@ -311,15 +314,6 @@ void SOctreeSceneManager::RemoveEverything()
 }
 
 // The environment-volume operations.
-
-IVolume* SOctreeSceneManager::UpdateVolumeAt(const SVector3& /*point*/)
-{
-    return nullptr;
-}
-
-void SOctreeSceneManager::UseVolumeFogImmediately()
-{
-}
 
 void SOctreeSceneManager::SetAmbientWeather(const char* /*effectName*/)
 {

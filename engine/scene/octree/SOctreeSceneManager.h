@@ -15,6 +15,7 @@ class ICamera;
 class SOctreeCell;
 class SSceneNode;
 class SSky;
+class SVolume;
 struct SCheckResult;
 
 /// The scene of one open map: its nodes in an id map (one reference each) and in a loose
@@ -127,6 +128,28 @@ public:
     float GetFogEnd() const { return m_fogEnd; }
     void SetFogState(uint32_t on, uint32_t color, float start, float end);
 
+    // The environment volumes (SOctreeSceneVolumes.cpp): of the volumes holding a point, the
+    // first listed is chosen unless a later one lies inside its box or has its centre nearer.
+
+    /// The volume with an ambience holding the camera, or null.
+    SVolume* FindAmbienceVolume(ICamera* camera);
+    /// The volume with music holding the camera, or null.
+    SVolume* FindMusicVolume(ICamera* camera);
+    /// The volume holding the point, or null.
+    SVolume* FindVolumeAt(const SVector3& point);
+    /// The ambient colour (ARGB) of the volume with ambient colours holding the point: its
+    /// second colour when `second` is nonzero; NO_VOLUME_AMBIENT_COLOR without one.
+    uint32_t GetAmbientColorAt(const SVector3& point, int32_t second);
+    /// The frame's fog: the fogged volume of the frame holding the camera, blended towards when
+    /// it changes, set on the render interface.
+    void UpdateVolumeFog(IRenderInterface* renderInterface, ICamera* camera);
+    /// The sky of the frame's volume with a sky holding the camera becomes the current sky.
+    void SelectSky(ICamera* camera);
+    /// The volume whose fog the scene shows (borrowed), or null.
+    SVolume* GetFogVolume() const { return m_fogVolume; }
+    /// The ambient colour where no volume gives one.
+    static constexpr uint32_t NO_VOLUME_AMBIENT_COLOR = 0xFF4D4D4Du;
+
 private:
     // Destroy frees the scene.
     ~SOctreeSceneManager();
@@ -161,4 +184,24 @@ private:
     uint32_t m_fogColor = 0;
     float m_fogStart = 0.0f;
     float m_fogEnd = 0.0f;
+    // The fog's blend towards a new volume: start, end and the colour's four channels.
+    struct SFogBlend
+    {
+        float from[6] = {};
+        float to[6] = {};
+        double elapsed = 0.0;
+        double duration = 0.0;
+        uint32_t active = 0;
+    };
+    SFogBlend m_fogBlend;
+    SVolume* m_fogVolume = nullptr; // borrowed: cleared when the volume leaves
+    // The volumes of the ambience and the music (borrowed: cleared when they leave).
+    SVolume* m_currentAmbience = nullptr;
+    SVolume* m_previousAmbience = nullptr;
+    SVolume* m_playingAmbience = nullptr;
+    SVolume* m_lastMusicVolume = nullptr;
+    // Forgets every reference to a volume that leaves the scene.
+    void ForgetVolume(SSceneNode* node);
+    // Steps the fog's blend by the scene's time.
+    void StepFogBlend();
 };

@@ -80,6 +80,8 @@ void SOctreeSceneManager::Render(IRenderInterface* renderInterface, SViewport* v
     ICamera* camera = view->GetCamera();
     if (camera != nullptr)
         CullOctree(m_root.get(), SOctreeCell::RootCentre(), SOctreeCell::ROOT_HALF_SIZE, camera, 0);
+    UpdateVolumeFog(renderInterface, camera);
+    SelectSky(camera);
 
     if (IMap* map = LoadedMap(host))
     {

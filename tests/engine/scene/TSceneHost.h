@@ -215,6 +215,7 @@ public:
     IOctreeSceneManager* GetCurrentSceneManager() override { return SlotScenes[CurrentSlot & 3]; }
     int32_t IsSceneSkyLess() override { return SkyLess; }
     int32_t IsSceneMirroredPass() override { return MirroredPass; }
+    int32_t IsSceneFogEnabled() override { return SceneFog; }
 
     // The resource the registry holds under the class and name (borrowed), or null.
     SGraphicObject* FindRegistered(const char* className, const char* name)
@@ -296,6 +297,7 @@ public:
     float TotalTime = 0.0f;
     int32_t SkyLess = 0;
     int32_t MirroredPass = 0;
+    int32_t SceneFog = 0;
 };
 
 // Scripted draws of the engine's random source while it lives: the values in order, then the

@@ -12,6 +12,7 @@
 #include "engine/scene/env/SSkyEffect.h"
 #include "engine/scene/env/SSkyMaterials.h"
 #include "engine/scene/env/SSkyMeshOBject.h"
+#include "engine/scene/env/SVolume.h"
 #include "engine/scene/material/SMaterial.h"
 #include "engine/scene/material/SParticleMaterial.h"
 #include "tests/engine/scene/TFixtureWriter.h"
@@ -493,6 +494,28 @@ TEST_F(SSkyTest, DomesDrawTheirReadySegmentsAndADomeWithoutMaterialsNothing)
     }
 }
 
+TEST_F(SSkyTest, TheMirroredPassReflectsTheViewAboutTheViewsMirrorPlane)
+{
+    TObjectPtr<SSky> sky = DomeSky(1);
+    sky->RenderSky(&m_bench.Ri, m_bench.View.get());
+    EXPECT_TRUE(m_bench.Ri.Of("SetMirror").empty());
+    EXPECT_FLOAT_EQ(1.0f, m_bench.Ri.Transforms[1].m[5]);
+    // The camera at the origin looks along +z: the reflection about y = 0 turns y over.
+    m_bench.Host.MirroredPass = 1;
+    m_bench.Ri.Calls.clear();
+    sky->RenderSky(&m_bench.Ri, m_bench.View.get());
+    EXPECT_EQ((std::vector<std::string>{"SetMirror 1"}), m_bench.Ri.Of("SetMirror"));
+    const SMatrix4& view = m_bench.Ri.Transforms[1];
+    EXPECT_NEAR(1.0f, view.m[0], 1e-6f);
+    EXPECT_NEAR(-1.0f, view.m[5], 1e-6f);
+    EXPECT_NEAR(1.0f, view.m[10], 1e-6f);
+    // A mirror standing along x turns x over instead.
+    m_bench.View->MirrorNormal = SVector3{1.0f, 0.0f, 0.0f};
+    sky->RenderSky(&m_bench.Ri, m_bench.View.get());
+    EXPECT_NEAR(-1.0f, m_bench.Ri.Transforms[1].m[0], 1e-6f);
+    EXPECT_NEAR(1.0f, m_bench.Ri.Transforms[1].m[5], 1e-6f);
+}
+
 TEST_F(SSkyTest, FogOfDomesAndBandsFollowsTheAmount)
 {
     m_bench.Scene->SetFogState(1, 0xFF102030u, 100.0f, 900.0f);
@@ -577,37 +600,49 @@ TEST_F(SSkyTest, TheSunIsDrawnDirectlyOrHandedToTheCoronas)
     EXPECT_EQ(nodes - 1, m_bench.Scene->GetNodeCount());
 }
 
-TEST_F(SSkyTest, TheSceneDrawsItsSkyAfterTheDefaultLayerAndTheFrontAmbienceLast)
+TEST_F(SSkyTest, TheSceneDrawsItsVolumesSkyAfterTheDefaultLayerAndTheFrontAmbienceLast)
 {
-    TObjectPtr<SSky> sky = DomeSky(1);
+    // A sky with an ambience, in a volume around the camera.
+    TFixtureWriter w;
+    w.F32(40000.0f).U32(0);
+    WriteSettings(w);
+    w.U32(0).U32(1).Ref("STexture", "dome").U32(0).U32(0);
+    w.Embedded("SAmbience", "mist").F32(1.0f).F32(1.0f);
+    for (int i = 0; i < 8; ++i)
+        w.U32(0);
+    int failed = 1;
+    TObjectPtr<SSky> sky = ReadSky(w.Bytes(), 366, &failed);
+    ASSERT_EQ(0, failed);
+    sky->PostLoad();
+    sky->GetDome(0).materials[0]->FileOverlapAsynComplete(nullptr, 1);
+    SVolume* volume = m_bench.Add(TCreate<SVolume>("SVolume").release());
+    sky->AddRef();
+    volume->SetSky(sky.get());
     m_bench.Add(new TOctreeNode("L3", 3, SVector3{0.0f, 0.0f, 500.0f}, 10.0f));
     m_bench.Add(new TOctreeNode("L4", 4, SVector3{0.0f, 0.0f, 500.0f}, 10.0f));
-    m_bench.Scene->SetCurrentSky(sky.get());
+
     m_bench.Scene->Render(&m_bench.Ri, m_bench.View.get());
+    EXPECT_EQ(sky.get(), m_bench.Scene->GetCurrentSky());
     const std::vector<std::string>& calls = m_bench.Ri.Calls;
     auto at = [&](const std::string& call)
     { return std::find(calls.begin(), calls.end(), call) - calls.begin(); };
     EXPECT_LT(at("node render L3"), at("SetVertexFormat 6 stream"));
     EXPECT_LT(at("SetVertexFormat 6 stream"), at("node render L4"));
-    EXPECT_EQ(calls.size(), static_cast<size_t>(at("SetDepthFuncOverride 1 7")));
-
-    // With an ambience, its front layers close the frame.
-    m_bench.Ri.Calls.clear();
-    TFixtureWriter w;
-    w.F32(40000.0f).U32(0);
-    WriteSettings(w);
-    w.U32(0).U32(0).U32(0).U32(0).Embedded("SAmbience", "mist").F32(1.0f).F32(1.0f);
-    for (int i = 0; i < 8; ++i)
-        w.U32(0);
-    int failed = 1;
-    TObjectPtr<SSky> misty = ReadSky(w.Bytes(), 366, &failed);
-    ASSERT_EQ(0, failed);
-    m_bench.Scene->SetCurrentSky(misty.get());
-    m_bench.Scene->Render(&m_bench.Ri, m_bench.View.get());
+    // The back layers come first in the sky's draw, the front layers close the frame.
+    EXPECT_LT(at("SetVertexFormat 4 stream"), at("SetVertexFormat 6 stream"));
+    EXPECT_LT(at("SetDepthOfField 0 0 0 0"), at("SetDepthFuncOverride 1 7"));
     EXPECT_EQ((std::vector<std::string>{"SetDepthFuncOverride 0 3", "PopState"}),
               std::vector<std::string>(calls.end() - 2, calls.end()));
-    EXPECT_LT(at("SetFog 0 00000000 0 0"), at("SetDepthFuncOverride 1 7"));
+
+    // A camera outside the volume has no sky.
+    m_bench.Camera->SetPosition(SVector3{0.0f, 0.0f, 50000.0f});
+    m_bench.Ri.Calls.clear();
+    m_bench.Scene->Render(&m_bench.Ri, m_bench.View.get());
+    EXPECT_EQ(nullptr, m_bench.Scene->GetCurrentSky());
+    EXPECT_TRUE(m_bench.Ri.Of("SetVertexFormat").empty());
     // Closing the map lets the sky go.
+    m_bench.Camera->SetPosition(SVector3::ZERO);
+    m_bench.Scene->Render(&m_bench.Ri, m_bench.View.get());
     m_bench.Scene->Clear();
     EXPECT_EQ(nullptr, m_bench.Scene->GetCurrentSky());
 }

@@ -69,5 +69,5 @@ public:
     ICamera* Camera = nullptr;
     TSceneRenderInterface Ri;
     TOctreeScenePtr Scene{new SOctreeSceneManager()};
-    std::vector<TOctreeNodePtr> Nodes;
+    std::vector<TObjectPtr<SSceneNode>> Nodes;
 };
