@@ -157,6 +157,10 @@ void SOctreeSceneManager::UpdateVolumeFog(IRenderInterface* renderInterface, ICa
             m_fogOn = 1;
         }
     }
+    else if (volume == nullptr)
+    {
+        m_fogOn = 0;
+    }
     StepFogBlend();
     const uint32_t black = 0;
     if (renderInterface == nullptr)
