@@ -1,5 +1,7 @@
 #include "engine/scene/env/SSky.h"
 
+#include <algorithm>
+
 #include "engine/base/core/SCRuntime.h"
 #include "engine/base/io/SArchive.h"
 #include "engine/base/resource/IResourceHost.h"
@@ -255,7 +257,8 @@ void SSky::PostLoad()
     for (uint32_t d = 0; d < 2; ++d)
     {
         SDome& dome = m_domes[d];
-        dome.vertices.Segments = static_cast<uint32_t>(dome.materials.size());
+        dome.vertices.Segments = static_cast<uint32_t>(
+            std::min<size_t>(dome.materials.size(), SSkySphereVertexStream::MAX_SEGMENTS));
         dome.indices.Segments = dome.vertices.Segments;
         for (int i = 0; i < 4; ++i)
             dome.vertices.Bands[i] = dome.bands[i];

@@ -85,8 +85,7 @@ SSkyGeneratedStream::SSkyGeneratedStream(uint16_t typeCode) : m_key(SNewResource
 
 int32_t SSkySphereVertexStream::GetVertexCount()
 {
-    return static_cast<int32_t>(
-        std::min<uint64_t>(Segments * uint64_t{VERTICES_PER_SEGMENT}, 0x7FFFFFFF / 32));
+    return static_cast<int32_t>(std::min(Segments, MAX_SEGMENTS) * VERTICES_PER_SEGMENT);
 }
 
 int32_t SSkySphereVertexStream::GetData(void* destination)
@@ -127,7 +126,7 @@ int32_t SSkySphereVertexStream::GetVertexDecl(SVertexElement* destination)
 int32_t SSkySphereIndexStream::GetIndexCount()
 {
     // 16-bit indices reach 65,535: more segments than that cannot be indexed.
-    const uint32_t segments = std::min<uint32_t>(Segments, 65535 / 45);
+    const uint32_t segments = std::min(Segments, SSkySphereVertexStream::MAX_SEGMENTS);
     return static_cast<int32_t>(segments * INDICES_PER_SEGMENT);
 }
 

@@ -41,6 +41,8 @@ class SSkySphereVertexStream final : public SVertexStream, public SSkyGeneratedS
 {
 public:
     static constexpr uint32_t VERTICES_PER_SEGMENT = 45;
+    /// The most segments 16-bit indices reach (a file's longer material list is cut here).
+    static constexpr uint32_t MAX_SEGMENTS = 65535 / VERTICES_PER_SEGMENT;
 
     SSkySphereVertexStream() : SSkyGeneratedStream(15) {}
 

@@ -277,6 +277,15 @@ TEST(SSkyStreamsTest, DomeIndicesFollowTheQuadPatternAndStayInRange)
                           std::vector<uint16_t>(data.begin() + n, data.begin() + n + 6));
             }
     EXPECT_LT(*std::max_element(data.begin(), data.end()), 3 * 45);
+    // Beyond what 16-bit indices reach, the dome is cut, never wrapped.
+    SSkySphereVertexStream vertices;
+    vertices.Segments = 100000;
+    indices.Segments = 100000;
+    EXPECT_EQ(1456 * 45, vertices.GetVertexCount());
+    EXPECT_EQ(1456 * 192, indices.GetIndexCount());
+    std::vector<uint16_t> many(static_cast<size_t>(indices.GetIndexCount()));
+    ASSERT_EQ(1, indices.GetData(many.data()));
+    EXPECT_LT(*std::max_element(many.begin(), many.end()), vertices.GetVertexCount());
 }
 
 TEST(SSkyStreamsTest, ABandHasTwoVerticesPerColumnEdge)
