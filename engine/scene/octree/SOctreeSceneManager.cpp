@@ -263,6 +263,7 @@ void SOctreeSceneManager::Update(float seconds)
         node->Release();
     }
     m_deadList.clear();
+    UpdateAmbientVolume(camera, seconds);
 }
 
 void SOctreeSceneManager::EnterPusher(SSceneNode* node)
@@ -294,6 +295,7 @@ void SOctreeSceneManager::Clear()
     SetCurrentSky(nullptr);
     SetFogState(0, 0, 0.0f, 0.0f);
     m_fogBlend = SFogBlend{};
+    ResetAmbience();
 }
 
 void SOctreeSceneManager::RemoveEverything()
@@ -322,12 +324,4 @@ void SOctreeSceneManager::SetAmbientWeather(const char* /*effectName*/)
 void SOctreeSceneManager::SetWeathEffect(const char* effectName)
 {
     m_weatherEffect = effectName != nullptr ? effectName : "";
-}
-
-void SOctreeSceneManager::PlayMapMusic(int32_t /*value*/, float /*fadeSeconds*/)
-{
-}
-
-void SOctreeSceneManager::StopMapMusic(int32_t /*value*/, float /*fadeSeconds*/)
-{
 }

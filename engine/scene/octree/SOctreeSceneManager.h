@@ -149,6 +149,17 @@ public:
     SVolume* GetFogVolume() const { return m_fogVolume; }
     /// The ambient colour where no volume gives one.
     static constexpr uint32_t NO_VOLUME_AMBIENT_COLOR = 0xFF4D4D4Du;
+    /// The ambient sound of the volume holding the camera: started, faded in and out at
+    /// 1 / the volume's fade time a second, handed to the next volume once silent.
+    void UpdateAmbientVolume(ICamera* camera, float seconds);
+    /// The ambient sound's level (0 to 1), fade flags and the volume it plays for (borrowed).
+    float GetAmbienceLevel() const { return m_ambienceLevel; }
+    uint32_t IsAmbienceFadingIn() const { return m_ambienceFadingIn; }
+    uint32_t IsAmbienceFadingOut() const { return m_ambienceFadingOut; }
+    SVolume* GetPlayingAmbience() const { return m_playingAmbience; }
+    /// The fade speeds: without a volume, and of a volume whose fade time is 0 or less.
+    static constexpr float AMBIENCE_DEFAULT_FADE_SPEED = 0.2f;
+    static constexpr float AMBIENCE_INSTANT_FADE_SPEED = 10000000.0f;
 
 private:
     // Destroy frees the scene.
@@ -200,6 +211,21 @@ private:
     SVolume* m_previousAmbience = nullptr;
     SVolume* m_playingAmbience = nullptr;
     SVolume* m_lastMusicVolume = nullptr;
+    uint32_t m_ambienceEnabled = 1;
+    uint32_t m_ambienceFadingIn = 0;
+    uint32_t m_ambienceFadingOut = 0;
+    float m_ambienceLevel = 0.0f;
+    float m_ambienceFadeSpeed = AMBIENCE_DEFAULT_FADE_SPEED;
+    // The audio system's answers for a sound's state.
+    static constexpr int32_t AMBIENCE_SOUND_STOPPED = 1;
+    static constexpr int32_t AMBIENCE_SOUND_PAUSED = 2;
+    // Starts or stops a volume's ambient sound; the fade speed a volume gives; one fade step.
+    static void StartAmbience(SVolume* volume, float volume01);
+    static void StopAmbience(SVolume* volume);
+    static float AmbienceFadeSpeedOf(const SVolume* volume);
+    void StepAmbience(float seconds);
+    // The ambience state back to its constructed values.
+    void ResetAmbience();
     // Forgets every reference to a volume that leaves the scene.
     void ForgetVolume(SSceneNode* node);
     // Steps the fog's blend by the scene's time.

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/SAudioSystem.h"
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/scene/ICamera.h"
 #include "engine/scene/ISceneHost.h"
@@ -211,8 +212,186 @@ void SOctreeSceneManager::ForgetVolume(SSceneNode* node)
     SVolume* volume = dynamic_cast<SVolume*>(node);
     if (volume == nullptr)
         return;
+    // A volume that leaves takes its ambient sound with it.
+    if (volume == m_playingAmbience)
+        StopAmbience(volume);
     for (SVolume** held : {&m_fogVolume, &m_currentAmbience, &m_previousAmbience,
                            &m_playingAmbience, &m_lastMusicVolume})
         if (*held == volume)
             *held = nullptr;
+}
+
+// The ambient sound of the volume holding the camera.
+
+void SOctreeSceneManager::StartAmbience(SVolume* volume, float volume01)
+{
+    ISceneHost* host = SGetSceneHost();
+    SAudioSystem* audio = host != nullptr ? host->GetSceneAudioSystem() : nullptr;
+    if (audio == nullptr || volume == nullptr || volume->AmbienceSound.empty())
+        return;
+    const int32_t intervalMs = static_cast<int32_t>(
+        static_cast<uint32_t>(std::max(volume->AmbienceInterval, 0.0f) * 1000.0f));
+    audio->PlaySound(volume->AmbienceSound.c_str(), 1, -1, -1, intervalMs, volume01, 0.0f, 0.0f);
+}
+
+void SOctreeSceneManager::StopAmbience(SVolume* volume)
+{
+    ISceneHost* host = SGetSceneHost();
+    SAudioSystem* audio = host != nullptr ? host->GetSceneAudioSystem() : nullptr;
+    if (audio != nullptr && volume != nullptr && !volume->AmbienceSound.empty())
+        audio->StopSound(volume->AmbienceSound.c_str(), -1);
+}
+
+float SOctreeSceneManager::AmbienceFadeSpeedOf(const SVolume* volume)
+{
+    return volume->AmbienceFadeTime > 0.0f ? 1.0f / volume->AmbienceFadeTime
+                                           : AMBIENCE_INSTANT_FADE_SPEED;
+}
+
+void SOctreeSceneManager::UpdateAmbientVolume(ICamera* camera, float seconds)
+{
+    if (m_ambienceEnabled == 0)
+        return;
+    SVolume* v = FindAmbienceVolume(camera);
+    if (v != m_currentAmbience)
+    {
+        m_previousAmbience = m_currentAmbience;
+        m_currentAmbience = v;
+    }
+    if (m_playingAmbience == nullptr)
+    {
+        if (v == nullptr)
+            return;
+        m_playingAmbience = v;
+        StartAmbience(v, v->AmbienceVolume);
+        m_ambienceLevel = 0.0f;
+        m_ambienceFadingIn = 1;
+        m_ambienceFadingOut = 0;
+        m_ambienceFadeSpeed = AmbienceFadeSpeedOf(v);
+    }
+    else if (v == m_playingAmbience)
+    {
+        if (m_ambienceLevel < 1.0f)
+        {
+            m_ambienceFadingIn = 1;
+            m_ambienceFadingOut = 0;
+        }
+    }
+    else if (m_ambienceLevel <= 0.0f)
+    {
+        StopAmbience(m_playingAmbience);
+        m_playingAmbience = m_currentAmbience;
+        if (m_playingAmbience != nullptr)
+        {
+            StartAmbience(m_playingAmbience, m_playingAmbience->AmbienceVolume);
+            m_ambienceFadeSpeed = AmbienceFadeSpeedOf(m_playingAmbience);
+        }
+        else
+            m_ambienceFadeSpeed = AMBIENCE_DEFAULT_FADE_SPEED;
+        m_ambienceLevel = 0.0f;
+        m_ambienceFadingIn = 1;
+        m_ambienceFadingOut = 0;
+    }
+    else
+    {
+        if (m_ambienceLevel >= 1.0f)
+        {
+            m_ambienceLevel = 1.0f;
+            if (v != nullptr)
+                m_ambienceFadeSpeed = AmbienceFadeSpeedOf(v);
+        }
+        m_ambienceFadingIn = 0;
+        m_ambienceFadingOut = 1;
+    }
+    StepAmbience(seconds);
+}
+
+void SOctreeSceneManager::StepAmbience(float seconds)
+{
+    if (m_playingAmbience == nullptr)
+        return;
+    ISceneHost* host = SGetSceneHost();
+    SAudioSystem* audio = host != nullptr ? host->GetSceneAudioSystem() : nullptr;
+    const char* sound = m_playingAmbience->AmbienceSound.c_str();
+    const int32_t hasSound = audio != nullptr && sound[0] != '\0' ? 1 : 0;
+    if (hasSound != 0)
+    {
+        const int32_t state = audio->GetSoundStateByName(sound, -1);
+        if (state == AMBIENCE_SOUND_PAUSED)
+            audio->PauseSound(sound, 0, -1);
+        else if (state == AMBIENCE_SOUND_STOPPED)
+            StartAmbience(m_playingAmbience, m_playingAmbience->AmbienceVolume);
+    }
+    if (m_ambienceFadingIn != 0)
+    {
+        m_ambienceLevel += m_ambienceFadeSpeed * seconds;
+        if (m_ambienceLevel >= 1.0f)
+        {
+            m_ambienceLevel = 1.0f;
+            m_ambienceFadingIn = 0;
+        }
+    }
+    else if (m_ambienceFadingOut != 0)
+    {
+        m_ambienceLevel -= m_ambienceFadeSpeed * seconds;
+        if (m_ambienceLevel <= 0.0f)
+        {
+            m_ambienceLevel = 0.0f;
+            m_ambienceFadingIn = 0;
+            m_ambienceFadingOut = 0;
+        }
+    }
+    if (hasSound != 0)
+        audio->SetSoundLevel(sound, m_ambienceLevel);
+}
+
+void SOctreeSceneManager::ResetAmbience()
+{
+    m_ambienceEnabled = 1;
+    m_ambienceFadingIn = 0;
+    m_ambienceFadingOut = 0;
+    m_ambienceLevel = 0.0f;
+    m_ambienceFadeSpeed = AMBIENCE_DEFAULT_FADE_SPEED;
+    m_currentAmbience = nullptr;
+    m_previousAmbience = nullptr;
+    m_playingAmbience = nullptr;
+}
+
+void SOctreeSceneManager::PlayMapMusic(int32_t flags, float fadeSeconds)
+{
+    if ((flags & 1) == 0)
+        return;
+    ISceneHost* host = SGetSceneHost();
+    m_ambienceEnabled = 1;
+    SVolume* volume = FindAmbienceVolume(host != nullptr ? host->GetSceneCamera() : nullptr);
+    m_playingAmbience = nullptr;
+    m_currentAmbience = nullptr;
+    if (volume == nullptr)
+        return;
+    m_previousAmbience = nullptr;
+    m_currentAmbience = volume;
+    m_playingAmbience = volume;
+    // Started silent, then raised by the audio system over the given time.
+    StartAmbience(volume, 0.0f);
+    m_ambienceLevel = 1.0f;
+    m_ambienceFadingIn = 0;
+    m_ambienceFadeSpeed = AmbienceFadeSpeedOf(volume);
+    SAudioSystem* audio = host != nullptr ? host->GetSceneAudioSystem() : nullptr;
+    if (audio != nullptr && !volume->AmbienceSound.empty())
+        audio->IncreaseSound(volume->AmbienceSound.c_str(),
+                             static_cast<int32_t>(std::max(fadeSeconds, 0.0f) * 1000.0f), 0, -1,
+                             volume->AmbienceVolume);
+}
+
+void SOctreeSceneManager::StopMapMusic(int32_t flags, float fadeSeconds)
+{
+    if ((flags & 1) == 0)
+        return;
+    ISceneHost* host = SGetSceneHost();
+    SAudioSystem* audio = host != nullptr ? host->GetSceneAudioSystem() : nullptr;
+    if (audio != nullptr && m_playingAmbience != nullptr &&
+        !m_playingAmbience->AmbienceSound.empty())
+        audio->FadeOutSound(m_playingAmbience->AmbienceSound.c_str(),
+                            static_cast<int32_t>(std::max(fadeSeconds, 0.0f) * 1000.0f));
+    m_ambienceEnabled = 0;
 }

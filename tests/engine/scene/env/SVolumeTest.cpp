@@ -234,3 +234,61 @@ TEST_F(SVolumeTest, TheFogOfTheFramesVolumeBlendsToTheNextAndGoesWithIt)
     EXPECT_EQ("SetFog 0 00000000 0 0", m_bench.Ri.Of("SetFog").front());
     EXPECT_EQ(nullptr, m_bench.Scene->GetFogVolume());
 }
+
+TEST_F(SVolumeTest, TheAmbienceFadesOutLeavingItsVolumeAndInAgainWithoutARestart)
+{
+    SVolume* volume = AddVolume(SVector3::ZERO, 1000.0f);
+    volume->AmbienceEnabled = 1;
+    volume->AmbienceFadeTime = 2.0f;
+    SOctreeSceneManager& scene = *m_bench.Scene;
+    scene.Update(0.5f);
+    EXPECT_EQ(volume, scene.GetPlayingAmbience());
+    EXPECT_FLOAT_EQ(0.25f, scene.GetAmbienceLevel());
+    scene.Update(1.0f);
+    scene.Update(1.0f);
+    EXPECT_FLOAT_EQ(1.0f, scene.GetAmbienceLevel());
+    EXPECT_EQ(0u, scene.IsAmbienceFadingIn());
+    // Out of the volume: down at 1 / fade time a second.
+    m_bench.Camera->SetPosition(SVector3{5000.0f, 0.0f, 0.0f});
+    scene.Update(1.0f);
+    EXPECT_FLOAT_EQ(0.5f, scene.GetAmbienceLevel());
+    EXPECT_EQ(1u, scene.IsAmbienceFadingOut());
+    // Back before it is silent: up again, the same volume still playing.
+    m_bench.Camera->SetPosition(SVector3::ZERO);
+    scene.Update(0.5f);
+    EXPECT_FLOAT_EQ(0.75f, scene.GetAmbienceLevel());
+    EXPECT_EQ(volume, scene.GetPlayingAmbience());
+    // Out until silent: the sound is handed to no volume.
+    m_bench.Camera->SetPosition(SVector3{5000.0f, 0.0f, 0.0f});
+    scene.Update(1.0f);
+    scene.Update(1.0f);
+    EXPECT_FLOAT_EQ(0.0f, scene.GetAmbienceLevel());
+    scene.Update(0.1f);
+    EXPECT_EQ(nullptr, scene.GetPlayingAmbience());
+    // A volume that leaves the scene is forgotten.
+    m_bench.Camera->SetPosition(SVector3::ZERO);
+    scene.Update(0.1f);
+    EXPECT_EQ(volume, scene.GetPlayingAmbience());
+    scene.RemoveSceneNode(volume);
+    EXPECT_EQ(nullptr, scene.GetPlayingAmbience());
+}
+
+TEST_F(SVolumeTest, MapMusicStartsTheAmbienceAtFullLevelAndStopsItsUpdates)
+{
+    SVolume* volume = AddVolume(SVector3::ZERO, 1000.0f);
+    volume->AmbienceEnabled = 1;
+    SOctreeSceneManager& scene = *m_bench.Scene;
+    // Bit 0 clear: nothing.
+    scene.PlayMapMusic(2, 1.0f);
+    EXPECT_EQ(nullptr, scene.GetPlayingAmbience());
+    scene.PlayMapMusic(1, 1.0f);
+    EXPECT_EQ(volume, scene.GetPlayingAmbience());
+    EXPECT_FLOAT_EQ(1.0f, scene.GetAmbienceLevel());
+    EXPECT_EQ(0u, scene.IsAmbienceFadingIn());
+    // Stopped: the ambience is no longer updated, so leaving the volume changes nothing.
+    scene.StopMapMusic(1, 1.0f);
+    m_bench.Camera->SetPosition(SVector3{5000.0f, 0.0f, 0.0f});
+    scene.Update(1.0f);
+    EXPECT_FLOAT_EQ(1.0f, scene.GetAmbienceLevel());
+    EXPECT_EQ(volume, scene.GetPlayingAmbience());
+}
