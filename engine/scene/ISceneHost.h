@@ -169,6 +169,19 @@ public:
     virtual int32_t HasSceneLightEnvironment() = 0;
     virtual float GetSceneLightIntensity() = 0;
 
+    // What the sky and the coronas read (render thread).
+
+    /// The scaled running time in seconds (the sum of the scaled frame steps); 0 without time.
+    virtual float GetSceneTotalTime() { return 0.0f; }
+    /// The scene of the current map slot (borrowed), or null.
+    virtual IOctreeSceneManager* GetCurrentSceneManager() { return nullptr; }
+    /// Nonzero while the facade draws without sky.
+    virtual int32_t IsSceneSkyLess() { return 0; }
+    /// Nonzero while the facade draws its mirrored (reflection) pass.
+    virtual int32_t IsSceneMirroredPass() { return 0; }
+    /// Nonzero while the scene shows the fog of its volumes ("EnableSceneFog").
+    virtual int32_t IsSceneFogEnabled() { return 0; }
+
 protected:
     ~ISceneHost() = default;
 };

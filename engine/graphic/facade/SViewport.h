@@ -57,6 +57,8 @@ public:
     uint32_t PassMask = 0xFFFFFFFFu;
     uint32_t Flags = DEFAULT_FLAGS;
     uint32_t Enabled = 1;
+    /// The normal of the mirror plane of a reflection pass (the plane runs through the camera).
+    SVector3 MirrorNormal{0.0f, 1.0f, 0.0f};
 
 private:
     void TakeCamera();

@@ -117,6 +117,46 @@ public:
     /// Replaces the corona material (referenced; null allowed).
     void SetCoronaMaterial(SGraphicObject* material);
     SGraphicObject* GetCoronaMaterial() const { return m_coronaMaterial; }
+    // The corona settings (the scene's coronas and the sky's sun read and set them).
+    uint32_t GetCoronaEnabled() const { return m_coronaEnabled; }
+    void SetCoronaEnabled(uint32_t enabled) { m_coronaEnabled = enabled; }
+    float GetCoronaFadeSpeed() const { return m_coronaFadeSpeed; }
+    void SetCoronaFadeSpeed(float speed) { m_coronaFadeSpeed = speed; }
+    float GetCoronaSize() const { return m_coronaSize; }
+    float GetCoronaMinSize() const { return m_coronaMinSize; }
+    float GetCoronaMaxSize() const { return m_coronaMaxSize; }
+    void SetCoronaSizes(float size, float minimum, float maximum)
+    {
+        m_coronaSize = size;
+        m_coronaMinSize = minimum;
+        m_coronaMaxSize = maximum;
+    }
+    float GetCoronaDistance() const { return m_coronaDistance; }
+    void SetCoronaDistance(float distance) { m_coronaDistance = distance; }
+    const SVector3& GetCoronaOffset() const { return m_coronaOffset; }
+    void SetCoronaOffset(const SVector3& offset) { m_coronaOffset = offset; }
+    /// How far before the glow the occlusion ray ends.
+    float GetCoronaStopDistance() const { return m_coronaOcclusionMargin; }
+    void SetCoronaStopDistance(float distance) { m_coronaOcclusionMargin = distance; }
+    /// Nonzero: the occlusion ray runs 100,000 units instead of to the glow.
+    uint32_t GetCoronaAtInfinity() const { return m_coronaAtInfinity; }
+    void SetCoronaAtInfinity(uint32_t on) { m_coronaAtInfinity = on; }
+    /// The facing test: its flag and its angle in degrees.
+    uint32_t GetCoronaOneSided() const { return m_coronaOneSided; }
+    float GetCoronaConeAngle() const { return m_coronaConeAngle; }
+    void SetCoronaFacing(uint32_t oneSided, float angle)
+    {
+        m_coronaOneSided = oneSided;
+        m_coronaConeAngle = angle;
+    }
+    /// Marks the transform changed (the matrices and the world box follow it).
+    void MarkTransformChanged() { m_transformChanged = 1; }
+    /// Places the world box as given (it stays until the box is marked dirty again).
+    void SetWorldBox(const SBox& box)
+    {
+        m_worldBox = box;
+        m_boxDirty = 0;
+    }
     /// Shakes with the damping the node has.
     void Shake(const SVector3& frequency, const SVector3& amplitude, float seconds);
     /// One step of a running shake.

@@ -58,6 +58,8 @@ SOctreeSceneManager::SOctreeSceneManager()
 SOctreeSceneManager::~SOctreeSceneManager()
 {
     RemoveEverything();
+    m_corona.Clear();
+    SetCurrentSky(nullptr);
 }
 
 IOctreeSceneManager* SOctreeSceneManager::Create()
@@ -150,9 +152,12 @@ void SOctreeSceneManager::RemoveSceneNode(SGraphicObject* object)
     if (node->GetOctreeCell()->RemoveNode(node) == 0)
         SGraphicOutputLine("Warning: Node Error");
     node->SetPlacement(nullptr, nullptr);
+    // No corona reads a node after it left the scene.
+    m_corona.ForgetNode(node);
     auto volume = std::find(m_volumes.begin(), m_volumes.end(), node);
     if (volume != m_volumes.end())
         m_volumes.erase(volume);
+    ForgetVolume(node);
 
     const uint32_t id = node->GetObjectId();
     auto entry = m_nodeMap.find(id);
@@ -258,6 +263,7 @@ void SOctreeSceneManager::Update(float seconds)
         node->Release();
     }
     m_deadList.clear();
+    UpdateAmbientVolume(camera, seconds);
 }
 
 void SOctreeSceneManager::EnterPusher(SSceneNode* node)
@@ -285,6 +291,11 @@ void SOctreeSceneManager::Clear()
 {
     RemoveEverything();
     m_weatherEffect.clear();
+    m_corona.Clear();
+    SetCurrentSky(nullptr);
+    SetFogState(0, 0, 0.0f, 0.0f);
+    m_fogBlend = SFogBlend{};
+    ResetAmbience();
 }
 
 void SOctreeSceneManager::RemoveEverything()
@@ -306,15 +317,6 @@ void SOctreeSceneManager::RemoveEverything()
 
 // The environment-volume operations.
 
-IVolume* SOctreeSceneManager::UpdateVolumeAt(const SVector3& /*point*/)
-{
-    return nullptr;
-}
-
-void SOctreeSceneManager::UseVolumeFogImmediately()
-{
-}
-
 void SOctreeSceneManager::SetAmbientWeather(const char* /*effectName*/)
 {
 }
@@ -322,12 +324,4 @@ void SOctreeSceneManager::SetAmbientWeather(const char* /*effectName*/)
 void SOctreeSceneManager::SetWeathEffect(const char* effectName)
 {
     m_weatherEffect = effectName != nullptr ? effectName : "";
-}
-
-void SOctreeSceneManager::PlayMapMusic(int32_t /*value*/, float /*fadeSeconds*/)
-{
-}
-
-void SOctreeSceneManager::StopMapMusic(int32_t /*value*/, float /*fadeSeconds*/)
-{
 }

@@ -8,11 +8,14 @@
 
 #include "engine/base/math/SVector3.h"
 #include "engine/scene/IOctreeSceneManager.h"
+#include "engine/scene/env/SCorona.h"
 #include "engine/scene/octree/SScenePusherGrid.h"
 
 class ICamera;
 class SOctreeCell;
 class SSceneNode;
+class SSky;
+class SVolume;
 struct SCheckResult;
 
 /// The scene of one open map: its nodes in an id map (one reference each) and in a loose
@@ -108,6 +111,56 @@ public:
     uint32_t GetPickCounter() const { return m_pickCounter; }
     const std::string& GetWeatherEffectName() const { return m_weatherEffect; }
 
+    // The sky and the coronas (SOctreeSceneSky.cpp).
+
+    /// The coronas of the scene.
+    SCorona& GetCorona() { return m_corona; }
+    /// The sky drawn this frame (borrowed; the scene holds a reference while it is current), or
+    /// null.
+    SSky* GetCurrentSky() const { return m_currentSky; }
+    void SetCurrentSky(SSky* sky);
+    /// Offers the node's corona when it is on and the camera is within its distance.
+    void RegisterCorona(SSceneNode* node, ICamera* camera);
+    /// The scene's fog as the environment volumes set it: on, colour, start and end.
+    uint32_t IsFogOn() const { return m_fogOn; }
+    uint32_t GetFogColor() const { return m_fogColor; }
+    float GetFogStart() const { return m_fogStart; }
+    float GetFogEnd() const { return m_fogEnd; }
+    void SetFogState(uint32_t on, uint32_t color, float start, float end);
+
+    // The environment volumes (SOctreeSceneVolumes.cpp): of the volumes holding a point, the
+    // first listed is chosen unless a later one lies inside its box or has its centre nearer.
+
+    /// The volume with an ambience holding the camera, or null.
+    SVolume* FindAmbienceVolume(ICamera* camera);
+    /// The volume with music holding the camera, or null.
+    SVolume* FindMusicVolume(ICamera* camera);
+    /// The volume holding the point, or null.
+    SVolume* FindVolumeAt(const SVector3& point);
+    /// The ambient colour (ARGB) of the volume with ambient colours holding the point: its
+    /// second colour when `second` is nonzero; NO_VOLUME_AMBIENT_COLOR without one.
+    uint32_t GetAmbientColorAt(const SVector3& point, int32_t second);
+    /// The frame's fog: the fogged volume of the frame holding the camera, blended towards when
+    /// it changes, set on the render interface.
+    void UpdateVolumeFog(IRenderInterface* renderInterface, ICamera* camera);
+    /// The sky of the frame's volume with a sky holding the camera becomes the current sky.
+    void SelectSky(ICamera* camera);
+    /// The volume whose fog the scene shows (borrowed), or null.
+    SVolume* GetFogVolume() const { return m_fogVolume; }
+    /// The ambient colour where no volume gives one.
+    static constexpr uint32_t NO_VOLUME_AMBIENT_COLOR = 0xFF4D4D4Du;
+    /// The ambient sound of the volume holding the camera: started, faded in and out at
+    /// 1 / the volume's fade time a second, handed to the next volume once silent.
+    void UpdateAmbientVolume(ICamera* camera, float seconds);
+    /// The ambient sound's level (0 to 1), fade flags and the volume it plays for (borrowed).
+    float GetAmbienceLevel() const { return m_ambienceLevel; }
+    uint32_t IsAmbienceFadingIn() const { return m_ambienceFadingIn; }
+    uint32_t IsAmbienceFadingOut() const { return m_ambienceFadingOut; }
+    SVolume* GetPlayingAmbience() const { return m_playingAmbience; }
+    /// The fade speeds: without a volume, and of a volume whose fade time is 0 or less.
+    static constexpr float AMBIENCE_DEFAULT_FADE_SPEED = 0.2f;
+    static constexpr float AMBIENCE_INSTANT_FADE_SPEED = 10000000.0f;
+
 private:
     // Destroy frees the scene.
     ~SOctreeSceneManager();
@@ -136,4 +189,45 @@ private:
     SScenePusherGrid m_pusherGrid;
     // The nodes of one update, each with a reference for the update's length.
     std::vector<SSceneNode*> m_updateList;
+    SCorona m_corona;
+    SSky* m_currentSky = nullptr; // one reference
+    uint32_t m_fogOn = 0;
+    uint32_t m_fogColor = 0;
+    float m_fogStart = 0.0f;
+    float m_fogEnd = 0.0f;
+    // The fog's blend towards a new volume: start, end and the colour's four channels.
+    struct SFogBlend
+    {
+        float from[6] = {};
+        float to[6] = {};
+        double elapsed = 0.0;
+        double duration = 0.0;
+        uint32_t active = 0;
+    };
+    SFogBlend m_fogBlend;
+    SVolume* m_fogVolume = nullptr; // borrowed: cleared when the volume leaves
+    // The volumes of the ambience and the music (borrowed: cleared when they leave).
+    SVolume* m_currentAmbience = nullptr;
+    SVolume* m_previousAmbience = nullptr;
+    SVolume* m_playingAmbience = nullptr;
+    SVolume* m_lastMusicVolume = nullptr;
+    uint32_t m_ambienceEnabled = 1;
+    uint32_t m_ambienceFadingIn = 0;
+    uint32_t m_ambienceFadingOut = 0;
+    float m_ambienceLevel = 0.0f;
+    float m_ambienceFadeSpeed = AMBIENCE_DEFAULT_FADE_SPEED;
+    // The audio system's answers for a sound's state.
+    static constexpr int32_t AMBIENCE_SOUND_STOPPED = 1;
+    static constexpr int32_t AMBIENCE_SOUND_PAUSED = 2;
+    // Starts or stops a volume's ambient sound; the fade speed a volume gives; one fade step.
+    static void StartAmbience(SVolume* volume, float volume01);
+    static void StopAmbience(SVolume* volume);
+    static float AmbienceFadeSpeedOf(const SVolume* volume);
+    void StepAmbience(float seconds);
+    // The ambience state back to its constructed values.
+    void ResetAmbience();
+    // Forgets every reference to a volume that leaves the scene.
+    void ForgetVolume(SSceneNode* node);
+    // Steps the fog's blend by the scene's time.
+    void StepFogBlend();
 };

@@ -14,6 +14,7 @@
 #include "engine/scene/ISceneHost.h"
 #include "engine/scene/ISkeletalInstance.h"
 #include "engine/scene/camera/SFrustum.h"
+#include "engine/scene/env/SSky.h"
 #include "engine/scene/node/SCheckResult.h"
 #include "engine/scene/node/SSceneNode.h"
 #include "engine/scene/octree/SOctreeCell.h"
@@ -79,6 +80,8 @@ void SOctreeSceneManager::Render(IRenderInterface* renderInterface, SViewport* v
     ICamera* camera = view->GetCamera();
     if (camera != nullptr)
         CullOctree(m_root.get(), SOctreeCell::RootCentre(), SOctreeCell::ROOT_HALF_SIZE, camera, 0);
+    UpdateVolumeFog(renderInterface, camera);
+    SelectSky(camera);
 
     if (IMap* map = LoadedMap(host))
     {
@@ -108,6 +111,8 @@ void SOctreeSceneManager::Render(IRenderInterface* renderInterface, SViewport* v
     const uint32_t black = 0;
     renderInterface->SetFog(0, &black, 0.0f, 0.0f);
     renderInterface->SetDepthOfField(0, 0.0f, 0.0f, 0.0f);
+    if (m_currentSky != nullptr)
+        m_currentSky->RenderAmbienceFront(renderInterface, view);
 }
 
 void SOctreeSceneManager::RenderBucket(uint32_t index, IRenderInterface* renderInterface,
@@ -128,6 +133,8 @@ void SOctreeSceneManager::RenderBucket(uint32_t index, IRenderInterface* renderI
             if (node->GetOwner() == nullptr || DrawsOwnedNode(node) != 0)
                 node->Render(renderInterface, view);
     }
+    if (index == LAYER_DEFAULT && m_currentSky != nullptr)
+        m_currentSky->RenderSky(renderInterface, view);
     if (index == LAYER_STATIC_MESH)
         if (IMap* map = LoadedMap(SGetSceneHost()))
             if (SStaticMeshBatchList* list = map->GetStaticMeshBatchList())
@@ -172,6 +179,7 @@ void SOctreeSceneManager::RenderBatches(IRenderInterface* renderInterface, SView
     for (SEmitterBatch* batch : emitters)
         if (batch != nullptr)
             batch->Submit(renderInterface, view, BATCH_BUFFER, BATCH_BUFFER);
+    m_corona.Prepare(renderInterface, view);
 
     SetBatchUsage(renderInterface, USAGE_DRAW);
     for (uint32_t i = 0; i < 2; ++i)
@@ -187,6 +195,7 @@ void SOctreeSceneManager::RenderBatches(IRenderInterface* renderInterface, SView
             batch->Render(renderInterface, view, BATCH_BUFFER, BATCH_BUFFER);
             batch->SetBatching(0);
         }
+    m_corona.Draw(renderInterface);
     SetBatchUsage(renderInterface, USAGE_APPEND);
 }
 
@@ -233,7 +242,7 @@ int32_t SOctreeSceneManager::IsDynamicKind(SSceneNode* node)
                : 0;
 }
 
-void SOctreeSceneManager::ClassifyNode(SSceneNode* node, ICamera* /*camera*/)
+void SOctreeSceneManager::ClassifyNode(SSceneNode* node, ICamera* camera)
 {
     if (node == nullptr)
         return;
@@ -247,6 +256,7 @@ void SOctreeSceneManager::ClassifyNode(SSceneNode* node, ICamera* /*camera*/)
         {
             if (IsTerrain(node) != 0)
                 m_buckets[LAYER_VOLUME].push_back(node);
+            RegisterCorona(node, camera);
             return;
         }
     }
@@ -261,6 +271,7 @@ void SOctreeSceneManager::ClassifyNode(SSceneNode* node, ICamera* /*camera*/)
         static_cast<uint8_t>(node->GetRenderFlags() | SSceneNode::RENDER_SEEN_LAST_FRAME));
     if (layer != LAYER_VOLUME && IsTerrain(node) != 0)
         m_buckets[LAYER_VOLUME].push_back(node);
+    RegisterCorona(node, camera);
 }
 
 // Picking.

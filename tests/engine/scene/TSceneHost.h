@@ -211,6 +211,11 @@ public:
     }
     int32_t HasSceneLightEnvironment() override { return LightEnvironment; }
     float GetSceneLightIntensity() override { return LightIntensity; }
+    float GetSceneTotalTime() override { return TotalTime; }
+    IOctreeSceneManager* GetCurrentSceneManager() override { return SlotScenes[CurrentSlot & 3]; }
+    int32_t IsSceneSkyLess() override { return SkyLess; }
+    int32_t IsSceneMirroredPass() override { return MirroredPass; }
+    int32_t IsSceneFogEnabled() override { return SceneFog; }
 
     // The resource the registry holds under the class and name (borrowed), or null.
     SGraphicObject* FindRegistered(const char* className, const char* name)
@@ -287,6 +292,12 @@ public:
     std::vector<std::pair<uint64_t, uint64_t>> UiNotifies;
     int32_t LightEnvironment = 0;
     float LightIntensity = 1.0f;
+    // What the sky and the coronas read: the scaled running time, the sky-less mode and the
+    // mirrored pass.
+    float TotalTime = 0.0f;
+    int32_t SkyLess = 0;
+    int32_t MirroredPass = 0;
+    int32_t SceneFog = 0;
 };
 
 // Scripted draws of the engine's random source while it lives: the values in order, then the

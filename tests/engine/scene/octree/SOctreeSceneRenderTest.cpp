@@ -160,16 +160,18 @@ TEST_F(SOctreeSceneRenderTest, BucketsBatchesAndTheLateListAreDrawnInTheirOrder)
         EXPECT_EQ((std::vector<std::string>{"L" + std::to_string(layer)}), Bucket(layer));
 
     m_scene->Render(&m_ri, &m_view);
+    // No volume gives fog: the frame starts with the fog off.
     const std::vector<std::string> expected = {
-        "node render L0",    "node render L1",           "node render L2",
-        "node render L3",    "node render L4",           "node render L5",
-        "node render L6",    "node prepass L7",          "node render L8",
-        "node render L10",   "SetVertexStreamUsage 1 0", "SetIndexStreamUsage 1 0",
-        "terrain0 submit 0", "mesh0 submit 0",           "terrain1 submit 0",
-        "mesh1 submit 0",    "SetVertexStreamUsage 2 0", "SetIndexStreamUsage 2 0",
-        "terrain0 render 0", "mesh0 render 0",           "terrain1 render 0",
-        "mesh1 render 0",    "SetVertexStreamUsage 0 0", "SetIndexStreamUsage 0 0",
-        "node late L7",      "SetFog 0 00000000 0 0",    "SetDepthOfField 0 0 0 0",
+        "SetFog 0 00000000 0 0",   "node render L0",    "node render L1",
+        "node render L2",          "node render L3",    "node render L4",
+        "node render L5",          "node render L6",    "node prepass L7",
+        "node render L8",          "node render L10",   "SetVertexStreamUsage 1 0",
+        "SetIndexStreamUsage 1 0", "terrain0 submit 0", "mesh0 submit 0",
+        "terrain1 submit 0",       "mesh1 submit 0",    "SetVertexStreamUsage 2 0",
+        "SetIndexStreamUsage 2 0", "terrain0 render 0", "mesh0 render 0",
+        "terrain1 render 0",       "mesh1 render 0",    "SetVertexStreamUsage 0 0",
+        "SetIndexStreamUsage 0 0", "node late L7",      "SetFog 0 00000000 0 0",
+        "SetDepthOfField 0 0 0 0",
     };
     EXPECT_EQ(expected, m_ri.Calls);
     for (uint32_t layer = 0; layer < 11; ++layer)
