@@ -20,6 +20,7 @@
 
 #include "tests/client/gameios/transfer/THttpServer.h"
 #include "tests/engine/base/support/TTempDir.h"
+#include "tools/T7zMaker.h"
 #include "tools/TSampleDataBuilder.h"
 
 extern char** environ;
@@ -247,25 +248,38 @@ TEST_F(TolvekWindowTest, FirstRunShowsTheLogoThenTheLauncherWithItsProgress)
     std::string error;
     ASSERT_EQ(1, TSampleDataBuilder::Build(m_dir.Path(), server.Url("/"), &error)) << error;
     // Short logo phases, so that the launcher is seen early (the settings are read before the
-    // install replaces them).
+    // install replaces them), and a resource archive of many small files, so that the install
+    // outlasts the logo and its bar is seen on its way.
     ASSERT_EQ(0, mkdir((m_dir / "data").c_str(), 0700));
     std::ofstream(m_dir / "data/gamesettings.ini")
-        << "[Game]\r\nFaceTime1=150\r\nFaceTime2=150\r\n";
+        << "[Game]\r\nFaceTime1=100\r\nFaceTime2=100\r\n";
+    // Two of them: the install unpacks on two threads, and the one that shows its progress
+    // gets one.
+    for (const char* name : {"r2", "r3"})
+    {
+        std::vector<T7zEntry> files;
+        for (int i = 0; i < 6000; ++i)
+            files.push_back(
+                T7zEntry{std::string(name) + "/" + std::to_string(i % 50) + "/" + std::to_string(i),
+                         std::to_string(i)});
+        ASSERT_EQ(1, TWrite7z(m_dir / ("bundle/res/" + std::string(name) + ".spk"), files));
+    }
 
     m_client = SpawnClient(display);
     ASSERT_GT(m_client, 0);
-    const std::string log = m_dir / "data/gameclient.log";
+    // Screenshots until the launcher has come and gone (the game view in its place).
     std::vector<Shot> shots;
+    bool launcherSeen = false;
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(100);
-    while (ReadFile(log).find("Initialize ui manager failed.\n") == std::string::npos &&
-           std::chrono::steady_clock::now() < limit)
+    while (std::chrono::steady_clock::now() < limit)
     {
         shots.push_back(Take());
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        launcherSeen = launcherSeen || shots.back().Launcher;
+        if (launcherSeen && !shots.back().Launcher && !shots.back().Logo)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    // After the launcher: the game view in its place.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const Shot after = Take();
+    const Shot after = shots.back();
     Stop(m_client, SIGTERM);
     const std::string out = ReadFile(m_dir / "out.txt");
     ASSERT_NE(std::string::npos, out.find("Welcomeback")) << out << ReadFile(m_dir / "err.txt");
@@ -295,7 +309,12 @@ TEST_F(TolvekWindowTest, FirstRunShowsTheLogoThenTheLauncherWithItsProgress)
                    b.BarFilled > a.BarFilled + 20 && b.ThumbX > a.ThumbX + 20 &&
                    a.ThumbX >= BAR_LEFT - 20;
         }
-    EXPECT_TRUE(grew) << out;
+    std::string seen;
+    for (const Shot& shot : shots)
+        seen += std::to_string(shot.Logo) + std::to_string(shot.Launcher) + " " +
+                std::to_string(shot.BarFilled) + " " + std::to_string(shot.ThumbX) + " " +
+                std::to_string(shot.DetailText) + "\n";
+    EXPECT_TRUE(grew) << seen;
     EXPECT_FALSE(after.Launcher);
     EXPECT_FALSE(after.Logo);
 }
