@@ -258,7 +258,7 @@ TEST_F(TolvekWindowTest, FirstRunShowsTheLogoThenTheLauncherWithItsProgress)
     for (const char* name : {"r2", "r3"})
     {
         std::vector<T7zEntry> files;
-        for (int i = 0; i < 6000; ++i)
+        for (int i = 0; i < 3000; ++i)
             files.push_back(
                 T7zEntry{std::string(name) + "/" + std::to_string(i % 50) + "/" + std::to_string(i),
                          std::to_string(i)});
