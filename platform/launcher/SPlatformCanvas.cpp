@@ -50,12 +50,14 @@ uint32_t SPlatformBitmap::Decode(const char* path, SDecodeImageFileFunc decode,
     SDecodedImage image;
     if (decode(path, &image) == 0 || image.pixels == nullptr)
         return 0;
-    const uint32_t row = image.width * 4;
-    if (image.width != 0 && image.height != 0 && image.pitch >= row)
+    // The decoder bounds its sizes; a record beyond them is refused rather than trusted.
+    const size_t row = static_cast<size_t>(image.width) * 4;
+    if (image.width != 0 && image.height != 0 && image.width <= MAX_SIDE &&
+        image.height <= MAX_SIDE && image.pitch >= row)
     {
         bitmap->Width = image.width;
         bitmap->Height = image.height;
-        bitmap->Pixels.resize(static_cast<size_t>(row) * image.height);
+        bitmap->Pixels.resize(row * image.height);
         const uint8_t* source = static_cast<const uint8_t*>(image.pixels);
         for (uint32_t y = 0; y < image.height; ++y)
             std::memcpy(bitmap->Pixels.data() + static_cast<size_t>(y) * row,

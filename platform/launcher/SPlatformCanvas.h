@@ -9,6 +9,9 @@
 /// A decoded picture: premultiplied RGBA, rows top first, 4 bytes a pixel.
 struct SPlatformBitmap
 {
+    /// The widest and tallest picture taken from a decoder, in pixels.
+    static constexpr uint32_t MAX_SIDE = 16384;
+
     uint32_t Width = 0;
     uint32_t Height = 0;
     std::vector<uint8_t> Pixels;

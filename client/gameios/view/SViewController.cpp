@@ -32,9 +32,8 @@ SViewController::~SViewController()
 {
     // The launcher first: its thread asks this controller until it is joined.
     hideLauncher();
-    if (SPlatformViewCompositor* compositor = Compositor())
-        if (m_view && compositor->GetRoot() == m_view.Get())
-            compositor->SetRoot(nullptr);
+    if (m_shownBy != nullptr && m_view && m_shownBy->GetRoot() == m_view.Get())
+        m_shownBy->SetRoot(nullptr);
     m_closedWebCtrl.reset();
     m_webCtrl.reset();
     m_logoCtrl.reset();
@@ -67,8 +66,9 @@ SPlatformView* SViewController::view()
         m_view->InitWithFrame(
             SPlatformRect{0.0f, 0.0f, screen.AppFrameWidth, screen.AppFrameHeight});
         // Where the platform draws the views, the window shows this container.
-        if (SPlatformViewCompositor* compositor = Compositor())
-            compositor->SetRoot(m_view.Get());
+        m_shownBy = Compositor();
+        if (m_shownBy != nullptr)
+            m_shownBy->SetRoot(m_view.Get());
         viewDidLoad();
     }
     return m_view.Get();

@@ -153,7 +153,8 @@ private:
     SLauncherViewController* m_launcherCtrl = nullptr;
     std::unique_ptr<SPlatformHeadlessLauncherView> m_launcherScreen;
     std::unique_ptr<SPlatformLauncherTouchRouter> m_launcherTouches;
-    SPlatformRef<SPlatformView> m_launcherSlot; // the launcher's place in the container
+    SPlatformViewCompositor* m_shownBy = nullptr; // non-owning: the window showing the container
+    SPlatformRef<SPlatformView> m_launcherSlot;   // the launcher's place in the container
     std::string m_launcherNibName;
     SIOSLauncher::Body m_launcherBody;
     ILauncherPushSetup* m_pushSetup = nullptr; // non-owning
