@@ -365,8 +365,6 @@ TEST(SPlatformLauncherTouchRouterTest, UnitTapReachesItsHandlerInBothDrivers)
                                      std::to_string(atY) + "\n0 touch-up 1 " + std::to_string(atX) +
                                      " " + std::to_string(atY) + "\n1 quit\n";
             ASSERT_EQ(1u, script.Parse(text, "taps", &error)) << error;
-            SPlatformHeadlessDriver fresh;
-            (void)fresh;
             driver->SetEventScript(script);
             driver->Run();
         };
