@@ -1,7 +1,6 @@
 #include "tools/TSampleDataBuilder.h"
 
-#include <png.h>
-
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -9,6 +8,7 @@
 
 #include "engine/base/codec/SCrc32.h"
 #include "tools/T7zMaker.h"
+#include "tools/TSamplePicture.h"
 #include "tools/TUpdateServerBuilder.h"
 
 namespace TSampleDataBuilderText
@@ -87,17 +87,16 @@ int32_t TSampleDataBuilder::BuildBundle(const std::string& bundle, const std::st
         Write(bundle + "/version.ini",
               TUpdateServerBuilder::VersionFileText(VERSION, PACKAGE_VERSION, VERSION), error) == 0)
         return 0;
-    // The logo: a dark blue picture of the screen's landscape shape.
-    if (WritePng(bundle + "/Logo2.png", 480, 320, 0x203060) == 0)
-    {
-        *error = "cannot write " + bundle + "/Logo2.png";
+    if (WriteBundlePictures(bundle, error) == 0)
         return 0;
-    }
     std::filesystem::create_directories(bundle + "/base");
     std::filesystem::create_directories(bundle + "/res");
-    if (TWrite7z(bundle + "/base/resbase.spk", {{"paklist.txt", PAKLIST},
-                                                {"gamesettings.ini", gameSettings},
-                                                {"scripts/ui/tvk_main.lua", UI_MAIN}}) == 0 ||
+    std::vector<T7zEntry> base = {{"paklist.txt", PAKLIST},
+                                  {"gamesettings.ini", gameSettings},
+                                  {"scripts/ui/tvk_main.lua", UI_MAIN}};
+    for (auto& entry : LauncherResources())
+        base.push_back(T7zEntry{entry.first, std::move(entry.second)});
+    if (TWrite7z(bundle + "/base/resbase.spk", base) == 0 ||
         TWrite7z(bundle + "/res/r1.spk", {{"res1/readme.txt", "The sample's resources.\n"}}) == 0)
     {
         *error = "cannot write the archives of " + bundle;
@@ -127,23 +126,105 @@ int32_t TSampleDataBuilder::BuildServer(const std::string& server, const std::st
                : 0;
 }
 
-int32_t TSampleDataBuilder::WritePng(const std::string& path, uint32_t width, uint32_t height,
-                                     uint32_t rgb)
+int32_t TSampleDataBuilder::WriteBundlePictures(const std::string& bundle, std::string* error)
 {
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
-    for (size_t at = 0; at < pixels.size(); at += 4)
+    // The logo's two phases: the name, then the name with a line under it, both of the
+    // screen's landscape shape.
+    TSamplePicture logo1(480, 320, 0x101820);
+    logo1.DrawText("Tolvek", 72, 240, 160, 0xF0F0F0);
+    TSamplePicture logo2(480, 320, 0x203060);
+    logo2.DrawText("Tolvek", 72, 240, 140, 0xF0F0F0);
+    logo2.DrawText("Sample data", 28, 240, 220, 0xA0B8E0);
+    // The bar as the screen lays it out (600 x 10 points) and its thumb (40 x 40): a ball
+    // whose two frames glow in turn.
+    TSamplePicture track(600, 10, BAR_TRACK_RGB);
+    TSamplePicture filled(600, 10, BAR_FILLED_RGB);
+    TSamplePicture thumb1(40, 40, BACKGROUND_RGB);
+    thumb1.FillEllipse(4, 4, 32, 32, 0xF0C030);
+    TSamplePicture thumb2(40, 40, BACKGROUND_RGB);
+    thumb2.FillEllipse(2, 2, 36, 36, 0xFFE070);
+    const std::pair<const char*, const TSamplePicture*> pictures[] = {
+        {"Logo1.png", &logo1},           {"Logo2.png", &logo2},    {"scrollbarback.png", &track},
+        {"scrollbarfront.png", &filled}, {"thumb_1.png", &thumb1}, {"thumb_2.png", &thumb2}};
+    for (const auto& picture : pictures)
+        if (picture.second->WritePng(bundle + "/" + picture.first) == 0)
+        {
+            *error = "cannot write " + bundle + "/" + picture.first;
+            return 0;
+        }
+    return 1;
+}
+
+std::vector<std::pair<std::string, std::string>> TSampleDataBuilder::LauncherResources()
+{
+    std::vector<std::pair<std::string, std::string>> entries;
+    // The background: the screen's size in one colour, a few hills and the eye's face at
+    // (267, 71), where the blinking eye is laid over it.
+    TSamplePicture back(SCREEN_WIDTH, SCREEN_HEIGHT, BACKGROUND_RGB);
+    back.FillEllipse(-120, 470, 520, 300, 0x2C6A58);
+    back.FillEllipse(560, 500, 520, 260, 0x2C6A58);
+    back.FillEllipse(247, 41, 80, 80, 0xE8C890);
+    entries.emplace_back("resbase/back.jpg", back.JpegBytes());
+    TSamplePicture eye(40, 20, 0xE8C890);
+    eye.FillEllipse(4, 2, 32, 16, 0xFFFFFF);
+    eye.FillEllipse(14, 4, 12, 12, 0x202020);
+    entries.emplace_back("resbase/eye.jpg", eye.JpegBytes());
+    TSamplePicture pao(200, 200, 0x401010);
+    pao.FillEllipse(10, 10, 180, 180, 0xF08020);
+    pao.FillEllipse(50, 50, 100, 100, 0xFFE040);
+    pao.DrawText("BOOM", 40, 100, 100, 0x801010);
+    entries.emplace_back("resbase/pao.jpg", pao.JpegBytes());
+    TSamplePicture hit(160, 100, 0x503070);
+    hit.DrawText("COMBO", 18, 80, 14, 0xF0E0FF);
+    entries.emplace_back("resbase/hit.jpg", hit.JpegBytes());
+    // The units: a heart that grows in three frames and bursts in two, a bomb and its blast.
+    const int32_t heartSizes[3] = {40, 60, 80};
+    for (int32_t frame = 0; frame < 3; ++frame)
     {
-        pixels[at] = static_cast<uint8_t>(rgb >> 16);
-        pixels[at + 1] = static_cast<uint8_t>(rgb >> 8);
-        pixels[at + 2] = static_cast<uint8_t>(rgb);
-        pixels[at + 3] = 0xFF;
+        TSamplePicture heart(90, 90, BACKGROUND_RGB);
+        const int32_t size = heartSizes[frame];
+        heart.FillHeart((90 - size) / 2, (90 - size) / 2, size, size, 0xE03050);
+        entries.emplace_back("resbase/heart/00" + std::to_string(frame + 1) + ".jpg",
+                             heart.JpegBytes());
     }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = width;
-    image.height = height;
-    image.format = PNG_FORMAT_RGBA;
-    return png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr) != 0 ? 1 : 0;
+    for (int32_t frame = 0; frame < 2; ++frame)
+    {
+        TSamplePicture burst(90, 90, BACKGROUND_RGB);
+        for (int32_t i = 0; i < 6; ++i)
+        {
+            const double angle = i * 3.14159265 / 3.0;
+            const int32_t reach = 18 + frame * 14;
+            burst.FillEllipse(35 + static_cast<int32_t>(std::lround(reach * std::cos(angle))),
+                              35 + static_cast<int32_t>(std::lround(reach * std::sin(angle))),
+                              20 - frame * 6, 20 - frame * 6, 0xF06080);
+        }
+        entries.emplace_back("resbase/heart/00" + std::to_string(frame + 4) + ".jpg",
+                             burst.JpegBytes());
+    }
+    TSamplePicture bomb(90, 90, BACKGROUND_RGB);
+    bomb.FillEllipse(15, 20, 60, 60, 0x181818);
+    bomb.FillRect(52, 12, 6, 14, 0x806040);
+    bomb.FillEllipse(54, 4, 10, 10, 0xFFC020);
+    entries.emplace_back("resbase/bome/b02.jpg", bomb.JpegBytes());
+    TSamplePicture blast(90, 90, BACKGROUND_RGB);
+    blast.FillEllipse(5, 5, 80, 80, 0xF08020);
+    blast.FillEllipse(25, 25, 40, 40, 0xFFE040);
+    entries.emplace_back("resbase/bome/b01.jpg", blast.JpegBytes());
+    for (int32_t digit = 0; digit < 10; ++digit)
+    {
+        TSamplePicture number(40, 60, 0x503070);
+        number.DrawText(std::to_string(digit), 48, 20, 30, 0xFFFFFF);
+        entries.emplace_back("resbase/digit/n_" + std::to_string(digit) + ".jpg",
+                             number.JpegBytes());
+    }
+    entries.emplace_back("resbase/launchersettings.ini",
+                         "[text]\r\nfunword0=Boom! Hearts only, please.\r\n"
+                         "funword1=Another bomb? Really?\r\nfunword2=Kaboom!\r\n"
+                         "funword3=That was a bomb.\r\nfunword4=Mind the fuse!\r\n"
+                         "funword5=Bombs do not count.\r\n"
+                         "helptips=Tap the hearts while you wait\r\n"
+                         "resulttips_c=Combo score %d\r\n");
+    return entries;
 }
 
 int32_t TSampleDataBuilder::Write(const std::string& path, const std::string& bytes,

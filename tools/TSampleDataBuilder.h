@@ -2,15 +2,19 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 /// The client's sample data, made from nothing: the least the program needs
 /// for a whole first start. Below a root it writes
 ///
 /// - "bundle": the folder the program ships with: "Info.json", the localized
-///   texts, the logo picture "Logo2.png", "launcher.cfg" naming the update
-///   server, "version.ini", and the archives the first-run install unpacks
-///   ("base/resbase.spk" with the package list, "gamesettings.ini" and the UI's
-///   start script; "res/r1.spk" with a resource);
+///   texts, the logo's pictures "Logo1.png" and "Logo2.png", the launcher's
+///   bar and thumb pictures, "launcher.cfg" naming the update server,
+///   "version.ini", and the archives the first-run install unpacks
+///   ("base/resbase.spk" with the package list, "gamesettings.ini", the UI's
+///   start script and the launcher's pictures and texts under "resbase/";
+///   "res/r1.spk" with a resource);
 /// - "server": the folder tools/http_test_server.py serves as the update
 ///   server: the checksum of that "launcher.cfg", the server list with its
 ///   checksum, and the version file that reports the bundle's version as
@@ -25,6 +29,13 @@ public:
     static constexpr const char* VERSION = "1.0.3.0";
     /// The version of its packages.
     static constexpr const char* PACKAGE_VERSION = "1.0.0.0";
+    /// The colours of the launcher's background, its bar's track and filled part (0xRRGGBB).
+    static constexpr uint32_t BACKGROUND_RGB = 0x24506E;
+    static constexpr uint32_t BAR_TRACK_RGB = 0x3A3F4A;
+    static constexpr uint32_t BAR_FILLED_RGB = 0x3CD26E;
+    /// The launcher screen's size in points, which the background fills.
+    static constexpr uint32_t SCREEN_WIDTH = 960;
+    static constexpr uint32_t SCREEN_HEIGHT = 640;
 
     /// Writes "bundle" and "server" below `root` (created, and emptied first) for the update
     /// server at `baseUrl` ("http://127.0.0.1:<port>/"). 1, or 0 with `error` saying what
@@ -38,8 +49,10 @@ private:
                                std::string* error);
     // The text of the bundle's launcher.cfg for the server at `baseUrl`.
     static std::string LauncherCfg(const std::string& baseUrl);
-    // Writes a `width` x `height` PNG of one colour (0xRRGGBB); 1/0.
-    static int32_t WritePng(const std::string& path, uint32_t width, uint32_t height, uint32_t rgb);
+    // Writes the bundle's pictures of the logo and of the launcher's bar and thumb; 1/0.
+    static int32_t WriteBundlePictures(const std::string& bundle, std::string* error);
+    // The launcher's pictures and texts as entries of the base archive ("resbase/...").
+    static std::vector<std::pair<std::string, std::string>> LauncherResources();
     // Writes `bytes` to `path`, its folder created; 1/0 (with `error` naming the path).
     static int32_t Write(const std::string& path, const std::string& bytes, std::string* error);
 };

@@ -5,6 +5,7 @@
 #include <functional>
 
 class IPlatformEventListener;
+class SPlatformViewCompositor;
 class SPlatformView;
 struct SPlatformLocalNotification;
 
@@ -85,4 +86,8 @@ public:
     /// shows it elsewhere (the system's browser) and delivers the page's events
     /// (SPLATFORM_EVENT_WEB_*). Nothing by default: the event script plays the page.
     virtual void ShowWebPage(const char* /*address*/) {}
+    /// Where the platform draws the application's views itself (a window): what draws the
+    /// root view's subviews over the render view's frames (borrowed, lives as long as the
+    /// driver). Null by default: nothing is drawn, the screens only keep their state.
+    virtual SPlatformViewCompositor* GetCompositor() { return nullptr; }
 };

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/base/system/STime.h"
 #include "platform/SPlatformLayer.h"
 #include "platform/SPlatformScreen.h"
 #include "platform/SPlatformView.h"
@@ -62,6 +63,7 @@ uint32_t SPlatformSdlDriver::Open(uint32_t width, uint32_t height, const char* t
     // Every presented frame is copied out for the window.
     if (SPlatformView* view = GetRenderView())
         view->GetLayer()->SetCopyFrames(1);
+    m_compositor.SetRenderView(GetRenderView());
     return 1;
 }
 
@@ -157,6 +159,12 @@ void SPlatformSdlDriver::HandleWindowEvent(uint8_t windowEvent)
     case SDL_WINDOWEVENT_CLOSE:
         Terminate();
         break;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        m_exposed = 1;
+        m_shownPresents = 0;
+        break;
     default:
         break;
     }
@@ -239,11 +247,57 @@ void SPlatformSdlDriver::HandleSdlEvent(const SDL_Event& event)
     }
 }
 
+void SPlatformSdlDriver::ShowComposedFrame()
+{
+    const uint32_t now = SGetMilliSecondes();
+    if (m_lastComposeMs != 0 && now - m_lastComposeMs < COMPOSE_PERIOD_MS)
+        return;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(m_window, &width, &height);
+    if (width <= 0 || height <= 0)
+        return;
+    // A window the system uncovered has lost its pixels: it is drawn whole again.
+    uint32_t force = m_exposed;
+    m_exposed = 0;
+    if (m_canvas.GetWidth() != static_cast<uint32_t>(width) ||
+        m_canvas.GetHeight() != static_cast<uint32_t>(height))
+    {
+        m_canvas = SPlatformCanvas(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+        force = 1;
+    }
+    m_lastComposeMs = now != 0 ? now : 1;
+    if (m_compositor.Compose(m_canvas, m_scale, now, force) == 0)
+        return;
+    ShowPixels(const_cast<uint8_t*>(m_canvas.GetPixels().data()), m_canvas.GetWidth(),
+               m_canvas.GetHeight());
+}
+
+void SPlatformSdlDriver::ShowPixels(void* rgba, uint32_t width, uint32_t height)
+{
+    SDL_Surface* frame =
+        SDL_CreateRGBSurfaceWithFormatFrom(rgba, static_cast<int>(width), static_cast<int>(height),
+                                           32, static_cast<int>(width * 4), SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* target = SDL_GetWindowSurface(m_window);
+    if (frame != nullptr && target != nullptr)
+    {
+        SDL_BlitScaled(frame, nullptr, target, nullptr);
+        SDL_UpdateWindowSurface(m_window);
+    }
+    if (frame != nullptr)
+        SDL_FreeSurface(frame);
+}
+
 void SPlatformSdlDriver::ShowPresentedFrame()
 {
     SPlatformView* view = GetRenderView();
     if (m_window == nullptr || view == nullptr)
         return;
+    if (m_compositor.GetRoot() != nullptr)
+    {
+        ShowComposedFrame();
+        return;
+    }
     SPlatformLayer* layer = view->GetLayer();
     const uint32_t presents = layer->GetPresentCount();
     if (presents == m_shownPresents)
@@ -253,17 +307,7 @@ void SPlatformSdlDriver::ShowPresentedFrame()
     uint32_t height = 0;
     if (layer->GetFrameCopy(&m_frame, &width, &height) == 0 || width == 0 || height == 0)
         return;
-    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(
-        m_frame.data(), static_cast<int>(width), static_cast<int>(height), 32,
-        static_cast<int>(width * 4), SDL_PIXELFORMAT_RGBA32);
-    SDL_Surface* target = SDL_GetWindowSurface(m_window);
-    if (frame != nullptr && target != nullptr)
-    {
-        SDL_BlitScaled(frame, nullptr, target, nullptr);
-        SDL_UpdateWindowSurface(m_window);
-    }
-    if (frame != nullptr)
-        SDL_FreeSurface(frame);
+    ShowPixels(m_frame.data(), width, height);
 }
 
 void SPlatformSdlDriver::ShowAlert(const char* title, const char* button1, const char* button2,

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/driver/SPlatformHeadlessDriver.h"
+#include "platform/launcher/SPlatformCanvas.h"
+#include "platform/launcher/SPlatformViewCompositor.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -16,7 +18,9 @@ union SDL_Event;
 /// text with Return and Backspace, focus and minimising as the life-cycle
 /// events, closing as terminate, alerts as SDL message boxes and web
 /// addresses opened in the system's browser. SDL is pumped on the main
-/// thread from a timer of the loop.
+/// thread from a timer of the loop. Once the application gives the
+/// compositor its root view, the window shows what the compositor draws of
+/// that view (the launcher and the logo over the game's frames) instead.
 class SPlatformSdlDriver : public SPlatformHeadlessDriver
 {
 public:
@@ -24,6 +28,8 @@ public:
     static constexpr uint32_t MOUSE_TOUCH_ID = 1;
     /// Milliseconds between two looks at SDL's events and the presented frames.
     static constexpr uint32_t PUMP_PERIOD_MS = 4;
+    /// Milliseconds the compositor waits at least between two drawings of the window.
+    static constexpr uint32_t COMPOSE_PERIOD_MS = 16;
 
     SPlatformSdlDriver();
     ~SPlatformSdlDriver() override;
@@ -52,6 +58,8 @@ public:
     /// An http or https page opens in the system's browser; the page counts as loaded, and a
     /// message box's Close button closes it (a navigation to CLOSE_PAGE).
     void ShowWebPage(const char* address) override;
+    /// The window's compositor.
+    SPlatformViewCompositor* GetCompositor() override { return &m_compositor; }
     /// The address the in-game page's Close navigates to.
     static constexpr const char* CLOSE_PAGE = "tog:Close";
 
@@ -71,6 +79,8 @@ private:
     void BecomeActive();
     void Terminate();
     void ShowPresentedFrame();
+    void ShowComposedFrame();
+    void ShowPixels(void* rgba, uint32_t width, uint32_t height);
 
     SDL_Window* m_window = nullptr;
     float m_scale = 1.0f;
@@ -81,4 +91,8 @@ private:
     uint32_t m_active = 1; // a launched application starts active
     uint32_t m_terminated = 0;
     std::vector<uint8_t> m_frame;
+    SPlatformViewCompositor m_compositor;
+    SPlatformCanvas m_canvas{0, 0};
+    uint32_t m_lastComposeMs = 0;
+    uint32_t m_exposed = 0; // the window must be drawn again whole
 };

@@ -4,6 +4,9 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
+#include <cstddef>
+
 SPlatformFont* SPlatformFont::CreateWithFile(const char* path)
 {
     if (path == nullptr)
@@ -73,4 +76,52 @@ bool SPlatformFont::CopyTable(uint32_t tag, std::vector<uint8_t>& data) const
         return false;
     }
     return true;
+}
+
+bool SPlatformFont::RenderGlyph(uint32_t codepoint, uint32_t pixelSize, SPlatformGlyph& glyph) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    glyph = SPlatformGlyph();
+    if (pixelSize == 0 || pixelSize > 512 || FT_Set_Pixel_Sizes(m_face, 0, pixelSize) != 0)
+        return false;
+    if (FT_Load_Char(m_face, codepoint, FT_LOAD_RENDER) != 0)
+        return false;
+    const FT_GlyphSlot slot = m_face->glyph;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && bitmap.rows != 0 && bitmap.width != 0)
+        return false;
+    glyph.Width = bitmap.width;
+    glyph.Height = bitmap.rows;
+    glyph.Left = slot->bitmap_left;
+    glyph.Top = slot->bitmap_top;
+    glyph.Advance = static_cast<float>(slot->advance.x) / 64.0f;
+    glyph.Coverage.resize(static_cast<size_t>(bitmap.width) * bitmap.rows);
+    for (uint32_t row = 0; row < bitmap.rows; ++row)
+    {
+        // The pitch is negative for bitmaps stored bottom row first.
+        const unsigned char* source =
+            bitmap.buffer + static_cast<ptrdiff_t>(row) * static_cast<ptrdiff_t>(bitmap.pitch);
+        if (bitmap.pitch < 0)
+            source =
+                bitmap.buffer + static_cast<ptrdiff_t>(bitmap.rows - 1 - row) * (-bitmap.pitch);
+        std::copy(source, source + bitmap.width,
+                  glyph.Coverage.begin() + static_cast<ptrdiff_t>(row) * bitmap.width);
+    }
+    return true;
+}
+
+void SPlatformFont::GetLineMetrics(uint32_t pixelSize, float* ascent, float* descent) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    float up = 0.0f;
+    float down = 0.0f;
+    if (pixelSize != 0 && pixelSize <= 512 && FT_Set_Pixel_Sizes(m_face, 0, pixelSize) == 0)
+    {
+        up = static_cast<float>(m_face->size->metrics.ascender) / 64.0f;
+        down = -static_cast<float>(m_face->size->metrics.descender) / 64.0f;
+    }
+    if (ascent != nullptr)
+        *ascent = up;
+    if (descent != nullptr)
+        *descent = down;
 }

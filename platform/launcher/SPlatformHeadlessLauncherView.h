@@ -37,7 +37,7 @@ public:
     /// `superviewBounds`, whose animations end through `delay` (empty: they never end).
     SPlatformHeadlessLauncherView(const std::string& bundleFolder,
                                   const SPlatformRect& superviewBounds, DelayFunc delay);
-    ~SPlatformHeadlessLauncherView();
+    virtual ~SPlatformHeadlessLauncherView();
     SPlatformHeadlessLauncherView(const SPlatformHeadlessLauncherView&) = delete;
     SPlatformHeadlessLauncherView& operator=(const SPlatformHeadlessLauncherView&) = delete;
 

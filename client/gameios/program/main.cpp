@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "client/gameios/host/DecodeImageFile.h"
 #include "client/gameios/host/SAppDelegate.h"
 #include "client/gameios/launcher/SPushService.h"
 #include "client/gameios/view/SViewController.h"
@@ -26,7 +27,10 @@ namespace TolvekMain
 {
 SPlatformHeadlessDriver* MakeWindowDriver()
 {
-    return new SPlatformSdlDriver();
+    SPlatformSdlDriver* driver = new SPlatformSdlDriver();
+    // The window draws the launcher's and the logo's pictures with the host's decoder.
+    driver->GetCompositor()->SetImageDecoder(&DecodeImageFile, &FreeImageData);
+    return driver;
 }
 
 // The run's push service: the launcher builds its state, the delegate runs it. Made with the

@@ -49,6 +49,7 @@ SPlatformView* SLogoViewController::view()
         m_view->SetName("logo");
         m_image.Adopt(SPlatformView::Alloc());
         m_image->SetName("logo image");
+        m_image->SetImageFile(m_bundleFolder + "/" + FIRST_PICTURE);
         m_view->AddSubview(m_image.Get());
         viewDidLoad();
     }

@@ -20,6 +20,8 @@ class SLogoViewController
 public:
     /// The layout the controller loads, whatever it is asked for.
     static constexpr const char* NIB_NAME = "tvk_ui_logo";
+    /// The layout's picture, shown in the first phase, from the bundle.
+    static constexpr const char* FIRST_PICTURE = "Logo1.png";
     /// The picture of the second phase, from the bundle.
     static constexpr const char* SECOND_PICTURE = "Logo2.png";
     /// Each phase's length until the settings say otherwise.

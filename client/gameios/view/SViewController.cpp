@@ -12,7 +12,11 @@
 #include "platform/SPlatformView.h"
 #include "platform/console/SConsole.h"
 #include "platform/driver/IPlatformDriver.h"
+#include "platform/font/SPlatformFont.h"
+#include "platform/launcher/SPlatformDrawnLauncherView.h"
 #include "platform/launcher/SPlatformHeadlessLauncherView.h"
+#include "platform/launcher/SPlatformLauncherTouchRouter.h"
+#include "platform/launcher/SPlatformViewCompositor.h"
 
 SViewController::SViewController(SAppDelegate* delegate, const std::string& nibName)
     : m_delegate(delegate), m_nibName(nibName)
@@ -28,6 +32,8 @@ SViewController::~SViewController()
 {
     // The launcher first: its thread asks this controller until it is joined.
     hideLauncher();
+    if (m_shownBy != nullptr && m_view && m_shownBy->GetRoot() == m_view.Get())
+        m_shownBy->SetRoot(nullptr);
     m_closedWebCtrl.reset();
     m_webCtrl.reset();
     m_logoCtrl.reset();
@@ -44,6 +50,12 @@ IPlatformDriver* SViewController::Driver() const
     return m_delegate != nullptr ? m_delegate->driver() : nullptr;
 }
 
+SPlatformViewCompositor* SViewController::Compositor() const
+{
+    IPlatformDriver* driver = Driver();
+    return driver != nullptr ? driver->GetCompositor() : nullptr;
+}
+
 SPlatformView* SViewController::view()
 {
     if (!m_view)
@@ -53,6 +65,10 @@ SPlatformView* SViewController::view()
         const SPlatformScreen::Facts screen = SPlatformScreen::GetMain();
         m_view->InitWithFrame(
             SPlatformRect{0.0f, 0.0f, screen.AppFrameWidth, screen.AppFrameHeight});
+        // Where the platform draws the views, the window shows this container.
+        m_shownBy = Compositor();
+        if (m_shownBy != nullptr)
+            m_shownBy->SetRoot(m_view.Get());
         viewDidLoad();
     }
     return m_view.Get();
@@ -71,8 +87,22 @@ void SViewController::showLauncher()
     const int32_t idiom = m_delegate != nullptr ? m_delegate->profile().Idiom : 0;
     m_launcherNibName = idiom != 0 ? "tvk_ui_launcher_ipad" : "tvk_ui_launcher_phone";
     SPlatformView* container = view();
-    m_launcherScreen = std::make_unique<SPlatformHeadlessLauncherView>(
-        bundlePath(), container->GetBounds(), SPlatformHeadlessLauncherView::DriverDelay(Driver()));
+    m_launcherSlot.Adopt(SPlatformView::Alloc());
+    m_launcherSlot->SetName("launcher");
+    m_launcherSlot->InitWithFrame(container->GetBounds());
+    // The platform decides: a window draws the screen, without one it only keeps its state.
+    if (SPlatformViewCompositor* compositor = Compositor())
+        m_launcherScreen = std::make_unique<SPlatformDrawnLauncherView>(
+            bundlePath(), container->GetBounds(),
+            SPlatformHeadlessLauncherView::DriverDelay(Driver()), compositor->GetImageDecoder(),
+            compositor->GetImageRelease(), PLATFORM_SYSTEM_FONT_PATH, compositor,
+            m_launcherSlot.Get());
+    else
+        m_launcherScreen = std::make_unique<SPlatformHeadlessLauncherView>(
+            bundlePath(), container->GetBounds(),
+            SPlatformHeadlessLauncherView::DriverDelay(Driver()));
+    m_launcherTouches = std::make_unique<SPlatformLauncherTouchRouter>(
+        Driver(), m_launcherScreen.get(), m_launcherSlot.Get());
     // The launcher's detail text and progress also go where the platform shows a status.
     if (IPlatformDriver* driver = Driver())
         m_launcherScreen->SetStatusSink([driver](const std::string& status)
@@ -82,9 +112,6 @@ void SViewController::showLauncher()
     if (m_launcherBody)
         m_launcherCtrl->SetLauncherBody(m_launcherBody);
     m_launcherCtrl->SetPushSetup(m_pushSetup);
-    m_launcherSlot.Adopt(SPlatformView::Alloc());
-    m_launcherSlot->SetName("launcher");
-    m_launcherSlot->InitWithFrame(container->GetBounds());
     container->InsertSubview(m_launcherSlot.Get(), LAUNCHER_INDEX);
     m_launcherCtrl->viewDidLoad();
     m_launcherCtrl->viewDidAppear();
@@ -96,6 +123,7 @@ void SViewController::hideLauncher()
     if (launcher == nullptr)
         return;
     launcher->stop();
+    m_launcherTouches.reset();
     if (m_launcherSlot)
         m_launcherSlot->RemoveFromSuperview();
     m_launcherSlot.Reset(nullptr);

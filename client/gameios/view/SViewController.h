@@ -18,6 +18,8 @@ class SGameWebviewController;
 class SLauncherViewController;
 class SLogoViewController;
 class SPlatformHeadlessLauncherView;
+class SPlatformLauncherTouchRouter;
+class SPlatformViewCompositor;
 class SPlatformView;
 
 /// The window's root view controller: its view is an empty container that
@@ -133,6 +135,8 @@ public:
 
 private:
     IPlatformDriver* Driver() const;
+    // Where the platform draws the views (a window), or null.
+    SPlatformViewCompositor* Compositor() const;
 
     SAppDelegate* m_delegate; // non-owning
     std::string m_nibName;
@@ -148,7 +152,9 @@ private:
     // it, was joined.
     SLauncherViewController* m_launcherCtrl = nullptr;
     std::unique_ptr<SPlatformHeadlessLauncherView> m_launcherScreen;
-    SPlatformRef<SPlatformView> m_launcherSlot; // the launcher's place in the container
+    std::unique_ptr<SPlatformLauncherTouchRouter> m_launcherTouches;
+    SPlatformViewCompositor* m_shownBy = nullptr; // non-owning: the window showing the container
+    SPlatformRef<SPlatformView> m_launcherSlot;   // the launcher's place in the container
     std::string m_launcherNibName;
     SIOSLauncher::Body m_launcherBody;
     ILauncherPushSetup* m_pushSetup = nullptr; // non-owning

@@ -53,7 +53,8 @@ protected:
             m_driver.AddTimer(time, 0,
                               [this, &seen]
                               {
-                                  const bool second = !m_logo->image()->GetImageFile().empty();
+                                  const bool second =
+                                      m_logo->image()->GetImageFile() == m_dir / "bundle/Logo2.png";
                                   const bool shown = m_logo->view()->GetSuperview() != nullptr;
                                   seen.push_back(std::string(second ? "Logo2" : "Logo1") +
                                                  (shown ? "/shown" : "/gone"));

@@ -1,0 +1,320 @@
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/client/gameios/transfer/THttpServer.h"
+#include "tests/engine/base/support/TTempDir.h"
+#include "tools/T7zMaker.h"
+#include "tools/TSampleDataBuilder.h"
+
+extern char** environ;
+
+// The client program in a window on a virtual display (Xvfb, started here on
+// a free display number): its first run on the sample data is watched through
+// screenshots of the display, read back with Xlib. The display is the
+// window's size, so the window (centred, no window manager) covers it.
+namespace
+{
+constexpr int SCREEN_WIDTH = 960;
+constexpr int SCREEN_HEIGHT = 640;
+// The launcher's places on that screen (the sample's 960 x 640 screen fits it unscaled).
+constexpr int BAR_LEFT = 180;
+constexpr int BAR_WIDTH = 600;
+constexpr int BAR_ROW = 595;
+constexpr int THUMB_ROW = 595;
+
+// What a screenshot showed, by a few pixels.
+struct Shot
+{
+    bool Logo = false;     // either picture of the logo
+    bool Launcher = false; // the launcher's background
+    int BarFilled = 0;     // pixels of the bar in its filled colour
+    int ThumbX = -1;       // the middle of the thumb's bright pixels on its row
+    bool DetailText = false;
+};
+
+bool Near(unsigned long pixel, uint32_t rgb, int tolerance)
+{
+    const int parts[3][2] = {
+        {static_cast<int>((pixel >> 16) & 0xFF), static_cast<int>(rgb >> 16)},
+        {static_cast<int>((pixel >> 8) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF)},
+        {static_cast<int>(pixel & 0xFF), static_cast<int>(rgb & 0xFF)}};
+    for (const auto& part : parts)
+        if (std::abs(part[0] - part[1]) > tolerance)
+            return false;
+    return true;
+}
+
+int Brightness(unsigned long pixel)
+{
+    return static_cast<int>(((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF));
+}
+
+class TolvekWindowTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        if (m_display != nullptr)
+            XCloseDisplay(m_display);
+        Stop(m_client, SIGTERM);
+        Stop(m_xvfb, SIGTERM);
+    }
+
+    static void Stop(pid_t& child, int signal)
+    {
+        if (child <= 0)
+            return;
+        kill(child, signal);
+        int status = 0;
+        waitpid(child, &status, 0);
+        child = -1;
+    }
+
+    // Starts Xvfb on a display number it picks itself; the number, or -1.
+    int StartXvfb()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return -1;
+        fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+        const std::string fd = std::to_string(fds[1]);
+        const std::string screen =
+            std::to_string(SCREEN_WIDTH) + "x" + std::to_string(SCREEN_HEIGHT) + "x24";
+        std::vector<std::string> words = {"Xvfb", "-displayfd", fd,    "-screen", "0",
+                                          screen, "-nolisten",  "tcp", "-noreset"};
+        std::vector<char*> arguments;
+        for (std::string& word : words)
+            arguments.push_back(word.data());
+        arguments.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, (m_dir / "xvfb.log").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int spawned =
+            posix_spawnp(&m_xvfb, "Xvfb", &actions, nullptr, arguments.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (spawned != 0)
+        {
+            m_xvfb = -1;
+            close(fds[0]);
+            return -1;
+        }
+        // Xvfb writes the number once it listens.
+        std::string number;
+        pollfd wait = {fds[0], POLLIN, 0};
+        char c = 0;
+        while (poll(&wait, 1, 20000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        return number.empty() ? -1 : std::atoi(number.c_str());
+    }
+
+    static bool HaveXvfb()
+    {
+        const char* path = getenv("PATH");
+        std::stringstream folders(path != nullptr ? path : "/usr/bin");
+        std::string folder;
+        while (std::getline(folders, folder, ':'))
+            if (access((folder + "/Xvfb").c_str(), X_OK) == 0)
+                return true;
+        return false;
+    }
+
+    pid_t SpawnClient(int display)
+    {
+        const std::string displayVariable = "DISPLAY=:" + std::to_string(display);
+        std::vector<std::string> environment;
+        for (char** variable = environ; *variable != nullptr; ++variable)
+            if (std::string(*variable).rfind("DISPLAY=", 0) != 0 &&
+                std::string(*variable).rfind("SDL_VIDEODRIVER=", 0) != 0)
+                environment.push_back(*variable);
+        environment.push_back(displayVariable);
+        std::vector<char*> envp;
+        for (std::string& variable : environment)
+            envp.push_back(variable.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> words = {TOLVEK_PROGRAM,   "--driver",     "sdl",
+                                          "--data-root",    m_dir / "data", "--bundle",
+                                          m_dir / "bundle", "--time-limit", "120"};
+        std::vector<char*> arguments;
+        for (std::string& word : words)
+            arguments.push_back(word.data());
+        arguments.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, (m_dir / "out.txt").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, (m_dir / "err.txt").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t child = -1;
+        if (posix_spawn(&child, TOLVEK_PROGRAM, &actions, nullptr, arguments.data(), envp.data()) !=
+            0)
+            child = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        return child;
+    }
+
+    static std::string ReadFile(const std::string& path)
+    {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // A screenshot of the whole display, judged by the launcher's and the logo's pixels.
+    Shot Take()
+    {
+        Shot shot;
+        Window root = DefaultRootWindow(m_display);
+        XImage* image =
+            XGetImage(m_display, root, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return shot;
+        const unsigned long corner = XGetPixel(image, 10, 10);
+        shot.Logo = Near(corner, 0x101820, 6) || Near(corner, 0x203060, 6);
+        // The background where nothing of the launcher lies over it.
+        shot.Launcher = Near(XGetPixel(image, 100, 200), TSampleDataBuilder::BACKGROUND_RGB, 6) &&
+                        Near(XGetPixel(image, 900, 300), TSampleDataBuilder::BACKGROUND_RGB, 6);
+        if (shot.Launcher)
+        {
+            for (int x = BAR_LEFT; x < BAR_LEFT + BAR_WIDTH; ++x)
+                if (Near(XGetPixel(image, x, BAR_ROW), TSampleDataBuilder::BAR_FILLED_RGB, 12))
+                    ++shot.BarFilled;
+            // The thumb's ball is the only yellow on its row above the bar.
+            int sum = 0;
+            int count = 0;
+            for (int x = 0; x < SCREEN_WIDTH; ++x)
+            {
+                const unsigned long pixel = XGetPixel(image, x, THUMB_ROW);
+                if (((pixel >> 16) & 0xFF) > 200 && ((pixel >> 8) & 0xFF) > 150 &&
+                    (pixel & 0xFF) < 140)
+                {
+                    sum += x;
+                    ++count;
+                }
+            }
+            shot.ThumbX = count > 0 ? sum / count : -1;
+            // The detail label: light text on the background.
+            int bright = 0;
+            for (int y = 552; y < 578; ++y)
+                for (int x = 180; x < 680; ++x)
+                    if (Brightness(XGetPixel(image, x, y)) > 600)
+                        ++bright;
+            shot.DetailText = bright > 20;
+        }
+        XDestroyImage(image);
+        return shot;
+    }
+
+    TTempDir m_dir;
+    pid_t m_xvfb = -1;
+    pid_t m_client = -1;
+    Display* m_display = nullptr;
+};
+} // namespace
+
+TEST_F(TolvekWindowTest, FirstRunShowsTheLogoThenTheLauncherWithItsProgress)
+{
+    if (!HaveXvfb())
+        GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb, which setup.sh installs): "
+                        "the window is not tested";
+    const int display = StartXvfb();
+    ASSERT_GE(display, 0) << ReadFile(m_dir / "xvfb.log");
+    m_display = XOpenDisplay((":" + std::to_string(display)).c_str());
+    ASSERT_NE(nullptr, m_display);
+
+    TClearProxies();
+    THttpServer server(m_dir / "server", m_dir.Path());
+    ASSERT_GT(server.Port(), 0);
+    std::string error;
+    ASSERT_EQ(1, TSampleDataBuilder::Build(m_dir.Path(), server.Url("/"), &error)) << error;
+    // Short logo phases, so that the launcher is seen early (the settings are read before the
+    // install replaces them), and a resource archive of many small files, so that the install
+    // outlasts the logo and its bar is seen on its way.
+    ASSERT_EQ(0, mkdir((m_dir / "data").c_str(), 0700));
+    std::ofstream(m_dir / "data/gamesettings.ini")
+        << "[Game]\r\nFaceTime1=100\r\nFaceTime2=100\r\n";
+    // Two of them: the install unpacks on two threads, and the one that shows its progress
+    // gets one.
+    for (const char* name : {"r2", "r3"})
+    {
+        std::vector<T7zEntry> files;
+        for (int i = 0; i < 3000; ++i)
+            files.push_back(
+                T7zEntry{std::string(name) + "/" + std::to_string(i % 50) + "/" + std::to_string(i),
+                         std::to_string(i)});
+        ASSERT_EQ(1, TWrite7z(m_dir / ("bundle/res/" + std::string(name) + ".spk"), files));
+    }
+
+    m_client = SpawnClient(display);
+    ASSERT_GT(m_client, 0);
+    // Screenshots until the launcher has come and gone (the game view in its place).
+    std::vector<Shot> shots;
+    bool launcherSeen = false;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(100);
+    while (std::chrono::steady_clock::now() < limit)
+    {
+        shots.push_back(Take());
+        launcherSeen = launcherSeen || shots.back().Launcher;
+        if (launcherSeen && !shots.back().Launcher && !shots.back().Logo)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const Shot after = shots.back();
+    Stop(m_client, SIGTERM);
+    const std::string out = ReadFile(m_dir / "out.txt");
+    ASSERT_NE(std::string::npos, out.find("Welcomeback")) << out << ReadFile(m_dir / "err.txt");
+
+    // The logo first, then the launcher.
+    size_t firstLogo = shots.size();
+    size_t firstLauncher = shots.size();
+    for (size_t i = 0; i < shots.size(); ++i)
+    {
+        if (shots[i].Logo && firstLogo == shots.size())
+            firstLogo = i;
+        if (shots[i].Launcher && firstLauncher == shots.size())
+            firstLauncher = i;
+    }
+    ASSERT_LT(firstLogo, shots.size());
+    ASSERT_LT(firstLauncher, shots.size());
+    EXPECT_LT(firstLogo, firstLauncher);
+    // Two points of the launcher's run: the bar's filled part longer, its thumb further right,
+    // the detail label written at both.
+    bool grew = false;
+    for (size_t early = firstLauncher; early < shots.size() && !grew; ++early)
+        for (size_t later = early + 1; later < shots.size() && !grew; ++later)
+        {
+            const Shot& a = shots[early];
+            const Shot& b = shots[later];
+            grew = a.Launcher && b.Launcher && a.DetailText && b.DetailText &&
+                   b.BarFilled > a.BarFilled + 20 && b.ThumbX > a.ThumbX + 20 &&
+                   a.ThumbX >= BAR_LEFT - 20;
+        }
+    std::string seen;
+    for (const Shot& shot : shots)
+        seen += std::to_string(shot.Logo) + std::to_string(shot.Launcher) + " " +
+                std::to_string(shot.BarFilled) + " " + std::to_string(shot.ThumbX) + " " +
+                std::to_string(shot.DetailText) + "\n";
+    EXPECT_TRUE(grew) << seen;
+    EXPECT_FALSE(after.Launcher);
+    EXPECT_FALSE(after.Logo);
+}
