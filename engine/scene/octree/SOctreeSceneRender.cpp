@@ -79,6 +79,7 @@ void SOctreeSceneManager::Render(IRenderInterface* renderInterface, SViewport* v
     ICamera* camera = view->GetCamera();
     if (camera != nullptr)
         CullOctree(m_root.get(), SOctreeCell::RootCentre(), SOctreeCell::ROOT_HALF_SIZE, camera, 0);
+    SelectLights(camera);
 
     if (IMap* map = LoadedMap(host))
     {
@@ -104,6 +105,7 @@ void SOctreeSceneManager::Render(IRenderInterface* renderInterface, SViewport* v
     for (SSceneNode* node : m_lateList)
         node->RenderLate(renderInterface, view);
     m_lateList.clear();
+    ResetLights();
 
     const uint32_t black = 0;
     renderInterface->SetFog(0, &black, 0.0f, 0.0f);
@@ -233,7 +235,7 @@ int32_t SOctreeSceneManager::IsDynamicKind(SSceneNode* node)
                : 0;
 }
 
-void SOctreeSceneManager::ClassifyNode(SSceneNode* node, ICamera* /*camera*/)
+void SOctreeSceneManager::ClassifyNode(SSceneNode* node, ICamera* camera)
 {
     if (node == nullptr)
         return;
@@ -261,6 +263,7 @@ void SOctreeSceneManager::ClassifyNode(SSceneNode* node, ICamera* /*camera*/)
         static_cast<uint8_t>(node->GetRenderFlags() | SSceneNode::RENDER_SEEN_LAST_FRAME));
     if (layer != LAYER_VOLUME && IsTerrain(node) != 0)
         m_buckets[LAYER_VOLUME].push_back(node);
+    ClassifyLight(node, camera);
 }
 
 // Picking.
