@@ -201,8 +201,9 @@ float SLight::FillLightData(const SVector3& position, const SVector3& normal, in
     float spot = 1.0f;
     if (theta > InnerCone * 0.5f)
     {
+        // cos(theta), not the dot itself: at exactly half the outer cone the factor is 0.
         const float outer = std::cos(OuterCone * 0.5f);
-        const float ratio = (cosine - outer) / (std::cos(InnerCone * 0.5f) - outer);
+        const float ratio = (std::cos(theta) - outer) / (std::cos(InnerCone * 0.5f) - outer);
         spot = std::pow(ratio > 0.0f ? ratio : 0.0f, LIGHT_SPOT_EXPONENT);
     }
     return spot * VertexIntensity(direction, normal, twoSided, distance, Range);
