@@ -185,8 +185,8 @@ float SLight::FillLightData(const SVector3& position, const SVector3& normal, in
     }
     float distance = 0.0f;
     const SVector3 direction = LightDirection(position - m_position, &distance);
-    // A range of 0 or less (or NaN) reaches nothing.
-    if (!(distance <= Range))
+    // A range of 0 or less (or NaN) reaches nothing: its falloff would divide by it.
+    if (!(Range > 0.0f) || !(distance <= Range))
         return 0.0f;
     if (Kind != KIND_SPOT)
         return VertexIntensity(direction, normal, twoSided, distance, Range);

@@ -238,6 +238,16 @@ TEST(SLightTest, EachKindLightsVerticesByItsOwnShape)
     }
 }
 
+TEST(SLightTest, ALightOfNoRangeLightsNothingEvenAtItsPosition)
+{
+    for (uint32_t kind : {SLight::KIND_POINT, SLight::KIND_SPOT})
+    {
+        TObjectPtr<SLight> light = MakeLight(kind, 0.0f);
+        EXPECT_EQ(0.0f, light->FillLightData(SVector3::ZERO, SVector3{0.0f, 1.0f, 0.0f}, 1))
+            << kind;
+    }
+}
+
 TEST(SLightTest, BetweenTheConesTheSpotFactorIsAFifthPower)
 {
     TObjectPtr<SLight> light = MakeLight(SLight::KIND_SPOT);

@@ -6,6 +6,7 @@
 #include "engine/graphic/facade/SSceneCreators.h"
 #include "engine/graphic/facade/SViewport.h"
 #include "engine/scene/camera/SCamera.h"
+#include "engine/scene/effect/SEffect.h"
 #include "engine/scene/light/SLight.h"
 #include "engine/scene/octree/SOctreeCell.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
@@ -231,6 +232,30 @@ TEST_F(SOctreeSceneLightsTest, NodesDrawnInTheFrameCollectItsLightsAndTheListsEn
         m_scene->Clear();
     }
     SSetSceneCreators(nullptr);
+}
+
+TEST_F(SOctreeSceneLightsTest, AnEffectInTheSceneIsLitByItsLightsAndAmbience)
+{
+    // A red light 10 above the effect with range 20 gives intensity 1 at the effect's centre.
+    SLight* red = AddLight("red", SLight::KIND_POINT, SVector3{0.0f, 10.0f, 0.0f}, 20.0f);
+    red->Color = SColorI::FromWord(0xFFFF0000u);
+    red->UpdateState();
+    Frame();
+    TObjectPtr<SEffect> effect = TCreate<SEffect>("SEffect");
+    effect->SetLocalBox(
+        SBox{SVector3{-1.0f, -1.0f, -1.0f}, SVector3{1.0f, 1.0f, 1.0f}, SBox::FINITE});
+    effect->SetPlacement(m_scene.get(), nullptr);
+    m_host.LightEnvironment = 1;
+    // A negative environment intensity takes the ambient grey away, so the sum stays below 1.
+    m_host.LightIntensity = -5.0f;
+    float rgba[4] = {};
+    effect->GetLightColor(rgba);
+    effect->SetPlacement(nullptr, nullptr);
+    const float grey = 5.0f * 77.0f / 255.0f;
+    EXPECT_NEAR(2.0f - grey, rgba[0], 1e-5f);
+    EXPECT_EQ(0.0f, rgba[1]);
+    EXPECT_EQ(0.0f, rgba[2]);
+    EXPECT_EQ(0.0f, rgba[3]);
 }
 
 TEST_F(SOctreeSceneLightsTest, WithoutVolumesTheAmbientColourIsTheDefaultGrey)
