@@ -50,3 +50,36 @@ SColorI SColorI::operator+(const SColorI& other) const
     return {AddChannel(b, other.b), AddChannel(g, other.g), AddChannel(r, other.r),
             AddChannel(a, other.a)};
 }
+
+void SColorI::GetAsHSL(float* hue, float* saturation, float* lightness) const
+{
+    const float red = static_cast<float>(r) * (1.0f / 255.0f);
+    const float green = static_cast<float>(g) * (1.0f / 255.0f);
+    const float blue = static_cast<float>(b) * (1.0f / 255.0f);
+    const float high = std::max(red, std::max(green, blue));
+    const float low = std::min(red, std::min(green, blue));
+    const float l = (high + low) * 0.5f;
+    float h = 0.0f;
+    float s = 0.0f;
+    if (high != low)
+    {
+        const float delta = high - low;
+        s = l < 0.5f ? delta / (high + low) : delta / (2.0f - high - low);
+        if (red == high)
+            h = ((green - blue) / delta) / 6.0f;
+        else if (green == high)
+            h = ((blue - red) / delta + 2.0f) / 6.0f;
+        else
+            h = ((red - green) / delta + 4.0f) / 6.0f;
+        if (h < 0.0f)
+            h += 1.0f;
+        else if (h > 1.0f)
+            h -= 1.0f;
+    }
+    if (hue != nullptr)
+        *hue = h;
+    if (saturation != nullptr)
+        *saturation = s;
+    if (lightness != nullptr)
+        *lightness = l;
+}

@@ -22,4 +22,7 @@ struct SColorI
     SColorI& operator*=(float factor);
     /// Channel sums clamped to 255.
     SColorI operator+(const SColorI& other) const;
+    /// The colour's hue, saturation and lightness, each from 0 to 1 (alpha plays no part); a
+    /// grey has hue and saturation 0.
+    void GetAsHSL(float* hue, float* saturation, float* lightness) const;
 };

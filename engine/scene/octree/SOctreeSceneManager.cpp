@@ -149,6 +149,7 @@ void SOctreeSceneManager::RemoveSceneNode(SGraphicObject* object)
         holder->RemoveSceneNode(node);
         return;
     }
+    ForgetLight(node);
     if (node->GetOctreeCell()->RemoveNode(node) == 0)
         SGraphicOutputLine("Warning: Node Error");
     node->SetPlacement(nullptr, nullptr);
@@ -300,6 +301,7 @@ void SOctreeSceneManager::Clear()
 
 void SOctreeSceneManager::RemoveEverything()
 {
+    ResetLights();
     if (m_root)
         SOctreeCell::RemoveAll(m_root.get(), this);
     m_root.reset();

@@ -9,10 +9,12 @@
 #include "engine/base/math/SVector3.h"
 #include "engine/scene/IOctreeSceneManager.h"
 #include "engine/scene/env/SCorona.h"
+#include "engine/scene/ISceneLighting.h"
 #include "engine/scene/octree/SScenePusherGrid.h"
 
 class ICamera;
 class SOctreeCell;
+class SLight;
 class SSceneNode;
 class SSky;
 class SVolume;
@@ -24,7 +26,7 @@ struct SCheckResult;
 /// the frame's drawing through eleven render buckets. The facade makes one per map slot.
 /// Render thread only; nodes are released, never deleted, so a node held elsewhere outlives
 /// its removal.
-class SOctreeSceneManager final : public IOctreeSceneManager
+class SOctreeSceneManager final : public IOctreeSceneManager, public ISceneLighting
 {
 public:
     /// Render layers (bucket indices).
@@ -45,6 +47,12 @@ public:
     static constexpr float PUSHER_MAX_RADIUS = 320.0f;
     /// The world's reach on every axis.
     static constexpr float WORLD_EXTENT = 262144.0f;
+    /// The most lights of each of the frame's two light lists.
+    static constexpr uint32_t MAX_FRAME_LIGHTS = 16;
+    /// Point and spot lights whose range ends farther than this from the camera are not listed.
+    static constexpr float LIGHT_SELECT_DISTANCE = 6000.0f;
+    /// FindLightAt takes no light farther than this (squared) from the point.
+    static constexpr float FIND_LIGHT_SQUARED_DISTANCE = 1.0e8f;
 
     SOctreeSceneManager();
     SOctreeSceneManager(const SOctreeSceneManager&) = delete;
@@ -97,6 +105,38 @@ public:
     int32_t GetSceneGroundHeight(const SVector3& point, SVector3* hit);
     /// The ground-type name of the terrain under `point`, or null.
     const char* GetGroundTypeName(const SVector3& point);
+
+    // Lights (the light lists live for one frame: filled after the walk, emptied after the
+    // late list is drawn).
+
+    /// Marks an enabled light that the camera sees active for the frame with its sort key (0 for
+    /// a directional light, else squared camera distance - range^2); a light of lightness 0 or
+    /// less, a disabled one and one the camera does not see are inactive.
+    void ClassifyLight(SSceneNode* node, ICamera* camera);
+    /// Fills the frame's light lists from the light bucket in CompareLights order: directional
+    /// lights, and lights whose range ends within LIGHT_SELECT_DISTANCE of the camera.
+    void SelectLights(ICamera* camera);
+    /// < 0 when `a` goes before `b`: directional first, then active, then the smaller sort key.
+    static int32_t CompareLights(const SLight* a, const SLight* b);
+    /// Up to `max` active lights of the frame (borrowed) into `out`, from the active list
+    /// (`fromActive` nonzero) or the shadow-casting one; none while dynamic lighting is off.
+    void CollectLights(SLight** out, uint32_t* count, int32_t fromActive, uint32_t max);
+    /// The light (borrowed) that lights `point` best: the first active directional light, else
+    /// the nearest active point light whose range holds it or spot light whose outer cone does.
+    SLight* FindLightAt(const SVector3& point);
+    /// Empties both light lists.
+    void ResetLights();
+    uint32_t GetActiveLightCount() const { return m_activeLightCount; }
+    SLight* GetActiveLight(uint32_t index) const
+    {
+        return index < m_activeLightCount ? m_activeLights[index] : nullptr;
+    }
+    uint32_t GetCastingLightCount() const { return m_castingLightCount; }
+
+    // ISceneLighting: the frame's active lights whatever the point.
+    int32_t CollectLights(const SVector3& centre, float range, ISceneLight** lights,
+                          int32_t capacity) override;
+    void GetAmbientColorAt(const SVector3& position, uint8_t* rgba) override;
 
     // State for the render batches and tests.
 
@@ -177,6 +217,8 @@ private:
     static int32_t DrawsOwnedNode(SSceneNode* node);
     // Whether the node takes part in the frame when only dynamic objects are drawn.
     static int32_t IsDynamicKind(SSceneNode* node);
+    // Drops a light that leaves the scene from the frame's light lists.
+    void ForgetLight(SSceneNode* node);
 
     std::map<uint32_t, SSceneNode*> m_nodeMap;
     std::vector<SSceneNode*> m_buckets[BUCKET_COUNT];
@@ -189,6 +231,13 @@ private:
     SScenePusherGrid m_pusherGrid;
     // The nodes of one update, each with a reference for the update's length.
     std::vector<SSceneNode*> m_updateList;
+    // The frame's light lists (borrowed; emptied at the end of the frame and when a light
+    // leaves) and the order SelectLights sorts the light bucket into.
+    SLight* m_activeLights[MAX_FRAME_LIGHTS] = {};
+    uint32_t m_activeLightCount = 0;
+    SLight* m_castingLights[MAX_FRAME_LIGHTS] = {};
+    uint32_t m_castingLightCount = 0;
+    std::vector<SLight*> m_lightOrder;
     SCorona m_corona;
     SSky* m_currentSky = nullptr; // one reference
     uint32_t m_fogOn = 0;

@@ -80,6 +80,7 @@ void SOctreeSceneManager::Render(IRenderInterface* renderInterface, SViewport* v
     ICamera* camera = view->GetCamera();
     if (camera != nullptr)
         CullOctree(m_root.get(), SOctreeCell::RootCentre(), SOctreeCell::ROOT_HALF_SIZE, camera, 0);
+    SelectLights(camera);
     UpdateVolumeFog(renderInterface, camera);
     SelectSky(camera);
 
@@ -107,6 +108,7 @@ void SOctreeSceneManager::Render(IRenderInterface* renderInterface, SViewport* v
     for (SSceneNode* node : m_lateList)
         node->RenderLate(renderInterface, view);
     m_lateList.clear();
+    ResetLights();
 
     const uint32_t black = 0;
     renderInterface->SetFog(0, &black, 0.0f, 0.0f);
@@ -271,6 +273,7 @@ void SOctreeSceneManager::ClassifyNode(SSceneNode* node, ICamera* camera)
         static_cast<uint8_t>(node->GetRenderFlags() | SSceneNode::RENDER_SEEN_LAST_FRAME));
     if (layer != LAYER_VOLUME && IsTerrain(node) != 0)
         m_buckets[LAYER_VOLUME].push_back(node);
+    ClassifyLight(node, camera);
     RegisterCorona(node, camera);
 }
 

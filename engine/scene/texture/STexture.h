@@ -94,6 +94,8 @@ public:
     int32_t UriFlag = 0;
     std::string Uri;
     int32_t LoadState = 0;
+    /// Not stored: 1 when the levels came inline with the owner's file (a light map's).
+    uint32_t InlineData = 0;
 
 protected:
     /// Releases AlphaTexture and the levels (the device's copy goes with the base).
