@@ -14,7 +14,7 @@ namespace
 /// The delimiter scripts split element markup on.
 constexpr unsigned char MARKUP_DELIMITER = 0xFF;
 
-const char* Text(const char*& text)
+const char* TextOrEmpty(const char*& text)
 {
     if (text == nullptr)
         text = "";
@@ -92,29 +92,29 @@ template <size_t I> void RegisterItemTypeField(lua_State* L)
 void SUIChatMsgCenterScriptAddChatMsg(SUIChatMsgCenter* self, CEGUI::SLable* label,
                                       const char*& text, const char*& extra)
 {
-    self->AddChatMsg(label, Text(text), Text(extra));
+    self->AddChatMsg(label, TextOrEmpty(text), TextOrEmpty(extra));
 }
 
 void SUIChatMsgCenterScriptAddChatMsgToFront(SUIChatMsgCenter* self, CEGUI::SLable* label,
                                              const char*& text, const char*& extra)
 {
-    self->AddChatMsgToFront(label, Text(text), Text(extra));
+    self->AddChatMsgToFront(label, TextOrEmpty(text), TextOrEmpty(extra));
 }
 
 void SUIChatMsgCenterScriptAddSearchMsg(SUIChatMsgCenter* self, const char*& text, int number)
 {
-    self->AddSearchMsg(Text(text), number);
+    self->AddSearchMsg(TextOrEmpty(text), number);
 }
 
 void SUIChatMsgCenterScriptBeginSearch(SUIChatMsgCenter* self, const char*& text)
 {
-    self->BeginSearch(Text(text));
+    self->BeginSearch(TextOrEmpty(text));
 }
 
 void SUIChatMsgCenterScriptAddBubbleMsg(SUIChatMsgCenter* self, CEGUI::SLable* label,
                                         const char*& text, unsigned int number)
 {
-    self->AddBubbleMsg(label, Text(text), number);
+    self->AddBubbleMsg(label, TextOrEmpty(text), number);
 }
 
 unsigned int SUIEffectCenterScriptCreateEffect(SUIEffectCenter* self, int type, const char* name,
@@ -122,14 +122,14 @@ unsigned int SUIEffectCenterScriptCreateEffect(SUIEffectCenter* self, int type, 
                                                float y2, unsigned int stoppable,
                                                const char* callback, unsigned int count)
 {
-    const int32_t id = self->CreateEffect(static_cast<SUIEffectType>(type), Text(name), target, x1,
-                                          y1, x2, y2, stoppable, Text(callback), count);
+    const int32_t id = self->CreateEffect(static_cast<SUIEffectType>(type), TextOrEmpty(name), target, x1,
+                                          y1, x2, y2, stoppable, TextOrEmpty(callback), count);
     return static_cast<uint32_t>(id);
 }
 
 void SUIEffectCenterScriptSetCallback(SUIEffectCenter* self, unsigned int id, const char*& callback)
 {
-    self->SetEffectScriptCallback(id, Text(callback));
+    self->SetEffectScriptCallback(id, TextOrEmpty(callback));
 }
 
 void SUIEffectCenterScriptRotateEffect(SUIEffectCenter* self, unsigned int id, int rx, int ry,
@@ -145,29 +145,29 @@ std::string SUITranslatorScriptElemInfoToText(SUITranslator* self, const SLOElem
 
 SLOElemInfo& SUITranslatorScriptTextToElemInfo(SUITranslator* self, const char*& text)
 {
-    return self->TextToElemInfo(Text(text));
+    return self->TextToElemInfo(TextOrEmpty(text));
 }
 
 const SUITranslator::SItemType* SUITranslatorScriptParseItemType(SUITranslator* self,
                                                                  const char*& text)
 {
-    return self->ParseItemType(Text(text));
+    return self->ParseItemType(TextOrEmpty(text));
 }
 
 int SUITranslatorScriptParseCommand(SUITranslator* self, const char*& text)
 {
-    return self->ParseCommand(Text(text));
+    return self->ParseCommand(TextOrEmpty(text));
 }
 
 SUILableInfo& SUILableParserScriptParseText(SUILableParser* self, const char*& text)
 {
     // The record is the scanner's own, not a constant: scripts may write its fields.
-    return const_cast<SUILableInfo&>(self->ParseText(Text(text)));
+    return const_cast<SUILableInfo&>(self->ParseText(TextOrEmpty(text)));
 }
 
 void SUILableParserScriptSetFilter(SUILableParser* self, int type, const char*& filter)
 {
-    self->SetFilter(type, Text(filter));
+    self->SetFilter(type, TextOrEmpty(filter));
 }
 
 void RegisterSUILableInfoContent(lua_State* L)
