@@ -77,6 +77,10 @@ TEST_F(ContainerBindingTest, PlainContainerFlagsVelocityAndAStopSlideThatDoesNot
               "CEGUI::Vector2,0,0");
     Run("collectgarbage('collect')");
 
+    // A slide container without its content window: no container, and StopSlide is harmless.
+    Make<SSlideContainer>(SSlideContainer::WidgetTypeName, "slide", "CEGUI::SSlideContainer");
+    EXPECT_EQ(All("slide:StopSlide() return slide:GetContainer(), slide:IsDraging()"), "nil,0");
+
     auto* mover =
         Make<SMoveContainer>(SMoveContainer::WidgetTypeName, "mover", "CEGUI::SMoveContainer");
     EXPECT_EQ(All("return math.abs(mover:GetNextPageScale() - 0.3) < 1e-6, "
