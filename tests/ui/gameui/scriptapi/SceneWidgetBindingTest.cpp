@@ -1,8 +1,10 @@
 #include "tests/ui/gameui/scriptapi/GameUIScriptFixture.h"
 #include "tests/ui/gameui/widgets/scene/TSceneRecordingUiRenderer.h"
+#include "tests/ui/third/cegui/window/TSolidQuadWindow.h"
 #include "ui/gameui/render/SCEGUIRenderer.h"
 #include "ui/gameui/render/SCEGUITexture.h"
 #include "ui/gameui/widgets/scene/SAnimWindow.h"
+#include "ui/gameui/widgets/scene/SBillBoard.h"
 #include "ui/gameui/widgets/scene/SFalAnimWindow.h"
 #include "ui/third/cegui/factory/WindowFactoryManager.h"
 #include "ui/third/cegui/factory/WindowRendererManager.h"
@@ -12,15 +14,37 @@
 #include <tolua++.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
-// The model window driven from Lua over the engine's UI renderer, a recording engine behind
-// it: what each binding hands to the engine, and the render data block it sends.
+// The model window and the billboard driven from Lua over the engine's UI renderer, a recording
+// engine behind it: what each binding hands to the engine, the render data block the model
+// window sends, and the billboard's textures and counts.
 namespace
 {
 using namespace CEGUI;
 using Strings = std::vector<std::string>;
+
+/// A window whose tree draws nothing.
+class TEmptyWindow : public Window
+{
+public:
+    explicit TEmptyWindow(const char* name) : Window(String("DefaultWindow"), String(name)) {}
+
+protected:
+    void populateGeometryBuffer() override {}
+};
+
+/// The calls among `calls` whose name starts with `prefix`.
+Strings Starting(const Strings& calls, const std::string& prefix)
+{
+    Strings kept;
+    for (const std::string& call : calls)
+        if (call.rfind(prefix, 0) == 0)
+            kept.push_back(call);
+    return kept;
+}
 
 class SceneWidgetBindingTest : public GameUIScriptFixture
 {
@@ -52,6 +76,13 @@ protected:
     }
     ~SceneWidgetBindingTest() override
     {
+        // As the UI manager's shut-down does.
+        if (billboard)
+        {
+            SBillBoard::Instance()->Release();
+            SBillBoard::Instance()->EmptyTexturePool();
+        }
+        drawn.clear();
         WindowManager::getSingleton().destroyWindow(sheet);
         System::destroy();
     }
@@ -77,10 +108,29 @@ protected:
     }
     const SUiAnimRenderData& Data() const { return anim->GetRenderData(); }
 
+    /// The billboard from Lua as the global `Board`, and two windows for it: `Quad` (one quad,
+    /// 100 x 20) and `Empty` (draws nothing).
+    void UseBillboard()
+    {
+        billboard = true;
+        drawn.push_back(std::make_unique<TSolidQuadWindow>("quad", 0xFFFFFFFF));
+        drawn.back()->setArea(UDim(0, 0), UDim(0, 0), UDim(0, 100), UDim(0, 20));
+        tolua_pushusertype(L, drawn.back().get(), "CEGUI::Window");
+        lua_setglobal(L, "Quad");
+        drawn.push_back(std::make_unique<TEmptyWindow>("empty"));
+        drawn.back()->setArea(UDim(0, 0), UDim(0, 0), UDim(0, 100), UDim(0, 20));
+        tolua_pushusertype(L, drawn.back().get(), "CEGUI::Window");
+        lua_setglobal(L, "Empty");
+        Run("Board = CEGUI.SBillBoard:Instance()");
+        engine.TakeCalls();
+    }
+
     TSceneRecordingUiRenderer engine;
     SCEGUIRenderer renderer{&engine};
     Window* sheet = nullptr;
     SAnimWindow* anim = nullptr;
+    bool billboard = false;
+    std::vector<std::unique_ptr<Window>> drawn;
 };
 
 TEST_F(SceneWidgetBindingTest, AnglesScaleAndTheirLimits)
@@ -176,5 +226,80 @@ TEST_F(SceneWidgetBindingTest, WithoutAModelTheRenderDataIsOnlyStored)
     ASSERT_EQ(engine.animBlocks.size(), 1u);
     EXPECT_FLOAT_EQ(engine.animBlocks[0].roll, 5.0f);
     EXPECT_STREQ(engine.animBlocks[0].actionName, "idle");
+}
+TEST_F(SceneWidgetBindingTest, BillboardHeadTextureMadeOnceAndHiddenWhenNothingIsDrawn)
+{
+    UseBillboard();
+    EXPECT_EQ(All("return tolua.type(Board), Board == CEGUI.SBillBoard:Instance()"),
+              "CEGUI::SBillBoard,true");
+    const std::string created = All("return Board:GetCreatedCount()");
+    const Strings first = Calls("Board:UpdateSceneNode(5, Quad, 2, 0, 128, 64) "
+                                "Board:UpdateSceneNode(5, Quad, 2, 0, 128, 64)");
+    const Strings made = Starting(first, "CreateSceneNodeHeadTexture");
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].substr(made[0].find(',')), ",128,64,5,0,2,1,0");
+    EXPECT_EQ(Starting(first, "DoRender").size(), 2u);
+    EXPECT_EQ(All("return Board:GetCreatedCount() - " + created), "1");
+
+    // A tree that draws nothing hides the head texture instead of rendering.
+    const Strings empty = Calls("Board:UpdateSceneNode(5, Empty)");
+    EXPECT_EQ(Starting(empty, "HideSceneNodeHeadTexture"),
+              Strings{"HideSceneNodeHeadTexture 5,-1"});
+    EXPECT_EQ(Starting(empty, "DoRender"), Strings{});
+    EXPECT_EQ(Calls("Board:UpdateSceneNode(6, nil)"), Strings{}) << "nil window: nothing";
+
+    // Destroying: a node without a head texture changes nothing.
+    const std::string counts = All("return Board:GetCreatedCount(), Board:GetDestoriedCount()");
+    EXPECT_EQ(Calls("Board:DestorySceneNode(99) Board:HideSceneNode(99)"), Strings{});
+    EXPECT_EQ(All("return Board:GetCreatedCount(), Board:GetDestoriedCount()"), counts);
+    const Strings gone = Calls("Board:DestorySceneNode(5)");
+    EXPECT_EQ(Starting(gone, "DestorySceneNodeHeadTexture").size(), 1u);
+    EXPECT_EQ(All("return Board:GetDestoriedCount() - " + counts.substr(counts.find(',') + 1)),
+              "1");
+}
+
+TEST_F(SceneWidgetBindingTest, BillboardBubbleTakesTheWindowSize)
+{
+    UseBillboard();
+    const Strings made =
+        Starting(Calls("Board:UpdateBubble(8, Quad, 3, 4, 9)"), "CreateSceneNodeHeadTexture");
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].substr(made[0].find(',')), ",100,20,8,1,3,4,9");
+    EXPECT_EQ(Starting(Calls("Board:DestoryBubble(8)"), "DestorySceneNodeHeadTexture").size(), 1u);
+}
+
+TEST_F(SceneWidgetBindingTest, BillboardInteractivePoolAnchorsAndFlag)
+{
+    UseBillboard();
+    struct Case
+    {
+        int anchor;
+        const char* sent;
+    };
+    const Case anchors[] = {{0, ",1"}, {9, ",1"}, {7, ",7"}, {3, ",3"}};
+    for (const Case& c : anchors)
+    {
+        const Strings made = Starting(Calls("Board:CreateSceneNodeInteractive(5, Quad, " +
+                                            std::to_string(c.anchor) + ", 32, 32)"),
+                                      "CreateScenNodeInteractiveTexture");
+        ASSERT_EQ(made.size(), 1u) << c.anchor;
+        EXPECT_EQ(made[0].substr(made[0].rfind(',')), c.sent) << c.anchor;
+    }
+    SBillBoard* board = SBillBoard::Instance();
+    while (board->GetNextPoolIndex() != 0)
+        Run("Board:CreateSceneNodeInteractive(5, Quad)");
+    const std::string first = std::to_string(board->GetTexturePool()[0]->getTextureId());
+    const Strings again = Calls("Board:CreateSceneNodeInteractive(5, Quad, 1, 32, 32)");
+    ASSERT_GE(again.size(), 2u);
+    EXPECT_EQ(again[0], "DestroyTexture " + first);
+    EXPECT_EQ(again[1].rfind("CreateScenNodeInteractiveTexture ", 0), 0u);
+    EXPECT_EQ(board->GetNextPoolIndex(), 1u);
+
+    EXPECT_EQ(Calls("Board:BeginScendNodeInteractive() Board:EndSceneNodeInteractive()"),
+              (Strings{"BegineCreateInteractiveTexture", "EndCreateInteractiveTexture"}));
+    const std::string counts = All("return Board:GetCreatedCount(), Board:GetDestoriedCount()");
+    EXPECT_EQ(All("Board:SetBillBoardEnabled(0) return Board:IsBillBoardEnabled()"), "0");
+    EXPECT_EQ(All("return Board:GetCreatedCount(), Board:GetDestoriedCount()"), counts);
+    EXPECT_EQ(Calls("Board:SetBillBoardEnabled(1)"), Strings{"ReservedSlot43 1"});
 }
 } // namespace
