@@ -60,7 +60,8 @@ public:
     /// Names in drawing order.
     std::vector<String> GetBlendImageNames() const;
 
-    Vector2 GetOffset() const { return m_Offset; }
+    /// The offset itself: a script holding it sees later changes.
+    const Vector2& GetOffset() const { return m_Offset; }
     void SetOffset(float x, float y);
     /// The alpha image as text, resolved again ("" when it names no image).
     String GetAlphaImageText() const;
@@ -72,7 +73,7 @@ public:
     void SetBackground(const String& text);
     URect GetBackgroundArea() const { return m_BackgroundArea; }
     void SetBackgroundArea(const URect& area);
-    Vector2 GetTrackCenter() const { return m_TrackCenter; }
+    const Vector2& GetTrackCenter() const { return m_TrackCenter; }
     void SetTrackCenter(const Vector2& centre) { m_TrackCenter = centre; }
     float GetTrackXSemiaxis() const { return m_TrackXSemiaxis; }
     /// A value not above 0 is stored as 0.
