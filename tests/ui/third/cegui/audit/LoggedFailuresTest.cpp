@@ -1,3 +1,4 @@
+#include "tests/engine/base/support/TTempDir.h"
 #include "tests/ui/third/cegui/input/TInputFixture.h"
 #include "ui/third/cegui/factory/FalagardWRModule.h"
 #include "ui/third/cegui/factory/WindowFactoryManager.h"
@@ -7,7 +8,9 @@
 #include "ui/third/cegui/falagard/FalagardItemListbox.h"
 #include "ui/third/cegui/falagard/FalagardListbox.h"
 #include "ui/third/cegui/falagard/FalagardMenubar.h"
+#include "ui/third/cegui/falagard/FalagardScrollbar.h"
 #include "ui/third/cegui/falagard/FalagardTree.h"
+#include "ui/third/cegui/falagard/WidgetLookManager.h"
 #include "ui/third/cegui/resource/RawDataContainer.h"
 #include "ui/third/cegui/text/RenderedString.h"
 #include "ui/third/cegui/widgets/Combobox.h"
@@ -28,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -175,6 +179,14 @@ TEST_F(LoggedFailuresTest, RenderersWithoutALook)
              Window& list = Bare("CEGUI/Listbox", "Falagard/Listbox");
              return Empty(RendererOf<FalagardListbox>(list).getListRenderArea());
          }},
+        {"FalagardListbox::cacheListboxBaseImagery: wlf is null. ",
+         draws("CEGUI/Listbox", "Falagard/Listbox")},
+        {"FalagardScrollbar::getValueFromThumb: wlf is null. ",
+         []
+         {
+             Window& bar = Bare("CEGUI/Scrollbar", "Falagard/Scrollbar");
+             return RendererOf<FalagardScrollbar>(bar).getValueFromThumb() == 0;
+         }},
         {"FalagardMenubar::render: wlf is null. ", draws("CEGUI/Menubar", "Falagard/Menubar")},
         {"FalagardMenubar::getItemRenderArea: wlf is null. ",
          []
@@ -316,6 +328,37 @@ TEST_F(LoggedFailuresTest, ComponentsMissingAtInitialisation)
                 }}});
 }
 
+// A look without the component windows a renderer expects: the renderer logs each missing one.
+TEST_F(LoggedFailuresTest, ComponentsMissingFromALook)
+{
+    TTempDir dir;
+    provider.setResourceGroupDirectory("audit", dir.Path().c_str());
+    const std::string looks = "<Falagard><WidgetLook name=\"Audit/Empty\"/></Falagard>";
+    std::ofstream(dir / "empty.looknfeel", std::ios::binary)
+        .write(looks.data(), static_cast<std::streamsize>(looks.size()));
+    WidgetLookManager::getSingleton().parseLookNFeelSpecification("empty.looknfeel", "audit");
+    Window& bar = Bare("CEGUI/Scrollbar", "Falagard/Scrollbar");
+    bar.setLookNFeel("Audit/Empty");
+    auto& scrollbar = RendererOf<FalagardScrollbar>(bar);
+    Window& list = Bare("CEGUI/Listbox", "Falagard/Listbox");
+    list.setLookNFeel("Audit/Empty");
+    const std::string noThumb = ": theThumb is null. ";
+    Check({
+        {"FalagardScrollbar::updateThumb" + noThumb,
+         [&]
+         {
+             scrollbar.updateThumb();
+             return true;
+         }},
+        {"FalagardScrollbar::getValueFromThumb" + noThumb,
+         [&] { return scrollbar.getValueFromThumb() == 0; }},
+        {"FalagardScrollbar::getAdjustDirectionFromPoint(const Point& pt) const" + noThumb,
+         [&] { return scrollbar.getAdjustDirectionFromPoint(Point(1, 1)) == 0; }},
+        {"FalagardListbox::getListRenderArea(void) const: vertScrollbar is null. ",
+         [&] { return Empty(RendererOf<FalagardListbox>(list).getListRenderArea()); }},
+    });
+}
+
 TEST_F(LoggedFailuresTest, RenderedStringLinesOutOfRange)
 {
     RenderedString text;
@@ -328,6 +371,15 @@ TEST_F(LoggedFailuresTest, RenderedStringLinesOutOfRange)
              return size.d_width == 0 && size.d_height == 0;
          }},
         {"RenderedString::getSpaceCount" + invalid, [&] { return text.getSpaceCount(3) == 0; }},
+        {"RenderedString::draw" + invalid,
+         [&]
+         {
+             Window& window = Create("DefaultWindow");
+             auto& buffer = static_cast<FakeGeometryBuffer&>(*window.getGeometryBuffer());
+             buffer.reset();
+             text.draw(3, buffer, Vector2(0, 0), nullptr, nullptr, 0.0f, 0, 1.0f);
+             return buffer.Quads().empty();
+         }},
         {"RenderedString::split" + invalid,
          [&]
          {
