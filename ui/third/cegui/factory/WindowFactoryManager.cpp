@@ -75,6 +75,14 @@ void WindowFactoryManager::removeAllFactories()
     d_ownedFactories.clear();
 }
 
+std::vector<String> WindowFactoryManager::getOwnedFactoryNames() const
+{
+    std::vector<String> names;
+    for (const auto& factory : d_ownedFactories)
+        names.push_back(factory->getTypeName());
+    return names;
+}
+
 bool WindowFactoryManager::isFactoryPresent(const String& name) const
 {
     return d_factoryRegistry.find(name) != d_factoryRegistry.end();

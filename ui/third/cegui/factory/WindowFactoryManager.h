@@ -61,6 +61,8 @@ public:
     void removeAllFactories();
     /// True when a factory (not an alias or a mapping) is registered under `name`.
     bool isFactoryPresent(const String& name) const;
+    /// The type names of the factories this manager owns, in the order they were added.
+    std::vector<String> getOwnedFactoryNames() const;
     /// The factory that makes windows of `type`: the type with its aliases resolved, a factory
     /// of that name, else the factory of a mapping's base type (mappings of mappings resolved).
     /// Null, logged, when none.

@@ -5,7 +5,11 @@ namespace CEGUI
 PropertyInitializer::PropertyInitializer(std::initializer_list<Property*> properties)
 {
     for (Property* property : properties)
+    {
         PropertySet::registerStaticProperty(property, d_table);
+        if (property != nullptr)
+            d_registered.push_back(property);
+    }
     d_cursor = d_table.end();
 }
 

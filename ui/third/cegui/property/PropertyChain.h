@@ -3,6 +3,7 @@
 #include "ui/third/cegui/property/PropertySet.h"
 
 #include <initializer_list>
+#include <vector>
 
 namespace CEGUI
 {
@@ -27,9 +28,12 @@ public:
     bool atEnd() const { return d_cursor == d_table.end(); }
     /// The table.
     const PropertySet::PropertyMap& getTable() const { return d_table; }
+    /// The properties in the order they were registered (the table itself is in hash order).
+    const std::vector<Property*>& getRegistrationOrder() const { return d_registered; }
 
 private:
     PropertySet::PropertyMap d_table;
+    std::vector<Property*> d_registered;
     PropertySet::PropertyMap::const_iterator d_cursor;
 };
 

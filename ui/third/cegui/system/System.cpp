@@ -183,22 +183,30 @@ void System::createSingletons()
     // The toolkit's singletons in their order.
     auto imagesets = std::make_shared<ImagesetManager>();
     imagesets->setResourceProvider(d_resourceProvider);
-    d_singletons.push_back(imagesets);
+    d_singletons.push_back({"ImagesetManager", imagesets});
     auto fonts = std::make_shared<FontManager>();
     fonts->setResourceProvider(d_resourceProvider);
-    d_singletons.push_back(fonts);
-    d_singletons.push_back(std::make_shared<WindowFactoryManager>());
-    d_singletons.push_back(std::make_shared<WindowManager>());
-    d_singletons.push_back(std::make_shared<WindowDataManager>());
+    d_singletons.push_back({"FontManager", fonts});
+    d_singletons.push_back({"WindowFactoryManager", std::make_shared<WindowFactoryManager>()});
+    d_singletons.push_back({"WindowManager", std::make_shared<WindowManager>()});
+    d_singletons.push_back({"WindowDataManager", std::make_shared<WindowDataManager>()});
     auto schemes = std::make_shared<SchemeManager>();
     schemes->setResourceProvider(d_resourceProvider);
-    d_singletons.push_back(schemes);
-    d_singletons.push_back(std::make_shared<MouseCursor>());
-    d_singletons.push_back(std::make_shared<GlobalEventSet>());
-    d_singletons.push_back(std::make_shared<WidgetLookManager>());
-    d_singletons.push_back(std::make_shared<WindowRendererManager>());
-    d_singletons.push_back(std::make_shared<SoundEffectManager>());
-    d_singletons.push_back(std::make_shared<PhysicMethodManager>());
+    d_singletons.push_back({"SchemeManager", schemes});
+    d_singletons.push_back({"MouseCursor", std::make_shared<MouseCursor>()});
+    d_singletons.push_back({"GlobalEventSet", std::make_shared<GlobalEventSet>()});
+    d_singletons.push_back({"WidgetLookManager", std::make_shared<WidgetLookManager>()});
+    d_singletons.push_back({"WindowRendererManager", std::make_shared<WindowRendererManager>()});
+    d_singletons.push_back({"SoundEffectManager", std::make_shared<SoundEffectManager>()});
+    d_singletons.push_back({"PhysicMethod", std::make_shared<PhysicMethodManager>()});
+}
+
+std::vector<String> System::getSingletonNames() const
+{
+    std::vector<String> names;
+    for (const OwnedSingleton& singleton : d_singletons)
+        names.emplace_back(singleton.name);
+    return names;
 }
 
 void System::addStandardWindowFactories()

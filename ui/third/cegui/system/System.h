@@ -64,6 +64,9 @@ public:
     ResourceProvider* getResourceProvider() const { return d_resourceProvider; }
     XMLParser* getXMLParser() const { return d_xmlParser; }
     ScriptModule* getScriptingModule() const { return d_scriptModule; }
+    /// The class names of the singletons the System made, in the order it made them (they are
+    /// released in reverse, after the glyph texture cache).
+    std::vector<String> getSingletonNames() const;
     /// Installs `scriptModule` (null: none, not owned): the installed module removes its
     /// bindings first, then the new one becomes current and creates its bindings.
     void setScriptingModule(ScriptModule* scriptModule);
@@ -461,7 +464,13 @@ private:
 
     void* d_reserved;
     SLogicMath* d_logicMath = nullptr;
+    /// A singleton the system made, with its class name.
+    struct OwnedSingleton
+    {
+        const char* name;
+        std::shared_ptr<void> object;
+    };
     /// The singletons the system made, released in reverse order.
-    std::vector<std::shared_ptr<void>> d_singletons;
+    std::vector<OwnedSingleton> d_singletons;
 };
 } // namespace CEGUI

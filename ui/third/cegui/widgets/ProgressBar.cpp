@@ -18,7 +18,7 @@ ProgressBarProperties::RightCapWidth s_progressRightCapWidth;
 } // namespace
 
 PropertyInitializer ProgressBar::d_propertyInitializer{
-    &s_progressCurrent,  &s_progressStepSize,     &s_progressLeftCap,
+    &s_progressStepSize, &s_progressCurrent,      &s_progressLeftCap,
     &s_progressRightCap, &s_progressLeftCapWidth, &s_progressRightCapWidth};
 
 const char* const ProgressBar::WidgetTypeName = "CEGUI/ProgressBar";

@@ -1,0 +1,474 @@
+#include "tests/engine/base/support/TTempDir.h"
+#include "tests/ui/third/cegui/input/TInputFixture.h"
+#include "ui/third/cegui/factory/FalagardWRModule.h"
+#include "ui/third/cegui/factory/WindowFactoryManager.h"
+#include "ui/third/cegui/factory/WindowRendererManager.h"
+#include "ui/third/cegui/falagard/FalagardFrameWindow.h"
+#include "ui/third/cegui/falagard/FalagardItemEntry.h"
+#include "ui/third/cegui/falagard/FalagardItemListbox.h"
+#include "ui/third/cegui/falagard/FalagardListbox.h"
+#include "ui/third/cegui/falagard/FalagardMenubar.h"
+#include "ui/third/cegui/falagard/FalagardScrollbar.h"
+#include "ui/third/cegui/falagard/FalagardTree.h"
+#include "ui/third/cegui/falagard/WidgetLookManager.h"
+#include "ui/third/cegui/resource/RawDataContainer.h"
+#include "ui/third/cegui/text/RenderedString.h"
+#include "ui/third/cegui/widgets/Combobox.h"
+#include "ui/third/cegui/widgets/ItemEntry.h"
+#include "ui/third/cegui/widgets/ItemListbox.h"
+#include "ui/third/cegui/widgets/MultiLineEditbox.h"
+#include "ui/third/cegui/widgets/ScrollablePane.h"
+#include "ui/third/cegui/widgets/Slider.h"
+#include "ui/third/cegui/widgets/Spinner.h"
+#include "ui/third/cegui/widgets/TabControl.h"
+#include "ui/third/cegui/widgets/Tree.h"
+#include "ui/third/cegui/widgets/TreeItem.h"
+#include "ui/third/cegui/window/CoordConverter.h"
+#include "ui/third/cegui/window/WindowManager.h"
+#include "ui/third/cegui/window/WindowRenderer.h"
+#include "ui/third/cegui/xml/XMLAttributes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The logged failures of the toolkit's stock classes, one scenario per text: the text logged
+// once, byte for byte, and the caller handed a neutral result.
+namespace
+{
+using namespace CEGUI;
+
+struct Failure
+{
+    std::string text;
+    // Runs the failing call; true when the caller got the neutral result.
+    std::function<bool()> run;
+};
+
+class LoggedFailuresTest : public TInputFixture
+{
+protected:
+    LoggedFailuresTest() { module.registerAllFactories(); }
+
+    static WindowManager& Windows() { return WindowManager::getSingleton(); }
+    template <typename T = Window> static T& Create(const char* type)
+    {
+        return dynamic_cast<T&>(*Windows().createWindow(type));
+    }
+    /// A window of `type` with `renderer` and no look.
+    static Window& Bare(const char* type, const char* renderer)
+    {
+        Window& window = Create(type);
+        window.setWindowRenderer(renderer);
+        return window;
+    }
+    template <typename R> static R& RendererOf(Window& window)
+    {
+        return dynamic_cast<R&>(*window.getWindowRenderer());
+    }
+    static bool Empty(const Rect& rect) { return rect.getWidth() == 0 && rect.getHeight() == 0; }
+
+    /// Runs each failure with the log cleared; its text must be logged exactly once.
+    void Check(const std::vector<Failure>& failures)
+    {
+        for (const Failure& failure : failures)
+        {
+            SCOPED_TRACE(failure.text);
+            log->Clear();
+            EXPECT_TRUE(failure.run()) << "not the neutral result";
+            const auto& lines = log->Messages();
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), failure.text), 1)
+                << (lines.empty() ? std::string("nothing logged") : lines.front());
+        }
+    }
+
+    FalagardWRModule module;
+};
+
+TEST_F(LoggedFailuresTest, CoordinateConversionsWithoutAWindow)
+{
+    const Window& window = Create("DefaultWindow");
+    const UDim udim(0, 1);
+    const Vector2 point(3, 4);
+    const UVector2 upoint(udim, udim);
+    const Rect rect(1, 2, 3, 4);
+    const URect urect(udim, udim, udim, udim);
+    const auto zero = [](const Vector2& v) { return v.d_x == 0 && v.d_y == 0; };
+    const std::string at = "error param at calling CoordConverter::";
+    using C = CoordConverter;
+    Check({
+        {at + "windowToScreenX. ", [&] { return C::windowToScreenX(nullptr, 5.0f) == 0; }},
+        {at + "windowToScreenX. ", [&] { return C::windowToScreenX(nullptr, &udim) == 0; }},
+        {at + "windowToScreenY. ", [&] { return C::windowToScreenY(nullptr, 5.0f) == 0; }},
+        {at + "windowToScreenY. ", [&] { return C::windowToScreenY(nullptr, &udim) == 0; }},
+        {at + "windowToScreen. ", [&] { return zero(C::windowToScreen(nullptr, &point)); }},
+        {at + "windowToScreen. ",
+         [&] { return zero(C::windowToScreen(&window, static_cast<const Vector2*>(nullptr))); }},
+        {at + "windowToScreen. ", [&] { return zero(C::windowToScreen(nullptr, &upoint)); }},
+        {at + "windowToScreen. ", [&] { return Empty(C::windowToScreen(nullptr, &rect)); }},
+        {at + "windowToScreen. ", [&] { return Empty(C::windowToScreen(nullptr, &urect)); }},
+        {at + "screenToWindowX. ", [&] { return C::screenToWindowX(nullptr, 5.0f) == 0; }},
+        {at + "screenToWindowX. ", [&] { return C::screenToWindowX(nullptr, &udim) == 0; }},
+        {at + "screenToWindowY. ", [&] { return C::screenToWindowY(nullptr, 5.0f) == 0; }},
+        {at + "screenToWindowY. ", [&] { return C::screenToWindowY(nullptr, &udim) == 0; }},
+        {at + "screenToWindow. ", [&] { return zero(C::screenToWindow(nullptr, &point)); }},
+        {at + "screenToWindow. ", [&] { return zero(C::screenToWindow(nullptr, &upoint)); }},
+        {at + "screenToWindow. ", [&] { return Empty(C::screenToWindow(nullptr, &rect)); }},
+        {at + "screenToWindow. ", [&] { return Empty(C::screenToWindow(nullptr, &urect)); }},
+        {at + "windowToWindowX. ", [&] { return C::windowToWindowX(nullptr, &window, 5) == 0; }},
+        {at + "windowToWindowY. ", [&] { return C::windowToWindowY(&window, nullptr, 5) == 0; }},
+        {at + "windowToWindow. ",
+         [&] { return zero(C::windowToWindow(&window, &window, nullptr)); }},
+        {at + "getBaseXValue. ", [&] { return C::getBaseXValue(nullptr) == 0; }},
+        {at + "getBaseYValue. ", [&] { return C::getBaseYValue(nullptr) == 0; }},
+        {at + "getBaseValue. ", [&] { return zero(C::getBaseValue(nullptr)); }},
+    });
+}
+
+// A renderer whose window has no look draws nothing and answers empty areas.
+TEST_F(LoggedFailuresTest, RenderersWithoutALook)
+{
+    const auto draws = [](const char* type, const char* renderer)
+    {
+        return [type, renderer]
+        {
+            Window& window = Bare(type, renderer);
+            auto& buffer = static_cast<FakeGeometryBuffer&>(*window.getGeometryBuffer());
+            buffer.reset();
+            window.getWindowRenderer()->render();
+            return buffer.Quads().empty();
+        };
+    };
+    Check({
+        {"FalagardButton::render: wlf is null. ", draws("CEGUI/PushButton", "Falagard/Button")},
+        {"FalagardDefault::render: wlf is null. ", draws("DefaultWindow", "Falagard/Default")},
+        {"FalagardFrameWindow::render: wlf is null. ",
+         draws("CEGUI/FrameWindow", "Falagard/FrameWindow")},
+        {"FalagardFrameWindow::getUnclippedInnerRect: wlf is null. ",
+         []
+         {
+             Window& frame = Bare("CEGUI/FrameWindow", "Falagard/FrameWindow");
+             return Empty(RendererOf<FalagardFrameWindow>(frame).getUnclippedInnerRect());
+         }},
+        {"FalagardItemEntry::render: wlf is null. ",
+         draws("CEGUI/ItemEntry", "Falagard/ItemEntry")},
+        {"FalagardItemEntry::getItemPixelSize: wlf is null. ",
+         []
+         {
+             auto& entry = dynamic_cast<ItemEntry&>(Bare("CEGUI/ItemEntry", "Falagard/ItemEntry"));
+             const Size size = entry.getItemPixelSize();
+             return size.d_width == 0 && size.d_height == 0;
+         }},
+        {"FalagardItemListbox::render: wlf is null. ",
+         draws("CEGUI/ItemListbox", "Falagard/ItemListbox")},
+        {"FalagardItemListbox::getItemRenderArea: wlf is null. ",
+         []
+         {
+             auto& list =
+                 dynamic_cast<ItemListBase&>(Bare("CEGUI/ItemListbox", "Falagard/ItemListbox"));
+             return Empty(list.getItemRenderArea());
+         }},
+        {"FalagardListbox::getListRenderArea: wlf is null. ",
+         []
+         {
+             Window& list = Bare("CEGUI/Listbox", "Falagard/Listbox");
+             return Empty(RendererOf<FalagardListbox>(list).getListRenderArea());
+         }},
+        {"FalagardListbox::cacheListboxBaseImagery: wlf is null. ",
+         draws("CEGUI/Listbox", "Falagard/Listbox")},
+        {"FalagardScrollbar::getValueFromThumb: wlf is null. ",
+         []
+         {
+             Window& bar = Bare("CEGUI/Scrollbar", "Falagard/Scrollbar");
+             return RendererOf<FalagardScrollbar>(bar).getValueFromThumb() == 0;
+         }},
+        {"FalagardMenubar::render: wlf is null. ", draws("CEGUI/Menubar", "Falagard/Menubar")},
+        {"FalagardMenubar::getItemRenderArea: wlf is null. ",
+         []
+         {
+             auto& bar = dynamic_cast<ItemListBase&>(Bare("CEGUI/Menubar", "Falagard/Menubar"));
+             return Empty(bar.getItemRenderArea());
+         }},
+        {"FalagardScrollbar::render: wlf is null. ",
+         draws("CEGUI/Scrollbar", "Falagard/Scrollbar")},
+        {"FalagardStatic::render: wlf is null. ", draws("DefaultWindow", "Falagard/Static")},
+        {"FalagardStaticImage::render: wlf is null. ",
+         draws("DefaultWindow", "Falagard/StaticImage")},
+        {"FalagardTree::render: wlf is null. ", draws("CEGUI/Tree", "Falagard/Tree")},
+        {"FalagardTree::getTreeRenderArea: wlf is null. ",
+         []
+         {
+             Window& tree = Bare("CEGUI/Tree", "Falagard/Tree");
+             return Empty(RendererOf<FalagardTree>(tree).getTreeRenderArea());
+         }},
+    });
+}
+
+// Widgets asked for what only a renderer knows, without one. (The tab control's three button
+// texts need a skinned tab control: TabControlTest checks them.)
+TEST_F(LoggedFailuresTest, RendererOperationsWithoutARenderer)
+{
+    const std::string must = " This function must be implemented by the window renderer module";
+    Check({
+        {"ItemEntry::getItemPixelSize -" + must,
+         []
+         {
+             const Size size = Create<ItemEntry>("CEGUI/ItemEntry").getItemPixelSize();
+             return size.d_width == 0 && size.d_height == 0;
+         }},
+        {"ItemListBase::getItemRenderArea -" + must,
+         [] { return Empty(Create<ItemListBase>("CEGUI/ItemListbox").getItemRenderArea()); }},
+        {"MultiLineEditbox::getTextRenderArea -" + must, []
+         { return Empty(Create<MultiLineEditbox>("CEGUI/MultiLineEditbox").getTextRenderArea()); }},
+        {"ScrollablePane::getViewableArea:" + must,
+         [] { return Empty(Create<ScrollablePane>("CEGUI/ScrollablePane").getViewableArea()); }},
+        {"Slider::updateThumb -" + must,
+         []
+         {
+             auto& slider = Create<Slider>("CEGUI/Slider");
+             slider.setCurrentValue(0.5f);
+             return slider.getCurrentValue() == 0.5f;
+         }},
+        {"Slider::getAdjustDirectionFromPoint -" + must,
+         [this]
+         {
+             TInputSheet* sheet = MakeSheet("sheet");
+             auto& slider = Create<Slider>("CEGUI/Slider");
+             sheet->addChildWindow(&slider);
+             slider.setArea(UDim(0, 100), UDim(0, 100), UDim(0, 200), UDim(0, 20));
+             slider.setCurrentValue(0.5f);
+             Sys().signalRedraw();
+             Sys().renderGUI();
+             log->Clear();
+             Sys().injectMousePosition(250.0f, 110.0f);
+             Sys().injectMouseButtonDown(LeftButton);
+             Sys().injectMouseButtonUp(LeftButton);
+             return slider.getCurrentValue() == 0.5f;
+         }},
+    });
+}
+
+TEST_F(LoggedFailuresTest, StockWidgetMisuse)
+{
+    Check({
+        {"ItemListBase::getItemIndex - the specified ItemEntry is not attached to this "
+         "ItemListBase.",
+         []
+         {
+             auto& list = Create<ItemListBase>("CEGUI/ItemListbox");
+             const auto& stray = Create<ItemEntry>("CEGUI/ItemEntry");
+             return list.getItemIndex(&stray) == 0;
+         }},
+        {"MultiLineEditbox::getLineNumberFromIndex - Unable to identify a line from the given, "
+         "invalid, index.",
+         [] {
+             return Create<MultiLineEditbox>("CEGUI/MultiLineEditbox")
+                        .getLineNumberFromIndex(999) == 0;
+         }},
+        {"Tree::insertItem - the specified TreeItem for parameter 'position' is not attached to "
+         "this Tree.",
+         []
+         {
+             auto& tree = Create<Tree>("CEGUI/Tree");
+             auto item = std::make_unique<TreeItem>("item");
+             const TreeItem stray("stray");
+             tree.insertItem(item.get(), &stray);
+             return tree.getItemCount() == 0;
+         }},
+        {"Spinner::setTextInputMode - An unknown TextInputMode was specified.",
+         []
+         {
+             auto& spinner = Create<Spinner>("CEGUI/Spinner");
+             spinner.setTextInputMode(static_cast<Spinner::TextInputMode>(99));
+             return spinner.getTextInputMode() == Spinner::Integer;
+         }},
+        {"Combobox::showDropList(void): droplist is null. ",
+         []
+         {
+             Create<Combobox>("CEGUI/Combobox").showDropList();
+             return true;
+         }},
+        {"Combobox::setItemSelectState(size_t item_index, bool state): droplist is null. ",
+         []
+         {
+             Create<Combobox>("CEGUI/Combobox").setItemSelectState(size_t(0), true);
+             return true;
+         }},
+        {"Combobox::setItemSelectState(ListboxItem* item, bool state): droplist is null. ",
+         []
+         {
+             Create<Combobox>("CEGUI/Combobox").setItemSelectState(nullptr, true);
+             return true;
+         }},
+    });
+}
+
+// A combo box and its drop list made without their component windows log each missing one.
+TEST_F(LoggedFailuresTest, ComponentsMissingAtInitialisation)
+{
+    for (const char* text : {"Combobox::initialiseComponents(void): editbox is null. ",
+                             "Combobox::initialiseComponents(void): droplist is null. ",
+                             "Combobox::initialiseComponents(void): button is null. "})
+        Check({{text, []
+                {
+                    Create("CEGUI/Combobox").initialiseComponents();
+                    return true;
+                }}});
+    for (const char* text : {"ComboDropList::initialiseComponents(void): vertScrollbar is null. ",
+                             "ComboDropList::initialiseComponents(void): horzScrollbar is null. "})
+        Check({{text, []
+                {
+                    Create("CEGUI/ComboDropList").initialiseComponents();
+                    return true;
+                }}});
+}
+
+// A look without the component windows a renderer expects: the renderer logs each missing one.
+TEST_F(LoggedFailuresTest, ComponentsMissingFromALook)
+{
+    TTempDir dir;
+    provider.setResourceGroupDirectory("audit", dir.Path().c_str());
+    const std::string looks = "<Falagard><WidgetLook name=\"Audit/Empty\"/></Falagard>";
+    std::ofstream(dir / "empty.looknfeel", std::ios::binary)
+        .write(looks.data(), static_cast<std::streamsize>(looks.size()));
+    WidgetLookManager::getSingleton().parseLookNFeelSpecification("empty.looknfeel", "audit");
+    Window& bar = Bare("CEGUI/Scrollbar", "Falagard/Scrollbar");
+    bar.setLookNFeel("Audit/Empty");
+    auto& scrollbar = RendererOf<FalagardScrollbar>(bar);
+    Window& list = Bare("CEGUI/Listbox", "Falagard/Listbox");
+    list.setLookNFeel("Audit/Empty");
+    const std::string noThumb = ": theThumb is null. ";
+    Check({
+        {"FalagardScrollbar::updateThumb" + noThumb,
+         [&]
+         {
+             scrollbar.updateThumb();
+             return true;
+         }},
+        {"FalagardScrollbar::getValueFromThumb" + noThumb,
+         [&] { return scrollbar.getValueFromThumb() == 0; }},
+        {"FalagardScrollbar::getAdjustDirectionFromPoint(const Point& pt) const" + noThumb,
+         [&] { return scrollbar.getAdjustDirectionFromPoint(Point(1, 1)) == 0; }},
+        {"FalagardListbox::getListRenderArea(void) const: vertScrollbar is null. ",
+         [&] { return Empty(RendererOf<FalagardListbox>(list).getListRenderArea()); }},
+    });
+}
+
+TEST_F(LoggedFailuresTest, RenderedStringLinesOutOfRange)
+{
+    RenderedString text;
+    const std::string invalid = ": line number specified is invalid.";
+    Check({
+        {"RenderedString::getPixelSize" + invalid,
+         [&]
+         {
+             const Size size = text.getPixelSize(3);
+             return size.d_width == 0 && size.d_height == 0;
+         }},
+        {"RenderedString::getSpaceCount" + invalid, [&] { return text.getSpaceCount(3) == 0; }},
+        {"RenderedString::draw" + invalid,
+         [&]
+         {
+             Window& window = Create("DefaultWindow");
+             auto& buffer = static_cast<FakeGeometryBuffer&>(*window.getGeometryBuffer());
+             buffer.reset();
+             text.draw(3, buffer, Vector2(0, 0), nullptr, nullptr, 0.0f, 0, 1.0f);
+             return buffer.Quads().empty();
+         }},
+        {"RenderedString::split" + invalid,
+         [&]
+         {
+             RenderedString left;
+             const size_t lines = left.getLineCount();
+             text.split(3, 10.0f, left);
+             return left.getLineCount() == lines && text.getLineCount() == 1;
+         }},
+    });
+}
+
+TEST_F(LoggedFailuresTest, FactoriesAndFiles)
+{
+    WindowFactoryManager& factories = WindowFactoryManager::getSingleton();
+    Check({
+        {"WindowFactoryManager::addFactory - The provided WindowFactory pointer was invalid.",
+         [&]
+         {
+             factories.addFactory(static_cast<WindowFactory*>(nullptr));
+             return true;
+         }},
+        {"WindowFactoryManager::addFactory - A WindowFactory for type 'DefaultWindow' is already "
+         "registered.",
+         [&]
+         {
+             WindowFactory* before = factories.getFactory("DefaultWindow");
+             factories.addFactory(before);
+             return factories.getFactory("DefaultWindow") == before;
+         }},
+        {"WindowFactoryManager::getFactory - A WindowFactory object, an alias, or mapping for "
+         "'Audit/None' Window objects is not registered with the system.",
+         [&] { return factories.getFactory("Audit/None") == nullptr; }},
+        {"WindowFactoryManager::getFalagardMappingForType - Window factory type 'DefaultWindow' "
+         "is not a falagard mapped type (or an alias for one).",
+         [&] { return factories.getFalagardMappingForType("DefaultWindow") == nullptr; }},
+        {"There is no WindowRendererFactory named 'Audit/None' available",
+         [] { return WindowRendererManager::getSingleton().getFactory("Audit/None") == nullptr; }},
+        {"XMLAttributes::getValue - no value exists for an attribute named 'Missing'.",
+         []
+         {
+             XMLAttributes attributes;
+             return attributes.getValue(String("Missing")).empty();
+         }},
+        {"XMLAttributes::getValueAsInteger - failed to convert attribute 'Visible' with value "
+         "'yes' to bool.",
+         []
+         {
+             XMLAttributes attributes;
+             attributes.add("Visible", "yes");
+             return attributes.getValueAsBool("Visible", true);
+         }},
+        {"XMLAttributes::getValueAsInteger - failed to convert attribute 'Count' with value "
+         "'ten' to integer.",
+         []
+         {
+             XMLAttributes attributes;
+             attributes.add("Count", "ten");
+             return attributes.getValueAsInteger("Count", 7) == 7;
+         }},
+        {"XMLAttributes::getValueAsFloat - failed to convert attribute 'Alpha' with value "
+         "'half' to float.",
+         []
+         {
+             XMLAttributes attributes;
+             attributes.add("Alpha", "half");
+             return attributes.getValueAsFloat("Alpha", 0.25f) == 0.25f;
+         }},
+        {"A WindowRendererFactory named 'Falagard/Default' already exist",
+         []
+         {
+             WindowRendererManager& renderers = WindowRendererManager::getSingleton();
+             WindowRendererFactory* before = renderers.getFactory("Falagard/Default");
+             renderers.addFactory(before);
+             return renderers.getFactory("Falagard/Default") == before;
+         }},
+        {"DefaultResourceProvider::load - audit-missing.bin does not exist",
+         [this]
+         {
+             RawDataContainer raw;
+             provider.loadRawDataContainer("audit-missing.bin", raw, "");
+             return raw.getDataPtr() == nullptr;
+         }},
+        {"DefaultResourceProvider::load - Filename supplied for data loading must be valid",
+         [this]
+         {
+             RawDataContainer raw;
+             provider.loadRawDataContainer("", raw, "");
+             return raw.getDataPtr() == nullptr;
+         }},
+    });
+}
+} // namespace
