@@ -267,9 +267,19 @@ void SSimpleEmitter::FillDistortionVertices(void* destination, SViewport* view)
     LayOutQuads(view, true, true, sink.transform, sink);
 }
 
+uint32_t SSimpleEmitter::ExtraQuadsInUse() const
+{
+    // Held so that the counts cannot wrap; any count this high draws nothing anyway.
+    if (ExtraQuads <= 0)
+        return 0;
+    return ExtraQuads < static_cast<int32_t>(PARTICLE_MAX_VERTICES)
+               ? static_cast<uint32_t>(ExtraQuads)
+               : PARTICLE_MAX_VERTICES;
+}
+
 void SSimpleEmitter::PrepareStreams(SViewport* view, uint32_t particles)
 {
-    const uint32_t extra = ExtraQuads > 0 ? static_cast<uint32_t>(ExtraQuads) : 0;
+    const uint32_t extra = ExtraQuadsInUse();
     Stream.Particles = particles;
     Stream.ExtraQuads = extra;
     Indices.Particles = particles;
@@ -284,12 +294,11 @@ void SSimpleEmitter::SubmitBatch(IRenderInterface* renderInterface, SViewport* v
     PrepareStreams(view, 0);
     if (!IsDrawable())
         return;
-    const uint32_t extra = ExtraQuads > 0 ? static_cast<uint32_t>(ExtraQuads) : 0;
-    // An extra-quad count that alone passes the 16-bit index range draws nothing.
-    const uint64_t perParticle = static_cast<uint64_t>(GetVertexCount(1, 0)) * (extra + 1ull);
-    if (extra >= PARTICLE_MAX_VERTICES || perParticle > PARTICLE_MAX_VERTICES)
+    // A particle whose vertices alone pass the 16-bit index range draws nothing.
+    const uint32_t perParticle = GetVertexCount(1, ExtraQuadsInUse());
+    if (perParticle == 0 || perParticle > PARTICLE_MAX_VERTICES)
         return;
-    const uint32_t particles = CountDrawnParticles(static_cast<uint32_t>(perParticle));
+    const uint32_t particles = CountDrawnParticles(perParticle);
     if (particles == 0)
         return;
     BatchCount = particles;

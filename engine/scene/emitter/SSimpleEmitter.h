@@ -105,8 +105,10 @@ protected:
     /// the turned quads are laid out. The transform F is written to `transform`.
     void LayOutQuads(SViewport* view, bool distortion, bool extraQuads, float transform[16],
                      QuadSink& sink);
-    /// The particles the submission counted with `verticesPerParticle` vertices each.
+    /// Both streams counted for `particles` particles of the submission through `view`.
     void PrepareStreams(SViewport* view, uint32_t particles);
+    /// The extra-quad setting as a count (0 for negative values).
+    uint32_t ExtraQuadsInUse() const;
 
 private:
     void DrawDirect(IRenderInterface* renderInterface, uint32_t vertexCount, uint32_t indexCount);

@@ -122,7 +122,7 @@ void SSimpleEmitter::LayOutQuads(SViewport* view, bool distortion, bool extraQua
     const float loops = static_cast<float>(LoopsPerLife);
     const int32_t columns = TextureColumns;
     const int32_t rows = TextureRows;
-    const uint32_t extra = extraQuads && ExtraQuads > 0 ? static_cast<uint32_t>(ExtraQuads) : 0;
+    const uint32_t extra = extraQuads ? ExtraQuadsInUse() : 0;
     const SQuaternion ownerRotation =
         Owner != nullptr ? Owner->GetOrientation() : SQuaternion::IDENTITY;
 
