@@ -240,3 +240,17 @@ TEST(SCircleSmipleEmitterTest, CopiesReportATargetOfAnotherKind)
     TObjectPtr<SParticleEmitter> plain = TCreate<SParticleEmitter>("SParticleEmitter");
     EXPECT_EQ(0, from->CopyTo(plain.get()));
 }
+
+TEST(SCircleSmipleEmitterTest, TheEffectsProgressReachesCirclesDrivenFromOutside)
+{
+    TCirclePool pool;
+    pool.Emitter->DrivenFromOutside = 1;
+    TObjectPtr<SCircleSmipleEmitter> running =
+        TCreate<SCircleSmipleEmitter>("SCircleSmipleEmitter");
+    pool.Effect->AddEmitter(running.get());
+    pool.Effect->SGraphicObject::FileOverlapAsynComplete(nullptr, 1);
+    ASSERT_NE(0, pool.Effect->IsLoaded());
+    pool.Effect->SetProgress(0, 0.75f);
+    EXPECT_EQ(0.75f, pool.Emitter->Progress);
+    EXPECT_EQ(0.0f, running->Progress) << "a circle running by itself is left alone";
+}

@@ -343,3 +343,42 @@ TEST(SSimpleEmitterTest, SpawnedParticlesDrawTheirAxisAndFrameOffset)
         EXPECT_LE(p.frame, 5);
     }
 }
+
+TEST(SSimpleEmitterTest, UiEffectsSizeSimpleEmittersFromTheirBoxes)
+{
+    for (int32_t kind : {6, 7})
+    {
+        TSceneHost host;
+        host.UiBoxWidth = 100.0f;
+        host.UiBoxHeight = 50.0f;
+        TObjectPtr<SEffect> e = TCreate<SEffect>("SEffect");
+        e->SetEffectRes(kind == 6 ? "simple-ui-6" : "simple-ui-7");
+        SEffect* t = e->GetTemplate();
+        TObjectPtr<SSimpleEmitter> view = TCreate<SSimpleEmitter>("SSimpleEmitter");
+        view->ScreenBox = 1;
+        TObjectPtr<SSimpleEmitter> owner = TCreate<SSimpleEmitter>("SSimpleEmitter");
+        owner->EffectBox = 1;
+        t->AddEmitter(view.get());
+        t->AddEmitter(owner.get());
+        t->FileOverlapAsynComplete(nullptr, 1);
+        e->UiWidth = 40;
+        e->UiHeight = 20;
+        e->PlayKind = kind;
+        e->InitFlags = 1;
+        e->Instantiate(0.0f);
+        ASSERT_EQ(2, e->GetEmitterCount());
+        const float plus = kind == 6 ? 1.0f : 0.0f;
+        const SRangeVector& box = e->GetParticleEmitter(0)->SizeRange;
+        EXPECT_EQ(std::vector<float>(
+                      {50.0f + plus, 50.0f + plus, 25.0f + plus, 25.0f + plus, 0.0f, 0.0f}),
+                  std::vector<float>(
+                      {box.xFirst, box.xSecond, box.yFirst, box.ySecond, box.zFirst, box.zSecond}))
+            << kind;
+        EXPECT_EQ(20.0f, e->GetParticleEmitter(1)->SizeRange.xFirst) << kind;
+        EXPECT_EQ(10.0f, e->GetParticleEmitter(1)->SizeRange.ySecond) << kind;
+        if (kind == 6)
+        {
+            EXPECT_EQ(0, e->InitFlags & 0x1);
+        }
+    }
+}
