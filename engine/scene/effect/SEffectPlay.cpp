@@ -11,6 +11,8 @@
 #include "engine/scene/ISceneHost.h"
 #include "engine/scene/ISkeletalInstance.h"
 #include "engine/scene/effect/SEffect.h"
+#include "engine/scene/emitter/SCircleSmipleEmitter.h"
+#include "engine/scene/emitter/SSimpleEmitter.h"
 #include "engine/scene/particle/SParticleEmitter.h"
 #include "engine/scene/particle/SParticleRandom.h"
 
@@ -250,6 +252,7 @@ void SEffect::SetUpMovement()
             m_position = m.startPoint;
             m_transformChanged = 1;
         }
+        SizeUiEmitters(7);
         break;
     default:
         break;
@@ -277,16 +280,61 @@ void SEffect::AimAtTarget(const SVector3& start)
     m_transformChanged = 1;
 }
 
-void SEffect::SizeUiEmitters(int32_t /*kind*/)
+namespace
 {
-    // The simple emitter's fit-view and fit-owner sizing comes with that kind.
+// A simple emitter sized from the UI box (fit view, `plus` added to each half) or from the
+// effect's own UI size (fit owner); true when the UI box sized it.
+bool SizeSimpleEmitterFromUi(SParticleEmitter* emitter, const SEffect& effect, float plus)
+{
+    if (!emitter->IsKindOf(&SSimpleEmitter::s_runtime))
+        return false;
+    auto* simple = static_cast<SSimpleEmitter*>(emitter);
+    if (simple->ScreenBox != 0)
+    {
+        float width = 0.0f;
+        float height = 0.0f;
+        if (ISceneHost* host = SGetSceneHost())
+            host->GetUiEffectBox(&width, &height);
+        simple->SizeRange = {width / 2.0f + plus,
+                             width / 2.0f + plus,
+                             height / 2.0f + plus,
+                             height / 2.0f + plus,
+                             0.0f,
+                             0.0f};
+        return true;
+    }
+    if (simple->EffectBox != 0)
+    {
+        const float width = static_cast<float>(effect.UiWidth) / 2.0f;
+        const float height = static_cast<float>(effect.UiHeight) / 2.0f;
+        simple->SizeRange = {width, width, height, height, 0.0f, 0.0f};
+    }
+    return false;
+}
+} // namespace
+
+void SEffect::SizeUiEmitters(int32_t kind)
+{
+    if (kind == 7)
+    {
+        for (SParticleEmitter* emitter : Emitters)
+            if (emitter != nullptr)
+                SizeSimpleEmitterFromUi(emitter, *this, 0.0f);
+        return;
+    }
     float factor = 1.0f;
     if (ISceneHost* host = SGetSceneHost())
         factor = host->GetScreenSizeFactor();
     for (SParticleEmitter* emitter : Emitters)
     {
-        if (emitter == nullptr || emitter->UIScaling == 0)
+        if (emitter == nullptr)
             continue;
+        if (emitter->UIScaling == 0)
+        {
+            if (SizeSimpleEmitterFromUi(emitter, *this, 1.0f))
+                InitFlags = static_cast<uint8_t>(InitFlags & ~0x1);
+            continue;
+        }
         SRangeVector& size = emitter->SizeRange;
         for (float* value : {&size.xFirst, &size.xSecond, &size.yFirst, &size.ySecond, &size.zFirst,
                              &size.zSecond})
@@ -746,7 +794,14 @@ void SEffect::SetProgress(int32_t value, float progress)
 {
     if (IsLoaded() != 0)
     {
-        // The circle and mesh emitters take the jump with their kinds.
+        // Mesh emitters take the jump with their kind.
+        for (SParticleEmitter* emitter : Emitters)
+            if (emitter != nullptr && emitter->IsKindOf(&SCircleSmipleEmitter::s_runtime))
+            {
+                auto* circle = static_cast<SCircleSmipleEmitter*>(emitter);
+                if (circle->DrivenFromOutside != 0)
+                    circle->SetProgress(static_cast<uint32_t>(value), progress);
+            }
         PendingProgressOn = 0;
         return;
     }

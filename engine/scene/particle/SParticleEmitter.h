@@ -92,6 +92,9 @@ public:
     /// Called at the start of every birth and after every live particle's update: a kind keeps
     /// per-particle data of its own there. Nothing here.
     virtual void ResetSpawned(int32_t slot);
+    /// Called after a birth through SpawnParticle: a kind adds what it draws per particle.
+    /// Nothing here.
+    virtual void OnParticleSpawned(int32_t slot);
     virtual void UpdateSpawned(int32_t slot, float dt);
     /// One frame of the simulation: emission, ageing, motion, curves, fades, shakes and the
     /// owner's box.

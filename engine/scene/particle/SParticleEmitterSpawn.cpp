@@ -217,6 +217,11 @@ void SParticleEmitter::SpawnParticle(int32_t slot, uint32_t flags, const SVector
                                      float timeOffset)
 {
     Birth(slot, flags, positionOffset, timeOffset, true);
+    OnParticleSpawned(slot);
+}
+
+void SParticleEmitter::OnParticleSpawned(int32_t /*slot*/)
+{
 }
 
 SParticleEmitter* SParticleEmitter::OwnerEmitter(int32_t index) const

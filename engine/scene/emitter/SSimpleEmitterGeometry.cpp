@@ -1,0 +1,340 @@
+// How a simple emitter lays out its particles as quads: the camera frame, the orientation
+// modes, spin, texture frames, anchors and the extra turned quads.
+#include <cmath>
+#include <cstring>
+
+#include "engine/base/math/SMath.h"
+#include "engine/base/math/SMatrix4.h"
+#include "engine/graphic/facade/SViewport.h"
+#include "engine/scene/ICamera.h"
+#include "engine/scene/ISceneHost.h"
+#include "engine/scene/effect/SEffect.h"
+#include "engine/scene/emitter/SSimpleEmitter.h"
+#include "engine/scene/particle/SParticleDraw.h"
+#include "engine/scene/particle/SParticleVertex.h"
+
+namespace
+{
+constexpr uint32_t LAYOUT_LOCAL_SPACE = 1;
+constexpr float ROLL_THRESHOLD = 0.001f;
+constexpr float DIRECTION_THRESHOLD = 0.1f;
+constexpr float HELD_FRAME_END = 0.99f;
+constexpr float EXTRA_QUAD_TURN = 3.14f;
+
+struct CameraFrame
+{
+    SVector3 eye;
+    SVector3 right;
+    SVector3 up;
+    SVector3 forward;
+    SVector3 worldUp;
+};
+
+float ClampTo(float v, float lo, float hi)
+{
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+
+// v turned about the unit axis n by `angle` radians (right-handed).
+SVector3 TurnAboutAxis(const SVector3& v, const SVector3& n, float angle)
+{
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    return v * c + n.Cross(v) * s + n * (n.Dot(v) * (1.0f - c));
+}
+
+CameraFrame MakeCameraFrame(const SParticleEmitter& emitter, SViewport* view)
+{
+    CameraFrame f{SVector3::ZERO, SVector3::UNIT_X, SVector3::UNIT_Y, SVector3::UNIT_Z,
+                  SVector3::UNIT_Y};
+    ICamera* camera = view != nullptr ? view->GetCamera() : nullptr;
+    SQuaternion q = SQuaternion::IDENTITY;
+    if (camera != nullptr)
+    {
+        q = camera->GetRotation();
+        float yaw = 0.0f, pitch = 0.0f, roll = 0.0f;
+        q.GetYawPitchRoll(&yaw, &pitch, &roll);
+        // A rolled camera still gets upright billboards.
+        if (std::fabs(roll) >= ROLL_THRESHOLD)
+            q = SQuaternion::FromYawPitchRoll(yaw, pitch, 0.0f);
+        f.eye = camera->GetPosition(0);
+    }
+    f.right = q.Rotate(SVector3::UNIT_X);
+    f.up = q.Rotate(SVector3::UNIT_Y);
+    f.forward = q.Rotate(SVector3::UNIT_Z);
+    if (emitter.Space == LAYOUT_LOCAL_SPACE && emitter.Owner != nullptr)
+    {
+        f.eye = SParticleEyeInEmitterSpace(emitter, f.eye);
+        const SQuaternion back = emitter.Owner->GetOrientation().Conjugate();
+        f.right = back.Rotate(f.right);
+        f.up = back.Rotate(f.up);
+        f.forward = back.Rotate(f.forward);
+        f.worldUp = back.Rotate(f.worldUp);
+    }
+    return f;
+}
+
+// The texture cell of frame n on a C x R grid.
+void FrameCell(int64_t n, int32_t columns, int32_t rows, bool rowMajor, bool cap, float rect[4])
+{
+    int64_t col = 0;
+    int64_t row = 0;
+    if (rowMajor)
+    {
+        row = n / columns;
+        col = n % columns;
+    }
+    else
+    {
+        col = n / rows;
+        row = n % rows;
+    }
+    rect[0] = static_cast<float>(col) / static_cast<float>(columns);
+    rect[1] = static_cast<float>(row) / static_cast<float>(rows);
+    rect[2] = rect[0] + 1.0f / static_cast<float>(columns);
+    rect[3] = rect[1] + 1.0f / static_cast<float>(rows);
+    if (cap)
+    {
+        rect[2] = rect[2] > 1.0f ? 1.0f : rect[2];
+        rect[3] = rect[3] > 1.0f ? 1.0f : rect[3];
+    }
+}
+
+void WholeFrame(float rect[4])
+{
+    rect[0] = 0.0f;
+    rect[1] = 0.0f;
+    rect[2] = 1.0f;
+    rect[3] = 1.0f;
+}
+} // namespace
+
+void SSimpleEmitter::LayOutQuads(SViewport* view, bool distortion, bool extraQuads,
+                                 float transform[16], QuadSink& sink)
+{
+    ISceneHost* host = SGetSceneHost();
+    const bool uiRotation = host != nullptr && host->IsUiEffect3D() != 0;
+    const SMatrix4 f = SParticleDrawTransform(*this, uiRotation);
+    std::memcpy(transform, f.m, sizeof(f.m));
+    const CameraFrame cam = MakeCameraFrame(*this, view);
+    if (LoopsPerLife < 1)
+        LoopsPerLife = 1;
+    const float loops = static_cast<float>(LoopsPerLife);
+    const int32_t columns = TextureColumns;
+    const int32_t rows = TextureRows;
+    const uint32_t extra = extraQuads ? ExtraQuadsInUse() : 0;
+    const SQuaternion ownerRotation =
+        Owner != nullptr ? Owner->GetOrientation() : SQuaternion::IDENTITY;
+
+    uint32_t left = Stream.Particles;
+    const size_t used = UsedSlots > 0 ? static_cast<size_t>(UsedSlots) : 0;
+    for (size_t i = 0; i < used && i < Particles.size() && left > 0; ++i)
+    {
+        const SParticle& particle = Particles[i];
+        if ((particle.flags & SParticle::ALIVE) == 0)
+            continue;
+        --left;
+        SSimpleQuad quad{};
+        // a. Colour.
+        float rgba[4] = {particle.color[0], particle.color[1], particle.color[2],
+                         particle.color[3]};
+        uint32_t color =
+            distortion ? SPackParticleColor(rgba) : SParticleOutputColor(*this, particle);
+        // b. Life fraction.
+        float t = 0.0f;
+        float sheetT = 0.0f;
+        if (particle.lifetime != 0.0f)
+        {
+            const float life = ClampTo(particle.age / particle.lifetime, 0.0f, 1.0f);
+            t = life * loops - std::floor(life * loops);
+            sheetT = t;
+            if (HoldLastFrame != 0 && LoopsPerLife >= 2)
+            {
+                const float held = ClampTo(loops * particle.age / particle.lifetime, 0.0f,
+                                           distortion ? 1.0f : HELD_FRAME_END);
+                sheetT = held;
+                if (!distortion)
+                    t = held;
+            }
+            if (!distortion && ReverseFrames != 0)
+            {
+                t = 1.0f - t;
+                sheetT = t;
+            }
+        }
+        // c, d, e.
+        SVector3 p = particle.position;
+        const SVector3 moved = particle.position - particle.previousPosition;
+        const float movedSquared = moved.LengthSquared();
+        const SVector3 d =
+            movedSquared > DIRECTION_THRESHOLD ? moved.Normalised() : particle.direction;
+        const SVector3 d6 =
+            movedSquared < DIRECTION_THRESHOLD ? particle.direction : moved.Normalised();
+        const SVector3 k =
+            OwnAxis != 0 ? SVector3{particle.ownAxis[0], particle.ownAxis[1], particle.ownAxis[2]}
+                         : NormalisedAxis;
+        // f, g.
+        const float w = particle.size.x;
+        const float h = particle.size.y;
+        SVector3 a = SVector3::ZERO;
+        SVector3 b = SVector3::ZERO;
+        SVector3 n = cam.forward;
+        switch (OrientationMode)
+        {
+        case 0:
+        case 8:
+            a = (OrientationMode == 0 ? cam.up : cam.worldUp) * h;
+            b = cam.right * w;
+            break;
+        case 1:
+            a = d * h;
+            b = d.Cross(d.GetNonParallel()) * w;
+            n = a.Cross(b).Normalised();
+            break;
+        case 2:
+        {
+            const SVector3 j = ownerRotation.Rotate(k);
+            a = j.Cross(j.GetNonParallel()) * h;
+            b = j.Cross(a).Normalised() * w;
+            n = j;
+            break;
+        }
+        case 3:
+            a = d * h;
+            b = d.Cross(NormalisedAxis) * w;
+            break;
+        case 4:
+            a = d.Cross(NormalisedAxis) * h;
+            b = d * w;
+            break;
+        case 5:
+            a = k.Normalised() * h;
+            b = k.Normalised().Cross(p - cam.eye).Normalised() * w;
+            break;
+        case 6:
+            a = k.Normalised() * h;
+            b = d6 * w;
+            break;
+        case 7:
+            a = SVector3::UNIT_Y * h;
+            b = SVector3::UNIT_X * w;
+            break;
+        case 9:
+        case 10:
+            // Without a skeletal owner the quad faces the camera at the particle.
+            a = cam.up * h;
+            b = (OrientationMode == 9 ? a.Cross(cam.forward) : a.Cross(SVector3::UNIT_Y))
+                    .Normalised() *
+                w;
+            break;
+        case 11:
+            a = d * h;
+            b = cam.worldUp.Cross(d).Normalised() * w;
+            n = a.Cross(b).Normalised();
+            break;
+        case 12:
+            a = d * h;
+            b = cam.forward.Cross(d).Normalised() * w;
+            n = a.Cross(b).Normalised();
+            break;
+        case 13:
+            a = d * h;
+            b = (p - particle.revolveCentre).Cross(d).Normalised() * w;
+            n = a.Cross(b).Normalised();
+            break;
+        case 14:
+            b = (p - particle.revolveCentre).Cross(cam.worldUp).Normalised() * w;
+            a = b.Cross(p - particle.revolveCentre).Normalised() * h;
+            n = a.Cross(b).Normalised();
+            break;
+        default:
+            break;
+        }
+        // h. Spin.
+        if (Spin != 0)
+        {
+            const SVector3 angles = particle.startRotation + particle.rotation;
+            if (OrientationMode == 7)
+            {
+                const SQuaternion r = SQuaternion::FromYawPitchRoll(angles.y, angles.x, angles.z);
+                a = r.Rotate(a);
+                b = r.Rotate(b);
+            }
+            else
+            {
+                a = TurnAboutAxis(a, n, angles.x);
+                b = TurnAboutAxis(b, n, angles.x);
+            }
+        }
+        // i. Texture frame.
+        WholeFrame(quad.rect);
+        WholeFrame(quad.second);
+        if (columns > 0 && rows > 0)
+        {
+            const bool rowMajor = RowMajorFrames != 0;
+            if (particle.frame != -1 && RandomStartFrame != 0)
+                FrameCell(particle.frame < 0 ? 0 : particle.frame, columns, rows, rowMajor, true,
+                          quad.rect);
+            else if (particle.lifetime != 0.0f)
+            {
+                const int64_t total = static_cast<int64_t>(columns) * rows;
+                int64_t range = total;
+                int64_t frame = 0;
+                if (LastFrame != 0)
+                {
+                    range = static_cast<int64_t>(LastFrame) - FirstFrame;
+                    range = range < 1 ? 1 : range;
+                    frame = static_cast<int64_t>(t * static_cast<float>(range)) + FirstFrame;
+                }
+                else
+                    frame = static_cast<int64_t>(sheetT * static_cast<float>(total));
+                if (RandomFrameOffset != 0)
+                    frame += particle.frame;
+                frame = frame < 0 ? 0 : frame;
+                if (frame >= total)
+                    frame = distortion ? (frame % columns) * rows : frame % total;
+                FrameCell(frame, columns, rows, rowMajor, true, quad.rect);
+                if (FrameBlend != 0)
+                {
+                    const float scaled = t * static_cast<float>(range);
+                    rgba[3] = scaled - std::floor(scaled);
+                    color = (color & 0x00FFFFFFu) | (SPackParticleChannel(rgba[3]) << 24);
+                    if (frame + 1 == range)
+                        std::memcpy(quad.second, quad.rect, sizeof(quad.rect));
+                    else
+                        FrameCell(frame + 1, columns, rows, rowMajor, false, quad.second);
+                }
+            }
+        }
+        if (distortion && AlphaOnlyFades != 0 && DistortionShrink != 0)
+        {
+            const float mean = UniformSize != 0 ? (SizeRange.xFirst + SizeRange.xSecond) * 0.5f
+                                                : (SizeRange.zFirst + SizeRange.zSecond) * 0.5f;
+            const float g = mean != 0.0f ? ClampTo(particle.size.z / mean, 0.0f, 1.0f) : 0.0f;
+            for (float& x : quad.rect)
+                x = x + (0.5f - x) * g;
+        }
+        // j, k, l.
+        a = a * 2.0f;
+        b = b * 2.0f;
+        quad.color = color;
+        quad.position = p;
+        quad.height = a;
+        quad.width = b;
+        quad.corner = p - a * AnchorAlong - b * AnchorAcross - cam.forward * StoredValueD;
+        sink.Quad(quad);
+        // m. Extra quads, turned about the height axis.
+        const SVector3 axis = a.Normalised();
+        for (uint32_t q = 1; q <= extra; ++q)
+        {
+            const float angle =
+                static_cast<float>(q) * EXTRA_QUAD_TURN / static_cast<float>(extra + 1);
+            float s = 0.0f, c = 1.0f;
+            SFastSinCos(angle * 0.5f, &s, &c);
+            const SQuaternion turn{axis.x * s, axis.y * s, axis.z * s, c};
+            quad.width = turn.Rotate(b);
+            quad.corner = p - quad.width * AnchorAcross - a * AnchorAlong;
+            sink.Quad(quad);
+        }
+    }
+}
