@@ -8,8 +8,8 @@
 
 #include "engine/base/math/SVector3.h"
 #include "engine/scene/IOctreeSceneManager.h"
-#include "engine/scene/env/SCorona.h"
 #include "engine/scene/ISceneLighting.h"
+#include "engine/scene/env/SCorona.h"
 #include "engine/scene/octree/SScenePusherGrid.h"
 
 class ICamera;

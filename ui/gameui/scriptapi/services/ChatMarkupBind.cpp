@@ -122,8 +122,9 @@ unsigned int SUIEffectCenterScriptCreateEffect(SUIEffectCenter* self, int type, 
                                                float y2, unsigned int stoppable,
                                                const char* callback, unsigned int count)
 {
-    const int32_t id = self->CreateEffect(static_cast<SUIEffectType>(type), TextOrEmpty(name), target, x1,
-                                          y1, x2, y2, stoppable, TextOrEmpty(callback), count);
+    const int32_t id =
+        self->CreateEffect(static_cast<SUIEffectType>(type), TextOrEmpty(name), target, x1, y1, x2,
+                           y2, stoppable, TextOrEmpty(callback), count);
     return static_cast<uint32_t>(id);
 }
 
