@@ -462,9 +462,9 @@ void SOctreeSceneManager::ResetAmbientWeather()
 void SOctreeSceneManager::SetAmbientWeather(const char* effectName)
 {
     m_weatherMusicApplied = 0;
-    ReleaseAmbientWeather();
     if (effectName == nullptr || effectName[0] == '\0')
     {
+        ReleaseAmbientWeather();
         m_weatherMusicName.clear();
         return;
     }
@@ -472,6 +472,8 @@ void SOctreeSceneManager::SetAmbientWeather(const char* effectName)
     SResourceRegistry* registry = resources != nullptr ? resources->GetResourceRegistry() : nullptr;
     SGraphicObject* object =
         registry != nullptr ? SResourceFindOrCreate(registry, "SEffect", effectName, 1) : nullptr;
+    // Found before the old one goes, so that setting the same weather again keeps its load.
+    ReleaseAmbientWeather();
     m_ambientWeather = dynamic_cast<SEffect*>(object);
     if (m_ambientWeather == nullptr)
     {

@@ -101,6 +101,10 @@ TEST_F(SVolumeMusicTest, WeatherMusicPlaysInsideMusicVolumesWithTheWeathersFades
     EXPECT_EQ("Music/storm.ogg", m_bench.Scene->GetWeatherMusicName());
     // Outside every music volume the weather music stops.
     EXPECT_EQ((TCalls{"stop 0"}), MusicAt(OUTSIDE));
+    // The same weather again keeps its loaded effect.
+    m_bench.Scene->SetAmbientWeather("rain");
+    EXPECT_EQ(weather, m_bench.Scene->GetAmbientWeather());
+    EXPECT_EQ(1, weather->IsLoaded());
     // No weather: the name goes, and the volume's own music comes back.
     m_bench.Scene->SetAmbientWeather(nullptr);
     EXPECT_EQ(nullptr, m_bench.Scene->GetAmbientWeather());
