@@ -64,6 +64,16 @@ public:
                           const SVector3& source, int32_t flag, float seconds, float fade) = 0;
     /// Stops every shake.
     virtual void StopShake() = 0;
+    /// The background music: plays `name` looping (`mode` is the caller's, kept for it), fading
+    /// the current music out; `fadeIn` and `fadeOut` are milliseconds. Nothing here.
+    virtual void PlayMusic(const char* /*name*/, int32_t /*mode*/, float /*fadeIn*/,
+                           float /*fadeOut*/)
+    {
+    }
+    /// Fades the music out and forgets its name. Nothing here.
+    virtual void StopMusic(int32_t /*mode*/) {}
+    /// The name of the music playing, or null when none.
+    virtual const char* GetMusicName() { return nullptr; }
 
 protected:
     ~ICamera() = default;

@@ -1,5 +1,8 @@
 #include "engine/scene/camera/SCamera.h"
 
+#include <algorithm>
+
+#include "engine/audio/SAudioSystem.h"
 #include "engine/base/core/SCRuntime.h"
 #include "engine/graphic/device/SEngineCapability.h"
 #include "engine/graphic/facade/SEngineCapabilityTable.h"
@@ -223,6 +226,60 @@ void SCamera::AddShake(const SVector3& frequency, const SVector3& angularAmplitu
 void SCamera::StopShake()
 {
     m_shakes.StopAll();
+}
+
+// The background music.
+
+namespace
+{
+SAudioSystem* CameraAudio()
+{
+    ISceneHost* host = SGetSceneHost();
+    return host != nullptr ? host->GetSceneAudioSystem() : nullptr;
+}
+
+int32_t CameraMusicMilliseconds(float milliseconds)
+{
+    return static_cast<int32_t>(std::min(std::max(milliseconds, 0.0f), 3.6e6f));
+}
+} // namespace
+
+void SCamera::PlayMusic(const char* name, int32_t /*mode*/, float fadeIn, float fadeOut)
+{
+    if (name == nullptr || name[0] == '\0')
+    {
+        StopMusic(0);
+        return;
+    }
+    if (m_musicName == name)
+        return;
+    StopMusic(0);
+    m_musicName = name;
+    m_musicFadeOut = fadeOut;
+    SAudioSystem* audio = CameraAudio();
+    if (audio == nullptr)
+        return;
+    const int32_t fadeInMs = CameraMusicMilliseconds(fadeIn);
+    // Started silent and raised, unless it comes in at once.
+    audio->_PlaySound(name, 1, -1, 0, fadeInMs > 0 ? 0.0f : 1.0f);
+    if (fadeInMs > 0)
+        audio->_IncreaseSound(name, fadeInMs, 0, -1, 1.0f);
+}
+
+void SCamera::StopMusic(int32_t /*mode*/)
+{
+    if (m_musicName.empty())
+        return;
+    SAudioSystem* audio = CameraAudio();
+    if (audio != nullptr)
+        audio->FadeOutSound(m_musicName.c_str(), CameraMusicMilliseconds(m_musicFadeOut));
+    m_musicName.clear();
+    m_musicFadeOut = 0.0f;
+}
+
+const char* SCamera::GetMusicName()
+{
+    return m_musicName.empty() ? nullptr : m_musicName.c_str();
 }
 
 // The camera effect.

@@ -115,6 +115,13 @@ public:
     void AddShake(const SVector3& frequency, const SVector3& angularAmplitude,
                   const SVector3& positionalAmplitude, const SVector3& phase, int32_t cameraSpace,
                   float duration, float decay) override;
+    /// The same name changes nothing; another one fades the current music out over its own
+    /// fade-out time and starts the new one looping, rising to full volume over `fadeIn`
+    /// milliseconds. The audio system comes from the scene host; without one only the name
+    /// is kept.
+    void PlayMusic(const char* name, int32_t mode, float fadeIn, float fadeOut) override;
+    void StopMusic(int32_t mode) override;
+    const char* GetMusicName() override;
 
 protected:
     /// Releases the effect and resets the camera; the shake slots go with the set.
@@ -140,4 +147,6 @@ private:
     SMatrix4 m_viewProjection = SMatrix4::IDENTITY;
     int32_t m_viewProjectionDirty = 1;
     uint32_t m_viewProjectionRevision = 0; // the frustum's matrix revision of the product
+    std::string m_musicName;
+    float m_musicFadeOut = 0.0f; // milliseconds
 };

@@ -60,6 +60,7 @@ SOctreeSceneManager::~SOctreeSceneManager()
     RemoveEverything();
     m_corona.Clear();
     SetCurrentSky(nullptr);
+    ResetAmbientWeather();
 }
 
 IOctreeSceneManager* SOctreeSceneManager::Create()
@@ -265,6 +266,7 @@ void SOctreeSceneManager::Update(float seconds)
     }
     m_deadList.clear();
     UpdateAmbientVolume(camera, seconds);
+    UpdateMapMusic(camera);
 }
 
 void SOctreeSceneManager::EnterPusher(SSceneNode* node)
@@ -297,6 +299,7 @@ void SOctreeSceneManager::Clear()
     SetFogState(0, 0, 0.0f, 0.0f);
     m_fogBlend = SFogBlend{};
     ResetAmbience();
+    ResetAmbientWeather();
 }
 
 void SOctreeSceneManager::RemoveEverything()
@@ -318,10 +321,6 @@ void SOctreeSceneManager::RemoveEverything()
 }
 
 // The environment-volume operations.
-
-void SOctreeSceneManager::SetAmbientWeather(const char* /*effectName*/)
-{
-}
 
 void SOctreeSceneManager::SetWeathEffect(const char* effectName)
 {

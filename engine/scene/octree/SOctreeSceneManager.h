@@ -14,6 +14,7 @@
 
 class ICamera;
 class SOctreeCell;
+class SEffect;
 class SLight;
 class SSceneNode;
 class SSky;
@@ -200,6 +201,17 @@ public:
     /// The fade speeds: without a volume, and of a volume whose fade time is 0 or less.
     static constexpr float AMBIENCE_DEFAULT_FADE_SPEED = 0.2f;
     static constexpr float AMBIENCE_INSTANT_FADE_SPEED = 10000000.0f;
+    /// The camera's music: the weather's music once its effect is loaded, else the music of the
+    /// volume holding the camera; weather music plays only inside a music volume.
+    void UpdateMapMusic(ICamera* camera);
+    /// The weather effect (borrowed; the scene holds a reference), or null.
+    SEffect* GetAmbientWeather() const { return m_ambientWeather; }
+    /// The weather's music name, empty without one.
+    const std::string& GetWeatherMusicName() const { return m_weatherMusicName; }
+    uint32_t IsWeatherMusicApplied() const { return m_weatherMusicApplied; }
+    /// A weather fog colour (components 0 to 1) as ARGB: each channel × 255, truncated and
+    /// limited to 0..255.
+    static uint32_t PackWeatherFogColor(float alpha, float red, float green, float blue);
 
 private:
     // Destroy frees the scene.
@@ -279,4 +291,15 @@ private:
     void ForgetVolume(SSceneNode* node);
     // Steps the fog's blend by the scene's time.
     void StepFogBlend();
+    // The weather effect's fog over the volumes' when it is loaded and keeps no volume fog.
+    void ApplyWeatherFog();
+    // Plays `name` on the camera unless it plays already.
+    static void PlayCameraMusic(ICamera* camera, const char* name, float fadeIn, float fadeOut);
+    // Releases the weather effect.
+    void ReleaseAmbientWeather();
+    // The weather state back to its constructed values.
+    void ResetAmbientWeather();
+    SEffect* m_ambientWeather = nullptr; // one reference
+    std::string m_weatherMusicName;
+    uint32_t m_weatherMusicApplied = 0;
 };

@@ -1,10 +1,14 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/audio/SAudioSystem.h"
+#include "engine/base/resource/IResourceHost.h"
+#include "engine/base/resource/SResourceRegistry.h"
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/scene/ICamera.h"
 #include "engine/scene/ISceneHost.h"
+#include "engine/scene/effect/SEffect.h"
 #include "engine/scene/env/SSky.h"
 #include "engine/scene/env/SVolume.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
@@ -88,6 +92,28 @@ uint32_t VolumeFogColorOf(const float* values)
     }
     return color;
 }
+
+// The weather effect is loaded in the background at this priority.
+constexpr int32_t WEATHER_LOAD_PRIORITY = 2;
+
+uint32_t WeatherFogChannel(float component)
+{
+    const float value = component * 255.0f;
+    if (!(value > 0.0f)) // also NaN
+        return 0;
+    return value >= 255.0f ? 255u : static_cast<uint32_t>(value);
+}
+
+// Asks for the effect's load, or keeps a running download most urgent.
+void RequestWeatherLoad(SEffect* effect)
+{
+    if (effect->IsLoaded() != 0 || effect->IsFailed() != 0)
+        return;
+    if (effect->IsPending() != 0)
+        effect->UpdateDownLoadRevision();
+    else
+        effect->LoadOverlapped(WEATHER_LOAD_PRIORITY);
+}
 } // namespace
 
 SVolume* SOctreeSceneManager::FindAmbienceVolume(ICamera* camera)
@@ -163,6 +189,7 @@ void SOctreeSceneManager::UpdateVolumeFog(IRenderInterface* renderInterface, ICa
         m_fogOn = 0;
     }
     StepFogBlend();
+    ApplyWeatherFog();
     const uint32_t black = 0;
     if (renderInterface == nullptr)
         return;
@@ -190,6 +217,26 @@ void SOctreeSceneManager::StepFogBlend()
     m_fogColor = VolumeFogColorOf(values);
     if (t >= 1.0)
         m_fogBlend.active = 0;
+}
+
+uint32_t SOctreeSceneManager::PackWeatherFogColor(float alpha, float red, float green, float blue)
+{
+    return WeatherFogChannel(alpha) << 24 | WeatherFogChannel(red) << 16 |
+           WeatherFogChannel(green) << 8 | WeatherFogChannel(blue);
+}
+
+void SOctreeSceneManager::ApplyWeatherFog()
+{
+    if (m_ambientWeather == nullptr || m_ambientWeather->IsLoaded() == 0 ||
+        m_ambientWeather->KeepVolumeFog != 0)
+        return;
+    const SWeatherBlock& weather = m_ambientWeather->WeatherBlock;
+    SetFogState(1,
+                PackWeatherFogColor(weather.GetFogAlpha(), weather.GetFogRed(),
+                                    weather.GetFogGreen(), weather.GetFogBlue()),
+                weather.GetFogStart(), weather.GetFogEnd());
+    m_fogVolume = nullptr;
+    m_fogBlend.active = 0;
 }
 
 void SOctreeSceneManager::UseVolumeFogImmediately()
@@ -394,4 +441,96 @@ void SOctreeSceneManager::StopMapMusic(int32_t flags, float fadeSeconds)
         audio->FadeOutSound(m_playingAmbience->AmbienceSound.c_str(),
                             static_cast<int32_t>(std::max(fadeSeconds, 0.0f) * 1000.0f));
     m_ambienceEnabled = 0;
+}
+
+// The weather and the camera's music.
+
+void SOctreeSceneManager::ReleaseAmbientWeather()
+{
+    if (m_ambientWeather != nullptr)
+        m_ambientWeather->Release();
+    m_ambientWeather = nullptr;
+}
+
+void SOctreeSceneManager::ResetAmbientWeather()
+{
+    ReleaseAmbientWeather();
+    m_weatherMusicName.clear();
+    m_weatherMusicApplied = 0;
+}
+
+void SOctreeSceneManager::SetAmbientWeather(const char* effectName)
+{
+    m_weatherMusicApplied = 0;
+    if (effectName == nullptr || effectName[0] == '\0')
+    {
+        ReleaseAmbientWeather();
+        m_weatherMusicName.clear();
+        return;
+    }
+    IResourceHost* resources = SGetResourceHost();
+    SResourceRegistry* registry = resources != nullptr ? resources->GetResourceRegistry() : nullptr;
+    SGraphicObject* object =
+        registry != nullptr ? SResourceFindOrCreate(registry, "SEffect", effectName, 1) : nullptr;
+    // Found before the old one goes, so that setting the same weather again keeps its load.
+    ReleaseAmbientWeather();
+    m_ambientWeather = dynamic_cast<SEffect*>(object);
+    if (m_ambientWeather == nullptr)
+    {
+        if (object != nullptr)
+            object->Release();
+        return;
+    }
+    RequestWeatherLoad(m_ambientWeather);
+}
+
+void SOctreeSceneManager::UpdateMapMusic(ICamera* camera)
+{
+    if (m_ambientWeather != nullptr)
+    {
+        if (m_ambientWeather->IsLoaded() != 0)
+        {
+            m_weatherMusicApplied = 1;
+            const std::string& music = m_ambientWeather->WeatherBlock.GetMusicName();
+            if (!music.empty())
+                m_weatherMusicName = music;
+        }
+        else
+            RequestWeatherLoad(m_ambientWeather);
+    }
+    SVolume* v = FindMusicVolume(camera);
+    const int32_t volumeMusic = v != nullptr && !v->MusicName.empty() ? 1 : 0;
+    const SVolume* last = m_lastMusicVolume;
+    m_lastMusicVolume = v;
+    if (camera == nullptr)
+        return;
+    if (m_weatherMusicName.empty())
+    {
+        // The same volume as before leaves its music alone.
+        if (volumeMusic == 0)
+            camera->StopMusic(0);
+        else if (v != last)
+            PlayCameraMusic(camera, v->MusicName.c_str(), v->MusicFadeIn, v->MusicFadeOut);
+        return;
+    }
+    // Weather music plays only inside a music volume.
+    if (volumeMusic == 0)
+    {
+        camera->StopMusic(0);
+        return;
+    }
+    const SWeatherBlock* weather =
+        m_ambientWeather != nullptr ? &m_ambientWeather->WeatherBlock : nullptr;
+    PlayCameraMusic(camera, m_weatherMusicName.c_str(),
+                    weather != nullptr ? weather->GetMusicValueA() : v->MusicFadeIn,
+                    weather != nullptr ? weather->GetMusicValueB() : v->MusicFadeOut);
+}
+
+void SOctreeSceneManager::PlayCameraMusic(ICamera* camera, const char* name, float fadeIn,
+                                          float fadeOut)
+{
+    const char* playing = camera->GetMusicName();
+    if (playing != nullptr && std::strcmp(playing, name) == 0)
+        return;
+    camera->PlayMusic(name, 0, fadeIn, fadeOut);
 }
