@@ -13,6 +13,7 @@
 #include "engine/base/core/SCRuntime.h"
 #include "engine/base/pak/SGMemArchive.h"
 #include "engine/scene/material/SMaterialServices.h"
+#include "engine/scene/texture/STexture.h"
 #include "tests/engine/base/resource/TResourceFakes.h"
 
 struct TReleaseObject

@@ -10,6 +10,7 @@
 #include "engine/graphic/device/IColorArgumentSource.h"
 #include "engine/graphic/device/IFinalMaterialSource.h"
 #include "engine/graphic/device/IMaterialSource.h"
+#include "engine/graphic/device/ITextureSource.h"
 #include "engine/graphic/facade/SSceneCreators.h"
 #include "engine/graphic/ui/SUiVertexStream.h"
 #include "tests/engine/graphic/pipeline/TPostFixture.h"

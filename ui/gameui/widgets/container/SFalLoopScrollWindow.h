@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/third/cegui/base/Rect.h"
+#include "ui/third/cegui/base/colour.h"
 #include "ui/third/cegui/window/WindowRenderer.h"
 
 #include <memory>
