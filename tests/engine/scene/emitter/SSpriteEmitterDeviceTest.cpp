@@ -1,6 +1,7 @@
 // Sprite emitters handed to the headless device: points straight from the emitter and through
-// both effect batch lists, without a GL error. The device compiles no point-sprite material
-// yet, so it refuses the bind and nothing reaches the frame; the pixel stays the clear colour.
+// both effect batch lists, without a GL error. The device builds no program for point sprites
+// (vertex type 9) and compiles no point-sprite material, so it refuses the bind and nothing
+// reaches the frame; the pixel stays the clear colour.
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
