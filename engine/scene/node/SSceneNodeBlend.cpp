@@ -173,11 +173,20 @@ void SSceneNode::UpdatePositionBlend(float seconds)
         blend->active = 1;
         m_logicMoveRequest.duration = 0.0f;
     }
+    // A character with its skeleton loaded walks the request at the speed it was given unless it
+    // takes its speed from the input: the advance must not change that speed.
+    const bool keepSpeed =
+        BlendLoadedSkeletal(this) != nullptr && (m_eventFlags & EVENT_USE_INPUT_SPEED_BIT) == 0;
+    const SVector3 speed = blend->speed;
     // The request is in logic units: its steps add to the logic position as they are.
     if (blend->Interpolation(seconds) != 0)
         m_logicPosition += blend->step;
+    if (keepSpeed)
+        blend->speed = speed;
     if (blend->active == 0)
     {
+        if (keepSpeed)
+            blend->name.clear();
         m_logicPosition += blend->total - blend->travelled;
         m_positionBlend.reset();
         m_logicMoveRequest = SClientLogicMoveBlend();

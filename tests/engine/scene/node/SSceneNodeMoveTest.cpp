@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphic/facade/SSceneCreators.h"
+#include "engine/graphic/facade/SViewport.h"
 #include "engine/graphic/world/SWorldParameters.h"
 #include "engine/scene/ICameraAction.h"
 #include "engine/scene/INavigation.h"
+#include "engine/scene/camera/SCamera.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/node/SSceneNode.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
@@ -720,3 +723,93 @@ TEST_F(SSceneNodeMoveTest, ATimedBlendOfNoTimeLandsAtOnceAndEndsWithTheFirstPosi
     EXPECT_EQ(0u, node->IsTimedBlendActive());
 }
 } // namespace
+
+TEST_F(SSceneNodeMoveTest, ALoadedCharacterWalksAPositionRequestAtItsGivenSpeed)
+{
+    // The advance accelerates the blend; only a loaded character not driven by the input
+    // keeps the speed it was given.
+    const struct
+    {
+        int32_t skeletal;
+        int32_t inputSpeed;
+        float speedAfter;
+    } cases[] = {{1, 0, 10.0f}, {1, 1, 20.0f}, {0, 0, 20.0f}};
+    int32_t id = 20;
+    for (const auto& c : cases)
+    {
+        SSceneNode* node = nullptr;
+        if (c.skeletal != 0)
+            node = Add(new TMoveSkeletal(), id++);
+        else
+            node = Add(new TOctreeNode("n", 3, SVector3::ZERO, 1.0f), id++);
+        if (c.inputSpeed != 0)
+            node->SetEventFlags(ISceneNode::EVENT_USE_INPUT_SPEED);
+        SClientLogicMoveBlend* request = node->GetClientLogicMoveBlend();
+        request->velocity = {10.0f, 0.0f, 0.0f};
+        request->duration = 1.0f;
+        std::strcpy(request->actionName, "walk");
+        node->UpdateTransformBlends(0.0f);
+        ASSERT_NE(nullptr, node->GetPositionBlend());
+        node->GetPositionBlend()->acceleration = {100.0f, 0.0f, 0.0f};
+        node->UpdateTransformBlends(0.1f);
+        EXPECT_NEAR(1.5f, node->GetLogicPositionValue().x, 1e-4f) << c.skeletal << c.inputSpeed;
+        EXPECT_EQ(c.speedAfter, node->GetPositionBlend()->speed.x) << c.skeletal << c.inputSpeed;
+        node->UpdateTransformBlends(2.0f);
+        EXPECT_EQ(nullptr, node->GetPositionBlend());
+        EXPECT_NEAR(10.0f, node->GetLogicPositionValue().x, 1e-4f) << "the whole request";
+    }
+}
+
+TEST_F(SSceneNodeMoveTest, TypeSixFliesToThePointUnderAScreenPositionAndShrinks)
+{
+    SSceneCreators creators;
+    creators.CreateCamera = &SCamera::Create;
+    SSetSceneCreators(&creators);
+    {
+        SViewport view(nullptr, 800, 600, SViewport::SCENE_FLAGS, 4.0f / 3.0f);
+        ICamera* camera = view.GetCamera();
+        ASSERT_NE(nullptr, camera);
+        camera->SetPosition(SVector3::ZERO);
+        camera->SetRotation(SQuaternion::IDENTITY);
+        camera->SetClipPlanes(1.0f, 10000.0f);
+        camera->UpdateMatrices();
+        m_host.View = &view;
+        m_host.Camera = camera;
+
+        TOctreeNode* node = Add(new TOctreeNode("flyer", 3, SVector3::ZERO, 1.0f), 30);
+        node->SetEndNotify(0x31, 0x32);
+        SAutoMoveBlend* move = node->GetAutoMoveBlend();
+        move->mode = 6;
+        move->hasTargetNode = 0;
+        move->target = {400.0f, 300.0f, 0.0f}; // the centre of the screen
+        move->time = 1.0f;
+        move->startPoint = SVector3::ZERO;
+        move->control2 = {0.0f, 0.0f, 0.0f}; // shrinks to nothing on arrival
+        move->active = 1;
+
+        // The centre's ray runs along +z; the target lies 1000 along it. With the end tangents
+        // at rest the curve stands halfway at half time.
+        node->UpdateLogic(0.5f);
+        TExpectNear({0.0f, 0.0f, 500.0f}, node->GetPosition(), "half time");
+        EXPECT_NEAR(0.5f, node->GetScale().x, 1e-4f);
+        EXPECT_TRUE(m_host.Notifies.empty());
+
+        node->UpdateLogic(0.6f);
+        TExpectNear({0.0f, 0.0f, 1000.0f}, node->GetPosition(), "arrived");
+        EXPECT_NEAR(0.0f, node->GetScale().x, 1e-4f);
+        EXPECT_EQ(1u, m_host.Notifies.size()) << "once, on arrival";
+
+        node->UpdateLogic(0.5f);
+        EXPECT_EQ(1u, m_host.Notifies.size());
+
+        // Without a view the target is unknown and the node stays where it is.
+        m_host.View = nullptr;
+        move->elapsed = 0.0f;
+        move->active = 1;
+        node->SetPosition(SVector3{1.0f, 2.0f, 3.0f}, 0);
+        node->UpdateLogic(0.5f);
+        TExpectNear({1.0f, 2.0f, 3.0f}, node->GetPosition(), "no view");
+        m_host.Camera = nullptr;
+    }
+    SSetSceneCreators(nullptr);
+}
