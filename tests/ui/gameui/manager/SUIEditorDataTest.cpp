@@ -319,7 +319,7 @@ TEST_F(SUIEditorDataTest, LookPropertiesComeFromInitialisersDefinitionsThenLinks
     EXPECT_TRUE(none.empty());
 }
 
-TEST_F(SUIEditorDataTest, RenameCollectsTheAutomaticChildrenNestedFirst)
+TEST_F(SUIEditorDataTest, RenameCollectsTheRenamedAutomaticChildrenNestedOnesToo)
 {
     MakePanel("Panel");
     ASSERT_TRUE(m_data->CreateWnd("Plain", "DefaultWindow", "Panel"));
