@@ -22,3 +22,13 @@ bool TUiProbePrintLoad(SUIConfigMgr& config, const std::string& group, const std
 // type and "hidden" for those not shown, indented by depth) and "log:" with the UI log's lines.
 // False when the start-up failed.
 bool TUiProbeStart(const std::string& folder, int32_t width, int32_t height, std::ostream& out);
+// The UI started in `folder` as TUiProbeStart does; prints the sheet's window tree as the UI
+// editor's data gives it: name, type and "auto" for the windows a look made, indented by depth.
+// On a failed start-up prints "start: failed" (or "start: cannot enter ...") and the UI log.
+// False when the start-up failed.
+bool TUiProbeTree(const std::string& folder, int32_t width, int32_t height, std::ostream& out);
+// The UI started in `folder` as TUiProbeStart does; writes the window `window` and its children
+// as layout XML, as the UI editor writes it, to `out`, and the reason of a failure to `err`.
+// False when the start-up failed or there is no such window (nothing written to `out`).
+bool TUiProbeWrite(const std::string& folder, const std::string& window, int32_t width,
+                   int32_t height, std::ostream& out, std::ostream& err);

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/base/io/SOutput.h"
 #include "tests/ui/gameui/render/RecordingUiRenderer.h"
 #include "ui/gameui/config/SUIConfigMgr.h"
+#include "ui/gameui/manager/IUiData.h"
 #include "ui/gameui/manager/IUiLogger.h"
 #include "ui/gameui/manager/SUIManager.h"
 #include "ui/third/cegui/system/System.h"
@@ -74,6 +76,58 @@ void PrintWindow(const CEGUI::Window& window, size_t depth, std::ostream& out)
     for (size_t i = 0; i < window.getChildCount(); ++i)
         PrintWindow(*window.getChildAtIdx(i), depth + 1, out);
 }
+/// Starts the UI in `folder` as the probe's start does (the sheet, the start-up logo and one
+/// frame), runs `body` on the started manager and shuts the UI down. Returns the start-up's
+/// success; "start: cannot enter ..." or "start: failed" and the UI log go to `err` on failure.
+template <typename F>
+bool WithStartedUi(const std::string& folder, int32_t width, int32_t height, std::ostream& err,
+                   F body)
+{
+    std::error_code error;
+    TWorkingFolder working(folder, error);
+    if (error)
+    {
+        err << "start: cannot enter " << folder << "\n";
+        return false;
+    }
+    RecordingUiRenderer renderer;
+    TProbeOutput log;
+    lua_State* state = luaL_newstate();
+    luaL_openlibs(state);
+    GetUiLogger()->SetOutput(&log);
+    SUIConfigMgr::Instance().Unload();
+    SUIManager* ui = new SUIManager();
+    const bool started = ui->Init(&log, &renderer, state, 0, nullptr, nullptr, width, height, "",
+                                  nullptr, nullptr, 0, 0, 1) == 1;
+    if (started)
+    {
+        ui->SetDisplaySize(width, height, 0);
+        ui->CreateDefaultSheet(1);
+        ui->LoadLogoLayout();
+        ui->Update(0.016f);
+        ui->Render();
+        body(*ui);
+    }
+    ui->Release();
+    GetUiLogger()->SetOutput(nullptr);
+    SUIConfigMgr::Instance().Unload();
+    lua_close(state);
+    if (!started)
+    {
+        err << "start: failed\nlog:\n";
+        for (const std::string& line : log.lines)
+            err << "  " << line << "\n";
+    }
+    return started;
+}
+
+void PrintNode(const SWndTreeNode& node, size_t depth, std::ostream& out)
+{
+    out << std::string(depth * 2, ' ') << node.name << " (" << node.type << ")"
+        << (node.autoWindow != 0 ? " auto" : "") << "\n";
+    for (const SWndTreeNode& child : node.children)
+        PrintNode(child, depth + 1, out);
+}
 } // namespace
 
 bool TUiProbeStart(const std::string& folder, int32_t width, int32_t height, std::ostream& out)
@@ -116,4 +170,32 @@ bool TUiProbeStart(const std::string& folder, int32_t width, int32_t height, std
     for (const std::string& line : log.lines)
         out << "  " << line << "\n";
     return started;
+}
+
+bool TUiProbeTree(const std::string& folder, int32_t width, int32_t height, std::ostream& out)
+{
+    return WithStartedUi(folder, width, height, out,
+                         [&out](SUIManager& ui)
+                         {
+                             SWndTreeNode sheet;
+                             ui.GetUiData()->GetWndTree("", sheet);
+                             PrintNode(sheet, 0, out);
+                         });
+}
+
+bool TUiProbeWrite(const std::string& folder, const std::string& window, int32_t width,
+                   int32_t height, std::ostream& out, std::ostream& err)
+{
+    std::ostringstream layout;
+    if (!WithStartedUi(folder, width, height, err,
+                       [&window, &layout](SUIManager& ui)
+                       { ui.GetUiData()->WriteWndLayout(window, layout); }))
+        return false;
+    if (layout.str().empty())
+    {
+        err << "no window " << window << "\n";
+        return false;
+    }
+    out << layout.str();
+    return true;
 }

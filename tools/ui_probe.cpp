@@ -6,7 +6,12 @@
 //   ui_probe start <folder> [<w> <h>]
 //                                 the whole UI start-up on the folder's UI files (800 x 480 by
 //                                 default, no GL): the window tree and the UI log
-// Exits 1 when a file cannot be read or the start-up fails, 2 on bad arguments.
+//   ui_probe tree <folder>        the window tree of the UI started on the folder's UI files, as
+//                                 the UI editor lists it ("auto" for the parts a look made)
+//   ui_probe write <window>       the window of the UI started on ./ui as layout XML, as the UI
+//                                 editor writes it
+// Exits 1 when a file cannot be read, the start-up fails or the window is missing, 2 on bad
+// arguments.
 #include "tools/TUiProbe.h"
 #include "ui/gameui/config/SUIConfigMgr.h"
 
@@ -24,7 +29,9 @@ int Usage()
     std::fprintf(stderr, "usage: ui_probe config <file>\n"
                          "       ui_probe scale <width> <height> <file>\n"
                          "       ui_probe load <group> <name>\n"
-                         "       ui_probe start <folder> [<width> <height>]\n");
+                         "       ui_probe start <folder> [<width> <height>]\n"
+                         "       ui_probe tree <folder>\n"
+                         "       ui_probe write <window>\n");
     return 2;
 }
 
@@ -88,5 +95,9 @@ int main(int argc, char** argv)
             return Usage();
         return TUiProbeStart(argv[2], width, height, std::cout) ? 0 : 1;
     }
+    if (std::strcmp(argv[1], "tree") == 0 && argc == 3)
+        return TUiProbeTree(argv[2], 800, 480, std::cout) ? 0 : 1;
+    if (std::strcmp(argv[1], "write") == 0 && argc == 3)
+        return TUiProbeWrite(".", argv[2], 800, 480, std::cout, std::cerr) ? 0 : 1;
     return Usage();
 }

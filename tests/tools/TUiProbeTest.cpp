@@ -75,4 +75,37 @@ TEST(TUiProbeTest, AFolderWithoutTheUiFailsWithTheLog)
     EXPECT_FALSE(TUiProbeStart(dir / "none", 800, 480, missing));
     EXPECT_EQ(missing.str(), "start: cannot enter " + (dir / "none") + "\n");
 }
+TEST(TUiProbeTest, PrintsTheTreeTheEditorLists)
+{
+    std::ostringstream out;
+    ASSERT_TRUE(TUiProbeTree(TOLVEK_UI_TEST_DATA, 800, 480, out)) << out.str();
+    EXPECT_EQ(out.str(), "Root (DefaultWindow)\n"
+                         "  slogo (DefaultWindow)\n"
+                         "    slogo_durnwicklogo (Fixture/StaticImage)\n"
+                         "    slogo_companylogo (Fixture/StaticImage)\n");
+    TTempDir dir;
+    std::ostringstream failed;
+    EXPECT_FALSE(TUiProbeTree(dir.Path(), 800, 480, failed));
+    EXPECT_EQ(failed.str(), "start: failed\nlog:\n  Load config file failed.\n");
+}
+
+TEST(TUiProbeTest, WritesAWindowAsTheEditorDoes)
+{
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_TRUE(TUiProbeWrite(TOLVEK_UI_TEST_DATA, "slogo", 800, 480, out, err)) << err.str();
+    EXPECT_TRUE(err.str().empty()) << err.str();
+    const std::string layout = out.str();
+    EXPECT_EQ(layout.rfind("<?xml", 0), 0u) << layout;
+    EXPECT_NE(layout.find("<GUILayout"), std::string::npos) << layout;
+    EXPECT_NE(layout.find("Name=\"slogo\""), std::string::npos) << layout;
+    EXPECT_NE(layout.find("Name=\"slogo_companylogo\""), std::string::npos) << layout;
+    EXPECT_EQ(layout.find("Name=\"Root\""), std::string::npos) << layout;
+
+    std::ostringstream none;
+    std::ostringstream why;
+    EXPECT_FALSE(TUiProbeWrite(TOLVEK_UI_TEST_DATA, "Missing", 800, 480, none, why));
+    EXPECT_TRUE(none.str().empty());
+    EXPECT_EQ(why.str(), "no window Missing\n");
+}
 } // namespace

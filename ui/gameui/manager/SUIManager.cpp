@@ -11,6 +11,7 @@
 #include "ui/gameui/manager/IUiLogger.h"
 #include "ui/gameui/manager/SUIAppController.h"
 #include "ui/gameui/manager/SUIChatMsgCenter.h"
+#include "ui/gameui/manager/SUIEditorData.h"
 #include "ui/gameui/manager/SUIGuard.h"
 #include "ui/gameui/render/SCEGUIRenderer.h"
 #include "ui/gameui/render/SResourceProvider.h"
@@ -41,7 +42,8 @@ constexpr const char* LOGO_CHILD = "slogo_durnwicklogo";
 constexpr const char* COMPANY_LOGO_CHILD = "slogo_companylogo";
 } // namespace SUIManagerState
 
-SUIManager::SUIManager() : m_selectTracker(new SUISelectTracker())
+SUIManager::SUIManager()
+    : m_selectTracker(new SUISelectTracker()), m_editorData(new SUIEditorData())
 {
     g_UIMgr = this;
 }
@@ -132,6 +134,11 @@ void SUIManager::Update(float seconds)
 ISelectTracker* SUIManager::GetSelectTracker()
 {
     return m_selectTracker;
+}
+
+IUiData* SUIManager::GetUiData()
+{
+    return m_editorData;
 }
 
 void SUIManager::Deactivate(int32_t)
@@ -308,6 +315,8 @@ void SUIManager::DestroySystem()
         delete m_selectTracker;
         m_selectTracker = nullptr;
     }
+    delete m_editorData;
+    m_editorData = nullptr;
     m_logoWindow = nullptr;
     m_companyLogoWindow = nullptr;
     SUIGuard::Run([] { CEGUI::System::destroy(); });

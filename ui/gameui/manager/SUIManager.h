@@ -9,9 +9,11 @@ class IAudioSystem;
 class IGraphic;
 class ISelectTracker;
 class IUIAppHelper;
+class IUiData;
 class IUiRenderer;
 class SLogicMath;
 class SOutput;
+class SUIEditorData;
 class SUISelectTracker;
 struct lua_State;
 
@@ -42,7 +44,7 @@ public:
     static constexpr int32_t RENDERER_TYPE_ENGINE = 0;
     static constexpr int32_t RENDERER_TYPE_COUNT = 2;
 
-    /// Makes the select tracker and becomes `g_UIMgr`.
+    /// Makes the select tracker and the editor data and becomes `g_UIMgr`.
     SUIManager();
     SUIManager(const SUIManager&) = delete;
     SUIManager& operator=(const SUIManager&) = delete;
@@ -124,6 +126,8 @@ public:
     /// The UI time pulse.
     void Update(float seconds) override;
     ISelectTracker* GetSelectTracker();
+    /// The UI editor's access to the live windows (owned by the manager).
+    IUiData* GetUiData();
     /// Forgets the held system keys and tells the UI scripts ("MainUI.Deactivate( )").
     void Deactivate(int32_t unused);
     int32_t IsSheetCreated() const { return m_sheetCreated; }
@@ -214,6 +218,7 @@ private:
     CEGUI::SResourceProvider* m_resourceProvider = nullptr;
     CEGUI::LuaScriptModule* m_scriptModule = nullptr;
     SUISelectTracker* m_selectTracker = nullptr;
+    SUIEditorData* m_editorData = nullptr;
     IGraphic* m_graphic = nullptr;
     CEGUI::Window* m_logoWindow = nullptr;
     CEGUI::Window* m_companyLogoWindow = nullptr;
