@@ -191,24 +191,50 @@ void SUIManager::LoadLogoLayout()
             if (CEGUI::Window* sheet = system.getGUISheet())
                 sheet->addChildWindow(logo);
             logo->setVisible(m_logoMode == 1);
-            m_logoWindow = logo->getChild(SUIManagerState::LOGO_CHILD);
-            if (m_logoWindow != nullptr)
-                m_logoWindow->setVisible(m_logoMode != 0);
-            m_companyLogoWindow = logo->getChild(SUIManagerState::COMPANY_LOGO_CHILD);
-            if (m_companyLogoWindow != nullptr)
-                m_companyLogoWindow->setVisible(false);
+            m_logoWindowName.clear();
+            m_companyLogoWindowName.clear();
+            if (CEGUI::Window* picture = logo->getChild(SUIManagerState::LOGO_CHILD))
+            {
+                picture->setVisible(m_logoMode != 0);
+                m_logoWindowName = picture->getName().c_str();
+            }
+            if (CEGUI::Window* company = logo->getChild(SUIManagerState::COMPANY_LOGO_CHILD))
+            {
+                company->setVisible(false);
+                m_companyLogoWindowName = company->getName().c_str();
+            }
         });
+}
+
+CEGUI::Window* SUIManager::FindNamedWindow(const std::string& name)
+{
+    if (name.empty() || CEGUI::WindowManager::getSingletonPtr() == nullptr)
+        return nullptr;
+    CEGUI::WindowManager& windows = CEGUI::WindowManager::getSingleton();
+    return windows.isWindowPresent(name.c_str()) ? windows.getWindow(name.c_str()) : nullptr;
+}
+
+CEGUI::Window* SUIManager::GetLogoWindow() const
+{
+    return FindNamedWindow(m_logoWindowName);
+}
+
+CEGUI::Window* SUIManager::GetCompanyLogoWindow() const
+{
+    return FindNamedWindow(m_companyLogoWindowName);
 }
 
 void SUIManager::SwitchLogoWindows()
 {
-    if (m_logoWindow == nullptr || m_companyLogoWindow == nullptr)
+    CEGUI::Window* logo = GetLogoWindow();
+    CEGUI::Window* company = GetCompanyLogoWindow();
+    if (logo == nullptr || company == nullptr)
         return;
     SUIGuard::Run(
-        [this]
+        [logo, company]
         {
-            m_logoWindow->setVisible(false);
-            m_companyLogoWindow->setVisible(true);
+            logo->setVisible(false);
+            company->setVisible(true);
         });
     Render();
 }
@@ -317,8 +343,8 @@ void SUIManager::DestroySystem()
     }
     delete m_editorData;
     m_editorData = nullptr;
-    m_logoWindow = nullptr;
-    m_companyLogoWindow = nullptr;
+    m_logoWindowName.clear();
+    m_companyLogoWindowName.clear();
     SUIGuard::Run([] { CEGUI::System::destroy(); });
     SUIGuard::Run(
         [this]

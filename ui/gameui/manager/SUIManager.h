@@ -160,9 +160,10 @@ public:
     static void OnDeviceLost();
     static void OnDisplaySizeChanged(uint32_t width, uint32_t height);
 
-    /// The logo layout's windows; null until it is loaded.
-    CEGUI::Window* GetLogoWindow() const { return m_logoWindow; }
-    CEGUI::Window* GetCompanyLogoWindow() const { return m_companyLogoWindow; }
+    /// The logo layout's windows, found by name: null until it is loaded and once they are
+    /// destroyed (an editor may rebuild the whole sheet).
+    CEGUI::Window* GetLogoWindow() const;
+    CEGUI::Window* GetCompanyLogoWindow() const;
     CEGUI::SCEGUIRenderer* GetRenderer() const { return m_renderer; }
     CEGUI::SResourceProvider* GetResourceProvider() const { return m_resourceProvider; }
     CEGUI::LuaScriptModule* GetScriptModule() const { return m_scriptModule; }
@@ -220,8 +221,11 @@ private:
     SUISelectTracker* m_selectTracker = nullptr;
     SUIEditorData* m_editorData = nullptr;
     IGraphic* m_graphic = nullptr;
-    CEGUI::Window* m_logoWindow = nullptr;
-    CEGUI::Window* m_companyLogoWindow = nullptr;
+    static CEGUI::Window* FindNamedWindow(const std::string& name);
+
+    // Names, not pointers: the windows may be destroyed behind the manager's back.
+    std::string m_logoWindowName;
+    std::string m_companyLogoWindowName;
     int32_t m_rendererType = -1;
     int32_t m_sheetCreated = 0;
     int32_t m_logoMode = 1;

@@ -10,6 +10,7 @@
 
 #include "tests/ui/gameui/manager/TUIManagerFixture.h"
 #include "tests/ui/gameui/render/RecordingUiRenderer.h"
+#include "ui/gameui/manager/IUiData.h"
 #include "ui/gameui/manager/SUIAppController.h"
 #include "ui/gameui/manager/SUIScriptPackages.h"
 #include "ui/gameui/render/SCEGUIRenderer.h"
@@ -310,6 +311,21 @@ TEST_F(SUIManagerTest, AMissingLogoLayoutIsLoggedAndSwitchingDoesNothing)
     EXPECT_EQ(m_ui->GetLogoWindow(), nullptr);
     EXPECT_TRUE(Logged(TakeLog(), std::string(System::LogPrefix) + "load logo layout failed. "));
     m_ui->SwitchLogoWindows();
+}
+
+TEST_F(SUIManagerTest, LogoWindowsDestroyedByTheEditorAreForgotten)
+{
+    ASSERT_EQ(StartUi(&m_renderer), 1);
+    m_ui->CreateDefaultSheet(1);
+    m_ui->LoadLogoLayout();
+    ASSERT_NE(m_ui->GetLogoWindow(), nullptr);
+    // The editor's new root destroys every window, the logo's among them.
+    ASSERT_TRUE(m_ui->GetUiData()->CreateRootWnd());
+    EXPECT_EQ(m_ui->GetLogoWindow(), nullptr);
+    EXPECT_EQ(m_ui->GetCompanyLogoWindow(), nullptr);
+    m_ui->SwitchLogoWindows(); // touches no destroyed window (asan)
+    m_ui->LoadLogoLayout();
+    EXPECT_NE(m_ui->GetLogoWindow(), nullptr) << "a new logo layout is found again";
 }
 
 TEST_F(SUIManagerTest, BeforeTheStartNothingReachesTheUi)
