@@ -181,6 +181,11 @@ public:
     virtual int32_t IsSceneMirroredPass() { return 0; }
     /// Nonzero while the scene shows the fog of its volumes ("EnableSceneFog").
     virtual int32_t IsSceneFogEnabled() { return 0; }
+    /// Switches the post processor's motion blur on at `strength` (held to its maximum); its
+    /// restart flag is set when the blur was off.
+    virtual void ApplySceneMotionBlur(float /*strength*/) {}
+    /// Switches the post processor's motion blur off at strength 0.
+    virtual void StopSceneMotionBlur() {}
 
 protected:
     ~ISceneHost() = default;

@@ -251,6 +251,9 @@ public:
     const SVector3& GetPosition() const { return m_position; }
     const SVector3& GetLogicPositionValue() const { return m_logicPosition; }
     void SetLocalBox(const SBox& box);
+    /// Sets the local box; with the box following the transform, the world box is marked for
+    /// recomputation and the node for re-placement.
+    void ReplaceLocalBox(const SBox& box);
     void SetBoundRadius(float radius);
     float GetBoundRadius() const { return m_boundRadius; }
     void SetBoxFollowsTransform(uint32_t follows) { m_boxFollowsTransform = follows; }

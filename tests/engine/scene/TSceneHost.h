@@ -216,6 +216,9 @@ public:
     int32_t IsSceneSkyLess() override { return SkyLess; }
     int32_t IsSceneMirroredPass() override { return MirroredPass; }
     int32_t IsSceneFogEnabled() override { return SceneFog; }
+    void ApplySceneMotionBlur(float strength) override { MotionBlurCalls.push_back(strength); }
+    // A stop is recorded as -1.
+    void StopSceneMotionBlur() override { MotionBlurCalls.push_back(-1.0f); }
 
     // The resource the registry holds under the class and name (borrowed), or null.
     SGraphicObject* FindRegistered(const char* className, const char* name)
@@ -298,6 +301,7 @@ public:
     int32_t SkyLess = 0;
     int32_t MirroredPass = 0;
     int32_t SceneFog = 0;
+    std::vector<float> MotionBlurCalls;
 };
 
 // Scripted draws of the engine's random source while it lives: the values in order, then the
