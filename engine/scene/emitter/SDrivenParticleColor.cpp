@@ -53,3 +53,14 @@ void SDrivenParticleColor(const SParticleEmitter& emitter, const SParticle& part
         for (int c = 0; c < 4; ++c)
             out[c] *= emitter.Brightness;
 }
+
+uint32_t SPackDriverColor(const float rgba[4])
+{
+    auto channel = [](float v)
+    {
+        const float clamped = v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+        return static_cast<uint32_t>(clamped * 255.0f);
+    };
+    return channel(rgba[3]) << 24 | channel(rgba[0]) << 16 | channel(rgba[1]) << 8 |
+           channel(rgba[2]);
+}

@@ -4,6 +4,7 @@
 
 #include "engine/base/resource/IResourceHost.h"
 #include "engine/scene/effect/SEffect.h"
+#include "engine/scene/emitter/SDrivenParticleColor.h"
 #include "engine/scene/light/SLight.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
 #include "engine/scene/particle/SParticleBodyArchive.h"
@@ -17,18 +18,6 @@ SOctreeSceneManager* SceneOf(SSceneNode* node)
     return node != nullptr ? dynamic_cast<SOctreeSceneManager*>(node->GetSceneManager()) : nullptr;
 }
 
-// Each channel clamped to [0, 1] (NaN as 0), times 255, truncated: alpha in the top byte, then
-// red, green and blue.
-SColorI LightColor(const float c[4])
-{
-    auto channel = [](float v)
-    {
-        const float clamped = v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
-        return static_cast<uint32_t>(clamped * 255.0f);
-    };
-    return SColorI::FromWord(channel(c[3]) << 24 | channel(c[0]) << 16 | channel(c[1]) << 8 |
-                             channel(c[2]));
-}
 } // namespace
 
 SLightEmitter::SLightEmitter() = default;
@@ -156,7 +145,7 @@ void SLightEmitter::DriveLight()
         m_light->Enabled = 0;
     }
     m_light->UpdateState();
-    m_light->Color = LightColor(color);
+    m_light->Color = SColorI::FromWord(SPackDriverColor(color));
     m_light->UpdateState();
     m_light->Range = particle.size.x;
     m_light->UpdateState();

@@ -272,6 +272,7 @@ public:
     const SVector3& GetShakeOffset() const { return m_shakeOffset; }
     void SetShakeDamping(float damping) { m_shakeDamping = damping; }
     void SetAlphaFrozen(uint32_t frozen) { m_alphaFrozen = frozen; }
+    uint32_t IsAlphaFrozen() const { return m_alphaFrozen; }
     uint8_t GetRenderFlags() const { return m_renderFlags; }
     void SetRenderFlags(uint8_t flags) { m_renderFlags = flags; }
     uint8_t GetRawEventFlags() const { return m_eventFlags; }
