@@ -10,6 +10,7 @@ class IOctreeSceneManager;
 class SAudioSystem;
 class SEmitterBatch;
 class SEngineCapabilityTable;
+class SProject;
 class SGraphicObject;
 class SStaticMeshRoseVertexStreamBatch;
 class STerrainRoseBatch;
@@ -181,6 +182,20 @@ public:
     virtual int32_t IsSceneMirroredPass() { return 0; }
     /// Nonzero while the scene shows the fog of its volumes ("EnableSceneFog").
     virtual int32_t IsSceneFogEnabled() { return 0; }
+    /// Switches the post processor's motion blur on at `strength` (held to its maximum); its
+    /// restart flag is set when the blur was off.
+    virtual void ApplySceneMotionBlur(float /*strength*/) {}
+    /// Switches the post processor's motion blur off at strength 0.
+    virtual void StopSceneMotionBlur() {}
+    /// A free projector index of the facade's projector list, or -1 (this facade hands out
+    /// none).
+    virtual int32_t AllocSceneProjector() { return -1; }
+    /// Marks the index as in use.
+    virtual void ActivateSceneProjector(int32_t /*index*/) {}
+    /// Hands the index back.
+    virtual void FreeSceneProjector(int32_t /*index*/) {}
+    /// The projector at the index (borrowed), or null at or beyond the list's end.
+    virtual SProject* GetSceneProjector(int32_t /*index*/) { return nullptr; }
 
 protected:
     ~ISceneHost() = default;

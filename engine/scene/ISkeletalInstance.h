@@ -12,6 +12,22 @@ class SGraphicObject;
 class SViewport;
 struct SNodeActionLoop;
 
+/// The corrosion record handed to a skeletal instance, in its order. The neutral record (the
+/// defaults) leaves the instance as it is.
+struct SCorrosionRecord
+{
+    uint32_t mode = 2;
+    uint32_t wordA = 2;
+    uint32_t wordB = 2;
+    float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float alpha = 0.0f;
+    float offsetU = 0.0f;
+    float offsetV = 0.0f;
+    float valueA = 1.0f;
+    float valueB = 1.0f;
+    float valueC = 1.0f;
+};
+
 /// The blend of a skeletal instance's attached-property value (property type 5 of the facade):
 /// 0.3 s in or out.
 struct SSkeletalPropertyBlend
@@ -268,6 +284,29 @@ public:
     virtual void GoToMotionKey(int32_t /*index*/) {}
     /// Takes the collision state the record (84 bytes) names.
     virtual void SetCollisionStateRecord(const uint8_t* /*record*/) {}
+
+    // What the cover and corrosion emitters drive.
+
+    /// The attachment flag word; bit 0: a cover replaces the model's own look.
+    virtual uint32_t GetAttachFlags() { return 0; }
+    virtual void SetAttachFlags(uint32_t /*flags*/) {}
+    /// Switches the colour cover on or off on the instance and every attached instance.
+    virtual void SetCoveredRecursive(int32_t /*covered*/) {}
+    /// The cover colour (alpha in the top byte, then red, green, blue) of the instance and every
+    /// attached instance.
+    virtual void SetCoverColorRecursive(uint32_t /*argb*/) {}
+    /// The cover-mode bit of the instance's draw flags.
+    virtual void SetCoverMode(uint32_t /*on*/) {}
+    /// The corrosion (dissolve) pass: on or off, its record and its material (null: none).
+    virtual void SetCorrosionMaterial(uint32_t /*on*/, const SCorrosionRecord& /*record*/,
+                                      SGraphicObject* /*material*/)
+    {
+    }
+    /// Draws the instance again with `material` in the frame's skeletal material pass.
+    virtual void DrawMaterialPass(IRenderInterface* /*renderInterface*/,
+                                  SGraphicObject* /*material*/)
+    {
+    }
 
 protected:
     ~ISkeletalInstance() = default;

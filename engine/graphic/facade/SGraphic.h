@@ -821,6 +821,8 @@ public:
     uint32_t GetUiEffectStreamSlot(uint32_t index) override;
     /// Through the post processor; nothing without one.
     void AddSceneDistortEmitter(IEmitter* emitter) override;
+    void ApplySceneMotionBlur(float strength) override;
+    void StopSceneMotionBlur() override;
     SAudioSystem* GetSceneAudioSystem() override { return AudioSystem(); }
     int32_t IsSceneAmbientSoundDisabled() override { return m_ambientSoundDisabled.load(); }
     float GetWorldScale() override { return m_worldFactor; }

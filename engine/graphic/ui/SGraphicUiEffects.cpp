@@ -185,3 +185,15 @@ void SGraphic::AddSceneDistortEmitter(IEmitter* emitter)
     if (SRenderPostProcessor* processor = g_PostProcessor.load())
         processor->AddDistortEmitter(emitter);
 }
+
+void SGraphic::ApplySceneMotionBlur(float strength)
+{
+    if (SRenderPostProcessor* processor = g_PostProcessor.load())
+        processor->ApplyMotionBlur(strength);
+}
+
+void SGraphic::StopSceneMotionBlur()
+{
+    if (SRenderPostProcessor* processor = g_PostProcessor.load())
+        processor->StopMotionBlur();
+}

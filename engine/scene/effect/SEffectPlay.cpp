@@ -12,6 +12,7 @@
 #include "engine/scene/ISkeletalInstance.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/emitter/SCircleSmipleEmitter.h"
+#include "engine/scene/emitter/SCorrosionEmitter.h"
 #include "engine/scene/emitter/SSimpleEmitter.h"
 #include "engine/scene/particle/SParticleEmitter.h"
 #include "engine/scene/particle/SParticleRandom.h"
@@ -738,10 +739,13 @@ void SEffect::Stop()
         StopEmit();
         return;
     }
-    // The corrosion emitter stops with its kind.
     for (SParticleEmitter* emitter : Emitters)
         if (emitter != nullptr && emitter->Linked == 0)
             emitter->Fading = 1;
+    // A dissolving character gets its own look back as the effect fades.
+    for (SParticleEmitter* emitter : Emitters)
+        if (emitter != nullptr && emitter->IsKindOf(&SCorrosionEmitter::s_runtime))
+            static_cast<SCorrosionEmitter*>(emitter)->StopWithEffect();
     if (ISceneHost* host = SGetSceneHost())
         host->StopOwnerSounds(this);
     m_fade.flags |= SNodeFade::FADING | SNodeFade::FADING_OUT;

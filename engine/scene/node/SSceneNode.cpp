@@ -322,6 +322,16 @@ void SSceneNode::SetLocalBox(const SBox& box)
     m_boxDirty = 1;
 }
 
+void SSceneNode::ReplaceLocalBox(const SBox& box)
+{
+    m_localBox = box;
+    if (m_boxFollowsTransform != 0)
+    {
+        m_boxDirty = 1;
+        m_needsReplace = 1;
+    }
+}
+
 void SSceneNode::LocalBoxExpand(const SVector3& extent)
 {
     if (m_localBox.state == SBox::FINITE)

@@ -251,6 +251,9 @@ public:
     const SVector3& GetPosition() const { return m_position; }
     const SVector3& GetLogicPositionValue() const { return m_logicPosition; }
     void SetLocalBox(const SBox& box);
+    /// Sets the local box; with the box following the transform, the world box is marked for
+    /// recomputation and the node for re-placement.
+    void ReplaceLocalBox(const SBox& box);
     void SetBoundRadius(float radius);
     float GetBoundRadius() const { return m_boundRadius; }
     void SetBoxFollowsTransform(uint32_t follows) { m_boxFollowsTransform = follows; }
@@ -269,6 +272,7 @@ public:
     const SVector3& GetShakeOffset() const { return m_shakeOffset; }
     void SetShakeDamping(float damping) { m_shakeDamping = damping; }
     void SetAlphaFrozen(uint32_t frozen) { m_alphaFrozen = frozen; }
+    uint32_t IsAlphaFrozen() const { return m_alphaFrozen; }
     uint8_t GetRenderFlags() const { return m_renderFlags; }
     void SetRenderFlags(uint8_t flags) { m_renderFlags = flags; }
     uint8_t GetRawEventFlags() const { return m_eventFlags; }

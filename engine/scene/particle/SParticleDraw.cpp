@@ -48,6 +48,25 @@ int32_t SParticleVertexDecl(SVertexElement* destination)
     return 3;
 }
 
+namespace
+{
+// A fading owner scales alpha (blend modes 1 and 2) or red, green and blue (other modes but 0).
+void FadeColor(const SParticleEmitter& emitter, float c[4])
+{
+    SEffect* owner = emitter.Owner;
+    if (owner == nullptr || emitter.BlendModeInUse == 0)
+        return;
+    const SNodeFade* fade = owner->GetFade();
+    if ((fade->flags & SNodeFade::FADING) == 0)
+        return;
+    if (emitter.BlendModeInUse == 1 || emitter.BlendModeInUse == 2)
+        c[3] *= fade->value;
+    else
+        for (int i = 0; i < 3; ++i)
+            c[i] *= fade->value;
+}
+} // namespace
+
 uint32_t SParticleOutputColor(const SParticleEmitter& emitter, const SParticle& particle)
 {
     float c[4] = {particle.color[0], particle.color[1], particle.color[2], particle.color[3]};
@@ -55,19 +74,15 @@ uint32_t SParticleOutputColor(const SParticleEmitter& emitter, const SParticle& 
     if (owner != nullptr && emitter.Lighting != 0)
         for (int i = 0; i < 4; ++i)
             c[i] *= owner->LightColor[i];
-    if (owner != nullptr && emitter.BlendModeInUse != 0)
-    {
-        const SNodeFade* fade = owner->GetFade();
-        if ((fade->flags & SNodeFade::FADING) != 0)
-        {
-            if (emitter.BlendModeInUse == 1 || emitter.BlendModeInUse == 2)
-                c[3] *= fade->value;
-            else
-                for (int i = 0; i < 3; ++i)
-                    c[i] *= fade->value;
-        }
-    }
+    FadeColor(emitter, c);
     return SPackParticleColor(c);
+}
+
+void SParticleFadedColor(const SParticleEmitter& emitter, const SParticle& particle, float out[4])
+{
+    for (int i = 0; i < 4; ++i)
+        out[i] = particle.color[i];
+    FadeColor(emitter, out);
 }
 
 SMatrix4 SParticleDrawTransform(SParticleEmitter& emitter, bool uiRotation)

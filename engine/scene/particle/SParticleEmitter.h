@@ -56,6 +56,9 @@ public:
     uint32_t GetMemorySize() override;
     /// 0 here; a kind with extra geometry per particle answers its own count.
     virtual int32_t GetExtraCount();
+    /// The blend mode in use without a material: 2 here; a kind with a blend setting of its own
+    /// answers that.
+    virtual uint32_t GetOwnBlendMode() const { return 2; }
 
     /// Takes one reference to `material` (null: none) and drops the one held.
     void SetMaterial(SParticleMaterial* material);

@@ -216,7 +216,7 @@ void SParticleEmitter::Update(float dt)
         const float turned[6] = {a.x, b.x, a.y, b.y, a.z, b.z};
         std::copy(turned, turned + 6, DragBox);
     }
-    BlendModeInUse = Material != nullptr ? Material->BlendMode : 2;
+    BlendModeInUse = Material != nullptr ? Material->BlendMode : GetOwnBlendMode();
     // 9.
     const int32_t slots = std::min(UsedSlots, Capacity);
     frame.step = std::min(std::max(dt, 0.001f), 0.15f);

@@ -216,6 +216,34 @@ public:
     int32_t IsSceneSkyLess() override { return SkyLess; }
     int32_t IsSceneMirroredPass() override { return MirroredPass; }
     int32_t IsSceneFogEnabled() override { return SceneFog; }
+    void ApplySceneMotionBlur(float strength) override { MotionBlurCalls.push_back(strength); }
+    // A stop is recorded as -1.
+    void StopSceneMotionBlur() override { MotionBlurCalls.push_back(-1.0f); }
+    // Projectors: the test lists them; the first one not in use is handed out.
+    int32_t AllocSceneProjector() override
+    {
+        for (size_t i = 0; i < Projectors.size(); ++i)
+            if (ProjectorInUse.size() <= i || ProjectorInUse[i] == 0)
+                return static_cast<int32_t>(i);
+        return -1;
+    }
+    void ActivateSceneProjector(int32_t index) override
+    {
+        ProjectorInUse.resize(Projectors.size(), 0);
+        ProjectorInUse.at(static_cast<size_t>(index)) = 1;
+    }
+    void FreeSceneProjector(int32_t index) override
+    {
+        FreedProjectors.push_back(index);
+        if (static_cast<size_t>(index) < ProjectorInUse.size())
+            ProjectorInUse[static_cast<size_t>(index)] = 0;
+    }
+    SProject* GetSceneProjector(int32_t index) override
+    {
+        return index >= 0 && static_cast<size_t>(index) < Projectors.size()
+                   ? Projectors[static_cast<size_t>(index)]
+                   : nullptr;
+    }
 
     // The resource the registry holds under the class and name (borrowed), or null.
     SGraphicObject* FindRegistered(const char* className, const char* name)
@@ -298,6 +326,10 @@ public:
     int32_t SkyLess = 0;
     int32_t MirroredPass = 0;
     int32_t SceneFog = 0;
+    std::vector<float> MotionBlurCalls;
+    std::vector<SProject*> Projectors; ///< borrowed; null entries allowed
+    std::vector<int32_t> ProjectorInUse;
+    std::vector<int32_t> FreedProjectors;
 };
 
 // Scripted draws of the engine's random source while it lives: the values in order, then the

@@ -1,0 +1,43 @@
+#include "engine/scene/emitter/SDrivenSkeletal.h"
+
+#include "engine/scene/ISceneHost.h"
+#include "engine/scene/ISkeletalInstance.h"
+#include "engine/scene/effect/SEffect.h"
+#include "engine/scene/octree/SOctreeSceneManager.h"
+
+namespace
+{
+SSceneNode* FindInScene(SEffect* owner, uint32_t id)
+{
+    auto* scene = dynamic_cast<SOctreeSceneManager*>(owner->GetSceneManager());
+    return scene != nullptr ? scene->FindSceneNode(id) : nullptr;
+}
+} // namespace
+
+ISkeletalInstance* SFindDrivenSkeletal(SEffect* owner)
+{
+    if (owner == nullptr)
+        return nullptr;
+    const uint32_t followed = owner->GetFollowedId();
+    if (followed != 0xFFFFFFFFu)
+        if (SSceneNode* node = FindInScene(owner, followed))
+            return dynamic_cast<ISkeletalInstance*>(node);
+    return owner->GetOwner();
+}
+
+ISkeletalInstance* SFindSkeletalById(SEffect* owner, int32_t id)
+{
+    if (id < 0)
+        return nullptr;
+    SGraphicObject* found = nullptr;
+    if (ISceneHost* host = SGetSceneHost())
+        found = host->FindSceneNode(id);
+    if (found == nullptr && owner != nullptr)
+        found = FindInScene(owner, static_cast<uint32_t>(id));
+    return dynamic_cast<ISkeletalInstance*>(found);
+}
+
+SSceneNode* SSkeletalNode(ISkeletalInstance* instance)
+{
+    return dynamic_cast<SSceneNode*>(instance);
+}
