@@ -322,6 +322,12 @@ void SSceneNode::SetLocalBox(const SBox& box)
     m_boxDirty = 1;
 }
 
+void SSceneNode::SetScaleVector(const SVector3& scale)
+{
+    m_scale = scale;
+    m_transformChanged = 1;
+}
+
 void SSceneNode::ReplaceLocalBox(const SBox& box)
 {
     m_localBox = box;

@@ -248,6 +248,8 @@ public:
     // The fields other classes and tests read.
 
     const SVector3& GetScale() const { return m_scale; }
+    /// Sets the scale per axis and marks the transform changed.
+    void SetScaleVector(const SVector3& scale);
     const SVector3& GetPosition() const { return m_position; }
     const SVector3& GetLogicPositionValue() const { return m_logicPosition; }
     void SetLocalBox(const SBox& box);

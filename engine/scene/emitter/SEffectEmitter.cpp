@@ -1,0 +1,232 @@
+#include "engine/scene/emitter/SEffectEmitter.h"
+
+#include <algorithm>
+
+#include "engine/base/math/SMath.h"
+#include "engine/base/resource/IResourceHost.h"
+#include "engine/scene/ISceneHost.h"
+#include "engine/scene/effect/SEffect.h"
+#include "engine/scene/particle/SParticleBodyArchive.h"
+#include "engine/scene/particle/SParticleDraw.h"
+#include "engine/scene/particle/SQuatMatrix.h"
+
+S_IMPLEMENT_CLASS(SEffectEmitter, SParticleEmitter);
+
+namespace
+{
+constexpr uint32_t LOCAL_SPACE = 1;
+
+SVector3 Multiply(const SVector3& a, const SVector3& b)
+{
+    return SVector3{a.x * b.x, a.y * b.y, a.z * b.z};
+}
+} // namespace
+
+SEffectEmitter::SEffectEmitter()
+{
+    SizeRange = SRangeVector::Uniform(1.0f);
+}
+
+SEffectEmitter::~SEffectEmitter()
+{
+    ReleaseChildren();
+}
+
+void SEffectEmitter::Serialize(SArchive& archive)
+{
+    SParticleEmitter::Serialize(archive);
+    SParticleBodyArchive body(archive, *this, "SEffectEmitter");
+    body.Text(EffectName);
+    body.U32(FaceMotion);
+    body.U32(SpareWord);
+}
+
+int32_t SEffectEmitter::CopyTo(SGraphicObject* target)
+{
+    if (SParticleEmitter::CopyTo(target) == 0 || !target->IsKindOf(&SEffectEmitter::s_runtime))
+        return 0;
+    auto* to = static_cast<SEffectEmitter*>(target);
+    to->EffectName = EffectName;
+    to->FaceMotion = FaceMotion;
+    to->SpareWord = SpareWord;
+    return 1;
+}
+
+void SEffectEmitter::FileOverlapAsynComplete(void* reserved, int32_t result)
+{
+    SGraphicObject::FileOverlapAsynComplete(reserved, result);
+    if (result == 0)
+        SGraphicOutputLine(std::string("SEffectEmitter Load Failed! Name : ") +
+                           (GetName() != nullptr ? GetName() : ""));
+}
+
+uint32_t SEffectEmitter::GetMemorySize()
+{
+    uint64_t bytes = SParticleEmitter::GetMemorySize() + sizeof(SEffectEmitter) +
+                     m_children.capacity() * sizeof(SEffect*);
+    for (SEffect* child : m_children)
+        if (child != nullptr)
+            bytes += child->GetMemorySize();
+    return static_cast<uint32_t>(std::min<uint64_t>(bytes, 0xFFFFFFFFu));
+}
+
+void SEffectEmitter::ReleaseChildren()
+{
+    for (SEffect* child : m_children)
+        if (child != nullptr)
+            child->Release();
+    m_children.clear();
+}
+
+std::string SEffectEmitter::ResourceName() const
+{
+    const size_t dot = EffectName.rfind('.');
+    if (dot == std::string::npos)
+        return std::string();
+    return EffectName.substr(0, std::min(dot, MAX_NAME));
+}
+
+void SEffectEmitter::Start(int32_t count)
+{
+    SParticleEmitter::Start(count);
+    ReleaseChildren();
+    const std::string name = ResourceName();
+    if (name.empty())
+        return;
+    m_children.assign(static_cast<size_t>(std::max(MaxParticleCount, 0)), nullptr);
+    for (SEffect*& child : m_children)
+    {
+        SObject* made = SCRuntime::CreateObjectByName("SEffect");
+        child = dynamic_cast<SEffect*>(made);
+        if (child == nullptr)
+        {
+            if (made != nullptr)
+                made->Release();
+            continue;
+        }
+        child->SetEffectRes(name.c_str());
+    }
+}
+
+void SEffectEmitter::ResetSpawned(int32_t slot)
+{
+    if (slot < 0 || static_cast<size_t>(slot) >= m_children.size())
+        return;
+    SEffect* child = m_children[static_cast<size_t>(slot)];
+    if (child == nullptr || child->IsLoaded() == 0)
+        return;
+    child->ResetState();
+    if (const SEffect* model = child->GetTemplate())
+    {
+        const size_t shared = std::min(model->Emitters.size(), child->Emitters.size());
+        for (size_t i = 0; i < shared; ++i)
+        {
+            if (model->Emitters[i] == nullptr || child->Emitters[i] == nullptr)
+                continue;
+            child->Emitters[i]->ParticleLoop = model->Emitters[i]->ParticleLoop;
+            child->Emitters[i]->HideWhenDone = model->Emitters[i]->HideWhenDone;
+        }
+        child->Loop = model->Loop;
+        child->Stopping = 0;
+    }
+    SBox empty = child->GetLocalBox();
+    empty.state = SBox::EMPTY;
+    child->ReplaceLocalBox(empty);
+}
+
+SQuaternion SEffectEmitter::SpinRotation(const SParticle& particle)
+{
+    const SVector3 angle = particle.startRotation + particle.rotation;
+    float sx = 0.0f, cx = 1.0f, sy = 0.0f, cy = 1.0f, sz = 0.0f, cz = 1.0f;
+    SFastSinCos(angle.x * 0.5f, &sx, &cx);
+    SFastSinCos(angle.y * 0.5f, &sy, &cy);
+    SFastSinCos(angle.z * 0.5f, &sz, &cz);
+    return SQuaternion{cy * sx * cz + cx * sy * sz, cx * sy * cz - cy * sx * sz,
+                       cx * cy * sz - sx * sy * cz, cx * cy * cz + sx * sy * sz};
+}
+
+void SEffectEmitter::PlaceChild(SEffect& child, const SParticle& particle, bool uiRotation)
+{
+    const SQuaternion spin = Spin != 0 ? SpinRotation(particle) : SQuaternion::IDENTITY;
+    const SQuaternion emitter = uiRotation ? Owner->UiRotation * EmitterRotation : EmitterRotation;
+    if (Space == LOCAL_SPACE)
+    {
+        const SQuaternion ownerRotation = Owner->GetOrientation();
+        child.SetOrientation(ownerRotation * spin * emitter);
+        child.SetScaleVector(Multiply(particle.size, Owner->GetScale()));
+        SMatrix4 local = SMatrix4::FromRotation(EmitterRotation);
+        local.m[12] = EmitterPosition.x;
+        local.m[13] = EmitterPosition.y;
+        local.m[14] = EmitterPosition.z;
+        if (uiRotation)
+            local = local * SQuatMatrix(Owner->UiRotation);
+        const SVector3 offset = ownerRotation.Rotate(Multiply(particle.position, particle.size));
+        child.SetPosition(SParticleTransformPoint(local, Owner->GetPosition() + offset), 0);
+    }
+    else
+    {
+        const SQuaternion facing =
+            FaceMotion != 0
+                ? SVector3{0.0f, 1.0f, 0.0f}.GetQuaternionTo(particle.direction, SVector3::ZERO)
+                : SQuaternion::IDENTITY;
+        child.SetOrientation(facing * spin * emitter);
+        child.SetScaleVector(particle.size);
+        child.SetPosition(
+            SParticleTransformPoint(SParticleDrawTransform(*this, uiRotation), particle.position),
+            0);
+    }
+}
+
+void SEffectEmitter::Update(float dt)
+{
+    if (Disabled != 0)
+        return;
+    SParticleEmitter::Update(dt);
+    if (StartDelayLeft > 0.0f || Owner == nullptr || UsedSlots < 0 ||
+        m_children.size() < static_cast<size_t>(UsedSlots))
+        return;
+    ISceneHost* host = SGetSceneHost();
+    const bool uiRotation = host != nullptr && host->IsUiEffectOriented() != 0;
+    const size_t slots = std::min(static_cast<size_t>(UsedSlots), Particles.size());
+    for (size_t slot = 0; slot < slots; ++slot)
+    {
+        SEffect* child = m_children[slot];
+        if (child == nullptr || (Particles[slot].flags & SParticle::ALIVE) == 0)
+            continue;
+        PlaceChild(*child, Particles[slot], uiRotation);
+        child->Update(dt);
+    }
+    Owner->LocalBoxExpand(SVector3{CHILD_MARGIN, CHILD_MARGIN, CHILD_MARGIN});
+}
+
+SEffect* SEffectEmitter::DrawnChild(size_t slot) const
+{
+    if (slot >= m_children.size() || slot >= Particles.size() ||
+        (Particles[slot].flags & SParticle::ALIVE) == 0)
+        return nullptr;
+    return m_children[slot];
+}
+
+void SEffectEmitter::SubmitBatch(IRenderInterface* renderInterface, SViewport* view)
+{
+    m_view = view;
+    if (Disabled != 0 || InRange == 0)
+        return;
+    SParticleEmitter::SubmitBatch(renderInterface, view);
+    const size_t slots = static_cast<size_t>(std::max(UsedSlots, 0));
+    for (size_t slot = 0; slot < slots; ++slot)
+        if (SEffect* child = DrawnChild(slot))
+            child->Render(renderInterface, view);
+}
+
+void SEffectEmitter::Render(IRenderInterface* renderInterface, uint32_t vertexSlot,
+                            uint32_t indexSlot)
+{
+    if (Disabled != 0 || InRange == 0)
+        return;
+    const size_t slots = static_cast<size_t>(std::max(UsedSlots, 0));
+    for (size_t slot = 0; slot < slots; ++slot)
+        if (SEffect* child = DrawnChild(slot))
+            child->SubmitEmitters(renderInterface, m_view, static_cast<int32_t>(vertexSlot),
+                                  static_cast<int32_t>(indexSlot));
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base/math/SQuaternion.h"
+#include "engine/scene/particle/SParticleEmitter.h"
+
+class SEffect;
+
+/// Emits whole effects: each particle slot owns a child effect made from a named effect
+/// resource, which follows its particle's position, size and spin, is updated with it and is
+/// drawn while it lives. The particles themselves draw nothing. Render thread; Serialize where
+/// the loader reads the effect.
+class SEffectEmitter : public SParticleEmitter
+{
+    S_DECLARE_CLASS(SEffectEmitter)
+
+public:
+    /// How far the owner's box grows on every side each update, so children stay inside.
+    static constexpr float CHILD_MARGIN = 2000.0f;
+    /// The longest resource name taken from the effect name.
+    static constexpr size_t MAX_NAME = 255;
+
+    /// Particles of size 1 on every axis.
+    SEffectEmitter();
+
+    /// The base body, then the effect name, face motion and the spare word.
+    void Serialize(SArchive& archive) override;
+    /// The base copy; with an effect emitter as target also the name and the two words (not the
+    /// children) and 1, else 0.
+    int32_t CopyTo(SGraphicObject* target) override;
+    /// The emitter's own load state; a failed load is logged with the emitter's name.
+    void FileOverlapAsynComplete(void* reserved, int32_t result) override;
+    uint32_t GetMemorySize() override;
+    /// The base start; then new children, one per configured particle, from the effect name
+    /// up to its last '.' (none without a '.').
+    void Start(int32_t count) override;
+    /// A new particle restarts its slot's child once that has loaded.
+    void ResetSpawned(int32_t slot) override;
+    /// Nothing while disabled; else the base simulation, then each live particle's child placed
+    /// and updated, and the owner's box grown for them.
+    void Update(float dt) override;
+    /// The base submission, then each live particle's child.
+    void SubmitBatch(IRenderInterface* renderInterface, SViewport* view) override;
+    /// Each live particle's child hands its emitters' geometry to the slots.
+    void Render(IRenderInterface* renderInterface, uint32_t vertexSlot,
+                uint32_t indexSlot) override;
+
+    /// The child of each slot (null where creation failed).
+    const std::vector<SEffect*>& GetChildren() const { return m_children; }
+
+    std::string EffectName;
+    uint32_t FaceMotion = 0;
+    uint32_t SpareWord = 0;
+
+protected:
+    /// Releases every child.
+    ~SEffectEmitter() override;
+
+private:
+    void ReleaseChildren();
+    /// The resource name: the effect name up to its last '.', empty without one.
+    std::string ResourceName() const;
+    /// The rotation of the particle's start rotation plus its rotation (z, then x, then y).
+    static SQuaternion SpinRotation(const SParticle& particle);
+    void PlaceChild(SEffect& child, const SParticle& particle, bool uiRotation);
+    /// Whether the child of `slot` draws: enabled, in range, a live particle and a child.
+    SEffect* DrawnChild(size_t slot) const;
+
+    std::vector<SEffect*> m_children; ///< one reference each
+    SViewport* m_view = nullptr;      ///< the last submission's view
+};

@@ -1,0 +1,202 @@
+// The effect emitter: a child effect per particle slot, made from the effect name's resource,
+// placed on its particle, restarted with each new particle and drawn while it lives.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/scene/effect/SEffect.h"
+#include "engine/scene/emitter/SEffectEmitter.h"
+#include "tests/engine/base/resource/TResourceFakes.h"
+#include "tests/engine/scene/TFixtureWriter.h"
+#include "tests/engine/scene/TSceneHost.h"
+#include "tests/engine/scene/TSceneMaterials.h"
+#include "tests/engine/scene/TVectorExpect.h"
+#include "tests/engine/scene/particle/TParticlePool.h"
+
+namespace
+{
+struct TEffectEmitterPool : TParticlePool<SEffectEmitter>
+{
+    TEffectEmitterPool() : TParticlePool<SEffectEmitter>(TCreate<SEffectEmitter>("SEffectEmitter"))
+    {
+        Emitter->SetMaterial(nullptr);
+        Emitter->LifetimeA = Emitter->LifetimeB = 10.0f;
+    }
+};
+
+std::vector<std::string> ChildNames(const SEffectEmitter& e)
+{
+    std::vector<std::string> names;
+    for (SEffect* child : e.GetChildren())
+        names.push_back(child != nullptr && child->GetEffectResName() != nullptr
+                            ? child->GetEffectResName()
+                            : "-");
+    return names;
+}
+} // namespace
+
+TEST(SEffectEmitterTest, ChildrenComeFromTheNameUpToItsLastDot)
+{
+    TEffectEmitterPool pool;
+    SEffectEmitter& e = *pool.Emitter;
+    EXPECT_EQ(1.0f, e.SizeRange.xFirst);
+    EXPECT_EQ(1.0f, e.SizeRange.zSecond);
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> children;
+    } cases[] = {
+        {"spark.effect", {"spark", "spark", "spark"}},
+        {"fx.big.effect", {"fx.big", "fx.big", "fx.big"}},
+        {"nodot", {}},
+        {"", {}},
+    };
+    e.MaxParticleCount = 3;
+    for (const auto& c : cases)
+    {
+        e.EffectName = c.name;
+        e.Start(2); // the configured maximum, not the capacity, sizes the list
+        EXPECT_EQ(c.children, ChildNames(e)) << c.name;
+    }
+}
+
+TEST(SEffectEmitterTest, AStoppedEmitterKeepsItsChildrenUntilTheNextStart)
+{
+    TEffectEmitterPool pool;
+    SEffectEmitter& e = *pool.Emitter;
+    e.EffectName = "spark.effect";
+    e.MaxParticleCount = 1;
+    e.Start(1);
+    ASSERT_EQ(1u, e.GetChildren().size());
+    SEffect* first = e.GetChildren()[0];
+    first->AddRef(); // watch it past the next start
+    e.Stop();
+    EXPECT_EQ(first, e.GetChildren()[0]);
+    e.Start(1);
+    EXPECT_NE(first, e.GetChildren()[0]);
+    EXPECT_EQ(1u, first->GetRefCount()) << "the emitter let go of the old child";
+    first->Release();
+}
+
+TEST(SEffectEmitterTest, ChildrenFollowTheirParticlesInWorldSpace)
+{
+    TEffectEmitterPool pool;
+    SEffectEmitter& e = *pool.Emitter;
+    e.EffectName = "spark.effect";
+    e.SizeRange = SRangeVector::Uniform(2.0f);
+    e.SpeedA = e.SpeedB = 100.0f;
+    e.VelocityRange = SRangeVector{1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    e.FaceMotion = 1;
+    e.Start(1);
+    e.Update(0.01f);
+    e.Update(0.1f);
+    ASSERT_EQ(1u, e.CountLiveParticles());
+    const SParticle& p = e.Particles[0];
+    SEffect* child = e.GetChildren()[0];
+    TExpectNear(p.position, child->GetPosition(), "on its particle");
+    TExpectNear({2.0f, 2.0f, 2.0f}, child->GetScale(), "sized by it");
+    TExpectNear(p.direction, child->GetOrientation().Rotate({0.0f, 1.0f, 0.0f}),
+                "its y axis along the motion");
+    EXPECT_EQ(SBox::FINITE, pool.Effect->GetLocalBox().state);
+    EXPECT_LE(pool.Effect->GetLocalBox().minimum.x, -2000.0f) << "room for the children";
+}
+
+TEST(SEffectEmitterTest, InLocalSpaceAChildTurnsAndScalesWithTheOwner)
+{
+    TEffectEmitterPool pool;
+    SEffectEmitter& e = *pool.Emitter;
+    e.EffectName = "spark.effect";
+    e.Space = 1;
+    e.SizeRange = SRangeVector::Uniform(2.0f);
+    e.BoxRange = SRangeVector{5.0f, 5.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    const SQuaternion quarter{0.0f, 0.70710678f, 0.0f, 0.70710678f}; // +x onto -z
+    pool.Effect->SetPosition(SVector3{100.0f, 0.0f, 0.0f}, 0);
+    pool.Effect->SetOrientation(quarter);
+    pool.Effect->SetScaleFactors(3.0f);
+    e.Start(1);
+    e.Update(0.01f);
+    ASSERT_EQ(1u, e.CountLiveParticles());
+    const SParticle& p = e.Particles[0];
+    SEffect* child = e.GetChildren()[0];
+    const SVector3 expected =
+        SVector3{100.0f, 0.0f, 0.0f} +
+        quarter.Rotate(SVector3{p.position.x * 2.0f, p.position.y * 2.0f, p.position.z * 2.0f});
+    TExpectNear(expected, child->GetPosition(), "owner + turned (position x size)");
+    TExpectNear({6.0f, 6.0f, 6.0f}, child->GetScale(), "size x the owner's scale");
+    TExpectNear(quarter.Rotate({1.0f, 0.0f, 0.0f}),
+                child->GetOrientation().Rotate({1.0f, 0.0f, 0.0f}), "the owner's turn");
+}
+
+TEST(SEffectEmitterTest, ANewParticleRestartsItsLoadedChildFromTheTemplate)
+{
+    TEffectEmitterPool pool;
+    SEffectEmitter& e = *pool.Emitter;
+    e.EffectName = "spark.effect";
+    e.Start(1);
+    SEffect* child = e.GetChildren()[0];
+    SEffect* model = child->GetTemplate();
+    ASSERT_NE(nullptr, model);
+    model->Loop = 1;
+    TObjectPtr<SParticleEmitter> modelEmitter = TCreate<SParticleEmitter>("SParticleEmitter");
+    modelEmitter->ParticleLoop = 1;
+    modelEmitter->HideWhenDone = 1;
+    model->AddEmitter(modelEmitter.get());
+    TObjectPtr<SParticleEmitter> childEmitter = TCreate<SParticleEmitter>("SParticleEmitter");
+    child->AddEmitter(childEmitter.get());
+    child->Stopping = 1;
+
+    e.ResetSpawned(0);
+    EXPECT_EQ(0u, childEmitter->ParticleLoop) << "a child still loading is left alone";
+
+    child->SGraphicObject::FileOverlapAsynComplete(nullptr, 1);
+    child->SetLocalBox(SBox{{-1.0f, -1.0f, -1.0f}, {1.0f, 1.0f, 1.0f}, SBox::FINITE});
+    e.ResetSpawned(0);
+    EXPECT_EQ(1u, childEmitter->ParticleLoop);
+    EXPECT_EQ(1u, childEmitter->HideWhenDone);
+    EXPECT_EQ(1u, child->Loop);
+    EXPECT_EQ(0u, child->Stopping);
+    EXPECT_EQ(SBox::EMPTY, child->GetLocalBox().state);
+    e.ResetSpawned(5); // beyond the list: nothing
+    child->RemoveAllEmitters();
+    model->RemoveAllEmitters();
+}
+
+TEST(SEffectEmitterTest, AFailedLoadIsLoggedWithTheName)
+{
+    TEffectEmitterPool pool;
+    pool.Emitter->SetName("burst");
+    pool.Host.Resources.TakeLines();
+    pool.Emitter->FileOverlapAsynComplete(nullptr, 0);
+    EXPECT_EQ(1, pool.Emitter->IsFailed());
+    EXPECT_EQ(std::vector<std::string>({"Tolvek Graphic SEffectEmitter Load Failed! Name : burst"}),
+              pool.Host.Resources.TakeLines());
+    pool.Emitter->FileOverlapAsynComplete(nullptr, 1);
+    EXPECT_EQ(1, pool.Emitter->IsLoaded());
+    EXPECT_EQ(0, pool.Emitter->IsFailed());
+}
+
+TEST(SEffectEmitterTest, TheBodyEndsWithTheNameAndTheTwoWords)
+{
+    TSceneHost host;
+    TObjectPtr<SEffectEmitter> from = TCreate<SEffectEmitter>("SEffectEmitter");
+    from->EffectName = "a.fx";
+    from->FaceMotion = 1;
+    from->SpareWord = 9;
+    TWriteArchive out;
+    from->Serialize(out);
+    const std::string bytes = out.m_bytes;
+    TFixtureWriter tail;
+    tail.Str("a.fx").U32(1).U32(9);
+    EXPECT_EQ(tail.Bytes(), bytes.substr(bytes.size() - tail.Bytes().size()));
+    TObjectPtr<SEffectEmitter> to = TCreate<SEffectEmitter>("SEffectEmitter");
+    TReadArchive in(bytes, 366);
+    to->Serialize(*in);
+    EXPECT_FALSE(in->HasFailed());
+    EXPECT_EQ("a.fx", to->EffectName);
+    EXPECT_EQ(9u, to->SpareWord);
+    TObjectPtr<SEffectEmitter> copy = TCreate<SEffectEmitter>("SEffectEmitter");
+    EXPECT_EQ(1, from->CopyTo(copy.get()));
+    EXPECT_EQ("a.fx", copy->EffectName);
+    EXPECT_TRUE(copy->GetChildren().empty());
+}
