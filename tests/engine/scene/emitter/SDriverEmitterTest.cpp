@@ -275,3 +275,37 @@ TEST(SDriverEmitterTest, TheLightEmittersBodyEndsWithItsFalloffs)
     TObjectPtr<SFogEmitter> fog = TCreate<SFogEmitter>("SFogEmitter");
     EXPECT_EQ(0, from->CopyTo(fog.get())) << "another kind takes only the base";
 }
+
+TEST(SDriverEmitterTest, AnEffectFileCarriesEveryDrivingKind)
+{
+    TSceneHost host;
+    TObjectPtr<SEffect> written = TCreate<SEffect>("SEffect");
+    written->SetName("drivers");
+    const char* kinds[] = {"SFogEmitter",       "SLightEmitter",     "SMotionBlurEmitter",
+                           "SAnimCoverEmitter", "SCorrosionEmitter", "SProjectEmitter",
+                           "SEffectEmitter"};
+    int32_t count = 0;
+    for (const char* kind : kinds)
+    {
+        TObjectPtr<SParticleEmitter> e = TCreate<SParticleEmitter>(kind);
+        ASSERT_NE(nullptr, e) << kind;
+        e->SetName(kind);
+        e->MaxParticleCount = 10 + count++;
+        written->AddEmitter(e.get());
+    }
+    const std::string bytes = TWritten(*written);
+    TObjectPtr<SEffect> read = TCreate<SEffect>("SEffect");
+    TReadArchive in(bytes, 366);
+    read->Serialize(*in);
+    ASSERT_FALSE(in->HasFailed());
+    ASSERT_EQ(7, read->GetEmitterCount());
+    for (int32_t i = 0; i < 7; ++i)
+    {
+        SParticleEmitter* e = read->GetParticleEmitter(i);
+        ASSERT_NE(nullptr, e) << kinds[i];
+        EXPECT_STREQ(kinds[i], e->GetRuntimeClass()->className);
+        EXPECT_EQ(10 + i, e->MaxParticleCount) << kinds[i];
+    }
+    written->RemoveAllEmitters();
+    read->RemoveAllEmitters();
+}
