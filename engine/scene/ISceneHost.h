@@ -15,6 +15,8 @@ class SStaticMeshRoseVertexStreamBatch;
 class STerrainRoseBatch;
 class SViewport;
 struct SVector3;
+struct SAnimEndRecord;
+struct STriggerNotifyRecord;
 
 /// What the scene reads and calls of the graphics facade: the switches of its scene settings,
 /// its quality table and the post processor's screen blur. The facade installs itself at its
@@ -181,6 +183,21 @@ public:
     virtual int32_t IsSceneMirroredPass() { return 0; }
     /// Nonzero while the scene shows the fog of its volumes ("EnableSceneFog").
     virtual int32_t IsSceneFogEnabled() { return 0; }
+
+    // What the skeletal instances read and post while they play.
+
+    /// The graphics frame counter; 0 for a host without frames.
+    virtual uint32_t GetSceneFrameCounter() { return 0; }
+    /// An animation event for the logic (`name` the post's name): on the callback ring when
+    /// threaded or `early`, else on the direct queue that runs after the frame. The host sets
+    /// the record's executor.
+    virtual void PostAnimEvent(const SAnimEndRecord& /*record*/, const char* /*name*/,
+                               int32_t /*early*/)
+    {
+    }
+    /// A notify event for the logic: on the callback ring when threaded, else on the direct
+    /// queue. The host sets the record's executor.
+    virtual void PostNotifyEvent(const STriggerNotifyRecord& /*record*/, const char* /*name*/) {}
 
 protected:
     ~ISceneHost() = default;

@@ -15,6 +15,7 @@
 #include "engine/base/resource/SResourceRegistry.h"
 #include "engine/base/system/SRandom.h"
 #include "engine/graphic/facade/SEngineCapabilityTable.h"
+#include "engine/graphic/facade/SNotifyRecords.h"
 #include "engine/scene/INavigation.h"
 #include "engine/scene/ISceneHost.h"
 #include "tests/engine/base/resource/TResourceFakes.h"
@@ -50,6 +51,15 @@ struct TEffectNotify
     uint64_t userData;
     int32_t numbers[3];
     uint32_t value;
+};
+
+// One animation or notify event a skeletal instance posted: the record, the post's name and
+// whether it was an early post.
+template <class Record> struct TPostedEvent
+{
+    Record record;
+    std::string name;
+    int32_t early;
 };
 
 // The facade as the scene sees it: switches the test sets, a quality table whose current row
@@ -216,6 +226,15 @@ public:
     int32_t IsSceneSkyLess() override { return SkyLess; }
     int32_t IsSceneMirroredPass() override { return MirroredPass; }
     int32_t IsSceneFogEnabled() override { return SceneFog; }
+    uint32_t GetSceneFrameCounter() override { return FrameCounter; }
+    void PostAnimEvent(const SAnimEndRecord& record, const char* name, int32_t early) override
+    {
+        AnimEvents.push_back({record, name, early});
+    }
+    void PostNotifyEvent(const STriggerNotifyRecord& record, const char* name) override
+    {
+        NotifyEvents.push_back({record, name, 0});
+    }
 
     // The resource the registry holds under the class and name (borrowed), or null.
     SGraphicObject* FindRegistered(const char* className, const char* name)
@@ -298,6 +317,10 @@ public:
     int32_t SkyLess = 0;
     int32_t MirroredPass = 0;
     int32_t SceneFog = 0;
+    // What the skeletal instances read and posted: the frame counter and the events in order.
+    uint32_t FrameCounter = 0;
+    std::vector<TPostedEvent<SAnimEndRecord>> AnimEvents;
+    std::vector<TPostedEvent<STriggerNotifyRecord>> NotifyEvents;
 };
 
 // Scripted draws of the engine's random source while it lives: the values in order, then the
