@@ -388,6 +388,9 @@ void SSkeletalInstance::PlayEntry(SMeshAnimChannel& channel, uint32_t index)
     // The entry's play resets the channel's callbacks: they are kept aside and put back.
     SMeshAnimChannel saved;
     channel.CopyCallbacks(saved);
+    // Going on to the next entry does not end the action: the stop of the entry before must
+    // not post the end callback.
+    channel.endCallback = SAnimCallback{};
     SAnimSequence* custom = channel.customSequence;
     const std::string actionName = channel.actionName;
     SSequencePlayDesc request;

@@ -394,6 +394,21 @@ TEST_F(SSkeletalPlayTest, CustomSequencePlaysItsEntriesInOrderKeepingCallbacks)
     EXPECT_STREQ("combo", reinterpret_cast<const char*>(m_host.AnimEvents[0].record.payload));
 }
 
+TEST_F(SSkeletalPlayTest, ThreadedCustomSequencePostsItsEndOnceAtTheLastEntry)
+{
+    m_host.Threaded = 1;
+    Play("combo", 0, 0, 2);
+    SetEnd("combo");
+    ++m_host.FrameCounter;
+    m_instance->AdvanceChannels(0, 0.35f);
+    ASSERT_EQ(1u, Channel(0).customIndex);
+    EXPECT_TRUE(m_host.AnimEvents.empty());
+    for (int step = 0; step < 12; ++step)
+        m_instance->AdvanceChannels(0, 0.1f);
+    ASSERT_EQ(1u, m_host.AnimEvents.size());
+    EXPECT_EQ("ProcessAnimEnd", m_host.AnimEvents[0].name);
+}
+
 TEST_F(SSkeletalPlayTest, PlaysBeforeLoadKeepTheLastThreeAndRunAfterLoad)
 {
     m_mesh = MakeMesh("slow", 0, 1);
