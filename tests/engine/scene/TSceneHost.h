@@ -137,6 +137,15 @@ public:
     SAudioSystem* GetSceneAudioSystem() override { return AudioSystem; }
     int32_t IsSceneAmbientSoundDisabled() override { return AmbientSoundDisabled; }
     int32_t IsSceneMapLayerForced() override { return MapLayerForced; }
+    uint32_t GetSceneFrameCounter() override { return FrameCounter; }
+    void PostAnimEvent(const SAnimEndRecord& record, const char* name, int32_t early) override
+    {
+        AnimEvents.push_back({record, name, early});
+    }
+    void PostNotifyEvent(const STriggerNotifyRecord& record, const char* name) override
+    {
+        NotifyEvents.push_back({record, name, 0});
+    }
 
     float GetWorldScale() override { return WorldScale; }
     // Through the navigation of the current slot when it has one, else plain axes (x, -z, y).
@@ -226,15 +235,6 @@ public:
     int32_t IsSceneSkyLess() override { return SkyLess; }
     int32_t IsSceneMirroredPass() override { return MirroredPass; }
     int32_t IsSceneFogEnabled() override { return SceneFog; }
-    uint32_t GetSceneFrameCounter() override { return FrameCounter; }
-    void PostAnimEvent(const SAnimEndRecord& record, const char* name, int32_t early) override
-    {
-        AnimEvents.push_back({record, name, early});
-    }
-    void PostNotifyEvent(const STriggerNotifyRecord& record, const char* name) override
-    {
-        NotifyEvents.push_back({record, name, 0});
-    }
 
     // The resource the registry holds under the class and name (borrowed), or null.
     SGraphicObject* FindRegistered(const char* className, const char* name)
@@ -285,6 +285,10 @@ public:
     SAudioSystem* AudioSystem = nullptr; // borrowed
     int32_t AmbientSoundDisabled = 0;
     int32_t MapLayerForced = 0;
+    // What the skeletal instances read and posted: the frame counter and the events in order.
+    uint32_t FrameCounter = 0;
+    std::vector<TPostedEvent<SAnimEndRecord>> AnimEvents;
+    std::vector<TPostedEvent<STriggerNotifyRecord>> NotifyEvents;
     std::vector<TPlayedSound> PlayedSounds;
     // What the nodes' movement reads: the world scale, the map slots (borrowed), the view of
     // the camera (borrowed), the threaded flag and the collision records received.
@@ -317,10 +321,6 @@ public:
     int32_t SkyLess = 0;
     int32_t MirroredPass = 0;
     int32_t SceneFog = 0;
-    // What the skeletal instances read and posted: the frame counter and the events in order.
-    uint32_t FrameCounter = 0;
-    std::vector<TPostedEvent<SAnimEndRecord>> AnimEvents;
-    std::vector<TPostedEvent<STriggerNotifyRecord>> NotifyEvents;
 };
 
 // Scripted draws of the engine's random source while it lives: the values in order, then the
