@@ -16,6 +16,8 @@ class SStaticMeshRoseVertexStreamBatch;
 class STerrainRoseBatch;
 class SViewport;
 struct SVector3;
+struct SAnimEndRecord;
+struct STriggerNotifyRecord;
 
 /// What the scene reads and calls of the graphics facade: the switches of its scene settings,
 /// its quality table and the post processor's screen blur. The facade installs itself at its
@@ -196,6 +198,21 @@ public:
     virtual void FreeSceneProjector(int32_t /*index*/) {}
     /// The projector at the index (borrowed), or null at or beyond the list's end.
     virtual SProject* GetSceneProjector(int32_t /*index*/) { return nullptr; }
+
+    // What the skeletal instances read and post while they play.
+
+    /// The graphics frame counter; 0 for a host without frames.
+    virtual uint32_t GetSceneFrameCounter() { return 0; }
+    /// An animation event for the logic (`name` the post's name): on the callback ring when
+    /// threaded or `early`, else on the direct queue that runs after the frame. The host sets
+    /// the record's executor.
+    virtual void PostAnimEvent(const SAnimEndRecord& /*record*/, const char* /*name*/,
+                               int32_t /*early*/)
+    {
+    }
+    /// A notify event for the logic: on the callback ring when threaded, else on the direct
+    /// queue. The host sets the record's executor.
+    virtual void PostNotifyEvent(const STriggerNotifyRecord& /*record*/, const char* /*name*/) {}
 
 protected:
     ~ISceneHost() = default;

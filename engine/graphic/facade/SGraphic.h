@@ -971,6 +971,10 @@ public:
     int32_t IsVegetationOn() override;
     float GetSceneTotalTime() override { return m_totalTime; }
     IOctreeSceneManager* GetCurrentSceneManager() override;
+    // What the skeletal instances read and post while they play (render side).
+    uint32_t GetSceneFrameCounter() override { return m_frameCounter; }
+    void PostAnimEvent(const SAnimEndRecord& record, const char* name, int32_t early) override;
+    void PostNotifyEvent(const STriggerNotifyRecord& record, const char* name) override;
 
 private:
     friend SGraphic* CreateGraphic(SOutput* log);

@@ -134,6 +134,26 @@ void SGraphic::PostNodeNotify(uint64_t callback, uint64_t userData)
         PostClientCallback(record);
 }
 
+void SGraphic::PostAnimEvent(const SAnimEndRecord& record, const char* name, int32_t early)
+{
+    SAnimEndRecord copy = record;
+    copy.header.handler = &SGraphic::ExecAnimEnd;
+    if (m_threaded.load() || early != 0)
+        PostCallbackRecord(&copy, static_cast<uint32_t>(sizeof(copy)), name);
+    else
+        PostAnimCallback(copy);
+}
+
+void SGraphic::PostNotifyEvent(const STriggerNotifyRecord& record, const char* name)
+{
+    STriggerNotifyRecord copy = record;
+    copy.header.handler = &SGraphic::ExecTriggerNotify;
+    if (m_threaded.load())
+        PostCallbackRecord(&copy, static_cast<uint32_t>(sizeof(copy)), name);
+    else
+        PostTriggerCallback(copy);
+}
+
 void SGraphic::PostUiNotifyCallback(const SPlainNotifyRecord& record)
 {
     m_pendingUiNotifies.push_back(record);

@@ -23,6 +23,7 @@ struct SNotifyCallbackRecord
 {
     std::string triggerName;
     SAnimCallback callback;
+    int32_t notifyIndex = 0; ///< the notify the callback waits for
 };
 
 /// One of the three animation channels of a skeletal instance: the sequence it plays, where it

@@ -112,6 +112,9 @@ void SSkeletalInstance::Reset()
 
 void SSkeletalInstance::ReleaseMesh()
 {
+    // Every notify callback the logic registered is answered, even for an action that never
+    // reached its notify.
+    ForceCallBackAllClientObject();
     if (mesh != nullptr && animation != nullptr)
         for (const auto& entry : animation->sequences)
             RemoveTriggerOwner(entry.second);
@@ -369,6 +372,7 @@ void SSkeletalInstance::UpdateLocalBox()
     }
     InvalidateWorldBox();
     flags |= FLAG_LOCAL_BOX_DONE;
+    ApplyPendingRequests();
 }
 
 int32_t SSkeletalInstance::LineCheck(const SVector3& start, const SVector3& end,

@@ -21,6 +21,7 @@
 #include "engine/scene/skeletal/STLAllocator16Aligned.h"
 
 class SAnimSequence;
+struct SAnimMoveChunk;
 class SSkelAnimation;
 class SSkeletalMesh;
 class STexture;
@@ -42,6 +43,29 @@ struct SDelayPlatAction
     SQuaternion actionRotation = SQuaternion::IDENTITY;
     SAnimCallback endTrigger;
     char endTriggerName[64] = {}; ///< empty: no end trigger
+};
+
+/// The play request of a sequence inside the renderer. The names are borrowed for the call.
+struct SSequencePlayDesc
+{
+    static constexpr uint32_t KIND_REPLACE = 0;
+    static constexpr uint32_t KIND_REPLACE_BLENDED = 1;
+    static constexpr uint32_t KIND_LAYER = 2;
+    static constexpr uint32_t KIND_OVERLAY = 3;
+
+    uint32_t kind = KIND_REPLACE;
+    const char* sequenceName = nullptr;
+    uint32_t loop = 0;
+    const char* actionName = nullptr; ///< may be null or empty
+    uint32_t bodyPart = 2;            ///< 0 upper body, 1 lower body, 2 whole body
+    float rate = 1.0f;                ///< limited to 0..100 on entry
+    float overlayWeight = 0.5f;
+    int32_t requestValue = 0;
+    float holdTime = 0.2f;
+    uint32_t actionFlags = 0;
+    SQuaternion actionRotation = SQuaternion::IDENTITY;
+    SAnimSequence* customSequence = nullptr; ///< set while an entry of it is played
+    uint32_t entryIndex = 0;
 };
 
 /// One bone of the pose a transition starts from.
@@ -117,6 +141,8 @@ public:
     static constexpr uint64_t FLAG_FORCED_TRANSPARENT = 1ull << 19;
     static constexpr uint64_t FLAG_PENDING_RATE_ANY = 1ull << 20;
     static constexpr uint64_t FLAG_PENDING_RATE = 1ull << 21;
+    /// Effects unlinked from this instance stop emitting.
+    static constexpr uint64_t FLAG_STOP_DETACHED_EFFECTS = 1ull << 22;
     static constexpr uint64_t FLAG_PENDING_SEEK = 1ull << 23;
     static constexpr uint64_t FLAG_DEFAULT_FACE = 1ull << 24;
     static constexpr uint64_t FLAG_UP_ROTATION = 1ull << 26;
@@ -177,6 +203,90 @@ public:
     void DetachAllLinkedNodes();
     /// Takes the local box from the mesh once after load.
     void UpdateLocalBox();
+
+    // Animation channels.
+
+    /// Starts `sequence` on `channel` (`other` the other main channel): 1, or 0 with the channel
+    /// unchanged when the sequence has no frames. `rate` is already limited to 0..100.
+    int32_t StartChannel(SMeshAnimChannel& channel, SMeshAnimChannel& other, const char* actionName,
+                         SAnimSequence* sequence, int32_t bodyPart, int32_t loop,
+                         SAnimSequence* customSequence, float rate, uint32_t entryIndex);
+    /// Moves the three channels on by `seconds` (at most 8 sub-steps each): loops, custom
+    /// entries, holds and ends with their end callbacks.
+    void AdvanceChannels(uint32_t muted, float seconds);
+    /// 1 when the channel is within a tenth of a frame of its end (on its last entry).
+    int32_t IsChannelAtEnd(const SMeshAnimChannel& channel);
+    /// Starts the pose transition from the channel's current pose for `bodyPart`.
+    void StartBlend(const SMeshAnimChannel& channel, int32_t bodyPart);
+    int32_t IsCustomEntryLooping(const SMeshAnimChannel& channel);
+    /// At the end of a looping channel: back to its start or on to the next entry; the time
+    /// left for the step.
+    float LoopCustomEntry(SMeshAnimChannel& channel, float remaining, float startTime);
+    /// At the end of a non-looping channel: 1 when it went on (the entry loops or a next entry
+    /// played) with `remaining` updated, 0 when the channel ends.
+    int32_t NextCustomEntry(SMeshAnimChannel& channel, float* remaining, float startTime);
+    /// Plays entry `index` of the channel's custom sequence (nothing beyond its entries).
+    void PlayCustomEntry(SMeshAnimChannel& channel, uint32_t index);
+    void UpdateCustomFrames();
+    /// The frames of a sequence, or of all the entries of a custom one; 0 for null.
+    static uint32_t GetSequenceFrameCount(const SAnimSequence* sequence);
+    void UpdateMoveType();
+    /// One bone's local rotation and position of `tracks` row `row` at normalised time `time`:
+    /// zero rotation and position for a row without a track.
+    static void SampleTrack(const SAnimMoveChunk& tracks, uint32_t row, SQuaternion* rotation,
+                            SVector3* position, float time);
+    /// The first main channel that is active and plays a custom sequence, or null.
+    SMeshAnimChannel* FindCustomSequenceChannel();
+    /// The root-translation and root-pin flags of the first active main channel's (custom)
+    /// sequence (1 and 0 without one); the root pin recorded in the frame data (always 0).
+    uint32_t GetActiveSequenceValueA();
+    uint32_t GetActiveSequenceValueB();
+    uint32_t GetCurrentSequenceValueB();
+
+    // Playing, stopping and seeking.
+
+    /// Plays an action by name (queued while the animation is not ready).
+    void PlayActionByName(const char* actionName, uint32_t kind, uint32_t loop, uint32_t bodyPart,
+                          int32_t requestValue, uint32_t actionFlags,
+                          const SQuaternion& actionRotation, float overlayWeight, float rate,
+                          float holdTime);
+    /// Plays a sequence: the channel it went to, or null (queued, refreshed or refused).
+    SMeshAnimChannel* PlaySequence(SSequencePlayDesc& request);
+    /// A kind-3 play on channel 2 with a fixed weight: channel 2, or null.
+    SMeshAnimChannel* PlayOverlaySequence(const char* sequenceName, uint32_t loop,
+                                          const char* actionName, uint32_t bodyPart, float weight,
+                                          float rate);
+    /// Stops channel 0 or 1, or all three for -1 (`transition`: with a pose transition;
+    /// `clearCustom`: drops the custom sequence).
+    void StopIndexChannel(int32_t index, int32_t transition, int32_t clearCustom);
+    /// Stops the main channels playing the name (a sequence name with `bySequence`); every
+    /// channel without a name.
+    void StopChannelByName(const char* name, int32_t bySequence, int32_t transition);
+    /// Sets the rate of the channels playing the name (every one with `anyName` or no name).
+    void SetActionRateByName(const char* name, int32_t anyName, float rate);
+    /// Moves everything on by `seconds` at once (kept while the animation is not ready).
+    void SeekBy(float seconds);
+    /// 1 unless the name plays and moves on channel 0 or 1.
+    int32_t CheckAction(const char* name, int32_t bySequence);
+    /// 0 only while the name of the CRC-32 plays, moving and looping, on channel 0 or 1.
+    int32_t CheckActionCrc(uint32_t nameCrc, int32_t bySequence);
+    /// The sequence's triggers that wake on play take this instance as owner.
+    void AddSequenceTriggerOwner(SAnimSequence* sequence);
+    /// The root's first key position through the mesh matrix, as (x, 0, z); zero without one.
+    SVector3 GetSequenceRootOffset(SAnimSequence* sequence);
+    /// After load: the kept plays with their end triggers, the kept seek and the kept rate.
+    void ApplyPendingRequests();
+
+    // Callbacks to the logic.
+
+    /// Posts the channel's end callback (`early`: ahead of the end, always on the ring).
+    void ProcessAnimEnd(SMeshAnimChannel& channel, int32_t early);
+    /// Binds an end callback to the playing action, or to the waiting play of the name; an
+    /// action that is not playing is answered at once.
+    void SetAnimEndTrigger(const SAnimCallback& callback, const char* actionName);
+    void SetChannelEndTrigger(const char* actionName, const SAnimCallback& callback);
+    /// Delivers and clears the pending notify callbacks of channels 0 and 1.
+    void ForceCallBackAllClientObject();
 
     /// Sets the scale at once and stops a running change.
     void SetScale(float value) override;
@@ -397,4 +507,29 @@ private:
     void QueueUpChange(std::vector<SQuadraticInterpolation<float>>& list, float start, float target,
                        float seconds, float* settled, int32_t turned);
     void ClearUpRotationWhenSettled();
+    // Play helpers.
+    uint32_t FrameCounter() const;
+    int32_t IsRenderThreaded() const;
+    int32_t ChannelIndex(const SMeshAnimChannel& channel) const;
+    void AdvanceChannel(int32_t index, float seconds);
+    void EndHold(int32_t index);
+    void PlayEntry(SMeshAnimChannel& channel, uint32_t index);
+    void QueueDelayedPlay(const SSequencePlayDesc& request, int32_t bySequence);
+    // Ends a channel: the pose transition for `bodyPart`.
+    void EndChannel(SMeshAnimChannel& channel, int32_t bodyPart);
+    void MakeFadeOutCopy(const SMeshAnimChannel& source, int32_t bodyPart);
+    // The body-part rules of PlaySequence: the chosen channel, or null when the request only
+    // refreshed what plays.
+    SMeshAnimChannel* ChooseLowerChannel(const SSequencePlayDesc& request,
+                                         const SAnimSequence* sequence, int32_t both);
+    SMeshAnimChannel* ChooseUpperChannel(const SSequencePlayDesc& request,
+                                         const SAnimSequence* sequence, int32_t both);
+    SMeshAnimChannel* StartChosenChannel(SMeshAnimChannel& channel, SSequencePlayDesc& request,
+                                         SAnimSequence* sequence, int32_t channel0WasActive,
+                                         SAnimSequence* channel1Before);
+    void SetChannelRate(SMeshAnimChannel& channel, float rate);
+    void PostAnimEvent(const SAnimCallback& callback, const char* name, const char* postName,
+                       int32_t early);
+    // 1 when the channel plays the name as its custom sequence, else as its sequence.
+    static int32_t PlaysSequenceNamed(const SMeshAnimChannel& channel, const char* name);
 };

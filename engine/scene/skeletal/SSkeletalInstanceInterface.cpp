@@ -1,7 +1,9 @@
-// What the graphics facade calls on a skeletal instance. Work that belongs to the play,
-// trigger, attachment, face and UI-drawing code of the instance is not here yet: those members
-// answer as an instance that cannot do it (nothing, 0 or null), so the facade falls back or
-// waits.
+// What the graphics facade calls on a skeletal instance. Work that belongs to the trigger,
+// attachment, face and UI-drawing code of the instance is not here yet: those members answer as
+// an instance that cannot do it (nothing, 0 or null), so the facade falls back or waits.
+#include <cstring>
+
+#include "engine/scene/skeletal/SAnimSequence.h"
 #include "engine/scene/skeletal/SSkeletalInstance.h"
 #include "engine/scene/skeletal/SSkeletalMesh.h"
 
@@ -29,8 +31,9 @@ int32_t SSkeletalInstance::Rotate(const SVector3& /*angles*/, float /*seconds*/)
     return 0;
 }
 
-void SSkeletalInstance::SeekAction(float /*seconds*/)
+void SSkeletalInstance::SeekAction(float seconds)
 {
+    SeekBy(seconds);
 }
 
 void SSkeletalInstance::SetAttachedProperty(int32_t /*value*/)
@@ -80,14 +83,26 @@ void SSkeletalInstance::SetAnimationRes(SGraphicObject* object)
         SetAnimationRes(skeletalMesh);
 }
 
-int32_t SSkeletalInstance::HasSequence(uint32_t /*nameCrc*/, int32_t /*flag*/)
+int32_t SSkeletalInstance::HasSequence(uint32_t nameCrc, int32_t flag)
 {
-    return 0;
+    return CheckActionCrc(nameCrc, flag);
 }
 
-uint32_t SSkeletalInstance::GetMoveType(int32_t /*flag*/)
+uint32_t SSkeletalInstance::GetMoveType(int32_t flag)
 {
-    return moveType;
+    if (flag == 0)
+        return moveType;
+    for (int32_t index = 0; index < 2; ++index)
+    {
+        const SMeshAnimChannel& channel = channels[index];
+        if (channel.active == 0)
+            continue;
+        if (channel.customSequence != nullptr)
+            return channel.customSequence->moveType;
+        if (channel.sequence != nullptr)
+            return channel.sequence->moveType;
+    }
+    return 0;
 }
 
 void SSkeletalInstance::SetMoveType(uint32_t value)
@@ -105,15 +120,37 @@ const char* SSkeletalInstance::GetMovingAction()
     return nullptr;
 }
 
-void SSkeletalInstance::PlayAction(const char* /*name*/, int32_t /*p1*/, int32_t /*p2*/,
-                                   int32_t /*p3*/, int32_t /*p4*/, int32_t /*p5*/,
-                                   const SQuaternion& /*rotation*/, float /*f1*/, float /*f2*/,
-                                   float /*blendSeconds*/)
+void SSkeletalInstance::PlayAction(const char* name, int32_t kind, int32_t loop, int32_t bodyPart,
+                                   int32_t requestValue, int32_t actionFlags,
+                                   const SQuaternion& rotation, float overlayWeight, float rate,
+                                   float holdTime)
 {
+    PlayActionByName(name, static_cast<uint32_t>(kind), static_cast<uint32_t>(loop),
+                     static_cast<uint32_t>(bodyPart), requestValue,
+                     static_cast<uint32_t>(actionFlags), rotation, overlayWeight, rate, holdTime);
 }
 
-void SSkeletalInstance::PlaySequence(const SPlaySequenceDesc& /*desc*/)
+void SSkeletalInstance::PlaySequence(const SPlaySequenceDesc& desc)
 {
+    // The descriptor's fields in the request's order: kind, name, loop, action name, body part,
+    // rate, overlay weight, request value, hold time, action flags, rotation.
+    char name[sizeof(desc.name) + 1] = {};
+    std::memcpy(name, desc.name, sizeof(desc.name));
+    char actionName[sizeof(desc.text) + 1] = {};
+    std::memcpy(actionName, desc.text, sizeof(desc.text));
+    SSequencePlayDesc request;
+    request.kind = static_cast<uint32_t>(desc.p1);
+    request.sequenceName = name;
+    request.loop = static_cast<uint32_t>(desc.p2);
+    request.actionName = actionName;
+    request.bodyPart = static_cast<uint32_t>(desc.p3);
+    request.rate = desc.f2;
+    request.overlayWeight = desc.f1;
+    request.requestValue = desc.p4;
+    request.holdTime = desc.blendSeconds;
+    request.actionFlags = static_cast<uint32_t>(desc.p5);
+    request.actionRotation = desc.rotation;
+    PlaySequence(request);
 }
 
 int32_t SSkeletalInstance::SetChannelRotation(int32_t channel, int32_t rotateFlags, float yaw,
@@ -130,12 +167,14 @@ int32_t SSkeletalInstance::ChangeChannelRotation(int32_t channel, int32_t rotate
     return 1;
 }
 
-void SSkeletalInstance::SetActionRate(const char* /*name*/, int32_t /*channel*/, float /*rate*/)
+void SSkeletalInstance::SetActionRate(const char* name, int32_t anyName, float rate)
 {
+    SetActionRateByName(name, anyName, rate);
 }
 
-void SSkeletalInstance::StopChannelAction(const char* /*name*/, int32_t /*value*/, int32_t /*flag*/)
+void SSkeletalInstance::StopChannelAction(const char* name, int32_t bySequence, int32_t transition)
 {
+    StopChannelByName(name, bySequence, transition);
 }
 
 void SSkeletalInstance::EndActionLooping(const SNodeActionLoop& /*loop*/)
@@ -176,20 +215,7 @@ void SSkeletalInstance::SetCallBackTrigger(const uint8_t* /*record*/)
 {
 }
 
-void SSkeletalInstance::SetAnimEndTrigger(const uint8_t* /*record*/)
-{
-}
-
-void SSkeletalInstance::SetChannelCallBack(const uint8_t* /*record*/)
-{
-}
-
 void SSkeletalInstance::SetTriggerPropertyByName(const uint8_t* /*record*/)
-{
-}
-
-void SSkeletalInstance::SetChannelEndTrigger(const char* /*name*/, uint64_t /*value*/,
-                                             const uint8_t* /*extra*/)
 {
 }
 

@@ -2,6 +2,7 @@
 // looks at each frame.
 #include <cmath>
 
+#include "engine/scene/effect/SEffect.h"
 #include "engine/scene/skeletal/SSkelAnimation.h"
 #include "engine/scene/skeletal/SSkeletalInstance.h"
 #include "engine/scene/skeletal/SSkeletalMesh.h"
@@ -39,6 +40,10 @@ void SSkeletalInstance::DetachSceneNode(SGraphicObject* node)
             Dismount(rider);
         node->Release();
     }
+    // An effect let go by a carrier that stops its effects stops emitting.
+    if ((flags & FLAG_STOP_DETACHED_EFFECTS) != 0)
+        if (SEffect* effect = dynamic_cast<SEffect*>(node))
+            effect->Stop();
     SSceneNode* sceneNode = dynamic_cast<SSceneNode*>(node);
     if (sceneNode != nullptr && sceneNode->GetOwner() == static_cast<ISkeletalInstance*>(this))
         sceneNode->SetOwner(nullptr);

@@ -37,9 +37,7 @@ void SSkeletalInstance::UpdateAnimation(uint32_t stepFlags, float seconds)
         flags |= FLAG_ACTION_MAP_FILLED;
     }
     UpdateLocalBox();
-    for (SMeshAnimChannel& channel : channels)
-        if (channel.active != 0)
-            channel.triggersMuted = static_cast<int32_t>(stepFlags);
+    AdvanceChannels(stepFlags, seconds);
     if (transition.weight.active != 0)
         transition.weight.Interpolation(seconds);
     else

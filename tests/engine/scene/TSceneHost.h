@@ -15,6 +15,7 @@
 #include "engine/base/resource/SResourceRegistry.h"
 #include "engine/base/system/SRandom.h"
 #include "engine/graphic/facade/SEngineCapabilityTable.h"
+#include "engine/graphic/facade/SNotifyRecords.h"
 #include "engine/scene/INavigation.h"
 #include "engine/scene/ISceneHost.h"
 #include "tests/engine/base/resource/TResourceFakes.h"
@@ -50,6 +51,15 @@ struct TEffectNotify
     uint64_t userData;
     int32_t numbers[3];
     uint32_t value;
+};
+
+// One animation or notify event a skeletal instance posted: the record, the post's name and
+// whether it was an early post.
+template <class Record> struct TPostedEvent
+{
+    Record record;
+    std::string name;
+    int32_t early;
 };
 
 // The facade as the scene sees it: switches the test sets, a quality table whose current row
@@ -127,6 +137,15 @@ public:
     SAudioSystem* GetSceneAudioSystem() override { return AudioSystem; }
     int32_t IsSceneAmbientSoundDisabled() override { return AmbientSoundDisabled; }
     int32_t IsSceneMapLayerForced() override { return MapLayerForced; }
+    uint32_t GetSceneFrameCounter() override { return FrameCounter; }
+    void PostAnimEvent(const SAnimEndRecord& record, const char* name, int32_t early) override
+    {
+        AnimEvents.push_back({record, name, early});
+    }
+    void PostNotifyEvent(const STriggerNotifyRecord& record, const char* name) override
+    {
+        NotifyEvents.push_back({record, name, 0});
+    }
 
     float GetWorldScale() override { return WorldScale; }
     // Through the navigation of the current slot when it has one, else plain axes (x, -z, y).
@@ -294,6 +313,10 @@ public:
     SAudioSystem* AudioSystem = nullptr; // borrowed
     int32_t AmbientSoundDisabled = 0;
     int32_t MapLayerForced = 0;
+    // What the skeletal instances read and posted: the frame counter and the events in order.
+    uint32_t FrameCounter = 0;
+    std::vector<TPostedEvent<SAnimEndRecord>> AnimEvents;
+    std::vector<TPostedEvent<STriggerNotifyRecord>> NotifyEvents;
     std::vector<TPlayedSound> PlayedSounds;
     // What the nodes' movement reads: the world scale, the map slots (borrowed), the view of
     // the camera (borrowed), the threaded flag and the collision records received.
