@@ -25,6 +25,22 @@
 // server's steps and the requests it received, and the client log.
 namespace
 {
+// The frames of a run: run-client.sh's 600, which count from the launcher's first frame. Under
+// ThreadSanitizer the launcher's install alone outlasts them, so the run gets a minute.
+#ifdef __SANITIZE_THREAD__
+constexpr const char* RUN_FRAMES = "3600";
+// What ThreadSanitizer is not to report of the program: the libraries built without it
+// (Mesa's software GL and its LLVM, OpenAL Soft) synchronise in ways it cannot see, and the
+// host ends the process without shutting the game logic down, so the login's connect thread,
+// finished once it handed its connection over, is never joined.
+constexpr const char* PROGRAM_TSAN_SUPPRESSIONS = "called_from_lib:swrast_dri.so\n"
+                                                  "deadlock:libLLVM\n"
+                                                  "called_from_lib:libopenal.so.1\n"
+                                                  "thread:SClientLoginMgr::BeginRequest\n";
+#else
+constexpr const char* RUN_FRAMES = "600";
+#endif
+
 class TFirstLoginThreadsTest : public ::testing::Test
 {
 protected:
@@ -59,8 +75,8 @@ protected:
         const pid_t client = Spawn(
             TOLVEK_PROGRAM,
             {"--driver", "headless", "--data-root", m_dir / "data", "--bundle", m_dir / "bundle",
-             "--profile", m_dir / "profile.json", "--frames", "600", "--time-limit", "120"},
-            m_dir / "out.txt", m_dir / "err.txt");
+             "--profile", m_dir / "profile.json", "--frames", RUN_FRAMES, "--time-limit", "120"},
+            m_dir / "out.txt", m_dir / "err.txt", ProgramEnvironment());
         run.Status = Wait(client);
         kill(server, SIGTERM);
         EXPECT_EQ(0, Wait(server));
@@ -73,10 +89,39 @@ protected:
         return run;
     }
 
+    // The environment of the program: the test's, under ThreadSanitizer with the program's
+    // suppressions added to its options.
+    std::vector<std::string> ProgramEnvironment()
+    {
+        std::vector<std::string> variables;
+        std::string tsanOptions;
+        for (char** variable = environ; *variable != nullptr; ++variable)
+        {
+            const std::string text = *variable;
+            if (text.rfind("TSAN_OPTIONS=", 0) == 0)
+                tsanOptions = text.substr(13) + ":";
+            else
+                variables.push_back(text);
+        }
+#ifdef __SANITIZE_THREAD__
+        const std::string path = m_dir / "tsan.supp";
+        std::ofstream(path) << PROGRAM_TSAN_SUPPRESSIONS;
+        tsanOptions += "suppressions=" + path;
+#endif
+        if (!tsanOptions.empty())
+            variables.push_back("TSAN_OPTIONS=" + tsanOptions);
+        return variables;
+    }
+
     // Starts `program` with `words`, its output in `out` (and `err`); its id, or -1.
     pid_t Spawn(const char* program, std::vector<std::string> words, const std::string& out,
-                const std::string& err = "/dev/null")
+                const std::string& err = "/dev/null",
+                std::vector<std::string> environment = std::vector<std::string>())
     {
+        std::vector<char*> variables;
+        for (std::string& variable : environment)
+            variables.push_back(variable.data());
+        variables.push_back(nullptr);
         words.insert(words.begin(), program);
         std::vector<char*> arguments;
         for (std::string& word : words)
@@ -89,7 +134,8 @@ protected:
         posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0600);
         pid_t child = -1;
-        if (posix_spawn(&child, program, &actions, nullptr, arguments.data(), environ) != 0)
+        if (posix_spawn(&child, program, &actions, nullptr, arguments.data(),
+                        environment.empty() ? environ : variables.data()) != 0)
             child = -1;
         posix_spawn_file_actions_destroy(&actions);
         return child;
