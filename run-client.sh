@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Builds the client in the release build, makes its sample data and runs it:
+# Builds the client in the release build, makes its sample data and runs it
+# to the role list of its first login:
 #
 #     ./run-client.sh [--window | --headless] [tolvek options...]
 #
 # The sample data goes to build/release/sample/: the bundle, the update
-# server's folder and an emptied data folder, so every run is a first run.
-# The update server (tools/http_test_server.py) listens on a free port of
-# 127.0.0.1 for the length of the run. The client runs 300 frames within
-# 120 s: in a window when a display is present and SDL can open one (or with
-# --window), else without a display (or with --headless). Then the client
-# log's path and lines. The script's status is the client's.
+# server's folder, the device profile and an emptied data folder, so every
+# run is a first run. The update server (tools/http_test_server.py) and the
+# fake game server (tools/fake_game_server, whose steps show as they come)
+# listen on free ports of 127.0.0.1 for the length of the run. The client
+# runs 600 frames within 120 s: in a window when a display is present and SDL
+# can open one (or with --window), else without a display (or with
+# --headless). Then the client log's path and lines. The script's status is
+# the client's.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -35,36 +38,65 @@ fi
 
 "$here/setup.sh"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVEK_UNITY_BUILD=ON
-cmake --build "$build" -j "$(nproc)" --target tolvek tolvek_sample_data
+cmake --build "$build" -j "$(nproc)" --target tolvek tolvek_sample_data fake_game_server
 
 rm -rf "$sample"
 mkdir -p "$sample/server" "$sample/data"
 
-# The update server, stopped whatever way the script ends.
+# The servers, stopped whatever way the script ends.
 server_pid=
-stop_server() {
-    if [[ -n $server_pid ]]; then
-        kill "$server_pid" 2>/dev/null || true
-        wait "$server_pid" 2>/dev/null || true
-        server_pid=
+game_pid=
+game_lines_pid=
+stop_servers() {
+    local pid
+    for pid in "$server_pid" "$game_pid"; do
+        if [[ -n $pid ]]; then
+            kill "$pid" 2>/dev/null || true
+            wait "$pid" 2>/dev/null || true
+        fi
+    done
+    server_pid=
+    game_pid=
+    if [[ -n $game_lines_pid ]]; then
+        wait "$game_lines_pid" 2>/dev/null || true
+        game_lines_pid=
     fi
 }
-trap stop_server EXIT
+trap stop_servers EXIT
+
+# The first line a server prints, its port, once it is there (empty when the server ended or
+# 30 s passed).
+first_line() {
+    local file=$1 pid=$2 line=
+    for _ in $(seq 300); do
+        line=$(head -n 1 "$file" 2>/dev/null || true)
+        [[ -n $line ]] && break
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "$line"
+}
+
 python3 "$here/tools/http_test_server.py" "$sample/server" "$sample/requests.log" \
     > "$sample/server.port" &
 server_pid=$!
-port=
-for _ in $(seq 300); do
-    port=$(head -n 1 "$sample/server.port" 2>/dev/null || true)
-    [[ -n $port ]] && break
-    kill -0 "$server_pid" 2>/dev/null || break
-    sleep 0.1
-done
+port=$(first_line "$sample/server.port" "$server_pid")
 if [[ -z $port ]]; then
     echo "run-client.sh: the update server did not start" >&2
     exit 1
 fi
-"$build/tools/tolvek_sample_data" "$sample" "http://127.0.0.1:$port/"
+"$build/tools/fake_game_server" --record "$sample/game-requests.log" > "$sample/game.out" &
+game_pid=$!
+game_port=$(first_line "$sample/game.out" "$game_pid")
+if [[ -z $game_port ]]; then
+    echo "run-client.sh: the fake game server did not start" >&2
+    exit 1
+fi
+# The game server's steps, shown as they come until it ends.
+tail -n +2 -f --pid="$game_pid" "$sample/game.out" &
+game_lines_pid=$!
+"$build/tools/tolvek_sample_data" "$sample" "http://127.0.0.1:$port/" "$game_port"
+echo "Sample data: ${sample#"$here"/} (update 127.0.0.1:$port, game 127.0.0.1:$game_port)"
 
 # The graphics draw off screen on Mesa in both modes; the window shows the frames.
 export EGL_PLATFORM=surfaceless
@@ -72,8 +104,8 @@ run_client() {
     local driver=$1
     local status=0
     "$build/client/gameios/program/tolvek" --driver "$driver" \
-        --data-root "$sample/data" --bundle "$sample/bundle" \
-        --frames 300 --time-limit 120 "${args[@]}" | tee "$sample/console.txt" || status=$?
+        --data-root "$sample/data" --bundle "$sample/bundle" --profile "$sample/profile.json" \
+        --frames 600 --time-limit 120 "${args[@]}" | tee "$sample/console.txt" || status=$?
     return "$status"
 }
 status=0
@@ -89,7 +121,7 @@ if [[ $mode == window ]]; then
 else
     ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null} run_client headless || status=$?
 fi
-stop_server
+stop_servers
 
 log="$sample/data/gameclient.log"
 echo "Client log: $log"

@@ -194,6 +194,18 @@ void TFakeGameServer::Read(uint32_t index)
     while (peer.Pending.size() >= 4)
     {
         uint32_t length = ReadU32(peer.Pending, 0);
+        if (length > MAX_FRAME)
+        {
+            SFrame frame;
+            frame.Connection = index;
+            frame.Oversized = true;
+            m_frames.push_back(frame);
+            close(peer.Socket);
+            peer.Socket = -1;
+            peer.Open = false;
+            peer.Pending.clear();
+            break;
+        }
         if (peer.Pending.size() - 4 < length)
         {
             break;

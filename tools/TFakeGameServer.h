@@ -26,7 +26,13 @@ public:
     {
         uint32_t Connection = 0; ///< the number of the connection, from 0 in accept order
         std::string Payload;     ///< the bytes behind the length
+        /// The length claimed more than MAX_FRAME bytes: the payload is empty and the server
+        /// closed the connection.
+        bool Oversized = false;
     };
+
+    /// The largest frame taken; a longer claimed length closes the connection.
+    static constexpr uint32_t MAX_FRAME = 1u << 20;
 
     TFakeGameServer() = default;
     /// Stops the server.

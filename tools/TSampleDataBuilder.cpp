@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "engine/base/codec/SCrc32.h"
+#include "platform/font/SPlatformFont.h"
 #include "tools/T7zMaker.h"
+#include "tools/TSampleGameData.h"
 #include "tools/TSamplePicture.h"
 #include "tools/TUpdateServerBuilder.h"
 
@@ -17,11 +19,6 @@ namespace TSampleDataBuilderText
 const char* const PAKLIST = "[PakDir]\r\nres\r\n[PakUpdateNamePerfix]\r\nupdate\r\n"
                             "[AutoDownload]\r\nautodownload\r\n[AutoDownloadDir]\r\ndownload\r\n"
                             "[Paks]\r\n\r\n[Local]\r\n0\r\n[OnlyInPak]\r\n";
-// The UI's start script: the start scene the host shows once the UI runs.
-const char* const UI_MAIN = "-- The sample's UI: the start scene shows nothing yet.\n"
-                            "LoginMgr = LoginMgr or {}\n"
-                            "function LoginMgr:ShowStartBackScence()\n"
-                            "end\n";
 const char* const LOCALIZED = "# The launcher's texts\n"
                               "CurVersion=Version\n"
                               "NetworkNeed=A network connection is needed\n"
@@ -33,14 +30,6 @@ const char* const LOCALIZED = "# The launcher's texts\n"
                               "Updateprocessing=Updating resources\n"
                               "DownloadNotice=The update is %s KB\n"
                               "DownloadNoticeMB=The update is %s MB\n";
-const char* const SERVER_LIST =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<ServerList>\n"
-    "  <Group N=\"Sample\">\n"
-    "    <Server N=\"Local\" A=\"127.0.0.1\" P=\"0\" S=\"0\" F=\"0\"/>\n"
-    "  </Group>\n"
-    "</ServerList>\n";
-
 std::string Crc(const std::string& bytes)
 {
     return std::to_string(SToCrc32(bytes.data(), static_cast<int32_t>(bytes.size())));
@@ -49,6 +38,12 @@ std::string Crc(const std::string& bytes)
 
 int32_t TSampleDataBuilder::Build(const std::string& root, const std::string& baseUrl,
                                   std::string* error)
+{
+    return Build(root, baseUrl, 0, error);
+}
+
+int32_t TSampleDataBuilder::Build(const std::string& root, const std::string& baseUrl,
+                                  uint16_t gamePort, std::string* error, const std::string& leftOut)
 {
     std::error_code failed;
     for (const char* folder : {"bundle", "server"})
@@ -60,8 +55,9 @@ int32_t TSampleDataBuilder::Build(const std::string& root, const std::string& ba
             return 0;
         }
     }
-    return BuildBundle(root + "/bundle", baseUrl, error) != 0 &&
-                   BuildServer(root + "/server", LauncherCfg(baseUrl), error) != 0
+    return BuildBundle(root + "/bundle", baseUrl, leftOut, error) != 0 &&
+                   BuildServer(root + "/server", LauncherCfg(baseUrl), gamePort, error) != 0 &&
+                   Write(root + "/profile.json", TSampleGameData::DeviceProfile(), error) != 0
                ? 1
                : 0;
 }
@@ -75,7 +71,7 @@ std::string TSampleDataBuilder::LauncherCfg(const std::string& baseUrl)
 }
 
 int32_t TSampleDataBuilder::BuildBundle(const std::string& bundle, const std::string& baseUrl,
-                                        std::string* error)
+                                        const std::string& leftOut, std::string* error)
 {
     using namespace TSampleDataBuilderText;
     const std::string gameSettings = "[Game]\r\nResLang=en\r\nDumpURL=" + baseUrl + "dump/\r\n";
@@ -91,11 +87,15 @@ int32_t TSampleDataBuilder::BuildBundle(const std::string& bundle, const std::st
         return 0;
     std::filesystem::create_directories(bundle + "/base");
     std::filesystem::create_directories(bundle + "/res");
-    std::vector<T7zEntry> base = {{"paklist.txt", PAKLIST},
-                                  {"gamesettings.ini", gameSettings},
-                                  {"scripts/ui/tvk_main.lua", UI_MAIN}};
+    std::string font;
+    if (ReadFile(PLATFORM_SYSTEM_FONT_PATH, &font, error) == 0)
+        return 0;
+    std::vector<T7zEntry> base = {{"paklist.txt", PAKLIST}, {"gamesettings.ini", gameSettings}};
     for (auto& entry : LauncherResources())
         base.push_back(T7zEntry{entry.first, std::move(entry.second)});
+    for (auto& entry : TSampleGameData::Entries(font))
+        if (entry.first != leftOut)
+            base.push_back(T7zEntry{entry.first, std::move(entry.second)});
     if (TWrite7z(bundle + "/base/resbase.spk", base) == 0 ||
         TWrite7z(bundle + "/res/r1.spk", {{"res1/readme.txt", "The sample's resources.\n"}}) == 0)
     {
@@ -106,21 +106,22 @@ int32_t TSampleDataBuilder::BuildBundle(const std::string& bundle, const std::st
 }
 
 int32_t TSampleDataBuilder::BuildServer(const std::string& server, const std::string& launcherCfg,
-                                        std::string* error)
+                                        uint16_t gamePort, std::string* error)
 {
+    const std::string serverList = TSampleGameData::ServerList(gamePort);
     using namespace TSampleDataBuilderText;
     const std::string versions =
         std::string("[Version]\r\nLatest=") + VERSION + "\r\nPkg=" + PACKAGE_VERSION + "\r\n";
-    const std::string serverList = TMake7z({{"serverlist.cfg", SERVER_LIST}});
-    if (serverList.empty())
+    const std::string serverArchive = TMake7z({{"serverlist.cfg", serverList}});
+    if (serverArchive.empty())
     {
         *error = "cannot make the server list's archive";
         return 0;
     }
     return Write(server + "/cfg/launcher.cfg", launcherCfg, error) != 0 &&
                    Write(server + "/cfg/launcher.cfg.crc", Crc(launcherCfg), error) != 0 &&
-                   Write(server + "/cfg/serverlist.7z", serverList, error) != 0 &&
-                   Write(server + "/cfg/serverlist.crc", Crc(SERVER_LIST), error) != 0 &&
+                   Write(server + "/cfg/serverlist.7z", serverArchive, error) != 0 &&
+                   Write(server + "/cfg/serverlist.crc", Crc(serverList), error) != 0 &&
                    Write(server + "/cfg/version.cfg", versions, error) != 0
                ? 1
                : 0;
@@ -225,6 +226,19 @@ std::vector<std::pair<std::string, std::string>> TSampleDataBuilder::LauncherRes
                          "helptips=Tap the hearts while you wait\r\n"
                          "resulttips_c=Combo score %d\r\n");
     return entries;
+}
+
+int32_t TSampleDataBuilder::ReadFile(const std::string& path, std::string* bytes,
+                                     std::string* error)
+{
+    std::ifstream file(path, std::ios::binary);
+    bytes->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (!file || bytes->empty())
+    {
+        *error = "cannot read " + path;
+        return 0;
+    }
+    return 1;
 }
 
 int32_t TSampleDataBuilder::Write(const std::string& path, const std::string& bytes,

@@ -12,12 +12,13 @@
 ///   texts, the logo's pictures "Logo1.png" and "Logo2.png", the launcher's
 ///   bar and thumb pictures, "launcher.cfg" naming the update server,
 ///   "version.ini", and the archives the first-run install unpacks
-///   ("base/resbase.spk" with the package list, "gamesettings.ini", the UI's
-///   start script and the launcher's pictures and texts under "resbase/";
+///   ("base/resbase.spk" with the package list, "gamesettings.ini", the
+///   launcher's pictures and texts under "resbase/" and the game's tables,
+///   scripts and UI (TSampleGameData);
 ///   "res/r1.spk" with a resource);
 /// - "server": the folder tools/http_test_server.py serves as the update
-///   server: the checksum of that "launcher.cfg", the server list with its
-///   checksum, and the version file that reports the bundle's version as
+///   server: the checksum of that "launcher.cfg", the server list naming the
+///   game server, with its checksum, and the version file that reports the bundle's version as
 ///   current, so that there is nothing to update.
 ///
 /// The server's address is part of "launcher.cfg": build once the server's
@@ -41,18 +42,25 @@ public:
     /// server at `baseUrl` ("http://127.0.0.1:<port>/"). 1, or 0 with `error` saying what
     /// could not be written.
     static int32_t Build(const std::string& root, const std::string& baseUrl, std::string* error);
+    /// The same, with the server list naming the game server at 127.0.0.1:`gamePort`, and the
+    /// sample's device profile as "profile.json" beside the folders. A damaged sample, for
+    /// tests, lacks the base archive's entry `leftOut`.
+    static int32_t Build(const std::string& root, const std::string& baseUrl, uint16_t gamePort,
+                         std::string* error, const std::string& leftOut = std::string());
 
 private:
     static int32_t BuildBundle(const std::string& bundle, const std::string& baseUrl,
-                               std::string* error);
+                               const std::string& leftOut, std::string* error);
     static int32_t BuildServer(const std::string& server, const std::string& launcherCfg,
-                               std::string* error);
+                               uint16_t gamePort, std::string* error);
     // The text of the bundle's launcher.cfg for the server at `baseUrl`.
     static std::string LauncherCfg(const std::string& baseUrl);
     // Writes the bundle's pictures of the logo and of the launcher's bar and thumb; 1/0.
     static int32_t WriteBundlePictures(const std::string& bundle, std::string* error);
     // The launcher's pictures and texts as entries of the base archive ("resbase/...").
     static std::vector<std::pair<std::string, std::string>> LauncherResources();
+    // Reads the whole file at `path`; 1, or 0 (with `error` naming it) when it is empty.
+    static int32_t ReadFile(const std::string& path, std::string* bytes, std::string* error);
     // Writes `bytes` to `path`, its folder created; 1/0 (with `error` naming the path).
     static int32_t Write(const std::string& path, const std::string& bytes, std::string* error);
 };

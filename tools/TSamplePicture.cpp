@@ -108,6 +108,23 @@ int32_t TSamplePicture::WritePng(const std::string& path) const
     return png_image_write_to_file(&image, path.c_str(), 0, m_rgb.data(), 0, nullptr) != 0 ? 1 : 0;
 }
 
+std::string TSamplePicture::PngBytes() const
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = m_width;
+    image.height = m_height;
+    image.format = PNG_FORMAT_RGB;
+    png_alloc_size_t size = 0;
+    if (png_image_write_to_memory(&image, nullptr, &size, 0, m_rgb.data(), 0, nullptr) == 0)
+        return std::string();
+    std::string bytes(size, '\0');
+    if (png_image_write_to_memory(&image, &bytes[0], &size, 0, m_rgb.data(), 0, nullptr) == 0)
+        return std::string();
+    bytes.resize(size);
+    return bytes;
+}
+
 std::string TSamplePicture::JpegBytes() const
 {
     unsigned char* buffer = nullptr;

@@ -29,6 +29,8 @@ public:
 
     /// 1, or 0 when the file cannot be written.
     int32_t WritePng(const std::string& path) const;
+    /// The picture as a PNG file's bytes; "" when it cannot be made.
+    std::string PngBytes() const;
     /// The picture as a JPEG file's bytes (quality 95).
     std::string JpegBytes() const;
 

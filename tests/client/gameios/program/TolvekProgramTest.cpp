@@ -86,7 +86,7 @@ protected:
 
     // Runs the program on the sample data as run-client.sh does, with the update server on
     // 127.0.0.1, and checks what the user sees: the launch, the launcher's first run up to
-    // its update check, the host's start-up up to the UI files the sample data lacks, the
+    // its update check, the host's whole start-up with the sample's UI and game data, the
     // end of the run and the client log.
     void RunOnSampleData(const std::string& driver)
     {
@@ -104,7 +104,7 @@ protected:
                                    m_dir / "bundle", "--time-limit", "120"});
         ASSERT_GT(child, 0);
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (ReadFile(log).find("Initialize ui manager failed.\n") == std::string::npos &&
+        while (ReadFile(log).find("Tolvek Game init done\n") == std::string::npos &&
                std::chrono::steady_clock::now() < limit)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         kill(child, SIGTERM);
@@ -126,7 +126,7 @@ protected:
         ExpectInOrder(ReadFile(m_dir / "data/gameclient.log"),
                       {"Begin prepare for first run\n", "Version OK no need update...\n",
                        "App log ................\n", "Multithread:1\n",
-                       "Tolvek Game Logic done..\n", "Initialize ui manager failed.\n"});
+                       "Tolvek Game Logic done..\n", "Tolvek Game init done\n"});
     }
 
     // At least one of `lines` appears, and those that appear come in their order.
@@ -356,7 +356,7 @@ TEST_F(TolvekProgramTest, ReinstallKeepsDocumentsIdentityAndCrashArchives)
     std::string error;
     ASSERT_EQ(1, TSampleDataBuilder::Build(m_dir.Path(), server.Url("/"), &error)) << error;
     ASSERT_EQ(0, mkdir((m_dir / "data").c_str(), 0700));
-    const Result first = RunSampleUntil("Initialize ui manager failed.\n", SIGTERM);
+    const Result first = RunSampleUntil("Tolvek Game init done\n", SIGTERM);
     ASSERT_EQ(0, first.Status) << first.Out << first.Err;
 
     // Between the runs: a document, the identifier as it is, and a crash archive that the
@@ -380,7 +380,7 @@ TEST_F(TolvekProgramTest, ReinstallKeepsDocumentsIdentityAndCrashArchives)
     // The second run reinstalls, then crashes once its start-up is done (the first run's log
     // goes, so that only the second run's lines are waited for).
     ASSERT_EQ(0, unlink((m_dir / "data/gameclient.log").c_str()));
-    const Result second = RunSampleUntil("Initialize ui manager failed.\n", SIGSEGV);
+    const Result second = RunSampleUntil("Tolvek Game init done\n", SIGSEGV);
     EXPECT_EQ(128 + SIGSEGV, second.Status) << second.Out;
     const std::string log = ReadFile(m_dir / "data/gameclient.log");
     EXPECT_NE(std::string::npos, log.find("Begin prepare for first run\n")) << log;

@@ -1,0 +1,272 @@
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/engine/base/support/TTempDir.h"
+#include "tests/tools/TLoopbackSocket.h"
+#include "tools/TFakeGameServer.h"
+#include "tools/TFakeLoginService.h"
+
+extern char** environ;
+
+// The program fake_game_server as run-client.sh runs it: its port on the first line, its
+// steps as lines, its record of the frames, its end on SIGTERM.
+namespace
+{
+using S = TFakeGameServer;
+
+// A login request of the short form for `account`, version 1.0.3.0; `size` cuts it short.
+std::string ShortLogin(const std::string& account, size_t size = 540)
+{
+    std::string payload(540, '\0');
+    payload[0] = 2;
+    payload.replace(2, account.size(), account);
+    payload.replace(35, 4, S::U32(0xFFFFFFFFu));
+    payload.replace(39, 6, "digest");
+    for (uint32_t i = 0; i < 4; ++i)
+        payload.replace(167 + 4 * i, 4, S::U32(i == 2 ? 3 : i == 0 ? 1 : 0));
+    payload.replace(183, 8, "device-1");
+    payload[439] = 1;
+    payload[440] = 2;
+    payload.resize(size);
+    return payload;
+}
+
+class TFakeGameServerProgramThreadsTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        if (m_child > 0)
+        {
+            kill(m_child, SIGKILL);
+            waitpid(m_child, nullptr, 0);
+        }
+    }
+
+    // Starts the program with `words`; its port, or 0 when it printed none within 10 s.
+    uint16_t Start(std::vector<std::string> words)
+    {
+        words.insert(words.begin(), FAKE_GAME_SERVER);
+        std::vector<char*> arguments;
+        for (std::string& word : words)
+            arguments.push_back(word.data());
+        arguments.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, OutPath().c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (posix_spawn(&m_child, FAKE_GAME_SERVER, &actions, nullptr, arguments.data(), environ) !=
+            0)
+            m_child = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        if (m_child <= 0 || !WaitOutput("\n"))
+            return 0;
+        return uint16_t(std::stoi(Read(OutPath())));
+    }
+    // Ends the program with SIGTERM; its exit status, or -1.
+    int Stop()
+    {
+        int status = 0;
+        kill(m_child, SIGTERM);
+        const bool ended = waitpid(m_child, &status, 0) == m_child;
+        m_child = -1;
+        return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // Waits at most 10 s until the output holds `text`.
+    bool WaitOutput(const std::string& text)
+    {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (Read(OutPath()).find(text) == std::string::npos)
+        {
+            if (std::chrono::steady_clock::now() > limit)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+    // The output after the port's line.
+    std::string Lines()
+    {
+        const std::string out = Read(OutPath());
+        return out.substr(out.find('\n') + 1);
+    }
+    std::string OutPath() const { return m_dir / "out.txt"; }
+    std::string RecordPath() const { return m_dir / "record.txt"; }
+
+    static std::string Read(const std::string& path)
+    {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    TTempDir m_dir;
+    pid_t m_child = -1;
+};
+
+TEST_F(TFakeGameServerProgramThreadsTest, LogsInWithOneRoleAndAnswersPingsAndRequests)
+{
+    const uint16_t port = Start({"--record", RecordPath()});
+    ASSERT_NE(port, 0);
+    TLoopbackSocket client(port);
+    ASSERT_TRUE(client.IsOpen());
+    const std::string ping = std::string{1, 0} + S::U32(77);
+    ASSERT_TRUE(client.Write(S::Framed(ping)));
+    EXPECT_EQ(client.Read(9), S::Framed(S::PingReply(77)));
+    const std::string login = ShortLogin("sample");
+    ASSERT_TRUE(client.Write(S::Framed(login)));
+
+    const std::string result = S::Framed(std::string("\x03\x01\x01\0\0\0\0\0", 8));
+    EXPECT_EQ(client.Read(result.size()), result);
+    std::string roles = std::string("\x03\x00\x01\x01\x00\x01", 6) + std::string(8, '\0') +
+                        "Sample01" + std::string(27, '\0') + std::string("\0\0\x01\0", 4) +
+                        std::string(6, '\0') + std::string(4, '\xFF') + std::string(24, '\0') +
+                        "\xFF" + std::string(5, '\0');
+    ASSERT_EQ(roles.size(), 14u + 79u);
+    EXPECT_EQ(client.Read(4 + roles.size()), S::Framed(roles));
+    const std::string request = std::string{20} + S::U32(9) + "call";
+    ASSERT_TRUE(client.Write(S::Framed(request)));
+    EXPECT_EQ(client.Read(9), S::Framed(S::Ack(9)));
+
+    ASSERT_TRUE(WaitOutput("role list sent (1 role)\n"));
+    EXPECT_EQ(Lines(), "fake game server: login from sample\n"
+                       "fake game server: role list sent (1 role)\n");
+    EXPECT_EQ(Stop(), 0);
+    // Every frame in order; the login reads back as the client wrote it.
+    std::istringstream record(Read(RecordPath()));
+    std::string line;
+    std::vector<std::string> lines;
+    while (std::getline(record, line))
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "0 01004d000000");
+    EXPECT_EQ(lines[1].substr(0, 16), "0 020073616d706c");
+    EXPECT_EQ(lines[1].size(), 2u + 2 * 540);
+    EXPECT_EQ(lines[2], "0 1409000000" + std::string("63616c6c"));
+
+    TFakeLoginService::SLogin parsed;
+    std::string problem;
+    ASSERT_EQ(TFakeLoginService::ParseLogin(login, &parsed, &problem), 1) << problem;
+    EXPECT_EQ(parsed.Account, "sample");
+    EXPECT_EQ(parsed.Password, "digest");
+    EXPECT_EQ(parsed.Tag, 0xFFFFFFFFu);
+    EXPECT_EQ(std::vector<int32_t>(parsed.Version, parsed.Version + 4),
+              (std::vector<int32_t>{1, 0, 3, 0}));
+    EXPECT_EQ(parsed.Device, "device-1");
+    EXPECT_EQ(parsed.IsLogin, 1);
+    EXPECT_EQ(parsed.Platform, 2);
+}
+
+TEST_F(TFakeGameServerProgramThreadsTest, ARefusedLoginGetsItsCodeOnly)
+{
+    const uint16_t port = Start({"--login-code", "2"});
+    ASSERT_NE(port, 0);
+    TLoopbackSocket client(port);
+    ASSERT_TRUE(client.Write(S::Framed(ShortLogin("sample"))));
+    const std::string result = S::Framed(std::string("\x03\x01\x02\0\0\0\0\0", 8));
+    EXPECT_EQ(client.Read(result.size()), result);
+    ASSERT_TRUE(WaitOutput("refused"));
+    EXPECT_EQ(Lines(), "fake game server: login from sample\n"
+                       "fake game server: login refused (code 2)\n");
+    EXPECT_EQ(Stop(), 0);
+}
+
+TEST_F(TFakeGameServerProgramThreadsTest, ClosesAfterTheRoleListWhenAsked)
+{
+    const uint16_t port = Start({"--close-after-roles"});
+    ASSERT_NE(port, 0);
+    TLoopbackSocket client(port);
+    ASSERT_TRUE(client.Write(S::Framed(ShortLogin("sample"))));
+    EXPECT_EQ(client.Read(12 + 4 + 14 + 79).size(), 12u + 4 + 14 + 79);
+    EXPECT_EQ(client.Read(1), "");
+    ASSERT_TRUE(WaitOutput("closed\n"));
+    EXPECT_EQ(Lines(), "fake game server: login from sample\n"
+                       "fake game server: role list sent (1 role)\n"
+                       "fake game server: connection closed\n");
+    EXPECT_EQ(Stop(), 0);
+}
+
+TEST_F(TFakeGameServerProgramThreadsTest, MalformedFramesAreReportedAndTheServerGoesOn)
+{
+    const uint16_t port = Start({});
+    ASSERT_NE(port, 0);
+    // A long form whose text lacks its NUL.
+    std::string longLogin(420, 'x');
+    longLogin[0] = 2;
+    longLogin[1] = 8;
+    const struct
+    {
+        std::string Payload;
+        const char* Line;
+    } cases[] = {
+        {"", "malformed frame: empty"},
+        {std::string{1, 0, 1}, "malformed frame: a ping of 3 bytes"},
+        {std::string{20, 1}, "malformed frame: a request of 2 bytes"},
+        {ShortLogin("sample", 539), "malformed frame: a login of 539 bytes"},
+        {longLogin, "malformed frame: a long login of 420 bytes without its text"},
+        {std::string{2, 6, 0, 0, 0, 0}, "login-phase request of 6 bytes not answered"},
+        {std::string{42, 1}, "frame 42 of 2 bytes not answered"},
+    };
+    TLoopbackSocket client(port);
+    std::string expected;
+    for (const auto& entry : cases)
+    {
+        ASSERT_TRUE(client.Write(S::Framed(entry.Payload)));
+        expected += std::string("fake game server: ") + entry.Line + "\n";
+        ASSERT_TRUE(WaitOutput(entry.Line)) << entry.Line;
+    }
+    // A length past the largest frame closes that connection.
+    ASSERT_TRUE(client.Write(S::U32(S::MAX_FRAME + 1) + "abc"));
+    EXPECT_EQ(client.Read(1), "");
+    ASSERT_TRUE(WaitOutput("connection closed\n"));
+    expected += "fake game server: malformed frame: a length over 1048576 bytes, connection "
+                "closed\n";
+    // A new connection logs in as ever.
+    TLoopbackSocket again(port);
+    ASSERT_TRUE(again.Write(S::Framed(ShortLogin("sample"))));
+    ASSERT_TRUE(WaitOutput("role list sent"));
+    expected += "fake game server: login from sample\n"
+                "fake game server: role list sent (1 role)\n";
+    EXPECT_EQ(Lines(), expected);
+    EXPECT_EQ(Stop(), 0);
+}
+
+TEST_F(TFakeGameServerProgramThreadsTest, BadArgumentsEndWithStatusTwo)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"--login-code"},       {"--login-code=1"},    {"--port", "1"}, {"--login-code", "256"},
+        {"--login-code", "-1"}, {"--login-code", "x"}, {"--record"},
+    };
+    for (std::vector<std::string> words : cases)
+    {
+        const std::string shown = words[0] + (words.size() > 1 ? " " + words[1] : "");
+        words.insert(words.begin(), FAKE_GAME_SERVER);
+        std::vector<char*> arguments;
+        for (std::string& word : words)
+            arguments.push_back(word.data());
+        arguments.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t child = -1;
+        ASSERT_EQ(
+            posix_spawn(&child, FAKE_GAME_SERVER, &actions, nullptr, arguments.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << shown;
+    }
+}
+} // namespace

@@ -1,0 +1,212 @@
+#include "tools/TFakeLoginService.h"
+
+#include <cstdio>
+
+#include "engine/base/io/SByteReader.h"
+
+// Unity builds put this file beside the server's: the names get a namespace of their own.
+namespace TFakeLoginServiceBytes
+{
+// Client payloads by their first byte.
+constexpr uint8_t PAYLOAD_PING = 1;
+constexpr uint8_t PAYLOAD_LOGIN_PHASE = 2;
+constexpr uint8_t PAYLOAD_ENVELOPE = 20;
+// The sizes of the pings and of the envelope's head (id and sequence number).
+constexpr size_t PING_SIZE = 6;
+constexpr size_t ENVELOPE_HEAD = 5;
+// Login request sub-types and sizes.
+constexpr uint8_t LOGIN_SHORT = 0x00;
+constexpr uint8_t LOGIN_LONG = 0x08;
+constexpr uint8_t LOGIN_EXTRA = 0x09;
+constexpr size_t SHORT_SIZE = 540;
+constexpr size_t LONG_HEAD = 412;
+// The server message of login answers and its kinds.
+constexpr char KIND_ROLE_LIST = 0;
+constexpr char KIND_RESULT = 1;
+constexpr size_t ROLE_RECORD_SIZE = 79;
+
+// Where the fields of a login request lie: the short form and the long forms differ.
+struct SLoginLayout
+{
+    size_t Password; // only the short form holds it at a fixed place
+    size_t Version;
+    size_t Device;
+    size_t IsLogin;
+};
+constexpr SLoginLayout SHORT_LAYOUT = {39, 167, 183, 439};
+constexpr SLoginLayout LONG_LAYOUT = {0, 39, 55, 311};
+
+// The text of a field of `size` bytes at `at` up to its first NUL (or the whole field).
+std::string FieldText(const std::string& payload, size_t at, size_t size)
+{
+    const std::string field = payload.substr(at, size);
+    return field.substr(0, field.find('\0'));
+}
+
+std::string U16(uint16_t value)
+{
+    return std::string{char(value & 0xFF), char(value >> 8)};
+}
+
+std::string Hex(const std::string& bytes)
+{
+    static const char DIGITS[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (char byte : bytes)
+    {
+        text += DIGITS[uint8_t(byte) >> 4];
+        text += DIGITS[uint8_t(byte) & 0x0F];
+    }
+    return text;
+}
+} // namespace TFakeLoginServiceBytes
+
+using namespace TFakeLoginServiceBytes;
+
+TFakeLoginService::TFakeLoginService(TFakeGameServer* server, const SOptions& options)
+    : m_server(server), m_options(options)
+{
+    m_server->SetAutoAck(true);
+    m_server->SetAutoPingReply(true);
+}
+
+void TFakeLoginService::Step(uint32_t timeoutMs, std::vector<std::string>* lines,
+                             std::vector<TFakeGameServer::SFrame>* frames)
+{
+    if (m_server->WaitFrames(m_taken + 1, timeoutMs) == 0)
+        return;
+    const std::vector<TFakeGameServer::SFrame> all = m_server->GetFrames();
+    for (; m_taken < all.size(); ++m_taken)
+    {
+        const TFakeGameServer::SFrame& frame = all[m_taken];
+        frames->push_back(frame);
+        const std::string line = Answer(frame, lines);
+        if (!line.empty())
+            lines->push_back(line);
+    }
+}
+
+std::string TFakeLoginService::Answer(const TFakeGameServer::SFrame& frame,
+                                      std::vector<std::string>* lines)
+{
+    const std::string& payload = frame.Payload;
+    const std::string size = std::to_string(payload.size());
+    if (frame.Oversized)
+        return "fake game server: malformed frame: a length over " +
+               std::to_string(TFakeGameServer::MAX_FRAME) + " bytes, connection closed";
+    if (payload.empty())
+        return "fake game server: malformed frame: empty";
+    const uint8_t id = uint8_t(payload[0]);
+    if (id == PAYLOAD_PING)
+        return payload.size() == PING_SIZE
+                   ? std::string()
+                   : "fake game server: malformed frame: a ping of " + size + " bytes";
+    if (id == PAYLOAD_ENVELOPE)
+        return payload.size() >= ENVELOPE_HEAD
+                   ? std::string()
+                   : "fake game server: malformed frame: a request of " + size + " bytes";
+    if (id != PAYLOAD_LOGIN_PHASE)
+        return "fake game server: frame " + std::to_string(id) + " of " + size +
+               " bytes not answered";
+    SLogin login;
+    std::string problem;
+    if (payload.size() < 2 ||
+        (uint8_t(payload[1]) != LOGIN_SHORT && uint8_t(payload[1]) != LOGIN_LONG &&
+         uint8_t(payload[1]) != LOGIN_EXTRA))
+        return "fake game server: login-phase request of " + size + " bytes not answered";
+    if (ParseLogin(payload, &login, &problem) == 0)
+        return "fake game server: malformed frame: " + problem;
+    lines->push_back("fake game server: login from " + login.Account);
+    if (m_server->Send(LoginResult(m_options.LoginCode)) == 0)
+        return "fake game server: the login result could not be sent";
+    if (m_options.LoginCode != 1)
+        return "fake game server: login refused (code " + std::to_string(m_options.LoginCode) + ")";
+    if (m_server->Send(RoleList()) == 0)
+        return "fake game server: the role list could not be sent";
+    if (!m_options.CloseAfterRoles)
+        return "fake game server: role list sent (1 role)";
+    lines->push_back("fake game server: role list sent (1 role)");
+    m_server->CloseConnection();
+    return "fake game server: connection closed";
+}
+
+int32_t TFakeLoginService::ParseLogin(const std::string& payload, SLogin* login,
+                                      std::string* problem)
+{
+    if (payload.size() < 2 || payload[0] != PAYLOAD_LOGIN_PHASE)
+    {
+        *problem = "not a login-phase request";
+        return 0;
+    }
+    const uint8_t subType = uint8_t(payload[1]);
+    const std::string size = std::to_string(payload.size());
+    const bool isShort = subType == LOGIN_SHORT;
+    if (isShort && payload.size() != SHORT_SIZE)
+    {
+        *problem = "a login of " + size + " bytes";
+        return 0;
+    }
+    if (!isShort && subType != LOGIN_LONG && subType != LOGIN_EXTRA)
+    {
+        *problem = "login sub-type " + std::to_string(subType);
+        return 0;
+    }
+    // The long forms end in their text and its NUL.
+    if (!isShort && (payload.size() <= LONG_HEAD || payload.back() != '\0'))
+    {
+        *problem = "a long login of " + size + " bytes without its text";
+        return 0;
+    }
+    const SLoginLayout& at = isShort ? SHORT_LAYOUT : LONG_LAYOUT;
+    SByteReader reader(payload.data(), payload.size());
+    login->SubType = subType;
+    login->Account = FieldText(payload, 2, 33);
+    reader.ReadAt(35, &login->Tag);
+    login->Password = isShort ? FieldText(payload, at.Password, 128)
+                              : FieldText(payload, LONG_HEAD, payload.size() - LONG_HEAD);
+    for (size_t i = 0; i < 4; ++i)
+        reader.ReadAt(at.Version + 4 * i, &login->Version[i]);
+    login->Device = FieldText(payload, at.Device, 256);
+    login->IsLogin = uint8_t(payload[at.IsLogin]);
+    login->Platform = uint8_t(payload[at.IsLogin + 1]);
+    login->LoginType = uint8_t(payload[at.IsLogin + 2]);
+    login->Token = FieldText(payload, at.IsLogin + 3, 50);
+    return 1;
+}
+
+std::string TFakeLoginService::LoginResult(uint8_t code)
+{
+    // The code, four bytes the client skips and an empty extra text.
+    return TFakeGameServer::LoginAnswer(uint8_t(KIND_RESULT),
+                                        std::string(1, char(code)) + std::string(5, '\0'));
+}
+
+std::string TFakeLoginService::RoleList()
+{
+    // Creation allowed, one role in all, page 0, one record, server 0, no rush time.
+    std::string body{1, 1, 0, 1};
+    body += TFakeGameServer::U32(0) + TFakeGameServer::U32(0);
+    std::string record = ROLE_NAME;
+    record.resize(35, '\0');
+    record += char(0); // flags
+    record += char(ROLE_PROFESSION);
+    record += char(ROLE_LEVEL);
+    record += char(0);                              // face
+    record += std::string(4, '\0');                 // not read
+    record += U16(0);                               // last map
+    record += TFakeGameServer::U32(0xFFFFFFFFu);    // not to be deleted
+    record += std::string(6 + 8 + 2 + 4 + 4, '\0'); // figures, effects, title, overtime, hair
+    record += char(0xFF);                           // no stone
+    record += TFakeGameServer::U32(0);              // last played
+    record += char(0);                              // address allowed
+    body += record;
+    static_assert(35 + 4 + 4 + 2 + 4 + 24 + 1 + 4 + 1 == ROLE_RECORD_SIZE, "role record");
+    return TFakeGameServer::LoginAnswer(uint8_t(KIND_ROLE_LIST), body);
+}
+
+std::string TFakeLoginService::RecordLine(const TFakeGameServer::SFrame& frame)
+{
+    return std::to_string(frame.Connection) + (frame.Oversized ? " oversized " : " ") +
+           Hex(frame.Payload);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/TFakeGameServer.h"
+
+/// The game server's side of a first login, over a running TFakeGameServer: it answers
+/// a login request with a result and, on success, a role list of one role, while the
+/// server itself acknowledges queued requests and answers pings. Every step and every
+/// frame it cannot take is told as one line ("fake game server: ..."); nothing a client
+/// sends makes it fail.
+class TFakeLoginService
+{
+public:
+    /// What the service answers.
+    struct SOptions
+    {
+        uint8_t LoginCode = 1;        ///< the result code of every login
+        bool CloseAfterRoles = false; ///< close the connection once the role list is sent
+    };
+
+    /// A login or authentication request as the client writes it (sub-types 0x00, 0x08, 0x09).
+    struct SLogin
+    {
+        uint8_t SubType = 0;
+        std::string Account;
+        uint32_t Tag = 0;
+        std::string Password;    ///< the password text, or the extra text of sub-type 0x09
+        int32_t Version[4] = {}; ///< major, minor, revision, build
+        std::string Device;
+        uint8_t IsLogin = 0;
+        uint8_t Platform = 0;
+        uint8_t LoginType = 0;
+        std::string Token;
+    };
+
+    /// The one role of the role list.
+    static constexpr const char* ROLE_NAME = "Sample01";
+    static constexpr uint8_t ROLE_LEVEL = 1;
+    static constexpr uint8_t ROLE_PROFESSION = 0;
+
+    /// Turns on the server's acknowledgements and ping answers. The server must outlive it.
+    TFakeLoginService(TFakeGameServer* server, const SOptions& options);
+
+    /// Waits at most `timeoutMs` for frames not taken yet and answers them; appends their
+    /// lines to `lines` and the frames to `frames`.
+    void Step(uint32_t timeoutMs, std::vector<std::string>* lines,
+              std::vector<TFakeGameServer::SFrame>* frames);
+
+    /// Reads a login request; 1, or 0 with `problem` saying what does not fit its layout.
+    static int32_t ParseLogin(const std::string& payload, SLogin* login, std::string* problem);
+    /// Message 3 of kind 1: the result `code` with an empty extra text.
+    static std::string LoginResult(uint8_t code);
+    /// Message 3 of kind 0: the role list of the one role.
+    static std::string RoleList();
+    /// A frame as one line of text: its connection number and its payload in hex.
+    static std::string RecordLine(const TFakeGameServer::SFrame& frame);
+
+private:
+    /// Answers one frame; its line, or "" for frames taken without a word (pings, acks).
+    std::string Answer(const TFakeGameServer::SFrame& frame, std::vector<std::string>* lines);
+
+    TFakeGameServer* m_server;
+    SOptions m_options;
+    size_t m_taken = 0;
+};

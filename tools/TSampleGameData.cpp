@@ -1,0 +1,351 @@
+#include "tools/TSampleGameData.h"
+
+#include "tools/TSamplePicture.h"
+
+namespace TSampleGameDataText
+{
+// The tab tables the client registers, each with its two head rows: column names, then
+// defaults.
+const char* const TAB_TABLES[] = {"settings/stringres.txt",
+                                  "settings/representstyle.txt",
+                                  "settings/multivaluecfg.txt",
+                                  "settings/other/movie.txt",
+                                  "settings/other/moviedialog.txt",
+                                  "settings/other/combatcameractrl.txt",
+                                  "settings/map/combatposcamera.txt",
+                                  "settings/task/task.txt",
+                                  "settings/task/taskseries.txt",
+                                  "settings/other/audiocfg.txt",
+                                  "settings/player/firstgift.txt",
+                                  "settings/pointrank.txt",
+                                  "settings/player/activity.txt",
+                                  "settings/player/face.txt",
+                                  "settings/dummy/taskvaldesc.txt",
+                                  "settings/map/maptemplate.txt",
+                                  "settings/map/instfight.txt",
+                                  "settings/map/instancechoice.txt",
+                                  "settings/map/pathset.txt",
+                                  "settings/task/rankcoldes.txt",
+                                  "settings/task/ranklist.txt",
+                                  "settings/skill/skilltemplate.txt",
+                                  "settings/skill/mainskill.txt",
+                                  "settings/skill/profseriesskill.txt",
+                                  "settings/skill/status.txt",
+                                  "settings/skill/skllrtcfg.txt",
+                                  "settings/item/obj.txt",
+                                  "settings/item/resourcecfg.txt",
+                                  "settings/npc/npcscale.txt",
+                                  "settings/npc/npctemplate.txt",
+                                  "settings/npc/npcdrop.txt",
+                                  "settings/npc/npcfigures.txt",
+                                  "settings/npc/creature.txt",
+                                  "settings/item/buysell/info.txt",
+                                  "settings/npc/res/bodyef.txt"};
+// The INI tables but the login scene's, one section each.
+const char* const INI_TABLES[] = {"settings/player/playercfg.ini", "settings/map/combatcfg.ini",
+                                  "settings/item/itemcfg.ini",     "settings/npc/npccfg.ini",
+                                  "settings/npc/creaturecfg.ini",  "settings/npc/res/common.ini"};
+const char* const TAB_HEAD = "id\r\n0\r\n";
+// A few levels of each profession.
+const char* const LEVELS = "lv_lv\tlv_exp_low\tlv_exp_high\r\n0\t0\t0\r\n1\t0\t0\r\n2\t10\t0\r\n"
+                           "3\t30\t0\r\n";
+// The login scene: no start movie (movie 0 is none), no scene map, no predefined roles.
+const char* const LOGIN_SCENE = "[login_scence_map]\r\n"
+                                "login_scence_mapname=\r\n"
+                                "login_start_scence_map=\r\n"
+                                "login_start_movie_id=0\r\n"
+                                "login_webstart_movie_id=0\r\n"
+                                "login_newrole_movie=0\r\n"
+                                "login_story_movie=0\r\n"
+                                "[login_scence_role]\r\n"
+                                "login_scene_movierole_predef=\r\n"
+                                "login_scene_newrole_predef=\r\n";
+
+// The core's frame script: the tables the core and the login call into.
+const char* const LOGIC_FRAME =
+    "-- The logic's frame: the environment the core starts and the event tables.\n"
+    "G_LogicEnv = {}\n"
+    "function G_LogicEnv:Init() end\n"
+    "function G_LogicEnv:Unit() end\n"
+    "function G_LogicEnv:Exit() end\n"
+    "OnCoreEvent = {}\n"
+    "function OnCoreEvent.EndGame() print('Sample: game ended') end\n"
+    "function OnCoreEvent.Disconnect(code) print('Sample: disconnected ' .. code) end\n"
+    "OnLoginEvent = {}\n"
+    "function OnLoginEvent.ExitGame() print('Sample: left the game') end\n";
+// The modules' start scripts: the globals they fill later.
+const char* const MODULE_SCRIPTS[][2] = {
+    {"scripts/s2crpc.lua", "S2C = {}\n"},
+    {"scripts/base/tvk_logic_cfghook.lua", "-- No table hooks in the sample.\n"},
+    {"scripts/userfunc/preload_c.lua", "UserFunc = {}\n"},
+    {"scripts/map/tvk_mapset.lua", "G_MapSet = {}\n"},
+    {"scripts/npc/preload_c.lua", "G_NpcSet = {}\n"},
+    {"scripts/dialogue/preload_c.lua", "DiagEnv = {}\n"},
+    {"scripts/task/preload_c.lua", "TaskEnv = {}\n"},
+    {"scripts/player/tvk_preload_c.lua", "SScriptPlayer = {}\n"}};
+
+// The sample UI: one text window telling how far the first login got.
+const char* const UI_MAIN =
+    R"LUA(-- The sample's UI: one text window on the sheet and the first login.
+SampleUI = SampleUI or {}
+
+function SampleUI.Show(text)
+    if SampleUI.Window ~= nil then
+        SampleUI.Window:setProperty("Text", text)
+    end
+end
+
+function SampleUI.Open()
+    local sheet = CEGUI.System:getSingleton():getGUISheet()
+    local window = CEGUI.WindowManager:getSingleton():createWindow("Sample/StaticText", "SampleText")
+    if sheet == nil or window == nil then
+        print("Sample: no window for the text")
+        return
+    end
+    window:setProperty("UnifiedAreaRect", "{{0,32},{0,32},{1,-32},{0,96}}")
+    window:setProperty("Font", "Sans")
+    sheet:addChildWindow(window)
+    SampleUI.Window = window
+end
+
+-- The server list was read: log in to its first server, once.
+function OnLoginEvent.SvrListRefresh()
+    if SampleUI.LoginStarted then
+        return
+    end
+    local server = LoginMgr:GetSvrInfo(0)
+    if server == nil then
+        print("Sample: the server list is empty")
+        return
+    end
+    SampleUI.LoginStarted = true
+    SampleUI.Show("Logging in")
+    LoginMgr:StartLogin(server.ServerIP, server.ServerPort, "sample",
+                        LoginMgr:TransPwd("sample", "sample"))
+end
+
+function OnLoginEvent.ConnectTimeout()
+    SampleUI.Show("No game server")
+    print("Sample: no connection to the game server")
+end
+
+function OnLoginEvent.LoginAccountRet(code)
+    if code == 1 then
+        SampleUI.Show("Login accepted")
+        print("Sample: login accepted")
+    else
+        SampleUI.Show("Login refused " .. code)
+        print("Sample: login refused " .. code)
+    end
+end
+
+-- The role list is shown: name the first role.
+function OnLoginEvent.OnSelectRoleShow()
+    local count = LoginMgr:GetTotalRoleCnt()
+    local role = LoginMgr:GetRoleListById(0)
+    if count < 1 or role == nil then
+        SampleUI.Show("No role")
+        print("Sample: 0 roles")
+        return
+    end
+    local text = role.RoleName .. " (level " .. role.Level .. ")"
+    SampleUI.Show(text)
+    print("Sample: " .. count .. (count == 1 and " role: " or " roles: ") .. text)
+end
+
+SampleUI.Open()
+SampleUI.Show("Starting")
+)LUA";
+
+// The UI's configuration: the folders of the resource groups, the scheme and the lists.
+const char* const UI_CONFIGS = R"(<?xml version="1.0" encoding="UTF-8"?>
+<UIConfigs>
+    <Resolution>
+        <Item Width="1024" Height="768" Value="1" />
+    </Resolution>
+    <Group FileIdentifyName="imagesets">
+        <Key Name="FileDir" Value="ui/imagesets/" />
+        <Key Name="ResourceGroup" Value="imagesets" />
+    </Group>
+    <Group FileIdentifyName="images">
+        <Key Name="FileDir" Value="ui/images/" />
+    </Group>
+    <Group FileIdentifyName="schemes">
+        <Key Name="FileDir" Value="ui/schemes/" />
+        <Key Name="FileName" Value="Sample.scheme" />
+        <Key Name="ResourceGroup" Value="schemes" />
+    </Group>
+    <Group FileIdentifyName="fonts">
+        <Key Name="FileDir" Value="ui/fonts/" />
+        <Key Name="ResourceGroup" Value="fonts" />
+    </Group>
+    <Group FileIdentifyName="layouts">
+        <Key Name="FileDir" Value="ui/layouts/" />
+    </Group>
+    <Group FileIdentifyName="looknfeels">
+        <Key Name="FileDir" Value="ui/looknfeel/" />
+    </Group>
+    <Group FileIdentifyName="lua_scripts">
+        <Key Name="FileDir" Value="ui/scripts/" />
+        <Key Name="ResourceGroup" Value="lua_scripts" />
+    </Group>
+    <Group FileIdentifyName="sound_effects">
+        <Key Name="FileDir" Value="ui/sounds/" />
+    </Group>
+    <AlternativeFont Count="0" />
+</UIConfigs>
+)";
+const char* const IMAGESET_LIST = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Configs>
+    <Section Name="Imageset">
+        <Key Name="1" Value="Sample.imageset" />
+    </Section>
+</Configs>
+)";
+const char* const FONT_LIST = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Configs>
+    <Section Name="Font">
+        <Key Name="1" Value="Sans.font" />
+    </Section>
+</Configs>
+)";
+const char* const FONT = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Font Name="Sans" Filename="ui/fonts/DejaVuSans.ttf" Type="FreeType" Size="24" AntiAlias="true" />
+)";
+const char* const SCHEME = R"(<?xml version="1.0" encoding="UTF-8"?>
+<GUIScheme Name="Sample">
+    <LookNFeel Filename="Sample.looknfeel" ResourceGroup="looknfeels" />
+    <WindowSet Filename="CEGUIBase" />
+    <WindowRendererSet Filename="CEGUIFalagardWRBase" />
+    <FalagardMapping WindowType="Sample/StaticText" TargetType="DefaultWindow" Renderer="Falagard/StaticText" LookNFeel="Sample/StaticText" />
+</GUIScheme>
+)";
+// The text window: a panel of the imageset's "Panel" behind the text.
+const char* const LOOKNFEEL = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Falagard>
+    <WidgetLook name="Sample/StaticText">
+        <NamedArea name="WithFrameTextRenderArea">
+            <Area>
+                <Dim type="LeftEdge"><AbsoluteDim value="8" /></Dim>
+                <Dim type="TopEdge"><AbsoluteDim value="8" /></Dim>
+                <Dim type="RightEdge"><UnifiedDim scale="1" offset="-8" type="RightEdge" /></Dim>
+                <Dim type="BottomEdge"><UnifiedDim scale="1" offset="-8" type="BottomEdge" /></Dim>
+            </Area>
+        </NamedArea>
+        <NamedArea name="NoFrameTextRenderArea">
+            <Area>
+                <Dim type="LeftEdge"><AbsoluteDim value="8" /></Dim>
+                <Dim type="TopEdge"><AbsoluteDim value="8" /></Dim>
+                <Dim type="RightEdge"><UnifiedDim scale="1" offset="-8" type="RightEdge" /></Dim>
+                <Dim type="BottomEdge"><UnifiedDim scale="1" offset="-8" type="BottomEdge" /></Dim>
+            </Area>
+        </NamedArea>
+        <ImagerySection name="panel">
+            <ImageryComponent>
+                <Area>
+                    <Dim type="LeftEdge"><AbsoluteDim value="0" /></Dim>
+                    <Dim type="TopEdge"><AbsoluteDim value="0" /></Dim>
+                    <Dim type="Width"><UnifiedDim scale="1" type="Width" /></Dim>
+                    <Dim type="Height"><UnifiedDim scale="1" type="Height" /></Dim>
+                </Area>
+                <Image imageset="Sample" image="Panel" />
+                <VertFormat type="Stretched" />
+                <HorzFormat type="Stretched" />
+            </ImageryComponent>
+        </ImagerySection>
+        <StateImagery name="Enabled">
+            <Layer><Section section="panel" /></Layer>
+        </StateImagery>
+        <StateImagery name="Disabled">
+            <Layer><Section section="panel" /></Layer>
+        </StateImagery>
+        <StateImagery name="EnabledFrame">
+            <Layer><Section section="panel" /></Layer>
+        </StateImagery>
+        <StateImagery name="DisabledFrame">
+            <Layer><Section section="panel" /></Layer>
+        </StateImagery>
+    </WidgetLook>
+</Falagard>
+)";
+const char* const IMAGESET = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Imageset Name="Sample" Imagefile="Sample.png" ResourceGroup="images" NativeHorzRes="1024" NativeVertRes="768" AutoScaled="false">
+    <Image Name="Panel" XPos="4" YPos="4" Width="24" Height="24" />
+</Imageset>
+)";
+} // namespace TSampleGameDataText
+
+std::vector<std::pair<std::string, std::string>>
+TSampleGameData::Entries(const std::string& fontBytes)
+{
+    std::vector<std::pair<std::string, std::string>> entries;
+    AddTables(&entries);
+    AddScripts(&entries);
+    AddUi(&entries, fontBytes);
+    return entries;
+}
+
+void TSampleGameData::AddTables(std::vector<std::pair<std::string, std::string>>* entries)
+{
+    using namespace TSampleGameDataText;
+    for (const char* path : TAB_TABLES)
+        entries->emplace_back(path, TAB_HEAD);
+    for (const char* path : INI_TABLES)
+        entries->emplace_back(path, "[none]\r\n");
+    entries->emplace_back("settings/map/loginscence.ini", LOGIN_SCENE);
+    for (int32_t prof = 0; prof < 4; ++prof)
+        entries->emplace_back("settings/player/playerlv/levelup_" + std::to_string(prof) + "_0.txt",
+                              LEVELS);
+    entries->emplace_back("settings/scriptres/dlg_1_res.txt", "id\ttext\r\n\t\r\n");
+    entries->emplace_back("settings/chat/textfilter.txt", "flag\ttext\tlist\r\n\t\t\r\n");
+    entries->emplace_back("settings/npc/res/aniname.txt", "name\r\n\r\nidle\r\n");
+    entries->emplace_back("settings/npc/res/anigroup.txt", "name\r\n\r\nbody\r\n");
+    entries->emplace_back("settings/npc/res/figuredesc.txt", "name\r\n\r\n");
+    entries->emplace_back("settings/npc/motion/moveline.sct", "");
+}
+
+void TSampleGameData::AddScripts(std::vector<std::pair<std::string, std::string>>* entries)
+{
+    using namespace TSampleGameDataText;
+    entries->emplace_back("scripts/base/tvk_logic_frame.lua", LOGIC_FRAME);
+    for (const auto& script : MODULE_SCRIPTS)
+        entries->emplace_back(script[0], script[1]);
+    entries->emplace_back("scripts/ui/tvk_main.lua", UI_MAIN);
+}
+
+void TSampleGameData::AddUi(std::vector<std::pair<std::string, std::string>>* entries,
+                            const std::string& fontBytes)
+{
+    using namespace TSampleGameDataText;
+    entries->emplace_back("ui/configs/uiconfigs.cfg", UI_CONFIGS);
+    entries->emplace_back("ui/configs/imagesetlist.cfg", IMAGESET_LIST);
+    entries->emplace_back("ui/configs/fontlist.cfg", FONT_LIST);
+    entries->emplace_back("ui/schemes/Sample.scheme", SCHEME);
+    entries->emplace_back("ui/looknfeel/Sample.looknfeel", LOOKNFEEL);
+    entries->emplace_back("ui/imagesets/Sample.imageset", IMAGESET);
+    entries->emplace_back("ui/fonts/Sans.font", FONT);
+    entries->emplace_back("ui/fonts/DejaVuSans.ttf", fontBytes);
+    // The characters the font renders ahead.
+    entries->emplace_back("ui/fonts/common_use_words.cfg", "Starting Logging in");
+    // The panel: a dark blue square in a light frame.
+    TSamplePicture panel(32, 32, 0xC8D2E6);
+    panel.FillRect(4, 4, 24, 24, 0x1C2A44);
+    entries->emplace_back("ui/images/Sample.png", panel.PngBytes());
+}
+
+std::string TSampleGameData::ServerList(uint16_t port)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<ServerList>\n"
+           "  <Group N=\"Sample\">\n"
+           "    <Server N=\"Local\" A=\"127.0.0.1\" P=\"" +
+           std::to_string(port) +
+           "\" S=\"0\" F=\"0\"/>\n"
+           "  </Group>\n"
+           "</ServerList>\n";
+}
+
+std::string TSampleGameData::DeviceProfile()
+{
+    return "{\"idiom\": 1, \"scale\": 1, \"width\": 1024, \"height\": 768}\n";
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+/// The game part of the client's sample data, as entries of the archive the first-run install
+/// unpacks into the data folder: every fixed configuration table with its two head rows (and
+/// a few rows where the start reads them), the core's scripts and the modules' start scripts,
+/// the UI's configuration and resources (one scheme and look, one imageset, DejaVu Sans), the
+/// login scene's table without a start movie or scene map, and the sample UI
+/// ("scripts/ui/tvk_main.lua"), which logs in to the first server of the server list and
+/// shows how far it got in one text window.
+class TSampleGameData
+{
+public:
+    /// The sample's account and password (test values, kept in the sample's data only).
+    static constexpr const char* ACCOUNT = "sample";
+    static constexpr const char* PASSWORD = "sample";
+
+    /// The entries ("path", bytes); `fontBytes` is the TrueType file of DejaVu Sans.
+    static std::vector<std::pair<std::string, std::string>> Entries(const std::string& fontBytes);
+    /// The server list naming the game server at 127.0.0.1:`port`.
+    static std::string ServerList(uint16_t port);
+    /// The device profile of the sample: a tablet of 1024 x 768 points at scale 1.
+    static std::string DeviceProfile();
+
+private:
+    static void AddTables(std::vector<std::pair<std::string, std::string>>* entries);
+    static void AddScripts(std::vector<std::pair<std::string, std::string>>* entries);
+    static void AddUi(std::vector<std::pair<std::string, std::string>>* entries,
+                      const std::string& fontBytes);
+};

@@ -1,0 +1,117 @@
+#include <pthread.h>
+#include <signal.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tools/TFakeGameServer.h"
+#include "tools/TFakeLoginService.h"
+
+// A game server for the client's first login, on a free port of 127.0.0.1:
+//
+//     fake_game_server [--login-code N] [--close-after-roles] [--record FILE]
+//
+// The port is the first line on standard output, then one line per step. The server
+// answers a login with result N (1 when not given) and, on success, a role list of one
+// role ("Sample01", level 1), and acknowledges requests and answers pings. --record
+// writes every frame received to FILE as it comes ("<connection> <payload in hex>").
+// SIGINT or SIGTERM end it with status 0; bad arguments give 2, a port that cannot be
+// had 1.
+namespace
+{
+constexpr uint32_t STEP_MS = 20;
+
+int Usage()
+{
+    fprintf(stderr,
+            "usage: fake_game_server [--login-code N] [--close-after-roles] [--record FILE]\n");
+    return 2;
+}
+
+// Reads the arguments into `options` and `record`; 1, or 0 for a bad argument.
+int32_t ReadArguments(int argc, char** argv, TFakeLoginService::SOptions* options,
+                      std::string* record)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string word = argv[i];
+        if (word == "--close-after-roles")
+        {
+            options->CloseAfterRoles = true;
+            continue;
+        }
+        if (i + 1 >= argc)
+            return 0;
+        const char* value = argv[++i];
+        if (word == "--record")
+        {
+            *record = value;
+            continue;
+        }
+        if (word != "--login-code")
+            return 0;
+        char* end = nullptr;
+        errno = 0;
+        const long code = strtol(value, &end, 10);
+        if (errno != 0 || end == value || *end != '\0' || code < 0 || code > 255)
+            return 0;
+        options->LoginCode = uint8_t(code);
+    }
+    return 1;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    TFakeLoginService::SOptions options;
+    std::string recordPath;
+    if (ReadArguments(argc, argv, &options, &recordPath) == 0)
+        return Usage();
+    FILE* record = nullptr;
+    if (!recordPath.empty() && (record = fopen(recordPath.c_str(), "w")) == nullptr)
+    {
+        fprintf(stderr, "fake_game_server: cannot write %s: %s\n", recordPath.c_str(),
+                strerror(errno));
+        return 1;
+    }
+    // The signals that end it are taken between steps; the server's thread inherits the mask.
+    sigset_t ending;
+    sigemptyset(&ending);
+    sigaddset(&ending, SIGINT);
+    sigaddset(&ending, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &ending, nullptr);
+    TFakeGameServer server;
+    if (server.Start() == 0)
+    {
+        fprintf(stderr, "fake_game_server: no port on 127.0.0.1\n");
+        if (record != nullptr)
+            fclose(record);
+        return 1;
+    }
+    printf("%u\n", unsigned(server.GetPort()));
+    fflush(stdout);
+    TFakeLoginService service(&server, options);
+    const timespec noWait = {0, 0};
+    while (sigtimedwait(&ending, nullptr, &noWait) < 0)
+    {
+        std::vector<std::string> lines;
+        std::vector<TFakeGameServer::SFrame> frames;
+        service.Step(STEP_MS, &lines, &frames);
+        for (const TFakeGameServer::SFrame& frame : frames)
+            if (record != nullptr)
+                fprintf(record, "%s\n", TFakeLoginService::RecordLine(frame).c_str());
+        if (record != nullptr)
+            fflush(record);
+        for (const std::string& line : lines)
+            printf("%s\n", line.c_str());
+        fflush(stdout);
+    }
+    server.Stop();
+    if (record != nullptr)
+        fclose(record);
+    return 0;
+}
