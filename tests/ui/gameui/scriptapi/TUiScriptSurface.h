@@ -33,8 +33,8 @@ public:
                 continue;
             std::istringstream columns(line);
             Row row;
-            columns >> row.kind >> row.owner >> row.name >> row.value >> row.readOnly >>
-                row.base >> row.collector >> row.package;
+            columns >> row.kind >> row.owner >> row.name >> row.value >> row.readOnly >> row.base >>
+                row.collector >> row.package;
             m_rows.push_back(row);
         }
     }

@@ -71,8 +71,7 @@ TEST_F(UiScriptSurfaceTest, TheExpectedSurfaceHoldsThePackagesTotals)
         {"CEGUI.Texture constants", s.CountIn("constant", "CEGUI.Texture"), 2},
         // 54 class rows of its own (the 55th, SLOElemInfo, is SLayout's row) and the new
         // stock class Animate.
-        {"GameUI classes", s.Count("class", "GameUI", TUiScriptSurface::IN_CLASSES_OR_MODULE),
-         55},
+        {"GameUI classes", s.Count("class", "GameUI", TUiScriptSurface::IN_CLASSES_OR_MODULE), 55},
         {"GameUI class function entries", s.Registrations("GameUI", TUiScriptSurface::IN_CLASSES),
          474},
         {"GameUI class function names", s.Count("function", "GameUI", TUiScriptSurface::IN_CLASSES),
@@ -85,8 +84,8 @@ TEST_F(UiScriptSurfaceTest, TheExpectedSurfaceHoldsThePackagesTotals)
         {"CEGUI.SGameObject constants", s.CountIn("constant", "CEGUI.SGameObject"), 14},
         {"SLayout classes", s.Count("class", "SLayout", TUiScriptSurface::IN_CLASSES_OR_MODULE), 1},
         {"SLayout function entries", s.Registrations("SLayout", TUiScriptSurface::IN_CLASSES), 18},
-        {"SLayout constants", s.Count("constant", "SLayout", TUiScriptSurface::IN_CLASSES_OR_MODULE),
-         24},
+        {"SLayout constants",
+         s.Count("constant", "SLayout", TUiScriptSurface::IN_CLASSES_OR_MODULE), 24},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.actual, c.expected) << c.what;
@@ -103,8 +102,8 @@ TEST_F(UiScriptSurfaceTest, TheLargestTablesHoldTheirNames)
     const std::vector<std::string> dump = Dump();
     // Window: its own names and the 35 casts of the toolkit's Lua code.
     EXPECT_EQ(CountOf(dump, "function", "CEGUI.Window"), 272u + 35u);
-    for (const char* iterator : {"EventIterator", "WindowIterator", "ImagesetIterator",
-                                 "ImageIterator", "FontIterator"})
+    for (const char* iterator :
+         {"EventIterator", "WindowIterator", "ImagesetIterator", "ImageIterator", "FontIterator"})
         EXPECT_EQ(CountOf(dump, "function", std::string("CEGUI.") + iterator), 12u + 1u)
             << iterator;
     EXPECT_EQ(CountOf(dump, "function", "CEGUI.String"), 24u);
@@ -175,8 +174,8 @@ class UiScriptCensusTest : public ::testing::Test
 protected:
     static const TUiScriptCensus& Census()
     {
-        static const TUiScriptCensus census({TOLVEK_GENERATED_CEGUI, TOLVEK_GENERATED_GAMEUI,
-                                             TOLVEK_GENERATED_SLAYOUT});
+        static const TUiScriptCensus census(
+            {TOLVEK_GENERATED_CEGUI, TOLVEK_GENERATED_GAMEUI, TOLVEK_GENERATED_SLAYOUT});
         return census;
     }
 
@@ -196,14 +195,10 @@ TEST_F(UiScriptCensusTest, OverloadsOfTheBusiestNames)
         const char* function;
         int registrations;
     } cases[] = {
-        {"CEGUI.Window isChild", 3},
-        {"CEGUI.Window setFont", 2},
-        {"CEGUI.Imageset defineImage", 4},
-        {"GameUI.SUIAppController SDKPayment", 7},
-        {"CEGUI.SEditBox Write", 2},
-        {"CEGUI.CoordConverter windowToScreen", 4},
-        {"CEGUI.String new", 4},
-        {"CEGUI CreateTableWindowItem", 2},
+        {"CEGUI.Window isChild", 3},       {"CEGUI.Window setFont", 2},
+        {"CEGUI.Imageset defineImage", 4}, {"GameUI.SUIAppController SDKPayment", 7},
+        {"CEGUI.SEditBox Write", 2},       {"CEGUI.CoordConverter windowToScreen", 4},
+        {"CEGUI.String new", 4},           {"CEGUI CreateTableWindowItem", 2},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Census().FunctionCount(c.function), c.registrations) << c.function;
@@ -215,22 +210,88 @@ TEST_F(UiScriptCensusTest, TheToolkitRegistersItsClassesAndChunksInOrder)
 {
     // Each chunk follows the classes it changes: 1 aliases Vector2, 3 to 7 extend the
     // iterators, 8 the event arguments and 9 Window.
-    const std::vector<std::string> expected = {
-        "Vector2", "chunk 1", "Vector3", "Size", "Rect", "colour", "ColourRect", "String", "UDim",
-        "UVector2", "URect", "Font", "Image", "Imageset", "ImagesetManager", "chunk 2",
-        "Property", "EventIterator", "chunk 3", "WindowIterator", "chunk 4", "ImagesetIterator",
-        "chunk 5", "ImageIterator", "chunk 6", "FontIterator", "chunk 7", "Joystick",
-        "JoystickKey", "JoystickFamily", "JoystickCombinationKey", "EventArgs",
-        "MouseCursorEventArgs", "WindowEventArgs", "ActivationEventArgs",
-        "HeaderSequenceEventArgs", "MouseEventArgs", "KeyEventArgs", "DragDropEventArgs",
-        "TreeEventArgs", "TimerEventArgs", "JoystickEventArgs", "JoystickPOVDirectionEventArgs",
-        "JoystickAxisEventArgs", "TouchEventArgs", "DeviceEventArgs", "Event", "EventConnection",
-        "EventSet", "GlobalEventSet", "MouseCursor", "Window", "CoordConverter", "System",
-        "WindowManager", "PointInfo", "WindowDataManager", "PropertyHelper", "SoundPlayer",
-        "Texture", "GUISheet", "Tree", "ButtonBase", "Checkbox", "PushButton", "RadioButton",
-        "TreeData", "TreeItem", "Tooltip", "DragContainer", "Scrollbar", "ProgressBar", "Editbox",
-        "ListboxItem", "ListboxTextItem", "Combobox", "Listbox", "ComboDropList", "chunk 8",
-        "chunk 9", "OutStream", "FileStream"};
+    const std::vector<std::string> expected = {"Vector2",
+                                               "chunk 1",
+                                               "Vector3",
+                                               "Size",
+                                               "Rect",
+                                               "colour",
+                                               "ColourRect",
+                                               "String",
+                                               "UDim",
+                                               "UVector2",
+                                               "URect",
+                                               "Font",
+                                               "Image",
+                                               "Imageset",
+                                               "ImagesetManager",
+                                               "chunk 2",
+                                               "Property",
+                                               "EventIterator",
+                                               "chunk 3",
+                                               "WindowIterator",
+                                               "chunk 4",
+                                               "ImagesetIterator",
+                                               "chunk 5",
+                                               "ImageIterator",
+                                               "chunk 6",
+                                               "FontIterator",
+                                               "chunk 7",
+                                               "Joystick",
+                                               "JoystickKey",
+                                               "JoystickFamily",
+                                               "JoystickCombinationKey",
+                                               "EventArgs",
+                                               "MouseCursorEventArgs",
+                                               "WindowEventArgs",
+                                               "ActivationEventArgs",
+                                               "HeaderSequenceEventArgs",
+                                               "MouseEventArgs",
+                                               "KeyEventArgs",
+                                               "DragDropEventArgs",
+                                               "TreeEventArgs",
+                                               "TimerEventArgs",
+                                               "JoystickEventArgs",
+                                               "JoystickPOVDirectionEventArgs",
+                                               "JoystickAxisEventArgs",
+                                               "TouchEventArgs",
+                                               "DeviceEventArgs",
+                                               "Event",
+                                               "EventConnection",
+                                               "EventSet",
+                                               "GlobalEventSet",
+                                               "MouseCursor",
+                                               "Window",
+                                               "CoordConverter",
+                                               "System",
+                                               "WindowManager",
+                                               "PointInfo",
+                                               "WindowDataManager",
+                                               "PropertyHelper",
+                                               "SoundPlayer",
+                                               "Texture",
+                                               "GUISheet",
+                                               "Tree",
+                                               "ButtonBase",
+                                               "Checkbox",
+                                               "PushButton",
+                                               "RadioButton",
+                                               "TreeData",
+                                               "TreeItem",
+                                               "Tooltip",
+                                               "DragContainer",
+                                               "Scrollbar",
+                                               "ProgressBar",
+                                               "Editbox",
+                                               "ListboxItem",
+                                               "ListboxTextItem",
+                                               "Combobox",
+                                               "Listbox",
+                                               "ComboDropList",
+                                               "chunk 8",
+                                               "chunk 9",
+                                               "OutStream",
+                                               "FileStream"};
     EXPECT_EQ(Census().Order(TOLVEK_GENERATED_CEGUI), expected);
 }
 
@@ -238,9 +299,9 @@ TEST_F(UiScriptCensusTest, TheGamePackageRegistersItsClassesInOrder)
 {
     const std::vector<std::string> expected = {
         // GameUI
-        "SDisplaySettings", "SUIAppController", "SUIChatMsgCenter", "SUIGameConfigs",
-        "IUiLogger", "SInputKeysNameMap", "SUIEffectCenter", "SUITranslator", "SItemType",
-        "SUILableInfo", "SUILableParser", "SUIManager",
+        "SDisplaySettings", "SUIAppController", "SUIChatMsgCenter", "SUIGameConfigs", "IUiLogger",
+        "SInputKeysNameMap", "SUIEffectCenter", "SUITranslator", "SItemType", "SUILableInfo",
+        "SUILableParser", "SUIManager",
         // SLayout
         "SLOElemInfo",
         // CEGUI: the stock classes again, then the game's widgets and items
@@ -251,11 +312,10 @@ TEST_F(UiScriptCensusTest, TheGamePackageRegistersItsClassesInOrder)
         "SComboBoxItem", "SComboBox", "SDate", "SEditBox", "SMultiLineEditor", "SGameObject",
         "SLable", "SCenterAlignedTextItem", "SProgressBar", "SMultiProgressBar", "SPushButton",
         "STabButton", "STableItem", "STableTextItemBase", "STableTextItem", "STableImageItem",
-        "STableLayoutItem", "STableWindowItem", "STableColumn", "STableLine", "STable",
-        "STooltip", "STreeItemBase", "STreeItem", "SMultiColumnItem", "STree", "SLayoutTreeItem",
-        "SCenterAlignedTreeItem", "SVideo", "SContainerWindow", "SLoopScrollWindow",
-        "SPathWindow", "SSwitchButton", "SSlideContainer", "SPageContainer", "SMoveContainer",
-        "SSelectContainer"};
+        "STableLayoutItem", "STableWindowItem", "STableColumn", "STableLine", "STable", "STooltip",
+        "STreeItemBase", "STreeItem", "SMultiColumnItem", "STree", "SLayoutTreeItem",
+        "SCenterAlignedTreeItem", "SVideo", "SContainerWindow", "SLoopScrollWindow", "SPathWindow",
+        "SSwitchButton", "SSlideContainer", "SPageContainer", "SMoveContainer", "SSelectContainer"};
     EXPECT_EQ(Census().Order(TOLVEK_GENERATED_GAMEUI), expected);
     EXPECT_EQ(Census().Order(TOLVEK_GENERATED_SLAYOUT), std::vector<std::string>{"SLOElemInfo"});
 }
