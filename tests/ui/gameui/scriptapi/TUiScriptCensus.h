@@ -53,6 +53,21 @@ public:
         return found == m_orders.end() ? std::vector<std::string>{} : found->second;
     }
 
+    /// The type names `file` registers (`tolua_usertype`), const forms not counted.
+    int TypeNames(const std::string& file) const
+    {
+        const auto found = m_typeNames.find(file);
+        return found == m_typeNames.end() ? 0 : found->second;
+    }
+
+    /// The registrations of `file` written by hand in a package (between `$<` and `$>`) rather
+    /// than generated, as "call name" ("tolua_function GetPoint").
+    std::vector<std::string> HandWritten(const std::string& file) const
+    {
+        const auto found = m_handWritten.find(file);
+        return found == m_handWritten.end() ? std::vector<std::string>{} : found->second;
+    }
+
     bool PushesBooleans(const std::string& file) const
     {
         const auto found = m_booleans.find(file);
@@ -108,6 +123,7 @@ private:
         std::string line;
         while (std::getline(stream, line))
         {
+            NoteHandWritten(file, line);
             // Registrations written by hand in a package may put blanks after the commas.
             std::string text;
             for (char c : line)
@@ -129,6 +145,8 @@ private:
                 ++m_functions[Path(modules) + " " + Quoted(text, "tolua_function(tolua_S,\"")];
             else if (text.rfind("tolua_cclass(tolua_S,\"", 0) == 0)
                 m_orders[file].push_back(Quoted(text, "tolua_cclass(tolua_S,\""));
+            else if (text.rfind("tolua_usertype(tolua_S,\"", 0) == 0)
+                ++m_typeNames[file];
             if (text.find("\"tolua:embeddedLuacode") != std::string::npos)
                 m_orders[file].push_back("chunk " + Quoted(text, "embeddedLuacode"));
             if (text.find("tolua_pushboolean(") != std::string::npos ||
@@ -137,7 +155,22 @@ private:
         }
     }
 
+    // The generator writes its registrations without blanks after the commas; code written
+    // by hand in a package keeps them.
+    void NoteHandWritten(const std::string& file, const std::string& line)
+    {
+        for (const char* call : {"tolua_function", "tolua_variable", "tolua_cclass",
+                                 "tolua_constant", "tolua_usertype"})
+        {
+            const std::string prefix = std::string(call) + "(tolua_S, \"";
+            if (line.find(prefix) != std::string::npos)
+                m_handWritten[file].push_back(std::string(call) + " " + Quoted(line, prefix));
+        }
+    }
+
     std::map<std::string, int> m_functions;
+    std::map<std::string, int> m_typeNames;
+    std::map<std::string, std::vector<std::string>> m_handWritten;
     std::map<std::string, std::vector<std::string>> m_orders;
     std::map<std::string, bool> m_booleans;
 };

@@ -30,6 +30,22 @@ protected:
         return rows;
     }
 
+    /// The collector in the metatable of the registered type `type`, or null.
+    lua_CFunction CollectorOf(const char* type)
+    {
+        luaL_getmetatable(L, type);
+        lua_CFunction collector = nullptr;
+        if (lua_istable(L, -1))
+        {
+            lua_pushstring(L, ".collector");
+            lua_rawget(L, -2);
+            collector = lua_tocfunction(L, -1);
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 1);
+        return collector;
+    }
+
     /// The number of dumped rows of `kind` in the table `owner`.
     size_t CountOf(const std::vector<std::string>& dump, const std::string& kind,
                    const std::string& owner)
@@ -159,6 +175,10 @@ TEST_F(UiScriptSurfaceTest, ValuesMadeAfterTheGamePackageAreCollected)
 {
     // The game package installed its own collectors for these two; objects Lua owns must
     // still be freed through them (the leak checker sees any that are not).
+    for (const char* type : {"CEGUI::colour", "const CEGUI::colour"})
+        EXPECT_EQ(CollectorOf(type), &SGameUICollectColour) << type;
+    for (const char* type : {"CEGUI::Vector2", "const CEGUI::Vector2"})
+        EXPECT_EQ(CollectorOf(type), &SGameUICollectVector2) << type;
     ASSERT_TRUE(Run("for i = 1, 50 do local c = CEGUI.colour(1, 0, 0, 1) "
                     "local v = CEGUI.Vector2(i, i) local p = CEGUI.Point(i, 1) end "
                     "collectgarbage('collect')")
@@ -318,6 +338,28 @@ TEST_F(UiScriptCensusTest, TheGamePackageRegistersItsClassesInOrder)
         "SSwitchButton", "SSlideContainer", "SPageContainer", "SMoveContainer", "SSelectContainer"};
     EXPECT_EQ(Census().Order(TOLVEK_GENERATED_GAMEUI), expected);
     EXPECT_EQ(Census().Order(TOLVEK_GENERATED_SLAYOUT), std::vector<std::string>{"SLOElemInfo"});
+}
+
+TEST_F(UiScriptCensusTest, EachPackageRegistersItsTypeNames)
+{
+    EXPECT_EQ(Census().TypeNames(TOLVEK_GENERATED_CEGUI), 73);
+    // The 55 classes of its table, the stock classes it registers again and the toolkit's
+    // list item: 79 less the point, which is the toolkit's vector under a second name with
+    // no type name of its own.
+    EXPECT_EQ(Census().TypeNames(TOLVEK_GENERATED_GAMEUI), 78);
+    EXPECT_EQ(Census().TypeNames(TOLVEK_GENERATED_SLAYOUT), 1);
+}
+
+TEST_F(UiScriptCensusTest, OnlyTheseRegistrationsAreWrittenByHand)
+{
+    // The toolkit's package has none. The game package's three: the point class is the
+    // vector's table, the column width ignores nil, and GetPoint answers nil past the end
+    // with a vector Lua owns.
+    EXPECT_EQ(Census().HandWritten(TOLVEK_GENERATED_CEGUI), std::vector<std::string>{});
+    EXPECT_EQ(Census().HandWritten(TOLVEK_GENERATED_GAMEUI),
+              (std::vector<std::string>{"tolua_cclass Point", "tolua_variable width",
+                                        "tolua_function GetPoint"}));
+    EXPECT_EQ(Census().HandWritten(TOLVEK_GENERATED_SLAYOUT), std::vector<std::string>{});
 }
 
 TEST_F(UiScriptCensusTest, TheGameAndLayoutPackagesPushNoLuaBooleans)
