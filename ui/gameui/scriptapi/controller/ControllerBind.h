@@ -10,9 +10,6 @@ class SUIAppController;
 // controller takes plain texts. The bindings check self before calling, so `self` is never
 // null here. UI thread only.
 
-/// A nil text (null) becomes the empty text, both for the call and for what comes back.
-const char* SUIAppControllerScriptText(const char*& text);
-
 void SUIAppControllerScriptOpenIE(SUIAppController* self, const char*& url, unsigned int web);
 void SUIAppControllerScriptSetCursor(SUIAppController* self, const char*& name);
 void SUIAppControllerScriptOpenInputBox(SUIAppController* self, unsigned int show,

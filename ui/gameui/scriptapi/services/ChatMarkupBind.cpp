@@ -8,18 +8,12 @@
 #include "ui/gameui/layout/SUILableParser.h"
 #include "ui/gameui/manager/SUIChatMsgCenter.h"
 #include "ui/gameui/render/SUIEffectCenter.h"
+#include "ui/gameui/scriptapi/SGameUIScriptText.h"
 
 namespace
 {
 /// The delimiter scripts split element markup on.
 constexpr unsigned char MARKUP_DELIMITER = 0xFF;
-
-const char* TextOrEmpty(const char*& text)
-{
-    if (text == nullptr)
-        text = "";
-    return text;
-}
 
 struct SItemTypeField
 {
@@ -92,29 +86,29 @@ template <size_t I> void RegisterItemTypeField(lua_State* L)
 void SUIChatMsgCenterScriptAddChatMsg(SUIChatMsgCenter* self, CEGUI::SLable* label,
                                       const char*& text, const char*& extra)
 {
-    self->AddChatMsg(label, TextOrEmpty(text), TextOrEmpty(extra));
+    self->AddChatMsg(label, SGameUIScriptText(text), SGameUIScriptText(extra));
 }
 
 void SUIChatMsgCenterScriptAddChatMsgToFront(SUIChatMsgCenter* self, CEGUI::SLable* label,
                                              const char*& text, const char*& extra)
 {
-    self->AddChatMsgToFront(label, TextOrEmpty(text), TextOrEmpty(extra));
+    self->AddChatMsgToFront(label, SGameUIScriptText(text), SGameUIScriptText(extra));
 }
 
 void SUIChatMsgCenterScriptAddSearchMsg(SUIChatMsgCenter* self, const char*& text, int number)
 {
-    self->AddSearchMsg(TextOrEmpty(text), number);
+    self->AddSearchMsg(SGameUIScriptText(text), number);
 }
 
 void SUIChatMsgCenterScriptBeginSearch(SUIChatMsgCenter* self, const char*& text)
 {
-    self->BeginSearch(TextOrEmpty(text));
+    self->BeginSearch(SGameUIScriptText(text));
 }
 
 void SUIChatMsgCenterScriptAddBubbleMsg(SUIChatMsgCenter* self, CEGUI::SLable* label,
                                         const char*& text, unsigned int number)
 {
-    self->AddBubbleMsg(label, TextOrEmpty(text), number);
+    self->AddBubbleMsg(label, SGameUIScriptText(text), number);
 }
 
 unsigned int SUIEffectCenterScriptCreateEffect(SUIEffectCenter* self, int type, const char* name,
@@ -123,14 +117,14 @@ unsigned int SUIEffectCenterScriptCreateEffect(SUIEffectCenter* self, int type, 
                                                const char* callback, unsigned int count)
 {
     const int32_t id =
-        self->CreateEffect(static_cast<SUIEffectType>(type), TextOrEmpty(name), target, x1, y1, x2,
-                           y2, stoppable, TextOrEmpty(callback), count);
+        self->CreateEffect(static_cast<SUIEffectType>(type), SGameUIScriptText(name), target, x1,
+                           y1, x2, y2, stoppable, SGameUIScriptText(callback), count);
     return static_cast<uint32_t>(id);
 }
 
 void SUIEffectCenterScriptSetCallback(SUIEffectCenter* self, unsigned int id, const char*& callback)
 {
-    self->SetEffectScriptCallback(id, TextOrEmpty(callback));
+    self->SetEffectScriptCallback(id, SGameUIScriptText(callback));
 }
 
 void SUIEffectCenterScriptRotateEffect(SUIEffectCenter* self, unsigned int id, int rx, int ry,
@@ -146,29 +140,29 @@ std::string SUITranslatorScriptElemInfoToText(SUITranslator* self, const SLOElem
 
 SLOElemInfo& SUITranslatorScriptTextToElemInfo(SUITranslator* self, const char*& text)
 {
-    return self->TextToElemInfo(TextOrEmpty(text));
+    return self->TextToElemInfo(SGameUIScriptText(text));
 }
 
 const SUITranslator::SItemType* SUITranslatorScriptParseItemType(SUITranslator* self,
                                                                  const char*& text)
 {
-    return self->ParseItemType(TextOrEmpty(text));
+    return self->ParseItemType(SGameUIScriptText(text));
 }
 
 int SUITranslatorScriptParseCommand(SUITranslator* self, const char*& text)
 {
-    return self->ParseCommand(TextOrEmpty(text));
+    return self->ParseCommand(SGameUIScriptText(text));
 }
 
 SUILableInfo& SUILableParserScriptParseText(SUILableParser* self, const char*& text)
 {
     // The record is the scanner's own, not a constant: scripts may write its fields.
-    return const_cast<SUILableInfo&>(self->ParseText(TextOrEmpty(text)));
+    return const_cast<SUILableInfo&>(self->ParseText(SGameUIScriptText(text)));
 }
 
 void SUILableParserScriptSetFilter(SUILableParser* self, int type, const char*& filter)
 {
-    self->SetFilter(type, TextOrEmpty(filter));
+    self->SetFilter(type, SGameUIScriptText(filter));
 }
 
 void RegisterSUILableInfoContent(lua_State* L)
