@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -257,6 +258,118 @@ const std::set<std::string> TYPES_WITHOUT_CLASS = {"ILogicGeometry",
                                                    "SlPSeed",
                                                    "size_t"};
 
+// The names one table receives more than once, with their registrations.
+const std::map<std::string, int> REPEATED_NAMES = {
+    {"_G SGetInstFightSet", 2},
+    {"_G STRUE", 3},
+    {"_G SFALSE", 3},
+    {"_G SNULL", 3},
+    {"_G TVK_INICFG_DEF_STR_VAL_MAXLEN", 2},
+    {"SInstFightSet GetTemplateNum", 2},
+    {"SInstFightSet IsValidTemplateID", 2},
+    {"SLogicMath Pow", 2},
+    {"SNpc SetMasterName", 2},
+    {"SNpc IsGamerType", 2},
+    {"SNpc SetActAccPercent", 2},
+    {"SNpc GetValueBuffVal", 2},
+    {"SNpcSet RmvGroup", 2},
+    {"SNpcRepresent ResetPickFlag", 2},
+    {"SClientLoginMgr ShowLoginAccount", 2},
+    {"SPlayer GetExpMan", 2},
+    {"SClientPlayerCtrMgr StopAutoPath", 2},
+    {"SSkillCtrlSet GetAtkerKeyFrameData", 2},
+    {"SSkillCtrlSet GetDeferKeyFrameData", 2},
+    {"SStatus GetParam", 2},
+    {"STaskMgr GetTaskRwdDesc", 2},
+    {"SMovieSceneMgr StopAllAudioRole", 2},
+    {"SLogicVector new", 3},
+    {"SLogicVector new_local", 3},
+    {"SLogicVector .call", 3},
+    {"SLogicMath AngleAtan", 2},
+    {"SLogicMath RotByZAxis", 2},
+    {"SLogicMath TransDeltaLocalToWorld", 2},
+    {"SRepresentCamera CurveMove", 2},
+    {"SMeshUnit StopAction", 2},
+    {"SMeshUnit IsActionDone", 2},
+    {"SNpc ModIgnoreRst", 2},
+    {"SNpc ModDecreaseDmg", 2},
+    {"SPlayerSet ApplyPlayerBaseAttr", 2},
+    {"SCombatUnit PrecalcActSkill", 2},
+    {"SMapSet BasicChkCanEnter", 2},
+    {"SMovieSceneMgr CreateNpcRole", 2},
+    {"Playerdef player_newrole_reward", 2},
+    {"Npcdef rot_chg_normal", 2},
+    {"Npcdef rot_chg_sync", 2},
+    {"Npcdef rot_chg_null", 2},
+    {"Taskdef tt_none", 2},
+    {"Taskdef tt_main", 2},
+    {"Taskdef tt_branch", 2},
+    {"Taskdef tt_activity", 2},
+    {"Taskdef tt_num", 2},
+    {"Taskdef task_board_oneside", 2},
+    {"Taskdef task_board_twoside", 2},
+    {"Taskdef task_board_type_num", 2},
+    {"Mapdef trap_trans", 2},
+    {"Mapdef trap_instance_choice", 2},
+    {"Mapdef trap_trans_outside", 2},
+};
+
+// The registrations of the compiled branch of `source`, by "table name" (the
+// globals are _G), each with the kinds it was registered as.
+struct Registrations
+{
+    std::map<std::string, int> counts;
+    std::map<std::string, std::set<std::string>> kinds;
+};
+
+Registrations RegistrationsOf(const std::string& source)
+{
+    Registrations found;
+    std::vector<std::string> tables;
+    std::istringstream lines(source);
+    std::string line;
+    std::smatch match;
+    const std::regex begin("tolua_beginmodule\\(tolua_S,\\s*(NULL|\"([^\"]+)\")\\);");
+    const std::regex call(
+        "(tolua_function|tolua_variable|tolua_array|tolua_constant|tolua_cclass|tolua_module)"
+        "\\(tolua_S,\\s*\"([^\"]+)\"");
+    bool skipping = false; // the C branch of a class registration
+    while (std::getline(lines, line))
+    {
+        const std::string directive =
+            line.substr(std::min(line.find_first_not_of(' '), line.size()));
+        if (directive.compare(0, 5, "#else") == 0)
+        {
+            skipping = true;
+        }
+        else if (directive.compare(0, 6, "#endif") == 0)
+        {
+            skipping = false;
+        }
+        else if (skipping)
+        {
+            continue;
+        }
+        else if (std::regex_search(line, match, begin))
+        {
+            tables.push_back(match[2].matched ? match[2].str() : "_G");
+        }
+        else if (line.find("tolua_endmodule(tolua_S)") != std::string::npos && !tables.empty())
+        {
+            tables.pop_back();
+        }
+        else if (std::regex_search(line, match, call) && !tables.empty())
+        {
+            const std::string key = tables.back() + " " + match[2].str();
+            const std::string kind =
+                match[1].str() == "tolua_array" ? "tolua_variable" : match[1].str();
+            ++found.counts[key];
+            found.kinds[key].insert(kind);
+        }
+    }
+    return found;
+}
+
 class GeneratedCensusTest : public ::testing::Test
 {
 protected:
@@ -295,6 +408,28 @@ TEST_F(GeneratedCensusTest, UserTypesAndClassOrder)
     ASSERT_EQ(CLASS_ORDER.size(), 168u);
     EXPECT_EQ(FirstAppearances(CapturesOf(clientAll, "tolua_cclass\\(tolua_S,\"([^\"]+)\"")),
               CLASS_ORDER);
+}
+
+TEST_F(GeneratedCensusTest, NamesRegisteredMoreThanOnce)
+{
+    Registrations registrations = RegistrationsOf(clientAll);
+    std::map<std::string, int> repeated;
+    int conflicts = 0;
+    for (const auto& entry : registrations.counts)
+    {
+        const std::set<std::string>& kinds = registrations.kinds[entry.first];
+        EXPECT_EQ(kinds.size(), 1u) << entry.first; // never two kinds under one name
+        conflicts += kinds.size() != 1 ? 1 : 0;
+        // A module opened again is the same table (the constants tests cover them).
+        if (entry.second > 1 && kinds.count("tolua_module") == 0)
+        {
+            repeated[entry.first] = entry.second;
+        }
+    }
+    EXPECT_EQ(repeated, REPEATED_NAMES);
+    EXPECT_EQ(conflicts, 0);
+    EXPECT_EQ(registrations.counts["_G Playerdef"], 2);
+    EXPECT_EQ(registrations.counts["_G SRepresentShare"], 1);
 }
 
 TEST_F(GeneratedCensusTest, ArrayLengthsMatchTheSurfaceTable)
