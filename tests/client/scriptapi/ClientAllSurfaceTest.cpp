@@ -88,7 +88,8 @@ TSurface AcceptedDifferences(const TSurface& expected)
     return accepted;
 }
 
-// Rows of `rows` counted by kind, and by "kind owner" for owners given.
+// Rows of `rows` counted by kind, by kind and owner ("_G" or "member"), the
+// writable variables and the class flags.
 std::map<std::string, int> CountKinds(const TSurface& rows)
 {
     std::map<std::string, int> counts;
