@@ -16,6 +16,8 @@ constexpr uint32_t PARTICLE_MAX_VERTICES = 65536;
 /// colour when the emitter is lit, and the owner's visible alpha while it fades (on alpha for
 /// blend modes 1 and 2, on red, green and blue for the others; nothing for mode 0).
 uint32_t SParticleOutputColor(const SParticleEmitter& emitter, const SParticle& particle);
+/// The same for a colour of the emitter's own (red, green, blue, alpha), such as a trail point's.
+uint32_t SParticleOutputColor(const SParticleEmitter& emitter, const float rgba[4]);
 
 /// The matrix that takes a particle position to world space: the emitter's own rotation and
 /// position, the owner's UI rotation when `uiRotation` is set, the owner's world-to-local

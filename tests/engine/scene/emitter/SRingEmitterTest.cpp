@@ -27,12 +27,12 @@ struct TRingPool : TParticlePool<SRingEmitter>
     }
 };
 
-SVector3 At(const SParticleVertex& v)
+SVector3 RingAt(const SParticleVertex& v)
 {
     return {v.x, v.y, v.z};
 }
 
-void ExpectNear(const SVector3& expected, const SVector3& actual, const std::string& what)
+void RingExpectNear(const SVector3& expected, const SVector3& actual, const std::string& what)
 {
     EXPECT_NEAR(expected.x, actual.x, 2e-3f) << what;
     EXPECT_NEAR(expected.y, actual.y, 2e-3f) << what;
@@ -80,15 +80,16 @@ TEST(SRingEmitterTest, AFlatRingAndItsBandAroundTheParticle)
     for (int j = 0; j < 5; ++j)
     {
         const std::string at = std::to_string(j);
-        ExpectNear({5.0f + 2.0f * c[j], 0.0f, 2.0f * s[j]}, At(v[2 * j]), "outer " + at);
-        ExpectNear({5.0f + c[j], 0.0f, s[j]}, At(v[2 * j + 1]), "inner " + at);
+        RingExpectNear({5.0f + 2.0f * c[j], 0.0f, 2.0f * s[j]}, RingAt(v[2 * j]), "outer " + at);
+        RingExpectNear({5.0f + c[j], 0.0f, s[j]}, RingAt(v[2 * j + 1]), "inner " + at);
         EXPECT_FLOAT_EQ(static_cast<float>(j) / 4.0f, v[2 * j].u);
         EXPECT_EQ(0.0f, v[2 * j].v);
         EXPECT_EQ(1.0f, v[2 * j + 1].v);
         // The band: at the middle radius, half the thickness up and down.
-        ExpectNear({5.0f + 1.5f * c[j], 0.5f, 1.5f * s[j]}, At(v[10 + 2 * j]), "band top " + at);
-        ExpectNear({5.0f + 1.5f * c[j], -0.5f, 1.5f * s[j]}, At(v[11 + 2 * j]),
-                   "band bottom " + at);
+        RingExpectNear({5.0f + 1.5f * c[j], 0.5f, 1.5f * s[j]}, RingAt(v[10 + 2 * j]),
+                       "band top " + at);
+        RingExpectNear({5.0f + 1.5f * c[j], -0.5f, 1.5f * s[j]}, RingAt(v[11 + 2 * j]),
+                       "band bottom " + at);
     }
 }
 
@@ -130,9 +131,9 @@ TEST(SRingEmitterTest, FacingTheViewerOnlyTheXRotationSpinsTheRing)
         p.rotation = {0.0f, 0.7f, -1.1f}; // yaw and roll: no effect
         const SMatrix4 m = e.RingTransform(p, toViewer);
         // The ring's axis (its local y) points at the viewer.
-        ExpectNear(toViewer, {m.m[4], m.m[5], m.m[6]}, "axis");
+        RingExpectNear(toViewer, {m.m[4], m.m[5], m.m[6]}, "axis");
         const SMatrix4 still = e.RingTransform(SParticle{}, toViewer);
-        ExpectNear({still.m[0], still.m[1], still.m[2]}, {m.m[0], m.m[1], m.m[2]}, "unspun");
+        RingExpectNear({still.m[0], still.m[1], still.m[2]}, {m.m[0], m.m[1], m.m[2]}, "unspun");
         p.rotation.x = 1.0f;
         const SMatrix4 spun = e.RingTransform(p, toViewer);
         const SVector3 before{still.m[0], still.m[1], still.m[2]};
@@ -155,7 +156,8 @@ TEST(SRingEmitterTest, WorldRingsIgnoreTheOwnerAndLocalRingsFollowIt)
         pool.Emitter->Particles[0].size = {1.0f, 0.0f, 0.0f};
         const std::vector<SParticleVertex> v = pool.Vertices();
         ASSERT_EQ(10u, v.size());
-        ExpectNear({space == 1 ? 101.0f : 1.0f, 0.0f, 0.0f}, At(v[0]), std::to_string(space));
+        RingExpectNear({space == 1 ? 101.0f : 1.0f, 0.0f, 0.0f}, RingAt(v[0]),
+                       std::to_string(space));
     }
 }
 

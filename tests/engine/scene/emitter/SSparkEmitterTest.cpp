@@ -48,13 +48,13 @@ struct TSparkPool : TParticlePool<SSparkEmitter>
     }
 };
 
-SVector3 Path(const SVector3& s, const SVector3& v, const SVector3& a, float t)
+SVector3 SparkPath(const SVector3& s, const SVector3& v, const SVector3& a, float t)
 {
     t = t > 0.0f ? t : 0.0f;
     return s + v * t + a * (t * t);
 }
 
-void ExpectAt(const SVector3& expected, const SParticleVertex& v, const std::string& what)
+void SparkExpectAt(const SVector3& expected, const SParticleVertex& v, const std::string& what)
 {
     EXPECT_NEAR(expected.x, v.x, 1e-4f) << what;
     EXPECT_NEAR(expected.y, v.y, 1e-4f) << what;
@@ -95,8 +95,8 @@ TEST(SSparkEmitterTest, SegmentsFollowTheBallisticPathBackFromThePresentAge)
     const float times[4] = {1.2f, 0.7f, 0.2f, 0.0f}; // the last is clamped to the start
     for (int j = 0; j < 3; ++j)
     {
-        ExpectAt(Path(s, v, a, times[j]), out[2 * j], "from " + std::to_string(j));
-        ExpectAt(Path(s, v, a, times[j + 1]), out[2 * j + 1], "to " + std::to_string(j));
+        SparkExpectAt(SparkPath(s, v, a, times[j]), out[2 * j], "from " + std::to_string(j));
+        SparkExpectAt(SparkPath(s, v, a, times[j + 1]), out[2 * j + 1], "to " + std::to_string(j));
         EXPECT_EQ(0.0f, out[2 * j].u);
         EXPECT_EQ(1.0f, out[2 * j + 1].u);
         EXPECT_FLOAT_EQ(static_cast<float>(j) / 3.0f, out[2 * j].v);
@@ -114,9 +114,9 @@ TEST(SSparkEmitterTest, AYoungSparkReachesBackToItsStartAndAStepOfZeroIsAPoint)
         young.One(3, 0.5f, s, v, 0.3f, s);
         const std::vector<SParticleVertex> out = young.Vertices();
         ASSERT_EQ(6u, out.size());
-        ExpectAt(Path(s, v, SVector3::ZERO, 0.3f), out[0], "the present");
+        SparkExpectAt(SparkPath(s, v, SVector3::ZERO, 0.3f), out[0], "the present");
         for (size_t i = 1; i < out.size(); ++i)
-            ExpectAt(s, out[i], "the start " + std::to_string(i));
+            SparkExpectAt(s, out[i], "the start " + std::to_string(i));
     }
     {
         TSparkPool still;
@@ -124,7 +124,7 @@ TEST(SSparkEmitterTest, AYoungSparkReachesBackToItsStartAndAStepOfZeroIsAPoint)
         const std::vector<SParticleVertex> out = still.Vertices();
         ASSERT_EQ(6u, out.size());
         for (size_t i = 0; i < out.size(); ++i)
-            ExpectAt(Path(s, v, SVector3::ZERO, 0.75f), out[i], std::to_string(i));
+            SparkExpectAt(SparkPath(s, v, SVector3::ZERO, 0.75f), out[i], std::to_string(i));
     }
 }
 
