@@ -24,6 +24,8 @@ constexpr int32_t TRAIL_LEAST_POINTS = 2;
 // A trail's vertices stay within one emitter's 16-bit index range, so no longer ring is drawn.
 constexpr int32_t TRAIL_MOST_POINTS = static_cast<int32_t>(PARTICLE_MAX_VERTICES / 2);
 constexpr uint32_t TRAIL_NO_MATERIAL_BLEND_MODE = 3;
+// Spacings counted in one step at most: a file's tiny spacing must not overflow the count.
+constexpr double TRAIL_MOST_STEPS = 1e15;
 constexpr float TRAIL_QUARTER_TURN_HALF_ANGLE = 0.78539819f;
 
 bool TrailIsAlive(const SParticle& particle)
@@ -239,8 +241,11 @@ void STrailEmitter::Record(const SParticle& particle, STrailInfo& info, STrailPo
         // Fixed points at s, 2s, ... ks along the move; a move past the longest recorded step
         // keeps the first two.
         double k = std::floor(static_cast<double>(d) / static_cast<double>(s));
+        if (!(k >= 1.0))
+            k = 1.0; // d / s overflowed to a NaN
         if (d > LONGEST_RECORDED_STEP)
             k = std::min(k, 2.0);
+        k = std::min(k, TRAIL_MOST_STEPS);
         const int64_t points = static_cast<int64_t>(k);
         // The ring keeps the head and the n - 1 points before it: earlier ones would only be
         // written over, so a tiny spacing costs no more than a full ring.
