@@ -14,6 +14,7 @@
 #include "engine/scene/emitter/SCircleSmipleEmitter.h"
 #include "engine/scene/emitter/SCorrosionEmitter.h"
 #include "engine/scene/emitter/SSimpleEmitter.h"
+#include "engine/scene/emitter/STrailEmitter.h"
 #include "engine/scene/particle/SParticleEmitter.h"
 #include "engine/scene/particle/SParticleRandom.h"
 
@@ -492,10 +493,16 @@ void SEffect::ApplyScale()
         m_scale = SVector3{Scale, Scale, Scale};
         m_transformChanged = 1;
     }
-    // Beams and trails follow the change with their kinds.
+    // Beams and trails follow the change with their kinds; a trail's points keep their widths
+    // relative to the new scale (a scale of 0 before leaves no ratio to apply).
     for (SParticleEmitter* emitter : Emitters)
-        if (emitter != nullptr)
-            emitter->EmitterScale = Scale;
+    {
+        if (emitter == nullptr)
+            continue;
+        emitter->EmitterScale = Scale;
+        if (emitter->IsKindOf(&STrailEmitter::s_runtime) && PreviousScale != 0.0f)
+            static_cast<STrailEmitter*>(emitter)->ScalePointWidths(Scale / PreviousScale);
+    }
     ScaleDirty = 0;
 }
 

@@ -103,6 +103,14 @@ void SCircleSmipleEmitter::Reset()
     ProgressRun.active = 1;
 }
 
+int32_t SCircleSmipleEmitter::GetColourCurveProgress(float* progress) const
+{
+    if (ColorFollowsProgress == 0 || progress == nullptr)
+        return 0;
+    *progress = Progress;
+    return 1;
+}
+
 void SCircleSmipleEmitter::SetProgress(uint32_t milliseconds, float target)
 {
     if (milliseconds == 0)

@@ -27,6 +27,9 @@ public:
     void Reset() override;
     /// Progress moved by the running change (even while disabled), then the simple update.
     void Update(float dt) override;
+    /// With the colour-follows flag: 1 and the progress, so every particle's colour curve is
+    /// read at it.
+    int32_t GetColourCurveProgress(float* progress) const override;
     /// Moves the progress to `target` over `milliseconds` (0: at once), linearly.
     void SetProgress(uint32_t milliseconds, float target);
 

@@ -69,7 +69,12 @@ void FadeColor(const SParticleEmitter& emitter, float c[4])
 
 uint32_t SParticleOutputColor(const SParticleEmitter& emitter, const SParticle& particle)
 {
-    float c[4] = {particle.color[0], particle.color[1], particle.color[2], particle.color[3]};
+    return SParticleOutputColor(emitter, particle.color);
+}
+
+uint32_t SParticleOutputColor(const SParticleEmitter& emitter, const float rgba[4])
+{
+    float c[4] = {rgba[0], rgba[1], rgba[2], rgba[3]};
     SEffect* owner = emitter.Owner;
     if (owner != nullptr && emitter.Lighting != 0)
         for (int i = 0; i < 4; ++i)

@@ -16,6 +16,8 @@ constexpr uint32_t PARTICLE_MAX_VERTICES = 65536;
 /// colour when the emitter is lit, and the owner's visible alpha while it fades (on alpha for
 /// blend modes 1 and 2, on red, green and blue for the others; nothing for mode 0).
 uint32_t SParticleOutputColor(const SParticleEmitter& emitter, const SParticle& particle);
+/// The same for a colour of the emitter's own (red, green, blue, alpha), such as a trail point's.
+uint32_t SParticleOutputColor(const SParticleEmitter& emitter, const float rgba[4]);
 /// The fading step of the output colour alone, in floats: a fading owner scales alpha (blend
 /// modes 1 and 2) or red, green and blue (other modes but 0) by its visible alpha.
 void SParticleFadedColor(const SParticleEmitter& emitter, const SParticle& particle, float out[4]);

@@ -99,6 +99,9 @@ public:
     /// Nothing here.
     virtual void OnParticleSpawned(int32_t slot);
     virtual void UpdateSpawned(int32_t slot, float dt);
+    /// 1 with the value at which the colour curve is read for every particle (a kind that runs
+    /// a progress of its own), 0 to read it at each particle's life fraction. 0 here.
+    virtual int32_t GetColourCurveProgress(float* /*progress*/) const { return 0; }
     /// One frame of the simulation: emission, ageing, motion, curves, fades, shakes and the
     /// owner's box.
     virtual void Update(float dt);

@@ -555,8 +555,12 @@ void SParticleEmitter::ColourParticle(SParticle& particle, float fraction)
     {
         std::array<float, 4> value{1.0f, 1.0f, 1.0f, 1.0f};
         const bool smooth = SmoothColorCurve != 0;
-        EvaluateCurve(ColorCurve, CurveTime(fraction * (ColorCurveRepeat + 1.0f)),
-                      std::array<float, 4>{1.0f, 1.0f, 1.0f, 1.0f}, smooth, 0, value);
+        float progress = 0.0f;
+        const float time = GetColourCurveProgress(&progress) != 0
+                               ? progress
+                               : CurveTime(fraction * (ColorCurveRepeat + 1.0f));
+        EvaluateCurve(ColorCurve, time, std::array<float, 4>{1.0f, 1.0f, 1.0f, 1.0f}, smooth, 0,
+                      value);
         c[0] = value[0];
         c[1] = value[1];
         c[2] = value[2];

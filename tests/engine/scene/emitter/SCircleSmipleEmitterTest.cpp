@@ -254,3 +254,25 @@ TEST(SCircleSmipleEmitterTest, TheEffectsProgressReachesCirclesDrivenFromOutside
     EXPECT_EQ(0.75f, pool.Emitter->Progress);
     EXPECT_EQ(0.0f, running->Progress) << "a circle running by itself is left alone";
 }
+
+TEST(SCircleSmipleEmitterTest, TheColourCurveFollowsTheProgressWhenAsked)
+{
+    for (uint32_t follows : {0u, 1u})
+    {
+        TCirclePool pool;
+        pool.One(1.0f, 1.0f);
+        SCircleSmipleEmitter& e = *pool.Emitter;
+        e.Particles[0].lifetime = 10.0f;
+        e.Particles[0].colorTint = {1.0f, 1.0f, 1.0f};
+        e.ColorCurveOn = 1;
+        SParticleColorScale black;
+        black.red = black.green = black.blue = black.alpha = 0.0f;
+        black.time = 1.0f;
+        e.ColorCurve = {black};
+        e.ColorFollowsProgress = follows;
+        e.SetProgress(0, 0.5f); // stops the automatic run the pool's reset started
+        e.Update(0.1f);
+        // Life fraction 0.01 reads the curve near white; a progress of 0.5 half way to black.
+        EXPECT_NEAR(follows != 0 ? 0.5f : 0.99f, e.Particles[0].color[0], 1e-4f) << follows;
+    }
+}

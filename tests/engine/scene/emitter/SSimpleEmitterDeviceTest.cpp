@@ -1,0 +1,121 @@
+// Simple emitters drawn straight by the headless device with vertex format 10: the shader
+// applies the transform each vertex carries, and the quad's pixels are lit while the rest of the
+// frame keeps the clear colour.
+#include <GLES2/gl2.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/graphic/device/SGraphicViewport.h"
+#include "engine/graphic/device/SOpenGLES2RenderInterface.h"
+#include "engine/scene/emitter/SSimpleEmitter.h"
+#include "engine/scene/texture/STexture.h"
+#include "tests/engine/graphic/device/TGLHeadless.h"
+#include "tests/engine/graphic/device/TGLReadBack.h"
+#include "tests/engine/scene/TTextureFiles.h"
+#include "tests/engine/scene/particle/TParticlePool.h"
+
+namespace
+{
+class SSimpleEmitterDeviceTest : public TGLDeviceTest
+{
+protected:
+    struct TQuads : TParticlePool<SSimpleEmitter>
+    {
+        TQuads() : TParticlePool<SSimpleEmitter>(TCreate<SSimpleEmitter>("SSimpleEmitter")) {}
+    };
+
+    void SetUp() override
+    {
+        TGLDeviceTest::SetUp();
+        m_pool = std::make_unique<TQuads>();
+        m_texture = TCreate<STexture>("STexture");
+        LoadWhiteTexel(*m_texture);
+        m_pool->Material->SetTexture(m_texture.get());
+        // One white quad over the middle of the frame, half its width and height.
+        m_pool->Fill(1, {0});
+        SParticle& particle = m_pool->Emitter->Particles[0];
+        particle.position = {0.0f, 0.0f, 0.0f};
+        particle.previousPosition = particle.position;
+        particle.size = {0.25f, 0.25f, 0.0f};
+        particle.lifetime = 1.0f;
+    }
+    void TearDown() override
+    {
+        m_pool.reset();
+        m_texture.reset();
+        TGLDeviceTest::TearDown();
+    }
+
+    static void LoadWhiteTexel(STexture& texture)
+    {
+        TTextureBody body;
+        body.Format(1, 1, 1);
+        body.Header[0] = 1;
+        body.Mips.push_back(TMipRecord{1, 1, std::string(4, '\xFF')});
+        texture.SetName("white");
+        TReadArchive archive(body.Bytes(), 366);
+        texture.Serialize(*archive);
+        ASSERT_FALSE(archive->HasFailed());
+        texture.FileOverlapAsynComplete(nullptr, 1);
+    }
+
+    IRenderInterface* BeginFrame()
+    {
+        SGraphicViewport viewport;
+        viewport.Width = TGL_FRAME_WIDTH;
+        viewport.Height = TGL_FRAME_HEIGHT;
+        IRenderInterface* ri = Adapter()->BeginRender(&viewport);
+        EXPECT_NE(nullptr, ri);
+        if (ri == nullptr)
+            return nullptr;
+        ri->SetViewport(0, 0, TGL_FRAME_WIDTH, TGL_FRAME_HEIGHT);
+        const uint32_t black = 0xFF000000u;
+        ri->Clear(1, &black, 1, 0, 0, 1.0f);
+        glGetError();
+        return ri;
+    }
+
+    TMaterialServices m_services;
+    std::unique_ptr<TQuads> m_pool;
+    TObjectPtr<STexture> m_texture;
+};
+} // namespace
+
+TEST_F(SSimpleEmitterDeviceTest, ADirectDrawLightsThePixelsOfTheQuad)
+{
+    IRenderInterface* ri = BeginFrame();
+    ASSERT_NE(nullptr, ri);
+    m_pool->Emitter->SubmitBatch(ri, &m_pool->View);
+    EXPECT_EQ(1u, m_pool->Emitter->BatchCount);
+    EXPECT_EQ(2u, m_pool->Emitter->Stream.GetRevision()) << "uploaded for its own draw";
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    const TRGBA inside = TGLReadPixel(TGL_FRAME_WIDTH / 2, TGL_FRAME_HEIGHT / 2);
+    EXPECT_GT(inside.r, 200) << inside;
+    EXPECT_GT(inside.g, 200) << inside;
+    EXPECT_EQ(0, TGLReadPixel(2, 2).r) << "outside the quad";
+    EXPECT_EQ(0, TGLReadPixel(TGL_FRAME_WIDTH / 2, TGL_FRAME_HEIGHT - 3).r) << "above the quad";
+    Adapter()->EndRender(ri);
+}
+
+TEST_F(SSimpleEmitterDeviceTest, AnEffectDrawnOnItsOwnRendersThroughTheDynamicBuffers)
+{
+    IRenderInterface* ri = BeginFrame();
+    ASSERT_NE(nullptr, ri);
+    // As the UI effect layer does: the streams go to the shared buffers first, then the draw.
+    m_pool->Host.StreamUpdateOnly = 1;
+    ri->SetVertexStreamUsage(1, 0);
+    ri->SetIndexStreamUsage(1, 0);
+    m_pool->Emitter->SubmitBatch(ri, &m_pool->View);
+    EXPECT_EQ(0, TGLReadPixel(TGL_FRAME_WIDTH / 2, TGL_FRAME_HEIGHT / 2).r) << "not drawn yet";
+    ri->SetVertexStreamUsage(2, 0);
+    ri->SetIndexStreamUsage(2, 0);
+    m_pool->Emitter->Render(ri, 0, 0);
+    ri->SetVertexStreamUsage(0, 0);
+    ri->SetIndexStreamUsage(0, 0);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    EXPECT_GT(TGLReadPixel(TGL_FRAME_WIDTH / 2, TGL_FRAME_HEIGHT / 2).r, 200);
+    EXPECT_EQ(0, TGLReadPixel(2, 2).r);
+    Adapter()->EndRender(ri);
+}
