@@ -7,6 +7,8 @@ class ICamera;
 class IEmitter;
 class INavigation;
 class IOctreeSceneManager;
+class IShadowProject;
+class ITolvek;
 class SAudioSystem;
 class SEmitterBatch;
 class SEngineCapabilityTable;
@@ -181,6 +183,20 @@ public:
     virtual int32_t IsSceneMirroredPass() { return 0; }
     /// Nonzero while the scene shows the fog of its volumes ("EnableSceneFog").
     virtual int32_t IsSceneFogEnabled() { return 0; }
+
+    // What the static meshes read and call (render thread).
+
+    /// Nonzero while missing resources are fetched as the game runs ("ResDownLoad"): meshes
+    /// then draw grey stand-ins while their materials download.
+    virtual int32_t IsSceneDownloadOnDemand() { return 0; }
+    /// The facade's deferred-drawing switch; nothing sets it, so it stays 0.
+    virtual int32_t IsSceneDeferredDrawing() { return 0; }
+    /// The static mesh tree the facade made at start-up (borrowed), or null.
+    virtual ITolvek* GetSceneStaticMeshTree() { return nullptr; }
+    /// The map object of slot `index` (borrowed), loaded or not, or null.
+    virtual SGraphicObject* GetSlotSceneMap(uint32_t /*index*/) { return nullptr; }
+    /// The facade's shadow projector (borrowed), or null.
+    virtual IShadowProject* GetSceneShadowProject() { return nullptr; }
 
 protected:
     ~ISceneHost() = default;
