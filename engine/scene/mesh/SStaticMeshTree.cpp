@@ -186,9 +186,21 @@ template <class Fn> void SStaticMeshTree::ForEachChunk(Slot& slot, Fn fn)
     }
 }
 
+void SStaticMeshTree::SelectSlots()
+{
+    // The double-buffered slots are never filled (nothing turns the facade's switch on): the
+    // build slot is drawn and read.
+    if (IsDoubleBuffered() == 0)
+    {
+        m_drawnSlot = m_buildSlot;
+        m_dataSlot = m_buildSlot;
+    }
+}
+
 void SStaticMeshTree::PreFill(IRenderInterface* renderInterface, SViewport* /*view*/,
                               uint32_t slotIndex)
 {
+    SelectSlots();
     if (renderInterface == nullptr)
         return;
     ForEachChunk(GetSlot(m_drawnSlot),
@@ -211,11 +223,7 @@ void SStaticMeshTree::Draw(IRenderInterface* renderInterface, SViewport* view, u
     }
     ISceneHost* host = SGetSceneHost();
     build.time = host != nullptr ? host->GetSceneTotalTime() : 0.0f;
-    // The double-buffered slots are never filled here (nothing turns the facade's switch on):
-    // the build slot is drawn and read.
-    m_drawnSlot = m_buildSlot;
-    m_dataSlot = m_buildSlot;
-    (void)IsDoubleBuffered();
+    SelectSlots();
     if (renderInterface != nullptr)
     {
         Slot& drawn = GetSlot(m_drawnSlot);

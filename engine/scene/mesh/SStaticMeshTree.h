@@ -130,6 +130,8 @@ protected:
 private:
     // 1 while the facade's deferred drawing and the tree's own switch are both on.
     int32_t IsDoubleBuffered();
+    // Single-slot mode: the drawn and the data slot are the build slot.
+    void SelectSlots();
     // Calls `fn(chunk)` for each chunk of `slot`'s entries, after recording it in the slot; fn
     // returns false to stop.
     template <class Fn> void ForEachChunk(Slot& slot, Fn fn);

@@ -216,6 +216,10 @@ public:
     int32_t IsSceneSkyLess() override { return SkyLess; }
     int32_t IsSceneMirroredPass() override { return MirroredPass; }
     int32_t IsSceneFogEnabled() override { return SceneFog; }
+    int32_t IsSceneDownloadOnDemand() override { return DownloadOnDemand; }
+    ITolvek* GetSceneStaticMeshTree() override { return StaticMeshTree; }
+    SGraphicObject* GetSlotSceneMap(uint32_t index) override { return SlotMaps[index & 3]; }
+    IShadowProject* GetSceneShadowProject() override { return ShadowProject; }
 
     // The resource the registry holds under the class and name (borrowed), or null.
     SGraphicObject* FindRegistered(const char* className, const char* name)
@@ -298,6 +302,12 @@ public:
     int32_t SkyLess = 0;
     int32_t MirroredPass = 0;
     int32_t SceneFog = 0;
+    // What the static meshes read: the on-demand download switch, the static mesh tree, the
+    // slots' maps and the shadow projector (borrowed).
+    int32_t DownloadOnDemand = 0;
+    ITolvek* StaticMeshTree = nullptr;
+    SGraphicObject* SlotMaps[4] = {nullptr, nullptr, nullptr, nullptr};
+    IShadowProject* ShadowProject = nullptr;
 };
 
 // Scripted draws of the engine's random source while it lives: the values in order, then the
