@@ -11,6 +11,8 @@
 #include "engine/graphic/facade/SViewport.h"
 #include "engine/scene/ICamera.h"
 #include "engine/scene/ISceneHost.h"
+#include "engine/scene/material/SColorFilter.h"
+#include "engine/scene/material/SFinalMaterial.h"
 #include "engine/scene/material/SMaterial.h"
 #include "engine/scene/mesh/SColor.h"
 #include "engine/scene/mesh/SStaticMesh.h"
@@ -63,6 +65,21 @@ uint32_t TreeShadedColor(const SStaticMeshInstance& instance, const SMeshInsBill
     color.a = 1.0f;
     return TreeToByte(color.a) << 24 | TreeToByte(color.b) << 16 | TreeToByte(color.g) << 8 |
            TreeToByte(color.r);
+}
+
+// The warm-up draw's colour filter: its operation and colour, and the bill alpha reference.
+constexpr uint32_t TREE_PRECACHE_COLOR_OPERATION = 7;
+constexpr uint32_t TREE_PRECACHE_COLOR = 0xFFFF0000u;
+constexpr uint32_t TREE_PRECACHE_ALPHA_REF = 12;
+
+// An object of the class made by name, as Kind, or null (another class is released).
+template <class Kind> Kind* TreeCreate(const char* className)
+{
+    SObject* object = SCRuntime::CreateObjectByName(className);
+    Kind* typed = dynamic_cast<Kind*>(object);
+    if (typed == nullptr && object != nullptr)
+        object->Release();
+    return typed;
 }
 
 SVertexElement TreeElement(int32_t type, int32_t usage)
@@ -365,7 +382,7 @@ int32_t SStaticMeshTree::GetData(void* destination)
 }
 
 void SStaticMeshTree::PreCacheBillMaterial(IRenderInterface* renderInterface, SViewport* /*view*/,
-                                           SGraphicObject* /*texture*/)
+                                           SGraphicObject* texture)
 {
     if (renderInterface == nullptr)
         return;
@@ -379,6 +396,40 @@ void SStaticMeshTree::PreCacheBillMaterial(IRenderInterface* renderInterface, SV
         return;
     renderInterface->SetIndexStream(nullptr);
     renderInterface->SetLighting(0, 0, 1, 1, nullptr, 0);
-    // The warm-up's colour-filter material graph is the facade's to build; without it the
-    // triangle is not drawn.
+    SMaterial* image = dynamic_cast<SMaterial*>(texture);
+    SFinalMaterial* final = TreeCreate<SFinalMaterial>("SFinalMaterial");
+    SColorFilter* filter = TreeCreate<SColorFilter>("SColorFilter");
+    if (filter != nullptr)
+    {
+        filter->ColorScaleMode = TREE_PRECACHE_COLOR_OPERATION;
+        filter->Color = TREE_PRECACHE_COLOR;
+        filter->SetInput(image);
+    }
+    // The bill set-up: alpha-tested, two-sided, reference 12.
+    if (image != nullptr)
+    {
+        image->AlphaTest = 1;
+        image->TwoSided = 1;
+    }
+    if (final != nullptr)
+    {
+        final->SetDiffuse(filter);
+        final->AlphaTest = 1;
+        final->TwoSided = 1;
+        final->AlphaRef = TREE_PRECACHE_ALPHA_REF;
+        if (renderInterface->SetMaterial(final) != 0)
+            renderInterface->DrawPrimitive(TREE_LIST_TRIANGLES, 0, 1, 0, 3, 0);
+        final->SetDiffuse(nullptr);
+        final->Release();
+    }
+    if (filter != nullptr)
+    {
+        filter->SetInput(nullptr);
+        filter->Release();
+    }
+    if (image != nullptr)
+    {
+        image->AlphaTest = 0;
+        image->TwoSided = 0;
+    }
 }

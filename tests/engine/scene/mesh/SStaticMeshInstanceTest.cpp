@@ -8,12 +8,16 @@
 
 #include "engine/graphic/facade/SViewport.h"
 #include "engine/graphic/pipeline/SStaticMeshBatchRender.h"
+#include "engine/scene/IShadowProject.h"
+#include "engine/scene/effect/SEffect.h"
 #include "engine/scene/mesh/SStaticMeshTree.h"
 #include "engine/scene/node/SCheckResult.h"
+#include "engine/scene/octree/SOctreeSceneManager.h"
 #include "tests/engine/scene/TFixtureWriter.h"
 #include "tests/engine/scene/TSceneHost.h"
 #include "tests/engine/scene/TSceneRenderInterface.h"
 #include "tests/engine/scene/mesh/TMeshBench.h"
+#include "tests/engine/scene/octree/TOctreeFakes.h"
 
 // The static-mesh instance: its file across versions, copies, its own draw section by section,
 // the batched path through the map, its leaf bills and its rose sets.
@@ -434,6 +438,95 @@ TEST_F(SStaticMeshInstanceRenderTest, LeafBillsGoToTheTreeTintedByTheVolumeOrAFi
     // Outside a scene the white tint is scaled by 0.2: 255 x 51 / 255 per channel.
     EXPECT_EQ(0x33333333u, Instance->BillColor.ToWord());
     Host.StaticMeshTree = nullptr;
+}
+
+TEST_F(SStaticMeshInstanceRenderTest, LineChecksHitTheWorldBoxOfALoadedMesh)
+{
+    Instance->SetLocalBox(SBox{{-1.0f, -1.0f, -1.0f}, {1.0f, 1.0f, 1.0f}, SBox::FINITE});
+    SCheckResult result;
+    EXPECT_EQ(1, Instance->LineCheck({-5.0f, 0.0f, 0.0f}, {5.0f, 0.0f, 0.0f}, &result));
+    EXPECT_EQ(Instance.get(), result.node);
+    EXPECT_NEAR(-1.0f, result.point.x, 1e-5f);
+    // A segment that ends before the box misses.
+    EXPECT_EQ(0, Instance->LineCheck({-5.0f, 0.0f, 0.0f}, {-3.0f, 0.0f, 0.0f}, &result));
+    TObjectPtr<SStaticMesh> loading = TCreate<SStaticMesh>("SStaticMesh");
+    Instance->SetMesh(loading.get());
+    EXPECT_EQ(0, Instance->LineCheck({-5.0f, 0.0f, 0.0f}, {5.0f, 0.0f, 0.0f}, &result));
+    Instance->SetMesh(nullptr);
+}
+
+// A shadow projector that takes every caster it is offered.
+class TCasterProjector : public IShadowProject
+{
+public:
+    uint32_t GetShadowMapSize() override { return 256; }
+    void SetShadowMapSize(int32_t) override {}
+    void ResetForMap() override {}
+    SBox GetCasterBox() override { return Box; }
+    int32_t TestCaster(SGraphicObject*, const SBox&) override { return 1; }
+    void AddCaster(SGraphicObject* caster) override { Casters.push_back(caster); }
+
+    SBox Box{{-10.0f, -10.0f, -10.0f}, {10.0f, 10.0f, 10.0f}, SBox::FINITE};
+    std::vector<SGraphicObject*> Casters;
+};
+
+TEST_F(SStaticMeshInstanceRenderTest, ShadowCastersAreOfferedWhenEverySwitchAllowsIt)
+{
+    TCasterProjector projector;
+    Host.ShadowProject = &projector;
+    Host.CurrentRow().ProjectorEnable = 1;
+    View.Flags |= SStaticMeshInstance::VIEW_SHADOW_CASTERS;
+    Instance->SetLocalBox(SBox{{-1.0f, -1.0f, -1.0f}, {1.0f, 1.0f, 1.0f}, SBox::FINITE});
+    Instance->Render(&Ri, &View);
+    EXPECT_TRUE(projector.Casters.empty());
+    Instance->CastShadow = 1;
+    Instance->Render(&Ri, &View);
+    EXPECT_EQ(1u, projector.Casters.size());
+    // Boxes apart, the view's switch off or the quality's off: no caster.
+    projector.Box = SBox{{20.0f, 20.0f, 20.0f}, {30.0f, 30.0f, 30.0f}, SBox::FINITE};
+    Instance->Render(&Ri, &View);
+    projector.Box.state = SBox::INFINITE;
+    View.Flags &= ~SStaticMeshInstance::VIEW_SHADOW_CASTERS;
+    Instance->Render(&Ri, &View);
+    View.Flags |= SStaticMeshInstance::VIEW_SHADOW_CASTERS;
+    Host.CurrentRow().ProjectorEnable = 0;
+    Instance->Render(&Ri, &View);
+    EXPECT_EQ(1u, projector.Casters.size());
+    Host.ShadowProject = nullptr;
+}
+
+TEST(SStaticMeshInstanceEffectTest, TheMeshsEffectsAreAttachedOnceInTheScene)
+{
+    TSceneHost host;
+    TOctreeScenePtr scene(new SOctreeSceneManager());
+    TObjectPtr<SMaterial> material = TLoadedMaterial();
+    TObjectPtr<SStaticMesh> mesh = TMakeMesh({{0, 0, 4, 2}}, {material.get()});
+    mesh->LocalBox = SBox{{-2.0f, -2.0f, -2.0f}, {2.0f, 2.0f, 2.0f}, SBox::FINITE};
+    mesh->AttachedEffects.emplace_back();
+    mesh->AttachedEffects.back().position = {0.0f, 5.0f, 0.0f};
+    TInstancePtr instance = MakeInstance();
+    instance->SetMesh(mesh.get());
+    instance->SetPosition(SVector3{10.0f, 0.0f, 0.0f}, 0);
+    instance->Update(0.0f);
+    // Outside a scene the box follows the mesh, but no effect can be made.
+    EXPECT_EQ(2.0f, instance->GetLocalBox().maximum.x);
+    EXPECT_TRUE(instance->AttachedEffects.empty());
+    ASSERT_NE(0, scene->AddSceneNode(instance.get()));
+    instance->Update(0.0f);
+    ASSERT_EQ(1u, instance->AttachedEffects.size());
+    SEffect* effect = instance->AttachedEffects[0].effect;
+    ASSERT_NE(nullptr, effect);
+    EXPECT_EQ(&mesh->AttachedEffects.front(), instance->AttachedEffects[0].attachment);
+    EXPECT_NEAR(10.0f, effect->GetWorldPosition().x, 1e-5f);
+    EXPECT_NEAR(5.0f, effect->GetWorldPosition().y, 1e-5f);
+    instance->Update(0.0f);
+    EXPECT_EQ(1u, instance->AttachedEffects.size());
+    // Released effects are marked dead for the scene to drop.
+    effect->AddRef();
+    instance->ReleaseAttachedEffects();
+    EXPECT_EQ(1u, effect->IsDead());
+    effect->Release();
+    scene->RemoveSceneNode(instance.get());
 }
 
 TEST(SStaticMeshInstanceColorTest, ScalingAColourIsIntegral)

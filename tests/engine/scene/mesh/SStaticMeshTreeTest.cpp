@@ -297,3 +297,22 @@ TEST_F(SStaticMeshTreeTest, ResetEmptiesEverySlot)
     EXPECT_EQ(10, elements[1].Usage);
 }
 } // namespace
+
+namespace
+{
+TEST_F(SStaticMeshTreeTest, TheWarmUpDrawsOneTriangleAndPutsTheTextureBack)
+{
+    TSceneRenderInterface ri;
+    Tree->PreCacheBillMaterial(&ri, nullptr, Materials[0].get());
+    EXPECT_EQ(std::vector<std::string>{"SetVertexFormat 1 stream"}, ri.Of("SetVertexFormat"));
+    EXPECT_EQ(std::vector<std::string>{"DrawPrimitive 3 0 1 0 3 0"}, ri.Of("DrawPrimitive"));
+    const TSceneRenderInterface::TStreamBytes* bytes = nullptr;
+    for (const auto& kept : ri.Streams)
+        bytes = &kept.second;
+    ASSERT_NE(nullptr, bytes);
+    EXPECT_EQ(72u, bytes->bytes.size());
+    EXPECT_EQ(0u, Materials[0]->AlphaTest);
+    EXPECT_EQ(0u, Materials[0]->TwoSided);
+    EXPECT_EQ(1u, Materials[0]->GetRefCount());
+}
+} // namespace
