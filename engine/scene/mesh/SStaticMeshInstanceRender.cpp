@@ -49,9 +49,15 @@ float RenderRandomUnit()
     return static_cast<float>(SRand()) * RENDER_RAND_SCALE;
 }
 
+// A colour channel x 255 truncated, limited to 0 .. 255: file colours may lie outside 0 .. 1
+// (or be no number), and must neither spill into the next channel nor overflow the conversion.
 uint32_t RenderColorChannel(float value)
 {
-    return static_cast<uint32_t>(static_cast<int32_t>(value * 255.0f)) & 0xFFu;
+    if (!(value > 0.0f))
+        return 0;
+    if (value >= 1.0f)
+        return 255;
+    return static_cast<uint32_t>(value * 255.0f);
 }
 
 SVector3 RenderMinOf(const SVector3& a, const SVector3& b)

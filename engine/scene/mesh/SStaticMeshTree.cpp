@@ -36,9 +36,12 @@ float TreeRandomUnit()
     return static_cast<float>(SRand()) * TREE_RAND_SCALE;
 }
 
+// A clamped channel x 255 truncated; a channel that is no number (a file's) gives 0.
 uint32_t TreeToByte(float channel)
 {
-    return static_cast<uint32_t>(channel * 255.0f) & 0xFFu;
+    if (!(channel > 0.0f))
+        return 0;
+    return channel >= 1.0f ? 255u : static_cast<uint32_t>(channel * 255.0f);
 }
 
 // The packed colour of a vertex: instance colour plus bill colour times the shade factor,

@@ -581,7 +581,12 @@ TEST_F(SStaticMeshInstanceRenderTest, RoseSetsArePreparedOnceAndHandedToTheirBat
     plain->AddRef();
     untextured.sprites.resize(1);
     untextured.sprites[0].scale = {1.0f, 2.0f, 0.5f};
+    // Channels outside 0 .. 1 are limited, never spilled into the next one.
+    untextured.sprites[0].color[0] = 1.2f;
+    untextured.sprites[0].color[1] = -0.5f;
+    untextured.sprites[0].color[2] = 0.5f;
     Instance->PrepareRoseSet(untextured);
+    EXPECT_EQ(0xFFFF007Fu, untextured.sprites[0].packedColor);
     EXPECT_EQ(512.0f, untextured.sprites[0].spriteSize[0]);
     EXPECT_EQ(512.0f, untextured.sprites[0].spriteSize[1]);
 }
