@@ -3,6 +3,7 @@
 #include <cstdint>
 
 class ICameraAction;
+class SGraphicObject;
 class ILightMap;
 struct SStaticMeshBatchList;
 
@@ -55,6 +56,11 @@ public:
         *focusDistance = 0.0f;
         *farDistance = 0.0f;
     }
+
+    /// Asks the map to put a static-mesh instance (`SStaticMeshInstance`) into its light-mapped
+    /// batches: the map sets the instance's batch registration and fills its batch slots when
+    /// it takes it. Nothing in a map without batches.
+    virtual void BatchStaticMeshInstance(SGraphicObject* /*instance*/) {}
 
 protected:
     ~IMap() = default;

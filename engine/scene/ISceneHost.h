@@ -7,6 +7,8 @@ class ICamera;
 class IEmitter;
 class INavigation;
 class IOctreeSceneManager;
+class IShadowProject;
+class ITolvek;
 class SAudioSystem;
 class SEmitterBatch;
 class SEngineCapabilityTable;
@@ -213,6 +215,20 @@ public:
     /// A notify event for the logic: on the callback ring when threaded, else on the direct
     /// queue. The host sets the record's executor.
     virtual void PostNotifyEvent(const STriggerNotifyRecord& /*record*/, const char* /*name*/) {}
+
+    // What the static meshes read and call (render thread).
+
+    /// Nonzero while missing resources are fetched as the game runs ("ResDownLoad"): meshes
+    /// then draw grey stand-ins while their materials download.
+    virtual int32_t IsSceneDownloadOnDemand() { return 0; }
+    /// The facade's deferred-drawing switch; nothing sets it, so it stays 0.
+    virtual int32_t IsSceneDeferredDrawing() { return 0; }
+    /// The static mesh tree the facade made at start-up (borrowed), or null.
+    virtual ITolvek* GetSceneStaticMeshTree() { return nullptr; }
+    /// The map object of slot `index` (borrowed), loaded or not, or null.
+    virtual SGraphicObject* GetSlotSceneMap(uint32_t /*index*/) { return nullptr; }
+    /// The facade's shadow projector (borrowed), or null.
+    virtual IShadowProject* GetSceneShadowProject() { return nullptr; }
 
 protected:
     ~ISceneHost() = default;

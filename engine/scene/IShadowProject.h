@@ -2,6 +2,10 @@
 
 #include <cstdint>
 
+#include "engine/base/math/SBox.h"
+
+class SGraphicObject;
+
 /// What the graphics facade uses of its shadow projector (`SShadowProject`,
 /// made by class name). Render thread only.
 class IShadowProject
@@ -13,6 +17,13 @@ public:
     virtual void SetShadowMapSize(int32_t size) = 0;
     /// A map switch: forgets what belonged to the old map.
     virtual void ResetForMap() = 0;
+
+    /// The projector's world box this frame (empty: no caster passes).
+    virtual SBox GetCasterBox() { return SBox{SVector3::ZERO, SVector3::ZERO, SBox::EMPTY}; }
+    /// The projector's own test of a caster with `worldBox`; 1 when it takes it.
+    virtual int32_t TestCaster(SGraphicObject* /*caster*/, const SBox& /*worldBox*/) { return 0; }
+    /// Appends a caster to this frame's list.
+    virtual void AddCaster(SGraphicObject* /*caster*/) {}
 
 protected:
     ~IShadowProject() = default;

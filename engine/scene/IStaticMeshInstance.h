@@ -8,8 +8,9 @@
 class IRenderInterface;
 class SViewport;
 
-/// One vertex of a static mesh as the light-mapped batches take it.
-struct SStaticMeshVertex
+/// One interleaved vertex of a static-mesh instance (40 bytes): what its device stream holds
+/// and the light-mapped batches take.
+struct SStaticMeshVertexHW
 {
     SVector3 position;
     SVector3 normal;
@@ -33,7 +34,7 @@ public:
     virtual int32_t GetPartTriangle(uint32_t part, uint32_t triangle, uint32_t* corners) = 0;
     /// Mesh vertex `index` into `vertex`; the number of coordinate sets the mesh has (0 when
     /// there is no such vertex).
-    virtual int32_t GetMeshVertex(uint32_t index, SStaticMeshVertex* vertex) = 0;
+    virtual int32_t GetMeshVertex(uint32_t index, SStaticMeshVertexHW* vertex) = 0;
     /// The instance's world matrix, times its extra matrix when it has one.
     virtual SMatrix4 GetBatchMatrix() = 0;
     /// 1 when the instance is mirrored (its triangles change winding).

@@ -9,20 +9,49 @@
 
 class SGraphicObject;
 
-/// One plant placed on a static-mesh instance, as the vegetation batches read
-/// it: where it stands, its shape values (radians), its size in world units,
-/// its packed colour (0xAARRGGBB) and one further value for the shader.
+struct SRoseSet;
+
+/// One plant (vegetation sprite) of a rose set of a static-mesh instance: 200 bytes. The file
+/// holds its offset, scale, colours and stored values (104 bytes, see the stream operators of
+/// the static mesh); the set's preparation fills the world position, the sway values, the sprite
+/// size and the packed colour, which the vegetation batches read.
 struct SRoseBill
 {
-    SVector3 position{0.0f, 0.0f, 0.0f};
-    float tilt = 0.0f;
-    float random = 0.0f;
-    float rotation = 0.0f;
-    float width = 0.0f;
-    float height = 0.0f;
-    uint32_t color = 0xFFFFFFFFu;
-    float extra = 0.0f;
+    SVector3 offset{0.0f, 0.0f, 0.0f}; ///< from the owning instance's position
+    SVector3 worldPosition{0.0f, 0.0f, 0.0f};
+    SVector3 scale{1.0f, 1.0f, 1.0f};
+    float params[3] = {1.0f, 1.0f, 1.0f};            ///< stored and written back
+    float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};       ///< r, g, b, a
+    float secondColor[4] = {1.0f, 1.0f, 1.0f, 1.0f}; ///< r, g, b, a; stored only
+    float param1 = 0.0f;
+    float param2 = 0.0f;
+    float batchParameter = 0.0f; ///< handed unchanged into every vertex of the sprite
+    uint32_t prepareFlag = 0;    ///< 1: new sway values at the next preparation
+    float param3 = 0.0f;
+    float swayAmplitude = 0.0f; ///< radians
+    float swayRate = 0.0f;
+    float swayPhase = 0.0f; ///< radians in [-pi, pi)
+    float param4 = 0.0f;
+    float param5 = 150.0f;
+    float param6 = 1.0f;
+    uint32_t param7 = 0;
+    float orientation[4] = {0.0f, 0.0f, 0.0f, 1.0f}; ///< x, y, z, w
+    uint8_t unused[8] = {};
+    SRoseSet* owner = nullptr;
+    float spriteSize[2] = {0.0f, 0.0f}; ///< width, height in world units
+    uint32_t packedColor = 0xFFFFFFFFu; ///< 0xAARRGGBB
+    uint32_t param8 = 0;
+    uint32_t param9 = 0;
+    SVector3 axis{1.0f, 0.0f, 0.0f};
+    uint32_t param10 = 0;
 };
+
+static_assert(sizeof(SRoseBill) == 200, "a plant record is 200 bytes");
+static_assert(offsetof(SRoseBill, worldPosition) == 12, "world position at 12");
+static_assert(offsetof(SRoseBill, batchParameter) == 88, "further value at 88");
+static_assert(offsetof(SRoseBill, swayAmplitude) == 100, "shape values at 100");
+static_assert(offsetof(SRoseBill, spriteSize) == 160, "size at 160");
+static_assert(offsetof(SRoseBill, packedColor) == 168, "packed colour at 168");
 
 /// A bush entry of a static-mesh instance: its plants (borrowed; they live
 /// with the instance), the material they draw with (borrowed) and the value

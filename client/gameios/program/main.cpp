@@ -14,6 +14,7 @@
 #include "engine/scene/core/SFontGlyphTable.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/map/SNavigation.h"
+#include "engine/scene/mesh/SStaticMeshTree.h"
 #include "engine/scene/node/SSceneNode.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
 #include "platform/driver/SPlatformSdlDriver.h"
@@ -55,6 +56,7 @@ void InstallSceneCreators()
     SSceneCreators creators = SGetSceneCreators();
     creators.CreateCamera = &SCamera::Create;
     creators.CreateFontGlyphTable = &SFontGlyphTable::Create;
+    creators.CreateStaticMeshTree = &SStaticMeshTree::Create;
     creators.CreateSceneManager = &SOctreeSceneManager::Create;
     creators.LoadNavigation = &SNavigation::LoadNavigation;
     SSetSceneCreators(&creators);

@@ -26,6 +26,7 @@
 #include "engine/graphic/ui/SUiRenderer.h"
 #include "engine/graphic/world/SWorldParameters.h"
 #include "engine/scene/ISceneHost.h"
+#include "engine/scene/IShadowProject.h"
 
 class IAdapter;
 class ICamera;
@@ -797,6 +798,13 @@ public:
     SEmitterBatch* GetSceneEmitterBatch(uint32_t index) override { return GetEmitterBatch(index); }
     STerrainRoseBatch* GetSceneTerrainRoseBatch(uint32_t index) override;
     SStaticMeshRoseVertexStreamBatch* GetSceneStaticMeshRoseBatch(uint32_t index) override;
+    int32_t IsSceneDownloadOnDemand() override { return m_downloadOnDemand.load(); }
+    ITolvek* GetSceneStaticMeshTree() override { return m_staticMeshTree; }
+    SGraphicObject* GetSlotSceneMap(uint32_t index) override { return m_mapSlots[index & 3].map; }
+    IShadowProject* GetSceneShadowProject() override
+    {
+        return dynamic_cast<IShadowProject*>(m_shadowProject);
+    }
     /// Raises the frame's live-particle count (cleared with the frame's counters).
     void AddLiveParticles(int32_t count) override;
     /// No ground query answers a hit in this system: 0.

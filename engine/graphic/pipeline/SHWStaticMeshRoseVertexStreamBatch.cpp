@@ -15,16 +15,17 @@ namespace
 SRosePlant BillPlant(const SRoseBill& bill)
 {
     SRosePlant plant{};
-    plant.position[0] = bill.position.x;
-    plant.position[1] = bill.position.y;
-    plant.position[2] = bill.position.z;
-    plant.shape[0] = bill.random;
-    plant.shape[1] = bill.tilt;
-    plant.shape[2] = bill.rotation;
-    plant.color = bill.color;
-    plant.size[0] = bill.width;
-    plant.size[1] = bill.height;
-    plant.size[2] = bill.extra;
+    plant.position[0] = bill.worldPosition.x;
+    plant.position[1] = bill.worldPosition.y;
+    plant.position[2] = bill.worldPosition.z;
+    // Written in the order random value (the sway rate), tilt (amplitude), rotation (phase).
+    plant.shape[0] = bill.swayRate;
+    plant.shape[1] = bill.swayAmplitude;
+    plant.shape[2] = bill.swayPhase;
+    plant.color = bill.packedColor;
+    plant.size[0] = bill.spriteSize[0];
+    plant.size[1] = bill.spriteSize[1];
+    plant.size[2] = bill.batchParameter;
     plant.bend[0] = 1.0f;
     return plant;
 }

@@ -41,7 +41,7 @@ void TransformNormal(const SMatrix4& m, const SVector3& n, float* out)
 SStaticMeshBatchVertex BatchVertex(IStaticMeshInstance& instance, const SMatrix4& matrix,
                                    uint32_t index, const float* scale, const float* offset)
 {
-    SStaticMeshVertex source{};
+    SStaticMeshVertexHW source{};
     const int32_t sets = instance.GetMeshVertex(index, &source);
     SStaticMeshBatchVertex vertex{};
     TransformPoint(matrix, source.position, vertex.position);

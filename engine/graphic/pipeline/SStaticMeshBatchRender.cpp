@@ -249,3 +249,8 @@ void ReleaseStaticMeshPlaceholder()
         g_placeholder.color->Release();
     g_placeholder = Placeholder();
 }
+
+IMaterialSource* GetStaticMeshPlaceholder()
+{
+    return PlaceholderMaterial();
+}

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+class IMaterialSource;
 class IRenderInterface;
 class SViewport;
 struct SStaticMeshBatchList;
@@ -22,6 +23,10 @@ void RenderStaticMeshBatches(SStaticMeshBatchList* list, IRenderInterface* rende
 void RenderStaticMeshBatchesPlaceholder(SStaticMeshBatchList* list,
                                         IRenderInterface* renderInterface, SViewport* view,
                                         uint32_t indexBuffer);
+
+/// The grey placeholder material (constant colour 0xFFABABAB), made on first need; null when
+/// its classes cannot be made. Static meshes draw their loading sections with it too.
+IMaterialSource* GetStaticMeshPlaceholder();
 
 /// Releases the process-wide placeholder materials (made by class name on first need).
 void ReleaseStaticMeshPlaceholder();

@@ -15,6 +15,7 @@
 #include "engine/scene/ISkeletalInstance.h"
 #include "engine/scene/camera/SFrustum.h"
 #include "engine/scene/env/SSky.h"
+#include "engine/scene/mesh/SStaticMeshTree.h"
 #include "engine/scene/node/SCheckResult.h"
 #include "engine/scene/node/SSceneNode.h"
 #include "engine/scene/octree/SOctreeCell.h"
@@ -169,12 +170,17 @@ void SOctreeSceneManager::RenderBatches(IRenderInterface* renderInterface, SView
         meshes[i] = host->GetSceneStaticMeshRoseBatch(i);
         emitters[i] = host->GetSceneEmitterBatch(i);
     }
+    SStaticMeshTree* tree =
+        host != nullptr ? dynamic_cast<SStaticMeshTree*>(host->GetSceneStaticMeshTree()) : nullptr;
 
     SetBatchUsage(renderInterface, USAGE_GATHER);
     for (uint32_t i = 0; i < 2; ++i)
     {
         if (terrain[i] != nullptr)
             terrain[i]->Submit(renderInterface, view, BATCH_BUFFER);
+        // The leaf billboards follow the first terrain vegetation.
+        if (i == 0 && tree != nullptr)
+            tree->PreFill(renderInterface, view, BATCH_BUFFER);
         if (meshes[i] != nullptr)
             meshes[i]->Submit(renderInterface, view, BATCH_BUFFER);
     }
@@ -188,6 +194,8 @@ void SOctreeSceneManager::RenderBatches(IRenderInterface* renderInterface, SView
     {
         if (terrain[i] != nullptr)
             terrain[i]->Render(renderInterface, view, BATCH_BUFFER);
+        if (i == 0 && tree != nullptr)
+            tree->Draw(renderInterface, view, BATCH_BUFFER);
         if (meshes[i] != nullptr)
             meshes[i]->Render(renderInterface, view, BATCH_BUFFER);
     }

@@ -263,6 +263,10 @@ public:
                    ? Projectors[static_cast<size_t>(index)]
                    : nullptr;
     }
+    int32_t IsSceneDownloadOnDemand() override { return DownloadOnDemand; }
+    ITolvek* GetSceneStaticMeshTree() override { return StaticMeshTree; }
+    SGraphicObject* GetSlotSceneMap(uint32_t index) override { return SlotMaps[index & 3]; }
+    IShadowProject* GetSceneShadowProject() override { return ShadowProject; }
 
     // The resource the registry holds under the class and name (borrowed), or null.
     SGraphicObject* FindRegistered(const char* className, const char* name)
@@ -353,6 +357,12 @@ public:
     std::vector<SProject*> Projectors; ///< borrowed; null entries allowed
     std::vector<int32_t> ProjectorInUse;
     std::vector<int32_t> FreedProjectors;
+    // What the static meshes read: the on-demand download switch, the static mesh tree, the
+    // slots' maps and the shadow projector (borrowed).
+    int32_t DownloadOnDemand = 0;
+    ITolvek* StaticMeshTree = nullptr;
+    SGraphicObject* SlotMaps[4] = {nullptr, nullptr, nullptr, nullptr};
+    IShadowProject* ShadowProject = nullptr;
 };
 
 // Scripted draws of the engine's random source while it lives: the values in order, then the

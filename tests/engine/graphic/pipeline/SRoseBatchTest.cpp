@@ -30,14 +30,14 @@ std::vector<SRoseBill> Plants(uint32_t count)
     std::vector<SRoseBill> plants(count);
     for (uint32_t i = 0; i < count; ++i)
     {
-        plants[i].position = {float(i), 2.0f, 3.0f};
-        plants[i].tilt = 0.25f;
-        plants[i].random = 0.5f;
-        plants[i].rotation = 0.75f;
-        plants[i].width = 10.0f;
-        plants[i].height = 20.0f;
-        plants[i].color = 0xAA112233u;
-        plants[i].extra = 7.0f;
+        plants[i].worldPosition = {float(i), 2.0f, 3.0f};
+        plants[i].swayAmplitude = 0.25f;
+        plants[i].swayRate = 0.5f;
+        plants[i].swayPhase = 0.75f;
+        plants[i].spriteSize[0] = 10.0f;
+        plants[i].spriteSize[1] = 20.0f;
+        plants[i].packedColor = 0xAA112233u;
+        plants[i].batchParameter = 7.0f;
     }
     return plants;
 }

@@ -41,7 +41,7 @@ public:
             corners[c] = Triangles[at + c];
         return 1;
     }
-    int32_t GetMeshVertex(uint32_t index, SStaticMeshVertex* vertex) override
+    int32_t GetMeshVertex(uint32_t index, SStaticMeshVertexHW* vertex) override
     {
         if (index >= Vertices.size())
             return 0;
@@ -76,7 +76,7 @@ public:
         part.vertices = vertices;
         for (uint32_t v = 0; v < vertices; ++v)
         {
-            SStaticMeshVertex vertex{};
+            SStaticMeshVertexHW vertex{};
             vertex.position = {float(part.firstVertex + v), 0.0f, 0.0f};
             vertex.normal = {0.0f, 1.0f, 0.0f};
             vertex.texCoord[0] = 0.25f;
@@ -94,7 +94,7 @@ public:
     int32_t Mesh = 1;
     std::vector<Part> Parts;
     std::vector<uint32_t> Triangles;
-    std::vector<SStaticMeshVertex> Vertices;
+    std::vector<SStaticMeshVertexHW> Vertices;
     int32_t CoordinateSets = 2;
     SMatrix4 Matrix = SMatrix4::IDENTITY;
     int32_t Mirrored = 0;

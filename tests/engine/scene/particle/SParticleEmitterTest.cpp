@@ -278,8 +278,8 @@ TEST(SParticleEmitterTest, ASpawnMeshReferenceToAnythingButAStaticMeshReadsAsNon
 {
     TSceneHost host;
     TObjectPtr<SParticleEmitter> source = DistinctEmitter();
-    // A texture is a registered resource class; the static mesh class is not registered here.
-    const char* const classes[] = {"STexture", "SStaticMesh", "SNoSuchClass"};
+    // A texture is a registered resource class of another kind; a static mesh is kept.
+    const char* const classes[] = {"STexture", "SNoSuchClass", "SStaticMesh"};
     for (const char* className : classes)
     {
         TEmitterFixture fixture;
@@ -289,7 +289,8 @@ TEST(SParticleEmitterTest, ASpawnMeshReferenceToAnythingButAStaticMeshReadsAsNon
         TRead read = ReadBody(fixture.Body(*source), 366);
         ASSERT_TRUE(read.Good) << className;
         EXPECT_TRUE(read.AtEnd) << className;
-        EXPECT_EQ(nullptr, read.Emitter->SpawnMesh) << className;
+        const bool mesh = std::string(className) == "SStaticMesh";
+        EXPECT_EQ(mesh, read.Emitter->SpawnMesh != nullptr) << className;
         EXPECT_EQ(Settings(*source), Settings(*read.Emitter)) << className;
     }
 }
