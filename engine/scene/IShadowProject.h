@@ -3,8 +3,10 @@
 #include <cstdint>
 
 #include "engine/base/math/SBox.h"
+#include "engine/base/math/SMatrix4.h"
 
 class SGraphicObject;
+class SViewport;
 
 /// What the graphics facade uses of its shadow projector (`SShadowProject`,
 /// made by class name). Render thread only.
@@ -24,6 +26,15 @@ public:
     virtual int32_t TestCaster(SGraphicObject* /*caster*/, const SBox& /*worldBox*/) { return 0; }
     /// Appends a caster to this frame's list.
     virtual void AddCaster(SGraphicObject* /*caster*/) {}
+
+    // What a receiver reads when the projector draws its pass over it.
+
+    /// The projector's four matrix rows for its projected material; 0 while it has none.
+    virtual int32_t GetProjectorMatrix(SMatrix4* /*rows*/) { return 0; }
+    /// The texture the projector casts (borrowed), or null.
+    virtual SGraphicObject* GetProjectorTexture() { return nullptr; }
+    /// Records the view the receivers are drawn for.
+    virtual void SetDrawViewport(SViewport* /*view*/) {}
 
 protected:
     ~IShadowProject() = default;

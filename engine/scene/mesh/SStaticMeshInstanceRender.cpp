@@ -16,6 +16,7 @@
 #include "engine/scene/ISceneLighting.h"
 #include "engine/scene/IShadowProject.h"
 #include "engine/scene/material/SMaterial.h"
+#include "engine/scene/material/SProjectMaterial.h"
 #include "engine/scene/mesh/SStaticMesh.h"
 #include "engine/scene/mesh/SStaticMeshInstance.h"
 #include "engine/scene/mesh/SStaticMeshTree.h"
@@ -331,10 +332,11 @@ void SStaticMeshInstance::PrepareRoseSet(SRoseSet& set)
     set.prepared = 1;
 }
 
-void SStaticMeshInstance::RenderProjected(IRenderInterface* renderInterface, SViewport* /*view*/,
+void SStaticMeshInstance::RenderProjected(IRenderInterface* renderInterface, SViewport* view,
                                           SGraphicObject* projector)
 {
-    if (projector == nullptr || renderInterface == nullptr || m_mesh == nullptr ||
+    IShadowProject* caster = dynamic_cast<IShadowProject*>(projector);
+    if (caster == nullptr || renderInterface == nullptr || m_mesh == nullptr ||
         m_mesh->IsLoaded() == 0)
         return;
     const SMatrix4& world = GetLocalToWorld();
@@ -343,6 +345,22 @@ void SStaticMeshInstance::RenderProjected(IRenderInterface* renderInterface, SVi
     if (renderInterface->SetVertexFormat(PROJECTED_VERTEX_FORMAT, streams) == 0)
         return;
     renderInterface->SetIndexStream(&m_mesh->IndexStream);
-    // The projector's material and depth bias belong to the projector pass, which is not
-    // part of this program yet: nothing more is drawn.
+    ISceneHost* host = SGetSceneHost();
+    const SEngineCapabilityTable* quality = host != nullptr ? &host->GetQualityTable() : nullptr;
+    renderInterface->SetDepthBias(1, quality != nullptr ? quality->GetDepthBiasSlopeF() : 0.0f,
+                                  quality != nullptr ? quality->GetDepthBiasConstF() : 0.0f);
+    renderInterface->SetLighting(0, 0, 0, 0, nullptr, 0);
+    // The projected material lives for this draw only; it borrows the projector's texture.
+    SProjectMaterial* material = new SProjectMaterial();
+    caster->GetProjectorMatrix(&material->ProjMatrix);
+    material->Material = dynamic_cast<SMaterial*>(caster->GetProjectorTexture());
+    caster->SetDrawViewport(view);
+    if (renderInterface->SetMaterial(material) != 0)
+        for (const SMeshSection& section : m_mesh->Sections)
+            renderInterface->DrawPrimitive(RENDER_LIST_TRIANGLES, 0, section.triangleCount,
+                                           section.firstIndex, section.vertexCount,
+                                           section.firstVertex);
+    material->Material = nullptr;
+    material->Release();
+    renderInterface->SetDepthBias(0, 0.0f, 0.0f);
 }

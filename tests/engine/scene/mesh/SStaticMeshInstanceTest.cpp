@@ -10,6 +10,7 @@
 #include "engine/graphic/pipeline/SStaticMeshBatchRender.h"
 #include "engine/scene/IShadowProject.h"
 #include "engine/scene/effect/SEffect.h"
+#include "engine/scene/material/SProjectMaterial.h"
 #include "engine/scene/mesh/SStaticMeshTree.h"
 #include "engine/scene/node/SCheckResult.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
@@ -493,6 +494,81 @@ TEST_F(SStaticMeshInstanceRenderTest, ShadowCastersAreOfferedWhenEverySwitchAllo
     Instance->Render(&Ri, &View);
     EXPECT_EQ(1u, projector.Casters.size());
     Host.ShadowProject = nullptr;
+}
+
+// A projector that casts a texture over its receivers.
+class TCastingProjector final : public SGraphicObject, public IShadowProject
+{
+public:
+    uint32_t GetShadowMapSize() override { return 256; }
+    void SetShadowMapSize(int32_t) override {}
+    void ResetForMap() override {}
+    int32_t GetProjectorMatrix(SMatrix4* rows) override
+    {
+        *rows = Rows;
+        return 1;
+    }
+    SGraphicObject* GetProjectorTexture() override { return Texture; }
+    void SetDrawViewport(SViewport* view) override { Viewport = view; }
+
+    SMatrix4 Rows = SMatrix4::IDENTITY;
+    SGraphicObject* Texture = nullptr;
+    SViewport* Viewport = nullptr;
+};
+
+// Keeps what the projected material held while it was set.
+class TProjectedRenderInterface : public TSceneRenderInterface
+{
+public:
+    int32_t SetMaterial(IMaterialSource* material) override
+    {
+        if (auto* projected = dynamic_cast<SProjectMaterial*>(material))
+        {
+            Matrix = projected->ProjMatrix;
+            Texture = projected->Material;
+            Combines = {projected->ColorCombine, projected->AlphaCombine};
+        }
+        return TSceneRenderInterface::SetMaterial(material);
+    }
+    SMatrix4 Matrix = SMatrix4::IDENTITY;
+    SMaterial* Texture = nullptr;
+    std::vector<uint32_t> Combines;
+};
+
+TEST_F(SStaticMeshInstanceRenderTest, AProjectorDrawsEverySectionWithItsTextureBetweenTheBiases)
+{
+    TObjectPtr<TCastingProjector> projector{new TCastingProjector()};
+    projector->Rows.m[12] = 7.0f;
+    projector->Texture = Material.get();
+    TProjectedRenderInterface ri;
+    Instance->RenderProjected(&ri, &View, projector.get());
+    std::vector<std::string> calls;
+    for (const std::string& call : ri.Calls)
+        calls.push_back(call.substr(0, call.find(' ')));
+    EXPECT_EQ((std::vector<std::string>{"SetTransform", "SetVertexFormat", "SetIndexStream",
+                                        "SetDepthBias", "SetLighting", "SetMaterial",
+                                        "DrawPrimitive", "DrawPrimitive", "SetDepthBias"}),
+              calls);
+    EXPECT_EQ(0u, ri.Calls[1].rfind("SetVertexFormat 16", 0)) << ri.Calls[1];
+    EXPECT_EQ(0u, ri.Calls[3].rfind("SetDepthBias 1", 0)) << ri.Calls[3];
+    EXPECT_EQ(0u, ri.Calls[4].rfind("SetLighting 0 0 0 0 none 0", 0)) << ri.Calls[4];
+    EXPECT_EQ(0u, ri.Calls[7].rfind("DrawPrimitive 3 0 1 3 3 1", 0)) << ri.Calls[7];
+    EXPECT_EQ(0u, ri.Calls[8].rfind("SetDepthBias 0", 0)) << ri.Calls[8];
+    EXPECT_EQ(7.0f, ri.Matrix.m[12]);
+    EXPECT_EQ(Material.get(), ri.Texture);
+    EXPECT_EQ((std::vector<uint32_t>{6, 6}), ri.Combines);
+    EXPECT_EQ(&View, projector->Viewport);
+
+    // A refused material draws nothing and still turns the bias off; no projector, nothing.
+    TProjectedRenderInterface refusing;
+    refusing.FailingSlots = {"SetMaterial"};
+    Instance->RenderProjected(&refusing, &View, projector.get());
+    EXPECT_TRUE(refusing.Of("DrawPrimitive").empty());
+    EXPECT_EQ(0u, refusing.Calls.back().rfind("SetDepthBias 0", 0));
+    TProjectedRenderInterface none;
+    Instance->RenderProjected(&none, &View, nullptr);
+    Instance->RenderProjected(&none, &View, Material.get()); // not a projector
+    EXPECT_TRUE(none.Calls.empty());
 }
 
 TEST(SStaticMeshInstanceEffectTest, TheMeshsEffectsAreAttachedOnceInTheScene)
