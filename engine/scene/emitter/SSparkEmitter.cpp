@@ -8,6 +8,7 @@
 #include "engine/graphic/pipeline/SEmitterBatch.h"
 #include "engine/scene/ISceneHost.h"
 #include "engine/scene/effect/SEffect.h"
+#include "engine/scene/material/SParticleMaterial.h"
 #include "engine/scene/particle/SParticleBodyArchive.h"
 #include "engine/scene/particle/SParticleDraw.h"
 #include "engine/scene/particle/SParticleRandom.h"
