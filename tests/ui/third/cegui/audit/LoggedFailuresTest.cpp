@@ -344,6 +344,49 @@ TEST_F(LoggedFailuresTest, StockWidgetMisuse)
     });
 }
 
+// A tab control asked for a button by its renderer (none, or one without a button type) and a
+// spinner given text that is no number.
+TEST_F(LoggedFailuresTest, TabButtonsAndSpinnerText)
+{
+    // A tab control with its two panes, and `renderer` when given; the page added gets no button.
+    const auto addPage = [](const char* renderer)
+    {
+        return [renderer]
+        {
+            auto& tabs = Create<TabControl>("CEGUI/TabControl");
+            for (const char* suffix :
+                 {TabControl::ContentPaneNameSuffix, TabControl::ButtonPaneNameSuffix})
+                tabs.addChildWindow(
+                    Windows().createWindow("DefaultWindow", tabs.getName() + suffix));
+            if (renderer)
+                tabs.setWindowRenderer(renderer);
+            Window& page = Create("DefaultWindow");
+            tabs.addChildWindow(&page);
+            return tabs.getTabCount() == 1 && tabs.getButtonForTabContents(&page) == nullptr &&
+                   tabs.getTabButtonPane()->getChildCount() == 0;
+        };
+    };
+    const std::string must = " This function must be implemented by the window renderer module";
+    Check({
+        {"TabControl::createTabButton -" + must, addPage(nullptr)},
+        {"FalagardTabControl::createTabButton - d_tabButtonType has not been set!",
+         addPage("Falagard/TabControl")},
+        {"TabControl::addButtonForTabContent: tb is null. ", addPage(nullptr)},
+        {"Spinner::getValueFromText - The string 'zz' can not be converted to numerical "
+         "representation.",
+         []
+         {
+             auto& spinner = Create<Spinner>("CEGUI/Spinner");
+             spinner.addChildWindow(Windows().createWindow(
+                 "CEGUI/Editbox", spinner.getName() + Spinner::EditboxNameSuffix));
+             spinner.initialiseComponents();
+             spinner.setCurrentValue(5.0);
+             spinner.getEditbox()->setText("zz");
+             return spinner.getCurrentValue() == 0.0;
+         }},
+    });
+}
+
 // A combo box and its drop list made without their component windows log each missing one.
 TEST_F(LoggedFailuresTest, ComponentsMissingAtInitialisation)
 {
