@@ -5,7 +5,9 @@
 namespace CEGUI
 {
 /// The properties "Falagard/Static" adds to its window. Each reads and writes the window's
-/// renderer; a window without a static renderer reads "" and ignores writes.
+/// renderer; a window without a static renderer reads "" and ignores writes. Both declare the
+/// default "True" while a renderer starts with them off, so neither value counts as the default:
+/// a layout always carries them and reloads what was written, on or off.
 namespace FalagardStaticProperties
 {
 class FrameEnabled : public Property
@@ -14,6 +16,7 @@ public:
     FrameEnabled();
     String get(const PropertyReceiver* receiver) const override;
     void set(PropertyReceiver* receiver, const String& value) override;
+    bool isDefault(const PropertyReceiver*) const override { return false; }
 };
 
 class BackgroundEnabled : public Property
@@ -22,6 +25,7 @@ public:
     BackgroundEnabled();
     String get(const PropertyReceiver* receiver) const override;
     void set(PropertyReceiver* receiver, const String& value) override;
+    bool isDefault(const PropertyReceiver*) const override { return false; }
 };
 } // namespace FalagardStaticProperties
 } // namespace CEGUI

@@ -205,6 +205,34 @@ void ItemListBase::addChild_impl(Window* child, bool first)
     }
 }
 
+int ItemListBase::writeChildWindowsXML(XMLSerializer& xml_stream) const
+{
+    if (d_pane == this)
+        return Window::writeChildWindowsXML(xml_stream);
+    // Items live in the content pane the list makes. Written inside it, a layout would put them
+    // back where the list does not enlist them; written as the list's children, loading adds
+    // them to the list (and so to the pane) again.
+    const auto isItem = [this](const Window& child)
+    {
+        const auto* item = dynamic_cast<const ItemEntry*>(&child);
+        return item && std::find(d_listItems.begin(), d_listItems.end(), item) != d_listItems.end();
+    };
+    const ChildFilter notItem = [&isItem](const Window& child) { return !isItem(child); };
+    int written = 0;
+    for (size_t i = 0; i < getChildCount(); ++i)
+    {
+        const Window& child = *getChildAtIdx(i);
+        written += writeChildXML(child, xml_stream, &child == d_pane ? notItem : ChildFilter());
+    }
+    for (size_t i = 0; i < d_pane->getChildCount(); ++i)
+    {
+        const Window& child = *d_pane->getChildAtIdx(i);
+        if (isItem(child))
+            written += writeChildXML(child, xml_stream);
+    }
+    return written;
+}
+
 void ItemListBase::onChildRemoved(WindowEventArgs& e)
 {
     Window::onChildRemoved(e);

@@ -105,6 +105,9 @@ protected:
 
     void addChild_impl(Window* child, bool first) override;
     void onChildRemoved(WindowEventArgs& e) override;
+    /// With a content pane: the pane without the list's items, then the items as the list's
+    /// own children.
+    int writeChildWindowsXML(XMLSerializer& xml_stream) const override;
     bool testClassName_impl(const String& className) const override;
 
     /// A window left the content pane: an item of this list leaves the list.

@@ -414,6 +414,31 @@ void TabControl::removeChild_impl(Window* child)
         removeTab_impl(child);
 }
 
+int TabControl::writeChildWindowsXML(XMLSerializer& xml_stream) const
+{
+    // Pages sit in the content pane and their buttons in the button pane, both made by the look.
+    // Written inside the panes, a layout would name buttons before the pages that make them and
+    // put pages where no button is made for them; so the panes go without their contents and
+    // each page is written as the tab control's own child, which loading adds back as a tab.
+    const Window* contentPane = getTabPane();
+    const Window* buttonPane = getTabButtonPane();
+    const ChildFilter nothing = [](const Window&) { return false; };
+    int written = 0;
+    for (size_t i = 0; i < getChildCount(); ++i)
+    {
+        const Window& child = *getChildAtIdx(i);
+        const bool pane = &child == contentPane || &child == buttonPane;
+        written += writeChildXML(child, xml_stream, pane ? nothing : ChildFilter());
+    }
+    // A page that has left the pane (destroyed elsewhere) is no longer the tab control's.
+    for (const Tab& tab : d_tabs)
+    {
+        if (contentPane && contentPane->isChild(tab.content))
+            written += writeChildXML(*tab.content, xml_stream);
+    }
+    return written;
+}
+
 bool TabControl::handleContentWindowTextChanged(const EventArgs& e)
 {
     const auto& args = static_cast<const WindowEventArgs&>(e);

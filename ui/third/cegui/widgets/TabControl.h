@@ -88,6 +88,8 @@ protected:
     /// Auto windows join as children; any other window becomes a page.
     void addChild_impl(Window* child, bool first) override;
     void removeChild_impl(Window* child) override;
+    /// The panes without their contents, then each page as a child of the tab control.
+    int writeChildWindowsXML(XMLSerializer& xml_stream) const override;
 
     /// Asks the renderer for a button; logged and null without one.
     TabButton* createTabButton(const String& name) const;

@@ -1472,29 +1472,48 @@ int Window::writeChildWindowsXML(XMLSerializer& xml_stream) const
 {
     int written = 0;
     for (const Window* child : d_children)
-    {
-        if (child->isAutoWindow())
-        {
-            if (child->writeAutoChildWindowXML(xml_stream))
-                ++written;
-        }
-        else
-        {
-            child->writeXMLToStream(xml_stream);
-            ++written;
-        }
-    }
+        written += writeChildXML(*child, xml_stream);
     return written;
+}
+
+int Window::writeChildXML(const Window& child, XMLSerializer& xml_stream, const ChildFilter& keep)
+{
+    if (!child.isAutoWindow())
+    {
+        child.writeXMLToStream(xml_stream);
+        return 1;
+    }
+    if (!keep)
+        return child.writeAutoChildWindowXML(xml_stream) ? 1 : 0;
+    return child.writeAutoWindowElement(xml_stream, keep) ? 1 : 0;
 }
 
 bool Window::writeAutoChildWindowXML(XMLSerializer& xml_stream) const
 {
+    return writeAutoWindowElement(xml_stream, ChildFilter());
+}
+
+bool Window::writeAutoWindowElement(XMLSerializer& xml_stream, const ChildFilter& keep) const
+{
+    const auto writeContents = [this, &keep](XMLSerializer& xml)
+    {
+        writePropertiesXML(xml);
+        if (!keep)
+        {
+            writeChildWindowsXML(xml);
+            return;
+        }
+        for (const Window* child : d_children)
+        {
+            if (keep(*child))
+                writeChildXML(*child, xml);
+        }
+    };
     // A trial run decides whether the element holds anything: an empty one is left out.
     std::ostringstream trial;
     XMLSerializer probe(trial);
     probe.openTag("AutoWindow");
-    writePropertiesXML(probe);
-    writeChildWindowsXML(probe);
+    writeContents(probe);
     probe.closeTag();
     if (probe.getTagCount() <= 1)
         return false;
@@ -1508,8 +1527,7 @@ bool Window::writeAutoChildWindowXML(XMLSerializer& xml_stream) const
             suffix = d_name.substr(parentName.length());
     }
     xml_stream.openTag("AutoWindow").attribute("NameSuffix", suffix);
-    writePropertiesXML(xml_stream);
-    writeChildWindowsXML(xml_stream);
+    writeContents(xml_stream);
     xml_stream.closeTag();
     return true;
 }

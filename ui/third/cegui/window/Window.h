@@ -19,6 +19,7 @@
 #include "ui/third/cegui/render/RenderingContext.h"
 #include "ui/third/cegui/window/UIEffectProperties.h"
 
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -1017,6 +1018,18 @@ protected:
     /// An "AutoWindow" element with "NameSuffix" holding the changed properties and children;
     /// nothing when there is nothing to hold. Returns whether it wrote.
     virtual bool writeAutoChildWindowXML(XMLSerializer& xml_stream) const;
+    /// Which children of a component window go into its "AutoWindow" element.
+    using ChildFilter = std::function<bool(const Window& child)>;
+    /// Writes `child` as `writeChildWindowsXML` does (an "AutoWindow" element for a window a
+    /// look made, else a "Window" element with all its children); of an auto window's own
+    /// children only those `keep` accepts are written (all when `keep` is empty). Returns the
+    /// number written (0 or 1). For widgets that write some children of their components as
+    /// their own.
+    static int writeChildXML(const Window& child, XMLSerializer& xml_stream,
+                             const ChildFilter& keep = ChildFilter());
+    /// The "AutoWindow" element of this window with the children `keep` accepts (all when
+    /// empty); nothing when it would hold nothing.
+    bool writeAutoWindowElement(XMLSerializer& xml_stream, const ChildFilter& keep) const;
     virtual bool validateWindowRenderer(const String&) const { return true; }
     virtual void onScaleChanged();
     virtual void cleanupChildren();

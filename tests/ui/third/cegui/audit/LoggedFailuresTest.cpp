@@ -1,5 +1,9 @@
+#include "platform/font/SPlatformFont.h"
 #include "tests/engine/base/support/TTempDir.h"
 #include "tests/ui/third/cegui/input/TInputFixture.h"
+#include "tests/ui/third/cegui/text/TPixmapTextFont.h"
+#include "ui/third/cegui/event/InputEvent.h"
+#include "ui/third/cegui/factory/FactoryModule.h"
 #include "ui/third/cegui/factory/FalagardWRModule.h"
 #include "ui/third/cegui/factory/WindowFactoryManager.h"
 #include "ui/third/cegui/factory/WindowRendererManager.h"
@@ -11,12 +15,22 @@
 #include "ui/third/cegui/falagard/FalagardScrollbar.h"
 #include "ui/third/cegui/falagard/FalagardTree.h"
 #include "ui/third/cegui/falagard/WidgetLookManager.h"
+#include "ui/third/cegui/font/FontManager.h"
+#include "ui/third/cegui/image/ImagesetManager.h"
 #include "ui/third/cegui/resource/RawDataContainer.h"
+#include "ui/third/cegui/scheme/SchemeManager.h"
+#include "ui/third/cegui/system/Config_xmlHandler.h"
 #include "ui/third/cegui/text/RenderedString.h"
+#include "ui/third/cegui/text/RenderedStringImageComponent.h"
+#include "ui/third/cegui/text/RenderedStringTextComponent.h"
+#include "ui/third/cegui/text/RenderedStringWidgetComponent.h"
+#include "ui/third/cegui/widgets/ComboDropList.h"
 #include "ui/third/cegui/widgets/Combobox.h"
+#include "ui/third/cegui/widgets/Editbox.h"
 #include "ui/third/cegui/widgets/ItemEntry.h"
 #include "ui/third/cegui/widgets/ItemListbox.h"
 #include "ui/third/cegui/widgets/MultiLineEditbox.h"
+#include "ui/third/cegui/widgets/PushButton.h"
 #include "ui/third/cegui/widgets/ScrollablePane.h"
 #include "ui/third/cegui/widgets/Slider.h"
 #include "ui/third/cegui/widgets/Spinner.h"
@@ -26,11 +40,13 @@
 #include "ui/third/cegui/window/CoordConverter.h"
 #include "ui/third/cegui/window/WindowManager.h"
 #include "ui/third/cegui/window/WindowRenderer.h"
+#include "ui/third/cegui/xml/RapidXMLParser.h"
 #include "ui/third/cegui/xml/XMLAttributes.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -196,6 +212,13 @@ TEST_F(LoggedFailuresTest, RenderersWithoutALook)
          }},
         {"FalagardScrollbar::render: wlf is null. ",
          draws("CEGUI/Scrollbar", "Falagard/Scrollbar")},
+        {"FalagardScrollbar::updateThumb: wlf is null. ",
+         []
+         {
+             Window& bar = Bare("CEGUI/Scrollbar", "Falagard/Scrollbar");
+             RendererOf<FalagardScrollbar>(bar).updateThumb();
+             return true;
+         }},
         {"FalagardStatic::render: wlf is null. ", draws("DefaultWindow", "Falagard/Static")},
         {"FalagardStaticImage::render: wlf is null. ",
          draws("DefaultWindow", "Falagard/StaticImage")},
@@ -233,6 +256,19 @@ TEST_F(LoggedFailuresTest, RendererOperationsWithoutARenderer)
              auto& slider = Create<Slider>("CEGUI/Slider");
              slider.setCurrentValue(0.5f);
              return slider.getCurrentValue() == 0.5f;
+         }},
+        {"Slider::getValueFromThumb -" + must,
+         []
+         {
+             auto& slider = Create<Slider>("CEGUI/Slider");
+             Window* thumb =
+                 Windows().createWindow("CEGUI/Thumb", slider.getName() + Slider::ThumbNameSuffix);
+             slider.addChildWindow(thumb);
+             slider.initialiseComponents();
+             slider.setCurrentValue(0.5f);
+             WindowEventArgs args(thumb);
+             thumb->fireEvent(EventThumbPositionChanged, args);
+             return slider.getCurrentValue() == 0.0f;
          }},
         {"Slider::getAdjustDirectionFromPoint -" + must,
          [this]
@@ -308,6 +344,49 @@ TEST_F(LoggedFailuresTest, StockWidgetMisuse)
     });
 }
 
+// A tab control asked for a button by its renderer (none, or one without a button type) and a
+// spinner given text that is no number.
+TEST_F(LoggedFailuresTest, TabButtonsAndSpinnerText)
+{
+    // A tab control with its two panes, and `renderer` when given; the page added gets no button.
+    const auto addPage = [](const char* renderer)
+    {
+        return [renderer]
+        {
+            auto& tabs = Create<TabControl>("CEGUI/TabControl");
+            for (const char* suffix :
+                 {TabControl::ContentPaneNameSuffix, TabControl::ButtonPaneNameSuffix})
+                tabs.addChildWindow(
+                    Windows().createWindow("DefaultWindow", tabs.getName() + suffix));
+            if (renderer)
+                tabs.setWindowRenderer(renderer);
+            Window& page = Create("DefaultWindow");
+            tabs.addChildWindow(&page);
+            return tabs.getTabCount() == 1 && tabs.getButtonForTabContents(&page) == nullptr &&
+                   tabs.getTabButtonPane()->getChildCount() == 0;
+        };
+    };
+    const std::string must = " This function must be implemented by the window renderer module";
+    Check({
+        {"TabControl::createTabButton -" + must, addPage(nullptr)},
+        {"FalagardTabControl::createTabButton - d_tabButtonType has not been set!",
+         addPage("Falagard/TabControl")},
+        {"TabControl::addButtonForTabContent: tb is null. ", addPage(nullptr)},
+        {"Spinner::getValueFromText - The string 'zz' can not be converted to numerical "
+         "representation.",
+         []
+         {
+             auto& spinner = Create<Spinner>("CEGUI/Spinner");
+             spinner.addChildWindow(Windows().createWindow(
+                 "CEGUI/Editbox", spinner.getName() + Spinner::EditboxNameSuffix));
+             spinner.initialiseComponents();
+             spinner.setCurrentValue(5.0);
+             spinner.getEditbox()->setText("zz");
+             return spinner.getCurrentValue() == 0.0;
+         }},
+    });
+}
+
 // A combo box and its drop list made without their component windows log each missing one.
 TEST_F(LoggedFailuresTest, ComponentsMissingAtInitialisation)
 {
@@ -356,6 +435,182 @@ TEST_F(LoggedFailuresTest, ComponentsMissingFromALook)
          [&] { return scrollbar.getAdjustDirectionFromPoint(Point(1, 1)) == 0; }},
         {"FalagardListbox::getListRenderArea(void) const: vertScrollbar is null. ",
          [&] { return Empty(RendererOf<FalagardListbox>(list).getListRenderArea()); }},
+    });
+}
+
+// A list whose look gives it a vertical scroll bar only.
+TEST_F(LoggedFailuresTest, ListWithoutItsHorizontalScrollBar)
+{
+    TTempDir dir;
+    provider.setResourceGroupDirectory("audit", dir.Path().c_str());
+    const std::string looks = "<Falagard><WidgetLook name=\"Audit/VertOnly\">"
+                              "<Child type=\"CEGUI/Scrollbar\" nameSuffix=\"__auto_vscrollbar__\"/>"
+                              "</WidgetLook></Falagard>";
+    std::ofstream(dir / "vert.looknfeel", std::ios::binary)
+        .write(looks.data(), static_cast<std::streamsize>(looks.size()));
+    WidgetLookManager::getSingleton().parseLookNFeelSpecification("vert.looknfeel", "audit");
+    Window& list = Bare("CEGUI/Listbox", "Falagard/Listbox");
+    list.setLookNFeel("Audit/VertOnly");
+    Check({{"FalagardListbox::getListRenderArea(void) const: horzScrollbar is null. ",
+            [&] { return Empty(RendererOf<FalagardListbox>(list).getListRenderArea()); }}});
+}
+
+// The combo box's button pressed after one of its parts went: nothing is shown.
+TEST_F(LoggedFailuresTest, ComboButtonPressedWithoutAPart)
+{
+    const auto pressWithout = [](const char* missing)
+    {
+        return [missing]
+        {
+            auto& combo = Create<Combobox>("CEGUI/Combobox");
+            const String name = combo.getName();
+            Window* parts[] = {
+                Windows().createWindow("CEGUI/Editbox", name + Combobox::EditboxNameSuffix),
+                Windows().createWindow("CEGUI/ComboDropList", name + Combobox::DropListNameSuffix),
+                Windows().createWindow("CEGUI/PushButton", name + Combobox::ButtonNameSuffix)};
+            for (Window* part : parts)
+                combo.addChildWindow(part);
+            combo.initialiseComponents();
+            combo.hideDropList();
+            Window* button = combo.getPushButton();
+            combo.removeChildWindow(name + missing);
+            MouseEventArgs args(button);
+            args.button = LeftButton;
+            button->fireEvent(EventMouseButtonDown, args);
+            return !parts[1]->isVisible(true);
+        };
+    };
+    Check({
+        {"Combobox::button_PressHandler(const EventArgs&): droplist is null. ",
+         pressWithout(Combobox::DropListNameSuffix)},
+        {"Combobox::button_PressHandler(const EventArgs&): editbox is null. ",
+         pressWithout(Combobox::EditboxNameSuffix)},
+    });
+}
+
+// Rendered-string components asked what they cannot do: nothing drawn, no split part.
+TEST_F(LoggedFailuresTest, RenderedStringComponents)
+{
+    const auto unsplit = [](RenderedStringComponent& component)
+    {
+        std::unique_ptr<RenderedStringComponent> part(component.split(5.0f, true));
+        return part == nullptr;
+    };
+    // Before any font exists: no default font either.
+    RenderedStringTextComponent fontless("Ag", nullptr, 0, 0);
+    Check({{"RenderedStringTextComponent::split: unable to split with no font set.",
+            [&] { return unsplit(fontless); }}});
+
+    Font& font = MakePixmapTextFont(renderer);
+    const Image* image = ImagesetManager::getSingleton().get("TextGlyphs").getImage("c65");
+    ASSERT_NE(image, nullptr);
+    const auto unknown = static_cast<VerticalFormatting>(7);
+    const auto drawsNothing = [](const RenderedStringComponent& component)
+    {
+        FakeGeometryBuffer buffer("audit", nullptr);
+        component.draw(buffer, Vector2(0, 0), nullptr, nullptr, 20.0f, 0.0f, 0, 1.0f);
+        return buffer.Quads().empty();
+    };
+    RenderedStringTextComponent text("Ag", &font, 0, 0);
+    text.setVerticalFormatting(unknown);
+    RenderedStringImageComponent picture(image);
+    picture.setVerticalFormatting(unknown);
+    RenderedStringImageComponent unsplittable(image);
+    RenderedStringWidgetComponent widget(Create("DefaultWindow").getName());
+    Check({
+        {"RenderedStringTextComponent::draw: unknown VerticalFormatting option specified.",
+         [&] { return drawsNothing(text); }},
+        {"RenderedStringImageComponent::draw: unknown VerticalFormatting option specified.",
+         [&] { return drawsNothing(picture); }},
+        {"RenderedStringImageComponent::split: this component does not support being split.",
+         [&] { return unsplit(unsplittable); }},
+        {"RenderedStringWidgetComponent::split: this component does not support being split.",
+         [&] { return unsplit(widget); }},
+    });
+}
+
+// A scheme whose imageset and font files make objects of other names: each is destroyed and the
+// next one loads.
+TEST_F(LoggedFailuresTest, SchemeResourcesOfTheWrongName)
+{
+    TTempDir dir;
+    std::error_code ignored;
+    std::filesystem::create_symlink(PLATFORM_SYSTEM_FONT_PATH, dir / "DejaVuSans.ttf", ignored);
+    provider.setResourceGroupDirectory("audit", dir.Path().c_str());
+    const auto write = [&](const char* name, const std::string& bytes)
+    { std::ofstream(dir / name, std::ios::binary) << bytes; };
+    write("other.imageset", "<Imageset Name=\"Other\" Imagefile=\"o.png\"/>");
+    write("next.imageset", "<Imageset Name=\"Next\" Imagefile=\"n.png\"/>");
+    write("mono.font", "<Font Name=\"Mono\" Filename=\"DejaVuSans.ttf\" Type=\"FreeType\"/>");
+    write("next.font", "<Font Name=\"Next\" Filename=\"DejaVuSans.ttf\" Type=\"FreeType\"/>");
+    const auto load = [&](const char* file, const std::string& body)
+    {
+        write(file, "<GUIScheme Name=\"" + std::string(file) + "\">" + body + "</GUIScheme>");
+        SchemeManager::getSingleton().create(file, "audit");
+    };
+    ImagesetManager& imagesets = ImagesetManager::getSingleton();
+    FontManager& fonts = FontManager::getSingleton();
+    Check({
+        {"Scheme::loadResources: The Imageset created by file 'other.imageset' is named 'Other', "
+         "not 'Wanted' as required by Scheme 'images.scheme'.",
+         [&]
+         {
+             load("images.scheme",
+                  "<Imageset Name=\"Wanted\" Filename=\"other.imageset\" ResourceGroup=\"audit\"/>"
+                  "<Imageset Filename=\"next.imageset\" ResourceGroup=\"audit\"/>");
+             return !imagesets.isDefined("Other") && !imagesets.isDefined("Wanted") &&
+                    imagesets.isDefined("Next");
+         }},
+        {"Scheme::loadResources: The Font created by file 'mono.font' is named 'Mono', not "
+         "'Serif' as required by Scheme 'fonts.scheme'.",
+         [&]
+         {
+             load("fonts.scheme",
+                  "<Font Name=\"Serif\" Filename=\"mono.font\" ResourceGroup=\"audit\"/>"
+                  "<Font Filename=\"next.font\" ResourceGroup=\"audit\"/>");
+             return !fonts.isDefined("Mono") && !fonts.isDefined("Serif") &&
+                    fonts.isDefined("Next");
+         }},
+    });
+}
+
+TEST_F(LoggedFailuresTest, ModulesAndConfiguration)
+{
+    TTempDir dir;
+    provider.setResourceGroupDirectory("audit", dir.Path().c_str());
+    std::ofstream(dir / "config.xml", std::ios::binary)
+        << "<CEGUIConfig><AutoLoad type=\"Imageset\" group=\"audit\" pattern=\"*.imageset\"/>"
+           "</CEGUIConfig>";
+    const FactoryModule windows("CEGUIBase");
+    WindowRendererManager& renderers = WindowRendererManager::getSingleton();
+    Check({
+        {"No factory for WindowRenderere type 'Falagard/None' in this module.",
+         [&]
+         {
+             module.registerFactory("Falagard/None");
+             return !renderers.isFactoryPresent("Falagard/None");
+         }},
+        {"FactoryModule::registerFactory - Required function export 'void registerFactory(const "
+         "String& type)' was not found in module 'CEGUIBase'.",
+         [&]
+         {
+             windows.registerFactory("Audit/Window");
+             return !WindowFactoryManager::getSingleton().isFactoryPresent("Audit/Window");
+         }},
+        {"FactoryModule::registerAllFactories - Required function export 'uint "
+         "registerAllFactories(void)' was not found in module 'CEGUIBase'.",
+         [&] { return windows.registerAllFactories() == 0; }},
+        {"Config_xmlHandler::loadAutoResources: AutoLoad of resource type 'Imageset' is not "
+         "currently supported.  Pattern was: *.imageset group was: audit",
+         [this]
+         {
+             RapidXMLParser parser;
+             parser.setResourceProvider(&provider);
+             Config_xmlHandler config;
+             config.load(parser, "config.xml", "audit");
+             config.loadAutoResources();
+             return ImagesetManager::getSingleton().getCount() == 0;
+         }},
     });
 }
 
