@@ -270,6 +270,21 @@ public:
     {
         return 0;
     }
+    // Bones of the mesh, as the attached effects read them.
+
+    /// The index of the mesh bone whose name has the same CRC-32, or -1 when the mesh is missing
+    /// or not loaded or no bone matches.
+    virtual int32_t FindBoneIndex(const char* /*name*/) { return -1; }
+    /// The number of bones of the loaded mesh (0 without one); an index is valid below it.
+    virtual int32_t GetBoneCount() { return 0; }
+    /// 1 with `transform` (filled in place) made the named bone's world transform with `offset`
+    /// and `scale` applied: its translation is the attachment point, its 3 x 3 part turns an
+    /// attachment's direction. 0, with `transform` untouched, when there is no such bone.
+    virtual int32_t GetBoneTransform(const char* /*name*/, SMatrix4* /*transform*/,
+                                     const SVector3& /*offset*/, const SVector3& /*scale*/)
+    {
+        return 0;
+    }
     /// The root motion of the current animation over `seconds` (node axes, world units).
     virtual SVector3 GetRootMotion(float /*seconds*/) { return SVector3::ZERO; }
     /// The model offset (node axes) subtracted from the logic position when the node is placed.

@@ -267,8 +267,10 @@ public:
     uint32_t FileWord2 = 0;
     uint32_t FileWord3 = 0;
     uint32_t AttachWords[8] = {0, 0, 0, 0, 0, 0, 0, 0}; ///< the skeletal attachment's record
-    SVector3 AttachVectorA{0.0f, 1.0f, 0.0f};
-    SVector3 AttachVectorB{0.0f, 1.0f, 0.0f};
+    SVector3 AttachVectorA{0.0f, 1.0f, 0.0f};           ///< the first bone's direction
+    SVector3 AttachVectorB{0.0f, 1.0f, 0.0f};           ///< the second bone's direction
+    SVector3 AttachOffsetA{0.0f, 0.0f, 0.0f};           ///< the first bone's offset
+    SVector3 AttachOffsetB{0.0f, 0.0f, 0.0f};           ///< the second bone's offset
     float LightInfluence = 0.6f;
     float LightColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     uint32_t FileWord4 = 0; ///< stored only

@@ -8,6 +8,7 @@
 #include "engine/graphic/facade/SViewport.h"
 #include "engine/scene/ICamera.h"
 #include "engine/scene/ISceneHost.h"
+#include "engine/scene/ISkeletalInstance.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/emitter/SSimpleEmitter.h"
 #include "engine/scene/particle/SParticleDraw.h"
@@ -74,6 +75,74 @@ CameraFrame MakeCameraFrame(const SParticleEmitter& emitter, SViewport* view)
     return f;
 }
 
+// The two bones a quad of modes 9 and 10 spans: the owner's attach name and attach group name
+// looked up on the skeletal instance the owner is attached to.
+struct BonePair
+{
+    bool valid[2] = {false, false};
+    int32_t index[2] = {-1, -1};
+    SVector3 position[2];
+    SVector3 direction[2];
+};
+
+BonePair FindBones(const SParticleEmitter& emitter)
+{
+    BonePair bones;
+    const SEffect* owner = emitter.Owner;
+    ISkeletalInstance* skeletal = owner != nullptr ? owner->GetOwner() : nullptr;
+    if (skeletal == nullptr || skeletal->GetMesh() == nullptr)
+        return bones;
+    const char* names[2] = {owner->AttachName.c_str(), owner->AttachGroupName.c_str()};
+    const SVector3 offsets[2] = {owner->AttachOffsetA, owner->AttachOffsetB};
+    const SVector3 directions[2] = {owner->AttachVectorA, owner->AttachVectorB};
+    const int32_t count = skeletal->GetBoneCount();
+    for (int i = 0; i < 2; ++i)
+    {
+        const int32_t index = skeletal->FindBoneIndex(names[i]);
+        if (index == -1 || index < 0 || index >= count)
+            continue;
+        SMatrix4 transform = SMatrix4::IDENTITY;
+        if (skeletal->GetBoneTransform(names[i], &transform, offsets[i],
+                                       SVector3{1.0f, 1.0f, 1.0f}) == 0)
+            continue;
+        const float* m = transform.m;
+        const SVector3& d = directions[i];
+        bones.valid[i] = true;
+        bones.index[i] = index;
+        bones.position[i] = SVector3{m[12], m[13], m[14]};
+        bones.direction[i] =
+            SVector3{d.x * m[0] + d.y * m[4] + d.z * m[8], d.x * m[1] + d.y * m[5] + d.z * m[9],
+                     d.x * m[2] + d.y * m[6] + d.z * m[10]};
+    }
+    return bones;
+}
+
+// Height axis, drawn position and bone direction of a quad between the bones (modes 9, 10).
+void SpanBones(const BonePair& bones, const SVector3& up, float h, SVector3& a, SVector3& p,
+               SVector3& boneDirection)
+{
+    if (bones.valid[0] && bones.valid[1] && bones.index[0] != bones.index[1])
+    {
+        a = (bones.position[0] - bones.position[1]) * 0.5f;
+        p = (bones.position[0] + bones.position[1]) * 0.5f;
+        SVector3 n = bones.direction[0] + bones.direction[1];
+        constexpr float tiny = 0.0001f;
+        if (std::fabs(n.x) < tiny && std::fabs(n.y) < tiny && std::fabs(n.z) < tiny)
+            n = SVector3::UNIT_Y;
+        boneDirection = n.Normalised();
+        return;
+    }
+    a = up * h;
+    boneDirection = SVector3::UNIT_Y;
+    for (int i = 0; i < 2; ++i)
+        if (bones.valid[i])
+        {
+            p = bones.position[i];
+            boneDirection = bones.direction[i].Normalised();
+            return;
+        }
+}
+
 // The texture cell of frame n on a C x R grid.
 void FrameCell(int64_t n, int32_t columns, int32_t rows, bool rowMajor, bool cap, float rect[4])
 {
@@ -125,6 +194,8 @@ void SSimpleEmitter::LayOutQuads(SViewport* view, bool distortion, bool extraQua
     const uint32_t extra = extraQuads ? ExtraQuadsInUse() : 0;
     const SQuaternion ownerRotation =
         Owner != nullptr ? Owner->GetOrientation() : SQuaternion::IDENTITY;
+    const bool spansBones = OrientationMode == 9 || OrientationMode == 10;
+    const BonePair bones = spansBones ? FindBones(*this) : BonePair{};
 
     uint32_t left = Stream.Particles;
     const size_t used = UsedSlots > 0 ? static_cast<size_t>(UsedSlots) : 0;
@@ -221,12 +292,15 @@ void SSimpleEmitter::LayOutQuads(SViewport* view, bool distortion, bool extraQua
             break;
         case 9:
         case 10:
-            // Without a skeletal owner the quad faces the camera at the particle.
-            a = cam.up * h;
-            b = (OrientationMode == 9 ? a.Cross(cam.forward) : a.Cross(SVector3::UNIT_Y))
+        {
+            // Without bones the quad faces the camera at the particle.
+            SVector3 boneDirection;
+            SpanBones(bones, cam.up, h, a, p, boneDirection);
+            b = (OrientationMode == 9 ? a.Cross(cam.forward) : a.Cross(boneDirection))
                     .Normalised() *
                 w;
             break;
+        }
         case 11:
             a = d * h;
             b = cam.worldUp.Cross(d).Normalised() * w;

@@ -11,6 +11,7 @@
 #include "engine/scene/particle/SParticleVertex.h"
 #include "tests/engine/scene/TFixtureWriter.h"
 #include "tests/engine/scene/TSceneRenderInterface.h"
+#include "tests/engine/scene/emitter/TBoneSkeletal.h"
 #include "tests/engine/scene/particle/TParticlePool.h"
 
 namespace
@@ -381,4 +382,81 @@ TEST(SSimpleEmitterTest, UiEffectsSizeSimpleEmittersFromTheirBoxes)
             EXPECT_EQ(0, e->InitFlags & 0x1);
         }
     }
+}
+
+TEST(SSimpleEmitterTest, BetweenTwoBonesTheQuadSpansFromOneToTheOther)
+{
+    TSimplePool pool;
+    pool.One({50.0f, 50.0f, 50.0f});
+    TBoneSkeletal skeletal;
+    skeletal.Mesh = pool.Material.get();
+    skeletal.AddBone("hand", {0.0f, 10.0f, 0.0f});
+    skeletal.AddBone("elbow", {0.0f, 0.0f, 0.0f});
+    pool.Effect->SetOwner(&skeletal);
+    pool.Effect->AttachName = "hand";
+    pool.Effect->AttachGroupName = "elbow";
+    // Both bones point along z: mode 10's width axis is across A and z, as mode 9's.
+    pool.Effect->AttachVectorA = {0.0f, 0.0f, 1.0f};
+    pool.Effect->AttachVectorB = {0.0f, 0.0f, 1.0f};
+    for (uint32_t mode : {9u, 10u})
+    {
+        pool.Emitter->OrientationMode = mode;
+        const std::vector<SSimpleVertex> v = pool.Vertices();
+        ASSERT_EQ(4u, v.size());
+        // A = (0, 5, 0) before doubling, at the bones' middle; B across, w = 1.
+        ExpectNear(SVector3{-1.0f, 0.0f, 0.0f}, At(v[0]), "at the second bone");
+        ExpectNear(SVector3{-1.0f, 10.0f, 0.0f}, At(v[2]), "at the first bone");
+        ExpectNear(SVector3{2.0f, 0.0f, 0.0f}, At(v[1]) - At(v[0]), "B");
+    }
+    // Directions that cancel out fall back to up, which lies along A: no width.
+    pool.Effect->AttachVectorB = {0.0f, 0.0f, -1.0f};
+    const std::vector<SSimpleVertex> v = pool.Vertices();
+    ExpectNear(SVector3::ZERO, At(v[1]) - At(v[0]), "B of (0, 1, 0)");
+    pool.Effect->SetOwner(nullptr);
+}
+
+TEST(SSimpleEmitterTest, OneValidBoneCarriesTheQuadAndTurnsItsDirection)
+{
+    TSimplePool pool;
+    pool.One({50.0f, 50.0f, 50.0f});
+    TBoneSkeletal skeletal;
+    skeletal.Mesh = pool.Material.get();
+    skeletal.AddBone("hand", {3.0f, 4.0f, 5.0f}, true);
+    skeletal.AddBone("elbow", {0.0f, 0.0f, 0.0f});
+    skeletal.BoneCount = 1; // the second bone's index lies past the mesh's bones
+    pool.Effect->SetOwner(&skeletal);
+    pool.Effect->AttachName = "hand";
+    pool.Effect->AttachGroupName = "elbow";
+    pool.Effect->AttachOffsetA = {1.0f, 0.0f, 0.0f};
+    pool.Emitter->OrientationMode = 10;
+    const std::vector<SSimpleVertex> v = pool.Vertices();
+    ASSERT_EQ(4u, v.size());
+    ASSERT_EQ(1u, skeletal.Calls.size());
+    EXPECT_EQ("hand", skeletal.Calls[0].name);
+    ExpectNear(SVector3{1.0f, 1.0f, 1.0f}, skeletal.Calls[0].scale, "unit scale");
+    // The bone turns x to y: the offset lands at (3, 5, 5), the direction (0, 1, 0) at (-1, 0, 0).
+    // A = Y h = (0, 4, 0) doubled, B = normalised(A x (-1, 0, 0)) w = (0, 0, 2) doubled.
+    const SVector3 p{3.0f, 5.0f, 5.0f};
+    ExpectNear(p - SVector3{0.0f, 2.0f, 1.0f}, At(v[0]), "c");
+    ExpectNear(SVector3{0.0f, 0.0f, 2.0f}, At(v[1]) - At(v[0]), "B along z");
+    ExpectNear(SVector3{0.0f, 4.0f, 0.0f}, At(v[2]) - At(v[0]), "A up");
+    pool.Effect->SetOwner(nullptr);
+}
+
+TEST(SSimpleEmitterTest, WithoutASkeletalMeshTheBoneModesFaceTheCamera)
+{
+    TSimplePool pool;
+    pool.One({10.0f, 20.0f, 30.0f});
+    const std::vector<SSimpleVertex> facing = pool.Vertices();
+    TBoneSkeletal skeletal; // no mesh: its bones are not looked up
+    skeletal.AddBone("hand", {0.0f, 10.0f, 0.0f});
+    pool.Effect->SetOwner(&skeletal);
+    pool.Effect->AttachName = "hand";
+    pool.Emitter->OrientationMode = 9;
+    const std::vector<SSimpleVertex> v = pool.Vertices();
+    ASSERT_EQ(4u, v.size());
+    for (int i = 0; i < 4; ++i)
+        ExpectNear(At(facing[i]), At(v[i]), "as mode 0");
+    EXPECT_TRUE(skeletal.Calls.empty());
+    pool.Effect->SetOwner(nullptr);
 }
