@@ -1,5 +1,6 @@
 // Ribbons handed to the headless device: a strip between two bones of a skeletal instance drawn
-// straight from the emitter and through both effect batch lists, without a GL error.
+// straight from the emitter (lighting the pixels it covers) and through both effect batch
+// lists, without a GL error.
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "engine/scene/emitter/SRibbonEmitter.h"
 #include "engine/scene/texture/STexture.h"
 #include "tests/engine/graphic/device/TGLHeadless.h"
+#include "tests/engine/graphic/device/TGLReadBack.h"
 #include "tests/engine/scene/TTextureFiles.h"
 #include "tests/engine/scene/emitter/TBoneSkeletal.h"
 #include "tests/engine/scene/particle/TParticlePool.h"
@@ -36,11 +38,16 @@ protected:
         SRibbonEmitter& e = *m_pool->Emitter;
         e.LifetimeA = e.LifetimeB = 100.0f;
         TBoneSkeletal& skeletal = m_pool->Skeletal;
-        skeletal.AddBone("hand", SVector3::ZERO);
-        skeletal.AddBone("tip", SVector3{0.0f, 0.5f, 0.0f});
-        SMatrix4 tip = SMatrix4::IDENTITY;
+        // The hand and the tip span the frame's middle from bottom to top and sweep from the
+        // left to the right half: the strip covers the centre.
+        skeletal.AddBone("hand", SVector3{-0.5f, -0.5f, 0.0f});
+        skeletal.AddBone("tip", SVector3{-0.5f, 0.5f, 0.0f});
+        SMatrix4 hand = SMatrix4::IDENTITY;
+        hand.m[12] = -0.5f;
+        hand.m[13] = -0.5f;
+        SMatrix4 tip = hand;
         tip.m[13] = 0.5f;
-        skeletal.BoneMatrices = {SMatrix4::IDENTITY, tip};
+        skeletal.BoneMatrices = {hand, tip};
         e.SetBoneNames("hand", "tip");
         e.SetSkeletalInstance(&skeletal);
         e.Width = 0.0f;
@@ -107,6 +114,11 @@ TEST_F(SRibbonEmitterDeviceTest, ADirectDrawAndARenderReachTheDeviceWithoutAGLEr
     ri->SetVertexStreamUsage(0, 0);
     ri->SetIndexStreamUsage(0, 0);
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    const TRGBA centre = TGLReadPixel(TGL_FRAME_WIDTH / 2, TGL_FRAME_HEIGHT / 2);
+    const TRGBA corner = TGLReadPixel(1, 1);
+    EXPECT_EQ(255, centre.r) << "the strip covers the centre";
+    EXPECT_EQ(255, centre.g);
+    EXPECT_EQ(0, corner.r) << "outside the strip";
     Adapter()->EndRender(ri);
 }
 
