@@ -323,6 +323,18 @@ public:
     {
     }
 
+    // What the ribbon emitter samples.
+
+    /// The current model-space bone matrices, one per bone, with their number in `count`;
+    /// null with 0 before the first pose.
+    virtual const SMatrix4* GetBoneMatrices(int32_t* count)
+    {
+        *count = 0;
+        return nullptr;
+    }
+    /// The instance's model-to-world matrix of this frame.
+    virtual SMatrix4 GetModelToWorld() { return SMatrix4::IDENTITY; }
+
 protected:
     ~ISkeletalInstance() = default;
 };

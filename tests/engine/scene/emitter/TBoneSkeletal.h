@@ -70,6 +70,15 @@ public:
         return 1;
     }
 
+    std::vector<SMatrix4> BoneMatrices; ///< the model-space pose, by bone index
+    SMatrix4 ModelToWorld = SMatrix4::IDENTITY;
+    const SMatrix4* GetBoneMatrices(int32_t* count) override
+    {
+        *count = static_cast<int32_t>(BoneMatrices.size());
+        return BoneMatrices.empty() ? nullptr : BoneMatrices.data();
+    }
+    SMatrix4 GetModelToWorld() override { return ModelToWorld; }
+
     void CreateTriggerEffect(const char*, const char*, const SVector3&, uint32_t, float) override {}
     void SetFlagBits(uint64_t, int32_t) override {}
     int32_t SetRotation(const SVector3&) override { return 0; }
