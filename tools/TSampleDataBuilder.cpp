@@ -9,16 +9,18 @@
 #include "engine/base/codec/SCrc32.h"
 #include "platform/font/SPlatformFont.h"
 #include "tools/T7zMaker.h"
+#include "tools/TPakMaker.h"
 #include "tools/TSampleGameData.h"
 #include "tools/TSamplePicture.h"
 #include "tools/TUpdateServerBuilder.h"
 
 namespace TSampleDataBuilderText
 {
-// The package list the host's file system starts from: no packages, plain files only.
+// The package list the host's file system starts from: the tables' package in "res", the
+// other game files plain.
 const char* const PAKLIST = "[PakDir]\r\nres\r\n[PakUpdateNamePerfix]\r\nupdate\r\n"
                             "[AutoDownload]\r\nautodownload\r\n[AutoDownloadDir]\r\ndownload\r\n"
-                            "[Paks]\r\n\r\n[Local]\r\n0\r\n[OnlyInPak]\r\n";
+                            "[Paks]\r\ntables.spk\r\n\r\n[Local]\r\n0\r\n[OnlyInPak]\r\n";
 const char* const LOCALIZED = "# The launcher's texts\n"
                               "CurVersion=Version\n"
                               "NetworkNeed=A network connection is needed\n"
@@ -93,6 +95,17 @@ int32_t TSampleDataBuilder::BuildBundle(const std::string& bundle, const std::st
     std::vector<T7zEntry> base = {{"paklist.txt", PAKLIST}, {"gamesettings.ini", gameSettings}};
     for (auto& entry : LauncherResources())
         base.push_back(T7zEntry{entry.first, std::move(entry.second)});
+    std::vector<std::pair<std::string, std::string>> tables;
+    for (auto& entry : TSampleGameData::Tables())
+        if (entry.first != leftOut)
+            tables.push_back(std::move(entry));
+    std::string package = TMakePak(tables);
+    if (package.empty())
+    {
+        *error = "cannot make the package of the tables";
+        return 0;
+    }
+    base.push_back(T7zEntry{std::string("res/") + TABLE_PACKAGE, std::move(package)});
     for (auto& entry : TSampleGameData::Entries(font))
         if (entry.first != leftOut)
             base.push_back(T7zEntry{entry.first, std::move(entry.second)});

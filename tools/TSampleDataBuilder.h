@@ -13,8 +13,9 @@
 ///   bar and thumb pictures, "launcher.cfg" naming the update server,
 ///   "version.ini", and the archives the first-run install unpacks
 ///   ("base/resbase.spk" with the package list, "gamesettings.ini", the
-///   launcher's pictures and texts under "resbase/" and the game's tables,
-///   scripts and UI (TSampleGameData);
+///   launcher's pictures and texts under "resbase/", the package of the
+///   game's tables "res/tables.spk", which the package list names, and the
+///   game's scripts and UI (TSampleGameData);
 ///   "res/r1.spk" with a resource);
 /// - "server": the folder tools/http_test_server.py serves as the update
 ///   server: the checksum of that "launcher.cfg", the server list naming the
@@ -30,6 +31,8 @@ public:
     static constexpr const char* VERSION = "1.0.3.0";
     /// The version of its packages.
     static constexpr const char* PACKAGE_VERSION = "1.0.0.0";
+    /// The package of the game's fixed tables, in the data folder's "res".
+    static constexpr const char* TABLE_PACKAGE = "tables.spk";
     /// The colours of the launcher's background, its bar's track and filled part (0xRRGGBB).
     static constexpr uint32_t BACKGROUND_RGB = 0x24506E;
     static constexpr uint32_t BAR_TRACK_RGB = 0x3A3F4A;
@@ -44,7 +47,7 @@ public:
     static int32_t Build(const std::string& root, const std::string& baseUrl, std::string* error);
     /// The same, with the server list naming the game server at 127.0.0.1:`gamePort`, and the
     /// sample's device profile as "profile.json" beside the folders. A damaged sample, for
-    /// tests, lacks the base archive's entry `leftOut`.
+    /// tests, lacks the base archive's or the tables' entry `leftOut`.
     static int32_t Build(const std::string& root, const std::string& baseUrl, uint16_t gamePort,
                          std::string* error, const std::string& leftOut = std::string());
 

@@ -279,29 +279,30 @@ std::vector<std::pair<std::string, std::string>>
 TSampleGameData::Entries(const std::string& fontBytes)
 {
     std::vector<std::pair<std::string, std::string>> entries;
-    AddTables(&entries);
     AddScripts(&entries);
     AddUi(&entries, fontBytes);
     return entries;
 }
 
-void TSampleGameData::AddTables(std::vector<std::pair<std::string, std::string>>* entries)
+std::vector<std::pair<std::string, std::string>> TSampleGameData::Tables()
 {
     using namespace TSampleGameDataText;
+    std::vector<std::pair<std::string, std::string>> tables;
     for (const char* path : TAB_TABLES)
-        entries->emplace_back(path, TAB_HEAD);
+        tables.emplace_back(path, TAB_HEAD);
     for (const char* path : INI_TABLES)
-        entries->emplace_back(path, "[none]\r\n");
-    entries->emplace_back("settings/map/loginscence.ini", LOGIN_SCENE);
+        tables.emplace_back(path, "[none]\r\n");
+    tables.emplace_back("settings/map/loginscence.ini", LOGIN_SCENE);
     for (int32_t prof = 0; prof < 4; ++prof)
-        entries->emplace_back("settings/player/playerlv/levelup_" + std::to_string(prof) + "_0.txt",
-                              LEVELS);
-    entries->emplace_back("settings/scriptres/dlg_1_res.txt", "id\ttext\r\n\t\r\n");
-    entries->emplace_back("settings/chat/textfilter.txt", "flag\ttext\tlist\r\n\t\t\r\n");
-    entries->emplace_back("settings/npc/res/aniname.txt", "name\r\n\r\nidle\r\n");
-    entries->emplace_back("settings/npc/res/anigroup.txt", "name\r\n\r\nbody\r\n");
-    entries->emplace_back("settings/npc/res/figuredesc.txt", "name\r\n\r\n");
-    entries->emplace_back("settings/npc/motion/moveline.sct", "");
+        tables.emplace_back("settings/player/playerlv/levelup_" + std::to_string(prof) + "_0.txt",
+                            LEVELS);
+    tables.emplace_back("settings/scriptres/dlg_1_res.txt", "id\ttext\r\n\t\r\n");
+    tables.emplace_back("settings/chat/textfilter.txt", "flag\ttext\tlist\r\n\t\t\r\n");
+    tables.emplace_back("settings/npc/res/aniname.txt", "name\r\n\r\nidle\r\n");
+    tables.emplace_back("settings/npc/res/anigroup.txt", "name\r\n\r\nbody\r\n");
+    tables.emplace_back("settings/npc/res/figuredesc.txt", "name\r\n\r\n");
+    tables.emplace_back("settings/npc/motion/moveline.sct", "");
+    return tables;
 }
 
 void TSampleGameData::AddScripts(std::vector<std::pair<std::string, std::string>>* entries)

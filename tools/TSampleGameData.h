@@ -5,13 +5,14 @@
 #include <utility>
 #include <vector>
 
-/// The game part of the client's sample data, as entries of the archive the first-run install
-/// unpacks into the data folder: every fixed configuration table with its two head rows (and
-/// a few rows where the start reads them), the core's scripts and the modules' start scripts,
-/// the UI's configuration and resources (one scheme and look, one imageset, DejaVu Sans), the
-/// login scene's table without a start movie or scene map, and the sample UI
-/// ("scripts/ui/tvk_main.lua"), which logs in to the first server of the server list and
-/// shows how far it got in one text window.
+/// The game part of the client's sample data: the fixed configuration tables, which go in a
+/// package, and the files of the archive the first-run install unpacks into the data folder.
+/// The tables: every fixed table with its two head rows (and a few rows where the start reads
+/// them), and the login scene's table without a start movie or scene map. The files: the
+/// core's scripts and the modules' start scripts, the UI's configuration and resources (one
+/// scheme and look, one imageset, DejaVu Sans), and the sample UI ("scripts/ui/tvk_main.lua"),
+/// which logs in to the first server of the server list and shows how far it got in one text
+/// window.
 class TSampleGameData
 {
 public:
@@ -19,7 +20,10 @@ public:
     static constexpr const char* ACCOUNT = "sample";
     static constexpr const char* PASSWORD = "sample";
 
-    /// The entries ("path", bytes); `fontBytes` is the TrueType file of DejaVu Sans.
+    /// The fixed tables as entries ("path", bytes), every path under "settings/".
+    static std::vector<std::pair<std::string, std::string>> Tables();
+    /// The scripts and the UI as entries ("path", bytes); `fontBytes` is the TrueType file of
+    /// DejaVu Sans.
     static std::vector<std::pair<std::string, std::string>> Entries(const std::string& fontBytes);
     /// The server list naming the game server at 127.0.0.1:`port`.
     static std::string ServerList(uint16_t port);
@@ -27,7 +31,6 @@ public:
     static std::string DeviceProfile();
 
 private:
-    static void AddTables(std::vector<std::pair<std::string, std::string>>* entries);
     static void AddScripts(std::vector<std::pair<std::string, std::string>>* entries);
     static void AddUi(std::vector<std::pair<std::string, std::string>>* entries,
                       const std::string& fontBytes);

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -14,10 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/pak/SPakArchive.h"
 #include "tests/client/gameios/transfer/THttpServer.h"
 #include "tests/engine/base/support/TTempDir.h"
 #include "tools/TFakeLoginService.h"
 #include "tools/TSampleDataBuilder.h"
+#include "tools/TSampleGameData.h"
 
 // The client's first login as run-client.sh runs it: the update server and the fake game
 // server on 127.0.0.1, the sample data naming both, and the program `tolvek` without a
@@ -219,6 +222,17 @@ TEST_F(TFirstLoginThreadsTest, TheSampleLogsInAndShowsItsRole)
                             "Tolvek Game Logic done..\n", "Logo show\n", "Executing UIScripts.\n",
                             "End Execute UIScripts.\n", "Tolvek Game init done\n",
                             "Sample: login accepted\n", "Sample: 1 role: Sample01 (level 1)\n"});
+
+    // The tables were read from their package: the install put it in the data folder, and
+    // none of them is a plain file there.
+    SPakArchive* package = nullptr;
+    ASSERT_EQ(1, SPakArchiveOpen((m_dir / "data/res/tables.spk").c_str(), &package));
+    for (const auto& table : TSampleGameData::Tables())
+    {
+        EXPECT_EQ(1, SPakArchiveHasEntry(package, table.first.c_str())) << table.first;
+        EXPECT_FALSE(std::filesystem::exists(m_dir / ("data/" + table.first))) << table.first;
+    }
+    SPakArchiveClose(package);
 
     // The login came first and once: the short form with the sample's account, the digest of
     // its password and the installed version; after it only pings and queued requests.
