@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/base/math/SMath.h"
 #include "engine/graphic/facade/SViewport.h"
@@ -464,15 +465,23 @@ void SBeamEmitter::SideSpawn(int32_t slot, int32_t e, const SVector3& position)
     SParticleEmitter* other = Owner->Emitters[static_cast<size_t>(SideEmitter)];
     if (other == nullptr || other == this || other->Started == 0)
         return;
+    // Beams that spawn into each other (directly or round a chain) would nest births without
+    // end: a beam already spawning at its side adds no side births of its own meanwhile.
+    if (m_sideSpawning)
+        return;
     other->Owner = Owner;
     const SParticle& beam = Particles[static_cast<size_t>(slot)];
-    const int32_t count = SParticleToInt(SParticleDrawBetween(SideCountA, SideCountB));
+    // More births than the other pool holds would only overwrite each other.
+    const int32_t count =
+        std::min(SParticleToInt(SParticleDrawBetween(SideCountA, SideCountB)),
+                 static_cast<int32_t>(std::min<size_t>(other->Particles.size(), INT32_MAX)));
+    m_sideSpawning = true;
     for (int32_t n = 0; n < count; ++n)
     {
         const int32_t target = static_cast<int32_t>(other->NextSlot);
         // The other emitter's pool bounds the slots it can be given.
         if (target < 0 || static_cast<size_t>(target) >= other->Particles.size())
-            return;
+            break;
         other->SpawnParticle(target, 3, position, 0.0f);
         SParticle& born = other->Particles[static_cast<size_t>(target)];
         if (InheritAge != 0)
@@ -488,6 +497,7 @@ void SBeamEmitter::SideSpawn(int32_t slot, int32_t e, const SVector3& position)
         else
             other->NextSlot = static_cast<uint32_t>(target + 1);
     }
+    m_sideSpawning = false;
 }
 
 void SBeamEmitter::RebuildBeams()

@@ -162,4 +162,5 @@ private:
     std::vector<SVector3> m_control;
     std::vector<SBeamRenderPoint> m_render;
     uint32_t m_drawnBeams = 0;
+    bool m_sideSpawning = false; // within this beam's side births
 };

@@ -475,3 +475,81 @@ TEST(SBeamEmitterTest, CopiesCarryTheSettingsOnlyToBeams)
     TObjectPtr<SSpriteEmitter> sprite = TCreate<SSpriteEmitter>("SSpriteEmitter");
     EXPECT_EQ(0, from->CopyTo(sprite.get()));
 }
+
+TEST(SBeamEmitterTest, ModeSevenAimsAtTheEffectsTarget)
+{
+    TBeam beam;
+    SBeamEmitter& e = *beam.Emitter;
+    e.TargetMode = 7;
+    e.ControlNoise = SRangeVector::Uniform(0.0f);
+    e.TargetRange = {4.0f, 4.0f, 5.0f, 5.0f, 6.0f, 6.0f};
+    beam.Effect->PlayMode = 1;
+    beam.Spawn({1.0f, 0.0f, 0.0f});
+    BeamExpectNear({4.0f, 5.0f, 6.0f}, e.GetControlPoints(0)[4], "a point of the target range");
+
+    TObjectPtr<SEffect> node = TCreate<SEffect>("SEffect");
+    node->SetLocalBox(SBox{{1.0f, 1.0f, 1.0f}, {3.0f, 5.0f, 7.0f}, SBox::FINITE});
+    beam.Host.Nodes[42] = node.get();
+    beam.Effect->PlayMode = 2;
+    beam.Effect->TargetId = 42;
+    e.OnParticleSpawned(0);
+    BeamExpectNear({2.0f, 3.0f, 4.0f}, e.GetControlPoints(0)[4], "the node's centre");
+
+    beam.Effect->TargetId = 43;
+    e.OnParticleSpawned(0);
+    BeamExpectNear({1.0f, 0.0f, 0.0f}, e.GetControlPoints(0)[4], "no node: no offset");
+}
+
+TEST(SBeamEmitterTest, BirthsInSlotsBeyondThePointArraysBuildNoBeam)
+{
+    TBeam beam;
+    SBeamEmitter& e = beam.Spawn({0.0f, 0.0f, 0.0f});
+    // The pool grows past the arrays sized at the start (a reset at a higher density).
+    beam.Fill(4, {0, 1, 2, 3});
+    for (int32_t slot = 0; slot < 4; ++slot)
+        e.OnParticleSpawned(slot);
+    EXPECT_EQ(nullptr, e.GetRenderPoints(3));
+    e.Update(0.0f);
+    e.SubmitBatch(nullptr, &beam.View);
+    EXPECT_EQ(1u, e.BatchCount) << "only the slot with points";
+    EXPECT_EQ(20u, beam.Vertices().size());
+}
+
+TEST(SBeamEmitterTest, BeamsSpawningIntoEachOtherStopAtTheFirstRoundAndFitThePool)
+{
+    TBeam beam;
+    TObjectPtr<SBeamEmitter> other = TCreate<SBeamEmitter>("SBeamEmitter");
+    beam.Effect->AddEmitter(other.get());
+    for (SBeamEmitter* e : {beam.Emitter.get(), other.get()})
+    {
+        e->TargetMode = 3;
+        e->SideSpawnOn = 1;
+        e->SideChanceA = e->SideChanceB = 1.0f;
+        e->SideCountA = e->SideCountB = 1e9f;
+        e->MaxParticleCount = 3;
+    }
+    beam.Emitter->SideEmitter = 1;
+    other->SideEmitter = 0;
+    other->Start(3);
+    beam.Spawn({0.0f, 0.0f, 0.0f}, 1.0f, 3);
+    EXPECT_EQ(3, other->UsedSlots) << "at most the other pool per point";
+    EXPECT_LE(beam.Emitter->UsedSlots, 3);
+}
+
+TEST(SBeamEmitterTest, TheSimulationBornBeamsAndDrawsThem)
+{
+    TBeam beam;
+    SBeamEmitter& e = *beam.Emitter;
+    beam.Effect->SetName("beam");
+    beam.Effect->FileOverlapAsynComplete(nullptr, 1);
+    beam.Effect->Update(0.0f);
+    ASSERT_EQ(1u, e.Started);
+    beam.Effect->Update(0.1f);
+    ASSERT_TRUE((e.Particles[0].flags & SParticle::ALIVE) != 0);
+    // The default target: 50 up from the particle, pinned.
+    const SVector3 start = e.GetRenderPoints(0)[0].position;
+    BeamExpectNear(start + SVector3{0.0f, 50.0f, 0.0f}, e.GetRenderPoints(0)[9].position, "pinned");
+    e.SubmitBatch(nullptr, &beam.View);
+    EXPECT_EQ(1u, e.BatchCount);
+    EXPECT_EQ(54u, e.GetBatchIndexCount());
+}
