@@ -11,6 +11,7 @@
 #include "engine/scene/ISceneHost.h"
 #include "engine/scene/ISkeletalInstance.h"
 #include "engine/scene/effect/SEffect.h"
+#include "engine/scene/emitter/SBeamEmitter.h"
 #include "engine/scene/emitter/SCircleSmipleEmitter.h"
 #include "engine/scene/emitter/SCorrosionEmitter.h"
 #include "engine/scene/emitter/SSimpleEmitter.h"
@@ -502,6 +503,8 @@ void SEffect::ApplyScale()
         emitter->EmitterScale = Scale;
         if (emitter->IsKindOf(&STrailEmitter::s_runtime) && PreviousScale != 0.0f)
             static_cast<STrailEmitter*>(emitter)->ScalePointWidths(Scale / PreviousScale);
+        if (emitter->IsKindOf(&SBeamEmitter::s_runtime) && PreviousScale != 0.0f)
+            static_cast<SBeamEmitter*>(emitter)->ScaleBeamSizes(Scale / PreviousScale);
     }
     ScaleDirty = 0;
 }
