@@ -3,7 +3,15 @@
 #include <cstring>
 
 #include "engine/base/io/SArchive.h"
+#include "engine/base/resource/IResourceHost.h"
+#include "engine/base/resource/IResourceLoader.h"
+#include "engine/scene/IOctreeSceneManager.h"
+#include "engine/scene/ISceneHost.h"
+#include "engine/scene/effect/SEffect.h"
 #include "engine/scene/light/SLightMapResource.h"
+#include "engine/scene/map/SNavigation.h"
+#include "engine/scene/mesh/SStaticMesh.h"
+#include "engine/scene/mesh/SStaticMeshInstance.h"
 #include "engine/scene/node/SSceneNode.h"
 
 S_IMPLEMENT_CLASS(SMap, SGraphicObject);
@@ -193,6 +201,97 @@ void SMap::WriteFields(SArchive& archive)
     archive.WriteFloat(GlobalLightVector.x).WriteFloat(GlobalLightVector.y);
     archive.WriteFloat(GlobalLightVector.z).WriteUInt32(GlobalColor);
     archive.WriteUInt32(GlobalLightMode);
+}
+
+int32_t SMap::FindSlotByName()
+{
+    ISceneHost* host = SGetSceneHost();
+    if (host == nullptr)
+        return -1;
+    for (uint32_t i = 0; i < host->GetSceneMapSlotCount(); ++i)
+    {
+        SGraphicObject* map = host->GetSlotSceneMap(i);
+        if (map != nullptr && std::strcmp(map->GetName(), GetName()) == 0)
+            return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+int32_t SMap::FindSlotByPointer()
+{
+    ISceneHost* host = SGetSceneHost();
+    if (host == nullptr)
+        return -1;
+    for (uint32_t i = 0; i < host->GetSceneMapSlotCount(); ++i)
+        if (host->GetSlotSceneMap(i) == this)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+void SMap::FileOverlapAsynComplete(void* reserved, int32_t result)
+{
+    SGraphicObject::FileOverlapAsynComplete(reserved, result);
+    if (result == 0)
+        SGraphicOutputLine(std::string("Warning: Map ") + GetName() + " Load Failed!");
+    ISceneHost* host = SGetSceneHost();
+    const int32_t named = FindSlotByName();
+    if (host == nullptr || named < 0)
+        return;
+    // The navigation is read whatever the result: the logic walks on it while the map fails.
+    INavigation* slotNavigation = host->GetSlotNavigation(static_cast<uint32_t>(named));
+    if (SNavigation* navigation = dynamic_cast<SNavigation*>(slotNavigation))
+    {
+        navigation->PrepareLoad();
+        navigation->Read();
+        navigation->SetLoaded(1);
+    }
+    if (result == 1)
+    {
+        PlaceSceneNodes(FindSlotByPointer());
+        host->BindSceneMapCurves();
+    }
+    host->ReportSceneMapLoaded(this);
+    host->ApplySceneMapGlobalLight(GlobalLightMode, GlobalColor, GlobalLightVector);
+}
+
+void SMap::PlaceSceneNodes(int32_t slot)
+{
+    ISceneHost* host = SGetSceneHost();
+    IOctreeSceneManager* scene =
+        slot >= 0 ? host->GetSlotSceneManager(static_cast<uint32_t>(slot)) : nullptr;
+    for (SSceneNode* node : m_sceneNodes)
+    {
+        if (node == nullptr)
+            continue;
+        node->PostLoad();
+        if (scene != nullptr)
+            scene->AddSceneNode(node);
+        if (SEffect* effect = dynamic_cast<SEffect*>(node))
+            effect->IsMapEffect = 1;
+        SStaticMeshInstance* instance = dynamic_cast<SStaticMeshInstance*>(node);
+        SStaticMesh* mesh = instance != nullptr ? instance->GetMesh() : nullptr;
+        if (mesh != nullptr && mesh->IsLoaded() == 0 && mesh->IsPending() == 0)
+            mesh->LoadOverlapped(2);
+    }
+    BuildNameMap();
+}
+
+void SMap::Unload()
+{
+    // A load still running would complete into a half-emptied map.
+    IResourceHost* resources = SGetResourceHost();
+    IResourceLoader* loader = resources != nullptr ? resources->GetResourceLoader() : nullptr;
+    while (IsPending() != 0 && loader != nullptr)
+        loader->ProcessTasks(0);
+    ISceneHost* host = SGetSceneHost();
+    const int32_t slot = FindSlotByPointer();
+    if (IOctreeSceneManager* scene =
+            slot >= 0 ? host->GetSlotSceneManager(static_cast<uint32_t>(slot)) : nullptr)
+        scene->Clear();
+    ReleaseSceneNodes();
+    if (m_lightMaps != nullptr)
+        m_lightMaps->Clear();
+    SetLightMapResource(nullptr);
 }
 
 void SMap::BuildNameMap()

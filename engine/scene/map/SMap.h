@@ -29,6 +29,14 @@ public:
     /// Reads the fields of files from version 300 on (older layouts lack their later fields);
     /// writes them all in the current layout.
     void Serialize(SArchive& archive) override;
+    /// Ends the load (result -1 cancelled, 0 failed, else loaded): reads the navigation of the
+    /// map's slot; a loaded map's nodes are completed and placed in the slot's scene, effects
+    /// marked as the map's and unready meshes asked to load; the end is reported and the global
+    /// lighting applied. A map no slot names only keeps its flags.
+    void FileOverlapAsynComplete(void* reserved, int32_t result) override;
+    /// Empties the map: waits for a running load, clears the slot's scene, releases the nodes
+    /// and the light maps.
+    void Unload();
 
     /// The node named `name` (borrowed) once the map is ready, else null.
     SSceneNode* FindSceneNodeByName(const char* name);
@@ -77,6 +85,11 @@ protected:
     ~SMap() override;
 
 private:
+    /// The facade slot holding a map of this map's name, or -1.
+    int32_t FindSlotByName();
+    /// The facade slot holding this map, or -1.
+    int32_t FindSlotByPointer();
+    void PlaceSceneNodes(int32_t slot);
     void ReadFields(SArchive& archive);
     void WriteFields(SArchive& archive);
     void ReadSceneNodes(SArchive& archive);
