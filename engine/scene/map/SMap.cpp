@@ -323,13 +323,47 @@ SLightMap* SMap::GetLightMap(int32_t index)
     return nullptr;
 }
 
-int32_t SMap::LoadMapCurve(const char* /*curveName*/)
+void SMap::LoadMapCurve(const char* /*curveName*/)
 {
-    return 1;
 }
 
 void SMap::UnLoadMapCurve(const char* /*curveName*/)
 {
+}
+
+int32_t SMap::CheckResourcesReady()
+{
+    ISceneHost* host = SGetSceneHost();
+    if (host == nullptr || host->IsSceneDownloadOnDemand() == 0)
+        return 1;
+    if (IsLoaded() == 0)
+        return 0;
+    if (FindSlotByPointer() < 0 || m_lightMaps == nullptr || m_lightMaps->IsLoaded() != 0)
+        return 1;
+    if (m_lightMaps->IsPending() != 0)
+        m_lightMaps->UpdateDownLoadRevision();
+    else
+        m_lightMaps->LoadOverlapped(0);
+    return 0;
+}
+
+void SMap::GetPostRenderValues(SMapPostRenderValues* values)
+{
+    values->BloomThreshold = BloomThreshold;
+    values->BloomBlurSpread = BloomBlurSpread;
+    values->BloomIntensity = BloomIntensity;
+    values->BaseIntensity = BaseIntensity;
+    values->BloomSaturation = BloomSaturation;
+    values->BaseSaturation = BaseSaturation;
+    values->DofBlurSpread = DofBlurSpread;
+    values->DofStepScale = DofStepScale;
+}
+
+void SMap::GetDepthOfFieldDistances(float* nearDistance, float* focusDistance, float* farDistance)
+{
+    *nearDistance = DofDistances[0];
+    *focusDistance = DofDistances[1];
+    *farDistance = DofDistances[2];
 }
 
 SGraphicObject* SFindGraphicObjectByName(const std::vector<SGraphicObject*>& objects,

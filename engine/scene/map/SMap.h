@@ -8,8 +8,9 @@
 #include "engine/base/math/SBox.h"
 #include "engine/base/math/SVector3.h"
 #include "engine/base/resource/SGraphicObject.h"
+#include "engine/scene/IMap.h"
+#include "engine/scene/light/SLightMap.h"
 
-class SLightMap;
 class SLightMapResource;
 class SSceneNode;
 
@@ -17,7 +18,7 @@ class SSceneNode;
 /// entries that were not scene nodes in the file stay empty), its light maps, and its rendering
 /// settings (post-processing, depth of field, global lighting). Registered as "SMap". Render
 /// thread only.
-class SMap : public SGraphicObject
+class SMap : public SGraphicObject, public IMap
 {
     S_DECLARE_CLASS(SMap)
 
@@ -42,11 +43,24 @@ public:
     SSceneNode* FindSceneNodeByName(const char* name);
     /// The light map of `index` (borrowed), or null: no light maps, or not ready yet (then a
     /// loading resource refreshes its download and an idle one is asked to load).
-    SLightMap* GetLightMap(int32_t index);
-    /// 1: every curve is loaded with the camera tracks.
-    int32_t LoadMapCurve(const char* curveName);
+    SLightMap* GetLightMap(int32_t index) override;
+    /// Nothing: every curve is loaded with the camera tracks.
+    void LoadMapCurve(const char* curveName) override;
     /// Nothing: the tracks stay loaded.
-    void UnLoadMapCurve(const char* curveName);
+    void UnLoadMapCurve(const char* curveName) override;
+    /// 1 when on-demand download is off, or the map is ready and its light maps are absent or
+    /// ready (unready ones are asked to load or refresh); 0 while the map is not ready.
+    int32_t CheckResourcesReady();
+    int32_t IsResourcesReady() override { return CheckResourcesReady(); }
+    void GetPostRenderValues(SMapPostRenderValues* values) override;
+    void GetDepthOfFieldDistances(float* nearDistance, float* focusDistance,
+                                  float* farDistance) override;
+
+    // The camera-action share: no action is ever set on a map yet.
+    int32_t IsCameraActionPlayerBusy() override { return 0; }
+    void StopCameraActionPlayer() override {}
+    ICameraAction* GetRunningCameraAction() override { return nullptr; }
+    void UpdateCameraActions(float /*seconds*/) override {}
 
     const std::vector<SSceneNode*>& GetSceneNodes() const { return m_sceneNodes; }
     /// Appends `node` (one reference passed in; null allowed).

@@ -167,3 +167,46 @@ TEST_F(SMapLoadTest, UnloadClearsTheSlotsSceneAndReleasesNodesAndLightMaps)
     EXPECT_EQ(nullptr, m_map->GetLightMap(0));
 }
 } // namespace
+
+namespace
+{
+TEST_F(SMapLoadTest, ResourcesAreReadyWithoutOnDemandDownloadEvenWhileLoading)
+{
+    TRecordingLoader loader;
+    m_host.Resources.m_loader = &loader;
+    SLightMapResource* lightMaps =
+        static_cast<SLightMapResource*>(SCRuntime::CreateObjectByName("SLightMapResource"));
+    lightMaps->SetName("lights");
+    m_map->SetLightMapResource(lightMaps);
+    EXPECT_EQ(1, m_map->IsResourcesReady());
+
+    m_host.DownloadOnDemand = 1;
+    EXPECT_EQ(0, m_map->IsResourcesReady());
+    m_map->FileOverlapAsynComplete(nullptr, 1);
+    // Light maps not loaded yet: asked to load, not ready.
+    EXPECT_EQ(0, m_map->IsResourcesReady());
+    ASSERT_EQ(1u, loader.m_requests.size());
+    EXPECT_EQ("Map/town/lights.SLightMapResource", loader.m_requests[0].fileName);
+    lightMaps->FileOverlapAsynComplete(nullptr, 1);
+    EXPECT_EQ(1, m_map->IsResourcesReady());
+    m_host.Resources.m_loader = nullptr;
+}
+
+TEST_F(SMapLoadTest, TheFacadeReadsThePostProcessingAndDepthOfFieldValues)
+{
+    IMap* map = m_map.get();
+    SMapPostRenderValues values;
+    map->GetPostRenderValues(&values);
+    EXPECT_EQ(0.55f, values.BloomThreshold);
+    EXPECT_EQ(1.3f, values.BloomIntensity);
+    EXPECT_EQ(0.85f, values.BaseIntensity);
+    EXPECT_EQ(2.0f, values.DofStepScale);
+    float nearDistance = 0.0f;
+    float focusDistance = 0.0f;
+    float farDistance = 0.0f;
+    map->GetDepthOfFieldDistances(&nearDistance, &focusDistance, &farDistance);
+    EXPECT_EQ(40.0f, nearDistance);
+    EXPECT_EQ(100.0f, focusDistance);
+    EXPECT_EQ(28000.0f, farDistance);
+}
+} // namespace
