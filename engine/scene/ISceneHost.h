@@ -229,6 +229,17 @@ public:
     virtual SGraphicObject* GetSlotSceneMap(uint32_t /*index*/) { return nullptr; }
     /// The facade's shadow projector (borrowed), or null.
     virtual IShadowProject* GetSceneShadowProject() { return nullptr; }
+    /// A map's load has ended (whatever its result): the facade reports it to the logic (the
+    /// callback record, the callback at once, or with on-demand download its own check).
+    virtual void ReportSceneMapLoaded(SGraphicObject* /*map*/) {}
+    /// Binds the facade's camera tracks to the loaded maps (acts once).
+    virtual void BindSceneMapCurves() {}
+    /// A loaded map's global lighting: the facade keeps `mode` and `colour` and hands the colour
+    /// and (x, y, z, 0) of `vector` to its graphics adapter, when it has one.
+    virtual void ApplySceneMapGlobalLight(uint32_t /*mode*/, uint32_t /*colour*/,
+                                          const SVector3& /*vector*/)
+    {
+    }
 
 protected:
     ~ISceneHost() = default;
