@@ -4,10 +4,15 @@
 
 #include "engine/base/io/SArchive.h"
 #include "engine/base/math/SIntersection.h"
+#include "engine/scene/IMap.h"
+#include "engine/scene/ISceneHost.h"
+#include "engine/scene/effect/SEffect.h"
 #include "engine/scene/env/SSkyMaterials.h"
 #include "engine/scene/material/SMaterial.h"
 #include "engine/scene/material/SMaterialServices.h"
+#include "engine/scene/mesh/SStaticMeshInstance.h"
 #include "engine/scene/node/SCheckResult.h"
+#include "engine/scene/skeletal/SSkeletalInstance.h"
 #include "engine/scene/texture/STexture.h"
 
 S_IMPLEMENT_CLASS(SFluid, SSceneNode);
@@ -218,6 +223,30 @@ uint32_t SFluid::GetMemorySize()
     if (m_waveTexture != nullptr)
         bytes += m_waveTexture->GetMemorySize();
     return bytes;
+}
+
+void SFluid::Update(float seconds)
+{
+    SSceneNode::Update(seconds);
+    if (m_reflectedNames.empty())
+        return;
+    ISceneHost* host = SGetSceneHost();
+    SGraphicObject* map = host != nullptr ? host->GetCurrentSceneMap() : nullptr;
+    ResolveReflectedNodes(dynamic_cast<IMap*>(map));
+}
+
+void SFluid::ResolveReflectedNodes(IMap* map)
+{
+    for (const std::string& name : m_reflectedNames)
+    {
+        SGraphicObject* object = map != nullptr ? map->FindMapNodeByName(name.c_str()) : nullptr;
+        // Only what the water can mirror is kept; other names are dropped without a word.
+        if (dynamic_cast<SStaticMeshInstance*>(object) != nullptr ||
+            dynamic_cast<SSkeletalInstance*>(object) != nullptr ||
+            dynamic_cast<SEffect*>(object) != nullptr)
+            m_reflectedNodes.push_back(dynamic_cast<SSceneNode*>(object));
+    }
+    m_reflectedNames.clear();
 }
 
 int32_t SFluid::IsBaseTransparent()

@@ -7,6 +7,7 @@
 #include "engine/scene/env/SFluidStreams.h"
 #include "engine/scene/node/SSceneNode.h"
 
+class IMap;
 class SMaterial;
 class STexture;
 
@@ -42,6 +43,8 @@ public:
     /// Bounds from the grid, the wave texture completed from its inline data, no reflected node.
     void PostLoad() override;
     uint32_t GetMemorySize() override;
+    /// The node's update, then the reflected names resolved once against the current map.
+    void Update(float seconds) override;
     uint32_t GetRenderLayer() override { return RENDER_LAYER; }
     /// 1 when the segment meets the fluid's box within its length; the result holds the fluid
     /// and the entry point.
@@ -50,6 +53,9 @@ public:
     /// Whether the base material is transparent; 0 without one.
     virtual int32_t IsBaseTransparent();
 
+    /// Resolves the stored names once: the map's first node of each name is kept when it is a
+    /// static-mesh instance, a skeletal instance or an effect; the names are then dropped.
+    void ResolveReflectedNodes(IMap* map);
     /// Rebuilds the local box from the grid and marks the world box for recomputation.
     void UpdateBounds();
     /// The quad's vertices from the local box, the texture offset and size and the wave texture.

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/IMap.h"
 #include "engine/scene/material/SMaterial.h"
+#include "engine/scene/mesh/SStaticMeshInstance.h"
 #include "engine/scene/node/SCheckResult.h"
 #include "engine/scene/texture/STexture.h"
 #include "tests/engine/scene/TFixtureWriter.h"
@@ -78,6 +80,32 @@ std::string FluidBytes(uint32_t version, const TFluidFile& file = {})
         w.U32(14);
     return w.Bytes();
 }
+
+// A map whose nodes the test names.
+class TFluidMap : public SGraphicObject, public IMap
+{
+public:
+    int32_t IsResourcesReady() override { return 1; }
+    int32_t IsCameraActionPlayerBusy() override { return 0; }
+    void StopCameraActionPlayer() override {}
+    ICameraAction* GetRunningCameraAction() override { return nullptr; }
+    void UpdateCameraActions(float) override {}
+    void LoadMapCurve(const char*) override {}
+    void UnLoadMapCurve(const char*) override {}
+    ILightMap* GetLightMap(int32_t) override { return nullptr; }
+    void GetPostRenderValues(SMapPostRenderValues*) override {}
+    SGraphicObject* FindMapNodeByName(const char* name) override
+    {
+        ++Finds;
+        for (SGraphicObject* node : Nodes)
+            if (std::string(node->GetName()) == name)
+                return node;
+        return nullptr;
+    }
+
+    std::vector<SGraphicObject*> Nodes; // borrowed
+    int Finds = 0;
+};
 
 class SFluidTest : public ::testing::Test
 {
@@ -333,4 +361,39 @@ TEST_F(SFluidTest, ItReleasesTheDeviceCopiesOfItsStreams)
     const std::vector<uint64_t>& released = TMaterialServices::Released();
     EXPECT_NE(released.end(), std::find(released.begin(), released.end(), vertexKey));
     EXPECT_NE(released.end(), std::find(released.begin(), released.end(), indexKey));
+}
+
+TEST_F(SFluidTest, UpdateResolvesTheReflectedNamesOnce)
+{
+    TObjectPtr<SStaticMeshInstance> tower = TCreate<SStaticMeshInstance>("SStaticMeshInstance");
+    tower->SetName("tower");
+    TObjectPtr<SSceneNode> bridge = TCreate<SSceneNode>("SSceneNode");
+    bridge->SetName("bridge");
+    TFluidMap map;
+    map.Nodes = {tower.get(), bridge.get()};
+    m_host.Map = &map;
+
+    TFluidFile file;
+    file.names = {"tower", "bridge", "nowhere"};
+    int failed = 1;
+    TObjectPtr<SFluid> fluid = Read(FluidBytes(366, file), 366, &failed);
+    ASSERT_EQ(0, failed);
+    fluid->PostLoad();
+    fluid->Update(0.1f);
+    // A plain node cannot be mirrored and an unknown name matches nothing: both are dropped.
+    EXPECT_EQ((std::vector<SSceneNode*>{tower.get()}), fluid->GetReflectedNodes());
+    EXPECT_TRUE(fluid->GetReflectedNames().empty());
+    EXPECT_EQ(3, map.Finds);
+    fluid->Update(0.1f);
+    EXPECT_EQ(3, map.Finds);
+    EXPECT_EQ(1u, fluid->GetReflectedNodes().size());
+
+    // What is written is the names of the nodes kept (after the node's fields, whose box
+    // PostLoad rebuilt).
+    TFluidFile kept = file;
+    kept.singleQuad = 1;
+    kept.names = {"tower"};
+    const size_t nodeBytes = FluidNodePart().size();
+    EXPECT_EQ(FluidBytes(366, kept).substr(nodeBytes), TWritten(*fluid).substr(nodeBytes));
+    m_host.Map = nullptr;
 }
