@@ -61,6 +61,8 @@ public:
     /// batches: the map sets the instance's batch registration and fills its batch slots when
     /// it takes it. Nothing in a map without batches.
     virtual void BatchStaticMeshInstance(SGraphicObject* /*instance*/) {}
+    /// The first node of the map's node list named `name` (borrowed), or null.
+    virtual SGraphicObject* FindMapNodeByName(const char* /*name*/) { return nullptr; }
 
 protected:
     ~IMap() = default;
