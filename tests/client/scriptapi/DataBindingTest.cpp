@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
+#include <tolua++.h>
 
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/data/SDynamicDataMgr.h"

@@ -9,6 +9,7 @@
 
 #include "engine/scene/emitter/SRibbonEmitter.h"
 #include "engine/scene/emitter/SSpriteEmitter.h"
+#include "engine/scene/particle/SParticleVertex.h"
 #include "tests/engine/scene/TFixtureWriter.h"
 #include "tests/engine/scene/emitter/TBoneSkeletal.h"
 #include "tests/engine/scene/particle/TEmitterFixture.h"

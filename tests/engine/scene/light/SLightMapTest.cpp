@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/scene/light/SLightMap.h"
+#include "engine/scene/node/SSceneNode.h"
 #include "engine/scene/texture/STexture.h"
 #include "tests/engine/scene/TFixtureWriter.h"
 #include "tests/engine/scene/TSceneHost.h"

@@ -8,6 +8,7 @@
 #include "engine/base/math/SColorI.h"
 #include "engine/scene/light/SLightDescription.h"
 #include "engine/scene/node/SCheckResult.h"
+#include "tests/engine/scene/TFixtureWriter.h"
 #include "tests/engine/scene/TSceneHost.h"
 #include "tests/engine/scene/TSceneMaterials.h"
 #include "tests/engine/scene/octree/TOctreeFakes.h"

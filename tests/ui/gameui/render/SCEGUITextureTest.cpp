@@ -9,6 +9,7 @@
 #include "tests/ui/gameui/render/RecordingUiRenderer.h"
 #include "ui/gameui/render/SCEGUIAnimationTexture.h"
 #include "ui/gameui/render/SCEGUIRenderer.h"
+#include "ui/third/cegui/render/GeometryBuffer.h"
 
 // The engine renderer's textures on a recording engine UI renderer: how each kind makes its
 // engine texture, the new-id rule, the draw record, glyphs, restore and release.
