@@ -5,6 +5,7 @@
 #include "engine/base/math/SBox.h"
 #include "engine/base/math/SMatrix4.h"
 
+class IShadowReceiver;
 class SGraphicObject;
 class SViewport;
 
@@ -26,6 +27,10 @@ public:
     virtual int32_t TestCaster(SGraphicObject* /*caster*/, const SBox& /*worldBox*/) { return 0; }
     /// Appends a caster to this frame's list.
     virtual void AddCaster(SGraphicObject* /*caster*/) {}
+    /// The number of shadow casters listed this frame; receivers register only above 0.
+    virtual uint32_t GetCasterCount() { return 0; }
+    /// Appends a terrain tile to this frame's receivers (drawn after the terrain bucket).
+    virtual void AddTerrainReceiver(IShadowReceiver* /*tile*/) {}
 
     // What a receiver reads when the projector draws its pass over it.
 

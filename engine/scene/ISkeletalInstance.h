@@ -251,6 +251,16 @@ public:
     virtual int32_t IsHidden() { return 0; }
     /// Nonzero while the nodes attached to the instance are hidden with it.
     virtual int32_t IsAttachmentHidden() { return 0; }
+    /// Nonzero when the instance passes its own tests as a shadow caster this frame (not
+    /// dynamic or casting by flag, its level of detail drawable, a visible alpha above 0.001
+    /// where alpha applies); the scene tests the distance and the quality switch.
+    virtual int32_t PassesShadowCasterTests() { return 0; }
+    /// Draws the black silhouette into the bound shadow map with the view's camera and
+    /// `projection` (the shadow camera's projection and warp), then the attached instances.
+    virtual void RenderShadowMap(IRenderInterface* /*renderInterface*/, SViewport* /*view*/,
+                                 const SMatrix4& /*projection*/)
+    {
+    }
 
     // What the scene node's follow and movement steps read and call.
 

@@ -131,7 +131,6 @@ void SProject::UpdateProjection()
         BuildOrthographic(width, height, p);
     else
         BuildPerspective(width, height, p);
-    Planes[5] = SPlane{Forward, -Forward.Dot(FarPoints[3])};
     UpdateBounds();
 }
 
@@ -168,6 +167,7 @@ void SProject::BuildPerspective(float /*width*/, float height, const SVector3& /
 
 void SProject::UpdateBounds()
 {
+    Planes[5] = SPlane{Forward, -Forward.Dot(FarPoints[3])};
     SBox box{Corners[0], Corners[0], SBox::FINITE};
     for (const SVector3* set : {Corners, FarPoints})
         for (int i = 0; i < 4; ++i)

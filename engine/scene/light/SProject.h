@@ -88,8 +88,11 @@ protected:
     /// Releases the material.
     ~SProject() override;
 
+    /// The projector box around the corners and far points, the node's local box from it
+    /// through the world-to-local matrix, and the far plane through the fourth far point.
+    void UpdateBounds();
+
 private:
     void BuildOrthographic(float width, float height, const SVector3& p);
     void BuildPerspective(float width, float height, const SVector3& p);
-    void UpdateBounds();
 };

@@ -213,6 +213,20 @@ public:
     /// limited to 0..255.
     static uint32_t PackWeatherFogColor(float alpha, float red, float green, float blue);
 
+    // The projected shadows' steps of the frame (SOctreeSceneShadows.cpp); each does nothing
+    // without the facade's shadow projector or while the quality's ProjectorEnable is off.
+
+    /// The squared camera distance within which skeletal instances cast shadows.
+    static constexpr float SHADOW_CASTER_SQUARED_DISTANCE = 16000000.0f;
+    /// Offers a skeletal instance near the camera that passes its own tests as a caster.
+    void OfferShadowCaster(SSceneNode* node, ICamera* camera);
+    /// After the walk: the projector fits to its casters and builds its projection.
+    void PrepareShadows(SViewport* view);
+    /// After the terrain bucket: the listed receivers draw their shadow pass.
+    void DrawShadowReceivers(IRenderInterface* renderInterface, SViewport* view);
+    /// At the end of the frame: the projector draws (nothing) and always forgets its lists.
+    void FinishShadows(IRenderInterface* renderInterface, SViewport* view);
+
 private:
     // Destroy frees the scene.
     ~SOctreeSceneManager();

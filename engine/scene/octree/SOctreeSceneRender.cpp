@@ -84,6 +84,7 @@ void SOctreeSceneManager::Render(IRenderInterface* renderInterface, SViewport* v
     SelectLights(camera);
     UpdateVolumeFog(renderInterface, camera);
     SelectSky(camera);
+    PrepareShadows(view);
 
     if (IMap* map = LoadedMap(host))
     {
@@ -110,6 +111,7 @@ void SOctreeSceneManager::Render(IRenderInterface* renderInterface, SViewport* v
         node->RenderLate(renderInterface, view);
     m_lateList.clear();
     ResetLights();
+    FinishShadows(renderInterface, view);
 
     const uint32_t black = 0;
     renderInterface->SetFog(0, &black, 0.0f, 0.0f);
@@ -142,6 +144,8 @@ void SOctreeSceneManager::RenderBucket(uint32_t index, IRenderInterface* renderI
         if (IMap* map = LoadedMap(SGetSceneHost()))
             if (SStaticMeshBatchList* list = map->GetStaticMeshBatchList())
                 RenderStaticMeshBatches(list, renderInterface, view, STATIC_MESH_INDEX_BUFFER);
+    if (index == LAYER_TERRAIN)
+        DrawShadowReceivers(renderInterface, view);
     bucket.clear();
 }
 
@@ -273,6 +277,7 @@ void SOctreeSceneManager::ClassifyNode(SSceneNode* node, ICamera* camera)
     if (ISkeletalInstance* skeletal = dynamic_cast<ISkeletalInstance*>(node))
         if (skeletal->IsHidden() != 0)
             return;
+    OfferShadowCaster(node, camera);
     const uint32_t layer = node->GetRenderLayer();
     if (layer >= BUCKET_COUNT)
         return;

@@ -1,0 +1,61 @@
+#include "engine/graphic/facade/SEngineCapabilityTable.h"
+#include "engine/graphic/facade/SViewport.h"
+#include "engine/scene/ICamera.h"
+#include "engine/scene/ISceneHost.h"
+#include "engine/scene/ISkeletalInstance.h"
+#include "engine/scene/light/SShadowProject.h"
+#include "engine/scene/node/SSceneNode.h"
+#include "engine/scene/octree/SOctreeSceneManager.h"
+
+namespace
+{
+// The facade's shadow projector while the current quality row enables projectors, else null.
+SShadowProject* EnabledProjector()
+{
+    ISceneHost* host = SGetSceneHost();
+    if (host == nullptr || host->GetQualityTable().Current().ProjectorEnable == 0)
+        return nullptr;
+    return dynamic_cast<SShadowProject*>(host->GetSceneShadowProject());
+}
+} // namespace
+
+void SOctreeSceneManager::OfferShadowCaster(SSceneNode* node, ICamera* camera)
+{
+    ISkeletalInstance* skeletal = dynamic_cast<ISkeletalInstance*>(node);
+    if (skeletal == nullptr || camera == nullptr)
+        return;
+    SShadowProject* projector = EnabledProjector();
+    if (projector == nullptr)
+        return;
+    const SVector3 offset = node->GetWorldPosition() - camera->GetPosition(0);
+    if (offset.Dot(offset) > SHADOW_CASTER_SQUARED_DISTANCE ||
+        skeletal->PassesShadowCasterTests() == 0)
+        return;
+    projector->AddCaster(node);
+}
+
+void SOctreeSceneManager::PrepareShadows(SViewport* view)
+{
+    if (SShadowProject* projector = EnabledProjector())
+    {
+        projector->FitToCasters();
+        projector->BuildProjection(view);
+    }
+}
+
+void SOctreeSceneManager::DrawShadowReceivers(IRenderInterface* renderInterface, SViewport* view)
+{
+    if (SShadowProject* projector = EnabledProjector())
+        projector->DrawReceivers(renderInterface, view);
+}
+
+void SOctreeSceneManager::FinishShadows(IRenderInterface* renderInterface, SViewport* view)
+{
+    if (SShadowProject* projector = EnabledProjector())
+        projector->Render(renderInterface, view);
+    ISceneHost* host = SGetSceneHost();
+    if (SShadowProject* projector =
+            host != nullptr ? dynamic_cast<SShadowProject*>(host->GetSceneShadowProject())
+                            : nullptr)
+        projector->ClearFrameLists();
+}
