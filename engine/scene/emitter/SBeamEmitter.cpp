@@ -23,6 +23,7 @@ namespace
 {
 constexpr float BEAM_TINY_LENGTH = 1e-8f;
 constexpr float BEAM_FULL_TURN = 6.2831f;
+constexpr float BEAM_PI = 3.14159265f;
 
 bool BeamAlive(const SParticle& particle)
 {
@@ -721,7 +722,7 @@ void SBeamEmitter::FillBeam(SParticleVertex* out, int32_t slot, int32_t steps, c
     const float width = particle.size.x;
     for (uint32_t j = 0; j < m_strandsInUse; ++j)
     {
-        const float angle = static_cast<float>(j) * PI / static_cast<float>(m_strandsInUse);
+        const float angle = static_cast<float>(j) * BEAM_PI / static_cast<float>(m_strandsInUse);
         for (uint32_t k = 0; k < r; ++k)
         {
             const float at = static_cast<float>(k);

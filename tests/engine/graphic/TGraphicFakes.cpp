@@ -454,7 +454,12 @@ SSceneCreators TFakeSceneCreators()
     static SClassRegistrar s_registrar##ClassName(&ClassName::s_runtime)
 
 TGRAPHIC_REGISTER_STAND_IN(TStandInViewController, "SViewController");
+#ifdef TGRAPHIC_WITH_SCENE_EFFECT
+// The program links the scene module, whose shadow projector is registered as "SShadowProject".
+TGRAPHIC_REGISTER_STAND_IN(TStandInShadowProject, "TStandInShadowProject");
+#else
 TGRAPHIC_REGISTER_STAND_IN(TStandInShadowProject, "SShadowProject");
+#endif
 #ifdef TGRAPHIC_WITH_SCENE_EFFECT
 // The program links the scene module, which registers its own "SSkeletalInstance" (not a
 // skeletal instance the facade can drive yet). Which of two registrations of one name the
