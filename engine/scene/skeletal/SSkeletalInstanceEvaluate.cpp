@@ -1,5 +1,6 @@
 // The pose of a frame: whether a new one is needed, the sampling of the playing channels and
 // how their poses combine into the bone matrices and the bone box.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -171,6 +172,14 @@ void SSkeletalInstance::EvaluatePose(SQuaternion* rotationsA, SVector3* position
         for (uint32_t b = 0; b < count; ++b)
             SampleTrack(sequence->tracks, b < mapCount ? map[b] : SSkeletalMesh::NO_BONE,
                         &rotations[c][b], &positions[c][b], channel.time);
+    }
+    if (overlay != 0 && sampled[2] == 0 && (sampled[0] != 0 || sampled[1] != 0))
+    {
+        // An overlay of weight 0 lays the main pose over itself: the shared buffer holds another
+        // pose's leftovers, which the in-place accumulation would grow frame after frame.
+        const int32_t main = sampled[0] != 0 ? 0 : 1;
+        std::copy(rotations[main], rotations[main] + count, rotationsC);
+        std::copy(positions[main], positions[main] + count, positionsC);
     }
     boneBox.state = SBox::EMPTY;
     if (sampled[0] == 0 && sampled[1] == 0 && sampled[2] == 0)
