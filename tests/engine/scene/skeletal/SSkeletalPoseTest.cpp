@@ -751,3 +751,110 @@ TEST_F(SSkeletalPoseTest, SkinCountBeyondTheBytesLeftFailsTheRead)
     EXPECT_NE(0, archive->HasFailed());
     EXPECT_TRUE(instance->skins.empty());
 }
+
+TEST_F(SSkeletalPoseTest, EvaluationChoosesTheMemberByTransitionOverlayAndAim)
+{
+    TPoseCharacter character(m_host, "choice", {0, 0, 1});
+    character.Config->boneProperties[1].upperBody = 1;
+    const std::vector<TPoseKey> mainKeys = {{PoseAxisAngle({0, 0, 1}, 0.2f), {1, 2, 3}},
+                                            {PoseAxisAngle({1, 0, 0}, 0.4f), {0, 2, 0}},
+                                            {PoseAxisAngle({0, 1, 0}, 0.6f), {1, 0, 1}}};
+    const std::vector<TPoseKey> overKeys = {{PoseAxisAngle({0, 1, 0}, 0.3f), {3, 2, 1}},
+                                            {PoseAxisAngle({0, 0, 1}, 0.8f), {2, 0, 0}},
+                                            {PoseAxisAngle({1, 0, 0}, 0.1f), {0, 0, 2}}};
+    const std::vector<TPoseKey> stored = {{PoseAxisAngle({1, 1, 0}, 0.5f), {0, 0, 0}},
+                                          {PoseAxisAngle({0, 1, 1}, 0.5f), {1, 1, 1}},
+                                          {PoseAxisAngle({1, 0, 1}, 0.5f), {2, 2, 2}}};
+    SAnimSequence* main = character.AddSequence("main", mainKeys, 0, 1);
+    SAnimSequence* over = character.AddSequence("over", overKeys);
+    auto instance = character.MakeInstance();
+    instance->upYaw = 0.4f;
+    instance->upPitch = 0.2f;
+    for (int32_t part = -1; part <= 2; ++part)
+        for (int32_t overlay = 0; overlay <= 1; ++overlay)
+            for (int32_t aim = 0; aim <= 1; ++aim)
+            {
+                const std::string what = "part " + std::to_string(part) + " overlay " +
+                                         std::to_string(overlay) + " aim " + std::to_string(aim);
+                TPoseSetChannel(*instance, 0, main);
+                instance->channels[2].active = overlay;
+                if (overlay != 0)
+                    TPoseSetChannel(*instance, 2, over, 0.4f);
+                instance->flags &= ~SSkeletalInstance::FLAG_UP_ROTATION;
+                if (aim != 0)
+                    instance->flags |= SSkeletalInstance::FLAG_UP_ROTATION;
+                instance->transition.weight.active = 0;
+                if (part >= 0)
+                    StartTransition(*instance, stored, main, part, 0.3f);
+                SQuaternion r[3][3];
+                SVector3 p[3][3];
+                instance->EvaluatePose(r[0], p[0], r[1], p[1], r[2], p[2]);
+                const auto evaluated = instance->frameData[0].boneMatrices;
+                // The same member called by hand on freshly sampled poses.
+                if (part >= 0)
+                    StartTransition(*instance, stored, main, part, 0.3f);
+                SQuaternion mr[3], sr[3], ar[3];
+                SVector3 mp[3], sp[3], ap[3];
+                for (int b = 0; b < 3; ++b)
+                {
+                    mr[b] = mainKeys[b].rotation;
+                    mp[b] = mainKeys[b].position;
+                    ar[b] = overKeys[b].rotation;
+                    ap[b] = overKeys[b].position;
+                }
+                const SMeshAnimChannel& c0 = instance->channels[0];
+                const SMeshAnimChannel& c2 = instance->channels[2];
+                SSkeletalInstance& s = *instance;
+                if (part == 0 && overlay == 0)
+                    aim != 0 ? s.BlendUpPoseUpRot(mr, mp, sr, sp, c0)
+                             : s.BlendUpPose(mr, mp, sr, sp, c0);
+                else if (part == 0)
+                    aim != 0 ? s.BlendUpPosAlphaBlendUpRot(mr, mp, sr, sp, ar, ap, c0, c2)
+                             : s.BlendUpPosAlphaBlend(mr, mp, sr, sp, ar, ap, c0, c2);
+                else if (part == 1 && overlay == 0)
+                    aim != 0 ? s.BlendDownPoseUpRot(mr, mp, sr, sp, c0)
+                             : s.BlendDownPose(mr, mp, sr, sp, c0);
+                else if (part == 1)
+                    aim != 0 ? s.BlendDownPosAlphaBlendUpRot(mr, mp, sr, sp, ar, ap, c0, c2)
+                             : s.BlendDownPosAlphaBlend(mr, mp, sr, sp, ar, ap, c0, c2);
+                else
+                {
+                    if (part == 2)
+                        s.BlendFullPose(mr, mp, c0);
+                    if (overlay == 0)
+                        aim != 0 ? s.BlendSingleSequenceUpRot(mr, mp)
+                                 : s.BlendSingleSequence(mr, mp);
+                    else
+                        aim != 0 ? s.BlendSingleSequenceAlphaBlendUpRot(mr, mp, ar, ap, c2)
+                                 : s.BlendSingleSequenceAlphaBlend(mr, mp, ar, ap, c2);
+                }
+                for (int b = 0; b < 3; ++b)
+                    ExpectMatrixNear(instance->frameData[0].boneMatrices[b], evaluated[b], 1e-6f,
+                                     what + " bone " + std::to_string(b));
+            }
+}
+
+TEST_F(SSkeletalPoseTest, TwoChannelAimScalesAllAnglesWithoutOverlayAndOnlyZWithIt)
+{
+    TPoseCharacter character(m_host, "two_aim", {0, 0});
+    character.Config->boneProperties[1] = SBoneProperty{1, 0.0f, 0.0f};
+    SAnimSequence* lower = character.AddSequence("lower", {{}, {SQuaternion::IDENTITY, {0, 1, 0}}});
+    SAnimSequence* upper = character.AddSequence("upper", {{}, {SQuaternion::IDENTITY, {0, 1, 0}}});
+    SAnimSequence* over = character.AddSequence("over", {{}, {SQuaternion::IDENTITY, {0, 1, 0}}});
+    auto instance = character.MakeInstance();
+    instance->flags |= SSkeletalInstance::FLAG_UP_ROTATION;
+    instance->upPitch = 0.4f;
+    TPoseSetChannel(*instance, 0, lower);
+    TPoseSetChannel(*instance, 1, upper);
+    SQuaternion r[3][2];
+    SVector3 p[3][2];
+    // Aim weight 0 without the overlay: no turn at all.
+    instance->EvaluatePose(r[0], p[0], r[1], p[1], r[2], p[2]);
+    ExpectVecNear(SVector3{0, 1, 0}, PoseRow3(instance->frameData[0].boneMatrices[1]), "idle",
+                  1e-3f);
+    // With the overlay (weight 0) the pitch still turns the bone about x.
+    TPoseSetChannel(*instance, 2, over, 0.0f);
+    instance->EvaluatePose(r[0], p[0], r[1], p[1], r[2], p[2]);
+    ExpectVecNear(SVector3{0, std::cos(0.4f), std::sin(0.4f)},
+                  PoseRow3(instance->frameData[0].boneMatrices[1]), "overlay", 1e-3f);
+}
