@@ -265,6 +265,9 @@ public:
     void StopChannelByName(const char* name, int32_t bySequence, int32_t transition);
     /// Sets the rate of the channels playing the name (every one with `anyName` or no name).
     void SetActionRateByName(const char* name, int32_t anyName, float rate);
+    /// A logic move driven by the sequence `channel` plays follows the channel's new rate: its
+    /// velocity scaled by the rates' ratio, the rest of its way taken at the new speed.
+    void RescaleLogicMove(const SMeshAnimChannel& channel);
     /// Moves everything on by `seconds` at once (kept while the animation is not ready).
     void SeekBy(float seconds);
     /// 1 unless the name plays and moves on channel 0 or 1.
