@@ -156,6 +156,8 @@ public:
     static constexpr uint64_t RESET_SET = (1ull << 9) | (1ull << 12) | (1ull << 15) | (1ull << 16) |
                                           (1ull << 24) | (1ull << 33) | (1ull << 34);
     static constexpr uint64_t RESET_MASK = (1ull << 37) - 1;
+    /// Bit 1 of the second flag byte: the instance is drawn mirrored.
+    static constexpr uint8_t FLAG_BYTE_MIRRORED = 0x02;
     /// Render buckets.
     static constexpr uint32_t LAYER_OPAQUE = 2;
     static constexpr uint32_t LAYER_TRANSPARENT = 7;

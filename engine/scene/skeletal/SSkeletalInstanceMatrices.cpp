@@ -15,8 +15,6 @@ constexpr float RENDER_SCALE_EPSILON = 0.005f;
 constexpr float MIRROR_MIN_LENGTH = 1e-8f;
 // Owner chains longer than this are taken as a cycle and end the walk.
 constexpr int32_t MAX_OWNER_CHAIN = 64;
-// Bit 1 of the second flag byte: the instance is drawn mirrored.
-constexpr uint8_t FLAG_BYTE_MIRRORED = 0x02;
 
 int32_t IsLoadedMesh(const SSkeletalMesh* mesh)
 {

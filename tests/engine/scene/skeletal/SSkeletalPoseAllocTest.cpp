@@ -75,11 +75,14 @@ TEST(SSkeletalPoseAllocTest, NoAllocationInTheMembersOrTheEvaluationAfterWarmUp)
             instance->transition.bodyPart = part;
             instance->channels[1].active = 0;
             for (uint64_t aim : {uint64_t{0}, uint64_t{SSkeletalInstance::FLAG_UP_ROTATION}})
-            {
-                instance->flags = (instance->flags & ~SSkeletalInstance::FLAG_UP_ROTATION) | aim;
-                instance->EvaluatePose(r[0].data(), p[0].data(), r[1].data(), p[1].data(),
-                                       r[2].data(), p[2].data());
-            }
+                for (int32_t overlay : {0, 1})
+                {
+                    instance->flags =
+                        (instance->flags & ~SSkeletalInstance::FLAG_UP_ROTATION) | aim;
+                    instance->channels[2].active = overlay;
+                    instance->EvaluatePose(r[0].data(), p[0].data(), r[1].data(), p[1].data(),
+                                           r[2].data(), p[2].data());
+                }
             instance->channels[1].active = 1;
         }
     };
