@@ -16,6 +16,7 @@
 #include "engine/scene/skeletal/SDynamicAttachInfo.h"
 #include "engine/scene/skeletal/SFrameThreadData.h"
 #include "engine/scene/skeletal/SMeshAnimChannel.h"
+#include "engine/scene/skeletal/SPoseMath.h"
 #include "engine/scene/skeletal/SSkelMeshMaterial.h"
 #include "engine/scene/skeletal/SSkeletalMeshCFG.h"
 #include "engine/scene/skeletal/STLAllocator16Aligned.h"
@@ -155,6 +156,8 @@ public:
     static constexpr uint64_t RESET_SET = (1ull << 9) | (1ull << 12) | (1ull << 15) | (1ull << 16) |
                                           (1ull << 24) | (1ull << 33) | (1ull << 34);
     static constexpr uint64_t RESET_MASK = (1ull << 37) - 1;
+    /// Bit 1 of the second flag byte: the instance is drawn mirrored.
+    static constexpr uint8_t FLAG_BYTE_MIRRORED = 0x02;
     /// Render buckets.
     static constexpr uint32_t LAYER_OPAQUE = 2;
     static constexpr uint32_t LAYER_TRANSPARENT = 7;
@@ -264,6 +267,9 @@ public:
     void StopChannelByName(const char* name, int32_t bySequence, int32_t transition);
     /// Sets the rate of the channels playing the name (every one with `anyName` or no name).
     void SetActionRateByName(const char* name, int32_t anyName, float rate);
+    /// A logic move driven by the sequence `channel` plays follows the channel's new rate: its
+    /// velocity scaled by the rates' ratio, the rest of its way taken at the new speed.
+    void RescaleLogicMove(const SMeshAnimChannel& channel);
     /// Moves everything on by `seconds` at once (kept while the animation is not ready).
     void SeekBy(float seconds);
     /// 1 unless the name plays and moves on channel 0 or 1.
@@ -276,6 +282,103 @@ public:
     SVector3 GetSequenceRootOffset(SAnimSequence* sequence);
     /// After load: the kept plays with their end triggers, the kept seek and the kept rate.
     void ApplyPendingRequests();
+
+    // Poses. The blend members take pose buffers of one entry per mesh bone (local values on
+    // entry, worked in place), write one matrix per bone into frame record 0 and grow the bone
+    // box; the caller has checked the mesh, the buffers and the transition's stored pose.
+
+    /// The pose of the frame when it is not current yet (`flags` bit 2: frame and time not
+    /// recorded), and the local box around it; the bind box without an animation set.
+    void ComputePose(uint32_t flags);
+    /// Samples the playing channels into A, B, C and combines them into the bone matrices.
+    void EvaluatePose(SQuaternion* rotationsA, SVector3* positionsA, SQuaternion* rotationsB,
+                      SVector3* positionsB, SQuaternion* rotationsC, SVector3* positionsC);
+    /// The transition's cross-fade of the whole body, in local space (no matrices).
+    void BlendFullPose(SQuaternion* rotations, SVector3* positions,
+                       const SMeshAnimChannel& channel);
+    void BlendSingleSequence(SQuaternion* rotations, SVector3* positions);
+    void BlendSingleSequenceAlphaBlend(SQuaternion* rotations, SVector3* positions,
+                                       SQuaternion* alphaRotations, SVector3* alphaPositions,
+                                       const SMeshAnimChannel& alphaChannel);
+    /// The upper body fades from the stored pose, the lower body shows the sampled one.
+    void BlendUpPose(SQuaternion* rotations, SVector3* positions, SQuaternion* scratchRotations,
+                     SVector3* scratchPositions, const SMeshAnimChannel& channel);
+    /// The lower body and the root fade, the upper body shows the sampled pose.
+    void BlendDownPose(SQuaternion* rotations, SVector3* positions, SQuaternion* scratchRotations,
+                       SVector3* scratchPositions, const SMeshAnimChannel& channel);
+    void BlendUpPosAlphaBlend(SQuaternion* rotations, SVector3* positions,
+                              SQuaternion* scratchRotations, SVector3* scratchPositions,
+                              SQuaternion* alphaRotations, SVector3* alphaPositions,
+                              const SMeshAnimChannel& channel,
+                              const SMeshAnimChannel& alphaChannel);
+    void BlendDownPosAlphaBlend(SQuaternion* rotations, SVector3* positions,
+                                SQuaternion* scratchRotations, SVector3* scratchPositions,
+                                SQuaternion* alphaRotations, SVector3* alphaPositions,
+                                const SMeshAnimChannel& channel,
+                                const SMeshAnimChannel& alphaChannel);
+    // The same with the upper body turned by `upYaw` and `upPitch` about the root.
+    void BlendSingleSequenceUpRot(SQuaternion* rotations, SVector3* positions);
+    void BlendSingleSequenceAlphaBlendUpRot(SQuaternion* rotations, SVector3* positions,
+                                            SQuaternion* alphaRotations, SVector3* alphaPositions,
+                                            const SMeshAnimChannel& alphaChannel);
+    void BlendUpPoseUpRot(SQuaternion* rotations, SVector3* positions,
+                          SQuaternion* scratchRotations, SVector3* scratchPositions,
+                          const SMeshAnimChannel& channel);
+    void BlendDownPoseUpRot(SQuaternion* rotations, SVector3* positions,
+                            SQuaternion* scratchRotations, SVector3* scratchPositions,
+                            const SMeshAnimChannel& channel);
+    void BlendUpPosAlphaBlendUpRot(SQuaternion* rotations, SVector3* positions,
+                                   SQuaternion* scratchRotations, SVector3* scratchPositions,
+                                   SQuaternion* alphaRotations, SVector3* alphaPositions,
+                                   const SMeshAnimChannel& channel,
+                                   const SMeshAnimChannel& alphaChannel);
+    void BlendDownPosAlphaBlendUpRot(SQuaternion* rotations, SVector3* positions,
+                                     SQuaternion* scratchRotations, SVector3* scratchPositions,
+                                     SQuaternion* alphaRotations, SVector3* alphaPositions,
+                                     const SMeshAnimChannel& channel,
+                                     const SMeshAnimChannel& alphaChannel);
+    /// The bone property of `bone`; a bone the configuration lists no property for is lower
+    /// body with share 0 and aim weight 1.
+    const SBoneProperty& GetBoneProperty(uint32_t bone) const;
+
+    // Bone and skinning matrices.
+
+    /// The pose of the instance that owns the skeleton (this one, or up the shared-skeleton
+    /// chain), or null.
+    const SMatrix4* GetPoseBoneMatrices();
+    /// The skeleton owner's world render matrix with its mirror, or null without an owner.
+    const SMatrix4* GetSkeletonWorldMatrix();
+    /// The bone count of the skeleton owner's mesh; 0 without one.
+    uint32_t GetSkeletonBoneCount();
+    /// This mesh's bones mapped onto the skeleton owner's mesh (shared skeleton) or onto the
+    /// animation set, 0xFFFF for none; null while either side is not loaded.
+    const uint16_t* GetBoneIndexMap(uint32_t* count, int32_t lookupOnly);
+    /// The mesh placement (or the scaled render matrix) times the node's world matrix, with the
+    /// mirror of a mirrored chain when `mirror` is set; the node's world matrix while the mesh
+    /// is not ready.
+    const SMatrix4& GetWorldRenderMatrix(int32_t mirror);
+    /// 1 when this instance or one it hangs on (shared skeleton, else attachment) is mirrored.
+    int32_t IsMirrored();
+    /// One transposed skinning matrix per mesh bone into `out`: `out`, or null without a loaded
+    /// mesh (or a shared skeleton without a bone map).
+    SMatrix4* BuildSkinningMatrices(SMatrix4* out);
+    /// The mesh placement with the instance scale (the identity while the mesh is not loaded).
+    void GetRenderMatrix(SMatrix4* out);
+
+    // Persistence and bone queries.
+
+    /// The scene node's fields, then the instance's (defaultActionRate from version 316).
+    void Serialize(SArchive& archive) override;
+    /// The world position of the named bone; the world box centre for a bone the mesh does not
+    /// have or without a pose; the node's position without a loaded mesh.
+    SVector3 GetBonePosition(const char* boneName);
+    /// The named bone's world matrix into `out`; the node's world matrix when there is none.
+    void GetBoneWorldMatrix(const char* boneName, SMatrix4* out);
+    SQuaternion GetRotationValue() { return m_rotation; }
+    /// 1 when the mesh is loaded and has fewer than 8 bones.
+    int32_t HasFewBones();
+    /// 1 when a main channel plays the sequence its frame snapshot recorded.
+    int32_t IsPoseOfPlayingSequence();
 
     // Callbacks to the logic.
 
@@ -383,6 +486,13 @@ public:
     float GetHeadHeight() override;
     int32_t GetRootOffset(SVector3* offset) override;
     void UpdateAttachedTransforms() override;
+
+    int32_t IsSkeletalDataLoaded() override;
+    int32_t GetBonePosition(const char* name, SVector3* position) override;
+    int32_t GetBoneCount() override;
+    /// The named bone's world matrix with `offset` and `scale` applied in the bone's frame.
+    int32_t GetBoneTransform(const char* name, SMatrix4* transform, const SVector3& offset,
+                             const SVector3& scale) override;
 
     // SSceneNode and SGraphicObject.
 
@@ -507,6 +617,40 @@ private:
     void QueueUpChange(std::vector<SQuadraticInterpolation<float>>& list, float start, float target,
                        float seconds, float* settled, int32_t turned);
     void ClearUpRotationWhenSettled();
+    // Pose helpers.
+    uint32_t PoseBoneCount() const;
+    float TransitionWeight() const;
+    // 1 root fade, 2 height fade, 0 none, of `sequence` against the transition's sequence.
+    uint32_t RootRule(const SAnimSequence* sequence) const;
+    // The cross-fade of bones `first` to the last from the stored pose.
+    void FadeBones(SQuaternion* rotations, SVector3* positions, uint32_t first);
+    // The matrix of bone `bone` and the box grown by its position.
+    void WriteBone(uint32_t bone, const SQuaternion& rotation, const SVector3& position);
+    void BlendSingleImpl(SQuaternion* rotations, SVector3* positions, SQuaternion* alphaRotations,
+                         SVector3* alphaPositions, const SMeshAnimChannel* alphaChannel,
+                         const SPoseAim* aim);
+    void BlendUpImpl(SQuaternion* rotations, SVector3* positions, SQuaternion* scratchRotations,
+                     SVector3* scratchPositions, SQuaternion* alphaRotations,
+                     SVector3* alphaPositions, const SMeshAnimChannel& channel,
+                     const SMeshAnimChannel* alphaChannel, const SPoseAim* aim);
+    void BlendDownImpl(SQuaternion* rotations, SVector3* positions, SQuaternion* scratchRotations,
+                       SVector3* scratchPositions, SQuaternion* alphaRotations,
+                       SVector3* alphaPositions, const SMeshAnimChannel& channel,
+                       const SMeshAnimChannel* alphaChannel, const SPoseAim* aim);
+    // Pose evaluation pieces.
+    void TakeBindBox();
+    void FinishPoseBox();
+    void WriteBindPose();
+    void BlendOneChannel(int32_t mainIndex, SQuaternion* rotations, SVector3* positions,
+                         SQuaternion* scratchRotations, SVector3* scratchPositions,
+                         SQuaternion* alphaRotations, SVector3* alphaPositions, int32_t overlay);
+    void ComposeTwoChannels(SQuaternion* rotationsA, SVector3* positionsA, SQuaternion* rotationsB,
+                            SVector3* positionsB, SQuaternion* rotationsC, SVector3* positionsC,
+                            int32_t overlay);
+    void FadeTwoChannels(SQuaternion* rotationsA, SVector3* positionsA, SQuaternion* rotationsB,
+                         SVector3* positionsB);
+    // The instance whose pose and placement the skin follows, or null.
+    SSkeletalInstance* FindSkeletonOwner();
     // Play helpers.
     uint32_t FrameCounter() const;
     int32_t IsRenderThreaded() const;

@@ -356,7 +356,33 @@ SMeshAnimChannel* SSkeletalInstance::StartChosenChannel(SMeshAnimChannel& channe
     channel.useRootOffset = rootOffset;
     if (rootOffset != 0 && rootOffset != rootOffsetBefore)
         channel.rootOffset = GetSequenceRootOffset(sequence);
+    RescaleLogicMove(channel);
     return &channel;
+}
+
+void SSkeletalInstance::RescaleLogicMove(const SMeshAnimChannel& channel)
+{
+    SQuadraticInterpolation<SVector3>* move = m_positionBlend.get();
+    if (move == nullptr || move->active == 0 || move->name.empty() || animation == nullptr)
+        return;
+    // The move names the sequence whose speed drives it, or the action that maps to one.
+    SAnimSequence* sequence = animation->FindSequence(move->name.c_str());
+    if (sequence == nullptr)
+        sequence = animation->FindSequence(GetActionSequenceName(move->name.c_str()));
+    const float moveRate = m_logicMoveRequest.rate;
+    if (sequence == nullptr || channel.rate == moveRate || !(moveRate > 0.0f) ||
+        !(channel.rate > 0.0f) || move->speed.LengthSquared() == 0.0f ||
+        (channel.sequence != sequence && channel.customSequence != sequence))
+        return;
+    move->speed = move->speed * (channel.rate / moveRate);
+    // The rest of the way at the new speed, from where the node stands now.
+    const SVector3 remaining = move->total - move->travelled;
+    move->duration = static_cast<double>(remaining.Length() / move->speed.Length());
+    move->total = remaining;
+    move->travelled = SVector3::ZERO;
+    move->step = SVector3::ZERO;
+    move->elapsed = 0.0;
+    m_logicMoveRequest.rate = channel.rate;
 }
 
 void SSkeletalInstance::EndChannel(SMeshAnimChannel& channel, int32_t bodyPart)
@@ -546,7 +572,10 @@ void SSkeletalInstance::SetActionRateByName(const char* name, int32_t anyName, f
         if (channel.active == 0)
             continue;
         if (named == 0 || anyName != 0 || channel.actionName == name)
+        {
             SetChannelRate(channel, rate);
+            RescaleLogicMove(channel);
+        }
     }
     for (SDelayPlatAction& play : delayedPlays)
         if (play.bySequence == anyName && (named == 0 || play.name == name))

@@ -756,3 +756,37 @@ TEST(SSkeletalSampleTrackTest, KeysEdgesAndMissingRows)
     EXPECT_EQ(0.0f, position.x);
 }
 } // namespace
+
+TEST_F(SSkeletalPlayTest, RateChangeRescalesTheLogicMoveItsSequenceDrives)
+{
+    Play("run", 0, 1, 2);
+    SClientLogicMoveBlend* request = m_instance->GetClientLogicMoveBlend();
+    request->velocity = SVector3{10.0f, 0.0f, 0.0f};
+    request->duration = 2.0f;
+    request->rate = 1.0f;
+    std::strcpy(request->actionName, "run");
+    m_instance->UpdateTransformBlends(0.5f);
+    SQuadraticInterpolation<SVector3>* move = m_instance->GetPositionBlend();
+    ASSERT_NE(nullptr, move);
+    ASSERT_EQ(1, move->active);
+    ASSERT_NEAR(5.0f, move->travelled.x, 1e-4f);
+    // Twice the rate: twice the speed over the 15 units left, from where the node stands.
+    m_instance->SetActionRateByName("run", 0, 2.0f);
+    EXPECT_NEAR(20.0f, move->speed.x, 1e-4f);
+    EXPECT_NEAR(0.75, move->duration, 1e-5);
+    EXPECT_NEAR(15.0f, move->total.x, 1e-4f);
+    EXPECT_EQ(0.0f, move->travelled.x);
+    EXPECT_EQ(2.0f, request->rate);
+    // The same rate again changes nothing; a move driven by another sequence is left alone.
+    m_instance->SetActionRateByName("run", 0, 2.0f);
+    EXPECT_NEAR(0.75, move->duration, 1e-5);
+    std::strcpy(request->actionName, "idle");
+    move->name = "idle";
+    m_instance->SetActionRateByName("run", 0, 4.0f);
+    EXPECT_NEAR(20.0f, move->speed.x, 1e-4f);
+    // A play of the driving sequence at another rate rescales as well.
+    move->name = "run_seq";
+    Play("run", 0, 1, 2, 1.0f);
+    EXPECT_NEAR(10.0f, move->speed.x, 1e-4f);
+    EXPECT_NEAR(1.5, move->duration, 1e-5);
+}

@@ -1,0 +1,249 @@
+// A skeletal instance in a scene file, and where its bones stand in the world.
+#include "engine/base/io/SArchive.h"
+#include "engine/scene/material/SMaterial.h"
+#include "engine/scene/skeletal/SSkelFileCount.h"
+#include "engine/scene/skeletal/SSkeletalInstance.h"
+#include "engine/scene/skeletal/SSkeletalMesh.h"
+#include "engine/scene/texture/STexture.h"
+
+namespace
+{
+// The file version from which the default action's rate is stored.
+constexpr uint32_t DEFAULT_RATE_VERSION = 316;
+// A skin record holds at least one reference word.
+constexpr uint32_t SKIN_RECORD_MIN_BYTES = 4;
+// Meshes with fewer bones count as simple.
+constexpr size_t FEW_BONES = 8;
+// Owner chains longer than this are taken as a cycle.
+constexpr int32_t MAX_BONE_OWNER_CHAIN = 64;
+
+void BoneField(SArchive& archive, uint32_t& value)
+{
+    if (archive.IsSaving())
+        archive.WriteUInt32(value);
+    else
+        archive.ReadUInt32(value);
+}
+
+void BoneField(SArchive& archive, float& value)
+{
+    if (archive.IsSaving())
+        archive.WriteFloat(value);
+    else
+        archive.ReadFloat(value);
+}
+
+void BoneField(SArchive& archive, std::string& value)
+{
+    if (archive.IsSaving())
+        archive.WriteString(value);
+    else
+        archive.ReadString(value);
+}
+
+// A reference of the class `runtime` as T (one reference), or null: another class is released.
+template <class T> T* ReadSkinRef(SArchive& archive, const SCRuntime* runtime)
+{
+    SGraphicObject* object = nullptr;
+    SReadObjectRef(archive, object);
+    if (object == nullptr)
+        return nullptr;
+    T* typed = object->IsKindOf(runtime) ? dynamic_cast<T*>(object) : nullptr;
+    if (typed == nullptr)
+        object->Release();
+    return typed;
+}
+
+template <class T> void ReleaseSkinRef(T*& object)
+{
+    if (object != nullptr)
+        object->Release();
+    object = nullptr;
+}
+
+void ReadSkin(SArchive& archive, SSkelMeshMaterial& skin)
+{
+    skin.material = ReadSkinRef<SMaterial>(archive, &SMaterial::s_runtime);
+    if (archive.GetVersion() <= SSkeletalMesh::SECOND_MATERIAL_VERSION)
+    {
+        SMaterial* unused = ReadSkinRef<SMaterial>(archive, &SMaterial::s_runtime);
+        ReleaseSkinRef(unused);
+        return;
+    }
+    skin.texture1 = ReadSkinRef<STexture>(archive, &STexture::s_runtime);
+    skin.texture2 = ReadSkinRef<STexture>(archive, &STexture::s_runtime);
+}
+
+int32_t IsLoadedBoneMesh(const SSkeletalMesh* mesh)
+{
+    return mesh != nullptr && mesh->IsLoaded() != 0 ? 1 : 0;
+}
+
+SVector3 BoxCentre(const SBox& box)
+{
+    return (box.minimum + box.maximum) * 0.5f;
+}
+} // namespace
+
+void SSkeletalInstance::Serialize(SArchive& archive)
+{
+    SSceneNode::Serialize(archive);
+    BoneField(archive, isAttachment);
+    BoneField(archive, defaultAction);
+    if (archive.IsSaving() || archive.GetVersion() >= DEFAULT_RATE_VERSION)
+        BoneField(archive, defaultActionRate);
+    BoneField(archive, autoPlay);
+    BoneField(archive, shadowOverride);
+    BoneField(archive, randomStart);
+    BoneField(archive, ambientFactor);
+    BoneField(archive, lightFactor);
+    if (archive.IsSaving())
+    {
+        archive.WriteUInt32(static_cast<uint32_t>(skins.size()));
+        for (const SSkelMeshMaterial& skin : skins)
+        {
+            SWriteObjectRef(archive, skin.material);
+            SWriteObjectRef(archive, skin.texture1);
+            SWriteObjectRef(archive, skin.texture2);
+        }
+        SWriteObjectRef(archive, mesh);
+        return;
+    }
+    for (SSkelMeshMaterial& skin : skins)
+    {
+        ReleaseSkinRef(skin.material);
+        ReleaseSkinRef(skin.texture1);
+        ReleaseSkinRef(skin.texture2);
+    }
+    skins.clear();
+    uint32_t count = 0;
+    // A damaged count would otherwise size the skins by whatever it claims.
+    if (SReadCheckedCount(archive, count, SKIN_RECORD_MIN_BYTES) == 0)
+        return;
+    skins.resize(count);
+    for (uint32_t i = 0; i < count && archive.HasFailed() == 0; ++i)
+        ReadSkin(archive, skins[i]);
+    if (archive.HasFailed() != 0)
+        return;
+    SGraphicObject* object = nullptr;
+    SReadObjectRef(archive, object);
+    SSkeletalMesh* readMesh = object != nullptr && object->IsKindOf(&SSkeletalMesh::s_runtime)
+                                  ? dynamic_cast<SSkeletalMesh*>(object)
+                                  : nullptr;
+    SetAnimationRes(readMesh);
+    if (object != nullptr)
+        object->Release(); // SetAnimationRes took its own reference
+}
+
+SVector3 SSkeletalInstance::GetBonePosition(const char* boneName)
+{
+    SSkeletalInstance* current = this;
+    for (int32_t step = 0; step < MAX_BONE_OWNER_CHAIN && IsLoadedBoneMesh(current->mesh) != 0;
+         ++step)
+    {
+        if ((current->flags & FLAG_SHARED_SKELETON) != 0)
+        {
+            SSkeletalInstance* owner = current->skeletonOwner;
+            if (owner == nullptr || IsLoadedBoneMesh(owner->mesh) == 0)
+                break;
+            current = owner;
+            continue;
+        }
+        const int32_t index = current->FindBoneIndex(boneName);
+        const auto& matrices = current->frameData[0].boneMatrices;
+        if (index < 0 || static_cast<size_t>(index) >= current->mesh->bones.size() ||
+            matrices.empty())
+            return BoxCentre(current->GetWorldBox());
+        if (static_cast<size_t>(index) >= matrices.size())
+            return current->GetPosition();
+        const SMatrix4& world = current->GetWorldRenderMatrix(1);
+        const float* p = &matrices[static_cast<size_t>(index)].m[12];
+        const float* w = world.m;
+        float out[4];
+        for (int column = 0; column < 4; ++column)
+            out[column] =
+                p[0] * w[column] + p[1] * w[4 + column] + p[2] * w[8 + column] + w[12 + column];
+        const float divide = out[3] != 0.0f ? 1.0f / out[3] : 1.0f;
+        return {out[0] * divide, out[1] * divide, out[2] * divide};
+    }
+    return current->GetPosition();
+}
+
+void SSkeletalInstance::GetBoneWorldMatrix(const char* boneName, SMatrix4* out)
+{
+    if (out == nullptr)
+        return;
+    SSkeletalInstance* current = this;
+    for (int32_t step = 0; step < MAX_BONE_OWNER_CHAIN && IsLoadedBoneMesh(current->mesh) != 0;
+         ++step)
+    {
+        if ((current->flags & FLAG_SHARED_SKELETON) != 0)
+        {
+            SSkeletalInstance* owner = current->skeletonOwner;
+            if (owner == nullptr || IsLoadedBoneMesh(owner->mesh) == 0)
+                break;
+            current = owner;
+            continue;
+        }
+        const int32_t index = current->FindBoneIndex(boneName);
+        const auto& matrices = current->frameData[0].boneMatrices;
+        if (index < 0 || static_cast<size_t>(index) >= current->mesh->bones.size() ||
+            static_cast<size_t>(index) >= matrices.size())
+            break;
+        *out = matrices[static_cast<size_t>(index)] * current->GetWorldRenderMatrix(1);
+        return;
+    }
+    *out = current->GetLocalToWorld();
+}
+
+int32_t SSkeletalInstance::HasFewBones()
+{
+    return IsLoadedBoneMesh(mesh) != 0 && mesh->bones.size() < FEW_BONES ? 1 : 0;
+}
+
+int32_t SSkeletalInstance::IsPoseOfPlayingSequence()
+{
+    const SFrameThreadData& record = frameData[0];
+    if (channels[0].active != 0 && channels[0].sequence == record.snapshots[0].sequence)
+        return 1;
+    if (channels[1].active != 0 && channels[1].sequence == record.snapshots[1].sequence)
+        return 1;
+    return 0;
+}
+
+int32_t SSkeletalInstance::IsSkeletalDataLoaded()
+{
+    return IsLoadedBoneMesh(mesh);
+}
+
+int32_t SSkeletalInstance::GetBoneCount()
+{
+    return IsLoadedBoneMesh(mesh) != 0 ? static_cast<int32_t>(mesh->bones.size()) : 0;
+}
+
+int32_t SSkeletalInstance::GetBonePosition(const char* name, SVector3* position)
+{
+    if (position == nullptr || FindBoneIndex(name) < 0)
+        return 0;
+    *position = GetBonePosition(name);
+    return 1;
+}
+
+int32_t SSkeletalInstance::GetBoneTransform(const char* name, SMatrix4* transform,
+                                            const SVector3& offset, const SVector3& boneScale)
+{
+    const int32_t index = FindBoneIndex(name);
+    if (transform == nullptr || index < 0 || index >= GetBoneCount())
+        return 0;
+    SMatrix4 bone;
+    GetBoneWorldMatrix(name, &bone);
+    SMatrix4 local = SMatrix4::IDENTITY;
+    local.m[0] = boneScale.x;
+    local.m[5] = boneScale.y;
+    local.m[10] = boneScale.z;
+    local.m[12] = offset.x;
+    local.m[13] = offset.y;
+    local.m[14] = offset.z;
+    *transform = local * bone;
+    return 1;
+}
