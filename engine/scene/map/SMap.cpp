@@ -276,10 +276,8 @@ void SMap::PlaceSceneNodes(int32_t slot)
             continue;
         node->PostLoad();
         if (scene != nullptr)
-        {
             scene->AddSceneNode(node);
-            RegisterCollision(node, slot);
-        }
+        RegisterCollision(node, slot);
         if (SFluid* fluid = dynamic_cast<SFluid*>(node))
             m_fluids.push_back(fluid);
         if (SEffect* effect = dynamic_cast<SEffect*>(node))
