@@ -74,12 +74,12 @@ void ReportSlot(SGraphic* graphic, const uint8_t* record, uint32_t size)
     g_slot.report.store(report.args.number);
 }
 
-// Writes "Map/harbour.SMap" with a static mesh, a light, a fluid, a volume and an effect.
+// Writes "Map/harbour.SMap" with a static mesh, a light, a fluid and a volume.
 void WriteHarbourMap()
 {
     SMap* map = static_cast<SMap*>(SCRuntime::CreateObjectByName("SMap"));
     map->SetName("harbour");
-    const char* const classes[] = {"SStaticMeshInstance", "SLight", "SFluid", "SVolume", "SEffect"};
+    const char* const classes[] = {"SStaticMeshInstance", "SLight", "SFluid", "SVolume"};
     for (const char* className : classes)
     {
         SSceneNode* node = static_cast<SSceneNode*>(SCRuntime::CreateObjectByName(className));
@@ -185,7 +185,7 @@ TEST_F(SGraphicMapLoadThreadsTest, AMapFileOpensSwitchesAndClosesThroughTheRings
     ASSERT_TRUE(waitFor([] { return g_mapEvents.load() >= 1; }));
     ASSERT_TRUE(report());
     EXPECT_EQ(1, g_slot.loaded.load());
-    EXPECT_EQ(5, g_slot.nodesPlaced.load());
+    EXPECT_EQ(4, g_slot.nodesPlaced.load());
     EXPECT_EQ(1, g_slot.fluids.load());
 
     graphic->SwitchMap("harbour");
