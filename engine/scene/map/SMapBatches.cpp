@@ -1,3 +1,5 @@
+#include <memory>
+
 #include "engine/graphic/pipeline/SStaticMeshBatch.h"
 #include "engine/scene/map/SMap.h"
 #include "engine/scene/material/SMaterial.h"

@@ -9,12 +9,14 @@
 #include <string>
 #include <thread>
 
+#include "engine/base/core/SCRuntime.h"
 #include "engine/graphic/facade/SGraphic.h"
 #include "engine/graphic/facade/SGraphicRecord.h"
 #include "engine/graphic/facade/SSceneCreators.h"
 #include "engine/scene/env/SFluid.h"
 #include "engine/scene/map/SMap.h"
 #include "engine/scene/map/SNavigation.h"
+#include "engine/scene/node/SSceneNode.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
 #include "tests/engine/base/resource/TResourceFakes.h"
 #include "tests/engine/base/support/TFileBytes.h"

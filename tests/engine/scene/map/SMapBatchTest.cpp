@@ -3,11 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/core/SCRuntime.h"
 #include "engine/graphic/pipeline/SStaticMeshBatch.h"
 #include "engine/scene/map/SMap.h"
 #include "engine/scene/material/SMaterial.h"
 #include "engine/scene/mesh/SStaticMesh.h"
 #include "engine/scene/mesh/SStaticMeshInstance.h"
+#include "tests/engine/base/resource/TResourceFakes.h"
 #include "tests/engine/scene/TSceneHost.h"
 #include "tests/engine/scene/TSceneMaterials.h"
 #include "tests/engine/scene/mesh/TMeshBench.h"

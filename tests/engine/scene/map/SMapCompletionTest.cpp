@@ -2,11 +2,14 @@
 
 #include <string>
 
+#include "engine/base/core/SCRuntime.h"
 #include "engine/scene/env/SFluid.h"
 #include "engine/scene/env/SVolume.h"
 #include "engine/scene/map/SMap.h"
 #include "engine/scene/material/SMaterial.h"
 #include "engine/scene/mesh/SStaticMeshInstance.h"
+#include "engine/scene/node/SSceneNode.h"
+#include "tests/engine/base/resource/TResourceFakes.h"
 #include "tests/engine/scene/TSceneMaterials.h"
 #include "tests/engine/scene/map/TNavFixture.h"
 
