@@ -63,6 +63,8 @@ public:
     virtual void BatchStaticMeshInstance(SGraphicObject* /*instance*/) {}
     /// The first node of the map's node list named `name` (borrowed), or null.
     virtual SGraphicObject* FindMapNodeByName(const char* /*name*/) { return nullptr; }
+    /// Empties the map before the facade releases it on closing; nothing here.
+    virtual void Unload() {}
 
 protected:
     ~IMap() = default;

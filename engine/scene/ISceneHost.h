@@ -4,6 +4,7 @@
 #include <cstdint>
 
 class ICamera;
+class ICameraAction;
 class IEmitter;
 class INavigation;
 class IOctreeSceneManager;
@@ -239,6 +240,11 @@ public:
     virtual void ApplySceneMapGlobalLight(uint32_t /*mode*/, uint32_t /*colour*/,
                                           const SVector3& /*vector*/)
     {
+    }
+    /// The facade's camera track `curveName` of map `mapName` (borrowed), or null.
+    virtual ICameraAction* GetSceneMapCurve(const char* /*mapName*/, const char* /*curveName*/)
+    {
+        return nullptr;
     }
 
 protected:

@@ -852,6 +852,21 @@ public:
     int32_t IsSceneThreaded() override { return m_threaded.load(); }
     /// Calls the collision callback when one is set.
     void CallCollisionCallback(const int32_t* record) override;
+    /// A map's load has ended: with on-demand download the loader's downloads are cancelled
+    /// and CheckMapLoaded decides; else event 1 for the logic, threaded as the 16-byte
+    /// "FileOverlapAsynComplete" record on the callback ring (not blocking), unthreaded at once.
+    void ReportSceneMapLoaded(SGraphicObject* map) override;
+    /// The camera tracks bound to the loaded maps (once).
+    void BindSceneMapCurves() override;
+    /// Keeps the mode and colour and hands the colour and (x, y, z, 0) to the device.
+    void ApplySceneMapGlobalLight(uint32_t mode, uint32_t colour, const SVector3& vector) override;
+    ICameraAction* GetSceneMapCurve(const char* mapName, const char* curveName) override
+    {
+        return GetMapCurve(mapName, curveName);
+    }
+    /// The global light mode and colour of the last loaded map (1 and white before any).
+    uint32_t GetGlobalLightMode() const { return m_globalLightMode; }
+    uint32_t GetGlobalColor() const { return m_globalColor; }
     /// The callback that hears of the nodes' navigation hits (unthreaded only); null: none.
     void SetCollisionCallBack(SCollisionCallBack callback) { m_collisionCallback.store(callback); }
     /// The live particles the emitters updated this frame.
@@ -1115,6 +1130,8 @@ private:
     SGraphicMapSlot m_mapSlots[4];
     int32_t m_pendingSwitchSlot = -1;
     std::string m_openingMapName;
+    uint32_t m_globalLightMode = 1;
+    uint32_t m_globalColor = 0xFFFFFFFFu;
 
     // The camera (render side).
     int32_t m_cameraPaused = 0;

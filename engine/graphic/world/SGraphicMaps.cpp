@@ -4,6 +4,7 @@
 #include "engine/base/core/SCRuntime.h"
 #include "engine/base/resource/SFileAsynLoader.h"
 #include "engine/base/resource/SGraphicObject.h"
+#include "engine/base/resource/SMapTrackStore.h"
 #include "engine/base/resource/SResourceRegistry.h"
 #include "engine/base/system/SSleep.h"
 #include "engine/graphic/device/IAdapter.h"
@@ -173,6 +174,8 @@ void SGraphic::_CloseMap(const char* name)
         ClearFocusFlag(m_focusNode);
         {
             SScopedLock lock(m_sceneLock);
+            if (IMap* map = dynamic_cast<IMap*>(slot->map))
+                map->Unload();
             if (slot->navigation != nullptr)
                 slot->navigation->Release();
             slot->map->Release();
@@ -309,6 +312,41 @@ void SGraphic::CheckMapLoaded()
     }
     else if (SGraphicCallBack callback = m_graphicCallback.load())
         callback(1, 0, 0);
+}
+
+void SGraphic::ReportSceneMapLoaded(SGraphicObject* /*map*/)
+{
+    if (m_downloadOnDemand.load() != 0)
+    {
+        if (m_loader)
+            m_loader->CancelDownLoad();
+        CheckMapLoaded();
+        return;
+    }
+    if (m_threaded.load())
+    {
+        const SRecordHeader record{&SGraphic::ExecGraphicEvent, 0};
+        PostCallbackRecord(&record, static_cast<uint32_t>(sizeof(record)),
+                           "FileOverlapAsynComplete");
+    }
+    else if (SGraphicCallBack callback = m_graphicCallback.load())
+        callback(1, 0, 0);
+}
+
+void SGraphic::BindSceneMapCurves()
+{
+    PostLoadMapMatinee(this);
+}
+
+void SGraphic::ApplySceneMapGlobalLight(uint32_t mode, uint32_t colour, const SVector3& vector)
+{
+    if (m_device == nullptr)
+        return;
+    m_globalLightMode = mode;
+    m_globalColor = colour;
+    m_device->SetGlobalColor(colour);
+    const float values[4] = {vector.x, vector.y, vector.z, 0.0f};
+    m_device->SetGlobalParam(values);
 }
 
 INavigation* SGraphic::LoadNavigation(const char* name)

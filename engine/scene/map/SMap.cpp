@@ -2,12 +2,16 @@
 
 #include <cstring>
 
+#include "engine/audio/SAudioSystem.h"
 #include "engine/base/io/SArchive.h"
 #include "engine/base/resource/IResourceHost.h"
 #include "engine/base/resource/IResourceLoader.h"
+#include "engine/scene/ICameraAction.h"
 #include "engine/scene/IOctreeSceneManager.h"
 #include "engine/scene/ISceneHost.h"
 #include "engine/scene/effect/SEffect.h"
+#include "engine/scene/env/SFluid.h"
+#include "engine/scene/env/SVolume.h"
 #include "engine/scene/light/SLightMapResource.h"
 #include "engine/scene/map/SNavigation.h"
 #include "engine/scene/mesh/SStaticMesh.h"
@@ -38,12 +42,16 @@ uint32_t BytesLeft(SArchive& archive)
 SMap::SMap()
 {
     Reset();
+    m_batches.map = this;
 }
 
 SMap::~SMap()
 {
+    // The batches point at the instances: they go first.
+    DestroyBatches();
     ReleaseSceneNodes();
     SetLightMapResource(nullptr);
+    SetCameraAction(nullptr);
 }
 
 void SMap::Reset()
@@ -81,6 +89,7 @@ void SMap::ReleaseSceneNodes()
             node->Release();
     m_sceneNodes.clear();
     m_nodeNames.clear();
+    m_fluids.clear();
 }
 
 void SMap::SetLightMapResource(SLightMapResource* resource)
@@ -250,6 +259,7 @@ void SMap::FileOverlapAsynComplete(void* reserved, int32_t result)
         PlaceSceneNodes(FindSlotByPointer());
         host->BindSceneMapCurves();
     }
+    BuildStaticMeshBatches();
     host->ReportSceneMapLoaded(this);
     host->ApplySceneMapGlobalLight(GlobalLightMode, GlobalColor, GlobalLightVector);
 }
@@ -259,6 +269,7 @@ void SMap::PlaceSceneNodes(int32_t slot)
     ISceneHost* host = SGetSceneHost();
     IOctreeSceneManager* scene =
         slot >= 0 ? host->GetSlotSceneManager(static_cast<uint32_t>(slot)) : nullptr;
+    m_fluids.clear();
     for (SSceneNode* node : m_sceneNodes)
     {
         if (node == nullptr)
@@ -266,6 +277,9 @@ void SMap::PlaceSceneNodes(int32_t slot)
         node->PostLoad();
         if (scene != nullptr)
             scene->AddSceneNode(node);
+        RegisterCollision(node, slot);
+        if (SFluid* fluid = dynamic_cast<SFluid*>(node))
+            m_fluids.push_back(fluid);
         if (SEffect* effect = dynamic_cast<SEffect*>(node))
             effect->IsMapEffect = 1;
         SStaticMeshInstance* instance = dynamic_cast<SStaticMeshInstance*>(node);
@@ -274,6 +288,18 @@ void SMap::PlaceSceneNodes(int32_t slot)
             mesh->LoadOverlapped(2);
     }
     BuildNameMap();
+}
+
+void SMap::RegisterCollision(SSceneNode* node, int32_t slot)
+{
+    SStaticMeshInstance* instance = dynamic_cast<SStaticMeshInstance*>(node);
+    ISceneHost* host = SGetSceneHost();
+    if (instance == nullptr || instance->HasCollisionShape == 0 || slot < 0 || host == nullptr)
+        return;
+    INavigation* slotNavigation = host->GetSlotNavigation(static_cast<uint32_t>(slot));
+    if (SNavigation* navigation = dynamic_cast<SNavigation*>(slotNavigation))
+        navigation->AddCollision(static_cast<int32_t>(instance->GetObjectId()),
+                                 instance->CollisionShape, 0);
 }
 
 void SMap::Unload()
@@ -288,10 +314,14 @@ void SMap::Unload()
     if (IOctreeSceneManager* scene =
             slot >= 0 ? host->GetSlotSceneManager(static_cast<uint32_t>(slot)) : nullptr)
         scene->Clear();
+    // The batches point at the instances: they go before the nodes.
+    DestroyBatches();
     ReleaseSceneNodes();
     if (m_lightMaps != nullptr)
         m_lightMaps->Clear();
     SetLightMapResource(nullptr);
+    if (SAudioSystem* audio = host != nullptr ? host->GetSceneAudioSystem() : nullptr)
+        audio->_StopAllSound(1);
 }
 
 void SMap::BuildNameMap()
@@ -308,6 +338,16 @@ SSceneNode* SMap::FindSceneNodeByName(const char* name)
         return nullptr;
     const auto found = m_nodeNames.find(name);
     return found != m_nodeNames.end() ? found->second : nullptr;
+}
+
+SGraphicObject* SMap::FindMapNodeByName(const char* name)
+{
+    if (name == nullptr)
+        return nullptr;
+    for (SSceneNode* node : m_sceneNodes)
+        if (node != nullptr && std::strcmp(node->GetName(), name) == 0)
+            return node;
+    return nullptr;
 }
 
 SLightMap* SMap::GetLightMap(int32_t index)
@@ -338,13 +378,67 @@ int32_t SMap::CheckResourcesReady()
         return 1;
     if (IsLoaded() == 0)
         return 0;
-    if (FindSlotByPointer() < 0 || m_lightMaps == nullptr || m_lightMaps->IsLoaded() != 0)
+    if (FindSlotByPointer() < 0)
         return 1;
+    // Every unready resource is asked for, not only the first.
+    int32_t ready = VolumeMaterialsReady();
+    if (m_lightMaps == nullptr || m_lightMaps->IsLoaded() != 0)
+        return ready;
     if (m_lightMaps->IsPending() != 0)
         m_lightMaps->UpdateDownLoadRevision();
     else
         m_lightMaps->LoadOverlapped(0);
     return 0;
+}
+
+int32_t SMap::VolumeMaterialsReady()
+{
+    int32_t ready = 1;
+    for (SSceneNode* node : m_sceneNodes)
+    {
+        if (dynamic_cast<SVolume*>(node) == nullptr)
+            continue;
+        for (size_t i = 0; i < node->GetMaterialCount(); ++i)
+        {
+            SGraphicObject* material = node->GetMaterial(static_cast<int32_t>(i));
+            // A failed material never gets ready: the map shows without it rather than never.
+            if (material == nullptr || material->IsLoaded() != 0 || material->IsFailed() != 0)
+                continue;
+            ready = 0;
+            if (material->IsPending() != 0)
+                material->UpdateDownLoadRevision();
+            else
+                material->LoadOverlapped(2);
+        }
+    }
+    return ready;
+}
+
+void SMap::SetCameraAction(SGraphicObject* action)
+{
+    if (action != nullptr)
+        action->AddRef();
+    if (m_cameraAction != nullptr)
+        m_cameraAction->Release();
+    m_cameraAction = action;
+}
+
+ICameraAction* SMap::GetRunningCameraAction()
+{
+    return dynamic_cast<ICameraAction*>(m_cameraAction);
+}
+
+ICameraAction* SMap::GetCameraAction(const char* curveName)
+{
+    return GetCameraActionByMapName(curveName, GetName());
+}
+
+ICameraAction* SMap::GetCameraActionByMapName(const char* curveName, const char* mapName)
+{
+    ISceneHost* host = SGetSceneHost();
+    if (curveName == nullptr || mapName == nullptr || host == nullptr)
+        return nullptr;
+    return host->GetSceneMapCurve(mapName, curveName);
 }
 
 void SMap::GetPostRenderValues(SMapPostRenderValues* values)

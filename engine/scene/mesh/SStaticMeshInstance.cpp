@@ -460,3 +460,12 @@ ISpawnMesh* SStaticMeshInstance::GetNodeSpawnMesh()
 {
     return m_mesh;
 }
+
+SMaterial* SStaticMeshInstance::GetMaterial(int32_t section) const
+{
+    if (m_mesh == nullptr || section < 0 || static_cast<size_t>(section) >= m_mesh->Sections.size())
+        return nullptr;
+    if (SMaterial* own = dynamic_cast<SMaterial*>(SSceneNode::GetMaterial(section)))
+        return own;
+    return m_mesh->GetSectionMaterial(static_cast<uint32_t>(section));
+}

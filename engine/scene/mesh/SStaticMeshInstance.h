@@ -7,6 +7,7 @@
 #include "engine/base/math/SColorI.h"
 #include "engine/base/math/SMatrix4.h"
 #include "engine/scene/IStaticMeshInstance.h"
+#include "engine/scene/map/SCollisionDesc.h"
 #include "engine/scene/mesh/SStaticMeshRecords.h"
 #include "engine/scene/mesh/SStaticMeshStreams.h"
 #include "engine/scene/node/SSceneNode.h"
@@ -124,6 +125,18 @@ public:
     /// refill the interleaved vertices.
     void SetMesh(SStaticMesh* mesh);
     SStaticMesh* GetMesh() const { return m_mesh; }
+    /// The material section `section` draws with in the map's batches (borrowed): the node's
+    /// own material of that section when it has one, else the mesh's; null without a mesh or
+    /// for a section the mesh lacks.
+    SMaterial* GetMaterial(int32_t section) const;
+    /// Whether the node takes part in light-map batching, and its light-map entry.
+    uint32_t IsLightMapped() const { return m_lightMapped; }
+    uint32_t GetLightMapIndex() const { return m_lightMapIndex; }
+    void SetLightMap(uint32_t lightMapped, uint32_t index)
+    {
+        m_lightMapped = lightMapped;
+        m_lightMapIndex = index;
+    }
     /// Hands the bills to the static mesh tree under the mesh's bill material.
     void SubmitLeafBills(IRenderInterface* renderInterface, SViewport* view);
     /// Hands the prepared rose sets to the vegetation batches.
@@ -175,6 +188,9 @@ public:
     std::vector<SStaticMeshBatchSlot> BatchSlots;
     uint32_t Bucket5 = 0;
     uint32_t CastShadow = 0;
+    /// The shape the map registers with its navigation when it loads; no file stores it.
+    uint32_t HasCollisionShape = 0;
+    SMeshCollisionShape CollisionShape;
     float ViewDistance = 0.0f;
 
 protected:

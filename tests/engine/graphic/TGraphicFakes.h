@@ -161,11 +161,18 @@ public:
     void SetLowMemState(uint32_t state, uint32_t flag) override;
     int32_t HasResource(uint64_t) override { return 0; }
     void ReleaseFrameBuffers() override;
-    void SetGlobalParam(const float*) override {}
-    void SetGlobalColor(uint32_t) override {}
+    void SetGlobalParam(const float* values) override
+    {
+        for (int i = 0; i < 4; ++i)
+            m_globalParam[i] = values[i];
+    }
+    void SetGlobalColor(uint32_t argb) override { m_globalColor = argb; }
 
     // The display-mode record of the last SetDisplayMode or ResetDisplayMode.
     SAdapterDisplayMode m_mode;
+    // The last global colour and parameter.
+    uint32_t m_globalColor = 0;
+    float m_globalParam[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     // The row of the last SetRenderSettings.
     int32_t m_rowFpsLimit = -1;
     int32_t m_rowShadowMapSize = -1;

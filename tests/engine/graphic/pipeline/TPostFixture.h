@@ -173,7 +173,7 @@ protected:
         info.threaded = 0;
         ASSERT_EQ(1, m_graphic->Init(&info));
         SGraphicMapSlot& slot = m_graphic->GetMapSlot(m_graphic->GetCurrentSlot());
-        m_map = dynamic_cast<TStandInMap*>(SCRuntime::CreateObjectByName("SMap"));
+        m_map = dynamic_cast<TStandInMap*>(SCRuntime::CreateObjectByName(TSTAND_IN_MAP_NAME));
         ASSERT_NE(nullptr, m_map);
         slot.map = m_map;
         m_scene = new TRectScene();

@@ -183,7 +183,7 @@ TEST_F(SGraphicMapsTest, ClosingReleasesTheSlotAndResetsTheController)
     m_graphic->GetMapSlot(0).id = 12;
     m_graphic->CloseMap("a");
     EXPECT_EQ(
-        (TStrings{"controller OnMapClose", "navigation released Map/a.Nav",
+        (TStrings{"controller OnMapClose", "map Unload a", "navigation released Map/a.Nav",
                   "map destroyed a pending 0", "scene Destroy", "controller ResetForMapClose"}),
         TGraphicEvents::Take());
     SGraphicMapSlot& slot = m_graphic->GetMapSlot(0);
@@ -282,5 +282,60 @@ TEST_F(SGraphicMapsTest, OnDemandThreadedTheReadyEventTravelsOnTheCallbackRing)
     EXPECT_EQ(0, g_graphicEvents);
     m_graphic->ProcessCallbacks();
     EXPECT_EQ(1, g_graphicEvents);
+}
+} // namespace
+
+namespace
+{
+TEST_F(SGraphicMapsTest, UnthreadedAnEndedLoadIsReportedAtOnce)
+{
+    InitQuietly(0);
+    g_graphicEvents = 0;
+    m_graphic->SetGraphicCallBackFun(&CountGraphicEvent);
+    m_graphic->ReportSceneMapLoaded(nullptr);
+    EXPECT_EQ(1, g_graphicEvents);
+}
+
+TEST_F(SGraphicMapsTest, ThreadedAnEndedLoadTravelsOnTheCallbackRing)
+{
+    InitQuietly(1);
+    g_graphicEvents = 0;
+    m_graphic->SetGraphicCallBackFun(&CountGraphicEvent);
+    EXPECT_EQ(24u, RunNextPosted());
+    m_graphic->ReportSceneMapLoaded(nullptr);
+    EXPECT_EQ(0, g_graphicEvents);
+    m_graphic->ProcessCallbacks();
+    EXPECT_EQ(1, g_graphicEvents);
+}
+
+TEST_F(SGraphicMapsTest, OnDemandAnEndedLoadLeavesTheReportToTheResourceCheck)
+{
+    SGraphicInitInfo info = Info(64, 48, 0);
+    info.downloadOnDemand = 1;
+    ASSERT_EQ(1, m_graphic->Init(&info));
+    g_graphicEvents = 0;
+    m_graphic->SetGraphicCallBackFun(&CountGraphicEvent);
+    m_graphic->OpenMap("far");
+    m_graphic->ReportSceneMapLoaded(Map(0));
+    EXPECT_EQ(0, g_graphicEvents);
+    Map(0)->m_resourcesReady = 1;
+    m_graphic->ReportSceneMapLoaded(Map(0));
+    EXPECT_EQ(1, g_graphicEvents);
+}
+
+TEST_F(SGraphicMapsTest, TheGlobalLightOfALoadedMapReachesTheDevice)
+{
+    InitQuietly(0);
+    EXPECT_EQ(1u, m_graphic->GetGlobalLightMode());
+    EXPECT_EQ(0xFFFFFFFFu, m_graphic->GetGlobalColor());
+    m_graphic->ApplySceneMapGlobalLight(3, 0x80402010u, SVector3{0.5f, 2.0f, -1.0f});
+    EXPECT_EQ(3u, m_graphic->GetGlobalLightMode());
+    EXPECT_EQ(0x80402010u, m_graphic->GetGlobalColor());
+    TFakeAdapter* adapter = dynamic_cast<TFakeAdapter*>(m_graphic->GetDevice());
+    ASSERT_NE(nullptr, adapter);
+    EXPECT_EQ(0x80402010u, adapter->m_globalColor);
+    const float expected[4] = {0.5f, 2.0f, -1.0f, 0.0f};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(expected[i], adapter->m_globalParam[i]) << i;
 }
 } // namespace

@@ -45,7 +45,7 @@ SSceneNode* GiveMoverScene(SGraphic* graphic)
         slot.sceneManager->Destroy();
     slot.sceneManager = SOctreeSceneManager::Create();
     if (slot.map == nullptr)
-        slot.map = dynamic_cast<SGraphicObject*>(SCRuntime::CreateObjectByName("SMap"));
+        slot.map = dynamic_cast<SGraphicObject*>(SCRuntime::CreateObjectByName(TSTAND_IN_MAP_NAME));
     slot.map->SetName("field");
     if (TStandInMap* map = dynamic_cast<TStandInMap*>(slot.map))
         map->MarkLoaded();

@@ -45,7 +45,7 @@ SOctreeSceneManager* GiveRealScene(SGraphic* graphic)
     SOctreeSceneManager* scene = static_cast<SOctreeSceneManager*>(SOctreeSceneManager::Create());
     slot.sceneManager = scene;
     if (slot.map == nullptr)
-        slot.map = dynamic_cast<SGraphicObject*>(SCRuntime::CreateObjectByName("SMap"));
+        slot.map = dynamic_cast<SGraphicObject*>(SCRuntime::CreateObjectByName(TSTAND_IN_MAP_NAME));
     slot.map->SetName("field");
     if (TStandInMap* map = dynamic_cast<TStandInMap*>(slot.map))
         map->MarkLoaded();

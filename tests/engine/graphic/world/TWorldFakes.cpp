@@ -23,7 +23,7 @@ SObject* TStandInMap::CreateInstance()
 {
     return new TStandInMap();
 }
-SCRuntime TStandInMap::s_runtime = {"SMap",
+SCRuntime TStandInMap::s_runtime = {TSTAND_IN_MAP_NAME,
                                     sizeof(TStandInMap),
                                     &TStandInMap::CreateInstance,
                                     &SGraphicObject::s_runtime,
@@ -63,6 +63,11 @@ void TStandInMap::LoadMapCurve(const char* curveName)
 void TStandInMap::UnLoadMapCurve(const char* curveName)
 {
     TGraphicEvents::Add(std::string("map UnLoadMapCurve ") + curveName);
+}
+
+void TStandInMap::Unload()
+{
+    TGraphicEvents::Add(std::string("map Unload ") + GetName());
 }
 
 TStandInMap::~TStandInMap()

@@ -15,7 +15,16 @@
 #include "engine/scene/IVolume.h"
 #include "tests/engine/graphic/TGraphicFakes.h"
 
-// "SMap": a map whose load a test completes; by default LoadOverlapped only records.
+// Programs that link the scene module hold the real map under "SMap": the stand-in takes its
+// test name there.
+#ifdef TOLVEK_TEST_REAL_MAP
+#define TSTAND_IN_MAP_NAME "TStandInMap"
+#else
+#define TSTAND_IN_MAP_NAME "SMap"
+#endif
+
+// TSTAND_IN_MAP_NAME: a map whose load a test completes; by default LoadOverlapped only
+// records.
 class TStandInMap : public SGraphicObject, public IMap
 {
     S_DECLARE_CLASS(TStandInMap)
@@ -39,6 +48,7 @@ public:
     void UpdateCameraActions(float seconds) override;
     void LoadMapCurve(const char* curveName) override;
     void UnLoadMapCurve(const char* curveName) override;
+    void Unload() override;
 
     int32_t m_resourcesReady = 0;
     int32_t m_busy = 0;

@@ -1,0 +1,214 @@
+// The logic thread opens, switches to and closes a real map read from its file while the render
+// thread ticks: the load's end reaches the logic as event 1, the map's nodes stand in the slot's
+// scene, and closing empties the slot.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "engine/base/core/SCRuntime.h"
+#include "engine/graphic/facade/SGraphic.h"
+#include "engine/graphic/facade/SGraphicRecord.h"
+#include "engine/graphic/facade/SSceneCreators.h"
+#include "engine/scene/env/SFluid.h"
+#include "engine/scene/map/SMap.h"
+#include "engine/scene/map/SNavigation.h"
+#include "engine/scene/node/SSceneNode.h"
+#include "engine/scene/octree/SOctreeSceneManager.h"
+#include "tests/engine/base/resource/TResourceFakes.h"
+#include "tests/engine/base/support/TFileBytes.h"
+#include "tests/engine/graphic/pipeline/TPostFixture.h"
+
+namespace
+{
+std::atomic<int32_t> g_mapEvents{0};
+void CountMapEvent(int32_t event, int32_t value1, int32_t value2)
+{
+    if (event == 1 && value1 == 0 && value2 == 0)
+        g_mapEvents.fetch_add(1);
+}
+
+std::atomic<int32_t> g_mapFrames{0};
+void CountMapFrame()
+{
+    g_mapFrames.fetch_add(1);
+}
+
+// What the render side saw of the map's slot at the last report.
+struct TSlotState
+{
+    std::atomic<uint32_t> report{0};
+    std::atomic<int32_t> present{0};
+    std::atomic<int32_t> loaded{0};
+    std::atomic<int32_t> nodesPlaced{0};
+    std::atomic<int32_t> fluids{0};
+    std::atomic<int32_t> current{0};
+    std::atomic<uint32_t> frames{0};
+};
+TSlotState g_slot;
+
+struct TReportArgs
+{
+    uint32_t number;
+};
+
+void ReportSlot(SGraphic* graphic, const uint8_t* record, uint32_t size)
+{
+    SGraphicRecord<TReportArgs> report;
+    if (SReadRecord(record, size, &report) == 0)
+        return;
+    SGraphicMapSlot* slot = graphic->FindMapByName("harbour");
+    SMap* map = slot != nullptr ? dynamic_cast<SMap*>(slot->map) : nullptr;
+    g_slot.present.store(map != nullptr ? 1 : 0);
+    g_slot.loaded.store(map != nullptr ? map->IsLoaded() : 0);
+    int32_t placed = 0;
+    if (map != nullptr)
+        for (SSceneNode* node : map->GetSceneNodes())
+            if (node != nullptr && node->GetSceneManager() == slot->sceneManager)
+                ++placed;
+    g_slot.nodesPlaced.store(placed);
+    g_slot.fluids.store(map != nullptr ? static_cast<int32_t>(map->GetFluids().size()) : 0);
+    g_slot.current.store(graphic->IsCurrentMapLoaded());
+    g_slot.frames.store(graphic->GetFrameCounter());
+    g_slot.report.store(report.args.number);
+}
+
+// Writes "Map/harbour.SMap" with a static mesh, a light, a fluid and a volume.
+void WriteHarbourMap()
+{
+    SMap* map = static_cast<SMap*>(SCRuntime::CreateObjectByName("SMap"));
+    map->SetName("harbour");
+    const char* const classes[] = {"SStaticMeshInstance", "SLight", "SFluid", "SVolume"};
+    for (const char* className : classes)
+    {
+        SSceneNode* node = static_cast<SSceneNode*>(SCRuntime::CreateObjectByName(className));
+        ASSERT_NE(nullptr, node) << className;
+        node->SetName(className);
+        map->AddSceneNode(node);
+    }
+    TWriteArchive archive;
+    archive.WriteUInt32(SGraphicObject::FILE_MAGIC);
+    archive.WriteUInt32(SGraphicObject::FILE_VERSION);
+    archive.WriteCString(map->GetName());
+    map->Serialize(archive);
+    map->Release();
+    TWriteFileBytesIn("Map/harbour.SMap", archive.m_bytes);
+}
+
+class SGraphicMapLoadThreadsTest : public TPostTest
+{
+protected:
+    void SetUp() override
+    {
+        TPostTest::SetUp();
+        SSceneCreators creators = SGetSceneCreators();
+        m_creators = creators;
+        creators.CreateSceneManager = &SOctreeSceneManager::Create;
+        creators.LoadNavigation = &SNavigation::LoadNavigation;
+        SSetSceneCreators(&creators);
+    }
+    void TearDown() override
+    {
+        SSetSceneCreators(&m_creators);
+        TPostTest::TearDown();
+    }
+
+    SSceneCreators m_creators;
+};
+
+TEST_F(SGraphicMapLoadThreadsTest, AMapFileOpensSwitchesAndClosesThroughTheRings)
+{
+    WriteHarbourMap();
+    // The fixture's facade is unthreaded: this test makes its own on the render thread.
+    Release();
+    g_mapEvents.store(0);
+    g_mapFrames.store(0);
+    g_slot.report.store(0);
+    std::atomic<SGraphic*> made{nullptr};
+    std::atomic<int32_t> initResult{-1};
+    std::atomic<int32_t> stop{0};
+    std::thread render(
+        [&]
+        {
+            SGraphic* graphic = CreateGraphic(&m_log);
+            SGraphicInitInfo info;
+            info.view = m_view;
+            info.width = TGL_FRAME_WIDTH;
+            info.height = TGL_FRAME_HEIGHT;
+            info.threaded = 1;
+            const int32_t result = graphic->Init(&info);
+            made.store(graphic);
+            initResult.store(result);
+            while (result == 1 && stop.load() == 0)
+                graphic->Tick();
+            graphic->Release();
+        });
+    // A failed assertion returns early: the render thread still ends first.
+    struct TStopRender
+    {
+        std::atomic<int32_t>& stop;
+        std::thread& thread;
+        ~TStopRender()
+        {
+            stop.store(1);
+            if (thread.joinable())
+                thread.join();
+        }
+    } stopRender{stop, render};
+    while (initResult.load() < 0)
+        std::this_thread::yield();
+    SGraphic* graphic = made.load();
+    ASSERT_EQ(1, initResult.load());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    auto waitFor = [&](const std::function<bool()>& done)
+    {
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+        {
+            graphic->ProcessCallbacks();
+            std::this_thread::yield();
+        }
+        return done();
+    };
+    // Runs everything posted so far, then reports the slot as the render side sees it.
+    uint32_t reports = 0;
+    auto report = [&]
+    {
+        const uint32_t number = ++reports;
+        graphic->PostCommand(&ReportSlot, TReportArgs{number}, 0, "ReportSlot");
+        return waitFor([&] { return g_slot.report.load() >= number; });
+    };
+
+    graphic->SetGraphicCallBackFun(&CountMapEvent);
+    graphic->SetFrameCallBackFun(&CountMapFrame);
+    EXPECT_EQ(1, graphic->OpenMap("harbour"));
+    ASSERT_TRUE(waitFor([] { return g_mapEvents.load() >= 1; }));
+    ASSERT_TRUE(report());
+    EXPECT_EQ(1, g_slot.loaded.load());
+    EXPECT_EQ(4, g_slot.nodesPlaced.load());
+    EXPECT_EQ(1, g_slot.fluids.load());
+
+    graphic->SwitchMap("harbour");
+    ASSERT_TRUE(waitFor([] { return g_mapFrames.load() >= 1; }));
+    ASSERT_TRUE(report());
+    EXPECT_EQ(1, g_slot.current.load());
+    const uint32_t frames = g_slot.frames.load();
+    ASSERT_TRUE(waitFor(
+        [&]
+        {
+            report();
+            return g_slot.frames.load() >= frames + 2;
+        }));
+
+    graphic->CloseMap("harbour");
+    ASSERT_TRUE(report());
+    EXPECT_EQ(0, g_slot.present.load());
+    EXPECT_EQ(1, g_mapEvents.load());
+    stop.store(1);
+    render.join();
+    for (const std::string& line : m_log.Take())
+        EXPECT_EQ(std::string::npos, line.find("Load Failed")) << line;
+}
+} // namespace
