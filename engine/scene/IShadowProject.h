@@ -26,6 +26,11 @@ public:
     virtual int32_t TestCaster(SGraphicObject* /*caster*/, const SBox& /*worldBox*/) { return 0; }
     /// Appends a caster to this frame's list.
     virtual void AddCaster(SGraphicObject* /*caster*/) {}
+    /// The number of casters queued this frame.
+    virtual uint32_t GetCasterCount() { return 0; }
+    /// Appends a terrain tile that receives this frame's shadows (the projector draws each
+    /// with the tile's RenderProjected after the terrain bucket, then clears the list).
+    virtual void AddReceiverTile(SGraphicObject* /*tile*/) {}
 
     // What a receiver reads when the projector draws its pass over it.
 
