@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/base/io/SArchive.h"
+#include "engine/graphic/device/ITerrainMaterialSource.h"
 #include "engine/scene/node/SCheckResult.h"
 #include "engine/scene/terrain/SRosebushLayer.h"
 #include "engine/scene/terrain/STerrainDetailLayer.h"
@@ -575,4 +576,61 @@ TEST_F(STerrainTest, MemorySizeCountsTilesLayersAndBushes)
                            terrain->GetDetailLayers()[1]->GetMemorySize() + 2 * 160 +
                            81 * (2 + 12 + 12) + 64;
     EXPECT_GE(size, parts);
+}
+
+// Layers.
+
+TEST_F(STerrainTest, ADetailLayerKeepsItsMaskInMemoryAndFillsItsLayerRecord)
+{
+    TTerrainFile file;
+    file.masks = {{}, std::vector<uint8_t>(64, 77)};
+    int failed = 1;
+    TObjectPtr<STerrain> terrain = Read(TTerrainBytes(366, file), 366, &failed);
+    ASSERT_EQ(0, failed);
+    STerrainDetailLayer* layer = terrain->GetDetailLayers()[1];
+    ASSERT_NE(nullptr, layer->GetMask());
+    layer->PostLoad();
+    EXPECT_EQ(1u, layer->GetMask()->KeepImageData);
+    EXPECT_EQ(1, layer->GetMask()->IsLoaded());
+    EXPECT_EQ(77u, terrain->GetLayerWeight(1, 2, 2, 1));
+    EXPECT_EQ(0u, terrain->GetLayerWeight(1, 2, 2, 0)); // no weight map yet
+    EXPECT_EQ(0u, terrain->GetLayerWeight(5, 2, 2, 1)); // no such layer
+    terrain->PostLoad();
+    EXPECT_EQ(terrain.get(), layer->Owner);
+    EXPECT_EQ(terrain.get(), terrain->GetRosebushLayers()[0]->Owner);
+    EXPECT_EQ(terrain.get(), terrain->GetTiles()[0]->Owner);
+    STerrainLayer record;
+    STerrainDetailLayer::FillLayer(layer, &record);
+    EXPECT_EQ(static_cast<IMaterialSource*>(layer->GetTexture()), record.Texture);
+    EXPECT_EQ(static_cast<IMaterialSource*>(layer->GetWeightMap()), record.Mask);
+    EXPECT_FLOAT_EQ(12.0f, record.ScaleU);
+    EXPECT_FLOAT_EQ(14.0f, record.ScaleV);
+    EXPECT_FLOAT_EQ(30.0f, record.Rotation);
+    STerrainDetailLayer::FillLayer(nullptr, &record);
+    EXPECT_EQ(nullptr, record.Texture);
+    EXPECT_EQ(nullptr, record.Mask);
+    EXPECT_FLOAT_EQ(1.0f, record.ScaleU);
+    EXPECT_FLOAT_EQ(1.0f, record.ScaleV);
+    EXPECT_FLOAT_EQ(0.0f, record.Rotation);
+}
+
+TEST_F(STerrainTest, ReferencesOfTheWrongClassReadAsNull)
+{
+    TTerrainFile file;
+    file.masks = {{}};
+    std::string bytes = TTerrainBytes(366, file);
+    // The layer texture and the grass texture both refer to "STexture"; make them effects.
+    for (const char* name : {"ground0", "blades"})
+    {
+        const size_t at = bytes.find(name);
+        ASSERT_NE(std::string::npos, at);
+        const size_t className = bytes.rfind("STexture", at);
+        bytes.replace(className, 8, "SEffect");
+        bytes[className - 4] = 7; // the class name's length
+    }
+    int failed = 1;
+    TObjectPtr<STerrain> terrain = Read(bytes, 366, &failed);
+    ASSERT_EQ(0, failed);
+    EXPECT_EQ(nullptr, terrain->GetDetailLayers()[0]->GetTexture());
+    EXPECT_EQ(nullptr, terrain->GetRosebushLayers()[0]->GetTexture());
 }

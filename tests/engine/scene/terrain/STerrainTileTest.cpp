@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -9,9 +10,15 @@
 #include <vector>
 
 #include "engine/base/io/SArchive.h"
+#include "engine/graphic/facade/SSceneCreators.h"
+#include "engine/graphic/facade/SViewport.h"
+#include "engine/scene/ICamera.h"
+#include "engine/scene/IShadowProject.h"
+#include "engine/scene/camera/SCamera.h"
 #include "engine/scene/terrain/STerrain.h"
 #include "tests/engine/scene/TSceneHost.h"
 #include "tests/engine/scene/TSceneMaterials.h"
+#include "tests/engine/scene/TSceneRenderInterface.h"
 #include "tests/engine/scene/terrain/TTerrainFiles.h"
 
 // Terrain tiles: pass lists, the projector pass's counts and streams, the LOD key and the
@@ -312,4 +319,131 @@ TEST_F(STerrainTileTest, TheBodyReadsAndWritesItsFields)
     other->Serialize(*archive);
     EXPECT_EQ(1, archive->HasFailed());
     EXPECT_TRUE(other->ValuesP.empty());
+}
+
+// The projector pass.
+
+namespace
+{
+class TTileProjector final : public SGraphicObject, public IShadowProject
+{
+public:
+    uint32_t GetShadowMapSize() override { return 256; }
+    void SetShadowMapSize(int32_t) override {}
+    void ResetForMap() override {}
+    SBox GetCasterBox() override { return Box; }
+    uint32_t GetCasterCount() override { return Casters; }
+    void AddReceiverTile(SGraphicObject* tile) override { Receivers.push_back(tile); }
+    int32_t GetProjectorMatrix(SMatrix4* rows) override
+    {
+        *rows = Rows;
+        return 1;
+    }
+    SGraphicObject* GetProjectorTexture() override { return nullptr; }
+    void SetDrawViewport(SViewport* view) override { Viewport = view; }
+
+    SBox Box{{-1000.0f, -1000.0f, -1000.0f}, {1000.0f, 1000.0f, 1000.0f}, SBox::FINITE};
+    uint32_t Casters = 1;
+    std::vector<SGraphicObject*> Receivers;
+    SMatrix4 Rows = SMatrix4::IDENTITY;
+    SViewport* Viewport = nullptr;
+};
+} // namespace
+
+TEST_F(STerrainTileTest, NearVisibleTilesAreOfferedToAProjectorWithCasters)
+{
+    TObjectPtr<STerrain> terrain = Load(TTerrainFile{});
+    ASSERT_NE(nullptr, terrain);
+    STerrainTile* tile = terrain->GetTiles()[0];
+    TObjectPtr<TTileProjector> projector{new TTileProjector()};
+    m_host.ShadowProject = projector.get();
+    m_host.CurrentRow().ProjectorEnable = 1;
+    SSceneCreators creators;
+    creators.CreateCamera = &SCamera::Create;
+    SSetSceneCreators(&creators);
+    SViewport view;
+    SSetSceneCreators(nullptr);
+    ASSERT_NE(nullptr, view.GetCamera());
+    view.GetCamera()->SetPosition(SVector3{40.0f, 100.0f, -40.0f});
+    tile->QueueForProjectors(nullptr, &view);
+    ASSERT_EQ(1u, projector->Receivers.size());
+    EXPECT_EQ(tile, projector->Receivers[0]);
+    // Each condition alone keeps the tile out.
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+        std::function<void()> undo;
+    };
+    const std::vector<Case> cases = {
+        {"no casters", [&] { projector->Casters = 0; }, [&] { projector->Casters = 1; }},
+        {"an empty projector box", [&] { projector->Box.state = SBox::EMPTY; },
+         [&] { projector->Box.state = SBox::FINITE; }},
+        {"boxes apart", [&] { projector->Box.minimum.x = 500.0f; },
+         [&] { projector->Box.minimum.x = -1000.0f; }},
+        {"projectors off", [&] { m_host.CurrentRow().ProjectorEnable = 0; },
+         [&] { m_host.CurrentRow().ProjectorEnable = 1; }},
+        {"no visible quad", [&] { tile->NoVisibleQuads = 1; }, [&] { tile->NoVisibleQuads = 0; }},
+        {"an eye 3000 away",
+         [&] {
+             view.GetCamera()->SetPosition(SVector3{3090.0f, 0.0f, 0.0f});
+         },
+         [&] {
+             view.GetCamera()->SetPosition(SVector3{40.0f, 100.0f, -40.0f});
+         }}};
+    for (const Case& c : cases)
+    {
+        projector->Receivers.clear();
+        c.change();
+        tile->QueueForProjectors(nullptr, &view);
+        EXPECT_TRUE(projector->Receivers.empty()) << c.what;
+        c.undo();
+    }
+    projector->Receivers.clear();
+    tile->QueueForProjectors(nullptr, &view);
+    EXPECT_EQ(1u, projector->Receivers.size());
+    m_host.ShadowProject = nullptr;
+}
+
+TEST_F(STerrainTileTest, AProjectedTileDrawsItsOwnStreamsBetweenTheBiases)
+{
+    TTerrainFile file;
+    file.flags.assign(64, 0);
+    file.flags[0] = STerrain::QUAD_HOLE;
+    TObjectPtr<STerrain> terrain = Load(file);
+    ASSERT_NE(nullptr, terrain);
+    STerrainTile* tile = terrain->GetTiles()[0];
+    TObjectPtr<TTileProjector> projector{new TTileProjector()};
+    projector->Rows.m[12] = 3.0f;
+    TSceneRenderInterface ri;
+    SViewport view;
+    tile->RenderProjected(&ri, &view, projector.get());
+    EXPECT_EQ((std::vector<std::string>{"SetTransform 0", "SetVertexFormat 16", "SetIndexStream",
+                                        "SetDepthBias", "SetLighting", "SetMaterial",
+                                        "DrawPrimitive", "SetDepthBias"}),
+              [&]
+              {
+                  std::vector<std::string> calls;
+                  for (const std::string& call : ri.Calls)
+                  {
+                      const size_t cut = call.rfind("SetTransform", 0) == 0 ||
+                                                 call.rfind("SetVertexFormat", 0) == 0
+                                             ? call.find(' ', call.find(' ') + 1)
+                                             : call.find(' ');
+                      calls.push_back(call.substr(0, cut));
+                  }
+                  return calls;
+              }());
+    // 63 quads of two triangles over the tile's 81 vertices.
+    EXPECT_EQ(0u, ri.Of("DrawPrimitive")[0].rfind("DrawPrimitive 3 0 126 0 81 0", 0))
+        << ri.Of("DrawPrimitive")[0];
+    EXPECT_EQ(&view, projector->Viewport);
+    // A refused stream ends the call before the bias; no projector, nothing.
+    TSceneRenderInterface refusing;
+    refusing.FailingSlots = {"SetIndexStream"};
+    tile->RenderProjected(&refusing, &view, projector.get());
+    EXPECT_TRUE(refusing.Of("SetDepthBias").empty());
+    TSceneRenderInterface none;
+    tile->RenderProjected(&none, &view, nullptr);
+    EXPECT_TRUE(none.Calls.empty());
 }
