@@ -159,7 +159,8 @@ int32_t STerrain::TestTileBox(uint32_t c, uint32_t r, const SVector3& start, con
             const int64_t y = static_cast<int64_t>(ty) + offset[1];
             if (x < 0 || y < 0 || x >= TilesPerSide || y >= TilesPerSide)
                 continue;
-            box.Merge(m_tiles[static_cast<size_t>(x + TilesPerSide * y)]->GetBox());
+            if (const STerrainTile* tile = m_tiles[static_cast<size_t>(x + TilesPerSide * y)])
+                box.Merge(tile->GetBox());
         }
         marker = SegmentMayHitBox(box, start, delta) != 0 ? TILE_MAY_HIT : TILE_MISSED;
     }

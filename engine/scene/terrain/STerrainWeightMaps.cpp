@@ -72,13 +72,23 @@ void STerrain::BuildWeightMaps()
 {
     if (WeightMapsBuilt != 0 || m_detailLayers.empty() || GridSize < 2)
         return;
+    for (const STerrainDetailLayer* layer : m_detailLayers)
+        if (layer == nullptr)
+            return;
     WeightMapsBuilt = 1;
     const uint32_t side = GridSize - 1;
     const size_t texels = static_cast<size_t>(side) * side;
     for (STerrainDetailLayer* layer : m_detailLayers)
     {
-        if (layer->GetWeightMap() != nullptr)
+        if (STexture* existing = layer->GetWeightMap())
+        {
+            // A map made before is refilled: it gets exactly one level of the grid's size.
+            existing->Mips.resize(1);
+            existing->Mips[0].Data.assign(texels, 0);
+            existing->Mips[0].Width = side;
+            existing->Mips[0].Height = side;
             continue;
+        }
         STexture* map = CreateWeightMap();
         if (map == nullptr)
         {
@@ -161,7 +171,8 @@ const char* STerrain::GetGroundTypeName(const SVector3& worldPoint)
     const char* name = nullptr;
     for (uint32_t i = 0; i < m_detailLayers.size(); ++i)
     {
-        STexture* texture = m_detailLayers[i]->GetTexture();
+        STexture* texture =
+            m_detailLayers[i] != nullptr ? m_detailLayers[i]->GetTexture() : nullptr;
         if (texture == nullptr)
             continue;
         const uint32_t weight = GetLayerWeight(i, c, r, 0);
