@@ -9,6 +9,7 @@
 
 #include "engine/base/io/SArchive.h"
 #include "engine/graphic/device/ITerrainMaterialSource.h"
+#include "engine/graphic/pipeline/SHWTerrainRoseBatch.h"
 #include "engine/scene/node/SCheckResult.h"
 #include "engine/scene/terrain/SRosebushLayer.h"
 #include "engine/scene/terrain/STerrainDetailLayer.h"
@@ -633,4 +634,58 @@ TEST_F(STerrainTest, ReferencesOfTheWrongClassReadAsNull)
     ASSERT_EQ(0, failed);
     EXPECT_EQ(nullptr, terrain->GetDetailLayers()[0]->GetTexture());
     EXPECT_EQ(nullptr, terrain->GetRosebushLayers()[0]->GetTexture());
+}
+
+// Destruction.
+
+namespace
+{
+class TClearCountingBatch : public STerrainRoseBatch
+{
+public:
+    uint64_t GetResourceKey() override { return 0; }
+    uint32_t GetRevision() override { return 1; }
+    uint32_t GetStride() override { return 0; }
+    int32_t GetDataSize() override { return 0; }
+    int32_t GetVertexCount() override { return 0; }
+    uint32_t IsDynamic() override { return 0; }
+    int32_t GetData(void*) override { return 0; }
+    int32_t GetVertexDecl(SVertexElement*) override { return 0; }
+    SVertexStream* GetSecondStream() override { return nullptr; }
+    void BeginGroup(SGraphicObject*, uint32_t) override {}
+    void AddBlades(STerrainBlade*, uint32_t, uint32_t) override {}
+    void ClearAll() override { ++Clears; }
+    void Render(IRenderInterface*, SViewport*, uint32_t) override {}
+    void Submit(IRenderInterface*, SViewport*, uint32_t) override {}
+
+    int Clears = 0;
+};
+
+class TDeferredHost : public TSceneHost
+{
+public:
+    int32_t IsSceneDeferredDrawing() override { return Deferred; }
+    int32_t Deferred = 0;
+};
+} // namespace
+
+TEST(STerrainDestroyTest, DeferredDrawingClearsBothVegetationBatchesFirst)
+{
+    TDeferredHost host;
+    TMaterialServices services;
+    TClearCountingBatch batches[2];
+    host.TerrainBatches[0] = &batches[0];
+    host.TerrainBatches[1] = &batches[1];
+    for (int32_t deferred : {0, 1})
+    {
+        host.Deferred = deferred;
+        TObjectPtr<STerrain> terrain = TCreate<STerrain>("STerrain");
+        TReadArchive archive(TTerrainBytes(366, TTerrainFile{}), 366);
+        terrain->Serialize(*archive);
+        ASSERT_EQ(0, archive->HasFailed());
+        terrain->PostLoad();
+        terrain.reset();
+        EXPECT_EQ(deferred, batches[0].Clears);
+        EXPECT_EQ(deferred, batches[1].Clears);
+    }
 }
