@@ -63,32 +63,54 @@ struct SRosebush
     uint32_t value = 0;
 };
 
-/// A grass blade of a terrain vegetation layer: a 160-byte record of the
-/// terrain's runs, whose bend state the vegetation fill updates each frame.
+class SRosebushLayer;
+
+/// A grass blade (bush) of a terrain vegetation layer: a 160-byte record of the terrain's runs,
+/// whose bend state the vegetation fill updates each frame. The file holds the values up to the
+/// sway amplitude (72 bytes, see STileRosebush); the layer's preparation fills the owner, the
+/// sprite size, the packed colour, the sway values and the world position.
 struct STerrainBlade
 {
-    uint8_t reserved0[56];
-    float extra; ///< 56: the further value for the shader
-    uint8_t reserved1[8];
-    float tilt;     ///< 68: shape values
-    float random;   ///< 72
-    float rotation; ///< 76
-    uint8_t reserved2[12];
-    float lastUpdate; ///< 92: seconds of the facade's total time
-    uint8_t reserved3[16];
-    float width;       ///< 112
-    float height;      ///< 116
-    uint32_t color;    ///< 120: 0xAARRGGBB
-    float angle;       ///< 124: bend angle in radians
-    float velocity;    ///< 128: angular velocity
-    SVector3 axis;     ///< 132: bend axis
-    float lastPush;    ///< 144: push strength of the last frame
-    SVector3 position; ///< 148: world position
+    SVector3 localPosition; ///< 0: in the terrain's local space
+    float scale[3];         ///< 12: the largest scales the texture size into the sprite size
+    float params[3];        ///< 24: stored and written back
+    uint32_t fileColor;     ///< 36: 0xAARRGGBB as stored
+    uint32_t valueA;        ///< 40: stored and written back
+    uint32_t valueB;        ///< 44
+    float valueC;           ///< 48
+    float valueD;           ///< 52
+    float extra;            ///< 56: the further value for the shader (bend parameter)
+    uint32_t prepareFlag;   ///< 60: 1: new sway values at the next preparation
+    float valueE;           ///< 64: stored and written back
+    float tilt;             ///< 68: shape values: sway amplitude in radians
+    float random;           ///< 72: sway rate
+    float rotation;         ///< 76: sway phase in radians, [-pi, pi)
+    uint32_t unused[3];     ///< 80
+    float lastUpdate;       ///< 92: seconds of the facade's total time
+    uint32_t valueF;        ///< 96: not stored
+    uint32_t alignment;     ///< 100: keeps the owner link on its 8-byte boundary
+    SRosebushLayer* owner;  ///< 104: the layer that prepared the blade (borrowed)
+    float width;            ///< 112: sprite size
+    float height;           ///< 116
+    uint32_t color;         ///< 120: 0xAARRGGBB
+    float angle;            ///< 124: bend angle in radians
+    float velocity;         ///< 128: angular velocity
+    SVector3 axis;          ///< 132: bend axis
+    float lastPush;         ///< 144: push strength of the last frame
+    SVector3 position;      ///< 148: world position
+
+    /// Every member to its default: zero, then the prepare flag 1, the sprite size 1 x 1, the
+    /// packed colour 0x00FFFFFF and the bend axis (-1, 0, 0).
+    void Init();
 };
 
 static_assert(sizeof(STerrainBlade) == 160, "a blade record is 160 bytes");
+static_assert(offsetof(STerrainBlade, extra) == 56, "further value at 56");
 static_assert(offsetof(STerrainBlade, tilt) == 68, "shape values at 68");
+static_assert(offsetof(STerrainBlade, lastUpdate) == 92, "update time at 92");
 static_assert(offsetof(STerrainBlade, width) == 112, "size at 112");
+static_assert(offsetof(STerrainBlade, color) == 120, "colour at 120");
+static_assert(offsetof(STerrainBlade, angle) == 124, "bend state at 124");
 static_assert(offsetof(STerrainBlade, axis) == 132, "bend axis at 132");
 static_assert(offsetof(STerrainBlade, position) == 148, "position at 148");
 
