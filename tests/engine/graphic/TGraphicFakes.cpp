@@ -453,7 +453,13 @@ SSceneCreators TFakeSceneCreators()
                                       0};                                                          \
     static SClassRegistrar s_registrar##ClassName(&ClassName::s_runtime)
 
+#ifdef TGRAPHIC_WITH_SCENE_EFFECT
+// The program links the scene module, whose camera controller is registered as
+// "SViewController": the facade drives the real one there.
+TGRAPHIC_REGISTER_STAND_IN(TStandInViewController, "TStandInViewController");
+#else
 TGRAPHIC_REGISTER_STAND_IN(TStandInViewController, "SViewController");
+#endif
 TGRAPHIC_REGISTER_STAND_IN(TStandInShadowProject, "SShadowProject");
 #ifdef TGRAPHIC_WITH_SCENE_EFFECT
 // The program links the scene module, which registers its own "SSkeletalInstance" (not a
