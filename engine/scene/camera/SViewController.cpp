@@ -178,6 +178,9 @@ void SViewController::Update(float seconds)
         UpdateTransitions(seconds);
         ApplyLookAt(seconds);
         break;
+    case MODEL_FREE:
+        UpdateFree(seconds);
+        break;
     case MODEL_CURVE_FOLLOW:
         // The follow curve itself is not played here.
         UpdateTransitions(seconds);
@@ -187,7 +190,7 @@ void SViewController::Update(float seconds)
         UpdateRelative(seconds);
         break;
     default:
-        // Hold, and free without its curves: the camera stays as it is.
+        // Hold: the camera stays as it is.
         break;
     }
 }
@@ -317,6 +320,43 @@ void SViewController::WriteFollowPose(const SVector3& lifted, const SVector3& fo
     m_camera->SetPosition(shownPosition);
     m_camera->SetRotation(shown);
     m_camera->UpdateMatrices();
+}
+
+void SViewController::UpdateFree(float seconds)
+{
+    // The free-control curves are not played here: the free camera moves by its lists.
+    UpdateFreeOffsets(seconds);
+    m_collisionActive = 0;
+    UpdateRoll(seconds);
+    UpdatePitch(seconds, 0);
+    UpdateYaw(seconds);
+    UpdatePosition(seconds);
+    ISceneHost* host = SGetSceneHost();
+    SSceneNode* node = FocusSceneNode();
+    if (node != nullptr && host != nullptr && host->GetSceneFocusNode() == m_focusNode)
+        node->Update(seconds);
+    UpdateFocusPoint(seconds);
+    m_dirty = 1;
+    SQuaternion lookAt = SQuaternion::IDENTITY;
+    if (GetLookAtRotation(&lookAt, seconds) != 0)
+    {
+        AnglesOf(lookAt, &m_yaw, &m_pitch, &m_roll);
+        m_camera->SetRotation(lookAt);
+    }
+    const float pitchRest = AdvanceBlend(m_pitchBlend, seconds);
+    const float yawRest = AdvanceBlend(m_yawBlend, seconds);
+    const float rollRest = AdvanceBlend(m_rollBlend, seconds);
+    const SVector3 positionRest = AdvanceBlend(m_positionBlend, seconds);
+    if (m_camera != nullptr)
+    {
+        m_camera->SetRotation(Orientation(WrapPositive(m_yaw - yawRest + m_freeYawOffset),
+                                          WrapPositive(m_pitch - pitchRest + m_freePitchOffset),
+                                          WrapPositive(m_roll - rollRest)));
+        m_camera->SetPosition(m_position - positionRest);
+    }
+    UpdateTransitions(seconds);
+    if (m_camera != nullptr)
+        KeepCameraAboveGround(m_camera);
 }
 
 void SViewController::UpdateFreeOffsets(float seconds)

@@ -25,8 +25,9 @@ namespace SSceneCamera
 /// The camera controller: it owns the camera's pose (pitch, yaw, roll, a view distance and a
 /// focus point), moves it through lists of eased changes and writes it into the camera once per
 /// frame. Control models: 0 orbit, 1 follow (with the pick-based collision and the automatic
-/// return to the target distance), 2 free and 4 curve follow (their curves are not built here:
-/// they run the shared steps only), 3 hold, 5 relative to the focus node. A look-at target (a
+/// return to the target distance), 2 free (by its change lists; its curves are not built here),
+/// 3 hold, 4 curve follow (its curve is not built here: only the transitions and the look-at
+/// run), 5 relative to the focus node. A look-at target (a
 /// node, one of its bones, or a point) turns the camera towards it after models 0, 1 and 4.
 /// The facade makes one by class name ("SViewController") and reaches it through
 /// IViewController; the scene host answers the map, the scene and the node look-ups. Links are
@@ -222,6 +223,7 @@ private:
     void UpdateOrbit(float seconds);
     void UpdateFollow(float seconds);
     void UpdateRelative(float seconds);
+    void UpdateFree(float seconds);
     void UpdateTransitions(float seconds);
     void WriteFollowPose(const SVector3& lifted, const SVector3& forward, const SVector3& right,
                          const SVector3& up, const SQuaternion& orientation, float seconds);

@@ -240,6 +240,24 @@ TEST_F(SViewControllerTest, TheHoldModelAndTheFollowModelWithoutFocusLeaveTheCam
     ExpectVector({50.5f, 1.0f, 1.5f}, m_camera->GetPosition(1), 1e-3f);
 }
 
+TEST_F(SViewControllerTest, TheFreeModelMovesAndTurnsByItsListsAndStopsOnRequest)
+{
+    m_controller->SetControlModel(2, 0, 0, 0.0f);
+    m_controller->MoveTo({0.0f, 0.0f, 500.0f}, 0.5f);
+    m_controller->RotateTo(1.0f, 0.0f, 0.0f, 0.5f);
+    EXPECT_EQ(0, m_controller->IsMoveToRunning()); // the free model moves by its lists
+    Run(0.1f, 6);
+    ExpectVector({0.0f, 0.0f, 500.0f}, m_camera->GetPosition(1), 1e-3f);
+    EXPECT_NEAR(1.0f, CameraYaw(m_camera.get()), 1e-4f);
+
+    m_controller->MoveTo({0.0f, 0.0f, 0.0f}, 1.0f);
+    m_controller->Update(0.1f);
+    m_controller->StopInterpolation();
+    const SVector3 stopped = m_camera->GetPosition(1);
+    Run(0.1f, 3);
+    ExpectVector(stopped, m_camera->GetPosition(1), 0.0f);
+}
+
 // Follow: collision and the automatic return.
 
 TEST_F(SViewControllerTest, AWallShortensTheFollowDistanceAtOnceAndItsRemovalReturnsOverTheTime)
