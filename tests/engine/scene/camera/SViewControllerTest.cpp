@@ -54,6 +54,13 @@ public:
         *position = BonePosition;
         return 1;
     }
+    int32_t GetBonePositionByIndex(int32_t index, SVector3* position) override
+    {
+        if (index != 0)
+            return 0;
+        *position = RootPosition;
+        return 1;
+    }
     int32_t GetMeshBox(SBox* box, SMatrix4* matrix) override
     {
         *box = MeshBox;
@@ -69,6 +76,7 @@ public:
     uint32_t MoveType = 1;
     std::string Bone;
     SVector3 BonePosition = SVector3::ZERO;
+    SVector3 RootPosition = SVector3::ZERO;
     SBox MeshBox{SVector3{-10.0f, 0.0f, -10.0f}, SVector3{10.0f, 180.0f, 10.0f}, SBox::FINITE};
 
 protected:
@@ -372,6 +380,24 @@ TEST_F(SViewControllerTest, SettingTheSameFocusChangesNothingAndANewOneJumps)
     EXPECT_EQ(610.0f, m_controller->GetFocusPoint().y);
 }
 
+TEST_F(SViewControllerTest, AClosingMapDropsTheFocusAndTheAngles)
+{
+    TObjectPtr<TFocusNode> node(new TFocusNode("focus", {100.0f, 0.0f, 0.0f}));
+    m_controller->SetFocusNode(node.get());
+    m_controller->SetYawPitch(1.0f, 0.5f);
+    m_controller->Update(0.1f);
+    m_controller->ResetForMapClose();
+    ExpectVector(SVector3::ZERO, m_controller->GetFocusPoint(), 0.0f);
+    EXPECT_EQ(0.0f, m_controller->GetYaw());
+    EXPECT_EQ(0.0f, m_controller->GetPitch());
+    EXPECT_EQ(1, m_controller->IsDirty());
+    // The node is no longer followed.
+    node->Move({500.0f, 0.0f, 0.0f});
+    node->PlaceAt({500.0f, 0.0f, 0.0f}, 0.0f);
+    m_controller->Update(0.1f);
+    ExpectVector(SVector3::ZERO, m_controller->GetFocusPoint(), 0.0f);
+}
+
 // Model switches.
 
 TEST_F(SViewControllerTest, SwitchingFromFreeToFollowBlendsFromTheCameraToTheFollowPose)
@@ -522,6 +548,29 @@ TEST_F(SViewControllerLookAtTest, ASkeletalAimIsTheRaisedMovePositionOrTheBoxCen
         m_controller->Update(0.016f);
         ExpectVector(c.aim.Normalised(), m_camera->GetDirection(1), 1e-3f);
     }
+}
+
+TEST_F(SViewControllerLookAtTest, SeekingTheTurnPlacesTheCameraPartWay)
+{
+    Focus(500);
+    m_controller->SeekFocusInterpolation(0.25f);
+    EXPECT_NEAR(-SViewController::PI * 0.25f, CameraYaw(m_camera.get()), 1e-3f);
+}
+
+TEST_F(SViewControllerLookAtTest, ASkeletalLookAtPositionTakesTheRootBonesGroundPoint)
+{
+    TObjectPtr<TFocusInstance> instance(new TFocusInstance("aim"));
+    instance->Move({0.0f, 20.0f, 500.0f});
+    instance->RootPosition = {30.0f, 95.0f, 480.0f};
+    m_host.Nodes[7] = instance.get();
+    SVector3 position = SVector3::ZERO;
+    Focus(0, "", 0);
+    ASSERT_EQ(1, m_controller->GetLookAtPosition(&position));
+    ExpectVector({30.0f, 20.0f, 480.0f}, position, 0.0f);
+    m_controller->SetCameraFocus(0, nullptr, SVector3::ZERO, 0);
+    Focus(0, "", 1);
+    ASSERT_EQ(1, m_controller->GetLookAtPosition(&position));
+    ExpectVector({0.0f, 20.0f, 500.0f}, position, 0.0f);
 }
 
 TEST_F(SViewControllerLookAtTest, APointTargetTurnsTheCameraAndScalesAboutIt)
