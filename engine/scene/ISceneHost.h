@@ -15,6 +15,7 @@ class SEmitterBatch;
 class SEngineCapabilityTable;
 class SProject;
 class SGraphicObject;
+class SObject;
 class SStaticMeshRoseVertexStreamBatch;
 class STerrainRoseBatch;
 class SViewport;
@@ -121,6 +122,15 @@ public:
     /// Nonzero while the current map is loaded and forces its own render layer on skinned
     /// characters; 0 for a host without maps.
     virtual int32_t IsSceneMapLayerForced() { return 0; }
+    /// The facade's alternate sequence flag (skeletal instances choose their second sequence
+    /// set by it; the camera controller reads it); 0 for a host without one.
+    virtual int32_t IsSceneAlternateSequence() { return 0; }
+
+    // What the camera controller reads.
+
+    /// The camera controller the facade made (borrowed), or null.
+    virtual SObject* GetSceneViewController() { return nullptr; }
+
     // What the scene nodes' movement reads and calls (render thread).
 
     /// The facade's world unit scale (100 unless changed): movement speeds are multiplied by it.

@@ -344,6 +344,19 @@ public:
     }
     /// The instance's model-to-world matrix of this frame.
     virtual SMatrix4 GetModelToWorld() { return SMatrix4::IDENTITY; }
+    // What the camera controller reads of its focus instance.
+    /// The height of the standing pose above the node (90 while the mesh is absent or not
+    /// loaded, or has no bones).
+    virtual float GetStandHeight() { return 90.0f; }
+    /// 1 when the mesh is loaded and has fewer than 8 bones.
+    virtual int32_t HasFewBones() { return IsSkeletalDataLoaded() != 0 && GetBoneCount() < 8; }
+    /// Setting B of the sequence on the first active channel, or of the current sequence-set
+    /// entry's sequence; 0 without a mesh.
+    virtual uint32_t GetActiveSequenceValueB() { return 0; }
+    virtual uint32_t GetCurrentSequenceValueB() { return 0; }
+    /// 1 while a channel plays its sequence of the current sequence-set entry (the first
+    /// channel the entry's first sequence, or the second channel its second).
+    virtual int32_t IsLODSequencePlaying() { return 1; }
 
 protected:
     ~ISkeletalInstance() = default;

@@ -791,6 +791,8 @@ public:
     void StopOwnerSounds(SGraphicObject* owner) override;
     ICamera* GetSceneCamera() override { return ActiveCamera(); }
     SGraphicObject* GetSceneFocusNode() override { return m_focusNode; }
+    SObject* GetSceneViewController() override { return m_viewController; }
+    int32_t IsSceneAlternateSequence() override { return m_alternateSequence; }
     SGraphicObject* GetLoadedSceneMap() override;
     SGraphicObject* GetCurrentSceneMap() override { return m_mapSlots[m_currentSlot & 3].map; }
     void DestroySceneNodeById(int32_t nodeId) override { _DestroySceneNode(nodeId); }

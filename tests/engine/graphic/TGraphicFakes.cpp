@@ -453,11 +453,13 @@ SSceneCreators TFakeSceneCreators()
                                       0};                                                          \
     static SClassRegistrar s_registrar##ClassName(&ClassName::s_runtime)
 
-TGRAPHIC_REGISTER_STAND_IN(TStandInViewController, "SViewController");
 #ifdef TGRAPHIC_WITH_SCENE_EFFECT
-// The program links the scene module, whose shadow projector is registered as "SShadowProject".
+// The program links the scene module, whose camera controller and shadow projector are
+// registered as "SViewController" and "SShadowProject": the facade drives the real ones there.
+TGRAPHIC_REGISTER_STAND_IN(TStandInViewController, "TStandInViewController");
 TGRAPHIC_REGISTER_STAND_IN(TStandInShadowProject, "TStandInShadowProject");
 #else
+TGRAPHIC_REGISTER_STAND_IN(TStandInViewController, "SViewController");
 TGRAPHIC_REGISTER_STAND_IN(TStandInShadowProject, "SShadowProject");
 #endif
 #ifdef TGRAPHIC_WITH_SCENE_EFFECT

@@ -137,6 +137,8 @@ public:
     SAudioSystem* GetSceneAudioSystem() override { return AudioSystem; }
     int32_t IsSceneAmbientSoundDisabled() override { return AmbientSoundDisabled; }
     int32_t IsSceneMapLayerForced() override { return MapLayerForced; }
+    int32_t IsSceneAlternateSequence() override { return AlternateSequence; }
+    SObject* GetSceneViewController() override { return ViewController; }
     uint32_t GetSceneFrameCounter() override { return FrameCounter; }
     void PostAnimEvent(const SAnimEndRecord& record, const char* name, int32_t early) override
     {
@@ -296,6 +298,9 @@ public:
     SGraphicObject* FocusNode = nullptr;
     SGraphicObject* Map = nullptr;
     int32_t OnlyDynamic = 0;
+    // The alternate sequence flag and the facade's camera controller (borrowed).
+    int32_t AlternateSequence = 0;
+    SObject* ViewController = nullptr;
     SEmitterBatch* EmitterBatches[2] = {nullptr, nullptr};
     STerrainRoseBatch* TerrainBatches[2] = {nullptr, nullptr};
     SStaticMeshRoseVertexStreamBatch* MeshBatches[2] = {nullptr, nullptr};
