@@ -63,6 +63,10 @@ public:
     virtual void BatchStaticMeshInstance(SGraphicObject* /*instance*/) {}
     /// The first node of the map's node list named `name` (borrowed), or null.
     virtual SGraphicObject* FindMapNodeByName(const char* /*name*/) { return nullptr; }
+    /// The number of water surfaces (`SFluid`) the map listed at load completion.
+    virtual uint32_t GetFluidCount() { return 0; }
+    /// The water surface at `index` (borrowed), or null past the list's end.
+    virtual SGraphicObject* GetFluid(uint32_t /*index*/) { return nullptr; }
 
 protected:
     ~IMap() = default;
