@@ -113,3 +113,31 @@ TEST_F(SFluidDeviceTest, OutsideTheWaterPassNothingIsDrawn)
     EXPECT_EQ(0, TGLReadPixel(TGL_FRAME_WIDTH / 2, TGL_FRAME_HEIGHT / 2).r);
     Adapter()->EndRender(ri);
 }
+
+TEST_F(SFluidDeviceTest, AReflectingQuadDrawsItsTargetFirstAndReturnsToTheFrame)
+{
+    TObjectPtr<STexture> first = TCreate<STexture>("STexture");
+    TObjectPtr<STexture> second = TCreate<STexture>("STexture");
+    LoadWhiteTexel(*first);
+    LoadWhiteTexel(*second);
+    first->AddRef();
+    second->AddRef();
+    m_fluid->SetReflectionMaterials(first.get(), second.get());
+    m_fluid->ReflectionFlag = 1;
+    const uint32_t* caps = Adapter()->GetDeviceCaps();
+    m_fluid->GetEnvironmentMaterial()->SizeTarget(16,
+                                                  caps[SOpenGLES2Adapter::CAP_BACK_BUFFER_FORMAT]);
+
+    IRenderInterface* ri = BeginFrame();
+    ASSERT_NE(nullptr, ri);
+    m_fluid->Render(ri, &m_view);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    // The target was bound, cleared and left again: the frame keeps its own viewport.
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(TGL_FRAME_WIDTH, viewport[2]);
+    EXPECT_EQ(TGL_FRAME_HEIGHT, viewport[3]);
+    EXPECT_EQ(0, TGLReadPixel(1, 1).r) << "outside the quad";
+    Adapter()->EndRender(ri);
+    m_fluid.reset();
+}
