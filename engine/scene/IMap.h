@@ -65,6 +65,10 @@ public:
     virtual SGraphicObject* FindMapNodeByName(const char* /*name*/) { return nullptr; }
     /// Empties the map before the facade releases it on closing; nothing here.
     virtual void Unload() {}
+    /// The number of water surfaces (`SFluid`) the map listed at load completion.
+    virtual uint32_t GetFluidCount() { return 0; }
+    /// The water surface at `index` (borrowed), or null past the list's end.
+    virtual SGraphicObject* GetFluid(uint32_t /*index*/) { return nullptr; }
 
 protected:
     ~IMap() = default;

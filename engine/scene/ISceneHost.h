@@ -234,6 +234,12 @@ public:
     virtual int32_t IsSceneDownloadOnDemand() { return 0; }
     /// The facade's deferred-drawing switch; nothing sets it, so it stays 0.
     virtual int32_t IsSceneDeferredDrawing() { return 0; }
+    /// The facade's water flag: the water surfaces of the current map take their batch-pass
+    /// steps while it is on.
+    virtual int32_t IsSceneWaterEnabled() { return 0; }
+    /// The placeholder-point list the facade made at start-up with on-demand download
+    /// (`SCasualDrawList`, borrowed), or null.
+    virtual ITolvek* GetSceneCasualDrawList() { return nullptr; }
     /// The static mesh tree the facade made at start-up (borrowed), or null.
     virtual ITolvek* GetSceneStaticMeshTree() { return nullptr; }
     /// The map object of slot `index` (borrowed), loaded or not, or null.

@@ -17,6 +17,7 @@
 #include "engine/scene/mesh/SStaticMeshTree.h"
 #include "engine/scene/node/SSceneNode.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
+#include "engine/scene/overlay/SCasualDrawList.h"
 #include "platform/driver/SPlatformSdlDriver.h"
 #include "ui/gameui/SUIGameConfigs.h"
 #include "ui/gameui/manager/SUIManager.h"
@@ -57,6 +58,7 @@ void InstallSceneCreators()
     creators.CreateCamera = &SCamera::Create;
     creators.CreateFontGlyphTable = &SFontGlyphTable::Create;
     creators.CreateStaticMeshTree = &SStaticMeshTree::Create;
+    creators.CreateCasualDrawList = &SCasualDrawList::Create;
     creators.CreateSceneManager = &SOctreeSceneManager::Create;
     creators.LoadNavigation = &SNavigation::LoadNavigation;
     SSetSceneCreators(&creators);

@@ -802,6 +802,7 @@ public:
     SStaticMeshRoseVertexStreamBatch* GetSceneStaticMeshRoseBatch(uint32_t index) override;
     int32_t IsSceneDownloadOnDemand() override { return m_downloadOnDemand.load(); }
     ITolvek* GetSceneStaticMeshTree() override { return m_staticMeshTree; }
+    ITolvek* GetSceneCasualDrawList() override { return m_casualDrawList; }
     SGraphicObject* GetSlotSceneMap(uint32_t index) override { return m_mapSlots[index & 3].map; }
     IShadowProject* GetSceneShadowProject() override
     {

@@ -4,10 +4,17 @@
 
 #include "engine/base/io/SArchive.h"
 #include "engine/base/math/SIntersection.h"
+#include "engine/graphic/device/IAdapter.h"
+#include "engine/graphic/device/IRenderInterface.h"
+#include "engine/graphic/device/SOpenGLES2Adapter.h"
+#include "engine/graphic/facade/SGraphic.h"
+#include "engine/graphic/facade/SViewport.h"
 #include "engine/scene/IMap.h"
 #include "engine/scene/ISceneHost.h"
 #include "engine/scene/effect/SEffect.h"
+#include "engine/scene/env/SFluidEnvironmentMaterial.h"
 #include "engine/scene/env/SSkyMaterials.h"
+#include "engine/scene/material/SFluidMaterial.h"
 #include "engine/scene/material/SMaterial.h"
 #include "engine/scene/material/SMaterialServices.h"
 #include "engine/scene/mesh/SStaticMeshInstance.h"
@@ -20,6 +27,8 @@ S_IMPLEMENT_CLASS(SFluid, SSceneNode);
 namespace
 {
 constexpr float FLUID_MIN_SEGMENT_LENGTH = 1e-8f;
+constexpr uint32_t FLUID_TRIANGLE_LIST = 3;
+constexpr uint32_t FLUID_QUAD_TRIANGLES = 2;
 // Bytes of a string's length word: the least each stored name takes.
 constexpr uint32_t FLUID_LENGTH_BYTES = 4;
 
@@ -58,8 +67,9 @@ void FluidString(SArchive& archive, std::string& text)
 }
 } // namespace
 
-SFluid::SFluid() : m_vertices(this), m_indices(this)
+SFluid::SFluid() : m_vertices(this), m_indices(this), m_environment(new SFluidEnvironmentMaterial())
 {
+    m_environment->BindFluid(this);
     UpdateBounds();
 }
 
@@ -71,6 +81,19 @@ SFluid::~SFluid()
     SetWaveTexture(nullptr);
     SMaterialReleaseResource(m_vertices.GetResourceKey());
     SMaterialReleaseResource(m_indices.GetResourceKey());
+    // The reflection image may still be held elsewhere: it must not reach back to this fluid.
+    m_environment->BindFluid(nullptr);
+    m_environment->Release();
+    if (m_water != nullptr)
+        m_water->Release();
+}
+
+void SFluid::SetReflectionMaterials(SMaterial* first, SMaterial* second)
+{
+    SSkyMaterials::Release(m_reflection);
+    SSkyMaterials::Release(m_reflection2);
+    m_reflection = first;
+    m_reflection2 = second;
 }
 
 void SFluid::SetBaseMaterial(SMaterial* material)
@@ -298,4 +321,132 @@ int32_t SFluid::LineCheck(const SVector3& start, const SVector3& end, SCheckResu
         result->distance = entry;
     }
     return 1;
+}
+
+float SFluid::GetWaterHeight()
+{
+    return GetLocalToWorld().m[13];
+}
+
+uint32_t SFluid::GetPackedColor() const
+{
+    // Colour channels r, g, b, a in [0, 1]; the water material takes 0xAARRGGBB.
+    const int shifts[4] = {16, 8, 0, 24};
+    uint32_t packed = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        const float clamped = Color[i] < 0.0f ? 0.0f : (Color[i] > 1.0f ? 1.0f : Color[i]);
+        packed |= static_cast<uint32_t>(clamped * 255.0f + 0.5f) << shifts[i];
+    }
+    return packed;
+}
+
+void SFluid::SizeReflectionTarget()
+{
+    SFluidRenderTarget* target = m_environment->GetTarget();
+    if (target->Width != 0)
+        return;
+    // Square, as wide as the frame it mirrors, in the scene's pixel format.
+    ISceneHost* host = SGetSceneHost();
+    float width = 0.0f;
+    float height = 0.0f;
+    if (host != nullptr)
+        host->GetSceneScreenSize(&width, &height);
+    SGraphic* graphic = g_Graphic.load();
+    IAdapter* device = graphic != nullptr ? graphic->GetDevice() : nullptr;
+    const uint32_t* caps = device != nullptr ? device->GetDeviceCaps() : nullptr;
+    const uint32_t format = caps != nullptr ? caps[SOpenGLES2Adapter::CAP_BACK_BUFFER_FORMAT] : 0;
+    m_environment->SizeTarget(width > 0.0f ? static_cast<uint32_t>(width) : 0, format);
+}
+
+void SFluid::Render(IRenderInterface* renderInterface, SViewport* view)
+{
+    if (renderInterface == nullptr || view == nullptr || (view->Flags & WATER_PASS_FLAG) == 0)
+        return;
+    SSceneNode::Render(renderInterface, view);
+    if (m_base != nullptr && SSkyMaterials::IsReady(m_base) == 0)
+    {
+        SSkyMaterials::RequestLoad(m_base, MATERIAL_LOAD_PRIORITY);
+        return;
+    }
+    renderInterface->SetTransform(0, &GetLocalToWorld());
+    SVertexStream* streams[1] = {&m_vertices};
+    if (renderInterface->SetVertexFormat(VERTEX_FORMAT, streams) == 0 ||
+        renderInterface->SetIndexStream(&m_indices) == 0)
+        return;
+    if (m_water == nullptr)
+        m_water = new SFluidMaterial();
+    if (ReflectionFlag != 0)
+    {
+        if (FeedReflecting(*m_water) == 0)
+            return;
+    }
+    else
+        FeedPlain(*m_water);
+    SizeReflectionTarget();
+    m_environment->SetRenderData(view);
+    if (renderInterface->SetMaterial(m_water) != 0)
+        renderInterface->DrawPrimitive(FLUID_TRIANGLE_LIST, 0, FLUID_QUAD_TRIANGLES, 0,
+                                       SFluidVertexStream::QUAD_VERTICES, 0);
+    // The view lives for the frame only.
+    m_environment->SetRenderData(nullptr);
+    ISceneHost* host = SGetSceneHost();
+    LastUpdateTime = host != nullptr ? host->GetSceneTotalTime() : 0.0;
+}
+
+int32_t SFluid::FeedReflecting(SFluidMaterial& water)
+{
+    int32_t ready = 1;
+    for (SMaterial* material : {m_reflection, m_reflection2})
+        if (material == nullptr || SSkyMaterials::IsReady(material) == 0)
+        {
+            if (material != nullptr)
+                SSkyMaterials::RequestLoad(material, MATERIAL_LOAD_PRIORITY);
+            ready = 0;
+        }
+    if (ready == 0)
+        return 0;
+    ISceneHost* host = SGetSceneHost();
+    water.Bump = m_reflection;
+    water.Surface = m_waveTexture;
+    water.BumpScale = ParamA;
+    water.Rotate = ParamB != 0.0f ? 1 : 0;
+    water.RotateScale = ParamC;
+    water.TFactorColor = GetPackedColor();
+    water.UseTFactor = ParamD;
+    water.RotateSpeed = ParamF;
+    water.TFactorOp = ParamE;
+    water.GroundOp = ParamI;
+    water.ReservedWord = ParamG;
+    water.Time = host != nullptr ? host->GetSceneTotalTime() : 0.0f;
+    water.Reflection = m_environment;
+    water.Ground = m_reflection2;
+    water.BumpOffset = ParamH;
+    water.FullMode = 1;
+    water.ReflectionEnable = ReflectionFlag;
+    return 1;
+}
+
+void SFluid::FeedPlain(SFluidMaterial& water)
+{
+    water.Ground = m_base;
+    water.Surface = m_waveTexture;
+    water.Bump = nullptr;
+    water.Reflection = nullptr;
+    water.TFactorColor = GetPackedColor();
+    water.UseTFactor = ParamD;
+    water.TFactorOp = ParamE;
+    water.ReservedWord = ParamG;
+    water.FullMode = 0;
+    water.ReflectionEnable = 0;
+}
+
+void SFluid::RenderBatchPass(IRenderInterface* renderInterface, SViewport* view, uint32_t pass)
+{
+    if (pass != REFLECTION_BATCH_PASS || ReflectionFlag == 0 || renderInterface == nullptr)
+        return;
+    SizeReflectionTarget();
+    m_environment->SetRenderData(view);
+    m_environment->RenderToTarget(renderInterface);
+    m_environment->SetRenderData(nullptr);
 }

@@ -8,8 +8,12 @@
 #include "engine/scene/node/SSceneNode.h"
 
 class IMap;
+class IRenderInterface;
+class SFluidEnvironmentMaterial;
+class SFluidMaterial;
 class SMaterial;
 class STexture;
+class SViewport;
 
 /// A water surface placed in a map: one textured quad in the water bucket, drawn with the shared
 /// water material fed from the fluid's textures, materials, colours and timing values. An
@@ -30,6 +34,12 @@ public:
     static constexpr uint32_t PARAM_G_VERSION = 362;
     /// The view flag of the pass in which water draws.
     static constexpr uint32_t WATER_PASS_FLAG = 0x20;
+    /// The device's vertex format of the water quad.
+    static constexpr uint32_t VERTEX_FORMAT = 11;
+    /// The load priority of the materials the water draws with.
+    static constexpr int32_t MATERIAL_LOAD_PRIORITY = 2;
+    /// The batch pass in which the reflection target is refreshed.
+    static constexpr uint32_t REFLECTION_BATCH_PASS = 1;
 
     /// Stored values that no operation reads; kept and written back unchanged.
     static constexpr uint32_t STORED_FLOATS = 18;
@@ -45,6 +55,12 @@ public:
     uint32_t GetMemorySize() override;
     /// The node's update, then the reflected names resolved once against the current map.
     void Update(float seconds) override;
+    /// Only in a view whose flags hold WATER_PASS_FLAG: the quad drawn with the water material,
+    /// fed from the fluid. A material that is not ready is asked to load and the water waits.
+    void Render(IRenderInterface* renderInterface, SViewport* view) override;
+    /// The water step of the scene's batch pass `pass`: in the first, a reflecting fluid clears
+    /// its reflection target for the frame and hands the water material its projection.
+    void RenderBatchPass(IRenderInterface* renderInterface, SViewport* view, uint32_t pass);
     uint32_t GetRenderLayer() override { return RENDER_LAYER; }
     /// 1 when the segment meets the fluid's box within its length; the result holds the fluid
     /// and the entry point.
@@ -66,6 +82,16 @@ public:
     SMaterial* GetReflectionMaterial() const { return m_reflection; }
     SMaterial* GetReflectionMaterial2() const { return m_reflection2; }
     SMaterial* GetBaseMaterial() const { return m_base; }
+    /// The reflection image (owned).
+    SFluidEnvironmentMaterial* GetEnvironmentMaterial() const { return m_environment; }
+    /// The water material (owned), or null before the first draw.
+    SFluidMaterial* GetWaterMaterial() const { return m_water; }
+    /// The height of the water plane in world space.
+    float GetWaterHeight();
+    /// The colour handed to the water material, as 0xAARRGGBB.
+    uint32_t GetPackedColor() const;
+    /// Takes the materials (one reference passed in each; null allowed), releasing the old ones.
+    void SetReflectionMaterials(SMaterial* first, SMaterial* second);
     STexture* GetWaveTexture() const { return m_waveTexture; }
     /// Takes the material (one reference passed in; null allowed), releasing the old one.
     void SetBaseMaterial(SMaterial* material);
@@ -112,13 +138,21 @@ protected:
 private:
     void SerializeNames(SArchive& archive);
     void SerializeResources(SArchive& archive);
+    // The water material's values for the reflecting draw; 0 (and a load asked for) while a
+    // reflection material is not ready.
+    int32_t FeedReflecting(SFluidMaterial& water);
+    void FeedPlain(SFluidMaterial& water);
+    // The reflection target sized once, on the render thread, from the current frame.
+    void SizeReflectionTarget();
 
     SFluidVertexStream m_vertices;
     SFluidIndexBuffer m_indices;
-    SMaterial* m_reflection = nullptr;  // one reference
-    SMaterial* m_reflection2 = nullptr; // one reference
-    SMaterial* m_base = nullptr;        // one reference
-    STexture* m_waveTexture = nullptr;  // one reference, embedded
+    SMaterial* m_reflection = nullptr;        // one reference
+    SMaterial* m_reflection2 = nullptr;       // one reference
+    SMaterial* m_base = nullptr;              // one reference
+    STexture* m_waveTexture = nullptr;        // one reference, embedded
+    SFluidEnvironmentMaterial* m_environment; // one reference
+    SFluidMaterial* m_water = nullptr;        // one reference, made at the first draw
     std::vector<std::string> m_reflectedNames;
     std::vector<SSceneNode*> m_reflectedNodes; // borrowed
 };

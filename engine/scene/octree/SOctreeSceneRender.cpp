@@ -14,12 +14,14 @@
 #include "engine/scene/ISceneHost.h"
 #include "engine/scene/ISkeletalInstance.h"
 #include "engine/scene/camera/SFrustum.h"
+#include "engine/scene/env/SFluid.h"
 #include "engine/scene/env/SSky.h"
 #include "engine/scene/mesh/SStaticMeshTree.h"
 #include "engine/scene/node/SCheckResult.h"
 #include "engine/scene/node/SSceneNode.h"
 #include "engine/scene/octree/SOctreeCell.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
+#include "engine/scene/overlay/SCasualDrawList.h"
 
 namespace
 {
@@ -30,6 +32,9 @@ constexpr uint32_t STATIC_MESH_INDEX_BUFFER = 1;
 constexpr uint32_t USAGE_GATHER = 1;
 constexpr uint32_t USAGE_DRAW = 2;
 constexpr uint32_t USAGE_APPEND = 0;
+// The batch passes by number, as the water and placeholder steps take them.
+constexpr uint32_t BATCH_PASS_GATHER = 1;
+constexpr uint32_t BATCH_PASS_DRAW = 2;
 // The rays of the ground and cover queries.
 constexpr float COVER_HEIGHT = 10000000.0f;
 constexpr uint32_t COVER_FLAGS = 0x301;
@@ -191,6 +196,8 @@ void SOctreeSceneManager::RenderBatches(IRenderInterface* renderInterface, SView
     for (SEmitterBatch* batch : emitters)
         if (batch != nullptr)
             batch->Submit(renderInterface, view, BATCH_BUFFER, BATCH_BUFFER);
+    RenderWaterSurfaces(renderInterface, view, BATCH_PASS_GATHER);
+    RenderPlaceholders(renderInterface, view, BATCH_PASS_GATHER);
     m_corona.Prepare(renderInterface, view);
 
     SetBatchUsage(renderInterface, USAGE_DRAW);
@@ -210,7 +217,37 @@ void SOctreeSceneManager::RenderBatches(IRenderInterface* renderInterface, SView
             batch->SetBatching(0);
         }
     m_corona.Draw(renderInterface);
+    RenderWaterSurfaces(renderInterface, view, BATCH_PASS_DRAW);
+    RenderPlaceholders(renderInterface, view, BATCH_PASS_DRAW);
     SetBatchUsage(renderInterface, USAGE_APPEND);
+}
+
+void SOctreeSceneManager::RenderWaterSurfaces(IRenderInterface* renderInterface, SViewport* view,
+                                              uint32_t pass)
+{
+    ISceneHost* host = SGetSceneHost();
+    if (host == nullptr || host->IsSceneWaterEnabled() == 0)
+        return;
+    IMap* map = LoadedMap(host);
+    const uint32_t count = map != nullptr ? map->GetFluidCount() : 0;
+    for (uint32_t i = 0; i < count; ++i)
+        if (SFluid* fluid = dynamic_cast<SFluid*>(map->GetFluid(i)))
+            fluid->RenderBatchPass(renderInterface, view, pass);
+}
+
+void SOctreeSceneManager::RenderPlaceholders(IRenderInterface* renderInterface, SViewport* view,
+                                             uint32_t pass)
+{
+    ISceneHost* host = SGetSceneHost();
+    if (host == nullptr || host->IsSceneDownloadOnDemand() == 0)
+        return;
+    auto* list = dynamic_cast<SCasualDrawList*>(host->GetSceneCasualDrawList());
+    if (list == nullptr)
+        return;
+    if (pass == BATCH_PASS_GATHER)
+        SCasualDrawSubmit(list, renderInterface, view, BATCH_BUFFER);
+    else
+        SCasualDrawRender(list, renderInterface, view, BATCH_BUFFER);
 }
 
 // Visibility.

@@ -267,6 +267,8 @@ public:
     }
     int32_t IsSceneDownloadOnDemand() override { return DownloadOnDemand; }
     ITolvek* GetSceneStaticMeshTree() override { return StaticMeshTree; }
+    int32_t IsSceneWaterEnabled() override { return WaterEnabled; }
+    ITolvek* GetSceneCasualDrawList() override { return CasualDrawList; }
     SGraphicObject* GetSlotSceneMap(uint32_t index) override { return SlotMaps[index & 3]; }
     IShadowProject* GetSceneShadowProject() override { return ShadowProject; }
 
@@ -368,6 +370,9 @@ public:
     ITolvek* StaticMeshTree = nullptr;
     SGraphicObject* SlotMaps[4] = {nullptr, nullptr, nullptr, nullptr};
     IShadowProject* ShadowProject = nullptr;
+    // The water flag and the placeholder-point list (borrowed).
+    int32_t WaterEnabled = 0;
+    ITolvek* CasualDrawList = nullptr;
 };
 
 // Scripted draws of the engine's random source while it lives: the values in order, then the
