@@ -340,6 +340,11 @@ SSceneNode* SMap::FindSceneNodeByName(const char* name)
     return found != m_nodeNames.end() ? found->second : nullptr;
 }
 
+SGraphicObject* SMap::GetFluid(uint32_t index)
+{
+    return index < m_fluids.size() ? m_fluids[index] : nullptr;
+}
+
 SGraphicObject* SMap::FindMapNodeByName(const char* name)
 {
     if (name == nullptr)

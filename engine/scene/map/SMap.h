@@ -56,6 +56,8 @@ public:
     SStaticMeshBatchList* GetStaticMeshBatchList() override { return &m_batches; }
     /// The fluids of the map's nodes (borrowed from the node list), filled at load completion.
     const std::vector<SFluid*>& GetFluids() const { return m_fluids; }
+    uint32_t GetFluidCount() override { return static_cast<uint32_t>(m_fluids.size()); }
+    SGraphicObject* GetFluid(uint32_t index) override;
 
     /// The node named `name` (borrowed) once the map is ready, else null.
     SSceneNode* FindSceneNodeByName(const char* name);

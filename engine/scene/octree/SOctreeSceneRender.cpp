@@ -22,6 +22,7 @@
 #include "engine/scene/octree/SOctreeCell.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
 #include "engine/scene/overlay/SCasualDrawList.h"
+#include "engine/scene/terrain/STerrain.h"
 
 namespace
 {
@@ -370,18 +371,24 @@ int32_t SOctreeSceneManager::GetSceneGroundHeight(const SVector3& point, SVector
 {
     const SVector3 below{point.x, point.y - GROUND_DEPTH, point.z};
     SCheckResult* hits = Pick(point, below, GROUND_FLAGS, nullptr);
-    if (hits != nullptr && IsTerrain(hits->node) != 0 && hit != nullptr)
-        *hit = hits->point;
+    int32_t value = 0;
+    if (STerrain* terrain = hits != nullptr ? dynamic_cast<STerrain*>(hits->node) : nullptr)
+    {
+        if (hit != nullptr)
+            *hit = hits->point;
+        value = terrain->GetGroundValue(hits->point);
+    }
     delete hits;
-    // The terrain's ground value answers 0 in this program.
-    return 0;
+    return value;
 }
 
 const char* SOctreeSceneManager::GetGroundTypeName(const SVector3& point)
 {
     const SVector3 below{point.x, point.y - GROUND_DEPTH, point.z};
     SCheckResult* hits = Pick(point, below, GROUND_FLAGS, nullptr);
+    const char* name = nullptr;
+    if (STerrain* terrain = hits != nullptr ? dynamic_cast<STerrain*>(hits->node) : nullptr)
+        name = terrain->GetGroundTypeName(hits->point);
     delete hits;
-    // The terrain names no ground types in this program.
-    return nullptr;
+    return name;
 }

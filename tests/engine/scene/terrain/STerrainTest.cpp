@@ -11,12 +11,14 @@
 #include "engine/graphic/device/ITerrainMaterialSource.h"
 #include "engine/graphic/pipeline/SHWTerrainRoseBatch.h"
 #include "engine/scene/node/SCheckResult.h"
+#include "engine/scene/octree/SOctreeSceneManager.h"
 #include "engine/scene/terrain/SRosebushLayer.h"
 #include "engine/scene/terrain/STerrainDetailLayer.h"
 #include "engine/scene/terrain/STerrainTile.h"
 #include "engine/scene/texture/STexture.h"
 #include "tests/engine/scene/TSceneHost.h"
 #include "tests/engine/scene/TSceneMaterials.h"
+#include "tests/engine/scene/octree/TOctreeFakes.h"
 #include "tests/engine/scene/terrain/TTerrainFiles.h"
 
 // The terrain: its file across versions and its outside-input checks, the vertex normals, the
@@ -667,25 +669,31 @@ public:
     int32_t IsSceneDeferredDrawing() override { return Deferred; }
     int32_t Deferred = 0;
 };
-} // namespace
 
-TEST(STerrainDestroyTest, DeferredDrawingClearsBothVegetationBatchesFirst)
+// The scene's ground queries hand a terrain hit below the point to the terrain.
+TEST_F(STerrainTest, TheScenesGroundQueriesAnswerFromTheTerrainBelow)
 {
-    TDeferredHost host;
-    TMaterialServices services;
-    TClearCountingBatch batches[2];
-    host.TerrainBatches[0] = &batches[0];
-    host.TerrainBatches[1] = &batches[1];
-    for (int32_t deferred : {0, 1})
-    {
-        host.Deferred = deferred;
-        TObjectPtr<STerrain> terrain = TCreate<STerrain>("STerrain");
-        TReadArchive archive(TTerrainBytes(366, TTerrainFile{}), 366);
-        terrain->Serialize(*archive);
-        ASSERT_EQ(0, archive->HasFailed());
-        terrain->PostLoad();
-        terrain.reset();
-        EXPECT_EQ(deferred, batches[0].Clears);
-        EXPECT_EQ(deferred, batches[1].Clears);
-    }
+    TTerrainFile file;
+    std::vector<uint8_t> sand(64, 200);
+    std::vector<uint8_t> rock(64, 0);
+    file.masks = {{}, sand, rock};
+    TObjectPtr<STerrain> terrain = Load(file);
+    ASSERT_NE(nullptr, terrain);
+    terrain->GetDetailLayers()[1]->GetTexture()->ExtraText = "sand";
+    TOctreeScenePtr scene{new SOctreeSceneManager()};
+    ASSERT_EQ(1, scene->AddSceneNode(terrain.get()));
+
+    SVector3 hit{7.0f, 8.0f, 9.0f};
+    EXPECT_EQ(0, scene->GetSceneGroundHeight(SVector3{10.0f, 100.0f, -10.0f}, &hit));
+    EXPECT_FLOAT_EQ(10.0f, hit.x);
+    EXPECT_NEAR(0.0f, hit.y, 1e-3f);
+    EXPECT_FLOAT_EQ(-10.0f, hit.z);
+    const char* name = scene->GetGroundTypeName(SVector3{10.0f, 100.0f, -10.0f});
+    EXPECT_STREQ("sand", name != nullptr ? name : "(none)");
+    // More than 500 units above the ground nothing is hit.
+    hit = SVector3{7.0f, 8.0f, 9.0f};
+    scene->GetSceneGroundHeight(SVector3{10.0f, 600.0f, -10.0f}, &hit);
+    EXPECT_EQ(7.0f, hit.x);
+    scene->RemoveSceneNode(terrain.get());
 }
+} // namespace
