@@ -335,6 +335,13 @@ public:
     /// The instance's model-to-world matrix of this frame.
     virtual SMatrix4 GetModelToWorld() { return SMatrix4::IDENTITY; }
 
+    // What the skeletal-mesh emitter drives.
+
+    /// Hands a visible alpha to every object attached to the instance.
+    virtual void SetAttachedVisibleAlpha(float /*alpha*/) {}
+    /// Stops the emitting of every effect attached to the instance.
+    virtual void StopAttachedEffects() {}
+
 protected:
     ~ISkeletalInstance() = default;
 };
