@@ -5,10 +5,15 @@
 #include <string>
 
 #include "engine/base/core/SCRuntime.h"
+#include "engine/scene/effect/SEffect.h"
 #include "engine/scene/emitter/SBeamEmitter.h"
+#include "engine/scene/emitter/SEffectEmitter.h"
+#include "engine/scene/emitter/SMeshEmitter.h"
 #include "engine/scene/emitter/SSimpleEmitter.h"
+#include "engine/scene/emitter/SSkeletalmeshEmitter.h"
 #include "engine/scene/emitter/SSpriteEmitter.h"
 #include "engine/scene/particle/SParticleEmitter.h"
+#include "tests/engine/base/resource/TResourceFakes.h"
 #include "tests/engine/scene/TSceneHost.h"
 #include "tests/engine/scene/TSceneMaterials.h"
 
@@ -93,4 +98,43 @@ TEST(SEmitterRegistryTest, ACopyIntoAnotherKindCopiesTheBaseAndRefuses)
     EXPECT_EQ(0, sprite->CopyTo(beam.get()));
     EXPECT_EQ(37, beam->MaxParticleCount) << "the base settings went across";
     EXPECT_EQ(9.0f, beam->LifetimeA);
+}
+
+TEST(SEmitterRegistryTest, AnEffectFileCarriesTheNestedKinds)
+{
+    TSceneHost host;
+    TObjectPtr<SEffect> written = TCreate<SEffect>("SEffect");
+    written->SetName("nested");
+    const char* kinds[] = {"SEffectEmitter", "SSkeletalmeshEmitter", "SMeshEmitter"};
+    int32_t count = 0;
+    for (const char* kind : kinds)
+    {
+        TObjectPtr<SParticleEmitter> e = TCreate<SParticleEmitter>(kind);
+        ASSERT_NE(nullptr, e) << kind;
+        e->MaxParticleCount = 20 + count++;
+        written->AddEmitter(e.get());
+    }
+    static_cast<SEffectEmitter*>(written->GetParticleEmitter(0))->EffectName = "spark.effect";
+    static_cast<SSkeletalmeshEmitter*>(written->GetParticleEmitter(1))->AnimationName = "fly";
+    static_cast<SMeshEmitter*>(written->GetParticleEmitter(2))->OrbitRadius = 7.0f;
+    const std::string bytes = TWritten(*written);
+    TObjectPtr<SEffect> read = TCreate<SEffect>("SEffect");
+    TReadArchive in(bytes, 366);
+    read->Serialize(*in);
+    ASSERT_FALSE(in->HasFailed());
+    ASSERT_EQ(3, read->GetEmitterCount());
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        SParticleEmitter* e = read->GetParticleEmitter(i);
+        ASSERT_NE(nullptr, e) << kinds[i];
+        EXPECT_STREQ(kinds[i], e->GetRuntimeClass()->className);
+        EXPECT_EQ(20 + i, e->MaxParticleCount) << kinds[i];
+    }
+    EXPECT_EQ("spark.effect",
+              static_cast<SEffectEmitter*>(read->GetParticleEmitter(0))->EffectName);
+    EXPECT_EQ("fly",
+              static_cast<SSkeletalmeshEmitter*>(read->GetParticleEmitter(1))->AnimationName);
+    EXPECT_EQ(7.0f, static_cast<SMeshEmitter*>(read->GetParticleEmitter(2))->OrbitRadius);
+    written->RemoveAllEmitters();
+    read->RemoveAllEmitters();
 }

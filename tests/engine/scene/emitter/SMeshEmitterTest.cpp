@@ -347,7 +347,6 @@ TEST(SMeshEmitterTest, TheFlightJumpsMovesAndOrbits)
     e.FlightOn = 1;
     e.FlightByProgress = 1;
     TObjectPtr<SScalerFilter> scaler = TCreate<SScalerFilter>("SScalerFilter");
-    scaler->AddRef(); // the material's reference
     pool.Material->SetCoordFilter1(scaler.get());
     e.Start(1);
 

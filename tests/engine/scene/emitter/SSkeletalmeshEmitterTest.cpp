@@ -312,3 +312,27 @@ TEST(SSkeletalmeshEmitterTest, TheBodyEndsWithTheSettingsAndTheMeshReference)
     TObjectPtr<SParticleEmitter> beam = TCreate<SParticleEmitter>("SBeamEmitter");
     EXPECT_EQ(0, pool.Emitter->CopyTo(beam.get())) << "another kind is refused";
 }
+
+TEST(SSkeletalmeshEmitterTest, TheEffectHandsItsMeshEmitterRequestToEveryInstance)
+{
+    TSwarmPool pool;
+    SEffect& effect = *pool.Effect;
+    effect.FileOverlapAsynComplete(nullptr, 1);
+    pool.Emitter->MaxParticleCount = 2;
+    effect.Update(0.01f); // plays it
+    ASSERT_FALSE(pool.Emitter->Made.empty());
+    effect.MeshEmitterName = "land";
+    effect.MeshEmitterParam = 4;
+    effect.MeshEmitterPending = 1;
+    effect.Update(0.01f);
+    EXPECT_EQ(0u, effect.MeshEmitterPending);
+    EXPECT_EQ("land", pool.Emitter->AnimationName);
+    EXPECT_EQ(4u, pool.Emitter->AnimationLoop);
+    for (TSwarmInstance* instance : pool.Emitter->Made)
+        if (instance->GetRefCount() > 1) // still the emitter's
+        {
+            ASSERT_FALSE(instance->Plays.empty());
+            EXPECT_STREQ("land", instance->Plays.back().name);
+            EXPECT_EQ(4, instance->Plays.back().p2);
+        }
+}
