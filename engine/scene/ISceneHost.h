@@ -195,6 +195,9 @@ public:
     virtual int32_t IsSceneSkyLess() { return 0; }
     /// Nonzero while the facade draws its mirrored (reflection) pass.
     virtual int32_t IsSceneMirroredPass() { return 0; }
+    /// Nonzero while the flag of the facade's current scene holder is on: skeletal instances
+    /// an emitter draws then keep their parent's transform out (their inherited flag cleared).
+    virtual int32_t IsSceneHolderFlagOn() { return 0; }
     /// Nonzero while the scene shows the fog of its volumes ("EnableSceneFog").
     virtual int32_t IsSceneFogEnabled() { return 0; }
     /// Switches the post processor's motion blur on at `strength` (held to its maximum); its

@@ -358,6 +358,13 @@ public:
     /// channel the entry's first sequence, or the second channel its second).
     virtual int32_t IsLODSequencePlaying() { return 1; }
 
+    // What the skeletal-mesh emitter drives.
+
+    /// Hands a visible alpha to every object attached to the instance.
+    virtual void SetAttachedVisibleAlpha(float /*alpha*/) {}
+    /// Stops the emitting of every effect attached to the instance.
+    virtual void StopAttachedEffects() {}
+
 protected:
     ~ISkeletalInstance() = default;
 };

@@ -292,6 +292,9 @@ public:
     uint32_t MeshEmitterParam = 0;
     uint32_t MeshEmitterPending = 0;
     uint32_t IsUiEffect = 0;
+    /// Run time: the resource names of the effects whose effect emitters made this one, the
+    /// outermost first (empty for an effect no emitter made).
+    std::vector<std::string> AncestorNames;
     int32_t DensityInUse = 100;
     int32_t OwnNodeId = -1;
     std::string AttachName;

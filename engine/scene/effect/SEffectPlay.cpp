@@ -14,7 +14,9 @@
 #include "engine/scene/emitter/SBeamEmitter.h"
 #include "engine/scene/emitter/SCircleSmipleEmitter.h"
 #include "engine/scene/emitter/SCorrosionEmitter.h"
+#include "engine/scene/emitter/SMeshEmitter.h"
 #include "engine/scene/emitter/SSimpleEmitter.h"
+#include "engine/scene/emitter/SSkeletalmeshEmitter.h"
 #include "engine/scene/emitter/STrailEmitter.h"
 #include "engine/scene/particle/SParticleEmitter.h"
 #include "engine/scene/particle/SParticleRandom.h"
@@ -438,7 +440,12 @@ void SEffect::Update(float seconds)
     LastPosition = m_position;
     if (Emitters.empty())
         StopEmit();
-    // 16: the skeletal-mesh emitters take the request with their kind.
+    // 16.
+    if (MeshEmitterPending != 0)
+        for (SParticleEmitter* emitter : Emitters)
+            if (emitter != nullptr && emitter->IsKindOf(&SSkeletalmeshEmitter::s_runtime))
+                static_cast<SSkeletalmeshEmitter*>(emitter)->SetAnimation(MeshEmitterName.c_str(),
+                                                                          MeshEmitterParam);
     MeshEmitterPending = 0;
     // 17.
     if (PendingProgressOn != 0)
@@ -808,14 +815,23 @@ void SEffect::SetProgress(int32_t value, float progress)
 {
     if (IsLoaded() != 0)
     {
-        // Mesh emitters take the jump with their kind.
         for (SParticleEmitter* emitter : Emitters)
-            if (emitter != nullptr && emitter->IsKindOf(&SCircleSmipleEmitter::s_runtime))
+        {
+            if (emitter == nullptr)
+                continue;
+            if (emitter->IsKindOf(&SCircleSmipleEmitter::s_runtime))
             {
                 auto* circle = static_cast<SCircleSmipleEmitter*>(emitter);
                 if (circle->DrivenFromOutside != 0)
                     circle->SetProgress(static_cast<uint32_t>(value), progress);
             }
+            else if (emitter->IsKindOf(&SMeshEmitter::s_runtime))
+            {
+                auto* mesh = static_cast<SMeshEmitter*>(emitter);
+                if (mesh->FlightOn != 0 && mesh->FlightByProgress != 0)
+                    mesh->SetProgress(static_cast<uint32_t>(value), progress);
+            }
+        }
         PendingProgressOn = 0;
         return;
     }

@@ -86,6 +86,39 @@ std::string SEffectEmitter::ResourceName() const
     return EffectName.substr(0, std::min(dot, MAX_NAME));
 }
 
+std::vector<std::string> SEffectEmitter::ChildAncestors() const
+{
+    std::vector<std::string> chain;
+    if (Owner == nullptr)
+        return chain;
+    chain = Owner->AncestorNames;
+    const char* own = Owner->GetEffectResName();
+    if (own == nullptr || own[0] == '\0')
+        own = Owner->GetName();
+    chain.push_back(own != nullptr ? own : "");
+    return chain;
+}
+
+bool SEffectEmitter::MayMakeChildren(const std::string& name, const std::vector<std::string>& chain)
+{
+    // An effect that names itself, or an effect that names it back, would make children that
+    // make children without end.
+    const bool loop = std::find(chain.begin(), chain.end(), name) != chain.end();
+    if (!loop && chain.size() < MAX_DEPTH)
+        return true;
+    if (m_refusalLogged == 0)
+    {
+        std::string path;
+        for (const std::string& ancestor : chain)
+            path += ancestor + " > ";
+        SGraphicOutputLine(std::string(loop ? "SEffectEmitter Nested Effect Loop! Name : "
+                                            : "SEffectEmitter Nested Too Deep! Name : ") +
+                           path + name);
+        m_refusalLogged = 1;
+    }
+    return false;
+}
+
 void SEffectEmitter::Start(int32_t count)
 {
     SParticleEmitter::Start(count);
@@ -93,7 +126,11 @@ void SEffectEmitter::Start(int32_t count)
     const std::string name = ResourceName();
     if (name.empty())
         return;
-    m_children.assign(static_cast<size_t>(std::max(MaxParticleCount, 0)), nullptr);
+    const std::vector<std::string> chain = ChildAncestors();
+    if (!MayMakeChildren(name, chain))
+        return;
+    // Every slot the base may use has its child.
+    m_children.assign(static_cast<size_t>(std::max({MaxParticleCount, count, 0})), nullptr);
     for (SEffect*& child : m_children)
     {
         SObject* made = SCRuntime::CreateObjectByName("SEffect");
@@ -104,6 +141,7 @@ void SEffectEmitter::Start(int32_t count)
                 made->Release();
             continue;
         }
+        child->AncestorNames = chain;
         child->SetEffectRes(name.c_str());
     }
 }

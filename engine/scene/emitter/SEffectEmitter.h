@@ -22,6 +22,8 @@ public:
     static constexpr float CHILD_MARGIN = 2000.0f;
     /// The longest resource name taken from the effect name.
     static constexpr size_t MAX_NAME = 255;
+    /// The deepest an effect made by effect emitters sits: the outermost effect is depth 1.
+    static constexpr size_t MAX_DEPTH = 4;
 
     /// Particles of size 1 on every axis.
     SEffectEmitter();
@@ -34,8 +36,10 @@ public:
     /// The emitter's own load state; a failed load is logged with the emitter's name.
     void FileOverlapAsynComplete(void* reserved, int32_t result) override;
     uint32_t GetMemorySize() override;
-    /// The base start; then new children, one per configured particle, from the effect name
-    /// up to its last '.' (none without a '.').
+    /// The base start; then new children, one per slot (the larger of the configured maximum
+    /// and `count`), from the effect name up to its last '.' (none without a '.'). No children
+    /// either, logged once, when the name is the owner's own effect or one of the effects that
+    /// made it, or when they would sit deeper than MAX_DEPTH.
     void Start(int32_t count) override;
     /// A new particle restarts its slot's child once that has loaded.
     void ResetSpawned(int32_t slot) override;
@@ -47,6 +51,10 @@ public:
     /// Each live particle's child hands its emitters' geometry to the slots.
     void Render(IRenderInterface* renderInterface, uint32_t vertexSlot,
                 uint32_t indexSlot) override;
+
+    /// The rotation of the particle's start rotation plus its rotation (z, then x, then y), from
+    /// the half-angle sines and cosines; the kinds that carry objects on particles share it.
+    static SQuaternion SpinRotation(const SParticle& particle);
 
     /// The child of each slot (null where creation failed).
     const std::vector<SEffect*>& GetChildren() const { return m_children; }
@@ -61,14 +69,17 @@ protected:
 
 private:
     void ReleaseChildren();
+    /// The owner's ancestors and the owner's own resource name: what the children descend from.
+    std::vector<std::string> ChildAncestors() const;
+    /// False, logged once, for a child that would name its own line or sit too deep.
+    bool MayMakeChildren(const std::string& name, const std::vector<std::string>& chain);
     /// The resource name: the effect name up to its last '.', empty without one.
     std::string ResourceName() const;
-    /// The rotation of the particle's start rotation plus its rotation (z, then x, then y).
-    static SQuaternion SpinRotation(const SParticle& particle);
     void PlaceChild(SEffect& child, const SParticle& particle, bool uiRotation);
     /// Whether the child of `slot` draws: enabled, in range, a live particle and a child.
     SEffect* DrawnChild(size_t slot) const;
 
     std::vector<SEffect*> m_children; ///< one reference each
     SViewport* m_view = nullptr;      ///< the last submission's view
+    uint32_t m_refusalLogged = 0;
 };

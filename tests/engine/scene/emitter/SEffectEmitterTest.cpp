@@ -200,3 +200,50 @@ TEST(SEffectEmitterTest, TheBodyEndsWithTheNameAndTheTwoWords)
     EXPECT_EQ("a.fx", copy->EffectName);
     EXPECT_TRUE(copy->GetChildren().empty());
 }
+
+TEST(SEffectEmitterTest, AnEffectThatNamesItsOwnLineMakesNoChildren)
+{
+    TEffectEmitterPool pool;
+    SEffectEmitter& e = *pool.Emitter;
+    pool.Effect->SetName("boom");
+    e.MaxParticleCount = 2;
+    pool.Host.Resources.TakeLines();
+    const struct
+    {
+        std::vector<std::string> ancestors;
+        const char* name;
+        size_t children;
+    } cases[] = {
+        {{}, "boom.effect", 0},               // itself
+        {{"spark"}, "spark.effect", 0},       // the effect that made it
+        {{"spark"}, "smoke.effect", 2},       // another effect
+        {{"a", "b"}, "smoke.effect", 2},      // children at depth 4
+        {{"a", "b", "c"}, "smoke.effect", 0}, // they would sit at depth 5
+    };
+    for (const auto& c : cases)
+    {
+        pool.Effect->AncestorNames = c.ancestors;
+        e.EffectName = c.name;
+        e.Start(1);
+        EXPECT_EQ(c.children, e.GetChildren().size()) << c.name << " after " << c.ancestors.size();
+    }
+    // Made children carry their line: the owner's ancestors and the owner.
+    pool.Effect->AncestorNames = {"a"};
+    e.Start(1);
+    ASSERT_EQ(2u, e.GetChildren().size());
+    EXPECT_EQ(std::vector<std::string>({"a", "boom"}), e.GetChildren()[0]->AncestorNames);
+    // One line for the emitter, however often it is refused.
+    const std::vector<std::string> lines = pool.Host.Resources.TakeLines();
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_EQ("Tolvek Graphic SEffectEmitter Nested Effect Loop! Name : boom > boom", lines[0]);
+}
+
+TEST(SEffectEmitterTest, EverySlotTheBaseMayUseHasItsChild)
+{
+    TEffectEmitterPool pool;
+    SEffectEmitter& e = *pool.Emitter;
+    e.EffectName = "spark.effect";
+    e.MaxParticleCount = 1;
+    e.Start(3);
+    EXPECT_EQ(3u, e.GetChildren().size()) << "the larger of the maximum and the capacity";
+}
