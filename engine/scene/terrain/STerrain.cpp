@@ -21,10 +21,7 @@ using STerrainArchive::Field;
 // Bytes an embedded object or a count takes at least (its flag or count word).
 constexpr uint32_t TERRAIN_WORD_BYTES = 4;
 
-template <class T> uint32_t CapacityBytes(const std::vector<T>& values)
-{
-    return static_cast<uint32_t>(values.capacity() * sizeof(T));
-}
+using STerrainArchive::CapacityBytes;
 
 // Releases every object of the list, from the last, and empties it.
 template <class T> void ReleaseAll(std::vector<T*>& objects)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class SArchive;
 
@@ -17,4 +18,9 @@ uint32_t BytesLeft(SArchive& archive);
 /// failed when the bytes left cannot hold that many (nothing is sized by a count the data
 /// cannot back).
 int32_t ReadCount(SArchive& archive, uint32_t itemBytes, uint32_t& count);
+/// The bytes a vector's capacity holds (for the memory sizes of the terrain's parts).
+template <class T> uint32_t CapacityBytes(const std::vector<T>& values)
+{
+    return static_cast<uint32_t>(values.capacity() * sizeof(T));
+}
 } // namespace STerrainArchive

@@ -46,10 +46,7 @@ template <class T> void ArrayField(SArchive& archive, std::vector<T>& values)
         Field(archive, value);
 }
 
-template <class T> uint32_t CapacityBytes(const std::vector<T>& values)
-{
-    return static_cast<uint32_t>(values.capacity() * sizeof(T));
-}
+using STerrainArchive::CapacityBytes;
 } // namespace
 
 STerrainTile::STerrainTile() : m_vertexStream(this), m_indexStream(this)
