@@ -17,6 +17,7 @@ class SGraphicObject;
 class SStaticMeshRoseVertexStreamBatch;
 class STerrainRoseBatch;
 class SViewport;
+struct SQuaternion;
 struct SVector3;
 struct SAnimEndRecord;
 struct STriggerNotifyRecord;
@@ -238,6 +239,21 @@ public:
     /// and (x, y, z, 0) of `vector` to its graphics adapter, when it has one.
     virtual void ApplySceneMapGlobalLight(uint32_t /*mode*/, uint32_t /*colour*/,
                                           const SVector3& /*vector*/)
+    {
+    }
+
+    // What the camera actions use (render thread).
+
+    /// The camera camera actions bind at their PostLoad: the off-screen view's when that view
+    /// exists, else the main view's (borrowed), or null.
+    virtual ICamera* GetCameraActionCamera() { return GetSceneCamera(); }
+    /// Raises `camera` until nothing covers its view rectangle (the camera controller's
+    /// KeepCameraAboveGround).
+    virtual void KeepSceneCameraAboveGround(ICamera* /*camera*/) {}
+    /// Hands the pose a camera action placed the camera at to the camera controller (the
+    /// facade's SetCameraOrientation with the keep flag, then ResetCameraToPosition).
+    virtual void HandCameraPoseToController(const SQuaternion& /*orientation*/,
+                                            const SVector3& /*position*/)
     {
     }
 
