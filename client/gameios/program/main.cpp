@@ -9,8 +9,10 @@
 #include "client/scriptapi/CfgToolOpen.h"
 #include "client/scriptapi/ClientAllOpen.h"
 #include "engine/base/resource/SGraphicObject.h"
+#include "engine/base/resource/SMapTrackStore.h"
 #include "engine/graphic/facade/SSceneCreators.h"
 #include "engine/scene/camera/SCamera.h"
+#include "engine/scene/camera/SCameraAction.h"
 #include "engine/scene/core/SFontGlyphTable.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/map/SNavigation.h"
@@ -50,7 +52,8 @@ IRootViewController* MakeRootViewController(SAppDelegate* delegate, const char* 
 }
 
 // The scene module's objects that the graphics facade makes through its creators: the views'
-// camera, the bitmap font's glyph table, the scene of each open map and its navigation.
+// camera, the bitmap font's glyph table, the scene of each open map and its navigation; the
+// camera tracks learn the name of the map they were read for.
 void InstallSceneCreators()
 {
     SSceneCreators creators = SGetSceneCreators();
@@ -62,6 +65,7 @@ void InstallSceneCreators()
     SSetSceneCreators(&creators);
     SSetSceneNodeSerializeFunc(&SSceneNode::SerializeNodePart);
     SSetEffectResSerializeFunc(&SEffect::SerializeEffectResPart);
+    SSetCameraActionMapNameFunc(&SCameraAction::SetMapNameFunc);
 }
 
 // The game logic the host runs: its interface and the script packages its core opens.
