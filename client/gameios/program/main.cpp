@@ -19,6 +19,7 @@
 #include "engine/scene/mesh/SStaticMeshTree.h"
 #include "engine/scene/node/SSceneNode.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
+#include "engine/scene/overlay/SImageUnit.h"
 #include "platform/driver/SPlatformSdlDriver.h"
 #include "ui/gameui/SUIGameConfigs.h"
 #include "ui/gameui/manager/SUIManager.h"
@@ -52,8 +53,8 @@ IRootViewController* MakeRootViewController(SAppDelegate* delegate, const char* 
 }
 
 // The scene module's objects that the graphics facade makes through its creators: the views'
-// camera, the bitmap font's glyph table, the scene of each open map and its navigation; the
-// camera tracks learn the name of the map they were read for.
+// camera, the bitmap font's glyph table, the scene of each open map and its navigation, the
+// screen images; the camera tracks learn the name of the map they were read for.
 void InstallSceneCreators()
 {
     SSceneCreators creators = SGetSceneCreators();
@@ -61,6 +62,7 @@ void InstallSceneCreators()
     creators.CreateFontGlyphTable = &SFontGlyphTable::Create;
     creators.CreateStaticMeshTree = &SStaticMeshTree::Create;
     creators.CreateSceneManager = &SOctreeSceneManager::Create;
+    creators.CreateImageUnit = &SImageUnit::Create;
     creators.LoadNavigation = &SNavigation::LoadNavigation;
     SSetSceneCreators(&creators);
     SSetSceneNodeSerializeFunc(&SSceneNode::SerializeNodePart);
