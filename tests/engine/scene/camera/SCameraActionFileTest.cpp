@@ -21,7 +21,7 @@
 // the bytes left, and track files read through the engine's track reader into real actions.
 namespace
 {
-uint32_t Key(const char* name)
+uint32_t TrackKey(const char* name)
 {
     return SToCrc32(name, static_cast<int32_t>(std::strlen(name)));
 }
@@ -226,7 +226,7 @@ protected:
     SMapTrackStore& Store() { return *m_host.Resources.GetTrackStore(); }
     SCameraAction* Find(const char* map, const char* action)
     {
-        return dynamic_cast<SCameraAction*>(Store().Find(Key(map), Key(action)));
+        return dynamic_cast<SCameraAction*>(Store().Find(TrackKey(map), TrackKey(action)));
     }
 
     TTempDir m_dir;

@@ -98,7 +98,7 @@ private:
     int32_t m_refused = 0;
 };
 
-uint32_t Key(const char* name)
+uint32_t ImageKey(const char* name)
 {
     return SToCrc32(name, static_cast<int32_t>(std::strlen(name)));
 }
@@ -110,7 +110,7 @@ TEST_F(SImageUnitTest, ImagesOfOneTextureShareItsEntryUntilTheLastGoes)
     m_units->Create(1, "frame");
     m_units->Create(2, "frame");
     ASSERT_EQ(1u, m_units->GetTextureCount());
-    EXPECT_EQ(2u, m_units->FindTexture(Key("frame"))->useCount);
+    EXPECT_EQ(2u, m_units->FindTexture(ImageKey("frame"))->useCount);
     EXPECT_EQ(references + 1, texture->GetRefCount());
     // A repeated id, the id -1 and no name change nothing.
     m_units->Create(1, "other");
@@ -120,10 +120,10 @@ TEST_F(SImageUnitTest, ImagesOfOneTextureShareItsEntryUntilTheLastGoes)
     EXPECT_EQ(1u, m_units->GetTextureCount());
 
     m_units->Destroy(1);
-    EXPECT_EQ(1u, m_units->FindTexture(Key("frame"))->useCount);
+    EXPECT_EQ(1u, m_units->FindTexture(ImageKey("frame"))->useCount);
     EXPECT_EQ(references + 1, texture->GetRefCount());
     m_units->Destroy(2);
-    EXPECT_EQ(nullptr, m_units->FindTexture(Key("frame")));
+    EXPECT_EQ(nullptr, m_units->FindTexture(ImageKey("frame")));
     EXPECT_EQ(references, texture->GetRefCount());
     m_units->Destroy(2);
 }
@@ -160,7 +160,7 @@ TEST_F(SImageUnitTest, TheLayersSignChoosesThePassAndGreaterLayersDrawFirst)
     ASSERT_EQ(18u, after.size());
     // Layer 5 first; then layer 2 by texture key.
     EXPECT_FLOAT_EQ(40.0f, after[0].x);
-    const bool aFirst = Key("a") < Key("b");
+    const bool aFirst = ImageKey("a") < ImageKey("b");
     EXPECT_FLOAT_EQ(aFirst ? 60.0f : 20.0f, after[6].x);
     EXPECT_FLOAT_EQ(aFirst ? 20.0f : 60.0f, after[12].x);
     // One run a texture change: a, then the layer-2 images in two runs.
@@ -325,7 +325,7 @@ TEST_F(SImageUnitTest, AnUnreadyTextureIsAskedToLoadAndTheRunsAfterARefusedOneKe
     EXPECT_EQ(1u, m_loader.m_requests.size());
 
     // The runs start where the listed images are: "late" is not among them.
-    const bool aFirst = Key("a") < Key("b");
+    const bool aFirst = ImageKey("a") < ImageKey("b");
     const std::vector<std::string> draws = m_recorder.Of("DrawPrimitive");
     ASSERT_EQ(2u, draws.size());
     EXPECT_EQ(aFirst ? "DrawPrimitive 3 0 2 0 6 0" : "DrawPrimitive 3 0 4 0 12 0", draws[0]);
