@@ -25,6 +25,10 @@ struct SCameraFollowRecord
     float value0 = 0.0f;
     float value1 = 0.0f;
     float time = 0.0f; ///< seconds
+    float scale = 1.0f;
+    float length = 0.0f; ///< seconds, the action's duration
+    /// The angles asked for less key b's: the yaw, pitch and roll differences (radians).
+    float angleOffsets[3] = {0.0f, 0.0f, 0.0f};
 };
 
 /// What the graphics facade uses of a camera action (`SCameraAction`, a key-pointed camera

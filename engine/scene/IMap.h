@@ -35,6 +35,8 @@ public:
     virtual void StopCameraActionPlayer() = 0;
     /// The camera action the player runs (borrowed), or null.
     virtual ICameraAction* GetRunningCameraAction() = 0;
+    /// Makes `action` (or none) the map's active camera action; a stopped action sets none.
+    virtual void SetActiveCameraAction(ICameraAction* /*action*/) {}
     /// Advances the map's camera actions by `seconds`.
     virtual void UpdateCameraActions(float seconds) = 0;
     /// The curve hooks; they do nothing in this program.

@@ -19,6 +19,7 @@ class SObject;
 class SStaticMeshRoseVertexStreamBatch;
 class STerrainRoseBatch;
 class SViewport;
+struct SQuaternion;
 struct SVector3;
 struct SAnimEndRecord;
 struct STriggerNotifyRecord;
@@ -264,6 +265,21 @@ public:
     virtual ICameraAction* GetSceneMapCurve(const char* /*mapName*/, const char* /*curveName*/)
     {
         return nullptr;
+    }
+
+    // What the camera actions use (render thread).
+
+    /// The camera camera actions bind at their PostLoad: the off-screen view's when that view
+    /// exists, else the main view's (borrowed), or null.
+    virtual ICamera* GetCameraActionCamera() { return GetSceneCamera(); }
+    /// Raises `camera` until nothing covers its view rectangle (the camera controller's
+    /// KeepCameraAboveGround).
+    virtual void KeepSceneCameraAboveGround(ICamera* /*camera*/) {}
+    /// Hands the pose a camera action placed the camera at to the camera controller (the
+    /// facade's SetCameraOrientation with the keep flag, then ResetCameraToPosition).
+    virtual void HandCameraPoseToController(const SQuaternion& /*orientation*/,
+                                            const SVector3& /*position*/)
+    {
     }
 
 protected:

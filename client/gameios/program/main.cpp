@@ -9,8 +9,10 @@
 #include "client/scriptapi/CfgToolOpen.h"
 #include "client/scriptapi/ClientAllOpen.h"
 #include "engine/base/resource/SGraphicObject.h"
+#include "engine/base/resource/SMapTrackStore.h"
 #include "engine/graphic/facade/SSceneCreators.h"
 #include "engine/scene/camera/SCamera.h"
+#include "engine/scene/camera/SCameraAction.h"
 #include "engine/scene/core/SFontGlyphTable.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/map/SNavigation.h"
@@ -18,6 +20,7 @@
 #include "engine/scene/node/SSceneNode.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
 #include "engine/scene/overlay/SCasualDrawList.h"
+#include "engine/scene/overlay/SImageUnit.h"
 #include "platform/driver/SPlatformSdlDriver.h"
 #include "ui/gameui/SUIGameConfigs.h"
 #include "ui/gameui/manager/SUIManager.h"
@@ -51,7 +54,8 @@ IRootViewController* MakeRootViewController(SAppDelegate* delegate, const char* 
 }
 
 // The scene module's objects that the graphics facade makes through its creators: the views'
-// camera, the bitmap font's glyph table, the scene of each open map and its navigation.
+// camera, the bitmap font's glyph table, the scene of each open map and its navigation, the
+// screen images; the camera tracks learn the name of the map they were read for.
 void InstallSceneCreators()
 {
     SSceneCreators creators = SGetSceneCreators();
@@ -60,10 +64,12 @@ void InstallSceneCreators()
     creators.CreateStaticMeshTree = &SStaticMeshTree::Create;
     creators.CreateCasualDrawList = &SCasualDrawList::Create;
     creators.CreateSceneManager = &SOctreeSceneManager::Create;
+    creators.CreateImageUnit = &SImageUnit::Create;
     creators.LoadNavigation = &SNavigation::LoadNavigation;
     SSetSceneCreators(&creators);
     SSetSceneNodeSerializeFunc(&SSceneNode::SerializeNodePart);
     SSetEffectResSerializeFunc(&SEffect::SerializeEffectResPart);
+    SSetCameraActionMapNameFunc(&SCameraAction::SetMapNameFunc);
 }
 
 // The game logic the host runs: its interface and the script packages its core opens.

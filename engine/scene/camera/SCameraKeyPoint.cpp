@@ -1,0 +1,162 @@
+#include "engine/scene/camera/SCameraKeyPoint.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/core/SCRuntime.h"
+#include "engine/base/io/SArchive.h"
+#include "engine/base/math/SIntersection.h"
+#include "engine/scene/camera/SCameraSubKeyAction.h"
+#include "engine/scene/node/SCheckResult.h"
+
+S_IMPLEMENT_CLASS(SCameraKeyPoint, SSceneNode);
+
+namespace
+{
+// The fewest bytes one sub-action entry takes (its present flag).
+constexpr uint32_t KEY_MIN_SUB_ACTION_BYTES = 4;
+
+void ReadKeyVector(SArchive& archive, SVector3& v)
+{
+    archive.ReadFloat(v.x);
+    archive.ReadFloat(v.y);
+    archive.ReadFloat(v.z);
+}
+
+void WriteKeyVector(SArchive& archive, const SVector3& v)
+{
+    archive.WriteFloat(v.x);
+    archive.WriteFloat(v.y);
+    archive.WriteFloat(v.z);
+}
+} // namespace
+
+SCameraKeyPoint::SCameraKeyPoint()
+{
+    SetLocalBox(
+        SBox{SVector3{-100.0f, -100.0f, -100.0f}, SVector3{100.0f, 100.0f, 100.0f}, SBox::FINITE});
+}
+
+SCameraKeyPoint::~SCameraKeyPoint()
+{
+    ClearSubActions();
+}
+
+void SCameraKeyPoint::ClearSubActions()
+{
+    for (SCameraSubKeyAction* subAction : m_subActions)
+        subAction->Release();
+    m_subActions.clear();
+}
+
+void SCameraKeyPoint::AddSubAction(SCameraSubKeyAction* subAction)
+{
+    if (subAction != nullptr)
+        m_subActions.push_back(subAction);
+}
+
+void SCameraKeyPoint::SetSampleCount(uint32_t count)
+{
+    m_sampleCount = std::min(count, MAX_SAMPLE_COUNT);
+}
+
+void SCameraKeyPoint::Serialize(SArchive& archive)
+{
+    SSceneNode::Serialize(archive);
+    if (archive.IsSaving())
+    {
+        archive.WriteFloat(m_duration);
+        archive.WriteUInt32(m_storedA);
+        archive.WriteUInt32(m_storedB);
+        archive.WriteFloat(m_storedC);
+        WriteKeyVector(archive, m_outTangent);
+        WriteKeyVector(archive, m_inTangent);
+        WriteSubActions(archive);
+        archive.WriteUInt32(m_useTangents);
+        archive.WriteUInt32(m_sampleCount);
+        archive.WriteUInt32(m_rotationMode);
+        archive.WriteUInt32(m_linearRotation);
+        return;
+    }
+    archive.ReadFloat(m_duration);
+    archive.ReadUInt32(m_storedA);
+    archive.ReadUInt32(m_storedB);
+    archive.ReadFloat(m_storedC);
+    ReadKeyVector(archive, m_outTangent);
+    ReadKeyVector(archive, m_inTangent);
+    ReadSubActions(archive);
+    archive.ReadUInt32(m_useTangents);
+    uint32_t sampleCount = m_sampleCount;
+    archive.ReadUInt32(sampleCount);
+    // The count sizes the segment's polyline: a huge one must not decide the allocation.
+    SetSampleCount(sampleCount);
+    archive.ReadUInt32(m_rotationMode);
+    archive.ReadUInt32(m_linearRotation);
+}
+
+void SCameraKeyPoint::WriteSubActions(SArchive& archive)
+{
+    archive.WriteUInt32(static_cast<uint32_t>(m_subActions.size()));
+    for (SCameraSubKeyAction* subAction : m_subActions)
+        SWriteEmbeddedObject(archive, subAction);
+}
+
+void SCameraKeyPoint::ReadSubActions(SArchive& archive)
+{
+    ClearSubActions();
+    uint32_t count = 0;
+    archive.ReadUInt32(count);
+    if (archive.HasFailed())
+        return;
+    const uint32_t left = archive.GetSize() - std::min(archive.GetSize(), archive.Tell());
+    if (count > left / KEY_MIN_SUB_ACTION_BYTES)
+    {
+        archive.SetFailed();
+        return;
+    }
+    const SCRuntime* subClass = SCRuntime::FindClass("SCameraSubKeyAction");
+    for (uint32_t index = 0; index < count; ++index)
+    {
+        SGraphicObject* object = nullptr;
+        // An unknown class fails the archive: the rest of the key point cannot be found.
+        if (SReadEmbeddedObject(archive, object) == 0)
+            return;
+        if (object == nullptr)
+            continue;
+        if (subClass == nullptr || object->IsKindOf(subClass) == 0)
+        {
+            object->Release();
+            continue;
+        }
+        m_subActions.push_back(static_cast<SCameraSubKeyAction*>(object));
+    }
+}
+
+void SCameraKeyPoint::PostLoad()
+{
+}
+
+int32_t SCameraKeyPoint::LineCheck(const SVector3& start, const SVector3& end, SCheckResult* result)
+{
+    SVector3 direction = end - start;
+    const float length = direction.Length();
+    direction = length < MIN_SEGMENT_LENGTH ? SVector3::ZERO : direction * (1.0f / length);
+    float entry = 0.0f;
+    if (SSegmentIntersectBox(SRay{start, direction}, GetWorldBox(), &entry, nullptr) == 0 ||
+        entry > length)
+        return 0;
+    if (result != nullptr)
+    {
+        result->node = this;
+        result->point = start + direction * entry;
+        result->distance = entry;
+    }
+    return 1;
+}
+
+uint32_t SCameraKeyPoint::GetMemorySize()
+{
+    return SSceneNode::GetMemorySize() + static_cast<uint32_t>(sizeof(*this)) +
+           static_cast<uint32_t>(m_points.capacity() * sizeof(SVector3) +
+                                 m_subActions.capacity() * sizeof(SCameraSubKeyAction*));
+}
