@@ -637,6 +637,10 @@ private:
                        SVector3* scratchPositions, SQuaternion* alphaRotations,
                        SVector3* alphaPositions, const SMeshAnimChannel& channel,
                        const SMeshAnimChannel* alphaChannel, const SPoseAim* aim);
+    void WriteSplitBodyBones(SQuaternion* rotations, SVector3* positions,
+                             SQuaternion* scratchRotations, SVector3* scratchPositions,
+                             SQuaternion* alphaRotations, SVector3* alphaPositions,
+                             const SMeshAnimChannel* alphaChannel, const SPoseAim* aim);
     // Pose evaluation pieces.
     void TakeBindBox();
     void FinishPoseBox();

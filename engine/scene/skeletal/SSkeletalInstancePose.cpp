@@ -173,6 +173,40 @@ void SSkeletalInstance::BlendSingleImpl(SQuaternion* rotations, SVector3* positi
     }
 }
 
+// Bones 1 on, after both halves are posed: upper-body bones from the scratch pose (aimed when
+// an aim is given), lower-body bones from the main pose, each faded toward the alpha pose.
+void SSkeletalInstance::WriteSplitBodyBones(SQuaternion* rotations, SVector3* positions,
+                                            SQuaternion* scratchRotations,
+                                            SVector3* scratchPositions, SQuaternion* alphaRotations,
+                                            SVector3* alphaPositions,
+                                            const SMeshAnimChannel* alphaChannel,
+                                            const SPoseAim* aim)
+{
+    const uint32_t count = PoseBoneCount();
+    const SMeshBoneInfo* bones = mesh->bones.data();
+    const float a = alphaChannel != nullptr ? alphaChannel->weight : 0.0f;
+    if (aim != nullptr)
+        SPoseMath::AccumulateRootRelative(bones, count, scratchRotations, scratchPositions);
+    else
+        SPoseMath::Accumulate(bones, count, scratchRotations, scratchPositions);
+    const SQuaternion qr = scratchRotations[0];
+    const SVector3 pr = scratchPositions[0];
+    for (uint32_t i = 1; i < count; ++i)
+    {
+        const SBoneProperty& property = GetBoneProperty(i);
+        SQuaternion q = property.upperBody != 0 ? scratchRotations[i] : rotations[i];
+        SVector3 p = property.upperBody != 0 ? scratchPositions[i] : positions[i];
+        if (aim != nullptr && property.upperBody != 0)
+            AimBone(*aim, property.aimWeight, qr, pr, &q, &p);
+        if (alphaChannel != nullptr)
+        {
+            q = SPoseMath::Slerp(q, alphaRotations[i], a);
+            p = SPoseMath::Lerp(p, alphaPositions[i], a);
+        }
+        WriteBone(i, q, p);
+    }
+}
+
 void SSkeletalInstance::BlendUpImpl(SQuaternion* rotations, SVector3* positions,
                                     SQuaternion* scratchRotations, SVector3* scratchPositions,
                                     SQuaternion* alphaRotations, SVector3* alphaPositions,
@@ -203,26 +237,8 @@ void SSkeletalInstance::BlendUpImpl(SQuaternion* rotations, SVector3* positions,
     if (alphaChannel != nullptr)
         SPoseMath::Accumulate(bones, count, alphaRotations, alphaPositions);
     FadeBones(scratchRotations, scratchPositions, 1);
-    if (aim != nullptr)
-        SPoseMath::AccumulateRootRelative(bones, count, scratchRotations, scratchPositions);
-    else
-        SPoseMath::Accumulate(bones, count, scratchRotations, scratchPositions);
-    const SQuaternion qr = scratchRotations[0];
-    const SVector3 pr = scratchPositions[0];
-    for (uint32_t i = 1; i < count; ++i)
-    {
-        const SBoneProperty& property = GetBoneProperty(i);
-        SQuaternion q = property.upperBody != 0 ? scratchRotations[i] : rotations[i];
-        SVector3 p = property.upperBody != 0 ? scratchPositions[i] : positions[i];
-        if (aim != nullptr && property.upperBody != 0)
-            AimBone(*aim, property.aimWeight, qr, pr, &q, &p);
-        if (alphaChannel != nullptr)
-        {
-            q = SPoseMath::Slerp(q, alphaRotations[i], a);
-            p = SPoseMath::Lerp(p, alphaPositions[i], a);
-        }
-        WriteBone(i, q, p);
-    }
+    WriteSplitBodyBones(rotations, positions, scratchRotations, scratchPositions, alphaRotations,
+                        alphaPositions, alphaChannel, aim);
 }
 
 void SSkeletalInstance::BlendDownImpl(SQuaternion* rotations, SVector3* positions,
@@ -257,26 +273,8 @@ void SSkeletalInstance::BlendDownImpl(SQuaternion* rotations, SVector3* position
     SPoseMath::Accumulate(bones, count, rotations, positions);
     if (alphaChannel != nullptr)
         SPoseMath::Accumulate(bones, count, alphaRotations, alphaPositions);
-    if (aim != nullptr)
-        SPoseMath::AccumulateRootRelative(bones, count, scratchRotations, scratchPositions);
-    else
-        SPoseMath::Accumulate(bones, count, scratchRotations, scratchPositions);
-    const SQuaternion qr = scratchRotations[0];
-    const SVector3 pr = scratchPositions[0];
-    for (uint32_t i = 1; i < count; ++i)
-    {
-        const SBoneProperty& property = GetBoneProperty(i);
-        SQuaternion q = property.upperBody != 0 ? scratchRotations[i] : rotations[i];
-        SVector3 p = property.upperBody != 0 ? scratchPositions[i] : positions[i];
-        if (aim != nullptr && property.upperBody != 0)
-            AimBone(*aim, property.aimWeight, qr, pr, &q, &p);
-        if (alphaChannel != nullptr)
-        {
-            q = SPoseMath::Slerp(q, alphaRotations[i], a);
-            p = SPoseMath::Lerp(p, alphaPositions[i], a);
-        }
-        WriteBone(i, q, p);
-    }
+    WriteSplitBodyBones(rotations, positions, scratchRotations, scratchPositions, alphaRotations,
+                        alphaPositions, alphaChannel, aim);
 }
 
 void SSkeletalInstance::BlendSingleSequenceAlphaBlend(SQuaternion* rotations, SVector3* positions,
