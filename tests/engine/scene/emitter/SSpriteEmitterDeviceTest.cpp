@@ -13,17 +13,18 @@
 #include "engine/scene/texture/STexture.h"
 #include "tests/engine/graphic/device/TGLHeadless.h"
 #include "tests/engine/graphic/device/TGLReadBack.h"
+#include "tests/engine/scene/TSceneDeviceTest.h"
 #include "tests/engine/scene/TTextureFiles.h"
 #include "tests/engine/scene/particle/TParticlePool.h"
 
 namespace
 {
-class SSpriteEmitterDeviceTest : public TGLDeviceTest
+class SSpriteEmitterDeviceTest : public TSceneDeviceTest
 {
 protected:
     void SetUp() override
     {
-        TGLDeviceTest::SetUp();
+        TSceneDeviceTest::SetUp();
         m_pool = std::make_unique<TSprites>();
         m_texture = TCreate<STexture>("STexture");
         LoadWhiteTexel(*m_texture);
@@ -36,36 +37,7 @@ protected:
     {
         m_pool.reset();
         m_texture.reset();
-        TGLDeviceTest::TearDown();
-    }
-
-    static void LoadWhiteTexel(STexture& texture)
-    {
-        TTextureBody body;
-        body.Format(1, 1, 1);
-        body.Header[0] = 1;
-        body.Mips.push_back(TMipRecord{1, 1, std::string(4, '\xFF')});
-        texture.SetName("white");
-        TReadArchive archive(body.Bytes(), 366);
-        texture.Serialize(*archive);
-        ASSERT_FALSE(archive->HasFailed());
-        texture.FileOverlapAsynComplete(nullptr, 1);
-    }
-
-    IRenderInterface* BeginFrame()
-    {
-        SGraphicViewport viewport;
-        viewport.Width = TGL_FRAME_WIDTH;
-        viewport.Height = TGL_FRAME_HEIGHT;
-        IRenderInterface* ri = Adapter()->BeginRender(&viewport);
-        EXPECT_NE(nullptr, ri);
-        if (ri == nullptr)
-            return nullptr;
-        ri->SetViewport(0, 0, TGL_FRAME_WIDTH, TGL_FRAME_HEIGHT);
-        const uint32_t black = 0xFF000000u;
-        ri->Clear(1, &black, 1, 0, 0, 1.0f);
-        glGetError();
-        return ri;
+        TSceneDeviceTest::TearDown();
     }
     struct TSprites : TParticlePool<SSpriteEmitter>
     {

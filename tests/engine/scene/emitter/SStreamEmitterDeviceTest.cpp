@@ -14,17 +14,18 @@
 #include "engine/scene/texture/STexture.h"
 #include "tests/engine/graphic/device/TGLHeadless.h"
 #include "tests/engine/graphic/device/TGLReadBack.h"
+#include "tests/engine/scene/TSceneDeviceTest.h"
 #include "tests/engine/scene/TTextureFiles.h"
 #include "tests/engine/scene/particle/TParticlePool.h"
 
 namespace
 {
-class SStreamEmitterDeviceTest : public TGLDeviceTest
+class SStreamEmitterDeviceTest : public TSceneDeviceTest
 {
 protected:
     void SetUp() override
     {
-        TGLDeviceTest::SetUp();
+        TSceneDeviceTest::SetUp();
         m_texture = TCreate<STexture>("STexture");
         TTextureBody body;
         body.Format(1, 1, 1);
@@ -39,23 +40,7 @@ protected:
     void TearDown() override
     {
         m_texture.reset();
-        TGLDeviceTest::TearDown();
-    }
-
-    IRenderInterface* BeginFrame()
-    {
-        SGraphicViewport viewport;
-        viewport.Width = TGL_FRAME_WIDTH;
-        viewport.Height = TGL_FRAME_HEIGHT;
-        IRenderInterface* ri = Adapter()->BeginRender(&viewport);
-        EXPECT_NE(nullptr, ri);
-        if (ri == nullptr)
-            return nullptr;
-        ri->SetViewport(0, 0, TGL_FRAME_WIDTH, TGL_FRAME_HEIGHT);
-        const uint32_t black = 0xFF000000u;
-        ri->Clear(1, &black, 1, 0, 0, 1.0f);
-        glGetError();
-        return ri;
+        TSceneDeviceTest::TearDown();
     }
 
     // Submits straight, then again through the effect batch list, expecting no GL error.

@@ -9,21 +9,23 @@
 #include "engine/graphic/device/SOpenGLES2RenderInterface.h"
 #include "engine/graphic/facade/SViewport.h"
 #include "engine/scene/env/SFluid.h"
+#include "engine/scene/env/SFluidEnvironmentMaterial.h"
 #include "engine/scene/material/SFluidMaterial.h"
 #include "engine/scene/texture/STexture.h"
 #include "tests/engine/graphic/device/TGLHeadless.h"
 #include "tests/engine/graphic/device/TGLReadBack.h"
+#include "tests/engine/scene/TSceneDeviceTest.h"
 #include "tests/engine/scene/TSceneMaterials.h"
 #include "tests/engine/scene/TTextureFiles.h"
 
 namespace
 {
-class SFluidDeviceTest : public TGLDeviceTest
+class SFluidDeviceTest : public TSceneDeviceTest
 {
 protected:
     void SetUp() override
     {
-        TGLDeviceTest::SetUp();
+        TSceneDeviceTest::SetUp();
         m_base = TCreate<STexture>("STexture");
         LoadWhiteTexel(*m_base);
         // A grid of 2 x 2 vertices one unit apart: the quad spans x and z in [-0.5, 0.5].
@@ -39,20 +41,7 @@ protected:
     {
         m_fluid.reset();
         m_base.reset();
-        TGLDeviceTest::TearDown();
-    }
-
-    static void LoadWhiteTexel(STexture& texture)
-    {
-        TTextureBody body;
-        body.Format(1, 1, 1);
-        body.Header[0] = 1;
-        body.Mips.push_back(TMipRecord{1, 1, std::string(4, '\xFF')});
-        texture.SetName("white");
-        TReadArchive archive(body.Bytes(), 366);
-        texture.Serialize(*archive);
-        ASSERT_FALSE(archive->HasFailed());
-        texture.FileOverlapAsynComplete(nullptr, 1);
+        TSceneDeviceTest::TearDown();
     }
 
     IRenderInterface* BeginFrame()
