@@ -668,6 +668,9 @@ private:
     void MakeFadeOutCopy(const SMeshAnimChannel& source, int32_t bodyPart);
     // The body-part rules of PlaySequence: the chosen channel, or null when the request only
     // refreshed what plays.
+    int32_t KeepSameLoopingAction(const SSequencePlayDesc& request, const SAnimSequence* sequence,
+                                  SMeshAnimChannel& chosen, int32_t chosenBodyPart,
+                                  SMeshAnimChannel& other, int32_t otherBodyPart);
     SMeshAnimChannel* ChooseLowerChannel(const SSequencePlayDesc& request,
                                          const SAnimSequence* sequence, int32_t both);
     SMeshAnimChannel* ChooseUpperChannel(const SSequencePlayDesc& request,

@@ -184,6 +184,32 @@ SMeshAnimChannel* SSkeletalInstance::PlaySequence(SSequencePlayDesc& request)
     return StartChosenChannel(*chosen, request, sequence, channel0WasActive, channel1Before);
 }
 
+// The same looping action asked again on `chosen`: only its settings change and its time goes
+// on; the other channel playing the same sequence is brought to that time (its old pose fading
+// out when the fade channel is free). 1 when it was the same action.
+int32_t SSkeletalInstance::KeepSameLoopingAction(const SSequencePlayDesc& request,
+                                                 const SAnimSequence* sequence,
+                                                 SMeshAnimChannel& chosen, int32_t chosenBodyPart,
+                                                 SMeshAnimChannel& other, int32_t otherBodyPart)
+{
+    const std::string actionName = PlayOrEmpty(request.actionName);
+    if (PlaySameName(chosen.sequence, sequence) == 0 || chosen.actionName != actionName ||
+        chosen.loop == 0 || request.loop == 0)
+        return 0;
+    chosen.loop = static_cast<int32_t>(request.loop);
+    chosen.bodyPart = chosenBodyPart;
+    chosen.actionName = actionName;
+    chosen.requestValue = request.requestValue;
+    if (other.active != 0 && PlaySameName(other.sequence, sequence) != 0 &&
+        std::fabs(other.time - chosen.time) > PLAY_SAME_TIME)
+    {
+        if (channels[2].active == 0)
+            MakeFadeOutCopy(other, otherBodyPart);
+        other.time = chosen.time;
+    }
+    return 1;
+}
+
 SMeshAnimChannel* SSkeletalInstance::ChooseLowerChannel(const SSequencePlayDesc& request,
                                                         const SAnimSequence* sequence, int32_t both)
 {
@@ -218,25 +244,8 @@ SMeshAnimChannel* SSkeletalInstance::ChooseLowerChannel(const SSequencePlayDesc&
     }
     if (base.active != 0)
     {
-        const std::string actionName = PlayOrEmpty(request.actionName);
-        const SAnimSequence* requested = sequence;
-        if (PlaySameName(base.sequence, requested) != 0 && base.actionName == actionName &&
-            base.loop != 0 && request.loop != 0)
-        {
-            // The same looping action: only its settings change, its time goes on.
-            base.loop = static_cast<int32_t>(request.loop);
-            base.bodyPart = 2;
-            base.actionName = actionName;
-            base.requestValue = request.requestValue;
-            if (upper.active != 0 && PlaySameName(upper.sequence, requested) != 0 &&
-                std::fabs(upper.time - base.time) > PLAY_SAME_TIME)
-            {
-                if (channels[2].active == 0)
-                    MakeFadeOutCopy(upper, upperBodyPart);
-                upper.time = base.time;
-            }
+        if (KeepSameLoopingAction(request, sequence, base, 2, upper, upperBodyPart) != 0)
             return nullptr;
-        }
         EndChannel(base, baseBodyPart);
         StopIndexChannel(0, 0, 0);
     }
@@ -271,24 +280,8 @@ SMeshAnimChannel* SSkeletalInstance::ChooseUpperChannel(const SSequencePlayDesc&
     }
     if (upper.active != 0)
     {
-        const std::string actionName = PlayOrEmpty(request.actionName);
-        const SAnimSequence* requested = sequence;
-        if (PlaySameName(upper.sequence, requested) != 0 && upper.actionName == actionName &&
-            upper.loop != 0 && request.loop != 0)
-        {
-            upper.loop = static_cast<int32_t>(request.loop);
-            upper.bodyPart = 0;
-            upper.actionName = actionName;
-            upper.requestValue = request.requestValue;
-            if (base.active != 0 && PlaySameName(base.sequence, requested) != 0 &&
-                std::fabs(base.time - upper.time) > PLAY_SAME_TIME)
-            {
-                if (channels[2].active == 0)
-                    MakeFadeOutCopy(base, baseBodyPart);
-                base.time = upper.time;
-            }
+        if (KeepSameLoopingAction(request, sequence, upper, 0, base, baseBodyPart) != 0)
             return nullptr;
-        }
         EndChannel(upper, upperBodyPart);
         if (base.active == 0)
             upper.bodyPart = 2;
