@@ -630,38 +630,6 @@ void SBeamEmitter::Render(IRenderInterface* renderInterface, uint32_t vertexSlot
     DrawStreams(renderInterface, VertexStream, IndexStream, vertexSlot, indexSlot);
 }
 
-int32_t SBeamEmitter::GetBatchVertexDecl(int32_t* records)
-{
-    SVertexElement elements[3];
-    const int32_t count = SParticleVertexDecl(elements);
-    return WriteBatchDecl(elements, count, records);
-}
-
-uint32_t SBeamEmitter::GetBatchVertexCount()
-{
-    return static_cast<uint32_t>(VertexStream.GetVertexCount());
-}
-
-uint32_t SBeamEmitter::GetBatchVertexDataSize()
-{
-    return static_cast<uint32_t>(VertexStream.GetDataSize());
-}
-
-uint32_t SBeamEmitter::GetBatchIndexDataSize()
-{
-    return static_cast<uint32_t>(IndexStream.GetDataSize());
-}
-
-uint32_t SBeamEmitter::GetBatchIndexCount()
-{
-    return static_cast<uint32_t>(IndexStream.GetIndexCount());
-}
-
-void SBeamEmitter::SetBatchOwner(uint32_t baseVertex)
-{
-    IndexStream.SetBaseVertex(baseVertex);
-}
-
 uint32_t SBeamEmitter::FillBatchIndices(void* destination, uint32_t capacity)
 {
     const uint32_t base = IndexStream.TakeBaseVertex();

@@ -441,38 +441,6 @@ void SRibbonEmitter::Render(IRenderInterface* renderInterface, uint32_t vertexSl
     DrawStreams(renderInterface, VertexStream, IndexStream, vertexSlot, indexSlot);
 }
 
-int32_t SRibbonEmitter::GetBatchVertexDecl(int32_t* records)
-{
-    SVertexElement elements[3];
-    const int32_t count = SParticleVertexDecl(elements);
-    return WriteBatchDecl(elements, count, records);
-}
-
-uint32_t SRibbonEmitter::GetBatchVertexCount()
-{
-    return static_cast<uint32_t>(VertexStream.GetVertexCount());
-}
-
-uint32_t SRibbonEmitter::GetBatchVertexDataSize()
-{
-    return static_cast<uint32_t>(VertexStream.GetDataSize());
-}
-
-uint32_t SRibbonEmitter::GetBatchIndexDataSize()
-{
-    return static_cast<uint32_t>(IndexStream.GetDataSize());
-}
-
-uint32_t SRibbonEmitter::GetBatchIndexCount()
-{
-    return static_cast<uint32_t>(IndexStream.GetIndexCount());
-}
-
-void SRibbonEmitter::SetBatchOwner(uint32_t baseVertex)
-{
-    IndexStream.SetBaseVertex(baseVertex);
-}
-
 uint32_t SRibbonEmitter::FillBatchIndices(void* destination, uint32_t capacity)
 {
     const uint32_t base = IndexStream.TakeBaseVertex();

@@ -56,15 +56,11 @@ public:
     void Render(IRenderInterface* renderInterface, uint32_t vertexSlot,
                 uint32_t indexSlot) override;
 
-    int32_t GetBatchVertexDecl(int32_t* records) override;
-    uint32_t GetBatchVertexCount() override;
+    SParticleVertexStream* GetOwnVertexStream() override { return &VertexStream; }
+    SParticleIndexStream* GetOwnIndexStream() override { return &IndexStream; }
     uint32_t GetBatchVertexStride() override { return 24; }
     uint32_t FillBatchVertices(void* destination, uint32_t capacity) override;
-    uint32_t GetBatchVertexDataSize() override;
-    uint32_t GetBatchIndexDataSize() override;
-    uint32_t GetBatchIndexCount() override;
     uint32_t FillBatchIndices(void* destination, uint32_t capacity) override;
-    void SetBatchOwner(uint32_t baseVertex) override;
 
     /// The two edge points of `count` samples (clamped to 1 .. 20), sample 0 now and the others
     /// back towards the last frame. False, with nothing written, when no bone is found or the

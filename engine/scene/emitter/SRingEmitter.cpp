@@ -189,38 +189,6 @@ void SRingEmitter::Render(IRenderInterface* renderInterface, uint32_t vertexSlot
     DrawStreams(renderInterface, VertexStream, IndexStream, vertexSlot, indexSlot);
 }
 
-int32_t SRingEmitter::GetBatchVertexDecl(int32_t* records)
-{
-    SVertexElement elements[3];
-    const int32_t count = SParticleVertexDecl(elements);
-    return WriteBatchDecl(elements, count, records);
-}
-
-uint32_t SRingEmitter::GetBatchVertexCount()
-{
-    return static_cast<uint32_t>(VertexStream.GetVertexCount());
-}
-
-uint32_t SRingEmitter::GetBatchVertexDataSize()
-{
-    return static_cast<uint32_t>(VertexStream.GetDataSize());
-}
-
-uint32_t SRingEmitter::GetBatchIndexDataSize()
-{
-    return static_cast<uint32_t>(IndexStream.GetDataSize());
-}
-
-uint32_t SRingEmitter::GetBatchIndexCount()
-{
-    return static_cast<uint32_t>(IndexStream.GetIndexCount());
-}
-
-void SRingEmitter::SetBatchOwner(uint32_t baseVertex)
-{
-    IndexStream.SetBaseVertex(baseVertex);
-}
-
 uint32_t SRingEmitter::FillBatchIndices(void* destination, uint32_t capacity)
 {
     const uint32_t base = IndexStream.TakeBaseVertex();

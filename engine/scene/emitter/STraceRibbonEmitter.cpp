@@ -418,38 +418,6 @@ void STraceRibbonEmitter::Render(IRenderInterface* renderInterface, uint32_t ver
     DrawStreams(renderInterface, VertexStream, IndexStream, vertexSlot, indexSlot);
 }
 
-int32_t STraceRibbonEmitter::GetBatchVertexDecl(int32_t* records)
-{
-    SVertexElement elements[3];
-    const int32_t count = SParticleVertexDecl(elements);
-    return WriteBatchDecl(elements, count, records);
-}
-
-uint32_t STraceRibbonEmitter::GetBatchVertexCount()
-{
-    return static_cast<uint32_t>(VertexStream.GetVertexCount());
-}
-
-uint32_t STraceRibbonEmitter::GetBatchVertexDataSize()
-{
-    return static_cast<uint32_t>(VertexStream.GetDataSize());
-}
-
-uint32_t STraceRibbonEmitter::GetBatchIndexDataSize()
-{
-    return static_cast<uint32_t>(IndexStream.GetDataSize());
-}
-
-uint32_t STraceRibbonEmitter::GetBatchIndexCount()
-{
-    return static_cast<uint32_t>(IndexStream.GetIndexCount());
-}
-
-void STraceRibbonEmitter::SetBatchOwner(uint32_t baseVertex)
-{
-    IndexStream.SetBaseVertex(baseVertex);
-}
-
 uint32_t STraceRibbonEmitter::FillBatchIndices(void* destination, uint32_t capacity)
 {
     const uint32_t base = IndexStream.TakeBaseVertex();

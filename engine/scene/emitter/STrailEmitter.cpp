@@ -371,38 +371,6 @@ void STrailEmitter::Render(IRenderInterface* renderInterface, uint32_t vertexSlo
     DrawStreams(renderInterface, VertexStream, IndexStream, vertexSlot, indexSlot);
 }
 
-int32_t STrailEmitter::GetBatchVertexDecl(int32_t* records)
-{
-    SVertexElement elements[3];
-    const int32_t count = SParticleVertexDecl(elements);
-    return WriteBatchDecl(elements, count, records);
-}
-
-uint32_t STrailEmitter::GetBatchVertexCount()
-{
-    return static_cast<uint32_t>(VertexStream.GetVertexCount());
-}
-
-uint32_t STrailEmitter::GetBatchVertexDataSize()
-{
-    return static_cast<uint32_t>(VertexStream.GetDataSize());
-}
-
-uint32_t STrailEmitter::GetBatchIndexDataSize()
-{
-    return static_cast<uint32_t>(IndexStream.GetDataSize());
-}
-
-uint32_t STrailEmitter::GetBatchIndexCount()
-{
-    return static_cast<uint32_t>(IndexStream.GetIndexCount());
-}
-
-void STrailEmitter::SetBatchOwner(uint32_t baseVertex)
-{
-    IndexStream.SetBaseVertex(baseVertex);
-}
-
 uint32_t STrailEmitter::FillBatchIndices(void* destination, uint32_t capacity)
 {
     const uint32_t base = IndexStream.TakeBaseVertex();

@@ -68,15 +68,11 @@ public:
     void Render(IRenderInterface* renderInterface, uint32_t vertexSlot,
                 uint32_t indexSlot) override;
 
-    int32_t GetBatchVertexDecl(int32_t* records) override;
-    uint32_t GetBatchVertexCount() override;
+    SParticleVertexStream* GetOwnVertexStream() override { return &VertexStream; }
+    SParticleIndexStream* GetOwnIndexStream() override { return &IndexStream; }
     uint32_t GetBatchVertexStride() override { return 24; }
     uint32_t FillBatchVertices(void* destination, uint32_t capacity) override;
-    uint32_t GetBatchVertexDataSize() override;
-    uint32_t GetBatchIndexDataSize() override;
-    uint32_t GetBatchIndexCount() override;
     uint32_t FillBatchIndices(void* destination, uint32_t capacity) override;
-    void SetBatchOwner(uint32_t baseVertex) override;
 
     /// The colour a new point gets: in fade mode 1 times a random factor (on alpha for blend
     /// modes 1 and 2, else on red, green and blue), otherwise `rgba` unchanged.

@@ -125,17 +125,22 @@ public:
     /// Live particles among the used slots.
     uint32_t CountLiveParticles() const;
 
-    // IEmitter: the base has no geometry. Every emitter draws in order and batches (flags 0);
-    // its distortion is listed by its own submission.
+    /// The indexed streams of a kind that draws strips of its own (trails, rings, ribbons,
+    /// beams), or null: the batch counts, sizes, declaration and base vertex read them.
+    virtual SParticleVertexStream* GetOwnVertexStream() { return nullptr; }
+    virtual SParticleIndexStream* GetOwnIndexStream() { return nullptr; }
+
+    // IEmitter: the base has no geometry but its own streams. Every emitter draws in order and
+    // batches (flags 0); its distortion is listed by its own submission.
     uint32_t GetBatchFlags() override { return 0; }
     SGraphicObject* GetBatchMaterial() override;
     int32_t GetBatchVertexDecl(int32_t* records) override;
-    uint32_t GetBatchVertexCount() override { return 0; }
+    uint32_t GetBatchVertexCount() override;
     uint32_t GetBatchVertexStride() override { return 0; }
     uint32_t FillBatchVertices(void* destination, uint32_t capacity) override;
-    uint32_t GetBatchVertexDataSize() override { return 0; }
-    uint32_t GetBatchIndexDataSize() override { return 0; }
-    uint32_t GetBatchIndexCount() override { return 0; }
+    uint32_t GetBatchVertexDataSize() override;
+    uint32_t GetBatchIndexDataSize() override;
+    uint32_t GetBatchIndexCount() override;
     uint32_t FillBatchIndices(void* destination, uint32_t capacity) override;
     void SetBatchOwner(uint32_t baseVertex) override;
     int32_t IsMeshEmitter() override { return 0; }

@@ -12,6 +12,7 @@
 #include "engine/scene/particle/SParticleDraw.h"
 #include "engine/scene/particle/SParticleEmitter.h"
 #include "engine/scene/particle/SParticleStreams.h"
+#include "engine/scene/particle/SParticleVertex.h"
 
 namespace
 {
@@ -75,9 +76,37 @@ SGraphicObject* SParticleEmitter::GetBatchMaterial()
     return Material;
 }
 
-int32_t SParticleEmitter::GetBatchVertexDecl(int32_t* /*records*/)
+int32_t SParticleEmitter::GetBatchVertexDecl(int32_t* records)
 {
-    return 0;
+    if (GetOwnVertexStream() == nullptr)
+        return 0;
+    SVertexElement elements[3];
+    const int32_t count = SParticleVertexDecl(elements);
+    return WriteBatchDecl(elements, count, records);
+}
+
+uint32_t SParticleEmitter::GetBatchVertexCount()
+{
+    SParticleVertexStream* stream = GetOwnVertexStream();
+    return stream != nullptr ? static_cast<uint32_t>(stream->GetVertexCount()) : 0;
+}
+
+uint32_t SParticleEmitter::GetBatchVertexDataSize()
+{
+    SParticleVertexStream* stream = GetOwnVertexStream();
+    return stream != nullptr ? static_cast<uint32_t>(stream->GetDataSize()) : 0;
+}
+
+uint32_t SParticleEmitter::GetBatchIndexDataSize()
+{
+    SParticleIndexStream* stream = GetOwnIndexStream();
+    return stream != nullptr ? static_cast<uint32_t>(stream->GetDataSize()) : 0;
+}
+
+uint32_t SParticleEmitter::GetBatchIndexCount()
+{
+    SParticleIndexStream* stream = GetOwnIndexStream();
+    return stream != nullptr ? static_cast<uint32_t>(stream->GetIndexCount()) : 0;
 }
 
 uint32_t SParticleEmitter::FillBatchVertices(void* /*destination*/, uint32_t /*capacity*/)
@@ -90,8 +119,10 @@ uint32_t SParticleEmitter::FillBatchIndices(void* /*destination*/, uint32_t /*ca
     return 0;
 }
 
-void SParticleEmitter::SetBatchOwner(uint32_t /*baseVertex*/)
+void SParticleEmitter::SetBatchOwner(uint32_t baseVertex)
 {
+    if (SParticleIndexStream* stream = GetOwnIndexStream())
+        stream->SetBaseVertex(baseVertex);
 }
 
 void SParticleEmitter::ApplyBatchParameters(SGraphicObject* material)
