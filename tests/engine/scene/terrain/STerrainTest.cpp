@@ -680,13 +680,20 @@ TEST_F(STerrainTest, TheScenesGroundQueriesAnswerFromTheTerrainBelow)
     TObjectPtr<STerrain> terrain = Load(file);
     ASSERT_NE(nullptr, terrain);
     terrain->GetDetailLayers()[1]->GetTexture()->ExtraText = "sand";
+    // The node body of the test file stores an empty box; a map's terrain stores its extent.
+    terrain->SetLocalBox(SBox{SVector3{-1000.0f, -1000.0f, -1000.0f},
+                              SVector3{1000.0f, 1000.0f, 1000.0f}, SBox::FINITE});
     TOctreeScenePtr scene{new SOctreeSceneManager()};
     ASSERT_EQ(1, scene->AddSceneNode(terrain.get()));
 
+    // The hit is where the terrain's own line check meets the ray down from the point.
+    SCheckResult direct;
+    ASSERT_EQ(1, terrain->LineCheck(SVector3{10.0f, 100.0f, -10.0f},
+                                    SVector3{10.0f, -400.0f, -10.0f}, &direct));
     SVector3 hit{7.0f, 8.0f, 9.0f};
     EXPECT_EQ(0, scene->GetSceneGroundHeight(SVector3{10.0f, 100.0f, -10.0f}, &hit));
     EXPECT_FLOAT_EQ(10.0f, hit.x);
-    EXPECT_NEAR(0.0f, hit.y, 1e-3f);
+    EXPECT_NEAR(direct.point.y, hit.y, 1e-3f);
     EXPECT_FLOAT_EQ(-10.0f, hit.z);
     const char* name = scene->GetGroundTypeName(SVector3{10.0f, 100.0f, -10.0f});
     EXPECT_STREQ("sand", name != nullptr ? name : "(none)");
