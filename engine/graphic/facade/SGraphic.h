@@ -793,6 +793,13 @@ public:
     SGraphicObject* GetSceneFocusNode() override { return m_focusNode; }
     SObject* GetSceneViewController() override { return m_viewController; }
     int32_t IsSceneAlternateSequence() override { return m_alternateSequence; }
+    /// The off-screen view's camera when that view exists, else the main view's.
+    ICamera* GetCameraActionCamera() override { return ActiveCamera(); }
+    /// The camera controller's KeepCameraAboveGround; nothing without a controller.
+    void KeepSceneCameraAboveGround(ICamera* camera) override;
+    /// SetCameraOrientation with the keep flag, then ResetCameraToPosition.
+    void HandCameraPoseToController(const SQuaternion& orientation,
+                                    const SVector3& position) override;
     SGraphicObject* GetLoadedSceneMap() override;
     SGraphicObject* GetCurrentSceneMap() override { return m_mapSlots[m_currentSlot & 3].map; }
     void DestroySceneNodeById(int32_t nodeId) override { _DestroySceneNode(nodeId); }

@@ -641,6 +641,18 @@ void SGraphic::SetCameraOrientation(const SQuaternion& orientation, int32_t flag
         controller->SetOrientation(orientation, flag);
 }
 
+void SGraphic::KeepSceneCameraAboveGround(ICamera* camera)
+{
+    if (IViewController* controller = ViewController())
+        controller->KeepCameraAboveGround(camera);
+}
+
+void SGraphic::HandCameraPoseToController(const SQuaternion& orientation, const SVector3& position)
+{
+    SetCameraOrientation(orientation, 1);
+    ResetCameraToPosition(position);
+}
+
 // Control model, pause and seek.
 
 void SGraphic::SetCameraControlModel(int32_t model, int32_t time, int32_t valueA,

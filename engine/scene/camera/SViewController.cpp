@@ -182,7 +182,7 @@ void SViewController::Update(float seconds)
         UpdateFree(seconds);
         break;
     case MODEL_CURVE_FOLLOW:
-        // The follow curve itself is not played here.
+        UpdateCurveFollow(seconds);
         UpdateTransitions(seconds);
         ApplyLookAt(seconds);
         break;
@@ -324,8 +324,17 @@ void SViewController::WriteFollowPose(const SVector3& lifted, const SVector3& fo
 
 void SViewController::UpdateFree(float seconds)
 {
-    // The free-control curves are not played here: the free camera moves by its lists.
     UpdateFreeOffsets(seconds);
+    SViewCurvePose pose = CurvePose();
+    const int32_t curved = m_curves.UpdateFree(pose, seconds);
+    TakeCurvePose(pose);
+    if (curved == 0)
+        UpdateFreeLists(seconds);
+}
+
+// The free model without a curve: the camera moves by its change lists.
+void SViewController::UpdateFreeLists(float seconds)
+{
     m_collisionActive = 0;
     UpdateRoll(seconds);
     UpdatePitch(seconds, 0);
@@ -843,7 +852,6 @@ void SViewController::ResetForMapClose()
 
 void SViewController::SetControlModel(int32_t model, int32_t keep, int32_t useCamera, float seconds)
 {
-    (void)keep;
     const int32_t old = m_controlModel;
     m_controlModel = model;
     if (model == MODEL_RELATIVE)
@@ -852,6 +860,7 @@ void SViewController::SetControlModel(int32_t model, int32_t keep, int32_t useCa
             return;
         if (old == MODEL_CURVE_FOLLOW)
         {
+            m_curves.StopFollowOffsets();
             DeactivateBlends();
             ClearOffsetLists();
         }
@@ -886,8 +895,9 @@ void SViewController::SetControlModel(int32_t model, int32_t keep, int32_t useCa
         m_yawBlend.active = 0;
         m_rollBlend.active = 0;
     }
-    // 1 to 4 restarts the follow curve, which is not played here; every other switch changes
-    // only the model.
+    if (model == MODEL_CURVE_FOLLOW && old == MODEL_FOLLOW)
+        RestartFollowCurve(keep != 0 ? seconds : 0.0f);
+    // Every other switch changes only the model.
 }
 
 void SViewController::TakeRelativePoseFromCamera()

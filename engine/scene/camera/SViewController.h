@@ -7,6 +7,7 @@
 #include "engine/base/math/SVector3.h"
 #include "engine/base/resource/SGraphicObject.h"
 #include "engine/scene/IViewController.h"
+#include "engine/scene/camera/SViewCurveControl.h"
 #include "engine/scene/core/SChangeList.h"
 #include "engine/scene/core/SQuadraticInterpolation.h"
 #include "engine/scene/core/SQuaternionInterpolation.h"
@@ -26,13 +27,14 @@ namespace SSceneCamera
 /// focus point), moves it through lists of eased changes and writes it into the camera once per
 /// frame. Control models: 0 orbit, 1 follow (with the pick-based collision and the automatic
 /// return to the target distance), 2 free (by its change lists; its curves are not built here),
-/// 3 hold, 4 curve follow (its curve is not built here: only the transitions and the look-at
-/// run), 5 relative to the focus node. A look-at target (a
-/// node, one of its bones, or a point) turns the camera towards it after models 0, 1 and 4.
-/// The facade makes one by class name ("SViewController") and reaches it through
+/// 3 hold, 4 curve follow, 5 relative to the focus node. The free model plays a free-control
+/// curve when one is set, and the curve-follow model its follow curve: both curves are played by
+/// the controller's own SViewCurveControl, which reads the look-at target through this class. A
+/// look-at target (a node, one of its bones, or a point) turns the camera towards it after models
+/// 0, 1 and 4. The facade makes one by class name ("SViewController") and reaches it through
 /// IViewController; the scene host answers the map, the scene and the node look-ups. Links are
 /// borrowed: the facade clears them before the objects go. Render thread only, no lock.
-class SViewController : public SGraphicObject, public IViewController
+class SViewController : public SGraphicObject, public IViewController, public IViewCurveHost
 {
     S_DECLARE_CLASS(SViewController)
 
@@ -86,7 +88,7 @@ public:
     int32_t ScaleAboutLookAt(const SVector3& point, SVector3* out, float factor);
     /// Raises the camera in steps of 5 until no corner of its 10-unit view rectangle is covered
     /// from above (only with a loaded map), then writes its position and updates its matrices.
-    void KeepCameraAboveGround(ICamera* camera);
+    void KeepCameraAboveGround(ICamera* camera) override;
 
     // IViewController.
 
@@ -144,12 +146,15 @@ public:
     /// The focus node goes, the focus point becomes the origin, yaw and pitch 0, dirty 1.
     void ResetForMapClose() override;
 
-    // Camera curves: not built here; the offset limits and the offset return are the
-    // controller's own.
+    // Camera curves: played by the curve control; the offset limits and the offset return are
+    // the controller's own.
 
     void PlayCurve(const SViewCurvePlay& play) override;
+    /// Lets the free-control curve go; a relative one in the free model also drops the look-at
+    /// target.
     void StopCurve() override;
-    ICameraAction* GetCurrentCurveAction() override { return nullptr; }
+    /// The free-control curve (borrowed), or null.
+    ICameraAction* GetCurrentCurveAction() override;
     void SetCurveLeftTime(float seconds) override;
     /// Maximum yaw, maximum pitch, minimum pitch and minimum yaw offset.
     void SetCurveOffsetLimits(float maxYaw, float maxPitch, float minPitch, float minYaw) override;
@@ -165,6 +170,18 @@ public:
                         float time1, int32_t flag) override;
     void FollowCurve(ICameraAction* action, const SCameraFollowRecord& record,
                      float blend) override;
+
+    // IViewCurveHost: what the curve control reads and calls.
+
+    int32_t GetCurveLookAtRotation(SQuaternion* rotation, float seconds) override;
+    int32_t GetCurveLookAtPosition(SVector3* position) override;
+    /// A focus node that follows no other node runs its update.
+    void UpdateCurveFocusNode(float seconds) override;
+    /// The focus node's move position above the current navigation's ground level (0 without
+    /// a focus node or navigation).
+    float GetCurveFocusHeight() override;
+    ICamera* GetCurveCamera() override { return m_camera; }
+    void KeepCurveCameraAboveGround() override { KeepCameraAboveGround(m_camera); }
 
     // The relative model.
 
@@ -206,6 +223,7 @@ public:
     const SQuadraticInterpolation<float>& GetYawOffset() const { return m_yawOffset; }
     const SQuadraticInterpolation<float>& GetPitchOffset() const { return m_pitchOffset; }
     const SQuadraticInterpolation<float>& GetYawBlend() const { return m_yawBlend; }
+    const SViewCurveControl& GetCurveControl() const { return m_curves; }
 
     /// W0: the angle reduced into [0, 2 pi). Wpi: a difference brought into [-pi, pi].
     static float WrapPositive(float angle);
@@ -224,6 +242,12 @@ private:
     void UpdateFollow(float seconds);
     void UpdateRelative(float seconds);
     void UpdateFree(float seconds);
+    void UpdateFreeLists(float seconds);
+    void UpdateCurveFollow(float seconds);
+    /// The pose the curve control steers, copied out of and back into the controller's fields.
+    SViewCurvePose CurvePose() const;
+    void TakeCurvePose(const SViewCurvePose& pose);
+    void RestartFollowCurve(float blend);
     void UpdateTransitions(float seconds);
     void WriteFollowPose(const SVector3& lifted, const SVector3& forward, const SVector3& right,
                          const SVector3& up, const SQuaternion& orientation, float seconds);
@@ -350,5 +374,8 @@ private:
     float m_relativeYaw = 0.0f;
     float m_relativePitch = 0.0f;
     float m_relativeRoll = 0.0f;
+
+    // The free-control and follow curves (they call back into this controller).
+    SViewCurveControl m_curves{this};
 };
 } // namespace SSceneCamera

@@ -423,49 +423,7 @@ void SViewController::KeepCameraAboveGround(ICamera* camera)
     camera->UpdateMatrices();
 }
 
-// Camera curves are played by the curve controls, which are not part of this controller yet:
-// their operations keep the controller as it is.
-
-void SViewController::PlayCurve(const SViewCurvePlay& /*play*/)
-{
-}
-
-void SViewController::StopCurve()
-{
-}
-
-void SViewController::SetCurveLeftTime(float /*seconds*/)
-{
-}
-
-void SViewController::SetCurveRelative(int32_t /*flag*/, const SVector3& /*point*/,
-                                       const SQuaternion& /*orientation*/, int32_t /*value*/,
-                                       float /*seconds*/)
-{
-}
-
-void SViewController::CacheFreeControlCurve()
-{
-}
-
-void SViewController::RestoreFreeControlCurve(float /*seconds*/)
-{
-}
-
-void SViewController::ChangeFreeModeCurveScale(float /*scale*/, float /*seconds*/)
-{
-}
-
-void SViewController::SetFollowCurve(ICameraAction* /*action*/, int32_t /*firstKey*/,
-                                     int32_t /*secondKey*/, float /*time0*/, float /*time1*/,
-                                     int32_t /*flag*/)
-{
-}
-
-void SViewController::FollowCurve(ICameraAction* /*action*/, const SCameraFollowRecord& /*record*/,
-                                  float /*blend*/)
-{
-}
+// Curve settings the controller keeps itself.
 
 void SViewController::SetCurveOffsetLimits(float maxYaw, float maxPitch, float minPitch,
                                            float minYaw)

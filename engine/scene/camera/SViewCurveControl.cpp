@@ -412,6 +412,13 @@ void SViewCurveControl::SetCurveLeftTime(float seconds)
     m_follow.time = progress * m_follow.length;
 }
 
+void SViewCurveControl::StopFollowOffsets()
+{
+    m_follow.yawOffset.active = 0;
+    m_follow.pitchOffset.active = 0;
+    m_follow.rollOffset.active = 0;
+}
+
 void SViewCurveControl::UpdateFollowCurve(SViewCurvePose& pose, float seconds)
 {
     SVector3 shown = pose.position;

@@ -138,6 +138,8 @@ public:
                      float blend);
     /// The remaining play time of the follow curve becomes `seconds` at the same progress.
     void SetCurveLeftTime(float seconds);
+    /// Stops the follow curve's three offset changes (the curve itself stays).
+    void StopFollowOffsets();
     const SCameraCurveControl& GetFollowRecord() const { return m_follow; }
 
     /// The free model's curve step: 1 when a curve drove the camera (or holds it at its end),

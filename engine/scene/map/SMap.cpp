@@ -433,6 +433,11 @@ ICameraAction* SMap::GetRunningCameraAction()
     return dynamic_cast<ICameraAction*>(m_cameraAction);
 }
 
+void SMap::SetActiveCameraAction(ICameraAction* action)
+{
+    SetCameraAction(dynamic_cast<SGraphicObject*>(action));
+}
+
 ICameraAction* SMap::GetCameraAction(const char* curveName)
 {
     return GetCameraActionByMapName(curveName, GetName());

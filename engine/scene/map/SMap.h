@@ -95,6 +95,8 @@ public:
     int32_t IsCameraActionPlayerBusy() override { return 1 - IsCameraActionIdle(); }
     void StopCameraActionPlayer() override { StopCameraInterpolation(); }
     ICameraAction* GetRunningCameraAction() override;
+    /// The camera action share's SetCameraAction for an action (null clears it).
+    void SetActiveCameraAction(ICameraAction* action) override;
     /// Actions have no clock of their own (the camera controller evaluates them): nothing.
     void UpdateCameraActions(float /*seconds*/) override {}
 

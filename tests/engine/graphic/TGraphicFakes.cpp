@@ -643,6 +643,10 @@ void TStandInViewController::SetOrientation(const SQuaternion& orientation, int3
 {
     Add("SetOrientation " + Quaternion(orientation) + " " + Number(flag));
 }
+void TStandInViewController::KeepCameraAboveGround(ICamera* camera)
+{
+    Add(std::string("KeepCameraAboveGround ") + (camera != nullptr ? "camera" : "none"));
+}
 void TStandInViewController::Seek(float seconds)
 {
     Add("Seek " + Number(seconds));

@@ -325,6 +325,7 @@ public:
     void StopInterpolation() override;
     void ResetToPosition(const SVector3& position) override;
     void SetOrientation(const SQuaternion& orientation, int32_t flag) override;
+    void KeepCameraAboveGround(ICamera* camera) override;
     void Seek(float seconds) override;
     void ResetControlState() override;
     void OnMapClose() override;

@@ -50,6 +50,20 @@ TEST_F(SGraphicCameraCurvesTest, PlayCameraActionTakesItsOwnLengthOrTheGivenOne)
     EXPECT_EQ(1.0f, Controller()->m_play.startOrientation.y);
 }
 
+TEST_F(SGraphicCameraCurvesTest, CameraActionsReachTheActiveCameraAndTheController)
+{
+    InitQuietly(0);
+    ISceneHost* host = m_graphic;
+    EXPECT_NE(nullptr, host->GetCameraActionCamera());
+    EXPECT_EQ(host->GetSceneCamera(), host->GetCameraActionCamera());
+    TGraphicEvents::Take();
+    host->KeepSceneCameraAboveGround(host->GetCameraActionCamera());
+    host->HandCameraPoseToController(SQuaternion{0.0f, 1.0f, 0.0f, 0.0f}, {1.0f, 2.0f, 3.0f});
+    EXPECT_EQ((TStrings{"controller KeepCameraAboveGround camera",
+                        "controller SetOrientation 0 1 0 0 1", "controller ResetToPosition 1 2 3"}),
+              TGraphicEvents::Take());
+}
+
 TEST_F(SGraphicCameraCurvesTest, WithoutAMapNameOrAReadStoreNothingPlays)
 {
     InitQuietly(0);
