@@ -376,7 +376,9 @@ public:
     void GetBoneWorldMatrix(const char* boneName, SMatrix4* out);
     SQuaternion GetRotationValue() { return m_rotation; }
     /// 1 when the mesh is loaded and has fewer than 8 bones.
-    int32_t HasFewBones();
+    int32_t HasFewBones() override;
+    /// Every linked effect stops emitting at once (SEffect::StopEmit).
+    void StopAttachedEffects() override;
     /// 1 when a main channel plays the sequence its frame snapshot recorded.
     int32_t IsPoseOfPlayingSequence();
 
