@@ -139,6 +139,8 @@ public:
     static constexpr uint64_t FLAG_ACTION_MAP_FILLED = 1ull << 6;
     static constexpr uint64_t FLAG_RIDING = 1ull << 13;
     static constexpr uint64_t FLAG_FACADE_PLAY = 1ull << 17;
+    /// `standHeight` holds the height of the standing pose (until the next reset).
+    static constexpr uint64_t FLAG_STAND_HEIGHT_DONE = 1ull << 18;
     static constexpr uint64_t FLAG_FORCED_TRANSPARENT = 1ull << 19;
     static constexpr uint64_t FLAG_PENDING_RATE_ANY = 1ull << 20;
     static constexpr uint64_t FLAG_PENDING_RATE = 1ull << 21;
@@ -376,7 +378,15 @@ public:
     void GetBoneWorldMatrix(const char* boneName, SMatrix4* out);
     SQuaternion GetRotationValue() { return m_rotation; }
     /// 1 when the mesh is loaded and has fewer than 8 bones.
-    int32_t HasFewBones();
+    int32_t HasFewBones() override;
+    /// The root bone's bind height through the mesh placement; 90 without a loaded mesh with
+    /// bones.
+    float GetRootHeight();
+    /// The root height of the "stand" action's first frame, worked out once until the next
+    /// reset; GetRootHeight when the action or its sequence is missing.
+    float GetStandHeight() override;
+    /// Every linked effect stops emitting at once (SEffect::StopEmit).
+    void StopAttachedEffects() override;
     /// 1 when a main channel plays the sequence its frame snapshot recorded.
     int32_t IsPoseOfPlayingSequence();
 

@@ -1,6 +1,10 @@
 // A skeletal instance in a scene file, and where its bones stand in the world.
+#include <cmath>
+
 #include "engine/base/io/SArchive.h"
+#include "engine/base/math/SMath.h"
 #include "engine/scene/material/SMaterial.h"
+#include "engine/scene/skeletal/SAnimSequence.h"
 #include "engine/scene/skeletal/SSkelFileCount.h"
 #include "engine/scene/skeletal/SSkeletalInstance.h"
 #include "engine/scene/skeletal/SSkeletalMesh.h"
@@ -83,6 +87,12 @@ SVector3 BoxCentre(const SBox& box)
 {
     return (box.minimum + box.maximum) * 0.5f;
 }
+// The height answered while the mesh cannot say.
+constexpr float DEFAULT_ROOT_HEIGHT = 90.0f;
+// A scale this close to 1 leaves the mesh placement as it is.
+constexpr float RENDER_SCALE_TOLERANCE = 0.005f;
+// The action whose first frame is the standing pose.
+constexpr const char* STAND_ACTION = "stand";
 } // namespace
 
 void SSkeletalInstance::Serialize(SArchive& archive)
@@ -194,6 +204,40 @@ void SSkeletalInstance::GetBoneWorldMatrix(const char* boneName, SMatrix4* out)
         return;
     }
     *out = current->GetLocalToWorld();
+}
+
+float SSkeletalInstance::GetRootHeight()
+{
+    if (IsLoadedBoneMesh(mesh) == 0 || mesh->bones.empty())
+        return DEFAULT_ROOT_HEIGHT;
+    SMatrix4 placement = mesh->GetMeshMatrix();
+    if (std::fabs(scale - 1.0f) > RENDER_SCALE_TOLERANCE)
+        GetRenderMatrix(&placement);
+    SVector3 root;
+    STransformPointsProjected(placement, &root, &mesh->bones[0].node.translation, 1);
+    return root.y;
+}
+
+float SSkeletalInstance::GetStandHeight()
+{
+    const char* standName = GetActionSequenceName(STAND_ACTION);
+    if (standName == nullptr)
+        return GetRootHeight();
+    if ((flags & FLAG_STAND_HEIGHT_DONE) != 0)
+        return standHeight;
+    // Marked only once a height is stored: a sequence still missing is looked for again, and
+    // the answer never switches to the unset stored value.
+    SAnimSequence* stand = FindSequence(standName);
+    if (stand == nullptr)
+        return GetRootHeight();
+    SQuaternion rotation;
+    SVector3 position;
+    SampleTrack(stand->tracks, 0, &rotation, &position, 0.0f);
+    SVector3 root;
+    STransformPointsProjected(mesh->GetMeshMatrix(), &root, &position, 1);
+    standHeight = root.y;
+    flags |= FLAG_STAND_HEIGHT_DONE;
+    return standHeight;
 }
 
 int32_t SSkeletalInstance::HasFewBones()

@@ -85,6 +85,13 @@ void SSkeletalInstance::Dismount(SSkeletalInstance* rider)
     rider->SetOrientation(HeadingOf(GetOrientation()));
 }
 
+void SSkeletalInstance::StopAttachedEffects()
+{
+    for (const auto& link : linkedNodes)
+        if (SEffect* effect = dynamic_cast<SEffect*>(link.first))
+            effect->StopEmit();
+}
+
 void SSkeletalInstance::DetachAllLinkedNodes()
 {
     while (!linkedNodes.empty())

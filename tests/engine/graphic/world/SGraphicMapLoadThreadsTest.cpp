@@ -1,6 +1,7 @@
 // The logic thread opens, switches to and closes a real map read from its file while the render
-// thread ticks: the load's end reaches the logic as event 1, the map's nodes stand in the slot's
-// scene, and closing empties the slot.
+// thread ticks: the load's end reaches the logic as event 1, the map's nodes (an effect among them,
+// which needs the program's embedded-effect serializers) stand in the slot's scene, and closing
+// empties the slot.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,6 +14,7 @@
 #include "engine/graphic/facade/SGraphic.h"
 #include "engine/graphic/facade/SGraphicRecord.h"
 #include "engine/graphic/facade/SSceneCreators.h"
+#include "engine/scene/effect/SEffect.h"
 #include "engine/scene/env/SFluid.h"
 #include "engine/scene/map/SMap.h"
 #include "engine/scene/map/SNavigation.h"
@@ -45,6 +47,7 @@ struct TSlotState
     std::atomic<int32_t> loaded{0};
     std::atomic<int32_t> nodesPlaced{0};
     std::atomic<int32_t> fluids{0};
+    std::atomic<int32_t> mapEffects{0};
     std::atomic<int32_t> current{0};
     std::atomic<uint32_t> frames{0};
 };
@@ -65,23 +68,49 @@ void ReportSlot(SGraphic* graphic, const uint8_t* record, uint32_t size)
     g_slot.present.store(map != nullptr ? 1 : 0);
     g_slot.loaded.store(map != nullptr ? map->IsLoaded() : 0);
     int32_t placed = 0;
+    int32_t mapEffects = 0;
     if (map != nullptr)
         for (SSceneNode* node : map->GetSceneNodes())
+        {
             if (node != nullptr && node->GetSceneManager() == slot->sceneManager)
                 ++placed;
+            // Placed by the map and holding the template its file names.
+            const SEffect* effect = dynamic_cast<const SEffect*>(node);
+            if (effect != nullptr && effect->IsMapEffect != 0 && effect->GetTemplate() != nullptr &&
+                std::string(effect->GetTemplate()->GetName()) == "torch")
+                ++mapEffects;
+        }
     g_slot.nodesPlaced.store(placed);
+    g_slot.mapEffects.store(mapEffects);
     g_slot.fluids.store(map != nullptr ? static_cast<int32_t>(map->GetFluids().size()) : 0);
     g_slot.current.store(graphic->IsCurrentMapLoaded());
     g_slot.frames.store(graphic->GetFrameCounter());
     g_slot.report.store(report.args.number);
 }
 
-// Writes "Map/harbour.SMap" with a static mesh, a light, a fluid and a volume.
+// Writes `object`'s resource file at `path`: the header, then its body.
+void WriteResourceFile(SGraphicObject* object, const char* path)
+{
+    TWriteArchive archive;
+    archive.WriteUInt32(SGraphicObject::FILE_MAGIC);
+    archive.WriteUInt32(SGraphicObject::FILE_VERSION);
+    archive.WriteCString(object->GetName());
+    object->Serialize(archive);
+    // A body that could not be written whole would leave a file that fails to load.
+    ASSERT_EQ(0, archive.HasFailed()) << path;
+    TWriteFileBytesIn(path, archive.m_bytes);
+}
+
+// Writes "Map/harbour.SMap" with a static mesh, a light, a fluid, a volume and an effect placed
+// from "Effect/torch.SEffect", and that effect resource (no emitters).
 void WriteHarbourMap()
 {
+    SEffect* torch = static_cast<SEffect*>(SCRuntime::CreateObjectByName("SEffect"));
+    torch->SetName("torch");
+    WriteResourceFile(torch, "Effect/torch.SEffect");
     SMap* map = static_cast<SMap*>(SCRuntime::CreateObjectByName("SMap"));
     map->SetName("harbour");
-    const char* const classes[] = {"SStaticMeshInstance", "SLight", "SFluid", "SVolume"};
+    const char* const classes[] = {"SStaticMeshInstance", "SLight", "SFluid", "SVolume", "SEffect"};
     for (const char* className : classes)
     {
         SSceneNode* node = static_cast<SSceneNode*>(SCRuntime::CreateObjectByName(className));
@@ -89,13 +118,12 @@ void WriteHarbourMap()
         node->SetName(className);
         map->AddSceneNode(node);
     }
-    TWriteArchive archive;
-    archive.WriteUInt32(SGraphicObject::FILE_MAGIC);
-    archive.WriteUInt32(SGraphicObject::FILE_VERSION);
-    archive.WriteCString(map->GetName());
-    map->Serialize(archive);
+    // The placed effect holds the template's reference, which the map releases with it.
+    SEffect* placed = dynamic_cast<SEffect*>(map->GetSceneNodes().back());
+    ASSERT_NE(nullptr, placed);
+    placed->Template = torch;
+    WriteResourceFile(map, "Map/harbour.SMap");
     map->Release();
-    TWriteFileBytesIn("Map/harbour.SMap", archive.m_bytes);
 }
 
 class SGraphicMapLoadThreadsTest : public TPostTest
@@ -104,6 +132,8 @@ protected:
     void SetUp() override
     {
         TPostTest::SetUp();
+        SSetSceneNodeSerializeFunc(&SSceneNode::SerializeNodePart);
+        SSetEffectResSerializeFunc(&SEffect::SerializeEffectResPart);
         SSceneCreators creators = SGetSceneCreators();
         m_creators = creators;
         creators.CreateSceneManager = &SOctreeSceneManager::Create;
@@ -113,6 +143,8 @@ protected:
     void TearDown() override
     {
         SSetSceneCreators(&m_creators);
+        SSetSceneNodeSerializeFunc(nullptr);
+        SSetEffectResSerializeFunc(nullptr);
         TPostTest::TearDown();
     }
 
@@ -187,8 +219,9 @@ TEST_F(SGraphicMapLoadThreadsTest, AMapFileOpensSwitchesAndClosesThroughTheRings
     ASSERT_TRUE(waitFor([] { return g_mapEvents.load() >= 1; }));
     ASSERT_TRUE(report());
     EXPECT_EQ(1, g_slot.loaded.load());
-    EXPECT_EQ(4, g_slot.nodesPlaced.load());
+    EXPECT_EQ(5, g_slot.nodesPlaced.load());
     EXPECT_EQ(1, g_slot.fluids.load());
+    EXPECT_EQ(1, g_slot.mapEffects.load());
 
     graphic->SwitchMap("harbour");
     ASSERT_TRUE(waitFor([] { return g_mapFrames.load() >= 1; }));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/effect/SEffect.h"
 #include "engine/scene/light/SLightMapResource.h"
 #include "engine/scene/node/SSceneNode.h"
 #include "tests/engine/scene/TFixtureWriter.h"
@@ -24,6 +25,23 @@ std::string NodeEntry(const std::string& name)
     entry.Embedded("SSceneNode", name).Raw(TWritten(*node));
     return entry.Bytes();
 }
+
+// The program installs the embedded-effect serializers at start-up; a test does it while it runs.
+struct TEffectSerializers
+{
+    TEffectSerializers()
+    {
+        SSetSceneNodeSerializeFunc(&SSceneNode::SerializeNodePart);
+        SSetEffectResSerializeFunc(&SEffect::SerializeEffectResPart);
+    }
+    ~TEffectSerializers()
+    {
+        SSetSceneNodeSerializeFunc(nullptr);
+        SSetEffectResSerializeFunc(nullptr);
+    }
+    TEffectSerializers(const TEffectSerializers&) = delete;
+    TEffectSerializers& operator=(const TEffectSerializers&) = delete;
+};
 
 // The settings after the light-map reference, with distinct values, in the layout of
 // `version`.
@@ -176,6 +194,48 @@ TEST_F(SMapFileTest, AWrittenMapReadsBackUnchanged)
     rewritten.Header(366, "town").Raw(written);
     ASSERT_EQ(1, Load(again.get(), rewritten.Bytes()));
     EXPECT_EQ(written, TWritten(*again));
+}
+
+TEST_F(SMapFileTest, AnEffectPlacedInAMapNeedsTheEffectSerializersBothWays)
+{
+    TObjectPtr<SMap> map = NewMap();
+    map->SetName("town");
+    SEffect* placed = static_cast<SEffect*>(SCRuntime::CreateObjectByName("SEffect"));
+    placed->SetName("smoke");
+    placed->SetPosition({1.0f, 2.0f, 3.0f}, 0);
+    // The placed effect holds its template's reference; the map releases both.
+    placed->Template = static_cast<SEffect*>(SCRuntime::CreateObjectByName("SEffect"));
+    placed->Template->SetName("torch");
+    map->AddSceneNode(placed);
+    map->AddSceneNode(TCreate<SSceneNode>("SSceneNode").release());
+
+    // Without them an effect's body cannot be written: the archive says so, and a writer that
+    // kept the bytes anyway would leave a file whose nodes cannot be read.
+    TWriteArchive refused;
+    map->Serialize(refused);
+    EXPECT_EQ(1, refused.HasFailed());
+    TFixtureWriter broken;
+    broken.Header(366, "town").Raw(refused.m_bytes);
+    EXPECT_EQ(0, Load(NewMap().get(), broken.Bytes()));
+
+    TEffectSerializers serializers;
+    TWriteArchive written;
+    map->Serialize(written);
+    ASSERT_EQ(0, written.HasFailed());
+    TFixtureWriter file;
+    file.Header(366, "town").Raw(written.m_bytes);
+    TObjectPtr<SMap> read = NewMap();
+    ASSERT_EQ(1, Load(read.get(), file.Bytes()));
+    ASSERT_EQ(2u, read->GetSceneNodes().size());
+    SEffect* effect = dynamic_cast<SEffect*>(read->GetSceneNodes()[0]);
+    ASSERT_NE(nullptr, effect);
+    EXPECT_STREQ("smoke", effect->GetName());
+    EXPECT_EQ(2.0f, effect->GetPosition().y);
+    EXPECT_STREQ("torch", effect->GetEffectResName());
+    ASSERT_EQ(1u, m_loader.m_requests.size());
+    EXPECT_EQ("Effect/torch.SEffect", m_loader.m_requests[0].fileName);
+    EXPECT_NE(nullptr, read->GetSceneNodes()[1]);
+    EXPECT_EQ(written.m_bytes, TWritten(*read));
 }
 
 TEST_F(SMapFileTest, EntriesOfAnotherClassAreDropped)

@@ -11,6 +11,7 @@
 #include "engine/base/codec/SCrc32.h"
 #include "engine/base/resource/SResourceRegistry.h"
 #include "engine/graphic/world/SAutoMoveBlend.h"
+#include "engine/scene/effect/SEffect.h"
 #include "engine/scene/node/SCheckResult.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
 #include "engine/scene/skeletal/SAnimSequence.h"
@@ -738,6 +739,25 @@ TEST_F(SSkeletalInstanceTest, ReleaseMeshUnlinksEveryLinkedNode)
         EXPECT_EQ(refs, node->GetRefCount());
         EXPECT_EQ(nullptr, node->GetOwner());
     }
+}
+
+TEST_F(SSkeletalInstanceTest, StoppingAttachedEffectsStopsOnlyTheLinkedEffects)
+{
+    TObjectPtr<SEffect> linked = TCreate<SEffect>("SEffect");
+    TObjectPtr<SEffect> apart = TCreate<SEffect>("SEffect");
+    TObjectPtr<SSkeletalInstance> rider = TCreate<SSkeletalInstance>("SSkeletalInstance");
+    for (SSceneNode* node :
+         {static_cast<SSceneNode*>(linked.get()), static_cast<SSceneNode*>(rider.get())})
+    {
+        node->AddRef();
+        m_instance->linkedNodes[node] = "point";
+    }
+    static_cast<ISkeletalInstance*>(m_instance.get())->StopAttachedEffects();
+    EXPECT_EQ(1u, linked->Finished);
+    EXPECT_EQ(1u, linked->IsDead());
+    EXPECT_EQ(0u, apart->Finished);
+    EXPECT_EQ(0u, rider->IsDead());
+    m_instance->ReleaseMesh();
 }
 
 // The step drops a pending link whose carrier only the list still holds (releasing it, so it

@@ -690,6 +690,33 @@ TEST_F(SSkeletalPoseTest, BoneQueries)
     EXPECT_EQ(1, instance->IsPoseOfPlayingSequence());
 }
 
+// The standing height: the root of the "stand" action's first frame through the mesh placement,
+// worked out once; the root's bind height without that action or its sequence; 90 without bones.
+TEST_F(SSkeletalPoseTest, StandHeightComesFromTheStandActionOrTheRootBone)
+{
+    TObjectPtr<SSkeletalInstance> bare = TCreate<SSkeletalInstance>("SSkeletalInstance");
+    EXPECT_EQ(90.0f, bare->GetStandHeight());
+
+    TPoseCharacter character(m_host, "stand", {0, 0});
+    character.Mesh->meshMatrix = SMatrix4::IDENTITY;
+    character.Mesh->meshMatrix.m[13] = 1.0f; // the placement lifts by 1
+    character.Mesh->bones[0].node.translation = {0.0f, 40.0f, 0.0f};
+    character.AddSequence("idle", {{SQuaternion::IDENTITY, {0.0f, 55.0f, 0.0f}}, {}});
+    auto instance = character.MakeInstance();
+    ISkeletalInstance* asked = instance.get();
+    // No action map: the root's bind height.
+    EXPECT_EQ(41.0f, asked->GetStandHeight());
+    // An action whose sequence the set lacks: the root's, and looked for again later.
+    instance->actionMap[TPoseCharacter::Crc("stand")].sequenceName = "missing";
+    EXPECT_EQ(41.0f, asked->GetStandHeight());
+    EXPECT_EQ(0u, instance->flags & SSkeletalInstance::FLAG_STAND_HEIGHT_DONE);
+    instance->actionMap[TPoseCharacter::Crc("stand")].sequenceName = "idle";
+    EXPECT_EQ(56.0f, asked->GetStandHeight());
+    // Stored: a later change of the placement is not seen until a reset.
+    character.Mesh->meshMatrix.m[13] = 3.0f;
+    EXPECT_EQ(56.0f, asked->GetStandHeight());
+}
+
 TEST_F(SSkeletalPoseTest, FileFieldsRoundTripAndOlderFilesKeepTheDefaultRate)
 {
     SResourceRegistry* registry = m_host.Resources.GetResourceRegistry();
