@@ -394,18 +394,7 @@ void SRibbonEmitter::CutPoints()
 
 void SRibbonEmitter::MergeBox(SBox box) const
 {
-    if (Owner == nullptr)
-        return;
-    if (Space != 1)
-        box.TransByMatrix(Owner->GetWorldToLocal());
-    if (box.state == SBox::EMPTY)
-        box = SBox{{-RIBBON_EMPTY_BOX, -RIBBON_EMPTY_BOX, -RIBBON_EMPTY_BOX},
-                   {RIBBON_EMPTY_BOX, RIBBON_EMPTY_BOX, RIBBON_EMPTY_BOX},
-                   SBox::FINITE};
-    SBox ownerBox = Owner->GetLocalBox();
-    ownerBox.Merge(box);
-    // SetLocalBox marks the world box for recomputation.
-    Owner->SetLocalBox(ownerBox);
+    MergeIntoOwnerBox(box, RIBBON_EMPTY_BOX);
 }
 
 void SRibbonEmitter::SubmitBatch(IRenderInterface* renderInterface, SViewport* view)

@@ -366,18 +366,7 @@ void STraceRibbonEmitter::CutPoints()
 
 void STraceRibbonEmitter::MergeBox(SBox box) const
 {
-    if (Owner == nullptr)
-        return;
-    if (Space != 1)
-        box.TransByMatrix(Owner->GetWorldToLocal());
-    if (box.state == SBox::EMPTY)
-        box = SBox{{-EMPTY_BOX_EXTENT, -EMPTY_BOX_EXTENT, -EMPTY_BOX_EXTENT},
-                   {EMPTY_BOX_EXTENT, EMPTY_BOX_EXTENT, EMPTY_BOX_EXTENT},
-                   SBox::FINITE};
-    SBox ownerBox = Owner->GetLocalBox();
-    ownerBox.Merge(box);
-    // SetLocalBox marks the world box for recomputation.
-    Owner->SetLocalBox(ownerBox);
+    MergeIntoOwnerBox(box, EMPTY_BOX_EXTENT);
 }
 
 void STraceRibbonEmitter::SubmitBatch(IRenderInterface* renderInterface, SViewport* view)

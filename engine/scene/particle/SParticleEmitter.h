@@ -122,6 +122,9 @@ public:
     /// Hands the emitter's run-time values to `material`: the noise offsets to a noise particle
     /// material, the noise time and the alpha-test value to a corrosion one.
     void ApplyMaterialParameters(SGraphicObject* material);
+    /// Grows the owner effect's local box by `box` (in world space unless the emitter draws in
+    /// the effect's space); an empty box counts as a cube of half-size `emptyHalf`.
+    void MergeIntoOwnerBox(SBox box, float emptyHalf) const;
     /// Live particles among the used slots.
     uint32_t CountLiveParticles() const;
 

@@ -237,3 +237,18 @@ void SParticleEmitter::DrawStreams(IRenderInterface* renderInterface,
                                    static_cast<uint32_t>(indices.GetStartOffset()) / 2,
                                    static_cast<uint32_t>(vertices.GetVertexCount()), 0);
 }
+
+void SParticleEmitter::MergeIntoOwnerBox(SBox box, float emptyHalf) const
+{
+    if (Owner == nullptr)
+        return;
+    if (Space != 1)
+        box.TransByMatrix(Owner->GetWorldToLocal());
+    if (box.state == SBox::EMPTY)
+        box = SBox{
+            {-emptyHalf, -emptyHalf, -emptyHalf}, {emptyHalf, emptyHalf, emptyHalf}, SBox::FINITE};
+    SBox ownerBox = Owner->GetLocalBox();
+    ownerBox.Merge(box);
+    // SetLocalBox marks the world box for recomputation.
+    Owner->SetLocalBox(ownerBox);
+}
