@@ -37,11 +37,12 @@ int32_t STerrainBatchFullIndexStream::GetData(void* destination)
                 continue;
             const uint16_t b = static_cast<uint16_t>(c + n * r);
             const uint16_t d = static_cast<uint16_t>(c + n * (r + 1));
-            const uint16_t flipped[6] = {b, static_cast<uint16_t>(b + 1),
-                                         static_cast<uint16_t>(d + 1), b,
-                                         static_cast<uint16_t>(d + 1), d};
-            const uint16_t plain[6] = {b, static_cast<uint16_t>(b + 1), d, d,
-                                       static_cast<uint16_t>(b + 1), static_cast<uint16_t>(d + 1)};
+            const uint16_t flipped[6] = {
+                b, static_cast<uint16_t>(b + 1), static_cast<uint16_t>(d + 1),
+                b, static_cast<uint16_t>(d + 1), d};
+            const uint16_t plain[6] = {
+                b, static_cast<uint16_t>(b + 1), d,
+                d, static_cast<uint16_t>(b + 1), static_cast<uint16_t>(d + 1)};
             std::memcpy(out, m_terrain->IsQuadFlipped(c, r) != 0 ? flipped : plain, sizeof(plain));
             out += 6;
             m_primitiveCount += 2;

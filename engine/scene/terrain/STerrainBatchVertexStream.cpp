@@ -25,8 +25,7 @@ STerrainBatchVertexStream::STerrainBatchVertexStream(STerrain* terrain, uint32_t
                                                      uint32_t firstRow, uint32_t lastColumn,
                                                      uint32_t lastRow)
     : m_terrain(terrain), m_firstColumn(firstColumn), m_firstRow(firstRow),
-      m_lastColumn(lastColumn), m_lastRow(lastRow),
-      m_key(SNewResourceKey(BATCH_VERTEX_KEY_TYPE))
+      m_lastColumn(lastColumn), m_lastRow(lastRow), m_key(SNewResourceKey(BATCH_VERTEX_KEY_TYPE))
 {
 }
 

@@ -196,6 +196,9 @@ void STerrain::Render(IRenderInterface* renderInterface, SViewport* view)
             DrawRosebushes(renderInterface, view, tiles, visible);
         return;
     }
+    // The grid is drawn in the terrain's own space; the node drawn before may have left its
+    // matrix behind.
+    renderInterface->SetTransform(0, &GetLocalToWorld());
     if (m_detailLayers.size() == 1 && GridSize <= SINGLE_PASS_MAX_GRID)
         RenderSinglePass(renderInterface);
     else
@@ -350,8 +353,7 @@ void STerrain::RenderBatched(IRenderInterface* renderInterface, ICamera* camera,
     for (uint32_t b = 0; b < batches; ++b)
     {
         STerrainBatchDesc& desc = *list[b];
-        renderInterface->SetLighting(0, 1, 0, 0, dynamic_cast<IMaterialSource*>(desc.LightMap),
-                                     1);
+        renderInterface->SetLighting(0, 1, 0, 0, dynamic_cast<IMaterialSource*>(desc.LightMap), 1);
         SVertexStream* const streams[1] = {desc.Stream};
         if (renderInterface->SetVertexFormat(BATCH_VERTEX_FORMAT, streams) == 0 ||
             renderInterface->SetDynamicIndexStream(&desc.IndexStream, DYNAMIC_INDEX_SLOT) == 0)
