@@ -1,5 +1,6 @@
 #include "engine/scene/terrain/STerrainBatchFullIndexStream.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "engine/base/resource/SGraphicObject.h"
@@ -20,7 +21,8 @@ int32_t STerrainBatchFullIndexStream::GetIndexCount()
     const uint32_t n = m_terrain != nullptr ? m_terrain->GetGridSize() : 0;
     if (n < 2)
         return 0;
-    return static_cast<int32_t>((n - 1) * (n - 1) * 6);
+    const uint64_t count = static_cast<uint64_t>(n - 1) * (n - 1) * 6;
+    return count <= INT32_MAX / 2 ? static_cast<int32_t>(count) : 0;
 }
 
 int32_t STerrainBatchFullIndexStream::GetData(void* destination)
