@@ -78,7 +78,12 @@ public:
             TerrainMaterials.push_back(terrain);
             Opaque.push_back(terrain->Opaque);
             Layers.push_back(terrain->Layers);
-            return RefuseTerrain != 0 ? 0 : result;
+            if (RefuseTerrain > 0)
+            {
+                --RefuseTerrain;
+                return 0;
+            }
+            return result;
         }
         if (SFinalMaterial* final = dynamic_cast<SFinalMaterial*>(material))
         {
@@ -88,7 +93,7 @@ public:
         return result;
     }
 
-    int32_t RefuseTerrain = 0;
+    int32_t RefuseTerrain = 0; // terrain materials still to refuse
     std::vector<STerrainMaterial*> TerrainMaterials;
     std::vector<uint32_t> Opaque;
     std::vector<std::vector<STerrainLayer>> Layers;
@@ -128,6 +133,19 @@ public:
     std::vector<std::string> Calls;
     std::vector<SGraphicObject*> Groups;
     std::vector<STerrainBlade*> Lists;
+};
+
+// A texture that records the load requests it gets (it never loads).
+class TRequestTexture : public STexture
+{
+public:
+    int32_t LoadOverlapped(int32_t priority) override
+    {
+        Requests.push_back(priority);
+        return 1;
+    }
+
+    std::vector<int32_t> Requests;
 };
 
 // A light map whose texture is loaded.
@@ -447,6 +465,7 @@ TEST_F(STerrainRenderTest, TheSinglePassDrawsTheFullIndexStreamWithLayerZero)
     terrain->Render(&m_ri, m_view.get());
     EXPECT_TRUE(m_ri.Of("DrawPrimitive").empty());
     m_host.DownloadOnDemand = 1;
+    m_ri.RefuseTerrain = 1;
     m_ri.Calls.clear();
     terrain->Render(&m_ri, m_view.get());
     EXPECT_EQ((std::vector<std::string>{"DrawPrimitive 3 0 126 0 81 0"}), m_ri.Of("DrawPrimitive"));
@@ -622,11 +641,25 @@ TEST_F(STerrainRenderTest, ARefusedBatchIsSkippedOrDrawnGreyAndTheOthersStillDra
 {
     TObjectPtr<STerrain> terrain = Load(LayeredFile(257, 65, 4));
     ASSERT_NE(nullptr, terrain);
+    // The first batch refused: the seven after it still draw.
     m_ri.RefuseTerrain = 1;
     terrain->Render(&m_ri, m_view.get());
     EXPECT_EQ(8u, m_ri.TerrainMaterials.size());
+    EXPECT_EQ(7u, m_ri.Of("DrawPrimitive").size());
+    // The refused batch's material is followed by the next batch's lighting, not a draw.
+    const std::vector<std::string> calls = DrawCalls();
+    size_t material = 0;
+    while (material < calls.size() && calls[material] != "SetMaterial material")
+        ++material;
+    ASSERT_LT(material + 1, calls.size());
+    EXPECT_EQ("SetLighting 0 1 0 0 none 1", calls[material + 1]);
+    // All refused: nothing drawn, or grey stand-ins while the facade draws them.
+    m_ri.RefuseTerrain = 8;
+    m_ri.Calls.clear();
+    terrain->Render(&m_ri, m_view.get());
     EXPECT_TRUE(m_ri.Of("DrawPrimitive").empty());
     m_host.DownloadOnDemand = 1;
+    m_ri.RefuseTerrain = 8;
     m_ri.Calls.clear();
     terrain->Render(&m_ri, m_view.get());
     EXPECT_EQ(8u, m_ri.Of("DrawPrimitive").size());
@@ -799,14 +832,15 @@ TEST_F(STerrainRenderTest, GrassWaitsForItsTextureAndSkipsDisabledLayers)
     TObjectPtr<STerrain> terrain = Load(LayeredFile(9, 9, 1));
     ASSERT_NE(nullptr, terrain);
     SRosebushLayer* layer = terrain->GetRosebushLayers()[0];
-    // The file's texture reference is not loaded: the layer waits, unprepared.
-    ASSERT_NE(nullptr, layer->GetTexture());
-    ASSERT_EQ(0, layer->GetTexture()->IsLoaded());
+    // A texture that is not loaded is asked to load; the layer waits, unprepared.
+    TRequestTexture* waiting = new TRequestTexture();
+    layer->SetTexture(waiting);
     m_host.FrameCounter = 1;
     terrain->Render(&m_ri, m_view.get());
     EXPECT_TRUE(m_roses0.Calls.empty());
     EXPECT_EQ(0u, layer->Prepared);
     EXPECT_EQ(1u, terrain->GetTileRosebush(0, 0)->Blades[0].prepareFlag);
+    EXPECT_EQ((std::vector<int32_t>{2}), waiting->Requests);
     // Loaded but disabled: nothing either.
     TObjectPtr<STexture> blades = LoadedTexture(32, 16);
     blades->AddRef();
