@@ -205,7 +205,7 @@ void STerrain::Render(IRenderInterface* renderInterface, SViewport* view)
         RenderBatched(renderInterface, camera, tiles, visible, passTotal);
     if (vegetation != 0)
         DrawRosebushes(renderInterface, view, tiles, visible);
-    if (ProjectorFlag != 0 && (view->Flags & VIEW_FLAG_PROJECTORS) != 0 &&
+    if (host != nullptr && ProjectorFlag != 0 && (view->Flags & VIEW_FLAG_PROJECTORS) != 0 &&
         host->GetQualityTable().Current().ProjectorEnable != 0)
         for (uint32_t i = 0; i < visible; ++i)
             m_tiles[tiles[i]]->QueueForProjectors(renderInterface, view);
