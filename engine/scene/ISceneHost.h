@@ -238,6 +238,9 @@ public:
     virtual int32_t IsSceneDownloadOnDemand() { return 0; }
     /// The facade's deferred-drawing switch; nothing sets it, so it stays 0.
     virtual int32_t IsSceneDeferredDrawing() { return 0; }
+    /// The facade's terrain warm-up counter (borrowed; terrains draw nothing while it is 0 or
+    /// less and count it up instead), or null for a host without one.
+    virtual int32_t* GetSceneTerrainWarmUp() { return nullptr; }
     /// The facade's water flag: the water surfaces of the current map take their batch-pass
     /// steps while it is on.
     virtual int32_t IsSceneWaterEnabled() { return 0; }

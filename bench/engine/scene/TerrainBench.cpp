@@ -1,6 +1,8 @@
 // The terrain's load-time builds and its line check: positions, normals and the weight maps of
 // four detail layers on a 513 x 513 grid; 1,000 vertical line checks (ground snapping) on a
-// 257 x 257 grid cut into 2 x 2 tiles of 129 vertices.
+// 257 x 257 grid cut into 2 x 2 tiles of 129 vertices. The batched draw of 256 visible tiles of
+// three passes each (passes, sort, batches and the copy of their indices) into the tests'
+// recording render interface.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -8,11 +10,17 @@
 #include <vector>
 
 #include "engine/base/core/SCRuntime.h"
+#include "engine/base/math/SQuaternion.h"
+#include "engine/graphic/facade/SSceneCreators.h"
+#include "engine/graphic/facade/SViewport.h"
+#include "engine/scene/ICamera.h"
+#include "engine/scene/camera/SCamera.h"
 #include "engine/scene/node/SCheckResult.h"
 #include "engine/scene/terrain/STerrain.h"
 #include "engine/scene/terrain/STerrainDetailLayer.h"
 #include "engine/scene/terrain/STerrainTile.h"
 #include "engine/scene/texture/STexture.h"
+#include "tests/engine/scene/TSceneRenderInterface.h"
 
 namespace
 {
@@ -135,4 +143,67 @@ void BM_TerrainPositionsNormalsWeightMaps(benchmark::State& state)
     terrain->Release();
 }
 BENCHMARK(BM_TerrainPositionsNormalsWeightMaps)->Unit(benchmark::kMillisecond);
+
+// The recording render interface with the device's copy of each gathered index stream; its call
+// record is emptied every frame.
+class BenchTerrainRenderInterface : public TSceneRenderInterface
+{
+public:
+    void UpdateIndexStream(SIndexStream* stream, uint32_t slot) override
+    {
+        TSceneRenderInterface::UpdateIndexStream(stream, slot);
+        const size_t size = static_cast<size_t>(stream->GetDataSize());
+        if (m_staged + size > m_indices.size())
+            m_indices.resize(m_staged + size);
+        stream->GetData(m_indices.data() + m_staged);
+        stream->SetStartOffset(static_cast<int32_t>(m_staged));
+        m_staged += size;
+    }
+    void SetIndexStreamUsage(uint32_t mode, uint32_t slot) override
+    {
+        TSceneRenderInterface::SetIndexStreamUsage(mode, slot);
+        if (mode == 1)
+            m_staged = 0;
+    }
+
+private:
+    std::vector<uint8_t> m_indices;
+    size_t m_staged = 0;
+};
+
+void BM_TerrainBatchedDraw(benchmark::State& state)
+{
+    // 513 x 513 vertices in 16 blocks, cut into 16 x 16 tiles of 33 vertices; seven layers per
+    // tile make passes of three, three and one layers (eight texture units).
+    STerrain* terrain = MakeTerrain(513, 33);
+    for (int i = 0; i < 7; ++i)
+        terrain->AddDetailLayer(Create<STerrainDetailLayer>("STerrainDetailLayer"));
+    for (STerrainTile* tile : terrain->GetTiles())
+        for (uint32_t layer = 0; layer < 7; ++layer)
+            tile->LayerIndices.push_back(layer);
+    terrain->PostLoad();
+    // Looking straight down on the whole grid from far above.
+    SSceneCreators creators;
+    creators.CreateCamera = &SCamera::Create;
+    SSetSceneCreators(&creators);
+    SViewport view;
+    SSetSceneCreators(nullptr);
+    ICamera* camera = view.GetCamera();
+    camera->SetPosition(SVector3{2560.0f, 20000.0f, -2560.0f});
+    camera->SetRotation(SQuaternion::FromYawPitchRoll(0.0f, 1.5707963f, 0.0f));
+    camera->SetClipPlanes(10.0f, 100000.0f);
+    BenchTerrainRenderInterface ri;
+    for (auto _ : state)
+    {
+        ri.Calls.clear();
+        terrain->Render(&ri, &view);
+    }
+    // Three batches (one per pass kind) in each of the 16 blocks.
+    if (ri.Of("DrawPrimitive").size() != 48)
+        state.SkipWithError("the tiles were not drawn in 48 batches");
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 256 * 3);
+    terrain->Release();
+    STerrain::ReleaseSharedDrawState();
+}
+BENCHMARK(BM_TerrainBatchedDraw);
 } // namespace

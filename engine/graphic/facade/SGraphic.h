@@ -808,6 +808,7 @@ public:
     STerrainRoseBatch* GetSceneTerrainRoseBatch(uint32_t index) override;
     SStaticMeshRoseVertexStreamBatch* GetSceneStaticMeshRoseBatch(uint32_t index) override;
     int32_t IsSceneDownloadOnDemand() override { return m_downloadOnDemand.load(); }
+    int32_t* GetSceneTerrainWarmUp() override { return &m_terrainWarmUp; }
     ITolvek* GetSceneStaticMeshTree() override { return m_staticMeshTree; }
     ITolvek* GetSceneCasualDrawList() override { return m_casualDrawList; }
     SGraphicObject* GetSlotSceneMap(uint32_t index) override { return m_mapSlots[index & 3].map; }
@@ -1134,6 +1135,8 @@ private:
     uint32_t m_onlyDynamicColor = 0;
     int32_t m_deferredFocus0 = 0;
     int32_t m_deferredFocus1 = 0;
+    // The terrain warm-up counter: terrains draw nothing while it is 0 or less.
+    int32_t m_terrainWarmUp = 1;
 
     // Maps.
     uint32_t m_currentSlot = 0;

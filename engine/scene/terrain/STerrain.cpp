@@ -8,6 +8,7 @@
 #include "engine/scene/ISceneHost.h"
 #include "engine/scene/terrain/SRosebushLayer.h"
 #include "engine/scene/terrain/STerrainArchive.h"
+#include "engine/scene/terrain/STerrainBatchVertexStream.h"
 #include "engine/scene/terrain/STerrainDetailLayer.h"
 #include "engine/scene/terrain/STerrainTile.h"
 #include "engine/scene/texture/STexture.h"
@@ -88,7 +89,7 @@ SVector3 QuadNormal(const SVector3& a, const SVector3& b, const SVector3& c, con
 }
 } // namespace
 
-STerrain::STerrain()
+STerrain::STerrain() : m_fullIndexStream(this)
 {
     // The world box is recomputed from the local box (the node's stored box).
     SetBoxFollowsTransform(1);
@@ -105,6 +106,8 @@ STerrain::~STerrain()
     ReleaseAll(m_tiles);
     ReleaseAll(m_detailLayers);
     ReleaseAll(m_rosebushLayers);
+    for (STerrainBatchVertexStream* stream : m_batchStreams)
+        delete stream;
 }
 
 void STerrain::AddTile(STerrainTile* tile)
@@ -350,6 +353,7 @@ void STerrain::PostLoad()
         tile->PostLoad();
     }
     BuildWeightMaps();
+    BuildBatchStreams();
 }
 
 void STerrain::LinkTiles()
@@ -456,7 +460,9 @@ uint32_t STerrain::GetMemorySize()
     uint64_t bytes = GetRuntimeClass()->instanceSize;
     bytes += CapacityBytes(Heights) + CapacityBytes(Positions) + CapacityBytes(Normals) +
              CapacityBytes(QuadFlags) + CapacityBytes(m_tiles) + CapacityBytes(m_detailLayers) +
-             CapacityBytes(m_rosebushLayers) + CapacityBytes(RosebushPlacements);
+             CapacityBytes(m_rosebushLayers) + CapacityBytes(RosebushPlacements) +
+             CapacityBytes(m_batchStreams) + CapacityBytes(m_renderPasses);
+    bytes += m_batchStreams.size() * sizeof(STerrainBatchVertexStream);
     for (STerrainTile* tile : m_tiles)
         bytes += tile != nullptr ? tile->GetMemorySize() : 0;
     for (STerrainDetailLayer* layer : m_detailLayers)

@@ -5,9 +5,13 @@
 
 #include "engine/base/math/SVector3.h"
 #include "engine/scene/env/SVolume.h"
+#include "engine/scene/terrain/STerrainBatchFullIndexStream.h"
+#include "engine/scene/terrain/STerrainRenderPass.h"
 #include "engine/scene/terrain/STileRosebush.h"
 
+class ICamera;
 class SRosebushLayer;
+class STerrainBatchVertexStream;
 class STerrainDetailLayer;
 class STerrainTile;
 class STexture;
@@ -52,13 +56,19 @@ public:
     /// The pixel format of weight maps (8-bit single channel) and their addressing.
     static constexpr uint32_t WEIGHT_MAP_FORMAT = 9;
     static constexpr uint32_t WEIGHT_MAP_ADDRESS = 3;
+    /// Terrains of one detail layer up to this grid size draw in a single pass.
+    static constexpr uint32_t SINGLE_PASS_MAX_GRID = 64;
+    /// The vertex format of the batch streams and the dynamic index buffer of the batches.
+    static constexpr uint32_t BATCH_VERTEX_FORMAT = 14;
+    static constexpr uint32_t DYNAMIC_INDEX_SLOT = 3;
 
     STerrain();
 
     /// The volume's body, then the terrain's (see the file body); a read whose counts do not
     /// match the grid and its tiles fails the archive. Positions and normals follow a read.
     void Serialize(SArchive& archive) override;
-    /// The volume's post-load, the tile and layer links, the tiles' set-up and the weight maps.
+    /// The volume's post-load, the tile and layer links, the tiles' set-up, the weight maps and
+    /// the batch streams.
     void PostLoad() override;
     uint32_t GetMemorySize() override;
     uint32_t GetRenderLayer() override { return RENDER_LAYER; }
@@ -100,6 +110,34 @@ public:
     void BuildWeightMaps();
     /// 1 when the arrays match the grid and every tile fits it (what a read checks).
     int32_t IsConsistent() const;
+
+    // Drawing (STerrainRender.cpp, STerrainRosebush.cpp).
+
+    /// Draws the tiles inside the view: nothing while the facade's warm-up counter is 0 or
+    /// less (it counts up instead); the grass alone without detail layers; one pass for a
+    /// single layer on a grid up to 64, else the batches of the tiles' passes; then the grass
+    /// and the projectors' receiving tiles when the view and the quality allow them.
+    void Render(IRenderInterface* renderInterface, SViewport* view) override;
+    /// Rebuilds the batch vertex streams: one over the whole grid up to 129 vertices a side,
+    /// else one per block of 128 x 128 quads; each tile gets the index of its stream.
+    void BuildBatchStreams();
+    /// Gives the bushes of a rosebush layer their owner, sprite size, colour and world
+    /// position and, where their prepare flag is 1, new sway values (once per layer, with a
+    /// loaded texture).
+    void PrepareRosebushLayer(uint32_t index);
+    /// Hands the bush lists of the visible tiles of levels 0 and 1 to the facade's terrain
+    /// vegetation batches, layer by layer (at most once per frame number).
+    void DrawRosebushes(IRenderInterface* renderInterface, SViewport* view,
+                        const uint32_t* visibleTiles, uint32_t count);
+    const std::vector<STerrainBatchVertexStream*>& GetBatchStreams() const
+    {
+        return m_batchStreams;
+    }
+    STerrainBatchFullIndexStream& GetFullIndexStream() { return m_fullIndexStream; }
+    /// Frees what all terrains share for drawing (the facade's tear-down and tests).
+    static void ReleaseSharedDrawState();
+    /// The batch descriptions all terrains share (grown to the largest pass count drawn).
+    static uint32_t GetSharedBatchCount();
 
     uint32_t GetGridSize() const { return GridSize; }
     const std::vector<STerrainTile*>& GetTiles() const { return m_tiles; }
@@ -163,6 +201,15 @@ private:
     /// Walks the rows (`byRows`) or columns from `from` to `to`, testing the cells of each
     /// line's span (`span` gives the other coordinate at a line value); stops after the line
     /// that follows the first line with a hit.
+    // The drawing's parts.
+    uint32_t CollectVisibleTiles(ICamera* camera, uint32_t* passTotal);
+    SGraphicObject* FindLightMapTexture();
+    void RenderSinglePass(IRenderInterface* renderInterface);
+    void RenderBatched(IRenderInterface* renderInterface, ICamera* camera, const uint32_t* tiles,
+                       uint32_t count, uint32_t passTotal);
+    uint32_t BuildRenderPasses(ICamera* camera, const uint32_t* tiles, uint32_t count,
+                               uint32_t passTotal);
+    uint32_t FillBatches(IRenderInterface* renderInterface, uint32_t passes);
     template <class Span>
     int32_t WalkLines(uint32_t from, uint32_t to, Span span, int32_t byRows, const SVector3& start,
                       const SVector3& end, SVector3* best, int32_t twoSided);
@@ -171,4 +218,7 @@ private:
     std::vector<STerrainDetailLayer*> m_detailLayers; // owned
     std::vector<SRosebushLayer*> m_rosebushLayers;    // owned
     uint32_t m_cellTests = 0;
+    std::vector<STerrainBatchVertexStream*> m_batchStreams; // owned
+    std::vector<STerrainRenderPass> m_renderPasses;         // scratch of the batched draw
+    STerrainBatchFullIndexStream m_fullIndexStream;
 };

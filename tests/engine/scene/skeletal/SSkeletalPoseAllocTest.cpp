@@ -13,6 +13,12 @@ namespace
 std::atomic<int64_t> g_allocations{0};
 } // namespace
 
+// The allocations counted so far (for the other tests of this program).
+int64_t TAllocationCount()
+{
+    return g_allocations.load(std::memory_order_relaxed);
+}
+
 void* operator new(std::size_t size)
 {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
