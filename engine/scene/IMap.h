@@ -48,6 +48,9 @@ public:
     /// Copies the map's post-processing values into `values`.
     virtual void GetPostRenderValues(SMapPostRenderValues* values) = 0;
 
+    /// Nonzero when the map draws the outline pass after the batches instead of before the
+    /// skeletal instances.
+    virtual int32_t IsEdgePassDeferred() { return 0; }
     /// The batches of the map's light-mapped static meshes (borrowed), or null.
     virtual SStaticMeshBatchList* GetStaticMeshBatchList() { return nullptr; }
     /// The map's three depth-of-field distances (near, focus, far); 0 when it has none.

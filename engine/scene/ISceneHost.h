@@ -6,6 +6,7 @@
 class ICamera;
 class ICameraAction;
 class IEmitter;
+class IMeshEdgePass;
 class INavigation;
 class IOctreeSceneManager;
 class IShadowProject;
@@ -253,6 +254,10 @@ public:
     virtual SGraphicObject* GetSlotSceneMap(uint32_t /*index*/) { return nullptr; }
     /// The facade's shadow projector (borrowed), or null.
     virtual IShadowProject* GetSceneShadowProject() { return nullptr; }
+    /// The facade's outline pass (borrowed), or null.
+    virtual IMeshEdgePass* GetSceneEdgePass() { return nullptr; }
+    /// Nonzero while the facade suppresses outlines: the scene then collects no outlined node.
+    virtual int32_t IsSceneOutlineSuppressed() { return 0; }
     /// A map's load has ended (whatever its result): the facade reports it to the logic (the
     /// callback record, the callback at once, or with on-demand download its own check).
     virtual void ReportSceneMapLoaded(SGraphicObject* /*map*/) {}

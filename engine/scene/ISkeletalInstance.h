@@ -91,6 +91,23 @@ struct SSkeletalMotionKey
     float nextKeyTime = 0.0f; ///< seconds of the next key
 };
 
+/// A per-section skin of a skeletal instance: a material reference and two further words.
+struct SSkinRecord
+{
+    SGraphicObject* material = nullptr;
+    uint32_t word0 = 0;
+    uint32_t word1 = 0;
+};
+
+/// What the outline pass reads of an attachment group: its section material (class and name,
+/// null: none) and the skin section that material stands in for.
+struct SAttachGroupSkin
+{
+    const char* materialClass = nullptr;
+    const char* materialName = nullptr;
+    uint32_t section = 0;
+};
+
 /// What the graphics facade calls on a skeletal instance (`SSkeletalInstance`,
 /// a scene node the facade tells apart by its class). Render thread only.
 class ISkeletalInstance
@@ -261,6 +278,54 @@ public:
                                  const SMatrix4& /*projection*/)
     {
     }
+
+    // What the outline (edge) pass reads and calls.
+
+    /// Nonzero while the instance asks for the soft outline (the scene collects its id).
+    virtual int32_t HasOutline() { return 0; }
+    /// Nonzero while the current level of detail can be drawn this frame.
+    virtual int32_t IsLODRenderable() { return 0; }
+    /// Nonzero when the mesh is skinned on the GPU.
+    virtual int32_t IsGPUSkinned() { return 0; }
+    /// Draws the outline silhouette into the bound target with the view's camera: the sections
+    /// in the silhouette colour (DrawHWPassWithAttached), then the linked instances.
+    virtual void DrawOutlineSilhouette(IRenderInterface* /*renderInterface*/, SViewport* /*view*/)
+    {
+    }
+    /// Draws the pass the instance deferred to the outline pass again: the routine of CPU- or of
+    /// GPU-skinned meshes.
+    virtual void DrawCPUSkinnedPass(IRenderInterface* /*renderInterface*/, SViewport* /*view*/) {}
+    virtual void DrawGPUSkinnedPass(IRenderInterface* /*renderInterface*/, SViewport* /*view*/) {}
+    /// The number of attachment groups; `GetAttachGroupSkin` writes a group's section material
+    /// (class and name, null: none) and the skin section it stands in for, 1, or 0 without one.
+    virtual uint32_t GetAttachGroupCount() { return 0; }
+    virtual int32_t GetAttachGroupSkin(uint32_t /*group*/, SAttachGroupSkin* /*skin*/) { return 0; }
+    /// The attached skeletal instances of a group (borrowed), or null past the end.
+    virtual uint32_t GetAttachedInstanceCount(uint32_t /*group*/) { return 0; }
+    virtual ISkeletalInstance* GetAttachedInstance(uint32_t /*group*/, uint32_t /*index*/)
+    {
+        return nullptr;
+    }
+    /// Nonzero while the attached instance is visible and wants drawing.
+    virtual int32_t IsAttachmentDrawn() { return 0; }
+    /// Hands the instance the frame's time step (seconds).
+    virtual void SetFrameTime(float /*seconds*/) {}
+    /// The skin of a section (an empty record past the list's end), and its replacement: the
+    /// list grows with empty records up to the section, the material held there is released,
+    /// the record copied in and its material gets one more reference.
+    virtual SSkinRecord GetSkin(uint32_t /*section*/) { return SSkinRecord(); }
+    virtual void SetSkin(const SSkinRecord& /*skin*/, uint32_t /*section*/) {}
+    /// Prepares the attached objects once for this draw.
+    virtual void PrepareAttachments(IRenderInterface* /*renderInterface*/, SViewport* /*view*/) {}
+    /// Takes the bone palette (count and matrices) of `parent`.
+    virtual void CopyBonePalette(ISkeletalInstance* /*parent*/) {}
+    /// Draws the instance in its material pass with its own skins (the outline pass's attached
+    /// instances, after their skin was swapped).
+    virtual void DrawHWMaterialPass(IRenderInterface* /*renderInterface*/, SViewport* /*view*/) {}
+    /// Nonzero unless the draw flags keep the linked nodes from being drawn.
+    virtual int32_t DrawsLinkedNodes() { return 1; }
+    /// Draws the visible scene nodes linked to the instance.
+    virtual void RenderLinkedNodes(IRenderInterface* /*renderInterface*/, SViewport* /*view*/) {}
 
     // What the scene node's follow and movement steps read and call.
 

@@ -16,6 +16,7 @@
 #include "engine/scene/core/SFontGlyphTable.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/map/SNavigation.h"
+#include "engine/scene/material/SMeshEdgeMateiral.h"
 #include "engine/scene/mesh/SStaticMeshTree.h"
 #include "engine/scene/node/SSceneNode.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
@@ -55,7 +56,7 @@ IRootViewController* MakeRootViewController(SAppDelegate* delegate, const char* 
 
 // The scene module's objects that the graphics facade makes through its creators: the views'
 // camera, the bitmap font's glyph table, the scene of each open map and its navigation, the
-// screen images; the camera tracks learn the name of the map they were read for.
+// screen images, the outline pass; the camera tracks learn the name of the map they were read for.
 void InstallSceneCreators()
 {
     SSceneCreators creators = SGetSceneCreators();
@@ -66,6 +67,7 @@ void InstallSceneCreators()
     creators.CreateSceneManager = &SOctreeSceneManager::Create;
     creators.CreateImageUnit = &SImageUnit::Create;
     creators.LoadNavigation = &SNavigation::LoadNavigation;
+    creators.CreateEdgePass = &SMeshEdgeMateiral::CreatePass;
     SSetSceneCreators(&creators);
     SSetSceneNodeSerializeFunc(&SSceneNode::SerializeNodePart);
     SSetEffectResSerializeFunc(&SEffect::SerializeEffectResPart);

@@ -333,6 +333,7 @@ void SGraphic::InitEngine(const SGraphicInitInfo& info)
     m_clientWidth = info.width;
     m_clientHeight = info.height;
     UpdateOffscreenView();
+    SetEdgePassViewport();
 
     const float ratio = SViewport::AspectOf(info.width, info.height);
     m_uiScale = ratio < SGraphicState::WIDE_SCREEN_RATIO
@@ -386,6 +387,7 @@ void SGraphic::CreateEngineSingletons(const SGraphicInitInfo& info)
     CreateEmitterBatches();
     if (info.downloadOnDemand != 0)
         m_casualDrawList = SGraphicState::CreateWith(creators.CreateCasualDrawList);
+    m_edgePass = SGraphicState::CreateWith(creators.CreateEdgePass);
 }
 
 void SGraphic::CreateViewController()
@@ -440,6 +442,14 @@ void SGraphic::UpdateOffscreenView()
         m_postProcessor->CreateTargets(m_offscreenWidth, m_offscreenHeight);
         m_postProcessor->BeginFuzzy(0);
     }
+}
+
+void SGraphic::SetEdgePassViewport()
+{
+    IMeshEdgePass* pass = GetSceneEdgePass();
+    SViewport* view = m_offscreenView ? m_offscreenView.get() : m_mainView.get();
+    if (pass != nullptr && view != nullptr)
+        pass->SetViewport(view);
 }
 
 void SGraphic::SetRingCapacities(uint32_t commandSize, uint32_t commandLargest,
@@ -573,6 +583,7 @@ void SGraphic::TearDown()
     m_uiEffects.reset();
     g_PostProcessor.store(nullptr);
     m_postProcessor.reset();
+    SGraphicState::ReleaseAndClear(m_edgePass);
     SGraphicState::ReleaseAndClear(m_shadowProject);
     DestroyEmitterBatches();
     SGraphicState::ReleaseAndClear(m_casualDrawList);

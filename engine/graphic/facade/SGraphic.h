@@ -25,6 +25,7 @@
 #include "engine/graphic/pipeline/IRoseBatchHost.h"
 #include "engine/graphic/ui/SUiRenderer.h"
 #include "engine/graphic/world/SWorldParameters.h"
+#include "engine/scene/IMeshEdgePass.h"
 #include "engine/scene/ISceneHost.h"
 #include "engine/scene/IShadowProject.h"
 
@@ -742,6 +743,9 @@ public:
 
     /// Sizes the off-screen view from the client size, making it on first need.
     void UpdateOffscreenView();
+    /// Hands the outline pass the view the scene is drawn into: the off-screen view when there
+    /// is one, else the main view.
+    void SetEdgePassViewport();
     /// Runs one frame on the main view without presenting it, so that the first real frame
     /// finds the device warm.
     void WarmUpRender();
@@ -816,6 +820,7 @@ public:
     {
         return dynamic_cast<IShadowProject*>(m_shadowProject);
     }
+    IMeshEdgePass* GetSceneEdgePass() override { return dynamic_cast<IMeshEdgePass*>(m_edgePass); }
     /// Raises the frame's live-particle count (cleared with the frame's counters).
     void AddLiveParticles(int32_t count) override;
     /// No ground query answers a hit in this system: 0.
@@ -983,6 +988,8 @@ public:
         return m_onlyDynamicRender != 0 ? m_onlyDynamicColor : 0;
     }
     ITolvek* GetCasualDrawList() const { return m_casualDrawList; }
+    /// The outline pass (borrowed), or null.
+    ITolvek* GetEdgePass() const { return m_edgePass; }
     /// The rings.
     SThreadParamData& GetCommandRing() { return m_commands; }
     SThreadParamData& GetCallbackRing() { return m_callbacks; }
@@ -1242,6 +1249,7 @@ private:
     ITolvek* m_imageUnit = nullptr;
     std::unique_ptr<SRenderPostProcessor> m_postProcessor;
     ITolvek* m_casualDrawList = nullptr;
+    ITolvek* m_edgePass = nullptr; // one reference
     std::unique_ptr<SHWTerrainRoseBatch> m_terrainRoseBatches[2];
     std::unique_ptr<SHWStaticMeshRoseVertexStreamBatch> m_staticMeshRoseBatches[2];
     std::unique_ptr<SEmitterBatch> m_emitterBatches[2];

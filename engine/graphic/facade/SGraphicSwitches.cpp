@@ -308,6 +308,7 @@ int32_t SGraphic::_ResetDisplaySetting(const SGraphicDisplaySetting& setting)
     SetViewSize(m_offscreenView.get(), m_offscreenWidth, m_offscreenHeight);
     if (m_postProcessor)
         m_postProcessor->CreateTargets(m_offscreenWidth, m_offscreenHeight);
+    SetEdgePassViewport();
     return 1;
 }
 
@@ -342,6 +343,7 @@ void SGraphic::_UpdateClientViewport(uint32_t width, uint32_t height)
     m_offscreenHeight = height;
     if (m_postProcessor)
         m_postProcessor->CreateTargets(width, height);
+    SetEdgePassViewport();
 }
 
 void SGraphic::ExecScript(const char* text)

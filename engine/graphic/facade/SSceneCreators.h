@@ -28,6 +28,8 @@ struct SSceneCreators
     INavigation* (*LoadNavigation)(const char* path) = nullptr;
     /// A new empty scene of a map slot (`SOctreeSceneManager`), owned by the caller.
     IOctreeSceneManager* (*CreateSceneManager)() = nullptr;
+    /// The outline pass of selected characters (`SMeshEdgeMateiral`, an IMeshEdgePass).
+    ITolvek* (*CreateEdgePass)() = nullptr;
 };
 
 /// Installs the creators (null: none); at start-up, before the facade is made.

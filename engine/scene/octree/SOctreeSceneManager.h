@@ -222,6 +222,14 @@ public:
     void OfferShadowCaster(SSceneNode* node, ICamera* camera);
     /// After the walk: the projector fits to its casters and builds its projection.
     void PrepareShadows(SViewport* view);
+
+    // The outline pass of the facade (SOctreeSceneRender.cpp): nothing without one.
+
+    /// Hands the pass the id of a visible, dynamic skeletal instance that asks for an outline,
+    /// unless the facade suppresses outlines.
+    void OfferOutline(SSceneNode* node);
+    /// The pass draws the glow of the collected nodes and the nodes again.
+    static void RenderEdgePass(IRenderInterface* renderInterface, SViewport* view);
     /// After the terrain bucket: the listed receivers draw their shadow pass.
     void DrawShadowReceivers(IRenderInterface* renderInterface, SViewport* view);
     /// At the end of the frame: the projector draws (nothing) and always forgets its lists.
@@ -272,6 +280,10 @@ private:
     std::vector<SLight*> m_lightOrder;
     SCorona m_corona;
     SSky* m_currentSky = nullptr; // one reference
+    // The frame's outline pass: the ids collected before the buckets, and whether the map
+    // draws the pass after the batches.
+    uint32_t m_edgeCount = 0;
+    int32_t m_lateEdge = 0;
     uint32_t m_fogOn = 0;
     uint32_t m_fogColor = 0;
     float m_fogStart = 0.0f;

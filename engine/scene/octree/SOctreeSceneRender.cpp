@@ -11,6 +11,7 @@
 #include "engine/scene/ICamera.h"
 #include "engine/scene/IEffect.h"
 #include "engine/scene/IMap.h"
+#include "engine/scene/IMeshEdgePass.h"
 #include "engine/scene/ISceneHost.h"
 #include "engine/scene/ISkeletalInstance.h"
 #include "engine/scene/camera/SFrustum.h"
@@ -92,8 +93,10 @@ void SOctreeSceneManager::Render(IRenderInterface* renderInterface, SViewport* v
     SelectSky(camera);
     PrepareShadows(view);
 
+    m_lateEdge = 0;
     if (IMap* map = LoadedMap(host))
     {
+        m_lateEdge = map->IsEdgePassDeferred() != 0 ? 1 : 0;
         float nearDistance = 0.0f;
         float focusDistance = 0.0f;
         float farDistance = 0.0f;
@@ -108,10 +111,14 @@ void SOctreeSceneManager::Render(IRenderInterface* renderInterface, SViewport* v
             batch->SetBatching(1);
         }
 
+    IMeshEdgePass* edgePass = host != nullptr ? host->GetSceneEdgePass() : nullptr;
+    m_edgeCount = edgePass != nullptr ? edgePass->GetEdgeNodeCount() : 0;
     for (uint32_t i = 0; i < BUCKET_COUNT; ++i)
         RenderBucket(i, renderInterface, view);
 
     RenderBatches(renderInterface, view);
+    if (m_lateEdge != 0)
+        RenderEdgePass(renderInterface, view);
 
     for (SSceneNode* node : m_lateList)
         node->RenderLate(renderInterface, view);
@@ -130,6 +137,14 @@ void SOctreeSceneManager::RenderBucket(uint32_t index, IRenderInterface* renderI
                                        SViewport* view)
 {
     std::vector<SSceneNode*>& bucket = m_buckets[index];
+    // With outlined characters the sky goes before them, and the glow over what is drawn.
+    if (index == LAYER_SKELETAL && m_edgeCount != 0)
+    {
+        if (m_currentSky != nullptr)
+            m_currentSky->RenderSky(renderInterface, view);
+        if (m_lateEdge == 0)
+            RenderEdgePass(renderInterface, view);
+    }
     if (index == LAYER_TWO_PASS)
     {
         for (SSceneNode* node : bucket)
@@ -144,7 +159,7 @@ void SOctreeSceneManager::RenderBucket(uint32_t index, IRenderInterface* renderI
             if (node->GetOwner() == nullptr || DrawsOwnedNode(node) != 0)
                 node->Render(renderInterface, view);
     }
-    if (index == LAYER_DEFAULT && m_currentSky != nullptr)
+    if (index == LAYER_DEFAULT && m_edgeCount == 0 && m_currentSky != nullptr)
         m_currentSky->RenderSky(renderInterface, view);
     if (index == LAYER_STATIC_MESH)
         if (IMap* map = LoadedMap(SGetSceneHost()))
@@ -153,6 +168,28 @@ void SOctreeSceneManager::RenderBucket(uint32_t index, IRenderInterface* renderI
     if (index == LAYER_TERRAIN)
         DrawShadowReceivers(renderInterface, view);
     bucket.clear();
+}
+
+void SOctreeSceneManager::RenderEdgePass(IRenderInterface* renderInterface, SViewport* view)
+{
+    ISceneHost* host = SGetSceneHost();
+    if (IMeshEdgePass* pass = host != nullptr ? host->GetSceneEdgePass() : nullptr)
+        pass->RenderEdgePass(renderInterface, view);
+}
+
+void SOctreeSceneManager::OfferOutline(SSceneNode* node)
+{
+    ISkeletalInstance* skeletal = dynamic_cast<ISkeletalInstance*>(node);
+    if (skeletal == nullptr || skeletal->HasOutline() == 0)
+        return;
+    const uint8_t shown = SSceneNode::RENDER_VISIBLE | SSceneNode::RENDER_DYNAMIC;
+    if ((node->GetRenderFlags() & shown) != shown)
+        return;
+    ISceneHost* host = SGetSceneHost();
+    if (host == nullptr || host->IsSceneOutlineSuppressed() != 0)
+        return;
+    if (IMeshEdgePass* pass = host->GetSceneEdgePass())
+        pass->AddNode(node->GetObjectId());
 }
 
 int32_t SOctreeSceneManager::DrawsOwnedNode(SSceneNode* node)
@@ -316,6 +353,7 @@ void SOctreeSceneManager::ClassifyNode(SSceneNode* node, ICamera* camera)
         if (skeletal->IsHidden() != 0)
             return;
     OfferShadowCaster(node, camera);
+    OfferOutline(node);
     const uint32_t layer = node->GetRenderLayer();
     if (layer >= BUCKET_COUNT)
         return;

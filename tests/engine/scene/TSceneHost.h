@@ -271,6 +271,8 @@ public:
     ITolvek* GetSceneCasualDrawList() override { return CasualDrawList; }
     SGraphicObject* GetSlotSceneMap(uint32_t index) override { return SlotMaps[index & 3]; }
     IShadowProject* GetSceneShadowProject() override { return ShadowProject; }
+    IMeshEdgePass* GetSceneEdgePass() override { return EdgePass; }
+    int32_t IsSceneOutlineSuppressed() override { return OutlineSuppressed; }
 
     // The resource the registry holds under the class and name (borrowed), or null.
     SGraphicObject* FindRegistered(const char* className, const char* name)
@@ -370,6 +372,9 @@ public:
     ITolvek* StaticMeshTree = nullptr;
     SGraphicObject* SlotMaps[4] = {nullptr, nullptr, nullptr, nullptr};
     IShadowProject* ShadowProject = nullptr;
+    // The outline pass (borrowed) and the facade's outline suppression.
+    IMeshEdgePass* EdgePass = nullptr;
+    int32_t OutlineSuppressed = 0;
     // The water flag and the placeholder-point list (borrowed).
     int32_t WaterEnabled = 0;
     ITolvek* CasualDrawList = nullptr;

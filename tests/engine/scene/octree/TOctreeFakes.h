@@ -197,9 +197,11 @@ public:
 
     int32_t IsHidden() override { return Hidden; }
     int32_t IsAttachmentHidden() override { return AttachmentHidden; }
+    int32_t HasOutline() override { return Outline; }
 
     int32_t Hidden = 0;
     int32_t AttachmentHidden = 0;
+    int32_t Outline = 0;
 
     void CreateTriggerEffect(const char*, const char*, const SVector3&, uint32_t, float) override {}
     void SetFlagBits(uint64_t, int32_t) override {}
