@@ -687,15 +687,16 @@ int32_t SOpenGLES2RenderInterface::SetDynamicIndexStream(SIndexStream* stream, u
     SOpenGLES2IndexStream_IOB* buffer = m_adapter->GetDynamicIndexStream(slot);
     if (buffer == nullptr)
         return 0;
-    uint32_t offset = 0;
-    if (m_adapter->GetIndexSlotUsage(slot) == USAGE_FLUSHED ||
-        buffer->GetUsageMode() == USAGE_FLUSHED)
-        offset = static_cast<uint32_t>(stream->GetStartOffset());
-    else if (buffer->Append(stream) == 0)
+    // A gathered stream is bound at the buffer's start: every batched draw addresses its own
+    // indices by first index (its staging offset / 2), so binding at the staging offset too
+    // would count it twice and draw the next stream's indices, or past the buffer's end.
+    const bool flushed = m_adapter->GetIndexSlotUsage(slot) == USAGE_FLUSHED ||
+                         buffer->GetUsageMode() == USAGE_FLUSHED;
+    if (!flushed && buffer->Append(stream) == 0)
         return 0;
     Touch(buffer);
     m_currentSnapshot->IndexBuffer = buffer;
-    m_currentSnapshot->IndexOffset = offset;
+    m_currentSnapshot->IndexOffset = 0;
     return 1;
 }
 

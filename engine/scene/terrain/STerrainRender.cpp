@@ -358,11 +358,10 @@ void STerrain::RenderBatched(IRenderInterface* renderInterface, ICamera* camera,
         if (renderInterface->SetVertexFormat(BATCH_VERTEX_FORMAT, streams) == 0 ||
             renderInterface->SetDynamicIndexStream(&desc.IndexStream, DYNAMIC_INDEX_SLOT) == 0)
             continue;
-        // The device binds a gathered stream at the offset it recorded for it, so the draw
-        // starts at the bound stream's first index; adding the offset again would read the
-        // next batch's indices, or past the buffer for the last one.
-        const STerrainBatchIndexStream& indices = desc.IndexStream;
-        DrawWithMaterial(renderInterface, desc.Material, indices.GetTriangleCount(), 0,
+        // The gathered stream's indices start at its staging offset in the shared buffer.
+        STerrainBatchIndexStream& indices = desc.IndexStream;
+        const uint32_t firstIndex = static_cast<uint32_t>(indices.GetStartOffset()) / 2;
+        DrawWithMaterial(renderInterface, desc.Material, indices.GetTriangleCount(), firstIndex,
                          indices.GetLastVertex() - indices.GetFirstVertex() + 1,
                          indices.GetFirstVertex());
     }

@@ -1014,7 +1014,8 @@ TEST_F(TRenderInterfaceTest, BatchesSendTheirStreamsInOneTransfer)
             TGLRecorder recorder;
             ASSERT_EQ(1, RI().SetDynamicIndexStream(&i2, 0));
             EXPECT_TRUE(recorder.Calls().empty());
-            EXPECT_EQ(6u, Top().IndexOffset);
+            // Bound at the buffer's start: the draw addresses the stream by first index.
+            EXPECT_EQ(0u, Top().IndexOffset);
         }
         RI().SetIndexStreamUsage(0, 0);
         EXPECT_EQ(0u, indexSlot->GetUsageMode());

@@ -578,9 +578,11 @@ TEST_F(STerrainRenderTest, TilesOfOneStreamShareABatchPerPassKind)
     const uint32_t vertices = tile1->LastVertex - first + 1;
     const std::string draw0 = "DrawPrimitive 3 0 " + std::to_string(triangles) + " 0 " +
                               std::to_string(vertices) + " " + std::to_string(first);
-    // The second batch's indices lie behind the first's in the shared buffer, where the device
-    // binds them: its draw too starts at the bound stream's first index.
-    const std::string draw1 = draw0;
+    // The second batch's indices lie behind the first's in the shared buffer: its draw starts
+    // at its staging offset / 2, the first batch's index count.
+    const std::string draw1 = "DrawPrimitive 3 0 " + std::to_string(triangles) + " " +
+                              std::to_string(triangles * 3) + " " + std::to_string(vertices) +
+                              " " + std::to_string(first);
     const std::vector<std::string> expected = {"SetIndexStreamUsage 1 3",
                                                "UpdateIndexStream 3 stream",
                                                "UpdateIndexStream 3 stream",
