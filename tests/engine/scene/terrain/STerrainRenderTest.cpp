@@ -581,8 +581,8 @@ TEST_F(STerrainRenderTest, TilesOfOneStreamShareABatchPerPassKind)
     // The second batch's indices lie behind the first's in the shared buffer: its draw starts
     // at its staging offset / 2, the first batch's index count.
     const std::string draw1 = "DrawPrimitive 3 0 " + std::to_string(triangles) + " " +
-                              std::to_string(triangles * 3) + " " + std::to_string(vertices) +
-                              " " + std::to_string(first);
+                              std::to_string(triangles * 3) + " " + std::to_string(vertices) + " " +
+                              std::to_string(first);
     const std::vector<std::string> expected = {"SetIndexStreamUsage 1 3",
                                                "UpdateIndexStream 3 stream",
                                                "UpdateIndexStream 3 stream",
