@@ -27,7 +27,7 @@ SVector3 RootMotionScaled(const SVector3& v, const SVector3& s)
 }
 
 // The first of the two main channels that is active, or null.
-SMeshAnimChannel* FirstActiveMainChannel(SMeshAnimChannel* channels)
+SMeshAnimChannel* RootMotionMainChannel(SMeshAnimChannel* channels)
 {
     for (int32_t index = 0; index < 2; ++index)
         if (channels[index].active != 0)
@@ -39,7 +39,7 @@ SMeshAnimChannel* FirstActiveMainChannel(SMeshAnimChannel* channels)
 // previous time.
 void RootMotionStep(SSkeletalInstance& instance)
 {
-    const SMeshAnimChannel* channel = FirstActiveMainChannel(instance.channels);
+    const SMeshAnimChannel* channel = RootMotionMainChannel(instance.channels);
     SAnimSequence* sequence = channel != nullptr ? channel->sequence : nullptr;
     if (sequence == nullptr)
     {
@@ -133,7 +133,7 @@ void SSkeletalInstance::UpdateRootMotion()
     if (GetActiveSequenceValueA() == 0)
         return;
     // A sequence that keeps its root in place holds it at the root's starting position.
-    const SMeshAnimChannel* channel = FirstActiveMainChannel(channels);
+    const SMeshAnimChannel* channel = RootMotionMainChannel(channels);
     if (channel != nullptr && channel->sequence != nullptr && channel->useRootOffset != 0 &&
         channel->sequence->rootLockValue <= ROOT_LOCK_LIMIT)
         rootMotionOffset = channel->rootOffset;
@@ -144,7 +144,7 @@ void SSkeletalInstance::ApplyRootPin()
     if (GetActiveSequenceValueB() == 0 || frameData[0].boneMatrices.empty())
         return;
     SVector3 offset = SVector3::ZERO;
-    const SMeshAnimChannel* channel = FirstActiveMainChannel(channels);
+    const SMeshAnimChannel* channel = RootMotionMainChannel(channels);
     if (channel != nullptr && channel->sequence != nullptr)
         GetMoveOffset(channel->sequence, &offset, channel->time);
     else
