@@ -25,6 +25,7 @@ class SAnimSequence;
 struct SAnimMoveChunk;
 class SSkelAnimation;
 class SSkeletalMesh;
+class SMaterial;
 class STexture;
 
 /// A play kept until the animation set has loaded.
@@ -248,6 +249,26 @@ public:
     uint32_t GetActiveSequenceValueB();
     uint32_t GetCurrentSequenceValueB();
 
+    // Root motion.
+
+    /// The root offset of `sequence` at normalised time `time` into `out`: the configuration's
+    /// samples (60 per second of play) interpolated, times the instance scale unless that is
+    /// within 0.01 of 1; zero without a loaded mesh and configuration, a sequence or samples.
+    void GetMoveOffset(SAnimSequence* sequence, SVector3* out, float time);
+    /// The root-motion offset of the first active main channel's time and its change since the
+    /// channel's previous time (across a wrap as well); with the root kept in place (root
+    /// translation or root pin), no change and the offset held at the start position.
+    void UpdateRootMotion();
+    /// With the root pinned (GetActiveSequenceValueB) and a pose: the node stands at its placed
+    /// position minus the root offset, turned and scaled like the node, so that the animated
+    /// root stays put. The frame update calls it for a self-moving node outside a UI view.
+    void ApplyRootPin();
+    /// Bone 0's pose position through the mesh placement (the render matrix when scaled), with
+    /// y 0, while channel 0 plays a sequence that moves its root; else zero.
+    SVector3 GetRootBonePosition();
+    /// The root-motion delta, handed to the movement step once (zero until the next update).
+    SVector3 GetRootMotion(float seconds) override;
+
     // Playing, stopping and seeking.
 
     /// Plays an action by name (queued while the animation is not ready).
@@ -407,6 +428,15 @@ public:
     void ChangeScale(float target, float seconds) override;
     /// Loads the simple figure texture of the name (null: nothing).
     void SetFigureSimpleRes(const char* name) override;
+
+    // Placeholder billboards.
+
+    /// The picture shown while the mesh cannot be drawn: the simple figure, or null.
+    SMaterial* GetPlaceholderMaterial();
+    /// While on-demand download is on, adds this instance's placeholder point to the facade's
+    /// list (SCasualDrawAddInstancePoints): the render passes call it when the current level of
+    /// detail cannot be drawn.
+    void AddPlaceholderPoints(SViewport* view);
     /// Sets the loop value of the pending play or of the channels playing the name.
     void EnableActionLoop(const char* name, int32_t loop) override;
 

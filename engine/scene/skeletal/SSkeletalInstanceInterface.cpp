@@ -282,9 +282,13 @@ float SSkeletalInstance::GetHeadHeight()
     return (flags & FLAG_FIXED_HEAD_INFO) != 0 ? fixedHeadInfoHeight : 0.0f;
 }
 
-int32_t SSkeletalInstance::GetRootOffset(SVector3* /*offset*/)
+int32_t SSkeletalInstance::GetRootOffset(SVector3* offset)
 {
-    return 0;
+    // A sequence that keeps its root in place has no offset for the UI to follow.
+    if (offset == nullptr || GetActiveSequenceValueA() != 0)
+        return 0;
+    *offset = GetRootBonePosition();
+    return 1;
 }
 
 void SSkeletalInstance::UpdateAttachedTransforms()

@@ -1,9 +1,11 @@
 // The logic thread opens, switches to and closes a real map read from its file while the render
 // thread ticks: the load's end reaches the logic as event 1, the map's nodes (an effect among them,
-// which needs the program's embedded-effect serializers) stand in the slot's scene, and closing
-// empties the slot.
+// which needs the program's embedded-effect serializers) stand in the slot's scene, a frame of the
+// switched-in scene draws them through a recording render interface, and closing empties the slot
+// and purges the map's resources from the registry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -11,18 +13,24 @@
 #include <thread>
 
 #include "engine/base/core/SCRuntime.h"
+#include "engine/base/resource/SResourceRegistry.h"
 #include "engine/graphic/facade/SGraphic.h"
 #include "engine/graphic/facade/SGraphicRecord.h"
 #include "engine/graphic/facade/SSceneCreators.h"
+#include "engine/graphic/facade/SViewport.h"
+#include "engine/scene/ICamera.h"
+#include "engine/scene/camera/SCamera.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/env/SFluid.h"
 #include "engine/scene/map/SMap.h"
 #include "engine/scene/map/SNavigation.h"
+#include "engine/scene/material/SFluidMaterial.h"
 #include "engine/scene/node/SSceneNode.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
 #include "tests/engine/base/resource/TResourceFakes.h"
 #include "tests/engine/base/support/TFileBytes.h"
 #include "tests/engine/graphic/pipeline/TPostFixture.h"
+#include "tests/engine/graphic/pipeline/TRecordingRenderInterface.h"
 
 namespace
 {
@@ -50,8 +58,26 @@ struct TSlotState
     std::atomic<int32_t> mapEffects{0};
     std::atomic<int32_t> current{0};
     std::atomic<uint32_t> frames{0};
+    // Whether the registry holds the template of the effect the map placed.
+    std::atomic<int32_t> torchRegistered{0};
 };
 TSlotState g_slot;
+
+// What a frame of the current slot's scene drew through the recording render interface.
+struct TSceneDraw
+{
+    std::atomic<uint32_t> report{0};
+    std::atomic<int32_t> fluidMaterials{0};
+    std::atomic<int32_t> quadDraws{0};
+    std::atomic<int32_t> fluidPlaced{0};
+};
+TSceneDraw g_draw;
+
+// A camera 1,500 units before the map's origin, 300 up, looking along +z at the water quad.
+constexpr float DRAW_CAMERA_HEIGHT = 300.0f;
+constexpr float DRAW_CAMERA_DISTANCE = 1500.0f;
+// The water quad: one draw of two triangles over its four vertices.
+constexpr const char* FLUID_QUAD_DRAW = "DrawPrimitive 3 0 2 0 4 0";
 
 struct TReportArgs
 {
@@ -85,7 +111,44 @@ void ReportSlot(SGraphic* graphic, const uint8_t* record, uint32_t size)
     g_slot.fluids.store(map != nullptr ? static_cast<int32_t>(map->GetFluids().size()) : 0);
     g_slot.current.store(graphic->IsCurrentMapLoaded());
     g_slot.frames.store(graphic->GetFrameCounter());
+    SResourceRegistry* registry = graphic->GetResourceRegistry();
+    g_slot.torchRegistered.store(
+        SResourceFind(registry, SResourceKey(registry, "SEffect", "torch")) != nullptr ? 1 : 0);
     g_slot.report.store(report.args.number);
+}
+
+// Draws the current slot's scene once, between two ticks of the render thread, through a
+// recording render interface seen from a camera of its own.
+void DrawCurrentScene(SGraphic* graphic, const uint8_t* record, uint32_t size)
+{
+    SGraphicRecord<TReportArgs> report;
+    if (SReadRecord(record, size, &report) == 0)
+        return;
+    SGraphicMapSlot& slot = graphic->GetMapSlot(graphic->GetCurrentSlot());
+    SMap* map = dynamic_cast<SMap*>(slot.map);
+    SViewport view(nullptr, TGL_FRAME_WIDTH, TGL_FRAME_HEIGHT, SViewport::SCENE_FLAGS, 1.0f);
+    ICamera* camera = view.GetCamera();
+    TRecordingRenderInterface recorder;
+    if (camera != nullptr && slot.sceneManager != nullptr && map != nullptr)
+    {
+        camera->SetPosition(SVector3{0.0f, DRAW_CAMERA_HEIGHT, -DRAW_CAMERA_DISTANCE});
+        camera->SetRotation(SQuaternion::IDENTITY);
+        camera->UpdateMatrices();
+        slot.sceneManager->Render(&recorder, &view);
+    }
+    int32_t fluidMaterials = 0;
+    for (IMaterialSource* material : recorder.Materials)
+        if (dynamic_cast<SFluidMaterial*>(material) != nullptr)
+            ++fluidMaterials;
+    int32_t placed = 0;
+    if (map != nullptr)
+        for (SFluid* fluid : map->GetFluids())
+            placed += fluid != nullptr && fluid->GetSceneManager() == slot.sceneManager ? 1 : 0;
+    g_draw.fluidMaterials.store(fluidMaterials);
+    g_draw.quadDraws.store(static_cast<int32_t>(
+        std::count(recorder.Calls.begin(), recorder.Calls.end(), std::string(FLUID_QUAD_DRAW))));
+    g_draw.fluidPlaced.store(placed);
+    g_draw.report.store(report.args.number);
 }
 
 // Writes `object`'s resource file at `path`: the header, then its body.
@@ -136,6 +199,8 @@ protected:
         SSetEffectResSerializeFunc(&SEffect::SerializeEffectResPart);
         SSceneCreators creators = SGetSceneCreators();
         m_creators = creators;
+        // The views' cameras as the program makes them, so that frames see the map's nodes.
+        creators.CreateCamera = &SCamera::Create;
         creators.CreateSceneManager = &SOctreeSceneManager::Create;
         creators.LoadNavigation = &SNavigation::LoadNavigation;
         SSetSceneCreators(&creators);
@@ -234,10 +299,21 @@ TEST_F(SGraphicMapLoadThreadsTest, AMapFileOpensSwitchesAndClosesThroughTheRings
             report();
             return g_slot.frames.load() >= frames + 2;
         }));
+    EXPECT_EQ(1, g_slot.torchRegistered.load());
+
+    // A frame of the switched-in scene draws the map's water quad with the water material.
+    g_draw.report.store(0);
+    graphic->PostCommand(&DrawCurrentScene, TReportArgs{1}, 0, "DrawCurrentScene");
+    ASSERT_TRUE(waitFor([] { return g_draw.report.load() >= 1; }));
+    EXPECT_EQ(1, g_draw.fluidPlaced.load());
+    EXPECT_EQ(1, g_draw.fluidMaterials.load());
+    EXPECT_EQ(1, g_draw.quadDraws.load());
 
     graphic->CloseMap("harbour");
     ASSERT_TRUE(report());
     EXPECT_EQ(0, g_slot.present.load());
+    // Nothing holds the placed effect's template any more: the purge freed it.
+    EXPECT_EQ(0, g_slot.torchRegistered.load());
     EXPECT_EQ(1, g_mapEvents.load());
     stop.store(1);
     render.join();

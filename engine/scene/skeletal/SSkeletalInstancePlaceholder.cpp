@@ -1,0 +1,20 @@
+// The placeholder billboard of an instance that cannot be drawn yet while resources are fetched
+// on demand.
+#include "engine/scene/ISceneHost.h"
+#include "engine/scene/overlay/SCasualDrawList.h"
+#include "engine/scene/skeletal/SSkeletalInstance.h"
+#include "engine/scene/texture/STexture.h"
+
+SMaterial* SSkeletalInstance::GetPlaceholderMaterial()
+{
+    return simpleFigure;
+}
+
+void SSkeletalInstance::AddPlaceholderPoints(SViewport* view)
+{
+    ISceneHost* host = SGetSceneHost();
+    if (host == nullptr || host->IsSceneDownloadOnDemand() == 0)
+        return;
+    SCasualDrawAddInstancePoints(dynamic_cast<SCasualDrawList*>(host->GetSceneCasualDrawList()),
+                                 view, this, GetPlaceholderMaterial());
+}
