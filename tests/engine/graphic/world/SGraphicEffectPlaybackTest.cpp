@@ -43,7 +43,8 @@ int32_t SaveFlame()
     flame->Loop = 1;
     flame->RestartDelayA = 0.05f;
     flame->RestartDelayB = 0.05f;
-    flame->StopFadeTime = 0.2f;
+    // Long enough that no frame of a loaded, sanitised run outlasts the fade and hides it.
+    flame->StopFadeTime = 2.0f;
     for (const char* kind : {"SParticleEmitter", "SSpriteEmitter"})
     {
         SParticleEmitter* emitter =
