@@ -118,6 +118,9 @@ public:
     virtual SAudioSystem* GetSceneAudioSystem() = 0;
     /// Nonzero while the ambient sounds of maps are switched off.
     virtual int32_t IsSceneAmbientSoundDisabled() = 0;
+    /// The eye of the current camera, the one the audio listener stands at: 1 with `eye`
+    /// written, or 0 (untouched) while no camera is shown.
+    virtual int32_t GetSceneCameraEye(SVector3* eye) = 0;
 
     // What the skeletal instances read.
 

@@ -83,6 +83,10 @@ public:
     virtual void SetPosition(const SVector3& position, int32_t logic) = 0;
     /// The node's world position.
     virtual SVector3 GetWorldPosition() = 0;
+    /// Where the node stands as drawn: the translation of its local-to-world matrix (the
+    /// position raised by its offset height and moved by a running shake). A node without a
+    /// matrix answers its world position.
+    virtual SVector3 GetWorldTranslation() { return GetWorldPosition(); }
     virtual SQuaternion GetOrientation() = 0;
     /// Sets the quaternion and marks the world transform changed.
     virtual void SetOrientation(const SQuaternion& orientation) = 0;

@@ -849,6 +849,8 @@ public:
     void StopSceneMotionBlur() override;
     SAudioSystem* GetSceneAudioSystem() override { return AudioSystem(); }
     int32_t IsSceneAmbientSoundDisabled() override { return m_ambientSoundDisabled.load(); }
+    /// The main view's camera, which the frame's audio update places the listener at.
+    int32_t GetSceneCameraEye(SVector3* eye) override;
     float GetWorldScale() override { return m_worldFactor; }
     uint32_t GetSceneMapSlotCount() override { return 4; }
     IOctreeSceneManager* GetSlotSceneManager(uint32_t index) override

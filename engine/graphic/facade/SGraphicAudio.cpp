@@ -4,6 +4,7 @@
 
 #include "engine/audio/SAudioSystem.h"
 #include "engine/base/resource/SGraphicObject.h"
+#include "engine/scene/ICamera.h"
 #include "engine/scene/ISceneNode.h"
 
 namespace SGraphicAudio
@@ -121,6 +122,15 @@ int32_t SGraphic::GetOwnerWorldPosition(SGraphicObject* owner, SVector3* positio
     auto* node = dynamic_cast<ISceneNode*>(owner);
     if (node == nullptr || position == nullptr)
         return 0;
-    *position = node->GetWorldPosition();
+    *position = node->GetWorldTranslation();
+    return 1;
+}
+
+int32_t SGraphic::GetSceneCameraEye(SVector3* eye)
+{
+    ICamera* camera = MainCamera();
+    if (camera == nullptr || eye == nullptr)
+        return 0;
+    *eye = camera->GetPosition(0);
     return 1;
 }

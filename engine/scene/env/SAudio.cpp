@@ -4,7 +4,6 @@
 #include "engine/audio/SPlaySoundDesc.h"
 #include "engine/base/io/SArchive.h"
 #include "engine/base/system/STime.h"
-#include "engine/scene/ICamera.h"
 #include "engine/scene/ISceneHost.h"
 
 S_IMPLEMENT_CLASS(SAudio, SSceneNode);
@@ -77,14 +76,13 @@ uint32_t SAudio::AcceptCheckFlags(uint32_t flags)
     return flags & SOUND_CHECK_FLAG;
 }
 
-bool SAudio::IsOutOfRange() const
+bool SAudio::IsOutOfRange()
 {
     ISceneHost* host = SGetSceneHost();
-    ICamera* camera = host != nullptr ? host->GetSceneCamera() : nullptr;
-    if (camera == nullptr)
+    SVector3 eye;
+    if (host == nullptr || host->GetSceneCameraEye(&eye) == 0)
         return true;
-    const SVector3 eye = camera->GetPosition(0);
-    const SVector3& at = GetPosition();
+    const SVector3 at = GetWorldTranslation();
     const float dx = at.x - eye.x;
     const float dy = at.y - eye.y;
     const float dz = at.z - eye.z;
@@ -127,8 +125,8 @@ void SAudio::UpdateSound()
         return;
     m_lastPlayMs = now;
     const uint32_t flags = m_interval <= 0.0f ? SOUND_FLAG_LOOP : 0;
-    audio->PlayOwnerSound(this, m_soundFile.c_str(), flags, GetPosition(), m_referenceDistance,
-                          m_volume, m_rolloff, m_range);
+    audio->PlayOwnerSound(this, m_soundFile.c_str(), flags, GetWorldTranslation(),
+                          m_referenceDistance, m_volume, m_rolloff, m_range);
 }
 
 void SAudio::StopOwnSound()

@@ -61,8 +61,9 @@ protected:
     ~SAudio() override;
 
 private:
-    /// Whether the camera's eye is farther than the range; true without a camera.
-    bool IsOutOfRange() const;
+    /// Whether the current camera's eye is farther than the range from where the node is
+    /// drawn; true without a camera.
+    bool IsOutOfRange();
 
     float m_volume = 1.0f;
     float m_reserved = 1.0f;

@@ -195,6 +195,8 @@ public:
     /// With `logic` set, the logic position (as SetPosition); else the world position.
     void SetPosition(const SVector3& position, int32_t logic) override;
     SVector3 GetWorldPosition() override { return m_position; }
+    /// The translation of GetLocalToWorld.
+    SVector3 GetWorldTranslation() override;
     SQuaternion GetOrientation() override { return m_rotation; }
     void SetOrientation(const SQuaternion& orientation) override;
     SClientRotBlend* GetClientRotBlend(int32_t create) override;

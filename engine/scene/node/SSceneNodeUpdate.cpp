@@ -58,6 +58,12 @@ const SMatrix4& SSceneNode::GetLocalToWorld()
     return m_shakenMatrix;
 }
 
+SVector3 SSceneNode::GetWorldTranslation()
+{
+    const float* m = GetLocalToWorld().m;
+    return SVector3{m[12], m[13], m[14]};
+}
+
 const SMatrix4& SSceneNode::GetWorldToLocal()
 {
     if (m_inverseDirty != 0)

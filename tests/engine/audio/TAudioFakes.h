@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -80,6 +81,8 @@ public:
     int32_t GetOwnerWorldPosition(SGraphicObject* owner, SVector3* position) override
     {
         auto found = m_positions.find(owner);
+        if (found == m_positions.end() && m_ownerPosition)
+            return m_ownerPosition(owner, position);
         if (found == m_positions.end())
             return 0;
         *position = found->second;
@@ -119,6 +122,8 @@ public:
     int32_t m_suspended = 0;
     std::map<int32_t, SGraphicObject*> m_nodes;      // borrowed
     std::map<SGraphicObject*, SVector3> m_positions; // by borrowed owner
+    // The answer for owners not in m_positions, when set (scene tests ask their nodes).
+    std::function<int32_t(SGraphicObject*, SVector3*)> m_ownerPosition;
 
 private:
     std::mutex m_lock;

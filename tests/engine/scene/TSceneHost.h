@@ -16,6 +16,7 @@
 #include "engine/base/system/SRandom.h"
 #include "engine/graphic/facade/SEngineCapabilityTable.h"
 #include "engine/graphic/facade/SNotifyRecords.h"
+#include "engine/scene/ICamera.h"
 #include "engine/scene/INavigation.h"
 #include "engine/scene/ISceneHost.h"
 #include "tests/engine/base/resource/TResourceFakes.h"
@@ -136,6 +137,14 @@ public:
     void AddSceneDistortEmitter(IEmitter* emitter) override { DistortEmitters.push_back(emitter); }
     SAudioSystem* GetSceneAudioSystem() override { return AudioSystem; }
     int32_t IsSceneAmbientSoundDisabled() override { return AmbientSoundDisabled; }
+    // The test camera's eye (the same camera the scene is updated around).
+    int32_t GetSceneCameraEye(SVector3* eye) override
+    {
+        if (Camera == nullptr)
+            return 0;
+        *eye = Camera->GetPosition(0);
+        return 1;
+    }
     int32_t IsSceneMapLayerForced() override { return MapLayerForced; }
     int32_t IsSceneAlternateSequence() override { return AlternateSequence; }
     SObject* GetSceneViewController() override { return ViewController; }

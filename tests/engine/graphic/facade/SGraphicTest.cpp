@@ -164,6 +164,9 @@ TEST_F(SGraphicCreationTest, WhatTheMapSoundsAskOfTheSceneHostAndTheAudioAsksOfO
     EXPECT_EQ(0, host->IsSceneAmbientSoundDisabled());
     m_graphic->_SetAmbientSoundDisabled(1);
     EXPECT_EQ(1, host->IsSceneAmbientSoundDisabled());
+    SVector3 eye{9.0f, 9.0f, 9.0f};
+    EXPECT_EQ(0, host->GetSceneCameraEye(&eye)) << "no camera before Init";
+    EXPECT_EQ(9.0f, eye.x);
 
     // A sound follows its owner only when the owner is a scene node.
     auto* node = new TRecordingNode();

@@ -5,8 +5,11 @@
 #include <string>
 
 #include "engine/audio/SPlaySoundDesc.h"
+#include "engine/scene/map/SMap.h"
 #include "engine/scene/node/SCheckResult.h"
+#include "engine/scene/octree/SOctreeSceneManager.h"
 #include "tests/engine/audio/TAudioFixture.h"
+#include "tests/engine/scene/TFixtureWriter.h"
 #include "tests/engine/scene/TSceneHost.h"
 #include "tests/engine/scene/TSceneMaterials.h"
 #include "tests/engine/scene/octree/TOctreeFakes.h"
@@ -35,6 +38,15 @@ protected:
         TAudioTest::SetUp();
         m_scene.AudioSystem = m_audio;
         m_scene.Camera = &m_camera;
+        // Sounds follow their owners as the facade has them: a scene node where it is drawn.
+        m_host.m_ownerPosition = [](SGraphicObject* owner, SVector3* position)
+        {
+            auto* node = dynamic_cast<ISceneNode*>(owner);
+            if (node == nullptr)
+                return 0;
+            *position = node->GetWorldTranslation();
+            return 1;
+        };
         ASSERT_NE(Loaded(CLICK), nullptr);
     }
 
@@ -262,6 +274,143 @@ TEST_F(SAudioNodeTest, ANodeDestroyedWhilePlayingLeavesNoChannel)
     Frame(0.016f);
     EXPECT_EQ(ChannelOf(gone), nullptr);
     EXPECT_EQ(InUse(), 0u);
+}
+
+TEST_F(SAudioNodeTest, ThePlayingSoundFollowsTheNodeWhereItIsDrawn)
+{
+    TObjectPtr<SAudio> node = Node(0.0f, 32.0f, 1000.0f);
+    node->SetPosition(SVector3{10.0f, 20.0f, 30.0f}, 0);
+    Step(node.get());
+    const SSourceChannel* channel = ChannelOf(node.get());
+    ASSERT_NE(channel, nullptr);
+    ALfloat at[3] = {0.0f, 0.0f, 0.0f};
+    alGetSourcefv(channel->source, AL_POSITION, at);
+    EXPECT_EQ(at[0], 10.0f);
+    EXPECT_EQ(at[1], 20.0f);
+    EXPECT_EQ(at[2], -30.0f);
+
+    // Moved and raised by its offset height: the source goes along at the next audio update.
+    node->SetPosition(SVector3{-40.0f, 5.0f, 60.0f}, 0);
+    node->SetOffsetHeight(7.0f);
+    Step(node.get());
+    ASSERT_EQ(ChannelOf(node.get()), channel) << "the same sound goes on";
+    alGetSourcefv(channel->source, AL_POSITION, at);
+    EXPECT_EQ(at[0], -40.0f);
+    EXPECT_EQ(at[1], 12.0f);
+    EXPECT_EQ(at[2], -60.0f);
+}
+
+TEST_F(SAudioNodeTest, TheRangeIsMeasuredFromWhereTheNodeIsDrawn)
+{
+    // 90 up by position and 20 more by offset height: out of a range of 100 from the origin.
+    TObjectPtr<SAudio> node = Node(0.0f, 32.0f, 100.0f);
+    node->SetPosition(SVector3{0.0f, 90.0f, 0.0f}, 0);
+    Step(node.get());
+    ASSERT_NE(ChannelOf(node.get()), nullptr);
+    node->SetOffsetHeight(20.0f);
+    Step(node.get());
+    EXPECT_EQ(ChannelOf(node.get()), nullptr);
+}
+
+// Sound nodes of a map file, made by class name, in a real scene updated around the camera.
+class SAudioMapTest : public SAudioNodeTest
+{
+protected:
+    // A sound node as a map file holds it: the class, the name and the node's own bytes.
+    static std::string Entry(const std::string& name, const SVector3& position, float interval,
+                             const std::string& sound)
+    {
+        TObjectPtr<SAudio> node = TCreate<SAudio>("SAudio");
+        node->SetPosition(position, 0);
+        node->SetInterval(interval);
+        node->SetRange(100.0f);
+        node->SetSoundFile(sound);
+        TFixtureWriter entry;
+        entry.Embedded("SAudio", name).Raw(TWritten(*node));
+        return entry.Bytes();
+    }
+
+    // Loads a map of the two nodes and places them in the scene.
+    void LoadMap()
+    {
+        TObjectPtr<SMap> empty = TCreate<SMap>("SMap");
+        const std::string rest = TWritten(*empty).substr(4); // after its node count
+        TFixtureWriter file;
+        file.Header(SGraphicObject::FILE_VERSION, "town").U32(2);
+        file.Raw(Entry("loop", SVector3{0.0f, 0.0f, 0.0f}, 0.0f, CLICK));
+        file.Raw(Entry("bell", SVector3{1000.0f, 0.0f, 0.0f}, 5.0f, CLICK));
+        file.Raw(rest);
+        m_map = TCreate<SMap>("SMap");
+        ASSERT_EQ(SGraphicObject::LoadFromBuffer(m_map.get(), file.Bytes().data(),
+                                                 static_cast<uint32_t>(file.Bytes().size())),
+                  1);
+        ASSERT_EQ(m_map->GetSceneNodes().size(), 2u);
+        for (SSceneNode* node : m_map->GetSceneNodes())
+        {
+            ASSERT_NE(dynamic_cast<SAudio*>(node), nullptr);
+            ASSERT_EQ(m_octree->AddSceneNode(node), 1);
+        }
+        m_loop = static_cast<SAudio*>(m_map->GetSceneNodes()[0]);
+        m_bell = static_cast<SAudio*>(m_map->GetSceneNodes()[1]);
+    }
+
+    void TearDown() override
+    {
+        m_octree.reset();
+        m_map.reset();
+        SAudioNodeTest::TearDown();
+    }
+
+    // One frame: the scene's nodes, then the audio system.
+    void SceneFrame()
+    {
+        m_octree->Update(0.016f);
+        Frame(0.016f);
+    }
+
+    TOctreeScenePtr m_octree{new SOctreeSceneManager()};
+    TObjectPtr<SMap> m_map;
+    SAudio* m_loop = nullptr; // borrowed from the map
+    SAudio* m_bell = nullptr;
+};
+
+TEST_F(SAudioMapTest, NodesOfAMapFilePlayReplayStopAndStartAgainAsTheCameraMoves)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadMap());
+    EXPECT_EQ(m_bell->GetInterval(), 5.0f);
+    EXPECT_EQ(m_bell->GetPosition().x, 1000.0f);
+
+    m_camera.Position = SVector3{0.0f, 0.0f, 50.0f};
+    SceneFrame();
+    ASSERT_NE(ChannelOf(m_loop), nullptr);
+    EXPECT_EQ(ChannelOf(m_loop)->flags & SOUND_FLAG_LOOP, SOUND_FLAG_LOOP);
+    EXPECT_EQ(ChannelOf(m_bell), nullptr);
+
+    // Over to the bell: the loop stops, the bell rings once, then waits for its interval.
+    m_camera.Position = SVector3{1000.0f, 0.0f, 50.0f};
+    SceneFrame();
+    EXPECT_EQ(ChannelOf(m_loop), nullptr);
+    ASSERT_NE(ChannelOf(m_bell), nullptr);
+    EXPECT_EQ(ChannelOf(m_bell)->flags & SOUND_FLAG_LOOP, 0u);
+    ASSERT_NO_FATAL_FAILURE(PlayOut(m_bell));
+    STimeSetTestMilliSecondes(START_MS + 4999);
+    SceneFrame();
+    EXPECT_EQ(ChannelOf(m_bell), nullptr);
+    STimeSetTestMilliSecondes(START_MS + 5000);
+    SceneFrame();
+    EXPECT_NE(ChannelOf(m_bell), nullptr);
+
+    // Back at the loop: it starts at once, and the bell stops.
+    m_camera.Position = SVector3{0.0f, 0.0f, 0.0f};
+    SceneFrame();
+    EXPECT_NE(ChannelOf(m_loop), nullptr);
+    EXPECT_EQ(ChannelOf(m_bell), nullptr);
+
+    // Paused with everything, the loop goes on at the scene's next frame.
+    m_audio->PauseAllSound(1);
+    EXPECT_EQ(m_audio->GetSoundState(m_loop, CLICK, -1), 2);
+    SceneFrame();
+    EXPECT_EQ(m_audio->GetSoundState(m_loop, CLICK, -1), 0);
 }
 
 TEST_F(SAudioNodeTest, WithoutAnAudioSystemOnlyTheNodeUpdates)
