@@ -88,8 +88,9 @@ TEST(SEffectTriggerTest, OnlyAnEmbeddedSoundRecordIsKeptAndAnUnknownClassFailsTh
         bool kept;
         bool fails;
     };
-    for (const Case& c : {Case{"SParticleSound", true, false}, Case{"SParticleEmitter", false, false},
-                          Case{"SNoSuchRecord", false, true}})
+    for (const Case& c :
+         {Case{"SParticleSound", true, false}, Case{"SParticleEmitter", false, false},
+          Case{"SNoSuchRecord", false, true}})
     {
         TFixtureWriter out;
         out.U32(1).F32(10.0f).U32(5).I32(-1).Embedded(c.className, "bang");
