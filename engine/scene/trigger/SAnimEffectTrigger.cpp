@@ -211,6 +211,10 @@ void SAnimEffectTrigger::Fire(SObject* owner, SMeshAnimChannel* /*channel*/)
     effect->SetSoundFlags((effect->GetSoundFlags() & ~soundBits) |
                           (instance->GetSoundFlags() & soundBits));
     effect->SetSoundVolume(std::min(std::max(instance->GetSoundVolume(), 0.0f), 1.0f));
+    // A placed effect is not linked, so nothing would clear its owner when the owner goes: it
+    // keeps no pointer to it.
+    if (effectMode == EFFECT_MODE_PLACED)
+        effect->SetOwner(nullptr);
 }
 
 int32_t SAnimEffectTrigger::CheckFire(SObject* owner, SMeshAnimChannel* /*channel*/,
