@@ -71,9 +71,10 @@ void SSkeletalInstance::AddFaceTrack(const char* name, int32_t loop, float rate)
     for (const SPoseTrackBlendChannel& playing : faceTracks)
         if (playing.active != 0 && playing.name == name)
             return;
-    // The default face rests for its own length after it was stopped.
+    // The default face rests for its own length after it was stopped (a stop time of 0: never
+    // stopped).
     const float duration = track->second.duration;
-    if (!defaultFaceAction.empty() && defaultFaceAction == name &&
+    if (!defaultFaceAction.empty() && defaultFaceAction == name && defaultFaceStopTime != 0 &&
         static_cast<float>(SGetMilliSecondes() - defaultFaceStopTime) < duration * 1000.0f)
         return;
     SPoseTrackBlendChannel added;

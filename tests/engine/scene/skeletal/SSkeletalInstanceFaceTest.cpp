@@ -51,7 +51,8 @@ protected:
         Track("rest", 1.0f);
         Track("blink", 0.5f);
         m_instance = m_character.MakeInstance();
-        STimeSetTestMilliSecondes(1000);
+        // Early in the process: a default face never stopped does not wait.
+        STimeSetTestMilliSecondes(300);
     }
     ~SSkeletalInstanceFaceTest() override { STimeClearTestClock(); }
 
@@ -102,6 +103,7 @@ TEST_F(SSkeletalInstanceFaceTest, TheDefaultFacePlaysThroughTheStepAndRestsAfter
     EXPECT_EQ(1, m_instance->faceTracks[0].loop);
 
     // Another action stops the default face; it rests for its own length.
+    STimeSetTestMilliSecondes(1000);
     m_instance->PlayFacialAction("smile", 0, 0, 1.0f);
     EXPECT_EQ(std::vector<std::string>{"smile"}, Names(*m_instance));
     STimeSetTestMilliSecondes(1999);
