@@ -24,6 +24,7 @@ struct SQuaternion;
 struct SVector3;
 struct SAnimEndRecord;
 struct STriggerNotifyRecord;
+struct STriggerTextRecord;
 
 /// What the scene reads and calls of the graphics facade: the switches of its scene settings,
 /// its quality table and the post processor's screen blur. The facade installs itself at its
@@ -234,6 +235,27 @@ public:
     /// A notify event for the logic: on the callback ring when threaded, else on the direct
     /// queue. The host sets the record's executor.
     virtual void PostNotifyEvent(const STriggerNotifyRecord& /*record*/, const char* /*name*/) {}
+
+    // What the animation triggers read and call (render thread).
+
+    /// The state of `owner`'s sound `name` with `key` (-1 any) in the audio system (its
+    /// GetSoundState): 0 playing or waiting for its file, 1 stopped or unknown (also without
+    /// audio), 2 paused.
+    virtual int32_t GetSceneSoundState(SGraphicObject* /*owner*/, const char* /*name*/,
+                                       int32_t /*key*/)
+    {
+        return 1;
+    }
+    /// Stops `owner`'s sound of the file `name` with `key` (-1 any); nothing without audio.
+    virtual void StopSceneOwnerSound(SGraphicObject* /*owner*/, const char* /*name*/,
+                                     int32_t /*key*/)
+    {
+    }
+    /// A trigger's text notification for the logic, sent on the callback ring as `name`; the
+    /// host sets the record's executor.
+    virtual void PostTriggerText(const STriggerTextRecord& /*record*/, const char* /*name*/) {}
+    /// The extra setting of the post processor's screen blur.
+    virtual void SetSceneFuzzyExtra(float /*value*/) {}
 
     // What the static meshes read and call (render thread).
 

@@ -543,6 +543,12 @@ void SGraphic::BeginFuzzy(int32_t mode, float holdTime, float fadeOutTime, int32
     m_postProcessor->BeginFuzzy(static_cast<uint32_t>(mode));
 }
 
+void SGraphic::SetSceneFuzzyExtra(float value)
+{
+    if (m_postProcessor != nullptr)
+        m_postProcessor->SetFuzzyExtra(&value);
+}
+
 void SGraphic::TearDown()
 {
     for (SGraphicObject* resource : m_keptResources)

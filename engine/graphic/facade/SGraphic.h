@@ -1018,6 +1018,12 @@ public:
     uint32_t GetSceneFrameCounter() override { return m_frameCounter; }
     void PostAnimEvent(const SAnimEndRecord& record, const char* name, int32_t early) override;
     void PostNotifyEvent(const STriggerNotifyRecord& record, const char* name) override;
+    // What the animation triggers call (render side).
+    int32_t GetSceneSoundState(SGraphicObject* owner, const char* name, int32_t key) override;
+    void StopSceneOwnerSound(SGraphicObject* owner, const char* name, int32_t key) override;
+    /// On the callback ring, run by ExecTriggerText.
+    void PostTriggerText(const STriggerTextRecord& record, const char* name) override;
+    void SetSceneFuzzyExtra(float value) override;
 
 private:
     friend SGraphic* CreateGraphic(SOutput* log);

@@ -58,6 +58,22 @@ int32_t SGraphic::PlaySceneOwnerSound(SGraphicObject* owner, const char* name, u
                                  maxDistance);
 }
 
+int32_t SGraphic::GetSceneSoundState(SGraphicObject* owner, const char* name, int32_t key)
+{
+    SAudioSystem* audio = AudioSystem();
+    return audio != nullptr ? audio->GetSoundState(owner, name, key) : 1;
+}
+
+void SGraphic::StopSceneOwnerSound(SGraphicObject* owner, const char* name, int32_t key)
+{
+    SAudioSystem* audio = AudioSystem();
+    if (audio == nullptr || name == nullptr)
+        return;
+    // An unknown file plays nothing for anyone: there is nothing to stop.
+    if (SAudioFile* file = audio->LoadAudioFile(name))
+        audio->StopOwnerSound(owner, file, key);
+}
+
 void SGraphic::AddLiveParticles(int32_t count)
 {
     if (count > 0)

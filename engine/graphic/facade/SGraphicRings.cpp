@@ -154,6 +154,13 @@ void SGraphic::PostNotifyEvent(const STriggerNotifyRecord& record, const char* n
         PostTriggerCallback(copy);
 }
 
+void SGraphic::PostTriggerText(const STriggerTextRecord& record, const char* name)
+{
+    STriggerTextRecord copy = record;
+    copy.header.handler = &SGraphic::ExecTriggerText;
+    PostCallbackRecord(&copy, static_cast<uint32_t>(sizeof(copy)), name);
+}
+
 void SGraphic::PostUiNotifyCallback(const SPlainNotifyRecord& record)
 {
     m_pendingUiNotifies.push_back(record);

@@ -499,6 +499,13 @@ void SSceneNode::SetOffsetHeight(float height)
     m_boxDirty = 1;
 }
 
+float SSceneNode::GetCameraShakeFactor() const
+{
+    float factor = 0.0f;
+    std::memcpy(&factor, &m_cameraShakeValue, sizeof(factor));
+    return factor;
+}
+
 void SSceneNode::SetSoundVolume(float volume)
 {
     m_soundVolume = std::min(std::max(volume, 0.0f), 1.0f);

@@ -217,6 +217,8 @@ public:
     SBox GetWorldBox() override;
     void SetOffsetHeight(float height) override;
     void SetCameraShakeValue(int32_t value) override { m_cameraShakeValue = value; }
+    /// The camera-shake factor the facade stored (the float whose bits the value holds).
+    float GetCameraShakeFactor() const;
     uint32_t GetSoundFlags() override { return m_soundFlags; }
     void SetSoundFlags(uint32_t flags) override { m_soundFlags = static_cast<uint8_t>(flags); }
     void SetSoundVolume(float volume) override;

@@ -94,6 +94,7 @@ void SSkeletalInstance::Reset()
     upPitchChanges.clear();
     attachVisibility.clear();
     defaultFaceAction.clear();
+    faceTracks.clear();
     rootMotionOffset = SVector3::ZERO;
     rootMotionDelta = SVector3::ZERO;
     upYaw = 0.0f;
@@ -131,6 +132,7 @@ void SSkeletalInstance::ReleaseMesh()
     upPitchChanges.clear();
     attachVisibility.clear();
     defaultFaceAction.clear();
+    faceTracks.clear();
     transition.sequence = nullptr;
     for (SMeshAnimChannel& channel : channels)
     {

@@ -17,12 +17,14 @@
 #include "engine/scene/skeletal/SFrameThreadData.h"
 #include "engine/scene/skeletal/SMeshAnimChannel.h"
 #include "engine/scene/skeletal/SPoseMath.h"
+#include "engine/scene/skeletal/SPoseTrackBlendChannel.h"
 #include "engine/scene/skeletal/SSkelMeshMaterial.h"
 #include "engine/scene/skeletal/SSkeletalMeshCFG.h"
 #include "engine/scene/skeletal/STLAllocator16Aligned.h"
 
 class SAnimSequence;
 struct SAnimMoveChunk;
+class SMeshAnimTrigger;
 class SSkelAnimation;
 class SSkeletalMesh;
 class SMaterial;
@@ -534,6 +536,42 @@ public:
     int32_t GetBoneTransform(const char* name, SMatrix4* transform, const SVector3& offset,
                              const SVector3& scale) override;
 
+    // Facial actions and the visible fade (what the face and visibility triggers call).
+
+    /// Bit 24 of `flags` (the default face keeps playing) = bit 0 of `flag`.
+    void EnableDefaultFaceAction(int32_t flag);
+    /// Starts the configuration's vertex track `name` as a face track of this instance: nothing
+    /// for a null or unknown name, before mesh and configuration are loaded, while an active track
+    /// of the name plays, or for the default face within its length of its last removal.
+    void AddFaceTrack(const char* name, int32_t loop, float rate);
+    /// Removes the first face track of the name, or every one for null; removing the default
+    /// face stamps its stop time. Nothing without a loaded mesh.
+    void RemoveFaceTrack(const char* name);
+    /// The attach group of the name (by CRC-32; borrowed), or null for a null or empty name or
+    /// an absent group.
+    std::map<uint32_t, SGraphicObject*>* FindAttachGroup(const char* groupName);
+    /// Shows or hides the instance, with `faded` over `duration` seconds (2 per second for no
+    /// positive duration); nothing while the node's fade is locked. The frame update ends it.
+    void SetVisibleFade(int32_t show, int32_t faded, float duration);
+
+    // Links keyed by the animation trigger that made them (what the effect triggers call).
+
+    /// Links `node` to `boneName` (null: the origin) with the placement given, keyed by
+    /// `trigger` (null: none); the node is placed unless `deferred`.
+    void LinkNode(SGraphicObject* node, const char* boneName, const SQuaternion& rotation,
+                  const SVector3& offset, const SVector3& boneScale, SMeshAnimTrigger* trigger,
+                  uint32_t followMode, uint32_t deferred, const char* extraName, uint32_t ride);
+    /// 1 while a node linked by `trigger` (not null) is linked, else 0.
+    int32_t HasTriggerNode(const SMeshAnimTrigger* trigger);
+    /// Unlinks every node `trigger` linked: an effect loses its owner and its ribbons' owner,
+    /// has its emitters reset with `reset` and stops emitting with `stop` (or bit 22).
+    void DetachTriggerNodes(const SMeshAnimTrigger* trigger, int32_t stop, int32_t reset);
+    /// Attachment visibility by group and point, by group, and by name part (kind 0
+    /// "OwnerStatic", 1 "Effect"; match 1 prefix, 2 suffix).
+    void SetAttachVisible(const char* groupName, const char* pointName, int32_t visible);
+    void SetAttachGroupVisible(const char* groupName, int32_t visible);
+    void SetAttachVisibleByName(int32_t kind, const char* text, int32_t match, int32_t visible);
+
     // SSceneNode and SGraphicObject.
 
     uint32_t GetRenderLayer() override;
@@ -599,6 +637,10 @@ public:
     std::map<uint32_t, SDynamicAttachInfo> attachVisibility;
     uint32_t defaultFaceStopTime = 0;
     std::string defaultFaceAction;
+    // Face tracks playing on this instance.
+    std::vector<SPoseTrackBlendChannel> faceTracks;
+    // The trigger that made each trigger-keyed link (the node is in `linkedNodes`).
+    std::map<SGraphicObject*, SMeshAnimTrigger*> linkTriggers;
     std::string defaultAction;
     float defaultActionRate = 1.0f;
     STexture* simpleFigure = nullptr; ///< one reference, or null
@@ -637,6 +679,12 @@ private:
     int32_t BindMeshAnimation();
     void StepScale(float seconds);
     void FollowRideHost();
+    // Animation steps 10 and 13: the default face kept playing or stopped; the face tracks
+    // advanced by `seconds`.
+    void StepDefaultFace();
+    void AdvanceFaceTracks(float seconds);
+    // The face targets: the skeletal instances of the "face" group, else this instance.
+    std::vector<SSkeletalInstance*> FaceTargets();
     // The action map from the configuration's default group (nothing when it has none).
     void FillActionMap();
     // The local box from the mesh bounds placed by `placement`.

@@ -190,19 +190,6 @@ void SSkeletalInstance::SeekControlAction(const char* /*name*/, int32_t /*first*
 {
 }
 
-void SSkeletalInstance::PlayFacialAction(const char* /*name*/, int32_t /*first*/,
-                                         int32_t /*second*/, float /*value*/)
-{
-}
-
-void SSkeletalInstance::StopFacialAction(const char* /*name*/)
-{
-}
-
-void SSkeletalInstance::SetDefaultFaceAction(const char* /*name*/)
-{
-}
-
 void SSkeletalInstance::WakeUpTrigger(const char* /*name*/, const char* /*secondName*/)
 {
 }

@@ -36,6 +36,7 @@ void SSkeletalInstance::DetachSceneNode(SGraphicObject* node)
     if (linked != linkedNodes.end())
     {
         linkedNodes.erase(linked);
+        linkTriggers.erase(node);
         if (SSkeletalInstance* rider = dynamic_cast<SSkeletalInstance*>(node))
             Dismount(rider);
         node->Release();

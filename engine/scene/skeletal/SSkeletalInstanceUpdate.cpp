@@ -37,11 +37,13 @@ void SSkeletalInstance::UpdateAnimation(uint32_t stepFlags, float seconds)
         flags |= FLAG_ACTION_MAP_FILLED;
     }
     UpdateLocalBox();
+    StepDefaultFace();
     AdvanceChannels(stepFlags, seconds);
     if (transition.weight.active != 0)
         transition.weight.Interpolation(seconds);
     else
         transition.sequence = nullptr;
+    AdvanceFaceTracks(seconds);
     FollowRideHost();
     ProcessPendingSelfAttachments();
 }

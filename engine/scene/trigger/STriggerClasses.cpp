@@ -2,8 +2,34 @@
 // registry has always listed them (the trigger kinds follow in place as they are built).
 // Registry bases are the stored ones: the animation trigger's is the resource base, not the
 // common root.
+#include "engine/scene/trigger/SAnimEffectTrigger.h"
+#include "engine/scene/trigger/SAnimMoveFuzzyTrigger.h"
+#include "engine/scene/trigger/SAnimSoundTrigger.h"
+#include "engine/scene/trigger/SAttachedEventTrigger.h"
+#include "engine/scene/trigger/SCameraFollowControl.h"
+#include "engine/scene/trigger/SCameraShakeTrigger.h"
+#include "engine/scene/trigger/SCameraStopTrigger.h"
+#include "engine/scene/trigger/SEffectTrigger.h"
+#include "engine/scene/trigger/SFaceActionTrigger.h"
 #include "engine/scene/trigger/SMeshAnimTrigger.h"
+#include "engine/scene/trigger/SNotifyLogicTrigger.h"
+#include "engine/scene/trigger/SPhontomTrigger.h"
+#include "engine/scene/trigger/SStreamerTrigger.h"
 #include "engine/scene/trigger/STrigger.h"
+#include "engine/scene/trigger/SVisibleControlTrigger.h"
 
 S_IMPLEMENT_ABSTRACT_CLASS(STrigger, SGraphicObject);
 S_IMPLEMENT_ABSTRACT_CLASS(SMeshAnimTrigger, SGraphicObject);
+S_IMPLEMENT_CLASS(SAnimSoundTrigger, SMeshAnimTrigger);
+S_IMPLEMENT_CLASS(SCameraStopTrigger, SMeshAnimTrigger);
+S_IMPLEMENT_CLASS(SAnimMoveFuzzyTrigger, SMeshAnimTrigger);
+S_IMPLEMENT_CLASS(SAnimEffectTrigger, SMeshAnimTrigger);
+S_IMPLEMENT_CLASS(SStreamerTrigger, SMeshAnimTrigger);
+S_IMPLEMENT_CLASS(SPhontomTrigger, SMeshAnimTrigger);
+S_IMPLEMENT_CLASS(SCameraShakeTrigger, SMeshAnimTrigger);
+S_IMPLEMENT_CLASS(SAttachedEventTrigger, SMeshAnimTrigger);
+S_IMPLEMENT_CLASS(SVisibleControlTrigger, SMeshAnimTrigger);
+S_IMPLEMENT_CLASS(SFaceActionTrigger, SMeshAnimTrigger);
+S_IMPLEMENT_CLASS(SCameraFollowControl, SMeshAnimTrigger);
+S_IMPLEMENT_CLASS(SEffectTrigger, STrigger);
+S_IMPLEMENT_CLASS(SNotifyLogicTrigger, SMeshAnimTrigger);

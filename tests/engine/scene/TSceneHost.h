@@ -157,6 +157,22 @@ public:
     {
         NotifyEvents.push_back({record, name, 0});
     }
+    // What the animation triggers call: the sound state answered, stops, texts and blur extras
+    // recorded.
+    int32_t GetSceneSoundState(SGraphicObject* /*owner*/, const char* /*name*/,
+                               int32_t /*key*/) override
+    {
+        return SoundState;
+    }
+    void StopSceneOwnerSound(SGraphicObject* /*owner*/, const char* name, int32_t /*key*/) override
+    {
+        OwnerSoundsStopped.emplace_back(name);
+    }
+    void PostTriggerText(const STriggerTextRecord& record, const char* name) override
+    {
+        TriggerTexts.push_back({record, name, 0});
+    }
+    void SetSceneFuzzyExtra(float value) override { FuzzyExtras.push_back(value); }
 
     float GetWorldScale() override { return WorldScale; }
     // Through the navigation of the current slot when it has one, else plain axes (x, -z, y).
@@ -339,6 +355,10 @@ public:
     uint32_t FrameCounter = 0;
     std::vector<TPostedEvent<SAnimEndRecord>> AnimEvents;
     std::vector<TPostedEvent<STriggerNotifyRecord>> NotifyEvents;
+    int32_t SoundState = 1;
+    std::vector<std::string> OwnerSoundsStopped;
+    std::vector<TPostedEvent<STriggerTextRecord>> TriggerTexts;
+    std::vector<float> FuzzyExtras;
     std::vector<TPlayedSound> PlayedSounds;
     // What the nodes' movement reads: the world scale, the map slots (borrowed), the view of
     // the camera (borrowed), the threaded flag and the collision records received.

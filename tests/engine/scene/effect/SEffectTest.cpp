@@ -11,10 +11,10 @@
 #include "engine/scene/particle/SParticleEmitter.h"
 #include "engine/scene/particle/SParticleSound.h"
 #include "engine/scene/texture/STexture.h"
+#include "engine/scene/trigger/SEffectTrigger.h"
 #include "tests/engine/scene/TSceneHost.h"
 #include "tests/engine/scene/TSceneMaterials.h"
 #include "tests/engine/scene/effect/TEffectFixture.h"
-#include "tests/engine/scene/effect/TEffectTrigger.h"
 
 namespace
 {
@@ -373,13 +373,13 @@ TEST(SEffectFileTest, TimelineTriggersRoundTripWithTheirSounds)
 {
     TSceneHost host;
     TObjectPtr<SEffect> source = NewEffect();
-    TObjectPtr<TEffectTrigger> trigger = TCreate<TEffectTrigger>("SEffectTrigger");
+    TObjectPtr<SEffectTrigger> trigger = TCreate<SEffectTrigger>("SEffectTrigger");
     ASSERT_NE(nullptr, trigger);
     trigger->SetName("boom");
-    trigger->Frame = 12;
-    trigger->Action = 5;
-    trigger->ActionValue = 2.5f;
-    trigger->EmitterIndex = 3;
+    trigger->frame = 12;
+    trigger->action = 5;
+    trigger->actionValue = 2.5f;
+    trigger->emitterIndex = 3;
     TObjectPtr<SParticleSound> sound = TCreate<SParticleSound>("SParticleSound");
     sound->SetName("bang");
     sound->FileName = "AUDIO/bang.wav";
@@ -393,20 +393,22 @@ TEST(SEffectFileTest, TimelineTriggersRoundTripWithTheirSounds)
     EXPECT_TRUE(read.AtEnd);
     ASSERT_EQ(2u, read.Effect->Triggers.size());
     EXPECT_EQ(nullptr, read.Effect->Triggers[1]);
-    TEffectTrigger* copy = dynamic_cast<TEffectTrigger*>(read.Effect->Triggers[0]);
+    SEffectTrigger* copy = dynamic_cast<SEffectTrigger*>(read.Effect->Triggers[0]);
     ASSERT_NE(nullptr, copy);
+    copy->AddRef();
     EXPECT_STREQ("boom", copy->GetName());
-    EXPECT_EQ(12u, copy->Frame);
-    EXPECT_EQ(5u, copy->Action);
-    EXPECT_EQ(2.5f, copy->ActionValue);
-    EXPECT_EQ(3, copy->EmitterIndex);
-    ASSERT_NE(nullptr, copy->Sound);
-    EXPECT_EQ("AUDIO/bang.wav", copy->Sound->FileName);
-    EXPECT_EQ(0.25f, copy->Sound->Volume2);
+    EXPECT_EQ(12u, copy->frame);
+    EXPECT_EQ(5u, copy->action);
+    EXPECT_EQ(2.5f, copy->actionValue);
+    EXPECT_EQ(3, copy->emitterIndex);
+    ASSERT_NE(nullptr, copy->sound);
+    EXPECT_EQ("AUDIO/bang.wav", copy->sound->FileName);
+    EXPECT_EQ(0.25f, copy->sound->Volume2);
     // The effect owns its triggers: they go with it.
-    const int32_t alive = TEffectTrigger::s_alive;
+    const uint32_t held = copy->GetRefCount();
     read.Effect.reset();
-    EXPECT_EQ(alive - 1, TEffectTrigger::s_alive);
+    EXPECT_EQ(held - 1, copy->GetRefCount());
+    copy->Release();
 }
 
 TEST(SEffectFileTest, ATriggerListEntryOfAnotherClassFailsTheLoadBeforeItIsMade)
@@ -544,7 +546,7 @@ TEST(SEffectCloneTest, ATemplateClonesNewEmittersAndItsCopiedFieldsOnly)
         emitters.back()->MaxParticleCount = static_cast<int32_t>(emitters.size()) * 7;
         source->AddEmitter(emitters.back().get());
     }
-    TObjectPtr<TEffectTrigger> trigger = TCreate<TEffectTrigger>("SEffectTrigger");
+    TObjectPtr<SEffectTrigger> trigger = TCreate<SEffectTrigger>("SEffectTrigger");
     trigger->AddRef();
     source->Triggers.push_back(trigger.get());
     TObjectPtr<STexture> texture = TCreate<STexture>("STexture");
@@ -739,9 +741,9 @@ TEST(SEffectLifeTest, DestructionReleasesWhatTheEffectHoldsAndStopsItsSounds)
     TObjectPtr<STexture> material = TCreate<STexture>("STexture");
     material->AddRef();
     e->Materials.push_back(material.get());
-    const int32_t triggers = TEffectTrigger::s_alive;
-    e->Triggers.push_back(TCreate<TEffectTrigger>("SEffectTrigger").release());
-    EXPECT_EQ(triggers + 1, TEffectTrigger::s_alive);
+    TObjectPtr<SEffectTrigger> trigger = TCreate<SEffectTrigger>("SEffectTrigger");
+    trigger->AddRef();
+    e->Triggers.push_back(trigger.get());
 
     const SGraphicObject* gone = e.get();
     e.reset();
@@ -749,6 +751,6 @@ TEST(SEffectLifeTest, DestructionReleasesWhatTheEffectHoldsAndStopsItsSounds)
     EXPECT_EQ(1u, emitter->GetRefCount());
     EXPECT_EQ(nullptr, emitter->Owner);
     EXPECT_EQ(1u, material->GetRefCount());
-    EXPECT_EQ(triggers, TEffectTrigger::s_alive);
+    EXPECT_EQ(1u, trigger->GetRefCount());
     EXPECT_EQ(std::vector<const SGraphicObject*>{gone}, host.SoundsStopped);
 }

@@ -1,0 +1,198 @@
+// Facial actions of a skeletal instance: face tracks started, stopped and advanced, the default
+// face kept playing, the hand-over to the instances of a "face" attach group, and the visible
+// fade the hidden-range trigger drives.
+#include <algorithm>
+#include <cstring>
+
+#include "engine/base/codec/SCrc32.h"
+#include "engine/base/system/STime.h"
+#include "engine/scene/skeletal/SSkeletalInstance.h"
+#include "engine/scene/skeletal/SSkeletalMesh.h"
+#include "engine/scene/skeletal/SSkeletalMeshCFG.h"
+
+namespace
+{
+// The attach group whose skeletal instances show the face instead of the body.
+constexpr const char* FACE_ATTACH_GROUP = "face";
+// The node's shown flag (bit 16 of the instance flags).
+constexpr uint64_t FACE_FLAG_SHOWN = 1ull << 16;
+// A fade without a positive duration runs at this rate per second.
+constexpr float VISIBLE_FADE_RATE = 2.0f;
+
+uint32_t FaceNameCrc(const char* name)
+{
+    return SToCrc32(name, static_cast<int32_t>(std::strlen(name)));
+}
+
+int32_t FaceMeshLoaded(const SSkeletalMesh* mesh)
+{
+    return mesh != nullptr && const_cast<SSkeletalMesh*>(mesh)->IsLoaded() != 0 ? 1 : 0;
+}
+} // namespace
+
+std::map<uint32_t, SGraphicObject*>* SSkeletalInstance::FindAttachGroup(const char* groupName)
+{
+    if (groupName == nullptr || groupName[0] == '\0')
+        return nullptr;
+    auto found = attachGroups.find(FaceNameCrc(groupName));
+    return found != attachGroups.end() ? &found->second : nullptr;
+}
+
+std::vector<SSkeletalInstance*> SSkeletalInstance::FaceTargets()
+{
+    std::vector<SSkeletalInstance*> targets;
+    std::map<uint32_t, SGraphicObject*>* group = FindAttachGroup(FACE_ATTACH_GROUP);
+    if (group == nullptr)
+    {
+        targets.push_back(this);
+        return targets;
+    }
+    for (const auto& entry : *group)
+        if (SSkeletalInstance* face = dynamic_cast<SSkeletalInstance*>(entry.second))
+            targets.push_back(face);
+    return targets;
+}
+
+void SSkeletalInstance::EnableDefaultFaceAction(int32_t flag)
+{
+    if ((flag & 1) != 0)
+        flags |= FLAG_DEFAULT_FACE;
+    else
+        flags &= ~FLAG_DEFAULT_FACE;
+}
+
+void SSkeletalInstance::AddFaceTrack(const char* name, int32_t loop, float rate)
+{
+    if (name == nullptr || IsMeshReady() == 0)
+        return;
+    auto track = mesh->config->vertexTracks.find(FaceNameCrc(name));
+    if (track == mesh->config->vertexTracks.end())
+        return;
+    for (const SPoseTrackBlendChannel& playing : faceTracks)
+        if (playing.active != 0 && playing.name == name)
+            return;
+    // The default face rests for its own length after it was stopped (a stop time of 0: never
+    // stopped).
+    const float duration = track->second.duration;
+    if (!defaultFaceAction.empty() && defaultFaceAction == name && defaultFaceStopTime != 0 &&
+        static_cast<float>(SGetMilliSecondes() - defaultFaceStopTime) < duration * 1000.0f)
+        return;
+    SPoseTrackBlendChannel added;
+    added.name = name;
+    added.length = duration;
+    added.rate = rate;
+    added.loop = loop;
+    added.active = 1;
+    faceTracks.push_back(added);
+}
+
+void SSkeletalInstance::RemoveFaceTrack(const char* name)
+{
+    if (FaceMeshLoaded(mesh) == 0)
+        return;
+    if (name == nullptr)
+    {
+        faceTracks.clear();
+        return;
+    }
+    auto found = std::find_if(faceTracks.begin(), faceTracks.end(),
+                              [name](const SPoseTrackBlendChannel& t) { return t.name == name; });
+    if (found != faceTracks.end())
+        faceTracks.erase(found);
+    if (defaultFaceAction == name)
+        defaultFaceStopTime = SGetMilliSecondes();
+}
+
+void SSkeletalInstance::PlayFacialAction(const char* name, int32_t loop, int32_t stopAll,
+                                         float rate)
+{
+    if (name == nullptr || FaceMeshLoaded(mesh) == 0 || defaultFaceAction == name)
+        return;
+    for (SSkeletalInstance* target : FaceTargets())
+    {
+        target->StopFacialAction(defaultFaceAction.c_str());
+        if (stopAll != 0)
+            target->RemoveFaceTrack(nullptr);
+        target->AddFaceTrack(name, loop, rate);
+    }
+}
+
+void SSkeletalInstance::StopFacialAction(const char* name)
+{
+    if (FaceMeshLoaded(mesh) == 0)
+        return;
+    for (SSkeletalInstance* target : FaceTargets())
+        target->RemoveFaceTrack(name);
+}
+
+void SSkeletalInstance::SetDefaultFaceAction(const char* name)
+{
+    if (name == nullptr || defaultFaceAction == name)
+        return;
+    if (!defaultFaceAction.empty())
+        StopFacialAction(defaultFaceAction.c_str());
+    defaultFaceAction = name;
+}
+
+void SSkeletalInstance::StepDefaultFace()
+{
+    if (defaultFaceAction.empty())
+        return;
+    if ((flags & FLAG_DEFAULT_FACE) == 0)
+    {
+        StopFacialAction(defaultFaceAction.c_str());
+        return;
+    }
+    // A copy: the face instances may be handed the same name.
+    const std::string name = defaultFaceAction;
+    for (SSkeletalInstance* target : FaceTargets())
+        target->AddFaceTrack(name.c_str(), 1, 1.0f);
+}
+
+void SSkeletalInstance::AdvanceFaceTracks(float seconds)
+{
+    for (auto it = faceTracks.begin(); it != faceTracks.end();)
+    {
+        if (it->Advance(seconds) == 0)
+            it = faceTracks.erase(it);
+        else
+            ++it;
+    }
+}
+
+void SSkeletalInstance::SetVisibleFade(int32_t show, int32_t faded, float duration)
+{
+    SNodeFade* fade = GetFade();
+    if ((fade->flags & SNodeFade::DESTROY_WHEN_FADED) != 0)
+        return;
+    if (faded == 0)
+    {
+        if (show != 0)
+            flags |= FACE_FLAG_SHOWN;
+        else
+            flags &= ~FACE_FLAG_SHOWN;
+        fadeState = 0;
+        fade->value = 0.0f;
+        fade->flags = 0;
+        return;
+    }
+    flags |= FACE_FLAG_SHOWN;
+    if (show != 0)
+    {
+        if (fade->value >= 1.0f)
+        {
+            fadeState = 0;
+            return;
+        }
+        fadeState = 2;
+        fade->value = 0.0f;
+        fade->flags = SNodeFade::FADING | SNodeFade::FADING_IN;
+    }
+    else
+    {
+        fadeState = 1;
+        fade->value = 1.0f;
+        fade->flags = SNodeFade::FADING | SNodeFade::FADING_OUT;
+    }
+    fade->rate = duration > 0.0f ? 1.0f / duration : VISIBLE_FADE_RATE;
+}

@@ -1,0 +1,70 @@
+#include "engine/scene/trigger/SAnimMoveFuzzyTrigger.h"
+
+#include "engine/base/io/SArchive.h"
+#include "engine/graphic/facade/SEngineCapabilityTable.h"
+#include "engine/scene/ISceneHost.h"
+#include "engine/scene/trigger/STriggerServices.h"
+
+namespace
+{
+// The post processor's timed blur mode the trigger starts.
+constexpr int32_t FUZZY_TRIGGER_MODE = 1;
+} // namespace
+
+void SAnimMoveFuzzyTrigger::Serialize(SArchive& archive)
+{
+    SMeshAnimTrigger::Serialize(archive);
+    if (archive.IsSaving())
+    {
+        archive.WriteUInt32(fuzzyFadeIn).WriteFloat(fuzzyHoldTime).WriteFloat(fuzzyFadeInTime);
+        archive.WriteFloat(fuzzyFadeOutTime).WriteUInt32(fuzzyFadeIn).WriteUInt32(fuzzyFadeOut);
+        archive.WriteFloat(fuzzyExtra);
+        return;
+    }
+    archive.ReadUInt32(fuzzyFadeIn).ReadFloat(fuzzyHoldTime).ReadFloat(fuzzyFadeInTime);
+    archive.ReadFloat(fuzzyFadeOutTime).ReadUInt32(fuzzyFadeIn).ReadUInt32(fuzzyFadeOut);
+    archive.ReadFloat(fuzzyExtra);
+}
+
+int32_t SAnimMoveFuzzyTrigger::CopyFrom(SGraphicObject* target)
+{
+    const int32_t result = SMeshAnimTrigger::CopyFrom(target);
+    if (SAnimMoveFuzzyTrigger* copy = STriggerCopyTarget(target, this))
+    {
+        copy->fuzzyHoldTime = fuzzyHoldTime;
+        copy->fuzzyFadeIn = fuzzyFadeIn;
+        copy->fuzzyFadeOut = fuzzyFadeOut;
+        copy->fuzzyFadeInTime = fuzzyFadeInTime;
+        copy->fuzzyFadeOutTime = fuzzyFadeOutTime;
+        copy->fuzzyExtra = fuzzyExtra;
+    }
+    return result;
+}
+
+void SAnimMoveFuzzyTrigger::Reset()
+{
+    SMeshAnimTrigger::Reset();
+    fuzzyHoldTime = 0.2f;
+    fuzzyFadeIn = 0;
+    fuzzyFadeOut = 0;
+    fuzzyFadeInTime = 0.0f;
+    fuzzyFadeOutTime = 0.0f;
+    fuzzyExtra = 1.0f;
+}
+
+int32_t SAnimMoveFuzzyTrigger::Trigger(SObject* owner, SMeshAnimChannel* /*channel*/,
+                                       float /*prevFrame*/, float /*curFrame*/)
+{
+    ISceneHost* host = SGetSceneHost();
+    if (host == nullptr || owner == nullptr ||
+        host->GetSceneFocusNode() != dynamic_cast<SGraphicObject*>(owner))
+        return 1;
+    const SEngineCapability& row = host->GetQualityTable().Current();
+    if (row.UsePostRender == 0 || row.UsePostMotionBlur == 0)
+        return 1;
+    host->BeginFuzzy(FUZZY_TRIGGER_MODE, fuzzyHoldTime, fuzzyFadeOutTime,
+                     static_cast<int32_t>(fuzzyFadeOut), fuzzyFadeInTime,
+                     static_cast<int32_t>(fuzzyFadeIn));
+    host->SetSceneFuzzyExtra(fuzzyExtra);
+    return 1;
+}

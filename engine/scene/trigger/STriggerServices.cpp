@@ -1,0 +1,68 @@
+#include "engine/scene/trigger/STriggerServices.h"
+
+#include <cmath>
+
+#include "engine/scene/ISceneHost.h"
+#include "engine/scene/octree/SOctreeSceneManager.h"
+#include "engine/scene/skeletal/SSkeletalInstance.h"
+
+namespace
+{
+// Carrier chains are short; a longer walk means a loop and stops.
+constexpr int32_t TRIGGER_MAX_CARRIER_DEPTH = 64;
+constexpr float TRIGGER_HALF_DEGREE = 3.14159265f / 360.0f;
+
+SSceneNode* TriggerCarrierOf(SSceneNode* node)
+{
+    if (SSkeletalInstance* instance = dynamic_cast<SSkeletalInstance*>(node))
+        if (instance->attachOwner != nullptr)
+            return instance->attachOwner;
+    return dynamic_cast<SSceneNode*>(node->GetOwner());
+}
+} // namespace
+
+SOctreeSceneManager* STriggerSceneManager(SSceneNode* owner, int32_t orCurrent)
+{
+    SSceneNode* top = owner;
+    for (int32_t depth = 0; top != nullptr && depth < TRIGGER_MAX_CARRIER_DEPTH; ++depth)
+    {
+        SSceneNode* carrier = TriggerCarrierOf(top);
+        if (carrier == nullptr)
+            break;
+        top = carrier;
+    }
+    IOctreeSceneManager* manager = top != nullptr ? top->GetSceneManager() : nullptr;
+    if (manager == nullptr && orCurrent != 0)
+        if (ISceneHost* host = SGetSceneHost())
+            manager = host->GetCurrentSceneManager();
+    return dynamic_cast<SOctreeSceneManager*>(manager);
+}
+
+int32_t STriggerIsFacadeNode(SSceneNode* node)
+{
+    return node != nullptr && (node->GetStatusFlags() & ISceneNode::STATUS_CREATED_BY_FACADE) != 0
+               ? 1
+               : 0;
+}
+
+SQuaternion STriggerRotation(float a, float b, float c)
+{
+    const float sa = std::sin(a * TRIGGER_HALF_DEGREE);
+    const float ca = std::cos(a * TRIGGER_HALF_DEGREE);
+    const float sb = std::sin(b * TRIGGER_HALF_DEGREE);
+    const float cb = std::cos(b * TRIGGER_HALF_DEGREE);
+    const float sc = std::sin(c * TRIGGER_HALF_DEGREE);
+    const float cc = std::cos(c * TRIGGER_HALF_DEGREE);
+    return SQuaternion{ca * sb * cc + sa * cb * sc, sa * cb * cc - ca * sb * sc,
+                       ca * cb * sc - sa * sb * cc, ca * cb * cc + sa * sb * sc};
+}
+
+SSceneNode* STriggerNode(SObject* owner)
+{
+    return dynamic_cast<SSceneNode*>(owner);
+}
+
+SVector3 STriggerDirection(float a, float b)
+{
+    return SVector3{std::sin(a) * std::cos(b), -std::sin(b), std::cos(b) * std::cos(a)};
+}
