@@ -1008,6 +1008,9 @@ public:
     uint32_t GetSceneFrameCounter() override { return m_frameCounter; }
     void PostAnimEvent(const SAnimEndRecord& record, const char* name, int32_t early) override;
     void PostNotifyEvent(const STriggerNotifyRecord& record, const char* name) override;
+    void PostTriggeredEvent(const STriggerPassRecord& record, const char* name) override;
+    void PostEffectEndEvent(const SEffectEndRecord& record, const char* name) override;
+    void PostDamageNotifyEvent(const SDamageNotifyRecord& record, const char* name) override;
 
 private:
     friend SGraphic* CreateGraphic(SOutput* log);

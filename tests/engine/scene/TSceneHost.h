@@ -148,6 +148,18 @@ public:
     {
         NotifyEvents.push_back({record, name, 0});
     }
+    void PostTriggeredEvent(const STriggerPassRecord& record, const char* name) override
+    {
+        TriggeredEvents.push_back({record, name, 0});
+    }
+    void PostEffectEndEvent(const SEffectEndRecord& record, const char* name) override
+    {
+        EffectEndEvents.push_back({record, name, 0});
+    }
+    void PostDamageNotifyEvent(const SDamageNotifyRecord& record, const char* name) override
+    {
+        DamageEvents.push_back({record, name, 0});
+    }
 
     float GetWorldScale() override { return WorldScale; }
     // Through the navigation of the current slot when it has one, else plain axes (x, -z, y).
@@ -328,6 +340,9 @@ public:
     uint32_t FrameCounter = 0;
     std::vector<TPostedEvent<SAnimEndRecord>> AnimEvents;
     std::vector<TPostedEvent<STriggerNotifyRecord>> NotifyEvents;
+    std::vector<TPostedEvent<STriggerPassRecord>> TriggeredEvents;
+    std::vector<TPostedEvent<SEffectEndRecord>> EffectEndEvents;
+    std::vector<TPostedEvent<SDamageNotifyRecord>> DamageEvents;
     std::vector<TPlayedSound> PlayedSounds;
     // What the nodes' movement reads: the world scale, the map slots (borrowed), the view of
     // the camera (borrowed), the threaded flag and the collision records received.
