@@ -616,3 +616,74 @@ TEST_F(SSkeletalTriggerFireTest, NotificationPropertiesChangeThePlayingActionsNo
     TExpectNear({10.0f, 30.0f, -20.0f}, m_notify->notifications[1]->flyTarget, "fly target");
 }
 } // namespace
+
+namespace
+{
+TEST_F(SSkeletalTriggerFireTest, BoundNotificationsReleaseTheirRecordsOverTheWholeWindow)
+{
+    SClientNotifyObject* notify = AddNotification(10.0f, 20.0f);
+    notify->boundMode = 1;
+    SMeshAnimChannel& channel = m_bench.Play("attack");
+    channel.notifyCallbacks = {Pending(5, 0, 1), Pending(6, 0, 2)};
+    Step(8.0f, 9.0f);
+    EXPECT_TRUE(Posts().empty());
+    // From the window's start every record due now goes, each with its own callback.
+    Step(9.0f, 10.0f);
+    EXPECT_EQ((std::vector<std::string>{"TriggeredEffect 0 0 1", "TriggeredEffect 0 0 2"}),
+              Posts());
+    EXPECT_TRUE(channel.notifyCallbacks.empty());
+}
+
+TEST_F(SSkeletalTriggerFireTest, AFlyingEffectCarriesTheCallbackToItsTarget)
+{
+    SClientNotifyObject* notify = AddNotification(10.0f, 20.0f);
+    notify->boundMode = 1;
+    notify->callbackEffectName = "arrow_fx";
+    notify->effectName = "bow_fx";
+    notify->flyValue = 12;
+    m_notify->effectLayer = 3;
+    SMeshAnimChannel& channel = m_bench.Play("attack");
+    SNotifyCallbackRecord withTarget = Pending(5, 0, 1);
+    SNotifyCallbackRecord alone = Pending(-1, 0, 2);
+    alone.flyEffectName = "stone_fx";
+    channel.notifyCallbacks = {withTarget, alone};
+    Step(12.0f, 13.0f);
+    // The callbacks travel with the effects, none is posted now.
+    EXPECT_TRUE(Posts().empty());
+    const std::vector<SEffect*> effects = m_bench.Scene.Effects();
+    // Per record: the attacker's effect (hung on it), then the flying effect.
+    ASSERT_EQ(4u, effects.size());
+    EXPECT_EQ(1u, m_bench.Instance->linkedNodes.count(effects[0]));
+    const SEffect& flying = *effects[1];
+    EXPECT_EQ(5, flying.TargetId);
+    EXPECT_EQ(2u, flying.PlayMode);
+    EXPECT_EQ(1u, flying.HasTarget);
+    EXPECT_EQ(0, flying.NotifyId0);
+    EXPECT_EQ(0, flying.NotifyIdBase);
+    EXPECT_EQ(12u, flying.NotifyValue);
+    EXPECT_EQ("attack_seq", flying.NotifyChannel);
+    EXPECT_EQ(1, flying.OwnNodeId);
+    EXPECT_EQ(1u, effects[3]->PlayMode);
+    EXPECT_EQ(-1, effects[3]->TargetId);
+}
+
+TEST_F(SSkeletalTriggerFireTest, ABoundNotifyThatHasPassedIsReleasedAtOnceByIndex)
+{
+    SClientNotifyObject* notify = AddNotification(10.0f, 20.0f);
+    notify->boundMode = 1;
+    m_notify->selectByTime = 0;
+    SMeshAnimChannel& channel = m_bench.Play("attack");
+    channel.notifyCount = 1;
+    m_bench.Instance->SetCallBackTrigger(CallbackRequest("attack", 31, 5, 0, 1, 0).data());
+    EXPECT_EQ(std::vector<std::string>{"TriggeredEffect 0 0 31"}, Posts());
+    EXPECT_TRUE(channel.notifyCallbacks.empty());
+    // By time, the record waits on the channel for the trigger's next step.
+    m_notify->selectByTime = 1;
+    m_bench.Instance->SetCallBackTrigger(CallbackRequest("attack", 32, 5, 0, 1, 0).data());
+    EXPECT_EQ(1u, channel.notifyCallbacks.size());
+    // A forced request without a callback is logged.
+    m_bench.Lines();
+    m_bench.Instance->SetCallBackTrigger(CallbackRequest("run", 33, 5, 0, 1, 0, 0).data());
+    EXPECT_EQ(std::vector<std::string>{"Tolvek Graphic No Fun "}, m_bench.Lines());
+}
+} // namespace
