@@ -199,12 +199,10 @@ SClientNotifyTrigger::SSelected SClientNotifyTrigger::SelectNotify(float value)
         }
         return SSelected{notifications.back(), last};
     }
-    // An index past the end (or not a number) takes the last entry.
+    // The index is unsigned: one past the end, negative or not a number takes the last entry.
     int32_t index = last;
     if (value >= 0.0f && value < static_cast<float>(last))
         index = static_cast<int32_t>(value);
-    else if (value < 0.0f)
-        index = 0;
     return SSelected{notifications[static_cast<size_t>(index)], index};
 }
 

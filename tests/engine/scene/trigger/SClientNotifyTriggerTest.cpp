@@ -345,10 +345,16 @@ TEST(SClientNotifyTriggerTest, SelectNotifyByIndexOrByTime)
         int32_t index;
     };
     const Case cases[] = {
-        {0, 7.0f, 2},                              // an index past the end takes the last
-        {0, 1.0f, 1}, {0, 0.0f, 0},  {1, 4.5f, 0}, // the first window that holds the time
-        {1, 6.0f, 2}, // the bound notification's window does not count: none holds it
-        {1, 8.0f, 2}, {1, 30.0f, 2},
+        // By index: past the end or negative (read unsigned) takes the last.
+        {0, 7.0f, 2},
+        {0, -1.0f, 2},
+        {0, 1.0f, 1},
+        {0, 0.0f, 0},
+        // By time: the first window that holds the time; the bound one's does not count.
+        {1, 4.5f, 0},
+        {1, 6.0f, 2},
+        {1, 8.0f, 2},
+        {1, 30.0f, 2},
     };
     for (const Case& test : cases)
     {
