@@ -25,6 +25,9 @@ struct SVector3;
 struct SAnimEndRecord;
 struct STriggerNotifyRecord;
 struct STriggerTextRecord;
+struct STriggerPassRecord;
+struct SEffectEndRecord;
+struct SDamageNotifyRecord;
 
 /// What the scene reads and calls of the graphics facade: the switches of its scene settings,
 /// its quality table and the post processor's screen blur. The facade installs itself at its
@@ -235,6 +238,15 @@ public:
     /// A notify event for the logic: on the callback ring when threaded, else on the direct
     /// queue. The host sets the record's executor.
     virtual void PostNotifyEvent(const STriggerNotifyRecord& /*record*/, const char* /*name*/) {}
+    /// A trigger's passed notification ("Triggered", 48 bytes): on the callback ring when
+    /// threaded, else on the queue that runs after the frame. The host sets the executor.
+    virtual void PostTriggeredEvent(const STriggerPassRecord& /*record*/, const char* /*name*/) {}
+    /// The end of a trigger's key frames and a key frame's damage notification: on the callback
+    /// ring only (unthreaded, the trigger calls the logic at once). The host sets the executor.
+    virtual void PostEffectEndEvent(const SEffectEndRecord& /*record*/, const char* /*name*/) {}
+    virtual void PostDamageNotifyEvent(const SDamageNotifyRecord& /*record*/, const char* /*name*/)
+    {
+    }
 
     // What the animation triggers read and call (render thread).
 

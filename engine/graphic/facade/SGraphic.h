@@ -1024,6 +1024,9 @@ public:
     /// On the callback ring, run by ExecTriggerText.
     void PostTriggerText(const STriggerTextRecord& record, const char* name) override;
     void SetSceneFuzzyExtra(float value) override;
+    void PostTriggeredEvent(const STriggerPassRecord& record, const char* name) override;
+    void PostEffectEndEvent(const SEffectEndRecord& record, const char* name) override;
+    void PostDamageNotifyEvent(const SDamageNotifyRecord& record, const char* name) override;
 
 private:
     friend SGraphic* CreateGraphic(SOutput* log);

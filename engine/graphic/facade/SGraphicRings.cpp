@@ -161,6 +161,30 @@ void SGraphic::PostTriggerText(const STriggerTextRecord& record, const char* nam
     PostCallbackRecord(&copy, static_cast<uint32_t>(sizeof(copy)), name);
 }
 
+void SGraphic::PostTriggeredEvent(const STriggerPassRecord& record, const char* name)
+{
+    STriggerPassRecord copy = record;
+    copy.header.handler = &SGraphic::ExecTriggerPass;
+    if (m_threaded.load())
+        PostCallbackRecord(&copy, static_cast<uint32_t>(sizeof(copy)), name);
+    else
+        PostTriggeredCallback(copy);
+}
+
+void SGraphic::PostEffectEndEvent(const SEffectEndRecord& record, const char* name)
+{
+    SEffectEndRecord copy = record;
+    copy.header.handler = &SGraphic::ExecEffectEnd;
+    PostCallbackRecord(&copy, static_cast<uint32_t>(sizeof(copy)), name);
+}
+
+void SGraphic::PostDamageNotifyEvent(const SDamageNotifyRecord& record, const char* name)
+{
+    SDamageNotifyRecord copy = record;
+    copy.header.handler = &SGraphic::ExecDamageNotify;
+    PostCallbackRecord(&copy, static_cast<uint32_t>(sizeof(copy)), name);
+}
+
 void SGraphic::PostUiNotifyCallback(const SPlainNotifyRecord& record)
 {
     m_pendingUiNotifies.push_back(record);

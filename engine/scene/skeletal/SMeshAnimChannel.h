@@ -24,6 +24,13 @@ struct SNotifyCallbackRecord
     std::string triggerName;
     SAnimCallback callback;
     int32_t notifyIndex = 0; ///< the notify the callback waits for
+    // What a notify-callback request binds for the notification trigger.
+    int32_t targetId = -1;       ///< the node the hit lands on; -1 none
+    uint32_t hitValue = 0;       ///< handed to the hit effect
+    uint32_t effectFlags = 0;    ///< bit 0: no hit effect on the target
+    std::string effectName{};    ///< overrides the attacker effect (at most 63 characters)
+    std::string hitEffectName{}; ///< overrides the target's hit effect
+    std::string flyEffectName{}; ///< overrides the flying effect
 };
 
 /// One of the three animation channels of a skeletal instance: the sequence it plays, where it

@@ -25,6 +25,7 @@
 class SAnimSequence;
 struct SAnimMoveChunk;
 class SMeshAnimTrigger;
+class SClientNotifyTrigger;
 class SSkelAnimation;
 class SSkeletalMesh;
 class SMaterial;
@@ -423,6 +424,96 @@ public:
     void SetChannelEndTrigger(const char* actionName, const SAnimCallback& callback);
     /// Delivers and clears the pending notify callbacks of channels 0 and 1.
     void ForceCallBackAllClientObject();
+
+    // Trigger firing and notify callbacks.
+
+    /// The notify-callback request of the facade (320 bytes), read.
+    struct SNotifyCallbackRequest
+    {
+        SAnimCallback callback;
+        uint64_t secondFunction = 0;
+        std::string actionName;
+        int32_t targetId = -1;
+        uint32_t value = 0;
+        uint32_t effectFlags = 0; ///< bit 0: no hit effect
+        int32_t notifyIndex = 0;  ///< negative: the notify has passed
+        uint32_t flags = 0; ///< bit 0: bound to the notify of the index; bit 2: keep on channel
+        std::string effectName;
+        std::string hitEffectName;
+        std::string flyEffectName;
+    };
+    /// The notify-property request of the facade (148 bytes), read.
+    struct SNotifyPropertyRequest
+    {
+        uint8_t property = 0; ///< 1 effect name, 2 callback-effect name, 3 beaten-effect name
+        uint8_t flags = 0;    ///< bit 1: also the position
+        std::string actionName;
+        std::string value;
+        int32_t logicPosition[3] = {0, 0, 0};
+        uint32_t notifyIndex = 0xFFFFFFFFu; ///< all
+    };
+    /// The seek-by-frame request of the facade (76 bytes), read.
+    struct SSeekFrameRequest
+    {
+        std::string actionName;
+        uint32_t frame = 0; ///< 1/20 s
+        int32_t mode = 0;   ///< 1 the key frames' end marker, 2 their seek marker
+        int32_t transition = 0;
+    };
+    /// Most pending notify records of one channel.
+    static constexpr size_t MAX_PENDING_NOTIFIES = 500;
+    /// Squared distance from the camera beyond which plain triggers stay silent.
+    static constexpr float FAR_TRIGGER_DISTANCE_SQ = 25000000.0f;
+
+    static SNotifyCallbackRequest ReadNotifyCallbackRequest(const uint8_t* bytes);
+    static SNotifyPropertyRequest ReadNotifyPropertyRequest(const uint8_t* bytes);
+    static SSeekFrameRequest ReadSeekFrameRequest(const uint8_t* bytes);
+    /// The triggers the configuration lists for the sequence's name (null, 0 without).
+    SMeshAnimTrigger** GetSequenceTriggers(const SAnimSequence* sequence, uint32_t* count);
+    /// 1 while the facade's camera is more than 5000 units from the instance.
+    int32_t IsFarFromCamera();
+    /// Hands each trigger of the sequence its chance for the step (normalised times, p < c).
+    void FireChannelTriggers(SMeshAnimChannel& channel, SAnimSequence* sequence, float prevTime,
+                             float curTime);
+    /// The same for the custom sequence's own triggers (frames of it, p < c).
+    void FireCustomSequenceTriggers(SMeshAnimChannel& channel, float prevFrame, float curFrame);
+    /// At the end of the channel's sequence: the pending notify callbacks are delivered and the
+    /// list emptied.
+    void ProcessSequenceTriggerEnd(SMeshAnimChannel& channel);
+    void ProcessSequenceTriggerEndCustomSeq(SMeshAnimChannel& channel);
+    /// `Fire` on the collision triggers of the action that plays by the name.
+    void FireCollisionTriggers(const char* actionName);
+    void SeekActionByFrame(const SSeekFrameRequest& request);
+    /// Removes the instance from the owners of the triggers of the name now.
+    void SleepTriggerNow(const char* triggerName, const char* actionName);
+    void EndActionLooping(const char* actionName, uint32_t index);
+    void SetCallBackTrigger(const SNotifyCallbackRequest& request);
+    /// Answers a request that cannot be bound at once (with flag bit 0 only).
+    void ForceCallBack(const SNotifyCallbackRequest& request);
+    void SetTriggerPropertyByName(const SNotifyPropertyRequest& request);
+    /// Raises the notify count of the first active main channel playing the sequence.
+    void AddNotifyCount(const char* sequenceName, uint32_t count);
+    /// Places a hit effect on the target node from this attacker (`rotation` and `scale` are
+    /// worked out here; the hit value is the effect's fly value).
+    void AttachEffect(const char* effectName, const char* boneName, const SVector3& offset,
+                      const SQuaternion& rotation, int32_t targetId, const SVector3& direction,
+                      int32_t pullBack, float scale, uint32_t hitValue);
+    /// A one-shot effect hung on the bone (or the origin for null).
+    void CreateTriggerEffect(const char* effectName, const char* boneName, const SVector3& offset,
+                             const SQuaternion& rotation, float scale);
+    /// Posts the notify record {found, asked, second user word} of the callback.
+    void PostTriggerNotify(const SAnimCallback& callback, uint32_t found, uint32_t asked,
+                           const char* postName);
+    /// The channel's current frame and the one before (the custom sequence's frames when it
+    /// plays one).
+    void GetChannelFrames(const SMeshAnimChannel& channel, float* prevFrame, float* curFrame);
+    void RaiseChannelNotifyCount(const char* sequence) override;
+    void SetCollisionStateRecord(const uint8_t* record) override;
+    /// Links `node` to follow this instance (one reference; this instance becomes its owner).
+    void LinkTriggerNode(SSceneNode* node, const char* boneName);
+    /// SetCallBackTrigger's case of a notify that has passed: handled at once.
+    void BindPassedNotify(SClientNotifyTrigger& trigger, SMeshAnimChannel& channel,
+                          SAnimSequence* sequence, const SNotifyCallbackRequest& request);
 
     /// Sets the scale at once and stops a running change.
     void SetScale(float value) override;

@@ -7,12 +7,6 @@
 #include "engine/scene/skeletal/SSkeletalInstance.h"
 #include "engine/scene/skeletal/SSkeletalMesh.h"
 
-void SSkeletalInstance::CreateTriggerEffect(const char* /*effectName*/, const char* /*secondName*/,
-                                            const SVector3& /*position*/, uint32_t /*value*/,
-                                            float /*scale*/)
-{
-}
-
 void SSkeletalInstance::SetFlagBits(uint64_t bits, int32_t on)
 {
     if (on != 0)
@@ -177,32 +171,7 @@ void SSkeletalInstance::StopChannelAction(const char* name, int32_t bySequence, 
     StopChannelByName(name, bySequence, transition);
 }
 
-void SSkeletalInstance::EndActionLooping(const SNodeActionLoop& /*loop*/)
-{
-}
-
-void SSkeletalInstance::SeekActionByFrame(const uint8_t* /*descriptor*/)
-{
-}
-
-void SSkeletalInstance::SeekControlAction(const char* /*name*/, int32_t /*first*/,
-                                          int32_t /*second*/, int32_t /*third*/)
-{
-}
-
 void SSkeletalInstance::WakeUpTrigger(const char* /*name*/, const char* /*secondName*/)
-{
-}
-
-void SSkeletalInstance::SleepTrigger(const char* /*name*/, const char* /*secondName*/)
-{
-}
-
-void SSkeletalInstance::SetCallBackTrigger(const uint8_t* /*record*/)
-{
-}
-
-void SSkeletalInstance::SetTriggerPropertyByName(const uint8_t* /*record*/)
 {
 }
 

@@ -2,6 +2,8 @@
 // registry has always listed them (the trigger kinds follow in place as they are built).
 // Registry bases are the stored ones: the animation trigger's is the resource base, not the
 // common root.
+#include "engine/scene/trigger/SActionSkilKeyFrames.h"
+#include "engine/scene/trigger/SActionSkillMissle.h"
 #include "engine/scene/trigger/SAnimEffectTrigger.h"
 #include "engine/scene/trigger/SAnimMoveFuzzyTrigger.h"
 #include "engine/scene/trigger/SAnimSoundTrigger.h"
@@ -9,11 +11,14 @@
 #include "engine/scene/trigger/SCameraFollowControl.h"
 #include "engine/scene/trigger/SCameraShakeTrigger.h"
 #include "engine/scene/trigger/SCameraStopTrigger.h"
+#include "engine/scene/trigger/SClientNotifyObject.h"
+#include "engine/scene/trigger/SClientNotifyTrigger.h"
 #include "engine/scene/trigger/SEffectTrigger.h"
 #include "engine/scene/trigger/SFaceActionTrigger.h"
 #include "engine/scene/trigger/SMeshAnimTrigger.h"
 #include "engine/scene/trigger/SNotifyLogicTrigger.h"
 #include "engine/scene/trigger/SPhontomTrigger.h"
+#include "engine/scene/trigger/SSkillRepresentFrame.h"
 #include "engine/scene/trigger/SStreamerTrigger.h"
 #include "engine/scene/trigger/STrigger.h"
 #include "engine/scene/trigger/SVisibleControlTrigger.h"
@@ -24,6 +29,11 @@ S_IMPLEMENT_CLASS(SAnimSoundTrigger, SMeshAnimTrigger);
 S_IMPLEMENT_CLASS(SCameraStopTrigger, SMeshAnimTrigger);
 S_IMPLEMENT_CLASS(SAnimMoveFuzzyTrigger, SMeshAnimTrigger);
 S_IMPLEMENT_CLASS(SAnimEffectTrigger, SMeshAnimTrigger);
+S_IMPLEMENT_CLASS(SActionSkillMissle, SGraphicObject);
+S_IMPLEMENT_CLASS(SClientNotifyObject, SGraphicObject);
+S_IMPLEMENT_CLASS(SClientNotifyTrigger, SMeshAnimTrigger);
+S_IMPLEMENT_CLASS(SSkillRepresentFrame, SGraphicObject);
+S_IMPLEMENT_CLASS(SActionSkilKeyFrames, SMeshAnimTrigger);
 S_IMPLEMENT_CLASS(SStreamerTrigger, SMeshAnimTrigger);
 S_IMPLEMENT_CLASS(SPhontomTrigger, SMeshAnimTrigger);
 S_IMPLEMENT_CLASS(SCameraShakeTrigger, SMeshAnimTrigger);

@@ -173,6 +173,18 @@ public:
         TriggerTexts.push_back({record, name, 0});
     }
     void SetSceneFuzzyExtra(float value) override { FuzzyExtras.push_back(value); }
+    void PostTriggeredEvent(const STriggerPassRecord& record, const char* name) override
+    {
+        TriggeredEvents.push_back({record, name, 0});
+    }
+    void PostEffectEndEvent(const SEffectEndRecord& record, const char* name) override
+    {
+        EffectEndEvents.push_back({record, name, 0});
+    }
+    void PostDamageNotifyEvent(const SDamageNotifyRecord& record, const char* name) override
+    {
+        DamageEvents.push_back({record, name, 0});
+    }
 
     float GetWorldScale() override { return WorldScale; }
     // Through the navigation of the current slot when it has one, else plain axes (x, -z, y).
@@ -359,6 +371,9 @@ public:
     std::vector<std::string> OwnerSoundsStopped;
     std::vector<TPostedEvent<STriggerTextRecord>> TriggerTexts;
     std::vector<float> FuzzyExtras;
+    std::vector<TPostedEvent<STriggerPassRecord>> TriggeredEvents;
+    std::vector<TPostedEvent<SEffectEndRecord>> EffectEndEvents;
+    std::vector<TPostedEvent<SDamageNotifyRecord>> DamageEvents;
     std::vector<TPlayedSound> PlayedSounds;
     // What the nodes' movement reads: the world scale, the map slots (borrowed), the view of
     // the camera (borrowed), the threaded flag and the collision records received.

@@ -1,0 +1,229 @@
+#include "engine/scene/trigger/SClientNotifyObject.h"
+
+#include <cmath>
+
+#include "engine/base/io/SArchive.h"
+#include "engine/scene/skeletal/SSkelFileCount.h"
+
+namespace
+{
+// The smallest stored path point and list entry.
+constexpr uint32_t NOTIFY_PATH_POINT_BYTES = 12;
+constexpr uint32_t NOTIFY_OBJECT_ENTRY_BYTES = 4;
+// The old hurt-away record of the skill block: 4 floats, 2 words and a byte.
+constexpr uint32_t NOTIFY_OLD_HURT_AWAY_BYTES = 25;
+
+void SkipNotifyWords(SArchive& archive, int count)
+{
+    uint32_t unused = 0;
+    for (int i = 0; i < count; ++i)
+        archive.ReadUInt32(unused);
+}
+
+void ReadNotifyVector(SArchive& archive, SVector3& value)
+{
+    archive.ReadFloat(value.x);
+    archive.ReadFloat(value.y);
+    archive.ReadFloat(value.z);
+}
+
+void WriteNotifyVector(SArchive& archive, const SVector3& value)
+{
+    archive.WriteFloat(value.x);
+    archive.WriteFloat(value.y);
+    archive.WriteFloat(value.z);
+}
+
+void SetNotifyName(std::string& field, const char* text)
+{
+    if (text == nullptr)
+        field.clear();
+    else
+        field = text;
+}
+} // namespace
+
+void SClientNotifyObject::Serialize(SArchive& archive)
+{
+    if (archive.IsSaving())
+        WriteRecord(archive);
+    else
+        ReadRecord(archive);
+}
+
+void SClientNotifyObject::WriteRecord(SArchive& archive)
+{
+    archive.WriteFloat(notifyTime);
+    WriteNotifyVector(archive, effectRotation);
+    WriteNotifyVector(archive, effectOffset);
+    archive.WriteFloat(effectScale);
+    archive.WriteString(effectBone);
+    archive.WriteUInt32(reservedA);
+    archive.WriteUInt32(boundMode);
+    archive.WriteFloat(startTime);
+    archive.WriteString(beatenBone);
+    WriteNotifyVector(archive, beatenOffset);
+    WriteNotifyVector(archive, reservedB);
+    WriteNotifyVector(archive, hitBoxCenter);
+    WriteNotifyVector(archive, hitBoxHalfSize);
+    archive.WriteFloat(reservedC);
+    WriteNotifyVector(archive, defaultDirection);
+    WriteNotifyVector(archive, reservedE);
+    WriteNotifyVector(archive, reservedF);
+    archive.WriteFloat(reservedD);
+    archive.WriteFloat(reservedG);
+    archive.WriteString(callbackEffectName);
+    archive.WriteString(effectName);
+    archive.WriteString(beatenEffectName);
+    archive.WriteUInt32(static_cast<uint32_t>(flyPath.size()));
+    for (const SVector3& point : flyPath)
+        WriteNotifyVector(archive, point);
+    archive.WriteUInt32(flyPathCount);
+    archive.WriteUInt32(flyValue);
+}
+
+void SClientNotifyObject::ReadRecord(SArchive& archive)
+{
+    const uint32_t version = archive.GetVersion();
+    archive.ReadFloat(notifyTime);
+    ReadNotifyVector(archive, effectRotation);
+    ReadNotifyVector(archive, effectOffset);
+    archive.ReadFloat(effectScale);
+    archive.ReadString(effectBone);
+    if (version < OLD_SKILL_BLOCK_VERSION)
+        SkipOldSkillBlock(archive);
+    archive.ReadUInt32(reservedA);
+    archive.ReadUInt32(boundMode);
+    if (version <= OLD_BOUND_WORDS_VERSION)
+        SkipNotifyWords(archive, 9);
+    archive.ReadFloat(startTime);
+    archive.ReadString(beatenBone);
+    ReadNotifyVector(archive, beatenOffset);
+    ReadNotifyVector(archive, reservedB);
+    ReadNotifyVector(archive, hitBoxCenter);
+    ReadNotifyVector(archive, hitBoxHalfSize);
+    archive.ReadFloat(reservedC);
+    ReadNotifyVector(archive, defaultDirection);
+    ReadNotifyVector(archive, reservedE);
+    ReadNotifyVector(archive, reservedF);
+    archive.ReadFloat(reservedD);
+    archive.ReadFloat(reservedG);
+    if (version <= OLD_RESERVED_VERSION)
+        SkipNotifyWords(archive, 6);
+    archive.ReadString(callbackEffectName);
+    archive.ReadString(effectName);
+    archive.ReadString(beatenEffectName);
+    uint32_t points = 0;
+    flyPath.clear();
+    if (!SReadCheckedCount(archive, points, NOTIFY_PATH_POINT_BYTES))
+        return;
+    flyPath.resize(points);
+    for (SVector3& point : flyPath)
+        ReadNotifyVector(archive, point);
+    archive.ReadUInt32(flyPathCount);
+    if (version <= OLD_PATH_TAIL_VERSION)
+    {
+        // A word, three floats and a word; one more word from version 309.
+        SkipNotifyWords(archive, 5);
+        if (version >= OLD_PATH_EXTRA_VERSION)
+            SkipNotifyWords(archive, 1);
+    }
+    if (version >= FLY_VALUE_VERSION)
+        archive.ReadUInt32(flyValue);
+}
+
+void SClientNotifyObject::SkipOldSkillBlock(SArchive& archive)
+{
+    // 4 words, 2 floats, the hurt-away record, 4 words, 3 + 3 + 1 + 4 floats.
+    SkipNotifyWords(archive, 6);
+    uint8_t hurtAway[NOTIFY_OLD_HURT_AWAY_BYTES];
+    archive.ReadBytes(hurtAway, NOTIFY_OLD_HURT_AWAY_BYTES);
+    SkipNotifyWords(archive, 4 + 3 + 3 + 1 + 4);
+    // The old missiles: made by class name, read and let go again.
+    uint32_t count = 0;
+    if (!SReadCheckedCount(archive, count, NOTIFY_OBJECT_ENTRY_BYTES))
+        return;
+    for (uint32_t i = 0; i < count && !archive.HasFailed(); ++i)
+    {
+        SGraphicObject* missle = nullptr;
+        if (SReadEmbeddedObject(archive, missle) == 0)
+            return;
+        if (missle != nullptr)
+            missle->Release();
+    }
+    SkipNotifyWords(archive, 3);
+}
+
+int32_t SClientNotifyObject::CopyFrom(SGraphicObject* target)
+{
+    if (target == nullptr)
+        return 0;
+    SClientNotifyObject* other = target->IsKindOf(&SClientNotifyObject::s_runtime)
+                                     ? dynamic_cast<SClientNotifyObject*>(target)
+                                     : nullptr;
+    if (other == nullptr || other == this)
+        return 1;
+    // Everything but the fly value, which the facade hands each notification at run time.
+    const uint32_t keptFlyValue = other->flyValue;
+    SClientNotifyObject& to = *other;
+    to.notifyTime = notifyTime;
+    to.effectRotation = effectRotation;
+    to.effectOffset = effectOffset;
+    to.effectScale = effectScale;
+    to.effectBone = effectBone;
+    to.reservedA = reservedA;
+    to.boundMode = boundMode;
+    to.effectName = effectName;
+    to.beatenEffectName = beatenEffectName;
+    to.startTime = startTime;
+    to.beatenBone = beatenBone;
+    to.beatenOffset = beatenOffset;
+    to.reservedB = reservedB;
+    to.reservedC = reservedC;
+    to.reservedD = reservedD;
+    to.defaultDirection = defaultDirection;
+    to.reservedE = reservedE;
+    to.reservedF = reservedF;
+    to.reservedG = reservedG;
+    to.flyPath = flyPath;
+    to.flyPathCount = flyPathCount;
+    to.callbackEffectName = callbackEffectName;
+    to.flyTarget = flyTarget;
+    to.hitBoxCenter = hitBoxCenter;
+    to.hitBoxHalfSize = hitBoxHalfSize;
+    to.sequenceName = sequenceName;
+    to.flyValue = keptFlyValue;
+    return 1;
+}
+
+void SClientNotifyObject::SetEffectName(const char* text)
+{
+    SetNotifyName(effectName, text);
+}
+
+void SClientNotifyObject::SetBeatenEffectName(const char* text)
+{
+    SetNotifyName(beatenEffectName, text);
+}
+
+void SClientNotifyObject::SetCallBackEffectName(const char* text)
+{
+    SetNotifyName(callbackEffectName, text);
+}
+
+SQuaternion SClientNotifyObject::EffectRotation(const SVector3& degrees)
+{
+    // The angles in the order (c, b, a), each halved into radians.
+    const float toHalfRadians = 3.14159265f / 360.0f;
+    const float ha = degrees.z * toHalfRadians;
+    const float hb = degrees.y * toHalfRadians;
+    const float hc = degrees.x * toHalfRadians;
+    const float sa = std::sin(ha);
+    const float ca = std::cos(ha);
+    const float sb = std::sin(hb);
+    const float cb = std::cos(hb);
+    const float sc = std::sin(hc);
+    const float cc = std::cos(hc);
+    return SQuaternion{ca * sb * cc + sa * cb * sc, sa * cb * cc - ca * sb * sc,
+                       ca * cb * sc - sa * sb * cc, ca * cb * cc + sa * sb * sc};
+}
