@@ -25,6 +25,7 @@ class SAnimSequence;
 struct SAnimMoveChunk;
 class SSkelAnimation;
 class SSkeletalMesh;
+class SSkelAttached;
 class STexture;
 
 /// A play kept until the animation set has loaded.
@@ -390,6 +391,102 @@ public:
     /// 1 when a main channel plays the sequence its frame snapshot recorded.
     int32_t IsPoseOfPlayingSequence();
 
+    // Attachment objects made from the mesh's attach points, and the requests kept until the
+    // mesh is ready.
+
+    /// The object of `point` (one reference), or null: its node is made by the class the point
+    /// names (static mesh, effect, skeletal mesh); `oneShot` matters for effects only.
+    SSkelAttached* CreateAttachment(SSkelMeshAttachedInfo* point, int32_t oneShot);
+    /// 1 when the point's attachment is present or was made, else 0.
+    int32_t CreateGroupAttachment(const char* groupName, const char* pointName);
+    /// The CRC-32 of the name once the "Effect" point's attachment is present, or -1.
+    uint32_t CreateAttachedEffect(const char* pointName, int32_t oneShot);
+    /// The attachment of the point (borrowed), or null.
+    SSkelAttached* FindAttachment(const char* groupName, const char* pointName);
+    /// Removes the point's attachment, or every attachment of the group without a point name
+    /// (the group stays, empty): 0, or 1 while the mesh is not loaded.
+    int32_t RemoveAttachments(const char* groupName, const char* pointName);
+    /// Removes the first "Effect" attachment whose point name has the CRC-32 `id`.
+    void RemoveAttachedEffect(uint32_t id);
+    /// Drops the group's pending request, or else removes attachments (RemoveAttachments).
+    void DetachObject(const char* groupName, const char* pointName);
+    /// Keeps an attached-effect request until the mesh is ready: the CRC-32 of the name, or -1.
+    uint32_t PlayAttachedEffect(const char* pointName, int32_t oneShot);
+    void SetAttachVisible(const char* groupName, const char* pointName, int32_t visible);
+    void SetAttachGroupVisible(const char* groupName, int32_t visible);
+    /// `kind` 1 group "Effect", 0 "OwnerStatic"; `match` 1 names starting with `text`, 2 ending
+    /// with it.
+    void SetAttachVisibleByName(int32_t kind, const char* text, int32_t match, int32_t visible);
+    /// The skin of `section` becomes `skin` (its references taken, the old ones released).
+    void SetSkin(const SSkelMeshMaterial& skin, uint32_t section);
+    /// Once the mesh is ready: every pending group request, then at most three effects.
+    void ProcessAutoAttachments();
+    /// Rebuilds the "OwnerStatic" attachments after load.
+    void RefreshOwnerStaticAttachments();
+    /// The attached skeletal object plays the action linked to the channel it follows.
+    void PlayLinkedAttachmentAction(SSkelAttached* attachment);
+    void SyncLinkedAttachmentActions();
+    /// `part` 1 lower body, 0 upper body.
+    void StopLinkedAttachmentActions(const char* sequenceName, int32_t transition, int32_t part);
+    /// The "OwnerStatic" attachments bound to sequences follow what plays.
+    void SwitchOwnerStaticAttachments();
+
+    // Bone and socket transforms. Matrices are row vectors with the translation in the last row.
+
+    /// The bone index in the skeleton owner's mesh, or -1.
+    int32_t GetSkeletonBoneIndex(const char* boneName);
+    /// The skeleton owner's pose matrix of the bone, or null.
+    const SMatrix4* GetPoseBoneMatrix(int32_t index);
+    /// The box of the posed bones.
+    const SBox& GetBoundBox() const { return boneBox; }
+    /// The world matrix of a point on the bone (rotation, offset and scale in the bone's frame).
+    void GetBoneTransform(const char* boneName, const SQuaternion& rotation, const SVector3& offset,
+                          const SVector3& pointScale, SMatrix4* out);
+    /// The same point in the instance's render space.
+    void GetBoneOffsetMatrix(const char* boneName, const SQuaternion& rotation,
+                             const SVector3& offset, const SVector3& pointScale, SMatrix4* out);
+    /// The world matrix of the bone turned by three angles (radians).
+    SMatrix4 GetBoneEulerMatrix(const char* boneName, const SVector3& offset,
+                                const SVector3& pointScale, float a, float b, float c);
+    /// 1 with the world transform of the "Effect" point of the name, else 0.
+    int32_t GetEffectPointTransform(const char* pointName, SVector3* position,
+                                    SQuaternion* rotation, SVector3* outScale);
+    /// 1 with the transform of the first point found where `searchFlags` says, else 0.
+    int32_t GetSocketTransform(uint32_t searchFlags, const char* pointName, SVector3* position,
+                               SQuaternion* rotation, SVector3* outScale);
+    /// Scale rows, then the rotation, then the offset as the last row.
+    static SMatrix4 LocalPointMatrix(const SQuaternion& rotation, const SVector3& offset,
+                                     const SVector3& pointScale);
+    /// The point's rotation from its angles (degrees, the engine's sine table) and its offset
+    /// and scale triple (scale times uniform scale), as GetBoneTransform takes them.
+    static void GetAttachPointFrame(const SSkelMeshAttachedInfo& point, SQuaternion* rotation,
+                                    SVector3* pointScale);
+
+    // Attachments per frame and the display state pushed down the tree of dependants.
+
+    /// Places and updates every attachment (step `step`) and linked node (`realStep` for
+    /// effects on real time).
+    void UpdateAttachments(float step, float realStep);
+    void PlaceAttachment(SSkelAttached* attachment);
+    /// Places every attachment and tells the scene; with `clearSkinning` a skeletal attachment
+    /// builds its skinning matrices again.
+    void UpdateAttachedTransforms(int32_t clearSkinning);
+    /// 1 when the attachment took the carrier's channel times this frame.
+    int32_t SyncAttachmentChannels(SSkelAttached* attachment);
+    void SetTintColorRecursive(uint32_t color);
+    /// Bit 4 on this instance and every skeletal dependant.
+    void SetDrawFlagRecursive(int32_t value);
+    /// The visible-alpha fade of every attached or linked effect.
+    void SetAttachedVisibleAlpha(int32_t start, int32_t fadeIn, float rate, float alpha);
+    void SetCoveredRecursive(int32_t covered) override;
+    void SetCoverColorRecursive(uint32_t argb) override;
+    void SetCorrosionMaterial(uint32_t on, const SCorrosionRecord& record,
+                              SGraphicObject* material) override;
+    void SetAttachedVisibleAlpha(float alpha) override;
+    int32_t GetBonePositionByIndex(int32_t index, SVector3* position) override;
+    int32_t GetSocketTransform(uint32_t kind, const char* name, SVector3* position,
+                               SQuaternion* rotation) override;
+
     // Callbacks to the logic.
 
     /// Posts the channel's end callback (`early`: ahead of the end, always on the ring).
@@ -621,6 +718,18 @@ private:
     void Dismount(SSkeletalInstance* rider);
     // Animation step 15: pending links at another instance whose carrier is gone are dropped.
     void ProcessPendingSelfAttachments();
+    // Attachment helpers: 1 when mesh and configuration are loaded; the node of each kind of
+    // point; the group's visibility entry set (made when missing); 1 when a channel plays a
+    // sequence of the bound list.
+    int32_t IsAttachReady() const;
+    SGraphicObject* CreateStaticAttachment(const SSkelMeshAttachedInfo& point);
+    SGraphicObject* CreateEffectAttachment(const SSkelMeshAttachedInfo& point, int32_t oneShot);
+    SGraphicObject* CreateSkeletalAttachment(const SSkelMeshAttachedInfo& point);
+    const SDynamicAttachInfo& SetGroupVisibility(const char* groupName, uint32_t groupKey,
+                                                 int32_t visible);
+    int32_t PlaysBoundSequence(const std::map<uint32_t, std::string>& bound);
+    // Calls `visit` on every attachment node and linked node that is a skeletal instance.
+    template <class Visit> void ForEachSkeletalDependant(Visit visit);
     // Rotation helpers.
     void NodeYawPitch(float* yaw, float* pitch);
     void SetNodeRotation(float yaw, float pitch, float third);

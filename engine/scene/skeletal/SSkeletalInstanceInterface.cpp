@@ -36,10 +36,6 @@ void SSkeletalInstance::SeekAction(float seconds)
     SeekBy(seconds);
 }
 
-void SSkeletalInstance::SetAttachedProperty(int32_t /*value*/)
-{
-}
-
 void SSkeletalInstance::SetVisibleAlpha(float /*alpha*/)
 {
 }
@@ -219,28 +215,12 @@ void SSkeletalInstance::SetTriggerPropertyByName(const uint8_t* /*record*/)
 {
 }
 
-void SSkeletalInstance::AttachObject(const char* /*groupName*/, const char* /*attachName*/)
-{
-}
-
-void SSkeletalInstance::DetachObject(const char* /*name*/)
-{
-}
-
 void SSkeletalInstance::AttachSceneNode(SGraphicObject* /*node*/, const char* /*pointName*/)
 {
 }
 
 void SSkeletalInstance::AttachTo(SGraphicObject* /*target*/, const char* /*pointName*/,
                                  const char* /*secondPointName*/)
-{
-}
-
-void SSkeletalInstance::PlayAttachedEffect(const uint8_t* /*descriptor*/, int32_t /*flag*/)
-{
-}
-
-void SSkeletalInstance::StopAttachedEffect(uint32_t /*key*/)
 {
 }
 
@@ -285,8 +265,4 @@ float SSkeletalInstance::GetHeadHeight()
 int32_t SSkeletalInstance::GetRootOffset(SVector3* /*offset*/)
 {
     return 0;
-}
-
-void SSkeletalInstance::UpdateAttachedTransforms()
-{
 }
