@@ -675,7 +675,8 @@ private:
     // instance's attachments that names one; empty when none does.
     std::string FirstAttachmentSequenceGroup();
     void ReleaseLinkedEffect(SSceneNode* node, int32_t stop, int32_t reset);
-    // Animation step 15: pending links at another instance whose carrier is gone are dropped.
+    // Animation step 15: pending mounts on a carrier happen once both are ready; those whose
+    // carrier is gone are dropped.
     void ProcessPendingSelfAttachments();
     // Rotation helpers.
     void NodeYawPitch(float* yaw, float* pitch);

@@ -419,17 +419,26 @@ void SSkeletalInstance::DetachAllLinkedNodes()
 
 void SSkeletalInstance::ProcessPendingSelfAttachments()
 {
-    for (auto it = delayedSelfAttachments.begin(); it != delayedSelfAttachments.end();)
+    // Taken whole: a mount unlinks this rider from an earlier carrier, which looks at the list.
+    std::vector<SDelayAttachSelfDesc> pending;
+    pending.swap(delayedSelfAttachments);
+    std::vector<SDelayAttachSelfDesc> waiting;
+    for (SDelayAttachSelfDesc& entry : pending)
     {
-        // A carrier someone else still holds waits for the mount; one only this list holds is
-        // gone for everyone else and is dropped.
-        if (it->node != nullptr && it->node->GetRefCount() > 1)
+        // A carrier only this list holds is gone for everyone else: dropped without a mount.
+        if (entry.node != nullptr && entry.node->GetRefCount() > 1)
         {
-            ++it;
-            continue;
+            SSkeletalInstance* carrier = dynamic_cast<SSkeletalInstance*>(entry.node);
+            if (IsReadyToRide() == 0 || carrier == nullptr || carrier->IsReadyToRide() == 0)
+            {
+                waiting.push_back(entry);
+                continue;
+            }
+            AttachAtPoint(carrier, entry.pointName.c_str());
         }
-        if (it->node != nullptr)
-            it->node->Release();
-        it = delayedSelfAttachments.erase(it);
+        if (entry.node != nullptr)
+            entry.node->Release();
     }
+    waiting.insert(waiting.end(), delayedSelfAttachments.begin(), delayedSelfAttachments.end());
+    delayedSelfAttachments.swap(waiting);
 }
