@@ -2,7 +2,7 @@
 // settings the point gives the node, and the skeleton sharing of a skeletal node.
 #include "engine/scene/skeletal/SSkelAttached.h"
 
-#include "engine/base/math/SMath.h"
+#include "engine/base/math/SEuler.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/skeletal/SSkelMeshAttachedInfo.h"
 #include "engine/scene/skeletal/SSkeletalInstance.h"
@@ -13,16 +13,13 @@ namespace
 constexpr float ATTACHED_DEGREES_TO_RADIANS = 0.017453292f;
 
 // The direction an effect takes from a point's angle triple (degrees): the third angle turns
-// about the up axis, the first one tilts.
+// about the up axis, the first one tilts and the second one rolls.
 SVector3 AttachedDirection(const SVector3& degrees)
 {
-    float sineA = 0.0f;
-    float cosineA = 1.0f;
-    float sineB = 0.0f;
-    float cosineB = 1.0f;
-    SFastSinCos(degrees.z * ATTACHED_DEGREES_TO_RADIANS, &sineA, &cosineA);
-    SFastSinCos(degrees.x * ATTACHED_DEGREES_TO_RADIANS, &sineB, &cosineB);
-    return {sineA * cosineB, -sineB, cosineB * cosineA};
+    const SEuler euler{degrees.z * ATTACHED_DEGREES_TO_RADIANS,
+                       degrees.x * ATTACHED_DEGREES_TO_RADIANS,
+                       degrees.y * ATTACHED_DEGREES_TO_RADIANS};
+    return euler.ToVector(1);
 }
 } // namespace
 

@@ -17,6 +17,7 @@
 #include "engine/scene/skeletal/SFrameThreadData.h"
 #include "engine/scene/skeletal/SMeshAnimChannel.h"
 #include "engine/scene/skeletal/SPoseMath.h"
+#include "engine/scene/skeletal/SSceneNodeAttachedInfo.h"
 #include "engine/scene/skeletal/SSkelMeshMaterial.h"
 #include "engine/scene/skeletal/SSkeletalMeshCFG.h"
 #include "engine/scene/skeletal/STLAllocator16Aligned.h"
@@ -105,6 +106,8 @@ public:
     {
         SGraphicObject* node = nullptr; ///< one reference
         std::string pointName;
+        std::string extraName;
+        int32_t hasExtra = 0;
     };
     /// A node waiting to be linked at this instance's "AttachedTo" point of the name.
     struct SDelayAttachSelfDesc
@@ -207,6 +210,49 @@ public:
     void RemoveTriggerOwner(SAnimSequence* sequence);
     /// Unlinks every linked node (DetachSceneNode) and empties the map.
     void DetachAllLinkedNodes();
+
+    // Linked nodes, riding and sequence groups.
+
+    /// Display-state bits a linked instance takes from its carrier, and the LOD bit handed down
+    /// attachment trees.
+    static constexpr uint64_t FLAG_DRAW_STATE = 1ull << 4;
+    static constexpr uint64_t FLAG_ATTACHED_PROPERTY = 1ull << 5;
+    static constexpr uint64_t FLAG_COVERED = 1ull << 10;
+    static constexpr uint64_t FLAG_INHERITED_LOD = 1ull << 15;
+
+    /// Links `node` at a point of the bone (null: the origin), placing it there unless
+    /// `deferred`; a linked instance takes this one's display state and, with `ride`, rides it
+    /// in its "Ride" sequence group. Refused for this instance itself and for every node it
+    /// hangs on (the link would close a cycle).
+    void LinkNode(SSceneNode* node, const char* boneName, const SQuaternion& rotation,
+                  const SVector3& offset, const SVector3& scale, SMeshAnimTrigger* trigger,
+                  uint32_t followMode, uint32_t deferred, const char* extraName, uint32_t ride);
+    /// Runs every AttachTo kept before load, in order, and empties the list.
+    void ProcessDelayedAttachments();
+    /// The mount: `carrier` takes this instance (the rider) at the rider's "AttachedTo" point of
+    /// the name, resized to the point's scale. Nothing when the point is missing.
+    void AttachAtPoint(SGraphicObject* carrier, const char* pointName);
+    /// 1 when this instance's mesh, configuration and bound animation set are loaded.
+    int32_t IsReadyToRide();
+    /// A trigger's effect of the resource name, linked at a point of the bone.
+    void CreateTriggerEffect(const char* effectName, const char* boneName, const SVector3& offset,
+                             const SQuaternion& rotation, float scale);
+    /// Unlinks every node `trigger` linked (stopping an effect's emission with `stop` and
+    /// restarting its emitters with `reset`).
+    void DetachTriggerNodes(SMeshAnimTrigger* trigger, int32_t stop, int32_t reset);
+    /// 1 when a node linked by `trigger` is still linked.
+    int32_t HasTriggerNode(SMeshAnimTrigger* trigger);
+    /// Maps the group's actions onto its sequences and replays the channels they change.
+    void ApplySequenceGroup(const char* groupName);
+    /// Maps the group's actions back onto the default group's sequences and replays.
+    void LeaveSequenceGroup(const char* groupName);
+    /// Plays again, with the mapped sequence, every main channel whose action now maps to
+    /// another sequence than the one playing.
+    void ReplayWithSequenceGroup();
+    /// 1 when `node` is this instance or one it hangs on (linked or attached, to the top).
+    int32_t IsSelfOrCarrier(const SGraphicObject* node);
+    /// An attach point's angles (degrees) as a quaternion, from the engine's sine table.
+    static SQuaternion AttachPointRotation(const SVector3& degrees);
     /// Takes the local box from the mesh once after load.
     void UpdateLocalBox();
 
@@ -455,8 +501,8 @@ public:
     int32_t GetSocketTransform(uint32_t searchFlags, const char* pointName, SVector3* position,
                                SQuaternion* rotation, SVector3* outScale);
     /// Scale rows, then the rotation, then the offset as the last row.
-    static SMatrix4 LocalPointMatrix(const SQuaternion& rotation, const SVector3& offset,
-                                     const SVector3& pointScale);
+    static SMatrix4 BonePointMatrix(const SQuaternion& rotation, const SVector3& offset,
+                                    const SVector3& pointScale);
     /// The point's rotation from its angles (degrees, the engine's sine table) and its offset
     /// and scale triple (scale times uniform scale), as GetBoneTransform takes them.
     static void GetAttachPointFrame(const SSkelMeshAttachedInfo& point, SQuaternion* rotation,
@@ -473,6 +519,8 @@ public:
     void UpdateAttachedTransforms(int32_t clearSkinning);
     /// 1 when the attachment took the carrier's channel times this frame.
     int32_t SyncAttachmentChannels(SSkelAttached* attachment);
+    /// Places a linked node at its bone point (or, deferred, at this node's logic position).
+    void PlaceLinkedNode(SSceneNode* node, const SSceneNodeAttachedInfo& link);
     void SetTintColorRecursive(uint32_t color);
     /// Bit 4 on this instance and every skeletal dependant.
     void SetDrawFlagRecursive(int32_t value);
@@ -640,8 +688,9 @@ public:
     std::vector<SAutoAttachedEffectDesc> autoAttachedEffects;
     std::vector<SDelayAttachedDesc> delayedAttachments;
     std::vector<SDelayAttachSelfDesc> delayedSelfAttachments;
-    /// Linked scene nodes (one reference each) and the point each hangs on.
-    std::map<SGraphicObject*, std::string> linkedNodes;
+    /// Linked scene nodes and how each hangs on this instance. No reference: the node's owner
+    /// keeps it alive, and a dying node unlinks itself (its attached-to link is this instance).
+    std::map<SSceneNode*, SSceneNodeAttachedInfo> linkedNodes;
     SMatrix4 renderMatrix = SMatrix4::IDENTITY;
     std::string actionGroupName;
     std::map<uint32_t, SSequenceInfo> actionMap;
@@ -715,8 +764,18 @@ private:
     // Link helpers: the pending links of `node` at this instance and of this instance at
     // `node` go; a rider dismounts facing the carrier's heading.
     void DropPendingLinks(SGraphicObject* node);
-    void Dismount(SSkeletalInstance* rider);
-    // Animation step 15: pending links at another instance whose carrier is gone are dropped.
+    void Dismount(SSkeletalInstance* rider, uint32_t rode);
+    // Link helpers: the world matrix of a point on a bone; the carrier's display state handed
+    // to a linked instance; an effect let go by this instance.
+    void PointTransform(const char* boneName, const SQuaternion& rotation, const SVector3& offset,
+                        const SVector3& scale, SMatrix4* out);
+    void PassDisplayState(SSkeletalInstance* linked);
+    // The sequence group named by the first point (groups and points in key order) of this
+    // instance's attachments that names one; empty when none does.
+    std::string FirstAttachmentSequenceGroup();
+    void ReleaseLinkedEffect(SSceneNode* node, int32_t stop, int32_t reset);
+    // Animation step 15: pending mounts on a carrier happen once both are ready; those whose
+    // carrier is gone are dropped.
     void ProcessPendingSelfAttachments();
     // Attachment helpers: 1 when mesh and configuration are loaded; the node of each kind of
     // point; the group's visibility entry set (made when missing); 1 when a channel plays a
@@ -728,6 +787,14 @@ private:
     const SDynamicAttachInfo& SetGroupVisibility(const char* groupName, uint32_t groupKey,
                                                  int32_t visible);
     int32_t PlaysBoundSequence(const std::map<uint32_t, std::string>& bound);
+    // A removed attachment's sequence group is left (the default group for a point naming
+    // none), unless the instance rides.
+    void LeaveAttachmentSequenceGroup(SSkelAttached* attachment);
+    // The per-frame pass over the attachment objects (UpdateAttachments' first half).
+    void UpdateAttachmentObjects(float step);
+    // Where this instance's "Effect" point of the name stands in it, turned by the rotation rows
+    // of `carrier`; zero without the point.
+    SVector3 ExtraPointOffset(const char* pointName, const SMatrix4& carrier);
     // Calls `visit` on every attachment node and linked node that is a skeletal instance.
     template <class Visit> void ForEachSkeletalDependant(Visit visit);
     // Rotation helpers.

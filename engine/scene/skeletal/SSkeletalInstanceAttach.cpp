@@ -243,6 +243,8 @@ int32_t SSkeletalInstance::CreateGroupAttachment(const char* groupName, const ch
     if (attachment == nullptr)
         return 0;
     group[pointKey] = attachment;
+    if (!point->sequenceGroupName.empty() && (flags & FLAG_RIDING) == 0)
+        ApplySequenceGroup(point->sequenceGroupName.c_str());
     SyncLinkedAttachmentActions();
     auto visibility = attachVisibility.find(groupKey);
     if (visibility != attachVisibility.end())
@@ -336,6 +338,7 @@ int32_t SSkeletalInstance::RemoveAttachments(const char* groupName, const char* 
         {
             SGraphicObject* attachment = found->second;
             points.erase(found);
+            LeaveAttachmentSequenceGroup(AttachAsAttached(attachment));
             AttachRelease(attachment);
         }
         return 0;
@@ -344,8 +347,21 @@ int32_t SSkeletalInstance::RemoveAttachments(const char* groupName, const char* 
     std::map<uint32_t, SGraphicObject*> removed;
     removed.swap(points);
     for (auto& entry : removed)
+    {
+        LeaveAttachmentSequenceGroup(AttachAsAttached(entry.second));
         AttachRelease(entry.second);
+    }
     return 0;
+}
+
+void SSkeletalInstance::LeaveAttachmentSequenceGroup(SSkelAttached* attachment)
+{
+    if (attachment == nullptr || (flags & FLAG_RIDING) != 0)
+        return;
+    const SSkelMeshAttachedInfo* point = attachment->desc;
+    LeaveSequenceGroup(point != nullptr && !point->sequenceGroupName.empty()
+                           ? point->sequenceGroupName.c_str()
+                           : DEFAULT_SEQUENCE_GROUP);
 }
 
 uint32_t SSkeletalInstance::PlayAttachedEffect(const char* pointName, int32_t oneShot)
@@ -519,6 +535,7 @@ void SSkeletalInstance::ProcessAutoAttachments()
         autoAttachedEffects.erase(autoAttachedEffects.begin());
         CreateAttachedEffect(request.pointName.c_str(), request.flag);
     }
+    ProcessDelayedAttachments();
 }
 
 void SSkeletalInstance::RefreshOwnerStaticAttachments()

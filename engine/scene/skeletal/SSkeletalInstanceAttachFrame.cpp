@@ -10,6 +10,7 @@
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/mesh/SStaticMeshInstance.h"
 #include "engine/scene/skeletal/SAnimSequence.h"
+#include "engine/scene/skeletal/SSkelAttachGroups.h"
 #include "engine/scene/skeletal/SSkelAttached.h"
 #include "engine/scene/skeletal/SSkeletalInstance.h"
 #include "engine/scene/skeletal/SSkeletalMesh.h"
@@ -21,6 +22,8 @@ constexpr float FRAME_PAUSE_SECONDS = 1e10f;
 // Bits of the instance flags pushed down the tree.
 constexpr uint64_t FRAME_DRAW_BIT = 1ull << 4;
 constexpr uint64_t FRAME_TINT_BIT = 1ull << 5;
+constexpr uint64_t FRAME_COVER_SETTING_BIT = 1ull << 9;
+constexpr uint64_t FRAME_COVER_DRAWN_BIT = 1ull << 10;
 constexpr uint64_t FRAME_COVERED_BIT = 1ull << 11;
 constexpr uint64_t FRAME_CORROSION_BIT = 1ull << 32;
 // Set while the skinning matrices of the frame are built; cleared, they are built again.
@@ -83,6 +86,24 @@ void FrameSnapToGround(SVector3* position)
 void SSkeletalInstance::UpdateAttachments(float step, float realStep)
 {
     (void)realStep;
+    UpdateAttachmentObjects(step);
+    // The nodes first: an update may unlink or destroy a later node, which then is not met.
+    std::vector<SSceneNode*> nodes;
+    nodes.reserve(linkedNodes.size());
+    for (const auto& link : linkedNodes)
+        nodes.push_back(link.first);
+    for (SSceneNode* node : nodes)
+    {
+        auto link = linkedNodes.find(node);
+        if (link == linkedNodes.end())
+            continue;
+        PlaceLinkedNode(node, link->second);
+        node->Update(step);
+    }
+}
+
+void SSkeletalInstance::UpdateAttachmentObjects(float step)
+{
     const uint32_t paused = IsPaused();
     for (auto& group : attachGroups)
     {
@@ -141,7 +162,7 @@ void SSkeletalInstance::PlaceAttachment(SSkelAttached* attachment)
     SQuaternion rotation;
     SVector3 pointScale;
     GetAttachPointFrame(point, &rotation, &pointScale);
-    const SMatrix4 local = LocalPointMatrix(rotation, point.offset, pointScale);
+    const SMatrix4 local = BonePointMatrix(rotation, point.offset, pointScale);
     const int32_t bone = GetSkeletonBoneIndex(point.boneName.c_str());
     if (bone < 0)
     {
@@ -168,6 +189,74 @@ void SSkeletalInstance::PlaceAttachment(SSkelAttached* attachment)
         effect->SetScale(0, FrameLargestComponent(scale));
     }
     node->MarkTransformChanged();
+}
+
+void SSkeletalInstance::PlaceLinkedNode(SSceneNode* node, const SSceneNodeAttachedInfo& link)
+{
+    if (node == nullptr || link.followMode == 0)
+        return;
+    FrameTakeDisplayState(*this, *node);
+    if (link.deferred != 0)
+    {
+        ISceneHost* host = SGetSceneHost();
+        float logic[3] = {0.0f, 0.0f, 0.0f};
+        GetLogicPosition(logic);
+        SVector3 world = GetLogicPositionValue();
+        if (host != nullptr)
+            host->LogicToWorldPosF(logic, &world);
+        node->SetPosition(world + link.offset, 0);
+        node->NotifyMoved();
+        return;
+    }
+    SMatrix4 m;
+    GetBoneTransform(link.boneName.empty() ? nullptr : link.boneName.c_str(), link.rotation,
+                     link.offset, link.scale, &m);
+    SVector3 position;
+    SQuaternion rotation;
+    SVector3 scale;
+    m.Decompose(&position, &rotation, &scale);
+    node->SetOrientation(rotation);
+    node->SetScaleVector(scale);
+    SSkeletalInstance* skeletal = dynamic_cast<SSkeletalInstance*>(node);
+    if (link.hasExtraName != 0 && skeletal != nullptr)
+        position = position - skeletal->ExtraPointOffset(link.extraName.c_str(), m);
+    SEffect* effect = dynamic_cast<SEffect*>(node);
+    if (effect != nullptr && effect->IsSnapToGround() != 0)
+        FrameSnapToGround(&position);
+    node->SetPosition(position, 0);
+    if (skeletal != nullptr)
+    {
+        skeletal->SetAttachedProperty((flags & FRAME_TINT_BIT) != 0 ? 1 : 0);
+        skeletal->SetTintColorRecursive(tintColor);
+        const uint64_t copied = FRAME_COVER_DRAWN_BIT | FRAME_COVER_SETTING_BIT;
+        skeletal->flags = (skeletal->flags & ~copied) | (flags & copied);
+        skeletal->drawnCoverColor = drawnCoverColor;
+        skeletal->SetDrawFlagRecursive((flags & FRAME_DRAW_BIT) != 0 ? 1 : 0);
+    }
+    else if (effect != nullptr)
+    {
+        effect->SetScale(0, FrameLargestComponent(scale));
+    }
+}
+
+SVector3 SSkeletalInstance::ExtraPointOffset(const char* pointName, const SMatrix4& carrier)
+{
+    if (pointName == nullptr || IsAttachReady() == 0)
+        return SVector3::ZERO;
+    const SSkelMeshAttachedInfo* point =
+        mesh->config->FindAttachPoint(SSkelAttachGroups::EFFECT_KEY, FrameNameCrc(pointName));
+    if (point == nullptr)
+        return SVector3::ZERO;
+    SQuaternion rotation;
+    SVector3 pointScale;
+    GetAttachPointFrame(*point, &rotation, &pointScale);
+    SMatrix4 own;
+    GetBoneOffsetMatrix(point->boneName.c_str(), rotation, point->offset, pointScale, &own);
+    // The point's offset in this node, turned by the carrier point's rotation rows.
+    const float* r = carrier.m;
+    const SVector3 q{own.m[12], own.m[13], own.m[14]};
+    return {q.x * r[0] + q.y * r[4] + q.z * r[8], q.x * r[1] + q.y * r[5] + q.z * r[9],
+            q.x * r[2] + q.y * r[6] + q.z * r[10]};
 }
 
 int32_t SSkeletalInstance::SyncAttachmentChannels(SSkelAttached* attachment)

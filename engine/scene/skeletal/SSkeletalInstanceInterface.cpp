@@ -7,12 +7,6 @@
 #include "engine/scene/skeletal/SSkeletalInstance.h"
 #include "engine/scene/skeletal/SSkeletalMesh.h"
 
-void SSkeletalInstance::CreateTriggerEffect(const char* /*effectName*/, const char* /*secondName*/,
-                                            const SVector3& /*position*/, uint32_t /*value*/,
-                                            float /*scale*/)
-{
-}
-
 void SSkeletalInstance::SetFlagBits(uint64_t bits, int32_t on)
 {
     if (on != 0)
@@ -199,10 +193,6 @@ void SSkeletalInstance::SetDefaultFaceAction(const char* /*name*/)
 {
 }
 
-void SSkeletalInstance::WakeUpTrigger(const char* /*name*/, const char* /*secondName*/)
-{
-}
-
 void SSkeletalInstance::SleepTrigger(const char* /*name*/, const char* /*secondName*/)
 {
 }
@@ -212,15 +202,6 @@ void SSkeletalInstance::SetCallBackTrigger(const uint8_t* /*record*/)
 }
 
 void SSkeletalInstance::SetTriggerPropertyByName(const uint8_t* /*record*/)
-{
-}
-
-void SSkeletalInstance::AttachSceneNode(SGraphicObject* /*node*/, const char* /*pointName*/)
-{
-}
-
-void SSkeletalInstance::AttachTo(SGraphicObject* /*target*/, const char* /*pointName*/,
-                                 const char* /*secondPointName*/)
 {
 }
 
@@ -236,10 +217,6 @@ int32_t SSkeletalInstance::GetMeshBox(SBox* box, SMatrix4* meshMatrix)
 }
 
 void SSkeletalInstance::SetUiModelFlag(int32_t /*on*/)
-{
-}
-
-void SSkeletalInstance::SetInheritedFlag(int32_t /*on*/)
 {
 }
 

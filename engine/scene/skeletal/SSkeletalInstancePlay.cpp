@@ -725,4 +725,6 @@ void SSkeletalInstance::ApplyPendingRequests()
         SetActionRateByName(name.c_str(), (flags & FLAG_PENDING_RATE_ANY) != 0 ? 1 : 0,
                             pendingRate);
     }
+    // The trigger sleeps kept in `sleepTriggerRequests` are replayed here, last, by the trigger
+    // firing code (SleepTriggerNow); until it lands they stay kept.
 }

@@ -14,8 +14,6 @@ namespace
 {
 // Owner chains longer than this are taken as a cycle.
 constexpr int32_t MAX_SOCKET_OWNER_CHAIN = 64;
-// Attach points store degrees.
-constexpr float SOCKET_DEGREES_TO_RADIANS = 0.017453292f;
 // Scales this close to 1 use the mesh placement alone.
 constexpr float OFFSET_SCALE_TOLERANCE = 0.005f;
 
@@ -117,14 +115,12 @@ SVector3 SocketRootBonePosition(SSkeletalInstance& instance)
 void SSkeletalInstance::GetAttachPointFrame(const SSkelMeshAttachedInfo& point,
                                             SQuaternion* rotation, SVector3* pointScale)
 {
-    *rotation = SocketAnglesRotation(point.angles.x * SOCKET_DEGREES_TO_RADIANS,
-                                     point.angles.y * SOCKET_DEGREES_TO_RADIANS,
-                                     point.angles.z * SOCKET_DEGREES_TO_RADIANS);
+    *rotation = AttachPointRotation(point.angles);
     *pointScale = point.scale * point.uniformScale;
 }
 
-SMatrix4 SSkeletalInstance::LocalPointMatrix(const SQuaternion& rotation, const SVector3& offset,
-                                             const SVector3& pointScale)
+SMatrix4 SSkeletalInstance::BonePointMatrix(const SQuaternion& rotation, const SVector3& offset,
+                                            const SVector3& pointScale)
 {
     SMatrix4 out = SMatrix4::FromRotation(rotation);
     const float rowScale[3] = {pointScale.x, pointScale.y, pointScale.z};
@@ -192,7 +188,7 @@ void SSkeletalInstance::GetBoneTransform(const char* boneName, const SQuaternion
             break;
         if (current->skeletonOwner == nullptr)
         {
-            *out = LocalPointMatrix(rotation, offset, pointScale) * current->GetLocalToWorld();
+            *out = BonePointMatrix(rotation, offset, pointScale) * current->GetLocalToWorld();
             return;
         }
         current = current->skeletonOwner;
@@ -202,7 +198,7 @@ void SSkeletalInstance::GetBoneTransform(const char* boneName, const SQuaternion
     {
         const SMatrix4& world = current->GetWorldRenderMatrix(1);
         const auto& matrices = current->frameData[current->frameDataIndex & 1u].boneMatrices;
-        const SMatrix4 local = LocalPointMatrix(rotation, offset, pointScale);
+        const SMatrix4 local = BonePointMatrix(rotation, offset, pointScale);
         if (static_cast<size_t>(index) < matrices.size())
             *out = local * matrices[static_cast<size_t>(index)] * world;
         else
@@ -211,7 +207,7 @@ void SSkeletalInstance::GetBoneTransform(const char* boneName, const SQuaternion
     }
     // No such bone: the point stands on the node, sized like the mesh.
     const SVector3 meshScale = current->mesh->scale;
-    SMatrix4 local = LocalPointMatrix(
+    SMatrix4 local = BonePointMatrix(
         rotation, offset,
         {pointScale.x * meshScale.x, pointScale.y * meshScale.y, pointScale.z * meshScale.z});
     if (current->scale != 1.0f)
@@ -235,7 +231,7 @@ void SSkeletalInstance::GetBoneOffsetMatrix(const char* boneName, const SQuatern
             break;
         current = current->skeletonOwner;
     }
-    SMatrix4 m = LocalPointMatrix(rotation, offset, pointScale);
+    SMatrix4 m = BonePointMatrix(rotation, offset, pointScale);
     if (SocketIsSharing(current) == 0)
     {
         const int32_t index = current->FindBoneIndex(boneName);
@@ -360,6 +356,15 @@ int32_t SSkeletalInstance::GetSocketTransform(uint32_t searchFlags, const char* 
         return 1;
     if ((searchFlags & 4u) != 0 && searchGroup(SocketNameCrc(pointName)) != 0)
         return 1;
+    if ((searchFlags & 8u) == 0)
+        return 0;
+    for (const auto& link : linkedNodes)
+    {
+        SSkeletalInstance* node = dynamic_cast<SSkeletalInstance*>(link.first);
+        if (link.second.trigger != nullptr && node != nullptr &&
+            node->GetEffectPointTransform(pointName, position, rotation, outScale) != 0)
+            return 1;
+    }
     return 0;
 }
 

@@ -16,6 +16,7 @@
 #include "engine/scene/skeletal/SSkelAttachGroups.h"
 #include "engine/scene/skeletal/SSkelAttached.h"
 #include "tests/engine/scene/skeletal/TPoseCharacter.h"
+#include "tests/engine/scene/trigger/TRecordingTrigger.h"
 
 namespace
 {
@@ -627,4 +628,70 @@ TEST_F(SSkeletalAttachTest, RecursiveSettersReachEveryLevel)
     EXPECT_NE(0u, gemNode->flags & (1ull << 32));
     body->SetCorrosionMaterial(0, SCorrosionRecord(), nullptr);
     EXPECT_EQ(1, corrosion->GetRefCount());
+}
+
+TEST_F(SSkeletalAttachTest, LinkedNodesFollowTheirBoneOrTheLogicPosition)
+{
+    TObjectPtr<SSkeletalInstance> body = Body.MakeInstance();
+    body->frameData[0].boneMatrices[1] = AttachTranslation({0.0f, 10.0f, 0.0f});
+    body->SetPosition({100.0f, 0.0f, 0.0f}, 0);
+    body->NotifyMoved();
+    TObjectPtr<SEffect> onBone = TCreate<SEffect>("SEffect");
+    TObjectPtr<SEffect> deferred = TCreate<SEffect>("SEffect");
+    const SVector3 unit{1.0f, 1.0f, 1.0f};
+    body->LinkNode(onBone.get(), "b1", SQuaternion::IDENTITY, {1.0f, 0.0f, 0.0f}, unit, nullptr, 1,
+                   0, nullptr, 0);
+    body->LinkNode(deferred.get(), "b1", SQuaternion::IDENTITY, {0.0f, 5.0f, 0.0f}, unit, nullptr,
+                   1, 1, nullptr, 0);
+    body->frameData[0].boneMatrices[1] = AttachTranslation({0.0f, 20.0f, 0.0f});
+    body->SetPosition({3.0f, 4.0f, 6.0f}, 1);
+    body->UpdateAttachments(0.0f, 0.0f);
+    EXPECT_NEAR(101.0f, onBone->GetPosition().x, 1e-4f);
+    EXPECT_NEAR(20.0f, onBone->GetPosition().y, 1e-4f);
+    // Logic (x, y, z) is world (x, z, -y) in the test host; then the link's offset.
+    EXPECT_NEAR(3.0f, deferred->GetPosition().x, 1e-4f);
+    EXPECT_NEAR(11.0f, deferred->GetPosition().y, 1e-4f);
+    EXPECT_NEAR(-4.0f, deferred->GetPosition().z, 1e-4f);
+    body->ReleaseMesh();
+}
+
+TEST_F(SSkeletalAttachTest, ALinkedSkeletalNodeTakesTheDisplayStateAndItsTriggerSocket)
+{
+    AttachAddPoint(Sword, "Effect", "tip", "SEffect", "glow").offset = {0.0f, 3.0f, 0.0f};
+    TObjectPtr<SSkeletalInstance> body = Body.MakeInstance();
+    TObjectPtr<SSkeletalInstance> sword = Sword.MakeInstance();
+    TObjectPtr<TRecordingTrigger> trigger = TCreate<TRecordingTrigger>("TRecordingTrigger");
+    body->LinkNode(sword.get(), "b1", SQuaternion::IDENTITY, SVector3::ZERO, {1.0f, 1.0f, 1.0f},
+                   trigger.get(), 1, 0, nullptr, 0);
+    SVector3 position;
+    SQuaternion rotation;
+    SVector3 scale;
+    EXPECT_EQ(0, body->GetSocketTransform(7u, "tip", &position, &rotation, &scale));
+    ASSERT_EQ(1, body->GetSocketTransform(8u, "tip", &position, &rotation, &scale));
+    EXPECT_NEAR(3.0f, position.y, 1e-4f);
+    body->flags |= 1ull << 4 | 1ull << 9;
+    body->tintColor = 0x00FF00FFu;
+    body->UpdateAttachments(0.0f, 0.0f);
+    EXPECT_NE(0u, sword->flags & (1ull << 4));
+    EXPECT_NE(0u, sword->flags & (1ull << 9));
+    EXPECT_EQ(0x00FF00FFu, sword->tintColor);
+    body->ReleaseMesh();
+}
+
+TEST_F(SSkeletalAttachTest, ALinkedEffectDestroyedByItsSceneIsNotMetByTheCarriersFrame)
+{
+    TObjectPtr<SSkeletalInstance> body = Body.MakeInstance();
+    TObjectPtr<SEffect> effect = TCreate<SEffect>("SEffect");
+    body->LinkNode(effect.get(), "b1", SQuaternion::IDENTITY, SVector3::ZERO, {1.0f, 1.0f, 1.0f},
+                   nullptr, 1, 0, nullptr, 0);
+    AttachAddPoint(Body, "Effect", "glow", "SEffect", "glow");
+    ASSERT_EQ(AttachCrc("glow"), body->CreateAttachedEffect("glow", 0));
+    effect.reset();
+    EXPECT_TRUE(body->linkedNodes.empty());
+    body->UpdateAttachments(0.1f, 0.1f);
+    body->SetAttachedVisibleAlpha(1, 1, 2.0f, 0.25f);
+    SNodeFade* fade = static_cast<SEffect*>(FindAttached(*body, "Effect", "glow")->node)->GetFade();
+    EXPECT_EQ(0.25f, fade->value);
+    EXPECT_EQ(2.0f, fade->rate);
+    EXPECT_EQ(SNodeFade::FADING | SNodeFade::FADING_IN, fade->flags & 0x07);
 }
