@@ -246,11 +246,13 @@ int32_t SSkeletalInstance::CreateGroupAttachment(const char* groupName, const ch
     if (!point->sequenceGroupName.empty() && (flags & FLAG_RIDING) == 0)
         ApplySequenceGroup(point->sequenceGroupName.c_str());
     SyncLinkedAttachmentActions();
+    // Looked up again: the replays above may have switched the attachments of the group.
     auto visibility = attachVisibility.find(groupKey);
-    if (visibility != attachVisibility.end())
-        attachment->visible = visibility->second.forceHidden != 0
-                                  ? 0u
-                                  : static_cast<uint32_t>(visibility->second.visible);
+    auto created = attachGroups[groupKey].find(pointKey);
+    if (visibility != attachVisibility.end() && created != attachGroups[groupKey].end())
+        AttachAsAttached(created->second)->visible =
+            visibility->second.forceHidden != 0 ? 0u
+                                                : static_cast<uint32_t>(visibility->second.visible);
     return 1;
 }
 

@@ -207,6 +207,33 @@ TEST_F(SSkeletalAttachTest, BoneTransformPlacesOnThePoseOrOnTheNodeForAnUnknownB
                        out, 1e-4f, "unknown bone");
 }
 
+TEST_F(SSkeletalAttachTest, OffsetAndEulerMatricesGoThroughTheBonePose)
+{
+    TObjectPtr<SSkeletalInstance> body = Body.MakeInstance();
+    body->frameData[0].boneMatrices[1] = AttachTranslation({0.0f, 10.0f, 0.0f});
+    body->SetPosition({100.0f, 0.0f, 0.0f}, 0);
+    body->NotifyMoved();
+    Body.Mesh->position = {0.0f, 0.0f, 7.0f};
+    Body.Mesh->FileOverlapAsynComplete(nullptr, 1);
+    const SMatrix4 placement = Body.Mesh->GetMeshMatrix();
+    SMatrix4 out;
+    body->GetBoneOffsetMatrix("b1", SQuaternion::IDENTITY, {1.0f, 0.0f, 0.0f}, {2.0f, 2.0f, 2.0f},
+                              &out);
+    AttachExpectMatrix(AttachDiagonal({2.0f, 2.0f, 2.0f}) * AttachTranslation({1.0f, 10.0f, 0.0f}) *
+                           placement,
+                       out, 1e-4f, "render space");
+    // A quarter turn by the second angle turns the x row onto y; the world adds the node.
+    const SMatrix4 euler = body->GetBoneEulerMatrix("b1", {1.0f, 0.0f, 0.0f}, {2.0f, 2.0f, 2.0f},
+                                                    0.0f, 0.0f, 1.5707964f);
+    const SMatrix4 world = body->GetWorldRenderMatrix(1);
+    const SMatrix4 expected =
+        AttachDiagonal({2.0f, 2.0f, 2.0f}) *
+        SMatrix4::FromRotation({0.0f, 0.0f, ATTACH_HALF_SQRT2, ATTACH_HALF_SQRT2}) *
+        AttachTranslation({1.0f, 10.0f, 0.0f}) * world;
+    AttachExpectMatrix(expected, euler, 1e-3f, "euler");
+    EXPECT_NEAR(2.0f, euler.m[1], 1e-3f);
+}
+
 TEST_F(SSkeletalAttachTest, SharedSkeletonAnswersWithTheOwnersBones)
 {
     TObjectPtr<SSkeletalInstance> body = Body.MakeInstance();
@@ -579,6 +606,20 @@ TEST_F(SSkeletalAttachTest, ASyncedAttachmentShowsTheCarriersTimeAndAPausedCarri
     body->GoOn(0);
     body->UpdateAttachments(0.1f, 0.1f);
     EXPECT_EQ(0u, sword->IsPaused());
+}
+
+TEST_F(SSkeletalAttachTest, AttachedTransformsArePlacedAtOnceAndRebuildTheirSkinning)
+{
+    AddSword();
+    TObjectPtr<SSkeletalInstance> body = Body.MakeInstance();
+    body->frameData[0].boneMatrices[1] = AttachTranslation({0.0f, 10.0f, 0.0f});
+    ASSERT_EQ(1, body->CreateGroupAttachment("weapon", "sword"));
+    SSkeletalInstance* sword =
+        static_cast<SSkeletalInstance*>(FindAttached(*body, "weapon", "sword")->node);
+    sword->flags |= 1ull << 7;
+    static_cast<ISkeletalInstance*>(body.get())->UpdateAttachedTransforms();
+    EXPECT_EQ(0u, sword->flags & (1ull << 7));
+    EXPECT_NEAR(10.0f, sword->GetLocalToWorld().m[13], 1e-4f) << "moved and told the scene";
 }
 
 TEST_F(SSkeletalAttachTest, AFinishedEffectIsReleased)
