@@ -44,6 +44,35 @@ void SMatrix4::MakeInverseAffine(const SVector3& position, const SVector3& scale
     m[15] = 1.0f;
 }
 
+namespace
+{
+// The rotation of normalised rows by the trace method. Off the positive-trace path the largest
+// diagonal element decides, ties keeping the earlier axis: zero rows thus give (0.5, 0, 0, 0).
+SQuaternion SplitRotation(const SMatrix4& rows)
+{
+    const float* m = rows.m;
+    const float trace = m[0] + m[5] + m[10];
+    if (trace > 0.0f)
+    {
+        const float r = std::sqrt(trace + 1.0f);
+        const float k = 0.5f / r;
+        return {(m[6] - m[9]) * k, (m[8] - m[2]) * k, (m[1] - m[4]) * k, r * 0.5f};
+    }
+    int i = m[5] > m[0] ? 1 : 0;
+    if (m[10] > m[i * 5])
+        i = 2;
+    const int j = (i + 1) % 3;
+    const int k = (j + 1) % 3;
+    const float r = std::sqrt(m[i * 5] - m[j * 5] - m[k * 5] + 1.0f);
+    const float half = 0.5f / r;
+    float q[3];
+    q[i] = r * 0.5f;
+    q[j] = (m[i * 4 + j] + m[j * 4 + i]) * half;
+    q[k] = (m[i * 4 + k] + m[k * 4 + i]) * half;
+    return {q[0], q[1], q[2], (m[j * 4 + k] - m[k * 4 + j]) * half};
+}
+} // namespace
+
 void SMatrix4::Decompose(SVector3* translation, SQuaternion* rotation, SVector3* scale) const
 {
     *translation = {m[12], m[13], m[14]};
@@ -60,7 +89,7 @@ void SMatrix4::Decompose(SVector3* translation, SQuaternion* rotation, SVector3*
         rows.m[row * 4 + 2] = axis.z * k;
     }
     *scale = {lengths[0], lengths[1], lengths[2]};
-    *rotation = SQuaternion::FromRotationMatrix(rows);
+    *rotation = SplitRotation(rows);
 }
 
 void SM4Inverse(SMatrix4* out, float* det, const SMatrix4* in)

@@ -8,6 +8,7 @@
 #include "engine/scene/skeletal/SAnimSequence.h"
 #include "engine/scene/skeletal/SSkelAnimation.h"
 #include "engine/scene/skeletal/SSkelAttachGroups.h"
+#include "engine/scene/skeletal/SSkelAttached.h"
 #include "engine/scene/skeletal/SSkeletalInstance.h"
 #include "engine/scene/skeletal/SSkeletalMesh.h"
 #include "engine/scene/skeletal/SSkeletalMeshCFG.h"
@@ -17,6 +18,7 @@ static SClassRegistrar s_registrar_SSkeletalMeshLODModel(&SSkeletalMeshLODModel:
 S_IMPLEMENT_CLASS(SSkeletalMesh, SGraphicObject);
 S_IMPLEMENT_CLASS(SSkelAnimation, SGraphicObject);
 S_IMPLEMENT_CLASS(SAnimSequence, SGraphicObject);
+S_IMPLEMENT_CLASS(SSkelAttached, SGraphicObject);
 S_IMPLEMENT_CLASS(SSkeletalMeshCFG, SGraphicObject);
 S_IMPLEMENT_CLASS(SSkeletalInstance, SSceneNode);
 

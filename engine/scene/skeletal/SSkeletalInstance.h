@@ -18,6 +18,7 @@
 #include "engine/scene/skeletal/SMeshAnimChannel.h"
 #include "engine/scene/skeletal/SPoseMath.h"
 #include "engine/scene/skeletal/SPoseTrackBlendChannel.h"
+#include "engine/scene/skeletal/SSceneNodeAttachedInfo.h"
 #include "engine/scene/skeletal/SSkelMeshMaterial.h"
 #include "engine/scene/skeletal/SSkeletalMeshCFG.h"
 #include "engine/scene/skeletal/STLAllocator16Aligned.h"
@@ -29,6 +30,7 @@ class SClientNotifyTrigger;
 class SSkelAnimation;
 class SSkeletalMesh;
 class SMaterial;
+class SSkelAttached;
 class STexture;
 
 /// A play kept until the animation set has loaded.
@@ -108,6 +110,8 @@ public:
     {
         SGraphicObject* node = nullptr; ///< one reference
         std::string pointName;
+        std::string extraName;
+        int32_t hasExtra = 0;
     };
     /// A node waiting to be linked at this instance's "AttachedTo" point of the name.
     struct SDelayAttachSelfDesc
@@ -210,6 +214,49 @@ public:
     void RemoveTriggerOwner(SAnimSequence* sequence);
     /// Unlinks every linked node (DetachSceneNode) and empties the map.
     void DetachAllLinkedNodes();
+
+    // Linked nodes, riding and sequence groups.
+
+    /// Display-state bits a linked instance takes from its carrier, and the LOD bit handed down
+    /// attachment trees.
+    static constexpr uint64_t FLAG_DRAW_STATE = 1ull << 4;
+    static constexpr uint64_t FLAG_ATTACHED_PROPERTY = 1ull << 5;
+    static constexpr uint64_t FLAG_COVERED = 1ull << 10;
+    static constexpr uint64_t FLAG_INHERITED_LOD = 1ull << 15;
+
+    /// Links `node` at a point of the bone (null: the origin), placing it there unless
+    /// `deferred`; a linked instance takes this one's display state and, with `ride`, rides it
+    /// in its "Ride" sequence group. Refused for this instance itself and for every node it
+    /// hangs on (the link would close a cycle).
+    void LinkNode(SSceneNode* node, const char* boneName, const SQuaternion& rotation,
+                  const SVector3& offset, const SVector3& scale, SMeshAnimTrigger* trigger,
+                  uint32_t followMode, uint32_t deferred, const char* extraName, uint32_t ride);
+    /// Runs every AttachTo kept before load, in order, and empties the list.
+    void ProcessDelayedAttachments();
+    /// The mount: `carrier` takes this instance (the rider) at the rider's "AttachedTo" point of
+    /// the name, resized to the point's scale. Nothing when the point is missing.
+    void AttachAtPoint(SGraphicObject* carrier, const char* pointName);
+    /// 1 when this instance's mesh, configuration and bound animation set are loaded.
+    int32_t IsReadyToRide();
+    /// A trigger's effect of the resource name, linked at a point of the bone.
+    void CreateTriggerEffect(const char* effectName, const char* boneName, const SVector3& offset,
+                             const SQuaternion& rotation, float scale);
+    /// Unlinks every node `trigger` linked (stopping an effect's emission with `stop` and
+    /// restarting its emitters with `reset`).
+    void DetachTriggerNodes(SMeshAnimTrigger* trigger, int32_t stop, int32_t reset);
+    /// 1 when a node linked by `trigger` is still linked.
+    int32_t HasTriggerNode(SMeshAnimTrigger* trigger);
+    /// Maps the group's actions onto its sequences and replays the channels they change.
+    void ApplySequenceGroup(const char* groupName);
+    /// Maps the group's actions back onto the default group's sequences and replays.
+    void LeaveSequenceGroup(const char* groupName);
+    /// Plays again, with the mapped sequence, every main channel whose action now maps to
+    /// another sequence than the one playing.
+    void ReplayWithSequenceGroup();
+    /// 1 when `node` is this instance or one it hangs on (linked or attached, to the top).
+    int32_t IsSelfOrCarrier(const SGraphicObject* node);
+    /// An attach point's angles (degrees) as a quaternion, from the engine's sine table.
+    static SQuaternion AttachPointRotation(const SVector3& degrees);
     /// Takes the local box from the mesh once after load.
     void UpdateLocalBox();
 
@@ -413,6 +460,104 @@ public:
     void StopAttachedEffects() override;
     /// 1 when a main channel plays the sequence its frame snapshot recorded.
     int32_t IsPoseOfPlayingSequence();
+
+    // Attachment objects made from the mesh's attach points, and the requests kept until the
+    // mesh is ready.
+
+    /// The object of `point` (one reference), or null: its node is made by the class the point
+    /// names (static mesh, effect, skeletal mesh); `oneShot` matters for effects only.
+    SSkelAttached* CreateAttachment(SSkelMeshAttachedInfo* point, int32_t oneShot);
+    /// 1 when the point's attachment is present or was made, else 0.
+    int32_t CreateGroupAttachment(const char* groupName, const char* pointName);
+    /// The CRC-32 of the name once the "Effect" point's attachment is present, or -1.
+    uint32_t CreateAttachedEffect(const char* pointName, int32_t oneShot);
+    /// The attachment of the point (borrowed), or null.
+    SSkelAttached* FindAttachment(const char* groupName, const char* pointName);
+    /// Removes the point's attachment, or every attachment of the group without a point name
+    /// (the group stays, empty): 0, or 1 while the mesh is not loaded.
+    int32_t RemoveAttachments(const char* groupName, const char* pointName);
+    /// Removes the first "Effect" attachment whose point name has the CRC-32 `id`.
+    void RemoveAttachedEffect(uint32_t id);
+    /// Drops the group's pending request, or else removes attachments (RemoveAttachments).
+    void DetachObject(const char* groupName, const char* pointName);
+    /// Keeps an attached-effect request until the mesh is ready: the CRC-32 of the name, or -1.
+    uint32_t PlayAttachedEffect(const char* pointName, int32_t oneShot);
+    void SetAttachVisible(const char* groupName, const char* pointName, int32_t visible);
+    void SetAttachGroupVisible(const char* groupName, int32_t visible);
+    /// `kind` 1 group "Effect", 0 "OwnerStatic"; `match` 1 names starting with `text`, 2 ending
+    /// with it.
+    void SetAttachVisibleByName(int32_t kind, const char* text, int32_t match, int32_t visible);
+    /// The skin of `section` becomes `skin` (its references taken, the old ones released).
+    void SetSkin(const SSkelMeshMaterial& skin, uint32_t section);
+    /// Once the mesh is ready: every pending group request, then at most three effects.
+    void ProcessAutoAttachments();
+    /// Rebuilds the "OwnerStatic" attachments after load.
+    void RefreshOwnerStaticAttachments();
+    /// The attached skeletal object plays the action linked to the channel it follows.
+    void PlayLinkedAttachmentAction(SSkelAttached* attachment);
+    void SyncLinkedAttachmentActions();
+    /// `part` 1 lower body, 0 upper body.
+    void StopLinkedAttachmentActions(const char* sequenceName, int32_t transition, int32_t part);
+    /// The "OwnerStatic" attachments bound to sequences follow what plays.
+    void SwitchOwnerStaticAttachments();
+
+    // Bone and socket transforms. Matrices are row vectors with the translation in the last row.
+
+    /// The bone index in the skeleton owner's mesh, or -1.
+    int32_t GetSkeletonBoneIndex(const char* boneName);
+    /// The skeleton owner's pose matrix of the bone, or null.
+    const SMatrix4* GetPoseBoneMatrix(int32_t index);
+    /// The box of the posed bones.
+    const SBox& GetBoundBox() const { return boneBox; }
+    /// The world matrix of a point on the bone (rotation, offset and scale in the bone's frame).
+    void GetBoneTransform(const char* boneName, const SQuaternion& rotation, const SVector3& offset,
+                          const SVector3& pointScale, SMatrix4* out);
+    /// The same point in the instance's render space.
+    void GetBoneOffsetMatrix(const char* boneName, const SQuaternion& rotation,
+                             const SVector3& offset, const SVector3& pointScale, SMatrix4* out);
+    /// The world matrix of the bone turned by three angles (radians).
+    SMatrix4 GetBoneEulerMatrix(const char* boneName, const SVector3& offset,
+                                const SVector3& pointScale, float a, float b, float c);
+    /// 1 with the world transform of the "Effect" point of the name, else 0.
+    int32_t GetEffectPointTransform(const char* pointName, SVector3* position,
+                                    SQuaternion* rotation, SVector3* outScale);
+    /// 1 with the transform of the first point found where `searchFlags` says, else 0.
+    int32_t GetSocketTransform(uint32_t searchFlags, const char* pointName, SVector3* position,
+                               SQuaternion* rotation, SVector3* outScale);
+    /// Scale rows, then the rotation, then the offset as the last row.
+    static SMatrix4 BonePointMatrix(const SQuaternion& rotation, const SVector3& offset,
+                                    const SVector3& pointScale);
+    /// The point's rotation from its angles (degrees, the engine's sine table) and its offset
+    /// and scale triple (scale times uniform scale), as GetBoneTransform takes them.
+    static void GetAttachPointFrame(const SSkelMeshAttachedInfo& point, SQuaternion* rotation,
+                                    SVector3* pointScale);
+
+    // Attachments per frame and the display state pushed down the tree of dependants.
+
+    /// Places and updates every attachment (step `step`) and linked node (`realStep` for
+    /// effects on real time).
+    void UpdateAttachments(float step, float realStep);
+    void PlaceAttachment(SSkelAttached* attachment);
+    /// Places every attachment and tells the scene; with `clearSkinning` a skeletal attachment
+    /// builds its skinning matrices again.
+    void UpdateAttachedTransforms(int32_t clearSkinning);
+    /// 1 when the attachment took the carrier's channel times this frame.
+    int32_t SyncAttachmentChannels(SSkelAttached* attachment);
+    /// Places a linked node at its bone point (or, deferred, at this node's logic position).
+    void PlaceLinkedNode(SSceneNode* node, const SSceneNodeAttachedInfo& link);
+    void SetTintColorRecursive(uint32_t color);
+    /// Bit 4 on this instance and every skeletal dependant.
+    void SetDrawFlagRecursive(int32_t value);
+    /// The visible-alpha fade of every attached or linked effect.
+    void SetAttachedVisibleAlpha(int32_t start, int32_t fadeIn, float rate, float alpha);
+    void SetCoveredRecursive(int32_t covered) override;
+    void SetCoverColorRecursive(uint32_t argb) override;
+    void SetCorrosionMaterial(uint32_t on, const SCorrosionRecord& record,
+                              SGraphicObject* material) override;
+    void SetAttachedVisibleAlpha(float alpha) override;
+    int32_t GetBonePositionByIndex(int32_t index, SVector3* position) override;
+    int32_t GetSocketTransform(uint32_t kind, const char* name, SVector3* position,
+                               SQuaternion* rotation) override;
 
     // Callbacks to the logic.
 
@@ -702,8 +847,9 @@ public:
     std::vector<SAutoAttachedEffectDesc> autoAttachedEffects;
     std::vector<SDelayAttachedDesc> delayedAttachments;
     std::vector<SDelayAttachSelfDesc> delayedSelfAttachments;
-    /// Linked scene nodes (one reference each) and the point each hangs on.
-    std::map<SGraphicObject*, std::string> linkedNodes;
+    /// Linked scene nodes and how each hangs on this instance. No reference: the node's owner
+    /// keeps it alive, and a dying node unlinks itself (its attached-to link is this instance).
+    std::map<SSceneNode*, SSceneNodeAttachedInfo> linkedNodes;
     SMatrix4 renderMatrix = SMatrix4::IDENTITY;
     std::string actionGroupName;
     std::map<uint32_t, SSequenceInfo> actionMap;
@@ -787,9 +933,39 @@ private:
     // Link helpers: the pending links of `node` at this instance and of this instance at
     // `node` go; a rider dismounts facing the carrier's heading.
     void DropPendingLinks(SGraphicObject* node);
-    void Dismount(SSkeletalInstance* rider);
-    // Animation step 15: pending links at another instance whose carrier is gone are dropped.
+    void Dismount(SSkeletalInstance* rider, uint32_t rode);
+    // Link helpers: the world matrix of a point on a bone; the carrier's display state handed
+    // to a linked instance; an effect let go by this instance.
+    void PointTransform(const char* boneName, const SQuaternion& rotation, const SVector3& offset,
+                        const SVector3& scale, SMatrix4* out);
+    void PassDisplayState(SSkeletalInstance* linked);
+    // The sequence group named by the first point (groups and points in key order) of this
+    // instance's attachments that names one; empty when none does.
+    std::string FirstAttachmentSequenceGroup();
+    void ReleaseLinkedEffect(SSceneNode* node, int32_t stop, int32_t reset);
+    // Animation step 15: pending mounts on a carrier happen once both are ready; those whose
+    // carrier is gone are dropped.
     void ProcessPendingSelfAttachments();
+    // Attachment helpers: 1 when mesh and configuration are loaded; the node of each kind of
+    // point; the group's visibility entry set (made when missing); 1 when a channel plays a
+    // sequence of the bound list.
+    int32_t IsAttachReady() const;
+    SGraphicObject* CreateStaticAttachment(const SSkelMeshAttachedInfo& point);
+    SGraphicObject* CreateEffectAttachment(const SSkelMeshAttachedInfo& point, int32_t oneShot);
+    SGraphicObject* CreateSkeletalAttachment(const SSkelMeshAttachedInfo& point);
+    const SDynamicAttachInfo& SetGroupVisibility(const char* groupName, uint32_t groupKey,
+                                                 int32_t visible);
+    int32_t PlaysBoundSequence(const std::map<uint32_t, std::string>& bound);
+    // A removed attachment's sequence group is left (the default group for a point naming
+    // none), unless the instance rides.
+    void LeaveAttachmentSequenceGroup(SSkelAttached* attachment);
+    // The per-frame pass over the attachment objects (UpdateAttachments' first half).
+    void UpdateAttachmentObjects(float step);
+    // Where this instance's "Effect" point of the name stands in it, turned by the rotation rows
+    // of `carrier`; zero without the point.
+    SVector3 ExtraPointOffset(const char* pointName, const SMatrix4& carrier);
+    // Calls `visit` on every attachment node and linked node that is a skeletal instance.
+    template <class Visit> void ForEachSkeletalDependant(Visit visit);
     // Rotation helpers.
     void NodeYawPitch(float* yaw, float* pitch);
     void SetNodeRotation(float yaw, float pitch, float third);

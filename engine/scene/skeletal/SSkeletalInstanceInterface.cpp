@@ -30,10 +30,6 @@ void SSkeletalInstance::SeekAction(float seconds)
     SeekBy(seconds);
 }
 
-void SSkeletalInstance::SetAttachedProperty(int32_t /*value*/)
-{
-}
-
 void SSkeletalInstance::SetVisibleAlpha(float /*alpha*/)
 {
 }
@@ -171,35 +167,6 @@ void SSkeletalInstance::StopChannelAction(const char* name, int32_t bySequence, 
     StopChannelByName(name, bySequence, transition);
 }
 
-void SSkeletalInstance::WakeUpTrigger(const char* /*name*/, const char* /*secondName*/)
-{
-}
-
-void SSkeletalInstance::AttachObject(const char* /*groupName*/, const char* /*attachName*/)
-{
-}
-
-void SSkeletalInstance::DetachObject(const char* /*name*/)
-{
-}
-
-void SSkeletalInstance::AttachSceneNode(SGraphicObject* /*node*/, const char* /*pointName*/)
-{
-}
-
-void SSkeletalInstance::AttachTo(SGraphicObject* /*target*/, const char* /*pointName*/,
-                                 const char* /*secondPointName*/)
-{
-}
-
-void SSkeletalInstance::PlayAttachedEffect(const uint8_t* /*descriptor*/, int32_t /*flag*/)
-{
-}
-
-void SSkeletalInstance::StopAttachedEffect(uint32_t /*key*/)
-{
-}
-
 int32_t SSkeletalInstance::GetMeshBox(SBox* box, SMatrix4* meshMatrix)
 {
     if (mesh == nullptr || mesh->IsLoaded() == 0)
@@ -212,10 +179,6 @@ int32_t SSkeletalInstance::GetMeshBox(SBox* box, SMatrix4* meshMatrix)
 }
 
 void SSkeletalInstance::SetUiModelFlag(int32_t /*on*/)
-{
-}
-
-void SSkeletalInstance::SetInheritedFlag(int32_t /*on*/)
 {
 }
 
@@ -245,8 +208,4 @@ int32_t SSkeletalInstance::GetRootOffset(SVector3* offset)
         return 0;
     *offset = GetRootBonePosition();
     return 1;
-}
-
-void SSkeletalInstance::UpdateAttachedTransforms()
-{
 }

@@ -1,14 +1,27 @@
-// Unlinking nodes from a skeletal instance and the pending links at it that the animation step
-// looks at each frame.
+// Linking scene nodes to a skeletal instance and unlinking them, the pending links at it that
+// the animation step looks at each frame, the LOD flag handed down attachment trees and the
+// effects animation triggers hang on bones.
+#include <algorithm>
 #include <cmath>
 
+#include "engine/base/math/SMath.h"
 #include "engine/scene/effect/SEffect.h"
+#include "engine/scene/emitter/SRibbonEmitter.h"
+#include "engine/scene/octree/SOctreeSceneManager.h"
 #include "engine/scene/skeletal/SSkelAnimation.h"
+#include "engine/scene/skeletal/SSkelAttachGroups.h"
 #include "engine/scene/skeletal/SSkeletalInstance.h"
 #include "engine/scene/skeletal/SSkeletalMesh.h"
+#include "engine/scene/skeletal/SSkeletalMeshCFG.h"
 
 namespace
 {
+// Node flag of an effect while it hangs on an instance.
+constexpr uint8_t NODE_LINKED_EFFECT = 0x08;
+// More carrier levels than any real tree has: a walk stops there even on a damaged chain.
+constexpr int32_t MAX_CARRIER_CHAIN = 64;
+constexpr float SCALE_EXACT = 1.0f;
+
 // The carrier's heading alone: the yaw of `rotation` about the up axis.
 SQuaternion HeadingOf(const SQuaternion& rotation)
 {
@@ -23,32 +36,256 @@ SQuaternion HeadingOf(const SQuaternion& rotation)
         return SQuaternion{0.0f, 0.0f, 0.0f, 0.0f};
     return SQuaternion{0.0f, heading.y / length, 0.0f, heading.w / length};
 }
+
+// The point matrix: the rotation's rows scaled by `scale`, then `offset` as the last row.
+SMatrix4 LocalPointMatrix(const SQuaternion& rotation, const SVector3& offset,
+                          const SVector3& scale)
+{
+    SMatrix4 local = SMatrix4::FromRotation(rotation);
+    const float factors[3] = {scale.x, scale.y, scale.z};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            local.m[row * 4 + column] *= factors[row];
+    local.m[12] = offset.x;
+    local.m[13] = offset.y;
+    local.m[14] = offset.z;
+    return local;
+}
+
+// The instance a node hangs on: its attached-to link, else the attachment's carrier.
+SGraphicObject* CarrierOf(SGraphicObject* node)
+{
+    SSceneNode* sceneNode = dynamic_cast<SSceneNode*>(node);
+    if (sceneNode == nullptr)
+        return nullptr;
+    if (SSkeletalInstance* owner = dynamic_cast<SSkeletalInstance*>(sceneNode->GetOwner()))
+        return owner;
+    if (SSkeletalInstance* instance = dynamic_cast<SSkeletalInstance*>(sceneNode))
+        return instance->attachOwner;
+    return nullptr;
+}
 } // namespace
+
+int32_t SSkeletalInstance::IsSelfOrCarrier(const SGraphicObject* node)
+{
+    SGraphicObject* current = this;
+    for (int32_t step = 0; step < MAX_CARRIER_CHAIN && current != nullptr; ++step)
+    {
+        if (current == node)
+            return 1;
+        current = CarrierOf(current);
+    }
+    return 0;
+}
+
+SQuaternion SSkeletalInstance::AttachPointRotation(const SVector3& degrees)
+{
+    constexpr float HALF_RADIANS_PER_DEGREE = 0.017453292f * 0.5f;
+    float sinA = 0.0f;
+    float cosA = 1.0f;
+    float sinB = 0.0f;
+    float cosB = 1.0f;
+    float sinC = 0.0f;
+    float cosC = 1.0f;
+    SFastSinCos(degrees.x * HALF_RADIANS_PER_DEGREE, &sinA, &cosA);
+    SFastSinCos(degrees.y * HALF_RADIANS_PER_DEGREE, &sinB, &cosB);
+    SFastSinCos(degrees.z * HALF_RADIANS_PER_DEGREE, &sinC, &cosC);
+    return SQuaternion{
+        cosC * sinA * cosB + cosA * sinC * sinB, cosB * cosA * sinC - cosC * sinA * sinB,
+        cosA * cosC * sinB - cosB * sinA * sinC, cosA * cosC * cosB + sinA * sinC * sinB};
+}
+
+void SSkeletalInstance::PointTransform(const char* boneName, const SQuaternion& rotation,
+                                       const SVector3& offset, const SVector3& pointScale,
+                                       SMatrix4* out)
+{
+    if (mesh == nullptr || mesh->IsLoaded() == 0)
+    {
+        *out = SMatrix4::IDENTITY;
+        return;
+    }
+    if (FindBoneIndex(boneName) >= 0)
+    {
+        SMatrix4 bone;
+        GetBoneWorldMatrix(boneName, &bone);
+        *out = LocalPointMatrix(rotation, offset, pointScale) * bone;
+        return;
+    }
+    // No such bone: the point sits on the node, scaled like the mesh.
+    const SVector3 meshScaled{pointScale.x * mesh->scale.x, pointScale.y * mesh->scale.y,
+                              pointScale.z * mesh->scale.z};
+    SMatrix4 local = LocalPointMatrix(rotation, offset, meshScaled);
+    if (scale != SCALE_EXACT)
+        for (int i = 0; i < 15; ++i)
+            if (i % 4 != 3)
+                local.m[i] *= scale;
+    *out = local * GetLocalToWorld();
+}
+
+void SSkeletalInstance::LinkNode(SSceneNode* node, const char* boneName,
+                                 const SQuaternion& rotation, const SVector3& offset,
+                                 const SVector3& pointScale, SMeshAnimTrigger* trigger,
+                                 uint32_t followMode, uint32_t deferred, const char* extraName,
+                                 uint32_t ride)
+{
+    // A link to this instance or to one it hangs on would make the chain a ring: every walk
+    // down the tree (the recursive setters, the LOD flag) would then never end.
+    if (node == nullptr || IsSelfOrCarrier(node) != 0)
+        return;
+    // A node hangs on one instance only: the map of another would keep it after it is gone.
+    SSkeletalInstance* previous = dynamic_cast<SSkeletalInstance*>(node->GetOwner());
+    if (previous != nullptr && previous != this)
+        previous->DetachSceneNode(node);
+    SEffect* effect = dynamic_cast<SEffect*>(node);
+    if (effect != nullptr)
+        node->SetNodeFlags(static_cast<uint8_t>(node->GetNodeFlags() | NODE_LINKED_EFFECT));
+    SSceneNodeAttachedInfo& info = linkedNodes[node];
+    info.boneName = boneName != nullptr ? boneName : "";
+    info.rotation = rotation;
+    info.offset = offset;
+    info.scale = pointScale;
+    info.trigger = trigger;
+    info.followMode = followMode;
+    info.deferred = deferred;
+    info.hasExtraName = extraName != nullptr ? 1 : 0;
+    info.extraName = extraName != nullptr ? extraName : "";
+    info.ride = ride;
+    node->SetOwner(this);
+
+    SVector3 placedScale = pointScale;
+    if (deferred == 0)
+    {
+        SMatrix4 placement;
+        PointTransform(boneName, rotation, offset, pointScale * scale, &placement);
+        SVector3 translation;
+        SQuaternion turn;
+        placement.Decompose(&translation, &turn, &placedScale);
+        node->SetOrientation(turn);
+        node->SetPosition(translation, 0);
+        node->SetScaleVector(placedScale);
+        node->MarkTransformChanged();
+        node->NotifyMoved();
+    }
+    if (SSkeletalInstance* linked = dynamic_cast<SSkeletalInstance*>(node))
+    {
+        PassDisplayState(linked);
+        if (ride != 0)
+        {
+            linked->flags |= FLAG_RIDING;
+            linked->ApplySequenceGroup("Ride");
+        }
+    }
+    else if (effect != nullptr)
+    {
+        effect->SetScale(0, std::max(placedScale.x, std::max(placedScale.y, placedScale.z)));
+    }
+}
+
+void SSkeletalInstance::PassDisplayState(SSkeletalInstance* linked)
+{
+    linked->SetAttachedProperty((flags & FLAG_ATTACHED_PROPERTY) != 0 ? 1 : 0);
+    // The tint and draw state go to the linked instance itself; its own attachments take them
+    // once the recursive setters of the attachments run.
+    linked->tintColor = tintColor;
+    linked->drawnCoverColor = drawnCoverColor;
+    linked->flags = (linked->flags & ~(FLAG_COVERED | FLAG_DRAW_STATE)) |
+                    (flags & (FLAG_COVERED | FLAG_DRAW_STATE));
+    linked->SetInheritedFlag((flags & FLAG_INHERITED_LOD) != 0 ? 1 : 0);
+    linked->flags &= ~FLAG_UP_ROTATION;
+    linked->upYawChanges.clear();
+    linked->upPitchChanges.clear();
+    linked->rootMotionOffset = SVector3::ZERO;
+    linked->rootMotionDelta = SVector3::ZERO;
+}
+
+void SSkeletalInstance::AttachTo(SGraphicObject* target, const char* pointName,
+                                 const char* extraName)
+{
+    if (target == nullptr || pointName == nullptr || isAttachment != 0)
+        return;
+    if (IsMeshReady() != 0)
+    {
+        const SSkelMeshAttachedInfo* point = mesh->config->FindAttachPoint(
+            SSkelAttachGroups::EFFECT_KEY, SSkeletalMeshCFG::NameKey(pointName));
+        SSceneNode* node = dynamic_cast<SSceneNode*>(target);
+        if (point == nullptr || node == nullptr)
+            return;
+        LinkNode(node, point->boneName.c_str(), AttachPointRotation(point->angles), point->offset,
+                 point->scale * point->uniformScale, nullptr, 1, 0, extraName, 0);
+        return;
+    }
+    for (SDelayAttachedDesc& pending : delayedAttachments)
+    {
+        if (pending.node != target)
+            continue;
+        pending.pointName = pointName;
+        pending.hasExtra = extraName != nullptr ? 1 : 0;
+        pending.extraName = extraName != nullptr ? extraName : "";
+        return;
+    }
+    target->AddRef();
+    SDelayAttachedDesc pending;
+    pending.node = target;
+    pending.pointName = pointName;
+    pending.hasExtra = extraName != nullptr ? 1 : 0;
+    pending.extraName = extraName != nullptr ? extraName : "";
+    delayedAttachments.push_back(pending);
+}
+
+void SSkeletalInstance::ProcessDelayedAttachments()
+{
+    // Taken whole: a link may unlink a node of the list (it may hang on another instance).
+    std::vector<SDelayAttachedDesc> pending;
+    pending.swap(delayedAttachments);
+    for (SDelayAttachedDesc& entry : pending)
+    {
+        AttachTo(entry.node, entry.pointName.c_str(),
+                 entry.hasExtra != 0 ? entry.extraName.c_str() : nullptr);
+        entry.node->Release();
+    }
+}
 
 void SSkeletalInstance::DetachSceneNode(SGraphicObject* node)
 {
     if (node == nullptr)
         return;
-    // The map's reference keeps the node alive until its unlinking is done.
-    node->AddRef();
     DropPendingLinks(node);
-    auto linked = linkedNodes.find(node);
+    // A node that is being destroyed unlinks itself from its scene-node part: it is no
+    // instance or effect any more, and it holds no reference to take.
+    SSceneNode* sceneNode = dynamic_cast<SSceneNode*>(node);
+    if (sceneNode == nullptr)
+        return;
+    auto linked = linkedNodes.find(sceneNode);
     if (linked != linkedNodes.end())
     {
+        const uint32_t rode = linked->second.ride;
         linkedNodes.erase(linked);
         linkTriggers.erase(node);
         if (SSkeletalInstance* rider = dynamic_cast<SSkeletalInstance*>(node))
-            Dismount(rider);
-        node->Release();
+            Dismount(rider, rode);
+        if (dynamic_cast<SEffect*>(node) != nullptr)
+            ReleaseLinkedEffect(sceneNode, 0, 0);
     }
-    // An effect let go by a carrier that stops its effects stops emitting.
-    if ((flags & FLAG_STOP_DETACHED_EFFECTS) != 0)
-        if (SEffect* effect = dynamic_cast<SEffect*>(node))
-            effect->Stop();
-    SSceneNode* sceneNode = dynamic_cast<SSceneNode*>(node);
-    if (sceneNode != nullptr && sceneNode->GetOwner() == static_cast<ISkeletalInstance*>(this))
+    if (sceneNode->GetOwner() == static_cast<ISkeletalInstance*>(this))
         sceneNode->SetOwner(nullptr);
-    node->Release();
+}
+
+void SSkeletalInstance::ReleaseLinkedEffect(SSceneNode* node, int32_t stop, int32_t reset)
+{
+    SEffect* effect = dynamic_cast<SEffect*>(node);
+    if (effect == nullptr)
+        return;
+    for (SParticleEmitter* emitter : effect->Emitters)
+        if (SRibbonEmitter* ribbon = dynamic_cast<SRibbonEmitter*>(emitter))
+            ribbon->SetSkeletalInstance(nullptr);
+    if (reset != 0)
+        effect->ResetEmitters();
+    node->SetNodeFlags(static_cast<uint8_t>(node->GetNodeFlags() & ~NODE_LINKED_EFFECT));
+    if (node->GetOwner() == static_cast<ISkeletalInstance*>(this))
+        node->SetOwner(nullptr);
+    // An effect let go by a carrier that stops its effects stops emitting.
+    if (stop != 0 || (flags & FLAG_STOP_DETACHED_EFFECTS) != 0)
+        effect->StopEmit();
 }
 
 void SSkeletalInstance::DropPendingLinks(SGraphicObject* node)
@@ -78,12 +315,88 @@ void SSkeletalInstance::DropPendingLinks(SGraphicObject* node)
     }
 }
 
-void SSkeletalInstance::Dismount(SSkeletalInstance* rider)
+void SSkeletalInstance::Dismount(SSkeletalInstance* rider, uint32_t rode)
 {
-    rider->flags &= ~(FLAG_UP_ROTATION | FLAG_RIDING);
+    rider->flags &= ~FLAG_UP_ROTATION;
     rider->upYawChanges.clear();
     rider->upPitchChanges.clear();
+    if (rode != 0)
+    {
+        rider->LeaveSequenceGroup("Ride");
+        rider->flags &= ~FLAG_RIDING;
+        // The first attachment of this carrier that names a sequence group sets the rider's.
+        const std::string group = FirstAttachmentSequenceGroup();
+        if (!group.empty())
+            rider->ApplySequenceGroup(group.c_str());
+        rider->ReplayWithSequenceGroup();
+    }
     rider->SetOrientation(HeadingOf(GetOrientation()));
+    rider->MarkTransformChanged();
+}
+
+void SSkeletalInstance::SetInheritedFlag(int32_t on)
+{
+    if ((on & 1) != 0)
+        flags |= FLAG_INHERITED_LOD;
+    else
+        flags &= ~FLAG_INHERITED_LOD;
+    lodLevel = 0;
+    for (auto& group : attachGroups)
+        for (auto& attachment : group.second)
+            if (SSkeletalInstance* attached = dynamic_cast<SSkeletalInstance*>(attachment.second))
+                attached->SetInheritedFlag(on);
+    for (auto& link : linkedNodes)
+        if (SSkeletalInstance* linked = dynamic_cast<SSkeletalInstance*>(link.first))
+            linked->SetInheritedFlag(on);
+}
+
+void SSkeletalInstance::CreateTriggerEffect(const char* effectName, const char* boneName,
+                                            const SVector3& offset, const SQuaternion& rotation,
+                                            float effectScale)
+{
+    SOctreeSceneManager* scene = dynamic_cast<SOctreeSceneManager*>(GetSceneManager());
+    if (effectName == nullptr || scene == nullptr)
+        return;
+    SEffect* effect = dynamic_cast<SEffect*>(scene->CreateSceneNode("SEffect"));
+    if (effect == nullptr)
+        return;
+    effect->SetEffectRes(effectName);
+    effect->ResetEmitters();
+    LinkNode(effect, boneName, rotation, offset, SVector3{effectScale, effectScale, effectScale},
+             nullptr, 1, 0, nullptr, 0);
+}
+
+void SSkeletalInstance::CreateTriggerEffect(const char* effectName, const char* secondName,
+                                            const SVector3& position, uint32_t /*value*/,
+                                            float effectScale)
+{
+    // The facade's record carries no rotation: the effect keeps the bone's.
+    CreateTriggerEffect(effectName, secondName, position, SQuaternion::IDENTITY, effectScale);
+}
+
+void SSkeletalInstance::DetachTriggerNodes(SMeshAnimTrigger* trigger, int32_t stop, int32_t reset)
+{
+    for (auto it = linkedNodes.begin(); it != linkedNodes.end();)
+    {
+        if (it->second.trigger != trigger)
+        {
+            ++it;
+            continue;
+        }
+        SSceneNode* node = it->first;
+        it = linkedNodes.erase(it);
+        ReleaseLinkedEffect(node, stop, reset);
+        if (node->GetOwner() == static_cast<ISkeletalInstance*>(this))
+            node->SetOwner(nullptr);
+    }
+}
+
+int32_t SSkeletalInstance::HasTriggerNode(SMeshAnimTrigger* trigger)
+{
+    for (const auto& link : linkedNodes)
+        if (link.first != nullptr && link.second.trigger == trigger)
+            return 1;
+    return 0;
 }
 
 void SSkeletalInstance::StopAttachedEffects()
@@ -107,17 +420,26 @@ void SSkeletalInstance::DetachAllLinkedNodes()
 
 void SSkeletalInstance::ProcessPendingSelfAttachments()
 {
-    for (auto it = delayedSelfAttachments.begin(); it != delayedSelfAttachments.end();)
+    // Taken whole: a mount unlinks this rider from an earlier carrier, which looks at the list.
+    std::vector<SDelayAttachSelfDesc> pending;
+    pending.swap(delayedSelfAttachments);
+    std::vector<SDelayAttachSelfDesc> waiting;
+    for (SDelayAttachSelfDesc& entry : pending)
     {
-        // A carrier someone else still holds waits for the mount; one only this list holds is
-        // gone for everyone else and is dropped.
-        if (it->node != nullptr && it->node->GetRefCount() > 1)
+        // A carrier only this list holds is gone for everyone else: dropped without a mount.
+        if (entry.node != nullptr && entry.node->GetRefCount() > 1)
         {
-            ++it;
-            continue;
+            SSkeletalInstance* carrier = dynamic_cast<SSkeletalInstance*>(entry.node);
+            if (IsReadyToRide() == 0 || carrier == nullptr || carrier->IsReadyToRide() == 0)
+            {
+                waiting.push_back(entry);
+                continue;
+            }
+            AttachAtPoint(carrier, entry.pointName.c_str());
         }
-        if (it->node != nullptr)
-            it->node->Release();
-        it = delayedSelfAttachments.erase(it);
+        if (entry.node != nullptr)
+            entry.node->Release();
     }
+    waiting.insert(waiting.end(), delayedSelfAttachments.begin(), delayedSelfAttachments.end());
+    delayedSelfAttachments.swap(waiting);
 }

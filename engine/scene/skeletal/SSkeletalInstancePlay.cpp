@@ -8,6 +8,7 @@
 #include "engine/base/resource/IResourceHost.h"
 #include "engine/scene/skeletal/SAnimSequence.h"
 #include "engine/scene/skeletal/SSkelAnimation.h"
+#include "engine/scene/skeletal/SSkelAttached.h"
 #include "engine/scene/skeletal/SSkeletalInstance.h"
 #include "engine/scene/skeletal/SSkeletalMesh.h"
 #include "engine/scene/trigger/SMeshAnimTrigger.h"
@@ -207,6 +208,7 @@ int32_t SSkeletalInstance::KeepSameLoopingAction(const SSequencePlayDesc& reques
             MakeFadeOutCopy(other, otherBodyPart);
         other.time = chosen.time;
     }
+    SyncLinkedAttachmentActions();
     return 1;
 }
 
@@ -314,6 +316,7 @@ SMeshAnimChannel* SSkeletalInstance::StartChosenChannel(SMeshAnimChannel& channe
             static_cast<float>(
                 channel.customSequence->customSequences[channel.customIndex].endFrame) /
             static_cast<float>(sequence->frameCount);
+    SwitchOwnerStaticAttachments();
     channel.holdTime = request.holdTime;
     if (channels[0].sequence != nullptr && channels[0].sequence == channels[1].sequence)
         channel.time = other.time;
@@ -329,6 +332,8 @@ SMeshAnimChannel* SSkeletalInstance::StartChosenChannel(SMeshAnimChannel& channe
         if (triggers[i] != nullptr && triggers[i]->IsForOwner(this) != 0 &&
             triggers[i]->fireMode == 0)
             triggers[i]->OnOwnerAttached(this, &channel);
+    if (isAttachment == 0)
+        SyncLinkedAttachmentActions();
     channel.actionFlags = request.actionFlags;
     channel.actionRotation = request.actionRotation;
     if ((request.actionFlags & 1u) != 0 && other.active == 0)
@@ -446,6 +451,9 @@ void SSkeletalInstance::StopIndexChannel(int32_t index, int32_t transition, int3
             if (channel.active == 0 || channel.sequence == nullptr)
                 continue;
             RemoveTriggerOwner(channel.sequence);
+            if (i < 2)
+                StopLinkedAttachmentActions(channel.sequence->GetName(), transition,
+                                            i == 0 ? 1 : 0);
             if (transition != 0 && i == 0)
                 EndChannel(channel, channels[1].active != 0 ? 1 : 2);
             else if (transition != 0 && i == 1)
@@ -481,6 +489,7 @@ void SSkeletalInstance::StopIndexChannel(int32_t index, int32_t transition, int3
         channel.endNotified = 1;
     }
     RemoveTriggerOwner(channel.sequence);
+    StopLinkedAttachmentActions(channel.sequence->GetName(), transition, index == 0 ? 1 : 0);
     if (transition != 0)
         EndChannel(channel, index == 0 ? (channels[1].active != 0 ? 1 : 2)
                                        : (channels[0].active != 0 ? 0 : 2));
@@ -505,6 +514,8 @@ void SSkeletalInstance::StopIndexChannel(int32_t index, int32_t transition, int3
         SetOrientation(turned.Normalised());
         NotifyMoved();
     }
+    SyncLinkedAttachmentActions();
+    SwitchOwnerStaticAttachments();
 }
 
 void SSkeletalInstance::StopChannelByName(const char* name, int32_t bySequence, int32_t transition)
@@ -589,8 +600,10 @@ void SSkeletalInstance::SeekBy(float seconds)
     AdvanceChannels(0, seconds);
     for (auto& group : attachGroups)
         for (auto& attachment : group.second)
-            if (SSkeletalInstance* attached = dynamic_cast<SSkeletalInstance*>(attachment.second))
-                attached->SeekBy(seconds);
+            if (attachment.second != nullptr)
+                if (SSkeletalInstance* attached = dynamic_cast<SSkeletalInstance*>(
+                        static_cast<SSkelAttached*>(attachment.second)->node))
+                    attached->SeekBy(seconds);
     flags &= ~FLAG_SEEKING;
 }
 
@@ -712,4 +725,6 @@ void SSkeletalInstance::ApplyPendingRequests()
         SetActionRateByName(name.c_str(), (flags & FLAG_PENDING_RATE_ANY) != 0 ? 1 : 0,
                             pendingRate);
     }
+    // The trigger sleeps kept in `sleepTriggerRequests` are replayed here, last, by the trigger
+    // firing code (SleepTriggerNow); until it lands they stay kept.
 }

@@ -10,6 +10,7 @@
 #include "engine/scene/material/SMaterial.h"
 #include "engine/scene/skeletal/SAnimSequence.h"
 #include "engine/scene/skeletal/SSkelAnimation.h"
+#include "engine/scene/skeletal/SSkelAttached.h"
 #include "engine/scene/skeletal/SSkeletalInstance.h"
 #include "engine/scene/skeletal/SSkeletalMesh.h"
 #include "engine/scene/texture/STexture.h"
@@ -36,7 +37,13 @@ void SSkeletalInstance::UpdateAnimation(uint32_t stepFlags, float seconds)
         FillActionMap();
         flags |= FLAG_ACTION_MAP_FILLED;
     }
+    if ((flags & FLAG_OWNER_STATIC_DONE) == 0)
+    {
+        RefreshOwnerStaticAttachments();
+        flags |= FLAG_OWNER_STATIC_DONE;
+    }
     UpdateLocalBox();
+    ProcessAutoAttachments();
     StepDefaultFace();
     AdvanceChannels(stepFlags, seconds);
     if (transition.weight.active != 0)
@@ -171,6 +178,12 @@ void SSkeletalInstance::PostLoad()
     SetLocalBox(SBox{{-100.0f, -100.0f, -100.0f}, {100.0f, 100.0f, 100.0f}, SBox::FINITE});
     if (m_boxFollowsTransform != 0)
         InvalidateWorldBox();
+    // Attachments read from a file point back at the instance that carries them.
+    if (mesh != nullptr && mesh->IsLoaded() != 0)
+        for (auto& group : attachGroups)
+            for (auto& entry : group.second)
+                if (entry.second != nullptr)
+                    static_cast<SSkelAttached*>(entry.second)->owner = this;
     if (mesh != nullptr && mesh->animation != nullptr)
         SetAnimation(mesh->animation);
 }

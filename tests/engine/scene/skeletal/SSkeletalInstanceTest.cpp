@@ -684,10 +684,13 @@ TEST_F(SSkeletalInstanceTest, DetachingARiderUndoesItsLinksAndTurnsItToTheCarrie
     TObjectPtr<SSkeletalInstance> rider = TCreate<SSkeletalInstance>("SSkeletalInstance");
     const uint32_t riderRefs = rider->GetRefCount();
     const uint32_t carrierRefs = carrier->GetRefCount();
+    // The link holds no reference; the pending entries hold one each.
+    SSceneNodeAttachedInfo saddle;
+    saddle.boneName = "saddle";
+    saddle.ride = 1;
+    carrier->linkedNodes[rider.get()] = saddle;
     rider->AddRef();
-    carrier->linkedNodes[rider.get()] = "saddle";
-    rider->AddRef();
-    carrier->delayedAttachments.push_back({rider.get(), "hand"});
+    carrier->delayedAttachments.push_back({rider.get(), "hand", "", 0});
     carrier->AddRef();
     rider->delayedSelfAttachments.push_back({carrier, "saddle"});
     rider->SetOwner(carrier);
@@ -728,8 +731,7 @@ TEST_F(SSkeletalInstanceTest, ReleaseMeshUnlinksEveryLinkedNode)
     const uint32_t refs = first->GetRefCount();
     for (SSkeletalInstance* node : {first.get(), second.get()})
     {
-        node->AddRef();
-        m_instance->linkedNodes[node] = "point";
+        m_instance->linkedNodes[node].boneName = "point";
         node->SetOwner(m_instance.get());
     }
     m_instance->ReleaseMesh();
@@ -749,8 +751,7 @@ TEST_F(SSkeletalInstanceTest, StoppingAttachedEffectsStopsOnlyTheLinkedEffects)
     for (SSceneNode* node :
          {static_cast<SSceneNode*>(linked.get()), static_cast<SSceneNode*>(rider.get())})
     {
-        node->AddRef();
-        m_instance->linkedNodes[node] = "point";
+        m_instance->linkedNodes[node].boneName = "point";
     }
     static_cast<ISkeletalInstance*>(m_instance.get())->StopAttachedEffects();
     EXPECT_EQ(1u, linked->Finished);
