@@ -671,6 +671,8 @@ private:
     void PointTransform(const char* boneName, const SQuaternion& rotation, const SVector3& offset,
                         const SVector3& scale, SMatrix4* out);
     void PassDisplayState(SSkeletalInstance* linked);
+    // DetachSceneNode's unlinking of a node of the map (or of one only its owner link names).
+    void UnlinkSceneNode(SSceneNode* sceneNode);
     // The sequence group named by the first point (groups and points in key order) of this
     // instance's attachments that names one; empty when none does.
     std::string FirstAttachmentSequenceGroup();
