@@ -790,23 +790,6 @@ public:
     /// positive duration); nothing while the node's fade is locked. The frame update ends it.
     void SetVisibleFade(int32_t show, int32_t faded, float duration);
 
-    // Links keyed by the animation trigger that made them (what the effect triggers call).
-
-    /// Links `node` to `boneName` (null: the origin) with the placement given, keyed by
-    /// `trigger` (null: none); the node is placed unless `deferred`.
-    void LinkNode(SGraphicObject* node, const char* boneName, const SQuaternion& rotation,
-                  const SVector3& offset, const SVector3& boneScale, SMeshAnimTrigger* trigger,
-                  uint32_t followMode, uint32_t deferred, const char* extraName, uint32_t ride);
-    /// 1 while a node linked by `trigger` (not null) is linked, else 0.
-    int32_t HasTriggerNode(const SMeshAnimTrigger* trigger);
-    /// Unlinks every node `trigger` linked: an effect loses its owner and its ribbons' owner,
-    /// has its emitters reset with `reset` and stops emitting with `stop` (or bit 22).
-    void DetachTriggerNodes(const SMeshAnimTrigger* trigger, int32_t stop, int32_t reset);
-    /// Attachment visibility by group and point, by group, and by name part (kind 0
-    /// "OwnerStatic", 1 "Effect"; match 1 prefix, 2 suffix).
-    void SetAttachVisible(const char* groupName, const char* pointName, int32_t visible);
-    void SetAttachGroupVisible(const char* groupName, int32_t visible);
-    void SetAttachVisibleByName(int32_t kind, const char* text, int32_t match, int32_t visible);
 
     // SSceneNode and SGraphicObject.
 
@@ -876,8 +859,6 @@ public:
     std::string defaultFaceAction;
     // Face tracks playing on this instance.
     std::vector<SPoseTrackBlendChannel> faceTracks;
-    // The trigger that made each trigger-keyed link (the node is in `linkedNodes`).
-    std::map<SGraphicObject*, SMeshAnimTrigger*> linkTriggers;
     std::string defaultAction;
     float defaultActionRate = 1.0f;
     STexture* simpleFigure = nullptr; ///< one reference, or null
@@ -939,6 +920,8 @@ private:
     void PointTransform(const char* boneName, const SQuaternion& rotation, const SVector3& offset,
                         const SVector3& scale, SMatrix4* out);
     void PassDisplayState(SSkeletalInstance* linked);
+    // DetachSceneNode's unlinking of a node of the map (or of one only its owner link names).
+    void UnlinkSceneNode(SSceneNode* sceneNode);
     // The sequence group named by the first point (groups and points in key order) of this
     // instance's attachments that names one; empty when none does.
     std::string FirstAttachmentSequenceGroup();

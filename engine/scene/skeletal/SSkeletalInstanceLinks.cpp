@@ -249,22 +249,30 @@ void SSkeletalInstance::DetachSceneNode(SGraphicObject* node)
 {
     if (node == nullptr)
         return;
-    DropPendingLinks(node);
     // A node that is being destroyed unlinks itself from its scene-node part: it is no
-    // instance or effect any more, and it holds no reference to take.
+    // instance or effect any more, and it has no count left to hold. A live one is held until
+    // its unlinking is done (the pending list may have had the last other reference).
+    const int32_t alive = node->GetRefCount() > 0 ? 1 : 0;
+    if (alive != 0)
+        node->AddRef();
+    DropPendingLinks(node);
     SSceneNode* sceneNode = dynamic_cast<SSceneNode*>(node);
-    if (sceneNode == nullptr)
-        return;
+    if (sceneNode != nullptr)
+        UnlinkSceneNode(sceneNode);
+    if (alive != 0)
+        node->Release();
+}
+
+void SSkeletalInstance::UnlinkSceneNode(SSceneNode* sceneNode)
+{
     auto linked = linkedNodes.find(sceneNode);
     if (linked != linkedNodes.end())
     {
         const uint32_t rode = linked->second.ride;
         linkedNodes.erase(linked);
-        linkTriggers.erase(node);
-        if (SSkeletalInstance* rider = dynamic_cast<SSkeletalInstance*>(node))
+        if (SSkeletalInstance* rider = dynamic_cast<SSkeletalInstance*>(sceneNode))
             Dismount(rider, rode);
-        if (dynamic_cast<SEffect*>(node) != nullptr)
-            ReleaseLinkedEffect(sceneNode, 0, 0);
+        ReleaseLinkedEffect(sceneNode, 0, 0);
     }
     if (sceneNode->GetOwner() == static_cast<ISkeletalInstance*>(this))
         sceneNode->SetOwner(nullptr);
@@ -283,8 +291,9 @@ void SSkeletalInstance::ReleaseLinkedEffect(SSceneNode* node, int32_t stop, int3
     node->SetNodeFlags(static_cast<uint8_t>(node->GetNodeFlags() & ~NODE_LINKED_EFFECT));
     if (node->GetOwner() == static_cast<ISkeletalInstance*>(this))
         node->SetOwner(nullptr);
-    // An effect let go by a carrier that stops its effects stops emitting.
-    if (stop != 0 || (flags & FLAG_STOP_DETACHED_EFFECTS) != 0)
+    // An effect let go by a carrier that stops its effects stops emitting (a dying one has
+    // nothing left to stop).
+    if (node->GetRefCount() > 0 && (stop != 0 || (flags & FLAG_STOP_DETACHED_EFFECTS) != 0))
         effect->StopEmit();
 }
 

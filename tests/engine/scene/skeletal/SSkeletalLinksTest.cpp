@@ -531,5 +531,15 @@ TEST_F(SSkeletalLinksTest, ALinkedNodeDestroyedWhileLinkedLeavesTheCarrier)
     carrier->SetInheritedFlag(1);
     carrier->UpdateAnimation(0, 0.1f);
     carrier->ReleaseMesh();
+
+    // A node only the pending list holds goes with its unlinking, and is not read after.
+    TObjectPtr<SSkeletalInstance> late = TCreate<SSkeletalInstance>("SSkeletalInstance");
+    late->SetAnimationRes(MakeBody("late", 0, 1));
+    SEffect* kept = TCreate<SEffect>("SEffect").release();
+    late->AttachTo(kept, "hand", nullptr);
+    kept->Release();
+    ASSERT_EQ(1u, kept->GetRefCount());
+    late->DetachSceneNode(kept);
+    EXPECT_TRUE(late->delayedAttachments.empty());
 }
 } // namespace
