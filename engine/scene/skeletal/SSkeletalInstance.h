@@ -643,9 +643,6 @@ public:
     void AttachEffect(const char* effectName, const char* boneName, const SVector3& offset,
                       const SQuaternion& rotation, int32_t targetId, const SVector3& direction,
                       int32_t pullBack, float scale, uint32_t hitValue);
-    /// A one-shot effect hung on the bone (or the origin for null).
-    void CreateTriggerEffect(const char* effectName, const char* boneName, const SVector3& offset,
-                             const SQuaternion& rotation, float scale);
     /// Posts the notify record {found, asked, second user word} of the callback.
     void PostTriggerNotify(const SAnimCallback& callback, uint32_t found, uint32_t asked,
                            const char* postName);
@@ -654,8 +651,6 @@ public:
     void GetChannelFrames(const SMeshAnimChannel& channel, float* prevFrame, float* curFrame);
     void RaiseChannelNotifyCount(const char* sequence) override;
     void SetCollisionStateRecord(const uint8_t* record) override;
-    /// Links `node` to follow this instance (one reference; this instance becomes its owner).
-    void LinkTriggerNode(SSceneNode* node, const char* boneName);
     /// SetCallBackTrigger's case of a notify that has passed: handled at once.
     void BindPassedNotify(SClientNotifyTrigger& trigger, SMeshAnimChannel& channel,
                           SAnimSequence* sequence, const SNotifyCallbackRequest& request);

@@ -485,7 +485,10 @@ void SSkeletalInstance::AttachEffect(const char* effectName, const char* boneNam
     SSkeletalInstance* skeletalTarget = dynamic_cast<SSkeletalInstance*>(target);
     if (skeletalTarget != nullptr && (skeletalTarget->GetLogicMoveBlend().active != 0 ||
                                       !skeletalTarget->GetClientMoveBlends().empty()))
-        skeletalTarget->LinkTriggerNode(effect, nullptr);
+        // It follows the moving target from where it hit.
+        skeletalTarget->LinkNode(effect, nullptr, SQuaternion::IDENTITY,
+                                 start - skeletalTarget->GetWorldTranslation(),
+                                 SVector3{1.0f, 1.0f, 1.0f}, nullptr, 1, 0, nullptr, 0);
     effect->SetPosition(start, 0);
     effect->SetOrientation(rotation);
     const float height = box.state == SBox::FINITE ? box.maximum.y - box.minimum.y : 0.0f;
@@ -508,56 +511,4 @@ void SSkeletalInstance::AttachEffect(const char* effectName, const char* boneNam
     effect->SetRenderFlags(
         static_cast<uint8_t>((effect->GetRenderFlags() & ~DISPLAY_FLAGS) | display));
     effect->GetFade()->value = std::min(1.0f, std::max(0.0f, GetFade()->value));
-}
-
-void SSkeletalInstance::LinkTriggerNode(SSceneNode* node, const char* boneName)
-{
-    // The node follows this instance: one reference in the linked nodes, this instance its
-    // owner.
-    if (node == nullptr || linkedNodes.count(node) != 0)
-        return;
-    node->AddRef();
-    linkedNodes[node] = boneName != nullptr ? boneName : "";
-    node->SetOwner(this);
-}
-
-void SSkeletalInstance::CreateTriggerEffect(const char* effectName, const char* boneName,
-                                            const SVector3& offset, const SQuaternion& rotation,
-                                            float scale)
-{
-    if (effectName == nullptr || effectName[0] == '\0')
-        return;
-    SEffect* effect = CreateHitEffectNode(GetSceneManager());
-    if (effect == nullptr)
-        return;
-    effect->SetEffectRes(effectName);
-    effect->ResetEmitters();
-    // Placed at the bone (the origin without one) with the rotation, offset and scale.
-    SMatrix4 place = GetLocalToWorld();
-    if (boneName != nullptr && boneName[0] != '\0')
-        GetBoneWorldMatrix(boneName, &place);
-    const SMatrix4 local = SMatrix4::FromRotation(rotation);
-    SMatrix4 transform = local;
-    transform.m[12] = offset.x;
-    transform.m[13] = offset.y;
-    transform.m[14] = offset.z;
-    transform = transform * place;
-    effect->SetPosition(SVector3{transform.m[12], transform.m[13], transform.m[14]}, 0);
-    SVector3 position;
-    SQuaternion turned;
-    SVector3 scales;
-    transform.Decompose(&position, &turned, &scales);
-    effect->SetOrientation(turned);
-    effect->SetScale(0, scale);
-    LinkTriggerNode(effect, boneName);
-    effect->ResetLocalTransform(0);
-}
-
-void SSkeletalInstance::CreateTriggerEffect(const char* effectName, const char* secondName,
-                                            const SVector3& position, uint32_t /*value*/,
-                                            float scale)
-{
-    // The facade's form (the key frames' answer from the logic): the rotation does not travel
-    // in its record.
-    CreateTriggerEffect(effectName, secondName, position, SQuaternion::IDENTITY, scale);
 }

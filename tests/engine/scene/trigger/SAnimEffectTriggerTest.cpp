@@ -51,8 +51,8 @@ protected:
     // The effect linked under `trigger`, or null.
     SEffect* Linked(const SMeshAnimTrigger* trigger)
     {
-        for (const auto& link : m_instance->linkTriggers)
-            if (link.second == trigger)
+        for (const auto& link : m_instance->linkedNodes)
+            if (link.second.trigger == trigger)
                 return dynamic_cast<SEffect*>(link.first);
         return nullptr;
     }
