@@ -785,7 +785,6 @@ public:
     /// positive duration); nothing while the node's fade is locked. The frame update ends it.
     void SetVisibleFade(int32_t show, int32_t faded, float duration);
 
-
     // SSceneNode and SGraphicObject.
 
     uint32_t GetRenderLayer() override;
