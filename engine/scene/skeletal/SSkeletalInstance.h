@@ -27,6 +27,7 @@ class SAnimSequence;
 struct SAnimMoveChunk;
 class SMeshAnimTrigger;
 class SClientNotifyTrigger;
+class SEffect;
 class SSkelAnimation;
 class SSkeletalMesh;
 class SMaterial;
@@ -238,6 +239,8 @@ public:
     void AttachAtPoint(SGraphicObject* carrier, const char* pointName);
     /// 1 when this instance's mesh, configuration and bound animation set are loaded.
     int32_t IsReadyToRide();
+    /// A new effect node placed in `scene` (held by the scene), or null.
+    static SEffect* CreateEffectNode(IOctreeSceneManager* scene);
     /// A trigger's effect of the resource name, linked at a point of the bone.
     void CreateTriggerEffect(const char* effectName, const char* boneName, const SVector3& offset,
                              const SQuaternion& rotation, float scale);

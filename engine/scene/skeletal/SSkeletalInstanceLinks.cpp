@@ -363,10 +363,9 @@ void SSkeletalInstance::CreateTriggerEffect(const char* effectName, const char* 
                                             const SVector3& offset, const SQuaternion& rotation,
                                             float effectScale)
 {
-    SOctreeSceneManager* scene = dynamic_cast<SOctreeSceneManager*>(GetSceneManager());
-    if (effectName == nullptr || scene == nullptr)
+    if (effectName == nullptr)
         return;
-    SEffect* effect = dynamic_cast<SEffect*>(scene->CreateSceneNode("SEffect"));
+    SEffect* effect = CreateEffectNode(GetSceneManager());
     if (effect == nullptr)
         return;
     effect->SetEffectRes(effectName);

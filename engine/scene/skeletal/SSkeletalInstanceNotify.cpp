@@ -102,23 +102,6 @@ SVector3 HitTransformDirection(const SMatrix4& matrix, const SVector3& d)
 }
 
 // A new effect node placed in the scene (which keeps it); null when it cannot be made.
-SEffect* CreateHitEffectNode(IOctreeSceneManager* scene)
-{
-    if (scene == nullptr)
-        return nullptr;
-    SObject* object = SCRuntime::CreateObjectByName("SEffect");
-    SEffect* effect = dynamic_cast<SEffect*>(object);
-    if (effect == nullptr)
-    {
-        if (object != nullptr)
-            object->Release();
-        return nullptr;
-    }
-    const int32_t placed = scene->AddSceneNode(effect);
-    effect->Release();
-    return placed != 0 ? effect : nullptr;
-}
-
 // The hit effect's rotation: its x axis against the hit direction, turned toward the line from
 // the attacker to the target.
 SQuaternion HitRotation(SVector3 direction, const SVector3& towardTarget)
@@ -156,6 +139,23 @@ SVector3 HitOntoBox(const SVector3& start, const SVector3& toward, const SBox& b
     return HitBoxCentre(box);
 }
 } // namespace
+
+SEffect* SSkeletalInstance::CreateEffectNode(IOctreeSceneManager* scene)
+{
+    if (scene == nullptr)
+        return nullptr;
+    SObject* object = SCRuntime::CreateObjectByName("SEffect");
+    SEffect* effect = dynamic_cast<SEffect*>(object);
+    if (effect == nullptr)
+    {
+        if (object != nullptr)
+            object->Release();
+        return nullptr;
+    }
+    const int32_t placed = scene->AddSceneNode(effect);
+    effect->Release();
+    return placed != 0 ? effect : nullptr;
+}
 
 SSkeletalInstance::SNotifyCallbackRequest
 SSkeletalInstance::ReadNotifyCallbackRequest(const uint8_t* bytes)
@@ -470,7 +470,7 @@ void SSkeletalInstance::AttachEffect(const char* effectName, const char* boneNam
     start = HitOntoBox(start, toward, box);
     const SQuaternion rotation =
         HitRotation(turned, HitNormalised(centre - HitBoxCentre(GetWorldBox())));
-    SEffect* effect = CreateHitEffectNode(GetSceneManager());
+    SEffect* effect = CreateEffectNode(GetSceneManager());
     if (effect == nullptr)
     {
         SGraphicOutputLine(" Create scenenode failure" + name);
@@ -496,7 +496,7 @@ void SSkeletalInstance::AttachEffect(const char* effectName, const char* boneNam
     if (skeletalTarget != nullptr && skeletalTarget->IsMeshReady() != 0 && IsMeshReady() != 0)
     {
         SSkelMeshAttachedInfo* hurt = mesh->config->FindAttachPointByName("Effect", "hurt_tag");
-        SEffect* second = hurt != nullptr ? CreateHitEffectNode(GetSceneManager()) : nullptr;
+        SEffect* second = hurt != nullptr ? CreateEffectNode(GetSceneManager()) : nullptr;
         if (second != nullptr)
         {
             second->SetEffectRes(hurt->resourceName.c_str());
