@@ -725,6 +725,11 @@ void SSkeletalInstance::ApplyPendingRequests()
         SetActionRateByName(name.c_str(), (flags & FLAG_PENDING_RATE_ANY) != 0 ? 1 : 0,
                             pendingRate);
     }
-    // The trigger sleeps kept in `sleepTriggerRequests` are replayed here, last, by the trigger
-    // firing code (SleepTriggerNow); until it lands they stay kept.
+    // The sleeps kept before load go last, once the replayed plays have set the channels'
+    // sequences; the list is taken whole so a sleep is never replayed twice.
+    std::vector<SSleepTriggerDelayDesc> sleeps;
+    sleeps.swap(sleepTriggerRequests);
+    for (const SSleepTriggerDelayDesc& sleep : sleeps)
+        SleepTriggerNow(sleep.name.c_str(),
+                        sleep.secondName.empty() ? nullptr : sleep.secondName.c_str());
 }

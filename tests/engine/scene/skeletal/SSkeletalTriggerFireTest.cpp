@@ -687,3 +687,48 @@ TEST_F(SSkeletalTriggerFireTest, ABoundNotifyThatHasPassedIsReleasedAtOnceByInde
     EXPECT_EQ(std::vector<std::string>{"Tolvek Graphic No Fun "}, m_bench.Lines());
 }
 } // namespace
+
+TEST_F(SSkeletalTriggerFireTest, ASleepAskedBeforeLoadRunsOnceAfterTheReplayedPlays)
+{
+    SSkeletalMesh* lateMesh = TTriggerFireBench::MakeMesh(0);
+    SMeshAnimTriggersDesc& desc = lateMesh->config->triggerDescs[TFireCrc("attack_seq")];
+    desc.sequenceName = "attack_seq";
+    TFireTrigger* swing =
+        dynamic_cast<TFireTrigger*>(SCRuntime::CreateObjectByName("TFireTrigger"));
+    swing->time = 10.0f;
+    swing->wakeOnPlay = 1;
+    swing->triggerName = "swing";
+    TFireTrigger* other =
+        dynamic_cast<TFireTrigger*>(SCRuntime::CreateObjectByName("TFireTrigger"));
+    other->time = 10.0f;
+    other->wakeOnPlay = 1;
+    desc.triggers = {swing, other};
+
+    SSkeletalInstance* late = TCreate<SSkeletalInstance>("SSkeletalInstance").release();
+    late->SetAnimationRes(lateMesh);
+    // The sleep names the action the delayed play starts: run before the replay, the play would
+    // wake the trigger again.
+    late->PlayAction("attack", 0, 0, 2, 0, 0, SQuaternion::IDENTITY, 0.5f, 1.0f, 0.2f);
+    late->SleepTrigger("swing", "attack");
+    ASSERT_EQ(1u, late->delayedPlays.size());
+    ASSERT_EQ(1u, late->sleepTriggerRequests.size());
+
+    TTriggerFireBench::MarkLoaded(lateMesh);
+    late->UpdateAnimation(0, 0.0f);
+    EXPECT_TRUE(late->delayedPlays.empty());
+    EXPECT_TRUE(late->sleepTriggerRequests.empty());
+    SAnimSequence* sequence = lateMesh->animation->FindSequence("attack_seq");
+    ASSERT_EQ(sequence, late->channels[0].sequence);
+    late->FireChannelTriggers(late->channels[0], sequence, 9.0f / F, 11.0f / F);
+    EXPECT_TRUE(swing->Log.empty());
+    EXPECT_EQ(std::vector<std::string>{"Trigger 9.00 11.00"}, other->Log);
+
+    // Once replayed the sleep is gone: a new play wakes the trigger and nothing puts it back to
+    // sleep.
+    late->UpdateAnimation(0, 0.0f);
+    late->PlayAction("attack", 0, 0, 2, 0, 0, SQuaternion::IDENTITY, 0.5f, 1.0f, 0.2f);
+    late->FireChannelTriggers(late->channels[0], sequence, 9.0f / F, 11.0f / F);
+    EXPECT_EQ(std::vector<std::string>{"Trigger 9.00 11.00"}, swing->Log);
+    late->Release();
+    lateMesh->Release();
+}

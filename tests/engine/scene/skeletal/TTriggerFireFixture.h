@@ -104,7 +104,7 @@ class TTriggerFireBench
 public:
     TTriggerFireBench()
     {
-        Mesh = MakeMesh();
+        Mesh = MakeMesh(1);
         Instance = TCreate<SSkeletalInstance>("SSkeletalInstance").release();
         Instance->SetAnimationRes(Mesh);
         Instance->SetNodeId(1);
@@ -159,8 +159,9 @@ public:
     SSkeletalInstance* Instance = nullptr;
     std::vector<TObjectPtr<SSceneNode>> Targets;
 
-private:
-    static SSkeletalMesh* MakeMesh()
+    // The "fighter" body; with `loaded` 0 its mesh, configuration and set are still to load
+    // (MarkLoaded ends that).
+    static SSkeletalMesh* MakeMesh(int32_t loaded)
     {
         SSkeletalMesh* mesh = TCreate<SSkeletalMesh>("SSkeletalMesh").release();
         mesh->SetName("fighter");
@@ -194,11 +195,18 @@ private:
         second.frameCount = 30;
         combo->customSequences = {first, second};
         mesh->animation = set;
-        config->FileOverlapAsynComplete(nullptr, 1);
-        set->FileOverlapAsynComplete(nullptr, 1);
-        mesh->FileOverlapAsynComplete(nullptr, 1);
+        if (loaded != 0)
+            MarkLoaded(mesh);
         return mesh;
     }
+    static void MarkLoaded(SSkeletalMesh* mesh)
+    {
+        mesh->config->FileOverlapAsynComplete(nullptr, 1);
+        mesh->animation->FileOverlapAsynComplete(nullptr, 1);
+        mesh->FileOverlapAsynComplete(nullptr, 1);
+    }
+
+private:
     static SAnimSequence* AddSequence(SSkelAnimation* set, const char* name, uint32_t frames)
     {
         SAnimSequence* sequence = TCreate<SAnimSequence>("SAnimSequence").release();
