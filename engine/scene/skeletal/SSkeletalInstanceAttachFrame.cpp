@@ -1,7 +1,6 @@
 // Attachments and linked nodes per frame: each dependant is placed at its bone or point, takes
 // over its carrier's display state and is updated; and the setters that push display state (and
-// the LOD flag) down
-// the whole tree of dependants at once.
+// the LOD flag) down the whole tree of dependants at once.
 #include <algorithm>
 #include <cstring>
 
