@@ -912,10 +912,8 @@ private:
     // `node` go; a rider dismounts facing the carrier's heading.
     void DropPendingLinks(SGraphicObject* node);
     void Dismount(SSkeletalInstance* rider, uint32_t rode);
-    // Link helpers: the world matrix of a point on a bone; the carrier's display state handed
-    // to a linked instance; an effect let go by this instance.
-    void PointTransform(const char* boneName, const SQuaternion& rotation, const SVector3& offset,
-                        const SVector3& scale, SMatrix4* out);
+    // Link helpers: the carrier's display state handed to a linked instance; an effect let go
+    // by this instance.
     void PassDisplayState(SSkeletalInstance* linked);
     // DetachSceneNode's unlinking of a node of the map (or of one only its owner link names).
     void UnlinkSceneNode(SSceneNode* sceneNode);

@@ -1,6 +1,6 @@
 // Attachments and linked nodes per frame: each dependant is placed at its bone or point, takes
-// over its carrier's display state and is updated; and the setters that push display state down
-// the whole tree of dependants at once.
+// over its carrier's display state and is updated; and the setters that push display state (and
+// the LOD flag) down the whole tree of dependants at once.
 #include <algorithm>
 #include <cstring>
 
@@ -341,6 +341,13 @@ template <class Visit> void SSkeletalInstance::ForEachSkeletalDependant(Visit vi
     for (auto& link : linkedNodes)
         if (SSkeletalInstance* skeletal = dynamic_cast<SSkeletalInstance*>(link.first))
             visit(*skeletal);
+}
+
+void SSkeletalInstance::SetInheritedFlag(int32_t on)
+{
+    FrameSetBit(flags, FLAG_INHERITED_LOD, on & 1);
+    lodLevel = 0;
+    ForEachSkeletalDependant([on](SSkeletalInstance& node) { node.SetInheritedFlag(on); });
 }
 
 void SSkeletalInstance::SetAttachedProperty(int32_t value)

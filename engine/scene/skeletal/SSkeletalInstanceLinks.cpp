@@ -1,6 +1,5 @@
 // Linking scene nodes to a skeletal instance and unlinking them, the pending links at it that
-// the animation step looks at each frame, the LOD flag handed down attachment trees and the
-// effects animation triggers hang on bones.
+// the animation step looks at each frame and the effects animation triggers hang on bones.
 #include <algorithm>
 #include <cmath>
 
@@ -20,7 +19,6 @@ namespace
 constexpr uint8_t NODE_LINKED_EFFECT = 0x08;
 // More carrier levels than any real tree has: a walk stops there even on a damaged chain.
 constexpr int32_t MAX_CARRIER_CHAIN = 64;
-constexpr float SCALE_EXACT = 1.0f;
 
 // The carrier's heading alone: the yaw of `rotation` about the up axis.
 SQuaternion HeadingOf(const SQuaternion& rotation)
@@ -35,21 +33,6 @@ SQuaternion HeadingOf(const SQuaternion& rotation)
     if (length < 1e-8f)
         return SQuaternion{0.0f, 0.0f, 0.0f, 0.0f};
     return SQuaternion{0.0f, heading.y / length, 0.0f, heading.w / length};
-}
-
-// The point matrix: the rotation's rows scaled by `scale`, then `offset` as the last row.
-SMatrix4 LocalPointMatrix(const SQuaternion& rotation, const SVector3& offset,
-                          const SVector3& scale)
-{
-    SMatrix4 local = SMatrix4::FromRotation(rotation);
-    const float factors[3] = {scale.x, scale.y, scale.z};
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 3; ++column)
-            local.m[row * 4 + column] *= factors[row];
-    local.m[12] = offset.x;
-    local.m[13] = offset.y;
-    local.m[14] = offset.z;
-    return local;
 }
 
 // The instance a node hangs on: its attached-to link, else the attachment's carrier.
@@ -95,33 +78,6 @@ SQuaternion SSkeletalInstance::AttachPointRotation(const SVector3& degrees)
         cosA * cosC * sinB - cosB * sinA * sinC, cosA * cosC * cosB + sinA * sinC * sinB};
 }
 
-void SSkeletalInstance::PointTransform(const char* boneName, const SQuaternion& rotation,
-                                       const SVector3& offset, const SVector3& pointScale,
-                                       SMatrix4* out)
-{
-    if (mesh == nullptr || mesh->IsLoaded() == 0)
-    {
-        *out = SMatrix4::IDENTITY;
-        return;
-    }
-    if (FindBoneIndex(boneName) >= 0)
-    {
-        SMatrix4 bone;
-        GetBoneWorldMatrix(boneName, &bone);
-        *out = LocalPointMatrix(rotation, offset, pointScale) * bone;
-        return;
-    }
-    // No such bone: the point sits on the node, scaled like the mesh.
-    const SVector3 meshScaled{pointScale.x * mesh->scale.x, pointScale.y * mesh->scale.y,
-                              pointScale.z * mesh->scale.z};
-    SMatrix4 local = LocalPointMatrix(rotation, offset, meshScaled);
-    if (scale != SCALE_EXACT)
-        for (int i = 0; i < 15; ++i)
-            if (i % 4 != 3)
-                local.m[i] *= scale;
-    *out = local * GetLocalToWorld();
-}
-
 void SSkeletalInstance::LinkNode(SSceneNode* node, const char* boneName,
                                  const SQuaternion& rotation, const SVector3& offset,
                                  const SVector3& pointScale, SMeshAnimTrigger* trigger,
@@ -156,7 +112,7 @@ void SSkeletalInstance::LinkNode(SSceneNode* node, const char* boneName,
     if (deferred == 0)
     {
         SMatrix4 placement;
-        PointTransform(boneName, rotation, offset, pointScale * scale, &placement);
+        GetBoneTransform(boneName, rotation, offset, pointScale * scale, &placement);
         SVector3 translation;
         SQuaternion turn;
         placement.Decompose(&translation, &turn, &placedScale);
@@ -184,12 +140,10 @@ void SSkeletalInstance::LinkNode(SSceneNode* node, const char* boneName,
 void SSkeletalInstance::PassDisplayState(SSkeletalInstance* linked)
 {
     linked->SetAttachedProperty((flags & FLAG_ATTACHED_PROPERTY) != 0 ? 1 : 0);
-    // The tint and draw state go to the linked instance itself; its own attachments take them
-    // once the recursive setters of the attachments run.
-    linked->tintColor = tintColor;
+    linked->SetTintColorRecursive(tintColor);
     linked->drawnCoverColor = drawnCoverColor;
-    linked->flags = (linked->flags & ~(FLAG_COVERED | FLAG_DRAW_STATE)) |
-                    (flags & (FLAG_COVERED | FLAG_DRAW_STATE));
+    linked->flags = (linked->flags & ~FLAG_COVERED) | (flags & FLAG_COVERED);
+    linked->SetDrawFlagRecursive((flags & FLAG_DRAW_STATE) != 0 ? 1 : 0);
     linked->SetInheritedFlag((flags & FLAG_INHERITED_LOD) != 0 ? 1 : 0);
     linked->flags &= ~FLAG_UP_ROTATION;
     linked->upYawChanges.clear();
@@ -341,22 +295,6 @@ void SSkeletalInstance::Dismount(SSkeletalInstance* rider, uint32_t rode)
     }
     rider->SetOrientation(HeadingOf(GetOrientation()));
     rider->MarkTransformChanged();
-}
-
-void SSkeletalInstance::SetInheritedFlag(int32_t on)
-{
-    if ((on & 1) != 0)
-        flags |= FLAG_INHERITED_LOD;
-    else
-        flags &= ~FLAG_INHERITED_LOD;
-    lodLevel = 0;
-    for (auto& group : attachGroups)
-        for (auto& attachment : group.second)
-            if (SSkeletalInstance* attached = dynamic_cast<SSkeletalInstance*>(attachment.second))
-                attached->SetInheritedFlag(on);
-    for (auto& link : linkedNodes)
-        if (SSkeletalInstance* linked = dynamic_cast<SSkeletalInstance*>(link.first))
-            linked->SetInheritedFlag(on);
 }
 
 void SSkeletalInstance::CreateTriggerEffect(const char* effectName, const char* boneName,

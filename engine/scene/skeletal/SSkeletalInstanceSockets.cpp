@@ -93,23 +93,6 @@ SQuaternion SocketAnglesRotation(float angle0, float angle1, float angle2)
     return {cosC * sinA * cosB + cosA * sinC * sinB, cosB * cosA * sinC - cosC * sinA * sinB,
             cosA * cosC * sinB - cosB * sinA * sinC, cosA * cosC * cosB + sinA * sinC * sinB};
 }
-
-// Bone 0's position in frame record 0 through the placement, on the ground plane (y 0); zero
-// without a pose of a sequence that moves the root.
-SVector3 SocketRootBonePosition(SSkeletalInstance& instance)
-{
-    const auto& matrices = instance.frameData[0].boneMatrices;
-    const SAnimSequence* sequence = instance.channels[0].sequence;
-    if (IsLoadedSocketMesh(instance.mesh) == 0 || sequence == nullptr ||
-        instance.GetActiveSequenceValueA() != 0 || matrices.empty())
-        return SVector3::ZERO;
-    SMatrix4 placement = instance.mesh->GetMeshMatrix();
-    if (std::fabs(instance.scale - 1.0f) > OFFSET_SCALE_TOLERANCE)
-        instance.GetRenderMatrix(&placement);
-    SVector3 root = SocketThrough(placement, SocketRow(matrices[0], 3), 1.0f);
-    root.y = 0.0f;
-    return root;
-}
 } // namespace
 
 void SSkeletalInstance::GetAttachPointFrame(const SSkelMeshAttachedInfo& point,
@@ -292,7 +275,7 @@ SMatrix4 SSkeletalInstance::GetBoneEulerMatrix(const char* boneName, const SVect
     }
     for (int row = 0; row < 3; ++row)
         SocketSetRow(&out, row, SocketRow(r, row) * s[row]);
-    SocketSetRow(&out, 3, SocketRootBonePosition(*current) + offset);
+    SocketSetRow(&out, 3, current->GetRootBonePosition() + offset);
     return out * current->GetLocalToWorld();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/io/SArchive.h"
+#include "engine/base/math/SEuler.h"
 #include "engine/base/resource/IResourceHost.h"
 #include "engine/scene/ISceneHost.h"
 #include "engine/scene/effect/SEffect.h"
@@ -201,10 +202,14 @@ void SAnimEffectTrigger::Fire(SObject* owner, SMeshAnimChannel* /*channel*/)
         effect->AttachOffsetA = offset;
         effect->AttachOffsetB = endOffset;
         effect->SetOwner(instance);
-        effect->AttachVectorA = STriggerDirection(rotation.y * EFFECT_DEGREES_TO_RADIANS,
-                                                  rotation.z * EFFECT_DEGREES_TO_RADIANS);
-        effect->AttachVectorB = STriggerDirection(endRotation.y * EFFECT_DEGREES_TO_RADIANS,
-                                                  endRotation.z * EFFECT_DEGREES_TO_RADIANS);
+        effect->AttachVectorA =
+            SEuler{rotation.y * EFFECT_DEGREES_TO_RADIANS, rotation.z * EFFECT_DEGREES_TO_RADIANS,
+                   rotation.x * EFFECT_DEGREES_TO_RADIANS}
+                .ToVector(0);
+        effect->AttachVectorB = SEuler{endRotation.y * EFFECT_DEGREES_TO_RADIANS,
+                                       endRotation.z * EFFECT_DEGREES_TO_RADIANS,
+                                       endRotation.x * EFFECT_DEGREES_TO_RADIANS}
+                                    .ToVector(0);
         effect->ResetLocalTransform(0);
     }
     const uint32_t soundBits = ISceneNode::SOUND_ON | ISceneNode::SOUND_ROLL_OFF;

@@ -61,8 +61,3 @@ SSceneNode* STriggerNode(SObject* owner)
 {
     return dynamic_cast<SSceneNode*>(owner);
 }
-
-SVector3 STriggerDirection(float a, float b)
-{
-    return SVector3{std::sin(a) * std::cos(b), -std::sin(b), std::cos(b) * std::cos(a)};
-}

@@ -32,7 +32,3 @@ template <class T> T* STriggerCopyTarget(SGraphicObject* target, const T* self)
     T* copy = dynamic_cast<T*>(target);
     return copy != self ? copy : nullptr;
 }
-
-/// The direction of an Euler triple's first two angles a and b (radians): (sin a cos b, -sin b,
-/// cos b cos a).
-SVector3 STriggerDirection(float a, float b);

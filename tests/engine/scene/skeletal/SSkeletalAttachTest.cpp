@@ -736,3 +736,84 @@ TEST_F(SSkeletalAttachTest, ALinkedEffectDestroyedByItsSceneIsNotMetByTheCarrier
     EXPECT_EQ(2.0f, fade->rate);
     EXPECT_EQ(SNodeFade::FADING | SNodeFade::FADING_IN, fade->flags & 0x07);
 }
+
+// ---- Linked nodes carrying attachments ----
+
+TEST_F(SSkeletalAttachTest, ALinkedInstancePassesTheDisplayStateAndLodFlagToItsAttachments)
+{
+    AddSword();
+    TObjectPtr<SSkeletalInstance> carrier = Sword.MakeInstance();
+    TObjectPtr<SSkeletalInstance> body = Body.MakeInstance();
+    ASSERT_EQ(1, body->CreateGroupAttachment("weapon", "sword"));
+    SSkelAttached* sword = FindAttached(*body, "weapon", "sword");
+    ASSERT_NE(nullptr, sword);
+    SSkeletalInstance* weapon = dynamic_cast<SSkeletalInstance*>(sword->node);
+    ASSERT_NE(nullptr, weapon);
+    body->SetInheritedFlag(0);
+    ASSERT_EQ(0u, weapon->flags & SSkeletalInstance::FLAG_INHERITED_LOD);
+
+    carrier->tintColor = 0x11223344u;
+    carrier->flags |= SSkeletalInstance::FLAG_DRAW_STATE | SSkeletalInstance::FLAG_INHERITED_LOD;
+    carrier->LinkNode(body.get(), "b1", SQuaternion::IDENTITY, SVector3::ZERO, {1.0f, 1.0f, 1.0f},
+                      nullptr, 1, 0, nullptr, 0);
+    // The linked body and the weapon it carries both take the carrier's state.
+    for (SSkeletalInstance* node : {body.get(), weapon})
+    {
+        EXPECT_EQ(0x11223344u, node->tintColor);
+        EXPECT_NE(0u, node->flags & SSkeletalInstance::FLAG_DRAW_STATE);
+        EXPECT_NE(0u, node->flags & SSkeletalInstance::FLAG_INHERITED_LOD);
+    }
+    carrier->SetInheritedFlag(0);
+    EXPECT_EQ(0u, body->flags & SSkeletalInstance::FLAG_INHERITED_LOD);
+    EXPECT_EQ(0u, weapon->flags & SSkeletalInstance::FLAG_INHERITED_LOD);
+    carrier->DetachSceneNode(body.get());
+}
+
+TEST_F(SSkeletalAttachTest, ALinkOnASharedSkeletonStandsOnTheOwnersBone)
+{
+    TObjectPtr<SSkeletalInstance> body = Body.MakeInstance();
+    TObjectPtr<SSkeletalInstance> cape = Sword.MakeInstance();
+    TObjectPtr<SSkeletalInstance> linked = Sword.MakeInstance();
+    body->frameData[0].boneMatrices[2] = AttachTranslation({0.0f, 0.0f, 4.0f});
+    body->SetPosition({100.0f, 0.0f, 0.0f}, 0);
+    body->NotifyMoved();
+    cape->flags |= SSkeletalInstance::FLAG_SHARED_SKELETON;
+    cape->skeletonOwner = body.get();
+    // "b2" exists only on the body: the link is placed where the cape's bone transform says.
+    SMatrix4 expected;
+    cape->GetBoneTransform("b2", SQuaternion::IDENTITY, {1.0f, 0.0f, 0.0f}, {2.0f, 2.0f, 2.0f},
+                           &expected);
+    ASSERT_NEAR(4.0f, expected.m[14], 1e-4f);
+    cape->LinkNode(linked.get(), "b2", SQuaternion::IDENTITY, {1.0f, 0.0f, 0.0f},
+                   {2.0f, 2.0f, 2.0f}, nullptr, 1, 0, nullptr, 0);
+    EXPECT_NEAR(expected.m[12], linked->GetPosition().x, 1e-4f);
+    EXPECT_NEAR(expected.m[13], linked->GetPosition().y, 1e-4f);
+    EXPECT_NEAR(4.0f, linked->GetPosition().z, 1e-4f);
+    EXPECT_NEAR(2.0f, linked->GetScale().x, 1e-4f);
+    cape->DetachSceneNode(linked.get());
+}
+
+TEST_F(SSkeletalAttachTest, AnEulerMatrixOfAnUnknownBoneStandsOnTheMovingRootBone)
+{
+    TObjectPtr<SSkeletalInstance> body = Body.MakeInstance();
+    AttachPlay(*body, "idle");
+    body->frameData[0].boneMatrices[0] = AttachTranslation({3.0f, 5.0f, 4.0f});
+    body->SetPosition({100.0f, 0.0f, 0.0f}, 0);
+    body->NotifyMoved();
+    const SVector3 root = body->GetRootBonePosition();
+    ASSERT_NE(0.0f, root.x);
+    EXPECT_EQ(0.0f, root.y);
+    const SMatrix4 euler =
+        body->GetBoneEulerMatrix("nope", {1.0f, 0.0f, 0.0f}, {2.0f, 2.0f, 2.0f}, 0.0f, 0.0f, 0.0f);
+    const SVector3 stand{root.x + 1.0f, root.y, root.z};
+    AttachExpectMatrix(AttachDiagonal({2.0f, 2.0f, 2.0f}) * AttachTranslation(stand) *
+                           body->GetLocalToWorld(),
+                       euler, 1e-4f, "moving root");
+    // A sequence that keeps its root in place leaves the offset alone on the node.
+    body->channels[0].sequence->rootTranslationFlag = 1;
+    const SMatrix4 still =
+        body->GetBoneEulerMatrix("nope", {1.0f, 0.0f, 0.0f}, {2.0f, 2.0f, 2.0f}, 0.0f, 0.0f, 0.0f);
+    AttachExpectMatrix(AttachDiagonal({2.0f, 2.0f, 2.0f}) * AttachTranslation({1.0f, 0.0f, 0.0f}) *
+                           body->GetLocalToWorld(),
+                       still, 1e-4f, "root in place");
+}

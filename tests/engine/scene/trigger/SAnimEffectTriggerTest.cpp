@@ -175,6 +175,24 @@ TEST_F(SAnimEffectTriggerTest, APlacedEffectStaysWhereItWasPutUnlinked)
     m_scene.reset();
 }
 
+TEST_F(SAnimEffectTriggerTest, ATwoPointEffectFacesAlongItsSecondAndThirdAngles)
+{
+    TObjectPtr<SAnimEffectTrigger> trigger = NewEffectTrigger(1);
+    trigger->twoPoint = 1;
+    // (r0, r1, r2): r0 is a roll and turns no direction; r1 turns about the up axis, r2 tilts.
+    trigger->rotation = SVector3{45.0f, 90.0f, 0.0f};
+    trigger->endRotation = SVector3{0.0f, 0.0f, 90.0f};
+    trigger->Trigger(m_instance.get(), &m_channel, 0.0f, 1.0f);
+    SEffect* effect = Linked(trigger.get());
+    ASSERT_NE(nullptr, effect);
+    EXPECT_NEAR(1.0f, effect->AttachVectorA.x, 1e-6f);
+    EXPECT_NEAR(0.0f, effect->AttachVectorA.y, 1e-6f);
+    EXPECT_NEAR(0.0f, effect->AttachVectorA.z, 1e-6f);
+    EXPECT_NEAR(0.0f, effect->AttachVectorB.x, 1e-6f);
+    EXPECT_NEAR(-1.0f, effect->AttachVectorB.y, 1e-6f);
+    EXPECT_NEAR(0.0f, effect->AttachVectorB.z, 1e-6f);
+}
+
 TEST_F(SAnimEffectTriggerTest, UnlinkingAnEffectForgetsWhichTriggerMadeIt)
 {
     TObjectPtr<SAnimEffectTrigger> trigger = NewEffectTrigger(1);
