@@ -9,6 +9,7 @@
 #include "engine/base/math/SMatrix4.h"
 #include "engine/base/math/SQuaternion.h"
 #include "engine/base/math/SVector3.h"
+#include "engine/graphic/pipeline/SHWPassDesc.h"
 #include "engine/scene/ISkeletalInstance.h"
 #include "engine/scene/core/SQuadraticInterpolation.h"
 #include "engine/scene/core/SVLinearInterpolation.h"
@@ -27,7 +28,9 @@ class SAnimSequence;
 struct SAnimMoveChunk;
 class SMeshAnimTrigger;
 class SClientNotifyTrigger;
+class ICamera;
 class SEffect;
+class SLight;
 class SSkelAnimation;
 class SSkeletalMesh;
 class SMaterial;
@@ -788,6 +791,64 @@ public:
     /// positive duration); nothing while the node's fade is locked. The frame update ends it.
     void SetVisibleFade(int32_t show, int32_t faded, float duration);
 
+    // The frame update.
+
+    /// The instance's frame: the node's own update, loads while not ready, the pose, root
+    /// motion, the trigger pass, the level of detail, the attachments and the end-of-frame marks.
+    void Update(float seconds) override;
+    /// Sets bits 27 and 28 (up the owner chain) once a material of the mesh is found translucent;
+    /// bit 28 alone once none is.
+    void CheckMaterialBlend();
+
+    // Level of detail and drawing support.
+
+    /// Chooses `lodLevel` from the instance's size on screen through `camera` (null: level 0).
+    void UpdateLOD(ICamera* camera);
+    /// CheckRenderable, answered once per graphics frame.
+    int32_t IsLODRenderable() override;
+    /// 1 when the instance can be drawn now; requests what is missing.
+    int32_t CheckRenderable();
+    /// Once per frame: the attachments' renderable answers (and the focus node's loads).
+    void PrepareAttachments();
+    void PrepareAttachments(IRenderInterface* renderInterface, SViewport* view) override;
+    void RenderLinkedNodes(IRenderInterface* renderInterface, SViewport* view) override;
+
+    // The skinned draw passes.
+
+    void Render(IRenderInterface* renderInterface, SViewport* view) override;
+    void RenderLate(IRenderInterface* renderInterface, SViewport* view) override;
+    void RenderPrePass(IRenderInterface* renderInterface, SViewport* view) override;
+    /// The instance's sections (or the request kept for the outline pass) and its attachments.
+    void DrawHWMaterialPass(IRenderInterface* renderInterface, SViewport* view, int32_t lighting,
+                            const SHWPassDesc& pass);
+    /// The body of RenderLate.
+    void DrawHWLatePass(IRenderInterface* renderInterface, SViewport* view, int32_t lighting,
+                        const SHWPassDesc& pass);
+    /// 1 when the instance needs the two-pass transparent draw.
+    int32_t IsFading();
+
+    // The section draws.
+
+    /// The skinning matrices of this frame (one per mesh bone, in `skinningMatrices`), built at
+    /// most once per frame (bit 7); null without a mesh.
+    const SMatrix4* UpdateSkinningMatrices();
+    /// The plain or normal-mapped sections of level of detail `lod`.
+    void DrawHWSections(IRenderInterface* renderInterface, SViewport* view, int32_t lighting,
+                        const SHWPassDesc& pass, int32_t lod);
+    void DrawHWNormalMapSections(IRenderInterface* renderInterface, SViewport* view,
+                                 int32_t lighting, const SHWPassDesc& pass, int32_t lod);
+    /// The occluded-outline pass of the instance and its attached instances.
+    void DrawHWEdgePass(IRenderInterface* renderInterface, SViewport* view, int32_t lighting,
+                        const SHWPassDesc& pass);
+    /// Flat-colour silhouette (0xAARRGGBB) of the instance and its attached instances.
+    void DrawHWPassWithAttached(IRenderInterface* renderInterface, SViewport* view, uint32_t color);
+    /// Black silhouette into the bound shadow map with `projection`.
+    void DrawHWShadowMapPass(IRenderInterface* renderInterface, SViewport* view,
+                             const SMatrix4& projection);
+    /// Every plain section with `material`.
+    void DrawHWWithMaterial(IRenderInterface* renderInterface, SViewport* view,
+                            SGraphicObject* material);
+
     // SSceneNode and SGraphicObject.
 
     uint32_t GetRenderLayer() override;
@@ -882,6 +943,19 @@ public:
     uint8_t flagBytes[2] = {0x40, 0};
     std::vector<SMatrix4, STLAllocator16Aligned<SMatrix4>> skinningMatrices;
     SSkeletalPropertyBlend propertyBlend;
+    /// Most lights of one skinned draw.
+    static constexpr uint32_t MAX_DRAW_LIGHTS = 8;
+    /// The lights gathered for the frame's draws (not referenced: the scene's lights of this
+    /// frame), with their intensities; attached instances get a copy before they are drawn.
+    uint32_t drawLightCount = 0;
+    SLight* drawLights[MAX_DRAW_LIGHTS] = {};
+    float drawLightIntensity[MAX_DRAW_LIGHTS] = {};
+    uint32_t drawAmbientColor = 0xFF3F3F3Fu;
+    /// The facade frame of the last light gathering.
+    uint32_t drawFrame = 0;
+    /// The material pass kept for the outline pass to draw (lighting value and pass).
+    int32_t outlineLighting = 0;
+    SHWPassDesc outlinePass;
 
 protected:
     /// Runs ReleaseMesh first.

@@ -186,16 +186,6 @@ void SSkeletalInstance::SetMirrorFlag(int32_t /*on*/)
 {
 }
 
-void SSkeletalInstance::GetHeadInfoAnchor(const char* /*actionName*/, SBox* /*box*/,
-                                          float* /*viewAngle*/, SVector3* /*angleOffsets*/)
-{
-}
-
-void SSkeletalInstance::RenderToUI(IRenderInterface* /*renderInterface*/, SViewport* /*view*/,
-                                   int32_t /*shadow*/, float /*shadowPower*/)
-{
-}
-
 float SSkeletalInstance::GetHeadHeight()
 {
     return (flags & FLAG_FIXED_HEAD_INFO) != 0 ? fixedHeadInfoHeight : 0.0f;
