@@ -850,11 +850,14 @@ public:
     /// When renderable: the silhouette in the outline colour (or the highlight colour while a
     /// highlight runs) for the instance, its attachments and its linked instances.
     void RenderOutline(IRenderInterface* renderInterface, SViewport* view);
+    /// The colour RenderOutline draws with: the highlight colour times its weight while a
+    /// highlight runs, else OUTLINE_COLOR.
+    uint32_t GetOutlineColor() const;
     void RenderLinkedOutline(IRenderInterface* renderInterface, SViewport* view, uint32_t color);
     void DrawOutlineSilhouette(IRenderInterface* renderInterface, SViewport* view) override;
     /// The occluded-outline pass, then the material pass with the same arguments.
-    void RenderEdgeAndMaterial(IRenderInterface* renderInterface, SViewport* view,
-                               int32_t lighting, const SHWPassDesc& pass);
+    void RenderEdgeAndMaterial(IRenderInterface* renderInterface, SViewport* view, int32_t lighting,
+                               const SHWPassDesc& pass);
     /// The light every UI draw shares (made on first use, kept for the program's life).
     static SLight* GetUiLight();
     /// The node, the instance record and what its containers hold.
