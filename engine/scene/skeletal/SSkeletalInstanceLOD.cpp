@@ -107,8 +107,9 @@ float SSkeletalInstance::ProjectedArea(ICamera* camera, uint32_t width, uint32_t
 
 int32_t SSkeletalInstance::IsLODRenderable()
 {
+    // Without frames (a host that counts none) every call checks.
     const uint32_t frame = FrameCounter();
-    if (renderableFrame != frame)
+    if (renderableFrame != frame || frame == 0)
     {
         renderableFrame = frame;
         if (CheckRenderable() != 0)

@@ -190,6 +190,13 @@ TEST_F(SSkeletalInstanceLODTest, TheAnswerIsWorkedOutOncePerFrame)
     m_host.FrameCounter = 2;
     EXPECT_EQ(0, instance->IsLODRenderable());
     EXPECT_EQ(1u, Lines().size());
+    m_host.FrameCounter = 0;
+    instance->IsLODRenderable();
+    instance->IsLODRenderable();
+    EXPECT_EQ(2u, Lines().size()) << "a host without frames has every call checked";
+    m_host.FrameCounter = 2;
+    EXPECT_EQ(0, instance->IsLODRenderable());
+    Lines();
 
     AddLodModels(m_character.Mesh, 1);
     EXPECT_EQ(0, instance->IsLODRenderable());
