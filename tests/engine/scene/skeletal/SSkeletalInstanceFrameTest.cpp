@@ -162,6 +162,22 @@ TEST_F(SSkeletalInstanceFrameLoadTest, NotReadyAsksForTheMeshOnceAndKeepsThePlac
     EXPECT_EQ(1u, m_loader.m_requests.size());
 }
 
+// Mesh and configuration loaded but no bone map yet (the mesh's set still loading): the node
+// takes the mesh bounds, and nothing is posed or attached and no load is asked for.
+TEST_F(SSkeletalInstanceFrameLoadTest, WithoutABoneMapTheNodeTakesTheMeshBounds)
+{
+    m_character->Mesh->bounds = SBox{{-20, 0, -20}, {20, 190, 20}, SBox::FINITE};
+    m_character->Config->FileOverlapAsynComplete(nullptr, 1);
+    m_character->Mesh->FileOverlapAsynComplete(nullptr, 1);
+    Frame(0.5f);
+    const SBox& box = m_instance->GetLocalBox();
+    EXPECT_EQ(190.0f, box.maximum.y);
+    EXPECT_EQ(-20.0f, box.minimum.x);
+    EXPECT_TRUE(m_instance->frameData[0].boneMatrices.empty());
+    EXPECT_TRUE(m_node->Steps.empty());
+    EXPECT_TRUE(m_loader.m_requests.empty());
+}
+
 // A node the scene does not show moves and updates its attachments with the frame's step, and
 // nothing else: no pose, no triggers, no end-of-frame marks.
 TEST_F(SSkeletalInstanceFrameTest, HiddenNodeOnlyMovesAndUpdatesItsAttachments)
