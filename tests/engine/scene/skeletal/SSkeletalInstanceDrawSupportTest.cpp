@@ -133,6 +133,24 @@ TEST_F(SSkeletalInstanceDrawSupportTest, TheShadowMapReachesLinkedInstances)
     m_instance->DetachAllLinkedNodes();
 }
 
+// The outline silhouette is drawn only for a drawable instance, which prepares its attachments
+// and those of its linked instances.
+TEST_F(SSkeletalInstanceDrawSupportTest, TheOutlineReachesLinkedInstances)
+{
+    TObjectPtr<SSkeletalInstance> rider = m_character.MakeInstance();
+    rider->SetOwner(m_instance.get());
+    m_instance->linkedNodes[rider.get()] = SSceneNodeAttachedInfo();
+    ISkeletalInstance* outlined = m_instance.get();
+    outlined->DrawOutlineSilhouette(&m_render, m_view.get());
+    EXPECT_NE(0u, m_instance->flags & (1ull << 8));
+    EXPECT_NE(0u, rider->flags & (1ull << 8));
+
+    TObjectPtr<SSkeletalInstance> bare = TCreate<SSkeletalInstance>("SSkeletalInstance");
+    bare->DrawOutlineSilhouette(&m_render, m_view.get());
+    EXPECT_EQ(0u, bare->flags & (1ull << 8)) << "nothing for an instance without a mesh";
+    m_instance->DetachAllLinkedNodes();
+}
+
 // The outline's colour: bytes 106, 56, 18, 255 in memory order, or while a highlight runs the
 // highlight colour times its weight.
 TEST_F(SSkeletalInstanceDrawSupportTest, TheOutlineColour)
