@@ -905,9 +905,6 @@ public:
     /// material-table entry's; null when neither holds one. Apart from SSceneNode::GetMaterial,
     /// the node's own material list, which the skinned sections never read.
     SMaterial* GetSectionMaterial(uint32_t section);
-    /// The colour of the outline passes (0xAARRGGBB): while the highlight runs,
-    /// `highlightColor` times `highlightWeight`, else the fixed outline colour.
-    uint32_t GetOutlineColor();
     /// Takes `source`'s gathered lights (count, references, intensities, ambient colour).
     void CopyDrawLights(const SSkeletalInstance& source);
     /// Nonzero while the selection highlight runs (`highlightState` not 0).
@@ -917,8 +914,9 @@ public:
     /// The material pass kept for the outline pass (`outlineLighting`, `outlinePass`), drawn
     /// now through the sections of the current level of detail.
     void DrawGPUSkinnedPass(IRenderInterface* renderInterface, SViewport* view) override;
-    /// The attach groups in key order; a group's skin names no section material (nothing
-    /// fills the section overrides), so its instances draw with their own skins.
+    /// The attach groups in key order; a group's skin is its section override's skin (class,
+    /// name and section, borrowed until the overrides change), or none: its instances then draw
+    /// with their own skins.
     uint32_t GetAttachGroupCount() override;
     int32_t GetAttachGroupSkin(uint32_t group, SAttachGroupSkin* skin) override;
     /// The group's attachments whose node is a skeletal instance, in key order.

@@ -66,9 +66,19 @@ uint32_t SSkeletalInstance::GetAttachGroupCount()
 
 int32_t SSkeletalInstance::GetAttachGroupSkin(uint32_t group, SAttachGroupSkin* skin)
 {
-    if (skin == nullptr || EdgeCallsGroup(*this, group) == nullptr)
+    if (skin == nullptr || group >= attachGroups.size())
         return 0;
+    auto entry = attachGroups.begin();
+    std::advance(entry, group);
+    // A group without a skin override still has its instances drawn, with their own skins.
     *skin = SAttachGroupSkin();
+    const SSectionMaterialOverride* override = FindSectionMaterial(entry->first);
+    if (override != nullptr && !override->skinName.empty() && !override->skinClass.empty())
+    {
+        skin->materialClass = override->skinClass.c_str();
+        skin->materialName = override->skinName.c_str();
+        skin->section = override->skinIndex;
+    }
     return 1;
 }
 

@@ -284,17 +284,6 @@ SMaterial* SSkeletalInstance::GetSectionMaterial(uint32_t section)
     return nullptr;
 }
 
-uint32_t SSkeletalInstance::GetOutlineColor()
-{
-    // Bytes 106, 56, 18, 255 in memory order (blue, green, red, alpha).
-    constexpr uint32_t FIXED_OUTLINE_COLOR = 0xFF12386Au;
-    if (highlightState == 0)
-        return FIXED_OUTLINE_COLOR;
-    SColorI color = SColorI::FromWord(highlightColor);
-    color *= highlightWeight;
-    return color.ToWord();
-}
-
 void SSkeletalInstance::CopyDrawLights(const SSkeletalInstance& source)
 {
     drawLightCount = std::min(source.drawLightCount, MAX_DRAW_LIGHTS);

@@ -628,8 +628,16 @@ TEST_F(SSkeletalInstanceSectionsTest, TheOutlinePassReplaysTheKeptPassAndFindsTh
     EXPECT_EQ(1u, instance.GetAttachGroupCount());
     SAttachGroupSkin skin;
     EXPECT_EQ(1, instance.GetAttachGroupSkin(0, &skin));
-    EXPECT_EQ(nullptr, skin.materialName);
+    EXPECT_EQ(nullptr, skin.materialName) << "no override: the instances keep their skins";
     EXPECT_EQ(0, instance.GetAttachGroupSkin(1, &skin));
+    SSkeletalInstance::SSectionMaterialOverride& cloak = instance.sectionMaterials[7];
+    cloak.skinName = "cloak";
+    cloak.skinClass = "STexture";
+    cloak.skinIndex = 2;
+    ASSERT_EQ(1, instance.GetAttachGroupSkin(0, &skin));
+    EXPECT_STREQ("cloak", skin.materialName);
+    EXPECT_STREQ("STexture", skin.materialClass);
+    EXPECT_EQ(2u, skin.section);
     EXPECT_EQ(1u, instance.GetAttachedInstanceCount(0));
     EXPECT_EQ(weapon.Instance.get(), instance.GetAttachedInstance(0, 0));
     EXPECT_EQ(nullptr, instance.GetAttachedInstance(0, 1));
