@@ -110,8 +110,8 @@ void SSkeletalInstance::RenderShadowPass(IRenderInterface* renderInterface, SVie
     RenderLinkedShadowPass(renderInterface, view, projection);
 }
 
-void SSkeletalInstance::RenderLinkedShadowPass(IRenderInterface* renderInterface,
-                                               SViewport* view, const SMatrix4& projection)
+void SSkeletalInstance::RenderLinkedShadowPass(IRenderInterface* renderInterface, SViewport* view,
+                                               const SMatrix4& projection)
 {
     ForEachLiveLink(
         [&](SSceneNode& node)
@@ -140,17 +140,20 @@ void SSkeletalInstance::RenderShadowMap(IRenderInterface* renderInterface, SView
 
 // Outlines.
 
+uint32_t SSkeletalInstance::GetOutlineColor() const
+{
+    if (highlightState == 0)
+        return OUTLINE_COLOR;
+    SColorI highlight = SColorI::FromWord(highlightColor);
+    highlight *= highlightWeight;
+    return highlight.ToWord();
+}
+
 void SSkeletalInstance::RenderOutline(IRenderInterface* renderInterface, SViewport* view)
 {
     if (IsLODRenderable() == 0)
         return;
-    uint32_t color = OUTLINE_COLOR;
-    if (highlightState != 0)
-    {
-        SColorI highlight = SColorI::FromWord(highlightColor);
-        highlight *= highlightWeight;
-        color = highlight.ToWord();
-    }
+    const uint32_t color = GetOutlineColor();
     PrepareAttachments();
     DrawHWPassWithAttached(renderInterface, view, color);
     RenderLinkedOutline(renderInterface, view, color);
@@ -240,8 +243,7 @@ void SSkeletalInstance::SetUpUiLight(SViewport* view, int32_t fade, float fadeVa
     const SVector3 angles =
         EulerOf(camera != nullptr ? camera->GetRotation() : SQuaternion::IDENTITY);
     light->SetOrientation(SPoseMath::AimRotation(angles.x + mesh->uiLightYaw * RADIANS_PER_DEGREE,
-                                                 angles.y +
-                                                     mesh->uiLightPitch * RADIANS_PER_DEGREE,
+                                                 angles.y + mesh->uiLightPitch * RADIANS_PER_DEGREE,
                                                  angles.z));
     light->UpdateState();
     uiLightCount = 1;
@@ -255,8 +257,8 @@ void SSkeletalInstance::SetUpUiLight(SViewport* view, int32_t fade, float fadeVa
     flags |= UI_LIGHT_USED;
 }
 
-void SSkeletalInstance::RenderToUI(IRenderInterface* renderInterface, SViewport* view,
-                                   int32_t fade, float fadeValue)
+void SSkeletalInstance::RenderToUI(IRenderInterface* renderInterface, SViewport* view, int32_t fade,
+                                   float fadeValue)
 {
     if (mesh == nullptr || mesh->IsLoaded() == 0 || IsLODRenderable() == 0)
         return;

@@ -218,15 +218,14 @@ void SSkeletalInstance::PrepareAttachments()
     flags |= ATTACHMENTS_PREPARED;
     ISceneHost* host = SGetSceneHost();
     const int32_t focused =
-        host != nullptr && host->GetSceneFocusNode() == static_cast<SGraphicObject*>(this) ? 1
-                                                                                             : 0;
+        host != nullptr && host->GetSceneFocusNode() == static_cast<SGraphicObject*>(this) ? 1 : 0;
     for (auto& group : attachGroups)
         for (auto& entry : group.second)
         {
             SSkelAttached* attachment = static_cast<SSkelAttached*>(entry.second);
-            SSkeletalInstance* node =
-                attachment != nullptr ? dynamic_cast<SSkeletalInstance*>(attachment->node)
-                                      : nullptr;
+            SSkeletalInstance* node = attachment != nullptr
+                                          ? dynamic_cast<SSkeletalInstance*>(attachment->node)
+                                          : nullptr;
             if (node == nullptr)
                 continue;
             // The camera's own character fetches what it carries first.

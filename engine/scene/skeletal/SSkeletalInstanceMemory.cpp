@@ -1,6 +1,6 @@
 // The memory a skeletal instance reports to the resource statistics.
-#include "engine/scene/skeletal/SSkeletalInstance.h"
 #include "engine/scene/skeletal/SSkelAttached.h"
+#include "engine/scene/skeletal/SSkeletalInstance.h"
 
 namespace
 {
@@ -61,8 +61,8 @@ uint32_t SSkeletalInstance::GetMemorySize()
         bytes += LINKED_NODE_BYTES + link.second.boneName.size() + link.second.extraName.size();
     bytes += actionGroupName.size();
     for (const auto& entry : actionMap)
-        bytes += ACTION_ENTRY_BYTES + entry.second.sequenceName.size() +
-                 entry.second.secondName.size();
+        bytes +=
+            ACTION_ENTRY_BYTES + entry.second.sequenceName.size() + entry.second.secondName.size();
     bytes += CapacityBytes(faceTracks);
     for (const SPoseTrackBlendChannel& track : faceTracks)
         bytes += track.name.size();
