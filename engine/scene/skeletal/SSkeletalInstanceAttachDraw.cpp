@@ -97,16 +97,6 @@ private:
     size_t m_size;
 };
 
-// The lights the carrier gathered, for the attached instance's draw.
-void AttachDrawCopyLights(const SSkeletalInstance& from, SSkeletalInstance& to)
-{
-    to.drawLightCount = std::min(from.drawLightCount, SSkeletalInstance::MAX_DRAW_LIGHTS);
-    std::copy(std::begin(from.drawLights), std::end(from.drawLights), std::begin(to.drawLights));
-    std::copy(std::begin(from.drawLightIntensity), std::end(from.drawLightIntensity),
-              std::begin(to.drawLightIntensity));
-    to.drawAmbientColor = from.drawAmbientColor;
-}
-
 // Draws `attached`, hung in the attach group of `groupKey` on `carrier`, in the carrier's pass.
 void AttachDrawAttached(SSkeletalInstance& carrier, SSkeletalInstance& attached, uint32_t groupKey,
                         IRenderInterface* renderInterface, SViewport* view, int32_t lighting,
@@ -132,7 +122,7 @@ void AttachDrawAttached(SSkeletalInstance& carrier, SSkeletalInstance& attached,
     ISceneHost* host = SGetSceneHost();
     attached.drawFrame = host != nullptr ? host->GetSceneFrameCounter() : 0;
     attached.PrepareAttachments(renderInterface, view);
-    AttachDrawCopyLights(carrier, attached);
+    attached.CopyDrawLights(carrier);
     {
         AttachDrawSkinSwap swap(attached, skin, section);
         attached.DrawHWMaterialPass(renderInterface, view, lighting, attachedPass);

@@ -10,6 +10,7 @@
 
 #include "engine/graphic/facade/SSceneCreators.h"
 #include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/pipeline/SSkeletalMeshLODModel.h"
 #include "engine/scene/ICamera.h"
 #include "engine/scene/camera/SCamera.h"
 #include "engine/scene/effect/SEffect.h"
@@ -18,6 +19,7 @@
 #include "engine/scene/octree/SOctreeSceneManager.h"
 #include "engine/scene/skeletal/SSkelAttached.h"
 #include "engine/scene/texture/STexture.h"
+#include "tests/engine/scene/TLoadingMaterial.h"
 #include "tests/engine/scene/TSceneRenderInterface.h"
 #include "tests/engine/scene/octree/TOctreeFakes.h"
 #include "tests/engine/scene/skeletal/TPoseCharacter.h"
@@ -609,4 +611,113 @@ TEST_F(SSkeletalInstanceRenderTest, ARiderIsDrawnAfterItsCarrier)
                                         "rider prepare", "rider material", "rider linked"}),
               Log);
     Body->DetachSceneNode(rider.get());
+}
+
+// ---- Through the section draws ----
+
+namespace
+{
+// The recording interface noting the kind of every material set (the pass materials live for
+// one draw only).
+class TKindRenderInterface : public TSceneRenderInterface
+{
+public:
+    int32_t SetMaterial(IMaterialSource* material) override
+    {
+        Kinds.push_back(material == nullptr                      ? "none"
+                        : material->AsZPassMaterial() != nullptr ? "zpass"
+                        : material->AsFadeMaterial() != nullptr  ? "fade"
+                        : material->AsEdgeMaterial() != nullptr  ? "edge"
+                                                                 : "section");
+        return TSceneRenderInterface::SetMaterial(material);
+    }
+    // The calls of the lighting, the depth override and the draws, by their first two words.
+    std::vector<std::string> Steps() const
+    {
+        std::vector<std::string> steps;
+        for (const std::string& call : Calls)
+        {
+            if (call.rfind("SetLighting", 0) != 0 && call.rfind("SetDepthFuncOverride", 0) != 0 &&
+                call.rfind("DrawPrimitive", 0) != 0)
+                continue;
+            const size_t second = call.find(' ', call.find(' ') + 1);
+            steps.push_back(call.rfind("DrawPrimitive", 0) == 0 ? "DrawPrimitive"
+                                                                : call.substr(0, second));
+        }
+        return steps;
+    }
+    std::vector<std::string> Kinds;
+};
+
+// A real instance of a one-bone mesh whose one level of detail holds one triangle with a loaded
+// material.
+class TDrawnCharacter
+{
+public:
+    explicit TDrawnCharacter(TSceneHost& host) : Character(host, "ghost", {-1})
+    {
+        SSkeletalMeshLODModel* model =
+            TCreate<SSkeletalMeshLODModel>("SSkeletalMeshLODModel").release();
+        Character.Mesh->lodModels.push_back(model); // the mesh's
+        model->GetSections().emplace_back();
+        SHWMatSection& section = model->GetSections().back();
+        section.materialIndex = 0;
+        section.chunks.push_back(std::make_unique<SHWSkinningVertexStream>());
+        SHWSkinningVertexStream& chunk = *section.chunks.back();
+        for (uint16_t i = 0; i < 3; ++i)
+        {
+            SHWSkeletalVertex vertex{};
+            vertex.position[0] = static_cast<float>(i);
+            vertex.weights[0] = 1.0f;
+            chunk.GetVertices().AppendVertices(&vertex, 1);
+            chunk.GetIndexStream().GetIndices().push_back(i);
+        }
+        chunk.GetBones() = {0};
+        Material->Ready();
+        Material->AddRef(); // the mesh's
+        Character.Mesh->materials.resize(1);
+        Character.Mesh->materials[0].material = Material.get();
+        Instance = Character.MakeInstance();
+    }
+
+    TPoseCharacter Character;
+    TObjectPtr<TLoadingMaterial> Material{new TLoadingMaterial()};
+    TObjectPtr<SSkeletalInstance> Instance;
+};
+} // namespace
+
+// A fading character is drawn depth only and unlit, then through the fade material, lit, where
+// the depth is equal.
+TEST_F(SSkeletalInstanceRenderTest, AFadingCharacterDrawsDepthOnlyThenColourAtEqualDepth)
+{
+    TDrawnCharacter ghost(m_host);
+    ghost.Instance->GetFade()->flags = RENDER_TEST_FADE_OUT;
+    ghost.Instance->GetFade()->value = 0.5f;
+    TKindRenderInterface render;
+    ghost.Instance->Render(&render, m_view.get());
+    EXPECT_EQ((std::vector<std::string>{"zpass", "fade"}), render.Kinds);
+    EXPECT_EQ(
+        (std::vector<std::string>{"SetLighting 0", "DrawPrimitive", "SetDepthFuncOverride 1",
+                                  "SetLighting 1", "DrawPrimitive", "SetDepthFuncOverride 0"}),
+        render.Steps());
+    EXPECT_EQ((std::vector<std::string>{"SetDepthFuncOverride 1 2", "SetDepthFuncOverride 0 3"}),
+              render.Of("SetDepthFuncOverride"));
+}
+
+// An opaque character is one lit draw through its own material; asked for the occluded outline
+// (the facade's property 7) it draws the edge pass first.
+TEST_F(SSkeletalInstanceRenderTest, AnOpaqueCharacterDrawsOnceWithTheOutlineFirstOnRequest)
+{
+    TDrawnCharacter character(m_host);
+    TKindRenderInterface render;
+    character.Instance->Render(&render, m_view.get());
+    EXPECT_EQ((std::vector<std::string>{"section"}), render.Kinds);
+    EXPECT_EQ((std::vector<std::string>{"SetLighting 1", "DrawPrimitive"}), render.Steps());
+
+    TKindRenderInterface outlined;
+    character.Instance->flags |= ISkeletalInstance::FLAG_PROPERTY7;
+    character.Instance->Render(&outlined, m_view.get());
+    ASSERT_EQ(2u, outlined.Kinds.size());
+    EXPECT_EQ("edge", outlined.Kinds[0]);
+    EXPECT_EQ("section", outlined.Kinds[1]);
 }
