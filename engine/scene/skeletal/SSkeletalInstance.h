@@ -1031,6 +1031,19 @@ private:
     void QueueUpChange(std::vector<SQuadraticInterpolation<float>>& list, float start, float target,
                        float seconds, float* settled, int32_t turned);
     void ClearUpRotationWhenSettled();
+    // Frame update steps: the regimes that end the frame early (1 when they did), the root
+    // placement, the trigger pass (the attachments' time step back), the one-frame state.
+    void PlaceAtOrigin();
+    int32_t IsSelfMovingNode() const;
+    int32_t UpdateNotReady(float seconds);
+    int32_t UpdateWithoutBoneMap(float seconds);
+    void UpdateRootPlacement(float seconds);
+    float FireFrameTriggers(float seconds);
+    void FireChannelWindow(SMeshAnimChannel& channel);
+    void FinishFrame(float seconds);
+    void FinishVisibleFade();
+    void StepHighlight(float seconds);
+    void MarkTranslucentChain();
     // Pose helpers.
     uint32_t PoseBoneCount() const;
     float TransitionWeight() const;

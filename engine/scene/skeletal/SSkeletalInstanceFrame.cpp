@@ -1,12 +1,295 @@
-// The skeletal instance's frame update. Placeholder until the frame driver lands: the node's
-// own update runs and nothing else.
+// The skeletal instance's frame: the node's own update, the loads while the instance is not
+// ready, the pose, root motion and movement, the triggers the channels passed, the level of
+// detail, the attachments and the display state that lives one frame. Render thread.
+#include <algorithm>
+
+#include "engine/scene/ISceneHost.h"
+#include "engine/scene/material/SMaterial.h"
+#include "engine/scene/skeletal/SAnimSequence.h"
+#include "engine/scene/skeletal/SSkelAnimation.h"
 #include "engine/scene/skeletal/SSkeletalInstance.h"
+#include "engine/scene/skeletal/SSkeletalMesh.h"
+#include "engine/scene/skeletal/SSkeletalMeshCFG.h"
+
+namespace
+{
+// Per-frame marks: skinning matrices built, attachments prepared.
+constexpr uint64_t FRAME_SKINNED_BIT = 1ull << 7;
+constexpr uint64_t FRAME_PREPARED_BIT = 1ull << 8;
+// Drawn covered this frame, and covered by an emitter during it.
+constexpr uint64_t FRAME_COVER_DRAWN_BIT = 1ull << 10;
+constexpr uint64_t FRAME_COVERED_BIT = 1ull << 11;
+// Shown; cleared once a fade-out has ended.
+constexpr uint64_t FRAME_SHOWN_BIT = 1ull << 16;
+// Drawn into a UI view: kept at the origin and animated even while the scene hides it.
+constexpr uint64_t FRAME_UI_VIEW_BIT = 1ull << 22;
+// A material of the mesh is translucent; the material check is done.
+constexpr uint64_t FRAME_TRANSLUCENT_BIT = 1ull << 27;
+constexpr uint64_t FRAME_BLEND_CHECKED_BIT = 1ull << 28;
+// The node's show flags: shown, self-moving.
+constexpr uint8_t FRAME_NODE_SHOWN = 0x01;
+constexpr uint8_t FRAME_NODE_SELF_MOVING = 0x02;
+// The box a node keeps while its mesh cannot be posed.
+constexpr float FRAME_PLACEHOLDER_EXTENT = 100.0f;
+// The longest owner chain the translucent marks climb (links refuse cycles; this only keeps a
+// broken chain from holding the frame).
+constexpr int32_t FRAME_MAX_OWNER_CHAIN = 64;
+// Highlight states: rising, falling, fully on, off.
+constexpr uint32_t HIGHLIGHT_RISING = 1;
+constexpr uint32_t HIGHLIGHT_FALLING = 2;
+constexpr uint32_t HIGHLIGHT_ON = 3;
+constexpr uint32_t HIGHLIGHT_OFF = 0;
+// Visible-fade states of the instance.
+constexpr uint32_t FADE_OUT = 1;
+constexpr uint32_t FADE_IN = 2;
+constexpr uint32_t FADE_NONE = 0;
+
+// The next instance up the chain the translucent marks climb: the carrier of an attachment, else
+// the skeleton owner of a shared skeleton.
+SSkeletalInstance* FrameChainOwner(const SSkeletalInstance& instance)
+{
+    if (instance.isAttachment != 0)
+        return dynamic_cast<SSkeletalInstance*>(instance.attachOwner);
+    if ((instance.flags & SSkeletalInstance::FLAG_SHARED_SKELETON) != 0)
+        return instance.skeletonOwner;
+    return nullptr;
+}
+} // namespace
 
 void SSkeletalInstance::Update(float seconds)
 {
-    SSceneNode::Update(seconds);
+    if ((flags & FRAME_UI_VIEW_BIT) != 0)
+        PlaceAtOrigin();
+    if ((flags & FLAG_SEEKING) == 0)
+        SSceneNode::Update(seconds);
+    if (mesh == nullptr)
+        return;
+    if (UpdateNotReady(seconds) != 0)
+        return;
+    CheckMaterialBlend();
+    if (UpdateWithoutBoneMap(seconds) != 0)
+        return;
+    if ((GetRenderFlags() & FRAME_NODE_SHOWN) == 0 && (flags & FRAME_UI_VIEW_BIT) == 0)
+    {
+        if (IsSelfMovingNode() != 0)
+            UpdateMove(seconds);
+        UpdateAttachments(seconds, seconds);
+        return;
+    }
+    if ((flags & FLAG_SHARED_SKELETON) == 0)
+        ComputePose(0);
+    if (isAttachment == 0 && !frameData[0].boneMatrices.empty())
+        UpdateRootPlacement(seconds);
+    const float attachmentStep = FireFrameTriggers(seconds);
+    ISceneHost* host = SGetSceneHost();
+    UpdateLOD(host != nullptr ? host->GetSceneCamera() : nullptr);
+    if (IsPaused() != 0)
+        UpdateAttachments(0.0f, 0.0f);
+    else
+        UpdateAttachments(attachmentStep, seconds);
+    FinishFrame(seconds);
+}
+
+void SSkeletalInstance::PlaceAtOrigin()
+{
+    SetPosition(SVector3::ZERO, 0);
+    m_matrixDirty = 1;
+    m_inverseDirty = 1;
+}
+
+int32_t SSkeletalInstance::IsSelfMovingNode() const
+{
+    return isAttachment == 0 && (m_renderFlags & FRAME_NODE_SELF_MOVING) != 0 ? 1 : 0;
+}
+
+int32_t SSkeletalInstance::UpdateNotReady(float seconds)
+{
+    SSkeletalMeshCFG* config = mesh->config;
+    const int32_t meshLoaded = mesh->IsLoaded();
+    const int32_t configLoaded = config != nullptr && config->IsLoaded() != 0 ? 1 : 0;
+    const int32_t setWaiting = animation != nullptr && animation->IsLoaded() == 0 ? 1 : 0;
+    if (meshLoaded != 0 && configLoaded != 0 && setWaiting == 0)
+        return 0;
+    if (IsSelfMovingNode() != 0)
+        UpdateMove(seconds);
+    // Whatever the node's movement, a node that cannot be posed stands in this box.
+    const SVector3 extent{FRAME_PLACEHOLDER_EXTENT, FRAME_PLACEHOLDER_EXTENT,
+                          FRAME_PLACEHOLDER_EXTENT};
+    ReplaceLocalBox(SBox{-extent, extent, SBox::FINITE});
+    const int32_t meshPending = mesh->IsPending();
+    const int32_t configPending = config != nullptr && config->IsPending() != 0 ? 1 : 0;
+    if (meshLoaded == 0 && meshPending == 0 && configPending == 0)
+        mesh->LoadOverlapped(2);
+    else if (meshPending != 0 || configPending != 0)
+        mesh->UpdateDownLoadRevision();
+    return 1;
+}
+
+int32_t SSkeletalInstance::UpdateWithoutBoneMap(float seconds)
+{
+    uint32_t count = 0;
+    if (GetBoneIndexMap(&count, 0) != nullptr)
+        return 0;
+    if ((flags & FLAG_SHARED_SKELETON) == 0 && mesh->animation == nullptr)
+        return 0;
+    boneBox = mesh->bounds;
+    boneBox.Transform(mesh->GetMeshMatrix());
+    ReplaceLocalBox(boneBox);
+    boneBox.Transform(GetLocalToWorld());
+    if (IsSelfMovingNode() != 0)
+        UpdateMove(seconds);
+    return 1;
+}
+
+void SSkeletalInstance::UpdateRootPlacement(float seconds)
+{
+    const int32_t placed = (flags & FRAME_UI_VIEW_BIT) == 0 && IsSelfMovingNode() != 0 ? 1 : 0;
+    if (placed != 0 && GetOwner() == nullptr)
+    {
+        UpdateRootMotion();
+        UpdateMove(seconds);
+    }
+    if (placed != 0)
+        ApplyRootPin();
+    // The box the node is culled with.
+    boneBox = GetLocalBox();
+    boneBox.Transform(GetLocalToWorld());
+    SetWorldBox(boneBox);
+}
+
+float SSkeletalInstance::FireFrameTriggers(float seconds)
+{
+    float attachmentStep = seconds;
+    int32_t stepTaken = 0;
+    for (SMeshAnimChannel& channel : channels)
+    {
+        if (channel.active == 0)
+            continue;
+        if (stepTaken == 0)
+        {
+            attachmentStep = channel.rate * seconds;
+            stepTaken = 1;
+        }
+        if (channel.triggersMuted == 0)
+            FireChannelWindow(channel);
+        channel.ended = 0;
+    }
+    return attachmentStep;
+}
+
+void SSkeletalInstance::FireChannelWindow(SMeshAnimChannel& channel)
+{
+    // A channel that wrapped in the step passed the end of one round and the start of the next.
+    if (channel.sequence != nullptr)
+    {
+        if (channel.prevTime > channel.time)
+        {
+            FireChannelTriggers(channel, channel.sequence, channel.prevTime, 1.0f);
+            FireChannelTriggers(channel, channel.sequence, 0.0f, channel.time);
+        }
+        else
+        {
+            FireChannelTriggers(channel, channel.sequence, channel.prevTime, channel.time);
+        }
+    }
+    if (channel.customSequence != nullptr)
+    {
+        if (channel.prevCustomFrame > channel.customFrame)
+        {
+            const float frames = static_cast<float>(channel.customSequence->frameCount);
+            FireCustomSequenceTriggers(channel, channel.prevCustomFrame, frames);
+            FireCustomSequenceTriggers(channel, 0.0f, channel.customFrame);
+        }
+        else
+        {
+            FireCustomSequenceTriggers(channel, channel.prevCustomFrame, channel.customFrame);
+        }
+    }
+    if (channel.ended != 0)
+    {
+        ProcessSequenceTriggerEnd(channel);
+        if (channel.customSequence != nullptr)
+            ProcessSequenceTriggerEndCustomSeq(channel);
+    }
+}
+
+void SSkeletalInstance::FinishFrame(float seconds)
+{
+    flags = (flags & ~FRAME_COVER_DRAWN_BIT) |
+            ((flags & FRAME_COVERED_BIT) != 0 ? FRAME_COVER_DRAWN_BIT : 0);
+    flags &= ~(FRAME_SKINNED_BIT | FRAME_PREPARED_BIT | FRAME_COVERED_BIT);
+    drawnCoverColor = coverColor;
+    coverColor = 0;
+    FinishVisibleFade();
+    StepHighlight(seconds);
+}
+
+void SSkeletalInstance::FinishVisibleFade()
+{
+    // The node keeps its fading bit at the end of a fade-out (it stays under alpha control at 0),
+    // so the fade has ended once neither direction runs.
+    const SNodeFade* fade = GetFade();
+    if ((fade->flags & (SNodeFade::FADING_IN | SNodeFade::FADING_OUT)) != 0)
+        return;
+    if (fadeState == FADE_IN)
+    {
+        fadeState = FADE_NONE;
+    }
+    else if (fadeState == FADE_OUT && fade->value <= 0.0f)
+    {
+        flags &= ~FRAME_SHOWN_BIT;
+        fadeState = FADE_NONE;
+    }
+}
+
+void SSkeletalInstance::StepHighlight(float seconds)
+{
+    if (highlightState != HIGHLIGHT_RISING && highlightState != HIGHLIGHT_FALLING)
+        return;
+    if (highlightCurve.Interpolation(seconds) != 0)
+        highlightWeight += highlightCurve.step;
+    if (highlightCurve.active == 0)
+        highlightState = highlightState == HIGHLIGHT_RISING ? HIGHLIGHT_ON : HIGHLIGHT_OFF;
+    highlightWeight = std::min(1.0f, std::max(0.0f, highlightWeight));
 }
 
 void SSkeletalInstance::CheckMaterialBlend()
 {
+    if ((flags & FRAME_BLEND_CHECKED_BIT) != 0)
+        return;
+    if (mesh == nullptr)
+    {
+        flags |= FRAME_BLEND_CHECKED_BIT;
+        return;
+    }
+    if (mesh->IsLoaded() == 0)
+    {
+        // A mesh that will never load has no material to blend; else the check waits for it.
+        if (mesh->IsFailed() != 0)
+            flags |= FRAME_BLEND_CHECKED_BIT;
+        return;
+    }
+    for (const SSkelMeshMaterial& entry : mesh->materials)
+    {
+        if (entry.material == nullptr)
+            continue;
+        if (entry.material->IsLoaded() == 0)
+            return;
+        if (entry.material->IsTransparent() != 0)
+        {
+            MarkTranslucentChain();
+            return;
+        }
+    }
+    flags |= FRAME_BLEND_CHECKED_BIT;
+}
+
+void SSkeletalInstance::MarkTranslucentChain()
+{
+    SSkeletalInstance* instance = this;
+    for (int32_t depth = 0; instance != nullptr && depth < FRAME_MAX_OWNER_CHAIN; ++depth)
+    {
+        instance->flags |= FRAME_TRANSLUCENT_BIT | FRAME_BLEND_CHECKED_BIT;
+        instance = FrameChainOwner(*instance);
+    }
 }

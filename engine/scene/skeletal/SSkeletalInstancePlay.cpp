@@ -604,6 +604,8 @@ void SSkeletalInstance::SeekBy(float seconds)
                 if (SSkeletalInstance* attached = dynamic_cast<SSkeletalInstance*>(
                         static_cast<SSkelAttached*>(attachment.second)->node))
                     attached->SeekBy(seconds);
+    // The frame of the seek: pose, triggers and attachments without a second channel step.
+    Update(seconds);
     flags &= ~FLAG_SEEKING;
 }
 

@@ -64,6 +64,8 @@ protected:
         mesh->bones[0].nameCrc = PlayCrc("Bip01");
         std::strcpy(mesh->bones[1].name, "Bip01 Head");
         mesh->bones[1].nameCrc = PlayCrc("Bip01 Head");
+        // As a loaded mesh has it (a seek poses the body): the head hangs on the root.
+        mesh->bones[1].parent = 0;
         SSkeletalMeshCFG* config = TCreate<SSkeletalMeshCFG>("SSkeletalMeshCFG").release();
         SSequenceGroupDesc group;
         group.name = "base";
