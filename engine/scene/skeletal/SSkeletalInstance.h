@@ -815,6 +815,56 @@ public:
     void PrepareAttachments(IRenderInterface* renderInterface, SViewport* view) override;
     void RenderLinkedNodes(IRenderInterface* renderInterface, SViewport* view) override;
 
+    // Shadow casters, outlines, the UI draw, the section overrides and the memory count.
+
+    /// A draw override of one attach group (socket) of the instance: a colour for its attached
+    /// instances and a skin standing in for one of their sections. Nothing fills them yet.
+    struct SSectionMaterialOverride
+    {
+        uint32_t colorFlag = 0; ///< nonzero: `color` (0xAARRGGBB) tints the attached instances
+        uint32_t color = 0;
+        uint32_t skinIndex = 0; ///< the skin section the material replaces
+        std::string socketName;
+        std::string skinName; ///< empty: no skin
+        std::string skinClass;
+    };
+    /// The overrides by the CRC-32 of the attach-group name.
+    std::map<uint32_t, SSectionMaterialOverride> sectionMaterials;
+    /// The outline colour without a highlight: bytes 106, 56, 18, 255 in memory order.
+    static constexpr uint32_t OUTLINE_COLOR = 0xFF12386Au;
+    /// Visible alphas at or below this cast no shadow.
+    static constexpr float SHADOW_MIN_ALPHA = 0.001f;
+
+    /// The override of the attach group of the key (borrowed), or null.
+    const SSectionMaterialOverride* FindSectionMaterial(uint32_t socketKey) const;
+    /// The visibility record of the attach group of the key (borrowed), or null.
+    SDynamicAttachInfo* FindAttachVisibility(uint32_t groupKey);
+    /// When renderable: the attachments prepared, the black silhouette of the instance and its
+    /// attachments through `projection`, then the linked instances.
+    void RenderShadowPass(IRenderInterface* renderInterface, SViewport* view,
+                          const SMatrix4& projection);
+    /// RenderShadowPass on every linked instance; links whose node is gone are dropped.
+    void RenderLinkedShadowPass(IRenderInterface* renderInterface, SViewport* view,
+                                const SMatrix4& projection);
+    int32_t PassesShadowCasterTests() override;
+    void RenderShadowMap(IRenderInterface* renderInterface, SViewport* view,
+                         const SMatrix4& projection) override;
+    /// When renderable: the silhouette in the outline colour (or the highlight colour while a
+    /// highlight runs) for the instance, its attachments and its linked instances.
+    void RenderOutline(IRenderInterface* renderInterface, SViewport* view);
+    /// The colour RenderOutline draws with: the highlight colour times its weight while a
+    /// highlight runs, else OUTLINE_COLOR.
+    uint32_t GetOutlineColor() const;
+    void RenderLinkedOutline(IRenderInterface* renderInterface, SViewport* view, uint32_t color);
+    void DrawOutlineSilhouette(IRenderInterface* renderInterface, SViewport* view) override;
+    /// The occluded-outline pass, then the material pass with the same arguments.
+    void RenderEdgeAndMaterial(IRenderInterface* renderInterface, SViewport* view, int32_t lighting,
+                               const SHWPassDesc& pass);
+    /// The light every UI draw shares (made on first use, kept for the program's life).
+    static SLight* GetUiLight();
+    /// The node, the instance record and what its containers hold.
+    uint32_t GetMemorySize() override;
+
     // The skinned draw passes.
 
     void Render(IRenderInterface* renderInterface, SViewport* view) override;
@@ -989,6 +1039,16 @@ private:
     int32_t IsMeshReady() const;
     void ReleaseResources();
     void ReleaseAttachments();
+    // Level-of-detail and draw-support helpers: the share of the view the projected mesh box
+    // covers; the loads CheckRenderable asks for (1 once mesh and configuration, or the
+    // animation set, can be used); the first play of the default action; the shared UI light set
+    // up for this instance; a visit of the linked nodes still linked (dropping the gone ones).
+    float ProjectedArea(ICamera* camera, uint32_t width, uint32_t height);
+    int32_t RequestMeshResources();
+    int32_t RequestAnimationSet();
+    void PlayDefaultAction();
+    void SetUpUiLight(SViewport* view, int32_t fade, float fadeValue);
+    template <class Visit> void ForEachLiveLink(Visit visit);
     // Link helpers: the pending links of `node` at this instance and of this instance at
     // `node` go; a rider dismounts facing the carrier's heading.
     void DropPendingLinks(SGraphicObject* node);
