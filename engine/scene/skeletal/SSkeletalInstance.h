@@ -901,6 +901,50 @@ public:
     void DrawHWWithMaterial(IRenderInterface* renderInterface, SViewport* view,
                             SGraphicObject* material);
 
+    // The section materials and the outline pass's calls.
+
+    /// The material section `section` draws with (borrowed): the skin's, else the mesh's
+    /// material-table entry's; null when neither holds one. Apart from SSceneNode::GetMaterial,
+    /// the node's own material list, which the skinned sections never read.
+    SMaterial* GetSectionMaterial(uint32_t section);
+    /// The colour of the outline passes (0xAARRGGBB): while the highlight runs,
+    /// `highlightColor` times `highlightWeight`, else the fixed outline colour.
+    uint32_t GetOutlineColor();
+    /// Takes `source`'s gathered lights (count, references, intensities, ambient colour).
+    void CopyDrawLights(const SSkeletalInstance& source);
+    /// Nonzero while the selection highlight runs (`highlightState` not 0).
+    int32_t HasOutline() override;
+    /// Every mesh is skinned on the GPU: 1.
+    int32_t IsGPUSkinned() override;
+    /// The material pass kept for the outline pass (`outlineLighting`, `outlinePass`), drawn
+    /// now through the sections of the current level of detail.
+    void DrawGPUSkinnedPass(IRenderInterface* renderInterface, SViewport* view) override;
+    /// The attach groups in key order; a group's skin names no section material (nothing
+    /// fills the section overrides), so its instances draw with their own skins.
+    uint32_t GetAttachGroupCount() override;
+    int32_t GetAttachGroupSkin(uint32_t group, SAttachGroupSkin* skin) override;
+    /// The group's attachments whose node is a skeletal instance, in key order.
+    uint32_t GetAttachedInstanceCount(uint32_t group) override;
+    ISkeletalInstance* GetAttachedInstance(uint32_t group, uint32_t index) override;
+    /// Nonzero when this instance hangs on a carrier whose attachment record shows it and
+    /// found it drawable this frame, its mesh is loaded and its sections are shown.
+    int32_t IsAttachmentDrawn() override;
+    /// The skin's material (the record's words are 0), and its replacement (the skin's textures
+    /// stay; a material that is not an SMaterial is taken as none).
+    SSkinRecord GetSkin(uint32_t section) override;
+    void SetSkin(const SSkinRecord& skin, uint32_t section) override;
+    /// Takes what the carrier's kept material pass draws with: its lights and its kept pass. The
+    /// palette itself needs no copy: an instance sharing the carrier's skeleton builds its
+    /// matrices from the carrier's pose (UpdateSkinningMatrices), any other from its own.
+    void CopyBonePalette(ISkeletalInstance* parent) override;
+    /// The material pass with the kept lighting value and pass (`outlineLighting`,
+    /// `outlinePass`).
+    void DrawHWMaterialPass(IRenderInterface* renderInterface, SViewport* view) override;
+    /// 0 while the kept pass draws depth only.
+    int32_t DrawsLinkedNodes() override;
+    /// DrawHWWithMaterial with the scene's view.
+    void DrawMaterialPass(IRenderInterface* renderInterface, SGraphicObject* material) override;
+
     // SSceneNode and SGraphicObject.
 
     uint32_t GetRenderLayer() override;
