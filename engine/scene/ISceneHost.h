@@ -327,6 +327,15 @@ public:
     {
     }
 
+    // What the skinned draw passes read (render thread).
+
+    /// The seconds left of the facade's settling time after a map switch (0 when none): skinned
+    /// characters draw nothing while it runs.
+    virtual float GetScenePostSwitchTime() { return 0.0f; }
+    /// The facade's scale of the dynamic lights and of the ambient colour skinned characters are
+    /// lit with (lights of a fixed colour keep theirs); 1 for a host without one.
+    virtual float GetSceneDynamicLightScale() { return 1.0f; }
+
 protected:
     ~ISceneHost() = default;
 };

@@ -1027,6 +1027,8 @@ public:
     void PostTriggeredEvent(const STriggerPassRecord& record, const char* name) override;
     void PostEffectEndEvent(const SEffectEndRecord& record, const char* name) override;
     void PostDamageNotifyEvent(const SDamageNotifyRecord& record, const char* name) override;
+    // What the skinned draw passes read (render side).
+    float GetScenePostSwitchTime() override { return m_postSwitchTimer; }
 
 private:
     friend SGraphic* CreateGraphic(SOutput* log);

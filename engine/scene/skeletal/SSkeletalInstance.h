@@ -879,6 +879,13 @@ public:
     /// 1 when the instance needs the two-pass transparent draw.
     int32_t IsFading();
 
+    // The light gathering of the skinned draw passes.
+
+    /// The frame's lights (at most 8 of the instance's scene, spot lights left out, each with
+    /// its intensity) and ambient colour for every draw of the instance, stamped with the
+    /// facade's frame; the lighting value of the draws (the quality row's dynamic lighting).
+    int32_t GatherDrawLights();
+
     // The section draws.
 
     /// The skinning matrices of this frame (one per mesh bone, in `skinningMatrices`), built at

@@ -310,6 +310,8 @@ public:
     IShadowProject* GetSceneShadowProject() override { return ShadowProject; }
     IMeshEdgePass* GetSceneEdgePass() override { return EdgePass; }
     int32_t IsSceneOutlineSuppressed() override { return OutlineSuppressed; }
+    float GetScenePostSwitchTime() override { return PostSwitchTime; }
+    float GetSceneDynamicLightScale() override { return DynamicLightScale; }
 
     // The resource the registry holds under the class and name (borrowed), or null.
     SGraphicObject* FindRegistered(const char* className, const char* name)
@@ -422,6 +424,10 @@ public:
     // The water flag and the placeholder-point list (borrowed).
     int32_t WaterEnabled = 0;
     ITolvek* CasualDrawList = nullptr;
+    // What the skinned draw passes read: the settling time after a map switch and the scale of
+    // dynamic lights.
+    float PostSwitchTime = 0.0f;
+    float DynamicLightScale = 1.0f;
 };
 
 // Scripted draws of the engine's random source while it lives: the values in order, then the
