@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/base/pak/SGMemArchive.h"
+#include "engine/graphic/device/IRenderInterface.h"
 #include "engine/graphic/facade/SGraphicRecord.h"
 #include "engine/graphic/facade/SSceneCreators.h"
 #include "engine/graphic/facade/SViewport.h"
@@ -18,6 +19,7 @@
 #include "engine/scene/octree/SOctreeSceneManager.h"
 #include "engine/scene/skeletal/SSkeletalInstance.h"
 #include "engine/scene/texture/STexture.h"
+#include "tests/engine/graphic/device/TGLRecorder.h"
 #include "tests/engine/graphic/pipeline/TPostFixture.h"
 #include "tests/engine/graphic/world/TSkeletalSeamFixtures.h"
 #include "tests/engine/graphic/world/TWorldFakes.h"
@@ -203,6 +205,8 @@ SSkeletalMesh* DrawnCharacter(SResourceRegistry* registry)
     SSkelMeshMaterial skin;
     skin.material = DrawnTexel("drawn_red", std::string("\xFF\x00\x00\xFF", 4));
     mesh->materials.push_back(skin);
+    // Outlined: the mesh draws its silhouette.
+    mesh->edgePassValue = 1;
     mesh->bounds = SBox{{-200.0f, -200.0f, -50.0f}, {200.0f, 200.0f, 50.0f}, SBox::FINITE};
     SAnimSequence* raise = TSeamSequence(mesh->animation, "raise_seq", 30, 2);
     raise->tracks.keyTracks[1].positions[0] = SVector3{0.0f, DRAWN_LIFT, 0.0f};
@@ -293,6 +297,7 @@ protected:
         while (initResult.load() < 0)
             std::this_thread::yield();
         m_threaded = made.load();
+        m_started = std::chrono::steady_clock::now();
         return initResult.load() == 1 ? m_threaded : nullptr;
     }
     void StopRender()
@@ -322,10 +327,13 @@ protected:
         m_threaded->PostCommand(&DrawnProbe, TDrawnProbeArgs{number, id}, 0, "DrawnProbe");
         return WaitFor([number] { return g_drawn.report.load() >= number; });
     }
-    // The presented frame, a few frames after everything posted so far ran.
+    // The presented frame, a few frames after everything posted so far ran (and after the
+    // half second past the map switch in which the scene draws nothing).
     std::vector<uint8_t> Frame(int32_t id)
     {
         for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(Probe(id));
+        while (std::chrono::steady_clock::now() - m_started < std::chrono::milliseconds(800))
             EXPECT_TRUE(Probe(id));
         std::vector<uint8_t> pixels;
         uint32_t width = 0;
@@ -371,6 +379,7 @@ protected:
     std::atomic<int32_t> m_stop{0};
     uint32_t m_probes = 0;
     std::chrono::steady_clock::time_point m_deadline;
+    std::chrono::steady_clock::time_point m_started;
 };
 
 TEST_F(SGraphicSkeletalDrawThreadsTest, TheLogicMakesANodeGivesItAMeshAndHearsItsActionsEnd)
@@ -403,19 +412,20 @@ TEST_F(SGraphicSkeletalDrawThreadsTest, TheLogicMakesANodeGivesItAMeshAndHearsIt
     EXPECT_EQ(0, g_drawn.found);
 }
 
-TEST_F(SGraphicSkeletalDrawThreadsTest, DISABLED_ThePlayedTriangleIsDrawnWhereItsSkinPutsIt)
+TEST_F(SGraphicSkeletalDrawThreadsTest, ThePlayedTriangleIsDrawnWhereItsSkinPutsIt)
 {
     ASSERT_NE(nullptr, StartRender());
     const int32_t id = PlaceCharacter();
 
-    // The bind pose: the triangle's middle is red; the point the raise lifts the apex to and a
-    // corner of the frame are not.
+    // The bind pose: the triangle's middle is red; a point below its base, the point the raise
+    // lifts the apex to and a corner of the frame are not.
     const std::vector<uint8_t> bind = Frame(id);
     EXPECT_EQ(1, g_drawn.renderable);
     EXPECT_NEAR(-DRAWN_CAMERA_DISTANCE, g_drawn.cameraPosition.z, 0.01f);
     const SMatrix4 world = g_drawn.world;
     const SMatrix4 viewProjection = g_drawn.viewProjection;
     const SVector3 middle{0.0f, -40.0f, 0.0f};
+    const SVector3 below{0.0f, DRAWN_CORNERS[0].y - 20.0f, 0.0f};
     const SVector3 lifted{0.0f, DRAWN_CORNERS[2].y + DRAWN_LIFT - 15.0f, 0.0f};
     uint32_t middleX = 0;
     uint32_t middleY = 0;
@@ -426,7 +436,13 @@ TEST_F(SGraphicSkeletalDrawThreadsTest, DISABLED_ThePlayedTriangleIsDrawnWhereIt
     uint32_t liftedY = 0;
     DrawnPixel(lifted, world, viewProjection, &liftedX, &liftedY);
     ASSERT_LT(liftedY, middleY);
+    uint32_t belowX = 0;
+    uint32_t belowY = 0;
+    DrawnPixel(below, world, viewProjection, &belowX, &belowY);
+    ASSERT_GT(belowY, middleY);
+    ASSERT_LT(belowY, static_cast<uint32_t>(TGL_FRAME_HEIGHT));
     EXPECT_EQ(1, DrawnRed(At(bind, middleX, middleY))) << middleX << " " << middleY;
+    EXPECT_EQ(0, DrawnRed(At(bind, belowX, belowY))) << belowX << " " << belowY;
     EXPECT_EQ(0, DrawnRed(At(bind, liftedX, liftedY))) << liftedX << " " << liftedY;
     EXPECT_EQ(0, DrawnRed(At(bind, 0, 0)));
 
@@ -436,8 +452,62 @@ TEST_F(SGraphicSkeletalDrawThreadsTest, DISABLED_ThePlayedTriangleIsDrawnWhereIt
     EXPECT_EQ("raise", g_drawn.action);
     EXPECT_EQ(1, DrawnRed(At(posed, middleX, middleY))) << middleX << " " << middleY;
     EXPECT_EQ(1, DrawnRed(At(posed, liftedX, liftedY))) << liftedX << " " << liftedY;
+    EXPECT_EQ(0, DrawnRed(At(posed, belowX, belowY))) << belowX << " " << belowY;
     EXPECT_EQ(0, DrawnRed(At(posed, 0, 0)));
     m_threaded->DestroySceneNode(id);
     ASSERT_TRUE(Probe(id));
+}
+
+TEST_F(SGraphicSkeletalDrawThreadsTest, ShadowOutlineAndUiModelDrawsOfARealInstanceRaiseNoGlError)
+{
+    // The unthreaded facade on the headless device, its view's camera before the node.
+    Init();
+    SSkeletalMesh* mesh = DrawnCharacter(m_graphic->GetResourceRegistry());
+    ASSERT_NE(nullptr, mesh);
+    const int32_t id = m_graphic->CreateAnimation(0);
+    m_graphic->SetAnimationRes(id, "drawn");
+    SSkeletalInstance* instance = dynamic_cast<SSkeletalInstance*>(m_graphic->FindNode(id));
+    ASSERT_NE(nullptr, instance);
+    // A frame of the facade: its counter moves on, so the instance checks what it can draw.
+    m_graphic->Frame();
+    instance->Update(0.0f);
+    SViewport* view = m_graphic->GetMainView();
+    ASSERT_NE(nullptr, view);
+    ICamera* camera = view->GetCamera();
+    ASSERT_NE(nullptr, camera);
+    camera->SetPosition(SVector3{0.0f, 0.0f, -DRAWN_CAMERA_DISTANCE});
+    camera->SetRotation(SQuaternion::IDENTITY);
+    camera->UpdateMatrices();
+    const SMatrix4 projection = camera->GetProjMatrix();
+
+    IRenderInterface* ri = Adapter()->BeginRender(&m_graphic->GetViewport());
+    ASSERT_NE(nullptr, ri);
+    struct TDraw
+    {
+        const char* name;
+        std::function<void()> draw;
+    };
+    const TDraw draws[] = {
+        {"shadow map", [&] { instance->RenderShadowMap(ri, view, projection); }},
+        {"outline silhouette", [&] { instance->DrawOutlineSilhouette(ri, view); }},
+        {"UI model",
+         [&]
+         {
+             instance->SetUiModelFlag(1);
+             instance->RenderToUI(ri, view, 1, 0.5f);
+         }},
+    };
+    for (const TDraw& draw : draws)
+    {
+        TGLRecorder recorder;
+        draw.draw();
+        // The triangle was drawn, and GL took every call.
+        EXPECT_GE(recorder.CallsOf("glDrawElements").size(), 1u) << draw.name;
+        EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError()) << draw.name;
+    }
+    Adapter()->EndRender(ri);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    m_graphic->DestroySceneNode(id);
+    mesh->Release();
 }
 } // namespace
