@@ -344,10 +344,10 @@ protected:
         return pixels;
     }
 
-    // The camera, the node, its mesh and its place, all through the facade: the node's id. The
-    // fakes' navigation puts logic (x, y, z) at world (x + 10, z + 20, 30 - y): the node stands
-    // at the world origin, the camera before it looking along +z (a yaw of minus a quarter turn
-    // of logic units is the identity rotation).
+    // The camera, the node and its mesh, all through the facade: the node's id. The node stands
+    // at the logic origin, which the fakes' navigation (logic (x, y, z) at world (x + 10,
+    // z + 20, 30 - y)) puts at world (10, 20, 30); the camera stands 400 before the world origin,
+    // looking along +z (a yaw of minus a quarter turn of logic units is the identity rotation).
     int32_t PlaceCharacter()
     {
         // The camera stays where it is put (no orbit around a focus).
@@ -357,7 +357,6 @@ protected:
         m_threaded->SetCameraRotation(SRotParameter{0, -16384, 0}, nullptr);
         const int32_t id = m_threaded->CreateAnimation(0);
         m_threaded->SetAnimationRes(id, "drawn");
-        m_threaded->SetSceneNodePos(id, SPosParameter{-10, 30, -20});
         return id;
     }
     // Plays the action through the facade (whole body, rate 1).
