@@ -695,6 +695,7 @@ public:
     void CreateTriggerEffect(const char* effectName, const char* secondName,
                              const SVector3& position, uint32_t value, float scale) override;
     void SetFlagBits(uint64_t bits, int32_t on) override;
+    /// 1 (ignored) while the instance hangs on a carrier, else 0: the node's rotation serves.
     int32_t SetRotation(const SVector3& angles) override;
     int32_t Rotate(const SVector3& angles, float seconds) override;
     void SeekAction(float seconds) override;
@@ -761,7 +762,8 @@ public:
                            SVector3* angleOffsets) override;
     void RenderToUI(IRenderInterface* renderInterface, SViewport* view, int32_t shadow,
                     float shadowPower) override;
-    /// The fixed head-info height with bit 30; else 0 until the mesh's head boxes are read.
+    /// The fixed head-info height with bit 30; else the loaded mesh's height times the scale
+    /// (0 without one).
     float GetHeadHeight() override;
     int32_t GetRootOffset(SVector3* offset) override;
     void UpdateAttachedTransforms() override;
@@ -1042,6 +1044,11 @@ public:
     uint8_t flagBytes[2] = {0x40, 0};
     std::vector<SMatrix4, STLAllocator16Aligned<SMatrix4>> skinningMatrices;
     SSkeletalPropertyBlend propertyBlend;
+    // What the facade's node properties store beside the flag word.
+    /// Flag bit 22: the instance is a model drawn inside the UI (SetUiModelFlag).
+    static constexpr uint64_t FLAG_UI_MODEL = 1ull << 22;
+    /// The value of node property 7, kept beside flag bit 19.
+    int32_t property7Value = 0;
     /// Most lights of one skinned draw.
     static constexpr uint32_t MAX_DRAW_LIGHTS = 8;
     /// The lights gathered for the frame's draws (not referenced: the scene's lights of this

@@ -1,6 +1,6 @@
-// What the graphics facade calls on a skeletal instance. Work that belongs to the trigger,
-// attachment, face and UI-drawing code of the instance is not here yet: those members answer as
-// an instance that cannot do it (nothing, 0 or null), so the facade falls back or waits.
+// What the graphics facade calls on a skeletal instance: the node settings the facade's
+// commands write, the answers its movement and UI code read, and the hand-over of its play,
+// rate and stop commands to the instance's own operations.
 #include <cstring>
 
 #include "engine/scene/skeletal/SAnimSequence.h"
@@ -15,14 +15,16 @@ void SSkeletalInstance::SetFlagBits(uint64_t bits, int32_t on)
         flags &= ~bits;
 }
 
+// The node's own rotation turns an instance (0: the facade sets or blends it). An instance
+// hanging on a carrier takes its heading from the carrier and ignores the command.
 int32_t SSkeletalInstance::SetRotation(const SVector3& /*angles*/)
 {
-    return 0;
+    return GetOwner() != nullptr ? 1 : 0;
 }
 
 int32_t SSkeletalInstance::Rotate(const SVector3& /*angles*/, float /*seconds*/)
 {
-    return 0;
+    return GetOwner() != nullptr ? 1 : 0;
 }
 
 void SSkeletalInstance::SeekAction(float seconds)
@@ -30,8 +32,10 @@ void SSkeletalInstance::SeekAction(float seconds)
     SeekBy(seconds);
 }
 
-void SSkeletalInstance::SetVisibleAlpha(float /*alpha*/)
+void SSkeletalInstance::SetVisibleAlpha(float alpha)
 {
+    // The alpha of the draws made while flag bit 29 is set.
+    fixedAlpha = alpha;
 }
 
 void SSkeletalInstance::SetFixedHeadInfoHeight(float height)
@@ -39,12 +43,15 @@ void SSkeletalInstance::SetFixedHeadInfoHeight(float height)
     fixedHeadInfoHeight = height;
 }
 
-void SSkeletalInstance::SetShadowMode(int32_t /*mode*/)
+void SSkeletalInstance::SetShadowMode(int32_t mode)
 {
+    // Nonzero makes the instance a shadow caster although it moves (the scene's caster test).
+    shadowOverride = static_cast<uint32_t>(mode);
 }
 
-void SSkeletalInstance::SetProperty7Value(int32_t /*value*/)
+void SSkeletalInstance::SetProperty7Value(int32_t value)
 {
+    property7Value = value;
 }
 
 SGraphicObject* SSkeletalInstance::GetMesh()
@@ -102,12 +109,17 @@ void SSkeletalInstance::SetMoveType(uint32_t value)
 
 float SSkeletalInstance::GetActionRate()
 {
-    return 0.0f;
+    return GetMoveSpeed();
 }
 
 const char* SSkeletalInstance::GetMovingAction()
 {
-    return nullptr;
+    // A sequence that pins its root moves the node at its speed instead; its name keys the
+    // speed in the mesh's configuration.
+    const SAnimSequence* moving = GetCurrentMoveData();
+    if (moving == nullptr || moving->rootPin == 0)
+        return nullptr;
+    return moving->GetName();
 }
 
 void SSkeletalInstance::PlayAction(const char* name, int32_t kind, int32_t loop, int32_t bodyPart,
@@ -178,17 +190,26 @@ int32_t SSkeletalInstance::GetMeshBox(SBox* box, SMatrix4* meshMatrix)
     return 1;
 }
 
-void SSkeletalInstance::SetUiModelFlag(int32_t /*on*/)
+void SSkeletalInstance::SetUiModelFlag(int32_t on)
 {
+    SetFlagBits(FLAG_UI_MODEL, on);
 }
 
-void SSkeletalInstance::SetMirrorFlag(int32_t /*on*/)
+void SSkeletalInstance::SetMirrorFlag(int32_t on)
 {
+    if (on != 0)
+        flagBytes[1] = static_cast<uint8_t>(flagBytes[1] | FLAG_BYTE_MIRRORED);
+    else
+        flagBytes[1] = static_cast<uint8_t>(flagBytes[1] & ~FLAG_BYTE_MIRRORED);
 }
 
 float SSkeletalInstance::GetHeadHeight()
 {
-    return (flags & FLAG_FIXED_HEAD_INFO) != 0 ? fixedHeadInfoHeight : 0.0f;
+    if ((flags & FLAG_FIXED_HEAD_INFO) != 0)
+        return fixedHeadInfoHeight;
+    if (mesh == nullptr || mesh->IsLoaded() == 0)
+        return 0.0f;
+    return mesh->height * scale;
 }
 
 int32_t SSkeletalInstance::GetRootOffset(SVector3* offset)

@@ -566,6 +566,22 @@ void SSkeletalMesh::PruneTriggers()
     }
 }
 
+int32_t SSkeletalMesh::IsReady()
+{
+    return IsLoaded();
+}
+
+int32_t SSkeletalMesh::GetMoveChunkSpeed(const char* actionName, float* speed)
+{
+    if (actionName == nullptr || speed == nullptr || config == nullptr || config->IsLoaded() == 0)
+        return 0;
+    const SSequenceSpeed* found = config->FindSequenceSpeed(actionName);
+    if (found == nullptr)
+        return 0;
+    *speed = found->speed;
+    return 1;
+}
+
 int32_t SSkeletalMesh::IsLoading()
 {
     if (IsPending())

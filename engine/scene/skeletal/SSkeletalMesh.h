@@ -10,6 +10,7 @@
 #include "engine/base/math/SQuaternion.h"
 #include "engine/base/math/SVector3.h"
 #include "engine/base/resource/SGraphicObject.h"
+#include "engine/scene/ISkeletalMesh.h"
 #include "engine/scene/skeletal/SSkelMeshMaterial.h"
 #include "engine/scene/skeletal/STLAllocator16Aligned.h"
 
@@ -67,7 +68,7 @@ struct SVertexOffsetDesc
 ///
 /// Threads: read on the resource loader thread before it is marked loaded; afterwards read by
 /// the render thread without locks. The bone-map caches are filled by the render thread only.
-class SSkeletalMesh : public SGraphicObject
+class SSkeletalMesh : public SGraphicObject, public ISkeletalMesh
 {
     S_DECLARE_CLASS(SSkeletalMesh)
 
@@ -115,6 +116,14 @@ public:
                                   int32_t lookupOnly);
     /// The same from this mesh's bones to another mesh's bones.
     uint16_t* GetMeshBoneMap(SSkeletalMesh* other, uint32_t* count, int32_t lookupOnly);
+
+    // What the graphics facade asks of the mesh.
+
+    /// 1 once the mesh is loaded.
+    int32_t IsReady() override;
+    /// 1 with the configuration's speed of the sequence `actionName` (what the node covers per
+    /// second while it plays) into `speed`; 0 without a loaded configuration or such a speed.
+    int32_t GetMoveChunkSpeed(const char* actionName, float* speed) override;
 
     std::vector<SMeshBoneInfo> bones;
     uint32_t boneSetValue = 0;
