@@ -82,17 +82,6 @@ void InstanceSerializeSettings(SArchive& archive, SMeshBillSettings& s)
     archive.ReadFloat(s.setting2).ReadUInt32(s.setting3);
     archive.ReadFloat(s.shadeMax).ReadFloat(s.shadeBase).ReadFloat(s.shadeMin);
 }
-
-SVector3 InstanceTransformPoint(const SMatrix4& m, const SVector3& p)
-{
-    const float x = p.x * m.m[0] + p.y * m.m[4] + p.z * m.m[8] + m.m[12];
-    const float y = p.x * m.m[1] + p.y * m.m[5] + p.z * m.m[9] + m.m[13];
-    const float z = p.x * m.m[2] + p.y * m.m[6] + p.z * m.m[10] + m.m[14];
-    const float w = p.x * m.m[3] + p.y * m.m[7] + p.z * m.m[11] + m.m[15];
-    if (w == 0.0f || w == 1.0f)
-        return {x, y, z};
-    return {x / w, y / w, z / w};
-}
 } // namespace
 
 SRoseSet::~SRoseSet()
@@ -327,7 +316,7 @@ void SStaticMeshInstance::AttachEffects()
             if (attachment.effect != nullptr && attachment.effect->GetName() != nullptr)
                 effect->SetEffectRes(attachment.effect->GetName());
             effect->AddRef();
-            effect->SetPosition(InstanceTransformPoint(GetLocalToWorld(), attachment.position), 0);
+            effect->SetPosition(GetLocalToWorld().TransformPoint(attachment.position), 0);
             effect->SetOrientation(m_rotation * attachment.rotation);
             // Nodes take one scale factor: the attachment's x scale.
             effect->SetScaleFactors(attachment.scale.x);
