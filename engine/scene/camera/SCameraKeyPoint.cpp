@@ -1,13 +1,10 @@
 #include "engine/scene/camera/SCameraKeyPoint.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/base/core/SCRuntime.h"
 #include "engine/base/io/SArchive.h"
-#include "engine/base/math/SIntersection.h"
 #include "engine/scene/camera/SCameraSubKeyAction.h"
-#include "engine/scene/node/SCheckResult.h"
 
 S_IMPLEMENT_CLASS(SCameraKeyPoint, SSceneNode);
 
@@ -138,20 +135,7 @@ void SCameraKeyPoint::PostLoad()
 
 int32_t SCameraKeyPoint::LineCheck(const SVector3& start, const SVector3& end, SCheckResult* result)
 {
-    SVector3 direction = end - start;
-    const float length = direction.Length();
-    direction = length < MIN_SEGMENT_LENGTH ? SVector3::ZERO : direction * (1.0f / length);
-    float entry = 0.0f;
-    if (SSegmentIntersectBox(SRay{start, direction}, GetWorldBox(), &entry, nullptr) == 0 ||
-        entry > length)
-        return 0;
-    if (result != nullptr)
-    {
-        result->node = this;
-        result->point = start + direction * entry;
-        result->distance = entry;
-    }
-    return 1;
+    return LineCheckWorldBox(start, end, result);
 }
 
 uint32_t SCameraKeyPoint::GetMemorySize()
