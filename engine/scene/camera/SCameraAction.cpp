@@ -92,31 +92,9 @@ void SCameraAction::Serialize(SArchive& archive)
 
 void SCameraAction::ReadKeyPoints(SArchive& archive)
 {
-    uint32_t count = 0;
-    archive.ReadUInt32(count);
-    if (archive.HasFailed())
-        return;
-    const uint32_t left = archive.GetSize() - std::min(archive.GetSize(), archive.Tell());
-    if (count > left / ACTION_MIN_KEY_POINT_BYTES)
-    {
-        archive.SetFailed();
-        return;
-    }
-    const SCRuntime* keyClass = SCRuntime::FindClass("SCameraKeyPoint");
-    for (uint32_t index = 0; index < count; ++index)
-    {
-        SGraphicObject* object = nullptr;
-        if (SReadEmbeddedObject(archive, object) == 0)
-            return;
-        if (object == nullptr)
-            continue;
-        if (keyClass == nullptr || object->IsKindOf(keyClass) == 0)
-        {
-            object->Release();
-            continue;
-        }
-        AddKeyPoint(static_cast<SCameraKeyPoint*>(object));
-    }
+    SReadEmbeddedObjects(archive, ACTION_MIN_KEY_POINT_BYTES, "SCameraKeyPoint",
+                         [this](SGraphicObject* object)
+                         { AddKeyPoint(static_cast<SCameraKeyPoint*>(object)); });
 }
 
 void SCameraAction::RecomputeLogicStart()

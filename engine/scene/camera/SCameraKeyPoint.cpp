@@ -101,32 +101,9 @@ void SCameraKeyPoint::WriteSubActions(SArchive& archive)
 void SCameraKeyPoint::ReadSubActions(SArchive& archive)
 {
     ClearSubActions();
-    uint32_t count = 0;
-    archive.ReadUInt32(count);
-    if (archive.HasFailed())
-        return;
-    const uint32_t left = archive.GetSize() - std::min(archive.GetSize(), archive.Tell());
-    if (count > left / KEY_MIN_SUB_ACTION_BYTES)
-    {
-        archive.SetFailed();
-        return;
-    }
-    const SCRuntime* subClass = SCRuntime::FindClass("SCameraSubKeyAction");
-    for (uint32_t index = 0; index < count; ++index)
-    {
-        SGraphicObject* object = nullptr;
-        // An unknown class fails the archive: the rest of the key point cannot be found.
-        if (SReadEmbeddedObject(archive, object) == 0)
-            return;
-        if (object == nullptr)
-            continue;
-        if (subClass == nullptr || object->IsKindOf(subClass) == 0)
-        {
-            object->Release();
-            continue;
-        }
-        m_subActions.push_back(static_cast<SCameraSubKeyAction*>(object));
-    }
+    SReadEmbeddedObjects(archive, KEY_MIN_SUB_ACTION_BYTES, "SCameraSubKeyAction",
+                         [this](SGraphicObject* object)
+                         { m_subActions.push_back(static_cast<SCameraSubKeyAction*>(object)); });
 }
 
 void SCameraKeyPoint::PostLoad()
