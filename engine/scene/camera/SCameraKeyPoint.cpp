@@ -4,6 +4,7 @@
 
 #include "engine/base/core/SCRuntime.h"
 #include "engine/base/io/SArchive.h"
+#include "engine/base/io/SVectorIO.h"
 #include "engine/scene/camera/SCameraSubKeyAction.h"
 
 S_IMPLEMENT_CLASS(SCameraKeyPoint, SSceneNode);
@@ -12,20 +13,6 @@ namespace
 {
 // The fewest bytes one sub-action entry takes (its present flag).
 constexpr uint32_t KEY_MIN_SUB_ACTION_BYTES = 4;
-
-void ReadKeyVector(SArchive& archive, SVector3& v)
-{
-    archive.ReadFloat(v.x);
-    archive.ReadFloat(v.y);
-    archive.ReadFloat(v.z);
-}
-
-void WriteKeyVector(SArchive& archive, const SVector3& v)
-{
-    archive.WriteFloat(v.x);
-    archive.WriteFloat(v.y);
-    archive.WriteFloat(v.z);
-}
 } // namespace
 
 SCameraKeyPoint::SCameraKeyPoint()
@@ -66,8 +53,8 @@ void SCameraKeyPoint::Serialize(SArchive& archive)
         archive.WriteUInt32(m_storedA);
         archive.WriteUInt32(m_storedB);
         archive.WriteFloat(m_storedC);
-        WriteKeyVector(archive, m_outTangent);
-        WriteKeyVector(archive, m_inTangent);
+        SWriteVector3(archive, m_outTangent);
+        SWriteVector3(archive, m_inTangent);
         WriteSubActions(archive);
         archive.WriteUInt32(m_useTangents);
         archive.WriteUInt32(m_sampleCount);
@@ -79,8 +66,8 @@ void SCameraKeyPoint::Serialize(SArchive& archive)
     archive.ReadUInt32(m_storedA);
     archive.ReadUInt32(m_storedB);
     archive.ReadFloat(m_storedC);
-    ReadKeyVector(archive, m_outTangent);
-    ReadKeyVector(archive, m_inTangent);
+    SReadVector3(archive, m_outTangent);
+    SReadVector3(archive, m_inTangent);
     ReadSubActions(archive);
     archive.ReadUInt32(m_useTangents);
     uint32_t sampleCount = m_sampleCount;

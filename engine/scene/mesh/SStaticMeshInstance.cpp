@@ -4,7 +4,9 @@
 
 #include "engine/base/core/SCRuntime.h"
 #include "engine/base/io/SArchive.h"
+#include "engine/base/io/SVectorIO.h"
 #include "engine/base/math/SIntersection.h"
+#include "engine/base/resource/SReadObjectRefOf.h"
 #include "engine/scene/ISceneHost.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/material/SMaterial.h"
@@ -21,16 +23,6 @@ namespace
 constexpr uint32_t INSTANCE_ROSE_SET_MIN_BYTES = 4 + 4 + 8 * 4;
 constexpr float INSTANCE_MIN_DIRECTION_LENGTH = 1e-8f;
 
-void InstanceReadVector(SArchive& archive, SVector3& v)
-{
-    archive.ReadFloat(v.x).ReadFloat(v.y).ReadFloat(v.z);
-}
-
-void InstanceWriteVector(SArchive& archive, const SVector3& v)
-{
-    archive.WriteFloat(v.x).WriteFloat(v.y).WriteFloat(v.z);
-}
-
 bool InstanceCountFits(SArchive& archive, uint32_t count, uint32_t entryBytes)
 {
     if (archive.HasFailed() != 0)
@@ -44,26 +36,13 @@ bool InstanceCountFits(SArchive& archive, uint32_t count, uint32_t entryBytes)
     return false;
 }
 
-template <class Kind> Kind* InstanceReadRefOf(SArchive& archive)
-{
-    SGraphicObject* object = nullptr;
-    if (SReadObjectRef(archive, object) == 0 || object == nullptr)
-        return nullptr;
-    if (object->IsKindOf(&Kind::s_runtime) == 0)
-    {
-        object->Release();
-        return nullptr;
-    }
-    return static_cast<Kind*>(object);
-}
-
 void InstanceSerializeSettings(SArchive& archive, SMeshBillSettings& s)
 {
     if (archive.IsSaving() != 0)
     {
         archive.WriteFloat(s.pivot);
-        InstanceWriteVector(archive, s.lightDirection);
-        InstanceWriteVector(archive, s.shadingCentre);
+        SWriteVector3(archive, s.lightDirection);
+        SWriteVector3(archive, s.shadingCentre);
         archive.WriteFloat(s.shadingRadius).WriteFloat(s.setting1);
         archive.WriteUInt32(s.shadeRangeOn).WriteUInt32(s.fixedAxis);
         archive.WriteFloat(s.swayRateMax).WriteFloat(s.swayRateMin);
@@ -73,8 +52,8 @@ void InstanceSerializeSettings(SArchive& archive, SMeshBillSettings& s)
         return;
     }
     archive.ReadFloat(s.pivot);
-    InstanceReadVector(archive, s.lightDirection);
-    InstanceReadVector(archive, s.shadingCentre);
+    SReadVector3(archive, s.lightDirection);
+    SReadVector3(archive, s.shadingCentre);
     archive.ReadFloat(s.shadingRadius).ReadFloat(s.setting1);
     archive.ReadUInt32(s.shadeRangeOn).ReadUInt32(s.fixedAxis);
     archive.ReadFloat(s.swayRateMax).ReadFloat(s.swayRateMin);
@@ -185,7 +164,7 @@ void SStaticMeshInstance::SerializeRoseSets(SArchive& archive)
     for (uint32_t i = 0; i < count && archive.HasFailed() == 0; ++i)
     {
         std::unique_ptr<SRoseSet> set(new SRoseSet());
-        set->material = InstanceReadRefOf<SMaterial>(archive);
+        set->material = SReadObjectRefOf<SMaterial>(archive);
         uint32_t sprites = 0;
         archive.ReadUInt32(sprites);
         if (!InstanceCountFits(archive, sprites, ROSE_BILL_FILE_BYTES))
@@ -240,7 +219,7 @@ void SStaticMeshInstance::Serialize(SArchive& archive)
         SWriteObjectRef(archive, m_mesh);
     else if (archive.HasFailed() == 0)
     {
-        SStaticMesh* mesh = InstanceReadRefOf<SStaticMesh>(archive);
+        SStaticMesh* mesh = SReadObjectRefOf<SStaticMesh>(archive);
         SetMesh(mesh);
         if (mesh != nullptr)
             mesh->Release();
