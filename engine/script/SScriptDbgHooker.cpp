@@ -59,28 +59,6 @@ private:
     int32_t m_headLength;
 };
 
-// Pushes Tolvek.Debug with raw reads; 0, pushing nothing, when it is not a
-// table.
-int32_t PushHookerDebugTable(lua_State* L)
-{
-    lua_pushstring(L, "Tolvek");     // "Tolvek"
-    lua_rawget(L, LUA_GLOBALSINDEX); // Tolvek
-    if (!lua_istable(L, -1))
-    {
-        lua_pop(L, 1); //
-        return 0;
-    }
-    lua_pushstring(L, "Debug"); // Tolvek "Debug"
-    lua_rawget(L, -2);          // Tolvek Debug
-    lua_remove(L, -2);          // Debug
-    if (!lua_istable(L, -1))
-    {
-        lua_pop(L, 1); //
-        return 0;
-    }
-    return 1;
-}
-
 // Appends `number` in decimal.
 void AppendNumber(std::string& text, int number)
 {
@@ -335,7 +313,7 @@ int32_t SScriptDbgHooker::SelectLayer(int32_t level, int32_t fromCommand)
     }
     m_curLayer = level;
     m_layerRecord = record;
-    if (PushHookerDebugTable(L)) // Debug
+    if (SScriptStackFrame::PushDebugTable(L)) // Debug
     {
         lua_pushstring(L, "FrameEnv"); // Debug "FrameEnv"
         lua_getinfo(L, "f", &record);  // Debug "FrameEnv" function

@@ -7,33 +7,11 @@ namespace
 // The registry name of the user datum's metatable, which tells the datum
 // from any other value a script might store in the field.
 const char* const FRAME_TYPE = "SScriptStackFrame";
-
-// Pushes Tolvek.Debug with raw reads; 0, pushing nothing, when it is not a
-// table.
-int PushFrameDebugTable(lua_State* L)
-{
-    lua_pushstring(L, "Tolvek");     // "Tolvek"
-    lua_rawget(L, LUA_GLOBALSINDEX); // Tolvek
-    if (!lua_istable(L, -1))
-    {
-        lua_pop(L, 1); //
-        return 0;
-    }
-    lua_pushstring(L, "Debug"); // Tolvek "Debug"
-    lua_rawget(L, -2);          // Tolvek Debug
-    lua_remove(L, -2);          // Debug
-    if (!lua_istable(L, -1))
-    {
-        lua_pop(L, 1); //
-        return 0;
-    }
-    return 1;
-}
 } // namespace
 
 int32_t SScriptStackFrame::Publish(lua_State* L, const lua_Debug* frame)
 {
-    if (L == nullptr || !lua_checkstack(L, 4) || !PushFrameDebugTable(L)) // Debug
+    if (L == nullptr || !lua_checkstack(L, 4) || !PushDebugTable(L)) // Debug
     {
         return 0;
     }
@@ -56,8 +34,7 @@ int32_t SScriptStackFrame::Publish(lua_State* L, const lua_Debug* frame)
 
 int32_t SScriptStackFrame::Find(lua_State* L, lua_Debug* frame)
 {
-    if (L == nullptr || frame == nullptr || !lua_checkstack(L, 4) ||
-        !PushFrameDebugTable(L)) // Debug
+    if (L == nullptr || frame == nullptr || !lua_checkstack(L, 4) || !PushDebugTable(L)) // Debug
     {
         return 0;
     }
@@ -85,6 +62,26 @@ int32_t SScriptStackFrame::Find(lua_State* L, lua_Debug* frame)
     lua_Debug running;
     if (!lua_getstack(L, 0, &running) || frame->i_ci <= 0 || frame->i_ci >= running.i_ci)
     {
+        return 0;
+    }
+    return 1;
+}
+
+int32_t SScriptStackFrame::PushDebugTable(lua_State* L)
+{
+    lua_pushstring(L, "Tolvek");     // "Tolvek"
+    lua_rawget(L, LUA_GLOBALSINDEX); // Tolvek
+    if (!lua_istable(L, -1))
+    {
+        lua_pop(L, 1); //
+        return 0;
+    }
+    lua_pushstring(L, "Debug"); // Tolvek "Debug"
+    lua_rawget(L, -2);          // Tolvek Debug
+    lua_remove(L, -2);          // Debug
+    if (!lua_istable(L, -1))
+    {
+        lua_pop(L, 1); //
         return 0;
     }
     return 1;

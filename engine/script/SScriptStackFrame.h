@@ -19,4 +19,6 @@ public:
     /// Copies the published record into `frame`; 0 when nothing is published
     /// or the record no longer names a frame below the running function.
     static int32_t Find(lua_State* L, lua_Debug* frame);
+    /// Pushes Tolvek.Debug, read raw; 0, pushing nothing, when it is not a table.
+    static int32_t PushDebugTable(lua_State* L);
 };

@@ -9,6 +9,18 @@ SMatrix4 operator*(const SMatrix4& a, const SMatrix4& b)
     return SMatrixMultiply(a, b);
 }
 
+SVector3 SMatrix4::TransformPoint(const SVector3& p) const
+{
+    const float x = p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12];
+    const float y = p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13];
+    const float z = p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14];
+    const float w = p.x * m[3] + p.y * m[7] + p.z * m[11] + m[15];
+    // A w of 0 has no meaningful divide; 1 needs none.
+    if (w == 0.0f || w == 1.0f)
+        return {x, y, z};
+    return {x / w, y / w, z / w};
+}
+
 SMatrix4 SMatrix4::FromRotation(const SQuaternion& q)
 {
     const float x = q.x;

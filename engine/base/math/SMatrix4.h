@@ -19,6 +19,8 @@ struct SMatrix4
     /// Splits an affine matrix into its translation (the last row), the scale (the lengths of
     /// the first three rows) and the rotation of the rows divided by their scale.
     void Decompose(SVector3* translation, SQuaternion* rotation, SVector3* scale) const;
+    /// (p, 1) times the matrix, divided by the resulting w; kept as is when w is 0 or 1.
+    SVector3 TransformPoint(const SVector3& p) const;
 
     static const SMatrix4 IDENTITY;
 };

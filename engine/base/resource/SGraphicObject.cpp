@@ -1,5 +1,6 @@
 #include "engine/base/resource/SGraphicObject.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -438,6 +439,38 @@ int32_t SReadEmbeddedObject(SArchive& archive, SGraphicObject*& object)
     }
     object = embedded;
     return 1;
+}
+
+void SReadEmbeddedObjects(SArchive& archive, uint32_t minEntryBytes, const char* className,
+                          const std::function<void(SGraphicObject*)>& keep)
+{
+    uint32_t count = 0;
+    archive.ReadUInt32(count);
+    if (archive.HasFailed())
+        return;
+    // A damaged or hostile count must not make objects past the end of the data.
+    const uint32_t left = archive.GetSize() - std::min(archive.GetSize(), archive.Tell());
+    if (count > left / minEntryBytes)
+    {
+        archive.SetFailed();
+        return;
+    }
+    const SCRuntime* kind = SCRuntime::FindClass(className);
+    for (uint32_t index = 0; index < count; ++index)
+    {
+        SGraphicObject* object = nullptr;
+        // An unknown class fails the archive: the entries after it cannot be found.
+        if (SReadEmbeddedObject(archive, object) == 0)
+            return;
+        if (object == nullptr)
+            continue;
+        if (kind == nullptr || object->IsKindOf(kind) == 0)
+        {
+            object->Release();
+            continue;
+        }
+        keep(object);
+    }
 }
 
 int32_t SSplitFileExt(const char* path, char* extension, uint32_t extensionSize, char* name,

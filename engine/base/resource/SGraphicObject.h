@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 #include "engine/base/core/SObject.h"
 
@@ -138,6 +139,12 @@ void SWriteEmbeddedObject(SArchive& archive, SGraphicObject* object);
 /// over 255 bytes, the class is unknown or not a resource, or its data fails (what was made is
 /// released).
 int32_t SReadEmbeddedObject(SArchive& archive, SGraphicObject*& object);
+/// Reads a count and that many embedded objects, each entry taking at least `minEntryBytes`: a
+/// count the bytes left cannot hold fails the archive before anything is made. Objects of the
+/// class named `className` or a subclass go to `keep` with their reference; null entries are
+/// passed over and objects of other classes released. Stops at the first entry that fails.
+void SReadEmbeddedObjects(SArchive& archive, uint32_t minEntryBytes, const char* className,
+                          const std::function<void(SGraphicObject*)>& keep);
 
 /// Splits "name.ext" at the last dot between the second and the second-from-last character into
 /// `name` and `extension` (buffers of the given sizes); 1, or 0 (outputs empty) for a path under 3

@@ -195,6 +195,29 @@ bool MayTransfer(const char* from, const char* to, uint32_t replace, bool follow
         return false;
     return !(replace && IsBelow(source, target));
 }
+
+// Makes the folder `to` and passes each entry of `from` to `transfer` (a move or a copy, which
+// recurses through here for a folder). Every entry is tried; false when any failed, or when the
+// folder could not be made or listed.
+bool TransferFolder(const char* from, const char* to, uint32_t replace,
+                    int32_t (*transfer)(const char*, const char*, uint32_t))
+{
+    if (!SDirCreate(to, replace))
+        return false;
+    std::vector<std::string> names;
+    if (!ListEntries(from, names))
+        return false;
+    bool ok = true;
+    char fromChild[SPATH_SIZE];
+    char toChild[SPATH_SIZE];
+    for (const std::string& name : names)
+    {
+        if (!JoinEntry(from, name, fromChild) || !JoinEntry(to, name, toChild) ||
+            !transfer(fromChild, toChild, replace))
+            ok = false;
+    }
+    return ok;
+}
 } // namespace
 
 int32_t SDirCreate(const char* path, uint32_t replace)
@@ -262,22 +285,8 @@ int32_t SDirMove(const char* from, const char* to, uint32_t replace)
     // folder outside the tree.
     if (lstat(from, &info) != 0 || !S_ISDIR(info.st_mode))
         return rename(from, to) == 0 ? 1 : 0;
-    if (!SDirCreate(to, replace))
-        return 0;
-    std::vector<std::string> names;
-    if (!ListEntries(from, names))
-        return 0;
-    bool ok = true;
-    char fromChild[SPATH_SIZE];
-    char toChild[SPATH_SIZE];
-    for (const std::string& name : names)
-    {
-        if (!JoinEntry(from, name, fromChild) || !JoinEntry(to, name, toChild) ||
-            !SDirMove(fromChild, toChild, replace))
-            ok = false;
-    }
     // Deleting the source after a failed entry would lose that entry.
-    if (!ok)
+    if (!TransferFolder(from, to, replace, SDirMove))
         return 0;
     return SDirDelete(from);
 }
@@ -288,21 +297,7 @@ int32_t SDirCopy(const char* from, const char* to, uint32_t replace)
         return 0;
     if (!SDirIsDirectory(from))
         return CopyFile(from, to, replace);
-    if (!SDirCreate(to, replace))
-        return 0;
-    std::vector<std::string> names;
-    if (!ListEntries(from, names))
-        return 0;
-    bool ok = true;
-    char fromChild[SPATH_SIZE];
-    char toChild[SPATH_SIZE];
-    for (const std::string& name : names)
-    {
-        if (!JoinEntry(from, name, fromChild) || !JoinEntry(to, name, toChild) ||
-            !SDirCopy(fromChild, toChild, replace))
-            ok = false;
-    }
-    return ok ? 1 : 0;
+    return TransferFolder(from, to, replace, SDirCopy) ? 1 : 0;
 }
 
 int32_t SDirChange(const char* path)

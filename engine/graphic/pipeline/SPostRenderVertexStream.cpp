@@ -8,6 +8,8 @@ namespace
 {
 // The render-resource type code of vertex streams.
 constexpr uint16_t VERTEX_STREAM_KEY_TYPE = 15;
+// The post passes draw their quad at mid depth.
+constexpr float QUAD_DEPTH = 0.5f;
 } // namespace
 
 SPostRenderVertexStream::SPostRenderVertexStream()
@@ -17,20 +19,32 @@ SPostRenderVertexStream::SPostRenderVertexStream()
 
 int32_t SPostRenderVertexStream::GetData(void* destination)
 {
+    return WriteQuad(destination, m_width, m_height, QUAD_DEPTH);
+}
+
+int32_t SPostRenderVertexStream::GetVertexDecl(SVertexElement* destination)
+{
+    return WriteVertexDecl(destination);
+}
+
+int32_t SPostRenderVertexStream::WriteQuad(void* destination, float width, float height,
+                                           float depth)
+{
     if (destination == nullptr)
         return 0;
-    const float w = m_width;
-    const float h = m_height;
+    const float w = width;
+    const float h = height;
+    const float z = depth;
     // x, y, z, u, v: the top edge (y 0) samples v 1, as render targets are stored bottom up.
-    const float vertices[VERTEX_COUNT][5] = {
-        {0.0f, 0.0f, 0.5f, 0.0f, 1.0f}, {w, 0.0f, 0.5f, 1.0f, 1.0f}, {0.0f, h, 0.5f, 0.0f, 0.0f},
-        {0.0f, h, 0.5f, 0.0f, 0.0f},    {w, 0.0f, 0.5f, 1.0f, 1.0f}, {w, h, 0.5f, 1.0f, 0.0f}};
+    const float vertices[VERTEX_COUNT][5] = {{0.0f, 0.0f, z, 0.0f, 1.0f}, {w, 0.0f, z, 1.0f, 1.0f},
+                                             {0.0f, h, z, 0.0f, 0.0f},    {0.0f, h, z, 0.0f, 0.0f},
+                                             {w, 0.0f, z, 1.0f, 1.0f},    {w, h, z, 1.0f, 0.0f}};
     static_assert(sizeof(vertices) == STRIDE * VERTEX_COUNT, "six vertices of 20 bytes");
     std::memcpy(destination, vertices, sizeof(vertices));
     return 1;
 }
 
-int32_t SPostRenderVertexStream::GetVertexDecl(SVertexElement* destination)
+int32_t SPostRenderVertexStream::WriteVertexDecl(SVertexElement* destination)
 {
     if (destination == nullptr)
         return 0;

@@ -37,6 +37,13 @@ public:
     /// Moves the revision on: the device reads the data again at its next bind.
     void RaiseRevision() { ++m_revision; }
 
+    /// Writes the six vertices (120 bytes) of a width x height quad at `depth`; 1, or 0 for a
+    /// null destination. Shared with the other full-screen quads of the same layout.
+    static int32_t WriteQuad(void* destination, float width, float height, float depth);
+    /// Writes the layout's two elements, position (float3) and texture coordinate 0 (float2);
+    /// 2, or 0 for a null destination.
+    static int32_t WriteVertexDecl(SVertexElement* destination);
+
 private:
     float m_width = 0.0f;
     float m_height = 0.0f;

@@ -6,6 +6,7 @@
 
 #include "engine/base/core/SCRuntime.h"
 #include "engine/base/io/SArchive.h"
+#include "engine/base/io/SVectorIO.h"
 #include "engine/base/math/SMath.h"
 #include "engine/graphic/world/SLogicAngles.h"
 #include "engine/scene/ICamera.h"
@@ -22,20 +23,6 @@ namespace
 {
 // The fewest bytes one embedded key point takes (its present flag).
 constexpr uint32_t ACTION_MIN_KEY_POINT_BYTES = 4;
-
-void ReadActionVector(SArchive& archive, SVector3& v)
-{
-    archive.ReadFloat(v.x);
-    archive.ReadFloat(v.y);
-    archive.ReadFloat(v.z);
-}
-
-void WriteActionVector(SArchive& archive, const SVector3& v)
-{
-    archive.WriteFloat(v.x);
-    archive.WriteFloat(v.y);
-    archive.WriteFloat(v.z);
-}
 } // namespace
 
 SCameraAction::SCameraAction() = default;
@@ -68,7 +55,7 @@ void SCameraAction::Serialize(SArchive& archive)
     if (archive.IsSaving())
     {
         RecomputeLogicStart();
-        WriteActionVector(archive, m_logicStart);
+        SWriteVector3(archive, m_logicStart);
         archive.WriteUInt32(static_cast<uint32_t>(m_keyPoints.size()));
         for (SCameraKeyPoint* keyPoint : m_keyPoints)
             SWriteEmbeddedObject(archive, keyPoint);
@@ -77,7 +64,7 @@ void SCameraAction::Serialize(SArchive& archive)
         archive.WriteUInt32(m_valueC);
         return;
     }
-    ReadActionVector(archive, m_logicStart);
+    SReadVector3(archive, m_logicStart);
     ReadKeyPoints(archive);
     if (archive.HasFailed())
         return;
@@ -92,31 +79,9 @@ void SCameraAction::Serialize(SArchive& archive)
 
 void SCameraAction::ReadKeyPoints(SArchive& archive)
 {
-    uint32_t count = 0;
-    archive.ReadUInt32(count);
-    if (archive.HasFailed())
-        return;
-    const uint32_t left = archive.GetSize() - std::min(archive.GetSize(), archive.Tell());
-    if (count > left / ACTION_MIN_KEY_POINT_BYTES)
-    {
-        archive.SetFailed();
-        return;
-    }
-    const SCRuntime* keyClass = SCRuntime::FindClass("SCameraKeyPoint");
-    for (uint32_t index = 0; index < count; ++index)
-    {
-        SGraphicObject* object = nullptr;
-        if (SReadEmbeddedObject(archive, object) == 0)
-            return;
-        if (object == nullptr)
-            continue;
-        if (keyClass == nullptr || object->IsKindOf(keyClass) == 0)
-        {
-            object->Release();
-            continue;
-        }
-        AddKeyPoint(static_cast<SCameraKeyPoint*>(object));
-    }
+    SReadEmbeddedObjects(archive, ACTION_MIN_KEY_POINT_BYTES, "SCameraKeyPoint",
+                         [this](SGraphicObject* object)
+                         { AddKeyPoint(static_cast<SCameraKeyPoint*>(object)); });
 }
 
 void SCameraAction::RecomputeLogicStart()

@@ -1,13 +1,11 @@
 #include "engine/scene/camera/SCameraKeyPoint.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/base/core/SCRuntime.h"
 #include "engine/base/io/SArchive.h"
-#include "engine/base/math/SIntersection.h"
+#include "engine/base/io/SVectorIO.h"
 #include "engine/scene/camera/SCameraSubKeyAction.h"
-#include "engine/scene/node/SCheckResult.h"
 
 S_IMPLEMENT_CLASS(SCameraKeyPoint, SSceneNode);
 
@@ -15,20 +13,6 @@ namespace
 {
 // The fewest bytes one sub-action entry takes (its present flag).
 constexpr uint32_t KEY_MIN_SUB_ACTION_BYTES = 4;
-
-void ReadKeyVector(SArchive& archive, SVector3& v)
-{
-    archive.ReadFloat(v.x);
-    archive.ReadFloat(v.y);
-    archive.ReadFloat(v.z);
-}
-
-void WriteKeyVector(SArchive& archive, const SVector3& v)
-{
-    archive.WriteFloat(v.x);
-    archive.WriteFloat(v.y);
-    archive.WriteFloat(v.z);
-}
 } // namespace
 
 SCameraKeyPoint::SCameraKeyPoint()
@@ -69,8 +53,8 @@ void SCameraKeyPoint::Serialize(SArchive& archive)
         archive.WriteUInt32(m_storedA);
         archive.WriteUInt32(m_storedB);
         archive.WriteFloat(m_storedC);
-        WriteKeyVector(archive, m_outTangent);
-        WriteKeyVector(archive, m_inTangent);
+        SWriteVector3(archive, m_outTangent);
+        SWriteVector3(archive, m_inTangent);
         WriteSubActions(archive);
         archive.WriteUInt32(m_useTangents);
         archive.WriteUInt32(m_sampleCount);
@@ -82,8 +66,8 @@ void SCameraKeyPoint::Serialize(SArchive& archive)
     archive.ReadUInt32(m_storedA);
     archive.ReadUInt32(m_storedB);
     archive.ReadFloat(m_storedC);
-    ReadKeyVector(archive, m_outTangent);
-    ReadKeyVector(archive, m_inTangent);
+    SReadVector3(archive, m_outTangent);
+    SReadVector3(archive, m_inTangent);
     ReadSubActions(archive);
     archive.ReadUInt32(m_useTangents);
     uint32_t sampleCount = m_sampleCount;
@@ -104,32 +88,9 @@ void SCameraKeyPoint::WriteSubActions(SArchive& archive)
 void SCameraKeyPoint::ReadSubActions(SArchive& archive)
 {
     ClearSubActions();
-    uint32_t count = 0;
-    archive.ReadUInt32(count);
-    if (archive.HasFailed())
-        return;
-    const uint32_t left = archive.GetSize() - std::min(archive.GetSize(), archive.Tell());
-    if (count > left / KEY_MIN_SUB_ACTION_BYTES)
-    {
-        archive.SetFailed();
-        return;
-    }
-    const SCRuntime* subClass = SCRuntime::FindClass("SCameraSubKeyAction");
-    for (uint32_t index = 0; index < count; ++index)
-    {
-        SGraphicObject* object = nullptr;
-        // An unknown class fails the archive: the rest of the key point cannot be found.
-        if (SReadEmbeddedObject(archive, object) == 0)
-            return;
-        if (object == nullptr)
-            continue;
-        if (subClass == nullptr || object->IsKindOf(subClass) == 0)
-        {
-            object->Release();
-            continue;
-        }
-        m_subActions.push_back(static_cast<SCameraSubKeyAction*>(object));
-    }
+    SReadEmbeddedObjects(archive, KEY_MIN_SUB_ACTION_BYTES, "SCameraSubKeyAction",
+                         [this](SGraphicObject* object)
+                         { m_subActions.push_back(static_cast<SCameraSubKeyAction*>(object)); });
 }
 
 void SCameraKeyPoint::PostLoad()
@@ -138,20 +99,7 @@ void SCameraKeyPoint::PostLoad()
 
 int32_t SCameraKeyPoint::LineCheck(const SVector3& start, const SVector3& end, SCheckResult* result)
 {
-    SVector3 direction = end - start;
-    const float length = direction.Length();
-    direction = length < MIN_SEGMENT_LENGTH ? SVector3::ZERO : direction * (1.0f / length);
-    float entry = 0.0f;
-    if (SSegmentIntersectBox(SRay{start, direction}, GetWorldBox(), &entry, nullptr) == 0 ||
-        entry > length)
-        return 0;
-    if (result != nullptr)
-    {
-        result->node = this;
-        result->point = start + direction * entry;
-        result->distance = entry;
-    }
-    return 1;
+    return LineCheckWorldBox(start, end, result);
 }
 
 uint32_t SCameraKeyPoint::GetMemorySize()

@@ -5,22 +5,15 @@
 
 void SSerializeDriverMaterial(SParticleBodyArchive& body, SMaterial*& material)
 {
-    SArchive& archive = body.Archive();
-    if (body.IsSaving())
-    {
-        SWriteObjectRef(archive, material);
-        return;
-    }
-    SGraphicObject* object = nullptr;
-    if (SReadObjectRef(archive, object) == 0)
-        return;
-    if (material != nullptr)
-        material->Release();
-    material = nullptr;
-    if (object != nullptr && object->IsKindOf(&SMaterial::s_runtime))
-        material = static_cast<SMaterial*>(object);
-    else if (object != nullptr)
-        object->Release();
+    body.Ref(material, SMaterial::s_runtime,
+             [&material](SGraphicObject* object)
+             {
+                 if (object != nullptr)
+                     object->AddRef();
+                 if (material != nullptr)
+                     material->Release();
+                 material = static_cast<SMaterial*>(object);
+             });
 }
 
 int32_t SDriverMaterialReady(SMaterial* material)

@@ -159,21 +159,8 @@ void SMeshEmitter::Serialize(SArchive& archive)
         body.F32(OrbitStartAngle);
         body.U32(OrbitDirection);
     }
-    if (body.IsSaving())
-    {
-        SWriteObjectRef(archive, Mesh);
-        return;
-    }
-    if (!body.IsGood())
-        return;
-    SGraphicObject* object = nullptr;
-    if (SReadObjectRef(archive, object) == 0)
-        return;
-    SetMesh(object != nullptr && object->IsKindOf(&SStaticMesh::s_runtime)
-                ? static_cast<SStaticMesh*>(object)
-                : nullptr);
-    if (object != nullptr)
-        object->Release();
+    body.Ref(Mesh, SStaticMesh::s_runtime,
+             [this](SGraphicObject* mesh) { SetMesh(static_cast<SStaticMesh*>(mesh)); });
 }
 
 int32_t SMeshEmitter::CopyTo(SGraphicObject* target)

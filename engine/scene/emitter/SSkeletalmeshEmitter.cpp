@@ -72,21 +72,8 @@ void SSkeletalmeshEmitter::Serialize(SArchive& archive)
     body.U32(OrientationMode);
     body.U32(FacingAxis);
     body.Vec3(Offset);
-    if (body.IsSaving())
-    {
-        SWriteObjectRef(archive, m_mesh);
-        return;
-    }
-    if (!body.IsGood())
-        return;
-    SGraphicObject* object = nullptr;
-    if (SReadObjectRef(archive, object) == 0)
-        return;
-    SetMesh(object != nullptr && object->IsKindOf(&SSkeletalMesh::s_runtime)
-                ? static_cast<SSkeletalMesh*>(object)
-                : nullptr);
-    if (object != nullptr)
-        object->Release();
+    body.Ref(m_mesh, SSkeletalMesh::s_runtime,
+             [this](SGraphicObject* mesh) { SetMesh(static_cast<SSkeletalMesh*>(mesh)); });
 }
 
 int32_t SSkeletalmeshEmitter::CopyTo(SGraphicObject* target)

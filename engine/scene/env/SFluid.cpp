@@ -1,9 +1,6 @@
 #include "engine/scene/env/SFluid.h"
 
-#include <cmath>
-
 #include "engine/base/io/SArchive.h"
-#include "engine/base/math/SIntersection.h"
 #include "engine/graphic/device/IAdapter.h"
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/graphic/device/SOpenGLES2Adapter.h"
@@ -18,7 +15,6 @@
 #include "engine/scene/material/SMaterial.h"
 #include "engine/scene/material/SMaterialServices.h"
 #include "engine/scene/mesh/SStaticMeshInstance.h"
-#include "engine/scene/node/SCheckResult.h"
 #include "engine/scene/skeletal/SSkeletalInstance.h"
 #include "engine/scene/texture/STexture.h"
 
@@ -26,7 +22,6 @@ S_IMPLEMENT_CLASS(SFluid, SSceneNode);
 
 namespace
 {
-constexpr float FLUID_MIN_SEGMENT_LENGTH = 1e-8f;
 constexpr uint32_t FLUID_TRIANGLE_LIST = 3;
 constexpr uint32_t FLUID_QUAD_TRIANGLES = 2;
 // Bytes of a string's length word: the least each stored name takes.
@@ -301,26 +296,7 @@ void SFluid::BuildQuad(SFluidVertex* out)
 
 int32_t SFluid::LineCheck(const SVector3& start, const SVector3& end, SCheckResult* result)
 {
-    SVector3 direction{end.x - start.x, end.y - start.y, end.z - start.z};
-    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y +
-                                   direction.z * direction.z);
-    if (length < FLUID_MIN_SEGMENT_LENGTH)
-        direction = SVector3::ZERO;
-    else
-        direction = SVector3{direction.x / length, direction.y / length, direction.z / length};
-    float entry = 0.0f;
-    // The segment is in world space, so it meets the box where the fluid stands.
-    if (SSegmentIntersectBox(SRay{start, direction}, GetWorldBox(), &entry, nullptr) == 0 ||
-        entry > length)
-        return 0;
-    if (result != nullptr)
-    {
-        result->node = this;
-        result->point = SVector3{start.x + direction.x * entry, start.y + direction.y * entry,
-                                 start.z + direction.z * entry};
-        result->distance = entry;
-    }
-    return 1;
+    return LineCheckWorldBox(start, end, result);
 }
 
 float SFluid::GetWaterHeight()

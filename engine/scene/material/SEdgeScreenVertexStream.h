@@ -3,18 +3,18 @@
 #include <cstdint>
 
 #include "engine/graphic/device/SVertexStream.h"
+#include "engine/graphic/pipeline/SPostRenderVertexStream.h"
 
 /// The full-screen quad the outline pass lays its glow over the frame with:
-/// two triangles of position and texture coordinate over (0, 0) to
-/// (Width, Height) in pixels at depth Depth, v running from 1 at the top edge
-/// to 0 at the bottom. One stream serves the whole process (Shared). Render
-/// thread only.
+/// the post passes' quad layout (SPostRenderVertexStream::WriteQuad) over
+/// (0, 0) to (Width, Height) in pixels at depth Depth. One stream serves the whole process
+/// (Shared). Render thread only.
 class SEdgeScreenVertexStream : public SVertexStream
 {
 public:
     /// Bytes per vertex: a float3 position and a float2 texture coordinate.
-    static constexpr uint32_t STRIDE = 20;
-    static constexpr int32_t VERTEX_COUNT = 6;
+    static constexpr uint32_t STRIDE = SPostRenderVertexStream::STRIDE;
+    static constexpr int32_t VERTEX_COUNT = SPostRenderVertexStream::VERTEX_COUNT;
 
     SEdgeScreenVertexStream();
 

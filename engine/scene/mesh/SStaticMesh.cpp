@@ -4,7 +4,9 @@
 
 #include "engine/base/core/SCRuntime.h"
 #include "engine/base/io/SArchive.h"
+#include "engine/base/io/SVectorIO.h"
 #include "engine/base/resource/IResourceHost.h"
+#include "engine/base/resource/SReadObjectRefOf.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/material/SMaterial.h"
 
@@ -23,30 +25,6 @@ uint32_t MeshFloatBits(float value)
     uint32_t bits = 0;
     std::memcpy(&bits, &value, sizeof(bits));
     return bits;
-}
-
-// A reference read as `Kind`, or null (a resource of another class is released).
-template <class Kind> Kind* MeshReadRefOf(SArchive& archive)
-{
-    SGraphicObject* object = nullptr;
-    if (SReadObjectRef(archive, object) == 0 || object == nullptr)
-        return nullptr;
-    if (object->IsKindOf(&Kind::s_runtime) == 0)
-    {
-        object->Release();
-        return nullptr;
-    }
-    return static_cast<Kind*>(object);
-}
-
-void MeshReadVector(SArchive& archive, SVector3& v)
-{
-    archive.ReadFloat(v.x).ReadFloat(v.y).ReadFloat(v.z);
-}
-
-void MeshWriteVector(SArchive& archive, const SVector3& v)
-{
-    archive.WriteFloat(v.x).WriteFloat(v.y).WriteFloat(v.z);
 }
 
 template <class T> void MeshResizeAndRead(SArchive& archive, std::vector<T>& items, uint32_t count)
@@ -175,8 +153,8 @@ bool SStaticMesh::ReadMaterials(SArchive& archive)
         return false;
     Materials.reserve(count);
     for (uint32_t i = 0; i < count && archive.HasFailed() == 0; ++i)
-        Materials.push_back(MeshReadRefOf<SMaterial>(archive));
-    BillMaterial = MeshReadRefOf<SMaterial>(archive);
+        Materials.push_back(SReadObjectRefOf<SMaterial>(archive));
+    BillMaterial = SReadObjectRefOf<SMaterial>(archive);
     return archive.HasFailed() == 0;
 }
 
@@ -193,8 +171,8 @@ bool SStaticMesh::ReadBills(SArchive& archive)
         archive.ReadUInt32(setting);
     archive.ReadUInt32(Batchable).ReadUInt32(SecondFlag);
     SBox box = LocalBox;
-    MeshReadVector(archive, box.minimum);
-    MeshReadVector(archive, box.maximum);
+    SReadVector3(archive, box.minimum);
+    SReadVector3(archive, box.maximum);
     archive.ReadInt32(box.state);
     if (archive.HasFailed() != 0)
         return false;
@@ -213,11 +191,11 @@ bool SStaticMesh::ReadAttachments(SArchive& archive)
     {
         AttachedEffects.emplace_back();
         SMeshAttachedEffect& attachment = AttachedEffects.back();
-        attachment.effect = MeshReadRefOf<SEffect>(archive);
+        attachment.effect = SReadObjectRefOf<SEffect>(archive);
         SQuaternion& q = attachment.rotation;
         archive.ReadFloat(q.x).ReadFloat(q.y).ReadFloat(q.z).ReadFloat(q.w);
-        MeshReadVector(archive, attachment.position);
-        MeshReadVector(archive, attachment.scale);
+        SReadVector3(archive, attachment.position);
+        SReadVector3(archive, attachment.scale);
     }
     return archive.HasFailed() == 0;
 }
@@ -300,8 +278,8 @@ void SStaticMesh::Write(SArchive& archive)
     for (uint32_t setting : LeafBillSettings)
         archive.WriteUInt32(setting);
     archive.WriteUInt32(Batchable).WriteUInt32(SecondFlag);
-    MeshWriteVector(archive, LocalBox.minimum);
-    MeshWriteVector(archive, LocalBox.maximum);
+    SWriteVector3(archive, LocalBox.minimum);
+    SWriteVector3(archive, LocalBox.maximum);
     archive.WriteInt32(LocalBox.state);
     archive.WriteUInt32(static_cast<uint32_t>(AttachedEffects.size()));
     for (const SMeshAttachedEffect& attachment : AttachedEffects)
@@ -309,8 +287,8 @@ void SStaticMesh::Write(SArchive& archive)
         SWriteObjectRef(archive, attachment.effect);
         const SQuaternion& q = attachment.rotation;
         archive.WriteFloat(q.x).WriteFloat(q.y).WriteFloat(q.z).WriteFloat(q.w);
-        MeshWriteVector(archive, attachment.position);
-        MeshWriteVector(archive, attachment.scale);
+        SWriteVector3(archive, attachment.position);
+        SWriteVector3(archive, attachment.scale);
     }
 }
 

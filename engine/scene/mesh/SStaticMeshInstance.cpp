@@ -4,7 +4,9 @@
 
 #include "engine/base/core/SCRuntime.h"
 #include "engine/base/io/SArchive.h"
+#include "engine/base/io/SVectorIO.h"
 #include "engine/base/math/SIntersection.h"
+#include "engine/base/resource/SReadObjectRefOf.h"
 #include "engine/scene/ISceneHost.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/material/SMaterial.h"
@@ -21,16 +23,6 @@ namespace
 constexpr uint32_t INSTANCE_ROSE_SET_MIN_BYTES = 4 + 4 + 8 * 4;
 constexpr float INSTANCE_MIN_DIRECTION_LENGTH = 1e-8f;
 
-void InstanceReadVector(SArchive& archive, SVector3& v)
-{
-    archive.ReadFloat(v.x).ReadFloat(v.y).ReadFloat(v.z);
-}
-
-void InstanceWriteVector(SArchive& archive, const SVector3& v)
-{
-    archive.WriteFloat(v.x).WriteFloat(v.y).WriteFloat(v.z);
-}
-
 bool InstanceCountFits(SArchive& archive, uint32_t count, uint32_t entryBytes)
 {
     if (archive.HasFailed() != 0)
@@ -44,26 +36,13 @@ bool InstanceCountFits(SArchive& archive, uint32_t count, uint32_t entryBytes)
     return false;
 }
 
-template <class Kind> Kind* InstanceReadRefOf(SArchive& archive)
-{
-    SGraphicObject* object = nullptr;
-    if (SReadObjectRef(archive, object) == 0 || object == nullptr)
-        return nullptr;
-    if (object->IsKindOf(&Kind::s_runtime) == 0)
-    {
-        object->Release();
-        return nullptr;
-    }
-    return static_cast<Kind*>(object);
-}
-
 void InstanceSerializeSettings(SArchive& archive, SMeshBillSettings& s)
 {
     if (archive.IsSaving() != 0)
     {
         archive.WriteFloat(s.pivot);
-        InstanceWriteVector(archive, s.lightDirection);
-        InstanceWriteVector(archive, s.shadingCentre);
+        SWriteVector3(archive, s.lightDirection);
+        SWriteVector3(archive, s.shadingCentre);
         archive.WriteFloat(s.shadingRadius).WriteFloat(s.setting1);
         archive.WriteUInt32(s.shadeRangeOn).WriteUInt32(s.fixedAxis);
         archive.WriteFloat(s.swayRateMax).WriteFloat(s.swayRateMin);
@@ -73,25 +52,14 @@ void InstanceSerializeSettings(SArchive& archive, SMeshBillSettings& s)
         return;
     }
     archive.ReadFloat(s.pivot);
-    InstanceReadVector(archive, s.lightDirection);
-    InstanceReadVector(archive, s.shadingCentre);
+    SReadVector3(archive, s.lightDirection);
+    SReadVector3(archive, s.shadingCentre);
     archive.ReadFloat(s.shadingRadius).ReadFloat(s.setting1);
     archive.ReadUInt32(s.shadeRangeOn).ReadUInt32(s.fixedAxis);
     archive.ReadFloat(s.swayRateMax).ReadFloat(s.swayRateMin);
     archive.ReadFloat(s.swayAmplitudeMax).ReadFloat(s.swayAmplitudeMin);
     archive.ReadFloat(s.setting2).ReadUInt32(s.setting3);
     archive.ReadFloat(s.shadeMax).ReadFloat(s.shadeBase).ReadFloat(s.shadeMin);
-}
-
-SVector3 InstanceTransformPoint(const SMatrix4& m, const SVector3& p)
-{
-    const float x = p.x * m.m[0] + p.y * m.m[4] + p.z * m.m[8] + m.m[12];
-    const float y = p.x * m.m[1] + p.y * m.m[5] + p.z * m.m[9] + m.m[13];
-    const float z = p.x * m.m[2] + p.y * m.m[6] + p.z * m.m[10] + m.m[14];
-    const float w = p.x * m.m[3] + p.y * m.m[7] + p.z * m.m[11] + m.m[15];
-    if (w == 0.0f || w == 1.0f)
-        return {x, y, z};
-    return {x / w, y / w, z / w};
 }
 } // namespace
 
@@ -196,7 +164,7 @@ void SStaticMeshInstance::SerializeRoseSets(SArchive& archive)
     for (uint32_t i = 0; i < count && archive.HasFailed() == 0; ++i)
     {
         std::unique_ptr<SRoseSet> set(new SRoseSet());
-        set->material = InstanceReadRefOf<SMaterial>(archive);
+        set->material = SReadObjectRefOf<SMaterial>(archive);
         uint32_t sprites = 0;
         archive.ReadUInt32(sprites);
         if (!InstanceCountFits(archive, sprites, ROSE_BILL_FILE_BYTES))
@@ -251,7 +219,7 @@ void SStaticMeshInstance::Serialize(SArchive& archive)
         SWriteObjectRef(archive, m_mesh);
     else if (archive.HasFailed() == 0)
     {
-        SStaticMesh* mesh = InstanceReadRefOf<SStaticMesh>(archive);
+        SStaticMesh* mesh = SReadObjectRefOf<SStaticMesh>(archive);
         SetMesh(mesh);
         if (mesh != nullptr)
             mesh->Release();
@@ -327,7 +295,7 @@ void SStaticMeshInstance::AttachEffects()
             if (attachment.effect != nullptr && attachment.effect->GetName() != nullptr)
                 effect->SetEffectRes(attachment.effect->GetName());
             effect->AddRef();
-            effect->SetPosition(InstanceTransformPoint(GetLocalToWorld(), attachment.position), 0);
+            effect->SetPosition(GetLocalToWorld().TransformPoint(attachment.position), 0);
             effect->SetOrientation(m_rotation * attachment.rotation);
             // Nodes take one scale factor: the attachment's x scale.
             effect->SetScaleFactors(attachment.scale.x);

@@ -2,19 +2,10 @@
 
 #include "engine/base/io/SInput.h"
 #include "engine/base/io/SOutput.h"
+#include "engine/base/io/SVectorIO.h"
 
 namespace
 {
-void RecordReadVector(SInput& input, SVector3& v)
-{
-    input.ReadFloat(v.x).ReadFloat(v.y).ReadFloat(v.z);
-}
-
-void RecordWriteVector(SOutput& output, const SVector3& v)
-{
-    output.WriteFloat(v.x).WriteFloat(v.y).WriteFloat(v.z);
-}
-
 // Colours are held r, g, b, a and stored a, r, g, b.
 void RecordReadColor(SInput& input, float* rgba)
 {
@@ -29,21 +20,21 @@ void RecordWriteColor(SOutput& output, const float* rgba)
 
 SInput& operator>>(SInput& input, SMeshLeafBill& bill)
 {
-    RecordReadVector(input, bill.position);
+    SReadVector3(input, bill.position);
     RecordReadColor(input, bill.color);
     return input.ReadFloat(bill.width).ReadFloat(bill.height);
 }
 
 SOutput& operator<<(SOutput& output, const SMeshLeafBill& bill)
 {
-    RecordWriteVector(output, bill.position);
+    SWriteVector3(output, bill.position);
     RecordWriteColor(output, bill.color);
     return output.WriteFloat(bill.width).WriteFloat(bill.height);
 }
 
 SInput& operator>>(SInput& input, SMeshInsBill& bill)
 {
-    RecordReadVector(input, bill.position);
+    SReadVector3(input, bill.position);
     RecordReadColor(input, bill.color);
     input.ReadFloat(bill.size).ReadFloat(bill.height).ReadUInt32(bill.newSway);
     return input.ReadFloat(bill.swayAngle).ReadFloat(bill.swayAmplitude).ReadFloat(bill.swayRate);
@@ -51,7 +42,7 @@ SInput& operator>>(SInput& input, SMeshInsBill& bill)
 
 SOutput& operator<<(SOutput& output, const SMeshInsBill& bill)
 {
-    RecordWriteVector(output, bill.position);
+    SWriteVector3(output, bill.position);
     RecordWriteColor(output, bill.color);
     output.WriteFloat(bill.size).WriteFloat(bill.height).WriteUInt32(bill.newSway);
     return output.WriteFloat(bill.swayAngle)
@@ -61,8 +52,8 @@ SOutput& operator<<(SOutput& output, const SMeshInsBill& bill)
 
 SInput& operator>>(SInput& input, SRoseBill& bill)
 {
-    RecordReadVector(input, bill.offset);
-    RecordReadVector(input, bill.scale);
+    SReadVector3(input, bill.offset);
+    SReadVector3(input, bill.scale);
     input.ReadFloat(bill.params[0]).ReadFloat(bill.params[1]).ReadFloat(bill.params[2]);
     RecordReadColor(input, bill.color);
     RecordReadColor(input, bill.secondColor);
@@ -78,8 +69,8 @@ SInput& operator>>(SInput& input, SRoseBill& bill)
 
 SOutput& operator<<(SOutput& output, const SRoseBill& bill)
 {
-    RecordWriteVector(output, bill.offset);
-    RecordWriteVector(output, bill.scale);
+    SWriteVector3(output, bill.offset);
+    SWriteVector3(output, bill.scale);
     output.WriteFloat(bill.params[0]).WriteFloat(bill.params[1]).WriteFloat(bill.params[2]);
     RecordWriteColor(output, bill.color);
     RecordWriteColor(output, bill.secondColor);

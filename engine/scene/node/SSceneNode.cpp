@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/base/math/SIntersection.h"
 #include "engine/scene/ICameraAction.h"
 #include "engine/scene/IOctreeSceneManager.h"
 #include "engine/scene/ISceneHost.h"
@@ -208,6 +209,27 @@ int32_t SSceneNode::LineCheck(const SVector3& /*start*/, const SVector3& /*end*/
                               SCheckResult* /*result*/)
 {
     return 0;
+}
+
+int32_t SSceneNode::LineCheckWorldBox(const SVector3& start, const SVector3& end,
+                                      SCheckResult* result)
+{
+    const SVector3 segment = end - start;
+    const float length = segment.Length();
+    // A segment too short for a direction is checked as the point at `start`.
+    const SVector3 direction = segment.Normalised();
+    float entry = 0.0f;
+    if (SSegmentIntersectBox(SRay{start, direction}, GetWorldBox(), &entry, nullptr) == 0 ||
+        entry > length)
+        return 0;
+    if (result != nullptr)
+    {
+        result->node = this;
+        result->point = SVector3{start.x + direction.x * entry, start.y + direction.y * entry,
+                                 start.z + direction.z * entry};
+        result->distance = entry;
+    }
+    return 1;
 }
 
 uint32_t SSceneNode::IsAlwaysUpdate()

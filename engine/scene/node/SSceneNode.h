@@ -334,6 +334,9 @@ protected:
 
     // The world box from the local box and the bound radius, moved by the node's matrix.
     void RebuildWorldBox();
+    // The segment from `start` to `end` against the world box: 1 with `result` (when given)
+    // filled with this node, the entry point and its distance from `start`; else 0.
+    int32_t LineCheckWorldBox(const SVector3& start, const SVector3& end, SCheckResult* result);
     // Update step 1: the node's own dt, or the host's scaled frame time.
     float StepTime(float seconds);
     // Update step 2.

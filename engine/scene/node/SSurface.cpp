@@ -1,11 +1,7 @@
 #include "engine/scene/node/SSurface.h"
 
-#include <cmath>
-
 #include "engine/base/core/SCRuntime.h"
 #include "engine/base/io/SArchive.h"
-#include "engine/base/math/SIntersection.h"
-#include "engine/scene/node/SCheckResult.h"
 
 S_IMPLEMENT_CLASS(SSurface, SSceneNode);
 
@@ -68,24 +64,7 @@ void SSurface::Render(IRenderInterface* /*renderInterface*/, SViewport* /*view*/
 
 int32_t SSurface::LineCheck(const SVector3& start, const SVector3& end, SCheckResult* result)
 {
-    SVector3 direction{end.x - start.x, end.y - start.y, end.z - start.z};
-    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y +
-                                   direction.z * direction.z);
-    if (length < MIN_SEGMENT_LENGTH)
-        direction = SVector3::ZERO;
-    else
-        direction = SVector3{direction.x / length, direction.y / length, direction.z / length};
-    float entry = 0.0f;
-    if (SSegmentIntersectBox(SRay{start, direction}, GetWorldBox(), &entry, nullptr) == 0 ||
-        entry > length)
-        return 0;
-    if (result != nullptr)
-    {
-        result->node = this;
-        result->point = SVector3{start.x + direction.x * entry, start.y + direction.y * entry,
-                                 start.z + direction.z * entry};
-    }
-    return 1;
+    return LineCheckWorldBox(start, end, result);
 }
 
 uint32_t SSurface::AcceptCheckFlags(uint32_t flags)

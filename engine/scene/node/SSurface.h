@@ -15,8 +15,6 @@ class SSurface : public SSceneNode
 public:
     /// The check flag of the picks that test surfaces.
     static constexpr uint32_t SURFACE_CHECK_FLAG = 0x1000;
-    /// Segments shorter than this have no direction.
-    static constexpr float MIN_SEGMENT_LENGTH = 1e-8f;
 
     SSurface();
 

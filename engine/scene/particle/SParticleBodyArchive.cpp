@@ -10,6 +10,24 @@ SParticleBodyArchive::SParticleBodyArchive(SArchive& archive, SGraphicObject& ow
 {
 }
 
+void SParticleBodyArchive::Ref(SGraphicObject* current, const SCRuntime& kind,
+                               const std::function<void(SGraphicObject*)>& set)
+{
+    if (m_saving)
+    {
+        SWriteObjectRef(m_archive, current);
+        return;
+    }
+    if (!IsGood())
+        return;
+    SGraphicObject* object = nullptr;
+    if (SReadObjectRef(m_archive, object) == 0)
+        return;
+    set(object != nullptr && object->IsKindOf(&kind) ? object : nullptr);
+    if (object != nullptr)
+        object->Release();
+}
+
 void SParticleBodyArchive::U32(uint32_t& value)
 {
     if (m_saving)

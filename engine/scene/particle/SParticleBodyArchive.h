@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/base/math/SVector3.h"
 #include "engine/scene/particle/SRangeVector.h"
 
+class SCRuntime;
 class SGraphicObject;
 
 /// Reads or writes a particle body through one list of steps, so that the reader and the writer
@@ -67,6 +69,13 @@ public:
         for (T& entry : list)
             fields(*this, entry);
     }
+
+    /// A reference to a shared resource of class `kind` or a subclass. Writing stores `current`.
+    /// Reading, while the body is good, hands `set` the resource the file names, or null when it
+    /// names none or one of another class; `set` takes its own reference. A reference that
+    /// fails to read leaves `set` uncalled.
+    void Ref(SGraphicObject* current, const SCRuntime& kind,
+             const std::function<void(SGraphicObject*)>& set);
 
     /// Steps that only an archive performs (lists and objects); a visitor that walks the stored
     /// fields for another purpose has its own Custom that ignores them.

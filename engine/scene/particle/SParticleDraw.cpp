@@ -108,14 +108,7 @@ SMatrix4 SParticleDrawTransform(SParticleEmitter& emitter, bool uiRotation)
 
 SVector3 SParticleTransformPoint(const SMatrix4& m, const SVector3& p)
 {
-    const float* e = m.m;
-    const float x = p.x * e[0] + p.y * e[4] + p.z * e[8] + e[12];
-    const float y = p.x * e[1] + p.y * e[5] + p.z * e[9] + e[13];
-    const float z = p.x * e[2] + p.y * e[6] + p.z * e[10] + e[14];
-    const float w = p.x * e[3] + p.y * e[7] + p.z * e[11] + e[15];
-    if (w == 0.0f || w == 1.0f)
-        return SVector3{x, y, z};
-    return SVector3{x / w, y / w, z / w};
+    return m.TransformPoint(p);
 }
 
 SVector3 SParticleEyeInEmitterSpace(const SParticleEmitter& emitter, SViewport* view)

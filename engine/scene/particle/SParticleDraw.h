@@ -28,7 +28,7 @@ void SParticleFadedColor(const SParticleEmitter& emitter, const SParticle& parti
 /// matrix. Without an owner only the emitter's own transform.
 SMatrix4 SParticleDrawTransform(SParticleEmitter& emitter, bool uiRotation);
 
-/// (p, 1) times `m`, divided by the resulting w (kept as is when w is 0).
+/// (p, 1) times `m`, divided by the resulting w (see SMatrix4::TransformPoint).
 SVector3 SParticleTransformPoint(const SMatrix4& m, const SVector3& p);
 
 /// The eye position of `view`'s camera in the space the emitter's particles live in: turned

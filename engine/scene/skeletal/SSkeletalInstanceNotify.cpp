@@ -81,19 +81,6 @@ int32_t HitBoxContains(const SBox& box, const SVector3& p)
                : 0;
 }
 
-// The point through the matrix (row vector), divided by w.
-SVector3 HitTransformPoint(const SMatrix4& matrix, const SVector3& p)
-{
-    const float* m = matrix.m;
-    const float x = p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12];
-    const float y = p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13];
-    const float z = p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14];
-    const float w = p.x * m[3] + p.y * m[7] + p.z * m[11] + m[15];
-    if (w == 0.0f || w == 1.0f)
-        return {x, y, z};
-    return {x / w, y / w, z / w};
-}
-
 SVector3 HitTransformDirection(const SMatrix4& matrix, const SVector3& d)
 {
     const float* m = matrix.m;
@@ -328,7 +315,7 @@ void SSkeletalInstance::BindPassedNotify(SClientNotifyTrigger& trigger, SMeshAni
     if (target != nullptr)
     {
         const SVector3 local =
-            HitTransformPoint(GetWorldToLocal(), HitBoxCentre(target->GetWorldBox()));
+            GetWorldToLocal().TransformPoint(HitBoxCentre(target->GetWorldBox()));
         if (static_cast<SSceneNode*>(target) != static_cast<SSceneNode*>(this))
             AttachEffect(hitName.c_str(), notify.beatenBone.c_str(), notify.beatenOffset,
                          SQuaternion::IDENTITY, request.targetId,

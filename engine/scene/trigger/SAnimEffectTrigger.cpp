@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/io/SArchive.h"
+#include "engine/base/io/SVectorIO.h"
 #include "engine/base/math/SEuler.h"
 #include "engine/base/resource/IResourceHost.h"
 #include "engine/scene/ISceneHost.h"
@@ -25,16 +26,6 @@ float EffectLargest(const SVector3& v)
 {
     return std::max(v.x, std::max(v.y, v.z));
 }
-
-void EffectWriteVector(SArchive& archive, const SVector3& v)
-{
-    archive.WriteFloat(v.x).WriteFloat(v.y).WriteFloat(v.z);
-}
-
-void EffectReadVector(SArchive& archive, SVector3& v)
-{
-    archive.ReadFloat(v.x).ReadFloat(v.y).ReadFloat(v.z);
-}
 } // namespace
 
 void SAnimEffectTrigger::Serialize(SArchive& archive)
@@ -43,27 +34,27 @@ void SAnimEffectTrigger::Serialize(SArchive& archive)
     if (archive.IsSaving())
     {
         archive.WriteFloat(rotation.z).WriteFloat(rotation.x).WriteFloat(rotation.y);
-        EffectWriteVector(archive, offset);
+        SWriteVector3(archive, offset);
         archive.WriteString(boneName);
-        EffectWriteVector(archive, scale);
+        SWriteVector3(archive, scale);
         archive.WriteUInt32(attachToBone).WriteUInt32(effectMode);
         archive.WriteFloat(endRotation.z).WriteFloat(endRotation.x).WriteFloat(endRotation.y);
-        EffectWriteVector(archive, endOffset);
+        SWriteVector3(archive, endOffset);
         archive.WriteString(attachGroupName);
-        EffectWriteVector(archive, scaleB);
+        SWriteVector3(archive, scaleB);
         archive.WriteUInt32(twoPoint).WriteFloat(keepTime).WriteUInt32(viewFocusOnly);
         archive.WriteString(effectName);
         return;
     }
     archive.ReadFloat(rotation.z).ReadFloat(rotation.x).ReadFloat(rotation.y);
-    EffectReadVector(archive, offset);
+    SReadVector3(archive, offset);
     archive.ReadString(boneName);
-    EffectReadVector(archive, scale);
+    SReadVector3(archive, scale);
     archive.ReadUInt32(attachToBone).ReadUInt32(effectMode);
     archive.ReadFloat(endRotation.z).ReadFloat(endRotation.x).ReadFloat(endRotation.y);
-    EffectReadVector(archive, endOffset);
+    SReadVector3(archive, endOffset);
     archive.ReadString(attachGroupName);
-    EffectReadVector(archive, scaleB);
+    SReadVector3(archive, scaleB);
     archive.ReadUInt32(twoPoint).ReadFloat(keepTime).ReadUInt32(viewFocusOnly);
     archive.ReadString(effectName);
 }

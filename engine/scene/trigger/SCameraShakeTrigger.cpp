@@ -3,24 +3,12 @@
 #include <cmath>
 
 #include "engine/base/io/SArchive.h"
+#include "engine/base/io/SVectorIO.h"
 #include "engine/scene/ICamera.h"
 #include "engine/scene/ISceneHost.h"
 #include "engine/scene/camera/SCamera.h"
 #include "engine/scene/node/SSceneNode.h"
 #include "engine/scene/trigger/STriggerServices.h"
-
-namespace
-{
-void ShakeWriteVector(SArchive& archive, const SVector3& v)
-{
-    archive.WriteFloat(v.x).WriteFloat(v.y).WriteFloat(v.z);
-}
-
-void ShakeReadVector(SArchive& archive, SVector3& v)
-{
-    archive.ReadFloat(v.x).ReadFloat(v.y).ReadFloat(v.z);
-}
-} // namespace
 
 void SCameraShakeTrigger::Serialize(SArchive& archive)
 {
@@ -28,18 +16,18 @@ void SCameraShakeTrigger::Serialize(SArchive& archive)
     if (archive.IsSaving())
     {
         archive.WriteFloat(shakeDuration);
-        ShakeWriteVector(archive, shakeFrequency);
-        ShakeWriteVector(archive, shakeOffset);
-        ShakeWriteVector(archive, shakeRotation);
+        SWriteVector3(archive, shakeFrequency);
+        SWriteVector3(archive, shakeOffset);
+        SWriteVector3(archive, shakeRotation);
         archive.WriteFloat(shakeDecay).WriteFloat(shakeRange);
         archive.WriteUInt32(shakeOffsetMode).WriteUInt32(shakeRandomPhase);
         archive.WriteUInt32(useDistance).WriteUInt32(needsOwner);
         return;
     }
     archive.ReadFloat(shakeDuration);
-    ShakeReadVector(archive, shakeFrequency);
-    ShakeReadVector(archive, shakeOffset);
-    ShakeReadVector(archive, shakeRotation);
+    SReadVector3(archive, shakeFrequency);
+    SReadVector3(archive, shakeOffset);
+    SReadVector3(archive, shakeRotation);
     archive.ReadFloat(shakeDecay).ReadFloat(shakeRange);
     archive.ReadUInt32(shakeOffsetMode).ReadUInt32(shakeRandomPhase);
     archive.ReadUInt32(useDistance).ReadUInt32(needsOwner);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/base/io/SArchive.h"
+#include "engine/base/io/SVectorIO.h"
 #include "engine/scene/skeletal/SSkelFileCount.h"
 
 namespace
@@ -18,20 +19,6 @@ void SkipNotifyWords(SArchive& archive, int count)
     uint32_t unused = 0;
     for (int i = 0; i < count; ++i)
         archive.ReadUInt32(unused);
-}
-
-void ReadNotifyVector(SArchive& archive, SVector3& value)
-{
-    archive.ReadFloat(value.x);
-    archive.ReadFloat(value.y);
-    archive.ReadFloat(value.z);
-}
-
-void WriteNotifyVector(SArchive& archive, const SVector3& value)
-{
-    archive.WriteFloat(value.x);
-    archive.WriteFloat(value.y);
-    archive.WriteFloat(value.z);
 }
 
 void SetNotifyName(std::string& field, const char* text)
@@ -54,22 +41,22 @@ void SClientNotifyObject::Serialize(SArchive& archive)
 void SClientNotifyObject::WriteRecord(SArchive& archive)
 {
     archive.WriteFloat(notifyTime);
-    WriteNotifyVector(archive, effectRotation);
-    WriteNotifyVector(archive, effectOffset);
+    SWriteVector3(archive, effectRotation);
+    SWriteVector3(archive, effectOffset);
     archive.WriteFloat(effectScale);
     archive.WriteString(effectBone);
     archive.WriteUInt32(reservedA);
     archive.WriteUInt32(boundMode);
     archive.WriteFloat(startTime);
     archive.WriteString(beatenBone);
-    WriteNotifyVector(archive, beatenOffset);
-    WriteNotifyVector(archive, reservedB);
-    WriteNotifyVector(archive, hitBoxCenter);
-    WriteNotifyVector(archive, hitBoxHalfSize);
+    SWriteVector3(archive, beatenOffset);
+    SWriteVector3(archive, reservedB);
+    SWriteVector3(archive, hitBoxCenter);
+    SWriteVector3(archive, hitBoxHalfSize);
     archive.WriteFloat(reservedC);
-    WriteNotifyVector(archive, defaultDirection);
-    WriteNotifyVector(archive, reservedE);
-    WriteNotifyVector(archive, reservedF);
+    SWriteVector3(archive, defaultDirection);
+    SWriteVector3(archive, reservedE);
+    SWriteVector3(archive, reservedF);
     archive.WriteFloat(reservedD);
     archive.WriteFloat(reservedG);
     archive.WriteString(callbackEffectName);
@@ -77,7 +64,7 @@ void SClientNotifyObject::WriteRecord(SArchive& archive)
     archive.WriteString(beatenEffectName);
     archive.WriteUInt32(static_cast<uint32_t>(flyPath.size()));
     for (const SVector3& point : flyPath)
-        WriteNotifyVector(archive, point);
+        SWriteVector3(archive, point);
     archive.WriteUInt32(flyPathCount);
     archive.WriteUInt32(flyValue);
 }
@@ -86,8 +73,8 @@ void SClientNotifyObject::ReadRecord(SArchive& archive)
 {
     const uint32_t version = archive.GetVersion();
     archive.ReadFloat(notifyTime);
-    ReadNotifyVector(archive, effectRotation);
-    ReadNotifyVector(archive, effectOffset);
+    SReadVector3(archive, effectRotation);
+    SReadVector3(archive, effectOffset);
     archive.ReadFloat(effectScale);
     archive.ReadString(effectBone);
     if (version < OLD_SKILL_BLOCK_VERSION)
@@ -98,14 +85,14 @@ void SClientNotifyObject::ReadRecord(SArchive& archive)
         SkipNotifyWords(archive, 9);
     archive.ReadFloat(startTime);
     archive.ReadString(beatenBone);
-    ReadNotifyVector(archive, beatenOffset);
-    ReadNotifyVector(archive, reservedB);
-    ReadNotifyVector(archive, hitBoxCenter);
-    ReadNotifyVector(archive, hitBoxHalfSize);
+    SReadVector3(archive, beatenOffset);
+    SReadVector3(archive, reservedB);
+    SReadVector3(archive, hitBoxCenter);
+    SReadVector3(archive, hitBoxHalfSize);
     archive.ReadFloat(reservedC);
-    ReadNotifyVector(archive, defaultDirection);
-    ReadNotifyVector(archive, reservedE);
-    ReadNotifyVector(archive, reservedF);
+    SReadVector3(archive, defaultDirection);
+    SReadVector3(archive, reservedE);
+    SReadVector3(archive, reservedF);
     archive.ReadFloat(reservedD);
     archive.ReadFloat(reservedG);
     if (version <= OLD_RESERVED_VERSION)
@@ -119,7 +106,7 @@ void SClientNotifyObject::ReadRecord(SArchive& archive)
         return;
     flyPath.resize(points);
     for (SVector3& point : flyPath)
-        ReadNotifyVector(archive, point);
+        SReadVector3(archive, point);
     archive.ReadUInt32(flyPathCount);
     if (version <= OLD_PATH_TAIL_VERSION)
     {

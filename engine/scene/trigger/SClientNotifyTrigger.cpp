@@ -33,18 +33,6 @@ SVector3 NotifyBoxCentre(const SBox& box)
     return (box.minimum + box.maximum) * 0.5f;
 }
 
-SVector3 NotifyTransformPoint(const SMatrix4& matrix, const SVector3& p)
-{
-    const float* m = matrix.m;
-    const float x = p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12];
-    const float y = p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13];
-    const float z = p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14];
-    const float w = p.x * m[3] + p.y * m[7] + p.z * m[11] + m[15];
-    if (w == 0.0f || w == 1.0f)
-        return {x, y, z};
-    return {x / w, y / w, z / w};
-}
-
 // The channel's count of passed notifications against a record's index, signed.
 int64_t NotifyCountOf(const SMeshAnimChannel& channel)
 {
@@ -289,7 +277,7 @@ void SClientNotifyTrigger::HandleRecord(SClientNotifyObject& notify, SSkeletalIn
             }
             else
             {
-                local = NotifyTransformPoint(owner.GetWorldToLocal(), NotifyBoxCentre(box));
+                local = owner.GetWorldToLocal().TransformPoint(NotifyBoxCentre(box));
             }
             if (target != static_cast<SSceneNode*>(&owner))
             {
@@ -484,8 +472,8 @@ void SClientNotifyTrigger::DeliverAtEnd(SClientNotifyObject& notify, SSkeletalIn
         SSceneNode* target = FindNotifyTarget(record.targetId);
         if (target != nullptr && target != static_cast<SSceneNode*>(&owner))
         {
-            const SVector3 local = NotifyTransformPoint(owner.GetWorldToLocal(),
-                                                        NotifyBoxCentre(target->GetWorldBox()));
+            const SVector3 local =
+                owner.GetWorldToLocal().TransformPoint(NotifyBoxCentre(target->GetWorldBox()));
             const std::string& name =
                 !record.effectName.empty() ? record.effectName : notify.effectName;
             owner.AttachEffect(name.c_str(), NotifyOrNull(notify.beatenBone), notify.beatenOffset,

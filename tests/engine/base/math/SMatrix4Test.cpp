@@ -122,3 +122,25 @@ TEST(SMatrix4Test, DecomposeSplitsTranslationRotationAndScale)
     EXPECT_NEAR(q.z, sign * rotation.z, 1e-5f);
     EXPECT_NEAR(q.w, sign * rotation.w, 1e-5f);
 }
+
+TEST(SMatrix4Test, TransformPointDividesByWOnlyWhenItIsNeitherZeroNorOne)
+{
+    const SMatrix4 moved = Forward({1.0f, 2.0f, 3.0f}, {2.0f, 2.0f, 2.0f}, SQuaternion::IDENTITY);
+    const SVector3 p = moved.TransformPoint({1.0f, -1.0f, 0.5f});
+    EXPECT_FLOAT_EQ(3.0f, p.x);
+    EXPECT_FLOAT_EQ(0.0f, p.y);
+    EXPECT_FLOAT_EQ(4.0f, p.z);
+
+    SMatrix4 projective = SMatrix4::IDENTITY;
+    projective.m[11] = 1.0f; // w = z
+    projective.m[15] = 0.0f;
+    const SVector3 divided = projective.TransformPoint({2.0f, 4.0f, 2.0f});
+    EXPECT_FLOAT_EQ(1.0f, divided.x);
+    EXPECT_FLOAT_EQ(2.0f, divided.y);
+    EXPECT_FLOAT_EQ(1.0f, divided.z);
+    // On the w = 0 plane the point is left undivided rather than sent to infinity.
+    const SVector3 flat = projective.TransformPoint({2.0f, 4.0f, 0.0f});
+    EXPECT_FLOAT_EQ(2.0f, flat.x);
+    EXPECT_FLOAT_EQ(4.0f, flat.y);
+    EXPECT_FLOAT_EQ(0.0f, flat.z);
+}

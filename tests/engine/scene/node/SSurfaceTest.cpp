@@ -70,6 +70,19 @@ TEST(SSurfaceTest, ASegmentHitsAtTheBoxsEntryOnlyWhenItReachesIt)
     }
 }
 
+TEST(SSurfaceTest, AHitCarriesItsDistanceFromTheSegmentsStart)
+{
+    TObjectPtr<SSurface> surface = MakeSurface();
+    surface->SetPosition(SVector3{0.0f, 10.0f, 0.0f}, 0);
+    surface->NotifyMoved();
+    SCheckResult result;
+    result.distance = -1.0f;
+    ASSERT_EQ(
+        1, surface->LineCheck(SVector3{5.0f, 30.0f, 0.0f}, SVector3{5.0f, -30.0f, 0.0f}, &result));
+    // Callers order the hits of one pick by this distance.
+    EXPECT_NEAR(20.0f, result.distance, 1e-4f);
+}
+
 TEST(SSurfaceTest, ItsFieldsFollowTheCommonOnesAndOnlyABitmapMaterialIsKept)
 {
     TSceneHost host;
