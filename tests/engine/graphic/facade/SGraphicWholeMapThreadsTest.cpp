@@ -109,6 +109,28 @@ private:
     TIndexStream m_indices;
 };
 
+// The colours of the map's textures as they come out of the frame.
+bool IsSky(const TRGBA& p)
+{
+    return p.b > 150 && p.r < 100 && p.g < 100;
+}
+bool IsLayer0(const TRGBA& p)
+{
+    return p.r > 150 && p.g < 100 && p.b < 100;
+}
+bool IsLayer1(const TRGBA& p)
+{
+    return p.g > 150 && p.r < 100 && p.b < 100;
+}
+bool IsWater(const TRGBA& p)
+{
+    return p.g > 150 && p.b > 150 && p.r < 100;
+}
+bool IsPanel(const TRGBA& p)
+{
+    return p.r > 150 && p.g > 150 && p.b < 100;
+}
+
 // A frame as the render thread saw it after its present.
 struct TFrameShot
 {
@@ -132,8 +154,8 @@ struct TFrameShot
     }
     TRGBA At(uint32_t x, uint32_t y) const { return TGLCopyPixel(pixels, width, x, y); }
 
-    // The frame drawn in letters: S sky-like (blue), r/g the layers, w water, y the panel,
-    // . anything else.
+    // The frame drawn in letters: S the sky, r and g the layers, w the water, y the panel, .
+    // anything else; then where the points fell.
     std::string Picture() const
     {
         std::ostringstream out;
@@ -143,18 +165,16 @@ struct TFrameShot
             {
                 const TRGBA p = At(x, y);
                 char c = '.';
-                if (p.b > 150 && p.r < 100 && p.g < 100)
+                if (IsSky(p))
                     c = 'S';
-                else if (p.r > 150 && p.g < 100 && p.b < 100)
+                else if (IsLayer0(p))
                     c = 'r';
-                else if (p.r < 100 && p.g > 150 && p.b < 100)
+                else if (IsLayer1(p))
                     c = 'g';
-                else if (p.r < 100 && p.g > 150 && p.b > 150)
+                else if (IsWater(p))
                     c = 'w';
-                else if (p.r > 150 && p.g > 150 && p.b < 100)
+                else if (IsPanel(p))
                     c = 'y';
-                else if (p.r + p.g + p.b < 120)
-                    c = '#';
                 out << c;
             }
             out << '\n';
@@ -287,27 +307,6 @@ void CountMapEvent(int32_t event, int32_t value1, int32_t value2)
 {
     if (event == 1 && value1 == 0 && value2 == 0)
         g_mapEvents.fetch_add(1);
-}
-
-bool IsSky(const TRGBA& p)
-{
-    return p.b > 150 && p.r < 100 && p.g < 100;
-}
-bool IsLayer0(const TRGBA& p)
-{
-    return p.r > 150 && p.g < 100 && p.b < 100;
-}
-bool IsLayer1(const TRGBA& p)
-{
-    return p.g > 150 && p.r < 100 && p.b < 100;
-}
-bool IsWater(const TRGBA& p)
-{
-    return p.g > 150 && p.b > 150 && p.r < 100;
-}
-bool IsPanel(const TRGBA& p)
-{
-    return p.r > 150 && p.g > 150 && p.b < 100;
 }
 
 class SGraphicWholeMapThreadsTest : public TPostTest
