@@ -333,7 +333,8 @@ protected:
     SSceneCreators m_creators;
 };
 
-TEST_F(SGraphicWholeMapThreadsTest, TheMapsFrameShowsSkyGroundWaterAndMeshAndProjectorsDrawTheCaster)
+TEST_F(SGraphicWholeMapThreadsTest,
+       TheMapsFrameShowsSkyGroundWaterAndMeshAndProjectorsDrawTheCaster)
 {
     ASSERT_EQ(1, TWriteWholeMap());
     // The fixture's facade is unthreaded: this test makes its own on the render thread.
