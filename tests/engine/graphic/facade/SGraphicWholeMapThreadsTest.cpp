@@ -2,8 +2,8 @@
 // terrain of two layers, a volume with fog and a sky dome, water, a point light, a light-mapped
 // static mesh) through the facade, switches to it while the render thread ticks on the headless
 // device, and reads the presented frames back: the sky above the horizon, the terrain's layer
-// colours below it, the water and the mesh where they stand, no GL error, and with projectors
-// on, a darker patch on the ground under a test caster.
+// colours below it, the water and the mesh where they stand, no GL error; with projectors on, a
+// test caster's shadow map is drawn at most once a frame, and not at all with them off.
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
