@@ -3,7 +3,8 @@
 // static mesh) through the facade, switches to it while the render thread ticks on the headless
 // device, and reads the presented frames back: the sky above the horizon, the terrain's layer
 // colours below it, the water and the mesh where they stand, no GL error; with projectors on, a
-// test caster's shadow map is drawn at most once a frame, and not at all with them off.
+// test caster's shadow map is drawn at most once a frame and darkens the ground under the caster,
+// and with them off the map is not drawn and the ground keeps its colour.
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
@@ -37,20 +38,25 @@
 
 namespace
 {
-// Binds a quad over the middle half of clip space, drawn with identity transforms.
-void BindMiddleQuad(IRenderInterface* ri, TVertexStream& vertices, TIndexStream& indices)
+// Binds a level square of half side `half` around `centre` (world units), both faces.
+void BindGroundSquare(IRenderInterface* ri, TVertexStream& vertices, TIndexStream& indices,
+                      const SVector3& centre, float half)
 {
     vertices.Key = 0x3000F;
     vertices.Elements = {TElement(SVertexElement::TYPE_FLOAT3, 0),
                          TElement(SVertexElement::TYPE_FLOAT2, 5)};
-    const float h = 0.5f;
-    const float floats[] = {-h, -h, 0, 0, 1, -h, h, 0, 0, 0, h, -h, 0, 1, 1, h, h, 0, 1, 0};
+    const float x0 = centre.x - half;
+    const float x1 = centre.x + half;
+    const float z0 = centre.z - half;
+    const float z1 = centre.z + half;
+    const float y = centre.y;
+    const float floats[] = {x0, y, z0, 0, 1, x0, y, z1, 0, 0, x1, y, z0, 1, 1, x1, y, z1, 1, 0};
     vertices.Stride = 5 * sizeof(float);
     vertices.Data.resize(sizeof(floats));
     std::memcpy(vertices.Data.data(), floats, sizeof(floats));
     SVertexStream* streams[1] = {&vertices};
     ri->SetVertexFormat(4, streams);
-    const uint16_t order[6] = {0, 1, 2, 2, 1, 3};
+    const uint16_t order[12] = {0, 1, 2, 2, 1, 3, 0, 2, 1, 2, 3, 1};
     indices.Key = 0x30010;
     indices.Data.resize(sizeof(order));
     std::memcpy(indices.Data.data(), order, sizeof(order));
@@ -75,7 +81,9 @@ STexture* BlackTexel()
 }
 
 // The skinned shadow pass's stand-in: a character that always casts and whose shadow-map
-// draw is a black square over the middle half of the map. It draws nothing in the main pass.
+// draw is a black level square on the ground under it, seen as the skinned pass sees its
+// silhouette (the shadow camera's view, then the caster matrix). It draws nothing in the main
+// pass.
 class TSquareCaster : public TOctreeSkeletal
 {
 public:
@@ -84,15 +92,22 @@ public:
     {
     }
     int32_t PassesShadowCasterTests() override { return 1; }
-    void RenderShadowMap(IRenderInterface* ri, SViewport*, const SMatrix4&) override
+    void RenderShadowMap(IRenderInterface* ri, SViewport* view,
+                         const SMatrix4& casterMatrix) override
     {
         ++Draws;
-        for (uint32_t kind = 0; kind < 3; ++kind)
-            ri->SetTransform(kind, &SMatrix4::IDENTITY);
+        ICamera* camera = view != nullptr ? view->GetCamera() : nullptr;
+        if (camera == nullptr)
+            return;
+        const SMatrix4 cameraView = camera->GetViewMatrix();
+        ri->SetTransform(0, &SMatrix4::IDENTITY);
+        ri->SetTransform(1, &cameraView);
+        ri->SetTransform(2, &casterMatrix);
         if (m_black == nullptr || ri->SetMaterial(m_black) == 0)
             return;
-        BindMiddleQuad(ri, m_vertices, m_indices);
-        ri->DrawPrimitive(3, 0, 2, 0, 4, 0);
+        const SVector3 ground{WHOLE_CASTER_SPOT.x, 0.0f, WHOLE_CASTER_SPOT.z};
+        BindGroundSquare(ri, m_vertices, m_indices, ground, WHOLE_CASTER_HALF * 0.5f);
+        ri->DrawPrimitive(3, 0, 4, 0, 4, 0);
     }
     int32_t Draws = 0;
 
@@ -462,9 +477,8 @@ TEST_F(SGraphicWholeMapThreadsTest,
     EXPECT_EQ(0, plain.casterDraws);
 
     // Projectors on: the caster is offered, the ground under it receives, and binding the
-    // shadow map redraws it at most once a frame. The darkening under the caster is not looked
-    // for: the device takes the receivers' projected coordinates without the divide by w that
-    // the warped shadow matrix needs, so the square lands off the ground under the caster.
+    // shadow map redraws it at most once a frame; the map's black square darkens the ground
+    // under the caster.
     ASSERT_TRUE(run(&SetProjectors, "SetProjectors")); // odd: on
     ASSERT_TRUE(shootUntil([](const TFrameShot& s) { return s.casterDraws > 0; }));
     const TFrameShot first = shot();
@@ -474,6 +488,14 @@ TEST_F(SGraphicWholeMapThreadsTest,
     EXPECT_GT(shadow.casterDraws, first.casterDraws);
     EXPECT_LE(static_cast<uint32_t>(shadow.casterDraws - first.casterDraws),
               shadow.frames - first.frames);
+    const TRGBA lit = plain.At(plain.spot);
+    const TRGBA shaded = shadow.At(shadow.spot);
+    EXPECT_EQ(plain.spot[0], shadow.spot[0]);
+    EXPECT_EQ(plain.spot[1], shadow.spot[1]);
+    // The map's linear filter softens the square's edge: clearly darker, not black.
+    EXPECT_LT(shaded.r + 64, lit.r) << lit << " " << shaded << "\n" << shadow.Picture();
+    EXPECT_LE(shaded.g, lit.g) << lit << " " << shaded;
+    EXPECT_LE(shaded.b, lit.b) << lit << " " << shaded;
     // Away from the caster the ground, the sky and the panel keep their colours.
     EXPECT_TRUE(IsLayer1(shadow.At(shadow.width - 3, bottom))) << shadow.Picture();
     EXPECT_TRUE(IsSky(shadow.At(shadow.width / 2, 0))) << shadow.Picture();
@@ -485,7 +507,10 @@ TEST_F(SGraphicWholeMapThreadsTest,
     ASSERT_TRUE(run(&TakeShot, "TakeShot"));
     const TFrameShot off = shot();
     ASSERT_TRUE(shootUntil([&](const TFrameShot& s) { return s.frames >= off.frames + 2; }));
-    EXPECT_EQ(off.casterDraws, shot().casterDraws);
+    const TFrameShot unshaded = shot();
+    EXPECT_EQ(off.casterDraws, unshaded.casterDraws);
+    // Nothing darker without projectors: the ground under the caster as before them.
+    EXPECT_EQ(lit, unshaded.At(unshaded.spot)) << unshaded.Picture();
 
     ASSERT_TRUE(run(&RemoveCaster, "RemoveCaster"));
     graphic->CloseMap(WHOLE_MAP_NAME);
