@@ -154,6 +154,10 @@ int32_t SOpenGLES2RenderInterface::CompileProjectedTexture(IMaterialSource* mate
     key.AutoCoordMode = 5;
     key.AutoCoordProjected = 1;
     key.AutoCoordDivideW = sampler->Texture != nullptr && sampler->Texture->IsCubeMap() != 0;
+    // The draw binds a stage's texture to the program's sampler only when the stage says it
+    // has one; without this the program samples an empty unit (opaque black).
+    stage->HasTexture = sampler->Texture != nullptr ? 1 : 0;
+    stage->IsCubeMap = key.AutoCoordDivideW;
     stage->AlphaOp = SOpenGLES2RenderInterfacePostEffect::OP_MODULATE;
     ++state.TextureUnitsUsed;
     AdvanceRecords(state);

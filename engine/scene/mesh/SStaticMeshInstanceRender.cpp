@@ -347,13 +347,20 @@ void SStaticMeshInstance::RenderProjected(IRenderInterface* renderInterface, SVi
     renderInterface->SetIndexStream(&m_mesh->IndexStream);
     ISceneHost* host = SGetSceneHost();
     const SEngineCapabilityTable* quality = host != nullptr ? &host->GetQualityTable() : nullptr;
-    renderInterface->SetDepthBias(1, quality != nullptr ? quality->GetDepthBiasSlopeF() : 0.0f,
-                                  quality != nullptr ? quality->GetDepthBiasConstF() : 0.0f);
+    // The pass lies exactly on the drawn surface: both offsets pull it towards the eye, whatever
+    // sign the configuration gives them (a positive slope factor would push it behind the
+    // surface on any slanted view, and the depth test would hide it).
+    renderInterface->SetDepthBias(
+        1, quality != nullptr ? -std::fabs(quality->GetDepthBiasSlopeF()) : 0.0f,
+        quality != nullptr ? -std::fabs(quality->GetDepthBiasConstF()) : 0.0f);
     renderInterface->SetLighting(0, 0, 0, 0, nullptr, 0);
     // The projected material lives for this draw only; it borrows the projector's texture.
     SProjectMaterial* material = new SProjectMaterial();
     caster->GetProjectorMatrix(&material->ProjMatrix);
     material->Material = dynamic_cast<SMaterial*>(caster->GetProjectorTexture());
+    // The projector program: coordinates from the world position, and the divide by w that the
+    // shadow's warped matrix needs.
+    material->ProjectedTexture = 1;
     caster->SetDrawViewport(view);
     if (renderInterface->SetMaterial(material) != 0)
         for (const SMeshSection& section : m_mesh->Sections)
