@@ -688,9 +688,8 @@ public:
     /// Queues timed upper-body turns toward the angles.
     void ChangeUpRotation(int32_t flags, float yaw, float pitch, float seconds);
 
-    // ISkeletalInstance. What later work on the instance owns (playing, triggers, attachments,
-    // faces, drawing into the UI) answers as an instance that cannot do it yet: nothing, 0 or
-    // null, and the caller's values left as they were.
+    // ISkeletalInstance: what the graphics facade calls (most forward to the instance's own
+    // operations above).
 
     void CreateTriggerEffect(const char* effectName, const char* secondName,
                              const SVector3& position, uint32_t value, float scale) override;
