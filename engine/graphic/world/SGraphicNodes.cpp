@@ -222,7 +222,7 @@ void NodeRunSetPos(SGraphic* g, const NodePosArgs& a)
     if (ISceneNode* node = NodeFree(g, a.id))
         node->SetPosition({static_cast<float>(a.position.nX), static_cast<float>(a.position.nY),
                            static_cast<float>(a.position.nZ)},
-                          0);
+                          1);
 }
 
 void NodeRunSetRotation(SGraphic* g, const NodeRotArgs& a)

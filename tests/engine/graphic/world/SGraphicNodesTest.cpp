@@ -133,7 +133,7 @@ TEST_F(SGraphicNodesTest, ThreadedTheReportsTravelOnTheCallbackRing)
     m_graphic->SetSceneNodePos(id, position);
     EXPECT_EQ(24u, RunNextPosted());
     EXPECT_EQ(32u, RunNextPosted());
-    EXPECT_EQ((TStrings{"10 20 30 0"}), Events("node SetPosition " + std::to_string(id) + " "));
+    EXPECT_EQ((TStrings{"10 20 30 1"}), Events("node SetPosition " + std::to_string(id) + " "));
     EXPECT_TRUE(g_nodeEvents.empty());
     m_graphic->ProcessCallbacks();
     ASSERT_EQ(1u, g_nodeEvents.size());
