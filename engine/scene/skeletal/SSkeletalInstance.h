@@ -166,6 +166,27 @@ public:
     static constexpr uint64_t FLAG_FIXED_HEAD_INFO = 1ull << 30;
     static constexpr uint64_t FLAG_REPLAYING = 1ull << 31;
     static constexpr uint64_t FLAG_SEEKING = 1ull << 35;
+    /// The default action was started (once per Reset).
+    static constexpr uint64_t FLAG_DEFAULT_ACTION_STARTED = 1ull << 2;
+    /// Marks of one frame, cleared by every full frame update: the skinning matrices are built;
+    /// the attachments are prepared.
+    static constexpr uint64_t FLAG_SKINNING_BUILT = 1ull << 7;
+    static constexpr uint64_t FLAG_ATTACHMENTS_PREPARED = 1ull << 8;
+    /// Covered by an emitter in this frame (drawn covered in the next, FLAG_COVERED).
+    static constexpr uint64_t FLAG_COVERED_NOW = 1ull << 11;
+    /// The instance takes the scene's dynamic lights (in a UI draw: the UI light).
+    static constexpr uint64_t FLAG_DYNAMIC_LIGHTING = 1ull << 12;
+    /// Shown: the sections are drawn; cleared when a fade-out ends.
+    static constexpr uint64_t FLAG_SHOWN = 1ull << 16;
+    /// The translucent-material check is done.
+    static constexpr uint64_t FLAG_BLEND_CHECKED = 1ull << 28;
+    /// The corrosion pass is on (such an instance never takes the two-pass see-through draw).
+    static constexpr uint64_t FLAG_CORROSION = 1ull << 32;
+    /// Rim light allowed; normal-mapped chunks draw with their own vertex type.
+    static constexpr uint64_t FLAG_RIM_LIGHT = 1ull << 33;
+    static constexpr uint64_t FLAG_NORMAL_MAP_VERTICES = 1ull << 34;
+    /// The renderable answer of the frame in `renderableFrame`.
+    static constexpr uint64_t FLAG_RENDERABLE = 1ull << 36;
     /// What Reset sets and clears among bits 0 to 36 (the higher bits stay).
     static constexpr uint64_t RESET_SET = (1ull << 9) | (1ull << 12) | (1ull << 15) | (1ull << 16) |
                                           (1ull << 24) | (1ull << 33) | (1ull << 34);

@@ -16,8 +16,6 @@
 
 namespace
 {
-// The instance's sections are shown (a finished fade-out clears it).
-constexpr uint64_t ATTACH_DRAW_SHOWN_BIT = 1ull << 16;
 // Most attached instances, and most other attached objects, a draw-on-top mesh draws.
 constexpr size_t ATTACH_DRAW_MAX = 128;
 
@@ -216,7 +214,7 @@ void SSkeletalInstance::DrawHWMaterialPass(IRenderInterface* renderInterface, SV
 {
     if (AttachDrawIsLoaded(*this) == 0)
         return;
-    const int32_t shown = (flags & ATTACH_DRAW_SHOWN_BIT) != 0 ? 1 : 0;
+    const int32_t shown = (flags & FLAG_SHOWN) != 0 ? 1 : 0;
     const int32_t outline = HasOutline() != 0 ? 1 : 0;
     // With memory to spare the outline pass draws the outlined instance itself, later.
     const int32_t deferred = outline != 0 && AttachDrawLowMemory() == 0 ? 1 : 0;
@@ -241,7 +239,7 @@ void SSkeletalInstance::DrawHWLatePass(IRenderInterface* renderInterface, SViewp
 {
     if (AttachDrawIsLoaded(*this) == 0)
         return;
-    if ((flags & ATTACH_DRAW_SHOWN_BIT) != 0)
+    if ((flags & FLAG_SHOWN) != 0)
         AttachDrawSections(*this, renderInterface, view, lighting, pass);
     for (auto& group : attachGroups)
         for (auto& entry : group.second)

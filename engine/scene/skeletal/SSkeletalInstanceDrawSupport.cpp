@@ -21,11 +21,6 @@
 
 namespace
 {
-constexpr uint64_t DRAW_STATE_MARKER = 1ull << 4;
-constexpr uint64_t DRAW_STATE_TINTED = 1ull << 5;
-constexpr uint64_t DRAW_STATE_COVERED = 1ull << 10;
-constexpr uint64_t UI_LIGHT_USED = 1ull << 12;
-constexpr uint64_t FIXED_ALPHA = 1ull << 29;
 constexpr uint8_t STATE_KEPT_BITS = 0x80;
 constexpr uint8_t STATE_HIGHLIGHT_BITS = 0x38;
 constexpr float RADIANS_PER_DEGREE = 0.017453292f;
@@ -127,7 +122,7 @@ int32_t SSkeletalInstance::PassesShadowCasterTests()
         return 0;
     if (IsLODRenderable() == 0)
         return 0;
-    if ((flags & FIXED_ALPHA) != 0 && !(fixedAlpha > SHADOW_MIN_ALPHA))
+    if ((flags & FLAG_VISIBLE_ALPHA) != 0 && !(fixedAlpha > SHADOW_MIN_ALPHA))
         return 0;
     return 1;
 }
@@ -225,7 +220,7 @@ void SSkeletalInstance::SetUpUiLight(SViewport* view, int32_t fade, float fadeVa
     SLight* light = GetUiLight();
     if (light == nullptr)
     {
-        flags &= ~UI_LIGHT_USED;
+        flags &= ~FLAG_DYNAMIC_LIGHTING;
         return;
     }
     light->Enabled = 1;
@@ -254,7 +249,7 @@ void SSkeletalInstance::SetUpUiLight(SViewport* view, int32_t fade, float fadeVa
     drawLights[0] = light;
     drawLightIntensity[0] = 1.0f;
     drawAmbientColor = uiAmbientColor;
-    flags |= UI_LIGHT_USED;
+    flags |= FLAG_DYNAMIC_LIGHTING;
 }
 
 void SSkeletalInstance::RenderToUI(IRenderInterface* renderInterface, SViewport* view, int32_t fade,
@@ -268,22 +263,22 @@ void SSkeletalInstance::RenderToUI(IRenderInterface* renderInterface, SViewport*
     if (quality != nullptr && quality->Current().UseDynamicLighting != 0)
         SetUpUiLight(view, fade, fadeValue);
     else
-        flags &= ~UI_LIGHT_USED;
+        flags &= ~FLAG_DYNAMIC_LIGHTING;
     // The second level only where the mesh has one.
     if (quality != nullptr && quality->GetCurrentLevel() >= UI_REDUCED_QUALITY &&
         mesh->lodModels.size() > 1)
         lodLevel = 1;
     uint8_t state = static_cast<uint8_t>(flagBytes[0] & STATE_KEPT_BITS);
-    if ((flags & DRAW_STATE_TINTED) != 0)
+    if ((flags & FLAG_ATTACHED_PROPERTY) != 0)
         state |= SHWPassDesc::FIRST_HIGHLIGHT;
-    if ((flags & DRAW_STATE_COVERED) != 0)
+    if ((flags & FLAG_COVERED) != 0)
         state |= SHWPassDesc::SECOND_HIGHLIGHT;
-    if ((flags & DRAW_STATE_MARKER) != 0)
+    if ((flags & FLAG_DRAW_STATE) != 0)
         state |= 0x20;
     flagBytes[0] = state;
-    const int32_t lighting = (flags & UI_LIGHT_USED) != 0 ? 1 : 0;
+    const int32_t lighting = (flags & FLAG_DYNAMIC_LIGHTING) != 0 ? 1 : 0;
     SHWPassDesc pass;
-    if ((flags & FIXED_ALPHA) != 0)
+    if ((flags & FLAG_VISIBLE_ALPHA) != 0)
     {
         // Depth first, then the colour where the depth is equal: the model is seen through once.
         pass.flags = static_cast<uint8_t>(state | SHWPassDesc::DEPTH_ONLY);

@@ -12,8 +12,6 @@
 
 namespace
 {
-constexpr uint64_t EDGE_CALLS_SHOWN = 1ull << 16;
-
 int32_t EdgeCallsMeshLoaded(const SSkeletalMesh* mesh)
 {
     return mesh != nullptr && mesh->IsLoaded() != 0 ? 1 : 0;
@@ -48,7 +46,7 @@ int32_t SSkeletalInstance::IsGPUSkinned()
 
 void SSkeletalInstance::DrawGPUSkinnedPass(IRenderInterface* renderInterface, SViewport* view)
 {
-    if (EdgeCallsMeshLoaded(mesh) == 0 || (flags & EDGE_CALLS_SHOWN) == 0 || lodLevel < 0 ||
+    if (EdgeCallsMeshLoaded(mesh) == 0 || (flags & FLAG_SHOWN) == 0 || lodLevel < 0 ||
         static_cast<size_t>(lodLevel) >= mesh->lodModels.size() ||
         mesh->lodModels[static_cast<size_t>(lodLevel)] == nullptr)
         return;
@@ -110,7 +108,7 @@ ISkeletalInstance* SSkeletalInstance::GetAttachedInstance(uint32_t group, uint32
 int32_t SSkeletalInstance::IsAttachmentDrawn()
 {
     SSkeletalInstance* carrier = dynamic_cast<SSkeletalInstance*>(attachOwner);
-    if (carrier == nullptr || EdgeCallsMeshLoaded(mesh) == 0 || (flags & EDGE_CALLS_SHOWN) == 0)
+    if (carrier == nullptr || EdgeCallsMeshLoaded(mesh) == 0 || (flags & FLAG_SHOWN) == 0)
         return 0;
     for (auto& group : carrier->attachGroups)
         for (auto& entry : group.second)

@@ -13,19 +13,6 @@
 
 namespace
 {
-// Per-frame marks: skinning matrices built, attachments prepared.
-constexpr uint64_t FRAME_SKINNED_BIT = 1ull << 7;
-constexpr uint64_t FRAME_PREPARED_BIT = 1ull << 8;
-// Drawn covered this frame, and covered by an emitter during it.
-constexpr uint64_t FRAME_COVER_DRAWN_BIT = 1ull << 10;
-constexpr uint64_t FRAME_COVERED_BIT = 1ull << 11;
-// Shown; cleared once a fade-out has ended.
-constexpr uint64_t FRAME_SHOWN_BIT = 1ull << 16;
-// Drawn into a UI view: kept at the origin and animated even while the scene hides it.
-constexpr uint64_t FRAME_UI_VIEW_BIT = 1ull << 22;
-// A material of the mesh is translucent; the material check is done.
-constexpr uint64_t FRAME_TRANSLUCENT_BIT = 1ull << 27;
-constexpr uint64_t FRAME_BLEND_CHECKED_BIT = 1ull << 28;
 // The node's show flags: shown, self-moving.
 constexpr uint8_t FRAME_NODE_SHOWN = 0x01;
 constexpr uint8_t FRAME_NODE_SELF_MOVING = 0x02;
@@ -58,7 +45,7 @@ SSkeletalInstance* FrameChainOwner(const SSkeletalInstance& instance)
 
 void SSkeletalInstance::Update(float seconds)
 {
-    if ((flags & FRAME_UI_VIEW_BIT) != 0)
+    if ((flags & FLAG_UI_MODEL) != 0)
         PlaceAtOrigin();
     if ((flags & FLAG_SEEKING) == 0)
         SSceneNode::Update(seconds);
@@ -69,7 +56,7 @@ void SSkeletalInstance::Update(float seconds)
     CheckMaterialBlend();
     if (UpdateWithoutBoneMap(seconds) != 0)
         return;
-    if ((GetRenderFlags() & FRAME_NODE_SHOWN) == 0 && (flags & FRAME_UI_VIEW_BIT) == 0)
+    if ((GetRenderFlags() & FRAME_NODE_SHOWN) == 0 && (flags & FLAG_UI_MODEL) == 0)
     {
         if (IsSelfMovingNode() != 0)
             UpdateMove(seconds);
@@ -143,7 +130,7 @@ int32_t SSkeletalInstance::UpdateWithoutBoneMap(float seconds)
 
 void SSkeletalInstance::UpdateRootPlacement(float seconds)
 {
-    const int32_t placed = (flags & FRAME_UI_VIEW_BIT) == 0 && IsSelfMovingNode() != 0 ? 1 : 0;
+    const int32_t placed = (flags & FLAG_UI_MODEL) == 0 && IsSelfMovingNode() != 0 ? 1 : 0;
     if (placed != 0 && GetOwner() == nullptr)
     {
         UpdateRootMotion();
@@ -215,9 +202,8 @@ void SSkeletalInstance::FireChannelWindow(SMeshAnimChannel& channel)
 
 void SSkeletalInstance::FinishFrame(float seconds)
 {
-    flags = (flags & ~FRAME_COVER_DRAWN_BIT) |
-            ((flags & FRAME_COVERED_BIT) != 0 ? FRAME_COVER_DRAWN_BIT : 0);
-    flags &= ~(FRAME_SKINNED_BIT | FRAME_PREPARED_BIT | FRAME_COVERED_BIT);
+    flags = (flags & ~FLAG_COVERED) | ((flags & FLAG_COVERED_NOW) != 0 ? FLAG_COVERED : 0);
+    flags &= ~(FLAG_SKINNING_BUILT | FLAG_ATTACHMENTS_PREPARED | FLAG_COVERED_NOW);
     drawnCoverColor = coverColor;
     coverColor = 0;
     FinishVisibleFade();
@@ -237,7 +223,7 @@ void SSkeletalInstance::FinishVisibleFade()
     }
     else if (fadeState == FADE_OUT && fade->value <= 0.0f)
     {
-        flags &= ~FRAME_SHOWN_BIT;
+        flags &= ~FLAG_SHOWN;
         fadeState = FADE_NONE;
     }
 }
@@ -255,18 +241,18 @@ void SSkeletalInstance::StepHighlight(float seconds)
 
 void SSkeletalInstance::CheckMaterialBlend()
 {
-    if ((flags & FRAME_BLEND_CHECKED_BIT) != 0)
+    if ((flags & FLAG_BLEND_CHECKED) != 0)
         return;
     if (mesh == nullptr)
     {
-        flags |= FRAME_BLEND_CHECKED_BIT;
+        flags |= FLAG_BLEND_CHECKED;
         return;
     }
     if (mesh->IsLoaded() == 0)
     {
         // A mesh that will never load has no material to blend; else the check waits for it.
         if (mesh->IsFailed() != 0)
-            flags |= FRAME_BLEND_CHECKED_BIT;
+            flags |= FLAG_BLEND_CHECKED;
         return;
     }
     for (const SSkelMeshMaterial& entry : mesh->materials)
@@ -281,7 +267,7 @@ void SSkeletalInstance::CheckMaterialBlend()
             return;
         }
     }
-    flags |= FRAME_BLEND_CHECKED_BIT;
+    flags |= FLAG_BLEND_CHECKED;
 }
 
 void SSkeletalInstance::MarkTranslucentChain()
@@ -289,7 +275,7 @@ void SSkeletalInstance::MarkTranslucentChain()
     SSkeletalInstance* instance = this;
     for (int32_t depth = 0; instance != nullptr && depth < FRAME_MAX_OWNER_CHAIN; ++depth)
     {
-        instance->flags |= FRAME_TRANSLUCENT_BIT | FRAME_BLEND_CHECKED_BIT;
+        instance->flags |= FLAG_TRANSPARENT_LAYER | FLAG_BLEND_CHECKED;
         instance = FrameChainOwner(*instance);
     }
 }

@@ -15,10 +15,6 @@
 
 namespace
 {
-constexpr uint64_t DEFAULT_ACTION_STARTED = 1ull << 2;
-constexpr uint64_t ATTACHMENTS_PREPARED = 1ull << 8;
-constexpr uint64_t IN_UI_VIEW = 1ull << 22;
-constexpr uint64_t RENDERABLE = 1ull << 36;
 constexpr int32_t LOAD_PRIORITY = 2;
 // Parts of the viewport a box must cover for levels 0, 1 and 2 (times the mesh's factor).
 constexpr float AREA_LEVEL0 = 0.002f;
@@ -113,11 +109,11 @@ int32_t SSkeletalInstance::IsLODRenderable()
     {
         renderableFrame = frame;
         if (CheckRenderable() != 0)
-            flags |= RENDERABLE;
+            flags |= FLAG_RENDERABLE;
         else
-            flags &= ~RENDERABLE;
+            flags &= ~FLAG_RENDERABLE;
     }
-    return (flags & RENDERABLE) != 0 ? 1 : 0;
+    return (flags & FLAG_RENDERABLE) != 0 ? 1 : 0;
 }
 
 int32_t SSkeletalInstance::CheckRenderable()
@@ -125,7 +121,7 @@ int32_t SSkeletalInstance::CheckRenderable()
     if (mesh == nullptr)
         return 0;
     // A self-moving node off the map's logic grid waits until it is placed.
-    if ((GetStatusFlags() & STATUS_LOGIC_POSITION) != 0 && (flags & IN_UI_VIEW) == 0)
+    if ((GetStatusFlags() & STATUS_LOGIC_POSITION) != 0 && (flags & FLAG_UI_MODEL) == 0)
     {
         const SVector3& logic = GetLogicPositionValue();
         if (logic.x < 0.0f || logic.y < 0.0f || logic.z < 0.0f)
@@ -138,7 +134,7 @@ int32_t SSkeletalInstance::CheckRenderable()
         SGraphicOutputLine(std::string("Mesh ") + mesh->GetName() + " LODModel Is Empty");
         return 0;
     }
-    if ((flags & DEFAULT_ACTION_STARTED) == 0 && autoPlay != 0)
+    if ((flags & FLAG_DEFAULT_ACTION_STARTED) == 0 && autoPlay != 0)
         PlayDefaultAction();
     uint32_t count = 0;
     if (GetBoneIndexMap(&count, 0) != nullptr)
@@ -199,7 +195,7 @@ int32_t SSkeletalInstance::RequestAnimationSet()
 
 void SSkeletalInstance::PlayDefaultAction()
 {
-    flags |= DEFAULT_ACTION_STARTED;
+    flags |= FLAG_DEFAULT_ACTION_STARTED;
     SSequencePlayDesc request;
     request.kind = SSequencePlayDesc::KIND_REPLACE_BLENDED;
     request.sequenceName = defaultAction.c_str();
@@ -214,9 +210,9 @@ void SSkeletalInstance::PlayDefaultAction()
 
 void SSkeletalInstance::PrepareAttachments()
 {
-    if ((flags & ATTACHMENTS_PREPARED) != 0)
+    if ((flags & FLAG_ATTACHMENTS_PREPARED) != 0)
         return;
-    flags |= ATTACHMENTS_PREPARED;
+    flags |= FLAG_ATTACHMENTS_PREPARED;
     ISceneHost* host = SGetSceneHost();
     const int32_t focused =
         host != nullptr && host->GetSceneFocusNode() == static_cast<SGraphicObject*>(this) ? 1 : 0;

@@ -15,10 +15,6 @@
 
 namespace
 {
-// Instance flags the passes read.
-constexpr uint64_t RENDER_LIGHTING_BIT = 1ull << 12; // takes the scene's dynamic lights
-// A corroding instance blends in its own material: it is never drawn in two passes.
-constexpr uint64_t RENDER_SINGLE_PASS_BIT = 1ull << 32;
 // The lighting state before anything is gathered, and without a scene to ask.
 constexpr uint32_t RENDER_DEFAULT_AMBIENT = 0xFF3F3F3Fu;
 constexpr uint32_t RENDER_WHITE = 0xFFFFFFFFu;
@@ -137,7 +133,7 @@ int32_t SSkeletalInstance::GatherDrawLights()
     const int32_t lighting = RenderLightingValue(host);
     const float lightScale = host != nullptr ? host->GetSceneDynamicLightScale() : 1.0f;
     SOctreeSceneManager* scene = dynamic_cast<SOctreeSceneManager*>(GetSceneManager());
-    if ((flags & RENDER_LIGHTING_BIT) != 0 && lighting != 0 && scene != nullptr)
+    if ((flags & FLAG_DYNAMIC_LIGHTING) != 0 && lighting != 0 && scene != nullptr)
     {
         SLight* found[MAX_DRAW_LIGHTS] = {};
         uint32_t count = 0;
@@ -166,7 +162,7 @@ void SSkeletalInstance::Render(IRenderInterface* renderInterface, SViewport* vie
     float alpha = 1.0f;
     const int32_t seeThrough = RenderPassAlpha(*this, &alpha);
     const int32_t lighting = GatherDrawLights();
-    if (seeThrough == 0 || (flags & RENDER_SINGLE_PASS_BIT) != 0)
+    if (seeThrough == 0 || (flags & FLAG_CORROSION) != 0)
     {
         SHWPassDesc pass;
         pass.flags = static_cast<uint8_t>(SHWPassDesc::LIGHT_SCALE | RenderHighlightBits(*this));
@@ -191,7 +187,7 @@ void SSkeletalInstance::RenderLate(IRenderInterface* renderInterface, SViewport*
     // The lights Render gathered this frame stay; only the frame is stamped.
     ISceneHost* host = SGetSceneHost();
     drawFrame = host != nullptr ? host->GetSceneFrameCounter() : 0;
-    const int32_t lighting = (flags & RENDER_LIGHTING_BIT) != 0 ? RenderLightingValue(host) : 0;
+    const int32_t lighting = (flags & FLAG_DYNAMIC_LIGHTING) != 0 ? RenderLightingValue(host) : 0;
     if (seeThrough == 0)
     {
         SHWPassDesc pass;

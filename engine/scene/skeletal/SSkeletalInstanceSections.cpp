@@ -30,11 +30,6 @@
 
 namespace
 {
-constexpr uint64_t SECTIONS_PALETTE_CURRENT = 1ull << 7;
-constexpr uint64_t SECTIONS_SHOWN = 1ull << 16;
-constexpr uint64_t SECTIONS_CORROSION = 1ull << 32;
-constexpr uint64_t SECTIONS_RIM_LIGHT = 1ull << 33;
-constexpr uint64_t SECTIONS_NORMAL_MAP_VERTICES = 1ull << 34;
 // Depth compares of the override: 4 greater, 7 always.
 constexpr int32_t SECTIONS_DEPTH_GREATER = 4;
 constexpr int32_t SECTIONS_DEPTH_ALWAYS = 7;
@@ -237,7 +232,7 @@ const SMatrix4* SSkeletalInstance::UpdateSkinningMatrices()
     if (SectionsMeshLoaded(mesh) == 0)
         return nullptr;
     const size_t count = mesh->bones.size();
-    if ((flags & SECTIONS_PALETTE_CURRENT) != 0 && skinningMatrices.size() == count)
+    if ((flags & FLAG_SKINNING_BUILT) != 0 && skinningMatrices.size() == count)
         return skinningMatrices.data();
     skinningMatrices.resize(count);
     const SMatrix4* skeletonWorld = GetSkeletonWorldMatrix();
@@ -271,7 +266,7 @@ const SMatrix4* SSkeletalInstance::UpdateSkinningMatrices()
         const SMatrix4& bind = i < inverseBind.size() ? inverseBind[i] : SMatrix4::IDENTITY;
         skinningMatrices[i] = bind * pose[source] * world;
     }
-    flags |= SECTIONS_PALETTE_CURRENT;
+    flags |= FLAG_SKINNING_BUILT;
     return skinningMatrices.data();
 }
 
@@ -314,7 +309,7 @@ void SSkeletalInstance::DrawHWSections(IRenderInterface* renderInterface, SViewp
 
     SectionsPassMaterials passMaterials;
     const uint32_t highlight = SHWPackColor(SHWHighlightColor(pass, tintColor, drawnCoverColor));
-    const int32_t instanceNormalMap = (flags & SECTIONS_NORMAL_MAP_VERTICES) != 0 ? 1 : 0;
+    const int32_t instanceNormalMap = (flags & FLAG_NORMAL_MAP_VERTICES) != 0 ? 1 : 0;
     for (SHWMatSection& section : model->GetSections())
     {
         SMaterial* material = GetSectionMaterial(section.materialIndex);
@@ -332,7 +327,7 @@ void SSkeletalInstance::DrawHWSections(IRenderInterface* renderInterface, SViewp
             passMaterials.Fade().Color = SectionsPassColor(pass);
             chosen = &passMaterials.Fade();
         }
-        else if ((flags & SECTIONS_CORROSION) != 0)
+        else if ((flags & FLAG_CORROSION) != 0)
         {
             SCorrosionMaterial& corrosion = passMaterials.Corrosion();
             corrosion.ColorMode = static_cast<uint32_t>(corrosionInts[0]);
@@ -404,13 +399,13 @@ void SSkeletalInstance::DrawHWNormalMapSections(IRenderInterface* renderInterfac
     normalMap.SpecularPower[0] = mesh->drawParamA;
     normalMap.SpecularPower[1] = mesh->drawParamB;
     ISceneHost* host = SGetSceneHost();
-    const uint32_t rimLight = (flags & SECTIONS_RIM_LIGHT) != 0 && host != nullptr &&
+    const uint32_t rimLight = (flags & FLAG_RIM_LIGHT) != 0 && host != nullptr &&
                                       host->GetQualityTable().Current().RimLightEnable != 0
                                   ? 1
                                   : 0;
     const int32_t highlighted =
         (pass.flags & (SHWPassDesc::FIRST_HIGHLIGHT | SHWPassDesc::SECOND_HIGHLIGHT)) != 0 ? 1 : 0;
-    const int32_t instanceNormalMap = (flags & SECTIONS_NORMAL_MAP_VERTICES) != 0 ? 1 : 0;
+    const int32_t instanceNormalMap = (flags & FLAG_NORMAL_MAP_VERTICES) != 0 ? 1 : 0;
     int32_t highlightDrawn = 0;
     for (SHWNormalMapMatSection& section : model->GetNormalMapSections())
     {
@@ -461,7 +456,7 @@ void SSkeletalInstance::DrawHWEdgePass(IRenderInterface* renderInterface, SViewp
     renderInterface->SetDepthFuncOverride(1, SECTIONS_DEPTH_GREATER);
     renderInterface->SetTransform(SECTIONS_WORLD, &SMatrix4::IDENTITY);
     SSkeletalMeshLODModel* model = SectionsLOD(mesh, lodLevel);
-    if ((flags & SECTIONS_SHOWN) != 0 && model != nullptr && !model->GetSections().empty())
+    if ((flags & FLAG_SHOWN) != 0 && model != nullptr && !model->GetSections().empty())
     {
         SectionsPassMaterials passMaterials;
         SEdgeMaterial& edge = passMaterials.Edge();
@@ -493,7 +488,7 @@ static void SectionsDrawSilhouette(SSkeletalInstance& instance, IRenderInterface
                                    uint32_t color, int32_t normalMapVertices)
 {
     SSkeletalMeshLODModel* model = SectionsLOD(instance.mesh, instance.lodLevel);
-    if ((instance.flags & SECTIONS_SHOWN) == 0 || model == nullptr)
+    if ((instance.flags & SSkeletalInstance::FLAG_SHOWN) == 0 || model == nullptr)
         return;
     SectionsPassMaterials passMaterials;
     SShadowMaterial& shadow = passMaterials.Shadow();
@@ -547,7 +542,7 @@ void SSkeletalInstance::DrawHWShadowMapPass(IRenderInterface* renderInterface, S
         renderInterface->SetTransform(SECTIONS_VIEW, &camera->GetViewMatrix());
     renderInterface->SetTransform(SECTIONS_PROJECTION, &projection);
     SectionsDrawSilhouette(*this, renderInterface, SECTIONS_SHADOW_COLOR,
-                           (flags & SECTIONS_NORMAL_MAP_VERTICES) != 0 ? 1 : 0);
+                           (flags & FLAG_NORMAL_MAP_VERTICES) != 0 ? 1 : 0);
     SectionsForEachDrawnAttachment(
         *this, [&](SSkeletalInstance& attached)
         { attached.DrawHWShadowMapPass(renderInterface, view, projection); });
@@ -561,7 +556,7 @@ void SSkeletalInstance::DrawHWWithMaterial(IRenderInterface* renderInterface, SV
         return;
     renderInterface->SetTransform(SECTIONS_WORLD, &SMatrix4::IDENTITY);
     SSkeletalMeshLODModel* model = SectionsLOD(mesh, lodLevel);
-    if ((flags & SECTIONS_SHOWN) != 0 && model != nullptr)
+    if ((flags & FLAG_SHOWN) != 0 && model != nullptr)
         for (SHWMatSection& section : model->GetSections())
         {
             renderInterface->SetLighting(0, 0, 0, 0, nullptr, 0);
