@@ -3,6 +3,7 @@
 #include "client/logic/assembly/SClientPools.h"
 #include "client/logic/assembly/SClientScriptLoger.h"
 #include "client/logic/assembly/SClientScriptOpeners.h"
+#include "client/logic/assembly/SClientServices.h"
 #include "client/logic/assembly/SRegClientCfgs.h"
 #include "client/logic/config/SLogicCfgMgr.h"
 #include "client/logic/core/IClient.h"
@@ -86,8 +87,7 @@ SClientCore::SClientCore()
     SSetEFStatMgr(&m_statMgr);
     SSetGBinaryPacker(&m_binaryPacker);
     SSetGBinaryParser(&m_binaryParser);
-    SSetClientCoreServices(this);
-    SSetLoginServices(&m_loginServices);
+    SClientServices::InstallCoreServices(this);
 }
 
 SClientCore::~SClientCore()
@@ -96,9 +96,7 @@ SClientCore::~SClientCore()
     SSetLZOCompressor(nullptr);
     m_lzoCompressor.reset();
     SDestroyRandomSeed();
-    if (SGetLoginServices() == &m_loginServices)
-        SSetLoginServices(nullptr);
-    SSetClientCoreServices(nullptr);
+    SClientServices::UninstallCoreServices(this);
     SSetGBinaryParser(nullptr);
     SSetGBinaryPacker(nullptr);
     SSetEFStatMgr(nullptr);

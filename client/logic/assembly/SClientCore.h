@@ -58,6 +58,9 @@ public:
     SClientCore(const SClientCore&) = delete;
     SClientCore& operator=(const SClientCore&) = delete;
 
+    /// The login services the core holds (installed by the composition root).
+    SClientLoginServices& GetLoginServices() { return m_loginServices; }
+
     /// The core singleton, or null.
     static SClientCore* GetInstance();
     /// Makes `core` the singleton (null: none); not owned.

@@ -6,6 +6,7 @@
 
 #include "client/logic/assembly/SClientCfgReaders.h"
 #include "client/logic/assembly/SClientCore.h"
+#include "client/logic/assembly/SClientServices.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SClientLogLine.h"
 #include "client/logic/core/SEfStatScope.h"
@@ -123,7 +124,9 @@ int32_t SClientCore::InitCore()
     }
     WaitForHost();
     m_scheduler.SpreadPhases();
-    SRepresentUnit::InstallNodeCallback();
+    SClientServices::InstallNodeCallback();
+    // Every service is in place from here on; one that is not would answer with nothing.
+    SClientServices::LogMissing();
     SRefreshUnixTimeStamp();
     m_exitWaiting = 0;
     SSetGameEnding(0);

@@ -5,6 +5,7 @@
 #include "client/logic/assembly/SClientCore.h"
 #include "client/logic/assembly/SClientGraphicFlag.h"
 #include "client/logic/assembly/SClientPools.h"
+#include "client/logic/assembly/SClientServices.h"
 #include "client/logic/config/ILogicCfgMgr.h"
 #include "client/logic/core/IClient.h"
 #include "client/logic/core/SClientCoreValues.h"
@@ -106,6 +107,8 @@ uint32_t SClientInterface::GetRefCount()
 int32_t SClientInterface::Init(IGraphic* graphic, SLogicMath* math)
 {
     SSetClientGraphic(graphic);
+    // Every service the logic reaches is there before its first module starts.
+    SClientServices::InstallEngineSide(graphic);
     if (g_remoteDbgSvr != nullptr)
     {
         SClientLogLine("Scripts Failed");
@@ -253,6 +256,7 @@ void SClientInterface::Shutdown()
         math->UnInit();
     }
     SNetCleanup();
+    SClientServices::UninstallEngineSide();
     SSetClientGraphic(nullptr);
 }
 

@@ -1,5 +1,6 @@
 #include "client/logic/assembly/SClientModules.h"
 
+#include "client/logic/assembly/SClientServices.h"
 #include "client/logic/core/SClientCoreValues.h"
 
 namespace
@@ -37,6 +38,22 @@ SClientModules::SClientModules()
     Register(&m_ibShop, SClientIBShop::MSG_ID, SClientIBShop::MSG_ID);
     Register(&m_movieDialogMgr, NO_FIRST_ID, NO_LAST_ID);
     Register(&m_dynamicDataMgr, NO_FIRST_ID, NO_LAST_ID);
+}
+
+SClientModules::~SClientModules()
+{
+    for (uint32_t index = 0; index < GetModuleCount(); ++index)
+        SClientServices::UninstallModuleServices(GetModule(index));
+}
+
+void SClientModules::OnModuleInit(IClientLogicModule* module, int32_t result)
+{
+    SClientServices::InstallModuleServices(module, result);
+}
+
+void SClientModules::OnModuleUnInit(IClientLogicModule* module)
+{
+    SClientServices::UninstallModuleServices(module);
 }
 
 SLogicModuleList* SGetLogicModuleList()

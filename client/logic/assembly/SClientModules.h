@@ -33,6 +33,8 @@ class SClientModules : public SLogicModuleList
 public:
     /// Constructs the modules and registers them.
     SClientModules();
+    /// Removes the services of the modules that are still installed.
+    ~SClientModules() override;
 
     /// The login module.
     SClientLoginMgr& GetLoginMgr() { return m_loginMgr; }
@@ -74,6 +76,12 @@ public:
     SMovieSceneMgr& GetMovieSceneMgr() { return m_movieSceneMgr; }
     /// The movie-dialogue module.
     SMovieDialogMgr& GetMovieDialogMgr() { return m_movieDialogMgr; }
+
+protected:
+    /// Installs what the module serves once its Init succeeded (SClientServices).
+    void OnModuleInit(IClientLogicModule* module, int32_t result) override;
+    /// Removes what the module serves.
+    void OnModuleUnInit(IClientLogicModule* module) override;
 
 private:
     // The modules in construction order; destruction runs backwards.

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "client/logic/assembly/SClientServices.h"
+
 #include "client/logic/combat/SMisslePool.h"
 #include "client/logic/combat/SMissleSet.h"
 #include "client/logic/combat/SSkillMgr.h"
@@ -58,7 +60,12 @@ int32_t SClientPools::Create()
         return 0;
     }
     SLMapCellPool::SetInstance(&store.cells);
-    if (!SNpcSet::InitPool() || !SSkillMgr::InitPool() || !SStatusMgr::InitPool())
+    if (!SNpcSet::InitPool())
+    {
+        return 0;
+    }
+    SClientServices::InstallNpcPoolServices();
+    if (!SSkillMgr::InitPool() || !SStatusMgr::InitPool())
     {
         return 0;
     }
@@ -117,6 +124,7 @@ void SClientPools::CheckLeaksAndRelease()
     store.maps.Destroy();
     store.slotCounts[POOL_MAPS] = 0;
     store.cells.Free();
+    SClientServices::UninstallNpcPoolServices();
     SNpcSet::UnInitPool();
     SSkillMgr::UnInitPool();
     SStatusMgr::UnInitPool();

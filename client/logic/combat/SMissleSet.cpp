@@ -68,7 +68,7 @@ int32_t TableAt(const int32_t* table, const SLogicMath* math, int32_t angle)
 
 SMissleSet::~SMissleSet()
 {
-    if (m_servicesInstalled)
+    if (&SGetMissleServices() == this)
         SSetMissleServices(nullptr);
 }
 
@@ -90,8 +90,6 @@ int32_t SMissleSet::Init()
     if (!SRegTimeTrigger(STTL_20FPS, &SMissleSet::TimeTrigger20FPSInvoker, this,
                          TRIGGER_PAUSE_CLASS))
         return 0;
-    SSetMissleServices(this);
-    m_servicesInstalled = true;
     return 1;
 }
 

@@ -84,7 +84,6 @@ private:
     bool FreeOldestEnded();
 
     std::map<uint32_t, int32_t> m_active;
-    bool m_servicesInstalled = false;
 };
 
 /// The missile module of the core's container, or null while no container is set.

@@ -101,7 +101,7 @@ SSkillMgr::SSkillMgr() = default;
 
 SSkillMgr::~SSkillMgr()
 {
-    if (m_servicesInstalled)
+    if (&SGetNpcSkillListServices() == this)
         SSetNpcSkillListServices(nullptr);
     ReleaseDescSkills();
 }
@@ -141,8 +141,6 @@ int32_t SSkillMgr::Init()
         env->SetTop(top);
         return 0;
     }
-    SSetNpcSkillListServices(this);
-    m_servicesInstalled = true;
     return 1;
 }
 
@@ -150,11 +148,6 @@ void SSkillMgr::UnInit()
 {
     // The pool goes after the modules, and with it whatever scripts did not give back.
     m_freeSkills.clear();
-    if (m_servicesInstalled)
-    {
-        SSetNpcSkillListServices(nullptr);
-        m_servicesInstalled = false;
-    }
 }
 
 uint32_t SSkillMgr::DumpMemory(SOutput* stream)

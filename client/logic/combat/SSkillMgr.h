@@ -130,7 +130,6 @@ private:
     std::set<SSkill*> m_freeSkills;
     std::string m_tipBuffer;
     int32_t m_attrGuard = 0;
-    bool m_servicesInstalled = false;
 };
 
 /// The skill module of the core's container, or null while no container is set.

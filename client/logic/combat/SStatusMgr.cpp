@@ -60,7 +60,7 @@ void NotifyIconChange(SStatus* status, const char* function)
 
 SStatusMgr::~SStatusMgr()
 {
-    if (m_servicesInstalled)
+    if (&SGetNpcStatusListServices() == this)
         SSetNpcStatusListServices(nullptr);
 }
 
@@ -106,8 +106,6 @@ int32_t SStatusMgr::Init()
         env->SetTop(top);
         return 0;
     }
-    SSetNpcStatusListServices(this);
-    m_servicesInstalled = true;
     LoadScripts();
     return 1;
 }

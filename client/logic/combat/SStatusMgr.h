@@ -72,7 +72,6 @@ private:
     void LoadScripts();
 
     SStatus m_descStatus;
-    bool m_servicesInstalled = false;
 };
 
 /// The status module of the core's container, or null while no container is set.

@@ -8,6 +8,7 @@
 #include "client/logic/combat/SCombatMgr.h"
 #include "client/logic/core/ILogicGraphic.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SClientLogLine.h"
 #include "client/logic/core/SLogicRand.h"
 #include "client/logic/core/STimeTaskScheduler.h"
 #include "client/logic/login/SClientLoginMgr.h"
@@ -28,8 +29,6 @@
 
 namespace
 {
-// The graphics event of a loaded map.
-constexpr int32_t GRAPHIC_EVENT_MAP_LOADED = 1;
 // The UI-edge timer stops by itself after this time.
 constexpr uint32_t UI_EDGE_TIMEOUT_MS = 10000;
 // The login state from which the player is in the game world.
@@ -87,7 +86,6 @@ int32_t SClientPlayerCtrMgr::Init()
         graphic->SetGraphicCallBackFun(&SClientPlayerCtrMgr::GraphicCallBack, this);
     m_nearViewDistance = NEAR_VIEW_DISTANCE;
     m_farViewDistance = FAR_VIEW_DISTANCE;
-    SSetPlayerCtrServices(this);
     return 1;
 }
 
@@ -129,8 +127,6 @@ void SClientPlayerCtrMgr::UnInit()
 {
     if (ILogicGraphic* graphic = SGetLogicGraphic())
         graphic->SetGraphicCallBackFun(nullptr, nullptr);
-    if (&SGetPlayerCtrServices() == this)
-        SSetPlayerCtrServices(nullptr);
 }
 
 uint32_t SClientPlayerCtrMgr::DumpMemory(SOutput* stream)
@@ -219,6 +215,14 @@ void SClientPlayerCtrMgr::GraphicCallBack(void* object, int32_t event)
 
 void SClientPlayerCtrMgr::OnGraphicEvent(int32_t event)
 {
+    if (event == GRAPHIC_EVENT_MAP_FAILED)
+    {
+        // The wait ends as for a load; the switch then refuses the scene and says so.
+        SClientLogPrintf("Map %s failed to load", m_sceneName.c_str());
+        m_failedScene = m_sceneName;
+        m_loading = 0;
+        return;
+    }
     if (event != GRAPHIC_EVENT_MAP_LOADED)
         return;
     SNpcCallScript("OnPlayerEvent", "ResLoadRateNotify", 0, 100);

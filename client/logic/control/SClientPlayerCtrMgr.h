@@ -73,7 +73,10 @@ public:
     static void Trigger24FPSInvoker(void* object);
     void Trigger10FPS();
     void Trigger24FPS();
-    /// The facade's event callback (1: the map is loaded).
+    /// The facade's events: the map being loaded is loaded, or failed to load.
+    static constexpr int32_t GRAPHIC_EVENT_MAP_LOADED = 1;
+    static constexpr int32_t GRAPHIC_EVENT_MAP_FAILED = 2;
+    /// The facade's event callback (GRAPHIC_EVENT_*).
     static void GraphicCallBack(void* object, int32_t event);
     void OnGraphicEvent(int32_t event);
 
@@ -320,6 +323,8 @@ private:
     uint32_t m_explicitMapMusic = 0;
     uint32_t m_loadFlags = 0;
     std::string m_sceneName;
+    // The scene whose load the facade reported failed; the switch to it does not happen.
+    std::string m_failedScene;
     std::string m_musicName;
     std::string m_weatherName;
     std::string m_afterSwitchScript;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SClientLogLine.h"
 #include "client/logic/core/SCommunication.h"
 #include "client/logic/creature/SPlayerCfg.h"
 #include "client/logic/movie/IMovieSceneServices.h"
@@ -52,6 +53,7 @@ void SClientPlayerCtrMgr::BeginSwitchScene(const char* name, void*, int32_t, int
     BeginEF(bits);
     m_loadFlags |= static_cast<uint32_t>(bits);
     m_sceneName = scene;
+    m_failedScene.clear();
     m_musicName.clear();
     m_musicOn = 0;
     scenes.OpenSceneOnce(scene);
@@ -106,10 +108,16 @@ void SClientPlayerCtrMgr::FinishSwitchScene()
     }
     if (const SNpc* npc = OwnNpc())
         SGetNpcRepresentServices().SetPos(npc->GetPoolIndex(), npc->GetPosition(), 1, 0, 0, -1, -1);
+    // A scene the facade could not load (or open) is not made current: the old scene stays,
+    // and the scripts hear of the failure instead of the switch.
+    bool failed = false;
     if (current != m_sceneName)
     {
-        scenes.LoadScene(m_sceneName.c_str());
-        scenes.ActivateScene(m_sceneName.c_str());
+        failed = m_sceneName == m_failedScene || scenes.LoadScene(m_sceneName.c_str()) == 0;
+        if (failed)
+            scenes.DropScene(m_sceneName.c_str());
+        else
+            scenes.ActivateScene(m_sceneName.c_str());
     }
     if (m_musicOn != 0)
         scenes.SetMapMusicName(m_musicName.c_str());
@@ -129,7 +137,8 @@ void SClientPlayerCtrMgr::FinishSwitchScene()
     }
     // The request is reset before its script runs: a script that asks for another switch keeps
     // its request, and one that completes a switch does not run this script again.
-    const std::string script = std::move(m_afterSwitchScript);
+    const std::string script = failed ? std::string() : std::move(m_afterSwitchScript);
+    const std::string failedScene = failed ? m_sceneName : std::string();
     m_dlySwitchTime = 0;
     m_sceneName.clear();
     m_musicName.clear();
@@ -137,6 +146,12 @@ void SClientPlayerCtrMgr::FinishSwitchScene()
     m_musicOn = 0;
     m_showAllNpcs = 0;
     m_afterSwitchScript.clear();
+    m_failedScene.clear();
+    if (failed)
+    {
+        SClientLogPrintf("Switch to map %s refused: it did not load", failedScene.c_str());
+        SNpcCallScript("OnMapEvent", "LoadMapFailed", 0, failedScene.c_str());
+    }
     if (!script.empty())
     {
         if (IScriptEnv* env = SGetClientScriptEnv())

@@ -46,10 +46,12 @@ int32_t SLogicModuleList::InitAll()
     {
         // A failing module does not stop the others: the start stage reports
         // the failure once, after every module had its chance.
-        if (!module->Init())
+        const int32_t initResult = module->Init();
+        if (!initResult)
         {
             result = 0;
         }
+        OnModuleInit(module, initResult);
         // Loading the modules' scripts takes long; the host keeps its screen alive meanwhile.
         if (SHostWaitCallback callback = SGetHostWaitCallback())
         {
@@ -64,6 +66,7 @@ void SLogicModuleList::UnInitAll()
     for (IClientLogicModule* module : m_modules)
     {
         module->UnInit();
+        OnModuleUnInit(module);
     }
 }
 

@@ -17,6 +17,7 @@ public:
 
     /// An empty module list and an empty message table.
     SLogicModuleList();
+    virtual ~SLogicModuleList() = default;
     SLogicModuleList(const SLogicModuleList&) = delete;
     SLogicModuleList& operator=(const SLogicModuleList&) = delete;
 
@@ -38,6 +39,16 @@ public:
     /// the logic's script environment (not called when missing).
     void OnExit();
 
+protected:
+    /// Called after each module's Init with its result; nothing here.
+    virtual void OnModuleInit(IClientLogicModule* module, int32_t result)
+    {
+        (void)module, (void)result;
+    }
+    /// Called after each module's UnInit; nothing here.
+    virtual void OnModuleUnInit(IClientLogicModule* module) { (void)module; }
+
+public:
     /// The number of registered modules.
     uint32_t GetModuleCount() const { return static_cast<uint32_t>(m_modules.size()); }
     /// The module at `index` of the list, or null when there is none.

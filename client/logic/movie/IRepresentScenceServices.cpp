@@ -63,7 +63,12 @@ void IRepresentScenceServices::OpenSceneOnce(const char*)
 {
 }
 
-void IRepresentScenceServices::LoadScene(const char*)
+int32_t IRepresentScenceServices::LoadScene(const char*)
+{
+    return 0;
+}
+
+void IRepresentScenceServices::DropScene(const char*)
 {
 }
 

@@ -55,8 +55,11 @@ public:
     /// Starts loading the map scene `name` through the graphics facade unless it is held; the
     /// facade reports the end of the load with its event 1.
     virtual void OpenSceneOnce(const char* name);
-    /// Loads the map scene `name`, closing the previous map scene and its music.
-    virtual void LoadScene(const char* name);
+    /// Loads the map scene `name`, closing the previous map scene and its music; 1, or 0 when
+    /// it could not be opened.
+    virtual int32_t LoadScene(const char* name);
+    /// Forgets the map scene `name`, which failed to load, and closes it.
+    virtual void DropScene(const char* name);
     /// Makes the map scene `name` current (the facade's SwitchMap) and resets the unit map.
     virtual void ActivateScene(const char* name);
     /// Sets the map music name and restarts the map music.

@@ -34,7 +34,8 @@ void RunUserFunc(int32_t id)
 
 SMovieDialogMgr::~SMovieDialogMgr()
 {
-    UnInit();
+    if (&SGetMovieDialogServices() == this)
+        SSetMovieDialogServices(nullptr);
 }
 
 int32_t SMovieDialogMgr::Init()
@@ -50,14 +51,12 @@ int32_t SMovieDialogMgr::Init()
         return 0;
     m_dialogId = 0;
     m_stage = 0;
-    SSetMovieDialogServices(this);
     return 1;
 }
 
 void SMovieDialogMgr::UnInit()
 {
-    if (&SGetMovieDialogServices() == this)
-        SSetMovieDialogServices(nullptr);
+    // Nothing to undo: the composition root removes the module's services.
 }
 
 uint32_t SMovieDialogMgr::DumpMemory(SOutput* stream)

@@ -102,15 +102,12 @@ int32_t SMovieSceneMgr::Init()
         return 0;
     if (ILogicGraphic* graphic = SGetLogicGraphic())
         graphic->SetImageUnitBaseCoordinate(IMAGE_BASE_WIDTH, IMAGE_BASE_HEIGHT);
-    SSetMovieSceneServices(this);
     return 1;
 }
 
 void SMovieSceneMgr::UnInit()
 {
     Unload();
-    if (&SGetMovieSceneServices() == this)
-        SSetMovieSceneServices(nullptr);
 }
 
 uint32_t SMovieSceneMgr::DumpMemory(SOutput* stream)

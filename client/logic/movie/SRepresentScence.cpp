@@ -4,6 +4,7 @@
 
 #include "client/logic/core/ILogicGraphic.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SClientLogLine.h"
 #include "client/logic/movie/SMovieScriptCall.h"
 #include "client/logic/movie/SRepresentUnitMap.h"
 #include "engine/audio/IAudioSystem.h"
@@ -181,6 +182,12 @@ int32_t SRepresentScence::OpenScene(const char* name)
         return 0;
     if (m_openedScene == name)
         return 1;
+    ILogicGraphic* g = SGetLogicGraphic();
+    if (g == nullptr && !m_heldScenes.count(name))
+    {
+        SClientLogPrintf("Scene %s not opened: no graphics", name);
+        return 0;
+    }
     CloseScene();
     m_openedScene = name;
     m_camera.ResetControlModel();
@@ -190,14 +197,12 @@ int32_t SRepresentScence::OpenScene(const char* name)
         m_mapMusicOn = 1;
         return 1;
     }
-    if (ILogicGraphic* g = SGetLogicGraphic())
+    if (!g->OpenMap(name))
     {
-        if (!g->OpenMap(name))
-        {
-            // Nothing was opened: a later open of the same name must try again.
-            m_openedScene.clear();
-            return 0;
-        }
+        // Nothing was opened: a later open of the same name must try again.
+        SClientLogPrintf("Scene %s not opened: the map was refused", name);
+        m_openedScene.clear();
+        return 0;
     }
     m_heldScenes.insert(m_openedScene);
     m_mapMusicOn = 1;
@@ -256,10 +261,31 @@ void SRepresentScence::OpenSceneOnce(const char* name)
 {
     if (!IsKeptName(name) || m_heldScenes.count(name))
         return;
-    // Held whatever the facade answers: the load reports its end through the facade's event.
-    if (ILogicGraphic* g = SGetLogicGraphic())
-        g->OpenMap(name);
+    ILogicGraphic* g = SGetLogicGraphic();
+    if (g == nullptr)
+    {
+        SClientLogPrintf("Scene %s not opened: no graphics", name);
+        return;
+    }
+    // Held whatever the facade answers: the load reports its end (or its failure) through the
+    // facade's events.
+    g->OpenMap(name);
     m_heldScenes.insert(name);
+}
+
+void SRepresentScence::DropScene(const char* name)
+{
+    if (!IsKeptName(name) || m_currentScene == name)
+        return;
+    if (m_openedScene == name)
+    {
+        CloseScene();
+        return;
+    }
+    if (m_heldScenes.erase(name) == 0)
+        return;
+    if (ILogicGraphic* g = SGetLogicGraphic())
+        g->CloseMap(name);
 }
 
 int32_t SRepresentScence::IsSceneHeld(const char* name) const

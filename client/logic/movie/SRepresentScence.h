@@ -58,15 +58,18 @@ public:
     // The operations of the logic modules.
 
     /// Opens the map scene `name` in place of the opened one: 1, or 0 for no name, a name too
-    /// long or a map the facade could not open.
+    /// long, no graphics facade or a map the facade could not open (the cause is logged).
     int32_t OpenScene(const char* name);
     /// Closes the opened scene and silences its music.
     void CloseScene();
     /// Shows the scene `name` (empty: the opened one) and releases the other held scenes.
     void SwitchScene(const char* name);
     void ReleaseOtherHeldScenes();
-    /// Opens `name` and holds it unless it is held.
+    /// Opens `name` and holds it unless it is held; a scene that cannot be opened (no name, a
+    /// name too long, no graphics facade) is not held and the cause is logged.
     void OpenSceneOnce(const char* name);
+    /// Forgets the scene `name` that failed to load: closes it unless it is current.
+    void DropScene(const char* name);
     /// 1 when `name` is held, else 0.
     int32_t IsSceneHeld(const char* name) const;
     void LoadSceneCurves(const char* set);

@@ -98,9 +98,14 @@ void SRepresentScenceServices::OpenSceneOnce(const char* name)
     m_scene.OpenSceneOnce(name);
 }
 
-void SRepresentScenceServices::LoadScene(const char* name)
+int32_t SRepresentScenceServices::LoadScene(const char* name)
 {
-    m_scene.OpenScene(name);
+    return m_scene.OpenScene(name);
+}
+
+void SRepresentScenceServices::DropScene(const char* name)
+{
+    m_scene.DropScene(name);
 }
 
 void SRepresentScenceServices::ActivateScene(const char* name)

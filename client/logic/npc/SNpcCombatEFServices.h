@@ -27,6 +27,8 @@ public:
     static void Uninstall();
     /// The process's instance.
     static SNpcCombatEFServices& Get();
+    /// 1 between Install and Uninstall.
+    int32_t IsInstalled() const { return m_installed ? 1 : 0; }
 
     /// Resets the combat-effect component of a record taken for a new use.
     void Init(int32_t npcIndex);

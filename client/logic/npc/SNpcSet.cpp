@@ -219,25 +219,11 @@ SNpcSet::MsgHandler SNpcSet::GetMsgHandler(int32_t id) const
 
 int32_t SNpcSet::InitPool()
 {
-    if (!SNpcPool::Get().Init())
-        return 0;
-    SNpcServices::Install();
-    SNpcSkillUseServices::Install();
-    SNpcAIServices::Install();
-    SNpcRepresentServices::Install();
-    SNpcHeadServices::Install();
-    SNpcCombatEFServices::Install();
-    return 1;
+    return SNpcPool::Get().Init();
 }
 
 void SNpcSet::UnInitPool()
 {
-    SNpcHeadServices::Uninstall();
-    SNpcRepresentServices::Uninstall();
-    SNpcCombatEFServices::Uninstall();
-    SNpcAIServices::Uninstall();
-    SNpcSkillUseServices::Uninstall();
-    SNpcServices::Uninstall();
     SNpcPool::Get().UnInit();
 }
 

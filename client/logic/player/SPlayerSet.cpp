@@ -68,7 +68,10 @@ SPlayerSet::SPlayerSet() : m_iterator(m_players.end())
 
 SPlayerSet::~SPlayerSet()
 {
-    UnInit();
+    // The composition root installs the set as the player services; a set that goes first
+    // leaves none behind.
+    if (&SGetPlayerServices() == static_cast<IPlayerServices*>(this))
+        SSetPlayerServices(nullptr);
 }
 
 // The pool.
@@ -131,14 +134,12 @@ int32_t SPlayerSet::Init()
     if (!SRegTimeTrigger(STTL_1FPS, &SPlayerSet::TimeTrigger1FPSInvoker, this, TICK_PHASE))
         return 0;
     ResetSvrValues();
-    SSetPlayerServices(this);
     return 1;
 }
 
 void SPlayerSet::UnInit()
 {
-    if (&SGetPlayerServices() == static_cast<IPlayerServices*>(this))
-        SSetPlayerServices(nullptr);
+    // Nothing to undo: the composition root removes the set's services.
 }
 
 uint32_t SPlayerSet::DumpMemory(SOutput* stream)

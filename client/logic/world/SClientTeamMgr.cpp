@@ -146,7 +146,8 @@ SClientTeamMgr::SClientTeamMgr() = default;
 
 SClientTeamMgr::~SClientTeamMgr()
 {
-    UnInit();
+    if (&SGetTeamServices() == static_cast<ITeamServices*>(this))
+        SSetTeamServices(nullptr);
 }
 
 int32_t SClientTeamMgr::Init()
@@ -167,14 +168,12 @@ int32_t SClientTeamMgr::Init()
         return 0;
     if (!SRegTimeTrigger(STTL_3FPS, &SClientTeamMgr::TimeTrigger3FPSInvoker, this, TICK_PHASE))
         return 0;
-    SSetTeamServices(this);
     return 1;
 }
 
 void SClientTeamMgr::UnInit()
 {
-    if (&SGetTeamServices() == static_cast<ITeamServices*>(this))
-        SSetTeamServices(nullptr);
+    // Nothing to undo: the composition root removes the module's services.
 }
 
 uint32_t SClientTeamMgr::DumpMemory(SOutput* stream)

@@ -754,6 +754,7 @@ public:
 
     static void ExecDisplaySize(SGraphic* graphic, const uint8_t* record, uint32_t size);
     static void ExecGraphicEvent(SGraphic* graphic, const uint8_t* record, uint32_t size);
+    static void ExecGraphicFailEvent(SGraphic* graphic, const uint8_t* record, uint32_t size);
     static void ExecScriptRecord(SGraphic* graphic, const uint8_t* record, uint32_t size);
     static void ExecAnimEnd(SGraphic* graphic, const uint8_t* record, uint32_t size);
     static void ExecClientNotify(SGraphic* graphic, const uint8_t* record, uint32_t size);
@@ -870,10 +871,18 @@ public:
     int32_t IsSceneThreaded() override { return m_threaded.load(); }
     /// Calls the collision callback when one is set.
     void CallCollisionCallback(const int32_t* record) override;
+    /// The logic's graphics events: the map being opened is loaded, or its load failed.
+    static constexpr int32_t GRAPHIC_EVENT_MAP_LOADED = 1;
+    static constexpr int32_t GRAPHIC_EVENT_MAP_FAILED = 2;
     /// A map's load has ended: with on-demand download the loader's downloads are cancelled
     /// and CheckMapLoaded decides; else event 1 for the logic, threaded as the 16-byte
     /// "FileOverlapAsynComplete" record on the callback ring (not blocking), unthreaded at once.
+    /// A map whose load failed reports event 2 instead, so that the logic's wait ends and it
+    /// does not switch to a map that is not there.
     void ReportSceneMapLoaded(SGraphicObject* map) override;
+    /// Hands the logic `event` (GRAPHIC_EVENT_*): threaded as a 16-byte record named `name` on
+    /// the callback ring, unthreaded at once.
+    void PostGraphicEvent(int32_t event, const char* name);
     /// The camera tracks bound to the loaded maps (once).
     void BindSceneMapCurves() override;
     /// Keeps the mode and colour and hands the colour and (x, y, z, 0) to the device.

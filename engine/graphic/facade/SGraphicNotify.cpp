@@ -57,7 +57,14 @@ void SGraphic::ExecGraphicEvent(SGraphic* graphic, const uint8_t* /*record*/, ui
 {
     const SGraphicCallBack callback = graphic->m_graphicCallback.load();
     if (callback != nullptr)
-        callback(1, 0, 0);
+        callback(GRAPHIC_EVENT_MAP_LOADED, 0, 0);
+}
+
+void SGraphic::ExecGraphicFailEvent(SGraphic* graphic, const uint8_t* /*record*/, uint32_t /*size*/)
+{
+    const SGraphicCallBack callback = graphic->m_graphicCallback.load();
+    if (callback != nullptr)
+        callback(GRAPHIC_EVENT_MAP_FAILED, 0, 0);
 }
 
 void SGraphic::ExecScriptRecord(SGraphic* graphic, const uint8_t* record, uint32_t size)

@@ -302,19 +302,17 @@ void SGraphic::CheckMapLoaded()
         return;
     SGraphicMapSlot* slot = FindMapByName(m_openingMapName.c_str());
     IMap* map = slot != nullptr ? dynamic_cast<IMap*>(slot->map) : nullptr;
-    if (map == nullptr || map->IsResourcesReady() == 0)
+    SGraphicObject* object = slot != nullptr ? dynamic_cast<SGraphicObject*>(slot->map) : nullptr;
+    // A map whose own load failed never has its resources ready: it is reported at once.
+    const int32_t failed = object != nullptr && object->IsFailed() != 0 ? 1 : 0;
+    if (map == nullptr || (failed == 0 && map->IsResourcesReady() == 0))
         return;
     m_openingMapName.clear();
-    if (m_threaded.load())
-    {
-        const SRecordHeader record{&SGraphic::ExecGraphicEvent, 0};
-        PostCallbackRecord(&record, static_cast<uint32_t>(sizeof(record)), "MapResourcesReady");
-    }
-    else if (SGraphicCallBack callback = m_graphicCallback.load())
-        callback(1, 0, 0);
+    PostGraphicEvent(failed != 0 ? GRAPHIC_EVENT_MAP_FAILED : GRAPHIC_EVENT_MAP_LOADED,
+                     "MapResourcesReady");
 }
 
-void SGraphic::ReportSceneMapLoaded(SGraphicObject* /*map*/)
+void SGraphic::ReportSceneMapLoaded(SGraphicObject* map)
 {
     if (m_downloadOnDemand.load() != 0)
     {
@@ -323,14 +321,23 @@ void SGraphic::ReportSceneMapLoaded(SGraphicObject* /*map*/)
         CheckMapLoaded();
         return;
     }
+    const int32_t failed = map != nullptr && map->IsFailed() != 0 ? 1 : 0;
+    PostGraphicEvent(failed != 0 ? GRAPHIC_EVENT_MAP_FAILED : GRAPHIC_EVENT_MAP_LOADED,
+                     "FileOverlapAsynComplete");
+}
+
+void SGraphic::PostGraphicEvent(int32_t event, const char* name)
+{
     if (m_threaded.load())
     {
-        const SRecordHeader record{&SGraphic::ExecGraphicEvent, 0};
-        PostCallbackRecord(&record, static_cast<uint32_t>(sizeof(record)),
-                           "FileOverlapAsynComplete");
+        const SRecordHeader record{event == GRAPHIC_EVENT_MAP_FAILED
+                                       ? &SGraphic::ExecGraphicFailEvent
+                                       : &SGraphic::ExecGraphicEvent,
+                                   0};
+        PostCallbackRecord(&record, static_cast<uint32_t>(sizeof(record)), name);
     }
     else if (SGraphicCallBack callback = m_graphicCallback.load())
-        callback(1, 0, 0);
+        callback(event, 0, 0);
 }
 
 void SGraphic::BindSceneMapCurves()

@@ -105,13 +105,14 @@ protected:
         return 1;
     }
 
-    // Create and Init as the host runs them; the result of Init.
-    int32_t MakeClient(int32_t isJb = 0)
+    // Create and Init as the host runs them, with the graphics facade `graphic` (none by
+    // default); the result of Init.
+    int32_t MakeClient(int32_t isJb = 0, IGraphic* graphic = nullptr)
     {
         const SClientStartupInfo startup;
         SClientInterface::Create(&m_log, &startup, TVK_APP_NORMAL, "udid-1", isJb);
         m_client = SClientInterface::NewInterface();
-        const int32_t result = m_client->Init(nullptr, &m_math);
+        const int32_t result = m_client->Init(graphic, &m_math);
         // The modules' classes come with their own bindings; until then they are declared here,
         // between Init and the start stages, as the host sets the UI up on the same state.
         if (lua_State* L = m_client->GetScriptState())

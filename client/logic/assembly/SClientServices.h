@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class IClientLogicModule;
+class IGraphic;
+class SClientCore;
+
+/// The composition root's one place where the services of the game logic, the representation
+/// layer and the cut-scenes are installed and removed. Lower layers only declare the seams
+/// (SSet...Services and their getters); nothing else in the product calls an installer:
+/// - the engine side, from the client interface's Init, before the core exists: the logic's
+///   graphics calls over the host's facade, the representation units', camera's and scene's
+///   services;
+/// - the core's own services, when the core is made;
+/// - the NPC pool's services, once the pool exists;
+/// - each module's services, right after that module's Init succeeded, and removed after its
+///   UnInit (the module container calls these).
+/// A module whose Init failed serves nothing: its seam keeps answering with nothing. Logic
+/// thread only.
+class SClientServices
+{
+public:
+    /// Installs the logic's graphics calls over `graphic` (none when null; the facade is the
+    /// host's and outlives the logic) and the representation layer's services.
+    static void InstallEngineSide(IGraphic* graphic);
+    /// Registers the representation units' node callback with the facade (when there is one).
+    static void InstallNodeCallback();
+    /// Removes what InstallEngineSide and InstallNodeCallback installed.
+    static void UninstallEngineSide();
+
+    /// Installs the core's services and the login services it holds.
+    static void InstallCoreServices(SClientCore* core);
+    /// Removes them when they are the core's.
+    static void UninstallCoreServices(SClientCore* core);
+
+    /// Installs the services of the NPC pool (NPCs, skill use, AI, representation, head and
+    /// task display, combat display).
+    static void InstallNpcPoolServices();
+    /// Removes them; the NPC pool goes next.
+    static void UninstallNpcPoolServices();
+
+    /// Installs what `module` serves, after its Init returned `initResult` (nothing for 0 or a
+    /// module that serves nothing).
+    static void InstallModuleServices(IClientLogicModule* module, int32_t initResult = 1);
+    /// Removes what `module` serves when its services are installed.
+    static void UninstallModuleServices(IClientLogicModule* module);
+
+    /// The names of the services that still answer with their do-nothing defaults (the logic's
+    /// graphics calls when none are set), in a fixed order; empty once the start installed all.
+    static std::vector<std::string> FindMissing();
+    /// Logs "Service not installed: <name>" for each service FindMissing names; their number.
+    static int32_t LogMissing();
+};
