@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/base/io/SByteReader.h"
+#include "tools/TFakeWorldService.h"
 
 // Unity builds put this file beside the server's: the names get a namespace of their own.
 namespace TFakeLoginServiceBytes
@@ -18,6 +19,8 @@ constexpr size_t ENVELOPE_HEAD = 5;
 constexpr uint8_t LOGIN_SHORT = 0x00;
 constexpr uint8_t LOGIN_LONG = 0x08;
 constexpr uint8_t LOGIN_EXTRA = 0x09;
+constexpr uint8_t SELECT_ROLE = 0x03;
+constexpr size_t SELECT_ROLE_SIZE = 37;
 constexpr size_t SHORT_SIZE = 540;
 constexpr size_t LONG_HEAD = 412;
 // The server message of login answers and its kinds.
@@ -109,6 +112,8 @@ std::string TFakeLoginService::Answer(const TFakeGameServer::SFrame& frame,
     if (id != PAYLOAD_LOGIN_PHASE)
         return "fake game server: frame " + std::to_string(id) + " of " + size +
                " bytes not answered";
+    if (payload.size() >= 2 && uint8_t(payload[1]) == SELECT_ROLE)
+        return EnterWorld(payload);
     SLogin login;
     std::string problem;
     if (payload.size() < 2 ||
@@ -129,6 +134,19 @@ std::string TFakeLoginService::Answer(const TFakeGameServer::SFrame& frame,
     lines->push_back("fake game server: role list sent (1 role)");
     m_server->CloseConnection();
     return "fake game server: connection closed";
+}
+
+std::string TFakeLoginService::EnterWorld(const std::string& payload)
+{
+    if (payload.size() != SELECT_ROLE_SIZE)
+        return "fake game server: malformed frame: a role selection of " +
+               std::to_string(payload.size()) + " bytes";
+    const std::string role = FieldText(payload, 2, SELECT_ROLE_SIZE - 2);
+    for (const std::string& message : TFakeWorldService::EnterWorld(role))
+        if (m_server->Send(message) == 0)
+            return "fake game server: the world could not be sent";
+    return "fake game server: role " + role + " entered map " +
+           std::to_string(TFakeWorldService::MAP_TEMPLATE);
 }
 
 int32_t TFakeLoginService::ParseLogin(const std::string& payload, SLogin* login,

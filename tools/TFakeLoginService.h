@@ -7,7 +7,9 @@
 #include "tools/TFakeGameServer.h"
 
 /// The game server's side of a first login, over a running TFakeGameServer: it answers
-/// a login request with a result and, on success, a role list of one role, while the
+/// a login request with a result and, on success, a role list of one role, and the selection
+/// of a role with the world of TFakeWorldService (the own player entering the sample map,
+/// one NPC, the start of the game), while the
 /// server itself acknowledges queued requests and answers pings. Every step and every
 /// frame it cannot take is told as one line ("fake game server: ..."); nothing a client
 /// sends makes it fail.
@@ -61,6 +63,8 @@ public:
 private:
     /// Answers one frame; its line, or "" for frames taken without a word (pings, acks).
     std::string Answer(const TFakeGameServer::SFrame& frame, std::vector<std::string>* lines);
+    /// Answers a role selection with the world of TFakeWorldService; its line.
+    std::string EnterWorld(const std::string& payload);
 
     TFakeGameServer* m_server;
     SOptions m_options;

@@ -1,5 +1,8 @@
 #include "tools/TSampleGameData.h"
 
+#include <string>
+
+#include "tools/TFakeWorldService.h"
 #include "tools/TSamplePicture.h"
 
 namespace TSampleGameDataText
@@ -21,7 +24,6 @@ const char* const TAB_TABLES[] = {"settings/stringres.txt",
                                   "settings/player/activity.txt",
                                   "settings/player/face.txt",
                                   "settings/dummy/taskvaldesc.txt",
-                                  "settings/map/maptemplate.txt",
                                   "settings/map/instfight.txt",
                                   "settings/map/instancechoice.txt",
                                   "settings/map/pathset.txt",
@@ -35,16 +37,14 @@ const char* const TAB_TABLES[] = {"settings/stringres.txt",
                                   "settings/item/obj.txt",
                                   "settings/item/resourcecfg.txt",
                                   "settings/npc/npcscale.txt",
-                                  "settings/npc/npctemplate.txt",
                                   "settings/npc/npcdrop.txt",
-                                  "settings/npc/npcfigures.txt",
                                   "settings/npc/creature.txt",
                                   "settings/item/buysell/info.txt",
                                   "settings/npc/res/bodyef.txt"};
 // The INI tables but the login scene's, one section each.
-const char* const INI_TABLES[] = {"settings/player/playercfg.ini", "settings/map/combatcfg.ini",
-                                  "settings/item/itemcfg.ini",     "settings/npc/npccfg.ini",
-                                  "settings/npc/creaturecfg.ini",  "settings/npc/res/common.ini"};
+const char* const INI_TABLES[] = {"settings/map/combatcfg.ini", "settings/item/itemcfg.ini",
+                                  "settings/npc/npccfg.ini", "settings/npc/creaturecfg.ini",
+                                  "settings/npc/res/common.ini"};
 const char* const TAB_HEAD = "id\r\n0\r\n";
 // A few levels of each profession.
 const char* const LEVELS = "lv_lv\tlv_exp_low\tlv_exp_high\r\n0\t0\t0\r\n1\t0\t0\r\n2\t10\t0\r\n"
@@ -60,6 +60,12 @@ const char* const LOGIN_SCENE = "[login_scence_map]\r\n"
                                 "[login_scence_role]\r\n"
                                 "login_scene_movierole_predef=\r\n"
                                 "login_scene_newrole_predef=\r\n";
+
+// The player's common values: a delayed map switch completes after 200 ms and an arrival
+// waits for nothing.
+const char* const PLAYER_CFG = "[PlayerCommonVar]\r\n"
+                               "player_dlyswitch_time=200\r\n"
+                               "player_trans_waittime=0\r\n";
 
 // The core's frame script: the tables the core and the login call into.
 const char* const LOGIC_FRAME =
@@ -88,6 +94,8 @@ const char* const MODULE_SCRIPTS[][2] = {
 const char* const UI_MAIN =
     R"LUA(-- The sample's UI: one text window on the sheet and the first login.
 SampleUI = SampleUI or {}
+-- How long the map stays on screen before the run ends.
+SampleUI.MAP_SHOWN_MS = 3000
 
 function SampleUI.Show(text)
     if SampleUI.Window ~= nil then
@@ -151,6 +159,24 @@ function OnLoginEvent.OnSelectRoleShow()
     local text = role.RoleName .. " (level " .. role.Level .. ")"
     SampleUI.Show(text)
     print("Sample: " .. count .. (count == 1 and " role: " or " roles: ") .. text)
+    LoginMgr:SelectRole(role.RoleName, 0)
+end
+
+-- The map switch is done: the map is drawn under the UI. The run ends a few seconds later,
+-- once the map has been seen.
+OnMapEvent = OnMapEvent or {}
+function OnMapEvent.SwitchMap()
+    local name = SGetGRepresentScence():GetCurSceneName()
+    SampleUI.Show("In map " .. name)
+    print("Sample: entered map " .. name)
+    SApp.SEndRun(0, SampleUI.MAP_SHOWN_MS)
+end
+
+-- The map could not be opened: the run ends at once, and not as a success.
+function OnMapEvent.LoadMapFailed(name)
+    SampleUI.Show("No map " .. name)
+    print("Sample: map " .. name .. " could not be loaded")
+    SApp.SEndRun(1, 0)
 end
 
 SampleUI.Open()
@@ -293,6 +319,8 @@ std::vector<std::pair<std::string, std::string>> TSampleGameData::Tables()
     for (const char* path : INI_TABLES)
         tables.emplace_back(path, "[none]\r\n");
     tables.emplace_back("settings/map/loginscence.ini", LOGIN_SCENE);
+    tables.emplace_back("settings/player/playercfg.ini", PLAYER_CFG);
+    AddWorldTables(&tables);
     for (int32_t prof = 0; prof < 4; ++prof)
         tables.emplace_back("settings/player/playerlv/levelup_" + std::to_string(prof) + "_0.txt",
                             LEVELS);
@@ -332,6 +360,39 @@ void TSampleGameData::AddUi(std::vector<std::pair<std::string, std::string>>* en
     TSamplePicture panel(32, 32, 0xC8D2E6);
     panel.FillRect(4, 4, 24, 24, 0x1C2A44);
     entries->emplace_back("ui/images/Sample.png", panel.PngBytes());
+}
+
+void TSampleGameData::AddWorldTables(std::vector<std::pair<std::string, std::string>>* tables)
+{
+    using World = TFakeWorldService;
+    const std::string mapId = std::to_string(World::MAP_TEMPLATE);
+    // The map the player enters: its resource is the sample map, its music the map's.
+    tables->emplace_back("settings/map/maptemplate.txt",
+                         "map_id\tmap_name\tmap_res_name\tmap_width\tmap_hight\tmap_swap_music\r\n"
+                         "0\t\t\t0\t0\t\r\n" +
+                             mapId + "\tSample\t" + MAP_RESOURCE + "\t" + std::to_string(MAP_SIDE) +
+                             "\t" + std::to_string(MAP_SIDE) + "\t" + MAP_MUSIC + "\r\n");
+    // The map's one spawn row: the NPC the server shows.
+    tables->emplace_back(
+        "settings/map/spawn/" + mapId + ".txt",
+        "map_spawn_id\tmap_spawn_objtype\tmap_spawn_objid\tmap_spawn_lv\tmap_spawn_x\t"
+        "map_spawn_y\tmap_spawn_z\tmap_spawn_name\r\n"
+        "0\t0\t0\t0\t0\t0\t0\t\r\n"
+        "1\t1\t" +
+            std::to_string(World::NPC_TEMPLATE) + "\t" + std::to_string(World::NPC_LEVEL) + "\t" +
+            std::to_string(World::NPC_X) + "\t" + std::to_string(World::NPC_Y) + "\t" +
+            std::to_string(World::NPC_Z) + "\tkeeper\r\n");
+    // The player's body and the NPC: both wear the sample's one figure.
+    const std::string figure = std::to_string(NPC_FIGURE);
+    tables->emplace_back("settings/npc/npctemplate.txt",
+                         "npcta_id\tnpcta_name\tnpcta_type\tnpcta_res\r\n"
+                         "0\t\t0\t0\r\n" +
+                             std::to_string(World::PLAYER_TEMPLATE) + "\tSample01\t0\t" + figure +
+                             "\r\n" + std::to_string(World::NPC_TEMPLATE) + "\tKeeper\t1\t" +
+                             figure + "\r\n");
+    tables->emplace_back("settings/npc/npcfigures.txt", "npc_figure_id\tnpc_figure_res\r\n"
+                                                        "0\t\r\n" +
+                                                            figure + "\t" + NPC_MESH + "\r\n");
 }
 
 std::string TSampleGameData::ServerList(uint16_t port)

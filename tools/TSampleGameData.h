@@ -16,6 +16,13 @@
 class TSampleGameData
 {
 public:
+    /// The sample map's resource, music and side (logic units), the NPCs' figure and its mesh.
+    static constexpr const char* MAP_RESOURCE = "sample";
+    static constexpr const char* MAP_MUSIC = "samplemusic";
+    static constexpr int32_t MAP_SIDE = 8000;
+    static constexpr int32_t NPC_FIGURE = 1;
+    static constexpr const char* NPC_MESH = "samplenpc";
+
     /// The sample's account and password (test values, kept in the sample's data only).
     static constexpr const char* ACCOUNT = "sample";
     static constexpr const char* PASSWORD = "sample";
@@ -31,6 +38,9 @@ public:
     static std::string DeviceProfile();
 
 private:
+    /// The tables of the world the fake server shows (TFakeWorldService): the map template,
+    /// the map's spawn table, the NPC templates and their figure.
+    static void AddWorldTables(std::vector<std::pair<std::string, std::string>>* tables);
     static void AddScripts(std::vector<std::pair<std::string, std::string>>* entries);
     static void AddUi(std::vector<std::pair<std::string, std::string>>* entries,
                       const std::string& fontBytes);

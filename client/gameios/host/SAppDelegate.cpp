@@ -11,13 +11,16 @@
 #include <memory>
 #include <utility>
 
+#include "client/gameios/host/EncodePngFile.h"
 #include "client/gameios/host/SCrashReport.h"
 #include "client/gameios/host/SIOSApp.h"
 #include "client/gameios/launcher/IAppPushHooks.h"
 #include "client/gameios/view/IRootViewController.h"
 #include "engine/base/system/SDevice.h"
 #include "engine/script/SLuaQuote.h"
+#include "platform/SPlatformLayer.h"
 #include "platform/SPlatformScreen.h"
+#include "platform/SPlatformView.h"
 #include "platform/audio/SPlatformAudioSession.h"
 #include "platform/console/SConsole.h"
 #include "platform/crash/SPlatformCrashHandler.h"
@@ -44,6 +47,21 @@ double SafeRatio(double a, double divisor)
     return divisor != 0.0 ? a / divisor : 0.0;
 }
 } // namespace SAppDelegateState
+
+namespace
+{
+// Writes the last frame `layer` kept to `path`; 1, or 0 when none was kept or it cannot be
+// written.
+int32_t WriteLastFrame(const SPlatformLayer* layer, const std::string& path)
+{
+    std::vector<uint8_t> rgba;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    if (layer == nullptr || layer->GetFrameCopy(&rgba, &width, &height) == 0)
+        return 0;
+    return EncodePngFile(path.c_str(), rgba, width, height);
+}
+} // namespace
 
 int32_t SAppDelegate::Main(int argc, char** argv, uint32_t exitAtEnd)
 {
@@ -111,6 +129,14 @@ int32_t SAppDelegate::Main(int argc, char** argv, uint32_t exitAtEnd)
         SConsolePrintf("Window cannot be opened: %s\n", windowError.c_str());
         return 1;
     }
+    // The last frame is kept as it is presented, for the picture written at the end.
+    SPlatformLayer* frameLayer = nullptr;
+    if (!options.LastFrame.empty() && driver.GetRenderView() != nullptr)
+    {
+        frameLayer = driver.GetRenderView()->GetLayer();
+        if (frameLayer != nullptr)
+            frameLayer->SetCopyFrames(1);
+    }
     // The launch runs inside the loop, as the first thing it does.
     driver.Post([&delegate] { delegate.didFinishLaunching(); });
     // In the program, SIGINT and SIGTERM end the run as its other ends do (a caller that
@@ -120,16 +146,31 @@ int32_t SAppDelegate::Main(int argc, char** argv, uint32_t exitAtEnd)
         stopSignals.Start(&driver);
     int32_t status = driver.Run();
     stopSignals.Stop();
-    if (timedOut != 0 && options.Frames != 0 && driver.GetFrameCount() < options.Frames)
+    // The time limit is a safety net: a run it ends did not end as asked (by its frames, the
+    // application, a terminate or a signal), and says so where the user sees it.
+    if (timedOut != 0 && (options.Frames == 0 || driver.GetFrameCount() < options.Frames))
     {
-        SConsolePrintf("Time limit of %u s reached after %u of %u frames\n",
-                       options.TimeLimitSeconds, driver.GetFrameCount(), options.Frames);
+        if (options.Frames != 0)
+            fprintf(stderr, "Time limit of %u s reached after %u of %u frames\n",
+                    options.TimeLimitSeconds, driver.GetFrameCount(), options.Frames);
+        else
+            fprintf(stderr, "Time limit of %u s reached after %u frames\n",
+                    options.TimeLimitSeconds, driver.GetFrameCount());
         status = 1;
     }
+    // The application ended the run itself: its status is the run's.
+    if (delegate.endRunStatus() >= 0)
+        status = delegate.endRunStatus();
     if (delegate.startFailure() != 0)
     {
         fprintf(stderr, "%s\n", delegate.startFailureCause().c_str());
         status = delegate.startFailure();
+    }
+    if (!options.LastFrame.empty() && WriteLastFrame(frameLayer, options.LastFrame) == 0)
+    {
+        fprintf(stderr, "The last frame could not be written to %s\n", options.LastFrame.c_str());
+        if (status == 0)
+            status = 1;
     }
     // Every end of a run (frames done, time up, quit, terminate) tells the application.
     delegate.applicationWillTerminate();
@@ -395,6 +436,21 @@ void SAppDelegate::applicationDidBecomeActive()
         m_viewController->notifyApplicationDidBecomeActive();
     if (HasPushState() != 0 && m_driver != nullptr)
         m_driver->CancelLocalNotifications();
+}
+
+void SAppDelegate::endRun(int32_t status, uint32_t delayMs)
+{
+    constexpr int32_t HIGHEST_STATUS = 125;
+    if (m_endRunAsked != 0 || m_driver == nullptr)
+        return;
+    m_endRunAsked = 1;
+    const int32_t kept = status >= 0 && status <= HIGHEST_STATUS ? status : 1;
+    m_driver->AddTimer(std::min(delayMs, END_RUN_MAX_DELAY_MS), 0,
+                       [this, kept]
+                       {
+                           m_endRunStatus = kept;
+                           m_driver->Quit();
+                       });
 }
 
 void SAppDelegate::applicationWillTerminate()

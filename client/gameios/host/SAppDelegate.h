@@ -162,6 +162,15 @@ public:
     /// The cause failStart kept.
     const std::string& startFailureCause() const { return m_startFailureCause; }
 
+    /// The longest delay endRun waits, in milliseconds.
+    static constexpr uint32_t END_RUN_MAX_DELAY_MS = 600000;
+    /// The application asks to end the run: after `delayMs` (at most END_RUN_MAX_DELAY_MS) the
+    /// main loop ends as after a terminate, and the program's status is `status` (0 to 125,
+    /// others count as 1). The first request counts; later ones are ignored. Main thread.
+    void endRun(int32_t status, uint32_t delayMs);
+    /// The status endRun asked for once its delay has passed, else -1.
+    int32_t endRunStatus() const { return m_endRunStatus; }
+
     /// Delivers a driver event to the operation above that handles it.
     void OnPlatformEvent(const SPlatformEvent& event) override;
 
@@ -230,6 +239,8 @@ private:
     uint32_t m_terminated = 0;
     int32_t m_startFailure = 0;
     std::string m_startFailureCause;
+    uint32_t m_endRunAsked = 0;
+    int32_t m_endRunStatus = -1;
 
     // The motion manager: started when the platform has an accelerometer; keeps the latest
     // sample for pitch and roll.

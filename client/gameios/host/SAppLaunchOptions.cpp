@@ -27,7 +27,8 @@ uint32_t Count(const char* option, const std::string& text, uint32_t* value, std
 const char* SAppLaunchOptions::Usage()
 {
     return "usage: tolvek [--driver headless|sdl] [--data-root DIR] [--bundle DIR] "
-           "[--profile FILE] [--events FILE] [--frames N] [--time-limit SECONDS]\n";
+           "[--profile FILE] [--events FILE] [--frames N] [--time-limit SECONDS] "
+           "[--last-frame FILE]\n";
 }
 
 uint32_t SAppLaunchOptions::Parse(int argc, char** argv, std::string* error)
@@ -40,9 +41,9 @@ uint32_t SAppLaunchOptions::Parse(int argc, char** argv, std::string* error)
     std::string frames;
     std::string timeLimit;
     const Valued options[] = {
-        {"--driver", &Driver},        {"--data-root", &DataRoot}, {"--bundle", &Bundle},
-        {"--profile", &Profile},      {"--events", &Events},      {"--frames", &frames},
-        {"--time-limit", &timeLimit},
+        {"--driver", &Driver},        {"--data-root", &DataRoot},   {"--bundle", &Bundle},
+        {"--profile", &Profile},      {"--events", &Events},        {"--frames", &frames},
+        {"--time-limit", &timeLimit}, {"--last-frame", &LastFrame},
     };
     for (int i = 1; i < argc; ++i)
     {

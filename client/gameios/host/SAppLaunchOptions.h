@@ -6,14 +6,15 @@
 /// The program's command line:
 ///
 ///     tolvek [--driver headless|sdl] [--data-root DIR] [--bundle DIR] [--profile FILE]
-///            [--events FILE] [--frames N] [--time-limit SECONDS]
+///            [--events FILE] [--frames N] [--time-limit SECONDS] [--last-frame FILE]
 ///
 /// --driver: headless (no display, the default) or sdl (a window);
 /// --data-root: the folder of the application's data (default "$XDG_DATA_HOME/tolvek");
 /// --bundle: the read-only folder the program ships with (default "bundle" beside the
 /// program); --profile: the device profile (JSON; default: built-in values); --events:
 /// the headless driver's event script; --frames: end after that many display frames;
-/// --time-limit: end the run after that many seconds (0: no limit).
+/// --time-limit: end the run after that many seconds (0: no limit); --last-frame: write the
+/// last frame the game drew to FILE as a PNG picture when the run ends.
 struct SAppLaunchOptions
 {
     /// The two drivers.
@@ -27,6 +28,7 @@ struct SAppLaunchOptions
     std::string Events;
     uint32_t Frames = 0;
     uint32_t TimeLimitSeconds = 0;
+    std::string LastFrame;
 
     /// Reads the arguments after the program's name, then fills the defaults of the folders.
     /// 1, or 0 with `error` saying which argument is wrong.

@@ -326,6 +326,27 @@ int GetNetState(lua_State* L)
     return PushNumber(L, delegate != nullptr ? delegate->netState() : 0);
 }
 
+// SApp.SEndRun(status, delayMs): the run ends after delayMs with that status (the sample's
+// way of ending once it has shown what it came to show).
+int SEndRun(lua_State* L)
+{
+    tolua_Error error;
+    if (!tolua_isnumber(L, 1, 0, &error) || !tolua_isnumber(L, 2, 1, &error) ||
+        !NoMore(L, 2, &error))
+        return Fail(L, "#ferror in function 'SEndRun'.", &error);
+    const double status = tolua_tonumber(L, 1, 0);
+    const double delay = tolua_tonumber(L, 2, 0);
+    // A status out of range counts as a failure; a delay is bounded to the longest.
+    const int32_t kept = status >= 0.0 && status <= 125.0 ? static_cast<int32_t>(status) : 1;
+    constexpr double LONGEST = static_cast<double>(SAppDelegate::END_RUN_MAX_DELAY_MS);
+    const uint32_t delayMs = !(delay > 0.0)    ? 0
+                             : delay < LONGEST ? static_cast<uint32_t>(delay)
+                                               : SAppDelegate::END_RUN_MAX_DELAY_MS;
+    if (SAppDelegate* delegate = Delegate())
+        delegate->endRun(kept, delayMs);
+    return 0;
+}
+
 // The delegate the host keeps, or null without a host.
 SAppDelegate* HostDelegate()
 {
@@ -390,6 +411,7 @@ void SAppModule::Open(lua_State* state)
     tolua_function(state, "FetchBatteryP", &FetchBatteryP);
     tolua_function(state, "FetchBatteryStatus", &FetchBatteryStatus);
     tolua_function(state, "FetchBatteryTemperature", &FetchBatteryTemperature);
+    tolua_function(state, "SEndRun", &SEndRun);
     tolua_endmodule(state); // globals
     tolua_endmodule(state); // (as found)
 }

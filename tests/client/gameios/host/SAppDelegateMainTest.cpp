@@ -98,18 +98,25 @@ TEST_F(SAppDelegateMainTest, FrameLimitEndsTheRunWithWillTerminate)
 TEST_F(SAppDelegateMainTest, TimeLimitBeforeTheFramesEndsTheRunWithStatusOne)
 {
     TConsoleCapture console;
+    testing::internal::CaptureStderr();
     EXPECT_EQ(1, RunMain({"--data-root", m_dir / "data", "--bundle", Bundle(), "--frames", "120",
                           "--time-limit", "1"}));
+    EXPECT_EQ("Time limit of 1 s reached after 59 of 120 frames\n",
+              testing::internal::GetCapturedStderr());
     EXPECT_EQ(1000u, SGetMilliSecondes());
-    EXPECT_TRUE(
-        console.Contains("Time limit of 1 s reached after 59 of 120 frames\nWill terminate\n"));
+    EXPECT_TRUE(console.Contains("Will terminate\n"));
 }
 
-TEST_F(SAppDelegateMainTest, TimeLimitWithoutFramesIsAnOrdinaryEnd)
+TEST_F(SAppDelegateMainTest, TimeLimitWithoutFramesIsASafetyNetThatEndsWithStatusOne)
 {
+    // Without frames, nothing but the application, a terminate or a signal ends the run as
+    // asked: the time limit only keeps a run that never ends from going on for ever.
     TConsoleCapture console;
-    EXPECT_EQ(0,
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(1,
               RunMain({"--data-root", m_dir / "data", "--bundle", Bundle(), "--time-limit", "2"}));
+    EXPECT_EQ("Time limit of 2 s reached after 119 frames\n",
+              testing::internal::GetCapturedStderr());
     EXPECT_EQ(2000u, SGetMilliSecondes());
     EXPECT_TRUE(console.Contains("Will terminate\n"));
 }
