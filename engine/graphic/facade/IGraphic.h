@@ -14,8 +14,10 @@ class SObject;
 
 /// The logic's engine-event callback: event (1: a map is loaded), two values.
 using SGraphicCallBack = void (*)(int32_t event, int32_t value1, int32_t value2);
-/// The logic's callback of new scene nodes: 0 and a pointer to {u32 node id, node pointer}.
-using SNodeEventCallBack = void (*)(int32_t event, const void* node);
+/// The callback of reporting scene nodes: event 0 with a pointer to {u32 node id, 4 bytes of
+/// fill, node pointer} once the node exists, event 1 with a pointer to {u32 node id} when it is
+/// released. Named apart from the logic's own node-event callback, whose record differs.
+using SGraphicNodeEventCallBack = void (*)(int32_t event, const void* node);
 /// The logic's callback of an applied map switch.
 using SFrameCallBack = void (*)();
 /// The effect callback: called with the record that carries the effect, twice.
@@ -211,7 +213,7 @@ public:
     virtual void SetSceneNodeLogicCollsion(int32_t first, int32_t second, int32_t third) = 0;
     virtual void EnableSceneNodeSoundRollOff(int32_t id, int32_t flag) = 0;
     virtual void SetSceneNodeSoundVolume(int32_t id, float volume) = 0;
-    virtual void SetNodeEventCallBackFun(SNodeEventCallBack callback) = 0;
+    virtual void SetNodeEventCallBackFun(SGraphicNodeEventCallBack callback) = 0;
     virtual int32_t HasSceneNodeSequence(const void* node, const char* name, int32_t flag) = 0;
     virtual void GetCameraRotation(SRotParameter* out) = 0;
     virtual void GetCameraLogicPos(SPosParameter* out) = 0;

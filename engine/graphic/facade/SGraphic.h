@@ -248,7 +248,7 @@ public:
     void _UpdateClientViewport(uint32_t width, uint32_t height);
     /// The engine-event callback (posted); the other two take effect at once.
     void SetGraphicCallBackFun(SGraphicCallBack callback) override;
-    void SetNodeEventCallBackFun(SNodeEventCallBack callback) override
+    void SetNodeEventCallBackFun(SGraphicNodeEventCallBack callback) override
     {
         m_nodeEventCallback.store(callback);
     }
@@ -646,7 +646,7 @@ public:
     /// Frame step 13: the nodes destroyed while fading out leave once their fade ended.
     void UpdateDyingNodes(float seconds);
     /// The node-event callback (logic thread).
-    SNodeEventCallBack GetNodeEventCallBack() const { return m_nodeEventCallback.load(); }
+    SGraphicNodeEventCallBack GetNodeEventCallBack() const { return m_nodeEventCallback.load(); }
     /// The figure-resource setting of the initialisation record.
     int32_t GetFigureResEnabled() const { return m_figureResEnabled.load(); }
     /// Test seam: the initialisation record carries no figure-resource setting yet, so it stays
@@ -1242,7 +1242,7 @@ private:
 
     // Logic callbacks.
     std::atomic<SGraphicCallBack> m_graphicCallback{nullptr};
-    std::atomic<SNodeEventCallBack> m_nodeEventCallback{nullptr};
+    std::atomic<SGraphicNodeEventCallBack> m_nodeEventCallback{nullptr};
     std::atomic<SGraphicScriptCallBack> m_scriptCallback{nullptr};
     std::atomic<SEffectCallBack> m_effectCallback{nullptr};
     std::atomic<SFrameCallBack> m_frameCallback{nullptr};

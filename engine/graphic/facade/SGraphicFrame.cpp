@@ -154,7 +154,7 @@ void SGraphic::UpdateWorld(float worldDelta)
     if (!m_threaded.load())
     {
         // Threaded, the node events travel on the callback ring instead.
-        const SNodeEventCallBack callback = m_nodeEventCallback.load();
+        const SGraphicNodeEventCallBack callback = m_nodeEventCallback.load();
         std::vector<uint32_t> queue;
         queue.swap(m_nodeEventQueue);
         for (uint32_t id : queue)

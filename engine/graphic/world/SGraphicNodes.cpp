@@ -136,7 +136,7 @@ void NodeExecCreated(SGraphic* g, const uint8_t* record, uint32_t size)
     NodeCreatedRecord r;
     if (g == nullptr || SReadRecord(record, size, &r) == 0)
         return;
-    if (SNodeEventCallBack callback = g->GetNodeEventCallBack())
+    if (SGraphicNodeEventCallBack callback = g->GetNodeEventCallBack())
     {
         const NodeEvent event{r.id, r.node};
         callback(0, &event);
@@ -148,7 +148,7 @@ void NodeExecDestroyed(SGraphic* g, const uint8_t* record, uint32_t size)
     NodeDestroyedRecord r;
     if (g == nullptr || SReadRecord(record, size, &r) == 0)
         return;
-    if (SNodeEventCallBack callback = g->GetNodeEventCallBack())
+    if (SGraphicNodeEventCallBack callback = g->GetNodeEventCallBack())
         callback(1, &r.id);
 }
 
@@ -610,7 +610,7 @@ void SGraphic::_DestroySceneNode(int32_t id)
             const NodeDestroyedRecord record{{&NodeExecDestroyed, 0}, static_cast<uint32_t>(id)};
             PostCallbackRecord(&record, static_cast<uint32_t>(sizeof(record)), "_DestroySceneNode");
         }
-        else if (SNodeEventCallBack callback = m_nodeEventCallback.load())
+        else if (SGraphicNodeEventCallBack callback = m_nodeEventCallback.load())
         {
             const uint32_t reported = static_cast<uint32_t>(id);
             callback(1, &reported);

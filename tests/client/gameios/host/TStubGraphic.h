@@ -174,7 +174,7 @@ public:
     void SetSceneNodeLogicCollsion(int32_t, int32_t, int32_t) override {}
     void EnableSceneNodeSoundRollOff(int32_t, int32_t) override {}
     void SetSceneNodeSoundVolume(int32_t, float) override {}
-    void SetNodeEventCallBackFun(SNodeEventCallBack) override {}
+    void SetNodeEventCallBackFun(SGraphicNodeEventCallBack) override {}
     int32_t HasSceneNodeSequence(const void*, const char*, int32_t) override { return {}; }
     void GetCameraRotation(SRotParameter*) override {}
     void GetCameraLogicPos(SPosParameter*) override {}
