@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the client in the release build, makes its sample data and runs it
-# to the role list of its first login:
+# Builds the client in the release build, makes its sample data and runs its
+# first login into the sample map:
 #
 #     ./run-client.sh [--window | --headless] [tolvek options...]
 #
@@ -9,10 +9,12 @@
 # run is a first run. The update server (tools/http_test_server.py) and the
 # fake game server (tools/fake_game_server, whose steps show as they come)
 # listen on free ports of 127.0.0.1 for the length of the run. The client
-# runs 600 frames within 120 s: in a window when a display is present and SDL
-# can open one (or with --window), else without a display (or with
-# --headless). Then the client log's path and lines. The script's status is
-# the client's.
+# runs until the sample ends it, a few seconds after it entered the map (or at
+# once, with status 1, when the map cannot be loaded); 300 s is only a safety
+# net, which ends the run with status 1. It runs in a window when a display is
+# present and SDL can open one (or with --window), else without a display (or
+# with --headless). Then the client log's path and lines. The script's status
+# is the client's.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -105,7 +107,7 @@ run_client() {
     local status=0
     "$build/client/gameios/program/tolvek" --driver "$driver" \
         --data-root "$sample/data" --bundle "$sample/bundle" --profile "$sample/profile.json" \
-        --frames 600 --time-limit 120 "${args[@]}" | tee "$sample/console.txt" || status=$?
+        --time-limit 300 "${args[@]}" | tee "$sample/console.txt" || status=$?
     return "$status"
 }
 status=0

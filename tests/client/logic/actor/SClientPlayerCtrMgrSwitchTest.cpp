@@ -15,6 +15,7 @@
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapSet.h"
+#include "engine/base/io/SStrOutput.h"
 #include "engine/base/system/STime.h"
 #include "tests/client/logic/actor/TPlayerFixture.h"
 
@@ -99,7 +100,16 @@ public:
         m_journal->Call("Scene.OpenSceneOnce", name);
         held.insert(name);
     }
-    void LoadScene(const char* name) override { m_journal->Call("Scene.LoadScene", name); }
+    int32_t LoadScene(const char* name) override
+    {
+        m_journal->Call("Scene.LoadScene", name);
+        return refused.count(name) ? 0 : 1;
+    }
+    void DropScene(const char* name) override
+    {
+        m_journal->Call("Scene.DropScene", name);
+        held.erase(name);
+    }
     void ActivateScene(const char* name) override
     {
         m_journal->Call("Scene.ActivateScene", name);
@@ -114,6 +124,8 @@ public:
     void Fade(int32_t a, int32_t b) override { m_journal->Call("Scene.Fade", a, b); }
 
     std::set<std::string> held;
+    // Scenes whose LoadScene fails.
+    std::set<std::string> refused;
     std::string current = "s1";
 
 private:
@@ -127,6 +139,8 @@ struct TSwitchHost
     TSwitchGraphic* graphic = nullptr;
     uint32_t step = 10;
     uint32_t loadAt = 0;
+    // The event posted at loadAt: 1 the map is loaded, 2 its load failed.
+    int32_t loadEvent = 1;
     int32_t result = 1;
     int32_t rounds = 0;
 
@@ -138,7 +152,7 @@ struct TSwitchHost
         if (host.loadAt != 0 && SGetMilliSecondes() >= host.loadAt)
         {
             host.loadAt = 0;
-            host.graphic->Post(1);
+            host.graphic->Post(host.loadEvent);
         }
         return host.result;
     }
@@ -370,6 +384,46 @@ TEST_F(SClientPlayerCtrMgrSwitchTest, ASwitchCompletesWithSceneMusicWeatherNpcsC
     Journal().Clear();
     Ctr().FlushDlySwitchScene();
     EXPECT_EQ(Journal().Lines(), Lines{});
+}
+
+TEST_F(SClientPlayerCtrMgrSwitchTest, AMapThatFailsToLoadIsNotSwitchedToAndTheScriptsHearIt)
+{
+    // Two ways to fail: the facade reports the load failed (event 2), or the scene cannot be
+    // opened when the switch completes. Either way the wait ends, the old scene stays, the
+    // failed one is dropped, and the scripts hear of the failure instead of the switch.
+    SStrOutput log;
+    SSetClientLog(&log);
+    for (const bool facadeReports : {true, false})
+    {
+        SCOPED_TRACE(facadeReports ? "the facade reports the failure" : "the scene is refused");
+        m_scene.refused.clear();
+        if (!facadeReports)
+            m_scene.refused.insert("s2");
+        m_scene.held.clear();
+        Ctr().BeginSwitchScene("s2", nullptr, 1, 0x02);
+        m_host.loadAt = SGetMilliSecondes() + 200;
+        m_host.loadEvent = facadeReports ? 2 : 1;
+        Ctr().WaitLoadDone(1, 0);
+        EXPECT_EQ(Ctr().IsLoading(), 0u);
+        Ctr().ReqDlySwitchScene("s2", 1, 1, 0, "m2", 0, 1, "rain", 0);
+        Ctr().PushDlySwitchScript("OnMapEvent.SwitchMap()");
+        Journal().Clear();
+        Ctr().FlushDlySwitchScene();
+        const Lines expected =
+            facadeReports ? Lines{"Scene.DropScene(\"s2\")", "Scene.SetMapMusicName(\"m2\")",
+                                  "Scene.SetWeather(\"rain\")"}
+                          : Lines{"Scene.LoadScene(\"s2\")", "Scene.DropScene(\"s2\")",
+                                  "Scene.SetMapMusicName(\"m2\")", "Scene.SetWeather(\"rain\")"};
+        EXPECT_EQ(Journal().Matching("Scene."), expected);
+        EXPECT_EQ(m_scene.current, "s1");
+        EXPECT_EQ(Journal().Matching("OnMapEvent."), Lines{"OnMapEvent.LoadMapFailed(\"s2\")"});
+        EXPECT_EQ(Ctr().GetSceneName(), "");
+        EXPECT_EQ(Ctr().GetAfterSwitchScript(), "");
+    }
+    SSetClientLog(nullptr);
+    const std::string& text = log.GetString();
+    EXPECT_NE(text.find("Map s2 failed to load"), std::string::npos) << text;
+    EXPECT_NE(text.find("Switch to map s2 refused: it did not load"), std::string::npos) << text;
 }
 
 TEST_F(SClientPlayerCtrMgrSwitchTest, ReqSwitchSceneCompletesAtOnceWithItsWeatherAndNoMusic)

@@ -29,8 +29,8 @@
 #include "client/logic/services/IPlayerCtrServices.h"
 #include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/ITeamServices.h"
-#include "tests/client/gameios/host/TStubGraphic.h"
 #include "tests/client/logic/assembly/TClientCoreFixture.h"
+#include "tests/client/logic/assembly/TStubGraphicFacade.h"
 
 // Every service the logic, the representation layer and the cut-scenes reach, started as the
 // host starts the client core. The table below is the test's own: a service the start no
@@ -82,12 +82,10 @@ protected:
     // The host's start with a graphics facade: Init, then both stages.
     void StartWithGraphic()
     {
-        ASSERT_EQ(MakeClient(0, &m_graphic), 1) << Log();
+        ASSERT_EQ(MakeClient(0, TStubGraphicFacade()), 1) << Log();
         ASSERT_EQ(Stage(0), 1) << Log();
         ASSERT_EQ(Stage(1), 1) << Log();
     }
-
-    TStubGraphic m_graphic;
 };
 
 TEST_F(SClientServicesTest, TheStartInstallsEveryService)
