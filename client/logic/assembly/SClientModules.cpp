@@ -42,8 +42,14 @@ SClientModules::SClientModules()
 
 SClientModules::~SClientModules()
 {
-    for (uint32_t index = 0; index < GetModuleCount(); ++index)
-        SClientServices::UninstallModuleServices(GetModule(index));
+    // Only the members: a module registered from outside may be gone already.
+    IClientLogicModule* const members[] = {
+        &m_loginMgr,      &m_mapSet,    &m_npcSet,         &m_skillMgr,    &m_statusMgr,
+        &m_missleSet,     &m_dialogMgr, &m_objSet,         &m_playerSet,   &m_playerCtrMgr,
+        &m_taskMgr,       &m_teamMgr,   &m_mailMgr,        &m_auctionMgr,  &m_rankingMgr,
+        &m_movieSceneMgr, &m_ibShop,    &m_movieDialogMgr, &m_userFuncMgr, &m_dynamicDataMgr};
+    for (IClientLogicModule* module : members)
+        SClientServices::UninstallModuleServices(module);
 }
 
 void SClientModules::OnModuleInit(IClientLogicModule* module, int32_t result)

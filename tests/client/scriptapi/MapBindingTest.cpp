@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/assembly/SClientServices.h"
 #include "client/logic/combat/SCombatMgr.h"
 #include "client/logic/core/SLogicRand.h"
 #include "client/logic/world/SAssistInfo.h"
@@ -156,6 +157,7 @@ protected:
         WriteGameFile("scripts/map/tvk_mapset.lua", "MapScriptLoaded = 1\n");
         StartSet();
         ASSERT_EQ(PlayerSet().Init(), 1) << Script().Printed();
+        SClientServices::InstallModuleServices(&PlayerSet());
         Script().Record("G_PlayerSet");
         ASSERT_EQ(MapSet().Init(), 1) << Script().Printed();
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include "client/logic/assembly/SClientServices.h"
 #include "client/logic/movie/SMovieCfg.h"
 #include "client/logic/movie/SMovieDialogMgr.h"
 #include "client/logic/player/SPlayer.h"
@@ -28,6 +29,7 @@ protected:
         Begin();
         Script().Run("rawset(_G, 'MovieDialogMgr', false)");
         ASSERT_EQ(Dialogues().Init(), 1) << Script().Printed();
+        SClientServices::InstallModuleServices(&Dialogues());
         Run("rawset(_G, 'Seen', '')");
         TakeCalls();
     }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <tolua++.h>
 
+#include "client/logic/assembly/SClientServices.h"
 #include "client/logic/control/SClientPlayerCtrMgr.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/movie/IRepresentScenceServices.h"
@@ -166,9 +167,10 @@ public:
     {
         m_journal->Call("Scene.SetWeather", std::string(name));
     }
-    void LoadScene(const char* name) override
+    int32_t LoadScene(const char* name) override
     {
         m_journal->Call("Scene.LoadScene", std::string(name));
+        return 1;
     }
     const char* GetCurSceneName() override { return "scene1"; }
     void PickUnits(int32_t, int32_t, int32_t, int32_t, const SLogicVectorBase*,
@@ -222,6 +224,7 @@ protected:
         // as when the module starts with the others.
         Run("rawset(_G, 'G_PlayerCtrl', false)");
         ASSERT_EQ(Ctr().Init(), 1) << Script().Printed();
+        SClientServices::InstallModuleServices(&Ctr());
         Journal().Clear();
     }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/assembly/SClientServices.h"
 #include "client/logic/combat/SSkillPool.h"
 #include "client/logic/npc/SCombatInfoDesc.h"
 #include "client/logic/npc/SNpc.h"
@@ -196,6 +197,7 @@ TEST_F(SkillBindingTest, EveryClassHoldsExactlyItsFunctions)
 TEST_F(SkillBindingTest, TheModulePublishesItselfAndListsReachItsScriptMethods)
 {
     ASSERT_EQ(SkillMgr().Init(), 1);
+    SClientServices::InstallModuleServices(&SkillMgr());
     EXPECT_EQ(Eval("rawequal(G_SkillMgr, mgr)"), "true");
     // A script method set on the module object is found by ordinary indexing.
     Run("function G_SkillMgr:DoChgUsingSkill(npc, t, p, id, extra) "

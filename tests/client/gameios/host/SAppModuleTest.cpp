@@ -41,19 +41,27 @@ protected:
 };
 
 const char* const FUNCTIONS[] = {
-    "SGetHostIP",     "SGetUDID",       "SUploadPath",        "SDownloadPath",
-    "SEnableEFStat",  "GetGraphicTime", "GetUITime",          "GetLogicTime",
-    "GetADID",        "GetMac",         "GetLocalIP",         "GetPackageName",
-    "GetVersionName", "GetOSVersion",   "GetTotalMem",        "GetDataPath",
-    "GetNetState",    "FetchBatteryP",  "FetchBatteryStatus", "FetchBatteryTemperature"};
+    "SGetHostIP", "SGetUDID", "SUploadPath", "SDownloadPath", "SEnableEFStat", "GetGraphicTime",
+    "GetUITime", "GetLogicTime", "GetADID", "GetMac", "GetLocalIP", "GetPackageName",
+    "GetVersionName", "GetOSVersion", "GetTotalMem", "GetDataPath", "GetNetState", "FetchBatteryP",
+    "FetchBatteryStatus", "FetchBatteryTemperature",
+    // The run's end, which the sample asks for once it has shown its map.
+    "SEndRun"};
 } // namespace
 
-TEST_F(SAppModuleTest, TheModuleTableHoldsItsTwentyFunctions)
+TEST_F(SAppModuleTest, TheModuleTableHoldsItsFunctions)
 {
     for (const char* name : FUNCTIONS)
         EXPECT_EQ("function", Run(std::string("return type(SApp.") + name + ")")) << name;
-    EXPECT_EQ("20", Run("local n = 0 for _ in pairs(SApp) do n = n + 1 end return n"));
+    EXPECT_EQ("21", Run("local n = 0 for _ in pairs(SApp) do n = n + 1 end return n"));
     SAppModule::Open(nullptr); // a null state is ignored
+}
+
+TEST_F(SAppModuleTest, SEndRunChecksItsArgumentsAndWithoutADelegateEndsNothing)
+{
+    EXPECT_EQ("", Run("SApp.SEndRun(0, 10)"));
+    EXPECT_NE(std::string::npos, Run("SApp.SEndRun('x')").find("SEndRun"));
+    EXPECT_NE(std::string::npos, Run("SApp.SEndRun(0, 1, 2)").find("SEndRun"));
 }
 
 TEST_F(SAppModuleTest, WithoutDelegateOrHostEachFunctionGivesItsFixedAnswer)

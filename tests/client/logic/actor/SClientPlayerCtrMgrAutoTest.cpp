@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/assembly/SClientServices.h"
 #include "client/logic/movie/IRepresentScenceServices.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/world/SLMap.h"
@@ -105,6 +106,7 @@ protected:
         WriteGameFile("scripts/player/tvk_preload_c.lua", "");
         StartSet();
         ASSERT_EQ(PlayerSet().Init(), 1) << Script().Printed();
+        SClientServices::InstallModuleServices(&PlayerSet());
         Script().Record("G_PlayerSet");
         Script().DeclareTypes({"SClientPlayerCtrMgr", "SLogicVector"});
         Net().KnowRequests({"ReqRecPos", "ReqTrans", "Dialg"});
@@ -125,6 +127,7 @@ protected:
         m_body->SetCompoundAttr(SNpc::CA_RUNSPEED, 3, 100);
         Script().Run("rawset(_G, 'G_PlayerCtrl', false)");
         ASSERT_EQ(Ctr().Init(), 1) << Script().Printed();
+        SClientServices::InstallModuleServices(&Ctr());
         m_body->MoveToPos(SLogicVectorBase{1000, 2000, 0}, 1, 1);
         Net().TakeSent();
         Journal().Clear();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/assembly/SClientServices.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/movie/IRepresentScenceServices.h"
 #include "client/logic/world/SMapSet.h"
@@ -84,6 +85,7 @@ protected:
         Start();
         Script().Run("rawset(_G, 'G_PlayerCtrl', false)");
         ASSERT_EQ(Ctr().Init(), 1) << Script().Printed();
+        SClientServices::InstallModuleServices(&Ctr());
         STimeSetTestMilliSecondes(100000);
         g_sceneWaitRounds = 0;
         SSetHostWaitCallback(&SceneWaitAdvance, nullptr);

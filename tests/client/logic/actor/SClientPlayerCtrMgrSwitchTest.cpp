@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/assembly/SClientServices.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/movie/IRepresentScenceServices.h"
 #include "client/logic/movie/SRepresentScence.h"
@@ -183,6 +184,7 @@ protected:
         ASSERT_NE(m_body, nullptr);
         Script().Run("rawset(_G, 'G_PlayerCtrl', false)");
         ASSERT_EQ(Ctr().Init(), 1) << Script().Printed();
+        SClientServices::InstallModuleServices(&Ctr());
         STimeSetTestMilliSecondes(T0);
         m_host.graphic = &m_graphic;
         SSetHostWaitCallback(&TSwitchHost::Callback, &m_host);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/assembly/SClientServices.h"
 #include "client/logic/combat/SCameraCombatCfg.h"
 #include "client/logic/combat/SCombatMgr.h"
 #include "client/logic/combat/SCombatPosCameraCfg.h"
@@ -223,6 +224,7 @@ protected:
         // as when the module starts with the others.
         Script().Run("rawset(_G, 'G_PlayerCtrl', false)");
         ASSERT_EQ(Ctr().Init(), 1) << Script().Printed();
+        SClientServices::InstallModuleServices(&Ctr());
         Journal().Clear();
     }
 
@@ -330,6 +332,7 @@ TEST_F(SClientPlayerCtrMgrTest, InitSetsTheRecordTheGlobalAndTheTicks)
         Clock().SetSeed(seed * 7919u);
         Ctr().UnInit();
         ASSERT_EQ(Ctr().Init(), 1);
+        SClientServices::InstallModuleServices(&Ctr());
         EXPECT_GE(Ctr().GetCurUseLine(), 1);
         EXPECT_LE(Ctr().GetCurUseLine(), 12);
     }
@@ -348,11 +351,17 @@ TEST_F(SClientPlayerCtrMgrTest, TheMapLoadedEventNotifiesAndEndsTheLoading)
 {
     ASSERT_NE(m_graphic.callback, nullptr);
     Ctr().SetLoading(1);
-    m_graphic.callback(m_graphic.object, 2);
-    EXPECT_EQ(Ctr().IsLoading(), 1u);
+    m_graphic.callback(m_graphic.object, 3);
+    EXPECT_EQ(Ctr().IsLoading(), 1u) << "an event the module does not know changes nothing";
     m_graphic.callback(m_graphic.object, 1);
     EXPECT_EQ(Ctr().IsLoading(), 0u);
     EXPECT_EQ(Journal().Matching("OnPlayerEvent"), Lines{"OnPlayerEvent.ResLoadRateNotify(100)"});
+    // A failed load ends the wait too, without the load-rate notice.
+    Journal().Clear();
+    Ctr().SetLoading(1);
+    m_graphic.callback(m_graphic.object, 2);
+    EXPECT_EQ(Ctr().IsLoading(), 0u);
+    EXPECT_EQ(Journal().Matching("OnPlayerEvent"), Lines{});
     Ctr().UnInit();
     EXPECT_EQ(m_graphic.callback, nullptr);
 }

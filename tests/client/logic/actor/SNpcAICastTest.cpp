@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/assembly/SClientServices.h"
 #include "client/logic/npc/SNpcAIServices.h"
 #include "tests/client/logic/combat/TSkillBench.h"
 
@@ -33,6 +34,7 @@ protected:
         Script().Remove("G_NpcSet.LoadLevelAttrCircle");
         Script().Remove("G_NpcSet.LoadLevelAttr");
         ASSERT_EQ(Mgr().Init(), 1) << Script().Printed();
+        SClientServices::InstallModuleServices(&Mgr());
         ASSERT_EQ(Mgr().AllocateAttr(4), 1);
         m_caster = Npc(Enter(1, {1000, 1000, 0}));
         m_target = Npc(Enter(2, {1200, 1000, 0}));

@@ -1,5 +1,6 @@
 // The action kinds whose body the model and the data drive: casts, hurts, deaths and revives.
 
+#include "client/logic/assembly/SClientServices.h"
 #include "client/logic/npc/SNpcAction.h"
 
 #include <cstdint>
@@ -94,6 +95,7 @@ protected:
         Script().Remove("G_NpcSet.LoadLevelAttrCircle");
         Script().Remove("G_NpcSet.LoadLevelAttr");
         ASSERT_EQ(Mgr().Init(), 1) << Script().Printed();
+        SClientServices::InstallModuleServices(&Mgr());
         ASSERT_EQ(Mgr().AllocateAttr(4), 1);
         ASSERT_NE(Data(1), nullptr);
         Data(1)->TotalFrames = 3;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/assembly/SClientServices.h"
 #include "client/logic/combat/SSkillCtrlSet.h"
 #include "client/logic/combat/SSkillDDData.h"
 #include "client/logic/npc/SNpc.h"
@@ -132,6 +133,7 @@ protected:
         Script().Remove("G_NpcSet.LoadLevelAttrCircle");
         Script().Remove("G_NpcSet.LoadLevelAttr");
         ASSERT_EQ(Mgr().Init(), 1) << Script().Printed();
+        SClientServices::InstallModuleServices(&Mgr());
         ASSERT_EQ(Mgr().AllocateAttr(4), 1);
         ASSERT_NE(Data(), nullptr);
         Journal().Clear();

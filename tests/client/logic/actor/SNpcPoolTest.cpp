@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/assembly/SClientServices.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcSet.h"
 #include "client/logic/services/INpcServices.h"
@@ -15,13 +16,21 @@ namespace
 class SNpcPoolTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_EQ(SNpcSet::InitPool(), 1); }
-    void TearDown() override { SNpcSet::UnInitPool(); }
+    void SetUp() override
+    {
+        ASSERT_EQ(SNpcSet::InitPool(), 1);
+        SClientServices::InstallNpcPoolServices();
+    }
+    void TearDown() override
+    {
+        SClientServices::UninstallNpcPoolServices();
+        SNpcSet::UnInitPool();
+    }
 
     static SNpcPool& Pool() { return SNpcPool::Get(); }
 };
 
-TEST_F(SNpcPoolTest, StartUpReservesTheFirstSlotForTheOwnPlayerAndInstallsTheServices)
+TEST_F(SNpcPoolTest, StartUpReservesTheFirstSlotForTheOwnPlayerWhoseServicesAnswer)
 {
     EXPECT_EQ(Pool().GetClientNpcIndex(), 0);
     EXPECT_EQ(Pool().GetUsedCount(), 1);

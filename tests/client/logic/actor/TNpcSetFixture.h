@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/assembly/SClientServices.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcPool.h"
 #include "client/logic/npc/SNpcSet.h"
@@ -118,6 +119,7 @@ protected:
     {
         TActorBench::SetUp();
         ASSERT_EQ(SNpcSet::InitPool(), 1);
+        SClientServices::InstallNpcPoolServices();
         // The pool installs the real AI; these tests record its calls instead.
         SSetNpcAIServices(&m_ai);
         // Likewise the head display and the representation: their own tests call the NPCs.
@@ -129,6 +131,7 @@ protected:
 
     void TearDown() override
     {
+        SClientServices::UninstallNpcPoolServices();
         SNpcSet::UnInitPool();
         TActorBench::TearDown();
     }

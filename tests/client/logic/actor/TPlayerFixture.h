@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/assembly/SClientServices.h"
 #include "client/logic/core/IClientCoreServices.h"
 #include "client/logic/npc/SNpcServices.h"
 #include "client/logic/player/SPlayer.h"
@@ -129,6 +130,7 @@ protected:
                       "PlayerPreloaded = (PlayerPreloaded or 0) + 1\n");
         StartSet();
         ASSERT_EQ(PlayerSet().Init(), 1) << Script().Printed();
+        SClientServices::InstallModuleServices(&PlayerSet());
         // The module's methods that the scripts define are recorded in place of the module.
         Script().Record("G_PlayerSet");
         Journal().Clear();

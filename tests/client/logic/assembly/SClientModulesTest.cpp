@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/assembly/SClientServices.h"
 #include "client/logic/core/IClientLogicModule.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/STimeTaskScheduler.h"
@@ -140,6 +141,7 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
         STimeTaskScheduler scheduler;
         SSetTimeTaskScheduler(&scheduler);
         ASSERT_EQ(SNpcSet::InitPool(), 1);
+        SClientServices::InstallNpcPoolServices();
         SClientModules modules;
 
         EXPECT_EQ(modules.InitAll(), 1);
@@ -204,6 +206,7 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
                   static_cast<IMovieSceneServices*>(&modules.GetMovieSceneMgr()));
         EXPECT_NE(&SGetMovieDialogServices(),
                   static_cast<IMovieDialogServices*>(&modules.GetMovieDialogMgr()));
+        SClientServices::UninstallNpcPoolServices();
         SNpcSet::UnInitPool();
         SSetTimeTaskScheduler(nullptr);
     }

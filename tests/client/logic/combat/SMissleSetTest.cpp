@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/assembly/SClientServices.h"
 #include "client/logic/combat/SMissle.h"
 #include "client/logic/combat/SMisslePool.h"
 #include "client/logic/core/SClientCoreValues.h"
@@ -84,6 +85,7 @@ protected:
         StartStatuses({{}}, map);
         Fakes().missiles.reset();
         ASSERT_EQ(Missles().Init(), 1);
+        SClientServices::InstallModuleServices(&Missles());
         if (withPlayer)
             m_hero = EnterClientPlayer({1000, 1000, 0});
         m_wolf = Enter(WOLF, {3000, 3000, 0});

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include "client/logic/assembly/SClientServices.h"
 #include "client/logic/combat/SSkillTemplateSet.h"
 #include "client/logic/creature/SMotionRecord.h"
 #include "client/logic/creature/SNpcFigureSet.h"
@@ -86,6 +87,7 @@ TEST_F(SSkillMgrTest, InitPublishesTheModuleAndDumpMemoryCountsThePool)
     Start({{}});
     // The bench records G_SkillMgr: publish the module again.
     ASSERT_EQ(Mgr().Init(), 1);
+    SClientServices::InstallModuleServices(&Mgr());
     lua_State* L = Script().Env()->GetLuaState();
     lua_getglobal(L, "G_SkillMgr");
     ASSERT_TRUE(lua_isuserdata(L, -1));

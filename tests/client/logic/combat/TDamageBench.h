@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include "client/logic/assembly/SClientServices.h"
 #include "client/logic/combat/SCombatDmgHelper.h"
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/combat/SSkillDDData.h"
@@ -123,6 +124,7 @@ protected:
                            numeric.second);
         Start();
         ASSERT_EQ(SkillMgr().Init(), 1) << Script().Printed();
+        SClientServices::InstallModuleServices(&SkillMgr());
         ASSERT_EQ(SkillMgr().AllocateAttr(4), 1);
         Script().Record("G_SkillMgr");
         ASSERT_EQ(Mgr().BeginGen(COMBAT_MAP), 1) << Script().Printed();

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/assembly/SClientServices.h"
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/combat/SSkillMgr.h"
 #include "client/logic/combat/SSkillPool.h"
@@ -158,6 +159,7 @@ protected:
         Script().Remove("G_NpcSet.LoadLevelAttrCircle");
         Script().Remove("G_NpcSet.LoadLevelAttr");
         ASSERT_EQ(Mgr().Init(), 1) << Script().Printed();
+        SClientServices::InstallModuleServices(&Mgr());
         if (attrCount > 0)
         {
             ASSERT_EQ(Mgr().AllocateAttr(attrCount), 1);

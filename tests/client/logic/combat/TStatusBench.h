@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/assembly/SClientServices.h"
 #include "client/logic/combat/SStatus.h"
 #include "client/logic/combat/SStatusMgr.h"
 #include "client/logic/combat/SStatusPool.h"
@@ -124,6 +125,7 @@ protected:
         Start({{{"skill_attr_target", "3"}}}, map);
         Script().DeclareTypes({"SStatusMgr"});
         ASSERT_EQ(Statuses().Init(), 1) << Script().Printed();
+        SClientServices::InstallModuleServices(&Statuses());
         Script().Record("StatusEnv");
         Script().Record("OnStatusEvent");
         RegisterActions();

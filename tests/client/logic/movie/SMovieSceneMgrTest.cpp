@@ -9,6 +9,7 @@
 #include <lua.hpp>
 
 #include "client/logic/assembly/SClientLoginServices.h"
+#include "client/logic/assembly/SClientServices.h"
 #include "client/logic/control/SClientLoginScence.h"
 #include "client/logic/core/SPlayerMovieDialog.h"
 #include "client/logic/login/ILoginServices.h"
@@ -31,7 +32,10 @@ TEST_F(SMovieSceneMgrTest, InitPublishesTheModuleAndSetsTheImageBase)
     EXPECT_EQ(SGetMovieDialogMgr(), &Dialogues());
     EXPECT_EQ(&SGetMovieSceneServices(), &Movies());
     Movies().UnInit();
+    SClientServices::UninstallModuleServices(&Movies());
+    // Init alone installs nothing: the composition root does, once the module started.
     Movies().Init();
+    EXPECT_NE(&SGetMovieSceneServices(), &Movies());
     EXPECT_EQ(TakeCalls(), (Calls{"SetImageUnitBaseCoordinate(1600, 900)"}));
     const SSceneCtrlData& ctrl = Movies().GetCtrl();
     EXPECT_EQ(ctrl.CurGotoFrame, -1);
@@ -678,6 +682,7 @@ TEST_F(SMovieSceneMgrTest, ADialogueShowsItsStagesAndMovesOnWhenItsStageMovieEnd
     Script().Run("rawset(_G, 'MovieDialogMgr', false)"
                  " rawset(_G, 'UserFunc', {[3] = function() Seen = Seen .. 'U3 ' end})");
     ASSERT_EQ(dialogues.Init(), 1);
+    SClientServices::InstallModuleServices(&dialogues);
     EXPECT_EQ(&SGetMovieDialogServices(), &dialogues);
     Script().Run("Seen = ''");
 
@@ -714,6 +719,7 @@ TEST_F(SMovieSceneMgrTest, ADialogueStopsAtAnEmptyStageAndAfterItsFifteenth)
     SMovieDialogMgr& dialogues = Dialogues();
     Script().Run("rawset(_G, 'MovieDialogMgr', false)");
     ASSERT_EQ(dialogues.Init(), 1);
+    SClientServices::InstallModuleServices(&dialogues);
     Script().Run("Seen = ''");
     dialogues.PlayMovieDialog(2);
     EXPECT_EQ(Script().Text("Seen"), "OnNpcDlgStop() ");
@@ -739,6 +745,7 @@ TEST_F(SMovieSceneMgrTest, ThePlayersDialogueStarterPlaysItsProfessionsVariant)
     SMovieDialogMgr& dialogues = Dialogues();
     Script().Run("rawset(_G, 'MovieDialogMgr', false)");
     ASSERT_EQ(dialogues.Init(), 1);
+    SClientServices::InstallModuleServices(&dialogues);
     SPlayer* player = SGetClientPlayer();
     ASSERT_NE(player, nullptr);
     ASSERT_EQ(player->GetProf(), 0);
@@ -842,6 +849,7 @@ TEST_F(SMovieSceneMgrAtLoginTest, ADialogueGoesOnAfterAStageMovieReplacedByTheSe
     SMovieDialogMgr& dialogues = Dialogues();
     Script().Run("rawset(_G, 'MovieDialogMgr', false)");
     ASSERT_EQ(dialogues.Init(), 1);
+    SClientServices::InstallModuleServices(&dialogues);
     dialogues.PlayMovieDialog(4);
     EXPECT_EQ(Movies().GetCtrl().CurMovieId, 6u);
     EXPECT_EQ(dialogues.GetPreMovieDialogMovieId(), 6u);

@@ -115,14 +115,39 @@ TEST_F(SRepresentScenceTest, OpenSceneRefusesNoNameALongNameAndAMapNotOpened)
     EXPECT_EQ(TakeCalls(), (Calls{"OpenMap(bad)"}));
 }
 
-TEST_F(SRepresentScenceTest, WithoutAFacadeASceneIsHeldWithoutOpening)
+TEST_F(SRepresentScenceTest, WithoutAFacadeNoSceneOpensAndTheOpenFails)
 {
+    // Without graphics nothing is opened: the open says so instead of answering 1, and
+    // nothing is held that a later switch could take for loaded.
     SSetLogicGraphic(nullptr);
-    EXPECT_EQ(scene.OpenScene("a"), 1);
-    EXPECT_EQ(scene.IsSceneHeld("a"), 1);
+    EXPECT_EQ(scene.OpenScene("a"), 0);
+    EXPECT_EQ(scene.IsSceneHeld("a"), 0);
+    EXPECT_STREQ(scene.GetOpenedSceneName(), "");
+    scene.OpenSceneOnce("b");
+    EXPECT_EQ(scene.IsSceneHeld("b"), 0);
     scene.SwitchScene("a");
     EXPECT_STREQ(scene.GetCurSceneName(), "") << "switching needs the facade";
     EXPECT_TRUE(graphic.Calls.empty());
+}
+
+TEST_F(SRepresentScenceTest, DropSceneForgetsAFailedSceneAndClosesIt)
+{
+    scene.OpenSceneOnce("current");
+    scene.SwitchScene("current");
+    scene.OpenSceneOnce("held");
+    ASSERT_EQ(scene.OpenScene("other"), 1);
+    TakeCalls();
+    // A held scene and the opened one are closed and forgotten; the current one stays.
+    scene.DropScene("held");
+    EXPECT_EQ(scene.IsSceneHeld("held"), 0);
+    scene.DropScene("current");
+    EXPECT_EQ(scene.IsSceneHeld("current"), 1) << "the current scene is not dropped";
+    scene.DropScene("other");
+    EXPECT_EQ(scene.IsSceneHeld("other"), 0);
+    EXPECT_STREQ(scene.GetOpenedSceneName(), "");
+    EXPECT_EQ(TakeCalls(), (Calls{"CloseMap(held)", "CloseMap(other)"}));
+    scene.DropScene("unknown");
+    EXPECT_TRUE(TakeCalls().empty());
 }
 
 TEST_F(SRepresentScenceTest, CloseSceneFadesTheMusicAndForgetsTheScene)

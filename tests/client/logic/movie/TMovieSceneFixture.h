@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/logic/assembly/SClientServices.h"
 #include "client/logic/movie/SMovieSceneMgr.h"
 
 #include <algorithm>
@@ -170,6 +171,7 @@ protected:
         Script().Run("rawset(_G, 'MovieMgr', false) rawset(_G, 'Ran', '')");
         Fakes().movie.reset();
         ASSERT_EQ(Movies().Init(), 1) << Script().Printed();
+        SClientServices::InstallModuleServices(&Movies());
         m_graphic.Calls.clear();
         Journal().Clear();
     }
@@ -196,6 +198,7 @@ protected:
         WriteGameFile("scripts/player/tvk_preload_c.lua", "\n");
         StartSet();
         ASSERT_EQ(PlayerSet().Init(), 1) << Script().Printed();
+        SClientServices::InstallModuleServices(&PlayerSet());
         Script().Record("G_PlayerSet");
         Journal().Clear();
     }

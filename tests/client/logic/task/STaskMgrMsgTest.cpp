@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include "client/logic/assembly/SClientServices.h"
 #include "client/logic/npc/SClientDialogMgr.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcSet.h"
@@ -40,6 +41,7 @@ protected:
     {
         TTaskBench::SetUp();
         ASSERT_EQ(SNpcSet::InitPool(), 1);
+        SClientServices::InstallNpcPoolServices();
         SSetNpcTaskServices(&NpcTask());
         Journal().SetIndexer("SNpc",
                              [](void* npc) { return static_cast<SNpc*>(npc)->GetPoolIndex(); });
@@ -79,6 +81,7 @@ protected:
     void TearDown() override
     {
         g_doneCountTasks = nullptr;
+        SClientServices::UninstallNpcPoolServices();
         SNpcSet::UnInitPool();
         TTaskBench::TearDown();
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "client/logic/assembly/SClientModules.h"
+#include "client/logic/assembly/SClientServices.h"
 #include "tests/client/logic/world/TMapSetFixture.h"
 #include "tests/client/logic/world/TTeamFakes.h"
 
@@ -96,6 +97,7 @@ protected:
         ASSERT_EQ(m_modules.GetMapSet().Init(), 1);
         m_env.Run(TEAM_SCRIPT);
         ASSERT_EQ(m_team.Init(), 1);
+        SClientServices::InstallModuleServices(&m_team);
         m_journal.clear();
     }
 
