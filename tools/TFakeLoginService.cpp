@@ -1,7 +1,9 @@
 #include "tools/TFakeLoginService.h"
 
 #include <cstdio>
+#include <cstring>
 
+#include "engine/base/codec/SCrc32.h"
 #include "engine/base/io/SByteReader.h"
 #include "tools/TFakeWorldService.h"
 
@@ -12,6 +14,11 @@ namespace TFakeLoginServiceBytes
 constexpr uint8_t PAYLOAD_PING = 1;
 constexpr uint8_t PAYLOAD_LOGIN_PHASE = 2;
 constexpr uint8_t PAYLOAD_ENVELOPE = 20;
+// A named request: byte 0, the CRC-32 of the name, its arguments.
+constexpr uint8_t PAYLOAD_REQUEST = 0;
+constexpr size_t REQUEST_HEAD = 5;
+// The requests the sample makes, known by the CRC-32 of their names.
+const char* const KNOWN_REQUESTS[] = {"MapLReady", "FetchRolels", "ReqLgout"};
 // The sizes of the pings and of the envelope's head (id and sequence number).
 constexpr size_t PING_SIZE = 6;
 constexpr size_t ENVELOPE_HEAD = 5;
@@ -109,6 +116,8 @@ std::string TFakeLoginService::Answer(const TFakeGameServer::SFrame& frame,
         return payload.size() >= ENVELOPE_HEAD
                    ? std::string()
                    : "fake game server: malformed frame: a request of " + size + " bytes";
+    if (id == PAYLOAD_REQUEST && payload.size() >= REQUEST_HEAD)
+        return "fake game server: request " + RequestName(payload);
     if (id != PAYLOAD_LOGIN_PHASE)
         return "fake game server: frame " + std::to_string(id) + " of " + size +
                " bytes not answered";
@@ -134,6 +143,18 @@ std::string TFakeLoginService::Answer(const TFakeGameServer::SFrame& frame,
     lines->push_back("fake game server: role list sent (1 role)");
     m_server->CloseConnection();
     return "fake game server: connection closed";
+}
+
+std::string TFakeLoginService::RequestName(const std::string& payload)
+{
+    uint32_t crc = 0;
+    SByteReader(payload.data(), payload.size()).ReadAt(1, &crc);
+    for (const char* name : KNOWN_REQUESTS)
+        if (SToCrc32(name, static_cast<int32_t>(std::strlen(name))) == crc)
+            return name;
+    char text[16];
+    std::snprintf(text, sizeof(text), "%08x", crc);
+    return text;
 }
 
 std::string TFakeLoginService::EnterWorld(const std::string& payload)

@@ -65,6 +65,9 @@ private:
     std::string Answer(const TFakeGameServer::SFrame& frame, std::vector<std::string>* lines);
     /// Answers a role selection with the world of TFakeWorldService; its line.
     std::string EnterWorld(const std::string& payload);
+    /// The name of a named request (byte 0, the CRC-32 of its name): a known name, or the
+    /// CRC-32 in hex.
+    static std::string RequestName(const std::string& payload);
 
     TFakeGameServer* m_server;
     SOptions m_options;

@@ -19,16 +19,16 @@ public:
     /// units and the map value.
     static constexpr uint16_t MAP_TEMPLATE = 1;
     static constexpr uint32_t MAP_INSTANCE = 7;
-    static constexpr int32_t PLAYER_X = 400;
-    static constexpr int32_t PLAYER_Y = 400;
+    static constexpr int32_t PLAYER_X = 6400;
+    static constexpr int32_t PLAYER_Y = 6400;
     static constexpr int32_t PLAYER_Z = 0;
     static constexpr int8_t MAP_VALUE = 0;
     /// The NPC of the map: its serial, the row of the map's spawn table it comes from (0-based)
     /// and its position in logic units.
     static constexpr int32_t NPC_SERIAL = 502;
     static constexpr uint16_t NPC_SPAWN_ROW = 0;
-    static constexpr int32_t NPC_X = 400;
-    static constexpr int32_t NPC_Y = 480;
+    static constexpr int32_t NPC_X = 6650;
+    static constexpr int32_t NPC_Y = 6000;
     static constexpr int32_t NPC_Z = 0;
     /// The NPC's template (the spawn row names it) and level.
     static constexpr uint16_t NPC_TEMPLATE = 2;

@@ -11,6 +11,7 @@
 #include "tools/T7zMaker.h"
 #include "tools/TPakMaker.h"
 #include "tools/TSampleGameData.h"
+#include "tools/TSampleMap.h"
 #include "tools/TSamplePicture.h"
 #include "tools/TUpdateServerBuilder.h"
 
@@ -45,7 +46,8 @@ int32_t TSampleDataBuilder::Build(const std::string& root, const std::string& ba
 }
 
 int32_t TSampleDataBuilder::Build(const std::string& root, const std::string& baseUrl,
-                                  uint16_t gamePort, std::string* error, const std::string& leftOut)
+                                  uint16_t gamePort, std::string* error, const std::string& leftOut,
+                                  const std::string& truncated)
 {
     std::error_code failed;
     for (const char* folder : {"bundle", "server"})
@@ -57,7 +59,7 @@ int32_t TSampleDataBuilder::Build(const std::string& root, const std::string& ba
             return 0;
         }
     }
-    return BuildBundle(root + "/bundle", baseUrl, leftOut, error) != 0 &&
+    return BuildBundle(root + "/bundle", baseUrl, leftOut, truncated, error) != 0 &&
                    BuildServer(root + "/server", LauncherCfg(baseUrl), gamePort, error) != 0 &&
                    Write(root + "/profile.json", TSampleGameData::DeviceProfile(), error) != 0
                ? 1
@@ -73,7 +75,8 @@ std::string TSampleDataBuilder::LauncherCfg(const std::string& baseUrl)
 }
 
 int32_t TSampleDataBuilder::BuildBundle(const std::string& bundle, const std::string& baseUrl,
-                                        const std::string& leftOut, std::string* error)
+                                        const std::string& leftOut, const std::string& truncated,
+                                        std::string* error)
 {
     using namespace TSampleDataBuilderText;
     const std::string gameSettings = "[Game]\r\nResLang=en\r\nDumpURL=" + baseUrl + "dump/\r\n";
@@ -106,9 +109,22 @@ int32_t TSampleDataBuilder::BuildBundle(const std::string& bundle, const std::st
         return 0;
     }
     base.push_back(T7zEntry{std::string("res/") + TABLE_PACKAGE, std::move(package)});
-    for (auto& entry : TSampleGameData::Entries(font))
-        if (entry.first != leftOut)
-            base.push_back(T7zEntry{entry.first, std::move(entry.second)});
+    std::vector<std::pair<std::string, std::string>> files = TSampleGameData::Entries(font);
+    std::vector<std::pair<std::string, std::string>> map = TSampleMap::Entries();
+    if (map.empty())
+    {
+        *error = "cannot make the sample map";
+        return 0;
+    }
+    files.insert(files.end(), map.begin(), map.end());
+    for (auto& entry : files)
+    {
+        if (entry.first == leftOut)
+            continue;
+        if (entry.first == truncated)
+            entry.second.resize(entry.second.size() / 2);
+        base.push_back(T7zEntry{entry.first, std::move(entry.second)});
+    }
     if (TWrite7z(bundle + "/base/resbase.spk", base) == 0 ||
         TWrite7z(bundle + "/res/r1.spk", {{"res1/readme.txt", "The sample's resources.\n"}}) == 0)
     {

@@ -15,7 +15,7 @@
 ///   ("base/resbase.spk" with the package list, "gamesettings.ini", the
 ///   launcher's pictures and texts under "resbase/", the package of the
 ///   game's tables "res/tables.spk", which the package list names, and the
-///   game's scripts and UI (TSampleGameData);
+///   game's scripts and UI (TSampleGameData) and the sample map's files (TSampleMap);
 ///   "res/r1.spk" with a resource);
 /// - "server": the folder tools/http_test_server.py serves as the update
 ///   server: the checksum of that "launcher.cfg", the server list naming the
@@ -47,13 +47,16 @@ public:
     static int32_t Build(const std::string& root, const std::string& baseUrl, std::string* error);
     /// The same, with the server list naming the game server at 127.0.0.1:`gamePort`, and the
     /// sample's device profile as "profile.json" beside the folders. A damaged sample, for
-    /// tests, lacks the base archive's or the tables' entry `leftOut`.
+    /// tests, lacks the base archive's or the tables' entry `leftOut`, and holds only the first
+    /// half of the base archive's entry `truncated`.
     static int32_t Build(const std::string& root, const std::string& baseUrl, uint16_t gamePort,
-                         std::string* error, const std::string& leftOut = std::string());
+                         std::string* error, const std::string& leftOut = std::string(),
+                         const std::string& truncated = std::string());
 
 private:
     static int32_t BuildBundle(const std::string& bundle, const std::string& baseUrl,
-                               const std::string& leftOut, std::string* error);
+                               const std::string& leftOut, const std::string& truncated,
+                               std::string* error);
     static int32_t BuildServer(const std::string& server, const std::string& launcherCfg,
                                uint16_t gamePort, std::string* error);
     // The text of the bundle's launcher.cfg for the server at `baseUrl`.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tools/TFakeWorldService.h"
+#include "tools/TSampleMap.h"
 #include "tools/TSamplePicture.h"
 
 namespace TSampleGameDataText
@@ -362,16 +363,27 @@ void TSampleGameData::AddUi(std::vector<std::pair<std::string, std::string>>* en
     entries->emplace_back("ui/images/Sample.png", panel.PngBytes());
 }
 
+// The server puts the player and the NPC where the map's camera looks.
+static_assert(TFakeWorldService::PLAYER_X == TSampleMap::PLAYER_LOGIC[0] &&
+                  TFakeWorldService::PLAYER_Y == TSampleMap::PLAYER_LOGIC[1] &&
+                  TFakeWorldService::PLAYER_Z == TSampleMap::PLAYER_LOGIC[2],
+              "the player stands where the sample map expects it");
+static_assert(TFakeWorldService::NPC_X == TSampleMap::NPC_LOGIC[0] &&
+                  TFakeWorldService::NPC_Y == TSampleMap::NPC_LOGIC[1] &&
+                  TFakeWorldService::NPC_Z == TSampleMap::NPC_LOGIC[2],
+              "the NPC stands where the sample map expects it");
+
 void TSampleGameData::AddWorldTables(std::vector<std::pair<std::string, std::string>>* tables)
 {
     using World = TFakeWorldService;
+    const std::string side = std::to_string(static_cast<int32_t>(TSampleMap::TERRAIN_SIDE));
     const std::string mapId = std::to_string(World::MAP_TEMPLATE);
     // The map the player enters: its resource is the sample map, its music the map's.
     tables->emplace_back("settings/map/maptemplate.txt",
                          "map_id\tmap_name\tmap_res_name\tmap_width\tmap_hight\tmap_swap_music\r\n"
                          "0\t\t\t0\t0\t\r\n" +
-                             mapId + "\tSample\t" + MAP_RESOURCE + "\t" + std::to_string(MAP_SIDE) +
-                             "\t" + std::to_string(MAP_SIDE) + "\t" + MAP_MUSIC + "\r\n");
+                             mapId + "\tSample\t" + TSampleMap::MAP_NAME + "\t" + side + "\t" +
+                             side + "\t" + TSampleMap::MUSIC_NAME + "\r\n");
     // The map's one spawn row: the NPC the server shows.
     tables->emplace_back(
         "settings/map/spawn/" + mapId + ".txt",
@@ -392,7 +404,8 @@ void TSampleGameData::AddWorldTables(std::vector<std::pair<std::string, std::str
                              figure + "\r\n");
     tables->emplace_back("settings/npc/npcfigures.txt", "npc_figure_id\tnpc_figure_res\r\n"
                                                         "0\t\r\n" +
-                                                            figure + "\t" + NPC_MESH + "\r\n");
+                                                            figure + "\t" +
+                                                            TSampleMap::NPC_MESH_NAME + "\r\n");
 }
 
 std::string TSampleGameData::ServerList(uint16_t port)

@@ -16,12 +16,8 @@
 class TSampleGameData
 {
 public:
-    /// The sample map's resource, music and side (logic units), the NPCs' figure and its mesh.
-    static constexpr const char* MAP_RESOURCE = "sample";
-    static constexpr const char* MAP_MUSIC = "samplemusic";
-    static constexpr int32_t MAP_SIDE = 8000;
+    /// The figure that the player's body and the NPC wear (the sample map's NPC model).
     static constexpr int32_t NPC_FIGURE = 1;
-    static constexpr const char* NPC_MESH = "samplenpc";
 
     /// The sample's account and password (test values, kept in the sample's data only).
     static constexpr const char* ACCOUNT = "sample";
