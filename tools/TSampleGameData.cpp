@@ -85,7 +85,12 @@ const char* const MODULE_SCRIPTS[][2] = {
     {"scripts/s2crpc.lua", "S2C = {}\n"},
     {"scripts/base/tvk_logic_cfghook.lua", "-- No table hooks in the sample.\n"},
     {"scripts/userfunc/preload_c.lua", "UserFunc = {}\n"},
-    {"scripts/map/tvk_mapset.lua", "G_MapSet = {}\n"},
+    {"scripts/map/tvk_mapset.lua",
+     "G_MapSet = {}\n"
+     "-- Once a second: the sample's UI counts the seconds it has shown its map.\n"
+     "function G_MapSet:TimeTrigger1FPS()\n"
+     "    if SampleUI ~= nil and SampleUI.OnSecond ~= nil then SampleUI.OnSecond() end\n"
+     "end\n"},
     {"scripts/npc/preload_c.lua", "G_NpcSet = {}\n"},
     {"scripts/dialogue/preload_c.lua", "DiagEnv = {}\n"},
     {"scripts/task/preload_c.lua", "TaskEnv = {}\n"},
@@ -95,8 +100,19 @@ const char* const MODULE_SCRIPTS[][2] = {
 const char* const UI_MAIN =
     R"LUA(-- The sample's UI: one text window on the sheet and the first login.
 SampleUI = SampleUI or {}
--- How long the map stays on screen before the run ends.
-SampleUI.MAP_SHOWN_MS = 3000
+-- How many seconds the map stays on screen before the sample tells where its NPC stands and
+-- ends the run, and how long a failure stays on screen.
+SampleUI.MAP_SHOWN_SECONDS = 3
+SampleUI.FAILURE_SHOWN_MS = 1000
+-- The NPC the server shows in the map.
+SampleUI.NPC_SERIAL = @NPC_SERIAL@
+
+-- Shows and prints a failure; the run ends soon after, and not as a success.
+function SampleUI.Fail(text)
+    SampleUI.Show(text)
+    print("Sample: " .. text)
+    SApp.SEndRun(1, SampleUI.FAILURE_SHOWN_MS)
+end
 
 function SampleUI.Show(text)
     if SampleUI.Window ~= nil then
@@ -134,8 +150,7 @@ function OnLoginEvent.SvrListRefresh()
 end
 
 function OnLoginEvent.ConnectTimeout()
-    SampleUI.Show("No game server")
-    print("Sample: no connection to the game server")
+    SampleUI.Fail("no connection to the game server")
 end
 
 function OnLoginEvent.LoginAccountRet(code)
@@ -143,9 +158,13 @@ function OnLoginEvent.LoginAccountRet(code)
         SampleUI.Show("Login accepted")
         print("Sample: login accepted")
     else
-        SampleUI.Show("Login refused " .. code)
-        print("Sample: login refused " .. code)
+        SampleUI.Fail("login refused " .. code)
     end
+end
+
+-- The connection was lost before the map was reached.
+function OnLoginEvent.ExitGame()
+    SampleUI.Fail("left the game")
 end
 
 -- The role list is shown: name the first role.
@@ -153,8 +172,7 @@ function OnLoginEvent.OnSelectRoleShow()
     local count = LoginMgr:GetTotalRoleCnt()
     local role = LoginMgr:GetRoleListById(0)
     if count < 1 or role == nil then
-        SampleUI.Show("No role")
-        print("Sample: 0 roles")
+        SampleUI.Fail("0 roles")
         return
     end
     local text = role.RoleName .. " (level " .. role.Level .. ")"
@@ -170,14 +188,30 @@ function OnMapEvent.SwitchMap()
     local name = SGetGRepresentScence():GetCurSceneName()
     SampleUI.Show("In map " .. name)
     print("Sample: entered map " .. name)
-    SApp.SEndRun(0, SampleUI.MAP_SHOWN_MS)
+    SampleUI.SecondsInMap = 0
 end
 
--- The map could not be opened: the run ends at once, and not as a success.
+-- Once a second in the map: after a few, tell where the NPC stands on the screen and end the
+-- run.
+function SampleUI.OnSecond()
+    if SampleUI.SecondsInMap == nil then
+        return
+    end
+    SampleUI.SecondsInMap = SampleUI.SecondsInMap + 1
+    if SampleUI.SecondsInMap ~= SampleUI.MAP_SHOWN_SECONDS then
+        return
+    end
+    local npc = NpcSet:FindNpcByID(SampleUI.NPC_SERIAL)
+    if npc ~= nil then
+        local x, y, z = npc:GetRepresent():GetMainUnit():GetScreenPos(0, 0, 0)
+        print("Sample: NPC " .. npc:GetName() .. " on screen at " .. x .. " " .. y)
+    end
+    SApp.SEndRun(0, 500)
+end
+
+-- The map could not be opened.
 function OnMapEvent.LoadMapFailed(name)
-    SampleUI.Show("No map " .. name)
-    print("Sample: map " .. name .. " could not be loaded")
-    SApp.SEndRun(1, 0)
+    SampleUI.Fail("map " .. name .. " could not be loaded")
 end
 
 SampleUI.Open()
@@ -340,7 +374,11 @@ void TSampleGameData::AddScripts(std::vector<std::pair<std::string, std::string>
     entries->emplace_back("scripts/base/tvk_logic_frame.lua", LOGIC_FRAME);
     for (const auto& script : MODULE_SCRIPTS)
         entries->emplace_back(script[0], script[1]);
-    entries->emplace_back("scripts/ui/tvk_main.lua", UI_MAIN);
+    // The script names the NPC the fake server shows.
+    std::string main = UI_MAIN;
+    const std::string mark = "@NPC_SERIAL@";
+    main.replace(main.find(mark), mark.size(), std::to_string(TFakeWorldService::NPC_SERIAL));
+    entries->emplace_back("scripts/ui/tvk_main.lua", main);
 }
 
 void TSampleGameData::AddUi(std::vector<std::pair<std::string, std::string>>* entries,
