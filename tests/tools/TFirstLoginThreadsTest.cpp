@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -15,23 +17,28 @@
 
 #include <gtest/gtest.h>
 
+#include "client/gameios/host/DecodeImageFile.h"
 #include "engine/base/pak/SPakArchive.h"
 #include "tests/client/gameios/transfer/THttpServer.h"
 #include "tests/engine/base/support/TTempDir.h"
 #include "tools/TFakeLoginService.h"
 #include "tools/TSampleDataBuilder.h"
 #include "tools/TSampleGameData.h"
+#include "tools/TSampleMap.h"
 
-// The client's first login as run-client.sh runs it: the update server and the fake game
-// server on 127.0.0.1, the sample data naming both, and the program `tolvek` without a
-// display for its 600 frames. What the user sees is checked: the terminal's lines, the game
-// server's steps and the requests it received, and the client log.
+// The client's first run as run-client.sh runs it: the update server and the fake game server
+// on 127.0.0.1, the sample data naming both, and the program `tolvek` without a display. The
+// sample logs in, selects its role, enters the sample map and ends the run itself; the tests
+// wait for that end (or for the log line they need), with the program's time limit only as a
+// safety net. What the user sees is checked: the terminal's lines, the game server's steps and
+// the requests it received, the client log and the last frame drawn.
 namespace
 {
-// The frames of a run: run-client.sh's 600, which count from the launcher's first frame. Under
-// ThreadSanitizer the launcher's install alone outlasts them, so the run gets a minute.
+// The program's own safety net, generous for a two-core machine under a sanitizer: a run that
+// reaches it failed. The test waits a minute longer before it gives up on the program.
+constexpr const char* SAFETY_SECONDS = "600";
+constexpr int TEST_DEADLINE_SECONDS = 660;
 #ifdef __SANITIZE_THREAD__
-constexpr const char* RUN_FRAMES = "3600";
 // What ThreadSanitizer is not to report of the program: the libraries built without it
 // (Mesa's software GL and its LLVM, OpenAL Soft) synchronise in ways it cannot see, and the
 // host ends the process without shutting the game logic down, so the login's connect thread,
@@ -40,9 +47,67 @@ constexpr const char* PROGRAM_TSAN_SUPPRESSIONS = "called_from_lib:swrast_dri.so
                                                   "deadlock:libLLVM\n"
                                                   "called_from_lib:libopenal.so.1\n"
                                                   "thread:SClientLoginMgr::BeginRequest\n";
-#else
-constexpr const char* RUN_FRAMES = "600";
 #endif
+
+// A pixel of the last frame, read from its PNG picture.
+struct TPixel
+{
+    int R = 0;
+    int G = 0;
+    int B = 0;
+};
+
+// True when the pixel shows colour `rgb` under some light: the same hue (the share of each
+// channel in the sum) and not too dark to tell.
+bool LitAs(const TPixel& p, uint32_t rgb)
+{
+    const int r = int(rgb >> 16) & 0xFF;
+    const int g = int(rgb >> 8) & 0xFF;
+    const int b = int(rgb) & 0xFF;
+    const double sum = p.R + p.G + p.B;
+    const double want = r + g + b;
+    if (sum < 60 || want <= 0)
+        return false;
+    return std::abs(p.R / sum - r / want) < 0.07 && std::abs(p.G / sum - g / want) < 0.07 &&
+           std::abs(p.B / sum - b / want) < 0.07;
+}
+
+// The last frame as pixels, top row first.
+struct TFrame
+{
+    uint32_t Width = 0;
+    uint32_t Height = 0;
+    std::vector<TPixel> Pixels;
+
+    // 1 when the picture at `path` was read.
+    int Read(const std::string& path)
+    {
+        SDecodedImage image;
+        if (DecodeImageFile(path.c_str(), &image) == 0)
+            return 0;
+        Width = image.width;
+        Height = image.height;
+        const uint8_t* bytes = static_cast<const uint8_t*>(image.pixels);
+        for (uint32_t y = 0; y < Height; ++y)
+            for (uint32_t x = 0; x < Width; ++x)
+            {
+                const uint8_t* at = bytes + size_t(y) * image.pitch + size_t(x) * 4;
+                Pixels.push_back(TPixel{at[0], at[1], at[2]});
+            }
+        FreeImageData(&image);
+        return 1;
+    }
+    const TPixel& At(uint32_t x, uint32_t y) const { return Pixels[size_t(y) * Width + x]; }
+    // The pixels of the rectangle (clipped) that show colour `rgb`.
+    int Count(uint32_t rgb, int left, int top, int right, int bottom) const
+    {
+        int count = 0;
+        for (int y = std::max(top, 0); y < std::min(bottom, int(Height)); ++y)
+            for (int x = std::max(left, 0); x < std::min(right, int(Width)); ++x)
+                count += LitAs(At(uint32_t(x), uint32_t(y)), rgb) ? 1 : 0;
+        return count;
+    }
+};
 
 class TFirstLoginThreadsTest : public ::testing::Test
 {
@@ -55,11 +120,21 @@ protected:
         std::string Log;    // the client log
         std::string Server; // the game server's lines after its port
         std::string Record; // the game server's record of the frames
+        bool TimedOut = false;
+        // What was seen, for a failure's message.
+        std::string Seen() const
+        {
+            return "status " + std::to_string(Status) +
+                   (TimedOut ? " (killed at the deadline)" : "") + "\n--- out\n" + Out +
+                   "--- err\n" + Err + "--- server\n" + Server + "--- log\n" + Log;
+        }
     };
 
-    // Runs the whole first login; the game server gets `serverWords`, the sample lacks
-    // `leftOut`.
-    SRun Run(std::vector<std::string> serverWords, const std::string& leftOut = "")
+    // Runs the whole first run until the program ends (or, with `until` given, until the
+    // client log holds that line, when it is told to end with SIGTERM); the game server gets
+    // `serverWords`, the sample lacks `leftOut` and holds half of `truncated`.
+    SRun Run(std::vector<std::string> serverWords, const std::string& leftOut = "",
+             const std::string& truncated = "", const std::string& until = "")
     {
         serverWords.push_back("--record");
         serverWords.push_back(m_dir / "record.txt");
@@ -71,16 +146,17 @@ protected:
         const uint16_t port = GamePort();
         EXPECT_NE(port, 0);
         std::string error;
-        EXPECT_EQ(1,
-                  TSampleDataBuilder::Build(m_dir.Path(), update.Url("/"), port, &error, leftOut))
+        EXPECT_EQ(1, TSampleDataBuilder::Build(m_dir.Path(), update.Url("/"), port, &error, leftOut,
+                                               truncated))
             << error;
         EXPECT_EQ(0, mkdir((m_dir / "data").c_str(), 0700));
-        const pid_t client = Spawn(
-            TOLVEK_PROGRAM,
-            {"--driver", "headless", "--data-root", m_dir / "data", "--bundle", m_dir / "bundle",
-             "--profile", m_dir / "profile.json", "--frames", RUN_FRAMES, "--time-limit", "120"},
-            m_dir / "out.txt", m_dir / "err.txt", ProgramEnvironment());
-        run.Status = Wait(client);
+        const pid_t client =
+            Spawn(TOLVEK_PROGRAM,
+                  {"--driver", "headless", "--data-root", m_dir / "data", "--bundle",
+                   m_dir / "bundle", "--profile", m_dir / "profile.json", "--time-limit",
+                   SAFETY_SECONDS, "--last-frame", m_dir / "last.png"},
+                  m_dir / "out.txt", m_dir / "err.txt", ProgramEnvironment());
+        run.Status = WaitForEnd(client, until, &run.TimedOut);
         kill(server, SIGTERM);
         EXPECT_EQ(0, Wait(server));
         run.Out = Read(m_dir / "out.txt");
@@ -158,6 +234,39 @@ protected:
         return uint16_t(std::stoi(out));
     }
 
+    // Waits for `child` to end by itself or, with `until` given, until the client log holds
+    // that line (then SIGTERM ends it). At the test's deadline it is killed and `timedOut`
+    // set. Its exit status as Wait gives it.
+    int WaitForEnd(pid_t child, const std::string& until, bool* timedOut)
+    {
+        const auto limit =
+            std::chrono::steady_clock::now() + std::chrono::seconds(TEST_DEADLINE_SECONDS);
+        bool told = false;
+        while (child > 0)
+        {
+            int status = 0;
+            const pid_t ended = waitpid(child, &status, WNOHANG);
+            if (ended == child)
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            if (ended < 0)
+                return -1;
+            if (!told && !until.empty() &&
+                Read(m_dir / "data/gameclient.log").find(until) != std::string::npos)
+            {
+                kill(child, SIGTERM);
+                told = true;
+            }
+            if (std::chrono::steady_clock::now() > limit)
+            {
+                *timedOut = true;
+                kill(child, SIGKILL);
+                return Wait(child);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
+    }
+
     // The exit status of `child`, 128 + the signal that ended it, or -1.
     static int Wait(pid_t child)
     {
@@ -207,21 +316,30 @@ protected:
     TTempDir m_dir;
 };
 
-TEST_F(TFirstLoginThreadsTest, TheSampleLogsInAndShowsItsRole)
+TEST_F(TFirstLoginThreadsTest, TheSampleLogsInEntersItsMapAndEndsItself)
 {
     const SRun run = Run({});
-    EXPECT_EQ(0, run.Status) << run.Out << run.Err;
+    ASSERT_FALSE(run.TimedOut) << run.Seen();
+    EXPECT_EQ(0, run.Status) << run.Seen();
     ExpectInOrder(run.Out,
                   {"application enteir \n", "base init done \n", "view ready \n",
                    "App delegete done \n", "Base iNIT\n", "ui iNIT\n", "Will terminate\n"});
     ExpectInOrder(run.Out, {"Launcher view: detailtxt text \"FirstRun\"\n",
                             "Launcher view: detailtxt text \"Welcomeback\"\n"});
     EXPECT_EQ(run.Server, "fake game server: login from sample\n"
-                          "fake game server: role list sent (1 role)\n");
+                          "fake game server: role list sent (1 role)\n"
+                          "fake game server: role Sample01 entered map 1\n"
+                          "fake game server: request MapLReady\n")
+        << run.Seen();
     ExpectInOrder(run.Log, {"App log ................\n", "Multithread:1\n",
                             "Tolvek Game Logic done..\n", "Logo show\n", "Executing UIScripts.\n",
                             "End Execute UIScripts.\n", "Tolvek Game init done\n",
-                            "Sample: login accepted\n", "Sample: 1 role: Sample01 (level 1)\n"});
+                            "Sample: login accepted\n", "Sample: 1 role: Sample01 (level 1)\n",
+                            "Sample: entered map sample\n", "Sample: NPC Keeper on screen at "});
+    // Every service was in place, and every file of the map was read.
+    EXPECT_EQ(run.Log.find("Service not installed"), std::string::npos) << run.Log;
+    EXPECT_EQ(run.Log.find("FAILED"), std::string::npos) << run.Log;
+    EXPECT_EQ(run.Log.find("Load Failed"), std::string::npos) << run.Log;
 
     // The tables were read from their package: the install put it in the data folder, and
     // none of them is a plain file there.
@@ -235,9 +353,10 @@ TEST_F(TFirstLoginThreadsTest, TheSampleLogsInAndShowsItsRole)
     SPakArchiveClose(package);
 
     // The login came first and once: the short form with the sample's account, the digest of
-    // its password and the installed version; after it only pings and queued requests.
+    // its password and the installed version; then the selection of its role; after them only
+    // pings, queued requests and the named request that the map is ready.
     const std::vector<std::string> frames = Frames(run.Record);
-    ASSERT_FALSE(frames.empty());
+    ASSERT_GE(frames.size(), 2u);
     TFakeLoginService::SLogin login;
     std::string problem;
     ASSERT_EQ(1, TFakeLoginService::ParseLogin(frames[0], &login, &problem)) << problem;
@@ -250,15 +369,41 @@ TEST_F(TFirstLoginThreadsTest, TheSampleLogsInAndShowsItsRole)
     EXPECT_EQ(login.IsLogin, 1);
     EXPECT_EQ(login.Platform, 2);
     EXPECT_EQ(login.Tag, 0xFFFFFFFFu);
-    for (size_t i = 1; i < frames.size(); ++i)
-        EXPECT_TRUE(!frames[i].empty() && (frames[i][0] == 1 || frames[i][0] == 20))
+    std::string selection("\x02\x03Sample01", 10);
+    selection.resize(37, '\0');
+    EXPECT_EQ(frames[1], selection);
+    for (size_t i = 2; i < frames.size(); ++i)
+        EXPECT_TRUE(!frames[i].empty() &&
+                    (frames[i][0] == 0 || frames[i][0] == 1 || frames[i][0] == 20))
             << "frame " << i << " of " << frames[i].size() << " bytes";
+
+    // The last frame drawn, in the map: the terrain's two colours in its lower half, the NPC
+    // where the facade put it on the screen, and the sample's text window over it all.
+    TFrame frame;
+    ASSERT_EQ(1, frame.Read(m_dir / "last.png"));
+    ASSERT_EQ(1024u, frame.Width);
+    ASSERT_EQ(768u, frame.Height);
+    const int half = int(frame.Height) / 2;
+    EXPECT_GT(frame.Count(TSampleMap::GRASS_RGB, 0, half, int(frame.Width), int(frame.Height)),
+              5000);
+    EXPECT_GT(frame.Count(TSampleMap::SOIL_RGB, 0, half, int(frame.Width), int(frame.Height)),
+              5000);
+    EXPECT_GT(frame.Count(TSampleMap::SKY_RGB, 0, 100, int(frame.Width), half), 1000);
+    const size_t at = run.Log.find("Sample: NPC Keeper on screen at ");
+    ASSERT_NE(at, std::string::npos);
+    std::istringstream place(run.Log.substr(at + 32));
+    int npcX = -1;
+    int npcY = -1;
+    place >> npcX >> npcY;
+    EXPECT_GT(frame.Count(TSampleMap::NPC_RGB, npcX - 40, npcY - 80, npcX + 40, npcY + 80), 30)
+        << "around " << npcX << ", " << npcY;
 }
 
-TEST_F(TFirstLoginThreadsTest, ARefusedLoginIsShownAndTheRunEndsByItsFrames)
+TEST_F(TFirstLoginThreadsTest, ARefusedLoginIsShownAndEndsTheRunAsAFailure)
 {
     const SRun run = Run({"--login-code", "2"});
-    EXPECT_EQ(0, run.Status) << run.Out << run.Err;
+    ASSERT_FALSE(run.TimedOut) << run.Seen();
+    EXPECT_EQ(1, run.Status) << run.Seen();
     EXPECT_EQ(run.Server, "fake game server: login from sample\n"
                           "fake game server: login refused (code 2)\n");
     ExpectInOrder(run.Log, {"Tolvek Game init done\n", "Sample: login refused 2\n"});
@@ -269,25 +414,42 @@ TEST_F(TFirstLoginThreadsTest, ARefusedLoginIsShownAndTheRunEndsByItsFrames)
 TEST_F(TFirstLoginThreadsTest, TheServerClosingAfterTheRoleListEndsTheGame)
 {
     const SRun run = Run({"--close-after-roles"});
-    EXPECT_EQ(0, run.Status) << run.Out << run.Err;
-    EXPECT_EQ(run.Server, "fake game server: login from sample\n"
-                          "fake game server: role list sent (1 role)\n"
-                          "fake game server: connection closed\n");
+    ASSERT_FALSE(run.TimedOut) << run.Seen();
+    EXPECT_EQ(1, run.Status) << run.Seen();
+    EXPECT_EQ(0u, run.Server.find("fake game server: login from sample\n"
+                                  "fake game server: role list sent (1 role)\n"
+                                  "fake game server: connection closed\n"))
+        << run.Server;
     // The role screen does not reconnect: the loss ends the game, which the sample is told.
     ExpectInOrder(run.Log, {"Sample: 1 role: Sample01 (level 1)\n", "Disconnected\n",
                             "Sample: left the game\n"});
+    EXPECT_EQ(run.Log.find("Sample: entered map"), std::string::npos);
     EXPECT_NE(run.Out.find("Will terminate\n"), std::string::npos);
 }
 
 TEST_F(TFirstLoginThreadsTest, ADamagedSampleStopsBeforeTheLogin)
 {
-    const SRun run = Run({}, "settings/npc/npctemplate.txt");
-    EXPECT_EQ(0, run.Status) << run.Out << run.Err;
+    // Without its tables the game cannot start: the run is ended once the log says so.
+    const SRun run = Run({}, "settings/npc/npctemplate.txt", "", "TolvekGame UI Init failed");
+    ASSERT_FALSE(run.TimedOut) << run.Seen();
+    EXPECT_EQ(0, run.Status) << run.Seen();
     ExpectInOrder(run.Log, {"Tolvek Game Logic done..\n", "NpcTemplate Cfg Load Failed\n",
                             "TolvekGame UI Init failed"});
     EXPECT_EQ(run.Log.find("Executing UIScripts."), std::string::npos);
     EXPECT_EQ(run.Server, "");
     EXPECT_EQ(run.Record, "");
     EXPECT_NE(run.Out.find("Will terminate\n"), std::string::npos);
+}
+
+TEST_F(TFirstLoginThreadsTest, AMapThatDoesNotLoadEndsTheRunAsAFailureAndSaysWhy)
+{
+    const SRun run = Run({}, "", "Map/sample.SMap");
+    ASSERT_FALSE(run.TimedOut) << run.Seen();
+    EXPECT_EQ(1, run.Status) << run.Seen();
+    ExpectInOrder(run.Log,
+                  {"Sample: 1 role: Sample01 (level 1)\n", "Warning: Map sample Load Failed!\n",
+                   "Map sample failed to load\n", "Switch to map sample refused: it did not load\n",
+                   "Sample: map sample could not be loaded\n"});
+    EXPECT_EQ(run.Log.find("Sample: entered map"), std::string::npos) << run.Log;
 }
 } // namespace
