@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -22,6 +24,7 @@
 #include "tests/engine/base/support/TTempDir.h"
 #include "tools/T7zMaker.h"
 #include "tools/TSampleDataBuilder.h"
+#include "tools/TSampleMap.h"
 
 extern char** environ;
 
@@ -31,8 +34,12 @@ extern char** environ;
 // window's size, so the window (centred, no window manager) covers it.
 namespace
 {
+// The launcher's screen of the default device profile, and the screen of the sample's profile
+// (run-client.sh's).
 constexpr int SCREEN_WIDTH = 960;
 constexpr int SCREEN_HEIGHT = 640;
+constexpr int SAMPLE_WIDTH = 1024;
+constexpr int SAMPLE_HEIGHT = 768;
 // The launcher's places on that screen (the sample's 960 x 640 screen fits it unscaled).
 constexpr int BAR_LEFT = 180;
 constexpr int BAR_WIDTH = 600;
@@ -66,6 +73,31 @@ int Brightness(unsigned long pixel)
     return static_cast<int>(((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF));
 }
 
+// What a screenshot of the game view in the sample map showed.
+struct MapShot
+{
+    int Grass = 0; // pixels of the grass's colour in the lower half
+    int Soil = 0;  // and of the soil's
+    int Npc = 0;   // pixels of the NPC's colour around where it stands (-1: not known yet)
+    bool Logo = false;
+};
+
+// True when the pixel shows colour `rgb` under some light: the same share of each channel.
+bool LitAs(unsigned long pixel, uint32_t rgb)
+{
+    const double p[3] = {double((pixel >> 16) & 0xFF), double((pixel >> 8) & 0xFF),
+                         double(pixel & 0xFF)};
+    const double c[3] = {double(rgb >> 16), double((rgb >> 8) & 0xFF), double(rgb & 0xFF)};
+    const double ps = p[0] + p[1] + p[2];
+    const double cs = c[0] + c[1] + c[2];
+    if (ps < 60)
+        return false;
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(p[i] / ps - c[i] / cs) > 0.07)
+            return false;
+    return true;
+}
+
 class TolvekWindowTest : public ::testing::Test
 {
 protected:
@@ -74,6 +106,7 @@ protected:
         if (m_display != nullptr)
             XCloseDisplay(m_display);
         Stop(m_client, SIGTERM);
+        Stop(m_gameServer, SIGTERM);
         Stop(m_xvfb, SIGTERM);
     }
 
@@ -88,15 +121,14 @@ protected:
     }
 
     // Starts Xvfb on a display number it picks itself; the number, or -1.
-    int StartXvfb()
+    int StartXvfb(int width = SCREEN_WIDTH, int height = SCREEN_HEIGHT)
     {
         int fds[2];
         if (pipe(fds) != 0)
             return -1;
         fcntl(fds[0], F_SETFD, FD_CLOEXEC);
         const std::string fd = std::to_string(fds[1]);
-        const std::string screen =
-            std::to_string(SCREEN_WIDTH) + "x" + std::to_string(SCREEN_HEIGHT) + "x24";
+        const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
         std::vector<std::string> words = {"Xvfb", "-displayfd", fd,    "-screen", "0",
                                           screen, "-nolisten",  "tcp", "-noreset"};
         std::vector<char*> arguments;
@@ -138,7 +170,7 @@ protected:
         return false;
     }
 
-    pid_t SpawnClient(int display)
+    pid_t SpawnClient(int display, std::vector<std::string> extra = {})
     {
         const std::string displayVariable = "DISPLAY=:" + std::to_string(display);
         std::vector<std::string> environment;
@@ -153,7 +185,8 @@ protected:
         envp.push_back(nullptr);
         std::vector<std::string> words = {TOLVEK_PROGRAM,   "--driver",     "sdl",
                                           "--data-root",    m_dir / "data", "--bundle",
-                                          m_dir / "bundle", "--time-limit", "120"};
+                                          m_dir / "bundle", "--time-limit", "600"};
+        words.insert(words.end(), extra.begin(), extra.end());
         std::vector<char*> arguments;
         for (std::string& word : words)
             arguments.push_back(word.data());
@@ -225,14 +258,138 @@ protected:
         return shot;
     }
 
+    // Starts the fake game server; its port, or 0.
+    uint16_t StartGameServer()
+    {
+        std::vector<std::string> words = {FAKE_GAME_SERVER};
+        std::vector<char*> arguments;
+        for (std::string& word : words)
+            arguments.push_back(word.data());
+        arguments.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, (m_dir / "game.out").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (posix_spawn(&m_gameServer, FAKE_GAME_SERVER, &actions, nullptr, arguments.data(),
+                        environ) != 0)
+            m_gameServer = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        std::string text;
+        while (m_gameServer > 0 &&
+               (text = ReadFile(m_dir / "game.out")).find('\n') == std::string::npos)
+        {
+            if (std::chrono::steady_clock::now() > limit)
+                return 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return m_gameServer > 0 ? uint16_t(std::atoi(text.c_str())) : 0;
+    }
+
+    // A screenshot of the game view in the sample map: the terrain's colours in the lower half,
+    // the NPC's around (npcX, npcY) when known, and whether the logo covers it.
+    MapShot TakeMap(int npcX, int npcY)
+    {
+        MapShot shot;
+        Window root = DefaultRootWindow(m_display);
+        XImage* image =
+            XGetImage(m_display, root, 0, 0, SAMPLE_WIDTH, SAMPLE_HEIGHT, AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return shot;
+        const unsigned long corner = XGetPixel(image, 10, 10);
+        shot.Logo = Near(corner, 0x101820, 6) || Near(corner, 0x203060, 6);
+        for (int y = SAMPLE_HEIGHT / 2; y < SAMPLE_HEIGHT; y += 2)
+            for (int x = 0; x < SAMPLE_WIDTH; x += 2)
+            {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                shot.Grass += LitAs(pixel, TSampleMap::GRASS_RGB) ? 4 : 0;
+                shot.Soil += LitAs(pixel, TSampleMap::SOIL_RGB) ? 4 : 0;
+            }
+        shot.Npc = -1;
+        if (npcX >= 0)
+        {
+            shot.Npc = 0;
+            for (int y = std::max(npcY - 80, 0); y < std::min(npcY + 80, SAMPLE_HEIGHT); ++y)
+                for (int x = std::max(npcX - 40, 0); x < std::min(npcX + 40, SAMPLE_WIDTH); ++x)
+                    shot.Npc += LitAs(XGetPixel(image, x, y), TSampleMap::NPC_RGB) ? 1 : 0;
+        }
+        XDestroyImage(image);
+        return shot;
+    }
+
     TTempDir m_dir;
     pid_t m_xvfb = -1;
     pid_t m_client = -1;
+    pid_t m_gameServer = -1;
     Display* m_display = nullptr;
 };
 } // namespace
 
-TEST_F(TolvekWindowTest, FirstRunShowsTheLogoThenTheLauncherWithItsProgress)
+TEST_F(TolvekWindowTest, TheReadmeRunShowsTheLogoThenTheSampleMapWithItsNpc)
+{
+    if (!HaveXvfb())
+        GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb, which setup.sh installs): "
+                        "the window is not tested";
+    const int display = StartXvfb(SAMPLE_WIDTH, SAMPLE_HEIGHT);
+    ASSERT_GE(display, 0) << ReadFile(m_dir / "xvfb.log");
+    m_display = XOpenDisplay((":" + std::to_string(display)).c_str());
+    ASSERT_NE(nullptr, m_display);
+
+    // run-client.sh's set-up: both servers, the sample naming them, its device profile, an
+    // empty data folder, nothing shortened.
+    TClearProxies();
+    THttpServer server(m_dir / "server", m_dir.Path());
+    ASSERT_GT(server.Port(), 0);
+    const uint16_t gamePort = StartGameServer();
+    ASSERT_NE(0, gamePort) << ReadFile(m_dir / "game.out");
+    std::string error;
+    ASSERT_EQ(1, TSampleDataBuilder::Build(m_dir.Path(), server.Url("/"), gamePort, &error))
+        << error;
+    ASSERT_EQ(0, mkdir((m_dir / "data").c_str(), 0700));
+    m_client = SpawnClient(display, {"--profile", m_dir / "profile.json"});
+    ASSERT_GT(m_client, 0);
+
+    // Screenshots while the program runs; it ends itself a few seconds into the map.
+    bool logoSeen = false;
+    bool mapAfterLogo = false;
+    MapShot best;
+    int npcX = -1;
+    int npcY = -1;
+    int status = -1;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(660);
+    while (std::chrono::steady_clock::now() < limit)
+    {
+        int waited = 0;
+        if (waitpid(m_client, &waited, WNOHANG) == m_client)
+        {
+            status = WIFEXITED(waited) ? WEXITSTATUS(waited) : 128 + WTERMSIG(waited);
+            m_client = -1;
+            break;
+        }
+        const std::string log = ReadFile(m_dir / "data/gameclient.log");
+        const size_t at = log.find("Sample: NPC Keeper on screen at ");
+        if (at != std::string::npos && npcX < 0)
+            std::istringstream(log.substr(at + 32)) >> npcX >> npcY;
+        const MapShot shot = TakeMap(npcX, npcY);
+        logoSeen = logoSeen || shot.Logo;
+        if (logoSeen && shot.Grass > 5000 && shot.Soil > 5000)
+        {
+            mapAfterLogo = true;
+            if (shot.Npc > best.Npc)
+                best = shot;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const std::string out = ReadFile(m_dir / "out.txt");
+    const std::string log = ReadFile(m_dir / "data/gameclient.log");
+    EXPECT_EQ(0, status) << out << ReadFile(m_dir / "err.txt") << log;
+    EXPECT_TRUE(logoSeen);
+    EXPECT_TRUE(mapAfterLogo) << log;
+    EXPECT_NE(std::string::npos, log.find("Sample: entered map sample")) << log;
+    EXPECT_GT(best.Npc, 30) << "around " << npcX << ", " << npcY;
+}
+
+TEST_F(TolvekWindowTest, AFirstRunWithALongInstallShowsTheLauncherWithItsProgress)
 {
     if (!HaveXvfb())
         GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb, which setup.sh installs): "
