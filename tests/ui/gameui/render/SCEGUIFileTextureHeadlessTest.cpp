@@ -98,6 +98,49 @@ private:
     CEGUI::colour m_colour;
 };
 
+// Two triangles of one colour over the whole window, without a texture.
+class TQuadWindow : public Window
+{
+public:
+    TQuadWindow(const char* name, CEGUI::argb_t argb)
+        : Window(CEGUI::String("DefaultWindow"), CEGUI::String(name)), m_argb(argb)
+    {
+    }
+
+protected:
+    void populateGeometryBuffer() override
+    {
+        CEGUI::GeometryBuffer* buffer = getGeometryBuffer();
+        if (buffer == nullptr)
+            return;
+        const CEGUI::Size size = getPixelSize();
+        const float corners[6][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}, {0, 0}, {1, 1}};
+        CEGUI::Vertex vertices[6];
+        for (int i = 0; i < 6; ++i)
+        {
+            vertices[i].position =
+                CEGUI::Vector3(corners[i][0] * size.d_width, corners[i][1] * size.d_height, 0.0f);
+            vertices[i].colour_val = CEGUI::colour(m_argb);
+        }
+        buffer->setActiveTexture(nullptr, false);
+        buffer->appendGeometry(vertices, 6, false);
+    }
+
+private:
+    CEGUI::argb_t m_argb;
+};
+
+// Within `tolerance` on every channel.
+::testing::AssertionResult Near(TRGBA expected, TRGBA actual, int tolerance)
+{
+    const int e[3] = {expected.r, expected.g, expected.b};
+    const int a[3] = {actual.r, actual.g, actual.b};
+    for (int i = 0; i < 3; ++i)
+        if (a[i] < e[i] - tolerance || a[i] > e[i] + tolerance)
+            return ::testing::AssertionFailure() << "expected " << expected << " got " << actual;
+    return ::testing::AssertionSuccess();
+}
+
 class SCEGUIFileTextureHeadlessTest : public ::testing::Test
 {
 protected:
@@ -226,3 +269,26 @@ TEST_F(SCEGUIFileTextureHeadlessTest, AnImageOfATextureFileShowsItsOwnTexels)
 // What lies under a UI element shows through as far as the element's alpha lets it: untextured
 // geometry (the pass's own white material, tinted by the vertices) and an image of a texture file
 // drawn in colours of half alpha, as a window of alpha 0.5 draws them.
+TEST_F(SCEGUIFileTextureHeadlessTest, UntexturedGeometryAndImagesBlendByTheirAlpha)
+{
+    const CEGUI::Image* image = LoadQuarters();
+    ASSERT_NE(nullptr, image);
+    // Half-transparent blue over the opaque image; beside them the image at half alpha over the
+    // black of the cleared screen. A child added later is drawn behind those before it: the
+    // upper ones come first.
+    Place(std::make_unique<TQuadWindow>("blue", 0x800000FFu), 50, 50, 40, 40);
+    Place(std::make_unique<TImageWindow>("faded", image, CEGUI::colour(0x80FFFFFFu)), 190, 20, 40,
+          40);
+    Place(std::make_unique<TImageWindow>("image", image), 20, 20, 160, 160);
+    const std::vector<uint8_t> frame = FrameShowing(
+        [this](const std::vector<uint8_t>& f) { return !(screen->Pixel(f, 140, 140) == BLACK); });
+    ASSERT_FALSE(frame.empty());
+
+    EXPECT_EQ(WHITE, screen->Pixel(frame, 140, 140)) << "the image alone";
+    EXPECT_EQ(RED, screen->Pixel(frame, 44, 70)) << "red beside the blue";
+    // Halfway, within the rounding of the display's 5 and 6 bits and of the blend.
+    EXPECT_TRUE(Near(TRGBA{128, 0, 128, 255}, screen->Pixel(frame, 70, 70), 12)) << "blue over red";
+    EXPECT_TRUE(Near(TRGBA{128, 0, 0, 255}, screen->Pixel(frame, 200, 30), 12)) << "red over black";
+    EXPECT_TRUE(Near(TRGBA{128, 128, 128, 255}, screen->Pixel(frame, 220, 50), 12))
+        << "white over black";
+}
