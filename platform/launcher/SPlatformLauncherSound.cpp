@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include "platform/voice/SPlatformAudioFormat.h"
 
@@ -137,17 +136,17 @@ int32_t SPlatformLauncherSound::Load(const std::string& path, std::string* error
     CloseOutput();
     m_pcm.clear();
     m_position = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    if (size < 0)
         return SPlatformLauncherSoundDetail::Fail(error, "it cannot be read");
-    // Read a little past the largest sound the player takes: a longer file is refused unread.
-    const size_t limit = MAX_PCM_BYTES + 4096;
-    std::string bytes;
-    bytes.resize(limit + 1);
+    // A file longer than the largest sound with its headers is refused unread.
+    if (size > static_cast<std::streamoff>(MAX_PCM_BYTES) + 4096)
+        return SPlatformLauncherSoundDetail::Fail(error, "the file is too large");
+    std::string bytes(static_cast<size_t>(size), '\0');
+    in.seekg(0);
     in.read(&bytes[0], static_cast<std::streamsize>(bytes.size()));
     bytes.resize(static_cast<size_t>(in.gcount()));
-    if (bytes.size() > limit)
-        return SPlatformLauncherSoundDetail::Fail(error, "the file is too large");
     std::vector<uint8_t> pcm;
     SPlatformAudioStreamDescription format;
     if (ParseWav(bytes, &format, &pcm, error) == 0)

@@ -187,6 +187,9 @@ TEST_F(SPlatformLauncherSoundThreadsTest, WavFilesThatCannotPlayAreRefused)
         {"empty data", Riff(Chunk("fmt ", Format(1, 8000, 16)) + Chunk("data", ""))},
         {"too much data", Riff(Chunk("fmt ", Format(1, 8000, 16)) +
                                Chunk("data", Counting(SPlatformLauncherSound::MAX_PCM_BYTES + 2)))},
+        {"a file longer than any sound",
+         Riff(Chunk("fmt ", Format(1, 8000, 16)) +
+              Chunk("data", Counting(SPlatformLauncherSound::MAX_PCM_BYTES + 8192)))},
     };
     for (const Case& c : cases)
     {
