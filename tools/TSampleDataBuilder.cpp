@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <system_error>
 #include <vector>
 
@@ -36,6 +37,39 @@ const char* const LOCALIZED = "# The launcher's texts\n"
 std::string Crc(const std::string& bytes)
 {
     return std::to_string(SToCrc32(bytes.data(), static_cast<int32_t>(bytes.size())));
+}
+// The rate of the sample's sounds.
+constexpr uint32_t SOUND_RATE = 22050;
+constexpr double TWO_PI = 6.283185307179586;
+
+// A WAV file of 16-bit mono PCM at SOUND_RATE: the RIFF header, the format and the samples.
+std::string WavBytes(const std::vector<int16_t>& samples)
+{
+    auto word = [](uint32_t value, int bytes)
+    {
+        std::string out;
+        for (int i = 0; i < bytes; ++i)
+            out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+        return out;
+    };
+    const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
+    std::string wav = "RIFF" + word(36 + dataBytes, 4) + "WAVE" + "fmt " + word(16, 4) +
+                      word(1, 2) + word(1, 2) + word(SOUND_RATE, 4) + word(SOUND_RATE * 2, 4) +
+                      word(2, 2) + word(16, 2) + "data" + word(dataBytes, 4);
+    for (int16_t sample : samples)
+        wav += word(static_cast<uint16_t>(sample), 2);
+    return wav;
+}
+
+// `seconds` of samples, each `shape`(t) (-1 to 1) at half of full scale.
+std::vector<int16_t> Samples(double seconds, const std::function<double(double)>& shape)
+{
+    const size_t count = static_cast<size_t>(seconds * SOUND_RATE);
+    std::vector<int16_t> samples(count);
+    for (size_t i = 0; i < count; ++i)
+        samples[i] =
+            static_cast<int16_t>(std::lround(16000.0 * shape(static_cast<double>(i) / SOUND_RATE)));
+    return samples;
 }
 } // namespace TSampleDataBuilderText
 
@@ -254,7 +288,34 @@ std::vector<std::pair<std::string, std::string>> TSampleDataBuilder::LauncherRes
                          "funword5=Bombs do not count.\r\n"
                          "helptips=Tap the hearts while you wait\r\n"
                          "resulttips_c=Combo score %d\r\n");
+    for (auto& sound : LauncherSounds())
+        entries.push_back(std::move(sound));
     return entries;
+}
+
+std::vector<std::pair<std::string, std::string>> TSampleDataBuilder::LauncherSounds()
+{
+    using namespace TSampleDataBuilderText;
+    // A short high blip, a falling rumble of noise (a fixed sequence, so the sample's bytes are
+    // the same on every build) and a rising hum.
+    const std::vector<int16_t> click =
+        Samples(0.06, [](double t) { return std::sin(TWO_PI * 1800.0 * t) * (1.0 - t / 0.06); });
+    uint32_t noise = 12345;
+    const std::vector<int16_t> explosion =
+        Samples(0.45,
+                [&noise](double t)
+                {
+                    noise = noise * 1103515245u + 12345u;
+                    const double value =
+                        static_cast<double>((noise >> 16) & 0x7FFF) / 16383.5 - 1.0;
+                    return value * std::exp(-6.0 * t);
+                });
+    const std::vector<int16_t> voice = Samples(
+        0.3, [](double t)
+        { return std::sin(TWO_PI * (300.0 + 700.0 * t) * t) * std::sin(3.14159265 * t / 0.3); });
+    return {{"resbase/sounds/xt_game_click.wav", WavBytes(click)},
+            {"resbase/sounds/xt_game_exp.wav", WavBytes(explosion)},
+            {"resbase/sounds/xt_game_vocie.wav", WavBytes(voice)}};
 }
 
 int32_t TSampleDataBuilder::ReadFile(const std::string& path, std::string* bytes,

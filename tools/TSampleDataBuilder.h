@@ -13,7 +13,7 @@
 ///   bar and thumb pictures, "launcher.cfg" naming the update server,
 ///   "version.ini", and the archives the first-run install unpacks
 ///   ("base/resbase.spk" with the package list, "gamesettings.ini", the
-///   launcher's pictures and texts under "resbase/", the package of the
+///   launcher's pictures, the mini-game's sounds and texts under "resbase/", the package of the
 ///   game's tables "res/tables.spk", which the package list names, and the
 ///   game's scripts and UI (TSampleGameData) and the sample map's files (TSampleMap);
 ///   "res/r1.spk" with a resource);
@@ -52,6 +52,11 @@ public:
     static int32_t Build(const std::string& root, const std::string& baseUrl, uint16_t gamePort,
                          std::string* error, const std::string& leftOut = std::string(),
                          const std::string& truncated = std::string());
+
+    /// The mini-game's three sounds as the launcher loads them from the installed base
+    /// resources ("resbase/sounds/...wav"): a click, an explosion and a voice, WAV files of
+    /// 16-bit mono PCM.
+    static std::vector<std::pair<std::string, std::string>> LauncherSounds();
 
 private:
     static int32_t BuildBundle(const std::string& bundle, const std::string& baseUrl,

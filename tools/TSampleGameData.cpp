@@ -5,6 +5,7 @@
 #include "tools/TFakeWorldService.h"
 #include "tools/TSampleMap.h"
 #include "tools/TSamplePicture.h"
+#include "tools/TTextureFileWriter.h"
 
 namespace TSampleGameDataText
 {
@@ -281,10 +282,12 @@ const char* const SCHEME = R"(<?xml version="1.0" encoding="UTF-8"?>
     <FalagardMapping WindowType="Sample/StaticText" TargetType="DefaultWindow" Renderer="Falagard/StaticText" LookNFeel="Sample/StaticText" />
 </GUIScheme>
 )";
-// The text window: a panel of the imageset's "Panel" behind the text.
+// The text window: a panel of the imageset's "Panel" behind the text, in the sample's text
+// colour (TEXT_ARGB) over the panel's dark blue.
 const char* const LOOKNFEEL = R"(<?xml version="1.0" encoding="UTF-8"?>
 <Falagard>
     <WidgetLook name="Sample/StaticText">
+        <Property name="TextColours" value="FFF0E6C8" />
         <NamedArea name="WithFrameTextRenderArea">
             <Area>
                 <Dim type="LeftEdge"><AbsoluteDim value="8" /></Dim>
@@ -330,7 +333,7 @@ const char* const LOOKNFEEL = R"(<?xml version="1.0" encoding="UTF-8"?>
 </Falagard>
 )";
 const char* const IMAGESET = R"(<?xml version="1.0" encoding="UTF-8"?>
-<Imageset Name="Sample" Imagefile="Sample.png" ResourceGroup="images" NativeHorzRes="1024" NativeVertRes="768" AutoScaled="false">
+<Imageset Name="Sample" Imagefile="ui/Sample.STexture" ResourceGroup="images" NativeHorzRes="1024" NativeVertRes="768" AutoScaled="false">
     <Image Name="Panel" XPos="4" YPos="4" Width="24" Height="24" />
 </Imageset>
 )";
@@ -395,10 +398,14 @@ void TSampleGameData::AddUi(std::vector<std::pair<std::string, std::string>>* en
     entries->emplace_back("ui/fonts/DejaVuSans.ttf", fontBytes);
     // The characters the font renders ahead.
     entries->emplace_back("ui/fonts/common_use_words.cfg", "Starting Logging in");
-    // The panel: a dark blue square in a light frame.
-    TSamplePicture panel(32, 32, 0xC8D2E6);
-    panel.FillRect(4, 4, 24, 24, 0x1C2A44);
-    entries->emplace_back("ui/images/Sample.png", panel.PngBytes());
+    // The panel: a dark blue square in a light frame, as the engine's texture of the name the
+    // imageset gives (its "Panel" is the square).
+    TSamplePicture panel(32, 32, PANEL_FRAME_RGB);
+    panel.FillRect(4, 4, 24, 24, PANEL_RGB);
+    const TTextureFileWriter texture("ui/Sample", panel.Width(), panel.Height(), panel.RgbaBytes());
+    std::string bytes;
+    if (texture.Bytes(&bytes, nullptr) != 0)
+        entries->emplace_back(texture.RelativePath(), bytes);
 }
 
 // The server puts the player and the NPC where the map's camera looks.

@@ -10,7 +10,8 @@
 /// The tables: every fixed table with its two head rows (and a few rows where the start reads
 /// them), and the login scene's table without a start movie or scene map. The files: the
 /// core's scripts and the modules' start scripts, the UI's configuration and resources (one
-/// scheme and look, one imageset, DejaVu Sans), and the sample UI ("scripts/ui/tvk_main.lua"),
+/// scheme and look, one imageset with its picture as an engine texture file, DejaVu Sans), and
+/// the sample UI ("scripts/ui/tvk_main.lua"),
 /// which logs in to the first server of the server list and shows how far it got in one text
 /// window.
 class TSampleGameData
@@ -19,6 +20,11 @@ public:
     /// The figure that the player's body and the NPC wear (the sample map's NPC model).
     static constexpr int32_t NPC_FIGURE = 1;
 
+    /// The colours of the text window: its panel (0xRRGGBB) in a frame of the second colour,
+    /// and its text (0xAARRGGBB, as the look gives it).
+    static constexpr uint32_t PANEL_RGB = 0x1C2A44;
+    static constexpr uint32_t PANEL_FRAME_RGB = 0xC8D2E6;
+    static constexpr uint32_t TEXT_ARGB = 0xFFF0E6C8;
     /// The sample's account and password (test values, kept in the sample's data only).
     static constexpr const char* ACCOUNT = "sample";
     static constexpr const char* PASSWORD = "sample";

@@ -23,6 +23,15 @@ uint32_t TSamplePicture::At(uint32_t x, uint32_t y) const
     return (static_cast<uint32_t>(p[0]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[2];
 }
 
+std::vector<uint8_t> TSamplePicture::RgbaBytes() const
+{
+    std::vector<uint8_t> rgba;
+    rgba.reserve(static_cast<size_t>(m_width) * m_height * 4);
+    for (size_t i = 0; i < m_rgb.size(); i += 3)
+        rgba.insert(rgba.end(), {m_rgb[i], m_rgb[i + 1], m_rgb[i + 2], 255});
+    return rgba;
+}
+
 void TSamplePicture::Blend(int32_t x, int32_t y, uint32_t rgb, uint32_t coverage)
 {
     if (x < 0 || y < 0 || static_cast<uint32_t>(x) >= m_width ||

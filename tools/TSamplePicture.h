@@ -27,6 +27,8 @@ public:
     void DrawText(const std::string& text, uint32_t pixelSize, int32_t cx, int32_t cy,
                   uint32_t rgb);
 
+    /// The picture as RGBA bytes (opaque), rows top first.
+    std::vector<uint8_t> RgbaBytes() const;
     /// 1, or 0 when the file cannot be written.
     int32_t WritePng(const std::string& path) const;
     /// The picture as a PNG file's bytes; "" when it cannot be made.

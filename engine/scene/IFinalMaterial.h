@@ -8,6 +8,7 @@
 class IFinalMaterial
 {
 public:
+    /// The material's blend mode (the material base's: 0 opaque, 2 blended by alpha).
     virtual void SetModeValue(int32_t mode) = 0;
 
 protected:

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/base/system/STime.h"
+#include "platform/console/SConsole.h"
 #include "platform/launcher/SPlatformLauncherViewOrder.h"
 #include "platform/launcher/SPlatformViewCompositor.h"
 
@@ -477,4 +478,44 @@ const SPlatformBitmap* SPlatformDrawnLauncherView::Bitmap(int32_t image) const
 {
     const auto found = m_bitmaps.find(image);
     return found != m_bitmaps.end() ? &found->second : nullptr;
+}
+
+uint32_t SPlatformDrawnLauncherView::LoadSound(int32_t player, const char* path)
+{
+    const uint32_t found = SPlatformHeadlessLauncherView::LoadSound(player, path);
+    if (player < 0 || player >= SOUND_PLAYER_COUNT)
+        return found;
+    m_players[player].reset();
+    if (found == 0)
+        return 0;
+    auto sound = std::make_unique<SPlatformLauncherSound>();
+    std::string error;
+    if (sound->Load(path, &error) == 0)
+    {
+        SConsolePrintf("Launcher view: sound %s does not play: %s\n", path, error.c_str());
+        return 0;
+    }
+    m_players[player] = std::move(sound);
+    return 1;
+}
+
+uint32_t SPlatformDrawnLauncherView::IsSoundPlaying(int32_t player)
+{
+    if (player < 0 || player >= SOUND_PLAYER_COUNT || !m_players[player])
+        return 0;
+    return m_players[player]->IsPlaying() ? 1 : 0;
+}
+
+void SPlatformDrawnLauncherView::PlaySound(int32_t player)
+{
+    SPlatformHeadlessLauncherView::PlaySound(player);
+    if (player >= 0 && player < SOUND_PLAYER_COUNT && m_players[player])
+        m_players[player]->Play();
+}
+
+void SPlatformDrawnLauncherView::SetSoundTime(int32_t player, double seconds)
+{
+    SPlatformHeadlessLauncherView::SetSoundTime(player, seconds);
+    if (player >= 0 && player < SOUND_PLAYER_COUNT && m_players[player])
+        m_players[player]->SetTime(seconds);
 }

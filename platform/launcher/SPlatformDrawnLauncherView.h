@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/launcher/IPlatformViewPainter.h"
 #include "platform/launcher/SPlatformCanvas.h"
 #include "platform/launcher/SPlatformHeadlessLauncherView.h"
+#include "platform/launcher/SPlatformLauncherSound.h"
 
 class SPlatformView;
 class SPlatformViewCompositor;
@@ -24,7 +26,8 @@ class SPlatformViewCompositor;
 /// transform animations take their end values at once for every getter, as
 /// on the headless screen, while the drawing goes from where the view stood
 /// to there over the animation's time (eased in and out, reversed and
-/// repeated as asked). Main thread.
+/// repeated as asked). Its three sound players play WAV files on the system's audio output.
+/// Main thread.
 class SPlatformDrawnLauncherView : public SPlatformHeadlessLauncherView, public IPlatformViewPainter
 {
 public:
@@ -62,6 +65,13 @@ public:
     void SetProgress(float value) override;
     void SetProgressImages(int32_t filled, int32_t track) override;
     void Animate(const SPlatformLauncherAnimation& animation, Completion completion) override;
+    // The sounds play on the system's audio output (besides what the headless screen records);
+    // a file that is no WAV of PCM this can play leaves its player silent (0).
+    uint32_t LoadSound(int32_t player, const char* path) override;
+    /// Whether the player's sound still sounds.
+    uint32_t IsSoundPlaying(int32_t player) override;
+    void PlaySound(int32_t player) override;
+    void SetSoundTime(int32_t player, double seconds) override;
 
     // IPlatformViewPainter
     void Paint(SPlatformCanvas& canvas, const SPlatformTransform& toCanvas,
@@ -121,6 +131,7 @@ private:
     std::map<int32_t, Track> m_transformTracks;
     std::map<int32_t, Frames> m_frames;
     std::map<uint64_t, SPlatformGlyph> m_glyphs; // by size << 32 | code point
+    std::unique_ptr<SPlatformLauncherSound> m_players[SOUND_PLAYER_COUNT];
     uint32_t m_changes = 1;
     uint32_t m_paintedChanges = 0;
 };

@@ -67,6 +67,10 @@ struct SUiBatchElement
     int32_t clip = 0;
     SIRect clipRect{0, 0, 0, 0};
     int32_t scissorReady = 0; ///< 0 until the pass has transformed the clip rectangle
+    /// For a texture addressed in pixels: the size its coordinates were divided by (0 while
+    /// they are still pixels).
+    uint32_t texelWidth = 0;
+    uint32_t texelHeight = 0;
 };
 
 /// What the renderer keeps of one geometry buffer.

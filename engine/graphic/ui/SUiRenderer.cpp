@@ -141,6 +141,7 @@ void SUiRenderer::ReleaseTextures()
         if (entry.second != nullptr)
             entry.second->Release();
     m_textures.clear();
+    m_pixelAddressed.clear();
     // Each final material goes before the colour it reads.
     for (int32_t i = 0; i < FALLBACK_COUNT; ++i)
     {
@@ -197,6 +198,7 @@ int32_t SUiRenderer::_CreateTexture(int32_t id, const char* name)
         return 0;
     }
     m_textures[id] = object; // the reference SResourceFindOrCreate gave
+    m_pixelAddressed.insert(id);
     return 1;
 }
 
@@ -247,6 +249,7 @@ int32_t SUiRenderer::_CreateTextureFromURL(int32_t id, const char* url)
     texture->SetUrl(url);
     texture->SetLoadState(2);
     m_textures[id] = object;
+    m_pixelAddressed.insert(id);
     return 1;
 }
 
@@ -274,6 +277,7 @@ void SUiRenderer::_DestroyTexture(int32_t id)
     SGraphicObject* texture = found->second;
     m_attackInfos.erase(id);
     m_textures.erase(found);
+    m_pixelAddressed.erase(id);
     if (texture != nullptr)
         texture->Release();
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/base/math/SVector3.h"
@@ -445,6 +446,11 @@ private:
     // One element of the pass.
     void RenderElement(IRenderInterface* renderInterface, SUiBatchElement& element,
                        SViewport* view);
+    // Divides the texture coordinates of the elements whose texture is addressed in pixels by
+    // the texture's size, once it is loaded (and again only when that size changes); 1 when a
+    // vertex of `vertices` changed.
+    int32_t NormaliseTexelCoordinates(std::vector<SUiBatchElement>& batches,
+                                      std::vector<_SUiVertex>& vertices) const;
     // An element's own geometry with its texture, or the fallback for its kind.
     void DrawElement(IRenderInterface* renderInterface, const SUiBatchElement& element,
                      SGraphicObject* texture);
@@ -481,6 +487,10 @@ private:
     SUiGeometryBatches m_geometry;
     // Render thread: texture id -> material holding one reference.
     std::unordered_map<int32_t, SGraphicObject*> m_textures;
+    // Render thread: the ids of the textures loaded by name or URL. The toolkit knows their size
+    // only once the render thread has loaded them, so their geometry comes with texture
+    // coordinates in pixels, which the passes divide by the loaded size.
+    std::unordered_set<int32_t> m_pixelAddressed;
     // Render thread: the pass's fallback materials and their colours (one reference each).
     enum
     {

@@ -725,6 +725,7 @@ void SUiRenderer::DrawSprites(IRenderInterface* renderInterface, SViewport* view
     renderInterface->SetTransform(0, &SMatrix4::IDENTITY);
     renderInterface->SetTransform(1, &SMatrix4::IDENTITY);
     renderInterface->SetTransform(2, &projection);
+    NormaliseTexelCoordinates(batches, m_sprite.GetVertices());
     m_sprite.IncrementRevision();
     renderInterface->SetFog(0, nullptr, 0.0f, 0.0f);
     // The sprites carry their colours in their vertices: unlit, whatever a model drawn before left.

@@ -11,6 +11,7 @@
 #include "engine/graphic/device/IFinalMaterialSource.h"
 #include "engine/graphic/device/IMaterialSource.h"
 #include "engine/graphic/device/IRenderInterface.h"
+#include "engine/graphic/device/ITextureSource.h"
 #include "engine/graphic/facade/SViewport.h"
 #include "engine/graphic/ui/SUiEffectManager.h"
 #include "engine/scene/IFinalMaterial.h"
@@ -74,6 +75,20 @@ IMaterialSource* SourceOf(SGraphicObject* object)
 {
     return dynamic_cast<IMaterialSource*>(object);
 }
+
+// The size in texels of a loaded texture's image; 0 when it has none (yet).
+int32_t LoadedTexelSize(SGraphicObject* texture, uint32_t* width, uint32_t* height)
+{
+    if (texture == nullptr || texture->IsLoaded() == 0)
+        return 0;
+    IMaterialSource* source = SourceOf(texture);
+    ITextureSource* image = source != nullptr ? source->AsTextureSource() : nullptr;
+    if (image == nullptr)
+        return 0;
+    *width = image->GetWidthInt();
+    *height = image->GetHeightInt();
+    return *width != 0 && *height != 0 ? 1 : 0;
+}
 } // namespace SUiRendererPassDetail
 
 SGraphicObject* SUiRenderer::Fallback(int32_t index)
@@ -107,6 +122,42 @@ SGraphicObject* SUiRenderer::Fallback(int32_t index)
     m_fallbackColors[index] = colorResource;
     m_fallbacks[index] = finalResource;
     return m_fallbacks[index];
+}
+
+int32_t SUiRenderer::NormaliseTexelCoordinates(std::vector<SUiBatchElement>& batches,
+                                               std::vector<_SUiVertex>& vertices) const
+{
+    int32_t changed = 0;
+    for (SUiBatchElement& element : batches)
+    {
+        if (element.count <= 0 || element.first < 0 ||
+            m_pixelAddressed.count(element.textureId) == 0)
+            continue;
+        uint32_t width = 0;
+        uint32_t height = 0;
+        if (SUiRendererPassDetail::LoadedTexelSize(FindTexture(element.textureId), &width,
+                                                   &height) == 0 ||
+            (width == element.texelWidth && height == element.texelHeight))
+            continue;
+        // Coordinates divided by an earlier size (a texture loaded again) go back to pixels
+        // first.
+        const float scaleU = static_cast<float>(element.texelWidth != 0 ? element.texelWidth : 1) /
+                             static_cast<float>(width);
+        const float scaleV =
+            static_cast<float>(element.texelHeight != 0 ? element.texelHeight : 1) /
+            static_cast<float>(height);
+        const size_t first = static_cast<size_t>(element.first);
+        const size_t end = std::min(vertices.size(), first + static_cast<size_t>(element.count));
+        for (size_t i = first; i < end; ++i)
+        {
+            vertices[i].u *= scaleU;
+            vertices[i].v *= scaleV;
+        }
+        element.texelWidth = width;
+        element.texelHeight = height;
+        changed = 1;
+    }
+    return changed;
 }
 
 void SUiRenderer::ComputeElementScissor(SUiBatchElement& element, int32_t width, int32_t height)
@@ -255,7 +306,10 @@ void SUiRenderer::RenderUiPass(IRenderInterface* renderInterface, SViewport* vie
         renderInterface->SetFog(0, nullptr, 0.0f, 0.0f);
         renderInterface->SetIndexStream(nullptr);
         renderInterface->SetDepthFuncOverride(1, DEPTH_ALWAYS);
-        SVertexStream* streams[1] = {&m_geometry.GetCurrentStream()};
+        SUiVertexStream& stream = m_geometry.GetCurrentStream();
+        if (NormaliseTexelCoordinates(batches, stream.GetVertices()) != 0)
+            stream.IncrementRevision();
+        SVertexStream* streams[1] = {&stream};
         if (renderInterface->SetVertexFormat(UI_VERTEX_TYPE, streams) != 0)
             for (SUiBatchElement& element : batches)
                 RenderElement(renderInterface, element, view);

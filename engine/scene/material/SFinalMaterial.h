@@ -43,8 +43,8 @@ public:
     /// SMaterial leaves the role empty.
     void SetDiffuse(IMaterialSource* diffuse) override;
     void SetOpacity(IMaterialSource* opacity) override;
-    /// The run-time mode word the UI renderer sets.
-    void SetModeValue(int32_t mode) override { RuntimeWord1 = static_cast<uint32_t>(mode); }
+    /// The blend mode the UI renderer gives its fallbacks (2: blended by the vertices' alpha).
+    void SetModeValue(int32_t mode) override { BlendMode = static_cast<uint32_t>(mode); }
 
     SMaterial* Diffuse = nullptr; ///< each slot: one reference
     SMaterial* Opacity = nullptr;

@@ -26,7 +26,6 @@ uint32_t PixelCount(float value)
     return static_cast<uint32_t>(value);
 }
 
-constexpr float INFINITE_SCALE = std::numeric_limits<float>::infinity();
 // A texel coordinate from a point's: truncated, held in the 32-bit range (NaN gives 0), as a
 // touch far off the texture must not overflow the conversion.
 int32_t TexelCoordinate(float value)
@@ -88,8 +87,9 @@ void SCEGUITexture::loadFromFile(const String& filename, const String& resourceG
     const int32_t flag = hitTest ? 1 : 0;
     d_engineHandle = ui != nullptr ? ui->CreateTexture(d_textureId, filename.c_str(), flag) : 0;
     d_size = d_dataSize = Size(0.0f, 0.0f);
-    // The engine learns the size when it loads the file; until then nothing maps pixels.
-    d_texelScaling = Vector2(INFINITE_SCALE, INFINITE_SCALE);
+    // Only the engine learns the size, when its render thread has loaded the file: images pass
+    // texture coordinates in pixels, which the engine divides by that size.
+    d_texelScaling = Vector2(1.0f, 1.0f);
     d_fileName = filename;
     d_resourceGroup = resourceGroup;
     d_loadFlag = flag;
@@ -103,7 +103,8 @@ void SCEGUITexture::loadFromUrl(const String& url)
     d_fileName = url;
     d_fromUrl = 1;
     d_size = d_dataSize = Size(0.0f, 0.0f);
-    d_texelScaling = Vector2(INFINITE_SCALE, INFINITE_SCALE);
+    // As a file's: coordinates in pixels of the picture the engine fetches.
+    d_texelScaling = Vector2(1.0f, 1.0f);
 }
 
 void SCEGUITexture::loadFromMemory(const void* buffer, const Size& bufferSize,

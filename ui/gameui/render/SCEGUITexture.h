@@ -40,8 +40,9 @@ public:
     void setSize(const Size&) override {}
     const Size& getOriginalDataSize() const override { return d_originalDataSize; }
     const Vector2& getTexelScaling() const override { return d_texelScaling; }
-    /// The engine loads the file by name; the group only serves restore. Size (0, 0), texel
-    /// scaling +infinity until the engine knows better.
+    /// The engine loads the file by name; the group only serves restore. Size (0, 0) and texel
+    /// scaling (1, 1): images pass coordinates in pixels, which the engine divides by the size
+    /// of the picture it loaded.
     void loadFromFile(const String& filename, const String& resourceGroup, bool hitTest) override;
     void loadFromUrl(const String& url) override;
     /// PF_RGB keeps width x height x 2 bytes (format code 1), PF_RGBA x 4 (code 2).

@@ -422,4 +422,66 @@ TEST_F(SUiRendererHeadlessTest, VertexColoursTintTexelsFallbacksLinesAndGlyphs)
     ui->Release();
     StopGraphic();
 }
+
+// A texture loaded by name is addressed in texels of its loaded size: the vertices carry pixel
+// coordinates and the pass divides them by the size once the texture is ready, once, whatever the
+// size (not a power of two here) and wherever the sub-image lies. A texture the device makes
+// itself (the font texture above) keeps coordinates of 0 to 1.
+TEST_F(SUiRendererHeadlessTest, TexturesLoadedByNameTakePixelCoordinatesOfTheirLoadedSize)
+{
+    constexpr uint32_t TEXTURE_WIDTH = 6;
+    constexpr uint32_t TEXTURE_HEIGHT = 5;
+    const TRGBA outside{255, 255, 0, 255};
+    const TRGBA inside{0, 0, 255, 255};
+    SGraphic* graphic = StartGraphic();
+    ASSERT_NE(nullptr, graphic);
+    // Texels (2..4, 1..3) are the sub-image; the rest, its origin among them, is another colour.
+    SGraphicObject* object =
+        SResourceFindOrCreate(graphic->GetResourceRegistry(), "STexture", "ui/sheet", 1);
+    TStandInTexture* sheet = dynamic_cast<TStandInTexture*>(object);
+    ASSERT_NE(nullptr, sheet);
+    sheet->Format = 1; // RGBA8
+    sheet->Width = TEXTURE_WIDTH;
+    sheet->Height = TEXTURE_HEIGHT;
+    TMipLevel level;
+    level.Width = TEXTURE_WIDTH;
+    level.Height = TEXTURE_HEIGHT;
+    for (uint32_t y = 0; y < TEXTURE_HEIGHT; ++y)
+        for (uint32_t x = 0; x < TEXTURE_WIDTH; ++x)
+        {
+            const TRGBA texel = x >= 2 && x <= 4 && y >= 1 && y <= 3 ? inside : outside;
+            level.Bytes.insert(level.Bytes.end(), {texel.r, texel.g, texel.b, texel.a});
+        }
+    sheet->Mips.push_back(level);
+    sheet->KeepImageData = 1;
+    sheet->TextureHandle = SNewResourceKey(17);
+    // Nearest texels: the probes read the sub-image alone.
+    sheet->MinFilter = 1;
+    sheet->MagFilter = 1;
+    SUiRenderer* ui = graphic->GetUiRenderer();
+    ASSERT_NE(nullptr, ui);
+    EXPECT_EQ(1, ui->CreateTexture(FIXTURE_TEXTURE, "ui/sheet.STexture", 0));
+
+    SUiGeometryBlock block = Quad(1, 16, 16, 112, 112, FIXTURE_TEXTURE, 2.0f, 1.0f, 5.0f, 4.0f);
+    ui->AddBatchRenderData(&block);
+    ui->AddRenderQueue(1);
+    ui->DoRender();
+    // Several frames: coordinates divided on every frame would drift towards the origin.
+    ASSERT_TRUE(WaitFrames(graphic, 4));
+
+    std::vector<uint8_t> frame;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    ASSERT_EQ(1u, m_view->GetLayer()->GetFrameCopy(&frame, &width, &height));
+    ASSERT_EQ(VIEW_WIDTH, width);
+    const uint32_t probes[][2] = {{20, 20}, {64, 64}, {108, 108}, {20, 108}, {108, 20}};
+    for (const auto& probe : probes)
+        EXPECT_EQ(inside, Opaque(TGLCopyPixel(frame, width, probe[0], probe[1])))
+            << probe[0] << "," << probe[1];
+    EXPECT_EQ((TRGBA{0, 0, 0, 255}), Opaque(TGLCopyPixel(frame, width, 120, 64)));
+
+    object->Release();
+    ui->Release();
+    StopGraphic();
+}
 } // namespace

@@ -91,8 +91,6 @@ TEST_F(SUIManagerHeadlessTest, TheLogoReadsBackAtItsAreaAndSwitchesToTheCompanyL
 {
     ASSERT_EQ(StartUi(m_screen->GetUiRenderer(), WIDTH, HEIGHT), 1)
         << ::testing::PrintToString(TakeLog());
-    // The engine tells a file texture's size only once it has loaded it.
-    CEGUI::ImagesetManager::getSingleton().get("a").setTexelSize(8.0f, 8.0f);
     ASSERT_TRUE(m_ui->SetDisplaySize(WIDTH, HEIGHT, 0));
     m_ui->CreateDefaultSheet(1);
     m_ui->LoadLogoLayout();

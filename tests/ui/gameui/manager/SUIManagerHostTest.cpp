@@ -124,8 +124,6 @@ TEST_F(SUIManagerHostTest, TheHostStartsTheUiAndTheLogoReadsBack)
     ASSERT_NE(g_UIMgr->GetLogoWindow(), nullptr);
     EXPECT_EQ(g_UIMgr->GetLogoWindow()->getParent()->getParent(),
               CEGUI::System::getSingleton().getGUISheet());
-    // The engine tells a file texture's size only once it has loaded it.
-    CEGUI::ImagesetManager::getSingleton().get("a").setTexelSize(8.0f, 8.0f);
     g_UIMgr->Update(0.016f);
     g_UIMgr->Render();
     TRealGraphic* graphic = TRealGraphic::s_instance.load();

@@ -96,8 +96,6 @@ protected:
 
         module.registerAllFactories();
         CEGUI::SchemeManager::getSingleton().create("Look.scheme", "schemes");
-        // The engine tells a file texture's size only once it has loaded it.
-        CEGUI::ImagesetManager::getSingleton().get("Look").setTexelSize(32.0f, 32.0f);
         root = CEGUI::WindowManager::getSingleton().loadWindowLayout("FirstScreen.layout", "",
                                                                      "layouts");
         ASSERT_NE(root, nullptr);

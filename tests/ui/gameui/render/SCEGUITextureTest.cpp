@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -85,13 +84,15 @@ TEST_F(SCEGUITextureTest, EachLoadReleasesTheOldEngineTextureAndTakesANewId)
     EXPECT_EQ(std::vector<int32_t>{102}, m_engine.textures);
 }
 
-TEST_F(SCEGUITextureTest, FileAndUrlTexturesWaitForTheEngineToKnowTheirSize)
+// The engine loads file and URL textures on its own thread, later: their size is unknown here,
+// so their images pass texture coordinates in pixels (a scaling of 1), which the engine divides
+// by the size it loaded.
+TEST_F(SCEGUITextureTest, FileAndUrlTexturesPassPixelCoordinatesForTheEngineToScale)
 {
     CEGUI::SCEGUITexture file(&m_renderer);
     file.loadFromFile("ui/a.STexture", "imagesets", true);
     EXPECT_EQ(CEGUI::Size(0, 0), file.getSize());
-    EXPECT_TRUE(std::isinf(file.getTexelScaling().d_x) && file.getTexelScaling().d_x > 0);
-    EXPECT_TRUE(std::isinf(file.getTexelScaling().d_y));
+    EXPECT_EQ(CEGUI::Vector2(1, 1), file.getTexelScaling());
     EXPECT_EQ(CEGUI::String("imagesets"), file.getResourceGroup());
     EXPECT_EQ(1, file.getEngineHandle());
 
@@ -99,7 +100,7 @@ TEST_F(SCEGUITextureTest, FileAndUrlTexturesWaitForTheEngineToKnowTheirSize)
     m_engine.createTextureFromUrlResult = 0;
     url.loadFromUrl("https://example.invalid/b.png");
     EXPECT_EQ(CEGUI::Size(0, 0), url.getSize());
-    EXPECT_TRUE(std::isinf(url.getTexelScaling().d_x));
+    EXPECT_EQ(CEGUI::Vector2(1, 1), url.getTexelScaling());
     EXPECT_EQ(CEGUI::String("https://example.invalid/b.png"), url.getFileName());
     EXPECT_EQ(0, url.getEngineHandle());
 }

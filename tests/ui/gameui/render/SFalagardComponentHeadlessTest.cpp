@@ -111,7 +111,6 @@ protected:
         Texture& texture = renderer->createTexture(
             screen->AddSolidTexture(std::string("ui/") + name, colour), "", false);
         Imageset& set = ImagesetManager::getSingleton().create(name, texture);
-        set.setTexelSize(8.0f, 8.0f);
         set.defineImage("Image", Rect(0, 0, 8, 8), Point(0, 0));
     }
 

@@ -12,7 +12,6 @@
 #include "platform/SPlatformLayer.h"
 #include "platform/SPlatformScreen.h"
 #include "platform/SPlatformView.h"
-#include "tests/engine/graphic/device/TTextureStandIns.h"
 
 namespace
 {
@@ -97,55 +96,6 @@ bool THeadlessUiScreen::Start()
 IUiRenderer* THeadlessUiScreen::GetUiRenderer() const
 {
     return m_ui;
-}
-
-std::string THeadlessUiScreen::AddSolidTexture(const std::string& name, TRGBA colour)
-{
-    SGraphicObject* object =
-        SResourceFindOrCreate(m_graphic->GetResourceRegistry(), "STexture", name.c_str(), 1);
-    TStandInTexture* texture = dynamic_cast<TStandInTexture*>(object);
-    if (texture == nullptr)
-        return std::string();
-    texture->Format = 1; // RGBA8
-    texture->Width = 4;
-    texture->Height = 4;
-    TMipLevel level;
-    level.Width = 4;
-    level.Height = 4;
-    for (int32_t i = 0; i < 16; ++i)
-        level.Bytes.insert(level.Bytes.end(), {colour.r, colour.g, colour.b, colour.a});
-    texture->Mips.push_back(level);
-    texture->KeepImageData = 1;
-    texture->TextureHandle = SNewResourceKey(17);
-    // The registry keeps the texture alive until the UI renderer takes its own reference; the
-    // creation's reference is dropped with the facade.
-    m_ownedTextures.push_back(object);
-    return name + ".STexture";
-}
-
-std::string THeadlessUiScreen::AddTexture(const std::string& name, uint32_t width, uint32_t height,
-                                          const std::vector<TRGBA>& texels)
-{
-    if (texels.size() != static_cast<size_t>(width) * height)
-        return std::string();
-    SGraphicObject* object =
-        SResourceFindOrCreate(m_graphic->GetResourceRegistry(), "STexture", name.c_str(), 1);
-    TStandInTexture* texture = dynamic_cast<TStandInTexture*>(object);
-    if (texture == nullptr)
-        return std::string();
-    texture->Format = 1; // RGBA8
-    texture->Width = width;
-    texture->Height = height;
-    TMipLevel level;
-    level.Width = width;
-    level.Height = height;
-    for (const TRGBA& texel : texels)
-        level.Bytes.insert(level.Bytes.end(), {texel.r, texel.g, texel.b, texel.a});
-    texture->Mips.push_back(level);
-    texture->KeepImageData = 1;
-    texture->TextureHandle = SNewResourceKey(17);
-    m_ownedTextures.push_back(object);
-    return name + ".STexture";
 }
 
 void THeadlessUiScreen::Report(SGraphic* graphic, const uint8_t* record, uint32_t size)

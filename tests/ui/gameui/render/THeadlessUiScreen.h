@@ -48,7 +48,9 @@ public:
     uint32_t GetHeight() const { return m_height; }
 
     /// A 4 x 4 texture of one colour, found by the engine under the returned texture name (for
-    /// CreateTexture or a toolkit texture's file name).
+    /// CreateTexture or a toolkit texture's file name). This and AddTexture make the texture
+    /// class's stand-in (THeadlessUiScreenTextures.cpp): programs on the scene module's real
+    /// textures write texture files instead.
     std::string AddSolidTexture(const std::string& name, TRGBA colour);
     /// A `width` x `height` texture of the texels `texels` (rows top first), found by the engine
     /// under the returned texture name; empty when the sizes disagree.

@@ -82,8 +82,6 @@ protected:
                              "helped = helped .. line .. ',' .. column .. ' ' end");
         provider.setResourceGroupDirectory("button_data", TOLVEK_BUTTON_TEST_DATA);
         ImagesetManager::getSingleton().create("Look.imageset", "imagesets");
-        // The engine tells a file texture's size only once it has loaded it.
-        ImagesetManager::getSingleton().get("Look").setTexelSize(32.0f, 32.0f);
         WidgetLookManager::getSingleton().parseLookNFeelSpecification("Look.looknfeel",
                                                                       "looknfeels");
         WidgetLookManager::getSingleton().parseLookNFeelSpecification("Buttons.looknfeel",

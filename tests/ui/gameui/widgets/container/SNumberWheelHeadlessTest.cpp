@@ -59,9 +59,7 @@ protected:
         provider.setResourceGroupDirectory("fontfiles", (data + "fonts").c_str());
         ASSERT_EQ(screen->AddTexture("ui/white", 8, 8, std::vector<TRGBA>(64, WHEEL_WHITE)),
                   "ui/white.STexture");
-        Imageset& images =
-            ImagesetManager::getSingleton().create("CommonWindow.imageset", "imagesets");
-        images.setTexelSize(8.0f, 8.0f);
+        ImagesetManager::getSingleton().create("CommonWindow.imageset", "imagesets");
         // The first font made is every window's default.
         FontManager::getSingleton().create("Sans.font", "fontfiles");
         WidgetLookManager::getSingleton().parseLookNFeelSpecification("NumberWheel.looknfeel",

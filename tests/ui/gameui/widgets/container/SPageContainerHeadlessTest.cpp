@@ -56,9 +56,7 @@ protected:
         provider.setResourceGroupDirectory("layouts", (data + "layouts").c_str());
         ASSERT_EQ(screen->AddTexture("ui/white", 8, 8, std::vector<TRGBA>(64, PAGE_WHITE)),
                   "ui/white.STexture");
-        Imageset& images =
-            ImagesetManager::getSingleton().create("CommonWindow.imageset", "imagesets");
-        images.setTexelSize(8.0f, 8.0f);
+        ImagesetManager::getSingleton().create("CommonWindow.imageset", "imagesets");
         WidgetLookManager::getSingleton().parseLookNFeelSpecification("PageContainer.looknfeel",
                                                                       "looknfeels");
         RegisterWindowFactories();

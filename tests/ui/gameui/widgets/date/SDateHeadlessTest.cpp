@@ -87,8 +87,6 @@ protected:
         Imageset& skin = ImagesetManager::getSingleton().create("Look.imageset", "imagesets");
         ASSERT_NE(skin.getTexture(), nullptr);
         Imageset& images = ImagesetManager::getSingleton().create("Date", *skin.getTexture());
-        // The engine tells a file texture's size only once it has loaded it.
-        images.setTexelSize(32.0f, 32.0f);
         const struct
         {
             const char* name;

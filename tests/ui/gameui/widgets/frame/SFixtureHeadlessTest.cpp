@@ -73,9 +73,7 @@ protected:
         provider.setResourceGroupDirectory("layouts", (data + "layouts").c_str());
         ASSERT_EQ(screen->AddTexture("ui/fixture", SIDE, SIDE, FixtureTexels()),
                   "ui/fixture.STexture");
-        Imageset& images = ImagesetManager::getSingleton().create("Fixture.imageset", "imagesets");
-        // The engine does not report a file texture's size back: the imageset is told it.
-        images.setTexelSize(static_cast<float>(SIDE), static_cast<float>(SIDE));
+        ImagesetManager::getSingleton().create("Fixture.imageset", "imagesets");
         WidgetLookManager::getSingleton().parseLookNFeelSpecification("Fixture.looknfeel",
                                                                       "looknfeels");
         WindowFactoryManager::getSingleton().addFactory(&s_factory);

@@ -135,8 +135,6 @@ TEST_F(SMediaHeadlessTest, AnimateShowsTheNextFrameAfterOneUpdate)
     Texture& texture =
         renderer->createTexture(screen->AddTexture("ui/frames", 16, 4, texels), "", false);
     Imageset& set = ImagesetManager::getSingleton().create("Frames", texture);
-    // The engine reports the texture's size only once it is drawn: give it to the imageset.
-    set.setTexelSize(16.0f, 4.0f);
     Animate spin("Spin", "Frames");
     for (uint i = 0; i < 4; ++i)
     {

@@ -47,7 +47,6 @@ protected:
                                             dir.Path()));
         module.registerAllFactories();
         SchemeManager::getSingleton().create("Look.scheme", "schemes");
-        ImagesetManager::getSingleton().get("Look").setTexelSize(32.0f, 32.0f);
         provider.setResourceGroupDirectory("progress", TOLVEK_PROGRESS_TEST_DATA);
         WidgetLookManager::getSingleton().parseLookNFeelSpecification("Progress.looknfeel",
                                                                       "progress");

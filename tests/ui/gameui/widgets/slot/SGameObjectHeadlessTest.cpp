@@ -51,7 +51,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(UseTestSkin(TOLVEK_UI_TEST_DATA "/ui/", SkinTexels(), dir.Path()));
         module.registerAllFactories();
         SchemeManager::getSingleton().create("Look.scheme", "schemes");
-        ImagesetManager::getSingleton().get("Look").setTexelSize(32.0f, 32.0f);
         provider.setResourceGroupDirectory("slot", TOLVEK_SLOT_TEST_DATA);
         WidgetLookManager::getSingleton().parseLookNFeelSpecification("Slot.looknfeel", "slot");
         RegisterWindowFactories();

@@ -70,7 +70,6 @@ protected:
         Imageset& skin = ImagesetManager::getSingleton().create("Look.imageset", "imagesets");
         ASSERT_NE(skin.getTexture(), nullptr);
         Imageset& images = ImagesetManager::getSingleton().create("Frame", *skin.getTexture());
-        images.setTexelSize(32.0f, 32.0f);
         images.defineImage("Brush", Rect(2, 2, 6, 6), Point(0, 0));
         images.defineImage("BrushEdge", Rect(2, 2, 4, 6), Point(0, 0));
         images.defineImage("Cell", Rect(9, 1, 15, 7), Point(0, 0));

@@ -61,7 +61,6 @@ protected:
                                             dir.Path(), true));
         setCodePageName("UTF-8");
         SchemeManager::getSingleton().create("Look.scheme", "schemes");
-        ImagesetManager::getSingleton().get("Look").setTexelSize(32.0f, 32.0f);
         WidgetLookManager::getSingleton().parseLookNFeelSpecification("Combo.looknfeel",
                                                                       "looknfeels");
         RegisterWindowFactories();

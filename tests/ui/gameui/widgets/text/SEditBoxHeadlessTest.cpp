@@ -56,7 +56,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(UseTestSkin(TOLVEK_UI_TEST_DATA "/ui/", SkinTexels(), dir.Path()));
         setCodePageName("UTF-8");
         SchemeManager::getSingleton().create("Look.scheme", "schemes");
-        ImagesetManager::getSingleton().get("Look").setTexelSize(32.0f, 32.0f);
         RegisterWindowFactories();
         WindowRendererManager::getSingleton().addFactory<TplWindowRendererFactory<SFalEditBox>>();
         System::getSingleton().setDefaultFont(&FontManager::getSingleton().get("Sans"));

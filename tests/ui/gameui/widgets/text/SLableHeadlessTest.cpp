@@ -71,7 +71,6 @@ protected:
             UseTestSkin(TOLVEK_UI_TEST_DATA "/ui/", SkinTexels(), dir.Path(), true));
         setCodePageName("UTF-8");
         SchemeManager::getSingleton().create("Look.scheme", "schemes");
-        ImagesetManager::getSingleton().get("Look").setTexelSize(32.0f, 32.0f);
         WidgetLookManager::getSingleton().parseLookNFeelSpecification("Lable.looknfeel",
                                                                       "looknfeels");
         RegisterWindowFactories();

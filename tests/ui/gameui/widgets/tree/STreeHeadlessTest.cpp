@@ -55,7 +55,6 @@ protected:
         Imageset& skin = ImagesetManager::getSingleton().create("Look.imageset", "imagesets");
         ASSERT_NE(skin.getTexture(), nullptr);
         Imageset& images = ImagesetManager::getSingleton().create("Frame", *skin.getTexture());
-        images.setTexelSize(32.0f, 32.0f);
         images.defineImage("Brush", Rect(2, 2, 6, 6), Point(0, 0));
         images.defineImage("Open", Rect(10, 2, 16, 8), Point(0, 0));
         images.defineImage("Close", Rect(10, 2, 16, 8), Point(0, 0));

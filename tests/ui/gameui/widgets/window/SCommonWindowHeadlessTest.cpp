@@ -44,9 +44,7 @@ protected:
         provider.setResourceGroupDirectory("layouts", (data + "layouts").c_str());
         ASSERT_EQ(screen->AddTexture("ui/white", 8, 8, std::vector<TRGBA>(64, WHITE)),
                   "ui/white.STexture");
-        Imageset& images =
-            ImagesetManager::getSingleton().create("CommonWindow.imageset", "imagesets");
-        images.setTexelSize(8.0f, 8.0f);
+        ImagesetManager::getSingleton().create("CommonWindow.imageset", "imagesets");
         WidgetLookManager::getSingleton().parseLookNFeelSpecification("CommonWindow.looknfeel",
                                                                       "looknfeels");
         RegisterWindowFactories();

@@ -345,7 +345,6 @@ protected:
         module.registerAllFactories();
         log = std::make_unique<TRecordingLogRoute>();
         CEGUI::SchemeManager::getSingleton().create("Look.scheme", "schemes");
-        CEGUI::ImagesetManager::getSingleton().get("Look").setTexelSize(32.0f, 32.0f);
         CEGUI::SchemeManager::getSingleton().create("Audit.scheme", "audit");
         root =
             WindowManager::getSingleton().loadWindowLayout("WholeSkin.layout", "", "audit_layouts");

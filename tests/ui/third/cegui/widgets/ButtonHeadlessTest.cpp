@@ -59,8 +59,6 @@ protected:
 
         module.registerAllFactories();
         CEGUI::SchemeManager::getSingleton().create("Look.scheme", "schemes");
-        // The engine tells a file texture's size only once it has loaded it.
-        CEGUI::ImagesetManager::getSingleton().get("Look").setTexelSize(32.0f, 32.0f);
         CEGUI::Window* window =
             CEGUI::WindowManager::getSingleton().createWindow("Look/Button", "B");
         button = dynamic_cast<CEGUI::PushButton*>(window);

@@ -73,7 +73,6 @@ protected:
 
         module.registerAllFactories();
         CEGUI::SchemeManager::getSingleton().create("Look.scheme", "schemes");
-        CEGUI::ImagesetManager::getSingleton().get("Look").setTexelSize(32.0f, 32.0f);
         box = static_cast<CEGUI::Editbox*>(
             CEGUI::WindowManager::getSingleton().createWindow("Look/Editbox", "box"));
         ASSERT_NE(box, nullptr);

@@ -79,7 +79,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(UseTestSkin(TOLVEK_UI_TEST_DATA "/ui/", SkinTexels(), dir.Path()));
         module.registerAllFactories();
         CEGUI::SchemeManager::getSingleton().create("Look.scheme", "schemes");
-        CEGUI::ImagesetManager::getSingleton().get("Look").setTexelSize(32.0f, 32.0f);
         list = dynamic_cast<CEGUI::Listbox*>(
             CEGUI::WindowManager::getSingleton().createWindow("Look/Listbox", "list"));
         ASSERT_NE(list, nullptr);

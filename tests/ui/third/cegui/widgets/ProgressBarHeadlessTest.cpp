@@ -70,8 +70,6 @@ protected:
 
         module.registerAllFactories();
         CEGUI::SchemeManager::getSingleton().create("Look.scheme", "schemes");
-        // The engine tells a file texture's size only once it has loaded it.
-        CEGUI::ImagesetManager::getSingleton().get("Look").setTexelSize(32.0f, 32.0f);
         bar = dynamic_cast<CEGUI::ProgressBar*>(
             CEGUI::WindowManager::getSingleton().createWindow("Look/ProgressBar", "bar"));
         ASSERT_NE(bar, nullptr);
