@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/SAudioFile.h"
 #include "engine/audio/SOggVorbisFile.h"
 #include "engine/base/codec/SCrc32.h"
 #include "engine/base/pak/SGMemArchive.h"
@@ -352,6 +353,8 @@ TEST_F(TSampleMapFilesTest, TheMusicDecodesThroughTheEngineReaderAsASoftTone)
     EXPECT_EQ(TSampleMusic::RATE, vorbis.GetRate());
     const int64_t expected = TSampleMusic::RATE * TSampleMusic::SECONDS;
     EXPECT_EQ(expected, vorbis.GetTotalSamples());
+    // Music is streamed: the audio system takes only one whose samples outlast its first chunk.
+    EXPECT_GT(2 * expected, int64_t{SAudioFile::MUSIC_CHUNK});
     std::vector<int16_t> samples;
     uint8_t buffer[4096];
     for (uint32_t read = 0; (read = vorbis.Read(buffer, sizeof(buffer))) > 0;)
