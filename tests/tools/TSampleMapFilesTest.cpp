@@ -221,6 +221,11 @@ TEST_F(TSampleMapFilesTest, TheNavigationPlacesTheLogicPositionsOnTheirGroundIns
                          static_cast<uint32_t>(m_bytes["Map/sample.Nav"].size()), 0);
     SNavigationData navigation;
     ASSERT_EQ(1, SNavigationFile::Read(archive, &navigation));
+    // The logic's extent, which the map template gives the logic, is the navigation's.
+    EXPECT_FLOAT_EQ(static_cast<float>(TSampleMap::LOGIC_SIDE),
+                    navigation.box.maximum.x - navigation.box.minimum.x);
+    EXPECT_FLOAT_EQ(static_cast<float>(TSampleMap::LOGIC_SIDE),
+                    navigation.box.maximum.z - navigation.box.minimum.z);
     SMap* map = Loaded<SMap>("Map/sample.SMap");
     ASSERT_NE(nullptr, map);
     STerrain* terrain = nullptr;
