@@ -46,6 +46,8 @@ constexpr float VOLUME_DEPTH = 2000.0f;
 constexpr float VOLUME_HEIGHT = 20000.0f;
 // The facade puts a camera without focus this high above the volume's position.
 constexpr float FACADE_CAMERA_LIFT = 550.0f;
+// The ambient colour of the volume (ARGB).
+constexpr uint32_t AMBIENT_GRAY = 0xFF808080u;
 // The sky dome's segments, each drawn with the sky's texture.
 constexpr uint32_t SKY_SEGMENTS = 4;
 
@@ -159,7 +161,8 @@ SSky* Sky()
     return sky;
 }
 
-// The volume over the whole map: no fog, the sky, the music, and the camera's angles. Placed
+// The volume over the whole map: no fog, a white ambient, the sky, the music, and the camera's
+// angles. Placed
 // FACADE_CAMERA_LIFT below the camera's spot, where the facade starts a camera without focus.
 SVolume* Air()
 {
@@ -167,6 +170,11 @@ SVolume* Air()
     volume->SetName("air");
     volume->SetSky(Sky());
     volume->FogEnabled = 0;
+    // Characters double the ambient light: a middle gray shows their textures' own colours on
+    // every side the sun (straight above) does not reach.
+    volume->AmbientColorEnabled = 1;
+    volume->AmbientColor = AMBIENT_GRAY;
+    volume->AmbientColor2 = AMBIENT_GRAY;
     volume->MusicName = TSampleMap::MUSIC_NAME;
     volume->CameraYaw = 0.0f;
     volume->CameraPitch = TSampleMap::CAMERA_PITCH_DEGREES;

@@ -49,6 +49,8 @@ public:
     static constexpr float TERRAIN_SIDE = TERRAIN_CELL * (TERRAIN_VERTICES - 1);
     /// The soil covers logic X from here on, the grass the rest.
     static constexpr float SOIL_FROM_X = TERRAIN_SIDE * 0.5f;
+    /// The map's logic extent in X and in Y (what the map template's width and height say).
+    static constexpr int32_t LOGIC_SIDE = static_cast<int32_t>(TERRAIN_SIDE);
 
     /// Logic positions (X, Y, Z): where the player stands (the camera's focus), the NPC and the
     /// effect.

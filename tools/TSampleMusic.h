@@ -7,9 +7,11 @@
 class TSampleMusic
 {
 public:
-    /// Mono at this rate, SECONDS long, a tone of PITCH hertz at AMPLITUDE of full scale.
+    /// Mono at this rate, SECONDS long, a tone of PITCH hertz at AMPLITUDE of full scale. The
+    /// audio system streams music and refuses one whose 16-bit samples do not outlast its first
+    /// chunk (256 KiB, about six seconds here).
     static constexpr long RATE = 22050;
-    static constexpr int SECONDS = 3;
+    static constexpr int SECONDS = 8;
     static constexpr double PITCH = 330.0;
     static constexpr double AMPLITUDE = 0.2;
 

@@ -1,6 +1,10 @@
 #include "tools/TSampleNpc.h"
 
 #include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/base/codec/SCrc32.h"
 #include "engine/base/math/SBox.h"

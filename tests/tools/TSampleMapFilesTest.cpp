@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/SAudioFile.h"
 #include "engine/audio/SOggVorbisFile.h"
 #include "engine/base/codec/SCrc32.h"
 #include "engine/base/pak/SGMemArchive.h"
@@ -220,6 +221,11 @@ TEST_F(TSampleMapFilesTest, TheNavigationPlacesTheLogicPositionsOnTheirGroundIns
                          static_cast<uint32_t>(m_bytes["Map/sample.Nav"].size()), 0);
     SNavigationData navigation;
     ASSERT_EQ(1, SNavigationFile::Read(archive, &navigation));
+    // The logic's extent, which the map template gives the logic, is the navigation's.
+    EXPECT_FLOAT_EQ(static_cast<float>(TSampleMap::LOGIC_SIDE),
+                    navigation.box.maximum.x - navigation.box.minimum.x);
+    EXPECT_FLOAT_EQ(static_cast<float>(TSampleMap::LOGIC_SIDE),
+                    navigation.box.maximum.z - navigation.box.minimum.z);
     SMap* map = Loaded<SMap>("Map/sample.SMap");
     ASSERT_NE(nullptr, map);
     STerrain* terrain = nullptr;
@@ -352,6 +358,8 @@ TEST_F(TSampleMapFilesTest, TheMusicDecodesThroughTheEngineReaderAsASoftTone)
     EXPECT_EQ(TSampleMusic::RATE, vorbis.GetRate());
     const int64_t expected = TSampleMusic::RATE * TSampleMusic::SECONDS;
     EXPECT_EQ(expected, vorbis.GetTotalSamples());
+    // Music is streamed: the audio system takes only one whose samples outlast its first chunk.
+    EXPECT_GT(2 * expected, int64_t{SAudioFile::MUSIC_CHUNK});
     std::vector<int16_t> samples;
     uint8_t buffer[4096];
     for (uint32_t read = 0; (read = vorbis.Read(buffer, sizeof(buffer))) > 0;)

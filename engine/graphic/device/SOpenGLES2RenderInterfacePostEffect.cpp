@@ -335,8 +335,10 @@ int32_t SOpenGLES2RenderInterface::CompileBloomPostRenderMaterial(IMaterialSourc
         return 0;
     SBloomPostRenderMaterialFields bloom;
     view->GetFields(&bloom);
-    if (bloom.Scene == nullptr || bloom.Bloom == nullptr || AddSourceStage(bloom.Scene) == 0 ||
-        AddSourceStage(bloom.Bloom) == 0)
+    // The combine's program samples the bloom image at unit 0 and the scene at unit 1: bound
+    // the other way round, the frame would show the blurred bright pass in the scene's place.
+    if (bloom.Scene == nullptr || bloom.Bloom == nullptr || AddSourceStage(bloom.Bloom) == 0 ||
+        AddSourceStage(bloom.Scene) == 0)
         return 0;
     SOpenGLES2MaterialState& state = CurrentPass();
     state.ShaderConfig.PixelClass = SPC_BLOOM_COMBINE;

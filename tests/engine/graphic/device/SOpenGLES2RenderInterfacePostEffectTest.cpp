@@ -246,7 +246,9 @@ TEST_F(TPostEffectTest, BlurAndBloomPasses)
     ASSERT_EQ(1, RI().SetMaterial(combine));
     EXPECT_EQ(SPC_BLOOM_COMBINE, PixelClass());
     ASSERT_EQ(2, StageCount());
-    EXPECT_EQ(RI().GetMaterialTexture(bloom), Pass().Samplers[1].Texture);
+    // The program's Texture0 is the bloom image, Texture1 the scene.
+    EXPECT_EQ(RI().GetMaterialTexture(bloom), Pass().Samplers[0].Texture);
+    EXPECT_EQ(RI().GetMaterialTexture(source), Pass().Samplers[1].Texture);
     EXPECT_FLOAT_EQ(2.0f, Pass().BloomIntensity);
     EXPECT_FLOAT_EQ(0.5f, Pass().BaseSaturation);
     EXPECT_EQ(uint32_t(GL_ALWAYS), Pass().DepthFunc);

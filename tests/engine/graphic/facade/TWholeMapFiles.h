@@ -283,6 +283,9 @@ inline int32_t TWriteWholeMap()
         return 0;
     }
     map->SetName(WHOLE_MAP_NAME);
+    // Each node shows its own colour: no glow of its neighbours spreads over the small water
+    // and panel of the frame.
+    map->BloomIntensity = 0.0f;
     lights->SetName("lights");
     map->SetLightMapResource(lights);
     const int32_t made = TWholeAddNodes(map);

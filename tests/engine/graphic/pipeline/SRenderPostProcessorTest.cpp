@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,51 @@ TEST_F(TPostTest, AWhiteSquareInTheSceneTargetComesOutWithBloomAroundIt)
     // Far from it nothing.
     EXPECT_EQ(BLACK, Opaque(At(frame, 2, 2)));
     EXPECT_EQ(BLACK, Opaque(At(frame, 61, 45)));
+}
+
+TEST_F(TPostTest, TheBloomCombineTakesTheMapsIntensitiesForTheSceneAndTheBloomImage)
+{
+    // A sky-blue scene all over (not a primary colour: the bright pass changes it), so the
+    // blur changes nothing away from the frame's edges. With the map's intensities the combine
+    // gives the scene alone, or the bloom image alone: the bright pass of the scene,
+    // (colour - threshold) / (1 - threshold).
+    struct TCase
+    {
+        float baseIntensity;
+        float bloomIntensity;
+        TRGBA expected;
+    };
+    const float threshold = 0.5f;
+    const uint8_t sky[3] = {90, 160, 230};
+    auto bright = [&](uint8_t channel)
+    {
+        const float value = (channel / 255.0f - threshold) / (1.0f - threshold);
+        return static_cast<uint8_t>(std::lround(std::min(std::max(value, 0.0f), 1.0f) * 255.0f));
+    };
+    const TCase cases[] = {
+        {1.0f, 0.0f, TRGBA{sky[0], sky[1], sky[2], 255}},
+        {0.0f, 1.0f, TRGBA{bright(sky[0]), bright(sky[1]), bright(sky[2]), 255}},
+    };
+    Init();
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.baseIntensity);
+        m_map->m_postValues.BloomThreshold = threshold;
+        m_map->m_postValues.BloomBlurSpread = 1.0f;
+        m_map->m_postValues.BaseIntensity = c.baseIntensity;
+        m_map->m_postValues.BloomIntensity = c.bloomIntensity;
+        m_map->m_postValues.BaseSaturation = 1.0f;
+        m_map->m_postValues.BloomSaturation = 1.0f;
+        LoadMap();
+        m_scene->Color = 0xFF000000u | (uint32_t{sky[0]} << 16) | (uint32_t{sky[1]} << 8) | sky[2];
+        SceneRect(0, 0, TGL_FRAME_WIDTH, TGL_FRAME_HEIGHT);
+        const std::vector<uint8_t> frame = DrawFrame();
+        const TRGBA middle = Opaque(At(frame, TGL_FRAME_WIDTH / 2, TGL_FRAME_HEIGHT / 2));
+        // The bloom targets' small format rounds the bloom image a little.
+        EXPECT_NEAR(c.expected.r, middle.r, 8) << middle;
+        EXPECT_NEAR(c.expected.g, middle.g, 8) << middle;
+        EXPECT_NEAR(c.expected.b, middle.b, 8) << middle;
+    }
 }
 
 TEST_F(TPostTest, DownSampledTargetsAreHalfSizeAndStretchedToTheScreen)
