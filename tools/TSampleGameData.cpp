@@ -105,8 +105,10 @@ SampleUI = SampleUI or {}
 -- ends the run, and how long a failure stays on screen.
 SampleUI.MAP_SHOWN_SECONDS = 3
 SampleUI.FAILURE_SHOWN_MS = 1000
--- The NPC the server shows in the map.
+-- The NPC the server shows in the map, and the effect the sample plays beside it.
 SampleUI.NPC_SERIAL = @NPC_SERIAL@
+SampleUI.EFFECT = "@EFFECT@"
+SampleUI.EFFECT_AT = {@EFFECT_AT@}
 
 -- Shows and prints a failure; the run ends soon after, and not as a success.
 function SampleUI.Fail(text)
@@ -130,6 +132,7 @@ function SampleUI.Open()
     end
     window:setProperty("UnifiedAreaRect", "{{0,32},{0,32},{1,-32},{0,96}}")
     window:setProperty("Font", "Sans")
+    window:setProperty("FontSize", "@SIZE@")
     sheet:addChildWindow(window)
     SampleUI.Window = window
 end
@@ -190,6 +193,11 @@ function OnMapEvent.SwitchMap()
     SampleUI.Show("In map " .. name)
     print("Sample: entered map " .. name)
     SampleUI.SecondsInMap = 0
+    SampleUI.Sparkle = SEffectUnit:new()
+    local at = SampleUI.EFFECT_AT
+    if SampleUI.Sparkle:Create(SampleUI.EFFECT, at[1], at[2], at[3]) == 0 then
+        print("Sample: the effect " .. SampleUI.EFFECT .. " did not play")
+    end
 end
 
 -- Once a second in the map: after a few, tell where the NPC stands on the screen and end the
@@ -272,7 +280,7 @@ const char* const FONT_LIST = R"(<?xml version="1.0" encoding="UTF-8"?>
 </Configs>
 )";
 const char* const FONT = R"(<?xml version="1.0" encoding="UTF-8"?>
-<Font Name="Sans" Filename="ui/fonts/DejaVuSans.ttf" Type="FreeType" Size="24" AntiAlias="true" />
+<Font Name="Sans" Filename="ui/fonts/DejaVuSans.ttf" Type="FreeType" Size="@SIZE@" AntiAlias="true" />
 )";
 const char* const SCHEME = R"(<?xml version="1.0" encoding="UTF-8"?>
 <GUIScheme Name="Sample">
@@ -377,10 +385,17 @@ void TSampleGameData::AddScripts(std::vector<std::pair<std::string, std::string>
     entries->emplace_back("scripts/base/tvk_logic_frame.lua", LOGIC_FRAME);
     for (const auto& script : MODULE_SCRIPTS)
         entries->emplace_back(script[0], script[1]);
-    // The script names the NPC the fake server shows.
+    // The script names the NPC the fake server shows and the map's effect with its place.
     std::string main = UI_MAIN;
-    const std::string mark = "@NPC_SERIAL@";
-    main.replace(main.find(mark), mark.size(), std::to_string(TFakeWorldService::NPC_SERIAL));
+    const auto* at = TSampleMap::EFFECT_LOGIC;
+    const std::pair<std::string, std::string> marks[] = {
+        {"@NPC_SERIAL@", std::to_string(TFakeWorldService::NPC_SERIAL)},
+        {"@SIZE@", std::to_string(TEXT_SIZE)},
+        {"@EFFECT@", TSampleMap::EFFECT_NAME},
+        {"@EFFECT_AT@",
+         std::to_string(at[0]) + ", " + std::to_string(at[1]) + ", " + std::to_string(at[2])}};
+    for (const auto& mark : marks)
+        main.replace(main.find(mark.first), mark.first.size(), mark.second);
     entries->emplace_back("scripts/ui/tvk_main.lua", main);
 }
 
@@ -394,7 +409,10 @@ void TSampleGameData::AddUi(std::vector<std::pair<std::string, std::string>>* en
     entries->emplace_back("ui/schemes/Sample.scheme", SCHEME);
     entries->emplace_back("ui/looknfeel/Sample.looknfeel", LOOKNFEEL);
     entries->emplace_back("ui/imagesets/Sample.imageset", IMAGESET);
-    entries->emplace_back("ui/fonts/Sans.font", FONT);
+    std::string font = FONT;
+    const std::string size = "@SIZE@";
+    font.replace(font.find(size), size.size(), std::to_string(TEXT_SIZE));
+    entries->emplace_back("ui/fonts/Sans.font", font);
     entries->emplace_back("ui/fonts/DejaVuSans.ttf", fontBytes);
     // The characters the font renders ahead.
     entries->emplace_back("ui/fonts/common_use_words.cfg", "Starting Logging in");

@@ -25,6 +25,11 @@ public:
     static constexpr uint32_t PANEL_RGB = 0x1C2A44;
     static constexpr uint32_t PANEL_FRAME_RGB = 0xC8D2E6;
     static constexpr uint32_t TEXT_ARGB = 0xFFF0E6C8;
+    /// The size the text window draws its font (DejaVu Sans) in, in points at the UI renderer's
+    /// 96 dots per inch, before the UI's scale (the sample's 1024 x 768 screen is 1024 / 800 of
+    /// the UI's design width).
+    static constexpr unsigned TEXT_SIZE = 18;
+    static constexpr float UI_SCALE = 1024.0f / 800.0f;
     /// The sample's account and password (test values, kept in the sample's data only).
     static constexpr const char* ACCOUNT = "sample";
     static constexpr const char* PASSWORD = "sample";

@@ -19,8 +19,10 @@
 
 #include "client/gameios/host/DecodeImageFile.h"
 #include "engine/base/pak/SPakArchive.h"
+#include "platform/font/SPlatformFont.h"
 #include "tests/client/gameios/transfer/THttpServer.h"
 #include "tests/engine/base/support/TTempDir.h"
+#include "tests/tools/TSampleFrameCheck.h"
 #include "tools/TFakeLoginService.h"
 #include "tools/TSampleDataBuilder.h"
 #include "tools/TSampleGameData.h"
@@ -57,21 +59,6 @@ struct TPixel
     int B = 0;
 };
 
-// True when the pixel shows colour `rgb` under some light: the same hue (the share of each
-// channel in the sum) and not too dark to tell.
-bool LitAs(const TPixel& p, uint32_t rgb)
-{
-    const int r = int(rgb >> 16) & 0xFF;
-    const int g = int(rgb >> 8) & 0xFF;
-    const int b = int(rgb) & 0xFF;
-    const double sum = p.R + p.G + p.B;
-    const double want = r + g + b;
-    if (sum < 60 || want <= 0)
-        return false;
-    return std::abs(p.R / sum - r / want) < 0.07 && std::abs(p.G / sum - g / want) < 0.07 &&
-           std::abs(p.B / sum - b / want) < 0.07;
-}
-
 // The last frame as pixels, top row first.
 struct TFrame
 {
@@ -104,7 +91,22 @@ struct TFrame
         int count = 0;
         for (int y = std::max(top, 0); y < std::min(bottom, int(Height)); ++y)
             for (int x = std::max(left, 0); x < std::min(right, int(Width)); ++x)
-                count += LitAs(At(uint32_t(x), uint32_t(y)), rgb) ? 1 : 0;
+            {
+                const TPixel& p = At(uint32_t(x), uint32_t(y));
+                count += TLitAs(p.R, p.G, p.B, rgb) ? 1 : 0;
+            }
+        return count;
+    }
+    // The pixels of the rectangle (clipped) for which `is` holds.
+    template <class Test> int CountWhere(Test is, int left, int top, int right, int bottom) const
+    {
+        int count = 0;
+        for (int y = std::max(top, 0); y < std::min(bottom, int(Height)); ++y)
+            for (int x = std::max(left, 0); x < std::min(right, int(Width)); ++x)
+            {
+                const TPixel& p = At(uint32_t(x), uint32_t(y));
+                count += is(p.R, p.G, p.B) ? 1 : 0;
+            }
         return count;
     }
 };
@@ -378,7 +380,8 @@ TEST_F(TFirstLoginThreadsTest, TheSampleLogsInEntersItsMapAndEndsItself)
             << "frame " << i << " of " << frames[i].size() << " bytes";
 
     // The last frame drawn, in the map: the terrain's two colours in its lower half, the NPC
-    // where the facade put it on the screen, and the sample's text window over it all.
+    // where the facade put it on the screen, the effect the sample plays, and the sample's text
+    // window over it all, its text as FreeType renders it.
     TFrame frame;
     ASSERT_EQ(1, frame.Read(m_dir / "last.png"));
     ASSERT_EQ(1024u, frame.Width);
@@ -388,7 +391,7 @@ TEST_F(TFirstLoginThreadsTest, TheSampleLogsInEntersItsMapAndEndsItself)
               5000);
     EXPECT_GT(frame.Count(TSampleMap::SOIL_RGB, 0, half, int(frame.Width), int(frame.Height)),
               5000);
-    EXPECT_GT(frame.Count(TSampleMap::SKY_RGB, 0, 100, int(frame.Width), half), 1000);
+    EXPECT_GT(frame.Count(TSampleMap::EFFECT_RGB, 0, 100, int(frame.Width), half), 300);
     const size_t at = run.Log.find("Sample: NPC Keeper on screen at ");
     ASSERT_NE(at, std::string::npos);
     std::istringstream place(run.Log.substr(at + 32));
@@ -397,6 +400,17 @@ TEST_F(TFirstLoginThreadsTest, TheSampleLogsInEntersItsMapAndEndsItself)
     place >> npcX >> npcY;
     EXPECT_GT(frame.Count(TSampleMap::NPC_RGB, npcX - 40, npcY - 80, npcX + 40, npcY + 80), 30)
         << "around " << npcX << ", " << npcY;
+    EXPECT_GT(frame.CountWhere(TIsSamplePanel, SAMPLE_TEXT_LEFT, SAMPLE_TEXT_TOP, SAMPLE_TEXT_RIGHT,
+                               SAMPLE_TEXT_BOTTOM),
+              30000);
+    const int text = frame.CountWhere(TIsSampleText, SAMPLE_TEXT_LEFT, SAMPLE_TEXT_TOP,
+                                      SAMPLE_TEXT_RIGHT, SAMPLE_TEXT_BOTTOM);
+    const int reference =
+        TReferenceTextPixels(PLATFORM_SYSTEM_FONT_PATH, "In map sample", TSampleGameData::TEXT_SIZE,
+                             TSampleGameData::UI_SCALE);
+    ASSERT_GT(reference, 100);
+    EXPECT_GT(text, reference / 2) << "reference " << reference;
+    EXPECT_LT(text, reference * 2) << "reference " << reference;
 }
 
 TEST_F(TFirstLoginThreadsTest, ARefusedLoginIsShownAndEndsTheRunAsAFailure)

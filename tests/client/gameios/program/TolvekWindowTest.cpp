@@ -20,8 +20,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/font/SPlatformFont.h"
 #include "tests/client/gameios/transfer/THttpServer.h"
 #include "tests/engine/base/support/TTempDir.h"
+#include "tests/tools/TSampleFrameCheck.h"
 #include "tools/T7zMaker.h"
 #include "tools/TSampleDataBuilder.h"
 #include "tools/TSampleMap.h"
@@ -76,27 +78,14 @@ int Brightness(unsigned long pixel)
 // What a screenshot of the game view in the sample map showed.
 struct MapShot
 {
-    int Grass = 0; // pixels of the grass's colour in the lower half
-    int Soil = 0;  // and of the soil's
-    int Npc = 0;   // pixels of the NPC's colour around where it stands (-1: not known yet)
+    int Grass = 0;  // pixels of the grass's colour in the lower half
+    int Soil = 0;   // and of the soil's
+    int Npc = 0;    // pixels of the NPC's colour around where it stands (-1: not known yet)
+    int Effect = 0; // pixels of the effect's colour in the upper half
+    int Panel = 0;  // pixels of the text window's panel
+    int Text = 0;   // pixels of the text's colour in the text window
     bool Logo = false;
 };
-
-// True when the pixel shows colour `rgb` under some light: the same share of each channel.
-bool LitAs(unsigned long pixel, uint32_t rgb)
-{
-    const double p[3] = {double((pixel >> 16) & 0xFF), double((pixel >> 8) & 0xFF),
-                         double(pixel & 0xFF)};
-    const double c[3] = {double(rgb >> 16), double((rgb >> 8) & 0xFF), double(rgb & 0xFF)};
-    const double ps = p[0] + p[1] + p[2];
-    const double cs = c[0] + c[1] + c[2];
-    if (ps < 60)
-        return false;
-    for (int i = 0; i < 3; ++i)
-        if (std::abs(p[i] / ps - c[i] / cs) > 0.07)
-            return false;
-    return true;
-}
 
 class TolvekWindowTest : public ::testing::Test
 {
@@ -298,12 +287,31 @@ protected:
             return shot;
         const unsigned long corner = XGetPixel(image, 10, 10);
         shot.Logo = Near(corner, 0x101820, 6) || Near(corner, 0x203060, 6);
-        for (int y = SAMPLE_HEIGHT / 2; y < SAMPLE_HEIGHT; y += 2)
+        auto lit = [](unsigned long pixel, uint32_t rgb) {
+            return TLitAs(int((pixel >> 16) & 0xFF), int((pixel >> 8) & 0xFF), int(pixel & 0xFF),
+                          rgb);
+        };
+        for (int y = 0; y < SAMPLE_HEIGHT; y += 2)
             for (int x = 0; x < SAMPLE_WIDTH; x += 2)
             {
                 const unsigned long pixel = XGetPixel(image, x, y);
-                shot.Grass += LitAs(pixel, TSampleMap::GRASS_RGB) ? 4 : 0;
-                shot.Soil += LitAs(pixel, TSampleMap::SOIL_RGB) ? 4 : 0;
+                if (y >= SAMPLE_HEIGHT / 2)
+                {
+                    shot.Grass += lit(pixel, TSampleMap::GRASS_RGB) ? 4 : 0;
+                    shot.Soil += lit(pixel, TSampleMap::SOIL_RGB) ? 4 : 0;
+                }
+                else
+                    shot.Effect += lit(pixel, TSampleMap::EFFECT_RGB) ? 4 : 0;
+            }
+        for (int y = SAMPLE_TEXT_TOP; y < SAMPLE_TEXT_BOTTOM; ++y)
+            for (int x = SAMPLE_TEXT_LEFT; x < SAMPLE_TEXT_RIGHT; ++x)
+            {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                const int r = int((pixel >> 16) & 0xFF);
+                const int g = int((pixel >> 8) & 0xFF);
+                const int b = int(pixel & 0xFF);
+                shot.Panel += TIsSamplePanel(r, g, b) ? 1 : 0;
+                shot.Text += TIsSampleText(r, g, b) ? 1 : 0;
             }
         shot.Npc = -1;
         if (npcX >= 0)
@@ -311,7 +319,7 @@ protected:
             shot.Npc = 0;
             for (int y = std::max(npcY - 80, 0); y < std::min(npcY + 80, SAMPLE_HEIGHT); ++y)
                 for (int x = std::max(npcX - 40, 0); x < std::min(npcX + 40, SAMPLE_WIDTH); ++x)
-                    shot.Npc += LitAs(XGetPixel(image, x, y), TSampleMap::NPC_RGB) ? 1 : 0;
+                    shot.Npc += lit(XGetPixel(image, x, y), TSampleMap::NPC_RGB) ? 1 : 0;
         }
         XDestroyImage(image);
         return shot;
@@ -386,7 +394,17 @@ TEST_F(TolvekWindowTest, TheReadmeRunShowsTheLogoThenTheSampleMapWithItsNpc)
     EXPECT_TRUE(logoSeen);
     EXPECT_TRUE(mapAfterLogo) << log;
     EXPECT_NE(std::string::npos, log.find("Sample: entered map sample")) << log;
+    // The map as the window showed it: the NPC where the facade put it, the effect, and the
+    // text window reading "In map sample" in the size FreeType renders it.
     EXPECT_GT(best.Npc, 30) << "around " << npcX << ", " << npcY;
+    EXPECT_GT(best.Effect, 300);
+    EXPECT_GT(best.Panel, 30000);
+    const int reference =
+        TReferenceTextPixels(PLATFORM_SYSTEM_FONT_PATH, "In map sample", TSampleGameData::TEXT_SIZE,
+                             TSampleGameData::UI_SCALE);
+    ASSERT_GT(reference, 100);
+    EXPECT_GT(best.Text, reference / 2) << "reference " << reference;
+    EXPECT_LT(best.Text, reference * 2) << "reference " << reference;
 }
 
 TEST_F(TolvekWindowTest, AFirstRunWithALongInstallShowsTheLauncherWithItsProgress)
