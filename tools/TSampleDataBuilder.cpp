@@ -76,12 +76,11 @@ std::vector<int16_t> Samples(double seconds, const std::function<double(double)>
 int32_t TSampleDataBuilder::Build(const std::string& root, const std::string& baseUrl,
                                   std::string* error)
 {
-    return Build(root, baseUrl, 0, error);
+    return Build(root, baseUrl, SOptions(), error);
 }
 
 int32_t TSampleDataBuilder::Build(const std::string& root, const std::string& baseUrl,
-                                  uint16_t gamePort, std::string* error, const std::string& leftOut,
-                                  const std::string& truncated)
+                                  const SOptions& options, std::string* error)
 {
     std::error_code failed;
     for (const char* folder : {"bundle", "server"})
@@ -93,8 +92,9 @@ int32_t TSampleDataBuilder::Build(const std::string& root, const std::string& ba
             return 0;
         }
     }
-    return BuildBundle(root + "/bundle", baseUrl, leftOut, truncated, error) != 0 &&
-                   BuildServer(root + "/server", LauncherCfg(baseUrl), gamePort, error) != 0 &&
+    return BuildBundle(root + "/bundle", baseUrl, options, error) != 0 &&
+                   BuildServer(root + "/server", LauncherCfg(baseUrl), options.GamePort, error) !=
+                       0 &&
                    Write(root + "/profile.json", TSampleGameData::DeviceProfile(), error) != 0
                ? 1
                : 0;
@@ -109,8 +109,7 @@ std::string TSampleDataBuilder::LauncherCfg(const std::string& baseUrl)
 }
 
 int32_t TSampleDataBuilder::BuildBundle(const std::string& bundle, const std::string& baseUrl,
-                                        const std::string& leftOut, const std::string& truncated,
-                                        std::string* error)
+                                        const SOptions& options, std::string* error)
 {
     using namespace TSampleDataBuilderText;
     const std::string gameSettings = "[Game]\r\nResLang=en\r\nDumpURL=" + baseUrl + "dump/\r\n";
@@ -134,7 +133,7 @@ int32_t TSampleDataBuilder::BuildBundle(const std::string& bundle, const std::st
         base.push_back(T7zEntry{entry.first, std::move(entry.second)});
     std::vector<std::pair<std::string, std::string>> tables;
     for (auto& entry : TSampleGameData::Tables())
-        if (entry.first != leftOut)
+        if (entry.first != options.LeftOut)
             tables.push_back(std::move(entry));
     std::string package = TMakePak(tables);
     if (package.empty())
@@ -143,7 +142,8 @@ int32_t TSampleDataBuilder::BuildBundle(const std::string& bundle, const std::st
         return 0;
     }
     base.push_back(T7zEntry{std::string("res/") + TABLE_PACKAGE, std::move(package)});
-    std::vector<std::pair<std::string, std::string>> files = TSampleGameData::Entries(font);
+    std::vector<std::pair<std::string, std::string>> files =
+        TSampleGameData::Entries(font, options.HoldOn);
     std::vector<std::pair<std::string, std::string>> map = TSampleMap::Entries();
     if (map.empty())
     {
@@ -153,9 +153,9 @@ int32_t TSampleDataBuilder::BuildBundle(const std::string& bundle, const std::st
     files.insert(files.end(), map.begin(), map.end());
     for (auto& entry : files)
     {
-        if (entry.first == leftOut)
+        if (entry.first == options.LeftOut)
             continue;
-        if (entry.first == truncated)
+        if (entry.first == options.Truncated)
             entry.second.resize(entry.second.size() / 2);
         base.push_back(T7zEntry{entry.first, std::move(entry.second)});
     }

@@ -45,13 +45,22 @@ public:
     /// server at `baseUrl` ("http://127.0.0.1:<port>/"). 1, or 0 with `error` saying what
     /// could not be written.
     static int32_t Build(const std::string& root, const std::string& baseUrl, std::string* error);
-    /// The same, with the server list naming the game server at 127.0.0.1:`gamePort`, and the
-    /// sample's device profile as "profile.json" beside the folders. A damaged sample, for
-    /// tests, lacks the base archive's or the tables' entry `leftOut`, and holds only the first
-    /// half of the base archive's entry `truncated`.
-    static int32_t Build(const std::string& root, const std::string& baseUrl, uint16_t gamePort,
-                         std::string* error, const std::string& leftOut = std::string(),
-                         const std::string& truncated = std::string());
+    /// What else a sample holds.
+    struct SOptions
+    {
+        /// The game server on 127.0.0.1 that the server list names (0: none).
+        uint16_t GamePort = 0;
+        /// A damaged sample, for tests: it lacks the base archive's or the tables' entry
+        /// `LeftOut`, and holds only the first half of the base archive's entry `Truncated`.
+        std::string LeftOut;
+        std::string Truncated;
+        /// Where the sample's UI stays instead of ending the run (TSampleGameData::HOLD_*).
+        std::string HoldOn;
+    };
+    /// The same, with the sample's device profile as "profile.json" beside the folders and what
+    /// `options` asks.
+    static int32_t Build(const std::string& root, const std::string& baseUrl,
+                         const SOptions& options, std::string* error);
 
     /// The mini-game's three sounds as the launcher loads them from the installed base
     /// resources ("resbase/sounds/...wav"): a click, an explosion and a voice, WAV files of
@@ -60,8 +69,7 @@ public:
 
 private:
     static int32_t BuildBundle(const std::string& bundle, const std::string& baseUrl,
-                               const std::string& leftOut, const std::string& truncated,
-                               std::string* error);
+                               const SOptions& options, std::string* error);
     static int32_t BuildServer(const std::string& server, const std::string& launcherCfg,
                                uint16_t gamePort, std::string* error);
     // The text of the bundle's launcher.cfg for the server at `baseUrl`.

@@ -109,6 +109,9 @@ SampleUI.FAILURE_SHOWN_MS = 1000
 SampleUI.NPC_SERIAL = @NPC_SERIAL@
 SampleUI.EFFECT = "@EFFECT@"
 SampleUI.EFFECT_AT = {@EFFECT_AT@}
+-- Where the sample stays for good: "" goes on to the map and ends the run, "roles" stays on
+-- the role list, "map" stays in the map.
+SampleUI.HOLD = "@HOLD@"
 
 -- Shows and prints a failure; the run ends soon after, and not as a success.
 function SampleUI.Fail(text)
@@ -182,7 +185,9 @@ function OnLoginEvent.OnSelectRoleShow()
     local text = role.RoleName .. " (level " .. role.Level .. ")"
     SampleUI.Show(text)
     print("Sample: " .. count .. (count == 1 and " role: " or " roles: ") .. text)
-    LoginMgr:SelectRole(role.RoleName, 0)
+    if SampleUI.HOLD ~= "roles" then
+        LoginMgr:SelectRole(role.RoleName, 0)
+    end
 end
 
 -- The map switch is done: the map is drawn under the UI. The run ends a few seconds later,
@@ -207,7 +212,7 @@ function SampleUI.OnSecond()
         return
     end
     SampleUI.SecondsInMap = SampleUI.SecondsInMap + 1
-    if SampleUI.SecondsInMap ~= SampleUI.MAP_SHOWN_SECONDS then
+    if SampleUI.SecondsInMap ~= SampleUI.MAP_SHOWN_SECONDS or SampleUI.HOLD == "map" then
         return
     end
     local npc = NpcSet:FindNpcByID(SampleUI.NPC_SERIAL)
@@ -348,10 +353,10 @@ const char* const IMAGESET = R"(<?xml version="1.0" encoding="UTF-8"?>
 } // namespace TSampleGameDataText
 
 std::vector<std::pair<std::string, std::string>>
-TSampleGameData::Entries(const std::string& fontBytes)
+TSampleGameData::Entries(const std::string& fontBytes, const std::string& holdOn)
 {
     std::vector<std::pair<std::string, std::string>> entries;
-    AddScripts(&entries);
+    AddScripts(&entries, holdOn);
     AddUi(&entries, fontBytes);
     return entries;
 }
@@ -379,7 +384,8 @@ std::vector<std::pair<std::string, std::string>> TSampleGameData::Tables()
     return tables;
 }
 
-void TSampleGameData::AddScripts(std::vector<std::pair<std::string, std::string>>* entries)
+void TSampleGameData::AddScripts(std::vector<std::pair<std::string, std::string>>* entries,
+                                 const std::string& holdOn)
 {
     using namespace TSampleGameDataText;
     entries->emplace_back("scripts/base/tvk_logic_frame.lua", LOGIC_FRAME);
@@ -391,6 +397,7 @@ void TSampleGameData::AddScripts(std::vector<std::pair<std::string, std::string>
     const std::pair<std::string, std::string> marks[] = {
         {"@NPC_SERIAL@", std::to_string(TFakeWorldService::NPC_SERIAL)},
         {"@SIZE@", std::to_string(TEXT_SIZE)},
+        {"@HOLD@", holdOn},
         {"@EFFECT@", TSampleMap::EFFECT_NAME},
         {"@EFFECT_AT@",
          std::to_string(at[0]) + ", " + std::to_string(at[1]) + ", " + std::to_string(at[2])}};
@@ -439,14 +446,15 @@ static_assert(TFakeWorldService::NPC_X == TSampleMap::NPC_LOGIC[0] &&
 void TSampleGameData::AddWorldTables(std::vector<std::pair<std::string, std::string>>* tables)
 {
     using World = TFakeWorldService;
-    const std::string side = std::to_string(static_cast<int32_t>(TSampleMap::TERRAIN_SIDE));
+    const std::string side = std::to_string(TSampleMap::LOGIC_SIDE);
     const std::string mapId = std::to_string(World::MAP_TEMPLATE);
-    // The map the player enters: its resource is the sample map, its music the map's.
+    // The map the player enters: its resource is the sample map, as wide as the map's logic
+    // extent. It names no switch music: the map's volume plays the map's own.
     tables->emplace_back("settings/map/maptemplate.txt",
-                         "map_id\tmap_name\tmap_res_name\tmap_width\tmap_hight\tmap_swap_music\r\n"
-                         "0\t\t\t0\t0\t\r\n" +
+                         "map_id\tmap_name\tmap_res_name\tmap_width\tmap_hight\r\n"
+                         "0\t\t\t0\t0\r\n" +
                              mapId + "\tSample\t" + TSampleMap::MAP_NAME + "\t" + side + "\t" +
-                             side + "\t" + TSampleMap::MUSIC_NAME + "\r\n");
+                             side + "\r\n");
     // The map's one spawn row: the NPC the server shows.
     tables->emplace_back(
         "settings/map/spawn/" + mapId + ".txt",

@@ -36,9 +36,15 @@ public:
 
     /// The fixed tables as entries ("path", bytes), every path under "settings/".
     static std::vector<std::pair<std::string, std::string>> Tables();
+    /// Where the sample's UI may stay for good instead of going on: on the role list (it selects
+    /// no role), or in the map (it does not end the run).
+    static constexpr const char* HOLD_ROLES = "roles";
+    static constexpr const char* HOLD_MAP = "map";
+
     /// The scripts and the UI as entries ("path", bytes); `fontBytes` is the TrueType file of
-    /// DejaVu Sans.
-    static std::vector<std::pair<std::string, std::string>> Entries(const std::string& fontBytes);
+    /// DejaVu Sans; `holdOn` is "" or a HOLD_* place.
+    static std::vector<std::pair<std::string, std::string>>
+    Entries(const std::string& fontBytes, const std::string& holdOn = std::string());
     /// The server list naming the game server at 127.0.0.1:`port`.
     static std::string ServerList(uint16_t port);
     /// The device profile of the sample: a tablet of 1024 x 768 points at scale 1.
@@ -48,7 +54,8 @@ private:
     /// The tables of the world the fake server shows (TFakeWorldService): the map template,
     /// the map's spawn table, the NPC templates and their figure.
     static void AddWorldTables(std::vector<std::pair<std::string, std::string>>* tables);
-    static void AddScripts(std::vector<std::pair<std::string, std::string>>* entries);
+    static void AddScripts(std::vector<std::pair<std::string, std::string>>* entries,
+                           const std::string& holdOn);
     static void AddUi(std::vector<std::pair<std::string, std::string>>* entries,
                       const std::string& fontBytes);
 };

@@ -3,22 +3,36 @@
 #include <string>
 
 #include "tools/TSampleDataBuilder.h"
+#include "tools/TSampleGameData.h"
 
-// Writes the client's sample data: tolvek_sample_data ROOT BASE_URL [GAME_PORT]
-// (the update server's address, "http://127.0.0.1:<port>/", and the port of the game
-// server on 127.0.0.1 that the server list names).
+// Writes the client's sample data: tolvek_sample_data ROOT BASE_URL [GAME_PORT [HOLD]]
+// (the update server's address, "http://127.0.0.1:<port>/", the port of the game server on
+// 127.0.0.1 that the server list names, and where the sample stays for good: "roles" or "map";
+// by default it goes on into the map and ends the run itself).
 int main(int argc, char** argv)
 {
-    if (argc != 3 && argc != 4)
+    if (argc < 3 || argc > 5)
     {
-        fprintf(stderr, "usage: tolvek_sample_data ROOT BASE_URL [GAME_PORT]\n");
+        fprintf(stderr, "usage: tolvek_sample_data ROOT BASE_URL [GAME_PORT [roles|map]]\n");
         return 2;
+    }
+    TSampleDataBuilder::SOptions options;
+    if (argc == 5)
+    {
+        options.HoldOn = argv[4];
+        if (options.HoldOn != TSampleGameData::HOLD_ROLES &&
+            options.HoldOn != TSampleGameData::HOLD_MAP)
+        {
+            fprintf(stderr, "tolvek_sample_data: the sample holds on roles or map, not %s\n",
+                    argv[4]);
+            return 2;
+        }
     }
     std::string baseUrl = argv[2];
     if (baseUrl.empty() || baseUrl.back() != '/')
         baseUrl += '/';
     long gamePort = 0;
-    if (argc == 4)
+    if (argc >= 4)
     {
         char* end = nullptr;
         gamePort = strtol(argv[3], &end, 10);
@@ -29,7 +43,8 @@ int main(int argc, char** argv)
         }
     }
     std::string error;
-    if (TSampleDataBuilder::Build(argv[1], baseUrl, static_cast<uint16_t>(gamePort), &error) == 0)
+    options.GamePort = static_cast<uint16_t>(gamePort);
+    if (TSampleDataBuilder::Build(argv[1], baseUrl, options, &error) == 0)
     {
         fprintf(stderr, "tolvek_sample_data: %s\n", error.c_str());
         return 1;

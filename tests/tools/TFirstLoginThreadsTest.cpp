@@ -123,6 +123,7 @@ protected:
         std::string Server; // the game server's lines after its port
         std::string Record; // the game server's record of the frames
         bool TimedOut = false;
+        bool EndedBeforeTold = false; // it ended while it was to idle
         // What was seen, for a failure's message.
         std::string Seen() const
         {
@@ -132,12 +133,23 @@ protected:
         }
     };
 
-    // Runs the whole first run until the program ends (or, with `until` given, until the
-    // client log holds that line, when it is told to end with SIGTERM); the game server gets
-    // `serverWords`, the sample lacks `leftOut` and holds half of `truncated`.
-    SRun Run(std::vector<std::string> serverWords, const std::string& leftOut = "",
-             const std::string& truncated = "", const std::string& until = "")
+    // What a run is given and waits for.
+    struct SRunOptions
     {
+        std::vector<std::string> ServerWords; // the game server's arguments
+        std::string LeftOut;                  // the damaged sample's missing entry
+        std::string Truncated;                // and its half entry
+        std::string HoldOn;                   // where the sample stays (TSampleGameData::HOLD_*)
+        std::string Until;   // the client log line after which the run is ended (SIGTERM)
+        int IdleSeconds = 0; // how long the run goes on after that line before it is ended
+    };
+
+    // Runs the whole first run until the program ends (or, with `Until` given, until the
+    // client log holds that line and `IdleSeconds` more have passed, when it is told to end
+    // with SIGTERM).
+    SRun Run(const SRunOptions& given)
+    {
+        std::vector<std::string> serverWords = given.ServerWords;
         serverWords.push_back("--record");
         serverWords.push_back(m_dir / "record.txt");
         SRun run;
@@ -148,8 +160,12 @@ protected:
         const uint16_t port = GamePort();
         EXPECT_NE(port, 0);
         std::string error;
-        EXPECT_EQ(1, TSampleDataBuilder::Build(m_dir.Path(), update.Url("/"), port, &error, leftOut,
-                                               truncated))
+        TSampleDataBuilder::SOptions options;
+        options.GamePort = port;
+        options.LeftOut = given.LeftOut;
+        options.Truncated = given.Truncated;
+        options.HoldOn = given.HoldOn;
+        EXPECT_EQ(1, TSampleDataBuilder::Build(m_dir.Path(), update.Url("/"), options, &error))
             << error;
         EXPECT_EQ(0, mkdir((m_dir / "data").c_str(), 0700));
         const pid_t client =
@@ -158,7 +174,7 @@ protected:
                    m_dir / "bundle", "--profile", m_dir / "profile.json", "--time-limit",
                    SAFETY_SECONDS, "--last-frame", m_dir / "last.png"},
                   m_dir / "out.txt", m_dir / "err.txt", ProgramEnvironment());
-        run.Status = WaitForEnd(client, until, &run.TimedOut);
+        run.Status = WaitForEnd(client, given.Until, given.IdleSeconds, &run);
         kill(server, SIGTERM);
         EXPECT_EQ(0, Wait(server));
         run.Out = Read(m_dir / "out.txt");
@@ -237,30 +253,41 @@ protected:
     }
 
     // Waits for `child` to end by itself or, with `until` given, until the client log holds
-    // that line (then SIGTERM ends it). At the test's deadline it is killed and `timedOut`
-    // set. Its exit status as Wait gives it.
-    int WaitForEnd(pid_t child, const std::string& until, bool* timedOut)
+    // that line and `idleSeconds` more have passed (then SIGTERM ends it; an end before is
+    // noted in `run`). At the test's deadline it is killed and the run marked timed out. Its
+    // exit status as Wait gives it.
+    int WaitForEnd(pid_t child, const std::string& until, int idleSeconds, SRun* run)
     {
-        const auto limit =
-            std::chrono::steady_clock::now() + std::chrono::seconds(TEST_DEADLINE_SECONDS);
+        const auto limit = std::chrono::steady_clock::now() +
+                           std::chrono::seconds(TEST_DEADLINE_SECONDS + idleSeconds);
         bool told = false;
+        bool seen = false;
+        auto endAt = limit;
         while (child > 0)
         {
             int status = 0;
             const pid_t ended = waitpid(child, &status, WNOHANG);
             if (ended == child)
+            {
+                run->EndedBeforeTold = seen && !told;
                 return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
             if (ended < 0)
                 return -1;
-            if (!told && !until.empty() &&
+            if (!seen && !until.empty() &&
                 Read(m_dir / "data/gameclient.log").find(until) != std::string::npos)
+            {
+                seen = true;
+                endAt = std::chrono::steady_clock::now() + std::chrono::seconds(idleSeconds);
+            }
+            if (seen && !told && std::chrono::steady_clock::now() >= endAt)
             {
                 kill(child, SIGTERM);
                 told = true;
             }
             if (std::chrono::steady_clock::now() > limit)
             {
-                *timedOut = true;
+                run->TimedOut = true;
                 kill(child, SIGKILL);
                 return Wait(child);
             }
@@ -320,7 +347,7 @@ protected:
 
 TEST_F(TFirstLoginThreadsTest, TheSampleLogsInEntersItsMapAndEndsItself)
 {
-    const SRun run = Run({});
+    const SRun run = Run(SRunOptions());
     ASSERT_FALSE(run.TimedOut) << run.Seen();
     EXPECT_EQ(0, run.Status) << run.Seen();
     ExpectInOrder(run.Out,
@@ -415,7 +442,9 @@ TEST_F(TFirstLoginThreadsTest, TheSampleLogsInEntersItsMapAndEndsItself)
 
 TEST_F(TFirstLoginThreadsTest, ARefusedLoginIsShownAndEndsTheRunAsAFailure)
 {
-    const SRun run = Run({"--login-code", "2"});
+    SRunOptions given;
+    given.ServerWords = {"--login-code", "2"};
+    const SRun run = Run(given);
     ASSERT_FALSE(run.TimedOut) << run.Seen();
     EXPECT_EQ(1, run.Status) << run.Seen();
     EXPECT_EQ(run.Server, "fake game server: login from sample\n"
@@ -427,7 +456,9 @@ TEST_F(TFirstLoginThreadsTest, ARefusedLoginIsShownAndEndsTheRunAsAFailure)
 
 TEST_F(TFirstLoginThreadsTest, TheServerClosingAfterTheRoleListEndsTheGame)
 {
-    const SRun run = Run({"--close-after-roles"});
+    SRunOptions given;
+    given.ServerWords = {"--close-after-roles"};
+    const SRun run = Run(given);
     ASSERT_FALSE(run.TimedOut) << run.Seen();
     EXPECT_EQ(1, run.Status) << run.Seen();
     EXPECT_EQ(0u, run.Server.find("fake game server: login from sample\n"
@@ -444,7 +475,10 @@ TEST_F(TFirstLoginThreadsTest, TheServerClosingAfterTheRoleListEndsTheGame)
 TEST_F(TFirstLoginThreadsTest, ADamagedSampleStopsBeforeTheLogin)
 {
     // Without its tables the game cannot start: the run is ended once the log says so.
-    const SRun run = Run({}, "settings/npc/npctemplate.txt", "", "TolvekGame UI Init failed");
+    SRunOptions given;
+    given.LeftOut = "settings/npc/npctemplate.txt";
+    given.Until = "TolvekGame UI Init failed";
+    const SRun run = Run(given);
     ASSERT_FALSE(run.TimedOut) << run.Seen();
     EXPECT_EQ(0, run.Status) << run.Seen();
     ExpectInOrder(run.Log, {"Tolvek Game Logic done..\n", "NpcTemplate Cfg Load Failed\n",
@@ -457,7 +491,9 @@ TEST_F(TFirstLoginThreadsTest, ADamagedSampleStopsBeforeTheLogin)
 
 TEST_F(TFirstLoginThreadsTest, AMapThatDoesNotLoadEndsTheRunAsAFailureAndSaysWhy)
 {
-    const SRun run = Run({}, "", "Map/sample.SMap");
+    SRunOptions given;
+    given.Truncated = "Map/sample.SMap";
+    const SRun run = Run(given);
     ASSERT_FALSE(run.TimedOut) << run.Seen();
     EXPECT_EQ(1, run.Status) << run.Seen();
     ExpectInOrder(run.Log,
@@ -465,5 +501,42 @@ TEST_F(TFirstLoginThreadsTest, AMapThatDoesNotLoadEndsTheRunAsAFailureAndSaysWhy
                    "Map sample failed to load\n", "Switch to map sample refused: it did not load\n",
                    "Sample: map sample could not be loaded\n"});
     EXPECT_EQ(run.Log.find("Sample: entered map"), std::string::npos) << run.Log;
+}
+} // namespace
+
+namespace
+{
+// How long the idle test stays on each screen. A release run once crashed after a minute and a
+// half on the role list: minutes on each screen, under the sanitizers, catch what frames alone
+// do not.
+constexpr int IDLE_SECONDS = 120;
+
+TEST_F(TFirstLoginThreadsTest, TheSampleIdlesOnTheRoleListAndInTheMapForMinutes)
+{
+    struct SScreen
+    {
+        const char* HoldOn;
+        const char* Reached;
+    };
+    const SScreen screens[] = {{TSampleGameData::HOLD_ROLES, "Sample: 1 role: Sample01 (level 1)"},
+                               {TSampleGameData::HOLD_MAP, "Sample: entered map sample"}};
+    for (const SScreen& screen : screens)
+    {
+        SCOPED_TRACE(screen.HoldOn);
+        SRunOptions given;
+        given.HoldOn = screen.HoldOn;
+        given.Until = screen.Reached;
+        given.IdleSeconds = IDLE_SECONDS;
+        const SRun run = Run(given);
+        // It stayed until it was told to end, and ended as asked.
+        ASSERT_FALSE(run.TimedOut) << run.Seen();
+        EXPECT_FALSE(run.EndedBeforeTold) << run.Seen();
+        EXPECT_EQ(0, run.Status) << run.Seen();
+        EXPECT_NE(run.Log.find(screen.Reached), std::string::npos) << run.Seen();
+        EXPECT_NE(run.Out.find("Will terminate\n"), std::string::npos) << run.Seen();
+        std::filesystem::remove_all(m_dir / "data");
+        std::filesystem::remove_all(m_dir / "bundle");
+        std::filesystem::remove_all(m_dir / "server");
+    }
 }
 } // namespace

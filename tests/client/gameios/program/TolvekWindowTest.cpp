@@ -351,7 +351,9 @@ TEST_F(TolvekWindowTest, TheReadmeRunShowsTheLogoThenTheSampleMapWithItsNpc)
     const uint16_t gamePort = StartGameServer();
     ASSERT_NE(0, gamePort) << ReadFile(m_dir / "game.out");
     std::string error;
-    ASSERT_EQ(1, TSampleDataBuilder::Build(m_dir.Path(), server.Url("/"), gamePort, &error))
+    TSampleDataBuilder::SOptions options;
+    options.GamePort = gamePort;
+    ASSERT_EQ(1, TSampleDataBuilder::Build(m_dir.Path(), server.Url("/"), options, &error))
         << error;
     ASSERT_EQ(0, mkdir((m_dir / "data").c_str(), 0700));
     m_client = SpawnClient(display, {"--profile", m_dir / "profile.json"});
