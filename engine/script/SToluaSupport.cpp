@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -21,6 +22,70 @@ int SetCollectorOf(lua_State* L, const char* typeName, lua_CFunction collector)
     lua_pushcfunction(L, collector); // mt key collector
     lua_rawset(L, -3);               // mt
     lua_pop(L, 1);                   //
+    return 1;
+}
+
+// 1 when the value at `index` is a table that the registry maps to a type
+// name: tolua++ records every class metatable it makes that way.
+int IsBoundMetatable(lua_State* L, int index)
+{
+    if (!lua_istable(L, index))
+    {
+        return 0;
+    }
+    lua_pushvalue(L, index);          // mt
+    lua_rawget(L, LUA_REGISTRYINDEX); // name
+    int bound = lua_type(L, -1) == LUA_TSTRING;
+    lua_pop(L, 1); //
+    return bound;
+}
+
+// The checked tolua.cast; upvalue 1 is the runtime's own cast. Argument 1 is
+// the object, argument 2 the type name.
+int CheckedCast(lua_State* L)
+{
+    lua_settop(L, 2);
+    if (lua_type(L, 2) != LUA_TSTRING || !SToluaIsBoundType(L, lua_tostring(L, 2)))
+    {
+        lua_pushnil(L);
+        return 1;
+    }
+    switch (lua_type(L, 1))
+    {
+    case LUA_TNIL:
+    case LUA_TLIGHTUSERDATA:
+        break;
+    case LUA_TTABLE:
+        // An instance held by a Lua-side object: checked as one, and handed
+        // on itself so that the runtime does not look it up a second time.
+        lua_getfield(L, 1, ".c_instance"); // obj name instance
+        lua_replace(L, 1);                 // instance name
+        if (lua_type(L, 1) != LUA_TUSERDATA)
+        {
+            lua_pushnil(L);
+            return 1;
+        }
+        [[fallthrough]];
+    case LUA_TUSERDATA:
+        if (!lua_getmetatable(L, 1)) // obj name [mt]
+        {
+            lua_pushnil(L);
+            return 1;
+        }
+        if (!IsBoundMetatable(L, -1))
+        {
+            lua_pushnil(L);
+            return 1;
+        }
+        lua_pop(L, 1); // obj name
+        break;
+    default:
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_pushvalue(L, lua_upvalueindex(1)); // obj name cast
+    lua_insert(L, 1);                      // cast obj name
+    lua_call(L, 2, 1);                     // result
     return 1;
 }
 } // namespace
@@ -77,4 +142,58 @@ int SToluaGuardRaise(lua_State* L, const char* buffer)
     // The text as it is: never a format, so a '%' in it stays a '%'.
     lua_pushstring(L, buffer);
     return lua_error(L);
+}
+
+int SToluaIsBoundType(lua_State* L, const char* typeName)
+{
+    if (L == nullptr || typeName == nullptr || !lua_checkstack(L, 2))
+    {
+        return 0;
+    }
+    lua_getfield(L, LUA_REGISTRYINDEX, typeName); // mt
+    int bound = 0;
+    if (lua_istable(L, -1))
+    {
+        lua_pushvalue(L, -1);             // mt mt
+        lua_rawget(L, LUA_REGISTRYINDEX); // mt name
+        size_t length = 0;
+        const char* name = lua_type(L, -1) == LUA_TSTRING ? lua_tolstring(L, -1, &length) : nullptr;
+        bound = name != nullptr && length == std::strlen(typeName) &&
+                std::memcmp(name, typeName, length) == 0;
+        lua_pop(L, 1); // mt
+    }
+    lua_pop(L, 1); //
+    return bound;
+}
+
+int SToluaCheckCasts(lua_State* L)
+{
+    if (L == nullptr || !lua_checkstack(L, 3))
+    {
+        return 0;
+    }
+    lua_getfield(L, LUA_GLOBALSINDEX, "tolua"); // tolua
+    if (!lua_istable(L, -1))
+    {
+        lua_pop(L, 1); //
+        return 0;
+    }
+    lua_pushstring(L, "cast"); // tolua key
+    lua_rawget(L, -2);         // tolua cast
+    if (lua_tocfunction(L, -1) == CheckedCast)
+    {
+        lua_pop(L, 2); //
+        return 1;
+    }
+    if (!lua_isfunction(L, -1))
+    {
+        lua_pop(L, 2); //
+        return 0;
+    }
+    lua_pushcclosure(L, CheckedCast, 1); // tolua checked
+    lua_pushstring(L, "cast");           // tolua checked key
+    lua_insert(L, -2);                   // tolua key checked
+    lua_rawset(L, -3);                   // tolua
+    lua_pop(L, 1);                       //
+    return 1;
 }
