@@ -88,6 +88,32 @@ int CheckedCast(lua_State* L)
     lua_call(L, 2, 1);                     // result
     return 1;
 }
+
+// Pushes the runtime's cache of userdata by address for objects whose
+// metatable is at `index`: the class's own, else the common one.
+void PushUserdataCache(lua_State* L, int index)
+{
+    lua_pushstring(L, "tolua_ubox"); // key
+    lua_rawget(L, index);            // ubox
+    if (!lua_istable(L, -1))
+    {
+        lua_pop(L, 1);                    //
+        lua_pushstring(L, "tolua_ubox");  // key
+        lua_rawget(L, LUA_REGISTRYINDEX); // ubox
+    }
+}
+
+// Removes `table`[address] when the table exists; `table` is a stack index.
+void RemoveAddress(lua_State* L, int table, void* address)
+{
+    if (!lua_istable(L, table))
+    {
+        return;
+    }
+    lua_pushlightuserdata(L, address); // address
+    lua_pushnil(L);                    // address nil
+    lua_rawset(L, table);              //
+}
 } // namespace
 
 int SToluaSetCollector(lua_State* L, const char* typeName, lua_CFunction collector)
@@ -196,4 +222,73 @@ int SToluaCheckCasts(lua_State* L)
     lua_rawset(L, -3);                   // tolua
     lua_pop(L, 1);                       //
     return 1;
+}
+
+void SToluaForgetUserdata(lua_State* L, int index)
+{
+    if (L == nullptr || !lua_checkstack(L, 4))
+    {
+        return;
+    }
+    lua_pushvalue(L, index); // value
+    if (lua_istable(L, -1))
+    {
+        lua_getfield(L, -1, ".c_instance"); // table instance
+        lua_remove(L, -2);                  // instance
+    }
+    if (lua_type(L, -1) != LUA_TUSERDATA || !lua_getmetatable(L, -1)) // ud [mt]
+    {
+        lua_pop(L, 1); //
+        return;
+    }
+    void** box = static_cast<void**>(lua_touserdata(L, -2));
+    void* object = *box;
+    if (object == nullptr)
+    {
+        lua_pop(L, 2); //
+        return;
+    }
+    PushUserdataCache(L, lua_gettop(L)); // ud mt ubox
+    if (lua_istable(L, -1))
+    {
+        lua_pushlightuserdata(L, object); // ud mt ubox address
+        lua_rawget(L, -2);                // ud mt ubox cached
+        const bool same = lua_rawequal(L, -1, -4) != 0;
+        lua_pop(L, 1); // ud mt ubox
+        if (same)
+        {
+            RemoveAddress(L, lua_gettop(L), object);
+        }
+    }
+    lua_pushstring(L, "tolua_gc");    // ud mt ubox key
+    lua_rawget(L, LUA_REGISTRYINDEX); // ud mt ubox gc
+    RemoveAddress(L, lua_gettop(L), object);
+    *box = nullptr;
+    lua_pop(L, 4); //
+}
+
+int SToluaForgetObject(lua_State* L, const void* object, const char* typeName)
+{
+    if (L == nullptr || object == nullptr || !lua_checkstack(L, 3) ||
+        !SToluaIsBoundType(L, typeName))
+    {
+        return 0;
+    }
+    luaL_getmetatable(L, typeName);      // mt
+    PushUserdataCache(L, lua_gettop(L)); // mt ubox
+    int forgot = 0;
+    if (lua_istable(L, -1))
+    {
+        lua_pushlightuserdata(L, const_cast<void*>(object)); // mt ubox address
+        lua_rawget(L, -2);                                   // mt ubox ud
+        if (lua_type(L, -1) == LUA_TUSERDATA &&
+            *static_cast<void**>(lua_touserdata(L, -1)) == object)
+        {
+            SToluaForgetUserdata(L, lua_gettop(L));
+            forgot = 1;
+        }
+        lua_pop(L, 1); // mt ubox
+    }
+    lua_pop(L, 2); //
+    return forgot;
 }

@@ -151,6 +151,21 @@ int SToluaIsBoundType(lua_State* L, const char* typeName);
 /// checked one afterwards, 0 when the runtime is not open.
 int SToluaCheckCasts(lua_State* L);
 
+/// Lua lets go of the object behind the bound userdata at `index` (or the
+/// instance a table there holds) just before the object is destroyed: the
+/// userdata then holds a null pointer, so a bound method raises its null-self
+/// error; the runtime forgets the userdata as the one of that address (a new
+/// object there gets a fresh one) and forgets that Lua owned the object, so
+/// its collector never runs for the freed memory. Any other value changes
+/// nothing. Every generated `delete` calls it (cmake/ToluaPost.lua).
+void SToluaForgetUserdata(lua_State* L, int index);
+
+/// The same for `object` of the bound class `typeName`, found as the runtime
+/// pushed it: for an object the engine destroys while a script may still
+/// hold it. 1 when a userdata of the object was forgotten, 0 when Lua never
+/// saw the object (or `typeName` is no bound class).
+int SToluaForgetObject(lua_State* L, const void* object, const char* typeName);
+
 // Guarded wrappers (cmake/ToluaHooks.lua). Lua raises errors with longjmp,
 // which must not leave a catch handler nor skip a destructor: a handler only
 // composes the message into the wrapper's zeroed buffer, and the wrapper

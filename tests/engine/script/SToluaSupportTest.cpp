@@ -132,3 +132,32 @@ TEST(ToluaSupport, BoundTypesAreTheClassesARuntimeRegistered)
     EXPECT_EQ(SToluaCheckCasts(bare), 0) << "no runtime";
     lua_close(bare);
 }
+
+TEST(ToluaSupport, AForgottenObjectLeavesADeadUserdataAndAFreshCache)
+{
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    tolua_open(L);
+    tolua_usertype(L, "TBound");
+    tolua_module(L, nullptr, 0);
+    tolua_beginmodule(L, nullptr);
+    tolua_cclass(L, "TBound", "TBound", "", nullptr);
+    tolua_endmodule(L);
+    static int object = 0;
+    static int other = 0;
+    EXPECT_EQ(SToluaForgetObject(L, &object, "TBound"), 0) << "never pushed";
+    tolua_pushusertype(L, &object, "TBound");
+    lua_setglobal(L, "held");
+    EXPECT_EQ(SToluaForgetObject(L, &object, "TUnknown"), 0);
+    EXPECT_EQ(SToluaForgetObject(L, &other, "TBound"), 0);
+    EXPECT_EQ(SToluaForgetObject(L, &object, "TBound"), 1);
+    lua_getglobal(L, "held");
+    EXPECT_EQ(tolua_tousertype(L, -1, nullptr), nullptr) << "the held userdata is dead";
+    tolua_pushusertype(L, &object, "TBound");
+    EXPECT_FALSE(lua_rawequal(L, -1, -2)) << "a new push is a userdata of its own";
+    EXPECT_EQ(tolua_tousertype(L, -1, nullptr), &object);
+    lua_settop(L, 0);
+    EXPECT_EQ(SToluaForgetObject(L, &object, "TBound"), 1);
+    EXPECT_EQ(SToluaForgetObject(L, &object, "TBound"), 0) << "once";
+    lua_close(L);
+}
