@@ -83,9 +83,10 @@ public:
     const LBItemList& getItemList() const { return d_listItems; }
 
     void resetList();
+    /// Refused (logged) for an item a tree or an item already lists.
     void addItem(TreeItem* item);
     /// Before `position` (null: the front); a `position` not at the top level is logged and
-    /// nothing is inserted.
+    /// nothing is inserted; refused like `addItem` for a listed item.
     void insertItem(TreeItem* item, const TreeItem* position);
     /// A top-level item only.
     void removeItem(const TreeItem* item);
@@ -132,6 +133,8 @@ protected:
     void configureScrollbars();
     bool clearAllSelections_impl();
     bool resetList_impl();
+    /// Marks `item` listed; false (logged) when a tree or an item lists it already.
+    static bool takeItem(TreeItem& item);
     /// The press shared by the left button and touches (`position` in screen pixels).
     void pressAt(const Vector2& position, bool keepOthers);
     void updateItemTooltip(const Vector2& position, const TreeItem*& lastItem);
