@@ -5,6 +5,7 @@
 #include "ui/third/cegui/font/FontManager.h"
 #include "ui/third/cegui/image/Image.h"
 #include "ui/third/cegui/image/ImagesetManager.h"
+#include "ui/third/cegui/script/ScriptModule.h"
 #include "ui/third/cegui/system/System.h"
 #include "ui/third/cegui/text/BasicRenderedStringParser.h"
 #include "ui/third/cegui/widgets/Tree.h"
@@ -30,6 +31,9 @@ TreeItem::TreeItem(const char* text, uint itemID, void* itemData, bool disabled,
 
 TreeItem::~TreeItem()
 {
+    // Scripts may hold the item (a parent deletes an auto-deleted child it lets go of).
+    if (ScriptModule* scripts = ScriptModule::getCurrent())
+        scripts->forgetObject(this, "CEGUI::TreeItem");
     if (Tree* tree = ownerTree())
         tree->forgetSubtree(*this);
     resetSubtree();

@@ -40,7 +40,8 @@ public:
                       bool disabled = false, bool autoDelete = true);
     TreeItem(const TreeItem&) = delete;
     TreeItem& operator=(const TreeItem&) = delete;
-    /// Leaves the tree (forgetting a last selection in the subtree), then resets.
+    /// Leaves the tree (forgetting a last selection in the subtree), then resets; a script that
+    /// holds the item finds it dead (the current script module forgets it).
     ~TreeItem() override;
 
     /// The text in the UI code page; valid until the next conversion.
