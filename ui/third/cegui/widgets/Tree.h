@@ -59,7 +59,12 @@ public:
     /// null).
     TreeItem* getNextSelected(const TreeItem* startItem) const;
     /// The item a press or touch selected last; null when it left the tree.
-    TreeItem* getLastSelectedItem() const { return d_lastSelected; }
+    /// The item selected last while the tree still lists it, else null (a script may delete
+    /// it without the tree being told).
+    TreeItem* getLastSelectedItem() const
+    {
+        return isTreeItemInList(d_lastSelected) ? d_lastSelected : nullptr;
+    }
     bool isSortEnabled() const { return d_sorted; }
     bool isMultiselectEnabled() const { return d_multiselect; }
     bool isItemTooltipsEnabled() const { return d_itemTooltips; }
