@@ -22,6 +22,9 @@
 --     converts its arguments: Lua raises errors with longjmp, which would
 --     skip the destructors of converted arguments (UI strings);
 --   * guarded wrappers (ToluaHooks.lua) get their zeroed message buffer.
+--   * a `delete` makes Lua let go of its object before destroying it
+--     (SToluaForgetUserdata): the collector of a Lua-owned object does not
+--     free it a second time, and the userdata holds null afterwards;
 -- What it refuses (the build fails with the reason):
 --   * Lua booleans (scripts pass and receive truth values as numbers), unless
 --     the package's options allow them;
@@ -222,6 +225,14 @@ out = out:gsub("(static int ([%w_]+)%s*%(lua_State%* tolua_S%)\n{\n)(.-)(\n}\n)"
             end)
         if body:find("tolua_guard", 1, true) then
             head = head .. " char tolua_guard[1024] = {0};\n int tolua_guard_nil = 0;\n"
+        end
+        if cname:match("_delete%d%d$") then
+            -- Lua lets go of the object first: its collector must not free it again, and
+            -- the userdata must not reach the freed memory.
+            body = body:gsub("\n(%s*)Mtolua_delete%(self%);", function(indent)
+                return "\n" .. indent .. "SToluaForgetUserdata(tolua_S,1);\n" .. indent
+                    .. "Mtolua_delete(self);"
+            end)
         end
         local fname = functionNames[cname]
         if options.selfnames == "native" then

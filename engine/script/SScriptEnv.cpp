@@ -530,6 +530,7 @@ int SScriptEnv::StartUp(lua_State* L)
     lua_setfield(L, LUA_GLOBALSINDEX, "Tolvek"); //
 
     tolua_open(L);
+    SToluaCheckCasts(L);
     tolua_ScriptDbg_open(L);
     lua_settop(L, 0); //
 

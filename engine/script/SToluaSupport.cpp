@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -22,6 +23,96 @@ int SetCollectorOf(lua_State* L, const char* typeName, lua_CFunction collector)
     lua_rawset(L, -3);               // mt
     lua_pop(L, 1);                   //
     return 1;
+}
+
+// 1 when the value at `index` is a table that the registry maps to a type
+// name: tolua++ records every class metatable it makes that way.
+int IsBoundMetatable(lua_State* L, int index)
+{
+    if (!lua_istable(L, index))
+    {
+        return 0;
+    }
+    lua_pushvalue(L, index);          // mt
+    lua_rawget(L, LUA_REGISTRYINDEX); // name
+    int bound = lua_type(L, -1) == LUA_TSTRING;
+    lua_pop(L, 1); //
+    return bound;
+}
+
+// The checked tolua.cast; upvalue 1 is the runtime's own cast. Argument 1 is
+// the object, argument 2 the type name.
+int CheckedCast(lua_State* L)
+{
+    lua_settop(L, 2);
+    if (lua_type(L, 2) != LUA_TSTRING || !SToluaIsBoundType(L, lua_tostring(L, 2)))
+    {
+        lua_pushnil(L);
+        return 1;
+    }
+    switch (lua_type(L, 1))
+    {
+    case LUA_TNIL:
+    case LUA_TLIGHTUSERDATA:
+        break;
+    case LUA_TTABLE:
+        // An instance held by a Lua-side object: checked as one, and handed
+        // on itself so that the runtime does not look it up a second time.
+        lua_getfield(L, 1, ".c_instance"); // obj name instance
+        lua_replace(L, 1);                 // instance name
+        if (lua_type(L, 1) != LUA_TUSERDATA)
+        {
+            lua_pushnil(L);
+            return 1;
+        }
+        [[fallthrough]];
+    case LUA_TUSERDATA:
+        if (!lua_getmetatable(L, 1)) // obj name [mt]
+        {
+            lua_pushnil(L);
+            return 1;
+        }
+        if (!IsBoundMetatable(L, -1))
+        {
+            lua_pushnil(L);
+            return 1;
+        }
+        lua_pop(L, 1); // obj name
+        break;
+    default:
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_pushvalue(L, lua_upvalueindex(1)); // obj name cast
+    lua_insert(L, 1);                      // cast obj name
+    lua_call(L, 2, 1);                     // result
+    return 1;
+}
+
+// Pushes the runtime's cache of userdata by address for objects whose
+// metatable is at `index`: the class's own, else the common one.
+void PushUserdataCache(lua_State* L, int index)
+{
+    lua_pushstring(L, "tolua_ubox"); // key
+    lua_rawget(L, index);            // ubox
+    if (!lua_istable(L, -1))
+    {
+        lua_pop(L, 1);                    //
+        lua_pushstring(L, "tolua_ubox");  // key
+        lua_rawget(L, LUA_REGISTRYINDEX); // ubox
+    }
+}
+
+// Removes `table`[address] when the table exists; `table` is a stack index.
+void RemoveAddress(lua_State* L, int table, void* address)
+{
+    if (!lua_istable(L, table))
+    {
+        return;
+    }
+    lua_pushlightuserdata(L, address); // address
+    lua_pushnil(L);                    // address nil
+    lua_rawset(L, table);              //
 }
 } // namespace
 
@@ -77,4 +168,127 @@ int SToluaGuardRaise(lua_State* L, const char* buffer)
     // The text as it is: never a format, so a '%' in it stays a '%'.
     lua_pushstring(L, buffer);
     return lua_error(L);
+}
+
+int SToluaIsBoundType(lua_State* L, const char* typeName)
+{
+    if (L == nullptr || typeName == nullptr || !lua_checkstack(L, 2))
+    {
+        return 0;
+    }
+    lua_getfield(L, LUA_REGISTRYINDEX, typeName); // mt
+    int bound = 0;
+    if (lua_istable(L, -1))
+    {
+        lua_pushvalue(L, -1);             // mt mt
+        lua_rawget(L, LUA_REGISTRYINDEX); // mt name
+        size_t length = 0;
+        const char* name = lua_type(L, -1) == LUA_TSTRING ? lua_tolstring(L, -1, &length) : nullptr;
+        bound = name != nullptr && length == std::strlen(typeName) &&
+                std::memcmp(name, typeName, length) == 0;
+        lua_pop(L, 1); // mt
+    }
+    lua_pop(L, 1); //
+    return bound;
+}
+
+int SToluaCheckCasts(lua_State* L)
+{
+    if (L == nullptr || !lua_checkstack(L, 3))
+    {
+        return 0;
+    }
+    lua_getfield(L, LUA_GLOBALSINDEX, "tolua"); // tolua
+    if (!lua_istable(L, -1))
+    {
+        lua_pop(L, 1); //
+        return 0;
+    }
+    lua_pushstring(L, "cast"); // tolua key
+    lua_rawget(L, -2);         // tolua cast
+    if (lua_tocfunction(L, -1) == CheckedCast)
+    {
+        lua_pop(L, 2); //
+        return 1;
+    }
+    if (!lua_isfunction(L, -1))
+    {
+        lua_pop(L, 2); //
+        return 0;
+    }
+    lua_pushcclosure(L, CheckedCast, 1); // tolua checked
+    lua_pushstring(L, "cast");           // tolua checked key
+    lua_insert(L, -2);                   // tolua key checked
+    lua_rawset(L, -3);                   // tolua
+    lua_pop(L, 1);                       //
+    return 1;
+}
+
+void SToluaForgetUserdata(lua_State* L, int index)
+{
+    if (L == nullptr || !lua_checkstack(L, 4))
+    {
+        return;
+    }
+    lua_pushvalue(L, index); // value
+    if (lua_istable(L, -1))
+    {
+        lua_getfield(L, -1, ".c_instance"); // table instance
+        lua_remove(L, -2);                  // instance
+    }
+    if (lua_type(L, -1) != LUA_TUSERDATA || !lua_getmetatable(L, -1)) // ud [mt]
+    {
+        lua_pop(L, 1); //
+        return;
+    }
+    void** box = static_cast<void**>(lua_touserdata(L, -2));
+    void* object = *box;
+    if (object == nullptr)
+    {
+        lua_pop(L, 2); //
+        return;
+    }
+    PushUserdataCache(L, lua_gettop(L)); // ud mt ubox
+    if (lua_istable(L, -1))
+    {
+        lua_pushlightuserdata(L, object); // ud mt ubox address
+        lua_rawget(L, -2);                // ud mt ubox cached
+        const bool same = lua_rawequal(L, -1, -4) != 0;
+        lua_pop(L, 1); // ud mt ubox
+        if (same)
+        {
+            RemoveAddress(L, lua_gettop(L), object);
+        }
+    }
+    lua_pushstring(L, "tolua_gc");    // ud mt ubox key
+    lua_rawget(L, LUA_REGISTRYINDEX); // ud mt ubox gc
+    RemoveAddress(L, lua_gettop(L), object);
+    *box = nullptr;
+    lua_pop(L, 4); //
+}
+
+int SToluaForgetObject(lua_State* L, const void* object, const char* typeName)
+{
+    if (L == nullptr || object == nullptr || !lua_checkstack(L, 3) ||
+        !SToluaIsBoundType(L, typeName))
+    {
+        return 0;
+    }
+    luaL_getmetatable(L, typeName);      // mt
+    PushUserdataCache(L, lua_gettop(L)); // mt ubox
+    int forgot = 0;
+    if (lua_istable(L, -1))
+    {
+        lua_pushlightuserdata(L, const_cast<void*>(object)); // mt ubox address
+        lua_rawget(L, -2);                                   // mt ubox ud
+        if (lua_type(L, -1) == LUA_TUSERDATA &&
+            *static_cast<void**>(lua_touserdata(L, -1)) == object)
+        {
+            SToluaForgetUserdata(L, lua_gettop(L));
+            forgot = 1;
+        }
+        lua_pop(L, 1); // mt ubox
+    }
+    lua_pop(L, 2); //
+    return forgot;
 }

@@ -119,6 +119,17 @@ TEST_F(ScriptEnvTest, OpensOnlyTheFixedLibraries)
     EXPECT_EQ(Text("r"), "tabletable");
 }
 
+TEST_F(ScriptEnvTest, CastsGiveNilForWhatNoBoundClassNames)
+{
+    // An unknown type name, a registry entry that is no class, an object the runtime did not
+    // make: nil each, and the state goes on. A pointer still casts to a bound class.
+    Run("r = tostring(tolua.cast(Env, 'NoSuchClass')) .. tostring(tolua.cast(Env, 'FILE*')) .."
+        " tostring(tolua.cast(io.stdout, 'SScriptDbgHooker')) .. tostring(tolua.cast(Env, 5))");
+    EXPECT_EQ(Text("r"), "nilnilnilnil");
+    Run("r = tolua.type(tolua.cast(Env, 'SScriptDbgHooker'))");
+    EXPECT_EQ(Text("r"), "SScriptDbgHooker");
+}
+
 TEST_F(ScriptEnvTest, PrintSendsEachPieceSeparately)
 {
     Run("print('a', 2, nil)");

@@ -4,6 +4,10 @@
 #include <limits>
 
 #include <gtest/gtest.h>
+#include <lua.hpp>
+#include <tolua++.h>
+
+#include <utility>
 
 namespace
 {
@@ -71,4 +75,89 @@ TEST(ToluaSupport, SixtyFourBitAndFloatConversions)
     EXPECT_EQ(SToluaToFloat(3.40282350e38), std::numeric_limits<float>::max());
     EXPECT_TRUE(std::isnan(SToluaToFloat(NaN)));
     EXPECT_EQ(SToluaToDouble(1e300), 1e300);
+}
+
+TEST(ToluaSupport, BoundTypesAreTheClassesARuntimeRegistered)
+{
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    tolua_open(L);
+    tolua_usertype(L, "TBound");
+    struct Case
+    {
+        const char* name;
+        int bound;
+    };
+    const Case cases[] = {
+        {"TBound", 1},     {"const TBound", 1}, {"TUnknown", 0}, {"FILE*", 0},
+        {"tolua_ubox", 0}, {"_LOADED", 0},      {"", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SToluaIsBoundType(L, c.name), c.bound) << c.name;
+    EXPECT_EQ(SToluaIsBoundType(L, nullptr), 0);
+    EXPECT_EQ(lua_gettop(L), 0);
+
+    // Installed once: a second install keeps the checked cast, which wraps the runtime's own.
+    ASSERT_EQ(SToluaCheckCasts(L), 1);
+    lua_getglobal(L, "tolua");
+    lua_getfield(L, -1, "cast");
+    const void* checked = lua_topointer(L, -1);
+    lua_pop(L, 2);
+    ASSERT_EQ(SToluaCheckCasts(L), 1);
+    lua_getglobal(L, "tolua");
+    lua_getfield(L, -1, "cast");
+    EXPECT_EQ(lua_topointer(L, -1), checked);
+    lua_pop(L, 2);
+
+    static int object = 0;
+    tolua_pushusertype(L, &object, "TBound");
+    lua_setglobal(L, "bound");
+    const std::pair<const char*, const char*> casts[] = {
+        {"return tolua.type(tolua.cast(bound, 'TBound'))", "TBound"},
+        {"return tostring(tolua.cast(bound, 'TUnknown'))", "nil"},
+        {"return tostring(tolua.cast(io.stdout, 'TBound'))", "nil"},
+        {"return tostring(tolua.cast({['.c_instance'] = io.stdout}, 'TBound'))", "nil"},
+        {"return tolua.type(tolua.cast({['.c_instance'] = bound}, 'TBound'))", "TBound"},
+        {"return tostring(tolua.cast('text', 'TBound'))", "nil"},
+    };
+    for (const auto& c : casts)
+    {
+        ASSERT_EQ(luaL_dostring(L, c.first), 0) << c.first << ": " << lua_tostring(L, -1);
+        EXPECT_STREQ(lua_tostring(L, -1), c.second) << c.first;
+        lua_settop(L, 0);
+    }
+    lua_close(L);
+
+    lua_State* bare = luaL_newstate();
+    EXPECT_EQ(SToluaCheckCasts(bare), 0) << "no runtime";
+    lua_close(bare);
+}
+
+TEST(ToluaSupport, AForgottenObjectLeavesADeadUserdataAndAFreshCache)
+{
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    tolua_open(L);
+    tolua_usertype(L, "TBound");
+    tolua_module(L, nullptr, 0);
+    tolua_beginmodule(L, nullptr);
+    tolua_cclass(L, "TBound", "TBound", "", nullptr);
+    tolua_endmodule(L);
+    static int object = 0;
+    static int other = 0;
+    EXPECT_EQ(SToluaForgetObject(L, &object, "TBound"), 0) << "never pushed";
+    tolua_pushusertype(L, &object, "TBound");
+    lua_setglobal(L, "held");
+    EXPECT_EQ(SToluaForgetObject(L, &object, "TUnknown"), 0);
+    EXPECT_EQ(SToluaForgetObject(L, &other, "TBound"), 0);
+    EXPECT_EQ(SToluaForgetObject(L, &object, "TBound"), 1);
+    lua_getglobal(L, "held");
+    EXPECT_EQ(tolua_tousertype(L, -1, nullptr), nullptr) << "the held userdata is dead";
+    tolua_pushusertype(L, &object, "TBound");
+    EXPECT_FALSE(lua_rawequal(L, -1, -2)) << "a new push is a userdata of its own";
+    EXPECT_EQ(tolua_tousertype(L, -1, nullptr), &object);
+    lua_settop(L, 0);
+    EXPECT_EQ(SToluaForgetObject(L, &object, "TBound"), 1);
+    EXPECT_EQ(SToluaForgetObject(L, &object, "TBound"), 0) << "once";
+    lua_close(L);
 }

@@ -133,6 +133,22 @@ TEST_F(ToluaBindingTest, NullSelfNamesTheLuaName)
               std::string::npos);
 }
 
+TEST_F(ToluaBindingTest, DeleteLetsGoOfALuaOwnedObject)
+{
+    // The collector of a deleted Lua-owned object does not free it again; the userdata is
+    // dead afterwards, and the next object, wherever it lands, is a userdata of its own.
+    Run("local p = TBindProbe:new_local() p:Set(3) p:delete() dead = p p = nil "
+        "collectgarbage() collectgarbage()");
+    EXPECT_NE(ErrorOf("dead:Value()").find("invalid 'self' in function 'Value'"),
+              std::string::npos);
+    EXPECT_NE(ErrorOf("dead:delete()").find("invalid 'self' in function 'delete'"),
+              std::string::npos);
+    Run("fresh = TBindProbe:new_local() fresh:Set(7)");
+    EXPECT_EQ(Eval("fresh:Value()"), "7");
+    EXPECT_EQ(Eval("rawequal(fresh, dead)"), "false");
+    Run("dead = nil fresh = nil collectgarbage()");
+}
+
 TEST_F(ToluaBindingTest, DeclaredOnlyValuesReturnedByValueAreDeleted)
 {
     int before = TBindValue::s_live;

@@ -32,10 +32,17 @@ template <typename T> std::string HexList(const T* values, size_t count)
 }
 } // namespace
 
-SLOString::SLOString()
+SLOString::SLOString() : m_Units(std::make_shared<std::vector<uint16_t>>())
 {
-    m_Units.reserve(RESERVED_UNITS);
-    m_Units.push_back(0);
+    m_Units->reserve(RESERVED_UNITS);
+    m_Units->push_back(0);
+}
+
+std::vector<uint16_t>& SLOString::OwnUnits()
+{
+    if (m_Units.use_count() > 1)
+        m_Units = std::make_shared<std::vector<uint16_t>>(*m_Units);
+    return *m_Units;
 }
 
 SLOString::SLOString(const char* ansi) : SLOString()
@@ -67,22 +74,23 @@ void SLOString::ConvertAnsi(const char* ansi, bool logMissing)
 {
     if (ansi == nullptr)
         return;
+    std::vector<uint16_t>& units = OwnUnits();
     const size_t byteCount = std::strlen(ansi);
     if (byteCount > ANSI_BYTES_LIMIT)
     {
-        std::fill(m_Units.begin(), m_Units.end(), 0);
+        std::fill(units.begin(), units.end(), 0);
         return;
     }
-    if (m_Units.size() < 2 * byteCount + 1)
-        m_Units.resize(2 * byteCount + 1, 0);
+    if (units.size() < 2 * byteCount + 1)
+        units.resize(2 * byteCount + 1, 0);
     // Room for two bytes of output per input byte, then the terminator.
     const int32_t written =
-        SConvertToUtf16(ansi, static_cast<uint32_t>(byteCount), m_Units.data(),
+        SConvertToUtf16(ansi, static_cast<uint32_t>(byteCount), units.data(),
                         static_cast<uint32_t>(2 * byteCount + 2), CEGUI::getCodePageName().c_str());
     // Units behind the new text may still hold an older, longer one: they are
     // cleared, so that the units after the terminator are always zero.
     const size_t keep = written < 0 ? 0 : static_cast<size_t>(written) / 2;
-    std::fill(m_Units.begin() + static_cast<std::ptrdiff_t>(keep), m_Units.end(), 0);
+    std::fill(units.begin() + static_cast<std::ptrdiff_t>(keep), units.end(), 0);
     if (logMissing && written >= 0 && static_cast<size_t>(written) < byteCount / 2)
         LogMissing(ansi, static_cast<uint32_t>(byteCount), written);
 }
@@ -96,16 +104,18 @@ void SLOString::LogMissing(const char* ansi, uint32_t byteCount, int32_t written
                                  HexList(reinterpret_cast<const unsigned char*>(ansi), byteCount);
     CEGUI::logThroughRoute(original.c_str());
     const std::string converted = "Miss characters. Converted str is: " +
-                                  HexList(m_Units.data(), static_cast<size_t>(written) / 2);
+                                  HexList(Units().data(), static_cast<size_t>(written) / 2);
     CEGUI::logThroughRoute(converted.c_str());
 }
 
 void SLOString::SetUtf16(const uint16_t* utf16)
 {
+    // A new array: the text may lie in the current one.
     const uint32_t length = SWideStrLen(utf16);
-    m_Units.assign(length + 1, 0);
+    auto units = std::make_shared<std::vector<uint16_t>>(length + 1, 0);
     if (length != 0)
-        std::copy(utf16, utf16 + length, m_Units.begin());
+        std::copy(utf16, utf16 + length, units->begin());
+    m_Units = std::move(units);
 }
 
 void SLOString::Insert(const uint16_t* utf16, uint32_t index)
@@ -116,13 +126,14 @@ void SLOString::Insert(const uint16_t* utf16, uint32_t index)
         return;
     // Copied first: the text may lie inside this very array.
     const std::vector<uint16_t> text(utf16, utf16 + added);
+    std::vector<uint16_t>& units = OwnUnits();
     const size_t needed = static_cast<size_t>(length) + added + 1;
-    if (m_Units.size() < needed)
-        m_Units.resize(needed, 0);
+    if (units.size() < needed)
+        units.resize(needed, 0);
     // The tail moves up, terminator included.
-    std::copy_backward(m_Units.begin() + index, m_Units.begin() + length + 1,
-                       m_Units.begin() + static_cast<std::ptrdiff_t>(length + added + 1));
-    std::copy(text.begin(), text.end(), m_Units.begin() + index);
+    std::copy_backward(units.begin() + index, units.begin() + length + 1,
+                       units.begin() + static_cast<std::ptrdiff_t>(length + added + 1));
+    std::copy(text.begin(), text.end(), units.begin() + index);
 }
 
 void SLOString::Append(const SLOString& other)
@@ -130,53 +141,56 @@ void SLOString::Append(const SLOString& other)
     // At the length, not at size - 1: a text converted from ANSI keeps spare
     // zero units behind its terminator, and an index past the length would
     // append nothing.
-    Insert(other.m_Units.data(), Length());
+    Insert(other.Units().data(), Length());
 }
 
 SLOString SLOString::SubString(uint32_t first, uint32_t last) const
 {
     SLOString result;
-    const size_t size = m_Units.size();
+    const std::vector<uint16_t>& units = Units();
+    const size_t size = units.size();
     if (last < first || first >= size - 1)
         return result;
     // The copy stops before the array's last unit. The result is sized by
     // the end index only up to the array's own size: a caller's huge index
     // must not size an allocation.
     const size_t end = std::min<size_t>(last, size - 2);
-    result.m_Units.assign(m_Units.begin() + first,
-                          m_Units.begin() + static_cast<std::ptrdiff_t>(end + 1));
-    result.m_Units.resize(std::min<size_t>(last, size - 1) - first + 2, 0);
+    std::vector<uint16_t>& out = *result.m_Units;
+    out.assign(units.begin() + first, units.begin() + static_cast<std::ptrdiff_t>(end + 1));
+    out.resize(std::min<size_t>(last, size - 1) - first + 2, 0);
     return result;
 }
 
 uint16_t* SLOString::At(uint32_t index)
 {
-    return &m_Units[std::min<size_t>(index, m_Units.size() - 1)];
+    std::vector<uint16_t>& units = OwnUnits();
+    return &units[std::min<size_t>(index, units.size() - 1)];
 }
 
 const uint16_t* SLOString::At(uint32_t index) const
 {
-    return &m_Units[std::min<size_t>(index, m_Units.size() - 1)];
+    const std::vector<uint16_t>& units = Units();
+    return &units[std::min<size_t>(index, units.size() - 1)];
 }
 
 uint32_t SLOString::Size() const
 {
-    return static_cast<uint32_t>(m_Units.size() - 1);
+    return static_cast<uint32_t>(Units().size() - 1);
 }
 
 uint32_t SLOString::Length() const
 {
-    return SWideStrLen(m_Units.data());
+    return SWideStrLen(Units().data());
 }
 
 uint32_t SLOString::MemSize() const
 {
-    return static_cast<uint32_t>(m_Units.capacity() * sizeof(uint16_t));
+    return static_cast<uint32_t>(Units().capacity() * sizeof(uint16_t));
 }
 
 bool SLOString::operator==(const SLOString& other) const
 {
-    return m_Units == other.m_Units;
+    return m_Units == other.m_Units || Units() == other.Units();
 }
 
 bool SLOString::DiffersFrom(const char* ansi) const

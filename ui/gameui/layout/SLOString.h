@@ -1,17 +1,21 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 /// The UTF-16 text buffer of the rich-text layout: a growable array of 16-bit units holding
 /// zero-terminated text, every unit one character (surrogate pairs get no special treatment).
 /// The array may hold zero units after the terminator; its size is at least the length + 1.
-/// Copies are deep. UI thread only.
+/// Copies are values: a copy shares the units until either side changes them, so copying an
+/// element with its texts costs no copy of the texts. UI thread only.
 class SLOString
 {
 public:
     /// Empty text, room for 128 units reserved.
     SLOString();
+    SLOString(const SLOString& other) = default;
+    SLOString& operator=(const SLOString& other) = default;
     /// `ansi` in the UI code page (`SetAnsi`); null gives the empty text.
     explicit SLOString(const char* ansi);
     /// A zero-terminated UTF-16 text (`SetUtf16`); null gives the empty text.
@@ -34,7 +38,8 @@ public:
     /// Units `first` to `last` inclusive (stopping at the last unit before the array's final
     /// one); the empty text when `last` < `first` or `first` is not below size - 1.
     SLOString SubString(uint32_t first, uint32_t last) const;
-    /// The address of unit `index`, or of the array's last unit when `index` is beyond it.
+    /// The address of unit `index`, or of the array's last unit when `index` is beyond it; the
+    /// units may be changed through it (this text stops sharing them first).
     uint16_t* At(uint32_t index);
     /// The address of unit `index`, or of the array's last unit when `index` is beyond it.
     const uint16_t* At(uint32_t index) const;
@@ -53,6 +58,10 @@ public:
 private:
     void ConvertAnsi(const char* ansi, bool logMissing);
     void LogMissing(const char* ansi, uint32_t byteCount, int32_t written) const;
+    const std::vector<uint16_t>& Units() const { return *m_Units; }
+    /// The units, this text's own from now on (copied when they are shared).
+    std::vector<uint16_t>& OwnUnits();
 
-    std::vector<uint16_t> m_Units;
+    /// Never null; copies share it (a moved-from text stays a valid copy).
+    std::shared_ptr<std::vector<uint16_t>> m_Units;
 };

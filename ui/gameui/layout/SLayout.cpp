@@ -17,6 +17,11 @@ constexpr int32_t BandClearWidth = 10000;
 // Width of the rectangle that closes a line ending with a newline.
 constexpr int32_t LineCloseWidth = 100000;
 constexpr uint16_t NewlineUnit = 10;
+// Texts up to `ProbeAbove` units are measured whole; longer ones first by prefixes of
+// `FirstProbe` units, doubled until a prefix is too wide or the whole text is reached, so that
+// wrapping a long text costs the width of its lines and not its whole length per line.
+constexpr uint32_t ProbeAbove = 64;
+constexpr uint32_t FirstProbe = 8;
 
 // Markup values reach the full int32 range, so geometry is summed in 64 bits and clamped back.
 int32_t ClampToInt32(int64_t value)
@@ -365,12 +370,22 @@ void SLayout::MergeTexts(SLayoutSeg& seg)
     {
         if (e->m_ElemType != SLOET_TEXT || e->HasFlag(SLOElemHeader::ShowDes))
             continue;
+        // The texts of the whole run are joined first and appended once: appending them one
+        // by one would measure the growing text again for each.
+        std::vector<uint16_t> joined;
+        bool merged = false;
         auto next = std::next(e);
         while (next != seg.m_Elems.end() && SLayoutElement::CanMerge(*e, *next))
         {
-            e->m_Content.Append(next->m_Content);
+            const SLOString& text = next->m_Content;
+            joined.insert(joined.end(), text.At(0), text.At(0) + text.Length());
             next = seg.m_Elems.erase(next);
+            merged = true;
         }
+        if (!merged)
+            continue;
+        joined.push_back(0);
+        e->m_Content.Append(SLOString(joined.data()));
     }
 }
 
@@ -401,20 +416,22 @@ void SLayout::SplitNewlines(SLayoutSeg& seg)
             m_Render->PrepareImage(e->m_Content.At(0));
         if (e->m_ElemType != SLOET_TEXT)
             continue;
-        const uint32_t length = e->m_Content.Length();
+        const SLOString& content = e->m_Content;
+        const uint32_t length = content.Length();
         std::vector<SLOString> pieces;
         uint32_t start = 0;
         for (uint32_t i = 0; i < length; ++i)
         {
-            if (*e->m_Content.At(i) == NewlineUnit && i + 1 < length)
+            if (*content.At(i) == NewlineUnit && i + 1 < length)
             {
-                pieces.push_back(e->m_Content.SubString(start, i));
+                pieces.push_back(content.SubString(start, i));
                 start = i + 1;
             }
         }
         if (pieces.empty())
             continue;
-        pieces.push_back(e->m_Content.SubString(start, length - 1));
+        pieces.push_back(content.SubString(start, length - 1));
+        // Copies of the element share its texts: each piece costs its own units only.
         const SLayoutElement original = *e;
         e = seg.m_Elems.erase(e);
         for (const SLOString& piece : pieces)
@@ -434,7 +451,11 @@ SLORect SLayout::LayoutSegment(SLayoutSeg& seg)
     KeepLineEndMarker(seg);
     SplitNewlines(seg);
     for (SLayoutElement& e : seg.m_Elems)
+    {
         e.m_Placed = false;
+        e.m_WrapSkip = 0;
+        e.m_WrapLength = SLayoutElement::UnknownLength;
+    }
 
     int32_t bandTop = 0;
     int32_t bandBottom = 0;
@@ -486,8 +507,20 @@ SLORect SLayout::LayoutSegment(SLayoutSeg& seg)
         free.Subtract(taken);
         current = next;
     }
+    DropTakenUnits(seg);
     seg.m_Rect = SegmentRect(seg);
     return seg.m_Rect;
+}
+
+void SLayout::DropTakenUnits(SLayoutSeg& seg)
+{
+    for (SLayoutElement& e : seg.m_Elems)
+    {
+        if (e.m_WrapSkip == 0)
+            continue;
+        e.m_Content = e.m_Content.SubString(e.m_WrapSkip, e.m_WrapSkip + e.m_WrapLength - 1);
+        e.m_WrapSkip = 0;
+    }
 }
 
 SLORect SLayout::SegmentRect(const SLayoutSeg& seg)
@@ -594,23 +627,73 @@ bool SLayout::MeasureText(SLayoutSeg& seg, ElemIter e, const SLORect& free, cons
         (seg.m_SegWidth > 0 && seg.m_SegWidth < free.w) ? seg.m_SegWidth : free.w;
     for (;;)
     {
-        w = m_Render->GetTextWidth(e->m_Content.At(0), font, e->m_FontSize, e->m_GlyphType);
-        if (static_cast<int64_t>(line.width) + w <= available)
+        uint32_t length = 0;
+        const uint16_t* text = WrapText(*e, length);
+        if (TextFits(*e, text, length, static_cast<int64_t>(available) - line.width, w))
             return true;
-        const uint32_t length = e->m_Content.Length();
-        const uint32_t n =
-            m_Render->GetCharAtPixel(e->m_Content.At(0), 0, SubClamped(available, line.width), font,
-                                     e->m_FontSize, e->m_GlyphType);
+        const uint32_t n = CharAtPixel(*e, text, length, SubClamped(available, line.width));
         int64_t k = n >= length ? static_cast<int64_t>(n) - 1 : n;
         // A renderer answering past the end must not make the split keep the whole text.
         k = std::min<int64_t>(k, static_cast<int64_t>(length) - 1);
         if (k <= 0)
             return false;
+        // The rest shares the text and skips what this line takes; it gets a text of its
+        // own only when the relayout ends, so a long text is not copied once per line.
         SLayoutElement rest = *e;
-        rest.m_Content = e->m_Content.SubString(static_cast<uint32_t>(k), length - 1);
-        e->m_Content = e->m_Content.SubString(0, static_cast<uint32_t>(k - 1));
+        rest.m_WrapSkip = e->m_WrapSkip + static_cast<uint32_t>(k);
+        rest.m_WrapLength = length - static_cast<uint32_t>(k);
+        e->m_Content =
+            e->m_Content.SubString(e->m_WrapSkip, e->m_WrapSkip + static_cast<uint32_t>(k) - 1);
+        e->m_WrapSkip = 0;
+        e->m_WrapLength = static_cast<uint32_t>(k);
         seg.m_Elems.insert(std::next(e), rest);
     }
+}
+
+const uint16_t* SLayout::WrapText(SLayoutElement& e, uint32_t& length)
+{
+    const SLOString& content = e.m_Content;
+    if (e.m_WrapLength == SLayoutElement::UnknownLength)
+        e.m_WrapLength = content.Length() - std::min(content.Length(), e.m_WrapSkip);
+    length = e.m_WrapLength;
+    return content.At(e.m_WrapSkip);
+}
+
+const uint16_t* SLayout::Prefix(const uint16_t* text, uint32_t count)
+{
+    m_Probe.assign(text, text + count);
+    m_Probe.push_back(0);
+    return m_Probe.data();
+}
+
+bool SLayout::TextFits(const SLayoutElement& e, const uint16_t* text, uint32_t length, int64_t room,
+                       int32_t& w)
+{
+    // A text is never narrower than its prefixes: once one is too wide, so is the text.
+    for (uint64_t count = FirstProbe; length > ProbeAbove && count < length; count *= 2)
+    {
+        if (m_Render->GetTextWidth(Prefix(text, static_cast<uint32_t>(count)), e.m_FontName,
+                                   e.m_FontSize, e.m_GlyphType) > room)
+            return false;
+    }
+    w = m_Render->GetTextWidth(text, e.m_FontName, e.m_FontSize, e.m_GlyphType);
+    return w <= room;
+}
+
+uint32_t SLayout::CharAtPixel(const SLayoutElement& e, const uint16_t* text, uint32_t length,
+                              int32_t pixel)
+{
+    // The character at a pixel depends on the characters up to it only: a prefix that ends
+    // beyond the answer gives the same answer.
+    for (uint64_t count = FirstProbe; length > ProbeAbove && count < length; count *= 2)
+    {
+        const uint32_t n =
+            m_Render->GetCharAtPixel(Prefix(text, static_cast<uint32_t>(count)), 0, pixel,
+                                     e.m_FontName, e.m_FontSize, e.m_GlyphType);
+        if (n < count)
+            return n;
+    }
+    return m_Render->GetCharAtPixel(text, 0, pixel, e.m_FontName, e.m_FontSize, e.m_GlyphType);
 }
 
 bool SLayout::MeasurePicture(SLayoutElement& e, const SLORect& free, const LineRecord& line,

@@ -118,6 +118,19 @@ private:
     void MergeTexts(SLayoutSeg& seg);
     void KeepLineEndMarker(SLayoutSeg& seg);
     void SplitNewlines(SLayoutSeg& seg);
+    /// The units of text element `e` not yet taken by earlier line pieces, and their count.
+    static const uint16_t* WrapText(SLayoutElement& e, uint32_t& length);
+    /// Whether `length` units of `text` (the text of `e`) are at most `room` wide; `w` is the
+    /// whole width when they are.
+    bool TextFits(const SLayoutElement& e, const uint16_t* text, uint32_t length, int64_t room,
+                  int32_t& w);
+    /// The renderer's character at `pixel` in `length` units of `text`.
+    uint32_t CharAtPixel(const SLayoutElement& e, const uint16_t* text, uint32_t length,
+                         int32_t pixel);
+    /// The first `count` units of `text` as a zero-terminated text in the probe buffer.
+    const uint16_t* Prefix(const uint16_t* text, uint32_t count);
+    /// Gives every element that line pieces took units from the rest of its text alone.
+    static void DropTakenUnits(SLayoutSeg& seg);
 
     /// Draws the elements with the selection highlighted; no draw limit, no clip flag.
     void DrawSelected(int32_t x, int32_t y, float scale, float alpha);
@@ -183,4 +196,6 @@ private:
     uint32_t m_DrawLimit = 0xFFFFFFFF;
     bool m_EditMode = false;
     int32_t m_RevealIndex = 0;
+    /// The prefixes a long text is measured by while it is wrapped.
+    std::vector<uint16_t> m_Probe;
 };

@@ -45,4 +45,10 @@ public:
     /// keep stale ones and are left alone by drawing and picking. Kept outside the header so
     /// that header comparisons do not see it.
     bool m_Placed = false;
+    /// Working state of a relayout that wraps this text: the units at the front of the content
+    /// that the line pieces before it took, and the length of what is left (`UnknownLength`
+    /// until measured). The relayout drops those units from the content before it ends.
+    uint32_t m_WrapSkip = 0;
+    uint32_t m_WrapLength = UnknownLength;
+    static constexpr uint32_t UnknownLength = UINT32_MAX;
 };

@@ -206,4 +206,35 @@ TEST(SLOStringTest, CopiesAreDeep)
     EXPECT_EQ(Units(assigned), Utf16(u"abc"));
     EXPECT_EQ(copy.Size(), 3u);
 }
+
+TEST(SLOStringTest, EveryChangeLeavesTheOtherCopiesAlone)
+{
+    // Whichever side changes, through whichever operation, the other copy keeps its text.
+    ScopedCodePage codePage("ascii");
+    struct Change
+    {
+        const char* name;
+        void (*apply)(SLOString&);
+    };
+    const Change changes[] = {
+        {"At", [](SLOString& s) { *s.At(1) = 'z'; }},
+        {"Insert", [](SLOString& s) { s.Insert(Utf16(u"xy").data(), 1); }},
+        {"Append", [](SLOString& s) { s.Append(s); }},
+        {"SetAnsi", [](SLOString& s) { s.SetAnsi("q"); }},
+        {"SetUtf16", [](SLOString& s) { s.SetUtf16(s.At(1)); }},
+    };
+    for (const Change& change : changes)
+    {
+        for (const bool changeCopy : {false, true})
+        {
+            SCOPED_TRACE(std::string(change.name) + (changeCopy ? " on the copy" : ""));
+            SLOString original = FromUtf16(u"abc");
+            SLOString copy = original;
+            change.apply(changeCopy ? copy : original);
+            const SLOString& kept = changeCopy ? original : copy;
+            EXPECT_EQ(Units(kept), Utf16(u"abc"));
+            EXPECT_FALSE(original == copy);
+        }
+    }
+}
 } // namespace

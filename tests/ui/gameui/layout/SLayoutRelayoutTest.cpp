@@ -2,6 +2,8 @@
 
 #include "tests/ui/gameui/layout/TLayoutFixture.h"
 
+#include <algorithm>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -235,6 +237,91 @@ TEST_F(SLayoutRelayoutTest, ElementsWithoutRoomStayMarkedUnplaced)
     std::vector<SLOElemInfo> infos;
     EXPECT_EQ(m_layout->GetElemInfos(infos), 2u);
     EXPECT_EQ(m_layout->GetUnitCount(), 25u);
+}
+
+TEST_F(SLayoutRelayoutTest, LongTextsWrapAsShortOnesDo)
+{
+    // Texts from a few characters to far longer than a line, in boxes of 3 and 7 characters,
+    // alone or after a two-character run of another colour: the text is cut where each line
+    // is full, every piece starting a line of its own.
+    for (const size_t length : {5u, 63u, 64u, 65u, 130u, 1000u})
+    {
+        for (const int chars : {3, 7})
+        {
+            for (const bool lead : {false, true})
+            {
+                std::string word;
+                for (size_t i = 0; i < length; ++i)
+                    word += static_cast<char>('a' + i % 26);
+                const std::string width = std::to_string(10 * chars);
+                Build("<Layout w=" + width + "><Seg a=b>" + (lead ? "<a c=1,2,3>xy</a>" : "") +
+                      "<a>" + word + "</a></Seg></Layout>");
+                Lines expected;
+                size_t at = 0;
+                int row = 0;
+                if (lead)
+                {
+                    expected.push_back("xy 0,0,20,20");
+                    const size_t first = std::min<size_t>(chars - 2, length);
+                    if (first < length || 10 * (length + 2) <= static_cast<size_t>(10 * chars))
+                    {
+                        const std::string piece = word.substr(0, first);
+                        expected.push_back(piece + " 20,0," + std::to_string(10 * piece.size()) +
+                                           ",20");
+                        at = first;
+                    }
+                    row = 1;
+                }
+                for (; at < length; at += chars, ++row)
+                {
+                    const std::string piece = word.substr(at, chars);
+                    expected.push_back(piece + " 0," + std::to_string(20 * row) + "," +
+                                       std::to_string(10 * piece.size()) + ",20");
+                }
+                EXPECT_EQ(Placed(), expected)
+                    << length << " in " << chars << (lead ? " after xy" : "");
+            }
+        }
+    }
+}
+
+TEST_F(SLayoutRelayoutTest, PiecesKeepTheElementsDescriptionAndTheRestItsExactText)
+{
+    // A wrapped text in the UI code page (its array longer than its text) with a description,
+    // and the rest left without room: each piece carries the description, and every text is
+    // exactly its own units.
+    Build("<Layout w=30 h=40><Seg a=b><a d=note>abcdefghij\nklm</a></Seg></Layout>");
+    std::vector<SLOElemInfo> infos;
+    m_layout->GetElemInfos(infos);
+    const std::vector<std::u16string> texts = {u"abc", u"def", u"ghij\n", u"klm"};
+    ASSERT_EQ(infos.size(), 4u);
+    for (size_t i = 0; i < infos.size(); ++i)
+    {
+        EXPECT_EQ(infos[i].m_Content, SLOString(tlayout::Utf16(texts[i].c_str()).data())) << i;
+        EXPECT_EQ(infos[i].m_Description, SLOString("note")) << i;
+    }
+    EXPECT_EQ(PlacedFlags(), (std::vector<bool>{true, true, false, false}));
+}
+
+TEST_F(SLayoutRelayoutTest, ThirtyThousandLinesAndAWordOfSixtyThousandCharacters)
+{
+    // The markup's size limit allows both; each lays out in one pass over its text.
+    std::string lines;
+    for (int i = 0; i < 30000; ++i)
+        lines += "x\n";
+    Build("<Layout w=100 h=1000000><Seg a=b><a>" + lines + "y</a></Seg></Layout>");
+    const std::list<SLayoutElement>& byLine = Concrete().GetSegList().m_Segs.front().m_Elems;
+    ASSERT_EQ(byLine.size(), 30001u);
+    EXPECT_EQ(Describe(byLine.front()), "x| 0,0,10,20");
+    EXPECT_EQ(Describe(byLine.back()), "y 0,600000,10,20");
+
+    Build("<Layout w=30 h=1000000><Seg a=b><a>" + std::string(60000, 'w') + "</a></Seg></Layout>");
+    const std::list<SLayoutElement>& pieces = Concrete().GetSegList().m_Segs.front().m_Elems;
+    ASSERT_EQ(pieces.size(), 20000u);
+    EXPECT_EQ(Describe(pieces.front()), "www 0,0,30,20");
+    EXPECT_EQ(Describe(pieces.back()), "www 0,399980,30,20");
+    m_layout->Relayout();
+    EXPECT_EQ(Concrete().GetSegList().m_Segs.front().m_Elems.size(), 20000u) << "joined again";
 }
 
 TEST_F(SLayoutRelayoutTest, HugeMarkupSizesDoNotWrapAround)

@@ -47,6 +47,18 @@ protected:
         tree->onTouchDoubleClick(args);
     }
 
+    /// A touch on the tree's row `row`: moved over it, or pressed and let go.
+    void TouchRow(int row, bool press)
+    {
+        TouchEventArgs args(tree);
+        args.position = Vector2(tree->getUnclippedOuterRect().d_left + 10.0f,
+                                tree->getUnclippedOuterRect().d_top + 20.0f * row + 5.0f);
+        if (press)
+            tree->onTouchDown(args);
+        else
+            tree->onTouchMove(args);
+    }
+
     STree* tree = nullptr;
 };
 
@@ -203,5 +215,42 @@ TEST_F(TreeBindingTest, SelectingByIdSkipsWhatCannotBeSelectedAndReportsOnce)
               "error: Unknown exception thrown by function 'SetItemSelectStateByID'");
     EXPECT_EQ(Eval("CEGUI.STree.FinishEdit(nil, true)"),
               "error: run:1: invalid 'self' in function 'FinishEdit'");
+}
+} // namespace
+
+namespace
+{
+TEST_F(TreeBindingTest, ItemsAScriptDeletesUnderTheTreesHoverEditAndSelectionAreLetGo)
+{
+    // The tree holds its hovered, edited and last selected items; a script deletes them in ways
+    // the tree is not told of. Its next move, key, drawing and answers reach no freed memory.
+    const char* const deletions[] = {
+        "p:reset()",
+        "p:setOwnerWindow(nil) p:reset()",
+        "h:setOwnerWindow(nil) e:setOwnerWindow(nil) p:reset()",
+    };
+    for (const char* deletion : deletions)
+    {
+        SCOPED_TRACE(deletion);
+        Run("t:resetList() p = CEGUI.CreateSTreeItem('p') p:Open() t:addItem(p) "
+            "h = CEGUI.CreateSTreeItem('h') p:addItem(h) "
+            "e = CEGUI.CreateSTreeItem('e') e:SetCanEdit(1) p:addItem(e)");
+        TouchRow(1, true);
+        TouchRow(1, false);
+        DoubleTapRow(2);
+        ASSERT_EQ(Eval("t:GetHoverItem() == h and t:getLastSelectedItem() == h"), "true");
+        ASSERT_TRUE(tree->getEditbox()->isVisible());
+
+        Run(deletion);
+        EXPECT_EQ(Eval("t:GetHoverItem()"), "nil");
+        EXPECT_EQ(Eval("t:getLastSelectedItem()"), "nil");
+        EXPECT_EQ(nullptr, tree->GetEditedItem());
+        TouchRow(0, false);
+        Run("t:FinishEdit(true)");
+        EXPECT_FALSE(tree->getEditbox()->isVisible());
+        EXPECT_EQ(Eval("finished"), "0");
+        tree->populateGeometryBuffer();
+        EXPECT_EQ(Eval("t:GetHoverItem() == p"), "true");
+    }
 }
 } // namespace

@@ -152,7 +152,7 @@ void STree::onChildRemoved(WindowEventArgs& e)
     if (e.window != m_EditBox || !m_EditBox)
         return;
     // The box leaves (or is destroyed): an edit ends with the old text back.
-    if (m_EditedItem)
+    if (m_EditedItem && isTreeItemInList(m_EditedItem))
         m_EditedItem->setText(m_SavedText);
     m_EditedItem = nullptr;
     m_SavedText = String();
@@ -408,6 +408,7 @@ void STree::StartEdit(TreeItem* item)
 
 void STree::FinishEdit(bool accept)
 {
+    ForgetRemovedItems();
     if (!m_EditBox || !m_EditBox->isVisible() || !m_EditedItem)
         return;
     if (accept)
@@ -530,6 +531,7 @@ void STree::onTouchDoubleClick(TouchEventArgs& e)
 
 void STree::HoverAt(const Vector2& position)
 {
+    ForgetRemovedItems();
     auto* item = dynamic_cast<STreeItemBase*>(
         GetItemFromListAtPoint(CoordConverter::screenToWindow(this, &position)));
     if (item == m_HoverItem)
@@ -562,6 +564,16 @@ void STree::DropItems()
     m_HoverItem = nullptr;
     m_EditedItem = nullptr;
     resetList_impl();
+}
+
+STreeItemBase* STree::GetHoverItem() const
+{
+    return isTreeItemInList(m_HoverItem) ? m_HoverItem : nullptr;
+}
+
+STreeItemBase* STree::GetEditedItem() const
+{
+    return isTreeItemInList(m_EditedItem) ? m_EditedItem : nullptr;
 }
 
 void STree::ForgetRemovedItems()

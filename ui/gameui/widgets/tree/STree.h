@@ -43,7 +43,8 @@ public:
     TreeItem* FindNextItemWidthAnsiText(const char* text, const TreeItem* startItem);
     /// The first direct child of `parent` (the top level for null) with item ID `id`.
     TreeItem* FindTopItemWithID(uint id, const TreeItem* parent) const;
-    STreeItemBase* GetHoverItem() const { return m_HoverItem; }
+    /// The hovered item while the tree still lists it, else null.
+    STreeItemBase* GetHoverItem() const;
     SEditBox* getEditbox() const { return m_EditBox; }
     void SetEditMaxLength(size_t count);
     /// Ends a running edit: `accept` keeps the typed text (and fires the finished event), else
@@ -69,7 +70,8 @@ public:
     bool GetSwitchEdit() const { return m_SwitchEdit; }
     const FrameImageSet& GetItemFrameImages() const { return m_ItemFrameImages; }
     const FrameImageSet& GetBrushImages() const { return m_BrushImages; }
-    STreeItemBase* GetEditedItem() const { return m_EditedItem; }
+    /// The item being edited while the tree still lists it, else null.
+    STreeItemBase* GetEditedItem() const;
     /// The area items are drawn in (window pixels): the renderer's, else the whole window.
     Rect GetItemArea() const;
     /// The item on the row under `pt` (window pixels), rows as tall as they are drawn.
@@ -111,6 +113,8 @@ private:
     void ConfigureLineHeights();
     void DropItems();
     /// Lets go of the hover and edited items once they have left the tree (ending the edit).
+    /// Scripts delete items without the tree being told (a parent's reset), so every use of
+    /// either item checks first.
     void ForgetRemovedItems();
     bool SwallowStartEdit(const EventArgs& e);
     /// Makes `box` the hidden edit box whose own start-edit subscribers are dropped.

@@ -19,6 +19,7 @@ WidgetLookManager::WidgetLookManager() : Singleton<WidgetLookManager>(this)
 WidgetLookManager::~WidgetLookManager()
 {
     d_widgetLooks.clear();
+    d_replacedLooks.clear();
     d_definitions.clear();
 }
 
@@ -75,7 +76,12 @@ void WidgetLookManager::addWidgetLook(const WidgetLookFeel& look)
 {
     if (WidgetLookFeel* existing = findWidgetLook(look.getName()))
     {
-        // In place: sections and windows keep pointers to the look.
+        if (existing == &look)
+            return;
+        // In place: sections and windows keep pointers to the look. The windows that use it
+        // also keep its link properties in their tables until they let go of the look, so the
+        // replaced version is moved aside (its links keep their addresses) and kept.
+        d_replacedLooks.push_back(std::move(*existing));
         *existing = look;
         return;
     }

@@ -17,7 +17,9 @@ namespace CEGUI
 /// deletes each once when it goes, so a replaced look's definitions stay valid for whatever
 /// still points at them. Looks whose different names share a hash are kept side by side under
 /// that hash; a lookup by name compares the name. A look stays at one address while the manager
-/// lives (a replaced look is assigned in place), so callers may keep pointers. UI thread only.
+/// lives (a replaced look is assigned in place), so callers may keep pointers; the version it
+/// replaced is kept aside as long, for the windows that still hold its link properties (each
+/// reload of a look keeps one more version). UI thread only.
 class WidgetLookManager : public Singleton<WidgetLookManager>
 {
 public:
@@ -36,7 +38,8 @@ public:
     /// The look of the name hash `hash` (the first one stored under it); unknown: logged, and
     /// null.
     WidgetLookFeel* getWidgetLook(uint32 hash);
-    /// Stores a copy, replacing a look of the same name silently (in place).
+    /// Stores a copy, replacing a look of the same name silently (in place, the replaced
+    /// version kept aside).
     void addWidgetLook(const WidgetLookFeel& look);
     /// Takes `definition` into the manager's keeping; null is ignored.
     void adoptPropertyDefinition(std::unique_ptr<PropertyDefinitionBase> definition);
@@ -54,6 +57,8 @@ private:
     static void logMissingLook(uint32 hash);
 
     std::map<uint32, LookChain> d_widgetLooks;
+    /// Versions that reloads replaced: their link properties may still be in windows' tables.
+    std::list<WidgetLookFeel> d_replacedLooks;
     size_t d_lookCount = 0;
     std::vector<std::unique_ptr<PropertyDefinitionBase>> d_definitions;
 };

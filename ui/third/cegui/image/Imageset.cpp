@@ -86,7 +86,7 @@ const Animate* Imageset::getAnimate(const String& /*name*/) const
 
 Imageset::~Imageset()
 {
-    undefineAllImages();
+    d_images.clear();
     if (d_texture)
     {
         if (Renderer* renderer = imagesetRenderer())
@@ -150,6 +150,11 @@ void Imageset::undefineImage(const String& name)
     {
         if (pos->second.getName() == name)
         {
+            if (pos->second.getUseCount() != 0)
+            {
+                logInUse(name);
+                return;
+            }
             d_images.erase(pos);
             return;
         }
@@ -158,7 +163,31 @@ void Imageset::undefineImage(const String& name)
 
 void Imageset::undefineAllImages()
 {
-    d_images.clear();
+    for (auto pos = d_images.begin(); pos != d_images.end();)
+    {
+        if (pos->second.getUseCount() != 0)
+        {
+            logInUse(pos->second.getName());
+            ++pos;
+            continue;
+        }
+        pos = d_images.erase(pos);
+    }
+}
+
+bool Imageset::hasImagesInUse() const
+{
+    for (const auto& entry : d_images)
+        if (entry.second.getUseCount() != 0)
+            return true;
+    return false;
+}
+
+void Imageset::logInUse(const String& image) const
+{
+    // Holders of glyph uses keep the image's address and give the uses back later.
+    logThroughRoute("Imageset::undefineImage - the image '" + image + "' of Imageset '" + d_name +
+                    "' is in use and is kept.");
 }
 
 void Imageset::draw(GeometryBuffer& buffer, const Rect& source, const Rect& dest, const Rect* clip,

@@ -62,8 +62,12 @@ public:
     void defineFullImage();
     /// The imageset's frame animation `name`: imagesets of this toolkit hold none, so null.
     const Animate* getAnimate(const String& name) const;
+    /// Removes the image; one in use (a glyph a buffer still draws) is logged and kept.
     void undefineImage(const String& name);
+    /// Removes every image not in use (those in use are logged and kept).
     void undefineAllImages();
+    /// Whether a geometry buffer or a head texture holds a use of one of the images.
+    bool hasImagesInUse() const;
     /// The images in hash order.
     const std::multimap<uint32, Image>& getImages() const { return d_images; }
 
@@ -111,6 +115,7 @@ public:
 
 private:
     void updateImageScalingFactors();
+    void logInUse(const String& image) const;
 
     String d_name;
     std::multimap<uint32, Image> d_images;

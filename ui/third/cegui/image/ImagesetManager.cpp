@@ -1,5 +1,7 @@
 #include "ui/third/cegui/image/ImagesetManager.h"
 
+#include "ui/third/cegui/base/LogRoute.h"
+
 #include "ui/third/cegui/base/Exceptions.h"
 #include "ui/third/cegui/render/Renderer.h"
 #include "ui/third/cegui/render/Texture.h"
@@ -17,7 +19,18 @@ ImagesetManager::ImagesetManager()
 
 ImagesetManager::~ImagesetManager()
 {
+    d_ending = true;
     destroyAll();
+}
+
+bool ImagesetManager::mayDestroy(const Imageset& imageset) const
+{
+    // Holders of glyph uses keep the images' addresses and give the uses back later.
+    if (d_ending || !imageset.hasImagesInUse())
+        return true;
+    logThroughRoute("ImagesetManager::destroy - the Imageset '" + imageset.getName() +
+                    "' has images in use and is kept.");
+    return false;
 }
 
 Imageset& ImagesetManager::create(const String& name, Texture& texture,

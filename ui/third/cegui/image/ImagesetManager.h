@@ -11,7 +11,9 @@ namespace CEGUI
 class Texture;
 
 /// The imagesets, kept by the hash of their names: read from files, made over a texture, an
-/// image file or a texture loaded from a URL. UI thread only.
+/// image file or a texture loaded from a URL. An imageset with an image in use (a glyph that a
+/// geometry buffer or a head texture still draws) is not destroyed before the manager goes:
+/// `destroy` and `destroyAll` log and keep it. UI thread only.
 class ImagesetManager : public Singleton<ImagesetManager>,
                         public NamedXMLResourceManager<Imageset, Imageset_xmlHandler>
 {
@@ -35,5 +37,12 @@ public:
                             XMLResourceExistsAction action = XREA_RETURN);
     /// Every imageset scales to the new display size.
     void notifyDisplaySizeChanged(const Size& size);
+
+protected:
+    bool mayDestroy(const Imageset& imageset) const override;
+
+private:
+    /// Set while the manager goes: then every imageset is destroyed.
+    bool d_ending = false;
 };
 } // namespace CEGUI

@@ -79,11 +79,11 @@ public:
             create(name, resourceGroup);
     }
 
-    /// Destroys the object named `name`; nothing when there is none.
+    /// Destroys the object named `name`; nothing when there is none or `mayDestroy` keeps it.
     void destroy(const String& name)
     {
         const auto pos = find(name);
-        if (pos == d_objects.end())
+        if (pos == d_objects.end() || !mayDestroy(*pos->second))
             return;
         T* object = pos->second;
         d_objects.erase(pos);
@@ -91,12 +91,18 @@ public:
     }
     /// Destroys `object` when the manager holds it.
     void destroy(const T& object) { destroy(object.getName()); }
+    /// Destroys every object `mayDestroy` lets go (every one once the manager goes).
     void destroyAll()
     {
-        while (!d_objects.empty())
+        for (auto pos = d_objects.begin(); pos != d_objects.end();)
         {
-            T* object = d_objects.begin()->second;
-            d_objects.erase(d_objects.begin());
+            if (!mayDestroy(*pos->second))
+            {
+                ++pos;
+                continue;
+            }
+            T* object = pos->second;
+            pos = d_objects.erase(pos);
             delete object;
         }
     }
@@ -132,6 +138,13 @@ public:
 protected:
     /// Runs once a new object is registered under its name.
     virtual void doPostObjectAdditionAction(T& object) { (void)object; }
+    /// Whether `destroy` and `destroyAll` may destroy `object` now; a manager whose objects
+    /// are still used by others keeps those (and says why). The manager's own end destroys all.
+    virtual bool mayDestroy(const T& object) const
+    {
+        (void)object;
+        return true;
+    }
 
     /// Registers `object` under `name` unless the name is taken; then `action` decides (see
     /// `create`).
@@ -147,6 +160,9 @@ protected:
                 return *existing->second;
             case XREA_REPLACE:
                 destroy(name);
+                // Kept (still in use): the object there stays the one of that name.
+                if (find(name) != d_objects.end())
+                    return *find(name)->second;
                 break;
             case XREA_THROW:
                 throw AlreadyExistsException(

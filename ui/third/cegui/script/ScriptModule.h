@@ -32,6 +32,13 @@ public:
     virtual void createBindings() {}
     /// Removes what `createBindings` opened.
     virtual void destroyBindings() {}
+    /// `object`, which scripts know as the bound class `typeName`, is being destroyed by the
+    /// toolkit: a script that still holds it must not reach it afterwards.
+    virtual void forgetObject(const void* object, const char* typeName)
+    {
+        (void)object;
+        (void)typeName;
+    }
 
     /// The module scripted subscriptions go through, or null.
     static ScriptModule* getCurrent();

@@ -29,8 +29,9 @@ class Editbox : public PropertyChain<Editbox, Window>
 {
 public:
     static const char* const WidgetTypeName;
-    /// The largest maximum length, also the starting one.
-    static constexpr size_t MAX_TEXT_LENGTH = (size_t(1) << 62) - 1;
+    /// The starting maximum length: the "MaxTextLength" property's declared default, which a
+    /// new box therefore reads (the property is 32 bits wide and could not show more).
+    static constexpr size_t MAX_TEXT_LENGTH = 1073741824;
     static constexpr utf32 DEFAULT_MASK_CODEPOINT = 42;
 
     Editbox(const String& type, const String& name);

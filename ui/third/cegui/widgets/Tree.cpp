@@ -354,6 +354,7 @@ bool Tree::resetList_impl()
     d_lastSelected = nullptr;
     for (TreeItem* item : items)
     {
+        item->d_listed = false;
         if (item->isAutoDeleted())
             delete item;
         else
@@ -370,9 +371,21 @@ void Tree::resetList()
     onListContentsChanged(args);
 }
 
+bool Tree::takeItem(TreeItem& item)
+{
+    // Listed in two places, an item would be deleted twice.
+    if (item.d_listed)
+    {
+        logThroughRoute("Tree::addItem - the item already belongs to a tree or an item.");
+        return false;
+    }
+    item.d_listed = true;
+    return true;
+}
+
 void Tree::addItem(TreeItem* item)
 {
-    if (!item)
+    if (!item || !takeItem(*item))
         return;
     item->setOwnerWindow(this);
     if (d_sorted)
@@ -404,6 +417,8 @@ void Tree::insertItem(TreeItem* item, const TreeItem* position)
             return;
         }
     }
+    if (!takeItem(*item))
+        return;
     item->setOwnerWindow(this);
     d_listItems.insert(at, item);
     WindowEventArgs args(this);
@@ -419,6 +434,7 @@ void Tree::removeItem(const TreeItem* item)
     forgetSubtree(*held);
     held->setOwnerWindow(nullptr);
     d_listItems.erase(found);
+    held->d_listed = false;
     if (held->isAutoDeleted())
         delete held;
     WindowEventArgs args(this);

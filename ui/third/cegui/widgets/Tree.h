@@ -59,7 +59,12 @@ public:
     /// null).
     TreeItem* getNextSelected(const TreeItem* startItem) const;
     /// The item a press or touch selected last; null when it left the tree.
-    TreeItem* getLastSelectedItem() const { return d_lastSelected; }
+    /// The item selected last while the tree still lists it, else null (a script may delete
+    /// it without the tree being told).
+    TreeItem* getLastSelectedItem() const
+    {
+        return isTreeItemInList(d_lastSelected) ? d_lastSelected : nullptr;
+    }
     bool isSortEnabled() const { return d_sorted; }
     bool isMultiselectEnabled() const { return d_multiselect; }
     bool isItemTooltipsEnabled() const { return d_itemTooltips; }
@@ -83,9 +88,10 @@ public:
     const LBItemList& getItemList() const { return d_listItems; }
 
     void resetList();
+    /// Refused (logged) for an item a tree or an item already lists.
     void addItem(TreeItem* item);
     /// Before `position` (null: the front); a `position` not at the top level is logged and
-    /// nothing is inserted.
+    /// nothing is inserted; refused like `addItem` for a listed item.
     void insertItem(TreeItem* item, const TreeItem* position);
     /// A top-level item only.
     void removeItem(const TreeItem* item);
@@ -132,6 +138,8 @@ protected:
     void configureScrollbars();
     bool clearAllSelections_impl();
     bool resetList_impl();
+    /// Marks `item` listed; false (logged) when a tree or an item lists it already.
+    static bool takeItem(TreeItem& item);
     /// The press shared by the left button and touches (`position` in screen pixels).
     void pressAt(const Vector2& position, bool keepOthers);
     void updateItemTooltip(const Vector2& position, const TreeItem*& lastItem);

@@ -1,9 +1,11 @@
 #include "ui/third/cegui/widgets/TreeItem.h"
 
+#include "ui/third/cegui/base/LogRoute.h"
 #include "ui/third/cegui/font/Font.h"
 #include "ui/third/cegui/font/FontManager.h"
 #include "ui/third/cegui/image/Image.h"
 #include "ui/third/cegui/image/ImagesetManager.h"
+#include "ui/third/cegui/script/ScriptModule.h"
 #include "ui/third/cegui/system/System.h"
 #include "ui/third/cegui/text/BasicRenderedStringParser.h"
 #include "ui/third/cegui/widgets/Tree.h"
@@ -29,6 +31,9 @@ TreeItem::TreeItem(const char* text, uint itemID, void* itemData, bool disabled,
 
 TreeItem::~TreeItem()
 {
+    // Scripts may hold the item (a parent deletes an auto-deleted child it lets go of).
+    if (ScriptModule* scripts = ScriptModule::getCurrent())
+        scripts->forgetObject(this, "CEGUI::TreeItem");
     if (Tree* tree = ownerTree())
         tree->forgetSubtree(*this);
     resetSubtree();
@@ -145,6 +150,20 @@ void TreeItem::addItem(TreeItem* item)
 {
     if (!item)
         return;
+    // Walks over the items (drawing, search, reset, deletion) follow the child lists: an
+    // ancestor as a child would make them endless, and an item listed in two places would be
+    // deleted twice.
+    if (item->isInSubtree(this))
+    {
+        logThroughRoute("TreeItem::addItem - the item is this item or one of its ancestors.");
+        return;
+    }
+    if (item->d_listed)
+    {
+        logThroughRoute("TreeItem::addItem - the item already belongs to a tree or an item.");
+        return;
+    }
+    item->d_listed = true;
     Tree* tree = ownerTree();
     item->setOwnerWindow(d_owner);
     if (tree && tree->isSortEnabled())
@@ -170,6 +189,7 @@ void TreeItem::removeItem(const TreeItem* item)
         tree->forgetSubtree(*child);
     child->setOwnerWindow(nullptr);
     d_listItems.erase(found);
+    child->d_listed = false;
     if (child->isAutoDeleted())
         delete child;
     if (tree)
@@ -192,6 +212,7 @@ void TreeItem::resetSubtree()
     children.swap(d_listItems);
     for (TreeItem* child : children)
     {
+        child->d_listed = false;
         if (child->isAutoDeleted())
         {
             delete child;

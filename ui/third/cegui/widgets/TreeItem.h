@@ -40,7 +40,8 @@ public:
                       bool disabled = false, bool autoDelete = true);
     TreeItem(const TreeItem&) = delete;
     TreeItem& operator=(const TreeItem&) = delete;
-    /// Leaves the tree (forgetting a last selection in the subtree), then resets.
+    /// Leaves the tree (forgetting a last selection in the subtree), then resets; a script that
+    /// holds the item finds it dead (the current script module forgets it).
     ~TreeItem() override;
 
     /// The text in the UI code page; valid until the next conversion.
@@ -114,14 +115,19 @@ public:
     /// The child at `index`; null at or past the child count.
     TreeItem* getTreeItemFromIndex(size_t index) const;
     /// Adds `item` (in text order when the owner tree sorts, after equal texts) with this
-    /// item's owner; the owner tree is told.
+    /// item's owner; the owner tree is told. Refused (logged) for this item or one of its
+    /// ancestors, which would close a cycle, and for an item a tree or an item already lists.
     void addItem(TreeItem* item);
     /// Takes the child `item` out (deleting it when auto-delete); the owner tree is told.
     void removeItem(const TreeItem* item);
     /// True when `item` is this item or lies below it.
     bool isInSubtree(const TreeItem* item) const;
+    /// True while a tree or an item lists this item.
+    bool isListed() const { return d_listed; }
 
 protected:
+    friend class Tree;
+
     static ColourRect getModulateAlphaColourRect(const ColourRect& cols, float alpha);
     void parseTextString() const;
     static BasicRenderedStringParser& sharedParser();
@@ -151,5 +157,7 @@ protected:
     mutable RenderedString d_renderedString;
     mutable bool d_renderedStringValid = false;
     mutable uint d_lastGlyphType = 0;
+    /// A tree or an item lists this item: it may not be added anywhere else.
+    bool d_listed = false;
 };
 } // namespace CEGUI

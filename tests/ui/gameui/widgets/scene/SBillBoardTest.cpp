@@ -3,19 +3,26 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/font/SPlatformFont.h"
+#include "tests/engine/base/support/TTempDir.h"
 #include "tests/ui/gameui/widgets/scene/TSceneRecordingUiRenderer.h"
+#include "tests/ui/third/cegui/TRecordingLogRoute.h"
 #include "tests/ui/third/cegui/window/TSolidQuadWindow.h"
 #include "ui/gameui/render/SCEGUIGeometryBuffer.h"
 #include "ui/gameui/render/SCEGUIRenderer.h"
 #include "ui/gameui/render/SCEGUITexture.h"
+#include "ui/third/cegui/font/FontManager.h"
+#include "ui/third/cegui/font/GlyphTextureCache.h"
 #include "ui/third/cegui/image/Image.h"
 #include "ui/third/cegui/image/Imageset.h"
 #include "ui/third/cegui/image/ImagesetManager.h"
+#include "ui/third/cegui/resource/DefaultResourceProvider.h"
 #include "ui/third/cegui/system/System.h"
 
 // The billboard over the engine renderer and a recording engine: head, bubble and interactive
@@ -38,6 +45,8 @@ public:
 
     int effect = -1;
     bool empty = false;
+    /// When set, the window also writes "Hi" in this font.
+    Font* font = nullptr;
 
 protected:
     void populateGeometryBuffer() override
@@ -47,6 +56,9 @@ protected:
         TSolidQuadWindow::populateGeometryBuffer();
         if (effect >= 0)
             getGeometryBuffer()->addUIEffect(effect, 5.0f, 6.0f);
+        if (font)
+            font->drawText(*getGeometryBuffer(), String("Hi"), Vector2(0.0f, 0.0f), nullptr,
+                           ColourRect(colour(0xFFFFFFFF)), 12, 0);
     }
 };
 
@@ -342,6 +354,41 @@ TEST_F(SBillBoardTest, TheHookCountsImageUsesAndGivesThemBackOnce)
         EXPECT_EQ(3u, image->getUseCount());
     }
     EXPECT_EQ(0u, image->getUseCount());
+}
+
+TEST_F(SBillBoardTest, ImagesetsOfGlyphsAHeadTextureHoldsOutliveADestroyAll)
+{
+    // A FreeType font draws its glyphs from the glyph cache's imagesets, and a head texture
+    // holds uses of the glyphs it shows. A script destroying every imageset meanwhile keeps
+    // those (and says so): the texture and the window give their uses back to live images.
+    TTempDir dir;
+    std::error_code ignored;
+    std::filesystem::create_symlink(PLATFORM_SYSTEM_FONT_PATH, dir / "Sans.ttf", ignored);
+    auto& provider =
+        static_cast<DefaultResourceProvider&>(*System::getSingleton().getResourceProvider());
+    provider.setResourceGroupDirectory("files", dir.Path().c_str());
+    provider.setDefaultResourceGroup("files");
+    new GlyphTextureCache("files"); // the System's from here on
+    ImagesetManager::getSingleton().create("Plain", renderer.createTexture());
+    TBillWindow& plate = MakeWindow("plate", 100, 20);
+    plate.font = &FontManager::getSingleton().createFreeTypeFont("Sans", true, "Sans.ttf", {});
+    board->UpdateSceneNode(42, &plate, 3, 0, 128, 64);
+    ASSERT_NE(nullptr, board->FindHead(42));
+    ASSERT_FALSE(board->FindHead(42)->hook.GetImages().empty());
+    const Image* glyph = board->FindHead(42)->hook.GetImages().begin()->first;
+    const String glyphs = glyph->getImagesetName();
+
+    TRecordingLogRoute log;
+    ImagesetManager::getSingleton().destroyAll();
+    EXPECT_TRUE(ImagesetManager::getSingleton().isDefined(glyphs));
+    EXPECT_FALSE(ImagesetManager::getSingleton().isDefined("Plain")) << "unused: destroyed";
+    EXPECT_EQ(std::vector<std::string>{"ImagesetManager::destroy - the Imageset '" +
+                                       std::string(glyphs.c_str()) +
+                                       "' has images in use and is kept."},
+              log.Messages());
+    board->Release();
+    windows.clear();
+    EXPECT_EQ(0u, glyph->getUseCount()) << "every use given back";
 }
 
 TEST(SBillBoardAloneTest, WithoutAUiSystemNothingIsMadeOrCalled)

@@ -259,6 +259,38 @@ TEST_F(WidgetLookTest, AssigningALookCreatesChildrenThenAttachesDefinitionsLinks
     EXPECT_EQ(Windows().getWindow("V__auto_c__")->getText(), String("fromLook"));
 }
 
+TEST_F(WidgetLookTest, WindowsKeepWorkingLinksWhenTheirLookIsReloaded)
+{
+    // A look file read again replaces its looks in place; the windows that use them still hold
+    // the link properties of the earlier version, whatever the new version links.
+    const char* const reloads[] = {
+        R"(<Falagard><WidgetLook name="A">
+             <PropertyLinkDefinition name="Caption" widget="__auto_c__" targetProperty="Text" initialValue="again" />
+             <PropertyLinkDefinition name="Second" widget="__auto_c__" targetProperty="Text" />
+             <PropertyLinkDefinition name="Third" widget="__auto_c__" targetProperty="Text" />
+             <PropertyLinkDefinition name="Fourth" widget="__auto_c__" targetProperty="Text" />
+             <Child type="DefaultWindow" nameSuffix="__auto_c__" />
+           </WidgetLook></Falagard>)",
+        R"(<Falagard><WidgetLook name="A"><Child type="DefaultWindow" nameSuffix="__auto_c__" />
+           </WidgetLook></Falagard>)",
+    };
+    for (const char* reload : reloads)
+    {
+        Looks().parseLookNFeelSpecification("looks.looknfeel");
+        Window* w = MakeWindow("W");
+        w->setLookNFeel("A");
+        provider.files["reload.looknfeel"] = reload;
+        Looks().parseLookNFeelSpecification("reload.looknfeel");
+
+        w->setProperty("Caption", "set after the reload");
+        EXPECT_EQ(w->getProperty("Caption"), String("set after the reload"));
+        EXPECT_EQ(Windows().getWindow("W__auto_c__")->getText(), String("set after the reload"));
+        w->setLookNFeel("B");
+        Windows().destroyWindow(w);
+        Windows().cleanDeadPool();
+    }
+}
+
 TEST_F(WidgetLookTest, ChildLayoutPlacesChildrenWithAreasAndLeavesTheOthersAlone)
 {
     Window* w = MakeWindow("W");

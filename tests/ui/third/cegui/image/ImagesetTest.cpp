@@ -274,6 +274,58 @@ TEST_F(ImagesetTest, HostileImageSizesDefineNothing)
               "Imageset::defineImage - The image 'neg' of Imageset 'Bad' has a negative size.");
 }
 
+TEST_F(ImagesetTest, ImagesInUseOutliveEveryWayOfRemovingThem)
+{
+    // Each way of removing an image keeps one that a buffer still draws; once its uses are
+    // given back, the same way removes it.
+    struct Way
+    {
+        const char* name;
+        void (*remove)(ImagesetManager&, Imageset&, CEGUI::Texture&);
+        bool setKept;
+    };
+    const Way ways[] = {
+        {"undefineImage",
+         [](ImagesetManager&, Imageset& s, CEGUI::Texture&) { s.undefineImage("used"); }, true},
+        {"undefineAllImages",
+         [](ImagesetManager&, Imageset& s, CEGUI::Texture&) { s.undefineAllImages(); }, true},
+        {"destroy by name", [](ImagesetManager& m, Imageset&, CEGUI::Texture&) { m.destroy("S"); },
+         false},
+        {"destroy", [](ImagesetManager& m, Imageset& s, CEGUI::Texture&) { m.destroy(s); }, false},
+        {"destroyAll", [](ImagesetManager& m, Imageset&, CEGUI::Texture&) { m.destroyAll(); },
+         false},
+        {"replace",
+         [](ImagesetManager& m, Imageset&, CEGUI::Texture& texture)
+         { m.create("S", texture, CEGUI::XREA_REPLACE); },
+         false},
+    };
+    for (const Way& way : ways)
+    {
+        SCOPED_TRACE(way.name);
+        Imageset& set = OverTexture("S", Size(8, 8));
+        set.defineImage("used", Rect(0, 0, 2, 2), Point(0, 0));
+        set.defineImage("free", Rect(2, 0, 4, 2), Point(0, 0));
+        const Image* used = set.getImage("used");
+        used->addUse();
+        log->Clear();
+        way.remove(Manager(), set, renderer.createTexture(Size(4, 4)));
+        ASSERT_TRUE(Manager().isDefined("S"));
+        EXPECT_EQ(Manager().get("S").getImage("used"), used);
+        EXPECT_EQ(log->Messages().size(), 1u);
+        used->releaseUses(1);
+        way.remove(Manager(), Manager().get("S"), renderer.createTexture(Size(4, 4)));
+        if (way.setKept)
+        {
+            EXPECT_EQ(Manager().get("S").getImage("used"), nullptr);
+        }
+        else if (std::string(way.name) != "replace")
+        {
+            EXPECT_FALSE(Manager().isDefined("S"));
+        }
+        Manager().destroyAll();
+    }
+}
+
 TEST_F(ImagesetTest, TheSameFileTwiceGivesOneImageset)
 {
     const std::string text = "<Imageset Name=\"Once\" Imagefile=\"o.png\" />";

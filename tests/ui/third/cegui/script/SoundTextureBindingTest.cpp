@@ -84,6 +84,16 @@ TEST_F(SoundTextureBindingTest, PlayersTakeStringObjectsAndTheSystemPlayerIsNeve
     lua_setglobal(L, "own");
     ASSERT_TRUE(Run("own:delete() own = nil collectgarbage()").ok);
     EXPECT_EQ(destroyed, 1);
+    // A player Lua owns is deleted once: its collector does not run for it again.
+    int owned = 0;
+    tolua_pushusertype(L, new TRecordingPlayer(&owned), "CEGUI::SoundPlayer");
+    lua_setglobal(L, "own");
+    ASSERT_TRUE(Run("tolua.takeownership(own) own:delete() dead = own own = nil "
+                    "collectgarbage() collectgarbage()")
+                    .ok);
+    EXPECT_EQ(owned, 1);
+    EXPECT_EQ(ErrorOf("dead:play(CEGUI.String('a.ogg'))"),
+              "run:1: invalid 'self' in function 'play'");
     EXPECT_EQ(ErrorOf("CEGUI.SoundPlayer.delete(nil)"),
               "run:1: invalid 'self' in function 'delete'");
     EXPECT_EQ(ErrorOf("player:delete(1)").rfind("run:1: error in function 'delete'.", 0), 0u);

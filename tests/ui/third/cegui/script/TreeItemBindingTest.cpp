@@ -147,6 +147,46 @@ TEST_F(TreeItemBindingTest, ChildrenInATreeAndOutsideOne)
     ASSERT_TRUE(Run("loose:setOwnerWindow(nil)").ok);
 }
 
+TEST_F(TreeItemBindingTest, ScriptsCannotCloseACycleOrListAnItemTwice)
+{
+    // The cases scripts can write: the item itself, a two-step cycle, a deep one, and an item
+    // added a second time. Each is refused; the walks afterwards end.
+    for (const char* name : {"a", "b", "c"})
+        Push(new CEGUI::TreeItem(name), name);
+    ASSERT_TRUE(Run("root:addItem(a) a:addItem(b) b:addItem(c)").ok);
+    ASSERT_TRUE(Run("root:addItem(root) b:addItem(a) c:addItem(root) c:addItem(a) "
+                    "root:addItem(b) a:addItem(b)")
+                    .ok);
+    EXPECT_EQ(Eval("root:getItemCount() .. a:getItemCount() .. b:getItemCount() .. "
+                   "c:getItemCount()"),
+              "1110");
+    EXPECT_TRUE(tree->isTreeItemInList(root->getTreeItemFromIndex(0)));
+    EXPECT_EQ(log.lines.size(), 6u);
+    ASSERT_TRUE(Run("root:reset()").ok);
+    EXPECT_EQ(Eval("root:getItemCount()"), "0");
+}
+
+TEST_F(TreeItemBindingTest, AnItemDeletedUnderAScriptIsDeadToIt)
+{
+    // removeItem and reset delete auto-deleted items a script may still hold: what it does
+    // with them afterwards reaches no freed memory.
+    for (const char* name : {"gone", "child", "grandchild"})
+        Push(new CEGUI::TreeItem(name), name);
+    ASSERT_TRUE(Run("root:addItem(gone) root:addItem(child) child:addItem(grandchild)").ok);
+    ASSERT_TRUE(Run("root:removeItem(gone) root:addItem(gone) loose:addItem(gone) "
+                    "root:removeItem(gone)")
+                    .ok);
+    EXPECT_EQ(Eval("root:getItemCount()"), "1");
+    EXPECT_EQ(ErrorOf("gone:getText()"), "run:1: invalid 'self' in function 'getText'");
+    ASSERT_TRUE(Run("root:reset() root:addItem(grandchild) root:addItem(child)").ok);
+    EXPECT_EQ(Eval("root:getItemCount()"), "0");
+    EXPECT_EQ(ErrorOf("grandchild:setID(1)"), "run:1: invalid 'self' in function 'setID'");
+    // An item Lua never saw goes without a trace; one it holds and that lives stays usable.
+    root->addItem(new CEGUI::TreeItem("unseen"));
+    root->reset();
+    EXPECT_EQ(Eval("loose:getID()"), "2");
+}
+
 TEST_F(TreeItemBindingTest, CanSelectStopsTheTreeButNotTheFlag)
 {
     ASSERT_TRUE(Run("root:setCanSelect(false) tree:setItemSelectState(root, true)").ok);

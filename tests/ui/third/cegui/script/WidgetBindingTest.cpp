@@ -174,6 +174,8 @@ TEST_F(TreeBindingTest, GuardsGiveTheTypedTextOrTheUnknownOne)
          "Unknown exception thrown by function 'setItemSelectState'"},
         {TThrow::Toolkit, "tree:removeItem(b)",
          "Unknown exception thrown by function 'removeItem'"},
+        // c is listed already: it leaves first, or the tree would refuse it.
+        {TThrow::Nothing, "tree:removeItem(c)", "(no error)"},
         {TThrow::Standard, "tree:addItem(c)", "Unknown exception thrown by function 'addItem'"},
     };
     for (const Case& c : cases)

@@ -4,6 +4,7 @@
 #include "tests/ui/third/cegui/render/FakeRenderer.h"
 #include "tests/ui/third/cegui/script/WindowScriptFixture.h"
 #include "ui/third/cegui/base/CodePage.h"
+#include "ui/third/cegui/event/EventArgs.h"
 #include "ui/third/cegui/event/EventIds.h"
 #include "ui/third/cegui/font/FontManager.h"
 #include "ui/third/cegui/font/GlyphTextureCache.h"
@@ -139,6 +140,70 @@ TEST_F(WindowBindingTest, TheClassTableHoldsTheRowsWithoutConstructorsOrCollecto
     EXPECT_EQ(Eval("sheet == sheet:getRootWindow()"), "true") << "one Lua value per window";
 }
 
+TEST_F(WindowBindingTest, EveryCastGivesAnObjectOfARegisteredTypeAndNilForAnyOther)
+{
+    // The casts as the package defines them, read from the module table: a window cast names
+    // CEGUI::<X>, an event-argument cast const CEGUI::<X>EventArgs. Each cast gets an object of
+    // its own (a cast object keeps the most derived type it was given).
+    const Result names = Run("local n = {} for k, v in pairs(CEGUI) do "
+                             "if type(v) == 'function' and k:match('^to%u') then n[#n + 1] = k "
+                             "end end table.sort(n) return unpack(n)");
+    ASSERT_TRUE(names.ok) << names.error;
+    std::vector<CEGUI::EventArgs> args(names.values.size());
+    bool sawRegistered = false;
+    bool sawUnregistered = false;
+    for (size_t i = 0; i < names.values.size(); ++i)
+    {
+        const std::string& cast = names.values[i];
+        const bool eventCast =
+            cast.size() > 9 && cast.compare(cast.size() - 9, 9, "EventArgs") == 0;
+        const std::string type = (eventCast ? "const CEGUI::" : "CEGUI::") + cast.substr(2);
+        if (eventCast)
+            tolua_pushusertype(L, &args[i], "CEGUI::EventArgs");
+        else
+            tolua_pushusertype(L, Make("w" + cast, sheet), "CEGUI::Window");
+        lua_setglobal(L, "object");
+        luaL_getmetatable(L, type.c_str());
+        const bool registered = lua_istable(L, -1);
+        lua_pop(L, 1);
+        const Result result = Run("cast = CEGUI." + cast + "(object) return cast");
+        if (registered)
+        {
+            sawRegistered = true;
+            EXPECT_EQ(Eval("tolua.type(cast)"), type) << cast;
+        }
+        else
+        {
+            sawUnregistered = true;
+            EXPECT_TRUE(!result.ok || result.values == std::vector<std::string>{"nil"})
+                << cast << " gave " << (result.values.empty() ? "nothing" : result.values[0]);
+        }
+    }
+    EXPECT_TRUE(sawRegistered && sawUnregistered);
+    EXPECT_EQ(Eval("sheet:toFrameWindow()"), "nil") << "the same casts as methods";
+    EXPECT_EQ(Eval("sheet:getName()"), "sheet") << "the state still works";
+}
+
+TEST_F(WindowBindingTest, TheRuntimeCastRefusesWhatNoBoundClassNames)
+{
+    // Registry entries that are not bound classes, unknown names, and objects the runtime did
+    // not make: each gives nil. A bound class still casts.
+    const std::pair<const char*, const char*> cases[] = {
+        {"tolua.cast(sheet, 'CEGUI::NoSuchWindow')", "nil"},
+        {"tolua.cast(sheet, 'FILE*')", "nil"},
+        {"tolua.cast(sheet, 'tolua_ubox')", "nil"},
+        {"tolua.cast(sheet, '_LOADED')", "nil"},
+        {"tolua.cast(sheet, '')", "nil"},
+        {"tolua.cast(io.stdout, 'CEGUI::Window')", "nil"},
+        {"tolua.cast(newproxy(), 'CEGUI::Window')", "nil"},
+        {"tolua.type(tolua.cast(sheet, 'CEGUI::PushButton'))", "CEGUI::PushButton"},
+        {"tolua.cast(tolua.cast(sheet, 'CEGUI::PushButton'), 'CEGUI::Window') == sheet", "true"},
+        {"tolua.cast(nil, 'CEGUI::Window')", "nil"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Eval(c.first), c.second) << c.first;
+    EXPECT_EQ(Eval("sheet:getName()"), "sheet");
+}
 TEST_F(WindowBindingTest, OverloadsAreTriedWindowFirstThenStringThenNumber)
 {
     CEGUI::Window* a = Make("a", sheet);

@@ -201,13 +201,14 @@ TEST_F(ComboboxTest, TheClassTableMirrorsThePartsSettings)
         {"ComForceHorzScrollbar", "False", "True"},
         {"ComForceVertScrollbar", "False", "True"},
         {"ComboReadOnly", "False", "True"},
-        {"MaxEditTextLength", "4294967295", "5"},
+        {"MaxEditTextLength", "1073741824", "5"},
         {"SingleClickMode", "False", "True"},
     };
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(combo.getProperty(row.name), String(row.initial));
+        EXPECT_EQ(combo.getPropertyDefault(row.name), String(row.initial));
         combo.setProperty(row.name, row.set);
         EXPECT_EQ(combo.getProperty(row.name), String(row.set));
     }

@@ -68,7 +68,7 @@ TEST_F(EditboxTest, ANewBoxStartsWithTheStockStateAndItsClassTable)
     EXPECT_FALSE(box.isReadOnly());
     EXPECT_EQ(box.getTextMaskType(), TMT_Normal);
     EXPECT_EQ(box.getMaskCodePoint(), 42u);
-    EXPECT_EQ(box.getMaxTextLength(), (size_t(1) << 62) - 1);
+    EXPECT_EQ(box.getMaxTextLength(), 1073741824u) << "what the property's default says";
     EXPECT_EQ(box.getCaratIndex(), 0u);
     EXPECT_EQ(box.getSelectionLength(), 0u);
     EXPECT_EQ(box.getValidationString(), ".*");
@@ -87,7 +87,7 @@ TEST_F(EditboxTest, ANewBoxStartsWithTheStockStateAndItsClassTable)
         const char* defaultText;
         const char* value;
     };
-    // The 2^62 - 1 maximum does not fit the property's 32 bits.
+    // A new box reads every property's declared default.
     const Row rows[] = {{"EditReadOnly", "bool", "False", "False"},
                         {"MaskText", "string", "normal", "normal"},
                         {"MaskCodepoint", "uint", "42", "42"},
@@ -95,7 +95,7 @@ TEST_F(EditboxTest, ANewBoxStartsWithTheStockStateAndItsClassTable)
                         {"CaratIndex", "uint", "0", "0"},
                         {"SelectionStart", "uint", "0", "0"},
                         {"SelectionLength", "uint", "0", "0"},
-                        {"MaxTextLength", "uint", "1073741824", "4294967295"}};
+                        {"MaxTextLength", "uint", "1073741824", "1073741824"}};
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);

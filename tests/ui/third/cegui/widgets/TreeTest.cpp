@@ -212,6 +212,104 @@ TEST_F(TreeTest, ASubtreeLeavingTheTreeTakesTheLastSelectedItemWithIt)
     }
 }
 
+TEST_F(TreeTest, AnItemNeverTakesItselfOrAnAncestorAsAChild)
+{
+    // A chain of `length` items, each the child of the one before; the last one is then asked
+    // to take the first. The walks that follow (search, drawing, reset) must end.
+    struct Case
+    {
+        const char* name;
+        int length;
+    };
+    const Case cases[] = {{"self", 1}, {"two steps", 2}, {"deep", 7}};
+    for (const Case& c : cases)
+    {
+        for (const bool inTree : {true, false})
+        {
+            SCOPED_TRACE(std::string(c.name) + (inTree ? " in a tree" : " outside a tree"));
+            Tree& tree = MakeTree();
+            std::vector<TreeItem*> chain;
+            for (int i = 0; i < c.length; ++i)
+            {
+                chain.push_back(Item(("i" + std::to_string(i)).c_str()));
+                chain.back()->toggleIsOpen();
+                if (i > 0)
+                    chain[i - 1]->addItem(chain.back());
+            }
+            if (inTree)
+                tree.addItem(chain.front());
+            log->Clear();
+            deleted = 0;
+
+            chain.back()->addItem(chain.front());
+            EXPECT_EQ(chain.back()->getItemCount(), 0u);
+            EXPECT_EQ(log->Messages(),
+                      (std::vector<std::string>{
+                          "TreeItem::addItem - the item is this item or one of its ancestors."}));
+            EXPECT_TRUE(chain.front()->isInSubtree(chain.back()));
+            if (inTree)
+            {
+                EXPECT_TRUE(tree.isTreeItemInList(chain.back()));
+                Draw();
+                tree.resetList();
+            }
+            else
+            {
+                delete chain.front();
+            }
+            EXPECT_EQ(deleted, c.length);
+            WindowManager::getSingleton().destroyWindow(&tree);
+            WindowManager::getSingleton().cleanDeadPool();
+        }
+    }
+}
+
+TEST_F(TreeTest, AnItemIsListedInOnePlaceOnly)
+{
+    // Listed twice, an item would be deleted twice by the resets of its two holders: it must
+    // be taken out of one place before it is added to another.
+    Tree& tree = MakeTree();
+    TreeItem* a = Item("a");
+    TreeItem* b = Item("b");
+    tree.addItem(a);
+    tree.addItem(b);
+    TreeItem* c = Item("c");
+    const std::string refused =
+        "TreeItem::addItem - the item already belongs to a tree or an item.";
+    const std::string refusedByTree =
+        "Tree::addItem - the item already belongs to a tree or an item.";
+    a->addItem(c);
+    log->Clear();
+    a->addItem(c);
+    b->addItem(c);
+    tree.addItem(c);
+    tree.insertItem(c, nullptr);
+    b->addItem(a);
+    EXPECT_EQ(a->getItemCount(), 1u);
+    EXPECT_EQ(b->getItemCount(), 0u);
+    EXPECT_EQ(tree.getItemCount(), 2u);
+    EXPECT_EQ(log->Messages(),
+              (std::vector<std::string>{refused, refused, refusedByTree, refusedByTree, refused}));
+
+    // Taken out without being deleted, by each way out, it may be added again.
+    c->setAutoDeleted(false);
+    a->removeItem(c);
+    b->addItem(c);
+    EXPECT_EQ(b->getItemCount(), 1u);
+    b->reset();
+    tree.addItem(c);
+    EXPECT_EQ(tree.getItemCount(), 3u);
+    tree.removeItem(c);
+    a->addItem(c);
+    EXPECT_EQ(a->getItemCount(), 1u);
+    tree.removeItem(a);
+    EXPECT_EQ(deleted, 1) << "a, auto-deleted, takes only itself: c is not auto-deleted";
+    tree.addItem(c);
+    c->setAutoDeleted(true);
+    tree.resetList();
+    EXPECT_EQ(deleted, 3);
+}
+
 TEST_F(TreeTest, ItemsPassTheirOwnerDownAndSortedChildrenGoAfterEqualTexts)
 {
     Tree& tree = MakeTree();

@@ -135,6 +135,11 @@ void LuaScriptModule::createBindings()
     lua_settop(d_state, top);
 }
 
+void LuaScriptModule::forgetObject(const void* object, const char* typeName)
+{
+    SToluaForgetObject(d_state, object, typeName);
+}
+
 void LuaScriptModule::destroyBindings()
 {
     lua_pushnil(d_state);

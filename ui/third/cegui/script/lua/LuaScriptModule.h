@@ -34,6 +34,8 @@ public:
     void createBindings() override;
     /// Sets the global CEGUI to nil.
     void destroyBindings() override;
+    /// The object's userdata holds null from now on: its methods raise the null-self error.
+    void forgetObject(const void* object, const char* typeName) override;
 
     lua_State* getLuaState() const { return d_state; }
     /// The group of script files run without one (empty: the resource provider's default).

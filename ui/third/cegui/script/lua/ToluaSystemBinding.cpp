@@ -39,6 +39,7 @@ int ceguiLua_SoundPlayer_delete(lua_State* L)
         system->logMessage("SoundPlayer::delete - the system sound player is not deleted");
         return 0;
     }
+    SToluaForgetUserdata(L, 1);
     delete self;
     return 0;
 }

@@ -25,7 +25,8 @@ bool ceguiLua_System_isSystemKeyDown(const CEGUI::System* self, int key);
 void ceguiLua_System_setDefaultTooltip(CEGUI::System* self, CEGUI::Tooltip* tooltip);
 
 /// `player:delete()` of CEGUI.SoundPlayer: destroys a player the host made on the heap. The
-/// System's own player is a process-wide object: it is kept and one UI log line says so.
+/// System's own player is a process-wide object: it is kept and one UI log line says so. Lua
+/// lets go of a deleted player first, so a Lua-owned one is not collected a second time.
 int ceguiLua_SoundPlayer_delete(lua_State* L);
 
 // The package skips its generated `delete` of CEGUI.SoundPlayer and registers the one above.
