@@ -1,7 +1,4 @@
-// The logic's graphics interface over the graphics facade. The facade's header declares scene
-// records under the names the representation layer declares its own way (same layouts), so
-// this source sees the facade's and none of the representation's headers, and is compiled
-// alone.
+// The logic's graphics interface over the graphics facade.
 
 #include "client/logic/assembly/SLogicGraphic.h"
 
@@ -12,6 +9,8 @@
 
 #include "client/logic/core/SClientLogLine.h"
 #include "client/logic/movie/IRepresentScenceServices.h"
+#include "client/logic/movie/IRepresentUnitServices.h"
+#include "client/logic/movie/SRepresentRecords.h"
 #include "engine/audio/IAudioSystem.h"
 #include "engine/graphic/facade/IGraphic.h"
 #include "engine/graphic/facade/SNotifyRecords.h"
@@ -21,56 +20,7 @@
 namespace
 {
 
-// The representation layer's records that reach this class as untyped pointers, in their
-// layouts (the representation's headers cannot be seen beside the facade's).
-
-/// The end-of-action trigger (trigger kind 3): called with the node id and the action name.
-using LogicActionEndCallBack = void (*)(uint32_t node, const char* action);
-struct LogicActionEndTrigger
-{
-    LogicActionEndCallBack callback;
-    uint32_t node;
-    char action[64];
-};
-static_assert(sizeof(LogicActionEndTrigger) == 80, "the end-of-action trigger is 80 bytes");
-
-/// What a notify trigger hands its callback: the found notify index, the asked one and the
-/// second cookie.
-struct LogicTriggerRecord
-{
-    uint32_t cookieA;
-    int32_t groupIdx;
-    uint32_t cookieB;
-};
-using LogicTriggerCallBack = uint32_t (*)(int32_t type, uint32_t cookie,
-                                          const LogicTriggerRecord* fired);
-/// The notify trigger of an action (trigger kind 1).
-struct LogicNotifyTrigger
-{
-    LogicTriggerCallBack callback;
-    uint32_t userA;
-    uint32_t userB;
-    char action[64];
-    int32_t values[3];
-    char name1[64];
-    char name2[64];
-    char name3[64];
-};
-static_assert(sizeof(LogicNotifyTrigger) == 288, "the notify trigger is 288 bytes");
-
-/// Move type 3: a flight towards a screen point, with the function told of its end.
-using LogicMoveDone = void (*)(uint64_t userData);
-struct LogicFlyToScreen
-{
-    uint32_t screenX;
-    uint32_t screenY;
-    uint32_t timeMs;
-    uint32_t screenHeight;
-    int32_t value;
-    LogicMoveDone done;
-    uint64_t userData;
-};
-static_assert(sizeof(LogicFlyToScreen) == sizeof(SNodeMoveDesc3), "the flight is 40 bytes");
+static_assert(sizeof(SFlyToScreenDesc) == sizeof(SNodeMoveDesc3), "the flight is 40 bytes");
 
 // The facade's trigger requests, by byte offset.
 
@@ -723,7 +673,7 @@ void SLogicGraphic::MoveSceneNodeByDesc(uint32_t node, int32_t type, const void*
     // The flight's end function is told of the end with its user data alone; the facade calls
     // its notifications with four values, so it calls OnMoveDone, whose user word carries the
     // function's slot above the user data.
-    LogicFlyToScreen flight;
+    SFlyToScreenDesc flight;
     std::memcpy(&flight, desc, sizeof(flight));
     SNodeMoveDesc3 move{};
     move.screenX = flight.screenX;
@@ -1076,7 +1026,7 @@ void SLogicGraphic::SeekControlAction(uint32_t node, const char* name, int32_t t
 
 void SLogicGraphic::SetSceneNodeMoveType(uint32_t node, const SNodeMoveTypeDesc& desc)
 {
-    // The same layout on both sides; the name is bounded and terminated on the way.
+    // The logic's record is the facade's; only its name is bounded and terminated on the way.
     SNodeMoveTypeDesc copy = desc;
     CopyName(copy.ActionName, desc.ActionName, sizeof(copy.ActionName));
     m_graphic->SetSceneNodeMoveType(NodeId(node), copy);
@@ -1152,7 +1102,7 @@ void SLogicGraphic::SetTriggerProperty(uint32_t node, int32_t kind, const void* 
 
 void SLogicGraphic::SetActionEndTrigger(uint32_t node, const void* record)
 {
-    LogicActionEndTrigger end;
+    SActionEndTrigger end;
     std::memcpy(&end, record, sizeof(end));
     uint8_t request[END_REQUEST_SIZE] = {};
     if (end.callback != nullptr)
@@ -1168,7 +1118,7 @@ void SLogicGraphic::SetActionEndTrigger(uint32_t node, const void* record)
 
 void SLogicGraphic::SetNotifyTrigger(uint32_t node, const void* record)
 {
-    LogicNotifyTrigger notify;
+    SNotifyTriggerProperty notify;
     std::memcpy(&notify, record, sizeof(notify));
     uint8_t request[NOTIFY_REQUEST_SIZE] = {};
     uint64_t userA = notify.userA;
@@ -1273,7 +1223,7 @@ int32_t SLogicGraphic::OnMoveDone(uint32_t kind, uint64_t userWord, const void* 
     SLogicGraphic* self = s_current.load();
     if (self == nullptr)
         return 0;
-    const auto done = reinterpret_cast<LogicMoveDone>(
+    const auto done = reinterpret_cast<SMoveDoneFunc>(
         self->NotifyFunction(static_cast<uint32_t>(userWord >> MOVE_SLOT_SHIFT)));
     if (done != nullptr)
         done(userWord & MOVE_DATA_MASK);
@@ -1284,8 +1234,7 @@ int32_t SLogicGraphic::OnActionEnd(uint32_t kind, uint64_t userWord, const void*
                                    uint32_t value)
 {
     (void)kind, (void)value;
-    const auto callback =
-        reinterpret_cast<LogicActionEndCallBack>(static_cast<uintptr_t>(userWord));
+    const auto callback = reinterpret_cast<SActionEndCallBack>(static_cast<uintptr_t>(userWord));
     if (callback == nullptr || payload == nullptr)
         return 0;
     // {action name[64], second user word: the node}
@@ -1304,14 +1253,16 @@ int32_t SLogicGraphic::OnNotifyTrigger(uint32_t kind, uint64_t userWord, const v
     SLogicGraphic* self = s_current.load();
     if (self == nullptr || payload == nullptr)
         return 0;
-    const auto callback = reinterpret_cast<LogicTriggerCallBack>(
+    const auto callback = reinterpret_cast<SRepresentTriggerCallback>(
         self->NotifyFunction(static_cast<uint32_t>(userWord >> TRIGGER_SLOT_SHIFT)));
     if (callback == nullptr)
         return 0;
     // {found index, asked index, second user word}: the logic reads its first three words.
     const STriggerTriple* triple = static_cast<const STriggerTriple*>(payload);
-    const LogicTriggerRecord fired{triple->a, static_cast<int32_t>(triple->b),
-                                   static_cast<uint32_t>(triple->c)};
+    SRepresentTriggerRecord fired;
+    fired.cookieA = triple->a;
+    fired.groupIdx = static_cast<int32_t>(triple->b);
+    fired.cookieB = static_cast<uint32_t>(triple->c);
     return static_cast<int32_t>(
         callback(static_cast<int32_t>(kind), static_cast<uint32_t>(userWord), &fired));
 }

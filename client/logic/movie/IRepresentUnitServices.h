@@ -2,13 +2,8 @@
 
 #include <cstdint>
 
-/// A logic position of the representation records: three 32-bit values.
-struct SPosParameter
-{
-    int32_t nX = 0;
-    int32_t nY = 0;
-    int32_t nZ = 0;
-};
+// The logic positions of the representation records are the facade's SPosParameter.
+#include "engine/graphic/world/SWorldParameters.h"
 
 /// The user data a unit takes at its creation: its type and user index.
 struct SRepresentUserData

@@ -148,8 +148,8 @@ void SMovieScriptRole::ShakeScreen(int32_t a, int32_t b, int32_t c, int32_t d)
 {
     SShakeCameraProperty shake;
     shake.uDuration = static_cast<uint32_t>(a);
-    shake.Power = b;
-    shake.FreqPower = c;
+    shake.Power = static_cast<uint32_t>(b);
+    shake.FreqPower = static_cast<uint32_t>(c);
     shake.Fade = d;
     SGetGRepresentScence()->GetCamera().ShakeScreen(1, shake);
 }

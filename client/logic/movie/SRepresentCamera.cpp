@@ -434,7 +434,8 @@ void SRepresentCamera::ShakeScreen(int32_t force, const SShakeCameraProperty& de
     if (!force && now - m_lastShake < SHAKE_GAP_MS)
         return;
     m_lastShake = now;
-    g->ShakeCamera(static_cast<int32_t>(desc.uDuration), desc.Power, desc.FreqPower, desc.Fade);
+    g->ShakeCamera(static_cast<int32_t>(desc.uDuration), static_cast<int32_t>(desc.Power),
+                   static_cast<int32_t>(desc.FreqPower), desc.Fade);
 }
 
 void SRepresentCamera::StopInterpolation()
@@ -460,20 +461,20 @@ void SRepresentCamera::PlayFreeControlCurve(
         return;
     g->SetCameraControlModel(MODEL_FREE, d, 1, 0, 1);
     SFreeControlCurveDesc desc;
-    SCutRecordName(desc.actionName, SFreeControlCurveDesc::NAME_SIZE, actionName);
+    SCutRecordName(desc.curveName, SFreeControlCurveDesc::NAME_SIZE, actionName);
     SCutRecordName(desc.mapName, SFreeControlCurveDesc::NAME_SIZE, mapName);
-    desc.time = time;
-    desc.relative = relative;
-    desc.startPos = startPos;
-    desc.startRot = startRot;
-    desc.endPos = endPos;
-    desc.endRot = endRot;
-    desc.c = c;
-    desc.d = d;
+    desc.duration = time;
+    desc.usePositions = relative;
+    desc.startPosition = startPos;
+    desc.startRotation = startRot;
+    desc.endPosition = endPos;
+    desc.endRotation = endRot;
+    desc.unused = c;
+    desc.secondTime = d;
     desc.scale = scale;
-    desc.e = e;
-    SCutRecordName(desc.startName, SFreeControlCurveDesc::NAME_SIZE, startName);
-    SCutRecordName(desc.stopName, SFreeControlCurveDesc::NAME_SIZE, stopName);
+    desc.value = e;
+    SCutRecordName(desc.startKeyName, SFreeControlCurveDesc::NAME_SIZE, startName);
+    SCutRecordName(desc.stopKeyName, SFreeControlCurveDesc::NAME_SIZE, stopName);
     g->PlayFreeControlCurve(desc);
 }
 

@@ -277,8 +277,8 @@ void SRepresentUnitServices::Shake(int32_t unit, int32_t a, int32_t b, int32_t c
 {
     SShakeNodeProperty property;
     property.uDuration = static_cast<uint32_t>(a);
-    property.Power = b;
-    property.FreqPower = c;
+    property.Power = static_cast<uint32_t>(b);
+    property.FreqPower = static_cast<uint32_t>(c);
     if (SRepresentUnit* found = GetUnit(unit))
         found->Shake(property);
 }

@@ -558,15 +558,15 @@ void SGraphic::_ShortDistanceMove(const SShortDistanceMoveDesc& d)
 {
     using namespace SGraphicCurveOps;
     SViewShortMove move;
-    move.srcRelativeDistance = {static_cast<float>(d.SrcRelativeDistance[0]),
-                                static_cast<float>(d.SrcRelativeDistance[2]),
-                                -static_cast<float>(d.SrcRelativeDistance[1])};
-    move.dstRelativeDistance = {static_cast<float>(d.DstRelativeDistance[0]),
-                                static_cast<float>(d.DstRelativeDistance[2]),
-                                -static_cast<float>(d.DstRelativeDistance[1])};
+    move.srcRelativeDistance = {static_cast<float>(d.SrcRelativeDistance.nX),
+                                static_cast<float>(d.SrcRelativeDistance.nZ),
+                                -static_cast<float>(d.SrcRelativeDistance.nY)};
+    move.dstRelativeDistance = {static_cast<float>(d.DstRelativeDistance.nX),
+                                static_cast<float>(d.DstRelativeDistance.nZ),
+                                -static_cast<float>(d.DstRelativeDistance.nY)};
     move.srcRelativeRotation = SLogicAngles::ToRadians(d.SrcRelativeRotation);
     move.dstRelativeRotation = SLogicAngles::ToRadians(d.DstRelativeRotation);
-    move.speed = d.Speed;
+    move.speed = static_cast<int32_t>(d.Speed);
     move.srcFocus = LogicToWorldOrZero(d.SrcViewFocusPosition);
     move.dstFocus = LogicToWorldOrZero(d.DstViewFocusPosition);
     move.srcPoint = LogicToWorldOrZero(d.SrcPointPosition);

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 // The wire types that the game logic and the scripts hand to the facade's world operations:
 // logic positions and rotations (65535 units to a turn), shakes and the camera-curve
-// descriptors. Layouts are fixed: they are copied whole into posted records.
+// descriptors. Layouts are fixed: they are copied whole into posted records. The logic's
+// representation layer and its script bindings use these records as they are (client/ sits
+// above this layer), so each has one definition and one set of defaults.
 
 /// A logic (map) position: three signed 32-bit values.
 struct SPosParameter
@@ -24,12 +28,13 @@ struct SRotParameter
 };
 static_assert(sizeof(SRotParameter) == 12, "a logic rotation is three integers");
 
-/// A node shake: milliseconds, power and frequency power.
+/// A node shake: milliseconds, power and frequency power. A new one is the usual shake of the
+/// scripts, which make these records themselves: 600 ms at power 100, frequency power 100.
 struct SShakeNodeProperty
 {
-    uint32_t uDuration = 0;
-    uint32_t Power = 0;
-    uint32_t FreqPower = 0;
+    uint32_t uDuration = 600;
+    uint32_t Power = 100;
+    uint32_t FreqPower = 100;
 };
 static_assert(sizeof(SShakeNodeProperty) == 12, "a node shake is three integers");
 
@@ -42,60 +47,88 @@ struct SShakeCameraProperty
     int32_t Fade = 0;
 };
 static_assert(sizeof(SShakeCameraProperty) == 16, "the camera shake is four integers");
+static_assert(offsetof(SShakeCameraProperty, Fade) == 12, "the fade follows the node shake");
 
-/// The free-control curve that the script camera wrapper builds (1096 bytes).
+/// The free-control curve that the script camera wrapper builds (1096 bytes); a new one is all
+/// zeros.
 struct SFreeControlCurveDesc
 {
-    char curveName[256];
-    char mapName[256];
-    int32_t duration; ///< ms; below 1: the action's own
-    int32_t usePositions;
+    static constexpr int32_t NAME_SIZE = 256;
+
+    char curveName[NAME_SIZE] = {};
+    char mapName[NAME_SIZE] = {};
+    int32_t duration = 0; ///< ms; below 1: the action's own
+    int32_t usePositions = 0;
     SPosParameter startPosition;
     SRotParameter startRotation;
     SPosParameter endPosition;
     SRotParameter endRotation;
-    int32_t unused;
-    int32_t secondTime; ///< ms
-    float scale;
-    int32_t value;
-    char startKeyName[256];
-    char stopKeyName[256];
+    int32_t unused = 0;
+    int32_t secondTime = 0; ///< ms
+    float scale = 0.0f;
+    int32_t value = 0;
+    char startKeyName[NAME_SIZE] = {};
+    char stopKeyName[NAME_SIZE] = {};
 };
 static_assert(sizeof(SFreeControlCurveDesc) == 1096, "the free-control curve is 1096 bytes");
+static_assert(offsetof(SFreeControlCurveDesc, startPosition) == 520, "the curve's start");
+static_assert(offsetof(SFreeControlCurveDesc, unused) == 568, "the curve's values");
+static_assert(offsetof(SFreeControlCurveDesc, startKeyName) == 584, "the curve's key names");
 
-/// A short camera move (104 bytes).
+/// A short camera move (104 bytes). A new one is all zeros but for its limited time of
+/// 1000 ms; the scripts set its speed before they hand it on.
 struct SShortDistanceMoveDesc
 {
-    int32_t SrcRelativeDistance[3];
-    int32_t DstRelativeDistance[3];
+    SPosParameter SrcRelativeDistance;
+    SPosParameter DstRelativeDistance;
     SRotParameter SrcRelativeRotation;
     SRotParameter DstRelativeRotation;
-    int32_t Speed;
+    uint32_t Speed = 0;
     SPosParameter SrcViewFocusPosition;
     SPosParameter DstViewFocusPosition;
     SPosParameter DstPointPosition;
     SPosParameter SrcPointPosition;
-    int32_t MinLimitedTime; ///< ms
+    uint32_t MinLimitedTime = 1000; ///< ms
 };
 static_assert(sizeof(SShortDistanceMoveDesc) == 104, "the short move is 104 bytes");
+static_assert(offsetof(SShortDistanceMoveDesc, SrcRelativeRotation) == 24, "the move's rotations");
+static_assert(offsetof(SShortDistanceMoveDesc, Speed) == 48, "the move's speed");
+static_assert(offsetof(SShortDistanceMoveDesc, MinLimitedTime) == 100, "the move's least time");
 
-/// A node's move type with its move description (84 bytes; the description is the first 80).
+/// A node's move type with its move description (84 bytes; the description is the first 80); a
+/// new one is all zeros.
 struct SNodeMoveTypeDesc
 {
-    char ActionName[64];
+    static constexpr int32_t NAME_SIZE = 64;
+
+    char ActionName[NAME_SIZE] = {};
     SPosParameter Position;
-    uint32_t Frame;
-    uint32_t MoveType; ///< 0 none, 1 ground move, 2 free move
+    uint32_t Frame = 0;
+    uint32_t MoveType = 0; ///< 0 none, 1 ground move, 2 free move
 };
 static_assert(sizeof(SNodeMoveTypeDesc) == 84, "the move type descriptor is 84 bytes");
+static_assert(offsetof(SNodeMoveTypeDesc, Position) == 64, "the move's position");
+static_assert(offsetof(SNodeMoveTypeDesc, MoveType) == 80, "the move type");
 
-/// The action whose looping ends, and its loop trigger.
+/// The action whose looping ends, and its loop trigger; a new one is all zeros.
 struct SNodeActionLoop
 {
-    char ActionName[64];
-    uint32_t uLoopTriggerIdx;
+    static constexpr int32_t NAME_SIZE = 64;
+
+    char ActionName[NAME_SIZE] = {};
+    uint32_t uLoopTriggerIdx = 0;
 };
 static_assert(sizeof(SNodeActionLoop) == 68, "the loop descriptor is 68 bytes");
+static_assert(offsetof(SNodeActionLoop, uLoopTriggerIdx) == 64, "the loop trigger");
+
+// Copied as bytes into posted records, whatever their defaults.
+static_assert(std::is_trivially_copyable<SShakeNodeProperty>::value &&
+                  std::is_trivially_copyable<SShakeCameraProperty>::value &&
+                  std::is_trivially_copyable<SFreeControlCurveDesc>::value &&
+                  std::is_trivially_copyable<SShortDistanceMoveDesc>::value &&
+                  std::is_trivially_copyable<SNodeMoveTypeDesc>::value &&
+                  std::is_trivially_copyable<SNodeActionLoop>::value,
+              "the scene records are plain bytes");
 
 /// The action a node plays (112 bytes).
 struct SSceneNodeActionDesc

@@ -1,6 +1,7 @@
-// The representation's records that reach the logic's graphics interface as addresses, in the
-// layouts the interface reads them in (it cannot see these headers beside the facade's): a
-// change here must change the interface's reading too, or the build stops.
+// The layouts of the representation's records that reach the logic's graphics interface as
+// addresses, and of the scene records the facade receives from the logic as they are: the
+// interface's byte-offset requests and the facade's posted records rely on them, so a change
+// here must change those too, or the build stops.
 #include <cstddef>
 
 #include "client/logic/movie/IRepresentUnitServices.h"

@@ -16,6 +16,8 @@
 
 #include "client/logic/assembly/SLogicGraphic.h"
 #include "client/logic/movie/IRepresentScenceServices.h"
+#include "client/logic/movie/IRepresentUnitServices.h"
+#include "client/logic/movie/SRepresentRecords.h"
 #include "engine/graphic/facade/SNotifyRecords.h"
 #include "tests/client/logic/assembly/TGraphicRecorder.h"
 
@@ -1537,37 +1539,12 @@ void LogicActionEnd(uint32_t node, const char* action)
     g_ends.push_back(std::to_string(node) + " " + action);
 }
 
-// The representation's end-of-action trigger and notify trigger, as it lays them out.
-struct TEndTrigger
-{
-    void (*callback)(uint32_t, const char*);
-    uint32_t node;
-    char action[64];
-};
-struct TTriggerRecord
-{
-    uint32_t cookieA;
-    int32_t groupIdx;
-    uint32_t cookieB;
-};
-struct TNotifyTrigger
-{
-    uint32_t (*callback)(int32_t, uint32_t, const TTriggerRecord*);
-    uint32_t userA;
-    uint32_t userB;
-    char action[64];
-    int32_t values[3];
-    char name1[64];
-    char name2[64];
-    char name3[64];
-};
-
 TEST(SLogicGraphicTranslationTest, AnActionsEndReachesTheLogicWithNodeAndName)
 {
     g_ends.clear();
     TRecorder recorder;
     SLogicGraphic adapter(&recorder);
-    auto end = std::make_unique<TEndTrigger>();
+    auto end = std::make_unique<SActionEndTrigger>();
     end->callback = &LogicActionEnd;
     end->node = 9;
     Name(end->action, sizeof(end->action), "attack");
@@ -1594,7 +1571,7 @@ TEST(SLogicGraphicTranslationTest, AnActionsEndReachesTheLogicWithNodeAndName)
 }
 
 std::vector<std::string> g_notifies;
-uint32_t LogicNotify(int32_t type, uint32_t cookie, const TTriggerRecord* fired)
+uint32_t LogicNotify(int32_t type, uint32_t cookie, const SRepresentTriggerRecord* fired)
 {
     g_notifies.push_back(std::to_string(type) + " " + std::to_string(cookie) + " " +
                          std::to_string(fired->cookieA) + " " + std::to_string(fired->groupIdx) +
@@ -1607,7 +1584,7 @@ TEST(SLogicGraphicTranslationTest, ANotifyTriggerIsTheFacadesRequestAndFiresBack
     g_notifies.clear();
     TRecorder recorder;
     SLogicGraphic adapter(&recorder);
-    auto notify = std::make_unique<TNotifyTrigger>();
+    auto notify = std::make_unique<SNotifyTriggerProperty>();
     notify->callback = &LogicNotify;
     notify->userA = 0x00070005u;
     notify->userB = 77;
@@ -1675,17 +1652,6 @@ void OtherFlightDone(uint64_t userData)
     g_flights.push_back(userData + 1000);
 }
 
-struct TFlight
-{
-    uint32_t screenX;
-    uint32_t screenY;
-    uint32_t timeMs;
-    uint32_t screenHeight;
-    int32_t value;
-    void (*done)(uint64_t);
-    uint64_t userData;
-};
-
 TEST(SLogicGraphicTranslationTest, AFlightsEndReachesTheLogicsFunctionWithItsUserData)
 {
     g_flights.clear();
@@ -1693,7 +1659,8 @@ TEST(SLogicGraphicTranslationTest, AFlightsEndReachesTheLogicsFunctionWithItsUse
     SLogicGraphic adapter(&recorder);
     auto fly = [&](void (*done)(uint64_t), uint64_t data)
     {
-        auto flight = std::make_unique<TFlight>(TFlight{100, 50, 700, 480, 3, done, data});
+        auto flight =
+            std::make_unique<SFlyToScreenDesc>(SFlyToScreenDesc{100, 50, 700, 480, 3, done, data});
         recorder.Calls.clear();
         adapter.MoveSceneNodeByDesc(9, 3, flight.get());
         ASSERT_EQ(1u, recorder.Calls.size());

@@ -188,8 +188,9 @@ public:
     }
     void PlayFreeControlCurve(const SFreeControlCurveDesc& d) override
     {
-        Call("PlayFreeControlCurve", d.actionName, d.mapName, d.time, d.relative, d.startPos,
-             d.startRot, d.endPos, d.endRot, d.c, d.d, d.scale, d.e, d.startName, d.stopName);
+        Call("PlayFreeControlCurve", d.curveName, d.mapName, d.duration, d.usePositions,
+             d.startPosition, d.startRotation, d.endPosition, d.endRotation, d.unused, d.secondTime,
+             d.scale, d.value, d.startKeyName, d.stopKeyName);
         LastCurve = d;
     }
     void ChangeFreeModeCurveScale(int32_t time, float scale) override

@@ -213,9 +213,7 @@ TEST_F(SGraphicCameraCurvesTest, ShortDistanceMoveStoresTheDestinationPointLast)
     InitQuietly(0);
     OpenLoaded("a");
     SShortDistanceMoveDesc desc{};
-    desc.SrcRelativeDistance[0] = 1;
-    desc.SrcRelativeDistance[1] = 2;
-    desc.SrcRelativeDistance[2] = 3;
+    desc.SrcRelativeDistance = SPosParameter{1, 2, 3};
     desc.SrcViewFocusPosition.nX = 1;
     desc.DstViewFocusPosition.nX = 2;
     desc.DstPointPosition.nX = 3;
