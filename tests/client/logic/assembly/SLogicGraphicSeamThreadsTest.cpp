@@ -6,6 +6,7 @@
 // audio system's reference is held once and given back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -283,18 +284,21 @@ TEST_F(SLogicGraphicSeamThreadsTest, ThreadedMapsNodesEffectsAndCameraReachTheLo
     logic.GetSceneNodePos(address, &x, &y, &z);
     EXPECT_EQ(-1, x);
 
-    // A map that does not exist is taken by name (its load fails later); the one that exists is
-    // reported loaded to the logic's callback with its object, and becomes current.
+    // A map that does not exist is taken by name and its load is reported failed (event 2); the
+    // one that exists is reported loaded (event 1) to the logic's callback with its object, and
+    // becomes current. The two loads end in either order.
     char object[] = "core";
     logic.SetGraphicCallBackFun(&OnLogicEvent, object);
     EXPECT_EQ(0, logic.OpenMap(nullptr));
     EXPECT_EQ(1, logic.OpenMap("nowhere"));
     EXPECT_EQ(1, logic.OpenMap(SEAM_MAP));
-    ASSERT_TRUE(WaitFor(m_threaded, [] { return !g_ears.events.empty(); }));
+    ASSERT_TRUE(WaitFor(m_threaded, [] { return g_ears.events.size() >= 2; }));
     logic.SwitchMap(SEAM_MAP);
     ASSERT_TRUE(ProbeNode(-1));
     EXPECT_EQ(1, g_probe.current.load());
-    EXPECT_EQ("core 1", g_ears.events.at(0));
+    std::vector<std::string> events(g_ears.events.begin(), g_ears.events.begin() + 2);
+    std::sort(events.begin(), events.end());
+    EXPECT_EQ((std::vector<std::string>{"core 1", "core 2"}), events);
 
     // The effect resource plays where it is asked and stops.
     SPlayEffectRecord request;
