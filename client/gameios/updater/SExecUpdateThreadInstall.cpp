@@ -285,8 +285,8 @@ int32_t SExecUpdateThread::DoUpdateFiles(const SPAK_LIST_FILE_INFO& pakList)
     return 1;
 }
 
-int32_t SExecUpdateThread::UpdateLocalVersionFile(const SVERSION& appVersion,
-                                                  const SVERSION& pakVersion)
+int32_t SExecUpdateThread::WriteLocalVersions(
+    const std::vector<std::pair<SUpdateKeyIndex, SVERSION>>& versions, int32_t create)
 {
     const char* path = m_info.VersionFile.c_str();
     const int32_t exists = SDirIsExist(path);
@@ -294,16 +294,32 @@ int32_t SExecUpdateThread::UpdateLocalVersionFile(const SVERSION& appVersion,
     // An existing file that cannot be read would lose its other keys.
     if (!file.Load(path) && exists)
         return 0;
-    if (!SUpdateWriteVersion(file, SUKN_MAJOR_VERSION, appVersion) ||
-        !SUpdateWriteVersion(file, SUKN_PAK_VERSION_MAJOR, pakVersion))
-        return 0;
+    for (const auto& version : versions)
+    {
+        if (!SUpdateWriteVersion(file, version.first, version.second))
+            return 0;
+    }
     // The save writes a new file and renames it over the old one, so a
     // failure leaves the old file whole.
-    if (exists && !file.Save(path))
+    if ((exists || create) && !file.Save(path))
+        return 0;
+    return 1;
+}
+
+int32_t SExecUpdateThread::UpdateLocalVersionFile(const SVERSION& appVersion,
+                                                  const SVERSION& pakVersion)
+{
+    if (!WriteLocalVersions(
+            {{SUKN_MAJOR_VERSION, appVersion}, {SUKN_PAK_VERSION_MAJOR, pakVersion}}, 0))
         return 0;
     m_info.LocalVersion = appVersion;
     m_info.LocalPakVersion = pakVersion;
     return 1;
+}
+
+int32_t SExecUpdateThread::UpdateLocalAppVersion(const SVERSION& version)
+{
+    return WriteLocalVersions({{SUKN_APP_VERSION_MAJOR, version}}, 1);
 }
 
 int32_t SExecUpdateThread::DoAfterUpdateSuccess()
@@ -359,12 +375,12 @@ int32_t SExecUpdateThread::CopySelfUpdateFiles()
             }
             return 0;
         }
-        if (info.CompareType & SUPDATE_COMPARE_APP_VERSION)
+        // The placed program must not start as the version it replaced.
+        if ((info.CompareType & SUPDATE_COMPARE_APP_VERSION) &&
+            !UpdateLocalAppVersion(info.ToVersion))
         {
-            SIniFile file;
-            file.Load(m_info.VersionFile.c_str());
-            SUpdateWriteVersion(file, SUKN_APP_VERSION_MAJOR, info.ToVersion);
-            file.Save(m_info.VersionFile.c_str());
+            SUpdateLog(m_log, "Failed update app version in local version file.");
+            return 0;
         }
     }
     return 1;
