@@ -26,6 +26,7 @@
 #include "engine/base/codec/SExtract7z.h"
 #include "engine/base/codec/SGuid.h"
 #include "engine/base/codec/SMD5.h"
+#include "engine/base/codec/SUnpackLimit.h"
 #include "engine/base/io/SOutput.h"
 #include "engine/base/pak/IDownload.h"
 #include "engine/base/pak/SIniFile.h"
@@ -1641,11 +1642,16 @@ void SClientLoginMgr::UpdateSvrListFile(int32_t success)
     // The archive comes from the network: only the list itself is taken from it, whole and
     // checked against the checksum file, into a new file of the update folder; nothing else of
     // it reaches the disk, and the old list stays until the new one is renamed over it.
-    const int32_t extracted = SExtract7zSingle(ARCHIVE_PATH, LIST_ENTRY, EXTRACTED_LIST, m_listCrc);
+    // Unpacked no larger than the archive's packed size and the room on the disk allow.
+    const int32_t extracted = SExtract7zSingle(ARCHIVE_PATH, LIST_ENTRY, EXTRACTED_LIST, m_listCrc,
+                                               SUnpackLimit(ARCHIVE_PATH, ARCHIVE_PATH));
     SDirDelete(ARCHIVE_PATH);
     if (extracted == SEXTRACT7Z_SINGLE_WRONG_ENTRIES)
         SClientLogLine(std::string("Svr list update refused: ") + ARCHIVE_PATH + " must hold " +
                        LIST_ENTRY + " alone");
+    else if (extracted == SEXTRACT7Z_SINGLE_TOO_LARGE)
+        SClientLogLine(std::string("Svr list update refused: ") + ARCHIVE_PATH +
+                       " would unpack past what its size allows");
     else if (extracted == SEXTRACT7Z_SINGLE_CRC_MISMATCH)
         SClientLogLine(std::string("Svr list update refused: ") + EXTRACTED_LIST +
                        " fails its checksum");
