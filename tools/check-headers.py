@@ -197,13 +197,13 @@ def choose_precompiled(needs, weights):
     return {header: (names or None) for header, names in best.items()}
 
 
-def precompile(compiler, flags, work, names):
-    """A precompiled header of the library headers `names` in `work`: the
+def precompile(compiler, flags, folder, names):
+    """A precompiled header of the library headers `names` in `folder`: the
     path to force-include, or None when it cannot be made (the headers are
     then read as text)."""
     text = "".join("#include <%s>\n" % name for name in sorted(names))
     digest = hashlib.sha256(text.encode()).hexdigest()[:16]
-    path = os.path.join(work, "library-%s.h" % digest)
+    path = os.path.join(folder, "library-%s.h" % digest)
     with open(path, "w", encoding="utf-8") as f:
         f.write(text)
     result = subprocess.run([compiler, "-x", "c++-header"] + WARNINGS + flags
@@ -302,14 +302,20 @@ def main():
     needs = {h: frozenset(n for n in scan.library_headers(h) if is_precompilable(n))
              for h in pending}
     failed = []
-    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+    # The precompiled headers serve this run only, and take room: they go with it.
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool, \
+            tempfile.TemporaryDirectory(dir=work) as scratch:
         names = sorted(set().union(*needs.values())) if needs else []
         weights = dict(zip(names, pool.map(
             lambda n: preprocessed_bytes(args.compiler, flags, n), names)))
         uses = choose_precompiled(needs, weights)
         sets = sorted({names for names in uses.values() if names}, key=sorted)
         forced = dict(zip(sets, pool.map(
-            lambda s: precompile(args.compiler, flags, work, s), sets)))
+            lambda s: precompile(args.compiler, flags, scratch, s), sets)))
+        for names in sets:
+            users = sum(1 for used in uses.values() if used == names)
+            print("precompiled for %d headers: %s" % (users, " ".join(
+                "<%s>" % name for name in sorted(names))))
         for header, status, output, stamps in pool.map(
                 lambda h: check(source, args.compiler, flags, h, forced.get(uses[h])), pending):
             if status == 0:

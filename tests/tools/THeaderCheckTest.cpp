@@ -111,16 +111,11 @@ TEST_F(THeaderCheckTest, EveryHeaderMustCompileWithNothingBeforeIt)
                                                         "engine/forgot_map.h", "engine/warns.h"}))
         << first.Output;
     EXPECT_EQ(Summary(first).rfind("13 headers (13 compiled now", 0), 0u) << first.Output;
-    bool mapPrecompiled = false;
+    EXPECT_NE(first.Output.find("precompiled for 8 headers: <map> <string>\n"), std::string::npos)
+        << first.Output;
+    // The precompiled headers served the run only.
     for (const auto& entry : std::filesystem::directory_iterator(m_dir / "build/header-check"))
-    {
-        const std::string path = entry.path().string();
-        if (path.size() > 2 && path.compare(path.size() - 2, 2, ".h") == 0 &&
-            TReadFileBytes(path).find("#include <map>") != std::string::npos &&
-            std::filesystem::exists(path + ".gch"))
-            mapPrecompiled = true;
-    }
-    EXPECT_TRUE(mapPrecompiled);
+        EXPECT_EQ(entry.path().filename(), "passed.json");
 
     // Only what failed, or what reads a changed file, is compiled again.
     const TRun second = Check();
