@@ -16,9 +16,13 @@
 #define TOLUA_DISABLE_tolua_client_all_SLogicVector_new01
 #define TOLUA_DISABLE_tolua_client_all_SLogicVector_new01_local
 
-// The generated form (x, y, z = 0), registered first.
+// The generated form (x, y, z = 0), registered first; the bindings that
+// include this file define it (alone, the file only declares it).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
 static int tolua_client_all_SLogicVector_new00(lua_State* tolua_S);
 static int tolua_client_all_SLogicVector_new00_local(lua_State* tolua_S);
+#pragma GCC diagnostic pop
 
 // Pushes a new unset vector, Lua-owned when `local`; 0 when the arguments
 // are not the class table alone.

@@ -8,9 +8,28 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "engine/base/pak/SPakfile.h"
 #include "ui/gameui/STiXmlDocument.h"
 #include "ui/gameui/SXMLElem.h"
+
+namespace
+{
+// Prints the document into the open file and pushes it to the disk; false when any step failed.
+bool PrintAndSync(const TiXmlDocument& document, FILE* file, bool bom)
+{
+    static const unsigned char MARK[3] = {0xEF, 0xBB, 0xBF};
+    if (bom && fwrite(MARK, 1, sizeof(MARK), file) != sizeof(MARK))
+        return false;
+    if (!document.SaveFile(file))
+        return false;
+    if (fflush(file) != 0 || ferror(file) != 0)
+        return false;
+    return fsync(fileno(file)) == 0;
+}
+} // namespace
 
 bool SXMLFileIo::Read(const char* path, SXMLElem* root, std::ostream* log, std::string* parseError)
 {
@@ -48,22 +67,31 @@ bool SXMLFileIo::Read(const char* path, SXMLElem* root, std::ostream* log, std::
     return true;
 }
 
-bool SXMLFileIo::Write(const SXMLElem* root, const char* path, bool bom)
+bool SXMLFileIo::Write(const SXMLElem* root, const char* path, bool bom, mode_t mode)
 {
-    if (root == nullptr || path == nullptr)
+    if (root == nullptr || path == nullptr || path[0] == '\0')
         return false;
     TiXmlDocument document;
     document.LinkEndChild(WriteElem(root, nullptr));
-    FILE* file = fopen(path, "wb");
+
+    const std::string temporary = std::string(path) + ".tmp";
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    if (fd < 0)
+        return false;
+    FILE* file = fdopen(fd, "wb");
     if (file == nullptr)
-        return true;
-    if (bom)
     {
-        static const unsigned char MARK[3] = {0xEF, 0xBB, 0xBF};
-        fwrite(MARK, 1, sizeof(MARK), file);
+        close(fd);
+        unlink(temporary.c_str());
+        return false;
     }
-    document.SaveFile(file);
-    fclose(file);
+    const bool written = PrintAndSync(document, file, bom);
+    const bool closed = fclose(file) == 0;
+    if (!written || !closed || rename(temporary.c_str(), path) != 0)
+    {
+        unlink(temporary.c_str());
+        return false;
+    }
     return true;
 }
 

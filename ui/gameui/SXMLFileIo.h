@@ -3,6 +3,8 @@
 #include <iosfwd>
 #include <string>
 
+#include <sys/types.h>
+
 class SXMLElem;
 class TiXmlElement;
 
@@ -19,10 +21,12 @@ public:
     /// the file parsed whole).
     bool Read(const char* path, SXMLElem* root, std::ostream* log,
               std::string* parseError = nullptr);
-    /// Writes the tree under `root` to the plain file `path` (truncated), with the UTF-8
-    /// byte-order mark first when `bom` is set and no XML declaration; true whenever a tree is
-    /// given (a file that cannot be written is not reported).
-    bool Write(const SXMLElem* root, const char* path, bool bom);
+    /// Writes the tree under `root` to the plain file `path`, with the UTF-8 byte-order mark
+    /// first when `bom` is set and no XML declaration. The document goes to "<path>.tmp"
+    /// (created with `mode`), is flushed and synced, and only then renamed over the file, so a
+    /// crash or a full disk never leaves a partial file. True when the file holds the whole
+    /// tree; false on any failure, with the old file untouched and no temporary file left.
+    bool Write(const SXMLElem* root, const char* path, bool bom, mode_t mode = 0666);
     /// Copies the XML element into `elem`: its tag when it has one, every named attribute (an
     /// existing one replaced) and every child element, appended as new children.
     void ReadElem(const TiXmlElement* xmlElement, SXMLElem* elem);

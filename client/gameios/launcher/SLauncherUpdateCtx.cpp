@@ -8,6 +8,7 @@
 #include "client/gameios/updater/IAutoUpdater.h"
 #include "engine/base/codec/SCrc32.h"
 #include "engine/base/codec/SExtract7z.h"
+#include "engine/base/codec/SUnpackLimit.h"
 #include "engine/base/pak/SIniFile.h"
 #include "engine/base/system/SDir.h"
 #include "engine/base/system/SFile.h"
@@ -252,13 +253,23 @@ int32_t SLauncherUpdateCtx::PlaceUnpacked(const std::string& name, const std::st
     // The archive comes from the network: only the one file it is meant to hold is taken, and
     // only once it is whole and checked, so the old file stays until then.
     const std::string unpacked = downloaded + ".unpacked";
+    // Nothing states the unpacked size but the archive: it is bounded by its packed size and the
+    // room on the disk it unpacks onto, beside itself.
+    const uint64_t limit = SUnpackLimit(downloaded.c_str(), downloaded.c_str());
     const int32_t result =
-        SExtract7zSingle(downloaded.c_str(), name.c_str(), unpacked.c_str(), crc);
+        SExtract7zSingle(downloaded.c_str(), name.c_str(), unpacked.c_str(), crc, limit);
     const int32_t error = SGetLastError();
     if (result == SEXTRACT7Z_SINGLE_WRONG_ENTRIES)
     {
         log.Printf("Failed decompress file. PathSave : %s Name : %s Error : %s", downloaded.c_str(),
                    name.c_str(), "The package must hold this file alone!");
+        return 0;
+    }
+    if (result == SEXTRACT7Z_SINGLE_TOO_LARGE)
+    {
+        log.Printf("Failed decompress file. PathSave : %s Name : %s Error : The file would unpack "
+                   "past %llu bytes!",
+                   downloaded.c_str(), name.c_str(), static_cast<unsigned long long>(limit));
         return 0;
     }
     if (result == SEXTRACT7Z_SINGLE_CRC_MISMATCH)

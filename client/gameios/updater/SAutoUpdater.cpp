@@ -12,6 +12,7 @@
 #include "client/gameios/updater/SUpdateKeyName.h"
 #include "client/gameios/updater/SUpdateLog.h"
 #include "engine/base/codec/SExtract7z.h"
+#include "engine/base/codec/SUnpackLimit.h"
 #include "engine/base/io/SIniCtrl.h"
 #include "engine/base/io/SLog.h"
 #include "engine/base/pak/IDownload.h"
@@ -377,7 +378,10 @@ int32_t SAutoUpdater::FetchLists(const char* listUrl, SIniCtrl& outer, SIniCtrl&
         return 0;
     }
     std::vector<std::string> names;
-    if (!SExtract7z(path.c_str(), names, 1, (m_info.UpdateDir + "/").c_str()))
+    // The lists' package comes from the network: it unpacks to no more than its packed size and
+    // the room on the disk allow.
+    const uint64_t limit = SUnpackLimit(path.c_str(), m_info.UpdateDir.c_str());
+    if (!SExtract7z(path.c_str(), names, 1, (m_info.UpdateDir + "/").c_str(), limit))
     {
         SUpdateLog(m_log, "Failed decompress file inluding inner list and outter list files");
         SDirDelete(path.c_str());

@@ -3,10 +3,12 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/gameios/updater/SUpdateAppInfo.h"
 #include "client/gameios/updater/SUpdateEvent.h"
+#include "client/gameios/updater/SUpdateKeyName.h"
 #include "client/gameios/updater/SUpdateList.h"
 #include "engine/base/core/SThread.h"
 #include "engine/base/io/SFifo.h"
@@ -143,8 +145,17 @@ public:
     /// take the two. 1, or 0 when the existing file cannot be read or saved (it is then left as
     /// it was).
     int32_t UpdateLocalVersionFile(const SVERSION& appVersion, const SVERSION& pakVersion);
+    /// Loads the local version file (none: an empty one), sets its installed application
+    /// version and saves it whole in place of the old one. 1, or 0 when an existing file cannot
+    /// be read or the save fails (the file is then left as it was).
+    int32_t UpdateLocalAppVersion(const SVERSION& version);
 
 protected:
+    /// One version per first key of its four, written into the local version file: loaded
+    /// (an existing file that cannot be read fails), set and saved whole, or only set in memory
+    /// when there is no file and `create` is 0. 1, or 0 with the file left as it was.
+    int32_t WriteLocalVersions(const std::vector<std::pair<SUpdateKeyIndex, SVERSION>>& versions,
+                               int32_t create);
     /// Sets the thread error and logs its line.
     void Fail(int32_t code, const char* line);
     /// The entry's local path: PathLocal rewritten by the replacement pairs.

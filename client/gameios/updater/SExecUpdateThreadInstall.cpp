@@ -10,6 +10,7 @@
 #include "client/gameios/updater/SUpdateIni.h"
 #include "client/gameios/updater/SUpdateLog.h"
 #include "engine/base/codec/SExtract7z.h"
+#include "engine/base/codec/SUnpackLimit.h"
 #include "engine/base/io/SLog.h"
 #include "engine/base/pak/SIniFile.h"
 #include "engine/base/pak/SPAK_LIST_FILE_INFO.h"
@@ -62,12 +63,20 @@ void LogDecompressError(SLog* log, const SUpdateFileInfo& info, const char* erro
     SUpdateLog(log, line);
 }
 
-// The line of an extraction that did not give the archive's one checked file.
-void LogExtractFailure(SLog* log, const SUpdateFileInfo& info, int32_t result, int32_t error)
+// The line of an extraction that did not give the archive's one checked file; `limit` is the
+// most it was allowed to unpack to.
+void LogExtractFailure(SLog* log, const SUpdateFileInfo& info, int32_t result, int32_t error,
+                       uint64_t limit)
 {
     if (result == SEXTRACT7Z_SINGLE_WRONG_ENTRIES)
     {
         LogDecompressError(log, info, "The count of file in the package isn't equal to 1!");
+        return;
+    }
+    if (result == SEXTRACT7Z_SINGLE_TOO_LARGE)
+    {
+        const std::string text = "The file would unpack past " + std::to_string(limit) + " bytes!";
+        LogDecompressError(log, info, text.c_str());
         return;
     }
     if (result == SEXTRACT7Z_SINGLE_CRC_MISMATCH)
@@ -197,12 +206,16 @@ int32_t SExecUpdateThread::DecompressFile(SUpdateFileInfo& info)
     // CRC-32; whatever is refused leaves nothing behind.
     const std::string unpacked = info.PathSave + ".dbk";
     const std::string partial = unpacked + ".part";
-    const int32_t extracted =
-        SExtract7zSingle(info.PathSave.c_str(), nullptr, partial.c_str(), info.CRCAfterDecomp);
+    // The list states no unpacked size: the bound is what the archive cannot choose, its packed
+    // size and the room on the disk it unpacks onto (beside itself), checked before anything is
+    // written.
+    const uint64_t limit = SUnpackLimit(info.PathSave.c_str(), info.PathSave.c_str());
+    const int32_t extracted = SExtract7zSingle(info.PathSave.c_str(), nullptr, partial.c_str(),
+                                               info.CRCAfterDecomp, limit);
     const int32_t error = SGetLastError();
     if (extracted != 1)
     {
-        SExecUpdateThreadInstall::LogExtractFailure(m_log, info, extracted, error);
+        SExecUpdateThreadInstall::LogExtractFailure(m_log, info, extracted, error, limit);
         // The same archive would fail the same way: the next run fetches it again.
         SDirDelete(info.PathSave.c_str());
         return 0;
@@ -285,8 +298,8 @@ int32_t SExecUpdateThread::DoUpdateFiles(const SPAK_LIST_FILE_INFO& pakList)
     return 1;
 }
 
-int32_t SExecUpdateThread::UpdateLocalVersionFile(const SVERSION& appVersion,
-                                                  const SVERSION& pakVersion)
+int32_t SExecUpdateThread::WriteLocalVersions(
+    const std::vector<std::pair<SUpdateKeyIndex, SVERSION>>& versions, int32_t create)
 {
     const char* path = m_info.VersionFile.c_str();
     const int32_t exists = SDirIsExist(path);
@@ -294,16 +307,32 @@ int32_t SExecUpdateThread::UpdateLocalVersionFile(const SVERSION& appVersion,
     // An existing file that cannot be read would lose its other keys.
     if (!file.Load(path) && exists)
         return 0;
-    if (!SUpdateWriteVersion(file, SUKN_MAJOR_VERSION, appVersion) ||
-        !SUpdateWriteVersion(file, SUKN_PAK_VERSION_MAJOR, pakVersion))
-        return 0;
+    for (const auto& version : versions)
+    {
+        if (!SUpdateWriteVersion(file, version.first, version.second))
+            return 0;
+    }
     // The save writes a new file and renames it over the old one, so a
     // failure leaves the old file whole.
-    if (exists && !file.Save(path))
+    if ((exists || create) && !file.Save(path))
+        return 0;
+    return 1;
+}
+
+int32_t SExecUpdateThread::UpdateLocalVersionFile(const SVERSION& appVersion,
+                                                  const SVERSION& pakVersion)
+{
+    if (!WriteLocalVersions(
+            {{SUKN_MAJOR_VERSION, appVersion}, {SUKN_PAK_VERSION_MAJOR, pakVersion}}, 0))
         return 0;
     m_info.LocalVersion = appVersion;
     m_info.LocalPakVersion = pakVersion;
     return 1;
+}
+
+int32_t SExecUpdateThread::UpdateLocalAppVersion(const SVERSION& version)
+{
+    return WriteLocalVersions({{SUKN_APP_VERSION_MAJOR, version}}, 1);
 }
 
 int32_t SExecUpdateThread::DoAfterUpdateSuccess()
@@ -359,12 +388,12 @@ int32_t SExecUpdateThread::CopySelfUpdateFiles()
             }
             return 0;
         }
-        if (info.CompareType & SUPDATE_COMPARE_APP_VERSION)
+        // The placed program must not start as the version it replaced.
+        if ((info.CompareType & SUPDATE_COMPARE_APP_VERSION) &&
+            !UpdateLocalAppVersion(info.ToVersion))
         {
-            SIniFile file;
-            file.Load(m_info.VersionFile.c_str());
-            SUpdateWriteVersion(file, SUKN_APP_VERSION_MAJOR, info.ToVersion);
-            file.Save(m_info.VersionFile.c_str());
+            SUpdateLog(m_log, "Failed update app version in local version file.");
+            return 0;
         }
     }
     return 1;

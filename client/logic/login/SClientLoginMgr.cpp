@@ -26,6 +26,7 @@
 #include "engine/base/codec/SExtract7z.h"
 #include "engine/base/codec/SGuid.h"
 #include "engine/base/codec/SMD5.h"
+#include "engine/base/codec/SUnpackLimit.h"
 #include "engine/base/io/SOutput.h"
 #include "engine/base/pak/IDownload.h"
 #include "engine/base/pak/SIniFile.h"
@@ -69,6 +70,12 @@ constexpr uint32_t RESULT_TEXT = 7;
 constexpr uint32_t ACCOUNT_TEXT = 2;
 constexpr uint32_t LOGIN_ACCOUNT_FIELD = 33;
 constexpr uint32_t PASSWORD_TEXT = 35;
+// A result's code is byte 2.
+constexpr uint32_t RESULT_LENGTH = 3;
+// The role list's count of records.
+constexpr uint32_t ROLE_COUNT_BYTE = 5;
+// What an answer too short for its kind stands for: login_op_res_invalid_protocol.
+constexpr int32_t RESULT_INVALID_PROTOCOL = 4;
 constexpr uint32_t ONE_DAY = 86400;
 constexpr uint32_t ONE_HOUR = 3600;
 constexpr uint32_t NO_DESTROY = 0xFFFFFFFFu;
@@ -675,8 +682,16 @@ void SClientLoginMgr::Routine()
 
 void SClientLoginMgr::OnMsg(const uint8_t* message, uint32_t length)
 {
-    if (message == nullptr || length < 2)
+    if (message == nullptr)
         return;
+    const int32_t kind = length >= 2 ? message[1] : -1;
+    if (!AwaitsKind(kind))
+        return;
+    if (IsShortAnswer(message, length))
+    {
+        OnShortAnswer(message, length);
+        return;
+    }
     switch (m_state)
     {
     case STATE_WAIT_ACCOUNT:
@@ -697,8 +712,81 @@ void SClientLoginMgr::OnMsg(const uint8_t* message, uint32_t length)
         OnRoleOpResult(message, length);
         break;
     case STATE_WAIT_ROLE_LIST:
-        if (message[1] == KIND_ROLE_LIST)
-            OnRoleList(message, length);
+        OnRoleList(message, length);
+        break;
+    default:
+        break;
+    }
+}
+
+bool SClientLoginMgr::AwaitsKind(int32_t kind) const
+{
+    switch (m_state)
+    {
+    case STATE_WAIT_ACCOUNT:
+        return kind == -1 || kind == KIND_RESULT || kind == KIND_ACCOUNT;
+    case STATE_WAIT_AUTH:
+    case STATE_WAIT_CREATE:
+    case STATE_WAIT_DELETE:
+        return kind == -1 || kind == KIND_RESULT;
+    case STATE_WAIT_LOGIN:
+    case STATE_ROLE_LIST:
+    case STATE_ENTERING:
+        return kind == -1 || kind == KIND_RESULT || kind == KIND_ROLE_LIST;
+    case STATE_WAIT_ROLE_LIST:
+        return kind == -1 || kind == KIND_ROLE_LIST;
+    default:
+        return false;
+    }
+}
+
+bool SClientLoginMgr::IsShortAnswer(const uint8_t* message, uint32_t length)
+{
+    if (length < 2)
+        return true;
+    switch (message[1])
+    {
+    case KIND_RESULT:
+        return length < RESULT_LENGTH;
+    case KIND_ACCOUNT:
+        // The password text needs its first byte.
+        return length < PASSWORD_TEXT + 1;
+    case KIND_ROLE_LIST:
+        return length < ROLE_LIST_HEAD ||
+               length < ROLE_LIST_HEAD + ROLE_RECORD * uint32_t(message[ROLE_COUNT_BYTE]);
+    default:
+        return false;
+    }
+}
+
+void SClientLoginMgr::OnShortAnswer(const uint8_t* message, uint32_t length)
+{
+    std::string line = "Login answer too short: " + std::to_string(length) + " bytes";
+    if (length >= 2)
+        line += ", kind " + std::to_string(message[1]);
+    SClientLogLine(line);
+    switch (m_state)
+    {
+    case STATE_WAIT_ACCOUNT:
+        OnPreLoginCode(RESULT_INVALID_PROTOCOL);
+        break;
+    case STATE_WAIT_AUTH:
+        OnAuthCode(RESULT_INVALID_PROTOCOL);
+        break;
+    case STATE_WAIT_LOGIN:
+        OnLoginAccountCode(RESULT_INVALID_PROTOCOL);
+        break;
+    case STATE_ROLE_LIST:
+    case STATE_ENTERING:
+        OnRoleScreenCode(RESULT_INVALID_PROTOCOL);
+        break;
+    case STATE_WAIT_CREATE:
+    case STATE_WAIT_DELETE:
+        RaiseRoleOpResult(m_state == STATE_WAIT_CREATE ? 1 : 0, RESULT_INVALID_PROTOCOL);
+        break;
+    case STATE_WAIT_ROLE_LIST:
+        // Nothing but a role list is awaited: the session cannot go on.
+        OnSvrWannaKick(RESULT_INVALID_PROTOCOL);
         break;
     default:
         break;
@@ -716,17 +804,17 @@ void SClientLoginMgr::OnPreLoginResult(const uint8_t* message, uint32_t length)
 {
     if (message[1] == KIND_ACCOUNT)
     {
-        if (length < PASSWORD_TEXT + 1)
-            return;
         const std::string account = TextAt(message, length, ACCOUNT_TEXT, LOGIN_ACCOUNT_FIELD);
         const std::string password = TextAt(message, length, PASSWORD_TEXT, length);
         RaiseLoginEvent("GenAccSuc", account.c_str(), password.c_str());
         return;
     }
-    if (message[1] != KIND_RESULT || length < 3)
-        return;
     RaiseExtraLoginInfo(message, length);
-    const int32_t code = message[2];
+    OnPreLoginCode(message[2]);
+}
+
+void SClientLoginMgr::OnPreLoginCode(int32_t code)
+{
     if (code == 1)
     {
         SClientLogLine("WaitPreLogin sucess disconnect");
@@ -738,13 +826,16 @@ void SClientLoginMgr::OnPreLoginResult(const uint8_t* message, uint32_t length)
 
 void SClientLoginMgr::OnAuthResult(const uint8_t* message, uint32_t length)
 {
-    if (message[1] != KIND_RESULT || length < 3)
-        return;
     RaiseExtraLoginInfo(message, length);
+    OnAuthCode(message[2]);
+}
+
+void SClientLoginMgr::OnAuthCode(int32_t code)
+{
     SClientLogLine("WaitLoginAuthResult disconnect");
     SDisconnected();
     m_state = STATE_IDLE;
-    RaiseLoginEvent("AuthResult", int32_t(message[2]));
+    RaiseLoginEvent("AuthResult", code);
 }
 
 void SClientLoginMgr::OnLoginAccountResult(const uint8_t* message, uint32_t length)
@@ -754,10 +845,12 @@ void SClientLoginMgr::OnLoginAccountResult(const uint8_t* message, uint32_t leng
         OnRoleList(message, length);
         return;
     }
-    if (message[1] != KIND_RESULT || length < 3)
-        return;
     RaiseExtraLoginInfo(message, length);
-    const int32_t code = message[2];
+    OnLoginAccountCode(message[2]);
+}
+
+void SClientLoginMgr::OnLoginAccountCode(int32_t code)
+{
     if (IsRefusal(code))
     {
         RaiseLoginAccountRet(code);
@@ -786,10 +879,12 @@ void SClientLoginMgr::OnRoleListMsg(const uint8_t* message, uint32_t length)
         OnRoleList(message, length);
         return;
     }
-    if (message[1] != KIND_RESULT || length < 3)
-        return;
     RaiseExtraLoginInfo(message, length);
-    const int32_t code = message[2];
+    OnRoleScreenCode(message[2]);
+}
+
+void SClientLoginMgr::OnRoleScreenCode(int32_t code)
+{
     if (IsRefusal(code))
     {
         m_state = STATE_ROLE_LIST;
@@ -803,8 +898,6 @@ void SClientLoginMgr::OnRoleListMsg(const uint8_t* message, uint32_t length)
 
 void SClientLoginMgr::OnRoleOpResult(const uint8_t* message, uint32_t length)
 {
-    if (message[1] != KIND_RESULT || length < 3)
-        return;
     RaiseExtraLoginInfo(message, length);
     RaiseRoleOpResult(m_state == STATE_WAIT_CREATE ? 1 : 0, message[2]);
 }
@@ -1549,11 +1642,16 @@ void SClientLoginMgr::UpdateSvrListFile(int32_t success)
     // The archive comes from the network: only the list itself is taken from it, whole and
     // checked against the checksum file, into a new file of the update folder; nothing else of
     // it reaches the disk, and the old list stays until the new one is renamed over it.
-    const int32_t extracted = SExtract7zSingle(ARCHIVE_PATH, LIST_ENTRY, EXTRACTED_LIST, m_listCrc);
+    // Unpacked no larger than the archive's packed size and the room on the disk allow.
+    const int32_t extracted = SExtract7zSingle(ARCHIVE_PATH, LIST_ENTRY, EXTRACTED_LIST, m_listCrc,
+                                               SUnpackLimit(ARCHIVE_PATH, ARCHIVE_PATH));
     SDirDelete(ARCHIVE_PATH);
     if (extracted == SEXTRACT7Z_SINGLE_WRONG_ENTRIES)
         SClientLogLine(std::string("Svr list update refused: ") + ARCHIVE_PATH + " must hold " +
                        LIST_ENTRY + " alone");
+    else if (extracted == SEXTRACT7Z_SINGLE_TOO_LARGE)
+        SClientLogLine(std::string("Svr list update refused: ") + ARCHIVE_PATH +
+                       " would unpack past what its size allows");
     else if (extracted == SEXTRACT7Z_SINGLE_CRC_MISMATCH)
         SClientLogLine(std::string("Svr list update refused: ") + EXTRACTED_LIST +
                        " fails its checksum");

@@ -294,7 +294,8 @@ public:
     int32_t SendLogin(IConnection* connection, int32_t auth);
     /// Sends the register packet of the current data on `connection`; 1 when sent.
     int32_t SendRegister(IConnection* connection);
-    /// Takes in a role list (message 3, kind 0); a message shorter than its records is ignored.
+    /// Takes in a role list (message 3, kind 0); a message shorter than its records is not read
+    /// (OnMsg refuses it first).
     void OnRoleList(const uint8_t* message, uint32_t length);
 
     /// Feeds the server-list downloader's finished and failed events to UpdateSvrListFile.
@@ -370,6 +371,18 @@ private:
     void OnLoginAccountResult(const uint8_t* message, uint32_t length);
     void OnRoleListMsg(const uint8_t* message, uint32_t length);
     void OnRoleOpResult(const uint8_t* message, uint32_t length);
+    /// The result code of an answer, by state, once its extra text is raised.
+    void OnPreLoginCode(int32_t code);
+    void OnAuthCode(int32_t code);
+    void OnLoginAccountCode(int32_t code);
+    void OnRoleScreenCode(int32_t code);
+    /// Whether the current state waits for answers of `kind` (-1: a message without a kind).
+    bool AwaitsKind(int32_t kind) const;
+    /// Whether an answer of the kind in byte 1 is too short for its kind's fields.
+    static bool IsShortAnswer(const uint8_t* message, uint32_t length);
+    /// Logs that the answer was short, then takes it as the result "invalid protocol" in the
+    /// state that waited for it.
+    void OnShortAnswer(const uint8_t* message, uint32_t length);
     /// Raises ExtraLoginInfo with the text from byte 7 of a result when it is not empty.
     void RaiseExtraLoginInfo(const uint8_t* message, uint32_t length);
     /// Ends the loading effect unless the code is 1, then raises LoginAccountRet.

@@ -1,5 +1,6 @@
 #include "ui/gameui/SXMLFile.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -174,6 +175,46 @@ TEST_F(SXMLFileTest, WrittenTreesReadBackTheSame)
         ASSERT_TRUE(file.Load(path.c_str(), &back));
         EXPECT_EQ(Dump(back), Dump(root));
     }
+}
+
+TEST_F(SXMLFileTest, AWriteThatFailsSaysSoAndLeavesNoPartOfItBehind)
+{
+    SXMLElem root;
+    root.SetName("root");
+    root.SetAttr("k", "new");
+    std::filesystem::create_directories(m_dir / "folder/inside");
+    struct Case
+    {
+        const char* what;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"a folder that does not exist", m_dir / "missing/f.xml"},
+        {"a folder in the file's place", m_dir / "folder"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(SXMLFileIo().Write(&root, c.path.c_str(), false));
+        EXPECT_FALSE(std::filesystem::exists(c.path + ".tmp"));
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(m_dir / "folder/inside"));
+}
+
+// The file is replaced whole, never written where it lies: another name of
+// the old file (a hard link) keeps the old bytes, and a reader never sees a
+// file cut short.
+TEST_F(SXMLFileTest, AWriteReplacesTheFileWhole)
+{
+    const std::string path = m_dir / "f.xml";
+    TWriteFileBytes(path, "<old/>");
+    std::filesystem::create_hard_link(path, m_dir / "link.xml");
+    SXMLElem root;
+    root.SetName("new");
+    ASSERT_TRUE(SXMLFileIo().Write(&root, path.c_str(), false));
+    EXPECT_EQ(TReadFileBytes(m_dir / "link.xml"), "<old/>");
+    EXPECT_EQ(TReadFileBytes(path).rfind("<new", 0), 0u);
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }
 
 class SXMLFindTest : public ::testing::Test

@@ -8,9 +8,8 @@
 class SXMLElem;
 
 /// Writes an SXMLElem tree to a file so that a crash or a full disk never
-/// leaves a partial file behind: the document goes to "<path>.tmp", is flushed
-/// and synced, and only then renamed over the file. The text is the same as
-/// SXMLFileIo::Write's (no declaration, attributes in name order). No state.
+/// leaves a partial file behind (SXMLFileIo::Write: a temporary file renamed
+/// over the file), with the settings stores' integer result. No state.
 class SConfigFileWriter
 {
 public:

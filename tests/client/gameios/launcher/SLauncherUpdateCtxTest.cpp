@@ -299,6 +299,7 @@ TEST_F(SLauncherServerListTest, RefusedArchivesKeepTheOldList)
     std::string damaged = TMake7z({{"serverlist.cfg", big}});
     ASSERT_GT(damaged.size(), 200u);
     damaged[100] ^= 0x5A;
+    const std::string huge(24u << 20, ' ');
     struct Case
     {
         const char* what;
@@ -320,6 +321,9 @@ TEST_F(SLauncherServerListTest, RefusedArchivesKeepTheOldList)
         {"a refused entry after the list", TMake7z({{"serverlist.cfg", list}, {"../evil", "evil"}}),
          list, "Error : The package must hold this file alone!"},
         {"damaged packed data", damaged, big, "LastError : "},
+        // Blanks pack some thousand times: far past what a few kilobytes may unpack to.
+        {"a list that unpacks past its bound", TMake7z({{"serverlist.cfg", huge}}), huge,
+         "Error : The file would unpack past "},
     };
     for (const Case& c : cases)
     {

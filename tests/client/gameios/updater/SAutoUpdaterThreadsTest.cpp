@@ -4,13 +4,18 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "client/gameios/updater/SExecUpdateThread.h"
+#include "engine/base/codec/SUnpackLimit.h"
 #include "engine/base/pak/IDownload.h"
 #include "tests/client/gameios/updater/TUpdateRunFixture.h"
 
@@ -310,6 +315,75 @@ TEST_F(SAutoUpdaterThreadsTest, ARefusedArchiveLeavesNothingOfItsEntryInTheDownl
         for (const std::string& name : left)
             EXPECT_EQ(name.find("d.txt"), std::string::npos) << name;
     }
+}
+
+// The bytes of the regular files under `folder`; files that go while it is walked count as
+// far as they were seen.
+uint64_t FolderBytes(const std::string& folder)
+{
+    uint64_t bytes = 0;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+    {
+        std::error_code sizeError;
+        const uintmax_t size = std::filesystem::is_regular_file(it->path(), sizeError)
+                                   ? std::filesystem::file_size(it->path(), sizeError)
+                                   : 0;
+        if (!sizeError)
+            bytes += size;
+    }
+    return bytes;
+}
+
+// An archive of a few kilobytes that states, and holds, 32 MiB of zeros with the list's right
+// checksum: nothing but the unpacking bound can refuse it. The data folder never grows past
+// the bound while the run goes on, and the run fails with the line that names the bound.
+TEST_F(SAutoUpdaterThreadsTest, AnUnpackingBombIsRefusedBeforeItPassesItsBound)
+{
+    WriteVersion("1.0.2.7", "1.0.3.0", "");
+    TWriteFileBytes("d.txt", "old d");
+    ASSERT_EQ(CheckEnv(), 1);
+    TUpdateServerRelease release;
+    release.Folder = FOLDER;
+    release.Version = "1.0.3.0";
+    TUpdateServerFile bomb = File("d.txt", std::string(32u << 20, '\0'), "./d.txt", 8);
+    bomb.Compressed = 1;
+    release.Outer = {bomb};
+    ASSERT_EQ(Publish(release), 1);
+    const uint64_t packed = TReadFileBytes(m_dir / ("srv" + Served("d.txt.7z"))).size();
+    const uint64_t bound = SUnpackLimitOf(packed, UINT64_MAX, UINT64_MAX);
+    ASSERT_LT(bound, 32u << 20) << packed << " packed bytes";
+
+    std::atomic<bool> ended{false};
+    std::atomic<uint64_t> largest{0};
+    const std::string data = m_dir / "data";
+    std::thread watcher(
+        [&]
+        {
+            while (!ended.load())
+            {
+                largest.store(std::max(largest.load(), FolderBytes(data)));
+                std::this_thread::yield();
+            }
+        });
+    ASSERT_EQ(StartOn(release, 0), 1);
+    const std::vector<TUpdateEventCopy> events = WaitForEnd();
+    ended.store(true);
+    watcher.join();
+
+    ExpectFailedWith(events, SUFR_RUN);
+    EXPECT_LE(largest.load(), bound);
+    const std::vector<std::string> lines = LogLines();
+    const std::string refusal =
+        "Error : The file would unpack past " + std::to_string(bound) + " bytes!";
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [&refusal](const std::string& line)
+                            { return line.find(refusal) != std::string::npos; }))
+        << refusal;
+    // Compared whole, not printed: a placed bomb would fill the output.
+    EXPECT_TRUE(TReadFileBytes("d.txt") == "old d");
+    EXPECT_LE(FolderBytes(data), bound);
 }
 
 TEST_F(SAutoUpdaterThreadsTest, RefusingTheDownloadStopsTheRun)

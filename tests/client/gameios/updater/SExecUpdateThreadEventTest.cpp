@@ -255,4 +255,46 @@ TEST_F(SExecUpdateThreadEventTest, AFailedVersionWriteLeavesTheOldFileWhole)
     for (const std::string& name : left)
         EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
 }
+
+// The installed application version a self-update writes: the file keeps its other keys, a
+// missing one is made, and a write that cannot be made is reported (the run then fails with
+// reason 6) with the old file whole.
+TEST_F(SExecUpdateThreadEventTest, AppVersionWriteKeepsTheFileOrSaysItFailed)
+{
+    ApplyFolders();
+    const SVERSION app{3, 2, 1, 0};
+    const std::string old =
+        TIniText({"[Version]", "MajorVersion=1", "AppVersionMajor=1", "AppVersionMinor=0",
+                  "AppVersionRevision=0", "AppVersionBuild=0", "[Other]", "Key=value"});
+    TWriteFileBytes(m_info.VersionFile, old);
+    ASSERT_EQ(m_thread.UpdateLocalAppVersion(app), 1);
+    EXPECT_EQ(TReadFileBytes(m_info.VersionFile),
+              TIniText({"[Version]", "MajorVersion=1", "AppVersionMajor=3", "AppVersionMinor=2",
+                        "AppVersionRevision=1", "AppVersionBuild=0", "[Other]", "Key=value"}));
+
+    SDirDelete(m_info.VersionFile.c_str());
+    ASSERT_EQ(m_thread.UpdateLocalAppVersion(app), 1);
+    EXPECT_EQ(TReadFileBytes(m_info.VersionFile),
+              TIniText({"[Version]", "AppVersionMajor=3", "AppVersionMinor=2",
+                        "AppVersionRevision=1", "AppVersionBuild=0"}));
+
+    // A folder in the file's place can be neither read nor replaced.
+    SDirDelete(m_info.VersionFile.c_str());
+    SDirCreate((m_info.VersionFile + "/inside").c_str(), 0);
+    EXPECT_EQ(m_thread.UpdateLocalAppVersion(app), 0);
+    EXPECT_TRUE(SDirIsDirectory((m_info.VersionFile + "/inside").c_str()));
+    SDirDelete(m_info.VersionFile.c_str());
+
+    // A write that breaks off in the middle, in a child whose files may not grow past 40 bytes.
+    TWriteFileBytes(m_info.VersionFile, old);
+    auto child = [this, &app]
+    {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = {40, 40};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(m_thread.UpdateLocalAppVersion(app) == 0 ? 0 : 1);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(TReadFileBytes(m_info.VersionFile), old);
+}
 } // namespace

@@ -111,15 +111,16 @@ TEST_F(SClientLoginMgrTest, LoginResultsByCode)
     EXPECT_STREQ(Login().GetAccount(), "");
 }
 
-TEST_F(SClientLoginMgrTest, ShortOrForeignMessagesAreIgnored)
+TEST_F(SClientLoginMgrTest, ForeignMessagesAreIgnored)
 {
     for (int32_t state : {2, 3, 4, 5, 6, 7, 8, 9})
     {
         Login().SetLoginState(state);
-        Msg(Bytes("03 01"));
         Msg(Bytes("03 02 01"));
         if (state != 2)
             Msg(Bytes("03 03 01"));
+        if (state != 4 && state != 5 && state != 8 && state != 9)
+            Msg(Bytes("03 00 01"));
         EXPECT_EQ(Login().GetCurState(), state) << state;
     }
     for (int32_t state : {0, 1, 10})
@@ -127,16 +128,76 @@ TEST_F(SClientLoginMgrTest, ShortOrForeignMessagesAreIgnored)
         Login().SetLoginState(state);
         Msg(TResult(2));
         Msg(TRoleList(1, 1, 0, {TNamedRole("a")}));
+        Msg(Bytes("03 01"));
+        Msg(Bytes("03"));
         EXPECT_EQ(Login().GetCurState(), state) << state;
     }
     Login().SetLoginState(9);
     Msg(TResult(2));
     EXPECT_EQ(Login().GetCurState(), 9);
-    // A generated account needs its password text's first byte.
-    Login().SetLoginState(2);
-    Msg(Bytes("03 03") + std::string(33, 'a'));
     EXPECT_EQ(Events(), "");
+    EXPECT_EQ(TakeLog(), "");
     EXPECT_TRUE(Connected());
+}
+
+// An answer too short for the fields of its kind is the server breaking the
+// protocol: it is said at once and taken as the result "invalid protocol"
+// (4) in the state that waited for it, instead of leaving the player waiting.
+TEST_F(SClientLoginMgrTest, ShortAnswersAreSaidAtOnceAndTakeTheErrorPath)
+{
+    std::string roleList = TRoleList(0, 2, 0, {TNamedRole("a"), TNamedRole("b")}, 5);
+    roleList.pop_back();
+    struct Case
+    {
+        int32_t state;
+        std::string message;
+        const char* events;
+        const char* log; // after the line that says the answer was short
+        int32_t stateAfter;
+        bool connectedAfter;
+    };
+    const Case cases[] = {
+        {2, Bytes("03 01"), "RegisterResult 4", "", 2, true},
+        {2, Bytes("03"), "RegisterResult 4", "", 2, true},
+        {2, Bytes("03 03") + std::string(33, 'a'), "RegisterResult 4", "", 2, true},
+        {3, Bytes("03 01"), "AuthResult 4", "WaitLoginAuthResult disconnect\n", 0, false},
+        {4, Bytes("03 01"), "LoginAccountRet 4",
+         "WaitLoginAcountResultProcessMsg failed disconnect\n", 0, false},
+        {4, Bytes("03"), "LoginAccountRet 4", "WaitLoginAcountResultProcessMsg failed disconnect\n",
+         0, false},
+        {4, roleList, "LoginAccountRet 4", "WaitLoginAcountResultProcessMsg failed disconnect\n", 0,
+         false},
+        {4, Bytes("03 00 01 01 00 00"), "LoginAccountRet 4",
+         "WaitLoginAcountResultProcessMsg failed disconnect\n", 0, false},
+        {5, Bytes("03 01"), "Core.Disconnect 4", "OnSvrWannaKick err:4\n", 0, false},
+        {8, roleList, "Core.Disconnect 4", "OnSvrWannaKick err:4\n", 0, false},
+        {6, Bytes("03 01"), "CreateRoleRet 4, Core.Disconnect 4", "OnSvrWannaKick err:4\n", 0,
+         false},
+        {7, Bytes("03 01"), "DelRoleRet 4, Core.Disconnect 4", "OnSvrWannaKick err:4\n", 0, false},
+        {9, roleList, "Core.Disconnect 4", "OnSvrWannaKick err:4\n", 0, false},
+        {9, Bytes("03"), "Core.Disconnect 4", "OnSvrWannaKick err:4\n", 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("state " + std::to_string(c.state) + ", " + Hex(c.message));
+        if (!Connected())
+            Connect();
+        Login().ResetAccount("player");
+        Login().SetLoginState(c.state);
+        TakeLog();
+        m_services.Take();
+        Msg(c.message);
+        EXPECT_EQ(Events(), c.events);
+        const std::string kind = c.message.size() >= 2
+                                     ? ", kind " + std::to_string(uint8_t(c.message[1]))
+                                     : std::string();
+        EXPECT_EQ(TakeLog(), "Login answer too short: " + std::to_string(c.message.size()) +
+                                 " bytes" + kind + "\n" + c.log);
+        EXPECT_EQ(Login().GetCurState(), c.stateAfter);
+        EXPECT_EQ(Connected(), c.connectedAfter);
+        // Nothing of a short role list is taken.
+        EXPECT_EQ(Login().GetSvrId(), 0);
+    }
 }
 
 TEST_F(SClientLoginMgrTest, AccountAndAuthenticationResults)
@@ -377,19 +438,22 @@ TEST_F(SClientLoginMgrTest, DeletionCountdownTexts)
     }
 }
 
-TEST_F(SClientLoginMgrTest, RoleListShortByOneByteIsIgnored)
+TEST_F(SClientLoginMgrTest, RoleListShortByOneByteIsNotRead)
 {
     TakeRoles({TNamedRole("kept")});
     Login().SetLoginState(9);
     std::string message = TRoleList(0, 2, 0, {TNamedRole("a"), TNamedRole("b")}, 5);
     message.pop_back();
     Msg(message);
-    Msg(Bytes("03 00 01 01 00 00"));
-    EXPECT_EQ(Login().GetCurState(), 9);
+    EXPECT_EQ(Events(), "Core.Disconnect 4");
     EXPECT_EQ(Login().GetSvrId(), 0);
-    EXPECT_EQ(Login().GetTotalRoleCnt(), 1);
-    EXPECT_STREQ(Login().GetRoleListById(0)->RoleName, "kept");
-    EXPECT_EQ(m_services.Take(), "");
+    for (uint32_t i = 0; i < Login().GetRoleListSize(); ++i)
+    {
+        const SClientRoleInfo* role = Login().GetRoleListById(int32_t(i));
+        ASSERT_NE(role, nullptr);
+        EXPECT_STRNE(role->RoleName, "a");
+        EXPECT_STRNE(role->RoleName, "b");
+    }
 }
 
 TEST_F(SClientLoginMgrTest, RoleListEventsRenameAndRushTime)

@@ -325,6 +325,12 @@ TEST_F(SClientLoginSvrListTest, OnlyTheCheckedListLeavesTheArchive)
          std::string(NEW_LIST) + " ",
          "Downloading SvrList\nSvr list update refused: ./update/serverlist.cfg fails its "
          "checksum\n"},
+        // Blanks pack some thousand times: far past what a few kilobytes may unpack to.
+        {"a list that unpacks past its bound",
+         {{"serverlist.cfg", std::string(24u << 20, ' ')}},
+         std::string(24u << 20, ' '),
+         "Downloading SvrList\nSvr list update refused: ./update/serverlist.tmp would unpack "
+         "past what its size allows\n"},
     };
     for (const Case& c : cases)
     {

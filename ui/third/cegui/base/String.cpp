@@ -390,8 +390,10 @@ int String::compare(const String& str) const
         return 0;
     const uint32 mine = hash();
     const uint32 theirs = str.hash();
+    // The hashes as unsigned numbers: a wrapped difference has no consistent
+    // sign (a < b < c < a), and ordered tables keyed by names lose entries.
     if (mine != theirs)
-        return static_cast<int32_t>(mine - theirs);
+        return mine < theirs ? -1 : 1;
     // Equal hashes of different texts must not make different names equal.
     return compareCodePoints(ptr(), length(), str.ptr(), str.length());
 }

@@ -196,8 +196,8 @@ public:
     // Hash and comparison.
     /// The 32-bit hash of the UTF-8 text (h = h * 31 + byte), cached in the representation.
     uint32 hash() const;
-    /// 0 when equal; the wrap-around hash difference when the hashes differ; else the code-point
-    /// comparison (-1, 0, 1).
+    /// -1, 0 or 1: the hashes as unsigned numbers first, the code points when they are equal
+    /// (a strict weak order, the same as operator<).
     int compare(const String& str) const;
     int compare(size_type idx, size_type len, const String& str, size_type str_idx = 0,
                 size_type str_len = npos) const;

@@ -6,9 +6,9 @@
 
 namespace CEGUI
 {
-/// The attributes of one XML element: a map name -> value sorted by name (code points), with
-/// typed readers. A missing attribute yields the caller's default silently; a value that does
-/// not convert is logged and yields the default.
+/// The attributes of one XML element: a map name -> value in the names' String order (hash,
+/// then code points), with typed readers. A missing attribute yields the caller's default silently;
+/// a value that does not convert is logged and yields the default.
 class XMLAttributes
 {
 public:
@@ -34,11 +34,11 @@ public:
     float getValueAsFloat(const String& name, float def = 0.0f) const;
 
 private:
-    struct CodePointOrder
+    struct NameOrder
     {
         bool operator()(const String& a, const String& b) const { return a.compare(b) < 0; }
     };
-    using AttributeMap = std::map<String, String, CodePointOrder>;
+    using AttributeMap = std::map<String, String, NameOrder>;
 
     AttributeMap::const_iterator at(size_t index) const;
     static void logFailure(const char* reader, const String& name, const String& value,

@@ -81,17 +81,59 @@ TEST(StringCompareTest, HashTwinsAreDifferentStrings)
     EXPECT_TRUE(aa == "Aa");
 }
 
-TEST(StringCompareTest, CompareGivesTheWrappedHashDifference)
+TEST(StringCompareTest, CompareOrdersByUnsignedHashThenCodePoints)
 {
-    const String a("A"); // 65
-    const String b("B"); // 66
-    EXPECT_EQ(a.compare(b), -1);
-    EXPECT_EQ(b.compare(a), 1);
-    // "AB" (2081) against "\x7F" (127): no text comparison, only the hashes.
-    EXPECT_EQ(String("AB").compare(String("\x7F")), 2081 - 127);
-    // Wrap-around: 0 - 65 as a signed 32-bit number.
-    EXPECT_EQ(String().compare(a), -65);
-    EXPECT_EQ(a.compare(a), 0);
+    struct Case
+    {
+        const char* left;
+        const char* right;
+        int sign; // of left.compare(right)
+    };
+    // Hashes: "A" 65, "B" 66, "AB" 2081, "\x7F" 127, "" 0, "Filename" 0xD80EB627,
+    // "Name" 0x24EEAB, "Aa" and "BB" both 2112.
+    const Case cases[] = {
+        {"A", "B", -1},
+        {"B", "A", 1},
+        {"AB", "\x7F", 1},
+        {"", "A", -1},
+        {"A", "A", 0},
+        // Hashes more than 2^31 apart: a wrapped difference would give the
+        // opposite sign.
+        {"Name", "Filename", -1},
+        {"Filename", "Name", 1},
+        {"", "Filename", -1},
+        // Equal hashes: the code points decide.
+        {"Aa", "BB", -1},
+        {"BB", "Aa", 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.left) + " vs " + c.right);
+        const int result = String(c.left).compare(String(c.right));
+        EXPECT_EQ((result > 0) - (result < 0), c.sign);
+        EXPECT_EQ(String(c.left) < String(c.right), c.sign < 0);
+    }
+}
+
+// Attribute names whose hashes lie around the circle: a wrapped hash
+// difference orders them in a cycle (Name < ResourceGroup < Filename < Name).
+TEST(StringCompareTest, CompareIsTransitiveOverHashCyclicNames)
+{
+    const String names[] = {"Name",  "ResourceGroup", "Filename", "Height",        "Value",
+                            "Image", "Parent",        "Imageset", "WindowRenderer"};
+    for (const String& a : names)
+    {
+        for (const String& b : names)
+        {
+            for (const String& c : names)
+            {
+                if (a.compare(b) < 0 && b.compare(c) < 0)
+                {
+                    EXPECT_LT(a.compare(c), 0) << a << " < " << b << " < " << c;
+                }
+            }
+        }
+    }
 }
 
 TEST(StringCompareTest, OrderedMapFindsEveryKeyAmongHashTwins)

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -30,6 +32,58 @@ TEST(XMLAttributesTest, KeepsNamesSortedAndIndexesInThatOrder)
     attrs.remove("a");
     EXPECT_FALSE(attrs.exists("a"));
     EXPECT_TRUE(attrs.exists("b"));
+}
+
+// Real attribute names whose hashes lie far apart around the 32-bit circle
+// (Name 0x0024EEAB, ResourceGroup 0x68AFCAF1, Filename 0xD80EB627, ...): a
+// map ordered by the wrapped hash difference lost some of them, depending on
+// the order the element listed them in (this one lost "Filename").
+TEST(XMLAttributesTest, FindsEveryAttributeWhateverTheOrderOfHashCyclicNames)
+{
+    const std::vector<std::string> listed = {"ResourceGroup", "Width", "Filename", "NativeVertRes",
+                                             "Alpha",         "Image", "Type",     "Font"};
+    std::vector<std::string> names = listed;
+    std::sort(names.begin(), names.end());
+    std::string firstLoss;
+    size_t ordersWithLoss = 0;
+    auto describe = [](const std::vector<std::string>& order, const std::string& what)
+    {
+        std::string text;
+        for (const std::string& name : order)
+            text += name + " ";
+        return text + ": " + what;
+    };
+    auto check = [&](const std::vector<std::string>& order)
+    {
+        XMLAttributes attrs;
+        for (const std::string& name : order)
+            attrs.add(name.c_str(), (name + "-value").c_str());
+        std::string loss;
+        if (attrs.getCount() != order.size())
+            loss = "count " + std::to_string(attrs.getCount());
+        for (const std::string& name : order)
+        {
+            if (!attrs.exists(name.c_str()) ||
+                attrs.getValueAsString(name.c_str(), "missing") != (name + "-value").c_str())
+                loss += " lost " + name;
+        }
+        for (size_t i = 1; i < attrs.getCount(); ++i)
+        {
+            if (!(attrs.getName(i - 1) < attrs.getName(i)))
+                loss += std::string(" unordered at ") + attrs.getName(i).c_str();
+        }
+        if (loss.empty())
+            return;
+        if (ordersWithLoss++ == 0)
+            firstLoss = describe(order, loss);
+    };
+    check(listed);
+    EXPECT_EQ(firstLoss, "") << "in the order a file listed them";
+    do
+    {
+        check(names);
+    } while (std::next_permutation(names.begin(), names.end()));
+    EXPECT_EQ(ordersWithLoss, 0u) << "first: " << firstLoss;
 }
 
 TEST(XMLAttributesTest, MissingValueLogsAndIsEmpty)
