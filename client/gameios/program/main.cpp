@@ -22,6 +22,7 @@
 #include "engine/scene/octree/SOctreeSceneManager.h"
 #include "engine/scene/overlay/SCasualDrawList.h"
 #include "engine/scene/overlay/SImageUnit.h"
+#include "engine/scene/terrain/STerrain.h"
 #include "platform/driver/SPlatformSdlDriver.h"
 #include "ui/gameui/SUIGameConfigs.h"
 #include "ui/gameui/manager/SUIManager.h"
@@ -56,7 +57,8 @@ IRootViewController* MakeRootViewController(SAppDelegate* delegate, const char* 
 
 // The scene module's objects that the graphics facade makes through its creators: the views'
 // camera, the bitmap font's glyph table, the scene of each open map and its navigation, the
-// screen images, the outline pass; the camera tracks learn the name of the map they were read for.
+// screen images, the outline pass; the terrains' shared drawing state it frees when a map closes;
+// the camera tracks learn the name of the map they were read for.
 void InstallSceneCreators()
 {
     SSceneCreators creators = SGetSceneCreators();
@@ -68,6 +70,7 @@ void InstallSceneCreators()
     creators.CreateImageUnit = &SImageUnit::Create;
     creators.LoadNavigation = &SNavigation::LoadNavigation;
     creators.CreateEdgePass = &SMeshEdgeMateiral::CreatePass;
+    creators.ReleaseTerrainDrawState = &STerrain::ReleaseSharedDrawState;
     SSetSceneCreators(&creators);
     SSetSceneNodeSerializeFunc(&SSceneNode::SerializeNodePart);
     SSetEffectResSerializeFunc(&SEffect::SerializeEffectResPart);

@@ -579,6 +579,9 @@ void SGraphic::TearDown()
             entry.second->Release();
     m_dyingNodes.clear();
     m_focusNode = nullptr;
+    // With the maps gone no terrain draws any more: what they shared for drawing goes before
+    // the registry and the device.
+    ReleaseSceneDrawState();
 
     DestroyVegetationBatches();
     SGraphicState::ReleaseAndClear(m_fontGlyphTable);

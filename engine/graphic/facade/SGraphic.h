@@ -1068,6 +1068,9 @@ private:
 
     // What the last Release takes down, in its order.
     void TearDown();
+    // Frees what the scene's terrains share for drawing, through the installed scene
+    // function (render thread, between frames; nothing without one).
+    void ReleaseSceneDrawState();
     void ReleaseDevice();
     void ReleaseAudioSystem();
     void DestroyUiRenderer();

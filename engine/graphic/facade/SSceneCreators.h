@@ -8,9 +8,10 @@ class SGraphicObject;
 
 /// The creators of the scene module's objects that the graphics facade makes
 /// without the class registry: a view's camera and the singletons of its
-/// initialisation. The scene module installs them at start-up; a missing
-/// creator leaves the object absent. Each returns a new object holding one
-/// reference for the caller, or null.
+/// initialisation, and the one scene function the facade calls when the
+/// scene's objects go. The scene module installs them at start-up; a missing
+/// creator leaves the object absent. Each creator returns a new object holding
+/// one reference for the caller, or null.
 struct SSceneCreators
 {
     /// A view's camera (`SCamera`, an object that implements ICamera).
@@ -30,6 +31,9 @@ struct SSceneCreators
     IOctreeSceneManager* (*CreateSceneManager)() = nullptr;
     /// The outline pass of selected characters (`SMeshEdgeMateiral`, an IMeshEdgePass).
     ITolvek* (*CreateEdgePass)() = nullptr;
+    /// Frees what every terrain shares for drawing (`STerrain::ReleaseSharedDrawState`); the
+    /// next terrain drawn makes it again. Called on the render thread between frames.
+    void (*ReleaseTerrainDrawState)() = nullptr;
 };
 
 /// Installs the creators (null: none); at start-up, before the facade is made.

@@ -34,7 +34,7 @@ SRosePlant BillPlant(const SRoseBill& bill)
 SHWStaticMeshRoseVertexStreamBatch::SHWStaticMeshRoseVertexStreamBatch(IRoseBatchHost* host)
     : m_host(host), m_resourceKey(SNewResourceKey(15))
 {
-    m_groups.reserve(MAX_GROUPS);
+    m_data.groups.reserve(MAX_GROUPS);
 }
 
 uint32_t SHWStaticMeshRoseVertexStreamBatch::GetStride()
@@ -44,12 +44,12 @@ uint32_t SHWStaticMeshRoseVertexStreamBatch::GetStride()
 
 int32_t SHWStaticMeshRoseVertexStreamBatch::GetDataSize()
 {
-    return static_cast<int32_t>(m_window.byteSize);
+    return static_cast<int32_t>(m_data.window.byteSize);
 }
 
 int32_t SHWStaticMeshRoseVertexStreamBatch::GetVertexCount()
 {
-    return static_cast<int32_t>(m_window.byteSize / SRoseVertexWriter::STRIDE);
+    return static_cast<int32_t>(m_data.window.byteSize / SRoseVertexWriter::STRIDE);
 }
 
 int32_t SHWStaticMeshRoseVertexStreamBatch::GetVertexDecl(SVertexElement* destination)
@@ -63,7 +63,7 @@ void SHWStaticMeshRoseVertexStreamBatch::AddRoseBush(const SRosebush& bush)
         return;
     if (bush.plants == nullptr || bush.plants->empty() || m_totalBytes >= MAX_BYTES)
         return;
-    Group* group = FindOrAddGroup(bush);
+    SStaticMeshRoseBatch* group = FindOrAddGroup(bush);
     if (group == nullptr)
         return;
     group->plants.push_back(bush.plants);
@@ -74,35 +74,34 @@ void SHWStaticMeshRoseVertexStreamBatch::AddRoseBush(const SRosebush& bush)
     m_totalBytes += vertices * SRoseVertexWriter::STRIDE;
 }
 
-SHWStaticMeshRoseVertexStreamBatch::Group*
-SHWStaticMeshRoseVertexStreamBatch::FindOrAddGroup(const SRosebush& bush)
+SStaticMeshRoseBatch* SHWStaticMeshRoseVertexStreamBatch::FindOrAddGroup(const SRosebush& bush)
 {
-    for (Group& group : m_groups)
+    for (SStaticMeshRoseBatch& group : m_data.groups)
         if (group.material == bush.material)
             return &group;
-    if (m_groups.size() >= MAX_GROUPS)
+    if (m_data.groups.size() >= MAX_GROUPS)
         return nullptr;
-    Group group;
+    SStaticMeshRoseBatch group;
     group.material = bush.material;
     group.value = bush.value;
-    m_groups.push_back(group);
-    return &m_groups.back();
+    m_data.groups.push_back(group);
+    return &m_data.groups.back();
 }
 
 void SHWStaticMeshRoseVertexStreamBatch::ComputeWindow()
 {
-    m_window = Window();
+    m_data.window = SRoseWindow();
     uint32_t running = 0;
-    for (uint32_t i = 0; i < m_groups.size(); ++i)
+    for (uint32_t i = 0; i < m_data.groups.size(); ++i)
     {
-        running += m_groups[i].vertexCount;
-        const bool last = i + 1 == m_groups.size();
+        running += m_data.groups[i].vertexCount;
+        const bool last = i + 1 == m_data.groups.size();
         if (running > WINDOW_VERTICES || (last && running != 0))
         {
             // One window a frame: the device keeps one offset per stream object, so the groups
             // after it are dropped for this frame.
-            m_window.byteSize = running * SRoseVertexWriter::STRIDE;
-            m_window.lastGroup = i + 1;
+            m_data.window.byteSize = running * SRoseVertexWriter::STRIDE;
+            m_data.window.lastGroup = i + 1;
             return;
         }
     }
@@ -114,20 +113,20 @@ void SHWStaticMeshRoseVertexStreamBatch::Submit(IRenderInterface* renderInterfac
     if (renderInterface == nullptr || m_totalVertices == 0 || m_totalBytes == 0)
         return;
     ComputeWindow();
-    if (m_window.byteSize != 0)
+    if (m_data.window.byteSize != 0)
         renderInterface->UpdateVertexStream(this, slot);
 }
 
 int32_t SHWStaticMeshRoseVertexStreamBatch::GetData(void* destination)
 {
-    if (destination == nullptr || m_window.byteSize == 0)
+    if (destination == nullptr || m_data.window.byteSize == 0)
         return 0;
     SRoseVertex* out = static_cast<SRoseVertex*>(destination);
-    const uint32_t capacity = m_window.byteSize / SRoseVertexWriter::STRIDE;
+    const uint32_t capacity = m_data.window.byteSize / SRoseVertexWriter::STRIDE;
     uint32_t written = 0;
-    for (uint32_t g = m_window.firstGroup; g < m_window.lastGroup; ++g)
+    for (uint32_t g = m_data.window.firstGroup; g < m_data.window.lastGroup; ++g)
     {
-        Group& group = m_groups[g];
+        SStaticMeshRoseBatch& group = m_data.groups[g];
         group.startVertex = written;
         // A group writes at most what it counted, even when a plant list grew since.
         const uint32_t end = group.startVertex + group.vertexCount;
@@ -154,16 +153,16 @@ void SHWStaticMeshRoseVertexStreamBatch::RenderRoseBush(IRenderInterface* render
     if (renderInterface == nullptr || m_totalVertices == 0 || m_totalBytes == 0)
         return;
     ComputeWindow();
-    if (m_window.byteSize == 0)
+    if (m_data.window.byteSize == 0)
         return;
     renderInterface->SetTransform(0, &SMatrix4::IDENTITY);
     renderInterface->SetIndexStream(nullptr);
     if (renderInterface->SetVertexStream(SRoseVertexWriter::VERTEX_TYPE, this, slot) == 0)
         return;
     uint32_t offset = 0;
-    for (uint32_t g = m_window.firstGroup; g < m_window.lastGroup; ++g)
+    for (uint32_t g = m_data.window.firstGroup; g < m_data.window.lastGroup; ++g)
     {
-        const Group& group = m_groups[g];
+        const SStaticMeshRoseBatch& group = m_data.groups[g];
         if (group.vertexCount == 0)
             continue;
         renderInterface->SetLighting(0, 0, 0, group.value, nullptr, 0);
@@ -185,8 +184,7 @@ void SHWStaticMeshRoseVertexStreamBatch::Render(IRenderInterface* renderInterfac
 
 void SHWStaticMeshRoseVertexStreamBatch::Clear()
 {
-    m_groups.clear();
+    m_data.ClearAll();
     m_totalVertices = 0;
     m_totalBytes = 0;
-    m_window = Window();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "engine/graphic/device/SVertexStream.h"
+#include "engine/graphic/pipeline/SRoseBillThreadData.h"
 #include "engine/scene/SRoseBill.h"
 
 class IRenderInterface;
@@ -62,35 +62,21 @@ public:
     /// The draw of `Render`, without emptying.
     void RenderRoseBush(IRenderInterface* renderInterface, SViewport* view, uint32_t slot);
 
-    uint32_t GetGroupCount() const { return static_cast<uint32_t>(m_groups.size()); }
+    uint32_t GetGroupCount() const { return static_cast<uint32_t>(m_data.groups.size()); }
     uint32_t GetTotalVertices() const { return m_totalVertices; }
     uint32_t GetTotalBytes() const { return m_totalBytes; }
+    /// The frame's block: the groups, the window and the frame's other fields.
+    SRoseBillThreadData& GetFrameData() { return m_data; }
+    const SRoseBillThreadData& GetFrameData() const { return m_data; }
 
 private:
-    struct Group
-    {
-        SGraphicObject* material = nullptr;
-        uint32_t startVertex = 0;
-        uint32_t vertexCount = 0;
-        std::vector<const std::vector<SRoseBill>*> plants;
-        uint32_t value = 0;
-    };
-    struct Window
-    {
-        uint32_t byteOffset = 0;
-        uint32_t byteSize = 0;
-        uint32_t firstGroup = 0;
-        uint32_t lastGroup = 0; ///< one past the last
-    };
-
     /// The groups of this frame's window: up to the one passing WINDOW_VERTICES.
     void ComputeWindow();
-    Group* FindOrAddGroup(const SRosebush& bush);
+    SStaticMeshRoseBatch* FindOrAddGroup(const SRosebush& bush);
 
     IRoseBatchHost* m_host;
     uint64_t m_resourceKey;
-    std::vector<Group> m_groups;
     uint32_t m_totalVertices = 0;
     uint32_t m_totalBytes = 0;
-    Window m_window;
+    SRoseBillThreadData m_data;
 };

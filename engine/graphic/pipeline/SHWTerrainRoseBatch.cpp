@@ -52,7 +52,7 @@ float SquaredDistance(const SVector3& a, const SVector3& b)
 SHWTerrainRoseBatch::SHWTerrainRoseBatch(IRoseBatchHost* host)
     : m_host(host), m_resourceKey(SNewResourceKey(15))
 {
-    m_groups.reserve(MAX_GROUPS);
+    m_data.groups.reserve(MAX_GROUPS);
 }
 
 uint32_t SHWTerrainRoseBatch::GetStride()
@@ -90,24 +90,24 @@ uint32_t SHWTerrainRoseBatch::VerticesPerBlade(uint32_t density)
 
 void SHWTerrainRoseBatch::BeginGroup(SGraphicObject* material, uint32_t value)
 {
-    if (m_groups.size() >= MAX_GROUPS)
+    if (m_data.groups.size() >= MAX_GROUPS)
         return;
-    for (uint32_t i = 0; i < m_groups.size(); ++i)
-        if (m_groups[i].material == material && m_groups[i].value == value)
+    for (uint32_t i = 0; i < m_data.groups.size(); ++i)
+        if (m_data.groups[i].material == material && m_data.groups[i].value == value)
         {
-            m_currentGroup = static_cast<int32_t>(i);
+            m_data.currentGroup = static_cast<int32_t>(i);
             return;
         }
-    Group group;
+    SRoseBatch group;
     group.material = material;
     group.value = value;
-    m_groups.push_back(group);
-    m_currentGroup = static_cast<int32_t>(m_groups.size() - 1);
+    m_data.groups.push_back(group);
+    m_data.currentGroup = static_cast<int32_t>(m_data.groups.size() - 1);
 }
 
 void SHWTerrainRoseBatch::AddBlades(STerrainBlade* data, uint32_t bytes, uint32_t density)
 {
-    if (data == nullptr || bytes == 0 || m_currentGroup < 0)
+    if (data == nullptr || bytes == 0 || m_data.currentGroup < 0)
         return;
     density = std::min(density, FULL_DENSITY);
     const uint64_t vertices =
@@ -117,15 +117,14 @@ void SHWTerrainRoseBatch::AddBlades(STerrainBlade* data, uint32_t bytes, uint32_
         return;
     m_totalVertices += static_cast<uint32_t>(vertices);
     m_totalBytes += static_cast<uint32_t>(vertices * SRoseVertexWriter::STRIDE);
-    Group& group = m_groups[static_cast<size_t>(m_currentGroup)];
+    SRoseBatch& group = m_data.groups[static_cast<size_t>(m_data.currentGroup)];
     group.vertexCount += static_cast<uint32_t>(vertices);
-    group.runs.push_back(Run{data, bytes, density});
+    group.entries.push_back(SRoseBatchDataPtr{data, bytes, density});
 }
 
 void SHWTerrainRoseBatch::ClearAll()
 {
-    m_groups.clear();
-    m_currentGroup = -1;
+    m_data.ClearAll();
     m_totalVertices = 0;
     m_totalBytes = 0;
 }
@@ -170,7 +169,7 @@ void SHWTerrainRoseBatch::Render(IRenderInterface* renderInterface, SViewport* v
             return; // the groups stay
         renderInterface->SetIndexStream(nullptr);
         uint32_t offset = 0;
-        for (const Group& group : m_groups)
+        for (const SRoseBatch& group : m_data.groups)
         {
             if (group.vertexCount == 0)
                 continue;
@@ -210,7 +209,8 @@ void SHWTerrainRoseBatch::PushOf(const STerrainBlade& blade, SVector3* push, int
     }
 }
 
-uint32_t SHWTerrainRoseBatch::FillRun(const Run& run, uint8_t* destination, uint32_t room)
+uint32_t SHWTerrainRoseBatch::FillRun(const SRoseBatchDataPtr& run, uint8_t* destination,
+                                      uint32_t room)
 {
     const uint32_t perTen = run.density + 1;
     const uint32_t perBlade = VerticesPerBlade(run.density);
@@ -240,8 +240,8 @@ int32_t SHWTerrainRoseBatch::GetData(void* destination)
         return 0;
     uint8_t* out = static_cast<uint8_t*>(destination);
     uint32_t written = 0;
-    for (const Group& group : m_groups)
-        for (const Run& run : group.runs)
+    for (const SRoseBatch& group : m_data.groups)
+        for (const SRoseBatchDataPtr& run : group.entries)
         {
             if (run.bytes < BLADE_BYTES)
                 continue;

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "engine/base/math/SVector3.h"
 #include "engine/graphic/device/SVertexStream.h"
+#include "engine/graphic/pipeline/SRoseBatchData.h"
 
 class IRenderInterface;
 class IRoseBatchHost;
@@ -59,12 +59,14 @@ public:
     /// the first density + 1 are counted (density above 9 counts as 9), each as one quad below
     /// density 6 and as the whole plant from 6 on.
     void AddBlades(STerrainBlade* data, uint32_t bytes, uint32_t density) override;
+    /// Empties the frame: the block's groups and fields (SRoseBatchData::ClearAll) and the
+    /// totals.
     void ClearAll() override;
     void Render(IRenderInterface* renderInterface, SViewport* view, uint32_t slot) override;
     void Submit(IRenderInterface* renderInterface, SViewport* view, uint32_t slot) override;
 
-    uint32_t GetGroupCount() const { return static_cast<uint32_t>(m_groups.size()); }
-    int32_t GetCurrentGroup() const { return m_currentGroup; }
+    uint32_t GetGroupCount() const { return static_cast<uint32_t>(m_data.groups.size()); }
+    int32_t GetCurrentGroup() const { return m_data.currentGroup; }
     uint32_t GetTotalVertices() const { return m_totalVertices; }
     uint32_t GetTotalBytes() const { return m_totalBytes; }
 
@@ -72,33 +74,22 @@ public:
     static uint32_t CountBlades(uint32_t blades, uint32_t density);
     static uint32_t VerticesPerBlade(uint32_t density);
 
-private:
-    struct Run
-    {
-        STerrainBlade* data = nullptr;
-        uint32_t bytes = 0;
-        uint32_t density = 1;
-    };
-    struct Group
-    {
-        std::vector<Run> runs;
-        SGraphicObject* material = nullptr;
-        uint32_t value = 0;
-        uint32_t vertexCount = 0;
-    };
+    /// The frame's block: the groups, the selected group and the frame's other fields.
+    SRoseBatchData& GetFrameData() { return m_data; }
+    const SRoseBatchData& GetFrameData() const { return m_data; }
 
+private:
     /// 1 when the frame draws grass: vegetation on and the current map loaded.
     int32_t IsActive() const;
     void RememberCamera(SViewport* view);
     /// Writes the counted blades of one run, at most `room` vertices; the vertices written.
-    uint32_t FillRun(const Run& run, uint8_t* destination, uint32_t room);
+    uint32_t FillRun(const SRoseBatchDataPtr& run, uint8_t* destination, uint32_t room);
     void PushOf(const STerrainBlade& blade, SVector3* push, int32_t* pushed);
 
     IRoseBatchHost* m_host;
     uint64_t m_resourceKey;
-    std::vector<Group> m_groups;
-    int32_t m_currentGroup = -1;
     uint32_t m_totalVertices = 0;
     uint32_t m_totalBytes = 0;
     SVector3 m_camera{0.0f, 0.0f, 0.0f};
+    SRoseBatchData m_data;
 };

@@ -188,6 +188,9 @@ void SGraphic::_CloseMap(const char* name)
         if (controller != nullptr)
             controller->ResetForMapClose();
         slot->id = -1;
+        // The terrains' shared drawing state points into the terrain that just went (its
+        // streams, passes and layer textures); the next terrain drawn makes it again.
+        ReleaseSceneDrawState();
         if (m_registry)
             SResourcePurge(m_registry.get());
         if (m_device != nullptr)
@@ -195,6 +198,13 @@ void SGraphic::_CloseMap(const char* name)
     }
     if (m_downloadOnDemand.load() != 0)
         m_openingMapName.clear();
+}
+
+void SGraphic::ReleaseSceneDrawState()
+{
+    const SSceneCreators creators = SGetSceneCreators();
+    if (creators.ReleaseTerrainDrawState != nullptr)
+        creators.ReleaseTerrainDrawState();
 }
 
 void SGraphic::_SwitchMap(const char* name)

@@ -134,10 +134,16 @@ public:
         return m_batchStreams;
     }
     STerrainBatchFullIndexStream& GetFullIndexStream() { return m_fullIndexStream; }
-    /// Frees what all terrains share for drawing (the facade's tear-down and tests).
+    /// Frees what all terrains share for drawing: the batch descriptions, the visible-tile
+    /// list and the shared materials. The facade calls it when a map closes and at its
+    /// tear-down (render thread, between frames); the next terrain drawn makes them again.
     static void ReleaseSharedDrawState();
     /// The batch descriptions all terrains share (grown to the largest pass count drawn).
     static uint32_t GetSharedBatchCount();
+    /// The shared materials held: the single-pass material, the grey one and its colour.
+    static uint32_t GetSharedMaterialCount();
+    /// The room of the shared visible-tile list (grown to the largest tile count drawn).
+    static uint32_t GetSharedVisibleTileRoom();
 
     uint32_t GetGridSize() const { return GridSize; }
     const std::vector<STerrainTile*>& GetTiles() const { return m_tiles; }

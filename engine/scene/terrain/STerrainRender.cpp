@@ -34,18 +34,21 @@ constexpr uint32_t VIEW_FLAG_PROJECTORS = 0x100000;
 constexpr uint32_t PASS_ROOM_MARGIN = 32;
 
 // What every terrain shares: the visible tiles of the terrain being drawn, the batch
-// descriptions, the single-pass material and the grey stand-in.
+// descriptions, the single-pass material and the grey stand-in. Each part is made on first use
+// and kept between frames until ReleaseSharedDrawState: the descriptions keep pointers into
+// the terrain drawn last (its streams, passes and layer textures), so the facade frees them
+// when a map closes.
 struct STerrainDrawShared
 {
-    std::vector<uint32_t> visibleTiles; // grown to the tile count, never shrunk
+    std::vector<uint32_t> visibleTiles; // grown to the tile count
     std::vector<std::unique_ptr<STerrainBatchDesc>> batches;
     STerrainMaterial* singlePass = nullptr; // one reference
     SFinalMaterial* grey = nullptr;         // one reference
     SConstColor* greyColor = nullptr;       // one reference
 };
 
-// Made once and kept for the whole run (never destroyed: no object of the material family is
-// released while the program's statics go away).
+// The holder itself is made once and never destroyed (no object of the material family is
+// released while the program's statics go away); its contents go with ReleaseSharedDrawState.
 STerrainDrawShared& SharedDraw()
 {
     static STerrainDrawShared* shared = new STerrainDrawShared();
@@ -140,6 +143,18 @@ void STerrain::ReleaseSharedDrawState()
 uint32_t STerrain::GetSharedBatchCount()
 {
     return static_cast<uint32_t>(SharedDraw().batches.size());
+}
+
+uint32_t STerrain::GetSharedMaterialCount()
+{
+    const STerrainDrawShared& shared = SharedDraw();
+    return (shared.singlePass != nullptr ? 1u : 0u) + (shared.grey != nullptr ? 1u : 0u) +
+           (shared.greyColor != nullptr ? 1u : 0u);
+}
+
+uint32_t STerrain::GetSharedVisibleTileRoom()
+{
+    return static_cast<uint32_t>(SharedDraw().visibleTiles.capacity());
 }
 
 void STerrain::BuildBatchStreams()

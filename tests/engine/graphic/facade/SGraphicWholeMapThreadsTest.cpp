@@ -4,7 +4,8 @@
 // device, and reads the presented frames back: the sky above the horizon, the terrain's layer
 // colours below it, the water and the mesh where they stand, no GL error; with projectors on, a
 // test caster's shadow map is drawn at most once a frame and darkens the ground under the caster,
-// and with them off the map is not drawn and the ground keeps its colour.
+// and with them off the map is not drawn and the ground keeps its colour. Closing the map frees
+// what the terrains share for drawing, and the map opened again draws its ground again.
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@
 #include "engine/scene/camera/SCamera.h"
 #include "engine/scene/map/SNavigation.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
+#include "engine/scene/terrain/STerrain.h"
 #include "platform/SPlatformLayer.h"
 #include "tests/engine/graphic/device/TGLReadBack.h"
 #include "tests/engine/graphic/device/TStreamStandIns.h"
@@ -162,6 +164,10 @@ struct TFrameShot
     int32_t horizonRow = -1;
     int32_t casterDraws = 0;
     uint32_t frames = 0;
+    // What the terrains share for drawing: batch descriptions, materials, visible-tile room.
+    uint32_t sharedBatches = 0;
+    uint32_t sharedMaterials = 0;
+    uint32_t sharedTileRoom = 0;
 
     TRGBA At(const int32_t* xy) const
     {
@@ -204,6 +210,8 @@ struct TFrameShot
 struct TShotArgs
 {
     uint32_t number;
+    // What the command sets, where it sets something.
+    uint32_t value;
 };
 
 // What the render thread hands the logic thread: the last shot under the lock.
@@ -273,6 +281,9 @@ void TakeShot(SGraphic* graphic, const uint8_t* record, uint32_t size)
     }
     shot.casterDraws = g_box.caster != nullptr ? g_box.caster->Draws : 0;
     shot.frames = graphic->GetFrameCounter();
+    shot.sharedBatches = STerrain::GetSharedBatchCount();
+    shot.sharedMaterials = STerrain::GetSharedMaterialCount();
+    shot.sharedTileRoom = STerrain::GetSharedVisibleTileRoom();
     {
         std::lock_guard<std::mutex> hold(g_box.lock);
         g_box.shot = shot;
@@ -280,7 +291,8 @@ void TakeShot(SGraphic* graphic, const uint8_t* record, uint32_t size)
     g_box.number.store(args.args.number);
 }
 
-// Render thread: aims the camera and places the caster in the current scene.
+// Render thread: aims the camera and places the caster, when there is one, in the current
+// scene.
 void PlaceCaster(SGraphic* graphic, const uint8_t* record, uint32_t size)
 {
     SGraphicRecord<TShotArgs> args;
@@ -294,14 +306,14 @@ void PlaceCaster(SGraphic* graphic, const uint8_t* record, uint32_t size)
     g_box.number.store(args.args.number);
 }
 
-// Render thread: turns the projectors of the current quality row on (value 1) or off.
+// Render thread: turns the projectors of the current quality row on (value 1) or off (0).
 void SetProjectors(SGraphic* graphic, const uint8_t* record, uint32_t size)
 {
     SGraphicRecord<TShotArgs> args;
     if (SReadRecord(record, size, &args) == 0)
         return;
     graphic->GetQualityTable().MutableRow(1).ProjectorEnable =
-        static_cast<int32_t>(args.args.number & 1);
+        static_cast<int32_t>(args.args.value & 1);
     g_box.number.store(args.args.number);
 }
 
@@ -333,123 +345,143 @@ protected:
         SSetSceneNodeSerializeFunc(&SSceneNode::SerializeNodePart);
         SSceneCreators creators = SGetSceneCreators();
         m_creators = creators;
+        // The scene functions the program installs that these maps reach.
         creators.CreateCamera = &SCamera::Create;
         creators.CreateSceneManager = &SOctreeSceneManager::Create;
         creators.LoadNavigation = &SNavigation::LoadNavigation;
+        creators.ReleaseTerrainDrawState = &STerrain::ReleaseSharedDrawState;
         SSetSceneCreators(&creators);
     }
     void TearDown() override
     {
+        StopRender();
         SSetSceneCreators(&m_creators);
         SSetSceneNodeSerializeFunc(nullptr);
         TPostTest::TearDown();
     }
 
+    // Writes the map and makes a threaded facade of its own on a render thread that ticks it
+    // until StopRender (the fixture's facade is unthreaded and goes), with the test caster when
+    // asked. The projectors start off.
+    void StartRender(int32_t withCaster)
+    {
+        ASSERT_EQ(1, TWriteWholeMap());
+        Release();
+        g_mapEvents.store(0);
+        g_box.number.store(0);
+        g_box.view = m_view;
+        if (withCaster != 0)
+            g_box.caster = new TSquareCaster();
+        m_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        m_render = std::thread(
+            [this]
+            {
+                SGraphic* graphic = CreateGraphic(&m_log);
+                SEngineCapability& row = graphic->GetQualityTable().MutableRow(1);
+                row.ShadowMapSize = 128;
+                row.ProjectNum = 20;
+                row.ProjectorEnable = 0;
+                row.LightMapEnable = 1;
+                SGraphicInitInfo info;
+                info.view = m_view;
+                info.width = TGL_FRAME_WIDTH;
+                info.height = TGL_FRAME_HEIGHT;
+                info.threaded = 1;
+                const int32_t result = graphic->Init(&info);
+                if (result == 1)
+                    m_threaded = graphic;
+                m_initResult.store(result);
+                while (result == 1 && m_stop.load() == 0)
+                    graphic->Tick();
+                graphic->Release();
+            });
+        while (m_initResult.load() < 0)
+            std::this_thread::yield();
+        ASSERT_EQ(1, m_initResult.load());
+    }
+
+    // Ends the render thread, which releases its facade; then the caster goes.
+    void StopRender()
+    {
+        m_stop.store(1);
+        if (m_render.joinable())
+            m_render.join();
+        m_threaded = nullptr;
+        if (g_box.caster != nullptr)
+            g_box.caster->Release();
+        g_box.caster = nullptr;
+    }
+
+    SGraphic* Graphic() const { return m_threaded.load(); }
+
+    // Runs the logic side's callbacks until `done` holds or the test's deadline passes.
+    bool WaitFor(const std::function<bool()>& done)
+    {
+        while (!done() && std::chrono::steady_clock::now() < m_deadline)
+        {
+            Graphic()->ProcessCallbacks();
+            std::this_thread::yield();
+        }
+        return done();
+    }
+
+    // Posts a test command with `value` and waits until the render thread has run it.
+    bool Run(SGraphicExecutor command, const char* name, uint32_t value = 0)
+    {
+        const uint32_t number = ++m_posted;
+        Graphic()->PostCommand(command, TShotArgs{number, value}, 0, name);
+        return WaitFor([&] { return g_box.number.load() >= number; });
+    }
+
+    TFrameShot Shot()
+    {
+        std::lock_guard<std::mutex> hold(g_box.lock);
+        return g_box.shot;
+    }
+
+    // Shots until `ready` holds for one, or the deadline.
+    bool ShootUntil(const std::function<bool(const TFrameShot&)>& ready)
+    {
+        while (std::chrono::steady_clock::now() < m_deadline)
+        {
+            if (!Run(&TakeShot, "TakeShot"))
+                return false;
+            if (ready(Shot()))
+                return true;
+        }
+        return false;
+    }
+
     SSceneCreators m_creators;
+    std::thread m_render;
+    std::atomic<SGraphic*> m_threaded{nullptr};
+    std::atomic<int32_t> m_initResult{-1};
+    std::atomic<int32_t> m_stop{0};
+    std::chrono::steady_clock::time_point m_deadline;
+    uint32_t m_posted = 0;
 };
 
 TEST_F(SGraphicWholeMapThreadsTest,
        TheMapsFrameShowsSkyGroundWaterAndMeshAndProjectorsDrawTheCaster)
 {
-    ASSERT_EQ(1, TWriteWholeMap());
-    // The fixture's facade is unthreaded: this test makes its own on the render thread.
-    Release();
-    g_mapEvents.store(0);
-    g_box.number.store(0);
-    g_box.view = m_view;
-    g_box.caster = new TSquareCaster();
-    std::atomic<SGraphic*> made{nullptr};
-    std::atomic<int32_t> initResult{-1};
-    std::atomic<int32_t> stop{0};
-    std::thread render(
-        [&]
-        {
-            SGraphic* graphic = CreateGraphic(&m_log);
-            SEngineCapability& row = graphic->GetQualityTable().MutableRow(1);
-            row.ShadowMapSize = 128;
-            row.ProjectNum = 20;
-            row.ProjectorEnable = 0;
-            row.LightMapEnable = 1;
-            SGraphicInitInfo info;
-            info.view = m_view;
-            info.width = TGL_FRAME_WIDTH;
-            info.height = TGL_FRAME_HEIGHT;
-            info.threaded = 1;
-            const int32_t result = graphic->Init(&info);
-            made.store(graphic);
-            initResult.store(result);
-            while (result == 1 && stop.load() == 0)
-                graphic->Tick();
-            graphic->Release();
-        });
-    struct TStopRender
-    {
-        std::atomic<int32_t>& stop;
-        std::thread& thread;
-        ~TStopRender()
-        {
-            stop.store(1);
-            if (thread.joinable())
-                thread.join();
-            if (g_box.caster != nullptr)
-                g_box.caster->Release();
-            g_box.caster = nullptr;
-        }
-    } stopRender{stop, render};
-    while (initResult.load() < 0)
-        std::this_thread::yield();
-    SGraphic* graphic = made.load();
-    ASSERT_EQ(1, initResult.load());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    auto waitFor = [&](const std::function<bool()>& done)
-    {
-        while (!done() && std::chrono::steady_clock::now() < deadline)
-        {
-            graphic->ProcessCallbacks();
-            std::this_thread::yield();
-        }
-        return done();
-    };
-    uint32_t posted = 0;
-    auto run = [&](SGraphicExecutor command, const char* name)
-    {
-        const uint32_t number = ++posted;
-        graphic->PostCommand(command, TShotArgs{number}, 0, name);
-        return waitFor([&] { return g_box.number.load() >= number; });
-    };
-    auto shot = [&]
-    {
-        std::lock_guard<std::mutex> hold(g_box.lock);
-        return g_box.shot;
-    };
-    // Shots until `ready` holds for one, or the deadline.
-    auto shootUntil = [&](const std::function<bool(const TFrameShot&)>& ready)
-    {
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            if (!run(&TakeShot, "TakeShot"))
-                return false;
-            if (ready(shot()))
-                return true;
-        }
-        return false;
-    };
-
+    StartRender(1);
+    SGraphic* graphic = Graphic();
+    ASSERT_NE(nullptr, graphic);
     graphic->SetGraphicCallBackFun(&CountMapEvent);
     EXPECT_EQ(1, graphic->OpenMap(WHOLE_MAP_NAME));
-    ASSERT_TRUE(waitFor([] { return g_mapEvents.load() >= 1; }));
+    ASSERT_TRUE(WaitFor([] { return g_mapEvents.load() >= 1; }));
     graphic->SwitchMap(WHOLE_MAP_NAME);
-    ASSERT_TRUE(run(&PlaceCaster, "PlaceCaster"));
+    ASSERT_TRUE(Run(&PlaceCaster, "PlaceCaster"));
 
     // Textures arrive in the background: the picture settles once every one is drawn.
-    const bool settled = shootUntil(
+    const bool settled = ShootUntil(
         [](const TFrameShot& s)
         {
             return s.current == 1 && s.water[0] >= 0 && s.panel[0] >= 0 && s.spot[0] >= 0 &&
                    IsSky(s.At(s.width / 2, 0)) && IsWater(s.At(s.water)) &&
                    IsPanel(s.At(s.panel)) && IsLayer0(s.At(s.spot));
         });
-    TFrameShot plain = shot();
+    TFrameShot plain = Shot();
     EXPECT_TRUE(settled) << plain.Picture();
     EXPECT_EQ(GLenum(GL_NO_ERROR), plain.glError);
     ASSERT_EQ(static_cast<uint32_t>(TGL_FRAME_WIDTH), plain.width);
@@ -479,11 +511,12 @@ TEST_F(SGraphicWholeMapThreadsTest,
     // Projectors on: the caster is offered, the ground under it receives, and binding the
     // shadow map redraws it at most once a frame; the map's black square darkens the ground
     // under the caster.
-    ASSERT_TRUE(run(&SetProjectors, "SetProjectors")); // odd: on
-    ASSERT_TRUE(shootUntil([](const TFrameShot& s) { return s.casterDraws > 0; }));
-    const TFrameShot first = shot();
-    ASSERT_TRUE(shootUntil([&](const TFrameShot& s) { return s.frames >= first.frames + 3; }));
-    const TFrameShot shadow = shot();
+    ASSERT_TRUE(Run(&SetProjectors, "SetProjectors", 1));
+    ASSERT_TRUE(ShootUntil([](const TFrameShot& s) { return s.casterDraws > 0; }))
+        << Shot().Picture();
+    const TFrameShot first = Shot();
+    ASSERT_TRUE(ShootUntil([&](const TFrameShot& s) { return s.frames >= first.frames + 3; }));
+    const TFrameShot shadow = Shot();
     EXPECT_EQ(GLenum(GL_NO_ERROR), shadow.glError);
     EXPECT_GT(shadow.casterDraws, first.casterDraws);
     EXPECT_LE(static_cast<uint32_t>(shadow.casterDraws - first.casterDraws),
@@ -503,19 +536,77 @@ TEST_F(SGraphicWholeMapThreadsTest,
     EXPECT_TRUE(IsWater(shadow.At(shadow.water))) << shadow.Picture();
 
     // Projectors off again: the map is not drawn any more.
-    ASSERT_TRUE(run(&SetProjectors, "SetProjectors")); // even: off
-    ASSERT_TRUE(run(&TakeShot, "TakeShot"));
-    const TFrameShot off = shot();
-    ASSERT_TRUE(shootUntil([&](const TFrameShot& s) { return s.frames >= off.frames + 2; }));
-    const TFrameShot unshaded = shot();
+    ASSERT_TRUE(Run(&SetProjectors, "SetProjectors", 0));
+    ASSERT_TRUE(Run(&TakeShot, "TakeShot"));
+    const TFrameShot off = Shot();
+    ASSERT_TRUE(ShootUntil([&](const TFrameShot& s) { return s.frames >= off.frames + 2; }));
+    const TFrameShot unshaded = Shot();
     EXPECT_EQ(off.casterDraws, unshaded.casterDraws);
     // Nothing darker without projectors: the ground under the caster as before them.
     EXPECT_EQ(lit, unshaded.At(unshaded.spot)) << unshaded.Picture();
 
-    ASSERT_TRUE(run(&RemoveCaster, "RemoveCaster"));
+    ASSERT_TRUE(Run(&RemoveCaster, "RemoveCaster"));
     graphic->CloseMap(WHOLE_MAP_NAME);
-    stop.store(1);
-    render.join();
+    StopRender();
+    for (const std::string& line : m_log.Take())
+        EXPECT_EQ(std::string::npos, line.find("Load Failed")) << line;
+}
+
+// A frame of the current map with both ground layers at its bottom corners.
+bool GroundDrawn(const TFrameShot& s)
+{
+    return s.current == 1 && IsLayer0(s.At(2, s.height - 1)) &&
+           IsLayer1(s.At(s.width - 3, s.height - 1));
+}
+
+TEST_F(SGraphicWholeMapThreadsTest,
+       ClosingTheMapFreesTheTerrainsSharedDrawStateAndTheMapOpenedAgainDrawsItsGround)
+{
+    StartRender(0);
+    SGraphic* graphic = Graphic();
+    ASSERT_NE(nullptr, graphic);
+    graphic->SetGraphicCallBackFun(&CountMapEvent);
+    // Opens the map for the `open`th time and waits for a frame of its ground.
+    auto openAndDraw = [&](int32_t open)
+    {
+        EXPECT_EQ(1, graphic->OpenMap(WHOLE_MAP_NAME)) << "open " << open;
+        if (!WaitFor([&] { return g_mapEvents.load() >= open; }))
+            return false;
+        graphic->SwitchMap(WHOLE_MAP_NAME);
+        return Run(&PlaceCaster, "PlaceCaster") && ShootUntil(&GroundDrawn);
+    };
+
+    const bool drawn = openAndDraw(1);
+    const TFrameShot first = Shot();
+    ASSERT_TRUE(drawn) << first.Picture();
+    // The terrain of two layers draws in batches.
+    EXPECT_GT(first.sharedBatches, 0u);
+    EXPECT_GT(first.sharedTileRoom, 0u);
+
+    // The close runs on the render thread before the next command: the shot after it sees
+    // what is left.
+    graphic->CloseMap(WHOLE_MAP_NAME);
+    ASSERT_TRUE(Run(&TakeShot, "TakeShot"));
+    const TFrameShot closed = Shot();
+    EXPECT_EQ(0, closed.current);
+    EXPECT_EQ(0u, closed.sharedBatches);
+    EXPECT_EQ(0u, closed.sharedMaterials);
+    EXPECT_EQ(0u, closed.sharedTileRoom);
+
+    // The terrain opened again makes its shared state anew and draws its ground.
+    const bool again = openAndDraw(2);
+    const TFrameShot second = Shot();
+    ASSERT_TRUE(again) << second.Picture();
+    EXPECT_GT(second.sharedBatches, 0u);
+    EXPECT_TRUE(IsLayer0(second.At(2, second.height - 1))) << second.Picture();
+    EXPECT_TRUE(IsLayer1(second.At(second.width - 3, second.height - 1))) << second.Picture();
+
+    // The map left open goes with the facade's tear-down, and so does the shared state (the
+    // render thread has ended: its writes are seen here).
+    StopRender();
+    EXPECT_EQ(0u, STerrain::GetSharedBatchCount());
+    EXPECT_EQ(0u, STerrain::GetSharedMaterialCount());
+    EXPECT_EQ(0u, STerrain::GetSharedVisibleTileRoom());
     for (const std::string& line : m_log.Take())
         EXPECT_EQ(std::string::npos, line.find("Load Failed")) << line;
 }

@@ -7,6 +7,8 @@
 
 #include "engine/graphic/pipeline/SHWStaticMeshRoseVertexStreamBatch.h"
 #include "engine/graphic/pipeline/SHWTerrainRoseBatch.h"
+#include "engine/graphic/pipeline/SRoseBatchData.h"
+#include "engine/graphic/pipeline/SRoseBillThreadData.h"
 #include "engine/graphic/pipeline/SRoseBladeSpring.h"
 #include "engine/graphic/pipeline/SRoseVertex.h"
 #include "tests/engine/graphic/device/TTextureStandIns.h"
@@ -73,6 +75,60 @@ uint32_t Bits(float value)
     uint32_t bits;
     std::memcpy(&bits, &value, sizeof(bits));
     return bits;
+}
+
+// The frame block as a batch starts it: no group selected, no window, every slot at
+// (0, 0, 0, 1, 1, 1, 1, 0), the grid box (-0.5 ... 0.5) empty and no cell marked.
+void ExpectFreshBlock(const SRoseFrameBlock& block, const char* which)
+{
+    EXPECT_EQ(-1, block.currentGroup) << which;
+    EXPECT_EQ(0u, block.window.byteOffset) << which;
+    EXPECT_EQ(0u, block.window.byteSize) << which;
+    EXPECT_EQ(0u, block.window.firstGroup) << which;
+    EXPECT_EQ(0u, block.window.lastGroup) << which;
+    const float slot[8] = {0, 0, 0, 1, 1, 1, 1, 0};
+    for (uint32_t i = 0; i < 8; ++i)
+        for (uint32_t k = 0; k < 8; ++k)
+            EXPECT_EQ(slot[k], block.slots[i][k]) << which << " slot " << i << " value " << k;
+    EXPECT_EQ(SBox::EMPTY, block.box.state) << which;
+    EXPECT_EQ((std::vector<float>{-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f}),
+              (std::vector<float>{block.box.minimum.x, block.box.minimum.y, block.box.minimum.z,
+                                  block.box.maximum.x, block.box.maximum.y, block.box.maximum.z}))
+        << which;
+    EXPECT_EQ(std::vector<uint8_t>(512, 0),
+              std::vector<uint8_t>(block.cellUsed, block.cellUsed + sizeof(block.cellUsed)))
+        << which;
+}
+
+// Marks the first, a middle and the last cell, and gives slot 7 and the box values no
+// clearing sets: what a clear must empty and what it must keep.
+void DirtyBlock(SRoseFrameBlock& block)
+{
+    block.cellUsed[0] = 1;
+    block.cellUsed[300] = 1;
+    block.cellUsed[511] = 1;
+    for (uint32_t k = 0; k < 8; ++k)
+        block.slots[7][k] = 10.0f + float(k);
+    block.box = SBox{SVector3{1.0f, 2.0f, 3.0f}, SVector3{4.0f, 5.0f, 6.0f}, SBox::FINITE};
+}
+
+// After a clear: no group selected, no window, no cell marked; slot 7 and the box as
+// DirtyBlock left them, the other slots at their start.
+void ExpectClearedBlock(const SRoseFrameBlock& block, const char* which)
+{
+    EXPECT_EQ(-1, block.currentGroup) << which;
+    EXPECT_EQ(0u, block.window.byteSize) << which;
+    EXPECT_EQ(0u, block.window.lastGroup) << which;
+    EXPECT_EQ(std::vector<uint8_t>(512, 0),
+              std::vector<uint8_t>(block.cellUsed, block.cellUsed + sizeof(block.cellUsed)))
+        << which;
+    EXPECT_EQ(10.0f, block.slots[7][0]) << which;
+    EXPECT_EQ(17.0f, block.slots[7][7]) << which;
+    EXPECT_EQ(1.0f, block.slots[6][3]) << which;
+    EXPECT_EQ(0.0f, block.slots[6][7]) << which;
+    EXPECT_EQ(SBox::FINITE, block.box.state) << which;
+    EXPECT_EQ(1.0f, block.box.minimum.x) << which;
+    EXPECT_EQ(6.0f, block.box.maximum.z) << which;
 }
 } // namespace
 
@@ -423,6 +479,109 @@ TEST(STerrainRoseBatchTest, PushersReachOnlyBladesWithinRangeOfTheCamera)
     EXPECT_EQ(0.0f, vertices[18].bend[3]);
     EXPECT_EQ(1.0f, vertices[18].bend[0]);
     EXPECT_EQ(1.0f, blades[1].lastUpdate);
+}
+
+TEST(SRoseFrameBlockTest, BothBatchesStartWithTheirFrameBlockEmpty)
+{
+    TRoseHost host;
+    SHWStaticMeshRoseVertexStreamBatch meshes(&host);
+    SHWTerrainRoseBatch terrain(&host);
+    ExpectFreshBlock(meshes.GetFrameData(), "static mesh");
+    EXPECT_TRUE(meshes.GetFrameData().groups.empty());
+    ExpectFreshBlock(terrain.GetFrameData(), "terrain");
+    EXPECT_TRUE(terrain.GetFrameData().groups.empty());
+}
+
+TEST(SRoseFrameBlockTest, TerrainClearAllEmptiesTheBlocksGroupsAndCellsAndKeepsSlotsAndBox)
+{
+    TRoseHost host;
+    SHWTerrainRoseBatch batch(&host);
+    Material first = MakeMaterial();
+    Material second = MakeMaterial();
+    std::vector<STerrainBlade> blades = Blades(3);
+    batch.BeginGroup(first.get(), 5);
+    batch.AddBlades(blades.data(), 2 * 160, 9);
+    batch.BeginGroup(second.get(), 6);
+    batch.AddBlades(blades.data(), 160, 9);
+    // The groups and their runs live in the block.
+    const SRoseBatchData& block = batch.GetFrameData();
+    ASSERT_EQ(2u, block.groups.size());
+    EXPECT_EQ(1, block.currentGroup);
+    EXPECT_EQ(second.get(), block.groups[1].material);
+    EXPECT_EQ(6u, block.groups[1].value);
+    EXPECT_EQ(18u, block.groups[1].vertexCount);
+    ASSERT_EQ(1u, block.groups[0].entries.size());
+    EXPECT_EQ(blades.data(), block.groups[0].entries[0].data);
+    EXPECT_EQ(320u, block.groups[0].entries[0].bytes);
+    EXPECT_EQ(9u, block.groups[0].entries[0].density);
+    EXPECT_EQ(1u, SRoseBatchDataPtr().density) << "a run's density starts at 1";
+
+    DirtyBlock(batch.GetFrameData());
+    batch.ClearAll();
+    EXPECT_TRUE(block.groups.empty());
+    ExpectClearedBlock(block, "ClearAll");
+    EXPECT_EQ(0u, batch.GetTotalVertices());
+    EXPECT_EQ(0u, batch.GetTotalBytes());
+    EXPECT_EQ(0, batch.GetDataSize());
+
+    // The emptied batch takes a new frame from its first group.
+    batch.BeginGroup(second.get(), 6);
+    EXPECT_EQ(0, batch.GetCurrentGroup());
+    batch.AddBlades(blades.data(), 160, 9);
+    EXPECT_EQ(18u, batch.GetTotalVertices());
+
+    // Drawing empties through the same clear, and so does a frame without vegetation.
+    for (int32_t vegetation = 1; vegetation >= 0; --vegetation)
+    {
+        host.VegetationOn = vegetation;
+        batch.BeginGroup(first.get(), 5);
+        batch.AddBlades(blades.data(), 160, 9);
+        DirtyBlock(batch.GetFrameData());
+        TRecordingRenderInterface ri;
+        batch.Render(&ri, nullptr, SLOT);
+        EXPECT_TRUE(block.groups.empty()) << "vegetation " << vegetation;
+        ExpectClearedBlock(block, vegetation != 0 ? "Render" : "Render without vegetation");
+    }
+}
+
+TEST(SRoseFrameBlockTest, StaticMeshClearEmptiesTheBlocksGroupsWindowAndCellsAndKeepsSlotsAndBox)
+{
+    TRoseHost host;
+    SHWStaticMeshRoseVertexStreamBatch batch(&host);
+    Material first = MakeMaterial();
+    Material second = MakeMaterial();
+    const std::vector<SRoseBill> two = Plants(2);
+    const std::vector<SRoseBill> one = Plants(1);
+    batch.AddRoseBush(SRosebush{&two, first.get(), 11});
+    batch.AddRoseBush(SRosebush{&one, second.get(), 22});
+    TRecordingRenderInterface ri;
+    batch.Submit(&ri, nullptr, SLOT);
+    // The groups and the window of the submitted frame live in the block.
+    const SRoseBillThreadData& block = batch.GetFrameData();
+    ASSERT_EQ(2u, block.groups.size());
+    EXPECT_EQ(&two, block.groups[0].plants[0]);
+    EXPECT_EQ(11u, block.groups[0].value);
+    EXPECT_EQ(36u, block.groups[0].vertexCount);
+    EXPECT_EQ(54u * 76u, block.window.byteSize);
+    EXPECT_EQ(0u, block.window.firstGroup);
+    EXPECT_EQ(2u, block.window.lastGroup);
+    EXPECT_EQ(-1, block.currentGroup) << "bushes find their group by material";
+
+    DirtyBlock(batch.GetFrameData());
+    batch.Clear();
+    EXPECT_TRUE(block.groups.empty());
+    ExpectClearedBlock(block, "Clear");
+    EXPECT_EQ(0u, batch.GetTotalVertices());
+    EXPECT_EQ(0, batch.GetDataSize());
+
+    // Drawing empties through the same clear.
+    batch.AddRoseBush(SRosebush{&one, first.get(), 11});
+    batch.Submit(&ri, nullptr, SLOT);
+    DirtyBlock(batch.GetFrameData());
+    batch.Render(&ri, nullptr, SLOT);
+    EXPECT_EQ(1u, ri.Of("DrawPrimitive").size());
+    EXPECT_TRUE(block.groups.empty());
+    ExpectClearedBlock(block, "Render");
 }
 
 TEST(SRoseBladeSpringTest, APushedBladeStaysWithinAQuarterTurn)

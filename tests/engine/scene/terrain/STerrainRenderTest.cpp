@@ -674,6 +674,45 @@ TEST_F(STerrainRenderTest, ARefusedBatchIsSkippedOrDrawnGreyAndTheOthersStillDra
     EXPECT_TRUE(m_ri.Of("DrawPrimitive").empty());
 }
 
+TEST_F(STerrainRenderTest, ReleasingTheSharedDrawStateFreesAllOfItAndTheNextDrawMakesItAgain)
+{
+    TObjectPtr<STerrain> small = Load(LayeredFile(9, 9, 1));
+    TObjectPtr<STerrain> large = Load(LayeredFile(257, 65, 4));
+    ASSERT_NE(nullptr, small);
+    ASSERT_NE(nullptr, large);
+    // Every shared part in use: the single-pass material, the grey stand-in of a refused
+    // material and its colour, the batch descriptions and the visible-tile list.
+    m_host.DownloadOnDemand = 1;
+    auto drawBoth = [&]
+    {
+        m_ri.Calls.clear();
+        m_ri.RefuseTerrain = 1;
+        small->Render(&m_ri, m_view.get());
+        large->Render(&m_ri, m_view.get());
+        return m_ri.Of("DrawPrimitive").size();
+    };
+    EXPECT_EQ(9u, drawBoth());
+    EXPECT_EQ(3u, STerrain::GetSharedMaterialCount());
+    EXPECT_GE(STerrain::GetSharedBatchCount(), 16u);
+    EXPECT_GE(STerrain::GetSharedVisibleTileRoom(), 16u);
+
+    STerrain::ReleaseSharedDrawState();
+    EXPECT_EQ(0u, STerrain::GetSharedMaterialCount());
+    EXPECT_EQ(0u, STerrain::GetSharedBatchCount());
+    EXPECT_EQ(0u, STerrain::GetSharedVisibleTileRoom());
+    // Released twice is released once.
+    STerrain::ReleaseSharedDrawState();
+    EXPECT_EQ(0u, STerrain::GetSharedMaterialCount());
+
+    // The next draws make each part again and draw as before, the grey one included.
+    m_ri.GreyColors.clear();
+    EXPECT_EQ(9u, drawBoth());
+    EXPECT_EQ((std::vector<uint32_t>{0xFFABABABu}), m_ri.GreyColors);
+    EXPECT_EQ(3u, STerrain::GetSharedMaterialCount());
+    EXPECT_GE(STerrain::GetSharedBatchCount(), 16u);
+    EXPECT_GE(STerrain::GetSharedVisibleTileRoom(), 16u);
+}
+
 TEST_F(STerrainRenderTest, PassesSortByStreamKindLayersThenWholeUnitsOfDistance)
 {
     const std::vector<uint32_t> layersA = {0, 1};

@@ -1,0 +1,7 @@
+#include "engine/graphic/pipeline/SRoseBillThreadData.h"
+
+void SRoseBillThreadData::ClearAll()
+{
+    groups.clear();
+    ResetFrame();
+}
