@@ -27,6 +27,9 @@ int SetCollectorOf(lua_State* L, const char* typeName, lua_CFunction collector)
 // The longest chain of metatables a lookup follows; class chains are a few
 // deep, and a cycle must not hang the lookup.
 constexpr int READ_ONLY_CHAIN_DEPTH = 64;
+// How deep below the globals modules are looked for: packages nest them a few
+// levels deep, and a script's own deep tables must not exhaust the C stack.
+constexpr int MODULE_DEPTH = 16;
 
 // Whether `table[field][key]` is present, for the table at `table` (absolute)
 // and the key at `key` (absolute). Pushes and pops nothing.
@@ -112,15 +115,16 @@ void GuardNewIndexOf(lua_State* L, int table)
 }
 
 // Guards the metatable of every module with variables reachable from the
-// table at `table` (absolute) through string keys, each table once: `seen`
-// (absolute) is the set of the tables walked. Pushes and pops nothing.
-void GuardModulesFrom(lua_State* L, int table, int seen)
+// table at `table` (absolute) through string keys, each table once and at most
+// `depth` tables down: `seen` (absolute) is the set of the tables walked.
+// Pushes and pops nothing.
+void GuardModulesFrom(lua_State* L, int table, int seen, int depth)
 {
     lua_pushvalue(L, table); // t
     lua_rawget(L, seen);     // walked
     const bool walked = lua_toboolean(L, -1) != 0;
     lua_pop(L, 1); //
-    if (walked || !lua_checkstack(L, 8))
+    if (walked || depth <= 0 || !lua_checkstack(L, 8))
         return;
     lua_pushvalue(L, table);   // t
     lua_pushboolean(L, 1);     // t true
@@ -138,7 +142,7 @@ void GuardModulesFrom(lua_State* L, int table, int seen)
     while (lua_next(L, table) != 0) // key value
     {
         if (lua_type(L, -2) == LUA_TSTRING && lua_istable(L, -1))
-            GuardModulesFrom(L, lua_gettop(L), seen);
+            GuardModulesFrom(L, lua_gettop(L), seen, depth - 1);
         lua_pop(L, 1); // key
     }
 }
@@ -214,6 +218,6 @@ void SToluaGuardReadOnly(lua_State* L)
     lua_newtable(L); // seen
     const int seen = lua_gettop(L);
     lua_pushvalue(L, LUA_GLOBALSINDEX); // seen globals
-    GuardModulesFrom(L, lua_gettop(L), seen);
+    GuardModulesFrom(L, lua_gettop(L), seen, MODULE_DEPTH);
     lua_pop(L, 2); //
 }
