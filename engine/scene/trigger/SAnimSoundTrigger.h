@@ -6,6 +6,8 @@
 
 #include "engine/scene/trigger/SMeshAnimTrigger.h"
 
+class SSceneNode;
+
 /// Plays a sound of its owner when the play position passes its frame: one of its names at
 /// random, or the ground type under the owner. The last play time and the last pick are shared
 /// by every instance of the mesh, so the minimum interval holds across instances. Render
