@@ -21,10 +21,12 @@
 --   * a method checks for a null self right after reading it, before it
 --     converts its arguments: Lua raises errors with longjmp, which would
 --     skip the destructors of converted arguments (UI strings);
---   * guarded wrappers (ToluaHooks.lua) get their zeroed message buffer.
+--   * guarded wrappers (ToluaHooks.lua) get their zeroed message buffer;
 --   * a `delete` makes Lua let go of its object before destroying it
 --     (SToluaForgetUserdata): the collector of a Lua-owned object does not
 --     free it a second time, and the userdata holds null afterwards;
+--   * the open function ends by guarding the read-only variables
+--     (SToluaGuardReadOnly): assigning one raises an error.
 -- What it refuses (the build fails with the reason):
 --   * Lua booleans (scripts pass and receive truth values as numbers), unless
 --     the package's options allow them;
@@ -305,6 +307,24 @@ if #localCollectors > 0 then
     end, 1)
     if found ~= 1 then
         refuse(1, "no type registration to put constructor collectors before")
+    end
+end
+
+-- Read-only variables: tolua++ registers them without a setter and then keeps
+-- an assigned value beside the object or in the module, where reads find it
+-- while the engine's value stays; the open function ends by guarding them, so
+-- that such an assignment raises an error.
+do
+    local openName = "TOLUA_API int tolua_" .. pkgName .. "_open (lua_State* tolua_S)\n{\n"
+    local start = out:find(openName, 1, true)
+    local body
+    if start then
+        body = out:find("\n return 1;\n}\n", start, true)
+    end
+    if not body then
+        refuse(1, "no open function tolua_" .. pkgName .. "_open to guard read-only variables in")
+    else
+        out = out:sub(1, body) .. " SToluaGuardReadOnly(tolua_S);\n" .. out:sub(body + 1)
     end
 end
 

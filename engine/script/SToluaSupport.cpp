@@ -114,6 +114,129 @@ void RemoveAddress(lua_State* L, int table, void* address)
     lua_pushnil(L);                    // address nil
     lua_rawset(L, table);              //
 }
+
+// The longest chain of metatables a lookup follows; class chains are a few
+// deep, and a cycle must not hang the lookup.
+constexpr int READ_ONLY_CHAIN_DEPTH = 64;
+// How deep below the globals modules are looked for: packages nest them a few
+// levels deep, and a script's own deep tables must not exhaust the C stack.
+constexpr int MODULE_DEPTH = 16;
+
+// Whether `table[field][key]` is present, for the table at `table` (absolute)
+// and the key at `key` (absolute). Pushes and pops nothing.
+bool HasEntry(lua_State* L, int table, const char* field, int key)
+{
+    lua_pushstring(L, field); // field
+    lua_rawget(L, table);     // entries
+    bool present = false;
+    if (lua_istable(L, -1))
+    {
+        lua_pushvalue(L, key); // entries key
+        lua_rawget(L, -2);     // entries entry
+        present = !lua_isnil(L, -1);
+        lua_pop(L, 1); // entries
+    }
+    lua_pop(L, 1); //
+    return present;
+}
+
+// Whether the string key at `key` names a variable with a getter and no
+// setter for the object at `object` (both absolute): the variables of a table
+// (a module or a class table) are in the table and its metatables, those of
+// an object in its metatable and that one's metatables, where tolua++ looks
+// for them. Pushes and pops nothing.
+bool IsReadOnlyVariable(lua_State* L, int object, int key)
+{
+    if (lua_istable(L, object))
+        lua_pushvalue(L, object); // holder
+    else if (!lua_getmetatable(L, object))
+        return false;
+    bool getter = false;
+    for (int depth = 0; depth < READ_ONLY_CHAIN_DEPTH && lua_istable(L, -1); ++depth)
+    {
+        const int holder = lua_gettop(L);
+        if (HasEntry(L, holder, ".set", key))
+        {
+            lua_pop(L, 1); //
+            return false;
+        }
+        getter = getter || HasEntry(L, holder, ".get", key);
+        if (!lua_getmetatable(L, holder)) // holder next
+            break;
+        lua_remove(L, holder); // next
+    }
+    lua_pop(L, 1); //
+    return getter;
+}
+
+// The guarded newindex event (t, k, v): a read-only variable raises the
+// error, anything else goes to the event it replaced (upvalue 1).
+int GuardedNewIndex(lua_State* L)
+{
+    if (lua_type(L, 2) == LUA_TSTRING && IsReadOnlyVariable(L, 1, 2))
+    {
+        // Level 1: the Lua code whose assignment raised the event.
+        luaL_where(L, 1); // where
+        lua_pushfstring(L, "attempt to set read-only variable '%s'",
+                        lua_tostring(L, 2)); // where text
+        lua_concat(L, 2);                    // message
+        return lua_error(L);
+    }
+    lua_pushvalue(L, lua_upvalueindex(1)); // t k v event
+    lua_insert(L, 1);                      // event t k v
+    lua_call(L, lua_gettop(L) - 1, 0);     //
+    return 0;
+}
+
+// Replaces the C function under "__newindex" of the table at `table`
+// (absolute) by the guarded event, once. Pushes and pops nothing.
+void GuardNewIndexOf(lua_State* L, int table)
+{
+    lua_pushstring(L, "__newindex"); // name
+    lua_rawget(L, table);            // event
+    if (!lua_iscfunction(L, -1) || lua_tocfunction(L, -1) == GuardedNewIndex)
+    {
+        lua_pop(L, 1); //
+        return;
+    }
+    lua_pushcclosure(L, GuardedNewIndex, 1); // guarded
+    lua_pushstring(L, "__newindex");         // guarded name
+    lua_insert(L, -2);                       // name guarded
+    lua_rawset(L, table);                    //
+}
+
+// Guards the metatable of every module with variables reachable from the
+// table at `table` (absolute) through string keys, each table once and at most
+// `depth` tables down: `seen` (absolute) is the set of the tables walked.
+// Pushes and pops nothing.
+void GuardModulesFrom(lua_State* L, int table, int seen, int depth)
+{
+    lua_pushvalue(L, table); // t
+    lua_rawget(L, seen);     // walked
+    const bool walked = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 1); //
+    if (walked || depth <= 0 || !lua_checkstack(L, 8))
+        return;
+    lua_pushvalue(L, table);   // t
+    lua_pushboolean(L, 1);     // t true
+    lua_rawset(L, seen);       //
+    lua_pushstring(L, ".get"); // name
+    lua_rawget(L, table);      // getters
+    const bool hasVariables = lua_istable(L, -1);
+    lua_pop(L, 1);                                  //
+    if (hasVariables && lua_getmetatable(L, table)) // mt
+    {
+        GuardNewIndexOf(L, lua_gettop(L));
+        lua_pop(L, 1); //
+    }
+    lua_pushnil(L);                 // key
+    while (lua_next(L, table) != 0) // key value
+    {
+        if (lua_type(L, -2) == LUA_TSTRING && lua_istable(L, -1))
+            GuardModulesFrom(L, lua_gettop(L), seen, depth - 1);
+        lua_pop(L, 1); // key
+    }
+}
 } // namespace
 
 int SToluaSetCollector(lua_State* L, const char* typeName, lua_CFunction collector)
@@ -291,4 +414,24 @@ int SToluaForgetObject(lua_State* L, const void* object, const char* typeName)
     }
     lua_pop(L, 2); //
     return forgot;
+}
+
+void SToluaGuardReadOnly(lua_State* L)
+{
+    if (L == nullptr || !lua_checkstack(L, 8))
+        return;
+    // The classes: every metatable the registry holds under a type name.
+    lua_pushnil(L);                             // key
+    while (lua_next(L, LUA_REGISTRYINDEX) != 0) // key value
+    {
+        if (lua_type(L, -2) == LUA_TSTRING && lua_istable(L, -1))
+            GuardNewIndexOf(L, lua_gettop(L));
+        lua_pop(L, 1); // key
+    }
+    // The modules, the globals among them.
+    lua_newtable(L); // seen
+    const int seen = lua_gettop(L);
+    lua_pushvalue(L, LUA_GLOBALSINDEX); // seen globals
+    GuardModulesFrom(L, lua_gettop(L), seen, MODULE_DEPTH);
+    lua_pop(L, 2); //
 }

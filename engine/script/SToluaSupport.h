@@ -166,6 +166,16 @@ void SToluaForgetUserdata(lua_State* L, int index);
 /// saw the object (or `typeName` is no bound class).
 int SToluaForgetObject(lua_State* L, const void* object, const char* typeName);
 
+/// Makes assignments to bound variables that have a getter and no setter
+/// raise the Lua error "attempt to set read-only variable '<name>'" (tolua++
+/// would keep the value beside the object or in the module, where reads find
+/// it, while the engine's value stays as it was). Guards the newindex events
+/// of every class the state knows and of every module with variables
+/// reachable from the globals; other assignments pass on as before. Every
+/// generated package calls it at the end of its open function; a second call
+/// guards only what is new. Pushes and pops nothing.
+void SToluaGuardReadOnly(lua_State* L);
+
 // Guarded wrappers (cmake/ToluaHooks.lua). Lua raises errors with longjmp,
 // which must not leave a catch handler nor skip a destructor: a handler only
 // composes the message into the wrapper's zeroed buffer, and the wrapper

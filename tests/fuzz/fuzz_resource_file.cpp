@@ -2,6 +2,7 @@
 
 #include "engine/base/core/SObject.h"
 #include "engine/base/resource/SGraphicObject.h"
+#include "engine/scene/effect/SEffect.h"
 #include "tests/engine/base/resource/TResourceClasses.h"
 #include "tests/fuzz/TFuzzResourceHost.h"
 #include "tests/fuzz/TFuzzTarget.h"
@@ -10,11 +11,42 @@
 // read into an object as the loader does: header, name, then the object's
 // data through the memory archive, with references to other resources and
 // embedded objects. Byte 0 of the input picks the class (the resource
-// classes of the engine's tests stand in for those of later subsystems).
+// classes of the engine's tests stand in for those of later subsystems; an
+// effect is the scene's own, found by its class and not by its name, which
+// a stand-in shares).
 namespace fuzz_resource_file
 {
 const char* const CLASSES[] = {"SStaticMesh", "STexture", "SCameraAction", "TPlainResource",
                                "SEffect"};
+constexpr size_t EFFECT_CLASS = 4;
+// Frames an effect is played for: the first starts every emitter (its pool made as the body
+// asks), the others emit and move the particles.
+constexpr int32_t EFFECT_FRAMES = 3;
+constexpr float EFFECT_FRAME_SECONDS = 0.05f;
+
+SGraphicObject* Create(size_t index)
+{
+    SObject* made = index == EFFECT_CLASS ? SCRuntime::CreateObject(&SEffect::s_runtime)
+                                          : SCRuntime::CreateObjectByName(CLASSES[index]);
+    return static_cast<SGraphicObject*>(made);
+}
+
+// A loaded effect is a template: it is played as the facade plays one, through an instance
+// that takes a copy of it.
+void Play(SGraphicObject* loaded)
+{
+    if (!loaded->IsKindOf(&SEffect::s_runtime))
+        return;
+    SEffect* instance = static_cast<SEffect*>(SCRuntime::CreateObject(&SEffect::s_runtime));
+    TFUZZ_CHECK(instance != nullptr);
+    if (instance == nullptr)
+        return;
+    static_cast<SEffect*>(loaded)->Clone(instance);
+    instance->FileOverlapAsynComplete(nullptr, 1);
+    for (int32_t frame = 0; frame < EFFECT_FRAMES; ++frame)
+        instance->Update(EFFECT_FRAME_SECONDS);
+    instance->Release();
+}
 } // namespace fuzz_resource_file
 
 TFUZZ_TARGET(resource_file)
@@ -22,8 +54,7 @@ TFUZZ_TARGET(resource_file)
     if (size < 1 || size > 1u << 18)
         return;
     TResourceHost& host = TFuzzResourceHost();
-    const char* className = fuzz_resource_file::CLASSES[data[0] % 5];
-    SGraphicObject* object = static_cast<SGraphicObject*>(SCRuntime::CreateObjectByName(className));
+    SGraphicObject* object = fuzz_resource_file::Create(data[0] % 5);
     TFUZZ_CHECK(object != nullptr);
     if (object == nullptr)
         return;
@@ -35,6 +66,8 @@ TFUZZ_TARGET(resource_file)
     const int32_t result = SGraphicObject::LoadFromBuffer(object, image.get(), count);
     TFUZZ_CHECK(result == 0 || result == 1);
     TFUZZ_CHECK(result == 0 || count >= 8);
+    if (result == 1)
+        fuzz_resource_file::Play(object);
     object->Release();
     host.TakeLines();
 }

@@ -221,6 +221,15 @@ int32_t SEffect::AddEmitter(SParticleEmitter* emitter)
     return 1;
 }
 
+int64_t SEffect::GetParticleTotal() const
+{
+    int64_t total = 0;
+    for (const SParticleEmitter* emitter : Emitters)
+        if (emitter != nullptr)
+            total += std::max(emitter->MaxParticleCount, 0);
+    return total;
+}
+
 // The template and the copy.
 
 void SEffect::SetTargetId(int32_t id)

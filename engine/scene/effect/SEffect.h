@@ -50,13 +50,20 @@ public:
     static constexpr uint32_t FILE_PARAM_COUNT = 15;
     /// The class the entries of the trigger list must be of.
     static constexpr const char* TRIGGER_CLASS = "SEffectTrigger";
+    /// The most particles the emitters of one effect may ask for together (their maximum counts
+    /// added up): four emitters at their largest count (SParticleEmitter::MAX_PARTICLE_COUNT),
+    /// 66 MB of pools, where the game's richest effects (weather) ask for some ten thousand. A
+    /// body beyond it fails to load, and an effect that effect emitters make NestedCopies copies
+    /// of may ask for that share of it only.
+    static constexpr int64_t MAX_PARTICLES = 262144;
 
     SEffect();
 
     /// The node body, then the effect's own fields; the world box is empty afterwards. Reading
     /// accepts every version from 300 on. A count that cannot fit in the bytes left, a trigger that
-    /// is not an SEffectTrigger and an emitter of an unknown class fail the archive; an emitter of
-    /// another known class and a reference that is no material leave empty entries.
+    /// is not an SEffectTrigger, an emitter of an unknown class or one whose body asks for too
+    /// much, and emitters asking for more than MAX_PARTICLES in all fail the archive (logged); an
+    /// emitter of another known class and a reference that is no material leave empty entries.
     void Serialize(SArchive& archive) override;
     /// Result 0 logs the effect's load line and fails the load; -1 leaves it neither loaded nor
     /// failed; any other value loads it. Every emitter's owner becomes this effect in each case.
@@ -141,6 +148,8 @@ public:
     /// Appends `emitter` (one reference taken, its owner set to this effect) unless it is listed
     /// already; 1, or 0 for null.
     int32_t AddEmitter(SParticleEmitter* emitter);
+    /// The maximum particle counts of the emitters added up (negative counts as 0).
+    int64_t GetParticleTotal() const;
 
     // The template and the copy.
 
@@ -295,6 +304,11 @@ public:
     /// Run time: the resource names of the effects whose effect emitters made this one, the
     /// outermost first (empty for an effect no emitter made).
     std::vector<std::string> AncestorNames;
+    /// Run time: how many copies of this effect the effects that made it hold at most (1 for an
+    /// effect no emitter made): the copies of its maker times the children its maker's effect
+    /// emitters make. An instance whose copies would ask for more than MAX_PARTICLES together
+    /// takes no emitters from its template.
+    uint32_t NestedCopies = 1;
     int32_t DensityInUse = 100;
     int32_t OwnNodeId = -1;
     std::string AttachName;
@@ -358,6 +372,9 @@ private:
     float DrawRestartCountdown() const;
     float ClampScale(float scale) const;
     void SetUpMovement();
+    /// Whether the template's particles times NestedCopies stay within MAX_PARTICLES; else
+    /// logged, and the instance ends loaded without emitters and dead.
+    bool MayTakeTemplatesParticles();
     void AimAtTarget(const SVector3& start);
     void SizeUiEmitters(int32_t kind);
     void FitToOwnerBox();

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <string>
 
 #include "engine/base/math/SMath.h"
@@ -56,7 +55,7 @@ int32_t CurrentDensity()
 }
 
 // The pool an emitter starts with: one particle while the frame is over its budget, else its
-// maximum count at the current density.
+// maximum count at the current density, never more than any pool holds.
 int32_t StartCount(const SParticleEmitter& emitter)
 {
     ISceneHost* host = SGetSceneHost();
@@ -66,8 +65,8 @@ int32_t StartCount(const SParticleEmitter& emitter)
         static_cast<double>(emitter.MaxParticleCount) * 0.01 * CurrentDensity() + 0.5;
     if (!(wanted >= 1.0))
         return 1;
-    if (wanted >= static_cast<double>(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
+    if (wanted >= static_cast<double>(SParticleEmitter::MAX_PARTICLE_COUNT))
+        return SParticleEmitter::MAX_PARTICLE_COUNT;
     return static_cast<int32_t>(wanted);
 }
 
@@ -120,6 +119,8 @@ int32_t SEffect::Instantiate(float dt)
     else if (Template->IsLoaded() != 0)
     {
         // 4.
+        if (!MayTakeTemplatesParticles())
+            return 0;
         const int32_t cloned = Template->Clone(this);
         m_loaded.store(1);
         m_failed.store(0);
@@ -163,6 +164,22 @@ int32_t SEffect::Instantiate(float dt)
         SSceneNode::Update(dt);
     }
     return 0;
+}
+
+bool SEffect::MayTakeTemplatesParticles()
+{
+    // The copies of a nested effect share what one effect may ask for: a tree of nested effects
+    // never holds more particles on one level than one effect could.
+    const int64_t asked = static_cast<int64_t>(NestedCopies) * Template->GetParticleTotal();
+    if (asked <= MAX_PARTICLES)
+        return true;
+    SGraphicOutputLine("SEffect Nested Particle Count " + std::to_string(asked) + " Above " +
+                       std::to_string(MAX_PARTICLES) + "! Name : " + Template->GetName());
+    // Loaded with no emitters, so that it is refused once: it plays nothing and ends.
+    m_loaded.store(1);
+    m_failed.store(0);
+    m_nodeFlags |= NODE_DEAD;
+    return false;
 }
 
 void SEffect::SetUpMovement()

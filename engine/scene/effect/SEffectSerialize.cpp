@@ -5,6 +5,9 @@
 #include "engine/scene/particle/SParticleBodyArchive.h"
 #include "engine/scene/particle/SParticleEmitter.h"
 
+static_assert(SEffect::MAX_PARTICLES == 4 * int64_t{SParticleEmitter::MAX_PARTICLE_COUNT},
+              "an effect holds four emitters at their largest");
+
 namespace
 {
 // The class name in the effect's load line, whatever the object's own class.
@@ -109,6 +112,7 @@ void SEffect::Serialize(SArchive& archive)
         io.U32(UiLayerFlag);
     // 29, 30.
     SerializeEmitters(io);
+    io.AtMost(GetParticleTotal(), MAX_PARTICLES, "Particle Count");
     SerializeMaterials(io);
 }
 

@@ -157,6 +157,16 @@ void SBeamEmitter::Serialize(SArchive& archive)
     body.F32(SideCountA);
     body.F32(SideCountB);
     body.U32(InheritAge);
+    body.AtMost(StrandCount, MAX_POINTS, "Strand Count");
+    body.AtMost(ControlPointCount, MAX_POINTS, "Control Point Count");
+    body.AtMost(RenderPointCount, MAX_POINTS, "Render Point Count");
+    body.AtMost(static_cast<int64_t>(std::max(MaxParticleCount, 1)) * PointsPerSlot(),
+                MAX_KEPT_POINTS, "Point Count");
+}
+
+int64_t SBeamEmitter::PointsPerSlot() const
+{
+    return static_cast<int64_t>(std::max(ControlPointCount, 0)) + std::max(RenderPointCount, 0);
 }
 
 int32_t SBeamEmitter::CopyTo(SGraphicObject* target)
@@ -214,8 +224,13 @@ void SBeamEmitter::Start(int32_t count)
 {
     SParticleEmitter::Start(count);
     m_strandsInUse = StrandCount > 0 ? static_cast<uint32_t>(StrandCount) : 1;
-    // Every slot of the pool gets its points, whatever the capacity asked for.
-    m_slots = std::max({count, MaxParticleCount, static_cast<int32_t>(Particles.size()), 0});
+    // Every slot of the pool gets its points, whatever the capacity asked for, up to the most
+    // points an emitter keeps (a density above 100 % may ask for more than its body did).
+    int64_t wanted = std::max({count, MaxParticleCount, static_cast<int32_t>(Particles.size()), 0});
+    wanted = std::min<int64_t>(wanted, MAX_PARTICLE_COUNT);
+    if (PointsPerSlot() > 0)
+        wanted = std::min(wanted, MAX_KEPT_POINTS / PointsPerSlot());
+    m_slots = static_cast<int32_t>(wanted);
     const size_t slots = static_cast<size_t>(m_slots);
     m_control.assign(slots * static_cast<size_t>(std::max(ControlPointCount, 0)), SVector3::ZERO);
     m_render.assign(slots * static_cast<size_t>(std::max(RenderPointCount, 0)), SBeamRenderPoint{});

@@ -38,18 +38,24 @@ class SBeamEmitter : public SParticleEmitter
     S_DECLARE_CLASS(SBeamEmitter)
 
 public:
+    /// The most strands, control points and render points a body may give a beam: a strand
+    /// draws two vertices per render point, and no emitter draws more than 65,536 vertices.
+    static constexpr int32_t MAX_POINTS = 32768;
+
     SBeamEmitter();
     ~SBeamEmitter() override;
 
     /// The base body, then the beam's settings (files of 347 or older carry 4 more bytes after
-    /// the strand count, read and dropped).
+    /// the strand count, read and dropped). Strands or points above MAX_POINTS, or more points
+    /// over the maximum particle count than MAX_KEPT_POINTS, fail the read (logged).
     void Serialize(SArchive& archive) override;
     /// The base copy; with a beam as target also every setting, and 1; else 0.
     int32_t CopyTo(SGraphicObject* target) override;
     uint32_t GetMemorySize() override;
 
     /// Base start; the point arrays sized for `count` slots (at least the maximum particle
-    /// count), new entries zero.
+    /// count and the pool), new entries zero; never more slots than MAX_PARTICLE_COUNT nor more
+    /// points than MAX_KEPT_POINTS: particles in slots past the arrays build no beam.
     void Start(int32_t count) override;
     /// Base stop; the render points emptied until the next start.
     void Stop() override;
@@ -151,6 +157,8 @@ private:
     void FillBeam(SParticleVertex* out, int32_t slot, int32_t steps, const SVector3& eye,
                   const SMatrix4& m);
     uint32_t CountBeams() const;
+    /// The control and render points one slot keeps (negative counts as 0).
+    int64_t PointsPerSlot() const;
 
     uint32_t m_strandsInUse = 1;
     float m_jitterTime = 0.0f;

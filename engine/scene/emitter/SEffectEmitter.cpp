@@ -39,6 +39,7 @@ void SEffectEmitter::Serialize(SArchive& archive)
     body.Text(EffectName);
     body.U32(FaceMotion);
     body.U32(SpareWord);
+    body.AtMost(MaxParticleCount, MAX_CHILD_EFFECTS, "Child Effect Count");
 }
 
 int32_t SEffectEmitter::CopyTo(SGraphicObject* target)
@@ -99,21 +100,42 @@ std::vector<std::string> SEffectEmitter::ChildAncestors() const
     return chain;
 }
 
-bool SEffectEmitter::MayMakeChildren(const std::string& name, const std::vector<std::string>& chain)
+uint64_t SEffectEmitter::ChildCopies(int64_t children) const
+{
+    // Every effect emitter of the owner counts as making as many children as this one: the
+    // copies of the children of one owner then add up to at most its own copies over all its
+    // emitters, which keeps a whole level of a tree within the limit.
+    uint64_t makers = 0;
+    uint64_t ownerCopies = 1;
+    if (Owner != nullptr)
+    {
+        ownerCopies = std::max<uint64_t>(Owner->NestedCopies, 1);
+        for (SParticleEmitter* emitter : Owner->Emitters)
+            if (emitter != nullptr && emitter->IsKindOf(&SEffectEmitter::s_runtime))
+                ++makers;
+    }
+    return ownerCopies * std::max<uint64_t>(makers, 1) * static_cast<uint64_t>(children);
+}
+
+bool SEffectEmitter::MayMakeChildren(const std::string& name, const std::vector<std::string>& chain,
+                                     uint64_t copies)
 {
     // An effect that names itself, or an effect that names it back, would make children that
     // make children without end.
     const bool loop = std::find(chain.begin(), chain.end(), name) != chain.end();
-    if (!loop && chain.size() < MAX_DEPTH)
+    const bool tooMany = copies > static_cast<uint64_t>(MAX_CHILD_EFFECTS);
+    if (!loop && chain.size() < MAX_DEPTH && !tooMany)
         return true;
     if (m_refusalLogged == 0)
     {
         std::string path;
         for (const std::string& ancestor : chain)
             path += ancestor + " > ";
-        SGraphicOutputLine(std::string(loop ? "SEffectEmitter Nested Effect Loop! Name : "
-                                            : "SEffectEmitter Nested Too Deep! Name : ") +
-                           path + name);
+        const char* reason = loop ? "SEffectEmitter Nested Effect Loop! Name : "
+                             : chain.size() >= MAX_DEPTH
+                                 ? "SEffectEmitter Nested Too Deep! Name : "
+                                 : "SEffectEmitter Nested Too Many! Name : ";
+        SGraphicOutputLine(reason + path + name);
         m_refusalLogged = 1;
     }
     return false;
@@ -127,10 +149,16 @@ void SEffectEmitter::Start(int32_t count)
     if (name.empty())
         return;
     const std::vector<std::string> chain = ChildAncestors();
-    if (!MayMakeChildren(name, chain))
+    // Every slot the base may use has its child, up to the most one emitter makes; the slots in
+    // use then stay within the children.
+    const int32_t wanted =
+        std::min(std::max({MaxParticleCount, count, 0}), static_cast<int32_t>(MAX_CHILD_EFFECTS));
+    const uint64_t copies = ChildCopies(wanted);
+    if (!MayMakeChildren(name, chain, copies))
         return;
-    // Every slot the base may use has its child.
-    m_children.assign(static_cast<size_t>(std::max({MaxParticleCount, count, 0})), nullptr);
+    m_children.assign(static_cast<size_t>(wanted), nullptr);
+    if (wanted > 0)
+        Capacity = std::min(Capacity, wanted);
     for (SEffect*& child : m_children)
     {
         SObject* made = SCRuntime::CreateObjectByName("SEffect");
@@ -142,6 +170,7 @@ void SEffectEmitter::Start(int32_t count)
             continue;
         }
         child->AncestorNames = chain;
+        child->NestedCopies = static_cast<uint32_t>(copies);
         child->SetEffectRes(name.c_str());
     }
 }

@@ -24,11 +24,19 @@ public:
     static constexpr size_t MAX_NAME = 255;
     /// The deepest an effect made by effect emitters sits: the outermost effect is depth 1.
     static constexpr size_t MAX_DEPTH = 4;
+    /// The most children one effect emitter makes (a larger maximum particle count fails the
+    /// body's load), and the most copies of one effect a tree of nested effects holds: a child
+    /// stands for its maker's copies times the effect emitters of its maker times their
+    /// children, so no level of a tree holds more effects than this. Each child is a whole
+    /// effect with emitters of its own; the game's nested effects (a burst of small explosions)
+    /// make tens.
+    static constexpr int32_t MAX_CHILD_EFFECTS = 1024;
 
     /// Particles of size 1 on every axis.
     SEffectEmitter();
 
-    /// The base body, then the effect name, face motion and the spare word.
+    /// The base body, then the effect name, face motion and the spare word. A maximum particle
+    /// count above MAX_CHILD_EFFECTS fails the read (logged).
     void Serialize(SArchive& archive) override;
     /// The base copy; with an effect emitter as target also the name and the two words (not the
     /// children) and 1, else 0.
@@ -37,9 +45,11 @@ public:
     void FileOverlapAsynComplete(void* reserved, int32_t result) override;
     uint32_t GetMemorySize() override;
     /// The base start; then new children, one per slot (the larger of the configured maximum
-    /// and `count`), from the effect name up to its last '.' (none without a '.'). No children
-    /// either, logged once, when the name is the owner's own effect or one of the effects that
-    /// made it, or when they would sit deeper than MAX_DEPTH.
+    /// and `count`, at most MAX_CHILD_EFFECTS, and the slots in use no more than the children),
+    /// from the effect name up to its last '.' (none without a '.'). No children either, logged
+    /// once, when the name is the owner's own effect or one of the effects that made it, when
+    /// they would sit deeper than MAX_DEPTH, or when they would stand for more than
+    /// MAX_CHILD_EFFECTS copies.
     void Start(int32_t count) override;
     /// A new particle restarts its slot's child once that has loaded.
     void ResetSpawned(int32_t slot) override;
@@ -71,8 +81,12 @@ private:
     void ReleaseChildren();
     /// The owner's ancestors and the owner's own resource name: what the children descend from.
     std::vector<std::string> ChildAncestors() const;
-    /// False, logged once, for a child that would name its own line or sit too deep.
-    bool MayMakeChildren(const std::string& name, const std::vector<std::string>& chain);
+    /// False, logged once, for a child that would name its own line, sit too deep or stand for
+    /// more than MAX_CHILD_EFFECTS copies.
+    bool MayMakeChildren(const std::string& name, const std::vector<std::string>& chain,
+                         uint64_t copies);
+    /// The copies each child of this emitter stands for when it makes `children`.
+    uint64_t ChildCopies(int64_t children) const;
     /// The resource name: the effect name up to its last '.', empty without one.
     std::string ResourceName() const;
     void PlaceChild(SEffect& child, const SParticle& particle, bool uiRotation);

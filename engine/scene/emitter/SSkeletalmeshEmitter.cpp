@@ -74,6 +74,7 @@ void SSkeletalmeshEmitter::Serialize(SArchive& archive)
     body.Vec3(Offset);
     body.Ref(m_mesh, SSkeletalMesh::s_runtime,
              [this](SGraphicObject* mesh) { SetMesh(static_cast<SSkeletalMesh*>(mesh)); });
+    body.AtMost(MaxParticleCount, MAX_INSTANCES, "Instance Count");
 }
 
 int32_t SSkeletalmeshEmitter::CopyTo(SGraphicObject* target)
@@ -155,7 +156,7 @@ void SSkeletalmeshEmitter::Start(int32_t count)
             HalfExtents = SVector3::ZERO;
     }
     ReleaseInstances();
-    m_instances.assign(static_cast<size_t>(std::max(count, 0)), nullptr);
+    m_instances.assign(static_cast<size_t>(std::min(std::max(count, 0), MAX_INSTANCES)), nullptr);
     for (SSceneNode*& node : m_instances)
     {
         node = MakeInstance();

@@ -23,18 +23,24 @@ public:
     static constexpr uint32_t ORIENT_MOTION = 2;
     /// Bit 12 of an instance's flags: lit.
     static constexpr uint64_t INSTANCE_LIGHTING = 1ull << 12;
+    /// The most instances one emitter makes (a larger maximum particle count fails the body's
+    /// load): each is a whole skeletal instance, animated and drawn on its own, where the game's
+    /// swarms of meshes on particles use a few dozen.
+    static constexpr int32_t MAX_INSTANCES = 1024;
 
     SSkeletalmeshEmitter();
 
     /// The base body, then the animation settings, orientation, offset and the mesh reference;
-    /// an object that is not a skeletal mesh reads as none.
+    /// an object that is not a skeletal mesh reads as none. A maximum particle count above
+    /// MAX_INSTANCES fails the read (logged).
     void Serialize(SArchive& archive) override;
     /// The base copy; with a skeletal-mesh emitter as target also every setting and the mesh (one
     /// more reference, none without one) and 1, else 0.
     int32_t CopyTo(SGraphicObject* target) override;
     uint32_t GetMemorySize() override;
     /// The base start; the half extents from the mesh's bounds; one new instance per slot of
-    /// `count`; the collision extent in use.
+    /// `count` (at most MAX_INSTANCES: slots past them show nothing); the collision extent in
+    /// use.
     void Start(int32_t count) override;
     /// The base stop; every instance's attached effects stopped and the instance released.
     void Stop() override;

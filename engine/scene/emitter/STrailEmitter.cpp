@@ -62,6 +62,8 @@ void STrailEmitter::Serialize(SArchive& archive)
     body.U32(Cross);
     body.F32(CrossAngle);
     body.F32(PointLife);
+    const int64_t ring = std::min(std::max(PointsPerTrail, TRAIL_LEAST_POINTS), TRAIL_MOST_POINTS);
+    body.AtMost(ring * std::max(MaxParticleCount, 1), MAX_KEPT_POINTS, "Point Count");
 }
 
 int32_t STrailEmitter::CopyTo(SGraphicObject* target)
@@ -93,8 +95,13 @@ void STrailEmitter::Start(int32_t count)
     if (PointsPerTrail < TRAIL_LEAST_POINTS)
         PointsPerTrail = TRAIL_LEAST_POINTS;
     m_ringSize = std::min(PointsPerTrail, TRAIL_MOST_POINTS);
-    // Every slot of the pool has its ring and its record, also with a density above 100 %.
+    // Every slot of the pool has its ring and its record, also with a density above 100 %; the
+    // rings are shorter where so many slots would keep more points than an emitter keeps.
     const size_t slots = Particles.size();
+    if (slots > 0)
+        m_ringSize = static_cast<int32_t>(std::min<int64_t>(
+            m_ringSize,
+            std::max<int64_t>(MAX_KEPT_POINTS / static_cast<int64_t>(slots), TRAIL_LEAST_POINTS)));
     m_points.assign(slots * static_cast<size_t>(m_ringSize), STrailPoint{});
     m_infos.assign(slots, STrailInfo{});
     TotalPoints = static_cast<uint32_t>(m_points.size());

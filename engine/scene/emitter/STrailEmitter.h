@@ -46,13 +46,15 @@ public:
 
     STrailEmitter();
 
-    /// The base body, then the eight settings (every version carries them).
+    /// The base body, then the eight settings (every version carries them). Rings of more
+    /// points over the maximum particle count than MAX_KEPT_POINTS fail the read (logged).
     void Serialize(SArchive& archive) override;
     /// The base copy; with a trail emitter as target also the eight settings and 1, else 0.
     int32_t CopyTo(SGraphicObject* target) override;
     uint32_t GetMemorySize() override;
     /// The base start; points per trail at least 2 (stored back); one ring and one record per
-    /// slot of the pool.
+    /// slot of the pool, the rings shorter where the pool's slots would keep more than
+    /// MAX_KEPT_POINTS points (a density above 100 %).
     void Start(int32_t count) override;
     /// The base stop; no points and no records in use (the arrays keep their memory).
     void Stop() override;

@@ -90,7 +90,12 @@ SNavigation* SNavigation::FindRegistered(const char* name)
         return nullptr;
     SNavigationRegistry& registry = NavRegistry();
     std::lock_guard<std::mutex> guard(registry.lock);
-    return NavFindLocked(registry, name);
+    // Taken under the registry's lock: a count reaching 0 leaves the registry under the same
+    // lock, so an entry found here still has its maker's reference.
+    SNavigation* found = NavFindLocked(registry, name);
+    if (found != nullptr)
+        found->AddRef();
+    return found;
 }
 
 uint32_t SNavigation::AddRef()

@@ -37,7 +37,8 @@ public:
     static SNavigation* LoadByMapName(const char* name);
     /// LoadByMapName as the facade's navigation creator.
     static INavigation* LoadNavigation(const char* path);
-    /// The navigation registered under `name` (no reference taken; tests), or null.
+    /// The navigation registered under `name` with one more reference (the caller releases it),
+    /// or null when none is registered or the name is null; never makes one.
     static SNavigation* FindRegistered(const char* name);
 
     SNavigation(const SNavigation&) = delete;

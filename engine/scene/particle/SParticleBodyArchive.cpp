@@ -1,5 +1,7 @@
 #include "engine/scene/particle/SParticleBodyArchive.h"
 
+#include <string>
+
 #include "engine/base/resource/IResourceHost.h"
 #include "engine/base/resource/SGraphicObject.h"
 
@@ -137,6 +139,16 @@ bool SParticleBodyArchive::Count(uint32_t& count, uint32_t entryBytes)
         return false;
     }
     return true;
+}
+
+bool SParticleBodyArchive::AtMost(int64_t value, int64_t limit, const char* what)
+{
+    if (m_saving || !IsGood() || value <= limit)
+        return true;
+    SGraphicOutputLine(std::string(m_className) + " " + what + " " + std::to_string(value) +
+                       " Above " + std::to_string(limit) + "! Name : " + m_owner.GetName());
+    Fail();
+    return false;
 }
 
 void SParticleBodyArchive::Text(std::string& text)

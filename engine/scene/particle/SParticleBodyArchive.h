@@ -55,6 +55,10 @@ public:
     /// A u32 length and the bytes. Reading: a length of MAX_TEXT or more, or beyond what is
     /// left, fails the archive.
     void Text(std::string& text);
+    /// Reading a good body: false, with the refusal logged ("<class> <what> <value> Above
+    /// <limit>! Name : <owner>") and the archive failed with its load line, when `value` read from
+    /// the file is above `limit`. True otherwise (always when writing).
+    bool AtMost(int64_t value, int64_t limit, const char* what);
 
     /// A count, then each entry's fields through `fields(*this, entry)`; reading replaces the
     /// list with that many default entries first.

@@ -405,6 +405,7 @@ void SParticleEmitter::Serialize(SArchive& archive)
     SGraphicObject::Serialize(archive);
     SParticleBodyArchive body(archive, *this, LOAD_LINE_CLASS);
     VisitBody(body);
+    body.AtMost(MaxParticleCount, MAX_PARTICLE_COUNT, "Particle Count");
 }
 
 void SParticleEmitter::SerializeSounds(SParticleBodyArchive& body)

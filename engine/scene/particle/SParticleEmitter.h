@@ -37,11 +37,24 @@ class SParticleEmitter : public SGraphicObject, public IEmitter
     S_DECLARE_CLASS(SParticleEmitter)
 
 public:
+    /// The largest maximum particle count a body may give an emitter, and the largest pool an
+    /// emitter makes at any particle density. No kind draws more than 65,536 vertices of one
+    /// emitter (its 16-bit indices), one at least per particle, so a larger pool would only hold
+    /// particles that are never drawn; the game's emitters ask for tens to a few thousand.
+    static constexpr int32_t MAX_PARTICLE_COUNT = 65536;
+    /// The most points a kind keeps for all its particles together (trail rings, beam control and
+    /// render points), 32 times the 32,768 points of two vertices each that one draw of an
+    /// emitter can show: a body asking for more fails to load, and at a density that makes the
+    /// pool larger than the body asked for, the kinds keep fewer points per particle or give
+    /// fewer particles their points.
+    static constexpr int64_t MAX_KEPT_POINTS = int64_t{1} << 20;
+
     SParticleEmitter();
 
     /// Reads or writes the base body. Reading accepts every version from 300 on; an embedded
     /// material of another class is dropped, a spawn mesh of another class reads as none, a
-    /// list count that cannot fit in the bytes left fails the archive.
+    /// list count that cannot fit in the bytes left fails the archive, and so does a maximum
+    /// particle count above MAX_PARTICLE_COUNT (logged with the count).
     void Serialize(SArchive& archive) override;
     /// Copies every stored setting but shake word A into `target`, and the disabled flag, the
     /// capacity, the burst and the rest speed; copies the curves and scripts; shares the
@@ -69,7 +82,7 @@ public:
 
     /// Back to the state before the first birth: counters cleared, the delays drawn, and the
     /// pool sized from the maximum particle count and the quality's particle density (at least
-    /// one slot). The only place the pool is allocated.
+    /// one slot, at most MAX_PARTICLE_COUNT). The only place the pool is allocated.
     virtual void Reset();
     /// With replay on: a reset or a toggle of the disabled flag as set, and a burst drawn.
     virtual void Replay();

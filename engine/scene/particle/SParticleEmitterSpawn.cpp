@@ -75,8 +75,10 @@ void SParticleEmitter::Reset()
     if (ISceneHost* host = SGetSceneHost())
         density = host->GetQualityTable().Current().ParticleDensity;
     const double wanted = static_cast<double>(MaxParticleCount) * 0.01 * density + 0.5;
-    int32_t slots = wanted >= static_cast<double>(std::numeric_limits<int32_t>::max())
-                        ? std::numeric_limits<int32_t>::max()
+    // The density comes from a configuration file too: whatever it says, no pool passes what
+    // one emitter can draw.
+    int32_t slots = wanted >= static_cast<double>(MAX_PARTICLE_COUNT)
+                        ? MAX_PARTICLE_COUNT
                         : static_cast<int32_t>(wanted);
     if (slots < 2)
         slots = 1;

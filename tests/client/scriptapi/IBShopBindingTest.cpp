@@ -82,8 +82,11 @@ TEST_F(IBShopBindingTest, GoodsReadAsTheModuleHoldsThem)
     SClientIbItemDesc* good = m_shop.GetSellItemByIdx(0);
     std::memset(good->Name, 'z', sizeof(good->Name));
     EXPECT_EQ(Eval("g.Name"), std::string(32, 'z'));
-    Run("g.Name = 'changed'");
+    // The name is read-only: assigning it is an error and the record stays as it was.
+    EXPECT_NE(ErrorOf("g.Name = 'changed'").find("attempt to set read-only variable 'Name'"),
+              std::string::npos);
     EXPECT_EQ(std::string(good->Name, sizeof(good->Name)), std::string(32, 'z'));
+    EXPECT_EQ(Eval("g.Name"), std::string(32, 'z'));
 }
 
 TEST_F(IBShopBindingTest, ItemsAreReferencedAndTemplateIdsCopied)

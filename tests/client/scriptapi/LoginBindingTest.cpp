@@ -322,7 +322,9 @@ TEST_F(LoginBindingTest, ServerRecordsArePointersIntoTheListAndNilOutsideIt)
     Run("LoginMgr:GetSvrInfo(0).ServerPort = 7002 LoginMgr:GetSvrInfo(0).StopingTimeEnd = -3");
     EXPECT_EQ(Login().GetSvrInfo(0)->ServerPort, 7002);
     EXPECT_EQ(Login().GetSvrInfo(0)->StopingTimeEnd, 0u);
-    Run("LoginMgr:GetSvrInfo(0).ServerName = 'x'");
+    EXPECT_NE(ErrorOf("LoginMgr:GetSvrInfo(0).ServerName = 'x'")
+                  .find("attempt to set read-only variable 'ServerName'"),
+              std::string::npos);
     EXPECT_STREQ(Login().GetSvrInfo(0)->ServerName, "one");
 }
 
@@ -345,7 +347,9 @@ TEST_F(LoginBindingTest, RoleRecordsAreCheckedAgainstTheListsCapacity)
     EXPECT_NE(ErrorOf("LoginMgr:GetRoleListById(0).Level = 'abc'")
                   .find("invalid type in variable assignment."),
               std::string::npos);
-    Run("LoginMgr:GetRoleListById(0).RoleName = 'x'");
+    EXPECT_NE(ErrorOf("LoginMgr:GetRoleListById(0).RoleName = 'x'")
+                  .find("attempt to set read-only variable 'RoleName'"),
+              std::string::npos);
     EXPECT_STREQ(Login().GetRoleListById(0)->RoleName, "r0");
 }
 

@@ -643,9 +643,11 @@ TEST_F(MapBindingTest, AssistInfoConvertsAssignedNumbers)
     // A full field reads at most 35 bytes.
     std::memset(record.PlayerName, 'n', sizeof(record.PlayerName));
     EXPECT_EQ(Eval("info.PlayerName"), std::string(35, 'n'));
-    // The name is read only: assigning it leaves the record as it was.
+    // The name is read only: assigning it is an error and leaves the record as it was.
     const SAssistInfo before = record;
-    ErrorOf("info.PlayerName = 'Mallory'");
+    EXPECT_NE(ErrorOf("info.PlayerName = 'Mallory'")
+                  .find("attempt to set read-only variable 'PlayerName'"),
+              std::string::npos);
     EXPECT_EQ(std::memcmp(&before, &record, sizeof(record)), 0);
     EXPECT_NE(ErrorOf("info.CombatVal = 'x'").find("invalid type in variable assignment."),
               std::string::npos);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <tolua++.h>
 
 #include "client/logic/core/SClientCoreValues.h"
 #include "engine/base/system/STime.h"
@@ -176,15 +177,38 @@ TEST_F(DateTimeBindingTest, RecordAndConversions)
         "SToDataTime(SFromDataTime(dt), later)");
     EXPECT_EQ(Fields("later"), "2024 1 14 22 13 20 0");
 
-    // Assignments convert as unsigned numbers.
-    Run("dt.Month = -1 dt.Day = 2.9");
-    EXPECT_EQ(Eval("dt.Month .. ' ' .. dt.Day"), "0 2");
+    // Assignments convert as the record's signed fields: what is read back is what the record
+    // holds, negative values kept, values past the signed range saturated.
+    const struct
+    {
+        const char* assignment;
+        const char* field;
+        const char* value;
+    } cases[] = {
+        {"dt.Month = -1", "Month", "-1"},
+        {"dt.Day = 2.9", "Day", "2"},
+        {"dt.Hour = -2.9", "Hour", "-2"},
+        {"dt.Year = 2147483647", "Year", "2147483647"},
+        {"dt.Year = 2147483648", "Year", "2147483647"},
+        {"dt.Minute = 4294967295", "Minute", "2147483647"},
+        {"dt.Second = -2147483649", "Second", "-2147483648"},
+    };
+    for (const auto& c : cases)
+    {
+        Run(c.assignment);
+        EXPECT_EQ(Eval(std::string("dt.") + c.field), c.value) << c.assignment;
+    }
+    lua_getglobal(L, "dt");
+    const auto* record = static_cast<const SDATETIME*>(tolua_tousertype(L, -1, nullptr));
+    lua_pop(L, 1);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->Month, -1);
+    EXPECT_EQ(record->Year, 2147483647);
+    EXPECT_EQ(record->Second, INT32_MIN);
     ExpectError("dt.Hour = 'x'", "invalid type in variable assignment.");
 
     // No such date.
     Run("dt.Year = 2147483647 dt.Month = 2147483647");
-    EXPECT_EQ(Eval("SFromDataTime(dt)"), "4294967295");
-    Run("dt.Year = 2147483648");
     EXPECT_EQ(Eval("SFromDataTime(dt)"), "4294967295");
     Run("dt:delete()");
 }

@@ -194,9 +194,12 @@ TEST_F(NpcCombatInfoBindingTest, RecordFieldsReadAsReferencesAndCopyOnAssignment
     }
     EXPECT_EQ(m_record.ElemType, npc_sync_combat_elem_plain);
 
-    // The names have no setter: the record's text stays as it was.
-    Run("record.Param.Normal.HitEf = 'changed'");
+    // The names have no setter: assigning one is an error, the record's text stays as it was.
+    EXPECT_NE(ErrorOf("record.Param.Normal.HitEf = 'changed'")
+                  .find("attempt to set read-only variable 'HitEf'"),
+              std::string::npos);
     EXPECT_STREQ(m_record.Param.Normal.HitEf, "spark");
+    EXPECT_EQ(Eval("record.Param.Normal.HitEf"), "spark");
     const std::string error = ErrorOf("helper:ShowHitEF(nil)");
     EXPECT_NE(error.find("error in function 'ShowHitEF'."), std::string::npos) << error;
 }

@@ -155,10 +155,13 @@ TEST_F(RankingBindingTest, InstanceRecordsAndTheirPlayers)
     EXPECT_EQ(Eval("k.PlayerInfo[3].Name"), std::string(35, 'q'));
     EXPECT_EQ(Eval("k.FormatStr"), std::string(17, 'f'));
 
-    // Read-only texts stay as they are; numbers follow the conversions.
-    Run("k:GetInfo(2).Name = 'renamed' k.FormatStr = 'changed' k:GetInfo(2).IsCaptain = -1 "
-        "k.MemNum = -7 k.OpTime = 4294967295");
+    // Read-only texts refuse assignments and stay as they are; numbers follow the conversions.
+    for (const char* assignment : {"k:GetInfo(2).Name = 'renamed'", "k.FormatStr = 'changed'"})
+        EXPECT_NE(ErrorOf(assignment).find("attempt to set read-only variable"), std::string::npos)
+            << assignment;
+    Run("k:GetInfo(2).IsCaptain = -1 k.MemNum = -7 k.OpTime = 4294967295");
     EXPECT_STREQ(kill->GetInfo(2)->Name, "p2");
+    EXPECT_EQ(Eval("k:GetInfo(2).Name"), "p2");
     EXPECT_EQ(std::string(kill->FormatStr, sizeof(kill->FormatStr)), std::string(17, 'f'));
     EXPECT_EQ(uint32_t(kill->GetInfo(2)->IsCaptain), 0u);
     EXPECT_EQ(kill->MemNum, -7);

@@ -191,7 +191,8 @@ TEST_F(TaskMgrBindingTest, TextFieldsAreBoundedAndReadOnly)
     EXPECT_EQ(Eval("a.IsCounting"), "1");
 
     STaskKillNpcDesc* record = TaskMgr().ObjDescToKillCount("1/2/kept/1");
-    Run("a.Desc = 'changed'");
+    EXPECT_NE(ErrorOf("a.Desc = 'changed'").find("attempt to set read-only variable 'Desc'"),
+              std::string::npos);
     EXPECT_STREQ(record->Desc, "kept");
     Run("a.Count = 9");
     EXPECT_EQ(record->Count, 9);
@@ -200,8 +201,11 @@ TEST_F(TaskMgrBindingTest, TextFieldsAreBoundedAndReadOnly)
     EXPECT_EQ(record->Count, 9);
 
     STaskTimeDesc* timer = TaskMgr().ObjDescToTimer("5,1,t");
-    Run("t = TaskMgr:ObjDescToTimer('5,1,t') t.TimeLimit = 9");
+    Run("t = TaskMgr:ObjDescToTimer('5,1,t')");
+    EXPECT_NE(ErrorOf("t.TimeLimit = 9").find("attempt to set read-only variable 'TimeLimit'"),
+              std::string::npos);
     EXPECT_EQ(timer->TimeLimit, 5u);
+    EXPECT_EQ(Eval("t.TimeLimit"), "5");
 }
 
 TEST_F(TaskMgrBindingTest, NumberFieldsConvertByTheirType)
@@ -329,9 +333,12 @@ TEST_F(TaskMgrBindingTest, AGainItemRecordHandsOutItsItemAndKeepsItsReadOnlyFiel
     lua_pop(m_probe.L, 1);
 
     EXPECT_EQ(Eval("g.Count .. ',' .. g.Desc .. ',' .. g.IsCounting"), "3,Gather herbs,0");
-    Run("g.Count = 8 g.Desc = 'other'");
+    for (const char* assignment : {"g.Count = 8", "g.Desc = 'other'"})
+        EXPECT_NE(ErrorOf(assignment).find("attempt to set read-only variable"), std::string::npos)
+            << assignment;
     EXPECT_EQ(desc.Count, 3);
     EXPECT_STREQ(desc.Desc, "Gather herbs");
+    EXPECT_EQ(Eval("g.Count .. ',' .. g.Desc"), "3,Gather herbs");
     Run("g.IsCounting = -1");
     EXPECT_EQ(desc.IsCounting, 0u);
     Run("g.IsCounting = 1");

@@ -11,6 +11,7 @@
 int tolua_TestBind_open(lua_State* tolua_S);
 
 int TBindValue::s_live = 0;
+int g_tbindLimit = 5;
 
 namespace
 {
@@ -52,6 +53,15 @@ protected:
         std::string value = lua_tostring(L, -1);
         lua_pop(L, 1);
         return value;
+    }
+
+    // The error text of calling `call` protected, from the line of the chunk that raised it on
+    // (the chunk's name is its own text).
+    std::string ErrorAt(const std::string& call)
+    {
+        const std::string message = ErrorOf(call);
+        const size_t line = message.find("]:");
+        return line == std::string::npos ? message : message.substr(line + 1);
     }
 
     RecordingPrinter printer;
@@ -167,4 +177,37 @@ TEST_F(ToluaBindingTest, LocalObjectsAreCollectedOnce)
     Run("local p = TBindProbe() p:Set(1) p = TBindProbe:new_local()");
     env->CollectGarbage(-1);
     EXPECT_EQ(Eval("probe:Set(2)"), "2");
+}
+
+TEST_F(ToluaBindingTest, AssigningAReadOnlyVariableRaisesAnErrorAndChangesNothing)
+{
+    Run("child = TBindChild:new()");
+    const struct
+    {
+        const char* assignment;
+        const char* name;
+        const char* reading;
+        const char* value;
+    } cases[] = {
+        {"probe.fixedCount = 9", "fixedCount", "probe.fixedCount", "7"},
+        {"child.fixedCount = 9", "fixedCount", "child.fixedCount", "7"},
+        {"TBIND_LIMIT = 9", "TBIND_LIMIT", "TBIND_LIMIT", "5"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(ErrorAt(c.assignment),
+                  std::string(":1: attempt to set read-only variable '") + c.name + "'")
+            << c.assignment;
+        EXPECT_EQ(Eval(c.reading), c.value) << c.assignment;
+    }
+    EXPECT_EQ(g_tbindLimit, 5);
+    // Variables with a setter, and fields of a script's own, are written as before.
+    Run("probe.count = 3 child.count = 4 probe.note = 'mine' TBIND_NOTE = 1");
+    EXPECT_EQ(Eval("probe.count .. ' ' .. child.count .. ' ' .. probe.note .. ' ' .. TBIND_NOTE"),
+              "3 4 mine 1");
+    // The same package opened again guards its variables once.
+    EXPECT_EQ(tolua_TestBind_open(env->GetLuaState()), 1);
+    EXPECT_EQ(ErrorAt("probe.fixedCount = 9"),
+              ":1: attempt to set read-only variable 'fixedCount'");
+    Run("child:delete()");
 }

@@ -75,9 +75,10 @@ SDisplaySettings* SUIAppController::GetDisplaySettings(int32_t recommended)
     return &settings;
 }
 
-int32_t SUIAppController::AppBreak(int32_t n)
+int64_t SUIAppController::AppBreak(int32_t n)
 {
-    return static_cast<int32_t>(static_cast<uint32_t>(n) + 1u);
+    // Wider than the argument: the largest number has a successor too.
+    return static_cast<int64_t>(n) + 1;
 }
 
 void SUIAppController::CopyStringToClipboard(const char*)

@@ -136,8 +136,8 @@ public:
     SDisplaySettings* GetDisplaySettings(int32_t recommended);
     void SetViewUpPos(int32_t position) { m_viewUpPos = position; }
     int32_t GetViewUpPos() const { return m_viewUpPos; }
-    /// n + 1 (wrapping at the 32-bit limit); touches nothing.
-    int32_t AppBreak(int32_t n);
+    /// n + 1, exact for every n (2147483648 for the largest); touches nothing.
+    int64_t AppBreak(int32_t n);
     /// Does nothing on this platform.
     void CopyStringToClipboard(const char* text);
 

@@ -19,7 +19,9 @@
 #include "tests/engine/graphic/device/TStreamStandIns.h"
 #include "tests/engine/graphic/device/TTextureStandIns.h"
 
-namespace
+// A namespace of its own: the benchmarks of the graphics device are compiled in one batch in
+// unity builds, and their frame sizes share names.
+namespace DrawBench
 {
 constexpr uint32_t FRAME_WIDTH = 64;
 constexpr uint32_t FRAME_HEIGHT = 48;
@@ -198,4 +200,4 @@ void BM_DrawAlternatingProgramsAndTextures(benchmark::State& state)
     RunDraws(state, true);
 }
 BENCHMARK(BM_DrawAlternatingProgramsAndTextures)->Unit(benchmark::kMillisecond);
-} // namespace
+} // namespace DrawBench

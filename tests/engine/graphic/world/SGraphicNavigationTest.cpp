@@ -29,7 +29,9 @@ TEST_F(SGraphicNavigationTest, MapsLoadAndReleaseTheirNavigationsThroughTheRegis
     ASSERT_NE(nullptr, field);
     EXPECT_EQ(field, m_graphic->FindMapByName("field")->navigation);
     EXPECT_NE(field, m_graphic->FindMapByName("cave")->navigation);
-    EXPECT_EQ(1u, field->GetRefCount());
+    // The map's reference and the one found.
+    EXPECT_EQ(2u, field->GetRefCount());
+    EXPECT_EQ(1u, field->Release());
     // Opened, not yet read: an empty collision octree and not loaded.
     EXPECT_EQ(0, field->IsNavigationLoaded());
     EXPECT_NE(nullptr, field->GetRoot());
@@ -39,7 +41,9 @@ TEST_F(SGraphicNavigationTest, MapsLoadAndReleaseTheirNavigationsThroughTheRegis
     EXPECT_EQ(field, logic);
     EXPECT_EQ(2u, field->GetRefCount());
     m_graphic->_CloseMap("field");
-    EXPECT_EQ(field, SNavigation::FindRegistered("Map/field.Nav"));
+    SNavigation* kept = SNavigation::FindRegistered("Map/field.Nav");
+    EXPECT_EQ(field, kept);
+    EXPECT_EQ(1u, kept->Release());
     EXPECT_EQ(1u, logic->GetRefCount());
     logic->Release();
     EXPECT_EQ(nullptr, SNavigation::FindRegistered("Map/field.Nav"));

@@ -500,6 +500,28 @@ TEST(SBeamEmitterTest, ModeSevenAimsAtTheEffectsTarget)
     BeamExpectNear({1.0f, 0.0f, 0.0f}, e.GetControlPoints(0)[4], "no node: no offset");
 }
 
+TEST(SBeamEmitterTest, ADensePoolGivesPointsToNoMoreSlotsThanTheEmitterKeeps)
+{
+    // The body's 32 slots of 32,768 control points are the most an emitter keeps; the pool of
+    // 320 slots at a density of 1,000 % leaves the slots past them without a beam.
+    TBeam beam;
+    SBeamEmitter& e = *beam.Emitter;
+    beam.Host.CurrentRow().ParticleDensity = 1000;
+    e.MaxParticleCount = 32;
+    e.ControlPointCount = 32768;
+    e.RenderPointCount = 0;
+    e.Start(320);
+    ASSERT_EQ(320u, e.Particles.size());
+    EXPECT_NE(nullptr, e.GetControlPoints(31));
+    EXPECT_EQ(nullptr, e.GetControlPoints(32)) << "past the points the emitter keeps";
+    // A capacity past any pool asks for no more slots than a pool may hold.
+    e.ControlPointCount = 5;
+    e.RenderPointCount = 10;
+    e.Start(0x7FFFFFFF);
+    EXPECT_NE(nullptr, e.GetRenderPoints(SParticleEmitter::MAX_PARTICLE_COUNT - 1));
+    EXPECT_EQ(nullptr, e.GetRenderPoints(SParticleEmitter::MAX_PARTICLE_COUNT));
+}
+
 TEST(SBeamEmitterTest, BirthsInSlotsBeyondThePointArraysBuildNoBeam)
 {
     TBeam beam;

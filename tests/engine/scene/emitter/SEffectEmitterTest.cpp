@@ -247,3 +247,102 @@ TEST(SEffectEmitterTest, EverySlotTheBaseMayUseHasItsChild)
     e.Start(3);
     EXPECT_EQ(3u, e.GetChildren().size()) << "the larger of the maximum and the capacity";
 }
+
+TEST(SEffectEmitterTest, NoMoreChildrenThanTheLimitAndNoSlotsInUseWithoutOne)
+{
+    TEffectEmitterPool pool;
+    SEffectEmitter& e = *pool.Emitter;
+    pool.Host.CurrentRow().ParticleDensity = 1000;
+    e.EffectName = "spark.effect";
+    e.MaxParticleCount = SEffectEmitter::MAX_CHILD_EFFECTS;
+    e.Start(10 * SEffectEmitter::MAX_CHILD_EFFECTS);
+    EXPECT_EQ(static_cast<size_t>(SEffectEmitter::MAX_CHILD_EFFECTS), e.GetChildren().size());
+    EXPECT_EQ(SEffectEmitter::MAX_CHILD_EFFECTS, e.Capacity) << "every slot in use has a child";
+}
+
+TEST(SEffectEmitterTest, NestedChildrenStandForTheCopiesOfTheirLineAndStopAtTheLimit)
+{
+    TEffectEmitterPool pool;
+    pool.Effect->SetName("top");
+    SEffectEmitter& a = *pool.Emitter;
+    TObjectPtr<SEffectEmitter> b = TCreate<SEffectEmitter>("SEffectEmitter");
+    pool.Effect->AddEmitter(b.get());
+    a.EffectName = "spark.effect";
+    a.MaxParticleCount = 40;
+    a.Start(40);
+    b->EffectName = "smoke.effect";
+    b->MaxParticleCount = 10;
+    b->Start(10);
+    // Each child of the top effect stands for its emitters (two) times their children.
+    ASSERT_EQ(40u, a.GetChildren().size());
+    EXPECT_EQ(80u, a.GetChildren()[0]->NestedCopies);
+    ASSERT_EQ(10u, b->GetChildren().size());
+    EXPECT_EQ(20u, b->GetChildren()[9]->NestedCopies);
+
+    // A spark's own effect emitter: 80 copies times 12 children is within the limit, 13 not.
+    SEffect* spark = a.GetChildren()[0];
+    pool.Host.Resources.TakeLines();
+    for (const int32_t children : {12, 13})
+    {
+        TObjectPtr<SEffectEmitter> c = TCreate<SEffectEmitter>("SEffectEmitter");
+        spark->AddEmitter(c.get());
+        c->EffectName = "ember.effect";
+        c->MaxParticleCount = children;
+        c->Start(children);
+        if (children == 12)
+        {
+            ASSERT_EQ(12u, c->GetChildren().size());
+            EXPECT_EQ(960u, c->GetChildren()[0]->NestedCopies);
+            EXPECT_EQ(std::vector<std::string>({"top", "spark"}),
+                      c->GetChildren()[0]->AncestorNames);
+            EXPECT_TRUE(pool.Host.Resources.TakeLines().empty());
+        }
+        else
+        {
+            EXPECT_TRUE(c->GetChildren().empty()) << "1,040 copies";
+            EXPECT_EQ(std::vector<std::string>(
+                          {"Tolvek Graphic SEffectEmitter Nested Too Many! Name : top > spark > "
+                           "ember"}),
+                      pool.Host.Resources.TakeLines());
+        }
+        spark->RemoveAllEmitters();
+    }
+}
+
+TEST(SEffectEmitterTest, ANestedChildTakesNoMoreParticlesThanItsShareOfOneEffect)
+{
+    TEffectEmitterPool pool;
+    SEffectEmitter& e = *pool.Emitter;
+    e.EffectName = "spark.effect";
+    e.MaxParticleCount = 80;
+    e.Start(80);
+    ASSERT_EQ(80u, e.GetChildren().size());
+    SEffect* model = e.GetChildren()[0]->GetTemplate();
+    ASSERT_NE(nullptr, model);
+    TObjectPtr<SParticleEmitter> sparks = TCreate<SParticleEmitter>("SParticleEmitter");
+    model->AddEmitter(sparks.get());
+    model->FileOverlapAsynComplete(nullptr, 1);
+    pool.Host.Resources.TakeLines();
+    // 80 copies of 3,000 particles are within what one effect may hold, of 4,000 not.
+    for (const int32_t particles : {3000, 4000})
+    {
+        sparks->MaxParticleCount = particles;
+        e.Start(80);
+        SEffect* child = e.GetChildren()[0];
+        child->Update(0.1f);
+        EXPECT_EQ(1, child->IsLoaded()) << particles;
+        if (particles == 3000)
+        {
+            EXPECT_EQ(1, child->GetEmitterCount());
+            EXPECT_TRUE(pool.Host.Resources.TakeLines().empty());
+        }
+        else
+        {
+            EXPECT_EQ(0, child->GetEmitterCount()) << "nothing taken from the template";
+            EXPECT_EQ(std::vector<std::string>({"Tolvek Graphic SEffect Nested Particle Count "
+                                                "320000 Above 262144! Name : spark"}),
+                      pool.Host.Resources.TakeLines());
+        }
+    }
+    model->RemoveAllEmitters();
+}

@@ -110,6 +110,16 @@ TEST(SSkeletalmeshEmitterTest, StartMakesOneSetUpInstancePerCapacitySlot)
     EXPECT_EQ(4u, pool.Emitter->Made.size());
 }
 
+TEST(SSkeletalmeshEmitterTest, NoMoreInstancesThanTheLimitWhateverTheCapacity)
+{
+    TSwarmPool pool;
+    SSkeletalmeshEmitter& e = *pool.Emitter;
+    e.MaxParticleCount = SSkeletalmeshEmitter::MAX_INSTANCES;
+    e.Start(5000);
+    EXPECT_EQ(static_cast<size_t>(SSkeletalmeshEmitter::MAX_INSTANCES), e.GetInstances().size());
+    EXPECT_EQ(static_cast<size_t>(SSkeletalmeshEmitter::MAX_INSTANCES), pool.Emitter->Made.size());
+}
+
 TEST(SSkeletalmeshEmitterTest, ASpawnPlaysTheAnimationFromItsStart)
 {
     TSwarmPool pool;

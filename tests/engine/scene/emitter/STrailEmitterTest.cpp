@@ -106,6 +106,28 @@ TEST(STrailEmitterTest, PointsPerTrailBelowTwoBecomeTwoAndEverySlotHasItsRing)
     EXPECT_EQ(nullptr, dense.Emitter->GetInfo(5));
 }
 
+TEST(STrailEmitterTest, ADensePoolKeepsShorterRingsWithinThePointsAnEmitterKeeps)
+{
+    // The body's 32 rings of 32,768 points are the most an emitter keeps; ten times the slots
+    // at a density of 1,000 % share them.
+    TTrailPool dense;
+    dense.Host.CurrentRow().ParticleDensity = 1000;
+    dense.Emitter->MaxParticleCount = 32;
+    dense.Emitter->PointsPerTrail = 32768;
+    dense.Emitter->Start(320);
+    ASSERT_EQ(320u, dense.Emitter->Particles.size());
+    EXPECT_EQ(320u, dense.Emitter->InfoCount) << "every slot keeps its record";
+    EXPECT_EQ(3276, dense.Emitter->GetRingSize()) << "1,048,576 points over 320 slots";
+    EXPECT_EQ(320u * 3276u, dense.Emitter->TotalPoints);
+    EXPECT_LE(dense.Emitter->TotalPoints, SParticleEmitter::MAX_KEPT_POINTS);
+    // At the body's own density the rings are as long as it says.
+    TTrailPool plain;
+    plain.Emitter->MaxParticleCount = 32;
+    plain.Emitter->PointsPerTrail = 32768;
+    plain.Emitter->Start(32);
+    EXPECT_EQ(32768, plain.Emitter->GetRingSize());
+}
+
 TEST(STrailEmitterTest, ASlowParticleKeepsOneFixedPointBehindItsHead)
 {
     TTrailPool pool;

@@ -291,12 +291,30 @@ TEST(SNavigationRegistryTest, NavigationsAreSharedByNameAndGoWithTheLastRelease)
     SNavigation* other = SNavigation::LoadByMapName("Map/other.Nav");
     EXPECT_NE(other, first);
     EXPECT_EQ(second->Release(), 1u);
-    EXPECT_EQ(SNavigation::FindRegistered("Map/shared.Nav"), first);
+    SNavigation* found = SNavigation::FindRegistered("Map/shared.Nav");
+    EXPECT_EQ(found, first);
+    EXPECT_EQ(found->Release(), 1u);
     EXPECT_EQ(first->Release(), 0u);
     EXPECT_EQ(SNavigation::FindRegistered("Map/shared.Nav"), nullptr);
     SNavigation* again = SNavigation::LoadByMapName("Map/shared.Nav");
     EXPECT_EQ(again->GetRefCount(), 1u);
     again->Release();
     other->Release();
+}
+
+// A navigation found in the registry stays alive while the finder holds it, whoever releases the
+// reference that made it.
+TEST(SNavigationRegistryTest, AFoundNavigationOutlivesTheReleaseOfItsMaker)
+{
+    SNavigation* made = SNavigation::LoadByMapName("Map/found.Nav");
+    ASSERT_NE(made, nullptr);
+    SNavigation* found = SNavigation::FindRegistered("Map/found.Nav");
+    ASSERT_EQ(found, made);
+    EXPECT_EQ(made->Release(), 1u);
+    EXPECT_EQ(found->GetName(), "Map/found.Nav");
+    EXPECT_EQ(found->GetRefCount(), 1u);
+    EXPECT_EQ(found->Release(), 0u);
+    EXPECT_EQ(SNavigation::FindRegistered("Map/found.Nav"), nullptr);
+    EXPECT_EQ(SNavigation::FindRegistered(nullptr), nullptr);
 }
 } // namespace

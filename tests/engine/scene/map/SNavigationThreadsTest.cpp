@@ -59,6 +59,9 @@ TEST_F(SNavigationThreadsTest, LogicQueriesRunBesideRenderSideRegistrations)
     // The wall never moved: every path went round it.
     EXPECT_EQ(paths.load(), ROUNDS);
     EXPECT_EQ(nav->GetRefCount(), 1u);
-    EXPECT_EQ(SNavigation::FindRegistered(name.c_str()), nav);
+    SNavigation* found = SNavigation::FindRegistered(name.c_str());
+    EXPECT_EQ(found, nav);
+    if (found != nullptr)
+        found->Release();
 }
 } // namespace

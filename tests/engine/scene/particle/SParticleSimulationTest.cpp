@@ -139,6 +139,31 @@ TEST(SParticleEmitTest, ABurstStaysWithinTheFreeSlots)
     EXPECT_EQ(4, sim.Emitter->UsedSlots);
 }
 
+TEST(SParticleEmitTest, BirthsTakeOnlyTheFreeSlotsAndLeaveTheLiveOnesAlone)
+{
+    // Four slots, three of them born; a frame that asks for five more births fills the last
+    // free slot only: the slots born before keep their particles (their ages show it).
+    TSimulation sim;
+    sim.Start(4);
+    TScriptedRandom random(Always(0.0));
+    sim.Emitter->Emit(0.0f, 3.0f, 1.0f);
+    ASSERT_EQ(3, sim.Emitter->BirthCount);
+    for (int32_t slot = 0; slot < 3; ++slot)
+        sim.At(slot).age = 100.0f + static_cast<float>(slot);
+    sim.Emitter->Emit(0.0f, 5.0f, 1.0f);
+    EXPECT_EQ(4, sim.Emitter->BirthCount) << "one birth, into the one free slot";
+    EXPECT_EQ(4, sim.Emitter->UsedSlots);
+    EXPECT_EQ(0u, sim.Emitter->NextSlot);
+    for (int32_t slot = 0; slot < 3; ++slot)
+        EXPECT_EQ(100.0f + static_cast<float>(slot), sim.At(slot).age) << slot;
+    EXPECT_TRUE(sim.Alive(3));
+    // A full pool takes no birth, however many are asked for, and a burst none either.
+    sim.Emitter->Burst = 3;
+    sim.Emitter->Emit(0.0f, 1000.0f, 1.0f);
+    EXPECT_EQ(4, sim.Emitter->BirthCount);
+    EXPECT_EQ(100.0f, sim.At(0).age);
+}
+
 TEST(SParticlePoolTest, ResetSizesThePoolByTheParticleDensity)
 {
     struct Case

@@ -46,7 +46,19 @@ public:
     }
 
     uint8_t bytes[4];
+    /// Scripts read it and may not write it.
+    int fixedCount = 7;
+    /// Scripts read and write it.
+    int count = 0;
 
 private:
     int m_int;
 };
+
+/// A class that adds nothing: scripts reach its base's variables through it.
+class TBindChild : public TBindProbe
+{
+};
+
+/// A global that scripts read and may not write.
+extern int g_tbindLimit;

@@ -281,7 +281,8 @@ TEST_F(SUIAppControllerTest, RecommendedDisplaySettingsComeFromTheCapsAndKeepFul
 TEST_F(SUIAppControllerTest, OwnFunctionsTouchNoHost)
 {
     EXPECT_EQ(m_controller->AppBreak(41), 42);
-    EXPECT_EQ(m_controller->AppBreak(INT_MAX), INT_MIN);
+    EXPECT_EQ(m_controller->AppBreak(INT_MAX), 2147483648LL);
+    EXPECT_EQ(m_controller->AppBreak(INT_MIN), -2147483647LL);
     m_controller->SetViewUpPos(-120);
     EXPECT_EQ(m_controller->GetViewUpPos(), -120);
     m_controller->CopyStringToClipboard("text");

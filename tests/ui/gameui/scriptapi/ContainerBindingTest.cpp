@@ -138,6 +138,19 @@ TEST_F(ContainerBindingTest, TheWheelAppendsRangesAndSelectsByRotation)
     EXPECT_EQ(Eval("wheel:GetCurSelectedNum()"), "-1");
 }
 
+TEST_F(ContainerBindingTest, AWheelRefusesARangeBeyondItsLimitWithAResultAndALine)
+{
+    auto* wheel = Make<SSelectContainer>(SSelectContainer::WidgetTypeName, "wheel",
+                                         "CEGUI::SSelectContainer", 0.0f, 0.0f, 100.0f, 200.0f);
+    EXPECT_EQ(Eval("wheel:AddContainerNum(1, 3)"), "1");
+    TakeLog();
+    EXPECT_EQ(Eval("wheel:AddContainerNum(-2147483648, 2147483647)"), "0");
+    EXPECT_EQ(TakeLog(), std::vector<std::string>{
+                             "SSelectContainer::AddContainerNum: 4294967299 numbers pass the "
+                             "limit of 100000. "});
+    EXPECT_EQ(wheel->GetNumbers(), (std::vector<int32_t>{1, 2, 3})) << "nothing appended";
+}
+
 TEST_F(ContainerBindingTest, TheScrollerIgnoresBadWidthsAndCountsAndReadsTheCentreEntry)
 {
     auto* strip = Make<SLoopScrollWindow>(SLoopScrollWindow::WidgetTypeName, "strip",

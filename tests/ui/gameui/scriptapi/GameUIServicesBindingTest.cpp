@@ -126,7 +126,10 @@ TEST_F(GameUIServicesBindingTest, LoadPicksItsOverloadAndTheStoreKeepsItsFolder)
 
 TEST_F(GameUIServicesBindingTest, SavedValuesReachTheFileUnderTheStoreNames)
 {
-    ASSERT_TRUE(Run("GameUI.TVK_VALUE = 'Other'").ok);
+    // The store's names are the engine's: a script cannot rename them.
+    EXPECT_EQ(ErrorOf("GameUI.TVK_VALUE = 'Other'"),
+              "run:1: attempt to set read-only variable 'TVK_VALUE'");
+    EXPECT_EQ(Eval("GameUI.TVK_VALUE"), "Value");
     ASSERT_EQ(Eval("store:Load('common_configs')"), "0"); // no file yet
     ASSERT_TRUE(Run("store:SetUInt('GameConfigs', 'MusicVolume', 50)").ok);
     EXPECT_EQ(Eval("store:Save()"), "1");

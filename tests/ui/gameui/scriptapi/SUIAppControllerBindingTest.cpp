@@ -277,7 +277,8 @@ TEST_F(SUIAppControllerBindingTest, ErrorsAndOverloadsFollowTheBindingRules)
         ErrorOf("ctrl:SetMute('on')"),
         "run:1: error in function 'SetMute'.\n     argument #2 is 'string'; 'number' expected.\n");
     EXPECT_EQ(Call("AppBreak('41')"), "1:42");
-    EXPECT_EQ(Call("AppBreak(2147483647)"), "1:-2147483648");
+    EXPECT_EQ(Call("AppBreak(2147483647)"), "1:2147483648");
+    EXPECT_EQ(Call("AppBreak(-2147483648)"), "1:-2147483647");
     EXPECT_EQ(Call("HandleTouchInput(1, 2, 3, 4, 5, 6)"), "0:");
 
     // One text or none; nil and numbers pass as texts.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace CEGUI
 {
@@ -151,16 +152,25 @@ int SSelectContainer::IsItemEnabled(float offset) const
 
 // ---- Numbers ---------------------------------------------------------------------------------
 
-void SSelectContainer::AddContainerNum(int32_t first, int32_t last)
+int32_t SSelectContainer::AddContainerNum(int32_t first, int32_t last)
 {
     if (last == -1)
         last = first;
     // 64-bit: a range ending at the largest number must not wrap.
     const int64_t low = std::min(first, last);
     const int64_t high = std::max(first, last);
+    const int64_t total = static_cast<int64_t>(m_Numbers.size()) + (high - low + 1);
+    if (total > MaxNumbers)
+    {
+        const std::string line = "SSelectContainer::AddContainerNum: " + std::to_string(total) +
+                                 " numbers pass the limit of " + std::to_string(MaxNumbers) + ". ";
+        SelectLog(line.c_str());
+        return 0;
+    }
     for (int64_t number = low; number <= high; ++number)
         m_Numbers.push_back(static_cast<int32_t>(number));
     invalidateWithFlags(SELECT_REDRAW_REASON);
+    return 1;
 }
 
 void SSelectContainer::ClearContainerNum()

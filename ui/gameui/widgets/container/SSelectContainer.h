@@ -30,6 +30,10 @@ public:
     static const char* const ContainerNameSuffix;
     /// The drum's geometry and its snapping rely on this value of pi.
     static constexpr float Pi = 3.14159f;
+    /// The most numbers a drum holds. Scripts give the ranges, and a range of the whole 32-bit
+    /// span would ask for 16 GiB; the game's pickers (hours, minutes, days, years, counts up to
+    /// 99,999) need at most this many, 400 KB of numbers.
+    static constexpr int64_t MaxNumbers = 100000;
 
     SSelectContainer(const String& type, const String& name);
 
@@ -59,8 +63,9 @@ public:
 
     Window* GetContainer() const { return m_Container; }
     /// Appends every integer from min(first, last) to max(first, last), increasing; a `last` of
-    /// -1 appends `first` alone.
-    void AddContainerNum(int32_t first, int32_t last = -1);
+    /// -1 appends `first` alone. 1, or 0 (logged) with nothing appended when the drum would then
+    /// hold more than MaxNumbers numbers.
+    int32_t AddContainerNum(int32_t first, int32_t last = -1);
     /// No numbers, the drum back at 0 and no enabled range.
     void ClearContainerNum();
     /// The number `offset` radians from the drum's middle; -1 without numbers.

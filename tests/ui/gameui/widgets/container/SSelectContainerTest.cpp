@@ -232,6 +232,46 @@ TEST_F(SSelectContainerTest, NumberListsAreBuiltInIncreasingOrderAndCleared)
     EXPECT_EQ(drum->GetNumbers(), (std::vector<int32_t>{2147483646, 2147483647}));
 }
 
+TEST_F(SSelectContainerTest, NumbersBeyondTheLimitAreRefusedWholeAndLogged)
+{
+    const int32_t most = static_cast<int32_t>(SSelectContainer::MaxNumbers);
+    const struct
+    {
+        int32_t first;
+        int32_t last;
+        size_t before; // numbers already held
+        int32_t result;
+        const char* line; // null: nothing logged
+    } cases[] = {
+        {0, most - 1, 0, 1, nullptr},
+        {1, most - 1, 1, 1, nullptr},
+        {1, most, 1, 0,
+         "SSelectContainer::AddContainerNum: 100001 numbers pass the limit of "
+         "100000. "},
+        {INT32_MIN, INT32_MAX, 0, 0,
+         "SSelectContainer::AddContainerNum: 4294967296 numbers pass the limit of 100000. "},
+        {INT32_MAX, INT32_MIN, 0, 0,
+         "SSelectContainer::AddContainerNum: 4294967296 numbers pass the limit of 100000. "},
+        {7, -1, static_cast<size_t>(most), 0,
+         "SSelectContainer::AddContainerNum: 100001 numbers pass the limit of 100000. "},
+    };
+    for (const auto& c : cases)
+    {
+        drum->ClearContainerNum();
+        if (c.before > 0)
+            drum->AddContainerNum(0, static_cast<int32_t>(c.before) - 1);
+        log.lines.clear();
+        EXPECT_EQ(c.result, drum->AddContainerNum(c.first, c.last)) << c.first << ".." << c.last;
+        const size_t added = c.result == 1 ? static_cast<size_t>(c.last - c.first + 1) : 0;
+        EXPECT_EQ(c.before + added, drum->GetNumbers().size()) << c.first << ".." << c.last;
+        EXPECT_EQ(c.line != nullptr ? 1u : 0u, log.lines.size()) << c.first << ".." << c.last;
+        if (c.line != nullptr)
+        {
+            EXPECT_EQ(1u, log.Count(c.line)) << c.first << ".." << c.last;
+        }
+    }
+}
+
 TEST_F(SSelectContainerTest, EnabledRangeHoldsTheDrumAtItsEnds)
 {
     drum->AddContainerNum(0, 9);
