@@ -142,6 +142,7 @@ protected:
         std::string HoldOn;                   // where the sample stays (TSampleGameData::HOLD_*)
         std::string Until;   // the client log line after which the run is ended (SIGTERM)
         int IdleSeconds = 0; // how long the run goes on after that line before it is ended
+        std::string Profile; // a device profile's JSON in place of the sample's
     };
 
     // Runs the whole first run until the program ends (or, with `Until` given, until the
@@ -168,6 +169,8 @@ protected:
         EXPECT_EQ(1, TSampleDataBuilder::Build(m_dir.Path(), update.Url("/"), options, &error))
             << error;
         EXPECT_EQ(0, mkdir((m_dir / "data").c_str(), 0700));
+        if (!given.Profile.empty())
+            std::ofstream(m_dir / "profile.json") << given.Profile;
         const pid_t client =
             Spawn(TOLVEK_PROGRAM,
                   {"--driver", "headless", "--data-root", m_dir / "data", "--bundle",
@@ -527,6 +530,9 @@ TEST_F(TFirstLoginThreadsTest, TheSampleIdlesOnTheRoleListAndInTheMapForMinutes)
         given.HoldOn = screen.HoldOn;
         given.Until = screen.Reached;
         given.IdleSeconds = IDLE_SECONDS;
+        // A small screen: the minutes are for the logic, its threads and the resources'
+        // lifetimes, which do not depend on the size of the frames drawn meanwhile.
+        given.Profile = "{\"idiom\": 1, \"scale\": 1, \"width\": 320, \"height\": 240}\n";
         const SRun run = Run(given);
         // It stayed until it was told to end, and ended as asked.
         ASSERT_FALSE(run.TimedOut) << run.Seen();
