@@ -117,20 +117,25 @@ protected:
     void SetUp() override
     {
         TActorBench::SetUp();
-        ASSERT_EQ(SNpcSet::InitPool(), 1);
-        // The pool installs the real AI; these tests record its calls instead.
-        SSetNpcAIServices(&m_ai);
-        // Likewise the head display and the representation: their own tests call the NPCs.
-        SSetNpcHeadServices(&m_head);
-        SSetNpcRepresentServices(Fakes().represent.get());
-        Journal().SetIndexer("SNpc",
-                             [](void* npc) { return static_cast<SNpc*>(npc)->GetPoolIndex(); });
+        SetUpNpcParts();
     }
 
     void TearDown() override
     {
         SNpcSet::UnInitPool();
         TActorBench::TearDown();
+    }
+
+    // The bench's parts with the NPC pool and the part fakes (see TActorBench::SetUpParts).
+    void SetUpParts()
+    {
+        TActorBench::SetUpParts();
+        SetUpNpcParts();
+    }
+    void TakeDownParts()
+    {
+        SNpcSet::UnInitPool();
+        TActorBench::TakeDownParts();
     }
 
     SNpcSet& Set() { return Net().Modules().GetNpcSet(); }
@@ -189,6 +194,25 @@ protected:
         Script().Returns("G_NpcSet.ScriptInit", "1");
         ASSERT_EQ(Set().Init(), 1) << Script().Printed();
         Journal().Clear();
+    }
+
+    // The NPC pool started and the part fakes emptied and installed.
+    void SetUpNpcParts()
+    {
+        ASSERT_EQ(SNpcSet::InitPool(), 1);
+        m_ai.steps.clear();
+        m_head.hideCandidates.clear();
+        m_skills.guard = 0;
+        m_statuses.steps.clear();
+        // The pool installs the real AI; these tests record its calls instead.
+        SSetNpcAIServices(&m_ai);
+        // Likewise the head display and the representation: their own tests call the NPCs.
+        SSetNpcHeadServices(&m_head);
+        SSetNpcRepresentServices(Fakes().represent.get());
+        SSetNpcSkillListServices(&m_skills);
+        SSetNpcStatusListServices(&m_statuses);
+        Journal().SetIndexer("SNpc",
+                             [](void* npc) { return static_cast<SNpc*>(npc)->GetPoolIndex(); });
     }
 
     TFakeNpcAI m_ai{&Journal()};
