@@ -2,27 +2,30 @@
 
 #include "engine/base/core/SObject.h"
 #include "engine/base/resource/SGraphicObject.h"
-#include "tests/engine/base/resource/TResourceClasses.h"
-#include "tests/fuzz/TFuzzResourceHost.h"
+#include "tests/fuzz/TFuzzSceneBench.h"
 #include "tests/fuzz/TFuzzTarget.h"
 
 // Resource files ("Folder/name.Class" images from a package or a download)
-// read into an object as the loader does: header, name, then the object's
-// data through the memory archive, with references to other resources and
-// embedded objects. Byte 0 of the input picks the class (the resource
-// classes of the engine's tests stand in for those of later subsystems).
+// read into an object of the engine's resource classes as the loader does:
+// header, name, then the object's data through the memory archive, with
+// references to other resources and embedded objects. Byte 0 of the input
+// picks the class; nothing is played (the scene_* targets play what they
+// load).
 namespace fuzz_resource_file
 {
-const char* const CLASSES[] = {"SStaticMesh", "STexture", "SCameraAction", "TPlainResource",
-                               "SEffect"};
+const char* const CLASSES[] = {
+    "SStaticMesh", "STexture",        "SCameraAction",    "SMap",
+    "SEffect",     "SSkeletalMesh",   "SSkelAnimation",   "SSkeletalMeshCFG",
+    "SAniTexture", "SCubeMapTexture", "SLightMapResource"};
+constexpr size_t CLASS_COUNT = sizeof(CLASSES) / sizeof(CLASSES[0]);
 } // namespace fuzz_resource_file
 
 TFUZZ_TARGET(resource_file)
 {
     if (size < 1 || size > 1u << 18)
         return;
-    TResourceHost& host = TFuzzResourceHost();
-    const char* className = fuzz_resource_file::CLASSES[data[0] % 5];
+    TFuzzSceneBench bench(nullptr, 0);
+    const char* className = fuzz_resource_file::CLASSES[data[0] % fuzz_resource_file::CLASS_COUNT];
     SGraphicObject* object = static_cast<SGraphicObject*>(SCRuntime::CreateObjectByName(className));
     TFUZZ_CHECK(object != nullptr);
     if (object == nullptr)
@@ -36,5 +39,4 @@ TFUZZ_TARGET(resource_file)
     TFUZZ_CHECK(result == 0 || result == 1);
     TFUZZ_CHECK(result == 0 || count >= 8);
     object->Release();
-    host.TakeLines();
 }
