@@ -17,6 +17,7 @@
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/emitter/SBeamEmitter.h"
 #include "engine/scene/emitter/STraceRibbonEmitter.h"
+#include "engine/scene/emitter/STrailEmitter.h"
 #include "engine/scene/map/SNavigation.h"
 #include "engine/scene/material/SMeshEdgeMateiral.h"
 #include "engine/scene/mesh/SStaticMeshTree.h"
@@ -286,11 +287,13 @@ int32_t TFuzzSceneBench::IsPlayable()
             const STraceRibbonEmitter* trace = dynamic_cast<STraceRibbonEmitter*>(emitter);
             if (trace != nullptr && trace->MaxPoints > PLAYED_TRACE_POINTS)
                 return 0;
-            const SBeamEmitter* beam = dynamic_cast<SBeamEmitter*>(emitter);
-            if (beam != nullptr &&
-                static_cast<int64_t>(std::max(beam->MaxParticleCount, 1)) *
-                        std::max({beam->ControlPointCount, beam->RenderPointCount, 0}) >
-                    PLAYED_BEAM_POINTS)
+            int64_t strandPoints = 0;
+            if (const SBeamEmitter* beam = dynamic_cast<SBeamEmitter*>(emitter))
+                strandPoints = std::max({beam->ControlPointCount, beam->RenderPointCount, 0});
+            if (const STrailEmitter* trail = dynamic_cast<STrailEmitter*>(emitter))
+                strandPoints = std::max(trail->PointsPerTrail, 0);
+            if (static_cast<int64_t>(std::max(emitter->MaxParticleCount, 1)) * strandPoints >
+                PLAYED_STRAND_POINTS)
                 return 0;
         }
         if (particles > PLAYED_PARTICLES)

@@ -55,10 +55,11 @@ public:
     static constexpr size_t MAX_FILES = 8;
     static constexpr uint32_t MAX_LOADS = 64;
     /// The most a loaded effect's emitters may ask for for the scene to be played (IsPlayable):
-    /// particles together, points of a trace ribbon, points of a beam emitter's beams together.
+    /// particles together, points of a trace ribbon, points of one emitter's beams or trails
+    /// together.
     static constexpr int64_t PLAYED_PARTICLES = 4096;
     static constexpr int32_t PLAYED_TRACE_POINTS = 1024;
-    static constexpr int64_t PLAYED_BEAM_POINTS = 1 << 20;
+    static constexpr int64_t PLAYED_STRAND_POINTS = 1 << 20;
     /// The seed of the C library's random source at the start of an input.
     static constexpr unsigned RANDOM_SEED = 7;
 
@@ -86,7 +87,8 @@ public:
     /// not bounded by their files yet, so a scene with a loaded effect beyond one of these is
     /// read but not played (Frames does nothing then): its emitters asking for more than
     /// PLAYED_PARTICLES particles together, a trace ribbon keeping more than PLAYED_TRACE_POINTS
-    /// points, a beam emitter whose beams ask for more than PLAYED_BEAM_POINTS points together.
+    /// points, a beam or trail emitter whose beams or trails ask for more than
+    /// PLAYED_STRAND_POINTS points together.
     int32_t IsPlayable();
     /// `count` frames of `seconds` each as the facade runs them: the host's clocks, the camera,
     /// the loads asked for, the scene's update and its drawing through the view, in which the
