@@ -6,9 +6,10 @@
 # Builds the clang fuzz build (build/fuzz) when needed, runs the program
 # fuzz_TARGET single-process on its corpus (tests/fuzz/corpus/TARGET, read
 # only) and a work folder (build/fuzz-work/TARGET) that collects the inputs of
-# new coverage, then prints the executions, any input that broke the target,
-# and the command that adds what is new to the corpus. SECONDS defaults to
-# 600. FUZZ_BUILD_JOBS (default 3) bounds the build's parallel jobs.
+# new coverage, then prints the executions and inputs a second, any input that
+# broke the target, and the command that adds what is new to the corpus.
+# SECONDS defaults to 600. FUZZ_BUILD_JOBS (default 3) bounds the build's
+# parallel jobs.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -47,9 +48,10 @@ fuzz_one() {
     (cd "$work/$name" && "$build/tests/fuzz/fuzz_$name" -max_total_time="$seconds" \
         -timeout=20 -print_final_stats=1 -artifact_prefix="$work/$name/found/" \
         "$work/$name/new" "$corpus/$name") >"$log" 2>&1 || status=$?
-    local runs
+    local runs rate
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-    echo "fuzz: $name: ${runs:-?} executions, exit status $status"
+    rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
+    echo "fuzz: $name: ${runs:-?} executions (${rate:-?} a second), exit status $status"
     # Slow units are only reported; crashes, leaks, time-outs and running
     # out of memory break the target.
     local found

@@ -1,13 +1,19 @@
 #include "tests/fuzz/TFuzzGameBench.h"
 
+#include <filesystem>
 #include <memory>
+#include <utility>
 
 #include "client/logic/combat/SMissleSet.h"
 #include "client/logic/combat/SSkillMgr.h"
+#include "client/logic/combat/SSkillPool.h"
 #include "client/logic/combat/SStatusMgr.h"
+#include "client/logic/login/SClientLoginMgr.h"
 #include "client/logic/npc/SNpcAIServices.h"
 #include "client/logic/world/SMapSet.h"
+#include "engine/script/IScriptEnv.h"
 #include "tests/client/logic/combat/TStatusBench.h"
+#include "tests/fuzz/TFuzzTarget.h"
 
 namespace
 {
@@ -24,9 +30,13 @@ struct TCombatTables : TStatusBench
 // and the server exchange.
 constexpr uint8_t ACCOUNT_ID = 10;
 constexpr uint8_t EXCHANGE_ID = 11;
-constexpr uint8_t FIRST_ID = 4;
+// The login's answers come first.
+constexpr uint8_t FIRST_ID = 3;
 constexpr uint8_t LAST_ID = 100;
 constexpr int32_t CLIENT_MAP = 1;
+constexpr const char* PLAYER_ACCOUNT = "sample";
+// The bytes of a record's head: the frames to run first and the message's length.
+constexpr size_t RECORD_HEAD = 3;
 } // namespace
 
 bool TFuzzGameBench::Routes(uint8_t id)
@@ -58,17 +68,59 @@ void TFuzzGameBench::WriteTables()
              {{"npc_max_ai_num", "1"}, {"npc_relax_interval", "3000"}});
 }
 
+int32_t TFuzzGameBench::StartPools()
+{
+    m_pools = true;
+    if (!m_skillPoolKept)
+    {
+        if (!SSkillMgr::InitPool())
+            return 0;
+        m_untouchedSkillBytes = SSkillPool::Get().GetMemUsed();
+    }
+    m_skillPoolKept = false;
+    return SPlayerSet::InitPool() && SStatusMgr::InitPool() && SMissleSet::InitPool() ? 1 : 0;
+}
+
+void TFuzzGameBench::StopPools(bool keepUntouched)
+{
+    if (m_pools)
+    {
+        // A skill pool no run took a skill or an attribute block from is as it was started:
+        // starting its 128,000 slots again would take most of a run's time.
+        SSkillPool& skills = SSkillPool::Get();
+        m_skillPoolKept = keepUntouched && skills.GetMemUsed() == m_untouchedSkillBytes &&
+                          skills.GetAttrCount() == 0;
+        if (!m_skillPoolKept)
+            SSkillMgr::UnInitPool();
+        SStatusMgr::UnInitPool();
+        SMissleSet::UnInitPool();
+    }
+    m_pools = false;
+}
+
 int32_t TFuzzGameBench::StartModules()
 {
+    // The real modules stand where the bench put its fakes.
+    Fakes().players.reset();
+    Fakes().control.reset();
+    Fakes().missiles.reset();
+    SNpcAIServices::Install();
+    m_core.emplace(&Journal());
+    Script().DeclareTypes({"SClientLoginMgr", "SStatusMgr", "SObjSet", "SMapSet", "SClientTeamMgr",
+                           "SClientMailMgr", "SClientAuctionMgr", "SClientRankingMgr", "STaskMgr",
+                           "SClientIBShop", "SUserFuncMgr", "SDynamicDataMgr"});
+    Script().Returns("G_NpcSet.ScriptInit", "1");
+    Script().Remove("G_NpcSet.LoadLevelAttrCircle");
+    Script().Remove("G_NpcSet.LoadLevelAttr");
     SClientModules& modules = Net().Modules();
-    // The registration order, as the client starts them; the login stays out.
+    // The registration order, as the client starts them.
     IClientLogicModule* const order[] = {
-        &modules.GetSkillMgr(),      &modules.GetStatusMgr(), &modules.GetUserFuncMgr(),
-        &modules.GetObjSet(),        &modules.GetMapSet(),    &modules.GetNpcSet(),
-        &modules.GetMissleSet(),     &modules.GetPlayerSet(), &modules.GetPlayerCtrMgr(),
-        &modules.GetTeamMgr(),       &modules.GetMailMgr(),   &modules.GetAuctionMgr(),
-        &modules.GetRankingMgr(),    &modules.GetTaskMgr(),   &modules.GetIBShop(),
-        &modules.GetDynamicDataMgr()};
+        &modules.GetLoginMgr(),     &modules.GetSkillMgr(),      &modules.GetStatusMgr(),
+        &modules.GetUserFuncMgr(),  &modules.GetObjSet(),        &modules.GetMapSet(),
+        &modules.GetNpcSet(),       &modules.GetMissleSet(),     &modules.GetPlayerSet(),
+        &modules.GetPlayerCtrMgr(), &modules.GetTeamMgr(),       &modules.GetMailMgr(),
+        &modules.GetAuctionMgr(),   &modules.GetRankingMgr(),    &modules.GetTaskMgr(),
+        &modules.GetIBShop(),       &modules.GetDynamicDataMgr()};
     int32_t result = 1;
     for (IClientLogicModule* module : order)
     {
@@ -77,44 +129,39 @@ int32_t TFuzzGameBench::StartModules()
         else
             result = 0;
     }
-    return result;
-}
-
-int32_t TFuzzGameBench::Open()
-{
-    SetUp();
-    if (HasFatalFailure())
-        return 0;
-    m_pools = true;
-    if (!SPlayerSet::InitPool() || !SSkillMgr::InitPool() || !SStatusMgr::InitPool() ||
-        !SMissleSet::InitPool())
-        return 0;
-    // The real modules stand where the bench put its fakes.
-    Fakes().players.reset();
-    Fakes().control.reset();
-    Fakes().missiles.reset();
-    SNpcAIServices::Install();
-    m_core.emplace(&Journal());
-    Script().DeclareTypes({"SStatusMgr", "SObjSet", "SMapSet", "SClientTeamMgr", "SClientMailMgr",
-                           "SClientAuctionMgr", "SClientRankingMgr", "STaskMgr", "SClientIBShop",
-                           "SUserFuncMgr", "SDynamicDataMgr"});
-    WriteTables();
-    LoadTables();
-    if (HasFatalFailure())
-        return 0;
-    Script().Returns("G_NpcSet.ScriptInit", "1");
-    Script().Remove("G_NpcSet.LoadLevelAttrCircle");
-    Script().Remove("G_NpcSet.LoadLevelAttr");
-    if (!StartModules())
+    if (result == 0)
         return 0;
     SMapSet* maps = SGetMapSet();
     if (maps == nullptr)
         return 0;
     maps->ExportReloadClient(CLIENT_MAP, 0, 0, 0);
-    return maps->GetClientMap() != nullptr ? 1 : 0;
+    if (maps->GetClientMap() == nullptr)
+        return 0;
+    // The player asked to log in as "sample": the request went out over the connection and the
+    // login waits for the server's answer.
+    SClientLoginMgr& login = modules.GetLoginMgr();
+    login.ResetAccount(PLAYER_ACCOUNT);
+    login.SetLoginState(SClientLoginMgr::STATE_WAIT_LOGIN);
+    m_roleChosen = false;
+    return 1;
 }
 
-void TFuzzGameBench::Close()
+void TFuzzGameBench::ChooseListedRole()
+{
+    // The player enters the game with the first role of the first list the server shows.
+    SClientLoginMgr& login = Net().Modules().GetLoginMgr();
+    if (m_roleChosen || login.GetCurState() != SClientLoginMgr::STATE_ROLE_LIST ||
+        login.GetRoleListSize() == 0)
+        return;
+    const SClientRoleInfo* role = login.GetRoleListById(0);
+    if (role == nullptr || role->RoleName[0] == '\0')
+        return;
+    m_roleChosen = true;
+    const std::string name = role->RoleName;
+    login.SelectRole(name.c_str());
+}
+
+void TFuzzGameBench::StopModules()
 {
     for (auto module = m_started.rbegin(); module != m_started.rend(); ++module)
         (*module)->UnInit();
@@ -122,14 +169,67 @@ void TFuzzGameBench::Close()
     m_core.reset();
     if (m_pools)
         SPlayerSet::UnInitPool();
-    TearDown();
-    if (m_pools)
+}
+
+int32_t TFuzzGameBench::Open()
+{
+    SetUp();
+    m_running = true;
+    if (HasFatalFailure())
+        return 0;
+    Journal().SetIndexer("SPlayer",
+                         [](void* player) { return static_cast<SPlayer*>(player)->GetIndex(); });
+    if (!StartPools())
+        return 0;
+    WriteTables();
+    LoadTables();
+    if (HasFatalFailure())
+        return 0;
+    return StartModules();
+}
+
+void TFuzzGameBench::EndRun()
+{
+    if (!m_running)
+        return;
+    // Close's order, without the working folder and the tables.
+    StopModules();
+    TakeDownParts();
+    StopPools(true);
+    m_log.Clear();
+    m_running = false;
+    std::filesystem::current_path(m_oldCwd);
+}
+
+int32_t TFuzzGameBench::StartRun()
+{
+    if (m_running)
+        return 0;
+    std::filesystem::current_path(m_dir.Path());
+    m_running = true;
+    SetUpParts();
+    if (HasFatalFailure() || !StartPools())
+        return 0;
+    return StartModules();
+}
+
+void TFuzzGameBench::Close()
+{
+    std::filesystem::current_path(m_dir.Path());
+    if (m_running)
     {
-        SSkillMgr::UnInitPool();
-        SStatusMgr::UnInitPool();
-        SMissleSet::UnInitPool();
+        StopModules();
+        TearDown();
+        StopPools(false);
     }
-    m_pools = false;
+    else
+    {
+        TWorldCfgFixture::TearDown();
+        if (m_skillPoolKept)
+            SSkillMgr::UnInitPool();
+        m_skillPoolKept = false;
+    }
+    m_running = false;
 }
 
 int32_t TFuzzGameBench::Deliver(const uint8_t* message, uint32_t length)
@@ -143,4 +243,39 @@ int32_t TFuzzGameBench::Deliver(const uint8_t* message, uint32_t length)
 void TFuzzGameBench::Frames(uint32_t count)
 {
     Clock().Advance(count * TBenchClock::FRAME_MS);
+}
+
+void TFuzzGameBench::Play(const uint8_t* data, size_t size)
+{
+    IScriptEnv* env = ScriptEnv();
+    const int32_t top = env->GetTop();
+    size_t at = 0;
+    while (size - at >= RECORD_HEAD)
+    {
+        const uint32_t frames = data[at];
+        size_t length = data[at + 1] | (size_t(data[at + 2]) << 8);
+        at += RECORD_HEAD;
+        if (length > size - at)
+            length = size - at;
+        Frames(frames);
+        if (length != 0 && Routes(data[at]))
+        {
+            const int32_t accepted = Deliver(data + at, static_cast<uint32_t>(length));
+            TFUZZ_CHECK(accepted == 0 || accepted == 1);
+            ChooseListedRole();
+        }
+        TFUZZ_CHECK(env->GetTop() == top);
+        at += length;
+    }
+    Frames(1);
+}
+
+std::vector<std::string> TFuzzGameBench::TakeTranscript()
+{
+    std::vector<std::string> transcript = Journal().Take();
+    for (std::string& request : Net().TakeRequests())
+        transcript.push_back(std::move(request));
+    transcript.push_back(m_log.GetString());
+    m_log.Clear();
+    return transcript;
 }

@@ -3,33 +3,27 @@
 #include "engine/base/core/SObject.h"
 #include "engine/base/resource/SGraphicObject.h"
 #include "engine/scene/effect/SEffect.h"
-#include "tests/engine/base/resource/TResourceClasses.h"
-#include "tests/fuzz/TFuzzResourceHost.h"
+#include "tests/fuzz/TFuzzSceneBench.h"
 #include "tests/fuzz/TFuzzTarget.h"
 
 // Resource files ("Folder/name.Class" images from a package or a download)
-// read into an object as the loader does: header, name, then the object's
-// data through the memory archive, with references to other resources and
-// embedded objects. Byte 0 of the input picks the class (the resource
-// classes of the engine's tests stand in for those of later subsystems; an
-// effect is the scene's own, found by its class and not by its name, which
-// a stand-in shares).
+// read into an object of the engine's resource classes as the loader does:
+// header, name, then the object's data through the memory archive, with
+// references to other resources and embedded objects. Byte 0 of the input
+// picks the class. A loaded effect is played a few frames, so that the sizes
+// its body asks for are used (its pools made); the scene_* targets play the
+// other classes.
 namespace fuzz_resource_file
 {
-const char* const CLASSES[] = {"SStaticMesh", "STexture", "SCameraAction", "TPlainResource",
-                               "SEffect"};
-constexpr size_t EFFECT_CLASS = 4;
+const char* const CLASSES[] = {
+    "SStaticMesh", "STexture",        "SCameraAction",    "SMap",
+    "SEffect",     "SSkeletalMesh",   "SSkelAnimation",   "SSkeletalMeshCFG",
+    "SAniTexture", "SCubeMapTexture", "SLightMapResource"};
+constexpr size_t CLASS_COUNT = sizeof(CLASSES) / sizeof(CLASSES[0]);
 // Frames an effect is played for: the first starts every emitter (its pool made as the body
 // asks), the others emit and move the particles.
 constexpr int32_t EFFECT_FRAMES = 3;
 constexpr float EFFECT_FRAME_SECONDS = 0.05f;
-
-SGraphicObject* Create(size_t index)
-{
-    SObject* made = index == EFFECT_CLASS ? SCRuntime::CreateObject(&SEffect::s_runtime)
-                                          : SCRuntime::CreateObjectByName(CLASSES[index]);
-    return static_cast<SGraphicObject*>(made);
-}
 
 // A loaded effect is a template: it is played as the facade plays one, through an instance
 // that takes a copy of it.
@@ -53,8 +47,9 @@ TFUZZ_TARGET(resource_file)
 {
     if (size < 1 || size > 1u << 18)
         return;
-    TResourceHost& host = TFuzzResourceHost();
-    SGraphicObject* object = fuzz_resource_file::Create(data[0] % 5);
+    TFuzzSceneBench bench(nullptr, 0);
+    const char* className = fuzz_resource_file::CLASSES[data[0] % fuzz_resource_file::CLASS_COUNT];
+    SGraphicObject* object = static_cast<SGraphicObject*>(SCRuntime::CreateObjectByName(className));
     TFUZZ_CHECK(object != nullptr);
     if (object == nullptr)
         return;
@@ -69,5 +64,4 @@ TFUZZ_TARGET(resource_file)
     if (result == 1)
         fuzz_resource_file::Play(object);
     object->Release();
-    host.TakeLines();
 }

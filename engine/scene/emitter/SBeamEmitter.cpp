@@ -102,6 +102,16 @@ void BeamCurveKey(SParticleBodyArchive& io, SBeamVector3Noise& key)
     io.F32(key.z);
     io.F32(key.t);
 }
+
+// The vertices of one beam (two a render point of each strand), or 0 for a beam that cannot be
+// drawn: one of more vertices than 16-bit indices reach. The strand and point counts come from
+// the effect's file, so the product is taken in 64 bits.
+uint32_t DrawnBeamVertices(uint32_t strands, int32_t renderPoints)
+{
+    const uint64_t vertices =
+        uint64_t{strands} * static_cast<uint64_t>(std::max(renderPoints, 0)) * 2;
+    return vertices <= PARTICLE_MAX_VERTICES ? static_cast<uint32_t>(vertices) : 0;
+}
 } // namespace
 
 SBeamEmitter::SBeamEmitter()
@@ -618,9 +628,9 @@ void SBeamEmitter::SubmitBatch(IRenderInterface* renderInterface, SViewport* vie
     uint32_t indexCount = 0;
     if (IsDrawable())
     {
-        const uint32_t perBeam = m_strandsInUse * static_cast<uint32_t>(RenderPointCount) * 2;
+        const uint32_t perBeam = DrawnBeamVertices(m_strandsInUse, RenderPointCount);
         // Beams whose vertices stay within the 16-bit index range.
-        m_drawnBeams = SParticleCutToIndexRange(CountBeams(), perBeam);
+        m_drawnBeams = perBeam != 0 ? SParticleCutToIndexRange(CountBeams(), perBeam) : 0;
         BatchCount = m_drawnBeams;
         vertexCount = m_drawnBeams * perBeam;
         if (m_drawnBeams != 0)
@@ -663,11 +673,10 @@ uint32_t SBeamEmitter::FillBatchVertices(void* destination, uint32_t capacity)
     SViewport* view = VertexStream.GetView();
     if (destination == nullptr || view == nullptr || m_drawnBeams == 0)
         return 0;
-    const uint32_t r = static_cast<uint32_t>(RenderPointCount);
-    const uint32_t perBeam = m_strandsInUse * r * 2;
+    const uint32_t perBeam = DrawnBeamVertices(m_strandsInUse, RenderPointCount);
     const uint32_t room =
         std::min(capacity / 24, static_cast<uint32_t>(VertexStream.GetVertexCount()));
-    if (room < m_drawnBeams * perBeam)
+    if (perBeam == 0 || room < m_drawnBeams * perBeam)
         return 0;
     const SVector3 eye = SParticleEyeInEmitterSpace(*this, view);
     ISceneHost* host = SGetSceneHost();

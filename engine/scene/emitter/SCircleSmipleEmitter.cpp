@@ -7,6 +7,7 @@
 #include "engine/base/math/SMatrix4.h"
 #include "engine/scene/particle/SParticleBodyArchive.h"
 #include "engine/scene/particle/SParticleDraw.h"
+#include "engine/scene/particle/SParticleMath.h"
 #include "engine/scene/particle/SParticleVertex.h"
 
 S_IMPLEMENT_CLASS(SCircleSmipleEmitter, SSimpleEmitter);
@@ -210,7 +211,9 @@ uint32_t SCircleSmipleEmitter::FanPoints(const SSimpleQuad& quad, float heightFr
         sb[count] = cornerB[c];
         ++count;
     }
-    int32_t sector = static_cast<int32_t>(theta * 4.0f / CIRCLE_PI);
+    // The angle follows the emitter's times and curves, which come from its file: one that is
+    // no number or out of range is held to a sector as the conversion saturates.
+    int32_t sector = SParticleToInt(theta * 4.0f / CIRCLE_PI);
     sector = sector < 0 ? 0 : (sector > 7 ? 7 : sector);
     const float x =
         ClampProgress((theta - static_cast<float>(sector) * CIRCLE_PI * 0.25f) * 4.0f / CIRCLE_PI);

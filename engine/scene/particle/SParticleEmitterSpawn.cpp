@@ -366,9 +366,11 @@ void SParticleEmitter::Birth(int32_t slot, uint32_t flags, const SVector3& posit
     if (RandomStartFrame != 0)
     {
         const float u = SParticleDrawUnit();
+        // The frames come from the file: their distance is taken in 64 bits.
         const float frame =
             LastFrame != 0
-                ? static_cast<float>(FirstFrame) + u * static_cast<float>(LastFrame - FirstFrame)
+                ? static_cast<float>(FirstFrame) +
+                      u * static_cast<float>(static_cast<int64_t>(LastFrame) - FirstFrame)
                 : u * static_cast<float>(TextureColumns) * static_cast<float>(TextureRows);
         particle.frame = SParticleToInt(frame);
     }

@@ -24,6 +24,23 @@ uint32_t BytesLeft(SArchive& archive)
     return at < size ? size - at : 0;
 }
 
+// The longest chain of alpha textures walked for a cycle; a longer one is taken as one.
+constexpr int32_t ALPHA_CHAIN_LIMIT = 16;
+
+// Whether `alpha` as the alpha texture of `texture` closes a cycle of alpha textures: itself,
+// or a texture whose chain of alpha textures leads back to it. Each texture on a cycle would hold
+// the next for ever.
+bool ClosesAlphaCycle(const STexture* texture, const STexture* alpha)
+{
+    int32_t steps = 0;
+    for (const STexture* link = alpha; link != nullptr; link = link->AlphaTexture)
+    {
+        if (link == texture || ++steps > ALPHA_CHAIN_LIMIT)
+            return true;
+    }
+    return false;
+}
+
 // The loader's hooks: a texture made from a URI tells it where to fetch its picture, and
 // the decoded picture becomes its only level.
 const char* TextureUri(SGraphicObject* object)
@@ -89,8 +106,10 @@ void STexture::Serialize(SArchive& archive)
     AlphaTexture = nullptr;
     SGraphicObject* alpha = nullptr;
     SReadObjectRef(archive, alpha);
-    // Only a texture can lend its alpha; anything else is dropped.
-    if (alpha != nullptr && alpha->IsKindOf(&STexture::s_runtime))
+    // Only a texture can lend its alpha, and not one that leads back to this texture (the
+    // file names it, so it may name itself); anything else is dropped.
+    if (alpha != nullptr && alpha->IsKindOf(&STexture::s_runtime) &&
+        !ClosesAlphaCycle(this, static_cast<STexture*>(alpha)))
         AlphaTexture = static_cast<STexture*>(alpha);
     else if (alpha != nullptr)
         alpha->Release();

@@ -27,7 +27,9 @@ public:
 
     STexture();
 
-    /// The material body, the twelve header words, the mip records and AlphaTexture.
+    /// The material body, the twelve header words, the mip records and AlphaTexture (a
+    /// reference to anything but a texture, or to one whose chain of alpha textures leads back to
+    /// this one, is dropped).
     void Serialize(SArchive& archive) override;
     /// The object, ExtraText, the record list and every level's bytes.
     uint32_t GetMemorySize() override;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/resource/SResourceRegistry.h"
 #include "engine/scene/material/SEdgeMaterial.h"
 #include "engine/scene/texture/SCubeMapTexture.h"
 #include "engine/scene/texture/SRenderTargetTexture.h"
@@ -115,6 +116,45 @@ TEST_F(STextureTest, AnAlphaReferenceToAnotherClassIsDropped)
     TReadArchive third(body.Bytes(), 366);
     texture->Serialize(*third);
     EXPECT_EQ(nullptr, texture->AlphaTexture);
+}
+
+// Alpha references name textures of the registry: one that comes back to the texture reading
+// it (itself, or a texture whose own alpha chain leads to it) would have every texture on the
+// cycle hold the next for ever.
+TEST_F(STextureTest, AnAlphaReferenceThatClosesACycleIsDropped)
+{
+    SResourceRegistry* registry = m_host.GetResourceRegistry();
+    auto registered = [registry](const char* name)
+    {
+        return TObjectPtr<STexture>(
+            static_cast<STexture*>(SResourceFindOrCreate(registry, "STexture", name, 1)));
+    };
+    auto readAlpha = [](STexture& texture, const char* alphaName)
+    {
+        TTextureBody body;
+        body.AlphaClass = "STexture";
+        body.AlphaName = alphaName;
+        TReadArchive archive(body.Bytes(), 366);
+        texture.Serialize(*archive);
+        EXPECT_EQ(0, archive->HasFailed());
+    };
+    TObjectPtr<STexture> wall = registered("wall");
+    readAlpha(*wall, "wall");
+    EXPECT_EQ(nullptr, wall->AlphaTexture);
+
+    TObjectPtr<STexture> first = registered("first");
+    TObjectPtr<STexture> second = registered("second");
+    TObjectPtr<STexture> third = registered("third");
+    readAlpha(*first, "second");
+    readAlpha(*second, "third");
+    EXPECT_EQ(second.get(), first->AlphaTexture);
+    EXPECT_EQ(third.get(), second->AlphaTexture);
+    readAlpha(*third, "first");
+    EXPECT_EQ(nullptr, third->AlphaTexture);
+    // A chain that does not come back is kept.
+    TObjectPtr<STexture> fourth = registered("fourth");
+    readAlpha(*fourth, "first");
+    EXPECT_EQ(first.get(), fourth->AlphaTexture);
 }
 
 TEST_F(STextureTest, MipDataWithThePitchOfARowIsOneBlock)

@@ -118,15 +118,7 @@ protected:
     void SetUp() override
     {
         TActorBench::SetUp();
-        ASSERT_EQ(SNpcSet::InitPool(), 1);
-        SClientServices::InstallNpcPoolServices();
-        // The pool installs the real AI; these tests record its calls instead.
-        SSetNpcAIServices(&m_ai);
-        // Likewise the head display and the representation: their own tests call the NPCs.
-        SSetNpcHeadServices(&m_head);
-        SSetNpcRepresentServices(Fakes().represent.get());
-        Journal().SetIndexer("SNpc",
-                             [](void* npc) { return static_cast<SNpc*>(npc)->GetPoolIndex(); });
+        SetUpNpcParts();
     }
 
     void TearDown() override
@@ -134,6 +126,19 @@ protected:
         SClientServices::UninstallNpcPoolServices();
         SNpcSet::UnInitPool();
         TActorBench::TearDown();
+    }
+
+    // The bench's parts with the NPC pool and the part fakes (see TActorBench::SetUpParts).
+    void SetUpParts()
+    {
+        TActorBench::SetUpParts();
+        SetUpNpcParts();
+    }
+    void TakeDownParts()
+    {
+        SClientServices::UninstallNpcPoolServices();
+        SNpcSet::UnInitPool();
+        TActorBench::TakeDownParts();
     }
 
     SNpcSet& Set() { return Net().Modules().GetNpcSet(); }
@@ -192,6 +197,26 @@ protected:
         Script().Returns("G_NpcSet.ScriptInit", "1");
         ASSERT_EQ(Set().Init(), 1) << Script().Printed();
         Journal().Clear();
+    }
+
+    // The NPC pool started and the part fakes emptied and installed.
+    void SetUpNpcParts()
+    {
+        ASSERT_EQ(SNpcSet::InitPool(), 1);
+        SClientServices::InstallNpcPoolServices();
+        m_ai.steps.clear();
+        m_head.hideCandidates.clear();
+        m_skills.guard = 0;
+        m_statuses.steps.clear();
+        // The pool installs the real AI; these tests record its calls instead.
+        SSetNpcAIServices(&m_ai);
+        // Likewise the head display and the representation: their own tests call the NPCs.
+        SSetNpcHeadServices(&m_head);
+        SSetNpcRepresentServices(Fakes().represent.get());
+        SSetNpcSkillListServices(&m_skills);
+        SSetNpcStatusListServices(&m_statuses);
+        Journal().SetIndexer("SNpc",
+                             [](void* npc) { return static_cast<SNpc*>(npc)->GetPoolIndex(); });
     }
 
     TFakeNpcAI m_ai{&Journal()};

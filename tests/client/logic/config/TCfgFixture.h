@@ -108,6 +108,13 @@ private:
     std::string m_label;
 };
 
+// The client log of a test: the lines it collected, which a bench reused between runs empties.
+class TClientLog : public SStrOutput
+{
+public:
+    void Clear() { m_text.clear(); }
+};
+
 // A fresh folder as the working folder (game paths are relative to it), a
 // package file manager without packages on it (files are found as plain
 // files), a client log that collects its lines and a process registry.
@@ -151,6 +158,6 @@ protected:
     TTempDir m_dir;
     std::filesystem::path m_oldCwd;
     SPakfileMgr m_manager;
-    SStrOutput m_log;
+    TClientLog m_log;
     SLogicCfgMgr* m_registry = nullptr;
 };

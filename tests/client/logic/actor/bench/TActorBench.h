@@ -40,6 +40,20 @@ protected:
     void SetUp() override
     {
         TWorldCfgFixture::SetUp();
+        SetUpParts();
+    }
+
+    void TearDown() override
+    {
+        TakeDownParts();
+        TWorldCfgFixture::TearDown();
+    }
+
+    // The parts over the working folder, made in this order and taken down in reverse. A bench
+    // reused between runs takes them down and sets them up again, over the same folder, its
+    // files and the tables loaded.
+    void SetUpParts()
+    {
         m_clock.emplace();
         m_script.emplace(&m_journal);
         m_net.emplace();
@@ -47,15 +61,13 @@ protected:
         m_fakes.emplace(&m_journal);
         m_journal.Clear();
     }
-
-    void TearDown() override
+    void TakeDownParts()
     {
         m_fakes.reset();
         m_maps.reset();
         m_net.reset();
         m_script.reset();
         m_clock.reset();
-        TWorldCfgFixture::TearDown();
     }
 
     TBenchJournal& Journal() { return m_journal; }
