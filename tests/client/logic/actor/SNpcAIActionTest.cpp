@@ -516,7 +516,11 @@ TEST_F(SNpcAIActionTest, RunningToARevivePointEndsWithTheLimitsResult)
 {
     AI().AtomRunToRevPos(70, POINT_ON_MAP);
     AI().SetAtomOpLmtTime(1000, 1, 0);
-    Clock().Advance(1000);
+    // The AI alone: a logic frame would also step it through the NPC's own trigger, in a phase
+    // the NPC's serial sets.
+    Clock().Pass(999);
+    EXPECT_EQ(Second(), Lines{});
+    Clock().Pass(1);
     EXPECT_EQ(Second(), Lines{Event(m_npc, "OnAtomOpEnd", "70, 1, 1")});
 }
 

@@ -284,10 +284,11 @@ TEST_F(SNpcAIChainTest, ATimeLimitOnlyByTimeHoldsTheEndBack)
     EXPECT_EQ(AI().IsAtomOpRunning(), 1);
     EXPECT_FALSE(AI().IsAtomOpTimeOut(nullptr));
     AI().SetAtomOpLmtTime(500, 1, 1);
-    Clock().Advance(490);
+    // Frames would step the AI through the NPC's own trigger too: the time passes without them.
+    Clock().Pass(490);
     AI().EndAtomOp(70, 0);
     EXPECT_EQ(AI().IsAtomOpRunning(), 1);
-    Clock().Advance(10);
+    Clock().Pass(10);
     int32_t result = 0;
     EXPECT_TRUE(AI().IsAtomOpTimeOut(&result));
     EXPECT_EQ(result, 1);

@@ -46,12 +46,17 @@ void TBenchClock::Advance(uint32_t ms, uint32_t frameMs)
 
 void TBenchClock::Frame(uint32_t ms)
 {
+    Pass(ms);
+    m_scheduler.Tick();
+}
+
+void TBenchClock::Pass(uint32_t ms)
+{
     m_now += ms;
     m_elapsed += ms;
     STimeAdvanceTestMilliSecondes(ms);
     STimeSetTestTime(m_unixStart + static_cast<int64_t>(m_elapsed / 1000));
     SRefreshUnixTimeStamp();
-    m_scheduler.Tick();
 }
 
 void TBenchClock::SetSeed(uint32_t seed)

@@ -30,6 +30,9 @@ public:
     void Advance(uint32_t ms, uint32_t frameMs = FRAME_MS);
     // One logic frame after moving the clocks by `ms` (0: a frame at the same time).
     void Frame(uint32_t ms);
+    // Moves the clocks by `ms` without a logic frame: nothing scheduled runs, so a test that
+    // steps a part alone sees the time pass without the frame's own calls of it.
+    void Pass(uint32_t ms);
     // The test millisecond clock.
     uint32_t Now() const { return m_now; }
     STimeTaskScheduler& Scheduler() { return m_scheduler; }
