@@ -87,6 +87,7 @@ void STraceRibbonEmitter::Serialize(SArchive& archive)
     body.F32(MaxPointAge);
     body.F32(SampleStep);
     body.I32(MaxPoints);
+    body.AtMost(MaxPoints, MAX_POINTS, "Max Points");
     body.F32(Width);
     body.U32(AxisMode);
     body.F32(EdgeSplit);
@@ -298,6 +299,9 @@ void STraceRibbonEmitter::Resimulate(const STraceRibbonPoint& head)
     Particles[0] = m_saved;
     // A long pause would need thousands of steps; points beyond the maximum are cut anyway.
     const int32_t mostSteps = std::max(MaxPoints, 2);
+    // The samples of the steps, oldest first, joined to the list once: inserting each at the
+    // front would move the whole list per step.
+    std::vector<STraceRibbonPoint> samples;
     int32_t steps = 0;
     while (step < current.age - Particles[0].age)
     {
@@ -316,16 +320,33 @@ void STraceRibbonEmitter::Resimulate(const STraceRibbonPoint& head)
         float width = 0.0f;
         if (!GetTraceSample(&position, &direction, &width))
             break;
-        m_points.insert(m_points.begin(), live);
-        STraceRibbonPoint& sample = m_points[1];
+        STraceRibbonPoint sample = live;
         sample.position = position + (OwnerPosition() - m_anchor);
         sample.direction = NormalisedOrZero(direction);
         sample.width = width;
-        sample.age = m_points.size() < 3 ? 0.0f : m_points[2].age - step;
+        if (!samples.empty())
+            sample.age = samples.back().age - step;
+        else
+            sample.age = m_points.size() < 2 ? 0.0f : m_points[1].age - step;
+        samples.push_back(sample);
         m_saved = Particles[0];
     }
     if (!Particles.empty())
         Particles[0] = current;
+    if (!samples.empty() && !m_points.empty())
+        JoinSamples(live, samples);
+}
+
+void STraceRibbonEmitter::JoinSamples(const STraceRibbonPoint& live,
+                                      const std::vector<STraceRibbonPoint>& samples)
+{
+    // The newest point leads, the samples follow newest first and take the old head's place.
+    std::vector<STraceRibbonPoint> points;
+    points.reserve(m_points.size() + samples.size());
+    points.push_back(live);
+    points.insert(points.end(), samples.rbegin(), samples.rend());
+    points.insert(points.end(), m_points.begin() + 1, m_points.end());
+    m_points.swap(points);
 }
 
 float STraceRibbonEmitter::MaximumPointAge() const

@@ -36,9 +36,14 @@ class STraceRibbonEmitter : public SParticleEmitter
     S_DECLARE_CLASS(STraceRibbonEmitter)
 
 public:
+    /// The most points a body may keep: a plane draws two vertices per point, and no emitter
+    /// draws more than 65,536 vertices. A re-simulation takes at most this many steps a frame.
+    static constexpr int32_t MAX_POINTS = 32768;
+
     STraceRibbonEmitter();
 
-    /// The base body, then the trace ribbon's settings and its two lists.
+    /// The base body, then the trace ribbon's settings and its two lists. A maximum of points
+    /// above MAX_POINTS fails the read (logged).
     void Serialize(SArchive& archive) override;
     /// The base copy; with a trace ribbon as target also every setting, the custom axis and
     /// both lists, and 1; else 0.
@@ -108,6 +113,7 @@ private:
     /// False when the sample's direction is zero (the update ends).
     bool SamplePath();
     void Resimulate(const STraceRibbonPoint& head);
+    void JoinSamples(const STraceRibbonPoint& live, const std::vector<STraceRibbonPoint>& samples);
     void CutPoints();
     void MergeBox(SBox box) const;
     void FillPlane(SParticleVertex* out, uint32_t plane, uint32_t points, const SMatrix4& m,

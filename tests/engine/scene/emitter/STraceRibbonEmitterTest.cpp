@@ -114,6 +114,10 @@ TEST(STraceRibbonEmitterTest, ALongFrameAddsOnePointPerWholeSampleStep)
     EXPECT_NEAR(10.0f * ribbon.Emitter->Particles[0].age, points[0].position.x, 1e-3f);
     EXPECT_NEAR(10.0f * (start + 0.5f), points[1].position.x, 1e-3f);
     EXPECT_NEAR(10.0f * (start + 0.4f), points[2].position.x, 1e-3f);
+    // Each sample is a step older than the one after it, the first sample of the frame a step
+    // newer than the frame's oldest point.
+    for (size_t i = 1; i + 1 < points.size(); ++i)
+        EXPECT_NEAR(0.1f, points[i + 1].age - points[i].age, 1e-4f) << i;
     EXPECT_FLOAT_EQ(1.0f, points[1].direction.y);
     EXPECT_FLOAT_EQ(5.0f, points[1].width);
 }

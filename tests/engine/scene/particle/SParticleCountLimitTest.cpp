@@ -12,6 +12,7 @@
 #include "engine/scene/emitter/SBeamEmitter.h"
 #include "engine/scene/emitter/SEffectEmitter.h"
 #include "engine/scene/emitter/SSkeletalmeshEmitter.h"
+#include "engine/scene/emitter/STraceRibbonEmitter.h"
 #include "engine/scene/emitter/STrailEmitter.h"
 #include "engine/scene/particle/SParticleEmitter.h"
 #include "tests/engine/scene/TSceneHost.h"
@@ -41,6 +42,11 @@ SBeamEmitter& Beam(SParticleEmitter& e)
 STrailEmitter& Trail(SParticleEmitter& e)
 {
     return static_cast<STrailEmitter&>(e);
+}
+
+STraceRibbonEmitter& Trace(SParticleEmitter& e)
+{
+    return static_cast<STraceRibbonEmitter&>(e);
 }
 
 // The two lines of a refused body: the reason, then the class's load line.
@@ -116,6 +122,11 @@ TEST(SParticleCountLimitTest, ABodyAskingForMoreThanItsKindKeepsFailsToLoadWithT
              Trail(e).PointsPerTrail = 0x7FFFFFFF;
          },
          "", ""},
+        {"STraceRibbonEmitter", [](SParticleEmitter& e) { Trace(e).MaxPoints = 32768; }, "", ""},
+        {"STraceRibbonEmitter", [](SParticleEmitter& e) { Trace(e).MaxPoints = 32769; },
+         "Max Points 32769 Above 32768", "STraceRibbonEmitter"},
+        {"STraceRibbonEmitter", [](SParticleEmitter& e) { Trace(e).MaxPoints = 0x7FFFFFFF; },
+         "Max Points 2147483647 Above 32768", "STraceRibbonEmitter"},
         {"SEffectEmitter", [](SParticleEmitter& e) { e.MaxParticleCount = 1024; }, "", ""},
         {"SEffectEmitter", [](SParticleEmitter& e) { e.MaxParticleCount = 1025; },
          "Child Effect Count 1025 Above 1024", "SEffectEmitter"},
