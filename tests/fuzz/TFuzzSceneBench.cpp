@@ -15,9 +15,6 @@
 #include "engine/scene/camera/SCamera.h"
 #include "engine/scene/camera/SCameraAction.h"
 #include "engine/scene/effect/SEffect.h"
-#include "engine/scene/emitter/SBeamEmitter.h"
-#include "engine/scene/emitter/STraceRibbonEmitter.h"
-#include "engine/scene/emitter/STrailEmitter.h"
 #include "engine/scene/map/SNavigation.h"
 #include "engine/scene/material/SMeshEdgeMateiral.h"
 #include "engine/scene/mesh/SStaticMeshTree.h"
@@ -26,7 +23,6 @@
 #include "engine/scene/octree/SOctreeSceneManager.h"
 #include "engine/scene/overlay/SCasualDrawList.h"
 #include "engine/scene/overlay/SImageUnit.h"
-#include "engine/scene/particle/SParticleEmitter.h"
 #include "engine/scene/terrain/STerrain.h"
 #include "engine/scene/texture/SCubeMapTexture.h"
 #include "engine/scene/texture/STexture.h"
@@ -271,37 +267,6 @@ void TFuzzSceneBench::AimAt(const SBox& box)
     camera->UpdateMatrices();
 }
 
-int32_t TFuzzSceneBench::IsPlayable()
-{
-    for (const auto& entry : m_host.Resources.GetResourceRegistry()->m_entries)
-    {
-        SEffect* effect = dynamic_cast<SEffect*>(entry.second);
-        if (effect == nullptr)
-            continue;
-        int64_t particles = 0;
-        for (SParticleEmitter* emitter : effect->Emitters)
-        {
-            if (emitter == nullptr)
-                continue;
-            particles += std::max(emitter->MaxParticleCount, 0);
-            const STraceRibbonEmitter* trace = dynamic_cast<STraceRibbonEmitter*>(emitter);
-            if (trace != nullptr && trace->MaxPoints > PLAYED_TRACE_POINTS)
-                return 0;
-            int64_t strandPoints = 0;
-            if (const SBeamEmitter* beam = dynamic_cast<SBeamEmitter*>(emitter))
-                strandPoints = std::max({beam->ControlPointCount, beam->RenderPointCount, 0});
-            if (const STrailEmitter* trail = dynamic_cast<STrailEmitter*>(emitter))
-                strandPoints = std::max(trail->PointsPerTrail, 0);
-            if (static_cast<int64_t>(std::max(emitter->MaxParticleCount, 1)) * strandPoints >
-                PLAYED_STRAND_POINTS)
-                return 0;
-        }
-        if (particles > PLAYED_PARTICLES)
-            return 0;
-    }
-    return 1;
-}
-
 void TFuzzSceneBench::Frames(int32_t count, float seconds)
 {
     ICamera* camera = m_view.GetCamera();
@@ -311,8 +276,6 @@ void TFuzzSceneBench::Frames(int32_t count, float seconds)
         if (camera != nullptr)
             camera->Update(seconds);
         FinishLoads();
-        if (IsPlayable() == 0)
-            return;
         m_scene->Update(seconds);
         if (camera != nullptr)
         {

@@ -54,12 +54,6 @@ public:
     static constexpr const char* SEPARATOR = "##FILE##";
     static constexpr size_t MAX_FILES = 8;
     static constexpr uint32_t MAX_LOADS = 64;
-    /// The most a loaded effect's emitters may ask for for the scene to be played (IsPlayable):
-    /// particles together, points of a trace ribbon, points of one emitter's beams or trails
-    /// together.
-    static constexpr int64_t PLAYED_PARTICLES = 4096;
-    static constexpr int32_t PLAYED_TRACE_POINTS = 1024;
-    static constexpr int64_t PLAYED_STRAND_POINTS = 1 << 20;
     /// The seed of the C library's random source at the start of an input.
     static constexpr unsigned RANDOM_SEED = 7;
 
@@ -83,13 +77,6 @@ public:
     /// Places the camera a little away from the box's centre, looking at it (a box without
     /// a size: the origin), so that what is in the box is drawn.
     void AimAt(const SBox& box);
-    /// Whether the scene may be played: some counts of emitters that size what a play makes are
-    /// not bounded by their files yet, so a scene with a loaded effect beyond one of these is
-    /// read but not played (Frames does nothing then): its emitters asking for more than
-    /// PLAYED_PARTICLES particles together, a trace ribbon keeping more than PLAYED_TRACE_POINTS
-    /// points, a beam or trail emitter whose beams or trails ask for more than
-    /// PLAYED_STRAND_POINTS points together.
-    int32_t IsPlayable();
     /// `count` frames of `seconds` each as the facade runs them: the host's clocks, the camera,
     /// the loads asked for, the scene's update and its drawing through the view, in which the
     /// device uploads the textures of each material set (every level's bytes read, the pixels then

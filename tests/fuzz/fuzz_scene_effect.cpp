@@ -65,7 +65,7 @@ int32_t TFuzzPlaySceneEffect(const uint8_t* data, size_t size)
     SGraphicObject* loaded = bench.TakeResource("SEffect", fuzz_scene_effect::EFFECT_NAME);
     SEffect* effect = dynamic_cast<SEffect*>(loaded);
     TFUZZ_CHECK(effect != nullptr);
-    const int32_t played = effect != nullptr && effect->IsLoaded() != 0 && bench.IsPlayable() != 0;
+    const int32_t played = effect != nullptr && effect->IsLoaded() != 0;
     if (played != 0)
         fuzz_scene_effect::PlayFreeEffect(bench);
     if (loaded != nullptr)
