@@ -9,6 +9,7 @@
 #include "engine/base/math/SMath.h"
 #include "engine/scene/ISceneHost.h"
 #include "engine/scene/skeletal/SAnimSequence.h"
+#include "engine/scene/skeletal/SPoseMath.h"
 #include "engine/scene/skeletal/SSkelAnimation.h"
 #include "engine/scene/skeletal/SSkeletalInstance.h"
 #include "engine/scene/skeletal/SSkeletalMesh.h"
@@ -25,33 +26,6 @@ uint32_t ChannelNameCrc(const char* name)
     if (name == nullptr)
         return 0;
     return SToCrc32(name, static_cast<int32_t>(std::strlen(name)));
-}
-
-// The pose slerp: trigonometric weights only when the rotations lie far apart (below 0.55),
-// linear weights otherwise; the shorter way round; normalised.
-SQuaternion TrackSlerp(const SQuaternion& p, const SQuaternion& q, float t)
-{
-    const float d = p.Dot(q);
-    const float m = std::fabs(d);
-    float kp = 1.0f - t;
-    float kq = t;
-    if (m < 0.55f)
-    {
-        const float angle = static_cast<float>(std::acos(static_cast<double>(m)));
-        const float s = SFastSin(angle);
-        kp = SFastSin((1.0f - t) * angle) / s;
-        kq = SFastSin(t * angle) / s;
-    }
-    if (d < 0.0f)
-        kq = -kq;
-    SQuaternion r{kp * p.x + kq * q.x, kp * p.y + kq * q.y, kp * p.z + kq * q.z,
-                  kp * p.w + kq * q.w};
-    const float lengthSquared = r.Dot(r);
-    if (lengthSquared < 0.00001f)
-        return SQuaternion::IDENTITY;
-    const double inverse = 1.0 / std::sqrt(static_cast<double>(lengthSquared));
-    const float k = static_cast<float>(inverse);
-    return SQuaternion{r.x * k, r.y * k, r.z * k, r.w * k};
 }
 
 // The index of the key whose span holds frame `f` (n keys, n > 30): a halving step search.
@@ -512,7 +486,7 @@ void SSkeletalInstance::SampleTrack(const SAnimMoveChunk& tracks, uint32_t row,
         const float u = span > 0.0001f ? (f - track.times[c]) / span : 1.0f;
         if (u != 0.0f)
         {
-            *rotation = TrackSlerp(track.rotations[c], track.rotations[c + 1], u);
+            *rotation = SPoseMath::Slerp(track.rotations[c], track.rotations[c + 1], u);
             if (movingPosition != 0)
                 *position = positionC + (track.positions[c + 1] - positionC) * u;
             else
