@@ -107,9 +107,11 @@ TEST_F(TPostTest, TheLogicThreadSwitchesTheBlurWhileTheRenderThreadComposes)
         EXPECT_EQ(0, g_postHeld.load());
     }
     // The facade has no map: only an effect such as the post effect keeps the chain on, from
-    // the first frame that starts after the switch (two frames on, whatever was being drawn).
+    // the first frame that starts after the switch. The first report may follow a frame begun
+    // before it; the frame after that report began after the switch.
     graphic->SetPostEffect(7);
-    ASSERT_TRUE(waitFrames(2));
+    ASSERT_TRUE(waitFrames(1));
+    ASSERT_TRUE(waitFrames(1));
     EXPECT_EQ(7, g_postEffect.load());
     EXPECT_EQ(1u, g_postComposed.load());
     stop.store(1);
