@@ -1094,6 +1094,9 @@ private:
     int32_t IsRenderBlocked();
     // Render's scene steps (4 a to f), or the clear that stands for them.
     void RenderScene(IRenderInterface* renderInterface);
+    // 1 when the frame's scene may draw anything: a scene manager in the current slot, an
+    // effect attached to the camera, or head infos and billboards of the UI renderer.
+    uint32_t SceneDraws(IOctreeSceneManager* scene, ICamera* camera) const;
     // Tells the UI renderer a new size: on the callback ring under `name` when threaded.
     void ReportSize(uint32_t width, uint32_t height, const char* name);
     // The audio system when it exists (borrowed).
