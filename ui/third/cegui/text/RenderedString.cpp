@@ -36,10 +36,17 @@ RenderedString& RenderedString::operator=(RenderedString&& other) noexcept = def
 
 void RenderedString::appendComponent(const RenderedStringComponent& component)
 {
+    appendComponent(std::unique_ptr<RenderedStringComponent>(component.clone()));
+}
+
+void RenderedString::appendComponent(std::unique_ptr<RenderedStringComponent> component)
+{
+    if (!component)
+        return;
     // A cleared string has no line to take the component: it starts one.
     if (d_lines.empty())
         appendLineBreak();
-    d_components.emplace_back(component.clone());
+    d_components.push_back(std::move(component));
     ++d_lines.back().second;
 }
 

@@ -30,6 +30,8 @@ public:
 
     /// Appends a copy of `component` to the last line.
     void appendComponent(const RenderedStringComponent& component);
+    /// Appends `component` itself (taken over; null is ignored) to the last line.
+    void appendComponent(std::unique_ptr<RenderedStringComponent> component);
     /// Starts a new line after the last component.
     void appendLineBreak();
     /// Drops every component and every line (not even an empty line is left).
