@@ -21,6 +21,11 @@ bool RenderedStringComponent::alignedOffset(float verticalSpace, float ownHeight
     }
 }
 
+float RenderedStringComponent::getPixelHeight() const
+{
+    return getPixelSize().d_height;
+}
+
 float RenderedStringComponent::getPixelWidthPast(float limit) const
 {
     (void)limit;

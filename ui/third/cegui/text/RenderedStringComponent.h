@@ -58,6 +58,8 @@ public:
                               float spaceExtra, float drawScale) const = 0;
     /// The size in pixels, padding included.
     virtual Size getPixelSize() const = 0;
+    /// `getPixelSize().d_height`, for kinds that can tell it without measuring their width.
+    virtual float getPixelHeight() const;
     /// The size in pixels in a column of vertical text, padding included.
     virtual Size getVerticalPixelSize() const = 0;
     virtual bool canSplit() const = 0;

@@ -31,7 +31,7 @@ bool RenderedStringTextComponent::placeInLine(const Vector2& position, float ver
 {
     placed = position;
     yScale = 1.0f;
-    const float ownHeight = getPixelSize().d_height;
+    const float ownHeight = getPixelHeight();
     float offset = 0.0f;
     if (d_verticalFormatting == VF_STRETCHED)
         yScale = ownHeight > 0.0f ? verticalSpace / ownHeight : 1.0f;
@@ -94,6 +94,15 @@ Size RenderedStringTextComponent::getPixelSize() const
         size.d_height += font->getFontHeight(d_fontSize, d_glyphType);
     }
     return size;
+}
+
+float RenderedStringTextComponent::getPixelHeight() const
+{
+    // As `getPixelSize` adds it up.
+    float height = d_padding.d_top + d_padding.d_bottom;
+    if (Font* font = effectiveFont())
+        height += font->getFontHeight(d_fontSize, d_glyphType);
+    return height;
 }
 
 Size RenderedStringTextComponent::getVerticalPixelSize() const

@@ -43,6 +43,8 @@ public:
                       float drawScale) const override;
     /// Text extent and font height plus padding; the padding alone without any font.
     Size getPixelSize() const override;
+    /// The font height plus padding, the text not measured.
+    float getPixelHeight() const override;
     /// The widest glyph, and one font height per character, plus padding; the padding alone
     /// without any font.
     Size getVerticalPixelSize() const override;
