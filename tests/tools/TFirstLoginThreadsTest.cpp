@@ -385,8 +385,9 @@ TEST_F(TFirstLoginThreadsTest, TheSampleLogsInEntersItsMapAndEndsItself)
     SPakArchiveClose(package);
 
     // The login came first and once: the short form with the sample's account, the digest of
-    // its password and the installed version; then the selection of its role; after them only
-    // pings, queued requests and the named request that the map is ready.
+    // its password and the installed version; then the selection of its role, once; besides
+    // them only pings (a slow machine sends them while the role list is up, before the
+    // selection), queued requests and the named request that the map is ready.
     const std::vector<std::string> frames = Frames(run.Record);
     ASSERT_GE(frames.size(), 2u);
     TFakeLoginService::SLogin login;
@@ -403,11 +404,19 @@ TEST_F(TFirstLoginThreadsTest, TheSampleLogsInEntersItsMapAndEndsItself)
     EXPECT_EQ(login.Tag, 0xFFFFFFFFu);
     std::string selection("\x02\x03Sample01", 10);
     selection.resize(37, '\0');
-    EXPECT_EQ(frames[1], selection);
-    for (size_t i = 2; i < frames.size(); ++i)
+    size_t selections = 0;
+    for (size_t i = 1; i < frames.size(); ++i)
+    {
+        if (frames[i] == selection)
+        {
+            ++selections;
+            continue;
+        }
         EXPECT_TRUE(!frames[i].empty() &&
                     (frames[i][0] == 0 || frames[i][0] == 1 || frames[i][0] == 20))
             << "frame " << i << " of " << frames[i].size() << " bytes";
+    }
+    EXPECT_EQ(1u, selections) << run.Record;
 
     // The last frame drawn, in the map: the terrain's two colours in its lower half, the NPC
     // where the facade put it on the screen, the effect the sample plays, and the sample's text

@@ -1220,6 +1220,11 @@ private:
     // Render state. The flags other threads write or read are atomics.
     std::atomic<int32_t> m_renderSuspended{0};
     std::atomic<int32_t> m_renderWanted{1};
+    // EnableRender's records by number: the last one sent (the logic thread's) and the last one
+    // the render thread ran. They only grow, over every Init, so a record lost with an earlier
+    // ring is never waited for.
+    std::atomic<uint32_t> m_renderSwitchPosted{0};
+    std::atomic<uint32_t> m_renderSwitchRun{0};
     int32_t m_restorePending = 0;
     float m_resumeTime = 0.0f;
     std::atomic<int32_t> m_applicationState{0};
