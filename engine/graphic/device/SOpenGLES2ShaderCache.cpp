@@ -72,11 +72,6 @@ SOpenGLES2Program* SOpenGLES2ShaderCache::GetProgram(const SPreShaderConfig& con
     return built;
 }
 
-SOpenGLES2VertexShader* SOpenGLES2ShaderCache::FindVertexShader(uint32_t vertexKey) const
-{
-    return SOpenGLES2ShaderCacheDetail::Find(m_vertexShaders, vertexKey);
-}
-
 SOpenGLES2PixelShader* SOpenGLES2ShaderCache::FindPixelShader(uint32_t programKey) const
 {
     return SOpenGLES2ShaderCacheDetail::Find(m_pixelShaders, programKey);
