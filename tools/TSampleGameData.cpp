@@ -7,7 +7,7 @@
 #include "tools/TSamplePicture.h"
 #include "tools/TTextureFileWriter.h"
 
-namespace TSampleGameDataText
+namespace
 {
 // The tab tables the client registers, each with its two head rows: column names, then
 // defaults.
@@ -343,7 +343,7 @@ const char* const IMAGESET = R"(<?xml version="1.0" encoding="UTF-8"?>
     <Image Name="Panel" XPos="4" YPos="4" Width="24" Height="24" />
 </Imageset>
 )";
-} // namespace TSampleGameDataText
+} // namespace
 
 std::vector<std::pair<std::string, std::string>>
 TSampleGameData::Entries(const std::string& fontBytes, const std::string& holdOn)
@@ -356,7 +356,6 @@ TSampleGameData::Entries(const std::string& fontBytes, const std::string& holdOn
 
 std::vector<std::pair<std::string, std::string>> TSampleGameData::Tables()
 {
-    using namespace TSampleGameDataText;
     std::vector<std::pair<std::string, std::string>> tables;
     for (const char* path : TAB_TABLES)
         tables.emplace_back(path, TAB_HEAD);
@@ -380,7 +379,6 @@ std::vector<std::pair<std::string, std::string>> TSampleGameData::Tables()
 void TSampleGameData::AddScripts(std::vector<std::pair<std::string, std::string>>* entries,
                                  const std::string& holdOn)
 {
-    using namespace TSampleGameDataText;
     entries->emplace_back("scripts/base/tvk_logic_frame.lua", LOGIC_FRAME);
     for (const auto& script : MODULE_SCRIPTS)
         entries->emplace_back(script[0], script[1]);
@@ -402,7 +400,6 @@ void TSampleGameData::AddScripts(std::vector<std::pair<std::string, std::string>
 void TSampleGameData::AddUi(std::vector<std::pair<std::string, std::string>>* entries,
                             const std::string& fontBytes)
 {
-    using namespace TSampleGameDataText;
     entries->emplace_back("ui/configs/uiconfigs.cfg", UI_CONFIGS);
     entries->emplace_back("ui/configs/imagesetlist.cfg", IMAGESET_LIST);
     entries->emplace_back("ui/configs/fontlist.cfg", FONT_LIST);

@@ -455,8 +455,8 @@ public:
     int32_t GetPostEffect() const;
     int32_t GetFuzzy() const;
     uint32_t GetEffectCount() const { return m_effectCount; }
-    /// Frame step 17 and the seek's: re-applies a deferred focus once the map is loaded, then
-    /// the controller's update and post-update.
+    /// The frame's last world update, and the seek's: re-applies a deferred focus once the map is
+    /// loaded, then the controller's update and post-update.
     void UpdateSceneFocus(float seconds);
     /// Test seam: the alternate sequence flag that skeletal instances read when their mesh is
     /// applied.
@@ -643,7 +643,8 @@ public:
     void RotateUiEffect(int32_t id, const SRotParameter& rotation, float seconds);
     void _SetSceneNodeActionRotation(int32_t id, const SRotParameter& rotation, int32_t channel,
                                      int32_t flags);
-    /// Frame step 13: the nodes destroyed while fading out leave once their fade ended.
+    /// The nodes destroyed while fading out leave once their fade ended, not at once, so that
+    /// they do not pop out of the picture.
     void UpdateDyingNodes(float seconds);
     /// The node-event callback (logic thread).
     SGraphicNodeEventCallBack GetNodeEventCallBack() const { return m_nodeEventCallback.load(); }
@@ -1086,13 +1087,13 @@ private:
     void ApplyRenderSwitch(int32_t enable, int32_t wasSuspended);
     // EnableRenderDirect's steps that a threaded call left to the render thread.
     void RunDeferredRenderSwitch();
-    // Frame's world steps (8 to 17), under the scene lock.
+    // The frame's world updates, under the scene lock that threads querying the scene take too.
     void UpdateWorld(float worldDelta);
-    // Frame's time steps: the scaled delta of `seconds`.
+    // The frame's time: the scaled delta of `seconds`.
     float AdvanceTime(float seconds);
     // Whether Render draws nothing this frame.
     int32_t IsRenderBlocked();
-    // Render's scene steps (4 a to f), or the clear that stands for them.
+    // The render's scene passes, or the clear that stands for them.
     void RenderScene(IRenderInterface* renderInterface);
     // 1 when the frame's scene may draw anything: a scene manager in the current slot, an
     // effect attached to the camera, or head infos and billboards of the UI renderer.
