@@ -44,11 +44,13 @@ constexpr int TEST_DEADLINE_SECONDS = 660;
 // What ThreadSanitizer is not to report of the program: the libraries built without it
 // (Mesa's software GL and its LLVM, OpenAL Soft) synchronise in ways it cannot see, and the
 // host ends the process without shutting the game logic down, so the login's connect thread,
-// finished once it handed its connection over, is never joined.
+// finished once it handed its connection over, is never joined; nor is the launcher's thread,
+// finished with its install, when a run ends before the launcher hands over (a damaged sample).
 constexpr const char* PROGRAM_TSAN_SUPPRESSIONS = "called_from_lib:swrast_dri.so\n"
                                                   "deadlock:libLLVM\n"
                                                   "called_from_lib:libopenal.so.1\n"
-                                                  "thread:SClientLoginMgr::BeginRequest\n";
+                                                  "thread:SClientLoginMgr::BeginRequest\n"
+                                                  "thread:SIOSLauncher::Init\n";
 #endif
 
 // A pixel of the last frame, read from its PNG picture.
