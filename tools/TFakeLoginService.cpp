@@ -8,7 +8,7 @@
 #include "tools/TFakeWorldService.h"
 
 // Unity builds put this file beside the server's: the names get a namespace of their own.
-namespace
+namespace TFakeLoginServiceBytes
 {
 // Client payloads by their first byte.
 constexpr uint8_t PAYLOAD_PING = 1;
@@ -70,7 +70,9 @@ std::string Hex(const std::string& bytes)
     }
     return text;
 }
-} // namespace
+} // namespace TFakeLoginServiceBytes
+
+using namespace TFakeLoginServiceBytes;
 
 TFakeLoginService::TFakeLoginService(TFakeGameServer* server, const SOptions& options)
     : m_server(server), m_options(options)

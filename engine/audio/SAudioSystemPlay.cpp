@@ -19,7 +19,7 @@
 #include "engine/base/system/SPath.h"
 #include "engine/base/system/STime.h"
 
-namespace
+namespace SAudioSystemPlayHelpers
 {
 bool EndsWithNoCase(const std::string& text, const char* suffix)
 {
@@ -69,7 +69,9 @@ SPlaySoundDesc FlatRequest(SAudioFile* file, int32_t loop, float volume, int32_t
     desc.key = key;
     return desc;
 }
-} // namespace
+} // namespace SAudioSystemPlayHelpers
+
+using namespace SAudioSystemPlayHelpers;
 
 uint32_t SAudioSystem::ALFormatFor(uint32_t channels)
 {

@@ -21,7 +21,7 @@
 
 extern char** environ;
 
-namespace
+namespace SPlatformCrashHandlerState
 {
 const int g_signals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 constexpr uint32_t SIGNAL_COUNT = sizeof(g_signals) / sizeof(g_signals[0]);
@@ -243,10 +243,11 @@ bool CopyText(char* target, size_t size, const char* text)
     memcpy(target, text, length + 1);
     return true;
 }
-} // namespace
+} // namespace SPlatformCrashHandlerState
 
 uint32_t SPlatformCrashHandler::Install(const char* dumpFolder)
 {
+    using namespace SPlatformCrashHandlerState;
     if (g_installed.load() != 0 || dumpFolder == nullptr || dumpFolder[0] == '\0' ||
         !CopyText(g_dumpFolder, sizeof(g_dumpFolder), dumpFolder))
         return 0;
@@ -304,6 +305,7 @@ uint32_t SPlatformCrashHandler::Install(const char* dumpFolder)
 
 void SPlatformCrashHandler::Uninstall()
 {
+    using namespace SPlatformCrashHandlerState;
     if (g_installed.load() == 0)
         return;
     for (uint32_t i = 0; i < SIGNAL_COUNT; ++i)
@@ -319,16 +321,19 @@ void SPlatformCrashHandler::Uninstall()
 
 uint32_t SPlatformCrashHandler::IsInstalled()
 {
-    return g_installed.load();
+    return SPlatformCrashHandlerState::g_installed.load();
 }
 
 const char* SPlatformCrashHandler::GetDumpId()
 {
-    return g_installed.load() != 0 ? g_dumpId : "";
+    return SPlatformCrashHandlerState::g_installed.load() != 0
+               ? SPlatformCrashHandlerState::g_dumpId
+               : "";
 }
 
 uint32_t SPlatformCrashHandler::SetReportText(uint32_t slot, const char* text)
 {
+    using namespace SPlatformCrashHandlerState;
     if (slot >= TEXT_COUNT || text == nullptr)
         return 0;
     const uint32_t next = (g_textIndex[slot].load() + 1) & 1;
@@ -340,7 +345,7 @@ uint32_t SPlatformCrashHandler::SetReportText(uint32_t slot, const char* text)
 
 void SPlatformCrashHandler::SetReportCallback(ReportCallback callback)
 {
-    g_callback = callback;
+    SPlatformCrashHandlerState::g_callback = callback;
 }
 
 uint32_t SPlatformCrashHandler::IsReportMode(int argc, char** argv)
@@ -353,6 +358,7 @@ uint32_t SPlatformCrashHandler::IsReportMode(int argc, char** argv)
 
 int32_t SPlatformCrashHandler::RunReport(int argc, char** argv)
 {
+    using namespace SPlatformCrashHandlerState;
     if (IsReportMode(argc, argv) == 0 || argc != static_cast<int>(4 + TEXT_COUNT))
     {
         SConsoleWrite("Crash report: malformed arguments\n");

@@ -8,7 +8,7 @@
 // The UI configuration as the UI manager reads it: the bytes loaded into a fresh manager, every
 // group and key the UI reads looked up, the scale of each resolution entry and every
 // alternative font up to one past its count.
-namespace
+namespace fuzz_ui_config
 {
 struct GroupKey
 {
@@ -26,10 +26,11 @@ const GroupKey KEYS[] = {
 
 // Alternative fonts looked up at most: a hostile count must not make the target loop for long.
 constexpr int32_t MAX_FONTS = 4096;
-} // namespace
+} // namespace fuzz_ui_config
 
 TFUZZ_TARGET(ui_config)
 {
+    using namespace fuzz_ui_config;
     const std::string path = TFuzzWriteFile("uiconfigs.cfg", data, size);
     SUIConfigMgr config;
     if (!config.Load(path.c_str()))

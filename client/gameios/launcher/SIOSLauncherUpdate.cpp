@@ -17,7 +17,7 @@
 #include "engine/base/system/SSleep.h"
 #include "platform/console/SConsole.h"
 
-namespace
+namespace SIOSLauncherUpdate
 {
 // What the version check decides.
 constexpr int32_t DECIDE_UPDATE = 1; // update the resources
@@ -101,7 +101,7 @@ SVERSION ParseVersion(const char* text)
                     static_cast<uint32_t>(parts[2]), static_cast<uint32_t>(parts[3])};
 }
 
-} // namespace
+} // namespace SIOSLauncherUpdate
 
 std::atomic<int32_t> SIOSLauncher::s_showHiddenServer{0};
 
@@ -128,6 +128,7 @@ std::string SIOSLauncher::Localized(const char* key)
 
 bool SIOSLauncher::PrepareUpdate()
 {
+    using namespace SIOSLauncherUpdate;
     PostMsg(LMSG_DETAIL_TEXT, 0, 0, "PrepareUpdate");
     PostMsg(LMSG_PROGRESS, 0, 0, nullptr);
     SConsoleWrite("Closure inti\n");
@@ -199,6 +200,7 @@ int32_t SIOSLauncher::PrepareUpdateCtx(SLauncherUpdateCtx& ctx)
 
 int32_t SIOSLauncher::CheckVersion(SLauncherUpdateCtx& ctx)
 {
+    using namespace SIOSLauncherUpdate;
     int32_t decision = DECIDE_NONE;
     if (ReadServerVersions(ctx) != 0)
     {
@@ -265,8 +267,8 @@ int32_t SIOSLauncher::ReadServerVersions(SLauncherUpdateCtx& ctx)
         ctx.LogLine("Pkg Load Download Val failed!");
         return 0;
     }
-    ctx.latestVersion = ParseVersion(latest);
-    ctx.pkgVersion = ParseVersion(pkg);
+    ctx.latestVersion = SIOSLauncherUpdate::ParseVersion(latest);
+    ctx.pkgVersion = SIOSLauncherUpdate::ParseVersion(pkg);
     SDirDelete(path.c_str());
     return 1;
 }
@@ -300,6 +302,7 @@ bool SIOSLauncher::RequestAppUpdate(SLauncherUpdateCtx& ctx)
 
 bool SIOSLauncher::RunResourceUpdate(SLauncherUpdateCtx& ctx)
 {
+    using namespace SIOSLauncherUpdate;
     char version[64];
     std::snprintf(version, sizeof(version), "%d_%d_%d_%d",
                   static_cast<int32_t>(ctx.latestVersion.Major),
@@ -351,6 +354,7 @@ bool SIOSLauncher::RunResourceUpdate(SLauncherUpdateCtx& ctx)
 
 int32_t SIOSLauncher::HandleUpdateEvent(SLauncherUpdateCtx& ctx, SUpdateCounters& counters)
 {
+    using namespace SIOSLauncherUpdate;
     switch (ctx.lastEvent.Code)
     {
     case SUEC_FAILED:
@@ -382,6 +386,7 @@ int32_t SIOSLauncher::HandleUpdateEvent(SLauncherUpdateCtx& ctx, SUpdateCounters
 
 int32_t SIOSLauncher::AnswerDownloadNotice(SLauncherUpdateCtx& ctx, SUpdateCounters& counters)
 {
+    using namespace SIOSLauncherUpdate;
     const SUpdateEvent& event = ctx.lastEvent;
     const uint32_t kb = static_cast<uint32_t>(event.Size / 1024);
     if (kb >= NOTICE_MIN_KB)
@@ -404,6 +409,7 @@ int32_t SIOSLauncher::AnswerDownloadNotice(SLauncherUpdateCtx& ctx, SUpdateCount
 
 int32_t SIOSLauncher::HandleDownloadEvent(SLauncherUpdateCtx& ctx, SUpdateCounters& counters)
 {
+    using namespace SIOSLauncherUpdate;
     const SUpdateEvent& event = ctx.lastEvent;
     const int64_t g = counters.g;
     if (event.Code == SDTE_FILE_DONE)

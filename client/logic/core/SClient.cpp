@@ -10,7 +10,6 @@
 
 #include "client/logic/core/SPollCnn.h"
 #include "engine/base/system/SSleep.h"
-#include "engine/base/system/SSocketWaiter.h"
 
 namespace
 {
@@ -51,18 +50,13 @@ int32_t SClient::Start(uint32_t sendSize, uint32_t recvSize, uint32_t largestPac
 {
     if (m_slots || m_running.load())
         return 0;
-    if (!m_waiter.Create())
-        return 0;
     m_slots.reset(new (std::nothrow) SPollCnn[slotCount]);
     if (!m_slots)
-    {
-        m_waiter.Release();
         return 0;
-    }
     m_slotCount = slotCount;
     for (uint32_t i = 0; i < slotCount; ++i)
     {
-        if (!m_slots[i].Create(sendSize, recvSize, largestPacket, &m_waiter))
+        if (!m_slots[i].Create(sendSize, recvSize, largestPacket))
         {
             Stop();
             return 0;
@@ -80,15 +74,12 @@ int32_t SClient::Start(uint32_t sendSize, uint32_t recvSize, uint32_t largestPac
 void SClient::Stop()
 {
     m_running.store(0);
-    // The I/O thread may be waiting on its sockets.
-    m_waiter.Wake();
     m_ioThread.Join();
     m_connectThread.Join();
     for (uint32_t i = 0; i < m_slotCount; ++i)
         m_slots[i].Close();
     m_slots.reset();
     m_slotCount = 0;
-    m_waiter.Release();
 }
 
 IConnection* SClient::AllocateClient(const char* address, int32_t port, int32_t asynchronous)
@@ -120,7 +111,6 @@ void SClient::IoThreadProc()
 {
     while (m_running.load())
     {
-        m_waiter.Clear();
         for (uint32_t i = 0; i < m_slotCount; ++i)
         {
             SPollCnn& slot = m_slots[i];
@@ -130,11 +120,10 @@ void SClient::IoThreadProc()
             // A slot freed just now may already be someone else's.
             if (slot.m_slotState.load() != 1)
                 continue;
-            slot.Serve(m_waiter);
+            slot.ServeSend();
+            slot.ServeRecv();
         }
-        // The pause between passes, cut short by a socket ready for what its
-        // slot waits on or by a wake: bytes wait for no timer.
-        m_waiter.Wait(m_ioWaitMs.load());
+        SSleepOneMs();
     }
 }
 

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "engine/base/system/SSocket.h"
-#include "engine/base/system/SSocketWaiter.h"
 #include "engine/base/system/STime.h"
 
 // The FIFOs hold records whose length field is in the machine's order, and
@@ -40,10 +39,9 @@ bool SPollCnn::RingsInUse() const
 
 int32_t SPollCnn::SendPak(const void* data, uint32_t length)
 {
-    if (!RingsInUse() || !m_sendFifo.PutPacket(data, length))
+    if (!RingsInUse())
         return 0;
-    WakeServer();
-    return 1;
+    return m_sendFifo.PutPacket(data, length);
 }
 
 const uint8_t* SPollCnn::RecvPak(uint32_t* length)
@@ -54,7 +52,6 @@ const uint8_t* SPollCnn::RecvPak(uint32_t* length)
     if (!RingsInUse())
         return nullptr;
     const uint8_t* payload = m_recvFifo.GetPacket(length ? length : &ignored);
-    WakeIfRecvStalled();
     // A record longer than the largest packet never completes and every
     // later one waits behind it: the peer broke the framing, so the I/O
     // thread closes the connection and frees the slot.
@@ -65,28 +62,22 @@ const uint8_t* SPollCnn::RecvPak(uint32_t* length)
 
 int32_t SPollCnn::Send(const void* data, uint32_t length)
 {
-    if (!RingsInUse() || !m_sendFifo.Write(data, length))
+    if (!RingsInUse())
         return 0;
-    WakeServer();
-    return 1;
+    return m_sendFifo.Write(data, length);
 }
 
 const uint8_t* SPollCnn::Recv(uint32_t count)
 {
     if (!RingsInUse())
         return nullptr;
-    const uint8_t* bytes = m_recvFifo.Read(count);
-    WakeIfRecvStalled();
-    return bytes;
+    return m_recvFifo.Read(count);
 }
 
 void SPollCnn::Shutdown()
 {
     if (m_slotState.load() == 1)
-    {
         m_shutdownRequested.store(1);
-        WakeServer();
-    }
 }
 
 int32_t SPollCnn::IsConnected()
@@ -110,10 +101,8 @@ void SPollCnn::GetLocalInfo(const char** address, uint16_t* port)
         *port = m_localPort;
 }
 
-int32_t SPollCnn::Create(uint32_t sendSize, uint32_t recvSize, uint32_t largestPacket,
-                         SSocketWaiter* waiter)
+int32_t SPollCnn::Create(uint32_t sendSize, uint32_t recvSize, uint32_t largestPacket)
 {
-    m_waiter = waiter;
     if (m_sendFifo.Create(sendSize, largestPacket) && m_recvFifo.Create(recvSize, largestPacket))
         return 1;
     m_sendFifo.Release();
@@ -154,11 +143,7 @@ int32_t SPollCnn::Connect(uint32_t timeoutMs)
         SSocketClose(sock);
         return 0;
     }
-    if (!Adopt(sock))
-        return 0;
-    // The I/O thread waits on the sockets it knew: it takes this one in now.
-    WakeServer();
-    return 1;
+    return Adopt(sock);
 }
 
 int32_t SPollCnn::Adopt(int32_t sock)
@@ -188,7 +173,6 @@ void SPollCnn::ServeShutdown()
     ClearAddresses();
     m_sendFifo.Reset();
     m_recvFifo.Reset();
-    m_recvStalled.store(0);
     m_socket.store(-1);
     m_connectPending.store(0);
     m_shutdownRequested.store(0);
@@ -196,102 +180,56 @@ void SPollCnn::ServeShutdown()
     PutBack();
 }
 
-void SPollCnn::Serve(SSocketWaiter& waiter)
+void SPollCnn::ServeSend()
 {
-    const int32_t sock = m_socket.load();
+    int32_t sock = m_socket.load();
     if (sock == -1 || m_shutdownRequested.load() || m_connectPending.load())
         return;
-    // A socket closed by a failed send is neither read nor watched: its
-    // number may already belong to another file. Only this thread closes.
-    const bool write = ServeSend(sock);
-    if (m_socket.load() != sock)
-        return;
-    const bool read = ServeRecv(sock);
-    if (m_socket.load() == sock)
-        waiter.Watch(sock, read, write);
-}
-
-bool SPollCnn::ServeSend(int32_t sock)
-{
     for (;;)
     {
         uint32_t count = 0;
         const uint8_t* data = m_sendFifo.GetReadData(&count);
         if (!data)
-            return false;
+            return;
         int32_t sent = SSocketSend(sock, data, count);
         if (sent < 0)
         {
             if (!WouldBlock(errno))
-            {
                 CloseSocket();
-                return false;
-            }
-            return true;
+            return;
         }
         if (sent == 0)
-            return true;
+            return;
         m_sendFifo.CommitRead(uint32_t(sent));
     }
 }
 
-bool SPollCnn::ServeRecv(int32_t sock)
+void SPollCnn::ServeRecv()
 {
+    int32_t sock = m_socket.load();
+    if (sock == -1 || m_shutdownRequested.load() || m_connectPending.load())
+        return;
     for (;;)
     {
         uint32_t count = 0;
         uint8_t* space = m_recvFifo.GetWriteSpace(&count);
         if (!space)
-        {
-            // Full: the reader wakes this thread when it makes room. The flag
-            // is raised before a second look, and the reader takes it after
-            // it made room, both by exchange: when the reader's exchange
-            // comes first, this one reads what it wrote and so sees the
-            // room; otherwise the reader finds the flag raised and wakes.
-            m_recvStalled.exchange(1);
-            space = m_recvFifo.GetWriteSpace(&count);
-            if (!space)
-                return false;
-        }
+            return;
         int32_t received = SSocketRecv(sock, space, count);
         if (received < 0)
         {
             if (!WouldBlock(errno))
-            {
                 CloseSocket();
-                return false;
-            }
-            return true;
+            return;
         }
         // 0 bytes: the peer closed its side.
         if (received == 0)
         {
             CloseSocket();
-            return false;
+            return;
         }
         m_recvFifo.CommitWrite(uint32_t(received));
     }
-}
-
-void SPollCnn::WakeIfRecvStalled()
-{
-    // An exchange even when the flag looks lowered: a plain look could miss
-    // the I/O thread's raising it (see ServeRecv).
-    if (m_recvStalled.exchange(0) != 0)
-        WakeServer();
-}
-
-void SPollCnn::WakeServer()
-{
-    if (m_waiter)
-        m_waiter->Wake();
-}
-
-void SPollCnn::ReleaseLock()
-{
-    m_slotLock.store(0);
-    if (m_shutdownRequested.load() || m_socket.load() != -1)
-        WakeServer();
 }
 
 void SPollCnn::ServeConnect(uint32_t timeoutMs)
@@ -311,7 +249,7 @@ void SPollCnn::ServeConnect(uint32_t timeoutMs)
     // next pass, as does a slot that somehow still has a socket.
     if (!m_connectPending.load() || m_socket.load() != -1)
     {
-        ReleaseLock();
+        m_slotLock.store(0);
         return;
     }
     m_sendFifo.Reset();
@@ -319,7 +257,7 @@ void SPollCnn::ServeConnect(uint32_t timeoutMs)
     m_attemptSocket = SSocketConnectStart(m_peerAddress, m_peerPort);
     if (m_attemptSocket == -1)
     {
-        ReleaseLock();
+        m_slotLock.store(0);
         return;
     }
     m_attemptStart = SGetMilliSecondes();
@@ -340,7 +278,7 @@ void SPollCnn::ContinueConnect(uint32_t timeoutMs)
         SSocketClose(sock);
     else if (Adopt(sock))
         m_connectPending.store(0);
-    ReleaseLock();
+    m_slotLock.store(0);
 }
 
 void SPollCnn::CloseSocket()
@@ -361,7 +299,6 @@ void SPollCnn::Close()
     m_shutdownRequested.store(0);
     m_slotLock.store(0);
     m_slotState.store(0);
-    m_recvStalled.store(0);
 }
 
 void SPollCnn::ClearAddresses()

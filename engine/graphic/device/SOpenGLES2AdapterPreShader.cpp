@@ -13,7 +13,7 @@
 #include "engine/graphic/device/SOpenGLES2Adapter.h"
 #include "engine/graphic/device/SOpenGLES2Program.h"
 
-namespace
+namespace SOpenGLES2AdapterPreShader
 {
 // The device that compiles nothing at start leaves this file instead.
 constexpr const char* SKIP_CACHE_NAME = "powervrsgx535_ios.cache";
@@ -63,10 +63,11 @@ void MatchVertexFlags(SPreShaderConfig& config)
     else
         config.VertexFlags &= ~SVF_NORMAL;
 }
-} // namespace
+} // namespace SOpenGLES2AdapterPreShader
 
 std::string SOpenGLES2Adapter::GetPreShaderMarkerName()
 {
+    using SOpenGLES2AdapterPreShader::NAME_SIZE;
     char name[NAME_SIZE] = {};
     char vendorName[NAME_SIZE] = {};
     GetDeviceName(name, vendorName);
@@ -85,6 +86,7 @@ std::string SOpenGLES2Adapter::GetPreShaderMarkerName()
 void SOpenGLES2Adapter::InitPreShader(SAdapterProgressCount countCallback,
                                       const SAdapterProgress* progress)
 {
+    using namespace SOpenGLES2AdapterPreShader;
     if (m_skipPreShader != 0)
     {
         if (FileExists(SKIP_CACHE_NAME) == 0)

@@ -13,7 +13,7 @@
 #include "engine/graphic/device/SOpenGLES2Adapter.h"
 #include "engine/graphic/device/SUniformLocaltion.h"
 
-namespace
+namespace SOpenGLES2RenderInterfaceUniforms
 {
 // Blur taps sent at most.
 constexpr uint32_t MAX_BLUR_TAPS = 5;
@@ -319,7 +319,7 @@ void Send(GLint location, const Value& value)
         break;
     }
 }
-} // namespace
+} // namespace SOpenGLES2RenderInterfaceUniforms
 
 void SOpenGLES2RenderInterface::UploadUniform(int32_t id, SUniformLocaltion& entry,
                                               const SOpenGLES2MaterialState& state)
@@ -336,6 +336,7 @@ void SOpenGLES2RenderInterface::UploadUniformIfChanged(int32_t id, SUniformLocal
 void SOpenGLES2RenderInterface::SendUniform(int32_t id, SUniformLocaltion& entry,
                                             const SOpenGLES2MaterialState& state, uint32_t compare)
 {
+    using namespace SOpenGLES2RenderInterfaceUniforms;
     if (!IsHandled(id))
         return;
     if (id == SUT_BoneMatries)

@@ -90,8 +90,7 @@ struct DrawEntry
     float key;
 };
 
-// Consumes the visibility flags, lists the batches to draw and gathers their subsets, so that
-// each batch is drawn once with all its visible parts.
+// Step 2: consumes the visibility flags, lists the batches to draw and gathers their subsets.
 std::vector<DrawEntry> CollectVisible(SStaticMeshBatchList& list, IRenderInterface* renderInterface,
                                       uint32_t indexBuffer)
 {

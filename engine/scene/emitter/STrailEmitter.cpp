@@ -204,13 +204,13 @@ void STrailEmitter::UpdateSpawned(int32_t slot, float /*dt*/)
     STrailInfo& info = m_infos[static_cast<size_t>(slot)];
     const int32_t n = m_ringSize;
     const float now = Now();
-    // A trail that follows its owner moves with it.
+    // 1. Follow the owner.
     if (FollowOwner == 1)
     {
         particle.position += Owner->GetPosition() - info.lastOwner;
         info.lastOwner = Owner->GetPosition();
     }
-    // A stopping emitter ends the particles whose trails have shrunk to two points; a
+    // 2. A stopping emitter ends the particles whose trails have shrunk to two points; a
     // stopped emitter gives no new birth, so the slot is dead from this update on.
     if (Stopped != 0 && info.count == 2)
     {
@@ -218,16 +218,17 @@ void STrailEmitter::UpdateSpawned(int32_t slot, float /*dt*/)
         particle.flags &= ~SParticle::ALIVE;
         return;
     }
-    // The oldest points expire first; a trail keeps at least two points to draw.
+    // 3. Expiry of the oldest points.
     if (PointLife > 0.0f)
         while (info.count >= 3 && ring[TrailBehind(info.head, info.count - 1, n)].expiry < now)
             --info.count;
-    // A stopped emitter records no new points.
+    // 4, 5. Recording.
     if (Stopped == 0)
         Record(particle, info, ring, now);
-    // The box holds every point, so that culling never cuts a trail short.
+    // 6. The trail box.
     for (int32_t k = 0; k < info.count; ++k)
         SParticleGrowBox(m_box, ring[TrailBehind(info.head, k, n)].position);
+    // 7. Fades along the trail.
     Fade(particle, info, ring, now);
 }
 

@@ -200,12 +200,11 @@ private:
     void SerializeBills(SArchive& archive);
     void SerializeRoseSets(SArchive& archive);
     void WriteRoseSets(SArchive& archive);
-    // The render's shadow and batch passes; the batched path answers 1 when the map draws the
-    // instance, which then is not drawn again on its own.
+    // Render steps 2 to 4; the batched path answers 1 when the map draws the instance.
     void AddToShadowCasters(SViewport* view);
     void RequestBatching();
     int32_t QueueIntoBatches(SViewport* view);
-    // The instance's own draw, when no batch took it.
+    // Render steps 5 to 8: the instance's own draw.
     void DrawSections(IRenderInterface* renderInterface, SViewport* view);
     SGraphicObject* FindLightMapTexture();
     SMatrix4 DrawMatrix();

@@ -33,7 +33,7 @@
 #include "ui/third/cegui/script/lua/LuaScriptModule.h"
 #include "ui/third/cegui/system/System.h"
 
-namespace
+namespace SUIManagerInitState
 {
 constexpr const char* CONFIG_FILE = "./ui/configs/uiconfigs.cfg";
 constexpr const char* IMAGESET_LIST = "./ui/configs/imagesetlist.cfg";
@@ -63,7 +63,7 @@ void Progress(SUIProgressCallback progress, int32_t userData)
     if (progress != nullptr)
         progress(0, userData);
 }
-} // namespace
+} // namespace SUIManagerInitState
 
 int32_t SUIManager::Init(SOutput* log, IUiRenderer* renderer, lua_State* state,
                          int32_t rendererType, IGraphic* graphic, IAudioSystem* audio,
@@ -81,6 +81,7 @@ int32_t SUIManager::InitWithProgress(SOutput* log, IUiRenderer* renderer, lua_St
                                      SLogicMath* math, SUIProgressCallback progress,
                                      int32_t progressData, int32_t computeScale)
 {
+    using namespace SUIManagerInitState;
     if (renderer == nullptr || rendererType != RENDERER_TYPE_ENGINE)
     {
         Log()->WriteLog("Null point of pInputData. Renderer type = %d", rendererType);
@@ -119,9 +120,9 @@ int32_t SUIManager::InitWithProgress(SOutput* log, IUiRenderer* renderer, lua_St
 
 int32_t SUIManager::LoadConfig()
 {
-    if (SUIConfigMgr::Instance().Load(CONFIG_FILE))
+    if (SUIConfigMgr::Instance().Load(SUIManagerInitState::CONFIG_FILE))
         return 1;
-    Log()->WriteLog("Load config file failed.");
+    SUIManagerInitState::Log()->WriteLog("Load config file failed.");
     return 0;
 }
 
@@ -135,13 +136,13 @@ int32_t SUIManager::CreateScriptModule(lua_State* state)
         });
     if (m_scriptModule != nullptr)
         return 1;
-    Log()->WriteLog("Null point of m_LuaScriptModule.");
+    SUIManagerInitState::Log()->WriteLog("Null point of m_LuaScriptModule.");
     return 0;
 }
 
 void SUIManager::InstallLogger(SOutput* log)
 {
-    IUiLogger* logger = Log();
+    IUiLogger* logger = SUIManagerInitState::Log();
     logger->SetOutput(log);
     CEGUI::System::getSingleton().setLogSink(dynamic_cast<SUILogger*>(logger));
 }
@@ -167,13 +168,13 @@ int32_t SUIManager::InitRenderer(IUiRenderer* renderer, int32_t rendererType)
     // A second renderer would replace the UI system under the windows of the first.
     if (m_renderer != nullptr)
     {
-        Log()->WriteLog("Not null point of m_Renderer.");
+        SUIManagerInitState::Log()->WriteLog("Not null point of m_Renderer.");
         return 0;
     }
     const SRendererFactory factory = s_rendererFactories[rendererType];
     if (factory == nullptr)
     {
-        Log()->WriteLog("No init renderer function.");
+        SUIManagerInitState::Log()->WriteLog("No init renderer function.");
         return 0;
     }
     if (factory(*this, renderer) == 0)
@@ -198,7 +199,7 @@ int32_t SUIManager::CreateRenderer(IUiRenderer* renderer)
     catch (const CEGUI::Exception& exception)
     {
         // Messages carry names from downloaded files: text, never a format.
-        Log()->WriteLog("%s", exception.getMessage().c_str());
+        SUIManagerInitState::Log()->WriteLog("%s", exception.getMessage().c_str());
     }
     delete m_renderer;
     m_renderer = nullptr;
@@ -209,6 +210,7 @@ int32_t SUIManager::CreateRenderer(IUiRenderer* renderer)
 
 int32_t SUIManager::InitResourceGroups(int32_t width, int32_t height, int32_t computeScale)
 {
+    using namespace SUIManagerInitState;
     SUIConfigMgr& config = SUIConfigMgr::Instance();
     if (!config.IsLoaded())
     {
@@ -243,6 +245,7 @@ int32_t SUIManager::InitResourceGroups(int32_t width, int32_t height, int32_t co
 
 int32_t SUIManager::LoadResourceLists(SUIProgressCallback progress, int32_t progressData)
 {
+    using namespace SUIManagerInitState;
     const bool loaded = SUIGuard::Run(
         [this, progress, progressData]
         {
@@ -272,7 +275,7 @@ int32_t SUIManager::LoadResourceLists(SUIProgressCallback progress, int32_t prog
 void SUIManager::CreateListed(const char* listFile, const char* section, bool fonts,
                               const char* groupKey)
 {
-    const CEGUI::String group(Key(groupKey, "ResourceGroup").c_str());
+    const CEGUI::String group(SUIManagerInitState::Key(groupKey, "ResourceGroup").c_str());
     std::unique_ptr<IXmlConfigs, void (*)(IXmlConfigs*)> list(
         CreateXmlConfigs(), [](IXmlConfigs* configs) { configs->Release(); });
     if (list->Load(listFile, 0) != 0)
@@ -306,7 +309,7 @@ int32_t SUIManager::ReinitScript(lua_State* state)
     // A second module would leave the first one's system and bindings behind.
     if (m_scriptModule != nullptr)
     {
-        Log()->WriteLog("Not null point of m_LuaScriptModule.");
+        SUIManagerInitState::Log()->WriteLog("Not null point of m_LuaScriptModule.");
         return 0;
     }
     if (CreateScriptModule(state) == 0)
@@ -318,7 +321,7 @@ int32_t SUIManager::ReinitScript(lua_State* state)
     }
     catch (const CEGUI::Exception& exception)
     {
-        Log()->WriteLog("%s", exception.getMessage().c_str());
+        SUIManagerInitState::Log()->WriteLog("%s", exception.getMessage().c_str());
         delete m_scriptModule;
         m_scriptModule = nullptr;
         delete m_resourceProvider;
@@ -347,7 +350,8 @@ int32_t SUIManager::ReinitRenderer(SOutput* log, IUiRenderer* renderer, int32_t 
 {
     if (renderer == nullptr || rendererType != RENDERER_TYPE_ENGINE)
     {
-        Log()->WriteLog("Null point of pInputData. Renderer type = %d", rendererType);
+        SUIManagerInitState::Log()->WriteLog("Null point of pInputData. Renderer type = %d",
+                                             rendererType);
         return 0;
     }
     if (LoadConfig() == 0 || InitRenderer(renderer, rendererType) == 0)

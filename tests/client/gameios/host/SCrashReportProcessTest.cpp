@@ -17,7 +17,7 @@
 
 extern char** environ;
 
-namespace
+namespace SCrashReportProcessTestState
 {
 std::string ReadWhole(const std::string& path)
 {
@@ -62,7 +62,9 @@ std::vector<std::string> EntryNames(const std::string& path)
     unzClose(zip);
     return names;
 }
-} // namespace
+} // namespace SCrashReportProcessTestState
+
+using namespace SCrashReportProcessTestState;
 
 TEST(SCrashReportProcess, CrashedChildLeavesACrashArchiveAndTheReportLines)
 {

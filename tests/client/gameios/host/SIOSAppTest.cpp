@@ -205,7 +205,7 @@ TEST_F(SIOSAppTest, AnEmptyResourceAddressLeavesDownloadsOff)
 
 namespace
 {
-// Stored settings, the facade's current quality, and the calls that apply the settings.
+// Stored settings, the facade's current quality, and the calls of steps 13 and 14.
 struct SSettingsCase
 {
     const char* name;
