@@ -145,8 +145,14 @@ void SPlatformCanvas::Clear(const SPlatformColor& color)
                               static_cast<uint8_t>(std::lround(Clamp01(color.G) * 255.0f)),
                               static_cast<uint8_t>(std::lround(Clamp01(color.B) * 255.0f)),
                               static_cast<uint8_t>(std::lround(Clamp01(color.A) * 255.0f))};
-    for (size_t at = 0; at < m_pixels.size(); at += 4)
+    if (m_pixels.empty())
+        return;
+    // One row by pixels, the others copied from it.
+    const size_t row = static_cast<size_t>(m_width) * 4;
+    for (size_t at = 0; at < row; at += 4)
         std::memcpy(m_pixels.data() + at, parts, 4);
+    for (size_t at = row; at < m_pixels.size(); at += row)
+        std::memcpy(m_pixels.data() + at, m_pixels.data(), row);
 }
 
 void SPlatformCanvas::Blend(uint8_t* pixel, const float source[4], float weight)
@@ -225,6 +231,32 @@ void SPlatformCanvas::DrawBitmap(const SPlatformBitmap& bitmap, const SPlatformR
                                        static_cast<float>(texel[2]), static_cast<float>(texel[3])};
               Blend(pixel, source, weight);
           });
+}
+
+void SPlatformCanvas::DrawBitmapOnBlack(const SPlatformBitmap& bitmap, int32_t x, int32_t y)
+{
+    if (bitmap.Width == 0 || bitmap.Height == 0 ||
+        bitmap.Pixels.size() < static_cast<size_t>(bitmap.Width) * bitmap.Height * 4)
+        return;
+    // The part of the bitmap that lands on the canvas.
+    const int64_t x0 = std::max<int64_t>(0, x);
+    const int64_t y0 = std::max<int64_t>(0, y);
+    const int64_t x1 = std::min<int64_t>(m_width, static_cast<int64_t>(x) + bitmap.Width);
+    const int64_t y1 = std::min<int64_t>(m_height, static_cast<int64_t>(y) + bitmap.Height);
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    const size_t bytes = static_cast<size_t>(x1 - x0) * 4;
+    for (int64_t row = y0; row < y1; ++row)
+    {
+        const uint8_t* source =
+            bitmap.Pixels.data() +
+            (static_cast<size_t>(row - y) * bitmap.Width + static_cast<size_t>(x0 - x)) * 4;
+        uint8_t* target = m_pixels.data() + (static_cast<size_t>(row) * m_width + x0) * 4;
+        std::memcpy(target, source, bytes);
+        // A premultiplied picture over opaque black keeps its colour and becomes opaque.
+        for (size_t alpha = 3; alpha < bytes; alpha += 4)
+            target[alpha] = 255;
+    }
 }
 
 void SPlatformCanvas::FillRect(const SPlatformRect& rect, const SPlatformTransform& toCanvas,

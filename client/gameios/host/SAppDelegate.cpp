@@ -17,6 +17,7 @@
 #include "client/gameios/launcher/IAppPushHooks.h"
 #include "client/gameios/view/IRootViewController.h"
 #include "engine/base/system/SDevice.h"
+#include "engine/base/system/STime.h"
 #include "engine/script/SLuaQuote.h"
 #include "platform/SPlatformLayer.h"
 #include "platform/SPlatformScreen.h"
@@ -445,9 +446,27 @@ void SAppDelegate::endRun(int32_t status, uint32_t delayMs)
         return;
     m_endRunAsked = 1;
     const int32_t kept = status >= 0 && status <= HIGHEST_STATUS ? status : 1;
-    m_driver->AddTimer(std::min(delayMs, END_RUN_MAX_DELAY_MS), 0,
-                       [this, kept]
+    // The frames catch up before the run ends: on a busy machine the render thread may be
+    // seconds behind the logic, and the run's last frame is to show what the application saw
+    // when it asked for the end. The first frame presented after the request may have been
+    // drawn before the render thread ran the requests the logic made before it; the second was
+    // drawn after. Where nothing is presented (rendering suspended, no device) the end waits
+    // no longer than END_RUN_FRAME_WAIT_MS beyond the delay.
+    SPlatformView* view = m_driver->GetRenderView();
+    SPlatformLayer* layer = view != nullptr ? view->GetLayer() : nullptr;
+    const uint32_t presentsAsked = layer != nullptr ? layer->GetPresentCount() : 0;
+    const uint32_t askedAt = SGetMilliSecondes();
+    const uint32_t delay = std::min(delayMs, END_RUN_MAX_DELAY_MS);
+    m_driver->AddTimer(delay, END_RUN_POLL_MS,
+                       [this, kept, layer, presentsAsked, askedAt, delay]
                        {
+                           const uint32_t presented = layer != nullptr
+                                                          ? layer->GetPresentCount() - presentsAsked
+                                                          : END_RUN_PRESENTS;
+                           const uint32_t waited = SGetMilliSecondes() - askedAt;
+                           if (m_endRunStatus >= 0 || (presented < END_RUN_PRESENTS &&
+                                                       waited < delay + END_RUN_FRAME_WAIT_MS))
+                               return;
                            m_endRunStatus = kept;
                            m_driver->Quit();
                        });

@@ -164,9 +164,17 @@ public:
 
     /// The longest delay endRun waits, in milliseconds.
     static constexpr uint32_t END_RUN_MAX_DELAY_MS = 600000;
-    /// The application asks to end the run: after `delayMs` (at most END_RUN_MAX_DELAY_MS) the
-    /// main loop ends as after a terminate, and the program's status is `status` (0 to 125,
-    /// others count as 1). The first request counts; later ones are ignored. Main thread.
+    /// The frames endRun waits for to be presented after its request.
+    static constexpr uint32_t END_RUN_PRESENTS = 2;
+    /// How often endRun looks for them once its delay has passed, in milliseconds.
+    static constexpr uint32_t END_RUN_POLL_MS = 10;
+    /// How long beyond its delay endRun waits for them at most, in milliseconds.
+    static constexpr uint32_t END_RUN_FRAME_WAIT_MS = 60000;
+    /// The application asks to end the run: after `delayMs` (at most END_RUN_MAX_DELAY_MS), and
+    /// once the render view has presented END_RUN_PRESENTS frames since the request (or
+    /// END_RUN_FRAME_WAIT_MS more have passed without them), the main loop ends as after a
+    /// terminate, and the program's status is `status` (0 to 125, others count as 1). The first
+    /// request counts; later ones are ignored. Main thread.
     void endRun(int32_t status, uint32_t delayMs);
     /// The status endRun asked for once its delay has passed, else -1.
     int32_t endRunStatus() const { return m_endRunStatus; }

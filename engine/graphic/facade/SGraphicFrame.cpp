@@ -246,6 +246,15 @@ void SGraphic::Render()
         m_device->Present(&m_viewport);
 }
 
+uint32_t SGraphic::SceneDraws(IOctreeSceneManager* scene, ICamera* camera) const
+{
+    if (scene != nullptr || (camera != nullptr && camera->HasAttachedEffect() != 0))
+        return 1;
+    // Head infos and billboards are drawn with the scene, under its post effects.
+    const SUiRenderer* ui = g_UiRenderer.load();
+    return ui != nullptr && (!ui->GetHeadInfos().empty() || !ui->GetAttackInfos().empty()) ? 1 : 0;
+}
+
 void SGraphic::RenderScene(IRenderInterface* renderInterface)
 {
     if (m_sceneRenderEnabled == 0)
@@ -254,10 +263,11 @@ void SGraphic::RenderScene(IRenderInterface* renderInterface)
         renderInterface->Clear(1, &black, 1, 1, 0, 1.0f);
         return;
     }
-    if (m_postProcessor)
-        m_postProcessor->BeginScene(renderInterface);
     SViewport* view = m_mainView.get();
     ICamera* mainCamera = view != nullptr ? view->GetCamera() : nullptr;
+    IOctreeSceneManager* scene = m_mapSlots[m_currentSlot & 3].sceneManager;
+    if (m_postProcessor)
+        m_postProcessor->BeginScene(renderInterface, SceneDraws(scene, mainCamera));
     if (m_offscreenView)
     {
         ICamera* offscreen = m_offscreenView->GetCamera();
@@ -280,7 +290,7 @@ void SGraphic::RenderScene(IRenderInterface* renderInterface)
         renderInterface->SetTransform(1, &camera->GetViewMatrix());
         renderInterface->SetTransform(2, &camera->GetProjMatrix());
     }
-    if (IOctreeSceneManager* scene = m_mapSlots[m_currentSlot & 3].sceneManager)
+    if (scene != nullptr)
         scene->Render(renderInterface, view);
     if (mainCamera != nullptr)
         mainCamera->RenderAttachedEffect(renderInterface);

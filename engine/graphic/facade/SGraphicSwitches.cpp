@@ -24,6 +24,14 @@ struct SOnlyDynamicArgs
     uint32_t color;
 };
 
+// "EnableRender": the switch and its number, in the 24 bytes of a record with one flag.
+struct SRenderSwitchArgs
+{
+    int32_t enable;
+    uint32_t number;
+};
+static_assert(sizeof(SGraphicRecord<SRenderSwitchArgs>) == 24, "EnableRender's record size");
+
 struct SSizeArgs
 {
     uint32_t width;
@@ -81,21 +89,28 @@ void SGraphic::EnableRender(int32_t enable)
         return;
     }
     m_renderWanted.store(enable);
-    const int32_t sent =
-        PostCommand(&SGraphic::ExecEnableRender, SFlagArgs{enable}, 1, "EnableRender");
+    const uint32_t number = m_renderSwitchPosted.fetch_add(1) + 1;
+    const int32_t sent = PostCommand(&SGraphic::ExecEnableRender, SRenderSwitchArgs{enable, number},
+                                     1, "EnableRender");
     // A record that could not be sent will never suspend anything: waiting for it would never
     // end.
     if (enable != 0 || sent == 0)
         return;
-    while (m_renderSuspended.load() == 0)
+    // The wait is for this record, not for the flag: after an earlier suspension whose resume
+    // is still queued, the flag is set already and the render thread is about to clear it, so
+    // returning on the flag would return before this suspension.
+    while (static_cast<int32_t>(m_renderSwitchRun.load() - number) < 0)
         SSleepOneMs();
 }
 
 void SGraphic::ExecEnableRender(SGraphic* graphic, const uint8_t* record, uint32_t size)
 {
-    SFlagArgs args;
-    if (ReadArgs(record, size, &args))
-        graphic->ApplyRenderSwitch(args.value, graphic->m_renderSuspended.load());
+    SRenderSwitchArgs args;
+    if (!ReadArgs(record, size, &args))
+        return;
+    graphic->ApplyRenderSwitch(args.enable, graphic->m_renderSuspended.load());
+    // The records run in their sending order, so the numbers come in order too.
+    graphic->m_renderSwitchRun.store(args.number);
 }
 
 void SGraphic::EnableRenderDirect(int32_t enable)

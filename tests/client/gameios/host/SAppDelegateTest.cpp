@@ -1,5 +1,6 @@
 #include "client/gameios/host/SAppDelegate.h"
 
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -13,7 +14,10 @@
 #include "client/gameios/launcher/IAppPushHooks.h"
 #include "client/gameios/view/IRootViewController.h"
 #include "engine/base/system/STime.h"
+#include "platform/SPlatformGLContext.h"
+#include "platform/SPlatformLayer.h"
 #include "platform/SPlatformScreen.h"
+#include "platform/SPlatformView.h"
 #include "platform/audio/SPlatformAudioSession.h"
 #include "platform/crash/SPlatformCrashHandler.h"
 #include "platform/device/SPlatformAdvertisingId.h"
@@ -529,4 +533,56 @@ TEST_F(SAppDelegateTest, NotificationAnswersAndTheToken)
               "Device tocken recved <0a1b 2c3d>\n"
               "Device tocken recv failed\n",
               console.Text());
+}
+
+// The application's end of the run waits for its delay and for two frames presented after the
+// request: a render thread seconds behind the logic must first draw what the application saw
+// when it asked. Frames presented before the request, or none at all, do not hold the end for
+// ever.
+TEST_F(SAppDelegateTest, AnEndAskedByTheApplicationWaitsForTwoFramesPresentedAfterIt)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<uint32_t> presentsAt; // test-clock times after the request
+        uint32_t endsAt;                  // the end's time after the request
+    };
+    const uint32_t poll = SAppDelegate::END_RUN_POLL_MS;
+    const Case cases[] = {
+        {"frames within the delay", {20, 50}, 100},
+        {"frames after the delay", {1000, 3000}, 3000},
+        {"one frame only", {1000}, 100 + SAppDelegate::END_RUN_FRAME_WAIT_MS},
+        {"no frames", {}, 100 + SAppDelegate::END_RUN_FRAME_WAIT_MS},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        STimeSetTestMilliSecondes(START_MS);
+        SPlatformHeadlessDriver driver;
+        SAppDelegate delegate(&driver, m_options);
+        // A GL context presents into the render view's layer, as the graphics device does.
+        SPlatformGLContext* context = SPlatformGLContext::Create(SPlatformGLContext::API_GLES2);
+        ASSERT_NE(nullptr, context) << "no EGL or GL";
+        ASSERT_EQ(1u, SPlatformGLContext::SetCurrent(context));
+        SPlatformView* view = driver.GetRenderView();
+        ASSERT_NE(nullptr, view);
+        view->InitWithFrame(SPlatformRect{0.0f, 0.0f, 4.0f, 4.0f});
+        GLuint renderbuffer = 0;
+        glGenRenderbuffers(1, &renderbuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+        ASSERT_EQ(1u, context->RenderbufferStorageFromDrawable(GL_RENDERBUFFER, view->GetLayer()));
+        // A frame before the request does not count.
+        ASSERT_EQ(1u, context->PresentRenderbuffer(GL_RENDERBUFFER));
+        delegate.endRun(3, 100);
+        for (const uint32_t at : c.presentsAt)
+            driver.AddTimer(at, 0, [context] { context->PresentRenderbuffer(GL_RENDERBUFFER); });
+        EXPECT_EQ(0, driver.Run());
+        EXPECT_EQ(3, delegate.endRunStatus());
+        const uint32_t endedAt = SGetMilliSecondes() - START_MS;
+        EXPECT_GE(endedAt, c.endsAt);
+        EXPECT_LE(endedAt, c.endsAt + poll);
+        glDeleteRenderbuffers(1, &renderbuffer);
+        SPlatformGLContext::SetCurrent(nullptr);
+        context->Release();
+    }
 }
