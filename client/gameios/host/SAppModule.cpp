@@ -326,8 +326,9 @@ int GetNetState(lua_State* L)
     return PushNumber(L, delegate != nullptr ? delegate->netState() : 0);
 }
 
-// SApp.SEndRun(status, delayMs): the run ends after delayMs with that status (the sample's
-// way of ending once it has shown what it came to show).
+// SApp.SEndRun(status, delayMs): the run ends with that status once what the application shows
+// now is on screen and has stayed there delayMs (the sample's way of ending once it has shown
+// what it came to show).
 int SEndRun(lua_State* L)
 {
     tolua_Error error;
