@@ -101,6 +101,10 @@ SampleUI = SampleUI or {}
 -- run, and how long a failure stays on screen.
 SampleUI.MAP_SHOWN_MS = 3000
 SampleUI.FAILURE_SHOWN_MS = 1000
+-- How often the sample asks again where its NPC stands while the engine has not placed it (on
+-- a busy machine the drawing runs seconds behind the game), and for how long at most.
+SampleUI.NPC_ASK_AGAIN_MS = 250
+SampleUI.NPC_PLACE_WAIT_MS = 60000
 -- The NPC the server shows in the map, and the effect the sample plays beside it.
 SampleUI.NPC_SERIAL = @NPC_SERIAL@
 SampleUI.EFFECT = "@EFFECT@"
@@ -204,16 +208,27 @@ function OnMapEvent.SwitchMap()
     end
 end
 
--- The map has been shown: tell where the NPC stands on the screen and end the run.
+-- The map has been shown: tell where the NPC stands on the screen and end the run a second
+-- after all that the map asked for is drawn.
 function SampleUI.MapShown()
     local npc = NpcSet:FindNpcByID(SampleUI.NPC_SERIAL)
     if npc == nil then
         SampleUI.Fail("the NPC is not in the map")
         return
     end
+    -- The engine leaves the answer as given (0 0) while it has not placed the NPC.
     local x, y, z = npc:GetRepresent():GetMainUnit():GetScreenPos(0, 0, 0)
+    if x == 0 and y == 0 then
+        SampleUI.NpcWaited = (SampleUI.NpcWaited or 0) + SampleUI.NPC_ASK_AGAIN_MS
+        if SampleUI.NpcWaited > SampleUI.NPC_PLACE_WAIT_MS then
+            SampleUI.Fail("the NPC is not on the screen")
+        else
+            SPushDlyTimeTask("SampleUI.MapShown()", SampleUI.NPC_ASK_AGAIN_MS)
+        end
+        return
+    end
     print("Sample: NPC " .. npc:GetName() .. " on screen at " .. x .. " " .. y)
-    SApp.SEndRun(0, 500)
+    SApp.SEndRun(0, 1000)
 end
 
 -- The map could not be opened.

@@ -428,6 +428,8 @@ TEST_F(TFirstLoginThreadsTest, TheSampleLogsInEntersItsMapAndEndsItself)
     ASSERT_EQ(1024u, frame.Width);
     ASSERT_EQ(768u, frame.Height);
     const int half = int(frame.Height) / 2;
+    // What the client logged says why a part of the picture is missing.
+    SCOPED_TRACE(run.Log);
     EXPECT_GT(frame.Count(TSampleMap::GRASS_RGB, 0, half, int(frame.Width), int(frame.Height)),
               5000);
     EXPECT_GT(frame.Count(TSampleMap::SOIL_RGB, 0, half, int(frame.Width), int(frame.Height)),
