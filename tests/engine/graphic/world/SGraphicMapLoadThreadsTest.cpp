@@ -165,11 +165,14 @@ void WriteResourceFile(SGraphicObject* object, const char* path)
 }
 
 // Writes "Map/harbour.SMap" with a static mesh, a light, a fluid, a volume and an effect placed
-// from "Effect/torch.SEffect", and that effect resource (no emitters).
+// from "Effect/torch.SEffect", and that effect resource (looping, no emitters).
 void WriteHarbourMap()
 {
     SEffect* torch = static_cast<SEffect*>(SCRuntime::CreateObjectByName("SEffect"));
     torch->SetName("torch");
+    // A map's torch burns for as long as the map is open. One that ended by its lifetime would
+    // leave the scene whenever its template arrived after that lifetime (a loaded machine).
+    torch->Loop = 1;
     WriteResourceFile(torch, "Effect/torch.SEffect");
     SMap* map = static_cast<SMap*>(SCRuntime::CreateObjectByName("SMap"));
     map->SetName("harbour");
