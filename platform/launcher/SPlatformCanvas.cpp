@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace SPlatformCanvasMath
+namespace
 {
 // The inverse of `t`; false when it maps everything onto a line or a point.
 bool Invert(const SPlatformTransform& t, SPlatformTransform* inverse)
@@ -39,7 +39,7 @@ void PixelSpan(float low, float high, uint32_t size, int64_t* first, int64_t* en
     *first = static_cast<int64_t>(std::floor(std::max(0.0f, std::min(low, limit))));
     *end = static_cast<int64_t>(std::ceil(std::max(0.0f, std::min(high, limit))));
 }
-} // namespace SPlatformCanvasMath
+} // namespace
 
 uint32_t SPlatformBitmap::Decode(const char* path, SDecodeImageFileFunc decode,
                                  SFreeImageDataFunc release, SPlatformBitmap* bitmap)
@@ -91,7 +91,7 @@ SPlatformTransform SPlatformTransformTranslation(float x, float y)
 
 bool SPlatformTransformInvert(const SPlatformTransform& transform, SPlatformTransform* inverse)
 {
-    return SPlatformCanvasMath::Invert(transform, inverse);
+    return Invert(transform, inverse);
 }
 
 SPlatformTransform SPlatformQuarterTurn(float width)
@@ -140,7 +140,6 @@ uint32_t SPlatformCanvas::GetPixel(uint32_t x, uint32_t y) const
 
 void SPlatformCanvas::Clear(const SPlatformColor& color)
 {
-    using namespace SPlatformCanvasMath;
     const uint8_t parts[4] = {static_cast<uint8_t>(std::lround(Clamp01(color.R) * 255.0f)),
                               static_cast<uint8_t>(std::lround(Clamp01(color.G) * 255.0f)),
                               static_cast<uint8_t>(std::lround(Clamp01(color.B) * 255.0f)),
@@ -169,7 +168,6 @@ template <typename Shade>
 void SPlatformCanvas::Cover(const SPlatformRect& rect, const SPlatformTransform& toCanvas,
                             Shade shade)
 {
-    using namespace SPlatformCanvasMath;
     SPlatformTransform toLocal;
     if (!(rect.Width > 0.0f) || !(rect.Height > 0.0f) || !Invert(toCanvas, &toLocal))
         return;
@@ -212,7 +210,7 @@ void SPlatformCanvas::Cover(const SPlatformRect& rect, const SPlatformTransform&
 void SPlatformCanvas::DrawBitmap(const SPlatformBitmap& bitmap, const SPlatformRect& rect,
                                  const SPlatformTransform& toCanvas, float opacity)
 {
-    const float weight = SPlatformCanvasMath::Clamp01(opacity);
+    const float weight = Clamp01(opacity);
     if (bitmap.Width == 0 || bitmap.Height == 0 || weight <= 0.0f ||
         bitmap.Pixels.size() < static_cast<size_t>(bitmap.Width) * bitmap.Height * 4)
         return;
@@ -262,7 +260,6 @@ void SPlatformCanvas::DrawBitmapOnBlack(const SPlatformBitmap& bitmap, int32_t x
 void SPlatformCanvas::FillRect(const SPlatformRect& rect, const SPlatformTransform& toCanvas,
                                const SPlatformColor& color, float opacity)
 {
-    using namespace SPlatformCanvasMath;
     const float weight = Clamp01(opacity);
     if (weight <= 0.0f)
         return;
@@ -275,7 +272,6 @@ void SPlatformCanvas::DrawCoverage(const uint8_t* coverage, uint32_t width, uint
                                    int32_t x, int32_t y, const SPlatformColor& color, float opacity,
                                    const SPlatformRect& clip)
 {
-    using namespace SPlatformCanvasMath;
     const float weight = Clamp01(opacity);
     if (coverage == nullptr || weight <= 0.0f)
         return;

@@ -20,7 +20,7 @@
 #include "engine/scene/IOctreeSceneManager.h"
 #include "engine/scene/IViewController.h"
 
-namespace SGraphicFrameSteps
+namespace
 {
 // What a new scene node's event hands the logic.
 struct SNodeEvent
@@ -31,7 +31,7 @@ struct SNodeEvent
 
 const SVector3 DEFAULT_UP{0.0f, 1.0f, 0.0f};
 const SVector3 DEFAULT_DIRECTION{0.0f, 0.0f, 1.0f};
-} // namespace SGraphicFrameSteps
+} // namespace
 
 void SGraphic::Tick()
 {
@@ -149,7 +149,6 @@ void SGraphic::Frame()
 
 void SGraphic::UpdateWorld(float worldDelta)
 {
-    using namespace SGraphicFrameSteps;
     CheckMapLoaded();
     if (!m_threaded.load())
     {

@@ -11,7 +11,7 @@
 #include "engine/graphic/pipeline/SRenderPostProcessor.h"
 #include "engine/scene/ICamera.h"
 
-namespace SGraphicSwitchRecords
+namespace
 {
 struct SFlagArgs
 {
@@ -54,7 +54,7 @@ constexpr int32_t DIRECT_PENDING = 1;
 constexpr int32_t DIRECT_ENABLE = 2;
 constexpr int32_t DIRECT_WAS_SUSPENDED = 4;
 
-template <class Args> int32_t ReadArgs(const uint8_t* record, uint32_t size, Args* args)
+template <class Args> int32_t ReadSwitchArgs(const uint8_t* record, uint32_t size, Args* args)
 {
     SGraphicRecord<Args> r;
     if (!SReadRecord(record, size, &r))
@@ -75,9 +75,7 @@ void SetViewSize(SViewport* view, uint32_t width, uint32_t height)
         camera->UpdateMatrices();
     }
 }
-} // namespace SGraphicSwitchRecords
-
-using namespace SGraphicSwitchRecords;
+} // namespace
 
 void SGraphic::EnableRender(int32_t enable)
 {
@@ -106,7 +104,7 @@ void SGraphic::EnableRender(int32_t enable)
 void SGraphic::ExecEnableRender(SGraphic* graphic, const uint8_t* record, uint32_t size)
 {
     SRenderSwitchArgs args;
-    if (!ReadArgs(record, size, &args))
+    if (!ReadSwitchArgs(record, size, &args))
         return;
     graphic->ApplyRenderSwitch(args.enable, graphic->m_renderSuspended.load());
     // The records run in their sending order, so the numbers come in order too.
@@ -177,7 +175,7 @@ void SGraphic::EnableSavePowerRender(int32_t enable)
 void SGraphic::ExecEnableSavePowerRender(SGraphic* graphic, const uint8_t* record, uint32_t size)
 {
     SFlagArgs args;
-    if (!ReadArgs(record, size, &args))
+    if (!ReadSwitchArgs(record, size, &args))
         return;
     graphic->m_applicationState.store(args.value != 0 ? 1 : 0);
     graphic->SetDownSample(static_cast<uint32_t>(args.value));
@@ -192,7 +190,7 @@ void SGraphic::SetOnlyDynamicObjRender(int32_t enable, uint32_t color)
 void SGraphic::ExecSetOnlyDynamicObjRender(SGraphic* graphic, const uint8_t* record, uint32_t size)
 {
     SOnlyDynamicArgs args;
-    if (!ReadArgs(record, size, &args))
+    if (!ReadSwitchArgs(record, size, &args))
         return;
     graphic->m_onlyDynamicRender = args.enable;
     graphic->m_onlyDynamicColor = args.color;
@@ -206,7 +204,7 @@ void SGraphic::SetSceneRenderEnable(int32_t enable)
 void SGraphic::ExecSetSceneRenderEnable(SGraphic* graphic, const uint8_t* record, uint32_t size)
 {
     SFlagArgs args;
-    if (ReadArgs(record, size, &args))
+    if (ReadSwitchArgs(record, size, &args))
         graphic->m_sceneRenderEnabled = args.value;
 }
 
@@ -218,7 +216,7 @@ void SGraphic::EnableLowMemState(int32_t level)
 void SGraphic::ExecEnableLowMemState(SGraphic* graphic, const uint8_t* record, uint32_t size)
 {
     SFlagArgs args;
-    if (!ReadArgs(record, size, &args))
+    if (!ReadSwitchArgs(record, size, &args))
         return;
     graphic->m_textureQuality.store(static_cast<uint32_t>(args.value));
     if (graphic->m_device != nullptr)
@@ -266,7 +264,7 @@ void SGraphic::SetGraphicCallBackFun(SGraphicCallBack callback)
 void SGraphic::ExecSetGraphicCallBackFun(SGraphic* graphic, const uint8_t* record, uint32_t size)
 {
     SCallbackArgs args;
-    if (ReadArgs(record, size, &args))
+    if (ReadSwitchArgs(record, size, &args))
         graphic->m_graphicCallback.store(args.callback);
 }
 
@@ -282,7 +280,7 @@ int32_t SGraphic::ResetDisplaySetting(const SGraphicDisplaySetting* setting)
 void SGraphic::ExecResetDisplaySetting(SGraphic* graphic, const uint8_t* record, uint32_t size)
 {
     SGraphicDisplaySetting setting;
-    if (ReadArgs(record, size, &setting))
+    if (ReadSwitchArgs(record, size, &setting))
         graphic->_ResetDisplaySetting(setting);
 }
 
@@ -336,7 +334,7 @@ void SGraphic::UpdateClientViewport(uint32_t width, uint32_t height)
 void SGraphic::ExecUpdateClientViewport(SGraphic* graphic, const uint8_t* record, uint32_t size)
 {
     SSizeArgs args;
-    if (ReadArgs(record, size, &args))
+    if (ReadSwitchArgs(record, size, &args))
         graphic->_UpdateClientViewport(args.width, args.height);
 }
 
