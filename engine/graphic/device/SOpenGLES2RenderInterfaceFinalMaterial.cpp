@@ -13,23 +13,24 @@
 #include "engine/graphic/device/SGLDispatch.h"
 #include "engine/graphic/device/SGetMaterial.h"
 #include "engine/graphic/device/SMaterialRenderFields.h"
+#include "engine/graphic/device/SStageCode.h"
 
 namespace SOpenGLES2RenderInterfaceFinalMaterial
 {
-// Stage arguments and operations (the texture-stage combiner's numbering).
-constexpr int32_t ARG_CURRENT = 2;
-constexpr int32_t ARG_TEXTURE = 4;
-constexpr int32_t ARG_TFACTOR = 8;
-constexpr int32_t ARG_TEMP = 16;
-constexpr int32_t ARG_TEMP_A = 32;
-constexpr int32_t OP_SELECT_ARG1 = 1;
-constexpr int32_t OP_SELECT_ARG2 = 2;
-constexpr int32_t OP_MODULATE_2X = 4;
-constexpr int32_t OP_ADD = 6;
-constexpr int32_t OP_BLEND_CURRENT_ALPHA = 15;
-constexpr int32_t OP_MULTIPLY_ADD = 17;
-constexpr int32_t OP_ADD_BY_CURRENT_ALPHA = 18;
-constexpr int32_t OP_ADD_BY_OWN_ALPHA = 19;
+// The stage arguments and operations these stages use.
+using SStageCode::ARG_CURRENT;
+using SStageCode::ARG_TEMP;
+using SStageCode::ARG_TEMP_A;
+using SStageCode::ARG_TEXTURE;
+using SStageCode::ARG_TFACTOR;
+using SStageCode::OP_ADD;
+using SStageCode::OP_ADD_BY_CURRENT_ALPHA;
+using SStageCode::OP_ADD_BY_OWN_ALPHA;
+using SStageCode::OP_BLEND_CURRENT_ALPHA;
+using SStageCode::OP_MODULATE_2X;
+using SStageCode::OP_MULTIPLY_ADD;
+using SStageCode::OP_SELECT_ARG1;
+using SStageCode::OP_SELECT_ARG2;
 
 // What weighs a specular stage.
 constexpr int32_t LEVEL_NONE = 0;

@@ -14,20 +14,21 @@
 #include "engine/graphic/device/SGetMaterial.h"
 #include "engine/graphic/device/SMaterialRenderFields.h"
 #include "engine/graphic/device/SOpenGLES2Adapter.h"
+#include "engine/graphic/device/SStageCode.h"
 
 namespace SOpenGLES2RenderInterfaceMaterialNode
 {
-// Stage arguments and operations (the texture-stage combiner's numbering).
-constexpr int32_t ARG_VERTEX = 1;
-constexpr int32_t ARG_CURRENT = 2;
-constexpr int32_t ARG_TEXTURE = 4;
-constexpr int32_t ARG_TFACTOR = 8;
-constexpr int32_t OP_SELECT_ARG1 = 1;
-constexpr int32_t OP_SELECT_ARG2 = 2;
-constexpr int32_t OP_MODULATE = 3;
-constexpr int32_t OP_ADD = 6;
-constexpr int32_t OP_BUMP_LUMINANCE = 20;
-constexpr int32_t OP_BUMP = 21;
+// The stage arguments and operations these stages use.
+using SStageCode::ARG_CURRENT;
+using SStageCode::ARG_TEXTURE;
+using SStageCode::ARG_TFACTOR;
+using SStageCode::ARG_VERTEX;
+using SStageCode::OP_ADD;
+using SStageCode::OP_BUMP;
+using SStageCode::OP_BUMP_LUMINANCE;
+using SStageCode::OP_MODULATE;
+using SStageCode::OP_SELECT_ARG1;
+using SStageCode::OP_SELECT_ARG2;
 
 // What masks a blend operator's blend stage.
 constexpr int32_t MASK_NONE = 0;

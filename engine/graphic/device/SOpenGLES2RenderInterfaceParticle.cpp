@@ -14,22 +14,23 @@
 #include "engine/graphic/device/SGetMaterial.h"
 #include "engine/graphic/device/SMaterialRenderFields.h"
 #include "engine/graphic/device/SOpenGLES2Adapter.h"
+#include "engine/graphic/device/SStageCode.h"
 
 namespace SOpenGLES2RenderInterfaceParticle
 {
-// Stage arguments and operations (the texture-stage combiner's numbering).
-constexpr int32_t ARG_VERTEX = 1;
-constexpr int32_t ARG_CURRENT = 2;
-constexpr int32_t ARG_TEXTURE = 4;
-constexpr int32_t ARG_TFACTOR = 8;
-constexpr int32_t ARG_TEXTURE_ALPHA_REPLICATE = 132;
-constexpr int32_t OP_SELECT_ARG1 = 1;
-constexpr int32_t OP_MODULATE = 3;
-constexpr int32_t OP_MODULATE_2X = 4;
-constexpr int32_t OP_BLEND_VERTEX_ALPHA = 11;
-constexpr int32_t OP_BLEND_CURRENT_ALPHA = 15;
-constexpr int32_t OP_BUMP_LUMINANCE = 20;
-constexpr int32_t OP_BUMP = 21;
+// The stage arguments and operations these stages use.
+using SStageCode::ARG_CURRENT;
+using SStageCode::ARG_TEXTURE;
+using SStageCode::ARG_TEXTURE_ALPHA_REPLICATE;
+using SStageCode::ARG_TFACTOR;
+using SStageCode::ARG_VERTEX;
+using SStageCode::OP_BLEND_CURRENT_ALPHA;
+using SStageCode::OP_BLEND_VERTEX_ALPHA;
+using SStageCode::OP_BUMP;
+using SStageCode::OP_BUMP_LUMINANCE;
+using SStageCode::OP_MODULATE;
+using SStageCode::OP_MODULATE_2X;
+using SStageCode::OP_SELECT_ARG1;
 
 // A particle's combine code to the colour operation; `other` for the codes without one of
 // their own (modulate for the standard table, add signed for the second frame).

@@ -24,19 +24,20 @@
 #include "engine/graphic/device/SMaterialRenderFields.h"
 #include "engine/graphic/device/SOpenGLES2Adapter.h"
 #include "engine/graphic/device/SOpenGLES2Texture.h"
+#include "engine/graphic/device/SStageCode.h"
 
 namespace SOpenGLES2RenderInterfaceSceneMaterial
 {
 using RI = SOpenGLES2RenderInterface;
 
-// Stage arguments (the texture-stage combiner's numbering).
-constexpr int32_t ARG_CURRENT = 2;
-constexpr int32_t ARG_TEXTURE = 4;
-constexpr int32_t ARG_TFACTOR = 8;
-constexpr int32_t ARG_TEMP = 16;
-constexpr int32_t OP_SELECT_ARG1 = 1;
-constexpr int32_t OP_MODULATE = 3;
-constexpr int32_t OP_BUMP = 21;
+// The stage arguments and operations these stages use.
+using SStageCode::ARG_CURRENT;
+using SStageCode::ARG_TEMP;
+using SStageCode::ARG_TEXTURE;
+using SStageCode::ARG_TFACTOR;
+using SStageCode::OP_BUMP;
+using SStageCode::OP_MODULATE;
+using SStageCode::OP_SELECT_ARG1;
 
 // Degrees to radians.
 constexpr float DEGREES = 0.017453292f;
