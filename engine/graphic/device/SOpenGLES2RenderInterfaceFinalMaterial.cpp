@@ -15,7 +15,7 @@
 #include "engine/graphic/device/SMaterialRenderFields.h"
 #include "engine/graphic/device/SStageCode.h"
 
-namespace SOpenGLES2RenderInterfaceFinalMaterial
+namespace
 {
 // The stage arguments and operations these stages use.
 using SStageCode::ARG_CURRENT;
@@ -86,7 +86,7 @@ void HandDownParams(IMaterialSource* material, IMaterialSource* diffuse)
          link = InputOf(link))
         link->SetParams(params);
 }
-} // namespace SOpenGLES2RenderInterfaceFinalMaterial
+} // namespace
 
 // ---- Stage writers ----
 
@@ -106,7 +106,6 @@ SPixelStageProperty* SOpenGLES2RenderInterface::BindNextStage(IMaterialSource* b
 
 int32_t SOpenGLES2RenderInterface::AddAlphaStage(IMaterialSource* material, const SFilterInfo* info)
 {
-    using namespace SOpenGLES2RenderInterfaceFinalMaterial;
     IMaterialSource* bitmap = SGetMaterial<SMaterialKind::SBitmapMaterial>(material, nullptr);
     SPixelStageProperty* stage = BindNextStage(bitmap, info);
     if (stage == nullptr)
@@ -123,7 +122,6 @@ int32_t SOpenGLES2RenderInterface::AddAlphaStage(IMaterialSource* material, cons
 int32_t SOpenGLES2RenderInterface::AddSelfIllumStage(IMaterialSource* material,
                                                      const SFilterInfo* info)
 {
-    using namespace SOpenGLES2RenderInterfaceFinalMaterial;
     IMaterialSource* bitmap = SGetMaterial<SMaterialKind::SBitmapMaterial>(material, nullptr);
     SPixelStageProperty* stage = BindNextStage(bitmap, info);
     if (stage == nullptr)
@@ -140,7 +138,6 @@ int32_t SOpenGLES2RenderInterface::AddSelfIllumStage(IMaterialSource* material,
 int32_t SOpenGLES2RenderInterface::AddSpecularStage(IMaterialSource* material,
                                                     const SFilterInfo* info, int32_t levelKind)
 {
-    using namespace SOpenGLES2RenderInterfaceFinalMaterial;
     IMaterialSource* bitmap = SGetMaterial<SMaterialKind::SBitmapMaterial>(material, nullptr);
     SPixelStageProperty* stage = BindNextStage(bitmap, info);
     if (stage == nullptr)
@@ -168,7 +165,6 @@ int32_t SOpenGLES2RenderInterface::AddSpecularStage(IMaterialSource* material,
 
 int32_t SOpenGLES2RenderInterface::AddCombineStage(int32_t colorOp)
 {
-    using namespace SOpenGLES2RenderInterfaceFinalMaterial;
     SPixelStageProperty* stage = NextStage(CurrentPass());
     if (stage == nullptr)
         return 0;
@@ -182,7 +178,6 @@ int32_t SOpenGLES2RenderInterface::AddCombineStage(int32_t colorOp)
 
 void SOpenGLES2RenderInterface::SaveResult()
 {
-    using namespace SOpenGLES2RenderInterfaceFinalMaterial;
     SPreShaderConfig& key = CurrentPass().ShaderConfig;
     // Nothing written yet: there is no result to save.
     if (key.StageCount <= 0 || key.StageCount > static_cast<int32_t>(SPreShaderConfig::STAGE_COUNT))
@@ -194,7 +189,6 @@ int32_t SOpenGLES2RenderInterface::AddSpecularTint(IMaterialSource* specular,
                                                    const SFilterInfo& specularInfo,
                                                    int32_t colorArg2)
 {
-    using namespace SOpenGLES2RenderInterfaceFinalMaterial;
     SOpenGLES2MaterialState& state = CurrentPass();
     SPixelStageProperty* stage =
         specular != nullptr ? BindNextStage(specular, &specularInfo) : NextStage(state);
@@ -215,7 +209,6 @@ int32_t SOpenGLES2RenderInterface::AddSpecularTint(IMaterialSource* specular,
 int32_t SOpenGLES2RenderInterface::CompileFinalMaterial(IMaterialSource* material,
                                                         SFilterInfo* info)
 {
-    using namespace SOpenGLES2RenderInterfaceFinalMaterial;
     IFinalMaterialSource* final = material->AsFinalMaterial();
     if (final == nullptr)
         return 0;
@@ -299,7 +292,6 @@ int32_t SOpenGLES2RenderInterface::AddFinalLightMap()
 
 int32_t SOpenGLES2RenderInterface::AddOpacity(IMaterialSource* opacity)
 {
-    using namespace SOpenGLES2RenderInterfaceFinalMaterial;
     using namespace SMaterialKind;
     SOpenGLES2MaterialState& state = CurrentPass();
     SFilterInfo opacityInfo;
@@ -341,7 +333,6 @@ int32_t SOpenGLES2RenderInterface::AddOpacity(IMaterialSource* opacity)
 int32_t SOpenGLES2RenderInterface::AddSelfIllumWithOpacity(IFinalMaterialSource* final,
                                                            SFilterInfo* layerInfo)
 {
-    using namespace SOpenGLES2RenderInterfaceFinalMaterial;
     using SMaterialKind::SBitmapMaterial;
     SaveResult();
     SFilterInfo opacityInfo;
@@ -381,7 +372,6 @@ int32_t SOpenGLES2RenderInterface::AddSelfIllumWithOpacity(IFinalMaterialSource*
 int32_t SOpenGLES2RenderInterface::AddSelfIllumAlone(IFinalMaterialSource* final,
                                                      SFilterInfo* layerInfo, uint32_t* alphaBlend)
 {
-    using namespace SOpenGLES2RenderInterfaceFinalMaterial;
     using SMaterialKind::SBitmapMaterial;
     SOpenGLES2MaterialState& state = CurrentPass();
     SFilterInfo selfIllumInfo;
@@ -430,7 +420,6 @@ int32_t SOpenGLES2RenderInterface::AddSelfIllumAlone(IFinalMaterialSource* final
 
 int32_t SOpenGLES2RenderInterface::AddDetail(IMaterialSource* detail)
 {
-    using namespace SOpenGLES2RenderInterfaceFinalMaterial;
     SMaterialRenderFields detailFields;
     detail->GetRenderFields(&detailFields);
     SFilterInfo detailInfo;
@@ -456,7 +445,6 @@ int32_t SOpenGLES2RenderInterface::AddSpecular(IFinalMaterialSource* final, IMat
                                                uint32_t withOpacity, uint32_t blendMode,
                                                const SFilterInfo& found)
 {
-    using namespace SOpenGLES2RenderInterfaceFinalMaterial;
     using namespace SMaterialKind;
     SOpenGLES2MaterialState& state = CurrentPass();
     IMaterialSource* specular = final->GetSpecular();
@@ -513,7 +501,6 @@ int32_t SOpenGLES2RenderInterface::AddSpecularTwoTextures(IFinalMaterialSource* 
                                                           const SFilterInfo& specularInfo,
                                                           const SFilterInfo& levelInfo)
 {
-    using namespace SOpenGLES2RenderInterfaceFinalMaterial;
     using SMaterialKind::SBitmapMaterial;
     SOpenGLES2MaterialState& state = CurrentPass();
     IMaterialSource* specular = final->GetSpecular();
@@ -573,7 +560,6 @@ int32_t SOpenGLES2RenderInterface::AddSpecularSaved(IMaterialSource* specular,
                                                     const SFilterInfo& levelInfo,
                                                     SFilterInfo* layerInfo)
 {
-    using namespace SOpenGLES2RenderInterfaceFinalMaterial;
     using namespace SMaterialKind;
     SaveResult();
     if (CompileMaterialNode(specular, layerInfo) == 0)
@@ -601,7 +587,6 @@ int32_t SOpenGLES2RenderInterface::AddSpecularSaved(IMaterialSource* specular,
 int32_t SOpenGLES2RenderInterface::AddSpecularLevelStages(IMaterialSource* levelTexture,
                                                           const SFilterInfo& levelInfo)
 {
-    using namespace SOpenGLES2RenderInterfaceFinalMaterial;
     SOpenGLES2MaterialState& state = CurrentPass();
     if (state.TextureUnitsUsed >= MaxTextureUnits())
     {

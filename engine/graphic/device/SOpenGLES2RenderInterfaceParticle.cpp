@@ -16,7 +16,7 @@
 #include "engine/graphic/device/SOpenGLES2Adapter.h"
 #include "engine/graphic/device/SStageCode.h"
 
-namespace SOpenGLES2RenderInterfaceParticle
+namespace
 {
 // The stage arguments and operations these stages use.
 using SStageCode::ARG_CURRENT;
@@ -107,14 +107,13 @@ SFilterInfo FrameInfo(const SParticleMaterialFields& particle, IMaterialSource* 
         info.TexMatrix = SMatrixMultiply(info.TexMatrix, *second);
     return info;
 }
-} // namespace SOpenGLES2RenderInterfaceParticle
+} // namespace
 
 // ---- The particle ----
 
 int32_t SOpenGLES2RenderInterface::CompileParticleMaterial(IMaterialSource* material,
                                                            SFilterInfo* info)
 {
-    using namespace SOpenGLES2RenderInterfaceParticle;
     IParticleMaterialSource* view = material->AsParticleMaterial();
     if (view == nullptr)
         return 0;
@@ -176,7 +175,6 @@ int32_t SOpenGLES2RenderInterface::AddDistortionStage(const SParticleMaterialFie
                                                       const float* bumpMatrix,
                                                       SFilterInfo* frameInfo)
 {
-    using namespace SOpenGLES2RenderInterfaceParticle;
     SOpenGLES2MaterialState& state = CurrentPass();
     SPixelStageProperty* stage = BindNextStage(texture, nullptr);
     if (stage == nullptr)
@@ -204,7 +202,6 @@ int32_t SOpenGLES2RenderInterface::AddParticleMainStages(const SParticleMaterial
                                                          IMaterialSource* main, SFilterInfo* info,
                                                          const SFilterInfo* frameInfo)
 {
-    using namespace SOpenGLES2RenderInterfaceParticle;
     SOpenGLES2MaterialState& state = CurrentPass();
     if (main == nullptr)
     {
@@ -260,7 +257,6 @@ int32_t SOpenGLES2RenderInterface::AddParticleMainStages(const SParticleMaterial
 
 int32_t SOpenGLES2RenderInterface::AddParticleColorStages(const SParticleMaterialFields& particle)
 {
-    using namespace SOpenGLES2RenderInterfaceParticle;
     SOpenGLES2MaterialState& state = CurrentPass();
     SPreShaderConfig& key = state.ShaderConfig;
     SPixelStageProperty& stage = key.Stages[key.StageCount];
@@ -315,7 +311,6 @@ int32_t SOpenGLES2RenderInterface::AddParticleColorStages(const SParticleMateria
 
 int32_t SOpenGLES2RenderInterface::AddPremultiplyStage()
 {
-    using namespace SOpenGLES2RenderInterfaceParticle;
     // The stage so far is done; the next one weighs its colour by its alpha against black.
     SOpenGLES2MaterialState& state = CurrentPass();
     AdvanceRecords(state);
@@ -340,7 +335,6 @@ int32_t SOpenGLES2RenderInterface::CompileNoiseParticleKind(IMaterialSource* mat
 
 int32_t SOpenGLES2RenderInterface::CompileNoiseParticleMaterial(IMaterialSource* material)
 {
-    using namespace SOpenGLES2RenderInterfaceParticle;
     INoiseParticleMaterialSource* view = material->AsNoiseParticleMaterial();
     if (view == nullptr)
         return 0;
