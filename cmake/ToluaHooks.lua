@@ -22,9 +22,9 @@
 --
 -- Lua raises errors with longjmp, which skips destructors and must not leave
 -- a catch handler. A handler therefore only composes the message into the
--- wrapper's zeroed 1,024-byte buffer; the raise happens after the block that
--- holds the converted arguments has closed (ToluaPost.lua declares the
--- buffer at the top of the wrapper).
+-- wrapper's 1,024-byte buffer, which starts empty; the raise happens after
+-- the block that holds the converted arguments has closed (ToluaPost.lua
+-- declares the buffer at the top of the wrapper).
 
 _basic['UIString'] = 'uistring'
 _basic_ctype.uistring = 'const CEGUI::String&'

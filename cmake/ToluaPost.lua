@@ -21,7 +21,9 @@
 --   * a method checks for a null self right after reading it, before it
 --     converts its arguments: Lua raises errors with longjmp, which would
 --     skip the destructors of converted arguments (UI strings);
---   * guarded wrappers (ToluaHooks.lua) get their zeroed message buffer;
+--   * guarded wrappers (ToluaHooks.lua) get their message buffer, empty (only its first
+--     byte is cleared: the handlers write whole terminated texts, and clearing all of it
+--     would cost every call more than the rest of the wrapper's own work);
 --   * a `delete` makes Lua let go of its object before destroying it
 --     (SToluaForgetUserdata): the collector of a Lua-owned object does not
 --     free it a second time, and the userdata holds null afterwards;
@@ -226,7 +228,8 @@ out = out:gsub("(static int ([%w_]+)%s*%(lua_State%* tolua_S%)\n{\n)(.-)(\n}\n)"
                 return selfLine .. check .. between
             end)
         if body:find("tolua_guard", 1, true) then
-            head = head .. " char tolua_guard[1024] = {0};\n int tolua_guard_nil = 0;\n"
+            head = head .. " char tolua_guard[SToluaGuardSize];\n tolua_guard[0] = '\\0';\n"
+                .. " int tolua_guard_nil = 0;\n"
         end
         if cname:match("_delete%d%d$") then
             -- Lua lets go of the object first: its collector must not free it again, and

@@ -13,7 +13,7 @@
 #include "platform/SPlatformFaults.h"
 #include "platform/SPlatformLayer.h"
 
-namespace SPlatformGLContextEGL
+namespace
 {
 // Mesa's surfaceless display: it needs no window system, so it works without
 // X. Initialised once for the process and kept until exit.
@@ -42,11 +42,10 @@ GLenum StorageFormat(SPlatformColorFormat format)
 {
     return format == SPLATFORM_COLOR_RGB565 ? GL_RGB565 : GL_RGBA8_OES;
 }
-} // namespace SPlatformGLContextEGL
+} // namespace
 
 SPlatformGLContext* SPlatformGLContext::Create(uint32_t api)
 {
-    using namespace SPlatformGLContextEGL;
     if (api != API_GLES2 || SPlatformHasFault(SPLATFORM_FAULT_CONTEXT_CREATE))
         return nullptr;
     EGLDisplay display = GetDisplay();
@@ -61,19 +60,18 @@ SPlatformGLContext* SPlatformGLContext::Create(uint32_t api)
 
 SPlatformGLContext::SPlatformGLContext(void* eglContext) : m_eglContext(eglContext)
 {
-    SPlatformGLContextEGL::g_liveCount.fetch_add(1);
+    g_liveCount.fetch_add(1);
 }
 
 SPlatformGLContext::~SPlatformGLContext()
 {
     // Never current here: a current context holds a retain.
-    eglDestroyContext(SPlatformGLContextEGL::g_display, static_cast<EGLContext>(m_eglContext));
-    SPlatformGLContextEGL::g_liveCount.fetch_sub(1);
+    eglDestroyContext(g_display, static_cast<EGLContext>(m_eglContext));
+    g_liveCount.fetch_sub(1);
 }
 
 uint32_t SPlatformGLContext::SetCurrent(SPlatformGLContext* context)
 {
-    using namespace SPlatformGLContextEGL;
     if (context == t_current)
         return 1;
     EGLDisplay display = GetDisplay();
@@ -94,12 +92,12 @@ uint32_t SPlatformGLContext::SetCurrent(SPlatformGLContext* context)
 
 SPlatformGLContext* SPlatformGLContext::GetCurrent()
 {
-    return SPlatformGLContextEGL::t_current;
+    return t_current;
 }
 
 uint32_t SPlatformGLContext::GetLiveCount()
 {
-    return SPlatformGLContextEGL::g_liveCount.load();
+    return g_liveCount.load();
 }
 
 void* SPlatformGLContext::GetProcAddress(const char* name)
@@ -111,7 +109,7 @@ void* SPlatformGLContext::GetProcAddress(const char* name)
 
 uint32_t SPlatformGLContext::RenderbufferStorageFromDrawable(uint32_t target, SPlatformLayer* layer)
 {
-    if (SPlatformGLContextEGL::t_current != this || layer == nullptr || target != GL_RENDERBUFFER ||
+    if (t_current != this || layer == nullptr || target != GL_RENDERBUFFER ||
         SPlatformHasFault(SPLATFORM_FAULT_DRAWABLE_STORAGE))
         return 0;
     const uint32_t width = layer->GetPixelWidth();
@@ -124,8 +122,7 @@ uint32_t SPlatformGLContext::RenderbufferStorageFromDrawable(uint32_t target, SP
     if (width == 0 || height == 0 || renderbuffer == 0 || width > static_cast<uint32_t>(maxSize) ||
         height > static_cast<uint32_t>(maxSize))
         return 0;
-    glRenderbufferStorage(GL_RENDERBUFFER,
-                          SPlatformGLContextEGL::StorageFormat(layer->GetColorFormat()),
+    glRenderbufferStorage(GL_RENDERBUFFER, StorageFormat(layer->GetColorFormat()),
                           static_cast<GLsizei>(width), static_cast<GLsizei>(height));
     layer->SetStorage(static_cast<uint32_t>(renderbuffer));
     m_drawable.Reset(layer);
@@ -137,7 +134,7 @@ uint32_t SPlatformGLContext::CopyDrawableForPresent()
     SPlatformLayer* layer = m_drawable.Get();
     if (layer == nullptr || layer->WantsCopy() == 0)
         return 1;
-    if (SPlatformGLContextEGL::t_current != this || layer->GetStorage() == 0 ||
+    if (t_current != this || layer->GetStorage() == 0 ||
         glIsRenderbuffer(layer->GetStorage()) != GL_TRUE)
         return 0;
     GLint oldFramebuffer = 0;
@@ -185,7 +182,7 @@ uint32_t SPlatformGLContext::CopyDrawableForPresent()
 uint32_t SPlatformGLContext::PresentRenderbuffer(uint32_t target)
 {
     SPlatformLayer* layer = m_drawable.Get();
-    if (SPlatformGLContextEGL::t_current != this || target != GL_RENDERBUFFER || layer == nullptr ||
+    if (t_current != this || target != GL_RENDERBUFFER || layer == nullptr ||
         SPlatformHasFault(SPLATFORM_FAULT_PRESENT))
         return 0;
     GLint renderbuffer = 0;

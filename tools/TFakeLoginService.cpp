@@ -8,7 +8,7 @@
 #include "tools/TFakeWorldService.h"
 
 // Unity builds put this file beside the server's: the names get a namespace of their own.
-namespace TFakeLoginServiceBytes
+namespace
 {
 // Client payloads by their first byte.
 constexpr uint8_t PAYLOAD_PING = 1;
@@ -70,9 +70,7 @@ std::string Hex(const std::string& bytes)
     }
     return text;
 }
-} // namespace TFakeLoginServiceBytes
-
-using namespace TFakeLoginServiceBytes;
+} // namespace
 
 TFakeLoginService::TFakeLoginService(TFakeGameServer* server, const SOptions& options)
     : m_server(server), m_options(options)

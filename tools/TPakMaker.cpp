@@ -4,7 +4,7 @@
 
 #include "engine/base/codec/SCrc32.h"
 
-namespace TPakMakerFormat
+namespace
 {
 const uint32_t LOCAL_SIGNATURE = 0x04034B50;
 const uint32_t CENTRAL_SIGNATURE = 0x02014B50;
@@ -46,11 +46,10 @@ void PutCommon(std::string* bytes, uint32_t crc, uint64_t size, size_t nameLengt
     Put32(bytes, size);
     Put16(bytes, nameLength);
 }
-} // namespace TPakMakerFormat
+} // namespace
 
 std::string TMakePak(const std::vector<std::pair<std::string, std::string>>& entries)
 {
-    using namespace TPakMakerFormat;
     if (entries.size() >= LIMIT_16)
         return std::string();
     std::string bytes;

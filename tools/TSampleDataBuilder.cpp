@@ -16,7 +16,7 @@
 #include "tools/TSamplePicture.h"
 #include "tools/TUpdateServerBuilder.h"
 
-namespace TSampleDataBuilderText
+namespace
 {
 // The package list the host's file system starts from: the tables' package in "res", the
 // other game files plain.
@@ -71,7 +71,7 @@ std::vector<int16_t> Samples(double seconds, const std::function<double(double)>
             static_cast<int16_t>(std::lround(16000.0 * shape(static_cast<double>(i) / SOUND_RATE)));
     return samples;
 }
-} // namespace TSampleDataBuilderText
+} // namespace
 
 int32_t TSampleDataBuilder::Build(const std::string& root, const std::string& baseUrl,
                                   std::string* error)
@@ -111,7 +111,6 @@ std::string TSampleDataBuilder::LauncherCfg(const std::string& baseUrl)
 int32_t TSampleDataBuilder::BuildBundle(const std::string& bundle, const std::string& baseUrl,
                                         const SOptions& options, std::string* error)
 {
-    using namespace TSampleDataBuilderText;
     const std::string gameSettings = "[Game]\r\nResLang=en\r\nDumpURL=" + baseUrl + "dump/\r\n";
     if (Write(bundle + "/Info.json",
               "{\"CFBundleIdentifier\": \"com.example.tolvek\", \"CFBundleVersion\": \"1.0.3\"}\n",
@@ -172,7 +171,6 @@ int32_t TSampleDataBuilder::BuildServer(const std::string& server, const std::st
                                         uint16_t gamePort, std::string* error)
 {
     const std::string serverList = TSampleGameData::ServerList(gamePort);
-    using namespace TSampleDataBuilderText;
     const std::string versions =
         std::string("[Version]\r\nLatest=") + VERSION + "\r\nPkg=" + PACKAGE_VERSION + "\r\n";
     const std::string serverArchive = TMake7z({{"serverlist.cfg", serverList}});
@@ -295,7 +293,6 @@ std::vector<std::pair<std::string, std::string>> TSampleDataBuilder::LauncherRes
 
 std::vector<std::pair<std::string, std::string>> TSampleDataBuilder::LauncherSounds()
 {
-    using namespace TSampleDataBuilderText;
     // A short high blip, a falling rumble of noise (a fixed sequence, so the sample's bytes are
     // the same on every build) and a rising hum.
     const std::vector<int16_t> click =

@@ -15,9 +15,9 @@ constexpr uint32_t ALPHA_BLEND = 2;
 // Births within this distance of the effect, across and in depth; they rise at these speeds
 // (world units a second) and drift a little to the sides.
 constexpr float BIRTH_HALF_BOX = 40.0f;
-constexpr float RISE_SLOW = 60.0f;
-constexpr float RISE_FAST = 140.0f;
-constexpr float DRIFT = 30.0f;
+constexpr float RISE_SLOW = 10.0f;
+constexpr float RISE_FAST = 30.0f;
+constexpr float DRIFT = 10.0f;
 
 SParticleMaterial* Material()
 {

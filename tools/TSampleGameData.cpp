@@ -7,7 +7,7 @@
 #include "tools/TSamplePicture.h"
 #include "tools/TTextureFileWriter.h"
 
-namespace TSampleGameDataText
+namespace
 {
 // The tab tables the client registers, each with its two head rows: column names, then
 // defaults.
@@ -86,12 +86,8 @@ const char* const MODULE_SCRIPTS[][2] = {
     {"scripts/s2crpc.lua", "S2C = {}\n"},
     {"scripts/base/tvk_logic_cfghook.lua", "-- No table hooks in the sample.\n"},
     {"scripts/userfunc/preload_c.lua", "UserFunc = {}\n"},
-    {"scripts/map/tvk_mapset.lua",
-     "G_MapSet = {}\n"
-     "-- Once a second: the sample's UI counts the seconds it has shown its map.\n"
-     "function G_MapSet:TimeTrigger1FPS()\n"
-     "    if SampleUI ~= nil and SampleUI.OnSecond ~= nil then SampleUI.OnSecond() end\n"
-     "end\n"},
+    {"scripts/map/tvk_mapset.lua", "G_MapSet = {}\n"
+                                   "function G_MapSet:TimeTrigger1FPS() end\n"},
     {"scripts/npc/preload_c.lua", "G_NpcSet = {}\n"},
     {"scripts/dialogue/preload_c.lua", "DiagEnv = {}\n"},
     {"scripts/task/preload_c.lua", "TaskEnv = {}\n"},
@@ -101,10 +97,14 @@ const char* const MODULE_SCRIPTS[][2] = {
 const char* const UI_MAIN =
     R"LUA(-- The sample's UI: one text window on the sheet and the first login.
 SampleUI = SampleUI or {}
--- How many seconds the map stays on screen before the sample tells where its NPC stands and
--- ends the run, and how long a failure stays on screen.
-SampleUI.MAP_SHOWN_SECONDS = 3
+-- How long the map stays on screen before the sample tells where its NPC stands and ends the
+-- run, and how long a failure stays on screen.
+SampleUI.MAP_SHOWN_MS = 3000
 SampleUI.FAILURE_SHOWN_MS = 1000
+-- How often the sample asks again where its NPC stands while the engine has not placed it (on
+-- a busy machine the drawing runs seconds behind the game), and for how long at most.
+SampleUI.NPC_ASK_AGAIN_MS = 250
+SampleUI.NPC_PLACE_WAIT_MS = 60000
 -- The NPC the server shows in the map, and the effect the sample plays beside it.
 SampleUI.NPC_SERIAL = @NPC_SERIAL@
 SampleUI.EFFECT = "@EFFECT@"
@@ -191,36 +191,44 @@ function OnLoginEvent.OnSelectRoleShow()
 end
 
 -- The map switch is done: the map is drawn under the UI. The run ends a few seconds later,
--- once the map has been seen.
+-- once the map has been seen: a delayed task, due by the clock however slowly the frames come.
 OnMapEvent = OnMapEvent or {}
 function OnMapEvent.SwitchMap()
     local name = SGetGRepresentScence():GetCurSceneName()
     SampleUI.Show("In map " .. name)
     print("Sample: entered map " .. name)
-    SampleUI.SecondsInMap = 0
     SampleUI.Sparkle = SEffectUnit:new()
     local at = SampleUI.EFFECT_AT
     if SampleUI.Sparkle:Create(SampleUI.EFFECT, at[1], at[2], at[3]) == 0 then
         print("Sample: the effect " .. SampleUI.EFFECT .. " did not play")
     end
+    if SampleUI.HOLD ~= "map" and not SampleUI.EndPlanned then
+        SampleUI.EndPlanned = true
+        SPushDlyTimeTask("SampleUI.MapShown()", SampleUI.MAP_SHOWN_MS)
+    end
 end
 
--- Once a second in the map: after a few, tell where the NPC stands on the screen and end the
--- run.
-function SampleUI.OnSecond()
-    if SampleUI.SecondsInMap == nil then
-        return
-    end
-    SampleUI.SecondsInMap = SampleUI.SecondsInMap + 1
-    if SampleUI.SecondsInMap ~= SampleUI.MAP_SHOWN_SECONDS or SampleUI.HOLD == "map" then
-        return
-    end
+-- The map has been shown: tell where the NPC stands on the screen and end the run a second
+-- after all that the map asked for is drawn.
+function SampleUI.MapShown()
     local npc = NpcSet:FindNpcByID(SampleUI.NPC_SERIAL)
-    if npc ~= nil then
-        local x, y, z = npc:GetRepresent():GetMainUnit():GetScreenPos(0, 0, 0)
-        print("Sample: NPC " .. npc:GetName() .. " on screen at " .. x .. " " .. y)
+    if npc == nil then
+        SampleUI.Fail("the NPC is not in the map")
+        return
     end
-    SApp.SEndRun(0, 500)
+    -- The engine leaves the answer as given (0 0) while it has not placed the NPC.
+    local x, y, z = npc:GetRepresent():GetMainUnit():GetScreenPos(0, 0, 0)
+    if x == 0 and y == 0 then
+        SampleUI.NpcWaited = (SampleUI.NpcWaited or 0) + SampleUI.NPC_ASK_AGAIN_MS
+        if SampleUI.NpcWaited > SampleUI.NPC_PLACE_WAIT_MS then
+            SampleUI.Fail("the NPC is not on the screen")
+        else
+            SPushDlyTimeTask("SampleUI.MapShown()", SampleUI.NPC_ASK_AGAIN_MS)
+        end
+        return
+    end
+    print("Sample: NPC " .. npc:GetName() .. " on screen at " .. x .. " " .. y)
+    SApp.SEndRun(0, 1000)
 end
 
 -- The map could not be opened.
@@ -350,7 +358,7 @@ const char* const IMAGESET = R"(<?xml version="1.0" encoding="UTF-8"?>
     <Image Name="Panel" XPos="4" YPos="4" Width="24" Height="24" />
 </Imageset>
 )";
-} // namespace TSampleGameDataText
+} // namespace
 
 std::vector<std::pair<std::string, std::string>>
 TSampleGameData::Entries(const std::string& fontBytes, const std::string& holdOn)
@@ -363,7 +371,6 @@ TSampleGameData::Entries(const std::string& fontBytes, const std::string& holdOn
 
 std::vector<std::pair<std::string, std::string>> TSampleGameData::Tables()
 {
-    using namespace TSampleGameDataText;
     std::vector<std::pair<std::string, std::string>> tables;
     for (const char* path : TAB_TABLES)
         tables.emplace_back(path, TAB_HEAD);
@@ -387,7 +394,6 @@ std::vector<std::pair<std::string, std::string>> TSampleGameData::Tables()
 void TSampleGameData::AddScripts(std::vector<std::pair<std::string, std::string>>* entries,
                                  const std::string& holdOn)
 {
-    using namespace TSampleGameDataText;
     entries->emplace_back("scripts/base/tvk_logic_frame.lua", LOGIC_FRAME);
     for (const auto& script : MODULE_SCRIPTS)
         entries->emplace_back(script[0], script[1]);
@@ -409,7 +415,6 @@ void TSampleGameData::AddScripts(std::vector<std::pair<std::string, std::string>
 void TSampleGameData::AddUi(std::vector<std::pair<std::string, std::string>>* entries,
                             const std::string& fontBytes)
 {
-    using namespace TSampleGameDataText;
     entries->emplace_back("ui/configs/uiconfigs.cfg", UI_CONFIGS);
     entries->emplace_back("ui/configs/imagesetlist.cfg", IMAGESET_LIST);
     entries->emplace_back("ui/configs/fontlist.cfg", FONT_LIST);

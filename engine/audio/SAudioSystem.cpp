@@ -19,7 +19,7 @@ std::atomic<SAudioSystem*> g_AudioSystem{nullptr};
 // The records of the posted operations: plain bytes that the host copies into
 // its command ring, each run by its function on the render thread with the
 // audio system that exists then. Their fields follow the host's record layout.
-namespace SAudioSystemCommands
+namespace
 {
 // Copies a name into a record's field; 0 when it does not fit (a cut name
 // would name another file).
@@ -154,7 +154,7 @@ int32_t Post(IAudioHost* host, const char* name, SAudioCommandFunc run, const T&
 {
     return host->PostCommand(name, run, &record, static_cast<uint32_t>(sizeof(T)));
 }
-} // namespace SAudioSystemCommands
+} // namespace
 
 SAudioSystem::SAudioSystem(IAudioHost* host) : m_host(host)
 {
@@ -365,7 +365,6 @@ SAudioFile* SAudioSystem::FindCachedFile(uint32_t id) const
 int32_t SAudioSystem::PlaySound(const char* name, int32_t loop, int32_t /*unused*/, int32_t key,
                                 int32_t loopPause, float volume, float /*unused1*/, float last)
 {
-    using namespace SAudioSystemCommands;
     if (name == nullptr || name[0] == '\0' || !m_initialised.load())
         return 0;
     if (m_host == nullptr || !m_host->IsThreaded())
@@ -379,7 +378,6 @@ int32_t SAudioSystem::PlaySound(const char* name, int32_t loop, int32_t /*unused
 int32_t SAudioSystem::PlayNodeSound(const char* name, int32_t loop, int32_t nodeId, int32_t mode,
                                     uint32_t priority, float volume, float last)
 {
-    using namespace SAudioSystemCommands;
     if (m_host == nullptr || !m_host->IsThreaded())
     {
         _PlayNodeSound(name, loop, nodeId, mode, priority, volume);
@@ -393,7 +391,6 @@ int32_t SAudioSystem::PlayNodeSound(const char* name, int32_t loop, int32_t node
 
 int32_t SAudioSystem::StopSound(const char* name, int32_t key)
 {
-    using namespace SAudioSystemCommands;
     if (name == nullptr || !m_initialised.load())
         return 1;
     if (m_host == nullptr || !m_host->IsThreaded())
@@ -407,7 +404,6 @@ int32_t SAudioSystem::StopSound(const char* name, int32_t key)
 void SAudioSystem::IncreaseSound(const char* name, int32_t milliseconds, int32_t stopAtEnd,
                                  int32_t key, float targetVolume)
 {
-    using namespace SAudioSystemCommands;
     if (name == nullptr || !m_initialised.load())
         return;
     if (m_host == nullptr || !m_host->IsThreaded())
@@ -422,7 +418,6 @@ void SAudioSystem::IncreaseSound(const char* name, int32_t milliseconds, int32_t
 
 void SAudioSystem::PauseSound(const char* name, int32_t pause, int32_t key)
 {
-    using namespace SAudioSystemCommands;
     if (name == nullptr || !m_initialised.load())
         return;
     if (m_host == nullptr || !m_host->IsThreaded())
@@ -437,7 +432,6 @@ void SAudioSystem::PauseSound(const char* name, int32_t pause, int32_t key)
 
 void SAudioSystem::SetSoundVolumeFactor(float factor)
 {
-    using namespace SAudioSystemCommands;
     if (m_host == nullptr || !m_host->IsThreaded())
         _SetSoundVolumeFactor(factor);
     else
@@ -446,7 +440,6 @@ void SAudioSystem::SetSoundVolumeFactor(float factor)
 
 void SAudioSystem::PauseAllSound(int32_t pause)
 {
-    using namespace SAudioSystemCommands;
     if (m_host == nullptr || !m_host->IsThreaded())
         _PauseAllSound(pause);
     else
@@ -455,7 +448,6 @@ void SAudioSystem::PauseAllSound(int32_t pause)
 
 void SAudioSystem::StopAllSound()
 {
-    using namespace SAudioSystemCommands;
     if (m_host == nullptr || !m_host->IsThreaded())
         _StopAllSound(0);
     else
@@ -464,7 +456,6 @@ void SAudioSystem::StopAllSound()
 
 void SAudioSystem::SetMusicVolumeFactor(float factor)
 {
-    using namespace SAudioSystemCommands;
     if (m_host == nullptr || !m_host->IsThreaded())
         _SetMusicVolumeFactor(factor);
     else

@@ -19,7 +19,7 @@
 #include "engine/base/system/SPath.h"
 #include "engine/base/system/STime.h"
 
-namespace SAudioSystemPlayHelpers
+namespace
 {
 bool EndsWithNoCase(const std::string& text, const char* suffix)
 {
@@ -69,9 +69,7 @@ SPlaySoundDesc FlatRequest(SAudioFile* file, int32_t loop, float volume, int32_t
     desc.key = key;
     return desc;
 }
-} // namespace SAudioSystemPlayHelpers
-
-using namespace SAudioSystemPlayHelpers;
+} // namespace
 
 uint32_t SAudioSystem::ALFormatFor(uint32_t channels)
 {

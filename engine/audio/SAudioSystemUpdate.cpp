@@ -14,7 +14,7 @@
 #include "engine/base/resource/IResourceHost.h"
 #include "engine/base/system/STime.h"
 
-namespace SAudioSystemUpdateHelpers
+namespace
 {
 float ClampGain(float value)
 {
@@ -29,9 +29,7 @@ SVector3 Normalised(const SVector3& v)
         return SVector3{0.0f, 0.0f, 0.0f};
     return SVector3{v.x / length, v.y / length, v.z / length};
 }
-} // namespace SAudioSystemUpdateHelpers
-
-using namespace SAudioSystemUpdateHelpers;
+} // namespace
 
 float SAudioSystem::GainOf(const SSourceChannel& channel) const
 {

@@ -55,6 +55,8 @@ public:
     virtual void Update(float seconds) = 0;
     /// Draws the effect attached to the camera, when it has one.
     virtual void RenderAttachedEffect(IRenderInterface* renderInterface) = 0;
+    /// 1 when RenderAttachedEffect may draw anything; a camera that cannot tell answers 1.
+    virtual int32_t HasAttachedEffect() { return 1; }
     /// The orientation and the right axis (see GetPosition).
     virtual SQuaternion GetRotation() = 0;
     virtual SVector3 GetRight(int32_t raw) = 0;

@@ -122,12 +122,22 @@ constexpr int READ_ONLY_CHAIN_DEPTH = 64;
 // levels deep, and a script's own deep tables must not exhaust the C stack.
 constexpr int MODULE_DEPTH = 16;
 
-// Whether `table[field][key]` is present, for the table at `table` (absolute)
-// and the key at `key` (absolute). Pushes and pops nothing.
-bool HasEntry(lua_State* L, int table, const char* field, int key)
+// The upvalues of the guarded newindex event: the event it replaced, the
+// names tolua++ keeps setters and getters under (made once, not on every
+// assignment), and whether the replaced event may be called as a plain C
+// function (it has no upvalues of its own to find).
+constexpr int GUARD_EVENT = 1;
+constexpr int GUARD_SETTERS = 2;
+constexpr int GUARD_GETTERS = 3;
+constexpr int GUARD_DIRECT = 4;
+
+// Whether `table[field][key]` is present, for the table at `table` (absolute),
+// the name at `field` and the key at `key` (absolute). Pushes and pops
+// nothing.
+bool HasEntry(lua_State* L, int table, int field, int key)
 {
-    lua_pushstring(L, field); // field
-    lua_rawget(L, table);     // entries
+    lua_pushvalue(L, field); // field
+    lua_rawget(L, table);    // entries
     bool present = false;
     if (lua_istable(L, -1))
     {
@@ -144,7 +154,8 @@ bool HasEntry(lua_State* L, int table, const char* field, int key)
 // setter for the object at `object` (both absolute): the variables of a table
 // (a module or a class table) are in the table and its metatables, those of
 // an object in its metatable and that one's metatables, where tolua++ looks
-// for them. Pushes and pops nothing.
+// for them. Runs inside the guarded event, whose upvalues name the setters
+// and getters. Pushes and pops nothing.
 bool IsReadOnlyVariable(lua_State* L, int object, int key)
 {
     if (lua_istable(L, object))
@@ -155,12 +166,12 @@ bool IsReadOnlyVariable(lua_State* L, int object, int key)
     for (int depth = 0; depth < READ_ONLY_CHAIN_DEPTH && lua_istable(L, -1); ++depth)
     {
         const int holder = lua_gettop(L);
-        if (HasEntry(L, holder, ".set", key))
+        if (HasEntry(L, holder, lua_upvalueindex(GUARD_SETTERS), key))
         {
             lua_pop(L, 1); //
             return false;
         }
-        getter = getter || HasEntry(L, holder, ".get", key);
+        getter = getter || HasEntry(L, holder, lua_upvalueindex(GUARD_GETTERS), key);
         if (!lua_getmetatable(L, holder)) // holder next
             break;
         lua_remove(L, holder); // next
@@ -170,7 +181,7 @@ bool IsReadOnlyVariable(lua_State* L, int object, int key)
 }
 
 // The guarded newindex event (t, k, v): a read-only variable raises the
-// error, anything else goes to the event it replaced (upvalue 1).
+// error, anything else goes to the event it replaced.
 int GuardedNewIndex(lua_State* L)
 {
     if (lua_type(L, 2) == LUA_TSTRING && IsReadOnlyVariable(L, 1, 2))
@@ -182,9 +193,13 @@ int GuardedNewIndex(lua_State* L)
         lua_concat(L, 2);                    // message
         return lua_error(L);
     }
-    lua_pushvalue(L, lua_upvalueindex(1)); // t k v event
-    lua_insert(L, 1);                      // event t k v
-    lua_call(L, lua_gettop(L) - 1, 0);     //
+    // The replaced event takes the same arguments; without upvalues of its
+    // own it runs in this call, which spares a second call through Lua.
+    if (lua_toboolean(L, lua_upvalueindex(GUARD_DIRECT)))
+        return lua_tocfunction(L, lua_upvalueindex(GUARD_EVENT))(L);
+    lua_pushvalue(L, lua_upvalueindex(GUARD_EVENT)); // t k v event
+    lua_insert(L, 1);                                // event t k v
+    lua_call(L, lua_gettop(L) - 1, 0);               //
     return 0;
 }
 
@@ -199,10 +214,17 @@ void GuardNewIndexOf(lua_State* L, int table)
         lua_pop(L, 1); //
         return;
     }
-    lua_pushcclosure(L, GuardedNewIndex, 1); // guarded
-    lua_pushstring(L, "__newindex");         // guarded name
-    lua_insert(L, -2);                       // name guarded
-    lua_rawset(L, table);                    //
+    // A C function's first upvalue has a name ("") when it has one.
+    const bool direct = lua_getupvalue(L, -1, 1) == nullptr; // event [upvalue]
+    if (!direct)
+        lua_pop(L, 1);                                  // event
+    lua_pushstring(L, ".set");                          // event setters
+    lua_pushstring(L, ".get");                          // event setters getters
+    lua_pushboolean(L, direct ? 1 : 0);                 // event setters getters direct
+    lua_pushcclosure(L, GuardedNewIndex, GUARD_DIRECT); // guarded
+    lua_pushstring(L, "__newindex");                    // guarded name
+    lua_insert(L, -2);                                  // name guarded
+    lua_rawset(L, table);                               //
 }
 
 // Guards the metatable of every module with variables reachable from the

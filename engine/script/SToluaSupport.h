@@ -178,7 +178,7 @@ void SToluaGuardReadOnly(lua_State* L);
 
 // Guarded wrappers (cmake/ToluaHooks.lua). Lua raises errors with longjmp,
 // which must not leave a catch handler nor skip a destructor: a handler only
-// composes the message into the wrapper's zeroed buffer, and the wrapper
+// composes the message into the wrapper's buffer (empty until then), and the wrapper
 // raises it once the handler and the converted arguments are gone.
 
 /// Size of a guarded wrapper's message buffer; a message keeps at most one

@@ -21,7 +21,7 @@
 
 extern char** environ;
 
-namespace SPlatformCrashHandlerState
+namespace
 {
 const int g_signals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 constexpr uint32_t SIGNAL_COUNT = sizeof(g_signals) / sizeof(g_signals[0]);
@@ -243,11 +243,10 @@ bool CopyText(char* target, size_t size, const char* text)
     memcpy(target, text, length + 1);
     return true;
 }
-} // namespace SPlatformCrashHandlerState
+} // namespace
 
 uint32_t SPlatformCrashHandler::Install(const char* dumpFolder)
 {
-    using namespace SPlatformCrashHandlerState;
     if (g_installed.load() != 0 || dumpFolder == nullptr || dumpFolder[0] == '\0' ||
         !CopyText(g_dumpFolder, sizeof(g_dumpFolder), dumpFolder))
         return 0;
@@ -305,7 +304,6 @@ uint32_t SPlatformCrashHandler::Install(const char* dumpFolder)
 
 void SPlatformCrashHandler::Uninstall()
 {
-    using namespace SPlatformCrashHandlerState;
     if (g_installed.load() == 0)
         return;
     for (uint32_t i = 0; i < SIGNAL_COUNT; ++i)
@@ -321,19 +319,16 @@ void SPlatformCrashHandler::Uninstall()
 
 uint32_t SPlatformCrashHandler::IsInstalled()
 {
-    return SPlatformCrashHandlerState::g_installed.load();
+    return g_installed.load();
 }
 
 const char* SPlatformCrashHandler::GetDumpId()
 {
-    return SPlatformCrashHandlerState::g_installed.load() != 0
-               ? SPlatformCrashHandlerState::g_dumpId
-               : "";
+    return g_installed.load() != 0 ? g_dumpId : "";
 }
 
 uint32_t SPlatformCrashHandler::SetReportText(uint32_t slot, const char* text)
 {
-    using namespace SPlatformCrashHandlerState;
     if (slot >= TEXT_COUNT || text == nullptr)
         return 0;
     const uint32_t next = (g_textIndex[slot].load() + 1) & 1;
@@ -345,7 +340,7 @@ uint32_t SPlatformCrashHandler::SetReportText(uint32_t slot, const char* text)
 
 void SPlatformCrashHandler::SetReportCallback(ReportCallback callback)
 {
-    SPlatformCrashHandlerState::g_callback = callback;
+    g_callback = callback;
 }
 
 uint32_t SPlatformCrashHandler::IsReportMode(int argc, char** argv)
@@ -358,7 +353,6 @@ uint32_t SPlatformCrashHandler::IsReportMode(int argc, char** argv)
 
 int32_t SPlatformCrashHandler::RunReport(int argc, char** argv)
 {
-    using namespace SPlatformCrashHandlerState;
     if (IsReportMode(argc, argv) == 0 || argc != static_cast<int>(4 + TEXT_COUNT))
     {
         SConsoleWrite("Crash report: malformed arguments\n");

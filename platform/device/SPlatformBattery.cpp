@@ -7,7 +7,7 @@
 #include <fstream>
 #include <vector>
 
-namespace SPlatformBatteryRead
+namespace
 {
 // The first line of a small kernel file, without its line end; empty when unreadable.
 std::string FirstLine(const std::string& path)
@@ -54,11 +54,10 @@ int32_t ToPercent(const std::string& capacity)
     const int32_t percent = std::atoi(capacity.c_str());
     return percent <= 100 ? percent : -1;
 }
-} // namespace SPlatformBatteryRead
+} // namespace
 
 void SPlatformBattery::Read(const std::string& root, State* state, int32_t* percent)
 {
-    using namespace SPlatformBatteryRead;
     State foundState = STATE_UNKNOWN;
     int32_t foundPercent = -1;
     for (const std::string& name : SupplyNames(root))

@@ -83,7 +83,7 @@ std::string SPlatformFolders::UserRoot(const std::string& dataRoot)
     return root + "-user";
 }
 
-namespace SPlatformFoldersMove
+namespace
 {
 bool Exists(const std::string& path)
 {
@@ -112,11 +112,10 @@ std::vector<std::string> EntryNames(const std::string& folder)
     closedir(listing);
     return names;
 }
-} // namespace SPlatformFoldersMove
+} // namespace
 
 uint32_t SPlatformFolders::MoveInto(const std::string& from, const std::string& to)
 {
-    using namespace SPlatformFoldersMove;
     if (!Exists(from))
         return 1;
     if (!Exists(to))

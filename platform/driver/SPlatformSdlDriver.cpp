@@ -281,6 +281,8 @@ void SPlatformSdlDriver::ShowPixels(void* rgba, uint32_t width, uint32_t height)
     SDL_Surface* target = SDL_GetWindowSurface(m_window);
     if (frame != nullptr && target != nullptr)
     {
+        // The window shows the frame's colours: nothing of the last frame shows through.
+        SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
         SDL_BlitScaled(frame, nullptr, target, nullptr);
         SDL_UpdateWindowSurface(m_window);
     }

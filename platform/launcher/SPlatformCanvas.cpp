@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace SPlatformCanvasMath
+namespace
 {
 // The inverse of `t`; false when it maps everything onto a line or a point.
 bool Invert(const SPlatformTransform& t, SPlatformTransform* inverse)
@@ -39,7 +39,7 @@ void PixelSpan(float low, float high, uint32_t size, int64_t* first, int64_t* en
     *first = static_cast<int64_t>(std::floor(std::max(0.0f, std::min(low, limit))));
     *end = static_cast<int64_t>(std::ceil(std::max(0.0f, std::min(high, limit))));
 }
-} // namespace SPlatformCanvasMath
+} // namespace
 
 uint32_t SPlatformBitmap::Decode(const char* path, SDecodeImageFileFunc decode,
                                  SFreeImageDataFunc release, SPlatformBitmap* bitmap)
@@ -91,7 +91,7 @@ SPlatformTransform SPlatformTransformTranslation(float x, float y)
 
 bool SPlatformTransformInvert(const SPlatformTransform& transform, SPlatformTransform* inverse)
 {
-    return SPlatformCanvasMath::Invert(transform, inverse);
+    return Invert(transform, inverse);
 }
 
 SPlatformTransform SPlatformQuarterTurn(float width)
@@ -140,13 +140,18 @@ uint32_t SPlatformCanvas::GetPixel(uint32_t x, uint32_t y) const
 
 void SPlatformCanvas::Clear(const SPlatformColor& color)
 {
-    using namespace SPlatformCanvasMath;
     const uint8_t parts[4] = {static_cast<uint8_t>(std::lround(Clamp01(color.R) * 255.0f)),
                               static_cast<uint8_t>(std::lround(Clamp01(color.G) * 255.0f)),
                               static_cast<uint8_t>(std::lround(Clamp01(color.B) * 255.0f)),
                               static_cast<uint8_t>(std::lround(Clamp01(color.A) * 255.0f))};
-    for (size_t at = 0; at < m_pixels.size(); at += 4)
+    if (m_pixels.empty())
+        return;
+    // One row by pixels, the others copied from it.
+    const size_t row = static_cast<size_t>(m_width) * 4;
+    for (size_t at = 0; at < row; at += 4)
         std::memcpy(m_pixels.data() + at, parts, 4);
+    for (size_t at = row; at < m_pixels.size(); at += row)
+        std::memcpy(m_pixels.data() + at, m_pixels.data(), row);
 }
 
 void SPlatformCanvas::Blend(uint8_t* pixel, const float source[4], float weight)
@@ -163,7 +168,6 @@ template <typename Shade>
 void SPlatformCanvas::Cover(const SPlatformRect& rect, const SPlatformTransform& toCanvas,
                             Shade shade)
 {
-    using namespace SPlatformCanvasMath;
     SPlatformTransform toLocal;
     if (!(rect.Width > 0.0f) || !(rect.Height > 0.0f) || !Invert(toCanvas, &toLocal))
         return;
@@ -206,7 +210,7 @@ void SPlatformCanvas::Cover(const SPlatformRect& rect, const SPlatformTransform&
 void SPlatformCanvas::DrawBitmap(const SPlatformBitmap& bitmap, const SPlatformRect& rect,
                                  const SPlatformTransform& toCanvas, float opacity)
 {
-    const float weight = SPlatformCanvasMath::Clamp01(opacity);
+    const float weight = Clamp01(opacity);
     if (bitmap.Width == 0 || bitmap.Height == 0 || weight <= 0.0f ||
         bitmap.Pixels.size() < static_cast<size_t>(bitmap.Width) * bitmap.Height * 4)
         return;
@@ -227,10 +231,35 @@ void SPlatformCanvas::DrawBitmap(const SPlatformBitmap& bitmap, const SPlatformR
           });
 }
 
+void SPlatformCanvas::DrawBitmapOnBlack(const SPlatformBitmap& bitmap, int32_t x, int32_t y)
+{
+    if (bitmap.Width == 0 || bitmap.Height == 0 ||
+        bitmap.Pixels.size() < static_cast<size_t>(bitmap.Width) * bitmap.Height * 4)
+        return;
+    // The part of the bitmap that lands on the canvas.
+    const int64_t x0 = std::max<int64_t>(0, x);
+    const int64_t y0 = std::max<int64_t>(0, y);
+    const int64_t x1 = std::min<int64_t>(m_width, static_cast<int64_t>(x) + bitmap.Width);
+    const int64_t y1 = std::min<int64_t>(m_height, static_cast<int64_t>(y) + bitmap.Height);
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    const size_t bytes = static_cast<size_t>(x1 - x0) * 4;
+    for (int64_t row = y0; row < y1; ++row)
+    {
+        const uint8_t* source =
+            bitmap.Pixels.data() +
+            (static_cast<size_t>(row - y) * bitmap.Width + static_cast<size_t>(x0 - x)) * 4;
+        uint8_t* target = m_pixels.data() + (static_cast<size_t>(row) * m_width + x0) * 4;
+        std::memcpy(target, source, bytes);
+        // A premultiplied picture over opaque black keeps its colour and becomes opaque.
+        for (size_t alpha = 3; alpha < bytes; alpha += 4)
+            target[alpha] = 255;
+    }
+}
+
 void SPlatformCanvas::FillRect(const SPlatformRect& rect, const SPlatformTransform& toCanvas,
                                const SPlatformColor& color, float opacity)
 {
-    using namespace SPlatformCanvasMath;
     const float weight = Clamp01(opacity);
     if (weight <= 0.0f)
         return;
@@ -243,7 +272,6 @@ void SPlatformCanvas::DrawCoverage(const uint8_t* coverage, uint32_t width, uint
                                    int32_t x, int32_t y, const SPlatformColor& color, float opacity,
                                    const SPlatformRect& clip)
 {
-    using namespace SPlatformCanvasMath;
     const float weight = Clamp01(opacity);
     if (coverage == nullptr || weight <= 0.0f)
         return;

@@ -67,6 +67,10 @@ public:
     /// `opacity`, sampling the nearest source pixel.
     void DrawBitmap(const SPlatformBitmap& bitmap, const SPlatformRect& rect,
                     const SPlatformTransform& toCanvas, float opacity);
+    /// Draws `bitmap` unscaled with its top left corner on pixel (`x`, `y`) onto pixels of
+    /// opaque black (a canvas just cleared), as DrawBitmap would at full opacity, a row at a
+    /// time: for a frame shown pixel for pixel.
+    void DrawBitmapOnBlack(const SPlatformBitmap& bitmap, int32_t x, int32_t y);
     /// Fills `rect` with `color` at `opacity`.
     void FillRect(const SPlatformRect& rect, const SPlatformTransform& toCanvas,
                   const SPlatformColor& color, float opacity);

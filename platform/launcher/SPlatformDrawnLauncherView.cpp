@@ -8,7 +8,7 @@
 #include "platform/launcher/SPlatformLauncherViewOrder.h"
 #include "platform/launcher/SPlatformViewCompositor.h"
 
-namespace SPlatformDrawnLauncherViewDetail
+namespace
 {
 using View = IPlatformLauncherView;
 
@@ -81,7 +81,7 @@ float Length(float x, float y)
 {
     return std::sqrt(x * x + y * y);
 }
-} // namespace SPlatformDrawnLauncherViewDetail
+} // namespace
 
 SPlatformDrawnLauncherView::SPlatformDrawnLauncherView(
     const std::string& bundleFolder, const SPlatformRect& superviewBounds, DelayFunc delay,
@@ -190,8 +190,8 @@ void SPlatformDrawnLauncherView::Animate(const SPlatformLauncherAnimation& anima
     const uint32_t now = SGetMilliSecondes();
     Track track;
     track.StartMs = now;
-    track.DelayMs = SPlatformDrawnLauncherViewDetail::Milliseconds(animation.Delay);
-    track.DurationMs = SPlatformDrawnLauncherViewDetail::Milliseconds(animation.Duration);
+    track.DelayMs = Milliseconds(animation.Delay);
+    track.DurationMs = Milliseconds(animation.Duration);
     const float repeats = std::isfinite(animation.RepeatCount)
                               ? std::min(1.0e6f, std::max(1.0f, animation.RepeatCount))
                               : 1.0f;
@@ -234,7 +234,7 @@ float SPlatformDrawnLauncherView::Progress(const Track& track, uint32_t nowMs, u
     float f = static_cast<float>(into % track.DurationMs) / static_cast<float>(track.DurationMs);
     if (track.Autoreverse != 0 && pass % 2 == 1)
         f = 1.0f - f;
-    return SPlatformDrawnLauncherViewDetail::Ease(f);
+    return Ease(f);
 }
 
 float SPlatformDrawnLauncherView::GetDrawnAlpha(int32_t view, uint32_t nowMs)
@@ -258,8 +258,7 @@ SPlatformTransform SPlatformDrawnLauncherView::GetDrawnTransform(int32_t view, u
     const float f = Progress(found->second, nowMs, &running);
     if (running == 0)
         return GetTransform(view);
-    return SPlatformDrawnLauncherViewDetail::Mix(found->second.FromTransform,
-                                                 found->second.ToTransform, f);
+    return Mix(found->second.FromTransform, found->second.ToTransform, f);
 }
 
 int32_t SPlatformDrawnLauncherView::GetDrawnImage(int32_t view, uint32_t nowMs)
@@ -270,7 +269,7 @@ int32_t SPlatformDrawnLauncherView::GetDrawnImage(int32_t view, uint32_t nowMs)
         return GetImage(view);
     // Without a duration each frame lasts a thirtieth of a second.
     const float seconds = GetAnimationDuration(view);
-    uint64_t duration = SPlatformDrawnLauncherViewDetail::Milliseconds(seconds);
+    uint64_t duration = Milliseconds(seconds);
     if (duration == 0)
         duration = std::max<uint64_t>(1, images.size() * 1000 / 30);
     const uint64_t elapsed = nowMs - found->second.StartMs;
@@ -319,15 +318,12 @@ SPlatformTransform SPlatformDrawnLauncherView::LayoutToSuperview(uint32_t nowMs)
 {
     const SPlatformRect frame = GetFrame(VIEW_ROOT);
     const SPlatformTransform place = SPlatformFitTransform(frame, GetBounds(VIEW_ROOT));
-    return SPlatformTransformConcat(
-        SPlatformDrawnLauncherViewDetail::AboutCentre(frame, GetDrawnTransform(VIEW_ROOT, nowMs)),
-        place);
+    return SPlatformTransformConcat(AboutCentre(frame, GetDrawnTransform(VIEW_ROOT, nowMs)), place);
 }
 
 SPlatformTransform SPlatformDrawnLauncherView::ViewToLayout(int32_t view, uint32_t nowMs)
 {
-    return SPlatformDrawnLauncherViewDetail::AboutCentre(GetFrame(view),
-                                                         GetDrawnTransform(view, nowMs));
+    return AboutCentre(GetFrame(view), GetDrawnTransform(view, nowMs));
 }
 
 void SPlatformDrawnLauncherView::DropEndedTracks(uint32_t nowMs)
@@ -359,7 +355,7 @@ void SPlatformDrawnLauncherView::Paint(SPlatformCanvas& canvas, const SPlatformT
             continue;
         const SPlatformTransform toPixels =
             SPlatformTransformConcat(layout, ViewToLayout(view, nowMs));
-        if (SPlatformDrawnLauncherViewDetail::IsLabel(view))
+        if (IsLabel(view))
             PaintLabel(canvas, view, toPixels, opacity);
         else if (view == VIEW_PROGRESS)
             PaintProgress(canvas, toPixels, opacity);
@@ -398,7 +394,6 @@ void SPlatformDrawnLauncherView::PaintProgress(SPlatformCanvas& canvas,
 void SPlatformDrawnLauncherView::PaintLabel(SPlatformCanvas& canvas, int32_t view,
                                             const SPlatformTransform& toCanvas, float opacity)
 {
-    using namespace SPlatformDrawnLauncherViewDetail;
     const std::string text = GetText(view);
     if (text.empty() || !m_font)
         return;

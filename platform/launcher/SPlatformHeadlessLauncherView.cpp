@@ -10,7 +10,7 @@
 #include "platform/console/SConsole.h"
 #include "platform/driver/IPlatformDriver.h"
 
-namespace SPlatformHeadlessLauncherViewLayout
+namespace
 {
 struct Place
 {
@@ -65,7 +65,7 @@ bool SameTransform(const SPlatformTransform& a, const SPlatformTransform& b)
 {
     return a.A == b.A && a.B == b.B && a.C == b.C && a.D == b.D && a.TX == b.TX && a.TY == b.TY;
 }
-} // namespace SPlatformHeadlessLauncherViewLayout
+} // namespace
 
 SPlatformHeadlessLauncherView::SPlatformHeadlessLauncherView(const std::string& bundleFolder,
                                                              const SPlatformRect& superviewBounds,
@@ -87,7 +87,6 @@ SPlatformHeadlessLauncherView::DriverDelay(IPlatformDriver* driver)
 
 void SPlatformHeadlessLauncherView::BuildLayout()
 {
-    using namespace SPlatformHeadlessLauncherViewLayout;
     for (const Place& place : PLACES)
         AddView(place.View, place.Name, place.Frame);
     for (int32_t i = 0; i < UNIT_COUNT; ++i)
@@ -140,7 +139,7 @@ SPlatformRect SPlatformHeadlessLauncherView::GetFrame(int32_t view)
 void SPlatformHeadlessLauncherView::SetFrame(int32_t view, const SPlatformRect& frame)
 {
     ViewState* state = Find(view);
-    if (state == nullptr || SPlatformHeadlessLauncherViewLayout::SameRect(state->Frame, frame))
+    if (state == nullptr || SameRect(state->Frame, frame))
         return;
     state->Frame = frame;
     SConsolePrintf("Launcher view: %s frame (%.2f, %.2f, %.2f, %.2f)\n", state->Name.c_str(),
@@ -196,8 +195,7 @@ SPlatformTransform SPlatformHeadlessLauncherView::GetTransform(int32_t view)
 void SPlatformHeadlessLauncherView::SetTransform(int32_t view, const SPlatformTransform& transform)
 {
     ViewState* state = Find(view);
-    if (state == nullptr ||
-        SPlatformHeadlessLauncherViewLayout::SameTransform(state->Transform, transform))
+    if (state == nullptr || SameTransform(state->Transform, transform))
         return;
     state->Transform = transform;
     SConsolePrintf("Launcher view: %s transform (%.2f, %.2f, %.2f, %.2f, %.2f, %.2f)\n",
@@ -351,8 +349,8 @@ void SPlatformHeadlessLauncherView::Animate(const SPlatformLauncherAnimation& an
         SetTransform(view, animation.Transform);
     const double passes = std::max(1.0, static_cast<double>(animation.RepeatCount)) *
                           (animation.Autoreverse != 0 ? 2.0 : 1.0);
-    const uint32_t totalMs = SPlatformHeadlessLauncherViewLayout::Milliseconds(
-        static_cast<double>(animation.Delay) + static_cast<double>(animation.Duration) * passes);
+    const uint32_t totalMs = Milliseconds(static_cast<double>(animation.Delay) +
+                                          static_cast<double>(animation.Duration) * passes);
     SConsolePrintf("Launcher view: animation of %u ms\n", totalMs);
     if (!completion || !m_delay)
         return;

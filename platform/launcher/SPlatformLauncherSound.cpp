@@ -7,7 +7,7 @@
 
 #include "platform/voice/SPlatformAudioFormat.h"
 
-namespace SPlatformLauncherSoundDetail
+namespace
 {
 // The WAV format tag of integer PCM.
 constexpr uint32_t WAV_PCM = 1;
@@ -72,7 +72,7 @@ int32_t ReadFormat(const std::string& bytes, size_t at, uint32_t size,
     *format = made;
     return 1;
 }
-} // namespace SPlatformLauncherSoundDetail
+} // namespace
 
 SPlatformLauncherSound::~SPlatformLauncherSound()
 {
@@ -83,7 +83,6 @@ int32_t SPlatformLauncherSound::ParseWav(const std::string& bytes,
                                          SPlatformAudioStreamDescription* format,
                                          std::vector<uint8_t>* pcm, std::string* error)
 {
-    using namespace SPlatformLauncherSoundDetail;
     if (bytes.size() < RIFF_HEADER || bytes.compare(0, 4, "RIFF") != 0 ||
         bytes.compare(8, 4, "WAVE") != 0)
         return Fail(error, "it is no RIFF WAVE file");
@@ -139,10 +138,10 @@ int32_t SPlatformLauncherSound::Load(const std::string& path, std::string* error
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
     if (size < 0)
-        return SPlatformLauncherSoundDetail::Fail(error, "it cannot be read");
+        return Fail(error, "it cannot be read");
     // A file longer than the largest sound with its headers is refused unread.
     if (size > static_cast<std::streamoff>(MAX_PCM_BYTES) + 4096)
-        return SPlatformLauncherSoundDetail::Fail(error, "the file is too large");
+        return Fail(error, "the file is too large");
     std::string bytes(static_cast<size_t>(size), '\0');
     in.seekg(0);
     in.read(&bytes[0], static_cast<std::streamsize>(bytes.size()));

@@ -1,6 +1,7 @@
 #include "platform/launcher/SPlatformViewCompositor.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/SPlatformLayer.h"
 #include "platform/SPlatformView.h"
@@ -32,6 +33,15 @@ SPlatformRect Box(const SPlatformTransform& toCanvas, const SPlatformRect& rect)
         bottom = corner == 0 ? cy : std::max(bottom, cy);
     }
     return SPlatformRect{left, top, right - left, bottom - top};
+}
+
+// The box starts on whole pixels and is `width` x `height` pixels.
+bool IsPixelAligned(const SPlatformRect& box, uint32_t width, uint32_t height)
+{
+    const float limit = 1048576.0f; // whole numbers stay exact in a float below it
+    return std::fabs(box.X) < limit && std::fabs(box.Y) < limit && box.X == std::floor(box.X) &&
+           box.Y == std::floor(box.Y) && box.Width == static_cast<float>(width) &&
+           box.Height == static_cast<float>(height);
 }
 
 bool SameRect(const SPlatformRect& a, const SPlatformRect& b)
@@ -136,7 +146,7 @@ uint32_t SPlatformViewCompositor::Compose(SPlatformCanvas& canvas, float scale, 
             SPlatformViewCompositorDetail::PlaceIn(view->GetFrame(), rootBounds);
         const auto painter = m_painters.find(view);
         if (view == m_renderView)
-            DrawRenderFrame(canvas, frame, toCanvas);
+            DrawRenderFrame(canvas, frame, toCanvas, i == 0 ? 1 : 0);
         else if (painter != m_painters.end())
             painter->second->Paint(canvas, toCanvas, nowMs);
         else
@@ -146,7 +156,7 @@ uint32_t SPlatformViewCompositor::Compose(SPlatformCanvas& canvas, float scale, 
 }
 
 void SPlatformViewCompositor::DrawRenderFrame(SPlatformCanvas& canvas, const SPlatformRect& frame,
-                                              const SPlatformTransform& toCanvas)
+                                              const SPlatformTransform& toCanvas, uint32_t onBlack)
 {
     uint32_t width = 0;
     uint32_t height = 0;
@@ -157,8 +167,13 @@ void SPlatformViewCompositor::DrawRenderFrame(SPlatformCanvas& canvas, const SPl
     m_renderFrame.Height = height;
     m_renderFrame.Pixels.swap(m_renderCopy);
     // The frames are drawn upright, as the view turns with the interface.
-    canvas.DrawBitmap(m_renderFrame, SPlatformViewCompositorDetail::Box(toCanvas, frame),
-                      SPlatformTransform(), 1.0f);
+    const SPlatformRect box = SPlatformViewCompositorDetail::Box(toCanvas, frame);
+    // The game's frame shown pixel for pixel (the usual window) is copied by rows.
+    if (onBlack != 0 && SPlatformViewCompositorDetail::IsPixelAligned(box, width, height))
+        canvas.DrawBitmapOnBlack(m_renderFrame, static_cast<int32_t>(box.X),
+                                 static_cast<int32_t>(box.Y));
+    else
+        canvas.DrawBitmap(m_renderFrame, box, SPlatformTransform(), 1.0f);
 }
 
 void SPlatformViewCompositor::DrawPictures(SPlatformCanvas& canvas, const SPlatformView* view,

@@ -60,8 +60,9 @@ private:
     static bool SameShown(const std::vector<Shown>& a, const std::vector<Shown>& b);
     void DrawPictures(SPlatformCanvas& canvas, const SPlatformView* view,
                       const SPlatformRect& frame, const SPlatformTransform& toCanvas);
+    // `onBlack`: nothing was drawn yet over the cleared canvas.
     void DrawRenderFrame(SPlatformCanvas& canvas, const SPlatformRect& frame,
-                         const SPlatformTransform& toCanvas);
+                         const SPlatformTransform& toCanvas, uint32_t onBlack);
     const SPlatformBitmap* Picture(const std::string& path);
 
     SDecodeImageFileFunc m_decode = nullptr;

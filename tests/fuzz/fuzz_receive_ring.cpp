@@ -10,7 +10,7 @@
 // RecvPak (framed packets) and Recv (raw bytes of any length). Nothing read
 // may lie outside the ring's buffer; a record longer than the largest packet
 // is reported, which is where the connection closes.
-namespace fuzz_receive_ring
+namespace
 {
 constexpr uint32_t RING_BYTES = 4096;
 constexpr uint32_t LARGEST = 1024;
@@ -30,11 +30,10 @@ uint32_t Touch(const uint8_t* bytes, uint32_t count)
         sum += bytes[i];
     return sum;
 }
-} // namespace fuzz_receive_ring
+} // namespace
 
 TFUZZ_TARGET(receive_ring)
 {
-    using namespace fuzz_receive_ring;
     SFifo ring;
     TFUZZ_CHECK(ring.Create(RING_BYTES, LARGEST) == 1);
     size_t pos = 0;

@@ -8,7 +8,7 @@
 // The UI configuration as the UI manager reads it: the bytes loaded into a fresh manager, every
 // group and key the UI reads looked up, the scale of each resolution entry and every
 // alternative font up to one past its count.
-namespace fuzz_ui_config
+namespace
 {
 struct GroupKey
 {
@@ -26,11 +26,10 @@ const GroupKey KEYS[] = {
 
 // Alternative fonts looked up at most: a hostile count must not make the target loop for long.
 constexpr int32_t MAX_FONTS = 4096;
-} // namespace fuzz_ui_config
+} // namespace
 
 TFUZZ_TARGET(ui_config)
 {
-    using namespace fuzz_ui_config;
     const std::string path = TFuzzWriteFile("uiconfigs.cfg", data, size);
     SUIConfigMgr config;
     if (!config.Load(path.c_str()))

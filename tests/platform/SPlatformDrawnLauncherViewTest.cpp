@@ -256,6 +256,40 @@ TEST_F(SPlatformDrawnLauncherViewTest, FrameAnimationShowsEachFrameThenTheStillP
         EXPECT_EQ(frame.second, m_view->GetDrawnImage(unit, frame.first)) << frame.first;
 }
 
+// A frame shown pixel for pixel is copied by rows onto the cleared canvas: the same pixels as the
+// general drawing of a picture over black, wherever it lands, cut at every edge.
+TEST(SPlatformCanvasTest, AFrameCopiedByRowsIsThePictureDrawnOverBlack)
+{
+    SPlatformBitmap bitmap;
+    bitmap.Width = 7;
+    bitmap.Height = 5;
+    for (uint32_t i = 0; i < bitmap.Width * bitmap.Height; ++i)
+    {
+        // Premultiplied: no part above the alpha; some opaque, some half, some clear.
+        const uint8_t alpha = static_cast<uint8_t>(i % 3 == 0 ? 255 : (i % 3 == 1 ? 128 : 0));
+        const uint8_t colour = static_cast<uint8_t>(alpha * (i % 5) / 4);
+        const uint8_t pixel[4] = {colour, static_cast<uint8_t>(alpha / 2),
+                                  static_cast<uint8_t>(alpha - colour), alpha};
+        bitmap.Pixels.insert(bitmap.Pixels.end(), pixel, pixel + 4);
+    }
+    const SPlatformColor black{0.0f, 0.0f, 0.0f, 1.0f};
+    const int32_t places[][2] = {{0, 0}, {3, 2}, {-2, -1}, {8, 4}, {-7, 0}, {10, 0}, {0, 6}};
+    for (const auto& place : places)
+    {
+        SCOPED_TRACE(std::to_string(place[0]) + ", " + std::to_string(place[1]));
+        SPlatformCanvas drawn(10, 6);
+        drawn.Clear(black);
+        drawn.DrawBitmap(
+            bitmap,
+            SPlatformRect{static_cast<float>(place[0]), static_cast<float>(place[1]), 7.0f, 5.0f},
+            SPlatformTransform(), 1.0f);
+        SPlatformCanvas copied(10, 6);
+        copied.Clear(black);
+        copied.DrawBitmapOnBlack(bitmap, place[0], place[1]);
+        EXPECT_EQ(drawn.GetPixels(), copied.GetPixels());
+    }
+}
+
 TEST(SPlatformViewCompositorTest, LogoOverTheLauncherUntilItLeavesTheWindow)
 {
     TTempDir dir;

@@ -5,6 +5,7 @@
 #include <GLES2/gl2.h>
 #include <SDL.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,111 @@ TEST_F(SPlatformSdlDriverTest, PresentedFrameIsShownInTheWindow)
     EXPECT_EQ(0, green);
     EXPECT_EQ(255, blue);
 
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteRenderbuffers(1, &renderbuffer);
+    SPlatformGLContext::SetCurrent(nullptr);
+    context->Release();
+}
+
+// The game's frames under the compositor (the window of a running game, its root view holding
+// the render view): each presented frame reaches the window pixel for pixel, half-transparent
+// parts as their colours over black, and nothing of the last frame shows through the next.
+TEST_F(SPlatformSdlDriverTest, GameFramesUnderTheCompositorReachTheWindowPixelForPixel)
+{
+    SPlatformGLContext* context = SPlatformGLContext::Create(SPlatformGLContext::API_GLES2);
+    ASSERT_NE(nullptr, context) << "no EGL or GL";
+    ASSERT_EQ(1u, SPlatformGLContext::SetCurrent(context));
+    SPlatformView* view = m_driver.GetRenderView();
+    view->InitWithFrame(SPlatformRect{0.0f, 0.0f, 30.0f, 20.0f});
+    view->SetContentScaleFactor(2.0f);
+    SPlatformRef<SPlatformView> root;
+    root.Adopt(SPlatformView::Alloc());
+    root->InitWithFrame(SPlatformRect{0.0f, 0.0f, 30.0f, 20.0f});
+    root->AddSubview(view);
+    m_driver.GetCompositor()->SetRoot(root.Get());
+    GLuint renderbuffer = 0;
+    GLuint framebuffer = 0;
+    glGenRenderbuffers(1, &renderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    ASSERT_EQ(1u, context->RenderbufferStorageFromDrawable(GL_RENDERBUFFER, view->GetLayer()));
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+
+    // Quarters of four colours (GL counts rows from the bottom), one half transparent and
+    // premultiplied, and a single odd pixel.
+    struct TRect
+    {
+        GLint x, y, w, h;
+        float r, g, b, a;
+    };
+    const TRect first[] = {{0, 0, 30, 20, 1.0f, 0.0f, 0.0f, 1.0f},
+                           {30, 0, 30, 20, 0.0f, 1.0f, 0.0f, 1.0f},
+                           {0, 20, 30, 20, 0.25f, 0.125f, 0.0625f, 0.5f},
+                           {30, 20, 30, 20, 1.0f, 1.0f, 1.0f, 1.0f},
+                           {59, 39, 1, 1, 0.0f, 0.0f, 1.0f, 1.0f}};
+    const TRect second[] = {{0, 0, 60, 40, 0.0f, 0.0f, 0.0f, 0.0f},
+                            {10, 5, 20, 10, 0.5f, 0.5f, 0.0f, 1.0f}};
+    auto present = [&](const TRect* rects, size_t count)
+    {
+        glEnable(GL_SCISSOR_TEST);
+        for (size_t i = 0; i < count; ++i)
+        {
+            glScissor(rects[i].x, rects[i].y, rects[i].w, rects[i].h);
+            glClearColor(rects[i].r, rects[i].g, rects[i].b, rects[i].a);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        glDisable(GL_SCISSOR_TEST);
+        EXPECT_EQ(1u, context->CopyDrawableForPresent());
+        EXPECT_EQ(1u, context->PresentRenderbuffer(GL_RENDERBUFFER));
+    };
+    auto expectWindowShowsTheFrame = [&]()
+    {
+        std::vector<uint8_t> frame;
+        uint32_t width = 0;
+        uint32_t height = 0;
+        ASSERT_EQ(1u, view->GetLayer()->GetFrameCopy(&frame, &width, &height));
+        SDL_Surface* surface = SDL_GetWindowSurface(m_driver.GetWindow());
+        ASSERT_NE(nullptr, surface);
+        ASSERT_EQ(static_cast<int>(width), surface->w);
+        ASSERT_EQ(static_cast<int>(height), surface->h);
+        ASSERT_EQ(0, SDL_LockSurface(surface));
+        uint32_t wrong = 0;
+        for (uint32_t y = 0; y < height; ++y)
+            for (uint32_t x = 0; x < width; ++x)
+            {
+                const uint8_t* pixel =
+                    static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch + x * 4;
+                uint32_t value = 0;
+                std::memcpy(&value, pixel, 4);
+                uint8_t rgb[3] = {};
+                SDL_GetRGB(value, surface->format, &rgb[0], &rgb[1], &rgb[2]);
+                const uint8_t* expected = frame.data() + (y * width + x) * 4;
+                if (std::memcmp(rgb, expected, 3) != 0 && wrong++ < 4)
+                    ADD_FAILURE() << x << ", " << y << ": " << int(rgb[0]) << " " << int(rgb[1])
+                                  << " " << int(rgb[2]) << " instead of " << int(expected[0]) << " "
+                                  << int(expected[1]) << " " << int(expected[2]);
+            }
+        SDL_UnlockSurface(surface);
+        EXPECT_EQ(0u, wrong);
+    };
+    present(first, sizeof(first) / sizeof(first[0]));
+    m_driver.Pump();
+    expectWindowShowsTheFrame();
+    // The half-transparent quarter is its premultiplied colour, the odd pixel in its corner.
+    std::vector<uint8_t> frame;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    ASSERT_EQ(1u, view->GetLayer()->GetFrameCopy(&frame, &width, &height));
+    EXPECT_EQ(64, frame[(10 * width + 0) * 4 + 0]);
+    EXPECT_EQ(255, frame[(0 * width + 59) * 4 + 2]);
+
+    STimeSetTestMilliSecondes(1000 + SPlatformSdlDriver::COMPOSE_PERIOD_MS);
+    present(second, sizeof(second) / sizeof(second[0]));
+    m_driver.Pump();
+    expectWindowShowsTheFrame();
+
+    m_driver.GetCompositor()->SetRoot(nullptr);
     glDeleteFramebuffers(1, &framebuffer);
     glDeleteRenderbuffers(1, &renderbuffer);
     SPlatformGLContext::SetCurrent(nullptr);

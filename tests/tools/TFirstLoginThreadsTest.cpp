@@ -44,11 +44,13 @@ constexpr int TEST_DEADLINE_SECONDS = 660;
 // What ThreadSanitizer is not to report of the program: the libraries built without it
 // (Mesa's software GL and its LLVM, OpenAL Soft) synchronise in ways it cannot see, and the
 // host ends the process without shutting the game logic down, so the login's connect thread,
-// finished once it handed its connection over, is never joined.
+// finished once it handed its connection over, is never joined; nor is the launcher's thread,
+// finished with its install, when a run ends before the launcher hands over (a damaged sample).
 constexpr const char* PROGRAM_TSAN_SUPPRESSIONS = "called_from_lib:swrast_dri.so\n"
                                                   "deadlock:libLLVM\n"
                                                   "called_from_lib:libopenal.so.1\n"
-                                                  "thread:SClientLoginMgr::BeginRequest\n";
+                                                  "thread:SClientLoginMgr::BeginRequest\n"
+                                                  "thread:SIOSLauncher::Init\n";
 #endif
 
 // A pixel of the last frame, read from its PNG picture.
@@ -385,8 +387,9 @@ TEST_F(TFirstLoginThreadsTest, TheSampleLogsInEntersItsMapAndEndsItself)
     SPakArchiveClose(package);
 
     // The login came first and once: the short form with the sample's account, the digest of
-    // its password and the installed version; then the selection of its role; after them only
-    // pings, queued requests and the named request that the map is ready.
+    // its password and the installed version; then the selection of its role, once; besides
+    // them only pings (a slow machine sends them while the role list is up, before the
+    // selection), queued requests and the named request that the map is ready.
     const std::vector<std::string> frames = Frames(run.Record);
     ASSERT_GE(frames.size(), 2u);
     TFakeLoginService::SLogin login;
@@ -403,11 +406,19 @@ TEST_F(TFirstLoginThreadsTest, TheSampleLogsInEntersItsMapAndEndsItself)
     EXPECT_EQ(login.Tag, 0xFFFFFFFFu);
     std::string selection("\x02\x03Sample01", 10);
     selection.resize(37, '\0');
-    EXPECT_EQ(frames[1], selection);
-    for (size_t i = 2; i < frames.size(); ++i)
+    size_t selections = 0;
+    for (size_t i = 1; i < frames.size(); ++i)
+    {
+        if (frames[i] == selection)
+        {
+            ++selections;
+            continue;
+        }
         EXPECT_TRUE(!frames[i].empty() &&
                     (frames[i][0] == 0 || frames[i][0] == 1 || frames[i][0] == 20))
             << "frame " << i << " of " << frames[i].size() << " bytes";
+    }
+    EXPECT_EQ(1u, selections) << run.Record;
 
     // The last frame drawn, in the map: the terrain's two colours in its lower half, the NPC
     // where the facade put it on the screen, the effect the sample plays, and the sample's text
@@ -417,6 +428,8 @@ TEST_F(TFirstLoginThreadsTest, TheSampleLogsInEntersItsMapAndEndsItself)
     ASSERT_EQ(1024u, frame.Width);
     ASSERT_EQ(768u, frame.Height);
     const int half = int(frame.Height) / 2;
+    // What the client logged says why a part of the picture is missing.
+    SCOPED_TRACE(run.Log);
     EXPECT_GT(frame.Count(TSampleMap::GRASS_RGB, 0, half, int(frame.Width), int(frame.Height)),
               5000);
     EXPECT_GT(frame.Count(TSampleMap::SOIL_RGB, 0, half, int(frame.Width), int(frame.Height)),

@@ -13,7 +13,7 @@
 #include "ui/gameui/config/SConfigTree.h"
 #include "ui/gameui/config/SFileSecretStore.h"
 
-namespace SUIGameConfigsState
+namespace
 {
 std::mutex g_lock; // set by the engine's start-up, read by the UI's thread
 std::string g_usersRoot = SUIGameConfigs::DEFAULT_USERS_ROOT;
@@ -24,19 +24,18 @@ constexpr uint32_t MAX_FILE_SIZE = 16u * 1024u * 1024u;
 constexpr mode_t FILE_MODE = 0600;
 const char* const LOGIN_SECTION = "LoginInfo";
 const char* const PASSWORD_KEY = "Password";
-} // namespace SUIGameConfigsState
+} // namespace
 
 void SUIGameConfigs::SetUsersRoot(const char* folder)
 {
-    std::lock_guard<std::mutex> guard(SUIGameConfigsState::g_lock);
-    SUIGameConfigsState::g_usersRoot =
-        folder != nullptr && folder[0] != '\0' ? folder : DEFAULT_USERS_ROOT;
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_usersRoot = folder != nullptr && folder[0] != '\0' ? folder : DEFAULT_USERS_ROOT;
 }
 
 std::string SUIGameConfigs::GetUsersRoot()
 {
-    std::lock_guard<std::mutex> guard(SUIGameConfigsState::g_lock);
-    return SUIGameConfigsState::g_usersRoot;
+    std::lock_guard<std::mutex> guard(g_lock);
+    return g_usersRoot;
 }
 
 SUIGameConfigs& SUIGameConfigs::GetCommonConfigs()
@@ -76,9 +75,8 @@ SUIGameConfigs::~SUIGameConfigs()
 
 bool SUIGameConfigs::IsPassword(const char* section, const char* key)
 {
-    return section != nullptr && key != nullptr &&
-           std::string(section) == SUIGameConfigsState::LOGIN_SECTION &&
-           std::string(key) == SUIGameConfigsState::PASSWORD_KEY;
+    return section != nullptr && key != nullptr && std::string(section) == LOGIN_SECTION &&
+           std::string(key) == PASSWORD_KEY;
 }
 
 bool SUIGameConfigs::IsSafeLocation(const std::string& name, const std::string& folder)
@@ -143,7 +141,7 @@ int32_t SUIGameConfigs::ReadFile()
     const uint32_t size = file.GetFileSize(&high);
     if (size == 0)
         return 0;
-    if (high != 0 || size > SUIGameConfigsState::MAX_FILE_SIZE)
+    if (high != 0 || size > MAX_FILE_SIZE)
     {
         m_damaged = true;
         Log("SUIGameConfigs::Load - the store file is too large to be one; it is left as it is");
@@ -184,7 +182,6 @@ template <class Action> int32_t SUIGameConfigs::WithSecrets(const Action& action
 
 void SUIGameConfigs::LoadPassword()
 {
-    using namespace SUIGameConfigsState;
     const SXMLElem* plain = SConfigTree::FindKey(&m_root, LOGIN_SECTION, PASSWORD_KEY);
     if (plain != nullptr)
     {
@@ -226,8 +223,7 @@ int32_t SUIGameConfigs::Save()
         return 0;
     if (m_damaged && m_changed == 0)
         return 0;
-    if (!SavePassword() ||
-        SConfigFileWriter::Write(&m_root, m_path, false, SUIGameConfigsState::FILE_MODE) == 0)
+    if (!SavePassword() || SConfigFileWriter::Write(&m_root, m_path, false, FILE_MODE) == 0)
     {
         Log("SUIGameConfigs::Save - the store file could not be written; the old one stays");
         return 0;

@@ -11,7 +11,7 @@
 
 #include "platform/console/SConsole.h"
 
-namespace DecodeImageFileDetail
+namespace
 {
 constexpr const char* ALLOC_FAILED = "Alloc BitmapData Failed!\n";
 const uint8_t PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -233,11 +233,10 @@ int32_t DecodeJpeg(const char* path, SDecodedImage* image)
     std::fclose(file);
     return result;
 }
-} // namespace DecodeImageFileDetail
+} // namespace
 
 int32_t DecodeImageFile(const char* path, SDecodedImage* image)
 {
-    using namespace DecodeImageFileDetail;
     if (path == nullptr || image == nullptr)
         return 0;
     switch (ReadKind(path))

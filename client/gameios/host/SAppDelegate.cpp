@@ -16,7 +16,9 @@
 #include "client/gameios/host/SIOSApp.h"
 #include "client/gameios/launcher/IAppPushHooks.h"
 #include "client/gameios/view/IRootViewController.h"
+#include "engine/base/resource/SGraphicObject.h"
 #include "engine/base/system/SDevice.h"
+#include "engine/base/system/STime.h"
 #include "engine/script/SLuaQuote.h"
 #include "platform/SPlatformLayer.h"
 #include "platform/SPlatformScreen.h"
@@ -445,12 +447,54 @@ void SAppDelegate::endRun(int32_t status, uint32_t delayMs)
         return;
     m_endRunAsked = 1;
     const int32_t kept = status >= 0 && status <= HIGHEST_STATUS ? status : 1;
-    m_driver->AddTimer(std::min(delayMs, END_RUN_MAX_DELAY_MS), 0,
-                       [this, kept]
+    SPlatformView* view = m_driver->GetRenderView();
+    m_endRunWait.status = kept;
+    m_endRunWait.layer = view != nullptr ? view->GetLayer() : nullptr;
+    m_endRunWait.presentsAsked =
+        m_endRunWait.layer != nullptr ? m_endRunWait.layer->GetPresentCount() : 0;
+    m_endRunWait.askedAt = SGetMilliSecondes();
+    m_endRunWait.delay = std::min(delayMs, END_RUN_MAX_DELAY_MS);
+    m_driver->AddTimer(END_RUN_POLL_MS, END_RUN_POLL_MS,
+                       [this]
                        {
-                           m_endRunStatus = kept;
+                           if (m_endRunStatus >= 0 || EndRunDue() == 0)
+                               return;
+                           m_endRunStatus = m_endRunWait.status;
                            m_driver->Quit();
                        });
+}
+
+uint32_t SAppDelegate::EndRunDue()
+{
+    SEndRunWait& wait = m_endRunWait;
+    const uint32_t now = SGetMilliSecondes();
+    if (now - wait.askedAt >= wait.delay + END_RUN_FRAME_WAIT_MS)
+        return 1;
+    // The frames catch up first: on a busy machine the render thread may be seconds behind the
+    // logic. The first frame presented after the request may have been drawn before the render
+    // thread ran the requests the logic made before it; the second was drawn after.
+    const uint32_t presents = wait.layer != nullptr ? wait.layer->GetPresentCount() : 0;
+    if (wait.layer != nullptr && presents - wait.presentsAsked < END_RUN_PRESENTS)
+        return 0;
+    // Those requests may have started loads (a map's meshes, an effect's template) that a busy
+    // machine finishes seconds later. The delay is how long what the application asked for
+    // stays on screen, so it counts from the end of the last load; a load that starts meanwhile
+    // (one load starting another) counts it again.
+    if (SGraphicObject::GetPendingLoadCount() != 0)
+    {
+        wait.settled = 0;
+        return 0;
+    }
+    if (wait.settled == 0)
+    {
+        wait.settled = 1;
+        wait.settledAt = now;
+        wait.presentsSettled = presents;
+    }
+    if (now - wait.settledAt < wait.delay)
+        return 0;
+    // The last frame was drawn after the loads ended.
+    return wait.layer == nullptr || presents - wait.presentsSettled >= END_RUN_PRESENTS ? 1 : 0;
 }
 
 void SAppDelegate::applicationWillTerminate()

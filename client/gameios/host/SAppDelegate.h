@@ -15,6 +15,7 @@ class IAppPushHooks;
 class IPlatformDriver;
 class IRootViewController;
 class SPlatformHeadlessDriver;
+class SPlatformLayer;
 class SPlatformView;
 
 /// The application's delegate: the entry point hands it the driver, it lays
@@ -164,9 +165,21 @@ public:
 
     /// The longest delay endRun waits, in milliseconds.
     static constexpr uint32_t END_RUN_MAX_DELAY_MS = 600000;
-    /// The application asks to end the run: after `delayMs` (at most END_RUN_MAX_DELAY_MS) the
-    /// main loop ends as after a terminate, and the program's status is `status` (0 to 125,
-    /// others count as 1). The first request counts; later ones are ignored. Main thread.
+    /// The frames endRun waits for to be presented after its request, and again after the
+    /// loads it waits for ended.
+    static constexpr uint32_t END_RUN_PRESENTS = 2;
+    /// How often endRun looks whether the run may end, in milliseconds.
+    static constexpr uint32_t END_RUN_POLL_MS = 10;
+    /// How long beyond its delay endRun waits at most, in milliseconds.
+    static constexpr uint32_t END_RUN_FRAME_WAIT_MS = 60000;
+    /// The application asks to end the run with `status` (0 to 125, others count as 1), once
+    /// what it shows now is on screen and has stayed there `delayMs` (at most
+    /// END_RUN_MAX_DELAY_MS): the render view has presented END_RUN_PRESENTS frames since the
+    /// request; then no resource load has been under way for `delayMs`, and END_RUN_PRESENTS
+    /// more frames were presented in that time. Without a render view only the loads count.
+    /// The main loop then ends as after a terminate; END_RUN_FRAME_WAIT_MS beyond the delay it
+    /// ends whatever it waited for. The first request counts; later ones are ignored. Main
+    /// thread.
     void endRun(int32_t status, uint32_t delayMs);
     /// The status endRun asked for once its delay has passed, else -1.
     int32_t endRunStatus() const { return m_endRunStatus; }
@@ -239,8 +252,26 @@ private:
     uint32_t m_terminated = 0;
     int32_t m_startFailure = 0;
     std::string m_startFailureCause;
+    // 1 when the run endRun asked for may end now (see endRun).
+    uint32_t EndRunDue();
+
     uint32_t m_endRunAsked = 0;
     int32_t m_endRunStatus = -1;
+    // What endRun waits for: the status it ends with, the render view's layer (null without
+    // one), the request's time, the delay, the presents counted at the request, and whether,
+    // since when and at what present count no load has been under way.
+    struct SEndRunWait
+    {
+        int32_t status = 0;
+        SPlatformLayer* layer = nullptr;
+        uint32_t askedAt = 0;
+        uint32_t delay = 0;
+        uint32_t presentsAsked = 0;
+        uint32_t settled = 0;
+        uint32_t settledAt = 0;
+        uint32_t presentsSettled = 0;
+    };
+    SEndRunWait m_endRunWait;
 
     // The motion manager: started when the platform has an accelerometer; keeps the latest
     // sample for pitch and roll.

@@ -24,7 +24,7 @@
 
 // Each binding checks its arguments first and raises the binding error there (tolua_error
 // does not return), so that no object with a destructor is alive when it unwinds.
-namespace SAppModuleBindings
+namespace
 {
 // The result of SGetHostIP, shared by every call (main thread only).
 char g_hostIP[256];
@@ -326,8 +326,9 @@ int GetNetState(lua_State* L)
     return PushNumber(L, delegate != nullptr ? delegate->netState() : 0);
 }
 
-// SApp.SEndRun(status, delayMs): the run ends after delayMs with that status (the sample's
-// way of ending once it has shown what it came to show).
+// SApp.SEndRun(status, delayMs): the run ends with that status once what the application shows
+// now is on screen and has stayed there delayMs (the sample's way of ending once it has shown
+// what it came to show).
 int SEndRun(lua_State* L)
 {
     tolua_Error error;
@@ -379,19 +380,18 @@ int FetchBatteryTemperature(lua_State* L)
         return Fail(L, "#ferror in function 'FetchBatteryTemperature'.", &error);
     return PushNumber(L, 0);
 }
-} // namespace SAppModuleBindings
+} // namespace
 
 void SAppModule::Open(lua_State* state)
 {
     if (state == nullptr)
         return;
-    using namespace SAppModuleBindings;
     tolua_open(state);
     tolua_module(state, nullptr, 0);
     tolua_beginmodule(state, nullptr); // globals
     tolua_module(state, "SApp", 0);
     tolua_beginmodule(state, "SApp"); // globals, SApp
-    tolua_function(state, "SGetHostIP", &SAppModuleBindings::SGetHostIP);
+    tolua_function(state, "SGetHostIP", &SGetHostIP);
     tolua_function(state, "SGetUDID", &SGetUDID);
     tolua_function(state, "SUploadPath", &SUploadPath);
     tolua_function(state, "SDownloadPath", &SDownloadPath);

@@ -14,7 +14,7 @@
 #include "engine/base/system/SDir.h"
 #include "platform/console/SConsole.h"
 
-namespace SCrashReportState
+namespace
 {
 const char* const VERSION_SECTION = "Version";
 const char* const VERSION_KEYS[4] = {"MajorVersion", "MinorVersion", "RevisionVersion",
@@ -47,11 +47,10 @@ void AddEntryName(const char* name, void* names)
 {
     static_cast<std::vector<std::string>*>(names)->push_back(name);
 }
-} // namespace SCrashReportState
+} // namespace
 
 void SCrashReport::ReadVersion(const std::string& appDataPath, int32_t version[4])
 {
-    using namespace SCrashReportState;
     SIniFile file;
     const std::string path = appDataPath + "/" + VERSION_FILE;
     const bool loaded = file.Load(path.c_str()) != 0;
@@ -83,14 +82,14 @@ std::string SCrashReport::FileNameAccount(const char* account)
 std::string SCrashReport::CrashArchiveName(const int32_t version[4], const std::string& deviceId,
                                            const char* account, const char* dumpId)
 {
-    return SCrashReportState::NamePrefix(version, deviceId) + FileNameAccount(account) + "_" +
+    return NamePrefix(version, deviceId) + FileNameAccount(account) + "_" +
            (dumpId != nullptr ? dumpId : "") + ".dmpios";
 }
 
 std::string SCrashReport::ReportArchiveName(const int32_t version[4], const std::string& deviceId,
                                             const char* guid, const char* account)
 {
-    return SCrashReportState::NamePrefix(version, deviceId) + (guid != nullptr ? guid : "") + "_" +
+    return NamePrefix(version, deviceId) + (guid != nullptr ? guid : "") + "_" +
            FileNameAccount(account) + "_report_ios";
 }
 
@@ -168,7 +167,7 @@ uint32_t SCrashReport::ZipReport(const std::string& dumpFolder, const std::strin
         return 0;
     SConsolePrintf("ZipAdded:%s To:%s\n", logPath.c_str(), zipPath.c_str());
     std::vector<std::string> names;
-    SDirWalk(dumpFolder.c_str(), &SCrashReportState::AddEntryName, &names);
+    SDirWalk(dumpFolder.c_str(), &AddEntryName, &names);
     for (const std::string& entry : names)
     {
         // The archive would hold a torn copy of itself; a name the listing turned into a path
@@ -190,7 +189,6 @@ uint32_t SCrashReport::ZipReport(const std::string& dumpFolder, const std::strin
 int32_t SHandleMinidumpCallback(const char* dumpFolder, const char* dumpId,
                                 const char* const* texts, uint32_t textCount)
 {
-    using namespace SCrashReportState;
     // The game's "DumpError" script is not run: the crashed process's main thread may have
     // stopped inside Lua, and this report process has no game of its own.
     SConsoleWrite("SHandleMinidumpCallback \n");

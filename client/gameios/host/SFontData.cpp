@@ -4,7 +4,7 @@
 
 #include "platform/font/SPlatformFont.h"
 
-namespace SFontDataFile
+namespace
 {
 constexpr uint32_t TAG_CFF = 0x43464620;     // "CFF "
 constexpr uint32_t VERSION_CFF = 0x4F54544F; // "OTTO"
@@ -53,7 +53,7 @@ void WriteHeader(std::vector<uint8_t>& file, const std::vector<SFontDataTable>& 
     PutU16(file, 8, selector);
     PutU16(file, 10, count * 16 - power * 16);
 }
-} // namespace SFontDataFile
+} // namespace
 
 uint32_t SFontData::TableChecksum(const uint8_t* data, size_t length)
 {
@@ -70,7 +70,6 @@ uint32_t SFontData::TableChecksum(const uint8_t* data, size_t length)
 
 bool SFontData::BuildFontFile(const std::vector<SFontDataTable>& tables, std::vector<uint8_t>& file)
 {
-    using namespace SFontDataFile;
     file.clear();
     if (tables.size() > 0xFFFF)
         return false;

@@ -58,8 +58,8 @@ void SIOSApp::Init()
     m_bReady.store(1, std::memory_order_release);
 }
 
-// Steps 1 to 9: the log, the math, the packages, the folders and values the logic reads, the
-// script ring and, on a single-core device, the graphics.
+// What every later stage leans on: the log, the math, the packages, the folders and values the
+// logic reads, the script ring and, on a single-core device, the graphics.
 uint32_t SIOSApp::InitBase()
 {
     // Without the delegate there is no data folder to keep the log and the game's files in.
@@ -109,7 +109,7 @@ uint32_t SIOSApp::InitBase()
     return 1;
 }
 
-// Step 10: the client interface.
+// The client interface, which the UI's scripts need before they start.
 uint32_t SIOSApp::InitClient()
 {
     const SClientInterfaceCreators creators = SGetClientInterfaceCreators();
@@ -129,7 +129,7 @@ uint32_t SIOSApp::InitClient()
     return 1;
 }
 
-// Steps 11 and 12: the defaults, then the stored settings.
+// The defaults, then the stored settings over them: a missing key keeps its default.
 void SIOSApp::LoadSettings()
 {
     GetGraphicCaps(&m_nDisplayQuality, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -149,7 +149,7 @@ void SIOSApp::LoadSettings()
     m_bMute = configs->GetInt(CONFIGS_SECTION, "Mute", 0) != 0 ? 1 : 0;
 }
 
-// Steps 13 and 14: the render quality and the audio factors.
+// The stored settings into the render quality and the audio factors.
 void SIOSApp::ApplySettings()
 {
     IGraphic* graphic = m_pGraphic.load();
@@ -170,7 +170,8 @@ void SIOSApp::ApplySettings()
     audio->SetSoundVolumeFactor(sound);
 }
 
-// Steps 15 to 20: the UI renderer, the UI manager and its first frame.
+// The UI renderer, the UI manager and its first frame, so that the logo shows while the game
+// starts.
 uint32_t SIOSApp::InitUi()
 {
     IGraphic* graphic = m_pGraphic.load();
@@ -231,7 +232,7 @@ std::string SIOSApp::DeviceText() const
            m_pDelegate->curOSVersion();
 }
 
-// Steps 21 to 25: the client's two start stages and the UI's start scripts.
+// The client's two start stages and the UI's start scripts.
 uint32_t SIOSApp::StartGame()
 {
     IAudioSystem* audio = m_pAudio.load();

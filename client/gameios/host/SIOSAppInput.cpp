@@ -4,7 +4,7 @@
 #include "engine/base/system/STime.h"
 #include "ui/gameui/IUiManager.h"
 
-namespace SIOSAppInput
+namespace
 {
 // The UI's key events and the key that a typed line feed stands for.
 constexpr int32_t KEY_DOWN = 0;
@@ -16,11 +16,10 @@ constexpr uint32_t HIGH_SURROGATE_FIRST = 0xD800;
 constexpr uint32_t LOW_SURROGATE_FIRST = 0xDC00;
 constexpr uint32_t LOW_SURROGATE_END = 0xE000;
 constexpr uint32_t SUPPLEMENTARY_FIRST = 0x10000;
-} // namespace SIOSAppInput
+} // namespace
 
 void SIOSApp::OnCharInput(uint32_t code)
 {
-    using namespace SIOSAppInput;
     // Until the host is ready the UI belongs to the thread that starts it.
     if (m_bReady.load(std::memory_order_acquire) == 0 || m_pUIManager == nullptr)
         return;

@@ -24,7 +24,7 @@
 #include "ui/gameui/IGameConfigs.h"
 #include "ui/gameui/IUiManager.h"
 
-namespace SIOSAppUIHelper
+namespace
 {
 constexpr const char* GAME_SECTION = "GameConfigs";
 constexpr const char* LOGIN_SECTION = "LoginInfo";
@@ -64,7 +64,7 @@ std::string TypeText(int32_t type)
 {
     return std::to_string(type);
 }
-} // namespace SIOSAppUIHelper
+} // namespace
 
 void SIOSApp::Exit()
 {
@@ -73,7 +73,6 @@ void SIOSApp::Exit()
 
 void SIOSApp::OpenIE(const char* url, int32_t web)
 {
-    using namespace SIOSAppUIHelper;
     if (m_pDelegate == nullptr || IsUtf8(url) == 0)
         return;
     if (web != 0)
@@ -106,7 +105,6 @@ void SIOSApp::OpenIE(const char* url, int32_t web)
 
 void SIOSApp::OpenInputBox(int32_t show, const char* text, int32_t mask)
 {
-    using namespace SIOSAppUIHelper;
     if (text == nullptr || m_pDelegate == nullptr)
         return;
     const size_t length = std::strlen(text);
@@ -137,13 +135,13 @@ void SIOSApp::SetDisplayQuality(uint32_t quality)
 {
     IGameConfigs* configs = GetGameCommonConfigs();
     IGraphic* graphic = m_pGraphic.load();
-    if (configs == nullptr || graphic == nullptr || quality >= SIOSAppUIHelper::QUALITY_COUNT)
+    if (configs == nullptr || graphic == nullptr || quality >= QUALITY_COUNT)
         return;
     const int32_t level = static_cast<int32_t>(quality);
     if (m_pUIManager != nullptr)
         m_pUIManager->SetFontQuality(level);
     graphic->SetRenderQuality(level);
-    configs->SetInt(SIOSAppUIHelper::GAME_SECTION, "DisplayQuality", level);
+    configs->SetInt(GAME_SECTION, "DisplayQuality", level);
     m_nDisplayQuality = level;
 }
 
@@ -152,7 +150,6 @@ void SIOSApp::ApplyVolumes()
     IAudioSystem* audio = m_pAudio.load();
     if (audio == nullptr)
         return;
-    using SIOSAppUIHelper::VolumeFactor;
     audio->SetMusicVolumeFactor(m_bMute != 0 ? 0.0f : VolumeFactor(m_nMainVolume, m_nMusicVolume));
     audio->SetSoundVolumeFactor(m_bMute != 0 ? 0.0f : VolumeFactor(m_nMainVolume, m_nSoundVolume));
 }
@@ -163,9 +160,8 @@ void SIOSApp::SetMusicVolumeFactor(int32_t volume)
     if (configs == nullptr)
         return;
     if (IAudioSystem* audio = m_pAudio.load())
-        audio->SetMusicVolumeFactor(
-            m_bMute != 0 ? 0.0f : SIOSAppUIHelper::VolumeFactor(m_nMainVolume, volume));
-    configs->SetInt(SIOSAppUIHelper::GAME_SECTION, "MusicVolume", volume);
+        audio->SetMusicVolumeFactor(m_bMute != 0 ? 0.0f : VolumeFactor(m_nMainVolume, volume));
+    configs->SetInt(GAME_SECTION, "MusicVolume", volume);
     m_nMusicVolume = volume;
 }
 
@@ -175,9 +171,8 @@ void SIOSApp::SetSoundVolumeFactor(int32_t volume)
     if (configs == nullptr)
         return;
     if (IAudioSystem* audio = m_pAudio.load())
-        audio->SetSoundVolumeFactor(
-            m_bMute != 0 ? 0.0f : SIOSAppUIHelper::VolumeFactor(m_nMainVolume, volume));
-    configs->SetInt(SIOSAppUIHelper::GAME_SECTION, "SoundVolume", volume);
+        audio->SetSoundVolumeFactor(m_bMute != 0 ? 0.0f : VolumeFactor(m_nMainVolume, volume));
+    configs->SetInt(GAME_SECTION, "SoundVolume", volume);
     m_nSoundVolume = volume;
 }
 
@@ -188,11 +183,10 @@ void SIOSApp::SetMainVolume(int32_t volume)
         return;
     if (IAudioSystem* audio = m_pAudio.load())
     {
-        using SIOSAppUIHelper::VolumeFactor;
         audio->SetMusicVolumeFactor(m_bMute != 0 ? 0.0f : VolumeFactor(volume, m_nMusicVolume));
         audio->SetSoundVolumeFactor(m_bMute != 0 ? 0.0f : VolumeFactor(volume, m_nSoundVolume));
     }
-    configs->SetInt(SIOSAppUIHelper::GAME_SECTION, "MainVolume", volume);
+    configs->SetInt(GAME_SECTION, "MainVolume", volume);
     m_nMainVolume = volume;
 }
 
@@ -203,29 +197,25 @@ void SIOSApp::SetMute(uint32_t mute)
     if (m_pAudio.load() == nullptr || configs == nullptr)
         return;
     ApplyVolumes();
-    configs->SetInt(SIOSAppUIHelper::GAME_SECTION, "Mute", static_cast<int32_t>(mute));
+    configs->SetInt(GAME_SECTION, "Mute", static_cast<int32_t>(mute));
 }
 
 int32_t SIOSApp::WhetherFirstPlays()
 {
     IGameConfigs* configs = GetGameCommonConfigs();
-    return configs != nullptr
-               ? configs->GetBool(SIOSAppUIHelper::LOGIN_SECTION, "WhetherFirstPlays", 1)
-               : 0;
+    return configs != nullptr ? configs->GetBool(LOGIN_SECTION, "WhetherFirstPlays", 1) : 0;
 }
 
 std::string SIOSApp::Account()
 {
     IGameConfigs* configs = GetGameCommonConfigs();
-    return configs != nullptr ? configs->GetString(SIOSAppUIHelper::LOGIN_SECTION, "Account", "")
-                              : std::string();
+    return configs != nullptr ? configs->GetString(LOGIN_SECTION, "Account", "") : std::string();
 }
 
 std::string SIOSApp::Password()
 {
     IGameConfigs* configs = GetGameCommonConfigs();
-    return configs != nullptr ? configs->GetString(SIOSAppUIHelper::LOGIN_SECTION, "Password", "")
-                              : std::string();
+    return configs != nullptr ? configs->GetString(LOGIN_SECTION, "Password", "") : std::string();
 }
 
 void SIOSApp::SaveConfigs()
@@ -294,7 +284,7 @@ void SIOSApp::InitVoice(const char* gameId, const char* userId, const char* url)
 
 void SIOSApp::StartRecord(int32_t type)
 {
-    SpeexUtil::defaultSpeexSDK()->startRecord(SIOSAppUIHelper::TypeText(type));
+    SpeexUtil::defaultSpeexSDK()->startRecord(TypeText(type));
 }
 
 void SIOSApp::StopRecord()
@@ -305,7 +295,7 @@ void SIOSApp::StopRecord()
 void SIOSApp::StartPlay(int32_t type, const char* voiceId)
 {
     if (voiceId != nullptr)
-        SpeexUtil::defaultSpeexSDK()->startPlay(SIOSAppUIHelper::TypeText(type), voiceId);
+        SpeexUtil::defaultSpeexSDK()->startPlay(TypeText(type), voiceId);
 }
 
 void SIOSApp::StopPlay()
@@ -316,7 +306,7 @@ void SIOSApp::StopPlay()
 void SIOSApp::UploadRecord(int32_t type, const char* voiceId)
 {
     if (voiceId != nullptr)
-        SpeexUtil::defaultSpeexSDK()->uploadRecord(SIOSAppUIHelper::TypeText(type), voiceId);
+        SpeexUtil::defaultSpeexSDK()->uploadRecord(TypeText(type), voiceId);
 }
 
 void SIOSApp::ClearRecord(int32_t type, const char* voiceId)
@@ -326,7 +316,7 @@ void SIOSApp::ClearRecord(int32_t type, const char* voiceId)
     if (std::strcmp(voiceId, "all") == 0)
         SpeexUtil::defaultSpeexSDK()->clearAll();
     else
-        SpeexUtil::defaultSpeexSDK()->clearRecord(voiceId, SIOSAppUIHelper::TypeText(type));
+        SpeexUtil::defaultSpeexSDK()->clearRecord(voiceId, TypeText(type));
 }
 
 int32_t SIOSApp::ShowHiddenServer()
@@ -336,8 +326,7 @@ int32_t SIOSApp::ShowHiddenServer()
 
 void SIOSApp::SysTriggerURL(const char* url)
 {
-    if (SIOSAppUIHelper::IsUtf8(url) == 0 || m_pDelegate == nullptr ||
-        m_pDelegate->driver() == nullptr)
+    if (IsUtf8(url) == 0 || m_pDelegate == nullptr || m_pDelegate->driver() == nullptr)
         return;
     // Opening another scheme (a file, a desktop entry) could start a program.
     if (SPlatformUrlOpener::IsWebAddress(url) == 0)

@@ -5,7 +5,7 @@
 
 #include <minizip/zip.h>
 
-namespace SZipWriterState
+namespace
 {
 // Files are copied through this buffer, so no file is held in memory whole.
 constexpr size_t COPY_CHUNK = 64 * 1024;
@@ -37,7 +37,7 @@ bool CopyInto(zipFile zip, FILE* file)
             return ferror(file) == 0;
     }
 }
-} // namespace SZipWriterState
+} // namespace
 
 SZipWriter::~SZipWriter()
 {
@@ -54,7 +54,6 @@ uint32_t SZipWriter::Create(const char* path)
 
 uint32_t SZipWriter::AddFile(const char* filePath, const char* entryName)
 {
-    using namespace SZipWriterState;
     if (m_zip == nullptr || filePath == nullptr || entryName == nullptr)
         return 0;
     FILE* file = fopen(filePath, "rb");

@@ -17,7 +17,7 @@
 #include "engine/base/system/SDir.h"
 #include "engine/base/system/SFile.h"
 
-namespace SIOSLauncherInstall
+namespace
 {
 constexpr const char* VERSION_SECTION = "Version";
 // The installed application version, as the install and the update check read it.
@@ -76,11 +76,10 @@ std::string VersionNumber(uint32_t value)
 {
     return std::to_string(value);
 }
-} // namespace SIOSLauncherInstall
+} // namespace
 
 int32_t SIOSLauncher::ReadAppVersion(const std::string& path, SVERSION* version)
 {
-    using namespace SIOSLauncherInstall;
     *version = SVERSION{};
     SIniFile file;
     if (file.Load(path.c_str()) == 0)
@@ -142,7 +141,6 @@ int32_t SIOSLauncher::InstallAndCheckVersion()
 
 int32_t SIOSLauncher::RecordPackagedVersion(const std::string& dataDir, const SVERSION& packaged)
 {
-    using namespace SIOSLauncherInstall;
     const std::string path = dataDir + "/version.ini";
     SIniFile file;
     if (file.Load(path.c_str()) == 0)
@@ -165,7 +163,6 @@ int32_t SIOSLauncher::RecordPackagedVersion(const std::string& dataDir, const SV
 
 int32_t SIOSLauncher::InstallBundle(const std::string& bundle, const std::string& dataDir)
 {
-    using namespace SIOSLauncherInstall;
     PostMsg(LMSG_DETAIL_TEXT, 0, 0, "FirstRun");
     SLog log(GameLogPath().c_str(), 0);
     log.WriteCString("Begin prepare for first run");
@@ -204,7 +201,6 @@ int32_t SIOSLauncher::InstallBundle(const std::string& bundle, const std::string
 int32_t SIOSLauncher::ExtractResOneCore(const std::string& resDir, const std::string& dataDir,
                                         SLog& log)
 {
-    using namespace SIOSLauncherInstall;
     const std::vector<std::string> archives = ArchivesBelow(resDir);
     const size_t total = archives.size();
     PostMsg(LMSG_SMALL_TEXT, 0, 0, Counter(0, total).c_str());
@@ -226,7 +222,6 @@ int32_t SIOSLauncher::ExtractResOneCore(const std::string& resDir, const std::st
 int32_t SIOSLauncher::ExtractResTwoThreads(const std::string& resDir, const std::string& dataDir,
                                            SLog& log)
 {
-    using namespace SIOSLauncherInstall;
     // Each archive goes to the list with the smaller total so far (the first to list 1); the
     // second thread takes the lighter list.
     uint32_t totals[2] = {0, 0};
@@ -283,7 +278,6 @@ int32_t SIOSLauncher::ExtractResTwoThreads(const std::string& resDir, const std:
 
 int32_t SIOSLauncher::ExtractSecondList()
 {
-    using namespace SIOSLauncherInstall;
     SLog log(GameLogPath().c_str(), 0);
     const std::string dataDir = DataDir();
     const std::list<std::string>& list = m_extractLists[m_extractListFlag == 1 ? 1 : 0];

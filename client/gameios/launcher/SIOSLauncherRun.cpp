@@ -10,7 +10,7 @@
 #include "engine/base/system/STime.h"
 #include "platform/console/SConsole.h"
 
-namespace SIOSLauncherRun
+namespace
 {
 // The share of the bar that the graphics' own progress fills during the engine's preparation,
 // and where it starts.
@@ -21,7 +21,7 @@ int32_t GraphicToPercent(int32_t graphicPercent)
 {
     return graphicPercent * GRAPHIC_SHARE / 100 + GRAPHIC_BASE;
 }
-} // namespace SIOSLauncherRun
+} // namespace
 
 int32_t SIOSLauncher::Run()
 {
@@ -72,7 +72,6 @@ void SIOSLauncher::ChkBackupFlag()
 
 void SIOSLauncher::PrepareEngine()
 {
-    using namespace SIOSLauncherRun;
     ILauncherHost* host = m_appDelegate;
     if (host == nullptr || host->hasHostApp() == 0 || host->hostMultiCore() == 0)
         return;

@@ -17,7 +17,7 @@
 #include "engine/base/system/SSleep.h"
 #include "platform/console/SConsole.h"
 
-namespace SIOSLauncherUpdate
+namespace
 {
 // What the version check decides.
 constexpr int32_t DECIDE_UPDATE = 1; // update the resources
@@ -101,7 +101,7 @@ SVERSION ParseVersion(const char* text)
                     static_cast<uint32_t>(parts[2]), static_cast<uint32_t>(parts[3])};
 }
 
-} // namespace SIOSLauncherUpdate
+} // namespace
 
 std::atomic<int32_t> SIOSLauncher::s_showHiddenServer{0};
 
@@ -128,7 +128,6 @@ std::string SIOSLauncher::Localized(const char* key)
 
 bool SIOSLauncher::PrepareUpdate()
 {
-    using namespace SIOSLauncherUpdate;
     PostMsg(LMSG_DETAIL_TEXT, 0, 0, "PrepareUpdate");
     PostMsg(LMSG_PROGRESS, 0, 0, nullptr);
     SConsoleWrite("Closure inti\n");
@@ -200,7 +199,6 @@ int32_t SIOSLauncher::PrepareUpdateCtx(SLauncherUpdateCtx& ctx)
 
 int32_t SIOSLauncher::CheckVersion(SLauncherUpdateCtx& ctx)
 {
-    using namespace SIOSLauncherUpdate;
     int32_t decision = DECIDE_NONE;
     if (ReadServerVersions(ctx) != 0)
     {
@@ -267,8 +265,8 @@ int32_t SIOSLauncher::ReadServerVersions(SLauncherUpdateCtx& ctx)
         ctx.LogLine("Pkg Load Download Val failed!");
         return 0;
     }
-    ctx.latestVersion = SIOSLauncherUpdate::ParseVersion(latest);
-    ctx.pkgVersion = SIOSLauncherUpdate::ParseVersion(pkg);
+    ctx.latestVersion = ParseVersion(latest);
+    ctx.pkgVersion = ParseVersion(pkg);
     SDirDelete(path.c_str());
     return 1;
 }
@@ -302,7 +300,6 @@ bool SIOSLauncher::RequestAppUpdate(SLauncherUpdateCtx& ctx)
 
 bool SIOSLauncher::RunResourceUpdate(SLauncherUpdateCtx& ctx)
 {
-    using namespace SIOSLauncherUpdate;
     char version[64];
     std::snprintf(version, sizeof(version), "%d_%d_%d_%d",
                   static_cast<int32_t>(ctx.latestVersion.Major),
@@ -354,7 +351,6 @@ bool SIOSLauncher::RunResourceUpdate(SLauncherUpdateCtx& ctx)
 
 int32_t SIOSLauncher::HandleUpdateEvent(SLauncherUpdateCtx& ctx, SUpdateCounters& counters)
 {
-    using namespace SIOSLauncherUpdate;
     switch (ctx.lastEvent.Code)
     {
     case SUEC_FAILED:
@@ -386,7 +382,6 @@ int32_t SIOSLauncher::HandleUpdateEvent(SLauncherUpdateCtx& ctx, SUpdateCounters
 
 int32_t SIOSLauncher::AnswerDownloadNotice(SLauncherUpdateCtx& ctx, SUpdateCounters& counters)
 {
-    using namespace SIOSLauncherUpdate;
     const SUpdateEvent& event = ctx.lastEvent;
     const uint32_t kb = static_cast<uint32_t>(event.Size / 1024);
     if (kb >= NOTICE_MIN_KB)
@@ -409,7 +404,6 @@ int32_t SIOSLauncher::AnswerDownloadNotice(SLauncherUpdateCtx& ctx, SUpdateCount
 
 int32_t SIOSLauncher::HandleDownloadEvent(SLauncherUpdateCtx& ctx, SUpdateCounters& counters)
 {
-    using namespace SIOSLauncherUpdate;
     const SUpdateEvent& event = ctx.lastEvent;
     const int64_t g = counters.g;
     if (event.Code == SDTE_FILE_DONE)

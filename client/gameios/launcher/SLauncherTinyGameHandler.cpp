@@ -12,7 +12,7 @@
 #include "platform/console/SConsole.h"
 #include "platform/launcher/IPlatformLauncherView.h"
 
-namespace SLauncherTinyGameConst
+namespace
 {
 const char* const TEXT_KEYS[SLauncherTinyGameHandler::TEXT_COUNT] = {
     "funword0", "funword1", "funword2", "funword3",
@@ -47,7 +47,7 @@ SPlatformTransform Lift(float y)
     transform.TY = y;
     return transform;
 }
-} // namespace SLauncherTinyGameConst
+} // namespace
 
 SLauncherTinyGameHandler* SLauncherTinyGameHandler::shareInstance()
 {
@@ -97,7 +97,6 @@ void SLauncherTinyGameHandler::StartGame(IPlatformLauncherView* view, ILauncherH
 
 void SLauncherTinyGameHandler::Init()
 {
-    using namespace SLauncherTinyGameConst;
     SIniFile settings;
     const std::string path = m_appDataPath + "/resbase/launchersettings.ini";
     if (settings.Load(path.c_str()) != 0)
@@ -138,8 +137,7 @@ void SLauncherTinyGameHandler::SetUpViews()
     m_view->SetImage(View::VIEW_BLEE, eye);
     m_view->SetHidden(View::VIEW_BLEE, 1);
     for (int32_t player = 0; player < IPlatformLauncherView::SOUND_PLAYER_COUNT; ++player)
-        m_view->LoadSound(
-            player, (m_appDataPath + "/" + SLauncherTinyGameConst::SOUND_FILES[player]).c_str());
+        m_view->LoadSound(player, (m_appDataPath + "/" + SOUND_FILES[player]).c_str());
     PlaceEye(background, eye);
 }
 
@@ -177,7 +175,7 @@ void SLauncherTinyGameHandler::ArrangeOneUnit()
     std::shared_ptr<SLauncherTinyUnit> unit = m_freeUnits.front();
     m_freeUnits.pop_front();
     m_activeUnits.push_back(unit);
-    const bool bomb = static_cast<uint32_t>(SRand()) % SLauncherTinyGameConst::BOMB_ODDS == 1;
+    const bool bomb = static_cast<uint32_t>(SRand()) % BOMB_ODDS == 1;
     unit->Born(bomb ? SLauncherTinyUnit::TYPE_BOMB : SLauncherTinyUnit::TYPE_HEART);
 }
 
@@ -258,7 +256,6 @@ void SLauncherTinyGameHandler::PlayPlayer(int32_t player)
 
 void SLauncherTinyGameHandler::Shake(int32_t view)
 {
-    using namespace SLauncherTinyGameConst;
     if (m_view == nullptr)
         return;
     m_view->SetTransform(view, Lift(-SHAKE_POINTS));
@@ -299,7 +296,6 @@ void SLauncherTinyGameHandler::OnUnitTap(SLauncherTinyUnit& unit)
 
 void SLauncherTinyGameHandler::TapBomb(SLauncherTinyUnit& unit)
 {
-    using namespace SLauncherTinyGameConst;
     using View = IPlatformLauncherView;
     for (const std::shared_ptr<SLauncherTinyUnit>& other : m_activeUnits)
         if (other->GetIsAvailable() != 0)
@@ -361,8 +357,8 @@ void SLauncherTinyGameHandler::TapHeart(SLauncherTinyUnit& unit)
         m_view->SetHidden(digit, 1);
     ShowCombo();
     SPlatformLauncherAnimation fade;
-    fade.Delay = SLauncherTinyGameConst::COMBO_FADE_DELAY;
-    fade.Duration = SLauncherTinyGameConst::COMBO_FADE_SECONDS;
+    fade.Delay = COMBO_FADE_DELAY;
+    fade.Duration = COMBO_FADE_SECONDS;
     fade.AlphaViews = {View::VIEW_HITBG, m_digitViews[0], m_digitViews[1], m_digitViews[2]};
     fade.Alpha = 0.0f;
     m_view->Animate(fade, nullptr);
@@ -374,7 +370,7 @@ void SLauncherTinyGameHandler::ShowCombo()
 {
     // Units first; as many digits as the combo has, at most three (its last three).
     int32_t rest = m_combo;
-    for (int32_t i = 0; i < SLauncherTinyGameConst::DIGIT_COUNT; ++i)
+    for (int32_t i = 0; i < DIGIT_COUNT; ++i)
     {
         const int32_t digit = rest % 10;
         if (m_digitImages[digit] == 0)

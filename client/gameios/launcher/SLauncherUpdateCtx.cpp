@@ -14,7 +14,7 @@
 #include "engine/base/system/SFile.h"
 #include "engine/base/system/SPlatform.h"
 
-namespace SLauncherUpdateCtxDetail
+namespace
 {
 // The most bytes of a CRC file that are read.
 constexpr uint32_t CRC_TEXT_BYTES = 255;
@@ -74,7 +74,7 @@ public:
 private:
     IDownload* m_download;
 };
-} // namespace SLauncherUpdateCtxDetail
+} // namespace
 
 SLauncherUpdateCtx::SLauncherUpdateCtx(ILauncherHost* appDelegate) : log("", 1)
 {
@@ -131,7 +131,6 @@ void SLauncherUpdateCtx::LogLine(const char* first, const std::string& second, c
 
 int32_t SLauncherUpdateCtx::LoadLauncherCfg()
 {
-    using namespace SLauncherUpdateCtxDetail;
     const std::string path = dataDir + "/" + "launcher.cfg";
     SIniFile cfg;
     if (cfg.Load(path.c_str()) == 0)
@@ -167,10 +166,9 @@ int32_t SLauncherUpdateCtx::ReadCrcFile(const std::string& name, const std::stri
         LogLine(name.c_str(), std::string(), " update crc open file failed..");
         return 0;
     }
-    char text[SLauncherUpdateCtxDetail::CRC_TEXT_BYTES + 1] = {};
+    char text[CRC_TEXT_BYTES + 1] = {};
     uint32_t count = 0;
-    if (SFile::Read(file.GetDescriptor(), text, SLauncherUpdateCtxDetail::CRC_TEXT_BYTES, count) ==
-        0)
+    if (SFile::Read(file.GetDescriptor(), text, CRC_TEXT_BYTES, count) == 0)
     {
         LogLine(name.c_str(), std::string(), " update crc read file failed..");
         return 0;
@@ -184,7 +182,6 @@ int32_t SLauncherUpdateCtx::UpdateCfgByCrc(const std::string& name, const std::s
                                            const std::string& fileUrl, const std::string& crcUrl,
                                            const std::string& crcName, int32_t archive)
 {
-    using namespace SLauncherUpdateCtxDetail;
     LogLine("Downloading:", fileUrl);
     if (name.empty() || localPath.empty())
         return 0;

@@ -13,7 +13,7 @@
 #include "platform/driver/SPlatformUrlOpener.h"
 #include "platform/launcher/IPlatformLauncherView.h"
 
-namespace SLauncherViewControllerConst
+namespace
 {
 // A step backwards of the bar smaller than this (and above the noise) is ignored.
 constexpr float BACKWARD_NOISE = 0.001f;
@@ -26,21 +26,19 @@ constexpr float THUMB_ANIMATION_SECONDS = 0.3f;
 constexpr uint32_t TIP_UTF8_BYTES_PER_BYTE = 16;
 // Bytes of the resource language's name with its terminator.
 constexpr int32_t RES_LANG_SIZE = 256;
-} // namespace SLauncherViewControllerConst
+} // namespace
 
 void SLauncherSetProgress(IPlatformLauncherView* view, int32_t bar, int32_t thumb, float value)
 {
     if (view == nullptr)
         return;
     const float backwards = view->GetProgress() - value;
-    if (backwards > SLauncherViewControllerConst::BACKWARD_NOISE &&
-        backwards < SLauncherViewControllerConst::BACKWARD_IGNORED_BELOW)
+    if (backwards > BACKWARD_NOISE && backwards < BACKWARD_IGNORED_BELOW)
         return;
     view->SetProgress(value);
     const SPlatformRect barFrame = view->GetFrame(bar);
     SPlatformRect thumbFrame = view->GetFrame(thumb);
-    const float centreX = barFrame.X + value * barFrame.Width +
-                          SLauncherViewControllerConst::THUMB_OFFSET * thumbFrame.Width;
+    const float centreX = barFrame.X + value * barFrame.Width + THUMB_OFFSET * thumbFrame.Width;
     thumbFrame.X = centreX - thumbFrame.Width / 2.0f;
     view->SetFrame(thumb, thumbFrame);
 }
@@ -140,7 +138,7 @@ void SLauncherViewController::viewDidAppear()
             frames.push_back(image);
     }
     m_view->SetAnimationImages(IPlatformLauncherView::VIEW_PROGRESS_TUMB, frames,
-                               SLauncherViewControllerConst::THUMB_ANIMATION_SECONDS, 0);
+                               THUMB_ANIMATION_SECONDS, 0);
     m_view->StartAnimating(IPlatformLauncherView::VIEW_PROGRESS_TUMB);
     m_view->SetTransform(IPlatformLauncherView::VIEW_PROGRESS,
                          SPlatformTransformScale(SPlatformTransform(), 1.0f, scale));
@@ -352,7 +350,6 @@ void SLauncherViewController::OnDownloadNotice(const char* notice, SLauncherRepl
 
 void SLauncherViewController::OnTipText(const char* text)
 {
-    using namespace SLauncherViewControllerConst;
     char charset[RES_LANG_SIZE] = {};
     SIniFile settings;
     const std::string path = m_parent->appDataPath() + "/gamesettings.ini";

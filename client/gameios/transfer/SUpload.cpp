@@ -577,6 +577,11 @@ void SUpload::OnProgress(STask& task, int64_t total, int64_t sent)
 {
     if (m_tasks.empty())
         return;
+    // libcurl reports before it knows the size it sends (while it connects, and again after a
+    // retry starts the transfer over): a report then would say 0 bytes to send. The first
+    // report comes once the size is known.
+    if (total <= 0 || sent < 0 || sent > total)
+        return;
     const uint32_t now = SGetMilliSecondes();
     const uint32_t passed = now - task.lastReport;
     if (passed <= SUploadDetail::PROGRESS_PERIOD_MS)

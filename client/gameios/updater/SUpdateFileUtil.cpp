@@ -61,7 +61,7 @@ int32_t CopyOver(const char* source, const char* target)
 }
 } // namespace SUpdateFileUtilMove
 
-namespace SUpdateFileUtilPlace
+namespace
 {
 // The path with every link resolved; empty when it does not resolve.
 std::string Resolved(const std::string& path)
@@ -82,7 +82,7 @@ std::string Folder(const std::string& path)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
-} // namespace SUpdateFileUtilPlace
+} // namespace
 
 int32_t SSplitPath(const char* path, std::string* folder, std::string* fileName)
 {
@@ -113,7 +113,6 @@ int32_t SIsPlainFileName(const char* name)
 
 int32_t SIsParentInside(const char* path, const char* base)
 {
-    using namespace SUpdateFileUtilPlace;
     if (path == nullptr || base == nullptr)
         return 0;
     // The folders still to be made are taken as written: none of them may climb.

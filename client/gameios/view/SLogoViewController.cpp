@@ -7,7 +7,7 @@
 #include "platform/SPlatformView.h"
 #include "platform/driver/IPlatformDriver.h"
 
-namespace SLogoViewControllerState
+namespace
 {
 // Process-wide, as the logo's phases are: main thread only.
 float g_faceTime1 = SLogoViewController::DEFAULT_FACE_TIME;
@@ -21,7 +21,7 @@ float ReadPhase(SIniFile& settings, const char* key)
     const char* text = settings.GetStr("Game", key, "2");
     return std::strtof(text != nullptr ? text : "2", nullptr) / 1000.0f;
 }
-} // namespace SLogoViewControllerState
+} // namespace
 
 SLogoViewController::SLogoViewController(IPlatformDriver* driver, SViewController* parent,
                                          const std::string& appDataPath,
@@ -33,11 +33,10 @@ SLogoViewController::SLogoViewController(IPlatformDriver* driver, SViewControlle
 SLogoViewController::~SLogoViewController()
 {
     // A pending phase must not fire into a controller that is gone.
-    if (SLogoViewControllerState::g_timer != 0 && m_driver != nullptr && m_view &&
-        SLogoViewControllerState::g_firings < 2)
+    if (g_timer != 0 && m_driver != nullptr && m_view && g_firings < 2)
     {
-        m_driver->CancelTimer(SLogoViewControllerState::g_timer);
-        SLogoViewControllerState::g_timer = 0;
+        m_driver->CancelTimer(g_timer);
+        g_timer = 0;
     }
 }
 
@@ -58,7 +57,6 @@ SPlatformView* SLogoViewController::view()
 
 void SLogoViewController::viewDidLoad()
 {
-    using namespace SLogoViewControllerState;
     SIniFile settings;
     const std::string path = m_appDataPath + "/gamesettings.ini";
     if (settings.Load(path.c_str()) != 0)
@@ -77,12 +75,11 @@ void SLogoViewController::StartPhase(float seconds)
     // Negative or not-a-number lengths end the phase at once.
     const double ms = std::isfinite(seconds) && seconds > 0.0f ? std::round(seconds * 1000.0) : 0.0;
     const uint32_t delay = ms < 4294967295.0 ? static_cast<uint32_t>(ms) : 4294967295u;
-    SLogoViewControllerState::g_timer = m_driver->AddTimer(delay, 0, [this] { routine(); });
+    g_timer = m_driver->AddTimer(delay, 0, [this] { routine(); });
 }
 
 void SLogoViewController::routine()
 {
-    using namespace SLogoViewControllerState;
     if (g_firings == 0)
     {
         g_firings = 1;
@@ -102,7 +99,7 @@ void SLogoViewController::routine()
 
 void SLogoViewController::DisableAutohide()
 {
-    if (SLogoViewControllerState::g_firings != 2)
+    if (g_firings != 2)
         m_isAutoHide = false;
 }
 
@@ -114,22 +111,21 @@ void SLogoViewController::reqhide()
 
 float SLogoViewController::FaceTime1()
 {
-    return SLogoViewControllerState::g_faceTime1;
+    return g_faceTime1;
 }
 
 float SLogoViewController::FaceTime2()
 {
-    return SLogoViewControllerState::g_faceTime2;
+    return g_faceTime2;
 }
 
 uint32_t SLogoViewController::FiringCount()
 {
-    return SLogoViewControllerState::g_firings;
+    return g_firings;
 }
 
 void SLogoViewController::ResetForTest()
 {
-    using namespace SLogoViewControllerState;
     g_faceTime1 = DEFAULT_FACE_TIME;
     g_faceTime2 = DEFAULT_FACE_TIME;
     g_firings = 0;

@@ -298,11 +298,11 @@ private:
     // SCombatMgr.cpp: opening and closing.
     /// The scene restore of Stop (the regenerating form skips sounds, scene and music).
     void RestoreScene();
-    /// Plays the entry effect and waits (BeginGen step 10).
+    /// Plays the entry effect and waits.
     void PlayEntryEffect();
     /// Opens the combat map instance; 1, or 0 (nothing kept).
     int32_t OpenCombatMap(int32_t mapTemplateId);
-    /// Makes the enemies of the fight row's formation template (BeginGenByInstFight step 6).
+    /// Makes the enemies of the fight row's formation template.
     void GenInstFightEnemies(int32_t row, int32_t parentTemplateId);
     /// A script event G_CombatMgr:<function>(this manager).
     void CallMgrEvent(const char* function);

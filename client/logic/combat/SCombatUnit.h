@@ -264,7 +264,7 @@ private:
     /// One step of the effect progress.
     void StepEfProgress();
     // SCombatUnitPrecalc.cpp.
-    /// Steps 4 and 5 of the pre-calculation: the frames of `data` for `npc` into the pre state.
+    /// The pre-calculation's frames of `data` for `npc` into the pre state.
     int32_t CalcActFrames(SSkill* skill, const SSkillDDData& data, SNpc* npc);
     /// The frames of a skill cast where the unit stands.
     void CalcInPlaceFrames(SSkill* skill, const SSkillDDData& data, SNpc* npc);

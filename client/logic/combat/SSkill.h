@@ -276,7 +276,7 @@ private:
     int32_t RowIntOr0(int32_t column) const;
     /// The tip of the text column, or of the user function named by the id column.
     const char* TipText(int32_t textColumn, int32_t userIdColumn) const;
-    /// Cast-check steps 8 to 18, after the caster, the row and the cost passed.
+    /// The cast check's target half, run once the caster, the row and the cost passed.
     int32_t ChkCastTarget(const SNpc& caster, int32_t style, int32_t mode, int32_t a, int32_t b,
                           int32_t checks, SSkillApproach* approach) const;
     /// 1 when the map forbids one of the skill's categories.

@@ -14,7 +14,7 @@
 #include "engine/base/pak/SPakfile.h"
 #include "engine/base/pak/STabFile.h"
 
-namespace SSkillCtrlSetFiles
+namespace
 {
 const char TEMPLATE_PATH[] = "./settings/skill/skilltemplate.txt";
 const char CTRL_ID_COLUMN[] = "skill_attr_cast_ctrl_id";
@@ -54,7 +54,7 @@ int64_t ReadAll(SPakfile& file, uint8_t* buffer, uint32_t capacity)
         return -1;
     return done;
 }
-} // namespace SSkillCtrlSetFiles
+} // namespace
 
 SSkillCtrlSet::SSkillCtrlSet() = default;
 
@@ -80,7 +80,6 @@ uint32_t SSkillCtrlSet::GetRefCount()
 
 int32_t SSkillCtrlSet::Load(ILogicCfg* previous)
 {
-    using namespace SSkillCtrlSetFiles;
     (void)previous;
     std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[READ_BUFFER_SIZE]);
     if (!buffer)
@@ -103,7 +102,6 @@ int32_t SSkillCtrlSet::Load(ILogicCfg* previous)
 
 int32_t SSkillCtrlSet::LoadFile(int32_t id, uint8_t* buffer)
 {
-    using namespace SSkillCtrlSetFiles;
     char path[64];
     std::snprintf(path, sizeof(path), "./settings/skill/data/%d.sdd", id);
     SPakfile file;

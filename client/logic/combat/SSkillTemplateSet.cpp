@@ -9,7 +9,7 @@
 #include "client/logic/core/SClientLogLine.h"
 #include "engine/base/io/SOutput.h"
 
-namespace SSkillTemplateSetColumns
+namespace
 {
 // Text cells hold names of at most this many bytes.
 constexpr int32_t TEXT_WIDTH = 64;
@@ -191,7 +191,7 @@ void LogBadCell(const STabConfigDec* dec, int32_t row, int32_t col, int32_t valu
                    dec->cols[static_cast<size_t>(col)].name + " " + std::to_string(value) +
                    " is out of range");
 }
-} // namespace SSkillTemplateSetColumns
+} // namespace
 
 SSkillTemplateSet::SSkillTemplateSet(const char* path, const STabConfigDec* dec)
     : STabConfigHelper(path, dec), m_columns(dec)
@@ -210,7 +210,6 @@ int32_t SSkillTemplateSet::Load(ILogicCfg* previous)
 
 int32_t SSkillTemplateSet::CheckRows() const
 {
-    using namespace SSkillTemplateSetColumns;
     STabConfigRow row;
     for (int32_t i = 0; i < GetRowNum(); ++i)
     {
@@ -230,7 +229,6 @@ int32_t SSkillTemplateSet::CheckRows() const
 
 void SSkillTemplateSet::ConvertRows(const SSkillTemplateSet* previous)
 {
-    using namespace SSkillTemplateSetColumns;
     const int32_t rows = GetRowNum();
     m_raw.assign(static_cast<size_t>(rows), {});
     for (int32_t i = 0; i < rows; ++i)
@@ -268,7 +266,7 @@ int32_t SSkillTemplateSet::FetchRow(STabConfigRow* row, int32_t skillId) const
 SSkillTemplateSetCreator::SSkillTemplateSetCreator()
     : STabConfigCreator("./settings/skill/skilltemplate.txt")
 {
-    SSkillTemplateSetColumns::Declare(*this);
+    Declare(*this);
 }
 
 ILogicCfg* SSkillTemplateSetCreator::Create()

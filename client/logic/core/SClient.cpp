@@ -10,6 +10,7 @@
 
 #include "client/logic/core/SPollCnn.h"
 #include "engine/base/system/SSleep.h"
+#include "engine/base/system/SSocketWaiter.h"
 
 namespace
 {
@@ -50,13 +51,18 @@ int32_t SClient::Start(uint32_t sendSize, uint32_t recvSize, uint32_t largestPac
 {
     if (m_slots || m_running.load())
         return 0;
+    if (!m_waiter.Create())
+        return 0;
     m_slots.reset(new (std::nothrow) SPollCnn[slotCount]);
     if (!m_slots)
+    {
+        m_waiter.Release();
         return 0;
+    }
     m_slotCount = slotCount;
     for (uint32_t i = 0; i < slotCount; ++i)
     {
-        if (!m_slots[i].Create(sendSize, recvSize, largestPacket))
+        if (!m_slots[i].Create(sendSize, recvSize, largestPacket, &m_waiter))
         {
             Stop();
             return 0;
@@ -74,12 +80,15 @@ int32_t SClient::Start(uint32_t sendSize, uint32_t recvSize, uint32_t largestPac
 void SClient::Stop()
 {
     m_running.store(0);
+    // The I/O thread may be waiting on its sockets.
+    m_waiter.Wake();
     m_ioThread.Join();
     m_connectThread.Join();
     for (uint32_t i = 0; i < m_slotCount; ++i)
         m_slots[i].Close();
     m_slots.reset();
     m_slotCount = 0;
+    m_waiter.Release();
 }
 
 IConnection* SClient::AllocateClient(const char* address, int32_t port, int32_t asynchronous)
@@ -111,6 +120,7 @@ void SClient::IoThreadProc()
 {
     while (m_running.load())
     {
+        m_waiter.Clear();
         for (uint32_t i = 0; i < m_slotCount; ++i)
         {
             SPollCnn& slot = m_slots[i];
@@ -120,10 +130,11 @@ void SClient::IoThreadProc()
             // A slot freed just now may already be someone else's.
             if (slot.m_slotState.load() != 1)
                 continue;
-            slot.ServeSend();
-            slot.ServeRecv();
+            slot.Serve(m_waiter);
         }
-        SSleepOneMs();
+        // The pause between passes, cut short by a socket ready for what its
+        // slot waits on or by a wake: bytes wait for no timer.
+        m_waiter.Wait(m_ioWaitMs.load());
     }
 }
 

@@ -6,12 +6,15 @@
 
 #include "client/logic/core/IClient.h"
 #include "engine/base/core/SThreadHelper.h"
+#include "engine/base/system/SSocketWaiter.h"
 
 class SPollCnn;
 
 /// The TCP client: the slot array and the two threads that serve it. The I/O
 /// thread moves bytes between every connected slot's socket and FIFOs without
-/// blocking and frees slots that were shut down; the connect thread performs
+/// blocking and frees slots that were shut down; between its passes it waits
+/// on the sockets, at most the I/O wait limit, and the slots wake it when they
+/// give it work no socket reports; the connect thread performs
 /// the asynchronous connects and retries them: it starts each without waiting
 /// and looks at every attempt under way once per pass, so one peer that does
 /// not answer holds up no other slot. A connect gives up after the connect
@@ -22,6 +25,9 @@ class SClient : public IClient
 public:
     /// The connect time limit at start: as long as the login waits for one attempt.
     static constexpr uint32_t DEFAULT_CONNECT_TIMEOUT_MS = 8000;
+    /// The I/O wait limit at start: the I/O thread's 1 ms pause between passes, which a ready
+    /// socket or a wake cuts short.
+    static constexpr uint32_t DEFAULT_IO_WAIT_MS = 1;
 
     SClient();
 
@@ -41,6 +47,9 @@ public:
     void SetConnectTimeout(uint32_t timeoutMs) { m_connectTimeoutMs.store(timeoutMs); }
     /// How long a connect may take, in ms.
     uint32_t GetConnectTimeout() const { return m_connectTimeoutMs.load(); }
+    /// Sets how long the I/O thread waits between passes at most, in ms, from the next pass
+    /// on; nothing the client does waits for it to pass.
+    void SetIoWaitLimit(uint32_t limitMs) { m_ioWaitMs.store(limitMs); }
 
     /// The I/O thread's body: serves every slot in use each pass until Stop.
     void IoThreadProc();
@@ -56,6 +65,9 @@ private:
     // 1 between a successful Start and Stop; the threads poll it.
     std::atomic<int32_t> m_running{0};
     std::atomic<uint32_t> m_connectTimeoutMs{DEFAULT_CONNECT_TIMEOUT_MS};
+    std::atomic<uint32_t> m_ioWaitMs{DEFAULT_IO_WAIT_MS};
+    // The I/O thread's wait between passes; the slots and Stop wake it.
+    SSocketWaiter m_waiter;
     std::unique_ptr<SPollCnn[]> m_slots;
     uint32_t m_slotCount = 0;
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/base/system/SSocket.h"
+#include "engine/base/system/SSocketWaiter.h"
 #include "engine/base/system/STime.h"
 
 // The FIFOs hold records whose length field is in the machine's order, and
@@ -39,9 +40,10 @@ bool SPollCnn::RingsInUse() const
 
 int32_t SPollCnn::SendPak(const void* data, uint32_t length)
 {
-    if (!RingsInUse())
+    if (!RingsInUse() || !m_sendFifo.PutPacket(data, length))
         return 0;
-    return m_sendFifo.PutPacket(data, length);
+    WakeServer();
+    return 1;
 }
 
 const uint8_t* SPollCnn::RecvPak(uint32_t* length)
@@ -52,6 +54,7 @@ const uint8_t* SPollCnn::RecvPak(uint32_t* length)
     if (!RingsInUse())
         return nullptr;
     const uint8_t* payload = m_recvFifo.GetPacket(length ? length : &ignored);
+    WakeIfRecvStalled();
     // A record longer than the largest packet never completes and every
     // later one waits behind it: the peer broke the framing, so the I/O
     // thread closes the connection and frees the slot.
@@ -62,22 +65,28 @@ const uint8_t* SPollCnn::RecvPak(uint32_t* length)
 
 int32_t SPollCnn::Send(const void* data, uint32_t length)
 {
-    if (!RingsInUse())
+    if (!RingsInUse() || !m_sendFifo.Write(data, length))
         return 0;
-    return m_sendFifo.Write(data, length);
+    WakeServer();
+    return 1;
 }
 
 const uint8_t* SPollCnn::Recv(uint32_t count)
 {
     if (!RingsInUse())
         return nullptr;
-    return m_recvFifo.Read(count);
+    const uint8_t* bytes = m_recvFifo.Read(count);
+    WakeIfRecvStalled();
+    return bytes;
 }
 
 void SPollCnn::Shutdown()
 {
     if (m_slotState.load() == 1)
+    {
         m_shutdownRequested.store(1);
+        WakeServer();
+    }
 }
 
 int32_t SPollCnn::IsConnected()
@@ -101,8 +110,10 @@ void SPollCnn::GetLocalInfo(const char** address, uint16_t* port)
         *port = m_localPort;
 }
 
-int32_t SPollCnn::Create(uint32_t sendSize, uint32_t recvSize, uint32_t largestPacket)
+int32_t SPollCnn::Create(uint32_t sendSize, uint32_t recvSize, uint32_t largestPacket,
+                         SSocketWaiter* waiter)
 {
+    m_waiter = waiter;
     if (m_sendFifo.Create(sendSize, largestPacket) && m_recvFifo.Create(recvSize, largestPacket))
         return 1;
     m_sendFifo.Release();
@@ -143,7 +154,11 @@ int32_t SPollCnn::Connect(uint32_t timeoutMs)
         SSocketClose(sock);
         return 0;
     }
-    return Adopt(sock);
+    if (!Adopt(sock))
+        return 0;
+    // The I/O thread waits on the sockets it knew: it takes this one in now.
+    WakeServer();
+    return 1;
 }
 
 int32_t SPollCnn::Adopt(int32_t sock)
@@ -173,6 +188,7 @@ void SPollCnn::ServeShutdown()
     ClearAddresses();
     m_sendFifo.Reset();
     m_recvFifo.Reset();
+    m_recvStalled.store(0);
     m_socket.store(-1);
     m_connectPending.store(0);
     m_shutdownRequested.store(0);
@@ -180,56 +196,102 @@ void SPollCnn::ServeShutdown()
     PutBack();
 }
 
-void SPollCnn::ServeSend()
+void SPollCnn::Serve(SSocketWaiter& waiter)
 {
-    int32_t sock = m_socket.load();
+    const int32_t sock = m_socket.load();
     if (sock == -1 || m_shutdownRequested.load() || m_connectPending.load())
         return;
+    // A socket closed by a failed send is neither read nor watched: its
+    // number may already belong to another file. Only this thread closes.
+    const bool write = ServeSend(sock);
+    if (m_socket.load() != sock)
+        return;
+    const bool read = ServeRecv(sock);
+    if (m_socket.load() == sock)
+        waiter.Watch(sock, read, write);
+}
+
+bool SPollCnn::ServeSend(int32_t sock)
+{
     for (;;)
     {
         uint32_t count = 0;
         const uint8_t* data = m_sendFifo.GetReadData(&count);
         if (!data)
-            return;
+            return false;
         int32_t sent = SSocketSend(sock, data, count);
         if (sent < 0)
         {
             if (!WouldBlock(errno))
+            {
                 CloseSocket();
-            return;
+                return false;
+            }
+            return true;
         }
         if (sent == 0)
-            return;
+            return true;
         m_sendFifo.CommitRead(uint32_t(sent));
     }
 }
 
-void SPollCnn::ServeRecv()
+bool SPollCnn::ServeRecv(int32_t sock)
 {
-    int32_t sock = m_socket.load();
-    if (sock == -1 || m_shutdownRequested.load() || m_connectPending.load())
-        return;
     for (;;)
     {
         uint32_t count = 0;
         uint8_t* space = m_recvFifo.GetWriteSpace(&count);
         if (!space)
-            return;
+        {
+            // Full: the reader wakes this thread when it makes room. The flag
+            // is raised before a second look, and the reader takes it after
+            // it made room, both by exchange: when the reader's exchange
+            // comes first, this one reads what it wrote and so sees the
+            // room; otherwise the reader finds the flag raised and wakes.
+            m_recvStalled.exchange(1);
+            space = m_recvFifo.GetWriteSpace(&count);
+            if (!space)
+                return false;
+        }
         int32_t received = SSocketRecv(sock, space, count);
         if (received < 0)
         {
             if (!WouldBlock(errno))
+            {
                 CloseSocket();
-            return;
+                return false;
+            }
+            return true;
         }
         // 0 bytes: the peer closed its side.
         if (received == 0)
         {
             CloseSocket();
-            return;
+            return false;
         }
         m_recvFifo.CommitWrite(uint32_t(received));
     }
+}
+
+void SPollCnn::WakeIfRecvStalled()
+{
+    // An exchange even when the flag looks lowered: a plain look could miss
+    // the I/O thread's raising it (see ServeRecv).
+    if (m_recvStalled.exchange(0) != 0)
+        WakeServer();
+}
+
+void SPollCnn::WakeServer()
+{
+    if (m_waiter)
+        m_waiter->Wake();
+}
+
+void SPollCnn::ReleaseLock()
+{
+    m_slotLock.store(0);
+    if (m_shutdownRequested.load() || m_socket.load() != -1)
+        WakeServer();
 }
 
 void SPollCnn::ServeConnect(uint32_t timeoutMs)
@@ -249,7 +311,7 @@ void SPollCnn::ServeConnect(uint32_t timeoutMs)
     // next pass, as does a slot that somehow still has a socket.
     if (!m_connectPending.load() || m_socket.load() != -1)
     {
-        m_slotLock.store(0);
+        ReleaseLock();
         return;
     }
     m_sendFifo.Reset();
@@ -257,7 +319,7 @@ void SPollCnn::ServeConnect(uint32_t timeoutMs)
     m_attemptSocket = SSocketConnectStart(m_peerAddress, m_peerPort);
     if (m_attemptSocket == -1)
     {
-        m_slotLock.store(0);
+        ReleaseLock();
         return;
     }
     m_attemptStart = SGetMilliSecondes();
@@ -278,7 +340,7 @@ void SPollCnn::ContinueConnect(uint32_t timeoutMs)
         SSocketClose(sock);
     else if (Adopt(sock))
         m_connectPending.store(0);
-    m_slotLock.store(0);
+    ReleaseLock();
 }
 
 void SPollCnn::CloseSocket()
@@ -299,6 +361,7 @@ void SPollCnn::Close()
     m_shutdownRequested.store(0);
     m_slotLock.store(0);
     m_slotState.store(0);
+    m_recvStalled.store(0);
 }
 
 void SPollCnn::ClearAddresses()

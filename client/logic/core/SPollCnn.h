@@ -6,6 +6,8 @@
 #include "client/logic/core/IConnection.h"
 #include "engine/base/io/SFifo.h"
 
+class SSocketWaiter;
+
 /// A connection slot of SClient. The owning logic thread writes the send FIFO
 /// and reads the receive FIFO; the client's I/O thread moves the bytes between
 /// the FIFOs and the non-blocking socket, and closes and frees the slot; the
@@ -13,7 +15,10 @@
 /// attempt it looks at once per pass while it holds this slot's lock. Each
 /// FIFO has one writer and one reader. The FIFOs are emptied only while the
 /// logic leaves the slot alone: by the I/O thread when it frees the slot, and
-/// by the connect thread before an asynchronous connect.
+/// by the connect thread before an asynchronous connect. Whoever gives the
+/// I/O thread work that its sockets do not report (bytes to send, room to
+/// receive into, a new socket, a shutdown) wakes it through the client's
+/// socket waiter.
 class SPollCnn : public IConnection
 {
 public:
@@ -42,8 +47,10 @@ public:
 private:
     friend class SClient;
 
-    /// Creates the send FIFO and then the receive FIFO; 1, or 0 after freeing both.
-    int32_t Create(uint32_t sendSize, uint32_t recvSize, uint32_t largestPacket);
+    /// Creates the send FIFO and then the receive FIFO, and keeps the client's `waiter` to wake
+    /// the I/O thread through; 1, or 0 after freeing both.
+    int32_t Create(uint32_t sendSize, uint32_t recvSize, uint32_t largestPacket,
+                   SSocketWaiter* waiter);
     /// Takes the slot when it is free (state 0 to 1); 1 when taken.
     int32_t TryTake();
     /// Puts a taken slot back (state 1 to 0).
@@ -60,10 +67,24 @@ private:
     void ServeShutdown();
     /// 0 while a shutdown is pending: the I/O thread owns both rings until it is served.
     bool RingsInUse() const;
-    /// I/O thread: sends queued bytes until the FIFO is empty or the socket would block.
-    void ServeSend();
-    /// I/O thread: receives into the FIFO until it is full or the socket would block.
-    void ServeRecv();
+    /// I/O thread: moves the bytes of a connected slot both ways and watches its socket for
+    /// what it waits on: room to send the rest, bytes to receive.
+    void Serve(SSocketWaiter& waiter);
+    /// I/O thread: sends queued bytes until the FIFO is empty or the socket would block; true
+    /// when bytes are left for the socket to take.
+    bool ServeSend(int32_t sock);
+    /// I/O thread: receives into the FIFO until it is full or the socket would block; true
+    /// when the FIFO has room for what comes next, false when it is full (the reader wakes
+    /// the I/O thread when it makes room) or the socket closed.
+    bool ServeRecv(int32_t sock);
+    /// Owning thread: wakes the I/O thread when it found the receive FIFO full; called after
+    /// each read of it.
+    void WakeIfRecvStalled();
+    /// Wakes the I/O thread (nothing before Create).
+    void WakeServer();
+    /// Connect thread: gives the slot lock back and wakes the I/O thread when it has a new
+    /// socket to serve or a shutdown that waited for the lock.
+    void ReleaseLock();
     /// Connect thread: starts a pending asynchronous connect under the slot lock, or looks at
     /// the one under way: it ends connected, failed (tried again in the next pass), after
     /// `timeoutMs` (likewise) or at a shutdown, and the lock is given back then.
@@ -100,4 +121,10 @@ private:
     uint32_t m_attemptStart = 0;
     // 0 free, 1 in use; changed only by compare-and-swap.
     std::atomic<int32_t> m_slotState{0};
+    // 1 while the I/O thread, having found the receive FIFO full, leaves the
+    // socket's incoming bytes alone: the reader clears it and wakes the
+    // thread once it has made room.
+    std::atomic<int32_t> m_recvStalled{0};
+    // The client's waiter; set by Create.
+    SSocketWaiter* m_waiter = nullptr;
 };

@@ -3,7 +3,7 @@
 #include "client/logic/config/SCfgColName.h"
 #include "client/logic/config/STabConfigRow.h"
 
-namespace SCreatureTemplateSetColumns
+namespace
 {
 constexpr int32_t TEXT_WIDTH = 64;
 
@@ -12,7 +12,7 @@ void Numbered(STabConfigCreator& creator, const char* format, int32_t count)
     for (int32_t n = 0; n < count; ++n)
         creator.DecColInt(SCfgColName(format, n).c_str());
 }
-} // namespace SCreatureTemplateSetColumns
+} // namespace
 
 SCreatureTemplateSet::SCreatureTemplateSet(const char* path, const STabConfigDec* dec)
     : STabConfigHelper(path, dec)
@@ -37,7 +37,6 @@ int32_t SCreatureTemplateSet::GetRow(STabConfigRow* handle, int32_t creatureId) 
 SCreatureTemplateSetCreator::SCreatureTemplateSetCreator()
     : STabConfigCreator("./settings/npc/creature.txt")
 {
-    using namespace SCreatureTemplateSetColumns;
     DecColInt("creature_attr_id");
     for (const char* name : {"creature_attr_name", "creature_attr_desc", "creature_attr_intro",
                              "creature_attr_square_icon"})

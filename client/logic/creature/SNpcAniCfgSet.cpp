@@ -2,16 +2,16 @@
 
 #include "engine/base/pak/STabRFile.h"
 
-namespace SNpcAniCfgSetFiles
+namespace
 {
 const char NAME_FILE[] = "./settings/npc/res/aniname.txt";
 const char GROUP_FILE[] = "./settings/npc/res/anigroup.txt";
 const char GROUP_COLUMN[] = "action_group_name";
 // File rows before the data: column names, update flags.
-constexpr int32_t HEAD_ROWS = 2;
+constexpr int32_t ANI_CFG_HEAD_ROWS = 2;
 // The name of action id n is in the first column of data row n + 1.
 constexpr int32_t NAME_COLUMN = 1;
-} // namespace SNpcAniCfgSetFiles
+} // namespace
 
 SNpcAniCfgSet::SNpcAniCfgSet() = default;
 
@@ -51,7 +51,6 @@ int32_t SNpcAniCfgSet::Load(ILogicCfg*)
 
 int32_t SNpcAniCfgSet::LoadNames()
 {
-    using namespace SNpcAniCfgSetFiles;
     STabRFile table;
     if (!table.Load(NAME_FILE))
         return 0;
@@ -59,7 +58,7 @@ int32_t SNpcAniCfgSet::LoadNames()
     for (int32_t id = 0; id < ANI_COUNT; ++id)
     {
         // A missing row gives "", which is indexed like any other name.
-        table.GetStr(id + HEAD_ROWS + 1, NAME_COLUMN, "", name, sizeof(name));
+        table.GetStr(id + ANI_CFG_HEAD_ROWS + 1, NAME_COLUMN, "", name, sizeof(name));
         m_aniNames[id] = name;
         // A repeated name ends up with its last id.
         m_aniIds[name] = id;
@@ -69,12 +68,11 @@ int32_t SNpcAniCfgSet::LoadNames()
 
 int32_t SNpcAniCfgSet::LoadGroups()
 {
-    using namespace SNpcAniCfgSetFiles;
     STabRFile table;
     if (!table.Load(GROUP_FILE))
         return 0;
     char name[NAME_MAX_LEN + 1];
-    for (int32_t row = HEAD_ROWS + 1; row <= table.GetHeight(); ++row)
+    for (int32_t row = ANI_CFG_HEAD_ROWS + 1; row <= table.GetHeight(); ++row)
     {
         table.GetStrByName(row, GROUP_COLUMN, "", name, sizeof(name));
         // Numbered in order of first sight; a repeat keeps its number.

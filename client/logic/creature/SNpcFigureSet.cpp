@@ -5,7 +5,7 @@
 #include "client/logic/creature/SNpcAniCfgSet.h"
 #include "client/logic/creature/SNpcMotionSet.h"
 
-namespace SNpcFigureSetColumns
+namespace
 {
 constexpr int32_t RES_WIDTH = 128;
 constexpr int32_t EF_WIDTH = 64;
@@ -13,7 +13,7 @@ constexpr int32_t EF_WIDTH = 64;
 constexpr int32_t FRAMES_PER_SECOND = 20;
 // A popup speed limit of -1 means none and stays.
 constexpr int32_t NO_LIMIT = -1;
-} // namespace SNpcFigureSetColumns
+} // namespace
 
 SNpcFigureSet::SNpcFigureSet(const char* path, const STabConfigDec* dec)
     : STabConfigHelper(path, dec)
@@ -29,9 +29,8 @@ int32_t SNpcFigureSet::Load(ILogicCfg* previous)
     for (int32_t row = 0; row < GetRowNum(); ++row)
     {
         const int32_t limit = GetInt(row, SNpcFigureCol::NPC_FIGURE_POPUP_SPEED_LIMIT);
-        if (limit != SNpcFigureSetColumns::NO_LIMIT)
-            SetInt(row, SNpcFigureCol::NPC_FIGURE_POPUP_SPEED_LIMIT,
-                   limit / SNpcFigureSetColumns::FRAMES_PER_SECOND);
+        if (limit != NO_LIMIT)
+            SetInt(row, SNpcFigureCol::NPC_FIGURE_POPUP_SPEED_LIMIT, limit / FRAMES_PER_SECOND);
     }
     return 1;
 }
@@ -62,7 +61,6 @@ SMotionRecord* SNpcFigureSet::FindAni(const SNpcMotionSet* motions, const char* 
 
 SNpcFigureSetCreator::SNpcFigureSetCreator() : STabConfigCreator("./settings/npc/npcfigures.txt")
 {
-    using namespace SNpcFigureSetColumns;
     DecColInt("npc_figure_id");
     DecColStr("npc_figure_res", RES_WIDTH);
     for (const char* name : {"npc_figure_flag", "npc_figure_r", "npc_figure_h"})

@@ -11,12 +11,12 @@
 #include "engine/base/pak/SPakfile.h"
 #include "engine/base/pak/STabRFile.h"
 
-namespace SNpcMotionSetFiles
+namespace
 {
-const char FIGURE_FILE[] = "./settings/npc/npcfigures.txt";
+const char MOTION_FIGURE_FILE[] = "./settings/npc/npcfigures.txt";
 const char MOVE_LINE_FILE[] = "./settings/npc/motion/moveline.sct";
 // File rows before the data: column names, update flags.
-constexpr int32_t HEAD_ROWS = 2;
+constexpr int32_t MOTION_FIGURE_HEAD_ROWS = 2;
 constexpr int32_t RES_CELL_SIZE = 256;
 // A motion file starts with the version and the group count.
 constexpr int64_t FILE_HEAD_SIZE = 8;
@@ -59,7 +59,7 @@ int32_t SkipMalformed(int32_t payloadSize, int64_t size)
                           size - SNpcMotionParser::HEAD_SIZE);
     return skip > 0 ? static_cast<int32_t>(skip) : -1;
 }
-} // namespace SNpcMotionSetFiles
+} // namespace
 
 SNpcMotionSet::SNpcMotionSet() = default;
 
@@ -121,14 +121,13 @@ void SNpcMotionSet::ClearMoveLines()
 
 int32_t SNpcMotionSet::Load(ILogicCfg*)
 {
-    using namespace SNpcMotionSetFiles;
     DestroyRecords();
     SLogicCfgHold aniHold("Anicfgs");
     const auto* aniCfg = dynamic_cast<const SNpcAniCfgSet*>(aniHold.Get());
     STabRFile figures;
-    if (!aniCfg || !figures.Load(FIGURE_FILE))
+    if (!aniCfg || !figures.Load(MOTION_FIGURE_FILE))
         return 0;
-    const int32_t rows = figures.GetHeight() - HEAD_ROWS;
+    const int32_t rows = figures.GetHeight() - MOTION_FIGURE_HEAD_ROWS;
     if (rows < 1)
         return 1;
     m_slots.resize(static_cast<size_t>(rows));
@@ -140,7 +139,8 @@ int32_t SNpcMotionSet::Load(ILogicCfg*)
     char res[RES_CELL_SIZE];
     for (int32_t row = 0; row < rows; ++row)
     {
-        figures.GetStrByName(row + HEAD_ROWS + 1, "npc_figure_res", "", res, sizeof(res));
+        figures.GetStrByName(row + MOTION_FIGURE_HEAD_ROWS + 1, "npc_figure_res", "", res,
+                             sizeof(res));
         if (res[0] != '\0')
             LoadFigure(&m_slots[static_cast<size_t>(row)], res, aniCfg, buffer.get());
     }
@@ -156,7 +156,7 @@ void SNpcMotionSet::LoadFigure(Slot* slot, const char* res, const SNpcAniCfgSet*
     char path[SNPC_RES_PATH_SIZE];
     if (!SNpcMotionFilePath(res, path, sizeof(path)))
         return;
-    const int64_t size = SNpcMotionSetFiles::ReadUpTo(path, buffer, READ_BUFFER_SIZE);
+    const int64_t size = ReadUpTo(path, buffer, READ_BUFFER_SIZE);
     if (size > 0)
         ParseFigureFile(slot, buffer, size, aniCfg);
 }
@@ -171,7 +171,6 @@ void SNpcMotionSet::ParseFigure(int32_t figureId, const uint8_t* data, int64_t s
 void SNpcMotionSet::ParseFigureFile(Slot* slot, const uint8_t* data, int64_t size,
                                     const SNpcAniCfgSet* aniCfg)
 {
-    using namespace SNpcMotionSetFiles;
     if (size < FILE_HEAD_SIZE)
         return;
     const uint32_t version = ReadVersion(data);
@@ -202,7 +201,6 @@ int32_t SNpcMotionSet::ParseAnimation(Slot* slot, uint32_t version, int32_t grou
                                       const uint8_t* data, int64_t size,
                                       const SNpcAniCfgSet* aniCfg)
 {
-    using namespace SNpcMotionSetFiles;
     std::string name;
     int32_t payloadSize = 0;
     if (!SNpcMotionParser::ReadHead(data, size, &name, &payloadSize))
@@ -250,7 +248,6 @@ SMotionRecord* SNpcMotionSet::TakeRecord(Slot* slot, int32_t aniId)
 
 void SNpcMotionSet::ParseMoveLines(const uint8_t* buffer, int64_t size)
 {
-    using namespace SNpcMotionSetFiles;
     ClearMoveLines();
     if (!buffer || size < LINES_AT)
         return;
@@ -291,7 +288,7 @@ int32_t SNpcMotionSet::ParseMoveLine(uint32_t version, const uint8_t* data, int6
         &m_lines[static_cast<size_t>(index)]);
     if (consumed >= 0)
         return consumed + SNpcMotionParser::HEAD_SIZE;
-    return SNpcMotionSetFiles::SkipMalformed(payloadSize, size);
+    return SkipMalformed(payloadSize, size);
 }
 
 SMotionRecord* SNpcMotionSet::GetMotion(int32_t figureId, int32_t aniId) const

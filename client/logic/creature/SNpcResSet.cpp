@@ -14,7 +14,7 @@
 #include "engine/base/pak/SPakfileMgr.h"
 #include "engine/base/pak/STabRFile.h"
 
-namespace SNpcResSetFiles
+namespace
 {
 const char COMMON_FILE[] = "./settings/npc/res/common.ini";
 const char COMMON_SECTION[] = "Data";
@@ -68,7 +68,7 @@ void StrCell(const STabRFile& table, int32_t row, const char* column, char (&buf
 {
     table.GetStrByName(row, column, "", buffer, N);
 }
-} // namespace SNpcResSetFiles
+} // namespace
 
 SNpcResSet::SNpcResSet() = default;
 
@@ -108,7 +108,6 @@ int32_t SNpcResSet::Load(ILogicCfg*)
 
 int32_t SNpcResSet::LoadCommon()
 {
-    using namespace SNpcResSetFiles;
     SIniFile ini;
     if (!ini.Load(COMMON_FILE))
         return 0;
@@ -128,7 +127,6 @@ int32_t SNpcResSet::LoadCommon()
 
 void SNpcResSet::CheckBlurEFName(SIniFile& ini)
 {
-    using namespace SNpcResSetFiles;
     // A cut name would name another effect: a name too long for the field is dropped whole.
     char name[LONG_CELL_SIZE] = {};
     ini.ReadString(COMMON_SECTION, "CommonBlurEFName", "", name, sizeof(name));
@@ -141,7 +139,6 @@ void SNpcResSet::CheckBlurEFName(SIniFile& ini)
 
 int32_t SNpcResSet::LoadPartNames()
 {
-    using namespace SNpcResSetFiles;
     STabRFile table;
     if (!table.Load(PART_NAME_FILE))
         return 0;
@@ -153,7 +150,6 @@ int32_t SNpcResSet::LoadPartNames()
 
 int32_t SNpcResSet::LoadFigureParts()
 {
-    using namespace SNpcResSetFiles;
     SLogicCfgHold aniHold("Anicfgs");
     SLogicCfgHold figureHold("NpcFigure");
     const auto* aniCfg = dynamic_cast<const SNpcAniCfgSet*>(aniHold.Get());
@@ -192,7 +188,6 @@ void SNpcResSet::LoadFigure(uint32_t figureId, const char* res, const SNpcAniCfg
 void SNpcResSet::LoadPart(const STabRFile& table, const SNpcAniCfgSet* aniCfg,
                           std::vector<SNpcFigurePart>* records)
 {
-    using namespace SNpcResSetFiles;
     const int32_t rows = table.GetHeight() - HEAD_ROWS;
     if (rows < 1)
         return;
@@ -222,7 +217,6 @@ void SNpcResSet::FillFigureIds(const SNpcFigureSet* figures)
 
 int32_t SNpcResSet::LoadBodyEFs()
 {
-    using namespace SNpcResSetFiles;
     STabRFile table;
     if (!table.Load(BODY_EF_FILE))
         return 0;

@@ -407,9 +407,9 @@ private:
 
     /// Starts a transfer of the server-list refresh; 1 when started.
     int32_t StartSvrListTransfer(const std::string& url, const char* fileName);
-    /// Step 2 of the refresh: fetch the list.
+    /// The refresh's download of the list, once its transfer started.
     void StartSvrListDownload();
-    /// Cancels, releases and forgets the downloader; step 0.
+    /// Cancels, releases and forgets the downloader, so that a new refresh starts clean.
     void EndSvrListRefresh();
 
     int32_t m_state = STATE_IDLE;

@@ -5,9 +5,9 @@
 #include "client/logic/world/SMapTemplateSet.h"
 #include "engine/base/math/SLogicDistance.h"
 
-namespace SMapReviveCfgFamily
+namespace
 {
-STabConfigFamily& Get()
+STabConfigFamily& ReviveFamily()
 {
     static SMapReviveCfgCreatorImp declaring;
     static STabConfigFamily family(&declaring, SMAP_CFG_COUNT, "./settings/map/revive/%d.txt",
@@ -18,7 +18,7 @@ STabConfigFamily& Get()
 // The starting best squared distance of FindNearestPosId.
 constexpr uint64_t FAR_AWAY = 0x3FFFFFFF00000001ULL;
 
-} // namespace SMapReviveCfgFamily
+} // namespace
 
 SMapReviveCfg::SMapReviveCfg(const char* path, const STabConfigDec* dec) : STabIdTable(path, dec)
 {
@@ -50,7 +50,6 @@ int32_t SMapReviveCfg::FindRevivePos(const char* name) const
 
 int32_t SMapReviveCfg::FindNearestPosId(const SLogicVectorBase& pos, int32_t flags) const
 {
-    using namespace SMapReviveCfgFamily;
     uint64_t best = FAR_AWAY;
     int32_t found = 0;
     for (int32_t row = 0; row < GetRowNum(); ++row)
@@ -103,21 +102,21 @@ ILogicCfg* SMapReviveCfgCreatorImp::CreateAt(const char* path)
 
 int32_t SGlobalRegMapReviveCfg()
 {
-    return SMapReviveCfgFamily::Get().RegisterAll();
+    return ReviveFamily().RegisterAll();
 }
 
 void SClearMapReviveCfgs(ILogicCfgReader** readers)
 {
-    SMapReviveCfgFamily::Get().ClearReaders(readers);
+    ReviveFamily().ClearReaders(readers);
 }
 
 void SFetchMapReviveCfgs(ILogicCfgReader** readers, std::map<std::string, ILogicCfgReader*>* taken)
 {
-    SMapReviveCfgFamily::Get().FetchReaders(readers, taken);
+    ReviveFamily().FetchReaders(readers, taken);
 }
 
 SMapReviveCfg* SLookupMapReviveCfg(ILogicCfgReader* const* readers, int32_t id)
 {
     // Every member is built by the family's creator, so the cast is exact.
-    return static_cast<SMapReviveCfg*>(SMapReviveCfgFamily::Get().Lookup(readers, id));
+    return static_cast<SMapReviveCfg*>(ReviveFamily().Lookup(readers, id));
 }

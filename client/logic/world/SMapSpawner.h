@@ -14,7 +14,8 @@ class SMapSpawnCfg;
 /// replacements after the template's revive time once characters leave the
 /// map. Embedded in its map, which it reaches through the map pool. A
 /// character created here keeps the point's index in its synchronised state
-/// 4. Logic thread, inside the logic frame.
+/// `SPAWN_STATE`, so that its map knows which point to refill when it leaves.
+/// Logic thread, inside the logic frame.
 class SMapSpawner
 {
 public:

@@ -8,9 +8,9 @@
 #include "engine/base/math/SLogicMath.h"
 #include "engine/base/math/SNavBaseShape.h"
 
-namespace SMapTrapCfgFamily
+namespace
 {
-STabConfigFamily& Get()
+STabConfigFamily& TrapFamily()
 {
     static SMapTrapCfgCreatorImp declaring;
     static STabConfigFamily family(&declaring, SMAP_CFG_COUNT, "./settings/map/trap/%d.txt",
@@ -25,7 +25,7 @@ bool PassesStyle(int32_t trapStyle, int32_t style)
 {
     return style == SMapTrapCfg::STYLE_ANY || trapStyle == style;
 }
-} // namespace SMapTrapCfgFamily
+} // namespace
 
 SMapTrapCfg::SMapTrapCfg(const char* path, const STabConfigDec* dec) : STabIdTable(path, dec)
 {
@@ -35,7 +35,6 @@ SMapTrapCfg::~SMapTrapCfg() = default;
 
 int32_t SMapTrapCfg::FindTrap(int32_t x, int32_t y, int32_t z, int32_t style) const
 {
-    using namespace SMapTrapCfgFamily;
     const SLogicMath* math = SGetMathUtil();
     const SLogicVectorBase point{x, y, z};
     for (int32_t row = 0; row < GetRowNum(); ++row)
@@ -80,7 +79,6 @@ int32_t SMapTrapCfg::FindTrap(int32_t x, int32_t y, int32_t z, int32_t style) co
 int32_t SMapTrapCfg::FindNearestTrap(int32_t x, int32_t y, int32_t z, int32_t maxRange,
                                      int32_t style) const
 {
-    using namespace SMapTrapCfgFamily;
     (void)z;
     const uint64_t rangeLimit = SLogicSquare(maxRange);
     uint64_t best = NEAREST_LIMIT;
@@ -127,21 +125,21 @@ ILogicCfg* SMapTrapCfgCreatorImp::CreateAt(const char* path)
 
 int32_t SGlobalRegMapTrapCfg()
 {
-    return SMapTrapCfgFamily::Get().RegisterAll();
+    return TrapFamily().RegisterAll();
 }
 
 void SClearMapTrapCfgs(ILogicCfgReader** readers)
 {
-    SMapTrapCfgFamily::Get().ClearReaders(readers);
+    TrapFamily().ClearReaders(readers);
 }
 
 void SFetchMapTrapCfgs(ILogicCfgReader** readers, std::map<std::string, ILogicCfgReader*>* taken)
 {
-    SMapTrapCfgFamily::Get().FetchReaders(readers, taken);
+    TrapFamily().FetchReaders(readers, taken);
 }
 
 SMapTrapCfg* SLookupMapTrapCfg(ILogicCfgReader* const* readers, int32_t id)
 {
     // Every member is built by the family's creator, so the cast is exact.
-    return static_cast<SMapTrapCfg*>(SMapTrapCfgFamily::Get().Lookup(readers, id));
+    return static_cast<SMapTrapCfg*>(TrapFamily().Lookup(readers, id));
 }

@@ -5,7 +5,7 @@
 #include "engine/base/math/SLogicDistance.h"
 #include "engine/base/math/SNavBaseShape.h"
 
-namespace SLogicMathShape
+namespace
 {
 // The smallest radius, half size or cylinder radius a marked size counts as.
 constexpr int32_t MIN_SIZE = 20;
@@ -22,12 +22,11 @@ struct Offset
     int32_t dy;
     int32_t dz;
 };
-} // namespace SLogicMathShape
+} // namespace
 
 int32_t SLogicMath::PointIntersetShape(const SLogicVectorBase& point,
                                        const SNavBaseShape& shape) const
 {
-    using namespace SLogicMathShape;
     // Squares are taken in 64 bits: 32-bit squares overflow beyond 46,340 units.
     const Offset d{SLogicDelta(point.x, shape.x), SLogicDelta(point.y, shape.y),
                    SLogicDelta(point.z, shape.z)};

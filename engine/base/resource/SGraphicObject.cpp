@@ -21,6 +21,8 @@ std::atomic<SSceneNodeSerializeFunc> g_sceneNodeSerialize{nullptr};
 std::atomic<SEffectResSerializeFunc> g_effectResSerialize{nullptr};
 std::atomic<uint32_t> g_resourceKeyCounter{0};
 std::atomic<uint32_t> g_loadRequestCounter{0};
+// Objects whose background load is queued or running, over the whole process.
+std::atomic<uint32_t> g_pendingLoads{0};
 
 // A new load request number, never 0 (the number of an object never requested).
 uint32_t NextLoadRequest()
@@ -168,7 +170,22 @@ void SSetEffectResSerializeFunc(SEffectResSerializeFunc func)
 
 SGraphicObject::SGraphicObject() = default;
 
-SGraphicObject::~SGraphicObject() = default;
+SGraphicObject::~SGraphicObject()
+{
+    // A load that never completes (its object went first) is no longer under way.
+    ClearLoadRequest();
+}
+
+uint32_t SGraphicObject::GetPendingLoadCount()
+{
+    return g_pendingLoads.load();
+}
+
+void SGraphicObject::ClearLoadRequest()
+{
+    if (m_pendingRequest.exchange(0) != 0)
+        g_pendingLoads.fetch_sub(1);
+}
 
 void SGraphicObject::Serialize(SArchive& /*archive*/)
 {
@@ -207,7 +224,7 @@ void SGraphicObject::FileOverlapAsynComplete(void* /*reserved*/, int32_t result)
         m_loaded.store(1);
         m_failed.store(0);
     }
-    m_pendingRequest.store(0);
+    ClearLoadRequest();
 }
 
 int32_t SGraphicObject::Save()
@@ -259,7 +276,10 @@ uint32_t SGraphicObject::TakeLoadRequest()
 {
     uint32_t idle = 0;
     const uint32_t request = NextLoadRequest();
-    return m_pendingRequest.compare_exchange_strong(idle, request) ? request : 0;
+    if (!m_pendingRequest.compare_exchange_strong(idle, request))
+        return 0;
+    g_pendingLoads.fetch_add(1);
+    return request;
 }
 
 void SGraphicObject::UpdateDownLoadRevision()

@@ -80,6 +80,9 @@ public:
 
     /// 1 while a background load is queued or running.
     int32_t IsPending() const { return m_pendingRequest.load() != 0 ? 1 : 0; }
+    /// The number of objects of the process whose background load is queued or running (an
+    /// object that goes while pending leaves the count). Any thread.
+    static uint32_t GetPendingLoadCount();
     /// 1 after a load that succeeded.
     int32_t IsLoaded() const { return m_loaded.load(); }
     /// 1 after a load that failed.
@@ -105,8 +108,9 @@ protected:
     /// (its completion may run on another thread before Overlapped returns); the number, or 0
     /// when a load is pending already.
     uint32_t TakeLoadRequest();
-    /// Clears pending: the request did not leave, or the load ended.
-    void ClearLoadRequest() { m_pendingRequest.store(0); }
+    /// Clears pending (the request did not leave, or the load ended) and takes the object out
+    /// of GetPendingLoadCount when it was pending.
+    void ClearLoadRequest();
 
     std::atomic<uint32_t> m_pendingRequest{0}; // the pending request's number, 0 when none
     std::atomic<int32_t> m_loaded{0};

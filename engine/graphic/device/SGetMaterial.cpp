@@ -7,10 +7,10 @@
 #include "engine/graphic/device/ITexCoordFilterSource.h"
 #include "engine/graphic/device/SFilterInfo.h"
 
-namespace SGetMaterialWalk
+namespace
 {
 // The input of a filter, or null when the material is no filter or has none.
-IMaterialSource* InputOf(IMaterialSource* material)
+IMaterialSource* FilterInputOf(IMaterialSource* material)
 {
     IFilterSource* filter = material->AsFilter();
     return filter != nullptr ? filter->GetInput() : nullptr;
@@ -57,7 +57,8 @@ void TakeColorFilter(IColorFilterSource* filter, SFilterInfo* info)
 void FillInfo(IMaterialSource* material, SFilterInfo* info)
 {
     using namespace SMaterialKind;
-    for (IMaterialSource* current = material; Is<SFilter>(current) != 0; current = InputOf(current))
+    for (IMaterialSource* current = material; Is<SFilter>(current) != 0;
+         current = FilterInputOf(current))
     {
         ITexCoordFilterSource* texCoord = current->AsTexCoordFilter();
         if (Is<STexCoordFilter>(current) != 0 && texCoord != nullptr)
@@ -67,12 +68,11 @@ void FillInfo(IMaterialSource* material, SFilterInfo* info)
             TakeColorFilter(color, info);
     }
 }
-} // namespace SGetMaterialWalk
+} // namespace
 
 IMaterialSource* SGetMaterialOfKind(const SCRuntime* kind, IMaterialSource* material,
                                     SFilterInfo* info)
 {
-    using namespace SGetMaterialWalk;
     if (material == nullptr)
         return nullptr;
     if (SMaterialKind::IsKindOf(material, kind) != 0)
@@ -83,7 +83,7 @@ IMaterialSource* SGetMaterialOfKind(const SCRuntime* kind, IMaterialSource* mate
     IMaterialSource* found = nullptr;
     for (IMaterialSource* current = material;;)
     {
-        IMaterialSource* input = InputOf(current);
+        IMaterialSource* input = FilterInputOf(current);
         if (input == nullptr)
             return nullptr;
         // Only the last link examined counts: a kind passed on the way is not the result.

@@ -13,7 +13,7 @@
 #include "engine/graphic/device/SOpenGLES2Adapter.h"
 #include "engine/graphic/device/SOpenGLES2Program.h"
 
-namespace SOpenGLES2AdapterPreShader
+namespace
 {
 // The device that compiles nothing at start leaves this file instead.
 constexpr const char* SKIP_CACHE_NAME = "powervrsgx535_ios.cache";
@@ -63,11 +63,10 @@ void MatchVertexFlags(SPreShaderConfig& config)
     else
         config.VertexFlags &= ~SVF_NORMAL;
 }
-} // namespace SOpenGLES2AdapterPreShader
+} // namespace
 
 std::string SOpenGLES2Adapter::GetPreShaderMarkerName()
 {
-    using SOpenGLES2AdapterPreShader::NAME_SIZE;
     char name[NAME_SIZE] = {};
     char vendorName[NAME_SIZE] = {};
     GetDeviceName(name, vendorName);
@@ -86,7 +85,6 @@ std::string SOpenGLES2Adapter::GetPreShaderMarkerName()
 void SOpenGLES2Adapter::InitPreShader(SAdapterProgressCount countCallback,
                                       const SAdapterProgress* progress)
 {
-    using namespace SOpenGLES2AdapterPreShader;
     if (m_skipPreShader != 0)
     {
         if (FileExists(SKIP_CACHE_NAME) == 0)

@@ -12,7 +12,7 @@
 #include "engine/graphic/device/SOpenGLES2StreamStaging.h"
 #include "engine/graphic/device/SOpenGLES2VertexStream_VBO.h"
 
-namespace SOpenGLES2IndexStreamIOB
+namespace
 {
 // The stream's data in the adapter's scratch buffer (zeros where the stream writes nothing).
 const uint8_t* CopyToScratch(std::vector<uint8_t>& scratch, SIndexStream* stream, int32_t size)
@@ -31,7 +31,7 @@ void UnbindAfterUpload(uint32_t vertexBuffers)
     for (uint32_t i = 0; i < vertexBuffers; ++i)
         gl.BindBuffer(GL_ARRAY_BUFFER, 0);
 }
-} // namespace SOpenGLES2IndexStreamIOB
+} // namespace
 
 SOpenGLES2IndexStream_IOB::SOpenGLES2IndexStream_IOB(SOpenGLES2Adapter* adapter,
                                                      uint64_t resourceKey, uint32_t isDynamic)
@@ -52,7 +52,6 @@ int32_t SOpenGLES2IndexStream_IOB::UploadWithStreams(SIndexStream* stream,
                                                      SOpenGLES2VertexStream_VBO* const* bound,
                                                      uint32_t count)
 {
-    using namespace SOpenGLES2IndexStreamIOB;
     SOpenGLES2Adapter* adapter = GetAdapter();
     adapter->SetIndexBufferDirty(1);
     if (bound == nullptr || count == 0)
@@ -116,7 +115,6 @@ void SOpenGLES2IndexStream_IOB::Allocate(uint32_t bytes)
 
 int32_t SOpenGLES2IndexStream_IOB::Append(SIndexStream* stream)
 {
-    using SOpenGLES2IndexStreamIOB::CopyToScratch;
     if (stream == nullptr)
         return 0;
     SOpenGLES2Adapter* adapter = GetAdapter();

@@ -2,7 +2,7 @@
 
 #include "engine/graphic/device/SGLDispatch.h"
 
-namespace SOpenGLES2PixelFormatTable
+namespace
 {
 // 4 x 4 blocks covering a level of w x h.
 uint64_t Blocks(uint32_t w, uint32_t h)
@@ -30,7 +30,7 @@ uint64_t Pixels(uint32_t w, uint32_t h)
 {
     return static_cast<uint64_t>(w) * h;
 }
-} // namespace SOpenGLES2PixelFormatTable
+} // namespace
 
 uint32_t SOpenGLES2PixelFormat::GetGLFormat(uint32_t format, const Support& support,
                                             uint32_t* glFormat)
@@ -135,7 +135,6 @@ int32_t SOpenGLES2PixelFormat::IsCompressedFormat(uint32_t format)
 
 uint64_t SOpenGLES2PixelFormat::GetLevelUploadSize(uint32_t format, uint32_t w, uint32_t h)
 {
-    using namespace SOpenGLES2PixelFormatTable;
     switch (format)
     {
     case BLOCK8:
@@ -164,7 +163,6 @@ uint64_t SOpenGLES2PixelFormat::GetLevelUploadSize(uint32_t format, uint32_t w, 
 
 uint64_t SOpenGLES2PixelFormat::GetLevelMemorySize(uint32_t format, uint32_t w, uint32_t h)
 {
-    using namespace SOpenGLES2PixelFormatTable;
     switch (format)
     {
     case BGRA8:

@@ -21,7 +21,7 @@
 #include "engine/graphic/device/SRenderLight.h"
 #include "engine/graphic/device/SVertexStream.h"
 
-namespace SOpenGLES2RenderInterfaceState
+namespace
 {
 // Dynamic batching modes of a slot.
 constexpr int32_t USAGE_DIRECT = 0;
@@ -56,7 +56,7 @@ int32_t TargetSize(uint32_t size, int32_t enlarge)
     const uint64_t scaled = enlarge != 0 ? uint64_t(size) * 3 / 2 : size;
     return static_cast<int32_t>(std::min<uint64_t>(scaled, INT32_MAX));
 }
-} // namespace SOpenGLES2RenderInterfaceState
+} // namespace
 
 SOpenGLES2RenderInterface::SOpenGLES2RenderInterface(SOpenGLES2Adapter* adapter)
     : m_adapter(adapter)
@@ -161,7 +161,6 @@ void SOpenGLES2RenderInterface::ForgetResource(const SOpenGLES2Resource* resourc
 void SOpenGLES2RenderInterface::ForgetResource(SOpenGLES2SavedState& snapshot,
                                                const SOpenGLES2Resource* resource)
 {
-    using SOpenGLES2RenderInterfaceState::Forgets;
     uint32_t lostBuffer = Forgets(snapshot.IndexBuffer, resource);
     if (lostBuffer != 0)
         snapshot.IndexBuffer = nullptr;
@@ -215,7 +214,7 @@ void SOpenGLES2RenderInterface::Clear(uint32_t colorFlag, const uint32_t* color,
         gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         std::fill(std::begin(current.ColorMask), std::end(current.ColorMask), uint8_t(1));
         float rgba[4];
-        SOpenGLES2RenderInterfaceState::ColorToFloats(color, rgba);
+        ColorToFloats(color, rgba);
         gl.ClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
         bits |= GL_COLOR_BUFFER_BIT;
     }
@@ -252,8 +251,8 @@ int32_t SOpenGLES2RenderInterface::SetRenderTarget(IMaterialSource* target)
     m_currentSnapshot->FrameBuffer = frameBuffer;
     // Enlarged targets have storage of 3/2 their size: the viewport covers all of it.
     const int32_t enlarge = m_adapter->GetRenderSettings().DownSampleEnable;
-    SetViewport(0, 0, SOpenGLES2RenderInterfaceState::TargetSize(texture->GetWidth(), enlarge),
-                SOpenGLES2RenderInterfaceState::TargetSize(texture->GetHeight(), enlarge));
+    SetViewport(0, 0, TargetSize(texture->GetWidth(), enlarge),
+                TargetSize(texture->GetHeight(), enlarge));
     return 1;
 }
 
@@ -299,7 +298,7 @@ void SOpenGLES2RenderInterface::SetCullMode(uint32_t mode)
 
 void SOpenGLES2RenderInterface::SetAmbientColor(const uint32_t* color)
 {
-    SOpenGLES2RenderInterfaceState::ColorToFloats(color, m_currentSnapshot->AmbientColor);
+    ColorToFloats(color, m_currentSnapshot->AmbientColor);
 }
 
 void SOpenGLES2RenderInterface::SetLighting(uint32_t enable, uint32_t doubleModulate,
@@ -353,7 +352,7 @@ void SOpenGLES2RenderInterface::SetLight(uint32_t index, const SRenderLight* lig
         top.DirLight.ViewDirection[1] = view.y;
         top.DirLight.ViewDirection[2] = view.z;
         std::memcpy(top.DirLight.Direction, light->Direction, sizeof(top.DirLight.Direction));
-        SOpenGLES2RenderInterfaceState::ColorToFloats(&light->Color, top.DirLight.Color);
+        ColorToFloats(&light->Color, top.DirLight.Color);
     }
     else if (light->Kind == SRenderLight::KIND_POINT && top.HasPointLight == 0)
     {
@@ -365,7 +364,7 @@ void SOpenGLES2RenderInterface::SetLight(uint32_t index, const SRenderLight* lig
         top.PointLight.ViewPosition[1] = view[0].y;
         top.PointLight.ViewPosition[2] = view[0].z;
         top.PointLight.Range = light->Range;
-        SOpenGLES2RenderInterfaceState::ColorToFloats(&light->Color, top.PointLight.Color);
+        ColorToFloats(&light->Color, top.PointLight.Color);
     }
 }
 
@@ -554,7 +553,6 @@ SOpenGLES2VertexStream_VBO* SOpenGLES2RenderInterface::GetStaticVertexBuffer(SVe
 int32_t SOpenGLES2RenderInterface::SetVertexFormat(uint32_t vertexType,
                                                    SVertexStream* const* streams)
 {
-    using namespace SOpenGLES2RenderInterfaceState;
     SOpenGLES2SavedState& top = *m_currentSnapshot;
     // A skinned mesh draws lit through its material state's key.
     if ((vertexType == VERTEX_TYPE_SKINNED || vertexType == VERTEX_TYPE_SKINNED_NORMAL_MAP) &&
@@ -586,7 +584,6 @@ int32_t SOpenGLES2RenderInterface::SetVertexFormat(uint32_t vertexType,
 int32_t SOpenGLES2RenderInterface::SetVertexStream(uint32_t vertexType, SVertexStream* stream,
                                                    uint32_t slot)
 {
-    using namespace SOpenGLES2RenderInterfaceState;
     if (stream == nullptr)
         return 0;
     SOpenGLES2VertexDecl* decl = m_adapter->GetVertexDecl(vertexType, &stream, 1);
@@ -681,7 +678,6 @@ int32_t SOpenGLES2RenderInterface::SetIndexStream(SIndexStream* stream)
 
 int32_t SOpenGLES2RenderInterface::SetDynamicIndexStream(SIndexStream* stream, uint32_t slot)
 {
-    using namespace SOpenGLES2RenderInterfaceState;
     if (stream == nullptr)
         return 0;
     SOpenGLES2IndexStream_IOB* buffer = m_adapter->GetDynamicIndexStream(slot);
@@ -704,7 +700,6 @@ int32_t SOpenGLES2RenderInterface::SetDynamicIndexStream(SIndexStream* stream, u
 
 void SOpenGLES2RenderInterface::SetVertexStreamUsage(uint32_t mode, uint32_t slot)
 {
-    using namespace SOpenGLES2RenderInterfaceState;
     SOpenGLES2VertexStream_VBO* buffer = m_adapter->GetDynamicVertexStream(slot);
     if (buffer == nullptr)
         return;
@@ -726,13 +721,12 @@ void SOpenGLES2RenderInterface::SetVertexStreamUsage(uint32_t mode, uint32_t slo
 
 void SOpenGLES2RenderInterface::UpdateVertexStream(SVertexStream* stream, uint32_t slot)
 {
-    if (m_adapter->GetVertexSlotUsage(slot) == SOpenGLES2RenderInterfaceState::USAGE_GATHER)
+    if (m_adapter->GetVertexSlotUsage(slot) == USAGE_GATHER)
         m_adapter->GetStreamStaging().StageVertices(stream);
 }
 
 void SOpenGLES2RenderInterface::SetIndexStreamUsage(uint32_t mode, uint32_t slot)
 {
-    using namespace SOpenGLES2RenderInterfaceState;
     SOpenGLES2IndexStream_IOB* buffer = m_adapter->GetDynamicIndexStream(slot);
     if (buffer == nullptr)
         return;
@@ -753,6 +747,6 @@ void SOpenGLES2RenderInterface::SetIndexStreamUsage(uint32_t mode, uint32_t slot
 
 void SOpenGLES2RenderInterface::UpdateIndexStream(SIndexStream* stream, uint32_t slot)
 {
-    if (m_adapter->GetIndexSlotUsage(slot) == SOpenGLES2RenderInterfaceState::USAGE_GATHER)
+    if (m_adapter->GetIndexSlotUsage(slot) == USAGE_GATHER)
         m_adapter->GetStreamStaging().StageIndices(stream);
 }

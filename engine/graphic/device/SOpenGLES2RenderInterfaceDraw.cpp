@@ -17,7 +17,7 @@
 #include "engine/graphic/device/SOpenGLES2VertexDecl.h"
 #include "engine/graphic/device/SOpenGLES2VertexStream_VBO.h"
 
-namespace SOpenGLES2RenderInterfaceDraw
+namespace
 {
 // Cull modes of a snapshot: 1 culls back faces, 2 front faces.
 constexpr uint32_t CULL_BACK = 1;
@@ -173,7 +173,7 @@ GLint LocationOf(const SOpenGLES2Program& program, int32_t id)
     const auto found = program.GetUniforms().find(static_cast<SShaderUniformType>(id));
     return found != program.GetUniforms().end() ? found->second.Location : -1;
 }
-} // namespace SOpenGLES2RenderInterfaceDraw
+} // namespace
 
 // ---- The draw ----
 
@@ -198,7 +198,6 @@ int32_t SOpenGLES2RenderInterface::DrawPasses(SOpenGLES2MaterialState* state,
                                               uint32_t primitiveType, uint32_t firstVertex,
                                               uint32_t primitiveCount, uint32_t firstIndex)
 {
-    using SOpenGLES2RenderInterfaceDraw::SkipsDepthOfFieldPass;
     const uint32_t cullMode = m_currentSnapshot->CullMode;
     if (PrepareDraw(state, cullMode, 1) == 0 || ApplyState(state) == 0)
         return 0;
@@ -227,7 +226,6 @@ int32_t SOpenGLES2RenderInterface::DrawPasses(SOpenGLES2MaterialState* state,
 void SOpenGLES2RenderInterface::IssueDraw(uint32_t primitiveType, uint32_t firstVertex,
                                           uint32_t primitiveCount, uint32_t firstIndex) const
 {
-    using namespace SOpenGLES2RenderInterfaceDraw;
     const SGLDispatch& gl = SGLGetDispatch();
     const PrimitiveDraw draw = PrimitivesOf(primitiveType, primitiveCount);
     const SOpenGLES2DeviceState& pending = m_adapter->GetPendingDeviceState();
@@ -253,7 +251,6 @@ void SOpenGLES2RenderInterface::IssueDraw(uint32_t primitiveType, uint32_t first
 int32_t SOpenGLES2RenderInterface::PrepareDraw(SOpenGLES2MaterialState* state, uint32_t cullMode,
                                                uint32_t firstPass)
 {
-    using namespace SOpenGLES2RenderInterfaceDraw;
     const SOpenGLES2SavedState& top = *m_currentSnapshot;
     if (state == nullptr || top.StreamCount == 0 || top.Streams[0] == nullptr)
         return 0;
@@ -278,8 +275,6 @@ int32_t SOpenGLES2RenderInterface::PrepareDraw(SOpenGLES2MaterialState* state, u
 
 void SOpenGLES2RenderInterface::PrepareKey(SOpenGLES2MaterialState* state) const
 {
-    using SOpenGLES2RenderInterfaceDraw::SetBit;
-    using SOpenGLES2RenderInterfaceDraw::TakesSpecular;
     const SOpenGLES2SavedState& top = *m_currentSnapshot;
     SPreShaderConfig& key = state->ShaderConfig;
     key.VertexType = static_cast<int32_t>(top.VertexType);
@@ -331,7 +326,6 @@ void SOpenGLES2RenderInterface::PrepareBindings(SOpenGLES2DeviceState& pending) 
 void SOpenGLES2RenderInterface::PrepareBlend(SOpenGLES2MaterialState* state, uint32_t firstPass,
                                              SOpenGLES2DeviceState& pending) const
 {
-    using SOpenGLES2RenderInterfaceDraw::DOF_ALPHA_REF;
     SPreShaderConfig& key = state->ShaderConfig;
     std::fill(pending.ColorMask, pending.ColorMask + 4, uint8_t(1));
     if (state->BlendEnable == 0)
@@ -366,7 +360,6 @@ void SOpenGLES2RenderInterface::PrepareBlend(SOpenGLES2MaterialState* state, uin
 void SOpenGLES2RenderInterface::PrepareCulling(const SOpenGLES2MaterialState& state,
                                                uint32_t cullMode, SOpenGLES2DeviceState& pending)
 {
-    using namespace SOpenGLES2RenderInterfaceDraw;
     if (state.TwoSided == 0 && cullMode == CULL_FRONT)
     {
         pending.CullEnable = 1;
@@ -388,7 +381,6 @@ void SOpenGLES2RenderInterface::PrepareCulling(const SOpenGLES2MaterialState& st
 void SOpenGLES2RenderInterface::PrepareUnits(const SOpenGLES2MaterialState& state,
                                              SOpenGLES2DeviceState& pending) const
 {
-    using namespace SOpenGLES2RenderInterfaceDraw;
     const uint32_t usable = GetUsableTextureUnits();
     const uint32_t samplers = std::min(state.SamplerCount, SOpenGLES2MaterialState::MAX_SAMPLERS);
     uint32_t u = 0;
@@ -485,8 +477,6 @@ int32_t SOpenGLES2RenderInterface::ApplyState(SOpenGLES2MaterialState* state)
 
 void SOpenGLES2RenderInterface::ApplyVertexBinding(SOpenGLES2DeviceState& pending)
 {
-    using SOpenGLES2RenderInterfaceDraw::AttributeFormat;
-    using SOpenGLES2RenderInterfaceDraw::FormatOf;
     const SGLDispatch& gl = SGLGetDispatch();
     SOpenGLES2DeviceState& current = m_adapter->GetCurrentDeviceState();
     const uint32_t dirty = m_adapter->GetArrayBufferDirty();
@@ -623,7 +613,6 @@ void SOpenGLES2RenderInterface::ApplyUnit(uint32_t index, const SOpenGLES2Textur
                                           SOpenGLES2Program* program,
                                           const SPreShaderConfig& key) const
 {
-    using namespace SOpenGLES2RenderInterfaceDraw;
     const SGLDispatch& gl = SGLGetDispatch();
     if (pending.Enabled == 0)
     {

@@ -13,23 +13,24 @@
 #include "engine/graphic/device/SGLDispatch.h"
 #include "engine/graphic/device/SGetMaterial.h"
 #include "engine/graphic/device/SMaterialRenderFields.h"
+#include "engine/graphic/device/SStageCode.h"
 
-namespace SOpenGLES2RenderInterfaceFinalMaterial
+namespace
 {
-// Stage arguments and operations (the texture-stage combiner's numbering).
-constexpr int32_t ARG_CURRENT = 2;
-constexpr int32_t ARG_TEXTURE = 4;
-constexpr int32_t ARG_TFACTOR = 8;
-constexpr int32_t ARG_TEMP = 16;
-constexpr int32_t ARG_TEMP_A = 32;
-constexpr int32_t OP_SELECT_ARG1 = 1;
-constexpr int32_t OP_SELECT_ARG2 = 2;
-constexpr int32_t OP_MODULATE_2X = 4;
-constexpr int32_t OP_ADD = 6;
-constexpr int32_t OP_BLEND_CURRENT_ALPHA = 15;
-constexpr int32_t OP_MULTIPLY_ADD = 17;
-constexpr int32_t OP_ADD_BY_CURRENT_ALPHA = 18;
-constexpr int32_t OP_ADD_BY_OWN_ALPHA = 19;
+// The stage arguments and operations these stages use.
+using SStageCode::ARG_CURRENT;
+using SStageCode::ARG_TEMP;
+using SStageCode::ARG_TEMP_A;
+using SStageCode::ARG_TEXTURE;
+using SStageCode::ARG_TFACTOR;
+using SStageCode::OP_ADD;
+using SStageCode::OP_ADD_BY_CURRENT_ALPHA;
+using SStageCode::OP_ADD_BY_OWN_ALPHA;
+using SStageCode::OP_BLEND_CURRENT_ALPHA;
+using SStageCode::OP_MODULATE_2X;
+using SStageCode::OP_MULTIPLY_ADD;
+using SStageCode::OP_SELECT_ARG1;
+using SStageCode::OP_SELECT_ARG2;
 
 // What weighs a specular stage.
 constexpr int32_t LEVEL_NONE = 0;
@@ -85,7 +86,7 @@ void HandDownParams(IMaterialSource* material, IMaterialSource* diffuse)
          link = InputOf(link))
         link->SetParams(params);
 }
-} // namespace SOpenGLES2RenderInterfaceFinalMaterial
+} // namespace
 
 // ---- Stage writers ----
 
@@ -105,7 +106,6 @@ SPixelStageProperty* SOpenGLES2RenderInterface::BindNextStage(IMaterialSource* b
 
 int32_t SOpenGLES2RenderInterface::AddAlphaStage(IMaterialSource* material, const SFilterInfo* info)
 {
-    using namespace SOpenGLES2RenderInterfaceFinalMaterial;
     IMaterialSource* bitmap = SGetMaterial<SMaterialKind::SBitmapMaterial>(material, nullptr);
     SPixelStageProperty* stage = BindNextStage(bitmap, info);
     if (stage == nullptr)
@@ -122,7 +122,6 @@ int32_t SOpenGLES2RenderInterface::AddAlphaStage(IMaterialSource* material, cons
 int32_t SOpenGLES2RenderInterface::AddSelfIllumStage(IMaterialSource* material,
                                                      const SFilterInfo* info)
 {
-    using namespace SOpenGLES2RenderInterfaceFinalMaterial;
     IMaterialSource* bitmap = SGetMaterial<SMaterialKind::SBitmapMaterial>(material, nullptr);
     SPixelStageProperty* stage = BindNextStage(bitmap, info);
     if (stage == nullptr)
@@ -139,7 +138,6 @@ int32_t SOpenGLES2RenderInterface::AddSelfIllumStage(IMaterialSource* material,
 int32_t SOpenGLES2RenderInterface::AddSpecularStage(IMaterialSource* material,
                                                     const SFilterInfo* info, int32_t levelKind)
 {
-    using namespace SOpenGLES2RenderInterfaceFinalMaterial;
     IMaterialSource* bitmap = SGetMaterial<SMaterialKind::SBitmapMaterial>(material, nullptr);
     SPixelStageProperty* stage = BindNextStage(bitmap, info);
     if (stage == nullptr)
@@ -167,7 +165,6 @@ int32_t SOpenGLES2RenderInterface::AddSpecularStage(IMaterialSource* material,
 
 int32_t SOpenGLES2RenderInterface::AddCombineStage(int32_t colorOp)
 {
-    using namespace SOpenGLES2RenderInterfaceFinalMaterial;
     SPixelStageProperty* stage = NextStage(CurrentPass());
     if (stage == nullptr)
         return 0;
@@ -181,7 +178,6 @@ int32_t SOpenGLES2RenderInterface::AddCombineStage(int32_t colorOp)
 
 void SOpenGLES2RenderInterface::SaveResult()
 {
-    using namespace SOpenGLES2RenderInterfaceFinalMaterial;
     SPreShaderConfig& key = CurrentPass().ShaderConfig;
     // Nothing written yet: there is no result to save.
     if (key.StageCount <= 0 || key.StageCount > static_cast<int32_t>(SPreShaderConfig::STAGE_COUNT))
@@ -193,7 +189,6 @@ int32_t SOpenGLES2RenderInterface::AddSpecularTint(IMaterialSource* specular,
                                                    const SFilterInfo& specularInfo,
                                                    int32_t colorArg2)
 {
-    using namespace SOpenGLES2RenderInterfaceFinalMaterial;
     SOpenGLES2MaterialState& state = CurrentPass();
     SPixelStageProperty* stage =
         specular != nullptr ? BindNextStage(specular, &specularInfo) : NextStage(state);
@@ -214,7 +209,6 @@ int32_t SOpenGLES2RenderInterface::AddSpecularTint(IMaterialSource* specular,
 int32_t SOpenGLES2RenderInterface::CompileFinalMaterial(IMaterialSource* material,
                                                         SFilterInfo* info)
 {
-    using namespace SOpenGLES2RenderInterfaceFinalMaterial;
     IFinalMaterialSource* final = material->AsFinalMaterial();
     if (final == nullptr)
         return 0;
@@ -298,7 +292,6 @@ int32_t SOpenGLES2RenderInterface::AddFinalLightMap()
 
 int32_t SOpenGLES2RenderInterface::AddOpacity(IMaterialSource* opacity)
 {
-    using namespace SOpenGLES2RenderInterfaceFinalMaterial;
     using namespace SMaterialKind;
     SOpenGLES2MaterialState& state = CurrentPass();
     SFilterInfo opacityInfo;
@@ -340,7 +333,6 @@ int32_t SOpenGLES2RenderInterface::AddOpacity(IMaterialSource* opacity)
 int32_t SOpenGLES2RenderInterface::AddSelfIllumWithOpacity(IFinalMaterialSource* final,
                                                            SFilterInfo* layerInfo)
 {
-    using namespace SOpenGLES2RenderInterfaceFinalMaterial;
     using SMaterialKind::SBitmapMaterial;
     SaveResult();
     SFilterInfo opacityInfo;
@@ -380,7 +372,6 @@ int32_t SOpenGLES2RenderInterface::AddSelfIllumWithOpacity(IFinalMaterialSource*
 int32_t SOpenGLES2RenderInterface::AddSelfIllumAlone(IFinalMaterialSource* final,
                                                      SFilterInfo* layerInfo, uint32_t* alphaBlend)
 {
-    using namespace SOpenGLES2RenderInterfaceFinalMaterial;
     using SMaterialKind::SBitmapMaterial;
     SOpenGLES2MaterialState& state = CurrentPass();
     SFilterInfo selfIllumInfo;
@@ -429,7 +420,6 @@ int32_t SOpenGLES2RenderInterface::AddSelfIllumAlone(IFinalMaterialSource* final
 
 int32_t SOpenGLES2RenderInterface::AddDetail(IMaterialSource* detail)
 {
-    using namespace SOpenGLES2RenderInterfaceFinalMaterial;
     SMaterialRenderFields detailFields;
     detail->GetRenderFields(&detailFields);
     SFilterInfo detailInfo;
@@ -455,7 +445,6 @@ int32_t SOpenGLES2RenderInterface::AddSpecular(IFinalMaterialSource* final, IMat
                                                uint32_t withOpacity, uint32_t blendMode,
                                                const SFilterInfo& found)
 {
-    using namespace SOpenGLES2RenderInterfaceFinalMaterial;
     using namespace SMaterialKind;
     SOpenGLES2MaterialState& state = CurrentPass();
     IMaterialSource* specular = final->GetSpecular();
@@ -512,7 +501,6 @@ int32_t SOpenGLES2RenderInterface::AddSpecularTwoTextures(IFinalMaterialSource* 
                                                           const SFilterInfo& specularInfo,
                                                           const SFilterInfo& levelInfo)
 {
-    using namespace SOpenGLES2RenderInterfaceFinalMaterial;
     using SMaterialKind::SBitmapMaterial;
     SOpenGLES2MaterialState& state = CurrentPass();
     IMaterialSource* specular = final->GetSpecular();
@@ -572,7 +560,6 @@ int32_t SOpenGLES2RenderInterface::AddSpecularSaved(IMaterialSource* specular,
                                                     const SFilterInfo& levelInfo,
                                                     SFilterInfo* layerInfo)
 {
-    using namespace SOpenGLES2RenderInterfaceFinalMaterial;
     using namespace SMaterialKind;
     SaveResult();
     if (CompileMaterialNode(specular, layerInfo) == 0)
@@ -600,7 +587,6 @@ int32_t SOpenGLES2RenderInterface::AddSpecularSaved(IMaterialSource* specular,
 int32_t SOpenGLES2RenderInterface::AddSpecularLevelStages(IMaterialSource* levelTexture,
                                                           const SFilterInfo& levelInfo)
 {
-    using namespace SOpenGLES2RenderInterfaceFinalMaterial;
     SOpenGLES2MaterialState& state = CurrentPass();
     if (state.TextureUnitsUsed >= MaxTextureUnits())
     {

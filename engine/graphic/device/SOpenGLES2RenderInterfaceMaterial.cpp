@@ -20,7 +20,7 @@
 #include "engine/graphic/device/SOpenGLES2PixelFormat.h"
 #include "engine/graphic/device/SOpenGLES2Texture.h"
 
-namespace SOpenGLES2RenderInterfaceMaterial
+namespace
 {
 // The priority of the loads a compile asks for.
 constexpr int32_t LOAD_PRIORITY = 2;
@@ -133,7 +133,7 @@ constexpr BlendModeEntry BLEND_MODES[] = {
     {GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR, 1, 1, 0},
     {GL_ONE_MINUS_DST_COLOR, GL_ONE_MINUS_SRC_COLOR, 1, 1, 0},
 };
-} // namespace SOpenGLES2RenderInterfaceMaterial
+} // namespace
 
 // ---- The records of the pass ----
 
@@ -177,7 +177,6 @@ int32_t SOpenGLES2RenderInterface::BindMaterialTexture(SOpenGLES2Sampler& sample
                                                        SPixelStageProperty& stage,
                                                        IMaterialSource* material)
 {
-    using namespace SOpenGLES2RenderInterfaceMaterial;
     using namespace SMaterialKind;
     if (material == nullptr)
     {
@@ -258,7 +257,6 @@ int32_t SOpenGLES2RenderInterface::ApplyTexCoordInfo(SOpenGLES2Sampler& sampler,
                                                      SPixelStageProperty& stage,
                                                      const SFilterInfo& info)
 {
-    using namespace SOpenGLES2RenderInterfaceMaterial;
     if (info.HasTransform == 0)
         return 1;
     SPreShaderConfig& key = state.ShaderConfig;
@@ -358,7 +356,6 @@ void SOpenGLES2RenderInterface::GraphicLine(const char* text)
 
 void SOpenGLES2RenderInterface::ApplyBlendMode(SOpenGLES2MaterialState& state, uint32_t blendMode)
 {
-    using SOpenGLES2RenderInterfaceMaterial::BLEND_MODES;
     // Modes beyond the table leave the blend state as the caller set it.
     if (blendMode >= sizeof(BLEND_MODES) / sizeof(BLEND_MODES[0]))
         return;
@@ -399,7 +396,6 @@ void SOpenGLES2RenderInterface::ApplyRenderStates(SOpenGLES2MaterialState& state
 int32_t SOpenGLES2RenderInterface::CompileTexturedMaterial(IMaterialSource* material,
                                                            SFilterInfo* info)
 {
-    using SOpenGLES2RenderInterfaceMaterial::LitVertexType;
     // A wrapping kind may hand over no material: there is nothing to draw.
     if (material == nullptr || CompileMaterialNode(material, info) == 0)
         return 0;

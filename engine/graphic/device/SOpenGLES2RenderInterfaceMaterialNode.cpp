@@ -14,20 +14,21 @@
 #include "engine/graphic/device/SGetMaterial.h"
 #include "engine/graphic/device/SMaterialRenderFields.h"
 #include "engine/graphic/device/SOpenGLES2Adapter.h"
+#include "engine/graphic/device/SStageCode.h"
 
-namespace SOpenGLES2RenderInterfaceMaterialNode
+namespace
 {
-// Stage arguments and operations (the texture-stage combiner's numbering).
-constexpr int32_t ARG_VERTEX = 1;
-constexpr int32_t ARG_CURRENT = 2;
-constexpr int32_t ARG_TEXTURE = 4;
-constexpr int32_t ARG_TFACTOR = 8;
-constexpr int32_t OP_SELECT_ARG1 = 1;
-constexpr int32_t OP_SELECT_ARG2 = 2;
-constexpr int32_t OP_MODULATE = 3;
-constexpr int32_t OP_ADD = 6;
-constexpr int32_t OP_BUMP_LUMINANCE = 20;
-constexpr int32_t OP_BUMP = 21;
+// The stage arguments and operations these stages use.
+using SStageCode::ARG_CURRENT;
+using SStageCode::ARG_TEXTURE;
+using SStageCode::ARG_TFACTOR;
+using SStageCode::ARG_VERTEX;
+using SStageCode::OP_ADD;
+using SStageCode::OP_BUMP;
+using SStageCode::OP_BUMP_LUMINANCE;
+using SStageCode::OP_MODULATE;
+using SStageCode::OP_SELECT_ARG1;
+using SStageCode::OP_SELECT_ARG2;
 
 // What masks a blend operator's blend stage.
 constexpr int32_t MASK_NONE = 0;
@@ -99,7 +100,7 @@ void WriteBlendAlpha(SPixelStageProperty& stage, uint32_t alphaOp)
     stage.AlphaArg1 = ARG_TEXTURE;
     stage.AlphaArg2 = ARG_CURRENT;
 }
-} // namespace SOpenGLES2RenderInterfaceMaterialNode
+} // namespace
 
 int32_t SOpenGLES2RenderInterface::CompileMaterialNode(IMaterialSource* node, SFilterInfo* info)
 {
@@ -129,7 +130,6 @@ int32_t SOpenGLES2RenderInterface::CompileNodeAt(IMaterialSource* node, SFilterI
 int32_t SOpenGLES2RenderInterface::CompileBitmapNode(IMaterialSource* bitmap,
                                                      const SFilterInfo& info)
 {
-    using namespace SOpenGLES2RenderInterfaceMaterialNode;
     SOpenGLES2MaterialState& state = CurrentPass();
     if (state.TextureUnitsUsed >= MaxTextureUnits())
     {
@@ -155,7 +155,6 @@ int32_t SOpenGLES2RenderInterface::CompileBitmapNode(IMaterialSource* bitmap,
 
 int32_t SOpenGLES2RenderInterface::CompileVertexColorNode()
 {
-    using namespace SOpenGLES2RenderInterfaceMaterialNode;
     SOpenGLES2MaterialState& state = CurrentPass();
     // The stage takes no texture unit: it fits while every unit is taken.
     if (state.TextureUnitsUsed > MaxTextureUnits())
@@ -176,7 +175,6 @@ int32_t SOpenGLES2RenderInterface::CompileVertexColorNode()
 
 int32_t SOpenGLES2RenderInterface::CompileColorArgumentNode(IMaterialSource* argument)
 {
-    using namespace SOpenGLES2RenderInterfaceMaterialNode;
     SOpenGLES2MaterialState& state = CurrentPass();
     IColorArgumentSource* view = argument->AsColorArgument();
     const uint32_t color = view != nullptr ? view->GetColor() : 0;
@@ -209,7 +207,6 @@ int32_t SOpenGLES2RenderInterface::CompileColorArgumentNode(IMaterialSource* arg
 int32_t SOpenGLES2RenderInterface::AddBumpInputStage(IMaterialSource* texture,
                                                      const SFilterInfo& info, uint32_t checkUnits)
 {
-    using namespace SOpenGLES2RenderInterfaceMaterialNode;
     SOpenGLES2MaterialState& state = CurrentPass();
     if (checkUnits != 0 && state.TextureUnitsUsed >= MaxTextureUnits())
     {
@@ -227,7 +224,6 @@ int32_t SOpenGLES2RenderInterface::AddBumpInputStage(IMaterialSource* texture,
 
 int32_t SOpenGLES2RenderInterface::CompileBumpNode(IMaterialSource* bump)
 {
-    using namespace SOpenGLES2RenderInterfaceMaterialNode;
     using SMaterialKind::SBitmapMaterial;
     SOpenGLES2MaterialState& state = CurrentPass();
     IBumpOperatorSource* view = bump->AsBumpOperator();
@@ -307,7 +303,6 @@ int32_t SOpenGLES2RenderInterface::CompileBumpNode(IMaterialSource* bump)
 int32_t SOpenGLES2RenderInterface::CompileBlendNode(IMaterialSource* blend, SFilterInfo* info,
                                                     uint32_t depth)
 {
-    using namespace SOpenGLES2RenderInterfaceMaterialNode;
     using SMaterialKind::SBitmapMaterial;
     IBlendOperatorSource* view = blend->AsBlendOperator();
     if (CurrentPass().TextureUnitsUsed >= MaxTextureUnits())
@@ -359,7 +354,6 @@ int32_t SOpenGLES2RenderInterface::CompileBlendNode(IMaterialSource* blend, SFil
 
 int32_t SOpenGLES2RenderInterface::ApplyBlendMask(IMaterialSource* blend, int32_t* maskKind)
 {
-    using namespace SOpenGLES2RenderInterfaceMaterialNode;
     using namespace SMaterialKind;
     IBlendOperatorSource* view = blend->AsBlendOperator();
     IMaterialSource* material1 = view->GetMaterial1();

@@ -14,22 +14,23 @@
 #include "engine/graphic/device/SGetMaterial.h"
 #include "engine/graphic/device/SMaterialRenderFields.h"
 #include "engine/graphic/device/SOpenGLES2Adapter.h"
+#include "engine/graphic/device/SStageCode.h"
 
-namespace SOpenGLES2RenderInterfaceParticle
+namespace
 {
-// Stage arguments and operations (the texture-stage combiner's numbering).
-constexpr int32_t ARG_VERTEX = 1;
-constexpr int32_t ARG_CURRENT = 2;
-constexpr int32_t ARG_TEXTURE = 4;
-constexpr int32_t ARG_TFACTOR = 8;
-constexpr int32_t ARG_TEXTURE_ALPHA_REPLICATE = 132;
-constexpr int32_t OP_SELECT_ARG1 = 1;
-constexpr int32_t OP_MODULATE = 3;
-constexpr int32_t OP_MODULATE_2X = 4;
-constexpr int32_t OP_BLEND_VERTEX_ALPHA = 11;
-constexpr int32_t OP_BLEND_CURRENT_ALPHA = 15;
-constexpr int32_t OP_BUMP_LUMINANCE = 20;
-constexpr int32_t OP_BUMP = 21;
+// The stage arguments and operations these stages use.
+using SStageCode::ARG_CURRENT;
+using SStageCode::ARG_TEXTURE;
+using SStageCode::ARG_TEXTURE_ALPHA_REPLICATE;
+using SStageCode::ARG_TFACTOR;
+using SStageCode::ARG_VERTEX;
+using SStageCode::OP_BLEND_CURRENT_ALPHA;
+using SStageCode::OP_BLEND_VERTEX_ALPHA;
+using SStageCode::OP_BUMP;
+using SStageCode::OP_BUMP_LUMINANCE;
+using SStageCode::OP_MODULATE;
+using SStageCode::OP_MODULATE_2X;
+using SStageCode::OP_SELECT_ARG1;
 
 // A particle's combine code to the colour operation; `other` for the codes without one of
 // their own (modulate for the standard table, add signed for the second frame).
@@ -106,14 +107,13 @@ SFilterInfo FrameInfo(const SParticleMaterialFields& particle, IMaterialSource* 
         info.TexMatrix = SMatrixMultiply(info.TexMatrix, *second);
     return info;
 }
-} // namespace SOpenGLES2RenderInterfaceParticle
+} // namespace
 
 // ---- The particle ----
 
 int32_t SOpenGLES2RenderInterface::CompileParticleMaterial(IMaterialSource* material,
                                                            SFilterInfo* info)
 {
-    using namespace SOpenGLES2RenderInterfaceParticle;
     IParticleMaterialSource* view = material->AsParticleMaterial();
     if (view == nullptr)
         return 0;
@@ -175,7 +175,6 @@ int32_t SOpenGLES2RenderInterface::AddDistortionStage(const SParticleMaterialFie
                                                       const float* bumpMatrix,
                                                       SFilterInfo* frameInfo)
 {
-    using namespace SOpenGLES2RenderInterfaceParticle;
     SOpenGLES2MaterialState& state = CurrentPass();
     SPixelStageProperty* stage = BindNextStage(texture, nullptr);
     if (stage == nullptr)
@@ -203,7 +202,6 @@ int32_t SOpenGLES2RenderInterface::AddParticleMainStages(const SParticleMaterial
                                                          IMaterialSource* main, SFilterInfo* info,
                                                          const SFilterInfo* frameInfo)
 {
-    using namespace SOpenGLES2RenderInterfaceParticle;
     SOpenGLES2MaterialState& state = CurrentPass();
     if (main == nullptr)
     {
@@ -259,7 +257,6 @@ int32_t SOpenGLES2RenderInterface::AddParticleMainStages(const SParticleMaterial
 
 int32_t SOpenGLES2RenderInterface::AddParticleColorStages(const SParticleMaterialFields& particle)
 {
-    using namespace SOpenGLES2RenderInterfaceParticle;
     SOpenGLES2MaterialState& state = CurrentPass();
     SPreShaderConfig& key = state.ShaderConfig;
     SPixelStageProperty& stage = key.Stages[key.StageCount];
@@ -314,7 +311,6 @@ int32_t SOpenGLES2RenderInterface::AddParticleColorStages(const SParticleMateria
 
 int32_t SOpenGLES2RenderInterface::AddPremultiplyStage()
 {
-    using namespace SOpenGLES2RenderInterfaceParticle;
     // The stage so far is done; the next one weighs its colour by its alpha against black.
     SOpenGLES2MaterialState& state = CurrentPass();
     AdvanceRecords(state);
@@ -339,7 +335,6 @@ int32_t SOpenGLES2RenderInterface::CompileNoiseParticleKind(IMaterialSource* mat
 
 int32_t SOpenGLES2RenderInterface::CompileNoiseParticleMaterial(IMaterialSource* material)
 {
-    using namespace SOpenGLES2RenderInterfaceParticle;
     INoiseParticleMaterialSource* view = material->AsNoiseParticleMaterial();
     if (view == nullptr)
         return 0;

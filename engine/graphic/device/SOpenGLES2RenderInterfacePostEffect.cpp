@@ -23,18 +23,19 @@
 #include "engine/graphic/device/SMaterialRenderFields.h"
 #include "engine/graphic/device/SOpenGLES2Adapter.h"
 #include "engine/graphic/device/SOpenGLES2Texture.h"
+#include "engine/graphic/device/SStageCode.h"
 
-namespace SOpenGLES2RenderInterfacePostEffect
+namespace
 {
-// Stage arguments and operations (the texture-stage combiner's numbering).
-constexpr int32_t ARG_CURRENT = 2;
-constexpr int32_t ARG_TEXTURE = 4;
-constexpr int32_t ARG_TFACTOR = 8;
-constexpr int32_t OP_SELECT_ARG1 = 1;
-constexpr int32_t OP_SELECT_ARG2 = 2;
-constexpr int32_t OP_MODULATE = 3;
+// The stage arguments and operations these stages use.
+using SStageCode::ARG_CURRENT;
+using SStageCode::ARG_TEXTURE;
+using SStageCode::ARG_TFACTOR;
+using SStageCode::OP_MODULATE;
+using SStageCode::OP_SELECT_ARG1;
+using SStageCode::OP_SELECT_ARG2;
 
-constexpr float DEGREES = 0.017453292f;
+constexpr float RADIANS_PER_DEGREE = 0.017453292f;
 
 // A projector's combine code to the stage operation; other codes (6 among them) modulate.
 int32_t ProjectorOp(uint32_t code)
@@ -80,7 +81,7 @@ SMatrix4 TurnedProjection(const SMatrix4& projection, float degrees)
 {
     float sine = 0.0f;
     float cosine = 1.0f;
-    SFastSinCos(degrees * DEGREES, &sine, &cosine);
+    SFastSinCos(degrees * RADIANS_PER_DEGREE, &sine, &cosine);
     SMatrix4 turn = SMatrix4::IDENTITY;
     turn.m[0] = cosine;
     turn.m[1] = sine;
@@ -91,7 +92,7 @@ SMatrix4 TurnedProjection(const SMatrix4& projection, float degrees)
     return SMatrixMultiply(result, ProjectedShift(0.5f));
 }
 
-SMaterialRenderFields FieldsOf(IMaterialSource* material)
+SMaterialRenderFields RenderFieldsOf(IMaterialSource* material)
 {
     SMaterialRenderFields fields;
     if (material != nullptr)
@@ -105,7 +106,7 @@ void FullScreenDepth(SOpenGLES2MaterialState& state)
     state.DepthFunc = GL_ALWAYS;
     state.DepthWrite = 0;
 }
-} // namespace SOpenGLES2RenderInterfacePostEffect
+} // namespace
 
 int32_t SOpenGLES2RenderInterface::AddSourceStage(IMaterialSource* material)
 {
@@ -158,7 +159,7 @@ int32_t SOpenGLES2RenderInterface::CompileProjectedTexture(IMaterialSource* mate
     // has one; without this the program samples an empty unit (opaque black).
     stage->HasTexture = sampler->Texture != nullptr ? 1 : 0;
     stage->IsCubeMap = key.AutoCoordDivideW;
-    stage->AlphaOp = SOpenGLES2RenderInterfacePostEffect::OP_MODULATE;
+    stage->AlphaOp = OP_MODULATE;
     ++state.TextureUnitsUsed;
     AdvanceRecords(state);
     state.AlphaTestEnable = 0;
@@ -171,7 +172,6 @@ int32_t SOpenGLES2RenderInterface::CompileProjectedTexture(IMaterialSource* mate
 
 int32_t SOpenGLES2RenderInterface::CompileProjectCascade(IMaterialSource* material)
 {
-    using namespace SOpenGLES2RenderInterfacePostEffect;
     using namespace SMaterialKind;
     SProjectMaterialFields projector;
     material->AsProjectMaterial()->GetFields(&projector);
@@ -248,7 +248,7 @@ int32_t SOpenGLES2RenderInterface::CompileProjectCascade(IMaterialSource* materi
 
     SMaterialRenderFields own;
     material->GetRenderFields(&own);
-    const SMaterialRenderFields laid = FieldsOf(projector.Material);
+    const SMaterialRenderFields laid = RenderFieldsOf(projector.Material);
     ApplyBlendMode(state, projector.BlendMode);
     state.TwoSided = own.TwoSided;
     state.DepthFunc = GL_LEQUAL;
@@ -295,7 +295,7 @@ int32_t SOpenGLES2RenderInterface::CompileBloomPreMaterial(IMaterialSource* mate
     if (bloom.Source == nullptr)
         return 0;
     SOpenGLES2MaterialState& state = CurrentPass();
-    SOpenGLES2RenderInterfacePostEffect::FullScreenDepth(state);
+    FullScreenDepth(state);
     if (AddSourceStage(bloom.Source) == 0)
         return 0;
     state.BloomLuminance = bloom.Luminance;
@@ -322,7 +322,7 @@ int32_t SOpenGLES2RenderInterface::CompileGaussBlurMaterial(IMaterialSource* mat
         state.TexCoordWeights[i] = blur.Weights[i];
     }
     state.BlurTapCount = blur.TapCount;
-    SOpenGLES2RenderInterfacePostEffect::FullScreenDepth(state);
+    FullScreenDepth(state);
     return 1;
 }
 
@@ -346,7 +346,7 @@ int32_t SOpenGLES2RenderInterface::CompileBloomPostRenderMaterial(IMaterialSourc
     state.BaseIntensity = bloom.BaseIntensity;
     state.BloomSaturation = bloom.BloomSaturation;
     state.BaseSaturation = bloom.BaseSaturation;
-    SOpenGLES2RenderInterfacePostEffect::FullScreenDepth(state);
+    FullScreenDepth(state);
     return 1;
 }
 
@@ -403,7 +403,6 @@ int32_t SOpenGLES2RenderInterface::CompileMotionBlurFadeMaterial(IMaterialSource
 
 int32_t SOpenGLES2RenderInterface::CompileFadeMaterial(IMaterialSource* material, SFilterInfo* info)
 {
-    using namespace SOpenGLES2RenderInterfacePostEffect;
     IFadeMaterialSource* view = material->AsFadeMaterial();
     if (view == nullptr)
         return 0;
@@ -431,7 +430,7 @@ int32_t SOpenGLES2RenderInterface::CompileFadeMaterial(IMaterialSource* material
                    ARG_TFACTOR);
         AdvanceRecords(state);
     }
-    const SMaterialRenderFields base = FieldsOf(fade.Base);
+    const SMaterialRenderFields base = RenderFieldsOf(fade.Base);
     if (state.AlphaTestEnable != 0)
     {
         // The reference fades with the alpha, so that the same texels stay.
@@ -447,7 +446,6 @@ int32_t SOpenGLES2RenderInterface::CompileFadeMaterial(IMaterialSource* material
 int32_t SOpenGLES2RenderInterface::CompileDistortMaterial(IMaterialSource* material,
                                                           SFilterInfo* info)
 {
-    using namespace SOpenGLES2RenderInterfacePostEffect;
     (void)info;
     IDistortMaterialSource* view = material->AsDistortMaterial();
     if (view == nullptr)

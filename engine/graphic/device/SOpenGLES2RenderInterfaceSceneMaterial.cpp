@@ -24,19 +24,20 @@
 #include "engine/graphic/device/SMaterialRenderFields.h"
 #include "engine/graphic/device/SOpenGLES2Adapter.h"
 #include "engine/graphic/device/SOpenGLES2Texture.h"
+#include "engine/graphic/device/SStageCode.h"
 
-namespace SOpenGLES2RenderInterfaceSceneMaterial
+namespace
 {
 using RI = SOpenGLES2RenderInterface;
 
-// Stage arguments (the texture-stage combiner's numbering).
-constexpr int32_t ARG_CURRENT = 2;
-constexpr int32_t ARG_TEXTURE = 4;
-constexpr int32_t ARG_TFACTOR = 8;
-constexpr int32_t ARG_TEMP = 16;
-constexpr int32_t OP_SELECT_ARG1 = 1;
-constexpr int32_t OP_MODULATE = 3;
-constexpr int32_t OP_BUMP = 21;
+// The stage arguments and operations these stages use.
+using SStageCode::ARG_CURRENT;
+using SStageCode::ARG_TEMP;
+using SStageCode::ARG_TEXTURE;
+using SStageCode::ARG_TFACTOR;
+using SStageCode::OP_BUMP;
+using SStageCode::OP_MODULATE;
+using SStageCode::OP_SELECT_ARG1;
 
 // Degrees to radians.
 constexpr float DEGREES = 0.017453292f;
@@ -152,7 +153,7 @@ IMaterialSource* CreateMaterial(const char* className)
         object->Release();
     return material;
 }
-} // namespace SOpenGLES2RenderInterfaceSceneMaterial
+} // namespace
 
 // ---- Wrapped materials ----
 
@@ -179,7 +180,6 @@ int32_t SOpenGLES2RenderInterface::CompileByKind(IMaterialSource* material, SFil
 int32_t SOpenGLES2RenderInterface::CompileTerrainMaterial(IMaterialSource* material,
                                                           SFilterInfo* info)
 {
-    using namespace SOpenGLES2RenderInterfaceSceneMaterial;
     ITerrainMaterialSource* terrain = material->AsTerrainMaterial();
     if (terrain == nullptr)
         return 0;
@@ -238,7 +238,6 @@ int32_t SOpenGLES2RenderInterface::AddTerrainLayer(IMaterialSource* texture, IMa
                                                    SFilterInfo* info, float scaleU, float scaleV,
                                                    float rotation)
 {
-    using namespace SOpenGLES2RenderInterfaceSceneMaterial;
     if (IsBitmap(texture) == 0 || IsBitmap(mask) == 0)
         return 0;
     SOpenGLES2MaterialState& state = CurrentPass();
@@ -289,7 +288,6 @@ int32_t SOpenGLES2RenderInterface::CompileFluidMaterial(IMaterialSource* materia
 
 int32_t SOpenGLES2RenderInterface::CompileSimpleFluid(IMaterialSource* material, SFilterInfo* info)
 {
-    using namespace SOpenGLES2RenderInterfaceSceneMaterial;
     SFluidMaterialFields fluid;
     material->AsFluidMaterial()->GetFields(&fluid);
     // The ground is drawn first; the surface lays its alpha over it.
@@ -321,7 +319,6 @@ int32_t SOpenGLES2RenderInterface::CompileSimpleFluid(IMaterialSource* material,
 
 int32_t SOpenGLES2RenderInterface::CompileFullFluid(IMaterialSource* material)
 {
-    using namespace SOpenGLES2RenderInterfaceSceneMaterial;
     SFluidMaterialFields fluid;
     material->AsFluidMaterial()->GetFields(&fluid);
     SOpenGLES2MaterialState& state = CurrentPass();
@@ -391,7 +388,6 @@ int32_t SOpenGLES2RenderInterface::CompileFullFluid(IMaterialSource* material)
 
 int32_t SOpenGLES2RenderInterface::AddFluidReflection(IMaterialSource* material)
 {
-    using namespace SOpenGLES2RenderInterfaceSceneMaterial;
     SFluidMaterialFields fluid;
     material->AsFluidMaterial()->GetFields(&fluid);
     SOpenGLES2MaterialState& state = CurrentPass();
@@ -430,7 +426,6 @@ int32_t SOpenGLES2RenderInterface::AddFluidReflection(IMaterialSource* material)
 int32_t SOpenGLES2RenderInterface::CompileCorrosionMaterial(IMaterialSource* material,
                                                             SFilterInfo* info)
 {
-    using namespace SOpenGLES2RenderInterfaceSceneMaterial;
     ICorrosionMaterialSource* view = material->AsCorrosionMaterial();
     if (view == nullptr)
         return 0;
@@ -510,7 +505,6 @@ int32_t SOpenGLES2RenderInterface::CompileCorrosionMaterial(IMaterialSource* mat
 int32_t SOpenGLES2RenderInterface::CompileCorrosionParticleMaterial(IMaterialSource* material,
                                                                     SFilterInfo* info)
 {
-    using namespace SOpenGLES2RenderInterfaceSceneMaterial;
     ICorrosionParticleMaterialSource* view = material->AsCorrosionParticleMaterial();
     if (view == nullptr)
         return 0;
@@ -622,7 +616,6 @@ int32_t SOpenGLES2RenderInterface::CompileEdgeMaterial(IMaterialSource* material
 int32_t SOpenGLES2RenderInterface::CompileZPassMaterial(IMaterialSource* material,
                                                         SFilterInfo* info)
 {
-    using namespace SOpenGLES2RenderInterfaceSceneMaterial;
     (void)info;
     IZPassMaterialSource* view = material->AsZPassMaterial();
     if (view == nullptr)
@@ -658,14 +651,13 @@ IMaterialSource* SOpenGLES2RenderInterface::ShadowScratch(IMaterialSource** slot
                                                           const char* className)
 {
     if (*slot == nullptr)
-        *slot = SOpenGLES2RenderInterfaceSceneMaterial::CreateMaterial(className);
+        *slot = CreateMaterial(className);
     return *slot;
 }
 
 int32_t SOpenGLES2RenderInterface::CompileShadowMaterial(IMaterialSource* material,
                                                          SFilterInfo* info)
 {
-    using namespace SOpenGLES2RenderInterfaceSceneMaterial;
     (void)info;
     IShadowMaterialSource* view = material->AsShadowMaterial();
     if (view == nullptr)
@@ -694,7 +686,6 @@ int32_t SOpenGLES2RenderInterface::CompileShadowMaterial(IMaterialSource* materi
 
 int32_t SOpenGLES2RenderInterface::CompileFinalShadow(IMaterialSource* final, uint32_t shadowColor)
 {
-    using namespace SOpenGLES2RenderInterfaceSceneMaterial;
     IMaterialSource* scratch = ShadowScratch(&m_shadowFinal, "SFinalMaterial");
     IMaterialSource* color = ShadowScratch(&m_shadowDiffuseColor, "SConstColor");
     IFinalMaterialSource* scratchView = scratch != nullptr ? scratch->AsFinalMaterial() : nullptr;
@@ -743,7 +734,6 @@ int32_t SOpenGLES2RenderInterface::CompileTextureShadow(IMaterialSource* texture
                                                         const SFilterInfo& info,
                                                         uint32_t shadowColor)
 {
-    using namespace SOpenGLES2RenderInterfaceSceneMaterial;
     SOpenGLES2MaterialState& state = CurrentPass();
     SPreShaderConfig& key = state.ShaderConfig;
     SPixelStageProperty* stage = BindNextStage(texture, &info);

@@ -13,7 +13,7 @@
 #include "engine/graphic/device/SOpenGLES2Adapter.h"
 #include "engine/graphic/device/SUniformLocaltion.h"
 
-namespace SOpenGLES2RenderInterfaceUniforms
+namespace
 {
 // Blur taps sent at most.
 constexpr uint32_t MAX_BLUR_TAPS = 5;
@@ -319,7 +319,7 @@ void Send(GLint location, const Value& value)
         break;
     }
 }
-} // namespace SOpenGLES2RenderInterfaceUniforms
+} // namespace
 
 void SOpenGLES2RenderInterface::UploadUniform(int32_t id, SUniformLocaltion& entry,
                                               const SOpenGLES2MaterialState& state)
@@ -336,7 +336,6 @@ void SOpenGLES2RenderInterface::UploadUniformIfChanged(int32_t id, SUniformLocal
 void SOpenGLES2RenderInterface::SendUniform(int32_t id, SUniformLocaltion& entry,
                                             const SOpenGLES2MaterialState& state, uint32_t compare)
 {
-    using namespace SOpenGLES2RenderInterfaceUniforms;
     if (!IsHandled(id))
         return;
     if (id == SUT_BoneMatries)

@@ -8,7 +8,7 @@
 #include "engine/graphic/device/SOpenGLES2VertexShader.h"
 #include "engine/graphic/device/SPreShaderConfig.h"
 
-namespace SOpenGLES2ShaderCacheDetail
+namespace
 {
 template <typename T> T* Find(const std::map<uint32_t, std::unique_ptr<T>>& objects, uint32_t key)
 {
@@ -19,7 +19,8 @@ template <typename T> T* Find(const std::map<uint32_t, std::unique_ptr<T>>& obje
 // Keeps what was built under `key` and returns it (borrowed). Nothing that failed is kept:
 // null stays null, and an object without a GL name is destroyed.
 template <typename T>
-T* Keep(std::map<uint32_t, std::unique_ptr<T>>* objects, uint32_t key, std::unique_ptr<T> built)
+T* KeepBuilt(std::map<uint32_t, std::unique_ptr<T>>* objects, uint32_t key,
+             std::unique_ptr<T> built)
 {
     if (!built || built->GetName() == -1)
         return nullptr;
@@ -27,7 +28,7 @@ T* Keep(std::map<uint32_t, std::unique_ptr<T>>* objects, uint32_t key, std::uniq
     (*objects)[key] = std::move(built);
     return kept;
 }
-} // namespace SOpenGLES2ShaderCacheDetail
+} // namespace
 
 SOpenGLES2ShaderCache::SOpenGLES2ShaderCache(SOpenGLES2Adapter* adapter) : m_adapter(adapter)
 {
@@ -41,50 +42,42 @@ SOpenGLES2ShaderCache::~SOpenGLES2ShaderCache()
 SOpenGLES2VertexShader* SOpenGLES2ShaderCache::GetVertexShader(uint32_t vertexKey,
                                                                const SPreShaderConfig& config)
 {
-    using namespace SOpenGLES2ShaderCacheDetail;
     if (SOpenGLES2VertexShader* found = Find(m_vertexShaders, vertexKey))
         return found;
-    return Keep(&m_vertexShaders, vertexKey,
-                BuildVertexShader(config, m_adapter->GetPrecisionLevel()));
+    return KeepBuilt(&m_vertexShaders, vertexKey,
+                     BuildVertexShader(config, m_adapter->GetPrecisionLevel()));
 }
 
 SOpenGLES2PixelShader* SOpenGLES2ShaderCache::GetPixelShader(uint32_t programKey,
                                                              const SPreShaderConfig& config)
 {
-    using namespace SOpenGLES2ShaderCacheDetail;
     if (SOpenGLES2PixelShader* found = Find(m_pixelShaders, programKey))
         return found;
-    return Keep(&m_pixelShaders, programKey,
-                BuildFragmentShader(config, m_adapter->GetPrecisionLevel()));
+    return KeepBuilt(&m_pixelShaders, programKey,
+                     BuildFragmentShader(config, m_adapter->GetPrecisionLevel()));
 }
 
 SOpenGLES2Program* SOpenGLES2ShaderCache::GetProgram(const SPreShaderConfig& config)
 {
-    using namespace SOpenGLES2ShaderCacheDetail;
     const uint32_t programKey = config.GetProgramKey();
     if (SOpenGLES2Program* found = Find(m_programs, programKey))
         return found;
     SOpenGLES2Program* built =
-        Keep(&m_programs, programKey, LinkShaderProgram(m_adapter, config, programKey));
+        KeepBuilt(&m_programs, programKey, LinkShaderProgram(m_adapter, config, programKey));
     // Linking made the new program current behind the draw's mirror of GL.
     if (built != nullptr)
         m_adapter->GetRenderInterface().ForgetCurrentProgram();
     return built;
 }
 
-SOpenGLES2VertexShader* SOpenGLES2ShaderCache::FindVertexShader(uint32_t vertexKey) const
-{
-    return SOpenGLES2ShaderCacheDetail::Find(m_vertexShaders, vertexKey);
-}
-
 SOpenGLES2PixelShader* SOpenGLES2ShaderCache::FindPixelShader(uint32_t programKey) const
 {
-    return SOpenGLES2ShaderCacheDetail::Find(m_pixelShaders, programKey);
+    return Find(m_pixelShaders, programKey);
 }
 
 SOpenGLES2Program* SOpenGLES2ShaderCache::FindProgram(uint32_t programKey) const
 {
-    return SOpenGLES2ShaderCacheDetail::Find(m_programs, programKey);
+    return Find(m_programs, programKey);
 }
 
 void SOpenGLES2ShaderCache::Clear()

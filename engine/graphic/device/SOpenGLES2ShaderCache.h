@@ -36,8 +36,6 @@ public:
     /// when missing; null when it cannot be built.
     SOpenGLES2Program* GetProgram(const SPreShaderConfig& config);
 
-    /// What is kept under a key (borrowed), or null; nothing is built.
-    SOpenGLES2VertexShader* FindVertexShader(uint32_t vertexKey) const;
     SOpenGLES2PixelShader* FindPixelShader(uint32_t programKey) const;
     SOpenGLES2Program* FindProgram(uint32_t programKey) const;
     /// How many of each are kept.

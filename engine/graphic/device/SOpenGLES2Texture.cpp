@@ -26,9 +26,9 @@ struct SOpenGLES2Texture::UploadPlan
     uint32_t cubeMessage = 0; // the cube map's form of the format error
 };
 
-namespace SOpenGLES2TextureUpload
+namespace
 {
-constexpr int32_t LOAD_PRIORITY = 2;
+constexpr int32_t TEXTURE_LOAD_PRIORITY = 2;
 constexpr uint32_t CUBE_FACES = 6;
 
 int32_t IsKind(SGraphicObject* object, const char* className)
@@ -50,7 +50,7 @@ void LogFormatError(const char* name, uint32_t format, uint32_t used, uint32_t c
         SGraphicOutputLine(std::string("Warning: Texture ") + name +
                            " FormatError: " + std::to_string(format) + " " + std::to_string(used));
 }
-} // namespace SOpenGLES2TextureUpload
+} // namespace
 
 SOpenGLES2Texture::SOpenGLES2Texture(SOpenGLES2Adapter* adapter, uint64_t resourceKey)
     : SOpenGLES2Resource(adapter, resourceKey)
@@ -90,7 +90,6 @@ uint64_t SOpenGLES2Texture::GetMemorySize()
 
 int32_t SOpenGLES2Texture::Upload(ITextureSource* texture)
 {
-    using namespace SOpenGLES2TextureUpload;
     SOpenGLES2Adapter* adapter = GetAdapter();
     // The upload binds textures itself: the render interface binds its own again.
     adapter->SetTextureBindingDirty(1);
@@ -102,7 +101,7 @@ int32_t SOpenGLES2Texture::Upload(ITextureSource* texture)
     {
         // One request per load: a pending load is waited for, a failed one is not retried.
         if (object->IsPending() == 0 && object->IsFailed() == 0)
-            object->LoadOverlapped(LOAD_PRIORITY);
+            object->LoadOverlapped(TEXTURE_LOAD_PRIORITY);
         return 0;
     }
 
@@ -174,7 +173,6 @@ int32_t SOpenGLES2Texture::UploadLevels(ITextureSource* texture, const UploadPla
 
 int32_t SOpenGLES2Texture::UploadCubeFaces(ITextureSource* texture, const UploadPlan& plan)
 {
-    using SOpenGLES2TextureUpload::CUBE_FACES;
     const SGLDispatch& gl = SGLGetDispatch();
     if (plan.width != plan.height)
     {
@@ -248,7 +246,6 @@ int32_t SOpenGLES2Texture::UploadLevel(uint32_t target, uint32_t level, const vo
                                        uint32_t width, uint32_t height, uint32_t byteCount,
                                        const UploadPlan& plan)
 {
-    using namespace SOpenGLES2TextureUpload;
     const SGLDispatch& gl = SGLGetDispatch();
     if (data == nullptr)
     {

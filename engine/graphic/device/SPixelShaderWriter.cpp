@@ -4,7 +4,7 @@
 #include "engine/graphic/device/SShaderText.h"
 #include "engine/graphic/device/SVertexTypeTable.h"
 
-namespace SPixelShaderWriterText
+namespace
 {
 // Sampler identifiers exist for texture numbers 0 to 7.
 constexpr int32_t SAMPLER_COUNT = 8;
@@ -31,11 +31,10 @@ int32_t FirstBit(int32_t flags, int32_t bits)
     const int32_t set = flags & bits;
     return set & -set;
 }
-} // namespace SPixelShaderWriterText
+} // namespace
 
 bool SPixelShaderWriter::KeyFits(const SPreShaderConfig& key)
 {
-    using SPixelShaderWriterText::SAMPLER_COUNT;
     if (key.StageCount < 0 || key.StageCount > static_cast<int32_t>(SPreShaderConfig::STAGE_COUNT))
         return false;
     int32_t textured = 0;
@@ -128,7 +127,7 @@ void SPixelShaderWriter::DeclareLighting()
 {
     if (!PixelFlag(SPF_PIXEL_LIGHTING))
         return;
-    if (SPixelShaderWriterText::IsNormalLitType(Type()))
+    if (IsNormalLitType(Type()))
     {
         m_text->Uniform(SUT_wLightDirection, "mediump vec3");
         m_text->Uniform(SUT_wLightColor, "lowp vec4");
@@ -215,7 +214,6 @@ void SPixelShaderWriter::DeclareMapSamplers()
 
 void SPixelShaderWriter::DeclareCorrosionUniforms()
 {
-    using namespace SPixelShaderWriterText;
     if (!PixelFlag(CORROSION_NOISE_BITS | CORROSION_COLOR_BITS))
         return;
     m_text->Uniform(SUT_NoiseBitmap, "sampler2D");
@@ -232,7 +230,7 @@ void SPixelShaderWriter::DeclareViewportMask()
 
 void SPixelShaderWriter::DeclareSampler(int32_t number, bool cube)
 {
-    m_text->Uniform(SPixelShaderWriterText::SamplerId(number), cube ? "samplerCube" : "sampler2D");
+    m_text->Uniform(SamplerId(number), cube ? "samplerCube" : "sampler2D");
 }
 
 void SPixelShaderWriter::DeclareAlphaSampler(int32_t number)
@@ -323,7 +321,7 @@ void SPixelShaderWriter::Lighting()
 {
     if (!PixelFlag(SPF_PIXEL_LIGHTING))
         return;
-    if (SPixelShaderWriterText::IsNormalLitType(Type()))
+    if (IsNormalLitType(Type()))
         NormalSetLighting();
     else if (Type() == 18 && m_key.NormalMapTexture != -1)
         NormalMapLighting();
@@ -416,7 +414,6 @@ void SPixelShaderWriter::Fog(const std::string& c)
 
 void SPixelShaderWriter::Corrosion(const std::string& c)
 {
-    using namespace SPixelShaderWriterText;
     const int32_t flags = m_key.PixelFlags;
     if ((flags & CORROSION_NOISE_BITS) != 0)
         CorrosionWithNoise(c, flags);
@@ -426,7 +423,6 @@ void SPixelShaderWriter::Corrosion(const std::string& c)
 
 void SPixelShaderWriter::CorrosionWithNoise(const std::string& c, int32_t flags)
 {
-    using namespace SPixelShaderWriterText;
     Body("mediump vec4 NoiseColorTest = texture2D(NoiseBitmap, CorrosionTexCoord.xy);");
     Body("mediump vec4 NoiseColor = texture2D(NoiseBitmap, CorrosionTexCoord.zw);");
     Body("if (NoiseColorTest.a < CorrosionParam.x + 0.0001)");
@@ -470,7 +466,6 @@ void SPixelShaderWriter::CorrosionWithNoise(const std::string& c, int32_t flags)
 
 void SPixelShaderWriter::CorrosionColorOnly(const std::string& c, int32_t flags)
 {
-    using namespace SPixelShaderWriterText;
     Body("mediump vec4 NoiseColorTest = texture2D(NoiseBitmap, CorrosionTexCoord.xy);");
     Body("if (NoiseColorTest.a < CorrosionParam.x + 0.0001)");
     Body("    discard;");

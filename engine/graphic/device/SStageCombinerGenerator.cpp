@@ -2,18 +2,23 @@
 
 #include "engine/graphic/device/SPreShaderConfig.h"
 #include "engine/graphic/device/SShaderText.h"
+#include "engine/graphic/device/SStageCode.h"
 
-namespace SStageCombinerGeneratorText
+namespace
 {
-// Colour argument bits: the sources, tested in this order, and the modifiers.
-constexpr int32_t ARG_DIFFUSE = 0x1;
-constexpr int32_t ARG_CURRENT = 0x2;
-constexpr int32_t ARG_TEXTURE = 0x4;
-constexpr int32_t ARG_TFACTOR = 0x8;
-constexpr int32_t ARG_TEMP = 0x10;
-constexpr int32_t ARG_TEMP_A = 0x20;
-constexpr int32_t ARG_COMPLEMENT = 0x40;
-constexpr int32_t ARG_ALPHA_REPLICATE = 0x80;
+// Colour argument bits (the sources, tested in this order, and the modifiers) and the
+// operations that load only one of the two main arguments, and the one that adds a third.
+using SStageCode::ARG_ALPHA_REPLICATE;
+using SStageCode::ARG_COMPLEMENT;
+using SStageCode::ARG_CURRENT;
+using SStageCode::ARG_TEMP;
+using SStageCode::ARG_TEMP_A;
+using SStageCode::ARG_TEXTURE;
+using SStageCode::ARG_TFACTOR;
+using SStageCode::ARG_VERTEX;
+using SStageCode::OP_MULTIPLY_ADD;
+using SStageCode::OP_SELECT_ARG1;
+using SStageCode::OP_SELECT_ARG2;
 
 // Alpha arguments are exact values.
 constexpr int32_t ALPHA_DIFFUSE = 1;
@@ -21,11 +26,6 @@ constexpr int32_t ALPHA_TEXTURE = 4;
 constexpr int32_t ALPHA_TFACTOR = 8;
 constexpr int32_t ALPHA_TEMP = 16;
 constexpr int32_t ALPHA_TEMP_A = 32;
-
-// The operations that load only one of the two main arguments, and the one that adds a third.
-constexpr int32_t OP_SELECT_ARG1 = 1;
-constexpr int32_t OP_SELECT_ARG2 = 2;
-constexpr int32_t OP_MULTIPLY_ADD = 17;
 
 // Both blends of two arguments by a weight `f`: the colour takes Color1 at weight f, the
 // alpha Color2 (mix) - the two run opposite ways.
@@ -38,7 +38,7 @@ std::string AlphaBlend(const std::string& f)
 {
     return "Color.a = mix(Color1.a, Color2.a, " + f + ");";
 }
-} // namespace SStageCombinerGeneratorText
+} // namespace
 
 bool SStageCombinerGenerator::Generate(const SPreShaderConfig& key, SShaderText* text)
 {
@@ -125,7 +125,6 @@ void SStageCombinerGenerator::WriteBump(const SPixelStageProperty& stage, int32_
 void SStageCombinerGenerator::WriteStage(const SPixelStageProperty& stage, int32_t unit,
                                          bool perturbed)
 {
-    using namespace SStageCombinerGeneratorText;
     m_stage = &stage;
     m_unit = unit;
     m_coordinate = StageCoordinate(stage);
@@ -168,7 +167,6 @@ void SStageCombinerGenerator::WriteLightMapStage(const SPixelStageProperty& stag
 
 void SStageCombinerGenerator::WriteResultCopies(const SPixelStageProperty& stage)
 {
-    using namespace SStageCombinerGeneratorText;
     if ((stage.ResultArg & ARG_TEMP) != 0)
         Body("Temp = Color;");
     if ((stage.ResultArg & ARG_TEMP_A) != 0)
@@ -233,8 +231,7 @@ void SStageCombinerGenerator::WriteFinalSteps()
 
 void SStageCombinerGenerator::LoadColorArgument(const std::string& target, int32_t arg)
 {
-    using namespace SStageCombinerGeneratorText;
-    if ((arg & ARG_DIFFUSE) != 0)
+    if ((arg & ARG_VERTEX) != 0)
         Body(target + " = " + Diffuse() + ";");
     else if ((arg & ARG_CURRENT) != 0)
         Body(target + " = Color;");
@@ -278,7 +275,6 @@ void SStageCombinerGenerator::LoadSample(const std::string& target)
 void SStageCombinerGenerator::LoadAlphaArgument(const std::string& target, int32_t value,
                                                 int32_t colorArg, bool matched)
 {
-    using namespace SStageCombinerGeneratorText;
     switch (value)
     {
     case ALPHA_DIFFUSE:
@@ -321,7 +317,6 @@ void SStageCombinerGenerator::SampleIntoTCoord()
 
 void SStageCombinerGenerator::WriteColorOperation()
 {
-    using namespace SStageCombinerGeneratorText;
     switch (m_stage->ColorOp)
     {
     case 2:
@@ -392,7 +387,6 @@ void SStageCombinerGenerator::WriteColorOperation()
 
 void SStageCombinerGenerator::WriteAlphaOperation()
 {
-    using namespace SStageCombinerGeneratorText;
     switch (m_stage->AlphaOp)
     {
     case 0:

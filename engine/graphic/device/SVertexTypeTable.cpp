@@ -2,7 +2,7 @@
 
 #include "engine/graphic/device/SPreShaderConfig.h"
 
-namespace SVertexTypeTableData
+namespace
 {
 const char* const TYPE1[] = {"InPosition", "InDiffuse", "InTexCoord0"};
 const char* const TYPE2[] = {"InPosition", "InDiffuse"};
@@ -49,12 +49,11 @@ bool InRange(int32_t type)
 {
     return type >= 1 && type <= SVertexTypeTable::LAST_TYPE;
 }
-} // namespace SVertexTypeTableData
+} // namespace
 
 const char* const* SVertexTypeTable::GetAttributes(int32_t type, int32_t vertexFlags,
                                                    uint32_t* count)
 {
-    using namespace SVertexTypeTableData;
     Entry entry{nullptr, 0};
     if (type == 12 && (vertexFlags & SVF_TANGENT_FRAME) != 0)
         entry = Of(TYPE12_TANGENT);
@@ -106,12 +105,12 @@ int32_t SVertexTypeTable::InPointLightSet(int32_t type)
 
 int32_t SVertexTypeTable::HasVertexShader(int32_t type)
 {
-    return SVertexTypeTableData::InRange(type) && type != 9 ? 1 : 0;
+    return InRange(type) && type != 9 ? 1 : 0;
 }
 
 int32_t SVertexTypeTable::HasMaterialBody(int32_t type)
 {
-    if (!SVertexTypeTableData::InRange(type))
+    if (!InRange(type))
         return 0;
     return type == 9 || type == 11 || type == 14 || type == 16 ? 0 : 1;
 }

@@ -8,7 +8,7 @@
 #include "engine/base/pak/SIniFile.h"
 #include "engine/base/resource/IResourceHost.h"
 
-namespace SEngineCapabilityTableKeys
+namespace
 {
 // Which levels a key of the chip's section overrides, and how.
 enum SRule
@@ -115,7 +115,7 @@ int32_t HasKey(SIniFile& file, const char* section, const char* key)
     char unused[2];
     return file.FindValue(section, key, unused, sizeof(unused));
 }
-} // namespace SEngineCapabilityTableKeys
+} // namespace
 
 SEngineCapabilityTable::SEngineCapabilityTable()
 {
@@ -165,7 +165,6 @@ void SEngineCapabilityTable::ApplyGpuCardInfo(SIniFile& file, const char* sectio
                                               const SGpuCardContext& context,
                                               int32_t* downloadOnDemand)
 {
-    using namespace SEngineCapabilityTableKeys;
     char name[256];
     if (file.FindValue(section, "MaxRenderLevel", name, sizeof(name)))
     {
@@ -189,7 +188,6 @@ void SEngineCapabilityTable::ApplyGpuCardInfo(SIniFile& file, const char* sectio
 void SEngineCapabilityTable::ApplyRowKeys(SIniFile& file, const char* section,
                                           const SGpuCardContext& context)
 {
-    using namespace SEngineCapabilityTableKeys;
     for (const SKey& key : KEYS)
     {
         if (key.rule == RULE_LOW_DENSITY && context.lowDensityScreen == 0)
@@ -228,7 +226,6 @@ void SEngineCapabilityTable::ApplyRowKeys(SIniFile& file, const char* section,
 void SEngineCapabilityTable::ApplyMaxLevelRules(SIniFile& file, const char* section,
                                                 const SGpuCardContext& context)
 {
-    using namespace SEngineCapabilityTableKeys;
     uint32_t level = m_maxRenderLevel.load();
     // A render thread takes enough load off the logic for one step up, unless the chip's
     // section says otherwise (its value is not read).

@@ -455,8 +455,8 @@ public:
     int32_t GetPostEffect() const;
     int32_t GetFuzzy() const;
     uint32_t GetEffectCount() const { return m_effectCount; }
-    /// Frame step 17 and the seek's: re-applies a deferred focus once the map is loaded, then
-    /// the controller's update and post-update.
+    /// The frame's last world update, and the seek's: re-applies a deferred focus once the map is
+    /// loaded, then the controller's update and post-update.
     void UpdateSceneFocus(float seconds);
     /// Test seam: the alternate sequence flag that skeletal instances read when their mesh is
     /// applied.
@@ -643,7 +643,8 @@ public:
     void RotateUiEffect(int32_t id, const SRotParameter& rotation, float seconds);
     void _SetSceneNodeActionRotation(int32_t id, const SRotParameter& rotation, int32_t channel,
                                      int32_t flags);
-    /// Frame step 13: the nodes destroyed while fading out leave once their fade ended.
+    /// The nodes destroyed while fading out leave once their fade ended, not at once, so that
+    /// they do not pop out of the picture.
     void UpdateDyingNodes(float seconds);
     /// The node-event callback (logic thread).
     SGraphicNodeEventCallBack GetNodeEventCallBack() const { return m_nodeEventCallback.load(); }
@@ -1086,14 +1087,17 @@ private:
     void ApplyRenderSwitch(int32_t enable, int32_t wasSuspended);
     // EnableRenderDirect's steps that a threaded call left to the render thread.
     void RunDeferredRenderSwitch();
-    // Frame's world steps (8 to 17), under the scene lock.
+    // The frame's world updates, under the scene lock that threads querying the scene take too.
     void UpdateWorld(float worldDelta);
-    // Frame's time steps: the scaled delta of `seconds`.
+    // The frame's time: the scaled delta of `seconds`.
     float AdvanceTime(float seconds);
     // Whether Render draws nothing this frame.
     int32_t IsRenderBlocked();
-    // Render's scene steps (4 a to f), or the clear that stands for them.
+    // The render's scene passes, or the clear that stands for them.
     void RenderScene(IRenderInterface* renderInterface);
+    // 1 when the frame's scene may draw anything: a scene manager in the current slot, an
+    // effect attached to the camera, or head infos and billboards of the UI renderer.
+    uint32_t SceneDraws(IOctreeSceneManager* scene, ICamera* camera) const;
     // Tells the UI renderer a new size: on the callback ring under `name` when threaded.
     void ReportSize(uint32_t width, uint32_t height, const char* name);
     // The audio system when it exists (borrowed).
@@ -1217,6 +1221,11 @@ private:
     // Render state. The flags other threads write or read are atomics.
     std::atomic<int32_t> m_renderSuspended{0};
     std::atomic<int32_t> m_renderWanted{1};
+    // EnableRender's records by number: the last one sent (the logic thread's) and the last one
+    // the render thread ran. They only grow, over every Init, so a record lost with an earlier
+    // ring is never waited for.
+    std::atomic<uint32_t> m_renderSwitchPosted{0};
+    std::atomic<uint32_t> m_renderSwitchRun{0};
     int32_t m_restorePending = 0;
     float m_resumeTime = 0.0f;
     std::atomic<int32_t> m_applicationState{0};

@@ -20,7 +20,7 @@
 #include "engine/scene/IOctreeSceneManager.h"
 #include "engine/scene/IViewController.h"
 
-namespace SGraphicFrameSteps
+namespace
 {
 // What a new scene node's event hands the logic.
 struct SNodeEvent
@@ -31,7 +31,7 @@ struct SNodeEvent
 
 const SVector3 DEFAULT_UP{0.0f, 1.0f, 0.0f};
 const SVector3 DEFAULT_DIRECTION{0.0f, 0.0f, 1.0f};
-} // namespace SGraphicFrameSteps
+} // namespace
 
 void SGraphic::Tick()
 {
@@ -149,7 +149,6 @@ void SGraphic::Frame()
 
 void SGraphic::UpdateWorld(float worldDelta)
 {
-    using namespace SGraphicFrameSteps;
     CheckMapLoaded();
     if (!m_threaded.load())
     {
@@ -246,6 +245,15 @@ void SGraphic::Render()
         m_device->Present(&m_viewport);
 }
 
+uint32_t SGraphic::SceneDraws(IOctreeSceneManager* scene, ICamera* camera) const
+{
+    if (scene != nullptr || (camera != nullptr && camera->HasAttachedEffect() != 0))
+        return 1;
+    // Head infos and billboards are drawn with the scene, under its post effects.
+    const SUiRenderer* ui = g_UiRenderer.load();
+    return ui != nullptr && (!ui->GetHeadInfos().empty() || !ui->GetAttackInfos().empty()) ? 1 : 0;
+}
+
 void SGraphic::RenderScene(IRenderInterface* renderInterface)
 {
     if (m_sceneRenderEnabled == 0)
@@ -254,10 +262,11 @@ void SGraphic::RenderScene(IRenderInterface* renderInterface)
         renderInterface->Clear(1, &black, 1, 1, 0, 1.0f);
         return;
     }
-    if (m_postProcessor)
-        m_postProcessor->BeginScene(renderInterface);
     SViewport* view = m_mainView.get();
     ICamera* mainCamera = view != nullptr ? view->GetCamera() : nullptr;
+    IOctreeSceneManager* scene = m_mapSlots[m_currentSlot & 3].sceneManager;
+    if (m_postProcessor)
+        m_postProcessor->BeginScene(renderInterface, SceneDraws(scene, mainCamera));
     if (m_offscreenView)
     {
         ICamera* offscreen = m_offscreenView->GetCamera();
@@ -280,7 +289,7 @@ void SGraphic::RenderScene(IRenderInterface* renderInterface)
         renderInterface->SetTransform(1, &camera->GetViewMatrix());
         renderInterface->SetTransform(2, &camera->GetProjMatrix());
     }
-    if (IOctreeSceneManager* scene = m_mapSlots[m_currentSlot & 3].sceneManager)
+    if (scene != nullptr)
         scene->Render(renderInterface, view);
     if (mainCamera != nullptr)
         mainCamera->RenderAttachedEffect(renderInterface);

@@ -11,7 +11,7 @@
 #include "engine/graphic/pipeline/SRenderPostProcessor.h"
 #include "engine/scene/ICamera.h"
 
-namespace SGraphicSwitchRecords
+namespace
 {
 struct SFlagArgs
 {
@@ -23,6 +23,14 @@ struct SOnlyDynamicArgs
     int32_t enable;
     uint32_t color;
 };
+
+// "EnableRender": the switch and its number, in the 24 bytes of a record with one flag.
+struct SRenderSwitchArgs
+{
+    int32_t enable;
+    uint32_t number;
+};
+static_assert(sizeof(SGraphicRecord<SRenderSwitchArgs>) == 24, "EnableRender's record size");
 
 struct SSizeArgs
 {
@@ -46,7 +54,7 @@ constexpr int32_t DIRECT_PENDING = 1;
 constexpr int32_t DIRECT_ENABLE = 2;
 constexpr int32_t DIRECT_WAS_SUSPENDED = 4;
 
-template <class Args> int32_t ReadArgs(const uint8_t* record, uint32_t size, Args* args)
+template <class Args> int32_t ReadSwitchArgs(const uint8_t* record, uint32_t size, Args* args)
 {
     SGraphicRecord<Args> r;
     if (!SReadRecord(record, size, &r))
@@ -67,9 +75,7 @@ void SetViewSize(SViewport* view, uint32_t width, uint32_t height)
         camera->UpdateMatrices();
     }
 }
-} // namespace SGraphicSwitchRecords
-
-using namespace SGraphicSwitchRecords;
+} // namespace
 
 void SGraphic::EnableRender(int32_t enable)
 {
@@ -81,21 +87,28 @@ void SGraphic::EnableRender(int32_t enable)
         return;
     }
     m_renderWanted.store(enable);
-    const int32_t sent =
-        PostCommand(&SGraphic::ExecEnableRender, SFlagArgs{enable}, 1, "EnableRender");
+    const uint32_t number = m_renderSwitchPosted.fetch_add(1) + 1;
+    const int32_t sent = PostCommand(&SGraphic::ExecEnableRender, SRenderSwitchArgs{enable, number},
+                                     1, "EnableRender");
     // A record that could not be sent will never suspend anything: waiting for it would never
     // end.
     if (enable != 0 || sent == 0)
         return;
-    while (m_renderSuspended.load() == 0)
+    // The wait is for this record, not for the flag: after an earlier suspension whose resume
+    // is still queued, the flag is set already and the render thread is about to clear it, so
+    // returning on the flag would return before this suspension.
+    while (static_cast<int32_t>(m_renderSwitchRun.load() - number) < 0)
         SSleepOneMs();
 }
 
 void SGraphic::ExecEnableRender(SGraphic* graphic, const uint8_t* record, uint32_t size)
 {
-    SFlagArgs args;
-    if (ReadArgs(record, size, &args))
-        graphic->ApplyRenderSwitch(args.value, graphic->m_renderSuspended.load());
+    SRenderSwitchArgs args;
+    if (!ReadSwitchArgs(record, size, &args))
+        return;
+    graphic->ApplyRenderSwitch(args.enable, graphic->m_renderSuspended.load());
+    // The records run in their sending order, so the numbers come in order too.
+    graphic->m_renderSwitchRun.store(args.number);
 }
 
 void SGraphic::EnableRenderDirect(int32_t enable)
@@ -162,7 +175,7 @@ void SGraphic::EnableSavePowerRender(int32_t enable)
 void SGraphic::ExecEnableSavePowerRender(SGraphic* graphic, const uint8_t* record, uint32_t size)
 {
     SFlagArgs args;
-    if (!ReadArgs(record, size, &args))
+    if (!ReadSwitchArgs(record, size, &args))
         return;
     graphic->m_applicationState.store(args.value != 0 ? 1 : 0);
     graphic->SetDownSample(static_cast<uint32_t>(args.value));
@@ -177,7 +190,7 @@ void SGraphic::SetOnlyDynamicObjRender(int32_t enable, uint32_t color)
 void SGraphic::ExecSetOnlyDynamicObjRender(SGraphic* graphic, const uint8_t* record, uint32_t size)
 {
     SOnlyDynamicArgs args;
-    if (!ReadArgs(record, size, &args))
+    if (!ReadSwitchArgs(record, size, &args))
         return;
     graphic->m_onlyDynamicRender = args.enable;
     graphic->m_onlyDynamicColor = args.color;
@@ -191,7 +204,7 @@ void SGraphic::SetSceneRenderEnable(int32_t enable)
 void SGraphic::ExecSetSceneRenderEnable(SGraphic* graphic, const uint8_t* record, uint32_t size)
 {
     SFlagArgs args;
-    if (ReadArgs(record, size, &args))
+    if (ReadSwitchArgs(record, size, &args))
         graphic->m_sceneRenderEnabled = args.value;
 }
 
@@ -203,7 +216,7 @@ void SGraphic::EnableLowMemState(int32_t level)
 void SGraphic::ExecEnableLowMemState(SGraphic* graphic, const uint8_t* record, uint32_t size)
 {
     SFlagArgs args;
-    if (!ReadArgs(record, size, &args))
+    if (!ReadSwitchArgs(record, size, &args))
         return;
     graphic->m_textureQuality.store(static_cast<uint32_t>(args.value));
     if (graphic->m_device != nullptr)
@@ -251,7 +264,7 @@ void SGraphic::SetGraphicCallBackFun(SGraphicCallBack callback)
 void SGraphic::ExecSetGraphicCallBackFun(SGraphic* graphic, const uint8_t* record, uint32_t size)
 {
     SCallbackArgs args;
-    if (ReadArgs(record, size, &args))
+    if (ReadSwitchArgs(record, size, &args))
         graphic->m_graphicCallback.store(args.callback);
 }
 
@@ -267,7 +280,7 @@ int32_t SGraphic::ResetDisplaySetting(const SGraphicDisplaySetting* setting)
 void SGraphic::ExecResetDisplaySetting(SGraphic* graphic, const uint8_t* record, uint32_t size)
 {
     SGraphicDisplaySetting setting;
-    if (ReadArgs(record, size, &setting))
+    if (ReadSwitchArgs(record, size, &setting))
         graphic->_ResetDisplaySetting(setting);
 }
 
@@ -321,7 +334,7 @@ void SGraphic::UpdateClientViewport(uint32_t width, uint32_t height)
 void SGraphic::ExecUpdateClientViewport(SGraphic* graphic, const uint8_t* record, uint32_t size)
 {
     SSizeArgs args;
-    if (ReadArgs(record, size, &args))
+    if (ReadSwitchArgs(record, size, &args))
         graphic->_UpdateClientViewport(args.width, args.height);
 }
 

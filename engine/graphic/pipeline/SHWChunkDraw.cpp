@@ -19,11 +19,6 @@ uint32_t SHWChunkVertexType(const SHWSkinningChunk& chunk, int32_t instanceNorma
                                                               : HW_SKINNED_VERTEX_TYPE;
 }
 
-const SMatrix4* SHWBonePalette()
-{
-    return g_bonePalette;
-}
-
 int32_t SHWDrawChunk(IRenderInterface* renderInterface, SHWSkinningChunk& chunk,
                      const SMatrix4* skinning, uint32_t skinningCount, uint32_t vertexType)
 {

@@ -14,10 +14,6 @@ constexpr uint32_t HW_NORMAL_MAP_SKINNED_VERTEX_TYPE = 18;
 /// normal-map flag is set, else 12.
 uint32_t SHWChunkVertexType(const SHWSkinningChunk& chunk, int32_t instanceNormalMap);
 
-/// The process-wide bone palette a skinned draw copies its matrices into (24 entries).
-/// Render thread only.
-const SMatrix4* SHWBonePalette();
-
 /// Draws one chunk: the matrices its bone list names (at most 24, in list order; a bone
 /// outside the `skinningCount` matrices gets the identity) go into the palette, the chunk's
 /// vertices are bound with `vertexType` and its indices, the palette is set, and a triangle

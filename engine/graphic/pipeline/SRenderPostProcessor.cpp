@@ -269,9 +269,31 @@ void SRenderPostProcessor::ResetLights(IRenderInterface* renderInterface)
 
 uint32_t SRenderPostProcessor::BeginScene(IRenderInterface* renderInterface)
 {
+    return BeginScene(renderInterface, 1);
+}
+
+uint32_t SRenderPostProcessor::HasPictureEffect() const
+{
+    SGraphic* graphic = g_Graphic.load();
+    const uint32_t clearColor = graphic != nullptr ? graphic->GetSceneClearColor() : 0;
+    return m_postEffect.load() != 0 || m_fuzzyMode == 1 || m_fuzzyHeld != 0 ||
+                   m_motionBlurOn != 0 || clearColor != 0
+               ? 1
+               : 0;
+}
+
+uint32_t SRenderPostProcessor::NeedsChain(uint32_t sceneDraws) const
+{
+    // A scene that draws goes through the chain whatever it holds: even the plain last pass
+    // gives the picture the scene target's format.
+    return IsPostOn() != 0 && (sceneDraws != 0 || HasPictureEffect() != 0) ? 1 : 0;
+}
+
+uint32_t SRenderPostProcessor::BeginScene(IRenderInterface* renderInterface, uint32_t sceneDraws)
+{
     m_sceneBound = 0;
     ClearBound(renderInterface, 0);
-    if (IsPostOn() == 0)
+    if (NeedsChain(sceneDraws) == 0)
         return 0;
     renderInterface->PushState();
     if (renderInterface->SetRenderTarget(m_sceneTargets[m_currentIndex].Material) == 0)

@@ -82,6 +82,18 @@ public:
     /// clears it: 1 when the scene now goes into that target, 0 when it goes to the frame
     /// buffer (post-processing off, or the target refused).
     uint32_t BeginScene(IRenderInterface* renderInterface);
+    /// BeginScene for a frame whose scene may draw nothing (`sceneDraws` 0): a target is bound
+    /// and cleared only when the chain changes the picture (NeedsChain); otherwise the scene
+    /// goes straight to the frame buffer and no pass runs.
+    uint32_t BeginScene(IRenderInterface* renderInterface, uint32_t sceneDraws);
+    /// 1 when the chain changes the frame: post-processing on and a scene that draws
+    /// (`sceneDraws`), or an effect that changes any picture, even an empty one
+    /// (HasPictureEffect). Over a scene that draws nothing the chain would only lay the clear
+    /// colour over itself.
+    uint32_t NeedsChain(uint32_t sceneDraws) const;
+    /// 1 while the post effect switch, a timed or held blur, motion blur (the last frames fade
+    /// out) or a clear colour other than transparent black (bloom and saturation lift it) is on.
+    uint32_t HasPictureEffect() const;
     /// Returns to the frame buffer after a scene drawn into a target; the finished scene is then
     /// scene target [other].
     void EndScene(IRenderInterface* renderInterface, SViewport* view);

@@ -90,7 +90,8 @@ struct DrawEntry
     float key;
 };
 
-// Step 2: consumes the visibility flags, lists the batches to draw and gathers their subsets.
+// Consumes the visibility flags, lists the batches to draw and gathers their subsets, so that
+// each batch is drawn once with all its visible parts.
 std::vector<DrawEntry> CollectVisible(SStaticMeshBatchList& list, IRenderInterface* renderInterface,
                                       uint32_t indexBuffer)
 {

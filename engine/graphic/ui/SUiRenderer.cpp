@@ -17,7 +17,7 @@
 
 std::atomic<SUiRenderer*> g_UiRenderer{nullptr};
 
-namespace SUiRendererRecords
+namespace
 {
 // Bytes of the halves of a split resource name, terminator included.
 constexpr uint32_t SPLIT_NAME_SIZE = 256;
@@ -35,7 +35,7 @@ struct SCreateTextureFromURLArgs
     char url[SUiRenderer::URL_SIZE];
 };
 
-struct SIdArgs
+struct STextureIdArgs
 {
     int32_t id;
 };
@@ -62,7 +62,7 @@ struct SEffectArgs
 };
 
 // The arguments of a record after its header; 0 when the record is too short.
-template <class Args> int32_t ReadArgs(const uint8_t* record, uint32_t size, Args* args)
+template <class Args> int32_t ReadUiArgs(const uint8_t* record, uint32_t size, Args* args)
 {
     SGraphicRecord<Args> whole;
     if (SReadRecord(record, size, &whole) == 0)
@@ -83,7 +83,7 @@ int32_t PostBare(SGraphic* graphic, SGraphicExecutor executor, const char* name)
     const SRecordHeader record{executor, 0};
     return graphic->PostCommandRecord(&record, static_cast<uint32_t>(sizeof(record)), 0, name);
 }
-} // namespace SUiRendererRecords
+} // namespace
 
 SUiRenderer::SUiRenderer(SGraphic* graphic)
     : m_graphic(graphic), m_materialClass(SCRuntime::FindClass("SMaterial")),
@@ -164,7 +164,6 @@ SGraphicObject* SUiRenderer::FindTexture(int32_t id) const
 
 int32_t SUiRenderer::CreateTexture(int32_t id, const char* name, int32_t value)
 {
-    using namespace SUiRendererRecords;
     if (name == nullptr)
         return 0;
     SCreateTextureArgs args{id, value, {}};
@@ -175,7 +174,6 @@ int32_t SUiRenderer::CreateTexture(int32_t id, const char* name, int32_t value)
 
 int32_t SUiRenderer::_CreateTexture(int32_t id, const char* name)
 {
-    using namespace SUiRendererRecords;
     if (m_textures.count(id) != 0)
         return 1;
     char className[SPLIT_NAME_SIZE] = {};
@@ -204,9 +202,9 @@ int32_t SUiRenderer::_CreateTexture(int32_t id, const char* name)
 
 void SUiRenderer::ExecCreateTexture(SGraphic*, const uint8_t* record, uint32_t size)
 {
-    SUiRendererRecords::SCreateTextureArgs args;
+    SCreateTextureArgs args;
     SUiRenderer* renderer = g_UiRenderer.load();
-    if (renderer == nullptr || SUiRendererRecords::ReadArgs(record, size, &args) == 0)
+    if (renderer == nullptr || ReadUiArgs(record, size, &args) == 0)
         return;
     args.name[sizeof(args.name) - 1] = '\0';
     renderer->_CreateTexture(args.id, args.name);
@@ -214,7 +212,6 @@ void SUiRenderer::ExecCreateTexture(SGraphic*, const uint8_t* record, uint32_t s
 
 int32_t SUiRenderer::CreateTextureFromURL(int32_t id, const char* url)
 {
-    using namespace SUiRendererRecords;
     if (url == nullptr || url[0] == '\0')
         return 0;
     SCreateTextureFromURLArgs args{id, {}};
@@ -230,7 +227,7 @@ int32_t SUiRenderer::_CreateTextureFromURL(int32_t id, const char* url)
     // The address comes from UI scripts: only web addresses are fetched, never a local file
     // or another scheme.
     SGraphicObject* object = nullptr;
-    if (url != nullptr && SUiRendererRecords::IsWebAddress(url))
+    if (url != nullptr && IsWebAddress(url))
     {
         char name[256] = {};
         SNewGuidString(name);
@@ -255,9 +252,9 @@ int32_t SUiRenderer::_CreateTextureFromURL(int32_t id, const char* url)
 
 void SUiRenderer::ExecCreateTextureFromURL(SGraphic*, const uint8_t* record, uint32_t size)
 {
-    SUiRendererRecords::SCreateTextureFromURLArgs args;
+    SCreateTextureFromURLArgs args;
     SUiRenderer* renderer = g_UiRenderer.load();
-    if (renderer == nullptr || SUiRendererRecords::ReadArgs(record, size, &args) == 0)
+    if (renderer == nullptr || ReadUiArgs(record, size, &args) == 0)
         return;
     args.url[sizeof(args.url) - 1] = '\0';
     renderer->_CreateTextureFromURL(args.id, args.url);
@@ -265,7 +262,7 @@ void SUiRenderer::ExecCreateTextureFromURL(SGraphic*, const uint8_t* record, uin
 
 void SUiRenderer::DestroyTexture(int32_t id)
 {
-    m_graphic->PostCommand(&SUiRenderer::ExecDestroyTexture, SUiRendererRecords::SIdArgs{id}, 0,
+    m_graphic->PostCommand(&SUiRenderer::ExecDestroyTexture, STextureIdArgs{id}, 0,
                            "DestroyTexture");
 }
 
@@ -284,9 +281,9 @@ void SUiRenderer::_DestroyTexture(int32_t id)
 
 void SUiRenderer::ExecDestroyTexture(SGraphic*, const uint8_t* record, uint32_t size)
 {
-    SUiRendererRecords::SIdArgs args;
+    STextureIdArgs args;
     SUiRenderer* renderer = g_UiRenderer.load();
-    if (renderer != nullptr && SUiRendererRecords::ReadArgs(record, size, &args) != 0)
+    if (renderer != nullptr && ReadUiArgs(record, size, &args) != 0)
         renderer->_DestroyTexture(args.id);
 }
 
@@ -294,29 +291,28 @@ void SUiRenderer::ExecDestroyTexture(SGraphic*, const uint8_t* record, uint32_t 
 
 void SUiRenderer::AddRenderQueue(uint32_t key)
 {
-    m_graphic->PostCommand(&SUiRenderer::ExecAddRenderQueue, SUiRendererRecords::SKeyArgs{key}, 0,
-                           "AddRenderQueue");
+    m_graphic->PostCommand(&SUiRenderer::ExecAddRenderQueue, SKeyArgs{key}, 0, "AddRenderQueue");
 }
 
 void SUiRenderer::ExecAddRenderQueue(SGraphic*, const uint8_t* record, uint32_t size)
 {
-    SUiRendererRecords::SKeyArgs args;
+    SKeyArgs args;
     SUiRenderer* renderer = g_UiRenderer.load();
-    if (renderer != nullptr && SUiRendererRecords::ReadArgs(record, size, &args) != 0)
+    if (renderer != nullptr && ReadUiArgs(record, size, &args) != 0)
         renderer->m_geometry.AddRenderQueue(args.key);
 }
 
 void SUiRenderer::StartClip(int32_t left, int32_t right, int32_t top, int32_t bottom)
 {
-    m_graphic->PostCommand(&SUiRenderer::ExecStartClip,
-                           SUiRendererRecords::SClipArgs{left, right, top, bottom}, 0, "StartClip");
+    m_graphic->PostCommand(&SUiRenderer::ExecStartClip, SClipArgs{left, right, top, bottom}, 0,
+                           "StartClip");
 }
 
 void SUiRenderer::ExecStartClip(SGraphic* graphic, const uint8_t* record, uint32_t size)
 {
-    SUiRendererRecords::SClipArgs args;
+    SClipArgs args;
     SUiRenderer* renderer = g_UiRenderer.load();
-    if (renderer == nullptr || SUiRendererRecords::ReadArgs(record, size, &args) == 0)
+    if (renderer == nullptr || ReadUiArgs(record, size, &args) == 0)
         return;
     const SViewport* view = graphic != nullptr ? graphic->GetMainView() : nullptr;
     const int32_t width = view != nullptr ? static_cast<int32_t>(view->Width) : 0;
@@ -326,7 +322,7 @@ void SUiRenderer::ExecStartClip(SGraphic* graphic, const uint8_t* record, uint32
 
 void SUiRenderer::FinishClip()
 {
-    SUiRendererRecords::PostBare(m_graphic, &SUiRenderer::ExecFinishClip, "FinishClip");
+    PostBare(m_graphic, &SUiRenderer::ExecFinishClip, "FinishClip");
 }
 
 void SUiRenderer::ExecFinishClip(SGraphic*, const uint8_t*, uint32_t)
@@ -339,36 +335,35 @@ void SUiRenderer::AddRenderEffect(uint32_t key, int32_t effectId, int32_t x, int
 {
     // A key cleared earlier in this frame must be gone before its effect arrives.
     FlushClearBatchRenderData();
-    m_graphic->PostCommand(&SUiRenderer::ExecAddRenderEffect,
-                           SUiRendererRecords::SEffectArgs{x, y, effectId, key}, 0,
+    m_graphic->PostCommand(&SUiRenderer::ExecAddRenderEffect, SEffectArgs{x, y, effectId, key}, 0,
                            "AddRenderEffect");
 }
 
 void SUiRenderer::ExecAddRenderEffect(SGraphic*, const uint8_t* record, uint32_t size)
 {
-    SUiRendererRecords::SEffectArgs args;
+    SEffectArgs args;
     SUiRenderer* renderer = g_UiRenderer.load();
-    if (renderer != nullptr && SUiRendererRecords::ReadArgs(record, size, &args) != 0)
+    if (renderer != nullptr && ReadUiArgs(record, size, &args) != 0)
         renderer->m_geometry.AddRenderEffect(args.key, args.effectId, args.x, args.y);
 }
 
 void SUiRenderer::RemoveRenderEffect(uint32_t key)
 {
-    m_graphic->PostCommand(&SUiRenderer::ExecRemoveRenderEffect, SUiRendererRecords::SKeyArgs{key},
-                           0, "RemoveRenderEffect");
+    m_graphic->PostCommand(&SUiRenderer::ExecRemoveRenderEffect, SKeyArgs{key}, 0,
+                           "RemoveRenderEffect");
 }
 
 void SUiRenderer::ExecRemoveRenderEffect(SGraphic*, const uint8_t* record, uint32_t size)
 {
-    SUiRendererRecords::SKeyArgs args;
+    SKeyArgs args;
     SUiRenderer* renderer = g_UiRenderer.load();
-    if (renderer != nullptr && SUiRendererRecords::ReadArgs(record, size, &args) != 0)
+    if (renderer != nullptr && ReadUiArgs(record, size, &args) != 0)
         renderer->m_geometry.RemoveRenderEffect(args.key);
 }
 
 void SUiRenderer::ClearRenderQueue()
 {
-    SUiRendererRecords::PostBare(m_graphic, &SUiRenderer::ExecClearRenderQueue, "ClearRenderQueue");
+    PostBare(m_graphic, &SUiRenderer::ExecClearRenderQueue, "ClearRenderQueue");
 }
 
 void SUiRenderer::ExecClearRenderQueue(SGraphic*, const uint8_t*, uint32_t)
@@ -379,15 +374,15 @@ void SUiRenderer::ExecClearRenderQueue(SGraphic*, const uint8_t*, uint32_t)
 
 void SUiRenderer::DestoryGeomeBuffer(uint32_t key)
 {
-    m_graphic->PostCommand(&SUiRenderer::ExecDestoryGeomeBuffer, SUiRendererRecords::SKeyArgs{key},
-                           0, "DestoryGeomeBuffer");
+    m_graphic->PostCommand(&SUiRenderer::ExecDestoryGeomeBuffer, SKeyArgs{key}, 0,
+                           "DestoryGeomeBuffer");
 }
 
 void SUiRenderer::ExecDestoryGeomeBuffer(SGraphic*, const uint8_t* record, uint32_t size)
 {
-    SUiRendererRecords::SKeyArgs args;
+    SKeyArgs args;
     SUiRenderer* renderer = g_UiRenderer.load();
-    if (renderer != nullptr && SUiRendererRecords::ReadArgs(record, size, &args) != 0)
+    if (renderer != nullptr && ReadUiArgs(record, size, &args) != 0)
         renderer->m_geometry.DestoryGeomeBuffer(args.key);
 }
 
@@ -397,7 +392,7 @@ void SUiRenderer::DoRender()
     // order, blocking, so that the rebuild sees all of them.
     DrawBatchTexToFont();
     FlushGeometryBatches();
-    SUiRendererRecords::PostBare(m_graphic, &SUiRenderer::ExecDoRender, "DoRender");
+    PostBare(m_graphic, &SUiRenderer::ExecDoRender, "DoRender");
 }
 
 void SUiRenderer::ExecDoRender(SGraphic*, const uint8_t*, uint32_t)

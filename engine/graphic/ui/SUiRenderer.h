@@ -413,7 +413,6 @@ private:
     void UpdateAttackInfos(float seconds);
     void ProcessPendingAttackInfo(float seconds);
     void SetupAttackInfo(SGraphicObject* billboard, SGraphicObject* node, int32_t kind);
-    void RemoveAttackInfo(int32_t id);
     // Appends a target's content to the sprite stream, placed by `matrix`, its alpha bytes
     // scaled by `alpha` (0..255).
     void AppendSpriteContent(SUiTargetContent& content, const SMatrix4& matrix, uint32_t alpha);

@@ -5,7 +5,7 @@
 
 #include "engine/graphic/facade/SGraphic.h"
 
-namespace SUiRendererBatchesDetail
+namespace
 {
 // The fields before the vertices of a vertex entry: key, kind, count, texture id, mode.
 struct SVertexEntryHead
@@ -33,11 +33,10 @@ int32_t ReadCounts(const uint8_t* record, uint32_t size, uint32_t* count, uint32
     std::memcpy(second, record + 20, sizeof(uint32_t));
     return 1;
 }
-} // namespace SUiRendererBatchesDetail
+} // namespace
 
 void SUiRenderer::AddBatchRenderData(const SUiGeometryBlock* block)
 {
-    using SUiRendererBatchesDetail::SVertexEntryHead;
     // A block holds at most 64 vertices; a count beyond that would read past it.
     if (block == nullptr || block->count <= 0 || block->count > SUiGeometryBlock::MAX_VERTICES)
         return;
@@ -100,8 +99,7 @@ void SUiRenderer::FlushClearBatchRenderData()
 {
     const uint32_t count = m_clearBatch.count;
     if (count >= 1 && count <= SUiClearBatchRecord::CAPACITY)
-        m_graphic->PostCommandRecord(&m_clearBatch,
-                                     SUiRendererBatchesDetail::RECORD_HEAD + 4 * count, 1,
+        m_graphic->PostCommandRecord(&m_clearBatch, RECORD_HEAD + 4 * count, 1,
                                      "ClearBatchRenderData");
     m_clearBatch.count = 0;
 }
@@ -110,8 +108,7 @@ void SUiRenderer::FlushAddBatchRenderData()
 {
     const uint32_t length = m_vertexBatch.length;
     if (m_vertexBatch.count != 0 && length >= 1 && length <= SUiVertexBatchRecord::CAPACITY)
-        m_graphic->PostCommandRecord(&m_vertexBatch, SUiRendererBatchesDetail::RECORD_HEAD + length,
-                                     1, "AddBatchRenderData");
+        m_graphic->PostCommandRecord(&m_vertexBatch, RECORD_HEAD + length, 1, "AddBatchRenderData");
     m_vertexBatch.count = 0;
     m_vertexBatch.length = 0;
 }
@@ -121,7 +118,7 @@ void SUiRenderer::FlushUpdateBatchRenderVerticesTransform()
     const uint32_t count = m_transformBatch.count;
     if (count >= 1 && count <= SUiTransformBatchRecord::CAPACITY)
         m_graphic->PostCommandRecord(&m_transformBatch,
-                                     SUiRendererBatchesDetail::RECORD_HEAD +
+                                     RECORD_HEAD +
                                          static_cast<uint32_t>(sizeof(SUiTransformEntry)) * count,
                                      1, "UpdateBatchRenderVerticesTransform");
     m_transformBatch.count = 0;
@@ -129,7 +126,6 @@ void SUiRenderer::FlushUpdateBatchRenderVerticesTransform()
 
 void SUiRenderer::ExecAddBatchRenderData(SGraphic*, const uint8_t* record, uint32_t size)
 {
-    using namespace SUiRendererBatchesDetail;
     SUiRenderer* renderer = g_UiRenderer.load();
     uint32_t count = 0;
     uint32_t length = 0;
@@ -157,7 +153,6 @@ void SUiRenderer::ExecAddBatchRenderData(SGraphic*, const uint8_t* record, uint3
 
 void SUiRenderer::ExecClearBatchRenderData(SGraphic*, const uint8_t* record, uint32_t size)
 {
-    using namespace SUiRendererBatchesDetail;
     SUiRenderer* renderer = g_UiRenderer.load();
     uint32_t count = 0;
     uint32_t unused = 0;
@@ -174,7 +169,6 @@ void SUiRenderer::ExecClearBatchRenderData(SGraphic*, const uint8_t* record, uin
 
 void SUiRenderer::ExecUpdateTransforms(SGraphic*, const uint8_t* record, uint32_t size)
 {
-    using namespace SUiRendererBatchesDetail;
     SUiRenderer* renderer = g_UiRenderer.load();
     uint32_t count = 0;
     uint32_t unused = 0;

@@ -12,7 +12,7 @@
 #include "engine/graphic/facade/SGraphic.h"
 #include "engine/scene/ITexture.h"
 
-namespace SUiRendererFontDetail
+namespace
 {
 // The device capability that names the pixel format of font textures.
 constexpr uint32_t CAP_FONT_FORMAT = 33;
@@ -34,11 +34,11 @@ struct SGlyphHead
 };
 static_assert(sizeof(SGlyphHead) == ENTRY_HEAD, "a glyph entry starts with 24 bytes");
 
-struct SIdArgs
+struct SFontTextureIdArgs
 {
     int32_t id;
 };
-} // namespace SUiRendererFontDetail
+} // namespace
 
 void SUiRenderer::GetFontTextureSize(int32_t* edge) const
 {
@@ -77,14 +77,14 @@ uint32_t SUiRenderer::FontLevelSize(uint32_t format, uint32_t edge)
 
 int32_t SUiRenderer::CreateFontTexture(int32_t id)
 {
-    m_graphic->PostCommand(&SUiRenderer::ExecCreateFontTexture, SUiRendererFontDetail::SIdArgs{id},
-                           0, "CreateFontTexture");
+    m_graphic->PostCommand(&SUiRenderer::ExecCreateFontTexture, SFontTextureIdArgs{id}, 0,
+                           "CreateFontTexture");
     return 1;
 }
 
 void SUiRenderer::ExecCreateFontTexture(SGraphic*, const uint8_t* record, uint32_t size)
 {
-    SGraphicRecord<SUiRendererFontDetail::SIdArgs> args;
+    SGraphicRecord<SFontTextureIdArgs> args;
     SUiRenderer* renderer = g_UiRenderer.load();
     if (renderer != nullptr && SReadRecord(record, size, &args) != 0)
         renderer->_CreateFontTexture(args.args.id);
@@ -105,8 +105,7 @@ int32_t SUiRenderer::_CreateFontTexture(int32_t id)
     }
     const uint32_t edge = static_cast<uint32_t>(m_fontTextureSize);
     IAdapter* device = m_graphic->GetDevice();
-    const uint32_t format =
-        device != nullptr ? device->GetDeviceCaps()[SUiRendererFontDetail::CAP_FONT_FORMAT] : 0;
+    const uint32_t format = device != nullptr ? device->GetDeviceCaps()[CAP_FONT_FORMAT] : 0;
     texture->SetAddressing(3, 3);
     texture->SetFilters(2, 2, 2);
     char name[256] = {};
@@ -124,7 +123,7 @@ int32_t SUiRenderer::_CreateFontTexture(int32_t id)
         SMaterialRenderFields fields;
         source->GetRenderFields(&fields);
         fields.Transparent = 1;
-        fields.BlendMode = SUiRendererFontDetail::ALPHA_BLEND_MODE;
+        fields.BlendMode = ALPHA_BLEND_MODE;
         source->SetRenderFields(fields);
     }
     if (texture->AllocateLevel(FontLevelSize(format, edge), edge, edge) == 0)
@@ -142,7 +141,6 @@ int32_t SUiRenderer::_CreateFontTexture(int32_t id)
 int32_t SUiRenderer::DrawTexToFont(int32_t id, const void* texels, int32_t x, int32_t y,
                                    int32_t width, int32_t height)
 {
-    using namespace SUiRendererFontDetail;
     if (texels == nullptr)
         return 0;
     if (!IsThreaded())
@@ -165,8 +163,7 @@ void SUiRenderer::DrawBatchTexToFont()
 {
     const uint32_t length = m_glyphBatch.length;
     if (m_glyphBatch.count != 0 && length >= 1 && length <= SUiGlyphBatchRecord::CAPACITY)
-        m_graphic->PostCommandRecord(&m_glyphBatch, SUiRendererFontDetail::ENTRY_HEAD + length, 0,
-                                     "DrawBatchTexToFont");
+        m_graphic->PostCommandRecord(&m_glyphBatch, ENTRY_HEAD + length, 0, "DrawBatchTexToFont");
     m_glyphBatch.count = 0;
     m_glyphBatch.length = 0;
 }
@@ -207,7 +204,6 @@ int32_t SUiRenderer::_DrawTexToFont(int32_t id, const uint8_t* texels, int32_t x
 
 void SUiRenderer::ExecDrawBatchTexToFont(SGraphic*, const uint8_t* record, uint32_t size)
 {
-    using namespace SUiRendererFontDetail;
     SUiRenderer* renderer = g_UiRenderer.load();
     if (renderer == nullptr || record == nullptr || size < ENTRY_HEAD)
         return;

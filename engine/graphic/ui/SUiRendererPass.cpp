@@ -17,7 +17,7 @@
 #include "engine/scene/IFinalMaterial.h"
 #include "engine/scene/IMaterial.h"
 
-namespace SUiRendererPassDetail
+namespace
 {
 constexpr float NEAR_PLANE = 10.0f;
 constexpr float FAR_PLANE = 2000000.0f;
@@ -71,7 +71,7 @@ int32_t ClampTo(float value, int32_t high)
     return std::min(std::max(rounded, 0), high);
 }
 
-IMaterialSource* SourceOf(SGraphicObject* object)
+IMaterialSource* UiMaterialSourceOf(SGraphicObject* object)
 {
     return dynamic_cast<IMaterialSource*>(object);
 }
@@ -81,7 +81,7 @@ int32_t LoadedTexelSize(SGraphicObject* texture, uint32_t* width, uint32_t* heig
 {
     if (texture == nullptr || texture->IsLoaded() == 0)
         return 0;
-    IMaterialSource* source = SourceOf(texture);
+    IMaterialSource* source = UiMaterialSourceOf(texture);
     ITextureSource* image = source != nullptr ? source->AsTextureSource() : nullptr;
     if (image == nullptr)
         return 0;
@@ -89,11 +89,10 @@ int32_t LoadedTexelSize(SGraphicObject* texture, uint32_t* width, uint32_t* heig
     *height = image->GetHeightInt();
     return *width != 0 && *height != 0 ? 1 : 0;
 }
-} // namespace SUiRendererPassDetail
+} // namespace
 
 SGraphicObject* SUiRenderer::Fallback(int32_t index)
 {
-    using namespace SUiRendererPassDetail;
     if (m_fallbacks[index] != nullptr)
         return m_fallbacks[index];
     SObject* colorObject = SCRuntime::CreateObjectByName("SConstColor");
@@ -135,8 +134,7 @@ int32_t SUiRenderer::NormaliseTexelCoordinates(std::vector<SUiBatchElement>& bat
             continue;
         uint32_t width = 0;
         uint32_t height = 0;
-        if (SUiRendererPassDetail::LoadedTexelSize(FindTexture(element.textureId), &width,
-                                                   &height) == 0 ||
+        if (LoadedTexelSize(FindTexture(element.textureId), &width, &height) == 0 ||
             (width == element.texelWidth && height == element.texelHeight))
             continue;
         // Coordinates divided by an earlier size (a texture loaded again) go back to pixels
@@ -162,7 +160,6 @@ int32_t SUiRenderer::NormaliseTexelCoordinates(std::vector<SUiBatchElement>& bat
 
 void SUiRenderer::ComputeElementScissor(SUiBatchElement& element, int32_t width, int32_t height)
 {
-    using namespace SUiRendererPassDetail;
     const SUiTransform& t = element.transform;
     if (!IsIdentity(t))
     {
@@ -224,8 +221,7 @@ void SUiRenderer::DrawElement(IRenderInterface* renderInterface, const SUiBatchE
 int32_t SUiRenderer::DrawWith(IRenderInterface* renderInterface, const SUiBatchElement& element,
                               SGraphicObject* material)
 {
-    using namespace SUiRendererPassDetail;
-    if (renderInterface->SetMaterial(SourceOf(material)) == 0)
+    if (renderInterface->SetMaterial(UiMaterialSourceOf(material)) == 0)
         return 0;
     const uint32_t first = static_cast<uint32_t>(element.first);
     const uint32_t count = static_cast<uint32_t>(element.count);
@@ -260,7 +256,7 @@ void SUiRenderer::RenderElement(IRenderInterface* renderInterface, SUiBatchEleme
         return;
     // The clip rectangle applies to the element's effects only; the effects themselves are
     // drawn by the UI effect manager.
-    renderInterface->SetDepthFuncOverride(0, SUiRendererPassDetail::DEPTH_ALWAYS);
+    renderInterface->SetDepthFuncOverride(0, DEPTH_ALWAYS);
     renderInterface->PushState();
     if (element.clip != 0)
     {
@@ -272,19 +268,17 @@ void SUiRenderer::RenderElement(IRenderInterface* renderInterface, SUiBatchEleme
     // The element's effects are placed in its frame and drawn inside the scissor.
     if (SUiEffectManager* effects = g_UiEffectManager.load())
         effects->RenderStyles(renderInterface, element.styles, element.transform, 0,
-                              SUiRendererPassDetail::STYLE_STREAM_SLOT,
-                              SUiRendererPassDetail::STYLE_STREAM_SLOT);
+                              STYLE_STREAM_SLOT, STYLE_STREAM_SLOT);
     if (element.clip != 0)
     {
         renderInterface->SetScissor(0, 0, 0, 0, 0);
     }
     renderInterface->PopState();
-    renderInterface->SetDepthFuncOverride(1, SUiRendererPassDetail::DEPTH_ALWAYS);
+    renderInterface->SetDepthFuncOverride(1, DEPTH_ALWAYS);
 }
 
 void SUiRenderer::RenderUiPass(IRenderInterface* renderInterface, SViewport* view)
 {
-    using namespace SUiRendererPassDetail;
     if (renderInterface == nullptr || view == nullptr)
         return;
     // The lower layer of UI effects lies under the UI.

@@ -7,7 +7,7 @@
 #include "engine/base/math/SQuaternion.h"
 #include "engine/graphic/ui/SUiVertex.h"
 
-namespace SUiTransformMath
+namespace
 {
 constexpr float DEGREES_TO_HALF_RADIANS = 3.14159265358979323846f / 360.0f;
 
@@ -55,11 +55,10 @@ SMatrix4 Translation(float x, float y, float z)
     m.m[14] = z;
     return m;
 }
-} // namespace SUiTransformMath
+} // namespace
 
 SMatrix4 SUiTransform::EulerRotationMatrix(const SVector3& degrees)
 {
-    using namespace SUiTransformMath;
     const SQuaternion q =
         Multiply(Multiply(AxisQuaternion(degrees.y, 1), AxisQuaternion(degrees.x, 0)),
                  AxisQuaternion(degrees.z, 2));
@@ -69,7 +68,6 @@ SMatrix4 SUiTransform::EulerRotationMatrix(const SVector3& degrees)
 SMatrix4 SUiTransform::MainMatrix(const SVector3& translation, const SVector3& rotation,
                                   const SVector3& pivot, const SVector3& scale)
 {
-    using namespace SUiTransformMath;
     SMatrix4 scaling = SMatrix4::IDENTITY;
     scaling.m[0] = scale.x;
     scaling.m[5] = scale.y;
@@ -82,7 +80,6 @@ SMatrix4 SUiTransform::MainMatrix(const SVector3& translation, const SVector3& r
 
 SMatrix4 SUiTransform::GetMatrix() const
 {
-    using namespace SUiTransformMath;
     SMatrix4 m = MainMatrix(translation, rotation, pivot, scale);
     if (!HasSecondRotation())
         return m;

@@ -16,10 +16,10 @@
 #include "engine/scene/IViewController.h"
 #include "engine/scene/IVolume.h"
 
-namespace SGraphicCameraOps
+namespace
 {
-constexpr float PI = 3.14159265358979323846f;
-constexpr float DEGREE = PI / 180.0f;
+constexpr float CAMERA_PI = 3.14159265358979323846f;
+constexpr float DEGREE = CAMERA_PI / 180.0f;
 // The shortest turn: what a zero time or a speed of 0 or below becomes.
 constexpr float SHORTEST_TURN = 1e-6f;
 // The distance the close-up distance model keeps at most.
@@ -27,11 +27,11 @@ constexpr float CLOSE_DISTANCE = 30.0f;
 constexpr float DEFAULT_DISTANCE = 1600.0f;
 constexpr float NO_CONTROLLER_DISTANCE = 300.0f;
 
-struct SIntArgs
+struct CameraIntArgs
 {
     int32_t value;
 };
-struct STwoIntArgs
+struct CameraTwoIntArgs
 {
     int32_t first;
     int32_t second;
@@ -41,7 +41,7 @@ struct SDistanceArgs
     float distance;
     int32_t useDefault;
 };
-struct SFloatArgs
+struct CameraFloatArgs
 {
     float value;
 };
@@ -104,19 +104,19 @@ struct SShakeNodeArgs
     SShakeNodeProperty shake;
 };
 
-void RunSetViewFocus(SGraphic* g, const SIntArgs& a)
+void RunSetViewFocus(SGraphic* g, const CameraIntArgs& a)
 {
     g->_SetViewFocus(a.value);
 }
-void RunSetViewDistance(SGraphic* g, const SIntArgs& a)
+void RunSetViewDistance(SGraphic* g, const CameraIntArgs& a)
 {
     g->_SetViewDistance(a.value);
 }
-void RunChangeViewDistance(SGraphic* g, const STwoIntArgs& a)
+void RunChangeViewDistance(SGraphic* g, const CameraTwoIntArgs& a)
 {
     g->_ChangeViewDistance(a.first, a.second);
 }
-void RunSetViewDistanceModel(SGraphic* g, const SIntArgs& a)
+void RunSetViewDistanceModel(SGraphic* g, const CameraIntArgs& a)
 {
     g->_SetViewDistanceModel(a.value);
 }
@@ -124,10 +124,10 @@ void RunSetCurrentViewDistance(SGraphic* g, const SDistanceArgs& a)
 {
     g->_SetCurrentViewDistance(a.useDefault, a.distance);
 }
-void RunNothing(SGraphic*, const SIntArgs&)
+void RunNothing(SGraphic*, const CameraIntArgs&)
 {
 }
-void RunNothingFloat(SGraphic*, const SFloatArgs&)
+void RunNothingFloat(SGraphic*, const CameraFloatArgs&)
 {
 }
 void RunRotationByAngle(SGraphic* g, const SRotationByAngleArgs& a)
@@ -176,7 +176,7 @@ void RunFocusPosition(SGraphic* g, const SPositionTimeArgs& a)
     if (IViewController* controller = g->ViewController())
         controller->SetCameraFocus(2, nullptr, g->LogicToWorldOrZero(a.position), a.time);
 }
-void RunSeekFocus(SGraphic* g, const SIntArgs& a)
+void RunSeekFocus(SGraphic* g, const CameraIntArgs& a)
 {
     if (IViewController* controller = g->ViewController())
         controller->SeekFocusInterpolation(static_cast<float>(a.value) * 0.001f);
@@ -189,7 +189,7 @@ void RunControlModel(SGraphic* g, const SControlModelArgs& a)
 {
     g->_SetCameraControlModel(a.model, a.time, a.valueA, a.volumeFlag, a.valueB);
 }
-void RunPause(SGraphic* g)
+void CameraRunPause(SGraphic* g)
 {
     g->_PauseCamera(1);
 }
@@ -197,7 +197,7 @@ void RunGoOn(SGraphic* g)
 {
     g->_PauseCamera(0);
 }
-void RunSeek(SGraphic* g, const SIntArgs& a)
+void CameraRunSeek(SGraphic* g, const CameraIntArgs& a)
 {
     g->_SeekCamera(a.value);
 }
@@ -214,7 +214,7 @@ void RunStopShake(SGraphic* g)
     if (ICamera* camera = g->ActiveCamera())
         camera->StopShake();
 }
-void RunShakeEnable(SGraphic* g, const SIntArgs& a)
+void RunShakeEnable(SGraphic* g, const CameraIntArgs& a)
 {
     g->_SetCameraShakeEnable(a.value);
 }
@@ -238,23 +238,20 @@ float Length(const SVector3& v)
 {
     return std::sqrt(Dot(v, v));
 }
-} // namespace SGraphicCameraOps
+} // namespace
 
 IViewController* SGraphic::ViewController() const
 {
-    using namespace SGraphicCameraOps;
     return dynamic_cast<IViewController*>(m_viewController);
 }
 
 ICamera* SGraphic::MainCamera() const
 {
-    using namespace SGraphicCameraOps;
     return m_mainView ? m_mainView->GetCamera() : nullptr;
 }
 
 ICamera* SGraphic::ActiveCamera() const
 {
-    using namespace SGraphicCameraOps;
     ICamera* post = m_offscreenView ? m_offscreenView->GetCamera() : nullptr;
     return post != nullptr ? post : MainCamera();
 }
@@ -263,13 +260,12 @@ ICamera* SGraphic::ActiveCamera() const
 
 void SGraphic::SetViewFocus(int32_t nodeId)
 {
-    using namespace SGraphicCameraOps;
-    PostCommand(&SWorldExec<SIntArgs, &RunSetViewFocus>, SIntArgs{nodeId}, 0, "SetViewFocus");
+    PostCommand(&SWorldExec<CameraIntArgs, &RunSetViewFocus>, CameraIntArgs{nodeId}, 0,
+                "SetViewFocus");
 }
 
 void SGraphic::_SetViewFocus(int32_t nodeId)
 {
-    using namespace SGraphicCameraOps;
     IViewController* controller = ViewController();
     auto found = m_nodes.find(static_cast<uint32_t>(nodeId));
     SGraphicObject* node = found != m_nodes.end() ? found->second : nullptr;
@@ -293,7 +289,6 @@ void SGraphic::_SetViewFocus(int32_t nodeId)
 
 void SGraphic::UpdateSceneFocus(float seconds)
 {
-    using namespace SGraphicCameraOps;
     if ((m_deferredFocus0 != 0 || m_deferredFocus1 != 0) && IsCurrentMapLoaded())
     {
         int32_t id = -1;
@@ -313,13 +308,12 @@ void SGraphic::UpdateSceneFocus(float seconds)
 
 void SGraphic::SetViewDistance(int32_t step)
 {
-    using namespace SGraphicCameraOps;
-    PostCommand(&SWorldExec<SIntArgs, &RunSetViewDistance>, SIntArgs{step}, 0, "SetViewDistance");
+    PostCommand(&SWorldExec<CameraIntArgs, &RunSetViewDistance>, CameraIntArgs{step}, 0,
+                "SetViewDistance");
 }
 
 void SGraphic::_SetViewDistance(int32_t step)
 {
-    using namespace SGraphicCameraOps;
     IViewController* controller = ViewController();
     if (controller == nullptr || controller->IsMoveToRunning() || IsCurrentMapLoaded() == 0 ||
         step == 0)
@@ -333,14 +327,12 @@ void SGraphic::_SetViewDistance(int32_t step)
 
 void SGraphic::ChangeViewDistance(int32_t target, int32_t time)
 {
-    using namespace SGraphicCameraOps;
-    PostCommand(&SWorldExec<STwoIntArgs, &RunChangeViewDistance>, STwoIntArgs{target, time}, 0,
-                "ChangeViewDistance");
+    PostCommand(&SWorldExec<CameraTwoIntArgs, &RunChangeViewDistance>,
+                CameraTwoIntArgs{target, time}, 0, "ChangeViewDistance");
 }
 
 void SGraphic::_ChangeViewDistance(int32_t target, int32_t time)
 {
-    using namespace SGraphicCameraOps;
     IViewController* controller = ViewController();
     if (controller == nullptr || controller->GetControlModel() != 1)
         return;
@@ -351,14 +343,12 @@ void SGraphic::_ChangeViewDistance(int32_t target, int32_t time)
 
 void SGraphic::SetViewDistanceModel(int32_t model)
 {
-    using namespace SGraphicCameraOps;
-    PostCommand(&SWorldExec<SIntArgs, &RunSetViewDistanceModel>, SIntArgs{model}, 0,
+    PostCommand(&SWorldExec<CameraIntArgs, &RunSetViewDistanceModel>, CameraIntArgs{model}, 0,
                 "SetViewDistanceModel");
 }
 
 void SGraphic::_SetViewDistanceModel(int32_t model)
 {
-    using namespace SGraphicCameraOps;
     IViewController* controller = ViewController();
     if (controller == nullptr || (model != 0 && model != 1))
         return;
@@ -388,21 +378,18 @@ void SGraphic::_SetViewDistanceModel(int32_t model)
 
 void SGraphic::SetCurrentViewDistance(int32_t useDefault, float distance)
 {
-    using namespace SGraphicCameraOps;
     PostCommand(&SWorldExec<SDistanceArgs, &RunSetCurrentViewDistance>,
                 SDistanceArgs{distance, useDefault}, 0, "SetCurrentViewDistance");
 }
 
 void SGraphic::_SetCurrentViewDistance(int32_t useDefault, float distance)
 {
-    using namespace SGraphicCameraOps;
     if (IViewController* controller = ViewController())
         controller->SetDesiredDistance(useDefault != 0 ? DEFAULT_DISTANCE : distance);
 }
 
 float SGraphic::GetViewDistance()
 {
-    using namespace SGraphicCameraOps;
     SScopedLock lock(m_sceneLock);
     IViewController* controller = ViewController();
     return controller != nullptr ? controller->GetDesiredDistance() : NO_CONTROLLER_DISTANCE;
@@ -410,15 +397,13 @@ float SGraphic::GetViewDistance()
 
 void SGraphic::EnableViewFocusRotByCamera(int32_t flag)
 {
-    using namespace SGraphicCameraOps;
-    PostCommand(&SWorldExec<SIntArgs, &RunNothing>, SIntArgs{flag}, 0,
+    PostCommand(&SWorldExec<CameraIntArgs, &RunNothing>, CameraIntArgs{flag}, 0,
                 "EnableViewFocusRotByCamera");
 }
 
 void SGraphic::SetMouseControlSensitivity(float sensitivity)
 {
-    using namespace SGraphicCameraOps;
-    PostCommand(&SWorldExec<SFloatArgs, &RunNothingFloat>, SFloatArgs{sensitivity}, 0,
+    PostCommand(&SWorldExec<CameraFloatArgs, &RunNothingFloat>, CameraFloatArgs{sensitivity}, 0,
                 "SetMouseControlSensitivity");
 }
 
@@ -426,14 +411,12 @@ void SGraphic::SetMouseControlSensitivity(float sensitivity)
 
 void SGraphic::ChangeViewRotationByAngle(int32_t first, int32_t second, int32_t time)
 {
-    using namespace SGraphicCameraOps;
     PostCommand(&SWorldExec<SRotationByAngleArgs, &RunRotationByAngle>,
                 SRotationByAngleArgs{first, second, time}, 0, "ChangeViewRotationByAngle");
 }
 
 void SGraphic::_ChangeViewRotationByAngle(int32_t first, int32_t second, int32_t time)
 {
-    using namespace SGraphicCameraOps;
     IViewController* controller = ViewController();
     if (controller == nullptr)
         return;
@@ -463,19 +446,17 @@ void SGraphic::_ChangeViewRotationByAngle(int32_t first, int32_t second, int32_t
 
 void SGraphic::YawCamera(float degrees, float speed)
 {
-    using namespace SGraphicCameraOps;
     PostCommand(&SWorldExec<SYawArgs, &RunYaw>, SYawArgs{degrees, speed}, 0, "YawCamera");
 }
 
 void SGraphic::_YawCamera(float degrees, float speed)
 {
-    using namespace SGraphicCameraOps;
     IViewController* controller = ViewController();
     if (controller == nullptr)
         return;
     float angle = SLogicAngles::Wrap(degrees * DEGREE);
-    if (angle > PI)
-        angle -= 2.0f * PI;
+    if (angle > CAMERA_PI)
+        angle -= 2.0f * CAMERA_PI;
     const float rate = speed * DEGREE;
     // A speed of 0 or below, or no angle, would give a turn without a finite length.
     float seconds = rate > 0.0f ? std::fabs(angle) / rate : 0.0f;
@@ -487,18 +468,16 @@ void SGraphic::_YawCamera(float degrees, float speed)
 
 void SGraphic::PitchCamera(int32_t angle, float speed)
 {
-    using namespace SGraphicCameraOps;
     PostCommand(&SWorldExec<SPitchArgs, &RunPitch>, SPitchArgs{angle, speed}, 0, "PitchCamera");
 }
 
 void SGraphic::_PitchCamera(int32_t angle, float speed)
 {
-    using namespace SGraphicCameraOps;
     IViewController* controller = ViewController();
     if (controller == nullptr)
         return;
     const float total = static_cast<float>(angle) * 0.08f * DEGREE;
-    const float rate = PI * speed;
+    const float rate = CAMERA_PI * speed;
     float seconds = rate > 0.0f ? 2.0f * std::fabs(total) / rate : 0.0f;
     if (!(seconds > 0.0f) || !std::isfinite(seconds))
         seconds = SHORTEST_TURN;
@@ -507,7 +486,6 @@ void SGraphic::_PitchCamera(int32_t angle, float speed)
 
 void SGraphic::SetCameraPosition(const SPosParameter& position, const char* name)
 {
-    using namespace SGraphicCameraOps;
     SPositionNameArgs args{position, {}};
     SCopyRecordText(args.name, name);
     PostCommand(&SWorldExec<SPositionNameArgs, &RunSetPosition>, args, 0, "SetCameraPosition");
@@ -515,7 +493,6 @@ void SGraphic::SetCameraPosition(const SPosParameter& position, const char* name
 
 void SGraphic::_SetCameraPosition(const SPosParameter& position)
 {
-    using namespace SGraphicCameraOps;
     const SVector3 world = LogicToWorldOrZero(position);
     SGraphicObject* map = m_mapSlots[m_currentSlot & 3].map;
     if (map == nullptr || map->IsLoaded() == 0)
@@ -539,7 +516,6 @@ void SGraphic::_SetCameraPosition(const SPosParameter& position)
 
 void SGraphic::SetCameraRotation(const SRotParameter& rotation, const char* name)
 {
-    using namespace SGraphicCameraOps;
     SRotationNameArgs args{rotation, {}};
     SCopyRecordText(args.name, name);
     PostCommand(&SWorldExec<SRotationNameArgs, &RunSetRotation>, args, 0, "SetCameraRotation");
@@ -547,7 +523,6 @@ void SGraphic::SetCameraRotation(const SRotParameter& rotation, const char* name
 
 void SGraphic::_SetCameraRotation(const SRotParameter& rotation)
 {
-    using namespace SGraphicCameraOps;
     const SQuaternion orientation = SLogicAngles::ToOrientation(rotation);
     IMap* map = dynamic_cast<IMap*>(m_mapSlots[m_currentSlot & 3].map);
     if (map != nullptr && map->IsCameraActionPlayerBusy())
@@ -566,21 +541,18 @@ void SGraphic::_SetCameraRotation(const SRotParameter& rotation)
 
 void SGraphic::MoveCameraTo(const SPosParameter& position, int32_t time)
 {
-    using namespace SGraphicCameraOps;
     PostCommand(&SWorldExec<SPositionTimeArgs, &RunMoveTo>, SPositionTimeArgs{position, time}, 0,
                 "MoveCameraTo");
 }
 
 void SGraphic::RotCameraTo(const SRotParameter& rotation, int32_t time)
 {
-    using namespace SGraphicCameraOps;
     PostCommand(&SWorldExec<SRotationTimeArgs, &RunRotateTo>, SRotationTimeArgs{rotation, time}, 0,
                 "RotCameraTo");
 }
 
 void SGraphic::SetCameraFocus(int32_t type, const void* data, int32_t value)
 {
-    using namespace SGraphicCameraOps;
     if (type == 0)
     {
         SWorldPostBare<&RunClearFocus>(this, "SetCameraFocus");
@@ -607,20 +579,17 @@ void SGraphic::SetCameraFocus(int32_t type, const void* data, int32_t value)
 
 void SGraphic::SeekCameraFocusInterpolation(int32_t time)
 {
-    using namespace SGraphicCameraOps;
-    PostCommand(&SWorldExec<SIntArgs, &RunSeekFocus>, SIntArgs{time}, 0,
+    PostCommand(&SWorldExec<CameraIntArgs, &RunSeekFocus>, CameraIntArgs{time}, 0,
                 "SeekCameraFocusInterpolation");
 }
 
 void SGraphic::StopCameraInterpolation()
 {
-    using namespace SGraphicCameraOps;
     SWorldPostBare<&RunStopInterpolation>(this, "StopCameraInterpolation");
 }
 
 void SGraphic::_StopCameraInterpolation()
 {
-    using namespace SGraphicCameraOps;
     if (IViewController* controller = ViewController())
         controller->StopInterpolation();
     if (IMap* map = GetLoadedCurrentMap())
@@ -629,14 +598,12 @@ void SGraphic::_StopCameraInterpolation()
 
 void SGraphic::ResetCameraToPosition(const SVector3& point)
 {
-    using namespace SGraphicCameraOps;
     if (IViewController* controller = ViewController())
         controller->ResetToPosition(point);
 }
 
 void SGraphic::SetCameraOrientation(const SQuaternion& orientation, int32_t flag)
 {
-    using namespace SGraphicCameraOps;
     if (IViewController* controller = ViewController())
         controller->SetOrientation(orientation, flag);
 }
@@ -658,7 +625,6 @@ void SGraphic::HandCameraPoseToController(const SQuaternion& orientation, const 
 void SGraphic::SetCameraControlModel(int32_t model, int32_t time, int32_t valueA,
                                      int32_t volumeFlag, int32_t valueB)
 {
-    using namespace SGraphicCameraOps;
     PostCommand(&SWorldExec<SControlModelArgs, &RunControlModel>,
                 SControlModelArgs{model, valueA, time, volumeFlag, valueB}, 0,
                 "SetCameraControlModel");
@@ -667,7 +633,6 @@ void SGraphic::SetCameraControlModel(int32_t model, int32_t time, int32_t valueA
 void SGraphic::_SetCameraControlModel(int32_t model, int32_t time, int32_t valueA,
                                       int32_t volumeFlag, int32_t valueB)
 {
-    using namespace SGraphicCameraOps;
     IViewController* controller = ViewController();
     if (controller == nullptr)
         return;
@@ -715,19 +680,16 @@ void SGraphic::_SetCameraControlModel(int32_t model, int32_t time, int32_t value
 
 void SGraphic::PauseCamera()
 {
-    using namespace SGraphicCameraOps;
-    SWorldPostBare<&RunPause>(this, "PauseCamera");
+    SWorldPostBare<&CameraRunPause>(this, "PauseCamera");
 }
 
 void SGraphic::GoOnMoveCamera()
 {
-    using namespace SGraphicCameraOps;
     SWorldPostBare<&RunGoOn>(this, "GoOnMoveCamera");
 }
 
 void SGraphic::_PauseCamera(int32_t paused)
 {
-    using namespace SGraphicCameraOps;
     if (IViewController* controller = ViewController())
     {
         controller->SetMoveToPaused(paused);
@@ -738,13 +700,11 @@ void SGraphic::_PauseCamera(int32_t paused)
 
 void SGraphic::SeekCamera(int32_t time)
 {
-    using namespace SGraphicCameraOps;
-    PostCommand(&SWorldExec<SIntArgs, &RunSeek>, SIntArgs{time}, 0, "SeekCamera");
+    PostCommand(&SWorldExec<CameraIntArgs, &CameraRunSeek>, CameraIntArgs{time}, 0, "SeekCamera");
 }
 
 void SGraphic::_SeekCamera(int32_t time)
 {
-    using namespace SGraphicCameraOps;
     IMap* map = GetLoadedCurrentMap();
     if (IsCurrentMapLoaded() == 0)
         return;
@@ -767,14 +727,12 @@ void SGraphic::_SeekCamera(int32_t time)
 
 void SGraphic::ShakeCamera(const SShakeCameraProperty& shake)
 {
-    using namespace SGraphicCameraOps;
     PostCommand(&SWorldExec<SShakeCameraArgs, &RunShakeCamera>, SShakeCameraArgs{shake}, 0,
                 "ShakeCamera");
 }
 
 void SGraphic::_ShakeCamera(const SShakeCameraProperty& shake)
 {
-    using namespace SGraphicCameraOps;
     ICamera* camera = MainCamera();
     // The camera refuses new shakes while shaking is disabled.
     if (camera == nullptr || m_cameraShakeDisabled != 0)
@@ -789,14 +747,12 @@ void SGraphic::_ShakeCamera(const SShakeCameraProperty& shake)
 
 void SGraphic::ShakeNode(int32_t nodeId, const SShakeNodeProperty& shake)
 {
-    using namespace SGraphicCameraOps;
     PostCommand(&SWorldExec<SShakeNodeArgs, &RunShakeNode>, SShakeNodeArgs{nodeId, shake}, 0,
                 "ShakeNode");
 }
 
 void SGraphic::_ShakeNode(int32_t nodeId, const SShakeNodeProperty& shake)
 {
-    using namespace SGraphicCameraOps;
     auto found = m_nodes.find(static_cast<uint32_t>(nodeId));
     ISceneNode* node = found != m_nodes.end() ? dynamic_cast<ISceneNode*>(found->second) : nullptr;
     if (node == nullptr)
@@ -809,19 +765,17 @@ void SGraphic::_ShakeNode(int32_t nodeId, const SShakeNodeProperty& shake)
 
 void SGraphic::StopShakeCamera()
 {
-    using namespace SGraphicCameraOps;
     SWorldPostBare<&RunStopShake>(this, "StopShakeCamera");
 }
 
 void SGraphic::SetCameraShakeEnable(int32_t flag)
 {
-    using namespace SGraphicCameraOps;
-    PostCommand(&SWorldExec<SIntArgs, &RunShakeEnable>, SIntArgs{flag}, 0, "SetCameraShakeEnable");
+    PostCommand(&SWorldExec<CameraIntArgs, &RunShakeEnable>, CameraIntArgs{flag}, 0,
+                "SetCameraShakeEnable");
 }
 
 void SGraphic::_SetCameraShakeEnable(int32_t flag)
 {
-    using namespace SGraphicCameraOps;
     const int32_t wasDisabled = m_cameraShakeDisabled;
     m_cameraShakeDisabled = flag == 0 ? 1 : 0;
     if (wasDisabled != 0 && m_cameraShakeDisabled == 0)
@@ -838,7 +792,6 @@ void SGraphic::_SetCameraShakeEnable(int32_t flag)
 
 SRotParameter SGraphic::GetCameraVector(int32_t type, SRotParameter* out)
 {
-    using namespace SGraphicCameraOps;
     SScopedLock lock(m_sceneLock);
     SRotParameter result;
     ICamera* camera = MainCamera();
@@ -892,7 +845,6 @@ SRotParameter SGraphic::GetCameraVector(int32_t type, SRotParameter* out)
 
 void SGraphic::GetCameraRotation(SRotParameter* out)
 {
-    using namespace SGraphicCameraOps;
     if (out == nullptr)
         return;
     *out = SRotParameter{};
@@ -903,7 +855,6 @@ void SGraphic::GetCameraRotation(SRotParameter* out)
 
 void SGraphic::GetCameraLogicPos(SPosParameter* out)
 {
-    using namespace SGraphicCameraOps;
     SScopedLock lock(m_sceneLock);
     ICamera* camera = MainCamera();
     if (out == nullptr || camera == nullptr)
@@ -917,7 +868,6 @@ void SGraphic::GetCameraLogicPos(SPosParameter* out)
 
 float SGraphic::GetViewAngleToTarget(const SPosParameter& a, const SPosParameter& b)
 {
-    using namespace SGraphicCameraOps;
     SScopedLock lock(m_sceneLock);
     ICamera* camera = MainCamera();
     if (camera == nullptr)
@@ -941,7 +891,6 @@ float SGraphic::GetViewAngleToTarget(const SPosParameter& a, const SPosParameter
 
 void SGraphic::GetViewportSize(int32_t* width, int32_t* height)
 {
-    using namespace SGraphicCameraOps;
     SScopedLock lock(m_sceneLock);
     const SViewport* view = m_mainView.get();
     if (width != nullptr)

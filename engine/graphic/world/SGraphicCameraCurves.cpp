@@ -14,9 +14,9 @@
 #include "engine/scene/ISceneNode.h"
 #include "engine/scene/IViewController.h"
 
-namespace SGraphicCurveOps
+namespace
 {
-constexpr float PI = 3.14159265358979323846f;
+constexpr float CURVE_PI = 3.14159265358979323846f;
 
 struct SPlayCameraActionArgs
 {
@@ -48,11 +48,11 @@ struct SFollowCurveNamesArgs
     char secondKey[256];
     float time;
 };
-struct SFloatArgs
+struct CurveFloatArgs
 {
     float value;
 };
-struct SIntArgs
+struct CurveIntArgs
 {
     int32_t value;
 };
@@ -137,7 +137,7 @@ void RunFollowCurveNames(SGraphic* g, const SFollowCurveNamesArgs& a)
     g->_SetCameraFollowCurve(SWorldText(copy.curveName), SWorldText(copy.firstKey),
                              SWorldText(copy.secondKey), a.time);
 }
-void RunCurveLeftTime(SGraphic* g, const SFloatArgs& a)
+void RunCurveLeftTime(SGraphic* g, const CurveFloatArgs& a)
 {
     if (IViewController* controller = g->ViewController())
         controller->SetCurveLeftTime(a.value);
@@ -145,10 +145,10 @@ void RunCurveLeftTime(SGraphic* g, const SFloatArgs& a)
 void RunOffsetLimits(SGraphic* g, const SOffsetLimitArgs& l)
 {
     const float k = SLogicAngles::UNIT;
-    const float first = std::min(PI, std::max(0.0f, static_cast<float>(l.a) * k));
-    const float second = std::min(PI, std::max(0.0f, static_cast<float>(l.c) * k));
-    const float firstMin = std::min(first, std::max(-PI, static_cast<float>(l.b) * k));
-    const float secondMin = std::min(second, std::max(-PI, static_cast<float>(l.d) * k));
+    const float first = std::min(CURVE_PI, std::max(0.0f, static_cast<float>(l.a) * k));
+    const float second = std::min(CURVE_PI, std::max(0.0f, static_cast<float>(l.c) * k));
+    const float firstMin = std::min(first, std::max(-CURVE_PI, static_cast<float>(l.b) * k));
+    const float secondMin = std::min(second, std::max(-CURVE_PI, static_cast<float>(l.d) * k));
     if (IViewController* controller = g->ViewController())
         controller->SetCurveOffsetLimits(second, first, firstMin, secondMin);
 }
@@ -167,15 +167,15 @@ void RunCacheFreeCurve(SGraphic* g)
     if (IViewController* controller = g->ViewController())
         controller->CacheFreeControlCurve();
 }
-void RunRestoreFreeCurve(SGraphic* g, const SIntArgs& a)
+void RunRestoreFreeCurve(SGraphic* g, const CurveIntArgs& a)
 {
     if (IViewController* controller = g->ViewController())
         controller->RestoreFreeControlCurve(static_cast<float>(a.value) * 0.001f);
 }
-void RunClearOffsetAngle(SGraphic* g, const SFloatArgs& a)
+void RunClearOffsetAngle(SGraphic* g, const CurveFloatArgs& a)
 {
     if (IViewController* controller = g->ViewController())
-        controller->ClearFreeControlOffsetAngle(a.value * PI / 180.0f);
+        controller->ClearFreeControlOffsetAngle(a.value * CURVE_PI / 180.0f);
 }
 void RunCurveScale(SGraphic* g, const SCurveScaleArgs& a)
 {
@@ -226,7 +226,7 @@ uint32_t Crc(const char* text)
 {
     return SToCrc32(text, static_cast<int32_t>(std::strlen(text)));
 }
-} // namespace SGraphicCurveOps
+} // namespace
 
 int32_t SGraphic::PlayCameraAction(const char* curveName, int32_t duration, int32_t usePositions,
                                    const SPosParameter& startPosition,
@@ -235,7 +235,6 @@ int32_t SGraphic::PlayCameraAction(const char* curveName, int32_t duration, int3
                                    const SRotParameter& endRotation, int64_t time,
                                    const char* mapName)
 {
-    using namespace SGraphicCurveOps;
     SPlayCameraActionArgs args;
     SCopyRecordText(args.curveName, curveName);
     SCopyRecordText(args.mapName, mapName);
@@ -255,7 +254,6 @@ int32_t SGraphic::PlayCameraAction(const char* curveName, int32_t duration, int3
 
 void SGraphic::_PlayCameraAction(const uint8_t* bytes)
 {
-    using namespace SGraphicCurveOps;
     SPlayCameraActionArgs a;
     std::memcpy(&a, bytes, sizeof(a));
     IViewController* controller = ViewController();
@@ -291,14 +289,12 @@ void SGraphic::_PlayCameraAction(const uint8_t* bytes)
 
 void SGraphic::PlayFreeControlCurve(const SFreeControlCurveDesc& desc)
 {
-    using namespace SGraphicCurveOps;
     PostCommand(&SWorldExec<SFreeCurveArgs, &RunFreeCurve>, SFreeCurveArgs{desc}, 0,
                 "PlayFreeControlCurve");
 }
 
 void SGraphic::_PlayFreeControlCurve(const SFreeControlCurveDesc& desc)
 {
-    using namespace SGraphicCurveOps;
     SFreeControlCurveDesc d = desc;
     IViewController* controller = ViewController();
     if (controller == nullptr || IsCurrentMapLoaded() == 0)
@@ -340,7 +336,6 @@ void SGraphic::_PlayFreeControlCurve(const SFreeControlCurveDesc& desc)
 void SGraphic::MoveSceneNodeByCameraAction(const char* curveName, int32_t nodeId, int32_t time,
                                            int32_t flag, int32_t value)
 {
-    using namespace SGraphicCurveOps;
     SMoveNodeArgs args{nodeId, flag, time, value, {}};
     SCopyRecordText(args.curveName, curveName);
     PostCommand(&SWorldExec<SMoveNodeArgs, &RunMoveNode>, args, 0, "MoveSceneNodeByCameraAction");
@@ -349,7 +344,6 @@ void SGraphic::MoveSceneNodeByCameraAction(const char* curveName, int32_t nodeId
 void SGraphic::_MoveSceneNodeByCameraAction(const char* curveName, int32_t nodeId, int32_t time,
                                             int32_t flag)
 {
-    using namespace SGraphicCurveOps;
     if (IsCurrentMapLoaded() == 0)
         return;
     auto found = m_nodes.find(static_cast<uint32_t>(nodeId));
@@ -377,20 +371,17 @@ void SGraphic::_MoveSceneNodeByCameraAction(const char* curveName, int32_t nodeI
 
 void SGraphic::StopCameraAction()
 {
-    using namespace SGraphicCurveOps;
     SWorldPostBare<&RunStopCameraAction>(this, "StopCameraAction");
 }
 
 void SGraphic::StopCurrentCurve()
 {
-    using namespace SGraphicCurveOps;
     SWorldPostBare<&RunStopCurrentCurve>(this, "StopCurrentCurve");
 }
 
 void SGraphic::SetCameraFollowCurve(const char* curveName, const char* firstKey,
                                     const char* secondKey, float time)
 {
-    using namespace SGraphicCurveOps;
     SFollowCurveNamesArgs args;
     SCopyRecordText(args.curveName, curveName);
     SCopyRecordText(args.firstKey, firstKey);
@@ -403,7 +394,6 @@ void SGraphic::SetCameraFollowCurve(const char* curveName, const char* firstKey,
 void SGraphic::_SetCameraFollowCurve(const char* curveName, const char* firstKey,
                                      const char* secondKey, float time)
 {
-    using namespace SGraphicCurveOps;
     if (curveName == nullptr || curveName[0] == '\0')
     {
         SGraphicOutputLine("CurveName Is NULL ");
@@ -427,14 +417,12 @@ void SGraphic::_SetCameraFollowCurve(const char* curveName, const char* firstKey
 
 void SGraphic::SetCurCameraFollowCurveLeftTime(float time)
 {
-    using namespace SGraphicCurveOps;
-    PostCommand(&SWorldExec<SFloatArgs, &RunCurveLeftTime>, SFloatArgs{time}, 0,
+    PostCommand(&SWorldExec<CurveFloatArgs, &RunCurveLeftTime>, CurveFloatArgs{time}, 0,
                 "SetCurCameraFollowCurveLeftTime");
 }
 
 void SGraphic::SetCameraCurveModelMaxOffsetAngle(int32_t a, int32_t b, int32_t c, int32_t d)
 {
-    using namespace SGraphicCurveOps;
     PostCommand(&SWorldExec<SOffsetLimitArgs, &RunOffsetLimits>, SOffsetLimitArgs{a, b, c, d}, 0,
                 "SetCameraCurveModelMaxOffsetAngle");
 }
@@ -445,7 +433,6 @@ void SGraphic::SetCurCurveRelative(int32_t flag, int32_t value, int32_t time,
                                    const SPosParameter& endPosition,
                                    const SRotParameter& endRotation)
 {
-    using namespace SGraphicCurveOps;
     PostCommand(&SWorldExec<SCurveRelativeArgs, &RunCurveRelative>,
                 SCurveRelativeArgs{flag, value, time, startPosition, startRotation, endPosition,
                                    endRotation},
@@ -455,7 +442,6 @@ void SGraphic::SetCurCurveRelative(int32_t flag, int32_t value, int32_t time,
 void SGraphic::_SetCurCurveRelative(int32_t flag, int32_t value, int32_t time,
                                     const SPosParameter* positions, const SRotParameter* rotations)
 {
-    using namespace SGraphicCurveOps;
     IViewController* controller = ViewController();
     ICameraAction* action = controller != nullptr ? controller->GetCurrentCurveAction() : nullptr;
     if (action == nullptr)
@@ -471,27 +457,23 @@ void SGraphic::_SetCurCurveRelative(int32_t flag, int32_t value, int32_t time,
 
 void SGraphic::CacheFreeCotorlCurve()
 {
-    using namespace SGraphicCurveOps;
     SWorldPostBare<&RunCacheFreeCurve>(this, "CacheFreeCotorlCurve");
 }
 
 void SGraphic::RestoreFreeControlCurve(int32_t time)
 {
-    using namespace SGraphicCurveOps;
-    PostCommand(&SWorldExec<SIntArgs, &RunRestoreFreeCurve>, SIntArgs{time}, 0,
+    PostCommand(&SWorldExec<CurveIntArgs, &RunRestoreFreeCurve>, CurveIntArgs{time}, 0,
                 "RestoreFreeControlCurve");
 }
 
 void SGraphic::ClearFreeControlOffsetAngle(float degrees)
 {
-    using namespace SGraphicCurveOps;
-    PostCommand(&SWorldExec<SFloatArgs, &RunClearOffsetAngle>, SFloatArgs{degrees}, 0,
+    PostCommand(&SWorldExec<CurveFloatArgs, &RunClearOffsetAngle>, CurveFloatArgs{degrees}, 0,
                 "ClearFreeControlOffsetAngle");
 }
 
 void SGraphic::ChangeFreeModeCurveScale(int32_t time, float scale)
 {
-    using namespace SGraphicCurveOps;
     PostCommand(&SWorldExec<SCurveScaleArgs, &RunCurveScale>, SCurveScaleArgs{scale, time}, 0,
                 "ChangeFreeModeCurveScale");
 }
@@ -499,7 +481,6 @@ void SGraphic::ChangeFreeModeCurveScale(int32_t time, float scale)
 void SGraphic::FollowCurve(const char* curveName, const SPosParameter& a, const SPosParameter& b,
                            const int32_t* offset, const SRotParameter& rotation, int32_t time)
 {
-    using namespace SGraphicCurveOps;
     SFollowCurveArgs args;
     SCopyRecordText(args.curveName, curveName);
     args.a = a;
@@ -514,7 +495,6 @@ void SGraphic::FollowCurve(const char* curveName, const SPosParameter& a, const 
 void SGraphic::_FollowCurve(const char* curveName, const SPosParameter& b, const int32_t* offset,
                             const SRotParameter& rotation, int32_t time)
 {
-    using namespace SGraphicCurveOps;
     if (curveName == nullptr || curveName[0] == '\0')
     {
         SGraphicOutputLine("Warning: CurveName Is Empty!");
@@ -549,14 +529,12 @@ void SGraphic::_FollowCurve(const char* curveName, const SPosParameter& b, const
 
 void SGraphic::ShortDistanceMove(const SShortDistanceMoveDesc& desc)
 {
-    using namespace SGraphicCurveOps;
     PostCommand(&SWorldExec<SShortMoveArgs, &RunShortMove>, SShortMoveArgs{desc}, 0,
                 "ShortDistanceMove");
 }
 
 void SGraphic::_ShortDistanceMove(const SShortDistanceMoveDesc& d)
 {
-    using namespace SGraphicCurveOps;
     SViewShortMove move;
     move.srcRelativeDistance = {static_cast<float>(d.SrcRelativeDistance.nX),
                                 static_cast<float>(d.SrcRelativeDistance.nZ),
@@ -578,14 +556,12 @@ void SGraphic::_ShortDistanceMove(const SShortDistanceMoveDesc& d)
 
 void SGraphic::ChangeRelativeRot(const SRotParameter& rotation, int32_t time)
 {
-    using namespace SGraphicCurveOps;
     PostCommand(&SWorldExec<SRelativeRotArgs, &RunRelativeRot>, SRelativeRotArgs{rotation, time}, 0,
                 "ChangeRelativeRot");
 }
 
 void SGraphic::ChangeRelativePos(const int32_t* offset, int32_t time)
 {
-    using namespace SGraphicCurveOps;
     SRelativePosArgs args{{0, 0, 0}, time};
     for (int32_t i = 0; i < 3 && offset != nullptr; ++i)
         args.offset[i] = offset[i];
@@ -594,7 +570,6 @@ void SGraphic::ChangeRelativePos(const int32_t* offset, int32_t time)
 
 void SGraphic::LoadMapCurve(const char* mapName, const char* curveName)
 {
-    using namespace SGraphicCurveOps;
     if (mapName == nullptr || curveName == nullptr)
         return;
     SMapCurveArgs args;
@@ -605,7 +580,6 @@ void SGraphic::LoadMapCurve(const char* mapName, const char* curveName)
 
 void SGraphic::UnLoadMapCurve(const char* mapName, const char* curveName)
 {
-    using namespace SGraphicCurveOps;
     if (mapName == nullptr || curveName == nullptr)
         return;
     SMapCurveArgs args;
@@ -616,7 +590,6 @@ void SGraphic::UnLoadMapCurve(const char* mapName, const char* curveName)
 
 void SGraphic::_MapCurveHook(const char* mapName, const char* curveName, int32_t load)
 {
-    using namespace SGraphicCurveOps;
     SGraphicMapSlot* slot = FindMapByName(mapName);
     if (slot == nullptr || slot->map == nullptr || slot->map->IsLoaded() == 0)
         return;
@@ -631,7 +604,6 @@ void SGraphic::_MapCurveHook(const char* mapName, const char* curveName, int32_t
 
 ICameraAction* SGraphic::FindMapCurve(const char* mapName, const char* curveName)
 {
-    using namespace SGraphicCurveOps;
     if (mapName == nullptr || curveName == nullptr || !m_trackStore ||
         m_trackStore->GetState() == SMapTrackStore::STATE_NOT_READ)
         return nullptr;
@@ -640,7 +612,6 @@ ICameraAction* SGraphic::FindMapCurve(const char* mapName, const char* curveName
 
 ICameraAction* SGraphic::GetMapCurve(const char* mapName, const char* curveName)
 {
-    using namespace SGraphicCurveOps;
     if (mapName == nullptr || curveName == nullptr || !m_trackStore ||
         m_trackStore->GetState() == SMapTrackStore::STATE_NOT_READ)
         return nullptr;

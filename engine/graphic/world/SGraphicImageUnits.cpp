@@ -3,7 +3,7 @@
 #include "engine/graphic/world/SWorldRecord.h"
 #include "engine/scene/IImageUnit.h"
 
-namespace SGraphicImageUnitOps
+namespace
 {
 // ChangeImageUnitRot's turn is 65536 units, SetImageUnitRot's 65535.
 constexpr double TWO_PI = 2.0 * 3.14159265358979323846;
@@ -141,12 +141,12 @@ void RunPivot(SGraphic* g, const SIdValueArgs& a)
     if (IImageUnit* units = Units(g))
         units->SetPivot(a.id, a.value);
 }
-void RunSeek(SGraphic* g, const SValueIdArgs& a)
+void ImageUnitRunSeek(SGraphic* g, const SValueIdArgs& a)
 {
     if (IImageUnit* units = Units(g))
         units->SeekImage(a.id, a.value);
 }
-void RunPause(SGraphic* g, const SValueIdArgs& a)
+void ImageUnitRunPause(SGraphic* g, const SValueIdArgs& a)
 {
     if (IImageUnit* units = Units(g))
         units->Pause(a.id, a.value);
@@ -156,11 +156,10 @@ void RunBase(SGraphic* g, const SIdValueArgs& a)
     if (IImageUnit* units = Units(g))
         units->SetBaseCoordinate(a.id, a.value);
 }
-} // namespace SGraphicImageUnitOps
+} // namespace
 
 int32_t SGraphic::CreateImageUnit(const char* materialName)
 {
-    using namespace SGraphicImageUnitOps;
     if (materialName == nullptr)
         return -1;
     SCreateArgs args{static_cast<int32_t>(SObject::NewObjectId()), {}};
@@ -171,92 +170,79 @@ int32_t SGraphic::CreateImageUnit(const char* materialName)
 
 void SGraphic::DestoryImageUnit(int32_t id)
 {
-    using namespace SGraphicImageUnitOps;
     PostCommand(&SWorldExec<SIdArgs, &RunDestroy>, SIdArgs{id}, 0, "DestoryImageUnit");
 }
 
 void SGraphic::SetImageUnitType(int32_t id, int32_t type)
 {
-    using namespace SGraphicImageUnitOps;
     PostCommand(&SWorldExec<SIdValueArgs, &RunType>, SIdValueArgs{id, type}, 0, "SetImageUnitType");
 }
 
 void SGraphic::SetImageUnitPos(int32_t id, int32_t x, int32_t y, int32_t layer)
 {
-    using namespace SGraphicImageUnitOps;
     PostCommand(&SWorldExec<SPosArgs, &RunPos>, SPosArgs{id, x, y, layer}, 0, "SetImageUnitPos");
 }
 
 void SGraphic::ChangeImageUnitPos(int32_t id, int32_t x, int32_t y, int32_t third, int32_t time,
                                   int32_t eased)
 {
-    using namespace SGraphicImageUnitOps;
     PostCommand(&SWorldExec<SChangePosArgs, &RunChangePos>,
                 SChangePosArgs{id, x, y, third, time, eased}, 0, "ChangeImageUnitPos");
 }
 
 void SGraphic::SetImageUnitRot(int32_t id, int32_t angle)
 {
-    using namespace SGraphicImageUnitOps;
     PostCommand(&SWorldExec<SIdValueArgs, &RunRot>, SIdValueArgs{id, angle}, 0, "SetImageUnitRot");
 }
 
 void SGraphic::ChangeImageUnitRot(int32_t id, int32_t angle, int32_t time)
 {
-    using namespace SGraphicImageUnitOps;
     PostCommand(&SWorldExec<SChangeRotArgs, &RunChangeRot>, SChangeRotArgs{id, angle, time}, 0,
                 "ChangeImageUnitRot");
 }
 
 void SGraphic::SetImageUnitAlpha(int32_t id, float alpha)
 {
-    using namespace SGraphicImageUnitOps;
     PostCommand(&SWorldExec<SAlphaArgs, &RunAlpha>, SAlphaArgs{id, alpha}, 0, "SetImageUnitAlpha");
 }
 
 void SGraphic::ChangeImageUnitAlpha(int32_t id, int32_t time, float alpha)
 {
-    using namespace SGraphicImageUnitOps;
     PostCommand(&SWorldExec<SChangeAlphaArgs, &RunChangeAlpha>, SChangeAlphaArgs{id, alpha, time},
                 0, "ChangeImageUnitAlpha");
 }
 
 void SGraphic::SetImageUnitScale(int32_t id, float x, float y)
 {
-    using namespace SGraphicImageUnitOps;
     PostCommand(&SWorldExec<SScaleArgs, &RunScale>, SScaleArgs{id, x, y}, 0, "SetImageUnitScale");
 }
 
 void SGraphic::ChangeImageUnitScale(int32_t id, int32_t time, float x, float y)
 {
-    using namespace SGraphicImageUnitOps;
     PostCommand(&SWorldExec<SChangeScaleArgs, &RunChangeScale>, SChangeScaleArgs{id, x, y, time}, 0,
                 "ChangeImageUnitScale");
 }
 
 void SGraphic::SetImageUnitPivot(int32_t id, int32_t pivot)
 {
-    using namespace SGraphicImageUnitOps;
     PostCommand(&SWorldExec<SIdValueArgs, &RunPivot>, SIdValueArgs{id, pivot}, 0,
                 "SetImageUnitPivot");
 }
 
 void SGraphic::SeekImageUnitImage(int32_t id, int32_t time)
 {
-    using namespace SGraphicImageUnitOps;
-    PostCommand(&SWorldExec<SValueIdArgs, &RunSeek>, SValueIdArgs{time, id}, 0,
+    PostCommand(&SWorldExec<SValueIdArgs, &ImageUnitRunSeek>, SValueIdArgs{time, id}, 0,
                 "SeekImageUnitImage");
 }
 
 void SGraphic::PauseImageUnit(int32_t id, int32_t flag)
 {
-    using namespace SGraphicImageUnitOps;
-    PostCommand(&SWorldExec<SValueIdArgs, &RunPause>, SValueIdArgs{flag, id}, 0, "PauseImageUnit");
+    PostCommand(&SWorldExec<SValueIdArgs, &ImageUnitRunPause>, SValueIdArgs{flag, id}, 0,
+                "PauseImageUnit");
 }
 
 void SGraphic::SetImageUnitBaseCoordinate(int32_t x, int32_t y)
 {
-    using namespace SGraphicImageUnitOps;
     PostCommand(&SWorldExec<SIdValueArgs, &RunBase>, SIdValueArgs{x, y}, 0,
                 "SetImageUnitBaseCoordinate");
 }

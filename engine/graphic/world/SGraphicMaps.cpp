@@ -22,7 +22,7 @@
 #include "engine/scene/IViewController.h"
 #include "engine/scene/IVolume.h"
 
-namespace SGraphicMapsRecords
+namespace
 {
 // The map records carry the name in 64 bytes: at most 63 characters cross the ring.
 struct SMapNameArgs
@@ -71,11 +71,10 @@ std::string NavigationPath(const char* name)
     const char* folder = SGraphicObject::GetResFolderByClass(SCRuntime::FindClass("SMap"));
     return std::string(folder != nullptr ? folder : "Map/") + name + ".Nav";
 }
-} // namespace SGraphicMapsRecords
+} // namespace
 
 int32_t SGraphic::OpenMap(const char* name)
 {
-    using namespace SGraphicMapsRecords;
     if (name == nullptr || SWorldNames::Accept(name, "Map") == 0)
         return 0;
     if (!m_threaded.load())
@@ -88,7 +87,6 @@ int32_t SGraphic::OpenMap(const char* name)
 
 void SGraphic::CloseMap(const char* name)
 {
-    using namespace SGraphicMapsRecords;
     if (name == nullptr || name[0] == '\0')
         return;
     SMapNameArgs args;
@@ -98,7 +96,6 @@ void SGraphic::CloseMap(const char* name)
 
 void SGraphic::SwitchMap(const char* name)
 {
-    using namespace SGraphicMapsRecords;
     if (name == nullptr || name[0] == '\0')
         return;
     SMapNameArgs args;
@@ -156,7 +153,6 @@ int32_t SGraphic::_OpenMap(const char* name)
 
 void SGraphic::_CloseMap(const char* name)
 {
-    using namespace SGraphicMapsRecords;
     SGraphicMapSlot* slot = FindMapByName(name);
     if (slot != nullptr && slot->map != nullptr)
     {
@@ -209,7 +205,6 @@ void SGraphic::ReleaseSceneDrawState()
 
 void SGraphic::_SwitchMap(const char* name)
 {
-    using namespace SGraphicMapsRecords;
     m_onlyDynamicRender = 0;
     m_onlyDynamicColor = 0;
     SGraphicOutputLine(std::string("Switch ") + name);
@@ -373,7 +368,7 @@ INavigation* SGraphic::LoadNavigation(const char* name)
     const SSceneCreators creators = SGetSceneCreators();
     if (creators.LoadNavigation == nullptr)
         return nullptr;
-    return creators.LoadNavigation(SGraphicMapsRecords::NavigationPath(name).c_str());
+    return creators.LoadNavigation(NavigationPath(name).c_str());
 }
 
 SGraphicMapSlot* SGraphic::FindMapByName(const char* name)

@@ -10,7 +10,7 @@
 #include "engine/scene/IEffect.h"
 #include "engine/scene/ISceneNode.h"
 
-namespace SGraphicPreloadOps
+namespace
 {
 struct SPathArgs
 {
@@ -68,11 +68,10 @@ int32_t Contains(const std::vector<SGraphicObject*>& list, SGraphicObject* objec
 {
     return std::find(list.begin(), list.end(), object) != list.end() ? 1 : 0;
 }
-} // namespace SGraphicPreloadOps
+} // namespace
 
 void SGraphic::PreLoadResource(const char* path)
 {
-    using namespace SGraphicPreloadOps;
     if (Accept(path) == 0)
         return;
     SPathArgs args;
@@ -82,13 +81,11 @@ void SGraphic::PreLoadResource(const char* path)
 
 void SGraphic::ClearPreLoadResource()
 {
-    using namespace SGraphicPreloadOps;
     SWorldPostBare<&RunClear>(this, "ClearPreLoadResource");
 }
 
 void SGraphic::ForceLoadResource(const char* path, int32_t keep)
 {
-    using namespace SGraphicPreloadOps;
     if (Accept(path) == 0)
         return;
     SForceLoadArgs args;
@@ -99,14 +96,12 @@ void SGraphic::ForceLoadResource(const char* path, int32_t keep)
 
 void SGraphic::SetSceneNodeForceReleaseResource(int32_t id, int32_t on)
 {
-    using namespace SGraphicPreloadOps;
     PostCommand(&SWorldExec<SForceReleaseArgs, &RunForceRelease>, SForceReleaseArgs{id, on}, 0,
                 "SetSceneNodeForceReleaseResource");
 }
 
 void SGraphic::_PreLoadResource(const char* path)
 {
-    using namespace SGraphicPreloadOps;
     char extension[64];
     char name[256];
     if (SSplitFileExt(path, extension, sizeof(extension), name, sizeof(name)) == 0)
@@ -132,7 +127,6 @@ void SGraphic::_PreLoadResource(const char* path)
 
 void SGraphic::_ClearPreLoadResource()
 {
-    using namespace SGraphicPreloadOps;
     for (SGraphicObject* resource : m_preloadResources)
         if (resource != nullptr)
             resource->Release();
@@ -141,7 +135,6 @@ void SGraphic::_ClearPreLoadResource()
 
 void SGraphic::_ForceLoadResource(const char* path, int32_t keep)
 {
-    using namespace SGraphicPreloadOps;
     char extension[64];
     char name[256];
     if (SSplitFileExt(path, extension, sizeof(extension), name, sizeof(name)) == 0)
@@ -183,7 +176,6 @@ void SGraphic::_ForceLoadResource(const char* path, int32_t keep)
 
 void SGraphic::_SetSceneNodeForceReleaseResource(int32_t id, int32_t on)
 {
-    using namespace SGraphicPreloadOps;
     auto found = m_nodes.find(static_cast<uint32_t>(id));
     if (found == m_nodes.end())
         return;

@@ -12,18 +12,18 @@
 #include "engine/scene/IMap.h"
 #include "engine/scene/IOctreeSceneManager.h"
 
-namespace SGraphicSceneTimeOps
+namespace
 {
 // The main view's fog bit.
 constexpr uint32_t FOG_FLAG = 0x10000;
 // A seek steps the world one second at a time, at most this many times; the rest is one step.
 constexpr int32_t MAX_SEEK_STEPS = 600;
 
-struct SIntArgs
+struct SceneTimeIntArgs
 {
     int32_t value;
 };
-struct SFloatArgs
+struct SceneTimeFloatArgs
 {
     float value;
 };
@@ -48,13 +48,13 @@ struct SLightingArgs
     float first;
     float second;
 };
-struct STwoIntArgs
+struct SceneTimeTwoIntArgs
 {
     int32_t first;
     int32_t second;
 };
 
-void RunFog(SGraphic* g, const SIntArgs& a)
+void RunFog(SGraphic* g, const SceneTimeIntArgs& a)
 {
     g->_EnableSceneFog(a.value);
 }
@@ -72,11 +72,11 @@ void RunWeather(SGraphic* g, const SWeatherArgs& a)
     SWeatherArgs copy = a;
     g->_SetMapWeather(SWorldText(copy.mapName), SWorldText(copy.effectName), 0);
 }
-void RunAmbientEffect(SGraphic* g, const SIntArgs& a)
+void RunAmbientEffect(SGraphic* g, const SceneTimeIntArgs& a)
 {
     g->_SetAmbientEffect(a.value);
 }
-void RunAmbientSound(SGraphic* g, const SIntArgs& a)
+void RunAmbientSound(SGraphic* g, const SceneTimeIntArgs& a)
 {
     g->_SetAmbientSoundDisabled(a.value);
 }
@@ -91,15 +91,15 @@ void RunStopMusic(SGraphic* g, const SStopMusicArgs& a)
 void RunLighting(SGraphic*, const SLightingArgs&)
 {
 }
-void RunDilation(SGraphic* g, const SFloatArgs& a)
+void RunDilation(SGraphic* g, const SceneTimeFloatArgs& a)
 {
     g->_SetTimeScale(a.value);
 }
-void RunSeek(SGraphic* g, const SIntArgs& a)
+void SceneTimeRunSeek(SGraphic* g, const SceneTimeIntArgs& a)
 {
     g->_SeekScene(a.value);
 }
-void RunScreenLog(SGraphic*, const STwoIntArgs&)
+void RunScreenLog(SGraphic*, const SceneTimeTwoIntArgs&)
 {
 }
 void RunClearScreenLog(SGraphic*)
@@ -113,21 +113,20 @@ void RunStopFuzzy(SGraphic* g)
 {
     g->_SetFuzzy(0);
 }
-void RunPlayRate(SGraphic* g, const SFloatArgs& a)
+void RunPlayRate(SGraphic* g, const SceneTimeFloatArgs& a)
 {
     g->_SetSoundPlayRate(a.value);
 }
-} // namespace SGraphicSceneTimeOps
+} // namespace
 
 void SGraphic::EnableSceneFog(int32_t flag)
 {
-    using namespace SGraphicSceneTimeOps;
-    PostCommand(&SWorldExec<SIntArgs, &RunFog>, SIntArgs{flag}, 0, "EnableSceneFog");
+    PostCommand(&SWorldExec<SceneTimeIntArgs, &RunFog>, SceneTimeIntArgs{flag}, 0,
+                "EnableSceneFog");
 }
 
 void SGraphic::_EnableSceneFog(int32_t flag)
 {
-    using namespace SGraphicSceneTimeOps;
     if (!m_mainView)
         return;
     if (flag != 0)
@@ -138,20 +137,17 @@ void SGraphic::_EnableSceneFog(int32_t flag)
 
 void SGraphic::UseVolumeFogImmediately(const void* /*unused*/)
 {
-    using namespace SGraphicSceneTimeOps;
     SWorldPostBare<&RunVolumeFog>(this, "UseVolumeFogImmediately");
 }
 
 void SGraphic::_UseVolumeFogImmediately()
 {
-    using namespace SGraphicSceneTimeOps;
     if (IOctreeSceneManager* scene = m_mapSlots[m_currentSlot & 3].sceneManager)
         scene->UseVolumeFogImmediately();
 }
 
 void SGraphic::SetAmbientWeather(const char* mapName, const char* effectName)
 {
-    using namespace SGraphicSceneTimeOps;
     if (mapName == nullptr)
         return;
     SWeatherArgs args;
@@ -162,7 +158,6 @@ void SGraphic::SetAmbientWeather(const char* mapName, const char* effectName)
 
 void SGraphic::SetWeatherEffect(const char* mapName, const char* effectName)
 {
-    using namespace SGraphicSceneTimeOps;
     if (mapName == nullptr)
         return;
     SWeatherArgs args;
@@ -173,7 +168,6 @@ void SGraphic::SetWeatherEffect(const char* mapName, const char* effectName)
 
 void SGraphic::_SetMapWeather(const char* mapName, const char* effectName, int32_t ambient)
 {
-    using namespace SGraphicSceneTimeOps;
     SGraphicMapSlot* slot = FindMapByName(mapName);
     if (slot == nullptr || slot->map == nullptr || slot->map->IsLoaded() == 0 ||
         slot->sceneManager == nullptr)
@@ -186,32 +180,29 @@ void SGraphic::_SetMapWeather(const char* mapName, const char* effectName, int32
 
 void SGraphic::EnableAmbientEffect(int32_t flag)
 {
-    using namespace SGraphicSceneTimeOps;
-    PostCommand(&SWorldExec<SIntArgs, &RunAmbientEffect>, SIntArgs{flag}, 0, "EnableAmbientEffect");
+    PostCommand(&SWorldExec<SceneTimeIntArgs, &RunAmbientEffect>, SceneTimeIntArgs{flag}, 0,
+                "EnableAmbientEffect");
 }
 
 void SGraphic::DisableAmbientSound(int32_t flag)
 {
-    using namespace SGraphicSceneTimeOps;
-    PostCommand(&SWorldExec<SIntArgs, &RunAmbientSound>, SIntArgs{flag}, 0, "DisableAmbientSound");
+    PostCommand(&SWorldExec<SceneTimeIntArgs, &RunAmbientSound>, SceneTimeIntArgs{flag}, 0,
+                "DisableAmbientSound");
 }
 
 void SGraphic::PlayMapMusic(int32_t time, int32_t value)
 {
-    using namespace SGraphicSceneTimeOps;
     PostCommand(&SWorldExec<SMusicArgs, &RunPlayMusic>, SMusicArgs{time, value}, 0, "PlayMapMusic");
 }
 
 void SGraphic::StopMapMusic(int32_t time, int32_t value)
 {
-    using namespace SGraphicSceneTimeOps;
     PostCommand(&SWorldExec<SStopMusicArgs, &RunStopMusic>,
                 SStopMusicArgs{static_cast<float>(time) * 0.001f, value}, 0, "StopMapMusic");
 }
 
 void SGraphic::_MapMusic(int32_t play, int32_t value, float seconds)
 {
-    using namespace SGraphicSceneTimeOps;
     IOctreeSceneManager* scene = m_mapSlots[m_currentSlot & 3].sceneManager;
     if (scene == nullptr)
         return;
@@ -223,7 +214,6 @@ void SGraphic::_MapMusic(int32_t play, int32_t value, float seconds)
 
 void SGraphic::SetLightingPower(const char* name, float first, float second)
 {
-    using namespace SGraphicSceneTimeOps;
     if (!m_threaded.load() || name == nullptr)
         return;
     SLightingArgs args;
@@ -235,14 +225,12 @@ void SGraphic::SetLightingPower(const char* name, float first, float second)
 
 void SGraphic::SetTimeDeltaDilation(float factor)
 {
-    using namespace SGraphicSceneTimeOps;
-    PostCommand(&SWorldExec<SFloatArgs, &RunDilation>, SFloatArgs{factor}, 0,
+    PostCommand(&SWorldExec<SceneTimeFloatArgs, &RunDilation>, SceneTimeFloatArgs{factor}, 0,
                 "SetTimeDeltaDilation");
 }
 
 void SGraphic::PauseScene(int32_t value)
 {
-    using namespace SGraphicSceneTimeOps;
     // At once, ahead of what is still in the ring: the logic's pause stops the world's very
     // next step.
     m_scenePausedUi.store(value);
@@ -251,19 +239,17 @@ void SGraphic::PauseScene(int32_t value)
 
 void SGraphic::GoOnScene()
 {
-    using namespace SGraphicSceneTimeOps;
     m_scenePaused.store(0);
 }
 
 void SGraphic::SeekScene(int32_t time)
 {
-    using namespace SGraphicSceneTimeOps;
-    PostCommand(&SWorldExec<SIntArgs, &RunSeek>, SIntArgs{time}, 0, "SeekScene");
+    PostCommand(&SWorldExec<SceneTimeIntArgs, &SceneTimeRunSeek>, SceneTimeIntArgs{time}, 0,
+                "SeekScene");
 }
 
 void SGraphic::_SeekScene(int32_t time)
 {
-    using namespace SGraphicSceneTimeOps;
     const float total = static_cast<float>(time) / 1000.0f;
     ICamera* camera = ActiveCamera();
     auto advance = [this, camera](float seconds)
@@ -297,15 +283,13 @@ void SGraphic::_SeekScene(int32_t time)
 
 void SGraphic::SetScreenLog(int32_t first, int32_t second)
 {
-    using namespace SGraphicSceneTimeOps;
     if (m_threaded.load())
-        PostCommand(&SWorldExec<STwoIntArgs, &RunScreenLog>, STwoIntArgs{first, second}, 0,
-                    "SetScreenLog");
+        PostCommand(&SWorldExec<SceneTimeTwoIntArgs, &RunScreenLog>,
+                    SceneTimeTwoIntArgs{first, second}, 0, "SetScreenLog");
 }
 
 void SGraphic::ClearScreenLog()
 {
-    using namespace SGraphicSceneTimeOps;
     if (m_threaded.load())
         SWorldPostBare<&RunClearScreenLog>(this, "ClearScreenLog");
 }
@@ -336,25 +320,22 @@ void SGraphic::_SetFuzzy(int32_t flag)
 
 void SGraphic::StartFuzzy()
 {
-    using namespace SGraphicSceneTimeOps;
     SWorldPostBare<&RunStartFuzzy>(this, "StartFuzzy");
 }
 
 void SGraphic::StopFuzzy()
 {
-    using namespace SGraphicSceneTimeOps;
     SWorldPostBare<&RunStopFuzzy>(this, "StopFuzzy");
 }
 
 void SGraphic::SetSoundPlayRate(float rate)
 {
-    using namespace SGraphicSceneTimeOps;
-    PostCommand(&SWorldExec<SFloatArgs, &RunPlayRate>, SFloatArgs{rate}, 0, "SetSoundPlayRate");
+    PostCommand(&SWorldExec<SceneTimeFloatArgs, &RunPlayRate>, SceneTimeFloatArgs{rate}, 0,
+                "SetSoundPlayRate");
 }
 
 void SGraphic::_SetSoundPlayRate(float rate)
 {
-    using namespace SGraphicSceneTimeOps;
     const float clamped = std::min(2.0f, std::max(1.0f, rate));
     if (std::fabs(clamped - m_soundPlayRate.load()) <= 0.001f)
         return;

@@ -28,6 +28,6 @@ public:
     static SRotParameter FromDirection(const SVector3& direction);
 
 private:
-    // Steps 3 and 4 of both: yaw - pi/2, pitch and roll to logic units.
+    // What both conversions share: yaw - pi/2, pitch and roll to logic units.
     static SRotParameter FromRadians(float yaw, float pitch, float roll);
 };

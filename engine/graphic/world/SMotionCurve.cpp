@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-namespace SMotionCurveMath
+namespace
 {
-constexpr float PI = 3.14159265358979323846f;
+constexpr float MOTION_CURVE_PI = 3.14159265358979323846f;
 
 float Bounce(float x)
 {
@@ -53,7 +53,7 @@ float PowerInOut(float t, int32_t exponent)
 
 float Elastic(float t, int32_t type)
 {
-    const float period = 2.0f * PI / 0.45f;
+    const float period = 2.0f * MOTION_CURVE_PI / 0.45f;
     if (type == 22)
     {
         if (t == 0.0f || t == 1.0f)
@@ -130,10 +130,10 @@ float BounceCurve(float t, int32_t type)
 float Sine(float t, int32_t type)
 {
     if (type == 1)
-        return std::sin(PI * t * 0.5f);
+        return std::sin(MOTION_CURVE_PI * t * 0.5f);
     if (type == 2)
-        return 1.0f - std::cos(PI * t * 0.5f);
-    return (1.0f - std::cos(PI * t)) * 0.5f;
+        return 1.0f - std::cos(MOTION_CURVE_PI * t * 0.5f);
+    return (1.0f - std::cos(MOTION_CURVE_PI * t)) * 0.5f;
 }
 
 float Extra(float t, int32_t type)
@@ -156,11 +156,10 @@ float Extra(float t, int32_t type)
         return QuadraticInOut(t);
     }
 }
-} // namespace SMotionCurveMath
+} // namespace
 
 float SGetCurvePercent(float t, SMotionCurveType type)
 {
-    using namespace SMotionCurveMath;
     if (type > 36)
         return t;
     const int32_t kind = static_cast<int32_t>(type);

@@ -491,6 +491,11 @@ void SCamera::RenderAttachedEffect(IRenderInterface* renderInterface)
     RenderAttachedEffect(renderInterface, nullptr);
 }
 
+int32_t SCamera::HasAttachedEffect()
+{
+    return AmbientEffectsOn() != 0 && Effect() != nullptr ? 1 : 0;
+}
+
 SQuaternion SCamera::GetRotation()
 {
     return m_rotation;

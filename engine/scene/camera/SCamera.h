@@ -108,6 +108,7 @@ public:
     /// orientation and offset transform into a target that is a camera.
     void CopyViewTo(ICamera* target) override;
     void RenderAttachedEffect(IRenderInterface* renderInterface) override;
+    int32_t HasAttachedEffect() override;
     /// The stored orientation.
     SQuaternion GetRotation() override;
     /// A camera-space shake of the facade: frequency, angular and positional amplitude, phase,

@@ -287,12 +287,6 @@ const SBeamRenderPoint* SBeamEmitter::GetRenderPoints(int32_t slot) const
     return &m_render[static_cast<size_t>(slot) * static_cast<size_t>(RenderPointCount)];
 }
 
-bool SBeamEmitter::HasBeam(int32_t slot) const
-{
-    return GetControlPoints(slot) != nullptr && GetRenderPoints(slot) != nullptr &&
-           ControlPointCount >= 2 && RenderPointCount >= 2;
-}
-
 bool SBeamEmitter::HeadingOffset(const SVector3& from, SVector3* offset)
 {
     if (Owner == nullptr)

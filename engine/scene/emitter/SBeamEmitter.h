@@ -150,8 +150,6 @@ private:
     /// Render points of slot `slot` from its control points; side spawning at spawn only.
     void FillRenderPoints(int32_t slot, bool atSpawn);
     void SideSpawn(int32_t slot, int32_t e, const SVector3& position);
-    /// Whether both arrays hold the entries of `slot` and its beam has segments.
-    bool HasBeam(int32_t slot) const;
     void MergeBox();
     /// The vertices of slot `slot`'s beam, every strand, jittered by `steps` steps.
     void FillBeam(SParticleVertex* out, int32_t slot, int32_t steps, const SVector3& eye,

@@ -206,7 +206,7 @@ uint32_t SRingEmitter::FillBatchVertices(void* destination, uint32_t capacity)
     const uint32_t strips = StripsPerRing();
     if (destination == nullptr || view == nullptr || m_drawnRings == 0 || strips == 0)
         return 0;
-    // 1. The way back to the viewer, in the particles' space.
+    // The way back to the viewer, in the particles' space: the rings face it.
     ICamera* camera = view->GetCamera();
     SVector3 toViewer = camera != nullptr ? -camera->GetDirection(0).Normalised() : SVector3::ZERO;
     if (Space == RING_LOCAL_SPACE && Owner != nullptr)

@@ -204,13 +204,13 @@ void STrailEmitter::UpdateSpawned(int32_t slot, float /*dt*/)
     STrailInfo& info = m_infos[static_cast<size_t>(slot)];
     const int32_t n = m_ringSize;
     const float now = Now();
-    // 1. Follow the owner.
+    // A trail that follows its owner moves with it.
     if (FollowOwner == 1)
     {
         particle.position += Owner->GetPosition() - info.lastOwner;
         info.lastOwner = Owner->GetPosition();
     }
-    // 2. A stopping emitter ends the particles whose trails have shrunk to two points; a
+    // A stopping emitter ends the particles whose trails have shrunk to two points; a
     // stopped emitter gives no new birth, so the slot is dead from this update on.
     if (Stopped != 0 && info.count == 2)
     {
@@ -218,17 +218,16 @@ void STrailEmitter::UpdateSpawned(int32_t slot, float /*dt*/)
         particle.flags &= ~SParticle::ALIVE;
         return;
     }
-    // 3. Expiry of the oldest points.
+    // The oldest points expire first; a trail keeps at least two points to draw.
     if (PointLife > 0.0f)
         while (info.count >= 3 && ring[TrailBehind(info.head, info.count - 1, n)].expiry < now)
             --info.count;
-    // 4, 5. Recording.
+    // A stopped emitter records no new points.
     if (Stopped == 0)
         Record(particle, info, ring, now);
-    // 6. The trail box.
+    // The box holds every point, so that culling never cuts a trail short.
     for (int32_t k = 0; k < info.count; ++k)
         SParticleGrowBox(m_box, ring[TrailBehind(info.head, k, n)].position);
-    // 7. Fades along the trail.
     Fade(particle, info, ring, now);
 }
 

@@ -45,7 +45,7 @@ public:
 
     SStaticMesh();
 
-    /// The body of steps 1 to 11; a count that the bytes left cannot hold, more than four
+    /// The mesh's file body; a count that the bytes left cannot hold, more than four
     /// channels, an index at or past the vertex count or a section outside the arrays fails the
     /// archive (the mesh is left empty).
     void Serialize(SArchive& archive) override;

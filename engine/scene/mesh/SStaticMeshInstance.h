@@ -200,11 +200,12 @@ private:
     void SerializeBills(SArchive& archive);
     void SerializeRoseSets(SArchive& archive);
     void WriteRoseSets(SArchive& archive);
-    // Render steps 2 to 4; the batched path answers 1 when the map draws the instance.
+    // The render's shadow and batch passes; the batched path answers 1 when the map draws the
+    // instance, which then is not drawn again on its own.
     void AddToShadowCasters(SViewport* view);
     void RequestBatching();
     int32_t QueueIntoBatches(SViewport* view);
-    // Render steps 5 to 8: the instance's own draw.
+    // The instance's own draw, when no batch took it.
     void DrawSections(IRenderInterface* renderInterface, SViewport* view);
     SGraphicObject* FindLightMapTexture();
     SMatrix4 DrawMatrix();

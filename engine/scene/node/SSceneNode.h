@@ -337,9 +337,8 @@ protected:
     // The segment from `start` to `end` against the world box: 1 with `result` (when given)
     // filled with this node, the entry point and its distance from `start`; else 0.
     int32_t LineCheckWorldBox(const SVector3& start, const SVector3& end, SCheckResult* result);
-    // Update step 1: the node's own dt, or the host's scaled frame time.
+    // The node's own dt, or the host's scaled frame time.
     float StepTime(float seconds);
-    // Update step 2.
     void StepAutoRotation(float seconds);
     // The versioned groups and the links of the file body.
     void SerializeVersioned(SArchive& archive);
@@ -359,7 +358,7 @@ protected:
     void FinishMove(float seconds);
     // Pauses a move of type 1 or 6 with its linked node; the step's seconds (0 while paused).
     float SyncPause(float seconds);
-    // The target of types 1 and 6 (step 1); 0 when there is none (type 6 without a camera).
+    // The target of types 1 and 6; 0 when there is none (type 6 without a camera).
     int32_t MoveTarget(SVector3* target);
     // The target of types 2 and 3: a target node's box point by the anchor mode, or the point.
     SVector3 AnchorTarget();

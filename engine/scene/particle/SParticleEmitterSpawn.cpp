@@ -377,7 +377,7 @@ void SParticleEmitter::Birth(int32_t slot, uint32_t flags, const SVector3& posit
     else
         particle.frame = -1;
     particle.rotation = SVector3::ZERO;
-    // 24. A lifetime already run out by the time offset is born again with what is left of it,
+    // A lifetime already run out by the time offset is born again with what is left of it,
     // once: a lifetime at or below 0 is not born again (the update ends it as past its life).
     if (mayRebirth && particle.lifetime > 0.0f && particle.age > particle.lifetime)
         Birth(slot, 0, SVector3::ZERO, std::fmod(particle.age, particle.lifetime), false);

@@ -200,7 +200,8 @@ void SParticleEmitter::Update(float dt)
     frame.previousEffectPosition = LastEffectPosition;
     frame.spread = (frame.effectPosition - LastEffectPosition).Length() > 1.0f && NoPathSpread == 0;
     LastEffectPosition = frame.effectPosition;
-    // Drag box and blend mode of the frame (steps 10.15 and 10.20).
+    // Drag box and blend mode, taken anew each frame: in local axes the box turns with the
+    // emitter.
     DragBox[0] = DragRange.xFirst;
     DragBox[1] = DragRange.xSecond;
     DragBox[2] = DragRange.yFirst;

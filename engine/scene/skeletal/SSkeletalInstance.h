@@ -1094,7 +1094,7 @@ private:
     int32_t BindMeshAnimation();
     void StepScale(float seconds);
     void FollowRideHost();
-    // Animation steps 10 and 13: the default face kept playing or stopped; the face tracks
+    // The default face kept playing or stopped; the face tracks
     // advanced by `seconds`.
     void StepDefaultFace();
     void AdvanceFaceTracks(float seconds);
@@ -1131,7 +1131,7 @@ private:
     // instance's attachments that names one; empty when none does.
     std::string FirstAttachmentSequenceGroup();
     void ReleaseLinkedEffect(SSceneNode* node, int32_t stop, int32_t reset);
-    // Animation step 15: pending mounts on a carrier happen once both are ready; those whose
+    // Pending mounts on a carrier happen once both are ready; those whose
     // carrier is gone are dropped.
     void ProcessPendingSelfAttachments();
     // Attachment helpers: 1 when mesh and configuration are loaded; the node of each kind of

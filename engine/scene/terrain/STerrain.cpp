@@ -120,11 +120,6 @@ void STerrain::AddDetailLayer(STerrainDetailLayer* layer)
     m_detailLayers.push_back(layer);
 }
 
-void STerrain::AddRosebushLayer(SRosebushLayer* layer)
-{
-    m_rosebushLayers.push_back(layer);
-}
-
 // File body.
 
 void STerrain::Serialize(SArchive& archive)

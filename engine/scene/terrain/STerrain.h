@@ -152,10 +152,9 @@ public:
     /// The bushes of a rosebush layer on a tile (borrowed), or null when either index is out of
     /// the stored lists.
     STileRosebush* GetTileRosebush(uint32_t layer, uint32_t tile);
-    /// Appends an owned tile, detail layer or rosebush layer (the terrain takes the reference).
+    /// Appends an owned tile or detail layer (the terrain takes the reference).
     void AddTile(STerrainTile* tile);
     void AddDetailLayer(STerrainDetailLayer* layer);
-    void AddRosebushLayer(SRosebushLayer* layer);
     /// The cells the last line check tested (a measure of its walk).
     uint32_t GetLastCellTests() const { return m_cellTests; }
 

@@ -145,11 +145,11 @@ void STerrainTile::BuildLodIndices(uint32_t key)
     const int32_t r0 = t.previousRow < s ? s : 0;
     const int32_t r1 = t.nextRow < s ? n - s : n;
     const int32_t levelZero = s == 1 ? 1 : 0;
-    // 1. Interior.
+    // The interior at the tile's own step.
     for (int32_t v = r0; v < r1; v += s)
         for (int32_t u = c0; u < c1; u += s)
             build.Quad(u, v, s, levelZero);
-    // 2. Side strips.
+    // Side strips next to a finer neighbour, so that no crack opens between the two.
     if (t.previousColumn < s)
         for (int32_t v = r0; v < r1; v += s)
             build.Segment(
@@ -182,7 +182,7 @@ void STerrainTile::BuildLodIndices(uint32_t key)
                     return SLodPoint{u + k, n};
                 },
                 SLodPoint{u, n - s}, SLodPoint{u + s, n - s});
-    // 3. Corners where both sides are finer.
+    // Corners where both sides are finer, for the same reason.
     if (t.previousRow < s && t.previousColumn < s)
     {
         build.Fan(SLodPoint{s, s}, SLodPoint{0, 0}, SLodPoint{s, 0}, t.previousRow);

@@ -262,7 +262,7 @@ void SClientNotifyTrigger::HandleRecord(SClientNotifyObject& notify, SSkeletalIn
                                         const SNotifyCallbackRecord& record, int32_t index,
                                         const SMatrix4* boneSpace)
 {
-    // 1. The hit effect on the target.
+    // The hit effect on the target.
     if ((record.effectFlags & NOTIFY_NO_HIT) == 0)
     {
         SSceneNode* target = FindNotifyTarget(record.targetId);
@@ -289,13 +289,13 @@ void SClientNotifyTrigger::HandleRecord(SClientNotifyObject& notify, SSkeletalIn
             }
         }
     }
-    // 2. The effect on the attacker.
+    // The effect on the attacker.
     const std::string& effect = !record.effectName.empty() ? record.effectName : notify.effectName;
     if (!effect.empty())
         owner.CreateTriggerEffect(
             effect.c_str(), NotifyOrNull(notify.effectBone), notify.effectOffset,
             SClientNotifyObject::EffectRotation(notify.effectRotation), notify.effectScale);
-    // 3. The callback.
+    // The callback, after both effects.
     DeliverNotifyRecord(owner, record, index, "ProcessTriggerNotify", "No Fun ");
 }
 
@@ -327,14 +327,14 @@ void SClientNotifyTrigger::ProcessTriggerNotify(SClientNotifyObject& notify,
                                                 int32_t index, float prevFrame, float curFrame)
 {
     std::vector<SNotifyCallbackRecord>& list = channel.notifyCallbacks;
-    // Phase 1: records whose notification has passed already.
+    // Records whose notification has passed already go first: they are late.
     while (!list.empty() && IsNotifyLate(list.front(), channel))
     {
         const SNotifyCallbackRecord record = list.front();
         list.erase(list.begin());
         HandleRecord(notify, owner, record, index, nullptr);
     }
-    // Phase 2: from the middle of the window, targets inside the hit box.
+    // From the middle of the window on, targets inside the hit box are hit early.
     const float halfway = notify.startTime + (notify.notifyTime - notify.startTime) * 0.5f;
     if (curFrame >= halfway && curFrame <= notify.notifyTime)
     {
@@ -355,7 +355,7 @@ void SClientNotifyTrigger::ProcessTriggerNotify(SClientNotifyObject& notify,
             HandleRecord(notify, owner, record, index, &bone);
         }
     }
-    // Phase 3: the window's end takes every record left for this notification.
+    // The window's end takes every record left for this notification, hit box or not.
     if (prevFrame < notify.notifyTime && notify.notifyTime <= curFrame)
     {
         while (!list.empty() && IsNotifyDueNow(list.front(), channel))

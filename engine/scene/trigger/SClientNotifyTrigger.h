@@ -83,8 +83,8 @@ private:
     void TriggeredEffect(SClientNotifyObject& notify, SSkeletalInstance& owner,
                          SMeshAnimChannel& channel, const SNotifyCallbackRecord& record,
                          int32_t index);
-    // Phase 2's hit test of one record: 1 hit, 0 no overlap (phase 2 ends), -1 ended by an
-    // empty box.
+    // The mid-window hit test of one record: 1 hit, 0 no overlap (the early hits end), -1 ended
+    // by an empty box.
     int32_t HitTest(SClientNotifyObject& notify, SSkeletalInstance& owner,
                     const SNotifyCallbackRecord& record, const SMatrix4& bone);
 };

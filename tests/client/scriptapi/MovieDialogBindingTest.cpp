@@ -119,12 +119,12 @@ TEST_F(MovieDialogBindingTest, ReadersReadTheCurrentStepOfTheCurrentDialogue)
     Run("MovieDialogMgr:PlayMovieDialog(1)");
     EXPECT_EQ(Readers(), "1 [] 1 9 0 0 0 3");
 
-    // Dialogue 3 at step 2.
+    // Dialogue 3 at stage 2.
     Run("MovieDialogMgr:PlayMovieDialog(3) MovieDialogMgr:PlayNextMovieDialog()");
     ASSERT_EQ(Dialogues().GetStageCounter(), 2);
     EXPECT_EQ(Readers(), "3 [s2] 0 0 0 25 26 28");
 
-    // The flag cells of steps 2, 3 and 4 hold 6, 3 and -1.
+    // The flag cells of stages 2, 3 and 4 hold 6, 3 and -1.
     const std::vector<std::string> flags{"1", "0", "0"};
     for (const std::string& expected : flags)
     {

@@ -214,6 +214,8 @@ public:
     void CopyViewTo(ICamera* target) override;
     void Update(float seconds) override;
     void RenderAttachedEffect(IRenderInterface*) override;
+    // It records its calls and draws nothing.
+    int32_t HasAttachedEffect() override { return 0; }
     SQuaternion GetRotation() override { return m_rotation; }
     SVector3 GetRight(int32_t) override { return m_right; }
     void AddShake(const SVector3& frequency, const SVector3& second, const SVector3& power,

@@ -161,3 +161,59 @@ TEST(ToluaSupport, AForgottenObjectLeavesADeadUserdataAndAFreshCache)
     EXPECT_EQ(SToluaForgetObject(L, &object, "TBound"), 0) << "once";
     lua_close(L);
 }
+
+namespace
+{
+// A newindex event with an upvalue of its own: it counts the assignments it
+// is handed in that upvalue, a table, under the key.
+int CountingNewIndex(lua_State* L)
+{
+    lua_pushvalue(L, 2);                // t k v key
+    lua_rawget(L, lua_upvalueindex(1)); // t k v count
+    const lua_Number count = lua_tonumber(L, -1);
+    lua_pop(L, 1);                      // t k v
+    lua_pushvalue(L, 2);                // t k v key
+    lua_pushnumber(L, count + 1);       // t k v key count
+    lua_rawset(L, lua_upvalueindex(1)); // t k v
+    return 0;
+}
+} // namespace
+
+TEST(ToluaSupport, TheReadOnlyGuardHandsOtherAssignmentsToTheEventItReplaced)
+{
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    // A class metatable whose only variable, "fixed", has a getter and no
+    // setter, and whose newindex event keeps its counts in an upvalue.
+    luaL_newmetatable(L, "TGuardedClass"); // mt
+    lua_newtable(L);                       // mt getters
+    lua_pushboolean(L, 1);
+    lua_setfield(L, -2, "fixed");
+    lua_setfield(L, -2, ".get"); // mt
+    lua_newtable(L);             // mt counts
+    lua_pushvalue(L, -1);
+    lua_setglobal(L, "counts");
+    lua_pushcclosure(L, CountingNewIndex, 1); // mt event
+    lua_setfield(L, -2, "__newindex");        // mt
+    lua_newuserdata(L, sizeof(void*));        // mt object
+    lua_pushvalue(L, -2);
+    lua_setmetatable(L, -2);
+    lua_setglobal(L, "object"); // mt
+    lua_pop(L, 1);              //
+
+    SToluaGuardReadOnly(L);
+    ASSERT_EQ(luaL_dostring(L, "object.free = 1 object.free = 2 object.other = 3"), 0)
+        << lua_tostring(L, -1);
+    ASSERT_EQ(luaL_dostring(L, "return counts.free, counts.other, counts.fixed"), 0);
+    EXPECT_EQ(lua_tonumber(L, -3), 2);
+    EXPECT_EQ(lua_tonumber(L, -2), 1);
+    EXPECT_TRUE(lua_isnil(L, -1));
+    lua_settop(L, 0);
+    ASSERT_NE(luaL_dostring(L, "object.fixed = 4"), 0);
+    EXPECT_STREQ(lua_tostring(L, -1),
+                 "[string \"object.fixed = 4\"]:1: attempt to set read-only variable 'fixed'");
+    lua_settop(L, 0);
+    ASSERT_EQ(luaL_dostring(L, "return counts.fixed"), 0);
+    EXPECT_TRUE(lua_isnil(L, -1));
+    lua_close(L);
+}

@@ -202,7 +202,7 @@ private:
 
     static int32_t CreateEngineRenderer(SUIManager& manager, IUiRenderer* renderer);
     static void DestroyRenderer(SUIManager& manager);
-    /// Steps 2 to 4 of Init and ReinitScript: the configuration and a new script module.
+    /// What Init and ReinitScript share: the configuration and a new script module.
     int32_t LoadConfig();
     int32_t CreateScriptModule(lua_State* state);
     void InstallLogger(SOutput* log);

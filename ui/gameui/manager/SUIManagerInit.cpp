@@ -33,7 +33,7 @@
 #include "ui/third/cegui/script/lua/LuaScriptModule.h"
 #include "ui/third/cegui/system/System.h"
 
-namespace SUIManagerInitState
+namespace
 {
 constexpr const char* CONFIG_FILE = "./ui/configs/uiconfigs.cfg";
 constexpr const char* IMAGESET_LIST = "./ui/configs/imagesetlist.cfg";
@@ -63,7 +63,7 @@ void Progress(SUIProgressCallback progress, int32_t userData)
     if (progress != nullptr)
         progress(0, userData);
 }
-} // namespace SUIManagerInitState
+} // namespace
 
 int32_t SUIManager::Init(SOutput* log, IUiRenderer* renderer, lua_State* state,
                          int32_t rendererType, IGraphic* graphic, IAudioSystem* audio,
@@ -81,7 +81,6 @@ int32_t SUIManager::InitWithProgress(SOutput* log, IUiRenderer* renderer, lua_St
                                      SLogicMath* math, SUIProgressCallback progress,
                                      int32_t progressData, int32_t computeScale)
 {
-    using namespace SUIManagerInitState;
     if (renderer == nullptr || rendererType != RENDERER_TYPE_ENGINE)
     {
         Log()->WriteLog("Null point of pInputData. Renderer type = %d", rendererType);
@@ -120,9 +119,9 @@ int32_t SUIManager::InitWithProgress(SOutput* log, IUiRenderer* renderer, lua_St
 
 int32_t SUIManager::LoadConfig()
 {
-    if (SUIConfigMgr::Instance().Load(SUIManagerInitState::CONFIG_FILE))
+    if (SUIConfigMgr::Instance().Load(CONFIG_FILE))
         return 1;
-    SUIManagerInitState::Log()->WriteLog("Load config file failed.");
+    Log()->WriteLog("Load config file failed.");
     return 0;
 }
 
@@ -136,13 +135,13 @@ int32_t SUIManager::CreateScriptModule(lua_State* state)
         });
     if (m_scriptModule != nullptr)
         return 1;
-    SUIManagerInitState::Log()->WriteLog("Null point of m_LuaScriptModule.");
+    Log()->WriteLog("Null point of m_LuaScriptModule.");
     return 0;
 }
 
 void SUIManager::InstallLogger(SOutput* log)
 {
-    IUiLogger* logger = SUIManagerInitState::Log();
+    IUiLogger* logger = Log();
     logger->SetOutput(log);
     CEGUI::System::getSingleton().setLogSink(dynamic_cast<SUILogger*>(logger));
 }
@@ -168,13 +167,13 @@ int32_t SUIManager::InitRenderer(IUiRenderer* renderer, int32_t rendererType)
     // A second renderer would replace the UI system under the windows of the first.
     if (m_renderer != nullptr)
     {
-        SUIManagerInitState::Log()->WriteLog("Not null point of m_Renderer.");
+        Log()->WriteLog("Not null point of m_Renderer.");
         return 0;
     }
     const SRendererFactory factory = s_rendererFactories[rendererType];
     if (factory == nullptr)
     {
-        SUIManagerInitState::Log()->WriteLog("No init renderer function.");
+        Log()->WriteLog("No init renderer function.");
         return 0;
     }
     if (factory(*this, renderer) == 0)
@@ -199,7 +198,7 @@ int32_t SUIManager::CreateRenderer(IUiRenderer* renderer)
     catch (const CEGUI::Exception& exception)
     {
         // Messages carry names from downloaded files: text, never a format.
-        SUIManagerInitState::Log()->WriteLog("%s", exception.getMessage().c_str());
+        Log()->WriteLog("%s", exception.getMessage().c_str());
     }
     delete m_renderer;
     m_renderer = nullptr;
@@ -210,7 +209,6 @@ int32_t SUIManager::CreateRenderer(IUiRenderer* renderer)
 
 int32_t SUIManager::InitResourceGroups(int32_t width, int32_t height, int32_t computeScale)
 {
-    using namespace SUIManagerInitState;
     SUIConfigMgr& config = SUIConfigMgr::Instance();
     if (!config.IsLoaded())
     {
@@ -245,7 +243,6 @@ int32_t SUIManager::InitResourceGroups(int32_t width, int32_t height, int32_t co
 
 int32_t SUIManager::LoadResourceLists(SUIProgressCallback progress, int32_t progressData)
 {
-    using namespace SUIManagerInitState;
     const bool loaded = SUIGuard::Run(
         [this, progress, progressData]
         {
@@ -275,7 +272,7 @@ int32_t SUIManager::LoadResourceLists(SUIProgressCallback progress, int32_t prog
 void SUIManager::CreateListed(const char* listFile, const char* section, bool fonts,
                               const char* groupKey)
 {
-    const CEGUI::String group(SUIManagerInitState::Key(groupKey, "ResourceGroup").c_str());
+    const CEGUI::String group(Key(groupKey, "ResourceGroup").c_str());
     std::unique_ptr<IXmlConfigs, void (*)(IXmlConfigs*)> list(
         CreateXmlConfigs(), [](IXmlConfigs* configs) { configs->Release(); });
     if (list->Load(listFile, 0) != 0)
@@ -309,7 +306,7 @@ int32_t SUIManager::ReinitScript(lua_State* state)
     // A second module would leave the first one's system and bindings behind.
     if (m_scriptModule != nullptr)
     {
-        SUIManagerInitState::Log()->WriteLog("Not null point of m_LuaScriptModule.");
+        Log()->WriteLog("Not null point of m_LuaScriptModule.");
         return 0;
     }
     if (CreateScriptModule(state) == 0)
@@ -321,7 +318,7 @@ int32_t SUIManager::ReinitScript(lua_State* state)
     }
     catch (const CEGUI::Exception& exception)
     {
-        SUIManagerInitState::Log()->WriteLog("%s", exception.getMessage().c_str());
+        Log()->WriteLog("%s", exception.getMessage().c_str());
         delete m_scriptModule;
         m_scriptModule = nullptr;
         delete m_resourceProvider;
@@ -350,8 +347,7 @@ int32_t SUIManager::ReinitRenderer(SOutput* log, IUiRenderer* renderer, int32_t 
 {
     if (renderer == nullptr || rendererType != RENDERER_TYPE_ENGINE)
     {
-        SUIManagerInitState::Log()->WriteLog("Null point of pInputData. Renderer type = %d",
-                                             rendererType);
+        Log()->WriteLog("Null point of pInputData. Renderer type = %d", rendererType);
         return 0;
     }
     if (LoadConfig() == 0 || InitRenderer(renderer, rendererType) == 0)

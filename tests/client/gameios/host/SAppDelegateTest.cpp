@@ -1,5 +1,6 @@
 #include "client/gameios/host/SAppDelegate.h"
 
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -12,8 +13,13 @@
 
 #include "client/gameios/launcher/IAppPushHooks.h"
 #include "client/gameios/view/IRootViewController.h"
+#include "engine/base/core/SSmtPtr.h"
+#include "engine/base/resource/SGraphicObject.h"
 #include "engine/base/system/STime.h"
+#include "platform/SPlatformGLContext.h"
+#include "platform/SPlatformLayer.h"
 #include "platform/SPlatformScreen.h"
+#include "platform/SPlatformView.h"
 #include "platform/audio/SPlatformAudioSession.h"
 #include "platform/crash/SPlatformCrashHandler.h"
 #include "platform/device/SPlatformAdvertisingId.h"
@@ -26,6 +32,21 @@
 namespace
 {
 const uint32_t START_MS = 2000;
+
+// A resource whose background load the test begins and ends, as the loader would.
+class TLoadUnderWay : public SGraphicObject
+{
+    S_DECLARE_CLASS(TLoadUnderWay)
+
+public:
+    void Begin() { TakeLoadRequest(); }
+    void End() { ClearLoadRequest(); }
+    void Serialize(SArchive& /*archive*/) override {}
+
+protected:
+    ~TLoadUnderWay() override = default;
+};
+S_IMPLEMENT_CLASS(TLoadUnderWay, SGraphicObject);
 
 // Notes each call with the test clock, the thread and the audio session as it was then.
 class TRecordingRoot : public IRootViewController
@@ -529,4 +550,69 @@ TEST_F(SAppDelegateTest, NotificationAnswersAndTheToken)
               "Device tocken recved <0a1b 2c3d>\n"
               "Device tocken recv failed\n",
               console.Text());
+}
+
+// The application's end of the run waits for two frames presented after the request: a render
+// thread seconds behind the logic must first draw what the application saw when it asked. Then
+// for its delay with no resource load under way and two more frames: the last frame shows what
+// those requests loaded, for as long as asked. Frames presented before the request, none at
+// all, or a load that never ends do not hold the end for ever.
+TEST_F(SAppDelegateTest, AnEndAskedByTheApplicationWaitsForFramesDrawnAfterItsLoads)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<uint32_t> presentsAt; // test-clock times after the request
+        uint32_t loadEndsAt;              // a load under way from before the request; 0: none
+        uint32_t endsAt;                  // the end's time after the request
+    };
+    const uint32_t poll = SAppDelegate::END_RUN_POLL_MS;
+    const uint32_t never = SAppDelegate::END_RUN_FRAME_WAIT_MS + 1000;
+    const uint32_t given = 100 + SAppDelegate::END_RUN_FRAME_WAIT_MS;
+    const Case cases[] = {
+        {"frames at once", {20, 50, 110, 130}, 0, 150},
+        {"frames late", {1000, 3000, 3100, 3200}, 0, 3200},
+        {"one frame only", {1000}, 0, given},
+        {"no frames", {}, 0, given},
+        {"a load that ends", {20, 50, 110, 130, 2150, 2200}, 2000, 2200},
+        {"a load that never ends", {20, 50, 110, 130}, never, given},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SSmtPtr<TLoadUnderWay> load(new TLoadUnderWay());
+        load->Release(); // the holder keeps the only reference
+        if (c.loadEndsAt != 0)
+            load->Begin();
+        STimeSetTestMilliSecondes(START_MS);
+        SPlatformHeadlessDriver driver;
+        SAppDelegate delegate(&driver, m_options);
+        // A GL context presents into the render view's layer, as the graphics device does.
+        SPlatformGLContext* context = SPlatformGLContext::Create(SPlatformGLContext::API_GLES2);
+        ASSERT_NE(nullptr, context) << "no EGL or GL";
+        ASSERT_EQ(1u, SPlatformGLContext::SetCurrent(context));
+        SPlatformView* view = driver.GetRenderView();
+        ASSERT_NE(nullptr, view);
+        view->InitWithFrame(SPlatformRect{0.0f, 0.0f, 4.0f, 4.0f});
+        GLuint renderbuffer = 0;
+        glGenRenderbuffers(1, &renderbuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+        ASSERT_EQ(1u, context->RenderbufferStorageFromDrawable(GL_RENDERBUFFER, view->GetLayer()));
+        // A frame before the request does not count.
+        ASSERT_EQ(1u, context->PresentRenderbuffer(GL_RENDERBUFFER));
+        delegate.endRun(3, 100);
+        for (const uint32_t at : c.presentsAt)
+            driver.AddTimer(at, 0, [context] { context->PresentRenderbuffer(GL_RENDERBUFFER); });
+        if (c.loadEndsAt != 0 && c.loadEndsAt != never)
+            driver.AddTimer(c.loadEndsAt, 0, [&load] { load->End(); });
+        EXPECT_EQ(0, driver.Run());
+        EXPECT_EQ(3, delegate.endRunStatus());
+        const uint32_t endedAt = SGetMilliSecondes() - START_MS;
+        EXPECT_GE(endedAt, c.endsAt);
+        EXPECT_LE(endedAt, c.endsAt + poll);
+        glDeleteRenderbuffers(1, &renderbuffer);
+        SPlatformGLContext::SetCurrent(nullptr);
+        context->Release();
+        load->End();
+    }
 }

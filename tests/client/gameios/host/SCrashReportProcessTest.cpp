@@ -17,7 +17,7 @@
 
 extern char** environ;
 
-namespace SCrashReportProcessTestState
+namespace
 {
 std::string ReadWhole(const std::string& path)
 {
@@ -62,9 +62,7 @@ std::vector<std::string> EntryNames(const std::string& path)
     unzClose(zip);
     return names;
 }
-} // namespace SCrashReportProcessTestState
-
-using namespace SCrashReportProcessTestState;
+} // namespace
 
 TEST(SCrashReportProcess, CrashedChildLeavesACrashArchiveAndTheReportLines)
 {

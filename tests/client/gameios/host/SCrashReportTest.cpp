@@ -16,7 +16,7 @@
 #include "tests/client/gameios/host/TZipRead.h"
 #include "tests/engine/base/support/TTempDir.h"
 
-namespace SCrashReportTestState
+namespace
 {
 const char* const DUMP_ID = "0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0";
 
@@ -100,9 +100,7 @@ protected:
     std::string m_dump;
     std::string m_log;
 };
-} // namespace SCrashReportTestState
-
-using namespace SCrashReportTestState;
+} // namespace
 
 TEST(SCrashReportNames, AccountIsMadeSafeForFileNames)
 {

@@ -24,7 +24,7 @@ public:
         SIOSApp::SetGraphicCreator(&TRealGraphic::Create);
     }
 
-    // The calls of the fakes from the client's creation on (steps 10 to 25).
+    // The calls of the fakes from the client's creation on.
     static std::vector<std::string> FakeSteps(const std::vector<std::string>& calls)
     {
         // A wait of the client steps the UI only when the real clock has passed the frame
@@ -44,7 +44,8 @@ public:
         return steps;
     }
 
-    // The steps 10 to 25 of the fakes, with or without the tick between the UI's updates.
+    // The calls of the fakes from the client's creation on, with or without the tick between the
+    // UI's updates.
     std::vector<std::string> ExpectedSteps() const
     {
         const std::string udid = m_delegate->udid();
@@ -165,7 +166,8 @@ TEST_F(SIOSAppStartTest, OnOneCoreInitStartsTheGraphicsAndTicksThemItself)
     EXPECT_EQ("graphic.Create", calls.front());
     EXPECT_LT(THostJournal::Find(calls, "graphic.Init"),
               THostJournal::Find(calls, "client.Create record 0 " + m_delegate->udid() + " 0"));
-    // Steps 20 and 23 and the waits of both start stages render a frame each.
+    // The UI's first frame, its start scripts and the waits of both start stages render a frame
+    // each.
     const int32_t sheet = THostJournal::Find(calls, "ui.CreateDefaultSheet 1");
     ASSERT_GE(sheet, 0);
     EXPECT_EQ((std::vector<std::string>{"ui.Update 0.01", "ui.Render", "graphic.Tick"}),

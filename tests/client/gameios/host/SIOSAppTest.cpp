@@ -205,7 +205,7 @@ TEST_F(SIOSAppTest, AnEmptyResourceAddressLeavesDownloadsOff)
 
 namespace
 {
-// Stored settings, the facade's current quality, and the calls of steps 13 and 14.
+// Stored settings, the facade's current quality, and the calls that apply the settings.
 struct SSettingsCase
 {
     const char* name;

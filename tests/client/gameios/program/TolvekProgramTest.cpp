@@ -27,6 +27,12 @@ extern char** environ;
 
 namespace
 {
+// The program's own time limit in the runs that wait for a log line, generous for a two-core
+// machine under a sanitizer, and the test's deadline a minute beyond it: both only end a run
+// that hangs.
+constexpr const char* SAFETY_SECONDS = "600";
+constexpr int TEST_DEADLINE_SECONDS = 660;
+
 // The program run as a user runs it, its standard output and error kept in files.
 class TolvekProgramTest : public ::testing::Test
 {
@@ -36,7 +42,34 @@ protected:
         int Status = -1;
         std::string Out;
         std::string Err;
+        bool Reached = true; // the log line waited for came (in the runs that wait for one)
+        // What was seen, for a failure's message.
+        std::string Seen(const std::string& log) const
+        {
+            return "status " + std::to_string(Status) + "\n--- out\n" + Out + "--- err\n" + Err +
+                   "--- log\n" + log;
+        }
     };
+
+    // Waits until the client log holds `line` (true), or until the program ended or the
+    // deadline passed (false); the program is left to the caller to end and reap.
+    bool WaitForLogLine(pid_t child, const std::string& line)
+    {
+        const std::string log = m_dir / "data/gameclient.log";
+        const auto limit =
+            std::chrono::steady_clock::now() + std::chrono::seconds(TEST_DEADLINE_SECONDS);
+        while (ReadFile(log).find(line) == std::string::npos)
+        {
+            siginfo_t ended = {};
+            if (child <= 0 || std::chrono::steady_clock::now() > limit ||
+                (waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT) ==
+                     0 &&
+                 ended.si_pid == child))
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    }
 
     // Starts the program; its id, or -1.
     pid_t Spawn(std::vector<std::string> words)
@@ -96,19 +129,16 @@ protected:
         std::string error;
         ASSERT_EQ(1, TSampleDataBuilder::Build(m_dir.Path(), server.Url("/"), &error)) << error;
         ASSERT_EQ(0, mkdir((m_dir / "data").c_str(), 0700));
-        // run-client.sh runs 300 frames; how far a start-up gets in that many depends on the
-        // machine's speed, so the test ends the run once the start-up has done all it can, as
-        // the user's SIGTERM would.
+        // Without a game server the sample goes no further than the start-up: the test ends
+        // the run once the start-up has done all it can, as the user's SIGTERM would.
         const std::string log = m_dir / "data/gameclient.log";
         const pid_t child = Spawn({"--driver", driver, "--data-root", m_dir / "data", "--bundle",
-                                   m_dir / "bundle", "--time-limit", "120"});
+                                   m_dir / "bundle", "--time-limit", SAFETY_SECONDS});
         ASSERT_GT(child, 0);
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (ReadFile(log).find("Tolvek Game init done\n") == std::string::npos &&
-               std::chrono::steady_clock::now() < limit)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const bool reached = WaitForLogLine(child, "Tolvek Game init done\n");
         kill(child, SIGTERM);
         const Result result = Finish(child);
+        ASSERT_TRUE(reached) << "the start-up did not end: " << result.Seen(ReadFile(log));
         EXPECT_EQ(0, result.Status) << result.Out;
         EXPECT_EQ("", result.Err);
         // The main thread's lines, the launcher thread's and the launcher screen's each come
@@ -159,19 +189,15 @@ protected:
     // with `signal` once the client log has `line`.
     Result RunSampleUntil(const std::string& line, int signal, std::vector<std::string> more = {})
     {
-        const std::string log = m_dir / "data/gameclient.log";
         std::vector<std::string> words = {"--data-root",    m_dir / "data", "--bundle",
-                                          m_dir / "bundle", "--time-limit", "120"};
+                                          m_dir / "bundle", "--time-limit", SAFETY_SECONDS};
         words.insert(words.end(), more.begin(), more.end());
         const pid_t child = Spawn(words);
         EXPECT_GT(child, 0);
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (ReadFile(log).find(line) == std::string::npos &&
-               std::chrono::steady_clock::now() < limit)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        Result result;
+        result.Reached = WaitForLogLine(child, line);
         kill(child, signal);
         int status = 0;
-        Result result;
         if (child > 0 && waitpid(child, &status, 0) == child)
             result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         result.Out = ReadFile(OutPath());
@@ -256,7 +282,7 @@ TEST_F(TolvekProgramTest, RunEndsAfterItsFramesWithWillTerminate)
 {
     const std::string bundle = PackagedBundle();
     const Result result = Run({"--data-root", m_dir / "data", "--bundle", bundle, "--frames", "30",
-                               "--time-limit", "120"});
+                               "--time-limit", SAFETY_SECONDS});
     EXPECT_EQ(0, result.Status);
     EXPECT_NE(std::string::npos, result.Out.find("application enteir \n"));
     // The launcher's thread may still be writing when the program ends: the line comes once.
@@ -272,12 +298,15 @@ TEST_F(TolvekProgramTest, SigtermEndsTheRunWithWillTerminate)
     const pid_t child = Spawn({"--data-root", m_dir / "data", "--bundle", bundle});
     ASSERT_GT(child, 0);
     // The handlers are in place once the launch has run in the loop.
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (ReadFile(OutPath()).find("App delegete done \n") == std::string::npos &&
+    const auto limit =
+        std::chrono::steady_clock::now() + std::chrono::seconds(TEST_DEADLINE_SECONDS);
+    bool reached = false;
+    while (!(reached = ReadFile(OutPath()).find("App delegete done \n") != std::string::npos) &&
            std::chrono::steady_clock::now() < limit)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     kill(child, SIGTERM);
     const Result result = Finish(child);
+    ASSERT_TRUE(reached) << "the launch did not end: " << result.Seen("");
     EXPECT_EQ(0, result.Status) << result.Out;
     EXPECT_NE(std::string::npos, result.Out.find("Will terminate\n")) << result.Out;
 }
@@ -340,7 +369,7 @@ TEST_F(TolvekProgramTest, FailedFirstRunInstallEndsTheRunWithItsStatusAndCause)
         SCOPED_TRACE(c.what);
         const std::string data = m_dir / ("data-" + std::to_string(index++));
         const Result result = Run({"--data-root", data, "--bundle", c.bundle, "--frames", "100000",
-                                   "--time-limit", "120"});
+                                   "--time-limit", SAFETY_SECONDS});
         EXPECT_EQ(4, result.Status) << result.Out;
         EXPECT_EQ("First-run install failed: " + c.cause + "\n", result.Err);
         EXPECT_NE(std::string::npos, result.Out.find("Will terminate\n")) << result.Out;
@@ -357,6 +386,7 @@ TEST_F(TolvekProgramTest, ReinstallKeepsDocumentsIdentityAndCrashArchives)
     ASSERT_EQ(1, TSampleDataBuilder::Build(m_dir.Path(), server.Url("/"), &error)) << error;
     ASSERT_EQ(0, mkdir((m_dir / "data").c_str(), 0700));
     const Result first = RunSampleUntil("Tolvek Game init done\n", SIGTERM);
+    ASSERT_TRUE(first.Reached) << first.Seen(ReadFile(m_dir / "data/gameclient.log"));
     ASSERT_EQ(0, first.Status) << first.Out << first.Err;
 
     // Between the runs: a document, the identifier as it is, and a crash archive that the
@@ -381,6 +411,7 @@ TEST_F(TolvekProgramTest, ReinstallKeepsDocumentsIdentityAndCrashArchives)
     // goes, so that only the second run's lines are waited for).
     ASSERT_EQ(0, unlink((m_dir / "data/gameclient.log").c_str()));
     const Result second = RunSampleUntil("Tolvek Game init done\n", SIGSEGV);
+    ASSERT_TRUE(second.Reached) << second.Seen(ReadFile(m_dir / "data/gameclient.log"));
     EXPECT_EQ(128 + SIGSEGV, second.Status) << second.Out;
     const std::string log = ReadFile(m_dir / "data/gameclient.log");
     EXPECT_NE(std::string::npos, log.find("Begin prepare for first run\n")) << log;

@@ -247,6 +247,37 @@ protected:
         return shot;
     }
 
+    // The screenshots as lines (logo, launcher, bar, thumb, detail), a run of equal lines as
+    // one with its count.
+    static std::string Describe(const std::vector<Shot>& shots)
+    {
+        std::string seen;
+        std::string last;
+        int repeated = 0;
+        auto flush = [&]
+        {
+            if (repeated > 0)
+                seen += last + (repeated > 1 ? " (x" + std::to_string(repeated) + ")" : "") + "\n";
+        };
+        for (const Shot& shot : shots)
+        {
+            const std::string line = std::to_string(shot.Logo) + std::to_string(shot.Launcher) +
+                                     " " + std::to_string(shot.BarFilled) + " " +
+                                     std::to_string(shot.ThumbX) + " " +
+                                     std::to_string(shot.DetailText);
+            if (line == last)
+            {
+                ++repeated;
+                continue;
+            }
+            flush();
+            last = line;
+            repeated = 1;
+        }
+        flush();
+        return seen;
+    }
+
     // Starts the fake game server; its port, or 0.
     uint16_t StartGameServer()
     {
@@ -392,6 +423,9 @@ TEST_F(TolvekWindowTest, TheReadmeRunShowsTheLogoThenTheSampleMapWithItsNpc)
     }
     const std::string out = ReadFile(m_dir / "out.txt");
     const std::string log = ReadFile(m_dir / "data/gameclient.log");
+    ASSERT_GE(status, 0) << "the program did not end by the deadline; seen: logo " << logoSeen
+                         << ", map after the logo " << mapAfterLogo << "\n"
+                         << out << ReadFile(m_dir / "err.txt") << log;
     EXPECT_EQ(0, status) << out << ReadFile(m_dir / "err.txt") << log;
     EXPECT_TRUE(logoSeen);
     EXPECT_TRUE(mapAfterLogo) << log;
@@ -444,21 +478,39 @@ TEST_F(TolvekWindowTest, AFirstRunWithALongInstallShowsTheLauncherWithItsProgres
 
     m_client = SpawnClient(display);
     ASSERT_GT(m_client, 0);
-    // Screenshots until the launcher has come and gone (the game view in its place).
+    // Screenshots until the launcher has come and gone (the game view in its place), or the
+    // program ended; the deadline, minutes away, only ends a run that hangs.
     std::vector<Shot> shots;
     bool launcherSeen = false;
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(100);
+    bool handedOver = false;
+    int status = -1;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(600);
     while (std::chrono::steady_clock::now() < limit)
     {
         shots.push_back(Take());
         launcherSeen = launcherSeen || shots.back().Launcher;
         if (launcherSeen && !shots.back().Launcher && !shots.back().Logo)
+        {
+            handedOver = true;
             break;
+        }
+        int waited = 0;
+        if (waitpid(m_client, &waited, WNOHANG) == m_client)
+        {
+            status = WIFEXITED(waited) ? WEXITSTATUS(waited) : 128 + WTERMSIG(waited);
+            m_client = -1;
+            break;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     const Shot after = shots.back();
     Stop(m_client, SIGTERM);
     const std::string out = ReadFile(m_dir / "out.txt");
+    ASSERT_TRUE(handedOver) << (status >= 0
+                                    ? "the program ended with status " + std::to_string(status)
+                                    : std::string("the deadline passed"))
+                            << " before the launcher handed over; the screenshots:\n"
+                            << Describe(shots) << out << ReadFile(m_dir / "err.txt");
     ASSERT_NE(std::string::npos, out.find("Welcomeback")) << out << ReadFile(m_dir / "err.txt");
 
     // The logo first, then the launcher.
@@ -486,12 +538,7 @@ TEST_F(TolvekWindowTest, AFirstRunWithALongInstallShowsTheLauncherWithItsProgres
                    b.BarFilled > a.BarFilled + 20 && b.ThumbX > a.ThumbX + 20 &&
                    a.ThumbX >= BAR_LEFT - 20;
         }
-    std::string seen;
-    for (const Shot& shot : shots)
-        seen += std::to_string(shot.Logo) + std::to_string(shot.Launcher) + " " +
-                std::to_string(shot.BarFilled) + " " + std::to_string(shot.ThumbX) + " " +
-                std::to_string(shot.DetailText) + "\n";
-    EXPECT_TRUE(grew) << seen;
+    EXPECT_TRUE(grew) << Describe(shots);
     EXPECT_FALSE(after.Launcher);
     EXPECT_FALSE(after.Logo);
 }

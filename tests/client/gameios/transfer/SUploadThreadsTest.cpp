@@ -102,6 +102,21 @@ protected:
         return types;
     }
 
+    // Every progress report of `events` counts against the whole file: libcurl calls the
+    // progress callback before it knows the size it sends (while it connects, and again after a
+    // retry starts the transfer over), and a report then would say 0 bytes to send.
+    static void ExpectWholeFileProgress(const std::vector<SUTaskEvent>& events)
+    {
+        for (const SUTaskEvent& event : events)
+        {
+            if (event.type != SDTE_PROGRESS)
+                continue;
+            EXPECT_EQ(event.value2, 200000) << "sent " << event.value1;
+            EXPECT_GE(event.value1, 0);
+            EXPECT_LE(event.value1, event.value2);
+        }
+    }
+
     Lines Puts(const std::string& path, int times) const
     {
         return Lines(static_cast<size_t>(times), path + " " + PATTERN_PUT);
@@ -222,13 +237,7 @@ TEST_F(SUploadThreadsTest, ABatchOfOneReportsItsFileAndEnds)
     ASSERT_EQ(Types(events), (std::vector<int32_t>{SDTE_FILE_DONE, SDTE_ALL_DONE}));
     EXPECT_EQ(std::string(events[events.size() - 2].name), m_dir / "a.bin");
     EXPECT_EQ(m_server->Puts(), Puts("/up/dir/a.bin", 1));
-    for (const SUTaskEvent& each : events)
-    {
-        if (each.type == SDTE_PROGRESS)
-        {
-            EXPECT_EQ(each.value2, 200000);
-        }
-    }
+    ExpectWholeFileProgress(events);
     // Nothing follows the end of the batch.
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(m_upload->PopTaskEvent(&event), 0);
@@ -240,9 +249,12 @@ TEST_F(SUploadThreadsTest, ABatchRetriesEveryTransferAndStopsWhenTheTaskBudgetIs
     m_server->SetSwitches(R"({"/up/a": {"status": [503]}, "/up/b": {"status": [503, 503]}})");
     SUTaskInfo task = Task("/up/a", "a.bin");
     ASSERT_EQ(m_upload->UnblockUpload(&task, 1), 1);
-    EXPECT_EQ(Types(Drain()),
+    std::vector<SUTaskEvent> retried = Drain();
+    EXPECT_EQ(Types(retried),
               (std::vector<int32_t>{SDTE_FILE_NAME, SDTE_START, SDTE_FILE_DONE, SDTE_ALL_DONE}));
     EXPECT_EQ(m_server->Puts(), Puts("/up/a", 2));
+    // The retry waited a second, so the transfer that starts over reports its progress at once.
+    ExpectWholeFileProgress(retried);
 
     task = Task("/up/b", "a.bin");
     ASSERT_EQ(m_upload->UnblockUpload(&task, 1), 1);

@@ -7,10 +7,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -63,6 +66,11 @@ public:
         return accept(m_socket, nullptr, nullptr);
     }
     uint16_t Port() const { return m_port; }
+    // Connections accepted from now on keep at most about `bytes` unread.
+    void SetReceiveBuffer(int bytes)
+    {
+        setsockopt(m_socket, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof(bytes));
+    }
 
 private:
     int m_socket = -1;
@@ -173,6 +181,30 @@ public:
         }
         return true;
     }
+    // Writes all of `bytes` without blocking; `blocked` is set at the first
+    // write the socket refused because its buffers were full, after which the
+    // writer waits until it can go on.
+    bool WriteUntilBlocked(const std::string& bytes, std::atomic<bool>& blocked)
+    {
+        size_t done = 0;
+        while (done < bytes.size())
+        {
+            ssize_t sent = send(m_socket, bytes.data() + done, bytes.size() - done,
+                                MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (sent > 0)
+            {
+                done += size_t(sent);
+                continue;
+            }
+            if (sent == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+                return false;
+            blocked = true;
+            pollfd entry{m_socket, POLLOUT, 0};
+            if (poll(&entry, 1, TWAIT_MS) != 1)
+                return false;
+        }
+        return true;
+    }
     // True when no byte is waiting after a short look.
     bool NothingWaiting()
     {
@@ -219,13 +251,19 @@ std::string WaitPacket(IConnection* connection)
     return packet;
 }
 
-class SClientThreadsTest : public ::testing::Test
+// The I/O thread's wait between passes: the client's own 1 ms, or a wait
+// that never ends by itself, so that whatever a test sees move was moved
+// because a socket or a wake woke the thread, never because a timer did.
+constexpr uint32_t WAKES_ONLY = 0xFFFFFFFFu;
+
+class SClientThreadsTest : public ::testing::TestWithParam<uint32_t>
 {
 protected:
     void SetUp() override
     {
         m_client = SCreateClient();
         ASSERT_NE(m_client, nullptr);
+        static_cast<SClient*>(m_client)->SetIoWaitLimit(GetParam());
         ASSERT_EQ(m_client->Start(SEND_SIZE, RECV_SIZE, LARGEST, SLOTS), 1);
         ASSERT_NE(m_listener.Port(), 0);
     }
@@ -248,7 +286,7 @@ protected:
     TListener m_listener;
 };
 
-TEST_F(SClientThreadsTest, StartTwiceAndRestart)
+TEST_P(SClientThreadsTest, StartTwiceAndRestart)
 {
     EXPECT_EQ(m_client->Start(SEND_SIZE, RECV_SIZE, LARGEST, SLOTS), 0);
     m_client->Stop();
@@ -260,9 +298,10 @@ TEST_F(SClientThreadsTest, StartTwiceAndRestart)
     EXPECT_EQ(m_client->GetRefCount(), 1u);
 }
 
-TEST_F(SClientThreadsTest, StartRefusesFifosThatCannotHoldAPacket)
+TEST_P(SClientThreadsTest, StartRefusesFifosThatCannotHoldAPacket)
 {
     IClient* client = SCreateClient();
+    static_cast<SClient*>(client)->SetIoWaitLimit(GetParam());
     // A buffer must be larger than twice the largest packet plus 4 bytes.
     EXPECT_EQ(client->Start(8192, RECV_SIZE, 4094, 2), 0);
     EXPECT_EQ(client->AllocateClient("127.0.0.1", m_listener.Port(), 0), nullptr);
@@ -271,7 +310,7 @@ TEST_F(SClientThreadsTest, StartRefusesFifosThatCannotHoldAPacket)
     client->Release();
 }
 
-TEST_F(SClientThreadsTest, PacketsCrossBothWaysByteExact)
+TEST_P(SClientThreadsTest, PacketsCrossBothWaysByteExact)
 {
     std::unique_ptr<TPeer> peer;
     IConnection* connection = Connect(peer);
@@ -339,7 +378,7 @@ TEST_F(SClientThreadsTest, PacketsCrossBothWaysByteExact)
     EXPECT_EQ(raw, "12345");
 }
 
-TEST_F(SClientThreadsTest, ManyPacketsInOrderBothWays)
+TEST_P(SClientThreadsTest, ManyPacketsInOrderBothWays)
 {
     std::unique_ptr<TPeer> peer;
     IConnection* connection = Connect(peer);
@@ -366,7 +405,7 @@ TEST_F(SClientThreadsTest, ManyPacketsInOrderBothWays)
         ASSERT_EQ(WaitPacket(connection), Pattern(2000 + i, i)) << i;
 }
 
-TEST_F(SClientThreadsTest, RefusedConnectFreesTheSlotAndAFourthIsRefused)
+TEST_P(SClientThreadsTest, RefusedConnectFreesTheSlotAndAFourthIsRefused)
 {
     std::vector<std::unique_ptr<TPeer>> peers(SLOTS);
     for (uint32_t i = 0; i + 1 < SLOTS; ++i)
@@ -378,7 +417,7 @@ TEST_F(SClientThreadsTest, RefusedConnectFreesTheSlotAndAFourthIsRefused)
     EXPECT_EQ(m_client->AllocateClient("127.0.0.1", m_listener.Port(), 1), nullptr);
 }
 
-TEST_F(SClientThreadsTest, AddressesThatAreNotDottedIPv4AreRefused)
+TEST_P(SClientThreadsTest, AddressesThatAreNotDottedIPv4AreRefused)
 {
     const char* refused[] = {nullptr,
                              "",
@@ -402,7 +441,7 @@ TEST_F(SClientThreadsTest, AddressesThatAreNotDottedIPv4AreRefused)
     }
 }
 
-TEST_F(SClientThreadsTest, PeerCloseKeepsTheSlotUntilShutdown)
+TEST_P(SClientThreadsTest, PeerCloseKeepsTheSlotUntilShutdown)
 {
     std::vector<std::unique_ptr<TPeer>> peers(SLOTS);
     std::vector<IConnection*> slots;
@@ -434,7 +473,7 @@ TEST_F(SClientThreadsTest, PeerCloseKeepsTheSlotUntilShutdown)
     EXPECT_STREQ(address, "127.0.0.1");
 }
 
-TEST_F(SClientThreadsTest, AsynchronousConnect)
+TEST_P(SClientThreadsTest, AsynchronousConnect)
 {
     IConnection* connection = m_client->AllocateClient("127.0.0.1", m_listener.Port(), 1);
     ASSERT_NE(connection, nullptr);
@@ -447,7 +486,7 @@ TEST_F(SClientThreadsTest, AsynchronousConnect)
     EXPECT_EQ(WaitPacket(connection), "world");
 }
 
-TEST_F(SClientThreadsTest, AsynchronousConnectIsRetriedUntilThePeerListens)
+TEST_P(SClientThreadsTest, AsynchronousConnectIsRetriedUntilThePeerListens)
 {
     uint16_t port = ClosedPort();
     IConnection* connection = m_client->AllocateClient("127.0.0.1", port, 1);
@@ -464,7 +503,7 @@ TEST_F(SClientThreadsTest, AsynchronousConnectIsRetriedUntilThePeerListens)
     EXPECT_EQ(peer.ReadPacket(), "late");
 }
 
-TEST_F(SClientThreadsTest, ShutdownEndsAPendingConnect)
+TEST_P(SClientThreadsTest, ShutdownEndsAPendingConnect)
 {
     IConnection* connection = m_client->AllocateClient("127.0.0.1", ClosedPort(), 1);
     ASSERT_NE(connection, nullptr);
@@ -475,7 +514,7 @@ TEST_F(SClientThreadsTest, ShutdownEndsAPendingConnect)
     EXPECT_EQ(again->IsConnected(), 1);
 }
 
-TEST_F(SClientThreadsTest, AnUnansweredConnectHoldsUpNoOtherSlot)
+TEST_P(SClientThreadsTest, AnUnansweredConnectHoldsUpNoOtherSlot)
 {
     TFullListener unanswered;
     ASSERT_NE(unanswered.Port(), 0);
@@ -501,7 +540,7 @@ TEST_F(SClientThreadsTest, AnUnansweredConnectHoldsUpNoOtherSlot)
     EXPECT_EQ(again->IsConnected(), 1);
 }
 
-TEST_F(SClientThreadsTest, ConnectsGiveUpAtTheTimeLimit)
+TEST_P(SClientThreadsTest, ConnectsGiveUpAtTheTimeLimit)
 {
     TFullListener unanswered;
     ASSERT_NE(unanswered.Port(), 0);
@@ -520,7 +559,7 @@ TEST_F(SClientThreadsTest, ConnectsGiveUpAtTheTimeLimit)
     m_client->Stop();
 }
 
-TEST_F(SClientThreadsTest, StopClosesTheConnections)
+TEST_P(SClientThreadsTest, StopClosesTheConnections)
 {
     std::unique_ptr<TPeer> peer;
     ASSERT_NE(Connect(peer), nullptr);
@@ -534,4 +573,109 @@ TEST_F(SClientThreadsTest, StopClosesTheConnections)
     m_client = nullptr;
     EXPECT_EQ(peer->Read(1), "");
 }
+
+// More than the socket buffers, the send FIFO and the peer's small window
+// hold together: the client's socket refuses bytes again and again, and the
+// I/O thread goes on each time the socket has room, which it waits for.
+TEST_P(SClientThreadsTest, ASendThatFillsTheSocketGoesOnWhenThereIsRoom)
+{
+    m_listener.SetReceiveBuffer(4096);
+    std::unique_ptr<TPeer> peer;
+    IConnection* connection = Connect(peer);
+    ASSERT_NE(connection, nullptr);
+    constexpr unsigned PACKETS = 800;
+    constexpr size_t PAYLOAD = 20000;
+    std::string expected;
+    for (unsigned i = 0; i < PACKETS; ++i)
+        expected += Framed(Pattern(PAYLOAD, i));
+    std::string received;
+    std::thread reader([&] { received = peer->Read(expected.size()); });
+    for (unsigned i = 0; i < PACKETS; ++i)
+    {
+        std::string payload = Pattern(PAYLOAD, i);
+        if (!TWaitUntil([&]
+                        { return connection->SendPak(payload.data(), uint32_t(payload.size())); }))
+        {
+            ADD_FAILURE() << "packet " << i << " found no room";
+            break;
+        }
+    }
+    reader.join();
+    EXPECT_EQ(received.size(), expected.size());
+    EXPECT_TRUE(received == expected);
+}
+
+// The peer writes until its socket refuses: the client's socket buffer is
+// full, so the receive FIFO, which the logic has not read yet, is full too.
+// Reading it makes room, and the I/O thread goes on receiving.
+TEST_P(SClientThreadsTest, AFullReceiveFifoTakesMoreOnceTheLogicReads)
+{
+    std::unique_ptr<TPeer> peer;
+    IConnection* connection = Connect(peer);
+    ASSERT_NE(connection, nullptr);
+    constexpr unsigned PACKETS = 800;
+    constexpr size_t PAYLOAD = 20000;
+    std::string stream;
+    for (unsigned i = 0; i < PACKETS; ++i)
+        stream += Framed(Pattern(PAYLOAD, i));
+    std::atomic<bool> blocked{false};
+    bool written = false;
+    std::thread writer([&] { written = peer->WriteUntilBlocked(stream, blocked); });
+    const bool filled = TWaitUntil([&] { return blocked.load(); });
+    EXPECT_TRUE(filled);
+    unsigned got = 0;
+    if (filled)
+    {
+        for (; got < PACKETS; ++got)
+        {
+            if (WaitPacket(connection) != Pattern(PAYLOAD, got))
+                break;
+        }
+    }
+    writer.join();
+    EXPECT_TRUE(written);
+    EXPECT_EQ(got, PACKETS);
+}
+
+// Each way work reaches the I/O thread: bytes from the peer, packets and
+// raw bytes from the logic, a new connection, a shutdown.
+TEST_P(SClientThreadsTest, EveryKindOfWorkWakesTheIoThread)
+{
+    // Sent and received over a connection made at once.
+    std::unique_ptr<TPeer> peer;
+    IConnection* direct = Connect(peer);
+    ASSERT_NE(direct, nullptr);
+    ASSERT_EQ(direct->SendPak("ping", 4), 1);
+    EXPECT_EQ(peer->ReadPacket(), "ping");
+    ASSERT_TRUE(peer->Write(Framed("pong")));
+    EXPECT_EQ(WaitPacket(direct), "pong");
+    ASSERT_EQ(direct->Send("raw", 3), 1);
+    EXPECT_EQ(peer->Read(3), "raw");
+
+    // Bytes for a connection the connect thread made: the I/O thread takes
+    // the new socket in.
+    IConnection* later = m_client->AllocateClient("127.0.0.1", m_listener.Port(), 1);
+    ASSERT_NE(later, nullptr);
+    TPeer laterPeer(m_listener.Accept());
+    ASSERT_TRUE(laterPeer.IsOpen());
+    ASSERT_TRUE(TWaitUntil([&] { return later->IsConnected() == 1; }));
+    ASSERT_TRUE(laterPeer.Write(Framed("welcome")));
+    EXPECT_EQ(WaitPacket(later), "welcome");
+
+    // A shutdown closes the connection and frees the slot: with every other
+    // slot taken, the next connection gets it.
+    std::unique_ptr<TPeer> third;
+    ASSERT_NE(Connect(third), nullptr);
+    direct->Shutdown();
+    EXPECT_EQ(peer->Read(1), "");
+    std::unique_ptr<TPeer> again;
+    IConnection* freed = nullptr;
+    EXPECT_TRUE(TWaitUntil([&] { return (freed = Connect(again)) != nullptr; }));
+    EXPECT_EQ(freed, direct);
+}
+
+INSTANTIATE_TEST_SUITE_P(IoWait, SClientThreadsTest,
+                         ::testing::Values(SClient::DEFAULT_IO_WAIT_MS, WAKES_ONLY),
+                         [](const ::testing::TestParamInfo<uint32_t>& info)
+                         { return info.param == WAKES_ONLY ? "WakesOnly" : "OneMs"; });
 } // namespace

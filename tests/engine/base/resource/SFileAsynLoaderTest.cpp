@@ -154,6 +154,41 @@ TEST_F(SFileAsynLoaderTest, AFileLoadsInTheBackgroundAndAMissingOneFails)
     EXPECT_TRUE(m_manager.TakeCalls().empty());
 }
 
+// The process counts the loads under way from the request to the end of its completion, and
+// forgets one whose object goes before it completes or whose request never left.
+TEST_F(SFileAsynLoaderTest, LoadsUnderWayAreCountedUntilTheyEnd)
+{
+    const uint32_t before = SGraphicObject::GetPendingLoadCount();
+    TStaticMesh* rock = MeshOnDisk("rock", 1);
+    TStaticMesh* none = Make<TStaticMesh>("SStaticMesh", "none");
+    ASSERT_EQ(rock->LoadOverlapped(0), 1);
+    ASSERT_EQ(none->LoadOverlapped(0), 1);
+    // Asked again while pending: still one load.
+    EXPECT_EQ(rock->LoadOverlapped(0), 0);
+    EXPECT_EQ(SGraphicObject::GetPendingLoadCount(), before + 2);
+    Pass();
+    EXPECT_EQ(SGraphicObject::GetPendingLoadCount(), before + 2);
+    m_loader.ProcessTasks(0);
+    // Loaded and failed alike have ended.
+    EXPECT_EQ(SGraphicObject::GetPendingLoadCount(), before);
+
+    TTexture* texture = Make<TTexture>("STexture", "remote");
+    texture->m_uri = "http://127.0.0.1/" + std::string(512 - 17, 'u');
+    EXPECT_EQ(texture->LoadOverlapped(0), 0);
+    EXPECT_EQ(SGraphicObject::GetPendingLoadCount(), before);
+    m_host.TakeLines();
+
+    SGraphicObject* gone = SResourceFindOrCreate(&m_host.m_registry, "SStaticMesh", "gone", 1);
+    TWriteGameFile(FileNameOf(gone), MeshFile("gone", 1));
+    ASSERT_EQ(gone->LoadOverlapped(0), 1);
+    Pass();
+    EXPECT_EQ(SGraphicObject::GetPendingLoadCount(), before + 1);
+    SResourceRelease(&m_host.m_registry, gone, 1);
+    EXPECT_EQ(SGraphicObject::GetPendingLoadCount(), before);
+    m_loader.ProcessTasks(0);
+    EXPECT_EQ(SGraphicObject::GetPendingLoadCount(), before);
+}
+
 TEST_F(SFileAsynLoaderTest, AFileThatCannotBeReadWholeFails)
 {
     // A folder opens but cannot be read: no partly filled buffer is parsed.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/audio/SAudioSystem.h"
+#include "tests/engine/base/support/TWaitUntil.h"
 #include "tests/engine/graphic/facade/TGraphicFixture.h"
 
 // A render thread ticks the facade while the logic thread posts numbered
@@ -172,6 +173,58 @@ TEST_F(SGraphicTickThreadsTest, EnableRenderZeroReturnsWhenItsRecordCannotBeSent
     InitQuietly(1);
     m_graphic->EnableRender(0);
     EXPECT_EQ(1, m_graphic->IsRenderEnabled());
+    EXPECT_EQ(0, m_graphic->GetRenderWanted());
+}
+// The wait of EnableRender(0) is for its own record. An earlier suspension whose resume is still
+// queued leaves the suspended flag set: a wait on the flag returned at once, before the render
+// thread had run the resume, the records before the new suspension and the suspension itself.
+TEST_F(SGraphicTickThreadsTest, EnableRenderZeroWaitsForItsOwnRecordNotForAnEarlierOne)
+{
+    g_tickRan.clear();
+    g_ranCount.store(0);
+    InitQuietly(1);
+    std::atomic<int32_t> stop{0};
+    auto tick = [&]
+    {
+        while (!stop.load())
+            m_graphic->Tick();
+    };
+    // Suspended once, with a render thread that runs it.
+    std::thread render(tick);
+    m_graphic->EnableRender(0);
+    stop.store(1);
+    render.join();
+    ASSERT_EQ(0, m_graphic->IsRenderEnabled());
+    // The resume is queued, not run: no render thread ticks now.
+    m_graphic->EnableRender(1);
+    ASSERT_EQ(0, m_graphic->IsRenderEnabled());
+
+    // The logic suspends again behind a numbered record. The render thread starts once the
+    // logic returned or a moment passed: a wait on the flag returns within the moment, while
+    // the wait for the record returns only after the render thread ran it, whenever it starts.
+    std::atomic<int32_t> returned{0};
+    std::atomic<uint32_t> ranWhenReturned{0};
+    std::atomic<int32_t> enabledWhenReturned{-1};
+    std::thread logic(
+        [&]
+        {
+            m_graphic->PostCommand(&RunNumbered, SNumberArgs{1}, 0, "Numbered");
+            m_graphic->EnableRender(0);
+            ranWhenReturned.store(g_ranCount.load());
+            enabledWhenReturned.store(m_graphic->IsRenderEnabled());
+            returned.store(1);
+        });
+    TWaitUntil([&] { return returned.load() != 0; }, 200);
+    stop.store(0);
+    render = std::thread(tick);
+    const bool ended = TWaitUntil([&] { return returned.load() != 0; }, 3 * TWAIT_MS);
+    stop.store(1);
+    render.join();
+    logic.join();
+    ASSERT_TRUE(ended) << "EnableRender(0) did not return";
+    EXPECT_EQ(1u, ranWhenReturned.load()) << "EnableRender(0) returned before its record ran";
+    EXPECT_EQ(0, enabledWhenReturned.load());
+    EXPECT_EQ(0, m_graphic->IsRenderEnabled());
     EXPECT_EQ(0, m_graphic->GetRenderWanted());
 }
 } // namespace

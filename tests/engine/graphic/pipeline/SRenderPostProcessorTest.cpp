@@ -233,6 +233,108 @@ TEST_F(TPostTest, ScreenBlurUsesTheFuzzyStrengthWhileHeld)
     EXPECT_EQ(0u, post->GetFuzzyHeld());
 }
 
+// ---- A frame whose scene draws nothing ----
+
+TEST_F(TPostTest, WithoutASceneTheChainIsSkippedAndTheFrameIsTheChainsPictureOfNothing)
+{
+    // Each chain's picture of a scene that drew nothing (a scene manager that draws nothing) is
+    // the reference; the frame without a scene manager binds no target, runs no pass and must
+    // show the same pixels. A white square drawn first leaves nothing behind in either.
+    struct TCase
+    {
+        const char* name;
+        int32_t bloom;
+        int32_t depthOfField;
+        uint32_t downSample;
+    };
+    const TCase cases[] = {
+        {"bloom", 1, 0, 0},
+        {"bloom and depth of field", 1, 1, 0},
+        {"down-sampled", 0, 0, 1},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Init();
+        SRenderPostProcessor* post = Post();
+        Row().UsePostBloom = c.bloom;
+        Row().UseDOF = c.depthOfField;
+        m_graphic->SetDownSample(c.downSample);
+        ASSERT_EQ(1u, post->IsPostOn());
+        SceneRect(0, 0, 24, 16);
+        const std::vector<uint8_t> square = DrawFrame();
+        EXPECT_EQ(1u, post->IsSceneBound());
+        EXPECT_EQ(WHITE, Opaque(At(square, 4, TGL_FRAME_HEIGHT - 4)));
+
+        m_scene->Draw = 0;
+        const std::vector<uint8_t> reference = DrawFrame();
+        EXPECT_EQ(1u, post->IsSceneBound());
+        const uint32_t current = post->GetCurrentIndex();
+
+        DropScene();
+        const std::vector<uint8_t> skipped = DrawFrame();
+        EXPECT_EQ(0u, post->IsSceneBound());
+        EXPECT_EQ(current, post->GetCurrentIndex()) << "a pass ran";
+        EXPECT_EQ(reference, skipped);
+        Release();
+        m_graphic = CreateGraphic(&m_log);
+        ASSERT_NE(nullptr, m_graphic);
+    }
+}
+
+TEST_F(TPostTest, WithoutASceneTheEffectsThatChangeAnEmptyPictureStillRun)
+{
+    struct TCase
+    {
+        const char* name;
+        void (*start)(SGraphic* graphic, SRenderPostProcessor* post);
+    };
+    const TCase cases[] = {
+        {"post effect",
+         [](SGraphic* graphic, SRenderPostProcessor*) { graphic->SetPostEffect(1); }},
+        {"held blur", [](SGraphic* graphic, SRenderPostProcessor*) { graphic->StartFuzzy(); }},
+        {"timed blur", [](SGraphic*, SRenderPostProcessor* post) { post->BeginFuzzy(1); }},
+        {"motion blur", [](SGraphic*, SRenderPostProcessor* post) { post->ApplyMotionBlur(0.5f); }},
+        {"only-dynamic colour", [](SGraphic* graphic, SRenderPostProcessor*)
+         { graphic->SetOnlyDynamicObjRender(1, 0xFF204060u); }},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Init();
+        SRenderPostProcessor* post = Post();
+        DropScene();
+        DrawFrame();
+        EXPECT_EQ(0u, post->IsSceneBound());
+        c.start(m_graphic, post);
+        DrawFrame();
+        EXPECT_EQ(1u, post->IsSceneBound());
+        Release();
+        m_graphic = CreateGraphic(&m_log);
+        ASSERT_NE(nullptr, m_graphic);
+    }
+}
+
+TEST_F(TPostTest, MotionBlurFadesTheLastSceneOutAfterTheSceneIsGone)
+{
+    Init();
+    SRenderPostProcessor* post = Post();
+    Row().UsePostBloom = 0;
+    post->ApplyMotionBlur(0.5f);
+    SceneRect(24, 16, 40, 32);
+    const std::vector<uint8_t> first = DrawFrame();
+    EXPECT_EQ(WHITE, Opaque(At(first, 32, 24)));
+
+    // The map is gone but the blur still holds half of the last frame.
+    DropScene();
+    const std::vector<uint8_t> second = DrawFrame();
+    EXPECT_NEAR(128, At(second, 32, 24).r, 8);
+    post->StopMotionBlur();
+    const std::vector<uint8_t> third = DrawFrame();
+    EXPECT_EQ(0u, post->IsSceneBound());
+    EXPECT_EQ(BLACK, Opaque(At(third, 32, 24)));
+}
+
 // ---- Post-processing off and refused targets ----
 
 TEST_F(TPostTest, WithPostRenderAndDownSampleOffTheSceneGoesToTheFrameBuffer)

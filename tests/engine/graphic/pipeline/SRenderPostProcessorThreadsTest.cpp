@@ -1,5 +1,5 @@
 // The logic thread switches the screen blur and the post effect while the
-// render thread composes every frame through the post chain.
+// render thread composes its frames through the post chain.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -106,7 +106,11 @@ TEST_F(TPostTest, TheLogicThreadSwitchesTheBlurWhileTheRenderThreadComposes)
         ASSERT_TRUE(waitFrames(1));
         EXPECT_EQ(0, g_postHeld.load());
     }
+    // The facade has no map: only an effect such as the post effect keeps the chain on, from
+    // the first frame that starts after the switch. The first report may follow a frame begun
+    // before it; the frame after that report began after the switch.
     graphic->SetPostEffect(7);
+    ASSERT_TRUE(waitFrames(1));
     ASSERT_TRUE(waitFrames(1));
     EXPECT_EQ(7, g_postEffect.load());
     EXPECT_EQ(1u, g_postComposed.load());

@@ -184,6 +184,14 @@ protected:
     // The map counts as loaded from now on.
     void LoadMap() { m_map->MarkLoaded(); }
 
+    // The current slot loses its scene manager: the frame's scene has nothing to draw.
+    void DropScene()
+    {
+        m_graphic->GetMapSlot(m_graphic->GetCurrentSlot()).sceneManager = nullptr;
+        m_scene->Destroy();
+        m_scene = nullptr;
+    }
+
     SRenderPostProcessor* Post() { return m_graphic->GetPostProcessor(); }
     SOpenGLES2Adapter* Adapter() { return SOpenGLES2Adapter::GetSingleton(); }
     uint32_t* Caps() { return Adapter()->GetDeviceCaps(); }

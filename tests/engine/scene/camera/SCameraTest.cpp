@@ -428,18 +428,23 @@ TEST(SCameraTest, AmbientEffectsOffLeaveTheNameAndDrawNothing)
     TSceneRenderInterface renderInterface;
     TObjectPtr<SCamera> camera = MakeCamera();
     host.AmbientEffect = 0;
+    EXPECT_EQ(0, camera->HasAttachedEffect());
     camera->SetCameraEffect("dust", 0, 10.0f, 10.0f);
     camera->Update(0.1f);
     EXPECT_EQ(0, TSceneEffect::s_alive);
     EXPECT_STREQ("dust", camera->GetCameraEffectName());
+    EXPECT_EQ(0, camera->HasAttachedEffect());
 
     host.AmbientEffect = 1;
     camera->Update(0.1f);
     TSceneEffect* effect = TSceneEffect::s_last;
     ASSERT_NE(nullptr, effect);
+    // The frame asks before it draws the scene whether the camera adds anything to it.
+    EXPECT_EQ(1, camera->HasAttachedEffect());
     camera->RenderAttachedEffect(&renderInterface);
     EXPECT_EQ(1, effect->Renders);
     host.AmbientEffect = 0;
+    EXPECT_EQ(0, camera->HasAttachedEffect());
     camera->RenderAttachedEffect(&renderInterface);
     camera->Update(0.1f);
     EXPECT_EQ(1, effect->Renders);

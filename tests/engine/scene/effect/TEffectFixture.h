@@ -13,7 +13,7 @@
 struct TEffectFixture
 {
     uint32_t Version = 366;
-    // What the two dropped words (steps 4 and 6) hold.
+    // What the two words the reader skips hold: any value must read back as the same effect.
     uint32_t DroppedWord = 0;
     float DroppedFloat = 0.0f;
     // Replacements of whole lists (each as the file holds it, count included); empty: an empty

@@ -25,7 +25,7 @@ namespace
 {
 constexpr float SKY_TWO_PI = 6.28318530718f;
 
-// The settings groups of a sky body (steps 3 to 7) with their defaults.
+// The settings groups of a sky body, in file order, with their defaults.
 void WriteSettings(TFixtureWriter& w, float fogAmount = 0.0f, uint32_t sunOn = 0,
                    uint32_t direct = 0)
 {

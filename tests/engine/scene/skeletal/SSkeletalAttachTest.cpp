@@ -598,7 +598,7 @@ TEST_F(SSkeletalAttachTest, ASyncedAttachmentShowsTheCarriersTimeAndAPausedCarri
     body->channels[0].time = 0.4f;
     body->channels[0].speed = 0.7f;
     body->UpdateAttachments(0.1f, 0.1f);
-    EXPECT_EQ(0.4f, sword->channels[0].time) << "the step 0 keeps the carrier's time";
+    EXPECT_EQ(0.4f, sword->channels[0].time) << "updated by no time, it keeps the carrier's time";
     EXPECT_EQ(0.7f, sword->channels[0].speed);
     body->Pause(1.0f);
     body->UpdateAttachments(0.1f, 0.1f);

@@ -346,11 +346,6 @@ String::~String()
 // ---------------------------------------------------------------------------
 // Size, hash and memory.
 
-String::size_type String::max_size()
-{
-    return STRING_TOO_BIG - 1;
-}
-
 void String::reserve(size_type num)
 {
     grow(num == 0 ? d_rep->length : num);

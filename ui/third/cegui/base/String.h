@@ -185,8 +185,6 @@ public:
     size_type size() const { return d_rep->length; }
     size_type length() const { return d_rep->length; }
     bool empty() const { return d_rep->length == 0; }
-    /// The largest length a String can reach (2^62 - 1 excluded).
-    static size_type max_size();
     /// Code points the representation holds without reallocating.
     size_type capacity() const { return d_rep->reserve - 1; }
     /// Makes the representation exactly `num` code points (0: the current length); a smaller

@@ -182,16 +182,6 @@ void colour::setHSL(float hue, float saturation, float luminance, float alpha)
     invalidate();
 }
 
-void colour::invertColour()
-{
-    setRGB(1.0f - d_red, 1.0f - d_green, 1.0f - d_blue);
-}
-
-void colour::invertColourWithAlpha()
-{
-    set(1.0f - d_red, 1.0f - d_green, 1.0f - d_blue, 1.0f - d_alpha);
-}
-
 colour& colour::operator=(argb_t val)
 {
     setARGB(val);

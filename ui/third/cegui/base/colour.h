@@ -44,10 +44,6 @@ public:
     void setRGB(float red, float green, float blue);
     /// Red, green and blue from hue, saturation and luminance, and the alpha.
     void setHSL(float hue, float saturation, float luminance, float alpha = 1.0f);
-    /// Inverts red, green and blue.
-    void invertColour();
-    /// Inverts all four channels.
-    void invertColourWithAlpha();
 
     colour& operator=(argb_t val);
     operator argb_t() const { return getARGB(); }

@@ -79,6 +79,30 @@ public:
     /// The rendered width: the pen's advance or the farthest right edge of a glyph image,
     /// whichever is larger. A missing glyph of code point 128 or above is logged.
     float getTextExtent(const String& text, uchar fontSize, uint glyphType, float xScale = 1.0f);
+    /// `getTextExtent` one code point at a time, for callers that stop measuring early: after
+    /// the same code points `getExtent` equals `getTextExtent`, and with advances of 0 or more
+    /// it never shrinks as code points are added.
+    class ExtentMeter
+    {
+    public:
+        ExtentMeter(Font& font, uchar fontSize, uint glyphType, float xScale = 1.0f)
+            : d_font(font), d_fontSize(fontSize), d_glyphType(glyphType), d_xScale(xScale)
+        {
+        }
+        /// Adds the code point's glyph; a missing glyph is logged as `getTextExtent` logs it.
+        void add(utf32 codepoint);
+        /// Adds a glyph; null (no glyph) adds nothing.
+        void addGlyph(const FontGlyph* glyph);
+        float getExtent() const { return d_pen < d_extent ? d_extent : d_pen; }
+
+    private:
+        Font& d_font;
+        uchar d_fontSize;
+        uint d_glyphType;
+        float d_xScale;
+        float d_pen = 0.0f;
+        float d_extent = 0.0f;
+    };
     /// `getTextExtent` of code-page text; 0 for null.
     float getAnsiTextExtent(const char* text, uchar fontSize, uint glyphType, float xScale = 1.0f);
     /// The index of the character at `pixel` from the start of the text at `start`: `start` for

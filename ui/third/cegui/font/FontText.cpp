@@ -63,19 +63,25 @@ const FontGlyph* Font::measuredGlyph(utf32 codepoint, uchar fontSize, uint glyph
     return glyph;
 }
 
+void Font::ExtentMeter::add(utf32 codepoint)
+{
+    addGlyph(d_font.measuredGlyph(codepoint, d_fontSize, d_glyphType));
+}
+
+void Font::ExtentMeter::addGlyph(const FontGlyph* glyph)
+{
+    if (!glyph)
+        return;
+    d_extent = std::max(d_extent, d_pen + renderedAdvance(*glyph, d_xScale));
+    d_pen += glyph->d_advance * d_xScale;
+}
+
 float Font::getTextExtent(const String& text, uchar fontSize, uint glyphType, float xScale)
 {
-    float pen = 0.0f;
-    float extent = 0.0f;
+    ExtentMeter meter(*this, fontSize, glyphType, xScale);
     for (String::size_type i = 0; i < text.length(); ++i)
-    {
-        const FontGlyph* glyph = measuredGlyph(text[i], fontSize, glyphType);
-        if (!glyph)
-            continue;
-        extent = std::max(extent, pen + renderedAdvance(*glyph, xScale));
-        pen += glyph->d_advance * xScale;
-    }
-    return std::max(pen, extent);
+        meter.add(text[i]);
+    return meter.getExtent();
 }
 
 float Font::getMaxGlyphExtent(const String& text, uchar fontSize, uint glyphType, float xScale)

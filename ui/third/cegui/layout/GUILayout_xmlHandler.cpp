@@ -251,13 +251,17 @@ void GUILayout_xmlHandler::applyProperty(Window& window, const String& name,
         if (d_propertyCallback &&
             !(*d_propertyCallback)(&window, callbackName, callbackValue, d_userData))
             return;
-        // What the callback leaves in the name and value is what is set.
-        const Property* property = window.findProperty(callbackName);
+        // What the callback leaves in the name and value is what is set. The property found
+        // for the load-scale rule is the one set: no second search by name.
+        Property* property = window.findProperty(callbackName);
         const bool unscaled = property &&
                               property->getDataType() == PropertyDataType::floatType() &&
                               !property->isScaleOnLoad();
         const LoadScaleScope scale(unscaled ? nullptr : PropertyHelper::getActiveLoadScale());
-        window.setProperty(callbackName, callbackValue);
+        if (property)
+            property->set(&window, callbackValue);
+        else
+            window.setProperty(callbackName, callbackValue);
     }
     catch (...)
     {

@@ -55,11 +55,6 @@ const String& DefaultResourceProvider::getResourceGroupDirectory(const String& r
     return pos != d_resourceGroups.end() ? pos->second : none;
 }
 
-void DefaultResourceProvider::clearResourceGroupDirectory(const String& resourceGroup)
-{
-    d_resourceGroups.erase(resourceGroup);
-}
-
 String DefaultResourceProvider::getFinalFilename(const String& filename,
                                                  const String& resourceGroup) const
 {

@@ -16,7 +16,6 @@ public:
     void setResourceGroupDirectory(const String& resourceGroup, const String& directory);
     /// The directory of `resourceGroup`, or an empty String.
     const String& getResourceGroupDirectory(const String& resourceGroup) const;
-    void clearResourceGroupDirectory(const String& resourceGroup);
 
     void loadRawDataContainer(const String& filename, RawDataContainer& output,
                               const String& resourceGroup) override;

@@ -32,7 +32,7 @@ void FormattedRenderedString::drawLines(GeometryBuffer& buffer, const Vector2& p
         pen.d_x = position.d_x + entryOrZero(offsets, i);
         d_renderedString->draw(i, buffer, pen, modColours, clip, entryOrZero(spaceExtras, i),
                                decorations, drawScale);
-        pen.d_y += d_renderedString->getPixelSize(i).d_height;
+        pen.d_y += d_renderedString->getPixelHeight(i);
     }
 }
 
@@ -49,7 +49,7 @@ void FormattedRenderedString::drawLinesPolychrome(GeometryBuffer& buffer, const 
         pen.d_x = position.d_x + entryOrZero(offsets, i);
         d_renderedString->drawPolychrome(i, buffer, pen, top, centre, bottom, clip,
                                          entryOrZero(spaceExtras, i), decorations, drawScale);
-        pen.d_y += d_renderedString->getPixelSize(i).d_height;
+        pen.d_y += d_renderedString->getPixelHeight(i);
     }
 }
 
@@ -74,7 +74,7 @@ float FormattedRenderedString::summedLineHeights() const
 {
     float height = 0.0f;
     for (size_t i = 0; i < stringLineCount(); ++i)
-        height += d_renderedString->getPixelSize(i).d_height;
+        height += d_renderedString->getPixelHeight(i);
     return height;
 }
 } // namespace CEGUI

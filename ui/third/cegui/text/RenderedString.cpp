@@ -36,10 +36,17 @@ RenderedString& RenderedString::operator=(RenderedString&& other) noexcept = def
 
 void RenderedString::appendComponent(const RenderedStringComponent& component)
 {
+    appendComponent(std::unique_ptr<RenderedStringComponent>(component.clone()));
+}
+
+void RenderedString::appendComponent(std::unique_ptr<RenderedStringComponent> component)
+{
+    if (!component)
+        return;
     // A cleared string has no line to take the component: it starts one.
     if (d_lines.empty())
         appendLineBreak();
-    d_components.emplace_back(component.clone());
+    d_components.push_back(std::move(component));
     ++d_lines.back().second;
 }
 
@@ -73,20 +80,38 @@ bool RenderedString::checkLine(size_t line, const char* message) const
     return false;
 }
 
+void RenderedString::measureLine(size_t line, std::vector<float>& widths, float& height) const
+{
+    // As `getPixelSize` measures the line, keeping each component's width.
+    const size_t end = d_lines[line].first + d_lines[line].second;
+    widths.clear();
+    widths.reserve(d_lines[line].second);
+    height = 0.0f;
+    for (size_t i = d_lines[line].first; i < end; ++i)
+    {
+        const Size componentSize = d_components[i]->getPixelSize();
+        widths.push_back(componentSize.d_width);
+        height = std::max(height, componentSize.d_height);
+    }
+}
+
 void RenderedString::draw(size_t line, GeometryBuffer& buffer, const Vector2& position,
                           const ColourRect* modColours, const Rect* clip, float spaceExtra,
                           uint decorations, float drawScale) const
 {
     if (!checkLine(line, "RenderedString::draw: line number specified is invalid."))
         return;
-    const float height = getPixelSize(line).d_height;
+    // Each component is measured once: the widths place them, the tallest gives the height.
+    std::vector<float> widths;
+    float height = 0.0f;
+    measureLine(line, widths, height);
     float x = position.d_x;
-    const size_t end = d_lines[line].first + d_lines[line].second;
-    for (size_t i = d_lines[line].first; i < end; ++i)
+    const size_t first = d_lines[line].first;
+    for (size_t i = 0; i < widths.size(); ++i)
     {
-        d_components[i]->draw(buffer, Vector2(x, position.d_y), modColours, clip, height,
-                              spaceExtra, decorations, drawScale);
-        x += d_components[i]->getPixelSize().d_width;
+        d_components[first + i]->draw(buffer, Vector2(x, position.d_y), modColours, clip, height,
+                                      spaceExtra, decorations, drawScale);
+        x += widths[i];
     }
 }
 
@@ -97,14 +122,17 @@ void RenderedString::drawPolychrome(size_t line, GeometryBuffer& buffer, const V
 {
     if (!checkLine(line, "RenderedString::draw: line number specified is invalid."))
         return;
-    const float height = getPixelSize(line).d_height;
+    std::vector<float> widths;
+    float height = 0.0f;
+    measureLine(line, widths, height);
     float x = position.d_x;
-    const size_t end = d_lines[line].first + d_lines[line].second;
-    for (size_t i = d_lines[line].first; i < end; ++i)
+    const size_t first = d_lines[line].first;
+    for (size_t i = 0; i < widths.size(); ++i)
     {
-        d_components[i]->drawPolychrome(buffer, Vector2(x, position.d_y), top, centre, bottom, clip,
-                                        height, spaceExtra, decorations, drawScale);
-        x += d_components[i]->getPixelSize().d_width;
+        d_components[first + i]->drawPolychrome(buffer, Vector2(x, position.d_y), top, centre,
+                                                bottom, clip, height, spaceExtra, decorations,
+                                                drawScale);
+        x += widths[i];
     }
 }
 
@@ -121,6 +149,17 @@ Size RenderedString::getPixelSize(size_t line) const
         size.d_height = std::max(size.d_height, componentSize.d_height);
     }
     return size;
+}
+
+float RenderedString::getPixelHeight(size_t line) const
+{
+    if (!checkLine(line, "RenderedString::getPixelSize: line number specified is invalid."))
+        return 0.0f;
+    float height = 0.0f;
+    const size_t end = d_lines[line].first + d_lines[line].second;
+    for (size_t i = d_lines[line].first; i < end; ++i)
+        height = std::max(height, d_components[i]->getPixelHeight());
+    return height;
 }
 
 size_t RenderedString::getSpaceCount(size_t line) const

@@ -30,6 +30,8 @@ public:
 
     /// Appends a copy of `component` to the last line.
     void appendComponent(const RenderedStringComponent& component);
+    /// Appends `component` itself (taken over; null is ignored) to the last line.
+    void appendComponent(std::unique_ptr<RenderedStringComponent> component);
     /// Starts a new line after the last component.
     void appendLineBreak();
     /// Drops every component and every line (not even an empty line is left).
@@ -55,6 +57,9 @@ public:
     /// The summed widths and the largest height of the line's components; 0 x 0 for an invalid
     /// line (logged).
     Size getPixelSize(size_t line) const;
+    /// `getPixelSize(line).d_height` without measuring the widths; 0 for an invalid line
+    /// (logged as `getPixelSize` logs it).
+    float getPixelHeight(size_t line) const;
     /// The blanks (code point 32) of the line's components; 0 for an invalid line (logged).
     size_t getSpaceCount(size_t line) const;
     /// Moves the lines before `line` and the part of `line` that fits `splitPoint` pixels into
@@ -85,6 +90,8 @@ private:
     using LineInfo = std::pair<size_t, size_t>;
 
     bool checkLine(size_t line, const char* message) const;
+    /// The widths of the line's components and the largest height, each measured once.
+    void measureLine(size_t line, std::vector<float>& widths, float& height) const;
     /// Moves the first `count` components and the first `lines` lines onto the end of `left`.
     void moveFront(size_t count, size_t lines, RenderedString& left);
     /// `split`, with widths and component splits, or column heights and vertical splits.

@@ -21,6 +21,29 @@ bool RenderedStringComponent::alignedOffset(float verticalSpace, float ownHeight
     }
 }
 
+float RenderedStringComponent::getPixelHeight() const
+{
+    return getPixelSize().d_height;
+}
+
+float RenderedStringComponent::getPixelWidthPast(float limit) const
+{
+    (void)limit;
+    return getPixelSize().d_width;
+}
+
+void RenderedStringComponent::splitWhileWider(
+    float splitPoint, float limit, std::vector<std::unique_ptr<RenderedStringComponent>>& parts)
+{
+    while (getPixelWidthPast(limit) > limit)
+    {
+        std::unique_ptr<RenderedStringComponent> part(split(splitPoint, true));
+        if (!part)
+            return;
+        parts.push_back(std::move(part));
+    }
+}
+
 bool RenderedStringComponent::columnPlacement(float columnWidth, float ownWidth, float& offset,
                                               float& scale) const
 {

@@ -7,6 +7,9 @@
 #include "ui/third/cegui/base/Vector.h"
 #include "ui/third/cegui/falagard/FalagardEnums.h"
 
+#include <memory>
+#include <vector>
+
 namespace CEGUI
 {
 class GeometryBuffer;
@@ -55,6 +58,8 @@ public:
                               float spaceExtra, float drawScale) const = 0;
     /// The size in pixels, padding included.
     virtual Size getPixelSize() const = 0;
+    /// `getPixelSize().d_height`, for kinds that can tell it without measuring their width.
+    virtual float getPixelHeight() const;
     /// The size in pixels in a column of vertical text, padding included.
     virtual Size getVerticalPixelSize() const = 0;
     virtual bool canSplit() const = 0;
@@ -63,6 +68,14 @@ public:
     virtual RenderedStringComponent* split(float splitPoint, bool firstInLine) = 0;
     /// As `split`, for a column `splitPoint` pixels high.
     virtual RenderedStringComponent* splitVertical(float splitPoint, bool firstInLine) = 0;
+    /// Word wrapping's measure: `getPixelSize().d_width`, or, when that is above `limit`, a
+    /// width that may fall short of it but is still above `limit` (measuring may stop there).
+    virtual float getPixelWidthPast(float limit) const;
+    /// Word wrapping of a component that starts its line: `split(splitPoint, true)` again and
+    /// again while the component is wider than `limit`, each part appended to `parts` in order;
+    /// ends early when a split gives nothing.
+    virtual void splitWhileWider(float splitPoint, float limit,
+                                 std::vector<std::unique_ptr<RenderedStringComponent>>& parts);
     /// A copy (caller owns).
     virtual RenderedStringComponent* clone() const = 0;
     /// How many blanks (code point 32) justification may widen.

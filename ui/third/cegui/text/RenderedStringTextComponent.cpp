@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace CEGUI
 {
@@ -30,7 +31,7 @@ bool RenderedStringTextComponent::placeInLine(const Vector2& position, float ver
 {
     placed = position;
     yScale = 1.0f;
-    const float ownHeight = getPixelSize().d_height;
+    const float ownHeight = getPixelHeight();
     float offset = 0.0f;
     if (d_verticalFormatting == VF_STRETCHED)
         yScale = ownHeight > 0.0f ? verticalSpace / ownHeight : 1.0f;
@@ -95,6 +96,15 @@ Size RenderedStringTextComponent::getPixelSize() const
     return size;
 }
 
+float RenderedStringTextComponent::getPixelHeight() const
+{
+    // As `getPixelSize` adds it up.
+    float height = d_padding.d_top + d_padding.d_bottom;
+    if (Font* font = effectiveFont())
+        height += font->getFontHeight(d_fontSize, d_glyphType);
+    return height;
+}
+
 Size RenderedStringTextComponent::getVerticalPixelSize() const
 {
     Size size(d_padding.d_left + d_padding.d_right, d_padding.d_top + d_padding.d_bottom);
@@ -142,6 +152,132 @@ size_t RenderedStringTextComponent::nextTokenLength(const String& text, size_t s
     return wordEnd - start;
 }
 
+namespace
+{
+bool isWrapDelimiter(utf32 codepoint)
+{
+    return codepoint == ' ' || codepoint == '\n' || codepoint == '\t' || codepoint == '\r';
+}
+} // namespace
+
+float RenderedStringTextComponent::widthFrom(Font& font, size_t start, float limit) const
+{
+    const float padding = d_padding.d_left + d_padding.d_right;
+    Font::ExtentMeter meter(font, d_fontSize, d_glyphType);
+    for (size_t i = start; i < d_text.length(); ++i)
+    {
+        meter.add(d_text[i]);
+        // The extent never shrinks: once past the limit, so is the whole text.
+        const float width = padding + meter.getExtent();
+        if (width > limit)
+            return width;
+    }
+    return padding + meter.getExtent();
+}
+
+float RenderedStringTextComponent::getPixelWidthPast(float limit) const
+{
+    Font* font = effectiveFont();
+    if (!font)
+        return getPixelSize().d_width;
+    return widthFrom(*font, 0, limit);
+}
+
+float RenderedStringTextComponent::measureToken(Font& font, size_t start, float stopPast,
+                                                size_t& end) const
+{
+    Font::ExtentMeter meter(font, d_fontSize, d_glyphType);
+    const size_t length = d_text.length();
+    size_t i = start;
+    bool inWord = false;
+    for (; i < length; ++i)
+    {
+        const bool delimiter = isWrapDelimiter(d_text[i]);
+        if (delimiter && inWord)
+            break;
+        inWord = inWord || !delimiter;
+        meter.add(d_text[i]);
+        if (meter.getExtent() > stopPast)
+        {
+            end = String::npos;
+            return meter.getExtent();
+        }
+    }
+    end = inWord ? i : start;
+    return inWord ? meter.getExtent() : 0.0f;
+}
+
+size_t RenderedStringTextComponent::tokenCharsBeforePixel(Font& font, size_t start,
+                                                          float pixel) const
+{
+    if (pixel <= 0.0f)
+        return 0;
+    Font::ExtentMeter meter(font, d_fontSize, d_glyphType);
+    bool inWord = false;
+    for (size_t i = start; i < d_text.length(); ++i)
+    {
+        const bool delimiter = isWrapDelimiter(d_text[i]);
+        if (delimiter && inWord)
+            return i - start;
+        inWord = inWord || !delimiter;
+        const FontGlyph* glyph = font.getGlyphData(d_text[i], d_fontSize, d_glyphType);
+        if (!glyph)
+            continue;
+        meter.addGlyph(glyph);
+        if (pixel < meter.getExtent())
+            return i - start;
+    }
+    return d_text.length() - start;
+}
+
+size_t RenderedStringTextComponent::splitEnd(Font& font, size_t start, float splitPoint,
+                                             bool firstInLine) const
+{
+    size_t cut = start;
+    float extent = 0.0f;
+    while (cut < d_text.length())
+    {
+        // A token is measured only until it cannot fit, so that a long word costs what fits
+        // of it, not its whole length, at every cut.
+        size_t end = 0;
+        float tokenExtent = measureToken(font, cut, splitPoint - extent, end);
+        if (end == String::npos)
+        {
+            if (extent + tokenExtent > splitPoint)
+                break;
+            // Rounding left the sum short of the split point: measure the token whole.
+            tokenExtent = measureToken(font, cut, std::numeric_limits<float>::infinity(), end);
+        }
+        if (end == cut || extent + tokenExtent > splitPoint)
+            break;
+        cut = end;
+        extent += tokenExtent;
+    }
+    if (cut == start && firstInLine)
+    {
+        // Nothing fits at the start of a line: cut inside the first token (or the run of
+        // delimiters that is all there is), so that every split shortens the line and word
+        // wrapping always ends.
+        if (start == d_text.length())
+            return String::npos;
+        cut = start + std::max<size_t>(1, tokenCharsBeforePixel(font, start, splitPoint));
+    }
+    return cut;
+}
+
+size_t RenderedStringTextComponent::restStart(size_t cut) const
+{
+    const size_t start = d_text.find_first_not_of(WrapDelimiters, cut);
+    return start == String::npos ? cut : start;
+}
+
+RenderedStringTextComponent* RenderedStringTextComponent::partOf(size_t start, size_t end) const
+{
+    auto* part = new RenderedStringTextComponent(*this);
+    part->d_text = d_text.substr(start, end - start);
+    return part;
+}
+
 RenderedStringComponent* RenderedStringTextComponent::split(float splitPoint, bool firstInLine)
 {
     Font* font = effectiveFont();
@@ -150,44 +286,38 @@ RenderedStringComponent* RenderedStringTextComponent::split(float splitPoint, bo
         logThroughRoute("RenderedStringTextComponent::split: unable to split with no font set.");
         return nullptr;
     }
-    size_t cut = 0;
-    float extent = 0.0f;
-    while (cut < d_text.length())
-    {
-        const size_t tokenLength = nextTokenLength(d_text, cut);
-        if (tokenLength == 0)
-            break;
-        const float tokenExtent =
-            font->getTextExtent(d_text.substr(cut, tokenLength), d_fontSize, d_glyphType);
-        if (extent + tokenExtent > splitPoint)
-            break;
-        cut += tokenLength;
-        extent += tokenExtent;
-    }
-    if (cut == 0 && firstInLine)
-    {
-        // Nothing fits at the start of a line: cut inside the first token (or the run of
-        // delimiters that is all there is), so that every split shortens the line and word
-        // wrapping always ends.
-        if (d_text.empty())
-            return nullptr;
-        size_t tokenLength = nextTokenLength(d_text, 0);
-        if (tokenLength == 0)
-            tokenLength = d_text.length();
-        cut = std::max<size_t>(1, font->getCharAtPixel(d_text.substr(0, tokenLength), 0, d_fontSize,
-                                                       d_glyphType, splitPoint));
-    }
+    const size_t cut = splitEnd(*font, 0, splitPoint, firstInLine);
+    if (cut == String::npos)
+        return nullptr;
     return cutAt(cut);
+}
+
+void RenderedStringTextComponent::splitWhileWider(
+    float splitPoint, float limit, std::vector<std::unique_ptr<RenderedStringComponent>>& parts)
+{
+    Font* font = effectiveFont();
+    if (!font)
+    {
+        RenderedStringComponent::splitWhileWider(splitPoint, limit, parts);
+        return;
+    }
+    size_t start = 0;
+    while (widthFrom(*font, start, limit) > limit)
+    {
+        const size_t cut = splitEnd(*font, start, splitPoint, true);
+        if (cut == String::npos)
+            break;
+        parts.emplace_back(partOf(start, cut));
+        start = restStart(cut);
+    }
+    if (start > 0)
+        d_text = d_text.substr(start);
 }
 
 RenderedStringComponent* RenderedStringTextComponent::cutAt(size_t cut)
 {
-    auto* part = new RenderedStringTextComponent(*this);
-    part->d_text = d_text.substr(0, cut);
-    size_t restStart = d_text.find_first_not_of(WrapDelimiters, cut);
-    if (restStart == String::npos)
-        restStart = cut;
-    d_text = d_text.substr(restStart);
+    RenderedStringComponent* part = partOf(0, cut);
+    d_text = d_text.substr(restStart(cut));
     return part;
 }
 

@@ -43,6 +43,8 @@ public:
                       float drawScale) const override;
     /// Text extent and font height plus padding; the padding alone without any font.
     Size getPixelSize() const override;
+    /// The font height plus padding, the text not measured.
+    float getPixelHeight() const override;
     /// The widest glyph, and one font height per character, plus padding; the padding alone
     /// without any font.
     Size getVerticalPixelSize() const override;
@@ -57,6 +59,12 @@ public:
     /// a first component of its line. The rest starts at its first non-delimiter. Null without
     /// any font (logged), or when a first component has no text left to give.
     RenderedStringComponent* splitVertical(float splitPoint, bool firstInLine) override;
+    /// Measures only as far as `limit` needs.
+    float getPixelWidthPast(float limit) const override;
+    /// Walks the text once: each part is measured as it is cut, and the rest is copied once at
+    /// the end rather than after every part.
+    void splitWhileWider(float splitPoint, float limit,
+                         std::vector<std::unique_ptr<RenderedStringComponent>>& parts) override;
     RenderedStringComponent* clone() const override;
     size_t getSpaceCount() const override;
     size_t GetUsedBytes() const override;
@@ -73,6 +81,23 @@ private:
     RenderedStringComponent* cutAt(size_t cut);
     /// The length from `start` to the end of the next word after any delimiters.
     static size_t nextTokenLength(const String& text, size_t start);
+    /// The width of the text from `start` with the padding, as `getPixelSize` measures it; once
+    /// it passes `limit` measuring stops and the width so far is answered.
+    float widthFrom(Font& font, size_t start, float limit) const;
+    /// Where `split` cuts the text from `start` (the end of the part it gives); npos when a
+    /// first component of its line has no text left to give.
+    size_t splitEnd(Font& font, size_t start, float splitPoint, bool firstInLine) const;
+    /// The extent of the token from `start` (delimiters, then a word) measured on its own, and
+    /// in `end` where it ends: `start` when only delimiters are left, npos when measuring
+    /// stopped because the extent passed `stopPast`.
+    float measureToken(Font& font, size_t start, float stopPast, size_t& end) const;
+    /// The characters of the first token from `start` (all the rest when only delimiters are
+    /// left) before the one at `pixel`, as `Font::getCharAtPixel` counts them on the token.
+    size_t tokenCharsBeforePixel(Font& font, size_t start, float pixel) const;
+    /// Where the rest begins after a part ending at `cut`: its first non-delimiter, or `cut`.
+    size_t restStart(size_t cut) const;
+    /// A copy of the component with the text from `start` to `end`.
+    RenderedStringTextComponent* partOf(size_t start, size_t end) const;
 
     String d_text;
     Font* d_font = nullptr;

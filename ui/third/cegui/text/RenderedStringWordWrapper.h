@@ -4,6 +4,7 @@
 #include "ui/third/cegui/text/JustifiedRenderedString.h"
 #include "ui/third/cegui/text/LeftAlignedRenderedString.h"
 #include "ui/third/cegui/text/RenderedString.h"
+#include "ui/third/cegui/text/RenderedStringWrapSplitter.h"
 
 #include <algorithm>
 #include <memory>
@@ -23,7 +24,7 @@ template <> struct WordWrapperLastPiece<JustifiedRenderedString>
 };
 
 /// Word wrapping: `format` splits the string's over-long lines at the area width into pieces,
-/// each a formatter of kind `T` over its own copy, drawn one below the other. UI thread only.
+/// each a formatter of kind `T` over its own part, drawn one below the other. UI thread only.
 template <typename T> class RenderedStringWordWrapper : public FormattedRenderedString
 {
 public:
@@ -32,27 +33,18 @@ public:
     {
     }
 
-    /// Splits a copy of the string while a line is wider than 0 and than the area; every split
-    /// takes the lines before the one split with it and starts over at the first line. Each
-    /// split shortens the copy, so this ends whatever the area.
+    /// Cuts the string into pieces at the area width (`RenderedStringWrapSplitter`): the
+    /// lines are walked once, so the cost grows with the text, not with its square.
     void format(const Size& areaSize) override
     {
         d_pieces.clear();
         if (!d_renderedString)
             return;
-        RenderedString rest(*d_renderedString);
-        RenderedString left;
-        for (size_t line = 0; line < rest.getLineCount(); ++line)
-        {
-            float width = 0.0f;
-            while ((width = rest.getPixelSize(line).d_width) > 0.0f && width > areaSize.d_width)
-            {
-                rest.split(line, areaSize.d_width, left);
-                addPiece<T>(left, areaSize);
-                line = 0;
-            }
-        }
-        addPiece<typename WordWrapperLastPiece<T>::type>(rest, areaSize);
+        std::vector<RenderedString> parts =
+            RenderedStringWrapSplitter::split(*d_renderedString, areaSize.d_width);
+        for (size_t i = 0; i + 1 < parts.size(); ++i)
+            addPiece<T>(std::move(parts[i]), areaSize);
+        addPiece<typename WordWrapperLastPiece<T>::type>(std::move(parts.back()), areaSize);
     }
 
     void draw(GeometryBuffer& buffer, const Vector2& position, const ColourRect* modColours,
@@ -109,10 +101,10 @@ private:
         std::unique_ptr<FormattedRenderedString> formatter;
     };
 
-    template <typename Formatter> void addPiece(const RenderedString& part, const Size& areaSize)
+    template <typename Formatter> void addPiece(RenderedString&& part, const Size& areaSize)
     {
         Piece piece;
-        piece.string = std::make_unique<RenderedString>(part);
+        piece.string = std::make_unique<RenderedString>(std::move(part));
         piece.formatter = std::make_unique<Formatter>(*piece.string);
         piece.formatter->format(areaSize);
         d_pieces.push_back(std::move(piece));

@@ -101,11 +101,6 @@ void TabControl::setSelectedTabAtIndex(size_t index)
     selectTab_impl(getTabContentsAtIndex(index));
 }
 
-void TabControl::makeTabVisible(const String& name)
-{
-    makeTabVisible_impl(getTabContents(name));
-}
-
 Window* TabControl::getTabContentsAtIndex(size_t index) const
 {
     return index < d_tabs.size() ? d_tabs[index].content : nullptr;

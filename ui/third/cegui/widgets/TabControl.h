@@ -47,8 +47,6 @@ public:
     void setSelectedTab(const String& name);
     void setSelectedTab(uint id);
     void setSelectedTabAtIndex(size_t index);
-    /// Scrolls the button row so that the page's button shows.
-    void makeTabVisible(const String& name);
 
     /// The page at `index` in the order added, of that name or id; null when none.
     Window* getTabContentsAtIndex(size_t index) const;

@@ -46,7 +46,9 @@ Window* WindowManager::createWindow(const String& type, const String& name)
         return nullptr;
     }
     const String finalName = name.empty() ? generateUniqueWindowName() : name;
-    if (isWindowPresent(finalName))
+    // One search of the registry: where the name is, or where it goes.
+    const auto place = d_windowRegistry.lower_bound(finalName);
+    if (place != d_windowRegistry.end() && !d_windowRegistry.key_comp()(finalName, place->first))
     {
         logThroughRoute(String("WindowManager::createWindow - A Window object with the name '") +
                         finalName + "' already exists within the system.");
@@ -66,7 +68,9 @@ Window* WindowManager::createWindow(const String& type, const String& name)
         window->setLookNFeel(mapping->d_lookName);
         window->setSecondLookNFeel(mapping->d_secondLookName);
     }
-    d_windowRegistry[finalName] = window;
+    // The hint stays valid: entries made meanwhile (a window's own parts) do not move it.
+    const auto entry = d_windowRegistry.emplace_hint(place, finalName, window);
+    entry->second = window;
     return window;
 }
 

@@ -1,13 +1,20 @@
-// A paragraph of 2,000 characters with colour, padding and image tags, as a chat or quest text
-// window shows it: parsed by the markup parser, word-wrapped (left aligned and justified) at
-// 300 pixels and drawn into a geometry buffer, per iteration; then the draw alone of the
-// formatted text, which is what a redraw of an unchanged window costs. Items per second is
-// paragraphs per second.
+// A paragraph with colour, padding and image tags, as a chat or quest text window shows it:
+// parsed by the markup parser, word-wrapped (left aligned and justified) at 300 pixels and drawn
+// into a geometry buffer, per iteration, at 2,000 and 20,000 characters (the time should grow
+// with the text: 20,000 at most 12 times 2,000); then the draw alone of the formatted text,
+// which is what a redraw of an unchanged window costs. The warm paragraph (the parsed string
+// wrapped and drawn again, its glyphs made) is paired with its yardstick: the same characters
+// wrapped greedily at blanks and placed as quads from a table of cached glyphs (advance,
+// image size and texture area per character) into a vertex array. Both draw into a buffer
+// that only keeps the vertices. Items per second is paragraphs per second.
 #include <benchmark/benchmark.h>
 
 #include "tests/ui/third/cegui/render/FakeGeometryBuffer.h"
 #include "tests/ui/third/cegui/render/FakeRenderer.h"
 #include "tests/ui/third/cegui/text/TPixmapTextFont.h"
+#include "ui/third/cegui/font/FontGlyph.h"
+#include "ui/third/cegui/image/Image.h"
+#include "ui/third/cegui/render/Vertex.h"
 #include "ui/third/cegui/resource/DefaultResourceProvider.h"
 #include "ui/third/cegui/system/System.h"
 #include "ui/third/cegui/text/BasicRenderedStringParser.h"
@@ -16,14 +23,16 @@
 #include "ui/third/cegui/text/RenderedString.h"
 #include "ui/third/cegui/text/RenderedStringWordWrapper.h"
 
+#include <array>
 #include <string>
+#include <vector>
 
 namespace
 {
 constexpr size_t PARAGRAPH_LENGTH = 2000;
 constexpr float AREA_WIDTH = 300.0f;
 
-std::string makeParagraph()
+std::string makeParagraph(size_t length = PARAGRAPH_LENGTH)
 {
     static const char* const pieces[] = {
         "The caravan left at dawn ",
@@ -33,11 +42,38 @@ std::string makeParagraph()
         "[padding='l:2 t:0 r:2 b:0']for each crate[padding='l:0 t:0 r:0 b:0'] ",
         "and a promise of more.\n"};
     std::string text;
-    for (size_t i = 0; text.size() < PARAGRAPH_LENGTH; ++i)
+    for (size_t i = 0; text.size() < length; ++i)
         text += pieces[i % (sizeof pieces / sizeof pieces[0])];
-    text.resize(PARAGRAPH_LENGTH);
+    text.resize(length);
+    // A tag cut in two at the end would be text: end at the last whole piece.
+    const size_t lastTag = text.rfind('[');
+    if (lastTag != std::string::npos && text.find(']', lastTag) == std::string::npos)
+        text.resize(lastTag);
     return text;
 }
+
+// A geometry buffer that only keeps the vertices it is given, as a renderer's buffer does
+// before its upload (the tests' fake also journals every call).
+class VertexBuffer : public FakeGeometryBuffer
+{
+public:
+    VertexBuffer() : FakeGeometryBuffer("bench", nullptr) {}
+    void appendGeometry(const CEGUI::Vertex* vertices, CEGUI::uint count, bool) override
+    {
+        kept.insert(kept.end(), vertices, vertices + count);
+    }
+    void appendLine(const CEGUI::Vertex& start, const CEGUI::Vertex& end) override
+    {
+        kept.push_back(start);
+        kept.push_back(end);
+    }
+    void setActiveTexture(CEGUI::Texture* texture, bool) override { active = texture; }
+    void addImage(const CEGUI::Image*) override {}
+    void reset() override { kept.clear(); }
+
+    std::vector<CEGUI::Vertex> kept;
+    CEGUI::Texture* active = nullptr;
+};
 
 // A System over the fake renderer with the pixmap text font, for the life of one benchmark.
 struct TextBench
@@ -62,9 +98,9 @@ struct TextBench
 template <typename Inner> void BM_ParseWrapDraw(benchmark::State& state)
 {
     TextBench bench;
-    const CEGUI::String text(makeParagraph().c_str());
+    const CEGUI::String text(makeParagraph(static_cast<size_t>(state.range(0))).c_str());
     CEGUI::BasicRenderedStringParser parser;
-    FakeGeometryBuffer buffer("bench", nullptr);
+    VertexBuffer buffer;
     for (auto _ : state)
     {
         const CEGUI::RenderedString rs = parser.parse(text, bench.font, 12, 0, nullptr);
@@ -85,7 +121,7 @@ void BM_DrawFormatted(benchmark::State& state)
         parser.parse(CEGUI::String(makeParagraph().c_str()), bench.font, 12, 0, nullptr);
     CEGUI::RenderedStringWordWrapper<CEGUI::LeftAlignedRenderedString> wrapper(rs);
     wrapper.format(CEGUI::Size(AREA_WIDTH, 1000.0f));
-    FakeGeometryBuffer buffer("bench", nullptr);
+    VertexBuffer buffer;
     for (auto _ : state)
     {
         wrapper.draw(buffer, CEGUI::Vector2(0.0f, 0.0f), nullptr, nullptr, 0, 1.0f);
@@ -93,8 +129,140 @@ void BM_DrawFormatted(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
+
+// The warm paragraph: the parsed string wrapped and drawn again.
+void BM_WarmParagraph(benchmark::State& state)
+{
+    TextBench bench;
+    CEGUI::BasicRenderedStringParser parser;
+    const CEGUI::RenderedString rs =
+        parser.parse(CEGUI::String(makeParagraph().c_str()), bench.font, 12, 0, nullptr);
+    CEGUI::RenderedStringWordWrapper<CEGUI::LeftAlignedRenderedString> wrapper(rs);
+    VertexBuffer buffer;
+    for (auto _ : state)
+    {
+        wrapper.format(CEGUI::Size(AREA_WIDTH, 1000.0f));
+        wrapper.draw(buffer, CEGUI::Vector2(0.0f, 0.0f), nullptr, nullptr, 0, 1.0f);
+        benchmark::DoNotOptimize(buffer.kept.data());
+        buffer.reset();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// The yardstick's cached glyph: what a renderer keeps per character to place its quad.
+struct CachedGlyph
+{
+    float advance = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+    float offsetY = 0.0f;
+    CEGUI::Rect uv;
+};
+
+// The characters of the paragraph (markup left out) wrapped greedily at blanks within the area
+// and placed as quads of the cached glyphs, six vertices each.
+void BM_CachedGlyphQuads(benchmark::State& state)
+{
+    TextBench bench;
+    std::array<CachedGlyph, 128> glyphs{};
+    for (unsigned code = 32; code < 127; ++code)
+    {
+        const CEGUI::FontGlyph* glyph = bench.font->getGlyphData(code, 12, 0);
+        if (!glyph)
+            continue;
+        CachedGlyph& cached = glyphs[code];
+        cached.advance = glyph->d_advance;
+        if (const CEGUI::Image* image = glyph->d_image)
+        {
+            cached.width = image->getWidth();
+            cached.height = image->getHeight();
+            cached.offsetY = image->getOffsetY();
+            cached.uv = CEGUI::Rect(0.0f, 0.0f, cached.width / 1024.0f, cached.height / 16.0f);
+        }
+    }
+    std::u32string text;
+    {
+        const std::string markup = makeParagraph();
+        bool inTag = false;
+        for (char c : markup)
+        {
+            if (c == '[')
+                inTag = true;
+            else if (c == ']')
+                inTag = false;
+            else if (!inTag)
+                text.push_back(static_cast<char32_t>(c));
+        }
+    }
+    const float lineHeight = bench.font->getLineSpacing(12, 0);
+    const CEGUI::colour white(0xFFFFFFFF);
+    std::vector<CEGUI::Vertex> vertices;
+    auto placeQuad = [&](const CachedGlyph& glyph, float x, float y)
+    {
+        const float top = y + lineHeight + glyph.offsetY;
+        const CEGUI::Vertex corners[4] = {
+            {CEGUI::Vector3(x, top, 0.0f), CEGUI::Vector2(glyph.uv.d_left, glyph.uv.d_top), white},
+            {CEGUI::Vector3(x + glyph.width, top, 0.0f),
+             CEGUI::Vector2(glyph.uv.d_right, glyph.uv.d_top), white},
+            {CEGUI::Vector3(x, top + glyph.height, 0.0f),
+             CEGUI::Vector2(glyph.uv.d_left, glyph.uv.d_bottom), white},
+            {CEGUI::Vector3(x + glyph.width, top + glyph.height, 0.0f),
+             CEGUI::Vector2(glyph.uv.d_right, glyph.uv.d_bottom), white}};
+        vertices.insert(vertices.end(),
+                        {corners[0], corners[2], corners[3], corners[1], corners[0], corners[3]});
+    };
+    for (auto _ : state)
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        size_t i = 0;
+        while (i < text.size())
+        {
+            if (text[i] == U'\n')
+            {
+                x = 0.0f;
+                y += lineHeight;
+                ++i;
+                continue;
+            }
+            // The next word with the blanks before it: measured, then placed on this line or
+            // the next.
+            size_t end = i;
+            float width = 0.0f;
+            while (end < text.size() && text[end] == U' ')
+                width += glyphs[text[end++]].advance;
+            while (end < text.size() && text[end] != U' ' && text[end] != U'\n')
+                width += glyphs[text[end++] & 127].advance;
+            if (x > 0.0f && x + width > AREA_WIDTH)
+            {
+                x = 0.0f;
+                y += lineHeight;
+                while (i < end && text[i] == U' ')
+                    ++i;
+            }
+            for (; i < end; ++i)
+            {
+                const CachedGlyph& glyph = glyphs[text[i] & 127];
+                if (glyph.width > 0.0f)
+                    placeQuad(glyph, x, y);
+                x += glyph.advance;
+            }
+        }
+        benchmark::DoNotOptimize(vertices.data());
+        vertices.clear();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
 } // namespace
 
-BENCHMARK_TEMPLATE(BM_ParseWrapDraw, CEGUI::LeftAlignedRenderedString);
-BENCHMARK_TEMPLATE(BM_ParseWrapDraw, CEGUI::JustifiedRenderedString);
-BENCHMARK(BM_DrawFormatted);
+BENCHMARK_TEMPLATE(BM_ParseWrapDraw, CEGUI::LeftAlignedRenderedString)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_ParseWrapDraw, CEGUI::JustifiedRenderedString)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawFormatted)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WarmParagraph)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CachedGlyphQuads)->Unit(benchmark::kMicrosecond);
