@@ -89,14 +89,14 @@ void SCEGUIRenderer::drawToFontTexture(Texture& texture, const void* texels, uin
 GeometryBuffer& SCEGUIRenderer::createGeometryBuffer()
 {
     SCEGUIGeometryBuffer* buffer = new SCEGUIGeometryBuffer(*this);
-    d_geometryBuffers.push_back(buffer);
+    d_geometryBuffers.insert(buffer);
     return *buffer;
 }
 
 void SCEGUIRenderer::destroyGeometryBuffer(const GeometryBuffer& buffer)
 {
     // Compared by address only: a rendering window may hand back a buffer already destroyed.
-    if (!Unlist(d_geometryBuffers, &buffer))
+    if (d_geometryBuffers.erase(&buffer) == 0)
         return;
     const SCEGUIGeometryBuffer& own = static_cast<const SCEGUIGeometryBuffer&>(buffer);
     if (d_uiRenderer != nullptr)
@@ -107,7 +107,7 @@ void SCEGUIRenderer::destroyGeometryBuffer(const GeometryBuffer& buffer)
 void SCEGUIRenderer::destroyAllGeometryBuffers()
 {
     while (!d_geometryBuffers.empty())
-        destroyGeometryBuffer(*d_geometryBuffers.front());
+        destroyGeometryBuffer(**d_geometryBuffers.begin());
 }
 
 TextureTarget* SCEGUIRenderer::createTextureTarget()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/graphic/ui/SUiGeometryBlock.h"
@@ -90,7 +91,8 @@ private:
     RenderingRoot* d_defaultRoot = nullptr;
     SCEGUIViewportTarget* d_viewportTarget = nullptr;
     std::vector<SCEGUITextureTarget*> d_textureTargets;
-    std::vector<SCEGUIGeometryBuffer*> d_geometryBuffers;
+    // A set: a layout of thousands of windows hands its buffers back one by one.
+    std::unordered_set<const GeometryBuffer*> d_geometryBuffers;
     std::vector<SCEGUITextureBase*> d_textures;
     String d_identifier;
     uint8_t d_renderingToTarget = 0;

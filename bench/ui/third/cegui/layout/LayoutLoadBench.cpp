@@ -1,14 +1,14 @@
 // Building the windows of a layout file, beside a plain parse of the same file into records.
 // The layout is a sheet holding panels of ten windows, each window with the properties a game
 // layout sets (area, text, alpha, tooltip, ID); N counts all windows. Ours: the window
-// manager's load of the file (read, parse, create, set properties), its windows destroyed
-// outside the timing. The peer: the file read and parsed by RapidXML into one record per window
-// (type, name, parent, property names and values as std::string). Items per second is windows
-// per second; the ratio of the two should stay flat from 100 to 10,000 windows.
+// manager's load of the file (read, parse, create, set properties) over the game's toolkit
+// renderer, its windows destroyed outside the timing. The peer: the file read and parsed by
+// RapidXML into one record per window (type, name, parent, property names and values as
+// std::string). Items per second is windows per second; the ratio of the two should stay flat from
+// 100 to 10,000 windows.
 #include <benchmark/benchmark.h>
 
-#include "tests/ui/third/cegui/render/FakeGeometryBuffer.h"
-#include "tests/ui/third/cegui/render/FakeRenderer.h"
+#include "ui/gameui/render/SCEGUIRenderer.h"
 #include "ui/third/cegui/resource/DefaultResourceProvider.h"
 #include "ui/third/cegui/system/System.h"
 #include "ui/third/cegui/window/Window.h"
@@ -23,7 +23,6 @@
 #include <iterator>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -69,51 +68,6 @@ std::string makeLayout(int windows)
     return xml + "</Window>\n</GUILayout>\n";
 }
 
-// A window's geometry buffer that keeps its settings without the tests' journal of each call
-// (which formats every value it is given).
-class QuietBuffer : public FakeGeometryBuffer
-{
-public:
-    QuietBuffer() : FakeGeometryBuffer("", nullptr) {}
-    void setTranslation(const CEGUI::Vector3& value) override { translation = value; }
-    void setRotation(const CEGUI::Vector3& value) override { rotation = value; }
-    void setPivot(const CEGUI::Vector3& value) override { pivot = value; }
-    void setTransformRotation(const CEGUI::Vector3& value) override { transformRotation = value; }
-    void setTransformPivot(const CEGUI::Vector3& value) override { transformPivot = value; }
-    void setTransformPosition(const CEGUI::Vector3& value) override { transformPosition = value; }
-    void setTransformScale(const CEGUI::Vector3& value) override { transformScale = value; }
-    void setClippingRegion(const CEGUI::Rect& region) override { clip = region; }
-    void setActiveTexture(CEGUI::Texture* texture, bool grey) override
-    {
-        activeTexture = texture;
-        activeFlag = grey;
-    }
-    void setBlendMode(CEGUI::BlendMode mode) override { blendMode = mode; }
-    void reset() override {}
-    void clearEffects() override {}
-    void flushTransform() override {}
-};
-
-// The fake renderer with quiet buffers, found by address when destroyed (the fake searches its
-// list, which a destruction of 10,000 windows makes quadratic).
-class BenchRenderer : public FakeRenderer
-{
-public:
-    CEGUI::GeometryBuffer& createGeometryBuffer() override
-    {
-        auto buffer = std::make_unique<QuietBuffer>();
-        CEGUI::GeometryBuffer& made = *buffer;
-        windowBuffers.emplace(&made, std::move(buffer));
-        return made;
-    }
-    void destroyGeometryBuffer(const CEGUI::GeometryBuffer& buffer) override
-    {
-        windowBuffers.erase(&buffer);
-    }
-
-    std::unordered_map<const CEGUI::GeometryBuffer*, std::unique_ptr<QuietBuffer>> windowBuffers;
-};
-
 /// The layout written to a fresh folder, for the life of one benchmark.
 struct LayoutFile
 {
@@ -138,7 +92,9 @@ void BM_LayoutBuild(benchmark::State& state)
 {
     const auto windows = static_cast<int>(state.range(0));
     LayoutFile file(windows);
-    BenchRenderer renderer;
+    // The game's own toolkit renderer, without an engine beneath it: its buffers are made and
+    // handed back as in the game, their drawing goes nowhere.
+    CEGUI::SCEGUIRenderer renderer(nullptr);
     CEGUI::DefaultResourceProvider provider;
     provider.setResourceGroupDirectory("bench", file.dir.c_str());
     CEGUI::RapidXMLParser parser;
@@ -156,7 +112,6 @@ void BM_LayoutBuild(benchmark::State& state)
         state.PauseTiming();
         manager.destroyAllWindows();
         manager.cleanDeadPool();
-        renderer.journal.clear();
         state.ResumeTiming();
     }
     CEGUI::System::destroy();
